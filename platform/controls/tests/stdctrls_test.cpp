@@ -187,6 +187,19 @@ TEST_F(StdCtrls, ButtonStyleIsOverridableAndWordWrapReachesTheWindow) {
   EXPECT_FALSE(GetWindowLongPtrA(b->Handle(), GWL_STYLE) & BS_MULTILINE);
 }
 
+// A double-buffered standard control paints into the image that its paint
+// hands it, so the window shows the control and not the empty image.
+TEST_F(StdCtrls, DoubleBufferedStandardControlsPaint) {
+  auto* b = Add<TButton>(8, 40);
+  b->SetDoubleBuffered(true);
+  form->Show();
+  Pump();
+  const TPoint p = b->ClientToScreen({b->Width() / 2, 3});
+  EXPECT_EQ(hb->ScreenPixel(p.x, p.y) & 0xFFFFFF, 0xFFFFFFu & (std::uint32_t(GetRValue(ColorToRGB(clBtnFace))) << 16 |
+                                                            std::uint32_t(GetGValue(ColorToRGB(clBtnFace))) << 8 |
+                                                            GetBValue(ColorToRGB(clBtnFace))));
+}
+
 TEST_F(StdCtrls, ListBoxItemsSurviveRecreation) {
   auto* lb = Add<TListBox>(8, 8, 120, 100);
   Counter clicks;
