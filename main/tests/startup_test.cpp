@@ -17,6 +17,7 @@
 #include "app/libdatamodule.h"
 #include "data/data_init.h"
 #include "data/uxdatastorage.h"
+#include "editors/uxbutton.h"
 #include "app/mainform.h"
 #include "app/program.h"
 #include "docking/kxdockmanager.h"
@@ -76,6 +77,9 @@ TEST(ProgramStartUp, InitialisesTheFrameworkAndShutDownReleasesIt) {
   // the data layer's value types, by caption
   EXPECT_TRUE(DataInitialised());
   EXPECT_EQ(uxGetValueTypeClassList()->ItemByCaption("Integer"), TuxIntegerValueType::Instance());
+  // the editors' classes, which the filter dialogs' descriptions name
+  EXPECT_NE(GetClass("TuxButton"), nullptr);
+  EXPECT_NE(GetPropInfo(TuxButton::StaticClass(), "DropDownMenu"), nullptr);
 
   // the workbench: the library module's controller sets the look of the
   // framework's controls, the frame comes up with the library open

@@ -1,0 +1,5 @@
+#include "editors/editors_init.h"
+
+#include "editors/uxbutton.h"
+
+void InitEditors() { uxInitButtons(); }
