@@ -715,7 +715,6 @@ void TuxCustomButton::WMLButtonDown(TWMMouse& Message) {
   }
   const bool OnArrow = IsOnDropDownPart(Message.Pos());
   if (FKind == uxbkDropDown || OnArrow) {
-    FIsMouseClick = true;
     if (OnArrow) FLockDown = true;
     const std::shared_ptr<bool> Alive = FAlive;
     TButton::Dispatch(Message);

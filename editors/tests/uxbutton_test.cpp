@@ -29,14 +29,12 @@ const char* const kOptions = "\xD1\xA1\xCF\xEE";
 
 std::deque<std::function<void()>> gSteps;
 HeadlessBackend* gHb = nullptr;
-int gMenuLoops = 0;
 
 // Runs the next step each time a menu's loop waits for input; a menu still
 // open when the steps ran out is closed.
 LRESULT IdleHook(int Code, WPARAM W, LPARAM L) {
   auto* Cwp = reinterpret_cast<CWPSTRUCT*>(L);
   if (Code == HC_ACTION && Cwp->message == WM_ENTERIDLE && Cwp->wParam == MSGF_MENU) {
-    ++gMenuLoops;
     if (gSteps.empty()) {
       for (int I = 0; I < 4; ++I) gHb->Key(VK_ESCAPE);
     } else {
@@ -52,7 +50,11 @@ struct Log {
   std::vector<std::string> Events;
   void Click(TObject*) { Events.push_back("click"); }
   void Item(TObject* S) { Events.push_back("item " + static_cast<TMenuItem*>(S)->Caption()); }
-  void MenuPopup(TObject*) { Events.push_back("menu"); }
+  void MenuPopup(TObject*) {
+    Events.push_back("menu");
+    ++Menus;
+  }
+  int Menus = 0;
 };
 
 // A 16 x 16 glyph on an olive ground: a navy frame around a green square.
@@ -83,7 +85,6 @@ class UxButtonTest : public CtlTest {
     InitEditors();
     gHb = hb;
     gSteps.clear();
-    gMenuLoops = 0;
     Hook = SetWindowsHookExA(WH_CALLWNDPROC, IdleHook, nullptr, 0);
     Form = new TForm(Application, 0);
     Form->SetBounds(100, 100, 520, 300);
@@ -367,32 +368,36 @@ TEST_F(UxButtonTest, ReferenceImagesOfEveryStateAndLook) {
   Show();
   for (auto& Buttons : Rows) {
     Buttons[1]->SetDefault(true);
-    Buttons[2]->Perform(CM_MOUSEENTER, 0, 0);
     SendMessageA(Buttons[3]->Handle(), BM_SETSTATE, TRUE, 0);
     Buttons[4]->SetEnabled(false);
   }
-  Pump();
-  // a drop-down button with its menu up: captured from inside the menu loop
-  TuxButton* Open = Rows[0][6];
+  // the mouse over the hot column: only the ultra-flat look follows it
+  MoveTo(Rows[2][2], W / 2, H / 2);
+  ASSERT_TRUE(Rows[2][2]->IsHot());
+  const TPoint O = Form->ClientToScreen({0, 0});
+  EXPECT_TRUE(MatchesReference(Capture(TRect{O.x, O.y, O.x + 7 * (W + Gap) + Gap, O.y + 4 * (H + Gap) + Gap}),
+                               "editors/tests/ref", "button_states", W + Gap, H + Gap));
+
+  // an ultra-flat drop-down button with its menu up, captured from inside the menu loop
+  TuxButton* Open = Rows[2][6];
   auto* Menu = AddMenu();
-  TRawImage Sheet;
+  TRawImage Shot;
   std::uint32_t ArrowFace = 0, MainFace = 0;
   gSteps.push_back([&] {
-    for (int Row = 1; Row < 4; ++Row) {
-      TuxButton* B = Rows[std::size_t(Row)][6];
-      (void)B;
-    }
-    const TPoint O = Form->ClientToScreen({0, 0});
-    Sheet = Capture(TRect{O.x, O.y, O.x + 7 * (W + Gap) + Gap, O.y + 4 * (H + Gap) + Gap});
+    const TPoint P = Open->ClientToScreen({-Gap, -Gap});
+    Shot = Capture(TRect{P.x, P.y, P.x + W + 2 * Gap, P.y + H + 2 * Gap + 50});
     ArrowFace = Pixel(Open, W - 4, H / 2 + 4);
     MainFace = Pixel(Open, 4, 4);
+    gHb->Key(VK_ESCAPE);
   });
   Open->SetDropDownMenu(Menu);
   ClickAt(Open, W - 5, H / 2);
-  ASSERT_EQ(gMenuLoops, 1);
-  EXPECT_EQ(ArrowFace, Rgb(uxPressedColor()));  // the arrow part shows pressed (ultra-flat: pressed colour)
-  EXPECT_EQ(MainFace, Rgb(clBtnFace));          // the main part does not
-  EXPECT_TRUE(MatchesReference(Sheet, "editors/tests/ref", "button_states", W + Gap, H + Gap));
+  ASSERT_EQ(L.Menus, 1);
+  EXPECT_EQ(ArrowFace, Rgb(uxPressedColor()));  // the arrow part shows pressed
+  EXPECT_EQ(MainFace, Rgb(uxHotTrackColor()));  // the main part only hot
+  EXPECT_TRUE(MatchesReference(Shot, "editors/tests/ref", "button_dropdown_open"));
+  MoveTo(Form, 5, Form->ClientHeight() - 5);
+  Poll();
 }
 
 // The colours of a state paint the face; OnGetDrawParams has the last word.
@@ -467,7 +472,7 @@ TEST_F(UxButtonTest, DropDownButtonOpensItsMenuOnlyFromTheArrowPart) {
   // the main part clicks
   ClickAt(B, 40, 15);
   EXPECT_EQ(L.Events, (std::vector<std::string>{"click"}));
-  EXPECT_EQ(gMenuLoops, 0);
+  EXPECT_EQ(L.Menus, 0);
   // the arrow part (its rightmost 15 pixels) opens the menu; choosing an item runs it
   L.Events.clear();
   bool LockedDown = false, MenuShown = false;
@@ -478,7 +483,7 @@ TEST_F(UxButtonTest, DropDownButtonOpensItsMenuOnlyFromTheArrowPart) {
     gHb->Key(VK_RETURN);
   });
   ClickAt(B, 120 - 15, 15);
-  EXPECT_EQ(gMenuLoops, 1);
+  EXPECT_EQ(L.Menus, 1);
   EXPECT_TRUE(LockedDown);
   EXPECT_TRUE(MenuShown);
   EXPECT_EQ(L.Events, (std::vector<std::string>{"menu", std::string("item ") + kOptions}));
@@ -493,10 +498,10 @@ TEST_F(UxButtonTest, DropDownButtonOpensItsMenuOnlyFromTheArrowPart) {
   B->SetFocus();
   hb->Key(VK_DOWN, HeadlessBackend::Alt);
   Pump();
-  EXPECT_EQ(gMenuLoops, 2);
+  EXPECT_EQ(L.Menus, 2);
   hb->Key(VK_UP, HeadlessBackend::Shift);
   Pump();
-  EXPECT_EQ(gMenuLoops, 3);
+  EXPECT_EQ(L.Menus, 3);
   EXPECT_EQ(L.Events, (std::vector<std::string>{"click", "menu", "menu"}));
 }
 
@@ -506,18 +511,21 @@ TEST_F(UxButtonTest, DropDownKindOpensByMouseAndKeyboardWithoutClicking) {
   B->SetDropDownMenu(AddMenu());
   Show();
   bool Pressed = false;
-  gSteps.push_back([&] { Pressed = B->GetButtonState() == uxbsPressed; });
+  gSteps.push_back([&] {
+    Pressed = B->GetButtonState() == uxbsPressed;
+    gHb->Key(VK_ESCAPE);
+  });
   ClickAt(B, 50, 15);
-  EXPECT_EQ(gMenuLoops, 1);
+  EXPECT_EQ(L.Menus, 1);
   EXPECT_TRUE(Pressed);  // the whole button shows pressed while its menu is up
   B->SetFocus();
   hb->Key(VK_SPACE);
   Pump();
-  EXPECT_EQ(gMenuLoops, 2);
+  EXPECT_EQ(L.Menus, 2);
   B->SetDefault(true);
   B->Perform(CM_DIALOGKEY, VK_RETURN, 0);
   Pump();
-  EXPECT_EQ(gMenuLoops, 3);
+  EXPECT_EQ(L.Menus, 3);
   EXPECT_EQ(L.Events, (std::vector<std::string>{"menu", "menu", "menu"}));  // never OnClick
 }
 
@@ -538,20 +546,23 @@ TEST_F(UxButtonTest, DropDownMenuPopupEventMayReplaceOrSuppressTheMenu) {
   B->OnDropDownMenuPopup = TuxButtonDropDownMenuPopupEvent(&H, &Handler::Popup);
   Show();
   TComponent* Shown = nullptr;
-  gSteps.push_back([&] { Shown = Other->PopupComponent() == B ? Other : nullptr; });
+  gSteps.push_back([&] {
+    Shown = Other->PopupComponent() == B ? Other : nullptr;
+    gHb->Key(VK_ESCAPE);
+  });
   H.Replace = Other;
   ClickAt(B, 50, 15);
-  EXPECT_EQ(gMenuLoops, 1);
+  EXPECT_EQ(L.Menus, 1);
   EXPECT_EQ(Shown, Other);
   H.Handle = true;
   ClickAt(B, 50, 15);
-  EXPECT_EQ(gMenuLoops, 1);  // suppressed
+  EXPECT_EQ(L.Menus, 1);  // suppressed
   EXPECT_FALSE(B->IsLockDown());
   // no menu at all: nothing opens and the button is not left locked down
   B->OnDropDownMenuPopup = nullptr;
   B->SetDropDownMenu(nullptr);
   ClickAt(B, 50, 15);
-  EXPECT_EQ(gMenuLoops, 1);
+  EXPECT_EQ(L.Menus, 1);
   EXPECT_FALSE(B->IsLockDown());
 }
 
@@ -582,6 +593,7 @@ TEST_F(UxButtonTest, MenuPositionBelowOrAbove) {
     gSteps.push_back([&] {
       MenuAt = Menu->PopupPoint();
       AlignDuring = Menu->Alignment();
+      gHb->Key(VK_ESCAPE);
     });
     ClickAt(B, 50, 15);
     const int X = K.Align == paLeft ? 0 : K.Align == paRight ? 100 : 50;
@@ -605,9 +617,10 @@ TEST_F(UxButtonTest, FreeingTheButtonWhileItsMenuIsOpenIsSafe) {
     EXPECT_TRUE(B->IsMenuVisible());
     delete B;
     B = nullptr;
+    gHb->Key(VK_ESCAPE);
   });
   ClickAt(B, 50, 15);
-  EXPECT_EQ(gMenuLoops, 1);
+  EXPECT_EQ(L.Menus, 1);
   EXPECT_EQ(B, nullptr);
   EXPECT_EQ(Menu->PopupComponent(), nullptr);
   Pump();  // no close-up message reaches a freed button
@@ -616,7 +629,7 @@ TEST_F(UxButtonTest, FreeingTheButtonWhileItsMenuIsOpenIsSafe) {
   C->SetKind(uxbkDropDown);
   C->SetDropDownMenu(Menu);
   ClickAt(C, 50, 15);
-  EXPECT_EQ(gMenuLoops, 2);
+  EXPECT_EQ(L.Menus, 2);
   delete Menu;
   EXPECT_EQ(C->DropDownMenu(), nullptr);
 }
@@ -670,7 +683,7 @@ TEST_F(UxButtonTest, ContextMenuAndPopupMenuReference) {
   hb->AdvanceClock(1000);
   hb->Click(P.x, P.y, HeadlessBackend::Right);
   Pump();
-  EXPECT_EQ(gMenuLoops, 1);
+  EXPECT_EQ(L.Menus, 1);
   EXPECT_EQ(L.Events, (std::vector<std::string>{"menu"}));
   delete Menu;
   EXPECT_EQ(B->PopupMenu(), nullptr);
