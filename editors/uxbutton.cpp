@@ -41,7 +41,7 @@ bool IsCursorOverWindow(TWinControl* Control) {
 
 }  // namespace uxbutton_detail
 
-using namespace uxbutton_detail;
+namespace ubd = uxbutton_detail;
 
 // ---- colours ----
 
@@ -139,23 +139,23 @@ void TuxGlyphCache::ReturnList(TuxGlyphList* List) {
   delete List;
 }
 
-TuxGlyphCache* uxGlyphCache() { return gGlyphCache; }
+TuxGlyphCache* uxGlyphCache() { return ubd::gGlyphCache; }
 
 // ---- the glyph ----
 
 TuxButtonGlyph::TuxButtonGlyph(TuxCustomButton* AButton)
     : FButton(AButton), FOriginal(std::make_unique<TBitmap>()) {
-  if (!gGlyphCache) gGlyphCache = new TuxGlyphCache;
-  ++gButtonGlyphCount;
+  if (!ubd::gGlyphCache) ubd::gGlyphCache = new TuxGlyphCache;
+  ++ubd::gButtonGlyphCount;
   FOriginal->OnChange = TNotifyEvent(this, &TuxButtonGlyph::GlyphChanged);
 }
 
 TuxButtonGlyph::~TuxButtonGlyph() {
   FOriginal->OnChange = nullptr;
   Invalidate();
-  if (--gButtonGlyphCount == 0 && gGlyphCache && gGlyphCache->Empty()) {
-    delete gGlyphCache;
-    gGlyphCache = nullptr;
+  if (--ubd::gButtonGlyphCount == 0 && ubd::gGlyphCache && ubd::gGlyphCache->Empty()) {
+    delete ubd::gGlyphCache;
+    ubd::gGlyphCache = nullptr;
   }
 }
 
@@ -164,7 +164,7 @@ void TuxButtonGlyph::Invalidate() {
     if (I != -1 && FGlyphList) FGlyphList->ReleaseIndex(I);
     I = -1;
   }
-  if (FGlyphList && gGlyphCache) gGlyphCache->ReturnList(FGlyphList);
+  if (FGlyphList && ubd::gGlyphCache) ubd::gGlyphCache->ReturnList(FGlyphList);
   FGlyphList = nullptr;
 }
 
@@ -212,7 +212,7 @@ int TuxButtonGlyph::CreateButtonGlyph(TuxButtonState State) {
   const TButtonState S = StripState(State);
   int& Cached = FIndexes[std::size_t(S)];
   if (Cached != -1) return Cached;
-  if (!FGlyphList) FGlyphList = gGlyphCache->GetList(Cell.cx, Cell.cy);
+  if (!FGlyphList) FGlyphList = ubd::gGlyphCache->GetList(Cell.cx, Cell.cy);
   int Image = int(S);
   if (Image >= FNumGlyphs) Image = 0;
   TBitmap Tmp;
@@ -221,23 +221,23 @@ int TuxButtonGlyph::CreateButtonGlyph(TuxButtonState State) {
                          TRect{Image * Cell.cx, 0, (Image + 1) * Cell.cx, Cell.cy});
   // a fixed transparent mode masks by the glyph's own colour, else by the cell's
   const bool Fixed = FOriginal->TransparentMode() == tmFixed;
-  const std::uint32_t Key = ColorRGB(Fixed ? FTransparentColor : Tmp.TransparentColor());
+  const std::uint32_t Key = ubd::ColorRGB(Fixed ? FTransparentColor : Tmp.TransparentColor());
   if (S != bsDisabled) {
     Cached = FGlyphList->AddMaskedImage(&Tmp, Fixed ? FTransparentColor : clDefault);
     return Cached;
   }
   TBitmap Disabled;
-  FillBitmap(Disabled, Cell.cx, Cell.cy, clBtnFace);
+  ubd::FillBitmap(Disabled, Cell.cx, Cell.cy, clBtnFace);
   if (FNumGlyphs < 2) {
     // no disabled image in the strip: the glyph's shape embossed
-    const std::uint32_t Light = 0xFF000000u | ColorRGB(clBtnHighlight);
-    const std::uint32_t Dark = 0xFF000000u | ColorRGB(clBtnShadow);
+    const std::uint32_t Light = 0xFF000000u | ubd::ColorRGB(clBtnHighlight);
+    const std::uint32_t Dark = 0xFF000000u | ubd::ColorRGB(clBtnShadow);
     for (int Pass = 0; Pass < 2; ++Pass) {
       const int D = Pass == 0 ? 1 : 0;
       for (int Y = 0; Y < Cell.cy; ++Y) {
         const std::uint32_t* Src = Tmp.ScanLine(Y);
         for (int X = 0; X < Cell.cx; ++X) {
-          if (PixelRGB(Src[X]) == Key || X + D >= Cell.cx || Y + D >= Cell.cy) continue;
+          if (ubd::PixelRGB(Src[X]) == Key || X + D >= Cell.cx || Y + D >= Cell.cy) continue;
           Disabled.ScanLine(Y + D)[X + D] = Pass == 0 ? Light : Dark;
         }
       }
@@ -249,11 +249,11 @@ int TuxButtonGlyph::CreateButtonGlyph(TuxButtonState State) {
       const std::uint32_t* Src = Tmp.ScanLine(Y);
       std::uint32_t* Dst = Disabled.ScanLine(Y);
       for (int X = 0; X < Cell.cx; ++X) {
-        const std::uint32_t C = PixelRGB(Src[X]);
+        const std::uint32_t C = ubd::PixelRGB(Src[X]);
         std::uint32_t Out = C;
-        if (C == Key) Out = ColorRGB(clBtnFace);
-        else if (C == White) Out = ColorRGB(clBtnHighlight);
-        else if (C == Grey) Out = ColorRGB(clBtnShadow);
+        if (C == Key) Out = ubd::ColorRGB(clBtnFace);
+        else if (C == White) Out = ubd::ColorRGB(clBtnHighlight);
+        else if (C == Grey) Out = ubd::ColorRGB(clBtnShadow);
         Dst[X] = 0xFF000000u | Out;
       }
     }
@@ -669,7 +669,7 @@ void TuxCustomButton::UXMDropDownPopupMenu(TMessage&) {
 }
 
 void TuxCustomButton::UXMCloseUpPopupMenu(TMessage&) {
-  const bool Hot = IsHotTrackingAllowed() && IsCursorOverWindow(this);
+  const bool Hot = IsHotTrackingAllowed() && ubd::IsCursorOverWindow(this);
   FIsMouseInside = Hot;
   if (Hot && !ComponentState().Contains(csDesigning)) BeginMouseTracking(this, ClientRect(), this);
   FIsMenuVisible = false;
@@ -766,7 +766,7 @@ void TuxCustomButton::WMCaptureChanged(TMessage& Message) {
   const std::shared_ptr<bool> Alive = FAlive;
   TButton::Dispatch(Message);
   if (!*Alive) return;
-  const bool Hot = IsHotTrackingAllowed() && IsCursorOverWindow(this);
+  const bool Hot = IsHotTrackingAllowed() && ubd::IsCursorOverWindow(this);
   if (Hot == FIsMouseInside) return;
   FIsMouseInside = Hot;
   if (Hot) BeginMouseTracking(this, ClientRect(), this);
@@ -862,7 +862,7 @@ void TuxCustomButton::ActionChange(TObject* Sender, bool CheckDefaults) {
   TCustomImageList* Images = Action->ActionList()->Images();
   if (Action->ImageIndex() >= Images->Count()) return;
   TBitmap Image;
-  FillBitmap(Image, Images->Width(), Images->Height(), clFuchsia);
+  ubd::FillBitmap(Image, Images->Width(), Images->Height(), clFuchsia);
   Images->Draw(Image.Canvas(), 0, 0, Action->ImageIndex());
   SetGlyph(&Image);
 }

@@ -33,6 +33,7 @@ void InitProgram() {
   InitInplace();
   InitInspector();
   InitData();
+  InitDataSetAdapters();
   InitEditors();
   InitApp();
   SetDialogAnswersRequired(false);  // dialogs wait for the user, not for a script
@@ -45,6 +46,8 @@ void FinalizeProgram() {
   FinalizeBars();
   FinalizePageControl();
   FinalizeEditorClasses();
+  FinalizeEditors();
+  FinalizeDataSetAdapters();
   FinalizeData();
   FinalizeInspector();
   FinalizeInplace();

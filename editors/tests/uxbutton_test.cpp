@@ -94,6 +94,7 @@ class UxButtonTest : public CtlTest {
     DoneForms();
     EXPECT_EQ(uxMouseTrackingCount(), 0);
     EXPECT_EQ(uxGlyphCache(), nullptr);  // the last glyph took the cache with it
+    FinalizeEditors();
     FinalizeFramework();
     CtlTest::TearDown();
   }
