@@ -1,5 +1,6 @@
 #include "editors/editors_init.h"
 
+#include "editors/uxbutton.h"
 #include "editors/uxcontainer.h"
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxformats.h"
@@ -14,6 +15,7 @@ void InitEditors() {
   uxInitEditPaintUtils();
   uxInitFormatController();
   uxInitContainerUnit();
+  uxInitButtons();
 }
 
 void FinalizeEditors() {

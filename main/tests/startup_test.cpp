@@ -18,6 +18,7 @@
 #include "data/data_init.h"
 #include "data/uxdatastorage.h"
 #include "editors/editors_init.h"
+#include "editors/uxbutton.h"
 #include "editors/uxcontainer.h"
 #include "data/uxdbdata.h"
 #include "app/mainform.h"
@@ -95,6 +96,9 @@ TEST(ProgramStartUp, InitialisesTheFrameworkAndShutDownReleasesIt) {
   EXPECT_EQ(PvHookCount(WH_GETMESSAGE), 1);
   EXPECT_EQ(PvHookCount(WH_MOUSE), 1);
   EXPECT_EQ(DockingOwnerWindowHook, &uxGetPopupOwnerWindow);
+  // the editors' classes, which the filter dialogs' descriptions name
+  EXPECT_NE(GetClass("TuxButton"), nullptr);
+  EXPECT_NE(GetPropInfo(TuxButton::StaticClass(), "DropDownMenu"), nullptr);
 
   // the workbench: the library module's controller sets the look of the
   // framework's controls, the frame comes up with the library open

@@ -324,7 +324,14 @@ class Parser {
     }
     for (;;) {
       SkipWs();
-      v.Names.push_back(Ident());
+      // elements of a set of an integer range stand as their numbers
+      if (Peek() >= '0' && Peek() <= '9') {
+        std::size_t b = pos;
+        while (!AtEnd() && s[pos] >= '0' && s[pos] <= '9') ++pos;
+        v.Names.push_back(s.substr(b, pos - b));
+      } else {
+        v.Names.push_back(Ident());
+      }
       SkipWs();
       if (Peek() == ',') {
         ++pos;

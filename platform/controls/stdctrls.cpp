@@ -24,6 +24,13 @@ void TButton::CreateParams(TCreateParams& Params) {
   TButtonControl::CreateParams(Params);
   CreateSubClass(Params, "BUTTON");
   Params.Style |= WS_TABSTOP | (FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  if (FWordWrap) Params.Style |= BS_MULTILINE;
+}
+
+void TButton::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  if (HandleAllocated()) RecreateWnd();
 }
 
 void TButton::SetDefault(bool Value) {
@@ -37,7 +44,10 @@ void TButton::SetDefault(bool Value) {
 
 void TButton::SetButtonStyle(bool ADefault) {
   FActive = ADefault;
-  if (HandleAllocated()) SendMessageA(Handle(), BM_SETSTYLE, ADefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  if (!HandleAllocated()) return;
+  // only the button type changes; BS_MULTILINE and the other bits stay
+  const DWORD style = DWORD(GetWindowLongPtrA(Handle(), GWL_STYLE)) & 0xFFFF & ~DWORD(BS_TYPEMASK);
+  SendMessageA(Handle(), BM_SETSTYLE, style | (ADefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), TRUE);
 }
 
 void TButton::CMFocusChanged(TMessage& Message) {
@@ -1113,6 +1123,7 @@ void InitStdCtrlsProps() {
     p.Prop("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
     p.Prop("Default", &TButton::Default, &TButton::SetDefault).Default(false);
     p.Prop("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
+    p.Prop("WordWrap", &TButton::WordWrap, &TButton::SetWordWrap).Default(false);
   });
   RegisterProps<TCustomCheckBox>([](TPropBuilder<TCustomCheckBox>& p) {
     PublishControlProps(p, kWinCommon, {.TabStop = true});

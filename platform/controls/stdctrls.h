@@ -26,6 +26,9 @@ class TButton : public TButtonControl {
   void SetCancel(bool Value) { FCancel = Value; }
   TModalResult ModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  // The caption breaks into lines at word boundaries (BS_MULTILINE).
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
   // Sets the form's ModalResult, then runs OnClick.
   void Click() override;
   void CreateParams(TCreateParams& Params) override;
@@ -35,9 +38,11 @@ class TButton : public TButtonControl {
   void CMDialogKey(TMessage& Message);
   void CMDialogChar(TMessage& Message);
   void CMFocusChanged(TMessage& Message);
-  // Shows the button as the one Enter presses.
-  void SetButtonStyle(bool ADefault);
+  // Shows the button as the one Enter presses; owner-drawn descendants
+  // override it to draw that look themselves.
+  virtual void SetButtonStyle(bool ADefault);
   bool FDefault = false;
+  bool FWordWrap = false;
   bool FCancel = false;
   // Enter presses this button: it has the focus, or it is the default one and
   // the focus is not on another button.

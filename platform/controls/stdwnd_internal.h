@@ -34,6 +34,11 @@ bool SelfDrawnMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, State* state, Pain
                       LRESULT& result) {
   switch (msg) {
     case WM_PAINT: {
+      if (wp) {  // a DC given with the message (a double-buffered paint) is painted into
+        paint(reinterpret_cast<HDC>(wp));
+        result = 0;
+        return true;
+      }
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
       if (dc) paint(dc);

@@ -481,4 +481,28 @@ TEST_F(FilerTest, DeepNestingIsRejectedNotOverflowed) {
   EXPECT_THROW(ParseDescription(text), EReadError);
 }
 
+// A set over a range of numbers names its elements by the numbers themselves.
+enum TTestSlot { tsl0, tsl1, tsl2, tsl3 };
+}  // namespace
+PV_ENUM_NAMES(TTestSlot, "0 1 2 3")
+namespace {
+class TSlotHolder : public TComponent {
+  PV_CLASS(TSlotHolder, TComponent)
+ public:
+  explicit TSlotHolder(TComponent* AOwner) : TComponent(AOwner) {}
+  TSet<TTestSlot> Slots;
+};
+
+TEST_F(FilerTest, SetOfNumbersReadsAndWritesItsNumbers) {
+  RegisterClass(TSlotHolder::StaticClass());
+  RegisterProps<TSlotHolder>([](TPropBuilder<TSlotHolder>& p) { p.Field("Slots", &TSlotHolder::Slots).Default(TSet<TTestSlot>()); });
+  const AnsiString text = "object S: TSlotHolder\n  Slots = [1, 3]\nend\n";
+  std::unique_ptr<TComponent> c(ReadComponentFromText(text, nullptr));
+  auto* h = dynamic_cast<TSlotHolder*>(c.get());
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->Slots, (TSet<TTestSlot>{tsl1, tsl3}));
+  EXPECT_EQ(WriteComponentToText(h), text);
+  EXPECT_THROW(ReadComponentFromText("object S: TSlotHolder\n  Slots = [4]\nend\n", nullptr), EReadError);
+}
+
 }  // namespace

@@ -156,6 +156,50 @@ TEST_F(StdCtrls, DefaultAndCancelButtonsSetModalResult) {
   EXPECT_EQ(form->ModalResult(), mrCancel);
 }
 
+// A descendant that draws the default look itself hears every change of it;
+// WordWrap reaches the window as BS_MULTILINE, also after the window exists.
+class TStyleButton : public TButton {
+ public:
+  using TButton::TButton;
+  std::vector<bool> Styles;
+  void SetButtonStyle(bool ADefault) override { Styles.push_back(ADefault); }
+};
+
+TEST_F(StdCtrls, ButtonStyleIsOverridableAndWordWrapReachesTheWindow) {
+  auto* a = Add<TStyleButton>(8, 40);
+  auto* b = Add<TButton>(100, 40);
+  form->Show();
+  b->SetFocus();
+  a->Styles.clear();
+  a->SetDefault(true);  // the focus is on another button: Enter presses that one
+  EXPECT_TRUE(a->Styles.empty());
+  a->SetFocus();
+  ASSERT_FALSE(a->Styles.empty());
+  EXPECT_TRUE(a->Styles.back());
+  b->SetFocus();
+  EXPECT_FALSE(a->Styles.back());
+  EXPECT_FALSE(GetWindowLongPtrA(b->Handle(), GWL_STYLE) & BS_MULTILINE);
+  b->SetWordWrap(true);
+  Pump();
+  EXPECT_TRUE(GetWindowLongPtrA(b->Handle(), GWL_STYLE) & BS_MULTILINE);
+  b->SetWordWrap(false);
+  Pump();
+  EXPECT_FALSE(GetWindowLongPtrA(b->Handle(), GWL_STYLE) & BS_MULTILINE);
+}
+
+// A double-buffered standard control paints into the image that its paint
+// hands it, so the window shows the control and not the empty image.
+TEST_F(StdCtrls, DoubleBufferedStandardControlsPaint) {
+  auto* b = Add<TButton>(8, 40);
+  b->SetDoubleBuffered(true);
+  form->Show();
+  Pump();
+  const TPoint p = b->ClientToScreen({b->Width() / 2, 3});
+  EXPECT_EQ(hb->ScreenPixel(p.x, p.y) & 0xFFFFFF, 0xFFFFFFu & (std::uint32_t(GetRValue(ColorToRGB(clBtnFace))) << 16 |
+                                                            std::uint32_t(GetGValue(ColorToRGB(clBtnFace))) << 8 |
+                                                            GetBValue(ColorToRGB(clBtnFace))));
+}
+
 TEST_F(StdCtrls, ListBoxItemsSurviveRecreation) {
   auto* lb = Add<TListBox>(8, 8, 120, 100);
   Counter clicks;
