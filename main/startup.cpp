@@ -6,7 +6,9 @@
 #include "docking/kxdockmanager.h"
 #include "editor/txteditinit.h"
 #include "editors/editors_init.h"
+#include "editors_more/editors_more_init.h"
 #include "framework/framework_init.h"
+#include "grid/grid_init.h"
 #include "inplace/inplace_init.h"
 #include "inspector/inspector_init.h"
 #include "pagecontrol/pagecontrol_init.h"
@@ -35,6 +37,8 @@ void InitProgram() {
   InitData();
   InitDataSetAdapters();
   InitEditors();
+  InitEditorsMore();
+  InitGrid();
   InitApp();
   SetDialogAnswersRequired(false);  // dialogs wait for the user, not for a script
 }
@@ -46,6 +50,8 @@ void FinalizeProgram() {
   FinalizeBars();
   FinalizePageControl();
   FinalizeEditorClasses();
+  FinalizeGrid();
+  FinalizeEditorsMore();
   FinalizeEditors();
   FinalizeDataSetAdapters();
   FinalizeData();
