@@ -516,7 +516,8 @@ class TuxCustomGridView : public TuxControlChildComponent {
   virtual void AssignViewProperties(TuxCustomGridView* Source);
   virtual void AfterAssign(TuxCustomGridView* Source);
   virtual TClass GetControllerClass();
-  virtual TClass GetDataControllerClass();
+  // The grid data controller of the concrete view (an unbound controller answers its items).
+  virtual TClass GetDataControllerClass() = 0;
   virtual TClass GetPainterClass();
   virtual TClass GetViewDataClass() = 0;
   virtual TClass GetViewInfoCacheClass() { return nullptr; }
@@ -755,6 +756,10 @@ class TuxCustomGridViewInfo : public TuxGridViewHandler {
   void BeforeDestruction() override;
 
   TuxGridSite* Site() const { return FSite; }
+  // A site freed with its parent window (the grid or a master's site) is forgotten.
+  void SiteDestroyed(TuxGridSite* ASite) {
+    if (FSite == ASite) FSite = nullptr;
+  }
   TRect ClientBounds() const { return FClientBounds; }
   bool IsCalculating() const { return FIsCalculating; }
   bool IsUpdatingSiteVisibility() const { return FIsUpdatingSiteVisibility; }

@@ -442,12 +442,17 @@ void TuxCustomGridView::DoCustomization() {
 }
 
 void TuxCustomGridView::CreateHandlers() {
-  FController = static_cast<TuxCustomGridController*>(GetControllerClass()->Create(this));
-  FDataController = static_cast<TuxCustomDataController*>(GetDataControllerClass()->Create(this));
+  auto Make = [this](TClass C) {
+    TObject* O = C ? C->Create(this) : nullptr;
+    if (!O) throw EInvalidOperation("Cannot create the view's part " + AnsiString(C ? C->Name : "(none)"));
+    return O;
+  };
+  FController = static_cast<TuxCustomGridController*>(Make(GetControllerClass()));
+  FDataController = static_cast<TuxCustomDataController*>(Make(GetDataControllerClass()));
   InitDataController();
-  FPainter = static_cast<TuxCustomGridPainter*>(GetPainterClass()->Create(this));
-  FViewData = static_cast<TuxCustomGridViewData*>(GetViewDataClass()->Create(this));
-  FViewInfo = static_cast<TuxCustomGridViewInfo*>(GetViewInfoClass()->Create(this));
+  FPainter = static_cast<TuxCustomGridPainter*>(Make(GetPainterClass()));
+  FViewData = static_cast<TuxCustomGridViewData*>(Make(GetViewDataClass()));
+  FViewInfo = static_cast<TuxCustomGridViewInfo*>(Make(GetViewInfoClass()));
   if (TClass C = GetViewInfoCacheClass()) FViewInfoCache = static_cast<TuxCustomGridViewInfoCache*>(C->Create(this));
 }
 
@@ -485,7 +490,6 @@ void TuxCustomGridView::DestroyOptions() {
 }
 
 TClass TuxCustomGridView::GetControllerClass() { return TuxCustomGridController::StaticClass(); }
-TClass TuxCustomGridView::GetDataControllerClass() { return TuxDataController::StaticClass(); }
 TClass TuxCustomGridView::GetPainterClass() { return TuxCustomGridPainter::StaticClass(); }
 TClass TuxCustomGridView::GetBackgroundBitmapsClass() { return TuxCustomGridBackgroundBitmaps::StaticClass(); }
 TClass TuxCustomGridView::GetOptionsBehaviorClass() { return TuxCustomGridOptionsBehavior::StaticClass(); }
@@ -714,7 +718,7 @@ void TuxCustomGridViewInfo::TakeMousePos() {
 }
 
 void TuxCustomGridViewInfo::Calculate(const TRect& Bounds) {
-  if (FIsCalculating) return;
+  if (FIsCalculating || !FSite) return;
   BeforeCalculating();
   FIsCalculating = true;
   auto Finish = [this] {
@@ -733,7 +737,9 @@ void TuxCustomGridViewInfo::Calculate(const TRect& Bounds) {
   Finish();
 }
 
-void TuxCustomGridViewInfo::Recalculate() { Calculate(FSite->BoundsRect()); }
+void TuxCustomGridViewInfo::Recalculate() {
+  if (FSite) Calculate(FSite->BoundsRect());
+}
 
 void TuxCustomGridViewInfo::RecreateViewInfos() {
   FHasCalculationBounds = false;
@@ -799,6 +805,7 @@ void TuxCustomGridViewInfo::InitHitTest(TuxCustomGridHitTest* HitTest) {
 
 void TuxCustomGridViewInfo::UpdateSiteVisibility(bool Visible) {
   TakeMousePos();
+  if (!FSite) return;
   if (Visible)
     FSite->SetParent(GetSiteParent());
   else if (CanRemoveSite())
@@ -1028,7 +1035,10 @@ TuxGridSite::TuxGridSite(TuxCustomGridViewInfo* AViewInfo) : TuxControl(nullptr)
   SetParentColor(false);
 }
 
-TuxGridSite::~TuxGridSite() { FreeAndNil(FDeferredResizeTimer); }
+TuxGridSite::~TuxGridSite() {
+  FreeAndNil(FDeferredResizeTimer);
+  FViewInfo->SiteDestroyed(this);
+}
 
 void TuxGridSite::Paint() {
   if (FViewInfo->IsCalculating() || IsParked()) return;
