@@ -481,3 +481,35 @@ TEST_F(GridTest, BackgroundBitmapsGrowOnReadAndPostLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridTest, SiteFollowsTheGridAndReportsItsFocusRules) {
+  TTestView* V = NewView(NewTopLevel());
+  Grid->SizeChanged();
+  TuxGridSite* S = V->Site();
+  ASSERT_NE(S, nullptr);
+  EXPECT_EQ(S->Parent(), Grid);
+  EXPECT_EQ(S->Width(), Grid->ClientWidth());
+  EXPECT_FALSE(S->AllowAutoDragAndDropAtPoint(1, 1, TShiftState{}));
+  Grid->SetTreatAsFocused(true);
+  EXPECT_TRUE(S->IsFocused());
+  // A resize of a placed site recalculates the view.
+  const int Before = V->TestViewInfo()->Calculations;
+  Grid->SetBounds(0, 0, 260, 180);
+  EXPECT_GT(V->TestViewInfo()->Calculations, Before);
+  EXPECT_EQ(S->Width(), Grid->ClientWidth());
+}
+
+TEST_F(GridTest, HiddenFocusedSiteIsParkedNotRemoved) {
+  TTestView* V = NewView(NewTopLevel());
+  Grid->SizeChanged();
+  TuxGridSite* S = V->Site();
+  S->SetFocus();
+  ASSERT_TRUE(S->Focused());
+  V->ViewInfo()->UpdateSiteVisibility(false);
+  EXPECT_EQ(S->Parent(), Grid);
+  EXPECT_EQ(S->Left(), 30000);
+}
+
+}  // namespace
