@@ -75,6 +75,8 @@ TuxCustomCalculator::TuxCustomCalculator(TComponent* AOwner) : TuxControl(AOwner
   SetParentColor(false);
   SetColor(clBtnFace);
   SetTabStop(true);
+  // Enter, Esc and Delete are the calculator's own keys, not the dialog's.
+  SetWantedKeys(TuxWantedKeys{wkAll, wkChars});
   SetBounds(Left(), Top(), FCalcWidth, FCalcHeight);
 }
 
@@ -272,7 +274,7 @@ void TuxCustomCalculator::CMEnabledChanged(TMessage& M) {
 TuxCalcButtonKind TuxCustomCalculator::GetButtonAt(int X, int Y) const {
   const TPoint P{X, Y};
   for (const TuxCalcButton& B : FButtons)
-    if (PtInRect(B.BoundsRect, P)) return B.Kind;
+    if (PtInRect(&B.BoundsRect, POINT{P.x, P.y})) return B.Kind;
   return cbNone;
 }
 
