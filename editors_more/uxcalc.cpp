@@ -315,10 +315,23 @@ void TuxCustomCalculator::MouseUp(TMouseButton Button, TShiftState Shift, int X,
   if (*Alive) SetHotButton(GetButtonAt(X, Y));
 }
 
+void TuxCustomCalculator::WMLButtonUp(TMessage& M) {
+  // The release gives the capture up before MouseUp runs, which then clicks.
+  std::shared_ptr<bool> Alive = AliveToken();
+  FReleasingButton = true;
+  try {
+    TuxControl::Dispatch(M);
+  } catch (...) {
+    if (*Alive) FReleasingButton = false;
+    throw;
+  }
+  if (*Alive) FReleasingButton = false;
+}
+
 void TuxCustomCalculator::WMCaptureChanged(TMessage& M) {
   TuxControl::Dispatch(M);
   // The capture went elsewhere: the pressed button comes up without a click.
-  if (FTrackButton != cbNone && !MouseCapture()) {
+  if (FTrackButton != cbNone && !FReleasingButton && !MouseCapture()) {
     SetButtonDown(FTrackButton, false);
     FTrackButton = cbNone;
   }

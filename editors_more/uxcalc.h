@@ -117,7 +117,9 @@ class TuxCustomCalculator : public TuxControl {
 
   void CMEnabledChanged(TMessage& M);
   void WMCaptureChanged(TMessage& M);
+  void WMLButtonUp(TMessage& M);
   BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(WM_LBUTTONUP, TMessage, WMLButtonUp)
     PV_MESSAGE_HANDLER(CM_ENABLEDCHANGED, TMessage, CMEnabledChanged)
     PV_MESSAGE_HANDLER(WM_CAPTURECHANGED, TMessage, WMCaptureChanged)
   END_MESSAGE_MAP(TuxControl)
@@ -153,4 +155,5 @@ class TuxCustomCalculator : public TuxControl {
   TuxCalcButtonKind FHotButton = cbNone;
   TuxCalcButtonKind FTrackButton = cbNone;  // pressed with the mouse
   TuxCalcButtonKind FKeyButton = cbNone;    // held down by a key
+  bool FReleasingButton = false;            // inside the left button's release
 };

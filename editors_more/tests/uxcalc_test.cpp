@@ -8,6 +8,7 @@
 #include "editors_more/uxcalc.h"
 #include "framework/framework_init.h"
 #include "platform/controls/tests/ctltest.h"
+#include "platform/gdi/tests/refimage.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win/winuser.h"
 
@@ -24,6 +25,11 @@ class TTestCalculator : public TuxCustomCalculator {
   void SetDisplayText(const AnsiString& S) override {
     Text = S;
     ++DisplayChanges;
+  }
+  // As a drop-down does, paint with the look and feel's painter.
+  bool OwnLook = false;
+  TuxLookAndFeelPainterClass GetPainter() override {
+    return OwnLook ? LookAndFeel()->GetPainter() : TuxCustomCalculator::GetPainter();
   }
 };
 
@@ -326,6 +332,59 @@ TEST_F(UxCalcTest, MouseClicksOnlyWhenReleasedOverThePressedButton) {
   hb->MouseMove(P.x, P.y);
   Pump();
   EXPECT_EQ(Calc->HotButton(), cbNone);
+}
+
+// One picture per look and feel of three calculators: the first with the
+// pointer resting on "7" (only the ultra-flat and Office 2003 painters track
+// it) and MC and MR grayed; the second focused, with memory, "+" held down by
+// its key; the third disabled.
+TEST_F(UxCalcTest, ReferenceImagesOfEveryLook) {
+  struct Look {
+    TuxLookAndFeelKind Kind;
+    const char* Name;
+  } Looks[] = {{lfStandard, "standard"}, {lfFlat, "flat"}, {lfUltraFlat, "ultraflat"}, {lfOffice11, "office2003"}};
+  const int CW = 202, CH = 133, Gap = 6;
+  delete Calc;
+  Form->SetBounds(0, 0, 3 * (CW + Gap) + Gap + 20, CH + 2 * Gap + 40);
+  std::array<TTestCalculator*, 3> Calcs{};
+  for (int Col = 0; Col < 3; ++Col) {
+    auto* C = NewObject<TTestCalculator>(Form);
+    C->OwnLook = true;
+    C->SetParent(Form);
+    C->SetBounds(Gap + Col * (CW + Gap), Gap, CW, CH);
+    Calcs[std::size_t(Col)] = C;
+  }
+  Calcs[2]->SetEnabled(false);
+  Form->Show();
+  Pump();
+  ASSERT_EQ(Calcs[0]->ClientWidth(), CW);
+  ASSERT_EQ(Calcs[0]->ClientHeight(), CH);
+  for (const Look& L : Looks) {
+    SCOPED_TRACE(L.Name);
+    for (auto* C : Calcs) C->LookAndFeel()->SetKind(L.Kind);
+    Calcs[1]->ButtonClick(cbNum3);
+    Calcs[1]->ButtonClick(cbMS);
+    Calcs[1]->SetFocus();
+    const TRect& Seven = Calcs[0]->Button(cbNum7).BoundsRect;
+    const TPoint P = Calcs[0]->ClientToScreen({Seven.left + 5, Seven.top + 5});
+    hb->MouseMove(P.x, P.y);
+    hb->KeyDown(0xE7, false, "+");
+    Pump();
+    ASSERT_TRUE(Calcs[1]->Focused());
+    ASSERT_TRUE(Calcs[1]->Button(cbAdd).Down);
+    EXPECT_EQ(Calcs[0]->HotButton(), L.Kind == lfUltraFlat || L.Kind == lfOffice11 ? cbNum7 : cbNone);
+    const TPoint O = Form->ClientToScreen({0, 0});
+    RECT R{O.x, O.y, O.x + 3 * (CW + Gap) + Gap, O.y + CH + 2 * Gap};
+    TRawImage Shot;
+    Shot.Width = R.right - R.left;
+    Shot.Height = R.bottom - R.top;
+    Shot.Pixels = hb->ComposeScreen(R);
+    EXPECT_TRUE(MatchesReference(Shot, "editors_more/tests/ref", std::string("calculator_") + L.Name, CW + Gap,
+                                 CH + 2 * Gap));
+    hb->KeyUp(0xE7);
+    Pump();
+    EXPECT_FALSE(Calcs[1]->Button(cbAdd).Down);
+  }
 }
 
 }  // namespace uxcalc_test
