@@ -496,6 +496,18 @@ class TuxDBDataController : public TuxCustomDataController {
   void DoDetailFirstCall(bool& Reopened);
   TuxDBProviderDetailFilterAdapter* GetDetailFilterAdapter();
   bool GetDetailHasChildrenOf(int RecordIndex, int RelationIndex);
+  // The detail data set was moved from elsewhere: the masters above follow it
+  // (each located on the key the record below carries), the master record's
+  // detail is expanded on this relation, and its detail controller returned;
+  // nullptr when the masters could not follow. Without a master or key field
+  // names the controller is its own result.
+  TuxCustomDataController* MasterFollowsDetail();
+  // Runs MasterFollowsDetail after the detail pattern's data set scrolled,
+  // unless something else holds the data set or moves it on purpose.
+  void DetailDataSetScrolled();
+  // Every detail controller on this relation path re-binds its fields, the
+  // given one excepted: the shared data set recreated them.
+  void RebindDetailFields(TuxCustomDataController* Except);
   TuxDBDataDetailHasChildrenEvent OnDetailHasChildren;
 
   // ---- grid-mode selection ----
@@ -543,6 +555,7 @@ class TuxDBDataController : public TuxCustomDataController {
   bool FMasterDetailKeyFieldsValid = false;
   bool FResettingCurrent = false;
   bool FCheckingCurrentQuery = false;
+  bool FUpdatingDataSetPos = false;
 };
 
 // ---------------------------------------------------------------------------

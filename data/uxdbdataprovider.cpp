@@ -1030,6 +1030,8 @@ void TuxDBDataProvider::LinkDataSetChanged() {
       DataScrolled(0);
     } else {
       DataChanged(dcDataChanged, -1, -1);
+      // A locate elsewhere reaches a detail pattern as a change, not a scroll.
+      if (c->IsPattern()) c->DetailDataSetScrolled();
     }
     ForgetUpdatingRecord();
   } else if (ds->State() == dsInsert && !FInserting && (!c->IsDetailMode() || c->IsDataSetCurrent()) &&
@@ -1097,6 +1099,8 @@ void TuxDBDataProvider::DataScrolled(int Distance) {
       record != FController->GetFocusedRecordIndex() && !IsInserting())
     FController->ResetFocusing();
   ResetChanging();
+  // A detail pattern holds no records: its masters follow the data set instead.
+  if (c->IsPattern()) c->DetailDataSetScrolled();
 }
 
 void TuxDBDataProvider::LayoutChanged(int Kind) {
