@@ -433,6 +433,9 @@ class TuxDBDataController : public TuxCustomDataController {
   int GetDataSetFocusedRecordIndex() override;
   void Loaded() override;
   void RefreshSourceData() override;
+  // The base first; when it declines, the data link's.
+  bool ExecuteAction(TObject* Action) override;
+  bool UpdateAction(TObject* Action) override;
   void LoadStorage() override;
   void RestructData() override;
   bool IsExternalLocked() const override;
@@ -508,6 +511,8 @@ class TuxDBDataController : public TuxCustomDataController {
   // Every detail controller on this relation path re-binds its fields, the
   // given one excepted: the shared data set recreated them.
   void RebindDetailFields(TuxCustomDataController* Except);
+  // Some record other than RecordIndex has a detail expanded or a detail controller.
+  bool HasDetailsBesides(int RecordIndex);
   TuxDBDataDetailHasChildrenEvent OnDetailHasChildren;
 
   // ---- grid-mode selection ----

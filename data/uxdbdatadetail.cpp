@@ -385,6 +385,22 @@ bool TuxDBDataController::GetDetailHasChildrenOf(int RecordIndex, int RelationIn
 }
 
 // ---------------------------------------------------------------------------
+// Grid mode: details under buffer positions
+
+bool TuxDBDataController::HasDetailsBesides(int RecordIndex) {
+  if (!Relations()) return false;
+  for (int r = 0; r < GetRecordCount(); ++r) {
+    if (r == RecordIndex) continue;
+    TuxDetailObject* detail = Relations()->FindDetailObject(r);
+    if (!detail) continue;
+    if (detail->Expanded) return true;
+    for (int i = 0; i < detail->InfoCount(); ++i)
+      if (detail->LinkObject(i)) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
 // The master follows a detail data set moved from elsewhere
 
 void TuxDBDataController::DetailDataSetScrolled() {

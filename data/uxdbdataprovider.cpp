@@ -1022,6 +1022,7 @@ void TuxDBDataProvider::LinkDataSetChanged() {
       c->CheckStoredFocus(-1);
       if (IsInserting() && !FInserting) StartControllerInsert();
     }
+    if (c->HasDetailsBesides(c->GetFocusedRecordIndex())) c->CollapseDetails();
     return;
   }
   if (!InEditState(ds)) {
@@ -1085,6 +1086,9 @@ void TuxDBDataProvider::DataScrolled(int Distance) {
     {
       TuxInfoUpdateLock lock(FController);
       if (Distance != 0) c->DoGridModeFocus();
+      // The buffer moved under the record indexes: a detail would now hang
+      // under another record.
+      if (Distance != 0 && c->HasDetailsBesides(-1)) c->CollapseDetails();
     }
     TuxCustomDataProvider::DataScrolled(Distance);
     if (FController->LocateCount() == 0) FController->ResetFocusing();

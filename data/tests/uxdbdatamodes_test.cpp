@@ -4,6 +4,7 @@
 
 #include "data/tests/dbdatatest.h"
 #include "data/uxdataconsts.h"
+#include "platform/controls/actnlist.h"
 
 using namespace dbtest;
 
@@ -164,6 +165,32 @@ TEST_F(DBModesTest, AFailingHandlerLeavesTheControlsEnabledAndTheLocksBalanced) 
   Exec(path, "INSERT INTO t (tname) VALUES ('late');");
   src.Table.Refresh();
   EXPECT_EQ(c->GetRecordCount(), 11);
+}
+
+// An action aimed at data sources: moves their data set to its last record.
+class LastRecordAction : public TBasicAction {
+ public:
+  using TBasicAction::TBasicAction;
+  bool HandlesTarget(TObject* Target) override { return dynamic_cast<TDataSource*>(Target) != nullptr; }
+  void ExecuteTarget(TObject* Target) override { static_cast<TDataSource*>(Target)->DataSet()->Last(); }
+  void UpdateTarget(TObject* Target) override { ++Updates; }
+  int Updates = 0;
+};
+
+TEST_F(DBModesTest, ActionsTheControllerDeclinesGoToItsDataSource) {
+  Open(5);
+  LastRecordAction action(nullptr);
+  ASSERT_TRUE(c->ExecuteAction(&action));
+  EXPECT_EQ(CurrentTid(), 5);
+  EXPECT_EQ(c->GetValue(c->GetFocusedRecordIndex(), 0).AsInteger(), 5);
+  ASSERT_TRUE(c->UpdateAction(&action));
+  EXPECT_EQ(action.Updates, 1);
+  // Something that is not an action, or a controller without a data source, declines.
+  TObject other;
+  EXPECT_FALSE(c->ExecuteAction(&other));
+  c->SetDataSource(nullptr);
+  EXPECT_FALSE(c->ExecuteAction(&action));
+  EXPECT_FALSE(c->UpdateAction(&action));
 }
 
 // ---------------------------------------------------------------------------
@@ -329,6 +356,24 @@ TEST_F(DBMasterDetailTest, ADetailWithoutMasterKeyNamesFollowsNoMaster) {
   ASSERT_TRUE(detailTable.Table.Locate("tname", Variant(AnsiString("c2")), TLocateOptions{}));
   EXPECT_EQ(m->GetFocusedRecordIndex(), 0);
   EXPECT_FALSE(m->GetDetailExpanded(2));
+}
+
+TEST_F(DBMasterDetailTest, GridModeCollapsesTheDetailsWhenTheBufferMoves) {
+  MakePattern(false);
+  m->DataModeController()->SetGridModeBufferCount(2);
+  m->DataModeController()->SetGridMode(true);
+  ASSERT_EQ(m->GetRecordCount(), 2);
+  ASSERT_TRUE(m->ChangeDetailExpanding(0, true));
+  ASSERT_NE(m->GetDetailController(0, 0), nullptr);
+  EXPECT_EQ(Names(m->GetDetailController(0, 0)), (std::vector<std::string>{"a1", "a2"}));
+  // The buffer moves on to the third and fourth masters: record 0 is now
+  // another master, so no detail of the first may hang under it.
+  master.Table.MoveBy(3);
+  EXPECT_EQ(VarToStr(m->GetValue(0, 1)), "c");
+  EXPECT_FALSE(m->GetDetailExpanded(0));
+  EXPECT_FALSE(m->GetDetailExpanded(1));
+  ASSERT_TRUE(m->ChangeDetailExpanding(0, true));
+  EXPECT_EQ(Names(m->GetDetailController(0, 0)), (std::vector<std::string>{"c1", "c2", "c3"}));
 }
 
 }  // namespace
