@@ -367,6 +367,7 @@ void TuxCustomEditPopupWindow::CalculatePosition(TPoint& P) {
   GetViewInfo()->SizeGripCorner =
       Above ? (Left ? sgcTopLeft : sgcTopRight) : (Left ? sgcBottomLeft : sgcBottomRight);
   if (FShadow && Above) P.y += ShadowSize;
+  CalculateViewInfo();  // the system panel follows the grip corner
 }
 
 void TuxCustomEditPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
