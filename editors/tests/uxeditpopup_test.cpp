@@ -208,6 +208,31 @@ TEST_F(EditPopup, SizingByTheGripStopsAtTheMinimum) {
   P->ClosePopup();
 }
 
+TEST_F(EditPopup, EscapeWhileSizingLeavesNoFrameOnTheScreen) {
+  Panel();
+  P->SetCaptureFocus(true);
+  P->SetPopupBorderStyle(epbsSingle);
+  P->SetPopupWidth(200);
+  P->SetPopupHeight(150);
+  P->ShowPopup(nullptr);
+  Pump();
+  TRect Before = P->BoundsRect();
+  TPoint G = Screen(190, 140);
+  std::uint32_t Clean = hb->ScreenPixel(Before.right + 20, Before.bottom + 10);
+  hb->MouseDown(G.x, G.y);
+  hb->MouseMove(G.x + 40, G.y + 30);
+  Pump();
+  ASSERT_TRUE(P->IsSizing());
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(P->IsSizing());
+  EXPECT_EQ(hb->ScreenPixel(Before.right + 20, Before.bottom + 10), Clean);
+  hb->MouseUp(G.x + 40, G.y + 30);
+  Pump();
+  EXPECT_EQ(P->BoundsRect(), Before);
+  P->ClosePopup();
+}
+
 TEST_F(EditPopup, SizingDirectionsFollowTheGripCorner) {
   Panel();
   P->SetPopupBorderStyle(epbsFrame3D);
