@@ -50,6 +50,15 @@ void FillChecker(TuxCanvas* Canvas, const TRect& R, TColor Back) {
     for (int X = R.left; X < R.right; ++X) Canvas->SetPixel(X, Y, (X % 2 == Y % 2) ? Light : Dark);
 }
 
+bool InRect(const TRect& R, const TPoint& P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
+bool EmptyRect(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
+void Inflate(TRect& R, int DX, int DY) {
+  R.left -= DX;
+  R.top -= DY;
+  R.right += DX;
+  R.bottom += DY;
+}
+
 int TextWidthIn(TuxCanvas* Canvas, TFont* Font, const AnsiString& Text) {
   Canvas->SetFont(Font);
   return Canvas->TextWidth(Text);
@@ -220,7 +229,7 @@ void TuxCustomRowViewInfo::Calculate(const TRect& ARowRect) {
 
 void TuxCustomRowViewInfo::GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo) {
   HitInfo.Row = this;
-  if (ButtonRect.Contains(P)) HitInfo.HitTest = fcpButton;
+  if (InRect(ButtonRect, P)) HitInfo.HitTest = fcpButton;
 }
 
 TuxGroupViewInfo::TuxGroupViewInfo(TuxCustomFilterControl* AControl, TuxGroupViewInfo* AParent,
@@ -254,7 +263,7 @@ void TuxGroupViewInfo::Calculate(const TRect& ARowRect) {
 
 void TuxGroupViewInfo::GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo) {
   TuxCustomRowViewInfo::GetHitTestInfo(P, HitInfo);
-  if (BoolOperatorRect.Contains(P)) HitInfo.HitTest = fcpBoolOperator;
+  if (InRect(BoolOperatorRect, P)) HitInfo.HitTest = fcpBoolOperator;
 }
 
 // ---------------------------------------------------------------------------
@@ -338,12 +347,12 @@ int TuxValuesViewInfo::Width() {
 }
 
 void TuxValuesViewInfo::GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo) {
-  if (!AddButtonRect.IsEmpty() && AddButtonRect.Contains(P)) {
+  if (!EmptyRect(AddButtonRect) && InRect(AddButtonRect, P)) {
     HitInfo.HitTest = fcpAddValue;
     return;
   }
   for (int I = 0; I < Count(); ++I)
-    if (FValues[I].ValueRect.Contains(P)) {
+    if (InRect(FValues[I].ValueRect, P)) {
       HitInfo.HitTest = fcpValue;
       HitInfo.ValueIndex = I;
       return;
@@ -419,7 +428,7 @@ void TuxConditionViewInfo::SetItemIndex(int Index) {
     if (Control()->SortItems()) {
       TStringList L;
       L.SetSorted(true);
-      L.SetDuplicates(dupAccept);
+      L.Duplicates = dupAccept;
       for (int I = 0, N = Link->GetCount(); I < N; ++I)
         L.AddObject(Link->GetCaption(I), reinterpret_cast<TObject*>(static_cast<std::intptr_t>(I)));
       Index = static_cast<int>(reinterpret_cast<std::intptr_t>(L.Objects(0)));
@@ -477,9 +486,9 @@ void TuxConditionViewInfo::Calculate(const TRect& ARowRect) {
 
 void TuxConditionViewInfo::GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo) {
   TuxCustomRowViewInfo::GetHitTestInfo(P, HitInfo);
-  if (ItemRect.Contains(P))
+  if (InRect(ItemRect, P))
     HitInfo.HitTest = fcpItem;
-  else if (OperatorRect.Contains(P))
+  else if (InRect(OperatorRect, P))
     HitInfo.HitTest = fcpOperator;
   else if (HasDisplayValues())
     FValues->GetHitTestInfo(P, HitInfo);
@@ -650,7 +659,7 @@ void TuxFilterControlViewInfo::CalcFocusRect() {
   FocusRect = TRect{};
   if (!FControl->HasItems()) {
     FocusRect = FControl->GetClientBounds();
-    FocusRect.Inflate(-2, -2);
+    Inflate(FocusRect, -2, -2);
     return;
   }
   const auto& Focus = FControl->FocusedInfo();
@@ -665,8 +674,8 @@ void TuxFilterControlViewInfo::CalcFocusRect() {
     else if (Focus.HitTest == fcpValue && Focus.ValueIndex >= 0 && Focus.ValueIndex < C->Values()->Count())
       R = C->Values()->Values(Focus.ValueIndex).ValueRect;
   }
-  if (!R.IsEmpty()) {
-    R.Inflate(1, 1);
+  if (!EmptyRect(R)) {
+    Inflate(R, 1, 1);
     FocusRect = R;
   }
 }
@@ -676,14 +685,14 @@ void TuxFilterControlViewInfo::GetHitTestInfo(TShiftState Shift, const TPoint& P
   HitInfo.Point = P;
   HitInfo.Shift = Shift;
   HitInfo.Row = FControl->FocusedRow() ? FControl->FocusedRow() : FControl->Root();
-  if (!FControl->GetClientBounds().Contains(P)) return;
-  if (AddConditionRect.Contains(P)) {
+  if (!InRect(FControl->GetClientBounds(), P)) return;
+  if (InRect(AddConditionRect, P)) {
     HitInfo.HitTest = fcpAddCondition;
     return;
   }
   for (int I = std::max(0, FControl->TopRow()); I < FControl->RowCount(); ++I) {
     TuxCustomRowViewInfo* Row = FControl->Rows(I);
-    if (Row->RowRect.Contains(P)) {
+    if (InRect(Row->RowRect, P)) {
       Row->GetHitTestInfo(P, HitInfo);
       return;
     }
@@ -701,7 +710,7 @@ void TuxFilterControlViewInfo::Paint() {
   FCanvas->SetFont(FControl->Font());
   FControl->GetPainter()->DrawPushButton(FCanvas.get(), AddConditionRect, clDefault, clDefault, true,
                                          AddConditionButtonState, AddConditionCaption);
-  if (!FocusRect.IsEmpty() && FControl->IsFocused()) {
+  if (!EmptyRect(FocusRect) && FControl->IsFocused()) {
     FCanvas->Canvas()->Font()->SetColor(clBlack);
     FCanvas->SetBrushColor(FControl->Color());
     FCanvas->DrawFocusRect(FocusRect);
@@ -723,7 +732,7 @@ TuxCustomFilterControl::TuxCustomFilterControl(TComponent* AOwner) : TuxControl(
     FFonts[I]->Assign(Font());
     FFonts[I]->SetColor(Colors[I]);
     if (I < 3) FFonts[I]->SetStyle(TFontStyles{fsUnderline});
-    FFonts[I]->OnChange = [this](TObject* S) { PartFontChanged(S); };
+    FFonts[I]->OnChange = TNotifyEvent(this, &TuxCustomFilterControl::PartFontChanged);
   }
   SetBounds(Left(), Top(), 300, 200);
   FFocusedInfo.Row = FRoot;

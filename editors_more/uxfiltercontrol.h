@@ -34,7 +34,7 @@ using TuxFilterBuilderOperator = int;
 inline constexpr int uxFilterBuilderOperatorCount = 37;
 enum : int {
   fboNone, fboEqual, fboNotEqual, fboLess, fboLessEqual, fboGreater, fboGreaterEqual, fboLike, fboNotLike,
-  fboBlanks, fboNonBlanks, fboBetween, fboNotBetween, fboInList, fboNotInList, fboYesterday,
+  fboBlanks, fboNonBlanks, fboBetween, fboNotBetween, fboInList, fboNotInList, fboYesterday, fboToday,
   fboInFuture = 36
 };
 
