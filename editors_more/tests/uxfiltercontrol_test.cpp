@@ -12,6 +12,7 @@
 #include "editors_more/uxfiltercontrol.h"
 #include "framework/uxlookandfeel.h"
 #include "platform/controls/tests/ctltest.h"
+#include "platform/gdi/tests/refimage.h"
 #include "platform/rtl/stringlist.h"
 
 namespace uxfiltercontrol_test {
@@ -393,6 +394,31 @@ TEST_F(FilterControlTest, DeletingRowsAtTheBottomPullsTheTopRowUp) {
   for (int I = 0; I < 15; ++I) FC->RemoveRow();
   const TRect Client = FC->GetClientBounds();
   EXPECT_LT(Client.bottom - FC->ViewInfo()->AddConditionRect.bottom, RH + 2 + (FC->TopRow() == 0 ? Client.Height() : 0));
+}
+
+// ---- painting ----
+
+// A root with a like condition, a NOT AND group holding a between condition
+// and an in list, the add-condition line below; with and without a link.
+TEST_F(FilterControlTest, PaintedRows) {
+  TuxFilterControlCriteria Source;
+  Source.AddItem(nullptr, LinkOf(101), fckLike, kWang, kWang);
+  auto* G = Source.Root()->AddItemList(fgoNotAnd);
+  Source.AddItem(G, LinkOf(102), fckBetween, uxMakeVarArray2(20, 30), "20;30");
+  Variant V = uxMakeVarArray1(1);
+  uxVarArrayAppend(V, 2);
+  Source.AddItem(G, LinkOf(102), fckInList, V, "1;2");
+  Load(Source);
+  FC->SetFocusedHit(Cond(3), fcpValue, 1);
+  FC->SetFocus();
+  Pump();
+  EXPECT_TRUE(MatchesReference(FC->PaintToBitmap()->ToRawImage(), "editors_more/tests/ref", "filtercontrol_rows"));
+
+  FC->SetLinkComponent(nullptr);
+  Pump();
+  EXPECT_EQ(FC->RowCount(), 1);
+  EXPECT_EQ(FC->ViewInfo()->AddConditionButtonState, uxbsDisabled);
+  EXPECT_TRUE(MatchesReference(FC->PaintToBitmap()->ToRawImage(), "editors_more/tests/ref", "filtercontrol_nolink"));
 }
 
 }  // namespace uxfiltercontrol_test
