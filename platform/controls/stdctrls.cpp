@@ -422,13 +422,16 @@ void TCustomListBox::CreateParams(TCreateParams& Params) {
                   (FMultiSelect ? (FExtendedSelect ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL) : 0) |
                   (FColumns > 0 ? LBS_MULTICOLUMN | WS_HSCROLL : 0) |
                   (FStyle == lbOwnerDrawFixed ? LBS_OWNERDRAWFIXED : 0) |
-                  (FStyle == lbOwnerDrawVariable ? LBS_OWNERDRAWVARIABLE : 0);
-  Params.ExStyle |= WS_EX_CLIENTEDGE;
+                  (FStyle == lbOwnerDrawVariable ? LBS_OWNERDRAWVARIABLE : 0) |
+                  (FScrollWidth > 0 ? WS_HSCROLL : 0) | (FTabWidth > 0 ? LBS_USETABSTOPS : 0);
+  if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
 void TCustomListBox::CreateWndDone() {
   if (FStyle != lbStandard) SendMessageA(Handle(), LB_SETITEMHEIGHT, 0, FItemHeight);
   if (FColumns > 0) SendMessageA(Handle(), LB_SETCOLUMNWIDTH, WPARAM(std::max(1, Width() / FColumns)), 0);
+  if (FTabWidth > 0) SendMessageA(Handle(), LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&FTabWidth));
+  if (FScrollWidth > 0) SendMessageA(Handle(), LB_SETHORIZONTALEXTENT, WPARAM(FScrollWidth), 0);
   RestoreItems(FSaved, FItems.get());
   if (FSavedIndex >= 0) SetItemIndex(FSavedIndex);
   FSavedIndex = -1;
@@ -537,6 +540,37 @@ void TCustomListBox::SetColumns(int Value) {
 void TCustomListBox::SetIntegralHeight(bool Value) {
   if (FIntegralHeight == Value) return;
   FIntegralHeight = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomListBox::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+int TCustomListBox::ScrollWidth() {
+  if (HandleAllocated()) FScrollWidth = int(SendMessageA(Handle(), LB_GETHORIZONTALEXTENT, 0, 0));
+  return FScrollWidth;
+}
+
+void TCustomListBox::SetScrollWidth(int Value) {
+  Value = std::max(0, Value);
+  if (ScrollWidth() == Value) return;
+  // the horizontal bar is part of the window style
+  const bool Recreate = (FScrollWidth > 0) != (Value > 0);
+  FScrollWidth = Value;
+  if (!HandleAllocated()) return;
+  if (Recreate)
+    RecreateWnd();
+  else
+    SendMessageA(Handle(), LB_SETHORIZONTALEXTENT, WPARAM(Value), 0);
+}
+
+void TCustomListBox::SetTabWidth(int Value) {
+  Value = std::max(0, Value);
+  if (FTabWidth == Value) return;
+  FTabWidth = Value;
   if (HandleAllocated()) RecreateWnd();
 }
 
@@ -1176,6 +1210,9 @@ void InitStdCtrlsProps() {
     p.Prop("Items", &TCustomListBox::Items, &TCustomListBox::SetItems);
     p.Prop("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).Default(false);
     p.Prop("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(false);
+    p.Prop("BorderStyle", &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle).Default(bsSingle);
+    p.Prop("ScrollWidth", &TCustomListBox::ScrollWidth, &TCustomListBox::SetScrollWidth).Default(0);
+    p.Prop("TabWidth", &TCustomListBox::TabWidth, &TCustomListBox::SetTabWidth).Default(0);
     p.Prop("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard);
     p.Field("OnDrawItem", &TCustomListBox::OnDrawItem);
     p.Field("OnMeasureItem", &TCustomListBox::OnMeasureItem);

@@ -277,6 +277,15 @@ class TCustomListBox : public TWinControl {
   void SetIntegralHeight(bool Value);
   int ItemHeight();
   void SetItemHeight(int Value);
+  // bsSingle draws the sunken client edge; bsNone leaves the list bare.
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  // The width in pixels the horizontal scroll bar scrolls over (0: no bar).
+  int ScrollWidth();
+  void SetScrollWidth(int Value);
+  // The tab stop distance in dialog units (0: the window's default).
+  int TabWidth() const { return FTabWidth; }
+  void SetTabWidth(int Value);
   void Clear() { FItems->Clear(); }
   // The canvas owner-draw handlers paint on (bound to the item's DC while they run).
   TCanvas* Canvas() const { return FCanvas.get(); }
@@ -301,6 +310,8 @@ class TCustomListBox : public TWinControl {
   TListBoxStyle FStyle = lbStandard;
   bool FMultiSelect = false, FExtendedSelect = true, FSorted = false, FIntegralHeight = false;
   int FColumns = 0, FItemHeight = 16;
+  TBorderStyle FBorderStyle = bsSingle;
+  int FScrollWidth = 0, FTabWidth = 0;
 
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(CN_COMMAND, TWMCommand, CNCommand)

@@ -656,6 +656,27 @@ TEST_F(ExtCtrls, OwnerDrawListBoxMeasuresAndDrawsItsItems) {
   EXPECT_EQ(Px(list, r2.left + 5, r2.top + 5), Rgb(clLime));
 }
 
+TEST_F(ExtCtrls, ListBoxBorderStyleAndScrollWidthSurviveTheWindow) {
+  auto* list = Add<TListBox>(10, 10, 100, 80);
+  for (const char* s : {"a", "b"}) list->Items()->Add(s);
+  list->SetBorderStyle(bsNone);
+  list->SetScrollWidth(300);  // before the window exists
+  ShowForm();
+  EXPECT_FALSE(GetWindowLongA(list->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  EXPECT_EQ(list->ClientWidth(), 100);
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_RANGE;
+  ASSERT_TRUE(GetScrollInfo(list->Handle(), SB_HORZ, &si));
+  EXPECT_EQ(si.nMax, 299);
+  list->SetScrollWidth(400);
+  EXPECT_EQ(SendMessageA(list->Handle(), LB_GETHORIZONTALEXTENT, 0, 0), 400);
+  list->SetBorderStyle(bsSingle);  // the window is made again, items kept
+  EXPECT_TRUE(GetWindowLongA(list->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  EXPECT_EQ(list->ScrollWidth(), 400);
+  EXPECT_EQ(list->Count(), 2);
+}
+
 TEST_F(ExtCtrls, StaticTextAcceleratorFocusesItsControl) {
   auto* other = Add<TEdit>(100, 40, 100, 21);
   auto* edit = Add<TEdit>(100, 10, 100, 21);
