@@ -1,5 +1,7 @@
 #include "editors_more/editors_more_init.h"
 
+#include "editors_more/uxlistbox.h"
+
 namespace {
 bool initialised = false;
 }
@@ -7,6 +9,7 @@ bool initialised = false;
 void InitEditorsMore() {
   if (initialised) return;
   initialised = true;
+  uxInitListBox();
 }
 
 void FinalizeEditorsMore() {
