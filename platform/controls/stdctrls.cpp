@@ -417,8 +417,8 @@ TCustomListBox::~TCustomListBox() = default;
 void TCustomListBox::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   CreateSubClass(Params, "LISTBOX");
-  Params.Style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS |
-                  (FSorted ? LBS_SORT : 0) | (FIntegralHeight ? 0 : LBS_NOINTEGRALHEIGHT) |
+  Params.Style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | (IsVirtual() ? LBS_NODATA | LBS_OWNERDRAWFIXED : LBS_HASSTRINGS) |
+                  (FSorted && !IsVirtual() ? LBS_SORT : 0) | (FIntegralHeight ? 0 : LBS_NOINTEGRALHEIGHT) |
                   (FMultiSelect ? (FExtendedSelect ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL) : 0) |
                   (FColumns > 0 ? LBS_MULTICOLUMN | WS_HSCROLL : 0) |
                   (FStyle == lbOwnerDrawFixed ? LBS_OWNERDRAWFIXED : 0) |
@@ -432,17 +432,41 @@ void TCustomListBox::CreateWndDone() {
   if (FColumns > 0) SendMessageA(Handle(), LB_SETCOLUMNWIDTH, WPARAM(std::max(1, Width() / FColumns)), 0);
   if (FTabWidth > 0) SendMessageA(Handle(), LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&FTabWidth));
   if (FScrollWidth > 0) SendMessageA(Handle(), LB_SETHORIZONTALEXTENT, WPARAM(FScrollWidth), 0);
-  RestoreItems(FSaved, FItems.get());
+  if (IsVirtual())
+    SendMessageA(Handle(), LB_SETCOUNT, WPARAM(FCount), 0);
+  else
+    RestoreItems(FSaved, FItems.get());
   if (FSavedIndex >= 0) SetItemIndex(FSavedIndex);
   FSavedIndex = -1;
 }
 
 void TCustomListBox::DestroyWnd() {
-  if (HandleAllocated() && FItems->GetCount() > 0) {
-    SaveItems(FItems.get(), FSaved);
+  if (HandleAllocated() && Count() > 0) {
+    if (!IsVirtual()) SaveItems(FItems.get(), FSaved);
     FSavedIndex = ItemIndex();
   }
   TWinControl::DestroyWnd();
+}
+
+void TCustomListBox::SetCount(int Value) {
+  Value = std::max(0, Value);
+  FCount = Value;
+  if (IsVirtual() && HandleAllocated()) SendMessageA(Handle(), LB_SETCOUNT, WPARAM(Value), 0);
+}
+
+AnsiString TCustomListBox::ItemText(int Index) {
+  if (!IsVirtual()) return Index >= 0 && Index < Count() ? FItems->Get(Index) : AnsiString();
+  AnsiString Data;
+  if (OnData && Index >= 0 && Index < FCount) OnData(this, Index, Data);
+  return Data;
+}
+
+int TCustomListBox::DoFindData(const AnsiString& Data) { return OnDataFind ? OnDataFind(this, Data) : -1; }
+
+TObject* TCustomListBox::DoGetDataObject(int Index) {
+  TObject* O = nullptr;
+  if (OnDataObject) OnDataObject(this, Index, O);
+  return O;
 }
 
 int TCustomListBox::ItemIndex() {
@@ -723,8 +747,7 @@ void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
     OnDrawItem(this, Index, Rect, State);
     return;
   }
-  TOwnerDrawHelper::DrawDefault(FCanvas.get(), Rect, Index >= 0 && Index < Count() ? FItems->Get(Index) : "",
-                                State);
+  TOwnerDrawHelper::DrawDefault(FCanvas.get(), Rect, ItemText(Index), State);
 }
 
 void TCustomListBox::MeasureItem(int Index, int& Height) {

@@ -677,6 +677,44 @@ TEST_F(ExtCtrls, ListBoxBorderStyleAndScrollWidthSurviveTheWindow) {
   EXPECT_EQ(list->Count(), 2);
 }
 
+TEST_F(ExtCtrls, VirtualListBoxAsksForItsItems) {
+  auto* list = Add<TListBox>(10, 10, 120, 100);
+  struct Source {
+    std::vector<int> asked;
+    void Data(TWinControl*, int index, AnsiString& text) {
+      asked.push_back(index);
+      text = index == 1 ? "WWWWWWWW" : "";
+    }
+    int Find(TWinControl*, const AnsiString& text) { return text == "x" ? 7 : -1; }
+  } src;
+  list->OnData = TLBGetDataEvent(&src, &Source::Data);
+  list->OnDataFind = TLBFindDataEvent(&src, &Source::Find);
+  list->SetStyle(lbVirtual);
+  list->SetCount(1000);  // before the window exists
+  list->SetItemHeight(16);
+  ShowForm();
+  EXPECT_EQ(SendMessageA(list->Handle(), LB_GETCOUNT, 0, 0), 1000);
+  EXPECT_EQ(list->Count(), 1000);
+  ASSERT_FALSE(src.asked.empty());
+  EXPECT_LT(*std::max_element(src.asked.begin(), src.asked.end()), 10) << "only the shown items are asked for";
+  EXPECT_EQ(list->ItemText(1), "WWWWWWWW");
+  EXPECT_EQ(list->ItemText(1000), "");  // past the end: not asked
+  EXPECT_EQ(list->DoFindData("x"), 7);
+  // the item's text is drawn: dark pixels in item 1, none in the empty item 0
+  auto darkIn = [&](TRect r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.left + 60; ++x) n += Px(list, x, y) != Rgb(list->Color());
+    return n;
+  };
+  EXPECT_GT(darkIn(list->ItemRect(1)), 0);
+  EXPECT_EQ(darkIn(list->ItemRect(0)), 0);
+  list->SetItemIndex(500);
+  list->SetBorderStyle(bsNone);  // the window is made again: count and selection kept
+  EXPECT_EQ(list->Count(), 1000);
+  EXPECT_EQ(list->ItemIndex(), 500);
+}
+
 TEST_F(ExtCtrls, StaticTextAcceleratorFocusesItsControl) {
   auto* other = Add<TEdit>(100, 40, 100, 21);
   auto* edit = Add<TEdit>(100, 10, 100, 21);
