@@ -251,8 +251,9 @@ void TuxCustomInnerListBox::IncrementalSearch(char& Key) {
       SetItemIndex(0);
       Click();
     } else {
-      const int Index = int(SendMessageA(Handle(), LB_FINDSTRING, WPARAM(-1),
-                                         reinterpret_cast<LPARAM>(FSearchText.c_str())));
+      const int Index = IsVirtual() ? DoFindData(FSearchText)
+                                    : int(SendMessageA(Handle(), LB_FINDSTRING, WPARAM(-1),
+                                                       reinterpret_cast<LPARAM>(FSearchText.c_str())));
       if (Index >= 0) {
         if (MultiSelect()) {
           SendMessageA(Handle(), LB_SELITEMRANGE, FALSE, MAKELPARAM(0, Count() > 0 ? Count() - 1 : 0));

@@ -195,7 +195,8 @@ int TuxListBox::IntegralHeightFor(int Requested) {
   const int TextH = uxGetScreenCanvas()->FontHeight(Font());
   auto ItemH = [&](int I) {
     switch (FInnerListBox->Style()) {
-      case lbOwnerDrawFixed: return FInnerListBox->ItemHeight();
+      case lbOwnerDrawFixed:
+      case lbVirtualOwnerDraw: return FInnerListBox->ItemHeight();
       case lbOwnerDrawVariable: {
         int H = FInnerListBox->ItemHeight();
         if (I < Count && FInnerListBox->OnMeasureItem) FInnerListBox->OnMeasureItem(FInnerListBox, I, H);

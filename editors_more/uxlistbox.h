@@ -88,6 +88,16 @@ class TuxListBox : public TuxContainer {
   int TabWidth() const { return FInnerListBox->TabWidth(); }
   void SetTabWidth(int V) { FInnerListBox->SetTabWidth(V); }
 
+  // The inner list's events of the virtual styles.
+  TLBGetDataEvent OnData() const { return FInnerListBox->OnData; }
+  void SetOnData(const TLBGetDataEvent& V) { FInnerListBox->OnData = V; }
+  TLBFindDataEvent OnDataFind() const { return FInnerListBox->OnDataFind; }
+  void SetOnDataFind(const TLBFindDataEvent& V) { FInnerListBox->OnDataFind = V; }
+  TLBGetDataObjectEvent OnDataObject() const { return FInnerListBox->OnDataObject; }
+  void SetOnDataObject(const TLBGetDataObjectEvent& V) { FInnerListBox->OnDataObject = V; }
+  int Count() const { return FInnerListBox->Count(); }
+  void SetCount(int V) { FInnerListBox->SetCount(V); }
+
   TuxListBoxDrawItemEvent OnDrawItem;
   TuxListBoxMeasureItemEvent OnMeasureItem() const { return FOnMeasureItem; }
   void SetOnMeasureItem(const TuxListBoxMeasureItemEvent& Value);

@@ -188,6 +188,35 @@ TEST_F(ListBox, OwnerDrawingGoesThroughTheContainersEvent) {
   EXPECT_EQ(PixelAt(L, R0.left + 5, R0.top + 1), RGBOf(L->GetInnerListBox()->Color()));
 }
 
+TEST_F(ListBox, VirtualListSearchesThroughItsFindEvent) {
+  TuxListBox* L = NewList(10, 10);
+  L->Clear();
+  struct Source {
+    std::vector<AnsiString> Asked;
+    void Data(TWinControl*, int Index, AnsiString& Text) { Text = "item " + IntToStr(Index); }
+    int Find(TWinControl*, const AnsiString& Text) {
+      Asked.push_back(Text);
+      return Text == "\xD6\xD0" ? 1500 : -1;  // 中
+    }
+  } Src;
+  L->SetOnData(TLBGetDataEvent(&Src, &Source::Data));
+  L->SetOnDataFind(TLBFindDataEvent(&Src, &Source::Find));
+  L->SetListStyle(lbVirtual);
+  L->SetCount(2000);
+  Pump();
+  EXPECT_EQ(SendMessageA(L->Handle(), LB_GETCOUNT, 0, 0), 2000);
+  L->SetFocus();
+  Pump();
+  // the double-byte character arrives as lead and trail byte and is searched whole
+  PostMessageA(L->GetInnerListBox()->Handle(), WM_CHAR, 0xD0, 0);
+  SendMessageA(L->GetInnerListBox()->Handle(), WM_CHAR, 0xD6, 0);
+  ASSERT_EQ(Src.Asked.size(), 1u);
+  EXPECT_EQ(Src.Asked[0], "\xD6\xD0");
+  EXPECT_EQ(L->ItemIndex(), 1500);
+  EXPECT_TRUE(L->GetInnerListBox()->VScrollBar()->Visible());
+  EXPECT_EQ(L->GetInnerListBox()->VScrollBar()->Max(), 1999);
+}
+
 // Writes the composed picture of the form's client area when
 // PV_WRITE_REFERENCE_IMAGES names a folder (looked at, not compared).
 TEST_F(ListBox, LooksInEachLookAndFeel) {
