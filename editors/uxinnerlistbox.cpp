@@ -60,6 +60,13 @@ void TuxCustomInnerListBox::LookAndFeelChanged(TObject*) {
 
 void TuxCustomInnerListBox::WndProc(TMessage& Message) {
   if (FContainer && FContainer->InnerControlMessage(Message)) return;
+  // The press is handled before the platform's automatic drag of the list box
+  // itself sees it: the container is what gets dragged.
+  if (Message.Msg == WM_LBUTTONDOWN && FContainer && FContainer->DragMode() == dmAutomatic &&
+      !FContainer->IsDesigning()) {
+    WMLButtonDown(Message);
+    return;
+  }
   TListBox::WndProc(Message);
   switch (Message.Msg) {
     case WM_HSCROLL:
@@ -194,13 +201,24 @@ void TuxCustomInnerListBox::WMGetDlgCode(TMessage& M) {
 // ---- dragging ----
 
 void TuxCustomInnerListBox::WMLButtonDown(TMessage& M) {
-  if (!FContainer || FContainer->DragMode() != dmAutomatic || FContainer->IsDesigning()) {
+  if (FInPress || !FContainer || FContainer->DragMode() != dmAutomatic || FContainer->IsDesigning()) {
     TListBox::Dispatch(M);
     return;
   }
   const TShiftState Shift = KeysToShiftState(UINT(M.WParam));
   const TDragMode SavedMode = DragMode();
   SetDragMode(dmManual);
+  // the list box's own handling of the press, without coming back here
+  const auto Handle = [this](TMessage& Msg) {
+    FInPress = true;
+    try {
+      TListBox::WndProc(Msg);
+    } catch (...) {
+      FInPress = false;
+      throw;
+    }
+    FInPress = false;
+  };
   try {
     const TPoint P{GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)};
     const bool ShiftAlone = Shift.Contains(ssShift) && !Shift.Contains(ssCtrl);
@@ -209,7 +227,7 @@ void TuxCustomInnerListBox::WMLButtonDown(TMessage& M) {
       // dragging a selection must not first collapse it to one item
       FContainer->BeginDrag(false);
     } else {
-      TListBox::Dispatch(M);
+      Handle(M);
       if (!(MultiSelect() && (Shift.Contains(ssCtrl) || Shift.Contains(ssShift))) && FContainer)
         FContainer->BeginDrag(false);
     }

@@ -111,6 +111,7 @@ class TuxCustomInnerListBox : public TListBox, public IuxContainerInnerControl {
   int FScrollBarLockCount = 0;
   bool FRedrawLocked = false;
   bool FScrollBarsCalculating = false;
+  bool FInPress = false;
 
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(WM_GETDLGCODE, TMessage, WMGetDlgCode)

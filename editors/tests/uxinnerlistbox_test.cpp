@@ -205,6 +205,36 @@ TEST_F(InnerListBoxInContainer, OwnVerticalBarCoversTheListsBarOnceItemsOverflow
   EXPECT_FALSE(V->Visible());
 }
 
+TEST_F(InnerListBoxInContainer, AutomaticDragStartsFromTheContainerAndKeepsASelection) {
+  TListHost* C = Host(20, 20, 150, 100);
+  for (const char* S : {"one", "two", "three", "four"}) C->List->Items()->Add(S);
+  C->List->SetMultiSelect(true);
+  C->SetDragMode(dmAutomatic);
+  Pump();
+  C->List->SetSelected(1, true);
+  C->List->SetSelected(2, true);
+  auto PressOn = [&](int Index) {
+    const TRect R = C->List->ItemRect(Index);
+    const TPoint S = C->List->ClientToScreen({R.left + 4, R.top + 2});
+    hb->MouseDown(S.x, S.y);
+    Pump();
+  };
+  // a press on a selected item drags the selection as it stands
+  PressOn(2);
+  EXPECT_TRUE(C->Dragging());
+  EXPECT_EQ(C->List->SelCount(), 2);
+  EXPECT_EQ(C->List->DragMode(), dmAutomatic);  // restored after the press
+  C->EndDrag(false);
+  hb->MouseUp(0, 0);
+  Pump();
+  hb->AdvanceClock(1000);
+  // a press elsewhere selects first, then drags
+  PressOn(0);
+  EXPECT_TRUE(C->Dragging());
+  EXPECT_TRUE(C->List->Selected(0));
+  C->EndDrag(false);
+}
+
 TEST_F(InnerListBoxInContainer, OwnerDrawnSelectedItemGetsTheSelectionColour) {
   TListHost* C = Host(20, 20, 150, 100);
   C->List->SetStyle(lbOwnerDrawFixed);
