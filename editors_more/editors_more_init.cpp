@@ -1,6 +1,7 @@
 #include "editors_more/editors_more_init.h"
 
 #include "editors_more/uxfiltercontrol.h"
+#include "editors_more/uxlistbox.h"
 
 namespace {
 bool initialised = false;
@@ -10,6 +11,7 @@ void InitEditorsMore() {
   if (initialised) return;
   initialised = true;
   uxFilterControlInit();
+  uxInitListBox();
 }
 
 void FinalizeEditorsMore() {
