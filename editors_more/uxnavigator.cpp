@@ -180,7 +180,11 @@ void TuxCustomNavigatorButtons::SetImages(TCustomImageList* Value) {
 }
 
 void TuxCustomNavigatorButtons::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && AComponent == FImages) SetImages(nullptr);
+  if (Operation != opRemove || !AComponent || AComponent != FImages) return;
+  // The list is being destroyed and has already let go of the change link.
+  FImages = nullptr;
+  FOwner->RefreshNavigator();
+  FOwner->NavigatorChanged(nctSize);
 }
 
 void TuxCustomNavigatorButtons::ImageListChange(TObject*) { FOwner->RefreshNavigator(); }

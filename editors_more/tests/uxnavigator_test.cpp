@@ -49,6 +49,10 @@ class TNavHost : public TCustomControl, public IuxNavigatorOwner {
     NavButtons.reset();
   }
   void GetSource(IuxNavigatorDataSource*& S) { S = Source; }
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TCustomControl::Notification(AComponent, Operation);
+    if (NavButtons) NavButtons->Notification(AComponent, Operation);
+  }
 
   void NavigatorChanged(int ChangeType) override { Changes.push_back(ChangeType); }
   TRect GetNavigatorBounds() override { return ClientRect(); }
@@ -387,12 +391,15 @@ TEST_F(NavigatorTest, OwnImagesReplaceTheDefaultGlyphsByImageIndex) {
   B->SetImageIndex(0);
   EXPECT_EQ(B->GetImages(), L);
   EXPECT_EQ(B->GetImageSize().cx, 16);
+  // a change of the list's images re-lays out the row
   Host->Refreshes = 0;
-  L->BeginUpdate();
-  L->EndUpdate();
-  delete L;  // the owner hears it and clears Images
-  Host->NavButtons->Notification(L, opRemove);
+  std::unique_ptr<TBitmap> G(new TBitmap());
+  G->SetSize(16, 16);
+  L->Add(G.get(), nullptr);
+  EXPECT_GE(Host->Refreshes, 1);
+  delete L;  // the owner component hears it and the set lets the list go
   EXPECT_EQ(Host->NavButtons->Images(), nullptr);
+  EXPECT_EQ(B->GetImages(), uxNavigatorDefaultImages());
 }
 
 // ---- pictures ----
