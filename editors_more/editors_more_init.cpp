@@ -2,6 +2,7 @@
 
 #include "editors_more/uxfiltercontrol.h"
 #include "editors_more/uxlistbox.h"
+#include "editors_more/uxnavigator.h"
 
 namespace {
 bool initialised = false;
@@ -12,10 +13,12 @@ void InitEditorsMore() {
   initialised = true;
   uxFilterControlInit();
   uxInitListBox();
+  uxInitNavigator();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
+  uxDoneNavigator();
   uxFilterControlDone();
   initialised = false;
 }
