@@ -2,6 +2,8 @@
 
 #include "editors/uxbutton.h"
 #include "editors/uxcontainer.h"
+#include "editors/uxedit.h"
+#include "editors/uxeditrepository.h"
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxformats.h"
 
@@ -15,12 +17,16 @@ void InitEditors() {
   uxInitEditPaintUtils();
   uxInitFormatController();
   uxInitContainerUnit();
+  uxInitEditUnit();
+  uxInitEditRepository();
   uxInitButtons();
 }
 
 void FinalizeEditors() {
   if (!initialised) return;
   initialised = false;
+  uxDoneEditRepository();
+  uxDoneEditUnit();
   uxDoneContainerUnit();
   uxDoneFormatController();
   uxDoneEditPaintUtils();
