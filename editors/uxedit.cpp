@@ -19,7 +19,6 @@ bool IsComponentDestroying(TPersistent* P) {
   auto* C = dynamic_cast<TComponent*>(P);
   return C && C->ComponentState().Contains(csDestroying);
 }
-bool IsComponentLoading(TComponent* C) { return C->ComponentState().Contains(csLoading); }
 }  // namespace
 
 const std::vector<TuxCustomEditProperties*>& uxEditPropertiesList() { return LiveProperties(); }
@@ -111,9 +110,9 @@ void TuxEditButton::SetCaption(const AnsiString& Value) {
   FCaption = Value;
   // The visible caption drops the hot-key prefixes ("&&" shows one "&").
   AnsiString V;
-  for (int I = 1; I <= Value.Length(); ++I) {
+  for (size_t I = 0; I < Value.size(); ++I) {
     if (Value[I] == '&') {
-      if (I < Value.Length() && Value[I + 1] == '&') V += '&', ++I;
+      if (I + 1 < Value.size() && Value[I + 1] == '&') V += '&', ++I;
       continue;
     }
     V += Value[I];
@@ -378,7 +377,7 @@ void TuxCustomEditProperties::Assign(TPersistent* Source) {
 
 void TuxCustomEditProperties::ValidateDisplayValue(Variant& DisplayValue, TCaption& ErrorText, bool& Error,
                                                    TuxCustomEdit* Edit) {
-  if (ErrorText.IsEmpty()) GetDefaultErrorText(ErrorText);
+  if (ErrorText.empty()) GetDefaultErrorText(ErrorText);
   DoValidate(DisplayValue, ErrorText, Error, Edit);
 }
 

@@ -582,7 +582,7 @@ void TuxCustomEdit::HandleValidationError(const TCaption& ErrorText) {
     SelectAll();
   }
   if (GetActiveProperties()->BeepOnError()) MessageBeep(0);
-  if (!ErrorText.IsEmpty()) throw EuxEditValidationError(ErrorText);
+  if (!ErrorText.empty()) throw EuxEditValidationError(ErrorText);
 }
 
 bool TuxCustomEdit::CanPostEditValue() { return !IsDesigning() && FDataBinding->CanPostEditorValue(); }

@@ -58,15 +58,16 @@ void TuxEditRepositoryItem::RemoveListener(IuxRepositoryItemListener* Listener) 
 AnsiString TuxEditRepositoryItem::GetBaseName() {
   AnsiString N = ClassName();
   AnsiString Prefix = "TuxEditRepository";
-  int P = N.Pos(Prefix);
-  AnsiString Tail = P > 0 ? N.SubString(P + Prefix.Length(), N.Length()) : AnsiString();
+  size_t P = N.find(Prefix);
+  AnsiString Tail = P != AnsiString::npos ? N.substr(P + Prefix.size()) : AnsiString();
   return (FRepository ? FRepository->Name() : AnsiString()) + Tail;
 }
 
 void TuxEditRepositoryItem::SetRepository(TuxEditRepository* Value) {
   if (FRepository == Value) return;
-  if (FRepository) FRepository->RemoveItem(this);
+  TuxEditRepository* Old = FRepository;
   FRepository = Value;
+  if (Old) Old->RemoveItem(this);
   if (Value) Value->AddItem(this);
 }
 
@@ -105,7 +106,7 @@ void TuxEditRepository::RemoveItem(TuxEditRepositoryItem* Item) {
   if (Item->Repository() == this) Item->SetRepository(nullptr);
 }
 
-void TuxEditRepository::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+void TuxEditRepository::GetChildren(TGetChildProc Proc, TComponent* Root) {
   for (TuxEditRepositoryItem* I : FItems)
     if (I->Owner() == Root) Proc(I);
 }

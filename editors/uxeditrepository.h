@@ -53,7 +53,7 @@ class TuxEditRepository : public TComponent {
   void RemoveItem(TuxEditRepositoryItem* Item);
   int Count() const { return int(FItems.size()); }
   TuxEditRepositoryItem* Items(int Index) const { return FItems.at(size_t(Index)); }
-  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
  private:
   std::vector<TuxEditRepositoryItem*> FItems;
