@@ -4,6 +4,7 @@
 #include "editors/uxcontainer.h"
 #include "editors/uxedit.h"
 #include "editors/uxeditrepository.h"
+#include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxformats.h"
 
@@ -19,12 +20,14 @@ void InitEditors() {
   uxInitContainerUnit();
   uxInitEditUnit();
   uxInitEditRepository();
+  uxInitFilterValueHelpers();
   uxInitButtons();
 }
 
 void FinalizeEditors() {
   if (!initialised) return;
   initialised = false;
+  uxDoneFilterValueHelpers();
   uxDoneEditRepository();
   uxDoneEditUnit();
   uxDoneContainerUnit();

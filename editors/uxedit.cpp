@@ -25,6 +25,7 @@ const std::vector<TuxCustomEditProperties*>& uxEditPropertiesList() { return Liv
 
 void uxInitEditUnit() {
   LiveProperties();
+  uxRegisterEditClass<TuxCustomEdit>();
   uxInitEditStyles();
 }
 
