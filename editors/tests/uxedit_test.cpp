@@ -178,6 +178,7 @@ class EditBaseTest : public EditorsTest {
   void SetUp() override {
     EditorsTest::SetUp();
     uxRegisterEditClass<TTestEdit>();
+    SetCursorPos(0, 0);  // away from the form: no editor starts hot
   }
   TTestEdit* NewEdit(int X, int Y, int W = 120, int H = 24) {
     auto* E = NewObject<TTestEdit>(Form);
