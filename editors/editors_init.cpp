@@ -2,6 +2,9 @@
 
 #include "editors/uxbutton.h"
 #include "editors/uxcontainer.h"
+#include "editors/uxedit.h"
+#include "editors/uxeditrepository.h"
+#include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxformats.h"
 
@@ -15,12 +18,18 @@ void InitEditors() {
   uxInitEditPaintUtils();
   uxInitFormatController();
   uxInitContainerUnit();
+  uxInitEditUnit();
+  uxInitEditRepository();
+  uxInitFilterValueHelpers();
   uxInitButtons();
 }
 
 void FinalizeEditors() {
   if (!initialised) return;
   initialised = false;
+  uxDoneFilterValueHelpers();
+  uxDoneEditRepository();
+  uxDoneEditUnit();
   uxDoneContainerUnit();
   uxDoneFormatController();
   uxDoneEditPaintUtils();

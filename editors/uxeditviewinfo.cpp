@@ -1,0 +1,488 @@
+// View data and view info of the editor base: layout of border, client area
+// and buttons for a bounds rectangle and a mouse state, and their painting.
+#include <algorithm>
+#include <climits>
+
+#include "editors/uxedit.h"
+#include "editors/uxeditpaintutils.h"
+#include "platform/win/system.h"
+
+// ---- button view info ----
+
+void TuxEditButtonViewInfo::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TuxEditButtonViewInfo*>(Source);
+  if (!S) return TPersistent::Assign(Source);
+  Native = S->Native;
+  BackgroundColor = S->BackgroundColor;
+  Bounds = S->Bounds;
+  VisibleBounds = S->VisibleBounds;
+  State = S->State;
+  Style = S->Style;
+}
+
+// ---- view info ----
+
+TuxCustomEditViewInfo::~TuxCustomEditViewInfo() { SetButtonCount(0); }
+
+void TuxCustomEditViewInfo::SetButtonCount(int Count) {
+  while (int(ButtonsInfo.size()) > Count) {
+    delete ButtonsInfo.back();
+    ButtonsInfo.pop_back();
+  }
+  while (int(ButtonsInfo.size()) < Count) ButtonsInfo.push_back(new TuxEditButtonViewInfo());
+}
+
+void TuxCustomEditViewInfo::Assign(TObject* Source) {
+  TuxContainerViewInfo::Assign(Source);
+  auto* S = dynamic_cast<TuxCustomEditViewInfo*>(Source);
+  if (!S) return;
+  Edit = S->Edit;
+  PressedButton = S->PressedButton;
+  HotButton = S->HotButton;
+  Inplace = S->Inplace;
+  Transparent = S->Transparent;
+  Enabled = S->Enabled;
+  Focused = S->Focused;
+  HasBackground = S->HasBackground;
+  BorderRect = S->BorderRect;
+  InnerEditRect = S->InnerEditRect;
+  TextColor = S->TextColor;
+  Font = S->Font;
+  PopupBorderStyle = S->PopupBorderStyle;
+  HotTrackState = S->HotTrackState;
+  EditState = S->EditState;
+  SetButtonCount(int(S->ButtonsInfo.size()));
+  for (size_t I = 0; I < ButtonsInfo.size(); ++I) ButtonsInfo[I]->Assign(S->ButtonsInfo[I]);
+}
+
+void TuxCustomEditViewInfo::Offset(int DX, int DY) {
+  TuxContainerViewInfo::Offset(DX, DY);
+  for (TRect* R : {&BorderRect, &InnerEditRect}) *R = TRect{R->left + DX, R->top + DY, R->right + DX, R->bottom + DY};
+  for (TuxEditButtonViewInfo* B : ButtonsInfo)
+    for (TRect* R : {&B->Bounds, &B->VisibleBounds})
+      *R = TRect{R->left + DX, R->top + DY, R->right + DX, R->bottom + DY};
+}
+
+bool TuxCustomEditViewInfo::IsAnyButtonPressed() const {
+  for (TuxEditButtonViewInfo* B : ButtonsInfo)
+    if (B->State == 2) return true;
+  return false;
+}
+
+bool TuxCustomEditViewInfo::IsPointOnButton(const TPoint& P) const {
+  for (TuxEditButtonViewInfo* B : ButtonsInfo)
+    if (PtIn(B->VisibleBounds, P)) return true;
+  return false;
+}
+
+TuxRegion* TuxCustomEditViewInfo::GetRepaintRegion(TuxContainerViewInfo* OldViewInfo) {
+  auto* Old = dynamic_cast<TuxCustomEditViewInfo*>(OldViewInfo);
+  if (!Old || Old->ButtonsInfo.size() != ButtonsInfo.size() || Old->FillColor != FillColor ||
+      Old->Themed != Themed || (NeedsRepaintOnStateChange() && Old->EditState != EditState))
+    return new TuxRegion(Bounds);
+  auto* R = new TuxRegion();
+  for (size_t I = 0; I < ButtonsInfo.size(); ++I)
+    if (ButtonsInfo[I]->DiffersFrom(*Old->ButtonsInfo[I])) {
+      R->Combine(new TuxRegion(ButtonsInfo[I]->Bounds), rcoUnion);
+    }
+  return R;
+}
+
+bool TuxCustomEditViewInfo::RepaintChanges(TWinControl* Control, const TRect& InnerR, TuxCustomEditViewInfo* Old) {
+  if (!Control->HandleAllocated()) return false;
+  HWND W = Control->Handle();
+  bool Erase = HasBackground;
+  if (!Old) {
+    uxInvalidateRectFrame(W, Bounds, InnerR, Erase);
+    return false;
+  }
+  if (Old->Themed != Themed || Old->FillColor != FillColor || Old->ButtonsInfo.size() != ButtonsInfo.size() ||
+      (NeedsRepaintOnStateChange() && Old->EditState != EditState)) {
+    uxInvalidateRectFrame(W, Bounds, InnerR, Erase);
+    return true;
+  }
+  bool Any = false;
+  if ((BorderStyle != cbsNone && Old->BorderColor != BorderColor) || Old->BorderStyle != BorderStyle) {
+    uxInvalidateRectFrame(W, Bounds, BorderRect, Erase);
+    Any = true;
+  }
+  for (size_t I = 0; I < ButtonsInfo.size(); ++I)
+    if (ButtonsInfo[I]->DiffersFrom(*Old->ButtonsInfo[I])) {
+      TRect R = ButtonsInfo[I]->Bounds;
+      InvalidateRect(W, &R, Erase);
+      Any = true;
+    }
+  return Any;
+}
+
+void TuxCustomEditViewInfo::DrawEditBackground(TuxCanvas* Canvas, const TRect& R, const TRect& InnerRect,
+                                               bool Full) {
+  if (Transparent) return;
+  if (Full || IsRectEmpty(&InnerRect))
+    Canvas->FillRect(R, FillColor);
+  else
+    uxFillRectExcept(Canvas, R, InnerRect, FillColor);
+}
+
+void TuxCustomEditViewInfo::DrawButtons(TuxCanvas* Canvas) {
+  if (FDrawingButtons) return;
+  FDrawingButtons = true;
+  for (size_t I = 0; I < ButtonsInfo.size(); ++I) DrawButton(Canvas, int(I));
+  FDrawingButtons = false;
+}
+
+void TuxCustomEditViewInfo::DrawButton(TuxCanvas* Canvas, int Index) {
+  TuxEditButtonViewInfo* B = ButtonsInfo[Index];
+  B->BackgroundColor = FillColor;
+  TRect R = B->VisibleBounds;
+  if (IsRectEmpty(&R)) return;
+  TuxEditButtonStyle S = B->Style;
+  if (S == btsSimple && (B->State == 2 || B->State == 3)) S = btsFlat;
+  TRect Full = B->Bounds;
+  TuxRegion* SavedClip = Canvas->GetClipRegion();
+  Canvas->IntersectClipRect(R);
+  if (!B->Transparent) Canvas->FillRect(Full, S == btsSimple || S == btsUltraFlat || S == btsOffice11
+                                                   ? (B->State == 2 || B->State == 3 ? uxGetUltraFlatButtonColor(B->State == 2, S == btsOffice11) : FillColor)
+                                                   : clBtnFace);
+  switch (S) {
+    case bts3D:
+      if (B->State == 2)
+        Canvas->FrameRect(Full, clBtnShadow);
+      else
+        Canvas->DrawEdge(Full, false, true);
+      break;
+    case btsFlat:
+    case btsHotFlat:
+      Canvas->FrameRect(Full, B->State == 2 ? clBtnShadow : clBtnHighlight);
+      break;
+    case btsUltraFlat:
+    case btsOffice11:
+      if (B->State == 2 || B->State == 3) Canvas->FrameRect(Full, uxGetEditBorderHighlightColor(S == btsOffice11));
+      break;
+    default:
+      break;
+  }
+  TColor C = B->State == 0 ? clBtnShadow : clBtnText;
+  switch (B->Kind) {
+    case bkDown: {
+      TSize Sz;
+      uxCalcArrowSize(TSize{4, 4}, uxadDown, Sz);
+      uxDrawArrows(Canvas, 4, Full, uxadDown, 0, B->State == 2, C);
+      break;
+    }
+    case bkEllipsis: {
+      int CX = (Full.left + Full.right) / 2, CY = (Full.top + Full.bottom) / 2;
+      for (int D = -4; D <= 4; D += 4) Canvas->FillRect(TRect{CX + D - 1, CY, CX + D + 1, CY + 2}, C);
+      break;
+    }
+    case bkText:
+      Canvas->Font()->SetColor(B->State == 0 ? clBtnShadow : B->TextColor);
+      Canvas->DrawText(B->VisibleCaption, Full, ctfHCenter | ctfVCenter | ctfSingleLine, B->State != 0);
+      break;
+    case bkGlyph:
+      if (B->Glyph && uxIsBitmapUsable(B->Glyph)) {
+        int X, Y;
+        uxCenterSizeInRect(Full, TSize{B->Glyph->Width(), B->Glyph->Height()}, B->State == 2, X, Y);
+        uxDrawGlyph(Canvas, X, Y, B->Glyph, B->State != 0, FillColor);
+      }
+      break;
+  }
+  Canvas->SetClipRegion(SavedClip, rcoCopy);
+}
+
+void TuxCustomEditViewInfo::Paint(TuxCanvas* Canvas) {
+  TRect R = BorderRect;
+  if (ShowShadow) uxPaintContainerShadow(Canvas, TRect{Bounds.left, Bounds.top, Bounds.right - 3, Bounds.bottom - 3});
+  TRect Frame = Bounds;
+  if (ShowShadow) Frame = TRect{Frame.left, Frame.top, Frame.right - 3, Frame.bottom - 3};
+  if (BorderStyle != cbsNone && !EqualRect(&Frame, &R)) {
+    BorderWidth = uxGetContainerBorderWidth(BorderStyle);
+    DrawBorder(Canvas, Frame);
+  }
+  DrawEditBackground(Canvas, R, TRect{}, true);
+  DrawButtons(Canvas);
+}
+
+// ---- view data ----
+
+TuxCustomEditViewData::TuxCustomEditViewData(TuxCustomEditProperties* AProperties, TuxCustomEditStyle* AStyle,
+                                             bool AIsInplace)
+    : Properties(AProperties), Style(AStyle), IsInplace(AIsInplace) {
+  InitFromProperties();
+}
+
+void TuxCustomEditViewData::InitFromProperties() {
+  ButtonCount = Properties->Buttons()->VisibleCount();
+  TuxEditAlignment* A = Properties->GetAlignment();
+  HorzAlignment = A->Horz();
+  VertAlignment = A->Vert();
+  NativeStyle = false;  // no visual styles are loaded on this platform
+}
+
+void TuxCustomEditViewData::GetEditContentOffsets(bool IsInplace, TRect& R) {
+  R = IsInplace ? TRect{1, 1, 1, 1} : TRect{1, 1, 1, 3};
+}
+
+TuxEditBorderStyle TuxCustomEditViewData::GetBorderStyle() {
+  if (IsInplace) return ebsNone;
+  TuxEditBorderStyle B = Style->GetBorderStyle();
+  return (B == ebsUltraFlat || B == ebsOffice11) ? ebsSingle : B;
+}
+
+TColor TuxCustomEditViewData::GetBorderColor(unsigned EditState) {
+  TuxEditBorderStyle B = Style->GetBorderStyle();
+  if (B != ebsUltraFlat && B != ebsOffice11) return Style->GetBorderColor();
+  bool Active = EditState & uxcsFocused, Hot = EditState & uxcsHot;
+  if (Active || (Hot && Style->GetHotTrack()) || (IsDesigning && Enabled))
+    return uxGetEditBorderHighlightColor(B == ebsOffice11);
+  return clBtnShadow;
+}
+
+bool TuxCustomEditViewData::HasShadow() { return Style->GetShadow(); }
+
+void TuxCustomEditViewData::GetBorderWidths(TRect& R) {
+  if (IsInplace) {
+    R = InplaceBorderWidths;
+    return;
+  }
+  if (Style->GetTransparentBorder()) {
+    R = TRect{2, 2, 2, 2};
+  } else if (!Style->HasBorder()) {
+    R = TRect{0, 0, 0, 0};
+  } else {
+    int W = uxGetContainerBorderWidth(GetBorderStyle());
+    TuxBorders E = Style->GetEdges();
+    R = TRect{(E & uxbLeft) ? W : 0, (E & uxbTop) ? W : 0, (E & uxbRight) ? W : 0, (E & uxbBottom) ? W : 0};
+  }
+  if (HasShadow()) {
+    R.right += 3;
+    R.bottom += 3;
+  }
+}
+
+void TuxCustomEditViewData::GetClientExtent(TuxCustomEditViewInfo* ViewInfo, TRect& R) {
+  GetBorderWidths(R);
+  for (TuxEditButtonViewInfo* B : ViewInfo->ButtonsInfo) {
+    if (IsRectEmpty(&B->VisibleBounds)) continue;
+    if (B->LeftAligned)
+      R.left = std::max<int>(R.left, B->VisibleBounds.right - ViewInfo->Bounds.left);
+    else
+      R.right = std::max<int>(R.right, ViewInfo->Bounds.right - B->VisibleBounds.left);
+  }
+}
+
+unsigned TuxCustomEditViewData::GetButtonState(const TRect& Bounds, const TPoint& P, TShiftState Shift,
+                                               bool IsMouseEvent) {
+  if (!Enabled) return uxcsDisabled;
+  if (IsDesigning) return uxcsNormal;
+  unsigned S = Focused ? uxcsFocused : uxcsNormal;
+  TRect HotArea;
+  if (Edit) {
+    Edit->GetInnerControlBounds(HotArea);
+  } else {
+    TRect W;
+    GetBorderWidths(W);
+    HotArea = TRect{Bounds.left + W.left, Bounds.top + W.top, Bounds.right - W.right, Bounds.bottom - W.bottom};
+  }
+  if (PtIn(HotArea, P) && (Shift.Empty() || (Edit && Edit->MouseCapture()))) S |= uxcsHot;
+  return S;
+}
+
+TuxEditButtonStyle TuxCustomEditViewData::EffectiveButtonStyle() {
+  TuxEditButtonStyle S = Style->GetButtonStyle();
+  if (S != btsDefault) return S;
+  if (IsInplace) {
+    static const TuxEditButtonStyle ByKind[] = {btsFlat, bts3D, btsUltraFlat, btsOffice11};
+    return ByKind[Style->GetLookAndFeel()->Kind()];
+  }
+  static const TuxEditButtonStyle ByBorder[] = {btsSimple, btsHotFlat, bts3D, btsFlat, bts3D, btsUltraFlat,
+                                                btsOffice11};
+  return ByBorder[Style->GetBorderStyle()];
+}
+
+int TuxCustomEditViewData::GetCaptureButtonIndex() { return Edit ? Edit->CaptureButton() : -1; }
+
+void TuxCustomEditViewData::CalculateButtons(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button,
+                                             TShiftState Shift, TuxCustomEditViewInfo* ViewInfo,
+                                             bool IsMouseEvent) {
+  bool Active = ViewInfo->EditState & uxcsFocused, Hot = ViewInfo->EditState & uxcsHot;
+  TuxEditButtonTransparency T = Style->GetButtonTransparency();
+  int PrevPressed = IsMouseEvent ? ViewInfo->PressedButton : -1;
+  std::vector<int> PrevStates;
+  for (TuxEditButtonViewInfo* B : ViewInfo->ButtonsInfo) PrevStates.push_back(B->State);
+  ViewInfo->PressedButton = ViewInfo->HotButton = -1;
+  if (ButtonCount == 0 || (!Active && T == ebtHideInactive) || (!Active && !Hot && T == ebtHideUnselected)) {
+    ViewInfo->SetButtonCount(0);
+    return;
+  }
+  TuxEditButtons* Buttons = Properties->Buttons();
+  std::vector<int> Visible;
+  for (int I = 0; I < Buttons->Count(); ++I)
+    if (Buttons->GetItem(I)->Visible()) Visible.push_back(I);
+  ViewInfo->SetButtonCount(int(Visible.size()));
+  TRect W;
+  GetBorderWidths(W);
+  TRect Rest{Bounds.left + W.left, Bounds.top + W.top, Bounds.right - W.right, Bounds.bottom - W.bottom};
+  TuxEditButtonStyle BS = EffectiveButtonStyle();
+  int MinW = GetSystemMetrics(SM_CYHSCROLL);
+  int LeftFirst = -1, LeftLast = -1, RightFirst = -1, RightLast = -1;
+  for (int V = int(Visible.size()) - 1; V >= 0; --V) {
+    TuxEditButton* Btn = Buttons->GetItem(Visible[V]);
+    TuxEditButtonViewInfo* B = ViewInfo->ButtonsInfo[V];
+    B->ButtonIndex = Visible[V];
+    B->Style = BS;
+    B->Kind = Btn->Kind();
+    B->Caption = Btn->Caption();
+    B->VisibleCaption = Btn->VisibleCaption();
+    B->TextColor = Btn->TextColor();
+    B->Default = Btn->Default();
+    B->Glyph = Btn->HasGlyph() ? Btn->Glyph() : nullptr;
+    B->Inplace = IsInplace;
+    B->LeftAligned = Btn->LeftAlignment();
+    B->Stretchable = Btn->Stretchable();
+    B->Gradient = Style->GetGradientButtons();
+    B->SingleDropDown = Visible.size() == 1 && Btn->Kind() == bkDown;
+    B->Transparent = T == ebtAlways || (T == ebtInactive && !Active && !Hot);
+    B->LeftEdge = B->RightEdge = false;
+    int BW = Btn->Width();
+    if (BW <= 0) {
+      if (Btn->Kind() == bkText) {
+        if (Canvas) Canvas->SetFont(Style->GetFont());
+        BW = (Canvas ? Canvas->TextWidth(Btn->VisibleCaption()) : 0) + 3 + 4;
+      } else if (Btn->Kind() == bkGlyph && B->Glyph) {
+        BW = B->Glyph->Width() + 3 + 4;
+      }
+      BW = std::max(BW, MinW);
+    }
+    B->Width = BW;
+    if (Rest.right <= Rest.left) {
+      B->Bounds = B->VisibleBounds = TRect{0, 0, 0, 0};
+      continue;
+    }
+    if (B->LeftAligned) {
+      B->Bounds = TRect{Rest.left, Rest.top, Rest.left + BW, Rest.bottom};
+      B->VisibleBounds = B->Bounds;
+      B->VisibleBounds.right = std::min<int>(B->VisibleBounds.right, Rest.right);
+      Rest.left = B->VisibleBounds.right;
+      if (LeftFirst < 0) LeftFirst = V;
+      LeftLast = V;
+    } else {
+      B->Bounds = TRect{Rest.right - BW, Rest.top, Rest.right, Rest.bottom};
+      B->VisibleBounds = B->Bounds;
+      B->VisibleBounds.left = std::max<int>(B->VisibleBounds.left, Rest.left);
+      Rest.right = B->VisibleBounds.left;
+      if (RightFirst < 0) RightFirst = V;
+      RightLast = V;
+    }
+  }
+  if (LeftFirst >= 0) ViewInfo->ButtonsInfo[LeftFirst]->LeftEdge = true, ViewInfo->ButtonsInfo[LeftLast]->RightEdge = true;
+  if (RightFirst >= 0) ViewInfo->ButtonsInfo[RightFirst]->RightEdge = true, ViewInfo->ButtonsInfo[RightLast]->LeftEdge = true;
+  int Capture = GetCaptureButtonIndex();
+  bool LeftHeld = Shift.Contains(ssLeft);
+  bool AnyHeld = LeftHeld || Shift.Contains(ssRight) || Shift.Contains(ssMiddle);
+  for (size_t V = 0; V < ViewInfo->ButtonsInfo.size(); ++V) {
+    TuxEditButtonViewInfo* B = ViewInfo->ButtonsInfo[V];
+    int Prev = V < PrevStates.size() ? PrevStates[V] : 1;
+    TuxEditButton* Btn = Buttons->GetItem(B->ButtonIndex);
+    if (!Enabled || !Btn->Enabled()) {
+      B->State = 0;
+      continue;
+    }
+    bool Forced = IsButtonPressed(ViewInfo, int(V));
+    bool Under = !IsDesigning && PtIn(B->VisibleBounds, P);
+    if (!Forced && !Under) {
+      B->State = 1;
+      continue;
+    }
+    TShiftState OnlyLeft = TShiftState() << ssLeft, LeftDouble = TShiftState() << ssLeft << ssDouble;
+    if (Forced)
+      B->State = 2;
+    else if (Button == 0 && LeftHeld && Prev == 1 && Capture == int(V) && CanPressButton(ViewInfo, int(V)))
+      B->State = 2;
+    else if ((Shift == OnlyLeft || Shift == LeftDouble) &&
+             ((Button == 1 && CanPressButton(ViewInfo, int(V))) || PrevPressed == int(V)))
+      B->State = 2;
+    else if (Prev == 2 && LeftHeld)
+      B->State = 2;
+    else
+      B->State = AnyHeld ? 1 : 3;
+    if (B->State == 2) ViewInfo->PressedButton = int(V);
+    if (B->State == 3) ViewInfo->HotButton = int(V);
+  }
+}
+
+void TuxCustomEditViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button,
+                                      TShiftState Shift, TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) {
+  TShiftState S;
+  for (TShiftStateItem I : {ssLeft, ssRight, ssMiddle, ssDouble})
+    if (Shift.Contains(I)) S << I;
+  auto StateAndStyle = [&] {
+    unsigned St = GetButtonState(Bounds, P, S, IsMouseEvent);
+    ViewInfo->EditState = St;
+    ViewInfo->StateFlags = St;
+    ViewInfo->HotTrackState =
+        (IsDesigning || !Style->GetHotTrack() || IsInplace) ? 0 : ((St & (uxcsFocused | uxcsHot)) ? 2 : 1);
+    if (Edit) Style = Edit->GetActiveEditStyle();
+    ViewInfo->BorderStyle = GetBorderStyle();
+  };
+  int Prev = uxGetContainerBorderWidth(ViewInfo->BorderStyle);
+  StateAndStyle();
+  if (!IsInplace && uxGetContainerBorderWidth(ViewInfo->BorderStyle) < Prev) StateAndStyle();
+  ViewInfo->Bounds = Bounds;
+  ViewInfo->Enabled = Enabled;
+  ViewInfo->Focused = Focused;
+  ViewInfo->Inplace = IsInplace;
+  ViewInfo->Edit = Edit;
+  ViewInfo->Edges = Style->GetEdges();
+  ViewInfo->Font = Style->GetVisibleFont();
+  ViewInfo->ShowShadow = !IsInplace && HasShadow();
+  ViewInfo->Themed = false;
+  TRect W;
+  GetBorderWidths(W);
+  ViewInfo->BorderRect =
+      TRect{Bounds.left + W.left, Bounds.top + W.top, Bounds.right - W.right, Bounds.bottom - W.bottom};
+  ViewInfo->ContentRect = ViewInfo->BorderRect;
+  ViewInfo->BorderWidth = uxGetContainerBorderWidth(ViewInfo->BorderStyle);
+  if (!IsInplace) ViewInfo->BorderColor = GetBorderColor(ViewInfo->EditState);
+  ViewInfo->TextColor = TextColor != clDefault ? TextColor : Style->GetTextColor();
+  ViewInfo->SetBackgroundColor(BackgroundColor != clDefault ? BackgroundColor : Style->GetColor());
+  CalculateButtons(Canvas, Bounds, P, Button, S, ViewInfo, IsMouseEvent);
+  TRect E;
+  GetClientExtent(ViewInfo, E);
+  ViewInfo->ClientRect = TRect{Bounds.left + E.left, Bounds.top + E.top, Bounds.right - E.right, Bounds.bottom - E.bottom};
+  ViewInfo->InnerEditRect = ViewInfo->ClientRect;
+  TuxEditPopupBorderStyle PB = Style->GetPopupBorderStyle();
+  if (PB == epbsDefault) {
+    if (IsInplace) {
+      static const TuxEditPopupBorderStyle ByKind[] = {epbsFlat, epbsFrame3D, epbsSingle, epbsSingle};
+      PB = ByKind[Style->GetLookAndFeel()->Kind()];
+    } else {
+      static const TuxEditPopupBorderStyle ByBorder[] = {epbsFlat,   epbsSingle, epbsSingle, epbsFlat,
+                                                         epbsSingle, epbsSingle, epbsSingle};
+      PB = ByBorder[ViewInfo->BorderStyle];
+    }
+  }
+  ViewInfo->PopupBorderStyle = PB;
+}
+
+TSize TuxCustomEditViewData::CalcEditSize(TuxCanvas* Canvas, const Variant& Value,
+                                          const TuxEditSizeProperties& SizeProperties) {
+  TuxCustomEditViewInfo VI;
+  Calculate(Canvas, TRect{0, 0, INT_MAX / 2, INT_MAX / 2}, TPoint{-1, -1}, 0, TShiftState(), &VI, false);
+  TRect E;
+  GetClientExtent(&VI, E);
+  TSize Content;
+  if (Properties->ButtonsViewStyle() != 0) {
+    TRect O;
+    GetEditContentOffsets(IsInplace, O);
+    Canvas->SetFont(Style->GetVisibleFont());
+    Content = TSize{0, O.top + O.bottom + Canvas->TextHeight("Zg")};
+  } else {
+    Content = InternalGetEditContentSize(Canvas, Value, SizeProperties);
+  }
+  int ButtonsW = 0;
+  for (TuxEditButtonViewInfo* B : VI.ButtonsInfo) ButtonsW += B->Width;
+  TRect W;
+  GetBorderWidths(W);
+  return TSize{W.left + W.right + ButtonsW + Content.cx, W.top + W.bottom + Content.cy};
+}
