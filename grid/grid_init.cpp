@@ -1,15 +1,35 @@
 #include "grid/grid_init.h"
 
+#include "grid/uxgrid.h"
+#include "platform/classes/classes.h"
+#include "platform/controls/forms.h"
+
 namespace {
 bool initialised = false;
+
+void InitGridCursors() {
+  crGridHorzSize = crUxHorzSize;
+  crGridVertSize = crUxVertSize;
+  crGridRemove = crUxRemove;
+  crGridNoDrop = crUxNoDrop;
+  crGridDrag = crUxDrag;
+  crGridMultiDrag = crUxMultiDrag;
+  crGridSelectRow = crUxGridSelectRow;
+  if (Screen)
+    if (HCURSOR H = LoadCursorA(nullptr, "UX_GRIDSELECTROWCURSOR")) Screen->SetCursors(crUxGridSelectRow, H);
 }
+}  // namespace
 
 void InitGrid() {
   if (initialised) return;
   initialised = true;
+  InitGridCursors();
+  uxGridCreateRegistries();
+  RegisterClasses({TuxGridLevel::StaticClass(), TuxGridControl::StaticClass()});
 }
 
 void FinalizeGrid() {
   if (!initialised) return;
   initialised = false;
+  uxGridFreeRegistries();
 }

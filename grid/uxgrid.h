@@ -1,0 +1,985 @@
+// The grid core: the host window of grid views (TuxGridControl) with its
+// level tree and change queue, the levels, the custom grid view with its
+// handler objects (controller, painter, view data, view information, cache),
+// the view's option objects and styles, its site window and the shared hit
+// tests. Concrete views (tables) derive from the classes here.
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "data/uxdata.h"
+#include "framework/uxclasses.h"
+#include "framework/uxcontrols.h"
+#include "framework/uxgraphics.h"
+#include "framework/uxstyles.h"
+#include "framework/uxtimers.h"
+#include "framework/uxwinutils.h"
+
+class TuxGridControl;
+class TuxGridLevel;
+class TuxCustomGridView;
+class TuxCustomGridController;
+class TuxCustomGridPainter;
+class TuxCustomGridViewData;
+class TuxCustomGridViewInfo;
+class TuxCustomGridViewInfoCache;
+class TuxGridSite;
+class TuxCustomGridRecord;
+class TuxCustomGridOptions;
+class TuxCustomGridBackgroundBitmaps;
+class TuxCustomGridOptionsBehavior;
+class TuxCustomGridOptionsData;
+class TuxCustomGridOptionsSelection;
+class TuxCustomGridOptionsView;
+class TuxCustomGridViewStyles;
+class TuxGridListenerLink;
+class TuxNavigatorControlNotifier;
+class TuxCustomGridHitTest;
+
+// ---- cursors ----
+
+// The grid's cursors; set by the grid's start-up before any grid exists.
+extern TCursor crGridHorzSize, crGridVertSize, crGridRemove, crGridNoDrop, crGridDrag, crGridMultiDrag,
+    crGridSelectRow;
+constexpr TCursor crUxGridSelectRow = 4007;
+
+// ---- changes ----
+
+// One pending visual update of a grid; whoever runs or drops it frees it.
+class TuxCustomGridChange : public TObject {
+  PV_CLASS(TuxCustomGridChange, TObject)
+ public:
+  TuxGridControl* Control = nullptr;  // set just before the change runs
+  // False: the change runs with the grid's update lock released.
+  virtual bool CanRunLocked() { return true; }
+  virtual void Execute() = 0;
+  // True when running Other makes this change unnecessary.
+  virtual bool IsCoveredBy(TuxCustomGridChange*) { return false; }
+  virtual bool CanDropDuplicate() { return true; }
+  virtual bool SameAs(TuxCustomGridChange* Other) { return Other->ClassType() == ClassType(); }
+  // False: the change always runs at once, even under the lock.
+  virtual bool CanPostpone() { return true; }
+};
+
+class TuxCustomGridViewChange : public TuxCustomGridChange {
+  PV_CLASS(TuxCustomGridViewChange, TuxCustomGridChange)
+ public:
+  explicit TuxCustomGridViewChange(TuxCustomGridView* AGridView) : GridView(AGridView) {}
+  TuxCustomGridView* GridView;  // nil: the whole grid
+  bool SameAs(TuxCustomGridChange* Other) override;
+};
+
+class TuxGridLayoutChange : public TuxCustomGridViewChange {
+  PV_CLASS(TuxGridLayoutChange, TuxCustomGridViewChange)
+ public:
+  using TuxCustomGridViewChange::TuxCustomGridViewChange;
+  void Execute() override;
+  bool IsCoveredBy(TuxCustomGridChange* Other) override;
+};
+
+class TuxGridSizeChange : public TuxCustomGridViewChange {
+  PV_CLASS(TuxGridSizeChange, TuxCustomGridViewChange)
+ public:
+  TuxGridSizeChange(TuxCustomGridView* AGridView, bool AKeepMasterCache = false, bool AOwnViewOnly = false);
+  bool KeepMasterCache;
+  bool OwnViewOnly;
+  void Execute() override;
+  bool IsCoveredBy(TuxCustomGridChange* Other) override;
+  bool SameAs(TuxCustomGridChange* Other) override;
+};
+
+class TuxGridViewChange : public TuxCustomGridViewChange {
+  PV_CLASS(TuxGridViewChange, TuxCustomGridViewChange)
+ public:
+  explicit TuxGridViewChange(TuxCustomGridView* AGridView) : TuxCustomGridViewChange(AGridView) {}
+  TuxGridViewChange(TuxCustomGridView* AGridView, const TRect& Bounds)
+      : TuxCustomGridViewChange(AGridView), UpdateBounds(Bounds) {}
+  // The region is copied; the change frees its copy.
+  TuxGridViewChange(TuxCustomGridView* AGridView, TuxRegion* Region);
+  ~TuxGridViewChange() override;
+  TRect UpdateBounds{};
+  TuxRegion* UpdateRegion = nullptr;
+  void Execute() override;
+  bool IsCoveredBy(TuxCustomGridChange* Other) override;
+  bool SameAs(TuxCustomGridChange* Other) override;
+};
+
+// A data change of a view: always runs at once and covers the view's size changes.
+class TuxGridDataChange : public TuxCustomGridViewChange {
+  PV_CLASS(TuxGridDataChange, TuxCustomGridViewChange)
+ public:
+  using TuxCustomGridViewChange::TuxCustomGridViewChange;
+  void Execute() override;
+  bool CanPostpone() override { return false; }
+};
+
+// ---- drag-open ----
+
+class TuxCustomGridDragOpenInfo : public TObject {
+  PV_CLASS(TuxCustomGridDragOpenInfo, TObject)
+ public:
+  virtual bool SameAs(TuxCustomGridDragOpenInfo* Other) { return Other->ClassType() == ClassType(); }
+  virtual void Run() = 0;
+};
+
+class TuxGridDragOpenInfoTab : public TuxCustomGridDragOpenInfo {
+  PV_CLASS(TuxGridDragOpenInfoTab, TuxCustomGridDragOpenInfo)
+ public:
+  explicit TuxGridDragOpenInfoTab(TuxGridLevel* ALevel) : Level(ALevel) {}
+  TuxGridLevel* Level;
+  bool SameAs(TuxCustomGridDragOpenInfo* Other) override;
+  void Run() override;
+};
+
+// ---- notifications ----
+
+enum TuxGridNotificationKind : Byte {
+  gnkFocusedRecordChanged = 1,
+  gnkRecordCountChanged = 2,
+  gnkContextMenu = 3,
+  gnkCustomization = 4,
+  gnkKeyDown = 5
+};
+
+// A listener registered with a grid control.
+class TuxCustomGridNotification : public TObject {
+  PV_CLASS(TuxCustomGridNotification, TObject)
+ public:
+  // The kinds handled, a set of 0..7 as bits.
+  virtual Byte NotificationKinds() = 0;
+  virtual void Notify(Byte Kind, TObject* Data, bool& Handled) = 0;
+};
+
+// Data of a key-down notification: the key message, consumed by setting its result.
+class TuxGridKeyNotificationData : public TObject {
+  PV_CLASS(TuxGridKeyNotificationData, TObject)
+ public:
+  explicit TuxGridKeyNotificationData(TWMKey* AMessage) : Message(AMessage) {}
+  TWMKey* Message;
+};
+// Data of a context-menu notification.
+class TuxGridContextMenuNotificationData : public TObject {
+  PV_CLASS(TuxGridContextMenuNotificationData, TObject)
+ public:
+  explicit TuxGridContextMenuNotificationData(bool AFromKeyboard) : FromKeyboard(AFromKeyboard) {}
+  bool FromKeyboard;
+};
+
+// ---- the grid control ----
+
+class TuxGridControl : public TuxControl {
+  PV_CLASS(TuxGridControl, TuxControl)
+ public:
+  explicit TuxGridControl(TComponent* AOwner);
+  ~TuxGridControl() override;
+  void BeforeDestruction() override;
+
+  TuxGridLevel* RootLevel() const { return FRootLevel; }
+  TuxGridLevel* Levels() const { return FRootLevel; }
+  TuxGridLevel* ActiveLevel() const { return FActiveLevel; }
+  TuxCustomGridView* FocusedView() const { return FFocusedView; }
+  TuxCustomGridView* ActiveView() const;
+
+  // -- update lock and change queue --
+  void BeginUpdate() { ++FUpdateLockCount; }
+  void EndUpdate();
+  void CancelUpdate();
+  bool IsUpdateLocked() const { return FUpdateLockCount != 0; }
+  int UpdateLockCount() const { return FUpdateLockCount; }
+  void AddChange(TuxCustomGridChange* Change);
+  void RunChange(TuxCustomGridChange* Change);
+  void RemoveViewChanges(TuxCustomGridView* View);
+  int ChangeCount() const { return static_cast<int>(FChanges.size()); }
+
+  // -- levels and focus --
+  void SetActiveLevel(TuxGridLevel* Level);
+  void SetFocusedView(TuxCustomGridView* View);
+  void CheckFocusedView();
+  void FocusChanged(bool Focused);
+  bool HasFocus() const { return FHasFocus; }
+  void FocusNextControl(bool GoForward);
+
+  // -- notifications --
+  void RegisterNotification(TuxCustomGridNotification* Notification);
+  void UnregisterNotification(TuxCustomGridNotification* Notification);
+  bool SendNotification(Byte Kind, TObject* Data);
+  // The navigators' notifier (made by the navigator buttons) and the call that
+  // refreshes the navigators attached to it.
+  TuxNavigatorControlNotifier* NavigatorNotifier = nullptr;
+  std::function<void(TuxNavigatorControlNotifier*)> OnRefreshNavigators;
+  void RefreshNavigators();
+
+  // -- drag-open --
+  int DragOpenDelay() const { return FDragOpenDelay; }
+  void SetDragOpenDelay(int Value) { FDragOpenDelay = Value; }
+  // Takes ownership of Info.
+  void StartDragOpen(TuxCustomGridDragOpenInfo* Info);
+  void StopDragOpen();
+  TuxCustomGridDragOpenInfo* DragOpenInfo() const { return FDragOpenInfo; }
+  TuxTimer* DragOpenTimer() const { return FDragOpenTimer; }
+
+  bool TreatAsFocused() const { return FTreatAsFocused; }
+  void SetTreatAsFocused(bool Value) { FTreatAsFocused = Value; }
+  bool SitesTabStop() const { return FSitesTabStop; }
+  void SetSitesTabStop(bool Value) { FSitesTabStop = Value; }
+
+  // -- virtual operations the services call --
+  virtual void SizeChanged();
+  virtual void LevelsChanged();
+  virtual void ActiveLevelChanged(TuxGridLevel*) {}
+  virtual void ViewLayoutChanged(TuxCustomGridView*) {}
+  virtual void FocusedViewChanged(TuxCustomGridView*, TuxCustomGridView*) {}
+  // The grid's own frame (the tab area of the top levels).
+  virtual void RecalculateOwnViewInfo() {}
+
+  // The grid takes the active view's site bounds from its client area.
+  virtual TRect GetViewBounds() { return ClientRect(); }
+  // What the grid's controller hears when the focus of the grid changed.
+  virtual void ControllerFocusChanged() {}
+
+ protected:
+  void Paint() override;
+  void Resize() override;
+
+ private:
+  void ProcessChanges();
+  void DragOpenTimerHandler(TObject* Sender);
+  TuxGridLevel* FRootLevel = nullptr;  // owned
+  TuxGridLevel* FActiveLevel = nullptr;
+  TuxCustomGridView* FFocusedView = nullptr;
+  std::vector<TuxCustomGridChange*> FChanges;  // owned, in arrival order
+  std::vector<std::vector<TuxCustomGridChange*>*> FBatches;  // batches being run, innermost last
+  std::vector<TuxCustomGridNotification*> FNotifications;
+  int FUpdateLockCount = 0;
+  bool FHasFocus = false;
+  bool FTreatAsFocused = false;
+  bool FSitesTabStop = true;
+  int FDragOpenDelay = 500;
+  TuxCustomGridDragOpenInfo* FDragOpenInfo = nullptr;  // owned
+  TuxTimer* FDragOpenTimer = nullptr;                 // owned
+};
+
+// ---- levels ----
+
+enum TuxGridDetailTabsPosition { dtpNone, dtpLeft, dtpTop };
+PV_ENUM_NAMES(TuxGridDetailTabsPosition, "dtpNone dtpLeft dtpTop")
+
+class TuxGridLevelOptions : public TPersistent {
+  PV_CLASS(TuxGridLevelOptions, TPersistent)
+ public:
+  using OwnerType = TuxGridLevel;
+  explicit TuxGridLevelOptions(TuxGridLevel* ALevel) : FLevel(ALevel) {}
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() const override;
+  TColor DetailFrameColor() const { return FDetailFrameColor; }
+  void SetDetailFrameColor(TColor Value);
+  int DetailFrameWidth() const { return FDetailFrameWidth; }
+  void SetDetailFrameWidth(int Value);
+  TuxGridDetailTabsPosition DetailTabsPosition() const { return FDetailTabsPosition; }
+  void SetDetailTabsPosition(TuxGridDetailTabsPosition Value);
+
+ private:
+  TuxGridLevel* FLevel;
+  TColor FDetailFrameColor = clDefault;
+  int FDetailFrameWidth = 1;
+  TuxGridDetailTabsPosition FDetailTabsPosition = dtpNone;
+};
+
+using TuxGridLevelGetGridViewEvent =
+    TEvent<void(TuxGridLevel* Sender, TuxCustomGridRecord* AMasterRecord, TuxCustomGridView*& AGridView)>;
+
+class TuxGridLevelStyles : public TuxStyles {
+  PV_CLASS(TuxGridLevelStyles, TuxStyles)
+ public:
+  enum { Tab = 0, TabsBackground = 1 };
+  using TuxStyles::TuxStyles;
+  TuxGridLevel* Level() const;
+  void GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) override;
+
+ protected:
+  void Changed(int Index) override;
+};
+
+class TuxGridLevel : public TuxComponent {
+  PV_CLASS(TuxGridLevel, TuxComponent)
+ public:
+  explicit TuxGridLevel(TComponent* AOwner);
+  ~TuxGridLevel() override;
+
+  // published
+  AnsiString Caption() const { return FCaption; }
+  void SetCaption(const AnsiString& Value);
+  TuxCustomGridView* GridView() const { return FGridView; }
+  void SetGridView(TuxCustomGridView* Value);
+  int MaxDetailHeight() const { return FMaxDetailHeight; }
+  void SetMaxDetailHeight(int Value);
+  TuxGridLevelOptions* Options() const { return FOptions; }
+  TuxGridLevelStyles* Styles() const { return FStyles; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  TuxGridLevelGetGridViewEvent OnGetGridView;
+
+  TuxGridControl* Control() const { return FControl; }
+  TuxGridLevel* Parent() const { return FParent; }
+  TuxCustomDataRelation* DataRelation() const { return FDataRelation; }
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TuxGridLevel* Items(int Index) const { return FItems.at(Index); }
+  int VisibleCount() const { return static_cast<int>(FVisibleItems.size()); }
+  TuxGridLevel* VisibleItems(int Index) const { return FVisibleItems.at(Index); }
+  int Index() const;
+  int VisibleIndex() const;
+  bool HasVisibleItems() const { return !FVisibleItems.empty(); }
+  bool IsRoot() const;
+  bool IsTop() const;
+  bool IsActive() const;
+  bool IsVisibleInTree() const;
+  bool IsShown() const;
+  void SetActive(bool Value);
+
+  // Takes ownership of Child.
+  void AddItem(TuxGridLevel* Child);
+  void RemoveItem(TuxGridLevel* Child);
+  void SetItemIndex(TuxGridLevel* Child, int NewIndex);
+  void DestroyItems();
+  // A new child level, owned by the level's owner.
+  TuxGridLevel* Add();
+
+  // streaming
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
+
+  virtual TuxCustomGridView* CreateDetailView(TuxCustomDataRelation* Relation, int MasterRecordIndex);
+  virtual void Changed(bool LevelsOnly);
+  virtual void CheckHeight(int& Height);
+  virtual AnsiString GetDisplayCaption();
+  virtual void VisibleChildChanged(TuxGridLevel* Child);
+
+  // Internal: the root level of a grid control.
+  void SetControlOfRoot(TuxGridControl* AControl) { FControl = AControl; }
+  void GridViewDestroying(TuxCustomGridView* View);
+
+ private:
+  void RebuildVisibleItems();
+  void AddDataRelation(TuxGridLevel* Child);
+  void RemoveDataRelation(TuxGridLevel* Child);
+  void SetDetailMode(bool AVisible, bool AIsPattern);
+  AnsiString FCaption;
+  TuxCustomGridView* FGridView = nullptr;
+  int FMaxDetailHeight = 0;
+  TuxGridLevelOptions* FOptions = nullptr;
+  TuxGridLevelStyles* FStyles = nullptr;
+  bool FVisible = true;
+  TuxGridControl* FControl = nullptr;
+  TuxGridLevel* FParent = nullptr;
+  std::vector<TuxGridLevel*> FItems;  // owned
+  std::vector<TuxGridLevel*> FVisibleItems;
+  TuxCustomDataRelation* FDataRelation = nullptr;
+};
+
+// ---- the view ----
+
+enum TuxGridViewChangeKind { vcProperty, vcLayout, vcSize };
+
+using TuxGridViewGetStoredPropertiesEvent = TEvent<void(TuxCustomGridView* Sender, TStrings* AProperties)>;
+using TuxGridViewGetStoredPropertyValueEvent =
+    TEvent<void(TuxCustomGridView* Sender, const AnsiString& AName, Variant& AValue)>;
+using TuxGridViewSetStoredPropertyValueEvent =
+    TEvent<void(TuxCustomGridView* Sender, const AnsiString& AName, const Variant& AValue)>;
+
+class TuxCustomGridView : public TuxControlChildComponent {
+  PV_CLASS(TuxCustomGridView, TuxControlChildComponent)
+ public:
+  explicit TuxCustomGridView(TComponent* AOwner);
+  // A detail clone for Control: owned by the control's owner, transient.
+  TuxCustomGridView(TuxGridControl* AControl, bool AssignOwner);
+  ~TuxCustomGridView() override;
+  void BeforeDestruction() override;
+  bool IsDestroying() const override;
+
+  TuxGridControl* GridControl() const;
+  TuxCustomDataController* DataController() const { return FDataController; }
+  TuxCustomGridController* Controller() const { return FController; }
+  TuxCustomGridPainter* Painter() const { return FPainter; }
+  TuxCustomGridViewData* ViewData() const { return FViewData; }
+  TuxCustomGridViewInfo* ViewInfo() const { return FViewInfo; }
+  TuxCustomGridViewInfoCache* ViewInfoCache() const { return FViewInfoCache; }
+  TuxCustomGridBackgroundBitmaps* BackgroundBitmaps() const { return FBackgroundBitmaps; }
+  TuxCustomGridOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior; }
+  TuxCustomGridOptionsData* OptionsData() const { return FOptionsData; }
+  TuxCustomGridOptionsSelection* OptionsSelection() const { return FOptionsSelection; }
+  TuxCustomGridOptionsView* OptionsView() const { return FOptionsView; }
+  TuxCustomGridViewStyles* Styles() const { return FStyles; }
+  std::vector<TuxCustomGridOptions*>& OptionsList() { return FOptionsList; }
+  TuxGridLevel* Level() const { return FLevel; }
+  TuxGridControl* StorageControl() const { return FStorageControl; }
+  TuxCustomGridView* PatternGridView() const { return FPatternGridView; }
+  int CloneCount() const { return static_cast<int>(FClones.size()); }
+  TuxCustomGridView* Clones(int Index) const { return FClones.at(Index); }
+  void AddClone(TuxCustomGridView* Clone);
+  void RemoveClone(TuxCustomGridView* Clone);
+
+  // -- handler shortcuts --
+  bool IsDetail() const;
+  bool IsPattern() const;
+  bool IsMaster() const;
+  TuxCustomGridView* MasterGridView() const;
+  int MasterRecordIndex() const;
+  TuxCustomGridView* PatternOrSelf() { return FPatternGridView ? FPatternGridView : this; }
+  bool IsDetailOf(TuxCustomGridView* View) const;
+  bool IsClone(TuxCustomGridView* View) const;
+  TuxGridSite* Site() const;
+  TuxLookAndFeelPainterClass LookAndFeelPainter() const;
+  bool IsFocused() const;
+  void SetFocused(bool Value);
+
+  // -- update lock --
+  void BeginUpdate();
+  void EndUpdate();
+  void CancelUpdate();
+  bool IsUpdateLocked() const { return FUpdateLockCount > 0; }
+
+  // -- change posting --
+  // Takes ownership of Change; False when it was refused (and freed).
+  bool PostChange(TuxCustomGridChange* Change);
+  void LayoutChanged(bool OwnOnly = true);
+  void SizeChanged(bool OwnViewOnly = false, bool KeepMasterCache = false);
+  void ViewChanged();
+  void ViewChanged(const TRect& R);
+  void Changed(TuxGridViewChangeKind ChangeKind);
+
+  // -- synchronization of clones --
+  bool Synchronization() const;
+  void SetSynchronization(bool Value);
+  bool IsSynchronizationActive() const;
+  void Synchronize(bool CanPostpone);
+  void SynchronizeWith(TuxCustomGridView* Source);
+  void CheckSynchronizationAssign();
+  bool SynchronizationNeeded() const { return FSynchronizationNeeded; }
+  bool SynchronizationAssignNeeded() const { return FSynchronizationAssignNeeded; }
+
+  // -- listener links --
+  TuxGridListenerLink* AddListenerLink();
+  void RemoveListenerLink(TuxGridListenerLink* Link);
+
+  // -- stored settings --
+  AnsiString StoringName;
+  int StoredVersion = 0;
+  TuxGridViewGetStoredPropertiesEvent OnGetStoredProperties;
+  TuxGridViewGetStoredPropertyValueEvent OnGetStoredPropertyValue;
+  TuxGridViewSetStoredPropertyValueEvent OnSetStoredPropertyValue;
+  TNotifyEvent OnCustomization;
+  virtual AnsiString GetObjectName();
+  virtual bool GetStoredProperties(TStrings* AProperties);
+  virtual void GetStoredPropertyValue(const AnsiString& AName, Variant& AValue);
+  virtual void SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue);
+
+  void Assign(TPersistent* Source) override;
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void SetControl(TuxControl* Value) override;
+
+  // -- virtual operations --
+  virtual bool CanFocus();
+  virtual bool IsSiteTabStop();
+  virtual void DetailDataChanged(TuxCustomGridView*) {}
+  virtual void DetailVisibleChanged(TuxGridLevel*, int, int) {}
+  virtual void DoChanged(TuxGridViewChangeKind ChangeKind);
+  virtual bool IsShowable();
+  virtual bool IsVisibleEx(bool LevelVisible);
+  virtual bool IsControlFocused();
+  virtual bool LayoutAffectsSize() { return false; }
+  virtual bool IsVisible();
+  virtual void UpdateAfterLoad() {}
+  virtual bool IsDetailVisible(TuxCustomGridView*) { return false; }
+  virtual void FocusChanged(bool Focused);
+  virtual void AfterLoaded() { SizeChanged(false, false); }
+  virtual void SetLevel(TuxGridLevel* Value);
+  virtual void UpdateFocusability(bool Focusable);
+  virtual void DataChanged(TuxUpdateControlInfo* Info);
+  virtual void LayoutOrSizeChanged(bool OwnViewOnly, bool KeepMasterCache);
+  virtual void DoCustomization();
+  virtual void AssignPattern(TuxCustomGridView* Source);
+  // Runs a queued data change: the table views take the new record count here.
+  virtual void ControllerRecordCountChanged() {}
+
+ protected:
+  void InitChildComponent() override;
+  virtual void CreateHandlers();
+  virtual void DestroyHandlers();
+  virtual void InitDataController();
+  virtual void CreateOptions();
+  virtual void DestroyOptions();
+  virtual void BeforeAssign(TuxCustomGridView* Source);
+  virtual void AssignViewProperties(TuxCustomGridView* Source);
+  virtual void AfterAssign(TuxCustomGridView* Source);
+  virtual TClass GetControllerClass();
+  // The grid data controller of the concrete view (an unbound controller answers its items).
+  virtual TClass GetDataControllerClass() = 0;
+  virtual TClass GetPainterClass();
+  virtual TClass GetViewDataClass() = 0;
+  virtual TClass GetViewInfoCacheClass() { return nullptr; }
+  virtual TClass GetViewInfoClass() = 0;
+  virtual TClass GetBackgroundBitmapsClass();
+  virtual TClass GetOptionsBehaviorClass();
+  virtual TClass GetOptionsDataClass();
+  virtual TClass GetOptionsSelectionClass();
+  virtual TClass GetOptionsViewClass();
+  virtual TClass GetStylesClass();
+
+ private:
+  friend class TuxGridLevel;
+  void DataControllerUpdate(TuxUpdateControlInfo* Info) { DataChanged(Info); }
+  TuxCustomDataController* FDataController = nullptr;
+  TuxCustomGridController* FController = nullptr;
+  TuxCustomGridPainter* FPainter = nullptr;
+  TuxCustomGridViewData* FViewData = nullptr;
+  TuxCustomGridViewInfo* FViewInfo = nullptr;
+  TuxCustomGridViewInfoCache* FViewInfoCache = nullptr;
+  TuxCustomGridBackgroundBitmaps* FBackgroundBitmaps = nullptr;
+  TuxCustomGridOptionsBehavior* FOptionsBehavior = nullptr;
+  TuxCustomGridOptionsData* FOptionsData = nullptr;
+  TuxCustomGridOptionsSelection* FOptionsSelection = nullptr;
+  TuxCustomGridOptionsView* FOptionsView = nullptr;
+  TuxCustomGridViewStyles* FStyles = nullptr;
+  std::vector<TuxCustomGridOptions*> FOptionsList;
+  TuxGridControl* FStorageControl = nullptr;
+  TuxGridLevel* FLevel = nullptr;
+  TuxCustomGridView* FPatternGridView = nullptr;
+  std::vector<TuxCustomGridView*> FClones;
+  std::vector<TuxGridListenerLink*> FListenerLinks;
+  int FUpdateLockCount = 0;
+  bool FSynchronization = true;
+  bool FSynchronizing = false;
+  bool FAssigningPattern = false;
+  bool FSynchronizationNeeded = false;
+  bool FSynchronizationAssignNeeded = false;
+};
+
+// A reference to a view that is cleared when the view dies.
+class TuxGridListenerLink : public TObject {
+  PV_CLASS(TuxGridListenerLink, TObject)
+ public:
+  explicit TuxGridListenerLink(TuxCustomGridView* AGridView) : GridView(AGridView) {}
+  ~TuxGridListenerLink() override;
+  TuxCustomGridView* GridView;
+};
+
+// The registry of view classes; sorted, "DB..." descriptions after the others.
+class TuxGridRegisteredViews : public TuxRegisteredClasses {
+ public:
+  TuxGridRegisteredViews() : TuxRegisteredClasses(true) { SetSorted(true); }
+  int CompareItems(int Index1, int Index2) const override;
+};
+// Exists between the grid's start-up and shut-down.
+TuxGridRegisteredViews* uxGridRegisteredViews();
+
+// ---- handlers ----
+
+class TuxGridViewHandler : public TuxInterfacedPersistent {
+  PV_CLASS(TuxGridViewHandler, TuxInterfacedPersistent)
+ public:
+  using OwnerType = TuxCustomGridView;
+  explicit TuxGridViewHandler(TuxCustomGridView* AGridView) : TuxInterfacedPersistent(AGridView), FGridView(AGridView) {}
+  TuxCustomGridView* GridView() const { return FGridView; }
+  TuxGridControl* Control() const { return FGridView->GridControl(); }
+  TuxCustomGridController* Controller() const { return FGridView->Controller(); }
+  TuxCustomDataController* DataController() const { return FGridView->DataController(); }
+  TuxGridSite* Site() const { return FGridView->Site(); }
+  TuxCustomGridViewData* ViewData() const { return FGridView->ViewData(); }
+  TuxCustomGridViewInfo* ViewInfo() const { return FGridView->ViewInfo(); }
+
+ private:
+  TuxCustomGridView* FGridView;
+};
+
+class TuxCustomGridViewData : public TuxGridViewHandler {
+  PV_CLASS(TuxCustomGridViewData, TuxGridViewHandler)
+ public:
+  using TuxGridViewHandler::TuxGridViewHandler;
+};
+
+// ---- options and styles ----
+
+class TuxCustomGridOptions : public TuxInterfacedPersistent {
+  PV_CLASS(TuxCustomGridOptions, TuxInterfacedPersistent)
+ public:
+  using OwnerType = TuxCustomGridView;
+  explicit TuxCustomGridOptions(TuxCustomGridView* AGridView);
+  ~TuxCustomGridOptions() override;
+  void Assign(TPersistent* Source) override;
+  TuxCustomGridView* GridView() const { return FGridView; }
+  virtual void Changed(TuxGridViewChangeKind ChangeKind);
+  virtual void Notification(TComponent*, TOperation) {}
+
+ private:
+  TuxCustomGridView* FGridView;
+};
+
+class TuxCustomGridBackgroundBitmaps : public TuxCustomGridOptions {
+  PV_CLASS(TuxCustomGridBackgroundBitmaps, TuxCustomGridOptions)
+ public:
+  using TuxCustomGridOptions::TuxCustomGridOptions;
+  ~TuxCustomGridBackgroundBitmaps() override;
+  void Assign(TPersistent* Source) override;
+  // The bitmap at Index; the list grows to Index + 1 and the entry is created empty.
+  TBitmap* GetValue(int Index);
+  void SetValue(int Index, TBitmap* Value);
+  TBitmap* Background() { return GetValue(0); }
+  void SetBackground(TBitmap* Value) { SetValue(0, Value); }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  // The stored entry without creating it (nil until first access).
+  TBitmap* Entry(int Index) const { return Index < Count() ? FItems[Index] : nullptr; }
+  virtual int GetBitmapStyleIndex(int Index) { return Index == 0 ? 0 : -1; }
+  virtual TBitmap* GetDefaultBitmap(int Index);
+  virtual TBitmap* GetBitmap(int Index);
+
+ private:
+  void BitmapChanged(TObject*) { Changed(vcLayout); }
+  std::vector<TBitmap*> FItems;  // owned, entries nil until first access
+};
+
+class TuxCustomGridOptionsBehavior : public TuxCustomGridOptions {
+  PV_CLASS(TuxCustomGridOptionsBehavior, TuxCustomGridOptions)
+ public:
+  using TuxCustomGridOptions::TuxCustomGridOptions;
+  void Assign(TPersistent* Source) override;
+  bool PostponedSynchronization() const;
+  void SetPostponedSynchronization(bool Value) { FPostponedSynchronization = Value; }
+
+ private:
+  bool FPostponedSynchronization = true;
+};
+
+class TuxCustomGridOptionsData : public TuxCustomGridOptions {
+  PV_CLASS(TuxCustomGridOptionsData, TuxCustomGridOptions)
+ public:
+  using TuxCustomGridOptions::TuxCustomGridOptions;
+};
+
+class TuxCustomGridOptionsSelection : public TuxCustomGridOptions {
+  PV_CLASS(TuxCustomGridOptionsSelection, TuxCustomGridOptions)
+ public:
+  using TuxCustomGridOptions::TuxCustomGridOptions;
+};
+
+class TuxCustomGridOptionsView : public TuxCustomGridOptions {
+  PV_CLASS(TuxCustomGridOptionsView, TuxCustomGridOptions)
+ public:
+  using TuxCustomGridOptions::TuxCustomGridOptions;
+  void Assign(TPersistent* Source) override;
+  TScrollStyle ScrollBars() const;
+  void SetScrollBars(TScrollStyle Value);
+};
+
+class TuxCustomGridStyles : public TuxStyles {
+  PV_CLASS(TuxCustomGridStyles, TuxStyles)
+ public:
+  using TuxStyles::TuxStyles;
+  void GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) override;
+  virtual TuxCustomGridView* GetGridView() const;
+  TuxLookAndFeelPainterClass LookAndFeelPainter() const;
+
+ protected:
+  void Changed(int Index) override;
+};
+
+class TuxCustomGridViewStyles : public TuxCustomGridStyles {
+  PV_CLASS(TuxCustomGridViewStyles, TuxCustomGridStyles)
+ public:
+  enum { Background = 0 };
+  using OwnerType = TuxCustomGridView;
+  explicit TuxCustomGridViewStyles(TuxCustomGridView* AView) : TuxCustomGridStyles(AView) {}
+  void GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) override;
+  TuxCustomGridView* GetGridView() const override;
+};
+
+// ---- hit tests ----
+
+class TuxCustomGridHitTest : public TObject {
+  PV_CLASS(TuxCustomGridHitTest, TObject)
+ public:
+  TPoint Pos{};
+  // The cell the hit test refers to, or nil.
+  TObject* ViewInfo = nullptr;
+  virtual int GetHitTestCode() { return -1; }
+  virtual TCursor Cursor() { return crDefault; }
+  virtual TClass DragAndDropObjectClass() { return nullptr; }
+};
+
+class TuxCustomGridViewHitTest : public TuxCustomGridHitTest {
+  PV_CLASS(TuxCustomGridViewHitTest, TuxCustomGridHitTest)
+ public:
+  TuxCustomGridView* GridView = nullptr;
+};
+
+class TuxGridViewNoneHitTest : public TuxCustomGridViewHitTest {
+  PV_CLASS(TuxGridViewNoneHitTest, TuxCustomGridViewHitTest)
+ public:
+  int GetHitTestCode() override { return 0; }
+};
+class TuxGridNavigatorHitTest : public TuxCustomGridViewHitTest {
+  PV_CLASS(TuxGridNavigatorHitTest, TuxCustomGridViewHitTest)
+ public:
+  int GetHitTestCode() override { return 1; }
+};
+class TuxGridCustomizationFormHitTest : public TuxCustomGridViewHitTest {
+  PV_CLASS(TuxGridCustomizationFormHitTest, TuxCustomGridViewHitTest)
+ public:
+  int GetHitTestCode() override { return 2; }
+};
+
+// The shared hit-test instances, one per class, for the whole program.
+class TGridHitTests {
+ public:
+  ~TGridHitTests();
+  // The instance of exactly that class (made on first request), at P.
+  TuxCustomGridHitTest* Instance(TClass Class, const TPoint& P);
+  int Count() const { return static_cast<int>(FItems.size()); }
+
+ private:
+  std::vector<TuxCustomGridHitTest*> FItems;  // owned
+};
+// Exists between the grid's start-up and shut-down.
+TGridHitTests* GridHitTests();
+
+// ---- view information ----
+
+class TuxCustomGridViewInfo : public TuxGridViewHandler {
+  PV_CLASS(TuxCustomGridViewInfo, TuxGridViewHandler)
+ public:
+  explicit TuxCustomGridViewInfo(TuxCustomGridView* AGridView);
+  ~TuxCustomGridViewInfo() override;
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  TuxGridSite* Site() const { return FSite; }
+  // A site freed with its parent window (the grid or a master's site) is forgotten.
+  void SiteDestroyed(TuxGridSite* ASite) {
+    if (FSite == ASite) FSite = nullptr;
+  }
+  TRect ClientBounds() const { return FClientBounds; }
+  bool IsCalculating() const { return FIsCalculating; }
+  bool IsUpdatingSiteVisibility() const { return FIsUpdatingSiteVisibility; }
+  bool IsMeasuring() const { return FIsMeasuring; }
+  bool IsInternal = false;
+  bool CheckCoordinatesEnabled = true;
+  bool RemoveSiteWhenHidden = true;
+  TPoint MousePos{};
+
+  bool IsCalculated() const { return !IsRectEmpty(&(FClientBounds)); }
+  TuxCanvas* Canvas() const;
+  TRect GetCalculationBounds() const;
+  void SetCalculationBounds(const TRect& R) {
+    FCalculationBounds = R;
+    FHasCalculationBounds = true;
+  }
+  bool HasCalculationBounds() const { return FHasCalculationBounds; }
+  TWinControl* GetSiteParent() const;
+  int GetFontHeight(TFont* Font);
+  void Calculate(const TRect& Bounds);
+  void Recalculate();
+  void UpdateVisibility(bool Visible);
+
+  // cell registry
+  void RegisterCell(TObject* Cell) { FCellRegistry.push_back(Cell); }
+  bool IsCellRegistered(TObject* Cell) const;
+  void UnregisterCell(TObject* Cell);
+
+  virtual void CreateViewInfos() {}
+  virtual void DestroyViewInfos(bool) {}
+  virtual void RecreateViewInfos();
+  virtual bool CanRemoveSite();
+  virtual TClass GetSiteClass();
+  virtual void AfterCalculating();
+  virtual void BeforeCalculating();
+  virtual void DoCalculate() {}
+  virtual void GetHeight(int MaxHeight, int& Height, bool& FullyVisible);
+  virtual void GetWidth(int MaxWidth, int& Width);
+  virtual bool CanCheckCoordinates() { return !IsInternalFlag() && CheckCoordinatesEnabled; }
+  virtual TuxCustomGridHitTest* GetAreaHitTest(const TPoint& P);
+  virtual bool CanRecalculateOnResize() { return !FIsCalculating && !FIsUpdatingSiteVisibility; }
+  virtual TBitmap* GetBackgroundBitmap();
+  virtual TColor GetBackgroundColor();
+  virtual bool IsInternalFlag() { return IsInternal; }
+  virtual bool CanUpdateSiteVisibility();
+  virtual void InitHitTest(TuxCustomGridHitTest* HitTest);
+  virtual void UpdateSiteVisibility(bool Visible);
+  virtual TuxCustomGridHitTest* GetHitTest(const TPoint& P);
+  TuxCustomGridHitTest* GetHitTest(int X, int Y) { return GetHitTest(TPoint{X, Y}); }
+
+ private:
+  bool AnyInternal();
+  void TakeMousePos();
+  TuxGridSite* FSite = nullptr;  // owned
+  TRect FClientBounds{};
+  TRect FCalculationBounds{};
+  bool FHasCalculationBounds = false;
+  bool FIsCalculating = false;
+  bool FIsUpdatingSiteVisibility = false;
+  bool FIsMeasuring = false;
+  std::vector<TObject*> FCellRegistry;
+};
+
+class TuxCustomGridViewInfoCache;
+
+class TuxCustomGridViewInfoCacheItem : public TObject {
+  PV_CLASS(TuxCustomGridViewInfoCacheItem, TObject)
+ public:
+  TuxCustomGridViewInfoCacheItem(TuxCustomGridViewInfoCache* AOwner, int AIndex) : Owner(AOwner), Index(AIndex) {}
+  TuxCustomGridViewInfoCache* Owner;
+  int Index;
+  virtual void UnassignValues(bool) {}
+};
+
+class TuxCustomGridViewInfoCache : public TuxGridViewHandler {
+  PV_CLASS(TuxCustomGridViewInfoCache, TuxGridViewHandler)
+ public:
+  using TuxGridViewHandler::TuxGridViewHandler;
+  ~TuxCustomGridViewInfoCache() override { Clear(); }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TuxCustomGridViewInfoCacheItem* Items(int Index) const { return FItems.at(Index); }
+  // Made on first use; an index beyond the list grows it.
+  TuxCustomGridViewInfoCacheItem* ItemsEx(int Index);
+  void Clear();
+  void SetCount(int Value);
+  virtual TuxCustomGridViewInfoCacheItem* CreateItem(int Index) = 0;
+  virtual void UnassignValues(bool KeepMaster);
+
+ private:
+  std::vector<TuxCustomGridViewInfoCacheItem*> FItems;  // owned, entries nil until used
+  bool FUnassigning = false;
+};
+
+// ---- painter ----
+
+class TuxCustomGridPainter : public TuxGridViewHandler {
+  PV_CLASS(TuxCustomGridPainter, TuxGridViewHandler)
+ public:
+  using TuxGridViewHandler::TuxGridViewHandler;
+  ~TuxCustomGridPainter() override;
+  TuxCanvas* Canvas() const;
+  TuxCustomGridViewInfo* PaintViewInfo() const;
+  void Paint(TuxCustomGridViewInfo* AViewInfo, TuxCanvas* ACanvas);
+  void Invalidate();
+  void InvalidateRect(const TRect& R);
+  void InvalidateRegion(TuxRegion* Region);
+  void ExcludeFromBackground(const TRect& R);
+  TuxRegion* BackgroundRegion() const { return FBackgroundRegion; }
+
+  virtual void DrawBackground();
+  virtual void AfterPainting();
+  virtual void BeforePainting();
+  virtual void PaintContent() {}
+  virtual void DrawFocusRect(const TRect& R, bool HideFocusRect);
+
+ private:
+  TuxCanvas* FCanvas = nullptr;
+  TuxCustomGridViewInfo* FViewInfo = nullptr;
+  TuxRegion* FBeforePaintClipRegion = nullptr;
+  TuxRegion* FBackgroundRegion = nullptr;
+};
+
+// ---- controller ----
+
+class TuxCustomGridController : public TuxGridViewHandler {
+  PV_CLASS(TuxCustomGridController, TuxGridViewHandler)
+ public:
+  using TuxGridViewHandler::TuxGridViewHandler;
+  bool Customization() const { return FCustomization; }
+  bool IsDblClick = false;
+  bool IsFocusing = false;
+  int FocusReceivedCount = 0, FocusLostCount = 0;
+
+  virtual void AfterPaint() {}
+  virtual void BeforePaint() {}
+  virtual void BeforeKillFocus() {}
+  virtual bool CanFocusOnClick(int, int) { return true; }
+  virtual bool IsHitTestOfView(TuxCustomGridHitTest* HitTest);
+  virtual void ViewFocused(bool FocusDetail);
+  virtual void DoViewFocused(bool FocusDetail);
+  virtual void ViewLostFocus();
+  virtual void ViewChanged() {}
+  virtual void DetailFocused(TuxCustomGridView*) {}
+  virtual bool MayFocus() { return true; }
+  virtual TCursor GetCursor(int X, int Y);
+  virtual bool IsFocused() { return false; }
+  virtual void FocusReceived() { ++FocusReceivedCount; }
+  virtual void FocusLost() { ++FocusLostCount; }
+  virtual void KeyDown(Word& Key, TShiftState Shift) { ProcessKey(Key, Shift); }
+  virtual void ProcessKey(Word&, TShiftState) {}
+  virtual void KeyPress(char&) {}
+  virtual void KeyUp(Word&, TShiftState) {}
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseMove(TShiftState, int, int) {}
+  virtual void MouseUp(TMouseButton, TShiftState, int, int) {}
+  virtual void DoEnter() {}
+  virtual void DoExit() {}
+  virtual void CustomizationChanged();
+  void SetCustomization(bool Value);
+
+ private:
+  bool FCustomization = false;
+};
+
+// ---- site ----
+
+class TuxGridSite : public TuxControl {
+  PV_CLASS(TuxGridSite, TuxControl)
+ public:
+  using OwnerType = TuxCustomGridViewInfo;
+  explicit TuxGridSite(TuxCustomGridViewInfo* AViewInfo);
+  ~TuxGridSite() override;
+  TuxCustomGridViewInfo* ViewInfo() const { return FViewInfo; }
+  TuxCustomGridView* GridView() const { return FViewInfo->GridView(); }
+  TuxCustomGridController* Controller() const { return GridView()->Controller(); }
+  TuxGridControl* Container() const { return GridView()->GridControl(); }
+  int SiteClientWidth() const { return FClientWidth; }
+  int SiteClientHeight() const { return FClientHeight; }
+  TuxTimer* DeferredResizeTimer() const { return FDeferredResizeTimer; }
+  bool IsParked() const { return Left() == 30000; }
+
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void SetParent(TWinControl* AParent) override;
+  void SetFocus() override;
+  bool IsFocused() override;
+  bool IsDesigning() override;
+  TCursor GetCursor(int X, int Y) override;
+  bool MayFocus() override;
+  bool CanFocusOnClickAt(int X, int Y) override;
+  bool AllowFocusOnClick() override;
+  bool AllowAutoDragAndDropAtPoint(int, int, TShiftState) override { return false; }
+  bool MayProcessUnfocusedMouseDown() override;
+  void BoundsChanged() override;
+  void FocusChanged() override;
+
+ protected:
+  void Paint() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
+  void DoEnter() override;
+  void DoExit() override;
+  void BeforeMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  void DeferredResize(TObject* Sender);
+  void CNKeyDownGrid(TWMKey& M);
+  TuxCustomGridViewInfo* FViewInfo;
+  int FClientWidth = 0, FClientHeight = 0;
+  TuxTimer* FDeferredResizeTimer = nullptr;  // owned
+
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(CN_KEYDOWN, TWMKey, CNKeyDownGrid)
+    PV_MESSAGE_HANDLER(CN_SYSKEYDOWN, TWMKey, CNKeyDownGrid)
+  END_MESSAGE_MAP(TuxControl)
+};
+
+// Start-up and shut-down of the view registry and the shared hit tests.
+void uxGridCreateRegistries();
+void uxGridFreeRegistries();
