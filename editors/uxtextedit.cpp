@@ -8,7 +8,42 @@
 #include "platform/rtl/locale.h"
 #include "platform/rtl/strings.h"
 
-void uxInitTextEditUnit() {}
+void uxInitTextEditUnit() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  using V = TuxTextEditPropertiesValues;
+  RegisterProps<V>([](TPropBuilder<V>& p) {
+    p.Prop("DisplayFormat", &V::DisplayFormat, &V::SetDisplayFormat).Stored([](TObject* O) {
+      return static_cast<V*>(O)->IsDisplayFormatStored();
+    });
+    p.Prop("EditFormat", &V::EditFormat, &V::SetEditFormat).Stored([](TObject* O) {
+      return static_cast<V*>(O)->IsEditFormatStored();
+    });
+    p.Prop("MaxLength", &V::MaxLength, &V::SetMaxLength).Default(false);
+    p.Prop("MaxValue", &V::MaxValue, &V::SetMaxValue).Stored([](TObject* O) {
+      return static_cast<V*>(O)->IsMaxValueStored();
+    });
+    p.Prop("MinValue", &V::MinValue, &V::SetMinValue).Stored([](TObject* O) {
+      return static_cast<V*>(O)->IsMinValueStored();
+    });
+  });
+  using P = TuxTextEditProperties;
+  RegisterProps<P>([](TPropBuilder<P>& p) {
+    p.Prop("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
+    p.Prop("BeepOnError", &P::BeepOnError, &P::SetBeepOnError).Default(false);
+    p.Prop("EchoMode", &P::EchoMode, &P::SetEchoMode).Default(eemNormal);
+    p.Prop("HideSelection", &P::HideSelection, &P::SetHideSelection).Default(true);
+    p.Prop("ImeName", &P::ImeName, &P::SetImeName);
+    p.Prop("IncrementalSearch", &P::IncrementalSearch, &P::SetIncrementalSearch).Default(true);
+    p.Prop("LookupItemsSorted", &P::LookupItemsSorted, &P::SetLookupItemsSorted).Default(false);
+    p.Prop("MaxLength", &P::MaxLength, &P::SetMaxLength).Stored([](TObject* O) {
+      return static_cast<P*>(O)->IsMaxLengthStored();
+    });
+    p.Prop("OEMConvert", &P::OEMConvert, &P::SetOEMConvert).Default(false);
+    p.Prop("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(false);
+  });
+}
 void uxDoneTextEditUnit() {}
 
 // ---- assigned values ----

@@ -4,6 +4,7 @@
 
 #include "editors/editors_init.h"
 #include "editors/uxtextedit.h"
+#include "platform/classes/typinfo.h"
 #include "platform/rtl/locale.h"
 
 namespace {
@@ -234,4 +235,18 @@ TEST(ThousandSeparators, InsertSplitRemove) {
   EXPECT_FALSE(uxIsValidNumberText("\xD6\xD0"));
 }
 
+}  // namespace
+
+namespace {
+TEST_F(TextEditPropertiesTest, AssignedValuesStoredOnlyWhereTheOwnerPublishesThem) {
+  auto P = Make();
+  EXPECT_TRUE(IsPublishedProp(P.get(), "MaxLength"));
+  EXPECT_FALSE(IsPublishedProp(P.get(), "MaxValue"));  // only numeric editors publish it
+  EXPECT_FALSE(IsStoredProp(P.get(), "MaxLength"));
+  P->SetMaxLength(8);
+  EXPECT_TRUE(IsStoredProp(P.get(), "MaxLength"));
+  P->SetMinValue(0);
+  EXPECT_TRUE(P->AssignedValues()->MinValue());
+  EXPECT_FALSE(IsStoredProp(P->AssignedValues(), "MinValue"));
+}
 }  // namespace
