@@ -17,7 +17,8 @@ void uxInitEditStyles() {
 
 void uxDoneEditStyles() {
   if (!DefaultEditStyleController) return;
-  DefaultContainerStyleController = nullptr;
+  // A controller put in its place since (tests) belongs to whoever put it there.
+  if (DefaultContainerStyleController == DefaultEditStyleController) DefaultContainerStyleController = nullptr;
   DefaultEditStyleController->Free();
   DefaultEditStyleController = nullptr;
 }
