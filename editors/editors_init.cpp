@@ -7,6 +7,7 @@
 #include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxformats.h"
+#include "editors/uxtextedit.h"
 
 namespace {
 bool initialised = false;
@@ -22,11 +23,13 @@ void InitEditors() {
   uxInitEditRepository();
   uxInitFilterValueHelpers();
   uxInitButtons();
+  uxInitTextEditUnit();
 }
 
 void FinalizeEditors() {
   if (!initialised) return;
   initialised = false;
+  uxDoneTextEditUnit();
   uxDoneFilterValueHelpers();
   uxDoneEditRepository();
   uxDoneEditUnit();
