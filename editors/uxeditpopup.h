@@ -4,11 +4,10 @@
 // close button), and resized by the user with a rubber band drawn on the
 // screen.
 #pragma once
+#include "editors/uxeditstyle.h"
 #include "editors/uxpopupwindow.h"
 #include "framework/uxlookandfeel.h"
 
-enum TuxEditPopupBorderStyle { epbsDefault, epbsSingle, epbsFrame3D, epbsFlat };
-PV_ENUM_NAMES(TuxEditPopupBorderStyle, "epbsDefault epbsSingle epbsFrame3D epbsFlat")
 enum TuxSizeGripCorner { sgcTopLeft = 0, sgcTopRight = 1, sgcBottomLeft = 2, sgcBottomRight = 3 };
 // Why a pop-up closed.
 enum TuxPopupCloseReason { pcrOther, pcrTab, pcrToggleKey, pcrCancel, pcrAccept };

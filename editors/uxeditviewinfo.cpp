@@ -71,7 +71,7 @@ bool TuxCustomEditViewInfo::IsAnyButtonPressed() const {
 
 bool TuxCustomEditViewInfo::IsPointOnButton(const TPoint& P) const {
   for (TuxEditButtonViewInfo* B : ButtonsInfo)
-    if (PtIn(B->VisibleBounds, P)) return true;
+    if (PtInRect(&B->VisibleBounds, P)) return true;
   return false;
 }
 
@@ -284,7 +284,7 @@ unsigned TuxCustomEditViewData::GetButtonState(const TRect& Bounds, const TPoint
     GetBorderWidths(W);
     HotArea = TRect{Bounds.left + W.left, Bounds.top + W.top, Bounds.right - W.right, Bounds.bottom - W.bottom};
   }
-  if (PtIn(HotArea, P) && (Shift.Empty() || (Edit && Edit->MouseCapture()))) S |= uxcsHot;
+  if (PtInRect(&HotArea, P) && (Shift.Empty() || (Edit && Edit->MouseCapture()))) S |= uxcsHot;
   return S;
 }
 
@@ -389,7 +389,7 @@ void TuxCustomEditViewData::CalculateButtons(TuxCanvas* Canvas, const TRect& Bou
       continue;
     }
     bool Forced = IsButtonPressed(ViewInfo, int(V));
-    bool Under = !IsDesigning && PtIn(B->VisibleBounds, P);
+    bool Under = !IsDesigning && PtInRect(&B->VisibleBounds, P);
     if (!Forced && !Under) {
       B->State = 1;
       continue;

@@ -1,15 +1,21 @@
 #include "editors/uxfiltervaluehelpers.h"
 
+#include "data/uxdataconsts.h"
+
 namespace {
 TuxFilterEditsController* Controller = nullptr;
 
 const char* const OperatorTexts[] = {
-    "equals", "does not equal", "is less than", "is less than or equal to", "is greater than",
-    "is greater than or equal to", "like", "not like", "is blank", "is not blank", "between", "not between", "in",
-    "not in", "is yesterday", "is today", "is tomorrow", "is last 7 days", "is last week", "is last 14 days",
-    "is last two weeks", "is last 30 days", "is last month", "is last year", "is past", "is this week",
-    "is this month", "is this year", "is next 7 days", "is next week", "is next 14 days", "is next two weeks",
-    "is next 30 days", "is next month", "is next year", "is future"};
+    uxSFilterOperatorEqual, uxSFilterOperatorNotEqual, uxSFilterOperatorLess, uxSFilterOperatorLessEqual,
+    uxSFilterOperatorGreater, uxSFilterOperatorGreaterEqual, uxSFilterOperatorLike, uxSFilterOperatorNotLike,
+    uxSFilterOperatorIsNull, uxSFilterOperatorIsNotNull, uxSFilterOperatorBetween, uxSFilterOperatorNotBetween,
+    uxSFilterOperatorInList, uxSFilterOperatorNotInList, uxSFilterOperatorYesterday, uxSFilterOperatorToday,
+    uxSFilterOperatorTomorrow, uxSFilterOperatorLast7Days, uxSFilterOperatorLastWeek, uxSFilterOperatorLast14Days,
+    uxSFilterOperatorLastTwoWeeks, uxSFilterOperatorLast30Days, uxSFilterOperatorLastMonth,
+    uxSFilterOperatorLastYear, uxSFilterOperatorInPast, uxSFilterOperatorThisWeek, uxSFilterOperatorThisMonth,
+    uxSFilterOperatorThisYear, uxSFilterOperatorNext7Days, uxSFilterOperatorNextWeek, uxSFilterOperatorNext14Days,
+    uxSFilterOperatorNextTwoWeeks, uxSFilterOperatorNext30Days, uxSFilterOperatorNextMonth,
+    uxSFilterOperatorNextYear, uxSFilterOperatorInFuture};
 static_assert(sizeof(OperatorTexts) / sizeof(OperatorTexts[0]) == 36);
 }  // namespace
 
@@ -135,7 +141,9 @@ TuxFilterConditionKind uxGetFilterOperatorKind(TuxFilterBuilderOperator Op) {
   return fckEqual;
 }
 
-TuxFilterBuilderOperator uxGetFilterControlOperator(TuxFilterConditionKind Kind, bool IsNullValue) {
+TuxFilterBuilderOperator uxGetFilterControlOperator(Byte Kind, bool IsNullValue) {
+  if (Kind == uxFilterNullOperatorKind) return fboBlanks;
+  if (Kind == uxFilterNotNullOperatorKind) return fboNonBlanks;
   int Op = fboNone;
   if (Kind <= fckNotLike)
     Op = fboEqual + (Kind - fckEqual);

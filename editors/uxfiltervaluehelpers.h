@@ -16,8 +16,10 @@ using TuxFilterBuilderOperator = int;
 constexpr TuxFilterBuilderOperator fboNone = 0, fboEqual = 1, fboNotEqual = 2, fboLess = 3, fboLessEqual = 4,
                                    fboGreater = 5, fboGreaterEqual = 6, fboLike = 7, fboNotLike = 8,
                                    fboBlanks = 9, fboNonBlanks = 10, fboBetween = 11, fboNotBetween = 12,
-                                   fboInList = 13, fboNotInList = 14, fboYesterday = 15, fboFuture = 36;
-using TuxFilterBuilderOperators = std::bitset<37>;
+                                   fboInList = 13, fboNotInList = 14, fboYesterday = 15, fboToday = 16,
+                                   fboFuture = 36;
+inline constexpr int uxFilterBuilderOperatorCount = 37;
+using TuxFilterBuilderOperators = std::bitset<uxFilterBuilderOperatorCount>;
 
 // Helpers act through their operations only: one shared instance per kind.
 class TuxCustomFilterEditHelper {
@@ -65,7 +67,8 @@ TuxCustomEdit* GetFilterEdit(TuxFilterEditHelperClass HelperClass, TuxCustomEdit
                              TuxInplaceEditList* InplaceEditList = nullptr);
 
 TuxFilterConditionKind uxGetFilterOperatorKind(TuxFilterBuilderOperator Operator);
-TuxFilterBuilderOperator uxGetFilterControlOperator(TuxFilterConditionKind Kind, bool IsNullValue);
+// Also takes the criteria's own null kinds (is blank, is not blank).
+TuxFilterBuilderOperator uxGetFilterControlOperator(Byte Kind, bool IsNullValue);
 void uxGetFilterControlOperatorText(TuxFilterBuilderOperator Operator, AnsiString& Text);
 // Raises EuxFilterControlError "Invalid value" for a value the helper refuses.
 void uxFilterControlValidateValue(TuxCustomEdit* Edit, Variant& Value, TuxFilterBuilderOperator Operator,

@@ -10,18 +10,6 @@
 
 namespace {
 
-const char* const kOperatorTexts[uxFilterBuilderOperatorCount] = {
-    "", uxSFilterOperatorEqual, uxSFilterOperatorNotEqual, uxSFilterOperatorLess, uxSFilterOperatorLessEqual,
-    uxSFilterOperatorGreater, uxSFilterOperatorGreaterEqual, uxSFilterOperatorLike, uxSFilterOperatorNotLike,
-    uxSFilterOperatorIsNull, uxSFilterOperatorIsNotNull, uxSFilterOperatorBetween, uxSFilterOperatorNotBetween,
-    uxSFilterOperatorInList, uxSFilterOperatorNotInList, uxSFilterOperatorYesterday, uxSFilterOperatorToday,
-    uxSFilterOperatorTomorrow, uxSFilterOperatorLast7Days, uxSFilterOperatorLastWeek, uxSFilterOperatorLast14Days,
-    uxSFilterOperatorLastTwoWeeks, uxSFilterOperatorLast30Days, uxSFilterOperatorLastMonth,
-    uxSFilterOperatorLastYear, uxSFilterOperatorInPast, uxSFilterOperatorThisWeek, uxSFilterOperatorThisMonth,
-    uxSFilterOperatorThisYear, uxSFilterOperatorNext7Days, uxSFilterOperatorNextWeek, uxSFilterOperatorNext14Days,
-    uxSFilterOperatorNextTwoWeeks, uxSFilterOperatorNext30Days, uxSFilterOperatorNextMonth,
-    uxSFilterOperatorNextYear, uxSFilterOperatorInFuture};
-
 const char* const kBoolOperatorTexts[4] = {"AND", "OR", "NOT AND", "NOT OR"};
 
 const char* const kRootCaption = "<root>";
@@ -50,6 +38,20 @@ void FillChecker(TuxCanvas* Canvas, const TRect& R, TColor Back) {
     for (int X = R.left; X < R.right; ++X) Canvas->SetPixel(X, Y, (X % 2 == Y % 2) ? Light : Dark);
 }
 
+// Operators First .. Last.
+TuxFilterBuilderOperators OperatorRange(int First, int Last) {
+  TuxFilterBuilderOperators R;
+  for (int Op = First; Op <= Last; ++Op) R.set(Op);
+  return R;
+}
+
+// The lowest operator of a set, fboNone when it is empty.
+TuxFilterBuilderOperator LowestOperator(const TuxFilterBuilderOperators& Ops) {
+  for (int Op = 0; Op < uxFilterBuilderOperatorCount; ++Op)
+    if (Ops.test(Op)) return Op;
+  return fboNone;
+}
+
 bool InRect(const TRect& R, const TPoint& P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
 bool EmptyRect(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 void Inflate(TRect& R, int DX, int DY) {
@@ -69,43 +71,6 @@ int TextWidthIn(TuxCanvas* Canvas, TFont* Font, const AnsiString& Text) {
 // ---------------------------------------------------------------------------
 // Operators
 
-void uxFilterControlError(const AnsiString& Message) { throw EuxFilterControlError(uxTranslateString(Message)); }
-
-TuxFilterBuilderOperators TuxFilterBuilderOperators::Range(int First, int Last) {
-  TuxFilterBuilderOperators R;
-  for (int Op = First; Op <= Last; ++Op) R.Include(Op);
-  return R;
-}
-
-int TuxFilterBuilderOperators::Lowest() const {
-  for (int Op = 0; Op < uxFilterBuilderOperatorCount; ++Op)
-    if (FBits.test(Op)) return Op;
-  return -1;
-}
-
-Byte uxGetFilterOperatorKind(TuxFilterBuilderOperator Op) {
-  if (Op >= fboEqual && Op <= fboNotLike) return Byte(Op - 1);
-  if (Op == fboBlanks) return fckEqual;
-  if (Op == fboNonBlanks) return fckNotEqual;
-  if (Op >= fboBetween && Op <= fboInFuture) return Byte(Op - 3);
-  return fckEqual;
-}
-
-TuxFilterBuilderOperator uxGetFilterControlOperator(int Kind, bool IsNull) {
-  if (IsNull && Kind == fckEqual) return fboBlanks;
-  if (IsNull && Kind == fckNotEqual) return fboNonBlanks;
-  if (Kind >= fckEqual && Kind <= fckNotLike) return Kind + 1;
-  if (Kind >= fckBetween && Kind <= fckInFuture) return Kind + 3;
-  if (Kind == uxFilterNullOperatorKind) return fboBlanks;
-  if (Kind == uxFilterNotNullOperatorKind) return fboNonBlanks;
-  return fboNone;
-}
-
-AnsiString uxGetFilterControlOperatorText(TuxFilterBuilderOperator Op) {
-  if (Op <= fboNone || Op >= uxFilterBuilderOperatorCount) return "";
-  return uxTranslateString(kOperatorTexts[Op]);
-}
-
 bool uxFilterOperatorHasValues(TuxFilterBuilderOperator Op) {
   return !(Op == fboBlanks || Op == fboNonBlanks || Op >= fboYesterday);
 }
@@ -116,7 +81,7 @@ AnsiString uxGetFilterControlBoolOperatorText(int Kind) {
 }
 
 void uxFilterControlInit() {
-  for (int Op = 0; Op < uxFilterBuilderOperatorCount; ++Op) gOperatorTexts[Op] = uxGetFilterControlOperatorText(Op);
+  for (int Op = 0; Op < uxFilterBuilderOperatorCount; ++Op) uxGetFilterControlOperatorText(Op, gOperatorTexts[Op]);
   for (int K = 0; K < 4; ++K) gBoolOperatorTexts[K] = uxGetFilterControlBoolOperatorText(K);
 }
 
@@ -377,7 +342,7 @@ TuxConditionViewInfo::TuxConditionViewInfo(TuxCustomFilterControl* AControl, Tux
         FItemIndex = I;
         break;
       }
-  if (!AControl->HasItems() || FItemIndex < 0) uxFilterControlError(kCantBuild);
+  if (!AControl->HasItems() || FItemIndex < 0) uxFilterControlError(uxTranslateString(kCantBuild));
   ItemText = Link->GetCaption(FItemIndex);
   FOperator = uxGetFilterControlOperator(ACriteriaItem->OperatorKind(), ACriteriaItem->IsNullValue(ACriteriaItem->Value()));
   OperatorText = gOperatorTexts[FOperator];
@@ -415,7 +380,7 @@ void TuxConditionViewInfo::InitializeEditor() {
   FValueType = Valid ? Link->GetValueType(FItemIndex) : nullptr;
   // The operators of a plain text value editor; editors with their own filter
   // helper offer more (the date ranges of a date editor).
-  TuxFilterBuilderOperators Ops = TuxFilterBuilderOperators::Range(fboEqual, fboNotInList);
+  TuxFilterBuilderOperators Ops = OperatorRange(fboEqual, fboNotInList);
   Control()->ValidateOperators(Ops);
   FSupportedOperators = Ops;
 }
@@ -441,10 +406,10 @@ void TuxConditionViewInfo::SetItemIndex(int Index) {
   FItemLink = Link->GetItemLink(Index);
   ItemText = Link->GetCaption(Index);
   InitializeEditor();
-  if (FSupportedOperators.Contains(fboLike))
+  if (FSupportedOperators.test(fboLike))
     FOperator = fboLike;
-  else if (!FSupportedOperators.Empty())
-    FOperator = FSupportedOperators.Lowest();
+  else if (FSupportedOperators.any())
+    FOperator = LowestOperator(FSupportedOperators);
   OperatorText = gOperatorTexts[FOperator];
   InitValues();
 }
@@ -858,7 +823,7 @@ void TuxCustomFilterControl::CheckRows() {
     }
     if (Part != fcpNone) {
       SetFocusedHit(C, Part, ValueIndex);
-      uxFilterControlError(Message);
+      uxFilterControlError(uxTranslateString(Message));
     }
   }
 }
@@ -962,14 +927,14 @@ void TuxCustomFilterControl::FillOperators(TStrings* Strings) {
   ValidateOperators(Ops);
   C->SetSupportedOperators(Ops);
   for (int Op = 0; Op < uxFilterBuilderOperatorCount; ++Op)
-    if (Ops.Contains(Op))
+    if (Ops.test(Op))
       Strings->AddObject(gOperatorTexts[Op], reinterpret_cast<TObject*>(static_cast<std::intptr_t>(Op)));
 }
 
 void TuxCustomFilterControl::ValidateOperators(TuxFilterBuilderOperators& Operators) {
   if (!FCriteria->SupportedLike()) {
-    Operators.Exclude(fboLike);
-    Operators.Exclude(fboNotLike);
+    Operators.reset(fboLike);
+    Operators.reset(fboNotLike);
   }
 }
 

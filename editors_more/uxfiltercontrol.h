@@ -12,6 +12,7 @@
 
 #include "data/uxdatastorage.h"
 #include "data/uxfilter.h"
+#include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxformats.h"
 #include "framework/uxcontrols.h"
 #include "platform/rtl/exceptions.h"
@@ -21,52 +22,9 @@ class TuxCustomFilterControl;
 class TuxGroupViewInfo;
 class TuxConditionViewInfo;
 
-PV_DECLARE_EXCEPTION(EuxFilterControlError, Exception)
+// The builder's operator codes and sets, the operator kinds and texts and the
+// control's error come with the filter-value edit helpers.
 
-// Raises EuxFilterControlError with Message (translated).
-[[noreturn]] void uxFilterControlError(const AnsiString& Message);
-
-// ---------------------------------------------------------------------------
-// Builder operators: 0 none, 1 equals .. 8 not like, 9 is blank, 10 is not
-// blank, 11 between, 12 not between, 13 in, 14 not in, 15 .. 36 the date ranges.
-
-using TuxFilterBuilderOperator = int;
-inline constexpr int uxFilterBuilderOperatorCount = 37;
-enum : int {
-  fboNone, fboEqual, fboNotEqual, fboLess, fboLessEqual, fboGreater, fboGreaterEqual, fboLike, fboNotLike,
-  fboBlanks, fboNonBlanks, fboBetween, fboNotBetween, fboInList, fboNotInList, fboYesterday, fboToday,
-  fboInFuture = 36
-};
-
-class TuxFilterBuilderOperators {
- public:
-  TuxFilterBuilderOperators() = default;
-  // Operators First .. Last.
-  static TuxFilterBuilderOperators Range(int First, int Last);
-  bool Contains(int Op) const { return Op >= 0 && Op < uxFilterBuilderOperatorCount && FBits.test(Op); }
-  void Include(int Op) {
-    if (Op >= 0 && Op < uxFilterBuilderOperatorCount) FBits.set(Op);
-  }
-  void Exclude(int Op) {
-    if (Op >= 0 && Op < uxFilterBuilderOperatorCount) FBits.reset(Op);
-  }
-  bool Empty() const { return FBits.none(); }
-  // The lowest operator in the set, -1 when empty.
-  int Lowest() const;
-  bool operator==(const TuxFilterBuilderOperators&) const = default;
-
- private:
-  std::bitset<uxFilterBuilderOperatorCount> FBits;
-};
-
-// The criteria condition kind of a builder operator (9 and 10 give equal and
-// not equal, with a Null value).
-Byte uxGetFilterOperatorKind(TuxFilterBuilderOperator Op);
-// The builder operator of a condition kind; IsNull turns equal and not equal
-// into "is blank" and "is not blank".
-TuxFilterBuilderOperator uxGetFilterControlOperator(int Kind, bool IsNull);
-// The display text of a builder operator, translated; "" for 0.
-AnsiString uxGetFilterControlOperatorText(TuxFilterBuilderOperator Op);
 // Whether a condition with this operator shows values (0 counts as having them).
 bool uxFilterOperatorHasValues(TuxFilterBuilderOperator Op);
 // "AND", "OR", "NOT AND", "NOT OR", translated.
