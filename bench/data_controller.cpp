@@ -487,6 +487,29 @@ void BM_Load_SQLite(benchmark::State& state) {
   SQLiteBench(state, {sql.c_str()});
 }
 
+// The table data set reads every column of a row; these two show the load
+// from a query of the controller's six columns and the raw read of every column.
+void BM_LoadSixColumns_DatasetQuery(benchmark::State& state) {
+  BenchFile();
+  for (auto _ : state) {
+    NodeTable t;
+    TADOQuery q(nullptr);
+    q.SetConnection(&t.Conn);
+    q.SQL()->SetText(kSelectColumns);
+    t.Source.SetDataSet(&q);
+    q.Open();
+    DBNodeController* c = NewDBController(&t.Source);
+    benchmark::DoNotOptimize(c->GetRowCount());
+    state.PauseTiming();
+    c->Free();
+    t.Source.SetDataSet(nullptr);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_LoadAllColumns_SQLite(benchmark::State& state) { SQLiteBench(state, {"SELECT * FROM nodes ORDER BY rowid"}); }
+
 void BM_SortInt_Dataset(benchmark::State& state) { SortBench(state, LoadedDataset(), cParent, uxDefaultDataControllerOptions); }
 
 void BM_SortInt_SQLite(benchmark::State& state) { SQLiteBench(state, {"SELECT tid FROM nodes ORDER BY tparent, tid"}); }
@@ -539,6 +562,8 @@ BENCHMARK(BM_FilterEqual_Std)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load_Dataset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reload_Dataset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSixColumns_DatasetQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllColumns_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortInt_Dataset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortInt_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortText_Dataset)->Unit(benchmark::kMillisecond);
