@@ -4,12 +4,8 @@
 
 // ---- TuxCustomGridCellViewInfo ----
 
-void TuxCustomGridCellViewInfo::BeforeDestruction() {
-  IsDestroying = true;
-  TObject::BeforeDestruction();
-}
-
-TuxCustomGridCellViewInfo::~TuxCustomGridCellViewInfo() {
+// Runs while the overrides still answer (the control comes from them).
+void TuxCustomGridCellViewInfo::ReleaseForDestruction() {
   IsDestroying = true;
   if (HitTest && HitTest->ViewInfo == this) HitTest->ViewInfo = nullptr;
   HitTest = nullptr;
@@ -18,6 +14,13 @@ TuxCustomGridCellViewInfo::~TuxCustomGridCellViewInfo() {
   FState = gcsNone;
   EndMouseTracking(this);
 }
+
+void TuxCustomGridCellViewInfo::BeforeDestruction() {
+  ReleaseForDestruction();
+  TObject::BeforeDestruction();
+}
+
+TuxCustomGridCellViewInfo::~TuxCustomGridCellViewInfo() { ReleaseForDestruction(); }
 
 TRect TuxCustomGridCellViewInfo::ContentBounds() {
   if (IsRectEmpty(&FContentBounds)) GetContentBounds(FContentBounds);
@@ -388,7 +391,7 @@ TuxCustomGridViewCellViewInfo::TuxCustomGridViewCellViewInfo(TuxCustomGridViewIn
 }
 
 TuxCustomGridViewCellViewInfo::~TuxCustomGridViewCellViewInfo() {
-  IsDestroying = true;
+  ReleaseForDestruction();
   FGridViewInfo->UnregisterCell(this);
 }
 

@@ -146,6 +146,10 @@ class TuxCustomGridCellViewInfo : public TObject, public IuxMouseCaptureObject, 
   // Canvas nil: the cell's own canvas.
   virtual void Paint(TuxCanvas* Canvas = nullptr);
 
+ protected:
+  // Unlinks the hit test, releases the capture and ends the mouse tracking.
+  void ReleaseForDestruction();
+
  private:
   TuxGridCellState FState = gcsNone;
   TRect FContentBounds{}, FTextAreaBounds{};
