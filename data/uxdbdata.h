@@ -433,6 +433,9 @@ class TuxDBDataController : public TuxCustomDataController {
   int GetDataSetFocusedRecordIndex() override;
   void Loaded() override;
   void RefreshSourceData() override;
+  // The base first; when it declines, the data link's.
+  bool ExecuteAction(TObject* Action) override;
+  bool UpdateAction(TObject* Action) override;
   void LoadStorage() override;
   void RestructData() override;
   bool IsExternalLocked() const override;
@@ -496,6 +499,20 @@ class TuxDBDataController : public TuxCustomDataController {
   void DoDetailFirstCall(bool& Reopened);
   TuxDBProviderDetailFilterAdapter* GetDetailFilterAdapter();
   bool GetDetailHasChildrenOf(int RecordIndex, int RelationIndex);
+  // The detail data set was moved from elsewhere: the masters above follow it
+  // (each located on the key the record below carries), the master record's
+  // detail is expanded on this relation, and its detail controller returned;
+  // nullptr when the masters could not follow. Without a master or key field
+  // names the controller is its own result.
+  TuxCustomDataController* MasterFollowsDetail();
+  // Runs MasterFollowsDetail after the detail pattern's data set scrolled,
+  // unless something else holds the data set or moves it on purpose.
+  void DetailDataSetScrolled();
+  // Every detail controller on this relation path re-binds its fields, the
+  // given one excepted: the shared data set recreated them.
+  void RebindDetailFields(TuxCustomDataController* Except);
+  // Some record other than RecordIndex has a detail expanded or a detail controller.
+  bool HasDetailsBesides(int RecordIndex);
   TuxDBDataDetailHasChildrenEvent OnDetailHasChildren;
 
   // ---- grid-mode selection ----
@@ -543,6 +560,7 @@ class TuxDBDataController : public TuxCustomDataController {
   bool FMasterDetailKeyFieldsValid = false;
   bool FResettingCurrent = false;
   bool FCheckingCurrentQuery = false;
+  bool FUpdatingDataSetPos = false;
 };
 
 // ---------------------------------------------------------------------------

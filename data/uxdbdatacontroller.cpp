@@ -10,6 +10,7 @@
 #include "data/uxdbdata.h"
 #include "data/uxvariants.h"
 #include "framework/uxclasses.h"
+#include "platform/controls/actnlist.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -305,6 +306,18 @@ void TuxDBDataController::SetDataSource(TDataSource* Value) {
 
 void TuxDBDataController::RefreshSourceData() {
   if (TDataSet* ds = GetDataSet()) ds->Refresh();
+}
+
+bool TuxDBDataController::ExecuteAction(TObject* Action) {
+  if (TuxCustomDataController::ExecuteAction(Action)) return true;
+  auto* action = dynamic_cast<TBasicAction*>(Action);
+  return action && DBProvider()->DataLink()->ExecuteAction(action);
+}
+
+bool TuxDBDataController::UpdateAction(TObject* Action) {
+  if (TuxCustomDataController::UpdateAction(Action)) return true;
+  auto* action = dynamic_cast<TBasicAction*>(Action);
+  return action && DBProvider()->DataLink()->UpdateAction(action);
 }
 
 void TuxDBDataController::Loaded() {

@@ -240,8 +240,28 @@ void TuxDBDataController::DoDetailFirstCall(bool& Reopened) {
 void TuxDBDataController::DetailFirst() {
   bool reopened = false;
   DoDetailFirstCall(reopened);
-  if (reopened) DBProvider()->SavePos();
+  TuxDBDataProvider* p = DBProvider();
+  if (reopened) p->SavePos();
   SetDataSetCurrent(true);
+  // A reopen with default fields made new fields: the controllers that share
+  // the data set along this relation rebind theirs. The loading controller
+  // rebinds its own after First, unless it is checking its query.
+  if (p->FieldsRecreated()) RebindDetailFields(FCheckingCurrentQuery ? nullptr : this);
+}
+
+void TuxDBDataController::RebindDetailFields(TuxCustomDataController* Except) {
+  TuxCustomDataRelation* relation = GetMasterRelation();
+  if (!relation) return;
+  TuxCustomDataController* pattern = relation->DetailDataController();
+  if (pattern && pattern != Except) pattern->UpdateFields();
+  struct Rebinder {
+    TuxCustomDataController* Except;
+    void Visit(TuxCustomDataController* C) {
+      if (C != Except) C->UpdateFields();
+    }
+  } rebinder{Except};
+  GetTopMasterDataController()->ForEachDetailController(
+      relation, TEvent<void(TuxCustomDataController*)>(&rebinder, &Rebinder::Visit));
 }
 
 bool TuxDBDataController::IsDetailEOF() {
@@ -362,4 +382,83 @@ bool TuxDBDataController::GetDetailHasChildrenOf(int RecordIndex, int RelationIn
   has = ds->Locate(names, values, TLocateOptions{});
   pattern->AfterLocate();
   return has;
+}
+
+// ---------------------------------------------------------------------------
+// Grid mode: details under buffer positions
+
+bool TuxDBDataController::HasDetailsBesides(int RecordIndex) {
+  if (!Relations()) return false;
+  for (int r = 0; r < GetRecordCount(); ++r) {
+    if (r == RecordIndex) continue;
+    TuxDetailObject* detail = Relations()->FindDetailObject(r);
+    if (!detail) continue;
+    if (detail->Expanded) return true;
+    for (int i = 0; i < detail->InfoCount(); ++i)
+      if (detail->LinkObject(i)) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// The master follows a detail data set moved from elsewhere
+
+void TuxDBDataController::DetailDataSetScrolled() {
+  if (!IsPattern() || !IsDetailMode() || FUpdatingDataSetPos || FInCheckBrowseMode || IsLoading()) return;
+  TuxDBDataProvider* p = DBProvider();
+  if (p->ActiveChanging() || !p->IsSyncMode()) return;
+  // A clone positioning the shared data set for its own records moves it on purpose.
+  for (TuxDBDataProvider* s : p->SiblingProviders())
+  FUpdatingDataSetPos = true;
+  TuxFinally clear([this] { FUpdatingDataSetPos = false; });
+  MasterFollowsDetail();
+}
+
+TuxCustomDataController* TuxDBDataController::MasterFollowsDetail() {
+  auto* relation = dynamic_cast<TuxDBDataRelation*>(GetMasterRelation());
+  auto* master = relation ? dynamic_cast<TuxDBDataController*>(relation->GetMasterDataController()) : nullptr;
+  if (!master || !HasMasterDetailKeyFields()) return this;
+  if (!DBProvider()->IsSyncMode()) return nullptr;
+  for (TuxCustomDataController* up = master; up; up = up->GetMasterDataController()) {
+    auto* db = dynamic_cast<TuxDBDataController*>(up);
+    if (!db || !db->DBProvider()->IsSyncMode() || !db->LocatesByKey() || db->DBProvider()->IsEditing()) return nullptr;
+  }
+  if (master->DetailUnderCreation() || master->InDetailCreation()) return nullptr;
+  TDataSet* ds = GetDataSet();
+  TDataSet* mds = master->GetDataSet();
+  if (!ds || !mds || !ds->Active() || !mds->Active() || ds->IsEmpty()) return nullptr;
+  const bool wasUpdating = master->FUpdatingDataSetPos;
+  master->FUpdatingDataSetPos = true;
+  TuxFinally clear([master, wasUpdating] { master->FUpdatingDataSetPos = wasUpdating; });
+  const AnsiString& masterNames = MasterKeyFieldNames();
+  const Variant values = ds->FieldValues(DetailKeyFieldNames());
+  if (uxVarEquals(values, mds->FieldValues(masterNames))) {
+    // The master is showing the details of its newly focused record itself.
+    if (master->FSyncingDetails) return nullptr;
+  } else {
+    TuxDBDataProvider* mp = master->DBProvider();
+    {
+      mp->BeginLocate();
+      TuxFinally end([mp] { mp->EndLocate(); });
+      mds->Locate(masterNames, values, TLocateOptions{});
+    }
+    // The master's focus follows its data set now that it is no longer locating.
+    mp->DataScrolled(0);
+  }
+  if (!uxVarEquals(values, mds->FieldValues(masterNames))) return nullptr;
+  TuxCustomDataController* owner = master->MasterFollowsDetail();
+  if (!owner) return nullptr;
+  const int record = owner->GetFocusedRecordIndex();
+  if (record < 0) return nullptr;
+  const int relationIndex = relation->GetIndex();
+  owner->ChangeDetailExpanding(record, true);
+  const int active = owner->GetDetailActiveRelationIndex(record);
+  bool showsKey = false;
+  if (active >= 0 && active != relationIndex && owner->IsDetailDataControllerExist(record, active))
+    if (auto* shown = dynamic_cast<TuxDBDataController*>(owner->GetDetailController(record, active)))
+      showsKey = shown->GetDataSet() == ds && uxVarEquals(shown->MasterDetailKeyValues(), values);
+  if (!showsKey) owner->ChangeDetailActiveRelationIndex(record, relationIndex);
+  TuxCustomDataController* detail = owner->GetDetailController(record, relationIndex);
+  AfterLocate();
+  return detail;
 }

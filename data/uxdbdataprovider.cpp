@@ -1022,6 +1022,7 @@ void TuxDBDataProvider::LinkDataSetChanged() {
       c->CheckStoredFocus(-1);
       if (IsInserting() && !FInserting) StartControllerInsert();
     }
+    if (c->HasDetailsBesides(c->GetFocusedRecordIndex())) c->CollapseDetails();
     return;
   }
   if (!InEditState(ds)) {
@@ -1030,6 +1031,8 @@ void TuxDBDataProvider::LinkDataSetChanged() {
       DataScrolled(0);
     } else {
       DataChanged(dcDataChanged, -1, -1);
+      // A locate elsewhere reaches a detail pattern as a change, not a scroll.
+      if (c->IsPattern()) c->DetailDataSetScrolled();
     }
     ForgetUpdatingRecord();
   } else if (ds->State() == dsInsert && !FInserting && (!c->IsDetailMode() || c->IsDataSetCurrent()) &&
@@ -1083,6 +1086,9 @@ void TuxDBDataProvider::DataScrolled(int Distance) {
     {
       TuxInfoUpdateLock lock(FController);
       if (Distance != 0) c->DoGridModeFocus();
+      // The buffer moved under the record indexes: a detail would now hang
+      // under another record.
+      if (Distance != 0 && c->HasDetailsBesides(-1)) c->CollapseDetails();
     }
     TuxCustomDataProvider::DataScrolled(Distance);
     if (FController->LocateCount() == 0) FController->ResetFocusing();
@@ -1097,6 +1103,8 @@ void TuxDBDataProvider::DataScrolled(int Distance) {
       record != FController->GetFocusedRecordIndex() && !IsInserting())
     FController->ResetFocusing();
   ResetChanging();
+  // A detail pattern holds no records: its masters follow the data set instead.
+  if (c->IsPattern()) c->DetailDataSetScrolled();
 }
 
 void TuxDBDataProvider::LayoutChanged(int Kind) {

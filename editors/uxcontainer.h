@@ -338,6 +338,9 @@ using TuxContainerViewInfoClass = TuxContainerViewInfo* (*)();
 
 class TuxContainer : public TuxControl, public IuxMouseTrackingCaller {
   PV_CLASS(TuxContainer, TuxControl)
+  // The inner list box hands its keys, mouse and dragging to the container.
+  friend class TuxCustomInnerListBox;
+
  public:
   explicit TuxContainer(TComponent* AOwner);
   ~TuxContainer() override;

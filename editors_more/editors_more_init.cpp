@@ -1,5 +1,8 @@
 #include "editors_more/editors_more_init.h"
 
+#include "editors_more/uxfiltercontrol.h"
+#include "editors_more/uxlistbox.h"
+
 namespace {
 bool initialised = false;
 }
@@ -7,9 +10,12 @@ bool initialised = false;
 void InitEditorsMore() {
   if (initialised) return;
   initialised = true;
+  uxFilterControlInit();
+  uxInitListBox();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
+  uxFilterControlDone();
   initialised = false;
 }

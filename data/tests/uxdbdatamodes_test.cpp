@@ -4,6 +4,7 @@
 
 #include "data/tests/dbdatatest.h"
 #include "data/uxdataconsts.h"
+#include "platform/controls/actnlist.h"
 
 using namespace dbtest;
 
@@ -166,6 +167,32 @@ TEST_F(DBModesTest, AFailingHandlerLeavesTheControlsEnabledAndTheLocksBalanced) 
   EXPECT_EQ(c->GetRecordCount(), 11);
 }
 
+// An action aimed at data sources: moves their data set to its last record.
+class LastRecordAction : public TBasicAction {
+ public:
+  using TBasicAction::TBasicAction;
+  bool HandlesTarget(TObject* Target) override { return dynamic_cast<TDataSource*>(Target) != nullptr; }
+  void ExecuteTarget(TObject* Target) override { static_cast<TDataSource*>(Target)->DataSet()->Last(); }
+  void UpdateTarget(TObject* Target) override { ++Updates; }
+  int Updates = 0;
+};
+
+TEST_F(DBModesTest, ActionsTheControllerDeclinesGoToItsDataSource) {
+  Open(5);
+  LastRecordAction action(nullptr);
+  ASSERT_TRUE(c->ExecuteAction(&action));
+  EXPECT_EQ(CurrentTid(), 5);
+  EXPECT_EQ(c->GetValue(c->GetFocusedRecordIndex(), 0).AsInteger(), 5);
+  ASSERT_TRUE(c->UpdateAction(&action));
+  EXPECT_EQ(action.Updates, 1);
+  // Something that is not an action, or a controller without a data source, declines.
+  TObject other;
+  EXPECT_FALSE(c->ExecuteAction(&other));
+  c->SetDataSource(nullptr);
+  EXPECT_FALSE(c->ExecuteAction(&action));
+  EXPECT_FALSE(c->UpdateAction(&action));
+}
+
 // ---------------------------------------------------------------------------
 // Master and detail
 
@@ -263,10 +290,90 @@ TEST_F(DBMasterDetailTest, DetailsReopenAParameterisedQuery) {
     EXPECT_EQ(Trim(query.SQL()->Text()), "SELECT * FROM d WHERE mid = :mid");
   }
   // Focusing a row of the first clone again brings its rows back into the query.
-  TuxCustomDataController* d1 = m->GetDetailController(0, 0);
+  auto* d1 = dynamic_cast<TuxDBDataController*>(m->GetDetailController(0, 0));
   d1->ChangeFocusedRowIndex(1);
   EXPECT_EQ(VarToStr(query.Parameters()->ParamByName("mid")->Value), "1");
   EXPECT_EQ(query.FieldByName("tname")->AsString(), "a2");
+}
+
+TEST_F(DBMasterDetailTest, EveryCloneRebindsItsFieldsWhenTheQueryIsReopened) {
+  MakePattern(true);
+  // Each reopen of the query with default fields destroys its fields and makes new ones.
+  std::vector<TuxDBDataController*> clones;
+  for (int r : {2, 0, 3}) clones.push_back(dynamic_cast<TuxDBDataController*>(m->GetDetailController(r, 0)));
+  auto boundToQuery = [this](TuxDBDataController* d) {
+    return d->GetItemField(2) != nullptr && d->GetItemField(2) == query.FindField("tname");
+  };
+  for (TuxDBDataController* d : clones) EXPECT_TRUE(boundToQuery(d));
+  EXPECT_TRUE(boundToQuery(pattern.get()));
+  // The clone that reopens the query for its own rows rebinds too.
+  ASSERT_TRUE(clones[0]->ChangeFocusedRowIndex(1));
+  EXPECT_EQ(VarToStr(query.Parameters()->ParamByName("mid")->Value), "3");
+  for (TuxDBDataController* d : clones) EXPECT_TRUE(boundToQuery(d));
+  // Values edited through the rebound fields reach the file.
+  clones[0]->Edit();
+  clones[0]->SetEditValue(2, Variant(AnsiString("c2x")), evsValue);
+  clones[0]->Post();
+  EXPECT_EQ(Query(path, "SELECT tname FROM d WHERE tid = 4"), (std::vector<std::vector<std::string>>{{"c2x"}}));
+}
+
+TEST_F(DBMasterDetailTest, TheMasterFollowsADetailDataSetMovedElsewhere) {
+  MakePattern(false);
+  ASSERT_TRUE(m->ChangeFocusedRowIndex(0));
+  auto focusedName = [](TuxCustomDataController* c) {
+    const int r = c->GetFocusedRecordIndex();
+    return r < 0 ? std::string("<none>") : std::string(VarToStr(c->GetValue(r, c->GetItemCount() == 2 ? 1 : 2)));
+  };
+  // Another control moves the detail table onto a record of the third master.
+  ASSERT_TRUE(detailTable.Table.Locate("tname", Variant(AnsiString("c2")), TLocateOptions{}));
+  EXPECT_EQ(focusedName(m.get()), "c");
+  const int record = m->GetFocusedRecordIndex();
+  EXPECT_TRUE(m->GetDetailExpanded(record));
+  EXPECT_EQ(m->GetDetailActiveRelationIndex(record), 0);
+  TuxCustomDataController* d = m->GetDetailController(record, 0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(Names(d), (std::vector<std::string>{"c1", "c2", "c3"}));
+  EXPECT_EQ(detailTable.Table.FieldByName("tname")->AsString(), "c2");
+  // And on to the last master's only record.
+  ASSERT_TRUE(detailTable.Table.Locate("tname", Variant(AnsiString("q1")), TLocateOptions{}));
+  EXPECT_EQ(focusedName(m.get()), "it's");
+  EXPECT_TRUE(m->GetDetailExpanded(m->GetFocusedRecordIndex()));
+  // Moving inside the same master's records keeps the master where it is.
+  ASSERT_TRUE(m->ChangeFocusedRowIndex(0));
+  detailTable.Table.First();
+  detailTable.Table.Next();
+  EXPECT_EQ(focusedName(m.get()), "a");
+  // Focusing a clone's row moves the detail table for that clone only.
+  TuxCustomDataController* d3 = m->GetDetailController(2, 0);
+  ASSERT_TRUE(d3->ChangeFocusedRowIndex(2));
+  EXPECT_EQ(detailTable.Table.FieldByName("tname")->AsString(), "c3");
+}
+
+TEST_F(DBMasterDetailTest, ADetailWithoutMasterKeyNamesFollowsNoMaster) {
+  MakePattern(false);
+  pattern->SetMasterKeyFieldNames("");
+  ASSERT_TRUE(m->ChangeFocusedRowIndex(0));
+  ASSERT_TRUE(detailTable.Table.Locate("tname", Variant(AnsiString("c2")), TLocateOptions{}));
+  EXPECT_EQ(m->GetFocusedRecordIndex(), 0);
+  EXPECT_FALSE(m->GetDetailExpanded(2));
+}
+
+TEST_F(DBMasterDetailTest, GridModeCollapsesTheDetailsWhenTheBufferMoves) {
+  MakePattern(false);
+  m->DataModeController()->SetGridModeBufferCount(2);
+  m->DataModeController()->SetGridMode(true);
+  ASSERT_EQ(m->GetRecordCount(), 2);
+  ASSERT_TRUE(m->ChangeDetailExpanding(0, true));
+  ASSERT_NE(m->GetDetailController(0, 0), nullptr);
+  EXPECT_EQ(Names(m->GetDetailController(0, 0)), (std::vector<std::string>{"a1", "a2"}));
+  // The buffer moves on to the third and fourth masters: record 0 is now
+  // another master, so no detail of the first may hang under it.
+  master.Table.MoveBy(3);
+  EXPECT_EQ(VarToStr(m->GetValue(0, 1)), "c");
+  EXPECT_FALSE(m->GetDetailExpanded(0));
+  EXPECT_FALSE(m->GetDetailExpanded(1));
+  ASSERT_TRUE(m->ChangeDetailExpanding(0, true));
+  EXPECT_EQ(Names(m->GetDetailController(0, 0)), (std::vector<std::string>{"c1", "c2", "c3"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/classes/typinfo.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/imglist.h"
+#include "platform/db/hooks.h"
 
 namespace {
 std::vector<TCustomActionList*>& ActionListRegistry() {
@@ -18,7 +19,24 @@ std::vector<TCustomActionList*> AllActionLists() { return ActionListRegistry(); 
 // ---------------------------------------------------------------------------
 // TBasicAction
 
-TBasicAction::TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}
+namespace {
+
+// What a data link asks of an action: to act on the link's data source.
+bool ActOnDataLinkTarget(TBasicAction* Action, TObject* Target, bool Execute) {
+  if (!Action->HandlesTarget(Target)) return false;
+  if (Execute)
+    Action->ExecuteTarget(Target);
+  else
+    Action->UpdateTarget(Target);
+  return true;
+}
+
+}  // namespace
+
+TBasicAction::TBasicAction(TComponent* AOwner) : TComponent(AOwner) {
+  // Data links reach actions through this layer.
+  DataLinkActionHandler() = &ActOnDataLinkTarget;
+}
 
 TBasicAction::~TBasicAction() {
   // Clients forget the action before it goes.

@@ -417,29 +417,56 @@ TCustomListBox::~TCustomListBox() = default;
 void TCustomListBox::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   CreateSubClass(Params, "LISTBOX");
-  Params.Style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS |
-                  (FSorted ? LBS_SORT : 0) | (FIntegralHeight ? 0 : LBS_NOINTEGRALHEIGHT) |
+  Params.Style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | (IsVirtual() ? LBS_NODATA | LBS_OWNERDRAWFIXED : LBS_HASSTRINGS) |
+                  (FSorted && !IsVirtual() ? LBS_SORT : 0) | (FIntegralHeight ? 0 : LBS_NOINTEGRALHEIGHT) |
                   (FMultiSelect ? (FExtendedSelect ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL) : 0) |
                   (FColumns > 0 ? LBS_MULTICOLUMN | WS_HSCROLL : 0) |
                   (FStyle == lbOwnerDrawFixed ? LBS_OWNERDRAWFIXED : 0) |
-                  (FStyle == lbOwnerDrawVariable ? LBS_OWNERDRAWVARIABLE : 0);
-  Params.ExStyle |= WS_EX_CLIENTEDGE;
+                  (FStyle == lbOwnerDrawVariable ? LBS_OWNERDRAWVARIABLE : 0) |
+                  (FScrollWidth > 0 ? WS_HSCROLL : 0) | (FTabWidth > 0 ? LBS_USETABSTOPS : 0);
+  if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
 void TCustomListBox::CreateWndDone() {
   if (FStyle != lbStandard) SendMessageA(Handle(), LB_SETITEMHEIGHT, 0, FItemHeight);
   if (FColumns > 0) SendMessageA(Handle(), LB_SETCOLUMNWIDTH, WPARAM(std::max(1, Width() / FColumns)), 0);
-  RestoreItems(FSaved, FItems.get());
+  if (FTabWidth > 0) SendMessageA(Handle(), LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&FTabWidth));
+  if (FScrollWidth > 0) SendMessageA(Handle(), LB_SETHORIZONTALEXTENT, WPARAM(FScrollWidth), 0);
+  if (IsVirtual())
+    SendMessageA(Handle(), LB_SETCOUNT, WPARAM(FCount), 0);
+  else
+    RestoreItems(FSaved, FItems.get());
   if (FSavedIndex >= 0) SetItemIndex(FSavedIndex);
   FSavedIndex = -1;
 }
 
 void TCustomListBox::DestroyWnd() {
-  if (HandleAllocated() && FItems->GetCount() > 0) {
-    SaveItems(FItems.get(), FSaved);
+  if (HandleAllocated() && Count() > 0) {
+    if (!IsVirtual()) SaveItems(FItems.get(), FSaved);
     FSavedIndex = ItemIndex();
   }
   TWinControl::DestroyWnd();
+}
+
+void TCustomListBox::SetCount(int Value) {
+  Value = std::max(0, Value);
+  FCount = Value;
+  if (IsVirtual() && HandleAllocated()) SendMessageA(Handle(), LB_SETCOUNT, WPARAM(Value), 0);
+}
+
+AnsiString TCustomListBox::ItemText(int Index) {
+  if (!IsVirtual()) return Index >= 0 && Index < Count() ? FItems->Get(Index) : AnsiString();
+  AnsiString Data;
+  if (OnData && Index >= 0 && Index < FCount) OnData(this, Index, Data);
+  return Data;
+}
+
+int TCustomListBox::DoFindData(const AnsiString& Data) { return OnDataFind ? OnDataFind(this, Data) : -1; }
+
+TObject* TCustomListBox::DoGetDataObject(int Index) {
+  TObject* O = nullptr;
+  if (OnDataObject) OnDataObject(this, Index, O);
+  return O;
 }
 
 int TCustomListBox::ItemIndex() {
@@ -537,6 +564,37 @@ void TCustomListBox::SetColumns(int Value) {
 void TCustomListBox::SetIntegralHeight(bool Value) {
   if (FIntegralHeight == Value) return;
   FIntegralHeight = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomListBox::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+int TCustomListBox::ScrollWidth() {
+  if (HandleAllocated()) FScrollWidth = int(SendMessageA(Handle(), LB_GETHORIZONTALEXTENT, 0, 0));
+  return FScrollWidth;
+}
+
+void TCustomListBox::SetScrollWidth(int Value) {
+  Value = std::max(0, Value);
+  if (ScrollWidth() == Value) return;
+  // the horizontal bar is part of the window style
+  const bool Recreate = (FScrollWidth > 0) != (Value > 0);
+  FScrollWidth = Value;
+  if (!HandleAllocated()) return;
+  if (Recreate)
+    RecreateWnd();
+  else
+    SendMessageA(Handle(), LB_SETHORIZONTALEXTENT, WPARAM(Value), 0);
+}
+
+void TCustomListBox::SetTabWidth(int Value) {
+  Value = std::max(0, Value);
+  if (FTabWidth == Value) return;
+  FTabWidth = Value;
   if (HandleAllocated()) RecreateWnd();
 }
 
@@ -689,8 +747,7 @@ void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
     OnDrawItem(this, Index, Rect, State);
     return;
   }
-  TOwnerDrawHelper::DrawDefault(FCanvas.get(), Rect, Index >= 0 && Index < Count() ? FItems->Get(Index) : "",
-                                State);
+  TOwnerDrawHelper::DrawDefault(FCanvas.get(), Rect, ItemText(Index), State);
 }
 
 void TCustomListBox::MeasureItem(int Index, int& Height) {
@@ -1176,6 +1233,9 @@ void InitStdCtrlsProps() {
     p.Prop("Items", &TCustomListBox::Items, &TCustomListBox::SetItems);
     p.Prop("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).Default(false);
     p.Prop("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(false);
+    p.Prop("BorderStyle", &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle).Default(bsSingle);
+    p.Prop("ScrollWidth", &TCustomListBox::ScrollWidth, &TCustomListBox::SetScrollWidth).Default(0);
+    p.Prop("TabWidth", &TCustomListBox::TabWidth, &TCustomListBox::SetTabWidth).Default(0);
     p.Prop("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard);
     p.Field("OnDrawItem", &TCustomListBox::OnDrawItem);
     p.Field("OnMeasureItem", &TCustomListBox::OnMeasureItem);

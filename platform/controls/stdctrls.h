@@ -227,7 +227,12 @@ class TWinItemStrings : public TStrings {
   bool FCombo;
 };
 
-enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+// The virtual styles keep no items: the list has a Count and asks OnData for
+// an item's text (lbVirtual draws it, lbVirtualOwnerDraw leaves it to OnDrawItem).
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
+using TLBGetDataEvent = TEvent<void(TWinControl* Control, int Index, AnsiString& Data)>;
+using TLBFindDataEvent = TEvent<int(TWinControl* Control, const AnsiString& FindString)>;
+using TLBGetDataObjectEvent = TEvent<void(TWinControl* Control, int Index, TObject*& DataObject)>;
 
 // The state of an owner-drawn item; the bits follow the ODS_* flags.
 enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight,
@@ -254,7 +259,15 @@ class TCustomListBox : public TWinControl {
   void SetItems(TStrings* Value) { FItems->Assign(Value); }
   int ItemIndex();
   void SetItemIndex(int Value);
-  int Count() { return FItems->GetCount(); }
+  int Count() { return IsVirtual() ? FCount : FItems->GetCount(); }
+  // The number of items of a virtual list.
+  void SetCount(int Value);
+  bool IsVirtual() const { return FStyle == lbVirtual || FStyle == lbVirtualOwnerDraw; }
+  // An item's text: from OnData in a virtual list, else from Items.
+  AnsiString ItemText(int Index);
+  // The first item a virtual list's OnDataFind finds for the text, else -1.
+  int DoFindData(const AnsiString& Data);
+  TObject* DoGetDataObject(int Index);
   bool Selected(int Index);
   void SetSelected(int Index, bool Value);
   int SelCount();
@@ -277,11 +290,23 @@ class TCustomListBox : public TWinControl {
   void SetIntegralHeight(bool Value);
   int ItemHeight();
   void SetItemHeight(int Value);
+  // bsSingle draws the sunken client edge; bsNone leaves the list bare.
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  // The width in pixels the horizontal scroll bar scrolls over (0: no bar).
+  int ScrollWidth();
+  void SetScrollWidth(int Value);
+  // The tab stop distance in dialog units (0: the window's default).
+  int TabWidth() const { return FTabWidth; }
+  void SetTabWidth(int Value);
   void Clear() { FItems->Clear(); }
   // The canvas owner-draw handlers paint on (bound to the item's DC while they run).
   TCanvas* Canvas() const { return FCanvas.get(); }
   TDrawItemEvent OnDrawItem;
   TMeasureItemEvent OnMeasureItem;
+  TLBGetDataEvent OnData;
+  TLBFindDataEvent OnDataFind;
+  TLBGetDataObjectEvent OnDataObject;
   void CreateParams(TCreateParams& Params) override;
 
  protected:
@@ -301,6 +326,8 @@ class TCustomListBox : public TWinControl {
   TListBoxStyle FStyle = lbStandard;
   bool FMultiSelect = false, FExtendedSelect = true, FSorted = false, FIntegralHeight = false;
   int FColumns = 0, FItemHeight = 16;
+  TBorderStyle FBorderStyle = bsSingle;
+  int FScrollWidth = 0, FTabWidth = 0, FCount = 0;
 
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(CN_COMMAND, TWMCommand, CNCommand)
@@ -529,7 +556,7 @@ class TStaticText : public TCustomStaticText {
 };
 
 PV_ENUM_NAMES(TEditCharCase, "ecNormal ecUpperCase ecLowerCase")
-PV_ENUM_NAMES(TListBoxStyle, "lbStandard lbOwnerDrawFixed lbOwnerDrawVariable")
+PV_ENUM_NAMES(TListBoxStyle, "lbStandard lbOwnerDrawFixed lbOwnerDrawVariable lbVirtual lbVirtualOwnerDraw")
 PV_ENUM_NAMES(TComboBoxStyle, "csDropDown csSimple csDropDownList csOwnerDrawFixed csOwnerDrawVariable")
 PV_ENUM_NAMES(TAlignment, "taLeftJustify taRightJustify taCenter")
 PV_ENUM_NAMES(TTextLayout, "tlTop tlCenter tlBottom")

@@ -65,6 +65,11 @@ FocusFieldControlHook& FieldControlFocusHook() {
   return hook;
 }
 
+DataLinkActionHook& DataLinkActionHandler() {
+  static DataLinkActionHook hook = nullptr;
+  return hook;
+}
+
 TStream* TDataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
   CheckActive();
   auto* blob = dynamic_cast<TBlobField*>(Field);
@@ -261,6 +266,16 @@ void TDataLink::UpdateRecord() {
 bool TDataLink::Eof() const { return DataSet() ? DataSet()->Eof() : true; }
 bool TDataLink::Bof() const { return DataSet() ? DataSet()->Bof() : true; }
 int TDataLink::MoveBy(int Distance) { return DataSet() ? DataSet()->MoveBy(Distance) : 0; }
+
+bool TDataLink::ExecuteAction(TBasicAction* Action) {
+  DataLinkActionHook hook = DataLinkActionHandler();
+  return Action && FDataSource && hook && hook(Action, FDataSource, true);
+}
+
+bool TDataLink::UpdateAction(TBasicAction* Action) {
+  DataLinkActionHook hook = DataLinkActionHandler();
+  return Action && FDataSource && hook && hook(Action, FDataSource, false);
+}
 
 void TDataLink::UpdateState() {
   SetActive(FDataSource && FDataSource->State() != dsInactive);

@@ -29,6 +29,7 @@ class TField;
 class TFields;
 class TDataSource;
 class TDataLink;
+class TBasicAction;
 class TStrings;
 
 namespace pvdb {
@@ -1035,6 +1036,10 @@ class TDataLink : public TPersistent {
   bool Bof() const;
   // Scrolls the dataset by Distance (MoveBy).
   int MoveBy(int Distance);
+  // An action that handles the link's data source as its target is executed
+  // (or updated) on it; true when that happened.
+  virtual bool ExecuteAction(TBasicAction* Action);
+  virtual bool UpdateAction(TBasicAction* Action);
 
  protected:
   friend class TDataSource;

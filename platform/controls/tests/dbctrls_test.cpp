@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/controls/actnlist.h"
 #include "platform/controls/dbctrls.h"
 #include "platform/controls/dbgrids.h"
 #include "platform/controls/stdctrls.h"
@@ -240,6 +241,41 @@ TEST_F(DbCtl, FieldFocusControlAndDataLinkQuery) {
   table->FieldByName("tname")->FocusControl();
   EXPECT_TRUE(edit->Focused());
   EXPECT_EQ(reinterpret_cast<TDataLink*>(edit->Perform(CM_GETDATALINK, 0, 0)), edit->DataLink());
+}
+
+// An action that moves the dataset of a data source it is aimed at.
+class NextRecordAction : public TBasicAction {
+ public:
+  using TBasicAction::TBasicAction;
+  bool HandlesTarget(TObject* Target) override {
+    auto* source = dynamic_cast<TDataSource*>(Target);
+    return Handles && source && source->DataSet();
+  }
+  void ExecuteTarget(TObject* Target) override { static_cast<TDataSource*>(Target)->DataSet()->Next(); }
+  void UpdateTarget(TObject* Target) override { AtEnd = static_cast<TDataSource*>(Target)->DataSet()->Eof(); }
+  bool Handles = true;
+  bool AtEnd = false;
+};
+
+TEST_F(DbCtl, DataLinkHandsActionsToItsDataSource) {
+  NextRecordAction action(form);
+  TDataLink link;
+  // Without a data source there is nothing to act on.
+  EXPECT_FALSE(link.ExecuteAction(&action));
+  EXPECT_FALSE(link.UpdateAction(&action));
+  EXPECT_FALSE(link.ExecuteAction(nullptr));
+  link.SetDataSource(ds);
+  ASSERT_TRUE(link.ExecuteAction(&action));
+  EXPECT_EQ(table->FieldByName("tname")->AsString(), A("地点"));
+  table->Last();
+  ASSERT_TRUE(link.UpdateAction(&action));
+  EXPECT_TRUE(action.AtEnd);
+  // An action that does not handle the data source is declined and does nothing.
+  table->First();
+  action.Handles = false;
+  EXPECT_FALSE(link.ExecuteAction(&action));
+  EXPECT_FALSE(link.UpdateAction(&action));
+  EXPECT_EQ(table->FieldByName("tname")->AsString(), A("人物"));
 }
 
 TEST_F(DbCtl, FreedDataSourceUnbindsTheControls) {

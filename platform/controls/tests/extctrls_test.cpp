@@ -656,6 +656,65 @@ TEST_F(ExtCtrls, OwnerDrawListBoxMeasuresAndDrawsItsItems) {
   EXPECT_EQ(Px(list, r2.left + 5, r2.top + 5), Rgb(clLime));
 }
 
+TEST_F(ExtCtrls, ListBoxBorderStyleAndScrollWidthSurviveTheWindow) {
+  auto* list = Add<TListBox>(10, 10, 100, 80);
+  for (const char* s : {"a", "b"}) list->Items()->Add(s);
+  list->SetBorderStyle(bsNone);
+  list->SetScrollWidth(300);  // before the window exists
+  ShowForm();
+  EXPECT_FALSE(GetWindowLongA(list->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  EXPECT_EQ(list->ClientWidth(), 100);
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_RANGE;
+  ASSERT_TRUE(GetScrollInfo(list->Handle(), SB_HORZ, &si));
+  EXPECT_EQ(si.nMax, 299);
+  list->SetScrollWidth(400);
+  EXPECT_EQ(SendMessageA(list->Handle(), LB_GETHORIZONTALEXTENT, 0, 0), 400);
+  list->SetBorderStyle(bsSingle);  // the window is made again, items kept
+  EXPECT_TRUE(GetWindowLongA(list->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  EXPECT_EQ(list->ScrollWidth(), 400);
+  EXPECT_EQ(list->Count(), 2);
+}
+
+TEST_F(ExtCtrls, VirtualListBoxAsksForItsItems) {
+  auto* list = Add<TListBox>(10, 10, 120, 100);
+  struct Source {
+    std::vector<int> asked;
+    void Data(TWinControl*, int index, AnsiString& text) {
+      asked.push_back(index);
+      text = index == 1 ? "WWWWWWWW" : "";
+    }
+    int Find(TWinControl*, const AnsiString& text) { return text == "x" ? 7 : -1; }
+  } src;
+  list->OnData = TLBGetDataEvent(&src, &Source::Data);
+  list->OnDataFind = TLBFindDataEvent(&src, &Source::Find);
+  list->SetStyle(lbVirtual);
+  list->SetCount(1000);  // before the window exists
+  list->SetItemHeight(16);
+  ShowForm();
+  EXPECT_EQ(SendMessageA(list->Handle(), LB_GETCOUNT, 0, 0), 1000);
+  EXPECT_EQ(list->Count(), 1000);
+  ASSERT_FALSE(src.asked.empty());
+  EXPECT_LT(*std::max_element(src.asked.begin(), src.asked.end()), 10) << "only the shown items are asked for";
+  EXPECT_EQ(list->ItemText(1), "WWWWWWWW");
+  EXPECT_EQ(list->ItemText(1000), "");  // past the end: not asked
+  EXPECT_EQ(list->DoFindData("x"), 7);
+  // the item's text is drawn: dark pixels in item 1, none in the empty item 0
+  auto darkIn = [&](TRect r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.left + 60; ++x) n += Px(list, x, y) != Rgb(list->Color());
+    return n;
+  };
+  EXPECT_GT(darkIn(list->ItemRect(1)), 0);
+  EXPECT_EQ(darkIn(list->ItemRect(0)), 0);
+  list->SetItemIndex(500);
+  list->SetBorderStyle(bsNone);  // the window is made again: count and selection kept
+  EXPECT_EQ(list->Count(), 1000);
+  EXPECT_EQ(list->ItemIndex(), 500);
+}
+
 TEST_F(ExtCtrls, StaticTextAcceleratorFocusesItsControl) {
   auto* other = Add<TEdit>(100, 40, 100, 21);
   auto* edit = Add<TEdit>(100, 10, 100, 21);

@@ -1,0 +1,424 @@
+// The filter builder on a real window of the headless backend, linked to a
+// small component with three items: rows built from criteria and criteria
+// built from rows (round trips), the refusal of incomplete or invalid rows,
+// row editing, and the layout, hit test, scrolling and painting of the rows.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "editors/editors_init.h"
+#include "editors_more/editors_more_init.h"
+#include "data/uxvariants.h"
+#include "editors_more/uxfiltercontrol.h"
+#include "framework/uxlookandfeel.h"
+#include "platform/controls/tests/ctltest.h"
+#include "platform/gdi/tests/refimage.h"
+#include "platform/rtl/stringlist.h"
+
+namespace uxfiltercontrol_test {
+
+// "名称", "排序", "日期" and "王" in code page 936.
+const char* const kName = "\xC3\xFB\xB3\xC6";
+const char* const kOrder = "\xC5\xC5\xD0\xF2";
+const char* const kDate = "\xC8\xD5\xC6\xDA";
+const char* const kWang = "%\xCD\xF5%";
+
+TObject* LinkOf(int Id) { return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(Id)); }
+
+// Three filterable items with the links 101, 102, 103.
+class TFakeLink : public TComponent, public IuxFilterControl {
+  PV_CLASS(TFakeLink, TComponent)
+ public:
+  explicit TFakeLink(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  AnsiString GetCaption(int Index) override { return Captions[Index]; }
+  int GetCount() override { return Count; }
+  TuxFilterCriteria* GetCriteria() override { return &Criteria; }
+  TObject* GetItemLink(int Index) override { return LinkOf(101 + Index); }
+  AnsiString GetFieldName(int Index) override { return Fields[Index]; }
+  TuxCustomEditProperties* GetProperties(int) override { return nullptr; }
+  TuxValueTypeClass GetValueType(int Index) override {
+    return Index == 1 ? TuxIntegerValueType::Instance() : TuxStringValueType::Instance();
+  }
+  AnsiString Captions[3] = {kName, kOrder, kDate};
+  AnsiString Fields[3] = {"NAME", "SORTNO", "DAY"};
+  int Count = 3;
+  TuxFilterControlCriteria Criteria;
+};
+
+class FilterControlTest : public CtlTest {
+ protected:
+  TForm* Form = nullptr;
+  TFakeLink* Link = nullptr;
+  TuxFilterControl* FC = nullptr;
+  void SetUp() override {
+    CtlTest::SetUp();
+    uxInitLookAndFeel();
+    InitEditors();
+    InitEditorsMore();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(100, 100, 600, 400);
+    Form->Show();
+    Link = new TFakeLink(Form);
+    FC = NewObject<TuxFilterControl>(Form);
+    FC->SetParent(Form);
+    FC->SetBounds(10, 10, 420, 200);
+    FC->SetLinkComponent(Link);
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeEditorsMore();
+    FinalizeEditors();
+    uxDoneLookAndFeel();
+    CtlTest::TearDown();
+  }
+  TuxConditionViewInfo* Cond(int RowIndex) { return dynamic_cast<TuxConditionViewInfo*>(FC->Rows(RowIndex)); }
+  // Loads Source into the builder's criteria and rebuilds the rows.
+  void Load(TuxFilterCriteria& Source) {
+    FC->Criteria()->Assign(&Source);
+    FC->UpdateRowsFromCriteria();
+  }
+};
+
+// ---- rows <-> criteria ----
+
+struct RoundTripCase {
+  const char* Name;
+  std::function<void(TuxFilterControlCriteria&)> Fill;
+  int Rows;  // including the root
+};
+
+class FilterControlRoundTrip : public FilterControlTest, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(FilterControlRoundTrip, CriteriaToRowsAndBackAreEqual) {
+  TuxFilterControlCriteria Source;
+  GetParam().Fill(Source);
+  Load(Source);
+  EXPECT_EQ(FC->RowCount(), GetParam().Rows);
+  FC->BuildCriteria();
+  EXPECT_TRUE(FC->Criteria()->EqualsCriteria(&Source))
+      << FC->Criteria()->DisplayText() << " <> " << Source.DisplayText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilterControlRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"Empty", [](TuxFilterControlCriteria&) {}, 1},
+        RoundTripCase{"EqualsNumber",
+                      [](TuxFilterControlCriteria& C) { C.AddItem(nullptr, LinkOf(102), fckEqual, 25, "25"); }, 2},
+        RoundTripCase{"LikeChinese",
+                      [](TuxFilterControlCriteria& C) { C.AddItem(nullptr, LinkOf(101), fckLike, kWang, kWang); }, 2},
+        RoundTripCase{"NotGroupWithBetween",
+                      [](TuxFilterControlCriteria& C) {
+                        C.AddItem(nullptr, LinkOf(101), fckLike, kWang, kWang);
+                        auto* G = C.Root()->AddItemList(fgoNotAnd);
+                        C.AddItem(G, LinkOf(102), fckBetween, uxMakeVarArray2(20, 30), "20;30");
+                      },
+                      4},
+        RoundTripCase{"OrRootNestedNotOr",
+                      [](TuxFilterControlCriteria& C) {
+                        C.Root()->SetBoolOperatorKind(fgoOr);
+                        auto* G = C.Root()->AddItemList(fgoNotOr);
+                        C.AddItem(G, LinkOf(102), fckLess, 3, "3");
+                        auto* G2 = G->AddItemList(fgoAnd);
+                        C.AddItem(G2, LinkOf(101), fckNotEqual, "a", "a");
+                      },
+                      5},
+        RoundTripCase{"InList",
+                      [](TuxFilterControlCriteria& C) {
+                        Variant V = uxMakeVarArray1(1);
+                        uxVarArrayAppend(V, 2);
+                        uxVarArrayAppend(V, 3);
+                        C.AddItem(nullptr, LinkOf(102), fckInList, V, "1;2;3");
+                      },
+                      2},
+        RoundTripCase{"NotInListKeepsNegation",
+                      [](TuxFilterControlCriteria& C) {
+                        Variant V = uxMakeVarArray1(kName);
+                        uxVarArrayAppend(V, kOrder);
+                        C.AddItem(nullptr, LinkOf(101), fckNotInList, V, AnsiString(kName) + ";" + kOrder);
+                      },
+                      2},
+        RoundTripCase{"NotBetweenAndNotLike",
+                      [](TuxFilterControlCriteria& C) {
+                        C.AddItem(nullptr, LinkOf(102), fckNotBetween, uxMakeVarArray2(1, 9), "1;9");
+                        C.AddItem(nullptr, LinkOf(101), fckNotLike, kWang, kWang);
+                      },
+                      3},
+        RoundTripCase{"BlankAndNotBlank",
+                      [](TuxFilterControlCriteria& C) {
+                        C.AddItem(nullptr, LinkOf(101), fckEqual, Null(), "blank");
+                        C.AddItem(nullptr, LinkOf(102), fckNotEqual, Null(), "blank");
+                      },
+                      3},
+        RoundTripCase{"DateRange",
+                      [](TuxFilterControlCriteria& C) { C.AddItem(nullptr, LinkOf(103), fckToday, Null(), "blank"); }, 2}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(FilterControlTest, RowsShowOperatorsAndValuesOfTheCriteria) {
+  TuxFilterControlCriteria Source;
+  Source.AddItem(nullptr, LinkOf(101), fckEqual, Null(), "blank");
+  Variant V = uxMakeVarArray1(1);
+  uxVarArrayAppend(V, 2);
+  uxVarArrayAppend(V, 3);
+  Source.AddItem(nullptr, LinkOf(102), fckInList, V, "one; two ;three");
+  Load(Source);
+  ASSERT_EQ(FC->RowCount(), 3);
+  EXPECT_EQ(Cond(1)->Operator(), fboBlanks);
+  EXPECT_EQ(Cond(1)->OperatorText, "is blank");
+  EXPECT_FALSE(Cond(1)->HasDisplayValues());
+  EXPECT_EQ(Cond(1)->ItemText, kName);
+  ASSERT_EQ(Cond(2)->Values()->Count(), 3);
+  EXPECT_EQ(Cond(2)->Values()->Values(1).ValueText, "two");
+  EXPECT_EQ(Cond(2)->Values()->Values(2).Value.AsInteger(), 3);
+}
+
+TEST_F(FilterControlTest, BetweenIsStoredAscendingAndInListJoinsTexts) {
+  FC->AddCondition(nullptr);
+  TuxConditionViewInfo* C = Cond(1);
+  C->SetItemIndex(1);
+  C->SetOperator(fboBetween);
+  ASSERT_EQ(C->Values()->Count(), 2);
+  C->Values()->Values(0) = TuxValueInfo{30, "30"};
+  C->Values()->Values(1) = TuxValueInfo{20, "20"};
+  FC->AddCondition(nullptr);
+  TuxConditionViewInfo* L = Cond(2);
+  L->SetItemIndex(1);
+  L->SetOperator(fboNotInList);
+  L->Values()->Values(0) = TuxValueInfo{5, "5"};
+  L->Values()->AddValue();
+  L->Values()->Values(1) = TuxValueInfo{Null(), ""};
+  FC->BuildCriteria();
+  auto* Range = static_cast<TuxFilterCriteriaItem*>(FC->Criteria()->Root()->GetItem(0));
+  EXPECT_EQ(Range->OperatorKind(), fckBetween);
+  EXPECT_EQ(Range->Value()[0].AsInteger(), 20);
+  EXPECT_EQ(Range->Value()[1].AsInteger(), 30);
+  EXPECT_EQ(Range->DisplayValue(), "20;30");
+  auto* List = static_cast<TuxFilterCriteriaItem*>(FC->Criteria()->Root()->GetItem(1));
+  EXPECT_EQ(List->OperatorKind(), fckNotInList);
+  EXPECT_EQ(List->Value().ElementCount(), 2);
+  EXPECT_EQ(List->DisplayValue(), "5;blank");
+}
+
+TEST_F(FilterControlTest, BuildingFromAnIncompleteOrInvalidRowFailsAndKeepsEverything) {
+  TuxFilterControlCriteria Source;
+  Source.AddItem(nullptr, LinkOf(102), fckEqual, 7, "7");
+  Load(Source);
+  struct Case {
+    const char* Name;
+    std::function<void(TuxConditionViewInfo*)> Break;
+    TuxFilterControlPart Part;
+    const char* Message;
+  } Cases[] = {
+      {"no item", [](TuxConditionViewInfo* C) { C->ItemText.clear(); }, fcpItem, "Choose a column for the condition"},
+      {"no operator", [](TuxConditionViewInfo* C) { C->SetOperator(fboNone); }, fcpOperator,
+       "Choose an operator for the condition"},
+      {"bad number", [](TuxConditionViewInfo* C) { C->Values()->Values(0) = TuxValueInfo{"abc", "abc"}; }, fcpValue,
+       "Invalid value"},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Load(Source);
+    FC->AddCondition(nullptr);
+    TuxConditionViewInfo* Added = Cond(2);
+    Added->SetItemIndex(1);
+    Added->SetOperator(fboEqual);
+    Added->Values()->Values(0) = TuxValueInfo{8, "8"};
+    K.Break(Added);
+    FC->SetFocusedHit(FC->Root(), fcpBoolOperator);
+    try {
+      FC->BuildCriteria();
+      ADD_FAILURE() << "no error";
+    } catch (const EuxFilterControlError& E) {
+      EXPECT_EQ(E.Message, K.Message);
+    }
+    EXPECT_TRUE(FC->Criteria()->EqualsCriteria(&Source));
+    EXPECT_EQ(FC->RowCount(), 3);
+    EXPECT_EQ(FC->FocusedRow(), Added);
+    EXPECT_EQ(FC->FocusedInfo().HitTest, K.Part);
+  }
+}
+
+TEST_F(FilterControlTest, LikeValuesAreNotCheckedAgainstTheValueType) {
+  FC->AddCondition(nullptr);
+  Cond(1)->SetItemIndex(1);
+  Cond(1)->SetOperator(fboLike);
+  Cond(1)->Values()->Values(0) = TuxValueInfo{"1%", "1%"};
+  EXPECT_NO_THROW(FC->BuildCriteria());
+}
+
+TEST_F(FilterControlTest, ForeignLinksCannotBeBuilt) {
+  TuxFilterControlCriteria Source;
+  Source.AddItem(nullptr, LinkOf(101), fckEqual, "a", "a");
+  Source.AddItem(nullptr, LinkOf(999), fckEqual, "b", "b");
+  FC->Criteria()->Assign(&Source);
+  try {
+    FC->UpdateRowsFromCriteria();
+    ADD_FAILURE() << "no error";
+  } catch (const EuxFilterControlError& E) {
+    EXPECT_EQ(E.Message, "Can't build filter from source");
+  }
+  EXPECT_FALSE(FC->Locked());
+  EXPECT_EQ(FC->RowCount(), 2);  // the row before the failing one stays
+}
+
+// ---- row editing ----
+
+TEST_F(FilterControlTest, NewConditionsPickTheirItemAndOperator) {
+  FC->AddCondition(nullptr);
+  EXPECT_EQ(Cond(1)->ItemIndex(), 0);
+  EXPECT_EQ(Cond(1)->Operator(), fboLike);
+  EXPECT_EQ(FC->FocusedRow(), Cond(1));
+  EXPECT_EQ(FC->FocusedInfo().HitTest, fcpItem);
+
+  FC->SetSortItems(true);
+  Link->Captions[0] = "b";
+  Link->Captions[1] = "c";
+  Link->Captions[2] = "a";
+  FC->Criteria()->SetSupportedLike(false);
+  FC->AddCondition(nullptr);
+  EXPECT_EQ(Cond(2)->ItemIndex(), 2);
+  EXPECT_EQ(Cond(2)->Operator(), fboEqual);
+  TStringList Ops;
+  FC->FillOperators(&Ops);
+  EXPECT_EQ(Ops.IndexOf("like"), -1);
+  EXPECT_EQ(Ops.Count(), 12);
+}
+
+TEST_F(FilterControlTest, OperatorChangesAdjustTheValues) {
+  FC->AddCondition(nullptr);
+  TuxConditionViewInfo* C = Cond(1);
+  C->SetOperator(fboBetween);
+  EXPECT_EQ(C->Values()->Count(), 2);
+  C->Values()->Values(0) = TuxValueInfo{"x", "x"};
+  C->SetOperator(fboEqual);
+  ASSERT_EQ(C->Values()->Count(), 1);
+  EXPECT_EQ(C->Values()->Values(0).ValueText, "x");
+  C->SetOperator(fboToday);
+  EXPECT_TRUE(C->Values()->Values(0).Value.IsNull());
+}
+
+TEST_F(FilterControlTest, RemovingRows) {
+  FC->AddCondition(nullptr);               // row 1
+  FC->SetFocusedHit(FC->Root(), fcpBoolOperator);
+  FC->AddGroup();                          // group row 2 with condition row 3
+  ASSERT_EQ(FC->RowCount(), 4);
+  FC->RemoveRow();                         // the group's only condition takes the group along
+  EXPECT_EQ(FC->RowCount(), 2);
+  EXPECT_EQ(FC->FocusedRow(), Cond(1));
+  FC->SetFocusedHit(FC->Root(), fcpBoolOperator);
+  FC->RemoveRow();
+  EXPECT_EQ(FC->RowCount(), 2);
+
+  TuxConditionViewInfo* C = Cond(1);
+  C->SetOperator(fboInList);
+  FC->SetFocusedHit(C, fcpValue, 0);
+  FC->AddValue();
+  FC->AddValue();
+  EXPECT_EQ(C->Values()->Count(), 3);
+  EXPECT_EQ(FC->FocusedInfo().ValueIndex, 2);
+  FC->RemoveFocused();
+  EXPECT_EQ(C->Values()->Count(), 2);
+  EXPECT_EQ(FC->FocusedInfo().ValueIndex, 1);
+  FC->RemoveFocused();
+  FC->RemoveFocused();  // the last value: the row goes
+  EXPECT_EQ(FC->RowCount(), 1);
+}
+
+TEST_F(FilterControlTest, ApplyAndLinkChanges) {
+  Link->Criteria.AddItem(nullptr, LinkOf(102), fckGreater, 4, "4");
+  FC->LinkChanged();
+  ASSERT_EQ(FC->RowCount(), 2);
+  EXPECT_EQ(Cond(1)->Operator(), fboGreater);
+  delete Link;
+  Link = nullptr;
+  EXPECT_EQ(FC->LinkComponent(), nullptr);
+  EXPECT_EQ(FC->RowCount(), 1);
+  EXPECT_FALSE(FC->HasItems());
+  FC->AddCondition(nullptr);
+  EXPECT_EQ(FC->RowCount(), 1);
+}
+
+// ---- layout, hit test, scrolling ----
+
+TEST_F(FilterControlTest, LayoutAndHitTestOfAValueList) {
+  TuxFilterControlCriteria Source;
+  Variant V = uxMakeVarArray1("aa");
+  uxVarArrayAppend(V, "bb");
+  Source.AddItem(nullptr, LinkOf(101), fckInList, V, "aa;bb");
+  Load(Source);
+  Pump();
+  TuxFilterControlViewInfo* VI = FC->ViewInfo();
+  ASSERT_GT(VI->RowHeight, 0);
+  TuxConditionViewInfo* C = Cond(1);
+  TuxValuesViewInfo* Vals = C->Values();
+  EXPECT_EQ(C->RowRect.top, FC->Root()->RowRect.bottom);
+  EXPECT_EQ(C->ButtonRect.left, C->RowRect.left + VI->RowHeight + 4);
+  EXPECT_EQ(C->ItemRect.left, C->ButtonRect.right + 8);
+  EXPECT_EQ(C->OperatorRect.left, C->ItemRect.right + 8);
+  EXPECT_GT(Vals->Values(0).ValueRect.left, C->OperatorRect.right + 8);  // after "("
+  EXPECT_GT(Vals->Values(1).ValueRect.left, Vals->Values(0).ValueRect.right);
+  EXPECT_GT(Vals->AddButtonRect.left, Vals->Values(1).ValueRect.right);
+  EXPECT_EQ(VI->AddConditionRect.top, C->RowRect.bottom + 2);
+
+  struct Probe {
+    TRect R;
+    TuxFilterControlPart Part;
+    int Value;
+  } Probes[] = {{C->ButtonRect, fcpButton, -1},         {C->ItemRect, fcpItem, -1},
+                {C->OperatorRect, fcpOperator, -1},      {Vals->Values(1).ValueRect, fcpValue, 1},
+                {Vals->AddButtonRect, fcpAddValue, -1},  {FC->Root()->BoolOperatorRect, fcpBoolOperator, -1},
+                {VI->AddConditionRect, fcpAddCondition, -1}};
+  for (const Probe& P : Probes) {
+    TuxFilterControlHitInfo Hit;
+    VI->GetHitTestInfo(TShiftState{}, TPoint{P.R.left + 1, P.R.top + 1}, Hit);
+    EXPECT_EQ(Hit.HitTest, P.Part);
+    EXPECT_EQ(Hit.ValueIndex, P.Value);
+  }
+}
+
+TEST_F(FilterControlTest, ScrollingWithoutALayoutDoesNotDivideByZero) {
+  auto* Loose = NewObject<TuxFilterControl>(nullptr);  // no window: no layout yet
+  Loose->SetLinkComponent(Link);
+  ASSERT_EQ(Loose->ViewInfo()->RowHeight, 0);
+  Loose->SetTopRow(5);
+  EXPECT_EQ(Loose->TopRow(), 2);  // clamped to the row count + 1
+  delete Loose;
+}
+
+TEST_F(FilterControlTest, DeletingRowsAtTheBottomPullsTheTopRowUp) {
+  for (int I = 0; I < 20; ++I) FC->AddCondition(nullptr);
+  Pump();
+  EXPECT_GT(FC->TopRow(), 0);  // the new rows were scrolled into view
+  const int RH = FC->ViewInfo()->RowHeight;
+  for (int I = 0; I < 15; ++I) FC->RemoveRow();
+  const TRect Client = FC->GetClientBounds();
+  EXPECT_LT(Client.bottom - FC->ViewInfo()->AddConditionRect.bottom, RH + 2 + (FC->TopRow() == 0 ? Client.Height() : 0));
+}
+
+// ---- painting ----
+
+// A root with a like condition, a NOT AND group holding a between condition
+// and an in list, the add-condition line below; with and without a link.
+TEST_F(FilterControlTest, PaintedRows) {
+  TuxFilterControlCriteria Source;
+  Source.AddItem(nullptr, LinkOf(101), fckLike, kWang, kWang);
+  auto* G = Source.Root()->AddItemList(fgoNotAnd);
+  Source.AddItem(G, LinkOf(102), fckBetween, uxMakeVarArray2(20, 30), "20;30");
+  Variant V = uxMakeVarArray1(1);
+  uxVarArrayAppend(V, 2);
+  Source.AddItem(G, LinkOf(102), fckInList, V, "1;2");
+  Load(Source);
+  FC->SetFocusedHit(Cond(3), fcpValue, 1);
+  FC->SetFocus();
+  Pump();
+  EXPECT_TRUE(MatchesReference(FC->PaintToBitmap()->ToRawImage(), "editors_more/tests/ref", "filtercontrol_rows"));
+
+  FC->SetLinkComponent(nullptr);
+  Pump();
+  EXPECT_EQ(FC->RowCount(), 1);
+  EXPECT_EQ(FC->ViewInfo()->AddConditionButtonState, uxbsDisabled);
+  EXPECT_TRUE(MatchesReference(FC->PaintToBitmap()->ToRawImage(), "editors_more/tests/ref", "filtercontrol_nolink"));
+}
+
+}  // namespace uxfiltercontrol_test

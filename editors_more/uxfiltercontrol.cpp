@@ -1,0 +1,1328 @@
+#include "editors_more/uxfiltercontrol.h"
+
+#include <algorithm>
+
+#include "data/uxdataconsts.h"
+#include "data/uxvariants.h"
+#include "framework/uxclasses.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+const char* const kOperatorTexts[uxFilterBuilderOperatorCount] = {
+    "", uxSFilterOperatorEqual, uxSFilterOperatorNotEqual, uxSFilterOperatorLess, uxSFilterOperatorLessEqual,
+    uxSFilterOperatorGreater, uxSFilterOperatorGreaterEqual, uxSFilterOperatorLike, uxSFilterOperatorNotLike,
+    uxSFilterOperatorIsNull, uxSFilterOperatorIsNotNull, uxSFilterOperatorBetween, uxSFilterOperatorNotBetween,
+    uxSFilterOperatorInList, uxSFilterOperatorNotInList, uxSFilterOperatorYesterday, uxSFilterOperatorToday,
+    uxSFilterOperatorTomorrow, uxSFilterOperatorLast7Days, uxSFilterOperatorLastWeek, uxSFilterOperatorLast14Days,
+    uxSFilterOperatorLastTwoWeeks, uxSFilterOperatorLast30Days, uxSFilterOperatorLastMonth,
+    uxSFilterOperatorLastYear, uxSFilterOperatorInPast, uxSFilterOperatorThisWeek, uxSFilterOperatorThisMonth,
+    uxSFilterOperatorThisYear, uxSFilterOperatorNext7Days, uxSFilterOperatorNextWeek, uxSFilterOperatorNext14Days,
+    uxSFilterOperatorNextTwoWeeks, uxSFilterOperatorNext30Days, uxSFilterOperatorNextMonth,
+    uxSFilterOperatorNextYear, uxSFilterOperatorInFuture};
+
+const char* const kBoolOperatorTexts[4] = {"AND", "OR", "NOT AND", "NOT OR"};
+
+const char* const kRootCaption = "<root>";
+const char* const kGroupCaption = "applies to the following conditions";
+const char* const kAddConditionCaption = "press the button to add a new condition";
+const char* const kNullString = "<empty>";
+const char* const kRootButtonText = "Filter";
+const char* const kInvalidValue = "Invalid value";
+const char* const kCantBuild = "Can't build filter from source";
+const char* const kNoItem = "Choose a column for the condition";
+const char* const kNoOperator = "Choose an operator for the condition";
+
+// The translated texts, refreshed when the control's window is set up.
+AnsiString gOperatorTexts[uxFilterBuilderOperatorCount];
+AnsiString gBoolOperatorTexts[4];
+
+bool IsRangeOperator(int Op) { return Op == fboBetween || Op == fboNotBetween; }
+bool IsListOperator(int Op) { return Op == fboInList || Op == fboNotInList; }
+
+// The level-line fill: alternating pixels of the dark shadow colour and the
+// control's colour, fixed to the canvas grid so adjacent pieces line up.
+void FillChecker(TuxCanvas* Canvas, const TRect& R, TColor Back) {
+  const TColor Dark = TColor(ColorToRGB(cl3DDkShadow));
+  const TColor Light = TColor(ColorToRGB(Back));
+  for (int Y = R.top; Y < R.bottom; ++Y)
+    for (int X = R.left; X < R.right; ++X) Canvas->SetPixel(X, Y, (X % 2 == Y % 2) ? Light : Dark);
+}
+
+bool InRect(const TRect& R, const TPoint& P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
+bool EmptyRect(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
+void Inflate(TRect& R, int DX, int DY) {
+  R.left -= DX;
+  R.top -= DY;
+  R.right += DX;
+  R.bottom += DY;
+}
+
+int TextWidthIn(TuxCanvas* Canvas, TFont* Font, const AnsiString& Text) {
+  Canvas->SetFont(Font);
+  return Canvas->TextWidth(Text);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Operators
+
+void uxFilterControlError(const AnsiString& Message) { throw EuxFilterControlError(uxTranslateString(Message)); }
+
+TuxFilterBuilderOperators TuxFilterBuilderOperators::Range(int First, int Last) {
+  TuxFilterBuilderOperators R;
+  for (int Op = First; Op <= Last; ++Op) R.Include(Op);
+  return R;
+}
+
+int TuxFilterBuilderOperators::Lowest() const {
+  for (int Op = 0; Op < uxFilterBuilderOperatorCount; ++Op)
+    if (FBits.test(Op)) return Op;
+  return -1;
+}
+
+Byte uxGetFilterOperatorKind(TuxFilterBuilderOperator Op) {
+  if (Op >= fboEqual && Op <= fboNotLike) return Byte(Op - 1);
+  if (Op == fboBlanks) return fckEqual;
+  if (Op == fboNonBlanks) return fckNotEqual;
+  if (Op >= fboBetween && Op <= fboInFuture) return Byte(Op - 3);
+  return fckEqual;
+}
+
+TuxFilterBuilderOperator uxGetFilterControlOperator(int Kind, bool IsNull) {
+  if (IsNull && Kind == fckEqual) return fboBlanks;
+  if (IsNull && Kind == fckNotEqual) return fboNonBlanks;
+  if (Kind >= fckEqual && Kind <= fckNotLike) return Kind + 1;
+  if (Kind >= fckBetween && Kind <= fckInFuture) return Kind + 3;
+  if (Kind == uxFilterNullOperatorKind) return fboBlanks;
+  if (Kind == uxFilterNotNullOperatorKind) return fboNonBlanks;
+  return fboNone;
+}
+
+AnsiString uxGetFilterControlOperatorText(TuxFilterBuilderOperator Op) {
+  if (Op <= fboNone || Op >= uxFilterBuilderOperatorCount) return "";
+  return uxTranslateString(kOperatorTexts[Op]);
+}
+
+bool uxFilterOperatorHasValues(TuxFilterBuilderOperator Op) {
+  return !(Op == fboBlanks || Op == fboNonBlanks || Op >= fboYesterday);
+}
+
+AnsiString uxGetFilterControlBoolOperatorText(int Kind) {
+  if (Kind < 0 || Kind > 3) return "";
+  return uxTranslateString(kBoolOperatorTexts[Kind]);
+}
+
+void uxFilterControlInit() {
+  for (int Op = 0; Op < uxFilterBuilderOperatorCount; ++Op) gOperatorTexts[Op] = uxGetFilterControlOperatorText(Op);
+  for (int K = 0; K < 4; ++K) gBoolOperatorTexts[K] = uxGetFilterControlBoolOperatorText(K);
+}
+
+void uxFilterControlDone() {
+  for (auto& S : gOperatorTexts) S.clear();
+  for (auto& S : gBoolOperatorTexts) S.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Builder criteria
+
+int TuxFilterControlCriteria::GetIDByItemLink(TObject* ItemLink) {
+  return static_cast<int>(reinterpret_cast<std::intptr_t>(ItemLink));
+}
+
+TObject* TuxFilterControlCriteria::GetItemLinkByID(int ID) {
+  return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(ID));
+}
+
+TuxFilterCriteriaItemClass TuxFilterControlCriteria::GetItemClass() {
+  return TuxFilterControlCriteriaItem::StaticClass();
+}
+
+TuxCustomFilterControl* TuxFilterControlCriteriaItem::Control() const {
+  auto* C = dynamic_cast<TuxFilterControlCriteria*>(GetCriteria());
+  return C ? C->Control() : nullptr;
+}
+
+int TuxFilterControlCriteriaItem::ItemIndex() {
+  TuxCustomFilterControl* C = Control();
+  IuxFilterControl* Link = C ? C->GetLinkIntf() : nullptr;
+  if (!Link) return -1;
+  for (int I = 0, N = Link->GetCount(); I < N; ++I)
+    if (Link->GetItemLink(I) == ItemLink()) return I;
+  return -1;
+}
+
+void TuxFilterControlCriteriaItem::GetFieldCaption(AnsiString& S) {
+  const int I = ItemIndex();
+  S = I >= 0 ? Control()->GetLinkIntf()->GetCaption(I) : AnsiString();
+}
+
+void TuxFilterControlCriteriaItem::GetFieldName(AnsiString& S) {
+  const int I = ItemIndex();
+  S = I >= 0 ? Control()->GetLinkIntf()->GetFieldName(I) : AnsiString();
+}
+
+TuxFilterOperatorClass TuxFilterControlCriteriaItem::GetOperatorClass() {
+  TuxFilterOperatorClass Result = TuxFilterCriteriaItem::GetOperatorClass();
+  if (TuxCustomFilterControl* C = Control()) C->AdjustOperatorClass(this, Result);
+  return Result;
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+TuxCustomRowViewInfo::TuxCustomRowViewInfo(TuxCustomFilterControl* AControl, TuxGroupViewInfo* AParent,
+                                           TuxCustomFilterCriteriaItem* ACriteriaItem)
+    : FControl(AControl), FParent(AParent), FCriteriaItem(ACriteriaItem) {
+  if (FParent) FParent->FRows.push_back(this);
+}
+
+TuxCustomRowViewInfo::~TuxCustomRowViewInfo() {
+  if (FParent) {
+    auto& Rows = FParent->FRows;
+    Rows.erase(std::remove(Rows.begin(), Rows.end(), this), Rows.end());
+  }
+}
+
+bool TuxCustomRowViewInfo::IsLast() const {
+  return !FParent || FParent->FRows.empty() || FParent->FRows.back() == this;
+}
+
+int TuxCustomRowViewInfo::GetWidth() { return ButtonRect.Width() + FIndent + 5; }
+
+TRect TuxCustomRowViewInfo::PlaceText(TFont* Font, const AnsiString& Text, int Left) {
+  TuxCanvas* C = FControl->ViewInfo()->Canvas();
+  C->SetFont(Font);
+  TSize Size{};
+  C->TextExtent(Text, Size);
+  const int H = Size.cy + 2;
+  const int Top = RowRect.top + (RowRect.Height() - H) / 2;
+  return TRect{Left, Top, Left + Size.cx + 2, Top + H};
+}
+
+void TuxCustomRowViewInfo::Calculate(const TRect& ARowRect) {
+  TuxFilterControlViewInfo* VI = FControl->ViewInfo();
+  TuxCanvas* C = VI->Canvas();
+  RowRect = ARowRect;
+  FLevel = 0;
+  for (TuxGroupViewInfo* P = FParent; P; P = P->FParent) ++FLevel;
+  FIndent = VI->RowHeight * FLevel;
+  ButtonText = FParent ? AnsiString("...") : uxTranslateString(kRootButtonText);
+  C->SetFont(FControl->Font());
+  const int W = FParent ? C->TextWidth("0") * static_cast<int>(ButtonText.size()) : C->TextWidth(ButtonText + "00");
+  const int H = VI->RowHeight - 4;
+  const int Top = RowRect.top + (RowRect.Height() - H) / 2;
+  ButtonRect = TRect{RowRect.left + FIndent + 4, Top, RowRect.left + FIndent + 4 + W, Top + H};
+  const auto& Focus = FControl->FocusedInfo();
+  const auto& Hot = FControl->HotTrack();
+  if (!VI->Enabled)
+    ButtonState = uxbsDisabled;
+  else if (Focus.Row == this && Focus.HitTest == fcpButton)
+    ButtonState = uxbsDefault;
+  else if (FControl->IsHotTrack() && Hot.Row == this && Hot.HitTest == fcpButton)
+    ButtonState = uxbsHot;
+  else
+    ButtonState = uxbsNormal;
+}
+
+void TuxCustomRowViewInfo::GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo) {
+  HitInfo.Row = this;
+  if (InRect(ButtonRect, P)) HitInfo.HitTest = fcpButton;
+}
+
+TuxGroupViewInfo::TuxGroupViewInfo(TuxCustomFilterControl* AControl, TuxGroupViewInfo* AParent,
+                                   TuxFilterCriteriaItemList* ACriteriaItem)
+    : TuxCustomRowViewInfo(AControl, AParent, ACriteriaItem) {
+  Caption = uxTranslateString(AParent ? kGroupCaption : kRootCaption);
+  if (ACriteriaItem) FBoolOperator = ACriteriaItem->BoolOperatorKind();
+  BoolOperatorText = gBoolOperatorTexts[FBoolOperator];
+}
+
+TuxGroupViewInfo::~TuxGroupViewInfo() { ClearChildren(); }
+
+void TuxGroupViewInfo::ClearChildren() {
+  while (!FRows.empty()) delete FRows.back();
+}
+
+void TuxGroupViewInfo::SetBoolOperator(TuxFilterGroupOperator Value) {
+  FBoolOperator = Value;
+  BoolOperatorText = gBoolOperatorTexts[Value];
+}
+
+int TuxGroupViewInfo::GetWidth() {
+  return TuxCustomRowViewInfo::GetWidth() + BoolOperatorRect.Width() + CaptionRect.Width() + 16;
+}
+
+void TuxGroupViewInfo::Calculate(const TRect& ARowRect) {
+  TuxCustomRowViewInfo::Calculate(ARowRect);
+  BoolOperatorRect = PlaceText(Control()->FontBoolOperator(), BoolOperatorText, ButtonRect.right + 8);
+  CaptionRect = PlaceText(Control()->Font(), Caption, BoolOperatorRect.right + 8);
+}
+
+void TuxGroupViewInfo::GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo) {
+  TuxCustomRowViewInfo::GetHitTestInfo(P, HitInfo);
+  if (InRect(BoolOperatorRect, P)) HitInfo.HitTest = fcpBoolOperator;
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+void TuxValuesViewInfo::Delete(int Index) {
+  if (Index >= 0 && Index < Count()) FValues.erase(FValues.begin() + Index);
+}
+
+AnsiString TuxValuesViewInfo::ShownText(int Index) {
+  const TuxValueInfo& V = FValues[Index];
+  return V.Value.IsNull() ? FCondition->Control()->NullString() : V.ValueText;
+}
+
+bool TuxValuesViewInfo::IsSelected(int Index) {
+  TuxCustomFilterControl* C = FCondition->Control();
+  const auto& Hot = C->HotTrack();
+  const auto& Focus = C->FocusedInfo();
+  if (C->IsHotTrack() && Hot.Row == FCondition && Hot.HitTest == fcpValue && Hot.ValueIndex == Index) return true;
+  return C->IsFocused() && Focus.Row == FCondition && Focus.HitTest == fcpValue && Focus.ValueIndex == Index;
+}
+
+void TuxValuesViewInfo::Calculate() {
+  TuxCustomFilterControl* C = FCondition->Control();
+  TuxFilterControlViewInfo* VI = C->ViewInfo();
+  TuxCanvas* Canvas = VI->Canvas();
+  const int Op = FCondition->Operator();
+  AddButtonRect = TRect{};
+  if (!FCondition->HasDisplayValues()) {
+    for (auto& V : FValues) V.ValueRect = TRect{};
+    return;
+  }
+  int X = FCondition->OperatorRect.right + 8;
+  Separator.clear();
+  if (IsRangeOperator(Op)) {
+    Separator = uxTranslateString(uxSFilterAndCaption);
+  } else if (IsListOperator(Op)) {
+    X += TextWidthIn(Canvas, C->FontValue(), "(");
+    Separator = ", ";
+  }
+  const int SeparatorWidth = Separator.empty() ? 0 : TextWidthIn(Canvas, C->FontValue(), Separator);
+  for (int I = 0; I < Count(); ++I) {
+    // A value is drawn like a borderless text editor: its text inset by 3
+    // pixels each way.
+    Canvas->SetFont(C->FontValue());
+    TSize Size{};
+    Canvas->TextExtent(ShownText(I), Size);
+    int W = Size.cx + 6;
+    if (IsSelected(I)) W = std::max(W, VI->MinValueWidth);
+    const int H = Size.cy + 4;
+    const int Top = FCondition->RowRect.top + (FCondition->RowRect.Height() - H) / 2;
+    FValues[I].ValueRect = TRect{X, Top, X + W, Top + H};
+    X += (IsRangeOperator(Op) || IsListOperator(Op)) ? W + SeparatorWidth + 8 : W + 4;
+  }
+  if (IsListOperator(Op)) {
+    const int Left = (Count() ? FValues.back().ValueRect.right : FCondition->OperatorRect.right) +
+                     TextWidthIn(Canvas, C->FontValue(), ")0");
+    const int W = TextWidthIn(Canvas, C->FontValue(), "000");
+    const int H = VI->RowHeight - 4;
+    const int Top = FCondition->RowRect.top + (FCondition->RowRect.Height() - H) / 2;
+    AddButtonRect = TRect{Left, Top, Left + W, Top + H};
+    const auto& Focus = C->FocusedInfo();
+    const auto& Hot = C->HotTrack();
+    if (!VI->Enabled)
+      AddButtonState = uxbsDisabled;
+    else if (Focus.Row == FCondition && Focus.HitTest == fcpAddValue)
+      AddButtonState = uxbsDefault;
+    else if (C->IsHotTrack() && Hot.Row == FCondition && Hot.HitTest == fcpAddValue)
+      AddButtonState = uxbsHot;
+    else
+      AddButtonState = uxbsNormal;
+  }
+}
+
+int TuxValuesViewInfo::Width() {
+  const int Op = FCondition->Operator();
+  if (!FCondition->HasDisplayValues()) return 0;
+  const int OpRight = FCondition->OperatorRect.right;
+  if (IsListOperator(Op)) return AddButtonRect.right - OpRight;
+  return Count() ? FValues.back().ValueRect.right - OpRight : 0;
+}
+
+void TuxValuesViewInfo::GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo) {
+  if (!EmptyRect(AddButtonRect) && InRect(AddButtonRect, P)) {
+    HitInfo.HitTest = fcpAddValue;
+    return;
+  }
+  for (int I = 0; I < Count(); ++I)
+    if (InRect(FValues[I].ValueRect, P)) {
+      HitInfo.HitTest = fcpValue;
+      HitInfo.ValueIndex = I;
+      return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Conditions
+
+TuxConditionViewInfo::TuxConditionViewInfo(TuxCustomFilterControl* AControl, TuxGroupViewInfo* AParent,
+                                           TuxFilterCriteriaItem* ACriteriaItem)
+    : TuxCustomRowViewInfo(AControl, AParent, ACriteriaItem), FValues(std::make_unique<TuxValuesViewInfo>(this)) {
+  if (!ACriteriaItem) {
+    SetItemIndex(-1);
+    return;
+  }
+  IuxFilterControl* Link = AControl->GetLinkIntf();
+  FItemLink = ACriteriaItem->ItemLink();
+  if (Link)
+    for (int I = 0, N = Link->GetCount(); I < N; ++I)
+      if (Link->GetItemLink(I) == FItemLink) {
+        FItemIndex = I;
+        break;
+      }
+  if (!AControl->HasItems() || FItemIndex < 0) uxFilterControlError(kCantBuild);
+  ItemText = Link->GetCaption(FItemIndex);
+  FOperator = uxGetFilterControlOperator(ACriteriaItem->OperatorKind(), ACriteriaItem->IsNullValue(ACriteriaItem->Value()));
+  OperatorText = gOperatorTexts[FOperator];
+  const Variant& V = ACriteriaItem->Value();
+  if (IsRangeOperator(FOperator) || IsListOperator(FOperator)) {
+    const AnsiString& Display = ACriteriaItem->DisplayValue();
+    int Pos = 1;
+    if (V.IsArray()) {
+      for (int I = V.LowBound(); I <= V.HighBound(); ++I) {
+        FValues->AddValue();
+        TuxValueInfo& Info = FValues->Values(FValues->Count() - 1);
+        Info.Value = V[I];
+        Info.ValueText = uxFilterExtractName(Display, Pos);
+      }
+    } else {
+      // A stored range or list that is no array keeps its one value.
+      FValues->AddValue();
+      FValues->Values(0).Value = V;
+      FValues->Values(0).ValueText = Display;
+    }
+  } else {
+    FValues->AddValue();
+    FValues->Values(0).Value = V;
+    FValues->Values(0).ValueText = ACriteriaItem->DisplayValue();
+  }
+  InitializeEditor();
+}
+
+TuxConditionViewInfo::~TuxConditionViewInfo() = default;
+
+void TuxConditionViewInfo::InitializeEditor() {
+  IuxFilterControl* Link = Control()->GetLinkIntf();
+  const bool Valid = Link && FItemIndex >= 0 && FItemIndex < Link->GetCount();
+  FItemProperties = Valid ? Link->GetProperties(FItemIndex) : nullptr;
+  FValueType = Valid ? Link->GetValueType(FItemIndex) : nullptr;
+  // The operators of a plain text value editor; editors with their own filter
+  // helper offer more (the date ranges of a date editor).
+  TuxFilterBuilderOperators Ops = TuxFilterBuilderOperators::Range(fboEqual, fboNotInList);
+  Control()->ValidateOperators(Ops);
+  FSupportedOperators = Ops;
+}
+
+void TuxConditionViewInfo::SetItemIndex(int Index) {
+  IuxFilterControl* Link = Control()->GetLinkIntf();
+  if (!Link || Link->GetCount() <= 0) return;
+  if (Index < 0) {
+    Index = 0;
+    if (Control()->SortItems()) {
+      TStringList L;
+      L.SetSorted(true);
+      L.Duplicates = dupAccept;
+      for (int I = 0, N = Link->GetCount(); I < N; ++I)
+        L.AddObject(Link->GetCaption(I), reinterpret_cast<TObject*>(static_cast<std::intptr_t>(I)));
+      Index = static_cast<int>(reinterpret_cast<std::intptr_t>(L.Objects(0)));
+    }
+  } else if (Index == FItemIndex) {
+    return;
+  }
+  if (Index >= Link->GetCount()) return;
+  FItemIndex = Index;
+  FItemLink = Link->GetItemLink(Index);
+  ItemText = Link->GetCaption(Index);
+  InitializeEditor();
+  if (FSupportedOperators.Contains(fboLike))
+    FOperator = fboLike;
+  else if (!FSupportedOperators.Empty())
+    FOperator = FSupportedOperators.Lowest();
+  OperatorText = gOperatorTexts[FOperator];
+  InitValues();
+}
+
+void TuxConditionViewInfo::SetOperator(TuxFilterBuilderOperator Value) {
+  if (Value < 0 || Value >= uxFilterBuilderOperatorCount) return;
+  FOperator = Value;
+  OperatorText = gOperatorTexts[Value];
+  ValidateValues();
+}
+
+void TuxConditionViewInfo::InitValues() {
+  FValues->Clear();
+  FValues->AddValue();
+  if (IsRangeOperator(FOperator)) FValues->AddValue();
+}
+
+void TuxConditionViewInfo::ValidateValues() {
+  if (!HasDisplayValues()) {
+    InitValues();
+    return;
+  }
+  if (IsListOperator(FOperator)) return;
+  const int Keep = IsRangeOperator(FOperator) ? 2 : 1;
+  while (FValues->Count() > Keep) FValues->Delete(FValues->Count() - 1);
+  while (FValues->Count() < Keep) FValues->AddValue();
+}
+
+int TuxConditionViewInfo::GetWidth() {
+  return TuxCustomRowViewInfo::GetWidth() + ItemRect.Width() + OperatorRect.Width() + FValues->Width() + 16;
+}
+
+void TuxConditionViewInfo::Calculate(const TRect& ARowRect) {
+  TuxCustomRowViewInfo::Calculate(ARowRect);
+  ItemRect = PlaceText(Control()->FontItem(), ItemText, ButtonRect.right + 8);
+  OperatorRect = PlaceText(Control()->FontCondition(), OperatorText, ItemRect.right + 8);
+  FValues->Calculate();
+}
+
+void TuxConditionViewInfo::GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo) {
+  TuxCustomRowViewInfo::GetHitTestInfo(P, HitInfo);
+  if (InRect(ItemRect, P))
+    HitInfo.HitTest = fcpItem;
+  else if (InRect(OperatorRect, P))
+    HitInfo.HitTest = fcpOperator;
+  else if (HasDisplayValues())
+    FValues->GetHitTestInfo(P, HitInfo);
+}
+
+// ---------------------------------------------------------------------------
+// Painter
+
+void TuxFilterControlPainter::DrawText(const AnsiString& Text, int X, int Y) {
+  TuxCanvas* C = FControl->ViewInfo()->Canvas();
+  TCanvas* Raw = C->Canvas();
+  Raw->Brush()->SetStyle(bsClear);
+  if (!FControl->ViewInfo()->Enabled) {
+    const TColor Saved = Raw->Font()->Color();
+    Raw->Font()->SetColor(clBtnHighlight);
+    Raw->TextOut(X + 1, Y + 1, Text);
+    Raw->Font()->SetColor(clBtnShadow);
+    Raw->TextOut(X, Y, Text);
+    Raw->Font()->SetColor(Saved);
+  } else {
+    Raw->TextOut(X, Y, Text);
+  }
+  Raw->Brush()->SetStyle(bsSolid);
+}
+
+void TuxFilterControlPainter::DrawLevelLines(TuxCustomRowViewInfo* Row) {
+  TuxGroupViewInfo* Parent = Row->Parent();
+  if (!FControl->ShowLevelLines() || Row->Level() == 0 || !Parent) return;
+  TuxCanvas* C = FControl->ViewInfo()->Canvas();
+  const TColor Back = FControl->Color();
+  const int W = Row->ButtonRect.Width();
+  const int H = FControl->ViewInfo()->RowHeight / 2;
+  const int Top = Row->RowRect.top;
+  const int X = Parent->ButtonRect.left + W / 2;
+  FillChecker(C, TRect{X, Top, X + 1, Top + H}, Back);
+  if (!Row->IsLast()) FillChecker(C, TRect{X, Top + H, X + 1, Top + H + H + 1}, Back);
+  FillChecker(C, TRect{X, Top + H, Row->ButtonRect.left - 3, Top + H + 1}, Back);
+  // The lines of ancestors whose later siblings still follow below.
+  for (TuxCustomRowViewInfo* A = Parent; A && A->Parent(); A = A->Parent()) {
+    if (A->IsLast()) continue;
+    const int AX = A->Parent()->ButtonRect.left + W / 2;
+    FillChecker(C, TRect{AX, Top, AX + 1, Row->RowRect.bottom}, Back);
+  }
+}
+
+void TuxFilterControlPainter::PaintRow(TuxCustomRowViewInfo* Row) {
+  TuxFilterControlViewInfo* VI = FControl->ViewInfo();
+  TuxCanvas* C = VI->Canvas();
+  TuxLookAndFeelPainterClass P = FControl->GetPainter();
+  C->FillRect(Row->RowRect, FControl->Color());
+  C->SetFont(FControl->Font());
+  P->DrawPushButton(C, Row->ButtonRect, clDefault, clDefault, true, Row->ButtonState, Row->ButtonText);
+  if (auto* G = dynamic_cast<TuxGroupViewInfo*>(Row)) {
+    C->SetFont(FControl->Font());
+    DrawText(G->Caption, G->CaptionRect.left, G->CaptionRect.top + 1);
+    C->SetFont(FControl->FontBoolOperator());
+    DrawText(G->BoolOperatorText, G->BoolOperatorRect.left + 1, G->BoolOperatorRect.top + 1);
+  } else if (auto* Cond = dynamic_cast<TuxConditionViewInfo*>(Row)) {
+    C->SetFont(FControl->FontItem());
+    DrawText(Cond->ItemText, Cond->ItemRect.left + 1, Cond->ItemRect.top + 1);
+    C->SetFont(FControl->FontCondition());
+    DrawText(Cond->OperatorText, Cond->OperatorRect.left + 1, Cond->OperatorRect.top + 1);
+    if (Cond->HasDisplayValues()) {
+      TuxValuesViewInfo* Values = Cond->Values();
+      const int Op = Cond->Operator();
+      for (int I = 0; I < Values->Count(); ++I) {
+        const TRect& R = Values->Values(I).ValueRect;
+        const bool Selected = Values->IsSelected(I);
+        C->FillRect(R, Selected ? TColor(clWindow) : FControl->Color());
+        if (Selected) C->FrameRect(R, clBtnShadow);
+        C->SetFont(FControl->FontValue());
+        if (!VI->Enabled) C->Font()->SetColor(clBtnShadow);
+        TSize Size{};
+        C->TextExtent(Values->ShownText(I), Size);
+        C->Canvas()->Brush()->SetStyle(bsClear);
+        C->Canvas()->TextOut(R.left + 3, R.top + (R.Height() - Size.cy) / 2, Values->ShownText(I));
+        C->Canvas()->Brush()->SetStyle(bsSolid);
+      }
+      if (IsListOperator(Op) && Values->Count() > 0) {
+        C->SetFont(FControl->FontValue());
+        C->SetBrushColor(FControl->Color());
+        for (int I = 0; I + 1 < Values->Count(); ++I) {
+          const TRect& R = Values->Values(I).ValueRect;
+          DrawText(", ", R.right + 2, R.top + 1);
+        }
+        DrawText("(", Cond->OperatorRect.right + 4, Cond->OperatorRect.top);
+        const TRect& Last = Values->Values(Values->Count() - 1).ValueRect;
+        DrawText(")", Last.right + 3, Last.top + 1);
+        C->SetFont(FControl->Font());
+        P->DrawPushButton(C, Values->AddButtonRect, clDefault, clDefault, true, Values->AddButtonState, "+");
+      } else if (IsRangeOperator(Op)) {
+        C->SetFont(FControl->FontCondition());
+        for (int I = 0; I + 1 < Values->Count(); ++I) {
+          const TRect& R = Values->Values(I).ValueRect;
+          DrawText(Values->Separator, R.right + 4, R.top + 1);
+        }
+      }
+    }
+  }
+  DrawLevelLines(Row);
+}
+
+// ---------------------------------------------------------------------------
+// View info
+
+TuxFilterControlViewInfo::TuxFilterControlViewInfo(TuxCustomFilterControl* AControl)
+    : FControl(AControl), FBitmap(std::make_unique<TBitmap>()) {
+  FBitmap->SetSize(1, 1);
+  FCanvas = std::make_unique<TuxCanvas>(FBitmap->Canvas());
+  FPainter = std::make_unique<TuxFilterControlPainter>(AControl);
+  AddConditionCaption = uxTranslateString(kAddConditionCaption);
+}
+
+TuxFilterControlViewInfo::~TuxFilterControlViewInfo() = default;
+
+void TuxFilterControlViewInfo::Calculate() {
+  FBitmap->SetSize(std::max(1, FControl->Width()), std::max(1, FControl->Height()));
+  FCanvas = std::make_unique<TuxCanvas>(FBitmap->Canvas());
+  Enabled = FControl->HasItems() && FControl->Enabled();
+  int H = FCanvas->FontHeight(FControl->Font());
+  H = std::max(H, FCanvas->FontHeight(FControl->FontBoolOperator()));
+  H = std::max(H, FCanvas->FontHeight(FControl->FontItem()));
+  H = std::max(H, FCanvas->FontHeight(FControl->FontCondition()));
+  // The height a borderless text editor needs for "Yy" in the value font.
+  FCanvas->SetFont(FControl->FontValue());
+  H = std::max(H, FCanvas->TextHeight("Yy") + 4);
+  RowHeight = MulDiv(H, 3, 2);
+  FCanvas->SetFont(FControl->Font());
+  MinValueWidth = 12 * FCanvas->TextWidth("0");
+  const TRect Client = FControl->GetClientBounds();
+  TRect R{Client.left - FControl->LeftOffset(), Client.top, Client.right, Client.top + RowHeight};
+  R.top -= FControl->TopRow() * RowHeight;
+  R.bottom -= FControl->TopRow() * RowHeight;
+  MaxRowWidth = 0;
+  for (int I = 0; I < FControl->RowCount(); ++I) {
+    TuxCustomRowViewInfo* Row = FControl->Rows(I);
+    Row->Calculate(R);
+    MaxRowWidth = std::max(MaxRowWidth, Row->GetWidth());
+    R.top += RowHeight;
+    R.bottom += RowHeight;
+  }
+  TuxCustomRowViewInfo* Last = FControl->Rows(FControl->RowCount() - 1);
+  FCanvas->SetFont(FControl->Font());
+  const int W = FCanvas->TextWidth(AddConditionCaption + "00");
+  const int BH = RowHeight - 4;
+  const int Left = R.left + Last->Indent() + 4;
+  const int Top = R.top + (RowHeight - BH) / 2;
+  AddConditionRect = TRect{Left, Top, Left + W, Top + BH};
+  MaxRowWidth = std::max(MaxRowWidth, W + Last->Indent() + 4);
+  AddConditionButtonStateChanged();
+  CalcFocusRect();
+}
+
+void TuxFilterControlViewInfo::AddConditionButtonStateChanged() {
+  const auto& Focus = FControl->FocusedInfo();
+  const auto& Hot = FControl->HotTrack();
+  if (!Enabled)
+    AddConditionButtonState = uxbsDisabled;
+  else if (Focus.HitTest == fcpAddCondition)
+    AddConditionButtonState = uxbsDefault;
+  else if (FControl->IsHotTrack() && Hot.HitTest == fcpAddCondition)
+    AddConditionButtonState = uxbsHot;
+  else
+    AddConditionButtonState = uxbsNormal;
+}
+
+void TuxFilterControlViewInfo::CalcFocusRect() {
+  FocusRect = TRect{};
+  if (!FControl->HasItems()) {
+    FocusRect = FControl->GetClientBounds();
+    Inflate(FocusRect, -2, -2);
+    return;
+  }
+  const auto& Focus = FControl->FocusedInfo();
+  TRect R{};
+  if (auto* G = dynamic_cast<TuxGroupViewInfo*>(Focus.Row)) {
+    if (Focus.HitTest == fcpBoolOperator) R = G->BoolOperatorRect;
+  } else if (auto* C = dynamic_cast<TuxConditionViewInfo*>(Focus.Row)) {
+    if (Focus.HitTest == fcpItem)
+      R = C->ItemRect;
+    else if (Focus.HitTest == fcpOperator)
+      R = C->OperatorRect;
+    else if (Focus.HitTest == fcpValue && Focus.ValueIndex >= 0 && Focus.ValueIndex < C->Values()->Count())
+      R = C->Values()->Values(Focus.ValueIndex).ValueRect;
+  }
+  if (!EmptyRect(R)) {
+    Inflate(R, 1, 1);
+    FocusRect = R;
+  }
+}
+
+void TuxFilterControlViewInfo::GetHitTestInfo(TShiftState Shift, const TPoint& P, TuxFilterControlHitInfo& HitInfo) {
+  HitInfo = TuxFilterControlHitInfo{};
+  HitInfo.Point = P;
+  HitInfo.Shift = Shift;
+  HitInfo.Row = FControl->FocusedRow() ? FControl->FocusedRow() : FControl->Root();
+  if (!InRect(FControl->GetClientBounds(), P)) return;
+  if (InRect(AddConditionRect, P)) {
+    HitInfo.HitTest = fcpAddCondition;
+    return;
+  }
+  for (int I = std::max(0, FControl->TopRow()); I < FControl->RowCount(); ++I) {
+    TuxCustomRowViewInfo* Row = FControl->Rows(I);
+    if (InRect(Row->RowRect, P)) {
+      Row->GetHitTestInfo(P, HitInfo);
+      return;
+    }
+  }
+}
+
+void TuxFilterControlViewInfo::Paint() {
+  const TRect Client = FControl->GetClientBounds();
+  FCanvas->FillRect(Client, FControl->Color());
+  for (int I = std::max(0, FControl->TopRow()); I < FControl->RowCount(); ++I) {
+    TuxCustomRowViewInfo* Row = FControl->Rows(I);
+    if (FCanvas->RectVisible(Row->RowRect)) FPainter->PaintRow(Row);
+    if (Row->RowRect.top > Client.bottom) break;
+  }
+  FCanvas->SetFont(FControl->Font());
+  FControl->GetPainter()->DrawPushButton(FCanvas.get(), AddConditionRect, clDefault, clDefault, true,
+                                         AddConditionButtonState, AddConditionCaption);
+  if (!EmptyRect(FocusRect) && FControl->IsFocused()) {
+    FCanvas->Canvas()->Font()->SetColor(clBlack);
+    FCanvas->SetBrushColor(FControl->Color());
+    FCanvas->DrawFocusRect(FocusRect);
+  }
+  FControl->GetPainter()->DrawControlBorder(FCanvas.get(), FControl->GetBounds());
+}
+
+// ---------------------------------------------------------------------------
+// The control
+
+TuxCustomFilterControl::TuxCustomFilterControl(TComponent* AOwner) : TuxControl(AOwner) {
+  FCriteria = new TuxFilterControlCriteria(this);
+  FRoot = new TuxGroupViewInfo(this, nullptr, FCriteria->Root());
+  FRows.push_back(FRoot);
+  FViewInfo = std::make_unique<TuxFilterControlViewInfo>(this);
+  const TColor Colors[4] = {clRed, clGreen, clNavy, clBlue};
+  for (int I = 0; I < 4; ++I) {
+    FFonts[I] = std::make_unique<TFont>();
+    FFonts[I]->Assign(Font());
+    FFonts[I]->SetColor(Colors[I]);
+    if (I < 3) FFonts[I]->SetStyle(TFontStyles{fsUnderline});
+    FFonts[I]->OnChange = TNotifyEvent(this, &TuxCustomFilterControl::PartFontChanged);
+  }
+  SetBounds(Left(), Top(), 300, 200);
+  FFocusedInfo.Row = FRoot;
+  FFocusedInfo.HitTest = fcpBoolOperator;
+  FNullString = uxTranslateString(kNullString);
+  SetWantedKeys(TuxWantedKeys{wkAll, wkArrows, wkChars});
+  if (TuxFormatController* F = uxGetFormatController()) {
+    F->AddListener(this);
+    FFormatListening = true;
+  }
+  SetParentColor(false);
+  SetColor(clBtnFace);
+}
+
+TuxCustomFilterControl::~TuxCustomFilterControl() {
+  if (FFormatListening)
+    if (TuxFormatController* F = uxGetFormatController()) F->RemoveListener(this);
+  ++FLockCount;
+  delete FCriteria;
+  FCriteria = nullptr;
+  FRows.clear();
+  delete FRoot;
+  FRoot = nullptr;
+}
+
+bool TuxCustomFilterControl::HasItems() {
+  IuxFilterControl* Link = GetLinkIntf();
+  return Link && Link->GetCount() > 0;
+}
+
+bool TuxCustomFilterControl::IsValid() {
+  for (TuxCustomRowViewInfo* Row : FRows)
+    if (!Row->IsComplete()) return false;
+  return true;
+}
+
+bool TuxCustomFilterControl::IsItemFilterable(int) { return true; }
+
+int TuxCustomFilterControl::IndexOfRow(TuxCustomRowViewInfo* Row) const {
+  auto It = std::find(FRows.begin(), FRows.end(), Row);
+  return It == FRows.end() ? -1 : static_cast<int>(It - FRows.begin());
+}
+
+void TuxCustomFilterControl::AddRowsTo(TuxCustomRowViewInfo* Row) {
+  FRows.push_back(Row);
+  if (auto* G = dynamic_cast<TuxGroupViewInfo*>(Row))
+    for (int I = 0; I < G->Count(); ++I) AddRowsTo(G->Rows(I));
+}
+
+void TuxCustomFilterControl::RefreshRowList() {
+  FRows.clear();
+  AddRowsTo(FRoot);
+}
+
+void TuxCustomFilterControl::ClearRows() {
+  BeginLock();
+  FRoot->ClearChildren();
+  FRows.clear();
+  FRows.push_back(FRoot);
+  EndLock();
+  FFocusedInfo = TuxFilterControlHitInfo{};
+  FFocusedInfo.Row = FRoot;
+  FFocusedInfo.HitTest = fcpBoolOperator;
+  FHotTrack = TuxFilterControlHitInfo{};
+  FRoot->SetBoolOperator(fgoAnd);
+  FTopRow = 0;
+  FLeftOffset = 0;
+}
+
+void TuxCustomFilterControl::ReadList(TuxGroupViewInfo* Group, TuxFilterCriteriaItemList* List) {
+  for (int I = 0; I < List->GetCount(); ++I) {
+    TuxCustomFilterCriteriaItem* Child = List->GetItem(I);
+    if (Child->IsItemList()) {
+      auto* ChildList = static_cast<TuxFilterCriteriaItemList*>(Child);
+      ReadList(new TuxGroupViewInfo(this, Group, ChildList), ChildList);
+    } else {
+      new TuxConditionViewInfo(this, Group, static_cast<TuxFilterCriteriaItem*>(Child));
+    }
+  }
+}
+
+void TuxCustomFilterControl::UpdateRowsFromCriteria() {
+  BeginLock();
+  try {
+    ClearRows();
+    FRoot->SetBoolOperator(FCriteria->Root()->BoolOperatorKind());
+    ReadList(FRoot, FCriteria->Root());
+  } catch (...) {
+    RefreshRowList();
+    EndLock();
+    LayoutChanged();
+    throw;
+  }
+  RefreshRowList();
+  EndLock();
+  LayoutChanged();
+}
+
+void TuxCustomFilterControl::CheckRows() {
+  for (TuxCustomRowViewInfo* Row : FRows) {
+    auto* C = dynamic_cast<TuxConditionViewInfo*>(Row);
+    if (!C) continue;
+    TuxFilterControlPart Part = fcpNone;
+    int ValueIndex = -1;
+    AnsiString Message;
+    if (C->ItemText.empty()) {
+      Part = fcpItem;
+      Message = kNoItem;
+    } else if (C->OperatorText.empty()) {
+      Part = fcpOperator;
+      Message = kNoOperator;
+    } else if (C->HasDisplayValues() && C->Operator() != fboLike && C->Operator() != fboNotLike &&
+               C->ValueType()) {
+      for (int I = 0; I < C->Values()->Count(); ++I) {
+        Variant V = C->Values()->Values(I).Value;
+        if (!V.IsNull() && !C->ValueType()->ConvertVariant(V)) {
+          Part = fcpValue;
+          ValueIndex = I;
+          Message = kInvalidValue;
+          break;
+        }
+      }
+    }
+    if (Part != fcpNone) {
+      SetFocusedHit(C, Part, ValueIndex);
+      uxFilterControlError(Message);
+    }
+  }
+}
+
+namespace {
+AnsiString ValueText(const TuxValueInfo& V) {
+  return V.Value.IsNull() ? uxTranslateString(uxSFilterBlankCaption) : V.ValueText;
+}
+}  // namespace
+
+void TuxCustomFilterControl::WriteGroup(TuxGroupViewInfo* Group, TuxFilterCriteriaItemList* List) {
+  List->SetBoolOperatorKind(Group->BoolOperator());
+  for (int I = 0; I < Group->Count(); ++I) {
+    TuxCustomRowViewInfo* Row = Group->Rows(I);
+    if (auto* G = dynamic_cast<TuxGroupViewInfo*>(Row)) {
+      WriteGroup(G, List->AddItemList(fgoAnd));
+      continue;
+    }
+    auto* C = static_cast<TuxConditionViewInfo*>(Row);
+    const int Op = C->Operator();
+    TuxValuesViewInfo* Values = C->Values();
+    Variant Value = Null();
+    AnsiString Display;
+    if (Values->Count() == 0) Values->AddValue();
+    if (Op == fboBlanks || Op == fboNonBlanks) {
+      Display = uxTranslateString(uxSFilterBlankCaption);
+    } else if (IsRangeOperator(Op)) {
+      while (Values->Count() < 2) Values->AddValue();
+      TuxValueInfo V0 = Values->Values(0), V1 = Values->Values(1);
+      if (uxCompareVariants(V0.Value, V1.Value) >= 0) std::swap(V0, V1);
+      Value = uxMakeVarArray2(V0.Value, V1.Value);
+      Display = ValueText(V0) + ";" + ValueText(V1);
+    } else if (IsListOperator(Op)) {
+      Value = uxMakeVarArray1(Values->Values(0).Value);
+      Display = ValueText(Values->Values(0));
+      for (int K = 1; K < Values->Count(); ++K) {
+        uxVarArrayAppend(Value, Values->Values(K).Value);
+        Display += ";" + ValueText(Values->Values(K));
+      }
+    } else {
+      Value = Values->Values(0).Value;
+      Display = ValueText(Values->Values(0));
+      if (!Value.IsNull() && VarIsStr(Value) && Value.AsString().empty())
+        Display = uxTranslateString(uxSFilterBlankCaption);
+    }
+    if (!uxFilterOperatorHasValues(Op) || Op == fboNone) {
+      if (Op != fboNone) Value = Null();
+    }
+    List->AddItem(C->ItemLink(), uxGetFilterOperatorKind(Op), Value, Display);
+  }
+}
+
+void TuxCustomFilterControl::BuildCriteria() {
+  CheckRows();
+  // Written into a scratch copy first, so that a failure keeps the old criteria.
+  TuxFilterControlCriteria Scratch(this);
+  WriteGroup(FRoot, Scratch.Root());
+  FCriteria->BeginUpdate();
+  try {
+    FCriteria->Clear();
+    WriteGroup(FRoot, FCriteria->Root());
+  } catch (...) {
+    FCriteria->EndUpdate();
+    throw;
+  }
+  FCriteria->EndUpdate();
+}
+
+AnsiString TuxCustomFilterControl::GetFilterCaption() {
+  BuildCriteria();
+  return FCriteria->DisplayText();
+}
+
+AnsiString TuxCustomFilterControl::GetFilterText() {
+  BuildCriteria();
+  return FCriteria->FilterText();
+}
+
+void TuxCustomFilterControl::Clear() {
+  ClearRows();
+  FCriteria->Clear();
+  FCriteria->Root()->SetBoolOperatorKind(fgoAnd);
+  LayoutChanged();
+}
+
+void TuxCustomFilterControl::FillItems(TStrings* Strings) {
+  Strings->Clear();
+  IuxFilterControl* Link = GetLinkIntf();
+  if (!HasItems()) return;
+  for (int I = 0; I < Link->GetCount(); ++I)
+    if (IsItemFilterable(I))
+      Strings->AddObject(Link->GetCaption(I), reinterpret_cast<TObject*>(static_cast<std::intptr_t>(I)));
+}
+
+void TuxCustomFilterControl::FillOperators(TStrings* Strings) {
+  Strings->Clear();
+  if (!HasItems()) return;
+  auto* C = dynamic_cast<TuxConditionViewInfo*>(FFocusedInfo.Row);
+  if (!C) return;
+  TuxFilterBuilderOperators Ops = C->SupportedOperators();
+  ValidateOperators(Ops);
+  C->SetSupportedOperators(Ops);
+  for (int Op = 0; Op < uxFilterBuilderOperatorCount; ++Op)
+    if (Ops.Contains(Op))
+      Strings->AddObject(gOperatorTexts[Op], reinterpret_cast<TObject*>(static_cast<std::intptr_t>(Op)));
+}
+
+void TuxCustomFilterControl::ValidateOperators(TuxFilterBuilderOperators& Operators) {
+  if (!FCriteria->SupportedLike()) {
+    Operators.Exclude(fboLike);
+    Operators.Exclude(fboNotLike);
+  }
+}
+
+void TuxCustomFilterControl::AddCondition(TuxCustomRowViewInfo* ARow) {
+  if (!HasItems()) return;
+  if (!ARow) ARow = FRows.back();
+  TuxCustomRowViewInfo* G = ARow;
+  while (G && !G->IsGroup()) G = G->Parent();
+  if (!G) G = FRoot;
+  auto* Row = new TuxConditionViewInfo(this, static_cast<TuxGroupViewInfo*>(G), nullptr);
+  RefreshRowList();
+  FFocusedInfo.Row = Row;
+  FFocusedInfo.HitTest = fcpItem;
+  FFocusedInfo.ValueIndex = -1;
+  LayoutChanged();
+  // Show the add-condition line below the last row.
+  FFocusedInfo.HitTest = fcpAddCondition;
+  MakeFocusedVisible();
+  FFocusedInfo.HitTest = fcpItem;
+  LayoutChanged();
+}
+
+void TuxCustomFilterControl::AddGroup() {
+  if (!HasItems()) return;
+  TuxCustomRowViewInfo* G = FFocusedInfo.Row ? FFocusedInfo.Row : FRoot;
+  while (G && !G->IsGroup()) G = G->Parent();
+  if (!G) G = FRoot;
+  auto* Group = new TuxGroupViewInfo(this, static_cast<TuxGroupViewInfo*>(G), nullptr);
+  RefreshRowList();
+  AddCondition(Group);
+}
+
+void TuxCustomFilterControl::AddValue() {
+  if (!HasItems()) return;
+  auto* C = dynamic_cast<TuxConditionViewInfo*>(FFocusedInfo.Row);
+  if (!C || !IsListOperator(C->Operator())) return;
+  C->Values()->AddValue();
+  FFocusedInfo.HitTest = fcpValue;
+  FFocusedInfo.ValueIndex = C->Values()->Count() - 1;
+  LayoutChanged();
+  const TRect Client = GetClientBounds();
+  SetLeftOffset(std::max(FViewInfo->MaxRowWidth - Client.Width() + 2, 0));
+  MakeFocusedVisible();
+}
+
+void TuxCustomFilterControl::RemoveValue() {
+  auto* C = dynamic_cast<TuxConditionViewInfo*>(FFocusedInfo.Row);
+  if (!C || FFocusedInfo.ValueIndex < 0 || FFocusedInfo.ValueIndex >= C->Values()->Count()) return;
+  C->Values()->Delete(FFocusedInfo.ValueIndex);
+  if (FFocusedInfo.ValueIndex > 0) --FFocusedInfo.ValueIndex;
+  LayoutChanged();
+  MakeFocusedVisible();
+}
+
+void TuxCustomFilterControl::RemoveFocused() {
+  auto* C = dynamic_cast<TuxConditionViewInfo*>(FFocusedInfo.Row);
+  if (C && FFocusedInfo.HitTest == fcpValue && IsListOperator(C->Operator()) && C->Values()->Count() > 1)
+    RemoveValue();
+  else
+    RemoveRow();
+}
+
+void TuxCustomFilterControl::RemoveRow() {
+  TuxCustomRowViewInfo* Row = FFocusedInfo.Row;
+  if (!Row || Row == FRoot) return;
+  while (Row->Parent() != FRoot && Row->Parent()->Count() == 1) Row = Row->Parent();
+  const int Index = IndexOfRow(Row);
+  TuxCustomRowViewInfo* NewFocus = Index > 0 ? FRows[Index - 1] : FRoot;
+  delete Row;
+  RefreshRowList();
+  FFocusedInfo = TuxFilterControlHitInfo{};
+  FFocusedInfo.Row = NewFocus;
+  FFocusedInfo.HitTest = NewFocus->IsGroup() ? fcpBoolOperator : fcpItem;
+  FHotTrack = TuxFilterControlHitInfo{};
+  LayoutChanged();
+  MakeFocusedVisible();
+}
+
+// ---------------------------------------------------------------------------
+// Layout and scrolling
+
+bool TuxCustomFilterControl::IsHotTrack() {
+  return Enabled() && HasItems() && (FHotTrackOnUnfocused || IsFocused());
+}
+
+void TuxCustomFilterControl::SetFocusedHit(TuxCustomRowViewInfo* Row, TuxFilterControlPart Part, int ValueIndex) {
+  FFocusedInfo.Row = Row ? Row : FRoot;
+  FFocusedInfo.HitTest = Part;
+  FFocusedInfo.ValueIndex = ValueIndex;
+  LayoutChanged();
+  MakeFocusedVisible();
+}
+
+void TuxCustomFilterControl::SetHotHit(const TuxFilterControlHitInfo& Hit) {
+  FHotTrack = Hit;
+  LayoutChanged();
+}
+
+void TuxCustomFilterControl::LayoutChanged() {
+  if (FLockCount > 0 || IsDestroying() || IsLoading() || !HandleAllocated()) return;
+  BeginLock();
+  FViewInfo->Calculate();
+  const TRect Client = GetClientBounds();
+  const int RH = FViewInfo->RowHeight;
+  while (FTopRow > 0 && Client.bottom - FViewInfo->AddConditionRect.bottom >= RH + 2) {
+    --FTopRow;
+    FViewInfo->Calculate();
+  }
+  if (FLeftOffset > 0) {
+    const int Gap = Client.right + FLeftOffset - FViewInfo->MaxRowWidth - 2;
+    if (Gap > 0) {
+      FLeftOffset = std::max(0, FLeftOffset - Gap);
+      FViewInfo->Calculate();
+    }
+  }
+  EndLock();
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TuxCustomFilterControl::MakeFocusedVisible() {
+  if (!HandleAllocated() || FViewInfo->RowHeight == 0) return;
+  const TRect Client = GetClientBounds();
+  const int RH = FViewInfo->RowHeight;
+  TuxCustomRowViewInfo* Row = FFocusedInfo.Row ? FFocusedInfo.Row : FRoot;
+  const int Index = IndexOfRow(Row);
+  if (Index >= 0 && Index < FTopRow) {
+    FTopRow = Index;
+  } else {
+    int Bottom = FFocusedInfo.HitTest == fcpAddCondition ? FViewInfo->AddConditionRect.bottom : Row->RowRect.bottom;
+    while (Bottom > Client.bottom && FTopRow < RowCount()) {
+      ++FTopRow;
+      Bottom -= RH;
+    }
+  }
+  BeginLock();
+  FViewInfo->Calculate();
+  EndLock();
+  TRect R{};
+  auto* C = dynamic_cast<TuxConditionViewInfo*>(Row);
+  auto* G = dynamic_cast<TuxGroupViewInfo*>(Row);
+  switch (FFocusedInfo.HitTest) {
+    case fcpButton:
+      R = Row->ButtonRect;
+      if (Row == FRoot) R.left -= 4;
+      break;
+    case fcpBoolOperator:
+      if (G) R = G->BoolOperatorRect;
+      break;
+    case fcpItem:
+      if (C) R = C->ItemRect;
+      break;
+    case fcpOperator:
+      if (C) R = C->OperatorRect;
+      break;
+    case fcpValue:
+      if (C && FFocusedInfo.ValueIndex >= 0 && FFocusedInfo.ValueIndex < C->Values()->Count())
+        R = C->Values()->Values(FFocusedInfo.ValueIndex).ValueRect;
+      break;
+    case fcpAddCondition:
+      R = FViewInfo->AddConditionRect;
+      break;
+    case fcpAddValue:
+      if (C) R = C->Values()->AddButtonRect;
+      break;
+    default:
+      break;
+  }
+  int Shift = 0;
+  if (R.right >= Client.right) Shift = R.right - (Client.right - 2);
+  if (R.left - Shift < Client.left) Shift = R.left - Client.left;
+  FLeftOffset = std::max(0, FLeftOffset + Shift);
+  BeginLock();
+  FViewInfo->Calculate();
+  EndLock();
+  UpdateScrollBars();
+  Invalidate();
+}
+
+namespace {
+int VisibleRows(int ClientHeight, int RowHeight) { return RowHeight > 0 ? ClientHeight / RowHeight : 0; }
+}  // namespace
+
+void TuxCustomFilterControl::SetTopRow(int Value) {
+  const int Max = std::max(0, RowCount() - VisibleRows(GetClientBounds().Height(), FViewInfo->RowHeight) + 1);
+  Value = std::clamp(Value, 0, Max);
+  if (Value == FTopRow) return;
+  FTopRow = Value;
+  LayoutChanged();
+}
+
+void TuxCustomFilterControl::SetLeftOffset(int Value) {
+  const int Max = std::max(0, FViewInfo->MaxRowWidth - GetClientBounds().Width() + 1);
+  Value = std::clamp(Value, 0, Max);
+  if (Value == FLeftOffset) return;
+  FLeftOffset = Value;
+  LayoutChanged();
+}
+
+void TuxCustomFilterControl::InitScrollBarsParameters() {
+  const int RH = FViewInfo->RowHeight;
+  if (RH == 0) return;
+  const TRect Client = GetClientBounds();
+  SetScrollBarInfo(sbVertical, 0, RowCount() - 1, 1, VisibleRows(Client.Height(), RH) - 1, FTopRow, true, true);
+  SetScrollBarInfo(sbHorizontal, 0, FViewInfo->MaxRowWidth, 1, Client.Width(), FLeftOffset, true, true);
+}
+
+void TuxCustomFilterControl::Scroll(TScrollBarKind Kind, TScrollCode Code, int& ScrollPos) {
+  const TRect Client = GetClientBounds();
+  if (Kind == sbVertical) {
+    const int Page = std::max(1, VisibleRows(Client.Height(), FViewInfo->RowHeight) - 1);
+    switch (Code) {
+      case scLineUp: SetTopRow(FTopRow - 1); break;
+      case scLineDown: SetTopRow(FTopRow + 1); break;
+      case scPageUp: SetTopRow(FTopRow - Page); break;
+      case scPageDown: SetTopRow(FTopRow + Page); break;
+      case scTrack: SetTopRow(ScrollPos); break;
+      default: return;
+    }
+    ScrollPos = FTopRow;
+  } else {
+    const int Page = Client.Width();
+    switch (Code) {
+      case scLineUp: SetLeftOffset(FLeftOffset - 8); break;
+      case scLineDown: SetLeftOffset(FLeftOffset + 8); break;
+      case scPageUp: SetLeftOffset(FLeftOffset - Page); break;
+      case scPageDown: SetLeftOffset(FLeftOffset + Page); break;
+      case scTrack: SetLeftOffset(ScrollPos); break;
+      default: return;
+    }
+    ScrollPos = FLeftOffset;
+  }
+}
+
+TBitmap* TuxCustomFilterControl::PaintToBitmap() {
+  if (FViewInfo->RowHeight == 0 || FViewInfo->Bitmap()->Width() != std::max(1, Width())) {
+    BeginLock();
+    FViewInfo->Calculate();
+    EndLock();
+  }
+  FViewInfo->Paint();
+  return FViewInfo->Bitmap();
+}
+
+void TuxCustomFilterControl::Paint() {
+  TBitmap* B = PaintToBitmap();
+  const TRect R{0, 0, B->Width(), B->Height()};
+  Canvas()->CopyRect(R, B->Canvas(), R);
+}
+
+void TuxCustomFilterControl::Resize() {
+  TuxControl::Resize();
+  LayoutChanged();
+}
+
+void TuxCustomFilterControl::CreateWnd() {
+  TuxControl::CreateWnd();
+  RefreshTexts();
+  LayoutChanged();
+}
+
+void TuxCustomFilterControl::RefreshTexts() {
+  uxFilterControlInit();
+  FRoot->Caption = uxTranslateString(kRootCaption);
+  FViewInfo->AddConditionCaption = uxTranslateString(kAddConditionCaption);
+  FNullString = uxTranslateString(kNullString);
+  for (TuxCustomRowViewInfo* Row : FRows) {
+    if (auto* G = dynamic_cast<TuxGroupViewInfo*>(Row)) G->SetBoolOperator(G->BoolOperator());
+    if (auto* C = dynamic_cast<TuxConditionViewInfo*>(Row)) C->OperatorText = gOperatorTexts[C->Operator()];
+  }
+}
+
+void TuxCustomFilterControl::FocusChanged() {
+  TuxControl::FocusChanged();
+  LayoutChanged();
+}
+
+void TuxCustomFilterControl::FontChanged() {
+  TuxControl::FontChanged();
+  if (IsLoading() && !ComponentState().Contains(csReading) && !IsDesigning()) return;
+  BeginLock();
+  for (auto& F : FFonts) {
+    F->SetName(Font()->Name());
+    F->SetHeight(Font()->Height());
+    F->SetCharset(Font()->Charset());
+  }
+  EndLock();
+  LayoutChanged();
+}
+
+void TuxCustomFilterControl::ColorChanged() {
+  TuxControl::ColorChanged();
+  LayoutChanged();
+}
+
+void TuxCustomFilterControl::Loaded() {
+  TuxControl::Loaded();
+  LayoutChanged();
+}
+
+void TuxCustomFilterControl::PartFontChanged(TObject*) { LayoutChanged(); }
+
+void TuxCustomFilterControl::SetNullString(const AnsiString& Value) {
+  if (FNullString == Value) return;
+  FNullString = Value;
+  LayoutChanged();
+}
+
+void TuxCustomFilterControl::SetShowLevelLines(bool Value) {
+  if (FShowLevelLines == Value) return;
+  FShowLevelLines = Value;
+  LayoutChanged();
+}
+
+void TuxCustomFilterControl::SetHotTrackOnUnfocused(bool Value) {
+  if (FHotTrackOnUnfocused == Value) return;
+  FHotTrackOnUnfocused = Value;
+  LayoutChanged();
+}
+
+// ---------------------------------------------------------------------------
+// The published control
+
+TuxFilterControl::~TuxFilterControl() {
+  if (FLinkComponent) FLinkComponent->RemoveFreeNotification(this);
+}
+
+IuxFilterControl* TuxFilterControl::GetLinkIntf() { return dynamic_cast<IuxFilterControl*>(FLinkComponent); }
+
+void TuxFilterControl::SetLinkComponent(TComponent* Value) {
+  if (Value && !dynamic_cast<IuxFilterControl*>(Value)) Value = nullptr;
+  if (Value == FLinkComponent) return;
+  if (FLinkComponent) FLinkComponent->RemoveFreeNotification(this);
+  FLinkComponent = Value;
+  if (FLinkComponent) FLinkComponent->FreeNotification(this);
+  LinkChanged();
+}
+
+void TuxFilterControl::LinkChanged() {
+  IuxFilterControl* Link = GetLinkIntf();
+  TuxFilterCriteria* Source = Link ? Link->GetCriteria() : nullptr;
+  if (!Source) {
+    Clear();
+    return;
+  }
+  if (Source != Criteria()) Criteria()->Assign(Source);
+  UpdateRowsFromCriteria();
+}
+
+void TuxFilterControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TuxCustomFilterControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FLinkComponent) {
+    FLinkComponent = nullptr;
+    Clear();
+  }
+}

@@ -1,0 +1,501 @@
+// The filter builder: an owner-drawn control that shows a filter criteria tree
+// as an indented list of rows (groups with a Boolean operator, conditions with
+// an item, an operator and values) and turns the rows back into criteria.
+//
+// The control never edits its linked component's criteria directly: it keeps
+// its own criteria object, builds rows from it, lets the rows change, and
+// writes the rows back when the filter is built, saved or read out.
+#pragma once
+#include <bitset>
+#include <memory>
+#include <vector>
+
+#include "data/uxdatastorage.h"
+#include "data/uxfilter.h"
+#include "editors/uxformats.h"
+#include "framework/uxcontrols.h"
+#include "platform/rtl/exceptions.h"
+
+class TuxCustomEditProperties;
+class TuxCustomFilterControl;
+class TuxGroupViewInfo;
+class TuxConditionViewInfo;
+
+PV_DECLARE_EXCEPTION(EuxFilterControlError, Exception)
+
+// Raises EuxFilterControlError with Message (translated).
+[[noreturn]] void uxFilterControlError(const AnsiString& Message);
+
+// ---------------------------------------------------------------------------
+// Builder operators: 0 none, 1 equals .. 8 not like, 9 is blank, 10 is not
+// blank, 11 between, 12 not between, 13 in, 14 not in, 15 .. 36 the date ranges.
+
+using TuxFilterBuilderOperator = int;
+inline constexpr int uxFilterBuilderOperatorCount = 37;
+enum : int {
+  fboNone, fboEqual, fboNotEqual, fboLess, fboLessEqual, fboGreater, fboGreaterEqual, fboLike, fboNotLike,
+  fboBlanks, fboNonBlanks, fboBetween, fboNotBetween, fboInList, fboNotInList, fboYesterday, fboToday,
+  fboInFuture = 36
+};
+
+class TuxFilterBuilderOperators {
+ public:
+  TuxFilterBuilderOperators() = default;
+  // Operators First .. Last.
+  static TuxFilterBuilderOperators Range(int First, int Last);
+  bool Contains(int Op) const { return Op >= 0 && Op < uxFilterBuilderOperatorCount && FBits.test(Op); }
+  void Include(int Op) {
+    if (Op >= 0 && Op < uxFilterBuilderOperatorCount) FBits.set(Op);
+  }
+  void Exclude(int Op) {
+    if (Op >= 0 && Op < uxFilterBuilderOperatorCount) FBits.reset(Op);
+  }
+  bool Empty() const { return FBits.none(); }
+  // The lowest operator in the set, -1 when empty.
+  int Lowest() const;
+  bool operator==(const TuxFilterBuilderOperators&) const = default;
+
+ private:
+  std::bitset<uxFilterBuilderOperatorCount> FBits;
+};
+
+// The criteria condition kind of a builder operator (9 and 10 give equal and
+// not equal, with a Null value).
+Byte uxGetFilterOperatorKind(TuxFilterBuilderOperator Op);
+// The builder operator of a condition kind; IsNull turns equal and not equal
+// into "is blank" and "is not blank".
+TuxFilterBuilderOperator uxGetFilterControlOperator(int Kind, bool IsNull);
+// The display text of a builder operator, translated; "" for 0.
+AnsiString uxGetFilterControlOperatorText(TuxFilterBuilderOperator Op);
+// Whether a condition with this operator shows values (0 counts as having them).
+bool uxFilterOperatorHasValues(TuxFilterBuilderOperator Op);
+// "AND", "OR", "NOT AND", "NOT OR", translated.
+AnsiString uxGetFilterControlBoolOperatorText(int Kind);
+
+// ---------------------------------------------------------------------------
+// The link: what the builder edits (a grid view implements it).
+
+class IuxFilterControl {
+ public:
+  virtual ~IuxFilterControl() = default;
+  virtual AnsiString GetCaption(int Index) = 0;
+  virtual int GetCount() = 0;
+  virtual TuxFilterCriteria* GetCriteria() = 0;
+  // Opaque: the builder compares links for identity and stores them.
+  virtual TObject* GetItemLink(int Index) = 0;
+  virtual AnsiString GetFieldName(int Index) = 0;
+  virtual TuxCustomEditProperties* GetProperties(int Index) = 0;
+  virtual TuxValueTypeClass GetValueType(int Index) = 0;
+};
+
+// Sets the component a filter builder edits (the filter builder dialog uses it).
+class IuxFilterControlLinkTarget {
+ public:
+  virtual ~IuxFilterControlLinkTarget() = default;
+  virtual void SetLinkComponent(TComponent* Value) = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The builder's own criteria: item links travel as stream identifiers unchanged.
+
+class TuxFilterControlCriteria : public TuxFilterCriteria {
+  PV_CLASS(TuxFilterControlCriteria, TuxFilterCriteria)
+ public:
+  TuxFilterControlCriteria() = default;
+  explicit TuxFilterControlCriteria(TuxCustomFilterControl* AControl) : FControl(AControl) {}
+  int GetIDByItemLink(TObject* ItemLink) override;
+  TObject* GetItemLinkByID(int ID) override;
+  TuxFilterCriteriaItemClass GetItemClass() override;
+  void AssignEvents(TPersistent*) override {}
+  TuxCustomFilterControl* Control() const { return FControl; }
+
+ private:
+  TuxCustomFilterControl* FControl = nullptr;
+};
+
+class TuxFilterControlCriteriaItem : public TuxFilterCriteriaItem {
+  PV_CLASS(TuxFilterControlCriteriaItem, TuxFilterCriteriaItem)
+ public:
+  using TuxFilterCriteriaItem::TuxFilterCriteriaItem;
+  void GetDataValue(int, Variant& V) override { V = Null(); }
+  void GetFieldCaption(AnsiString& S) override;
+  void GetFieldName(AnsiString& S) override;
+  TuxFilterOperatorClass GetOperatorClass() override;
+  // The position of the item's link among the link's items, -1 when none.
+  int ItemIndex();
+
+ private:
+  TuxCustomFilterControl* Control() const;
+};
+
+// ---------------------------------------------------------------------------
+// Rows
+
+enum TuxFilterControlPart : Byte {
+  fcpNone, fcpButton, fcpBoolOperator, fcpItem, fcpOperator, fcpValue, fcpAddCondition, fcpAddValue
+};
+
+class TuxCustomRowViewInfo;
+
+struct TuxFilterControlHitInfo {
+  TuxFilterControlPart HitTest = fcpNone;
+  TPoint Point{0, 0};
+  TShiftState Shift;
+  TuxCustomRowViewInfo* Row = nullptr;
+  int ValueIndex = -1;
+};
+
+class TuxCustomRowViewInfo : public TObject {
+  PV_CLASS(TuxCustomRowViewInfo, TObject)
+ public:
+  TuxCustomRowViewInfo(TuxCustomFilterControl* AControl, TuxGroupViewInfo* AParent,
+                       TuxCustomFilterCriteriaItem* ACriteriaItem);
+  // Removes the row from its parent's child list.
+  ~TuxCustomRowViewInfo() override;
+
+  virtual int GetWidth();
+  virtual void Calculate(const TRect& ARowRect);
+  virtual void GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo);
+  virtual bool IsComplete() { return true; }
+  virtual bool IsGroup() const { return false; }
+
+  TuxCustomFilterControl* Control() const { return FControl; }
+  TuxGroupViewInfo* Parent() const { return FParent; }
+  TuxCustomFilterCriteriaItem* CriteriaItem() const { return FCriteriaItem; }
+  int Level() const { return FLevel; }
+  int Indent() const { return FIndent; }
+  // Whether this row is the last child of its parent (the root counts as last).
+  bool IsLast() const;
+
+  TuxButtonState ButtonState = uxbsNormal;
+  AnsiString ButtonText;
+  TRect ButtonRect{};
+  TRect RowRect{};
+
+ protected:
+  // The text rectangle at Left, text extent + 2 each way, centred in the row.
+  TRect PlaceText(TFont* Font, const AnsiString& Text, int Left);
+
+ private:
+  friend class TuxGroupViewInfo;
+  TuxCustomFilterControl* FControl;
+  TuxGroupViewInfo* FParent;
+  TuxCustomFilterCriteriaItem* FCriteriaItem;
+  int FLevel = 0;
+  int FIndent = 0;
+};
+
+class TuxGroupViewInfo : public TuxCustomRowViewInfo {
+  PV_CLASS(TuxGroupViewInfo, TuxCustomRowViewInfo)
+ public:
+  TuxGroupViewInfo(TuxCustomFilterControl* AControl, TuxGroupViewInfo* AParent,
+                   TuxFilterCriteriaItemList* ACriteriaItem);
+  // Frees the children first.
+  ~TuxGroupViewInfo() override;
+
+  int GetWidth() override;
+  void Calculate(const TRect& ARowRect) override;
+  void GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo) override;
+  bool IsGroup() const override { return true; }
+
+  int Count() const { return static_cast<int>(FRows.size()); }
+  TuxCustomRowViewInfo* Rows(int Index) const { return FRows[Index]; }
+  // Frees every child row.
+  void ClearChildren();
+  TuxFilterGroupOperator BoolOperator() const { return FBoolOperator; }
+  void SetBoolOperator(TuxFilterGroupOperator Value);
+
+  AnsiString Caption;
+  AnsiString BoolOperatorText;
+  TRect BoolOperatorRect{};
+  TRect CaptionRect{};
+
+ private:
+  friend class TuxCustomRowViewInfo;
+  std::vector<TuxCustomRowViewInfo*> FRows;  // owned
+  TuxFilterGroupOperator FBoolOperator = fgoAnd;
+};
+
+struct TuxValueInfo {
+  Variant Value = Null();
+  AnsiString ValueText;
+  TRect ValueRect{};
+};
+
+class TuxValuesViewInfo : public TObject {
+  PV_CLASS(TuxValuesViewInfo, TObject)
+ public:
+  explicit TuxValuesViewInfo(TuxConditionViewInfo* ACondition) : FCondition(ACondition) {}
+  virtual void GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo);
+  void Calculate();
+
+  int Count() const { return static_cast<int>(FValues.size()); }
+  TuxValueInfo& Values(int Index) { return FValues[Index]; }
+  void AddValue() { FValues.push_back(TuxValueInfo{}); }
+  void Delete(int Index);
+  void Clear() { FValues.clear(); }
+  // The text a value shows: the control's NullString for Null, else its text.
+  AnsiString ShownText(int Index);
+  // Whether value Index is drawn selected (hot or focused).
+  bool IsSelected(int Index);
+  int Width();
+
+  AnsiString Separator;
+  TRect AddButtonRect{};
+  TuxButtonState AddButtonState = uxbsNormal;
+
+ private:
+  TuxConditionViewInfo* FCondition;
+  std::vector<TuxValueInfo> FValues;
+};
+
+class TuxConditionViewInfo : public TuxCustomRowViewInfo {
+  PV_CLASS(TuxConditionViewInfo, TuxCustomRowViewInfo)
+ public:
+  // A condition from a criteria item (raises "Can't build filter from source"
+  // when the item's link is not among the link's items), or, with no item, a
+  // new condition on the default item.
+  TuxConditionViewInfo(TuxCustomFilterControl* AControl, TuxGroupViewInfo* AParent,
+                       TuxFilterCriteriaItem* ACriteriaItem);
+  ~TuxConditionViewInfo() override;
+
+  int GetWidth() override;
+  void Calculate(const TRect& ARowRect) override;
+  void GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo) override;
+  bool IsComplete() override { return !ItemText.empty() && !OperatorText.empty(); }
+  virtual bool HasDisplayValues() { return uxFilterOperatorHasValues(FOperator); }
+  virtual void InitializeEditor();
+
+  // Chooses the item; Index < 0 picks the default (the first, or with
+  // SortItems the first by caption). Resets operator and values.
+  void SetItemIndex(int Index);
+  int ItemIndex() const { return FItemIndex; }
+  TObject* ItemLink() const { return FItemLink; }
+  TuxFilterBuilderOperator Operator() const { return FOperator; }
+  void SetOperator(TuxFilterBuilderOperator Value);
+  // The values after the user picked an operator.
+  void ValidateValues();
+  // One Null value, two for between and not between.
+  void InitValues();
+  TuxValuesViewInfo* Values() const { return FValues.get(); }
+  TuxCustomEditProperties* ItemProperties() const { return FItemProperties; }
+  TuxValueTypeClass ValueType() const { return FValueType; }
+  const TuxFilterBuilderOperators& SupportedOperators() const { return FSupportedOperators; }
+  void SetSupportedOperators(const TuxFilterBuilderOperators& Value) { FSupportedOperators = Value; }
+
+  AnsiString ItemText;
+  TRect ItemRect{};
+  AnsiString OperatorText;
+  TRect OperatorRect{};
+
+ private:
+  int FItemIndex = -1;
+  TObject* FItemLink = nullptr;
+  TuxFilterBuilderOperator FOperator = fboNone;
+  std::unique_ptr<TuxValuesViewInfo> FValues;
+  TuxCustomEditProperties* FItemProperties = nullptr;  // the link's, not owned
+  TuxValueTypeClass FValueType = nullptr;
+  TuxFilterBuilderOperators FSupportedOperators;
+};
+
+// ---------------------------------------------------------------------------
+// Layout, hit test and painting
+
+class TuxFilterControlPainter : public TObject {
+  PV_CLASS(TuxFilterControlPainter, TObject)
+ public:
+  explicit TuxFilterControlPainter(TuxCustomFilterControl* AControl) : FControl(AControl) {}
+  virtual void PaintRow(TuxCustomRowViewInfo* Row);
+  TuxCustomFilterControl* Control() const { return FControl; }
+
+ protected:
+  // Once in the font colour, or embossed when the control is disabled.
+  void DrawText(const AnsiString& Text, int X, int Y);
+  void DrawLevelLines(TuxCustomRowViewInfo* Row);
+
+ private:
+  TuxCustomFilterControl* FControl;
+};
+
+class TuxFilterControlViewInfo : public TObject {
+  PV_CLASS(TuxFilterControlViewInfo, TObject)
+ public:
+  explicit TuxFilterControlViewInfo(TuxCustomFilterControl* AControl);
+  ~TuxFilterControlViewInfo() override;
+
+  virtual void CalcFocusRect();
+  virtual TClass GetPainterClass() { return TuxFilterControlPainter::StaticClass(); }
+  virtual void GetHitTestInfo(TShiftState Shift, const TPoint& P, TuxFilterControlHitInfo& HitInfo);
+  void Calculate();
+  void Paint();
+  void AddConditionButtonStateChanged();
+
+  TuxCustomFilterControl* Control() const { return FControl; }
+  TBitmap* Bitmap() const { return FBitmap.get(); }
+  TuxCanvas* Canvas() const { return FCanvas.get(); }
+  TuxFilterControlPainter* Painter() const { return FPainter.get(); }
+
+  TuxButtonState AddConditionButtonState = uxbsNormal;
+  AnsiString AddConditionCaption;
+  TRect AddConditionRect{};
+  int RowHeight = 0;
+  int MinValueWidth = 0;
+  int MaxRowWidth = 0;
+  bool Enabled = false;
+  TRect FocusRect{};
+
+ private:
+  TuxCustomFilterControl* FControl;
+  std::unique_ptr<TBitmap> FBitmap;
+  std::unique_ptr<TuxCanvas> FCanvas;
+  std::unique_ptr<TuxFilterControlPainter> FPainter;
+};
+
+// ---------------------------------------------------------------------------
+// The control
+
+class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerListener {
+  PV_CLASS(TuxCustomFilterControl, TuxControl)
+ public:
+  explicit TuxCustomFilterControl(TComponent* AOwner);
+  ~TuxCustomFilterControl() override;
+
+  virtual IuxFilterControl* GetLinkIntf() { return nullptr; }
+  virtual TClass GetCriteriaClass() { return TuxFilterControlCriteria::StaticClass(); }
+  virtual TClass GetViewInfoClass() { return TuxFilterControlViewInfo::StaticClass(); }
+  // Called with the operator class a condition of the criteria would use.
+  virtual void AdjustOperatorClass(TuxFilterCriteriaItem*, TuxFilterOperatorClass&) {}
+  virtual bool IsValid();
+  virtual void Clear();
+  virtual void FillItems(TStrings* Strings);
+  virtual void FillOperators(TStrings* Strings);
+  virtual void ValidateOperators(TuxFilterBuilderOperators& Operators);
+  // Whether item Index may be offered in the item list (the filtering flag of
+  // its editor properties; every item while no editor framework answers).
+  virtual bool IsItemFilterable(int Index);
+
+  bool HasItems();
+  void UpdateRowsFromCriteria();
+  // Rewrites the builder criteria from the rows. A row without item or
+  // operator, or with a value its value type rejects, raises
+  // EuxFilterControlError, focuses that row and leaves criteria and rows as
+  // they were.
+  void BuildCriteria();
+  AnsiString GetFilterCaption();
+  AnsiString GetFilterText();
+
+  void AddCondition(TuxCustomRowViewInfo* ARow);
+  void AddGroup();
+  void AddValue();
+  void RemoveFocused();
+  void RemoveRow();
+  void RemoveValue();
+  void ClearRows();
+
+  // Layout and scrolling.
+  void LayoutChanged();
+  void MakeFocusedVisible();
+  void SetTopRow(int Value);
+  void SetLeftOffset(int Value);
+  bool IsHotTrack();
+  // The focused part and row; changing them re-lays out.
+  void SetFocusedHit(TuxCustomRowViewInfo* Row, TuxFilterControlPart Part, int ValueIndex = -1);
+  void SetHotHit(const TuxFilterControlHitInfo& Hit);
+
+  TuxFilterControlCriteria* Criteria() const { return FCriteria; }
+  TuxGroupViewInfo* Root() const { return FRoot; }
+  int RowCount() const { return static_cast<int>(FRows.size()); }
+  TuxCustomRowViewInfo* Rows(int Index) const { return FRows[Index]; }
+  int IndexOfRow(TuxCustomRowViewInfo* Row) const;
+  TuxCustomRowViewInfo* FocusedRow() const { return FFocusedInfo.Row; }
+  const TuxFilterControlHitInfo& FocusedInfo() const { return FFocusedInfo; }
+  const TuxFilterControlHitInfo& HotTrack() const { return FHotTrack; }
+  TuxFilterControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  int TopRow() const { return FTopRow; }
+  int LeftOffset() const { return FLeftOffset; }
+  bool Locked() const { return FLockCount > 0; }
+
+  TFont* FontBoolOperator() const { return FFonts[0].get(); }
+  TFont* FontItem() const { return FFonts[1].get(); }
+  TFont* FontCondition() const { return FFonts[2].get(); }
+  TFont* FontValue() const { return FFonts[3].get(); }
+  const AnsiString& NullString() const { return FNullString; }
+  void SetNullString(const AnsiString& Value);
+  bool ShowLevelLines() const { return FShowLevelLines; }
+  void SetShowLevelLines(bool Value);
+  bool SortItems() const { return FSortItems; }
+  void SetSortItems(bool Value) { FSortItems = Value; }
+  bool HotTrackOnUnfocused() const { return FHotTrackOnUnfocused; }
+  void SetHotTrackOnUnfocused(bool Value);
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool Value) { FWantTabs = Value; }
+  // Re-reads the translated texts (root caption, operator texts, menu captions).
+  void RefreshTexts();
+
+  void FormatChanged() override { LayoutChanged(); }
+
+  // Paints into the off-screen bitmap and returns it (tests and Paint).
+  TBitmap* PaintToBitmap();
+
+ protected:
+  void Paint() override;
+  void Resize() override;
+  void CreateWnd() override;
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind Kind, TScrollCode Code, int& ScrollPos) override;
+  void FocusChanged() override;
+  void FontChanged() override;
+  void ColorChanged() override;
+  void Loaded() override;
+
+ private:
+  friend class TuxConditionViewInfo;
+  void RefreshRowList();
+  void AddRowsTo(TuxCustomRowViewInfo* Row);
+  void ReadList(TuxGroupViewInfo* Group, TuxFilterCriteriaItemList* List);
+  void WriteGroup(TuxGroupViewInfo* Group, TuxFilterCriteriaItemList* List);
+  void CheckRows();
+  void PartFontChanged(TObject* Sender);
+  void BeginLock() { ++FLockCount; }
+  void EndLock() { --FLockCount; }
+
+  TuxFilterControlCriteria* FCriteria = nullptr;  // owned
+  TuxGroupViewInfo* FRoot = nullptr;            // owned
+  std::vector<TuxCustomRowViewInfo*> FRows;      // every row, pre-order
+  std::unique_ptr<TuxFilterControlViewInfo> FViewInfo;
+  std::unique_ptr<TFont> FFonts[4];
+  TuxFilterControlHitInfo FFocusedInfo;
+  TuxFilterControlHitInfo FHotTrack;
+  int FTopRow = 0;
+  int FLeftOffset = 0;
+  int FLockCount = 0;
+  AnsiString FNullString;
+  bool FShowLevelLines = true;
+  bool FSortItems = false;
+  bool FHotTrackOnUnfocused = true;
+  bool FWantTabs = false;
+  bool FFormatListening = false;
+};
+
+class TuxFilterControl : public TuxCustomFilterControl, public IuxFilterControlLinkTarget {
+  PV_CLASS(TuxFilterControl, TuxCustomFilterControl)
+ public:
+  using TuxCustomFilterControl::TuxCustomFilterControl;
+  ~TuxFilterControl() override;
+  IuxFilterControl* GetLinkIntf() override;
+  TComponent* LinkComponent() const { return FLinkComponent; }
+  // A component that does not implement IuxFilterControl counts as nil.
+  void SetLinkComponent(TComponent* Value) override;
+  // Copies the link's criteria in and rebuilds the rows, or clears.
+  void LinkChanged();
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TComponent* FLinkComponent = nullptr;
+};
+
+// Unit start-up and shut-down: the process-wide operator and Boolean texts.
+void uxFilterControlInit();
+void uxFilterControlDone();
