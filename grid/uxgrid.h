@@ -913,8 +913,10 @@ class TuxCustomGridController : public TuxGridViewHandler {
   virtual void KeyPress(char&) {}
   virtual void KeyUp(Word&, TShiftState) {}
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-  virtual void MouseMove(TShiftState, int, int) {}
-  virtual void MouseUp(TMouseButton, TShiftState, int, int) {}
+  virtual void MouseMove(TShiftState Shift, int X, int Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  // The site's mouse-capture object when it is a cell, else nil.
+  TObject* MouseCaptureCell();
   virtual void DoEnter() {}
   virtual void DoExit() {}
   virtual void CustomizationChanged();

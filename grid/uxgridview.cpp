@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "grid/uxgrid.h"
+#include "grid/uxgridcells.h"
 #include "platform/controls/forms.h"
 
 // ---------------------------------------------------------------------------
@@ -984,8 +985,30 @@ TCursor TuxCustomGridController::GetCursor(int X, int Y) {
   return H && IsHitTestOfView(H) ? H->Cursor() : crDefault;
 }
 
-void TuxCustomGridController::MouseDown(TMouseButton, TShiftState Shift, int, int) {
+void TuxCustomGridController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   IsDblClick = Shift.Contains(ssDouble);
+  TuxCustomGridHitTest* H = ViewInfo()->GetHitTest(X, Y);
+  if (auto* Cell = uxGridHitCell(H)) Cell->MouseDown(H, Button, Shift);
+}
+
+TObject* TuxCustomGridController::MouseCaptureCell() {
+  TObject* O = Site() ? Site()->MouseCaptureObject() : nullptr;
+  return dynamic_cast<TuxCustomGridCellViewInfo*>(O);
+}
+
+// A cell that holds the site's mouse hears the move or release; otherwise the hit cell.
+void TuxCustomGridController::MouseMove(TShiftState Shift, int X, int Y) {
+  TuxCustomGridHitTest* H = ViewInfo()->GetHitTest(X, Y);
+  auto* Cell = static_cast<TuxCustomGridCellViewInfo*>(MouseCaptureCell());
+  if (!Cell) Cell = uxGridHitCell(H);
+  if (Cell && H) Cell->MouseMove(H, Shift);
+}
+
+void TuxCustomGridController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TuxCustomGridHitTest* H = ViewInfo()->GetHitTest(X, Y);
+  auto* Cell = static_cast<TuxCustomGridCellViewInfo*>(MouseCaptureCell());
+  if (!Cell) Cell = uxGridHitCell(H);
+  if (Cell && H) Cell->MouseUp(H, Button, Shift);
 }
 
 void TuxCustomGridController::ViewFocused(bool FocusDetail) {

@@ -8,6 +8,7 @@
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
 #include "grid/uxgrid.h"
+#include "grid/uxgridcells.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
 
@@ -84,6 +85,51 @@ class TTestView : public TuxCustomGridView {
   TClass GetViewDataClass() override { return TTestViewData::StaticClass(); }
   TClass GetViewInfoClass() override { return TTestViewInfo::StaticClass(); }
   TClass GetViewInfoCacheClass() override { return TTestCache::StaticClass(); }
+};
+
+class TButtonHitTest : public TuxCustomGridViewHitTest {
+  PV_CLASS(TButtonHitTest, TuxCustomGridViewHitTest)
+ public:
+  int GetHitTestCode() override { return 100; }
+};
+
+// One pressable cell at (10, 10)-(60, 30) of the site.
+class TButtonCell : public TuxCustomGridViewCellViewInfo {
+  PV_CLASS(TButtonCell, TuxCustomGridViewCellViewInfo)
+ public:
+  using TuxCustomGridViewCellViewInfo::TuxCustomGridViewCellViewInfo;
+  int Clicks = 0;
+  TClass GetHitTestClass() override { return TButtonHitTest::StaticClass(); }
+  bool IsHotTrackable() override { return true; }
+  bool CaptureMouseOnPress() override { return true; }
+  void Click() override { ++Clicks; }
+};
+
+class TButtonViewInfo : public TTestViewInfo {
+  PV_CLASS(TButtonViewInfo, TTestViewInfo)
+ public:
+  using TTestViewInfo::TTestViewInfo;
+  ~TButtonViewInfo() override { delete Cell; }
+  TButtonCell* Cell = nullptr;
+  void DoCalculate() override {
+    if (!Cell) Cell = new TButtonCell(this);
+    Cell->Calculate(10, 10, 50, 20);
+  }
+  TuxCustomGridHitTest* GetHitTest(const TPoint& P) override {
+    if (Cell)
+      if (TuxCustomGridHitTest* H = Cell->GetHitTest(P)) return H;
+    return TTestViewInfo::GetHitTest(P);
+  }
+};
+
+class TButtonView : public TTestView {
+  PV_CLASS(TButtonView, TTestView)
+ public:
+  using TTestView::TTestView;
+  TButtonCell* Cell() const { return static_cast<TButtonViewInfo*>(ViewInfo())->Cell; }
+
+ protected:
+  TClass GetViewInfoClass() override { return TButtonViewInfo::StaticClass(); }
 };
 
 class GridTest : public CtlTest {
@@ -510,6 +556,51 @@ TEST_F(GridTest, HiddenFocusedSiteIsParkedNotRemoved) {
   V->ViewInfo()->UpdateSiteVisibility(false);
   EXPECT_EQ(S->Parent(), Grid);
   EXPECT_EQ(S->Left(), 30000);
+}
+
+}  // namespace
+
+namespace {
+
+// The site's mouse reaches the cell under it through the controller; the cell
+// holds the mouse while pressed, so a release outside it is no click.
+TEST_F(GridTest, SiteMouseDrivesTheCellUnderIt) {
+  auto* V = NewObject<TButtonView>(Form);
+  V->SetControl(Grid);
+  NewTopLevel()->SetGridView(V);
+  Grid->SizeChanged();
+  TuxGridSite* S = V->Site();
+  ASSERT_NE(S, nullptr);
+  ASSERT_NE(V->Cell(), nullptr);
+  TButtonCell* Cell = V->Cell();
+  auto At = [&](int X, int Y) { return S->ClientToScreen(TPoint{X, Y}); };
+  TPoint P = At(20, 15);
+  hb->MouseMove(P.x, P.y);
+  PvProcessMessages();
+  EXPECT_EQ(Cell->State(), gcsHot);
+  hb->MouseDown(P.x, P.y);
+  PvProcessMessages();
+  EXPECT_EQ(Cell->State(), gcsPressed);
+  EXPECT_EQ(V->Controller()->MouseCaptureCell(), Cell);
+  TPoint Out = At(120, 80);
+  hb->MouseMove(Out.x, Out.y);
+  PvProcessMessages();
+  EXPECT_EQ(Cell->State(), gcsHot);
+  hb->MouseMove(P.x, P.y);
+  PvProcessMessages();
+  EXPECT_EQ(Cell->State(), gcsPressed);
+  hb->MouseUp(P.x, P.y);
+  PvProcessMessages();
+  EXPECT_EQ(Cell->Clicks, 1);
+  EXPECT_EQ(Cell->State(), gcsNone);
+  hb->MouseDown(P.x, P.y);
+  PvProcessMessages();
+  hb->MouseMove(Out.x, Out.y);
+  PvProcessMessages();
+  hb->MouseUp(Out.x, Out.y);
+  PvProcessMessages();
+  EXPECT_EQ(Cell->Clicks, 1);
+  EXPECT_EQ(Cell->State(), gcsNone);
 }
 
 }  // namespace
