@@ -181,6 +181,21 @@ const Art kMarkerDot = {
     ".###.",
 };
 
+// The grid's select-row arrow: solid, pointing right; its tip is the hot spot.
+const Art kSelectRow = {
+    "......-.....",
+    "......--....",
+    "......-#-...",
+    "-------##-..",
+    "-#########-.",
+    "-##########-",
+    "-#########-.",
+    "-------##-..",
+    "......-#-...",
+    "......--....",
+    "......-.....",
+};
+
 // ---- drawing -----------------------------------------------------------------
 
 int ArtWidth(const Art& A) {
@@ -292,6 +307,7 @@ std::vector<CursorDef> Cursors() {
       {"UX_MULTIDRAGCURSOR", MultiDrag(), 0, 0},
       {"UX_NODROPCURSOR", Centred(kNoDrop), kCentre, kCentre},
       {"UX_DRAGCURSOR", ArrowWith(kDocument, 12, 18), 0, 0},
+      {"UX_GRIDSELECTROWCURSOR", Centred(kSelectRow), kCentre + 4, kCentre},
       // The tree views' drag-copy cursor.
       {"KXTREEDRAGCOPY", ArrowWith(kPlusBox, 12, 17), 0, 0},
       // The bar library's customize drag: move, copy, no drop.

@@ -23,22 +23,6 @@
 
 namespace {
 
-// Registers the cursor files of the source tree's resources/cursors folder,
-// as the program's start-up does with the embedded copies.
-void RegisterSourceCursors() {
-  static std::list<std::vector<char>> Store;  // registered bytes must outlive the table
-  static bool Done = false;
-  if (Done) return;
-  Done = true;
-  const std::filesystem::path Dir = std::filesystem::path(PV_SOURCE_DIR) / "resources" / "cursors";
-  for (const auto& E : std::filesystem::directory_iterator(Dir)) {
-    if (E.path().extension() != ".cur") continue;
-    std::ifstream In(E.path(), std::ios::binary);
-    Store.emplace_back((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    RegisterResource(RT_CURSOR, E.path().stem().string(), Store.back().data(), Store.back().size());
-  }
-}
-
 constexpr int kMarkerSize = 29;
 
 class UxResourcesTest : public CtlTest {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/framework_init.h"
+#include "framework/tests/uxtestresources.h"
 #include "grid/grid_init.h"
 #include "grid/uxgrid.h"
 #include "grid/uxgridcells.h"
@@ -164,6 +165,30 @@ class GridTest : public CtlTest {
   }
   TuxGridLevel* NewTopLevel() { return Grid->RootLevel()->Add(); }
 };
+
+// Start-up installs the select-row cursor under its number: a black arrow
+// pointing right, its hot spot on the tip.
+class GridCursorTest : public CtlTest {};
+
+TEST_F(GridCursorTest, SelectRowCursorIsInstalledWithItsHotSpotOnTheTip) {
+  RegisterSourceCursors();
+  InitGrid();
+  HCURSOR H = LoadCursorA(nullptr, "UX_GRIDSELECTROWCURSOR");
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(Screen->Cursors(crUxGridSelectRow), H);
+  EXPECT_EQ(crGridSelectRow, crUxGridSelectRow);
+  std::vector<std::uint32_t> Px;
+  int W = 0, Ht = 0;
+  POINT Hot{-1, -1};
+  ASSERT_TRUE(PvCursorImage(H, Px, &W, &Ht, &Hot));
+  ASSERT_EQ(W, 32);
+  ASSERT_EQ(Ht, 32);
+  auto At = [&](int X, int Y) { return Px[std::size_t(Y) * 32 + X]; };
+  EXPECT_EQ(At(Hot.x, Hot.y), 0xFF000000u) << "hot spot on the black tip";
+  EXPECT_NE(At(Hot.x + 1, Hot.y), 0xFF000000u) << "nothing black beyond the tip";
+  EXPECT_EQ(At(Hot.x - 6, Hot.y), 0xFF000000u) << "the shaft runs left of the tip";
+  FinalizeGrid();
+}
 
 TEST_F(GridTest, QueueMergesDropsAndPostpones) {
   TTestView* V = NewView(NewTopLevel());
