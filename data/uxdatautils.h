@@ -48,6 +48,9 @@ class TuxCustomDataBinding : public TPersistent {
   virtual void CheckBinding() {}
   virtual bool UpdateAction(TObject* Action) { return false; }
   virtual void UpdateDataSource() {}
+  // The control's value (for a list, the selected text) for the data source;
+  // nothing in the base, which has none.
+  virtual void SetStoredValue(const Variant& Value) {}
 
   TPersistent* GetOwner() const override { return FOwner; }
   TComponent* DataComponent() const { return FDataComponent; }

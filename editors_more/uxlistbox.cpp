@@ -159,14 +159,14 @@ void TuxListBox::KeyDown(Word& Key, TShiftState Shift) {
 void TuxListBox::KeyPress(char& Key) {
   TuxContainer::KeyPress(Key);
   if (static_cast<unsigned char>(Key) >= 32 && !CanEditSelection()) Key = 0;
-  if (Key == char(VK_ESCAPE)) FDataBinding->Reset();
+  if (Key == char(VK_ESCAPE)) FDataBinding->UpdateDisplayValue();
 }
 
 void TuxListBox::DoExit() {
   if (IsDestroying() || FIsExitProcessing) return;
   FIsExitProcessing = true;
   try {
-    FDataBinding->UpdateDataOnExit();
+    FDataBinding->UpdateDataSource();
   } catch (...) {
     SetFocus();
     FIsExitProcessing = false;

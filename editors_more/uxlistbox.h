@@ -6,25 +6,11 @@
 
 #include <memory>
 
-#include "data/uxdatautils.h"
 #include "editors/uxcontainer.h"
+#include "editors/uxdatabinding.h"
 #include "editors/uxinnerlistbox.h"
 
 class TuxListBox;
-
-// The plain binding: no data source; it answers from its read-only flag.
-class TuxDataBinding : public TuxCustomDataBinding {
-  PV_CLASS(TuxDataBinding, TuxCustomDataBinding)
- public:
-  using TuxCustomDataBinding::TuxCustomDataBinding;
-  // Escape in the control: back to the stored value.
-  virtual void Reset() {}
-  // The control is left: the value goes to the data source.
-  virtual void UpdateDataOnExit() {}
-  // The control's value (the selected text) for the data source.
-  virtual void SetStoredValue(const Variant&) {}
-};
-using TuxDataBindingClass = TuxDataBinding* (*)(TComponent* Owner, TComponent* DataComponent);
 
 class TuxInnerListBox : public TuxCustomInnerListBox {
   PV_CLASS(TuxInnerListBox, TuxCustomInnerListBox)

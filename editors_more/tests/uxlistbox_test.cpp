@@ -23,7 +23,7 @@ class TFixedBinding : public TuxDataBinding {
   using TuxDataBinding::TuxDataBinding;
   void GetBoundValue(Variant& V) override { V = Variant(Value); }
   void SetStoredValue(const Variant& V) override { Stored = VarToStr(V); }
-  void Reset() override { ++Resets; }
+  void UpdateDisplayValue() override { ++Resets; }
   AnsiString Value = "two", Stored = "<none>";
   int Resets = 0;
 };
