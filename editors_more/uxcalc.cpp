@@ -36,32 +36,6 @@ const TuxCalcButtonKind kMemoryColumn[4] = {cbMC, cbMR, cbMS, cbMP};
 
 bool IsArithmetic(TuxCalcButtonKind K) { return K == cbDiv || K == cbMul || K == cbSub || K == cbAdd; }
 
-bool ReadClipboardText(HWND Owner, AnsiString& Text) {
-  if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(Owner)) return false;
-  bool Ok = false;
-  if (HANDLE G = GetClipboardData(CF_TEXT)) {
-    if (const char* P = static_cast<const char*>(GlobalLock(G))) {
-      Text.assign(P, strnlen(P, GlobalSize(G)));
-      GlobalUnlock(G);
-      Ok = true;
-    }
-  }
-  CloseClipboard();
-  return Ok;
-}
-
-void WriteClipboardText(HWND Owner, const AnsiString& Text) {
-  if (!OpenClipboard(Owner)) return;
-  EmptyClipboard();
-  HGLOBAL G = GlobalAlloc(GMEM_MOVEABLE, Text.size() + 1);
-  if (char* P = static_cast<char*>(GlobalLock(G))) {
-    std::memcpy(P, Text.c_str(), Text.size() + 1);
-    GlobalUnlock(G);
-    SetClipboardData(CF_TEXT, G);
-  }
-  CloseClipboard();
-}
-
 }  // namespace
 
 TuxCustomCalculator::TuxCustomCalculator(TComponent* AOwner) : TuxControl(AOwner) {
@@ -462,12 +436,12 @@ void TuxCustomCalculator::SetDisplayValue(long double Value) {
 }
 
 void TuxCustomCalculator::CopyDisplayToClipboard() {
-  if (HandleAllocated()) WriteClipboardText(Handle(), DisplayText());
+  if (HandleAllocated()) PvSetClipboardText(Handle(), DisplayText());
 }
 
 void TuxCustomCalculator::PasteDisplayFromClipboard() {
   AnsiString S;
-  if (!ReadClipboardText(HandleAllocated() ? Handle() : nullptr, S)) return;
+  if (!PvGetClipboardText(HandleAllocated() ? Handle() : nullptr, S)) return;
   const AnsiString& Currency = FormatSettings().CurrencyString;
   if (!Currency.empty())
     for (std::size_t P; (P = S.find(Currency)) != AnsiString::npos;) S.erase(P, Currency.size());

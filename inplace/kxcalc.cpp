@@ -94,24 +94,12 @@ void TCustomkxCalculator::ShowError() {
 }
 
 void TCustomkxCalculator::CopyValue() {
-  AnsiString s = DisplayText();
-  if (!OpenClipboard(HandleAllocated() ? Handle() : nullptr)) return;
-  EmptyClipboard();
-  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, s.size() + 1);
-  if (void* p = GlobalLock(mem)) std::memcpy(p, s.c_str(), s.size() + 1);
-  GlobalUnlock(mem);
-  SetClipboardData(CF_TEXT, mem);
-  CloseClipboard();
+  PvSetClipboardText(HandleAllocated() ? Handle() : nullptr, DisplayText());
 }
 
 void TCustomkxCalculator::PasteValue() {
-  if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(HandleAllocated() ? Handle() : nullptr)) return;
   AnsiString s;
-  if (HANDLE h = GetClipboardData(CF_TEXT)) {
-    if (const char* p = static_cast<const char*>(GlobalLock(h))) s = p;
-    GlobalUnlock(h);
-  }
-  CloseClipboard();
+  if (!PvGetClipboardText(HandleAllocated() ? Handle() : nullptr, s)) return;
   const AnsiString currency = FormatSettings().CurrencyString;
   if (!currency.empty())
     for (std::size_t at; (at = s.find(currency)) != AnsiString::npos;) s.erase(at, currency.size());

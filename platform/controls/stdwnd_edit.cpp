@@ -516,38 +516,14 @@ void EmptyUndo(Edit* e) {
 // ---- clipboard ----
 void Copy(Edit* e) {
   if (e->Password() || e->SelMin() == e->SelMax()) return;
-  std::string s = e->text.substr(e->SelMin(), e->SelMax() - e->SelMin());
-  if (!OpenClipboard(e->h)) return;
-  EmptyClipboard();
-  HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, s.size() + 1);
-  if (char* p = static_cast<char*>(GlobalLock(g))) {
-    std::memcpy(p, s.c_str(), s.size() + 1);
-    GlobalUnlock(g);
-    SetClipboardData(CF_TEXT, g);
-  }
-  CloseClipboard();
-}
-
-bool ClipboardText(HWND h, std::string& out) {
-  if (!OpenClipboard(h)) return false;
-  bool ok = false;
-  if (HANDLE g = GetClipboardData(CF_TEXT)) {
-    if (const char* p = static_cast<const char*>(GlobalLock(g))) {
-      std::size_t n = strnlen(p, GlobalSize(g));
-      out.assign(p, n);
-      GlobalUnlock(g);
-      ok = true;
-    }
-  }
-  CloseClipboard();
-  return ok;
+  PvSetClipboardText(e->h, e->text.substr(e->SelMin(), e->SelMax() - e->SelMin()));
 }
 
 void Paste(HWND h) {
   Edit* e = States().Get(h);
   if (!e || e->ReadOnly()) return;
   std::string s;
-  if (ClipboardText(h, s)) ReplaceSel(h, s, true, false, true);
+  if (PvGetClipboardText(h, s)) ReplaceSel(h, s, true, false, true);
 }
 
 void Clear(HWND h) {

@@ -1158,6 +1158,34 @@ BOOL RemoveClipboardFormatListener(HWND h) {
   return TRUE;
 }
 
+bool PvGetClipboardText(HWND owner, std::string& text) {
+  if (!OpenClipboard(owner)) return false;
+  bool ok = false;
+  if (HANDLE g = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(g))) {
+      text.assign(p, strnlen(p, GlobalSize(g)));
+      GlobalUnlock(g);
+      ok = true;
+    }
+  }
+  CloseClipboard();
+  return ok;
+}
+
+bool PvSetClipboardText(HWND owner, const std::string& text) {
+  if (!OpenClipboard(owner)) return false;
+  EmptyClipboard();
+  bool ok = false;
+  HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  if (char* p = static_cast<char*>(GlobalLock(g))) {
+    std::memcpy(p, text.c_str(), text.size() + 1);
+    GlobalUnlock(g);
+    ok = SetClipboardData(CF_TEXT, g) != nullptr;
+  }
+  CloseClipboard();
+  return ok;
+}
+
 BOOL OpenClipboard(HWND owner) {
   Clip& c = C();
   if (c.open) return FALSE;

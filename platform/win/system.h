@@ -223,6 +223,11 @@ HWND GetOpenClipboardWindow();
 HWND SetClipboardViewer(HWND viewer);
 BOOL ChangeClipboardChain(HWND remove, HWND next);
 DWORD GetClipboardSequenceNumber();
+// Code-page text on the clipboard, each call a whole open-and-close round.
+// Reading gives False when the clipboard cannot be opened or holds no text;
+// writing replaces the clipboard's contents with Text alone.
+bool PvGetClipboardText(HWND owner, std::string& text);
+bool PvSetClipboardText(HWND owner, const std::string& text);
 // Why the last GetClipboardData of a format another program offers gave
 // nothing although it was offered (that program did not answer in time, or
 // stopped halfway); empty when the last transfer succeeded.

@@ -840,6 +840,25 @@ TEST_F(WinTest, InputMethodCommitArrivesAsCodePageBytesAndFourChars) {
   EXPECT_EQ(R().Last(h, WM_IME_COMPOSITION)->wp, 0xBDDAu);
 }
 
+TEST_F(WinTest, ClipboardTextHelpersReplaceAndReadTheWholeText) {
+  HWND h = Top();
+  const std::string text = "\xBD\xDA\xB5\xE3 node";
+  ASSERT_TRUE(PvSetClipboardText(h, text));
+  std::string got = "old";
+  ASSERT_TRUE(PvGetClipboardText(nullptr, got));
+  EXPECT_EQ(got, text);
+  ASSERT_TRUE(OpenClipboard(h));  // a clipboard held open elsewhere refuses both
+  EXPECT_FALSE(PvSetClipboardText(h, "x"));
+  EXPECT_FALSE(PvGetClipboardText(h, got));
+  CloseClipboard();
+  ASSERT_TRUE(OpenClipboard(h));
+  EmptyClipboard();
+  CloseClipboard();
+  got = "kept";
+  EXPECT_FALSE(PvGetClipboardText(h, got));  // no text on the clipboard
+  EXPECT_EQ(got, "kept");
+}
+
 TEST_F(WinTest, ClipboardRoundTripKeepsCodePageText) {
   HWND h = Top();
   const std::string text = "\xBD\xDA\xB5\xE3 node";
