@@ -52,15 +52,6 @@ TuxFilterBuilderOperator LowestOperator(const TuxFilterBuilderOperators& Ops) {
   return fboNone;
 }
 
-bool InRect(const TRect& R, const TPoint& P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
-bool EmptyRect(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
-void Inflate(TRect& R, int DX, int DY) {
-  R.left -= DX;
-  R.top -= DY;
-  R.right += DX;
-  R.bottom += DY;
-}
-
 int TextWidthIn(TuxCanvas* Canvas, TFont* Font, const AnsiString& Text) {
   Canvas->SetFont(Font);
   return Canvas->TextWidth(Text);
@@ -194,7 +185,7 @@ void TuxCustomRowViewInfo::Calculate(const TRect& ARowRect) {
 
 void TuxCustomRowViewInfo::GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo) {
   HitInfo.Row = this;
-  if (InRect(ButtonRect, P)) HitInfo.HitTest = fcpButton;
+  if (PtInRect(&ButtonRect, P)) HitInfo.HitTest = fcpButton;
 }
 
 TuxGroupViewInfo::TuxGroupViewInfo(TuxCustomFilterControl* AControl, TuxGroupViewInfo* AParent,
@@ -228,7 +219,7 @@ void TuxGroupViewInfo::Calculate(const TRect& ARowRect) {
 
 void TuxGroupViewInfo::GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo) {
   TuxCustomRowViewInfo::GetHitTestInfo(P, HitInfo);
-  if (InRect(BoolOperatorRect, P)) HitInfo.HitTest = fcpBoolOperator;
+  if (PtInRect(&BoolOperatorRect, P)) HitInfo.HitTest = fcpBoolOperator;
 }
 
 // ---------------------------------------------------------------------------
@@ -312,12 +303,12 @@ int TuxValuesViewInfo::Width() {
 }
 
 void TuxValuesViewInfo::GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo) {
-  if (!EmptyRect(AddButtonRect) && InRect(AddButtonRect, P)) {
+  if (!IsRectEmpty(&AddButtonRect) && PtInRect(&AddButtonRect, P)) {
     HitInfo.HitTest = fcpAddValue;
     return;
   }
   for (int I = 0; I < Count(); ++I)
-    if (InRect(FValues[I].ValueRect, P)) {
+    if (PtInRect(&FValues[I].ValueRect, P)) {
       HitInfo.HitTest = fcpValue;
       HitInfo.ValueIndex = I;
       return;
@@ -451,9 +442,9 @@ void TuxConditionViewInfo::Calculate(const TRect& ARowRect) {
 
 void TuxConditionViewInfo::GetHitTestInfo(const TPoint& P, TuxFilterControlHitInfo& HitInfo) {
   TuxCustomRowViewInfo::GetHitTestInfo(P, HitInfo);
-  if (InRect(ItemRect, P))
+  if (PtInRect(&ItemRect, P))
     HitInfo.HitTest = fcpItem;
-  else if (InRect(OperatorRect, P))
+  else if (PtInRect(&OperatorRect, P))
     HitInfo.HitTest = fcpOperator;
   else if (HasDisplayValues())
     FValues->GetHitTestInfo(P, HitInfo);
@@ -624,7 +615,7 @@ void TuxFilterControlViewInfo::CalcFocusRect() {
   FocusRect = TRect{};
   if (!FControl->HasItems()) {
     FocusRect = FControl->GetClientBounds();
-    Inflate(FocusRect, -2, -2);
+    InflateRect(&FocusRect, -2, -2);
     return;
   }
   const auto& Focus = FControl->FocusedInfo();
@@ -639,8 +630,8 @@ void TuxFilterControlViewInfo::CalcFocusRect() {
     else if (Focus.HitTest == fcpValue && Focus.ValueIndex >= 0 && Focus.ValueIndex < C->Values()->Count())
       R = C->Values()->Values(Focus.ValueIndex).ValueRect;
   }
-  if (!EmptyRect(R)) {
-    Inflate(R, 1, 1);
+  if (!IsRectEmpty(&R)) {
+    InflateRect(&R, 1, 1);
     FocusRect = R;
   }
 }
@@ -650,14 +641,15 @@ void TuxFilterControlViewInfo::GetHitTestInfo(TShiftState Shift, const TPoint& P
   HitInfo.Point = P;
   HitInfo.Shift = Shift;
   HitInfo.Row = FControl->FocusedRow() ? FControl->FocusedRow() : FControl->Root();
-  if (!InRect(FControl->GetClientBounds(), P)) return;
-  if (InRect(AddConditionRect, P)) {
+  const TRect Client = FControl->GetClientBounds();
+  if (!PtInRect(&Client, P)) return;
+  if (PtInRect(&AddConditionRect, P)) {
     HitInfo.HitTest = fcpAddCondition;
     return;
   }
   for (int I = std::max(0, FControl->TopRow()); I < FControl->RowCount(); ++I) {
     TuxCustomRowViewInfo* Row = FControl->Rows(I);
-    if (InRect(Row->RowRect, P)) {
+    if (PtInRect(&Row->RowRect, P)) {
       Row->GetHitTestInfo(P, HitInfo);
       return;
     }
@@ -675,7 +667,7 @@ void TuxFilterControlViewInfo::Paint() {
   FCanvas->SetFont(FControl->Font());
   FControl->GetPainter()->DrawPushButton(FCanvas.get(), AddConditionRect, clDefault, clDefault, true,
                                          AddConditionButtonState, AddConditionCaption);
-  if (!EmptyRect(FocusRect) && FControl->IsFocused()) {
+  if (!IsRectEmpty(&FocusRect) && FControl->IsFocused()) {
     FCanvas->Canvas()->Font()->SetColor(clBlack);
     FCanvas->SetBrushColor(FControl->Color());
     FCanvas->DrawFocusRect(FocusRect);
