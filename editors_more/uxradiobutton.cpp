@@ -45,13 +45,7 @@ TuxRadioButton::~TuxRadioButton() {
   SetPopupMenu(nullptr);
 }
 
-void TuxRadioButton::SetPopupMenu(TComponent* Value) {
-  if (Value && !dynamic_cast<TPopupMenu*>(Value) && !dynamic_cast<IuxPopupMenu*>(Value)) Value = nullptr;
-  if (FPopupMenu == Value) return;
-  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
-  FPopupMenu = Value;
-  if (FPopupMenu) FPopupMenu->FreeNotification(this);
-}
+void TuxRadioButton::SetPopupMenu(TComponent* Value) { uxSetPopupMenuLink(this, FPopupMenu, Value); }
 
 void TuxRadioButton::Notification(TComponent* AComponent, TOperation Operation) {
   TRadioButton::Notification(AComponent, Operation);
@@ -212,20 +206,12 @@ void TuxRadioButton::BMSetCheck(TMessage& Message) {
 
 // ---- keys and context menu ----
 
+// Key-down and system-key-down: a shortcut of the pop-up menu is taken.
 void TuxRadioButton::CNKeyDown(TWMKey& Message) {
-  if (::IsPopupMenuShortCut(FPopupMenu, Message)) {
+  if (::IsPopupMenuShortCut(FPopupMenu, Message))
     Message.Result = 1;
-    return;
-  }
-  TRadioButton::Dispatch(Message);
-}
-
-void TuxRadioButton::CNSysKeyDown(TWMKey& Message) {
-  if (::IsPopupMenuShortCut(FPopupMenu, Message)) {
-    Message.Result = 1;
-    return;
-  }
-  TRadioButton::Dispatch(Message);
+  else
+    TRadioButton::Dispatch(Message);
 }
 
 void TuxRadioButton::DoContextPopup(TPoint MousePos, bool& Handled) {

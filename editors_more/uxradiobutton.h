@@ -72,7 +72,6 @@ class TuxRadioButton : public TRadioButton, public IuxMouseTrackingCaller {
   void CNDrawItem(TMessage& Message);
   void CNMeasureItem(TMessage& Message);
   void CNKeyDown(TWMKey& Message);
-  void CNSysKeyDown(TWMKey& Message);
   void CMEnter(TMessage& Message);
   void CMEnabledChanged(TMessage& Message);
   void CMSysColorChange(TMessage& Message);
@@ -95,7 +94,7 @@ class TuxRadioButton : public TRadioButton, public IuxMouseTrackingCaller {
     PV_MESSAGE_HANDLER(CN_DRAWITEM, TMessage, CNDrawItem)
     PV_MESSAGE_HANDLER(CN_MEASUREITEM, TMessage, CNMeasureItem)
     PV_MESSAGE_HANDLER(CN_KEYDOWN, TWMKey, CNKeyDown)
-    PV_MESSAGE_HANDLER(CN_SYSKEYDOWN, TWMKey, CNSysKeyDown)
+    PV_MESSAGE_HANDLER(CN_SYSKEYDOWN, TWMKey, CNKeyDown)
     PV_MESSAGE_HANDLER(CM_ENTER, TMessage, CMEnter)
     PV_MESSAGE_HANDLER(CM_ENABLEDCHANGED, TMessage, CMEnabledChanged)
     PV_MESSAGE_HANDLER(CM_SYSCOLORCHANGE, TMessage, CMSysColorChange)

@@ -80,6 +80,17 @@ class EditLookup : public EditorsTest {
     Data.reset();
     EditorsTest::TearDown();
   }
+  // A pop-up of the editor below it that neither takes the focus nor waits.
+  TuxCustomPopupWindow* NewPopup() {
+    auto* Popup = NewObject<TuxCustomPopupWindow>(Edit);
+    Popup->SetCaptureFocus(false);
+    Popup->SetModalLoop(false);
+    Popup->SetAdjustable(false);
+    Popup->SetBounds(0, 0, 150, 120);
+    Popup->SetOwnerParent(Form);
+    Popup->SetOwnerBounds(Edit->BoundsRect());
+    return Popup;
+  }
   template <class T = TuxCustomTextEditLookupData>
   T* Make(std::initializer_list<const char*> Items) {
     for (const char* S : Items) Edit->Props()->LookupItems()->Add(S);
@@ -240,13 +251,7 @@ TEST_F(EditLookup, ItemChosenFiresOnAChangedKeyOrAStaleTextUnderTheFlag) {
 
 TEST_F(EditLookup, TheListInAPopupMovesItsHighlightUntilTheChoiceIsAccepted) {
   auto* D = Make<TListLookupData>({"apple", "banana", "cherry", "\xD6\xD0\xCE\xC4"});
-  auto* Popup = NewObject<TuxCustomPopupWindow>(Edit);
-  Popup->SetCaptureFocus(false);
-  Popup->SetModalLoop(false);
-  Popup->SetAdjustable(false);
-  Popup->SetBounds(0, 0, 150, 120);
-  Popup->SetOwnerParent(Form);
-  Popup->SetOwnerBounds(Edit->BoundsRect());
+  auto* Popup = NewPopup();
   Edit->SetText("banana");
   D->SetLookupKey(Variant(1));
   Chosen.Count = 0;
@@ -314,10 +319,17 @@ TEST_F(EditLookup, TheListInAPopupMovesItsHighlightUntilTheChoiceIsAccepted) {
   List->Items()->PutObject(0, List);
   EXPECT_EQ(List->Items()->GetObject(0), nullptr);
 
-  // the list follows the item count
-  Edit->Props()->LookupItems()->Add("date");
+  // the list follows the item count; the wheel scrolls it line by line
+  for (int I = 0; I < 26; ++I) Edit->Props()->LookupItems()->Add(AnsiString(1, char('a' + I)));
   D->ListChanged();
-  EXPECT_EQ(List->ItemCount(), 5);
+  EXPECT_EQ(List->ItemCount(), 30);
+  UINT Lines = 0;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &Lines, 0);
+  List->SetTopIndex(0);
+  SendMessageA(List->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(List->TopIndex(), int(Lines));
+  SendMessageA(List->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(WHEEL_DELTA)), 0);
+  EXPECT_EQ(List->TopIndex(), 0);
   Edit->Props()->LookupItems()->Clear();
   D->ListChanged();
   EXPECT_EQ(List->ItemCount(), 0);
@@ -349,13 +361,7 @@ TEST_F(EditLookup, TheListGoingAwayWithItsPopupLeavesNoDanglingList) {
 
 TEST_F(EditLookup, ItemsAreDrawnTwoPixelsInAndRowsAreAsHighAsTheFont) {
   auto* D = Make<TListLookupData>({"apple", "banana"});
-  auto* Popup = NewObject<TuxCustomPopupWindow>(Edit);
-  Popup->SetCaptureFocus(false);
-  Popup->SetModalLoop(false);
-  Popup->SetAdjustable(false);
-  Popup->SetBounds(0, 0, 150, 120);
-  Popup->SetOwnerParent(Form);
-  Popup->SetOwnerBounds(Edit->BoundsRect());
+  auto* Popup = NewPopup();
   D->Initialize(Popup);
   auto* List = static_cast<TItemsListBox*>(D->List());
   List->Data = D;
