@@ -1,6 +1,7 @@
 #include "editors_more/editors_more_init.h"
 
 #include "editors_more/uxfiltercontrol.h"
+#include "editors_more/uxfiltercontroldialog.h"
 #include "editors_more/uxlistbox.h"
 #include "editors_more/uxnavigator.h"
 
@@ -12,6 +13,7 @@ void InitEditorsMore() {
   if (initialised) return;
   initialised = true;
   uxFilterControlInit();
+  uxFilterControlDialogInit();
   uxInitListBox();
   uxInitNavigator();
 }
@@ -19,6 +21,7 @@ void InitEditorsMore() {
 void FinalizeEditorsMore() {
   if (!initialised) return;
   uxDoneNavigator();
+  uxFilterControlDialogDone();
   uxFilterControlDone();
   initialised = false;
 }

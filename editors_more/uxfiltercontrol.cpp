@@ -1818,6 +1818,27 @@ void TuxCustomFilterControl::ComboKeyPress(TObject*, char& Key) {
 // ---------------------------------------------------------------------------
 // Value editing
 
+// The value editor claims Enter and Escape (and Tab when the builder wants
+// tabs) from the dialog manager, as in-place editors do: a dialog's default or
+// cancel button must not take them while a value is being typed.
+class TuxFilterValueEdit : public TEdit {
+  PV_CLASS(TuxFilterValueEdit, TEdit)
+ public:
+  explicit TuxFilterValueEdit(TuxCustomFilterControl* AOwnerControl) : TEdit(nullptr), FOwnerControl(AOwnerControl) {}
+
+ private:
+  void CMWantSpecialKey(TMessage& M) {
+    const WPARAM Key = M.WParam;
+    M.Result = Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_UP || Key == VK_DOWN ||
+               (Key == VK_TAB && FOwnerControl->WantTabs() && GetKeyState(VK_CONTROL) >= 0);
+  }
+  TuxCustomFilterControl* FOwnerControl;
+
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(CM_WANTSPECIALKEY, TMessage, CMWantSpecialKey)
+  END_MESSAGE_MAP(TEdit)
+};
+
 namespace {
 // The plain helper: values are checked against the item's value type.
 const TuxCustomFilterEditHelper PlainHelper;
@@ -1839,7 +1860,7 @@ void TuxCustomFilterControl::EditValue(int ActivateKind, char Key) {
   MakeFocusedVisible();
   FBusy = fcbValueEditor;
   if (!FEditorControl) {
-    FEditorControl = new TEdit(nullptr);
+    FEditorControl = new TuxFilterValueEdit(this);
     FEditorControl->SetBorderStyle(bsNone);
     FEditorControl->OnExit = TNotifyEvent(this, &TuxCustomFilterControl::EditorExit);
     FEditorControl->OnKeyDown = TKeyEvent(this, &TuxCustomFilterControl::EditorKeyDown);

@@ -1,0 +1,203 @@
+// The filter builder dialog run modally on the headless backend: its first
+// and remembered bounds, its caption, opening and saving filter files through
+// the program's file dialogs (also broken ones), Apply, OK, Cancel and Escape,
+// and the two show functions passing their arguments by meaning.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/uxvariants.h"
+#include "editors/uxbutton.h"
+#include "editors_more/tests/filtercontroltest.h"
+#include "editors_more/uxfiltercontroldialog.h"
+#include "platform/classes/resources_init.h"
+#include "platform/controls/dlgscript.h"
+#include "platform/controls/stdctrls.h"
+
+namespace uxfiltercontrol_test {
+
+class FilterDialogTest : public FilterControlTest {
+ protected:
+  std::vector<AnsiString> Errors;
+  std::filesystem::path Dir;
+  void SetUp() override {
+    FilterControlTest::SetUp();
+    static bool Resources = false;
+    if (!Resources) {
+      Resources = true;
+      InitResources();
+    }
+    Application->OnException = TExceptionEvent(this, &FilterDialogTest::Record);
+    Dir = std::filesystem::temp_directory_path() /
+          ("pv_fltdlg_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(Dir);
+  }
+  void TearDown() override {
+    ClearDialogAnswers();
+    std::filesystem::remove_all(Dir);
+    FilterControlTest::TearDown();
+  }
+  void Record(TObject*, Exception* E) { Errors.push_back(E->Message); }
+  AnsiString PathOf(const char* Name) { return (Dir / Name).string(); }
+  // Clicks a button of the dialog.
+  void ClickButton(TControl* B) {
+    hb->AdvanceClock(2000);
+    const TPoint P = At(B, B->Width() / 2, B->Height() / 2);
+    hb->Click(P.x, P.y);
+    Pump();
+  }
+  // Runs the dialog over Link; Step acts on it while it is shown.
+  bool Run(std::function<void(TfmFilterControlDialog*)> Step, TColor Color = clDefault) {
+    PushModalScript([Step](TCustomForm* F) { Step(static_cast<TfmFilterControlDialog*>(F)); });
+    return uxShowFilterControlDialog(Link, nullptr, Color, {}, {}, Dir.string());
+  }
+  static TuxFilterControl* Builder(TfmFilterControlDialog* D) {
+    return static_cast<TuxFilterControl*>(D->FilterControl());
+  }
+};
+
+TEST_F(FilterDialogTest, OpensCentredThenWhereTheLastOneClosed) {
+  TRect First{}, Moved{};
+  AnsiString Caption;
+  Run([&](TfmFilterControlDialog* D) {
+    First = D->BoundsRect();
+    Caption = D->Caption();
+    D->SetBounds(30, 40, 640, 420);
+    D->Close();
+  });
+  EXPECT_EQ(First.Width(), 560);
+  EXPECT_EQ(First.Height(), 350);
+  EXPECT_EQ(First.left, (Screen->Width() - 560) / 2);
+  EXPECT_EQ(First.top, (Screen->Height() - 350) / 2);
+  EXPECT_EQ(Caption, "Filter builder - [untitled.flt]");
+  Run([&](TfmFilterControlDialog* D) {
+    Moved = D->BoundsRect();
+    D->Close();
+  });
+  EXPECT_EQ(Moved, (TRect{30, 40, 670, 460}));
+}
+
+TEST_F(FilterDialogTest, SaveAndOpenFilterFilesThroughTheFileDialogs) {
+  Link->Criteria.AddItem(nullptr, LinkOf(101), fckLike, kWang, kWang);
+  const AnsiString Saved = PathOf("mine.flt");
+  const AnsiString Broken = PathOf("broken.flt");
+  {
+    std::ofstream F(Broken, std::ios::binary);
+    F << std::string("\xFF\xFF\xFF\xFF\x00\x05\x00", 7);  // ends early
+  }
+  AnsiString AfterSave, AfterBroken, AfterOpen, SaveTitle;
+  int RowsAfterBroken = 0, RowsAfterOpen = 0;
+  const bool Ok = Run([&](TfmFilterControlDialog* D) {
+    EXPECT_EQ(D->SaveDialog->FileName(), "untitled.flt");
+    EXPECT_EQ(D->OpenDialog->Filter(), "Filters (*.flt)|*.flt");
+    QueueDialogAnswer(TDialogAnswer().TypeText(Saved).Press(mrOk));
+    ClickButton(D->btSave);
+    AfterSave = D->Caption();
+    SaveTitle = D->SaveDialog->Title();
+    Builder(D)->Clear();
+    QueueDialogAnswer(TDialogAnswer().TypeText(Broken).Press(mrOk));
+    ClickButton(D->btOpen);
+    AfterBroken = D->Caption();
+    RowsAfterBroken = Builder(D)->RowCount();
+    QueueDialogAnswer(TDialogAnswer().TypeText(Saved).Press(mrOk));
+    ClickButton(D->btOpen);
+    AfterOpen = D->Caption();
+    RowsAfterOpen = Builder(D)->RowCount();
+    D->Close();
+  });
+  EXPECT_FALSE(Ok);
+  EXPECT_EQ(AfterSave, "Filter builder - [" + Saved + "]");
+  EXPECT_EQ(SaveTitle, "Save the active filter to file");
+  EXPECT_TRUE(std::filesystem::exists(Saved));
+  ASSERT_EQ(Errors.size(), 1u);  // the broken file: an error, the dialog stays
+  EXPECT_EQ(Errors[0], "Stream read error");
+  EXPECT_EQ(AfterBroken, AfterSave);
+  EXPECT_EQ(RowsAfterBroken, 1);  // the user's (cleared) filter stays
+  EXPECT_EQ(AfterOpen, "Filter builder - [" + Saved + "]");
+  EXPECT_EQ(RowsAfterOpen, 2);
+}
+
+TEST_F(FilterDialogTest, ApplyKeepsItOpenOkAppliesAndCancelDoesNotUndo) {
+  int Rows = 0;
+  bool StillShown = false;
+  const bool Ok = Run([&](TfmFilterControlDialog* D) {
+    Builder(D)->AddCondition(nullptr);
+    Builder(D)->Rows(1);
+    static_cast<TuxConditionViewInfo*>(Builder(D)->Rows(1))->Values()->Values(0) = TuxValueInfo{kWang, kWang};
+    ClickButton(D->btApply);
+    StillShown = D->Visible() && D->ModalResult() == mrNone;
+    Rows = Link->Criteria.Root()->GetCount();
+    ClickButton(D->btCancel);
+  });
+  EXPECT_FALSE(Ok);
+  EXPECT_TRUE(StillShown);
+  EXPECT_EQ(Rows, 1);
+  EXPECT_EQ(Link->Criteria.Root()->GetCount(), 1);  // Cancel keeps what Apply applied
+
+  const bool Ok2 = Run([&](TfmFilterControlDialog* D) {
+    Builder(D)->AddCondition(nullptr);
+    ClickButton(D->btOk);
+  });
+  EXPECT_TRUE(Ok2);
+  EXPECT_EQ(Link->Criteria.Root()->GetCount(), 2);
+}
+
+TEST_F(FilterDialogTest, EscapeClosesAnOpenListOrEditorFirst) {
+  bool ListClosedFirst = false, EditorClosedFirst = false;
+  const bool Ok = Run([&](TfmFilterControlDialog* D) {
+    TuxFilterControl* B = Builder(D);
+    B->AddCondition(nullptr);
+    B->SetFocus();
+    Pump();
+    B->SetFocusedHit(B->Rows(1), fcpOperator);
+    hb->Key(VK_RETURN);
+    Pump();
+    EXPECT_TRUE(B->ComboBox()->DroppedDown());
+    hb->Key(VK_ESCAPE);
+    Pump();
+    ListClosedFirst = D->Visible() && !B->ComboBox()->DroppedDown();
+    B->SetFocusedHit(B->Rows(1), fcpValue, 0);
+    hb->Key('A');
+    Pump();
+    EXPECT_NE(B->ValueEditor(), nullptr);
+    hb->Key(VK_ESCAPE);
+    Pump();
+    EditorClosedFirst = D->Visible() && !B->ValueEditor();
+    hb->Key(VK_ESCAPE);
+    Pump();
+  });
+  EXPECT_FALSE(Ok);
+  EXPECT_TRUE(ListClosedFirst);
+  EXPECT_TRUE(EditorClosedFirst);
+}
+
+// The two show functions list colour and events in different orders; each
+// must reach the builder as what it is.
+TEST_F(FilterDialogTest, ShowFunctionsPassArgumentsByMeaning) {
+  struct Probe {
+    TuxCustomFilterControl* Seen = nullptr;
+    int Applied = 0;
+    void OnShow(TObject* Sender) { Seen = static_cast<TfmFilterControlDialog*>(Sender)->FilterControl(); }
+    void OnApply(TObject*) { ++Applied; }
+  } P;
+  TColor Color = clNone;
+  bool Event = false, Linked = false;
+  PushModalScript([&](TCustomForm* F) {
+    auto* D = static_cast<TfmFilterControlDialog*>(F);
+    Color = D->FilterControl()->Color();
+    Event = bool(D->FilterControl()->OnApplyFilter);
+    Linked = static_cast<TuxFilterControl*>(D->FilterControl())->LinkComponent() == Link;
+    ClickButton(D->btOk);
+  });
+  EXPECT_TRUE(uxShowFilterControlDialog(Link, nullptr, clYellow, TNotifyEvent(&P, &Probe::OnApply),
+                                        TNotifyEvent(&P, &Probe::OnShow), Dir.string(), nullptr));
+  EXPECT_EQ(Color, clYellow);
+  EXPECT_TRUE(Event);
+  EXPECT_TRUE(Linked);
+  EXPECT_NE(P.Seen, nullptr);
+  EXPECT_EQ(P.Applied, 1);
+}
+
+}  // namespace uxfiltercontrol_test
