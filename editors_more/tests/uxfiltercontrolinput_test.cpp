@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include "data/uxvariants.h"
 #include "editors_more/tests/filtercontroltest.h"
@@ -433,6 +434,51 @@ TEST_F(FilterFileTest, LoadingWithoutItemsFails) {
   } catch (const EuxFilterControlError& E) {
     EXPECT_EQ(E.Message, "Can't build filter from source");
   }
+}
+
+// Damaged filter streams (truncated, bytes changed, bytes inserted): each load
+// either succeeds with rows that build criteria again, or raises and leaves
+// the rows as they were.
+TEST_F(FilterFileTest, DamagedStreamsLoadWholeOrNotAtAll) {
+  LoadSample();
+  Variant V = uxMakeVarArray1(kName);
+  uxVarArrayAppend(V, kOrder);
+  FC->Criteria()->AddItem(nullptr, LinkOf(103), fckNotInList, V, AnsiString(kName) + ";" + kOrder);
+  FC->UpdateRowsFromCriteria();
+  TMemoryStream M;
+  FC->SaveToStream(&M);
+  const std::string Valid(static_cast<const char*>(M.Memory()), M.Size());
+  std::mt19937 Rng(20261212);
+  int Loaded = 0, Refused = 0;
+  for (int Round = 0; Round < 3000; ++Round) {
+    std::string S = Valid;
+    switch (Rng() % 3) {
+      case 0: S.resize(Rng() % (S.size() + 1)); break;
+      case 1:
+        for (int N = 1 + int(Rng() % 3); N > 0; --N) S[Rng() % S.size()] = char(Rng() & 0xFF);
+        break;
+      default: S.insert(Rng() % (S.size() + 1), std::string(1 + Rng() % 4, char(Rng() & 0xFF))); break;
+    }
+    LoadSample();
+    TStringStream In(S);
+    try {
+      FC->LoadFromStream(&In);
+    } catch (const Exception&) {
+      ++Refused;
+      if (FC->RowCount() != 4 || Cond(3)->Operator() != fboBetween) {
+        ADD_FAILURE() << "round " << Round << ": the rows changed";
+        break;
+      }
+      continue;
+    }
+    ++Loaded;
+    try {
+      FC->GetFilterText();  // the rows build criteria again, or name the row that cannot
+    } catch (const EuxFilterControlError&) {
+    }
+  }
+  EXPECT_GT(Loaded, 0);
+  EXPECT_GT(Refused, 0);
 }
 
 // ---- properties ----
