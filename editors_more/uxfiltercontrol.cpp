@@ -1243,6 +1243,12 @@ void TuxCustomFilterControl::RefreshTexts() {
 
 void TuxCustomFilterControl::FocusChanged() {
   TuxControl::FocusChanged();
+  // Hot tracking may start or stop with the focus: the part under the cursor.
+  if (HandleAllocated() && !IsDestroying()) {
+    POINT P{};
+    GetCursorPos(&P);
+    FViewInfo->GetHitTestInfo(TShiftState{}, ScreenToClient(TPoint{P.x, P.y}), FHotTrack);
+  }
   LayoutChanged();
 }
 
@@ -1732,6 +1738,13 @@ void TuxCustomFilterControl::ShowComboBox(TuxFilterControlBusy Kind, TFont* AFon
   FComboBox->SetVisible(true);
   FComboBox->SetBounds(R.left, R.top, std::max(R.Width(), FViewInfo->MinValueWidth), R.Height());
   FComboBox->SetDropDownCount(std::min(12, FComboBox->Items()->GetCount()));
+  // The list is as wide as its widest entry, so that no operator is cut off.
+  TuxCanvas* C = FViewInfo->Canvas();
+  C->SetFont(FComboBox->Font());
+  int ListWidth = 0;
+  for (int I = 0; I < FComboBox->Items()->GetCount(); ++I)
+    ListWidth = std::max(ListWidth, C->TextWidth(FComboBox->Items()->Strings(I)));
+  SendMessageA(FComboBox->Handle(), CB_SETDROPPEDWIDTH, ListWidth + GetSystemMetrics(SM_CXVSCROLL) + 8, 0);
   FComboBox->SetItemIndex(FComboBox->Items()->IndexOf(Text));
   FComboBox->SetFocus();
   FComboBox->SetDroppedDown(true);

@@ -14,6 +14,7 @@
 #include "platform/classes/resources_init.h"
 #include "platform/controls/dlgscript.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/gdi/tests/refimage.h"
 
 namespace uxfiltercontrol_test {
 
@@ -171,6 +172,43 @@ TEST_F(FilterDialogTest, EscapeClosesAnOpenListOrEditorFirst) {
   EXPECT_FALSE(Ok);
   EXPECT_TRUE(ListClosedFirst);
   EXPECT_TRUE(EditorClosedFirst);
+}
+
+// The dialog with a filter of three conditions: the buttons below the builder,
+// the mouse over the second value of the range; then the operator list
+// dropped below the range's operator.
+TEST_F(FilterDialogTest, LooksAsLaidOut) {
+  Link->Criteria.AddItem(nullptr, LinkOf(101), fckLike, kWang, kWang);
+  auto* G = Link->Criteria.Root()->AddItemList(fgoNotAnd);
+  Link->Criteria.AddItem(G, LinkOf(102), fckBetween, uxMakeVarArray2(20, 30), "20;30");
+  Link->Criteria.AddItem(G, LinkOf(103), fckToday, Null(), "");
+  auto Shot = [&](TCustomForm* F, int ExtraHeight) {
+    const TRect R = F->BoundsRect();
+    TRawImage Img;
+    Img.Width = R.Width();
+    Img.Height = R.Height() + ExtraHeight;
+    Img.Pixels = hb->ComposeScreen(RECT{R.left, R.top, R.right, R.bottom + ExtraHeight});
+    return Img;
+  };
+  Run([&](TfmFilterControlDialog* D) {
+    TuxFilterControl* B = Builder(D);
+    Pump();
+    auto* Range = static_cast<TuxConditionViewInfo*>(B->Rows(3));
+    const TRect V = Range->Values()->Values(1).ValueRect;
+    const TPoint P = At(B, V.left + 3, V.top + 3);
+    hb->MouseMove(P.x, P.y);
+    Pump();
+    EXPECT_TRUE(MatchesReference(Shot(D, 0), "editors_more/tests/ref", "filterdialog"));
+    hb->AdvanceClock(2000);
+    const TPoint O = At(B, (Range->OperatorRect.left + Range->OperatorRect.right) / 2, Range->OperatorRect.top + 3);
+    hb->Click(O.x, O.y);
+    Pump();
+    EXPECT_TRUE(B->ComboBox()->DroppedDown());
+    EXPECT_TRUE(MatchesReference(Shot(D, 0), "editors_more/tests/ref", "filterdialog_operators"));
+    hb->Key(VK_ESCAPE);
+    hb->Key(VK_ESCAPE);
+    Pump();
+  });
 }
 
 // The two show functions list colour and events in different orders; each
