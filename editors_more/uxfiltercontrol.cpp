@@ -1373,9 +1373,13 @@ void TuxCustomFilterControl::CreateInternalControls() {
 }
 
 void TuxCustomFilterControl::DestroyInternalControls() {
+  // No event of a dying editor or list may reach the control.
   FEditor = nullptr;
+  if (FEditorControl) FEditorControl->OnExit = {};
   delete FEditorControl;
   FEditorControl = nullptr;
+  FComboBox->OnExit = {};
+  FComboBox->OnCloseUp = {};
   delete FComboBox;
   FComboBox = nullptr;
 }

@@ -79,7 +79,17 @@ void TfmFilterControlDialog::acSaveExecute(TObject*) {
 
 void TfmFilterControlDialog::acApplyExecute(TObject*) { FFilterControl->ApplyFilter(); }
 
-void TfmFilterControlDialog::acOkExecute(TObject*) { FFilterControl->ApplyFilter(); }
+void TfmFilterControlDialog::acOkExecute(TObject*) {
+  // The button set the modal result before this runs: a filter that cannot
+  // be applied (an invalid value, an incomplete row) keeps the dialog open
+  // with the user's rows.
+  try {
+    FFilterControl->ApplyFilter();
+  } catch (...) {
+    SetModalResult(mrNone);
+    throw;
+  }
+}
 
 void TfmFilterControlDialog::FormKeyDown(TObject*, Word&, TShiftState) {
   // The builder's own drop-down list and value editor count as pop-ups too.

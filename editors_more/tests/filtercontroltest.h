@@ -7,6 +7,7 @@
 #include "editors_more/editors_more_init.h"
 #include "editors_more/uxfiltercontrol.h"
 #include "framework/uxlookandfeel.h"
+#include "platform/classes/resources_init.h"
 #include "platform/controls/tests/ctltest.h"
 
 namespace uxfiltercontrol_test {
@@ -46,6 +47,11 @@ class FilterControlTest : public CtlTest {
   TuxFilterControl* FC = nullptr;
   void SetUp() override {
     CtlTest::SetUp();
+    static bool Resources = false;
+    if (!Resources) {
+      Resources = true;
+      InitResources();  // the dialog's window description
+    }
     uxInitLookAndFeel();
     InitEditors();
     InitEditorsMore();

@@ -9,7 +9,6 @@
 #include "editors/uxbutton.h"
 #include "editors_more/tests/filtercontroltest.h"
 #include "editors_more/uxfiltercontroldialog.h"
-#include "platform/classes/resources_init.h"
 #include "platform/controls/dlgscript.h"
 #include "platform/controls/stdctrls.h"
 
@@ -42,11 +41,6 @@ class FilterDataTest : public FilterControlTest {
   std::unique_ptr<TControllerLink> DataLink;
   void SetUp() override {
     FilterControlTest::SetUp();
-    static bool Resources = false;
-    if (!Resources) {
-      Resources = true;
-      InitResources();
-    }
     Path = Dir.File("names.l");
     dbtest::Exec(Path,
                  "CREATE TABLE t (tid INTEGER PRIMARY KEY AUTOINCREMENT, tname TEXT(50), tsort INTEGER);"

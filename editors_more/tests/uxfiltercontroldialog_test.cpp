@@ -11,7 +11,6 @@
 #include "editors/uxbutton.h"
 #include "editors_more/tests/filtercontroltest.h"
 #include "editors_more/uxfiltercontroldialog.h"
-#include "platform/classes/resources_init.h"
 #include "platform/controls/dlgscript.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/gdi/tests/refimage.h"
@@ -24,11 +23,6 @@ class FilterDialogTest : public FilterControlTest {
   std::filesystem::path Dir;
   void SetUp() override {
     FilterControlTest::SetUp();
-    static bool Resources = false;
-    if (!Resources) {
-      Resources = true;
-      InitResources();
-    }
     Application->OnException = TExceptionEvent(this, &FilterDialogTest::Record);
     Dir = std::filesystem::temp_directory_path() /
           ("pv_fltdlg_" + std::to_string(::getpid()) + "_" +
@@ -143,6 +137,34 @@ TEST_F(FilterDialogTest, ApplyKeepsItOpenOkAppliesAndCancelDoesNotUndo) {
   });
   EXPECT_TRUE(Ok2);
   EXPECT_EQ(Link->Criteria.Root()->GetCount(), 2);
+}
+
+// OK with a value the item's type refuses: the error is shown, the dialog
+// stays open with the row, and nothing reaches the link.
+TEST_F(FilterDialogTest, OkWithAnInvalidValueKeepsTheDialogOpen) {
+  bool StillOpen = false;
+  int Rows = 0;
+  const bool Ok = Run([&](TfmFilterControlDialog* D) {
+    TuxFilterControl* B = Builder(D);
+    B->AddCondition(nullptr);
+    auto* C = static_cast<TuxConditionViewInfo*>(B->Rows(1));
+    C->SetItemIndex(1);  // 排序, an integer
+    C->SetOperator(fboEqual);
+    B->SetFocus();
+    B->SetFocusedHit(C, fcpValue, 0);
+    hb->Key('X');
+    Pump();
+    ClickButton(D->btOk);
+    StillOpen = D->Visible() && D->ModalResult() == mrNone;
+    Rows = B->RowCount();
+    ClickButton(D->btCancel);
+  });
+  EXPECT_FALSE(Ok);
+  EXPECT_TRUE(StillOpen);
+  EXPECT_EQ(Rows, 2);
+  ASSERT_FALSE(Errors.empty());
+  EXPECT_EQ(Errors.back(), "Invalid value");
+  EXPECT_EQ(Link->Criteria.Root()->GetCount(), 0);
 }
 
 TEST_F(FilterDialogTest, EscapeClosesAnOpenListOrEditorFirst) {
