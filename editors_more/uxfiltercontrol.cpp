@@ -1352,8 +1352,28 @@ bool TuxCustomFilterControl::IsPartFontStored(int Index) {
 // ---------------------------------------------------------------------------
 // Internal controls
 
+// The drop-down list of the builder remembers whether its list closed with a
+// choice or was cancelled (Escape, a click elsewhere): only a choice is applied.
+class TuxFilterComboBox : public TComboBox {
+  PV_CLASS(TuxFilterComboBox, TComboBox)
+ public:
+  TuxFilterComboBox() : TComboBox(nullptr) {}
+  bool Chosen = false;
+
+ private:
+  void CNCommandChosen(TWMCommand& M) {
+    if (M.NotifyCode() == CBN_SELENDOK) Chosen = true;
+    if (M.NotifyCode() == CBN_SELENDCANCEL || M.NotifyCode() == CBN_DROPDOWN) Chosen = false;
+    CNCommand(M);
+  }
+
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(CN_COMMAND, TWMCommand, CNCommandChosen)
+  END_MESSAGE_MAP(TComboBox)
+};
+
 void TuxCustomFilterControl::CreateInternalControls() {
-  FComboBox = new TComboBox(nullptr);
+  FComboBox = new TuxFilterComboBox();
   FComboBox->SetVisible(false);
   FComboBox->SetStyle(csDropDownList);
   FComboBox->SetParentColor(true);
@@ -1787,7 +1807,7 @@ void TuxCustomFilterControl::EditBoolOperator() {
 void TuxCustomFilterControl::ComboCloseUp(TObject*) {
   const TuxFilterControlBusy Kind = FBusy;
   const int Index = FComboBox->ItemIndex();
-  if (Index >= 0) {
+  if (Index >= 0 && static_cast<TuxFilterComboBox*>(FComboBox)->Chosen) {
     const int Value = static_cast<int>(reinterpret_cast<std::intptr_t>(FComboBox->Items()->Objects(Index)));
     auto* C = FocusedCondition();
     auto* G = dynamic_cast<TuxGroupViewInfo*>(FFocusedInfo.Row);

@@ -219,6 +219,19 @@ TEST_F(FilterInputTest, ListsPickItemOperatorAndBooleanOperator) {
   ASSERT_EQ(C->Values()->Count(), 1);
   EXPECT_EQ(C->Values()->Values(0).ValueText, "3");
 
+  // Escape closes the list and changes nothing, the focus stays.
+  FC->SetFocusedHit(C, fcpItem);
+  Press(VK_RETURN);
+  ASSERT_EQ(FC->Busy(), fcbItemList);
+  Press(VK_DOWN);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(FC->Busy(), fcbNone);
+  EXPECT_FALSE(FC->ComboBox()->Visible());
+  EXPECT_EQ(C->ItemText, kOrder);
+  EXPECT_EQ(C->Operator(), fboEqual);
+  EXPECT_EQ(Part(), fcpItem);
+  EXPECT_TRUE(FC->Focused());
+
   ClickAt(FC->Root()->BoolOperatorRect);
   ASSERT_EQ(FC->Busy(), fcbBoolOperatorList);
   Press(VK_DOWN);
