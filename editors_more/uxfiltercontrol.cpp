@@ -277,7 +277,7 @@ bool TuxValuesViewInfo::IsSelected(int Index) {
   const auto& Hot = C->HotTrack();
   const auto& Focus = C->FocusedInfo();
   if (C->IsHotTrack() && Hot.Row == FCondition && Hot.HitTest == fcpValue && Hot.ValueIndex == Index) return true;
-  return C->IsFocused() && Focus.Row == FCondition && Focus.HitTest == fcpValue && Focus.ValueIndex == Index;
+  return C->HasFocusOrEditor() && Focus.Row == FCondition && Focus.HitTest == fcpValue && Focus.ValueIndex == Index;
 }
 
 void TuxValuesViewInfo::Calculate() {
@@ -1049,7 +1049,11 @@ void TuxCustomFilterControl::RemoveRow() {
 // Layout and scrolling
 
 bool TuxCustomFilterControl::IsHotTrack() {
-  return Enabled() && HasItems() && (FHotTrackOnUnfocused || IsFocused());
+  return Enabled() && HasItems() && (FHotTrackOnUnfocused || HasFocusOrEditor());
+}
+
+bool TuxCustomFilterControl::HasFocusOrEditor() {
+  return IsFocused() || (FEditor && FEditor->Focused());
 }
 
 void TuxCustomFilterControl::SetFocusedHit(TuxCustomRowViewInfo* Row, TuxFilterControlPart Part, int ValueIndex) {

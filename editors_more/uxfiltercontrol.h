@@ -406,6 +406,8 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   void SetTopRow(int Value);
   void SetLeftOffset(int Value);
   bool IsHotTrack();
+  // Whether the control or its value editor has the focus.
+  bool HasFocusOrEditor();
   // The focused part and row; changing them re-lays out.
   void SetFocusedHit(TuxCustomRowViewInfo* Row, TuxFilterControlPart Part, int ValueIndex = -1);
   void SetHotHit(const TuxFilterControlHitInfo& Hit);

@@ -106,6 +106,7 @@ TEST_F(FilterInputTest, TypedValuesAreStoredByEnterAndDroppedByEscape) {
   ASSERT_NE(FC->ValueEditor(), nullptr);
   EXPECT_EQ(FC->Busy(), fcbValueEditor);
   EXPECT_EQ(FC->ValueEditor()->Text(), "4");
+  EXPECT_TRUE(Cond(1)->Values()->IsSelected(0));  // drawn selected while its editor has the focus
   Press('2');
   Press(VK_RETURN);
   EXPECT_EQ(FC->ValueEditor(), nullptr);
