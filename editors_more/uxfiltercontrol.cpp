@@ -745,6 +745,7 @@ TuxCustomFilterControl::TuxCustomFilterControl(TComponent* AOwner) : TuxControl(
 TuxCustomFilterControl::~TuxCustomFilterControl() {
   if (FFormatListening)
     if (TuxFormatController* F = uxGetFormatController()) F->RemoveListener(this);
+  EndMouseTracking(this);
   ++FLockCount;
   DestroyInternalControls();
   delete FCriteria;
@@ -1671,6 +1672,7 @@ void TuxCustomFilterControl::MouseDown(TMouseButton Button, TShiftState Shift, i
 }
 
 void TuxCustomFilterControl::MouseMove(TShiftState Shift, int X, int Y) {
+  BeginMouseTracking(this, GetBounds(), this);
   TuxFilterControlHitInfo Hit;
   FViewInfo->GetHitTestInfo(Shift, TPoint{X, Y}, Hit);
   const TuxFilterControlHitInfo Old = FHotTrack;
@@ -1681,6 +1683,11 @@ void TuxCustomFilterControl::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TuxCustomFilterControl::MouseLeave(TControl* Control) {
   TuxControl::MouseLeave(Control);
+  MouseLeave();
+}
+
+void TuxCustomFilterControl::MouseLeave() {
+  EndMouseTracking(this);
   const TuxFilterControlHitInfo Old = FHotTrack;
   FHotTrack = TuxFilterControlHitInfo{};
   HotTrackRowChanged(Old);

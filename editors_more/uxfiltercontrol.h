@@ -15,6 +15,7 @@
 #include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxformats.h"
 #include "framework/uxcontrols.h"
+#include "framework/uxtimers.h"
 #include "platform/rtl/exceptions.h"
 
 class TComboBox;
@@ -323,7 +324,7 @@ class TuxFilterControlViewInfo : public TObject {
 // ---------------------------------------------------------------------------
 // The control
 
-class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerListener {
+class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerListener, public IuxMouseTrackingCaller {
   PV_CLASS(TuxCustomFilterControl, TuxControl)
  public:
   explicit TuxCustomFilterControl(TComponent* AOwner);
@@ -468,6 +469,8 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseLeave(TControl* Control) override;
+  // The mouse left the control (told by the mouse-leave tracking).
+  void MouseLeave() override;
   TCursor GetCursor(int X, int Y) override;
 
  private:

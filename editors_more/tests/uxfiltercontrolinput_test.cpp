@@ -11,6 +11,7 @@
 
 #include "data/uxvariants.h"
 #include "editors_more/tests/filtercontroltest.h"
+#include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/rtl/files.h"
@@ -292,6 +293,19 @@ TEST_F(FilterInputTest, HotTrackingFollowsTheMouse) {
   EXPECT_EQ(FC->HotTrack().HitTest, fcpNone);
   EXPECT_FALSE(C->Values()->IsSelected(1));
   EXPECT_EQ(FC->Cursor(), crDefault);
+  // Leaving the control for the form clears the hot part.
+  const TRect B = FC->Root()->ButtonRect;
+  const TPoint OnButton = At(FC, B.left + 2, B.top + 2);
+  hb->MouseMove(OnButton.x, OnButton.y);
+  Pump();
+  EXPECT_EQ(FC->Root()->ButtonState, uxbsHot);
+  const TPoint OnForm = At(Form, 5, FC->Top() + FC->Height() + 20);
+  hb->MouseMove(OnForm.x, OnForm.y);
+  Pump();
+  hb->AdvanceClock(20);  // the mouse-leave polling
+  Pump();
+  EXPECT_EQ(FC->HotTrack().HitTest, fcpNone);
+  EXPECT_EQ(FC->Root()->ButtonState, uxbsNormal);
 }
 
 // ---- applying ----
@@ -512,6 +526,49 @@ TEST_F(FilterInputTest, PartFontsAndNullStringAreStoredOnlyWhenChanged) {
   EXPECT_FALSE(IsStoredProp(FC, Null));
   FC->SetNullString("(none)");
   EXPECT_TRUE(IsStoredProp(FC, Null));
+}
+
+// A builder in a window description: the published properties are read, and
+// written back only where they differ from their defaults.
+TEST_F(FilterInputTest, PropertiesTravelThroughADescription) {
+  const AnsiString Text =
+      "object FilterForm: TForm\n"
+      "  Left = 0\n"
+      "  Top = 0\n"
+      "  Width = 400\n"
+      "  Height = 300\n"
+      "  object Builder: TuxFilterControl\n"
+      "    Left = 8\n"
+      "    Top = 8\n"
+      "    Width = 300\n"
+      "    Height = 200\n"
+      "    FontItem.Color = clMaroon\n"
+      "    NullString = '(none)'\n"
+      "    ShowLevelLines = False\n"
+      "    SortItems = True\n"
+      "    WantTabs = True\n"
+      "  end\n"
+      "end\n";
+  auto* F = dynamic_cast<TForm*>(ReadComponentFromText(Text, nullptr));
+  ASSERT_NE(F, nullptr);
+  auto* B = dynamic_cast<TuxFilterControl*>(F->FindComponent("Builder"));
+  ASSERT_NE(B, nullptr);
+  EXPECT_EQ(B->FontItem()->Color(), clMaroon);
+  EXPECT_EQ(B->FontItem()->Style(), TFontStyles{fsUnderline});
+  EXPECT_EQ(B->FontValue()->Color(), clBlue);
+  EXPECT_EQ(B->NullString(), "(none)");
+  EXPECT_FALSE(B->ShowLevelLines());
+  EXPECT_TRUE(B->SortItems());
+  EXPECT_TRUE(B->WantTabs());
+  EXPECT_TRUE(B->HotTrackOnUnfocused());
+  EXPECT_EQ(B->Color(), clBtnFace);
+  const AnsiString Written = WriteComponentToText(F);
+  for (const char* Stored : {"FontItem.Color = clMaroon", "NullString = '(none)'", "ShowLevelLines = False",
+                             "SortItems = True", "WantTabs = True"})
+    EXPECT_NE(Written.find(Stored), AnsiString::npos) << Stored << "\n" << Written;
+  for (const char* Default : {"FontValue", "FontCondition", "FontBoolOperator", "HotTrackOnUnfocused", "Color = "})
+    EXPECT_EQ(Written.find(AnsiString("    ") + Default), AnsiString::npos) << Default << "\n" << Written;
+  delete F;
 }
 
 }  // namespace uxfiltercontrol_test
