@@ -9,6 +9,7 @@
 
 #include "data/uxvariants.h"
 #include "editors/uxbutton.h"
+#include "framework/uxlookandfeel.h"
 #include "editors_more/tests/filtercontroltest.h"
 #include "editors_more/uxfiltercontroldialog.h"
 #include "platform/controls/dlgscript.h"
@@ -196,41 +197,55 @@ TEST_F(FilterDialogTest, EscapeClosesAnOpenListOrEditorFirst) {
   EXPECT_TRUE(EditorClosedFirst);
 }
 
-// The dialog with a filter of three conditions: the buttons below the builder,
-// the mouse over the second value of the range; then the operator list
-// dropped below the range's operator.
+// The dialog with a filter of three conditions in each look and feel: the
+// buttons below the builder, the mouse over the second value of the range;
+// then (in the standard look) the operator list dropped below the range's
+// operator.
 TEST_F(FilterDialogTest, LooksAsLaidOut) {
   Link->Criteria.AddItem(nullptr, LinkOf(101), fckLike, kWang, kWang);
   auto* G = Link->Criteria.Root()->AddItemList(fgoNotAnd);
   Link->Criteria.AddItem(G, LinkOf(102), fckBetween, uxMakeVarArray2(20, 30), "20;30");
   Link->Criteria.AddItem(G, LinkOf(103), fckToday, Null(), "");
-  auto Shot = [&](TCustomForm* F, int ExtraHeight) {
+  auto Shot = [&](TCustomForm* F) {
     const TRect R = F->BoundsRect();
     TRawImage Img;
     Img.Width = R.Width();
-    Img.Height = R.Height() + ExtraHeight;
-    Img.Pixels = hb->ComposeScreen(RECT{R.left, R.top, R.right, R.bottom + ExtraHeight});
+    Img.Height = R.Height();
+    Img.Pixels = hb->ComposeScreen(RECT{R.left, R.top, R.right, R.bottom});
     return Img;
   };
-  Run([&](TfmFilterControlDialog* D) {
-    TuxFilterControl* B = Builder(D);
-    Pump();
-    auto* Range = static_cast<TuxConditionViewInfo*>(B->Rows(3));
-    const TRect V = Range->Values()->Values(1).ValueRect;
-    const TPoint P = At(B, V.left + 3, V.top + 3);
-    hb->MouseMove(P.x, P.y);
-    Pump();
-    EXPECT_TRUE(MatchesReference(Shot(D, 0), "editors_more/tests/ref", "filterdialog"));
-    hb->AdvanceClock(2000);
-    const TPoint O = At(B, (Range->OperatorRect.left + Range->OperatorRect.right) / 2, Range->OperatorRect.top + 3);
-    hb->Click(O.x, O.y);
-    Pump();
-    EXPECT_TRUE(B->ComboBox()->DroppedDown());
-    EXPECT_TRUE(MatchesReference(Shot(D, 0), "editors_more/tests/ref", "filterdialog_operators"));
-    hb->Key(VK_ESCAPE);
-    hb->Key(VK_ESCAPE);
-    Pump();
-  });
+  const TuxLookAndFeelKind Kinds[] = {lfFlat, lfStandard, lfUltraFlat, lfOffice11};
+  const char* const Names[] = {"flat", "standard", "ultraflat", "office11"};
+  for (int K = 0; K < 4; ++K) {
+    SCOPED_TRACE(Names[K]);
+    TuxLookAndFeel Look(nullptr);
+    Look.SetKind(Kinds[K]);
+    PushModalScript([&](TCustomForm* F) {
+      auto* D = static_cast<TfmFilterControlDialog*>(F);
+      TuxFilterControl* B = Builder(D);
+      EXPECT_EQ(B->LookAndFeel()->MasterLookAndFeel(), &Look);
+      EXPECT_EQ(D->btOk->LookAndFeel()->MasterLookAndFeel(), &Look);
+      Pump();
+      auto* Range = static_cast<TuxConditionViewInfo*>(B->Rows(3));
+      const TRect V = Range->Values()->Values(1).ValueRect;
+      const TPoint P = At(B, V.left + 3, V.top + 3);
+      hb->MouseMove(P.x, P.y);
+      Pump();
+      EXPECT_TRUE(MatchesReference(Shot(D), "editors_more/tests/ref", std::string("filterdialog_") + Names[K]));
+      if (Kinds[K] == lfStandard) {
+        hb->AdvanceClock(2000);
+        const TPoint O = At(B, (Range->OperatorRect.left + Range->OperatorRect.right) / 2, Range->OperatorRect.top + 3);
+        hb->Click(O.x, O.y);
+        Pump();
+        EXPECT_TRUE(B->ComboBox()->DroppedDown());
+        EXPECT_TRUE(MatchesReference(Shot(D), "editors_more/tests/ref", "filterdialog_operators"));
+        hb->Key(VK_ESCAPE);
+      }
+      hb->Key(VK_ESCAPE);
+      Pump();
+    });
+    EXPECT_FALSE(uxShowFilterControlDialog(Link, &Look, clDefault, {}, {}, Dir.string()));
+  }
 }
 
 // The two show functions list colour and events in different orders; each
