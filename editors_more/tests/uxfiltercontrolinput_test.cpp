@@ -244,6 +244,26 @@ TEST_F(FilterInputTest, ListsPickItemOperatorAndBooleanOperator) {
   EXPECT_EQ(FC->Root()->BoolOperatorText, "NOT OR");
 }
 
+// With SortItems the item list is sorted, and each entry still picks its item.
+TEST_F(FilterInputTest, SortedItemListPicksTheRightItem) {
+  Link->Captions[0] = "b";
+  Link->Captions[1] = "c";
+  Link->Captions[2] = "a";
+  FC->SetSortItems(true);
+  FC->AddCondition(nullptr);
+  TuxConditionViewInfo* C = Cond(1);
+  EXPECT_EQ(C->ItemIndex(), 2);
+  ClickAt(C->ItemRect);
+  ASSERT_EQ(FC->Busy(), fcbItemList);
+  EXPECT_EQ(FC->ComboBox()->Items()->Strings(0), "a");
+  EXPECT_EQ(FC->ComboBox()->Items()->Strings(2), "c");
+  Press(VK_DOWN);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  EXPECT_EQ(C->ItemIndex(), 1);
+  EXPECT_EQ(C->ItemText, "c");
+}
+
 TEST_F(FilterInputTest, RowMenuAddsAndRemovesRows) {
   struct Case {
     const char* Name;
