@@ -9,6 +9,9 @@
 #include <functional>
 #include <random>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include "data/uxvariants.h"
 #include "editors_more/tests/filtercontroltest.h"
 #include "platform/classes/filer.h"
@@ -458,18 +461,28 @@ TEST_F(FilterFileTest, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_THROW(FC->SaveToFile(Name), EuxFilterControlError);
   EXPECT_EQ(ReadAll(Name), Before);
   FC->RemoveRow();
-  // A folder that cannot take the temporary file.
-  std::filesystem::permissions(Dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  Cond(1)->Values()->Values(0) = TuxValueInfo{"%y%", "%y%"};
-  const bool Root = ::geteuid() == 0;
-  if (!Root) {
-    EXPECT_THROW(FC->SaveToFile(Name), Exception);
+  // A disk that fills up while the new filter is written (a file size limit
+  // far below the filter's size; it holds for root too).
+  Cond(1)->Values()->Values(0) = TuxValueInfo{"%yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy%", "%y%"};
+  rlimit Saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &Saved), 0);
+  auto* OldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit Small = Saved;
+  Small.rlim_cur = 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Small), 0);
+  bool Raised = false;
+  try {
+    FC->SaveToFile(Name);
+  } catch (const Exception&) {
+    Raised = true;
   }
-  std::filesystem::permissions(Dir, std::filesystem::perms::owner_all);
-  if (!Root) {
-    EXPECT_EQ(ReadAll(Name), Before);
-  }
+  ::setrlimit(RLIMIT_FSIZE, &Saved);
+  ::signal(SIGXFSZ, OldHandler);
+  EXPECT_TRUE(Raised);
+  EXPECT_EQ(ReadAll(Name), Before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1);  // no temporary left behind
+  FC->SaveToFile(Name);  // and with room again the new filter is saved
+  EXPECT_NE(ReadAll(Name), Before);
 }
 
 TEST_F(FilterFileTest, LoadingWithoutItemsFails) {
