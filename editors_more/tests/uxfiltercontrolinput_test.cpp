@@ -101,6 +101,22 @@ TEST_F(FilterInputTest, KeysMoveTheFocusOverPartsAndRows) {
   EXPECT_TRUE(FC->Focused());
 }
 
+// With WantTabs, Tab moves between parts and Ctrl+Tab leaves for the next control.
+TEST_F(FilterInputTest, CtrlTabLeavesTheBuilder) {
+  auto* Other = new TEdit(Form);
+  Other->SetParent(Form);
+  Other->SetBounds(10, 250, 100, 20);
+  FC->SetWantTabs(true);
+  FC->AddCondition(nullptr);
+  FC->SetFocus();
+  Pump();
+  Press(VK_TAB);
+  EXPECT_TRUE(FC->Focused());
+  EXPECT_EQ(Part(), fcpOperator);
+  Press(VK_TAB, hb->Ctrl);
+  EXPECT_TRUE(Other->Focused());
+}
+
 TEST_F(FilterInputTest, TypedValuesAreStoredByEnterAndDroppedByEscape) {
   FC->AddCondition(nullptr);
   Cond(1)->SetItemIndex(1);  // 排序, an integer
