@@ -17,6 +17,7 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/gdi/tests/refimage.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/streams.h"
 
@@ -345,6 +346,35 @@ TEST_F(FilterInputTest, HotTrackingFollowsTheMouse) {
   Pump();
   EXPECT_EQ(FC->HotTrack().HitTest, fcpNone);
   EXPECT_EQ(FC->Root()->ButtonState, uxbsNormal);
+}
+
+// The hot look of the parts that have one, stacked: a row's button, the "+"
+// of a value list and the add-condition button, each under the mouse.
+TEST_F(FilterInputTest, HotPartsLook) {
+  TuxFilterControlCriteria Source;
+  Variant V = uxMakeVarArray1(kName);
+  uxVarArrayAppend(V, kOrder);
+  Source.AddItem(nullptr, LinkOf(101), fckInList, V, AnsiString(kName) + ";" + kOrder);
+  Load(Source);
+  FC->SetFocusedHit(FC->Root(), fcpBoolOperator);
+  Pump();
+  TuxConditionViewInfo* C = Cond(1);
+  const TRect Parts[] = {C->ButtonRect, C->Values()->AddButtonRect, FC->ViewInfo()->AddConditionRect};
+  const TuxButtonState* States[] = {&C->ButtonState, &C->Values()->AddButtonState,
+                                    &FC->ViewInfo()->AddConditionButtonState};
+  const int H = 3 * FC->ViewInfo()->RowHeight;
+  TRawImage Sheet;
+  Sheet.Width = FC->Width();
+  for (int I = 0; I < 3; ++I) {
+    const TPoint P = At(FC, Parts[I].left + 2, Parts[I].top + 2);
+    hb->MouseMove(P.x, P.y);
+    Pump();
+    EXPECT_EQ(*States[I], uxbsHot) << I;
+    TRawImage Shot = FC->PaintToBitmap()->ToRawImage();
+    Sheet.Pixels.insert(Sheet.Pixels.end(), Shot.Pixels.begin(), Shot.Pixels.begin() + std::size_t(H) * Shot.Width);
+    Sheet.Height += H;
+  }
+  EXPECT_TRUE(MatchesReference(Sheet, "editors_more/tests/ref", "filtercontrol_hot"));
 }
 
 // ---- applying ----
