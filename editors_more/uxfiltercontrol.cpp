@@ -785,6 +785,8 @@ void TuxCustomFilterControl::RefreshRowList() {
 }
 
 void TuxCustomFilterControl::ClearRows() {
+  // An open value editor belongs to a row about to go: dropped unread.
+  EndEdit(false);
   BeginLock();
   FRoot->ClearChildren();
   FRows.clear();

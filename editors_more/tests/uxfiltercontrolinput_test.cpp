@@ -144,6 +144,13 @@ TEST_F(FilterInputTest, TypedValuesAreStoredByEnterAndDroppedByEscape) {
   EXPECT_EQ(Cond(1)->Values()->Values(0).Value.AsInteger(), 42);
   FC->BuildCriteria();
   EXPECT_EQ(FC->GetFilterText(), "(SORTNO = 42)");
+
+  Press(VK_RETURN);  // an editor open when the rows go is dropped with them
+  ASSERT_NE(FC->ValueEditor(), nullptr);
+  FC->Clear();
+  EXPECT_EQ(FC->ValueEditor(), nullptr);
+  EXPECT_EQ(FC->Busy(), fcbNone);
+  EXPECT_EQ(FC->RowCount(), 1);
 }
 
 TEST_F(FilterInputTest, ChineseValueTypedThroughTheInputMethod) {
