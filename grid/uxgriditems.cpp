@@ -1278,7 +1278,9 @@ void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
   TuxCustomGridView::DataChanged(Info);
   if (IsLoading() || IsDestroying() || !TableViewData()) return;
   if (auto* D = dynamic_cast<TuxDataChangedInfo*>(Info)) {
-    if (D->Kind == dcRecordChanged || D->Kind == dcValueChanged) {
+    // A change of one record repaints it, unless the rows changed with it.
+    const bool SameRows = TableViewData()->RecordCount() == DataController()->GetRowCount();
+    if (SameRows && (D->Kind == dcRecordChanged || D->Kind == dcValueChanged)) {
       if (TuxCustomGridRecord* R = TableViewData()->GetRecordByRecordIndex(D->RecordIndex)) {
         R->Invalidate(D->ItemIndex >= 0 && D->ItemIndex < ItemCount() ? Items(D->ItemIndex) : nullptr);
         return;

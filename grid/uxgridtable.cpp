@@ -95,6 +95,10 @@ void TuxCustomGridRecord::Invalidate(TuxCustomGridTableItem* Item) {
 }
 
 void TuxCustomGridRecord::KeyDown(Word& Key, TShiftState Shift) {
+  // Expanding or editing may refresh the rows; this record stays alive meanwhile.
+  TuxCustomGridTableViewData* D = FViewData;
+  D->BeginRecordWork();
+  TuxFinally Work([D] { D->EndRecordWork(); });
   switch (Key) {
     case VK_RETURN:
     case VK_F2:
@@ -127,6 +131,9 @@ void TuxCustomGridRecord::KeyPress(char& Key) {
   if (C != 8 && C != 22 && C != 24 && C < 32) return;
   TuxCustomGridTableItem* Item = Controller()->FocusedItem();
   if (!GetHasCells() || !Item) return;
+  TuxCustomGridTableViewData* D = FViewData;
+  D->BeginRecordWork();
+  TuxFinally Work([D] { D->EndRecordWork(); });
   Controller()->ShowEditByKey(Item, Key);
   Key = 0;
 }
@@ -176,8 +183,18 @@ int TuxCustomGridRecord::LastParentRecordCount() {
 // view data
 
 TuxCustomGridTableViewData::~TuxCustomGridTableViewData() {
+  FRecordWork = 0;
   FreeNewItemRecord();
   FreeRecords();
+  for (TuxCustomGridRecord* R : FDropped) delete R;
+}
+
+void TuxCustomGridTableViewData::EndRecordWork() {
+  if (FRecordWork > 0 && --FRecordWork == 0) {
+    std::vector<TuxCustomGridRecord*> Dropped;
+    Dropped.swap(FDropped);
+    for (TuxCustomGridRecord* R : Dropped) delete R;
+  }
 }
 
 TuxCustomGridTableView* TuxCustomGridTableViewData::TableView() const {
@@ -244,7 +261,10 @@ void TuxCustomGridTableViewData::CreateNewItemRecord() {
 }
 
 void TuxCustomGridTableViewData::FreeNewItemRecord() {
-  delete FNewItemRecord;
+  if (FRecordWork > 0 && FNewItemRecord)
+    FDropped.push_back(FNewItemRecord);
+  else
+    delete FNewItemRecord;
   FNewItemRecord = nullptr;
 }
 
@@ -259,12 +279,18 @@ void TuxCustomGridTableViewData::FreeRecords() {
   EditingRecord = nullptr;
   std::vector<TuxCustomGridRecord*> Old;
   Old.swap(FRecords);
-  for (TuxCustomGridRecord* R : Old) delete R;
+  for (TuxCustomGridRecord* R : Old)
+    if (R && FRecordWork > 0)
+      FDropped.push_back(R);
+    else
+      delete R;
 }
 
 void TuxCustomGridTableViewData::Collapse(bool Recurse) {
   GridView()->BeginUpdate();
   TuxFinally Unlock([this] { GridView()->EndUpdate(); });
+  BeginRecordWork();
+  TuxFinally Work([this] { EndRecordWork(); });
   for (int I = RecordCount() - 1; I >= 0; --I) {
     if (I >= RecordCount()) continue;
     if (TuxCustomGridRecord* R = Records(I)) R->Collapse(Recurse);
@@ -274,6 +300,8 @@ void TuxCustomGridTableViewData::Collapse(bool Recurse) {
 void TuxCustomGridTableViewData::Expand(bool Recurse) {
   GridView()->BeginUpdate();
   TuxFinally Unlock([this] { GridView()->EndUpdate(); });
+  BeginRecordWork();
+  TuxFinally Work([this] { EndRecordWork(); });
   // The count is read on every pass: rows that expanding adds are visited too.
   for (int I = 0; I < RecordCount(); ++I)
     if (TuxCustomGridRecord* R = Records(I)) R->Expand(Recurse);
@@ -466,7 +494,7 @@ void TuxGridItemDataBinding::SetValueType(const AnsiString& Value) {
       SetValueTypeClass(L->Items(I));
       return;
     }
-  SetValueTypeClass(nullptr);
+  // An unknown name (a damaged description) leaves the type as it was.
 }
 
 void TuxGridItemDataBinding::GetFilterDisplayText(const Variant& Value, AnsiString& Text) {

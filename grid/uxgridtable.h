@@ -124,6 +124,11 @@ class TuxCustomGridTableViewData : public TuxCustomGridViewData {
   virtual void Refresh(int ARecordCount);
   virtual bool HasNewItemRecord() { return false; }
 
+  // While a record works (keys, expansion), records that a refresh drops
+  // are freed only when the outermost such work ends.
+  void BeginRecordWork() { ++FRecordWork; }
+  void EndRecordWork();
+
  private:
   TuxCustomGridRecord* MakeRecord(TClass Class, int Index, const TuxRowInfo& Info);
   void FreeRecords();
@@ -131,6 +136,8 @@ class TuxCustomGridTableViewData : public TuxCustomGridViewData {
   void FreeNewItemRecord();
   std::vector<TuxCustomGridRecord*> FRecords;  // owned, nil until asked for
   TuxCustomGridRecord* FNewItemRecord = nullptr;
+  int FRecordWork = 0;
+  std::vector<TuxCustomGridRecord*> FDropped;  // owned, freed when the work ends
 };
 
 // ---- record-level changes ----
@@ -387,7 +394,8 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
   void DefineProperties(TFiler* Filer) override;
 
   // -- streaming as a child of its view --
-  bool HasParent() const override { return FGridView != nullptr; }
+  // Also while the item is read, so that the reader gives it its view.
+  bool HasParent() const override { return FGridView != nullptr || ComponentState().Contains(csReading); }
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
 

@@ -1,0 +1,712 @@
+// The grid data controller, records, item data bindings and table items on
+// the headless backend: a table view over an unbound controller filled from
+// a real SQLite table, its stored records in window descriptions, and the
+// items' properties, options and stored settings.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/tests/dbdatatest.h"
+#include "data/data_init.h"
+#include "editors/editors_init.h"
+#include "editors/uxtextedit.h"
+#include "framework/framework_init.h"
+#include "grid/grid_init.h"
+#include "grid/uxgriddata.h"
+#include "grid/uxgridtable.h"
+#include "pagecontrol/pagecontrol_init.h"
+#include "platform/classes/filer.h"
+#include "platform/controls/tests/ctltest.h"
+
+namespace {
+
+using dbtest::A;
+
+class TDataRecord : public TuxCustomGridRecord {
+  PV_CLASS(TDataRecord, TuxCustomGridRecord)
+ public:
+  using TuxCustomGridRecord::TuxCustomGridRecord;
+  bool GetHasCells() override { return GetIsData(); }
+};
+
+// Group rows are the rows above the grouped level; they expand and collapse.
+class TGroupRecord : public TuxCustomGridRecord {
+  PV_CLASS(TGroupRecord, TuxCustomGridRecord)
+ public:
+  using TuxCustomGridRecord::TuxCustomGridRecord;
+  bool GetIsData() override { return false; }
+  bool GetExpandable() override { return true; }
+  bool GetExpanded() override { return RecordInfo.Expanded; }
+  void DoExpand(bool Recurse) override { DataController()->Groups()->ChangeExpanding(Index, true, Recurse); }
+  void DoCollapse(bool Recurse) override { DataController()->Groups()->ChangeExpanding(Index, false, Recurse); }
+};
+
+class TTableViewData : public TuxCustomGridTableViewData {
+  PV_CLASS(TTableViewData, TuxCustomGridTableViewData)
+ public:
+  using TuxCustomGridTableViewData::TuxCustomGridTableViewData;
+  TClass GetRecordClass(const TuxRowInfo& Info) override {
+    return Info.Level < DataController()->DataControllerInfo()->GroupingFieldCount() ? TGroupRecord::StaticClass()
+                                                                                      : TDataRecord::StaticClass();
+  }
+};
+
+class TTableViewInfo : public TuxCustomGridViewInfo {
+  PV_CLASS(TTableViewInfo, TuxCustomGridViewInfo)
+ public:
+  using TuxCustomGridViewInfo::TuxCustomGridViewInfo;
+};
+
+class TTableItem : public TuxCustomGridTableItem {
+  PV_CLASS(TTableItem, TuxCustomGridTableItem)
+ public:
+  using TuxCustomGridTableItem::TuxCustomGridTableItem;
+};
+
+class TTableView : public TuxCustomGridTableView {
+  PV_CLASS(TTableView, TuxCustomGridTableView)
+ public:
+  using TuxCustomGridTableView::TuxCustomGridTableView;
+  TClass GetItemClass() override { return TTableItem::StaticClass(); }
+  TClass SummaryItemClass = nullptr;
+  TClass GetSummaryItemClass() override { return SummaryItemClass; }
+
+ protected:
+  TClass GetViewDataClass() override { return TTableViewData::StaticClass(); }
+  TClass GetViewInfoClass() override { return TTableViewInfo::StaticClass(); }
+};
+
+// The form that window descriptions of the view are read into.
+class TTableForm : public TForm {
+  PV_CLASS(TTableForm, TForm)
+ public:
+  explicit TTableForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+};
+
+// Handlers for the view's and items' events, with a log.
+class THandlers : public TObject {
+  PV_CLASS(THandlers, TObject)
+ public:
+  std::vector<std::string> Log;
+  int RefusedRecord = -1;
+  void GetDataText(TuxCustomGridTableItem*, int ARecordIndex, AnsiString& AText) {
+    AText = "<" + AText + ":" + IntToStr(ARecordIndex) + ">";
+  }
+  void CanFocusRecord(TuxCustomGridTableView*, TuxCustomGridRecord* R, bool& Allow) {
+    Allow = R->Index != RefusedRecord;
+  }
+  void Editing(TuxCustomGridTableView*, TuxCustomGridTableItem* Item, bool& Allow) {
+    Log.push_back("editing " + std::string(Item->Caption().c_str()));
+  }
+  void FocusedRecordChanged(TuxCustomGridTableView*, TuxCustomGridRecord* Prev, TuxCustomGridRecord* Now, bool) {
+    Log.push_back("focused " + std::to_string(Prev ? Prev->RecordIndex() : -1) + "->" +
+                  std::to_string(Now ? Now->RecordIndex() : -1));
+  }
+};
+
+void RegisterTestClasses() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  RegisterClasses({TTableView::StaticClass(), TTableItem::StaticClass(), TTableForm::StaticClass()});
+}
+
+// Novel characters, their roles and ages, as the library's node tables keep them.
+const std::vector<std::vector<const char*>> kPeople = {
+    {"林黛玉", "主角", "16"}, {"贾宝玉", "主角", "17"}, {"王熙凤", "配角", "25"}, {"薛宝钗", "配角", "18"}};
+
+class GridDataTest : public CtlTest {
+ protected:
+  TForm* Form = nullptr;
+  TuxGridControl* Grid = nullptr;
+  TTableView* View = nullptr;
+  TuxCustomGridTableItem *Name = nullptr, *Role = nullptr, *Age = nullptr;
+  THandlers H;
+  dbtest::TempDir Dir;
+
+  void SetUp() override {
+    CtlTest::SetUp();
+    InitFramework();
+    InitData();
+    InitPageControl();
+    InitEditors();
+    InitGrid();
+    RegisterTestClasses();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(100, 100, 400, 300);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetBounds(0, 0, 300, 200);
+    Grid->SetParent(Form);
+    View = NewObject<TTableView>(Form);
+    View->SetControl(Grid);
+    Grid->RootLevel()->Add()->SetGridView(View);
+    Name = View->CreateItem();
+    Name->SetCaption(A("姓名"));
+    Role = View->CreateItem();
+    Role->SetCaption(A("角色"));
+    Age = View->CreateItem();
+    Age->SetCaption(A("年龄"));
+    Age->DataBinding()->SetValueType("TuxIntegerValueType");
+    Form->Show();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeGrid();
+    FinalizeEditors();
+    FinalizePageControl();
+    FinalizeData();
+    FinalizeFramework();
+    CtlTest::TearDown();
+  }
+
+  // Writes the people into an SQLite table and loads the view's controller
+  // from it through the platform's dataset.
+  void LoadFromSQLite() {
+    const std::string Path = Dir.File("people.mdb");
+    dbtest::Exec(Path, "CREATE TABLE people (tid INTEGER PRIMARY KEY, tname TEXT(50), trole TEXT(10), tage INTEGER);");
+    for (const auto& P : kPeople)
+      dbtest::Exec(Path, std::string("INSERT INTO people (tname, trole, tage) VALUES ('") + P[0] + "', '" + P[1] +
+                             "', " + P[2] + ");");
+    dbtest::TableSource S;
+    S.Open(Path, "people");
+    TuxCustomDataController* DC = View->DataController();
+    DC->BeginUpdate();
+    DC->SetRecordCount(0);
+    for (S.Table.First(); !S.Table.Eof(); S.Table.Next()) {
+      const int R = DC->AppendRecord();
+      DC->SetValue(R, 0, S.Table.FieldByName("tname")->AsString());
+      DC->SetValue(R, 1, S.Table.FieldByName("trole")->AsString());
+      DC->SetValue(R, 2, S.Table.FieldByName("tage")->AsInteger());
+    }
+    DC->EndUpdate();
+  }
+
+  TuxGridDataController* DC() const { return View->GridDataController(); }
+  TuxCustomGridTableViewData* Data() const { return View->TableViewData(); }
+};
+
+// The records of the view show the table's rows; values and display texts
+// come from the controller, and a value set through a record reaches it.
+TEST_F(GridDataTest, RecordsShowTheRowsOfAnSQLiteTable) {
+  LoadFromSQLite();
+  ASSERT_EQ(Data()->RecordCount(), 4);
+  EXPECT_EQ(DC()->GetItemCount(), 3);
+  for (int I = 0; I < 4; ++I) {
+    TuxCustomGridRecord* R = Data()->Records(I);
+    ASSERT_NE(R, nullptr);
+    EXPECT_EQ(R->GetDisplayText(0), A(kPeople[std::size_t(I)][0])) << I;
+    EXPECT_EQ(R->GetValue(2).AsInteger(), std::stoi(kPeople[std::size_t(I)][2])) << I;
+    EXPECT_EQ(R->GetValueCount(), 3);
+    EXPECT_TRUE(R->IsValid());
+  }
+  EXPECT_EQ(Data()->Records(2), Data()->Records(2)) << "made once";
+  // Kinds and indexes outside the rows give no record.
+  EXPECT_EQ(Data()->GetRecordByKind(uxrkData, 4), nullptr);
+  EXPECT_EQ(Data()->GetRecordByKind(uxrkData, -1), nullptr);
+  EXPECT_EQ(Data()->GetRecordByKind(uxrkNewItem, 0), nullptr);
+  EXPECT_EQ(Data()->GetRecordByRecordIndex(4), nullptr);
+  EXPECT_EQ(Data()->GetRecordByRecordIndex(-1), nullptr);
+  Data()->Records(1)->SetValue(0, A("晴雯"));
+  EXPECT_EQ(DC()->GetValue(1, 0).AsString(), A("晴雯"));
+  EXPECT_EQ(DC()->GetItemCaption(Role), A("角色"));
+  EXPECT_EQ(DC()->GetItemID(Age), Age->ID());
+  EXPECT_EQ(DC()->GetItemID(Grid), -1);
+  EXPECT_EQ(DC()->GetItem(1), Role);
+}
+
+// Sorting by an item reorders the records; the rows keep the record objects
+// apart from the record indexes.
+TEST_F(GridDataTest, SortingAnItemReordersTheRecords) {
+  LoadFromSQLite();
+  Age->SetSortOrder(soDescending);
+  EXPECT_EQ(Age->SortOrder(), soDescending);
+  EXPECT_EQ(Age->SortIndex(), 0);
+  EXPECT_TRUE(Age->IsSortOrderStored());
+  std::vector<AnsiString> Names;
+  for (int I = 0; I < Data()->RecordCount(); ++I) Names.push_back(Data()->Records(I)->GetDisplayText(0));
+  EXPECT_EQ(Names, (std::vector<AnsiString>{A("王熙凤"), A("薛宝钗"), A("贾宝玉"), A("林黛玉")}));
+  EXPECT_EQ(Data()->GetRecordByRecordIndex(2), Data()->Records(0));
+}
+
+// An item's text handler has the last word, even over the properties' text.
+TEST_F(GridDataTest, DataTextHandlerRunsOnEveryDisplayText) {
+  LoadFromSQLite();
+  Name->SetPropertiesClassName("TuxTextEditProperties");
+  ASSERT_NE(Name->Properties(), nullptr);
+  EXPECT_EQ(Name->PropertiesValue(), Name->Properties());
+  EXPECT_EQ(DC()->GetDisplayText(0, 0), A("林黛玉"));
+  Name->SetOnGetDataText(TuxGridGetDataTextEvent(&H, &THandlers::GetDataText));
+  EXPECT_EQ(DC()->GetDisplayText(0, 0), "<" + A("林黛玉") + ":0>");
+  EXPECT_TRUE(Name->GetSortByDisplayText(false)) << "a text handler sorts by the text";
+  EXPECT_TRUE(Name->DataBinding()->DefaultValuesProvider()->HasDisplayFormat(false));
+  EXPECT_FALSE(Role->DataBinding()->DefaultValuesProvider()->HasDisplayFormat(false));
+}
+
+// The controller's lock takes the view's first and gives it back last.
+TEST_F(GridDataTest, ControllerLockNestsWithTheViewsLock) {
+  EXPECT_FALSE(View->IsUpdateLocked());
+  DC()->BeginUpdate();
+  EXPECT_TRUE(View->IsUpdateLocked());
+  EXPECT_TRUE(Grid->IsUpdateLocked());
+  DC()->BeginUpdate();
+  DC()->EndUpdate();
+  EXPECT_TRUE(View->IsUpdateLocked());
+  DC()->EndUpdate();
+  EXPECT_FALSE(View->IsUpdateLocked());
+  EXPECT_FALSE(Grid->IsUpdateLocked());
+}
+
+TEST_F(GridDataTest, InterfacesAnswerForAnUnboundController) {
+  IuxGridDataControllerLink* L = uxGridDataControllerLink(DC());
+  IuxGridDataControllerOwner* O = uxGridDataControllerOwner(DC());
+  ASSERT_TRUE(L && O);
+  EXPECT_EQ(L->GetItemDataBindingClass(), TuxGridItemDataBinding::StaticClass());
+  EXPECT_EQ(L->GetItemDefaultValuesProviderClass(), TuxGridDefaultValuesProvider::StaticClass());
+  EXPECT_FALSE(L->DoScroll(true));
+  EXPECT_FALSE(L->DoScrollPage(false));
+  EXPECT_EQ(L->GetScrollBarPos(), -1);
+  EXPECT_EQ(L->GetScrollBarRecordCount(), -1);
+  EXPECT_FALSE(L->SetScrollBarPos(3));
+  EXPECT_EQ(O->GetGridView(), View);
+  EXPECT_TRUE(O->SupportsAssignData());
+  EXPECT_TRUE(O->IsDataLinked());
+  EXPECT_FALSE(O->SupportsCreateAllItems());
+  EXPECT_EQ(dynamic_cast<TuxGridDefaultValuesProvider*>(Name->DataBinding()->ValuesProvider())->DataBinding(),
+            Name->DataBinding());
+  // A view that names no summary class falls back to the data layer's.
+  EXPECT_EQ(DC()->GetSummaryItemClass(), TuxDataSummaryItem::StaticClass());
+  View->SummaryItemClass = TuxDataSummaryGroupItemLink::StaticClass();
+  EXPECT_EQ(DC()->GetSummaryItemClass(), TuxDataSummaryGroupItemLink::StaticClass());
+}
+
+// First and last skip records that refuse the focus.
+TEST_F(GridDataTest, FocusedRecordFirstAndLastSkipRecordsThatCannotBeFocused) {
+  LoadFromSQLite();
+  IuxGridDataControllerLink* L = uxGridDataControllerLink(DC());
+  View->OnCanFocusRecord = TuxGridTableRecordAllowEvent(&H, &THandlers::CanFocusRecord);
+  DC()->ChangeFocusedRowIndex(1);
+  EXPECT_FALSE(L->IsFocusedRecordFirst());
+  H.RefusedRecord = 0;
+  EXPECT_TRUE(L->IsFocusedRecordFirst());
+  EXPECT_FALSE(L->IsFocusedRecordLast());
+  DC()->ChangeFocusedRowIndex(3);
+  EXPECT_TRUE(L->IsFocusedRecordLast());
+}
+
+TEST_F(GridDataTest, AssignDataCopiesTheRecordsAndLeavesTheSourceAlone) {
+  LoadFromSQLite();
+  auto* Other = NewObject<TTableView>(Form);
+  for (int I = 0; I < 3; ++I) Other->CreateItem();
+  Other->Items(2)->DataBinding()->SetValueType("TuxIntegerValueType");
+  uxGridDataControllerOwner(Other->DataController())->AssignData(DC());
+  ASSERT_EQ(Other->DataController()->GetRecordCount(), 4);
+  EXPECT_EQ(Other->DataController()->GetValue(3, 0).AsString(), A("薛宝钗"));
+  EXPECT_EQ(Other->DataController()->GetValue(2, 2).AsInteger(), 25);
+  EXPECT_EQ(DC()->GetRecordCount(), 4);
+  EXPECT_EQ(DC()->GetValue(3, 0).AsString(), A("薛宝钗"));
+}
+
+// ---------------------------------------------------------------------------
+// stored records in window descriptions
+
+class GridDescriptionTest : public GridDataTest {
+ protected:
+  // A view without a grid, with its three items and the people's records.
+  TTableForm* NewStoredForm(bool WithRecords) {
+    auto* F = NewObject<TTableForm>(nullptr);
+    F->SetName("TableForm1");
+    auto* V = NewObject<TTableView>(F);
+    V->SetName("View1");
+    const char* Names[] = {"ItemName", "ItemRole", "ItemAge"};
+    for (const char* N : Names) {
+      auto* I = NewObject<TTableItem>(F);
+      I->SetName(N);
+      V->AddItem(I);
+    }
+    V->Items(0)->SetCaption(A("姓名"));
+    V->Items(0)->SetPropertiesClassName("TuxTextEditProperties");
+    V->Items(1)->SetVisible(false);
+    V->Items(2)->DataBinding()->SetValueType("TuxIntegerValueType");
+    if (WithRecords) {
+      TuxCustomDataController* C = V->DataController();
+      C->SetRecordCount(int(kPeople.size()));
+      for (std::size_t R = 0; R < kPeople.size(); ++R) {
+        C->SetValue(int(R), 0, A(kPeople[R][0]));
+        C->SetValue(int(R), 1, A(kPeople[R][1]));
+        C->SetValue(int(R), 2, std::stoi(kPeople[R][2]));
+      }
+    }
+    return F;
+  }
+  static TTableView* ViewOf(TComponent* F) { return dynamic_cast<TTableView*>(F->FindComponent("View1")); }
+};
+
+TEST_F(GridDescriptionTest, RecordsAndItemPropertiesRoundTrip) {
+  TTableForm* F = NewStoredForm(true);
+  const AnsiString Text = WriteComponentToText(F);
+  delete F;
+  EXPECT_NE(Text.find("DataController.Data"), AnsiString::npos) << Text;
+  EXPECT_NE(Text.find("PropertiesClassName = 'TuxTextEditProperties'"), AnsiString::npos) << Text;
+  EXPECT_NE(Text.find("ValueType = 'TuxIntegerValueType'"), AnsiString::npos) << Text;
+  std::unique_ptr<TComponent> R(ReadComponentFromText(Text, nullptr));
+  TTableView* V = ViewOf(R.get());
+  ASSERT_NE(V, nullptr);
+  ASSERT_EQ(V->ItemCount(), 3);
+  EXPECT_EQ(V->Items(0)->Caption(), A("姓名"));
+  ASSERT_NE(V->Items(0)->Properties(), nullptr);
+  EXPECT_EQ(V->Items(0)->Properties()->ClassName(), "TuxTextEditProperties");
+  EXPECT_FALSE(V->Items(1)->Visible());
+  EXPECT_EQ(V->VisibleItemCount(), 2);
+  EXPECT_EQ(V->Items(2)->DataBinding()->ValueType(), "TuxIntegerValueType");
+  EXPECT_EQ(V->DataController()->GetItemCount(), 3);
+  EXPECT_EQ(dynamic_cast<TuxGridDataController*>(V->DataController())->LoadedData(), nullptr);
+  ASSERT_EQ(V->DataController()->GetRecordCount(), 4);
+  for (std::size_t I = 0; I < kPeople.size(); ++I) {
+    EXPECT_EQ(V->DataController()->GetValue(int(I), 0).AsString(), A(kPeople[I][0]));
+    EXPECT_EQ(V->DataController()->GetValue(int(I), 2).AsInteger(), std::stoi(kPeople[I][2]));
+  }
+  EXPECT_EQ(WriteComponentToText(R.get()), Text);
+}
+
+TEST_F(GridDescriptionTest, AViewWithoutRecordsWritesNoData) {
+  TTableForm* F = NewStoredForm(false);
+  const AnsiString Text = WriteComponentToText(F);
+  delete F;
+  EXPECT_EQ(Text.find("Data"), Text.find("DataBinding")) << Text;
+  std::unique_ptr<TComponent> R(ReadComponentFromText(Text, nullptr));
+  EXPECT_EQ(ViewOf(R.get())->DataController()->GetRecordCount(), 0);
+}
+
+// The stored bytes of "Data" are untrusted: a length that is negative, too
+// large or longer than what follows is refused while the description is
+// read, and damaged contents raise instead of building wrong records.
+TEST_F(GridDescriptionTest, DamagedDataIsRefusedWithAClearError) {
+  TTableForm* F = NewStoredForm(true);
+  const AnsiString Text = WriteComponentToText(F);
+  delete F;
+  const std::size_t Open = Text.find('{', Text.find("DataController.Data"));
+  const std::size_t Close = Text.find('}', Open);
+  ASSERT_NE(Open, AnsiString::npos);
+  ASSERT_NE(Close, AnsiString::npos);
+  std::string Hex;
+  for (std::size_t I = Open + 1; I < Close; ++I)
+    if (std::isxdigit(static_cast<unsigned char>(Text[I]))) Hex += Text[I];
+  auto WithHex = [&](const std::string& NewHex) {
+    return Text.substr(0, Open + 1) + AnsiString(NewHex) + Text.substr(Close);
+  };
+  struct Case {
+    const char* Name;
+    std::string Hex;
+  };
+  const std::vector<Case> Cases = {
+      {"negative length", "FFFFFFFF" + Hex.substr(8)},
+      {"length beyond the bytes", "FFFFFF00" + Hex.substr(8)},
+      {"length word cut off", Hex.substr(0, 6)},
+      {"contents cut off", Hex.substr(0, Hex.size() - 10)},
+      {"empty contents", "00000000"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_THROW(std::unique_ptr<TComponent>(ReadComponentFromText(WithHex(C.Hex), nullptr)), Exception);
+  }
+  // A fuzz run from the valid stream: every damaged copy either loads or
+  // raises; none crashes or leaves a half-built view behind.
+  std::uint32_t Seed = 12345;
+  for (int Round = 0; Round < 200; ++Round) {
+    std::string Damaged = Hex;
+    Seed = Seed * 1103515245u + 12345u;
+    const std::size_t At = 8 + (Seed >> 8) % (Hex.size() - 8);
+    Damaged[At] = "0123456789ABCDEF"[(Seed >> 4) % 16];
+    try {
+      std::unique_ptr<TComponent> R(ReadComponentFromText(WithHex(Damaged), nullptr));
+      EXPECT_LE(ViewOf(R.get())->DataController()->GetRecordCount(), 100000);
+    } catch (const Exception&) {
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// records: keys, parents, changes and focus
+
+TEST_F(GridDataTest, RecordKeysStartEditingOrExpand) {
+  LoadFromSQLite();
+  View->OnEditing = TuxGridEditingEvent(&H, &THandlers::Editing);
+  DC()->ChangeFocusedRowIndex(0);
+  TuxCustomGridTableController* C = View->TableController();
+  Name->Focus();
+  ASSERT_EQ(C->FocusedItem(), Name);
+  struct Case {
+    Word Key;
+    TShiftState Shift;
+    bool Edits;
+    Word KeyAfter;
+  };
+  const std::vector<Case> Cases = {
+      {VK_RETURN, {}, true, 0},          {VK_RETURN, {ssShift}, true, 0},  {VK_RETURN, {ssCtrl}, false, VK_RETURN},
+      {VK_F2, {}, true, 0},              {VK_F2, {ssAlt}, false, VK_F2},   {VK_PROCESSKEY, {}, true, VK_PROCESSKEY},
+      {VK_SUBTRACT, {}, false, VK_SUBTRACT},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Key);
+    C->SetEditingItem(nullptr);
+    Word Key = K.Key;
+    C->KeyDown(Key, K.Shift);
+    EXPECT_EQ(Name->Editing(), K.Edits);
+    EXPECT_EQ(Key, K.KeyAfter);
+  }
+  // A typed character starts editing and becomes the editor's first key.
+  C->SetEditingItem(nullptr);
+  char Ch = 'x';
+  C->KeyPress(Ch);
+  EXPECT_TRUE(Name->Editing());
+  EXPECT_EQ(C->LastEditKey, 'x');
+  EXPECT_EQ(Ch, 0);
+  C->SetEditingItem(nullptr);
+  Ch = 1;
+  C->KeyPress(Ch);
+  EXPECT_FALSE(Name->Editing());
+  EXPECT_EQ(Ch, 1);
+  // No editing where the view's or the item's option forbids it.
+  Name->Options()->SetEditing(false);
+  Word Key = VK_RETURN;
+  C->KeyDown(Key, {});
+  EXPECT_FALSE(Name->Editing());
+  EXPECT_EQ(Key, VK_RETURN);
+}
+
+TEST_F(GridDataTest, GroupRowsAreParentsAndCollapseByKey) {
+  LoadFromSQLite();
+  Role->SetGroupIndex(0);
+  EXPECT_TRUE(Role->WasVisibleBeforeGrouping());
+  DC()->Groups()->FullExpand();
+  ASSERT_EQ(DC()->GetRowCount(), 6);
+  // Rows: group 主角, two people, group 配角, two people.
+  ASSERT_EQ(Data()->RecordCount(), 6);
+  TuxCustomGridRecord* Group = Data()->Records(0);
+  TuxCustomGridRecord* Person = Data()->Records(2);
+  EXPECT_FALSE(Group->GetIsData());
+  EXPECT_EQ(Group->GetParentRecord(), nullptr);
+  EXPECT_EQ(Person->GetParentRecord(), Group);
+  EXPECT_EQ(Data()->Records(5)->GetParentRecord(), Data()->Records(3));
+  EXPECT_EQ(Person->LastParentRecordCount(), 1) << "the last person of the first group";
+  EXPECT_EQ(Data()->Records(1)->LastParentRecordCount(), 0);
+  EXPECT_EQ(Data()->Records(5)->LastParentRecordCount(), 1);
+  EXPECT_EQ(Group->LastParentRecordCount(), 0);
+  // Numeric-pad minus collapses the focused group row; on a data row it stays.
+  DC()->ChangeFocusedRowIndex(1);
+  Word Key = VK_SUBTRACT;
+  View->TableController()->KeyDown(Key, {});
+  EXPECT_EQ(Key, VK_SUBTRACT);
+  DC()->ChangeFocusedRowIndex(3);
+  Key = VK_SUBTRACT;
+  View->TableController()->KeyDown(Key, {});
+  EXPECT_EQ(Key, 0);
+  EXPECT_EQ(Data()->RecordCount(), 4);
+  // Collapsing the whole view reaches every group row.
+  Data()->Collapse(false);
+  EXPECT_EQ(Data()->RecordCount(), 2);
+  Data()->Records(1)->SetExpanded(true);
+  EXPECT_EQ(Data()->RecordCount(), 4);
+  EXPECT_TRUE(Data()->Records(1)->Expanded());
+}
+
+// Repaint requests of records: equal ones merge, layout, size and data
+// changes of the same view cover them; the focused-record change waits for
+// the grid's lock to end.
+TEST_F(GridDataTest, RecordChangesGoThroughTheQueue) {
+  LoadFromSQLite();
+  auto* Other = NewObject<TTableView>(Form);
+  TuxCustomGridRecord* R1 = Data()->Records(1);
+  TuxGridRecordChange Change(View, Name, 1, R1);
+  struct Case {
+    const char* Name;
+    TuxCustomGridChange* Other;
+    bool Same, Covered;
+  };
+  const std::vector<Case> Cases = {
+      {"same record and item", new TuxGridRecordChange(View, Name, 1, R1), true, false},
+      {"another item", new TuxGridRecordChange(View, Role, 1, R1), false, false},
+      {"another record", new TuxGridRecordChange(View, Name, 2, Data()->Records(2)), false, false},
+      {"size change", new TuxGridSizeChange(View), false, true},
+      {"layout change", new TuxGridLayoutChange(View), false, true},
+      {"data change", new TuxGridDataChange(View), false, true},
+      {"size change of another view", new TuxGridSizeChange(Other), false, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(Change.SameAs(C.Other), C.Same);
+    EXPECT_EQ(Change.IsCoveredBy(C.Other), C.Covered);
+    delete C.Other;
+  }
+  View->OnFocusedRecordChanged = TuxGridFocusedRecordChangedEvent(&H, &THandlers::FocusedRecordChanged);
+  Grid->BeginUpdate();
+  Data()->Records(1)->Invalidate(Name);
+  DC()->ChangeFocusedRowIndex(2);
+  EXPECT_TRUE(H.Log.empty()) << "the focused-record change waits for the lock";
+  Grid->EndUpdate();
+  EXPECT_EQ(Grid->ChangeCount(), 0);
+  EXPECT_EQ(H.Log, (std::vector<std::string>{"focused -1->2"}));
+  EXPECT_TRUE(Data()->Records(2)->Focused());
+  Data()->Records(2)->SetFocused(false);
+  EXPECT_EQ(View->TableController()->FocusedRecord(), nullptr);
+}
+
+// Records with multi-select follow the controller's selection.
+TEST_F(GridDataTest, SelectionOfRecordsNeedsMultiSelect) {
+  LoadFromSQLite();
+  Data()->Records(1)->SetSelected(true);
+  EXPECT_FALSE(Data()->Records(1)->Selected());
+  View->TableOptionsSelection()->SetMultiSelect(true);
+  Data()->Records(1)->SetSelected(true);
+  Data()->Records(3)->SetSelected(true);
+  EXPECT_TRUE(Data()->Records(1)->Selected());
+  EXPECT_FALSE(Data()->Records(2)->Selected());
+  EXPECT_EQ(DC()->GetSelectedCount(), 2);
+}
+
+// ---------------------------------------------------------------------------
+// item data binding
+
+TEST_F(GridDataTest, BindingValueTypeAndFilterConditions) {
+  LoadFromSQLite();
+  TuxGridItemDataBinding* B = Age->DataBinding();
+  EXPECT_EQ(B->ValueType(), "TuxIntegerValueType");
+  EXPECT_TRUE(B->IsValueTypeStored());
+  EXPECT_FALSE(Name->DataBinding()->IsValueTypeStored());
+  B->SetValueType("TuxIntegerValueType");
+  EXPECT_EQ(DC()->GetValue(0, 2).AsInteger(), 16) << "the same type keeps the values";
+  // Filtered := True changes nothing; conditions come from AddToFilter.
+  B->SetFiltered(true);
+  EXPECT_FALSE(B->Filtered());
+  Role->DataBinding()->AddToFilter(nullptr, fckEqual, A("主角"), "", true);
+  DC()->Filter()->SetActive(true);
+  EXPECT_TRUE(Role->DataBinding()->Filtered());
+  EXPECT_EQ(DC()->GetRowCount(), 2);
+  Role->DataBinding()->AddToFilter(nullptr, fckEqual, A("配角"), "", true);
+  EXPECT_EQ(DC()->GetRowCount(), 2) << "the condition was replaced, not added";
+  EXPECT_EQ(Data()->Records(0)->GetDisplayText(0), A("王熙凤"));
+  Role->DataBinding()->SetFiltered(false);
+  EXPECT_FALSE(Role->DataBinding()->Filtered());
+  EXPECT_EQ(DC()->GetRowCount(), 4);
+}
+
+TEST_F(GridDataTest, FilterValuesCarryRecentValuesMostRecentFirst) {
+  LoadFromSQLite();
+  TuxGridFilterMRUValueItems* MRU = Role->DataBinding()->FilterValueMRU();
+  EXPECT_EQ(MRU->MaxCount(), 5);
+  MRU->Add(A("配角"), A("配角"));
+  MRU->Add(A("主角"), A("主角"));
+  MRU->Add(A("配角"), A("配角"));
+  ASSERT_EQ(MRU->Count(), 2) << "an equal value moves to the top";
+  EXPECT_EQ(MRU->Items(0)->Value.AsString(), A("配角"));
+  std::unique_ptr<TuxDataFilterValueList> L(new TuxDataFilterValueList(DC()->Filter()));
+  Role->DataBinding()->GetFilterValues(L.get(), false, true);
+  std::vector<std::pair<int, AnsiString>> Entries;
+  for (int I = 0; I < L->GetCount(); ++I) Entries.emplace_back(L->GetItem(I).Kind, L->GetItem(I).DisplayText);
+  ASSERT_GE(Entries.size(), 4u);
+  EXPECT_EQ(Entries[0], std::make_pair(int(fveRecent), A("配角")));
+  EXPECT_EQ(Entries[1], std::make_pair(int(fveRecent), A("主角")));
+  L.reset(new TuxDataFilterValueList(DC()->Filter()));
+  Role->DataBinding()->GetFilterValues(L.get(), true, true);
+  for (int I = 0; I < L->GetCount(); ++I) EXPECT_EQ(L->GetItem(I).Kind, fveValue);
+  EXPECT_EQ(L->GetCount(), 2);
+  // The view's count limits every item's list.
+  View->Filtering()->SetItemMRUItemsListCount(1);
+  EXPECT_EQ(MRU->Count(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// table items
+
+TEST_F(GridDataTest, WidthAndMinWidth) {
+  EXPECT_EQ(Name->Width(), 64) << "the binding's default width";
+  EXPECT_FALSE(Name->IsWidthStored());
+  struct Case {
+    int MinWidth, Width, Expected;
+  };
+  for (const Case& C : std::vector<Case>{{20, 10, 20}, {20, 100, 100}, {-5, 3, 3}, {150, 100, 150}}) {
+    Name->SetMinWidth(C.MinWidth);
+    Name->SetWidth(C.Width);
+    EXPECT_EQ(Name->Width(), C.Expected) << C.MinWidth << " " << C.Width;
+  }
+  Name->SetMinWidth(20);
+  Name->SetWidth(100);
+  Name->SetMinWidth(120);
+  EXPECT_EQ(Name->Width(), 120) << "a larger minimum raises the width";
+  EXPECT_TRUE(Name->IsWidthStored());
+  Name->RestoreDefaults();
+  EXPECT_EQ(Name->Width(), 64);
+}
+
+TEST_F(GridDataTest, TurningFocusingOffMovesTheFocusOn) {
+  LoadFromSQLite();
+  DC()->ChangeFocusedRowIndex(0);
+  TuxCustomGridTableController* C = View->TableController();
+  Role->Focus();
+  Role->Options()->SetFocusing(false);
+  EXPECT_EQ(C->FocusedItem(), Age);
+  Age->Options()->SetFocusing(false);
+  EXPECT_EQ(C->FocusedItem(), nullptr) << "nothing after the last item";
+  Name->Focus();
+  Name->SetVisible(false);
+  EXPECT_EQ(C->FocusedItem(), nullptr) << "a hidden item loses the focus";
+  EXPECT_EQ(View->VisibleItemCount(), 2);
+  EXPECT_EQ(Role->VisibleIndex(), 0);
+}
+
+TEST_F(GridDataTest, CaptionsAreStoredOnlyWhenTheyDiffer) {
+  auto* I = View->CreateItem();
+  EXPECT_EQ(I->Caption(), "");
+  EXPECT_FALSE(I->IsCaptionStored());
+  I->SetCaption("");
+  EXPECT_FALSE(I->IsCaptionAssigned()) << "the default text assigns nothing";
+  I->SetCaption(A("备注"));
+  EXPECT_TRUE(I->IsCaptionStored());
+  I->RestoreDefaults();
+  EXPECT_EQ(I->Caption(), "");
+}
+
+TEST_F(GridDataTest, EditStyleLivesWhileItIsUsed) {
+  TuxCustomEditStyle* S = Name->GetEditStyle();
+  ASSERT_NE(S, nullptr);
+  EXPECT_EQ(Name->GetEditStyle(), S);
+  EXPECT_EQ(Name->EditStyleUseCount(), 2);
+  Name->ReleaseEditStyle();
+  EXPECT_EQ(Name->EditStyleUseCount(), 1);
+  Name->ReleaseEditStyle();
+  EXPECT_EQ(Name->EditStyleUseCount(), 0);
+  Name->ReleaseEditStyle();
+  EXPECT_EQ(Name->EditStyleUseCount(), 0) << "an extra release changes nothing";
+}
+
+// Stored settings: the six names in order, and values from a settings file
+// are checked before use.
+TEST_F(GridDataTest, StoredPropertiesAreCheckedBeforeUse) {
+  LoadFromSQLite();
+  std::unique_ptr<TStringList> Names(new TStringList);
+  ASSERT_TRUE(Name->GetStoredProperties(Names.get()));
+  EXPECT_EQ(Names->CommaText(), "AlignmentHorz,Index,Visible,SortOrder,SortIndex,WasVisibleBeforeGrouping");
+  Variant V;
+  Age->SetStoredPropertyValue("SortOrder", int(soAscending));
+  Age->GetStoredPropertyValue("SortOrder", V);
+  EXPECT_EQ(V.AsInteger(), int(soAscending));
+  Age->GetStoredPropertyValue("SortIndex", V);
+  EXPECT_EQ(V.AsInteger(), 0);
+  Name->SetStoredPropertyValue("Index", 2);
+  EXPECT_EQ(View->Items(2), Name);
+  EXPECT_EQ(DC()->GetItem(2), Name);
+  EXPECT_EQ(Data()->Records(0)->GetDisplayText(2), A("林黛玉")) << "values follow the moved item";
+  Name->SetStoredPropertyValue("AlignmentHorz", int(taRightJustify));
+  ASSERT_NE(Name->Properties(), nullptr) << "own properties made for the alignment";
+  EXPECT_EQ(Name->Properties()->GetAlignment()->Horz(), taRightJustify);
+  // Values that are not what the names hold are ignored.
+  const std::vector<std::pair<const char*, Variant>> Bad = {
+      {"SortOrder", Variant(7)},  {"SortOrder", Variant(AnsiString("up"))}, {"AlignmentHorz", Variant(-1)},
+      {"Visible", Variant(AnsiString("maybe"))}, {"SortIndex", Variant(99)}, {"Unknown", Variant(1)}};
+  for (const auto& [N, Val] : Bad) Age->SetStoredPropertyValue(N, Val);
+  EXPECT_EQ(Age->SortOrder(), soAscending);
+  EXPECT_TRUE(Age->Visible());
+}
+
+}  // namespace
