@@ -1124,7 +1124,13 @@ void TuxCustomGridTableController::CancelIncSearching() {
 // ===========================================================================
 // the table view
 
-TuxCustomGridTableView::~TuxCustomGridTableView() = default;
+// The base's destructor reaches only its own DestroyOptions: the table
+// options and the items go here, while the data controller still exists.
+TuxCustomGridTableView::~TuxCustomGridTableView() {
+  ClearItems();
+  FreeAndNil(FOptionsCustomize);
+  FreeAndNil(FFiltering);
+}
 
 void TuxCustomGridTableView::BeforeDestruction() {
   ClearItems();

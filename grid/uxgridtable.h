@@ -275,6 +275,8 @@ class TuxGridItemDataBinding : public TPersistent {
   IuxEditDefaultValuesProvider* DefaultValuesProvider() const { return FValuesProvider; }
   void GetFilterDisplayText(const Variant& Value, AnsiString& Text);
   void GetFilterValues(TuxDataFilterValueList* ValueList, bool ValuesOnly, bool Flag);
+  // One line per entry of ValueList, its display text through the item's
+  // event; a line's object is the entry's index in ValueList.
   void GetFilterStrings(TStrings* Strings, TuxDataFilterValueList* ValueList);
 
  private:

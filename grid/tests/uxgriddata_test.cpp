@@ -77,6 +77,50 @@ class TTableView : public TuxCustomGridTableView {
   TClass GetViewInfoClass() override { return TTableViewInfo::StaticClass(); }
 };
 
+// A dataset-bound controller that answers the grid's two interfaces the way
+// an unbound one does: the records and item bindings of a view work the same
+// over it.
+class TDBGridController : public TuxDBDataController,
+                          public IuxGridDataControllerLink,
+                          public IuxGridDataControllerOwner {
+  PV_CLASS(TDBGridController, TuxDBDataController)
+ public:
+  using TuxDBDataController::TuxDBDataController;
+  TuxCustomGridTableView* View() const { return dynamic_cast<TuxCustomGridTableView*>(Owner()); }
+  TObject* GetItem(int Index) override { return View()->Items(Index); }
+  int GetItemID(TObject* AItem) override {
+    auto* I = dynamic_cast<TuxCustomGridTableItem*>(AItem);
+    return I ? I->ID() : -1;
+  }
+  void UpdateGridModeBufferCount() override {}
+  bool DoScroll(bool) override { return false; }
+  bool DoScrollPage(bool) override { return false; }
+  TClass GetItemDataBindingClass() override { return TuxGridItemDataBinding::StaticClass(); }
+  TClass GetItemDefaultValuesProviderClass() override { return TuxGridDefaultValuesProvider::StaticClass(); }
+  bool IsFocusedRecordFirst() override { return IsBOF(); }
+  bool IsFocusedRecordLast() override { return IsEOF(); }
+  int GetScrollBarPos() override { return -1; }
+  int GetScrollBarRecordCount() override { return -1; }
+  bool SetScrollBarPos(int) override { return false; }
+  void AssignData(TuxCustomDataController*) override {}
+  void CreateAllItems() override {}
+  void DeleteAllItems() override {}
+  void GetFakeComponentLinks(std::vector<TComponent*>&) override {}
+  TuxCustomGridView* GetGridView() override { return View(); }
+  bool SupportsAssignData() override { return false; }
+  bool IsDataLinked() override { return true; }
+  bool SupportsCreateAllItems() override { return true; }
+};
+
+class TDBTableView : public TTableView {
+  PV_CLASS(TDBTableView, TTableView)
+ public:
+  using TTableView::TTableView;
+
+ protected:
+  TClass GetDataControllerClass() override { return TDBGridController::StaticClass(); }
+};
+
 // The form that window descriptions of the view are read into.
 class TTableForm : public TForm {
   PV_CLASS(TTableForm, TForm)
@@ -109,7 +153,8 @@ void RegisterTestClasses() {
   static bool Done = false;
   if (Done) return;
   Done = true;
-  RegisterClasses({TTableView::StaticClass(), TTableItem::StaticClass(), TTableForm::StaticClass()});
+  RegisterClasses({TTableView::StaticClass(), TDBTableView::StaticClass(), TTableItem::StaticClass(),
+                   TTableForm::StaticClass()});
 }
 
 // Novel characters, their roles and ages, as the library's node tables keep them.
@@ -305,6 +350,37 @@ TEST_F(GridDataTest, AssignDataCopiesTheRecordsAndLeavesTheSourceAlone) {
   EXPECT_EQ(Other->DataController()->GetValue(2, 2).AsInteger(), 25);
   EXPECT_EQ(DC()->GetRecordCount(), 4);
   EXPECT_EQ(DC()->GetValue(3, 0).AsString(), A("薛宝钗"));
+}
+
+// A view over a dataset on the SQLite file: its records are the table's rows.
+TEST_F(GridDataTest, RecordsOfADatasetBoundView) {
+  const std::string Path = Dir.File("people.mdb");
+  dbtest::Exec(Path, "CREATE TABLE people (tid INTEGER PRIMARY KEY, tname TEXT(50), tage INTEGER);");
+  for (const auto& P : kPeople)
+    dbtest::Exec(Path, std::string("INSERT INTO people (tname, tage) VALUES ('") + P[0] + "', " + P[2] + ");");
+  dbtest::TableSource S;
+  S.Open(Path, "people");
+  auto* V = NewObject<TDBTableView>(Form);
+  V->SetControl(Grid);
+  Grid->RootLevel()->Add()->SetGridView(V);
+  auto* C = dynamic_cast<TDBGridController*>(V->DataController());
+  ASSERT_NE(C, nullptr);
+  TuxCustomGridTableItem* N = V->CreateItem();
+  TuxCustomGridTableItem* G = V->CreateItem();
+  C->ChangeFieldName(N->Index(), "tname");
+  C->ChangeFieldName(G->Index(), "tage");
+  C->SetDataSource(&S.Source);
+  auto* D = V->TableViewData();
+  ASSERT_EQ(D->RecordCount(), 4);
+  for (int I = 0; I < 4; ++I) {
+    EXPECT_EQ(D->Records(I)->GetDisplayText(N->Index()), A(kPeople[std::size_t(I)][0])) << I;
+    EXPECT_EQ(D->Records(I)->GetValue(G->Index()).AsInteger(), std::stoi(kPeople[std::size_t(I)][2])) << I;
+  }
+  EXPECT_EQ(D->GetRecordByRecordIndex(3), D->Records(3));
+  EXPECT_NE(dynamic_cast<TuxGridDefaultValuesProvider*>(N->DataBinding()->ValuesProvider()), nullptr);
+  G->SetSortOrder(soDescending);
+  EXPECT_EQ(D->Records(0)->GetDisplayText(N->Index()), A("王熙凤"));
+  C->SetDataSource(nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -552,6 +628,39 @@ TEST_F(GridDataTest, RecordChangesGoThroughTheQueue) {
   EXPECT_EQ(View->TableController()->FocusedRecord(), nullptr);
 }
 
+// A record hit test keeps the row, not the record object: after the rows
+// were rebuilt it names the record now at that row.
+TEST_F(GridDataTest, RecordHitTestOutlivesARefreshOfTheRecords) {
+  LoadFromSQLite();
+  TuxGridRecordCellHitTest HitTest;
+  EXPECT_EQ(HitTest.GetHitTestCode(), 107);
+  EXPECT_TRUE(HitTest.CanClick());
+  HitTest.SetGridRecord(Data()->Records(2));
+  EXPECT_EQ(HitTest.GridRecordIndex, 2);
+  EXPECT_EQ(HitTest.GridRecordKind, uxrkData);
+  Age->SetSortOrder(soAscending);
+  Data()->Refresh(DC()->GetRowCount());
+  EXPECT_EQ(HitTest.GridRecord(), Data()->Records(2));
+  EXPECT_EQ(HitTest.GridRecord()->GetDisplayText(0), A("薛宝钗"));
+  HitTest.SetGridRecord(nullptr);
+  EXPECT_EQ(HitTest.GridRecord(), nullptr);
+  TuxGridExpandButtonHitTest Expand;
+  EXPECT_FALSE(Expand.CanClick());
+  EXPECT_EQ(Expand.GetHitTestCode(), 108);
+  struct Code {
+    TuxCustomGridHitTest* HitTest;
+    int Expected;
+  };
+  TuxGridFilterHitTest F1;
+  TuxGridFilterActivateButtonHitTest F2;
+  TuxGridFilterCloseButtonHitTest F3;
+  TuxGridFilterDropDownButtonHitTest F4;
+  TuxGridFilterCustomizeButtonHitTest F5;
+  TuxGridRecordHitTest F6;
+  for (const Code& C : std::vector<Code>{{&F1, 101}, {&F2, 102}, {&F3, 103}, {&F4, 104}, {&F5, 105}, {&F6, 106}})
+    EXPECT_EQ(C.HitTest->GetHitTestCode(), C.Expected);
+}
+
 // Records with multi-select follow the controller's selection.
 TEST_F(GridDataTest, SelectionOfRecordsNeedsMultiSelect) {
   LoadFromSQLite();
@@ -611,6 +720,13 @@ TEST_F(GridDataTest, FilterValuesCarryRecentValuesMostRecentFirst) {
   Role->DataBinding()->GetFilterValues(L.get(), true, true);
   for (int I = 0; I < L->GetCount(); ++I) EXPECT_EQ(L->GetItem(I).Kind, fveValue);
   EXPECT_EQ(L->GetCount(), 2);
+  // The strings of the drop-down: one line per entry, in the list's order.
+  std::unique_ptr<TStringList> Lines(new TStringList);
+  L.reset(new TuxDataFilterValueList(DC()->Filter()));
+  Role->DataBinding()->GetFilterStrings(Lines.get(), L.get());
+  ASSERT_EQ(Lines->Count(), L->GetCount());
+  EXPECT_EQ(Lines->Strings(0), A("配角"));
+  EXPECT_EQ(reinterpret_cast<std::intptr_t>(Lines->Objects(1)), 1);
   // The view's count limits every item's list.
   View->Filtering()->SetItemMRUItemsListCount(1);
   EXPECT_EQ(MRU->Count(), 1);
