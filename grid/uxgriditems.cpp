@@ -183,6 +183,8 @@ void TuxCustomGridTableItem::BeforeDestruction() {
 }
 
 TuxCustomGridTableItem::~TuxCustomGridTableItem() {
+  // An item freed by its owner without BeforeDestruction still leaves its view.
+  if (FGridView) FGridView->RemoveItem(this);
   if (FLastUsedDefaultRepositoryItem) FLastUsedDefaultRepositoryItem->RemoveListener(this);
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
   DestroyDataBinding();
