@@ -700,6 +700,25 @@ TEST_F(GridDataTest, BindingValueTypeAndFilterConditions) {
   EXPECT_EQ(DC()->GetRowCount(), 4);
 }
 
+// Removing a column takes its conditions out of the filter; a negated list
+// that keeps another column's condition stays negated.
+TEST_F(GridDataTest, RemovingAnItemKeepsTheNegationOfItsFilterList) {
+  LoadFromSQLite();
+  TuxDataFilterCriteria* F = DC()->Filter();
+  TuxFilterCriteriaItemList* Not = F->Root()->AddItemList(fgoNotOr);
+  Role->DataBinding()->AddToFilter(Not, fckEqual, A("主角"), "", false);
+  Name->DataBinding()->AddToFilter(Not, fckEqual, A("王熙凤"), "", false);
+  F->SetActive(true);
+  ASSERT_EQ(DC()->GetRowCount(), 1) << "neither a lead nor 王熙凤";
+  Role->Free();
+  EXPECT_EQ(View->ItemCount(), 2);
+  EXPECT_EQ(DC()->GetItemCount(), 2);
+  EXPECT_EQ(DC()->GetItem(1), Age);
+  EXPECT_EQ(DC()->GetRowCount(), 3) << "everyone but 王熙凤";
+  EXPECT_EQ(Data()->RecordCount(), 3);
+  EXPECT_EQ(Data()->Records(2)->GetValue(1).AsInteger(), 18);
+}
+
 TEST_F(GridDataTest, FilterValuesCarryRecentValuesMostRecentFirst) {
   LoadFromSQLite();
   TuxGridFilterMRUValueItems* MRU = Role->DataBinding()->FilterValueMRU();
