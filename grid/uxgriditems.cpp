@@ -1345,6 +1345,15 @@ void uxGridRegisterTableClasses() {
     p.Prop("Properties", &I::Properties, &I::SetProperties);
     p.Prop("RepositoryItem", &I::RepositoryItem, &I::SetRepositoryItem);
     p.Prop("Visible", &I::Visible, &I::SetVisible);
+    p.Prop("OnCustomDrawCell", &I::OnCustomDrawCell, &I::SetOnCustomDrawCell);
+    p.Prop("OnGetDataText", &I::OnGetDataText, &I::SetOnGetDataText);
+    p.Prop("OnGetDisplayText", &I::OnGetDisplayText, &I::SetOnGetDisplayText);
+    p.Prop("OnGetProperties", &I::OnGetProperties, &I::SetOnGetProperties);
+    p.Prop("OnGetPropertiesForEdit", &I::OnGetPropertiesForEdit, &I::SetOnGetPropertiesForEdit);
+    p.Prop("OnGetStoredProperties", &I::OnGetStoredProperties, &I::SetOnGetStoredProperties);
+    p.Prop("OnGetStoredPropertyValue", &I::OnGetStoredPropertyValue, &I::SetOnGetStoredPropertyValue);
+    p.Prop("OnSetStoredPropertyValue", &I::OnSetStoredPropertyValue, &I::SetOnSetStoredPropertyValue);
+    p.Prop("OnUserFiltering", &I::OnUserFiltering, &I::SetOnUserFiltering);
   });
   RegisterProps<TuxCustomGridTableView>([](TPropBuilder<TuxCustomGridTableView>& p) {
     p.Prop("DataController", &TuxCustomGridTableView::GridDataController);

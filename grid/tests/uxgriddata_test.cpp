@@ -126,6 +126,9 @@ class TTableForm : public TForm {
   PV_CLASS(TTableForm, TForm)
  public:
   explicit TTableForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+  void ItemNameGetDataText(TuxCustomGridTableItem*, int ARecordIndex, AnsiString& AText) {
+    AText = IntToStr(ARecordIndex + 1) + ". " + AText;
+  }
 };
 
 // Handlers for the view's and items' events, with a log.
@@ -155,6 +158,9 @@ void RegisterTestClasses() {
   Done = true;
   RegisterClasses({TTableView::StaticClass(), TDBTableView::StaticClass(), TTableItem::StaticClass(),
                    TTableForm::StaticClass()});
+  RegisterHandlers<TTableForm>([](THandlerBuilder<TTableForm>& h) {
+    h.Handler("ItemNameGetDataText", &TTableForm::ItemNameGetDataText);
+  });
 }
 
 // Novel characters, their roles and ages, as the library's node tables keep them.
@@ -402,6 +408,7 @@ class GridDescriptionTest : public GridDataTest {
     }
     V->Items(0)->SetCaption(A("姓名"));
     V->Items(0)->SetPropertiesClassName("TuxTextEditProperties");
+    V->Items(0)->SetOnGetDataText(TuxGridGetDataTextEvent(F, &TTableForm::ItemNameGetDataText));
     V->Items(1)->SetVisible(false);
     V->Items(2)->DataBinding()->SetValueType("TuxIntegerValueType");
     if (WithRecords) {
@@ -425,6 +432,7 @@ TEST_F(GridDescriptionTest, RecordsAndItemPropertiesRoundTrip) {
   EXPECT_NE(Text.find("DataController.Data"), AnsiString::npos) << Text;
   EXPECT_NE(Text.find("PropertiesClassName = 'TuxTextEditProperties'"), AnsiString::npos) << Text;
   EXPECT_NE(Text.find("ValueType = 'TuxIntegerValueType'"), AnsiString::npos) << Text;
+  EXPECT_NE(Text.find("OnGetDataText = ItemNameGetDataText"), AnsiString::npos) << Text;
   std::unique_ptr<TComponent> R(ReadComponentFromText(Text, nullptr));
   TTableView* V = ViewOf(R.get());
   ASSERT_NE(V, nullptr);
@@ -438,6 +446,7 @@ TEST_F(GridDescriptionTest, RecordsAndItemPropertiesRoundTrip) {
   EXPECT_EQ(V->DataController()->GetItemCount(), 3);
   EXPECT_EQ(dynamic_cast<TuxGridDataController*>(V->DataController())->LoadedData(), nullptr);
   ASSERT_EQ(V->DataController()->GetRecordCount(), 4);
+  EXPECT_EQ(V->DataController()->GetDisplayText(1, 0), "2. " + A(kPeople[1][0])) << "the handler is bound by name";
   for (std::size_t I = 0; I < kPeople.size(); ++I) {
     EXPECT_EQ(V->DataController()->GetValue(int(I), 0).AsString(), A(kPeople[I][0]));
     EXPECT_EQ(V->DataController()->GetValue(int(I), 2).AsInteger(), std::stoi(kPeople[I][2]));
@@ -449,7 +458,7 @@ TEST_F(GridDescriptionTest, AViewWithoutRecordsWritesNoData) {
   TTableForm* F = NewStoredForm(false);
   const AnsiString Text = WriteComponentToText(F);
   delete F;
-  EXPECT_EQ(Text.find("Data"), Text.find("DataBinding")) << Text;
+  EXPECT_EQ(Text.find("DataController.Data"), AnsiString::npos) << Text;
   std::unique_ptr<TComponent> R(ReadComponentFromText(Text, nullptr));
   EXPECT_EQ(ViewOf(R.get())->DataController()->GetRecordCount(), 0);
 }
