@@ -778,6 +778,20 @@ void TuxCustomGridTableItem::ReleaseEditStyle() {
   }
 }
 
+void TuxCustomGridTableItem::InitStyle(TuxCustomEditStyle* AStyle, const TuxPaintParams& AParams, bool AFocused) {
+  AStyle->SetColor(AParams.Color);
+  if (AParams.Font) AStyle->SetFont(AParams.Font);
+  AStyle->SetTextColor(AParams.TextColor);
+  AStyle->SetButtonTransparency(ShowButtons(AFocused) ? ebtNone : ebtHideInactive);
+  AStyle->SetHotTrack(true);
+}
+
+void TuxCustomGridTableItem::ForceWidth(int Value) {
+  FForcingWidth = true;
+  TuxFinally Done([this] { FForcingWidth = false; });
+  SetWidth(Value);
+}
+
 void TuxCustomGridTableItem::SetEditData(TuxCustomEditData* Value) {
   if (Value == FEditData) return;
   delete FEditData;

@@ -570,6 +570,12 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
   virtual TuxCustomEditProperties* DoGetPropertiesForEdit(TuxCustomGridRecord* ARecord);
   virtual void DoUserFiltering(const Variant& AValue, const AnsiString& ADisplayText);
   virtual TuxCustomEditStyle* CreateEditStyle();
+  // Gives an editor style the view's colours and font; buttons show only
+  // where ShowButtons allows them.
+  virtual void InitStyle(TuxCustomEditStyle* AStyle, const TuxPaintParams& AParams, bool AFocused);
+  // Sets the width while the item counts as the one whose width is forced.
+  void ForceWidth(int Value);
+  bool IsWidthLocked() { return FForcingWidth || HasFixedWidth(); }
   virtual void Focus() { SetFocused(true); }
   virtual void RestoreDefaults();
 

@@ -781,6 +781,10 @@ TEST_F(GridDataTest, WidthAndMinWidth) {
   EXPECT_TRUE(Name->IsWidthStored());
   Name->RestoreDefaults();
   EXPECT_EQ(Name->Width(), 64);
+  EXPECT_FALSE(Name->IsWidthLocked());
+  Name->ForceWidth(150);
+  EXPECT_EQ(Name->Width(), 150);
+  EXPECT_FALSE(Name->IsWidthLocked()) << "only while the width is forced";
 }
 
 TEST_F(GridDataTest, TurningFocusingOffMovesTheFocusOn) {
@@ -809,6 +813,43 @@ TEST_F(GridDataTest, CaptionsAreStoredOnlyWhenTheyDiffer) {
   EXPECT_TRUE(I->IsCaptionStored());
   I->RestoreDefaults();
   EXPECT_EQ(I->Caption(), "");
+}
+
+// The cells' editor style takes the view's colours and font; buttons are
+// shown as the item and the view's options say.
+TEST_F(GridDataTest, EditStyleFollowsViewParamsAndButtonOptions) {
+  TuxCustomEditStyle* S = Name->GetEditStyle();
+  std::unique_ptr<TFont> Font(new TFont);
+  Font->SetSize(14);
+  TuxPaintParams P;
+  P.Color = clYellow;
+  P.Font = Font.get();
+  P.TextColor = clNavy;
+  struct Case {
+    TuxGridItemShowEditButtons Item;
+    TuxGridShowEditButtons View;
+    bool Focused;
+    TuxEditButtonTransparency Expected;
+  };
+  const std::vector<Case> Cases = {
+      {isebAlways, gsebNever, false, ebtNone},
+      {isebNever, gsebAlways, true, ebtHideInactive},
+      {isebDefault, gsebAlways, false, ebtNone},
+      {isebDefault, gsebForFocusedRecord, true, ebtNone},
+      {isebDefault, gsebForFocusedRecord, false, ebtHideInactive},
+      {isebDefault, gsebNever, true, ebtHideInactive},
+  };
+  for (const Case& C : Cases) {
+    Name->Options()->SetShowEditButtons(C.Item);
+    View->TableOptionsView()->SetShowEditButtons(C.View);
+    Name->InitStyle(S, P, C.Focused);
+    EXPECT_EQ(S->GetButtonTransparency(), C.Expected) << C.Item << " " << C.View << " " << C.Focused;
+  }
+  EXPECT_EQ(S->GetColor(), clYellow);
+  EXPECT_EQ(S->GetTextColor(), clNavy);
+  EXPECT_EQ(S->GetFont()->Size(), 14);
+  EXPECT_TRUE(S->GetHotTrack());
+  Name->ReleaseEditStyle();
 }
 
 TEST_F(GridDataTest, EditStyleLivesWhileItIsUsed) {
