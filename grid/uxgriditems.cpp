@@ -6,6 +6,8 @@
 
 #include "editors/uxeditstyle.h"
 #include "framework/uxtimers.h"
+#include "grid/uxgridcells.h"
+#include "grid/uxgridediting.h"
 #include "grid/uxgridtable.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
@@ -637,6 +639,7 @@ bool TuxCustomGridTableItem::CanEdit() {
   TuxCustomGridTableController* C = Controller();
   if (!C->FocusedRecord() || !CanFocus(C->FocusedRecord())) return false;
   if (!FGridView->TableOptionsData()->Editing() || !FOptions->Editing()) return false;
+  if (!GetFocusedCellViewInfo()) return false;
   return (DataController()->GetEditOperations() & dceopEdit) != 0;
 }
 
@@ -776,6 +779,18 @@ void TuxCustomGridTableItem::ReleaseEditStyle() {
     delete FEditStyle;
     FEditStyle = nullptr;
   }
+}
+
+TuxCustomGridCellViewInfo* TuxCustomGridTableItem::GetFocusedCellViewInfo() {
+  return FGridView ? FGridView->GetFocusedCellViewInfo(this) : nullptr;
+}
+
+bool TuxCustomGridTableItem::GetFocusedCellPartVisible() {
+  TuxCustomGridCellViewInfo* Cell = GetFocusedCellViewInfo();
+  if (!Cell || !FGridView->ViewInfo()) return false;
+  const TRect Area = FGridView->ViewInfo()->ClientBounds();
+  const TRect& B = Cell->Bounds;
+  return B.left < Area.left || B.top < Area.top || B.right > Area.right || B.bottom > Area.bottom;
 }
 
 void TuxCustomGridTableItem::InitStyle(TuxCustomEditStyle* AStyle, const TuxPaintParams& AParams, bool AFocused) {
@@ -919,6 +934,7 @@ void TuxCustomGridTableItem::Assign(TPersistent* Source) {
   }
 
 UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, AlwaysShowEditor, bool, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, GoToNextCellOnEnter, bool, vcProperty)
 UX_SET_OPTION(TuxCustomGridTableOptionsCustomize, ItemFiltering, bool, vcSize)
 UX_SET_OPTION(TuxCustomGridTableOptionsCustomize, ItemGrouping, bool, vcProperty)
 UX_SET_OPTION(TuxCustomGridTableOptionsCustomize, ItemMoving, bool, vcProperty)
@@ -946,6 +962,7 @@ void TuxCustomGridTableOptionsBehavior::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TuxCustomGridTableOptionsBehavior*>(Source)) {
     SetAlwaysShowEditor(S->AlwaysShowEditor());
     SetBestFitMaxRecordCount(S->BestFitMaxRecordCount());
+    SetGoToNextCellOnEnter(S->GoToNextCellOnEnter());
     SetIncSearch(S->IncSearch());
   }
   TuxCustomGridOptionsBehavior::Assign(Source);
@@ -1058,7 +1075,9 @@ int TuxCustomGridTableController::FocusedRecordIndex() { return DataController()
 void TuxCustomGridTableController::SetFocusedItem(TuxCustomGridTableItem* Value) {
   if (Value == FFocusedItem) return;
   if (Value && Value->GridView() != TableView()) return;
-  if (FEditingItem && FEditingItem != Value) SetEditingItem(nullptr);
+  // Leaving the edited cell accepts its value first.
+  if (FEditingController && FEditingController->IsEditing() && FEditingController->EditItem() != Value)
+    FEditingController->HideEdit(true);
   FFocusedItem = Value;
   if (TuxCustomGridRecord* R = FocusedRecord()) R->Invalidate();
 }
@@ -1110,27 +1129,62 @@ void TuxCustomGridTableController::KeyPress(char& Key) {
   if (TuxCustomGridRecord* R = FocusedRecord()) R->KeyPress(Key);
 }
 
-// Makes Value the edited item when it can be edited and the view allows it;
-// the in-place editor itself is the editing controller's.
-void TuxCustomGridTableController::SetEditingItem(TuxCustomGridTableItem* Value) {
-  if (Value == FEditingItem) return;
-  if (Value) {
-    if (!Value->CanEdit()) return;
-    TuxCustomGridTableView* V = TableView();
-    bool Allow = true;
-    if (V->OnEditing) V->OnEditing(V, Value, Allow);
-    if (!Allow) return;
-    FEditingItem = nullptr;
-    SetFocusedItem(Value);
-    if (FFocusedItem != Value) return;
+TuxCustomGridTableController::~TuxCustomGridTableController() { FreeAndNil(FEditingController); }
+
+TClass TuxCustomGridTableController::GetEditingControllerClass() {
+  return TuxGridEditingController::StaticClass();
+}
+
+TuxGridEditingController* TuxCustomGridTableController::EditingController() {
+  if (!FEditingController) {
+    TClass C = GetEditingControllerClass();
+    FEditingController = dynamic_cast<TuxGridEditingController*>(C ? C->Create(this) : nullptr);
+    if (!FEditingController) throw EInvalidOperation("Cannot create the view's editing controller");
   }
-  FEditingItem = Value;
-  if (!Value) LastEditKey = 0;
+  return FEditingController;
+}
+
+TuxCustomGridTableItem* TuxCustomGridTableController::EditingItem() {
+  return FEditingController ? FEditingController->EditItem() : nullptr;
+}
+
+void TuxCustomGridTableController::SetEditingItem(TuxCustomGridTableItem* Value) {
+  if (!Value && !FEditingController) return;
+  EditingController()->SetEditItem(Value);
 }
 
 void TuxCustomGridTableController::ShowEditByKey(TuxCustomGridTableItem* Item, char Key) {
-  Item->SetEditing(true);
-  if (Item->Editing()) LastEditKey = Key;
+  EditingController()->ShowEditByKey(Item, Key);
+}
+
+// The editor comes back by itself only with AlwaysShowEditor; an editor whose
+// cell is gone is hidden.
+void TuxCustomGridTableController::CheckEdit() {
+  if (TableView()->TableOptionsBehavior()->AlwaysShowEditor()) {
+    EditingController()->CheckEdit();
+  } else if (FEditingController && FEditingController->IsEditing() &&
+             !FEditingController->EditItem()->GetFocusedCellViewInfo()) {
+    FEditingController->HideEdit(false);
+  }
+}
+
+void TuxCustomGridTableController::UpdateEditValue() {
+  if (FEditingController) FEditingController->UpdateEditValue();
+}
+
+void TuxCustomGridTableController::UpdateValue() {
+  if (FEditingController) FEditingController->UpdateValue();
+}
+
+void TuxCustomGridTableController::RemoveEdit(TuxCustomEditProperties* Properties) {
+  if (FEditingController && Properties) FEditingController->RemoveEdit(Properties);
+}
+
+// Ctrl+Delete deletes records; Tab and the vertical moves leave the cell.
+bool TuxCustomGridTableController::IsKeyForController(Word Key, TShiftState Shift) {
+  const TShiftState Mods = Shift * TShiftState{ssShift, ssAlt, ssCtrl};
+  if (Key == VK_DELETE) return Mods.Mask() == TShiftState{ssCtrl}.Mask();
+  return Key == VK_TAB || Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT;
 }
 
 void TuxCustomGridTableController::CancelIncSearching() {

@@ -19,6 +19,8 @@ class TuxCustomGridTableController;
 class TuxCustomGridTableViewData;
 class TuxCustomGridTableItem;
 class TuxCustomGridRecord;
+class TuxGridEditingController;
+class TuxCustomGridCellViewInfo;
 
 // ---- records ----
 
@@ -573,6 +575,10 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
   // Gives an editor style the view's colours and font; buttons show only
   // where ShowButtons allows them.
   virtual void InitStyle(TuxCustomEditStyle* AStyle, const TuxPaintParams& AParams, bool AFocused);
+  // The cell of the item in the focused record while it is laid out, or nil.
+  virtual TuxCustomGridCellViewInfo* GetFocusedCellViewInfo();
+  // True when the focused cell reaches outside the view's content area.
+  virtual bool GetFocusedCellPartVisible();
   // Sets the width while the item counts as the one whose width is forced.
   void ForceWidth(int Value);
   bool IsWidthLocked() { return FForcingWidth || HasFixedWidth(); }
@@ -651,8 +657,11 @@ class TuxCustomGridTableOptionsBehavior : public TuxCustomGridOptionsBehavior {
   void SetBestFitMaxRecordCount(int Value);
   bool IncSearch() const { return FIncSearch; }
   void SetIncSearch(bool Value);
+  bool GoToNextCellOnEnter() const { return FGoToNextCellOnEnter; }
+  void SetGoToNextCellOnEnter(bool Value);
 
  private:
+  bool FGoToNextCellOnEnter = false;
   bool FAlwaysShowEditor = false;
   int FBestFitMaxRecordCount = 0;
   bool FIncSearch = false;
@@ -762,20 +771,30 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   bool IsFocusedRecordFirst();
   bool IsFocusedRecordLast();
 
-  // -- in-place editing: the item being edited and the editor's first key --
-  TuxCustomGridTableItem* EditingItem() const { return FEditingItem; }
-  virtual void SetEditingItem(TuxCustomGridTableItem* Value);
-  virtual void ShowEditByKey(TuxCustomGridTableItem* Item, char Key);
-  virtual void CheckEdit() {}
-  virtual void UpdateEditValue() {}
-  virtual void UpdateValue() {}
+  // -- in-place editing, through the editing controller --
+  TuxGridEditingController* EditingController();
+  virtual TClass GetEditingControllerClass();
+  TuxCustomGridTableItem* EditingItem();
+  void SetEditingItem(TuxCustomGridTableItem* Value);
+  void ShowEditByKey(TuxCustomGridTableItem* Item, char Key);
+  void CheckEdit();
+  void UpdateEditValue();
+  void UpdateValue();
+  void RemoveEdit(TuxCustomEditProperties* Properties);
   virtual void CancelIncSearching();
-  virtual void RemoveEdit(TuxCustomEditProperties*) {}
+  // Leaving the editor without accepting its value (the table kind decides).
+  virtual bool IsCancelOnExit() { return false; }
+  // Keys from the editor that the controller handles itself.
+  virtual bool IsKeyForController(Word Key, TShiftState Shift);
+  // While set, KeyDown comes from the in-place editor.
+  bool KeyFromEditor = false;
+  // The character that opened the editor, until the next edit is prepared or hidden.
   char LastEditKey = 0;
+  ~TuxCustomGridTableController() override;
 
  private:
   TuxCustomGridTableItem* FFocusedItem = nullptr;
-  TuxCustomGridTableItem* FEditingItem = nullptr;
+  TuxGridEditingController* FEditingController = nullptr;  // owned
   int FTopRecordIndex = 0;
   bool FChangingFocus = false;
 };
@@ -789,6 +808,13 @@ using TuxGridFocusedRecordChangedEvent =
                 TuxCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
 using TuxGridEditingEvent =
     TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem, bool& AAllow)>;
+using TuxGridEditKeyEvent = TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem,
+                                        TuxCustomEdit* AEdit, Word& Key, TShiftState Shift)>;
+using TuxGridEditKeyPressEvent =
+    TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem, TuxCustomEdit* AEdit, char& Key)>;
+using TuxGridCustomTableItemEvent = TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem)>;
+using TuxGridInitEditEvent =
+    TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem, TuxCustomEdit* AEdit)>;
 
 class TuxCustomGridTableView : public TuxCustomGridView {
   PV_CLASS(TuxCustomGridTableView, TuxCustomGridView)
@@ -844,6 +870,14 @@ class TuxCustomGridTableView : public TuxCustomGridView {
   TuxGridTableRecordAllowEvent OnCanSelectRecord;
   TuxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
   TuxGridEditingEvent OnEditing;
+  TuxGridEditKeyEvent OnEditKeyDown;
+  TuxGridEditKeyPressEvent OnEditKeyPress;
+  TuxGridEditKeyEvent OnEditKeyUp;
+  TuxGridCustomTableItemEvent OnEditChanged;
+  TuxGridCustomTableItemEvent OnEditValueChanged;
+  TuxGridInitEditEvent OnInitEdit;
+  // The cell of Item in the focused record, as the view's layout made it.
+  virtual TuxCustomGridCellViewInfo* GetFocusedCellViewInfo(TuxCustomGridTableItem*) { return nullptr; }
 
  protected:
   void CreateOptions() override;

@@ -13,7 +13,9 @@
 #include "editors/uxtextedit.h"
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
+#include "grid/uxgridcells.h"
 #include "grid/uxgriddata.h"
+#include "grid/uxgridediting.h"
 #include "grid/uxgridtable.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/classes/filer.h"
@@ -22,6 +24,54 @@
 namespace {
 
 using dbtest::A;
+
+class TGridEdit;
+
+// Text-like properties whose in-place editor is TGridEdit.
+class TGridEditProperties : public TuxCustomEditProperties {
+  PV_CLASS(TGridEditProperties, TuxCustomEditProperties)
+ public:
+  using OwnerType = TPersistent;
+  explicit TGridEditProperties(TPersistent* AOwner) : TuxCustomEditProperties(AOwner) {}
+  bool HasTextualValue(bool) override { return true; }
+  void GetDisplayText(const Variant& V, AnsiString& Text, bool) override { Text = VarIsNull(V) ? "" : VarToStr(V); }
+  TuxCustomEditClass GetContainerClass() override;
+  int GetSupportedOperations() override { return 0x8 | 0x40 | 0x100; }
+};
+
+// An in-place editor whose shown text the test types into.
+class TGridEdit : public TuxCustomEdit {
+  PV_CLASS(TGridEdit, TuxCustomEdit)
+ public:
+  TGridEdit(TComponent* AOwner, bool AIsInplace = false) : TuxCustomEdit(AOwner, AIsInplace) {}
+  TuxCustomEditPropertiesClass GetPropertiesClass() override { return TGridEditProperties::StaticClass(); }
+  void GetCurrentDisplayText(AnsiString& T) override { T = Text; }
+  void SetInnerEditDisplayValue(const Variant& V) override { Text = VarToStr(V); }
+  void SetDisplayValueCore(const Variant& V) override { FEditValue = V; }
+  void SynchronizeDisplayValue() override { Text = VarIsNull(FEditValue) ? "" : VarToStr(FEditValue); }
+  // The user types: editing is asked for first, as the editor does.
+  void Type(const AnsiString& T) {
+    if (!DoEditing()) return;
+    Text = T;
+    SetModified(true);
+  }
+  // A key as the editor's own key handling sees it first.
+  Word Press(Word Key, TShiftState Shift = {}) {
+    if (OnKeyDown) OnKeyDown(this, Key, Shift);
+    return Key;
+  }
+  AnsiString Text;
+};
+
+TuxCustomEditClass TGridEditProperties::GetContainerClass() { return TGridEdit::StaticClass(); }
+
+// One laid-out cell of the focused record.
+class TCell : public TuxCustomGridViewCellViewInfo {
+  PV_CLASS(TCell, TuxCustomGridViewCellViewInfo)
+ public:
+  using TuxCustomGridViewCellViewInfo::TuxCustomGridViewCellViewInfo;
+  TClass GetHitTestClass() override { return TuxGridRecordCellHitTest::StaticClass(); }
+};
 
 class TDataRecord : public TuxCustomGridRecord {
   PV_CLASS(TDataRecord, TuxCustomGridRecord)
@@ -52,10 +102,13 @@ class TTableViewData : public TuxCustomGridTableViewData {
   }
 };
 
+// Lays out the focused record's cells 100 pixels wide from the left, moved
+// by the view's scroll position; the editing controller follows every pass.
 class TTableViewInfo : public TuxCustomGridViewInfo {
   PV_CLASS(TTableViewInfo, TuxCustomGridViewInfo)
  public:
   using TuxCustomGridViewInfo::TuxCustomGridViewInfo;
+  void DoCalculate() override;
 };
 
 class TTableItem : public TuxCustomGridTableItem {
@@ -68,9 +121,27 @@ class TTableView : public TuxCustomGridTableView {
   PV_CLASS(TTableView, TuxCustomGridTableView)
  public:
   using TuxCustomGridTableView::TuxCustomGridTableView;
+  ~TTableView() override {
+    for (auto& C : Cells) delete C.second;
+  }
   TClass GetItemClass() override { return TTableItem::StaticClass(); }
   TClass SummaryItemClass = nullptr;
   TClass GetSummaryItemClass() override { return SummaryItemClass; }
+  int ScrollX = 0;
+  std::vector<std::pair<TuxCustomGridTableItem*, TCell*>> Cells;
+  TuxCustomGridCellViewInfo* GetFocusedCellViewInfo(TuxCustomGridTableItem* Item) override {
+    if (!TableController()->FocusedRecord() || Item->VisibleIndex() < 0) return nullptr;
+    TCell* Cell = nullptr;
+    for (auto& C : Cells)
+      if (C.first == Item) Cell = C.second;
+    if (!Cell) {
+      Cell = new TCell(ViewInfo());
+      Cells.emplace_back(Item, Cell);
+    }
+    const int X = Item->VisibleIndex() * 100 - ScrollX;
+    Cell->Bounds = TRect{X, 20, X + 100, 40};
+    return Cell;
+  }
 
  protected:
   TClass GetViewDataClass() override { return TTableViewData::StaticClass(); }
@@ -121,6 +192,15 @@ class TDBTableView : public TTableView {
   TClass GetDataControllerClass() override { return TDBGridController::StaticClass(); }
 };
 
+void TTableViewInfo::DoCalculate() {
+  auto* V = static_cast<TuxCustomGridTableView*>(GridView());
+  TuxGridEditingController* E = V->TableController()->EditingController();
+  E->BeforeViewInfoCalculate();
+  if (E->IsEditing() && E->EditItem()->GetFocusedCellViewInfo()) E->EditCellCalculated();
+  E->AfterViewInfoCalculate();
+  E->CheckEditPosition();
+}
+
 // The form that window descriptions of the view are read into.
 class TTableForm : public TForm {
   PV_CLASS(TTableForm, TForm)
@@ -145,6 +225,9 @@ class THandlers : public TObject {
   }
   void Editing(TuxCustomGridTableView*, TuxCustomGridTableItem* Item, bool& Allow) {
     Log.push_back("editing " + std::string(Item->Caption().c_str()));
+  }
+  void EditKeyDown(TuxCustomGridTableView*, TuxCustomGridTableItem*, TuxCustomEdit*, Word& Key, TShiftState) {
+    Log.push_back("key " + std::to_string(Key));
   }
   void FocusedRecordChanged(TuxCustomGridTableView*, TuxCustomGridRecord* Prev, TuxCustomGridRecord* Now, bool) {
     Log.push_back("focused " + std::to_string(Prev ? Prev->RecordIndex() : -1) + "->" +
@@ -232,6 +315,20 @@ class GridDataTest : public CtlTest {
     }
     DC->EndUpdate();
   }
+
+  // Items edited with TGridEdit, the people loaded, the first record and the
+  // name focused on a laid-out view whose site has the focus.
+  void PrepareEditing() {
+    uxRegisterEditClass<TGridEdit>();
+    for (TuxCustomGridTableItem* I : {Name, Role, Age}) I->SetPropertiesClass(TGridEditProperties::StaticClass());
+    LoadFromSQLite();
+    Grid->SizeChanged();
+    DC()->ChangeFocusedRowIndex(0);
+    Name->Focus();
+    View->Site()->SetFocus();
+  }
+  TuxGridEditingController* Editing() const { return View->TableController()->EditingController(); }
+  TGridEdit* Editor() const { return dynamic_cast<TGridEdit*>(Editing()->Editor()); }
 
   TuxGridDataController* DC() const { return View->GridDataController(); }
   TuxCustomGridTableViewData* Data() const { return View->TableViewData(); }
@@ -515,11 +612,9 @@ TEST_F(GridDescriptionTest, DamagedDataIsRefusedWithAClearError) {
 // records: keys, parents, changes and focus
 
 TEST_F(GridDataTest, RecordKeysStartEditingOrExpand) {
-  LoadFromSQLite();
+  PrepareEditing();
   View->OnEditing = TuxGridEditingEvent(&H, &THandlers::Editing);
-  DC()->ChangeFocusedRowIndex(0);
   TuxCustomGridTableController* C = View->TableController();
-  Name->Focus();
   ASSERT_EQ(C->FocusedItem(), Name);
   struct Case {
     Word Key;
@@ -681,6 +776,99 @@ TEST_F(GridDataTest, SelectionOfRecordsNeedsMultiSelect) {
   EXPECT_TRUE(Data()->Records(1)->Selected());
   EXPECT_FALSE(Data()->Records(2)->Selected());
   EXPECT_EQ(DC()->GetSelectedCount(), 2);
+}
+
+// ---------------------------------------------------------------------------
+// in-place editing
+
+// Enter opens the editor over the focused cell with the cell's value; Enter
+// in the editor posts the typed text to the record and leaves the cell
+// focused without an editor.
+TEST_F(GridDataTest, EnterEditsAndPostsTheValueToTheRecord) {
+  PrepareEditing();
+  Word Key = VK_RETURN;
+  View->TableController()->KeyDown(Key, {});
+  ASSERT_TRUE(Name->Editing());
+  TGridEdit* E = Editor();
+  ASSERT_NE(E, nullptr);
+  EXPECT_EQ(E->Parent(), View->Site());
+  EXPECT_EQ(E->BoundsRect(), (TRect{0, 20, 100, 40}));
+  EXPECT_TRUE(E->Visible());
+  EXPECT_EQ(E->Text, A("林黛玉"));
+  E->Type(A("林妹妹"));
+  EXPECT_EQ(E->Press(VK_RETURN), 0);
+  EXPECT_FALSE(Name->Editing());
+  EXPECT_EQ(Editing()->Editor(), nullptr);
+  EXPECT_FALSE(E->Visible());
+  EXPECT_EQ(E->Parent(), nullptr);
+  EXPECT_EQ(View->TableController()->FocusedItem(), Name);
+  DC()->Post();
+  EXPECT_EQ(DC()->GetValue(0, 0).AsString(), A("林妹妹"));
+  // The editor went back to the cache: the next cell of the same kind reuses it.
+  Role->Focus();
+  Key = VK_F2;
+  View->TableController()->KeyDown(Key, {});
+  ASSERT_TRUE(Role->Editing());
+  EXPECT_EQ(Editor(), E);
+  EXPECT_EQ(Editing()->EditorCache()->Count(), 1);
+  EXPECT_EQ(E->BoundsRect(), (TRect{100, 20, 200, 40}));
+  EXPECT_EQ(E->Text, A("主角"));
+}
+
+// Escape: an editor that was not modified hides and lets the key travel on;
+// a modified one restores nothing into the record and takes the key.
+TEST_F(GridDataTest, EscapeCancelsTheEditor) {
+  PrepareEditing();
+  View->TableController()->ShowEditByKey(Name, 0);
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->Press(VK_ESCAPE), VK_ESCAPE);
+  EXPECT_FALSE(Name->Editing());
+  View->TableController()->SetEditingItem(Name);
+  ASSERT_NE(Editor(), nullptr);
+  Editor()->Type(A("无名"));
+  EXPECT_EQ(Editor()->Press(VK_ESCAPE), 0);
+  EXPECT_FALSE(Name->Editing());
+  if (DC()->IsEditing()) DC()->Post();
+  EXPECT_EQ(DC()->GetValue(0, 0).AsString(), A("林黛玉"));
+}
+
+// An editor whose cell scrolls out of the content area is parked out of
+// sight, and placed over the cell again when it comes back.
+TEST_F(GridDataTest, EditorFollowsItsCellOutOfSightAndBack) {
+  PrepareEditing();
+  Age->Focus();
+  View->TableController()->SetEditingItem(Age);
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->Left(), 200);
+  EXPECT_EQ(Editor()->Text, "16");
+  View->ScrollX = 250;
+  View->ViewInfo()->Recalculate();
+  EXPECT_TRUE(Age->Editing());
+  EXPECT_EQ(Editor()->Left(), 30000);
+  View->ScrollX = 50;
+  View->ViewInfo()->Recalculate();
+  EXPECT_EQ(Editor()->Left(), 150);
+  // No editing where the view forbids it, nor in a cell that is not fully shown.
+  View->TableController()->SetEditingItem(nullptr);
+  View->ScrollX = 250;
+  Age->SetEditing(true);
+  EXPECT_FALSE(Age->Editing());
+  View->ScrollX = 0;
+  View->TableOptionsData()->SetEditing(false);
+  Age->SetEditing(true);
+  EXPECT_FALSE(Age->Editing());
+}
+
+// Ctrl+Delete in the editor goes to the table controller; plain Delete stays.
+TEST_F(GridDataTest, CtrlDeleteInTheEditorReachesTheController) {
+  PrepareEditing();
+  View->OnEditKeyDown = TuxGridEditKeyEvent(&H, &THandlers::EditKeyDown);
+  View->TableController()->SetEditingItem(Name);
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->Press(VK_DELETE, {ssCtrl}), VK_DELETE);
+  EXPECT_EQ(Editor()->Press(VK_DELETE), VK_DELETE);
+  EXPECT_TRUE(Name->Editing());
+  EXPECT_EQ(H.Log, (std::vector<std::string>{"key 46", "key 46"}));
 }
 
 // ---------------------------------------------------------------------------
