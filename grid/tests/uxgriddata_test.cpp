@@ -859,6 +859,22 @@ TEST_F(GridDataTest, EditorFollowsItsCellOutOfSightAndBack) {
   EXPECT_FALSE(Age->Editing());
 }
 
+// With AlwaysShowEditor and no per-record properties or editing handlers,
+// another focused record keeps the editor and reloads its value.
+TEST_F(GridDataTest, AlwaysShownEditorReloadsOnAnotherRecord) {
+  PrepareEditing();
+  View->TableOptionsBehavior()->SetAlwaysShowEditor(true);
+  View->TableController()->SetEditingItem(Name);
+  TGridEdit* E = Editor();
+  ASSERT_NE(E, nullptr);
+  EXPECT_FALSE(Editing()->HideEditOnFocusedRecordChange());
+  DC()->ChangeFocusedRowIndex(1);
+  EXPECT_EQ(Editor(), E);
+  EXPECT_EQ(E->Text, A("贾宝玉"));
+  View->OnEditing = TuxGridEditingEvent(&H, &THandlers::Editing);
+  EXPECT_TRUE(Editing()->HideEditOnFocusedRecordChange());
+}
+
 // Ctrl+Delete in the editor goes to the table controller; plain Delete stays.
 TEST_F(GridDataTest, CtrlDeleteInTheEditorReachesTheController) {
   PrepareEditing();
