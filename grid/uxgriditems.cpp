@@ -1121,6 +1121,12 @@ bool TuxCustomGridTableController::IsFocusedRecordLast() {
 }
 
 void TuxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
+  // Enter accepted in the editor moves on to the next cell when the view asks for it.
+  if (KeyFromEditor && Key == VK_RETURN && TableView()->TableOptionsBehavior()->GoToNextCellOnEnter()) {
+    if (FFocusedItem) FocusNextItem(FFocusedItem->VisibleIndex(), true, false);
+    Key = 0;
+    return;
+  }
   if (TuxCustomGridRecord* R = FocusedRecord()) R->KeyDown(Key, Shift);
   if (Key) TuxCustomGridController::KeyDown(Key, Shift);
 }

@@ -815,6 +815,22 @@ TEST_F(GridDataTest, EnterEditsAndPostsTheValueToTheRecord) {
   EXPECT_EQ(E->Text, A("主角"));
 }
 
+// With GoToNextCellOnEnter, Enter posts and opens the editor in the next cell.
+TEST_F(GridDataTest, EnterMovesToTheNextCellWhenAsked) {
+  PrepareEditing();
+  View->TableOptionsBehavior()->SetGoToNextCellOnEnter(true);
+  View->TableController()->SetEditingItem(Name);
+  ASSERT_NE(Editor(), nullptr);
+  Editor()->Type(A("黛玉"));
+  EXPECT_EQ(Editor()->Press(VK_RETURN), 0);
+  EXPECT_TRUE(Role->Editing());
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->Left(), 100);
+  EXPECT_EQ(Editor()->Text, A("主角"));
+  DC()->Post();
+  EXPECT_EQ(DC()->GetValue(0, 0).AsString(), A("黛玉"));
+}
+
 // Escape: an editor that was not modified hides and lets the key travel on;
 // a modified one restores nothing into the record and takes the key.
 TEST_F(GridDataTest, EscapeCancelsTheEditor) {
