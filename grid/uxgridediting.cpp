@@ -14,9 +14,7 @@ TuxGridEditingController::TuxGridEditingController(TuxCustomGridTableController*
     : FController(AController), FEditorCache(new TuxInplaceEditList) {}
 
 TuxGridEditingController::~TuxGridEditingController() {
-  StopDelayedEdit();
-  if (FEditor) UnassignEditEvents();
-  FEditor = nullptr;
+  DropEditor();
   delete FEditorCache;
 }
 
@@ -237,6 +235,19 @@ void TuxGridEditingController::RemoveEdit(TuxCustomEditProperties* Properties) {
     HideEdit(false);
   }
   FEditorCache->RemoveEdit(Properties);
+}
+
+void TuxGridEditingController::DropEditor() {
+  StopDelayedEdit();
+  FPlacementPending = false;
+  if (FEditor) {
+    UnassignEditEvents();
+    FEditor->SetVisible(false);
+    FEditor->SetParent(nullptr);
+    FEditor->SetRepositoryItem(nullptr);
+    FEditor = nullptr;
+  }
+  FEditItem = nullptr;
 }
 
 // ---- values ----

@@ -55,6 +55,9 @@ class TuxGridEditingController : public TObject {
   void CheckEditPosition();
   void UpdateEditPosition();
   void CheckEdit();
+  // Takes the editor off its parent and ends editing without posting (the
+  // site or the view is going away).
+  void DropEditor();
   void StartDelayedEdit(TuxCustomGridTableItem* Item);
   void StopDelayedEdit();
 

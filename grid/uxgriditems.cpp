@@ -1203,6 +1203,9 @@ void TuxCustomGridTableController::CancelIncSearching() {
 // The base's destructor reaches only its own DestroyOptions: the table
 // options and the items go here, while the data controller still exists.
 TuxCustomGridTableView::~TuxCustomGridTableView() {
+  // The editor leaves the site before the site and its children go.
+  if (TuxCustomGridTableController* C = TableController())
+    if (C->HasEditingController()) C->EditingController()->DropEditor();
   ClearItems();
   FreeAndNil(FOptionsCustomize);
   FreeAndNil(FFiltering);
@@ -1382,6 +1385,11 @@ void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
     for (int I = 0; I < S->GetCount(); ++I)
       if (TuxCustomGridRecord* R = TableViewData()->CreatedRecord(S->GetRowIndex(I))) R->Invalidate();
   }
+}
+
+void TuxCustomGridTableView::SiteDestroying() {
+  if (TuxCustomGridTableController* C = TableController())
+    if (C->HasEditingController()) C->EditingController()->DropEditor();
 }
 
 void TuxCustomGridTableView::GetChildren(TGetChildProc Proc, TComponent* Root) {

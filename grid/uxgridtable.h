@@ -773,6 +773,7 @@ class TuxCustomGridTableController : public TuxCustomGridController {
 
   // -- in-place editing, through the editing controller --
   TuxGridEditingController* EditingController();
+  bool HasEditingController() const { return FEditingController != nullptr; }
   virtual TClass GetEditingControllerClass();
   TuxCustomGridTableItem* EditingItem();
   void SetEditingItem(TuxCustomGridTableItem* Value);
@@ -863,6 +864,7 @@ class TuxCustomGridTableView : public TuxCustomGridView {
   virtual void ControllerFilterChanged() {}
   void ControllerRecordCountChanged() override;
   void DataChanged(TuxUpdateControlInfo* Info) override;
+  void SiteDestroying() override;
 
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 

@@ -891,6 +891,19 @@ TEST_F(GridDataTest, AlwaysShownEditorReloadsOnAnotherRecord) {
   EXPECT_TRUE(Editing()->HideEditOnFocusedRecordChange());
 }
 
+// Freeing the grid while a cell is edited frees its site; the editor leaves
+// the site first and is freed once, by its cache.
+TEST_F(GridDataTest, FreeingTheGridWhileEditingFreesTheEditorOnce) {
+  PrepareEditing();
+  View->TableController()->SetEditingItem(Name);
+  ASSERT_NE(Editor(), nullptr);
+  delete Grid;
+  Grid = nullptr;
+  EXPECT_FALSE(Name->Editing());
+  EXPECT_EQ(Editing()->Editor(), nullptr);
+  EXPECT_EQ(Editing()->EditorCache()->Count(), 1);
+}
+
 // Ctrl+Delete in the editor goes to the table controller; plain Delete stays.
 TEST_F(GridDataTest, CtrlDeleteInTheEditorReachesTheController) {
   PrepareEditing();
