@@ -904,6 +904,16 @@ TEST_F(GridDataTest, FreeingTheGridWhileEditingFreesTheEditorOnce) {
   EXPECT_EQ(Editing()->EditorCache()->Count(), 1);
 }
 
+// The same when the view itself is freed while a cell is edited.
+TEST_F(GridDataTest, FreeingTheViewWhileEditingFreesTheEditorOnce) {
+  PrepareEditing();
+  View->TableController()->SetEditingItem(Name);
+  ASSERT_NE(Editor(), nullptr);
+  View->Free();
+  View = nullptr;
+  EXPECT_EQ(Form->FindComponent("Name"), nullptr);
+}
+
 // Ctrl+Delete in the editor goes to the table controller; plain Delete stays.
 TEST_F(GridDataTest, CtrlDeleteInTheEditorReachesTheController) {
   PrepareEditing();
