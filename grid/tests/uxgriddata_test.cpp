@@ -28,12 +28,20 @@ using dbtest::A;
 class TGridEdit;
 
 // Text-like properties whose in-place editor is TGridEdit.
+// The text "错" does not validate.
 class TGridEditProperties : public TuxCustomEditProperties {
   PV_CLASS(TGridEditProperties, TuxCustomEditProperties)
  public:
   using OwnerType = TPersistent;
   explicit TGridEditProperties(TPersistent* AOwner) : TuxCustomEditProperties(AOwner) {}
   bool HasTextualValue(bool) override { return true; }
+  bool CanValidate() override { return true; }
+  void ValidateDisplayValue(Variant& V, TCaption& ErrorText, bool& Error, TuxCustomEdit*) override {
+    if (VarToStr(V) == dbtest::A("错")) {
+      Error = true;
+      ErrorText = "bad";
+    }
+  }
   void GetDisplayText(const Variant& V, AnsiString& Text, bool) override { Text = VarIsNull(V) ? "" : VarToStr(V); }
   TuxCustomEditClass GetContainerClass() override;
   int GetSupportedOperations() override { return 0x8 | 0x40 | 0x100; }
@@ -829,6 +837,40 @@ TEST_F(GridDataTest, EnterMovesToTheNextCellWhenAsked) {
   EXPECT_EQ(Editor()->Text, A("主角"));
   DC()->Post();
   EXPECT_EQ(DC()->GetValue(0, 0).AsString(), A("黛玉"));
+}
+
+// A value that does not validate keeps the editor open with its text and
+// stops the Enter there; nothing reaches the record.
+TEST_F(GridDataTest, InvalidValueKeepsTheEditorOpen) {
+  PrepareEditing();
+  View->TableController()->SetEditingItem(Name);
+  ASSERT_NE(Editor(), nullptr);
+  Editor()->Type(A("错"));
+  EXPECT_ANY_THROW(Editor()->Press(VK_RETURN));
+  EXPECT_TRUE(Name->Editing());
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->Text, A("错"));
+  EXPECT_TRUE(Editor()->Visible());
+  Editor()->Type(A("对"));
+  EXPECT_EQ(Editor()->Press(VK_RETURN), 0);
+  DC()->Post();
+  EXPECT_EQ(DC()->GetValue(0, 0).AsString(), A("对"));
+}
+
+// A delayed edit waits for the system's double-click time, then edits.
+TEST_F(GridDataTest, DelayedEditStartsWhenItsTimerFires) {
+  PrepareEditing();
+  TuxGridEditingController* E = Editing();
+  E->StartDelayedEdit(Name);
+  ASSERT_NE(E->DelayTimer(), nullptr);
+  EXPECT_EQ(E->DelayTimer()->Interval(), GetDoubleClickTime());
+  EXPECT_TRUE(E->DelayTimer()->Enabled());
+  EXPECT_FALSE(Name->Editing());
+  E->DelayTimer()->OnTimer()(E->DelayTimer());
+  EXPECT_TRUE(Name->Editing());
+  EXPECT_FALSE(E->DelayTimer() && E->DelayTimer()->Enabled());
+  E->HideEdit(false);
+  EXPECT_EQ(E->DelayTimer(), nullptr) << "hiding stops a pending delay";
 }
 
 // Escape: an editor that was not modified hides and lets the key travel on;
