@@ -857,6 +857,23 @@ TEST_F(GridDataTest, InvalidValueKeepsTheEditorOpen) {
   EXPECT_EQ(DC()->GetValue(0, 0).AsString(), A("对"));
 }
 
+// Leaving the editor for another control accepts its value.
+TEST_F(GridDataTest, LeavingTheEditorAcceptsItsValue) {
+  PrepareEditing();
+  auto* Other = new TBox(Form);
+  Other->SetBounds(0, 250, 50, 20);
+  Other->SetParent(Form);
+  View->TableController()->SetEditingItem(Name);
+  ASSERT_NE(Editor(), nullptr);
+  ASSERT_TRUE(Editor()->Focused());
+  Editor()->Type(A("颦儿"));
+  Other->SetFocus();
+  EXPECT_FALSE(Name->Editing());
+  EXPECT_FALSE(Editing()->ExitError());
+  if (DC()->IsEditing()) DC()->Post();
+  EXPECT_EQ(DC()->GetValue(0, 0).AsString(), A("颦儿"));
+}
+
 // A delayed edit waits for the system's double-click time, then edits.
 TEST_F(GridDataTest, DelayedEditStartsWhenItsTimerFires) {
   PrepareEditing();
