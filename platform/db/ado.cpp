@@ -141,6 +141,7 @@ pvsql::Db& TADOConnection::Database() {
 }
 
 int TADOConnection::Execute(const AnsiString& CommandText) {
+  TCustomADODataSet::ReadSnapshotsBeforeWrite(Database(), nullptr);
   pvdb::ExecSchemaStatement(Database(), CommandText);
   return 0;
 }
@@ -258,12 +259,37 @@ void TParameters::ParseSQL(const AnsiString& Text) {
 
 TCustomADODataSet::TCustomADODataSet(TComponent* AOwner) : TDataSet(AOwner) {}
 
+namespace {
+// The open data sets that left columns unread.
+std::vector<TCustomADODataSet*>& PartlyRead() {
+  static std::vector<TCustomADODataSet*> list;
+  return list;
+}
+void ForgetPartlyRead(TCustomADODataSet* DataSet) {
+  auto& list = PartlyRead();
+  list.erase(std::remove(list.begin(), list.end(), DataSet), list.end());
+}
+}  // namespace
+
+void TCustomADODataSet::ReadSnapshotsBeforeWrite(const pvsql::Db& File, const TCustomADODataSet* Writer) {
+  // Another program writing to the file is not seen here: the columns read
+  // later show what the file holds then.
+  for (TCustomADODataSet* ds : std::vector<TCustomADODataSet*>(PartlyRead())) {
+    if (ds == Writer || !ds->FOpenedOn || !ds->HasUnreadColumns()) continue;
+    if (ds->FOpenedOn->Database().Path() == File.Path()) ds->ReadUnreadColumns();
+  }
+  auto& list = PartlyRead();
+  list.erase(std::remove_if(list.begin(), list.end(), [](TCustomADODataSet* ds) { return !ds->HasUnreadColumns(); }),
+             list.end());
+}
+
 TCustomADODataSet::~TCustomADODataSet() {
   Destroying();
   try {
     Close();
   } catch (...) {
   }
+  ForgetPartlyRead(this);
   if (FOpenedOn) FOpenedOn->UnRegisterClient(this);
   if (FConnection) FConnection->RemoveFreeNotification(this);
 }
@@ -344,10 +370,22 @@ void TCustomADODataSet::InternalOpen() {
   FWhere = spec.where;
   FOpenedOn = conn;
   conn->RegisterClient(this);
+  // A wide row set is read column by column as its fields are first read:
+  // a client that shows a few of the columns reads only those. The row key
+  // comes with the row identity. With a row condition every column is read
+  // anyway, so all are kept.
+  constexpr size_t kReadAllUpTo = 8;
+  if (FWhere.empty() && FColumns.size() > kReadAllUpTo) {
+    std::vector<bool> unread(FColumns.size());
+    for (size_t k = 0; k < FColumns.size(); ++k) unread[k] = !FColumns[k].rowidKey;
+    SetUnreadColumns(unread);
+    PartlyRead().push_back(this);
+  }
   ReadRows();
 }
 
 void TCustomADODataSet::InternalClose() {
+  ForgetPartlyRead(this);
   if (FOpenedOn) FOpenedOn->UnRegisterClient(this);
   FOpenedOn = nullptr;
   FColumns.clear();
@@ -359,7 +397,13 @@ void TCustomADODataSet::ReadRows() {
   // condition can test columns the query does not return.
   const bool where = !FWhere.empty();
   std::string sql = "SELECT rowid";
-  for (const auto& c : FColumns) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(c.name));
+  std::vector<int> read(FColumns.size(), 0);  // statement column of each column; 0 while unread
+  int selected = 0;
+  for (size_t k = 0; k < FColumns.size(); ++k) {
+    if (ColumnUnread(static_cast<int>(k))) continue;
+    sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
+    read[k] = ++selected;
+  }
   if (where)
     for (const auto& c : FAllColumns) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(c.name));
   sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " ORDER BY rowid";
@@ -397,11 +441,19 @@ void TCustomADODataSet::ReadRows() {
     Row r;
     r.Id = st.Int(0);
     scratch.clear();
-    for (int k = 0; k < n; ++k) pvdb::PackColumn(scratch, st, k + 1, &arena);
+    for (int k = 0; k < n;) {
+      if (read[k]) {
+        pvdb::PackColumn(scratch, st, read[k++], &arena);
+        continue;
+      }
+      const int from = k;
+      while (k < n && !read[k]) ++k;
+      scratch.append(static_cast<size_t>(k - from), static_cast<char>(pvdb::kUnread));
+    }
     r.Data = arena.Add(scratch);
     if (expr) {
       full.clear();
-      for (int k = 0; k < all; ++k) pvdb::PackColumn(full, st, n + 1 + k);
+      for (int k = 0; k < all; ++k) pvdb::PackColumn(full, st, selected + 1 + k);
       bool ok = expr->Eval(
                              [&](int index) {
                                pvdb::FilterValue v;
@@ -427,6 +479,28 @@ void TCustomADODataSet::ReadRows() {
   }
   FRows = std::move(rows);
   FArena = std::move(arena);
+}
+
+void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
+  std::string sql = "SELECT rowid";
+  for (int k : Cols) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
+  sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " ORDER BY rowid";
+  pvsql::Stmt st(Db(), sql);
+  // The rows and the file's rows both go in key order: one merge. A row the
+  // file no longer holds keeps the columns unread (they read as null).
+  pvdb::RowArena fresh;
+  std::vector<std::string_view> data(FRows.size());
+  std::string scratch;
+  bool more = st.Step();
+  for (size_t i = 0; i < FRows.size(); ++i) {
+    const Int64 id = FRows[i].Id;
+    while (more && st.Int(0) < id) more = st.Step();
+    scratch.clear();
+    pvdb::MergeColumns(scratch, FRows[i].Data, Cols, more && st.Int(0) == id ? &st : nullptr, 1, &FArena);
+    data[i] = fresh.Add(scratch);
+  }
+  for (size_t i = 0; i < FRows.size(); ++i) FRows[i].Data = data[i];
+  FArena.SwapRows(fresh);
 }
 
 TDataSet::Row TCustomADODataSet::ReadRow(Int64 Id) {
@@ -468,6 +542,7 @@ bool SameCell(const Cell& a, const Cell& b) {
 
 TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::vector<Cell>& Values) {
   pvsql::Db& db = Db();
+  ReadSnapshotsBeforeWrite(db, this);
   const std::string table = pvsql::QuoteIdent(AnsiToUtf8(FTable));
   pvsql::WriteTxn txn(db);
   Int64 id;
@@ -540,6 +615,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
 
 void TCustomADODataSet::InternalDelete(const Row& R) {
   pvsql::Db& db = Db();
+  ReadSnapshotsBeforeWrite(db, this);
   pvsql::WriteTxn txn(db);
   pvsql::Stmt st(db, "DELETE FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1");
   st.BindInt(1, R.Id);

@@ -119,6 +119,7 @@ void TDataSet::SetActive(bool Value) {
 void TDataSet::OpenCursor() {
   FRows.clear();
   FFieldDefs->Clear();
+  SetUnreadColumns({});
   InternalOpen();
   RowsChanged();
   FDefaultFields = FFields->Count() == 0;
@@ -143,6 +144,7 @@ void TDataSet::CloseCursor() {
   FView.clear();
   FRows.clear();
   FArena.Clear();
+  SetUnreadColumns({});
   RowsChanged();
   FFilterExpr.reset();
   try {
@@ -492,6 +494,7 @@ void TDataSet::Edit() {
   if (BeforeEdit) BeforeEdit(this);
   FEditBuffer = FActiveRecord;
   FEditRow = CurrentRowIndex();
+  if (FUnreadCount) ReadColumns({});
   pvdb::DecodeAll(FRows[FEditRow].Data, FFieldDefs->Count(), FEditValues);
   if (FCalcFieldCount) CalculateFields(FEditBuffer);
   SetState(dsEdit);
@@ -904,6 +907,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   }
   const int col = Field->FFieldNo - 1;
   if (col < 0) return nullptr;
+  EnsureColumn(col);
   if (FTempRow >= 0) return ValueCell(FReadRow.Get(FRows[FTempRow].Data, col));
   if (FRecordCount == 0 || FActiveRecord >= FRecordCount) return nullptr;
   if (FState == dsOldValue) return PeekOldCell(Field);
@@ -919,10 +923,41 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
 const Cell* TDataSet::PeekOldCell(const TField* Field) const {
   const int col = Field->FFieldNo - 1;
   if (Field->FFieldKind != fkData || col < 0) return nullptr;
+  EnsureColumn(col);
   int row = FEditRow >= 0 ? FEditRow : -1;
   if (row < 0 && FState != dsInsert) row = CurrentRowIndex();
   if (row < 0) return nullptr;
   return ValueCell(FReadRow.Get(FRows[row].Data, col));
+}
+
+void TDataSet::SetUnreadColumns(const std::vector<bool>& Unread) {
+  FUnread = Unread;
+  FUnreadCount = static_cast<int>(std::count(FUnread.begin(), FUnread.end(), true));
+}
+
+void TDataSet::ReadColumns(std::vector<int> Cols) const {
+  if (Cols.empty())
+    for (int k = 0; k < static_cast<int>(FUnread.size()); ++k)
+      if (FUnread[k]) Cols.push_back(k);
+  std::sort(Cols.begin(), Cols.end());
+  Cols.erase(std::remove_if(Cols.begin(), Cols.end(), [this](int k) { return !ColumnUnread(k); }), Cols.end());
+  Cols.erase(std::unique(Cols.begin(), Cols.end()), Cols.end());
+  if (Cols.empty()) return;
+  // Reading fills values the records show already; it changes nothing they show.
+  auto* self = const_cast<TDataSet*>(this);
+  self->InternalReadColumns(Cols);
+  FReadRow.Forget();
+  for (int k : Cols) self->FUnread[k] = false;
+  self->FUnreadCount -= static_cast<int>(Cols.size());
+}
+
+void TDataSet::PrefetchFields(const std::vector<TField*>& Fields) {
+  if (!FUnreadCount || !Active()) return;
+  std::vector<int> cols;
+  for (const TField* f : Fields)
+    if (f && f->FDataSet == this && f->FFieldKind == fkData && ColumnUnread(f->FFieldNo - 1))
+      cols.push_back(f->FFieldNo - 1);
+  if (!cols.empty()) ReadColumns(std::move(cols));
 }
 
 void TDataSet::SetFieldCell(TField* Field, Cell Value) {

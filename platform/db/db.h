@@ -52,6 +52,9 @@ class RowArena {
  public:
   std::string_view Add(std::string_view Data) { return FRows.Add(Data); }
   std::string_view AddOutOfLine(std::string_view Data) { return FLong.Add(Data); }
+  // Exchanges the row blocks with Other's, keeping the bytes kept apart: rows
+  // rewritten into Other replace this arena's rows.
+  void SwapRows(RowArena& Other) { std::swap(FRows, Other.FRows); }
   void Clear() {
     FRows.Clear();
     FLong.Clear();
@@ -77,6 +80,9 @@ class DecodedRow {
   // columns. The cell holds until another row is read or Reset.
   const Cell* Get(std::string_view Data, int Col);
   void Reset();
+  // Forgets the row but keeps the cells' storage, so that a cell handed out
+  // before stays a valid object (the rows' bytes were replaced).
+  void Forget();
 
  private:
   struct Slot {
@@ -811,6 +817,10 @@ class TDataSet : public TComponent {
   const pvdb::Cell* PeekFieldCell(const TField* Field) const;
   void SetFieldCell(TField* Field, pvdb::Cell Value);
   const pvdb::Cell* PeekOldCell(const TField* Field) const;
+  // Reads now, in one pass, the columns of Fields that the provider left
+  // unread (a caller about to read these fields of every record says so
+  // first). Does nothing for columns already read.
+  void PrefetchFields(const std::vector<TField*>& Fields);
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Opens the dataset when a description set it active while being read.
@@ -840,6 +850,20 @@ class TDataSet : public TComponent {
   virtual bool ProviderCanModify() const { return true; }
   // A new record's values before OnNewRecord (column defaults).
   virtual void InitRecord(std::vector<pvdb::Cell>& Values) {}
+  // A provider may leave columns of a wide row set unread at first (packed as
+  // kUnread): InternalOpen marks them, and the first read of such a column
+  // asks InternalReadColumns for it. Columns read stay read until the data set
+  // closes; a refresh reads them again.
+  void SetUnreadColumns(const std::vector<bool>& Unread);
+  bool ColumnUnread(int Col) const {
+    return FUnreadCount != 0 && Col >= 0 && Col < static_cast<int>(FUnread.size()) && FUnread[Col];
+  }
+  // Fills the columns Cols (ascending) of every row of FRows where a row holds
+  // them unread, from the file as it is now.
+  virtual void InternalReadColumns(const std::vector<int>& Cols) {}
+  // Reads every column still unread.
+  void ReadUnreadColumns() { ReadColumns({}); }
+  bool HasUnreadColumns() const { return FUnreadCount != 0; }
 
   void CheckActive() const;
   void CheckInactive() const;
@@ -862,6 +886,14 @@ class TDataSet : public TComponent {
   std::uint64_t FChangeCount = 0;
 
  private:
+  // Reads the unread columns Cols (all unread ones when empty).
+  void ReadColumns(std::vector<int> Cols) const;
+  void EnsureColumn(int Col) const {
+    if (ColumnUnread(Col)) ReadColumns({});
+  }
+  std::vector<bool> FUnread;  // by column of the field definitions
+  int FUnreadCount = 0;
+
   struct Buffer {
     int Pos = -1;  // position in FView; -1 for the record being inserted
     std::vector<pvdb::Cell> Calc;

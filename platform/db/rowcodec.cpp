@@ -24,7 +24,8 @@ const char* OutOfLine(const char* p) {
 // Size of the cell starting at P (tag included).
 size_t CellSize(const char* p) {
   switch (static_cast<unsigned char>(*p)) {
-    case kNull: return 1;
+    case kNull:
+    case kUnread: return 1;
     case kInt32: return 5;
     case kInt64:
     case kFloat: return 9;
@@ -86,6 +87,7 @@ void PackColumn(std::string& out, const pvsql::Stmt& st, int col, RowArena* aren
 static void DecodeAt(const char* p, Cell& out) {
   switch (static_cast<unsigned char>(*p)) {
     case kNull:
+    case kUnread:
       out.kind = Cell::Null;
       out.s.clear();
       break;
@@ -121,6 +123,26 @@ static void DecodeAt(const char* p, Cell& out) {
       out.s.assign(p + 5, GetU32(p + 1));
       break;
   }
+}
+
+void MergeColumns(std::string& out, std::string_view row, const std::vector<int>& cols, const pvsql::Stmt* st,
+                  int firstCol, RowArena* arena) {
+  const char* p = row.data();
+  const char* end = p + row.size();
+  const char* copied = p;  // the cells before it are in Out already
+  size_t next = 0;         // the entry of cols still to come
+  for (int k = 0; st && p < end && next < cols.size(); ++k) {
+    if (cols[next] == k) {
+      if (static_cast<unsigned char>(*p) == kUnread) {
+        out.append(copied, p);
+        PackColumn(out, *st, firstCol + static_cast<int>(next), arena);
+        copied = p + 1;
+      }
+      ++next;
+    }
+    p += CellSize(p);
+  }
+  out.append(copied, end);
 }
 
 bool DecodeColumn(std::string_view data, int col, Cell& out) {
@@ -170,6 +192,12 @@ const Cell* DecodedRow::Get(std::string_view data, int col) {
     slot.Stamp = FStamp;
   }
   return &slot.Value;
+}
+
+void DecodedRow::Forget() {
+  FData = nullptr;
+  FSize = 0;
+  FScanned = 0;
 }
 
 void DecodedRow::Reset() {
