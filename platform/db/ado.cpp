@@ -375,12 +375,12 @@ void TCustomADODataSet::InternalOpen() {
   // comes with the row identity. With a row condition every column is read
   // anyway, so all are kept.
   constexpr size_t kReadAllUpTo = 8;
+  std::vector<bool> unread(FColumns.size(), false);
   if (FWhere.empty() && FColumns.size() > kReadAllUpTo) {
-    std::vector<bool> unread(FColumns.size());
     for (size_t k = 0; k < FColumns.size(); ++k) unread[k] = !FColumns[k].rowidKey;
-    SetUnreadColumns(unread);
     PartlyRead().push_back(this);
   }
+  SetUnreadColumns(unread);
   ReadRows();
 }
 
@@ -397,18 +397,12 @@ void TCustomADODataSet::ReadRows() {
   // condition can test columns the query does not return.
   const bool where = !FWhere.empty();
   std::string sql = "SELECT rowid";
-  std::vector<int> read(FColumns.size(), 0);  // statement column of each column; 0 while unread
-  int selected = 0;
-  for (size_t k = 0; k < FColumns.size(); ++k) {
-    if (ColumnUnread(static_cast<int>(k))) continue;
-    sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
-    read[k] = ++selected;
-  }
+  for (int k : RowColumns()) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
+  const int selected = static_cast<int>(RowColumns().size());
   if (where)
     for (const auto& c : FAllColumns) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(c.name));
   sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " ORDER BY rowid";
   pvsql::Stmt st(Db(), sql);
-  const int n = static_cast<int>(FColumns.size());
   const int all = static_cast<int>(FAllColumns.size());
   std::unique_ptr<pvdb::FilterExpr> expr;
   if (where) {
@@ -441,15 +435,7 @@ void TCustomADODataSet::ReadRows() {
     Row r;
     r.Id = st.Int(0);
     scratch.clear();
-    for (int k = 0; k < n;) {
-      if (read[k]) {
-        pvdb::PackColumn(scratch, st, read[k++], &arena);
-        continue;
-      }
-      const int from = k;
-      while (k < n && !read[k]) ++k;
-      scratch.append(static_cast<size_t>(k - from), static_cast<char>(pvdb::kUnread));
-    }
+    for (int k = 1; k <= selected; ++k) pvdb::PackColumn(scratch, st, k, &arena);
     r.Data = arena.Add(scratch);
     if (expr) {
       full.clear();
@@ -495,8 +481,11 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
   for (size_t i = 0; i < FRows.size(); ++i) {
     const Int64 id = FRows[i].Id;
     while (more && st.Int(0) < id) more = st.Step();
-    scratch.clear();
-    pvdb::MergeColumns(scratch, FRows[i].Data, Cols, more && st.Int(0) == id ? &st : nullptr, 1, &FArena);
+    scratch.assign(FRows[i].Data);
+    if (more && st.Int(0) == id)
+      for (size_t j = 0; j < Cols.size(); ++j) pvdb::PackColumn(scratch, st, static_cast<int>(j + 1), &FArena);
+    else
+      scratch.append(Cols.size(), static_cast<char>(pvdb::kUnread));
     data[i] = fresh.Add(scratch);
   }
   for (size_t i = 0; i < FRows.size(); ++i) FRows[i].Data = data[i];
@@ -504,8 +493,9 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
 }
 
 TDataSet::Row TCustomADODataSet::ReadRow(Int64 Id) {
+  // The columns the other rows hold, in their order.
   std::string sql = "SELECT rowid";
-  for (const auto& c : FColumns) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(c.name));
+  for (int k : RowColumns()) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
   sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1";
   pvsql::Stmt st(Db(), sql);
   st.BindInt(1, Id);
@@ -513,7 +503,7 @@ TDataSet::Row TCustomADODataSet::ReadRow(Int64 Id) {
   Row r;
   r.Id = st.Int(0);
   std::string data;
-  for (int k = 0; k < static_cast<int>(FColumns.size()); ++k) pvdb::PackColumn(data, st, k + 1, &FArena);
+  for (int k = 1; k <= static_cast<int>(RowColumns().size()); ++k) pvdb::PackColumn(data, st, k, &FArena);
   r.Data = FArena.Add(data);
   return r;
 }
@@ -548,7 +538,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
   Int64 id;
   if (Original) {
     std::vector<Cell> before;
-    pvdb::DecodeAll(Original->Data, static_cast<int>(FColumns.size()), before);
+    DecodeRowColumns(Original->Data, before);
     std::vector<int> changed;
     for (int k = 0; k < static_cast<int>(FColumns.size()); ++k)
       if (!FColumns[k].rowidKey && k < static_cast<int>(Values.size()) && !SameCell(before[k], Values[k]))

@@ -850,16 +850,27 @@ class TDataSet : public TComponent {
   virtual bool ProviderCanModify() const { return true; }
   // A new record's values before OnNewRecord (column defaults).
   virtual void InitRecord(std::vector<pvdb::Cell>& Values) {}
-  // A provider may leave columns of a wide row set unread at first (packed as
-  // kUnread): InternalOpen marks them, and the first read of such a column
-  // asks InternalReadColumns for it. Columns read stay read until the data set
-  // closes; a refresh reads them again.
+  // A provider may leave columns of a wide row set unread at first:
+  // InternalOpen names them, and the first read of such a column asks
+  // InternalReadColumns for it. A packed row then holds the columns read, in
+  // the order RowColumns gives (those read first come first), so that rows stay
+  // short and a field's cell is found after few others. Columns read stay read
+  // until the data set closes; a refresh reads them again. Without a call,
+  // rows hold every column in field-definition order.
   void SetUnreadColumns(const std::vector<bool>& Unread);
   bool ColumnUnread(int Col) const {
-    return FUnreadCount != 0 && Col >= 0 && Col < static_cast<int>(FUnread.size()) && FUnread[Col];
+    return FUnreadCount != 0 && Col >= 0 && Col < static_cast<int>(FSlotOf.size()) && FSlotOf[Col] < 0;
   }
-  // Fills the columns Cols (ascending) of every row of FRows where a row holds
-  // them unread, from the file as it is now.
+  // The columns a packed row holds, in their order there.
+  const std::vector<int>& RowColumns() const { return FRowColumns; }
+  // Where column Col stands in a packed row.
+  int SlotOf(int Col) const { return FSlotOf.empty() ? Col : FSlotOf[Col]; }
+  // The cells of a packed row by column of the field definitions (null where
+  // the row holds none).
+  void DecodeRowColumns(std::string_view Data, std::vector<pvdb::Cell>& Out) const;
+  // Appends to every row of FRows the cells of the columns Cols (ascending),
+  // unread ones, from the file as it is now; they go after the row's cells in
+  // that order.
   virtual void InternalReadColumns(const std::vector<int>& Cols) {}
   // Reads every column still unread.
   void ReadUnreadColumns() { ReadColumns({}); }
@@ -891,7 +902,8 @@ class TDataSet : public TComponent {
   void EnsureColumn(int Col) const {
     if (ColumnUnread(Col)) ReadColumns({});
   }
-  std::vector<bool> FUnread;  // by column of the field definitions
+  std::vector<int> FSlotOf;      // by column: its place in a packed row, -1 while unread
+  std::vector<int> FRowColumns;  // by place in a packed row: its column
   int FUnreadCount = 0;
 
   struct Buffer {

@@ -125,26 +125,6 @@ static void DecodeAt(const char* p, Cell& out) {
   }
 }
 
-void MergeColumns(std::string& out, std::string_view row, const std::vector<int>& cols, const pvsql::Stmt* st,
-                  int firstCol, RowArena* arena) {
-  const char* p = row.data();
-  const char* end = p + row.size();
-  const char* copied = p;  // the cells before it are in Out already
-  size_t next = 0;         // the entry of cols still to come
-  for (int k = 0; st && p < end && next < cols.size(); ++k) {
-    if (cols[next] == k) {
-      if (static_cast<unsigned char>(*p) == kUnread) {
-        out.append(copied, p);
-        PackColumn(out, *st, firstCol + static_cast<int>(next), arena);
-        copied = p + 1;
-      }
-      ++next;
-    }
-    p += CellSize(p);
-  }
-  out.append(copied, end);
-}
-
 bool DecodeColumn(std::string_view data, int col, Cell& out) {
   const char* p = data.data();
   const char* end = p + data.size();
