@@ -492,9 +492,9 @@ void TDataSet::Edit() {
   CheckBrowseMode();
   if (!CanModify()) Error(SDataSetReadOnly);
   if (BeforeEdit) BeforeEdit(this);
+  if (FUnreadCount) ReadColumns({});  // before anything changes, as it may fail
   FEditBuffer = FActiveRecord;
   FEditRow = CurrentRowIndex();
-  if (FUnreadCount) ReadColumns({});
   DecodeRowColumns(FRows[FEditRow].Data, FEditValues);
   if (FCalcFieldCount) CalculateFields(FEditBuffer);
   SetState(dsEdit);

@@ -180,6 +180,38 @@ TEST_F(PartialReadTest, RowsChangedByAnotherProgramBeforeAColumnIsRead) {
   EXPECT_EQ(RecordText(table), "4|plain|b4||14|null|164|");
 }
 
+TEST_F(PartialReadTest, AColumnRemovedByAnotherProgramGivesAnErrorAndTheReadColumnsStay) {
+  table.PrefetchFields({table.FieldByName("c1")});
+  WriteOutside("ALTER TABLE t DROP COLUMN tbody;");
+  EXPECT_THROW(table.FieldByName("tname")->AsString(), EDatabaseError);
+  EXPECT_EQ(table.FieldByName("c1")->AsInteger(), 11);
+  table.Last();
+  EXPECT_EQ(table.FieldByName("c1")->AsInteger(), 14);
+  EXPECT_THROW(table.Edit(), EDatabaseError);
+  EXPECT_EQ(table.State(), dsBrowse);
+}
+
+// A narrow table reads every column at once; a refresh after a column went
+// away fails and keeps the records, never reading the column's name as its value.
+TEST(RemovedColumnTest, ARefreshFailsAndTheRecordsStay) {
+  TempDir dir;
+  MakeDatabase(dir.File("n.l"), "CREATE TABLE t (tid INTEGER PRIMARY KEY, tname TEXT(50), tbody MEMO);"
+                                "INSERT INTO t (tname, tbody) VALUES ('a', 'body');");
+  TADOConnection conn(nullptr);
+  conn.SetConnectionString(JetConnection(dir.File("n.l")));
+  TADOTable table(nullptr);
+  table.SetConnection(&conn);
+  table.SetTableName("t");
+  table.Open();
+  {
+    pvsql::Db other(dir.File("n.l"));
+    other.Exec("ALTER TABLE t DROP COLUMN tbody;");
+  }
+  EXPECT_THROW(table.Refresh(), EDatabaseError);
+  EXPECT_EQ(table.FieldByName("tbody")->AsString(), "body");
+  EXPECT_EQ(table.FieldByName("tname")->AsString(), "a");
+}
+
 TEST_F(PartialReadTest, AFilterOnAnUnreadColumnSeesEveryRow) {
   table.SetFilter("c16 > 161 AND tname LIKE '%a%'");
   table.SetFiltered(true);
