@@ -473,7 +473,8 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
   sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " ORDER BY rowid";
   pvsql::Stmt st(Db(), sql);
   // The rows and the file's rows both go in key order: one merge. A row the
-  // file no longer holds keeps the columns unread (they read as null).
+  // file no longer holds gets unreadable cells (they read as null). The rows
+  // change only once all are read, so a failure leaves them as they were.
   pvdb::RowArena fresh;
   std::vector<std::string_view> data(FRows.size());
   std::string scratch;

@@ -899,6 +899,9 @@ class TDataSet : public TComponent {
  private:
   // Reads the unread columns Cols (all unread ones when empty).
   void ReadColumns(std::vector<int> Cols) const;
+  // A first read of an unread column reads every column still unread: one
+  // pass over the file, not one for each column a caller then reads. A caller
+  // that wants only some says so first (PrefetchFields).
   void EnsureColumn(int Col) const {
     if (ColumnUnread(Col)) ReadColumns({});
   }
