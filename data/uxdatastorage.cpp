@@ -751,6 +751,25 @@ void TuxValueDef::PutSlotValue(Byte* Buffer, const Variant& V) const {
   Buffer[FOffset] = 1;
 }
 
+bool TuxValueDef::PutSlotInteger(Byte* Buffer, Integer V) const {
+  if (FValueTypeClass != TuxIntegerValueType::Instance()) return false;
+  StoreVal<Integer>(CellOf(Buffer), V);
+  Buffer[FOffset] = 1;
+  return true;
+}
+
+bool TuxValueDef::PutSlotString(Byte* Buffer, std::string_view S) const {
+  if (FValueTypeClass != TuxStringValueType::Instance()) return false;
+  // A holder the slot already has is reused.
+  Byte* cell = CellOf(Buffer);
+  if (AnsiString* holder = LoadPtr<AnsiString>(cell))
+    holder->assign(S);
+  else
+    StorePtr(cell, new AnsiString(S));
+  Buffer[FOffset] = 1;
+  return true;
+}
+
 void TuxValueDef::PutSlotText(Byte* Buffer, const AnsiString& S) const {
   if (HasTextSlot()) FValueTypeClass->TextToTextCell(TextCellOf(Buffer), S);
 }
@@ -1123,9 +1142,11 @@ void TuxDataStorage::FillRecord(int RecordIndex, TuxValueDefReader* Reader) {
   for (int i = 0; i < defs->Count(); ++i) {
     TuxValueDef* def = defs->FItems[static_cast<std::size_t>(i)];
     if (Reader->Skips(def) || !def->HasValueSlot()) continue;
-    Variant V;
-    Reader->ValueOf(def, V);
-    def->PutSlotValue(buffer, V);
+    if (!Reader->PutValue(def, buffer)) {
+      Variant V;
+      Reader->ValueOf(def, V);
+      def->PutSlotValue(buffer, V);
+    }
     if (def->KeepText()) {
       AnsiString S;
       Reader->TextOf(def, S);

@@ -22,6 +22,7 @@
 // normal definitions.
 #pragma once
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/classes/events.h"
@@ -340,6 +341,12 @@ class TuxValueDef : public TObject {
   // Null makes the slot null; a value that fails to convert leaves the slot as it was.
   void PutSlotValue(Byte* Buffer, const Variant& V) const;
   void PutSlotText(Byte* Buffer, const AnsiString& S) const;
+  // Typed stores for readers that hold a value natively, with no variant in
+  // between. Each stores only into a slot of its own value type (Integer,
+  // String) and returns false, touching nothing, for any other type.
+  void PutSlotNull(Byte* Buffer) const { SetSlotNull(Buffer + FOffset, true); }
+  bool PutSlotInteger(Byte* Buffer, Integer V) const;
+  bool PutSlotString(Byte* Buffer, std::string_view S) const;
   void SetSlotNull(Byte* Slot, bool IsNull) const;
   void ReleaseSlot(Byte* Buffer) const;
   void ReleaseTextSlot(Byte* Buffer) const;
@@ -460,6 +467,9 @@ class TuxValueDefReader : public TObject {
   virtual void TextOf(TuxValueDef* Def, AnsiString& Text) { Text.clear(); }
   virtual void ValueOf(TuxValueDef* Def, Variant& Value) { Value = Null(); }
   virtual bool Skips(TuxValueDef* Def) { return false; }
+  // Stores Def's value straight into its slot of Buffer when the reader holds
+  // it natively; false leaves the value to ValueOf.
+  virtual bool PutValue(TuxValueDef* Def, Byte* Buffer) { return false; }
 };
 
 // ---------------------------------------------------------------------------

@@ -85,18 +85,27 @@ class TuxValueDefDBReader : public TuxValueDefReader {
   void TextOf(TuxValueDef* Def, AnsiString& Text) override;
   void ValueOf(TuxValueDef* Def, Variant& Value) override;
   bool Skips(TuxValueDef* Def) override;
+  // Integer and string fields go from the field's cell into the slot.
+  bool PutValue(TuxValueDef* Def, Byte* Buffer) override;
 
  private:
   // What a definition reads, found once per reader: records are read many
   // times over with the same fields bound.
   struct Source {
+    // The fields whose value goes into the slot without a variant: the
+    // field classes whose variant is exactly the cell's integer or text.
+    enum DirectKind : unsigned char { None, Int, Text };
     TuxValueDef* Def = nullptr;
     TField* Field = nullptr;
     bool Bookmark = false;
     bool Skip = false;
+    DirectKind Direct = None;
   };
   const Source& SourceOf(TuxValueDef* Def);
   std::vector<Source> FSources;
+  // Definitions are asked for in the same order record after record: the
+  // search looks first where the last one was found.
+  std::size_t FLastSource = 0;
   TuxDBDataProvider* FProvider = nullptr;
 };
 

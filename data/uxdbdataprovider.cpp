@@ -66,8 +66,18 @@ void TuxDBDataAssignedFields::Remove(TField* Field) {
 // Reader of the data set's current record
 
 const TuxValueDefDBReader::Source& TuxValueDefDBReader::SourceOf(TuxValueDef* Def) {
-  for (const Source& s : FSources)
-    if (s.Def == Def) return s;
+  // The last definition found (asked again by the next call) or the one after it.
+  const std::size_t n = FSources.size();
+  for (std::size_t i = FLastSource; i < n && i <= FLastSource + 1; ++i)
+    if (FSources[i].Def == Def) {
+      FLastSource = i;
+      return FSources[i];
+    }
+  for (std::size_t i = 0; i < n; ++i)
+    if (FSources[i].Def == Def) {
+      FLastSource = i;
+      return FSources[i];
+    }
   Source s;
   s.Def = Def;
   auto* field = dynamic_cast<TuxDBDataField*>(Def->GetLinkObject());
@@ -82,8 +92,19 @@ const TuxValueDefDBReader::Source& TuxValueDefDBReader::SourceOf(TuxValueDef* De
   } else {
     s.Field = field->Field();
     s.Skip = !(s.Field && !gridMode) && !(field->IsUnboundField() && c && c->UnboundCopy());
+    if (s.Field && s.Field->FieldKind() != fkAggregate) {
+      const TClass type = s.Field->ClassType();
+      const TuxValueTypeClass valueType = Def->ValueTypeClass();
+      if (valueType == TuxIntegerValueType::Instance() &&
+          (type == TIntegerField::StaticClass() || type == TAutoIncField::StaticClass() ||
+           type == TSmallintField::StaticClass() || type == TWordField::StaticClass()))
+        s.Direct = Source::Int;
+      else if (valueType == TuxStringValueType::Instance() && type == TStringField::StaticClass())
+        s.Direct = Source::Text;
+    }
   }
   FSources.push_back(s);
+  FLastSource = FSources.size() - 1;
   return FSources.back();
 }
 
@@ -106,6 +127,22 @@ void TuxValueDefDBReader::ValueOf(TuxValueDef* Def, Variant& Value) {
 }
 
 bool TuxValueDefDBReader::Skips(TuxValueDef* Def) { return SourceOf(Def).Skip; }
+
+bool TuxValueDefDBReader::PutValue(TuxValueDef* Def, Byte* Buffer) {
+  const Source& s = SourceOf(Def);
+  if (s.Direct == Source::None) return false;
+  const pvdb::Cell* c = s.Field->PeekCell();
+  if (!c) {
+    Def->PutSlotNull(Buffer);
+    return true;
+  }
+  // Cells of another kind convert as the field converts them, by ValueOf.
+  if (s.Direct == Source::Int && c->kind == pvdb::Cell::Int)
+    return Def->PutSlotInteger(Buffer, static_cast<Integer>(static_cast<std::uint32_t>(c->i)));
+  if (s.Direct == Source::Text && (c->kind == pvdb::Cell::Text || c->kind == pvdb::Cell::Blob))
+    return Def->PutSlotString(Buffer, c->s);
+  return false;
+}
 
 // ---------------------------------------------------------------------------
 // Data mode controller
