@@ -481,3 +481,69 @@ TEST_F(DBControllerTest, BindsFieldsByNameAndKeysByTheirList) {
 }
 
 }  // namespace
+
+// Every field kind loaded into the controller holds what the field itself
+// reads, value for value and type for type: nulls, Chinese and long texts,
+// blobs, and cells stored in a column of another kind (a real in an integer
+// column converts as the field converts it).
+TEST(DBControllerLoad, EveryFieldKindHoldsWhatTheFieldReads) {
+  TempDir dir;
+  const std::string path = dir.File("k.l");
+  const std::string longText = std::string(3000, 'x') + "\xE6\x98\xA5\xE5\xA4\x8F";  // ...春夏
+  Exec(path,
+       "CREATE TABLE k (tid INTEGER PRIMARY KEY AUTOINCREMENT, tint INTEGER, tsmall SMALLINT, tbyte BYTE, "
+       "tbig BIGINT, tname TEXT(50), tmemo MEMO, tblob LONGBINARY, tdate DATETIME, tflag YESNO, "
+       "tprice CURRENCY, tratio DOUBLE, tdec DECIMAL(10,2));"
+       // Chinese names and a text cut at a character
+       "INSERT INTO k (tint, tsmall, tbyte, tbig, tname, tmemo, tblob, tdate, tflag, tprice, tratio, tdec) VALUES "
+       "(-2147483648, -32768, 255, 9007199254740993, '\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0', '" + longText +
+       "', X'00FF0041', '2024-02-29 13:45:10', 1, 12.34, -0.5, 12.34);"
+       "INSERT INTO k (tint) VALUES (NULL);"
+       "INSERT INTO k (tint, tname, tmemo, tblob) VALUES (2147483647, '', '', X'');"
+       "INSERT INTO k (tint, tname) VALUES (2.5, 'a''b');");
+  TableSource src;
+  src.Open(path, "k");
+  const std::vector<const char*> names = {"tid",  "tint", "tsmall", "tbyte",  "tbig",   "tname", "tmemo",
+                                          "tblob", "tdate", "tflag", "tprice", "tratio", "tdec"};
+  ControllerPtr c = NewController();
+  c->BeginUpdate();
+  for (const char* n : names) c->AddColumn(n);
+  c->SetKeyFieldNames("tid");
+  c->SetDataSource(&src.Source);
+  c->EndUpdate();
+
+  ASSERT_EQ(c->GetRecordCount(), 4);
+  src.Table.First();
+  for (int r = 0; r < 4; ++r, src.Table.Next()) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      SCOPED_TRACE(std::string(names[i]) + " of record " + std::to_string(r));
+      const Variant stored = c->GetValue(r, static_cast<int>(i));
+      Variant read;
+      uxGetFieldValue(src.Table.FieldByName(names[i]), read);
+      // What the value type makes of the field's value on its own.
+      Variant expected;
+      TuxValueTypeClass type = c->Fields()->Items(static_cast<int>(i))->ValueType();
+      if (read.IsNull()) {
+        expected = Null();
+      } else {
+        std::vector<Byte> cell(static_cast<std::size_t>(std::max(type->GetCellSize(), 1)));
+        type->VariantToCell(cell.data(), read);
+        type->CellToVariant(cell.data(), expected);
+        type->FreeCellData(cell.data());
+      }
+      EXPECT_EQ(stored.Type(), expected.Type());
+      EXPECT_TRUE(uxVarEquals(stored, expected)) << VarToStrDef(stored, "<null>") << " / " << VarToStrDef(expected, "<null>");
+    }
+  }
+  // The values themselves, as the file holds them.
+  EXPECT_EQ(c->GetValue(0, 1).AsInteger(), -2147483648);
+  EXPECT_EQ(AnsiToUtf8(c->GetValue(0, 5).AsString()), "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0");
+  EXPECT_EQ(AnsiToUtf8(VarToStr(c->GetValue(0, 6))), longText);
+  EXPECT_TRUE(c->GetValue(1, 1).IsNull());
+  EXPECT_TRUE(c->GetValue(1, 5).IsNull());
+  EXPECT_EQ(c->GetValue(2, 1).AsInteger(), 2147483647);
+  EXPECT_FALSE(c->GetValue(2, 5).IsNull());
+  EXPECT_EQ(c->GetValue(2, 5).AsString(), "");
+  EXPECT_EQ(c->GetValue(3, 1).AsInteger(), 3);
+  EXPECT_EQ(c->GetValue(3, 5).AsString(), "a'b");
+}
