@@ -4,6 +4,7 @@
 // conversion of an edit value to its display text.
 #pragma once
 #include <bitset>
+#include <functional>
 #include <memory>
 
 #include "editors/uxedit.h"
@@ -84,6 +85,8 @@ class TuxCustomTextEditProperties : public TuxCustomEditProperties, public IuxFo
   void PrepareDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused) override;
   void ValidateDisplayValue(Variant& DisplayValue, TCaption& ErrorText, bool& Error, TuxCustomEdit* Edit) override;
   bool HasTextualValue(bool) override { return true; }
+  TuxViewDataFactory GetViewDataClass() override;
+  TuxViewInfoFactory GetViewInfoClass() override;
 
   // -- new virtual operations --
   void FormatChanged() override;
@@ -192,6 +195,77 @@ class TuxTextEditProperties : public TuxCustomTextEditProperties {
   using OwnerType = TPersistent;
   explicit TuxTextEditProperties(TPersistent* AOwner) : TuxCustomTextEditProperties(AOwner) {}
 };
+
+// ---- view data and view info ----
+
+class TuxCustomTextEditViewInfo;
+// Paints the rectangle in place of the text (the combo box's owner drawing).
+using TuxTextEditOwnerDrawEvent = std::function<void(TuxCanvas* Canvas, const TRect& R)>;
+
+// The calculated picture of a text editor: the display text, how it is laid
+// out and drawn, and its selection.
+class TuxCustomTextEditViewInfo : public TuxCustomEditViewInfo {
+  PV_CLASS(TuxCustomTextEditViewInfo, TuxCustomEditViewInfo)
+ public:
+  bool TextHighlighted = false;  // the whole text in the highlight colours
+  TuxTextEditingStyle EditingStyle = tesFreeText;
+  bool PopupOpen = false;
+  bool InnerEditShowsText = false;  // the live inner edit shows the text
+  bool OwnerDraw = false;
+  TuxTextEditOwnerDrawEvent OnOwnerDraw;
+  int TextOutFlags = 0;
+  int MaxLineCount = 0;
+  int SelStart = 0, SelLength = 0;
+  TColor SelTextColor = clHighlightText, SelBackgroundColor = clHighlight;
+  AnsiString Text;
+  TRect TextRect{};
+  bool ComboLayout = false;
+
+  void Assign(TObject* Source) override;
+  void Paint(TuxCanvas* Canvas) override;
+  void Offset(int DX, int DY) override;
+  bool GetHintInfo(const TPoint& P, TRect& ATextRect, bool& IsMultiLine, AnsiString& AText,
+                   const TRect& Area) override;
+  virtual void DrawText(TuxCanvas* Canvas);
+};
+
+// Lays out a text editor: its display text, text rectangle, text-out flags
+// and selection colours.
+class TuxCustomTextEditViewData : public TuxCustomEditViewData {
+  PV_CLASS(TuxCustomTextEditViewData, TuxCustomEditViewData)
+ public:
+  TuxCustomTextEditViewData(TuxCustomEditProperties* AProperties, TuxCustomEditStyle* AStyle, bool AIsInplace);
+  TuxCustomTextEditProperties* TextProperties() const {
+    return static_cast<TuxCustomTextEditProperties*>(Properties);
+  }
+  bool IsValueFormattedByProvider = false;
+
+  void InitFromProperties() override;
+  void GetDisplayText(const Variant& Value, AnsiString& Text) override;
+  TSize InternalGetEditContentSize(TuxCanvas* Canvas, const Variant& Value,
+                                   const TuxEditSizeProperties& SizeProperties) override;
+  void Calculate(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button, TShiftState Shift,
+                 TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) override;
+  void EditValueToDrawValue(TuxCanvas* Canvas, const Variant& Value, TuxCustomEditViewInfo* ViewInfo) override;
+  void GetClientExtent(TuxCustomEditViewInfo* ViewInfo, TRect& R) override;
+
+  virtual bool HasInnerEdit();
+  virtual int GetRowLimit() { return MaxLineCount; }
+  virtual bool IsComboLike() { return false; }
+  virtual void CalculateTextOutFlags(TuxCanvas* Canvas, TuxCustomTextEditViewInfo* ViewInfo);
+  virtual void DisplayValueToDrawValue(const Variant& Value, TuxCustomTextEditViewInfo* ViewInfo);
+  virtual int GetTextOutFlags();
+  virtual void GetTextInnerRect(TRect& R);
+};
+
+void uxPaintTextEditViewInfo(TuxCanvas* Canvas, TuxCustomTextEditViewInfo* ViewInfo);
+// The content size of Text: its rows in the style's visible font, with the
+// content offsets when UseContentOffset, plus DrawTextOffset in width.
+void uxCalcTextEditContentSize(TuxCanvas* Canvas, TuxCustomEditViewData* ViewData, const AnsiString& Text,
+                               TSize& Size, bool UseContentOffset, int DrawTextOffset,
+                               const TuxEditSizeProperties& SizeSettings, int Flags);
+// The offsets of the text inside the client rectangle.
+void uxGetTextEditInnerRect(TuxCustomEditViewData* ViewData, TRect& R);
 
 // Thousand separators of number texts (the locale's separators).
 void uxInsertThousandSeparators(AnsiString& Text);
