@@ -9,6 +9,7 @@
 #include "platform/rtl/strings.h"
 
 void uxInitTextEditUnit() {
+  uxRegisterTextEditControl();
   static bool Done = false;
   if (Done) return;
   Done = true;
@@ -44,7 +45,7 @@ void uxInitTextEditUnit() {
     p.Prop("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(false);
   });
 }
-void uxDoneTextEditUnit() {}
+void uxDoneTextEditUnit() { uxUnregisterTextEditControl(); }
 
 // ---- assigned values ----
 
