@@ -33,6 +33,13 @@ void uxInitTextEditUnit() {
   RegisterProps<P>([](TPropBuilder<P>& p) {
     p.Prop("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
     p.Prop("BeepOnError", &P::BeepOnError, &P::SetBeepOnError).Default(false);
+    p.Prop("CharCase", &P::CharCase, &P::SetCharCase).Default(TEditCharCase::ecNormal);
+    p.Prop("LookupItems", &P::LookupItems, &P::SetLookupItems);
+    p.Prop("ReadOnly", &P::GetReadOnly, &P::SetReadOnly).Stored([](TObject* O) {
+      return static_cast<P*>(O)->IsReadOnlyStored();
+    });
+    p.Prop("UseLeftAlignmentOnEditing", &P::UseLeftAlignmentOnEditing, &P::SetUseLeftAlignmentOnEditing)
+        .Default(true);
     p.Prop("EchoMode", &P::EchoMode, &P::SetEchoMode).Default(eemNormal);
     p.Prop("HideSelection", &P::HideSelection, &P::SetHideSelection).Default(true);
     p.Prop("ImeName", &P::ImeName, &P::SetImeName);

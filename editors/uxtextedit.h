@@ -469,6 +469,7 @@ class TuxCustomTextEdit : public TuxCustomEdit, public IuxFormatControllerListen
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void DoEditKeyPress(char& Key) override;
   void AlignInnerControl() override { AdjustInnerEditPosition(); }
+  void GetEditSizeSettings(TuxEditSizeProperties& Settings) override;
   void AdjustInnerControl() override { AdjustInnerEdit(); }
 
   // -- the text editor's own operations --

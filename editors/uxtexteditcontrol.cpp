@@ -113,6 +113,8 @@ void TuxCustomInnerTextEdit::SetSelLength(int Value) {
 
 void TuxCustomInnerTextEdit::SetEditValue(const Variant& Value) {
   AnsiString T = VarIsNull(Value) ? AnsiString() : VarToStr(Value);
+  // The same text again leaves the caret, the selection and the undo alone.
+  if (T == GetText()) return;
   if (!HandleAllocated()) {
     SetText(T);
     return;
@@ -438,6 +440,12 @@ bool TuxCustomTextEdit::RefreshView(const TPoint& P, Byte Button, TShiftState Sh
   if (Result) AdjustInnerEdit();
   SetDoubleBuffered(!UsesInnerEdit());
   return Result;
+}
+
+void TuxCustomTextEdit::GetEditSizeSettings(TuxEditSizeProperties& Settings) {
+  TuxCustomEdit::GetEditSizeSettings(Settings);
+  // One line, without the width limit of the base.
+  if (GetViewInfo()) Settings.Width = -1;
 }
 
 int TuxCustomTextEdit::GetTextHeight() {
