@@ -272,6 +272,15 @@ void uxGetTextEditInnerRect(TuxCustomEditViewData* ViewData, TRect& R);
 // ---- the text editor control ----
 
 class TuxCustomTextEdit;
+class IuxTextEditLookupData;
+
+// What the lookup data needs of its text editor: the flag that tells the
+// editor a lookup item is being applied.
+class IuxTextEditLookupDataOwner {
+ public:
+  virtual ~IuxTextEditLookupDataOwner() = default;
+  virtual void SetLookupItemChanging(bool Value) = 0;
+};
 
 // What a text editor asks of its inner edit.
 class IuxInnerTextEdit : public IuxCustomInnerEdit {
@@ -408,7 +417,9 @@ class TuxCustomInnerTextEdit : public TCustomEdit, public IuxInnerTextEdit {
 
 // The single-line text editor: the base of every text-based editor. The edit
 // value lives in the editor base; the inner edit holds the text being typed.
-class TuxCustomTextEdit : public TuxCustomEdit, public IuxFormatControllerListener {
+class TuxCustomTextEdit : public TuxCustomEdit,
+                          public IuxFormatControllerListener,
+                          public IuxTextEditLookupDataOwner {
   PV_CLASS(TuxCustomTextEdit, TuxCustomEdit)
  public:
   explicit TuxCustomTextEdit(TComponent* AOwner, bool AIsInplace = false) : TuxCustomEdit(AOwner, AIsInplace) {}
@@ -426,6 +437,11 @@ class TuxCustomTextEdit : public TuxCustomEdit, public IuxFormatControllerListen
     return static_cast<TuxCustomTextEditViewInfo*>(TuxCustomEdit::GetViewInfo());
   }
   IuxInnerTextEdit* GetInnerTextEdit() const { return FInnerEdit; }
+  // The lookup data's interface; nullptr without one.
+  IuxTextEditLookupData* GetLookupDataInterface() const { return FLookupData; }
+  TObject* LookupDataObject() const { return FLookupDataObject; }
+  void SetLookupItemChanging(bool Value) override { FLookupItemChanging = Value; }
+  int ItemIndex() { return GetItemIndex(); }
   TuxCustomInnerTextEdit* InnerTextEdit() const { return FInnerEdit; }
   bool BeepOnEnter() const { return FBeepOnEnter; }
   void SetBeepOnEnter(bool Value) { FBeepOnEnter = Value; }
@@ -487,6 +503,16 @@ class TuxCustomTextEdit : public TuxCustomEdit, public IuxFormatControllerListen
   virtual void ClearSelection();
   virtual void CheckLookupText();
   virtual void Undo() { ResetEditValue(); }
+  virtual void DoOnNewLookupDisplayText(const AnsiString& Text);
+  virtual int GetItemIndex();
+  virtual void SetItemIndex(int Index);
+  virtual bool IsLookupNavigationAllowed(bool ByWheel) { return false; }
+  virtual void LookupDataChanged(TObject* Sender);
+  virtual void ItemIndexToLookupKey(int Index, Variant& Key) { Key = Variant(Index); }
+  virtual void LookupKeyToEditValue(const Variant& Key, Variant& Value);
+  virtual int LookupKeyToItemIndex(const Variant& Key);
+  virtual bool CanCheckLookupText();
+  void SetDisplayValue(const Variant& Value) override;
   bool TrySetDisplayText(const AnsiString& Text);
   void ChangeHandler(TObject* Sender);
 
@@ -503,7 +529,15 @@ class TuxCustomTextEdit : public TuxCustomEdit, public IuxFormatControllerListen
   // The user-action flag set for the call of F.
   template <class F>
   void AsUserAction(bool Value, F&& Fn);
+  bool UsesLookup();
+  // Completes the search text T from the lookup items; true when found.
+  bool LookupText(AnsiString T);
+  void MoveInLookup(Word Key, TShiftState Shift);
   TuxCustomInnerTextEdit* FInnerEdit = nullptr;
+  TObject* FLookupDataObject = nullptr;  // owned
+  IuxTextEditLookupData* FLookupData = nullptr;
+  char FPendingLead = 0;                  // a lead byte waiting for its trail byte
+  bool FNavigating = false;
   bool FBeepOnEnter = true;
   bool FFindSelection = false;  // a completion is shown after the caret
   bool FIsSetTextGuard = false, FSynchronizing = false, FPositioning = false, FKeyConsumed = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "data/uxvariants.h"
+#include "editors/uxeditlookup.h"
 #include "editors/uxeditrepository.h"
 #include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxtextedit.h"
@@ -29,6 +30,13 @@ AnsiString CutToChars(const AnsiString& S, int MaxChars) {
   size_t I = 0;
   for (int N = 0; I < S.size() && N < MaxChars; ++N) I += (IsLead(S[I]) && I + 1 < S.size()) ? 2 : 1;
   return S.substr(0, I);
+}
+
+// S without its last character, a double-byte one removed whole.
+AnsiString DropLastChar(const AnsiString& S) {
+  size_t Last = 0;
+  for (size_t I = 0; I < S.size(); I += (IsLead(S[I]) && I + 1 < S.size()) ? 2 : 1) Last = I;
+  return S.substr(0, S.empty() ? 0 : Last);
 }
 
 bool IsListStyle(TuxTextEditingStyle S) { return S == tesEditList || S == tesFixedList; }
@@ -283,6 +291,13 @@ void TuxCustomInnerTextEdit::WndProc(TMessage& Message) {
       return;
     }
     case WM_KEYDOWN: {
+      // With the pop-up open, the lookup's own list takes its keys first.
+      if (E && E->HasPopupWindow() && E->FLookupData &&
+          E->GetActiveProperties()->IsPopupKey(Word(Message.WParam), uxGetCurrentShiftState())) {
+        TWinControl* L = E->FLookupData->GetListControl();
+        if (L && L->HandleAllocated() && SendMessageA(L->Handle(), WM_KEYDOWN, Message.WParam, Message.LParam) == 0)
+          return;
+      }
       AnsiString OldText = GetText();
       int OldStart = SelStart(), OldLength = SelLength();
       TCustomEdit::WndProc(Message);
@@ -356,6 +371,11 @@ void TuxCustomTextEdit::Initialize() {
   SetInnerControl(FInnerEdit);
   SetWidth(121);
   SetHeight(21);
+  if (TClass C = GetActiveProperties()->GetLookupDataClass()) {
+    FLookupDataObject = C->Create(this);
+    FLookupData = dynamic_cast<IuxTextEditLookupData*>(FLookupDataObject);
+    if (FLookupData) FLookupData->SetOnItemChosen(TNotifyEvent(this, &TuxCustomTextEdit::LookupDataChanged));
+  }
   if (uxFormatControllerExists()) {
     uxGetFormatController()->AddListener(this);
     FRegistered = true;
@@ -371,6 +391,9 @@ void TuxCustomTextEdit::BeforeDestruction() {
 TuxCustomTextEdit::~TuxCustomTextEdit() {
   if (FRegistered && uxFormatControllerExists()) uxGetFormatController()->RemoveListener(this);
   FRegistered = false;
+  FLookupData = nullptr;
+  delete FLookupDataObject;
+  FLookupDataObject = nullptr;
 }
 
 TuxContainerViewInfoClass TuxCustomTextEdit::GetViewInfoClass() {
@@ -672,6 +695,10 @@ void TuxCustomTextEdit::PropertiesChanged(TObject* Sender) {
   TuxCustomTextEditProperties* P = GetActiveProperties();
   if (!FInnerEdit) return TuxCustomEdit::PropertiesChanged(Sender);
   FInnerEdit->SetAlignment(P->GetAlignment()->Horz());
+  if (FLookupData && !FLookupItemChanging) {
+    FLookupData->ListChanged();
+    FLookupData->TextChanged();
+  }
   if (!IsDestroying()) UpdateDisplayedValue();
   SetImeMode(P->ImeMode());
   SetImeName(P->ImeName());
@@ -766,27 +793,238 @@ void TuxCustomTextEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     case VK_NEXT:
     case VK_UP:
     case VK_DOWN:
-      // No lookup list to move through: the key ends here.
-      DoAfterKeyDown(Key, Shift);
-      Key = 0;
-      break;
     case VK_END:
     case VK_HOME:
-      if (S == tesFixedList) {
-        DoAfterKeyDown(Key, Shift);
-        Key = 0;
-      } else if (Key == VK_END && SelLength() == 0) {
-        FFindSelection = false;
+      if ((Key == VK_END || Key == VK_HOME) && S != tesFixedList) {
+        if (Key == VK_END && SelLength() == 0) FFindSelection = false;
+        break;
       }
+      if (UsesLookup() && IsLookupNavigationAllowed(false) && !FLookupData->IsEmpty()) {
+        MoveInLookup(Key, Shift);
+      } else if (!FInnerEdit->GetMultiLine()) {
+        DoAfterKeyDown(Key, Shift);
+      }
+      Key = 0;
       break;
     default:
       break;
   }
 }
 
-void TuxCustomTextEdit::DoEditKeyPress(char& Key) {
-  TuxCustomEdit::DoEditKeyPress(Key);
+bool TuxCustomTextEdit::UsesLookup() { return FLookupData && GetActiveProperties()->UseLookupData(); }
+
+void TuxCustomTextEdit::MoveInLookup(Word Key, TShiftState Shift) {
+  Variant OldKey = FLookupData->GetLookupKey();
+  LockChangeEvents(true);
+  FNavigating = true;
+  LockClick(true);
+  try {
+    bool Ctrl = Shift.Contains(ssCtrl);
+    switch (Key) {
+      case VK_PRIOR: FLookupData->Go(Ctrl ? ldFirst : ldPageUp, false); break;
+      case VK_NEXT: FLookupData->Go(Ctrl ? ldLast : ldPageDown, false); break;
+      case VK_END: FLookupData->Go(ldLast, false); break;
+      case VK_HOME: FLookupData->Go(ldFirst, false); break;
+      case VK_UP: FLookupData->Go(ldPrior, false); break;
+      default: FLookupData->Go(ldNext, false); break;
+    }
+  } catch (...) {
+    LockClick(false);
+    FNavigating = false;
+    LockChangeEvents(false);
+    throw;
+  }
+  LockClick(false);
+  FNavigating = false;
+  if (!uxVarEqualsSameType(OldKey, FLookupData->GetLookupKey())) {
+    ModifiedByUser();
+    if (GetActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(false)) CommitEditValue(false);
+  }
+  LockChangeEvents(false);
 }
+
+bool TuxCustomTextEdit::LookupText(AnsiString T) {
+  TuxTextEditingStyle S = GetActiveProperties()->GetEditingStyle();
+  AnsiString Tail;
+  bool Found = !T.empty() && FLookupData->Locate(T, Tail, false);
+  if (Found) {
+    DataBinding()->SetDisplayValue(Variant(T + Tail));
+    // Through the inner edit's selection, which keeps it aside while a
+    // double-byte character from the input method is still arriving.
+    if (FInnerEdit->HandleAllocated()) {
+      FInnerEdit->SetSelStart(int(T.size()));
+      FInnerEdit->SetSelLength(int(Tail.size()));
+    }
+  } else if (T.empty() && S != tesFixedList) {
+    DataBinding()->SetDisplayValue(Variant(AnsiString()));
+  }
+  FFindSelection = Found;
+  UpdateDisplayedValue();
+  return Found;
+}
+
+void TuxCustomTextEdit::DoEditKeyPress(char& Key) {
+  if (!UsesLookup()) {
+    TuxCustomEdit::DoEditKeyPress(Key);
+    return;
+  }
+  TuxCustomTextEditProperties* P = GetActiveProperties();
+  TuxTextEditingStyle S = P->GetEditingStyle();
+  FLookupItemChanging = false;
+  if (S == tesFixedList && !P->HighlightFixedListText() && Key == 8) {
+    FFindSelection = false;
+    Key = 0;
+    return;
+  }
+  // A double-byte character is looked up whole: its lead byte waits here.
+  AnsiString Ch;
+  if (FPendingLead) {
+    Ch = AnsiString{FPendingLead, Key};
+    FPendingLead = 0;
+  } else if (IsLead(Key)) {
+    if (!ValidateKeyPress(Key)) return;
+    FPendingLead = Key;
+    Key = 0;
+    return;
+  } else {
+    if (!ValidateKeyPress(Key)) return;
+    Ch = AnsiString(1, Key);
+  }
+  Variant OldKey = FLookupData->GetLookupKey();
+  bool Consumed = false;
+  AsUserAction(true, [&] {
+    LockClick(true);
+    try {
+      bool Incremental = (S == tesFreeText && P->IncrementalSearch()) || IsListStyle(S);
+      AnsiString Text;
+      GetCurrentDisplayText(Text);
+      int Start = FInnerEdit->HandleAllocated() ? FInnerEdit->GetSelStart() : int(Text.size());
+      int Length = FInnerEdit->HandleAllocated() ? FInnerEdit->GetSelLength() : 0;
+      if (Ch == "\b" && Incremental) {
+        if (S == tesEditList && !Text.empty() && !FFindSelection) {
+          FInnerEdit->CallDefWndProc(EM_SETSEL, WPARAM(Start), LPARAM(Text.size()));
+          Length = int(Text.size()) - Start;
+          FFindSelection = true;
+        }
+        if (FFindSelection) {
+          AnsiString Before = Text.substr(0, Start);
+          Before = DropLastChar(Before);
+          LookupText(Before);
+          Consumed = true;
+        }
+        if (S == tesFixedList) Consumed = true;
+      } else if (static_cast<unsigned char>(Ch[0]) >= 32 && Incremental) {
+        bool CanStart = IsListStyle(S) || (Length == 0 && Start == int(Text.size())) || FFindSelection || Length > 0;
+        if (CanStart) {
+          bool WasShown = FFindSelection;
+          AnsiString T;
+          if (Length > 0 && S != tesFixedList)
+            T = Text.substr(0, Start) + Ch;
+          else if (S != tesFixedList)
+            T = Text.substr(0, Start) + Ch + Text.substr(Start);
+          else if (WasShown)
+            T = Text.substr(0, Start) + Ch;
+          else
+            T = Ch;
+          bool Found = LookupText(T);
+          if (!Found && S == tesFixedList && (WasShown || !P->HighlightFixedListText()) && T != Ch)
+            Found = LookupText(Ch);
+          if (Found) {
+            Consumed = true;
+          } else if (IsListStyle(S)) {
+            Consumed = true;  // a character that finds nothing is dropped
+            if ((S == tesEditList && !Text.empty()) || (S == tesFixedList && P->HighlightFixedListText() && WasShown))
+              FFindSelection = true;
+          }
+        }
+      }
+      if (!Consumed && Ch.size() == 2 && FInnerEdit->HandleAllocated()) {
+        // The double-byte character found nothing: it is typed whole.
+        FInnerEdit->CallDefWndProc(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Ch.c_str()));
+        FFindSelection = false;
+        Consumed = true;
+      }
+    } catch (...) {
+      LockClick(false);
+      throw;
+    }
+    LockClick(false);
+  });
+  if (!uxVarEqualsSameType(OldKey, FLookupData->GetLookupKey())) ModifiedByUser();
+  if (Consumed) Key = 0;
+}
+
+void TuxCustomTextEdit::SetDisplayValue(const Variant& Value) {
+  if (UsesLookup() && GetActiveProperties()->GetEditingStyle() == tesFreeText) {
+    AnsiString T = VarIsNull(Value) ? AnsiString() : VarToStr(Value);
+    if (!GetActiveProperties()->FindLookupText(T)) DoOnNewLookupDisplayText(T);
+  }
+  TuxCustomEdit::SetDisplayValue(Value);
+}
+
+void TuxCustomTextEdit::DoOnNewLookupDisplayText(const AnsiString& Text) {
+  if (Properties()->OnNewLookupDisplayText) Properties()->OnNewLookupDisplayText(this, Text);
+  if (RepositoryItem()) {
+    auto* P = static_cast<TuxCustomTextEditProperties*>(RepositoryItem()->Properties());
+    if (P->OnNewLookupDisplayText) P->OnNewLookupDisplayText(this, Text);
+  }
+}
+
+int TuxCustomTextEdit::GetItemIndex() {
+  return FLookupData ? LookupKeyToItemIndex(FLookupData->GetLookupKey()) : -1;
+}
+
+int TuxCustomTextEdit::LookupKeyToItemIndex(const Variant& Key) {
+  return VarIsNull(Key) || VarIsEmpty(Key) ? -1 : int(Key.AsInteger());
+}
+
+void TuxCustomTextEdit::LookupKeyToEditValue(const Variant& Key, Variant& Value) {
+  AnsiString T;
+  if (FLookupData) FLookupData->GetDisplayText(Key, T);
+  Value = Variant(T);  // the edit value is the display text unchanged
+}
+
+void TuxCustomTextEdit::SetItemIndex(int Index) {
+  if (!FLookupData) return;
+  int Old = GetItemIndex();
+  LockClick(true);
+  try {
+    Variant Key;
+    ItemIndexToLookupKey(Index, Key);
+    FLookupData->SetLookupKey(Key);
+    Variant V;
+    LookupKeyToEditValue(FLookupData->GetLookupKey(), V);
+    if (!uxVarEqualsSameType(V, EditValue())) SetEditValue(V);
+  } catch (...) {
+    LockClick(false);
+    throw;
+  }
+  LockClick(false);
+  if (GetItemIndex() != Old) {
+    SetModifiedAfterEnter(false);
+    Click();
+  }
+}
+
+void TuxCustomTextEdit::LookupDataChanged(TObject*) {
+  Variant V;
+  LookupKeyToEditValue(FLookupData->GetLookupKey(), V);
+  bool Differs = !uxVarEqualsSameType(V, EditValue());
+  if (Differs && !DoEditing()) return;
+  SaveModifiedState();
+  try {
+    SetEditValueDirect(V);
+  } catch (...) {
+    RestoreModifiedState();
+    throw;
+  }
+  RestoreModifiedState();
+  if (Differs) SetModified(true);
+  SelectAll();
+  RefreshMouseState(false);
+}
+
+bool TuxCustomTextEdit::CanCheckLookupText() { return !IsInplace(); }
 
 void TuxCustomTextEdit::DoExit() {
   TuxCustomEdit::DoExit();

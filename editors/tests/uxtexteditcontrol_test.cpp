@@ -362,3 +362,47 @@ TEST_F(TextEditControlTest, RegisteredKindAndFilterHelper) {
   H->AssignValue(E.get(), &Source, Variant(Gbk("值")));
   EXPECT_EQ(VarToStr(E->EditValue()), Gbk("值"));
 }
+
+TEST_F(TextEditControlTest, TypedTextIsCompletedFromTheLookupItems) {
+  TuxTextEdit* E = NewEdit();
+  for (const char* I : {"Beijing", "Berlin", "北京", "北海道"}) E->Properties()->LookupItems()->Add(Gbk(I));
+  Focus(E);
+  struct Step {
+    const char* Latin;  // typed keys, or
+    const char* Ime;    // text committed by the input method, or
+    unsigned Vk;        // a key
+    const char* Text;
+    int SelStart, SelLength;
+  } Steps[] = {
+      {"b", nullptr, 0, "Beijing", 1, 6},
+      {"e", nullptr, 0, "Beijing", 2, 5},
+      {"r", nullptr, 0, "Berlin", 3, 3},
+      {nullptr, nullptr, VK_BACK, "Beijing", 2, 5},  // the completion goes, "Be" is looked up again
+      {"x", nullptr, 0, "Bex", 3, 0},                // free text: what finds nothing is typed
+  };
+  for (const Step& S : Steps) {
+    if (S.Latin) Type(S.Latin);
+    if (S.Vk) Press(S.Vk);
+    EXPECT_EQ(E->Text(), Gbk(S.Text)) << S.Text;
+    EXPECT_EQ(E->SelStart(), S.SelStart) << S.Text;
+    EXPECT_EQ(E->SelLength(), S.SelLength) << S.Text;
+  }
+  // Chinese through the input method: the completion keeps its selection.
+  E->SetText("");
+  Commit("北");
+  EXPECT_EQ(E->Text(), Gbk("北京"));
+  EXPECT_EQ(E->SelStart(), 2);
+  EXPECT_EQ(E->SelLength(), 2);
+  Commit("海");
+  EXPECT_EQ(E->Text(), Gbk("北海道"));
+  EXPECT_EQ(E->SelStart(), 4);
+  EXPECT_EQ(E->SelLength(), 2);
+  Press(VK_BACK);
+  EXPECT_EQ(E->Text(), Gbk("北京")) << "Backspace drops a whole hanzi and looks up again";
+  EXPECT_EQ(E->SelStart(), 2);
+  // Without incremental search nothing is completed.
+  E->Properties()->SetIncrementalSearch(false);
+  E->SetText("");
+  Type("b");
+  EXPECT_EQ(E->Text(), "b");
+}
