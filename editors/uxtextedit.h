@@ -513,6 +513,11 @@ class TuxCustomTextEdit : public TuxCustomEdit,
   virtual int LookupKeyToItemIndex(const Variant& Key);
   virtual bool CanCheckLookupText();
   void SetDisplayValue(const Variant& Value) override;
+  virtual void CheckValueBoundsIfNeeded();
+  // Value editors clamp their value to the bounds here (spin, date, currency).
+  virtual void CheckEditValueBounds() {}
+  void Loaded() override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   bool TrySetDisplayText(const AnsiString& Text);
   void ChangeHandler(TObject* Sender);
 

@@ -384,7 +384,13 @@ void TuxCustomTextEdit::Initialize() {
 }
 
 void TuxCustomTextEdit::BeforeDestruction() {
-  if (FInnerEdit && FInnerEdit->HandleAllocated()) FSavedText = FInnerEdit->GetText();
+  if (FInnerEdit) {
+    FSavedText = FInnerEdit->GetText();
+    // The inner edit outlives this part of the editor: it no longer calls back.
+    FInnerEdit->SetOnChange(nullptr);
+    FInnerEdit->SetOnSelChange(nullptr);
+    FInnerEdit->FContainer = nullptr;
+  }
   TuxCustomEdit::BeforeDestruction();
 }
 
@@ -461,7 +467,8 @@ void TuxCustomTextEdit::GetInnerControlVisibleArea(const TRect& R, TWinControl* 
 bool TuxCustomTextEdit::RefreshView(const TPoint& P, Byte Button, TShiftState Shift, bool IsMouseEvent) {
   bool Result = TuxCustomEdit::RefreshView(P, Button, Shift, IsMouseEvent);
   if (Result) AdjustInnerEdit();
-  SetDoubleBuffered(!UsesInnerEdit());
+  // Painted directly in every case: the double-buffered paint shows the
+  // transparent border band that the window region leaves out.
   return Result;
 }
 
@@ -521,11 +528,7 @@ void TuxCustomTextEdit::AdjustInnerEditPosition() {
       ++Visible.top;
       --Visible.bottom;
     }
-    if (FInnerEdit->HandleAllocated()) {
-      TuxControlVisibleArea A;
-      GetInnerControlVisibleArea(Visible, FInnerEdit, A);
-      uxSetControlWindowRegion(FInnerEdit, A);
-    }
+    AlignControls(FInnerEdit, Visible);
   } catch (...) {
     FPositioning = false;
     throw;
@@ -712,6 +715,7 @@ void TuxCustomTextEdit::PropertiesChanged(TObject* Sender) {
   FInnerEdit->SetOEMConvert(P->OEMConvert());
   FInnerEdit->SetPasswordChar(P->PasswordChar());
   FInnerEdit->SetReadOnly(P->GetReadOnly() || P->GetEditingStyle() == tesNoEdit);
+  CheckValueBoundsIfNeeded();
   CheckLookupText();
   UpdateDisplayedValue();
   TuxCustomEdit::PropertiesChanged(Sender);
@@ -1025,6 +1029,26 @@ void TuxCustomTextEdit::LookupDataChanged(TObject*) {
 }
 
 bool TuxCustomTextEdit::CanCheckLookupText() { return !IsInplace(); }
+
+void TuxCustomTextEdit::CheckValueBoundsIfNeeded() {
+  TuxCustomTextEditProperties* P = GetActiveProperties();
+  if (DataBinding()->CanCheckEditorValue() && P->IsValueEditor() && FInnerEdit && P->IsValueBoundsDefined())
+    CheckEditValueBounds();
+}
+
+void TuxCustomTextEdit::Loaded() {
+  TuxCustomEdit::Loaded();
+  RefreshMouseState(false);
+}
+
+bool TuxCustomTextEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TuxCustomEdit::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (!IsLookupNavigationAllowed(true) || HasPopupWindow() || !UsesLookup() || FLookupData->IsEmpty() ||
+      !IsMouseWheelAllowed(Shift))
+    return false;
+  if (DoEditing()) MoveInLookup(WheelDelta > 0 ? VK_UP : VK_DOWN, TShiftState());
+  return true;
+}
 
 void TuxCustomTextEdit::DoExit() {
   TuxCustomEdit::DoExit();

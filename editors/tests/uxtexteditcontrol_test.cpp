@@ -406,3 +406,62 @@ TEST_F(TextEditControlTest, TypedTextIsCompletedFromTheLookupItems) {
   Type("b");
   EXPECT_EQ(E->Text(), "b");
 }
+
+TEST_F(TextEditControlTest, ReferencePictureOfEachLookAndStyle) {
+  // Rows: the look-and-feel kinds. Columns: left-aligned text (the inner
+  // edit shows it), right-aligned text (the view info draws it), the no-edit
+  // style, a disabled editor.
+  std::vector<std::vector<TuxTextEdit*>> Grid;
+  for (int K = lfFlat; K <= lfOffice11; ++K) {
+    std::vector<TuxTextEdit*> Row;
+    for (int C = 0; C < 4; ++C) {
+      TuxTextEdit* E = NewEdit(8 + C * 130, 8 + K * 30, 120);
+      E->GetStyle()->GetLookAndFeel()->SetKind(TuxLookAndFeelKind(K));
+      E->Properties()->SetUseLeftAlignmentOnEditing(false);
+      if (C == 1) E->Properties()->GetAlignment()->SetHorz(taRightJustify);
+      if (C == 2) E->Properties()->SetHideCursor(true);
+      if (C == 3) E->SetEnabled(false);
+      E->SetEditValue(Variant(Gbk("第一章 开端")));
+      Row.push_back(E);
+    }
+    Grid.push_back(Row);
+  }
+  // A focused editor with the second word selected.
+  TuxTextEdit* Focused = NewEdit(8, 8 + 4 * 30, 120);
+  Focus(Focused);
+  Focused->SetText(Gbk("第一章 开端"));
+  Focused->SetSelection(7, 4);
+  Pump();
+  Form->Invalidate();
+  Pump();
+  MaybeWriteReference(hb, Form, "textedit_looks.png");
+  for (auto& Row : Grid)
+    for (size_t C = 0; C < Row.size(); ++C) {
+      TuxTextEdit* E = Row[C];
+      const TRect& Cl = E->GetViewInfo()->ClientRect;
+      // Text pixels: anything but the background inside the one-pixel frame.
+      TColor Back = RGBOf(E->GetViewInfo()->FillColor);
+      int Left = 999, Right = -1;
+      for (int Y = Cl.top + 1; Y < Cl.bottom - 1; ++Y)
+        for (int X = Cl.left + 1; X < Cl.right - 1; ++X)
+          if (RGBOf(PixelAt(E, X, Y)) != Back) Left = std::min(Left, X), Right = std::max(Right, X);
+      ASSERT_GE(Right, 0) << "column " << C;
+      // The text is about 70 pixels wide.
+      if (C == 1) {
+        EXPECT_GE(Right, Cl.right - 6) << "right-aligned text ends at the right";
+        EXPECT_GE(Left, Cl.right - 80);
+      } else {
+        EXPECT_LE(Left, Cl.left + 8) << "column " << C;
+        EXPECT_LE(Right, Cl.left + 80) << "column " << C;
+      }
+    }
+  // The selection shows in the highlight colour over whole characters.
+  int Selected = 0, SelLeft = 999;
+  for (int Y = 0; Y < Focused->Height(); ++Y)
+    for (int X = 0; X < Focused->Width(); ++X)
+      if (RGBOf(PixelAt(Focused, X, Y)) == RGBOf(clHighlight)) ++Selected, SelLeft = std::min(SelLeft, X);
+  // Two hanzi of 12 x 12: the background around their strokes.
+  EXPECT_GE(Selected, 24 * 12 / 3);
+  EXPECT_LE(Selected, 24 * 12);
+  EXPECT_EQ(SelLeft, Focused->InnerControl()->Left() + 6 * 7) << "after six bytes of 6 pixels and one blank";
+}
