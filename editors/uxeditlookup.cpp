@@ -258,7 +258,7 @@ void TuxCustomTextEditLookupData::Initialize(TWinControl* VisualControlsParent) 
     if (VisualControlsParent) FList->SetParent(VisualControlsParent);
     FList->OnSelectItem = TNotifyEvent(this, &TuxCustomTextEditLookupData::ListIndexChanged);
     SyncListCount();
-    if (FItemIndex >= 0 && FItemIndex < FList->ItemCount()) FList->SetItemIndex(FItemIndex);
+    if (FItemIndex < FList->ItemCount()) FList->SetItemIndex(FItemIndex);
     FList->ApplyItemStyle();
   }
   TextChanged();
