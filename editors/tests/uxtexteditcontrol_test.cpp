@@ -312,7 +312,10 @@ const char* const kEditFormText = R"(object TextEditForm1: TForm
     Width = 150
     Height = 21
     BeepOnEnter = False
+    Properties.Alignment.Horz = taRightJustify
     Properties.CharCase = ecUpperCase
+    Properties.ImeMode = imClose
+    Properties.PasswordChar = '#'
     Properties.EchoMode = eemPassword
     Properties.MaxLength = 6
     Style.Color = clInfoBk
@@ -333,11 +336,25 @@ TEST_F(TextEditControlTest, PropertiesComeFromAWindowDescription) {
   EXPECT_TRUE(E->Properties()->IsMaxLengthStored());
   EXPECT_EQ(E->GetStyle()->GetColor(), clInfoBk);
   EXPECT_EQ(E->Text(), Gbk("章节"));
+  EXPECT_EQ(E->Properties()->GetAlignment()->Horz(), taRightJustify);
+  EXPECT_EQ(E->Properties()->ImeMode(), imClose);
+  EXPECT_EQ(E->Properties()->PasswordChar(), '#');
   // Written back, the assigned values are there and the defaults are not.
   AnsiString Out = WriteComponentToText(F);
   EXPECT_NE(Out.find("Properties.MaxLength = 6"), AnsiString::npos) << Out;
   EXPECT_NE(Out.find("BeepOnEnter = False"), AnsiString::npos);
   EXPECT_EQ(Out.find("Properties.AutoSelect"), AnsiString::npos);
+  delete F;
+  // Read back, the written form gives the same editor.
+  F = dynamic_cast<TForm*>(ReadComponentFromText(Out, nullptr));
+  ASSERT_NE(F, nullptr);
+  E = dynamic_cast<TuxTextEdit*>(F->FindComponent("Edit1"));
+  ASSERT_NE(E, nullptr);
+  EXPECT_EQ(E->Properties()->MaxLength(), 6);
+  EXPECT_EQ(E->Properties()->GetAlignment()->Horz(), taRightJustify);
+  EXPECT_EQ(E->Properties()->PasswordChar(), '#');
+  EXPECT_EQ(E->Text(), Gbk("章节"));
+  EXPECT_EQ(WriteComponentToText(F), Out);
   delete F;
 }
 
