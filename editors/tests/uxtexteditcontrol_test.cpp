@@ -482,3 +482,47 @@ TEST_F(TextEditControlTest, ReferencePictureOfEachLookAndStyle) {
   EXPECT_LE(Selected, 24 * 12);
   EXPECT_EQ(SelLeft, Focused->InnerControl()->Left() + 6 * 7) << "after six bytes of 6 pixels and one blank";
 }
+
+TEST_F(TextEditControlTest, InPlaceEditorTypesPostsAndCancels) {
+  // A grid's in-place editor: made from the properties class, activated on
+  // a cell, posting through its post event.
+  TuxInplaceEditList List;
+  TuxTextEditProperties Cell(nullptr);
+  Cell.AfterConstruction();
+  Cell.SetMaxLength(4);
+  TuxCustomEdit* Base = List.GetEdit(&Cell);
+  auto* E = dynamic_cast<TuxTextEdit*>(Base);
+  ASSERT_NE(E, nullptr);
+  EXPECT_TRUE(E->IsInplace());
+  EXPECT_EQ(E->Properties()->MaxLength(), 4);
+  E->SetBounds(20, 20, 100, 18);
+  E->SetParent(Form);
+  int Posted = 0;
+  struct TPost : TObject {
+    int* Count;
+    void Post(TObject*) { ++*Count; }
+  } Post;
+  Post.Count = &Posted;
+  E->OnPostEditValue = TNotifyEvent(&Post, &TPost::Post);
+  E->SetEditValue(Variant(Gbk("人物")));
+  TuxCustomEditData* Data = nullptr;
+  E->Activate(Data);
+  Pump();
+  ASSERT_TRUE(E->Focused());
+  EXPECT_EQ(E->SelLength(), 4) << "AutoSelect selects the cell's text";
+  // In place the inner edit wants every key, so Enter and Esc reach the editor.
+  EXPECT_TRUE(SendMessageA(E->InnerControl()->Handle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS);
+  Press(VK_END);
+  Commit("名字很长");
+  EXPECT_EQ(E->Text(), Gbk("人物名字")) << "MaxLength 4 characters";
+  Press(VK_ESCAPE);
+  EXPECT_EQ(E->Text(), Gbk("人物"));
+  Press(VK_END);
+  Type("ab");
+  E->Properties()->SetValidateOnEnter(true);
+  Press(VK_RETURN);
+  EXPECT_EQ(Posted, 1);
+  EXPECT_EQ(VarToStr(E->EditValue()), Gbk("人物") + "ab");
+  E->SetParent(nullptr);
+  delete Data;
+}
