@@ -1,4 +1,5 @@
 #include "editors/uxtextedit.h"
+#include "editors/uxeditrepository.h"
 
 #include <cmath>
 
