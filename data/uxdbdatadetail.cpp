@@ -409,6 +409,7 @@ void TuxDBDataController::DetailDataSetScrolled() {
   if (p->ActiveChanging() || !p->IsSyncMode()) return;
   // A clone positioning the shared data set for its own records moves it on purpose.
   for (TuxDBDataProvider* s : p->SiblingProviders())
+    if (s != p && (s->LocateCount() > 0 || s->DBController()->LocateCount() > 0)) return;
   FUpdatingDataSetPos = true;
   TuxFinally clear([this] { FUpdatingDataSetPos = false; });
   MasterFollowsDetail();
