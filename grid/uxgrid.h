@@ -11,6 +11,7 @@
 #include "data/uxdata.h"
 #include "framework/uxclasses.h"
 #include "framework/uxcontrols.h"
+#include "framework/uxdragdrop.h"
 #include "framework/uxgraphics.h"
 #include "framework/uxstyles.h"
 #include "framework/uxtimers.h"
@@ -884,17 +885,19 @@ class TuxCustomGridPainter : public TuxGridViewHandler {
 
 // ---- controller ----
 
-class TuxCustomGridController : public TuxGridViewHandler {
+class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTrackingCallerEx {
   PV_CLASS(TuxCustomGridController, TuxGridViewHandler)
  public:
   using TuxGridViewHandler::TuxGridViewHandler;
+  ~TuxCustomGridController() override;
   bool Customization() const { return FCustomization; }
   bool IsDblClick = false;
   bool IsFocusing = false;
   int FocusReceivedCount = 0, FocusLostCount = 0;
 
-  virtual void AfterPaint() {}
-  virtual void BeforePaint() {}
+  // During an own drag, the drag object hides its image before painting and shows it after.
+  virtual void AfterPaint();
+  virtual void BeforePaint();
   virtual void BeforeKillFocus() {}
   virtual bool CanFocusOnClick(int, int) { return true; }
   virtual bool IsHitTestOfView(TuxCustomGridHitTest* HitTest);
@@ -922,8 +925,53 @@ class TuxCustomGridController : public TuxGridViewHandler {
   virtual void CustomizationChanged();
   void SetCustomization(bool Value);
 
+  // -- hints for clipped texts --
+  // Shows Text in the hint window over TextBounds (site coordinates) while the
+  // mouse stays in HintArea; nothing when CanShowHint says no.
+  void ShowHint(const TRect& HintArea, const TRect& TextBounds, TObject* Cell, TFont* Font, bool MultiLine,
+                const AnsiString& Text);
+  void HideHint();
+  THintWindow* HintWindow() const { return FHintWindow; }
+  TObject* HintCellViewInfo() const { return FHintCellViewInfo; }
+  TRect HintAreaBounds() const { return FHintAreaBounds; }
+  TRect HintTextBounds() const { return FHintTextBounds; }
+  TuxTimer* HintCheckTimer() const { return FHintCheckTimer; }
+  virtual bool CanShowHint();
+  virtual TClass GetHintWindowClass();
+  virtual bool PtInHintArea(const TPoint& P);
+  void MouseLeave() override { HideHint(); }
+  bool ContainsPoint(const TPoint& P) override { return PtInHintArea(P); }
+
+  // -- the framework's own drag-and-drop, started from the hit test --
+  TuxDragAndDropObject* DragAndDropObject();
+  bool IsDragAndDropRunning();
+  void SetDragAndDropObjectClass(TClass Value);
+  virtual bool StartDragAndDrop(const TPoint& P);
+  virtual void BeginDragAndDrop() {}
+  virtual void DragAndDrop(const TPoint&, bool&) {}
+  virtual void EndDragAndDrop(bool) {}
+  virtual void CancelMouseOperations() {}
+  // True when something can be dragged from the hit test.
+  virtual bool GetDesignHitTest(TuxCustomGridHitTest* HitTest);
+
+  // -- the platform's drag and drop --
+  virtual void BeforeStartDrag() {}
+  virtual bool CanDrag(int, int) { return true; }
+  virtual void DragDrop(TObject*, int, int) {}
+  virtual void DragOver(TObject*, int, int, TDragState, bool&) {}
+  virtual void DrawDragImage(TuxCanvas*, const TRect&) {}
+  virtual void EndDrag(TObject*, int, int) {}
+  virtual TSize GetDragImagesSize() { return TSize{0, 0}; }
+  virtual bool HasDragImages() { return false; }
+  virtual void StartDrag(TDragObject*&) {}
+
  private:
+  void HintCheckTimerHandler(TObject* Sender);
   bool FCustomization = false;
+  THintWindow* FHintWindow = nullptr;  // owned, made on first use
+  TObject* FHintCellViewInfo = nullptr;
+  TRect FHintAreaBounds{}, FHintTextBounds{};
+  TuxTimer* FHintCheckTimer = nullptr;  // owned
 };
 
 // ---- site ----
@@ -956,6 +1004,22 @@ class TuxGridSite : public TuxControl {
   bool MayProcessUnfocusedMouseDown() override;
   void BoundsChanged() override;
   void FocusChanged() override;
+  void CancelMouseOperations() override;
+  bool GetDesignHitTest(int X, int Y, TShiftState Shift) override;
+
+  // the own drag-and-drop and the platform's, handed to the controller
+  bool CanDrag(int X, int Y) override;
+  bool StartDragAndDrop(const TPoint& P) override;
+  void BeginDragAndDrop() override;
+  void DragAndDrop(const TPoint& P, bool& Accepted) override;
+  void EndDragAndDrop(bool Accepted) override;
+  void DoStartDrag(TDragObject*& DragObject) override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, int X, int Y) override;
+  void DoEndDrag(TObject* Target, int X, int Y) override;
+  void DrawDragImage(TuxCanvas* ACanvas, const TRect& R) override;
+  TSize GetDragImagesSize() override;
+  bool HasDragImages() override;
 
  protected:
   void Paint() override;
