@@ -25,6 +25,7 @@ void InitGrid() {
   initialised = true;
   InitGridCursors();
   uxGridCreateRegistries();
+  uxGridRegisterProperties();
   RegisterClasses({TuxGridLevel::StaticClass(), TuxGridControl::StaticClass()});
 }
 

@@ -16,6 +16,7 @@
 #include "framework/uxstyles.h"
 #include "framework/uxtimers.h"
 #include "framework/uxwinutils.h"
+#include "grid/uxgridstore.h"
 
 class TuxGridControl;
 class TuxGridLevel;
@@ -220,6 +221,11 @@ class TuxGridControl : public TuxControl {
   TuxCustomGridDragOpenInfo* DragOpenInfo() const { return FDragOpenInfo; }
   TuxTimer* DragOpenTimer() const { return FDragOpenTimer; }
 
+  // Window descriptions: the views the grid stores, then its top levels.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, int Order) override;
+  void Loaded() override;
+
   bool TreatAsFocused() const { return FTreatAsFocused; }
   void SetTreatAsFocused(bool Value) { FTreatAsFocused = Value; }
   bool SitesTabStop() const { return FSitesTabStop; }
@@ -351,6 +357,10 @@ class TuxGridLevel : public TuxComponent {
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, int Order) override;
+  // A placeholder under which designers group the style events; nothing calls it.
+  TNotifyEvent StylesEvents;
 
   virtual TuxCustomGridView* CreateDetailView(TuxCustomDataRelation* Relation, int MasterRecordIndex);
   virtual void Changed(bool LevelsOnly);
@@ -390,7 +400,9 @@ using TuxGridViewGetStoredPropertyValueEvent =
 using TuxGridViewSetStoredPropertyValueEvent =
     TEvent<void(TuxCustomGridView* Sender, const AnsiString& AName, const Variant& AValue)>;
 
-class TuxCustomGridView : public TuxControlChildComponent {
+using TuxGridViewInitStoredObjectEvent = TEvent<void(TuxCustomGridView* Sender, TObject* AObject)>;
+
+class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObject, public IuxStoredParent {
   PV_CLASS(TuxCustomGridView, TuxControlChildComponent)
  public:
   explicit TuxCustomGridView(TComponent* AOwner);
@@ -472,15 +484,31 @@ class TuxCustomGridView : public TuxControlChildComponent {
   TuxGridViewGetStoredPropertyValueEvent OnGetStoredPropertyValue;
   TuxGridViewSetStoredPropertyValueEvent OnSetStoredPropertyValue;
   TNotifyEvent OnCustomization;
-  virtual AnsiString GetObjectName();
-  virtual bool GetStoredProperties(TStrings* AProperties);
-  virtual void GetStoredPropertyValue(const AnsiString& AName, Variant& AValue);
-  virtual void SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue);
+  TuxGridViewInitStoredObjectEvent OnInitStoredObject;
+  AnsiString GetObjectName() override;
+  bool GetStoredProperties(TStrings* AProperties) override;
+  void GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) override;
+  void SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
+  // "Version" must be a whole number from 1 to the version this program writes.
+  void CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
+  void BeforeRestoring() override {}
+  void AfterRestoring() override { RestoringFinished(); }
+  virtual void RestoringFinished() {}
+  // A child for the store to restore into: nil in the base.
+  virtual TObject* CreateStoredObject(const AnsiString&, const AnsiString&) { return nullptr; }
+  TObject* CreateStoredObjectEx(const AnsiString& AObjectName, const AnsiString& AClassName) override;
+  void DeleteStoredObject(TObject* AObject) override { delete AObject; }
+  void GetStoredChildren(TStringList*) override {}
+  virtual void DoInitStoredObject(TObject* AObject);
 
   void Assign(TPersistent* Source) override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void SetControl(TuxControl* Value) override;
+  // A view is stored as a child of the grid control that stores it.
+  bool HasParent() const override { return FStorageControl != nullptr; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
 
   // -- virtual operations --
   virtual bool CanFocus();
@@ -1048,4 +1076,6 @@ class TuxGridSite : public TuxControl {
 
 // Start-up and shut-down of the view registry and the shared hit tests.
 void uxGridCreateRegistries();
+// The published properties of the grid control, its levels and views.
+void uxGridRegisterProperties();
 void uxGridFreeRegistries();
