@@ -38,6 +38,7 @@ class TuxCustomGridViewStyles;
 class TuxGridListenerLink;
 class TuxNavigatorControlNotifier;
 class TuxCustomGridHitTest;
+class TuxCustomGridCustomizationForm;
 
 // ---- cursors ----
 
@@ -932,7 +933,8 @@ class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTracki
   virtual void ViewFocused(bool FocusDetail);
   virtual void DoViewFocused(bool FocusDetail);
   virtual void ViewLostFocus();
-  virtual void ViewChanged() {}
+  // The open customization form brings its lists up to date.
+  virtual void ViewChanged();
   virtual void DetailFocused(TuxCustomGridView*) {}
   virtual bool MayFocus() { return true; }
   virtual TCursor GetCursor(int X, int Y);
@@ -952,6 +954,14 @@ class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTracki
   virtual void DoExit() {}
   virtual void CustomizationChanged();
   void SetCustomization(bool Value);
+  TuxCustomGridCustomizationForm* CustomizationForm() const { return FCustomizationForm; }
+  // Where the form was last (screen); empty until it has been placed once.
+  TRect CustomizationFormBounds{};
+  virtual TClass GetCustomizationFormClass();
+  virtual void CheckCustomizationFormBounds(TRect&) {}
+  void RefreshCustomizationForm();
+  // The form tells its controller that it goes.
+  void CustomizationFormDestroying(TuxCustomGridCustomizationForm* Form);
 
   // -- hints for clipped texts --
   // Shows Text in the hint window over TextBounds (site coordinates) while the
@@ -996,6 +1006,7 @@ class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTracki
  private:
   void HintCheckTimerHandler(TObject* Sender);
   bool FCustomization = false;
+  TuxCustomGridCustomizationForm* FCustomizationForm = nullptr;
   THintWindow* FHintWindow = nullptr;  // owned, made on first use
   TObject* FHintCellViewInfo = nullptr;
   TRect FHintAreaBounds{}, FHintTextBounds{};

@@ -1070,10 +1070,7 @@ void TuxCustomGridController::SetCustomization(bool Value) {
   CustomizationChanged();
 }
 
-void TuxCustomGridController::CustomizationChanged() {
-  if (TuxGridControl* C = Control()) C->SendNotification(gnkCustomization, nullptr);
-  GridView()->DoCustomization();
-}
+
 
 // ---------------------------------------------------------------------------
 // site

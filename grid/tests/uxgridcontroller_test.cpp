@@ -11,6 +11,7 @@
 #include "grid/grid_init.h"
 #include "grid/tests/gridtestviews.h"
 #include "grid/uxgridcells.h"
+#include "grid/uxgridcustomization.h"
 #include "grid/uxgriddrag.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
@@ -361,6 +362,64 @@ TEST_F(GridControllerTest, CancelledDragTakesImageAndArrowsAway) {
     ReleaseCapture();
     EXPECT_EQ(TMoveCellObject::Drops, 0);
   }
+}
+
+class TCustomizationListener : public TuxCustomGridNotification {
+  PV_CLASS(TCustomizationListener, TuxCustomGridNotification)
+ public:
+  int Count = 0;
+  Byte NotificationKinds() override { return Byte(1 << gnkCustomization); }
+  void Notify(Byte, TObject*, bool&) override { ++Count; }
+};
+
+TEST_F(GridControllerTest, CustomizationFormOpensBesideTheSiteAndFollowsTheView) {
+  TuxCustomGridController* C = View->Controller();
+  TCustomizationListener Listener;
+  Grid->RegisterNotification(&Listener);
+  C->SetCustomization(true);
+  Pump();
+  TuxCustomGridCustomizationForm* F = C->CustomizationForm();
+  ASSERT_NE(F, nullptr);
+  EXPECT_EQ(Listener.Count, 1);
+  EXPECT_TRUE(IsWindowVisible(F->Handle()));
+  EXPECT_EQ(F->Caption(), "定制");
+  EXPECT_EQ(GetWindow(F->Handle(), GW_OWNER), Form->Handle()) << "owned through the site: floats above the grid";
+  const TRect Client = View->Site()->ClientRect();
+  const TPoint BR = View->Site()->ClientToScreen(TPoint{Client.right, Client.bottom});
+  EXPECT_EQ(F->BoundsRect(), TRect(BR.x - 180, BR.y - 300, BR.x, BR.y));
+  ASSERT_NE(F->PageControl(), nullptr);
+  EXPECT_GT(F->ContentOffset, 0);
+
+  // Moved and closed by the user: the controller hears of it and reopens it there.
+  F->SetBounds(20, 30, 200, 320);
+  F->Close();
+  Pump();
+  EXPECT_FALSE(C->Customization());
+  EXPECT_EQ(C->CustomizationForm(), nullptr);
+  EXPECT_EQ(Listener.Count, 2);
+  C->SetCustomization(true);
+  Pump();
+  ASSERT_NE(C->CustomizationForm(), nullptr);
+  EXPECT_EQ(C->CustomizationForm()->BoundsRect(), TRect(20, 30, 220, 350));
+
+  // Another level becomes active: the view is hidden and its form closes within a tick.
+  auto* Other = NewObject<TRowView>(Form);
+  Other->SetControl(Grid);
+  TuxGridLevel* L2 = Grid->RootLevel()->Add();
+  L2->SetGridView(Other);
+  L2->SetActive(true);
+  Pump();
+  ASSERT_FALSE(View->IsVisible());
+  Wait(100);
+  EXPECT_FALSE(C->Customization());
+  EXPECT_EQ(C->CustomizationForm(), nullptr);
+  Grid->UnregisterNotification(&Listener);
+
+  // Left open when the grid's form goes: freed with the view.
+  View->Level()->SetActive(true);
+  Pump();
+  C->SetCustomization(true);
+  ASSERT_NE(C->CustomizationForm(), nullptr);
 }
 
 TEST(GridArrowTest, ArrowsKeepTheirShapeAndStayInsideTheClientArea) {
