@@ -962,6 +962,8 @@ class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTracki
   void RefreshCustomizationForm();
   // The form tells its controller that it goes.
   void CustomizationFormDestroying(TuxCustomGridCustomizationForm* Form);
+  // Frees the open form without telling anybody (the controller goes).
+  void FreeCustomizationForm();
 
   // -- hints for clipped texts --
   // Shows Text in the hint window over TextBounds (site coordinates) while the

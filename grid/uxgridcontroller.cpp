@@ -8,6 +8,7 @@
 // hints
 
 TuxCustomGridController::~TuxCustomGridController() {
+  FreeCustomizationForm();
   HideHint();
   delete FHintWindow;
 }

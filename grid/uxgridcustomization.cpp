@@ -42,6 +42,14 @@ void TuxCustomGridController::CustomizationFormDestroying(TuxCustomGridCustomiza
   SetCustomization(false);
 }
 
+void TuxCustomGridController::FreeCustomizationForm() {
+  FCustomization = false;
+  if (TuxCustomGridCustomizationForm* F = FCustomizationForm) {
+    FCustomizationForm = nullptr;
+    F->Free();
+  }
+}
+
 void TuxCustomGridController::RefreshCustomizationForm() {
   if (FCustomizationForm) FCustomizationForm->RefreshData();
 }
