@@ -1254,3 +1254,33 @@ TEST_F(WinTest, TransparentTopLevelWindowLetsTheMouseThrough) {
   EXPECT_EQ(R().Count(glass, WM_MOUSEMOVE), 0);
   glass = nullptr;
 }
+
+// While a window handles WM_KILLFOCUS, GetFocus already names the window that
+// takes the focus; a window that moves the focus meanwhile keeps its choice.
+TEST_F(WinTest, GetFocusNamesTheNewWindowDuringKillFocus) {
+  static HWND seen, redirect;
+  seen = nullptr;
+  redirect = nullptr;
+  R().handler = [](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m == WM_KILLFOCUS) {
+      seen = GetFocus();
+      if (redirect) {
+        HWND to = redirect;
+        redirect = nullptr;
+        SetFocus(to);
+      }
+    }
+    return false;
+  };
+  HWND top = Top();
+  HWND a = Child(top, 0, 0, 50, 50);
+  HWND b = Child(top, 60, 0, 50, 50);
+  HWND c = Child(top, 120, 0, 50, 50);
+  SetFocus(a);
+  SetFocus(b);
+  EXPECT_EQ(seen, b);
+  EXPECT_EQ(GetFocus(), b);
+  redirect = c;
+  SetFocus(a);
+  EXPECT_EQ(GetFocus(), c) << "the focus set during WM_KILLFOCUS stays";
+}
