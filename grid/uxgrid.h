@@ -994,6 +994,27 @@ class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTracki
   // True when something can be dragged from the hit test.
   virtual bool GetDesignHitTest(TuxCustomGridHitTest* HitTest);
 
+  // -- scrolling and keys --
+  virtual TuxWheelScrollKind GetMouseWheelScrollingKind() { return wskNone; }
+  virtual bool HidesScrollBarWhenContentFits(TScrollBarKind) { return false; }
+  virtual void InitScrollBarsParameters() {}
+  virtual void Scroll(TScrollBarKind, TScrollCode, int&) {}
+  void UpdateScrollBars();
+  void SetScrollBarInfo(TScrollBarKind Kind, int Min, int Max, int Step, int Page, int Pos, bool AllowShow,
+                        bool AllowHide);
+  virtual void CheckCoordinates() {}
+  // CheckCoordinates with IsCheckingCoordinates set meanwhile.
+  void CheckCoordinatesGuarded();
+  bool IsCheckingCoordinates = false;
+  // A detail asks its master whether the master takes a system character.
+  virtual bool ProcessDetailDialogChar(TuxCustomGridView*, Word) { return false; }
+  bool IsSysCharConsumedByMaster(Word CharCode);
+  // Runs before the site's window procedure: a system character the master
+  // takes is discarded (the message number becomes 0).
+  virtual void WndProc(TMessage& Message);
+  // At design time an object of a clone stands for the pattern's.
+  virtual TObject* GetPatternObject(TObject* Object) { return Object; }
+
   // -- the platform's drag and drop --
   virtual void BeforeStartDrag() {}
   virtual bool CanDrag(int, int) { return true; }
@@ -1047,6 +1068,13 @@ class TuxGridSite : public TuxControl {
   void FocusChanged() override;
   void CancelMouseOperations() override;
   bool GetDesignHitTest(int X, int Y, TShiftState Shift) override;
+  void WndProc(TMessage& Message) override;
+  TuxWheelScrollKind GetMouseWheelScrollingKind() override;
+  bool HidesScrollBarWhenContentFits(TScrollBarKind Kind) override;
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind Kind, TScrollCode Code, int& Pos) override;
+  // Nothing while the layout is being calculated; only for a visible view.
+  void UpdateScrollBars() override;
 
   // the own drag-and-drop and the platform's, handed to the controller
   bool CanDrag(int X, int Y) override;

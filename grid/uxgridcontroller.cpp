@@ -128,6 +128,56 @@ void TuxCustomGridController::AfterPaint() {
 }
 
 // ---------------------------------------------------------------------------
+// scrolling and keys
+
+void TuxCustomGridController::UpdateScrollBars() {
+  if (Site()) Site()->UpdateScrollBars();
+}
+
+void TuxCustomGridController::SetScrollBarInfo(TScrollBarKind Kind, int Min, int Max, int Step, int Page, int Pos,
+                                               bool AllowShow, bool AllowHide) {
+  if (Site()) Site()->SetScrollBarInfo(Kind, Min, Max, Step, Page, Pos, AllowShow, AllowHide);
+}
+
+void TuxCustomGridController::CheckCoordinatesGuarded() {
+  const bool Was = IsCheckingCoordinates;
+  IsCheckingCoordinates = true;
+  try {
+    CheckCoordinates();
+  } catch (...) {
+    IsCheckingCoordinates = Was;
+    throw;
+  }
+  IsCheckingCoordinates = Was;
+}
+
+bool TuxCustomGridController::IsSysCharConsumedByMaster(Word CharCode) {
+  TuxCustomGridView* M = GridView()->MasterGridView();
+  return M && M->Controller()->ProcessDetailDialogChar(GridView(), CharCode);
+}
+
+void TuxCustomGridController::WndProc(TMessage& Message) {
+  if (Message.Msg == CN_BASE + WM_SYSCHAR && IsSysCharConsumedByMaster(Word(Message.WParam))) Message.Msg = 0;
+}
+
+void TuxGridSite::WndProc(TMessage& Message) {
+  Controller()->WndProc(Message);
+  TuxControl::WndProc(Message);
+}
+
+TuxWheelScrollKind TuxGridSite::GetMouseWheelScrollingKind() { return Controller()->GetMouseWheelScrollingKind(); }
+bool TuxGridSite::HidesScrollBarWhenContentFits(TScrollBarKind Kind) {
+  return Controller()->HidesScrollBarWhenContentFits(Kind);
+}
+void TuxGridSite::InitScrollBarsParameters() { Controller()->InitScrollBarsParameters(); }
+void TuxGridSite::Scroll(TScrollBarKind Kind, TScrollCode Code, int& Pos) { Controller()->Scroll(Kind, Code, Pos); }
+
+void TuxGridSite::UpdateScrollBars() {
+  if (FViewInfo->IsCalculating()) return;
+  if (GridView()->IsVisible()) TuxControl::UpdateScrollBars();
+}
+
+// ---------------------------------------------------------------------------
 // the site's drags
 
 void TuxGridSite::CancelMouseOperations() {

@@ -12,6 +12,7 @@
 #include "grid/tests/gridtestviews.h"
 #include "grid/uxgridcells.h"
 #include "grid/uxgridcustomization.h"
+#include "framework/uxscrollbar.h"
 #include "grid/uxgriddrag.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
@@ -362,6 +363,68 @@ TEST_F(GridControllerTest, CancelledDragTakesImageAndArrowsAway) {
     ReleaseCapture();
     EXPECT_EQ(TMoveCellObject::Drops, 0);
   }
+}
+
+// A controller with a vertical range of 100 lines, 10 to a page.
+class TScrollController : public TuxCustomGridController {
+  PV_CLASS(TScrollController, TuxCustomGridController)
+ public:
+  using TuxCustomGridController::TuxCustomGridController;
+  int Pos = 0;
+  std::vector<TScrollCode> Codes;
+  void InitScrollBarsParameters() override { SetScrollBarInfo(sbVertical, 0, 99, 1, 10, Pos, true, true); }
+  void Scroll(TScrollBarKind Kind, TScrollCode Code, int& P) override {
+    if (Kind != sbVertical) return;
+    Codes.push_back(Code);
+    if (Code == scLineDown) P = ++Pos;
+    if (Code == scLineUp) P = --Pos;
+  }
+  TuxWheelScrollKind GetMouseWheelScrollingKind() override { return wskVertical; }
+};
+
+class TScrollView : public TRowView {
+  PV_CLASS(TScrollView, TRowView)
+ public:
+  using TRowView::TRowView;
+
+ protected:
+  TClass GetControllerClass() override { return TScrollController::StaticClass(); }
+};
+
+TEST_F(GridControllerTest, SiteScrollBarsAndWheelReachTheController) {
+  auto* V = NewObject<TScrollView>(Form);
+  V->SetControl(Grid);
+  TuxGridLevel* L = Grid->RootLevel()->Add();
+  L->SetGridView(V);
+  L->SetActive(true);
+  Grid->SizeChanged();
+  Pump();
+  // The view of the level that was active leaves the screen.
+  EXPECT_FALSE(View->Site() && View->Site()->HandleAllocated() && IsWindowVisible(View->Site()->Handle()) &&
+               !View->Site()->IsParked());
+  auto* C = static_cast<TScrollController*>(V->Controller());
+  C->UpdateScrollBars();
+  Pump();
+  TuxGridSite* S = V->Site();
+  ASSERT_TRUE(S->IsVScrollBarVisible());
+  TuxControlScrollBar* Bar = S->VScrollBar();
+  const TRect Down = Bar->LineDownRect();
+  const TPoint Arrow = At(Bar, Down.left + 3, Down.top + 3);
+  hb->AdvanceClock(2000);
+  hb->Click(Arrow.x, Arrow.y);
+  Pump();
+  ASSERT_FALSE(C->Codes.empty());
+  EXPECT_EQ(C->Codes.front(), scLineDown);
+  EXPECT_EQ(C->Pos, 1);
+  C->Codes.clear();
+  const TPoint Middle = S->ClientToScreen(TPoint{50, 50});
+  hb->AdvanceClock(2000);
+  hb->MouseDown(Middle.x, Middle.y);  // the wheel goes to the focused window
+  hb->MouseUp(Middle.x, Middle.y);
+  Pump();
+  hb->Wheel(Middle.x, Middle.y, -120);
+  Pump();
+  EXPECT_FALSE(C->Codes.empty()) << "the wheel scrolls vertically";
 }
 
 class TCustomizationListener : public TuxCustomGridNotification {
