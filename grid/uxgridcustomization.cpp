@@ -1,6 +1,7 @@
 #include "grid/uxgridcustomization.h"
 
 #include "framework/uxclasses.h"
+#include "platform/rtl/strings.h"
 
 // ---------------------------------------------------------------------------
 // the controller's part
@@ -63,7 +64,7 @@ void TuxCustomGridController::ViewChanged() {
 
 TuxCustomGridCustomizationForm::TuxCustomGridCustomizationForm(TuxCustomGridController* AController)
     : TForm(nullptr, 0), FController(AController) {
-  SetCaption(uxTranslateString("定制"));
+  SetCaption(uxTranslateString(Utf8ToAnsi("定制")));
   SetBorderStyle(bsSizeToolWin);
   if (TuxGridControl* G = FController->Control()) Font()->Assign(G->Font());
   CalculateConsts();

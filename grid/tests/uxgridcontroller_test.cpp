@@ -16,6 +16,7 @@
 #include "grid/uxgriddrag.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
+#include "platform/rtl/strings.h"
 
 namespace {
 
@@ -131,9 +132,9 @@ int TMoveCellObject::ForcedX = -1;
 
 TClass TTextHitTest::DragAndDropObjectClass() { return TMoveCellObject::StaticClass(); }
 
-const AnsiString kLong1 = "第一个单元格的文字太长了放不下";
-const AnsiString kLong2 = "第二个单元格的文字也是太长的";
-const AnsiString kShort = "短";
+const AnsiString kLong1 = Utf8ToAnsi("第一个单元格的文字太长了放不下");
+const AnsiString kLong2 = Utf8ToAnsi("第二个单元格的文字也是太长的");
+const AnsiString kShort = Utf8ToAnsi("短");
 
 class GridControllerTest : public CtlTest {
  protected:
@@ -445,7 +446,7 @@ TEST_F(GridControllerTest, CustomizationFormOpensBesideTheSiteAndFollowsTheView)
   ASSERT_NE(F, nullptr);
   EXPECT_EQ(Listener.Count, 1);
   EXPECT_TRUE(IsWindowVisible(F->Handle()));
-  EXPECT_EQ(F->Caption(), "定制");
+  EXPECT_EQ(F->Caption(), Utf8ToAnsi("定制"));
   EXPECT_EQ(GetWindow(F->Handle(), GW_OWNER), Form->Handle()) << "owned through the site: floats above the grid";
   const TRect Client = View->Site()->ClientRect();
   const TPoint BR = View->Site()->ClientToScreen(TPoint{Client.right, Client.bottom});

@@ -15,6 +15,7 @@
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/tests/ctltest.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/tests/rtltest.h"
 
 namespace {
@@ -144,7 +145,7 @@ class GridStoreTest : public CtlTest {
     Grid->RootLevel()->Add()->SetGridView(View);
     View->Width = 240;
     View->FilterActive = true;
-    View->Caption = "全部订单";
+    View->Caption = Utf8ToAnsi("全部订单");
     View->AddColumn("Col1");
     View->AddColumn("Col2")->Alignment = 2;
     View->AddColumn("Col3")->Visible = false;
@@ -206,7 +207,7 @@ TEST_F(GridStoreTest, SettingsRoundTripThroughFileAndStream) {
   // The file is plain ini text with the view's section and its "Version".
   TMemIniFile Ini(File);
   EXPECT_EQ(Ini.ReadString("OrdersView", "Version", ""), "1");
-  EXPECT_EQ(Ini.ReadString("OrdersView", "Caption", ""), "全部订单");
+  EXPECT_EQ(Ini.ReadString("OrdersView", "Caption", ""), Utf8ToAnsi("全部订单"));
   EXPECT_EQ(Ini.ReadString("OrdersView/Col3", "Visible", ""), "FALSE");
 }
 
@@ -348,7 +349,7 @@ TEST_F(GridDescriptionTest, GridWithLevelsAndViewRoundTrips) {
     auto* Top1 = NewObject<TuxGridLevel>(&Form);
     Top1->SetName("Level1");
     Top1->SetParentComponent(Grid);
-    Top1->SetCaption("订单(&O)");
+    Top1->SetCaption(Utf8ToAnsi("订单(&O)"));
     Top1->SetGridView(View);
     Top1->Options()->SetDetailFrameWidth(3);
     Top1->Options()->SetDetailFrameColor(clRed);
@@ -356,7 +357,7 @@ TEST_F(GridDescriptionTest, GridWithLevelsAndViewRoundTrips) {
     Detail->SetName("Level2");
     Detail->SetParentComponent(Top1);
     Detail->SetMaxDetailHeight(100);
-    Detail->SetCaption("明细");
+    Detail->SetCaption(Utf8ToAnsi("明细"));
     auto* Top2 = NewObject<TuxGridLevel>(&Form);
     Top2->SetName("Level3");
     Top2->SetParentComponent(Grid);
@@ -379,14 +380,14 @@ TEST_F(GridDescriptionTest, GridWithLevelsAndViewRoundTrips) {
   TuxGridLevel* Top1 = Grid->RootLevel()->Items(0);
   TuxGridLevel* Top2 = Grid->RootLevel()->Items(1);
   EXPECT_EQ(Top1->Name(), "Level1");
-  EXPECT_EQ(Top1->GetDisplayCaption(), "订单(O)");
+  EXPECT_EQ(Top1->GetDisplayCaption(), Utf8ToAnsi("订单(O)"));
   EXPECT_EQ(Top1->GridView(), View);
   EXPECT_EQ(View->Level(), Top1);
   EXPECT_EQ(Top1->Options()->DetailFrameWidth(), 3);
   EXPECT_EQ(Top1->Options()->DetailFrameColor(), clRed);
   ASSERT_EQ(Top1->Count(), 1);
   EXPECT_EQ(Top1->Items(0)->MaxDetailHeight(), 100);
-  EXPECT_EQ(Top1->Items(0)->Caption(), "明细");
+  EXPECT_EQ(Top1->Items(0)->Caption(), Utf8ToAnsi("明细"));
   EXPECT_NE(Top1->Items(0)->DataRelation(), nullptr) << "the detail's relation in the master view";
   EXPECT_FALSE(Top2->Visible());
   EXPECT_EQ(Grid->ActiveLevel(), Top1);
