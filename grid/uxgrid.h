@@ -1068,6 +1068,7 @@ class TuxGridSite : public TuxControl {
   void FocusChanged() override;
   void CancelMouseOperations() override;
   bool GetDesignHitTest(int X, int Y, TShiftState Shift) override;
+  void MouseLeave(TControl* AControl) override;
   void WndProc(TMessage& Message) override;
   TuxWheelScrollKind GetMouseWheelScrollingKind() override;
   bool HidesScrollBarWhenContentFits(TScrollBarKind Kind) override;

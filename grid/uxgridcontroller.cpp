@@ -180,6 +180,12 @@ void TuxGridSite::UpdateScrollBars() {
 // ---------------------------------------------------------------------------
 // the site's drags
 
+void TuxGridSite::MouseLeave(TControl* AControl) {
+  auto Alive = AliveToken();
+  TuxControl::MouseLeave(AControl);
+  if (*Alive) Controller()->MouseLeave();
+}
+
 void TuxGridSite::CancelMouseOperations() {
   TuxControl::CancelMouseOperations();
   Controller()->CancelMouseOperations();

@@ -226,6 +226,14 @@ TEST_F(GridControllerTest, HintFollowsTheMouseOverClippedTexts) {
   Wait(30);
   EXPECT_FALSE(HintShown());
   EXPECT_EQ(C->HintCheckTimer(), nullptr);
+
+  MoveTo(150, 10);
+  ASSERT_TRUE(HintShown());
+  // The site hears that the mouse left it: the hint goes at once.
+  View->Site()->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(View->Site()));
+  ASSERT_TRUE(HintShown());
+  View->Site()->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(View->Site()));
+  EXPECT_FALSE(HintShown());
 }
 
 TEST_F(GridControllerTest, HintGoesWhenTheFormLosesActivationOrTheCellIsFreed) {
