@@ -358,6 +358,12 @@ TEST_F(GridDescriptionTest, GridWithLevelsAndViewRoundTrips) {
     Detail->SetParentComponent(Top1);
     Detail->SetMaxDetailHeight(100);
     Detail->SetCaption(Utf8ToAnsi("明细"));
+    auto* Repo = new TuxStyleRepository(&Form);
+    Repo->SetName("Repo");
+    auto* TabStyle = static_cast<TuxStyle*>(Repo->CreateItemEx(TuxStyle::StaticClass(), &Form));
+    TabStyle->SetName("TabStyle");
+    TabStyle->SetColor(clInfoBk);
+    Top1->Styles()->SetValue(TuxGridLevelStyles::Tab, TabStyle);
     auto* Top2 = NewObject<TuxGridLevel>(&Form);
     Top2->SetName("Level3");
     Top2->SetParentComponent(Grid);
@@ -385,6 +391,11 @@ TEST_F(GridDescriptionTest, GridWithLevelsAndViewRoundTrips) {
   EXPECT_EQ(View->Level(), Top1);
   EXPECT_EQ(Top1->Options()->DetailFrameWidth(), 3);
   EXPECT_EQ(Top1->Options()->DetailFrameColor(), clRed);
+  auto* TabStyle = dynamic_cast<TuxStyle*>(Top1->Styles()->GetValue(TuxGridLevelStyles::Tab));
+  ASSERT_NE(TabStyle, nullptr);
+  EXPECT_EQ(TabStyle, Form.FindComponent("TabStyle"));
+  EXPECT_EQ(TabStyle->Color(), clInfoBk);
+  EXPECT_EQ(Top1->Styles()->GetValue(TuxGridLevelStyles::TabsBackground), nullptr);
   ASSERT_EQ(Top1->Count(), 1);
   EXPECT_EQ(Top1->Items(0)->MaxDetailHeight(), 100);
   EXPECT_EQ(Top1->Items(0)->Caption(), Utf8ToAnsi("明细"));
