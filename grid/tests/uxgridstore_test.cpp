@@ -404,6 +404,63 @@ TEST_F(GridDescriptionTest, GridWithLevelsAndViewRoundTrips) {
   EXPECT_EQ(Grid->ActiveLevel(), Top1);
 }
 
+// Mutations of a valid description either read or fail with an exception;
+// nothing crashes and the levels read form a sound tree.
+TEST_F(GridDescriptionTest, FuzzedDescriptionsReadOrFail) {
+  const AnsiString Valid =
+      "object Form1: TForm\n"
+      "  object Grid1: TuxGridControl\n"
+      "    DragOpenDelay = 800\n"
+      "    object View1: TStoreView\n"
+      "      Synchronization = False\n"
+      "    end\n"
+      "    object Level1: TuxGridLevel\n"
+      "      Caption = 'Orders'\n"
+      "      GridView = View1\n"
+      "      Options.DetailFrameWidth = 3\n"
+      "      Options.DetailTabsPosition = dtpTop\n"
+      "      object Level2: TuxGridLevel\n"
+      "        MaxDetailHeight = 100\n"
+      "      end\n"
+      "    end\n"
+      "    object Level3: TuxGridLevel\n"
+      "      Visible = False\n"
+      "    end\n"
+      "  end\n"
+      "end\n";
+  std::mt19937 Rng(1211);
+  const char Pieces[] = "=:'\n -9xendobject.TuxGridLevel";
+  int Read = 0;
+  for (int Run = 0; Run < 300; ++Run) {
+    AnsiString T = Valid;
+    const int Edits = 1 + int(Rng() % 3);
+    for (int E = 0; E < Edits; ++E) {
+      const std::size_t At = Rng() % T.size();
+      switch (Rng() % 3) {
+        case 0: T[At] = char(32 + Rng() % 95); break;
+        case 1: T.erase(At, 1 + Rng() % 6); break;
+        case 2: T.insert(At, 1, Pieces[Rng() % (sizeof(Pieces) - 1)]); break;
+      }
+    }
+    TForm Form(nullptr, 0);
+    try {
+      ReadComponentFromText(T, &Form);
+      ++Read;
+    } catch (const Exception&) {
+      continue;
+    }
+    if (auto* Grid = dynamic_cast<TuxGridControl*>(Form.FindComponent("Grid1")))
+      for (int I = 0; I < Grid->RootLevel()->Count(); ++I) {
+        TuxGridLevel* L = Grid->RootLevel()->Items(I);
+        ASSERT_EQ(L->Parent(), Grid->RootLevel());
+        ASSERT_GE(L->MaxDetailHeight(), 0);
+        ASSERT_GE(L->Options()->DetailFrameWidth(), 0);
+        if (L->GridView()) ASSERT_EQ(L->GridView()->Level(), L);
+      }
+  }
+  EXPECT_GT(Read, 0);
+}
+
 // A description with a bad level value is refused with a clear error.
 TEST_F(GridDescriptionTest, BadLevelValuesAreRefused) {
   const char* Base =
