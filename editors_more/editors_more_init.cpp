@@ -3,6 +3,7 @@
 #include "editors_more/uxfiltercontrol.h"
 #include "editors_more/uxlistbox.h"
 #include "editors_more/uxnavigator.h"
+#include "editors_more/uxradiobutton.h"
 
 namespace {
 bool initialised = false;
@@ -14,6 +15,7 @@ void InitEditorsMore() {
   uxFilterControlInit();
   uxInitListBox();
   uxInitNavigator();
+  uxInitRadioButton();
 }
 
 void FinalizeEditorsMore() {
