@@ -131,7 +131,11 @@ void TuxCustomGridCustomizationForm::DoShow() {
 void TuxCustomGridCustomizationForm::VisibilityTimerHandler(TObject*) {
   if (Application && Application->MainForm() && Application->MainForm()->HandleAllocated() &&
       IsIconic(Application->MainForm()->Handle())) {
-    if (Visible()) Hide();
+    // Hidden as a window only: the form stays shown and comes back by itself.
+    if (HandleAllocated() && IsWindowVisible(Handle())) {
+      ShowWindow(Handle(), SW_HIDE);
+      FHiddenWhileMinimized = true;
+    }
     return;
   }
   TuxGridSite* S = FController->Site();
@@ -139,9 +143,9 @@ void TuxCustomGridCustomizationForm::VisibilityTimerHandler(TObject*) {
     FController->SetCustomization(false);  // frees this form
     return;
   }
-  if (!Visible() && HandleAllocated()) {
+  if (FHiddenWhileMinimized && HandleAllocated()) {
+    FHiddenWhileMinimized = false;
     ShowWindow(Handle(), SW_SHOWNOACTIVATE);
-    SetVisible(true);
   }
 }
 

@@ -38,4 +38,5 @@ class TuxCustomGridCustomizationForm : public TForm {
   TuxCustomGridController* FController;
   TuxPageControl* FPageControl = nullptr;
   TuxTimer* FVisibilityTimer = nullptr;  // owned
+  bool FHiddenWhileMinimized = false;
 };

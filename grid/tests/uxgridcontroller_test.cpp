@@ -487,6 +487,28 @@ TEST_F(GridControllerTest, CustomizationFormOpensBesideTheSiteAndFollowsTheView)
   EXPECT_EQ(C->CustomizationForm(), nullptr);
   Grid->UnregisterNotification(&Listener);
 
+  // Minimising the application hides the form; restoring shows it again
+  // without taking the activation.
+  View->Level()->SetActive(true);
+  Pump();
+  C->SetCustomization(true);
+  Pump();
+  ASSERT_NE(C->CustomizationForm(), nullptr);
+  Application->SetMainForm(Form);
+  ShowWindow(Form->Handle(), SW_MINIMIZE);
+  Wait(100);
+  ASSERT_NE(C->CustomizationForm(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(C->CustomizationForm()->Handle()));
+  ShowWindow(Form->Handle(), SW_RESTORE);
+  SetActiveWindow(Form->Handle());
+  Pump();
+  Wait(100);
+  ASSERT_NE(C->CustomizationForm(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(C->CustomizationForm()->Handle()));
+  EXPECT_EQ(GetActiveWindow(), Form->Handle()) << "shown again without activation";
+  Application->SetMainForm(nullptr);
+  C->SetCustomization(false);
+
   // Left open when the grid's form goes: freed with the view.
   View->Level()->SetActive(true);
   Pump();
