@@ -1,6 +1,7 @@
 #include "editors_more/editors_more_init.h"
 
 #include "editors_more/uxfiltercontrol.h"
+#include "editors_more/uxfiltercontroldialog.h"
 #include "editors_more/uxlistbox.h"
 #include "editors_more/uxnavigator.h"
 #include "editors_more/uxradiobutton.h"
@@ -13,6 +14,7 @@ void InitEditorsMore() {
   if (initialised) return;
   initialised = true;
   uxFilterControlInit();
+  uxFilterControlDialogInit();
   uxInitListBox();
   uxInitNavigator();
   uxInitRadioButton();
@@ -21,6 +23,7 @@ void InitEditorsMore() {
 void FinalizeEditorsMore() {
   if (!initialised) return;
   uxDoneNavigator();
+  uxFilterControlDialogDone();
   uxFilterControlDone();
   initialised = false;
 }

@@ -1,6 +1,7 @@
 #include "grid/grid_init.h"
 
 #include "grid/uxgrid.h"
+#include "grid/uxgridtable.h"
 #include "platform/classes/classes.h"
 #include "platform/controls/forms.h"
 
@@ -27,6 +28,7 @@ void InitGrid() {
   uxGridCreateRegistries();
   uxGridRegisterProperties();
   RegisterClasses({TuxGridLevel::StaticClass(), TuxGridControl::StaticClass()});
+  uxGridRegisterTableClasses();
 }
 
 void FinalizeGrid() {

@@ -301,6 +301,20 @@ TEST_F(StdWnd, EditCharFromPosAndPosFromChar) {
   }
 }
 
+TEST_F(StdWnd, EditMarginsByFlagsOrFromTheFont) {
+  HWND e = Make("EDIT", 0, "", 100, 20);
+  // The flags name the margins to set; the values are taken as given.
+  SendMessageA(e, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 1));
+  EXPECT_EQ(SendMessageA(e, EM_GETMARGINS, 0, 0), MAKELONG(0, 1));
+  SendMessageA(e, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(7, 4));
+  EXPECT_EQ(SendMessageA(e, EM_GETMARGINS, 0, 0), MAKELONG(0, 4));
+  // EC_USEFONTINFO sets both from the font, whatever the values.
+  SendMessageA(e, EM_SETMARGINS, EC_USEFONTINFO, MAKELPARAM(0, 0));
+  LRESULT m = SendMessageA(e, EM_GETMARGINS, 0, 0);
+  EXPECT_GE(LOWORD(m), 1);
+  EXPECT_EQ(LOWORD(m), HIWORD(m));
+}
+
 TEST_F(StdWnd, EditMultiLineGeometry) {
   // 20 px of margins in a 72 px wide window leave room for 10 single-byte characters
   HWND e = Make("EDIT", ES_MULTILINE | ES_AUTOVSCROLL, "", 72, 100);
@@ -907,6 +921,32 @@ TEST_F(StdWnd, ComboDropDownListSelectsByMouse) {
   EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(CodesOf(cb), std::vector<int>({CBN_SELCHANGE}));
   EXPECT_EQ(SendMessageA(cb, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("none")), CB_ERR);
+}
+
+// A list dropped by a message while the button is down elsewhere (a control
+// that opens a drop-down list on a click) stays open when that button comes
+// up; a press on the list released away from it cancels.
+TEST_F(StdWnd, ComboDroppedByMessageOutlivesTheReleaseOfAnotherPress) {
+  HWND cb = Make("COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, "", 120, 200);
+  for (const char* s : {"红", "绿", "蓝"}) SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(A(s).c_str()));
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  RECT wr;
+  GetWindowRect(cb, &wr);
+  SetFocus(cb);
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  Notes().clear();
+  hb->MouseUp(wr.right + 40, wr.top + 5);
+  PvProcessMessages();
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(CodesOf(cb), std::vector<int>{});
+  hb->AdvanceClock(1000);
+  hb->MouseDown(wr.left + 10, wr.bottom + 1 + 14 + 5);  // on the second item
+  PvProcessMessages();
+  hb->MouseUp(wr.right + 40, wr.bottom + 1 + 14 + 5);   // released beside the list
+  PvProcessMessages();
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(CodesOf(cb), std::vector<int>({CBN_SELENDCANCEL, CBN_CLOSEUP}));
 }
 
 TEST_F(StdWnd, ComboDropDownEditAndMessages) {
