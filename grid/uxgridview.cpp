@@ -6,6 +6,7 @@
 #include "grid/uxgrid.h"
 #include "grid/uxgridcells.h"
 #include "platform/controls/forms.h"
+#include "platform/rtl/strings.h"
 
 // ---------------------------------------------------------------------------
 // the view

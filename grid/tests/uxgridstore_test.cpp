@@ -315,7 +315,7 @@ TEST_F(GridStoreTest, FuzzedStoresRestoreOrChangeNothing) {
 // ---------------------------------------------------------------------------
 // window descriptions
 
-class GridDescriptionTest : public CtlTest {
+class GridLevelDescriptionTest : public CtlTest {
  protected:
   void SetUp() override {
     CtlTest::SetUp();
@@ -332,7 +332,7 @@ class GridDescriptionTest : public CtlTest {
   }
 };
 
-TEST_F(GridDescriptionTest, GridWithLevelsAndViewRoundTrips) {
+TEST_F(GridLevelDescriptionTest, GridWithLevelsAndViewRoundTrips) {
   AnsiString Text;
   {
     TForm Form(nullptr, 0);
@@ -406,7 +406,7 @@ TEST_F(GridDescriptionTest, GridWithLevelsAndViewRoundTrips) {
 
 // Mutations of a valid description either read or fail with an exception;
 // nothing crashes and the levels read form a sound tree.
-TEST_F(GridDescriptionTest, FuzzedDescriptionsReadOrFail) {
+TEST_F(GridLevelDescriptionTest, FuzzedDescriptionsReadOrFail) {
   const AnsiString Valid =
       "object Form1: TForm\n"
       "  object Grid1: TuxGridControl\n"
@@ -462,7 +462,7 @@ TEST_F(GridDescriptionTest, FuzzedDescriptionsReadOrFail) {
 }
 
 // A description with a bad level value is refused with a clear error.
-TEST_F(GridDescriptionTest, BadLevelValuesAreRefused) {
+TEST_F(GridLevelDescriptionTest, BadLevelValuesAreRefused) {
   const char* Base =
       "object Form1: TForm\n"
       "  object Grid1: TuxGridControl\n"
