@@ -1177,6 +1177,12 @@ void TuxControl::WndProc(TMessage& M) {
     case WM_RBUTTONUP:
       FRightButtonReleased = false;
       break;
+    case WM_CAPTURECHANGED:
+      // Another window took the mouse: an own drag cannot go on without it.
+      // (A release, as the button goes up, names no window and ends nothing.)
+      if (FDragAndDropState == odsDragging && M.LParam != 0 && reinterpret_cast<HWND>(M.LParam) != Handle())
+        FinishDragAndDrop(false);
+      break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: {

@@ -26,6 +26,7 @@ void InitGrid() {
   initialised = true;
   InitGridCursors();
   uxGridCreateRegistries();
+  uxGridRegisterProperties();
   RegisterClasses({TuxGridLevel::StaticClass(), TuxGridControl::StaticClass()});
   uxGridRegisterTableClasses();
 }

@@ -11,10 +11,12 @@
 #include "data/uxdata.h"
 #include "framework/uxclasses.h"
 #include "framework/uxcontrols.h"
+#include "framework/uxdragdrop.h"
 #include "framework/uxgraphics.h"
 #include "framework/uxstyles.h"
 #include "framework/uxtimers.h"
 #include "framework/uxwinutils.h"
+#include "grid/uxgridstore.h"
 
 class TuxGridControl;
 class TuxGridLevel;
@@ -36,6 +38,7 @@ class TuxCustomGridViewStyles;
 class TuxGridListenerLink;
 class TuxNavigatorControlNotifier;
 class TuxCustomGridHitTest;
+class TuxCustomGridCustomizationForm;
 
 // ---- cursors ----
 
@@ -219,6 +222,11 @@ class TuxGridControl : public TuxControl {
   TuxCustomGridDragOpenInfo* DragOpenInfo() const { return FDragOpenInfo; }
   TuxTimer* DragOpenTimer() const { return FDragOpenTimer; }
 
+  // Window descriptions: the views the grid stores, then its top levels.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, int Order) override;
+  void Loaded() override;
+
   bool TreatAsFocused() const { return FTreatAsFocused; }
   void SetTreatAsFocused(bool Value) { FTreatAsFocused = Value; }
   bool SitesTabStop() const { return FSitesTabStop; }
@@ -350,6 +358,10 @@ class TuxGridLevel : public TuxComponent {
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, int Order) override;
+  // A placeholder under which designers group the style events; nothing calls it.
+  TNotifyEvent StylesEvents;
 
   virtual TuxCustomGridView* CreateDetailView(TuxCustomDataRelation* Relation, int MasterRecordIndex);
   virtual void Changed(bool LevelsOnly);
@@ -389,7 +401,9 @@ using TuxGridViewGetStoredPropertyValueEvent =
 using TuxGridViewSetStoredPropertyValueEvent =
     TEvent<void(TuxCustomGridView* Sender, const AnsiString& AName, const Variant& AValue)>;
 
-class TuxCustomGridView : public TuxControlChildComponent {
+using TuxGridViewInitStoredObjectEvent = TEvent<void(TuxCustomGridView* Sender, TObject* AObject)>;
+
+class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObject, public IuxStoredParent {
   PV_CLASS(TuxCustomGridView, TuxControlChildComponent)
  public:
   explicit TuxCustomGridView(TComponent* AOwner);
@@ -471,15 +485,31 @@ class TuxCustomGridView : public TuxControlChildComponent {
   TuxGridViewGetStoredPropertyValueEvent OnGetStoredPropertyValue;
   TuxGridViewSetStoredPropertyValueEvent OnSetStoredPropertyValue;
   TNotifyEvent OnCustomization;
-  virtual AnsiString GetObjectName();
-  virtual bool GetStoredProperties(TStrings* AProperties);
-  virtual void GetStoredPropertyValue(const AnsiString& AName, Variant& AValue);
-  virtual void SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue);
+  TuxGridViewInitStoredObjectEvent OnInitStoredObject;
+  AnsiString GetObjectName() override;
+  bool GetStoredProperties(TStrings* AProperties) override;
+  void GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) override;
+  void SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
+  // "Version" must be a whole number from 1 to the version this program writes.
+  void CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
+  void BeforeRestoring() override {}
+  void AfterRestoring() override { RestoringFinished(); }
+  virtual void RestoringFinished() {}
+  // A child for the store to restore into: nil in the base.
+  virtual TObject* CreateStoredObject(const AnsiString&, const AnsiString&) { return nullptr; }
+  TObject* CreateStoredObjectEx(const AnsiString& AObjectName, const AnsiString& AClassName) override;
+  void DeleteStoredObject(TObject* AObject) override { delete AObject; }
+  void GetStoredChildren(TStringList*) override {}
+  virtual void DoInitStoredObject(TObject* AObject);
 
   void Assign(TPersistent* Source) override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void SetControl(TuxControl* Value) override;
+  // A view is stored as a child of the grid control that stores it.
+  bool HasParent() const override { return FStorageControl != nullptr; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
 
   // -- virtual operations --
   virtual bool CanFocus();
@@ -886,24 +916,27 @@ class TuxCustomGridPainter : public TuxGridViewHandler {
 
 // ---- controller ----
 
-class TuxCustomGridController : public TuxGridViewHandler {
+class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTrackingCallerEx {
   PV_CLASS(TuxCustomGridController, TuxGridViewHandler)
  public:
   using TuxGridViewHandler::TuxGridViewHandler;
+  ~TuxCustomGridController() override;
   bool Customization() const { return FCustomization; }
   bool IsDblClick = false;
   bool IsFocusing = false;
   int FocusReceivedCount = 0, FocusLostCount = 0;
 
-  virtual void AfterPaint() {}
-  virtual void BeforePaint() {}
+  // During an own drag, the drag object hides its image before painting and shows it after.
+  virtual void AfterPaint();
+  virtual void BeforePaint();
   virtual void BeforeKillFocus() {}
   virtual bool CanFocusOnClick(int, int) { return true; }
   virtual bool IsHitTestOfView(TuxCustomGridHitTest* HitTest);
   virtual void ViewFocused(bool FocusDetail);
   virtual void DoViewFocused(bool FocusDetail);
   virtual void ViewLostFocus();
-  virtual void ViewChanged() {}
+  // The open customization form brings its lists up to date.
+  virtual void ViewChanged();
   virtual void DetailFocused(TuxCustomGridView*) {}
   virtual bool MayFocus() { return true; }
   virtual TCursor GetCursor(int X, int Y);
@@ -923,9 +956,86 @@ class TuxCustomGridController : public TuxGridViewHandler {
   virtual void DoExit() {}
   virtual void CustomizationChanged();
   void SetCustomization(bool Value);
+  TuxCustomGridCustomizationForm* CustomizationForm() const { return FCustomizationForm; }
+  // Where the form was last (screen); empty until it has been placed once.
+  TRect CustomizationFormBounds{};
+  virtual TClass GetCustomizationFormClass();
+  virtual void CheckCustomizationFormBounds(TRect&) {}
+  void RefreshCustomizationForm();
+  // The form tells its controller that it goes.
+  void CustomizationFormDestroying(TuxCustomGridCustomizationForm* Form);
+  // Frees the open form without telling anybody (the controller goes).
+  void FreeCustomizationForm();
+
+  // -- hints for clipped texts --
+  // Shows Text in the hint window over TextBounds (site coordinates) while the
+  // mouse stays in HintArea; nothing when CanShowHint says no.
+  void ShowHint(const TRect& HintArea, const TRect& TextBounds, TObject* Cell, TFont* Font, bool MultiLine,
+                const AnsiString& Text);
+  void HideHint();
+  THintWindow* HintWindow() const { return FHintWindow; }
+  TObject* HintCellViewInfo() const { return FHintCellViewInfo; }
+  TRect HintAreaBounds() const { return FHintAreaBounds; }
+  TRect HintTextBounds() const { return FHintTextBounds; }
+  TuxTimer* HintCheckTimer() const { return FHintCheckTimer; }
+  virtual bool CanShowHint();
+  virtual TClass GetHintWindowClass();
+  virtual bool PtInHintArea(const TPoint& P);
+  void MouseLeave() override { HideHint(); }
+  bool ContainsPoint(const TPoint& P) override { return PtInHintArea(P); }
+
+  // -- the framework's own drag-and-drop, started from the hit test --
+  TuxDragAndDropObject* DragAndDropObject();
+  bool IsDragAndDropRunning();
+  void SetDragAndDropObjectClass(TClass Value);
+  virtual bool StartDragAndDrop(const TPoint& P);
+  virtual void BeginDragAndDrop() {}
+  virtual void DragAndDrop(const TPoint&, bool&) {}
+  virtual void EndDragAndDrop(bool) {}
+  virtual void CancelMouseOperations() {}
+  // True when something can be dragged from the hit test.
+  virtual bool GetDesignHitTest(TuxCustomGridHitTest* HitTest);
+
+  // -- scrolling and keys --
+  virtual TuxWheelScrollKind GetMouseWheelScrollingKind() { return wskNone; }
+  virtual bool HidesScrollBarWhenContentFits(TScrollBarKind) { return false; }
+  virtual void InitScrollBarsParameters() {}
+  virtual void Scroll(TScrollBarKind, TScrollCode, int&) {}
+  void UpdateScrollBars();
+  void SetScrollBarInfo(TScrollBarKind Kind, int Min, int Max, int Step, int Page, int Pos, bool AllowShow,
+                        bool AllowHide);
+  virtual void CheckCoordinates() {}
+  // CheckCoordinates with IsCheckingCoordinates set meanwhile.
+  void CheckCoordinatesGuarded();
+  bool IsCheckingCoordinates = false;
+  // A detail asks its master whether the master takes a system character.
+  virtual bool ProcessDetailDialogChar(TuxCustomGridView*, Word) { return false; }
+  bool IsSysCharConsumedByMaster(Word CharCode);
+  // Runs before the site's window procedure: a system character the master
+  // takes is discarded (the message number becomes 0).
+  virtual void WndProc(TMessage& Message);
+  // At design time an object of a clone stands for the pattern's.
+  virtual TObject* GetPatternObject(TObject* Object) { return Object; }
+
+  // -- the platform's drag and drop --
+  virtual void BeforeStartDrag() {}
+  virtual bool CanDrag(int, int) { return true; }
+  virtual void DragDrop(TObject*, int, int) {}
+  virtual void DragOver(TObject*, int, int, TDragState, bool&) {}
+  virtual void DrawDragImage(TuxCanvas*, const TRect&) {}
+  virtual void EndDrag(TObject*, int, int) {}
+  virtual TSize GetDragImagesSize() { return TSize{0, 0}; }
+  virtual bool HasDragImages() { return false; }
+  virtual void StartDrag(TDragObject*&) {}
 
  private:
+  void HintCheckTimerHandler(TObject* Sender);
   bool FCustomization = false;
+  TuxCustomGridCustomizationForm* FCustomizationForm = nullptr;
+  THintWindow* FHintWindow = nullptr;  // owned, made on first use
+  TObject* FHintCellViewInfo = nullptr;
+  TRect FHintAreaBounds{}, FHintTextBounds{};
+  TuxTimer* FHintCheckTimer = nullptr;  // owned
 };
 
 // ---- site ----
@@ -958,6 +1068,30 @@ class TuxGridSite : public TuxControl {
   bool MayProcessUnfocusedMouseDown() override;
   void BoundsChanged() override;
   void FocusChanged() override;
+  void CancelMouseOperations() override;
+  bool GetDesignHitTest(int X, int Y, TShiftState Shift) override;
+  void MouseLeave(TControl* AControl) override;
+  void WndProc(TMessage& Message) override;
+  TuxWheelScrollKind GetMouseWheelScrollingKind() override;
+  bool HidesScrollBarWhenContentFits(TScrollBarKind Kind) override;
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind Kind, TScrollCode Code, int& Pos) override;
+  // Nothing while the layout is being calculated; only for a visible view.
+  void UpdateScrollBars() override;
+
+  // the own drag-and-drop and the platform's, handed to the controller
+  bool CanDrag(int X, int Y) override;
+  bool StartDragAndDrop(const TPoint& P) override;
+  void BeginDragAndDrop() override;
+  void DragAndDrop(const TPoint& P, bool& Accepted) override;
+  void EndDragAndDrop(bool Accepted) override;
+  void DoStartDrag(TDragObject*& DragObject) override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, int X, int Y) override;
+  void DoEndDrag(TObject* Target, int X, int Y) override;
+  void DrawDragImage(TuxCanvas* ACanvas, const TRect& R) override;
+  TSize GetDragImagesSize() override;
+  bool HasDragImages() override;
 
  protected:
   void Paint() override;
@@ -986,4 +1120,6 @@ class TuxGridSite : public TuxControl {
 
 // Start-up and shut-down of the view registry and the shared hit tests.
 void uxGridCreateRegistries();
+// The published properties of the grid control, its levels and views.
+void uxGridRegisterProperties();
 void uxGridFreeRegistries();

@@ -392,6 +392,9 @@ TuxCustomGridViewCellViewInfo::TuxCustomGridViewCellViewInfo(TuxCustomGridViewIn
 
 TuxCustomGridViewCellViewInfo::~TuxCustomGridViewCellViewInfo() {
   ReleaseForDestruction();
+  // The hint of a freed cell goes with it.
+  if (TuxCustomGridController* C = GridView()->Controller())
+    if (C->HintCellViewInfo() == this) C->HideHint();
   FGridViewInfo->UnregisterCell(this);
 }
 
@@ -430,6 +433,14 @@ bool TuxCustomGridViewCellViewInfo::MouseMove(TuxCustomGridHitTest* AHitTest, TS
     TRect TR;
     bool ML;
     HintWanted = NeedShowHint(AHitTest->Pos, T, TR, ML);
+    TuxCustomGridController* C = GridView()->Controller();
+    if (HintWanted) {
+      TRect Area;
+      GetHintArea(Area);
+      C->ShowHint(Area, TR, this, Params.Font, ML, T);
+    } else {
+      C->HideHint();
+    }
   }
   return Result;
 }

@@ -6,6 +6,7 @@
 #include "grid/uxgrid.h"
 #include "grid/uxgridcells.h"
 #include "platform/controls/forms.h"
+#include "platform/rtl/strings.h"
 
 // ---------------------------------------------------------------------------
 // the view
@@ -318,6 +319,32 @@ void TuxCustomGridView::SetStoredPropertyValue(const AnsiString& AName, const Va
     }
   }
   if (OnSetStoredPropertyValue) OnSetStoredPropertyValue(this, AName, AValue);
+}
+
+void TuxCustomGridView::CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
+  if (AName != "Version") return;
+  const int V = AValue.AsInteger();
+  if (V < 1 || V > 1)
+    throw EuxStoreError("The stored settings of \"" + GetObjectName() + "\" have version " + IntToStr(V) +
+                        "; this program reads version 1");
+}
+
+TObject* TuxCustomGridView::CreateStoredObjectEx(const AnsiString& AObjectName, const AnsiString& AClassName) {
+  TObject* O = CreateStoredObject(AObjectName, AClassName);
+  try {
+    if (auto* C = dynamic_cast<TComponent*>(O))
+      if (StoringName.empty()) C->SetName(AObjectName);
+    DoInitStoredObject(O);
+  } catch (...) {
+    // A stored name that is no component name: the object goes again.
+    if (O) DeleteStoredObject(O);
+    throw;
+  }
+  return O;
+}
+
+void TuxCustomGridView::DoInitStoredObject(TObject* AObject) {
+  if (AObject && OnInitStoredObject) OnInitStoredObject(this, AObject);
 }
 
 void TuxCustomGridView::Assign(TPersistent* Source) {
@@ -1044,10 +1071,7 @@ void TuxCustomGridController::SetCustomization(bool Value) {
   CustomizationChanged();
 }
 
-void TuxCustomGridController::CustomizationChanged() {
-  if (TuxGridControl* C = Control()) C->SendNotification(gnkCustomization, nullptr);
-  GridView()->DoCustomization();
-}
+
 
 // ---------------------------------------------------------------------------
 // site

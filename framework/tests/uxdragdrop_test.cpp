@@ -111,6 +111,28 @@ TEST_F(DragTest, EscapeCancelsAndRestoresTheCursor) {
   Screen->SetCursor(crDefault);
 }
 
+// Another window taking the mouse ends the drag as a cancel; the capture
+// released as the button goes up ends it as a drop.
+TEST_F(DragTest, CaptureTakenByAnotherWindowCancels) {
+  auto* c = Add<TDragging>(0);
+  auto* other = Add<TDragging>(200);
+  Form->Show();
+  Pump();
+  TPoint a = At(c, 10, 10);
+  hb->MouseDown(a.x, a.y);
+  hb->MouseMove(a.x + 30, a.y);
+  Pump();
+  ASSERT_EQ(c->DragAndDropState(), odsDragging);
+  SetCapture(other->Handle());
+  Pump();
+  EXPECT_EQ(c->DragAndDropState(), odsNone);
+  EXPECT_EQ(Log.back(), "after cancel");
+  ReleaseCapture();
+  hb->MouseUp(a.x + 30, a.y);
+  Pump();
+  EXPECT_EQ(Log.back(), "after cancel") << "the release ends nothing more";
+}
+
 TEST_F(DragTest, PressesThatDoNotArmChangeNothing) {
   auto* c = Add<TDragging>(0);
   c->Arm = false;

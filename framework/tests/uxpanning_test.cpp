@@ -154,8 +154,7 @@ TEST_F(PanningTest, NeutralZoneNeverScrollsAndTheMarkerGoesAway) {
   HWND marker = nullptr;
   // Inside the zone for a while, then a left click ends the mode.
   Later end(Form, 1000, [&] {
-    POINT p{a.x, a.y};
-    marker = WindowFromPoint(p);
+    marker = TopWindowAt(a);
     hb->Click(a.x + 3, a.y - 3);
   });
   end.Control = C;

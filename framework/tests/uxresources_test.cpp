@@ -161,8 +161,7 @@ TEST_F(UxResourcesTest, PanningMarkerTakesTheBitmapsSize) {
   RECT Marker{};
   HWND MarkerWnd = nullptr;
   TLater Look(Form, 100, [&] {
-    POINT P{A.x, A.y};
-    MarkerWnd = WindowFromPoint(P);
+    MarkerWnd = TopWindowAt(A);
     if (MarkerWnd && MarkerWnd != C->Handle()) GetWindowRect(MarkerWnd, &Marker);
     hb->Key(VK_ESCAPE);
   });

@@ -8,6 +8,7 @@
 #include "framework/framework_init.h"
 #include "framework/tests/uxtestresources.h"
 #include "grid/grid_init.h"
+#include "grid/tests/gridtestviews.h"
 #include "grid/uxgrid.h"
 #include "grid/uxgridcells.h"
 #include "pagecontrol/pagecontrol_init.h"
@@ -35,12 +36,6 @@ class TLogChange : public TuxCustomGridViewChange {
   bool CanRunLocked() override { return Locked; }
 };
 
-class TTestViewData : public TuxCustomGridViewData {
-  PV_CLASS(TTestViewData, TuxCustomGridViewData)
- public:
-  using TuxCustomGridViewData::TuxCustomGridViewData;
-};
-
 class TTestCacheItem : public TuxCustomGridViewInfoCacheItem {
   PV_CLASS(TTestCacheItem, TuxCustomGridViewInfoCacheItem)
  public:
@@ -62,14 +57,6 @@ class TTestViewInfo : public TuxCustomGridViewInfo {
   using TuxCustomGridViewInfo::TuxCustomGridViewInfo;
   int Calculations = 0;
   void DoCalculate() override { ++Calculations; }
-};
-
-// An unbound controller with no items: the queue and layout tests need records only.
-class TTestDataController : public TuxDataController {
-  PV_CLASS(TTestDataController, TuxDataController)
- public:
-  using TuxDataController::TuxDataController;
-  TObject* GetItem(int) override { return nullptr; }
 };
 
 class TTestView : public TuxCustomGridView {

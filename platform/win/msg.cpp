@@ -203,10 +203,16 @@ static void SetKey(int vk, bool down) {
 
 // Deepest visible, enabled window under a screen point that does not answer
 // HTTRANSPARENT; sets *hit to its hit-test code.
-static HWND HitWindow(POINT pt, int* hit) {
-  State& s = S();
+static HWND HitWindowBelow(POINT pt, int* hit, Wnd* first);
+
+static HWND HitWindow(POINT pt, int* hit) { return HitWindowBelow(pt, hit, S().desktop->firstChild); }
+
+// The same search over the top-level windows from `first` on: a top-level
+// window that answers HTTRANSPARENT (a hint window) lets the point through
+// to the windows beneath it.
+static HWND HitWindowBelow(POINT pt, int* hit, Wnd* first) {
   Wnd* top = nullptr;
-  for (Wnd* c = s.desktop->firstChild; c; c = c->next) {
+  for (Wnd* c = first; c; c = c->next) {
     if (!(c->style & WS_VISIBLE)) continue;
     RECT r = c->rect;
     if (pt.x < r.left || pt.x >= r.right || pt.y < r.top || pt.y >= r.bottom) continue;
@@ -221,6 +227,7 @@ static HWND HitWindow(POINT pt, int* hit) {
     *hit = HTNOWHERE;
     return nullptr;
   }
+  const HWND topHandle = top->h;
   Wnd* w = top;
   if (w->style & WS_DISABLED) {
     // a disabled window (behind a modal one) takes no mouse input
@@ -258,6 +265,12 @@ static HWND HitWindow(POINT pt, int* hit) {
     if (code == HTTRANSPARENT && (cw->style & WS_CHILD) && cw->parent) {
       h = cw->parent->h;
       continue;
+    }
+    if (code == HTTRANSPARENT && h == topHandle) {
+      Wnd* t = W(topHandle);
+      if (t) return HitWindowBelow(pt, hit, t->next);
+      *hit = HTNOWHERE;
+      return nullptr;
     }
     *hit = code;
     return h;

@@ -535,6 +535,7 @@ HWND WindowFromPoint(POINT p) {
     if (p.x < c->rect.left || p.x >= c->rect.right || p.y < c->rect.top || p.y >= c->rect.bottom) continue;
     if (c->windowRgn && !PtInRegion(c->windowRgn, p.x - c->rect.left, p.y - c->rect.top)) continue;
     if ((c->exStyle & WS_EX_LAYERED) && (c->exStyle & WS_EX_TRANSPARENT)) continue;
+    const HWND topHandle = c->h;
     Wnd* w = c;
     for (;;) {
       POINT o = ClientOrigin(w);
@@ -552,10 +553,20 @@ HWND WindowFromPoint(POINT p) {
       w = found;
     }
     HWND h = w->h;
+    bool transparentTop = false;
     while (Wnd* cw = W(h)) {
-      if (Send(h, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) != HTTRANSPARENT || !(cw->style & WS_CHILD)) break;
-      if (!(cw = W(h)) || !cw->parent) break;
+      if (Send(h, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) != HTTRANSPARENT) break;
+      if (!(cw = W(h))) break;
+      if (!(cw->style & WS_CHILD) || !cw->parent) {
+        // a top-level window that lets the point through (a hint window)
+        transparentTop = true;
+        break;
+      }
       h = cw->parent->h;
+    }
+    if (transparentTop) {
+      if (!(c = W(topHandle))) return nullptr;  // went while it was asked
+      continue;
     }
     return h;
   }
@@ -650,8 +661,11 @@ HWND SetFocus(HWND h) {
     }
   }
   if (W(old)) {
+    // As on the system, the window that loses the focus already sees the new
+    // focus window in GetFocus while it handles WM_KILLFOCUS.
+    s.focus = h;
     Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
-    if (s.focus != old) return W(old) ? old : nullptr;  // the focus moved during WM_KILLFOCUS
+    if (s.focus != h) return W(old) ? old : nullptr;  // the focus moved during WM_KILLFOCUS
     if (h && !W(h)) {
       s.focus = nullptr;
       return old;

@@ -113,6 +113,16 @@ class CtlTest : public ::testing::Test {
   // Handles everything waiting, through the application's loop (keys go
   // through the class library's shortcut and dialog-key handling).
   void Pump() { Application->ProcessMessages(); }
+  // The topmost visible top-level window over a screen point, whatever it
+  // answers to hit testing (WindowFromPoint passes through transparent ones).
+  HWND TopWindowAt(TPoint P) {
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+      RECT r;
+      if (!IsWindowVisible(h) || !GetWindowRect(h, &r)) continue;
+      if (P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom) return h;
+    }
+    return nullptr;
+  }
   // Screen coordinates of a point in a control's client area.
   TPoint At(TControl* C, int X, int Y) { return C->ClientToScreen({X, Y}); }
   // A screen point on a node's label (the node is made visible first).

@@ -1228,3 +1228,59 @@ TEST_F(WinTest, ClipboardTurnsBitmapsIntoDibsAndBackAndRejectsBadHeaders) {
     CloseClipboard();
   }
 }
+
+// A top-level window that answers HTTRANSPARENT (a hint window over the text
+// it shows) lets the point and the mouse through to the window beneath.
+TEST_F(WinTest, TransparentTopLevelWindowLetsTheMouseThrough) {
+  static HWND glass;
+  R().handler = [](HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (m == WM_NCHITTEST && h == glass) {
+      *r = HTTRANSPARENT;
+      return true;
+    }
+    return false;
+  };
+  HWND below = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+  HWND child = Child(below, 50, 50, 100, 100);
+  glass = Top(40, 40, 80, 30, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST);
+  HWND solid = Top(150, 150, 40, 40, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST);
+  EXPECT_EQ(WindowFromPoint({60, 60}), child);
+  EXPECT_EQ(WindowFromPoint({45, 45}), below);
+  EXPECT_EQ(WindowFromPoint({160, 160}), solid);
+  Clear();
+  hb->MouseMove(60, 60);
+  Pump();
+  EXPECT_GE(R().Count(child, WM_MOUSEMOVE), 1);
+  EXPECT_EQ(R().Count(glass, WM_MOUSEMOVE), 0);
+  glass = nullptr;
+}
+
+// While a window handles WM_KILLFOCUS, GetFocus already names the window that
+// takes the focus; a window that moves the focus meanwhile keeps its choice.
+TEST_F(WinTest, GetFocusNamesTheNewWindowDuringKillFocus) {
+  static HWND seen, redirect;
+  seen = nullptr;
+  redirect = nullptr;
+  R().handler = [](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m == WM_KILLFOCUS) {
+      seen = GetFocus();
+      if (redirect) {
+        HWND to = redirect;
+        redirect = nullptr;
+        SetFocus(to);
+      }
+    }
+    return false;
+  };
+  HWND top = Top();
+  HWND a = Child(top, 0, 0, 50, 50);
+  HWND b = Child(top, 60, 0, 50, 50);
+  HWND c = Child(top, 120, 0, 50, 50);
+  SetFocus(a);
+  SetFocus(b);
+  EXPECT_EQ(seen, b);
+  EXPECT_EQ(GetFocus(), b);
+  redirect = c;
+  SetFocus(a);
+  EXPECT_EQ(GetFocus(), c) << "the focus set during WM_KILLFOCUS stays";
+}

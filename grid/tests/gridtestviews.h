@@ -1,0 +1,21 @@
+// Pieces the grid tests share: view data with nothing of its own and an
+// unbound data controller without items (the tests need records only).
+#pragma once
+#include "grid/uxgrid.h"
+
+namespace {
+
+class TTestViewData : public TuxCustomGridViewData {
+  PV_CLASS(TTestViewData, TuxCustomGridViewData)
+ public:
+  using TuxCustomGridViewData::TuxCustomGridViewData;
+};
+
+class TTestDataController : public TuxDataController {
+  PV_CLASS(TTestDataController, TuxDataController)
+ public:
+  using TuxDataController::TuxDataController;
+  TObject* GetItem(int) override { return nullptr; }
+};
+
+}  // namespace
