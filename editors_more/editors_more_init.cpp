@@ -1,5 +1,7 @@
 #include "editors_more/editors_more_init.h"
 
+#include "editors_more/uxcheckbox.h"
+#include "editors_more/uxchecklistbox.h"
 #include "editors_more/uxfiltercontrol.h"
 #include "editors_more/uxlistbox.h"
 #include "editors_more/uxnavigator.h"
@@ -14,10 +16,13 @@ void InitEditorsMore() {
   uxFilterControlInit();
   uxInitListBox();
   uxInitNavigator();
+  uxInitCheckBox();
+  uxInitCheckListBox();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
+  uxDoneCheckBox();
   uxDoneNavigator();
   uxFilterControlDone();
   initialised = false;
