@@ -379,6 +379,8 @@ TEST_F(CheckBox, RegisteredAsAnEditorKind) {
 // The boxes in each look and feel: unchecked, checked, grayed and disabled,
 // with the second one hot. Compared with the stored picture.
 TEST_F(CheckBox, LooksInEachLookAndFeel) {
+  hb->MouseMove(0, 0);  // no box is hot by chance
+  Pump();
   const TuxLookAndFeelKind Kinds[] = {lfFlat, lfStandard, lfUltraFlat, lfOffice11};
   std::vector<TuxCheckBox*> Boxes;
   for (int K = 0; K < 4; ++K)

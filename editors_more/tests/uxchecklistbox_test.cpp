@@ -362,6 +362,8 @@ TEST_F(CheckListBox, ItemsTravelThroughAWindowDescription) {
 
 // Each look and feel with a checked, a grayed, a hot and a disabled item.
 TEST_F(CheckListBox, LooksInEachLookAndFeel) {
+  hb->MouseMove(0, 0);  // no box is hot by chance
+  Pump();
   const TuxLookAndFeelKind Kinds[] = {lfFlat, lfStandard, lfUltraFlat, lfOffice11};
   std::vector<TuxCheckListBox*> Lists;
   for (int K = 0; K < 4; ++K) {
