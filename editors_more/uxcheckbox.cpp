@@ -773,6 +773,36 @@ void TuxCustomCheckBox::WndProc(TMessage& Message) {
   TuxCustomEdit::WndProc(Message);
 }
 
+// -- actions --
+
+void TuxCustomCheckBox::SetCheckedQuietly(bool Value) {
+  LockClick(true);
+  LockChangeEvents(true);
+  try {
+    SetChecked(Value);
+  } catch (...) {
+    LockChangeEvents(false, false);
+    LockClick(false);
+    throw;
+  }
+  LockChangeEvents(false, false);
+  LockClick(false);
+}
+
+void TuxCustomCheckBox::ActionChange(TObject* Sender, bool CheckDefaults) {
+  TuxCustomEdit::ActionChange(Sender, CheckDefaults);
+  auto* A = dynamic_cast<TCustomAction*>(Sender);
+  if (!A) return;
+  // a state read from the description wins over the action's
+  if ((FIsLoading || ComponentState().Contains(csLoading)) && FStateAssignedWhileLoading) return;
+  if (!CheckDefaults || !Checked()) SetCheckedQuietly(A->Checked());
+}
+
+bool TuxCustomCheckBox::IsStateStored() {
+  auto* A = dynamic_cast<TCustomAction*>(Action());
+  return !A || (A->Checked() ? cbsChecked : cbsUnchecked) != State();
+}
+
 void TuxCustomCheckBox::Loaded() {
   FIsLoading = true;
   LockChangeEvents(true);
@@ -798,10 +828,33 @@ void TuxCustomCheckBox::Loaded() {
   LockChangeEvents(false, false);
 }
 
+// ---- filter helper ----
+
+void TuxFilterCheckBoxHelper::SupportedFilterOperators(TuxCustomEditProperties*, TuxValueTypeClass,
+                                                       TuxFilterBuilderOperators& Operators, bool) const {
+  Operators.reset();
+  for (TuxFilterBuilderOperator O : {fboEqual, fboNotEqual, fboBlanks, fboNonBlanks}) Operators.set(size_t(O));
+}
+
+void TuxFilterCheckBoxHelper::GetFilterValue(TuxCustomEdit* Edit, TuxCustomEditProperties* EditProperties,
+                                             AnsiString& DisplayText, Variant& Value) const {
+  auto* P = dynamic_cast<TuxCustomCheckBoxProperties*>(EditProperties);
+  if (!P) return TuxCustomFilterEditHelper::GetFilterValue(Edit, EditProperties, DisplayText, Value);
+  const TuxCheckBoxState S = P->GetStateOfValue(Edit->EditValue());
+  if (S == cbsGrayed) {
+    Value = Null();
+    DisplayText = "";
+    return;
+  }
+  Value = P->GetValueOfState(S);
+  P->GetDisplayText(Value, DisplayText);
+}
+
 // ---- start-up ----
 
 namespace {
 int CheckBoxUnitCount = 0;
+const TuxFilterCheckBoxHelper FilterCheckBoxHelper;
 }
 
 void uxInitCheckBox() {
@@ -810,6 +863,7 @@ void uxInitCheckBox() {
                                           "CheckBox|Represents a check box control that allows selecting an option");
   uxBuildCheckMarkMask();
   uxRegisterEditClass<TuxCheckBox>();
+  uxGetFilterEditsController()->Register(TuxCheckBoxProperties::StaticClass(), &FilterCheckBoxHelper);
   static bool PropsDone = false;
   if (PropsDone) return;
   PropsDone = true;
@@ -851,7 +905,7 @@ void uxInitCheckBox() {
                         TControlPropDefaults{});
     p.Prop("TabOrder", &C::TabOrder, &C::SetTabOrder);
     p.Prop("TabStop", &C::TabStop, &C::SetTabStop).Default(true);
-    p.Prop("State", &C::State, &C::SetState).Default(cbsUnchecked);
+    p.Prop("State", &C::State, &C::SetState).Default(cbsUnchecked).Stored(&C::IsStateStored);
     p.Prop("Checked", &C::Checked, &C::SetChecked).Stored(false);
     p.Prop("Properties", &C::GetProperties, &C::SetProperties);
     p.Prop("Style", &C::GetStyle, &C::SetStyle);
@@ -865,6 +919,8 @@ void uxInitCheckBox() {
 void uxDoneCheckBox() {
   if (CheckBoxUnitCount == 0 || --CheckBoxUnitCount > 0) return;
   if (TuxRegisteredClasses* R = uxGetEditPropertiesRegistry()) R->Unregister(TuxCheckBoxProperties::StaticClass());
+  if (uxFilterEditsControllerExists())
+    uxGetFilterEditsController()->Unregister(TuxCheckBoxProperties::StaticClass(), &FilterCheckBoxHelper);
   delete GCheckMarkMask;
   GCheckMarkMask = nullptr;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editors/uxedit.h"
+#include "editors/uxfiltervaluehelpers.h"
 #include "editors_more/uxcheckstates.h"
 #include "platform/controls/graphics.h"
 
@@ -220,7 +221,8 @@ class TuxCustomCheckBox : public TuxCustomEdit {
   void SetState(TuxCheckBoxState Value);
   bool Checked() { return State() == cbsChecked; }
   void SetChecked(bool Value) { SetState(Value ? cbsChecked : cbsUnchecked); }
-  bool IsStateStored() { return true; }
+  // Not stored when the linked action's Checked gives the same state.
+  bool IsStateStored();
   // Takes an integer state (0, 1, 2) and gives its edit value; Empty for
   // any other input.
   void TextToEditValue(const Variant& Text, Variant& EditValue);
@@ -240,6 +242,9 @@ class TuxCustomCheckBox : public TuxCustomEdit {
   bool UsesOwnBorderRegion() override;
   bool IsBoundToDataStore();
   bool SpacePressed() const { return FSpacePressed; }
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+  // Checked from an action: no click and no change events.
+  void SetCheckedQuietly(bool Value);
 
  protected:
   void Initialize() override;
@@ -263,6 +268,19 @@ class TuxCheckBox : public TuxCustomCheckBox {
   TuxCustomEditPropertiesClass GetPropertiesClass() override { return TuxCheckBoxProperties::StaticClass(); }
   TuxCheckBoxProperties* GetProperties() const { return static_cast<TuxCheckBoxProperties*>(Properties()); }
   void SetProperties(TuxCheckBoxProperties* Value) { Properties()->Assign(Value); }
+};
+
+// How a check box condition is entered in the filter builder: equals, does
+// not equal, is blank, is not blank.
+class TuxFilterCheckBoxHelper : public TuxCustomFilterEditHelper {
+ public:
+  void SupportedFilterOperators(TuxCustomEditProperties* Properties, TuxValueTypeClass ValueTypeClass,
+                                TuxFilterBuilderOperators& Operators, bool ExtendedSet) const override;
+  // The value of the editor's state: checked and unchecked give their
+  // values, grayed gives Null and an empty text.
+  void GetFilterValue(TuxCustomEdit* Edit, TuxCustomEditProperties* EditProperties, AnsiString& DisplayText,
+                      Variant& Value) const override;
+  bool UsesDisplayValue() const override { return true; }
 };
 
 // Start-up: the editor registry entry "CheckBox", the check mark, the

@@ -207,6 +207,23 @@ TEST_F(CheckBox, AcceleratorFocusesAndToggles) {
   EXPECT_TRUE(B->Checked());
 }
 
+TEST_F(CheckBox, FollowsItsActionsCheck) {
+  TuxCheckBox* B = NewBox(10, 10);
+  auto* Act = new TAction(Form);
+  Act->SetChecked(true);
+  B->SetAction(Act);
+  EXPECT_TRUE(B->Checked());
+  EXPECT_EQ(Clicks, 0);  // an action's check is no click
+  Act->SetChecked(false);
+  EXPECT_FALSE(B->Checked());
+  EXPECT_FALSE(B->IsStateStored());
+  // a state of its own is stored
+  B->SetChecked(true);
+  EXPECT_TRUE(B->IsStateStored());
+  B->SetAction(nullptr);
+  EXPECT_EQ(Changes, 1);
+}
+
 TEST_F(CheckBox, LayoutPlacesTheSquareByAlignment) {
   TuxCheckBox* B = NewBox(10, 10, "text", 121, 21);
   B->SetFocus();
@@ -373,6 +390,21 @@ TEST_F(CheckBox, RegisteredAsAnEditorKind) {
   char Key = ' ';
   SendMessageA(B->Handle(), WM_CHAR, WPARAM(Key), 0);
   EXPECT_TRUE(B->Checked());
+  // the filter builder offers its four operators and reads the state's value
+  TuxFilterEditHelperClass H = uxGetFilterEditsController()->LookupHelper(TuxCheckBoxProperties::StaticClass());
+  ASSERT_TRUE(H);
+  TuxFilterBuilderOperators Ops;
+  H->SupportedFilterOperators(P.get(), nullptr, Ops, true);
+  EXPECT_EQ(Ops, TuxFilterBuilderOperators().set(fboEqual).set(fboNotEqual).set(fboBlanks).set(fboNonBlanks));
+  AnsiString Text;
+  Variant V;
+  H->GetFilterValue(B, B->GetProperties(), Text, V);
+  EXPECT_TRUE(uxVarEqualsSameType(V, Variant(true)));
+  EXPECT_EQ(Text, "True");
+  B->SetState(cbsGrayed);
+  H->GetFilterValue(B, B->GetProperties(), Text, V);
+  EXPECT_TRUE(VarIsNull(V));
+  EXPECT_EQ(Text, "");
   B->SetParent(nullptr);
 }
 
