@@ -210,18 +210,20 @@ TEST_F(CheckBox, AcceleratorFocusesAndToggles) {
 TEST_F(CheckBox, FollowsItsActionsCheck) {
   TuxCheckBox* B = NewBox(10, 10);
   auto* Act = new TAction(Form);
+  Act->SetDisableIfNoHandler(false);
   Act->SetChecked(true);
   B->SetAction(Act);
   EXPECT_TRUE(B->Checked());
-  EXPECT_EQ(Clicks, 0);  // an action's check is no click
+  EXPECT_EQ(Changes, 0);  // an action's check is no change of the user's
   Act->SetChecked(false);
   EXPECT_FALSE(B->Checked());
+  EXPECT_EQ(Changes, 0);
   EXPECT_FALSE(B->IsStateStored());
   // a state of its own is stored
   B->SetChecked(true);
+  EXPECT_EQ(Changes, 1);
   EXPECT_TRUE(B->IsStateStored());
   B->SetAction(nullptr);
-  EXPECT_EQ(Changes, 1);
 }
 
 TEST_F(CheckBox, LayoutPlacesTheSquareByAlignment) {
