@@ -464,7 +464,11 @@ unsigned TuxCustomCheckBoxViewData::GetCaptionTextFlags() {
 
 void TuxCustomCheckBoxViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button,
                                           TShiftState Shift, TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) {
-  auto* VI = static_cast<TuxCustomCheckBoxViewInfo*>(ViewInfo);
+  auto* VI = dynamic_cast<TuxCustomCheckBoxViewInfo*>(ViewInfo);
+  if (!VI) {  // a measuring pass with a plain view info: the frame only
+    TuxCustomEditViewData::Calculate(Canvas, Bounds, P, Button, Shift, ViewInfo, IsMouseEvent);
+    return;
+  }
   const TuxCheckButtonState PrevState = VI->CheckBoxState;
   TuxCustomEditViewData::Calculate(Canvas, Bounds, P, Button, Shift, ViewInfo, IsMouseEvent);
   TuxCustomCheckBoxProperties* Pr = CheckProperties();
@@ -559,7 +563,8 @@ void TuxCustomCheckBoxViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds
 
 void TuxCustomCheckBoxViewData::EditValueToDrawValue(TuxCanvas* Canvas, const Variant& Value,
                                                      TuxCustomEditViewInfo* ViewInfo) {
-  auto* VI = static_cast<TuxCustomCheckBoxViewInfo*>(ViewInfo);
+  auto* VI = dynamic_cast<TuxCustomCheckBoxViewInfo*>(ViewInfo);
+  if (!VI) return;
   VI->State = ShowChecked ? cbsChecked : CheckProperties()->GetStateOfValue(Value);
   if (IsInplace && !CheckProperties()->ShowsCaptionInplace()) VI->Text = "";
   CalculateFocusRect(Canvas, VI);

@@ -392,6 +392,11 @@ TEST_F(CheckBox, RegisteredAsAnEditorKind) {
   char Key = ' ';
   SendMessageA(B->Handle(), WM_CHAR, WPARAM(Key), 0);
   EXPECT_TRUE(B->Checked());
+  // measuring goes through a plain view info of the editor framework
+  TuxEditSizeProperties SizeProps;
+  TSize Size{-1, -1};
+  P->GetEditSize(uxGetScreenCanvas(), B->GetActiveEditStyle(), true, Variant(true), SizeProps, Size);
+  EXPECT_GE(Size.cx, 0);
   // the filter builder offers its four operators and reads the state's value
   TuxFilterEditHelperClass H = uxGetFilterEditsController()->LookupHelper(TuxCheckBoxProperties::StaticClass());
   ASSERT_TRUE(H);
