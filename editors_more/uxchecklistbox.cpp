@@ -439,11 +439,16 @@ void TuxCustomInnerCheckListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState
 // ---- the container ----
 
 TuxCustomCheckListBox::~TuxCustomCheckListBox() {
-  if (FImages) FImages->RemoveFreeNotification(this);
+  if (FImages) {
+    FImages->UnRegisterChanges(FImagesLink.get());
+    FImages->RemoveFreeNotification(this);
+  }
 }
 
 void TuxCustomCheckListBox::AfterConstruction() {
   TuxListBox::AfterConstruction();
+  FImagesLink = std::make_unique<TChangeLink>();
+  FImagesLink->OnChange = TNotifyEvent(this, &TuxCustomCheckListBox::ImagesChanged);
   SetListStyle(lbOwnerDrawFixed);
   RefreshItemMetrics();
 }
@@ -492,26 +497,35 @@ void TuxCustomCheckListBox::RefreshItemMetrics() {
   int H = Canvas->TextHeight("Zg");
   if (FShowChecks) H = std::max(H, FCheckSize.cy + 2 * clbCheckMargin);
   if (FImages) H = std::max(H, FImages->Height() + 2 * clbImageMargin);
-  if (L->HandleAllocated()) {
+  if (L->ItemHeight() != H) {
+    // the list keeps its own copy of the height: a new one re-creates the
+    // window, which comes back here with the heights equal
+    L->SetItemHeight(H);
+  } else if (L->HandleAllocated()) {
     SendMessageA(L->Handle(), LB_SETITEMHEIGHT, 0, H);
     L->UpdateScrollBars();
     L->Invalidate();
-  } else {
-    L->SetItemHeight(H);
   }
 }
 
 void TuxCustomCheckListBox::SetImages(TCustomImageList* Value) {
   if (FImages == Value) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
+  if (FImages) {
+    FImages->UnRegisterChanges(FImagesLink.get());
+    FImages->RemoveFreeNotification(this);
+  }
   FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
+  if (FImages) {
+    FImages->RegisterChanges(FImagesLink.get());
+    FImages->FreeNotification(this);
+  }
   RefreshItemMetrics();
 }
 
 void TuxCustomCheckListBox::Notification(TComponent* AComponent, TOperation Operation) {
   TuxListBox::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FImages) {
+    FImages->UnRegisterChanges(FImagesLink.get());
     FImages = nullptr;
     if (!IsDestroying()) RefreshItemMetrics();
   }

@@ -230,6 +230,7 @@ class TuxCustomCheckListBox : public TuxListBox {
 
  private:
   void ImagesChanged(TObject*) { RefreshItemMetrics(); }
+  std::unique_ptr<TChangeLink> FImagesLink;
   Variant FEditValue = Variant(static_cast<long long>(0));
   TuxCheckStatesValueFormat FEditValueFormat = cvfInteger;
   TCustomImageList* FImages = nullptr;

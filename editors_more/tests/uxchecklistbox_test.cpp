@@ -11,6 +11,7 @@
 #include "editors/tests/uxeditorstest.h"
 #include "editors_more/editors_more_init.h"
 #include "platform/classes/filer.h"
+#include "platform/controls/imglist.h"
 #include "platform/gdi/tests/refimage.h"
 #include "platform/rtl/locale.h"
 #include "platform/win/system.h"
@@ -284,6 +285,28 @@ TEST_F(CheckListBox, BoundInEachFormat) {
   L->SetItemIndex(3);
   L->UpdateData();
   EXPECT_EQ(VarToStr(L->Binding()->Stored), kTexts[3]);
+}
+
+TEST_F(CheckListBox, ImagesTakeTheirRoomAndLeaveWithTheirList) {
+  TuxCheckListBox* L = NewList(10, 10);
+  const int PlainOffset = L->TextOffset(), PlainHeight = L->InnerCheckListBox()->ItemHeight();
+  auto* Images = new TImageList(Form);
+  Images->SetSize(24, 24);
+  L->SetImages(Images);
+  EXPECT_EQ(L->TextOffset(), PlainOffset + 24 + 2);
+  EXPECT_EQ(L->InnerCheckListBox()->ItemHeight(), std::max(PlainHeight, 24 + 2));
+  // images before the squares by default, after them on request
+  const TRect Before = L->InnerCheckListBox()->GetCheckRect(0);
+  L->SetImageLayout(ilAfterChecks);
+  EXPECT_EQ(L->InnerCheckListBox()->GetCheckRect(0).left, Before.left - 24 - 2);
+  EXPECT_EQ(L->InnerCheckListBox()->GetImageRect(0).left, L->InnerCheckListBox()->GetCheckRect(0).right + 2);
+  // the list's own change is followed
+  Images->SetSize(30, 30);
+  EXPECT_EQ(L->TextOffset(), PlainOffset + 30 + 2);
+  delete Images;
+  EXPECT_EQ(L->Images(), nullptr);
+  EXPECT_EQ(L->TextOffset(), PlainOffset);
+  EXPECT_EQ(L->InnerCheckListBox()->ItemHeight(), PlainHeight);
 }
 
 TEST_F(CheckListBox, ValidEditValues) {
