@@ -260,6 +260,38 @@ TEST_F(CheckBox, LayoutPlacesTheSquareByAlignment) {
   EXPECT_EQ(B->CheckViewInfo()->TextRect.right, B->CheckViewInfo()->TextRect.left);
 }
 
+// A grid paints its cells without a window: the view data lays out, the
+// value becomes the drawn state, the view info paints.
+TEST_F(CheckBox, PaintsACellWithoutAWindow) {
+  TuxCheckBox* Host = NewBox(10, 10);
+  std::unique_ptr<TuxCheckBoxProperties> P(NewObject<TuxCheckBoxProperties>(nullptr));
+  std::unique_ptr<TuxCustomEditViewData> D(P->CreateViewData(Host->GetActiveEditStyle(), true));
+  TBitmap Bmp;
+  Bmp.SetSize(40, 18);
+  TuxCanvas Canvas(Bmp.Canvas());
+  const TSize Sq = uxCheckBoxGlyphSize();
+  auto DarkInside = [&](const TRect& R) {
+    int N = 0;
+    for (int Y = R.top + 2; Y < R.bottom - 2; ++Y)
+      for (int X = R.left + 2; X < R.right - 2; ++X) N += (ColorToRGB(Bmp.Canvas()->Pixels(X, Y)) & 0xFFFFFF) == 0;
+    return N;
+  };
+  for (bool Value : {true, false}) {
+    TuxCustomCheckBoxViewInfo VI;
+    D->Calculate(&Canvas, TRect{0, 0, 40, 18}, TPoint{-1, -1}, 0, TShiftState(), &VI, false);
+    D->EditValueToDrawValue(&Canvas, Variant(Value), &VI);
+    EXPECT_EQ(VI.Alignment, taCenter);  // no caption in a cell: the square in the middle
+    EXPECT_EQ(VI.State, Value ? cbsChecked : cbsUnchecked);
+    EXPECT_EQ(VI.CheckBoxRect, (TRect{(40 - Sq.cx) / 2, (18 - Sq.cy) / 2, (40 - Sq.cx) / 2 + Sq.cx,
+                                      (18 - Sq.cy) / 2 + Sq.cy}));
+    VI.Paint(&Canvas);
+    if (Value)
+      EXPECT_GT(DarkInside(VI.CheckBoxRect), 5);
+    else
+      EXPECT_EQ(DarkInside(VI.CheckBoxRect), 0);
+  }
+}
+
 TEST_F(CheckBox, GlyphCellsFollowTheStateAndPress) {
   // six cells in a row, each filled with its own colour
   const TColor Colors[6] = {clRed, clLime, clBlue, clYellow, clFuchsia, clAqua};
