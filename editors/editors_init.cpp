@@ -3,6 +3,7 @@
 #include "editors/uxbutton.h"
 #include "editors/uxcontainer.h"
 #include "editors/uxedit.h"
+#include "editors/uxeditlookup.h"
 #include "editors/uxeditrepository.h"
 #include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxeditpaintutils.h"
@@ -24,11 +25,13 @@ void InitEditors() {
   uxInitFilterValueHelpers();
   uxInitButtons();
   uxInitTextEditUnit();
+  uxInitEditLookupUnit();
 }
 
 void FinalizeEditors() {
   if (!initialised) return;
   initialised = false;
+  uxDoneEditLookupUnit();
   uxDoneTextEditUnit();
   uxDoneFilterValueHelpers();
   uxDoneEditRepository();

@@ -5,6 +5,7 @@
 #include "editors_more/uxfiltercontrol.h"
 #include "editors_more/uxlistbox.h"
 #include "editors_more/uxnavigator.h"
+#include "editors_more/uxradiobutton.h"
 
 namespace {
 bool initialised = false;
@@ -16,6 +17,7 @@ void InitEditorsMore() {
   uxFilterControlInit();
   uxInitListBox();
   uxInitNavigator();
+  uxInitRadioButton();
   uxInitCheckBox();
   uxInitCheckListBox();
 }
