@@ -21,10 +21,11 @@ void InitEditors() {
   uxInitFormatController();
   uxInitContainerUnit();
   uxInitEditUnit();
+  // Before the repository: its default text items take the text editor's properties.
+  uxInitTextEditUnit();
   uxInitEditRepository();
   uxInitFilterValueHelpers();
   uxInitButtons();
-  uxInitTextEditUnit();
   uxInitEditLookupUnit();
 }
 

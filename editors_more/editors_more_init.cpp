@@ -3,6 +3,7 @@
 #include "editors_more/uxcheckbox.h"
 #include "editors_more/uxchecklistbox.h"
 #include "editors_more/uxfiltercontrol.h"
+#include "editors_more/uxfiltercontroldialog.h"
 #include "editors_more/uxlistbox.h"
 #include "editors_more/uxnavigator.h"
 #include "editors_more/uxradiobutton.h"
@@ -15,6 +16,7 @@ void InitEditorsMore() {
   if (initialised) return;
   initialised = true;
   uxFilterControlInit();
+  uxFilterControlDialogInit();
   uxInitListBox();
   uxInitNavigator();
   uxInitRadioButton();
@@ -26,6 +28,7 @@ void FinalizeEditorsMore() {
   if (!initialised) return;
   uxDoneCheckBox();
   uxDoneNavigator();
+  uxFilterControlDialogDone();
   uxFilterControlDone();
   initialised = false;
 }
