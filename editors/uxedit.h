@@ -434,7 +434,7 @@ class TuxCustomEditViewInfo : public TuxContainerViewInfo {
   void SetButtonCount(int Count);
   // Invalidates on Control's window what differs from Old (everything without
   // Old); true when anything was invalidated.
-  bool RepaintChanges(TWinControl* Control, const TRect& InnerEditRect, TuxCustomEditViewInfo* Old);
+  virtual bool RepaintChanges(TWinControl* Control, const TRect& InnerEditRect, TuxCustomEditViewInfo* Old);
 
  private:
   bool FDrawingButtons = false;
@@ -621,6 +621,7 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   void LockChangeEvents(bool Lock, bool InvokeChanged = true);
   bool IsChangeEventsLocked() const { return FChangeLockCount > 0; }
   void LockClick(bool Lock) { FClickLock = Lock ? FClickLock + 1 : std::max(0, FClickLock - 1); }
+  bool IsClickLocked() const { return FClickLock > 0; }
   void LockEditValueAssign(bool Lock) {
     FEditValueLock = Lock ? FEditValueLock + 1 : std::max(0, FEditValueLock - 1);
   }

@@ -413,7 +413,8 @@ bool TuxCustomEdit::RefreshView(const TPoint& P, Byte Button, TShiftState Shift,
   if (!MouseCapture()) FCaptureButton = -1;
   std::unique_ptr<TuxCustomEditViewInfo> Old;
   if (IsMouseEvent) {
-    Old.reset(new TuxCustomEditViewInfo());
+    // of the editor's own view info class, so that what it adds is compared too
+    Old.reset(static_cast<TuxCustomEditViewInfo*>(GetViewInfoClass()()));
     Old->Assign(GetViewInfo());
   }
   std::unique_ptr<TuxCustomEditViewData> D(CreateViewData());

@@ -1,5 +1,7 @@
 #include "editors_more/editors_more_init.h"
 
+#include "editors_more/uxcheckbox.h"
+#include "editors_more/uxchecklistbox.h"
 #include "editors_more/uxfiltercontrol.h"
 #include "editors_more/uxfiltercontroldialog.h"
 #include "editors_more/uxlistbox.h"
@@ -18,10 +20,13 @@ void InitEditorsMore() {
   uxInitListBox();
   uxInitNavigator();
   uxInitRadioButton();
+  uxInitCheckBox();
+  uxInitCheckListBox();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
+  uxDoneCheckBox();
   uxDoneNavigator();
   uxFilterControlDialogDone();
   uxFilterControlDone();

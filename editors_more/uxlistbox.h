@@ -106,6 +106,8 @@ class TuxListBox : public TuxContainer {
   void DoExit() override;
   // The height that shows whole items for a requested one.
   int IntegralHeightFor(int Requested);
+  // Whether the user may change the selection now (the binding allows it).
+  virtual bool CanEditSelection() { return FDataBinding->Modify(); }
 
  private:
   void DataChangeHandler(TObject*, TObject*) { DataChange(); }
@@ -113,7 +115,6 @@ class TuxListBox : public TuxContainer {
   void UpdateDataHandler(TObject*, TObject*) { UpdateData(); }
   void MeasureBridge(TWinControl*, int Index, int& Height);
   void ReAlignInnerList();
-  bool CanEditSelection() { return FDataBinding->Modify(); }
 
   TuxInnerListBox* FInnerListBox = nullptr;
   std::unique_ptr<TuxDataBinding> FDataBinding;

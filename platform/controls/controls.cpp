@@ -544,7 +544,9 @@ void TControl::SetAction(TBasicAction* Value) {
 }
 
 void TControl::DoActionChange(TObject* Sender) {
-  if (FActionLink && Sender == FActionLink->Action()) ActionChange(Sender, false);
+  // the link reports a change of its action as its own
+  if (FActionLink && (Sender == FActionLink->Action() || Sender == FActionLink.get()))
+    ActionChange(FActionLink->Action(), false);
 }
 
 void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {

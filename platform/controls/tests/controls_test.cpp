@@ -615,3 +615,30 @@ TEST_F(ControlsTest, ImageListStoredInDescription) {
 }
 
 }  // namespace
+
+// A control hears of its action's later changes, not only of the first one.
+namespace {
+class TActionWatcher : public TGraphicControl {
+  PV_CLASS(TActionWatcher, TGraphicControl)
+ public:
+  using TGraphicControl::TGraphicControl;
+  void ActionChange(TObject* Sender, bool CheckDefaults) override {
+    TGraphicControl::ActionChange(Sender, CheckDefaults);
+    Seen.push_back({Sender, CheckDefaults});
+  }
+  std::vector<std::pair<TObject*, bool>> Seen;
+};
+}  // namespace
+
+TEST(Actions, ControlHearsOfItsActionsChanges) {
+  auto* Act = new TAction(nullptr);
+  auto* C = new TActionWatcher(nullptr);
+  C->SetAction(Act);
+  ASSERT_EQ(C->Seen.size(), 1u);
+  Act->SetChecked(true);
+  ASSERT_EQ(C->Seen.size(), 2u);
+  EXPECT_EQ(C->Seen[1].first, Act);
+  EXPECT_FALSE(C->Seen[1].second);
+  delete C;
+  delete Act;
+}
