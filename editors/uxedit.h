@@ -12,6 +12,7 @@
 #include "editors/uxediterrors.h"
 #include "editors/uxeditstyle.h"
 #include "framework/uxclasses.h"
+#include "framework/uxtimers.h"
 #include "platform/rtl/variants.h"
 
 PV_DECLARE_EXCEPTION(EuxEditValidationError, EuxEditError)
@@ -421,6 +422,9 @@ class TuxCustomEditViewInfo : public TuxContainerViewInfo {
   virtual void DrawButton(TuxCanvas* Canvas, int Index);
   virtual void DrawButtons(TuxCanvas* Canvas);
   virtual void DrawEditBackground(TuxCanvas* Canvas, const TRect& R, const TRect& InnerRect, bool Full);
+  // Fills a button's background: an Office 2003 gradient for gradient buttons
+  // of that style, else Color.
+  virtual void DrawButtonBackground(TuxCanvas* Canvas, int Index, TColor Color, const TRect& R);
   virtual bool NeedsRepaintOnStateChange() { return true; }
   bool IsAnyButtonPressed() const;
   bool IsPointOnButton(const TPoint& P) const;
@@ -475,6 +479,8 @@ class TuxCustomEditViewData : public TPersistent {
   // Measures the editor for Value: border, buttons and content.
   TSize CalcEditSize(TuxCanvas* Canvas, const Variant& Value, const TuxEditSizeProperties& SizeProperties);
   int GetCaptureButtonIndex();
+  // Shares LeftOver pixels among the buttons (the stretched layout).
+  void StretchButtons(TuxCustomEditViewInfo* ViewInfo, const TRect& Bounds, int LeftOver);
   static void GetEditContentOffsets(bool IsInplace, TRect& R);
 
  protected:
@@ -554,6 +560,8 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   ~TuxCustomEdit() override;
   void AfterConstruction() override;
   void BeforeDestruction() override;
+  void SetName(const AnsiString& NewName) override;
+  void SetParent(TWinControl* AParent) override;
 
   // -- properties, style, repository item --
   TuxCustomEditProperties* Properties() const { return FProperties; }
@@ -670,6 +678,26 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   virtual void PasteFromClipboard() {}
   bool IsMouseWheelAllowed(TShiftState Shift);
 
+  // -- automatic size --
+  using TuxContainer::CanAutoSize;
+  // A stand-alone editor with AutoSize measures its height (and, with
+  // automatic-width buttons, its width) from its content.
+  virtual bool CanAutoSize() { return !FIsInplace && AutoSize(); }
+  virtual bool HasAutoWidthButtons();
+  virtual void GetEditSizeSettings(TuxEditSizeProperties& Settings);
+  void SetAutoSize(bool Value) override;
+  int GetHeight();
+  void AlignInnerControl() override;
+
+  // -- the inner edit's window procedure --
+  IuxCustomInnerEdit* InnerEdit() const { return FInnerEdit; }
+  void SetInnerEdit(IuxCustomInnerEdit* Value);
+  virtual void InnerEditWindowProc(TMessage& Message);
+  virtual void HookInnerEditWndProc();
+  virtual void UnhookInnerEditWndProc();
+  bool IsInnerEditHooked() const { return FSavedInnerEditWndProc != nullptr; }
+  TuxTimer* DoubleClickTimer() const { return FDoubleClickTimer; }
+
   // -- view --
   bool RefreshView(const TPoint& P, Byte Button, TShiftState Shift, bool IsMouseEvent) override;
   void CalculateViewInfo(const TPoint& P, bool IsMouseEvent) override;
@@ -678,6 +706,7 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   virtual void InitializeViewData(TuxCustomEditViewData* ViewData);
   virtual void PropertiesChanged(TObject* Sender);
   virtual bool UsesInnerEdit() { return false; }
+  virtual bool UsesDataStore() { return false; }
   virtual bool IsTransparent() { return !FIsInplace && FTransparent; }
   virtual bool DrawsParentBackground() { return false; }
   bool IsTransparentBackground() override { return DrawsParentBackground() || IsTransparent(); }
@@ -703,6 +732,8 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   void PropertiesChanged(TuxEditRepositoryItem* Sender) override;
 
   TuxEditEditingEvent OnEditing;
+  // The published placeholder that groups the properties' events for the designer.
+  TNotifyEvent PropertiesEvents;
   TKeyEvent OnAfterKeyDown;
   TNotifyEvent OnPostEditValue;
   TuxCustomEditData* EditData() const { return FEditData; }
@@ -720,6 +751,15 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   void FocusChanged() override;
   void Paint() override;
   void WndProc(TMessage& Message) override;
+  void Click() override;
+  void DblClick() override;
+  bool CanResize(int& NewWidth, int& NewHeight) override;
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  void DefineProperties(TFiler* Filer) override;
+  void ReadState(TReader* Reader) override;
+  void Loaded() override;
+  void CMDialogChar(TMessage& Message);
+  void CMVisibleChanged(TMessage& Message);
 
   Variant FEditValue;
   Variant FValueOnEnter;
@@ -741,8 +781,22 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   TuxCustomEditData* FEditData = nullptr;
   bool FTransparent = false;
   bool FFirstParentPending = false;
-  bool FDoubleClickPending = false;
+  TuxTimer* FDoubleClickTimer = nullptr;
+  IuxCustomInnerEdit* FInnerEdit = nullptr;
+  WNDPROC FSavedInnerEditWndProc = nullptr;
+  HWND FHookedInnerEditWindow = nullptr;
+  bool FAutoSizing = false;
+  int FSizingWidth = -1;
+  void DoubleClickTimerTimer(TObject*) { FDoubleClickTimer->SetEnabled(false); }
+  // Measures the editor and puts the automatic width and height into W and H
+  // as the alignment allows.
+  void CalculateAutoSize(int& W, int& H);
   std::unique_ptr<TuxCustomEditViewData> FViewData;
+
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(CM_DIALOGCHAR, TMessage, CMDialogChar)
+    PV_MESSAGE_HANDLER(CM_VISIBLECHANGED, TMessage, CMVisibleChanged)
+  END_MESSAGE_MAP(TuxContainer)
 };
 
 // The in-place editors of a grid: one per properties class.

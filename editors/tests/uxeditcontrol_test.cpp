@@ -1,0 +1,585 @@
+// The editor control on real windows: automatic size, its description entries
+// and the description round trip of every published property, accelerators of
+// text buttons, the double click after a mouse activation, the inner edit's
+// window procedure, and the stretched and gradient buttons.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "editors/tests/uxeditorstest.h"
+#include "editors/uxedit.h"
+#include "editors/uxeditrepository.h"
+#include "framework/uxoffice11.h"
+#include "platform/classes/filer.h"
+#include "platform/controls/graphics.h"
+
+namespace uxeditcontrol_test {
+
+// A view data whose content is a fixed 40 x 15 block, so that sizes are exact.
+class TBlockViewData : public TuxCustomEditViewData {
+  PV_CLASS(TBlockViewData, TuxCustomEditViewData)
+ public:
+  using TuxCustomEditViewData::TuxCustomEditViewData;
+  TSize InternalGetEditContentSize(TuxCanvas*, const Variant&, const TuxEditSizeProperties&) override {
+    return {40, 15};
+  }
+};
+
+class TBlockProperties : public TuxCustomEditProperties {
+  PV_CLASS(TBlockProperties, TuxCustomEditProperties)
+ public:
+  explicit TBlockProperties(TPersistent* AOwner) : TuxCustomEditProperties(AOwner) {}
+  TuxViewDataFactory GetViewDataClass() override {
+    return [](TuxCustomEditProperties* P, TuxCustomEditStyle* S, bool I) -> TuxCustomEditViewData* {
+      return new TBlockViewData(P, S, I);
+    };
+  }
+};
+
+// An editor kind with buttons: it draws every style value.
+class TBlockEdit : public TuxCustomEdit {
+  PV_CLASS(TBlockEdit, TuxCustomEdit)
+ public:
+  TBlockEdit(TComponent* AOwner, bool AIsInplace = false) : TuxCustomEdit(AOwner, AIsInplace) {}
+  TuxCustomEditPropertiesClass GetPropertiesClass() override { return TBlockProperties::StaticClass(); }
+  TuxContainerStyleValues GetUnusedStyleValues() override { return 0; }
+  void DoButtonClick(int Index) override {
+    Clicks.push_back(Index);
+    TuxCustomEdit::DoButtonClick(Index);
+  }
+  void DblClick() override {
+    ++DoubleClicks;
+    TuxCustomEdit::DblClick();
+  }
+  std::vector<int> Clicks;
+  int DoubleClicks = 0;
+};
+
+void RegisterBlockEdit() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  RegisterClasses({TBlockEdit::StaticClass(), TBlockProperties::StaticClass()});
+}
+
+class EditControlTest : public EditorsTest {
+ protected:
+  void SetUp() override {
+    EditorsTest::SetUp();
+    RegisterBlockEdit();
+    uxRegisterEditClass<TBlockEdit>();
+    SetCursorPos(0, 0);
+  }
+  TBlockEdit* NewEdit(int X, int Y, int W, int H) {
+    auto* E = NewObject<TBlockEdit>(Form);
+    E->SetBounds(X, Y, W, H);
+    E->SetParent(Form);
+    return E;
+  }
+  // The border of a stand-alone editor: the style's transparent border.
+  static constexpr int kBorder = 2;
+};
+
+// ---- automatic size ----
+
+TEST_F(EditControlTest, AutoSizeMeasuresHeightAndKeepsWhatTheAlignmentFixes) {
+  struct Case {
+    TAlign Align;
+    bool AutoSize;
+    bool AutoWidthButtons;
+    bool AutoWidth, AutoHeight;  // expected: measured, else as set or aligned
+  } Cases[] = {
+      {alNone, true, false, false, true},   {alNone, false, false, false, false},
+      {alNone, true, true, true, true},     {alTop, true, true, false, true},
+      {alLeft, true, true, true, false},    {alClient, true, true, false, false},
+      {alCustom, true, true, false, false},
+  };
+  for (const Case& K : Cases) {
+    auto* Host = new TPanel(Form);
+    Host->SetBevelOuter(bvNone);
+    Host->SetBounds(0, 0, 300, 200);
+    Host->SetParent(Form);
+    auto* E = NewObject<TBlockEdit>(Host);
+    E->SetAutoSize(K.AutoSize);
+    if (K.AutoWidthButtons) {
+      E->Properties()->SetButtonsViewStyle(2);
+      E->Properties()->Buttons()->Add()->SetWidth(20);
+    }
+    E->SetParent(Host);
+    E->SetAlign(K.Align);
+    E->SetBounds(E->Left(), E->Top(), 150, 70);
+    Pump();
+    std::unique_ptr<TuxCustomEditViewData> D(E->CreateViewData());
+    TuxEditSizeProperties S;
+    S.Width = E->Width();
+    TSize Auto = D->CalcEditSize(uxScreenCanvas(), Null(), S);
+    int SetW = K.Align == alTop || K.Align == alClient ? 300 : 150;
+    int SetH = K.Align == alLeft || K.Align == alClient ? 200 : 70;
+    const std::string Name = std::to_string(K.Align) + (K.AutoSize ? " auto" : "") + (K.AutoWidthButtons ? " wide" : "");
+    EXPECT_EQ(E->Width(), K.AutoWidth ? Auto.cx : SetW) << Name;
+    EXPECT_EQ(E->Height(), K.AutoHeight ? Auto.cy : SetH) << Name;
+    if (K.AutoWidth) EXPECT_EQ(Auto.cx, 2 * kBorder + 20) << Name;
+    delete Host;
+  }
+}
+
+TEST_F(EditControlTest, AutoSizeFollowsTheStyleAndIsOffInPlace) {
+  TBlockEdit* E = NewEdit(10, 10, 120, 60);
+  EXPECT_EQ(E->GetHeight(), 2 * kBorder + 15);
+  E->GetStyle()->SetBorderStyle(ebsNone);
+  E->GetStyle()->SetTransparentBorder(false);
+  E->SetBounds(10, 10, 120, 60);
+  EXPECT_EQ(E->Height(), 15);
+  E->GetStyle()->SetShadow(true);
+  E->SetBounds(10, 10, 120, 60);
+  EXPECT_EQ(E->Height(), 15 + 3);
+  auto* I = NewObject<TBlockEdit>(Form, true);
+  EXPECT_FALSE(I->AutoSize());
+  I->SetAutoSize(true);  // ignored in place
+  EXPECT_FALSE(I->AutoSize());
+  I->SetBounds(0, 0, 80, 50);
+  EXPECT_EQ(I->Height(), 50);
+  delete I;
+}
+
+TEST_F(EditControlTest, SizeRequestOfMaximumWidth) {
+  TBlockEdit* E = NewEdit(10, 10, 120, 60);
+  E->GetStyle()->SetBorderStyle(ebs3D);  // bts3D buttons
+  std::unique_ptr<TuxCustomEditViewData> D(E->CreateViewData());
+  struct Case {
+    int RequestWidth, Width;
+  } Cases[] = {{-1, 2 * kBorder + 40}, {100, 2 * kBorder + 40}, {2, 2}};
+  for (const Case& K : Cases) {
+    TuxEditSizeProperties S;
+    S.Width = K.RequestWidth;
+    TSize Size = D->CalcEditSize(E->Canvas(), Null(), S);
+    EXPECT_EQ(Size.cx, K.Width) << K.RequestWidth;
+    EXPECT_EQ(Size.cy, 2 * kBorder + 15);
+  }
+  // A glyph button taller than the content raises the minimal content height.
+  TuxEditButton* B = E->Properties()->Buttons()->Add();
+  B->SetKind(bkGlyph);
+  B->Glyph()->SetSize(8, 30);
+  std::unique_ptr<TuxCustomEditViewData> D2(E->CreateViewData());
+  TuxEditSizeProperties S;
+  TSize Size = D2->CalcEditSize(E->Canvas(), Null(), S);
+  EXPECT_EQ(Size.cy, 30 + 2 * kBorder + 4);  // bts3D buttons keep 4 pixels of content offset
+}
+
+// ---- window descriptions ----
+
+class TEditForm : public TForm {
+  PV_CLASS(TEditForm, TForm)
+ public:
+  explicit TEditForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+  std::vector<std::string> Log;
+  void Edit1PropertiesChange(TObject*) { Log.push_back("change"); }
+  void Edit1PropertiesValidate(TObject*, Variant&, TCaption&, bool&) { Log.push_back("validate"); }
+  void Edit1PropertiesButtonClick(TObject*, int Index) { Log.push_back("button " + std::to_string(Index)); }
+  void Edit1Editing(TObject*, bool&) { Log.push_back("editing"); }
+};
+
+void RegisterEditForm() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  RegisterClass(TEditForm::StaticClass());
+  RegisterHandlers<TEditForm>([](THandlerBuilder<TEditForm>& h) {
+    h.Handler("Edit1PropertiesChange", &TEditForm::Edit1PropertiesChange);
+    h.Handler("Edit1PropertiesValidate", &TEditForm::Edit1PropertiesValidate);
+    h.Handler("Edit1PropertiesButtonClick", &TEditForm::Edit1PropertiesButtonClick);
+    h.Handler("Edit1Editing", &TEditForm::Edit1Editing);
+  });
+}
+
+const char* const kEditFormText = R"(object EditForm1: TEditForm
+  Left = 100
+  Top = 100
+  Width = 320
+  Height = 240
+  AutoScroll = False
+  ParentFont = False
+  ClientHeight = 213
+  ClientWidth = 312
+  OldCreateOrder = False
+  PixelsPerInch = 96
+  TextHeight = 13
+  object Repository1: TuxEditRepository
+    object Repository1Item1: TuxEditRepositoryItem
+      Properties.ReadOnly = True
+    end
+  end
+  object Edit1: TBlockEdit
+    Left = 8
+    Top = 8
+    TabOrder = 0
+    Properties.Alignment.Horz = taRightJustify
+    Properties.Alignment.Vert = taVCenter
+    Properties.AutoSelect = False
+    Properties.Buttons = <
+      item
+)" "        Caption = '\xB4\xF2\xBF\xAA(&O)'\n" R"(        Default = True
+        Kind = bkText
+        Stretchable = False
+        Width = 40
+      end
+      item
+        Enabled = False
+        Kind = bkEllipsis
+        LeftAlignment = True
+        Visible = False
+      end>
+    Properties.ClearKey = 16430
+    Properties.ClickKey = 0
+    Properties.ImmediatePost = True
+    Properties.ReadOnly = False
+    Properties.UseMouseWheel = False
+    Properties.ValidateOnEnter = True
+    Properties.OnButtonClick = Edit1PropertiesButtonClick
+    Properties.OnChange = Edit1PropertiesChange
+    Properties.OnValidate = Edit1PropertiesValidate
+    Style.AssignedValues = 7170
+    Style.BorderStyle = cbsFlat
+    Style.ButtonStyle = btsUltraFlat
+    Style.ButtonTransparency = ebtHideInactive
+    Style.PopupBorderStyle = epbsFrame3D
+    StyleFocused.AssignedValues = 4
+    StyleFocused.Color = clYellow
+    StyleHot.AssignedValues = 1024
+    StyleHot.ButtonStyle = btsFlat
+    OnEditing = Edit1Editing
+    Width = 160
+  end
+  object Edit2: TuxCustomEdit
+    Left = 8
+    Top = 48
+    TabOrder = 1
+    AutoSize = False
+    RepositoryItem = Repository1Item1
+    Transparent = True
+    Height = 30
+    Width = 90
+  end
+end
+)";
+
+TEST_F(EditControlTest, DescriptionRoundTripOfEveryPublishedProperty) {
+  RegisterEditForm();
+  auto* F = dynamic_cast<TEditForm*>(ReadComponentFromText(kEditFormText, nullptr));
+  ASSERT_NE(F, nullptr);
+  auto* E = dynamic_cast<TBlockEdit*>(F->FindComponent("Edit1"));
+  auto* E2 = dynamic_cast<TuxCustomEdit*>(F->FindComponent("Edit2"));
+  auto* Item = dynamic_cast<TuxEditRepositoryItem*>(F->FindComponent("Repository1Item1"));
+  ASSERT_TRUE(E && E2 && Item);
+  TuxCustomEditProperties* P = E->Properties();
+  EXPECT_EQ(P->GetAlignment()->Horz(), taRightJustify);
+  EXPECT_EQ(P->GetAlignment()->Vert(), taVCenter);
+  EXPECT_FALSE(P->AutoSelect());
+  ASSERT_EQ(P->Buttons()->Count(), 2);
+  TuxEditButton* B0 = P->Buttons()->GetItem(0);
+  EXPECT_EQ(B0->VisibleCaption(), AnsiString("\xB4\xF2\xBF\xAA(O)"));
+  EXPECT_TRUE(B0->Default());
+  EXPECT_EQ(B0->Kind(), bkText);
+  EXPECT_FALSE(B0->Stretchable());
+  EXPECT_EQ(B0->Width(), 40);
+  TuxEditButton* B1 = P->Buttons()->GetItem(1);
+  EXPECT_FALSE(B1->Enabled());
+  EXPECT_TRUE(B1->LeftAlignment());
+  EXPECT_FALSE(B1->Visible());
+  EXPECT_EQ(P->ClearKey(), 16430);
+  EXPECT_EQ(P->ClickKey(), 0);
+  EXPECT_TRUE(P->ImmediatePost());
+  EXPECT_TRUE(P->IsReadOnlyStored());
+  EXPECT_FALSE(P->GetReadOnly());
+  EXPECT_FALSE(P->UseMouseWheel());
+  EXPECT_TRUE(P->ValidateOnEnter());
+  EXPECT_EQ(E->GetStyle()->GetBorderStyle(), ebsFlat);
+  EXPECT_EQ(E->GetStyle()->GetButtonStyle(), btsUltraFlat);
+  EXPECT_EQ(E->GetStyle()->GetButtonTransparency(), ebtHideInactive);
+  EXPECT_EQ(E->GetStyle()->GetPopupBorderStyle(), epbsFrame3D);
+  EXPECT_EQ(E->GetStyleFocused()->GetColor(), clYellow);
+  EXPECT_EQ(E->GetStyleHot()->GetButtonStyle(), btsFlat);
+  EXPECT_TRUE(E->AutoSize());
+  EXPECT_EQ(E->Width(), 160);
+  EXPECT_EQ(E->Height(), 2 * kBorder + 15);  // measured, not read
+  // The handlers are bound and the change handler of the properties is back.
+  P->OnChange(E);
+  bool Error = false;
+  Variant V;
+  TCaption T;
+  P->OnValidate(E, V, T, Error);
+  P->OnButtonClick(E, 0);
+  bool CanEdit = true;
+  E->OnEditing(E, CanEdit);
+  EXPECT_EQ(F->Log, (std::vector<std::string>{"change", "validate", "button 0", "editing"}));
+  EXPECT_TRUE(bool(P->OnPropertiesChanged));
+  // The second editor takes the repository item's properties.
+  EXPECT_EQ(E2->RepositoryItem(), Item);
+  EXPECT_TRUE(E2->GetActiveProperties()->GetReadOnly());
+  EXPECT_FALSE(E2->AutoSize());
+  EXPECT_TRUE(E2->Transparent());
+  EXPECT_EQ(E2->Height(), 30);
+  EXPECT_EQ(E2->Width(), 90);
+  EXPECT_EQ(WriteComponentToText(F), AnsiString(kEditFormText));
+  delete F;
+}
+
+// Width and Height are written only where the automatic size does not give them.
+TEST_F(EditControlTest, SizeEntriesFollowTheAutomaticSize) {
+  struct Case {
+    bool AutoSize;
+    int ViewStyle;
+    bool Width, Height;
+  } Cases[] = {{true, 0, true, false}, {true, 2, false, false}, {false, 2, true, true}, {false, 0, true, true}};
+  for (const Case& K : Cases) {
+    auto* F = new TEditForm(nullptr);
+    F->SetName("EditForm1");
+    auto* E = NewObject<TBlockEdit>(F);
+    E->SetName("Edit1");
+    E->SetAutoSize(K.AutoSize);
+    E->Properties()->SetButtonsViewStyle(K.ViewStyle);
+    E->SetParent(F);
+    const AnsiString Text = WriteComponentToText(F);
+    auto At = [&](const char* Entry) { return Text.find(AnsiString("\n    ") + Entry) != AnsiString::npos; };
+    EXPECT_EQ(At("Width = "), K.Width) << Text;
+    EXPECT_EQ(At("Height = "), K.Height) << Text;
+    delete F;
+  }
+}
+
+TEST_F(EditControlTest, UnknownPropertyOfTheProperties) {
+  RegisterEditForm();
+  const char* Text = R"(object EditForm1: TEditForm
+  object Edit1: TBlockEdit
+    Properties.NoSuchValue = 1
+  end
+end
+)";
+  try {
+    ReadComponentFromText(Text, nullptr);
+    FAIL() << "read";
+  } catch (const EReadError& E) {
+    EXPECT_NE(AnsiString(E.Message).find("Properties.NoSuchValue"), AnsiString::npos) << E.Message;
+  }
+}
+
+// ---- accelerators, double click, inner edit ----
+
+TEST_F(EditControlTest, AcceleratorOfATextButtonClicksIt) {
+  TBlockEdit* E = NewEdit(10, 10, 200, 24);
+  E->SetAutoSize(false);
+  TuxCustomEditProperties* P = E->Properties();
+  TuxEditButton* Text = P->Buttons()->Add();
+  Text->SetKind(bkText);
+  Text->SetCaption("&Go");
+  TuxEditButton* Off = P->Buttons()->Add();
+  Off->SetKind(bkText);
+  Off->SetCaption("&Xy");
+  Off->SetEnabled(false);
+  TuxEditButton* Glyph = P->Buttons()->Add();
+  Glyph->SetKind(bkEllipsis);
+  Glyph->SetCaption("&Z");  // only text buttons carry a caption
+  E->CalculateAtCursor();
+  struct Case {
+    char Key;
+    LRESULT Result;
+    std::vector<int> Clicks;
+  } Cases[] = {{'g', 1, {0}}, {'G', 1, {0}}, {'x', 0, {}}, {'z', 0, {}}, {'q', 0, {}}};
+  for (const Case& K : Cases) {
+    E->Clicks.clear();
+    EXPECT_EQ(E->Perform(CM_DIALOGCHAR, WPARAM(K.Key), 0), K.Result) << K.Key;
+    EXPECT_EQ(E->Clicks, K.Clicks) << K.Key;
+  }
+}
+
+TEST_F(EditControlTest, ClickAfterMouseActivationIsADoubleClickUntilTheTimerEnds) {
+  auto* E = NewObject<TBlockEdit>(Form, true);
+  E->SetBounds(10, 10, 120, 24);
+  E->SetParent(Form);
+  E->Properties()->Buttons()->Add();
+  EXPECT_FALSE(E->DoubleClickTimer()->Enabled());
+  EXPECT_EQ(E->DoubleClickTimer()->Interval(), GetDoubleClickTime());
+  TuxCustomEditData* Data = nullptr;
+  E->ActivateByMouse(TShiftState(), 20, 20, Data);
+  EXPECT_TRUE(E->DoubleClickTimer()->Enabled());
+  SendMessage(E->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessage(E->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(E->DoubleClicks, 1);
+  EXPECT_FALSE(E->DoubleClickTimer()->Enabled());
+  SendMessage(E->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessage(E->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(E->DoubleClicks, 1);
+  // Over a button the second click is the button's, not a double click.
+  E->ActivateByMouse(TShiftState(), 20, 20, Data);
+  int X = E->GetViewInfo()->ButtonsInfo[0]->Bounds.left + 2;
+  SendMessage(E->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(X, 5));
+  SendMessage(E->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(X, 5));
+  EXPECT_EQ(E->DoubleClicks, 1);
+  EXPECT_EQ(E->Clicks, std::vector<int>{0});
+  // The timer's own event stops it.
+  E->ActivateByMouse(TShiftState(), 20, 20, Data);
+  E->DoubleClickTimer()->OnTimer()(E->DoubleClickTimer());
+  EXPECT_FALSE(E->DoubleClickTimer()->Enabled());
+  delete E;
+}
+
+TEST_F(EditControlTest, DoubleClickOverAButtonPressesAndClicksIt) {
+  TBlockEdit* E = NewEdit(10, 10, 120, 24);
+  E->Properties()->Buttons()->Add();
+  E->CalculateAtCursor();
+  int Clicks = 0;
+  struct TCount : TObject {
+    int* N;
+    void Hit(TObject*) { ++*N; }
+  } C;
+  C.N = &Clicks;
+  E->OnClick = TNotifyEvent(&C, &TCount::Hit);
+  const TRect& B = E->GetViewInfo()->ButtonsInfo[0]->Bounds;
+  TPoint P = E->ClientToScreen({B.left + 2, 5});
+  SetCursorPos(P.x, P.y);
+  E->DblClick();
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(E->DoubleClicks, 1);
+  EXPECT_EQ(E->GetViewInfo()->PressedButton, 0);  // pressed by the mouse-down
+  SetCursorPos(0, 0);
+}
+
+// An inner edit hosted by the test kind: a platform edit.
+class TInnerEditHost : public TBlockEdit, public IuxCustomInnerEdit {
+  PV_CLASS(TInnerEditHost, TBlockEdit)
+ public:
+  TInnerEditHost(TComponent* AOwner, bool AIsInplace) : TBlockEdit(AOwner, AIsInplace) {}
+  void AfterConstruction() override {
+    TBlockEdit::AfterConstruction();
+    Inner = new TEdit(this);
+    Inner->SetParent(this);
+    SetInnerEdit(this);
+  }
+  void InnerEditWindowProc(TMessage& Message) override {
+    Seen.push_back(Message.Msg);
+    TBlockEdit::InnerEditWindowProc(Message);
+  }
+  TWinControl* GetControl() override { return Inner; }
+  TuxContainer* GetControlContainer() override { return this; }
+  LRESULT CallDefWndProc(UINT, WPARAM, LPARAM) override { return 0; }
+  Variant GetEditValue() override { return Variant(Inner->Text()); }
+  TNotifyEvent GetOnChange() override { return TNotifyEvent(); }
+  bool GetReadOnly() override { return false; }
+  void LockBounds(bool) override {}
+  void FocusWithoutAutoSelect() override { Inner->SetFocus(); }
+  void SetEditValue(const Variant& V) override { Inner->SetText(VarToStr(V)); }
+  void SetParent(TWinControl* V) override { TBlockEdit::SetParent(V); }
+  void SetOnChange(TNotifyEvent) override {}
+  void SetReadOnly(bool) override {}
+  bool ShouldSendActivationKey(char) override { return false; }
+  void Activate(TuxCustomEditData*& Data) override {
+    TBlockEdit::Activate(Data);
+    SendMessage(Inner->Handle(), WM_CHAR, 'k', 0);  // reaches the inner edit through the editor
+  }
+  TEdit* Inner = nullptr;
+  std::vector<UINT> Seen;
+};
+
+TEST_F(EditControlTest, ActivationByKeyRunsTheInnerEditThroughTheEditor) {
+  auto* E = NewObject<TInnerEditHost>(Form, true);
+  E->SetBounds(10, 10, 120, 24);
+  E->SetParent(Form);
+  HWND W = E->Inner->Handle();
+  LONG_PTR Before = GetWindowLongPtr(W, GWLP_WNDPROC);
+  TuxCustomEditData* Data = nullptr;
+  E->ActivateByKey('k', Data);
+  EXPECT_NE(std::find(E->Seen.begin(), E->Seen.end(), UINT(WM_CHAR)), E->Seen.end());
+  EXPECT_EQ(E->Inner->Text(), "k");  // the saved procedure still did its work
+  EXPECT_FALSE(E->IsInnerEditHooked());
+  EXPECT_EQ(GetWindowLongPtr(W, GWLP_WNDPROC), Before);
+  size_t N = E->Seen.size();
+  SendMessage(W, WM_CHAR, 'x', 0);
+  EXPECT_EQ(E->Seen.size(), N);  // no longer through the editor
+  delete E;
+}
+
+// ---- stretched and gradient buttons ----
+
+TEST_F(EditControlTest, StretchedButtonsShareTheRestByWidth) {
+  TBlockEdit* E = NewEdit(10, 10, 201, 24);
+  E->SetAutoSize(false);
+  E->GetStyle()->SetBorderStyle(ebsNone);
+  E->GetStyle()->SetTransparentBorder(false);
+  TuxCustomEditProperties* P = E->Properties();
+  P->SetButtonsViewStyle(1);
+  struct Btn {
+    int Width;
+    bool Left, Stretchable;
+  };
+  struct Case {
+    std::vector<Btn> Buttons;
+    std::vector<std::pair<int, int>> Bounds;  // left, right per button
+    std::vector<std::pair<bool, bool>> Edges;
+  } Cases[] = {
+      // Only the stretchable button grows.
+      {{{20, false, false}, {30, false, true}}, {{0, 20}, {20, 201}}, {{true, false}, {false, true}}},
+      // None stretchable: all share by width; the first takes the remainder.
+      {{{20, false, false}, {30, false, false}}, {{0, 81}, {81, 201}}, {{true, false}, {false, true}}},
+      // A left group and a right group meet without edge flags where they meet.
+      {{{50, true, true}, {50, false, true}}, {{0, 101}, {101, 201}}, {{true, false}, {false, true}}},
+  };
+  for (const Case& K : Cases) {
+    P->Buttons()->Clear();
+    for (const Btn& B : K.Buttons) {
+      TuxEditButton* Item = P->Buttons()->Add();
+      Item->SetWidth(B.Width);
+      Item->SetLeftAlignment(B.Left);
+      Item->SetStretchable(B.Stretchable);
+    }
+    E->CalculateAtCursor();
+    TuxCustomEditViewInfo* VI = E->GetViewInfo();
+    ASSERT_EQ(VI->ButtonsInfo.size(), K.Bounds.size());
+    for (size_t I = 0; I < K.Bounds.size(); ++I) {
+      EXPECT_EQ(VI->ButtonsInfo[I]->Bounds.left, K.Bounds[I].first) << I;
+      EXPECT_EQ(VI->ButtonsInfo[I]->Bounds.right, K.Bounds[I].second) << I;
+      EXPECT_EQ(VI->ButtonsInfo[I]->LeftEdge, K.Edges[I].first) << I;
+      EXPECT_EQ(VI->ButtonsInfo[I]->RightEdge, K.Edges[I].second) << I;
+      EXPECT_FALSE(VI->ButtonsInfo[I]->LeftAligned);
+    }
+    EXPECT_EQ(VI->ClientRect.right - VI->ClientRect.left, 0);
+  }
+  // Without the stretched layout the buttons keep their widths.
+  P->SetButtonsViewStyle(0);
+  E->CalculateAtCursor();
+  EXPECT_EQ(E->GetViewInfo()->ButtonsInfo[0]->Bounds.right - E->GetViewInfo()->ButtonsInfo[0]->Bounds.left, 50);
+}
+
+TEST_F(EditControlTest, GradientButtonsOfTheOffice2003Style) {
+  AcquireOffice11Colors();
+  TBlockEdit* E = NewEdit(10, 10, 120, 24);
+  E->SetAutoSize(false);
+  E->SetBounds(10, 10, 120, 24);
+  E->GetStyle()->SetButtonStyle(btsOffice11);
+  TuxEditButton* B = E->Properties()->Buttons()->Add();
+  B->SetKind(bkGlyph);  // no content drawn over the background
+  B->SetWidth(20);
+  E->CalculateAtCursor();
+  E->GetViewInfo()->ButtonsInfo[0]->Gradient = true;  // the style's value changes only through Assign
+  TuxCustomEditViewInfo* VI = E->GetViewInfo();
+  TuxEditButtonViewInfo* BI = VI->ButtonsInfo[0];
+  ASSERT_EQ(BI->State, 1);
+  TBitmap Bmp;
+  Bmp.SetSize(120, 24);
+  TuxCanvas C(Bmp.Canvas());
+  VI->Paint(&C);
+  RECT G{BI->Bounds.left, VI->BorderRect.top + 1, BI->Bounds.right, VI->BorderRect.bottom - 1};
+  int X = BI->Bounds.left + 10;
+  auto Pixel = [&](int Y) { return TColor(ColorToRGB(Bmp.Canvas()->Pixels(X, Y))); };
+  EXPECT_EQ(Pixel(G.top), GradientColorAt(TRect{G.left, G.top, G.right, G.bottom}, G.top, Office11BarColor1,
+                                            Office11BarColor2, false));
+  EXPECT_EQ(Pixel(G.bottom - 1), GradientColorAt(TRect{G.left, G.top, G.right, G.bottom}, G.bottom - 1,
+                                                 Office11BarColor1, Office11BarColor2, false));
+  EXPECT_NE(Pixel(G.top), Pixel(G.bottom - 1));
+  // A disabled button is filled flat.
+  BI->State = 0;
+  VI->Paint(&C);
+  EXPECT_EQ(Pixel(G.top), Pixel(G.bottom - 1));
+  ReleaseOffice11ColorsRef();
+}
+
+}  // namespace uxeditcontrol_test
