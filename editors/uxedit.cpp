@@ -7,6 +7,7 @@
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxeditrepository.h"
 #include "platform/classes/typinfo.h"
+#include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/win/system.h"
@@ -125,6 +126,8 @@ void uxInitEditUnit() {
   uxRegisterEditClass<TuxCustomEdit>();
   uxInitEditStyles();
   RegisterEditProperties();
+  if (Screen)
+    if (HCURSOR Wheel = LoadCursorA(nullptr, "UXEDIT_MOUSEWHEEL")) Screen->SetCursors(crUxEditMouseWheel, Wheel);
 }
 
 void uxDoneEditUnit() {

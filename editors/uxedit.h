@@ -836,7 +836,11 @@ TComponent* uxOwningComponentOf(TPersistent* Persistent);
 bool uxVarEqualsSameType(const Variant& V1, const Variant& V2);
 bool uxIsBlankChar(char C);
 
+// The screen's cursor slot of the editors' mouse-wheel cursor.
+constexpr int crUxEditMouseWheel = 4101;
+
 // Start-up and shut-down of the edit unit: the properties list, the edit
-// styles' default controller, the text translation hook.
+// styles' default controller, the published properties, the mouse-wheel
+// cursor, the text translation hook.
 void uxInitEditUnit();
 void uxDoneEditUnit();

@@ -9,6 +9,7 @@
 #include "editors/tests/uxeditorstest.h"
 #include "editors/uxedit.h"
 #include "editors/uxeditrepository.h"
+#include "framework/tests/uxtestresources.h"
 #include "framework/uxoffice11.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/graphics.h"
@@ -496,6 +497,16 @@ TEST_F(EditControlTest, ActivationByKeyRunsTheInnerEditThroughTheEditor) {
   SendMessage(W, WM_CHAR, 'x', 0);
   EXPECT_EQ(E->Seen.size(), N);  // no longer through the editor
   delete E;
+}
+
+// The start-up puts the mouse-wheel cursor into its screen slot.
+TEST_F(EditControlTest, StartUpInstallsTheMouseWheelCursor) {
+  RegisterSourceCursors();
+  FinalizeEditors();
+  InitEditors();
+  HCURSOR Wheel = Screen->Cursors(crUxEditMouseWheel);
+  EXPECT_NE(Wheel, Screen->Cursors(crDefault));
+  EXPECT_EQ(Wheel, LoadCursorA(nullptr, "UXEDIT_MOUSEWHEEL"));
 }
 
 // ---- stretched and gradient buttons ----
