@@ -753,6 +753,7 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   void WndProc(TMessage& Message) override;
   void Click() override;
   void DblClick() override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   bool CanResize(int& NewWidth, int& NewHeight) override;
   bool CanAutoSize(int& NewWidth, int& NewHeight) override;
   void DefineProperties(TFiler* Filer) override;

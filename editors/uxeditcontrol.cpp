@@ -1101,6 +1101,11 @@ void TuxCustomEdit::DblClick() {
   }
 }
 
+bool TuxCustomEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  // A refused wheel goes on to the parent (the grid scrolls).
+  return IsMouseWheelAllowed(Shift) && TuxContainer::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
 void TuxCustomEdit::CMDialogChar(TMessage& Message) {
   TuxCustomEditViewInfo* VI = GetViewInfo();
   for (size_t I = 0; I < VI->ButtonsInfo.size(); ++I) {

@@ -499,6 +499,32 @@ TEST_F(EditControlTest, ActivationByKeyRunsTheInnerEditThroughTheEditor) {
   delete E;
 }
 
+TEST_F(EditControlTest, MouseWheelOfAnInPlaceEditorOnlyWhenItsPropertiesAllowIt) {
+  struct TWheel : TObject {
+    int Count = 0;
+    void Wheel(TObject*, TShiftState, int, TPoint, bool& Handled) {
+      ++Count;
+      Handled = true;
+    }
+  };
+  struct Case {
+    bool Inplace, UseMouseWheel;
+    WPARAM Keys;
+    int Seen;
+  } Cases[] = {{false, false, 0, 1}, {true, true, 0, 1}, {true, false, 0, 0}, {true, false, MK_CONTROL, 1}};
+  for (const Case& K : Cases) {
+    auto* E = NewObject<TBlockEdit>(Form, K.Inplace);
+    E->SetBounds(10, 10, 120, 24);
+    E->SetParent(Form);
+    E->Properties()->SetUseMouseWheel(K.UseMouseWheel);
+    TWheel W;
+    E->OnMouseWheel = TMouseWheelEvent(&W, &TWheel::Wheel);
+    E->Perform(WM_MOUSEWHEEL, MAKEWPARAM(K.Keys, WORD(-120)), 0);
+    EXPECT_EQ(W.Count, K.Seen) << K.Inplace << K.UseMouseWheel << K.Keys;
+    delete E;
+  }
+}
+
 // The start-up puts the mouse-wheel cursor into its screen slot.
 TEST_F(EditControlTest, StartUpInstallsTheMouseWheelCursor) {
   RegisterSourceCursors();
