@@ -650,8 +650,11 @@ HWND SetFocus(HWND h) {
     }
   }
   if (W(old)) {
+    // As on the original system, the window that loses the focus already sees
+    // the new focus window from GetFocus while it handles WM_KILLFOCUS.
+    s.focus = h;
     Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
-    if (s.focus != old) return W(old) ? old : nullptr;  // the focus moved during WM_KILLFOCUS
+    if (s.focus != h) return W(old) ? old : nullptr;  // the focus moved during WM_KILLFOCUS
     if (h && !W(h)) {
       s.focus = nullptr;
       return old;

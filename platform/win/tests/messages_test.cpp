@@ -563,6 +563,31 @@ TEST_F(WinTest, FocusMessagesCarryTheOtherWindow) {
   EXPECT_EQ(GetFocus(), nullptr);
 }
 
+// The window losing the focus already sees the new focus window.
+namespace {
+WNDPROC FocusProbeSaved = nullptr;
+HWND FocusSeenOnKill = reinterpret_cast<HWND>(-1);
+LRESULT FocusProbe(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_KILLFOCUS) FocusSeenOnKill = GetFocus();
+  return CallWindowProcA(FocusProbeSaved, h, m, w, l);
+}
+}  // namespace
+
+TEST_F(WinTest, GetFocusDuringKillFocusNamesTheNewFocusWindow) {
+  HWND p = Top();
+  HWND a = Child(p, 0, 0, 10, 10);
+  HWND b = Child(p, 20, 0, 10, 10);
+  SetFocus(a);
+  FocusProbeSaved = reinterpret_cast<WNDPROC>(SetWindowLongPtr(a, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FocusProbe)));
+  SetFocus(b);
+  EXPECT_EQ(FocusSeenOnKill, b);
+  EXPECT_EQ(GetFocus(), b);
+  SetFocus(a);
+  SetFocus(nullptr);
+  EXPECT_EQ(FocusSeenOnKill, nullptr);
+  SetWindowLongPtr(a, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FocusProbeSaved));
+}
+
 TEST_F(WinTest, CaptureMovesWithNotificationAndGetsMouseOutside) {
   HWND a = Top(0, 0, 200, 200);
   HWND b = Top(300, 0, 200, 200);
