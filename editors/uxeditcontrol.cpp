@@ -713,7 +713,23 @@ void TuxCustomEdit::FocusChanged() {
   EditFocusChanged();
 }
 
-void TuxCustomEdit::EditFocusChanged() {}
+void TuxCustomEdit::EditFocusChanged() {
+  TCustomForm* F = GetParentForm(this);
+  if (!F) return;
+  // A modal form closed with a result other than cancel takes the value as
+  // shown; so does a form whose only control this editor is, when the focus
+  // moved elsewhere inside the editor's own top-level window.
+  bool ModalClosing = !F->Visible() && F->FormState().Contains(fsModal) && F->ModalResult() != mrNone &&
+                      F->ModalResult() != mrCancel;
+  bool LeftAlone = false;
+  if (!FFocusedAndActive && F->ControlCount() == 1 && F->Controls(0) == this && HandleAllocated()) {
+    HWND Focus = GetFocus();
+    LeftAlone = Focus && GetAncestor(Focus, GA_ROOT) == GetAncestor(Handle(), GA_ROOT);
+  }
+  if (!ModalClosing && !LeftAlone) return;
+  UpdateDisplayedValue();
+  ValidateEdit(false);
+}
 
 // -- input --
 

@@ -182,4 +182,66 @@ TEST_F(EditBindingTest, ValidationErrorKeepsTheUsersTextAndTheStoredValue) {
   EXPECT_FALSE(E->Modified());
 }
 
+// When the editor has lost the focus, the only editor of a form takes its
+// shown value while the focus stays in its window; with other controls on the
+// form it waits for its exit.
+TEST_F(EditBindingTest, OnlyEditorOfAFormTakesItsValueWhenTheFocusStaysInTheWindow) {
+  auto* F = new TForm(nullptr, 0);
+  F->SetBounds(50, 50, 200, 100);
+  auto* Alone = NewObject<TBoundEdit>(F);
+  Alone->SetAutoSize(false);
+  Alone->SetBounds(10, 10, 120, 24);
+  Alone->SetParent(F);
+  F->Show();
+  Pump();
+  Focus(Alone);
+  ::SetFocus(F->Handle());
+  Pump();
+  struct Case {
+    bool SecondControl;
+    const char* Value;
+  } Cases[] = {{true, ""}, {false, "\xB5\xDA\xB6\xFE"}};
+  for (const Case& K : Cases) {
+    TEdit* Second = K.SecondControl ? new TEdit(F) : nullptr;
+    if (Second) Second->SetParent(F);
+    Alone->Text = "\xB5\xDA\xB6\xFE";
+    Alone->SetModified(true);
+    Alone->EditFocusChanged();
+    EXPECT_EQ(VarToStr(Alone->EditValue()), K.Value) << K.SecondControl;
+    delete Second;
+  }
+  EXPECT_TRUE(Alone->Validated());
+  delete F;
+}
+
+// Closing a modal form with OK takes the focused editor's shown value: the
+// focus leaves the form without leaving the editor first.
+TEST_F(EditBindingTest, ModalFormClosedWithOkTakesTheShownValue) {
+  struct Case {
+    TModalResult Result;
+    const char* Value;
+  } Cases[] = {{mrOk, "\xB5\xDA\xB6\xFE"}, {mrCancel, ""}};
+  Application->SetMainForm(Form);
+  for (const Case& K : Cases) {
+    auto* F = new TForm(Application, 0);
+    F->SetBounds(50, 50, 200, 100);
+    auto* Dialog = NewObject<TBoundEdit>(F);
+    Dialog->SetAutoSize(false);
+    Dialog->SetBounds(10, 10, 120, 24);
+    Dialog->SetParent(F);
+    auto* Second = new TEdit(F);
+    Second->SetBounds(10, 40, 80, 20);
+    Second->SetParent(F);
+    PushModalScript([&](TCustomForm*) {
+      Focus(Dialog);
+      Dialog->Text = "\xB5\xDA\xB6\xFE";
+      Dialog->SetModified(true);
+      F->SetModalResult(K.Result);
+    });
+    EXPECT_EQ(F->ShowModal(), K.Result);
+    EXPECT_EQ(VarToStr(Dialog->EditValue()), K.Value) << K.Result;
+    delete F;
+  }
+}
+
 }  // namespace uxeditbinding_test
