@@ -691,6 +691,8 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
 
   // -- the inner edit's window procedure --
   IuxCustomInnerEdit* InnerEdit() const { return FInnerEdit; }
+  // The class of the hosted inner control; none in the base.
+  virtual TClass GetInnerEditClass() { return nullptr; }
   void SetInnerEdit(IuxCustomInnerEdit* Value);
   virtual void InnerEditWindowProc(TMessage& Message);
   virtual void HookInnerEditWndProc();

@@ -82,6 +82,16 @@ void TuxCustomEdit::Initialize() {
   FCaptureButton = -1;
   FEditValue = Null();
   FProperties->OnPropertiesChanged = [this](TObject* S) { OwnPropertiesChanged(S); };
+  // Painting copies of the editor (and of its children) is allowed.
+  FControlStyle << csReplicatable;
+  for (int I = 0; I < ControlCount(); ++I) Controls(I)->SetControlStyle(Controls(I)->ControlStyle() << csReplicatable);
+  if (FIsInplace) {
+    // In a grid the editor takes every key; Tab too when no inner edit handles it.
+    TuxWantedKeys Keys;
+    Keys << wkAll << wkArrows;
+    if (!GetInnerEditClass()) Keys << wkTab;
+    SetWantedKeys(Keys);
+  }
   if (!FIsInplace) FProperties->SetDefaultValuesProvider(FDataBinding->GetDefaultValuesProviderIntf());
   FDoubleClickTimer = new TuxTimer(nullptr);
   FDoubleClickTimer->SetEnabled(false);

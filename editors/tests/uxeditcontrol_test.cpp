@@ -525,6 +525,26 @@ TEST_F(EditControlTest, MouseWheelOfAnInPlaceEditorOnlyWhenItsPropertiesAllowIt)
   }
 }
 
+TEST_F(EditControlTest, InPlaceEditorAsksTheDialogManagerForEveryKey) {
+  struct Case {
+    bool Inplace, Ctrl;
+    LRESULT Code;
+  } Cases[] = {{false, false, 0},
+               {true, false, uxDLGC_WANTALLKEYS | uxDLGC_WANTARROWS | uxDLGC_WANTTAB},
+               {true, true, uxDLGC_WANTALLKEYS | uxDLGC_WANTARROWS}};
+  for (const Case& K : Cases) {
+    auto* E = NewObject<TBlockEdit>(Form, K.Inplace);
+    E->SetBounds(10, 10, 120, 24);
+    E->SetParent(Form);
+    if (K.Ctrl) hb->KeyDown(VK_CONTROL), Pump();
+    LRESULT Code = SendMessage(E->Handle(), WM_GETDLGCODE, 0, 0);
+    if (K.Ctrl) hb->KeyUp(VK_CONTROL), Pump();
+    EXPECT_EQ(Code & (uxDLGC_WANTALLKEYS | uxDLGC_WANTARROWS | uxDLGC_WANTTAB), K.Code) << K.Inplace << K.Ctrl;
+    EXPECT_TRUE(E->ControlStyle().Contains(csReplicatable));
+    delete E;
+  }
+}
+
 // The start-up puts the mouse-wheel cursor into its screen slot.
 TEST_F(EditControlTest, StartUpInstallsTheMouseWheelCursor) {
   RegisterSourceCursors();
