@@ -553,6 +553,13 @@ class IuxCustomInnerEdit : public IuxContainerInnerControl {
   virtual void SetReadOnly(bool Value) = 0;
 };
 
+// An inner control that hands out its editor interface through a helper.
+class IuxInnerEditHelper {
+ public:
+  virtual ~IuxInnerEditHelper() = default;
+  virtual IuxCustomInnerEdit* GetHelper() = 0;
+};
+
 class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   PV_CLASS(TuxCustomEdit, TuxContainer)
  public:
@@ -693,6 +700,13 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   IuxCustomInnerEdit* InnerEdit() const { return FInnerEdit; }
   // The class of the hosted inner control; none in the base.
   virtual TClass GetInnerEditClass() { return nullptr; }
+  // An instance of GetInnerEditClass as the editor's inner edit, or none.
+  virtual void CreateInnerEdit(IuxCustomInnerEdit*& Value);
+  virtual void InitializeInnerEdit();
+  // The inner control's change event.
+  virtual void ChangeHandler(TObject* Sender);
+  bool IsInnerEditMissing();
+  void FocusInnerControl() override;
   void SetInnerEdit(IuxCustomInnerEdit* Value);
   virtual void InnerEditWindowProc(TMessage& Message);
   virtual void HookInnerEditWndProc();

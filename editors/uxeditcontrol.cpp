@@ -82,6 +82,13 @@ void TuxCustomEdit::Initialize() {
   FCaptureButton = -1;
   FEditValue = Null();
   FProperties->OnPropertiesChanged = [this](TObject* S) { OwnPropertiesChanged(S); };
+  IuxCustomInnerEdit* Inner = nullptr;
+  CreateInnerEdit(Inner);
+  if (Inner) {
+    FInnerEdit = Inner;
+    InitializeInnerEdit();
+    SetInnerControl(Inner->GetControl());
+  }
   // Painting copies of the editor (and of its children) is allowed.
   FControlStyle << csReplicatable;
   for (int I = 0; I < ControlCount(); ++I) Controls(I)->SetControlStyle(Controls(I)->ControlStyle() << csReplicatable);
@@ -178,6 +185,7 @@ void TuxCustomEdit::PropertiesChanged(TuxEditRepositoryItem* Sender) {
 
 void TuxCustomEdit::PropertiesChanged(TObject*) {
   FValidated = false;
+  if (FInnerEdit && !IsInnerEditMissing()) FInnerEdit->SetReadOnly(IsEffectivelyReadOnly());
   if (FModified && IsEffectivelyReadOnly()) FModified = false;
   if (GetActiveProperties()->Transparent()) SetTransparent(true);
   RefreshMouseState(false);
@@ -1167,6 +1175,44 @@ LRESULT InnerEditHookProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   return DefWindowProc(Wnd, Msg, WParam, LParam);
 }
 }  // namespace
+
+void TuxCustomEdit::CreateInnerEdit(IuxCustomInnerEdit*& Value) {
+  Value = nullptr;
+  TClass C = GetInnerEditClass();
+  if (!C) return;
+  TObject* O = C->Create(this);
+  if (auto* H = dynamic_cast<IuxInnerEditHelper*>(O))
+    Value = H->GetHelper();
+  else
+    Value = dynamic_cast<IuxCustomInnerEdit*>(O);
+  if (!Value) {
+    delete O;
+    throw EuxEditError("Inner edit class " + AnsiString(C->Name) + " has no editor interface");
+  }
+}
+
+void TuxCustomEdit::InitializeInnerEdit() {
+  FInnerEdit->SetParent(this);
+  FInnerEdit->SetOnChange(TNotifyEvent(this, &TuxCustomEdit::ChangeHandler));
+  FInnerEdit->GetControl()->SetParentShowHint(false);
+}
+
+void TuxCustomEdit::ChangeHandler(TObject*) {
+  if (Focused())
+    SetModified(true);
+  else
+    FDataBinding->InnerValueChanged();
+  DoChange();
+}
+
+void TuxCustomEdit::FocusInnerControl() {
+  if (FInnerEdit)
+    FInnerEdit->FocusWithoutAutoSelect();
+  else
+    TuxContainer::FocusInnerControl();
+}
+
+bool TuxCustomEdit::IsInnerEditMissing() { return IsDestroying() || (GetInnerEditClass() && !FInnerEdit); }
 
 void TuxCustomEdit::SetInnerEdit(IuxCustomInnerEdit* Value) {
   UnhookInnerEditWndProc();

@@ -555,6 +555,82 @@ TEST_F(EditControlTest, StartUpInstallsTheMouseWheelCursor) {
   EXPECT_EQ(Wheel, LoadCursorA(nullptr, "UXEDIT_MOUSEWHEEL"));
 }
 
+// A platform edit that serves as an editor's inner edit.
+class TTestInnerEdit : public TEdit, public IuxCustomInnerEdit {
+  PV_CLASS(TTestInnerEdit, TEdit)
+ public:
+  explicit TTestInnerEdit(TComponent* AOwner) : TEdit(AOwner) {}
+  TWinControl* GetControl() override { return this; }
+  TuxContainer* GetControlContainer() override { return dynamic_cast<TuxContainer*>(Owner()); }
+  LRESULT CallDefWndProc(UINT, WPARAM, LPARAM) override { return 0; }
+  Variant GetEditValue() override { return Variant(Text()); }
+  TNotifyEvent GetOnChange() override { return OnChange; }
+  bool GetReadOnly() override { return ReadOnly(); }
+  void LockBounds(bool) override {}
+  void FocusWithoutAutoSelect() override { SetFocus(); }
+  void SetEditValue(const Variant& V) override { SetText(VarToStr(V)); }
+  void SetParent(TWinControl* V) override { TEdit::SetParent(V); }
+  void SetOnChange(TNotifyEvent V) override { OnChange = V; }
+  void SetReadOnly(bool V) override { TEdit::SetReadOnly(V); }
+};
+
+class TInnerCountingBinding : public TuxEditDataBinding {
+  PV_CLASS(TInnerCountingBinding, TuxEditDataBinding)
+ public:
+  explicit TInnerCountingBinding(TuxCustomEdit* AEdit) : TuxEditDataBinding(AEdit) {}
+  void InnerValueChanged() override { ++Changes; }
+  int Changes = 0;
+};
+
+class TInnerKindEdit : public TBlockEdit {
+  PV_CLASS(TInnerKindEdit, TBlockEdit)
+ public:
+  TInnerKindEdit(TComponent* AOwner, bool AIsInplace = false) : TBlockEdit(AOwner, AIsInplace) {}
+  TClass GetInnerEditClass() override { return TTestInnerEdit::StaticClass(); }
+  TuxEditDataBindingClass GetDataBindingClass() override {
+    return [](TuxCustomEdit* E) -> TuxEditDataBinding* { return NewObject<TInnerCountingBinding>(E); };
+  }
+};
+
+TEST_F(EditControlTest, InnerEditOfTheKindIsCreatedAndReportsItsChanges) {
+  auto* E = NewObject<TInnerKindEdit>(Form);
+  E->SetAutoSize(false);
+  E->SetBounds(10, 10, 120, 24);
+  E->SetParent(Form);
+  auto* Inner = dynamic_cast<TTestInnerEdit*>(E->InnerControl());
+  ASSERT_NE(Inner, nullptr);
+  EXPECT_EQ(E->InnerEdit(), static_cast<IuxCustomInnerEdit*>(Inner));
+  EXPECT_EQ(Inner->Parent(), E);
+  EXPECT_FALSE(Inner->ParentShowHint());
+  EXPECT_FALSE(E->IsInnerEditMissing());
+  // Read-only properties reach the inner edit.
+  E->Properties()->SetReadOnly(true);
+  EXPECT_TRUE(Inner->ReadOnly());
+  E->Properties()->SetReadOnly(false);
+  EXPECT_FALSE(Inner->ReadOnly());
+  int Changes = 0;
+  struct TCount : TObject {
+    int* N;
+    void Hit(TObject*) { ++*N; }
+  } C;
+  C.N = &Changes;
+  E->Properties()->OnChange = TNotifyEvent(&C, &TCount::Hit);
+  auto* B = static_cast<TInnerCountingBinding*>(E->DataBinding());
+  // Unfocused: the binding hears of it; the editor is not modified.
+  Inner->SetText("a");
+  EXPECT_EQ(B->Changes, 1);
+  EXPECT_FALSE(E->Modified());
+  EXPECT_EQ(Changes, 1);
+  // Focused: the user modified the editor.
+  E->SetFocus();
+  Pump();
+  EXPECT_TRUE(Inner->Focused());  // the focus goes on to the inner edit
+  Inner->SetText("ab");
+  EXPECT_TRUE(E->Modified());
+  EXPECT_EQ(B->Changes, 1);
+  EXPECT_EQ(Changes, 2);
+}
+
 // ---- stretched and gradient buttons ----
 
 TEST_F(EditControlTest, StretchedButtonsShareTheRestByWidth) {
