@@ -723,6 +723,9 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   virtual void PropertiesChanged(TObject* Sender);
   virtual bool UsesInnerEdit() { return false; }
   virtual bool UsesDataStore() { return false; }
+  bool IsBoundToDataStore();
+  bool IsDataPaintCopy();
+  void PaintByViewData();
   virtual bool IsTransparent() { return !FIsInplace && FTransparent; }
   virtual bool DrawsParentBackground() { return false; }
   bool IsTransparentBackground() override { return DrawsParentBackground() || IsTransparent(); }

@@ -465,8 +465,33 @@ bool TuxCustomEdit::CalculateAtCursor() {
 }
 
 void TuxCustomEdit::Paint() {
+  if (IsDataPaintCopy()) {
+    PaintByViewData();
+    return;
+  }
   if (!Canvas()->RectVisible(GetViewInfo()->Bounds)) return;
   GetViewInfo()->Paint(Canvas());
+}
+
+bool TuxCustomEdit::IsBoundToDataStore() {
+  IuxEditDefaultValuesProvider* P = FDataBinding ? FDataBinding->GetDefaultValuesProviderIntf() : nullptr;
+  return P && P->IsDataStore();
+}
+
+bool TuxCustomEdit::IsDataPaintCopy() { return IsBoundToDataStore() && ControlState().Contains(csPaintCopy); }
+
+void TuxCustomEdit::PaintByViewData() {
+  // A copy of a data-bound editor shows the stored value of the data, drawn
+  // by a view info of its own; the live view info stays as it is.
+  ClipCanvasToRegion();
+  std::unique_ptr<TuxCustomEditViewInfo> VI(static_cast<TuxCustomEditViewInfo*>(GetViewInfoClass()()));
+  std::unique_ptr<TuxCustomEditViewData> D(CreateViewData());
+  Variant V;
+  FDataBinding->GetStoredValue(V);
+  D->EditValueToDrawValue(Canvas(), V, VI.get());
+  D->Calculate(Canvas(), TRect{0, 0, Width(), Height()}, TPoint{-1, -1}, 0, TShiftState(), VI.get(), false);
+  VI->Paint(Canvas());
+  Canvas()->ExcludeClipRect(TRect{0, 0, Width(), Height()});
 }
 
 void TuxCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

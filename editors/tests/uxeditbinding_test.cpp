@@ -47,10 +47,26 @@ class TFieldBinding : public TuxEditDataBinding {
   int Posts = 0;
 };
 
+// Records the value it is asked to draw.
+class TRecordingViewData : public TuxCustomEditViewData {
+  PV_CLASS(TRecordingViewData, TuxCustomEditViewData)
+ public:
+  using TuxCustomEditViewData::TuxCustomEditViewData;
+  void EditValueToDrawValue(TuxCanvas*, const Variant& Value, TuxCustomEditViewInfo*) override {
+    Drawn.push_back(VarToStr(Value));
+  }
+  static inline std::vector<AnsiString> Drawn;
+};
+
 class TTextProperties : public TuxCustomEditProperties {
   PV_CLASS(TTextProperties, TuxCustomEditProperties)
  public:
   explicit TTextProperties(TPersistent* AOwner) : TuxCustomEditProperties(AOwner) {}
+  TuxViewDataFactory GetViewDataClass() override {
+    return [](TuxCustomEditProperties* P, TuxCustomEditStyle* S, bool I) -> TuxCustomEditViewData* {
+      return new TRecordingViewData(P, S, I);
+    };
+  }
   bool CanValidate() override { return true; }
   bool CanResetEditValue() override { return true; }
 };
@@ -242,6 +258,24 @@ TEST_F(EditBindingTest, ModalFormClosedWithOkTakesTheShownValue) {
     EXPECT_EQ(VarToStr(Dialog->EditValue()), K.Value) << K.Result;
     delete F;
   }
+}
+
+// A painted copy of the editor (a data grid's copies of a row) shows the
+// field's stored value, not what the user is typing.
+TEST_F(EditBindingTest, PaintedCopyShowsTheStoredValue) {
+  Focus(E);
+  E->Type("\xB2\xDD\xB8\xE5");
+  TBitmap Bmp;
+  Bmp.SetSize(120, 24);
+  TRecordingViewData::Drawn.clear();
+  E->PaintTo(Bmp.Canvas(), 0, 0);  // paints a copy
+  EXPECT_EQ(TRecordingViewData::Drawn, std::vector<AnsiString>{"n1"});
+  // The window's own painting uses the live view info; nothing is converted.
+  TRecordingViewData::Drawn.clear();
+  E->Invalidate();
+  Pump();
+  EXPECT_TRUE(TRecordingViewData::Drawn.empty());
+  EXPECT_EQ(E->Text, "\xB2\xDD\xB8\xE5");
 }
 
 }  // namespace uxeditbinding_test
