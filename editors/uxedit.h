@@ -770,6 +770,7 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   void FocusChanged() override;
   void Paint() override;
   void WndProc(TMessage& Message) override;
+  void CreateHandle() override;
   void Click() override;
   void DblClick() override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;

@@ -924,6 +924,9 @@ void TuxCustomEdit::WndProc(TMessage& Message) {
     case WM_COPY:
       CopyToClipboard();
       return;
+    case WM_CONTEXTMENU:
+      if (FIsInplace) return;  // the grid shows its own menu
+      break;
     case WM_PASTE:
       if (!GetActiveProperties()->GetReadOnly() && FDataBinding->IsDataAvailableNow()) {
         bool Saved = FUserAction;
@@ -1228,6 +1231,11 @@ void TuxCustomEdit::ChangeHandler(TObject*) {
   else
     FDataBinding->InnerValueChanged();
   DoChange();
+}
+
+void TuxCustomEdit::CreateHandle() {
+  TuxContainer::CreateHandle();
+  if (FInnerEdit && Focused()) FInnerEdit->FocusWithoutAutoSelect();
 }
 
 void TuxCustomEdit::FocusInnerControl() {

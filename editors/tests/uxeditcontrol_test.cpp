@@ -545,6 +545,27 @@ TEST_F(EditControlTest, InPlaceEditorAsksTheDialogManagerForEveryKey) {
   }
 }
 
+TEST_F(EditControlTest, InPlaceEditorSwallowsTheContextMenu) {
+  struct TPopup : TObject {
+    int Count = 0;
+    void Popup(TObject*, TPoint, bool& Handled) {
+      ++Count;
+      Handled = true;
+    }
+  };
+  for (bool Inplace : {false, true}) {
+    auto* E = NewObject<TBlockEdit>(Form, Inplace);
+    E->SetBounds(10, 10, 120, 24);
+    E->SetParent(Form);
+    TPopup P;
+    E->OnContextPopup = TContextPopupEvent(&P, &TPopup::Popup);
+    TPoint At = E->ClientToScreen({5, 5});
+    SendMessage(E->Handle(), WM_CONTEXTMENU, WPARAM(E->Handle()), MAKELPARAM(At.x, At.y));
+    EXPECT_EQ(P.Count, Inplace ? 0 : 1) << Inplace;
+    delete E;
+  }
+}
+
 // The start-up puts the mouse-wheel cursor into its screen slot.
 TEST_F(EditControlTest, StartUpInstallsTheMouseWheelCursor) {
   RegisterSourceCursors();
