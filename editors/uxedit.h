@@ -455,6 +455,8 @@ class TuxCustomEditViewData : public TPersistent {
   bool NativeStyle = false;
   int ButtonCount = 0;
   TRect InplaceBorderWidths{};  // the cached border extent of an in-place editor
+  // The editor's own scroll bars while visible: their height and width, else 0.
+  int HScrollBarHeight = 0, VScrollBarWidth = 0;
   TColor TextColor = clDefault, BackgroundColor = clDefault;
 
   virtual void Calculate(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button, TShiftState Shift,

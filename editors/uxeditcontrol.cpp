@@ -420,6 +420,10 @@ void TuxCustomEdit::InitializeViewData(TuxCustomEditViewData* D) {
   D->Enabled = Enabled();
   D->Focused = Focused();
   D->IsDesigning = IsDesigning();
+  if (HasScrollBars()) {
+    if (IsHScrollBarVisible()) D->HScrollBarHeight = GetSystemMetrics(SM_CYHSCROLL);
+    if (IsVScrollBarVisible()) D->VScrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
+  }
 }
 
 void TuxCustomEdit::GetBorderWidths(TRect& R) {

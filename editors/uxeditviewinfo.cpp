@@ -286,6 +286,8 @@ void TuxCustomEditViewData::GetBorderWidths(TRect& R) {
 
 void TuxCustomEditViewData::GetClientExtent(TuxCustomEditViewInfo* ViewInfo, TRect& R) {
   GetBorderWidths(R);
+  R.bottom += HScrollBarHeight;
+  R.right += VScrollBarWidth;
   for (TuxEditButtonViewInfo* B : ViewInfo->ButtonsInfo) {
     if (IsRectEmpty(&B->VisibleBounds)) continue;
     if (B->LeftAligned)

@@ -167,6 +167,24 @@ TEST_F(EditControlTest, SizeRequestOfMaximumWidth) {
   EXPECT_EQ(Size.cy, 30 + 2 * kBorder + 4);  // bts3D buttons keep 4 pixels of content offset
 }
 
+// Visible own scroll bars take their room from the client area, next to the buttons.
+TEST_F(EditControlTest, OwnScrollBarsNarrowTheClientArea) {
+  TBlockEdit* E = NewEdit(10, 10, 120, 60);
+  E->SetAutoSize(false);
+  E->Properties()->Buttons()->Add()->SetWidth(20);
+  std::unique_ptr<TuxCustomEditViewData> D(E->CreateViewData());
+  EXPECT_EQ(D->HScrollBarHeight, 0);  // the base editor has none
+  D->HScrollBarHeight = 17;
+  D->VScrollBarWidth = 16;
+  TuxCustomEditViewInfo VI;
+  D->Calculate(E->Canvas(), TRect{0, 0, 120, 60}, TPoint{-1, -1}, 0, TShiftState(), &VI, false);
+  EXPECT_EQ(VI.ClientRect.bottom, 60 - kBorder - 17);
+  EXPECT_EQ(VI.ClientRect.right, 120 - kBorder - 20);  // the button is wider than the bar
+  D->VScrollBarWidth = 30;
+  D->Calculate(E->Canvas(), TRect{0, 0, 120, 60}, TPoint{-1, -1}, 0, TShiftState(), &VI, false);
+  EXPECT_EQ(VI.ClientRect.right, 120 - kBorder - 30);
+}
+
 // ---- window descriptions ----
 
 class TEditForm : public TForm {
