@@ -395,6 +395,15 @@ class TuxEditButtonViewInfo : public TPersistent {
   }
 };
 
+// Owner hooks of a view info: each may paint in place of the view info (and
+// say so in Handled), or adjust a computed button state.
+using TuxEditDrawBackgroundEvent = TEvent<void(TuxCustomEditViewInfo* Sender, TuxCanvas* Canvas, bool& Handled)>;
+using TuxEditDrawButtonEvent =
+    TEvent<void(TuxCustomEditViewInfo* Sender, TuxCanvas* Canvas, int Index, bool& Handled)>;
+using TuxEditDrawButtonBackgroundEvent =
+    TEvent<void(TuxCustomEditViewInfo* Sender, TuxCanvas* Canvas, int Index, const TRect& R, bool& Handled)>;
+using TuxEditButtonStateEvent = TEvent<void(TuxCustomEditViewInfo* Sender, int Index, int& State)>;
+
 class TuxCustomEditViewInfo : public TuxContainerViewInfo {
   PV_CLASS(TuxCustomEditViewInfo, TuxContainerViewInfo)
  public:
@@ -411,6 +420,10 @@ class TuxCustomEditViewInfo : public TuxContainerViewInfo {
   TuxEditPopupBorderStyle PopupBorderStyle = epbsSingle;
   int HotTrackState = 0;
   unsigned EditState = uxcsNormal;
+  TuxEditDrawBackgroundEvent OnDrawBackground;
+  TuxEditDrawButtonEvent OnDrawButton;
+  TuxEditDrawButtonBackgroundEvent OnDrawButtonBackground;
+  TuxEditButtonStateEvent OnCalculateButtonState;
 
   void Assign(TObject* Source) override;
   TuxContainerBorderStyle GetBorderStyle() override { return BorderStyle; }

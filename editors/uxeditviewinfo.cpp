@@ -118,6 +118,14 @@ bool TuxCustomEditViewInfo::RepaintChanges(TWinControl* Control, const TRect& In
 
 void TuxCustomEditViewInfo::DrawEditBackground(TuxCanvas* Canvas, const TRect& R, const TRect& InnerRect,
                                                bool Full) {
+  if (OnDrawBackground) {
+    bool Handled = false;
+    TuxRegion* Saved = Canvas->GetClipRegion();
+    Canvas->IntersectClipRect(R);
+    OnDrawBackground(this, Canvas, Handled);
+    Canvas->SetClipRegion(Saved, rcoCopy);
+    if (Handled) return;
+  }
   if (Transparent) return;
   if (Full || IsRectEmpty(&InnerRect))
     Canvas->FillRect(R, FillColor);
@@ -142,6 +150,14 @@ void TuxCustomEditViewInfo::DrawButton(TuxCanvas* Canvas, int Index) {
   TRect Full = B->Bounds;
   TuxRegion* SavedClip = Canvas->GetClipRegion();
   Canvas->IntersectClipRect(R);
+  if (OnDrawButton) {
+    bool Handled = false;
+    OnDrawButton(this, Canvas, Index, Handled);
+    if (Handled) {
+      Canvas->SetClipRegion(SavedClip, rcoCopy);
+      return;
+    }
+  }
   if (!B->Transparent) {
     TColor Color = S == btsSimple || S == btsUltraFlat || S == btsOffice11
                        ? (B->State == 2 || B->State == 3 ? uxGetUltraFlatButtonColor(B->State == 2, S == btsOffice11)
@@ -197,6 +213,11 @@ void TuxCustomEditViewInfo::DrawButton(TuxCanvas* Canvas, int Index) {
 
 void TuxCustomEditViewInfo::DrawButtonBackground(TuxCanvas* Canvas, int Index, TColor Color, const TRect& R) {
   TuxEditButtonViewInfo* B = ButtonsInfo[Index];
+  if (OnDrawButtonBackground) {
+    bool Handled = false;
+    OnDrawButtonBackground(this, Canvas, Index, R, Handled);
+    if (Handled) return;
+  }
   if (!(B->Gradient && B->Style == btsOffice11 && !B->Transparent && B->State != 0)) {
     Canvas->FillRect(R, Color);
     return;
@@ -417,22 +438,18 @@ void TuxCustomEditViewData::CalculateButtons(TuxCanvas* Canvas, const TRect& Bou
   int Capture = GetCaptureButtonIndex();
   bool LeftHeld = Shift.Contains(ssLeft);
   bool AnyHeld = LeftHeld || Shift.Contains(ssRight) || Shift.Contains(ssMiddle);
+  TShiftState OnlyLeft = TShiftState() << ssLeft, LeftDouble = TShiftState() << ssLeft << ssDouble;
   for (size_t V = 0; V < ViewInfo->ButtonsInfo.size(); ++V) {
     TuxEditButtonViewInfo* B = ViewInfo->ButtonsInfo[V];
     int Prev = V < PrevStates.size() ? PrevStates[V] : 1;
     TuxEditButton* Btn = Buttons->GetItem(B->ButtonIndex);
-    if (!Enabled || !Btn->Enabled()) {
-      B->State = 0;
-      continue;
-    }
     bool Forced = IsButtonPressed(ViewInfo, int(V));
     bool Under = !IsDesigning && PtInRect(&B->VisibleBounds, P);
-    if (!Forced && !Under) {
+    if (!Enabled || !Btn->Enabled())
+      B->State = 0;
+    else if (!Forced && !Under)
       B->State = 1;
-      continue;
-    }
-    TShiftState OnlyLeft = TShiftState() << ssLeft, LeftDouble = TShiftState() << ssLeft << ssDouble;
-    if (Forced)
+    else if (Forced)
       B->State = 2;
     else if (Button == 0 && LeftHeld && Prev == 1 && Capture == int(V) && CanPressButton(ViewInfo, int(V)))
       B->State = 2;
@@ -445,6 +462,7 @@ void TuxCustomEditViewData::CalculateButtons(TuxCanvas* Canvas, const TRect& Bou
       B->State = AnyHeld ? 1 : 3;
     if (B->State == 2) ViewInfo->PressedButton = int(V);
     if (B->State == 3) ViewInfo->HotButton = int(V);
+    if (ViewInfo->OnCalculateButtonState) ViewInfo->OnCalculateButtonState(ViewInfo, int(V), B->State);
   }
 }
 

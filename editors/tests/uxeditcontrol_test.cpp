@@ -185,6 +185,70 @@ TEST_F(EditControlTest, OwnScrollBarsNarrowTheClientArea) {
   EXPECT_EQ(VI.ClientRect.right, 120 - kBorder - 30);
 }
 
+// The owner's hooks paint in place of the view info and adjust button states.
+TEST_F(EditControlTest, OwnerHooksOfTheViewInfo) {
+  struct THooks : TObject {
+    bool Background = false, Button = false, ButtonBackground = false;
+    std::vector<int> States;
+    void DrawBackground(TuxCustomEditViewInfo*, TuxCanvas* C, bool& Handled) {
+      if (!Background) return;
+      C->FillRect(TRect{0, 0, 200, 100}, clLime);
+      Handled = true;
+    }
+    void DrawButton(TuxCustomEditViewInfo* VI, TuxCanvas* C, int Index, bool& Handled) {
+      if (!Button) return;
+      C->FillRect(VI->ButtonsInfo[Index]->Bounds, clRed);
+      Handled = true;
+    }
+    void DrawButtonBackground(TuxCustomEditViewInfo*, TuxCanvas* C, int, const TRect& R, bool& Handled) {
+      if (!ButtonBackground) return;
+      C->FillRect(R, clBlue);
+      Handled = true;
+    }
+    void State(TuxCustomEditViewInfo*, int Index, int& S) {
+      States.push_back(S);
+      if (Index == 1) S = 0;
+    }
+  } H;
+  TBlockEdit* E = NewEdit(10, 10, 120, 24);
+  E->SetAutoSize(false);
+  E->SetBounds(10, 10, 120, 24);
+  E->Properties()->Buttons()->Add()->SetKind(bkGlyph);
+  E->Properties()->Buttons()->Add()->SetKind(bkGlyph);
+  std::unique_ptr<TuxCustomEditViewData> D(E->CreateViewData());
+  TuxCustomEditViewInfo VI;
+  VI.OnDrawBackground = TuxEditDrawBackgroundEvent(&H, &THooks::DrawBackground);
+  VI.OnDrawButton = TuxEditDrawButtonEvent(&H, &THooks::DrawButton);
+  VI.OnDrawButtonBackground = TuxEditDrawButtonBackgroundEvent(&H, &THooks::DrawButtonBackground);
+  VI.OnCalculateButtonState = TuxEditButtonStateEvent(&H, &THooks::State);
+  D->Calculate(E->Canvas(), TRect{0, 0, 120, 24}, TPoint{-1, -1}, 0, TShiftState(), &VI, false);
+  EXPECT_EQ(H.States, (std::vector<int>{1, 1}));
+  EXPECT_EQ(VI.ButtonsInfo[0]->State, 1);
+  EXPECT_EQ(VI.ButtonsInfo[1]->State, 0);
+  TBitmap Bmp;
+  Bmp.SetSize(120, 24);
+  TuxCanvas C(Bmp.Canvas());
+  auto Pixel = [&](int X, int Y) { return TColor(ColorToRGB(Bmp.Canvas()->Pixels(X, Y))); };
+  const TRect B0 = VI.ButtonsInfo[0]->Bounds;
+  const int BX = (B0.left + B0.right) / 2, BY = (B0.top + B0.bottom) / 2;
+  struct Case {
+    bool Background, Button, ButtonBackground;
+    TColor Inside, OnButton;
+  } Cases[] = {{true, true, false, clLime, clRed},
+               {true, false, true, clLime, clBlue},
+               {false, true, false, TColor(ColorToRGB(VI.FillColor)), clRed}};
+  for (const Case& K : Cases) {
+    H.Background = K.Background;
+    H.Button = K.Button;
+    H.ButtonBackground = K.ButtonBackground;
+    Bmp.Canvas()->Brush()->SetColor(clBlack);
+    Bmp.Canvas()->FillRect(TRect{0, 0, 120, 24});
+    VI.Paint(&C);
+    EXPECT_EQ(Pixel(10, 12), K.Inside) << K.Background << K.Button;
+    EXPECT_EQ(Pixel(BX, BY), K.OnButton) << K.Background << K.Button;
+  }
+}
+
 // ---- window descriptions ----
 
 class TEditForm : public TForm {
