@@ -724,13 +724,9 @@ void TkxInplaceMaskEdit::WMPaste(TMessage& Message) {
     TkxInplaceTextEdit::Dispatch(Message);
     return;
   }
-  if (!IsEditable() || !CanModify() || !OpenClipboard(Handle())) return;
-  AnsiString clip;
-  if (HANDLE h = GetClipboardData(CF_TEXT)) {
-    if (const char* p = static_cast<const char*>(GlobalLock(h))) clip = p;
-    GlobalUnlock(h);
-  }
-  CloseClipboard();
+  // Nothing to paste (no text on the clipboard) leaves the text as it is.
+  std::string clip;
+  if (!IsEditable() || !CanModify() || !PvGetClipboardText(Handle(), clip)) return;
   AnsiString restore = GetModified() ? FSavedText : GetEditText();
   int ss, se;
   GetSel(ss, se);
