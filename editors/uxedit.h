@@ -441,7 +441,13 @@ class TuxCustomEditViewInfo : public TuxContainerViewInfo {
   virtual bool NeedsRepaintOnStateChange() { return true; }
   bool IsAnyButtonPressed() const;
   bool IsPointOnButton(const TPoint& P) const;
-  bool IsBackgroundTransparent() const { return Transparent; }
+  // 1 filled (buttons apart), 2 none, 3 filled, 4 the control's transparent
+  // background, 5 the parent's background.
+  int GetBackgroundKind() const;
+  bool IsBackgroundTransparent() const {
+    int K = GetBackgroundKind();
+    return K != 1 && K != 3;
+  }
   void SetButtonCount(int Count);
   // Invalidates on Control's window what differs from Old (everything without
   // Old); true when anything was invalidated.

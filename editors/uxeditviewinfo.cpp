@@ -5,6 +5,7 @@
 
 #include "editors/uxedit.h"
 #include "editors/uxeditpaintutils.h"
+#include "framework/uxgraphics.h"
 #include "framework/uxoffice11.h"
 #include "platform/win/system.h"
 
@@ -126,11 +127,29 @@ void TuxCustomEditViewInfo::DrawEditBackground(TuxCanvas* Canvas, const TRect& R
     Canvas->SetClipRegion(Saved, rcoCopy);
     if (Handled) return;
   }
-  if (Transparent) return;
-  if (Full || IsRectEmpty(&InnerRect))
-    Canvas->FillRect(R, FillColor);
-  else
-    uxFillRectExcept(Canvas, R, InnerRect, FillColor);
+  TuxRegion* Saved = Canvas->GetClipRegion();
+  if (!Full && !IsRectEmpty(&InnerRect)) Canvas->ExcludeClipRect(InnerRect);
+  switch (GetBackgroundKind()) {
+    case 4:  // a transparent editor shows what lies behind it
+      uxDrawTransparentControlBackground(Edit, Canvas, R, true);
+      break;
+    case 5:
+      uxDrawThemeParentBackground(Edit, Canvas, R);
+      break;
+    case 2:
+      break;
+    default:
+      Canvas->FillRect(R, FillColor);
+      break;
+  }
+  Canvas->SetClipRegion(Saved, rcoCopy);
+}
+
+int TuxCustomEditViewInfo::GetBackgroundKind() const {
+  if (Inplace) return Transparent ? 2 : 3;
+  if (Edit && Edit->IsTransparent()) return 4;
+  if (Edit && Edit->DrawsParentBackground()) return 5;
+  return Themed ? 3 : 1;
 }
 
 void TuxCustomEditViewInfo::DrawButtons(TuxCanvas* Canvas) {

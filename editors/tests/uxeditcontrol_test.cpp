@@ -185,6 +185,22 @@ TEST_F(EditControlTest, OwnScrollBarsNarrowTheClientArea) {
   EXPECT_EQ(VI.ClientRect.right, 120 - kBorder - 30);
 }
 
+// A transparent editor shows the form behind it instead of its own colour.
+TEST_F(EditControlTest, TransparentEditorShowsItsParent) {
+  for (bool Transparent : {false, true}) {
+    TBlockEdit* E = NewEdit(10, 10, 120, 40);
+    E->SetAutoSize(false);
+    E->SetBounds(10, 10, 120, 40);
+    E->Properties()->SetTransparent(Transparent);
+    E->GetStyle()->SetColor(clAqua);
+    E->Invalidate();
+    Pump();
+    EXPECT_EQ(E->GetViewInfo()->IsBackgroundTransparent(), Transparent);
+    EXPECT_EQ(PixelAt(E, 60, 20), RGBOf(Transparent ? clBtnFace : clAqua)) << Transparent;
+    delete E;
+  }
+}
+
 // The owner's hooks paint in place of the view info and adjust button states.
 TEST_F(EditControlTest, OwnerHooksOfTheViewInfo) {
   struct THooks : TObject {
