@@ -717,7 +717,7 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   int GetHeight();
   void AlignInnerControl() override;
 
-  // -- the inner edit's window procedure --
+  // -- the inner edit --
   IuxCustomInnerEdit* InnerEdit() const { return FInnerEdit; }
   // The class of the hosted inner control; none in the base.
   virtual TClass GetInnerEditClass() { return nullptr; }
@@ -728,7 +728,10 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   virtual void ChangeHandler(TObject* Sender);
   bool IsInnerEditMissing();
   void FocusInnerControl() override;
+  // Hosts Value (made by the kind itself) as the inner edit.
   void SetInnerEdit(IuxCustomInnerEdit* Value);
+  // The inner window's messages while it runs through the editor
+  // (HookInnerEditWndProc); the base passes them to the saved procedure.
   virtual void InnerEditWindowProc(TMessage& Message);
   virtual void HookInnerEditWndProc();
   virtual void UnhookInnerEditWndProc();
