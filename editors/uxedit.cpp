@@ -49,6 +49,14 @@ void RegisterEditProperties() {
              s->GetStyleController() != uxDefaultEditStyleController();
     });
   });
+  RegisterProps<TuxEditStyleController>([](TPropBuilder<TuxEditStyleController>& p) {
+    using C = TuxEditStyleController;
+    p.Prop("Style", &C::GetStyle, &C::SetStyle);
+    p.Prop("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);
+    p.Prop("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
+    p.Prop("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
+    p.Prop("OnStyleChanged", &TuxStyleController::OnStyleChanged, &TuxStyleController::OnStyleChanged);
+  });
   RegisterProps<TuxEditAlignment>([](TPropBuilder<TuxEditAlignment>& p) {
     p.Prop("Horz", &TuxEditAlignment::Horz, &TuxEditAlignment::SetHorz).Stored(&TuxEditAlignment::IsHorzStored);
     p.Prop("Vert", &TuxEditAlignment::Vert, &TuxEditAlignment::SetVert).Default(taTopJustify);

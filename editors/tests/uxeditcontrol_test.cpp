@@ -276,6 +276,7 @@ class TEditForm : public TForm {
   void Edit1PropertiesValidate(TObject*, Variant&, TCaption&, bool&) { Log.push_back("validate"); }
   void Edit1PropertiesButtonClick(TObject*, int Index) { Log.push_back("button " + std::to_string(Index)); }
   void Edit1Editing(TObject*, bool&) { Log.push_back("editing"); }
+  void StyleController1StyleChanged(TObject*) { Log.push_back("style"); }
 };
 
 void RegisterEditForm() {
@@ -288,6 +289,7 @@ void RegisterEditForm() {
     h.Handler("Edit1PropertiesValidate", &TEditForm::Edit1PropertiesValidate);
     h.Handler("Edit1PropertiesButtonClick", &TEditForm::Edit1PropertiesButtonClick);
     h.Handler("Edit1Editing", &TEditForm::Edit1Editing);
+    h.Handler("StyleController1StyleChanged", &TEditForm::StyleController1StyleChanged);
   });
 }
 
@@ -303,6 +305,13 @@ const char* const kEditFormText = R"(object EditForm1: TEditForm
   OldCreateOrder = False
   PixelsPerInch = 96
   TextHeight = 13
+  object StyleController1: TuxEditStyleController
+    Style.AssignedValues = 2
+    Style.BorderStyle = cbsUltraFlat
+    StyleHot.AssignedValues = 4
+    StyleHot.Color = clRed
+    OnStyleChanged = StyleController1StyleChanged
+  end
   object Repository1: TuxEditRepository
     object Repository1Item1: TuxEditRepositoryItem
       Properties.ReadOnly = True
@@ -355,6 +364,7 @@ const char* const kEditFormText = R"(object EditForm1: TEditForm
     TabOrder = 1
     AutoSize = False
     RepositoryItem = Repository1Item1
+    Style.StyleController = StyleController1
     Transparent = True
     Height = 30
     Width = 90
@@ -402,6 +412,7 @@ TEST_F(EditControlTest, DescriptionRoundTripOfEveryPublishedProperty) {
   EXPECT_EQ(E->Width(), 160);
   EXPECT_EQ(E->Height(), 2 * kBorder + 15);  // measured, not read
   // The handlers are bound and the change handler of the properties is back.
+  F->Log.clear();  // the controller reports its loading
   P->OnChange(E);
   bool Error = false;
   Variant V;
@@ -419,6 +430,16 @@ TEST_F(EditControlTest, DescriptionRoundTripOfEveryPublishedProperty) {
   EXPECT_TRUE(E2->Transparent());
   EXPECT_EQ(E2->Height(), 30);
   EXPECT_EQ(E2->Width(), 90);
+  auto* SC = dynamic_cast<TuxEditStyleController*>(F->FindComponent("StyleController1"));
+  ASSERT_NE(SC, nullptr);
+  EXPECT_EQ(E2->GetStyle()->GetStyleController(), SC);
+  EXPECT_EQ(E2->GetStyle()->GetBorderStyle(), ebsUltraFlat);  // from the controller
+  EXPECT_EQ(SC->GetStyleHot()->GetColor(), clRed);
+  F->Log.clear();
+  SC->GetStyle()->SetColor(clWhite);
+  EXPECT_EQ(F->Log, std::vector<std::string>{"style"});
+  SC->GetStyle()->RestoreDefaults();
+  SC->GetStyle()->SetBorderStyle(ebsUltraFlat);
   EXPECT_EQ(WriteComponentToText(F), AnsiString(kEditFormText));
   delete F;
 }
