@@ -795,6 +795,7 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   void Paint() override;
   void WndProc(TMessage& Message) override;
   void CreateHandle() override;
+  void GetTabOrderList(std::vector<TWinControl*>& List) override;
   void Click() override;
   void DblClick() override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;

@@ -1237,6 +1237,12 @@ void TuxCustomEdit::ChangeHandler(TObject*) {
   DoChange();
 }
 
+void TuxCustomEdit::GetTabOrderList(std::vector<TWinControl*>& List) {
+  TuxContainer::GetTabOrderList(List);
+  // The grid around an in-place editor is no tab stop of its own.
+  if (FIsInplace && Parent()) std::erase(List, static_cast<TWinControl*>(Parent()));
+}
+
 void TuxCustomEdit::CreateHandle() {
   TuxContainer::CreateHandle();
   if (FInnerEdit && Focused()) FInnerEdit->FocusWithoutAutoSelect();

@@ -664,6 +664,21 @@ TEST_F(EditControlTest, InPlaceEditorAsksTheDialogManagerForEveryKey) {
   }
 }
 
+TEST_F(EditControlTest, GridAroundAnInPlaceEditorIsNoTabStop) {
+  for (bool Inplace : {false, true}) {
+    auto* Grid = new TPanel(Form);
+    Grid->SetTabStop(true);
+    Grid->SetParent(Form);
+    auto* E = NewObject<TBlockEdit>(Grid, Inplace);
+    E->SetParent(Grid);
+    std::vector<TWinControl*> Order;
+    Form->GetTabOrderList(Order);
+    EXPECT_EQ(std::find(Order.begin(), Order.end(), Grid) != Order.end(), !Inplace) << Inplace;
+    EXPECT_NE(std::find(Order.begin(), Order.end(), E), Order.end());
+    delete Grid;
+  }
+}
+
 TEST_F(EditControlTest, InPlaceEditorSwallowsTheContextMenu) {
   struct TPopup : TObject {
     int Count = 0;
