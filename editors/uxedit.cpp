@@ -510,6 +510,16 @@ void TuxCustomEditProperties::DoValidate(Variant& DisplayValue, TCaption& ErrorT
 
 // ---- shared helpers ----
 
+bool uxIsRegionEmpty(TuxRegion* Region) { return !Region || Region->IsEmpty(); }
+
+void uxSendKeyDown(TuxCustomEdit* Edit, Word Key) {
+  if (Edit && Edit->HandleAllocated()) SendMessage(Edit->Handle(), WM_KEYDOWN, WPARAM(Key), 0);
+}
+
+void uxSendChar(TuxCustomEdit* Edit, char Char) {
+  if (Edit && Edit->HandleAllocated()) SendMessage(Edit->Handle(), WM_CHAR, WPARAM(static_cast<unsigned char>(Char)), 0);
+}
+
 TShiftState uxMouseButtonToShift(TMouseButton Button) {
   switch (Button) {
     case mbLeft:

@@ -440,6 +440,9 @@ class TuxCustomEditViewInfo : public TuxContainerViewInfo {
   virtual void DrawButtonBackground(TuxCanvas* Canvas, int Index, TColor Color, const TRect& R);
   virtual bool NeedsRepaintOnStateChange() { return true; }
   bool IsAnyButtonPressed() const;
+  // Clears Text, then asks GetHintInfo; the base has no hint.
+  virtual bool NeedShowHint(TuxCanvas* Canvas, const TPoint& P, AnsiString& Text);
+  virtual bool GetHintInfo(TuxCanvas* Canvas, const TPoint& P, AnsiString& Text) { return false; }
   bool IsPointOnButton(const TPoint& P) const;
   // 1 filled (buttons apart), 2 none, 3 filled, 4 the control's transparent
   // background, 5 the parent's background.
@@ -629,6 +632,16 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
     GetActiveProperties()->PrepareDisplayValue(EditValue, DisplayValue, EditFocused);
   }
   virtual bool ResetsDataOnFocusChange() { return true; }
+  // The value being edited: while focused, modified and not yet validated, the
+  // value of the shown text; otherwise the edit value.
+  virtual void GetEditingValue(Variant& Value);
+  virtual void GetEditingValueFromText(Variant& Value) { GetEditValue(Value); }
+  virtual bool TrySetDisplayText(const AnsiString& Text) { return false; }
+  virtual void TextToEditValue(const AnsiString& Text, Variant& EditValue, bool EditFocused) {}
+  virtual bool ShouldStoreEditValue() { return !VarIsNull(FEditValue); }
+  // Wnd is the editor's window or one of its descendants.
+  virtual bool HasChildWindow(HWND Wnd);
+  virtual bool IsButtonWindow(HWND Wnd) { return false; }
 
   // -- modified state and change events --
   bool Modified() const { return FModified; }
@@ -692,6 +705,7 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   virtual bool IsTextEditor() { return false; }
   void DoAfterKeyDown(Word& Key, TShiftState Shift);
   bool IsClickKey(Word Key, TShiftState Shift);
+  bool IsClearOrClickKey(Word Key, TShiftState Shift);
   virtual void Activate(TuxCustomEditData*& EditData);
   virtual void ActivateByKey(char Key, TuxCustomEditData*& EditData);
   virtual void ActivateByMouse(TShiftState Shift, int X, int Y, TuxCustomEditData*& EditData);
@@ -881,6 +895,10 @@ void uxMaxSize(TSize& A, const TSize& B);
 TComponent* uxOwningComponentOf(TPersistent* Persistent);
 bool uxVarEqualsSameType(const Variant& V1, const Variant& V2);
 bool uxIsBlankChar(char C);
+bool uxIsRegionEmpty(TuxRegion* Region);
+// A key-down or a character message to the editor's window.
+void uxSendKeyDown(TuxCustomEdit* Edit, Word Key);
+void uxSendChar(TuxCustomEdit* Edit, char Char);
 
 // The screen's cursor slot of the editors' mouse-wheel cursor.
 constexpr int crUxEditMouseWheel = 4101;

@@ -210,6 +210,18 @@ bool TuxCustomEdit::HasValidateHandler() {
   return bool(FProperties->OnValidate) || bool(GetActiveProperties()->OnValidate);
 }
 
+void TuxCustomEdit::GetEditingValue(Variant& Value) {
+  if (Focused() && !FValidated && FModified)
+    GetEditingValueFromText(Value);
+  else
+    GetEditValue(Value);
+}
+
+bool TuxCustomEdit::HasChildWindow(HWND Wnd) {
+  if (!HandleAllocated() || !Wnd) return false;
+  return Wnd == Handle() || IsChild(Handle(), Wnd);
+}
+
 bool TuxCustomEdit::IsEditActive() {
   if (Focused()) return true;
   TCustomForm* F = GetParentForm(this);
@@ -782,6 +794,11 @@ void TuxCustomEdit::EditFocusChanged() {
 
 bool TuxCustomEdit::IsClickKey(Word Key, TShiftState Shift) {
   return GetDefaultButtonIndex() >= 0 && ShortCut(Key, Shift) == GetActiveProperties()->ClickKey();
+}
+
+bool TuxCustomEdit::IsClearOrClickKey(Word Key, TShiftState Shift) {
+  TShortCut SC = ShortCut(Key, Shift);
+  return (GetActiveProperties()->ClearKey() != 0 && SC == GetActiveProperties()->ClearKey()) || IsClickKey(Key, Shift);
 }
 
 void TuxCustomEdit::KeyDown(Word& Key, TShiftState Shift) {

@@ -71,6 +71,11 @@ bool TuxCustomEditViewInfo::IsAnyButtonPressed() const {
   return false;
 }
 
+bool TuxCustomEditViewInfo::NeedShowHint(TuxCanvas* Canvas, const TPoint& P, AnsiString& Text) {
+  Text.clear();
+  return GetHintInfo(Canvas, P, Text);
+}
+
 bool TuxCustomEditViewInfo::IsPointOnButton(const TPoint& P) const {
   for (TuxEditButtonViewInfo* B : ButtonsInfo)
     if (PtInRect(&B->VisibleBounds, P)) return true;

@@ -664,6 +664,70 @@ TEST_F(EditControlTest, InPlaceEditorAsksTheDialogManagerForEveryKey) {
   }
 }
 
+// The editing value, the clear-or-click keys, child windows and the message helpers.
+TEST_F(EditControlTest, SmallQueriesOfTheEditor) {
+  struct TTextValue : TBlockEdit {
+    using TBlockEdit::TBlockEdit;
+    void GetEditingValueFromText(Variant& V) override { V = Variant(AnsiString("text")); }
+    void KeyDown(Word& Key, TShiftState Shift) override {
+      Keys.push_back(Key);
+      TBlockEdit::KeyDown(Key, Shift);
+    }
+    void KeyPress(char& Key) override {
+      Chars.push_back(Key);
+      TBlockEdit::KeyPress(Key);
+    }
+    std::vector<Word> Keys;
+    std::vector<char> Chars;
+  };
+  auto* E = NewObject<TTextValue>(Form);
+  E->SetBounds(10, 10, 120, 24);
+  E->SetParent(Form);
+  E->SetEditValue(Variant(AnsiString("value")));
+  EXPECT_TRUE(E->ShouldStoreEditValue());
+  Variant V;
+  E->GetEditingValue(V);
+  EXPECT_EQ(VarToStr(V), "value");  // not focused
+  E->SetFocus();
+  Pump();
+  E->SetModified(true);
+  E->GetEditingValue(V);
+  EXPECT_EQ(VarToStr(V), "text");
+  E->SetModified(false);
+  E->GetEditingValue(V);
+  EXPECT_EQ(VarToStr(V), "value");
+  E->SetEditValue(Null());
+  EXPECT_FALSE(E->ShouldStoreEditValue());
+  // Clear or click keys.
+  E->Properties()->SetClearKey(ShortCut(VK_DELETE, TShiftState() << ssCtrl));
+  EXPECT_TRUE(E->IsClearOrClickKey(VK_DELETE, TShiftState() << ssCtrl));
+  EXPECT_FALSE(E->IsClearOrClickKey(VK_RETURN, TShiftState() << ssCtrl));  // no default button
+  E->Properties()->Buttons()->Add()->SetDefault(true);
+  E->CalculateAtCursor();
+  EXPECT_TRUE(E->IsClearOrClickKey(VK_RETURN, TShiftState() << ssCtrl));
+  // Child windows.
+  auto* Child = new TEdit(E);
+  Child->SetParent(E);
+  EXPECT_TRUE(E->HasChildWindow(E->Handle()));
+  EXPECT_TRUE(E->HasChildWindow(Child->Handle()));
+  EXPECT_FALSE(E->HasChildWindow(Form->Handle()));
+  // Messages to the editor's window.
+  uxSendKeyDown(E, VK_F2);
+  uxSendChar(E, 'q');
+  EXPECT_EQ(E->Keys, std::vector<Word>{VK_F2});
+  EXPECT_EQ(E->Chars, std::vector<char>{'q'});
+  // No hint in the base view info.
+  AnsiString Hint = "old";
+  EXPECT_FALSE(E->GetViewInfo()->NeedShowHint(E->Canvas(), TPoint{5, 5}, Hint));
+  EXPECT_EQ(Hint, "");
+  // Regions.
+  TuxRegion A, B(TRect{0, 0, 4, 4});
+  EXPECT_TRUE(uxIsRegionEmpty(&A));
+  uxUniteRegions(&A, &B);
+  EXPECT_FALSE(uxIsRegionEmpty(&A));
+  EXPECT_FALSE(uxIsRegionEmpty(&B));
+}
+
 TEST_F(EditControlTest, GridAroundAnInPlaceEditorIsNoTabStop) {
   for (bool Inplace : {false, true}) {
     auto* Grid = new TPanel(Form);
