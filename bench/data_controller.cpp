@@ -487,8 +487,10 @@ void BM_Load_SQLite(benchmark::State& state) {
   SQLiteBench(state, {sql.c_str()});
 }
 
-// The table data set reads every column of a row; these two show the load
-// from a query of the controller's six columns and the raw read of every column.
+// A wide table data set reads a column when it is first needed (the
+// controller asks for its six in one pass); these two show the load from a
+// query of the controller's six columns, read whole at opening, and the raw
+// read of every column.
 void BM_LoadSixColumns_DatasetQuery(benchmark::State& state) {
   BenchFile();
   for (auto _ : state) {

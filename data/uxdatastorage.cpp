@@ -216,7 +216,15 @@ void TuxStringValueType::ReadCell(void* Cell, TStream* Stream) const {
   TextToTextCell(Cell, S);
 }
 
-void TuxStringValueType::VariantToCell(void* Cell, const Variant& V) const { TextToTextCell(Cell, VarToStr(V)); }
+void TuxStringValueType::VariantToCell(void* Cell, const Variant& V) const {
+  // The converted text moves into the cell's holder: one copy, not two.
+  AnsiString S = VarToStr(V);
+  AnsiString* holder = LoadPtr<AnsiString>(Cell);
+  if (holder)
+    *holder = std::move(S);
+  else
+    StorePtr(Cell, new AnsiString(std::move(S)));
+}
 
 void TuxStringValueType::WriteCell(const void* Cell, TStream* Stream) const {
   const AnsiString* holder = LoadPtr<AnsiString>(Cell);
@@ -309,7 +317,7 @@ TuxValueTypeClass TuxIntegerValueType::Instance() {
 void TuxIntegerValueType::CellToVariant(const void* Cell, Variant& V) const { V = Variant(LoadVal<int>(Cell)); }
 void TuxIntegerValueType::ReadCell(void* Cell, TStream* Stream) const { StoreVal<int>(Cell, uxReadInt32(Stream)); }
 void TuxIntegerValueType::VariantToCell(void* Cell, const Variant& V) const {
-  StoreVal<int>(Cell, VarAsType(V, varInteger).AsInteger());
+  StoreVal<int>(Cell, V.Type() == varInteger ? V.AsInteger() : VarAsType(V, varInteger).AsInteger());
 }
 void TuxIntegerValueType::WriteCell(const void* Cell, TStream* Stream) const { uxWriteInt32(Stream, LoadVal<int>(Cell)); }
 int TuxIntegerValueType::CompareContents(const void* C1, const void* C2) const {

@@ -448,6 +448,7 @@ class TuxDBDataController : public TuxCustomDataController {
   void RemoveNotification(TComponent* AComponent) override;
   void PrepareField(TuxCustomDataField* Field) override;
   void RecordLoaded(int RecordIndex) override;
+  void BeginReadRecord() override;
   void NotifyAfterLocate() override;
   bool IsSmartRefresh() override;
   void CheckStoredFocus(int RecordIndex) override;

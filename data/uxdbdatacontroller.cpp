@@ -4,6 +4,7 @@
 // criteria that can hand their text to the data set.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "data/uxdataconsts.h"
 #include "data/uxdatasort.h"
@@ -561,6 +562,22 @@ void TuxDBDataController::DeleteRecordInternal(int RecordIndex) {
   else if (p->CurrentRecordIndex() > RecordIndex && RecordIndex >= 0)
     p->SetCurrentRecordIndex(p->CurrentRecordIndex() - 1);
   TuxCustomDataController::DeleteRecordInternal(RecordIndex);
+}
+
+void TuxDBDataController::BeginReadRecord() {
+  TuxCustomDataController::BeginReadRecord();
+  // Every record is about to be read: the data set reads the columns of the
+  // bound fields in one pass, not one pass for each.
+  TDataSet* ds = GetDataSet();
+  if (!ds) return;
+  std::vector<TField*> fields;
+  std::function<void(TuxDBDataField*)> add = [&](TuxDBDataField* f) {
+    if (!f) return;
+    if (TField* field = f->Field()) fields.push_back(field);
+    for (int k = 0; k < f->SubFieldCount(); ++k) add(f->SubField(k));
+  };
+  for (int i = 0; i < Fields()->Count(); ++i) add(AsDBField(Fields()->Items(i)));
+  ds->PrefetchFields(fields);
 }
 
 void TuxDBDataController::RecordLoaded(int RecordIndex) {

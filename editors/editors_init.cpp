@@ -3,6 +3,7 @@
 #include "editors/uxbutton.h"
 #include "editors/uxcontainer.h"
 #include "editors/uxedit.h"
+#include "editors/uxeditlookup.h"
 #include "editors/uxeditrepository.h"
 #include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxeditpaintutils.h"
@@ -20,15 +21,18 @@ void InitEditors() {
   uxInitFormatController();
   uxInitContainerUnit();
   uxInitEditUnit();
+  // Before the repository: its default text items take the text editor's properties.
+  uxInitTextEditUnit();
   uxInitEditRepository();
   uxInitFilterValueHelpers();
   uxInitButtons();
-  uxInitTextEditUnit();
+  uxInitEditLookupUnit();
 }
 
 void FinalizeEditors() {
   if (!initialised) return;
   initialised = false;
+  uxDoneEditLookupUnit();
   uxDoneTextEditUnit();
   uxDoneFilterValueHelpers();
   uxDoneEditRepository();

@@ -682,6 +682,8 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   virtual bool IsValidChar(char Key);
   virtual bool IsEditingAllowed() { return true; }
   bool DoEditing();
+  // True while DoEditing asks whether editing may start.
+  bool InDoEditing() const { return FInDoEditing; }
   bool ValidateEdit(bool RaiseException);
   virtual void HandleValidationError(const TCaption& ErrorText);
   bool CanPostEditValue();

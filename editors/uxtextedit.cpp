@@ -1,4 +1,5 @@
 #include "editors/uxtextedit.h"
+#include "editors/uxeditrepository.h"
 
 #include <cmath>
 
@@ -9,6 +10,9 @@
 #include "platform/rtl/strings.h"
 
 void uxInitTextEditUnit() {
+  // The registry is made anew with every start of the editors.
+  uxGetEditPropertiesRegistry()->Register(TuxTextEditProperties::StaticClass(),
+                                          "TextEdit|Represents a single line text editor");
   static bool Done = false;
   if (Done) return;
   Done = true;
@@ -44,7 +48,7 @@ void uxInitTextEditUnit() {
     p.Prop("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(false);
   });
 }
-void uxDoneTextEditUnit() {}
+void uxDoneTextEditUnit() { uxGetEditPropertiesRegistry()->Unregister(TuxTextEditProperties::StaticClass()); }
 
 // ---- assigned values ----
 

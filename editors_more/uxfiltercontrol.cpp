@@ -5,6 +5,12 @@
 #include "data/uxdataconsts.h"
 #include "data/uxvariants.h"
 #include "framework/uxclasses.h"
+#include "platform/classes/typinfo.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/rtl/files.h"
+#include "platform/rtl/inifiles.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strings.h"
 
@@ -21,6 +27,10 @@ const char* const kInvalidValue = "Invalid value";
 const char* const kCantBuild = "Can't build filter from source";
 const char* const kNoItem = "Choose a column for the condition";
 const char* const kNoOperator = "Choose an operator for the condition";
+// The row menu: caption of each position; position 3 reads kClearAll on the root.
+const char* const kMenuCaptions[4] = {"Add &Condition", "Add &Group", "-", "&Remove Row"};
+const char* const kClearAll = "Clear &All";
+const TColor kPartFontColors[4] = {clRed, clGreen, clNavy, clBlue};
 
 // The translated texts, refreshed when the control's window is set up.
 AnsiString gOperatorTexts[uxFilterBuilderOperatorCount];
@@ -72,6 +82,34 @@ AnsiString uxGetFilterControlBoolOperatorText(int Kind) {
 }
 
 void uxFilterControlInit() {
+  static bool Registered = false;
+  if (!Registered) {
+    Registered = true;
+    RegisterClasses({TuxFilterControl::StaticClass()});
+    RegisterProps<TuxFilterControl>([](TPropBuilder<TuxFilterControl>& p) {
+      using F = TuxFilterControl;
+      PublishControlProps(p, "Align Anchors Enabled Font ParentFont PopupMenu TabOrder TabStop Visible DragCursor "
+                             "DragKind DragMode ShowHint ParentShowHint OnClick OnContextPopup "
+                             "OnDblClick OnDragDrop OnDragOver OnEndDrag OnEnter OnExit OnKeyDown OnKeyPress "
+                             "OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDrag");
+      p.Prop("Color", &F::Color, &F::SetColor).Default(int(clBtnFace));
+      p.Prop("ParentColor", &F::ParentColor, &F::SetParentColor).Default(false);
+      const char* const Names[4] = {"FontBoolOperator", "FontItem", "FontCondition", "FontValue"};
+      for (int I = 0; I < 4; ++I)
+        p.Prop(Names[I], [I](F* C) { return C->PartFont(I); }, [I](F* C, TFont* V) { C->SetPartFont(I, V); })
+            .Stored([I](TObject* O) { return static_cast<F*>(O)->IsPartFontStored(I); });
+      p.Prop("HotTrackOnUnfocused", &F::HotTrackOnUnfocused, &F::SetHotTrackOnUnfocused).Default(true);
+      p.Prop("LinkComponent", &F::LinkComponent, &F::SetLinkComponent);
+      p.Prop("LookAndFeel", &F::LookAndFeel, &F::SetLookAndFeel);
+      p.Prop("NullString", &F::NullString, &F::SetNullString).Stored([](TObject* O) {
+        return static_cast<F*>(O)->NullString() != uxTranslateString(kNullString);
+      });
+      p.Prop("ShowLevelLines", &F::ShowLevelLines, &F::SetShowLevelLines).Default(true);
+      p.Prop("SortItems", &F::SortItems, &F::SetSortItems).Default(false);
+      p.Prop("WantTabs", &F::WantTabs, &F::SetWantTabs).Default(false);
+      p.Prop("OnApplyFilter", &TuxCustomFilterControl::OnApplyFilter, &TuxCustomFilterControl::OnApplyFilter);
+    });
+  }
   for (int Op = 0; Op < uxFilterBuilderOperatorCount; ++Op) uxGetFilterControlOperatorText(Op, gOperatorTexts[Op]);
   for (int K = 0; K < 4; ++K) gBoolOperatorTexts[K] = uxGetFilterControlBoolOperatorText(K);
 }
@@ -239,7 +277,7 @@ bool TuxValuesViewInfo::IsSelected(int Index) {
   const auto& Hot = C->HotTrack();
   const auto& Focus = C->FocusedInfo();
   if (C->IsHotTrack() && Hot.Row == FCondition && Hot.HitTest == fcpValue && Hot.ValueIndex == Index) return true;
-  return C->IsFocused() && Focus.Row == FCondition && Focus.HitTest == fcpValue && Focus.ValueIndex == Index;
+  return C->HasFocusOrEditor() && Focus.Row == FCondition && Focus.HitTest == fcpValue && Focus.ValueIndex == Index;
 }
 
 void TuxValuesViewInfo::Calculate() {
@@ -683,14 +721,14 @@ TuxCustomFilterControl::TuxCustomFilterControl(TComponent* AOwner) : TuxControl(
   FRoot = new TuxGroupViewInfo(this, nullptr, FCriteria->Root());
   FRows.push_back(FRoot);
   FViewInfo = std::make_unique<TuxFilterControlViewInfo>(this);
-  const TColor Colors[4] = {clRed, clGreen, clNavy, clBlue};
   for (int I = 0; I < 4; ++I) {
     FFonts[I] = std::make_unique<TFont>();
     FFonts[I]->Assign(Font());
-    FFonts[I]->SetColor(Colors[I]);
+    FFonts[I]->SetColor(kPartFontColors[I]);
     if (I < 3) FFonts[I]->SetStyle(TFontStyles{fsUnderline});
     FFonts[I]->OnChange = TNotifyEvent(this, &TuxCustomFilterControl::PartFontChanged);
   }
+  CreateInternalControls();
   SetBounds(Left(), Top(), 300, 200);
   FFocusedInfo.Row = FRoot;
   FFocusedInfo.HitTest = fcpBoolOperator;
@@ -707,7 +745,9 @@ TuxCustomFilterControl::TuxCustomFilterControl(TComponent* AOwner) : TuxControl(
 TuxCustomFilterControl::~TuxCustomFilterControl() {
   if (FFormatListening)
     if (TuxFormatController* F = uxGetFormatController()) F->RemoveListener(this);
+  EndMouseTracking(this);
   ++FLockCount;
+  DestroyInternalControls();
   delete FCriteria;
   FCriteria = nullptr;
   FRows.clear();
@@ -745,6 +785,8 @@ void TuxCustomFilterControl::RefreshRowList() {
 }
 
 void TuxCustomFilterControl::ClearRows() {
+  // An open value editor belongs to a row about to go: dropped unread.
+  EndEdit(false);
   BeginLock();
   FRoot->ClearChildren();
   FRows.clear();
@@ -869,6 +911,7 @@ void TuxCustomFilterControl::WriteGroup(TuxGroupViewInfo* Group, TuxFilterCriter
 }
 
 void TuxCustomFilterControl::BuildCriteria() {
+  EndEdit(true);
   CheckRows();
   // Written into a scratch copy first, so that a failure keeps the old criteria.
   TuxFilterControlCriteria Scratch(this);
@@ -1009,7 +1052,11 @@ void TuxCustomFilterControl::RemoveRow() {
 // Layout and scrolling
 
 bool TuxCustomFilterControl::IsHotTrack() {
-  return Enabled() && HasItems() && (FHotTrackOnUnfocused || IsFocused());
+  return Enabled() && HasItems() && (FHotTrackOnUnfocused || HasFocusOrEditor());
+}
+
+bool TuxCustomFilterControl::HasFocusOrEditor() {
+  return IsFocused() || (FEditor && FEditor->Focused());
 }
 
 void TuxCustomFilterControl::SetFocusedHit(TuxCustomRowViewInfo* Row, TuxFilterControlPart Part, int ValueIndex) {
@@ -1184,6 +1231,7 @@ void TuxCustomFilterControl::Resize() {
 
 void TuxCustomFilterControl::CreateWnd() {
   TuxControl::CreateWnd();
+  FComboBox->SetParent(this);
   RefreshTexts();
   LayoutChanged();
 }
@@ -1197,10 +1245,17 @@ void TuxCustomFilterControl::RefreshTexts() {
     if (auto* G = dynamic_cast<TuxGroupViewInfo*>(Row)) G->SetBoolOperator(G->BoolOperator());
     if (auto* C = dynamic_cast<TuxConditionViewInfo*>(Row)) C->OperatorText = gOperatorTexts[C->Operator()];
   }
+  for (int I = 0; I < 4; ++I) FPopupMenu->Items()->Items(I)->SetCaption(uxTranslateString(kMenuCaptions[I]));
 }
 
 void TuxCustomFilterControl::FocusChanged() {
   TuxControl::FocusChanged();
+  // Hot tracking may start or stop with the focus: the part under the cursor.
+  if (HandleAllocated() && !IsDestroying()) {
+    POINT P{};
+    GetCursorPos(&P);
+    FViewInfo->GetHitTestInfo(TShiftState{}, ScreenToClient(TPoint{P.x, P.y}), FHotTrack);
+  }
   LayoutChanged();
 }
 
@@ -1281,5 +1336,688 @@ void TuxFilterControl::Notification(TComponent* AComponent, TOperation Operation
   if (Operation == opRemove && AComponent == FLinkComponent) {
     FLinkComponent = nullptr;
     Clear();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+void TuxCustomFilterControl::SetWantTabs(bool Value) {
+  FWantTabs = Value;
+  TuxWantedKeys Keys{wkAll, wkArrows, wkChars};
+  if (Value) Keys << wkTab;
+  SetWantedKeys(Keys);
+}
+
+bool TuxCustomFilterControl::IsPartFontStored(int Index) {
+  TFont* F = FFonts[Index].get();
+  const TFontStyles DefaultStyle = Index < 3 ? TFontStyles{fsUnderline} : TFontStyles{};
+  return F->Name() != Font()->Name() || F->Height() != Font()->Height() || F->Charset() != Font()->Charset() ||
+         F->Color() != kPartFontColors[Index] || F->Style() != DefaultStyle;
+}
+
+// ---------------------------------------------------------------------------
+// Internal controls
+
+// The drop-down list of the builder remembers whether its list closed with a
+// choice or was cancelled (Escape, a click elsewhere): only a choice is applied.
+class TuxFilterComboBox : public TComboBox {
+  PV_CLASS(TuxFilterComboBox, TComboBox)
+ public:
+  TuxFilterComboBox() : TComboBox(nullptr) {}
+  bool Chosen = false;
+
+ private:
+  void CNCommandChosen(TWMCommand& M) {
+    if (M.NotifyCode() == CBN_SELENDOK) Chosen = true;
+    if (M.NotifyCode() == CBN_SELENDCANCEL || M.NotifyCode() == CBN_DROPDOWN) Chosen = false;
+    CNCommand(M);
+  }
+
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(CN_COMMAND, TWMCommand, CNCommandChosen)
+  END_MESSAGE_MAP(TComboBox)
+};
+
+void TuxCustomFilterControl::CreateInternalControls() {
+  FComboBox = new TuxFilterComboBox();
+  FComboBox->SetVisible(false);
+  FComboBox->SetStyle(csDropDownList);
+  FComboBox->SetParentColor(true);
+  FComboBox->OnCloseUp = TNotifyEvent(this, &TuxCustomFilterControl::ComboCloseUp);
+  FComboBox->OnExit = TNotifyEvent(this, &TuxCustomFilterControl::ComboExit);
+  FComboBox->OnKeyDown = TKeyEvent(this, &TuxCustomFilterControl::ComboKeyDown);
+  FComboBox->OnKeyPress = TKeyPressEvent(this, &TuxCustomFilterControl::ComboKeyPress);
+  FPopupMenu = new TPopupMenu(this);
+  for (int I = 0; I < 4; ++I) {
+    auto* Item = new TMenuItem(FPopupMenu);
+    Item->SetCaption(uxTranslateString(kMenuCaptions[I]));
+    Item->SetTag(I);
+    if (I != 2) Item->SetImageIndex(I == 3 ? 3 : I);
+    Item->OnClick = TNotifyEvent(this, &TuxCustomFilterControl::MenuClick);
+    FPopupMenu->Items()->Add(Item);
+  }
+}
+
+void TuxCustomFilterControl::DestroyInternalControls() {
+  // No event of a dying editor or list may reach the control.
+  FEditor = nullptr;
+  if (FEditorControl) FEditorControl->OnExit = {};
+  delete FEditorControl;
+  FEditorControl = nullptr;
+  FComboBox->OnExit = {};
+  FComboBox->OnCloseUp = {};
+  delete FComboBox;
+  FComboBox = nullptr;
+}
+
+TuxConditionViewInfo* TuxCustomFilterControl::FocusedCondition() const {
+  return dynamic_cast<TuxConditionViewInfo*>(FFocusedInfo.Row);
+}
+
+// ---------------------------------------------------------------------------
+// Applying, streams and files
+
+void TuxCustomFilterControl::ApplyFilter() {
+  IuxFilterControl* Link = GetLinkIntf();
+  TuxFilterCriteria* Target = Link ? Link->GetCriteria() : nullptr;
+  if (!Target) return;
+  BuildCriteria();
+  auto ReadBack = [&] {
+    if (Target != FCriteria) FCriteria->Assign(Target);
+    UpdateRowsFromCriteria();
+  };
+  try {
+    if (Target != FCriteria) {
+      TMemoryStream Stream;
+      FCriteria->SaveToStream(&Stream);
+      Stream.SetPosition(0);
+      Target->LoadFromStream(&Stream);
+    }
+    if (OnApplyFilter) OnApplyFilter(this);
+  } catch (...) {
+    ReadBack();
+    throw;
+  }
+  ReadBack();
+}
+
+namespace {
+// Whether every condition of List names one of the link's items.
+bool AllLinksKnown(TuxFilterCriteriaItemList* List, IuxFilterControl* Link) {
+  for (int I = 0; I < List->GetCount(); ++I) {
+    TuxCustomFilterCriteriaItem* Child = List->GetItem(I);
+    if (Child->IsItemList()) {
+      if (!AllLinksKnown(static_cast<TuxFilterCriteriaItemList*>(Child), Link)) return false;
+      continue;
+    }
+    TObject* ItemLink = static_cast<TuxFilterCriteriaItem*>(Child)->ItemLink();
+    bool Found = false;
+    for (int K = 0, N = Link->GetCount(); K < N && !Found; ++K) Found = Link->GetItemLink(K) == ItemLink;
+    if (!Found) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void TuxCustomFilterControl::LoadFromStream(TStream* Stream) {
+  if (!HasItems()) uxFilterControlError(uxTranslateString(kCantBuild));
+  // Read into new criteria first: a broken or foreign stream leaves the
+  // user's criteria and rows alone.
+  TuxFilterControlCriteria Fresh(this);
+  Fresh.Assign(FCriteria);
+  Fresh.LoadFromStream(Stream);
+  if (!AllLinksKnown(Fresh.Root(), GetLinkIntf())) uxFilterControlError(uxTranslateString(kCantBuild));
+  EndEdit(false);
+  Clear();
+  FCriteria->Assign(&Fresh);
+  UpdateRowsFromCriteria();
+}
+
+void TuxCustomFilterControl::LoadFromFile(const AnsiString& FileName) {
+  TFileStream Stream(FileName, fmOpenRead);
+  LoadFromStream(&Stream);
+}
+
+void TuxCustomFilterControl::SaveToStream(TStream* Stream) {
+  BuildCriteria();
+  FCriteria->SaveToStream(Stream);
+}
+
+void TuxCustomFilterControl::SaveToFile(const AnsiString& FileName) {
+  TMemoryStream Stream;
+  SaveToStream(&Stream);
+  const auto* Data = static_cast<const char*>(Stream.Memory());
+  pv_detail::WriteFileAtomic(FileName, AnsiString(Data, Data + Stream.Size()));
+}
+
+// ---------------------------------------------------------------------------
+// Focus movement
+
+TuxFilterControlPart TuxCustomFilterControl::FirstPart(TuxCustomRowViewInfo* Row) const {
+  return Row->IsGroup() ? fcpBoolOperator : fcpItem;
+}
+
+void TuxCustomFilterControl::FocusRowLast(TuxCustomRowViewInfo* Row) {
+  auto* C = dynamic_cast<TuxConditionViewInfo*>(Row);
+  if (!C) {
+    SetFocusedHit(Row, fcpBoolOperator);
+  } else if (C->HasDisplayValues() && IsListOperator(C->Operator())) {
+    SetFocusedHit(Row, fcpAddValue);
+  } else if (C->HasDisplayValues() && C->Values()->Count() > 0) {
+    SetFocusedHit(Row, fcpValue, C->Values()->Count() - 1);
+  } else {
+    SetFocusedHit(Row, fcpOperator);
+  }
+}
+
+void TuxCustomFilterControl::FocusNextRow(bool Wrap) {
+  TuxCustomRowViewInfo* Row = FFocusedInfo.Row ? FFocusedInfo.Row : FRoot;
+  if (FFocusedInfo.HitTest == fcpAddCondition) return;
+  const int Index = IndexOfRow(Row);
+  if (Index < 0 || Index == RowCount() - 1) {
+    SetFocusedHit(Row, fcpAddCondition);
+    return;
+  }
+  TuxCustomRowViewInfo* Next = FRows[Index + 1];
+  SetFocusedHit(Next, Wrap ? fcpButton : FirstPart(Next));
+}
+
+void TuxCustomFilterControl::FocusPrevRow(bool Wrap) {
+  TuxCustomRowViewInfo* Target = nullptr;
+  if (FFocusedInfo.HitTest == fcpAddCondition) {
+    Target = FRows.back();
+  } else {
+    const int Index = IndexOfRow(FFocusedInfo.Row);
+    if (Index <= 0) return;
+    Target = FRows[Index - 1];
+  }
+  if (Wrap)
+    FocusRowLast(Target);
+  else
+    SetFocusedHit(Target, FirstPart(Target));
+}
+
+void TuxCustomFilterControl::FocusNextPart(bool Wrap) {
+  TuxCustomRowViewInfo* Row = FFocusedInfo.Row ? FFocusedInfo.Row : FRoot;
+  auto* C = dynamic_cast<TuxConditionViewInfo*>(Row);
+  switch (FFocusedInfo.HitTest) {
+    case fcpButton:
+      SetFocusedHit(Row, FirstPart(Row));
+      break;
+    case fcpBoolOperator:
+    case fcpAddValue:
+      if (Wrap) FocusNextRow(true);
+      break;
+    case fcpItem:
+      SetFocusedHit(Row, fcpOperator);
+      break;
+    case fcpOperator:
+      if (C && C->HasDisplayValues() && C->Values()->Count() > 0)
+        SetFocusedHit(Row, fcpValue, 0);
+      else if (Wrap)
+        FocusNextRow(true);
+      break;
+    case fcpValue:
+      if (C && FFocusedInfo.ValueIndex + 1 < C->Values()->Count())
+        SetFocusedHit(Row, fcpValue, FFocusedInfo.ValueIndex + 1);
+      else if (C && IsListOperator(C->Operator()))
+        SetFocusedHit(Row, fcpAddValue);
+      else if (Wrap)
+        FocusNextRow(true);
+      break;
+    case fcpAddCondition:
+      if (!Wrap) SetFocusedHit(FRows.back(), FirstPart(FRows.back()));
+      break;
+    default:
+      break;
+  }
+}
+
+void TuxCustomFilterControl::FocusPrevPart(bool Wrap) {
+  TuxCustomRowViewInfo* Row = FFocusedInfo.Row ? FFocusedInfo.Row : FRoot;
+  auto* C = dynamic_cast<TuxConditionViewInfo*>(Row);
+  switch (FFocusedInfo.HitTest) {
+    case fcpButton:
+      if (Wrap) FocusPrevRow(true);
+      break;
+    case fcpAddCondition:
+      if (Wrap)
+        FocusRowLast(FRows.back());
+      else
+        SetFocusedHit(FRows.back(), FirstPart(FRows.back()));
+      break;
+    case fcpBoolOperator:
+    case fcpItem:
+      SetFocusedHit(Row, fcpButton);
+      break;
+    case fcpOperator:
+      SetFocusedHit(Row, fcpItem);
+      break;
+    case fcpValue:
+      if (FFocusedInfo.ValueIndex > 0)
+        SetFocusedHit(Row, fcpValue, FFocusedInfo.ValueIndex - 1);
+      else
+        SetFocusedHit(Row, fcpOperator);
+      break;
+    case fcpAddValue:
+      if (C && C->Values()->Count() > 0) SetFocusedHit(Row, fcpValue, C->Values()->Count() - 1);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard and mouse
+
+void TuxCustomFilterControl::KeyDown(Word& Key, TShiftState Shift) {
+  TuxControl::KeyDown(Key, Shift);
+  const bool Ctrl = Shift.Contains(ssCtrl), ShiftKey = Shift.Contains(ssShift);
+  switch (Key) {
+    case VK_TAB:
+      if (Ctrl) {
+        if (TWinControl* P = Parent()) P->SelectNext(this, !ShiftKey, true);
+      } else if (Shift.Contains(ssAlt)) {
+        // Other combinations are consumed without action.
+      } else if (ShiftKey) {
+        FocusPrevPart(true);
+      } else {
+        FocusNextPart(true);
+      }
+      Key = 0;
+      break;
+    case VK_LEFT:
+      FocusPrevPart(false);
+      break;
+    case VK_RIGHT:
+      FocusNextPart(false);
+      break;
+    case VK_UP:
+      FocusPrevRow(false);
+      break;
+    case VK_DOWN:
+      FocusNextRow(false);
+      break;
+    case VK_INSERT:
+      if (Shift.Empty()) AddCondition(FFocusedInfo.Row);
+      break;
+    case VK_DELETE:
+      if (Ctrl) RemoveFocused();
+      break;
+    default:
+      break;
+  }
+}
+
+void TuxCustomFilterControl::KeyPress(char& Key) {
+  TuxControl::KeyPress(Key);
+  if (Key == '\r' || Key == ' ') {
+    ProcessPart(FFocusedInfo.HitTest, false);
+  } else if (static_cast<unsigned char>(Key) >= ' ' && FFocusedInfo.HitTest == fcpValue) {
+    EditValue(1, Key);
+  }
+}
+
+void TuxCustomFilterControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  std::shared_ptr<bool> Alive = AliveToken();
+  TuxControl::MouseDown(Button, Shift, X, Y);
+  if (!*Alive || FPendingInvalid || !HasItems()) return;
+  TuxFilterControlHitInfo Hit;
+  FViewInfo->GetHitTestInfo(Shift, TPoint{X, Y}, Hit);
+  SetHotHit(Hit);
+  if (Hit.HitTest == fcpNone || FBusy != fcbNone || Button != mbLeft) return;
+  FFocusedInfo = Hit;
+  LayoutChanged();
+  MakeFocusedVisible();
+  ProcessPart(Hit.HitTest, true);
+}
+
+void TuxCustomFilterControl::MouseMove(TShiftState Shift, int X, int Y) {
+  BeginMouseTracking(this, GetBounds(), this);
+  TuxFilterControlHitInfo Hit;
+  FViewInfo->GetHitTestInfo(Shift, TPoint{X, Y}, Hit);
+  const TuxFilterControlHitInfo Old = FHotTrack;
+  FHotTrack = Hit;
+  TuxControl::MouseMove(Shift, X, Y);
+  HotTrackRowChanged(Old);
+}
+
+void TuxCustomFilterControl::MouseLeave(TControl* Control) {
+  TuxControl::MouseLeave(Control);
+  MouseLeave();
+}
+
+void TuxCustomFilterControl::MouseLeave() {
+  EndMouseTracking(this);
+  const TuxFilterControlHitInfo Old = FHotTrack;
+  FHotTrack = TuxFilterControlHitInfo{};
+  HotTrackRowChanged(Old);
+}
+
+void TuxCustomFilterControl::HotTrackRowChanged(const TuxFilterControlHitInfo& Old) {
+  // Texts (Boolean operator, item, operator) have no hot look.
+  auto NoHotLook = [](TuxFilterControlPart P) { return P == fcpNone || (P >= fcpBoolOperator && P <= fcpOperator); };
+  if (NoHotLook(Old.HitTest) && NoHotLook(FHotTrack.HitTest)) return;
+  if (Old.Row == FHotTrack.Row && Old.HitTest == FHotTrack.HitTest && Old.ValueIndex == FHotTrack.ValueIndex) return;
+  LayoutChanged();
+}
+
+TCursor TuxCustomFilterControl::GetCursor(int X, int Y) {
+  if (IsHotTrack() && FHotTrack.HitTest != fcpNone) return crHandPoint;
+  return TuxControl::GetCursor(X, Y);
+}
+
+void TuxCustomFilterControl::ProcessPart(TuxFilterControlPart Part, bool ByMouse) {
+  switch (Part) {
+    case fcpButton: ShowRowMenu(); break;
+    case fcpBoolOperator: EditBoolOperator(); break;
+    case fcpItem: EditItem(); break;
+    case fcpOperator: EditOperator(); break;
+    case fcpValue: EditValue(ByMouse ? 2 : 0); break;
+    case fcpAddCondition: AddCondition(nullptr); break;
+    case fcpAddValue: AddValue(); break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Row menu
+
+void TuxCustomFilterControl::ShowRowMenu() {
+  if (!HasItems()) return;
+  TuxCustomRowViewInfo* Row = FFocusedInfo.Row ? FFocusedInfo.Row : FRoot;
+  const bool OnRoot = Row == FRoot;
+  TMenuItem* Items = FPopupMenu->Items();
+  const bool ShowRemove = !OnRoot || FRoot->Count() > 0;
+  Items->Items(2)->SetVisible(ShowRemove);
+  Items->Items(3)->SetVisible(ShowRemove);
+  Items->Items(3)->SetCaption(uxTranslateString(OnRoot ? kClearAll : kMenuCaptions[3]));
+  const TPoint P = ClientToScreen(TPoint{Row->ButtonRect.left, Row->ButtonRect.bottom});
+  FBusy = fcbMenu;
+  try {
+    FPopupMenu->Popup(P.x, P.y);
+  } catch (...) {
+    FBusy = fcbNone;
+    throw;
+  }
+  FBusy = fcbNone;
+}
+
+void TuxCustomFilterControl::MenuClick(TObject* Sender) {
+  FBusy = fcbNone;
+  switch (static_cast<TMenuItem*>(Sender)->Tag()) {
+    case 0:
+      AddCondition(FFocusedInfo.Row);
+      break;
+    case 1:
+      AddGroup();
+      break;
+    case 3:
+      if (FFocusedInfo.Row == FRoot || !FFocusedInfo.Row)
+        Clear();
+      else
+        RemoveRow();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Drop-down lists
+
+void TuxCustomFilterControl::ShowComboBox(TuxFilterControlBusy Kind, TFont* AFont, TRect R, const AnsiString& Text) {
+  FBusy = Kind;
+  // The list shows the part's font without its underline.
+  FComboBox->Font()->Assign(AFont);
+  FComboBox->Font()->SetStyle(TFontStyles{});
+  FComboBox->SetVisible(true);
+  FComboBox->SetBounds(R.left, R.top, std::max(R.Width(), FViewInfo->MinValueWidth), R.Height());
+  FComboBox->SetDropDownCount(std::min(12, FComboBox->Items()->GetCount()));
+  // The list is as wide as its widest entry, so that no operator is cut off.
+  TuxCanvas* C = FViewInfo->Canvas();
+  C->SetFont(FComboBox->Font());
+  int ListWidth = 0;
+  for (int I = 0; I < FComboBox->Items()->GetCount(); ++I)
+    ListWidth = std::max(ListWidth, C->TextWidth(FComboBox->Items()->Strings(I)));
+  SendMessageA(FComboBox->Handle(), CB_SETDROPPEDWIDTH, ListWidth + GetSystemMetrics(SM_CXVSCROLL) + 8, 0);
+  FComboBox->SetItemIndex(FComboBox->Items()->IndexOf(Text));
+  FComboBox->SetFocus();
+  FComboBox->SetDroppedDown(true);
+}
+
+void TuxCustomFilterControl::EditItem() {
+  auto* C = FocusedCondition();
+  if (!HasItems() || !C) return;
+  TStringList L;
+  FillItems(&L);
+  FComboBox->SetSorted(FSortItems);
+  FComboBox->Items()->Assign(&L);
+  ShowComboBox(fcbItemList, FontItem(), C->ItemRect, C->ItemText);
+}
+
+void TuxCustomFilterControl::EditOperator() {
+  auto* C = FocusedCondition();
+  if (!HasItems() || !C) return;
+  TStringList L;
+  FillOperators(&L);
+  FComboBox->SetSorted(false);
+  FComboBox->Items()->Assign(&L);
+  ShowComboBox(fcbOperatorList, FontCondition(), C->OperatorRect, C->OperatorText);
+}
+
+void TuxCustomFilterControl::EditBoolOperator() {
+  auto* G = dynamic_cast<TuxGroupViewInfo*>(FFocusedInfo.Row);
+  if (!HasItems() || !G) return;
+  FComboBox->SetSorted(false);
+  FComboBox->Items()->Clear();
+  for (int K = 0; K < 4; ++K)
+    FComboBox->Items()->AddObject(gBoolOperatorTexts[K], reinterpret_cast<TObject*>(static_cast<std::intptr_t>(K)));
+  ShowComboBox(fcbBoolOperatorList, FontBoolOperator(), G->BoolOperatorRect, G->BoolOperatorText);
+}
+
+void TuxCustomFilterControl::ComboCloseUp(TObject*) {
+  const TuxFilterControlBusy Kind = FBusy;
+  const int Index = FComboBox->ItemIndex();
+  if (Index >= 0 && static_cast<TuxFilterComboBox*>(FComboBox)->Chosen) {
+    const int Value = static_cast<int>(reinterpret_cast<std::intptr_t>(FComboBox->Items()->Objects(Index)));
+    auto* C = FocusedCondition();
+    auto* G = dynamic_cast<TuxGroupViewInfo*>(FFocusedInfo.Row);
+    if (Kind == fcbItemList && C) {
+      C->SetItemIndex(Value);
+      FFocusedInfo.HitTest = fcpOperator;
+    } else if (Kind == fcbBoolOperatorList && G) {
+      G->SetBoolOperator(TuxFilterGroupOperator(Value));
+    } else if (Kind == fcbOperatorList && C) {
+      C->SetOperator(Value);
+      if (C->HasDisplayValues() && C->Values()->Count() > 0) {
+        FFocusedInfo.HitTest = fcpValue;
+        FFocusedInfo.ValueIndex = 0;
+      }
+    }
+  }
+  HideComboBox();
+  LayoutChanged();
+  MakeFocusedVisible();
+  if (CanFocus()) SetFocus();
+}
+
+void TuxCustomFilterControl::HideComboBox() {
+  FBusy = fcbNone;
+  if (FComboBox->Visible()) FComboBox->SetVisible(false);
+}
+
+void TuxCustomFilterControl::ComboExit(TObject*) {
+  if (FBusy >= fcbItemList && FBusy <= fcbOperatorList) HideComboBox();
+}
+
+void TuxCustomFilterControl::ComboKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_SPACE) Key = VK_RETURN;
+  if (Key == VK_ESCAPE && !FComboBox->DroppedDown()) {
+    HideComboBox();
+    SetFocus();
+    Key = 0;
+  }
+}
+
+void TuxCustomFilterControl::ComboKeyPress(TObject*, char& Key) {
+  if (Key == ' ') Key = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Value editing
+
+// The value editor claims Enter and Escape (and Tab when the builder wants
+// tabs) from the dialog manager, as in-place editors do: a dialog's default or
+// cancel button must not take them while a value is being typed.
+class TuxFilterValueEdit : public TEdit {
+  PV_CLASS(TuxFilterValueEdit, TEdit)
+ public:
+  explicit TuxFilterValueEdit(TuxCustomFilterControl* AOwnerControl) : TEdit(nullptr), FOwnerControl(AOwnerControl) {}
+
+ private:
+  void CMWantSpecialKey(TMessage& M) {
+    const WPARAM Key = M.WParam;
+    M.Result = Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_UP || Key == VK_DOWN ||
+               (Key == VK_TAB && FOwnerControl->WantTabs() && GetKeyState(VK_CONTROL) >= 0);
+  }
+  TuxCustomFilterControl* FOwnerControl;
+
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(CM_WANTSPECIALKEY, TMessage, CMWantSpecialKey)
+  END_MESSAGE_MAP(TEdit)
+};
+
+namespace {
+// The plain helper: values are checked against the item's value type.
+const TuxCustomFilterEditHelper PlainHelper;
+
+// The helper registered for the condition's item properties, else the plain one.
+TuxFilterEditHelperClass HelperOf(TuxConditionViewInfo* C) {
+  TuxCustomEditProperties* P = C->ItemProperties();
+  TuxFilterEditHelperClass H =
+      P && uxFilterEditsControllerExists() ? uxGetFilterEditsController()->LookupHelper(P->ClassType()) : nullptr;
+  return H ? H : &PlainHelper;
+}
+}  // namespace
+
+void TuxCustomFilterControl::EditValue(int ActivateKind, char Key) {
+  auto* C = FocusedCondition();
+  if (!HasItems() || !C || FEditor) return;
+  const int Index = FFocusedInfo.ValueIndex;
+  if (Index < 0 || Index >= C->Values()->Count()) return;
+  MakeFocusedVisible();
+  FBusy = fcbValueEditor;
+  if (!FEditorControl) {
+    FEditorControl = new TuxFilterValueEdit(this);
+    FEditorControl->SetBorderStyle(bsNone);
+    FEditorControl->OnExit = TNotifyEvent(this, &TuxCustomFilterControl::EditorExit);
+    FEditorControl->OnKeyDown = TKeyEvent(this, &TuxCustomFilterControl::EditorKeyDown);
+  }
+  FEditor = FEditorControl;
+  const TuxValueInfo& V = C->Values()->Values(Index);
+  FEditor->SetParentFont(false);
+  FEditor->Font()->Assign(FontValue());
+  FEditor->SetColor(clWindow);
+  const TRect R = V.ValueRect;
+  FEditor->SetBounds(R.left, R.top, std::max(R.Width(), FViewInfo->MinValueWidth), R.Height());
+  FEditor->SetParent(this);
+  FEditor->SetVisible(true);
+  FEditor->SetText(V.Value.IsNull() ? AnsiString() : V.ValueText);
+  LayoutChanged();
+  FEditor->SetFocus();
+  if (ActivateKind == 1) {
+    FEditor->SetText(AnsiString(1, Key));
+    FEditor->SetSelStart(1);
+    FEditor->SetSelLength(0);
+  } else {
+    FEditor->SelectAll();
+  }
+}
+
+void TuxCustomFilterControl::EndEdit(bool Accept) {
+  FPendingInvalid = false;
+  if (FBusy == fcbValueEditor) FBusy = fcbNone;
+  if (!FEditor) return;
+  auto* C = FocusedCondition();
+  const int Index = FFocusedInfo.ValueIndex;
+  if (Accept && C && Index >= 0 && Index < C->Values()->Count()) {
+    const AnsiString Text = FEditor->Text();
+    Variant Value = Text;
+    try {
+      uxFilterControlValidateValue(nullptr, Value, C->Operator(), HelperOf(C), C->ValueType());
+    } catch (...) {
+      FPendingInvalid = true;
+      FBusy = fcbValueEditor;
+      throw;
+    }
+    TuxValueInfo& V = C->Values()->Values(Index);
+    V.Value = Value;
+    V.ValueText = Value.IsNull() ? AnsiString() : Text;
+  }
+  TEdit* E = FEditor;
+  FEditor = nullptr;
+  E->SetVisible(false);
+  E->SetParent(nullptr);
+  LayoutChanged();
+  MakeFocusedVisible();
+}
+
+void TuxCustomFilterControl::AcceptEdit() {
+  try {
+    EndEdit(true);
+  } catch (...) {
+    if (FEditor && FEditor->CanFocus()) FEditor->SetFocus();
+    throw;
+  }
+}
+
+void TuxCustomFilterControl::EditorExit(TObject*) {
+  if (FEditor) AcceptEdit();
+}
+
+void TuxCustomFilterControl::EditorKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  if (!FEditor) return;
+  switch (Key) {
+    case VK_TAB:
+      if (!FWantTabs || Shift.Contains(ssCtrl)) return;
+      AcceptEdit();
+      SetFocus();
+      if (Shift.Contains(ssShift))
+        FocusPrevPart(true);
+      else
+        FocusNextPart(true);
+      Key = 0;
+      break;
+    case VK_RETURN:
+      AcceptEdit();
+      SetFocus();
+      Key = 0;
+      break;
+    case VK_ESCAPE:
+      Key = 0;
+      EndEdit(false);
+      SetFocus();
+      break;
+    case VK_DELETE:
+      if (Shift == TShiftState{ssCtrl}) {
+        EndEdit(false);
+        SetFocus();
+        RemoveFocused();
+        Key = 0;
+      }
+      break;
+    case VK_UP:
+    case VK_DOWN: {
+      AcceptEdit();
+      SetFocus();
+      Word K = Key;
+      KeyDown(K, Shift);
+      Key = 0;
+      break;
+    }
+    default:
+      break;
   }
 }

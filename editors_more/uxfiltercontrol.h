@@ -15,7 +15,13 @@
 #include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxformats.h"
 #include "framework/uxcontrols.h"
+#include "framework/uxtimers.h"
 #include "platform/rtl/exceptions.h"
+
+class TComboBox;
+class TEdit;
+class TPopupMenu;
+class TMenuItem;
 
 class TuxCustomEditProperties;
 class TuxCustomFilterControl;
@@ -91,6 +97,12 @@ class TuxFilterControlCriteriaItem : public TuxFilterCriteriaItem {
 
 enum TuxFilterControlPart : Byte {
   fcpNone, fcpButton, fcpBoolOperator, fcpItem, fcpOperator, fcpValue, fcpAddCondition, fcpAddValue
+};
+
+// What the control is busy with: a row menu, one of the drop-down lists, or a
+// value editor.
+enum TuxFilterControlBusy : Byte {
+  fcbNone, fcbMenu, fcbItemList, fcbBoolOperatorList, fcbOperatorList, fcbValueEditor
 };
 
 class TuxCustomRowViewInfo;
@@ -312,7 +324,7 @@ class TuxFilterControlViewInfo : public TObject {
 // ---------------------------------------------------------------------------
 // The control
 
-class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerListener {
+class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerListener, public IuxMouseTrackingCaller {
   PV_CLASS(TuxCustomFilterControl, TuxControl)
  public:
   explicit TuxCustomFilterControl(TComponent* AOwner);
@@ -350,12 +362,53 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   void RemoveValue();
   void ClearRows();
 
+  // Builds the criteria, copies them into the link's, fires OnApplyFilter and
+  // reads the link's criteria back into the rows (also when copying or the
+  // event raised; the error then passes on).
+  virtual void ApplyFilter();
+  // Reads a criteria stream into new criteria; only when it was read whole and
+  // names no item the link lacks do they replace the builder's criteria and
+  // rows. Otherwise EuxFilterControlError (or the stream's read error) passes
+  // on and the user's rows stay as they were.
+  void LoadFromStream(TStream* Stream);
+  void LoadFromFile(const AnsiString& FileName);
+  // Builds the criteria and writes their stream.
+  void SaveToStream(TStream* Stream);
+  // Writes through a temporary file renamed into place: a failed save leaves
+  // the old file whole.
+  void SaveToFile(const AnsiString& FileName);
+
+  // Interaction: the row menu, the drop-down lists and the value editor.
+  virtual void ShowRowMenu();
+  virtual void EditBoolOperator();
+  virtual void EditItem();
+  virtual void EditOperator();
+  // ActivateKind 0: plainly, 1: by the typed Key, 2: by the mouse.
+  virtual void EditValue(int ActivateKind = 0, char Key = 0);
+  // Ends value editing; with Accept the typed value is validated and stored
+  // ("Invalid value" passes on and leaves the editor open).
+  void EndEdit(bool Accept);
+  void ProcessPart(TuxFilterControlPart Part, bool ByMouse);
+  void FocusNextPart(bool Wrap);
+  void FocusPrevPart(bool Wrap);
+  void FocusNextRow(bool Wrap);
+  void FocusPrevRow(bool Wrap);
+  TuxFilterControlBusy Busy() const { return FBusy; }
+  bool PendingInvalid() const { return FPendingInvalid; }
+  TComboBox* ComboBox() const { return FComboBox; }
+  TPopupMenu* RowMenu() const { return FPopupMenu; }
+  // The open value editor, nullptr when none.
+  TEdit* ValueEditor() const { return FEditor; }
+  TNotifyEvent OnApplyFilter;
+
   // Layout and scrolling.
   void LayoutChanged();
   void MakeFocusedVisible();
   void SetTopRow(int Value);
   void SetLeftOffset(int Value);
   bool IsHotTrack();
+  // Whether the control or its value editor has the focus.
+  bool HasFocusOrEditor();
   // The focused part and row; changing them re-lays out.
   void SetFocusedHit(TuxCustomRowViewInfo* Row, TuxFilterControlPart Part, int ValueIndex = -1);
   void SetHotHit(const TuxFilterControlHitInfo& Hit);
@@ -386,7 +439,13 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   bool HotTrackOnUnfocused() const { return FHotTrackOnUnfocused; }
   void SetHotTrackOnUnfocused(bool Value);
   bool WantTabs() const { return FWantTabs; }
-  void SetWantTabs(bool Value) { FWantTabs = Value; }
+  // With tabs the control also claims Tab (while Ctrl is up).
+  void SetWantTabs(bool Value);
+  TFont* PartFont(int Index) const { return FFonts[Index].get(); }
+  void SetPartFont(int Index, TFont* Value) { FFonts[Index]->Assign(Value); }
+  // Whether part font Index differs from its default (the control's font with
+  // the part's colour and style).
+  bool IsPartFontStored(int Index);
   // Re-reads the translated texts (root caption, operator texts, menu captions).
   void RefreshTexts();
 
@@ -405,9 +464,36 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   void FontChanged() override;
   void ColorChanged() override;
   void Loaded() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseLeave(TControl* Control) override;
+  // The mouse left the control (told by the mouse-leave tracking).
+  void MouseLeave() override;
+  TCursor GetCursor(int X, int Y) override;
 
  private:
   friend class TuxConditionViewInfo;
+  void CreateInternalControls();
+  void DestroyInternalControls();
+  // Shows the drop-down list over the focused part.
+  void ShowComboBox(TuxFilterControlBusy Kind, TFont* AFont, TRect R, const AnsiString& Text);
+  void ComboCloseUp(TObject* Sender);
+  void ComboExit(TObject* Sender);
+  void ComboKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void ComboKeyPress(TObject* Sender, char& Key);
+  void HideComboBox();
+  void MenuClick(TObject* Sender);
+  void EditorExit(TObject* Sender);
+  void EditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  // Accepts the editor's value, giving the editor the focus back on failure.
+  void AcceptEdit();
+  TuxConditionViewInfo* FocusedCondition() const;
+  // The first or last part of a row.
+  TuxFilterControlPart FirstPart(TuxCustomRowViewInfo* Row) const;
+  void FocusRowLast(TuxCustomRowViewInfo* Row);
+  void HotTrackRowChanged(const TuxFilterControlHitInfo& Old);
   void RefreshRowList();
   void AddRowsTo(TuxCustomRowViewInfo* Row);
   void ReadList(TuxGroupViewInfo* Group, TuxFilterCriteriaItemList* List);
@@ -433,6 +519,12 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   bool FHotTrackOnUnfocused = true;
   bool FWantTabs = false;
   bool FFormatListening = false;
+  TuxFilterControlBusy FBusy = fcbNone;
+  bool FPendingInvalid = false;
+  TComboBox* FComboBox = nullptr;    // owned, no owner
+  TPopupMenu* FPopupMenu = nullptr;  // owned by the control
+  TEdit* FEditorControl = nullptr;   // owned; the value editor while one is open
+  TEdit* FEditor = nullptr;          // the open value editor
 };
 
 class TuxFilterControl : public TuxCustomFilterControl, public IuxFilterControlLinkTarget {

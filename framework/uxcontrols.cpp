@@ -72,6 +72,14 @@ bool DetectDrag(HWND Wnd, POINT c) {
 // ---------------------------------------------------------------------------
 // helpers
 
+void uxSetPopupMenuLink(TComponent* Owner, TComponent*& Link, TComponent* Menu) {
+  if (Menu && !dynamic_cast<TPopupMenu*>(Menu) && !dynamic_cast<IuxPopupMenu*>(Menu)) Menu = nullptr;
+  if (Menu == Link) return;
+  if (Link) Link->RemoveFreeNotification(Owner);
+  Link = Menu;
+  if (Link) Link->FreeNotification(Owner);
+}
+
 bool ShowPopupMenu(TControl* Caller, TComponent* Menu, int X, int Y) {
   if (!Menu) return false;
   if (auto* um = dynamic_cast<IuxPopupMenu*>(Menu)) {
@@ -251,13 +259,7 @@ void uxInitControls() {
 // ---------------------------------------------------------------------------
 // settings
 
-void TuxControl::SetPopupMenu(TComponent* Value) {
-  if (Value && !dynamic_cast<TPopupMenu*>(Value) && !dynamic_cast<IuxPopupMenu*>(Value)) Value = nullptr;
-  if (Value == FUxPopupMenu) return;
-  if (FUxPopupMenu) FUxPopupMenu->RemoveFreeNotification(this);
-  FUxPopupMenu = Value;
-  if (FUxPopupMenu) FUxPopupMenu->FreeNotification(this);
-}
+void TuxControl::SetPopupMenu(TComponent* Value) { uxSetPopupMenuLink(this, FUxPopupMenu, Value); }
 
 void TuxControl::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);

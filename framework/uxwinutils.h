@@ -101,6 +101,9 @@ AnsiString uxRemoveHotKeyPrefix(const AnsiString& Text);
 bool ShowPopupMenu(TControl* Caller, TComponent* Menu, int X, int Y);
 // Whether the key message is a shortcut of Menu (defined with the base control).
 bool IsPopupMenuShortCut(TComponent* Menu, TWMKey& Message);
+// Points Link, a menu link of Owner, at Menu and moves Owner's free
+// notification along; anything but a pop-up menu is stored as none.
+void uxSetPopupMenuLink(TComponent* Owner, TComponent*& Link, TComponent* Menu);
 // The height Menu will have when it pops up, in the menu font.
 int uxGetPopupMenuHeight(TComponent* Menu);
 

@@ -1,6 +1,7 @@
 #include "grid/grid_init.h"
 
 #include "grid/uxgrid.h"
+#include "grid/uxgridtable.h"
 #include "platform/classes/classes.h"
 #include "platform/controls/forms.h"
 
@@ -26,6 +27,7 @@ void InitGrid() {
   InitGridCursors();
   uxGridCreateRegistries();
   RegisterClasses({TuxGridLevel::StaticClass(), TuxGridControl::StaticClass()});
+  uxGridRegisterTableClasses();
 }
 
 void FinalizeGrid() {

@@ -504,6 +504,8 @@ class TuxCustomGridView : public TuxControlChildComponent {
   virtual void AssignPattern(TuxCustomGridView* Source);
   // Runs a queued data change: the table views take the new record count here.
   virtual void ControllerRecordCountChanged() {}
+  // The site is being freed with its parent window; what the view put on it goes first.
+  virtual void SiteDestroying() {}
 
  protected:
   void InitChildComponent() override;

@@ -1060,6 +1060,7 @@ TuxGridSite::TuxGridSite(TuxCustomGridViewInfo* AViewInfo) : TuxControl(nullptr)
 
 TuxGridSite::~TuxGridSite() {
   FreeAndNil(FDeferredResizeTimer);
+  if (TuxCustomGridView* V = FViewInfo->GridView()) V->SiteDestroying();
   FViewInfo->SiteDestroyed(this);
 }
 

@@ -250,3 +250,24 @@ TEST_F(TextEditPropertiesTest, AssignedValuesStoredOnlyWhereTheOwnerPublishesThe
   EXPECT_FALSE(IsStoredProp(P->AssignedValues(), "MinValue"));
 }
 }  // namespace
+
+#include "editors/uxeditrepository.h"
+
+namespace {
+
+// The text editor kind is listed under its name from every start of the
+// editors to their shut-down, so that items can name it.
+TEST(TextEditRegistryTest, TextEditPropertiesAreRegisteredByName) {
+  for (int Round = 0; Round < 2; ++Round) {
+    InitEditors();
+    TuxRegisteredClasses* Reg = uxGetEditPropertiesRegistry();
+    EXPECT_EQ(Reg->FindByClassName("TuxTextEditProperties"), TuxTextEditProperties::StaticClass()) << Round;
+    bool Found = false;
+    for (int I = 0; I < Reg->Count(); ++I)
+      Found = Found || Reg->Texts(I) == "TextEdit|Represents a single line text editor";
+    EXPECT_TRUE(Found);
+    FinalizeEditors();
+  }
+}
+
+}  // namespace

@@ -138,6 +138,21 @@ void TRadioButton::CreateParams(TCreateParams& Params) {
   TButtonControl::CreateParams(Params);
   CreateSubClass(Params, "BUTTON");
   Params.Style |= BS_RADIOBUTTON;
+  if (FAlignment == taLeftJustify) Params.Style |= BS_LEFTTEXT;
+  if (FWordWrap) Params.Style |= BS_MULTILINE;
+}
+
+void TRadioButton::SetAlignment(TAlignment Value) {
+  if (Value == taCenter) Value = taRightJustify;
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TRadioButton::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  if (HandleAllocated()) RecreateWnd();
 }
 
 void TRadioButton::CreateWndDone() {
@@ -158,10 +173,11 @@ void TRadioButton::SetChecked(bool Value) {
       if (other && other != this) other->SetChecked(false);
     }
   }
-  Click();
+  if (!FClicksDisabled) Click();
 }
 
 void TRadioButton::CNCommand(TWMCommand& Message) {
+  if (FClicksDisabled) return;
   switch (Message.NotifyCode()) {
     case BN_CLICKED: SetChecked(true); break;
     case BN_DOUBLECLICKED: DblClick(); break;
@@ -1193,7 +1209,9 @@ void InitStdCtrlsProps() {
   RegisterProps<TRadioButton>([](TPropBuilder<TRadioButton>& p) {
     PublishControlProps(p, kWinCommon);
     PublishControlProps(p, "Action BiDiMode Caption ParentBiDiMode");
+    p.Prop("Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment).Default(taRightJustify);
     p.Prop("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(false);
+    p.Prop("WordWrap", &TRadioButton::WordWrap, &TRadioButton::SetWordWrap).Default(false);
   });
   RegisterProps<TCustomGroupBox>([](TPropBuilder<TCustomGroupBox>& p) {
     PublishControlProps(p, kWinCommon);

@@ -14,6 +14,13 @@ class TButtonControl : public TWinControl {
   explicit TButtonControl(TComponent* AOwner);
   virtual bool Checked() { return false; }
   virtual void SetChecked(bool) {}
+  // While set, checking does not fire Click and the window's clicks are
+  // dropped: a control that checks itself fires its own Click afterwards.
+  bool ClicksDisabled() const { return FClicksDisabled; }
+  void SetClicksDisabled(bool Value) { FClicksDisabled = Value; }
+
+ protected:
+  bool FClicksDisabled = false;
 };
 
 class TButton : public TButtonControl {
@@ -100,9 +107,18 @@ class TRadioButton : public TButtonControl {
   explicit TRadioButton(TComponent* AOwner);
   bool Checked() override { return FChecked; }
   void SetChecked(bool Value) override;
+  // taRightJustify puts the caption right of the circle; taLeftJustify left
+  // of it (BS_LEFTTEXT). taCenter is taken as taRightJustify.
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  // The caption breaks into lines at word boundaries (BS_MULTILINE).
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
   void CreateParams(TCreateParams& Params) override;
 
  protected:
+  TAlignment FAlignment = taRightJustify;
+  bool FWordWrap = false;
   void CreateWndDone() override;
   void CNCommand(TWMCommand& Message);
   void CMEnter2(TMessage& Message);
@@ -258,7 +274,9 @@ class TCustomListBox : public TWinControl {
   TStrings* Items() const { return FItems.get(); }
   void SetItems(TStrings* Value) { FItems->Assign(Value); }
   int ItemIndex();
-  void SetItemIndex(int Value);
+  // Virtual, so that a descendant's list follows every selection change made
+  // through it (the base's own SetSelected included).
+  virtual void SetItemIndex(int Value);
   int Count() { return IsVirtual() ? FCount : FItems->GetCount(); }
   // The number of items of a virtual list.
   void SetCount(int Value);

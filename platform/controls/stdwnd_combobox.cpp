@@ -23,6 +23,9 @@ struct Combo {
   int dropW = 0;
   int selAtDrop = -1;
   bool dropped = false, focus = false, extendedUI = false, buttonDown = false, sizing = false;
+  // A button went down on the list since it dropped: only that press's
+  // release away from the list cancels it.
+  bool listPressed = false;
   DWORD Style() const { return DWORD(GetWindowLongPtrA(h, GWL_STYLE)); }
   DWORD Kind() const { return Style() & 3; }
   bool Simple() const { return Kind() == CBS_SIMPLE; }
@@ -116,6 +119,7 @@ void Drop(HWND h) {
   int rows = std::clamp(room / itemH, 1, std::max(1, count));
   int w = std::max<int>(c->dropW, wr.right - wr.left);
   c->selAtDrop = int(List(c, LB_GETCURSEL));
+  c->listPressed = false;
   SetWindowPos(c->list, HWND_TOPMOST, wr.left, wr.bottom, w, rows * itemH + 2, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   if (c->selAtDrop >= 0) List(c, LB_SETTOPINDEX, WPARAM(c->selAtDrop));
   c->dropped = true;
@@ -468,7 +472,10 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       POINT sp = pt;
       ClientToScreen(h, &sp);
       if (c->dropped) {
-        if (OverList(c, sp)) return 0;
+        if (OverList(c, sp)) {
+          c->listPressed = true;
+          return 0;
+        }
         Close(h, false);
         return 0;
       }
@@ -505,7 +512,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           LRESULT r = List(c, LB_ITEMFROMPOINT, 0, MAKELPARAM(lpnt.x, lpnt.y));
           if (!HIWORD(r)) List(c, LB_SETCURSEL, LOWORD(r));
           Close(h, true);
-        } else if (!wasDown) {
+        } else if (!wasDown && c->listPressed) {
           Close(h, false);
         }
       }

@@ -141,6 +141,7 @@ pvsql::Db& TADOConnection::Database() {
 }
 
 int TADOConnection::Execute(const AnsiString& CommandText) {
+  TCustomADODataSet::ReadSnapshotsBeforeWrite(Database(), nullptr);
   pvdb::ExecSchemaStatement(Database(), CommandText);
   return 0;
 }
@@ -258,12 +259,37 @@ void TParameters::ParseSQL(const AnsiString& Text) {
 
 TCustomADODataSet::TCustomADODataSet(TComponent* AOwner) : TDataSet(AOwner) {}
 
+namespace {
+// The open data sets that left columns unread.
+std::vector<TCustomADODataSet*>& PartlyRead() {
+  static std::vector<TCustomADODataSet*> list;
+  return list;
+}
+void ForgetPartlyRead(TCustomADODataSet* DataSet) {
+  auto& list = PartlyRead();
+  list.erase(std::remove(list.begin(), list.end(), DataSet), list.end());
+}
+}  // namespace
+
+void TCustomADODataSet::ReadSnapshotsBeforeWrite(const pvsql::Db& File, const TCustomADODataSet* Writer) {
+  // Another program writing to the file is not seen here: the columns read
+  // later show what the file holds then.
+  for (TCustomADODataSet* ds : std::vector<TCustomADODataSet*>(PartlyRead())) {
+    if (ds == Writer || !ds->FOpenedOn || !ds->HasUnreadColumns()) continue;
+    if (ds->FOpenedOn->Database().Path() == File.Path()) ds->ReadUnreadColumns();
+  }
+  auto& list = PartlyRead();
+  list.erase(std::remove_if(list.begin(), list.end(), [](TCustomADODataSet* ds) { return !ds->HasUnreadColumns(); }),
+             list.end());
+}
+
 TCustomADODataSet::~TCustomADODataSet() {
   Destroying();
   try {
     Close();
   } catch (...) {
   }
+  ForgetPartlyRead(this);
   if (FOpenedOn) FOpenedOn->UnRegisterClient(this);
   if (FConnection) FConnection->RemoveFreeNotification(this);
 }
@@ -344,10 +370,22 @@ void TCustomADODataSet::InternalOpen() {
   FWhere = spec.where;
   FOpenedOn = conn;
   conn->RegisterClient(this);
+  // A wide row set is read column by column as its fields are first read:
+  // a client that shows a few of the columns reads only those. The row key
+  // comes with the row identity. With a row condition every column is read
+  // anyway, so all are kept.
+  constexpr size_t kReadAllUpTo = 8;
+  std::vector<bool> unread(FColumns.size(), false);
+  if (FWhere.empty() && FColumns.size() > kReadAllUpTo) {
+    for (size_t k = 0; k < FColumns.size(); ++k) unread[k] = !FColumns[k].rowidKey;
+    PartlyRead().push_back(this);
+  }
+  SetUnreadColumns(unread);
   ReadRows();
 }
 
 void TCustomADODataSet::InternalClose() {
+  ForgetPartlyRead(this);
   if (FOpenedOn) FOpenedOn->UnRegisterClient(this);
   FOpenedOn = nullptr;
   FColumns.clear();
@@ -359,12 +397,12 @@ void TCustomADODataSet::ReadRows() {
   // condition can test columns the query does not return.
   const bool where = !FWhere.empty();
   std::string sql = "SELECT rowid";
-  for (const auto& c : FColumns) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(c.name));
+  for (int k : RowColumns()) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
+  const int selected = static_cast<int>(RowColumns().size());
   if (where)
     for (const auto& c : FAllColumns) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(c.name));
   sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " ORDER BY rowid";
   pvsql::Stmt st(Db(), sql);
-  const int n = static_cast<int>(FColumns.size());
   const int all = static_cast<int>(FAllColumns.size());
   std::unique_ptr<pvdb::FilterExpr> expr;
   if (where) {
@@ -397,11 +435,11 @@ void TCustomADODataSet::ReadRows() {
     Row r;
     r.Id = st.Int(0);
     scratch.clear();
-    for (int k = 0; k < n; ++k) pvdb::PackColumn(scratch, st, k + 1, &arena);
+    for (int k = 1; k <= selected; ++k) pvdb::PackColumn(scratch, st, k, &arena);
     r.Data = arena.Add(scratch);
     if (expr) {
       full.clear();
-      for (int k = 0; k < all; ++k) pvdb::PackColumn(full, st, n + 1 + k);
+      for (int k = 0; k < all; ++k) pvdb::PackColumn(full, st, selected + 1 + k);
       bool ok = expr->Eval(
                              [&](int index) {
                                pvdb::FilterValue v;
@@ -429,9 +467,36 @@ void TCustomADODataSet::ReadRows() {
   FArena = std::move(arena);
 }
 
-TDataSet::Row TCustomADODataSet::ReadRow(Int64 Id) {
+void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
   std::string sql = "SELECT rowid";
-  for (const auto& c : FColumns) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(c.name));
+  for (int k : Cols) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
+  sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " ORDER BY rowid";
+  pvsql::Stmt st(Db(), sql);
+  // The rows and the file's rows both go in key order: one merge. A row the
+  // file no longer holds gets unreadable cells (they read as null). The rows
+  // change only once all are read, so a failure leaves them as they were.
+  pvdb::RowArena fresh;
+  std::vector<std::string_view> data(FRows.size());
+  std::string scratch;
+  bool more = st.Step();
+  for (size_t i = 0; i < FRows.size(); ++i) {
+    const Int64 id = FRows[i].Id;
+    while (more && st.Int(0) < id) more = st.Step();
+    scratch.assign(FRows[i].Data);
+    if (more && st.Int(0) == id)
+      for (size_t j = 0; j < Cols.size(); ++j) pvdb::PackColumn(scratch, st, static_cast<int>(j + 1), &FArena);
+    else
+      scratch.append(Cols.size(), static_cast<char>(pvdb::kUnread));
+    data[i] = fresh.Add(scratch);
+  }
+  for (size_t i = 0; i < FRows.size(); ++i) FRows[i].Data = data[i];
+  FArena.SwapRows(fresh);
+}
+
+TDataSet::Row TCustomADODataSet::ReadRow(Int64 Id) {
+  // The columns the other rows hold, in their order.
+  std::string sql = "SELECT rowid";
+  for (int k : RowColumns()) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
   sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1";
   pvsql::Stmt st(Db(), sql);
   st.BindInt(1, Id);
@@ -439,7 +504,7 @@ TDataSet::Row TCustomADODataSet::ReadRow(Int64 Id) {
   Row r;
   r.Id = st.Int(0);
   std::string data;
-  for (int k = 0; k < static_cast<int>(FColumns.size()); ++k) pvdb::PackColumn(data, st, k + 1, &FArena);
+  for (int k = 1; k <= static_cast<int>(RowColumns().size()); ++k) pvdb::PackColumn(data, st, k, &FArena);
   r.Data = FArena.Add(data);
   return r;
 }
@@ -468,12 +533,13 @@ bool SameCell(const Cell& a, const Cell& b) {
 
 TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::vector<Cell>& Values) {
   pvsql::Db& db = Db();
+  ReadSnapshotsBeforeWrite(db, this);
   const std::string table = pvsql::QuoteIdent(AnsiToUtf8(FTable));
   pvsql::WriteTxn txn(db);
   Int64 id;
   if (Original) {
     std::vector<Cell> before;
-    pvdb::DecodeAll(Original->Data, static_cast<int>(FColumns.size()), before);
+    DecodeRowColumns(Original->Data, before);
     std::vector<int> changed;
     for (int k = 0; k < static_cast<int>(FColumns.size()); ++k)
       if (!FColumns[k].rowidKey && k < static_cast<int>(Values.size()) && !SameCell(before[k], Values[k]))
@@ -540,6 +606,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
 
 void TCustomADODataSet::InternalDelete(const Row& R) {
   pvsql::Db& db = Db();
+  ReadSnapshotsBeforeWrite(db, this);
   pvsql::WriteTxn txn(db);
   pvsql::Stmt st(db, "DELETE FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1");
   st.BindInt(1, R.Id);

@@ -125,12 +125,16 @@ class TCustomADODataSet : public TDataSet {
   Row InternalPost(const Row* Original, const std::vector<pvdb::Cell>& Values) override;
   void InternalDelete(const Row& R) override;
   void InternalRefresh() override;
+  void InternalReadColumns(const std::vector<int>& Cols) override;
   bool ProviderCanModify() const override { return LockType != ltReadOnly; }
   TADOConnection* ActiveConnection();
   pvsql::Db& Db();
 
  private:
   friend class TADOConnection;
+  // Before this program writes to File, the data sets on it that left
+  // columns unread read them, so that their snapshot stays as it was read.
+  static void ReadSnapshotsBeforeWrite(const pvsql::Db& File, const TCustomADODataSet* Writer);
   void ReadRows();
   Row ReadRow(Int64 Id);
 

@@ -119,6 +119,7 @@ void TDataSet::SetActive(bool Value) {
 void TDataSet::OpenCursor() {
   FRows.clear();
   FFieldDefs->Clear();
+  SetUnreadColumns({});
   InternalOpen();
   RowsChanged();
   FDefaultFields = FFields->Count() == 0;
@@ -143,6 +144,7 @@ void TDataSet::CloseCursor() {
   FView.clear();
   FRows.clear();
   FArena.Clear();
+  SetUnreadColumns({});
   RowsChanged();
   FFilterExpr.reset();
   try {
@@ -490,9 +492,10 @@ void TDataSet::Edit() {
   CheckBrowseMode();
   if (!CanModify()) Error(SDataSetReadOnly);
   if (BeforeEdit) BeforeEdit(this);
+  if (FUnreadCount) ReadColumns({});  // before anything changes, as it may fail
   FEditBuffer = FActiveRecord;
   FEditRow = CurrentRowIndex();
-  pvdb::DecodeAll(FRows[FEditRow].Data, FFieldDefs->Count(), FEditValues);
+  DecodeRowColumns(FRows[FEditRow].Data, FEditValues);
   if (FCalcFieldCount) CalculateFields(FEditBuffer);
   SetState(dsEdit);
   DataEvent(deRecordChange, 0);
@@ -904,7 +907,9 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   }
   const int col = Field->FFieldNo - 1;
   if (col < 0) return nullptr;
-  if (FTempRow >= 0) return ValueCell(FReadRow.Get(FRows[FTempRow].Data, col));
+  EnsureColumn(col);
+  const int slot = SlotOf(col);
+  if (FTempRow >= 0) return ValueCell(FReadRow.Get(FRows[FTempRow].Data, slot));
   if (FRecordCount == 0 || FActiveRecord >= FRecordCount) return nullptr;
   if (FState == dsOldValue) return PeekOldCell(Field);
   if (FEditBuffer >= 0 && FActiveRecord == FEditBuffer && !FEditValues.empty()) {
@@ -913,16 +918,67 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   }
   int pos = FBuffers[FActiveRecord].Pos;
   if (pos < 0) return nullptr;
-  return ValueCell(FReadRow.Get(FRows[FView[pos]].Data, col));
+  return ValueCell(FReadRow.Get(FRows[FView[pos]].Data, slot));
 }
 
 const Cell* TDataSet::PeekOldCell(const TField* Field) const {
   const int col = Field->FFieldNo - 1;
   if (Field->FFieldKind != fkData || col < 0) return nullptr;
+  EnsureColumn(col);
   int row = FEditRow >= 0 ? FEditRow : -1;
   if (row < 0 && FState != dsInsert) row = CurrentRowIndex();
   if (row < 0) return nullptr;
-  return ValueCell(FReadRow.Get(FRows[row].Data, col));
+  return ValueCell(FReadRow.Get(FRows[row].Data, SlotOf(col)));
+}
+
+void TDataSet::SetUnreadColumns(const std::vector<bool>& Unread) {
+  FSlotOf.assign(Unread.size(), -1);
+  FRowColumns.clear();
+  for (int k = 0; k < static_cast<int>(Unread.size()); ++k)
+    if (!Unread[k]) {
+      FSlotOf[k] = static_cast<int>(FRowColumns.size());
+      FRowColumns.push_back(k);
+    }
+  FUnreadCount = static_cast<int>(Unread.size() - FRowColumns.size());
+}
+
+void TDataSet::DecodeRowColumns(std::string_view Data, std::vector<Cell>& Out) const {
+  if (FSlotOf.empty()) {
+    pvdb::DecodeAll(Data, FFieldDefs->Count(), Out);
+    return;
+  }
+  std::vector<Cell> cells;
+  pvdb::DecodeAll(Data, static_cast<int>(FRowColumns.size()), cells);
+  Out.assign(FSlotOf.size(), Cell{});
+  for (size_t j = 0; j < FRowColumns.size(); ++j) Out[FRowColumns[j]] = std::move(cells[j]);
+}
+
+void TDataSet::ReadColumns(std::vector<int> Cols) const {
+  if (Cols.empty())
+    for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
+      if (FSlotOf[k] < 0) Cols.push_back(k);
+  std::sort(Cols.begin(), Cols.end());
+  Cols.erase(std::remove_if(Cols.begin(), Cols.end(), [this](int k) { return !ColumnUnread(k); }), Cols.end());
+  Cols.erase(std::unique(Cols.begin(), Cols.end()), Cols.end());
+  if (Cols.empty()) return;
+  // Reading fills values the records show already; it changes nothing they show.
+  auto* self = const_cast<TDataSet*>(this);
+  self->InternalReadColumns(Cols);
+  FReadRow.Forget();
+  for (int k : Cols) {
+    self->FSlotOf[k] = static_cast<int>(FRowColumns.size());
+    self->FRowColumns.push_back(k);
+  }
+  self->FUnreadCount -= static_cast<int>(Cols.size());
+}
+
+void TDataSet::PrefetchFields(const std::vector<TField*>& Fields) {
+  if (!FUnreadCount || !Active()) return;
+  std::vector<int> cols;
+  for (const TField* f : Fields)
+    if (f && f->FDataSet == this && f->FFieldKind == fkData && ColumnUnread(f->FFieldNo - 1))
+      cols.push_back(f->FFieldNo - 1);
+  if (!cols.empty()) ReadColumns(std::move(cols));
 }
 
 void TDataSet::SetFieldCell(TField* Field, Cell Value) {

@@ -52,6 +52,9 @@ class RowArena {
  public:
   std::string_view Add(std::string_view Data) { return FRows.Add(Data); }
   std::string_view AddOutOfLine(std::string_view Data) { return FLong.Add(Data); }
+  // Exchanges the row blocks with Other's, keeping the bytes kept apart: rows
+  // rewritten into Other replace this arena's rows.
+  void SwapRows(RowArena& Other) { std::swap(FRows, Other.FRows); }
   void Clear() {
     FRows.Clear();
     FLong.Clear();
@@ -77,6 +80,9 @@ class DecodedRow {
   // columns. The cell holds until another row is read or Reset.
   const Cell* Get(std::string_view Data, int Col);
   void Reset();
+  // Forgets the row but keeps the cells' storage, so that a cell handed out
+  // before stays a valid object (the rows' bytes were replaced).
+  void Forget();
 
  private:
   struct Slot {
@@ -811,6 +817,10 @@ class TDataSet : public TComponent {
   const pvdb::Cell* PeekFieldCell(const TField* Field) const;
   void SetFieldCell(TField* Field, pvdb::Cell Value);
   const pvdb::Cell* PeekOldCell(const TField* Field) const;
+  // Reads now, in one pass, the columns of Fields that the provider left
+  // unread (a caller about to read these fields of every record says so
+  // first). Does nothing for columns already read.
+  void PrefetchFields(const std::vector<TField*>& Fields);
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Opens the dataset when a description set it active while being read.
@@ -840,6 +850,31 @@ class TDataSet : public TComponent {
   virtual bool ProviderCanModify() const { return true; }
   // A new record's values before OnNewRecord (column defaults).
   virtual void InitRecord(std::vector<pvdb::Cell>& Values) {}
+  // A provider may leave columns of a wide row set unread at first:
+  // InternalOpen names them, and the first read of such a column asks
+  // InternalReadColumns for it. A packed row then holds the columns read, in
+  // the order RowColumns gives (those read first come first), so that rows stay
+  // short and a field's cell is found after few others. Columns read stay read
+  // until the data set closes; a refresh reads them again. Without a call,
+  // rows hold every column in field-definition order.
+  void SetUnreadColumns(const std::vector<bool>& Unread);
+  bool ColumnUnread(int Col) const {
+    return FUnreadCount != 0 && Col >= 0 && Col < static_cast<int>(FSlotOf.size()) && FSlotOf[Col] < 0;
+  }
+  // The columns a packed row holds, in their order there.
+  const std::vector<int>& RowColumns() const { return FRowColumns; }
+  // Where column Col stands in a packed row.
+  int SlotOf(int Col) const { return FSlotOf.empty() ? Col : FSlotOf[Col]; }
+  // The cells of a packed row by column of the field definitions (null where
+  // the row holds none).
+  void DecodeRowColumns(std::string_view Data, std::vector<pvdb::Cell>& Out) const;
+  // Appends to every row of FRows the cells of the columns Cols (ascending),
+  // unread ones, from the file as it is now; they go after the row's cells in
+  // that order.
+  virtual void InternalReadColumns(const std::vector<int>& Cols) {}
+  // Reads every column still unread.
+  void ReadUnreadColumns() { ReadColumns({}); }
+  bool HasUnreadColumns() const { return FUnreadCount != 0; }
 
   void CheckActive() const;
   void CheckInactive() const;
@@ -862,6 +897,18 @@ class TDataSet : public TComponent {
   std::uint64_t FChangeCount = 0;
 
  private:
+  // Reads the unread columns Cols (all unread ones when empty).
+  void ReadColumns(std::vector<int> Cols) const;
+  // A first read of an unread column reads every column still unread: one
+  // pass over the file, not one for each column a caller then reads. A caller
+  // that wants only some says so first (PrefetchFields).
+  void EnsureColumn(int Col) const {
+    if (ColumnUnread(Col)) ReadColumns({});
+  }
+  std::vector<int> FSlotOf;      // by column: its place in a packed row, -1 while unread
+  std::vector<int> FRowColumns;  // by place in a packed row: its column
+  int FUnreadCount = 0;
+
   struct Buffer {
     int Pos = -1;  // position in FView; -1 for the record being inserted
     std::vector<pvdb::Cell> Calc;

@@ -487,23 +487,27 @@ TNumericField::TNumericField(TComponent* AOwner) : TField(AOwner) { FAlignment =
 
 TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner) { FDataType = ftInteger; }
 
+namespace {
+// Values are signed 32-bit: a stored 0xFF000018 reads back negative.
+Integer CellInteger(const Cell& c, const TField* f) {
+  return static_cast<Integer>(static_cast<std::uint32_t>(CellInt(c, f)));
+}
+}  // namespace
+
 Integer TIntegerField::GetAsInteger() const {
-  Cell c = GetCell();
-  if (c.IsNull()) return 0;
-  // Values are signed 32-bit: a stored 0xFF000018 reads back negative.
-  return static_cast<Integer>(static_cast<std::uint32_t>(CellInt(c, this)));
+  const Cell* c = PeekCell();
+  return c ? CellInteger(*c, this) : 0;
 }
 AnsiString TIntegerField::GetAsString() const {
-  Cell c = GetCell();
-  return c.IsNull() ? AnsiString() : IntToStr(GetAsInteger());
+  const Cell* c = PeekCell();
+  return c ? IntToStr(CellInteger(*c, this)) : AnsiString();
 }
 double TIntegerField::GetAsFloat() const { return GetAsInteger(); }
 Currency TIntegerField::GetAsCurrency() const { return Currency(GetAsInteger()); }
 bool TIntegerField::GetAsBoolean() const { AccessError("Boolean"); }
 Variant TIntegerField::GetAsVariant() const {
-  Cell c = GetCell();
-  if (c.IsNull()) return Null();
-  return Variant(GetAsInteger());
+  const Cell* c = PeekCell();
+  return c ? Variant(CellInteger(*c, this)) : Null();
 }
 AnsiString TIntegerField::GetDisplayText(bool Display) const {
   Cell c = GetCell();

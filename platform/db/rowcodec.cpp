@@ -24,7 +24,8 @@ const char* OutOfLine(const char* p) {
 // Size of the cell starting at P (tag included).
 size_t CellSize(const char* p) {
   switch (static_cast<unsigned char>(*p)) {
-    case kNull: return 1;
+    case kNull:
+    case kUnread: return 1;
     case kInt32: return 5;
     case kInt64:
     case kFloat: return 9;
@@ -86,6 +87,7 @@ void PackColumn(std::string& out, const pvsql::Stmt& st, int col, RowArena* aren
 static void DecodeAt(const char* p, Cell& out) {
   switch (static_cast<unsigned char>(*p)) {
     case kNull:
+    case kUnread:
       out.kind = Cell::Null;
       out.s.clear();
       break;
@@ -170,6 +172,12 @@ const Cell* DecodedRow::Get(std::string_view data, int col) {
     slot.Stamp = FStamp;
   }
   return &slot.Value;
+}
+
+void DecodedRow::Forget() {
+  FData = nullptr;
+  FSize = 0;
+  FScanned = 0;
 }
 
 void DecodedRow::Reset() {

@@ -9,8 +9,12 @@ namespace pvsql { class Stmt; }
 namespace pvdb {
 
 // kTextRef and kBlobRef hold the size and the address of bytes kept apart in
-// a row arena; the row is valid only as long as that arena.
-enum PackTag : unsigned char { kNull = 0, kInt32 = 1, kInt64 = 2, kFloat = 3, kText = 4, kBlob = 5, kTextRef = 6, kBlobRef = 7 };
+// a row arena; the row is valid only as long as that arena. kUnread stands
+// for a value that could not be read (the row was gone from the file when its
+// column was read); it decodes as null.
+enum PackTag : unsigned char {
+  kNull = 0, kInt32 = 1, kInt64 = 2, kFloat = 3, kText = 4, kBlob = 5, kTextRef = 6, kBlobRef = 7, kUnread = 8
+};
 
 // Appends column Col of the statement's current row. Long texts and blobs go
 // apart into Arena when one is given.

@@ -174,6 +174,10 @@ std::unique_ptr<Db> Db::Create(const std::string& path) {
 void Db::Configure() {
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db_, 0);
+  // A quoted name that names no column is an error, never read as a text
+  // literal: a column another program removed must not read as its own name.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   if (!sqlite3_db_readonly(db_, "main")) {
     // A rollback journal keeps every committed transaction in the file itself,
     // so the file alone is complete whenever no transaction is open (a copy

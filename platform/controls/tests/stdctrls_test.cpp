@@ -1,6 +1,7 @@
 // The class-library wrappers of the standard controls on a form, driven by
 // the messages their windows send (clicks as BM_CLICK, typing as WM_CHAR).
 #include <gtest/gtest.h>
+#include "platform/classes/filer.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/rtl/strings.h"
@@ -117,6 +118,68 @@ TEST_F(StdCtrls, RadioButtonsAreExclusiveWithinTheirParent) {
   EXPECT_FALSE(c->Checked());
   EXPECT_EQ(SendMessageA(c->Handle(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   EXPECT_TRUE(b->Checked());
+}
+
+// The caption's side and word wrap become the window's styles and travel
+// through a description; the window is made again with them.
+TEST_F(StdCtrls, RadioButtonAlignmentAndWordWrapAreWindowStylesAndStored) {
+  InitStdCtrlsProps();
+  std::unique_ptr<TRadioButton> r(new TRadioButton(nullptr));
+  r->SetName("Radio1");
+  EXPECT_EQ(r->Alignment(), taRightJustify);
+  const AnsiString defaults = WriteComponentToText(r.get());
+  EXPECT_EQ(defaults.find("Alignment"), AnsiString::npos) << defaults;
+  EXPECT_EQ(defaults.find("WordWrap"), AnsiString::npos) << defaults;
+  r->SetParent(form);
+  r->HandleNeeded();
+  struct Case {
+    TAlignment alignment;
+    bool wrap;
+    TAlignment stored;
+    LONG styles;
+  } cases[] = {{taLeftJustify, false, taLeftJustify, BS_LEFTTEXT},
+               {taRightJustify, true, taRightJustify, BS_MULTILINE},
+               {taLeftJustify, true, taLeftJustify, BS_LEFTTEXT | BS_MULTILINE},
+               {taCenter, false, taRightJustify, 0}};
+  for (const Case& c : cases) {
+    r->SetAlignment(c.alignment);
+    r->SetWordWrap(c.wrap);
+    EXPECT_EQ(r->Alignment(), c.stored);
+    const LONG style = GetWindowLongA(r->Handle(), GWL_STYLE);
+    EXPECT_EQ(style & (BS_LEFTTEXT | BS_MULTILINE), c.styles) << c.alignment << " " << c.wrap;
+    EXPECT_EQ(style & BS_TYPEMASK, BS_RADIOBUTTON);
+  }
+  r->SetAlignment(taLeftJustify);
+  r->SetWordWrap(true);
+  r->SetParent(nullptr);
+  const AnsiString text = WriteComponentToText(r.get());
+  std::unique_ptr<TRadioButton> copy(new TRadioButton(nullptr));
+  ReadComponentFromText(text, copy.get());
+  EXPECT_EQ(copy->Alignment(), taLeftJustify) << text;
+  EXPECT_TRUE(copy->WordWrap()) << text;
+}
+
+// A radio button that checks itself with clicks disabled fires no Click of
+// its own, and its window's clicks are dropped meanwhile.
+TEST_F(StdCtrls, RadioButtonClicksDisabledSuppressCheckingClicks) {
+  auto* a = Add<TRadioButton>(8, 8);
+  auto* b = Add<TRadioButton>(8, 30);
+  a->HandleNeeded();
+  b->HandleNeeded();
+  Counter clicks;
+  a->OnClick = TNotifyEvent(&clicks, &Counter::Hit);
+  a->SetClicksDisabled(true);
+  a->SetChecked(true);
+  EXPECT_TRUE(a->Checked());
+  EXPECT_EQ(clicks.n, 0);
+  b->SetChecked(true);
+  Click(a);  // BN_CLICKED while disabled: nothing
+  EXPECT_FALSE(a->Checked());
+  EXPECT_EQ(clicks.n, 0);
+  a->SetClicksDisabled(false);
+  Click(a);
+  EXPECT_TRUE(a->Checked());
+  EXPECT_EQ(clicks.n, 1);
 }
 
 TEST_F(StdCtrls, DefaultAndCancelButtonsSetModalResult) {

@@ -909,6 +909,32 @@ TEST_F(StdWnd, ComboDropDownListSelectsByMouse) {
   EXPECT_EQ(SendMessageA(cb, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("none")), CB_ERR);
 }
 
+// A list dropped by a message while the button is down elsewhere (a control
+// that opens a drop-down list on a click) stays open when that button comes
+// up; a press on the list released away from it cancels.
+TEST_F(StdWnd, ComboDroppedByMessageOutlivesTheReleaseOfAnotherPress) {
+  HWND cb = Make("COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, "", 120, 200);
+  for (const char* s : {"红", "绿", "蓝"}) SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(A(s).c_str()));
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  RECT wr;
+  GetWindowRect(cb, &wr);
+  SetFocus(cb);
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  Notes().clear();
+  hb->MouseUp(wr.right + 40, wr.top + 5);
+  PvProcessMessages();
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(CodesOf(cb), std::vector<int>{});
+  hb->AdvanceClock(1000);
+  hb->MouseDown(wr.left + 10, wr.bottom + 1 + 14 + 5);  // on the second item
+  PvProcessMessages();
+  hb->MouseUp(wr.right + 40, wr.bottom + 1 + 14 + 5);   // released beside the list
+  PvProcessMessages();
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(CodesOf(cb), std::vector<int>({CBN_SELENDCANCEL, CBN_CLOSEUP}));
+}
+
 TEST_F(StdWnd, ComboDropDownEditAndMessages) {
   HWND cb = Make("COMBOBOX", CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL, "", 120, 150);
   for (const char* s : {"beta", "Alpha", "gamma"}) SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));

@@ -1,0 +1,149 @@
+// The filter builder dialog over a dataset controller on a real SQLite table:
+// a user builds "名称 like '%王%' and not (排序 between 20 and 30)" with the
+// mouse, the keys, the row menu, the lists and the value editor, applies it,
+// and the controller's records are those an SQL query of the same condition
+// selects. The filter then goes to a ".flt" file and back.
+#include <gtest/gtest.h>
+
+#include "data/tests/dbdatatest.h"
+#include "editors/uxbutton.h"
+#include "editors_more/tests/filtercontroltest.h"
+#include "editors_more/uxfiltercontroldialog.h"
+#include "platform/controls/dlgscript.h"
+#include "platform/controls/stdctrls.h"
+
+namespace uxfiltercontrol_test {
+
+// What a grid view does for the builder: its first two columns as items, with
+// the controller's item identifiers as item links.
+class TControllerLink : public TComponent, public IuxFilterControl {
+  PV_CLASS(TControllerLink, TComponent)
+ public:
+  explicit TControllerLink(dbtest::TestDBController* AController) : TComponent(nullptr), C(AController) {}
+  AnsiString GetCaption(int Index) override { return Index == 0 ? kName : kOrder; }
+  int GetCount() override { return 2; }
+  TuxFilterCriteria* GetCriteria() override { return C->GetFilter(); }
+  TObject* GetItemLink(int Index) override {
+    return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(C->GetItemID(C->Columns[Index])));
+  }
+  AnsiString GetFieldName(int Index) override { return C->Columns[Index]->FieldName; }
+  TuxCustomEditProperties* GetProperties(int) override { return nullptr; }
+  TuxValueTypeClass GetValueType(int Index) override { return C->GetItemValueTypeClass(Index); }
+  dbtest::TestDBController* C;
+};
+
+class FilterDataTest : public FilterControlTest {
+ protected:
+  dbtest::TempDir Dir;
+  std::string Path;
+  dbtest::TableSource Src;
+  dbtest::ControllerPtr Controller;
+  std::unique_ptr<TControllerLink> DataLink;
+  void SetUp() override {
+    FilterControlTest::SetUp();
+    Path = Dir.File("names.l");
+    dbtest::Exec(Path,
+                 "CREATE TABLE t (tid INTEGER PRIMARY KEY AUTOINCREMENT, tname TEXT(50), tsort INTEGER);"
+                 "INSERT INTO t (tname, tsort) VALUES ('王一', 10), ('王二', 25), ('李三', 5), ('王五', 30),"
+                 "('赵六', 22), ('老王', 40), ('小王', 20), ('张七', 31), ('王八', 19), (NULL, 50);");
+    Src.Open(Path, "t");
+    Controller = dbtest::NewController();
+    Controller->BeginUpdate();
+    for (const char* Name : {"tname", "tsort", "tid"}) Controller->AddColumn(Name);
+    Controller->SetKeyFieldNames("tid");
+    Controller->SetDataSource(&Src.Source);
+    Controller->EndUpdate();
+    Controller->GetFilter()->SetActive(true);
+    DataLink = std::make_unique<TControllerLink>(Controller.get());
+  }
+  void TearDown() override {
+    ClearDialogAnswers();
+    DataLink.reset();
+    Controller.reset();
+    FilterControlTest::TearDown();
+  }
+  std::vector<std::string> ShownTids() {
+    std::vector<std::string> R;
+    for (const AnsiString& Tid : Controller->ColumnInRowOrder(2)) R.push_back(Tid);
+    std::sort(R.begin(), R.end(), [](const std::string& A, const std::string& B) { return std::stoi(A) < std::stoi(B); });
+    return R;
+  }
+  std::vector<std::string> QueriedTids(const std::string& Where) {
+    std::vector<std::string> R;
+    for (const auto& Row : dbtest::Query(Path, "SELECT tid FROM t WHERE " + Where + " ORDER BY tid")) R.push_back(Row[0]);
+    return R;
+  }
+  void ClickIn(TControl* C, const TRect& R, const std::vector<unsigned>& Keys = {}) {
+    hb->AdvanceClock(2000);
+    const TPoint P = C->ClientToScreen({(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+    hb->Click(P.x, P.y);
+    for (unsigned K : Keys) hb->Key(K);
+    Pump();
+  }
+  void ClickButton(TControl* B) { ClickIn(B, B->ClientRect()); }
+  void Keys(const std::vector<unsigned>& Ks) {
+    for (unsigned K : Ks) hb->Key(K);
+    Pump();
+  }
+};
+
+TEST_F(FilterDataTest, BuiltByHandAppliedAndMatchingTheQuery) {
+  ASSERT_EQ(Controller->GetRecordCount(), 10);
+  const std::string Flt = Dir.File("names.flt");
+  AnsiString Caption;
+  std::vector<std::string> AfterApply;
+  PushModalScript([&](TCustomForm* F) {
+    auto* D = static_cast<TfmFilterControlDialog*>(F);
+    auto* B = static_cast<TuxFilterControl*>(D->FilterControl());
+    // A condition from the add-condition line: 名称 like, the default.
+    ClickIn(B, B->ViewInfo()->AddConditionRect);
+    auto* Like = dynamic_cast<TuxConditionViewInfo*>(B->Rows(1));
+    ASSERT_NE(Like, nullptr);
+    EXPECT_EQ(Like->ItemText, kName);
+    EXPECT_EQ(Like->Operator(), fboLike);
+    ClickIn(B, Like->Values()->Values(0).ValueRect);
+    ASSERT_NE(B->ValueEditor(), nullptr);
+    hb->CommitText("%王%");
+    Keys({VK_RETURN});
+    // A group from the root's menu, made NOT AND through its list.
+    ClickIn(B, B->Root()->ButtonRect, {'G'});
+    ASSERT_EQ(B->RowCount(), 4);
+    auto* Group = static_cast<TuxGroupViewInfo*>(B->Rows(2));
+    ClickIn(B, Group->BoolOperatorRect, {VK_DOWN, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(Group->BoolOperator(), fgoNotAnd);
+    // Its condition: 排序 from the item list, "between" from the operator list.
+    auto* Range = static_cast<TuxConditionViewInfo*>(B->Rows(3));
+    ClickIn(B, Range->ItemRect, {VK_DOWN, VK_RETURN});
+    EXPECT_EQ(Range->ItemText, kOrder);
+    ClickIn(B, Range->OperatorRect);
+    const int From = B->ComboBox()->ItemIndex(), To = B->ComboBox()->Items()->IndexOf("between");
+    std::vector<unsigned> Down(static_cast<std::size_t>(To - From), VK_DOWN);
+    Down.push_back(VK_RETURN);
+    Keys(Down);
+    ASSERT_EQ(Range->Operator(), fboBetween);
+    // The values, typed: the higher one first (stored ascending).
+    Keys({'3', '0', VK_RETURN, VK_RIGHT, '2', '0', VK_RETURN});
+    ClickButton(D->btApply);
+    AfterApply = ShownTids();
+    Caption = D->Caption();
+    QueueDialogAnswer(TDialogAnswer().TypeText(Flt).Press(mrOk));
+    ClickButton(D->btSave);
+    ClickButton(D->btOk);
+  });
+  EXPECT_TRUE(uxShowFilterControlDialog(DataLink.get()));
+  const std::vector<std::string> Expected = QueriedTids("tname LIKE '%王%' AND NOT (tsort BETWEEN 20 AND 30)");
+  EXPECT_EQ(Expected, (std::vector<std::string>{"1", "6", "9"}));
+  EXPECT_EQ(AfterApply, Expected);
+  EXPECT_EQ(ShownTids(), Expected);
+
+  // Loaded back into a builder over the same link: the same filter.
+  FC->SetLinkComponent(DataLink.get());
+  TuxFilterControlCriteria Before;
+  Before.Assign(FC->Criteria());
+  FC->Clear();
+  FC->LoadFromFile(Flt);
+  FC->BuildCriteria();
+  EXPECT_TRUE(FC->Criteria()->EqualsCriteria(&Before));
+}
+
+}  // namespace uxfiltercontrol_test

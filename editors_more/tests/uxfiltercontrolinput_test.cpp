@@ -1,0 +1,660 @@
+// The filter builder driven like a user drives it: keys and mouse clicks on a
+// real window of the headless backend, the row menu, the drop-down lists and
+// the value editor; applying to the link; filter streams and files, including
+// broken, foreign and truncated ones; the published properties.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "data/uxvariants.h"
+#include "editors_more/tests/filtercontroltest.h"
+#include "platform/classes/filer.h"
+#include "platform/classes/typinfo.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/gdi/tests/refimage.h"
+#include "platform/rtl/files.h"
+#include "platform/rtl/streams.h"
+
+namespace uxfiltercontrol_test {
+
+class FilterInputTest : public FilterControlTest {
+ protected:
+  std::vector<AnsiString> Errors;
+  void SetUp() override {
+    FilterControlTest::SetUp();
+    Application->OnException = TExceptionEvent(this, &FilterInputTest::Record);
+    FC->SetFocus();
+    Pump();
+  }
+  void Record(TObject*, Exception* E) { Errors.push_back(E->Message); }
+  void Press(unsigned Vk, unsigned Mods = 0) {
+    hb->Key(Vk, Mods);
+    Pump();
+  }
+  // Clicks the middle of a rectangle of the control's client area, then
+  // presses Keys (into what the click opened).
+  void ClickAt(const TRect& R, const std::vector<unsigned>& Keys = {}) {
+    hb->AdvanceClock(2000);
+    const TPoint P = At(FC, (R.left + R.right) / 2, (R.top + R.bottom) / 2);
+    hb->Click(P.x, P.y);
+    for (unsigned K : Keys) hb->Key(K);
+    Pump();
+  }
+  TuxFilterControlPart Part() { return FC->FocusedInfo().HitTest; }
+  // Loads "名称 like '%王%'" and "排序 between 20 and 30" into a NOT AND group.
+  void LoadSample() {
+    TuxFilterControlCriteria Source;
+    Source.AddItem(nullptr, LinkOf(101), fckLike, kWang, kWang);
+    auto* G = Source.Root()->AddItemList(fgoNotAnd);
+    Source.AddItem(G, LinkOf(102), fckBetween, uxMakeVarArray2(20, 30), "20;30");
+    Load(Source);
+    Pump();
+  }
+};
+
+// ---- keyboard ----
+
+TEST_F(FilterInputTest, KeysMoveTheFocusOverPartsAndRows) {
+  LoadSample();  // rows: root, like, group, between
+  FC->SetWantTabs(true);
+  struct Step {
+    unsigned Key, Mods;
+    int Row;
+    TuxFilterControlPart Part;
+    int Value;
+  } Steps[] = {
+      {VK_RIGHT, 0, 0, fcpBoolOperator, -1},  // no wrap at the end of the root
+      {VK_TAB, 0, 1, fcpButton, -1},          // Tab wraps onto the next row's button
+      {VK_TAB, 0, 1, fcpItem, -1},
+      {VK_TAB, 0, 1, fcpOperator, -1},
+      {VK_TAB, 0, 1, fcpValue, 0},
+      {VK_TAB, 0, 2, fcpButton, -1},
+      {VK_TAB, hb->Shift, 1, fcpValue, 0},    // Shift+Tab back to the previous row's last part
+      {VK_LEFT, 0, 1, fcpOperator, -1},
+      {VK_DOWN, 0, 2, fcpBoolOperator, -1},   // Down lands on the first part
+      {VK_DOWN, 0, 3, fcpItem, -1},
+      {VK_RIGHT, 0, 3, fcpOperator, -1},
+      {VK_RIGHT, 0, 3, fcpValue, 0},
+      {VK_RIGHT, 0, 3, fcpValue, 1},
+      {VK_RIGHT, 0, 3, fcpValue, 1},          // no wrap after the last value
+      {VK_DOWN, 0, 3, fcpAddCondition, -1},   // from the last row to the add-condition line
+      {VK_UP, 0, 3, fcpItem, -1},
+      {VK_UP, 0, 2, fcpBoolOperator, -1},
+      {VK_LEFT, 0, 2, fcpButton, -1},
+      {VK_LEFT, 0, 2, fcpButton, -1},         // no wrap from a button
+  };
+  FC->SetFocusedHit(FC->Root(), fcpBoolOperator);
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(testing::Message() << "key " << S.Key << " to row " << S.Row);
+    Press(S.Key, S.Mods);
+    EXPECT_EQ(FC->FocusedRow(), FC->Rows(S.Row));
+    EXPECT_EQ(Part(), S.Part);
+    if (S.Part == fcpValue) {
+      EXPECT_EQ(FC->FocusedInfo().ValueIndex, S.Value);
+    }
+  }
+  EXPECT_TRUE(FC->Focused());
+}
+
+// With WantTabs, Tab moves between parts and Ctrl+Tab leaves for the next control.
+TEST_F(FilterInputTest, CtrlTabLeavesTheBuilder) {
+  auto* Other = new TEdit(Form);
+  Other->SetParent(Form);
+  Other->SetBounds(10, 250, 100, 20);
+  FC->SetWantTabs(true);
+  FC->AddCondition(nullptr);
+  FC->SetFocus();
+  Pump();
+  Press(VK_TAB);
+  EXPECT_TRUE(FC->Focused());
+  EXPECT_EQ(Part(), fcpOperator);
+  Press(VK_TAB, hb->Ctrl);
+  EXPECT_TRUE(Other->Focused());
+}
+
+TEST_F(FilterInputTest, TypedValuesAreStoredByEnterAndDroppedByEscape) {
+  FC->AddCondition(nullptr);
+  Cond(1)->SetItemIndex(1);  // 排序, an integer
+  Cond(1)->SetOperator(fboEqual);
+  FC->SetFocusedHit(Cond(1), fcpValue, 0);
+  Press('4');  // typing on a value opens its editor with the character in it
+  ASSERT_NE(FC->ValueEditor(), nullptr);
+  EXPECT_EQ(FC->Busy(), fcbValueEditor);
+  EXPECT_EQ(FC->ValueEditor()->Text(), "4");
+  EXPECT_TRUE(Cond(1)->Values()->IsSelected(0));  // drawn selected while its editor has the focus
+  Press('2');
+  Press(VK_RETURN);
+  EXPECT_EQ(FC->ValueEditor(), nullptr);
+  EXPECT_TRUE(FC->Focused());
+  EXPECT_EQ(Cond(1)->Values()->Values(0).Value.AsInteger(), 42);  // converted to the item's type
+  EXPECT_EQ(Cond(1)->Values()->Values(0).ValueText, "42");
+
+  Press(VK_RETURN);  // Enter on a value opens the editor with the value in it
+  ASSERT_NE(FC->ValueEditor(), nullptr);
+  EXPECT_EQ(FC->ValueEditor()->Text(), "42");
+  Press('7');
+  Press(VK_ESCAPE);
+  EXPECT_EQ(FC->ValueEditor(), nullptr);
+  EXPECT_EQ(Cond(1)->Values()->Values(0).Value.AsInteger(), 42);
+  FC->BuildCriteria();
+  EXPECT_EQ(FC->GetFilterText(), "(SORTNO = 42)");
+
+  Press(VK_RETURN);  // an editor open when the rows go is dropped with them
+  ASSERT_NE(FC->ValueEditor(), nullptr);
+  FC->Clear();
+  EXPECT_EQ(FC->ValueEditor(), nullptr);
+  EXPECT_EQ(FC->Busy(), fcbNone);
+  EXPECT_EQ(FC->RowCount(), 1);
+}
+
+TEST_F(FilterInputTest, ChineseValueTypedThroughTheInputMethod) {
+  FC->AddCondition(nullptr);  // 名称 like
+  FC->SetFocusedHit(Cond(1), fcpValue, 0);
+  Press(VK_RETURN);
+  ASSERT_NE(FC->ValueEditor(), nullptr);
+  hb->CommitText("%王%");
+  Pump();
+  Press(VK_DOWN);  // Down stores the value and moves to the next row (the add-condition line)
+  EXPECT_EQ(FC->ValueEditor(), nullptr);
+  EXPECT_EQ(Part(), fcpAddCondition);
+  EXPECT_EQ(Cond(1)->Values()->Values(0).ValueText, kWang);
+  EXPECT_EQ(FC->GetFilterCaption(), "(" + AnsiString(kName) + " LIKE " + kWang + ")");
+}
+
+TEST_F(FilterInputTest, AnInvalidValueKeepsTheEditorAndBlocksClicks) {
+  FC->AddCondition(nullptr);
+  Cond(1)->SetItemIndex(1);
+  Cond(1)->SetOperator(fboEqual);
+  FC->SetFocusedHit(Cond(1), fcpValue, 0);
+  Press('X');
+  Press(VK_RETURN);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0], "Invalid value");
+  ASSERT_NE(FC->ValueEditor(), nullptr);
+  EXPECT_TRUE(FC->PendingInvalid());
+  EXPECT_TRUE(Cond(1)->Values()->Values(0).Value.IsNull());
+  // A click on the add-condition line does nothing while the value is invalid.
+  const TRect Add = FC->ViewInfo()->AddConditionRect;
+  ClickAt(Add);
+  EXPECT_EQ(FC->RowCount(), 2);
+  // Mend the value: editing ends and clicks work again.
+  FC->ValueEditor()->SetFocus();
+  FC->ValueEditor()->SetText("5");
+  Press(VK_RETURN);
+  EXPECT_FALSE(FC->PendingInvalid());
+  EXPECT_EQ(Cond(1)->Values()->Values(0).Value.AsInteger(), 5);
+  ClickAt(FC->ViewInfo()->AddConditionRect);
+  EXPECT_EQ(FC->RowCount(), 3);
+}
+
+TEST_F(FilterInputTest, InsertAddsAndCtrlDeleteRemovesValuesThenTheRow) {
+  FC->SetFocusedHit(FC->Root(), fcpBoolOperator);
+  Press(VK_INSERT);
+  ASSERT_EQ(FC->RowCount(), 2);
+  TuxConditionViewInfo* C = Cond(1);
+  C->SetOperator(fboInList);
+  FC->SetFocusedHit(C, fcpAddValue);
+  Press(VK_RETURN);  // the "+" button
+  Press(VK_RETURN);  // opens the new value's editor
+  ASSERT_NE(FC->ValueEditor(), nullptr);
+  Press(VK_DELETE, hb->Ctrl);  // inside the editor: cancels and removes the value
+  EXPECT_EQ(C->Values()->Count(), 1);
+  EXPECT_EQ(FC->ValueEditor(), nullptr);
+  Press(VK_DELETE, hb->Ctrl);  // the last value takes the row along
+  EXPECT_EQ(FC->RowCount(), 1);
+}
+
+// ---- mouse, lists and menu ----
+
+TEST_F(FilterInputTest, ListsPickItemOperatorAndBooleanOperator) {
+  FC->AddCondition(nullptr);
+  TuxConditionViewInfo* C = Cond(1);
+  ClickAt(C->ItemRect);
+  EXPECT_EQ(FC->Busy(), fcbItemList);
+  ASSERT_TRUE(FC->ComboBox()->DroppedDown());
+  EXPECT_EQ(FC->ComboBox()->Items()->GetCount(), 3);
+  Press(VK_DOWN);  // 排序
+  Press(VK_RETURN);
+  EXPECT_EQ(FC->Busy(), fcbNone);
+  EXPECT_FALSE(FC->ComboBox()->Visible());
+  EXPECT_EQ(C->ItemText, kOrder);
+  EXPECT_EQ(C->Operator(), fboLike);  // a new item resets operator and values
+  EXPECT_EQ(Part(), fcpOperator);
+  EXPECT_TRUE(FC->Focused());
+
+  ClickAt(C->OperatorRect);
+  ASSERT_EQ(FC->Busy(), fcbOperatorList);
+  const int Between = FC->ComboBox()->Items()->IndexOf("between");
+  const int Like = FC->ComboBox()->Items()->IndexOf("like");
+  for (int I = Like; I < Between; ++I) Press(VK_DOWN);
+  Press(VK_SPACE);  // Space picks like Enter
+  EXPECT_EQ(C->Operator(), fboBetween);
+  EXPECT_EQ(C->Values()->Count(), 2);
+  EXPECT_EQ(Part(), fcpValue);
+
+  C->Values()->Values(0) = TuxValueInfo{3, "3"};
+  FC->SetFocusedHit(C, fcpOperator);
+  Press(VK_RETURN);
+  ASSERT_EQ(FC->Busy(), fcbOperatorList);
+  for (int I = Between; I > FC->ComboBox()->Items()->IndexOf("equals"); --I) Press(VK_UP);
+  Press(VK_RETURN);
+  EXPECT_EQ(C->Operator(), fboEqual);
+  ASSERT_EQ(C->Values()->Count(), 1);
+  EXPECT_EQ(C->Values()->Values(0).ValueText, "3");
+
+  // Escape closes the list and changes nothing, the focus stays.
+  FC->SetFocusedHit(C, fcpItem);
+  Press(VK_RETURN);
+  ASSERT_EQ(FC->Busy(), fcbItemList);
+  Press(VK_DOWN);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(FC->Busy(), fcbNone);
+  EXPECT_FALSE(FC->ComboBox()->Visible());
+  EXPECT_EQ(C->ItemText, kOrder);
+  EXPECT_EQ(C->Operator(), fboEqual);
+  EXPECT_EQ(Part(), fcpItem);
+  EXPECT_TRUE(FC->Focused());
+
+  ClickAt(FC->Root()->BoolOperatorRect);
+  ASSERT_EQ(FC->Busy(), fcbBoolOperatorList);
+  Press(VK_DOWN);
+  Press(VK_DOWN);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  EXPECT_EQ(FC->Root()->BoolOperator(), fgoNotOr);
+  EXPECT_EQ(FC->Root()->BoolOperatorText, "NOT OR");
+}
+
+// With SortItems the item list is sorted, and each entry still picks its item.
+TEST_F(FilterInputTest, SortedItemListPicksTheRightItem) {
+  Link->Captions[0] = "b";
+  Link->Captions[1] = "c";
+  Link->Captions[2] = "a";
+  FC->SetSortItems(true);
+  FC->AddCondition(nullptr);
+  TuxConditionViewInfo* C = Cond(1);
+  EXPECT_EQ(C->ItemIndex(), 2);
+  ClickAt(C->ItemRect);
+  ASSERT_EQ(FC->Busy(), fcbItemList);
+  EXPECT_EQ(FC->ComboBox()->Items()->Strings(0), "a");
+  EXPECT_EQ(FC->ComboBox()->Items()->Strings(2), "c");
+  Press(VK_DOWN);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  EXPECT_EQ(C->ItemIndex(), 1);
+  EXPECT_EQ(C->ItemText, "c");
+}
+
+TEST_F(FilterInputTest, RowMenuAddsAndRemovesRows) {
+  struct Case {
+    const char* Name;
+    std::vector<unsigned> Keys;
+    int RowsAfter;
+  } Cases[] = {
+      {"add condition", {'C'}, 3},
+      {"add group", {'G'}, 4},  // a group with its condition
+      {"remove row", {'R'}, 1},
+      {"escape", {VK_ESCAPE}, 2},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    FC->Clear();
+    FC->AddCondition(nullptr);
+    ClickAt(Cond(1)->ButtonRect, K.Keys);
+    EXPECT_EQ(FC->RowCount(), K.RowsAfter);
+    EXPECT_EQ(FC->Busy(), fcbNone);
+  }
+  // On the root: "Clear &All" and the separator only when there are rows.
+  FC->Clear();
+  ClickAt(FC->Root()->ButtonRect, {VK_ESCAPE});
+  TMenuItem* Items = FC->RowMenu()->Items();
+  EXPECT_FALSE(Items->Items(3)->Visible());
+  FC->AddCondition(nullptr);
+  FC->AddCondition(nullptr);
+  ClickAt(FC->Root()->ButtonRect, {'A'});
+  EXPECT_EQ(Items->Items(3)->Caption(), "Clear &All");
+  EXPECT_EQ(FC->RowCount(), 1);
+}
+
+TEST_F(FilterInputTest, HotTrackingFollowsTheMouse) {
+  LoadSample();
+  TuxConditionViewInfo* C = Cond(3);
+  const TRect V = C->Values()->Values(1).ValueRect;
+  const TPoint P = At(FC, V.left + 2, (V.top + V.bottom) / 2);
+  hb->MouseMove(P.x, P.y);
+  Pump();
+  EXPECT_EQ(FC->HotTrack().Row, C);
+  EXPECT_EQ(FC->HotTrack().HitTest, fcpValue);
+  EXPECT_EQ(FC->HotTrack().ValueIndex, 1);
+  EXPECT_TRUE(C->Values()->IsSelected(1));
+  EXPECT_EQ(FC->Cursor(), crHandPoint);
+  const TPoint Out = At(FC, FC->Width() - 5, FC->Height() - 5);
+  hb->MouseMove(Out.x, Out.y);
+  Pump();
+  EXPECT_EQ(FC->HotTrack().HitTest, fcpNone);
+  EXPECT_FALSE(C->Values()->IsSelected(1));
+  EXPECT_EQ(FC->Cursor(), crDefault);
+  // Leaving the control for the form clears the hot part.
+  const TRect B = FC->Root()->ButtonRect;
+  const TPoint OnButton = At(FC, B.left + 2, B.top + 2);
+  hb->MouseMove(OnButton.x, OnButton.y);
+  Pump();
+  EXPECT_EQ(FC->Root()->ButtonState, uxbsHot);
+  const TPoint OnForm = At(Form, 5, FC->Top() + FC->Height() + 20);
+  hb->MouseMove(OnForm.x, OnForm.y);
+  Pump();
+  hb->AdvanceClock(20);  // the mouse-leave polling
+  Pump();
+  EXPECT_EQ(FC->HotTrack().HitTest, fcpNone);
+  EXPECT_EQ(FC->Root()->ButtonState, uxbsNormal);
+}
+
+// The hot look of the parts that have one, stacked: a row's button, the "+"
+// of a value list and the add-condition button, each under the mouse.
+TEST_F(FilterInputTest, HotPartsLook) {
+  TuxFilterControlCriteria Source;
+  Variant V = uxMakeVarArray1(kName);
+  uxVarArrayAppend(V, kOrder);
+  Source.AddItem(nullptr, LinkOf(101), fckInList, V, AnsiString(kName) + ";" + kOrder);
+  Load(Source);
+  FC->SetFocusedHit(FC->Root(), fcpBoolOperator);
+  Pump();
+  TuxConditionViewInfo* C = Cond(1);
+  const TRect Parts[] = {C->ButtonRect, C->Values()->AddButtonRect, FC->ViewInfo()->AddConditionRect};
+  const TuxButtonState* States[] = {&C->ButtonState, &C->Values()->AddButtonState,
+                                    &FC->ViewInfo()->AddConditionButtonState};
+  const int H = 3 * FC->ViewInfo()->RowHeight;
+  TRawImage Sheet;
+  Sheet.Width = FC->Width();
+  for (int I = 0; I < 3; ++I) {
+    const TPoint P = At(FC, Parts[I].left + 2, Parts[I].top + 2);
+    hb->MouseMove(P.x, P.y);
+    Pump();
+    EXPECT_EQ(*States[I], uxbsHot) << I;
+    TRawImage Shot = FC->PaintToBitmap()->ToRawImage();
+    Sheet.Pixels.insert(Sheet.Pixels.end(), Shot.Pixels.begin(), Shot.Pixels.begin() + std::size_t(H) * Shot.Width);
+    Sheet.Height += H;
+  }
+  EXPECT_TRUE(MatchesReference(Sheet, "editors_more/tests/ref", "filtercontrol_hot"));
+}
+
+// ---- applying ----
+
+TEST_F(FilterInputTest, ApplyCopiesToTheLinkAndReadsItBack) {
+  int Fired = 0;
+  struct Handler {
+    int* Count;
+    TFakeLink* Link;
+    bool Fail = false;
+    void OnApply(TObject*) {
+      ++*Count;
+      // The link rewrites the filter its own way.
+      Link->Criteria.AddItem(nullptr, LinkOf(103), fckToday, Null(), "");
+      if (Fail) throw Exception("refused");
+    }
+  } H{&Fired, Link};
+  FC->OnApplyFilter = TNotifyEvent(&H, &Handler::OnApply);
+  FC->AddCondition(nullptr);
+  Cond(1)->Values()->Values(0) = TuxValueInfo{kWang, kWang};
+  FC->ApplyFilter();
+  EXPECT_EQ(Fired, 1);
+  ASSERT_EQ(Link->Criteria.Root()->GetCount(), 2);
+  EXPECT_EQ(FC->RowCount(), 3);  // the rows show what the link made of the filter
+  EXPECT_EQ(Cond(2)->Operator(), fboToday);
+
+  H.Fail = true;
+  EXPECT_THROW(FC->ApplyFilter(), Exception);
+  EXPECT_EQ(FC->RowCount(), 4);  // read back even though the event raised
+}
+
+// ---- streams and files ----
+
+class FilterFileTest : public FilterInputTest {
+ protected:
+  std::filesystem::path Dir;
+  void SetUp() override {
+    FilterInputTest::SetUp();
+    Dir = std::filesystem::temp_directory_path() /
+          ("pv_flt_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(Dir);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(Dir);
+    FilterInputTest::TearDown();
+  }
+  AnsiString PathOf(const char* Name) { return (Dir / Name).string(); }
+  static std::string ReadAll(const AnsiString& Name) {
+    std::ifstream F(Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(F), {});
+  }
+  static void WriteAll(const AnsiString& Name, const std::string& Data) {
+    std::ofstream F(Name, std::ios::binary | std::ios::trunc);
+    F << Data;
+  }
+};
+
+TEST_F(FilterFileTest, SavedFilterLoadsBackEqual) {
+  LoadSample();
+  const AnsiString Name = PathOf("sample.flt");
+  FC->SaveToFile(Name);
+  // The file is exactly the builder criteria's stream.
+  TMemoryStream Expected;
+  FC->Criteria()->SaveToStream(&Expected);
+  EXPECT_EQ(ReadAll(Name), std::string(static_cast<const char*>(Expected.Memory()), Expected.Size()));
+  EXPECT_EQ(ReadAll(Name).substr(0, 4), std::string("\xFF\xFF\xFF\xFF", 4));
+
+  TuxFilterControlCriteria Saved;
+  Saved.Assign(FC->Criteria());
+  FC->Clear();
+  FC->LoadFromFile(Name);
+  EXPECT_EQ(FC->RowCount(), 4);
+  FC->BuildCriteria();
+  EXPECT_TRUE(FC->Criteria()->EqualsCriteria(&Saved));
+}
+
+TEST_F(FilterFileTest, BrokenOrForeignFilesLeaveTheUsersFilter) {
+  LoadSample();
+  const AnsiString Good = PathOf("good.flt");
+  FC->SaveToFile(Good);
+  const std::string Bytes = ReadAll(Good);
+  // A foreign file: the same filter over items another component has.
+  TuxFilterControlCriteria Foreign;
+  Foreign.AddItem(nullptr, LinkOf(555), fckEqual, 1, "1");
+  TMemoryStream FS;
+  Foreign.SaveToStream(&FS);
+  struct Case {
+    const char* Name;
+    std::string Data;
+    const char* Message;  // nullptr: any read error
+  } Cases[] = {
+      {"empty", "", nullptr},
+      {"truncated", Bytes.substr(0, Bytes.size() - 3), nullptr},
+      {"header only", Bytes.substr(0, 5), nullptr},
+      {"bad group operator", std::string("\xFF\xFF\xFF\xFF\x09", 5) + Bytes.substr(5), nullptr},
+      {"huge count", std::string("\xFF\xFF\xFF\xFF\x00\xFF\xFF\xFF\x7F", 9), nullptr},
+      {"text", "not a filter at all", nullptr},
+      {"foreign items", std::string(static_cast<const char*>(FS.Memory()), FS.Size()),
+       "Can't build filter from source"},
+  };
+  // The user edits a row before loading: the edit must survive too.
+  Cond(1)->Values()->Values(0) = TuxValueInfo{"%x%", "%x%"};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    const AnsiString Name = PathOf("bad.flt");
+    WriteAll(Name, K.Data);
+    try {
+      FC->LoadFromFile(Name);
+      ADD_FAILURE() << "loaded";
+    } catch (const Exception& E) {
+      if (K.Message) EXPECT_EQ(E.Message, K.Message);
+      EXPECT_FALSE(E.Message.empty());
+    }
+    ASSERT_EQ(FC->RowCount(), 4);
+    EXPECT_EQ(Cond(1)->Values()->Values(0).ValueText, "%x%");
+    EXPECT_EQ(Cond(3)->Operator(), fboBetween);
+  }
+  EXPECT_THROW(FC->LoadFromFile(PathOf("missing.flt")), Exception);
+  EXPECT_EQ(FC->RowCount(), 4);
+}
+
+TEST_F(FilterFileTest, AFailedSaveLeavesTheOldFileWhole) {
+  LoadSample();
+  const AnsiString Name = PathOf("keep.flt");
+  FC->SaveToFile(Name);
+  const std::string Before = ReadAll(Name);
+  // An incomplete row stops the save before the file is touched.
+  FC->AddCondition(nullptr);
+  Cond(4)->ItemText.clear();
+  EXPECT_THROW(FC->SaveToFile(Name), EuxFilterControlError);
+  EXPECT_EQ(ReadAll(Name), Before);
+  FC->RemoveRow();
+  // A disk that fills up while the new filter is written (a file size limit
+  // far below the filter's size; it holds for root too).
+  Cond(1)->Values()->Values(0) = TuxValueInfo{"%yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy%", "%y%"};
+  rlimit Saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &Saved), 0);
+  auto* OldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit Small = Saved;
+  Small.rlim_cur = 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Small), 0);
+  bool Raised = false;
+  try {
+    FC->SaveToFile(Name);
+  } catch (const Exception&) {
+    Raised = true;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &Saved);
+  ::signal(SIGXFSZ, OldHandler);
+  EXPECT_TRUE(Raised);
+  EXPECT_EQ(ReadAll(Name), Before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1);  // no temporary left behind
+  FC->SaveToFile(Name);  // and with room again the new filter is saved
+  EXPECT_NE(ReadAll(Name), Before);
+}
+
+TEST_F(FilterFileTest, LoadingWithoutItemsFails) {
+  Link->Count = 0;
+  const AnsiString Name = PathOf("any.flt");
+  WriteAll(Name, std::string("\xFF\xFF\xFF\xFF\x00\x00\x00\x00\x00", 9));
+  try {
+    FC->LoadFromFile(Name);
+    ADD_FAILURE() << "loaded";
+  } catch (const EuxFilterControlError& E) {
+    EXPECT_EQ(E.Message, "Can't build filter from source");
+  }
+}
+
+// Damaged filter streams (truncated, bytes changed, bytes inserted): each load
+// either succeeds with rows that build criteria again, or raises and leaves
+// the rows as they were.
+TEST_F(FilterFileTest, DamagedStreamsLoadWholeOrNotAtAll) {
+  LoadSample();
+  Variant V = uxMakeVarArray1(kName);
+  uxVarArrayAppend(V, kOrder);
+  FC->Criteria()->AddItem(nullptr, LinkOf(103), fckNotInList, V, AnsiString(kName) + ";" + kOrder);
+  FC->UpdateRowsFromCriteria();
+  TMemoryStream M;
+  FC->SaveToStream(&M);
+  const std::string Valid(static_cast<const char*>(M.Memory()), M.Size());
+  std::mt19937 Rng(20261212);
+  int Loaded = 0, Refused = 0;
+  for (int Round = 0; Round < 3000; ++Round) {
+    std::string S = Valid;
+    switch (Rng() % 3) {
+      case 0: S.resize(Rng() % (S.size() + 1)); break;
+      case 1:
+        for (int N = 1 + int(Rng() % 3); N > 0; --N) S[Rng() % S.size()] = char(Rng() & 0xFF);
+        break;
+      default: S.insert(Rng() % (S.size() + 1), std::string(1 + Rng() % 4, char(Rng() & 0xFF))); break;
+    }
+    LoadSample();
+    TStringStream In(S);
+    try {
+      FC->LoadFromStream(&In);
+    } catch (const Exception&) {
+      ++Refused;
+      if (FC->RowCount() != 4 || Cond(3)->Operator() != fboBetween) {
+        ADD_FAILURE() << "round " << Round << ": the rows changed";
+        break;
+      }
+      continue;
+    }
+    ++Loaded;
+    try {
+      FC->GetFilterText();  // the rows build criteria again, or name the row that cannot
+    } catch (const EuxFilterControlError&) {
+    }
+  }
+  EXPECT_GT(Loaded, 0);
+  EXPECT_GT(Refused, 0);
+}
+
+// ---- properties ----
+
+TEST_F(FilterInputTest, PartFontsAndNullStringAreStoredOnlyWhenChanged) {
+  const TPropInfo* Info = GetPropInfo(FC, "FontItem");
+  ASSERT_NE(Info, nullptr);
+  EXPECT_FALSE(IsStoredProp(FC, Info));
+  FC->FontItem()->SetColor(clMaroon);
+  EXPECT_TRUE(IsStoredProp(FC, Info));
+  FC->FontItem()->SetColor(clGreen);
+  FC->Font()->SetHeight(-20);  // the part fonts follow the control's font
+  EXPECT_EQ(FC->FontItem()->Height(), -20);
+  EXPECT_EQ(FC->FontItem()->Color(), clGreen);
+  EXPECT_FALSE(IsStoredProp(FC, Info));
+  const TPropInfo* Null = GetPropInfo(FC, "NullString");
+  EXPECT_FALSE(IsStoredProp(FC, Null));
+  FC->SetNullString("(none)");
+  EXPECT_TRUE(IsStoredProp(FC, Null));
+}
+
+// A builder in a window description: the published properties are read, and
+// written back only where they differ from their defaults.
+TEST_F(FilterInputTest, PropertiesTravelThroughADescription) {
+  const AnsiString Text =
+      "object FilterForm: TForm\n"
+      "  Left = 0\n"
+      "  Top = 0\n"
+      "  Width = 400\n"
+      "  Height = 300\n"
+      "  object Builder: TuxFilterControl\n"
+      "    Left = 8\n"
+      "    Top = 8\n"
+      "    Width = 300\n"
+      "    Height = 200\n"
+      "    FontItem.Color = clMaroon\n"
+      "    NullString = '(none)'\n"
+      "    ShowLevelLines = False\n"
+      "    SortItems = True\n"
+      "    WantTabs = True\n"
+      "  end\n"
+      "end\n";
+  auto* F = dynamic_cast<TForm*>(ReadComponentFromText(Text, nullptr));
+  ASSERT_NE(F, nullptr);
+  auto* B = dynamic_cast<TuxFilterControl*>(F->FindComponent("Builder"));
+  ASSERT_NE(B, nullptr);
+  EXPECT_EQ(B->FontItem()->Color(), clMaroon);
+  EXPECT_EQ(B->FontItem()->Style(), TFontStyles{fsUnderline});
+  EXPECT_EQ(B->FontValue()->Color(), clBlue);
+  EXPECT_EQ(B->NullString(), "(none)");
+  EXPECT_FALSE(B->ShowLevelLines());
+  EXPECT_TRUE(B->SortItems());
+  EXPECT_TRUE(B->WantTabs());
+  EXPECT_TRUE(B->HotTrackOnUnfocused());
+  EXPECT_EQ(B->Color(), clBtnFace);
+  const AnsiString Written = WriteComponentToText(F);
+  for (const char* Stored : {"FontItem.Color = clMaroon", "NullString = '(none)'", "ShowLevelLines = False",
+                             "SortItems = True", "WantTabs = True"})
+    EXPECT_NE(Written.find(Stored), AnsiString::npos) << Stored << "\n" << Written;
+  for (const char* Default : {"FontValue", "FontCondition", "FontBoolOperator", "HotTrackOnUnfocused", "Color = "})
+    EXPECT_EQ(Written.find(AnsiString("    ") + Default), AnsiString::npos) << Default << "\n" << Written;
+  delete F;
+}
+
+}  // namespace uxfiltercontrol_test

@@ -1,0 +1,433 @@
+#include "grid/uxgridediting.h"
+
+#include "grid/uxgridcells.h"
+#include "platform/win/winuser.h"
+
+namespace {
+// The editor's left edge while its cell is not shown: alive but out of sight.
+constexpr int ParkedLeft = 30000;
+// The first supported-operations flag: the editor keeps its own state per record.
+constexpr int esoEditorPerRecord = 0x1;
+}  // namespace
+
+TuxGridEditingController::TuxGridEditingController(TuxCustomGridTableController* AController)
+    : FController(AController), FEditorCache(new TuxInplaceEditList) {}
+
+TuxGridEditingController::~TuxGridEditingController() {
+  DropEditor();
+  delete FEditorCache;
+}
+
+TuxCustomEditProperties* TuxGridEditingController::EditItemProperties() {
+  return FEditItem ? FEditItem->GetPropertiesForEdit() : nullptr;
+}
+
+void TuxGridEditingController::AfterViewInfoCalculate() {
+  if (!IsEditing()) return;
+  if (!FEditPlaced || FEditItem->GetFocusedCellPartVisible()) {
+    FPlacementPending = false;
+    if (!FPreparing && FEditor) FEditor->SetLeft(ParkedLeft);
+  }
+}
+
+bool TuxGridEditingController::CanInitEditing() {
+  return FEditItem && FEditItem->CanInitEditing();
+}
+
+bool TuxGridEditingController::SiteMayTakeFocus() {
+  return !(IsEditing() && FEditor && FEditor->Focused() && !FHiding);
+}
+
+bool TuxGridEditingController::CanUpdateEditValue() {
+  return !GridView()->IsPattern() && IsEditing() && !FHiding && !FInEditingEvent && FEditor;
+}
+
+bool TuxGridEditingController::HideEditOnFocusedRecordChange() {
+  TuxCustomGridTableView* V = GridView();
+  if (!V->TableOptionsBehavior()->AlwaysShowEditor()) return true;
+  if (FEditItem) {
+    if (FEditItem->OnGetProperties() || FEditItem->OnGetPropertiesForEdit()) return true;
+    if (FEditItem->Options()->ShowEditButtons() == isebAlways) return true;
+    TuxCustomEditProperties* P = FEditItem->GetProperties();
+    if (P && (P->GetSupportedOperations() & esoEditorPerRecord)) return true;
+  }
+  return static_cast<bool>(V->OnEditing) || static_cast<bool>(V->OnInitEdit);
+}
+
+void TuxGridEditingController::InitEdit() {
+  TuxCustomEditProperties* P = FEditor->Properties();
+  FHandledProperties = P;
+  FSavedOnChange = P->OnChange;
+  FSavedOnEditValueChanged = P->OnEditValueChanged;
+  P->OnChange = nullptr;
+  P->OnEditValueChanged = nullptr;
+  if (TuxGridSite* Site = GridView()->Site()) FEditor->SetParent(Site);
+  EditCellCalculated();
+  UpdateEditValue();
+  AssignEditEvents();
+}
+
+void TuxGridEditingController::PostEditingData() { GridView()->DataController()->PostEditingData(); }
+
+void TuxGridEditingController::AssignEditEvents() {
+  FEditor->OnAfterKeyDown = TKeyEvent(this, &TuxGridEditingController::EditAfterKeyDown);
+  FEditor->OnEditing = TuxEditEditingEvent(this, &TuxGridEditingController::EditEditingHandler);
+  FEditor->OnPostEditValue = TNotifyEvent(this, &TuxGridEditingController::EditPostEditValueHandler);
+  FEditor->OnExit = TNotifyEvent(this, &TuxGridEditingController::EditExitHandler);
+  FEditor->OnKeyDown = TKeyEvent(this, &TuxGridEditingController::EditKeyDownHandler);
+  FEditor->OnKeyPress = TKeyPressEvent(this, &TuxGridEditingController::EditKeyPressHandler);
+  FEditor->OnKeyUp = TKeyEvent(this, &TuxGridEditingController::EditKeyUpHandler);
+  FEditor->Properties()->OnChange = TNotifyEvent(this, &TuxGridEditingController::EditChangedHandler);
+  FEditor->Properties()->OnEditValueChanged = TNotifyEvent(this, &TuxGridEditingController::EditValueChangedHandler);
+}
+
+void TuxGridEditingController::UnassignEditEvents() {
+  FEditor->OnAfterKeyDown = nullptr;
+  FEditor->OnEditing = nullptr;
+  FEditor->OnPostEditValue = nullptr;
+  FEditor->OnExit = nullptr;
+  FEditor->OnKeyDown = nullptr;
+  FEditor->OnKeyPress = nullptr;
+  FEditor->OnKeyUp = nullptr;
+  if (TuxCustomEditProperties* P = FHandledProperties) {
+    P->OnChange = FSavedOnChange;
+    P->OnEditValueChanged = FSavedOnEditValueChanged;
+  }
+  FHandledProperties = nullptr;
+  FSavedOnChange = nullptr;
+  FSavedOnEditValueChanged = nullptr;
+}
+
+// ---- showing and hiding ----
+
+void TuxGridEditingController::SetEditItem(TuxCustomGridTableItem* Item) {
+  if (Item == FEditItem || FSettingEditItem) return;
+  FSettingEditItem = true;
+  TuxFinally Done([this] { FSettingEditItem = false; });
+  if (Item) {
+    if (!Item->CanEdit()) return;
+    TuxCustomGridTableView* V = GridView();
+    bool Allow = true;
+    if (V->OnEditing) V->OnEditing(V, Item, Allow);
+    if (!Allow) return;
+    FController->SetFocusedItem(Item);
+    if (FController->FocusedItem() != Item) return;
+  }
+  HideEdit(false);
+  FEditItem = Item;
+  if (!Item) return;
+  try {
+    ShowEdit(Item);
+  } catch (...) {
+    FEditItem = nullptr;
+    throw;
+  }
+  if (!FPreparing && !FEditor) FEditItem = nullptr;
+}
+
+bool TuxGridEditingController::PrepareEdit(TuxCustomGridTableItem* Item, bool ByMouse) {
+  FController->LastEditKey = 0;
+  if (FPreparing || FHiding || !Item) return false;
+  TuxGridSite* Site = GridView()->Site();
+  bool Result = false;
+  if (Item != FEditItem || FSettingEditItem) {
+    if (!Site || !Site->Focused()) return false;
+    FPreparing = true;
+    TuxFinally Done([this] { FPreparing = false; });
+    Item->SetEditing(true);
+    if (FEditItem != Item) return false;
+    if (Item->GetFocusedCellPartVisible()) {
+      Item->SetEditing(false);
+      return false;
+    }
+    try {
+      TuxCustomEditProperties* P = FEditItem->GetPropertiesForEdit();
+      if (!P) throw EInvalidOperation("The item has no editor properties");
+      FEditor = FEditorCache->GetEdit(P);
+      TuxEditRepositoryItem* R = FEditItem->RepositoryItem();
+      FEditor->SetRepositoryItem(R && R->Properties() == P ? R : nullptr);
+    } catch (...) {
+      FEditor = nullptr;
+      Item->SetEditing(false);
+      throw;
+    }
+    if (TuxCustomGridCellViewInfo* Cell = FEditItem->GetFocusedCellViewInfo()) Cell->Recalculate();
+    InitEdit();
+    Result = true;
+  } else {
+    Result = FEditor && (ByMouse || (Site && Site->Focused() && !FEditor->Focused()));
+    if (Result)
+      if (TuxCustomGridCellViewInfo* Cell = FEditItem->GetFocusedCellViewInfo()) Cell->Recalculate();
+  }
+  if (Result && Site) Site->SetTabStop(false);
+  return Result;
+}
+
+void TuxGridEditingController::ShowEdit(TuxCustomGridTableItem* Item) {
+  if (!Item) Item = FController->FocusedItem();
+  if (!PrepareEdit(Item, false)) return;
+  TuxCustomEditData* Data = FEditItem->EditData();
+  FEditor->Activate(Data);
+  FEditItem->SetEditData(Data);
+}
+
+void TuxGridEditingController::ShowEditByKey(TuxCustomGridTableItem* Item, char Key) {
+  if (!PrepareEdit(Item, false)) return;
+  FController->LastEditKey = Key;
+  TuxCustomEditData* Data = FEditItem->EditData();
+  FEditor->ActivateByKey(Key, Data);
+  FEditItem->SetEditData(Data);
+}
+
+void TuxGridEditingController::ShowEditByMouse(TuxCustomGridTableItem* Item, TShiftState Shift, int X, int Y) {
+  if (!PrepareEdit(Item, true)) return;
+  TuxCustomEditData* Data = FEditItem->EditData();
+  FEditor->ActivateByMouse(Shift, X, Y, Data);
+  FEditItem->SetEditData(Data);
+}
+
+void TuxGridEditingController::HideEdit(bool Accept) {
+  FController->LastEditKey = 0;
+  FPlacementPending = false;
+  StopDelayedEdit();
+  if (FHiding || !IsEditing()) return;
+  FHiding = true;
+  TuxFinally Done([this] { FHiding = false; });
+  if (Accept && FEditor) {
+    if (!FEditor->Deactivate()) Abort();
+    PostEditingData();
+    if (TuxCustomEditProperties* P = FEditItem->GetPropertiesForEdit())
+      FEditor->GetActiveProperties()->SyncListItemsTo(P);
+  }
+  {
+    // The item stops being edited; SetEditItem does nothing while hiding.
+    FEditItem = nullptr;
+  }
+  TuxCustomGridTableView* V = GridView();
+  TuxGridSite* Site = V->Site();
+  if (V->IsFocused() && Site) Site->SetTabStop(V->CanFocus() && V->IsSiteTabStop());
+  if (FEditor) {
+    TuxCustomEdit* E = FEditor;
+    UninitEdit();
+    const bool HadFocus = E->Focused();
+    if (HadFocus && V->IsFocused()) {
+      E->SetModifiedAfterEnter(false);
+      if (!V->IsDestroying() && Site && Site->CanFocus()) {
+        const bool Focusing = FController->IsFocusing;
+        FController->IsFocusing = false;
+        TuxFinally Restore([this, Focusing] { FController->IsFocusing = Focusing; });
+        Site->SetFocus();
+      }
+    } else if (TuxCustomGridRecord* R = FController->FocusedRecord()) {
+      R->Invalidate();
+    }
+    E->SetVisible(false);
+    E->SetParent(nullptr);
+    E->SetRepositoryItem(nullptr);
+    FEditor = nullptr;
+  }
+  FExitError = false;
+}
+
+void TuxGridEditingController::RemoveEdit(TuxCustomEditProperties* Properties) {
+  if (FEditItem && FEditItem->GetPropertiesForEdit() == Properties) SetEditItem(nullptr);
+  if (FEditor && FEditor->Properties() && FEditor->Properties()->ClassType() == Properties->ClassType()) {
+    HideEdit(false);
+  }
+  FEditorCache->RemoveEdit(Properties);
+}
+
+void TuxGridEditingController::DropEditor() {
+  StopDelayedEdit();
+  FPlacementPending = false;
+  if (FEditor) {
+    UnassignEditEvents();
+    FEditor->SetVisible(false);
+    FEditor->SetParent(nullptr);
+    FEditor->SetRepositoryItem(nullptr);
+    FEditor = nullptr;
+  }
+  FEditItem = nullptr;
+}
+
+// ---- values ----
+
+void TuxGridEditingController::UpdateEditValue() {
+  if (!CanUpdateEditValue()) return;
+  Variant V;
+  FEditor->LockChangeEvents(true);
+  try {
+    FEditItem->GetEditValue(V);
+    FEditor->SetEditValue(V);
+  } catch (...) {
+    FEditor->LockChangeEvents(false);
+    throw;
+  }
+  FEditor->LockChangeEvents(false);
+  FEditor->SelectAll();
+}
+
+void TuxGridEditingController::UpdateValue() {
+  if (!IsEditing() || !FEditor || !FEditor->ModifiedAfterEnter()) return;
+  FEditor->ValidateEdit(true);
+  FEditItem->SetEditValue(FEditor->EditValue());
+  FEditor->SetModifiedAfterEnter(false);
+}
+
+// ---- placement ----
+
+void TuxGridEditingController::EditCellCalculated() {
+  if (FEditor && FEditItem) {
+    TuxCustomGridCellViewInfo* Cell = FEditItem->GetFocusedCellViewInfo();
+    if (Cell && !IsRectEmpty(&Cell->Bounds)) {
+      if (!FInEditingEvent) {
+        if (FPreparing)
+          UpdateEditPosition();
+        else
+          FPlacementPending = true;
+      }
+    }
+  }
+  FEditPlaced = true;
+}
+
+void TuxGridEditingController::CheckEditPosition() {
+  if (FPlacementPending) UpdateEditPosition();
+}
+
+void TuxGridEditingController::UpdateEditPosition() {
+  FPlacementPending = false;
+  if (!IsEditing() || !FEditor) return;
+  TuxCustomGridCellViewInfo* Cell = FEditItem->GetFocusedCellViewInfo();
+  if (!Cell || FEditItem->GetFocusedCellPartVisible() || IsRectEmpty(&Cell->Bounds)) return;
+  const TRect& B = Cell->Bounds;
+  FEditor->SetBounds(B.left, B.top, B.right - B.left, B.bottom - B.top);
+  TuxCustomGridTableView* V = GridView();
+  if (V->OnInitEdit) V->OnInitEdit(V, FEditItem, FEditor);
+}
+
+void TuxGridEditingController::CheckEdit() {
+  if (IsEditing() && !FEditItem->GetFocusedCellViewInfo())
+    HideEdit(false);
+  else
+    ShowEdit(nullptr);
+}
+
+// ---- delayed editing ----
+
+void TuxGridEditingController::StartDelayedEdit(TuxCustomGridTableItem* Item) {
+  StopDelayedEdit();
+  FDelayItem = Item;
+  FDelayTimer = new TuxTimer(nullptr);
+  FDelayTimer->SetInterval(GetDoubleClickTime());
+  FDelayTimer->SetOnTimer(TNotifyEvent(this, &TuxGridEditingController::DelayTimerHandler));
+  FDelayTimer->SetEnabled(true);
+}
+
+void TuxGridEditingController::StopDelayedEdit() {
+  delete FDelayTimer;
+  FDelayTimer = nullptr;
+}
+
+// The timer stops first (it is freed by the next start or stop, not inside
+// its own call), then the item starts editing.
+void TuxGridEditingController::DelayTimerHandler(TObject*) {
+  if (FDelayTimer) FDelayTimer->SetEnabled(false);
+  if (TuxCustomGridTableItem* Item = FDelayItem) Item->SetEditing(true);
+}
+
+// ---- the editor's events ----
+
+void TuxGridEditingController::EditAfterKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  if (Key && FController->IsKeyForController(Key, Shift)) {
+    FController->KeyFromEditor = true;
+    TuxFinally Done([this] { FController->KeyFromEditor = false; });
+    FController->KeyDown(Key, Shift);
+  }
+}
+
+void TuxGridEditingController::EditChangedHandler(TObject* Sender) {
+  EditorChanged();
+  if (FSavedOnChange) FSavedOnChange(Sender);
+  TuxCustomGridTableView* V = GridView();
+  if (V->OnEditChanged) V->OnEditChanged(V, FEditItem);
+}
+
+void TuxGridEditingController::EditEditingHandler(TObject*, bool& CanEdit) {
+  FInEditingEvent = true;
+  TuxFinally Done([this] { FInEditingEvent = false; });
+  CanEdit = CanInitEditing();
+}
+
+void TuxGridEditingController::EditExitHandler(TObject*) {
+  if (!CanHideEditOnExit()) return;
+  try {
+    HideEdit(!FController->IsCancelOnExit());
+  } catch (...) {
+    if (IsEditing() && FEditor) {
+      FEditor->SetFocus();
+      FExitError = true;
+    }
+    throw;
+  }
+}
+
+void TuxGridEditingController::EditKeyDownHandler(TObject*, Word& Key, TShiftState Shift) {
+  if (Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU) FController->CancelIncSearching();
+  DoEditKeyDown(Key, Shift);
+}
+
+void TuxGridEditingController::EditKeyPressHandler(TObject*, char& Key) {
+  TuxCustomGridTableView* V = GridView();
+  if (V->OnEditKeyPress) V->OnEditKeyPress(V, FEditItem, FEditor, Key);
+}
+
+void TuxGridEditingController::EditKeyUpHandler(TObject*, Word& Key, TShiftState Shift) {
+  TuxCustomGridTableView* V = GridView();
+  if (V->OnEditKeyUp) V->OnEditKeyUp(V, FEditItem, FEditor, Key, Shift);
+}
+
+void TuxGridEditingController::EditPostEditValueHandler(TObject*) { UpdateValue(); }
+
+void TuxGridEditingController::EditValueChangedHandler(TObject* Sender) {
+  if (FSavedOnEditValueChanged) FSavedOnEditValueChanged(Sender);
+  TuxCustomGridTableView* V = GridView();
+  if (V->OnEditValueChanged) V->OnEditValueChanged(V, FEditItem);
+}
+
+void TuxGridEditingController::DoEditKeyDown(Word& Key, TShiftState Shift) {
+  TuxCustomGridTableView* V = GridView();
+  if (V->OnEditKeyDown) V->OnEditKeyDown(V, FEditItem, FEditor, Key, Shift);
+  switch (Key) {
+    case VK_RETURN:
+      HideEdit(true);
+      if (V->TableOptionsBehavior()->GoToNextCellOnEnter()) {
+        {
+          FController->KeyFromEditor = true;
+          TuxFinally Done([this] { FController->KeyFromEditor = false; });
+          Word K = VK_RETURN;
+          FController->KeyDown(K, Shift);
+        }
+        ShowEdit(nullptr);
+      } else {
+        FController->CheckEdit();
+      }
+      Key = 0;
+      break;
+    case VK_ESCAPE: {
+      const bool Modified = FEditor && FEditor->ModifiedAfterEnter();
+      HideEdit(false);
+      FController->CheckEdit();
+      if (Modified) Key = 0;
+      break;
+    }
+    case VK_DELETE:
+      if ((Shift * TShiftState{ssShift, ssAlt, ssCtrl}).Mask() == TShiftState{ssCtrl}.Mask()) {
+        Word K = Key;
+        FController->KeyDown(K, Shift);
+      }
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,907 @@
+// Records and items of a record/item table view: the record objects made on
+// demand for the rows of the data controller, the view data that owns them,
+// the binding of an item (column) to its data, the table items with their
+// options and styles, the record-level changes and the record hit tests.
+// TuxCustomGridTableView and TuxCustomGridTableController here carry what
+// records and items rely on: the item list, the focused record and item, and
+// the options and events they read.
+#pragma once
+#include <vector>
+
+#include "editors/uxedit.h"
+#include "editors/uxeditrepository.h"
+#include "framework/uxclasses.h"
+#include "grid/uxgrid.h"
+#include "grid/uxgriddata.h"
+
+class TuxCustomGridTableView;
+class TuxCustomGridTableController;
+class TuxCustomGridTableViewData;
+class TuxCustomGridTableItem;
+class TuxCustomGridRecord;
+class TuxGridEditingController;
+class TuxCustomGridCellViewInfo;
+
+// ---- records ----
+
+class TuxCustomGridRecord : public TObject {
+  PV_CLASS(TuxCustomGridRecord, TObject)
+ public:
+  using OwnerType = TuxCustomGridTableViewData;
+  // The view data makes records of a class and then sets Index and RecordInfo.
+  explicit TuxCustomGridRecord(TuxCustomGridTableViewData* AViewData) : FViewData(AViewData) {}
+
+  bool ExpandingByKey = false;
+  int Index = -1;
+  TuxRowInfo RecordInfo;
+  TuxCustomGridTableViewData* ViewData() const { return FViewData; }
+  // The record's view information while it is on screen; it clears itself.
+  TObject* ViewInfo = nullptr;
+
+  virtual void RefreshRecordInfo();
+  virtual void DoCollapse(bool) {}
+  virtual void DoExpand(bool) {}
+  virtual bool GetExpandable() { return false; }
+  virtual bool GetExpanded() { return false; }
+  virtual bool GetHasCells() { return false; }
+  virtual bool GetIsData() { return true; }
+  virtual bool GetIsFirst() { return Index == 0; }
+  virtual bool GetIsLast();
+  virtual bool GetHasGroupingLevel() { return false; }
+  virtual TuxCustomGridRecord* GetParentRecord();
+  virtual bool GetSelected();
+  virtual bool GetVisible();
+  virtual void SetSelected(bool Value);
+  virtual AnsiString GetDisplayText(int ItemIndex);
+  virtual int GetValueCount();
+  virtual Variant GetValue(int ItemIndex);
+  virtual void SetDisplayText(int ItemIndex, const AnsiString& Text);
+  virtual void SetValue(int ItemIndex, const Variant& Value);
+  virtual bool CanFocus();
+  virtual bool CanFocusCells();
+  virtual TuxCustomGridRecord* GetFirstFocusableChild() { return nullptr; }
+  virtual TuxCustomGridRecord* GetLastFocusableChild(bool) { return nullptr; }
+  virtual void Invalidate(TuxCustomGridTableItem* Item = nullptr);
+  virtual void KeyDown(Word& Key, TShiftState Shift);
+  virtual void KeyPress(char& Key);
+  // True when the record's view information shows it (records without one are not shown).
+  virtual bool IsViewInfoVisible() { return true; }
+
+  TuxCustomGridTableController* Controller() const;
+  TuxCustomDataController* DataController() const;
+  TuxCustomGridTableView* GridView() const;
+  bool IsNewItemRecord() const;
+  bool IsValid() const;
+  int Level() const { return RecordInfo.Level; }
+  int RecordIndex() const { return RecordInfo.RecordIndex; }
+  bool HasViewInfo() const { return ViewInfo != nullptr; }
+  bool Expanded() { return GetExpanded(); }
+  void SetExpanded(bool Value);
+  void Expand(bool Recurse);
+  void Collapse(bool Recurse);
+  bool Focused() const;
+  void SetFocused(bool Value);
+  void MakeVisible();
+  int LastParentRecordCount();
+  bool Selected() { return GetSelected(); }
+  bool Visible() { return GetVisible(); }
+
+ private:
+  TuxCustomGridTableViewData* FViewData;
+};
+
+// Record kinds of GetRecordByKind.
+constexpr int uxrkData = 0, uxrkNewItem = 1;
+
+class TuxCustomGridTableViewData : public TuxCustomGridViewData {
+  PV_CLASS(TuxCustomGridTableViewData, TuxCustomGridViewData)
+ public:
+  using OwnerType = TuxCustomGridView;
+  explicit TuxCustomGridTableViewData(TuxCustomGridView* AGridView) : TuxCustomGridViewData(AGridView) {}
+  ~TuxCustomGridTableViewData() override;
+
+  TuxCustomGridRecord* EditingRecord = nullptr;
+  TuxCustomGridRecord* NewItemRecord() const { return FNewItemRecord; }
+  int RecordCount() const { return static_cast<int>(FRecords.size()); }
+  // The record of a row, made on first access.
+  TuxCustomGridRecord* Records(int Index);
+  TuxCustomGridRecord* GetRecordByIndex(int Index);
+  bool IsRecordIndexValid(int Index) const { return Index >= 0 && Index < RecordCount(); }
+  // A record object already made for the row, or nil (makes nothing).
+  TuxCustomGridRecord* CreatedRecord(int Index) const {
+    return IsRecordIndexValid(Index) ? FRecords[static_cast<std::size_t>(Index)] : nullptr;
+  }
+  TuxCustomGridRecord* GetRecordByRecordIndex(int RecordIndex);
+  void AssignEditingRecord();
+  void RefreshRecordInfos();
+  void CheckNewItemRecord();
+  TuxCustomGridTableView* TableView() const;
+
+  virtual TuxCustomGridRecord* GetRecordByKind(int Kind, int Index);
+  virtual TClass GetRecordClass(const TuxRowInfo& RecordInfo) = 0;
+  virtual int GetRecordKind(TuxCustomGridRecord* Record) { return Record && Record == FNewItemRecord ? 1 : 0; }
+  virtual TClass GetNewItemRecordClass() { return nullptr; }
+  virtual void Collapse(bool Recurse);
+  virtual void Expand(bool Recurse);
+  virtual void Refresh(int ARecordCount);
+  virtual bool HasNewItemRecord() { return false; }
+
+  // While a record works (keys, expansion), records that a refresh drops
+  // are freed only when the outermost such work ends.
+  void BeginRecordWork() { ++FRecordWork; }
+  void EndRecordWork();
+
+ private:
+  TuxCustomGridRecord* MakeRecord(TClass Class, int Index, const TuxRowInfo& Info);
+  void FreeRecords();
+  void CreateNewItemRecord();
+  void FreeNewItemRecord();
+  std::vector<TuxCustomGridRecord*> FRecords;  // owned, nil until asked for
+  TuxCustomGridRecord* FNewItemRecord = nullptr;
+  int FRecordWork = 0;
+  std::vector<TuxCustomGridRecord*> FDropped;  // owned, freed when the work ends
+};
+
+// ---- record-level changes ----
+
+// Repaints one record (or one of its cells) when the queue runs.
+class TuxGridRecordChange : public TuxCustomGridViewChange {
+  PV_CLASS(TuxGridRecordChange, TuxCustomGridViewChange)
+ public:
+  TuxGridRecordChange(TuxCustomGridView* AGridView, TuxCustomGridTableItem* AItem, int ARecordIndex,
+                      TuxCustomGridRecord* ARecord)
+      : TuxCustomGridViewChange(AGridView), Item(AItem), Record(ARecord), RecordIndex(ARecordIndex) {}
+  TuxCustomGridTableItem* Item;
+  TuxCustomGridRecord* Record;
+  int RecordIndex;
+  void Execute() override;
+  bool IsCoveredBy(TuxCustomGridChange* Other) override;
+  bool SameAs(TuxCustomGridChange* Other) override;
+};
+
+class TuxGridFocusedRecordChange : public TuxCustomGridViewChange {
+  PV_CLASS(TuxGridFocusedRecordChange, TuxCustomGridViewChange)
+ public:
+  TuxGridFocusedRecordChange(TuxCustomGridView* AGridView, int APrevFocusedRecordIndex, int AFocusedRecordIndex,
+                             bool ANewItemRecordFocusingChanged)
+      : TuxCustomGridViewChange(AGridView),
+        PrevFocusedRecordIndex(APrevFocusedRecordIndex),
+        FocusedRecordIndex(AFocusedRecordIndex),
+        NewItemRecordFocusingChanged(ANewItemRecordFocusingChanged) {}
+  int PrevFocusedRecordIndex, FocusedRecordIndex;
+  bool NewItemRecordFocusingChanged;
+  bool CanRunLocked() override { return false; }
+  void Execute() override;
+  bool SameAs(TuxCustomGridChange*) override { return false; }
+};
+
+// ---- hit tests of the filter bar and of records ----
+
+#define UX_GRID_HIT_TEST(Name, Base, Code)               \
+  class Name : public Base {                             \
+    PV_CLASS(Name, Base)                                 \
+   public:                                               \
+    int GetHitTestCode() override { return Code; }       \
+  };
+UX_GRID_HIT_TEST(TuxGridFilterHitTest, TuxCustomGridViewHitTest, 101)
+UX_GRID_HIT_TEST(TuxGridFilterActivateButtonHitTest, TuxCustomGridViewHitTest, 102)
+UX_GRID_HIT_TEST(TuxGridFilterCloseButtonHitTest, TuxCustomGridViewHitTest, 103)
+UX_GRID_HIT_TEST(TuxGridFilterDropDownButtonHitTest, TuxCustomGridViewHitTest, 104)
+UX_GRID_HIT_TEST(TuxGridFilterCustomizeButtonHitTest, TuxCustomGridViewHitTest, 105)
+#undef UX_GRID_HIT_TEST
+
+// Keeps the record's view data, row index and kind, never the record object.
+class TuxGridRecordHitTest : public TuxCustomGridViewHitTest {
+  PV_CLASS(TuxGridRecordHitTest, TuxCustomGridViewHitTest)
+ public:
+  int GetHitTestCode() override { return 106; }
+  virtual bool CanClick() { return true; }
+  TuxCustomGridTableViewData* ViewData = nullptr;
+  int GridRecordIndex = -1;
+  int GridRecordKind = -1;
+  TuxCustomGridRecord* GridRecord() const;
+  void SetGridRecord(TuxCustomGridRecord* Record);
+};
+class TuxGridRecordCellHitTest : public TuxGridRecordHitTest {
+  PV_CLASS(TuxGridRecordCellHitTest, TuxGridRecordHitTest)
+ public:
+  int GetHitTestCode() override { return 107; }
+  TuxCustomGridTableItem* Item = nullptr;
+};
+class TuxGridExpandButtonHitTest : public TuxGridRecordHitTest {
+  PV_CLASS(TuxGridExpandButtonHitTest, TuxGridRecordHitTest)
+ public:
+  int GetHitTestCode() override { return 108; }
+  bool CanClick() override { return false; }
+};
+
+// ---- recent filter values ----
+
+class TuxGridFilterMRUValueItem : public TuxMRUItem {
+ public:
+  TuxGridFilterMRUValueItem(const Variant& AValue, const AnsiString& ADisplayText)
+      : Value(AValue), DisplayText(ADisplayText) {}
+  Variant Value;
+  AnsiString DisplayText;
+  bool Equals(TuxMRUItem* Item) override;
+};
+
+class TuxGridFilterMRUValueItems : public TuxMRUItems {
+ public:
+  TuxGridFilterMRUValueItem* Items(int Index) const {
+    return static_cast<TuxGridFilterMRUValueItem*>(TuxMRUItems::Items(Index));
+  }
+  void Add(const Variant& Value, const AnsiString& DisplayText) {
+    TuxMRUItems::Add(new TuxGridFilterMRUValueItem(Value, DisplayText));
+  }
+  // Appends every value, most recent first, as a recent-value entry.
+  void AddToValueList(TuxFilterValueList* ValueList);
+};
+
+// ---- item data binding ----
+
+class TuxGridItemDataBinding : public TPersistent {
+  PV_CLASS(TuxGridItemDataBinding, TPersistent)
+ public:
+  using OwnerType = TuxCustomGridTableItem;
+  explicit TuxGridItemDataBinding(TuxCustomGridTableItem* AItem);
+  ~TuxGridItemDataBinding() override;
+  TPersistent* GetOwner() const override;
+
+  TuxCustomGridTableItem* OwnerItem() const { return FOwnerItem; }
+  TObject* LinkedObject() const { return FLinkedObject; }
+  void SetLinkedObject(TObject* Value);
+  TuxCustomEditDefaultValuesProvider* ValuesProvider() const { return FValuesProvider; }
+  TuxGridFilterMRUValueItems* FilterValueMRU() const { return FFilterValueMRU; }
+
+  void Assign(TPersistent* Source) override;
+  virtual TuxValueTypeClass GetDefaultValueTypeClass();
+  virtual void GetFilterFieldName(AnsiString& Text) { Text = ""; }
+  virtual void Init() {}
+  virtual bool IsValueTypeStored();
+  virtual void GetDefaultCaption(AnsiString& Text) { Text = ""; }
+  virtual TuxEditRepositoryItem* GetDefaultRepositoryItem();
+  virtual int GetDefaultWidth() { return 64; }
+  virtual void AddToFilter(TuxFilterCriteriaItemList* Parent, Byte OperatorKind, const Variant& Value,
+                           AnsiString DisplayText, bool ReplaceExisting);
+
+  TuxCustomDataController* DataController() const;
+  TuxDataFilterCriteria* Filter() const;
+  TuxFilterCriteriaItem* FilterCriteriaItem() const;
+  bool Filtered() const { return FilterCriteriaItem() != nullptr; }
+  void SetFiltered(bool Value);
+  TuxValueTypeClass ValueTypeClass() const;
+  void SetValueTypeClass(TuxValueTypeClass Value);
+  AnsiString ValueType() const;
+  void SetValueType(const AnsiString& Value);
+  IuxEditDefaultValuesProvider* DefaultValuesProvider() const { return FValuesProvider; }
+  void GetFilterDisplayText(const Variant& Value, AnsiString& Text);
+  void GetFilterValues(TuxDataFilterValueList* ValueList, bool ValuesOnly, bool Flag);
+  // One line per entry of ValueList, its display text through the item's
+  // event; a line's object is the entry's index in ValueList.
+  void GetFilterStrings(TStrings* Strings, TuxDataFilterValueList* ValueList);
+
+ private:
+  int ItemIndex() const;
+  TuxCustomGridTableItem* FOwnerItem;
+  TObject* FLinkedObject = nullptr;
+  TuxCustomEditDefaultValuesProvider* FValuesProvider = nullptr;  // owned
+  TuxGridFilterMRUValueItems* FFilterValueMRU = nullptr;          // owned
+};
+
+// ---- item options and styles ----
+
+enum TuxGridItemShowEditButtons { isebDefault, isebNever, isebAlways };
+PV_ENUM_NAMES(TuxGridItemShowEditButtons, "isebDefault isebNever isebAlways")
+enum TuxGridItemSortByDisplayText { isbtDefault, isbtOn, isbtOff };
+PV_ENUM_NAMES(TuxGridItemSortByDisplayText, "isbtDefault isbtOn isbtOff")
+
+class TuxCustomGridTableItemCustomOptions : public TPersistent {
+  PV_CLASS(TuxCustomGridTableItemCustomOptions, TPersistent)
+ public:
+  using OwnerType = TuxCustomGridTableItem;
+  explicit TuxCustomGridTableItemCustomOptions(TuxCustomGridTableItem* AItem) : FItem(AItem) {}
+  TuxCustomGridTableItem* Item() const { return FItem; }
+  TPersistent* GetOwner() const override;
+  void Assign(TPersistent* Source) override;
+  void Changed(TuxGridViewChangeKind Kind);
+
+ private:
+  TuxCustomGridTableItem* FItem;
+};
+
+class TuxCustomGridTableItemOptions : public TuxCustomGridTableItemCustomOptions {
+  PV_CLASS(TuxCustomGridTableItemOptions, TuxCustomGridTableItemCustomOptions)
+ public:
+  using TuxCustomGridTableItemCustomOptions::TuxCustomGridTableItemCustomOptions;
+  void Assign(TPersistent* Source) override;
+  bool Editing() const { return FEditing; }
+  void SetEditing(bool Value);
+  bool Filtering() const { return FFiltering; }
+  void SetFiltering(bool Value);
+  bool FilteringMRUItemsList() const { return FFilteringMRUItemsList; }
+  void SetFilteringMRUItemsList(bool Value);
+  bool Focusing() const { return FFocusing; }
+  void SetFocusing(bool Value);
+  bool Grouping() const { return FGrouping; }
+  void SetGrouping(bool Value);
+  bool IncSearch() const { return FIncSearch; }
+  void SetIncSearch(bool Value);
+  bool Moving() const { return FMoving; }
+  void SetMoving(bool Value);
+  TuxGridItemShowEditButtons ShowEditButtons() const { return FShowEditButtons; }
+  void SetShowEditButtons(TuxGridItemShowEditButtons Value);
+  TuxGridItemSortByDisplayText SortByDisplayText() const { return FSortByDisplayText; }
+  void SetSortByDisplayText(TuxGridItemSortByDisplayText Value);
+  bool Sorting() const { return FSorting; }
+  void SetSorting(bool Value);
+
+ private:
+  bool FEditing = true, FFiltering = true, FFilteringMRUItemsList = true, FFocusing = true, FGrouping = true,
+       FIncSearch = true, FMoving = true;
+  TuxGridItemShowEditButtons FShowEditButtons = isebDefault;
+  TuxGridItemSortByDisplayText FSortByDisplayText = isbtDefault;
+  bool FSorting = true;
+};
+
+using TuxGridGetCellStyleEvent = TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridRecord* ARecord,
+                                             TuxCustomGridTableItem* AItem, TuxStyle*& AStyle)>;
+
+class TuxCustomGridTableItemStyles : public TuxCustomGridStyles {
+  PV_CLASS(TuxCustomGridTableItemStyles, TuxCustomGridStyles)
+ public:
+  enum { Content = 0 };
+  using OwnerType = TuxCustomGridTableItem;
+  explicit TuxCustomGridTableItemStyles(TuxCustomGridTableItem* AItem);
+  void Assign(TPersistent* Source) override;
+  TuxCustomGridTableItem* Item() const { return FItem; }
+  TuxCustomGridView* GetGridView() const override;
+  const TuxGridGetCellStyleEvent& OnGetContentStyle() const { return FOnGetContentStyle; }
+  void SetOnGetContentStyle(const TuxGridGetCellStyleEvent& Value);
+
+ private:
+  TuxCustomGridTableItem* FItem;
+  TuxGridGetCellStyleEvent FOnGetContentStyle;
+};
+
+// ---- table items ----
+
+using TuxGridTableDataCellCustomDrawEvent =
+    TEvent<void(TuxCustomGridTableView* Sender, TuxCanvas* ACanvas, TObject* AViewInfo, bool& ADone)>;
+using TuxGridGetDataTextEvent =
+    TEvent<void(TuxCustomGridTableItem* Sender, int ARecordIndex, AnsiString& AText)>;
+using TuxGridGetDisplayTextEvent =
+    TEvent<void(TuxCustomGridTableItem* Sender, TuxCustomGridRecord* ARecord, AnsiString& AText)>;
+using TuxGridGetFilterDisplayTextEvent =
+    TEvent<void(TuxCustomGridTableItem* Sender, const Variant& AValue, AnsiString& ADisplayText)>;
+using TuxGridGetFilterValuesEvent =
+    TEvent<void(TuxCustomGridTableItem* Sender, TuxDataFilterValueList* AValueList)>;
+using TuxGridGetPropertiesEvent = TEvent<void(TuxCustomGridTableItem* Sender, TuxCustomGridRecord* ARecord,
+                                              TuxCustomEditProperties*& AProperties)>;
+using TuxGridTableItemGetStoredPropertiesEvent =
+    TEvent<void(TuxCustomGridTableItem* Sender, TStrings* AProperties)>;
+using TuxGridTableItemGetStoredPropertyValueEvent =
+    TEvent<void(TuxCustomGridTableItem* Sender, const AnsiString& AName, Variant& AValue)>;
+using TuxGridTableItemSetStoredPropertyValueEvent =
+    TEvent<void(TuxCustomGridTableItem* Sender, const AnsiString& AName, const Variant& AValue)>;
+using TuxGridUserFilteringEvent =
+    TEvent<void(TuxCustomGridTableItem* Sender, const Variant& AValue, const AnsiString& ADisplayText)>;
+
+class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemListener {
+  PV_CLASS(TuxCustomGridTableItem, TuxComponent)
+ public:
+  explicit TuxCustomGridTableItem(TComponent* AOwner);
+  ~TuxCustomGridTableItem() override;
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  void Assign(TPersistent* Source) override;
+  void DefineProperties(TFiler* Filer) override;
+
+  // -- streaming as a child of its view --
+  // Also while the item is read, so that the reader gives it its view.
+  bool HasParent() const override { return FGridView != nullptr || ComponentState().Contains(csReading); }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
+
+  // -- the view --
+  TuxCustomGridTableView* GridView() const { return FGridView; }
+  TuxCustomDataController* DataController() const;
+  TuxCustomGridTableController* Controller() const;
+  TuxCustomGridTableViewData* ViewData() const;
+  int ID() const { return FID; }
+  int Index() const { return FIndex; }
+  void SetIndex(int Value);
+  int VisibleIndex() const { return FVisibleIndex; }
+
+  // -- published --
+  AnsiString Caption() const;
+  void SetCaption(const AnsiString& Value);
+  bool IsCaptionAssigned() const { return FIsCaptionAssigned; }
+  bool IsCaptionStored() const;
+  TuxGridItemDataBinding* DataBinding() const { return FDataBinding; }
+  void SetDataBinding(TuxGridItemDataBinding* Value);
+  AnsiString PropertiesClassName() const;
+  void SetPropertiesClassName(const AnsiString& Value);
+  TuxCustomEditProperties* Properties() const { return FProperties; }
+  void SetProperties(TuxCustomEditProperties* Value);
+  TClass PropertiesClass() const { return FPropertiesClass; }
+  void SetPropertiesClass(TClass Value);
+  TuxEditRepositoryItem* RepositoryItem() const { return FRepositoryItem; }
+  void SetRepositoryItem(TuxEditRepositoryItem* Value);
+  // The properties in use: own, the repository item's or the default ones.
+  TuxCustomEditProperties* PropertiesValue() const { return FPropertiesValue; }
+  bool Visible() { return GetVisible(); }
+  void SetVisible(bool Value);
+  bool Hidden() { return GetHidden(); }
+  void SetHidden(bool Value);
+  int BestFitMaxWidth() const { return FBestFitMaxWidth; }
+  void SetBestFitMaxWidth(int Value);
+  int MinWidth() { return HasFixedWidth() ? Width() : FMinWidth; }
+  void SetMinWidth(int Value);
+  int Width();
+  void SetWidth(int Value);
+  bool IsWidthStored() const { return FWidthAssigned; }
+  TAlignment HeaderAlignmentHorz() const { return FHeaderAlignmentHorz; }
+  void SetHeaderAlignmentHorz(TAlignment Value);
+  bool IsHeaderAlignmentHorzStored() const { return FHeaderAlignmentHorzAssigned && FHeaderAlignmentHorz != taLeftJustify; }
+  TuxAlignmentVert HeaderAlignmentVert() const { return FHeaderAlignmentVert; }
+  void SetHeaderAlignmentVert(TuxAlignmentVert Value);
+  bool IsHeaderAlignmentVertStored() const { return FHeaderAlignmentVertAssigned && FHeaderAlignmentVert != vaTop; }
+  TuxDataSortOrder SortOrder() const;
+  void SetSortOrder(TuxDataSortOrder Value);
+  bool IsSortOrderStored() const;
+  int SortIndex() const;
+  void SetSortIndex(int Value);
+  int GroupIndex() const;
+  void SetGroupIndex(int Value);
+  bool WasVisibleBeforeGrouping() const { return FWasVisibleBeforeGrouping; }
+  TuxCustomGridTableItemOptions* Options() const { return FOptions; }
+  void SetOptions(TuxCustomGridTableItemOptions* Value) { FOptions->Assign(Value); }
+  TuxCustomGridTableItemStyles* Styles() const { return FStyles; }
+  void SetStyles(TuxCustomGridTableItemStyles* Value) { FStyles->Assign(Value); }
+
+  // -- events; setting a different handler announces a change --
+  const TuxGridTableDataCellCustomDrawEvent& OnCustomDrawCell() const { return FOnCustomDrawCell; }
+  void SetOnCustomDrawCell(const TuxGridTableDataCellCustomDrawEvent& Value);
+  const TuxGridGetDataTextEvent& OnGetDataText() const { return FOnGetDataText; }
+  void SetOnGetDataText(const TuxGridGetDataTextEvent& Value);
+  const TuxGridGetDisplayTextEvent& OnGetDisplayText() const { return FOnGetDisplayText; }
+  void SetOnGetDisplayText(const TuxGridGetDisplayTextEvent& Value);
+  const TuxGridGetFilterDisplayTextEvent& OnGetFilterDisplayText() const { return FOnGetFilterDisplayText; }
+  void SetOnGetFilterDisplayText(const TuxGridGetFilterDisplayTextEvent& Value);
+  const TuxGridGetFilterValuesEvent& OnGetFilterValues() const { return FOnGetFilterValues; }
+  void SetOnGetFilterValues(const TuxGridGetFilterValuesEvent& Value);
+  const TuxGridGetPropertiesEvent& OnGetProperties() const { return FOnGetProperties; }
+  void SetOnGetProperties(const TuxGridGetPropertiesEvent& Value);
+  const TuxGridGetPropertiesEvent& OnGetPropertiesForEdit() const { return FOnGetPropertiesForEdit; }
+  void SetOnGetPropertiesForEdit(const TuxGridGetPropertiesEvent& Value);
+  const TuxGridTableItemGetStoredPropertiesEvent& OnGetStoredProperties() const { return FOnGetStoredProperties; }
+  void SetOnGetStoredProperties(const TuxGridTableItemGetStoredPropertiesEvent& Value);
+  const TuxGridTableItemGetStoredPropertyValueEvent& OnGetStoredPropertyValue() const {
+    return FOnGetStoredPropertyValue;
+  }
+  void SetOnGetStoredPropertyValue(const TuxGridTableItemGetStoredPropertyValueEvent& Value);
+  const TuxGridTableItemSetStoredPropertyValueEvent& OnSetStoredPropertyValue() const {
+    return FOnSetStoredPropertyValue;
+  }
+  void SetOnSetStoredPropertyValue(const TuxGridTableItemSetStoredPropertyValueEvent& Value);
+  const TuxGridUserFilteringEvent& OnUserFiltering() const { return FOnUserFiltering; }
+  void SetOnUserFiltering(const TuxGridUserFilteringEvent& Value);
+
+  // -- focus and editing --
+  bool Focused() const;
+  void SetFocused(bool Value);
+  bool IsFocused() const { return Focused(); }
+  bool Editing() const;
+  void SetEditing(bool Value);
+  TuxCustomEditProperties* GetProperties(TuxCustomGridRecord* ARecord);
+  TuxCustomEditProperties* GetProperties();
+  bool GetSortByDisplayText(bool AUseDefault);
+
+  // -- edit style shared by the item's cells --
+  TuxCustomEditStyle* GetEditStyle();
+  void ReleaseEditStyle();
+  int EditStyleUseCount() const { return FEditStyleUseCount; }
+  TuxCustomEditData* EditData() const { return FEditData; }
+  void SetEditData(TuxCustomEditData* Value);
+
+  // -- cells showing the item --
+  void AddCell(TObject* Cell) { FCells.push_back(Cell); }
+  void RemoveCell(TObject* Cell);
+  int CellCount() const { return static_cast<int>(FCells.size()); }
+
+  // -- repository item listener --
+  void ItemRemoved(TuxEditRepositoryItem* Sender) override;
+  void PropertiesChanged(TuxEditRepositoryItem* Sender) override;
+
+  // -- stored settings --
+  virtual void RepositoryItemPropertiesChanged();
+  virtual AnsiString GetObjectName();
+  virtual bool GetStoredProperties(TStrings* Names);
+  virtual void GetStoredPropertyValue(const AnsiString& Name, Variant& Value);
+  virtual void SetStoredPropertyValue(const AnsiString& Name, const Variant& Value);
+
+  // -- virtual operations --
+  virtual void CreateDataBinding();
+  virtual void DestroyDataBinding();
+  virtual void CreateSubClasses();
+  virtual void DestroySubClasses();
+  virtual bool CanAutoHeight();
+  virtual bool CanEdit();
+  virtual bool CanFilter(bool AVisually);
+  virtual bool CanFilterMRUValueItems();
+  virtual bool CanFocus(TuxCustomGridRecord* ARecord);
+  virtual bool CanGroup();
+  virtual bool CanHide();
+  virtual bool CanHorzSize() { return !HasFixedWidth(); }
+  virtual bool CanIncSearch();
+  virtual bool CanInitEditing();
+  virtual bool CanMove();
+  virtual bool CanScroll() { return true; }
+  virtual bool CanSort();
+  virtual void CaptionChanged();
+  virtual void Changed(TuxGridViewChangeKind Kind);
+  virtual void DataChanged() {}
+  virtual bool GetActuallyVisible() { return GetVisible(); }
+  virtual bool GetFilterable() { return CanFilter(false); }
+  virtual void DoGetFilterDisplayText(const Variant& Value, AnsiString& Text);
+  virtual bool GetHidden() { return FHidden; }
+  virtual TuxCustomEditProperties* GetPropertiesForEdit();
+  virtual bool GetVisible() { return FVisible; }
+  virtual AnsiString GetVisibleCaption() { return Caption(); }
+  virtual bool GetVisibleForCustomization() { return !GetHidden(); }
+  virtual bool HasFixedWidth() { return false; }
+  virtual void HiddenChanged();
+  virtual void InitProperties(TuxCustomEditProperties* AProperties);
+  virtual void PropertiesChanged();
+  virtual void PropertiesValueChanged();
+  virtual void GetEditValue(Variant& Value);
+  virtual void SetEditValue(const Variant& Value);
+  virtual void SetGridView(TuxCustomGridTableView* Value);
+  virtual bool ShowButtons(bool AFocused);
+  virtual bool ShowOnUngrouping() { return true; }
+  virtual void ValueTypeClassChanged();
+  virtual TClass GetOptionsClass() { return TuxCustomGridTableItemOptions::StaticClass(); }
+  virtual TClass GetStylesClass() { return TuxCustomGridTableItemStyles::StaticClass(); }
+  virtual AnsiString GetDefaultCaption();
+  virtual int GetDefaultWidth();
+  virtual void DoGetDataText(int ARecordIndex, AnsiString& AText);
+  virtual void DoGetDisplayText(TuxCustomGridRecord* ARecord, AnsiString& AText);
+  virtual void DoGetFilterValues(TuxDataFilterValueList* AValueList);
+  virtual TuxCustomEditProperties* DoGetProperties(TuxCustomGridRecord* ARecord);
+  virtual TuxCustomEditProperties* DoGetPropertiesForEdit(TuxCustomGridRecord* ARecord);
+  virtual void DoUserFiltering(const Variant& AValue, const AnsiString& ADisplayText);
+  virtual TuxCustomEditStyle* CreateEditStyle();
+  // Gives an editor style the view's colours and font; buttons show only
+  // where ShowButtons allows them.
+  virtual void InitStyle(TuxCustomEditStyle* AStyle, const TuxPaintParams& AParams, bool AFocused);
+  // The cell of the item in the focused record while it is laid out, or nil.
+  virtual TuxCustomGridCellViewInfo* GetFocusedCellViewInfo();
+  // True when the focused cell reaches outside the view's content area.
+  virtual bool GetFocusedCellPartVisible();
+  // Sets the width while the item counts as the one whose width is forced.
+  void ForceWidth(int Value);
+  bool IsWidthLocked() { return FForcingWidth || HasFixedWidth(); }
+  virtual void Focus() { SetFocused(true); }
+  virtual void RestoreDefaults();
+
+  // Internal: the view's item list keeps these.
+  void SetIDInternal(int Value) { FID = Value; }
+  void SetIndexInternal(int Value) { FIndex = Value; }
+  void SetVisibleIndexInternal(int Value) { FVisibleIndex = Value; }
+  void SetWasVisibleBeforeGroupingInternal(bool Value) { FWasVisibleBeforeGrouping = Value; }
+
+ protected:
+  void GetFakeComponentLinks(std::vector<TComponent*>& List) override;
+
+ private:
+  bool IsLoadingItem() const;
+  bool IsBeingDestroyed() const { return ComponentState().Contains(csDestroying); }
+  void ResolvePropertiesValue();
+  void RecreateProperties();
+  template <class E>
+  void ChangeEvent(E& Field, const E& Value, TuxGridViewChangeKind Kind);
+
+  std::vector<TObject*> FCells;
+  TuxCustomEditStyle* FEditStyle = nullptr;  // owned while used
+  int FEditStyleUseCount = 0;
+  TuxCustomEditData* FEditData = nullptr;  // owned
+  TuxCustomGridTableView* FGridView = nullptr;
+  TuxGridItemDataBinding* FDataBinding = nullptr;  // owned
+  AnsiString FCaption;
+  bool FIsCaptionAssigned = false;
+  TAlignment FHeaderAlignmentHorz = taLeftJustify;
+  TuxAlignmentVert FHeaderAlignmentVert = vaTop;
+  bool FHidden = false;
+  int FID = 0;
+  int FIndex = -1;
+  bool FHeaderAlignmentHorzAssigned = false, FHeaderAlignmentVertAssigned = false, FWidthAssigned = false;
+  TuxEditRepositoryItem* FLastUsedDefaultRepositoryItem = nullptr;
+  int FMinWidth = 20;
+  TuxCustomGridTableItemOptions* FOptions = nullptr;  // owned
+  TuxCustomEditProperties* FProperties = nullptr;     // owned
+  TClass FPropertiesClass = nullptr;
+  TuxCustomEditProperties* FPropertiesValue = nullptr;
+  TuxEditRepositoryItem* FRepositoryItem = nullptr;
+  TuxCustomGridTableItemStyles* FStyles = nullptr;  // owned
+  bool FVisible = true;
+  int FVisibleIndex = -1;
+  bool FWasVisibleBeforeGrouping = false;
+  int FWidth = 0;
+  int FBestFitMaxWidth = 0;
+  bool FForcingWidth = false;
+
+  TuxGridTableDataCellCustomDrawEvent FOnCustomDrawCell;
+  TuxGridGetDataTextEvent FOnGetDataText;
+  TuxGridGetDisplayTextEvent FOnGetDisplayText;
+  TuxGridGetFilterDisplayTextEvent FOnGetFilterDisplayText;
+  TuxGridGetFilterValuesEvent FOnGetFilterValues;
+  TuxGridGetPropertiesEvent FOnGetProperties;
+  TuxGridGetPropertiesEvent FOnGetPropertiesForEdit;
+  TuxGridTableItemGetStoredPropertiesEvent FOnGetStoredProperties;
+  TuxGridTableItemGetStoredPropertyValueEvent FOnGetStoredPropertyValue;
+  TuxGridTableItemSetStoredPropertyValueEvent FOnSetStoredPropertyValue;
+  TuxGridUserFilteringEvent FOnUserFiltering;
+};
+
+// ---- the table view's options that records and items read ----
+
+class TuxCustomGridTableOptionsBehavior : public TuxCustomGridOptionsBehavior {
+  PV_CLASS(TuxCustomGridTableOptionsBehavior, TuxCustomGridOptionsBehavior)
+ public:
+  using TuxCustomGridOptionsBehavior::TuxCustomGridOptionsBehavior;
+  void Assign(TPersistent* Source) override;
+  bool AlwaysShowEditor() const { return FAlwaysShowEditor; }
+  void SetAlwaysShowEditor(bool Value);
+  int BestFitMaxRecordCount() const { return FBestFitMaxRecordCount; }
+  void SetBestFitMaxRecordCount(int Value);
+  bool IncSearch() const { return FIncSearch; }
+  void SetIncSearch(bool Value);
+  bool GoToNextCellOnEnter() const { return FGoToNextCellOnEnter; }
+  void SetGoToNextCellOnEnter(bool Value);
+
+ private:
+  bool FGoToNextCellOnEnter = false;
+  bool FAlwaysShowEditor = false;
+  int FBestFitMaxRecordCount = 0;
+  bool FIncSearch = false;
+};
+
+class TuxCustomGridTableOptionsCustomize : public TuxCustomGridOptions {
+  PV_CLASS(TuxCustomGridTableOptionsCustomize, TuxCustomGridOptions)
+ public:
+  using TuxCustomGridOptions::TuxCustomGridOptions;
+  void Assign(TPersistent* Source) override;
+  bool ItemFiltering() const { return FItemFiltering; }
+  void SetItemFiltering(bool Value);
+  bool ItemGrouping() const { return FItemGrouping; }
+  void SetItemGrouping(bool Value);
+  bool ItemMoving() const { return FItemMoving; }
+  void SetItemMoving(bool Value);
+  bool ItemSorting() const { return FItemSorting; }
+  void SetItemSorting(bool Value);
+
+ private:
+  bool FItemFiltering = true, FItemGrouping = true, FItemMoving = true, FItemSorting = true;
+};
+
+class TuxCustomGridTableOptionsData : public TuxCustomGridOptionsData {
+  PV_CLASS(TuxCustomGridTableOptionsData, TuxCustomGridOptionsData)
+ public:
+  using TuxCustomGridOptionsData::TuxCustomGridOptionsData;
+  void Assign(TPersistent* Source) override;
+  bool Editing() const { return FEditing; }
+  void SetEditing(bool Value);
+
+ private:
+  bool FEditing = true;
+};
+
+class TuxCustomGridTableOptionsSelection : public TuxCustomGridOptionsSelection {
+  PV_CLASS(TuxCustomGridTableOptionsSelection, TuxCustomGridOptionsSelection)
+ public:
+  using TuxCustomGridOptionsSelection::TuxCustomGridOptionsSelection;
+  void Assign(TPersistent* Source) override;
+  bool CellSelect() const { return FCellSelect; }
+  void SetCellSelect(bool Value);
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool Value);
+
+ private:
+  bool FCellSelect = true, FMultiSelect = false;
+};
+
+enum TuxGridShowEditButtons { gsebNever, gsebForFocusedRecord, gsebAlways };
+PV_ENUM_NAMES(TuxGridShowEditButtons, "gsebNever gsebForFocusedRecord gsebAlways")
+
+class TuxCustomGridTableOptionsView : public TuxCustomGridOptionsView {
+  PV_CLASS(TuxCustomGridTableOptionsView, TuxCustomGridOptionsView)
+ public:
+  using TuxCustomGridOptionsView::TuxCustomGridOptionsView;
+  void Assign(TPersistent* Source) override;
+  TuxGridShowEditButtons ShowEditButtons() const { return FShowEditButtons; }
+  void SetShowEditButtons(TuxGridShowEditButtons Value);
+
+ private:
+  TuxGridShowEditButtons FShowEditButtons = gsebNever;
+};
+
+class TuxCustomGridTableFiltering : public TuxCustomGridOptions {
+  PV_CLASS(TuxCustomGridTableFiltering, TuxCustomGridOptions)
+ public:
+  using TuxCustomGridOptions::TuxCustomGridOptions;
+  void Assign(TPersistent* Source) override;
+  bool ItemMRUItemsList() const { return FItemMRUItemsList; }
+  void SetItemMRUItemsList(bool Value);
+  int ItemMRUItemsListCount() const { return FItemMRUItemsListCount; }
+  void SetItemMRUItemsListCount(int Value);
+
+ private:
+  bool FItemMRUItemsList = true;
+  int FItemMRUItemsListCount = 5;
+};
+
+// ---- the controller's focus of records and items ----
+
+class TuxCustomGridTableController : public TuxCustomGridController {
+  PV_CLASS(TuxCustomGridTableController, TuxCustomGridController)
+ public:
+  using OwnerType = TuxCustomGridView;
+  explicit TuxCustomGridTableController(TuxCustomGridView* AGridView) : TuxCustomGridController(AGridView) {}
+  TuxCustomGridTableView* TableView() const;
+  TuxCustomGridTableViewData* TableViewData() const;
+
+  TuxCustomGridRecord* FocusedRecord();
+  void SetFocusedRecord(TuxCustomGridRecord* Value);
+  int FocusedRecordIndex();
+  TuxCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
+  void SetFocusedItem(TuxCustomGridTableItem* Value);
+  // The next visible item after VisibleIndex that can take the focus, or nil.
+  TuxCustomGridTableItem* FindNextItem(int VisibleIndex, bool GoForward, bool Cycle);
+  bool FocusNextItem(int VisibleIndex, bool GoForward, bool Cycle);
+  int TopRecordIndex() const { return FTopRecordIndex; }
+  void SetTopRecordIndex(int Value) { FTopRecordIndex = Value < 0 ? 0 : Value; }
+  bool IsChangingFocus() const { return FChangingFocus; }
+  // The record that a key or character goes to.
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void MakeFocusedRecordVisible() { MakeRecordVisible(FocusedRecord()); }
+  virtual void MakeRecordVisible(TuxCustomGridRecord*) {}
+  // The first or last focusable record before or after the focused one.
+  bool IsFocusedRecordFirst();
+  bool IsFocusedRecordLast();
+
+  // -- in-place editing, through the editing controller --
+  TuxGridEditingController* EditingController();
+  bool HasEditingController() const { return FEditingController != nullptr; }
+  virtual TClass GetEditingControllerClass();
+  TuxCustomGridTableItem* EditingItem();
+  void SetEditingItem(TuxCustomGridTableItem* Value);
+  void ShowEditByKey(TuxCustomGridTableItem* Item, char Key);
+  void CheckEdit();
+  void UpdateEditValue();
+  void UpdateValue();
+  void RemoveEdit(TuxCustomEditProperties* Properties);
+  virtual void CancelIncSearching();
+  // Leaving the editor without accepting its value (the table kind decides).
+  virtual bool IsCancelOnExit() { return false; }
+  // Keys from the editor that the controller handles itself.
+  virtual bool IsKeyForController(Word Key, TShiftState Shift);
+  // While set, KeyDown comes from the in-place editor.
+  bool KeyFromEditor = false;
+  // The character that opened the editor, until the next edit is prepared or hidden.
+  char LastEditKey = 0;
+  ~TuxCustomGridTableController() override;
+
+ private:
+  TuxCustomGridTableItem* FFocusedItem = nullptr;
+  TuxGridEditingController* FEditingController = nullptr;  // owned
+  int FTopRecordIndex = 0;
+  bool FChangingFocus = false;
+};
+
+// ---- the record/item table view ----
+
+using TuxGridTableRecordAllowEvent =
+    TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridRecord* ARecord, bool& AAllow)>;
+using TuxGridFocusedRecordChangedEvent =
+    TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridRecord* APrevFocusedRecord,
+                TuxCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
+using TuxGridEditingEvent =
+    TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem, bool& AAllow)>;
+using TuxGridEditKeyEvent = TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem,
+                                        TuxCustomEdit* AEdit, Word& Key, TShiftState Shift)>;
+using TuxGridEditKeyPressEvent =
+    TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem, TuxCustomEdit* AEdit, char& Key)>;
+using TuxGridCustomTableItemEvent = TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem)>;
+using TuxGridInitEditEvent =
+    TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem, TuxCustomEdit* AEdit)>;
+
+class TuxCustomGridTableView : public TuxCustomGridView {
+  PV_CLASS(TuxCustomGridTableView, TuxCustomGridView)
+ public:
+  explicit TuxCustomGridTableView(TComponent* AOwner) : TuxCustomGridView(AOwner) {}
+  TuxCustomGridTableView(TuxGridControl* AControl, bool AssignOwner) : TuxCustomGridView(AControl, AssignOwner) {}
+  ~TuxCustomGridTableView() override;
+  void BeforeDestruction() override;
+
+  TuxGridDataController* GridDataController() const;
+  TuxCustomGridTableController* TableController() const;
+  TuxCustomGridTableViewData* TableViewData() const;
+  TuxCustomGridTableOptionsBehavior* TableOptionsBehavior() const;
+  TuxCustomGridTableOptionsData* TableOptionsData() const;
+  TuxCustomGridTableOptionsSelection* TableOptionsSelection() const;
+  TuxCustomGridTableOptionsView* TableOptionsView() const;
+  TuxCustomGridTableOptionsCustomize* OptionsCustomize() const { return FOptionsCustomize; }
+  TuxCustomGridTableFiltering* Filtering() const { return FFiltering; }
+
+  // -- items --
+  int ItemCount() const { return static_cast<int>(FItems.size()); }
+  TuxCustomGridTableItem* Items(int Index) const { return FItems.at(static_cast<std::size_t>(Index)); }
+  int VisibleItemCount() const { return static_cast<int>(FVisibleItems.size()); }
+  TuxCustomGridTableItem* VisibleItems(int Index) const { return FVisibleItems.at(static_cast<std::size_t>(Index)); }
+  int FilterableItemCount() const { return static_cast<int>(FFilterableItems.size()); }
+  TuxCustomGridTableItem* FilterableItems(int Index) const { return FFilterableItems.at(static_cast<std::size_t>(Index)); }
+  TuxCustomGridTableItem* FindItemByID(int ID) const;
+  TuxCustomGridTableItem* CreateItem();
+  void AddItem(TuxCustomGridTableItem* Item);
+  void RemoveItem(TuxCustomGridTableItem* Item);
+  void ChangeItemIndex(TuxCustomGridTableItem* Item, int NewIndex);
+  void ClearItems();
+  int NextID = 0;
+  virtual TClass GetItemClass() = 0;
+  virtual void ItemVisibilityChanged(TuxCustomGridTableItem* Item, bool Value);
+  void RefreshVisibleItemsList();
+  void RefreshFilterableItemsList();
+  void RefreshCustomizationForm() {}
+  // While set, stored Index values wait in a pending list (restoring settings).
+  bool IsRestoringItems = false;
+
+  // -- what the data controller asks of the view --
+  virtual int GetDefaultActiveDetailIndex();
+  virtual TClass GetSummaryItemClass() { return nullptr; }
+  virtual TClass GetSummaryGroupItemLinkClass() { return nullptr; }
+  virtual void ControllerFilterChanged() {}
+  void ControllerRecordCountChanged() override;
+  void DataChanged(TuxUpdateControlInfo* Info) override;
+  void SiteDestroying() override;
+
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+
+  TuxGridTableRecordAllowEvent OnCanFocusRecord;
+  TuxGridTableRecordAllowEvent OnCanSelectRecord;
+  TuxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
+  TuxGridEditingEvent OnEditing;
+  TuxGridEditKeyEvent OnEditKeyDown;
+  TuxGridEditKeyPressEvent OnEditKeyPress;
+  TuxGridEditKeyEvent OnEditKeyUp;
+  TuxGridCustomTableItemEvent OnEditChanged;
+  TuxGridCustomTableItemEvent OnEditValueChanged;
+  TuxGridInitEditEvent OnInitEdit;
+  // The cell of Item in the focused record, as the view's layout made it.
+  virtual TuxCustomGridCellViewInfo* GetFocusedCellViewInfo(TuxCustomGridTableItem*) { return nullptr; }
+
+ protected:
+  void CreateOptions() override;
+  void DestroyOptions() override;
+  TClass GetControllerClass() override { return TuxCustomGridTableController::StaticClass(); }
+  TClass GetDataControllerClass() override { return TuxGridDataController::StaticClass(); }
+  TClass GetOptionsBehaviorClass() override { return TuxCustomGridTableOptionsBehavior::StaticClass(); }
+  TClass GetOptionsDataClass() override { return TuxCustomGridTableOptionsData::StaticClass(); }
+  TClass GetOptionsSelectionClass() override { return TuxCustomGridTableOptionsSelection::StaticClass(); }
+  TClass GetOptionsViewClass() override { return TuxCustomGridTableOptionsView::StaticClass(); }
+  virtual TClass GetOptionsCustomizeClass() { return TuxCustomGridTableOptionsCustomize::StaticClass(); }
+  virtual TClass GetFilteringClass() { return TuxCustomGridTableFiltering::StaticClass(); }
+
+ private:
+  std::vector<TuxCustomGridTableItem*> FItems;
+  std::vector<TuxCustomGridTableItem*> FVisibleItems;
+  std::vector<TuxCustomGridTableItem*> FFilterableItems;
+  TuxCustomGridTableOptionsCustomize* FOptionsCustomize = nullptr;  // owned
+  TuxCustomGridTableFiltering* FFiltering = nullptr;                // owned
+  bool FClearingItems = false;
+};
+
+// Registers the item data binding class for window descriptions and the
+// published properties of the items and their parts.
+void uxGridRegisterTableClasses();

@@ -1,0 +1,221 @@
+// Wide tables are read column by column as their fields are first read. What a
+// data set shows must not depend on that: every value as the file held it when
+// the data set was opened or refreshed (a first read of a column reads every
+// column still unread, unless a caller asks for some columns first), edits and posts, filters, and writes by
+// other data sets of this program on the same file.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/db/tests/dbtest.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+// 20 columns: a key, a short and a long CP936 text, bytes, and 16 integers.
+std::string WideTableSql() {
+  std::string sql = "CREATE TABLE t (tid INTEGER PRIMARY KEY AUTOINCREMENT, tname TEXT(50), tbody MEMO, tpic LONGBINARY";
+  for (int i = 1; i <= 16; ++i) sql += ", c" + std::to_string(i) + " INTEGER";
+  sql += ");";
+  // 第一章 / 序章, a body longer than a short text, a null name and a null body.
+  const std::string longBody(100, 'x');
+  sql += "INSERT INTO t (tname, tbody, tpic, c1, c16) VALUES ('\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0', '" + longBody +
+         "', x'00ff10', 11, 161);";
+  sql += "INSERT INTO t (tname, tbody, tpic, c1, c16) VALUES ('\xE5\xBA\x8F\xE7\xAB\xA0', 'short', NULL, 12, 162);";
+  sql += "INSERT INTO t (tname, tbody, tpic, c1, c16) VALUES (NULL, NULL, x'01', 13, NULL);";
+  sql += "INSERT INTO t (tname, tbody, tpic, c1, c16) VALUES ('plain', 'b4', x'', 14, 164);";
+  return sql;
+}
+
+// One record as text: every field's value, "null" for a null one.
+std::string RecordText(TDataSet& T) {
+  std::string s;
+  for (const char* name : {"tid", "tname", "tbody", "tpic", "c1", "c2", "c16"}) {
+    TField* f = T.FieldByName(name);
+    if (f->IsNull())
+      s += "null";
+    else
+      s += f->IsBlob() ? f->AsString() : AnsiToUtf8(f->AsString());  // bytes as they are
+    s += "|";
+  }
+  return s;
+}
+
+std::vector<std::string> AllRecords(TDataSet& T) {
+  std::vector<std::string> r;
+  for (T.First(); !T.Eof(); T.Next()) r.push_back(RecordText(T));
+  return r;
+}
+
+// The records as the file holds them when the table is made.
+std::vector<std::string> MadeRecords() {
+  const std::string longBody(100, 'x');
+  return {"1|\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0|" + longBody + "|" + std::string("\x00\xff\x10", 3) + "|11|null|161|",
+          "2|\xE5\xBA\x8F\xE7\xAB\xA0|short|null|12|null|162|", "3|null|null|\x01|13|null|null|",
+          "4|plain|b4||14|null|164|"};
+}
+
+class PartialReadTest : public OpenTableTest {
+ protected:
+  void SetUp() override { OpenTable("w.l", WideTableSql()); }
+  // A second data set on the same file, through its own connection or this one.
+  void OpenOther(TADOTable& Other, TADOConnection& Conn) {
+    Other.SetConnection(&Conn);
+    Other.SetTableName("t");
+    Other.Open();
+  }
+  // Writes through a connection of no data set of this program, as another program would.
+  void WriteOutside(const std::string& Sql) {
+    pvsql::Db db(dir.File("w.l"));
+    db.Exec(Sql);
+  }
+  std::vector<std::string> FileColumn(const std::string& Column) {
+    pvsql::Db db(dir.File("w.l"));
+    pvsql::Stmt st(db, "SELECT coalesce(" + Column + ", 'null') FROM t ORDER BY tid");
+    std::vector<std::string> r;
+    while (st.Step()) r.emplace_back(st.Text(0));
+    return r;
+  }
+};
+
+TEST_F(PartialReadTest, EveryValueReadsAsTheFileHoldsItWhicheverColumnComesFirst) {
+  struct Case {
+    const char* name;
+    std::function<void(TADOTable&)> first;  // what is read before the whole records
+  } cases[] = {
+      {"nothing", [](TADOTable&) {}},
+      {"a short text", [](TADOTable& t) { t.FieldByName("tname")->AsString(); }},
+      {"a long text", [](TADOTable& t) { t.FieldByName("tbody")->AsString(); }},
+      {"bytes", [](TADOTable& t) { t.FieldByName("tpic")->IsNull(); }},
+      {"the last column", [](TADOTable& t) { t.FieldByName("c16")->AsInteger(); }},
+      {"two fields asked for at once",
+       [](TADOTable& t) { t.PrefetchFields({t.FieldByName("tname"), t.FieldByName("c16")}); }},
+      {"a record moved to", [](TADOTable& t) { t.MoveBy(2); t.FieldByName("c1")->AsInteger(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table.Close();
+    table.Open();
+    c.first(table);
+    EXPECT_EQ(AllRecords(table), MadeRecords());
+  }
+}
+
+TEST_F(PartialReadTest, AnUnreadColumnIsEditedPostedAndFoundInTheFile) {
+  table.PrefetchFields({table.FieldByName("c1")});  // one column read, tname and tbody not
+  table.MoveBy(1);
+  table.Edit();
+  table.FieldByName("tname")->SetAsString(Utf8ToAnsi("\xE5\xBC\xA0\xE4\xB8\x89"));  // 张三
+  table.Post();
+  EXPECT_EQ(FileColumn("tname"), (std::vector<std::string>{"\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0",
+                                                            "\xE5\xBC\xA0\xE4\xB8\x89", "null", "plain"}));
+  // Only the edited value changed in the file and in the data set.
+  EXPECT_EQ(FileColumn("tbody")[1], "short");
+  auto expected = MadeRecords();
+  expected[1] = "2|\xE5\xBC\xA0\xE4\xB8\x89|short|null|12|null|162|";
+  EXPECT_EQ(AllRecords(table), expected);
+  // A new record among records whose columns are partly read.
+  table.Close();
+  table.Open();
+  table.Append();
+  table.FieldByName("c16")->SetAsInteger(7);
+  table.Post();
+  expected.push_back("5|null|null|null|null|null|7|");
+  EXPECT_EQ(AllRecords(table), expected);
+}
+
+TEST_F(PartialReadTest, WritesByOtherDataSetsOfThisProgramLeaveTheSnapshotAsRead) {
+  TADOConnection conn2(nullptr);
+  conn2.SetConnectionString(JetConnection(dir.File("w.l")));
+  TADOTable sameConn(nullptr), otherConn(nullptr);
+  OpenOther(sameConn, conn);
+  OpenOther(otherConn, conn2);
+  table.PrefetchFields({table.FieldByName("c1")});  // tname is still unread
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+  } cases[] = {
+      {"a post on the same connection",
+       [&] {
+         sameConn.Edit();
+         sameConn.FieldByName("tname")->SetAsString("changed");
+         sameConn.Post();
+       }},
+      {"a delete on another connection", [&] { otherConn.Delete(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.write();
+    EXPECT_EQ(AllRecords(table), MadeRecords());
+  }
+  // A refresh shows the file as it is now.
+  table.Close();
+  table.Open();
+  EXPECT_EQ(table.RecordCount(), 3);
+  EXPECT_EQ(AnsiToUtf8(table.FieldByName("tname")->AsString()), "\xE5\xBA\x8F\xE7\xAB\xA0");
+}
+
+TEST_F(PartialReadTest, RowsChangedByAnotherProgramBeforeAColumnIsRead) {
+  table.PrefetchFields({table.FieldByName("c1")});
+  WriteOutside("UPDATE t SET tname = 'later' WHERE tid = 3; DELETE FROM t WHERE tid = 2;");
+  // The columns read keep their values; those read now show the file as it
+  // is; a row gone from the file shows null in them.
+  table.First();
+  table.MoveBy(1);
+  EXPECT_EQ(table.FieldByName("c1")->AsInteger(), 12);
+  EXPECT_TRUE(table.FieldByName("tname")->IsNull());
+  table.MoveBy(1);
+  EXPECT_EQ(table.FieldByName("tname")->AsString(), "later");
+  // Editing the row that is gone fails as a changed row does, and the file loses nothing.
+  table.MoveBy(-1);
+  table.Edit();
+  table.FieldByName("tbody")->SetAsString("lost?");
+  EXPECT_THROW(table.Post(), EDatabaseError);
+  table.Cancel();
+  EXPECT_EQ(FileColumn("tbody"), (std::vector<std::string>{std::string(100, 'x'), "null", "b4"}));
+  // A refresh reads the columns read before and leaves the others for later.
+  table.Refresh();
+  EXPECT_EQ(table.RecordCount(), 3);
+  table.Last();
+  EXPECT_EQ(RecordText(table), "4|plain|b4||14|null|164|");
+}
+
+TEST_F(PartialReadTest, AColumnRemovedByAnotherProgramGivesAnErrorAndTheReadColumnsStay) {
+  table.PrefetchFields({table.FieldByName("c1")});
+  WriteOutside("ALTER TABLE t DROP COLUMN tbody;");
+  EXPECT_THROW(table.FieldByName("tname")->AsString(), EDatabaseError);
+  EXPECT_EQ(table.FieldByName("c1")->AsInteger(), 11);
+  table.Last();
+  EXPECT_EQ(table.FieldByName("c1")->AsInteger(), 14);
+  EXPECT_THROW(table.Edit(), EDatabaseError);
+  EXPECT_EQ(table.State(), dsBrowse);
+}
+
+// A narrow table reads every column at once; a refresh after a column went
+// away fails and keeps the records, never reading the column's name as its value.
+TEST(RemovedColumnTest, ARefreshFailsAndTheRecordsStay) {
+  TempDir dir;
+  MakeDatabase(dir.File("n.l"), "CREATE TABLE t (tid INTEGER PRIMARY KEY, tname TEXT(50), tbody MEMO);"
+                                "INSERT INTO t (tname, tbody) VALUES ('a', 'body');");
+  TADOConnection conn(nullptr);
+  conn.SetConnectionString(JetConnection(dir.File("n.l")));
+  TADOTable table(nullptr);
+  table.SetConnection(&conn);
+  table.SetTableName("t");
+  table.Open();
+  {
+    pvsql::Db other(dir.File("n.l"));
+    other.Exec("ALTER TABLE t DROP COLUMN tbody;");
+  }
+  EXPECT_THROW(table.Refresh(), EDatabaseError);
+  EXPECT_EQ(table.FieldByName("tbody")->AsString(), "body");
+  EXPECT_EQ(table.FieldByName("tname")->AsString(), "a");
+}
+
+TEST_F(PartialReadTest, AFilterOnAnUnreadColumnSeesEveryRow) {
+  table.SetFilter("c16 > 161 AND tname LIKE '%a%'");
+  table.SetFiltered(true);
+  EXPECT_EQ(AllRecords(table), (std::vector<std::string>{"4|plain|b4||14|null|164|"}));
+}
+
+}  // namespace
