@@ -439,7 +439,7 @@ class TuxContainer : public TuxControl, public IuxMouseTrackingCaller {
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void WndProc(TMessage& Message) override;
   TDragImageList* GetDragImages() override;
-  void GetTabOrderList(std::vector<TWinControl*>& List);
+  void GetTabOrderList(std::vector<TWinControl*>& List) override;
   void EnabledChanged();
 
  protected:

@@ -6,7 +6,10 @@
 #include "data/uxvariants.h"
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxeditrepository.h"
+#include "platform/classes/typinfo.h"
+#include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
+#include "platform/controls/stdctrls.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -23,10 +26,116 @@ bool IsComponentDestroying(TPersistent* P) {
 
 const std::vector<TuxCustomEditProperties*>& uxEditPropertiesList() { return LiveProperties(); }
 
+namespace {
+// The published properties of the edit style, the properties with their
+// alignment and buttons, and the editor control.
+void RegisterEditProperties() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  RegisterClasses({TuxCustomEdit::StaticClass(), TuxCustomEditProperties::StaticClass()});
+  RegisterProps<TuxCustomEditStyle>([](TPropBuilder<TuxCustomEditStyle>& p) {
+    using S = TuxCustomEditStyle;
+    auto St = [](TuxContainerStyleValue V) {
+      return [V](TObject* O) { return static_cast<S*>(O)->IsValueStored(V); };
+    };
+    p.Prop("ButtonStyle", &S::GetButtonStyle, &S::SetButtonStyle).Stored(St(svButtonStyle));
+    p.Prop("ButtonTransparency", &S::GetButtonTransparency, &S::SetButtonTransparency)
+        .Stored(St(svButtonTransparency));
+    p.Prop("PopupBorderStyle", &S::GetPopupBorderStyle, &S::SetPopupBorderStyle).Stored(St(svPopupBorderStyle));
+    p.Prop("StyleController", &S::GetStyleController, &S::SetStyleController).Stored([](TObject* O) {
+      auto* s = static_cast<S*>(O);
+      return s->IsBaseStyle() && s->GetStyleController() != nullptr &&
+             s->GetStyleController() != uxDefaultEditStyleController();
+    });
+  });
+  RegisterProps<TuxEditStyleController>([](TPropBuilder<TuxEditStyleController>& p) {
+    using C = TuxEditStyleController;
+    p.Prop("Style", &C::GetStyle, &C::SetStyle);
+    p.Prop("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);
+    p.Prop("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
+    p.Prop("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
+    p.Prop("OnStyleChanged", &TuxStyleController::OnStyleChanged, &TuxStyleController::OnStyleChanged);
+  });
+  RegisterProps<TuxEditAlignment>([](TPropBuilder<TuxEditAlignment>& p) {
+    p.Prop("Horz", &TuxEditAlignment::Horz, &TuxEditAlignment::SetHorz).Stored(&TuxEditAlignment::IsHorzStored);
+    p.Prop("Vert", &TuxEditAlignment::Vert, &TuxEditAlignment::SetVert).Default(taTopJustify);
+  });
+  RegisterProps<TuxEditButton>([](TPropBuilder<TuxEditButton>& p) {
+    using B = TuxEditButton;
+    p.Prop("Caption", &B::Caption, &B::SetCaption);
+    p.Prop("Default", &B::Default, &B::SetDefault).Default(false);
+    p.Prop("Enabled", &B::Enabled, &B::SetEnabled).Default(true);
+    p.Prop("Glyph", [](B* b) { return b->Glyph(); }, [](B* b, TBitmap* V) { b->Glyph()->Assign(V); })
+        .Stored([](TObject* O) {
+          auto* b = static_cast<B*>(O);
+          return b->HasGlyph() && !b->Glyph()->Empty();
+        });
+    p.Prop("Kind", &B::Kind, &B::SetKind).Default(bkDown);
+    p.Prop("LeftAlignment", &B::LeftAlignment, &B::SetLeftAlignment).Default(false);
+    p.Prop("Stretchable", &B::Stretchable, &B::SetStretchable).Default(true);
+    p.Prop("Visible", &B::Visible, &B::SetVisible).Default(true);
+    p.Prop("Width", &B::Width, &B::SetWidth).Default(0);
+  });
+  RegisterProps<TuxCustomEditProperties>([](TPropBuilder<TuxCustomEditProperties>& p) {
+    using P = TuxCustomEditProperties;
+    p.Prop("Alignment", &P::GetAlignment, [](P* o, TuxEditAlignment* V) { o->SetAlignment(V); });
+    p.Prop("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
+    p.Prop("BeepOnError", &P::BeepOnError, &P::SetBeepOnError).Default(false);
+    p.Prop("Buttons", &P::Buttons, &P::SetButtons).Stored([](TObject* O) {
+      return static_cast<P*>(O)->Buttons()->Count() > 0;
+    });
+    p.Prop("ClearKey", &P::ClearKey, &P::SetClearKey).Default(0);
+    p.Prop("ClickKey", &P::ClickKey, &P::SetClickKey).Default(16397);
+    p.Prop("ImmediatePost", &P::ImmediatePost, &P::SetImmediatePost).Default(false);
+    p.Prop("ReadOnly", &P::GetReadOnly, &P::SetReadOnly).Stored(&P::IsReadOnlyStored);
+    p.Prop("Transparent", &P::Transparent, &P::SetTransparent).Default(false);
+    p.Prop("UseLeftAlignmentOnEditing", &P::UseLeftAlignmentOnEditing, &P::SetUseLeftAlignmentOnEditing)
+        .Stored([](TObject* O) {
+          auto* o = static_cast<P*>(O);
+          return o->UseLeftAlignmentOnEditing() != o->DefaultUseLeftAlignmentOnEditing();
+        });
+    p.Prop("UseMouseWheel", &P::UseMouseWheel, &P::SetUseMouseWheel).Default(true);
+    p.Prop("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(false);
+    p.Field("OnButtonClick", &P::OnButtonClick);
+    p.Field("OnChange", &P::OnChange);
+    p.Field("OnEditValueChanged", &P::OnEditValueChanged);
+    p.Field("OnValidate", &P::OnValidate);
+  });
+  RegisterProps<TuxCustomEdit>([](TPropBuilder<TuxCustomEdit>& p) {
+    using E = TuxCustomEdit;
+    // Width and Height are custom entries of the editor (DefineProperties);
+    // here they are only read.
+    p.Prop("Width", &TControl::Width, &TControl::SetWidth).Stored(false);
+    p.Prop("Height", &TControl::Height, &TControl::SetHeight).Stored(false);
+    TControlPropDefaults Defaults;
+    Defaults.TabStop = true;
+    PublishControlProps(p,
+                        "Align Anchors Constraints DragCursor DragKind DragMode Enabled ParentShowHint ShowHint "
+                        "TabOrder TabStop Visible OnClick OnDblClick OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp "
+                        "OnMouseDown OnMouseMove OnMouseUp",
+                        Defaults);
+    p.Prop("AutoSize", &TControl::AutoSize, &E::SetAutoSize).Default(true);
+    p.Prop("Properties", &E::Properties, [](E* e, TuxCustomEditProperties* V) { e->Properties()->Assign(V); });
+    p.Field("PropertiesEvents", &E::PropertiesEvents);
+    p.Prop("RepositoryItem", &E::RepositoryItem, &E::SetRepositoryItem);
+    p.Prop("Style", &E::GetStyle, [](E* e, TuxEditStyle* V) { e->SetStyle(V); });
+    p.Prop("StyleDisabled", &E::GetStyleDisabled, [](E* e, TuxEditStyle* V) { e->SetStyleDisabled(V); });
+    p.Prop("StyleFocused", &E::GetStyleFocused, [](E* e, TuxEditStyle* V) { e->SetStyleFocused(V); });
+    p.Prop("StyleHot", &E::GetStyleHot, [](E* e, TuxEditStyle* V) { e->SetStyleHot(V); });
+    p.Prop("Transparent", &E::Transparent, &E::SetTransparent).Default(false);
+    p.Field("OnEditing", &E::OnEditing);
+  });
+}
+}  // namespace
+
 void uxInitEditUnit() {
   LiveProperties();
   uxRegisterEditClass<TuxCustomEdit>();
   uxInitEditStyles();
+  RegisterEditProperties();
+  if (Screen)
+    if (HCURSOR Wheel = LoadCursorA(nullptr, "UXEDIT_MOUSEWHEEL")) Screen->SetCursors(crUxEditMouseWheel, Wheel);
 }
 
 void uxDoneEditUnit() {
@@ -400,6 +509,16 @@ void TuxCustomEditProperties::DoValidate(Variant& DisplayValue, TCaption& ErrorT
 }
 
 // ---- shared helpers ----
+
+bool uxIsRegionEmpty(TuxRegion* Region) { return !Region || Region->IsEmpty(); }
+
+void uxSendKeyDown(TuxCustomEdit* Edit, Word Key) {
+  if (Edit && Edit->HandleAllocated()) SendMessage(Edit->Handle(), WM_KEYDOWN, WPARAM(Key), 0);
+}
+
+void uxSendChar(TuxCustomEdit* Edit, char Char) {
+  if (Edit && Edit->HandleAllocated()) SendMessage(Edit->Handle(), WM_CHAR, WPARAM(static_cast<unsigned char>(Char)), 0);
+}
 
 TShiftState uxMouseButtonToShift(TMouseButton Button) {
   switch (Button) {

@@ -12,6 +12,7 @@
 #include "editors/uxediterrors.h"
 #include "editors/uxeditstyle.h"
 #include "framework/uxclasses.h"
+#include "framework/uxtimers.h"
 #include "platform/rtl/variants.h"
 
 PV_DECLARE_EXCEPTION(EuxEditValidationError, EuxEditError)
@@ -394,6 +395,15 @@ class TuxEditButtonViewInfo : public TPersistent {
   }
 };
 
+// Owner hooks of a view info: each may paint in place of the view info (and
+// say so in Handled), or adjust a computed button state.
+using TuxEditDrawBackgroundEvent = TEvent<void(TuxCustomEditViewInfo* Sender, TuxCanvas* Canvas, bool& Handled)>;
+using TuxEditDrawButtonEvent =
+    TEvent<void(TuxCustomEditViewInfo* Sender, TuxCanvas* Canvas, int Index, bool& Handled)>;
+using TuxEditDrawButtonBackgroundEvent =
+    TEvent<void(TuxCustomEditViewInfo* Sender, TuxCanvas* Canvas, int Index, const TRect& R, bool& Handled)>;
+using TuxEditButtonStateEvent = TEvent<void(TuxCustomEditViewInfo* Sender, int Index, int& State)>;
+
 class TuxCustomEditViewInfo : public TuxContainerViewInfo {
   PV_CLASS(TuxCustomEditViewInfo, TuxContainerViewInfo)
  public:
@@ -410,6 +420,10 @@ class TuxCustomEditViewInfo : public TuxContainerViewInfo {
   TuxEditPopupBorderStyle PopupBorderStyle = epbsSingle;
   int HotTrackState = 0;
   unsigned EditState = uxcsNormal;
+  TuxEditDrawBackgroundEvent OnDrawBackground;
+  TuxEditDrawButtonEvent OnDrawButton;
+  TuxEditDrawButtonBackgroundEvent OnDrawButtonBackground;
+  TuxEditButtonStateEvent OnCalculateButtonState;
 
   void Assign(TObject* Source) override;
   TuxContainerBorderStyle GetBorderStyle() override { return BorderStyle; }
@@ -421,6 +435,9 @@ class TuxCustomEditViewInfo : public TuxContainerViewInfo {
   virtual void DrawButton(TuxCanvas* Canvas, int Index);
   virtual void DrawButtons(TuxCanvas* Canvas);
   virtual void DrawEditBackground(TuxCanvas* Canvas, const TRect& R, const TRect& InnerRect, bool Full);
+  // Fills a button's background: an Office 2003 gradient for gradient buttons
+  // of that style, else Color.
+  virtual void DrawButtonBackground(TuxCanvas* Canvas, int Index, TColor Color, const TRect& R);
   virtual bool NeedsRepaintOnStateChange() { return true; }
   // Whether P shows a cut text: the text, its rectangle in outer coordinates
   // and whether it wraps. Area is the visible text area (Bounds when empty).
@@ -429,8 +446,17 @@ class TuxCustomEditViewInfo : public TuxContainerViewInfo {
     return false;
   }
   bool IsAnyButtonPressed() const;
+  // Clears Text, then asks GetHintInfo; the base has no hint.
+  virtual bool NeedShowHint(TuxCanvas* Canvas, const TPoint& P, AnsiString& Text);
+  virtual bool GetHintInfo(TuxCanvas* Canvas, const TPoint& P, AnsiString& Text) { return false; }
   bool IsPointOnButton(const TPoint& P) const;
-  bool IsBackgroundTransparent() const { return Transparent; }
+  // 1 filled (buttons apart), 2 none, 3 filled, 4 the control's transparent
+  // background, 5 the parent's background.
+  int GetBackgroundKind() const;
+  bool IsBackgroundTransparent() const {
+    int K = GetBackgroundKind();
+    return K != 1 && K != 3;
+  }
   void SetButtonCount(int Count);
   // Invalidates on Control's window what differs from Old (everything without
   // Old); true when anything was invalidated.
@@ -457,6 +483,8 @@ class TuxCustomEditViewData : public TPersistent {
   bool NativeStyle = false;
   int ButtonCount = 0;
   TRect InplaceBorderWidths{};  // the cached border extent of an in-place editor
+  // The editor's own scroll bars while visible: their height and width, else 0.
+  int HScrollBarHeight = 0, VScrollBarWidth = 0;
   TColor TextColor = clDefault, BackgroundColor = clDefault;
   // Paint options a grid gives for a cell: 2 several rows, 8 end ellipsis.
   int PaintOptions = 0;
@@ -491,6 +519,8 @@ class TuxCustomEditViewData : public TPersistent {
   // Measures the editor for Value: border, buttons and content.
   TSize CalcEditSize(TuxCanvas* Canvas, const Variant& Value, const TuxEditSizeProperties& SizeProperties);
   int GetCaptureButtonIndex();
+  // Shares LeftOver pixels among the buttons (the stretched layout).
+  void StretchButtons(TuxCustomEditViewInfo* ViewInfo, const TRect& Bounds, int LeftOver);
   static void GetEditContentOffsets(bool IsInplace, TRect& R);
 
  protected:
@@ -563,6 +593,13 @@ class IuxCustomInnerEdit : public IuxContainerInnerControl {
   virtual void SetReadOnly(bool Value) = 0;
 };
 
+// An inner control that hands out its editor interface through a helper.
+class IuxInnerEditHelper {
+ public:
+  virtual ~IuxInnerEditHelper() = default;
+  virtual IuxCustomInnerEdit* GetHelper() = 0;
+};
+
 class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   PV_CLASS(TuxCustomEdit, TuxContainer)
  public:
@@ -570,6 +607,8 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   ~TuxCustomEdit() override;
   void AfterConstruction() override;
   void BeforeDestruction() override;
+  void SetName(const AnsiString& NewName) override;
+  void SetParent(TWinControl* AParent) override;
 
   // -- properties, style, repository item --
   TuxCustomEditProperties* Properties() const { return FProperties; }
@@ -609,6 +648,16 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
     GetActiveProperties()->PrepareDisplayValue(EditValue, DisplayValue, EditFocused);
   }
   virtual bool ResetsDataOnFocusChange() { return true; }
+  // The value being edited: while focused, modified and not yet validated, the
+  // value of the shown text; otherwise the edit value.
+  virtual void GetEditingValue(Variant& Value);
+  virtual void GetEditingValueFromText(Variant& Value) { GetEditValue(Value); }
+  virtual bool TrySetDisplayText(const AnsiString& Text) { return false; }
+  virtual void TextToEditValue(const AnsiString& Text, Variant& EditValue, bool EditFocused) {}
+  virtual bool ShouldStoreEditValue() { return !VarIsNull(FEditValue); }
+  // Wnd is the editor's window or one of its descendants.
+  virtual bool HasChildWindow(HWND Wnd);
+  virtual bool IsButtonWindow(HWND Wnd) { return false; }
 
   // -- modified state and change events --
   bool Modified() const { return FModified; }
@@ -675,6 +724,7 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   virtual bool IsTextEditor() { return false; }
   void DoAfterKeyDown(Word& Key, TShiftState Shift);
   bool IsClickKey(Word Key, TShiftState Shift);
+  bool IsClearOrClickKey(Word Key, TShiftState Shift);
   virtual void Activate(TuxCustomEditData*& EditData);
   virtual void ActivateByKey(char Key, TuxCustomEditData*& EditData);
   virtual void ActivateByMouse(TShiftState Shift, int X, int Y, TuxCustomEditData*& EditData);
@@ -689,6 +739,38 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   virtual void PasteFromClipboard() {}
   bool IsMouseWheelAllowed(TShiftState Shift);
 
+  // -- automatic size --
+  using TuxContainer::CanAutoSize;
+  // A stand-alone editor with AutoSize measures its height (and, with
+  // automatic-width buttons, its width) from its content.
+  virtual bool CanAutoSize() { return !FIsInplace && AutoSize(); }
+  virtual bool HasAutoWidthButtons();
+  virtual void GetEditSizeSettings(TuxEditSizeProperties& Settings);
+  void SetAutoSize(bool Value) override;
+  int GetHeight();
+  void AlignInnerControl() override;
+
+  // -- the inner edit --
+  IuxCustomInnerEdit* InnerEdit() const { return FInnerEdit; }
+  // The class of the hosted inner control; none in the base.
+  virtual TClass GetInnerEditClass() { return nullptr; }
+  // An instance of GetInnerEditClass as the editor's inner edit, or none.
+  virtual void CreateInnerEdit(IuxCustomInnerEdit*& Value);
+  virtual void InitializeInnerEdit();
+  // The inner control's change event.
+  virtual void ChangeHandler(TObject* Sender);
+  bool IsInnerEditMissing();
+  void FocusInnerControl() override;
+  // Hosts Value (made by the kind itself) as the inner edit.
+  void SetInnerEdit(IuxCustomInnerEdit* Value);
+  // The inner window's messages while it runs through the editor
+  // (HookInnerEditWndProc); the base passes them to the saved procedure.
+  virtual void InnerEditWindowProc(TMessage& Message);
+  virtual void HookInnerEditWndProc();
+  virtual void UnhookInnerEditWndProc();
+  bool IsInnerEditHooked() const { return FSavedInnerEditWndProc != nullptr; }
+  TuxTimer* DoubleClickTimer() const { return FDoubleClickTimer; }
+
   // -- view --
   bool RefreshView(const TPoint& P, Byte Button, TShiftState Shift, bool IsMouseEvent) override;
   void CalculateViewInfo(const TPoint& P, bool IsMouseEvent) override;
@@ -697,6 +779,10 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   virtual void InitializeViewData(TuxCustomEditViewData* ViewData);
   virtual void PropertiesChanged(TObject* Sender);
   virtual bool UsesInnerEdit() { return false; }
+  virtual bool UsesDataStore() { return false; }
+  bool IsBoundToDataStore();
+  bool IsDataPaintCopy();
+  void PaintByViewData();
   virtual bool IsTransparent() { return !FIsInplace && FTransparent; }
   virtual bool DrawsParentBackground() { return false; }
   bool IsTransparentBackground() override { return DrawsParentBackground() || IsTransparent(); }
@@ -722,6 +808,8 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   void PropertiesChanged(TuxEditRepositoryItem* Sender) override;
 
   TuxEditEditingEvent OnEditing;
+  // The published placeholder that groups the properties' events for the designer.
+  TNotifyEvent PropertiesEvents;
   TKeyEvent OnAfterKeyDown;
   TNotifyEvent OnPostEditValue;
   TuxCustomEditData* EditData() const { return FEditData; }
@@ -743,6 +831,18 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   void FocusChanged() override;
   void Paint() override;
   void WndProc(TMessage& Message) override;
+  void CreateHandle() override;
+  void GetTabOrderList(std::vector<TWinControl*>& List) override;
+  void Click() override;
+  void DblClick() override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  bool CanResize(int& NewWidth, int& NewHeight) override;
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  void DefineProperties(TFiler* Filer) override;
+  void ReadState(TReader* Reader) override;
+  void Loaded() override;
+  void CMDialogChar(TMessage& Message);
+  void CMVisibleChanged(TMessage& Message);
 
   Variant FEditValue;
   Variant FValueOnEnter;
@@ -764,8 +864,22 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   TuxCustomEditData* FEditData = nullptr;
   bool FTransparent = false;
   bool FFirstParentPending = false;
-  bool FDoubleClickPending = false;
+  TuxTimer* FDoubleClickTimer = nullptr;
+  IuxCustomInnerEdit* FInnerEdit = nullptr;
+  WNDPROC FSavedInnerEditWndProc = nullptr;
+  HWND FHookedInnerEditWindow = nullptr;
+  bool FAutoSizing = false;
+  int FSizingWidth = -1;
+  void DoubleClickTimerTimer(TObject*) { FDoubleClickTimer->SetEnabled(false); }
+  // Measures the editor and puts the automatic width and height into W and H
+  // as the alignment allows.
+  void CalculateAutoSize(int& W, int& H);
   std::unique_ptr<TuxCustomEditViewData> FViewData;
+
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(CM_DIALOGCHAR, TMessage, CMDialogChar)
+    PV_MESSAGE_HANDLER(CM_VISIBLECHANGED, TMessage, CMVisibleChanged)
+  END_MESSAGE_MAP(TuxContainer)
 };
 
 // The in-place editors of a grid: one per properties class.
@@ -804,8 +918,16 @@ void uxMaxSize(TSize& A, const TSize& B);
 TComponent* uxOwningComponentOf(TPersistent* Persistent);
 bool uxVarEqualsSameType(const Variant& V1, const Variant& V2);
 bool uxIsBlankChar(char C);
+bool uxIsRegionEmpty(TuxRegion* Region);
+// A key-down or a character message to the editor's window.
+void uxSendKeyDown(TuxCustomEdit* Edit, Word Key);
+void uxSendChar(TuxCustomEdit* Edit, char Char);
+
+// The screen's cursor slot of the editors' mouse-wheel cursor.
+constexpr int crUxEditMouseWheel = 4101;
 
 // Start-up and shut-down of the edit unit: the properties list, the edit
-// styles' default controller, the text translation hook.
+// styles' default controller, the published properties, the mouse-wheel
+// cursor, the text translation hook.
 void uxInitEditUnit();
 void uxDoneEditUnit();

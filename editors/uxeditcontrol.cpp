@@ -5,6 +5,8 @@
 
 #include "editors/uxedit.h"
 #include "editors/uxeditrepository.h"
+#include "framework/uxgraphics.h"
+#include "platform/classes/filer.h"
 #include "platform/controls/menus.h"
 #include "platform/win/system.h"
 
@@ -80,7 +82,28 @@ void TuxCustomEdit::Initialize() {
   FCaptureButton = -1;
   FEditValue = Null();
   FProperties->OnPropertiesChanged = [this](TObject* S) { OwnPropertiesChanged(S); };
+  IuxCustomInnerEdit* Inner = nullptr;
+  CreateInnerEdit(Inner);
+  if (Inner) {
+    FInnerEdit = Inner;
+    InitializeInnerEdit();
+    SetInnerControl(Inner->GetControl());
+  }
+  // Painting copies of the editor (and of its children) is allowed.
+  FControlStyle << csReplicatable;
+  for (int I = 0; I < ControlCount(); ++I) Controls(I)->SetControlStyle(Controls(I)->ControlStyle() << csReplicatable);
+  if (FIsInplace) {
+    // In a grid the editor takes every key; Tab too when no inner edit handles it.
+    TuxWantedKeys Keys;
+    Keys << wkAll << wkArrows;
+    if (!GetInnerEditClass()) Keys << wkTab;
+    SetWantedKeys(Keys);
+  }
   if (!FIsInplace) FProperties->SetDefaultValuesProvider(FDataBinding->GetDefaultValuesProviderIntf());
+  FDoubleClickTimer = new TuxTimer(nullptr);
+  FDoubleClickTimer->SetEnabled(false);
+  FDoubleClickTimer->SetInterval(GetDoubleClickTime());
+  FDoubleClickTimer->SetOnTimer(TNotifyEvent(this, &TuxCustomEdit::DoubleClickTimerTimer));
   GetViewInfo()->Edit = this;
   FFirstParentPending = true;
 }
@@ -93,6 +116,9 @@ void TuxCustomEdit::BeforeDestruction() {
 }
 
 TuxCustomEdit::~TuxCustomEdit() {
+  delete FDoubleClickTimer;
+  FDoubleClickTimer = nullptr;
+  UnhookInnerEditWndProc();
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
   if (FProperties) {
     FProperties->OnPropertiesChanged = nullptr;
@@ -159,6 +185,7 @@ void TuxCustomEdit::PropertiesChanged(TuxEditRepositoryItem* Sender) {
 
 void TuxCustomEdit::PropertiesChanged(TObject*) {
   FValidated = false;
+  if (FInnerEdit && !IsInnerEditMissing()) FInnerEdit->SetReadOnly(IsEffectivelyReadOnly());
   if (FModified && IsEffectivelyReadOnly()) FModified = false;
   if (GetActiveProperties()->Transparent()) SetTransparent(true);
   RefreshMouseState(false);
@@ -181,6 +208,18 @@ bool TuxCustomEdit::IsMouseWheelAllowed(TShiftState Shift) {
 
 bool TuxCustomEdit::HasValidateHandler() {
   return bool(FProperties->OnValidate) || bool(GetActiveProperties()->OnValidate);
+}
+
+void TuxCustomEdit::GetEditingValue(Variant& Value) {
+  if (Focused() && !FValidated && FModified)
+    GetEditingValueFromText(Value);
+  else
+    GetEditValue(Value);
+}
+
+bool TuxCustomEdit::HasChildWindow(HWND Wnd) {
+  if (!HandleAllocated() || !Wnd) return false;
+  return Wnd == Handle() || IsChild(Handle(), Wnd);
 }
 
 bool TuxCustomEdit::IsEditActive() {
@@ -393,6 +432,10 @@ void TuxCustomEdit::InitializeViewData(TuxCustomEditViewData* D) {
   D->Enabled = Enabled();
   D->Focused = Focused();
   D->IsDesigning = IsDesigning();
+  if (HasScrollBars()) {
+    if (IsHScrollBarVisible()) D->HScrollBarHeight = GetSystemMetrics(SM_CYHSCROLL);
+    if (IsVScrollBarVisible()) D->VScrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
+  }
 }
 
 void TuxCustomEdit::GetBorderWidths(TRect& R) {
@@ -459,14 +502,40 @@ bool TuxCustomEdit::CanAutoSize(int& NewWidth, int& NewHeight) {
 }
 
 void TuxCustomEdit::Paint() {
+  if (IsDataPaintCopy()) {
+    PaintByViewData();
+    return;
+  }
   if (!Canvas()->RectVisible(GetViewInfo()->Bounds)) return;
   GetViewInfo()->Paint(Canvas());
 }
 
+bool TuxCustomEdit::IsBoundToDataStore() {
+  IuxEditDefaultValuesProvider* P = FDataBinding ? FDataBinding->GetDefaultValuesProviderIntf() : nullptr;
+  return P && P->IsDataStore();
+}
+
+bool TuxCustomEdit::IsDataPaintCopy() { return IsBoundToDataStore() && ControlState().Contains(csPaintCopy); }
+
+void TuxCustomEdit::PaintByViewData() {
+  // A copy of a data-bound editor shows the stored value of the data, drawn
+  // by a view info of its own; the live view info stays as it is.
+  ClipCanvasToRegion();
+  std::unique_ptr<TuxCustomEditViewInfo> VI(static_cast<TuxCustomEditViewInfo*>(GetViewInfoClass()()));
+  std::unique_ptr<TuxCustomEditViewData> D(CreateViewData());
+  Variant V;
+  FDataBinding->GetStoredValue(V);
+  D->EditValueToDrawValue(Canvas(), V, VI.get());
+  D->Calculate(Canvas(), TRect{0, 0, Width(), Height()}, TPoint{-1, -1}, 0, TShiftState(), VI.get(), false);
+  VI->Paint(Canvas());
+  Canvas()->ExcludeClipRect(TRect{0, 0, Width(), Height()});
+}
+
 void TuxCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   bool Left = Button == mbLeft;
-  if (Left && FDoubleClickPending) {
-    FDoubleClickPending = false;
+  // The click that activated an in-place editor and this one form a double click.
+  if (Left && FDoubleClickTimer->Enabled()) {
+    FDoubleClickTimer->SetEnabled(false);
     if (GetButtonIndexAt(TPoint{X, Y}) < 0) DblClick();
   }
   TuxContainer::MouseDown(Button, Shift, X, Y);
@@ -724,12 +793,33 @@ void TuxCustomEdit::FocusChanged() {
   EditFocusChanged();
 }
 
-void TuxCustomEdit::EditFocusChanged() {}
+void TuxCustomEdit::EditFocusChanged() {
+  TCustomForm* F = GetParentForm(this);
+  if (!F) return;
+  // A modal form closed with a result other than cancel takes the value as
+  // shown; so does a form whose only control this editor is, when the focus
+  // moved elsewhere inside the editor's own top-level window.
+  bool ModalClosing = !F->Visible() && F->FormState().Contains(fsModal) && F->ModalResult() != mrNone &&
+                      F->ModalResult() != mrCancel;
+  bool LeftAlone = false;
+  if (!FFocusedAndActive && F->ControlCount() == 1 && F->Controls(0) == this && HandleAllocated()) {
+    HWND Focus = GetFocus();
+    LeftAlone = Focus && GetAncestor(Focus, GA_ROOT) == GetAncestor(Handle(), GA_ROOT);
+  }
+  if (!ModalClosing && !LeftAlone) return;
+  UpdateDisplayedValue();
+  ValidateEdit(false);
+}
 
 // -- input --
 
 bool TuxCustomEdit::IsClickKey(Word Key, TShiftState Shift) {
   return GetDefaultButtonIndex() >= 0 && ShortCut(Key, Shift) == GetActiveProperties()->ClickKey();
+}
+
+bool TuxCustomEdit::IsClearOrClickKey(Word Key, TShiftState Shift) {
+  TShortCut SC = ShortCut(Key, Shift);
+  return (GetActiveProperties()->ClearKey() != 0 && SC == GetActiveProperties()->ClearKey()) || IsClickKey(Key, Shift);
 }
 
 void TuxCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
@@ -876,6 +966,9 @@ void TuxCustomEdit::WndProc(TMessage& Message) {
     case WM_COPY:
       CopyToClipboard();
       return;
+    case WM_CONTEXTMENU:
+      if (FIsInplace) return;  // the grid shows its own menu
+      break;
     case WM_PASTE:
       if (!GetActiveProperties()->GetReadOnly() && FDataBinding->IsDataAvailableNow()) {
         bool Saved = FUserAction;
@@ -912,8 +1005,16 @@ void TuxCustomEdit::Activate(TuxCustomEditData*& EditData) {
 }
 
 void TuxCustomEdit::ActivateByKey(char Key, TuxCustomEditData*& EditData) {
-  Activate(EditData);
-  if (ShouldSendActivationKey(Key) && HandleAllocated()) SendMessage(Handle(), WM_CHAR, WPARAM(static_cast<unsigned char>(Key)), 0);
+  HookInnerEditWndProc();
+  try {
+    Activate(EditData);
+    if (ShouldSendActivationKey(Key) && HandleAllocated())
+      SendMessage(Handle(), WM_CHAR, WPARAM(static_cast<unsigned char>(Key)), 0);
+  } catch (...) {
+    UnhookInnerEditWndProc();
+    throw;
+  }
+  UnhookInnerEditWndProc();
 }
 
 void TuxCustomEdit::ActivateByMouse(TShiftState Shift, int X, int Y, TuxCustomEditData*& EditData) {
@@ -928,7 +1029,7 @@ void TuxCustomEdit::ActivateByMouse(TShiftState Shift, int X, int Y, TuxCustomEd
       SendMessage(Handle(), WM_LBUTTONUP, ShiftStateToKeys(Shift), LP);
     }
   }
-  FDoubleClickPending = true;
+  FDoubleClickTimer->SetEnabled(true);
 }
 
 bool TuxCustomEdit::Deactivate() {
@@ -939,6 +1040,291 @@ bool TuxCustomEdit::Deactivate() {
     FValidated = true;
   }
   return Valid;
+}
+
+// -- automatic size --
+
+bool TuxCustomEdit::HasAutoWidthButtons() { return GetActiveProperties()->ButtonsViewStyle() == 2; }
+
+void TuxCustomEdit::GetEditSizeSettings(TuxEditSizeProperties& Settings) {
+  Settings.Height = -1;
+  Settings.MaxLineCount = 1;
+  Settings.Width = FSizingWidth >= 0 ? FSizingWidth : Width();
+}
+
+void TuxCustomEdit::CalculateAutoSize(int& W, int& H) {
+  if (!CanAutoSize() || FAutoSizing || FIsCreating || IsDestroying()) return;
+  FAutoSizing = true;
+  try {
+    TuxEditSizeProperties Settings;
+    GetEditSizeSettings(Settings);
+    std::unique_ptr<TuxCustomEditViewData> D(CreateViewData());
+    Variant V;
+    GetEditValue(V);
+    TSize Size = D->CalcEditSize(uxScreenCanvas(), V, Settings);
+    TAlign A = Align();
+    if (HasAutoWidthButtons() && A != alTop && A != alBottom && A != alClient && A != alCustom) W = Size.cx;
+    if (A != alLeft && A != alRight && A != alClient && A != alCustom) H = Size.cy;
+  } catch (...) {
+    FAutoSizing = false;
+    throw;
+  }
+  FAutoSizing = false;
+}
+
+bool TuxCustomEdit::CanResize(int& NewWidth, int& NewHeight) {
+  bool Result = TuxContainer::CanResize(NewWidth, NewHeight);
+  if (Result && !ComponentState().Contains(csLoading)) {
+    // The size request's width is the width being set.
+    int Saved = FSizingWidth;
+    FSizingWidth = NewWidth;
+    try {
+      CalculateAutoSize(NewWidth, NewHeight);
+    } catch (...) {
+      FSizingWidth = Saved;
+      throw;
+    }
+    FSizingWidth = Saved;
+  }
+  return Result;
+}
+
+bool TuxCustomEdit::CanAutoSize(int& NewWidth, int& NewHeight) {
+  CalculateAutoSize(NewWidth, NewHeight);
+  return true;
+}
+
+void TuxCustomEdit::SetAutoSize(bool Value) {
+  if (FIsInplace || Value == AutoSize()) return;
+  TuxContainer::SetAutoSize(Value);
+  if (Value && !IsDestroying()) {
+    if (Parent()) HandleNeeded();
+    AlignInnerControl();
+    RefreshMouseState(false);
+  }
+}
+
+void TuxCustomEdit::AlignInnerControl() {
+  TuxContainer::AlignInnerControl();
+  if (!CanAutoSize() || FAutoSizing || ComponentState().Contains(csLoading)) return;
+  int W = Width(), H = Height();
+  CalculateAutoSize(W, H);
+  if (W != Width() || H != Height()) SetBounds(Left(), Top(), W, H);
+}
+
+int TuxCustomEdit::GetHeight() {
+  // The automatic height is applied once the window exists.
+  if (!HandleAllocated()) {
+    for (TWinControl* P = Parent(); P; P = P->Parent())
+      if (P->HandleAllocated()) {
+        HandleNeeded();
+        break;
+      }
+  }
+  return Height();
+}
+
+void TuxCustomEdit::CMVisibleChanged(TMessage& Message) {
+  TuxContainer::Dispatch(Message);
+  if (Visible()) AlignInnerControl();
+}
+
+// -- description entries --
+
+void TuxCustomEdit::DefineProperties(TFiler* Filer) {
+  TuxContainer::DefineProperties(Filer);
+  // Height and Width go out only where the automatic size does not give them.
+  Filer->DefineProperty(
+      "Height", [this](TReader* R) { SetHeight(R->ReadInteger()); },
+      [this](TWriter* W) { W->WriteInteger(Height()); }, !CanAutoSize());
+  Filer->DefineProperty(
+      "Width", [this](TReader* R) { SetWidth(R->ReadInteger()); },
+      [this](TWriter* W) { W->WriteInteger(Width()); }, !(CanAutoSize() && HasAutoWidthButtons()));
+}
+
+void TuxCustomEdit::ReadState(TReader* Reader) {
+  FProperties->OnPropertiesChanged = nullptr;
+  TuxContainer::ReadState(Reader);
+}
+
+void TuxCustomEdit::Loaded() {
+  LockChangeEvents(true);
+  LockClick(true);
+  try {
+    TuxContainer::Loaded();
+    FDataBinding->EditorStateChanged();
+    RefreshMouseState(false);
+    if (!FRepositoryItem) FProperties->OnPropertiesChanged = [this](TObject* S) { OwnPropertiesChanged(S); };
+    PropertiesChanged(GetActiveProperties());
+    GetViewInfo()->ShowShadow = false;
+    ContainerStyleChanged(Style());
+    AlignInnerControl();
+  } catch (...) {
+    LockClick(false);
+    LockChangeEvents(false, false);
+    throw;
+  }
+  LockClick(false);
+  LockChangeEvents(false, false);
+}
+
+void TuxCustomEdit::SetName(const AnsiString& NewName) {
+  TuxContainer::SetName(NewName);
+  if (FDataBinding) FDataBinding->EditorStateChanged();
+}
+
+void TuxCustomEdit::SetParent(TWinControl* AParent) {
+  TuxContainer::SetParent(AParent);
+  if (AParent && FFirstParentPending && !IsDestroying()) {
+    FFirstParentPending = false;
+    FDataBinding->EditorStateChanged();
+    PropertiesChanged(FProperties);
+    FDataBinding->UpdateDisplayValue();
+  }
+}
+
+// -- clicks and accelerators --
+
+void TuxCustomEdit::Click() {
+  if (IsDestroying() || FClickLock > 0) return;
+  if (ComponentState().Contains(csLoading) && !UsesDataStore()) return;
+  TuxContainer::Click();
+}
+
+void TuxCustomEdit::DblClick() {
+  TPoint P;
+  uxGetCursorPos(P);
+  if (HandleAllocated()) P = ScreenToClient(P);
+  if (GetButtonIndexAt(P) >= 0) {
+    TShiftState Shift = uxGetCurrentShiftState();
+    Shift << ssLeft;
+    MouseDown(mbLeft, Shift, P.x, P.y);
+    Click();
+  } else {
+    TuxContainer::DblClick();
+  }
+}
+
+bool TuxCustomEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  // A refused wheel goes on to the parent (the grid scrolls).
+  return IsMouseWheelAllowed(Shift) && TuxContainer::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
+void TuxCustomEdit::CMDialogChar(TMessage& Message) {
+  TuxCustomEditViewInfo* VI = GetViewInfo();
+  for (size_t I = 0; I < VI->ButtonsInfo.size(); ++I) {
+    TuxEditButtonViewInfo* B = VI->ButtonsInfo[I];
+    if (B->State != 0 && B->Kind == bkText && IsAccel(Word(Message.WParam), B->Caption)) {
+      DoButtonClick(int(I));
+      Message.Result = 1;
+      return;
+    }
+  }
+  TuxContainer::Dispatch(Message);
+}
+
+// -- the inner edit's window procedure --
+
+namespace {
+// The editors whose inner edit window runs through the editor.
+std::vector<std::pair<HWND, TuxCustomEdit*>>& HookedInnerEdits() {
+  static std::vector<std::pair<HWND, TuxCustomEdit*>> L;
+  return L;
+}
+
+LRESULT InnerEditHookProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  for (auto& I : HookedInnerEdits())
+    if (I.first == Wnd) {
+      TMessage M;
+      M.Msg = Msg;
+      M.WParam = WParam;
+      M.LParam = LParam;
+      I.second->InnerEditWindowProc(M);
+      return M.Result;
+    }
+  return DefWindowProc(Wnd, Msg, WParam, LParam);
+}
+}  // namespace
+
+void TuxCustomEdit::CreateInnerEdit(IuxCustomInnerEdit*& Value) {
+  Value = nullptr;
+  TClass C = GetInnerEditClass();
+  if (!C) return;
+  TObject* O = C->Create(this);
+  if (auto* H = dynamic_cast<IuxInnerEditHelper*>(O))
+    Value = H->GetHelper();
+  else
+    Value = dynamic_cast<IuxCustomInnerEdit*>(O);
+  if (!Value) {
+    delete O;
+    throw EuxEditError("Inner edit class " + AnsiString(C->Name) + " has no editor interface");
+  }
+}
+
+void TuxCustomEdit::InitializeInnerEdit() {
+  FInnerEdit->SetParent(this);
+  FInnerEdit->SetOnChange(TNotifyEvent(this, &TuxCustomEdit::ChangeHandler));
+  FInnerEdit->GetControl()->SetParentShowHint(false);
+}
+
+void TuxCustomEdit::ChangeHandler(TObject*) {
+  if (Focused())
+    SetModified(true);
+  else
+    FDataBinding->InnerValueChanged();
+  DoChange();
+}
+
+void TuxCustomEdit::GetTabOrderList(std::vector<TWinControl*>& List) {
+  TuxContainer::GetTabOrderList(List);
+  // The grid around an in-place editor is no tab stop of its own.
+  if (FIsInplace && Parent()) std::erase(List, static_cast<TWinControl*>(Parent()));
+}
+
+void TuxCustomEdit::CreateHandle() {
+  TuxContainer::CreateHandle();
+  if (FInnerEdit && Focused()) FInnerEdit->FocusWithoutAutoSelect();
+}
+
+void TuxCustomEdit::FocusInnerControl() {
+  if (FInnerEdit)
+    FInnerEdit->FocusWithoutAutoSelect();
+  else
+    TuxContainer::FocusInnerControl();
+}
+
+bool TuxCustomEdit::IsInnerEditMissing() { return IsDestroying() || (GetInnerEditClass() && !FInnerEdit); }
+
+void TuxCustomEdit::SetInnerEdit(IuxCustomInnerEdit* Value) {
+  UnhookInnerEditWndProc();
+  FInnerEdit = Value;
+  SetInnerControl(Value ? Value->GetControl() : nullptr);
+}
+
+void TuxCustomEdit::InnerEditWindowProc(TMessage& Message) {
+  Message.Result =
+      CallWindowProc(FSavedInnerEditWndProc, FHookedInnerEditWindow, Message.Msg, Message.WParam, Message.LParam);
+}
+
+void TuxCustomEdit::HookInnerEditWndProc() {
+  if (!FInnerEdit || FSavedInnerEditWndProc) return;
+  TWinControl* C = FInnerEdit->GetControl();
+  if (!C) return;
+  HWND W = C->Handle();
+  FSavedInnerEditWndProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(W, GWLP_WNDPROC));
+  FHookedInnerEditWindow = W;
+  HookedInnerEdits().push_back({W, this});
+  SetWindowLongPtr(W, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&InnerEditHookProc));
+}
+
+void TuxCustomEdit::UnhookInnerEditWndProc() {
+  if (!FSavedInnerEditWndProc) return;
+  if (IsWindow(FHookedInnerEditWindow))
+    SetWindowLongPtr(FHookedInnerEditWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FSavedInnerEditWndProc));
+  auto& L = HookedInnerEdits();
+  std::erase_if(L, [this](const auto& I) { return I.second == this; });
+  FSavedInnerEditWndProc = nullptr;
+  FHookedInnerEditWindow = nullptr;
 }
 
 // ---- factories ----

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/classes/filer.h"
+#include "platform/classes/typinfo.h"
+
 namespace {
 TuxEditRepository* DefaultRepository = nullptr;
 TuxRegisteredClasses* PropertiesRegistry = nullptr;
@@ -72,6 +75,11 @@ void TuxEditRepositoryItem::SetRepository(TuxEditRepository* Value) {
 }
 
 TComponent* TuxEditRepositoryItem::GetParentComponent() const { return FRepository; }
+
+void TuxEditRepositoryItem::ReadState(TReader* Reader) {
+  TComponent::ReadState(Reader);
+  if (auto* R = dynamic_cast<TuxEditRepository*>(Reader->Parent())) SetRepository(R);
+}
 
 void TuxEditRepositoryItem::SetParentComponent(TComponent* Value) {
   if (ComponentState().Contains(csLoading)) return;
@@ -250,6 +258,11 @@ void uxInitEditRepository() {
                    TuxEditRepositoryBlobItem::StaticClass(), TuxEditRepositoryCheckBoxItem::StaticClass(),
                    TuxEditRepositoryTimeItem::StaticClass(), TuxEditRepositoryMRUItem::StaticClass(),
                    TuxEditRepositoryHyperLinkItem::StaticClass(), TuxEditRepositoryRadioGroupItem::StaticClass()});
+  RegisterProps<TuxEditRepositoryItem>([](TPropBuilder<TuxEditRepositoryItem>& p) {
+    using I = TuxEditRepositoryItem;
+    p.Prop("Properties", &I::GetProperties, &I::SetProperties);
+    p.Field("PropertiesEvents", &I::PropertiesEvents);
+  });
   TuxEditRepository* R = uxGetDefaultEditRepository();
   TuxEditDataRegisteredRepositoryItems* D = uxGetEditDataRepositoryItems();
   D->RegisterFallbackItem(-1, R->CreateItem(TuxEditRepositoryTextItem::StaticClass()));

@@ -31,7 +31,10 @@ class TuxEditRepositoryItem : public TComponent {
   TComponent* GetParentComponent() const override;
   bool HasParent() const override { return FRepository != nullptr; }
   void SetParentComponent(TComponent* Value) override;
+  void ReadState(TReader* Reader) override;
   int ListenerCount() const { return int(FListeners.size()); }
+  // The published placeholder that groups the properties' events for the designer.
+  TNotifyEvent PropertiesEvents;
 
  private:
   TuxCustomEditProperties* FProperties = nullptr;

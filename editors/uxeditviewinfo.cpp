@@ -5,6 +5,8 @@
 
 #include "editors/uxedit.h"
 #include "editors/uxeditpaintutils.h"
+#include "framework/uxgraphics.h"
+#include "framework/uxoffice11.h"
 #include "platform/win/system.h"
 
 // ---- button view info ----
@@ -69,6 +71,11 @@ bool TuxCustomEditViewInfo::IsAnyButtonPressed() const {
   return false;
 }
 
+bool TuxCustomEditViewInfo::NeedShowHint(TuxCanvas* Canvas, const TPoint& P, AnsiString& Text) {
+  Text.clear();
+  return GetHintInfo(Canvas, P, Text);
+}
+
 bool TuxCustomEditViewInfo::IsPointOnButton(const TPoint& P) const {
   for (TuxEditButtonViewInfo* B : ButtonsInfo)
     if (PtInRect(&B->VisibleBounds, P)) return true;
@@ -117,11 +124,37 @@ bool TuxCustomEditViewInfo::RepaintChanges(TWinControl* Control, const TRect& In
 
 void TuxCustomEditViewInfo::DrawEditBackground(TuxCanvas* Canvas, const TRect& R, const TRect& InnerRect,
                                                bool Full) {
-  if (Transparent) return;
-  if (Full || IsRectEmpty(&InnerRect))
-    Canvas->FillRect(R, FillColor);
-  else
-    uxFillRectExcept(Canvas, R, InnerRect, FillColor);
+  if (OnDrawBackground) {
+    bool Handled = false;
+    TuxRegion* Saved = Canvas->GetClipRegion();
+    Canvas->IntersectClipRect(R);
+    OnDrawBackground(this, Canvas, Handled);
+    Canvas->SetClipRegion(Saved, rcoCopy);
+    if (Handled) return;
+  }
+  TuxRegion* Saved = Canvas->GetClipRegion();
+  if (!Full && !IsRectEmpty(&InnerRect)) Canvas->ExcludeClipRect(InnerRect);
+  switch (GetBackgroundKind()) {
+    case 4:  // a transparent editor shows what lies behind it
+      uxDrawTransparentControlBackground(Edit, Canvas, R, true);
+      break;
+    case 5:
+      uxDrawThemeParentBackground(Edit, Canvas, R);
+      break;
+    case 2:
+      break;
+    default:
+      Canvas->FillRect(R, FillColor);
+      break;
+  }
+  Canvas->SetClipRegion(Saved, rcoCopy);
+}
+
+int TuxCustomEditViewInfo::GetBackgroundKind() const {
+  if (Inplace) return Transparent ? 2 : 3;
+  if (Edit && Edit->IsTransparent()) return 4;
+  if (Edit && Edit->DrawsParentBackground()) return 5;
+  return Themed ? 3 : 1;
 }
 
 void TuxCustomEditViewInfo::DrawButtons(TuxCanvas* Canvas) {
@@ -141,9 +174,21 @@ void TuxCustomEditViewInfo::DrawButton(TuxCanvas* Canvas, int Index) {
   TRect Full = B->Bounds;
   TuxRegion* SavedClip = Canvas->GetClipRegion();
   Canvas->IntersectClipRect(R);
-  if (!B->Transparent) Canvas->FillRect(Full, S == btsSimple || S == btsUltraFlat || S == btsOffice11
-                                                   ? (B->State == 2 || B->State == 3 ? uxGetUltraFlatButtonColor(B->State == 2, S == btsOffice11) : FillColor)
-                                                   : clBtnFace);
+  if (OnDrawButton) {
+    bool Handled = false;
+    OnDrawButton(this, Canvas, Index, Handled);
+    if (Handled) {
+      Canvas->SetClipRegion(SavedClip, rcoCopy);
+      return;
+    }
+  }
+  if (!B->Transparent) {
+    TColor Color = S == btsSimple || S == btsUltraFlat || S == btsOffice11
+                       ? (B->State == 2 || B->State == 3 ? uxGetUltraFlatButtonColor(B->State == 2, S == btsOffice11)
+                                                         : FillColor)
+                       : clBtnFace;
+    DrawButtonBackground(Canvas, Index, Color, Full);
+  }
   switch (S) {
     case bts3D:
       if (B->State == 2)
@@ -188,6 +233,30 @@ void TuxCustomEditViewInfo::DrawButton(TuxCanvas* Canvas, int Index) {
       break;
   }
   Canvas->SetClipRegion(SavedClip, rcoCopy);
+}
+
+void TuxCustomEditViewInfo::DrawButtonBackground(TuxCanvas* Canvas, int Index, TColor Color, const TRect& R) {
+  TuxEditButtonViewInfo* B = ButtonsInfo[Index];
+  if (OnDrawButtonBackground) {
+    bool Handled = false;
+    OnDrawButtonBackground(this, Canvas, Index, R, Handled);
+    if (Handled) return;
+  }
+  if (!(B->Gradient && B->Style == btsOffice11 && !B->Transparent && B->State != 0)) {
+    Canvas->FillRect(R, Color);
+    return;
+  }
+  // A vertical Office 2003 gradient over the button's column between the
+  // border's top and bottom; a normal button keeps one pixel free at each end.
+  TColor C1 = Office11BarColor1, C2 = Office11BarColor2;
+  if (B->State == 2) C1 = Office11DownGradientColor1, C2 = Office11DownGradientColor2;
+  if (B->State == 3) C1 = Office11HotGradientColor1, C2 = Office11HotGradientColor2;
+  RECT G{B->Bounds.left, BorderRect.top, B->Bounds.right, BorderRect.bottom};
+  if (B->State == 1) G.top += 1, G.bottom -= 1;
+  TuxRegion* Saved = Canvas->GetClipRegion();
+  Canvas->IntersectClipRect(B->Bounds);
+  FillGradientRect(Canvas->Handle(), G, C1, C2, false);
+  Canvas->SetClipRegion(Saved, rcoCopy);
 }
 
 void TuxCustomEditViewInfo::Paint(TuxCanvas* Canvas) {
@@ -262,6 +331,8 @@ void TuxCustomEditViewData::GetBorderWidths(TRect& R) {
 
 void TuxCustomEditViewData::GetClientExtent(TuxCustomEditViewInfo* ViewInfo, TRect& R) {
   GetBorderWidths(R);
+  R.bottom += HScrollBarHeight;
+  R.right += VScrollBarWidth;
   for (TuxEditButtonViewInfo* B : ViewInfo->ButtonsInfo) {
     if (IsRectEmpty(&B->VisibleBounds)) continue;
     if (B->LeftAligned)
@@ -375,27 +446,34 @@ void TuxCustomEditViewData::CalculateButtons(TuxCanvas* Canvas, const TRect& Bou
       RightLast = V;
     }
   }
-  if (LeftFirst >= 0) ViewInfo->ButtonsInfo[LeftFirst]->LeftEdge = true, ViewInfo->ButtonsInfo[LeftLast]->RightEdge = true;
-  if (RightFirst >= 0) ViewInfo->ButtonsInfo[RightFirst]->RightEdge = true, ViewInfo->ButtonsInfo[RightLast]->LeftEdge = true;
+  bool Stretch = IsInplace ? (Bounds.right != INT_MAX && Properties->ButtonsViewStyle() != 0)
+                           : Properties->ButtonsViewStyle() == 1;
+  int LeftOver = Rest.right - Rest.left;
+  if (Stretch && LeftOver > 0 && !ViewInfo->ButtonsInfo.empty()) StretchButtons(ViewInfo, Bounds, LeftOver);
+  auto& BI = ViewInfo->ButtonsInfo;
+  // The outermost buttons of each group carry the edge flags; where the groups
+  // meet in a stretched layout, only when the other group is empty.
+  if (LeftFirst >= 0) BI[LeftFirst]->LeftEdge = true;
+  if (RightLast >= 0 && (!Stretch || LeftFirst < 0)) BI[RightLast]->LeftEdge = true;
+  if (RightFirst >= 0) BI[RightFirst]->RightEdge = true;
+  if (LeftLast >= 0 && (!Stretch || RightFirst < 0)) BI[LeftLast]->RightEdge = true;
+  if (Stretch)
+    for (TuxEditButtonViewInfo* B : BI) B->LeftAligned = false;
   int Capture = GetCaptureButtonIndex();
   bool LeftHeld = Shift.Contains(ssLeft);
   bool AnyHeld = LeftHeld || Shift.Contains(ssRight) || Shift.Contains(ssMiddle);
+  TShiftState OnlyLeft = TShiftState() << ssLeft, LeftDouble = TShiftState() << ssLeft << ssDouble;
   for (size_t V = 0; V < ViewInfo->ButtonsInfo.size(); ++V) {
     TuxEditButtonViewInfo* B = ViewInfo->ButtonsInfo[V];
     int Prev = V < PrevStates.size() ? PrevStates[V] : 1;
     TuxEditButton* Btn = Buttons->GetItem(B->ButtonIndex);
-    if (!Enabled || !Btn->Enabled()) {
-      B->State = 0;
-      continue;
-    }
     bool Forced = IsButtonPressed(ViewInfo, int(V));
     bool Under = !IsDesigning && PtInRect(&B->VisibleBounds, P);
-    if (!Forced && !Under) {
+    if (!Enabled || !Btn->Enabled())
+      B->State = 0;
+    else if (!Forced && !Under)
       B->State = 1;
-      continue;
-    }
-    TShiftState OnlyLeft = TShiftState() << ssLeft, LeftDouble = TShiftState() << ssLeft << ssDouble;
-    if (Forced)
+    else if (Forced)
       B->State = 2;
     else if (Button == 0 && LeftHeld && Prev == 1 && Capture == int(V) && CanPressButton(ViewInfo, int(V)))
       B->State = 2;
@@ -408,6 +486,48 @@ void TuxCustomEditViewData::CalculateButtons(TuxCanvas* Canvas, const TRect& Bou
       B->State = AnyHeld ? 1 : 3;
     if (B->State == 2) ViewInfo->PressedButton = int(V);
     if (B->State == 3) ViewInfo->HotButton = int(V);
+    if (ViewInfo->OnCalculateButtonState) ViewInfo->OnCalculateButtonState(ViewInfo, int(V), B->State);
+  }
+}
+
+void TuxCustomEditViewData::StretchButtons(TuxCustomEditViewInfo* ViewInfo, const TRect& Bounds, int LeftOver) {
+  auto& BI = ViewInfo->ButtonsInfo;
+  int N = int(BI.size());
+  bool AnyStretchable = false;
+  for (TuxEditButtonViewInfo* B : BI) AnyStretchable = AnyStretchable || B->Stretchable;
+  std::vector<int> Widths(N);
+  long long Total = 0;
+  for (int I = 0; I < N; ++I) {
+    Widths[I] = BI[I]->Bounds.right - BI[I]->Bounds.left;
+    if (!AnyStretchable || BI[I]->Stretchable) Total += Widths[I];
+  }
+  if (Total <= 0) return;
+  // Shared in proportion to the widths, from the last button to the first;
+  // the last one processed takes what rounding left.
+  int Remaining = LeftOver, LastShared = -1;
+  std::vector<int> Extra(N, 0);
+  for (int I = N - 1; I >= 0; --I) {
+    if (AnyStretchable && !BI[I]->Stretchable) continue;
+    Extra[I] = int(LeftOver * (long long)Widths[I] / Total);
+    Remaining -= Extra[I];
+    LastShared = I;
+  }
+  if (LastShared >= 0) Extra[LastShared] += Remaining;
+  // Lay the buttons out again with their new widths, in placement order.
+  TRect W;
+  GetBorderWidths(W);
+  int L = Bounds.left + W.left, R = Bounds.right - W.right;
+  for (int I = N - 1; I >= 0; --I) {
+    TuxEditButtonViewInfo* B = BI[I];
+    int BW = Widths[I] + Extra[I];
+    if (B->LeftAligned) {
+      B->Bounds = TRect{L, B->Bounds.top, L + BW, B->Bounds.bottom};
+      L += BW;
+    } else {
+      B->Bounds = TRect{R - BW, B->Bounds.top, R, B->Bounds.bottom};
+      R -= BW;
+    }
+    B->VisibleBounds = B->Bounds;
   }
 }
 
@@ -467,10 +587,34 @@ void TuxCustomEditViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds, co
 
 TSize TuxCustomEditViewData::CalcEditSize(TuxCanvas* Canvas, const Variant& Value,
                                           const TuxEditSizeProperties& SizeProperties) {
+  // The constant part: border and buttons, measured in an unlimited rectangle.
   TuxCustomEditViewInfo VI;
-  Calculate(Canvas, TRect{0, 0, INT_MAX / 2, INT_MAX / 2}, TPoint{-1, -1}, 0, TShiftState(), &VI, false);
-  TRect E;
-  GetClientExtent(&VI, E);
+  Calculate(Canvas, TRect{0, 0, INT_MAX, INT_MAX}, TPoint{-1, -1}, 0, TShiftState(), &VI, false);
+  TSize Constant{(VI.ClientRect.left - VI.Bounds.left) + (VI.Bounds.right - VI.ClientRect.right),
+                 (VI.ClientRect.top - VI.Bounds.top) + (VI.Bounds.bottom - VI.ClientRect.bottom)};
+  // The tallest button content sets a minimal content height.
+  TSize MinContent{0, 0};
+  int Tallest = -1;
+  for (TuxEditButtonViewInfo* B : VI.ButtonsInfo) {
+    int H = -1;
+    if (B->Kind == bkGlyph && B->Glyph && uxIsBitmapUsable(B->Glyph)) H = B->Glyph->Height();
+    if (IsInplace && B->Kind == bkText && Canvas) {
+      Canvas->SetFont(Style->GetVisibleFont());
+      H = Canvas->TextHeight(B->VisibleCaption);
+    }
+    Tallest = std::max(Tallest, H);
+  }
+  if (Tallest >= 0) {
+    static const int ButtonContentOffset[] = {0, 4, 2, 2, 2, 2, 2};  // by button style
+    TRect W;
+    GetBorderWidths(W);
+    MinContent.cy =
+        std::max(0, Tallest + W.top + W.bottom + ButtonContentOffset[EffectiveButtonStyle()] - Constant.cy);
+  }
+  TuxEditSizeProperties Request = SizeProperties;
+  bool WidthRequested = SizeProperties.Width >= 0;
+  bool TooNarrow = WidthRequested && SizeProperties.Width < Constant.cx;
+  if (WidthRequested) Request.Width = std::max(0, SizeProperties.Width - Constant.cx);
   TSize Content;
   if (Properties->ButtonsViewStyle() != 0) {
     TRect O;
@@ -478,11 +622,17 @@ TSize TuxCustomEditViewData::CalcEditSize(TuxCanvas* Canvas, const Variant& Valu
     Canvas->SetFont(Style->GetVisibleFont());
     Content = TSize{0, O.top + O.bottom + Canvas->TextHeight("Zg")};
   } else {
-    Content = InternalGetEditContentSize(Canvas, Value, SizeProperties);
+    Content = InternalGetEditContentSize(Canvas, Value, Request);
   }
-  int ButtonsW = 0;
-  for (TuxEditButtonViewInfo* B : VI.ButtonsInfo) ButtonsW += B->Width;
-  TRect W;
-  GetBorderWidths(W);
-  return TSize{W.left + W.right + ButtonsW + Content.cx, W.top + W.bottom + Content.cy};
+  uxMaxSize(Content, MinContent);
+  TSize Size{Constant.cx + Content.cx, Constant.cy + Content.cy};
+  if (TooNarrow) Size.cx = SizeProperties.Width;
+  if (!IsInplace && Edit) {
+    TSizeConstraints* C = Edit->Constraints();
+    if (C->MaxWidth() > 0) Size.cx = std::min(Size.cx, C->MaxWidth());
+    if (C->MinWidth() > 0) Size.cx = std::max(Size.cx, C->MinWidth());
+    if (C->MaxHeight() > 0) Size.cy = std::min(Size.cy, C->MaxHeight());
+    if (C->MinHeight() > 0) Size.cy = std::max(Size.cy, C->MinHeight());
+  }
+  return Size;
 }

@@ -308,6 +308,8 @@ std::vector<CursorDef> Cursors() {
       {"UX_NODROPCURSOR", Centred(kNoDrop), kCentre, kCentre},
       {"UX_DRAGCURSOR", ArrowWith(kDocument, 12, 18), 0, 0},
       {"UX_GRIDSELECTROWCURSOR", Centred(kSelectRow), kCentre + 4, kCentre},
+      // The editors' mouse-wheel cursor: the wheel turns up and down.
+      {"UXEDIT_MOUSEWHEEL", PanCursor({Up, Down}), kCentre, kCentre},
       // The tree views' drag-copy cursor.
       {"KXTREEDRAGCOPY", ArrowWith(kPlusBox, 12, 17), 0, 0},
       // The bar library's customize drag: move, copy, no drop.

@@ -182,6 +182,7 @@ class EditBaseTest : public EditorsTest {
   }
   TTestEdit* NewEdit(int X, int Y, int W = 120, int H = 24) {
     auto* E = NewObject<TTestEdit>(Form);
+    E->SetAutoSize(false);  // the test kind has no content to measure
     E->SetBounds(X, Y, W, H);
     E->SetParent(Form);
     return E;

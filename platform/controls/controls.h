@@ -649,7 +649,8 @@ class TWinControl : public TControl {
   bool TabStop() const { return FTabStop; }
   void SetTabStop(bool Value);
   // The controls in tab order, descending into containers.
-  void GetTabOrderList(std::vector<TWinControl*>& List);
+  // The tab stops below this control in tab order; a control may leave some out.
+  virtual void GetTabOrderList(std::vector<TWinControl*>& List);
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
   void SelectFirst();

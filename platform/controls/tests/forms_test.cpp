@@ -352,6 +352,32 @@ TEST_F(FormsTest, ConstraintsLimitSize) {
   EXPECT_EQ(b->Width(), 20);
 }
 
+// A control that leaves its parent out of the tab order.
+class TTabHidingEdit : public TEdit {
+  PV_CLASS(TTabHidingEdit, TEdit)
+ public:
+  explicit TTabHidingEdit(TComponent* AOwner) : TEdit(AOwner) {}
+  void GetTabOrderList(std::vector<TWinControl*>& List) override {
+    TEdit::GetTabOrderList(List);
+    std::erase(List, Parent());
+  }
+};
+
+TEST_F(FormsTest, ControlsShapeTheTabOrderTheyAreIn) {
+  auto* f = new TForm(nullptr, 0);
+  auto* host = new TPanel(f);
+  host->SetTabStop(true);
+  host->SetParent(f);
+  auto* inner = new TTabHidingEdit(host);
+  inner->SetParent(host);
+  auto* last = new TEdit(f);
+  last->SetParent(f);
+  std::vector<TWinControl*> order;
+  f->GetTabOrderList(order);
+  EXPECT_EQ(order, (std::vector<TWinControl*>{inner, last}));
+  delete f;
+}
+
 TEST_F(FormsTest, TabOrderFromDescriptionAndSelectNext) {
   TTestForm* f = MakeForm();
   std::vector<TWinControl*> order;

@@ -1283,4 +1283,6 @@ TEST_F(WinTest, GetFocusNamesTheNewWindowDuringKillFocus) {
   redirect = c;
   SetFocus(a);
   EXPECT_EQ(GetFocus(), c) << "the focus set during WM_KILLFOCUS stays";
+  SetFocus(nullptr);
+  EXPECT_EQ(seen, nullptr) << "taking the focus away names no window";
 }
