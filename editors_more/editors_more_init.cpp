@@ -2,6 +2,7 @@
 
 #include "editors_more/uxfiltercontrol.h"
 #include "editors_more/uxfiltercontroldialog.h"
+#include "editors_more/uximage.h"
 #include "editors_more/uxlistbox.h"
 #include "editors_more/uxnavigator.h"
 #include "editors_more/uxradiobutton.h"
@@ -15,6 +16,7 @@ void InitEditorsMore() {
   initialised = true;
   uxFilterControlInit();
   uxFilterControlDialogInit();
+  uxInitImage();
   uxInitListBox();
   uxInitNavigator();
   uxInitRadioButton();
@@ -23,6 +25,7 @@ void InitEditorsMore() {
 void FinalizeEditorsMore() {
   if (!initialised) return;
   uxDoneNavigator();
+  uxDoneImage();
   uxFilterControlDialogDone();
   uxFilterControlDone();
   initialised = false;
