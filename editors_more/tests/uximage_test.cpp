@@ -514,3 +514,63 @@ TEST_F(ImageEditor, SettingsTravelThroughAWindowDescription) {
 TEST_F(ImageEditor, RegisteredUnderItsName) {
   EXPECT_EQ(uxGetEditPropertiesRegistry()->FindByClassName("TuxImageProperties"), TuxImageProperties::StaticClass());
 }
+
+TEST_F(ImageEditor, TransparentPictureIsDrawnThroughTheKeptCacheBitmap) {
+  TuxImage* I = NewImage(10, 10);
+  I->Properties()->SetGraphicTransparency(gtTransparent);
+  // The bottom-left pixel (red) is the transparent colour.
+  I->SetEditValue(Variant(PictureValue(40, 20)));
+  ASSERT_TRUE(I->Picture()->Graphic()->Transparent());
+  Form->Repaint();
+  Pump();
+  EXPECT_EQ(PixelAt(I, 35, 50), RGBOf(clWindow));
+  EXPECT_EQ(PixelAt(I, 65, 50), clBlue);
+  auto* VI = static_cast<TuxImageViewInfo*>(I->GetViewInfo());
+  TBitmap* Cache = VI->CacheBitmap();
+  ASSERT_NE(Cache, nullptr);
+  I->Properties()->SetStretch(true);
+  Form->Repaint();
+  Pump();
+  EXPECT_EQ(VI->CacheBitmap(), Cache);  // resized, not made anew
+  EXPECT_EQ(PixelAt(I, 80, 30), clBlue);
+  EXPECT_EQ(PixelAt(I, 20, 30), RGBOf(clWindow));
+}
+
+TEST_F(ImageEditor, CellPaintsThePictureOrTheCaption) {
+  TuxImage* Host = NewImage(10, 10);
+  TuxImageProperties& P = *Host->Properties();
+  P.SetCaption("(none)");
+  const struct {
+    const char* Name;
+    Variant Value;
+    bool Picture;
+  } Cases[] = {
+      {"a picture", Variant(PictureValue(40, 20)), true},
+      {"an empty string", Variant(AnsiString()), false},
+      {"Null", Null(), false},
+      {"damaged bytes", Variant(AnsiString("BM\x10\x00garbage", 11)), false},
+  };
+  TBitmap Cell;
+  Cell.SetSize(80, 40);
+  TuxCanvas Canvas(Cell.Canvas());
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    std::unique_ptr<TuxCustomEditViewData> D(P.CreateViewData(Host->GetActiveEditStyle(), true));
+    std::unique_ptr<TuxCustomEditViewInfo> VI(P.GetViewInfoClass()());
+    D->Calculate(&Canvas, TRect{0, 0, 80, 40}, TPoint{-1, -1}, 0, TShiftState(), VI.get(), false);
+    D->EditValueToDrawValue(&Canvas, K.Value, VI.get());
+    EXPECT_TRUE(VI->NeedsRepaintOnStateChange() != K.Picture);
+    Cell.Canvas()->Brush()->SetColor(clLime);
+    Cell.Canvas()->FillRect(TRect{0, 0, 80, 40});
+    VI->Paint(&Canvas);
+    int Red = 0, Dark = 0;
+    for (int Y = 0; Y < 40; ++Y)
+      for (int X = 0; X < 80; ++X) {
+        const TColor C = Cell.Canvas()->Pixels(X, Y);
+        Red += C == clRed;
+        Dark += (C & 0xFF) < 0x80 && ((C >> 8) & 0xFF) < 0x80 && ((C >> 16) & 0xFF) < 0x80;
+      }
+    EXPECT_EQ(Red > 0, K.Picture);
+    EXPECT_EQ(Dark > 0, !K.Picture);  // the caption's text
+  }
+}
