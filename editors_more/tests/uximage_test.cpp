@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "editors/tests/uxeditorstest.h"
 #include "editors/uxeditrepository.h"
@@ -475,6 +476,18 @@ TEST_F(ImageEditor, LoadAndSaveGoThroughThePictureDialogs) {
   EXPECT_EQ(LastReason, 4);
   EXPECT_TRUE(I->Modified());
   EXPECT_EQ(Closes, 3);
+  // A damaged file raises a clear error and the picture stays as it was.
+  const std::string Broken = (Dir / "broken.bmp").string();
+  {
+    std::ofstream Out(Broken, std::ios::binary);
+    Out << "BM this is no bitmap";
+  }
+  Script.FileName = Broken;
+  const Variant Before = I->EditValue();
+  EXPECT_ANY_THROW(I->RunCommand(4));
+  EXPECT_EQ(I->EditValue().AsString(), Before.AsString());
+  EXPECT_FALSE(I->DialogShowing());
+  EXPECT_FALSE(I->UserAction());
 }
 
 TEST_F(ImageEditor, SettingsTravelThroughAWindowDescription) {
