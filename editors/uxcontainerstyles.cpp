@@ -558,9 +558,9 @@ void uxInitContainerStyles() {
     p.Prop("AssignedValues", &S::AssignedValues, &S::SetAssignedValues).Stored([](TObject* O) {
       return static_cast<S*>(O)->AssignedValues() != 0;
     });
-    p.Prop("BorderColor", &S::GetBorderColor, &S::SetBorderColor).Stored(St(csvBorderColor));
+    p.Prop("BorderColor", &S::GetBorderColor, &S::SetBorderColor).Idents(ColorIdentMap()).Stored(St(csvBorderColor));
     p.Prop("BorderStyle", &S::GetBorderStyle, &S::SetBorderStyle).Stored(St(csvBorderStyle));
-    p.Prop("Color", &S::GetColor, &S::SetColor).Stored(St(csvColor));
+    p.Prop("Color", &S::GetColor, &S::SetColor).Idents(ColorIdentMap()).Stored(St(csvColor));
     p.Prop("Edges", &S::GetEdges, &S::SetEdges).Stored(St(csvEdges));
     p.Prop("Font", &S::GetFont, &S::SetFont).Stored(St(csvFont));
     p.Prop("HotTrack", &S::GetHotTrack, &S::SetHotTrack).Stored(St(csvHotTrack));
@@ -573,7 +573,7 @@ void uxInitContainerStyles() {
       auto* s = static_cast<S*>(O);
       return s->IsBaseStyle() && s->GetStyleController() != nullptr;
     });
-    p.Prop("TextColor", &S::GetTextColor, &S::SetTextColor).Stored(St(csvTextColor));
+    p.Prop("TextColor", &S::GetTextColor, &S::SetTextColor).Idents(ColorIdentMap()).Stored(St(csvTextColor));
     p.Prop("TextStyle", &S::GetTextStyle, &S::SetTextStyle).Stored(St(csvTextStyle));
     p.Prop("TransparentBorder", &S::GetTransparentBorder, &S::SetTransparentBorder).Stored(St(csvTransparentBorder));
   });

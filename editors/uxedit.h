@@ -422,6 +422,12 @@ class TuxCustomEditViewInfo : public TuxContainerViewInfo {
   virtual void DrawButtons(TuxCanvas* Canvas);
   virtual void DrawEditBackground(TuxCanvas* Canvas, const TRect& R, const TRect& InnerRect, bool Full);
   virtual bool NeedsRepaintOnStateChange() { return true; }
+  // Whether P shows a cut text: the text, its rectangle in outer coordinates
+  // and whether it wraps. Area is the visible text area (Bounds when empty).
+  virtual bool GetHintInfo(const TPoint& P, TRect& TextRect, bool& IsMultiLine, AnsiString& Text,
+                           const TRect& Area) {
+    return false;
+  }
   bool IsAnyButtonPressed() const;
   bool IsPointOnButton(const TPoint& P) const;
   bool IsBackgroundTransparent() const { return Transparent; }
@@ -452,11 +458,21 @@ class TuxCustomEditViewData : public TPersistent {
   int ButtonCount = 0;
   TRect InplaceBorderWidths{};  // the cached border extent of an in-place editor
   TColor TextColor = clDefault, BackgroundColor = clDefault;
+  // Paint options a grid gives for a cell: 2 several rows, 8 end ellipsis.
+  int PaintOptions = 0;
+  // What a grid fills to paint a cell's text with a selection: start and
+  // length in bytes, colours clDefault when not given; the row limit (0 none)
+  // and a flag that hides the text.
+  int SelStart = 0, SelLength = 0;
+  TColor SelTextColor = clDefault, SelBackgroundColor = clDefault;
+  int MaxLineCount = 0;
+  bool HideText = false;
 
   virtual void Calculate(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button, TShiftState Shift,
                          TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent);
   virtual void EditValueToDrawValue(TuxCanvas* Canvas, const Variant& Value, TuxCustomEditViewInfo* ViewInfo) {}
   virtual void InitFromProperties();
+  virtual void GetDisplayText(const Variant& Value, AnsiString& Text) { Text = ""; }
   virtual bool CanPressButton(TuxCustomEditViewInfo* ViewInfo, int Index) { return true; }
   virtual bool IsButtonPressed(TuxCustomEditViewInfo* ViewInfo, int Index) { return false; }
   virtual unsigned GetButtonState(const TRect& Bounds, const TPoint& P, TShiftState Shift, bool IsMouseEvent);
@@ -711,6 +727,10 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
 
  protected:
   virtual void Initialize();
+  // A stand-alone editor with AutoSize measures itself for its value: its
+  // height always, its width only with auto-width buttons.
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  virtual void GetEditSizeSettings(TuxEditSizeProperties& Settings);
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;

@@ -49,15 +49,6 @@ class IuxTextEditLookupData : public virtual IInterface {
   virtual void TextChanged() = 0;
 };
 
-// What the lookup data needs of its text editor beyond the edit base: the
-// flag that tells the editor a lookup item is being applied. The text editor
-// implements it; an owner without it simply has no such flag.
-class IuxTextEditLookupDataOwner {
- public:
-  virtual ~IuxTextEditLookupDataOwner() = default;
-  virtual void SetLookupItemChanging(bool Value) = 0;
-};
-
 class TuxCustomTextEditLookupData : public TuxInterfacedPersistent, public IuxTextEditLookupData {
   PV_CLASS(TuxCustomTextEditLookupData, TuxInterfacedPersistent)
  public:

@@ -10,9 +10,7 @@
 #include "platform/rtl/strings.h"
 
 void uxInitTextEditUnit() {
-  // The registry is made anew with every start of the editors.
-  uxGetEditPropertiesRegistry()->Register(TuxTextEditProperties::StaticClass(),
-                                          "TextEdit|Represents a single line text editor");
+  uxRegisterTextEditControl();
   static bool Done = false;
   if (Done) return;
   Done = true;
@@ -32,10 +30,30 @@ void uxInitTextEditUnit() {
       return static_cast<V*>(O)->IsMinValueStored();
     });
   });
+  RegisterProps<TuxEditAlignment>([](TPropBuilder<TuxEditAlignment>& p) {
+    p.Prop("Horz", &TuxEditAlignment::Horz, &TuxEditAlignment::SetHorz).Stored([](TObject* O) {
+      return static_cast<TuxEditAlignment*>(O)->IsHorzStored();
+    });
+    p.Prop("Vert", &TuxEditAlignment::Vert, &TuxEditAlignment::SetVert).Default(taTopJustify);
+  });
   using P = TuxTextEditProperties;
   RegisterProps<P>([](TPropBuilder<P>& p) {
+    p.Prop("Alignment", &P::GetAlignment, &P::SetAlignment);
+    p.Prop("AssignedValues", &P::AssignedValues);
     p.Prop("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
     p.Prop("BeepOnError", &P::BeepOnError, &P::SetBeepOnError).Default(false);
+    p.Prop("CharCase", &P::CharCase, &P::SetCharCase).Default(TEditCharCase::ecNormal);
+    p.Prop("ClearKey", &P::ClearKey, &P::SetClearKey).Default(TShortCut(0));
+    p.Prop("ImeMode", &P::ImeMode, &P::SetImeMode).Default(imDontCare);
+    p.Prop("PasswordChar", &P::PasswordChar, &P::SetPasswordChar).Default(char(0));
+    p.Prop("OnChange", &P::OnChange, &P::OnChange);
+    p.Prop("OnEditValueChanged", &P::OnEditValueChanged, &P::OnEditValueChanged);
+    p.Prop("LookupItems", &P::LookupItems, &P::SetLookupItems);
+    p.Prop("ReadOnly", &P::GetReadOnly, &P::SetReadOnly).Stored([](TObject* O) {
+      return static_cast<P*>(O)->IsReadOnlyStored();
+    });
+    p.Prop("UseLeftAlignmentOnEditing", &P::UseLeftAlignmentOnEditing, &P::SetUseLeftAlignmentOnEditing)
+        .Default(true);
     p.Prop("EchoMode", &P::EchoMode, &P::SetEchoMode).Default(eemNormal);
     p.Prop("HideSelection", &P::HideSelection, &P::SetHideSelection).Default(true);
     p.Prop("ImeName", &P::ImeName, &P::SetImeName);
@@ -48,7 +66,7 @@ void uxInitTextEditUnit() {
     p.Prop("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(false);
   });
 }
-void uxDoneTextEditUnit() { uxGetEditPropertiesRegistry()->Unregister(TuxTextEditProperties::StaticClass()); }
+void uxDoneTextEditUnit() { uxUnregisterTextEditControl(); }
 
 // ---- assigned values ----
 

@@ -144,6 +144,12 @@ int BreakRow(HDC DC, const char* Text, int Pos, int Length, int MaxWidth, bool L
         while (End < Remaining) End += CharBytes(Row.Text, End, Remaining);
         break;
       }
+      if (IsBreak) {
+        // A blank that reaches past the edge ends the row there.
+        End += N;
+        ++BreakCount;
+        break;
+      }
       if (LastBreakEnd > 0) {
         End = LastBreakEnd;
         BreakCount = BreakCountAtLastBreak;

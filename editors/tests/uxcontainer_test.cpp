@@ -15,16 +15,6 @@ namespace {
 
 class Container : public EditorsTest {};
 
-// Writes the composed picture of the form's client area when
-// PV_WRITE_REFERENCE_IMAGES names a folder (reference images are looked at,
-// not compared).
-void MaybeWriteReference(HeadlessBackend* hb, TForm* Form, const char* Name) {
-  const char* Dir = std::getenv("PV_WRITE_REFERENCE_IMAGES");
-  if (!Dir) return;
-  TPoint TL = Form->ClientToScreen({0, 0});
-  RECT R{TL.x, TL.y, TL.x + Form->ClientWidth(), TL.y + Form->ClientHeight()};
-  hb->SaveScreenshot((std::filesystem::path(Dir) / Name).string(), &R);
-}
 
 TEST_F(Container, BorderStylesAndLookAndFeelKinds) {
   // row 1: each border style with the border drawn on the edges (no

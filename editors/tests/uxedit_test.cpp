@@ -488,6 +488,8 @@ TEST_F(EditBaseTest, HideInactiveButtonsAndUltraFlatBorderColour) {
 
 TEST_F(EditBaseTest, ViewInfoAlonePaintsLikeTheLiveEditor) {
   TTestEdit* E = NewEdit(20, 20, 140, 26);
+  E->SetAutoSize(false);  // this kind measures no content: keep the 26 pixels
+  E->SetBounds(20, 20, 140, 26);
   E->Properties()->Buttons()->Add()->SetKind(bkEllipsis);
   E->Properties()->Buttons()->Add()->SetKind(bkDown);
   E->GetStyle()->SetBorderStyle(ebsSingle);

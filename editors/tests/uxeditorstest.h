@@ -5,6 +5,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "editors/editors_init.h"
 #include "editors/uxcontainer.h"
 #include "framework/uxlookandfeel.h"
@@ -31,6 +34,17 @@ class TTestContainer : public TuxContainer {
   bool HasScrollBars() override { return OwnScrollBars; }
   bool Memo, OwnScrollBars;
 };
+
+// Writes the composed picture of the form's client area when
+// PV_WRITE_REFERENCE_IMAGES names a folder (reference images are looked at,
+// not compared).
+inline void MaybeWriteReference(HeadlessBackend* hb, TForm* Form, const char* Name) {
+  const char* Dir = std::getenv("PV_WRITE_REFERENCE_IMAGES");
+  if (!Dir) return;
+  TPoint TL = Form->ClientToScreen({0, 0});
+  RECT R{TL.x, TL.y, TL.x + Form->ClientWidth(), TL.y + Form->ClientHeight()};
+  hb->SaveScreenshot((std::filesystem::path(Dir) / Name).string(), &R);
+}
 
 class EditorsTest : public CtlTest {
  protected:

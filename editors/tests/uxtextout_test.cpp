@@ -70,6 +70,9 @@ TEST_F(TextOutFixture, RowsBreakOnWordsAndWholeCharacters) {
     Rows Expected;
   } Cases[] = {
       {"words", "aaa bbb ccc", 42, UXTO_WORDBREAK, {"aaa ", "bbb ", "ccc"}},
+      {"a blank at the edge ends the row", "aaa bbb ccc", 21, UXTO_WORDBREAK, {"aaa ", "bbb ", "ccc"}},
+      {"hanzi words", "\xD6\xD0\xCE\xC4 \xD7\xD6\xB7\xFB", 28, UXTO_WORDBREAK,
+       {"\xD6\xD0\xCE\xC4 ", "\xD7\xD6\xB7\xFB"}},
       {"long word overflows", "abcdefghij k", 35, UXTO_WORDBREAK, {"abcdefghij ", "k"}},
       {"long word broken", "abcdefghij", 35, UXTO_WORDBREAK | UXTO_CHARBREAK, {"abcde", "fghij"}},
       {"hanzi never split", Hanzi, 41, UXTO_WORDBREAK | UXTO_CHARBREAK,

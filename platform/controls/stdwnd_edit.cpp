@@ -1119,9 +1119,13 @@ LRESULT EditCoreProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool rich) {
     case EM_GETPASSWORDCHAR: return e->Password() ? LRESULT(BYTE(e->pw)) : 0;
     case EM_SETMARGINS: {
       int l = SHORT(LOWORD(lp)), r = SHORT(HIWORD(lp));
-      if (wp & EC_USEFONTINFO) l = r = std::max(1, e->fi.aveWidth / 2);
-      if (wp & EC_LEFTMARGIN) e->ml = l;
-      if (wp & EC_RIGHTMARGIN) e->mr = r;
+      // EC_USEFONTINFO is a value of its own, not a flag: both margins from the font.
+      if (wp == EC_USEFONTINFO) {
+        e->ml = e->mr = std::max(1, e->fi.aveWidth / 2);
+      } else {
+        if (wp & EC_LEFTMARGIN) e->ml = l;
+        if (wp & EC_RIGHTMARGIN) e->mr = r;
+      }
       e->fmtFixed = false;
       Layout(e);
       Redraw(e);

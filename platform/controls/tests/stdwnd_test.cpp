@@ -301,6 +301,20 @@ TEST_F(StdWnd, EditCharFromPosAndPosFromChar) {
   }
 }
 
+TEST_F(StdWnd, EditMarginsByFlagsOrFromTheFont) {
+  HWND e = Make("EDIT", 0, "", 100, 20);
+  // The flags name the margins to set; the values are taken as given.
+  SendMessageA(e, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 1));
+  EXPECT_EQ(SendMessageA(e, EM_GETMARGINS, 0, 0), MAKELONG(0, 1));
+  SendMessageA(e, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(7, 4));
+  EXPECT_EQ(SendMessageA(e, EM_GETMARGINS, 0, 0), MAKELONG(0, 4));
+  // EC_USEFONTINFO sets both from the font, whatever the values.
+  SendMessageA(e, EM_SETMARGINS, EC_USEFONTINFO, MAKELPARAM(0, 0));
+  LRESULT m = SendMessageA(e, EM_GETMARGINS, 0, 0);
+  EXPECT_GE(LOWORD(m), 1);
+  EXPECT_EQ(LOWORD(m), HIWORD(m));
+}
+
 TEST_F(StdWnd, EditMultiLineGeometry) {
   // 20 px of margins in a 72 px wide window leave room for 10 single-byte characters
   HWND e = Make("EDIT", ES_MULTILINE | ES_AUTOVSCROLL, "", 72, 100);
