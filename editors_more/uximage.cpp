@@ -353,7 +353,9 @@ int RoundEven(double V) { return int(std::nearbyint(V)); }
 TSize TuxImageViewData::InternalGetEditContentSize(TuxCanvas* Canvas, const Variant& Value,
                                                    const TuxEditSizeProperties& SizeProperties) {
   auto* Image = dynamic_cast<TuxCustomImage*>(Edit);
-  if (!IsInplace) return Image ? TSize{Image->Picture()->Width(), Image->Picture()->Height()} : TSize{0, 0};
+  // The editor measures itself while it is being made, before it has its picture.
+  if (!IsInplace)
+    return Image && Image->Picture() ? TSize{Image->Picture()->Width(), Image->Picture()->Height()} : TSize{0, 0};
   if (Edit) {
     TRect W;
     Edit->GetBorderWidths(W);

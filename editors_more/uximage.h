@@ -215,6 +215,10 @@ class TuxCustomImage : public TuxCustomEdit {
   // Shows the context menu at a client point (what a right click does).
   void ShowImagePopupMenu(const TPoint& ClientPoint);
   void PropertiesChanged(TObject* Sender) override;
+  // Sizes itself only to a picture.
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override {
+    return !uxIsPictureEmpty(FPicture.get()) && TuxCustomEdit::CanAutoSize(NewWidth, NewHeight);
+  }
   // Focused also while a file dialog of the editor is open.
   bool IsContainerFocused() override;
   bool IsFocused() override { return IsContainerFocused(); }
