@@ -4,6 +4,7 @@
 #include "editors_more/uxchecklistbox.h"
 #include "editors_more/uxfiltercontrol.h"
 #include "editors_more/uxfiltercontroldialog.h"
+#include "editors_more/uximage.h"
 #include "editors_more/uxlistbox.h"
 #include "editors_more/uxnavigator.h"
 #include "editors_more/uxradiobutton.h"
@@ -17,6 +18,7 @@ void InitEditorsMore() {
   initialised = true;
   uxFilterControlInit();
   uxFilterControlDialogInit();
+  uxInitImage();
   uxInitListBox();
   uxInitNavigator();
   uxInitRadioButton();
@@ -28,6 +30,7 @@ void FinalizeEditorsMore() {
   if (!initialised) return;
   uxDoneCheckBox();
   uxDoneNavigator();
+  uxDoneImage();
   uxFilterControlDialogDone();
   uxFilterControlDone();
   initialised = false;

@@ -1,0 +1,589 @@
+// The image editor: picture values (with and without the field header, and
+// bytes that are no picture), the graphic class by name, the picture
+// rectangle of each mode and the content size, and on real windows the
+// picture painted in each mode, the context menu, the clipboard, the keyboard
+// commands, loading and saving through the file dialogs, and the settings in
+// a window description.
+#include "editors_more/uximage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "editors/tests/uxeditorstest.h"
+#include "editors/uxeditrepository.h"
+#include "editors_more/editors_more_init.h"
+#include "platform/classes/filer.h"
+#include "platform/controls/dialogs.h"
+#include "platform/gdi/tests/refimage.h"
+#include "platform/rtl/streams.h"
+#include "platform/win/system.h"
+
+namespace {
+
+// A W x H bitmap: the left half red, the right half blue.
+std::unique_ptr<TBitmap> TwoColourBitmap(int W, int H) {
+  auto B = std::make_unique<TBitmap>();
+  B->SetSize(W, H);
+  B->Canvas()->Brush()->SetColor(clRed);
+  B->Canvas()->FillRect(TRect{0, 0, W / 2, H});
+  B->Canvas()->Brush()->SetColor(clBlue);
+  B->Canvas()->FillRect(TRect{W / 2, 0, W, H});
+  return B;
+}
+
+AnsiString PictureValue(int W, int H) {
+  TPicture P;
+  P.SetBitmap(TwoColourBitmap(W, H).get());
+  return SavePictureToValue(&P);
+}
+
+AnsiString WithFieldHeader(const AnsiString& Bytes) {
+  const unsigned N = unsigned(Bytes.size());
+  const char H[8] = {1, 0, 0, 1, char(N & 0xFF), char((N >> 8) & 0xFF), char((N >> 16) & 0xFF), char(N >> 24)};
+  return AnsiString(H, 8) + Bytes;
+}
+
+// Each file dialog the editor opens asks this hook: it answers with Answer
+// and the file name FileName, and remembers the dialog's filter.
+struct TDialogScript {
+  int Answer = 1;
+  AnsiString FileName, Filter, DefaultExt;
+  bool WasSave = false;
+  int Calls = 0;
+};
+TDialogScript* gScript = nullptr;
+int ScriptedDialog(TOpenDialog* D) {
+  ++gScript->Calls;
+  gScript->Filter = D->Filter();
+  gScript->DefaultExt = D->DefaultExt();
+  gScript->WasSave = D->IsSaveDialog();
+  D->SetFileName(gScript->FileName);
+  return gScript->Answer;
+}
+
+class ImageEditor : public EditorsTest {
+ protected:
+  void SetUp() override {
+    EditorsTest::SetUp();
+    InitEditorsMore();
+    Dir = std::filesystem::temp_directory_path() / ("pv_image_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Dir);
+    gScript = &Script;
+    SetFileDialogHook(&ScriptedDialog);
+  }
+  void TearDown() override {
+    SetFileDialogHook(nullptr);
+    gScript = nullptr;
+    EditorsTest::TearDown();
+    FinalizeEditorsMore();
+    std::filesystem::remove_all(Dir);
+  }
+  TuxImage* NewImage(int X, int Y, int W = 100, int H = 100) {
+    auto* I = NewObject<TuxImage>(Form);
+    I->SetBounds(X, Y, W, H);
+    I->SetParent(Form);
+    Pump();
+    return I;
+  }
+  TRawImage Shot(const TRect& R) {
+    TRawImage S;
+    S.Width = R.right - R.left;
+    S.Height = R.bottom - R.top;
+    S.Pixels = hb->ComposeScreen(R);
+    return S;
+  }
+  // Empties the clipboard.
+  void EmptyTheClipboard() {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  std::filesystem::path Dir;
+  TDialogScript Script;
+};
+
+}  // namespace
+
+// ---- values ----
+
+TEST(ImageValue, HeaderIsSkippedOnReadingAndNeverWritten) {
+  const AnsiString Bare = PictureValue(20, 10);
+  for (const AnsiString& Value : {Bare, WithFieldHeader(Bare)}) {
+    for (TClass C : {TBitmap::StaticClass(), static_cast<TClass>(nullptr)}) {
+      TPicture P;
+      LoadPictureFromValue(&P, C, Variant(Value));
+      ASSERT_FALSE(uxIsPictureEmpty(&P));
+      EXPECT_EQ(P.Width(), 20);
+      EXPECT_EQ(P.Height(), 10);
+      EXPECT_EQ(dynamic_cast<TBitmap*>(P.Graphic())->Canvas()->Pixels(15, 5), clBlue);
+      EXPECT_EQ(SavePictureToValue(&P), Bare);
+    }
+  }
+}
+
+TEST(ImageValue, WhatIsNoPictureClearsThePictureWithoutAnError) {
+  const AnsiString Good = PictureValue(20, 10);
+  const struct {
+    const char* Name;
+    Variant Value;
+    TClass Class;
+  } Cases[] = {
+      {"Null", Null(), TBitmap::StaticClass()},
+      {"a number", Variant(42), TBitmap::StaticClass()},
+      {"empty", Variant(AnsiString()), TBitmap::StaticClass()},
+      {"damaged bytes", Variant(AnsiString("BM\x01\x02garbage", 11)), TBitmap::StaticClass()},
+      {"truncated bitmap", Variant(Good.substr(0, Good.size() / 2)), TBitmap::StaticClass()},
+      {"truncated bitmap, no class", Variant(Good.substr(0, 40)), nullptr},
+      {"truncated PNG", Variant(AnsiString("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)), nullptr},
+      {"unknown format", Variant(AnsiString("not a picture at all")), nullptr},
+      {"a bitmap read as an icon", Variant(Good), TIcon::StaticClass()},
+      {"header only", Variant(WithFieldHeader("")), TBitmap::StaticClass()},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TPicture P;
+    P.SetBitmap(TwoColourBitmap(4, 4).get());
+    EXPECT_NO_THROW(LoadPictureFromValue(&P, C.Class, C.Value));
+    EXPECT_TRUE(uxIsPictureEmpty(&P));
+    EXPECT_EQ(SavePictureToValue(&P), "");
+  }
+}
+
+TEST(ImageValue, GraphicClassByNameIgnoresCaseAndKeepsTheClassForUnknownNames) {
+  TuxImageProperties P(nullptr);
+  P.AfterConstruction();
+  EXPECT_EQ(P.GraphicClass(), TBitmap::StaticClass());
+  EXPECT_EQ(P.GraphicClassName(), "TBitmap");
+  int Changes = 0;
+  P.OnPropertiesChanged = [&](TObject*) { ++Changes; };
+  P.SetGraphicClassName("ticon");
+  EXPECT_EQ(P.GraphicClass(), TIcon::StaticClass());
+  EXPECT_EQ(Changes, 1);
+  P.SetGraphicClassName("TNoSuchGraphic");
+  EXPECT_EQ(P.GraphicClass(), TIcon::StaticClass());
+  P.SetGraphicClassName("TICON");
+  EXPECT_EQ(Changes, 1);  // no change, no notification
+  P.SetGraphicClassName("");
+  EXPECT_EQ(P.GraphicClass(), nullptr);
+  EXPECT_EQ(P.GraphicClassName(), "");
+  // With no class the bitmap serves for pasting, nothing otherwise; the event has the last word.
+  EXPECT_EQ(P.GetGraphicClass(nullptr, 0, true), TBitmap::StaticClass());
+  EXPECT_EQ(P.GetGraphicClass(nullptr, 0, false), nullptr);
+  struct TAsk : TObject {
+    void Ask(TObject*, int Record, bool, TClass& C) { if (Record == 7) C = TIcon::StaticClass(); }
+  } Ask;
+  P.OnGetGraphicClass = TuxImageGraphicClassEvent(&Ask, &TAsk::Ask);
+  EXPECT_EQ(P.GetGraphicClass(nullptr, 7, false), TIcon::StaticClass());
+  EXPECT_EQ(P.GetGraphicClass(nullptr, 6, true), TBitmap::StaticClass());
+}
+
+TEST(ImageView, PictureRectangleOfEachMode) {
+  const TRect C{0, 0, 100, 100};
+  const struct {
+    const char* Name;
+    int W, H;
+    bool Stretch, Center;
+    int OX, OY;
+    TRect Want;
+  } Cases[] = {
+      {"stretched wide picture at the top", 200, 100, true, false, 0, 0, {0, 0, 100, 50}},
+      {"stretched and centred", 200, 100, true, true, 0, 0, {0, 25, 100, 75}},
+      {"stretched tall picture", 50, 200, true, true, 0, 0, {37, 0, 62, 100}},
+      {"small picture centred", 40, 20, false, true, 0, 0, {30, 40, 70, 60}},
+      {"large picture centred shows its middle", 300, 200, false, true, 0, 0, {-100, -50, 200, 150}},
+      {"natural size at the top-left", 40, 20, false, false, 0, 0, {0, 0, 40, 20}},
+      {"scrolled", 300, 200, false, false, 16, 8, {-16, -8, 284, 192}},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    const TRect R = uxImagePictureRect(C, K.W, K.H, K.Stretch, K.Center, K.OX, K.OY);
+    EXPECT_EQ(R, K.Want);
+  }
+  const TRect Empty{5, 5, 5, 40};
+  EXPECT_EQ(GetProportionalRect(Empty, 20, 10), Empty);
+}
+
+TEST_F(ImageEditor, ContentSizeOfACellFollowsTheRequestedWidthWhenStretched) {
+  TuxImage* I = NewImage(10, 10);
+  TuxImageProperties& P = *I->Properties();
+  P.SetStretch(true);
+  // a cell's view data, without an editor control
+  std::unique_ptr<TuxCustomEditViewData> D(P.CreateViewData(I->GetActiveEditStyle(), true));
+  TBitmap Scratch;
+  Scratch.SetSize(4, 4);
+  TuxCanvas Canvas(Scratch.Canvas());
+  const Variant V(PictureValue(200, 50));
+  TuxEditSizeProperties Req;
+  Req.Width = 100;
+  EXPECT_EQ(D->InternalGetEditContentSize(&Canvas, V, Req), (TSize{100, 25}));
+  Req.Width = -1;
+  Req.Height = 30;
+  EXPECT_EQ(D->InternalGetEditContentSize(&Canvas, V, Req), (TSize{120, 30}));
+  P.SetStretch(false);
+  EXPECT_EQ(D->InternalGetEditContentSize(&Canvas, V, Req), (TSize{200, 50}));
+  // No value and no caption: the default content height.
+  EXPECT_EQ(D->InternalGetEditContentSize(&Canvas, Null(), Req), (TSize{0, 15}));
+}
+
+// ---- the editor on a window ----
+
+TEST_F(ImageEditor, EditValueRoundTripsAndDamagedValuesShowNothing) {
+  TuxImage* I = NewImage(10, 10);
+  const AnsiString V = PictureValue(40, 20);
+  I->SetEditValue(Variant(WithFieldHeader(V)));
+  EXPECT_EQ(I->Picture()->Width(), 40);
+  EXPECT_EQ(I->EditValue().AsString(), V);
+  EXPECT_FALSE(I->Modified());
+  I->SetEditValue(Variant(AnsiString("\xFF\xD8\xFF truncated jpeg")));
+  EXPECT_TRUE(uxIsPictureEmpty(I->Picture()));
+  EXPECT_TRUE(VarIsNull(I->EditValue()));
+  Form->Repaint();
+  Pump();  // painting an empty editor is harmless
+}
+
+TEST_F(ImageEditor, EachModePaintsThePictureWhereItBelongs) {
+  const struct {
+    const char* Name;
+    bool Stretch, Center;
+    TPoint Red, Blue, Background;
+  } Cases[] = {
+      // a 40 x 20 picture in a 100 x 100 editor (client from 2 to 98)
+      {"centred", false, true, {35, 50}, {65, 50}, {50, 20}},
+      {"top-left", false, false, {5, 5}, {35, 15}, {50, 50}},
+      {"stretched", true, false, {20, 10}, {80, 40}, {50, 70}},
+      {"stretched and centred", true, true, {20, 50}, {80, 50}, {50, 15}},
+  };
+  TuxImage* I = NewImage(10, 10);
+  I->SetEditValue(Variant(PictureValue(40, 20)));
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    I->Properties()->SetStretch(K.Stretch);
+    I->Properties()->SetCenter(K.Center);
+    Form->Repaint();
+    Pump();
+    EXPECT_EQ(PixelAt(I, K.Red.x, K.Red.y), clRed);
+    EXPECT_EQ(PixelAt(I, K.Blue.x, K.Blue.y), clBlue);
+    EXPECT_EQ(PixelAt(I, K.Background.x, K.Background.y), RGBOf(clWindow));
+  }
+}
+
+TEST_F(ImageEditor, ReferencePictureOfEachMode) {
+  const int W = 90, H = 70, Gap = 6;
+  const struct {
+    bool Stretch, Center;
+    bool Picture;
+  } Modes[] = {{false, true, true}, {false, false, true}, {true, false, true}, {true, true, true}, {false, true, false}};
+  std::vector<TuxImage*> Images;
+  int X = Gap;
+  for (const auto& M : Modes) {
+    TuxImage* I = NewImage(X, Gap, W, H);
+    I->SetTabStop(false);
+    I->Properties()->SetStretch(M.Stretch);
+    I->Properties()->SetCenter(M.Center);
+    I->Properties()->SetCaption("(none)");
+    if (M.Picture) I->SetEditValue(Variant(PictureValue(60, 24)));
+    X += W + Gap;
+  }
+  hb->MouseMove(0, 0);
+  Form->Repaint();
+  Pump();
+  const TPoint O = Form->ClientToScreen({0, 0});
+  const TRect Area{O.x, O.y, O.x + X, O.y + H + 2 * Gap};
+  EXPECT_TRUE(MatchesReference(Shot(Area), "editors_more/tests/ref", "image_modes", W + Gap, H + 2 * Gap));
+}
+
+TEST_F(ImageEditor, ContextMenuEnablesItsItemsByStateAndRunsThem) {
+  TuxImage* I = NewImage(10, 10);
+  EmptyTheClipboard();
+  I->Properties()->PopupMenuLayout()->SetMenuItems(uxDefaultPopupMenuItems + TuxPopupMenuItems{pmiCustom});
+  I->Properties()->PopupMenuLayout()->SetCustomMenuItemCaption("Mine");
+  int Custom = 0;
+  struct THit : TObject {
+    int* N;
+    void Hit(TObject*) { ++*N; }
+  } Hit;
+  Hit.N = &Custom;
+  I->Properties()->OnCustomClick = TNotifyEvent(&Hit, &THit::Hit);
+  TPopupMenu* M = I->ImagePopupMenu();
+  auto Enabled = [&] {
+    std::string S;
+    for (int K = 0; K < M->Items()->Count(); ++K) {
+      TMenuItem* It = M->Items()->Items(K);
+      S += !It->Visible() ? '-' : It->IsLine() ? '|' : It->Enabled() ? 'E' : 'd';
+    }
+    return S;
+  };
+  // Empty, nothing to paste: only Load and the custom item.
+  Script.Answer = 0;
+  hb->Key(VK_ESCAPE);
+  I->ShowImagePopupMenu({5, 5});
+  EXPECT_EQ(M->Items()->Items(0)->Caption(), "Cu&t");
+  EXPECT_EQ(M->Items()->Items(8)->Caption(), "Mine");
+  EXPECT_EQ(Enabled(), "dddd|Ed|E");
+  // With a picture: everything but Paste.
+  I->SetEditValue(Variant(PictureValue(40, 20)));
+  hb->Key(VK_ESCAPE);
+  I->ShowImagePopupMenu({5, 5});
+  EXPECT_EQ(Enabled(), "EEdE|EE|E");
+  // Copy (second item) puts the picture on the clipboard; then Paste is enabled.
+  hb->Key(VK_DOWN);
+  hb->Key(VK_DOWN);
+  hb->Key(VK_RETURN);
+  I->ShowImagePopupMenu({5, 5});
+  EXPECT_TRUE(ClipboardHasFormat(CF_BITMAP));
+  hb->Key(VK_ESCAPE);
+  I->ShowImagePopupMenu({5, 5});
+  EXPECT_EQ(Enabled(), "EEEE|EE|E");
+  // Cut empties the editor as a user edit.
+  hb->Key(VK_DOWN);
+  hb->Key(VK_RETURN);
+  I->ShowImagePopupMenu({5, 5});
+  EXPECT_TRUE(uxIsPictureEmpty(I->Picture()));
+  EXPECT_TRUE(I->Modified());
+  // Paste brings it back.
+  hb->Key(VK_DOWN);
+  hb->Key(VK_DOWN);
+  hb->Key(VK_DOWN);
+  hb->Key(VK_RETURN);
+  I->ShowImagePopupMenu({5, 5});
+  EXPECT_EQ(I->Picture()->Width(), 40);
+  // The custom item.
+  hb->Key(VK_UP);
+  hb->Key(VK_RETURN);
+  I->ShowImagePopupMenu({5, 5});
+  EXPECT_EQ(Custom, 1);
+  // Read-only: nothing that modifies.
+  I->Properties()->SetReadOnly(true);
+  hb->Key(VK_ESCAPE);
+  I->ShowImagePopupMenu({5, 5});
+  EXPECT_EQ(Enabled(), "dEdd|dE|E");
+  // An icon class: no cut, copy or paste.
+  I->Properties()->SetReadOnly(false);
+  I->Properties()->SetGraphicClass(TIcon::StaticClass());
+  I->Picture()->SetBitmap(TwoColourBitmap(8, 8).get());
+  hb->Key(VK_ESCAPE);
+  I->ShowImagePopupMenu({5, 5});
+  EXPECT_EQ(Enabled(), "dddE|EE|E");
+  // Hidden items, and the separators follow them.
+  I->Properties()->PopupMenuLayout()->SetMenuItems({pmiCopy});
+  hb->Key(VK_ESCAPE);
+  I->ShowImagePopupMenu({5, 5});
+  EXPECT_EQ(Enabled(), "-d-------");
+}
+
+TEST_F(ImageEditor, RightClickAndTheMenuKeyOpenTheMenu) {
+  TuxImage* I = NewImage(10, 10);
+  I->SetEditValue(Variant(PictureValue(40, 20)));
+  I->SetFocus();
+  Pump();
+  EmptyTheClipboard();
+  // Right click, then Copy from the menu (the menu reads the keys queued after the click).
+  const TPoint P = I->ClientToScreen({30, 30});
+  hb->MouseMove(P.x, P.y);
+  hb->MouseDown(P.x, P.y, HeadlessBackend::Right);
+  hb->MouseUp(P.x, P.y, HeadlessBackend::Right);
+  hb->Key(VK_DOWN);
+  hb->Key(VK_DOWN);
+  hb->Key(VK_RETURN);
+  Pump();
+  EXPECT_TRUE(ClipboardHasFormat(CF_BITMAP));
+  // Shift+F10, then Delete.
+  for (int K = 0; K < 4; ++K) hb->Key(VK_DOWN);
+  hb->Key(VK_RETURN);
+  I->Perform(WM_CONTEXTMENU, WPARAM(I->Handle()), LPARAM(0xFFFFFFFF));
+  Pump();
+  EXPECT_TRUE(uxIsPictureEmpty(I->Picture()));
+}
+
+TEST_F(ImageEditor, KeyboardCommandsCopyCutAndPaste) {
+  TuxImage* I = NewImage(10, 10);
+  const AnsiString V = PictureValue(40, 20);
+  I->SetEditValue(Variant(V));
+  I->SetFocus();
+  Pump();
+  const struct {
+    const char* Name;
+    std::vector<unsigned> Keys;  // held modifier, then the key
+    bool EmptyAfter;
+  } Cases[] = {
+      {"Ctrl+Insert copies", {VK_CONTROL, VK_INSERT}, false},
+      {"Shift+Delete cuts", {VK_SHIFT, VK_DELETE}, true},
+      {"Shift+Insert pastes", {VK_SHIFT, VK_INSERT}, false},
+      {"Ctrl+X cuts", {VK_CONTROL, 'X'}, true},
+      {"Ctrl+V pastes", {VK_CONTROL, 'V'}, false},
+  };
+  EmptyTheClipboard();
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    hb->KeyDown(K.Keys[0]);
+    hb->Key(K.Keys[1]);
+    hb->KeyUp(K.Keys[0]);
+    Pump();
+    EXPECT_TRUE(ClipboardHasFormat(CF_BITMAP));
+    EXPECT_EQ(uxIsPictureEmpty(I->Picture()), K.EmptyAfter);
+  }
+  EXPECT_EQ(I->EditValue().AsString(), V);
+}
+
+TEST_F(ImageEditor, LoadAndSaveGoThroughThePictureDialogs) {
+  TuxImage* I = NewImage(10, 10);
+  int Closes = 0, LastReason = 0;
+  struct TClose : TObject {
+    int *N, *R;
+    void Closed(TObject*, int Reason) { ++*N; *R = Reason; }
+  } Close;
+  Close.N = &Closes;
+  Close.R = &LastReason;
+  I->Properties()->OnClosePopup = TuxEditClosePopupEvent(&Close, &TClose::Closed);
+  // Save is not offered without a picture.
+  I->RunCommand(5);
+  EXPECT_EQ(Script.Calls, 0);
+  I->SetEditValue(Variant(PictureValue(40, 20)));
+  const std::string File = (Dir / "saved.bmp").string();
+  Script.FileName = File;
+  I->RunCommand(5);
+  EXPECT_TRUE(Script.WasSave);
+  EXPECT_EQ(Script.DefaultExt, "bmp");
+  EXPECT_NE(Script.Filter.find("*.bmp"), AnsiString::npos);
+  ASSERT_TRUE(std::filesystem::exists(File));
+  // Cancelled: nothing changes, the close reason is 3.
+  I->Clear();
+  Script.Answer = 0;
+  I->RunCommand(4);
+  EXPECT_TRUE(uxIsPictureEmpty(I->Picture()));
+  EXPECT_EQ(LastReason, 3);
+  // Refused by OnEditing: the picture stays, the reason is 3.
+  Script.Answer = 1;
+  bool Allow = false;
+  struct TEditing : TObject {
+    bool* A;
+    void Editing(TObject*, bool& Can) { Can = *A; }
+  } Editing;
+  Editing.A = &Allow;
+  I->OnEditing = TuxEditEditingEvent(&Editing, &TEditing::Editing);
+  I->RunCommand(4);
+  EXPECT_TRUE(uxIsPictureEmpty(I->Picture()));
+  EXPECT_EQ(LastReason, 3);
+  // Confirmed: the file's picture, reason 4, a user edit.
+  Allow = true;
+  I->Properties()->SetCustomFilter("Mine|*.bmp");
+  I->RunCommand(4);
+  EXPECT_FALSE(Script.WasSave);
+  EXPECT_EQ(Script.Filter, "Mine|*.bmp");
+  EXPECT_EQ(I->Picture()->Width(), 40);
+  EXPECT_EQ(LastReason, 4);
+  EXPECT_TRUE(I->Modified());
+  EXPECT_EQ(Closes, 3);
+  // A damaged file raises a clear error and the picture stays as it was.
+  const std::string Broken = (Dir / "broken.bmp").string();
+  {
+    std::ofstream Out(Broken, std::ios::binary);
+    Out << "BM this is no bitmap";
+  }
+  Script.FileName = Broken;
+  const Variant Before = I->EditValue();
+  EXPECT_ANY_THROW(I->RunCommand(4));
+  EXPECT_EQ(I->EditValue().AsString(), Before.AsString());
+  EXPECT_FALSE(I->DialogShowing());
+  EXPECT_FALSE(I->UserAction());
+}
+
+TEST_F(ImageEditor, SettingsTravelThroughAWindowDescription) {
+  TuxImage* I = NewImage(10, 10);
+  I->SetName("Image1");
+  const AnsiString Defaults = WriteComponentToText(Form);
+  for (const char* Name : {"Stretch", "Center", "GraphicClassName", "IsGraphicClassNameEmpty", "ShowFocusRect"})
+    EXPECT_EQ(Defaults.find(Name), AnsiString::npos) << Name << "\n" << Defaults;
+  I->Properties()->SetStretch(true);
+  I->Properties()->SetCenter(false);
+  I->Properties()->SetCaption("no picture");
+  I->Properties()->SetGraphicClassName("");
+  I->Properties()->SetShowFocusRect(false);
+  I->Properties()->SetGraphicTransparency(gtOpaque);
+  I->Properties()->PopupMenuLayout()->SetMenuItems({pmiCopy, pmiCustom});
+  I->Properties()->PopupMenuLayout()->SetCustomMenuItemCaption("Mine");
+  I->Picture()->SetBitmap(TwoColourBitmap(12, 6).get());
+  const AnsiString Text = WriteComponentToText(Form);
+  EXPECT_NE(Text.find("IsGraphicClassNameEmpty = True"), AnsiString::npos) << Text;
+  delete Form;
+  Form = NewObject<TForm>(Application, 0);
+  ReadComponentFromText(Text, Form);
+  auto* Copy = dynamic_cast<TuxImage*>(Form->FindComponent("Image1"));
+  ASSERT_NE(Copy, nullptr) << Text;
+  TuxImageProperties* P = Copy->Properties();
+  EXPECT_TRUE(P->Stretch());
+  EXPECT_FALSE(P->Center());
+  EXPECT_EQ(P->Caption(), "no picture");
+  EXPECT_EQ(P->GraphicClass(), nullptr);
+  EXPECT_FALSE(P->ShowFocusRect());
+  EXPECT_EQ(P->GraphicTransparency(), gtOpaque);
+  EXPECT_EQ(P->PopupMenuLayout()->MenuItems(), (TuxPopupMenuItems{pmiCopy, pmiCustom}));
+  EXPECT_EQ(P->PopupMenuLayout()->CustomMenuItemCaption(), "Mine");
+  EXPECT_EQ(Copy->Picture()->Width(), 12);
+}
+
+TEST_F(ImageEditor, RegisteredUnderItsName) {
+  EXPECT_EQ(uxGetEditPropertiesRegistry()->FindByClassName("TuxImageProperties"), TuxImageProperties::StaticClass());
+}
+
+TEST_F(ImageEditor, TransparentPictureIsDrawnThroughTheKeptCacheBitmap) {
+  TuxImage* I = NewImage(10, 10);
+  I->Properties()->SetGraphicTransparency(gtTransparent);
+  // The bottom-left pixel (red) is the transparent colour.
+  I->SetEditValue(Variant(PictureValue(40, 20)));
+  ASSERT_TRUE(I->Picture()->Graphic()->Transparent());
+  Form->Repaint();
+  Pump();
+  EXPECT_EQ(PixelAt(I, 35, 50), RGBOf(clWindow));
+  EXPECT_EQ(PixelAt(I, 65, 50), clBlue);
+  auto* VI = static_cast<TuxImageViewInfo*>(I->GetViewInfo());
+  TBitmap* Cache = VI->CacheBitmap();
+  ASSERT_NE(Cache, nullptr);
+  I->Properties()->SetStretch(true);
+  Form->Repaint();
+  Pump();
+  EXPECT_EQ(VI->CacheBitmap(), Cache);  // resized, not made anew
+  EXPECT_EQ(PixelAt(I, 80, 30), clBlue);
+  EXPECT_EQ(PixelAt(I, 20, 30), RGBOf(clWindow));
+}
+
+TEST_F(ImageEditor, CellPaintsThePictureOrTheCaption) {
+  TuxImage* Host = NewImage(10, 10);
+  TuxImageProperties& P = *Host->Properties();
+  P.SetCaption("(none)");
+  const struct {
+    const char* Name;
+    Variant Value;
+    bool Picture;
+  } Cases[] = {
+      {"a picture", Variant(PictureValue(40, 20)), true},
+      {"an empty string", Variant(AnsiString()), false},
+      {"Null", Null(), false},
+      {"damaged bytes", Variant(AnsiString("BM\x10\x00garbage", 11)), false},
+  };
+  TBitmap Cell;
+  Cell.SetSize(80, 40);
+  TuxCanvas Canvas(Cell.Canvas());
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    std::unique_ptr<TuxCustomEditViewData> D(P.CreateViewData(Host->GetActiveEditStyle(), true));
+    std::unique_ptr<TuxCustomEditViewInfo> VI(P.GetViewInfoClass()());
+    D->Calculate(&Canvas, TRect{0, 0, 80, 40}, TPoint{-1, -1}, 0, TShiftState(), VI.get(), false);
+    D->EditValueToDrawValue(&Canvas, K.Value, VI.get());
+    EXPECT_TRUE(VI->NeedsRepaintOnStateChange() != K.Picture);
+    Cell.Canvas()->Brush()->SetColor(clLime);
+    Cell.Canvas()->FillRect(TRect{0, 0, 80, 40});
+    VI->Paint(&Canvas);
+    int Red = 0, Dark = 0;
+    for (int Y = 0; Y < 40; ++Y)
+      for (int X = 0; X < 80; ++X) {
+        const TColor C = Cell.Canvas()->Pixels(X, Y);
+        Red += C == clRed;
+        Dark += (C & 0xFF) < 0x80 && ((C >> 8) & 0xFF) < 0x80 && ((C >> 16) & 0xFF) < 0x80;
+      }
+    EXPECT_EQ(Red > 0, K.Picture);
+    EXPECT_EQ(Dark > 0, !K.Picture);  // the caption's text
+  }
+}
