@@ -816,10 +816,6 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
 
  protected:
   virtual void Initialize();
-  // A stand-alone editor with AutoSize measures itself for its value: its
-  // height always, its width only with auto-width buttons.
-  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
-  virtual void GetEditSizeSettings(TuxEditSizeProperties& Settings);
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;

@@ -481,26 +481,6 @@ bool TuxCustomEdit::CalculateAtCursor() {
   return RefreshView(P, 0, uxGetCurrentShiftState(), false);
 }
 
-void TuxCustomEdit::GetEditSizeSettings(TuxEditSizeProperties& Settings) {
-  Settings.Height = -1;
-  Settings.MaxLineCount = 1;
-  Settings.Width = Width();
-}
-
-bool TuxCustomEdit::CanAutoSize(int& NewWidth, int& NewHeight) {
-  if (FIsInplace || !AutoSize()) return false;
-  TuxEditSizeProperties S;
-  GetEditSizeSettings(S);
-  std::unique_ptr<TuxCustomEditViewData> D(CreateViewData());
-  TSize Size = D->CalcEditSize(uxGetScreenCanvas(), EditValue(), S);
-  TAlign A = Align();
-  if (A != alLeft && A != alRight && A != alClient && A != alCustom) NewHeight = Size.cy;
-  if (GetActiveProperties()->ButtonsViewStyle() == 2 && A != alTop && A != alBottom && A != alClient &&
-      A != alCustom)
-    NewWidth = Size.cx;
-  return true;
-}
-
 void TuxCustomEdit::Paint() {
   if (IsDataPaintCopy()) {
     PaintByViewData();
