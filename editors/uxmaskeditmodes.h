@@ -146,6 +146,8 @@ class TuxMaskEditCustomMode : public TObject {
   bool ShiftFlag() const;
   void SetShiftFlag(bool Value);
   bool WindowExists() const;
+  // The byte index where the caret blinks: the selection's start or end.
+  int CaretPosition() const;
 
   AnsiString FMask;
   bool FNeedUpdateEditValue = false;
@@ -200,6 +202,10 @@ class TuxMaskEditStandardMode : public TuxMaskEditCustomMode {
   bool HasMask() const { return !FMask.empty() && FMaskObject.Count() > 0; }
   // Selects the character under a collapsed caret.
   void SelectCaretChar();
+  // Moves the caret onto the character Index (from 0) and widens it.
+  void MoveTo(int Index);
+  // Puts Text into the inner edit and the caret back at byte Caret.
+  void PutText(const AnsiString& Text, int Caret);
 
  private:
   TuxStandardMask FMaskObject;
@@ -230,6 +236,7 @@ class TuxMaskEditRegExprMode : public TuxMaskEditCustomMode {
   bool HandleLeft() override;
   bool HandleRight() override;
   bool HandleChar(TuxMaskChar& Ch) override;
+  void BeforePaste() override;
   void ApplyText(const AnsiString& Text) override;
   void SyncEditValue() override;
   AnsiString GetValueText(const AnsiString& Text, bool KeepLiterals) override { return Text; }
@@ -253,9 +260,13 @@ class TuxMaskEditRegExprMode : public TuxMaskEditCustomMode {
   bool TailFits();
   // Removes the tail from the shown text; the caret goes to the end.
   void DropTail();
+  // Moves Count characters between the end of the head and the tail.
+  void MoveLeft(int Count);
+  void MoveRight(int Count);
 
   TuxRegExpr FRegExpr;
   AnsiString FHead, FTail, FSelection;
+  int FPasteStart = 0;
   bool FSelectionAtTail = false, FResyncNeeded = false;
 };
 
