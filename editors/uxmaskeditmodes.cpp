@@ -134,10 +134,22 @@ void TuxMaskEditRegExprExMode::ClearCompletion() {
 }
 
 void TuxMaskEditRegExprExMode::Compile(const AnsiString& Mask) {
+  FRegExpr.SetAutoComplete(true);
   ClearCompletion();
+  FStartingText.clear();
   // Compiling with auto-completion on collects the characters every value
   // starts with into the completion text.
   TuxMaskEditRegExprMode::Compile(Mask);
+  FStartingText = FCompletionText;
+  // While editing, completion is asked for where it is wanted (CompleteNow).
+  if (FRegExpr.IsCompiled()) {
+    FRegExpr.SetAutoComplete(false);
+    FRegExpr.Restart();
+  }
+  FHead.clear();
+  FTail.clear();
+  FUnits.clear();
+  FResyncNeeded = true;
   if (!Mask.empty()) FNeedUpdateEditValue = !IsEditUsable();
 }
 
@@ -166,8 +178,12 @@ AnsiString TuxMaskEditRegExprExMode::GetFormattedText(const AnsiString& Text, bo
   FRegExpr.Restart();
   AnsiString result;
   FRegExpr.FilterText(Text, result);
-  ClearCompletion();
-  FRegExpr.SetAutoComplete(true);  // completes after the accepted characters
+  CompleteNow();  // the fixed characters after the accepted ones
+  // The model no longer follows the automaton.
+  FHead.clear();
+  FTail.clear();
+  FUnits.clear();
+  FResyncNeeded = true;
   return result + FCompletionText;
 }
 
@@ -799,20 +815,324 @@ bool TuxMaskEditRegExprMode::HandleRight() {
   return true;
 }
 
-void TuxMaskEditRegExprExMode::PrepareSelectAll() {}
-void TuxMaskEditRegExprExMode::BeforePaste() {}
-bool TuxMaskEditRegExprExMode::HandleBackspace() { return true; }
-bool TuxMaskEditRegExprExMode::HandleDelete() { return true; }
-bool TuxMaskEditRegExprExMode::HandleEnd() { return true; }
-bool TuxMaskEditRegExprExMode::HandleHome() { return true; }
-bool TuxMaskEditRegExprExMode::HandleLeft() { return true; }
-bool TuxMaskEditRegExprExMode::HandleRight() { return true; }
-bool TuxMaskEditRegExprExMode::HandleChar(TuxMaskChar&) { return true; }
-void TuxMaskEditRegExprExMode::ApplyText(const AnsiString&) {}
-void TuxMaskEditRegExprExMode::UpdateEditValue() {}
-void TuxMaskEditRegExprExMode::RemoveSelection() {}
-void TuxMaskEditRegExprExMode::PutBackSelection() {}
-void TuxMaskEditRegExprExMode::ResyncEx() {}
-void TuxMaskEditRegExprExMode::RefeedTail() {}
-void TuxMaskEditRegExprExMode::RefeedOrDropTail() {}
+// ---- auto-completing mode: keys ----
+
+int TuxMaskEditRegExprExMode::CompleteNow() {
+  ClearCompletion();
+  if (!FRegExpr.IsCompiled()) return 0;
+  FRegExpr.SetAutoComplete(true);
+  FRegExpr.SetAutoComplete(false);
+  return CharsIn(FCompletionText);
+}
+
+bool TuxMaskEditRegExprExMode::MoveUnitRight() {
+  if (FTail.empty() || !FRegExpr.IsCompiled()) return false;
+  int Length = 0;
+  TuxMaskChar Ch = uxMaskCharAt(FTail, 0, Length);
+  if (!FRegExpr.Advance(Ch)) return false;
+  int Count = CompleteNow();
+  // The completed characters are in the text already.
+  if (FTail.compare(std::size_t(Length), FCompletionText.size(), FCompletionText) != 0) {
+    for (int I = 0; I <= Count; ++I) FRegExpr.StepBack();
+    return false;
+  }
+  std::size_t Bytes = std::size_t(Length) + FCompletionText.size();
+  FHead += FTail.substr(0, Bytes);
+  FTail.erase(0, Bytes);
+  FUnits.push_back(1 + Count);
+  return true;
+}
+
+int TuxMaskEditRegExprExMode::DropLastUnit() {
+  if (FUnits.empty()) return 0;
+  int Count = FUnits.back();
+  FUnits.pop_back();
+  int Bytes = 0;
+  for (int I = 0; I < Count && !FHead.empty(); ++I) {
+    int Length = 0;
+    LastChar(FHead, Length);
+    FHead.resize(FHead.size() - std::size_t(Length));
+    Bytes += Length;
+    FRegExpr.StepBack();
+  }
+  FRemovedLiteralCount = Count - 1;
+  return Bytes;
+}
+
+bool TuxMaskEditRegExprExMode::MoveUnitLeft() {
+  if (FUnits.empty()) return false;
+  AnsiString Head = FHead;
+  int Bytes = DropLastUnit();
+  FTail = Head.substr(Head.size() - std::size_t(Bytes)) + FTail;
+  return true;
+}
+
+bool TuxMaskEditRegExprExMode::HeadIsStartingText() const {
+  return !FStartingText.empty() && FUnits.size() == 1 && FHead == FStartingText;
+}
+
+void TuxMaskEditRegExprExMode::ResyncEx() {
+  if (!WindowExists() || !FRegExpr.IsCompiled()) return;
+  AnsiString Text = EditText();
+  if (FHead.empty() && FTail.empty() && !Text.empty()) FResyncNeeded = true;
+  if (!FResyncNeeded) return;
+  FResyncNeeded = false;
+  int Start = SelStart(), End = Start + SelLength();
+  FRegExpr.Restart();
+  FHead.clear();
+  FUnits.clear();
+  FTail = Text;
+  while (int(FHead.size()) < Start && MoveUnitRight()) {
+  }
+  // A caret inside a completed run goes to the start of its unit.
+  if (int(FHead.size()) > Start) MoveUnitLeft();
+  int NewStart = int(FHead.size()), Moved = 0;
+  while (int(FHead.size()) < End && MoveUnitRight()) ++Moved;
+  int NewEnd = int(FHead.size());
+  while (Moved-- > 0) MoveUnitLeft();
+  if (NewStart != Start || NewEnd != End) {
+    Edit()->SetSelStartInternal(NewStart);
+    if (NewEnd > NewStart) Edit()->SetSelLengthInternal(NewEnd - NewStart);
+  }
+}
+
+void TuxMaskEditRegExprExMode::RemoveSelection() {
+  FSelection.clear();
+  int Start = SelStart(), Length = SelLength();
+  if (Length <= 0) return;
+  while (int(FHead.size()) > Start && MoveUnitLeft()) {
+  }
+  int End = Start + Length;
+  FSelection = FTail.substr(0, std::size_t(std::max(0, End - int(FHead.size()))));
+  FTail.erase(0, FSelection.size());
+  FSelectionAtTail = true;
+  // The inner edit's selection is the removed text.
+  Edit()->SetSelStartInternal(int(FHead.size()));
+  Edit()->SetSelLengthInternal(int(FSelection.size()));
+}
+
+void TuxMaskEditRegExprExMode::PutBackSelection() {
+  FTail = FSelection + FTail;
+  FSelection.clear();
+}
+
+bool TuxMaskEditRegExprExMode::NarrowSelectionAtStart() {
+  if (FStartingText.empty() || SelStart() != 0 || SelLength() == 0) return false;
+  AnsiString Text = EditText();
+  if (Text.compare(0, FStartingText.size(), FStartingText) != 0) return false;
+  int End = SelLength();
+  FRegExpr.Restart();
+  FHead.clear();
+  FUnits.clear();
+  FTail = Text;
+  CompleteNow();
+  FHead = FStartingText;
+  FTail.erase(0, FStartingText.size());
+  FUnits.push_back(CharsIn(FStartingText));
+  int Start = int(FStartingText.size());
+  Edit()->SetSelStartInternal(Start);
+  if (End > Start) Edit()->SetSelLengthInternal(End - Start);
+  return true;
+}
+
+void TuxMaskEditRegExprExMode::RefeedTail() {
+  int Fed = 0;
+  for (TuxMaskChar Ch : uxMaskChars(FTail)) {
+    if (!FRegExpr.Advance(Ch)) break;
+    ++Fed;
+  }
+  int Count = CompleteNow();
+  if (Count > 0) {
+    AnsiString Added = FCompletionText;
+    Edit()->SetSelStartInternal(int(EditText().size()));
+    for (char C : Added) Edit()->SendChar(C);
+    FTail += Added;
+  }
+  for (int I = 0; I < Fed + Count; ++I) FRegExpr.StepBack();
+  Edit()->SetSelStartInternal(int(FHead.size()));
+}
+
+void TuxMaskEditRegExprExMode::RefeedOrDropTail() {
+  if (TailFits())
+    RefeedTail();
+  else
+    DropTail();
+}
+
+bool TuxMaskEditRegExprExMode::HandleChar(TuxMaskChar& Ch) {
+  if (!IsEditUsable() || !FRegExpr.IsCompiled()) return false;
+  ResyncEx();
+  ClearCompletion();
+  if (NarrowSelectionAtStart()) return HandleChar(Ch);
+  RemoveSelection();
+  if (FRegExpr.Advance(Ch)) {
+    int Count = CompleteNow();
+    AnsiString Unit = uxMaskCharToText(Ch) + FCompletionText;
+    // Fixed characters the rest of the text starts with already are kept
+    // rather than typed again.
+    AnsiString Typed = Unit;
+    if (!FCompletionText.empty() && FTail.compare(0, FCompletionText.size(), FCompletionText) == 0) {
+      Typed = uxMaskCharToText(Ch);
+      FTail.erase(0, FCompletionText.size());
+      Edit()->SetSelLengthInternal(int(FSelection.size()));
+      for (char C : Typed) Edit()->SendChar(C);
+      Edit()->SetSelStartInternal(int(FHead.size() + Unit.size()));
+    } else {
+      for (char C : Typed) Edit()->SendChar(C);
+    }
+    FHead += Unit;
+    FUnits.push_back(1 + Count);
+    RefeedOrDropTail();
+  } else {
+    PutBackSelection();
+    Beep();
+  }
+  FSelection.clear();
+  return false;
+}
+
+bool TuxMaskEditRegExprExMode::HandleBackspace() {
+  if (!IsEditUsable() || !FRegExpr.IsCompiled()) return false;
+  ResyncEx();
+  ClearCompletion();
+  if (SelLength() > 0) {
+    if (NarrowSelectionAtStart()) return HandleBackspace();
+    RemoveSelection();
+    if (!FSelection.empty()) Edit()->SendChar(char(VK_BACK));
+    FSelection.clear();
+    RefeedOrDropTail();
+    return false;
+  }
+  if (FUnits.empty()) return false;
+  if (HeadIsStartingText()) {
+    Beep();
+    return false;
+  }
+  int Count = FUnits.back();
+  DropLastUnit();
+  for (int I = 0; I < Count; ++I) Edit()->SendChar(char(VK_BACK));
+  RefeedOrDropTail();
+  return false;
+}
+
+bool TuxMaskEditRegExprExMode::HandleDelete() {
+  if (!IsEditUsable() || !FRegExpr.IsCompiled()) return false;
+  ResyncEx();
+  ClearCompletion();
+  if (SelLength() > 0) return HandleBackspace();
+  if (FTail.empty()) return false;
+  if (FHead.empty() && !FStartingText.empty() && FTail.compare(0, FStartingText.size(), FStartingText) == 0) {
+    Beep();
+    return false;
+  }
+  if (!MoveUnitRight()) return false;
+  int Count = FUnits.back();
+  DropLastUnit();
+  // The caret stands before the unit: each Delete removes one character.
+  Edit()->SetSelStartInternal(int(FHead.size()));
+  for (int I = 0; I < Count; ++I) Edit()->SendKeyDown(VK_DELETE);
+  RefeedOrDropTail();
+  return false;
+}
+
+bool TuxMaskEditRegExprExMode::HandleHome() {
+  if (!IsEditUsable()) return true;
+  ResyncEx();
+  ClearCompletion();
+  FTail = FHead + FTail;
+  FHead.clear();
+  FUnits.clear();
+  if (FRegExpr.IsCompiled()) FRegExpr.Restart();
+  return true;
+}
+
+bool TuxMaskEditRegExprExMode::HandleEnd() {
+  if (!IsEditUsable()) return true;
+  ResyncEx();
+  ClearCompletion();
+  while (MoveUnitRight()) {
+  }
+  return true;
+}
+
+void TuxMaskEditRegExprExMode::PrepareSelectAll() { HandleEnd(); }
+
+bool TuxMaskEditRegExprExMode::HandleLeft() {
+  if (!IsEditUsable()) return true;
+  ResyncEx();
+  ClearCompletion();
+  if (FHead.empty()) return true;
+  int Start = SelStart(), Length = SelLength();
+  if (Length > 0 && !ShiftFlag()) {
+    while (int(FHead.size()) > Start && MoveUnitLeft()) {
+    }
+    return true;
+  }
+  int Count = FUnits.back();
+  MoveUnitLeft();
+  // The key moves one character; the rest of the unit is passed over here.
+  for (int I = 1; I < Count; ++I) Edit()->SendKeyDown(VK_LEFT);
+  return true;
+}
+
+bool TuxMaskEditRegExprExMode::HandleRight() {
+  if (!IsEditUsable()) return true;
+  ResyncEx();
+  ClearCompletion();
+  if (FTail.empty()) return true;
+  int Start = SelStart(), Length = SelLength();
+  if (Length > 0 && !ShiftFlag()) {
+    while (int(FHead.size()) < Start + Length && MoveUnitRight()) {
+    }
+    return true;
+  }
+  if (!MoveUnitRight()) return true;
+  for (int I = 1; I < FUnits.back(); ++I) Edit()->SendKeyDown(VK_RIGHT);
+  return true;
+}
+
+void TuxMaskEditRegExprExMode::ApplyText(const AnsiString& Text) {
+  FPasteLength = 0;
+  FHead.clear();
+  FTail.clear();
+  FUnits.clear();
+  if (!FRegExpr.IsCompiled()) return;
+  FRegExpr.Restart();
+  for (TuxMaskChar Ch : uxMaskChars(Text)) FRegExpr.Advance(Ch);
+  CompleteNow();
+  FRegExpr.Restart();
+  // The model is rebuilt unit by unit from the text and the caret.
+  FTail = Text + FCompletionText;
+  if (IsEditUsable()) {
+    FTail.clear();
+    FResyncNeeded = true;
+    ResyncEx();
+  }
+}
+
+void TuxMaskEditRegExprExMode::SyncEditValue() {
+  TuxMaskEditCustomMode::SyncEditValue();
+  if (!IsEditUsable()) return;
+  Edit()->SetSelStartInternal(int(EditText().size()));
+  FHead.clear();
+  FTail.clear();
+  FUnits.clear();
+  FResyncNeeded = true;
+  ResyncEx();
+}
+
+void TuxMaskEditRegExprExMode::UpdateEditValue() {
+  if (!FNeedUpdateEditValue || !Edit()) return;
+  Edit()->SetEditValueDirect(Variant(FStartingText));
+  FNeedUpdateEditValue = false;
+}
+
+void TuxMaskEditRegExprExMode::BeforePaste() {
+  ResyncEx();
+  TuxMaskEditRegExprMode::BeforePaste();
+}
+
+// The caret was put behind the pasted text without telling the mode.
+void TuxMaskEditRegExprExMode::AfterPaste() { FResyncNeeded = true; }
+
 // STUBS-END

@@ -10,6 +10,7 @@
 // mask and is never split.
 #pragma once
 #include <memory>
+#include <vector>
 #include "editors/uxediterrors.h"
 #include "editors/uxregexpr.h"
 #include "editors/uxstdmask.h"
@@ -285,6 +286,7 @@ class TuxMaskEditRegExprExMode : public TuxMaskEditRegExprMode {
   bool IsTextAccepted(const AnsiString& Text) override;
   void PrepareSelectAll() override;
   void BeforePaste() override;
+  void AfterPaste() override;
   bool HandleBackspace() override;
   bool HandleDelete() override;
   bool HandleEnd() override;
@@ -293,6 +295,7 @@ class TuxMaskEditRegExprExMode : public TuxMaskEditRegExprMode {
   bool HandleRight() override;
   bool HandleChar(TuxMaskChar& Ch) override;
   void ApplyText(const AnsiString& Text) override;
+  void SyncEditValue() override;
   void UpdateEditValue() override;
   void RemoveSelection() override;
   void PutBackSelection() override;
@@ -308,15 +311,30 @@ class TuxMaskEditRegExprExMode : public TuxMaskEditRegExprMode {
   // every value starts with. Internal events collect them.
   std::unique_ptr<TuxRegExpr> CompileCopyWithStart(AnsiString& Starting);
   void InternalLiteralAppended(TObject* Sender, TuxMaskChar Ch);
-  // Moves the model to the caret unit by unit.
+  // Moves the model to the caret unit by unit. A unit is one character
+  // together with the fixed characters completion added after it.
   void ResyncEx();
   // Feeds the tail again and types what completion adds after it.
   void RefeedTail();
   // Re-feeds the tail when it still fits, else drops it.
   void RefeedOrDropTail();
+  // Lets completion add the fixed characters that follow the state reached;
+  // answers how many it added (they are in the completion text).
+  int CompleteNow();
+  // Moves one unit between the front of the tail and the end of the head.
+  bool MoveUnitRight();
+  bool MoveUnitLeft();
+  // Removes the last unit of the head from the model; its byte length.
+  int DropLastUnit();
+  // Whether the head is just the characters every value starts with.
+  bool HeadIsStartingText() const;
+  // With a selection from position 0, the starting characters become the
+  // head and the selection is narrowed to what follows them.
+  bool NarrowSelectionAtStart();
 
   AnsiString FCompletionText;
   int FRemovedLiteralCount = 0;
   AnsiString FInternalCompletionText;
   AnsiString FStartingText;  // what every value starts with
+  std::vector<int> FUnits;   // the character counts of the head's units
 };

@@ -12,6 +12,7 @@
 #include "editors/uxmaskedit.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/graphics.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
@@ -387,4 +388,51 @@ TEST_F(MaskEditTest, RegisteredKindAndFilterHelper) {
   EXPECT_EQ(P->MaskKind(), emkRegExprEx);
   EXPECT_EQ(P->GetEditMask(), "\\d+");
   EXPECT_FALSE(P->AutoSelect());
+}
+
+TEST_F(MaskEditTest, AutoCompletionTypesTheSeparatorAndRemovesItWithItsDigit) {
+  const AnsiString Sep(1, FormatSettings().DateSeparator);
+  TuxMaskEdit* E = NewEdit("\\d\\d/\\d\\d", emkRegExprEx);
+  Focus(E);
+  Type("12");
+  EXPECT_EQ(Inner(E), "12" + Sep) << "the separator is typed by itself";
+  EXPECT_EQ(Caret(E), 3);
+  Press(VK_BACK);
+  EXPECT_EQ(Inner(E), "1") << "Backspace removes the separator and the digit before it";
+  Type("2x34");
+  EXPECT_EQ(Inner(E), "12" + Sep + "34");
+  EXPECT_TRUE(E->Mode()->IsTextAccepted(Inner(E)));
+  E->SetSelection(3, 0);
+  Press(VK_LEFT);
+  EXPECT_EQ(Caret(E), 1) << "Left from behind the separator jumps before the digit";
+  // Typing over a digit keeps the separator and the rest.
+  Press(VK_RIGHT, HeadlessBackend::Shift);
+  Type("5");
+  EXPECT_EQ(Inner(E), "15" + Sep + "34");
+  EXPECT_EQ(Caret(E), 3);
+  // Deleting the first digit leaves a rest that no longer fits: it goes.
+  Press(VK_HOME);
+  Press(VK_DELETE);
+  EXPECT_EQ(Inner(E), "");
+}
+
+TEST_F(MaskEditTest, AutoCompletionKeepsTheStartingCharacters) {
+  TuxMaskEdit* E = NewEdit("'ID-'\\d+", emkRegExprEx);
+  EXPECT_EQ(E->Properties()->GetEmptyString(), "ID-");
+  Focus(E);
+  EXPECT_EQ(Inner(E), "ID-") << "the empty value is the fixed text";
+  Type("7");
+  EXPECT_EQ(Inner(E), "ID-7");
+  E->SelectAll();
+  Type("42");
+  EXPECT_EQ(Inner(E), "ID-42") << "selecting all and typing replaces what follows the fixed text";
+  Press(VK_BACK);
+  Press(VK_BACK);
+  EXPECT_EQ(Inner(E), "ID-");
+  Press(VK_BACK);
+  EXPECT_EQ(Inner(E), "ID-") << "Backspace inside the fixed text is refused";
+  Press(VK_HOME);
+  Press(VK_DELETE);
+  EXPECT_EQ(Inner(E), "ID-");
+  EXPECT_TRUE(E->Mode()->IsTextAccepted("ID-")) << "the fixed text alone counts as empty";
 }
