@@ -162,9 +162,17 @@ void TuxCustomMaskEditProperties::ValidateDisplayValue(Variant& DisplayValue, TC
                                                        TuxCustomEdit* Edit) {
   if (!Error) {
     auto* E = dynamic_cast<TuxCustomMaskEdit*>(Edit);
-    if (IsMasked() && E && E->Mode()) {
+    TuxMaskEditCustomMode* Mode = E ? E->Mode() : nullptr;
+    if (IsMasked() && !Mode) {
+      // Without an editor the properties' own mode judges the text.
+      AnsiString Mask = GetEditMask();
+      if (!FTempMode || FTempMode->ClassType() != GetModeClass(FMaskKind).Class || FTempMode->GetMask() != Mask)
+        CreateTempMode();
+      Mode = FTempMode.get();
+    }
+    if (IsMasked() && Mode) {
       AnsiString Text = VarIsNull(DisplayValue) || VarIsEmpty(DisplayValue) ? AnsiString() : VarToStr(DisplayValue);
-      Error = !E->Mode()->IsTextAccepted(Text);
+      Error = !Mode->IsTextAccepted(Text);
       if (Error) ErrorText = uxTranslateString(uxSMaskEditInvalidEditValue);
     } else {
       Error = false;

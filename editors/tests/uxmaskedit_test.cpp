@@ -337,6 +337,15 @@ const char* const kMaskFormText = R"(object MaskEditForm1: TForm
     Properties.EditMask = '\d\d-\d\d'
     TabOrder = 0
   end
+  object Edit2: TuxMaskEdit
+    Left = 8
+    Top = 40
+    Width = 150
+    Height = 21
+    Properties.EditMask = '00-00;0;_'
+    TabOrder = 1
+    Text = '1234'
+  end
 end
 )";
 
@@ -357,6 +366,11 @@ TEST_F(MaskEditTest, PropertiesComeFromAWindowDescription) {
   EXPECT_NE(Out.find("Properties.EditMask = '\\d\\d-\\d\\d'"), AnsiString::npos) << Out;
   EXPECT_EQ(Out.find("Properties.ValidateOnEnter"), AnsiString::npos) << "True is the default";
   EXPECT_LT(Out.find("Properties.MaskKind"), Out.find("Properties.EditMask"));
+  auto* E2 = dynamic_cast<TuxMaskEdit*>(F->FindComponent("Edit2"));
+  ASSERT_NE(E2, nullptr);
+  EXPECT_EQ(VarToStr(E2->EditValue()), "1234");
+  EXPECT_EQ(Inner(E2), "1234") << "unfocused, the value text without the literal";
+  EXPECT_EQ(E2->Properties()->GetEmptyString(), "    ");
   delete F;
 }
 
@@ -435,4 +449,49 @@ TEST_F(MaskEditTest, AutoCompletionKeepsTheStartingCharacters) {
   Press(VK_DELETE);
   EXPECT_EQ(Inner(E), "ID-");
   EXPECT_TRUE(E->Mode()->IsTextAccepted("ID-")) << "the fixed text alone counts as empty";
+}
+
+namespace {
+
+// A data field with an edit mask of its own.
+class TMaskFieldProvider : public TuxCustomEditDefaultValuesProvider {
+  PV_CLASS(TMaskFieldProvider, TuxCustomEditDefaultValuesProvider)
+ public:
+  TMaskFieldProvider() : TuxCustomEditDefaultValuesProvider(nullptr) {}
+  AnsiString GetDefaultEditMask() override { return "00-00;1;_"; }
+};
+
+}  // namespace
+
+TEST_F(MaskEditTest, AFieldsEditMaskStandsInForAnEmptyStandardMask) {
+  TMaskFieldProvider Field;
+  TuxMaskEdit* E = NewEdit();
+  E->Properties()->SetDefaultValuesProvider(&Field);
+  EXPECT_EQ(E->Properties()->GetEditMask(), "00-00;1;_");
+  EXPECT_EQ(E->Properties()->StoredEditMask(), "");
+  Focus(E);
+  EXPECT_EQ(Inner(E), "__-__");
+  E->Properties()->SetMaskKind(emkRegExpr);
+  EXPECT_EQ(E->Properties()->GetEditMask(), "") << "an expression never takes the field's mask";
+  EXPECT_FALSE(E->Properties()->IsMasked());
+  E->Properties()->SetDefaultValuesProvider(nullptr);
+}
+
+TEST_F(MaskEditTest, TextAndEditValueAreTheValueText) {
+  TuxMaskEdit* E = NewEdit("000-000;0;_");
+  E->SetText("123456");
+  EXPECT_EQ(VarToStr(E->EditValue()), "123456");
+  EXPECT_EQ(E->Text(), "123456") << "literals are not part of the value";
+  Focus(E);
+  EXPECT_EQ(Inner(E), "123-456");
+  // Upper case converts the letters a standard mask position takes.
+  E->Properties()->SetEditMask(">LLL;0;_");
+  E->SelectAll();
+  Type("abc");
+  EXPECT_EQ(Inner(E), "ABC");
+  // Lookup items are not used while masked.
+  E->Properties()->LookupItems()->Add("ABX");
+  E->SelectAll();
+  Type("ab");
+  EXPECT_EQ(Inner(E), "AB_");
 }
