@@ -555,6 +555,7 @@ void TuxCustomMaskEdit::PropertiesChanged(TObject* Sender) {
       P->SetEmptyString(P->IsMasked() ? FMode->GetEmptyString() : AnsiString());
     }
     if (MaskChanging) {
+      if (!P->IsEmptyMask(Mask) && P->MaxLength() != 0) P->SetMaxLength(0);
       FMode->Compile(Mask);
       if (MaskCleared) P->FEditMask = Mask;
       if (!P->IsEmptyMask(Mask)) {

@@ -147,6 +147,12 @@ TEST_F(MaskEditTest, CaretKeysSkipLiteralsAndReportTheEdges) {
   EXPECT_EQ(Caret(E), 6) << "the closing bracket and the space are skipped";
   Press(VK_LEFT);
   EXPECT_EQ(Caret(E), 3);
+  // Shift+Left grows the selection over the previous position.
+  Press(VK_LEFT, HeadlessBackend::Shift);
+  EXPECT_EQ(Caret(E), 2);
+  EXPECT_EQ(E->SelLength(), 2);
+  Press(VK_RIGHT);
+  EXPECT_EQ(Caret(E), 3) << "Right onto the last position inside the selection";
   Press(VK_RIGHT, HeadlessBackend::Ctrl);
   EXPECT_EQ(Caret(E), 9) << "Ctrl+Right goes to the end, not by words";
   Press(VK_LEFT, HeadlessBackend::Ctrl);
@@ -494,4 +500,33 @@ TEST_F(MaskEditTest, TextAndEditValueAreTheValueText) {
   E->SelectAll();
   Type("ab");
   EXPECT_EQ(Inner(E), "AB_");
+}
+
+TEST_F(MaskEditTest, MaskedEditorsTakeDoubleByteCharactersWhole) {
+  // A regular expression over Chinese text and digits.
+  TuxMaskEdit* R = NewEdit("", emkRegExpr);
+  R->Properties()->SetEditMask(MGbk("第\\d+章"));
+  Focus(R);
+  Commit("第");
+  Type("12");
+  Commit("节");
+  EXPECT_EQ(Inner(R), MGbk("第12")) << "a refused double-byte character is dropped whole";
+  Commit("章");
+  EXPECT_EQ(Inner(R), MGbk("第12章"));
+  EXPECT_TRUE(R->Mode()->IsTextAccepted(Inner(R)));
+  // Completion adds double-byte fixed characters too, and Backspace takes
+  // them away with the digit before them.
+  TuxMaskEdit* X = NewEdit("", emkRegExprEx, 60);
+  X->Properties()->SetEditMask(MGbk("\\d{4}年\\d\\d月"));
+  Focus(X);
+  Type("2024");
+  EXPECT_EQ(Inner(X), MGbk("2024年"));
+  Type("05");
+  EXPECT_EQ(Inner(X), MGbk("2024年05月"));
+  Press(VK_BACK);
+  EXPECT_EQ(Inner(X), MGbk("2024年0"));
+  Press(VK_BACK);
+  Press(VK_BACK);
+  EXPECT_EQ(Inner(X), "202");
+  EXPECT_EQ(Caret(X), 3);
 }
