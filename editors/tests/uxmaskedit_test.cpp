@@ -530,3 +530,30 @@ TEST_F(MaskEditTest, MaskedEditorsTakeDoubleByteCharactersWhole) {
   EXPECT_EQ(Inner(X), "202");
   EXPECT_EQ(Caret(X), 3);
 }
+
+TEST_F(MaskEditTest, AClickMovesTheCaretTheModesFollow) {
+  auto ClickAt = [&](TuxMaskEdit* E, int Index, int Dx) {
+    TuxCustomInnerTextEdit* I = E->InnerTextEdit();
+    LRESULT P = SendMessage(I->Handle(), EM_POSFROMCHAR, WPARAM(Index), 0);
+    TPoint S = I->ClientToScreen({SHORT(LOWORD(P)) + Dx, SHORT(HIWORD(P)) + 4});
+    hb->Click(S.x, S.y);
+    Pump();
+  };
+  TuxMaskEdit* E = NewEdit("999-9999;1;_");  // optional digits: leaving it half filled is valid
+  Focus(E);
+  ClickAt(E, 5, 1);
+  EXPECT_EQ(Caret(E), 5);
+  EXPECT_EQ(E->SelLength(), 1) << "the overwrite caret is back after the click";
+  Type("9");
+  EXPECT_EQ(Inner(E), "___-_9__");
+  // The regular-expression mode rebuilds its model from the new caret.
+  TuxMaskEdit* R = NewEdit("\\d+", emkRegExpr, 60);
+  Focus(R);
+  Type("1234");
+  ClickAt(R, 2, 0);
+  EXPECT_EQ(Caret(R), 2);
+  Type("5");
+  EXPECT_EQ(Inner(R), "12534");
+  Type("x");
+  EXPECT_EQ(Inner(R), "12534");
+}
