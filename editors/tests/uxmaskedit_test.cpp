@@ -25,6 +25,20 @@ struct TMaskKeyLog : TObject {
   void AfterKeyDown(TObject*, Word& Key, TShiftState) { Keys.push_back(Key); }
 };
 
+// An editor that refuses some digits as a time editor refuses hours.
+class TRefusingMaskEdit : public TuxMaskEdit {
+  PV_CLASS(TRefusingMaskEdit, TuxMaskEdit)
+ public:
+  explicit TRefusingMaskEdit(TComponent* O, bool I = false) : TuxMaskEdit(O, I) {}
+  std::vector<int> Asked;
+  bool IsCharAllowedAt(char& Ch, int Position) override {
+    Asked.push_back(Position);
+    if (Ch == '9') return false;  // dropped silently
+    if (Ch == '8') Ch = 0;        // dropped with a beep
+    return true;
+  }
+};
+
 class MaskEditTest : public EditorsTest {
  protected:
   void SetUp() override {
@@ -556,4 +570,77 @@ TEST_F(MaskEditTest, AClickMovesTheCaretTheModesFollow) {
   EXPECT_EQ(Inner(R), "12534");
   Type("x");
   EXPECT_EQ(Inner(R), "12534");
+}
+
+TEST_F(MaskEditTest, TheEditorMayRefuseACharacterAPositionTakes) {
+  auto* E = NewObject<TRefusingMaskEdit>(Form);
+  E->SetBounds(20, 20, 200, 21);
+  E->SetParent(Form);
+  E->Properties()->SetEditMask("999;1;_");
+  Focus(E);
+  Press(VK_HOME);
+  Type("1x982");
+  EXPECT_EQ(Inner(E), "12_");
+  EXPECT_EQ(Caret(E), 2);
+  EXPECT_EQ(E->Asked, (std::vector<int>{1, 2, 2, 2})) << "asked with 1-based positions, not for refused letters";
+}
+
+namespace {
+
+// A data field whose own display format shows values when not editing.
+class TFormattedFieldProvider : public TuxCustomEditDefaultValuesProvider {
+  PV_CLASS(TFormattedFieldProvider, TuxCustomEditDefaultValuesProvider)
+ public:
+  TFormattedFieldProvider() : TuxCustomEditDefaultValuesProvider(nullptr) {}
+  bool HasDisplayFormat(bool) override { return true; }
+};
+
+}  // namespace
+
+TEST_F(MaskEditTest, PropertiesFormatValuesOutsideAnEditor) {
+  TuxMaskEditProperties P(nullptr);
+  P.AfterConstruction();
+  P.SetEditMask("000-000;0;_");
+  struct Case {
+    bool Focused, AlwaysShow;
+    const char* Value;
+    const char* Display;
+  };
+  const Case Cases[] = {
+      {false, false, "123456", "123456"},
+      {true, false, "123456", "123-456"},
+      {false, true, "123456", "123-456"},
+      {true, false, "12", "12_-___"},
+      {false, false, "12", "12    "},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Value) + (C.Focused ? " focused" : "") + (C.AlwaysShow ? " always" : ""));
+    P.SetAlwaysShowBlanksAndLiterals(C.AlwaysShow);
+    Variant D;
+    P.PrepareDisplayValue(Variant(AnsiString(C.Value)), D, C.Focused);
+    EXPECT_EQ(VarToStr(D), C.Display);
+  }
+  // The properties' mode follows a new mask and a new notation.
+  P.SetEditMask("00;1;_");
+  Variant D;
+  P.PrepareDisplayValue(Variant(AnsiString("7")), D, true);
+  EXPECT_EQ(VarToStr(D), "7_");
+  P.SetMaskKind(emkRegExprEx);
+  P.SetEditMask("\\d\\d'h'");
+  P.PrepareDisplayValue(Variant(AnsiString("12")), D, false);
+  EXPECT_EQ(VarToStr(D), "12h");
+  // Validation without an editor uses the same mode.
+  TCaption Error;
+  bool Failed = false;
+  D = Variant(AnsiString("1"));
+  P.ValidateDisplayValue(D, Error, Failed, nullptr);
+  EXPECT_TRUE(Failed);
+  // A field's own display format wins when not editing.
+  TFormattedFieldProvider Field;
+  P.SetDefaultValuesProvider(&Field);
+  P.PrepareDisplayValue(Variant(AnsiString("12")), D, false);
+  EXPECT_EQ(VarToStr(D), "12");
+  P.PrepareDisplayValue(Variant(AnsiString("12")), D, true);
+  EXPECT_EQ(VarToStr(D), "12h");
+  P.SetDefaultValuesProvider(nullptr);
 }
