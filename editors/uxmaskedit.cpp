@@ -355,6 +355,13 @@ void TuxCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
           Consumed = true;
         }
         break;
+      case VK_INSERT:
+        // A paste through the mask, so that the text keeps the mask's form.
+        if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) {
+          if (!GetActiveProperties()->GetReadOnly()) PasteFromClipboard();
+          Consumed = true;
+        }
+        break;
       case VK_HOME:
         Consumed = !FMode->HandleHome();
         break;

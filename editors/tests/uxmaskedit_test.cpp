@@ -330,12 +330,30 @@ TEST_F(MaskEditTest, RegularExpressionRefusesCharactersAndDropsAnUnmatchableRest
 }
 
 TEST_F(MaskEditTest, PasteGoesThroughTheMask) {
-  TuxMaskEdit* E = NewEdit("000-000;1;_");
+  TuxMaskEdit* E = NewEdit("999-999;1;_");
   Focus(E);
   Type("1");
   E->SetEditingTextWithLookup("2345");
   EXPECT_EQ(Inner(E), "123-45_");
   EXPECT_EQ(Caret(E), 5) << "the caret goes as far as the pasted text is long";
+  // From the clipboard by Ctrl+V and Shift+Insert: the pasted text
+  // overwrites as many positions as it is long, a letter no position takes
+  // is dropped, and the text keeps its length.
+  ASSERT_TRUE(PvSetClipboardText(nullptr, "9a"));
+  E->SetSelection(0, 0);
+  Press('V', HeadlessBackend::Ctrl);
+  EXPECT_EQ(Inner(E), "93_-45_");
+  EXPECT_EQ(Caret(E), 2);
+  E->SetSelection(6, 0);
+  Press(VK_INSERT, HeadlessBackend::Shift);
+  EXPECT_EQ(Inner(E), "93_-459");
+  // A regular expression takes what it accepts of the pasted text.
+  TuxMaskEdit* R = NewEdit("\\d+", emkRegExpr, 60);
+  Focus(R);
+  Type("12");
+  ASSERT_TRUE(PvSetClipboardText(nullptr, "3x4"));
+  Press(VK_INSERT, HeadlessBackend::Shift);
+  EXPECT_EQ(Inner(R), "1234");
 }
 
 namespace {
