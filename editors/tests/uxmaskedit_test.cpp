@@ -662,3 +662,16 @@ TEST_F(MaskEditTest, PropertiesFormatValuesOutsideAnEditor) {
   EXPECT_EQ(VarToStr(D), "12h");
   P.SetDefaultValuesProvider(nullptr);
 }
+
+TEST_F(MaskEditTest, SwitchingToPasswordEchoKeepsTheCaret) {
+  TuxMaskEdit* E = NewEdit("999-999;1;_");
+  Focus(E);
+  E->SetSelection(5, 0);
+  ASSERT_EQ(Caret(E), 5);
+  E->Properties()->SetEchoMode(eemPassword);
+  Pump();
+  EXPECT_EQ(Caret(E), 5);
+  EXPECT_EQ(E->SelLength(), 1);
+  Type("7");
+  EXPECT_EQ(Inner(E), "___-_7_");
+}
