@@ -8,6 +8,7 @@
 #include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxformats.h"
+#include "editors/uxmaskedit.h"
 #include "editors/uxtextedit.h"
 
 namespace {
@@ -27,11 +28,13 @@ void InitEditors() {
   uxInitFilterValueHelpers();
   uxInitButtons();
   uxInitEditLookupUnit();
+  uxInitMaskEditUnit();
 }
 
 void FinalizeEditors() {
   if (!initialised) return;
   initialised = false;
+  uxDoneMaskEditUnit();
   uxDoneEditLookupUnit();
   uxDoneTextEditUnit();
   uxDoneFilterValueHelpers();
