@@ -1,5 +1,6 @@
 #include "editors_more/editors_more_init.h"
 
+#include "editors_more/uxcalendar.h"
 #include "editors_more/uxcheckbox.h"
 #include "editors_more/uxchecklistbox.h"
 #include "editors_more/uxfiltercontrol.h"
@@ -24,6 +25,7 @@ void InitEditorsMore() {
   uxInitRadioButton();
   uxInitCheckBox();
   uxInitCheckListBox();
+  uxInitCalendar();
 }
 
 void FinalizeEditorsMore() {
