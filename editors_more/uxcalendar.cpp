@@ -43,14 +43,6 @@ bool IsMultiByteCharset(TFontCharset C) {
          C == CHINESEBIG5_CHARSET;
 }
 
-// One character of a name: the last (multi-byte font) or the first.
-AnsiString OneChar(const AnsiString& S, bool Last) {
-  if (S.empty()) return S;
-  if (!Last) return S.substr(0, CharNext(S, 0));
-  std::size_t Start = 0;
-  for (std::size_t P = 0; P < S.size(); P = CharNext(S, P)) Start = P;
-  return S.substr(Start);
-}
 
 bool In(const TRect& R, const TPoint& P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
 
@@ -67,6 +59,14 @@ TDateTime EncodeDateChecked(int Year, int Month, int Day) {
       Day > DaysInAMonth(Word(Year), Word(Month)))
     return uxInvalidDate;
   return EncodeDate(Word(Year), Word(Month), Word(Day));
+}
+
+AnsiString uxCalendarDayCaption(const AnsiString& Name, bool MultiByteFont) {
+  if (Name.empty()) return Name;
+  if (!MultiByteFont) return Name.substr(0, CharNext(Name, 0));
+  std::size_t Start = 0;
+  for (std::size_t P = 0; P < Name.size(); P = CharNext(Name, P)) Start = P;
+  return Name.substr(Start);
 }
 
 bool uxIsUsableDate(TDateTime Date) {
@@ -99,8 +99,8 @@ void TuxClock::Paint() {
   TuxCanvas* C = Canvas();
   const TRect R = ClientRect();
   C->FillRect(R, Color());
-  const double CX = (R.right - R.left) / 2.0, CY = (R.bottom - R.top) / 2.0;
-  const double RX = (R.right - R.left) / 2.0 - 2, RY = (R.bottom - R.top) / 2.0 - 2;
+  const int CX = (R.right - R.left) / 2, CY = (R.bottom - R.top) / 2;
+  const int RX = CX - 2, RY = CY - 2;
   auto At = [&](double Angle, double K) {
     return TPoint{int(std::lround(CX + std::cos(Angle) * RX * K)), int(std::lround(CY + std::sin(Angle) * RY * K))};
   };
@@ -128,7 +128,7 @@ void TuxClock::Paint() {
   Hand((M * 60 + S - 900) * 2 * M_PI / 3600, 0.2, 0.85, 3.5);
   const TPoint Tip = At((S - 15) * 2 * M_PI / 60, 0.9);
   C->Pen()->SetColor(kRed);
-  C->MoveTo(int(CX), int(CY));
+  C->MoveTo(CX, CY);
   C->LineTo(Tip.x, Tip.y);
 }
 
@@ -209,7 +209,7 @@ void TMonthListBox::Paint() {
     C->FillRect(IR, Hot ? clWindowText : FCalendar->Color());
     C->Font()->SetColor(Hot ? FCalendar->Color() : FCalendar->Font()->Color());
     C->Brush()->SetStyle(bsClear);
-    C->DrawText(ItemText(I), IR, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    C->DrawText(ItemText(I), IR, ctfHCenter | ctfVCenter | ctfSingleLine);
     C->Brush()->SetStyle(bsSolid);
   }
 }
@@ -912,7 +912,7 @@ void TuxCustomCalendar::Paint() {
   if (FKind == ckDateTime && FSelectDate != uxNullDate) {
     const AnsiString S = DateTimeToStr(AddTime(FSelectDate, TimeEditTime()));
     C->Brush()->SetStyle(bsClear);
-    C->DrawText(S, FDateTimeTextRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    C->DrawText(S, FDateTimeTextRect, ctfHCenter | ctfVCenter | ctfSingleLine);
     C->Brush()->SetStyle(bsSolid);
   }
   PaintHeader(C);
@@ -953,10 +953,10 @@ void TuxCustomCalendar::PaintHeader(TuxCanvas* C) {
   if (!FArrowsForYear) MonthText += " " + IntToStr(Y);
   C->Brush()->SetStyle(bsClear);
   C->Font()->SetColor(FHotPart == 1 ? clHotLight : clBtnText);
-  C->DrawText(MonthText, FMonthTextRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  C->DrawText(MonthText, FMonthTextRect, ctfHCenter | ctfVCenter | ctfSingleLine);
   if (FArrowsForYear) {
     C->Font()->SetColor(FHotPart == 2 ? clHotLight : clBtnText);
-    C->DrawText(IntToStr(Y), FYearTextRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    C->DrawText(IntToStr(Y), FYearTextRect, ctfHCenter | ctfVCenter | ctfSingleLine);
   }
   C->Brush()->SetStyle(bsSolid);
   C->Font()->SetColor(Font()->Color());
@@ -975,8 +975,8 @@ void TuxCustomCalendar::PaintDays(TuxCanvas* C) {
   for (int Col = 0; Col < 7; ++Col) {
     const TRect Cell = DayCellRect(0, Col);
     TRect R{Cell.left, NamesTop, Cell.right - 3, NamesTop + FRowHeight};
-    C->DrawText(OneChar(FormatSettings().ShortDayNames[(Start + Col) % 7], Last), R,
-                DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    C->DrawText(uxCalendarDayCaption(FormatSettings().ShortDayNames[(Start + Col) % 7], Last), R,
+                ctfRight | ctfVCenter | ctfSingleLine);
   }
   C->Brush()->SetStyle(bsSolid);
   // the line under the day names
@@ -1007,7 +1007,7 @@ void TuxCustomCalendar::PaintDays(TuxCanvas* C) {
       C->Font()->SetColor(TextColor);
       TRect R = Cell;
       R.right -= 3;
-      C->DrawText(IntToStr(Day), R, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+      C->DrawText(IntToStr(Day), R, ctfRight | ctfVCenter | ctfSingleLine);
       C->Brush()->SetStyle(bsSolid);
     }
   if (FWeekNumbers) {
@@ -1021,7 +1021,7 @@ void TuxCustomCalendar::PaintDays(TuxCanvas* C) {
       const TRect Cell = DayCellRect(Row, 0);
       const int Week = uxWeekOfYear(Start, uxGetFormatController()->FirstWeekOfYear, D);
       C->DrawText(IntToStr(Week), TRect{0, Cell.top, FWeekNumberWidth + 2, Cell.bottom},
-                  DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+                  ctfRight | ctfVCenter | ctfSingleLine);
     }
     C->Brush()->SetStyle(bsSolid);
     C->Font()->Assign(Font());

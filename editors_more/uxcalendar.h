@@ -23,6 +23,9 @@ TDateTime EncodeDateChecked(int Year, int Month, int Day);
 // The null date, or a date from 1 January of the first allowed year to 31
 // December 9999.
 bool uxIsUsableDate(TDateTime Date);
+// The one character of a short day name that the day-names row shows: the
+// last with a multi-byte font (a Chinese name ends in its numeral), else the first.
+AnsiString uxCalendarDayCaption(const AnsiString& Name, bool MultiByteFont);
 
 enum TCalendarButton { btnClear, btnNow, btnToday, btnOk };
 PV_ENUM_NAMES(TCalendarButton, "btnClear btnNow btnToday btnOk")
