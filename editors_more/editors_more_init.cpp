@@ -2,6 +2,7 @@
 
 #include "editors_more/uxcalendar.h"
 #include "editors_more/uxcheckbox.h"
+#include "editors_more/uxcurrencyedit.h"
 #include "editors_more/uxchecklistbox.h"
 #include "editors_more/uxfiltercontrol.h"
 #include "editors_more/uxfiltercontroldialog.h"
@@ -26,10 +27,12 @@ void InitEditorsMore() {
   uxInitCheckBox();
   uxInitCheckListBox();
   uxInitCalendar();
+  uxInitCurrencyEdit();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
+  uxDoneCurrencyEdit();
   uxDoneCheckBox();
   uxDoneNavigator();
   uxDoneImage();
