@@ -514,6 +514,10 @@ class TuxCustomEditViewData : public TPersistent {
                                            const TuxEditSizeProperties& SizeProperties) {
     return {0, 0};
   }
+  // Adds what an editor kind draws around its content to Size, the measured
+  // border and buttons; the base adds nothing.
+  virtual void CalculateEditConstantPartSize(TuxCanvas* Canvas, const TuxEditSizeProperties& SizeProperties,
+                                             TSize& Size) {}
   virtual void CalculateButtons(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button,
                                 TShiftState Shift, TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent);
   // Measures the editor for Value: border, buttons and content.

@@ -592,6 +592,7 @@ TSize TuxCustomEditViewData::CalcEditSize(TuxCanvas* Canvas, const Variant& Valu
   Calculate(Canvas, TRect{0, 0, INT_MAX, INT_MAX}, TPoint{-1, -1}, 0, TShiftState(), &VI, false);
   TSize Constant{(VI.ClientRect.left - VI.Bounds.left) + (VI.Bounds.right - VI.ClientRect.right),
                  (VI.ClientRect.top - VI.Bounds.top) + (VI.Bounds.bottom - VI.ClientRect.bottom)};
+  CalculateEditConstantPartSize(Canvas, SizeProperties, Constant);
   // The tallest button content sets a minimal content height.
   TSize MinContent{0, 0};
   int Tallest = -1;

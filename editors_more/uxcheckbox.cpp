@@ -561,6 +561,48 @@ void TuxCustomCheckBoxViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds
   else CalculateFocusRect(Canvas, VI);
 }
 
+void TuxCustomCheckBoxViewData::CalculateEditConstantPartSize(TuxCanvas* Canvas,
+                                                              const TuxEditSizeProperties& SizeProperties,
+                                                              TSize& Size) {
+  TuxCustomCheckBoxProperties* Pr = CheckProperties();
+  TBitmap* Glyph = Pr->HasGlyph() ? Pr->Glyph() : nullptr;
+  if (Glyph && (Glyph->Empty() || Pr->GlyphCount() <= 0)) Glyph = nullptr;
+  TSize Sq;
+  uxGetCheckBoxSize(Canvas, NativeStyle, Glyph, Pr->GlyphCount(), Sq);
+  const AnsiString Caption = Edit && !(IsInplace && !Pr->ShowsCaptionInplace()) ? Edit->Caption() : AnsiString();
+  const unsigned Flags = GetCaptionTextFlags();
+  TSize Text{0, 0};
+  auto Measure = [&](const AnsiString& S) {
+    if (!Canvas) return;
+    Canvas->SetFont(Style->GetVisibleFont());
+    int W = SizeProperties.Width >= 0 ? SizeProperties.Width : INT_MAX / 2;
+    if (!Enabled && !NativeStyle && W > 0 && W < INT_MAX / 2) --W;
+    TRect R{0, 0, std::max(W, 1), 0};
+    Canvas->CalcTextRect(S, R, Flags & ~(ctfVCenter | ctfBottom));
+    Text = TSize{R.right - R.left, R.bottom - R.top};
+  };
+  const TAlignment A = Pr->Alignment();
+  int AddW = Sq.cx;
+  if (IsInplace) {
+    AddW = Sq.cx + 4;
+    if (!Caption.empty() && A != taCenter) {
+      Measure(Caption);
+      AddW = Sq.cx + 2 + 3 + Text.cx;  // the square, the inner margin, the gap and the caption
+    }
+  }
+  int AddH = Sq.cy;
+  if (IsInplace) {
+    const int Offset = uxGetCheckBorderOffset(Style->GetBorderStyle(), NativeStyle, Glyph != nullptr);
+    AddH += 2 * (1 - Offset);
+  } else if (!NativeStyle) {
+    AddH += 4;
+  }
+  Measure(A == taCenter || IsInplace ? AnsiString("Gg") : Caption);
+  AddH = std::max(AddH, Text.cy);
+  Size.cx += AddW;
+  Size.cy += AddH;
+}
+
 void TuxCustomCheckBoxViewData::EditValueToDrawValue(TuxCanvas* Canvas, const Variant& Value,
                                                      TuxCustomEditViewInfo* ViewInfo) {
   auto* VI = dynamic_cast<TuxCustomCheckBoxViewInfo*>(ViewInfo);
@@ -606,6 +648,12 @@ void TuxCustomCheckBoxViewData::CalculateFocusRect(TuxCanvas* Canvas, TuxCustomC
 }
 
 // ---- the editor ----
+
+void TuxCustomCheckBox::GetEditSizeSettings(TuxEditSizeProperties& Settings) {
+  TuxCustomEdit::GetEditSizeSettings(Settings);
+  Settings.MaxLineCount = static_cast<TuxCustomCheckBoxProperties*>(Properties())->MultiLine() ? 0 : 1;
+  if (auto* VI = CheckViewInfo()) Settings.Width = std::max(0, int(VI->TextRect.right - VI->TextRect.left));
+}
 
 void TuxCustomCheckBox::Initialize() {
   TuxCustomEdit::Initialize();

@@ -191,6 +191,8 @@ class TuxCustomCheckBoxViewData : public TuxCustomEditViewData {
                  TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) override;
   void EditValueToDrawValue(TuxCanvas* Canvas, const Variant& Value, TuxCustomEditViewInfo* ViewInfo) override;
   TuxEditBorderStyle GetBorderStyle() override { return ebsNone; }
+  void CalculateEditConstantPartSize(TuxCanvas* Canvas, const TuxEditSizeProperties& SizeProperties,
+                                     TSize& Size) override;
   virtual unsigned GetCaptionTextFlags();
   // Set for a view data whose square always shows checked.
   bool ShowChecked = false;
@@ -248,6 +250,7 @@ class TuxCustomCheckBox : public TuxCustomEdit {
 
  protected:
   void Initialize() override;
+  void GetEditSizeSettings(TuxEditSizeProperties& Settings) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void DoEditKeyUp(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;

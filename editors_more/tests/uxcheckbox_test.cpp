@@ -231,6 +231,19 @@ TEST_F(CheckBox, LayoutPlacesTheSquareByAlignment) {
   B->SetFocus();
   Pump();
   const TSize Sq = uxCheckBoxGlyphSize();
+  // AutoSize: the see-through border, the square and its margins
+  EXPECT_EQ(B->Height(), Sq.cy + 8);
+  B->SetAutoSize(false);
+  B->SetHeight(40);
+  EXPECT_EQ(B->Height(), 40);
+  B->SetAutoSize(true);
+  EXPECT_EQ(B->Height(), Sq.cy + 8);
+  {  // a wrapped caption makes a multi-line box taller than the square
+    TuxCheckBox* Tall = NewBox(10, 100, "第一章的人物与冲突都在这里写明白", 60, 21);
+    Tall->GetProperties()->SetMultiLine(true);
+    Pump();
+    EXPECT_GT(Tall->Height(), Sq.cy + 8);
+  }
   struct Case {
     TAlignment Alignment;
     int SquareLeft;
