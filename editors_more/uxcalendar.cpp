@@ -1032,6 +1032,17 @@ void TuxCustomCalendar::PaintDays(TuxCanvas* C) {
 
 // ---- the pop-up variant ----
 
+void TuxPopupCalendar::CalculateLayout() {
+  TuxCustomCalendar::CalculateLayout();
+  // in date mode Tab reaches the calendar, which passes it on to the editor
+  TuxWantedKeys Keys = WantedKeys();
+  if (Kind() == ckDate)
+    Keys << wkTab;
+  else
+    Keys >> wkTab;
+  SetWantedKeys(Keys);
+}
+
 void TuxPopupCalendar::HidePopup(TObject* Sender, int Reason) {
   TuxCustomCalendar::HidePopup(Sender, Reason);
   if (OnHidePopup) OnHidePopup(this, Reason);

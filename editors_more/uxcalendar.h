@@ -288,6 +288,7 @@ class TuxPopupCalendar : public TuxCustomCalendar {
   void SetPostPopupValueOnTab(bool Value) { FPostPopupValueOnTab = Value; }
   TuxCalendarHidePopupEvent OnHidePopup;
 
+  void CalculateLayout() override;
   void HidePopup(TObject* Sender, int Reason) override;
   void UpdateHotPart(const TPoint& P) override;
 

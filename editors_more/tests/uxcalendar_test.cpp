@@ -6,6 +6,7 @@
 
 #include "editors/editors_init.h"
 #include "editors/uxdateutils.h"
+#include "editors/uxtextedit.h"
 #include "editors_more/editors_more_init.h"
 #include "editors_more/uxcalendar.h"
 #include "framework/framework_init.h"
@@ -22,8 +23,10 @@ TDateTime D(int Y, int M, int Day) { return EncodeDate(Word(Y), Word(M), Word(Da
 struct TEventLog {
   int Changes = 0;
   std::vector<int> Reasons;
+  std::vector<Word> EditKeys;
   void Changed(TObject*) { ++Changes; }
   void Hide(TObject*, int Reason) { Reasons.push_back(Reason); }
+  void EditKey(TObject*, Word& Key, TShiftState) { EditKeys.push_back(Key); }
 };
 
 class UxCalendarTest : public CtlTest {
@@ -282,6 +285,63 @@ TEST_F(UxCalendarTest, PopupKeysCloseWithTheirReasons) {
     EXPECT_EQ(Log.Changes, C.Changes);
     EXPECT_EQ(Cal->SelectDate(), D(2024, 1, 17));  // Alt+Up/Down do not move
   }
+}
+
+// In date mode Tab reaches the pop-up calendar, which posts the date first
+// when asked and passes the key on to its date editor; in date-and-time mode
+// Tab moves between the calendar's own controls.
+TEST_F(UxCalendarTest, TabInDateModeGoesToTheEditor) {
+  auto* Edit = NewObject<TuxTextEdit>(Form);
+  Edit->SetParent(Form);
+  Edit->SetBounds(300, 300, 100, 21);
+  Edit->OnKeyDown = TKeyEvent(&Log, &TEventLog::EditKey);
+  Cal->SetEdit(Edit);
+  Cal->SetFocus();
+  Pump();
+  hb->Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(Log.Changes, 0);
+  ASSERT_EQ(Log.EditKeys.size(), 1u);
+  EXPECT_EQ(Log.EditKeys[0], VK_TAB);
+  Cal->SetPostPopupValueOnTab(true);
+  hb->Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(Log.Changes, 1);
+  EXPECT_EQ(Log.EditKeys.size(), 2u);
+  EXPECT_TRUE(Cal->Focused());
+  Cal->SetKind(ckDateTime);
+  Cal->SetFocus();
+  Pump();
+  hb->Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(Log.EditKeys.size(), 2u);
+  EXPECT_EQ(Log.Changes, 1);
+  EXPECT_FALSE(Cal->Focused());
+}
+
+// In date-and-time mode a release does not close: it brings the month of the
+// selection into view; a double click selects, closes and reports.
+TEST_F(UxCalendarTest, DateTimeModeMouse) {
+  Cal->SetKind(ckDateTime);
+  Cal->SetSelectDate(D(2024, 1, 17));
+  Pump();
+  const TPoint Feb = CellPoint(D(2024, 2, 3));
+  hb->MouseDown(Feb.x, Feb.y);
+  Pump();
+  EXPECT_EQ(Cal->SelectDate(), D(2024, 2, 3));
+  EXPECT_EQ(Cal->FirstDate(), D(2024, 1, 1));
+  hb->MouseUp(Feb.x, Feb.y);
+  Pump();
+  EXPECT_EQ(Cal->FirstDate(), D(2024, 2, 1));
+  EXPECT_TRUE(Log.Reasons.empty());
+  EXPECT_EQ(Log.Changes, 0);
+  const TPoint Day = CellPoint(D(2024, 2, 14));
+  hb->DoubleClick(Day.x, Day.y);
+  Pump();
+  EXPECT_EQ(Cal->SelectDate(), D(2024, 2, 14));
+  ASSERT_FALSE(Log.Reasons.empty());
+  EXPECT_EQ(Log.Reasons.back(), uxcrAccept);
+  EXPECT_EQ(Log.Changes, 1);
 }
 
 TEST_F(UxCalendarTest, ButtonsSetTheDateAndClose) {
