@@ -333,6 +333,7 @@ TuxCustomCalendar::TuxCustomCalendar(TComponent* AOwner) : TuxControl(AOwner) {
     FTimeEdit = uxCreateEditEx(C, this, false);
     FTimeEdit->SetParent(this);
     FTimeEdit->SetVisible(false);
+    if (TuxLookAndFeel* L = FTimeEdit->GetStyle()->GetLookAndFeel()) L->SetMasterLookAndFeel(LookAndFeel());
     TuxCustomEditProperties* P = FTimeEdit->Properties();
     if (GetPropInfo(P, "Circular")) SetOrdProp(P, "Circular", 1);
     P->OnEditValueChanged = TNotifyEvent(this, &TuxCustomCalendar::TimeEditChanged);
@@ -350,6 +351,7 @@ TuxCustomCalendar::TuxCustomCalendar(TComponent* AOwner) : TuxControl(AOwner) {
 }
 
 TuxCustomCalendar::~TuxCustomCalendar() {
+  EndMouseTracking(this);
   delete FArrowTimer;
   FArrowTimer = nullptr;
   if (FMonthListBox) FMonthListBox->Free();
@@ -773,10 +775,16 @@ void TuxCustomCalendar::UpdateHotPart(const TPoint& P) {
 void TuxCustomCalendar::MouseEnter(TControl* Control) {
   TuxControl::MouseEnter(Control);
   UpdateHotPart(ScreenToClient(MouseCursorPos()));
+  BeginMouseTracking(this, ClientRect(), this);
 }
 
 void TuxCustomCalendar::MouseLeave(TControl* Control) {
   TuxControl::MouseLeave(Control);
+  MouseLeave();
+}
+
+void TuxCustomCalendar::MouseLeave() {
+  EndMouseTracking(this);
   SetHotPart(0);
 }
 
@@ -812,6 +820,7 @@ void TuxCustomCalendar::ArrowTimerTimer(TObject*) {
 void TuxCustomCalendar::MouseMove(TShiftState Shift, int X, int Y) {
   TuxControl::MouseMove(Shift, X, Y);
   UpdateHotPart({X, Y});
+  if (FHotPart != 0) BeginMouseTracking(this, ClientRect(), this);
   if (Shift.Contains(ssLeft) && !FArrowTimer->Enabled()) {
     const TDateTime D = GetDateAtPoint({X, Y});
     if (D != uxNullDate) SetSelectDateEx(false, D);

@@ -121,7 +121,7 @@ class TMonthListBox : public TuxCustomPopupWindow {
 
 // ---- the calendar ----
 
-class TuxCustomCalendar : public TuxControl {
+class TuxCustomCalendar : public TuxControl, public IuxMouseTrackingCaller {
   PV_CLASS(TuxCustomCalendar, TuxControl)
  public:
   explicit TuxCustomCalendar(TComponent* AOwner);
@@ -217,6 +217,8 @@ class TuxCustomCalendar : public TuxControl {
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void MouseEnter(TControl* Control) override;
   void MouseLeave(TControl* Control) override;
+  // The mouse tracking's report that the pointer left the calendar.
+  void MouseLeave() override;
 
   // The key handling of the calendar itself (the pop-up variant adds keys).
   virtual void ProcessKeyDown(Word& Key, TShiftState Shift);

@@ -274,8 +274,11 @@ void TuxCustomCurrencyEdit::SynchronizeEditValue() {
     SetModified(true);
   else
     SetModifiedAfterEnter(false);
-  const bool Changed = VarType(Old) != VarType(FEditValue) ||
-                       (!VarIsNull(Old) && !VarIsEmpty(Old) && Old.AsDouble() != FEditValue.AsDouble());
+  bool Changed = VarType(Old) != VarType(FEditValue);
+  if (!Changed && VarIsNumeric(Old))
+    Changed = Old.AsDouble() != FEditValue.AsDouble();
+  else if (!Changed && !VarIsNull(Old) && !VarIsEmpty(Old))
+    Changed = VarToStr(Old) != VarToStr(FEditValue);
   if (Changed) {
     DoEditValueChanged();
     if (!GetActiveProperties()->HasOwnChangeNotification()) DoChange();

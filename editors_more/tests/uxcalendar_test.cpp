@@ -443,6 +443,39 @@ TEST_F(UxCalendarTest, WheelOverTheHeaderTextsPagesMonthsAndYears) {
   EXPECT_EQ(Cal->FirstDate(), D(2024, 12, 1));
 }
 
+// The month and year texts get hot under the mouse; the pop-up variant
+// tracks them only while its editor's drop-down is open.
+TEST_F(UxCalendarTest, HotPartFollowsTheMouseOverTheHeaderTexts) {
+  auto* Plain = NewObject<TuxCalendar>(Form);
+  Plain->SetParent(Form);
+  Plain->SetBounds(250, 8, 10, 10);
+  Pump();
+  auto At = [&](TuxCustomCalendar* C, const TRect& R) {
+    return C->ClientToScreen({(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+  };
+  struct Case {
+    TRect Where;
+    int Hot;
+  } Cases[] = {{Plain->MonthTextRect(), 1}, {Plain->YearTextRect(), 2}, {Plain->DayCellRect(2, 2), 0},
+               {Plain->YearTextRect(), 2}, {Plain->ArrowRect(0), 0}};
+  for (const Case& C : Cases) {
+    const TPoint P = At(Plain, C.Where);
+    hb->MouseMove(P.x, P.y);
+    Pump();
+    EXPECT_EQ(Plain->HotPart(), C.Hot);
+  }
+  const TPoint P = At(Plain, Plain->YearTextRect());
+  hb->MouseMove(P.x, P.y);
+  Pump();
+  hb->MouseMove(2, 2);  // leaving the calendar
+  Advance(10);
+  EXPECT_EQ(Plain->HotPart(), 0);
+  const TPoint Q = At(Cal, Cal->MonthTextRect());
+  hb->MouseMove(Q.x, Q.y);
+  Pump();
+  EXPECT_EQ(Cal->HotPart(), 0);
+}
+
 TEST_F(UxCalendarTest, MonthListInYearsModeScrollsByDistanceAndMovesTheCalendar) {
   Cal->SetFirstDate(D(2024, 5, 1));
   const TPoint M = Screen(Cal->MonthTextRect());
