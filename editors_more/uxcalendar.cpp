@@ -458,7 +458,10 @@ void TuxCustomCalendar::CalculateLayout() {
   FCalculating = true;
   const bool DateTime = FKind == ckDateTime;
   // tab stops: the children only in date-and-time mode
-  FTimeEdit && (FTimeEdit->SetTabOrder(0), FTimeEdit->SetTabStop(DateTime), true);
+  if (FTimeEdit) {
+    FTimeEdit->SetTabOrder(0);
+    FTimeEdit->SetTabStop(DateTime);
+  }
   FTodayButton->SetTabOrder(1);
   FNowButton->SetTabOrder(2);
   FClearButton->SetTabOrder(3);
