@@ -765,8 +765,9 @@ void TuxCustomCalendar::SetHotPart(int Value) {
   }
 }
 
-void TuxCustomCalendar::UpdateHotPart(const TPoint& P) {
+void TuxCustomCalendar::UpdateHotPart() {
   if (IsMonthListShown() || GetCapture() != nullptr) return;
+  const TPoint P = ScreenToClient(MouseCursorPos());
   if (In(FMonthTextRect, P))
     SetHotPart(1);
   else if (In(FYearTextRect, P))
@@ -777,7 +778,7 @@ void TuxCustomCalendar::UpdateHotPart(const TPoint& P) {
 
 void TuxCustomCalendar::MouseEnter(TControl* Control) {
   TuxControl::MouseEnter(Control);
-  UpdateHotPart(ScreenToClient(MouseCursorPos()));
+  UpdateHotPart();
   BeginMouseTracking(this, ClientRect(), this);
 }
 
@@ -822,7 +823,7 @@ void TuxCustomCalendar::ArrowTimerTimer(TObject*) {
 
 void TuxCustomCalendar::MouseMove(TShiftState Shift, int X, int Y) {
   TuxControl::MouseMove(Shift, X, Y);
-  UpdateHotPart({X, Y});
+  UpdateHotPart();
   if (FHotPart != 0) BeginMouseTracking(this, ClientRect(), this);
   if (Shift.Contains(ssLeft) && !FArrowTimer->Enabled()) {
     const TDateTime D = GetDateAtPoint({X, Y});
@@ -1060,12 +1061,12 @@ void TuxPopupCalendar::HidePopup(TObject* Sender, int Reason) {
   if (OnHidePopup) OnHidePopup(this, Reason);
 }
 
-void TuxPopupCalendar::UpdateHotPart(const TPoint& P) {
+void TuxPopupCalendar::UpdateHotPart() {
   if (!FEdit || !FEdit->HasPopupWindow()) {
     SetHotPart(0);
     return;
   }
-  TuxCustomCalendar::UpdateHotPart(P);
+  TuxCustomCalendar::UpdateHotPart();
 }
 
 void TuxPopupCalendar::ProcessKeyDown(Word& Key, TShiftState Shift) {

@@ -183,7 +183,7 @@ class TuxCustomCalendar : public TuxControl, public IuxMouseTrackingCaller {
 
   // -- operations --
   virtual void CalculateLayout();
-  virtual void UpdateHotPart(const TPoint& P);
+  virtual void UpdateHotPart();
   virtual int GetButtonsOffset();
   virtual TDateTime GetLastDate();
   virtual void GetClockAreaOffset(int& X, int& Y);
@@ -292,7 +292,7 @@ class TuxPopupCalendar : public TuxCustomCalendar {
 
   void CalculateLayout() override;
   void HidePopup(TObject* Sender, int Reason) override;
-  void UpdateHotPart(const TPoint& P) override;
+  void UpdateHotPart() override;
 
  protected:
   void ProcessKeyDown(Word& Key, TShiftState Shift) override;
