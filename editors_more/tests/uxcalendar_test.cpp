@@ -11,6 +11,7 @@
 #include "editors_more/uxcalendar.h"
 #include "framework/framework_init.h"
 #include "platform/controls/tests/ctltest.h"
+#include "platform/gdi/tests/refimage.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/locale.h"
 #include "platform/rtl/strings.h"
@@ -651,6 +652,57 @@ TEST_F(UxCalendarTest, ClockKeepsTheFractionAndDrawsItsHands) {
   EXPECT_EQ(Pixel(50, 50 - 40), TColor(0x0000FF));
   EXPECT_EQ(Pixel(50 - 25, 50), ColorToRGB(clWindow));
   EXPECT_EQ(Pixel(50, 50 + 25), ColorToRGB(clWindow));
+}
+
+// One picture per look and feel: a flat date calendar with week numbers and
+// the pointer over the month text, a non-flat one with two arrows and only
+// the Clear button, and a date-and-time calendar with its clock.
+TEST_F(UxCalendarTest, ReferenceImagesOfEveryLook) {
+  struct Look {
+    TuxLookAndFeelKind Kind;
+    const char* Name;
+  } Looks[] = {{lfStandard, "standard"}, {lfOffice11, "office2003"}};
+  delete Cal;
+  Cal = nullptr;
+  Form->SetBounds(0, 0, 760, 260);
+  auto Make = [&](int X) {
+    auto* C = NewObject<TuxCalendar>(Form);
+    C->SetParent(Form);
+    C->SetBounds(X, 6, 10, 10);
+    return C;
+  };
+  TuxCalendar* A = Make(6);
+  A->SetWeekNumbers(true);
+  A->SetSelectDate(D(2024, 1, 9));
+  TuxCalendar* B = Make(190);
+  B->SetFlat(false);
+  B->SetArrowsForYear(false);
+  B->SetCalendarButtons(TCalendarButtons{btnClear});
+  B->SetSelectDate(uxNullDate);
+  TuxCalendar* C = Make(360);
+  C->SetKind(ckDateTime);
+  C->SetCalendarButtons(TCalendarButtons{btnToday, btnNow});
+  C->SetSelectDate(D(2024, 2, 29));
+  C->Clock()->SetTime(EncodeTime(10, 8, 40, 0));
+  for (const Look& L : Looks) {
+    SCOPED_TRACE(L.Name);
+    for (TuxCalendar* X : {A, B, C}) X->LookAndFeel()->SetKind(L.Kind);
+    Pump();
+    const TRect M = A->MonthTextRect();
+    const TPoint P = A->ClientToScreen({(M.left + M.right) / 2, (M.top + M.bottom) / 2});
+    hb->MouseMove(P.x, P.y);
+    Pump();
+    ASSERT_EQ(A->HotPart(), 1);
+    const TPoint O = Form->ClientToScreen({0, 0});
+    RECT R{O.x, O.y, O.x + C->Left() + C->Width() + 6, O.y + C->Height() + 12};
+    TRawImage Shot;
+    Shot.Width = R.right - R.left;
+    Shot.Height = R.bottom - R.top;
+    Shot.Pixels = hb->ComposeScreen(R);
+    EXPECT_TRUE(MatchesReference(Shot, "editors_more/tests/ref", std::string("calendar_") + L.Name));
+    hb->MouseMove(2, 2);
+    Advance(10);
+  }
 }
 
 }  // namespace uxcalendar_test
