@@ -295,6 +295,11 @@ void TMonthListBox::CloseAt(int Item) {
   FCalendar->SetFirstDate(EncodeDateChecked(Y, M, 1));
 }
 
+void TMonthListBox::ClosePopup() {
+  StopScrolling();
+  TuxCustomPopupWindow::ClosePopup();
+}
+
 void TMonthListBox::CloseList() {
   if (FClosing) return;
   FClosing = true;

@@ -91,6 +91,8 @@ class TMonthListBox : public TuxCustomPopupWindow {
 
   void CalculateSize() override;
   void CalculatePosition(TPoint& P) override;
+  // However the list closes (also by a click elsewhere), scrolling stops.
+  void ClosePopup() override;
 
  protected:
   void Paint() override;

@@ -532,6 +532,30 @@ TEST_F(UxCalendarTest, MonthListInYearsModeScrollsByDistanceAndMovesTheCalendar)
   EXPECT_TRUE(Log.Reasons.empty());
 }
 
+// Closing the drop-down while the list scrolls closes the list and stops its
+// timer; Esc in years mode closes the drop-down itself.
+TEST_F(UxCalendarTest, HidePopupClosesAScrollingMonthList) {
+  Cal->SetFocus();
+  Pump();
+  const TPoint M = Screen(Cal->MonthTextRect());
+  hb->MouseDown(M.x, M.y);
+  Pump();
+  TMonthListBox* L = Cal->MonthListBox();
+  ASSERT_TRUE(Cal->IsMonthListShown());
+  const TPoint Origin = L->ClientToScreen({0, 0});
+  hb->MouseMove(Origin.x + 5, Origin.y + L->Height() + 40);
+  Pump();
+  ASSERT_TRUE(L->Timer()->Enabled());
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(Cal->IsMonthListShown());
+  EXPECT_FALSE(L->Timer()->Enabled());
+  ASSERT_EQ(Log.Reasons.size(), 1u);
+  EXPECT_EQ(Log.Reasons[0], uxcrCancel);
+  EXPECT_EQ(Cal->FirstDate(), D(2024, 1, 1));
+  EXPECT_NE(GetCapture(), L->Handle());
+}
+
 TEST_F(UxCalendarTest, MonthListStopsScrollingAtTheFirstYear) {
   Cal->SetFirstDate(D(100, 3, 1));
   const TPoint M = Screen(Cal->MonthTextRect());
