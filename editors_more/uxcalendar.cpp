@@ -334,8 +334,15 @@ TuxCustomCalendar::TuxCustomCalendar(TComponent* AOwner) : TuxControl(AOwner) {
   FOKButton = MakeButton("OK", 3);
   FOKButton->SetDefault(true);
   if (TClass C = GetClass("TuxTimeEdit")) {
-    // the time editor is a registered editor kind of its own
-    FTimeEdit = uxCreateEditEx(C, this, false);
+    // the time editor is a registered editor kind of its own; without its
+    // factory the calendar works with the clock alone
+    try {
+      FTimeEdit = uxCreateEditEx(C, this, false);
+    } catch (const Exception&) {
+      FTimeEdit = nullptr;
+    }
+  }
+  if (FTimeEdit) {
     FTimeEdit->SetParent(this);
     FTimeEdit->SetVisible(false);
     if (TuxLookAndFeel* L = FTimeEdit->GetStyle()->GetLookAndFeel()) L->SetMasterLookAndFeel(LookAndFeel());
