@@ -1,6 +1,8 @@
 #include "editors_more/editors_more_init.h"
 
+#include "editors_more/uxcalendar.h"
 #include "editors_more/uxcheckbox.h"
+#include "editors_more/uxcurrencyedit.h"
 #include "editors_more/uxchecklistbox.h"
 #include "editors_more/uxfiltercontrol.h"
 #include "editors_more/uxfiltercontroldialog.h"
@@ -24,10 +26,13 @@ void InitEditorsMore() {
   uxInitRadioButton();
   uxInitCheckBox();
   uxInitCheckListBox();
+  uxInitCalendar();
+  uxInitCurrencyEdit();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
+  uxDoneCurrencyEdit();
   uxDoneCheckBox();
   uxDoneNavigator();
   uxDoneImage();
