@@ -556,6 +556,10 @@ class TuxEditDataBinding : public TPersistent {
     return TuxCustomEditDefaultValuesProvider::StaticClass();
   }
   virtual void InnerValueChanged() {}
+  // Actions the editor does not handle itself; a binding to a data source
+  // hands them to its data link.
+  virtual bool ExecuteAction(TBasicAction* Action) { return false; }
+  virtual bool UpdateAction(TBasicAction* Action) { return false; }
   virtual void UpdateDisplayValue();
   virtual void EditorStateChanged() {}
   IuxEditDefaultValuesProvider* GetDefaultValuesProviderIntf() const { return FProvider; }
@@ -742,6 +746,9 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   virtual void CutToClipboard() {}
   virtual void PasteFromClipboard() {}
   bool IsMouseWheelAllowed(TShiftState Shift);
+  // Actions the editor does not handle itself go to its data binding.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
   // -- automatic size --
   using TuxContainer::CanAutoSize;

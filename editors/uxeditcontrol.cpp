@@ -1052,6 +1052,14 @@ void TuxCustomEdit::CalculateAutoSize(int& W, int& H) {
   FAutoSizing = false;
 }
 
+bool TuxCustomEdit::ExecuteAction(TBasicAction* Action) {
+  return TuxContainer::ExecuteAction(Action) || (FDataBinding && FDataBinding->ExecuteAction(Action));
+}
+
+bool TuxCustomEdit::UpdateAction(TBasicAction* Action) {
+  return TuxContainer::UpdateAction(Action) || (FDataBinding && FDataBinding->UpdateAction(Action));
+}
+
 bool TuxCustomEdit::CanResize(int& NewWidth, int& NewHeight) {
   bool Result = TuxContainer::CanResize(NewWidth, NewHeight);
   if (Result && !ComponentState().Contains(csLoading)) {

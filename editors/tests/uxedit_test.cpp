@@ -385,6 +385,49 @@ TEST_F(EditBaseTest, ValidValueIsTakenAndPostedToTheBinding) {
   EXPECT_EQ(B->Written[0], "第一章");
 }
 
+TEST_F(EditBaseTest, ActionsTheEditorDoesNotHandleGoToItsBinding) {
+  // A binding that takes actions aimed at its data, as a data-source binding does.
+  struct TActingBinding : TuxEditDataBinding {
+    using TuxEditDataBinding::TuxEditDataBinding;
+    bool ExecuteAction(TBasicAction* A) override { return A->Name() == "ForTheData" && ++Executed; }
+    bool UpdateAction(TBasicAction* A) override { return A->Name() == "ForTheData" && ++Updated; }
+    int Executed = 0, Updated = 0;
+  };
+  struct TActingEdit : TTestEdit {
+    using TTestEdit::TTestEdit;
+    TuxEditDataBindingClass GetDataBindingClass() override {
+      return [](TuxCustomEdit* E) -> TuxEditDataBinding* { return NewObject<TActingBinding>(E); };
+    }
+  };
+  // An action that acts on the editor itself comes first.
+  struct TEditorAction : TAction {
+    using TAction::TAction;
+    bool HandlesTarget(TObject* T) override { return Mine && T == Mine; }
+    void ExecuteTarget(TObject*) override { ++Done; }
+    TObject* Mine = nullptr;
+    int Done = 0;
+  };
+  auto* E = NewObject<TActingEdit>(Form);
+  E->SetParent(Form);
+  auto* B = static_cast<TActingBinding*>(E->DataBinding());
+  auto* ForTheData = NewObject<TEditorAction>(Form);
+  ForTheData->SetName("ForTheData");
+  auto* ForTheEditor = NewObject<TEditorAction>(Form);
+  ForTheEditor->SetName("ForTheEditor");
+  ForTheEditor->Mine = E;
+  auto* Other = NewObject<TEditorAction>(Form);
+  Other->SetName("Other");
+  EXPECT_TRUE(E->ExecuteAction(ForTheData));
+  EXPECT_TRUE(E->UpdateAction(ForTheData));
+  EXPECT_EQ(B->Executed, 1);
+  EXPECT_EQ(B->Updated, 1);
+  EXPECT_TRUE(E->ExecuteAction(ForTheEditor));
+  EXPECT_EQ(ForTheEditor->Done, 1);
+  EXPECT_EQ(B->Executed, 1);
+  EXPECT_FALSE(E->ExecuteAction(Other));
+  EXPECT_FALSE(E->UpdateAction(Other));
+}
+
 TEST_F(EditBaseTest, ReadOnlyAssignedFalseOverridesTheProvider) {
   TTestEdit* E = NewEdit(10, 10);
   struct TStubborn : TObject {

@@ -178,16 +178,32 @@ void TContainedAction::SetIndex(int Value) {
   v.insert(v.begin() + Value, this);
 }
 
+namespace {
+
+// The focused control of the active form, which actions without handlers reach.
+TControl* ActionTargetControl() {
+  TCustomForm* f = Screen ? Screen->ActiveForm() : nullptr;
+  if (!f || f->ComponentState().Contains(csDestroying)) return nullptr;
+  TWinControl* c = f->ActiveControl();
+  return c && !c->ComponentState().Contains(csDestroying) ? c : nullptr;
+}
+
+}  // namespace
+
 bool TContainedAction::Execute() {
   if (FActionList && FActionList->ExecuteAction(this)) return true;
   if (Application && Application->ExecuteAction(this)) return true;
-  return TBasicAction::Execute();
+  if (TBasicAction::Execute()) return true;
+  TControl* c = ActionTargetControl();
+  return c && c->ExecuteAction(this);
 }
 
 bool TContainedAction::Update() {
   if (FActionList && FActionList->UpdateAction(this)) return true;
   if (Application && Application->UpdateAction(this)) return true;
-  return TBasicAction::Update();
+  if (TBasicAction::Update()) return true;
+  TControl* c = ActionTargetControl();
+  return c && c->UpdateAction(this);
 }
 
 TComponent* TContainedAction::GetParentComponent() const { return FActionList; }

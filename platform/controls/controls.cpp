@@ -414,6 +414,18 @@ void TControl::UpdateAnchorRules() {
   }
 }
 
+bool TControl::ExecuteAction(TBasicAction* Action) {
+  if (!Action || !Action->HandlesTarget(this)) return false;
+  Action->ExecuteTarget(this);
+  return true;
+}
+
+bool TControl::UpdateAction(TBasicAction* Action) {
+  if (!Action || !Action->HandlesTarget(this)) return false;
+  Action->UpdateTarget(this);
+  return true;
+}
+
 void TControl::SetAutoSize(bool Value) {
   if (Value == FAutoSize) return;
   FAutoSize = Value;

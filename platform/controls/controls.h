@@ -354,6 +354,12 @@ class TControl : public TComponent {
   bool AutoSize() const { return FAutoSize; }
   virtual void SetAutoSize(bool Value);
 
+  // -- actions --
+  // An action without handlers of its own reaches the focused control: it acts
+  // on the control when it handles the control as its target.
+  virtual bool ExecuteAction(TBasicAction* Action);
+  virtual bool UpdateAction(TBasicAction* Action);
+
   // -- state --
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);

@@ -779,6 +779,52 @@ TEST_F(FormsTest, ActionsUpdateOnIdleAndWindowActionsNeedChildren) {
   EXPECT_TRUE(cascade->Execute());
 }
 
+// An action that acts on one kind of control, as the standard edit actions do.
+class TBoxAction : public TAction {
+ public:
+  using TAction::TAction;
+  bool HandlesTarget(TObject* Target) override { return Target == Wanted; }
+  void ExecuteTarget(TObject* Target) override { Executed.push_back(static_cast<TComponent*>(Target)->Name()); }
+  void UpdateTarget(TObject* Target) override {
+    ++Updates;
+    SetEnabled(true);
+  }
+  TObject* Wanted = nullptr;
+  std::vector<std::string> Executed;
+  int Updates = 0;
+};
+
+TEST_F(FormsTest, AnActionWithoutHandlersReachesTheFocusedControl) {
+  TTestForm* f = MakeForm();
+  f->Show();
+  Pump();
+  auto* list = new TActionList(f);
+  auto* a = new TBoxAction(f);
+  a->SetActionList(list);
+  a->Wanted = f->Edit1;
+  f->Edit2->SetFocus();
+  Pump();
+  EXPECT_FALSE(a->Execute());  // the focused box is not its target
+  EXPECT_FALSE(a->Update());
+  EXPECT_EQ(a->Updates, 0);
+  f->Edit1->SetFocus();
+  Pump();
+  EXPECT_TRUE(a->Update());
+  EXPECT_GT(a->Updates, 0);
+  EXPECT_TRUE(a->Execute());
+  EXPECT_EQ(a->Executed, (std::vector<std::string>{"Edit1"}));
+  // A handler of its own comes first; the control is not asked.
+  int Own = 0;
+  struct Rec {
+    int* n;
+    void Run(TObject*) { ++*n; }
+  } rec{&Own};
+  a->OnExecute = TNotifyEvent(&rec, &Rec::Run);
+  EXPECT_TRUE(a->Execute());
+  EXPECT_EQ(Own, 1);
+  EXPECT_EQ(a->Executed.size(), 1u);
+}
+
 TEST_F(FormsTest, MenuShortcutRunsItemThroughKeyboard) {
   TTestForm* f = MakeForm();
   f->Show();
