@@ -8,6 +8,8 @@
 #include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxformats.h"
+#include "editors/uxhyperlinkedit.h"
+#include "editors/uxmemo.h"
 #include "editors/uxtextedit.h"
 
 namespace {
@@ -27,11 +29,15 @@ void InitEditors() {
   uxInitFilterValueHelpers();
   uxInitButtons();
   uxInitEditLookupUnit();
+  uxInitMemoUnit();
+  uxInitHyperLinkEditUnit();
 }
 
 void FinalizeEditors() {
   if (!initialised) return;
   initialised = false;
+  uxDoneHyperLinkEditUnit();
+  uxDoneMemoUnit();
   uxDoneEditLookupUnit();
   uxDoneTextEditUnit();
   uxDoneFilterValueHelpers();
