@@ -6,6 +6,7 @@
 #include "framework/uxwinutils.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/graphics.h"
 #include "platform/controls/menus.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
@@ -44,8 +45,11 @@ bool StartsWithNoCase(const AnsiString& T, const char* Head) {
 bool uxIsOpenableLink(const AnsiString& Link) {
   for (char C : Link)
     if (static_cast<unsigned char>(C) < 32 || C == 127) return false;
-  for (const char* Scheme : {"http://", "https://", "mailto:"})
-    if (StartsWithNoCase(Link, Scheme) && Link.size() > std::char_traits<char>::length(Scheme)) return true;
+  for (const char* Scheme : {"http://", "https://", "mailto:"}) {
+    size_t N = std::char_traits<char>::length(Scheme);
+    // A web address names a host: "http:///path" is not one.
+    if (StartsWithNoCase(Link, Scheme) && Link.size() > N && Link[N] != '/') return true;
+  }
   return false;
 }
 
@@ -296,7 +300,8 @@ void uxInitHyperLinkEditUnit() {
   using P = TuxCustomHyperLinkEditProperties;
   RegisterProps<TuxHyperLinkEditProperties>([](TPropBuilder<TuxHyperLinkEditProperties>& p) {
     p.Prop("AutoComplete", &P::AutoComplete, &P::SetAutoComplete).Default(true);
-    p.Prop("LinkColor", &P::LinkColor, &P::SetLinkColor).Default(TColor(16711680));
+    p.Prop("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(false);
+    p.Prop("LinkColor", &P::LinkColor, &P::SetLinkColor).Default(TColor(16711680)).Idents(ColorIdentMap());
     p.Prop("SingleClick", &P::SingleClick, &P::SetSingleClick).Default(false);
     p.Prop("StartKey", &P::StartKey, &P::SetStartKey).Default(TShortCut(16397));
     p.Prop("OnStartClick", &P::OnStartClick, &P::OnStartClick);

@@ -138,7 +138,8 @@ class TuxHyperLinkEdit : public TuxCustomHyperLinkEdit {
 };
 
 // Whether a link may be handed to the desktop: an http, https or mailto
-// address (scheme in any case) without control characters.
+// address (scheme in any case) that names a host or mailbox, without
+// control characters.
 bool uxIsOpenableLink(const AnsiString& Link);
 
 void uxInitHyperLinkEditUnit();
