@@ -299,11 +299,25 @@ void uxInitHyperLinkEditUnit() {
                    TuxHyperLinkEditProperties::StaticClass(), TuxHyperLinkStyle::StaticClass()});
   using P = TuxCustomHyperLinkEditProperties;
   RegisterProps<TuxHyperLinkEditProperties>([](TPropBuilder<TuxHyperLinkEditProperties>& p) {
+    p.Prop("Alignment", &P::GetAlignment, &P::SetAlignment);
+    p.Prop("AssignedValues", &P::AssignedValues);
     p.Prop("AutoComplete", &P::AutoComplete, &P::SetAutoComplete).Default(true);
     p.Prop("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(false);
     p.Prop("LinkColor", &P::LinkColor, &P::SetLinkColor).Default(TColor(16711680)).Idents(ColorIdentMap());
     p.Prop("SingleClick", &P::SingleClick, &P::SetSingleClick).Default(false);
     p.Prop("StartKey", &P::StartKey, &P::SetStartKey).Default(TShortCut(16397));
+    p.Prop("ClearKey", &P::ClearKey, &P::SetClearKey).Default(TShortCut(0));
+    p.Prop("IncrementalSearch", &P::IncrementalSearch, &P::SetIncrementalSearch).Default(true);
+    p.Prop("LookupItems", &P::LookupItems, &P::SetLookupItems);
+    p.Prop("LookupItemsSorted", &P::LookupItemsSorted, &P::SetLookupItemsSorted).Default(false);
+    p.Prop("ReadOnly", &P::GetReadOnly, &P::SetReadOnly).Stored([](TObject* O) {
+      return static_cast<P*>(O)->IsReadOnlyStored();
+    });
+    p.Prop("UseLeftAlignmentOnEditing", &P::UseLeftAlignmentOnEditing, &P::SetUseLeftAlignmentOnEditing)
+        .Default(true);
+    p.Prop("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(false);
+    p.Prop("OnChange", &P::OnChange, &P::OnChange);
+    p.Prop("OnEditValueChanged", &P::OnEditValueChanged, &P::OnEditValueChanged);
     p.Prop("OnStartClick", &P::OnStartClick, &P::OnStartClick);
   });
   RegisterProps<TuxHyperLinkEdit>([](TPropBuilder<TuxHyperLinkEdit>& p) {

@@ -225,8 +225,7 @@ void TuxCustomInnerMemo::KeyPress(char& Key) {
   TuxCustomMemo* M = Memo();
   if (!M) return TCustomEdit::KeyPress(Key);
   M->KeyPress(Key);
-  bool Enter = Key == '\r' || Key == '\n';
-  if (Enter && !M->IsMemoInputKey(VK_RETURN, uxGetCurrentShiftState())) Key = 0;
+  if ((Key == '\r' || Key == '\n') && !M->IsLineBreakKey(uxGetCurrentShiftState())) Key = 0;
   if (Key == VK_ESCAPE && (M->IsInplace() || M->KeyConsumed())) Key = 0;
   if (Key == VK_ESCAPE) M->SetKeyConsumed(false);
   if (Key != 0) TCustomEdit::KeyPress(Key);
@@ -338,6 +337,11 @@ void TuxCustomMemo::PropertiesChanged(TObject* Sender) {
     I->SetWordWrap(P->WordWrap());
   }
   TuxCustomTextEdit::PropertiesChanged(Sender);
+  // A new line count or font gives a new automatic height.
+  if (CanAutoSize() && !IsDestroying() && !ComponentState().Contains(csLoading)) {
+    int W = Width(), H = Height();
+    if (CanResize(W, H) && (W != Width() || H != Height())) SetBounds(Left(), Top(), W, H);
+  }
 }
 
 void TuxCustomMemo::AdjustInnerEditPosition() {
@@ -360,8 +364,13 @@ void TuxCustomMemo::AdjustInnerEditPosition() {
   FPlacing = false;
 }
 
-bool TuxCustomMemo::CanAutoSize() {
-  return TuxCustomTextEdit::CanAutoSize() && GetActiveProperties()->VisibleLineCount() >= 1;
+// The memo does not publish AutoSize: its height follows VisibleLineCount.
+bool TuxCustomMemo::CanAutoSize() { return !IsInplace() && GetActiveProperties()->VisibleLineCount() >= 1; }
+
+bool TuxCustomMemo::IsLineBreakKey(TShiftState Shift) {
+  if (!IsInplace()) return IsMemoInputKey(VK_RETURN, Shift);
+  // In place, Ctrl turns Enter from a line break into the grid's key and back.
+  return Shift.Contains(ssCtrl) != GetActiveProperties()->WantReturns();
 }
 
 bool TuxCustomMemo::IsMemoInputKey(Word Key, TShiftState Shift) {
@@ -386,9 +395,8 @@ void TuxCustomMemo::ChangeHandler(TObject* Sender) {
 
 void TuxCustomMemo::KeyDown(Word& Key, TShiftState Shift) {
   if (IsInplace() && Key == VK_RETURN) {
-    bool Ctrl = Shift.Contains(ssCtrl), Want = GetActiveProperties()->WantReturns();
     // An Enter that makes a line break is the memo's, not the grid's.
-    if ((Ctrl && !Want) || (!Ctrl && Want)) {
+    if (IsLineBreakKey(Shift)) {
       DoEditKeyDown(Key, Shift);
       return;
     }
@@ -560,7 +568,22 @@ void uxInitMemoUnit() {
   RegisterProps<TuxMemoProperties>([](TPropBuilder<TuxMemoProperties>& p) {
     p.Prop("Alignment", &TuxMemoProperties::PlainAlignment, &TuxMemoProperties::SetPlainAlignment)
         .Stored([](TObject* O) { return static_cast<TuxMemoProperties*>(O)->GetAlignment()->IsHorzStored(); });
+    p.Prop("AssignedValues", &P::AssignedValues);
     p.Prop("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(false);
+    p.Prop("CharCase", &P::CharCase, &P::SetCharCase).Default(TEditCharCase::ecNormal);
+    p.Prop("ClearKey", &P::ClearKey, &P::SetClearKey).Default(TShortCut(0));
+    p.Prop("HideSelection", &P::HideSelection, &P::SetHideSelection).Default(true);
+    p.Prop("ImeMode", &P::ImeMode, &P::SetImeMode).Default(imDontCare);
+    p.Prop("ImeName", &P::ImeName, &P::SetImeName);
+    p.Prop("MaxLength", &P::MaxLength, &P::SetMaxLength).Stored([](TObject* O) {
+      return static_cast<P*>(O)->IsMaxLengthStored();
+    });
+    p.Prop("OEMConvert", &P::OEMConvert, &P::SetOEMConvert).Default(false);
+    p.Prop("ReadOnly", &P::GetReadOnly, &P::SetReadOnly).Stored([](TObject* O) {
+      return static_cast<P*>(O)->IsReadOnlyStored();
+    });
+    p.Prop("OnChange", &P::OnChange, &P::OnChange);
+    p.Prop("OnEditValueChanged", &P::OnEditValueChanged, &P::OnEditValueChanged);
     p.Prop("ScrollBars", &P::ScrollBars, &P::SetScrollBars).Default(ssNone);
     p.Prop("VisibleLineCount", &P::VisibleLineCount, &P::SetVisibleLineCount).Default(0);
     p.Prop("WantReturns", &P::WantReturns, &P::SetWantReturns).Default(true);

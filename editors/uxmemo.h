@@ -134,6 +134,8 @@ class TuxCustomMemo : public TuxCustomTextEdit {
 
   // Enter when WantReturns or with Ctrl held; Tab when WantTabs.
   virtual bool IsMemoInputKey(Word Key, TShiftState Shift);
+  // Whether Enter with Shift makes a line break.
+  bool IsLineBreakKey(TShiftState Shift);
 
   TuxCustomInnerTextEdit* NewInnerEdit() override;
   void InitializeViewData(TuxCustomEditViewData* ViewData) override;
