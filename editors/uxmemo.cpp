@@ -603,6 +603,10 @@ void uxInitMemoUnit() {
                         "OnClick OnContextPopup OnDblClick OnDragDrop OnDragOver OnEndDrag OnEnter OnExit "
                         "OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDrag",
                         TControlPropDefaults{clWindow, false, true, true});
+    p.Prop("OnMouseEnter", [](TuxMemo* M) { return M->OnMouseEnter; },
+           [](TuxMemo* M, TuxControlEvent V) { M->OnMouseEnter = V; });
+    p.Prop("OnMouseLeave", [](TuxMemo* M) { return M->OnMouseLeave; },
+           [](TuxMemo* M, TuxControlEvent V) { M->OnMouseLeave = V; });
   });
 }
 

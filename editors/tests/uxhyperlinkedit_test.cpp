@@ -160,13 +160,9 @@ TEST_F(HyperLinkEditTest, StartKeyAndStartClickHandler) {
 }
 
 TEST_F(HyperLinkEditTest, RepositoryHandlerFiresAfterTheOwnOne) {
-  struct TLinkItem : TuxEditRepositoryItem {
-    using TuxEditRepositoryItem::TuxEditRepositoryItem;
-    TuxCustomEditPropertiesClass GetEditPropertiesClass() override {
-      return TuxHyperLinkEditProperties::StaticClass();
-    }
-  };
-  auto* Item = NewObject<TLinkItem>(Form);
+  auto* Repo = NewObject<TuxEditRepository>(Form);
+  auto* Item = Repo->CreateItem(TuxEditRepositoryHyperLinkItem::StaticClass());
+  ASSERT_TRUE(dynamic_cast<TuxHyperLinkEditProperties*>(Item->Properties()));
   TStartLog Own, Shared;
   static_cast<TuxHyperLinkEditProperties*>(Item->Properties())->OnStartClick =
       TNotifyEvent(&Shared, &TStartLog::Started);

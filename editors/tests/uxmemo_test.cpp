@@ -383,3 +383,52 @@ TEST_F(MemoTest, RegisteredKindAndFilterHelper) {
   EXPECT_FALSE(Q.WordWrap());
   EXPECT_EQ(Q.MaxLength(), 7);
 }
+
+TEST_F(MemoTest, ContainerDrawsTheScrollBarsOverTheInnerMemo) {
+  TuxMemo* M = NewMemo(20, 20, 160, 80);
+  M->Properties()->SetScrollBars(ssVertical);
+  AnsiString Text;
+  for (int I = 0; I < 20; ++I) Text += MemoGbk("小说的第") + AnsiString(std::to_string(I)) + MemoGbk("行") + "\r\n";
+  M->SetText(Text);
+  Pump();
+  MaybeWriteReference(hb, Form, "memo_scrollbars.png");
+  // The bar stands at the right of the client area; the text column left of it.
+  int BarWidth = GetSystemMetrics(SM_CXVSCROLL);
+  const TRect& C = M->GetViewInfo()->ClientRect;
+  TColor Bar = PixelAt(M, C.right - BarWidth / 2 - 1, C.top + 2);
+  EXPECT_NE(Bar, RGBOf(clWindow)) << "a scroll bar button, not the text background";
+  EXPECT_EQ(PixelAt(M, C.right - BarWidth - 3, C.bottom - 2), RGBOf(clWindow));
+  // Without scroll bars the same place shows the memo's background.
+  M->Properties()->SetScrollBars(ssNone);
+  Pump();
+  EXPECT_EQ(PixelAt(M, C.right - BarWidth / 2 - 1, C.bottom - 2), RGBOf(clWindow));
+}
+
+TEST_F(MemoTest, TextOutFlagsFollowWrapScrollBarsAndAlignment) {
+  struct Case {
+    bool WordWrap;
+    TScrollStyle ScrollBars;
+    TAlignment Horz;
+    int Flags;
+  } Cases[] = {
+      {true, ssNone, taLeftJustify, 0x440 | 0x24100},
+      {true, ssVertical, taRightJustify, 2 | 0x440 | 0x24100},
+      {true, ssHorizontal, taLeftJustify, 0x440 | 0x4000},
+      {true, ssBoth, taCenter, 1 | 0x440 | 0x4000},
+      {false, ssNone, taLeftJustify, 0x440 | 0x4000},
+  };
+  TuxMemo* M = NewMemo();
+  for (const Case& C : Cases) {
+    M->Properties()->SetWordWrap(C.WordWrap);
+    M->Properties()->SetScrollBars(C.ScrollBars);
+    M->Properties()->GetAlignment()->SetHorz(C.Horz);
+    std::unique_ptr<TuxCustomEditViewData> D(M->Properties()->CreateViewData(M->GetStyle(), false));
+    auto* MD = dynamic_cast<TuxCustomMemoViewData*>(D.get());
+    ASSERT_NE(MD, nullptr);
+    EXPECT_EQ(MD->GetTextOutFlags(), C.Flags) << C.WordWrap << " " << C.ScrollBars << " " << C.Horz;
+  }
+  // The row limit is the visible line count when there is one.
+  M->Properties()->SetVisibleLineCount(4);
+  std::unique_ptr<TuxCustomEditViewData> D(M->Properties()->CreateViewData(M->GetStyle(), false));
+  EXPECT_EQ(static_cast<TuxCustomMemoViewData*>(D.get())->GetRowLimit(), 4);
+}
