@@ -211,10 +211,7 @@ void TuxCustomInnerMemo::CreateParams(TCreateParams& Params) {
 }
 
 void TuxCustomInnerMemo::SetEditValue(const Variant& Value) {
-  AnsiString T = NormalizeLineBreaks(VarIsNull(Value) ? AnsiString() : VarToStr(Value));
-  TuxCustomMemo* M = Memo();
-  if (M && M->IsInplace() && FWordWrap && HandleAllocated() && T != GetText()) CallDefWndProc(WM_SETTEXT, 0, 0);
-  TuxCustomInnerTextEdit::SetEditValue(Variant(T));
+  TuxCustomInnerTextEdit::SetEditValue(Variant(NormalizeLineBreaks(VarIsNull(Value) ? AnsiString() : VarToStr(Value))));
 }
 
 void TuxCustomInnerMemo::KeyPress(char& Key) {
@@ -225,9 +222,14 @@ void TuxCustomInnerMemo::KeyPress(char& Key) {
   TuxCustomMemo* M = Memo();
   if (!M) return TCustomEdit::KeyPress(Key);
   M->KeyPress(Key);
-  if ((Key == '\r' || Key == '\n') && !M->IsLineBreakKey(uxGetCurrentShiftState())) Key = 0;
-  if (Key == VK_ESCAPE && (M->IsInplace() || M->KeyConsumed())) Key = 0;
-  if (Key == VK_ESCAPE) M->SetKeyConsumed(false);
+  if (Key == '\r' || Key == '\n') {
+    if (!M->IsLineBreakKey(uxGetCurrentShiftState())) Key = 0;
+    M->SetKeyConsumed(false);
+  } else if (Key == VK_ESCAPE) {
+    // The platform types nothing for Esc; a consumed one is forgotten here.
+    M->SetKeyConsumed(false);
+    Key = 0;
+  }
   if (Key != 0) TCustomEdit::KeyPress(Key);
 }
 

@@ -116,6 +116,15 @@ TEST_F(MemoTest, TypingChineseOverSeveralLines) {
   TuxMemo* Other = NewMemo(20, 140);
   Focus(Other);
   EXPECT_EQ(VarToStr(M->EditValue()), MemoGbk("第一章\r\n开端"));
+  // Esc takes back what was typed since entering, line breaks too.
+  Focus(M);
+  Press(VK_END);
+  Press(VK_RETURN);
+  Commit("结局");
+  EXPECT_EQ(M->Lines()->Count(), 3);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(M->Text(), MemoGbk("第一章\r\n开端"));
+  EXPECT_FALSE(M->Modified());
 }
 
 TEST_F(MemoTest, EnterAndTabFollowTheProperties) {
