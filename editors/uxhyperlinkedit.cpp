@@ -232,6 +232,12 @@ void TuxCustomHyperLinkEdit::SetHandCursor() {
   if (!GetActiveProperties()->SingleClick() || Cursor() != crDefault) return;
   FSavedCursor = Screen->Cursor();
   SetCursors(crUxHandPoint);
+  FHandCursor = true;
+}
+
+TuxCustomHyperLinkEdit::~TuxCustomHyperLinkEdit() {
+  // An editor freed under the mouse leaves the screen's cursor as it found it.
+  if (FHandCursor && Screen && Screen->Cursor() == crUxHandPoint) Screen->SetCursor(FSavedCursor);
 }
 
 void TuxCustomHyperLinkEdit::MouseEnter(TControl* Control) {
@@ -241,7 +247,10 @@ void TuxCustomHyperLinkEdit::MouseEnter(TControl* Control) {
 
 void TuxCustomHyperLinkEdit::MouseLeave(TControl* Control) {
   TuxCustomTextEdit::MouseLeave(Control);
-  if (GetActiveProperties()->SingleClick() && Cursor() == crUxHandPoint) SetCursors(FSavedCursor);
+  if (GetActiveProperties()->SingleClick() && Cursor() == crUxHandPoint) {
+    SetCursors(FSavedCursor);
+    FHandCursor = false;
+  }
 }
 
 void TuxCustomHyperLinkEdit::ActivateByMouse(TShiftState Shift, int X, int Y, TuxCustomEditData*& EditData) {

@@ -91,6 +91,7 @@ class TuxCustomHyperLinkEdit : public TuxCustomTextEdit {
  public:
   explicit TuxCustomHyperLinkEdit(TComponent* AOwner, bool AIsInplace = false)
       : TuxCustomTextEdit(AOwner, AIsInplace) {}
+  ~TuxCustomHyperLinkEdit() override;
   TuxCustomHyperLinkEditProperties* GetActiveProperties() {
     return static_cast<TuxCustomHyperLinkEditProperties*>(TuxCustomEdit::GetActiveProperties());
   }
@@ -121,6 +122,7 @@ class TuxCustomHyperLinkEdit : public TuxCustomTextEdit {
   void SetHandCursor();
   void SetCursors(TCursor Value);
   TCursor FSavedCursor = crDefault;
+  bool FHandCursor = false;  // the hand cursor is set on the screen
 };
 
 class TuxHyperLinkEdit : public TuxCustomHyperLinkEdit {

@@ -226,6 +226,13 @@ TEST_F(HyperLinkEditTest, HandCursorWhileOverASingleClickLink) {
   E->InnerControl()->Perform(CM_MOUSEENTER, 0, 0);
   EXPECT_EQ(E->Cursor(), crDefault);
   EXPECT_EQ(Screen->Cursor(), crDefault);
+  E->InnerControl()->Perform(CM_MOUSELEAVE, 0, 0);
+  // An editor freed while the hand shows gives the screen its cursor back.
+  E->Properties()->SetSingleClick(true);
+  E->InnerControl()->Perform(CM_MOUSEENTER, 0, 0);
+  ASSERT_EQ(Screen->Cursor(), crUxHandPoint);
+  delete E;
+  EXPECT_EQ(Screen->Cursor(), crDefault);
 }
 
 TEST_F(HyperLinkEditTest, ValidatedValueTakesThePrefix) {
