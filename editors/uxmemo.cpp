@@ -297,6 +297,12 @@ void TuxCustomInnerMemo::WndProc(TMessage& Message) {
       TuxCustomInnerTextEdit::WndProc(Message);
       return;
     }
+    case WM_NCPAINT:
+      // The container draws the scroll bars over the memo's own; only the
+      // corner between two bars is left, and it is filled plain.
+      TuxCustomInnerTextEdit::WndProc(Message);
+      if (FScrollBars == ssBoth) FillScrollBarCorner();
+      return;
     case WM_HSCROLL:
     case WM_VSCROLL:
     case WM_WINDOWPOSCHANGED:
@@ -307,6 +313,25 @@ void TuxCustomInnerMemo::WndProc(TMessage& Message) {
       break;
   }
   TuxCustomInnerTextEdit::WndProc(Message);
+}
+
+void TuxCustomInnerMemo::FillScrollBarCorner() {
+  if (!HandleAllocated()) return;
+  SCROLLBARINFO V{}, H{};
+  V.cbSize = H.cbSize = sizeof(SCROLLBARINFO);
+  if (!GetScrollBarInfo(Handle(), OBJID_VSCROLL, &V) || !GetScrollBarInfo(Handle(), OBJID_HSCROLL, &H)) return;
+  const DWORD Hidden = STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
+  if ((V.rgstate[0] & Hidden) || (H.rgstate[0] & Hidden)) return;
+  RECT W;
+  GetWindowRect(Handle(), &W);
+  RECT R{V.rcScrollBar.left - W.left, H.rcScrollBar.top - W.top, V.rcScrollBar.right - W.left,
+         H.rcScrollBar.bottom - W.top};
+  if (R.right <= R.left || R.bottom <= R.top) return;
+  HDC DC = GetWindowDC(Handle());
+  HBRUSH B = CreateSolidBrush(ColorToRGB(clBtnFace));
+  FillRect(DC, &R, B);
+  DeleteObject(B);
+  ReleaseDC(Handle(), DC);
 }
 
 // ---- the memo editor ----

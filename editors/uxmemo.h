@@ -109,6 +109,8 @@ class TuxCustomInnerMemo : public TuxCustomInnerTextEdit {
   void KeyUp(Word& Key, TShiftState Shift) override;
 
  private:
+  // Fills the square between the two scroll bars with the button face.
+  void FillScrollBarCorner();
   std::unique_ptr<TStrings> FLines;
   TScrollStyle FScrollBars = ssNone;
   bool FWantReturns = true, FWantTabs = false, FWordWrap = true;

@@ -400,13 +400,23 @@ TEST_F(MemoTest, ContainerDrawsTheScrollBarsOverTheInnerMemo) {
   for (int I = 0; I < 20; ++I) Text += MemoGbk("小说的第") + AnsiString(std::to_string(I)) + MemoGbk("行") + "\r\n";
   M->SetText(Text);
   Pump();
-  MaybeWriteReference(hb, Form, "memo_scrollbars.png");
   // The bar stands at the right of the client area; the text column left of it.
   int BarWidth = GetSystemMetrics(SM_CXVSCROLL);
   const TRect& C = M->GetViewInfo()->ClientRect;
   TColor Bar = PixelAt(M, C.right - BarWidth / 2 - 1, C.top + 2);
   EXPECT_NE(Bar, RGBOf(clWindow)) << "a scroll bar button, not the text background";
   EXPECT_EQ(PixelAt(M, C.right - BarWidth - 3, C.bottom - 2), RGBOf(clWindow));
+  // Both bars: the corner between them is not the text background either.
+  TuxMemo* Both = NewMemo(240, 20, 160, 80);
+  Both->Properties()->SetScrollBars(ssBoth);
+  Both->Properties()->SetWordWrap(false);
+  Both->SetText(Text + AnsiString(60, 'w'));
+  Pump();
+  MaybeWriteReference(hb, Form, "memo_scrollbars.png");
+  const TRect& BC = Both->GetViewInfo()->ClientRect;
+  int BarHeight = GetSystemMetrics(SM_CYHSCROLL);
+  for (TPoint P : {TPoint{BC.right - BarWidth / 2, BC.bottom - BarHeight / 2}, TPoint{BC.right - 3, BC.bottom - 3}})
+    EXPECT_EQ(PixelAt(Both, P.x, P.y), RGBOf(clBtnFace)) << "the corner is plain: " << P.x << "," << P.y;
   // Without scroll bars the same place shows the memo's background.
   M->Properties()->SetScrollBars(ssNone);
   Pump();
