@@ -105,6 +105,13 @@ void TuxCustomMemoProperties::GetDisplayText(const Variant& Value, AnsiString& T
   if (!FullText) uxLimitToFirstLine(Text, 250);
 }
 
+bool TuxCustomMemoProperties::CompareDisplayValues(const Variant& V1, const Variant& V2) {
+  AnsiString T1, T2;
+  GetDisplayText(V1, T1, true);
+  GetDisplayText(V2, T2, true);
+  return T1 == T2;
+}
+
 bool TuxCustomMemoProperties::HasTextualValue(bool) {
   IuxEditDefaultValuesProvider* P = DefaultValuesProvider();
   return !(P && P->IsBlobValue());

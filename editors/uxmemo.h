@@ -17,6 +17,8 @@ class TuxCustomMemoProperties : public TuxCustomTextEditProperties {
   TuxViewDataFactory GetViewDataClass() override;
   bool HandlesTabKey() override { return FWantTabs; }
   void GetDisplayText(const Variant& Value, AnsiString& Text, bool FullText = false) override;
+  // Whole texts: values that differ after the first line are different.
+  bool CompareDisplayValues(const Variant& V1, const Variant& V2) override;
   bool HasTextualValue(bool EditFocused) override;
   bool IsMultiLine() override { return true; }
 

@@ -79,6 +79,9 @@ TEST_F(MemoTest, CellDisplayTextShowsTheFirstLineOnly) {
     P.GetDisplayText(Variant(C.Value), Text, C.FullText);
     EXPECT_EQ(Text, C.Expected) << C.Value.size() << (C.FullText ? " full" : "");
   }
+  // Values that differ only after the first line are still different.
+  EXPECT_FALSE(P.CompareDisplayValues(Variant(MemoGbk("第一章\r\n开端")), Variant(MemoGbk("第一章\r\n结局"))));
+  EXPECT_TRUE(P.CompareDisplayValues(Variant(MemoGbk("第一章\r\n开端")), Variant(MemoGbk("第一章\r\n开端"))));
   // The limit itself: a break found before it cuts there; no limit means the length.
   AnsiString T = "abc\r\ndef";
   uxLimitToFirstLine(T, 2);
