@@ -366,3 +366,29 @@ TEST_F(HyperLinkEditTest, RegisteredKindAndFilterHelper) {
   EXPECT_EQ(B.StartKey(), 116);
   EXPECT_TRUE(B.OnStartClick == A.OnStartClick);
 }
+
+TEST_F(HyperLinkEditTest, InPlaceSingleClickLinkSelectsNothing) {
+  struct Case {
+    bool SingleClick;
+    int SelLength;
+  } Cases[] = {{true, 0}, {false, 11}};
+  for (const Case& C : Cases) {
+    TuxInplaceEditList List;
+    TuxHyperLinkEditProperties Cell(nullptr);
+    Cell.AfterConstruction();
+    Cell.SetSingleClick(C.SingleClick);
+    auto* E = dynamic_cast<TuxHyperLinkEdit*>(List.GetEdit(&Cell));
+    ASSERT_NE(E, nullptr);
+    E->SetBounds(20, 20, 160, 18);
+    E->SetParent(Form);
+    E->SetEditValue(Variant(AnsiString("example.com")));
+    TuxCustomEditData* Data = nullptr;
+    E->Activate(Data);
+    Pump();
+    E->SelectAll();
+    // A click on a single-click link opens it: it must not select the text first.
+    EXPECT_EQ(E->SelLength(), C.SelLength) << C.SingleClick;
+    E->SetParent(nullptr);
+    delete Data;
+  }
+}
