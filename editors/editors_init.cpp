@@ -9,6 +9,8 @@
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxformats.h"
 #include "editors/uxmaskedit.h"
+#include "editors/uxhyperlinkedit.h"
+#include "editors/uxmemo.h"
 #include "editors/uxtextedit.h"
 
 namespace {
@@ -29,12 +31,16 @@ void InitEditors() {
   uxInitButtons();
   uxInitEditLookupUnit();
   uxInitMaskEditUnit();
+  uxInitMemoUnit();
+  uxInitHyperLinkEditUnit();
 }
 
 void FinalizeEditors() {
   if (!initialised) return;
   initialised = false;
   uxDoneMaskEditUnit();
+  uxDoneHyperLinkEditUnit();
+  uxDoneMemoUnit();
   uxDoneEditLookupUnit();
   uxDoneTextEditUnit();
   uxDoneFilterValueHelpers();

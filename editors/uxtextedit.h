@@ -398,12 +398,12 @@ class TuxCustomInnerTextEdit : public TCustomEdit, public IuxInnerTextEdit {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void DoEnter() override;
   void DoExit() override;
+  // Whether a typed or pasted text of Length characters still fits MaxLength.
+  bool FitsMaxLength(int AddedChars);
 
  private:
   friend class TuxCustomTextEdit;
   void SetMargins();
-  // Whether a typed or pasted text of Length characters still fits MaxLength.
-  bool FitsMaxLength(int AddedChars);
   TuxCustomTextEdit* FContainer;
   TAlignment FAlignment = taLeftJustify;
   bool FEchoMode = false, FOEMConvert = false, FInternalUpdating = false;
@@ -493,6 +493,8 @@ class TuxCustomTextEdit : public TuxCustomEdit,
   void FormatChanged() override;
   virtual void AdjustInnerEdit();
   virtual void AdjustInnerEditPosition();
+  // Makes the inner edit (a multi-line editor makes a multi-line one).
+  virtual TuxCustomInnerTextEdit* NewInnerEdit();
   virtual bool ApplyLookupToText(const AnsiString& Text, AnsiString& NewText, int& NewSelStart);
   virtual int GetTextHeight();
   virtual void ReadDisplayText(AnsiString& Text) { GetCurrentDisplayText(Text); }

@@ -10,6 +10,7 @@
 #include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxtextedit.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/locale.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
@@ -363,7 +364,7 @@ void TuxCustomTextEdit::Initialize() {
   TuxCustomEdit::Initialize();
   FBeepOnEnter = true;
   FFindSelection = false;
-  FInnerEdit = NewObject<TuxCustomInnerTextEdit>(this);
+  FInnerEdit = NewInnerEdit();
   FInnerEdit->SetColor(clWindow);
   FInnerEdit->SetOnSelChange(TNotifyEvent(this, &TuxCustomTextEdit::InnerSelectionChanged));
   FInnerEdit->SetOnChange(TNotifyEvent(this, &TuxCustomTextEdit::ChangeHandler));
@@ -393,6 +394,8 @@ void TuxCustomTextEdit::BeforeDestruction() {
   }
   TuxCustomEdit::BeforeDestruction();
 }
+
+TuxCustomInnerTextEdit* TuxCustomTextEdit::NewInnerEdit() { return NewObject<TuxCustomInnerTextEdit>(this); }
 
 TuxCustomTextEdit::~TuxCustomTextEdit() {
   if (FRegistered && uxFormatControllerExists()) uxGetFormatController()->RemoveListener(this);
