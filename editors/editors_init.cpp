@@ -1,6 +1,7 @@
 #include "editors/editors_init.h"
 
 #include "editors/uxbutton.h"
+#include "editors/uxcombobox.h"
 #include "editors/uxcontainer.h"
 #include "editors/uxedit.h"
 #include "editors/uxeditlookup.h"
@@ -8,6 +9,7 @@
 #include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxformats.h"
+#include "editors/uxpopupedit.h"
 #include "editors/uxtextedit.h"
 
 namespace {
@@ -27,11 +29,17 @@ void InitEditors() {
   uxInitFilterValueHelpers();
   uxInitButtons();
   uxInitEditLookupUnit();
+  uxInitDropDownEditUnit();
+  uxInitComboBoxUnit();
+  uxInitPopupEditUnit();
 }
 
 void FinalizeEditors() {
   if (!initialised) return;
   initialised = false;
+  uxDonePopupEditUnit();
+  uxDoneComboBoxUnit();
+  uxDoneDropDownEditUnit();
   uxDoneEditLookupUnit();
   uxDoneTextEditUnit();
   uxDoneFilterValueHelpers();
