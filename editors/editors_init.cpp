@@ -9,6 +9,7 @@
 #include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxformats.h"
+#include "editors/uxmaskedit.h"
 #include "editors/uxpopupedit.h"
 #include "editors/uxtextedit.h"
 
@@ -29,6 +30,7 @@ void InitEditors() {
   uxInitFilterValueHelpers();
   uxInitButtons();
   uxInitEditLookupUnit();
+  uxInitMaskEditUnit();
   uxInitDropDownEditUnit();
   uxInitComboBoxUnit();
   uxInitPopupEditUnit();
@@ -40,6 +42,7 @@ void FinalizeEditors() {
   uxDonePopupEditUnit();
   uxDoneComboBoxUnit();
   uxDoneDropDownEditUnit();
+  uxDoneMaskEditUnit();
   uxDoneEditLookupUnit();
   uxDoneTextEditUnit();
   uxDoneFilterValueHelpers();

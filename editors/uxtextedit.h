@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "editors/uxedit.h"
+#include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxformats.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/stdctrls.h"
@@ -561,6 +562,15 @@ class TuxTextEdit : public TuxCustomTextEdit {
     return static_cast<TuxTextEditProperties*>(TuxCustomEdit::Properties());
   }
   void SetProperties(TuxTextEditProperties* Value) { Properties()->Assign(Value); }
+};
+
+// Sets a text editor up to enter a filter value.
+class TuxFilterTextEditHelper : public TuxCustomFilterEditHelper {
+ public:
+  TClass GetEditClass() const override;
+  void PrepareProperties(TuxCustomEditProperties* Properties, TuxCustomEditProperties* EditProperties,
+                         bool KeepButtons) const override;
+  void AssignValue(TuxCustomEdit* Edit, TuxCustomEditProperties*, const Variant& Value) const override;
 };
 
 // Thousand separators of number texts (the locale's separators).
