@@ -328,7 +328,11 @@ void TuxCustomComboBoxViewInfo::DrawItem(TuxCanvas* Canvas, const TRect& R) {
 
 void TuxCustomComboBoxInnerEdit::WndProc(TMessage& Message) {
   // A release makes no click event of its own.
-  if (Message.Msg == WM_LBUTTONUP) SetControlState(ControlState() - csClicked);
+  if (Message.Msg == WM_LBUTTONUP) {
+    TControlState S = ControlState();
+    S >> csClicked;
+    SetControlState(S);
+  }
   TuxCustomDropDownInnerEdit::WndProc(Message);
 }
 
@@ -451,14 +455,19 @@ void TuxCustomComboBox::MouseMove(TShiftState Shift, int X, int Y) {
   TPoint S = ClientToScreen(TPoint{X, Y});
   TuxCustomEditPopupWindow* W = PopupWindow();
   TPoint PW = W->ScreenToClient(S);
-  if (!PtInRect(W->GetViewInfo()->ClientRect, PW) || !GetLookupDataInterface()->IsMouseOverList(S)) return;
+  const TRect& CR = W->GetViewInfo()->ClientRect;
+  if (!(PW.x >= CR.left && PW.x < CR.right && PW.y >= CR.top && PW.y < CR.bottom) || !GetLookupDataInterface()->IsMouseOverList(S)) return;
   TPoint LP = L->ScreenToClient(S);
   SetMouseCapture(false);
   SendMessageA(L->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(LP.x, LP.y));
 }
 
 void TuxCustomComboBox::WndProc(TMessage& Message) {
-  if (Message.Msg == WM_LBUTTONUP) SetControlState(ControlState() - csClicked);
+  if (Message.Msg == WM_LBUTTONUP) {
+    TControlState S = ControlState();
+    S >> csClicked;
+    SetControlState(S);
+  }
   TuxCustomDropDownEdit::WndProc(Message);
 }
 
@@ -498,12 +507,12 @@ void TuxCustomComboBox::MeasureItem(int AIndex, TuxCanvas* ACanvas, int& AHeight
 namespace {
 
 // Sets a combo box up to enter a filter value.
-class TuxFilterComboBoxHelper : public TuxCustomFilterEditHelper {
+class TuxFilterComboBoxHelper : public TuxFilterMaskEditHelper {
  public:
   TClass GetEditClass() const override { return TuxComboBox::StaticClass(); }
   void PrepareProperties(TuxCustomEditProperties* Properties, TuxCustomEditProperties* EditProperties,
                          bool KeepButtons) const override {
-    TuxCustomFilterEditHelper::PrepareProperties(Properties, EditProperties, KeepButtons);
+    TuxFilterMaskEditHelper::PrepareProperties(Properties, EditProperties, KeepButtons);
     auto* P = static_cast<TuxCustomComboBoxProperties*>(Properties);
     P->SetButtonGlyph(nullptr);
     P->SetDropDownRows(8);
@@ -511,9 +520,6 @@ class TuxFilterComboBoxHelper : public TuxCustomFilterEditHelper {
     P->SetImmediateDropDown(false);
     P->SetPopupAlignment(taLeftJustify);
     P->SetRevertable(false);
-  }
-  void AssignValue(TuxCustomEdit* Edit, TuxCustomEditProperties*, const Variant& Value) const override {
-    Edit->SetEditValue(Value);
   }
 };
 
@@ -554,7 +560,7 @@ void uxInitComboBoxUnit() {
     p.Prop("ItemHeight", &P::ItemHeight, &P::SetItemHeight).Default(0);
     p.Prop("Items", &P::Items, &P::SetItems);
     p.Prop("MaskKind", &P::MaskKind, &P::SetMaskKind).Default(emkStandard);
-    p.Prop("EditMask", &P::EditMask, &P::SetEditMask);
+    p.Prop("EditMask", &P::StoredEditMask, &P::SetEditMask).Stored([](TObject*) { return true; });
     p.Prop("MaxLength", &P::MaxLength, &P::SetMaxLength).Stored([](TObject* O) {
       return static_cast<P*>(O)->IsMaxLengthStored();
     });
@@ -564,18 +570,23 @@ void uxInitComboBoxUnit() {
     p.Prop("Revertable", &P::Revertable, &P::SetRevertable).Default(false);
     p.Prop("Sorted", &P::Sorted, &P::SetSorted).Default(false);
     p.Prop("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(true);
-    p.Field("OnCloseUp", &P::OnCloseUp);
-    p.Field("OnDrawItem", &P::OnDrawItem);
-    p.Field("OnInitPopup", &P::OnInitPopup);
-    p.Field("OnMeasureItem", &P::OnMeasureItem);
-    p.Field("OnNewLookupDisplayText", &P::OnNewLookupDisplayText);
-    p.Field("OnPopup", &P::OnPopup);
+    p.Prop("OnCloseUp", &P::OnCloseUp, &P::OnCloseUp);
+    p.Prop("OnDrawItem", &P::OnDrawItem, &P::OnDrawItem);
+    p.Prop("OnInitPopup", &P::OnInitPopup, &P::OnInitPopup);
+    p.Prop("OnMeasureItem", &P::OnMeasureItem, &P::OnMeasureItem);
+    p.Prop("OnNewLookupDisplayText", &P::OnNewLookupDisplayText, &P::OnNewLookupDisplayText);
+    p.Prop("OnPopup", &P::OnPopup, &P::OnPopup);
   });
   RegisterProps<TuxComboBox>([](TPropBuilder<TuxComboBox>& p) {
     p.Prop("Properties", &TuxComboBox::Properties, &TuxComboBox::SetProperties);
     p.Prop("ItemIndex", [](TuxComboBox* E) { return E->ItemIndex(); },
            [](TuxComboBox* E, int V) { E->SetItemIndex(V); })
         .Stored(false);
+    p.Prop("Style", &TuxCustomEdit::GetStyle, &TuxContainer::SetStyle);
+    p.Prop("StyleDisabled", &TuxCustomEdit::GetStyleDisabled, &TuxContainer::SetStyleDisabled);
+    p.Prop("StyleFocused", &TuxCustomEdit::GetStyleFocused, &TuxContainer::SetStyleFocused);
+    p.Prop("StyleHot", &TuxCustomEdit::GetStyleHot, &TuxContainer::SetStyleHot);
+    p.Prop("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(true);
     p.Prop("Text", &TuxCustomTextEdit::Text, &TuxCustomTextEdit::SetText);
     p.Prop("BeepOnEnter", &TuxCustomTextEdit::BeepOnEnter, &TuxCustomTextEdit::SetBeepOnEnter).Default(true);
     PublishControlProps(p,

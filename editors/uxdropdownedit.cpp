@@ -190,7 +190,7 @@ TuxLookAndFeelKind TuxEditPopupControlLookAndFeel::InternalGetKind() const {
   if (!FEdit) return TuxLookAndFeel::InternalGetKind();
   if (FEdit->IsInplace()) {
     TuxCustomEditStyle* S = FEdit->GetActiveEditStyle();
-    return S && S->LookAndFeel() ? S->LookAndFeel()->Kind() : lfStandard;
+    return S && S->GetLookAndFeel() ? S->GetLookAndFeel()->Kind() : lfStandard;
   }
   TuxCustomEditViewInfo* VI = FEdit->GetViewInfo();
   if (!VI || VI->ButtonsInfo.empty()) return lfStandard;

@@ -209,7 +209,7 @@ void uxInitPopupEditUnit() {
       return static_cast<P*>(O)->IsMaxLengthStored();
     });
     p.Prop("MaskKind", &P::MaskKind, &P::SetMaskKind).Default(emkStandard);
-    p.Prop("EditMask", &P::EditMask, &P::SetEditMask);
+    p.Prop("EditMask", &P::StoredEditMask, &P::SetEditMask).Stored([](TObject*) { return true; });
     p.Prop("OEMConvert", &P::OEMConvert, &P::SetOEMConvert).Default(false);
     p.Prop("PasswordChar", &P::PasswordChar, &P::SetPasswordChar).Default(char(0));
     p.Prop("PopupAlignment", &P::PopupAlignment, &P::SetPopupAlignment).Default(taLeftJustify);
@@ -223,13 +223,18 @@ void uxInitPopupEditUnit() {
     p.Prop("PopupSysPanelStyle", &P::PopupSysPanelStyle, &P::SetPopupSysPanelStyle).Default(false);
     p.Prop("PopupWidth", &P::PopupWidth, &P::SetPopupWidth).Default(250);
     p.Prop("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(true);
-    p.Field("OnCloseQuery", &P::OnCloseQuery);
-    p.Field("OnCloseUp", &P::OnCloseUp);
-    p.Field("OnInitPopup", &P::OnInitPopup);
-    p.Field("OnPopup", &P::OnPopup);
+    p.Prop("OnCloseQuery", &P::OnCloseQuery, &P::OnCloseQuery);
+    p.Prop("OnCloseUp", &P::OnCloseUp, &P::OnCloseUp);
+    p.Prop("OnInitPopup", &P::OnInitPopup, &P::OnInitPopup);
+    p.Prop("OnPopup", &P::OnPopup, &P::OnPopup);
   });
   RegisterProps<TuxPopupEdit>([](TPropBuilder<TuxPopupEdit>& p) {
     p.Prop("Properties", &TuxPopupEdit::Properties, &TuxPopupEdit::SetProperties);
+    p.Prop("Style", &TuxCustomEdit::GetStyle, &TuxContainer::SetStyle);
+    p.Prop("StyleDisabled", &TuxCustomEdit::GetStyleDisabled, &TuxContainer::SetStyleDisabled);
+    p.Prop("StyleFocused", &TuxCustomEdit::GetStyleFocused, &TuxContainer::SetStyleFocused);
+    p.Prop("StyleHot", &TuxCustomEdit::GetStyleHot, &TuxContainer::SetStyleHot);
+    p.Prop("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(true);
     p.Prop("Text", &TuxCustomTextEdit::Text, &TuxCustomTextEdit::SetText);
     p.Prop("BeepOnEnter", &TuxCustomTextEdit::BeepOnEnter, &TuxCustomTextEdit::SetBeepOnEnter).Default(true);
     PublishControlProps(p,

@@ -17,7 +17,7 @@
 
 namespace {
 
-AnsiString Gbk(const char* Utf8) { return Utf8ToAnsi(Utf8); }
+AnsiString ComboGbk(const char* Utf8) { return Utf8ToAnsi(Utf8); }
 
 // What the combo's events report.
 struct TComboLog : TObject {
@@ -44,6 +44,8 @@ struct TComboLog : TObject {
 
 class ComboBoxTest : public EditorsTest {
  protected:
+  // Outlives the form, whose editors may still report while it goes.
+  TComboLog Log;
   void SetUp() override {
     EditorsTest::SetUp();
     SetCursorPos(0, 0);
@@ -54,10 +56,10 @@ class ComboBoxTest : public EditorsTest {
     E->SetBounds(X, Y, W, 21);
     E->SetParent(Parent ? Parent : Form);
     TFont F;
-    F.SetName(Gbk("宋体"));
+    F.SetName(ComboGbk("宋体"));
     F.SetHeight(-12);
     E->GetStyle()->SetFont(&F);
-    for (const char* S : {"北京", "上海", "广州", "深圳"}) E->Properties()->Items()->Add(Gbk(S));
+    for (const char* S : {"北京", "上海", "广州", "深圳"}) E->Properties()->Items()->Add(ComboGbk(S));
     Pump();
     return E;
   }
@@ -99,9 +101,9 @@ TEST_F(ComboBoxTest, ToggleKeysOpenAndCloseAndApplyTheHighlightedItem) {
                {VK_UP, HeadlessBackend::Alt, "Alt+Up"}};
   for (const Case& C : Cases) {
     TuxComboBox* E = NewCombo();
-    TComboLog Log;
+    Log = TComboLog();
     Log.Attach(E);
-    E->SetEditValue(Variant(Gbk("北京")));
+    E->SetEditValue(Variant(ComboGbk("北京")));
     Focus(E);
     Press(C.Vk, C.Modifiers);
     ASSERT_TRUE(E->DroppedDown()) << C.Name;
@@ -111,10 +113,10 @@ TEST_F(ComboBoxTest, ToggleKeysOpenAndCloseAndApplyTheHighlightedItem) {
     Press(VK_DOWN);
     EXPECT_TRUE(E->DroppedDown()) << C.Name;
     EXPECT_EQ(E->ListBox()->ItemIndex(), 2) << C.Name;
-    EXPECT_EQ(E->Text(), Gbk("北京")) << "only the highlight moves while open: " << C.Name;
+    EXPECT_EQ(E->Text(), ComboGbk("北京")) << "only the highlight moves while open: " << C.Name;
     Press(C.Vk, C.Modifiers);
     EXPECT_FALSE(E->DroppedDown()) << C.Name;
-    EXPECT_EQ(E->Text(), Gbk("广州")) << C.Name;
+    EXPECT_EQ(E->Text(), ComboGbk("广州")) << C.Name;
     EXPECT_EQ(E->ItemIndex(), 2) << C.Name;
     EXPECT_EQ(E->CloseReason(), pcrToggleKey) << C.Name;
     ASSERT_EQ(Log.Reasons.size(), 1u) << C.Name;
@@ -136,7 +138,7 @@ TEST_F(ComboBoxTest, EscapeKeepsTheValueAndDoesNotReachTheForm) {
   Cancel->SetBounds(300, 20, 75, 25);
   Cancel->SetParent(Form);
   TuxComboBox* E = NewCombo();
-  E->SetEditValue(Variant(Gbk("上海")));
+  E->SetEditValue(Variant(ComboGbk("上海")));
   Focus(E);
   Press(VK_F4);
   ASSERT_TRUE(E->DroppedDown());
@@ -144,8 +146,8 @@ TEST_F(ComboBoxTest, EscapeKeepsTheValueAndDoesNotReachTheForm) {
   Press(VK_ESCAPE);
   EXPECT_FALSE(E->DroppedDown());
   EXPECT_EQ(E->CloseReason(), pcrCancel);
-  EXPECT_EQ(E->Text(), Gbk("上海"));
-  EXPECT_EQ(VarToStr(E->EditValue()), Gbk("上海"));
+  EXPECT_EQ(E->Text(), ComboGbk("上海"));
+  EXPECT_EQ(VarToStr(E->EditValue()), ComboGbk("上海"));
   EXPECT_EQ(E->ListBox()->ItemIndex(), 1) << "the highlight returns to the value";
   EXPECT_EQ(Form->ModalResult(), 0) << "the Escape that closed the list is not the form's";
   // With the list closed and nothing changed, Escape is the form's again.
@@ -155,7 +157,6 @@ TEST_F(ComboBoxTest, EscapeKeepsTheValueAndDoesNotReachTheForm) {
 
 TEST_F(ComboBoxTest, EnterAcceptsTheHighlightedItemAndFiresChangeOnce) {
   TuxComboBox* E = NewCombo();
-  TComboLog Log;
   Log.Attach(E);
   Focus(E);
   Press(VK_F4);
@@ -164,7 +165,7 @@ TEST_F(ComboBoxTest, EnterAcceptsTheHighlightedItemAndFiresChangeOnce) {
   Press(VK_RETURN);
   EXPECT_FALSE(E->DroppedDown());
   EXPECT_EQ(E->CloseReason(), pcrAccept);
-  EXPECT_EQ(E->Text(), Gbk("上海"));
+  EXPECT_EQ(E->Text(), ComboGbk("上海"));
   EXPECT_TRUE(E->Modified());
   int Values = 0;
   for (const AnsiString& S : Log.Events) Values += S.rfind("value", 0) == 0;
@@ -178,12 +179,12 @@ TEST_F(ComboBoxTest, TypingOpensTheListOnlyWithImmediateDropDown) {
     Focus(E);
     Commit("深");
     EXPECT_EQ(E->DroppedDown(), Immediate);
-    EXPECT_EQ(E->Text(), Gbk("深圳")) << "completed from the items";
+    EXPECT_EQ(E->Text(), ComboGbk("深圳")) << "completed from the items";
     if (Immediate) {
       EXPECT_EQ(E->ListBox()->ItemIndex(), 3) << "the list follows the completion";
       Press(VK_RETURN);
       EXPECT_FALSE(E->DroppedDown());
-      EXPECT_EQ(VarToStr(E->EditValue()), Gbk("深圳"));
+      EXPECT_EQ(VarToStr(E->EditValue()), ComboGbk("深圳"));
     }
     delete E;
     Pump();
@@ -192,7 +193,6 @@ TEST_F(ComboBoxTest, TypingOpensTheListOnlyWithImmediateDropDown) {
 
 TEST_F(ComboBoxTest, ButtonClickOpensAndASecondClickCloses) {
   TuxComboBox* E = NewCombo();
-  TComboLog Log;
   Log.Attach(E);
   Focus(E);
   ClickAt(ButtonPoint(E));
@@ -222,7 +222,6 @@ TEST_F(ComboBoxTest, ButtonClickOpensAndASecondClickCloses) {
 
 TEST_F(ComboBoxTest, ClickingAListItemChoosesItAndClosesTheList) {
   TuxComboBox* E = NewCombo();
-  TComboLog Log;
   Log.Attach(E);
   Focus(E);
   Press(VK_F4);
@@ -236,7 +235,7 @@ TEST_F(ComboBoxTest, ClickingAListItemChoosesItAndClosesTheList) {
   ClickAt(P);
   EXPECT_FALSE(E->DroppedDown());
   EXPECT_EQ(E->CloseReason(), pcrAccept);
-  EXPECT_EQ(E->Text(), Gbk("深圳"));
+  EXPECT_EQ(E->Text(), ComboGbk("深圳"));
   EXPECT_EQ(E->ItemIndex(), 3);
   EXPECT_TRUE(E->Focused()) << "the editor keeps the focus";
 }
@@ -246,7 +245,7 @@ TEST_F(ComboBoxTest, TabPostsTheListItemOnlyWithPostPopupValueOnTab) {
     TuxComboBox* E = NewCombo();
     TuxComboBox* Next = NewCombo(20, 60);
     E->Properties()->SetPostPopupValueOnTab(Post);
-    E->SetEditValue(Variant(Gbk("北京")));
+    E->SetEditValue(Variant(ComboGbk("北京")));
     Focus(E);
     Press(VK_F4);
     Press(VK_DOWN);
@@ -254,7 +253,7 @@ TEST_F(ComboBoxTest, TabPostsTheListItemOnlyWithPostPopupValueOnTab) {
     EXPECT_FALSE(E->DroppedDown()) << Post;
     EXPECT_TRUE(Next->Focused()) << Post;
     EXPECT_EQ(E->CloseReason(), Post ? pcrTab : pcrOther);
-    EXPECT_EQ(VarToStr(E->EditValue()), Gbk(Post ? "上海" : "北京")) << Post;
+    EXPECT_EQ(VarToStr(E->EditValue()), ComboGbk(Post ? "上海" : "北京")) << Post;
     delete Next;
     delete E;
     Pump();
@@ -299,7 +298,7 @@ TEST_F(ComboBoxTest, ListHeightFollowsItemsAndDropDownRows) {
   for (const Case& C : Cases) {
     TuxComboBox* E = NewCombo();
     E->Properties()->Items()->Clear();
-    for (int I = 0; I < C.Items; ++I) E->Properties()->Items()->Add(Gbk("章节") + IntToStr(I));
+    for (int I = 0; I < C.Items; ++I) E->Properties()->Items()->Add(ComboGbk("章节") + IntToStr(I));
     E->Properties()->SetDropDownRows(C.Rows);
     E->Properties()->SetItemHeight(16);
     Focus(E);
@@ -362,21 +361,21 @@ TEST_F(ComboBoxTest, FixedListOpensOnAClickInTheTextOfAFocusedCombo) {
 TEST_F(ComboBoxTest, RevertableDoubleClickCyclesToTheFirstItem) {
   TuxComboBox* E = NewCombo();
   E->Properties()->SetRevertable(true);
-  E->SetEditValue(Variant(Gbk("深圳")));
+  E->SetEditValue(Variant(ComboGbk("深圳")));
   Focus(E);
   TPoint Text = E->ClientToScreen(TPoint{20, 10});
   hb->DoubleClick(Text.x, Text.y);
   Pump();
-  EXPECT_EQ(E->Text(), Gbk("北京"));
+  EXPECT_EQ(E->Text(), ComboGbk("北京"));
   EXPECT_EQ(E->ItemIndex(), 0);
   hb->DoubleClick(Text.x, Text.y);
   Pump();
-  EXPECT_EQ(E->Text(), Gbk("上海"));
+  EXPECT_EQ(E->Text(), ComboGbk("上海"));
   // Not revertable: a double click leaves the value.
   E->Properties()->SetRevertable(false);
   hb->DoubleClick(Text.x, Text.y);
   Pump();
-  EXPECT_EQ(E->Text(), Gbk("上海"));
+  EXPECT_EQ(E->Text(), ComboGbk("上海"));
 }
 
 TEST_F(ComboBoxTest, PropertySettersKeepTheirBounds) {
@@ -487,7 +486,7 @@ TEST_F(ComboBoxTest, PropertiesComeFromAWindowDescription) {
   EXPECT_EQ(P->PopupAlignment(), taRightJustify);
   EXPECT_TRUE(P->Revertable());
   ASSERT_EQ(P->Items()->Count(), 2);
-  EXPECT_EQ(P->Items()->Strings(1), Gbk("第二章"));
+  EXPECT_EQ(P->Items()->Strings(1), ComboGbk("第二章"));
   AnsiString Out = WriteComponentToText(F);
   EXPECT_NE(Out.find("Properties.DropDownRows = 5"), AnsiString::npos) << Out;
   EXPECT_EQ(Out.find("Properties.DropDownWidth"), AnsiString::npos) << "defaults are not written";
@@ -496,7 +495,7 @@ TEST_F(ComboBoxTest, PropertiesComeFromAWindowDescription) {
   ASSERT_NE(F, nullptr);
   E = dynamic_cast<TuxComboBox*>(F->FindComponent("Combo1"));
   ASSERT_NE(E, nullptr);
-  EXPECT_EQ(E->Properties()->Items()->Strings(0), Gbk("第一章"));
+  EXPECT_EQ(E->Properties()->Items()->Strings(0), ComboGbk("第一章"));
   EXPECT_EQ(WriteComponentToText(F), Out);
   delete F;
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-AnsiString Gbk(const char* Utf8) { return Utf8ToAnsi(Utf8); }
+AnsiString PopupGbk(const char* Utf8) { return Utf8ToAnsi(Utf8); }
 
 class PopupEditTest : public EditorsTest {
  protected:
@@ -134,14 +134,16 @@ TEST_F(PopupEditTest, ACircularPopupControlIsRefusedOnEveryOpening) {
   TuxPopupEdit* Inner = NewPopupEdit(Holder);
   for (int Case = 0; Case < 3; ++Case) {
     TuxPopupEdit* Ed = Case == 2 ? Inner : E;
-    TControl* C = Case == 0 ? static_cast<TControl*>(E) : Case == 1 ? E->PopupWindow() : Holder;
+    TControl* C = Case == 0   ? static_cast<TControl*>(E)
+                  : Case == 1 ? static_cast<TControl*>(E->PopupWindow())
+                              : static_cast<TControl*>(Holder);
     Ed->Properties()->SetPopupControl(C);
     for (int Attempt = 0; Attempt < 2; ++Attempt) {
       try {
         Ed->DropDown();
         ADD_FAILURE() << "no error, case " << Case;
       } catch (const EuxEditError& X) {
-        EXPECT_EQ(AnsiString(X.Message()), "Circular referencing is not allowed");
+        EXPECT_EQ(AnsiString(X.Message), "Circular referencing is not allowed");
       }
       Pump();
       EXPECT_FALSE(Ed->DroppedDown());
