@@ -187,7 +187,7 @@ class TuxCustomComboBox : public TuxCustomDropDownEdit {
   void Activate(TuxCustomEditData*& EditData) override;
   bool CanDropDown() override;
   void ChangeHandler(TObject* Sender) override;
-  TClass GetInnerEditClass() override { return TuxCustomComboBoxInnerEdit::StaticClass(); }
+  TuxCustomInnerTextEdit* CreateInnerTextEdit() override { return NewObject<TuxCustomComboBoxInnerEdit>(this); }
   void GetPopupClientSize(TSize& Size) override;
   void SetupPopupWindow() override;
   void PopupWindowShowed(TObject* Sender) override;

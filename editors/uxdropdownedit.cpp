@@ -249,6 +249,8 @@ void TuxCustomDropDownInnerEdit::WndProc(TMessage& Message) {
     }
   }
   TuxCustomInnerTextEdit::WndProc(Message);
+  if (Message.Msg == WM_LBUTTONDBLCLK)
+    if (auto* E = dynamic_cast<TuxCustomDropDownEdit*>(Container())) E->InnerEditDblClick();
 }
 
 // ---- the editor ----
@@ -558,9 +560,11 @@ void TuxCustomDropDownEdit::PopupWindowClosed(TObject*) {
   LockChangeEvents(false);
   RefreshMouseState(false);
   if (HandleAllocated()) {
+    // A press over the editor that closed the pop-up (through the closing
+    // hooks) must not open it again.
     TPoint C;
     GetCursorPos(&C);
-    FIsHotAndPopup = PtInside(TRect{0, 0, Width(), Height()}, ScreenToClient(C));
+    FIsHotAndPopup = FPopupWindow->DeactivateLocked() && PtInside(TRect{0, 0, Width(), Height()}, ScreenToClient(C));
   }
   CalculateAtCursor();
 }

@@ -146,6 +146,7 @@ class TuxCustomDropDownInnerEdit : public TuxCustomInnerTextEdit {
   PV_CLASS(TuxCustomDropDownInnerEdit, TuxCustomInnerTextEdit)
  public:
   using TuxCustomInnerTextEdit::TuxCustomInnerTextEdit;
+  // A double click on the text is also the editor's double click.
   void WndProc(TMessage& Message) override;
 };
 
@@ -237,11 +238,13 @@ class TuxCustomDropDownEdit : public TuxCustomMaskEdit, public IuxEditPopupOwner
   bool IsLookupNavigationAllowed(bool ByWheel) override;
   void PropertiesChanged(TObject* Sender) override;
   void PasteFromClipboard() override;
-  TClass GetInnerEditClass() override { return TuxCustomDropDownInnerEdit::StaticClass(); }
+  TuxCustomInnerTextEdit* CreateInnerTextEdit() override { return NewObject<TuxCustomDropDownInnerEdit>(this); }
   TuxContainerStyleValues GetUnusedStyleValues() override { return 0; }
   void ContainerStyleChanged(TObject* Sender) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   bool ShouldSendActivationKey(char Key) override;
+  // The inner edit's double click.
+  void InnerEditDblClick() { DblClick(); }
 
  protected:
   void Initialize() override;

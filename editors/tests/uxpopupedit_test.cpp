@@ -60,7 +60,8 @@ TEST_F(PopupEditTest, APanelIsHostedWhileOpenAndGoesBackAfterwards) {
   EXPECT_EQ(Panel->Align(), alClient);
   TRect C = E->PopupWindow()->GetViewInfo()->ClientRect;
   EXPECT_EQ(Panel->BoundsRect(), C) << "the panel fills the pop-up's client area";
-  EXPECT_TRUE(Panel->Focused()) << "the pop-up takes the focus for its control";
+  EXPECT_TRUE(E->PopupWindow()->Focused()) << "the pop-up takes the focus";
+  EXPECT_TRUE(E->Focused()) << "the editor counts as focused while its pop-up is open";
   E->CloseUp(pcrCancel);
   Pump();
   EXPECT_FALSE(E->DroppedDown());
