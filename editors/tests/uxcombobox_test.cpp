@@ -6,6 +6,7 @@
 // description.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "editors/tests/uxeditorstest.h"
@@ -451,6 +452,183 @@ TEST_F(ComboBoxTest, AnExceptionInInitPopupLeavesItClosedAndTheNextOpeningRetrie
   Pump();
   EXPECT_TRUE(E->DroppedDown());
   EXPECT_EQ(T.Calls, 2);
+}
+
+TEST_F(ComboBoxTest, DraggingFromTheButtonIntoTheListChoosesWhereTheMouseIsReleased) {
+  TuxComboBox* E = NewCombo();
+  Focus(E);
+  TPoint B = ButtonPoint(E);
+  hb->MouseDown(B.x, B.y);
+  Pump();
+  ASSERT_TRUE(E->DroppedDown());
+  TPoint I = ItemPoint(E, 2);
+  for (int Step = 1; Step <= 4; ++Step) {
+    hb->MouseMove(B.x + (I.x - B.x) * Step / 4, B.y + (I.y - B.y) * Step / 4);
+    Pump();
+  }
+  EXPECT_EQ(E->ListBox()->ItemIndex(), 2) << "the list tracks the dragged mouse";
+  hb->MouseUp(I.x, I.y);
+  Pump();
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(E->Text(), ComboGbk("广州"));
+  EXPECT_EQ(E->CloseReason(), pcrAccept);
+}
+
+TEST_F(ComboBoxTest, OwnerMeasuredAndDrawnItems) {
+  struct TOwner : TObject {
+    std::vector<int> Drawn;
+    void Measure(TuxCustomComboBox*, int Index, TuxCanvas*, int& Height) { Height = Index == 1 ? 30 : 18; }
+    void Draw(TuxCustomComboBox*, TuxCanvas* C, int Index, const TRect& R, TOwnerDrawState) {
+      Drawn.push_back(Index);
+      C->FillRect(R, clRed);
+    }
+  } Owner;
+  TuxComboBox* E = NewCombo();
+  E->Properties()->OnMeasureItem = TuxEditMeasureItemEvent(&Owner, &TOwner::Measure);
+  E->Properties()->OnDrawItem = TuxEditDrawItemEvent(&Owner, &TOwner::Draw);
+  EXPECT_TRUE(E->IsOwnerDrawn());
+  EXPECT_TRUE(E->IsOwnerMeasured());
+  Focus(E);
+  Press(VK_F4);
+  ASSERT_TRUE(E->DroppedDown());
+  TuxComboBoxListBox* L = E->ListBox();
+  EXPECT_EQ(L->Style(), lbOwnerDrawVariable);
+  EXPECT_EQ(L->ItemRect(1).bottom - L->ItemRect(1).top, 30);
+  EXPECT_EQ(L->GetItemsHeight(4, 0), 18 + 30 + 18 + 18);
+  EXPECT_EQ(L->Height(), 18 + 30 + 18 + 18) << "the list is as high as its measured rows";
+  L->Repaint();
+  Pump();
+  EXPECT_NE(std::find(Owner.Drawn.begin(), Owner.Drawn.end(), 3), Owner.Drawn.end());
+  TPoint P = ItemPoint(E, 3);
+  EXPECT_EQ(PixelAt(L, L->ScreenToClient(P).x, L->ScreenToClient(P).y), RGBOf(clRed));
+  E->SetDroppedDown(false);
+  Pump();
+  E->Properties()->OnMeasureItem = nullptr;
+  E->Properties()->OnDrawItem = nullptr;
+}
+
+TEST_F(ComboBoxTest, KeepDropButtonPressedShowsTheButtonDownWhileOpen) {
+  for (bool Keep : {false, true}) {
+    TuxComboBox* E = NewCombo();
+    E->Properties()->SetKeepDropButtonPressed(Keep);
+    Focus(E);
+    Press(VK_F4);
+    ASSERT_TRUE(E->DroppedDown());
+    EXPECT_EQ(E->GetViewInfo()->ButtonsInfo.at(0)->State == 2, Keep) << Keep;
+    Press(VK_F4);
+    EXPECT_NE(E->GetViewInfo()->ButtonsInfo.at(0)->State, 2) << Keep;
+    delete E;
+    Pump();
+  }
+}
+
+TEST_F(ComboBoxTest, AFocusedFixedListShowsItsTextHighlightedOnlyWhileClosed) {
+  TuxComboBox* E = NewCombo();
+  E->Properties()->SetDropDownListStyle(lsFixedList);
+  E->SetEditValue(Variant(ComboGbk("上海")));
+  auto* VI = static_cast<TuxCustomTextEditViewInfo*>(E->GetViewInfo());
+  E->CalculateAtCursor();
+  EXPECT_FALSE(VI->TextHighlighted) << "not focused";
+  Focus(E);
+  E->CalculateAtCursor();
+  EXPECT_TRUE(VI->TextHighlighted);
+  Press(VK_F4);
+  ASSERT_TRUE(E->DroppedDown());
+  EXPECT_FALSE(VI->TextHighlighted) << "open";
+  EXPECT_TRUE(VI->PopupOpen);
+}
+
+TEST_F(ComboBoxTest, PastingWithImmediateDropDownOpensTheList) {
+  TuxComboBox* E = NewCombo();
+  Focus(E);
+  ASSERT_TRUE(PvSetClipboardText(nullptr, ComboGbk("广州")));
+  Press('V', HeadlessBackend::Ctrl);
+  EXPECT_EQ(E->Text(), ComboGbk("广州"));
+  EXPECT_TRUE(E->DroppedDown());
+  EXPECT_EQ(E->ListBox()->ItemIndex(), 2) << "the list follows the pasted item";
+}
+
+TEST_F(ComboBoxTest, TheWheelOverAnOpenListScrollsIt) {
+  TuxComboBox* E = NewCombo();
+  for (int I = 0; I < 30; ++I) E->Properties()->Items()->Add(IntToStr(I));
+  Focus(E);
+  Press(VK_F4);
+  ASSERT_TRUE(E->DroppedDown());
+  TuxComboBoxListBox* L = E->ListBox();
+  EXPECT_EQ(L->TopIndex(), 0);
+  TPoint P = E->ClientToScreen(TPoint{20, 10});
+  hb->Wheel(P.x, P.y, -120);
+  Pump();
+  EXPECT_GT(L->TopIndex(), 0);
+  EXPECT_TRUE(E->DroppedDown());
+  EXPECT_EQ(E->Text(), "") << "the wheel moves the list, not the value";
+}
+
+TEST_F(ComboBoxTest, AUserSizedListKeepsItsSizeForTheNextOpening) {
+  TuxComboBox* E = NewCombo();
+  for (int I = 0; I < 20; ++I) E->Properties()->Items()->Add(IntToStr(I));
+  E->Properties()->SetItemHeight(16);
+  E->Properties()->SetDropDownSizeable(true);
+  Focus(E);
+  Press(VK_F4);
+  ASSERT_TRUE(E->DroppedDown());
+  TuxCustomEditPopupWindow* W = E->PopupWindow();
+  ASSERT_TRUE(W->SysPanelStyle()) << "a sizeable list shows its grip";
+  const int OldW = W->Width(), OldH = W->Height();
+  TRect G = W->GetViewInfo()->SizeGripRect;
+  TPoint From = W->ClientToScreen(TPoint{(G.left + G.right) / 2, (G.top + G.bottom) / 2});
+  // Outwards from the grip's corner.
+  const int DX = uxIsLeftGripCorner(W->GetViewInfo()->SizeGripCorner) ? -20 : 20;
+  hb->MouseDown(From.x, From.y);
+  Pump();
+  hb->MouseMove(From.x + DX, From.y + 40);
+  Pump();
+  hb->MouseUp(From.x + DX, From.y + 40);
+  Pump();
+  ASSERT_TRUE(E->DroppedDown());
+  EXPECT_GT(W->Width(), OldW);
+  EXPECT_GT(W->Height(), OldH);
+  const int NewW = W->Width(), NewH = W->Height();
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(E->Properties()->DropDownWidth(), NewW);
+  EXPECT_EQ(E->Properties()->PopupHeight(), NewH);
+  Press(VK_F4);
+  EXPECT_EQ(W->Width(), NewW);
+  EXPECT_EQ(W->Height(), NewH);
+  // Forgetting the height makes it automatic again.
+  Press(VK_F4);
+  E->ResetPopupHeight();
+  EXPECT_EQ(E->Properties()->PopupHeight(), 0);
+}
+
+TEST_F(ComboBoxTest, AssignCopiesTheSettingsButNotTheFinalizeEvent) {
+  TuxComboBox* E = NewCombo();
+  TuxComboBoxProperties* P = E->Properties();
+  Log.Attach(E);
+  P->SetDropDownListStyle(lsEditFixedList);
+  P->SetDropDownRows(3);
+  P->SetRevertable(true);
+  P->SetPopupSizeable(true);
+  P->SetPopupMinWidth(90);
+  P->SetPopupWidth(120);
+  P->SetPostPopupValueOnTab(true);
+  P->SetImmediatePopup(true);
+  auto* Copy = NewObject<TuxComboBoxProperties>(nullptr);
+  Copy->Assign(P);
+  EXPECT_EQ(Copy->DropDownListStyle(), lsEditFixedList);
+  EXPECT_EQ(Copy->DropDownRows(), 3);
+  EXPECT_TRUE(Copy->Revertable());
+  EXPECT_TRUE(Copy->PopupSizeable());
+  EXPECT_EQ(Copy->PopupMinWidth(), 90);
+  EXPECT_EQ(Copy->PopupWidth(), 120);
+  EXPECT_TRUE(Copy->PostPopupValueOnTab());
+  EXPECT_TRUE(Copy->ImmediatePopup());
+  EXPECT_EQ(Copy->Items()->Count(), 4);
+  EXPECT_TRUE(bool(Copy->OnPopup));
+  EXPECT_TRUE(bool(Copy->OnCloseUp));
+  EXPECT_FALSE(bool(Copy->OnFinalizePopup));
+  delete Copy;
 }
 
 const char* const kComboFormText = R"(object ComboForm1: TForm
