@@ -14,8 +14,6 @@
 
 namespace {
 
-AnsiString PopupGbk(const char* Utf8) { return Utf8ToAnsi(Utf8); }
-
 class PopupEditTest : public EditorsTest {
  protected:
   void SetUp() override {
@@ -171,6 +169,75 @@ TEST_F(PopupEditTest, FreeingTheFormWhileOpenRestoresNothingFreed) {
       delete Panel;
     }
   }
+}
+
+TEST_F(PopupEditTest, TypingIntoAClosedEditOpensItAndTheCharacterGoesToTheHostedControl) {
+  TuxPopupEdit* E = NewPopupEdit();
+  TPanel* Panel = NewPanel();
+  auto* Inner = NewObject<TEdit>(Panel);
+  Inner->SetBounds(5, 5, 100, 21);
+  Inner->SetParent(Panel);
+  E->Properties()->SetPopupControl(Panel);
+  E->SetFocus();
+  Pump();
+  hb->KeyDown('A', false, "a");
+  hb->KeyUp('A');
+  Pump();
+  ASSERT_TRUE(E->DroppedDown());
+  EXPECT_TRUE(Inner->Focused());
+  EXPECT_EQ(Inner->Text(), "a");
+  EXPECT_EQ(E->Text(), "") << "the character went to the pop-up, not to the editor";
+  // Escape in the hosted edit closes the pop-up through its modal result.
+  E->PopupWindow()->SetModalResult(mrCancel);
+  E->PopupWindow()->ModalResultClose();
+  Pump();
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(E->CloseReason(), pcrCancel);
+  EXPECT_EQ(Panel->Parent(), Form);
+}
+
+// Frees a form when it receives WM_APP + 7.
+class TFormKiller : public TBox {
+  PV_CLASS(TFormKiller, TBox)
+ public:
+  using TBox::TBox;
+  TForm* Victim = nullptr;
+  void WndProc(TMessage& M) override {
+    if (M.Msg == WM_APP + 7 && Victim) {
+      TForm* F = Victim;
+      Victim = nullptr;
+      delete F;
+      return;
+    }
+    TBox::WndProc(M);
+  }
+};
+
+TEST_F(PopupEditTest, FreeingTheFormFromInsideThePopupsOwnLoopEndsTheLoop) {
+  auto* Killer = NewObject<TFormKiller>(Form);
+  Killer->SetParent(Form);
+  auto* F = new TForm(nullptr, 0);
+  F->SetBounds(50, 50, 400, 300);
+  F->Show();
+  Pump();
+  auto* E = NewObject<TuxPopupEdit>(F);
+  E->SetBounds(20, 20, 160, 21);
+  E->SetParent(F);
+  TPanel* Panel = NewPanel(F);
+  E->Properties()->SetPopupControl(Panel);
+  Pump();
+  ASSERT_TRUE(E->PopupWindow()->ModalLoop());
+  Killer->Victim = F;
+  struct TPoster : TObject {
+    HWND Target = nullptr;
+    void Popup(TObject*) { PostMessageA(Target, WM_APP + 7, 0, 0); }
+  } Poster;
+  Poster.Target = Killer->Handle();
+  E->Properties()->OnPopup = TNotifyEvent(&Poster, &TPoster::Popup);
+  E->DropDown();
+  Pump();  // shows the pop-up, whose loop runs until the form is gone
+  EXPECT_EQ(Killer->Victim, nullptr);
+  EXPECT_TRUE(uxShownPopupWindows().empty());
 }
 
 TEST_F(PopupEditTest, DefaultsAndRegistration) {
