@@ -1,6 +1,7 @@
 #include "editors/editors_init.h"
 
 #include "editors/uxbutton.h"
+#include "editors/uxcombobox.h"
 #include "editors/uxcontainer.h"
 #include "editors/uxedit.h"
 #include "editors/uxeditlookup.h"
@@ -11,6 +12,7 @@
 #include "editors/uxmaskedit.h"
 #include "editors/uxhyperlinkedit.h"
 #include "editors/uxmemo.h"
+#include "editors/uxpopupedit.h"
 #include "editors/uxtextedit.h"
 
 namespace {
@@ -33,11 +35,17 @@ void InitEditors() {
   uxInitMaskEditUnit();
   uxInitMemoUnit();
   uxInitHyperLinkEditUnit();
+  uxInitDropDownEditUnit();
+  uxInitComboBoxUnit();
+  uxInitPopupEditUnit();
 }
 
 void FinalizeEditors() {
   if (!initialised) return;
   initialised = false;
+  uxDonePopupEditUnit();
+  uxDoneComboBoxUnit();
+  uxDoneDropDownEditUnit();
   uxDoneMaskEditUnit();
   uxDoneHyperLinkEditUnit();
   uxDoneMemoUnit();

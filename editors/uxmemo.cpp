@@ -343,7 +343,7 @@ void TuxCustomInnerMemo::FillScrollBarCorner() {
 
 // ---- the memo editor ----
 
-TuxCustomInnerTextEdit* TuxCustomMemo::NewInnerEdit() { return NewObject<TuxCustomInnerMemo>(this); }
+TuxCustomInnerTextEdit* TuxCustomMemo::CreateInnerTextEdit() { return NewObject<TuxCustomInnerMemo>(this); }
 
 void TuxCustomMemo::Initialize() {
   TuxCustomTextEdit::Initialize();

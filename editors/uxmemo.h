@@ -141,7 +141,7 @@ class TuxCustomMemo : public TuxCustomTextEdit {
   // Whether Enter with Shift makes a line break.
   bool IsLineBreakKey(TShiftState Shift);
 
-  TuxCustomInnerTextEdit* NewInnerEdit() override;
+  TuxCustomInnerTextEdit* CreateInnerTextEdit() override;
   void InitializeViewData(TuxCustomEditViewData* ViewData) override;
   void PropertiesChanged(TObject* Sender) override;
   void AdjustInnerEditPosition() override;

@@ -493,10 +493,10 @@ class TuxCustomTextEdit : public TuxCustomEdit,
   void FormatChanged() override;
   virtual void AdjustInnerEdit();
   virtual void AdjustInnerEditPosition();
-  // Makes the inner edit (a multi-line editor makes a multi-line one).
-  virtual TuxCustomInnerTextEdit* NewInnerEdit();
   virtual bool ApplyLookupToText(const AnsiString& Text, AnsiString& NewText, int& NewSelStart);
   virtual int GetTextHeight();
+  // The inner edit the editor hosts (kinds give their own inner edit class).
+  virtual TuxCustomInnerTextEdit* CreateInnerTextEdit() { return NewObject<TuxCustomInnerTextEdit>(this); }
   virtual void ReadDisplayText(AnsiString& Text) { GetCurrentDisplayText(Text); }
   virtual bool WriteDisplayText(const AnsiString& Text) { return TrySetDisplayText(Text); }
   virtual void ResetLookupHighlight() { FFindSelection = false; }

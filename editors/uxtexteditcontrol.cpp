@@ -364,7 +364,7 @@ void TuxCustomTextEdit::Initialize() {
   TuxCustomEdit::Initialize();
   FBeepOnEnter = true;
   FFindSelection = false;
-  FInnerEdit = NewInnerEdit();
+  FInnerEdit = CreateInnerTextEdit();
   FInnerEdit->SetColor(clWindow);
   FInnerEdit->SetOnSelChange(TNotifyEvent(this, &TuxCustomTextEdit::InnerSelectionChanged));
   FInnerEdit->SetOnChange(TNotifyEvent(this, &TuxCustomTextEdit::ChangeHandler));
@@ -395,7 +395,6 @@ void TuxCustomTextEdit::BeforeDestruction() {
   TuxCustomEdit::BeforeDestruction();
 }
 
-TuxCustomInnerTextEdit* TuxCustomTextEdit::NewInnerEdit() { return NewObject<TuxCustomInnerTextEdit>(this); }
 
 TuxCustomTextEdit::~TuxCustomTextEdit() {
   if (FRegistered && uxFormatControllerExists()) uxGetFormatController()->RemoveListener(this);
