@@ -8,6 +8,7 @@
 #include "editors_more/uxlistbox.h"
 #include "editors_more/uxnavigator.h"
 #include "editors_more/uxradiobutton.h"
+#include "editors_more/uxradiogroup.h"
 
 namespace {
 bool initialised = false;
@@ -24,10 +25,12 @@ void InitEditorsMore() {
   uxInitRadioButton();
   uxInitCheckBox();
   uxInitCheckListBox();
+  uxInitRadioGroup();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
+  uxDoneRadioGroup();
   uxDoneCheckBox();
   uxDoneNavigator();
   uxDoneImage();
