@@ -164,8 +164,10 @@ void TuxCustomRadioGroupButton::WndProc(TMessage& Message) {
       }
       break;
     case WM_GETDLGCODE:
+      // the group moves the choice by columns and rows, not the dialog's order
       TuxRadioButton::WndProc(Message);
-      if (IsInplace()) Message.Result |= DLGC_WANTARROWS | DLGC_WANTTAB;
+      Message.Result |= DLGC_WANTARROWS;
+      if (IsInplace()) Message.Result |= DLGC_WANTTAB;
       return;
     default:
       break;
@@ -553,11 +555,11 @@ void TuxCustomRadioGroup::AfterLoadOrUpdate() {
   LockClick(true);
   try {
     if (!IsBoundToDataStore()) {
-      FForcedIndex = -2;
-      TuxCustomButtonGroup::SetEditValueInternal(RadioProperties()->DefaultValue());
+      // the default value's item, unless an index was stored
       const int Stored = FItemIndex;
-      FItemIndex = -1;
-      SetItemIndex(Stored);
+      const Variant D = RadioProperties()->DefaultValue();
+      ApplyEditValue(D, RadioProperties()->GetItemIndexOfValue(D));
+      if (Stored >= 0) SetItemIndex(Stored);
     }
   } catch (...) {
     LockClick(false);
@@ -703,8 +705,7 @@ void uxInitRadioGroup() {
     PublishControlProps(p,
                         "Align Anchors BiDiMode Caption Constraints Ctl3D DragCursor DragKind DragMode Enabled "
                         "ParentBiDiMode ParentColor ParentCtl3D ParentFont ParentShowHint PopupMenu ShowHint "
-                        "Visible OnClick OnContextPopup OnDragDrop OnDragOver OnEndDock OnEndDrag OnEnter OnExit "
-                        "OnStartDock OnStartDrag",
+                        "Visible OnClick OnContextPopup OnDragDrop OnDragOver OnEndDrag OnEnter OnExit OnStartDrag",
                         TControlPropDefaults{});
     p.Prop("Properties", &C::GetProperties, &C::SetProperties);
     p.Prop("ItemIndex", &C::ItemIndex, &C::SetItemIndex).Default(-1);
