@@ -191,11 +191,11 @@ void TuxGroupBoxViewInfo::DrawFrame(TuxCanvas* Canvas) {
   const int BW = uxGetContainerBorderWidth(BorderStyle);
   uxExpandRectByEdges(Frame, BW, Edges);
   // what lies outside the frame (the caption band beside the caption)
-  {
+  if (GetBackgroundKind() == 1 || GetBackgroundKind() == 3) {
+    uxFillRectExcept(Canvas, Bounds, Frame, FillColor);
+  } else {
     TuxRegion* Saved = Canvas->GetClipRegion();
     Canvas->ExcludeClipRect(Frame);
-    if (ShowShadow) Canvas->ExcludeClipRect(TRect{Frame.left + 3, Frame.bottom, Frame.right + 3, Frame.bottom + 3});
-    if (ShowShadow) Canvas->ExcludeClipRect(TRect{Frame.right, Frame.top + 3, Frame.right + 3, Frame.bottom});
     DrawEditBackground(Canvas, Bounds, TRect{}, true);
     Canvas->SetClipRegion(Saved, rcoCopy);
   }
@@ -903,7 +903,13 @@ void TuxCustomButtonGroup::UpdateButtonBounds() {
   TuxButtonGroupViewInfo* VI = ButtonGroupViewInfo();
   for (int I = 0; I < ButtonCount() && I < int(VI->ButtonsInfo.size()); ++I) {
     const TRect& B = VI->ButtonsInfo[I]->Bounds;
-    FButtons[I]->SetBounds(B.left, B.top, B.right - B.left, B.bottom - B.top);
+    TWinControl* C = FButtons[I];
+    if (C->Left() == B.left && C->Top() == B.top && C->Width() == B.right - B.left &&
+        C->Height() == B.bottom - B.top)
+      continue;
+    C->SetBounds(B.left, B.top, B.right - B.left, B.bottom - B.top);
+    // a moved button is drawn again whole, not from the pixels it left behind
+    if (C->HandleAllocated()) ::InvalidateRect(C->Handle(), nullptr, TRUE);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "editors/uxeditrepository.h"
 #include "editors_more/editors_more_init.h"
 #include "platform/classes/filer.h"
+#include "platform/gdi/tests/refimage.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -30,9 +31,9 @@ class RadioGroupFixture : public EditorsTest {
   }
   // A shown group with the given captions (and values where not Null).
   TuxRadioGroup* NewGroup(std::vector<std::pair<AnsiString, Variant>> Items, int Columns = 1, int W = 185,
-                          int H = 105) {
+                          int H = 105, int X = 10, int Y = 10) {
     auto* G = NewObject<TuxRadioGroup>(Form);
-    G->SetBounds(10, 10, W, H);
+    G->SetBounds(X, Y, W, H);
     G->SetCaption("\xD1\xA1\xD4\xF1(&S)");  // 选择(&S)
     TuxRadioGroupProperties* P = G->GetProperties();
     P->BeginUpdate();
@@ -373,6 +374,67 @@ TEST_F(RadioGroupFixture, CaptionSideGivesTheChildrenRoom) {
   EXPECT_EQ(R.top, 2);
   G->CalculateViewInfo(TPoint{-1, -1}, false);
   EXPECT_TRUE(uxIsRectEmpty(G->GroupViewInfo()->CaptionRect));
+}
+
+// Groups with the caption in six places and in four looks: the frame runs
+// through the middle of a horizontal caption, vertical captions read up on
+// the left and down on the right, the checked item shows its dot, a disabled
+// item is grey. Compared with the stored picture.
+TEST_F(RadioGroupFixture, LooksByCaptionPlaceAndBorder) {
+  hb->MouseMove(0, 0);
+  Pump();
+  struct Case {
+    TuxCaptionAlignment A;
+    TuxContainerBorderStyle Border;
+    TuxLookAndFeelKind Kind;
+  } Cases[] = {
+      {alTopLeft, cbs3D, lfStandard},       {alTopCenter, cbsSingle, lfFlat},    {alBottomRight, cbsFlat, lfUltraFlat},
+      {alLeftCenter, cbs3D, lfOffice11},    {alRightTop, cbsThick, lfStandard},  {alCenterCenter, cbsNone, lfFlat},
+  };
+  int N = 0;
+  for (const Case& K : Cases) {
+    TuxRadioGroup* G =
+        NewGroup({{kA, Null()}, {kB, Null()}, {"C", Null()}}, 2, 170, 90, 8 + (N % 3) * 180, 8 + (N / 3) * 100);
+    G->SetCaption("\xD1\xA1\xD4\xF1 Ab");
+    G->SetAlignment(K.A);
+    G->Style()->SetBorderStyle(K.Border);
+    G->Style()->GetLookAndFeel()->SetKind(K.Kind);
+    G->SetItemIndex(N % 3);
+    G->GetProperties()->GetItems()->GetItem(2)->SetEnabled(N % 2 == 0);
+    ++N;
+  }
+  Pump();
+  UpdateWindow(Form->Handle());
+  Pump();
+  const TPoint O = Form->ClientToScreen({0, 0});
+  RECT R{O.x, O.y, O.x + 556, O.y + 208};
+  TRawImage Shot{};
+  Shot.Width = R.right - R.left;
+  Shot.Height = R.bottom - R.top;
+  Shot.Pixels = hb->ComposeScreen(R);
+  EXPECT_TRUE(MatchesReference(Shot, "editors_more/tests/ref", "radiogroup_captions"));
+}
+
+// Moving the caption moves the buttons: their new places show nothing of
+// the old frame line or of the glyphs they had before.
+TEST_F(RadioGroupFixture, MovedButtonsLeaveNothingBehind) {
+  TuxRadioGroup* G = NewGroup({{kA, Null()}, {kB, Null()}}, 1, 170, 90, 8, 8);
+  G->Style()->SetBorderStyle(cbsSingle);
+  G->Style()->SetBorderColor(clBlack);
+  Pump();
+  const int FrameY = G->GetViewInfo()->BorderRect.top - 1;  // the top frame line
+  ASSERT_EQ(RGBOf(PixelAt(G, 120, FrameY)), RGBOf(clBlack));
+  G->SetAlignment(alBottomLeft);
+  Pump();
+  UpdateWindow(Form->Handle());
+  Pump();
+  // the first button now covers the old frame line
+  ASSERT_LT(G->Button(0)->Top(), FrameY);
+  EXPECT_EQ(RGBOf(PixelAt(G, 120, FrameY)), RGBOf(G->Button(0)->Color()));
+  // and its area holds one glyph only: the old glyph's row is plain background
+  TWinControl* B = G->Button(1);
+  const int OldGlyphRow = 15 + 36 + 18 - B->Top();  // the second glyph's middle before the move
+  EXPECT_EQ(RGBOf(PixelAt(B, 12, OldGlyphRow)), RGBOf(B->Color()));
 }
 
 }  // namespace
