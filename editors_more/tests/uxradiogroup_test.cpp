@@ -437,4 +437,158 @@ TEST_F(RadioGroupFixture, MovedButtonsLeaveNothingBehind) {
   EXPECT_EQ(RGBOf(PixelAt(B, 12, OldGlyphRow)), RGBOf(B->Color()));
 }
 
+// Tab enters the group at its chosen button and leaves it for the next
+// control; the caption's accelerator and the private focus message reach
+// the buttons too.
+TEST_F(RadioGroupFixture, TabAndAcceleratorReachTheChosenButton) {
+  auto* Before = new TEdit(Form);
+  Before->SetBounds(10, 200, 80, 20);
+  Before->SetParent(Form);
+  TuxRadioGroup* G = NewGroup({{kA, Null()}, {kB, Null()}, {kC, Null()}}, 1, 185, 105, 10, 10);
+  auto* After = new TEdit(Form);
+  After->SetBounds(100, 200, 80, 20);
+  After->SetParent(Form);
+  Before->SetTabOrder(0);
+  G->SetTabOrder(1);
+  After->SetTabOrder(2);
+  G->SetItemIndex(1);
+  Before->SetFocus();
+  Pump();
+  hb->Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(G->FocusedButtonIndex(), 1);
+  EXPECT_EQ(G->ItemIndex(), 1);
+  hb->Key(VK_TAB);
+  Pump();
+  EXPECT_TRUE(After->Focused());
+  EXPECT_EQ(G->ItemIndex(), 1);
+  hb->Key(VK_TAB, HeadlessBackend::Shift);
+  Pump();
+  EXPECT_EQ(G->FocusedButtonIndex(), 1);
+  // Alt+S, the caption's letter, goes to the chosen button
+  After->SetFocus();
+  Pump();
+  hb->Key('S', HeadlessBackend::Alt);
+  Pump();
+  EXPECT_EQ(G->FocusedButtonIndex(), 1);
+  // the private message focuses the button it names, and the choice follows
+  SendMessageA(G->Handle(), 0x806A, 2, 0);
+  Pump();
+  EXPECT_EQ(G->FocusedButtonIndex(), 2);
+  EXPECT_EQ(G->ItemIndex(), 2);
+  SendMessageA(G->Handle(), 0x806A, 7, 0);  // no such button: nothing happens
+  EXPECT_EQ(G->FocusedButtonIndex(), 2);
+}
+
+TEST_F(RadioGroupFixture, ReadOnlyKeysAndDisabledItemsChangeNothing) {
+  TuxRadioGroup* G = NewGroup({{"A", Null()}, {"B", Null()}, {"C", Null()}});
+  G->SetItemIndex(0);
+  G->RadioButton(0)->SetFocus();
+  Pump();
+  G->GetProperties()->SetReadOnly(true);
+  for (Word K : {Word(VK_DOWN), Word(VK_SPACE), Word(VK_BACK)}) {
+    hb->Key(K);
+    Pump();
+  }
+  EXPECT_EQ(G->ItemIndex(), 0);
+  EXPECT_EQ(VarToStr(G->EditValue()), "A");
+  // a disabled item is skipped by the mouse
+  G->GetProperties()->SetReadOnly(false);
+  G->GetProperties()->GetItems()->GetItem(2)->SetEnabled(false);
+  const TPoint P = ButtonCentre(G, 2);
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_EQ(G->ItemIndex(), 0);
+  // a disabled group disables every button
+  G->SetEnabled(false);
+  Pump();
+  for (int I = 0; I < G->ButtonCount(); ++I) EXPECT_FALSE(G->Button(I)->Enabled()) << I;
+  G->SetEnabled(true);
+  Pump();
+  EXPECT_TRUE(G->Button(0)->Enabled());
+  EXPECT_FALSE(G->Button(2)->Enabled());
+}
+
+// A grid paints a radio group cell without buttons: the view info draws
+// every glyph, the chosen one with its dot, and the captions beside them.
+TEST_F(RadioGroupFixture, PaintsACellWithoutWindows) {
+  TuxRadioGroup* Host = NewGroup({{"A", Null()}});
+  std::unique_ptr<TuxRadioGroupProperties> P(NewObject<TuxRadioGroupProperties>(nullptr));
+  for (const char* C : {"\xBC\xD7", "B", "C", "D"}) P->GetItems()->Add()->SetCaption(C);
+  P->SetColumns(2);
+  std::unique_ptr<TuxCustomEditViewData> D(P->CreateViewData(Host->GetActiveEditStyle(), true));
+  TBitmap Bmp;
+  Bmp.SetSize(160, 40);
+  TuxCanvas Canvas(Bmp.Canvas());
+  TuxCustomRadioGroupViewInfo VI;
+  D->EditValueToDrawValue(&Canvas, Variant("C"), &VI);
+  EXPECT_EQ(VI.ItemIndex, 2);
+  D->Calculate(&Canvas, TRect{0, 0, 160, 40}, TPoint{-1, -1}, 0, TShiftState(), &VI, false);
+  ASSERT_EQ(VI.ButtonsInfo.size(), 4u);
+  // in place the metrics are the narrow ones: 1 pixel of indent
+  EXPECT_EQ(VI.GroupButton(0)->Bounds.left, 1);
+  EXPECT_EQ(VI.GroupButton(2)->Column, 1);
+  EXPECT_EQ(VI.GroupButton(3)->Row, 1);
+  EXPECT_EQ(VI.GroupButton(1)->Bounds.top, VI.GroupButton(0)->Bounds.bottom);
+  VI.ItemIndex = 2;
+  VI.Paint(&Canvas);
+  auto DarkIn = [&](const TRect& R) {
+    int N = 0;
+    for (int Y = R.top; Y < R.bottom; ++Y)
+      for (int X = R.left; X < R.right; ++X) N += (ColorToRGB(Bmp.Canvas()->Pixels(X, Y)) & 0xFFFFFF) == 0;
+    return N;
+  };
+  const TSize G = TuxRadioButtonImageList::Instance()->GlyphSize();
+  auto Glyph = [&](int I) {
+    const TRect& B = VI.GroupButton(I)->Bounds;
+    const int T = B.top + (B.bottom - B.top - G.cy) / 2;
+    return TRect{B.left + G.cx / 4, T + G.cy / 4, B.left + G.cx - G.cx / 4, T + G.cy - G.cy / 4};
+  };
+  EXPECT_GT(DarkIn(Glyph(2)), 0);   // the dot of the chosen item
+  EXPECT_EQ(DarkIn(Glyph(0)), 0);
+  EXPECT_EQ(DarkIn(Glyph(3)), 0);
+  const TRect& B0 = VI.GroupButton(0)->Bounds;
+  int Inked = 0;  // its caption, beside the glyph
+  for (int Y = B0.top; Y < B0.bottom; ++Y)
+    for (int X = B0.left + G.cx + 1; X < B0.right; ++X)
+      Inked += ColorToRGB(Bmp.Canvas()->Pixels(X, Y)) != ColorToRGB(VI.FillColor);
+  EXPECT_GT(Inked, 5);
+  // a view data made without a value shows the first item
+  std::unique_ptr<TuxCustomEditViewData> Empty(P->CreateViewData(Host->GetActiveEditStyle(), true, true));
+  TuxCustomRadioGroupViewInfo VI2;
+  Empty->EditValueToDrawValue(&Canvas, Variant("C"), &VI2);
+  EXPECT_EQ(VI2.ItemIndex, 0);
+}
+
+// Measuring: the widest caption, the glyph and the gaps per column, one
+// line per row; no items give one line and no width.
+TEST_F(RadioGroupFixture, MeasuresFromCaptionsColumnsAndRows) {
+  TuxRadioGroup* Host = NewGroup({{"A", Null()}});
+  std::unique_ptr<TuxRadioGroupProperties> P(NewObject<TuxRadioGroupProperties>(nullptr));
+  std::unique_ptr<TuxCustomEditViewData> D0(P->CreateViewData(Host->GetActiveEditStyle(), true));
+  auto* V0 = static_cast<TuxButtonGroupViewData*>(D0.get());
+  TuxEditSizeProperties Auto;
+  const TSize Empty = V0->GetEditConstantPartSize(uxGetScreenCanvas(), Auto);
+  EXPECT_EQ(Empty.cx, 0);
+  EXPECT_GT(Empty.cy, 0);
+  for (const char* C : {"\xBC\xD7\xBC\xD7", "B", "C"}) P->GetItems()->Add()->SetCaption(C);
+  P->SetColumns(2);
+  std::unique_ptr<TuxCustomEditViewData> D(P->CreateViewData(Host->GetActiveEditStyle(), true));
+  auto* V = static_cast<TuxButtonGroupViewData*>(D.get());
+  const TSize S = V->GetEditConstantPartSize(uxGetScreenCanvas(), Auto);
+  const TSize G = TuxRadioButtonImageList::Instance()->GlyphSize();
+  TuxCanvas* C = uxGetScreenCanvas();
+  C->SetFont(Host->GetActiveEditStyle()->GetVisibleFont());
+  const int Widest = C->TextWidth("\xBC\xD7\xBC\xD7");
+  EXPECT_EQ(S.cx, (Widest + 7 + G.cx) * 2 + 1);  // in place: margin 1
+  EXPECT_EQ(S.cy, std::max<int>(G.cy, C->TextHeight("Zg") + 2) * 2);
+  // a given width measures the height of word-wrapped captions
+  P->SetWordWrap(true);
+  P->GetItems()->GetItem(0)->SetCaption("\xBC\xD7 \xBC\xD7 \xBC\xD7 \xBC\xD7 \xBC\xD7 \xBC\xD7");
+  TuxEditSizeProperties Given;
+  Given.Width = 80;
+  const TSize W = V->GetEditConstantPartSize(uxGetScreenCanvas(), Given);
+  EXPECT_GT(W.cy, S.cy);
+}
+
 }  // namespace
