@@ -355,7 +355,7 @@ TuxContainerViewInfoClass TuxCustomRadioGroup::GetViewInfoClass() {
 
 bool TuxCustomRadioGroup::IsLoadingOrUpdating() {
   return ComponentState().Contains(csLoading) || ComponentState().Contains(csReading) ||
-         ComponentState().Contains(csUpdating) || GetActiveProperties()->IsChangeLocked();
+         ComponentState().Contains(csUpdating);
 }
 
 int TuxCustomRadioGroup::CheckedIndex() {
@@ -482,18 +482,16 @@ void TuxCustomRadioGroup::SynchronizeButtons() {
     RadioButton(I)->SetCaption(P->Items()->GetItem(I)->Caption());
     RadioButton(I)->SetWordWrap(P->WordWrap());
   }
-  // the checked button follows the remembered choice
+  // the remembered choice is applied again
   if (!IsInplace() && Saved != CheckedIndex()) {
-    LockChangeEvents(true);
     LockClick(true);
-    const int I = std::clamp(Saved, -1, ButtonCount() - 1);
-    for (int B = 0; B < ButtonCount(); ++B) {
-      RadioButton(B)->SetClicksDisabled(true);
-      RadioButton(B)->SetChecked(B == I);
-      RadioButton(B)->SetClicksDisabled(false);
+    try {
+      SetItemIndex(Saved);
+    } catch (...) {
+      LockClick(false);
+      throw;
     }
     LockClick(false);
-    LockChangeEvents(false, false);
   }
 }
 
@@ -588,6 +586,11 @@ void TuxCustomRadioGroup::AfterLoadOrUpdate() {
 void TuxCustomRadioGroup::Loaded() {
   TuxCustomButtonGroup::Loaded();
   AfterLoadOrUpdate();
+}
+
+void TuxCustomRadioGroup::Updated() {
+  TuxCustomButtonGroup::Updated();
+  if (!IsLoadingOrUpdating()) AfterLoadOrUpdate();
 }
 
 void TuxCustomRadioGroup::GetTabOrderList(std::vector<TWinControl*>& List) {

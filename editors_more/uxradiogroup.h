@@ -177,6 +177,7 @@ class TuxCustomRadioGroup : public TuxCustomButtonGroup {
  protected:
   void Initialize() override;
   void Loaded() override;
+  void Updated() override;
   void WndProc(TMessage& Message) override;
   void GetTabOrderList(std::vector<TWinControl*>& List) override;
 
