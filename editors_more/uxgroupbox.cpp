@@ -415,6 +415,17 @@ void TuxCustomGroupBox::SetAlignment(TuxCaptionAlignment Value) {
   Realign();
 }
 
+void TuxCustomGroupBox::SetParentBackground(bool Value) {
+  if (ParentBackground() == Value) return;
+  TControlStyle CS = ControlStyle();
+  if (Value)
+    CS << csParentBackground;
+  else
+    CS >> csParentBackground;
+  SetControlStyle(CS);
+  if (HandleAllocated()) Invalidate();
+}
+
 void TuxCustomGroupBox::ContainerStyleChanged(TObject* Sender) {
   UpdateCaptionFont();
   TuxCustomEdit::ContainerStyleChanged(Sender);

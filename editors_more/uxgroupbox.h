@@ -140,6 +140,8 @@ class TuxCustomGroupBox : public TuxCustomEdit {
 
   void UpdateCaptionFont();
   void UpdateCaptionText();
+  bool ParentBackground() const { return ControlStyle().Contains(csParentBackground); }
+  virtual void SetParentBackground(bool Value);
 
   TuxCustomEditPropertiesClass GetPropertiesClass() override { return TuxCustomGroupBoxProperties::StaticClass(); }
   TuxContainerViewInfoClass GetViewInfoClass() override;

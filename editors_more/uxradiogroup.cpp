@@ -430,7 +430,13 @@ void TuxCustomRadioGroup::Activate(TuxCustomEditData*& EditData) {
   if (I < ButtonCount() && RadioButton(I)->CanFocus()) RadioButton(I)->SetFocus();
 }
 
-TWinControl* TuxCustomRadioGroup::CreateButton() { return new TuxCustomRadioGroupButton(this); }
+TWinControl* TuxCustomRadioGroup::CreateButton() {
+  auto* B = new TuxCustomRadioGroupButton(this);
+  B->SetParentBackground(ParentBackground());
+  B->SetDragMode(DragMode());
+  B->SetDragKind(DragKind());
+  return B;
+}
 
 HDC TuxCustomRadioGroup::GetButtonCanvasHandle(int Index) {
   return Index >= 0 && Index < ButtonCount() && FButtons[Index]->HandleAllocated() ? RadioButton(Index)->CanvasHandle()
@@ -508,6 +514,11 @@ void TuxCustomRadioGroup::SetDragMode(TDragMode Value) {
 void TuxCustomRadioGroup::SetDragKind(TDragKind Value) {
   TuxCustomButtonGroup::SetDragKind(Value);
   for (int I = 0; I < ButtonCount(); ++I) RadioButton(I)->SetDragKind(Value);
+}
+
+void TuxCustomRadioGroup::SetParentBackground(bool Value) {
+  TuxCustomButtonGroup::SetParentBackground(Value);
+  for (int I = 0; I < ButtonCount(); ++I) RadioButton(I)->SetParentBackground(Value);
 }
 
 void TuxCustomRadioGroup::CursorChanged() {
@@ -732,6 +743,7 @@ void uxInitRadioGroup() {
     p.Prop("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
     p.Prop("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
     p.Prop("Transparent", &C::Transparent, &C::SetTransparent).Default(false);
+    p.Prop("ParentBackground", &C::ParentBackground, &C::SetParentBackground).Default(true);
     p.Prop("TabOrder", &C::TabOrder, &C::SetTabOrder);
     p.Prop("TabStop", &C::TabStop, &C::SetTabStop).Default(true);
     p.Prop("OnEditing", [](C* O) { return O->OnEditing; }, [](C* O, TuxEditEditingEvent E) { O->OnEditing = E; });

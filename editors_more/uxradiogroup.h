@@ -168,6 +168,7 @@ class TuxCustomRadioGroup : public TuxCustomButtonGroup {
   bool IsContainerFocused() override;
   void SetDragMode(TDragMode Value) override;
   void SetDragKind(TDragKind Value) override;
+  void SetParentBackground(bool Value) override;
   void CursorChanged() override;
 
   // A button took the focus or was clicked: its item becomes the choice.

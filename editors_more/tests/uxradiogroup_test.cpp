@@ -234,6 +234,7 @@ TEST_F(RadioGroupFixture, WindowDescriptionRoundTrip) {
       "    Width = 200\n"
       "    Height = 100\n"
       "    Alignment = alBottomCenter\n"
+      "    ParentBackground = False\n"
       "    Caption = '\xD1\xA1\xD4\xF1'\n"
       "    Properties.Columns = 2\n"
       "    Properties.DefaultValue = 0\n"
@@ -277,6 +278,8 @@ TEST_F(RadioGroupFixture, WindowDescriptionRoundTrip) {
   EXPECT_EQ(G1->ItemIndex(), 1);  // the stored index
   EXPECT_EQ(VarToStr(G1->EditValue()), "2");
   EXPECT_EQ(G1->Alignment(), alBottomCenter);
+  EXPECT_FALSE(G1->ParentBackground());
+  EXPECT_FALSE(G1->RadioButton(0)->ParentBackground());
   EXPECT_EQ(G1->GetProperties()->Columns(), 2);
   EXPECT_EQ(G1->RadioButton(2)->Caption(), AnsiString(kC));
   EXPECT_EQ(G2->ItemIndex(), 1);  // the default value's item
@@ -293,6 +296,8 @@ TEST_F(RadioGroupFixture, WindowDescriptionRoundTrip) {
 TEST_F(RadioGroupFixture, RegisteredWithItsFilterHelper) {
   EXPECT_EQ(uxGetEditPropertiesRegistry()->FindByClassName("TuxRadioGroupProperties"),
             TuxRadioGroupProperties::StaticClass());
+  std::unique_ptr<TuxEditRepositoryRadioGroupItem> Item(NewObject<TuxEditRepositoryRadioGroupItem>(nullptr));
+  EXPECT_TRUE(dynamic_cast<TuxRadioGroupProperties*>(Item->Properties()));
   std::unique_ptr<TuxRadioGroupProperties> P(NewObject<TuxRadioGroupProperties>(nullptr));
   std::unique_ptr<TuxCustomEditProperties> Same(P->CreateSameClass());
   auto* S = dynamic_cast<TuxRadioGroupProperties*>(Same.get());
