@@ -196,7 +196,7 @@ TEST_F(RadioGroupFixture, ArrowsMoveTheChoiceAndMouseChooses) {
     EXPECT_EQ(G->ItemIndex(), S.Then) << "key " << S.Key;
     EXPECT_EQ(VarToStr(G->EditValue()), AnsiString(1, char('A' + S.Then)));
   }
-  const int Before = Changes;
+  const int Before = Changes, ClicksBefore = Clicks;
   const TPoint P = ButtonCentre(G, 3);
   hb->MouseMove(P.x, P.y);
   hb->MouseDown(P.x, P.y);
@@ -205,7 +205,14 @@ TEST_F(RadioGroupFixture, ArrowsMoveTheChoiceAndMouseChooses) {
   EXPECT_EQ(G->ItemIndex(), 3);
   EXPECT_EQ(VarToStr(G->EditValue()), "D");
   EXPECT_GT(Changes, Before);
+  EXPECT_EQ(Clicks, ClicksBefore + 1);
   EXPECT_TRUE(G->Modified());
+  // a click on the chosen button changes nothing
+  const int Again = Changes;
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_EQ(Changes, Again);
+  EXPECT_EQ(G->ItemIndex(), 3);
 }
 
 TEST_F(RadioGroupFixture, ReadOnlyGroupKeepsItsChoice) {
