@@ -332,7 +332,8 @@ void TuxCustomRadioGroupViewData::CalculateGroupButtonNativeInfo(TuxButtonGroupV
   static const int Unchecked[] = {4, 1, 3, 2}, Checked[] = {8, 5, 7, 6};
   auto* VI = dynamic_cast<TuxCustomRadioGroupViewInfo*>(ViewInfo);
   const bool IsChecked = VI && VI->ItemIndex == Index;
-  B->ThemeState = (IsChecked ? Checked : Unchecked)[std::clamp(B->State, 0, 3)];
+  const int St = B->State < 0 ? 0 : B->State > 3 ? 3 : B->State;
+  B->ThemeState = IsChecked ? Checked[St] : Unchecked[St];
   B->PartiallyTransparent = false;
 }
 
