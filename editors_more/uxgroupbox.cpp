@@ -671,7 +671,8 @@ void TuxButtonGroupViewInfo::Paint(TuxCanvas* Canvas) {
 void TuxButtonGroupViewInfo::DrawButton(TuxCanvas* Canvas, int Index) {
   auto* B = dynamic_cast<TuxGroupBoxButtonViewInfo*>(ButtonsInfo[Index]);
   if (!B || uxIsRectEmpty(B->Bounds)) return;
-  const TRect G = B->GetGlyphRect(GlyphSize, GlyphAlignment, IsPaintCopy);
+  TRect G = B->GetGlyphRect(GlyphSize, GlyphAlignment, IsPaintCopy);
+  if (IsPaintCopy && !B->Native) OffsetRect(&G, 1, 0);  // a painted copy sits one pixel right
   if (!IsPaintCopy && !IsButtonBackgroundTransparent(B)) DrawEditBackground(Canvas, B->Bounds, TRect{}, true);
   DrawButtonGlyph(Canvas, B, G);
   DrawButtonCaption(Canvas, B, G);
