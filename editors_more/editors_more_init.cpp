@@ -10,6 +10,7 @@
 #include "editors_more/uxlistbox.h"
 #include "editors_more/uxnavigator.h"
 #include "editors_more/uxradiobutton.h"
+#include "editors_more/uxradiogroup.h"
 
 namespace {
 bool initialised = false;
@@ -28,11 +29,13 @@ void InitEditorsMore() {
   uxInitCheckListBox();
   uxInitCalendar();
   uxInitCurrencyEdit();
+  uxInitRadioGroup();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
   uxDoneCurrencyEdit();
+  uxDoneRadioGroup();
   uxDoneCheckBox();
   uxDoneNavigator();
   uxDoneImage();
