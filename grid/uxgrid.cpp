@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "grid/uxgridtable.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
 
@@ -739,7 +740,15 @@ void TuxGridLevel::GridViewDestroying(TuxCustomGridView* View) {
 
 TuxCustomGridView* TuxGridLevel::CreateDetailView(TuxCustomDataRelation* Relation, int MasterRecordIndex) {
   TuxCustomGridView* Pattern = FGridView;
-  if (OnGetGridView) OnGetGridView(this, nullptr, Pattern);
+  if (OnGetGridView) {
+    // The master record, looked up in the view data of the master's view.
+    TuxCustomGridRecord* MasterRecord = nullptr;
+    TuxCustomDataController* M = Relation ? Relation->GetMasterDataController() : nullptr;
+    if (auto* MasterView = M ? dynamic_cast<TuxCustomGridView*>(M->Owner()) : nullptr)
+      if (auto* Data = dynamic_cast<TuxCustomGridTableViewData*>(MasterView->ViewData()))
+        MasterRecord = Data->GetRecordByRecordIndex(MasterRecordIndex);
+    OnGetGridView(this, MasterRecord, Pattern);
+  }
   if (!Pattern || !FVisible) return nullptr;
   auto* View = static_cast<TuxCustomGridView*>(Pattern->ClassType()->Create(FControl ? FControl->Owner() : nullptr));
   if (FControl) View->SetControl(FControl);

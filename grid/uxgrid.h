@@ -6,6 +6,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "data/uxdata.h"
@@ -478,6 +479,29 @@ class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObjec
   TuxGridListenerLink* AddListenerLink();
   void RemoveListenerLink(TuxGridListenerLink* Link);
 
+  // -- settings and events kept by the site --
+  TDragMode DragMode() const;
+  void SetDragMode(TDragMode Value);
+  TComponent* PopupMenu() const;
+  void SetPopupMenu(TComponent* Value);
+  // An event of the site, read and written through the view (Member is one of
+  // the site's event fields); another handler is stored and the view changes.
+  template <class E, class C>
+  E SiteEvent(E C::*Member) const;
+  template <class E, class C>
+  void SetSiteEvent(E C::*Member, const E& Value);
+  // Sets one of the view's own events; another handler is stored and the view changes.
+  template <class E>
+  void SetEvent(E& Event, const E& Value) {
+    if (Event == Value) return;
+    Event = Value;
+    Changed(vcProperty);
+  }
+  // Placeholders under which designers group the events of the data
+  // controller and of the styles; nothing calls them.
+  TNotifyEvent DataControllerEvents;
+  TNotifyEvent StylesEvents;
+
   // -- stored settings --
   AnsiString StoringName;
   int StoredVersion = 0;
@@ -506,8 +530,17 @@ class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObjec
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void SetControl(TuxControl* Value) override;
-  // A view is stored as a child of the grid control that stores it.
-  bool HasParent() const override { return FStorageControl != nullptr; }
+  // The components a designer must keep loaded with the view: those the data
+  // controller names, then the owners of the styles the view uses.
+  void GetFakeComponentLinks(std::vector<TComponent*>& List) override;
+  // Both run inside the view's update lock.
+  void Updating() override;
+  void Updated() override;
+  // A view is stored as a child of the grid control that stores it, and a
+  // view being read takes the grid control it was written under.
+  bool HasParent() const override {
+    return FStorageControl != nullptr || ComponentState().Contains(csReading);
+  }
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
 
@@ -713,6 +746,8 @@ class TuxCustomGridStyles : public TuxStyles {
   void GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) override;
   virtual TuxCustomGridView* GetGridView() const;
   TuxLookAndFeelPainterClass LookAndFeelPainter() const;
+  // Adds the owner of every style in use, unless it is the view's own owner or already listed.
+  virtual void GetFakeComponentLinks(std::vector<TComponent*>& List);
 
  protected:
   void Changed(int Index) override;
@@ -811,6 +846,9 @@ class TuxCustomGridViewInfo : public TuxGridViewHandler {
   bool HasCalculationBounds() const { return FHasCalculationBounds; }
   TWinControl* GetSiteParent() const;
   int GetFontHeight(TFont* Font);
+  // The measures of GetHeight and GetWidth with IsMeasuring set meanwhile.
+  void GetHeightEx(int MaxHeight, int& Height, bool& FullyVisible);
+  void GetWidthEx(int MaxWidth, int& Width);
   void Calculate(const TRect& Bounds);
   void Recalculate();
   void UpdateVisibility(bool Visible);
@@ -839,7 +877,10 @@ class TuxCustomGridViewInfo : public TuxGridViewHandler {
   virtual bool CanUpdateSiteVisibility();
   virtual void InitHitTest(TuxCustomGridHitTest* HitTest);
   virtual void UpdateSiteVisibility(bool Visible);
+  // Over the open customization form the form's hit test, else the area's.
   virtual TuxCustomGridHitTest* GetHitTest(const TPoint& P);
+  // May change the rectangle of the site's horizontal scroll bar.
+  virtual void GetHScrollBarBounds(TRect&) {}
   TuxCustomGridHitTest* GetHitTest(int X, int Y) { return GetHitTest(TPoint{X, Y}); }
 
  private:
@@ -1078,6 +1119,7 @@ class TuxGridSite : public TuxControl {
   void Scroll(TScrollBarKind Kind, TScrollCode Code, int& Pos) override;
   // Nothing while the layout is being calculated; only for a visible view.
   void UpdateScrollBars() override;
+  TRect GetHScrollBarBounds() override;
 
   // the own drag-and-drop and the platform's, handed to the controller
   bool CanDrag(int X, int Y) override;
@@ -1117,6 +1159,22 @@ class TuxGridSite : public TuxControl {
     PV_MESSAGE_HANDLER(CN_SYSKEYDOWN, TWMKey, CNKeyDownGrid)
   END_MESSAGE_MAP(TuxControl)
 };
+
+template <class E, class C>
+E TuxCustomGridView::SiteEvent(E C::*Member) const {
+  static_assert(std::is_base_of_v<C, TuxGridSite>);
+  TuxGridSite* S = Site();
+  return S ? S->*Member : E();
+}
+
+template <class E, class C>
+void TuxCustomGridView::SetSiteEvent(E C::*Member, const E& Value) {
+  static_assert(std::is_base_of_v<C, TuxGridSite>);
+  TuxGridSite* S = Site();
+  if (!S || S->*Member == Value) return;
+  S->*Member = Value;
+  Changed(vcProperty);
+}
 
 // Start-up and shut-down of the view registry and the shared hit tests.
 void uxGridCreateRegistries();

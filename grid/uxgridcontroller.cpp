@@ -172,6 +172,12 @@ bool TuxGridSite::HidesScrollBarWhenContentFits(TScrollBarKind Kind) {
 void TuxGridSite::InitScrollBarsParameters() { Controller()->InitScrollBarsParameters(); }
 void TuxGridSite::Scroll(TScrollBarKind Kind, TScrollCode Code, int& Pos) { Controller()->Scroll(Kind, Code, Pos); }
 
+TRect TuxGridSite::GetHScrollBarBounds() {
+  TRect R = TuxControl::GetHScrollBarBounds();
+  FViewInfo->GetHScrollBarBounds(R);
+  return R;
+}
+
 void TuxGridSite::UpdateScrollBars() {
   if (FViewInfo->IsCalculating()) return;
   if (GridView()->IsVisible()) TuxControl::UpdateScrollBars();

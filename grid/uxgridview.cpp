@@ -5,6 +5,8 @@
 
 #include "grid/uxgrid.h"
 #include "grid/uxgridcells.h"
+#include "grid/uxgridcustomization.h"
+#include "grid/uxgriddata.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/strings.h"
 
@@ -369,17 +371,55 @@ void TuxCustomGridView::AfterAssign(TuxCustomGridView* Source) { FDataController
 
 void TuxCustomGridView::AssignViewProperties(TuxCustomGridView* Source) {
   FBackgroundBitmaps->Assign(Source->FBackgroundBitmaps);
+  SetDragMode(Source->DragMode());
   FOptionsBehavior->Assign(Source->FOptionsBehavior);
   FOptionsData->Assign(Source->FOptionsData);
   FOptionsSelection->Assign(Source->FOptionsSelection);
   FOptionsView->Assign(Source->FOptionsView);
+  SetPopupMenu(Source->PopupMenu());
   FStyles->Assign(Source->FStyles);
   FSynchronization = Source->FSynchronization;
-  OnCustomization = Source->OnCustomization;
-  OnGetStoredProperties = Source->OnGetStoredProperties;
-  OnGetStoredPropertyValue = Source->OnGetStoredPropertyValue;
-  OnSetStoredPropertyValue = Source->OnSetStoredPropertyValue;
+  SetEvent(OnCustomization, Source->OnCustomization);
+  auto Copy = [this, Source](auto Member) { SetSiteEvent(Member, Source->SiteEvent(Member)); };
+  Copy(&TuxGridSite::OnDblClick);
+  Copy(&TuxGridSite::OnDragDrop);
+  Copy(&TuxGridSite::OnDragOver);
+  Copy(&TuxGridSite::OnEndDrag);
+  SetEvent(OnGetStoredProperties, Source->OnGetStoredProperties);
+  SetEvent(OnGetStoredPropertyValue, Source->OnGetStoredPropertyValue);
+  SetEvent(OnSetStoredPropertyValue, Source->OnSetStoredPropertyValue);
+  SetEvent(OnInitStoredObject, Source->OnInitStoredObject);
+  Copy(&TuxGridSite::OnKeyDown);
+  Copy(&TuxGridSite::OnKeyPress);
+  Copy(&TuxGridSite::OnKeyUp);
+  Copy(&TuxGridSite::OnMouseDown);
+  Copy(&TuxGridSite::OnMouseEnter);
+  Copy(&TuxGridSite::OnMouseLeave);
+  Copy(&TuxGridSite::OnMouseMove);
+  Copy(&TuxGridSite::OnMouseUp);
+  Copy(&TuxGridSite::OnMouseWheel);
+  Copy(&TuxGridSite::OnMouseWheelDown);
+  Copy(&TuxGridSite::OnMouseWheelUp);
+  Copy(&TuxGridSite::OnStartDrag);
   UpdateAfterLoad();
+}
+
+TDragMode TuxCustomGridView::DragMode() const { return Site() ? Site()->DragMode() : dmManual; }
+
+void TuxCustomGridView::SetDragMode(TDragMode Value) {
+  TuxGridSite* S = Site();
+  if (!S || S->DragMode() == Value) return;
+  S->SetDragMode(Value);
+  Changed(vcProperty);
+}
+
+TComponent* TuxCustomGridView::PopupMenu() const { return Site() ? Site()->PopupMenu() : nullptr; }
+
+void TuxCustomGridView::SetPopupMenu(TComponent* Value) {
+  TuxGridSite* S = Site();
+  if (!S || S->PopupMenu() == Value) return;
+  S->SetPopupMenu(Value);
+  Changed(vcProperty);
 }
 
 void TuxCustomGridView::Loaded() {
@@ -411,6 +451,22 @@ void TuxCustomGridView::SetControl(TuxControl* Value) {
     }
     Value->AddFontListener(FStyles);
   }
+}
+
+void TuxCustomGridView::GetFakeComponentLinks(std::vector<TComponent*>& List) {
+  TuxControlChildComponent::GetFakeComponentLinks(List);
+  if (auto* Owner = dynamic_cast<IuxGridDataControllerOwner*>(FDataController)) Owner->GetFakeComponentLinks(List);
+  if (FStyles) FStyles->GetFakeComponentLinks(List);
+}
+
+void TuxCustomGridView::Updating() {
+  TuxControlChildComponent::Updating();
+  BeginUpdate();
+}
+
+void TuxCustomGridView::Updated() {
+  EndUpdate();
+  TuxControlChildComponent::Updated();
 }
 
 bool TuxCustomGridView::CanFocus() { return IsVisibleEx(FLevel && FLevel->IsVisibleInTree()); }
@@ -656,6 +712,16 @@ void TuxCustomGridStyles::Changed(int) {
   }
 }
 
+void TuxCustomGridStyles::GetFakeComponentLinks(std::vector<TComponent*>& List) {
+  TuxCustomGridView* V = GetGridView();
+  auto Add = [&List, V](TComponent* C) {
+    if (C && (!V || C != V->Owner()) && std::find(List.begin(), List.end(), C) == List.end()) List.push_back(C);
+  };
+  for (int I = 0; I < Count(); ++I)
+    if (TuxCustomStyle* S = Items(I).Item) Add(S->Owner());
+  if (StyleSheet()) Add(StyleSheet()->Owner());
+}
+
 void TuxCustomGridStyles::GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) {
   TuxStyles::GetDefaultViewParams(Index, Data, Params);
   TuxCustomGridView* V = GetGridView();
@@ -783,6 +849,7 @@ bool TuxCustomGridViewInfo::AnyInternal() {
 
 void TuxCustomGridViewInfo::AfterCalculating() {
   if (!AnyInternal() && FSite) FSite->UpdateScrollBars();
+  if (CanCheckCoordinates() && Controller()) Controller()->CheckCoordinatesGuarded();
 }
 
 void TuxCustomGridViewInfo::BeforeCalculating() { TakeMousePos(); }
@@ -794,6 +861,30 @@ void TuxCustomGridViewInfo::GetHeight(int, int& Height, bool&) {
 void TuxCustomGridViewInfo::GetWidth(int MaxWidth, int& Width) {
   if (FSite && FSite->IsVScrollBarVisible()) Width += GetSystemMetrics(SM_CXVSCROLL);
   Width = std::min(Width, MaxWidth);
+}
+
+void TuxCustomGridViewInfo::GetHeightEx(int MaxHeight, int& Height, bool& FullyVisible) {
+  const bool Was = FIsMeasuring;
+  FIsMeasuring = true;
+  try {
+    GetHeight(MaxHeight, Height, FullyVisible);
+  } catch (...) {
+    FIsMeasuring = Was;
+    throw;
+  }
+  FIsMeasuring = Was;
+}
+
+void TuxCustomGridViewInfo::GetWidthEx(int MaxWidth, int& Width) {
+  const bool Was = FIsMeasuring;
+  FIsMeasuring = true;
+  try {
+    GetWidth(MaxWidth, Width);
+  } catch (...) {
+    FIsMeasuring = Was;
+    throw;
+  }
+  FIsMeasuring = Was;
 }
 
 bool TuxCustomGridViewInfo::CanRemoveSite() {
@@ -842,7 +933,20 @@ void TuxCustomGridViewInfo::UpdateSiteVisibility(bool Visible) {
     FSite->SetLeft(30000);
 }
 
-TuxCustomGridHitTest* TuxCustomGridViewInfo::GetHitTest(const TPoint& P) { return GetAreaHitTest(P); }
+TuxCustomGridHitTest* TuxCustomGridViewInfo::GetHitTest(const TPoint& P) {
+  TuxCustomGridController* C = Controller();
+  if (TuxCustomGridCustomizationForm* F = C ? C->CustomizationForm() : nullptr;
+      F && FSite && FSite->HandleAllocated()) {
+    const TPoint ScreenP = FSite->ClientToScreen(P);
+    const TRect FormBounds = F->BoundsRect();
+    if (PtInRect(&FormBounds, ScreenP)) {
+      TuxCustomGridHitTest* H = GridHitTests()->Instance(TuxGridCustomizationFormHitTest::StaticClass(), P);
+      InitHitTest(H);
+      return H;
+    }
+  }
+  return GetAreaHitTest(P);
+}
 
 void TuxCustomGridViewInfo::UpdateVisibility(bool Visible) {
   if (!CanUpdateSiteVisibility()) return;

@@ -1,0 +1,356 @@
+// The grid view's published settings and events in window descriptions and
+// in assignment, the view information's calculation, measuring and hit tests
+// over the customization form, and the links a designer keeps for a view.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/framework_init.h"
+#include "grid/grid_init.h"
+#include "grid/tests/gridtestviews.h"
+#include "grid/uxgrid.h"
+#include "grid/uxgridcustomization.h"
+#include "pagecontrol/pagecontrol_init.h"
+#include "platform/classes/filer.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/tests/ctltest.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+// Counts the coordinate checks and notes whether each ran guarded.
+class TCoreController : public TuxCustomGridController {
+  PV_CLASS(TCoreController, TuxCustomGridController)
+ public:
+  using TuxCustomGridController::TuxCustomGridController;
+  int Checks = 0;
+  bool CheckedGuarded = false;
+  void CheckCoordinates() override {
+    ++Checks;
+    CheckedGuarded = IsCheckingCoordinates;
+  }
+};
+
+// Narrows the site's horizontal scroll bar by a margin; notes what a measure saw.
+class TCoreViewInfo : public TuxCustomGridViewInfo {
+  PV_CLASS(TCoreViewInfo, TuxCustomGridViewInfo)
+ public:
+  using TuxCustomGridViewInfo::TuxCustomGridViewInfo;
+  int ScrollBarMargin = 0;
+  bool MeasuredWhileMeasuring = false, SiteVisibilityWhileMeasuring = true;
+  void GetHScrollBarBounds(TRect& R) override { R.left += ScrollBarMargin; }
+  void GetHeight(int MaxHeight, int& Height, bool& FullyVisible) override {
+    MeasuredWhileMeasuring = IsMeasuring();
+    SiteVisibilityWhileMeasuring = CanUpdateSiteVisibility();
+    Height = 40;
+    TuxCustomGridViewInfo::GetHeight(MaxHeight, Height, FullyVisible);
+  }
+};
+
+class TCoreView : public TuxCustomGridView {
+  PV_CLASS(TCoreView, TuxCustomGridView)
+ public:
+  using TuxCustomGridView::TuxCustomGridView;
+  TCoreController* CoreController() const { return static_cast<TCoreController*>(Controller()); }
+  TCoreViewInfo* CoreViewInfo() const { return static_cast<TCoreViewInfo*>(ViewInfo()); }
+  std::vector<TuxGridViewChangeKind> Changes;
+  void DoChanged(TuxGridViewChangeKind Kind) override {
+    Changes.push_back(Kind);
+    TuxCustomGridView::DoChanged(Kind);
+  }
+
+ protected:
+  TClass GetControllerClass() override { return TCoreController::StaticClass(); }
+  TClass GetDataControllerClass() override { return TTestDataController::StaticClass(); }
+  TClass GetViewDataClass() override { return TTestViewData::StaticClass(); }
+  TClass GetViewInfoClass() override { return TCoreViewInfo::StaticClass(); }
+};
+
+// The form that descriptions of a grid are read into, with the handlers they name.
+class TCoreForm : public TForm {
+  PV_CLASS(TCoreForm, TForm)
+ public:
+  explicit TCoreForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+  std::vector<std::string> Log;
+  void ViewDblClick(TObject* Sender) { Log.push_back("dblclick " + std::string(Sender->ClassName().c_str())); }
+  void ViewMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
+    Log.push_back("down " + std::to_string(X) + "," + std::to_string(Y));
+  }
+  void ViewGetStoredProperties(TuxCustomGridView*, TStrings* AProperties) { AProperties->Add("Extra"); }
+  void ViewCustomization(TObject*) { Log.push_back("customization"); }
+  void ViewMouseEnter(TObject*, TControl*) { Log.push_back("enter"); }
+};
+
+void RegisterCoreClasses() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  RegisterClasses({TCoreView::StaticClass(), TCoreForm::StaticClass()});
+  RegisterHandlers<TCoreForm>([](THandlerBuilder<TCoreForm>& h) {
+    h.Handler("ViewDblClick", &TCoreForm::ViewDblClick);
+    h.Handler("ViewMouseDown", &TCoreForm::ViewMouseDown);
+    h.Handler("ViewGetStoredProperties", &TCoreForm::ViewGetStoredProperties);
+    h.Handler("ViewCustomization", &TCoreForm::ViewCustomization);
+  });
+}
+
+class GridCoreTest : public CtlTest {
+ protected:
+  TCoreForm* Form = nullptr;
+  TuxGridControl* Grid = nullptr;
+  TCoreView* View = nullptr;
+  void SetUp() override {
+    CtlTest::SetUp();
+    InitFramework();
+    InitPageControl();
+    InitGrid();
+    RegisterCoreClasses();
+    Form = NewObject<TCoreForm>(nullptr);
+    Form->SetName("CoreForm1");
+    Form->SetBounds(100, 100, 400, 300);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetName("Grid1");
+    Grid->SetBounds(0, 0, 320, 200);
+    Grid->SetParent(Form);
+    Form->Show();
+    View = NewView("View1");
+    Grid->RootLevel()->Add()->SetGridView(View);
+    Grid->SizeChanged();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeGrid();
+    FinalizePageControl();
+    FinalizeFramework();
+    CtlTest::TearDown();
+  }
+  TCoreView* NewView(const char* Name) {
+    auto* V = NewObject<TCoreView>(Form);
+    V->SetName(Name);
+    V->SetControl(Grid);
+    return V;
+  }
+};
+
+// Everything a view publishes goes into the description and comes back; the
+// handlers of the events the site keeps are bound by name and reach the form.
+TEST_F(GridCoreTest, PublishedSettingsAndEventsRoundTrip) {
+  auto* Menu = NewObject<TPopupMenu>(Form);
+  Menu->SetName("ViewMenu");
+  auto* Repo = new TuxStyleRepository(Form);
+  Repo->SetName("Repo");
+  auto* Back = static_cast<TuxStyle*>(Repo->CreateItemEx(TuxStyle::StaticClass(), Form));
+  Back->SetName("BackStyle");
+  Back->SetColor(clInfoBk);
+  auto Picture = std::make_unique<TBitmap>();
+  Picture->SetSize(4, 3);
+  Picture->Canvas()->SetPixel(1, 1, clRed);
+
+  View->SetDragMode(dmAutomatic);
+  View->SetPopupMenu(Menu);
+  View->OptionsBehavior()->SetPostponedSynchronization(false);
+  View->OptionsView()->SetScrollBars(ssVertical);
+  View->Styles()->SetValue(TuxCustomGridViewStyles::Background, Back);
+  View->BackgroundBitmaps()->SetBackground(Picture.get());
+  View->SetSiteEvent(&TControl::OnDblClick, TNotifyEvent(Form, &TCoreForm::ViewDblClick));
+  View->SetSiteEvent(&TControl::OnMouseDown, TMouseEvent(Form, &TCoreForm::ViewMouseDown));
+  View->SetEvent(View->OnGetStoredProperties,
+                 TuxGridViewGetStoredPropertiesEvent(Form, &TCoreForm::ViewGetStoredProperties));
+  View->SetEvent(View->OnCustomization, TNotifyEvent(Form, &TCoreForm::ViewCustomization));
+  const AnsiString Text = WriteComponentToText(Form);
+  for (const char* Line :
+       {"DragMode = dmAutomatic", "PopupMenu = ViewMenu", "OptionsBehavior.PostponedSynchronization = False",
+        "OptionsView.ScrollBars = ssVertical", "Styles.Background = BackStyle", "BackgroundBitmaps.Background",
+        "OnDblClick = ViewDblClick", "OnMouseDown = ViewMouseDown", "OnGetStoredProperties = ViewGetStoredProperties",
+        "OnCustomization = ViewCustomization"})
+    EXPECT_NE(Text.find(Line), AnsiString::npos) << Line << "\n" << Text;
+  EXPECT_EQ(Text.find("OnMouseUp"), AnsiString::npos) << "unassigned events are not written";
+
+  delete Form;
+  Form = NewObject<TCoreForm>(nullptr);
+  ReadComponentFromText(Text, Form);
+  auto* V = dynamic_cast<TCoreView*>(Form->FindComponent("View1"));
+  ASSERT_NE(V, nullptr);
+  EXPECT_EQ(V->StorageControl(), Form->FindComponent("Grid1"));
+  EXPECT_EQ(V->GridControl(), Form->FindComponent("Grid1"));
+  EXPECT_EQ(V->DragMode(), dmAutomatic);
+  EXPECT_EQ(V->Site()->DragMode(), dmAutomatic) << "kept by the site";
+  EXPECT_EQ(V->PopupMenu(), Form->FindComponent("ViewMenu"));
+  EXPECT_EQ(V->Site()->PopupMenu(), V->PopupMenu());
+  EXPECT_FALSE(V->OptionsBehavior()->PostponedSynchronization());
+  EXPECT_EQ(V->OptionsView()->ScrollBars(), ssVertical);
+  EXPECT_EQ(V->Styles()->GetValue(TuxCustomGridViewStyles::Background), Form->FindComponent("BackStyle"));
+  TBitmap* B = V->BackgroundBitmaps()->Background();
+  ASSERT_EQ(B->Width(), 4);
+  ASSERT_EQ(B->Height(), 3);
+  EXPECT_EQ(B->Canvas()->Pixels(1, 1), clRed);
+  EXPECT_EQ(V->ViewInfo()->GetBackgroundBitmap(), B);
+
+  TuxGridSite* S = V->Site();
+  ASSERT_TRUE(S->OnDblClick);
+  S->OnDblClick(S);
+  ASSERT_TRUE(S->OnMouseDown);
+  S->OnMouseDown(S, mbLeft, TShiftState(), 7, 9);
+  V->DoCustomization();
+  EXPECT_EQ(Form->Log, (std::vector<std::string>{"dblclick TuxGridSite", "down 7,9", "customization"}));
+  TStringList Props;
+  V->GetStoredProperties(&Props);
+  EXPECT_EQ(Props.CommaText(), "Version,Extra");
+  const AnsiString Again = WriteComponentToText(Form);
+  EXPECT_EQ(Again.substr(Again.find("object Grid1")), Text.substr(Text.find("object Grid1")));
+}
+
+// Each published setting and event of the view: a different value is a
+// property change of the view, the same value is nothing.
+TEST_F(GridCoreTest, SettersChangeTheViewOnlyForADifferentValue) {
+  auto* Menu = NewObject<TPopupMenu>(Form);
+  const std::vector<std::pair<const char*, std::function<void()>>> Cases = {
+      {"DragMode", [&] { View->SetDragMode(dmAutomatic); }},
+      {"PopupMenu", [&] { View->SetPopupMenu(Menu); }},
+      {"OnDblClick", [&] { View->SetSiteEvent(&TControl::OnDblClick, TNotifyEvent(Form, &TCoreForm::ViewDblClick)); }},
+      {"OnMouseEnter",
+       [&] { View->SetSiteEvent(&TuxControl::OnMouseEnter, TuxControlEvent(Form, &TCoreForm::ViewMouseEnter)); }},
+      {"OnCustomization",
+       [&] { View->SetEvent(View->OnCustomization, TNotifyEvent(Form, &TCoreForm::ViewCustomization)); }},
+  };
+  for (const auto& [Name, Set] : Cases) {
+    View->Changes.clear();
+    Set();
+    EXPECT_EQ(View->Changes, std::vector<TuxGridViewChangeKind>{vcProperty}) << Name;
+    Set();
+    EXPECT_EQ(View->Changes.size(), 1u) << Name << ": the same value again changes nothing";
+  }
+  EXPECT_EQ(View->Site()->OnMouseEnter, TuxControlEvent(Form, &TCoreForm::ViewMouseEnter));
+
+  // Through the property system, as a description writes them.
+  View->Changes.clear();
+  SetEnumProp(View, "DragMode", "dmManual");
+  EXPECT_EQ(View->Site()->DragMode(), dmManual);
+  EXPECT_EQ(View->Changes.size(), 1u);
+  SetMethodProp(View, "OnMouseDown", TMouseEvent(Form, &TCoreForm::ViewMouseDown).ToMethod());
+  EXPECT_EQ(View->Site()->OnMouseDown, TMouseEvent(Form, &TCoreForm::ViewMouseDown));
+  EXPECT_EQ(View->Changes.size(), 2u);
+}
+
+// Assigning a view copies the settings and events that the site keeps as well
+// as the view's own.
+TEST_F(GridCoreTest, AssignCopiesSiteSettingsAndEvents) {
+  auto* Menu = NewObject<TPopupMenu>(Form);
+  View->SetDragMode(dmAutomatic);
+  View->SetPopupMenu(Menu);
+  View->SetSiteEvent(&TControl::OnDblClick, TNotifyEvent(Form, &TCoreForm::ViewDblClick));
+  View->SetSiteEvent(&TWinControl::OnKeyDown, TKeyEvent());
+  View->SetSiteEvent(&TControl::OnMouseDown, TMouseEvent(Form, &TCoreForm::ViewMouseDown));
+  View->SetEvent(View->OnGetStoredProperties,
+                 TuxGridViewGetStoredPropertiesEvent(Form, &TCoreForm::ViewGetStoredProperties));
+  View->SetEvent(View->OnInitStoredObject, TuxGridViewInitStoredObjectEvent());
+  TCoreView* Copy = NewView("View2");
+  Copy->Assign(View);
+  EXPECT_EQ(Copy->DragMode(), dmAutomatic);
+  EXPECT_EQ(Copy->PopupMenu(), Menu);
+  EXPECT_EQ(Copy->Site()->OnDblClick, View->Site()->OnDblClick);
+  EXPECT_EQ(Copy->Site()->OnMouseDown, View->Site()->OnMouseDown);
+  EXPECT_EQ(Copy->OnGetStoredProperties, View->OnGetStoredProperties);
+
+  // A cleared event of the source clears it in the target too.
+  View->SetSiteEvent(&TControl::OnDblClick, TNotifyEvent());
+  Copy->Assign(View);
+  EXPECT_FALSE(Copy->Site()->OnDblClick);
+}
+
+// After every calculation the controller checks its coordinates, guarded;
+// not for an internal view information nor with the checks switched off.
+TEST_F(GridCoreTest, CalculationChecksTheControllersCoordinates) {
+  TCoreController* C = View->CoreController();
+  TCoreViewInfo* VI = View->CoreViewInfo();
+  struct Case {
+    bool Internal, Enabled;
+    int Checks;
+  };
+  for (const Case& K : {Case{false, true, 1}, Case{true, true, 0}, Case{false, false, 0}}) {
+    VI->IsInternal = K.Internal;
+    VI->CheckCoordinatesEnabled = K.Enabled;
+    C->Checks = 0;
+    C->CheckedGuarded = false;
+    VI->Calculate(TRect{0, 0, 200, 150});
+    EXPECT_EQ(C->Checks, K.Checks) << K.Internal << K.Enabled;
+    if (K.Checks) EXPECT_TRUE(C->CheckedGuarded);
+    EXPECT_FALSE(C->IsCheckingCoordinates);
+  }
+}
+
+// Measuring runs with IsMeasuring set, during which the site's visibility is
+// left alone.
+TEST_F(GridCoreTest, MeasuringMarksTheViewInformation) {
+  TCoreViewInfo* VI = View->CoreViewInfo();
+  int H = 0;
+  bool Fully = true;
+  VI->GetHeightEx(500, H, Fully);
+  EXPECT_TRUE(VI->MeasuredWhileMeasuring);
+  EXPECT_FALSE(VI->SiteVisibilityWhileMeasuring);
+  EXPECT_FALSE(VI->IsMeasuring());
+  EXPECT_GE(H, 40);
+  int W = 900;
+  VI->GetWidthEx(300, W);
+  EXPECT_EQ(W, 300) << "limited to the maximum";
+  EXPECT_FALSE(VI->IsMeasuring());
+}
+
+// Over the open customization form the view answers the form's hit test
+// (code 2), elsewhere its area's (code 0).
+TEST_F(GridCoreTest, HitTestOverTheOpenCustomizationForm) {
+  TuxGridSite* S = View->Site();
+  const TRect Client = S->ClientRect();
+  const TPoint InForm{Client.right - 20, Client.bottom - 20}, Outside{5, 5};
+  EXPECT_EQ(View->ViewInfo()->GetHitTest(InForm)->GetHitTestCode(), 0) << "no form open yet";
+  View->Controller()->SetCustomization(true);
+  Pump();
+  ASSERT_NE(View->Controller()->CustomizationForm(), nullptr);
+  TuxCustomGridHitTest* H = View->ViewInfo()->GetHitTest(InForm);
+  ASSERT_EQ(H->GetHitTestCode(), 2);
+  EXPECT_EQ(H->ClassType(), TuxGridCustomizationFormHitTest::StaticClass());
+  EXPECT_EQ(static_cast<TuxGridCustomizationFormHitTest*>(H)->GridView, View);
+  EXPECT_EQ(H->Pos, InForm);
+  EXPECT_EQ(View->ViewInfo()->GetHitTest(Outside)->GetHitTestCode(), 0);
+  View->Controller()->SetCustomization(false);
+  EXPECT_EQ(View->ViewInfo()->GetHitTest(InForm)->GetHitTestCode(), 0);
+}
+
+// The view information may change where the site's horizontal scroll bar goes.
+TEST_F(GridCoreTest, ViewInformationPlacesTheHorizontalScrollBar) {
+  TuxGridSite* S = View->Site();
+  const TRect Plain = S->GetHScrollBarBounds();
+  View->CoreViewInfo()->ScrollBarMargin = 30;
+  const TRect Narrowed = S->GetHScrollBarBounds();
+  EXPECT_EQ(Narrowed.left, Plain.left + 30);
+  EXPECT_EQ(Narrowed.right, Plain.right);
+}
+
+// A designer keeps the forms or modules that own the styles a view uses,
+// each once, but not the view's own form.
+TEST_F(GridCoreTest, FakeLinksNameTheOwnersOfTheStylesInUse) {
+  TComponent Module(nullptr);
+  Module.SetName("StyleModule");
+  auto* Repo = new TuxStyleRepository(&Module);
+  auto* Far = static_cast<TuxStyle*>(Repo->CreateItemEx(TuxStyle::StaticClass(), &Module));
+  auto* Near = new TuxStyle(Form);
+  std::vector<TComponent*> Links;
+  View->GetFakeComponentLinks(Links);
+  EXPECT_TRUE(Links.empty());
+  View->Styles()->SetValue(TuxCustomGridViewStyles::Background, Near);
+  View->GetFakeComponentLinks(Links);
+  EXPECT_TRUE(Links.empty()) << "a style of the view's own form";
+  View->Styles()->SetValue(TuxCustomGridViewStyles::Background, Far);
+  View->Styles()->SetValue(5, Far);
+  View->GetFakeComponentLinks(Links);
+  EXPECT_EQ(Links, std::vector<TComponent*>{&Module});
+  View->Styles()->SetValue(TuxCustomGridViewStyles::Background, nullptr);
+  View->Styles()->SetValue(5, nullptr);
+  delete Near;
+}
+
+}  // namespace
