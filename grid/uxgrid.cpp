@@ -490,6 +490,18 @@ void TuxGridLevelStyles::GetDefaultViewParams(int Index, void* Data, TuxPaintPar
   }
 }
 
+void TuxGridLevelStyles::DoGetOwnTabStyle(TuxCustomGridRecord* MasterRecord, TuxStyle*& Style) {
+  if (OnGetOwnTabStyle) OnGetOwnTabStyle(Level(), MasterRecord, Style);
+}
+
+void TuxGridLevelStyles::GetTabParams(TuxCustomGridRecord* MasterRecord, TuxGridLevel* TabLevel,
+                                      TuxPaintParams& Params) {
+  TuxStyle* Style = nullptr;
+  if (OnGetTabStyle) OnGetTabStyle(Level(), TabLevel, Style);
+  if (TabLevel) TabLevel->Styles()->DoGetOwnTabStyle(MasterRecord, Style);
+  GetViewParams(Tab, MasterRecord, Style, Params);
+}
+
 void TuxGridLevelStyles::Changed(int) {
   if (TuxGridLevel* L = Level()) L->Changed(true);
 }

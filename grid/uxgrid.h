@@ -298,6 +298,12 @@ class TuxGridLevelOptions : public TPersistent {
 using TuxGridLevelGetGridViewEvent =
     TEvent<void(TuxGridLevel* Sender, TuxCustomGridRecord* AMasterRecord, TuxCustomGridView*& AGridView)>;
 
+// Asked on the level whose tab is drawn, for the tab of a master record.
+using TuxGridLevelGetOwnTabStyleEvent =
+    TEvent<void(TuxGridLevel* Sender, TuxCustomGridRecord* AMasterRecord, TuxStyle*& AStyle)>;
+// Asked on the level that owns the tabs, for the tab of one of its child levels.
+using TuxGridLevelGetTabStyleEvent = TEvent<void(TuxGridLevel* Sender, TuxGridLevel* ATabLevel, TuxStyle*& AStyle)>;
+
 class TuxGridLevelStyles : public TuxStyles {
   PV_CLASS(TuxGridLevelStyles, TuxStyles)
  public:
@@ -305,6 +311,12 @@ class TuxGridLevelStyles : public TuxStyles {
   using TuxStyles::TuxStyles;
   TuxGridLevel* Level() const;
   void GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) override;
+  TuxGridLevelGetOwnTabStyleEvent OnGetOwnTabStyle;
+  TuxGridLevelGetTabStyleEvent OnGetTabStyle;
+  virtual void DoGetOwnTabStyle(TuxCustomGridRecord* MasterRecord, TuxStyle*& Style);
+  // The view parameters of the tab of TabLevel (a child of this level) in the
+  // detail area of MasterRecord: the style the events choose wins over Tab's.
+  virtual void GetTabParams(TuxCustomGridRecord* MasterRecord, TuxGridLevel* TabLevel, TuxPaintParams& Params);
 
  protected:
   void Changed(int Index) override;
@@ -768,6 +780,8 @@ class TuxCustomGridViewStyles : public TuxCustomGridStyles {
 class TuxCustomGridHitTest : public TObject {
   PV_CLASS(TuxCustomGridHitTest, TObject)
  public:
+  // A cell still linked to the hit test forgets it.
+  ~TuxCustomGridHitTest() override;
   TPoint Pos{};
   // The cell the hit test refers to, or nil.
   TObject* ViewInfo = nullptr;

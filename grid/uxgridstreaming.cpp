@@ -76,6 +76,8 @@ void uxGridRegisterProperties() {
         "TabsBackground",
         [](TuxGridLevelStyles* S) { return dynamic_cast<TuxStyle*>(S->GetValue(TuxGridLevelStyles::TabsBackground)); },
         [](TuxGridLevelStyles* S, TuxStyle* V) { S->SetValue(TuxGridLevelStyles::TabsBackground, V); });
+    p.Field("OnGetOwnTabStyle", &TuxGridLevelStyles::OnGetOwnTabStyle);
+    p.Field("OnGetTabStyle", &TuxGridLevelStyles::OnGetTabStyle);
   });
   RegisterProps<TuxGridLevel>([](TPropBuilder<TuxGridLevel>& p) {
     p.Prop("Caption", &TuxGridLevel::Caption, &TuxGridLevel::SetCaption);

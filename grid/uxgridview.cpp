@@ -744,6 +744,11 @@ void TuxCustomGridViewStyles::GetDefaultViewParams(int Index, void* Data, TuxPai
 // ---------------------------------------------------------------------------
 // hit tests
 
+TuxCustomGridHitTest::~TuxCustomGridHitTest() {
+  if (auto* Cell = dynamic_cast<TuxCustomGridCellViewInfo*>(ViewInfo); Cell && Cell->HitTest == this)
+    Cell->HitTest = nullptr;
+}
+
 TGridHitTests::~TGridHitTests() {
   for (TuxCustomGridHitTest* H : FItems) delete H;
 }
@@ -761,6 +766,8 @@ TuxCustomGridHitTest* TGridHitTests::Instance(TClass Class, const TPoint& P) {
     FItems.push_back(Found);
   }
   Found->Pos = P;
+  if (auto* Cell = dynamic_cast<TuxCustomGridCellViewInfo*>(Found->ViewInfo); Cell && Cell->HitTest == Found)
+    Cell->HitTest = nullptr;
   Found->ViewInfo = nullptr;
   return Found;
 }

@@ -12,7 +12,9 @@
 #include "grid/grid_init.h"
 #include "grid/tests/gridtestviews.h"
 #include "grid/uxgrid.h"
+#include "grid/uxgridcells.h"
 #include "grid/uxgridcustomization.h"
+#include "grid/uxgridtable.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/menus.h"
@@ -82,6 +84,76 @@ class TCoreForm : public TForm {
   void ViewGetStoredProperties(TuxCustomGridView*, TStrings* AProperties) { AProperties->Add("Extra"); }
   void ViewCustomization(TObject*) { Log.push_back("customization"); }
   void ViewMouseEnter(TObject*, TControl*) { Log.push_back("enter"); }
+  void LevelGetTabStyle(TuxGridLevel*, TuxGridLevel*, TuxStyle*&) { Log.push_back("tab style"); }
+};
+
+// A table view whose records are made from its data controller's rows.
+class TCoreRecord : public TuxCustomGridRecord {
+  PV_CLASS(TCoreRecord, TuxCustomGridRecord)
+ public:
+  using TuxCustomGridRecord::TuxCustomGridRecord;
+};
+
+class TCoreTableViewData : public TuxCustomGridTableViewData {
+  PV_CLASS(TCoreTableViewData, TuxCustomGridTableViewData)
+ public:
+  using TuxCustomGridTableViewData::TuxCustomGridTableViewData;
+  TClass GetRecordClass(const TuxRowInfo&) override { return TCoreRecord::StaticClass(); }
+};
+
+class TCoreTableItem : public TuxCustomGridTableItem {
+  PV_CLASS(TCoreTableItem, TuxCustomGridTableItem)
+ public:
+  using TuxCustomGridTableItem::TuxCustomGridTableItem;
+};
+
+class TCoreTableView : public TuxCustomGridTableView {
+  PV_CLASS(TCoreTableView, TuxCustomGridTableView)
+ public:
+  using TuxCustomGridTableView::TuxCustomGridTableView;
+  TClass GetItemClass() override { return TCoreTableItem::StaticClass(); }
+
+ protected:
+  TClass GetViewDataClass() override { return TCoreTableViewData::StaticClass(); }
+  TClass GetViewInfoClass() override { return TCoreViewInfo::StaticClass(); }
+};
+
+// Chooses the detail view of a master record and the styles of level tabs.
+class TCoreChooser : public TObject {
+  PV_CLASS(TCoreChooser, TObject)
+ public:
+  std::vector<int> MasterRecords;
+  TuxCustomGridView* Replacement = nullptr;
+  bool Replace = false;
+  void GetGridView(TuxGridLevel*, TuxCustomGridRecord* AMasterRecord, TuxCustomGridView*& AGridView) {
+    MasterRecords.push_back(AMasterRecord ? AMasterRecord->RecordIndex() : -1);
+    if (Replace) AGridView = Replacement;
+  }
+  TuxStyle* OwnersStyle = nullptr;
+  TuxStyle* TabsStyle = nullptr;
+  TuxGridLevel* AskedFor = nullptr;
+  std::vector<TuxCustomGridRecord*> OwnAsked;
+  void GetTabStyle(TuxGridLevel*, TuxGridLevel* ATabLevel, TuxStyle*& AStyle) {
+    AskedFor = ATabLevel;
+    AStyle = OwnersStyle;
+  }
+  void GetOwnTabStyle(TuxGridLevel*, TuxCustomGridRecord* AMasterRecord, TuxStyle*& AStyle) {
+    OwnAsked.push_back(AMasterRecord);
+    if (TabsStyle) AStyle = TabsStyle;
+  }
+};
+
+class TCoreCellHitTest : public TuxCustomGridViewHitTest {
+  PV_CLASS(TCoreCellHitTest, TuxCustomGridViewHitTest)
+ public:
+  int GetHitTestCode() override { return 101; }
+};
+
+class TCoreCell : public TuxCustomGridViewCellViewInfo {
+  PV_CLASS(TCoreCell, TuxCustomGridViewCellViewInfo)
+ public:
+  using TuxCustomGridViewCellViewInfo::TuxCustomGridViewCellViewInfo;
+  TClass GetHitTestClass() override { return TCoreCellHitTest::StaticClass(); }
 };
 
 void RegisterCoreClasses() {
@@ -94,6 +166,7 @@ void RegisterCoreClasses() {
     h.Handler("ViewMouseDown", &TCoreForm::ViewMouseDown);
     h.Handler("ViewGetStoredProperties", &TCoreForm::ViewGetStoredProperties);
     h.Handler("ViewCustomization", &TCoreForm::ViewCustomization);
+    h.Handler("LevelGetTabStyle", &TCoreForm::LevelGetTabStyle);
   });
 }
 
@@ -161,12 +234,16 @@ TEST_F(GridCoreTest, PublishedSettingsAndEventsRoundTrip) {
   View->SetEvent(View->OnGetStoredProperties,
                  TuxGridViewGetStoredPropertiesEvent(Form, &TCoreForm::ViewGetStoredProperties));
   View->SetEvent(View->OnCustomization, TNotifyEvent(Form, &TCoreForm::ViewCustomization));
+  auto* Level = NewObject<TuxGridLevel>(Form);
+  Level->SetName("Level1");
+  Level->SetParentComponent(Grid);
+  Level->Styles()->OnGetTabStyle = TuxGridLevelGetTabStyleEvent(Form, &TCoreForm::LevelGetTabStyle);
   const AnsiString Text = WriteComponentToText(Form);
   for (const char* Line :
        {"DragMode = dmAutomatic", "PopupMenu = ViewMenu", "OptionsBehavior.PostponedSynchronization = False",
         "OptionsView.ScrollBars = ssVertical", "Styles.Background = BackStyle", "BackgroundBitmaps.Background",
         "OnDblClick = ViewDblClick", "OnMouseDown = ViewMouseDown", "OnGetStoredProperties = ViewGetStoredProperties",
-        "OnCustomization = ViewCustomization"})
+        "OnCustomization = ViewCustomization", "Styles.OnGetTabStyle = LevelGetTabStyle"})
     EXPECT_NE(Text.find(Line), AnsiString::npos) << Line << "\n" << Text;
   EXPECT_EQ(Text.find("OnMouseUp"), AnsiString::npos) << "unassigned events are not written";
 
@@ -196,7 +273,12 @@ TEST_F(GridCoreTest, PublishedSettingsAndEventsRoundTrip) {
   ASSERT_TRUE(S->OnMouseDown);
   S->OnMouseDown(S, mbLeft, TShiftState(), 7, 9);
   V->DoCustomization();
-  EXPECT_EQ(Form->Log, (std::vector<std::string>{"dblclick TuxGridSite", "down 7,9", "customization"}));
+  auto* L = dynamic_cast<TuxGridLevel*>(Form->FindComponent("Level1"));
+  ASSERT_NE(L, nullptr);
+  TuxPaintParams TabParams;
+  L->Styles()->GetTabParams(nullptr, nullptr, TabParams);
+  EXPECT_EQ(Form->Log,
+            (std::vector<std::string>{"dblclick TuxGridSite", "down 7,9", "customization", "tab style"}));
   TStringList Props;
   V->GetStoredProperties(&Props);
   EXPECT_EQ(Props.CommaText(), "Version,Extra");
@@ -351,6 +433,116 @@ TEST_F(GridCoreTest, FakeLinksNameTheOwnersOfTheStylesInUse) {
   View->Styles()->SetValue(TuxCustomGridViewStyles::Background, nullptr);
   View->Styles()->SetValue(5, nullptr);
   delete Near;
+}
+
+}  // namespace
+
+namespace {
+
+// The level's choice of the detail view hears which master record it is for.
+TEST_F(GridCoreTest, DetailViewChoiceKnowsTheMasterRecord) {
+  TuxGridLevel* Top = Grid->RootLevel()->Add();
+  auto* Master = NewObject<TCoreTableView>(Form);
+  Master->SetControl(Grid);
+  Top->SetGridView(Master);
+  Master->DataController()->SetRecordCount(3);
+  TuxGridLevel* Detail = Top->Add();
+  TCoreView* Pattern = NewView("Pattern");
+  Detail->SetGridView(Pattern);
+  TCoreView* Other = NewView("Other");
+  TCoreChooser Chooser;
+  Detail->OnGetGridView = TuxGridLevelGetGridViewEvent(&Chooser, &TCoreChooser::GetGridView);
+
+  std::unique_ptr<TuxCustomGridView> D(Detail->CreateDetailView(Detail->DataRelation(), 2));
+  ASSERT_NE(D, nullptr);
+  EXPECT_EQ(Chooser.MasterRecords, std::vector<int>{2});
+  EXPECT_EQ(D->PatternGridView(), Pattern);
+
+  Chooser.Replace = true;
+  Chooser.Replacement = Other;
+  std::unique_ptr<TuxCustomGridView> E(Detail->CreateDetailView(Detail->DataRelation(), 0));
+  ASSERT_NE(E, nullptr);
+  EXPECT_EQ(Chooser.MasterRecords, (std::vector<int>{2, 0}));
+  EXPECT_EQ(E->PatternGridView(), Other) << "the chosen view is the pattern";
+  EXPECT_EQ(E->ClassType(), TCoreView::StaticClass());
+
+  Chooser.Replacement = nullptr;
+  EXPECT_EQ(Detail->CreateDetailView(Detail->DataRelation(), 1), nullptr) << "no view chosen: no detail";
+}
+
+// A tab's parameters: the owner level's event chooses a style, the tab
+// level's own event may replace it; what neither style assigns comes from
+// the owner's Tab style, then from the painter's tab colours.
+TEST_F(GridCoreTest, TabParamsTakeTheStylesTheEventsChoose) {
+  TuxGridLevel* Top = Grid->RootLevel()->Add();
+  TuxGridLevel* Child = Top->Add();
+  auto Style = [this](TColor Color) {
+    auto* S = new TuxStyle(Form);
+    S->SetColor(Color);
+    return S;
+  };
+  TuxStyle* TabStyle = Style(clYellow);
+  TabStyle->SetTextColor(clNavy);
+  TuxStyle* Chosen = Style(clRed);
+  TuxStyle* Own = Style(clLime);
+  TCoreChooser Chooser;
+  TuxPaintParams P;
+  TCoreRecord MasterRecord(nullptr);
+  TuxCustomGridRecord* const Record = &MasterRecord;
+  struct Case {
+    const char* Name;
+    TuxStyle *Slot, *OwnersChoice, *TabsChoice;
+    TColor Color, TextColor;
+  };
+  const TColor FaceColor = Grid->LookAndFeel()->GetPainter()->DefaultTabColor();
+  const TColor FaceText = Grid->LookAndFeel()->GetPainter()->DefaultTabTextColor();
+  for (const Case& K : {Case{"defaults", nullptr, nullptr, nullptr, FaceColor, FaceText},
+                        Case{"Tab style", TabStyle, nullptr, nullptr, clYellow, clNavy},
+                        Case{"owner's choice", TabStyle, Chosen, nullptr, clRed, clNavy},
+                        Case{"tab's own choice", TabStyle, Chosen, Own, clLime, clNavy}}) {
+    Top->Styles()->SetValue(TuxGridLevelStyles::Tab, K.Slot);
+    Chooser.OwnersStyle = K.OwnersChoice;
+    Chooser.TabsStyle = K.TabsChoice;
+    Top->Styles()->OnGetTabStyle = TuxGridLevelGetTabStyleEvent(&Chooser, &TCoreChooser::GetTabStyle);
+    Child->Styles()->OnGetOwnTabStyle = TuxGridLevelGetOwnTabStyleEvent(&Chooser, &TCoreChooser::GetOwnTabStyle);
+    Chooser.OwnAsked.clear();
+    Top->Styles()->GetTabParams(Record, Child, P);
+    EXPECT_EQ(P.Color, K.Color) << K.Name;
+    EXPECT_EQ(P.TextColor, K.TextColor) << K.Name;
+    EXPECT_EQ(P.Font, Grid->Font()) << K.Name;
+    EXPECT_EQ(Chooser.AskedFor, Child) << K.Name;
+    EXPECT_EQ(Chooser.OwnAsked, std::vector<TuxCustomGridRecord*>{Record}) << K.Name;
+  }
+  Top->Styles()->SetValue(TuxGridLevelStyles::Tab, nullptr);
+  delete TabStyle;
+  delete Chosen;
+  delete Own;
+}
+
+}  // namespace
+
+namespace {
+
+// A cell and the shared hit test that refers to it stay linked both ways
+// only while both hold: a new request for the class or the hit tests going
+// at shut-down leave the cell without a dangling link.
+TEST_F(GridCoreTest, CellForgetsASharedHitTestThatMovesOnOrGoes) {
+  auto Cell = std::make_unique<TCoreCell>(View->ViewInfo());
+  Cell->Calculate(0, 0, 50, 20);
+  TuxCustomGridHitTest* H = Cell->GetHitTest(TPoint{5, 5});
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(Cell->HitTest, H);
+  EXPECT_EQ(H->ViewInfo, Cell.get());
+  EXPECT_EQ(GridHitTests()->Instance(TCoreCellHitTest::StaticClass(), TPoint{1, 1}), H);
+  EXPECT_EQ(H->ViewInfo, nullptr);
+  EXPECT_EQ(Cell->HitTest, nullptr);
+
+  Cell->GetHitTest(TPoint{6, 6});
+  ASSERT_NE(Cell->HitTest, nullptr);
+  FinalizeGrid();
+  EXPECT_EQ(Cell->HitTest, nullptr);
+  InitGrid();
+  Cell.reset();
 }
 
 }  // namespace
