@@ -556,7 +556,20 @@ class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObjec
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
 
+  // -- layout editing by design tools --
+  // Takes the layout (item settings) of Source; nothing in the base.
+  virtual void AssignLayout(TuxCustomGridView*) {}
+  // Readies View for editing a layout; nothing in the base.
+  virtual void PrepareLayoutView(TuxCustomGridView*) {}
+  virtual AnsiString GetLayoutCustomizationCaption() { return AnsiString(); }
+  virtual bool HasLayoutCustomizationForm() { return false; }
+  virtual bool IsLayoutChangeable() { return true; }
+  // Opens the customization form.
+  virtual void RunLayoutCustomization();
+
   // -- virtual operations --
+  // A broadcast to the clones of a pattern; each clone passes it on to its own.
+  virtual void SynchronizeClones();
   virtual bool CanFocus();
   virtual bool IsSiteTabStop();
   virtual void DetailDataChanged(TuxCustomGridView*) {}
@@ -1111,6 +1124,8 @@ class TuxGridSite : public TuxControl {
   bool IsParked() const { return Left() == 30000; }
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // The view information places the site; no alignment is asked of the parent.
+  void RequestAlign() override {}
   void SetParent(TWinControl* AParent) override;
   void SetFocus() override;
   bool IsFocused() override;

@@ -469,6 +469,14 @@ void TuxCustomGridView::Updated() {
   TuxControlChildComponent::Updated();
 }
 
+void TuxCustomGridView::RunLayoutCustomization() {
+  if (FController) FController->SetCustomization(true);
+}
+
+void TuxCustomGridView::SynchronizeClones() {
+  for (TuxCustomGridView* C : std::vector<TuxCustomGridView*>(FClones)) C->SynchronizeClones();
+}
+
 bool TuxCustomGridView::CanFocus() { return IsVisibleEx(FLevel && FLevel->IsVisibleInTree()); }
 bool TuxCustomGridView::IsSiteTabStop() { return GridControl() && GridControl()->SitesTabStop(); }
 bool TuxCustomGridView::IsShowable() { return (IsVisible() || IsPattern()) && Control(); }

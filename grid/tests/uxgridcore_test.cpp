@@ -59,6 +59,11 @@ class TCoreView : public TuxCustomGridView {
   TCoreController* CoreController() const { return static_cast<TCoreController*>(Controller()); }
   TCoreViewInfo* CoreViewInfo() const { return static_cast<TCoreViewInfo*>(ViewInfo()); }
   std::vector<TuxGridViewChangeKind> Changes;
+  int Broadcasts = 0;
+  void SynchronizeClones() override {
+    ++Broadcasts;
+    TuxCustomGridView::SynchronizeClones();
+  }
   void DoChanged(TuxGridViewChangeKind Kind) override {
     Changes.push_back(Kind);
     TuxCustomGridView::DoChanged(Kind);
@@ -543,6 +548,31 @@ TEST_F(GridCoreTest, CellForgetsASharedHitTestThatMovesOnOrGoes) {
   EXPECT_EQ(Cell->HitTest, nullptr);
   InitGrid();
   Cell.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// A design tool's layout customization opens the view's customization form;
+// a broadcast to a pattern reaches every clone.
+TEST_F(GridCoreTest, LayoutCustomizationAndTheBroadcastToClones) {
+  View->RunLayoutCustomization();
+  Pump();
+  EXPECT_TRUE(View->Controller()->Customization());
+  EXPECT_NE(View->Controller()->CustomizationForm(), nullptr);
+  View->Controller()->SetCustomization(false);
+
+  View->DataController()->SetRecordCount(2);
+  TuxGridLevel* Detail = View->Level()->Add();
+  TCoreView* Pattern = NewView("Pattern");
+  Detail->SetGridView(Pattern);
+  std::unique_ptr<TuxCustomGridView> C1(Detail->CreateDetailView(Detail->DataRelation(), 0));
+  std::unique_ptr<TuxCustomGridView> C2(Detail->CreateDetailView(Detail->DataRelation(), 1));
+  Pattern->SynchronizeClones();
+  EXPECT_EQ(Pattern->Broadcasts, 1);
+  EXPECT_EQ(static_cast<TCoreView*>(C1.get())->Broadcasts, 1);
+  EXPECT_EQ(static_cast<TCoreView*>(C2.get())->Broadcasts, 1);
 }
 
 }  // namespace
