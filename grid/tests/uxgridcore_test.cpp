@@ -60,6 +60,9 @@ class TCoreView : public TuxCustomGridView {
   TCoreViewInfo* CoreViewInfo() const { return static_cast<TCoreViewInfo*>(ViewInfo()); }
   std::vector<TuxGridViewChangeKind> Changes;
   int Broadcasts = 0;
+  // The detail clone the view shows in its records (none: it shows no detail).
+  TuxCustomGridView* ShownDetail = nullptr;
+  bool IsDetailVisible(TuxCustomGridView* Detail) override { return Detail && Detail == ShownDetail; }
   void SynchronizeClones() override {
     ++Broadcasts;
     TuxCustomGridView::SynchronizeClones();
@@ -573,6 +576,57 @@ TEST_F(GridCoreTest, LayoutCustomizationAndTheBroadcastToClones) {
   EXPECT_EQ(Pattern->Broadcasts, 1);
   EXPECT_EQ(static_cast<TCoreView*>(C1.get())->Broadcasts, 1);
   EXPECT_EQ(static_cast<TCoreView*>(C2.get())->Broadcasts, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Clones follow their pattern: shown ones at once, hidden ones only when
+// they are about to be shown, unless the pattern postpones nothing; a clone
+// reads its pattern's switches.
+TEST_F(GridCoreTest, ClonesTakeThePatternsSettingsWhenShown) {
+  View->DataController()->SetRecordCount(2);
+  TuxGridLevel* Detail = View->Level()->Add();
+  TCoreView* Pattern = NewView("Pattern");
+  Detail->SetGridView(Pattern);
+  std::unique_ptr<TuxCustomGridView> C1(Detail->CreateDetailView(Detail->DataRelation(), 0));
+  std::unique_ptr<TuxCustomGridView> C2(Detail->CreateDetailView(Detail->DataRelation(), 1));
+  ASSERT_TRUE(C1 && C2);
+  EXPECT_FALSE(C1->IsVisible());
+
+  Pattern->SetDragMode(dmAutomatic);
+  EXPECT_EQ(C1->DragMode(), dmManual) << "a hidden clone waits";
+  EXPECT_TRUE(C1->SynchronizationAssignNeeded());
+  View->ShownDetail = C1.get();
+  ASSERT_TRUE(C1->IsVisible());
+  C1->CheckSynchronizationAssign();
+  EXPECT_EQ(C1->DragMode(), dmAutomatic) << "taken when it is shown";
+  EXPECT_FALSE(C1->SynchronizationAssignNeeded());
+  EXPECT_EQ(C2->DragMode(), dmManual);
+  EXPECT_TRUE(C2->SynchronizationAssignNeeded());
+
+  // A shown clone that changes passes the change to its pattern, and on to the other clones.
+  auto* Menu = NewObject<TPopupMenu>(Form);
+  C1->SetPopupMenu(Menu);
+  EXPECT_EQ(Pattern->PopupMenu(), Menu);
+  EXPECT_EQ(C2->PopupMenu(), nullptr);
+
+  // Without postponing, hidden clones follow at once.
+  Pattern->OptionsBehavior()->SetPostponedSynchronization(false);
+  EXPECT_FALSE(C2->OptionsBehavior()->PostponedSynchronization()) << "read from the pattern";
+  Pattern->SetDragMode(dmManual);
+  EXPECT_EQ(C2->DragMode(), dmManual);
+  EXPECT_EQ(C2->PopupMenu(), Menu);
+  EXPECT_FALSE(C2->SynchronizationAssignNeeded());
+
+  // Synchronization off on the pattern is off for its clones.
+  Pattern->SetSynchronization(false);
+  EXPECT_FALSE(C1->Synchronization());
+  Pattern->SetDragMode(dmAutomatic);
+  EXPECT_EQ(C1->DragMode(), dmManual);
+  EXPECT_EQ(C2->DragMode(), dmManual);
+  View->ShownDetail = nullptr;
 }
 
 }  // namespace
