@@ -1233,7 +1233,9 @@ void TuxGridSite::BoundsChanged() {
       if (!V->ViewInfo()->CanRecalculateOnResize()) CanRecalc = false;
     if (CanRecalc) {
       GridView()->LayoutOrSizeChanged(true, false);
-    } else if (!FDeferredResizeTimer) {
+    } else if (IsUpdatingScrollBars() && !FDeferredResizeTimer) {
+      // The scroll bars changed the size while a layout is being calculated:
+      // the view follows once that is over.
       FDeferredResizeTimer = new TuxTimer(nullptr);
       FDeferredResizeTimer->SetInterval(1);
       FDeferredResizeTimer->SetOnTimer(TNotifyEvent(this, &TuxGridSite::DeferredResize));

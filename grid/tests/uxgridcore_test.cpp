@@ -34,6 +34,14 @@ class TCoreController : public TuxCustomGridController {
     ++Checks;
     CheckedGuarded = IsCheckingCoordinates;
   }
+  // When set, setting up the site's scroll bars makes the site this much narrower.
+  int ShrinkSiteOnScrollBars = 0;
+  void InitScrollBarsParameters() override {
+    if (int D = ShrinkSiteOnScrollBars) {
+      ShrinkSiteOnScrollBars = 0;
+      Site()->SetBounds(Site()->Left(), Site()->Top(), Site()->Width() - D, Site()->Height());
+    }
+  }
 };
 
 // Narrows the site's horizontal scroll bar by a margin; notes what a measure saw.
@@ -43,6 +51,13 @@ class TCoreViewInfo : public TuxCustomGridViewInfo {
   using TuxCustomGridViewInfo::TuxCustomGridViewInfo;
   int ScrollBarMargin = 0;
   bool MeasuredWhileMeasuring = false, SiteVisibilityWhileMeasuring = true;
+  int Calculations = 0;
+  // When set, the layout sets up the site's scroll bars while it is calculated.
+  bool ScrollBarsWhileCalculating = false;
+  void DoCalculate() override {
+    ++Calculations;
+    if (ScrollBarsWhileCalculating) Site()->TuxControl::UpdateScrollBars();
+  }
   void GetHScrollBarBounds(TRect& R) override { R.left += ScrollBarMargin; }
   void GetHeight(int MaxHeight, int& Height, bool& FullyVisible) override {
     MeasuredWhileMeasuring = IsMeasuring();
@@ -627,6 +642,46 @@ TEST_F(GridCoreTest, ClonesTakeThePatternsSettingsWhenShown) {
   EXPECT_EQ(C1->DragMode(), dmManual);
   EXPECT_EQ(C2->DragMode(), dmManual);
   View->ShownDetail = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A resized site recalculates its view at once, but not on its first
+// placement; a size change that its scroll bars cause while the layout is
+// calculated is followed up once, after a moment.
+TEST_F(GridCoreTest, SiteResizeRecalculatesOnceAndLaterWhenTheScrollBarsCauseIt) {
+  TuxGridSite* S = View->Site();
+  TCoreViewInfo* VI = View->CoreViewInfo();
+  Pump();
+  const int Before = VI->Calculations;
+  Grid->SetBounds(0, 0, 260, 180);
+  Pump();
+  EXPECT_GT(VI->Calculations, Before);
+  EXPECT_EQ(S->DeferredResizeTimer(), nullptr) << "a resize by the layout itself is no reason to come back";
+
+  TCoreView* Fresh = NewView("Fresh");
+  Grid->BeginUpdate();
+  Fresh->Site()->SetBounds(0, 0, 100, 50);
+  EXPECT_EQ(Grid->ChangeCount(), 0) << "first placement from 0 x 0";
+  Fresh->Site()->SetBounds(0, 0, 120, 50);
+  EXPECT_EQ(Grid->ChangeCount(), 1);
+  Grid->CancelUpdate();
+
+  View->CoreController()->ShrinkSiteOnScrollBars = 10;
+  VI->ScrollBarsWhileCalculating = true;
+  VI->Recalculate();
+  VI->ScrollBarsWhileCalculating = false;
+  ASSERT_NE(S->DeferredResizeTimer(), nullptr);
+  Grid->BeginUpdate();
+  for (int I = 0; I < 3 && S->DeferredResizeTimer(); ++I) {
+    hb->AdvanceClock(10);
+    Pump();
+  }
+  EXPECT_EQ(S->DeferredResizeTimer(), nullptr) << "one shot";
+  EXPECT_EQ(Grid->ChangeCount(), 1) << "the layout follows the new size";
+  Grid->CancelUpdate();
 }
 
 }  // namespace
