@@ -34,6 +34,11 @@ class TCoreController : public TuxCustomGridController {
     ++Checks;
     CheckedGuarded = IsCheckingCoordinates;
   }
+  std::vector<Word> Keys;
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    Keys.push_back(Key);
+    TuxCustomGridController::KeyDown(Key, Shift);
+  }
   // When set, setting up the site's scroll bars makes the site this much narrower.
   int ShrinkSiteOnScrollBars = 0;
   void InitScrollBarsParameters() override {
@@ -682,6 +687,54 @@ TEST_F(GridCoreTest, SiteResizeRecalculatesOnceAndLaterWhenTheScrollBarsCauseIt)
   EXPECT_EQ(S->DeferredResizeTimer(), nullptr) << "one shot";
   EXPECT_EQ(Grid->ChangeCount(), 1) << "the layout follows the new size";
   Grid->CancelUpdate();
+}
+
+}  // namespace
+
+namespace {
+
+// Listens for context menus (noting whether they came from the keyboard) and
+// for keys, consuming the ones it is told to.
+class TCoreListener : public TuxCustomGridNotification {
+  PV_CLASS(TCoreListener, TuxCustomGridNotification)
+ public:
+  std::vector<bool> Menus;
+  Word ConsumedKey = 0;
+  std::vector<Word> Keys;
+  Byte NotificationKinds() override { return Byte(1 << gnkContextMenu | 1 << gnkKeyDown); }
+  void Notify(Byte Kind, TObject* Data, bool& Handled) override {
+    if (auto* M = dynamic_cast<TuxGridContextMenuNotificationData*>(Data); M && Kind == gnkContextMenu) {
+      Menus.push_back(M->FromKeyboard);
+      Handled = true;
+    }
+    if (auto* K = dynamic_cast<TuxGridKeyNotificationData*>(Data); K && Kind == gnkKeyDown) {
+      Keys.push_back(K->Message->CharCode());
+      if (K->Message->CharCode() == ConsumedKey) K->Message->Result = 1;
+    }
+  }
+};
+
+// The site tells the grid's listeners of context menus and keys; a key a
+// listener consumes never reaches the controller.
+TEST_F(GridCoreTest, SiteReportsMenusAndKeysToTheGridsListeners) {
+  TCoreListener Listener;
+  Grid->RegisterNotification(&Listener);
+  TuxGridSite* S = View->Site();
+  const TPoint At = S->ClientToScreen(TPoint{10, 10});
+  SendMessage(S->Handle(), WM_CONTEXTMENU, WPARAM(S->Handle()), MAKELPARAM(At.x, At.y));
+  SendMessage(S->Handle(), WM_CONTEXTMENU, WPARAM(S->Handle()), LPARAM(-1));
+  EXPECT_EQ(Listener.Menus, (std::vector<bool>{false, true}));
+
+  S->SetFocus();
+  Pump();
+  ASSERT_TRUE(S->Focused());
+  Listener.ConsumedKey = VK_DOWN;
+  hb->Key(VK_DOWN);
+  hb->Key(VK_UP);
+  Pump();
+  EXPECT_EQ(Listener.Keys, (std::vector<Word>{VK_DOWN, VK_UP}));
+  EXPECT_EQ(View->CoreController()->Keys, std::vector<Word>{VK_UP}) << "the consumed key stops at the listener";
+  Grid->UnregisterNotification(&Listener);
 }
 
 }  // namespace
