@@ -454,6 +454,8 @@ class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObjec
   bool IsMaster() const;
   TuxCustomGridView* MasterGridView() const;
   int MasterRecordIndex() const;
+  // The row of the master record in the master's data controller; -1 without one.
+  int MasterRowIndex() const;
   TuxCustomGridView* PatternOrSelf() { return FPatternGridView ? FPatternGridView : this; }
   bool IsDetailOf(TuxCustomGridView* View) const;
   bool IsClone(TuxCustomGridView* View) const;
@@ -871,6 +873,14 @@ class TuxCustomGridViewInfo : public TuxGridViewHandler {
     FHasCalculationBounds = true;
   }
   bool HasCalculationBounds() const { return FHasCalculationBounds; }
+  int CalculationHeight() const {
+    const TRect R = GetCalculationBounds();
+    return R.bottom - R.top;
+  }
+  int CalculationWidth() const {
+    const TRect R = GetCalculationBounds();
+    return R.right - R.left;
+  }
   TWinControl* GetSiteParent() const;
   int GetFontHeight(TFont* Font);
   // The measures of GetHeight and GetWidth with IsMeasuring set meanwhile.
@@ -1056,6 +1066,8 @@ class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTracki
   TuxDragAndDropObject* DragAndDropObject();
   bool IsDragAndDropRunning();
   void SetDragAndDropObjectClass(TClass Value);
+  // The site tells the form designer that the form changed.
+  void NotifyDesigner();
   virtual bool StartDragAndDrop(const TPoint& P);
   virtual void BeginDragAndDrop() {}
   virtual void DragAndDrop(const TPoint&, bool&) {}

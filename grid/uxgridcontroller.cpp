@@ -98,6 +98,10 @@ bool TuxCustomGridController::IsDragAndDropRunning() {
   return Site() && Site()->DragAndDropState() == odsDragging;
 }
 
+void TuxCustomGridController::NotifyDesigner() {
+  if (Site()) Site()->NotifyDesignerModified();
+}
+
 void TuxCustomGridController::SetDragAndDropObjectClass(TClass Value) {
   if (Site()) Site()->SetDragAndDropObjectClass(Value);
 }

@@ -87,6 +87,13 @@ int TuxCustomGridView::MasterRecordIndex() const {
   return FDataController ? FDataController->GetMasterRecordIndex() : -1;
 }
 
+int TuxCustomGridView::MasterRowIndex() const {
+  const int RecordIndex = MasterRecordIndex();
+  TuxCustomGridView* M = MasterGridView();
+  if (RecordIndex < 0 || !M) return -1;
+  return M->DataController()->GetRowIndexByRecordIndex(RecordIndex, false);
+}
+
 bool TuxCustomGridView::IsDetailOf(TuxCustomGridView* View) const {
   if (!View) return false;
   for (TuxCustomGridView* M = MasterGridView(); M; M = M->MasterGridView())
@@ -1013,8 +1020,7 @@ void TuxCustomGridViewInfoCache::UnassignValues(bool KeepMaster) {
       for (TuxCustomGridView* V = GridView(); V; V = V->MasterGridView()) {
         TuxCustomGridView* M = V->MasterGridView();
         if (!M || !M->ViewInfoCache()) continue;
-        const int RecordIndex = V->MasterRecordIndex();
-        const int Row = RecordIndex < 0 ? -1 : M->DataController()->GetRowIndexByRecordIndex(RecordIndex, false);
+        const int Row = V->MasterRowIndex();
         if (Row >= 0) M->ViewInfoCache()->ItemsEx(Row)->UnassignValues(false);
       }
   } catch (...) {

@@ -614,6 +614,8 @@ TEST_F(GridCoreTest, ClonesTakeThePatternsSettingsWhenShown) {
   std::unique_ptr<TuxCustomGridView> C2(Detail->CreateDetailView(Detail->DataRelation(), 1));
   ASSERT_TRUE(C1 && C2);
   EXPECT_FALSE(C1->IsVisible());
+  EXPECT_EQ(C2->MasterRowIndex(), 1);
+  EXPECT_EQ(Pattern->MasterRowIndex(), -1);
 
   Pattern->SetDragMode(dmAutomatic);
   EXPECT_EQ(C1->DragMode(), dmManual) << "a hidden clone waits";
