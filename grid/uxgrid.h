@@ -170,6 +170,16 @@ class TuxGridContextMenuNotificationData : public TObject {
   bool FromKeyboard;
 };
 
+// The form designer's selection of grid objects (columns, levels, views),
+// set on a grid control by a designer while it runs; nil in the program.
+class IuxGridDesignerLink {
+ public:
+  virtual ~IuxGridDesignerLink() = default;
+  virtual bool IsObjectSelected(TPersistent* Object) = 0;
+  virtual void SelectObject(TPersistent* Object, bool ClearSelection) = 0;
+  virtual void UnselectObject(TPersistent* Object) = 0;
+};
+
 // ---- the grid control ----
 
 class TuxGridControl : public TuxControl {
@@ -227,6 +237,9 @@ class TuxGridControl : public TuxControl {
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void SetChildOrder(TComponent* Child, int Order) override;
   void Loaded() override;
+
+  // The designer's selection link (not owned); nil unless a designer runs.
+  IuxGridDesignerLink* DesignerLink = nullptr;
 
   bool TreatAsFocused() const { return FTreatAsFocused; }
   void SetTreatAsFocused(bool Value) { FTreatAsFocused = Value; }
@@ -994,6 +1007,23 @@ class TuxCustomGridPainter : public TuxGridViewHandler {
 
 // ---- controller ----
 
+// At design time: the controller's selection requests, with an object of a
+// clone mapped to the pattern's, passed to the grid control's designer link.
+class TuxGridDesignController : public TObject {
+  PV_CLASS(TuxGridDesignController, TObject)
+ public:
+  using OwnerType = TuxCustomGridController;
+  explicit TuxGridDesignController(TuxCustomGridController* AController) : Controller(AController) {}
+  TuxCustomGridController* Controller;
+  virtual bool IsObjectSelected(TPersistent* Object);
+  virtual void SelectObject(TPersistent* Object, bool ClearSelection);
+  virtual void UnselectObject(TPersistent* Object);
+
+ private:
+  IuxGridDesignerLink* Link() const;
+  TPersistent* PatternObject(TPersistent* Object) const;
+};
+
 class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTrackingCallerEx {
   PV_CLASS(TuxCustomGridController, TuxGridViewHandler)
  public:
@@ -1096,6 +1126,9 @@ class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTracki
   virtual void WndProc(TMessage& Message);
   // At design time an object of a clone stands for the pattern's.
   virtual TObject* GetPatternObject(TObject* Object) { return Object; }
+  virtual TClass GetDesignControllerClass();
+  // Made on first use while the view is being designed; nil otherwise.
+  TuxGridDesignController* DesignController();
 
   // -- the platform's drag and drop --
   virtual void BeforeStartDrag() {}
@@ -1116,6 +1149,7 @@ class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTracki
   TObject* FHintCellViewInfo = nullptr;
   TRect FHintAreaBounds{}, FHintTextBounds{};
   TuxTimer* FHintCheckTimer = nullptr;  // owned
+  TuxGridDesignController* FDesignController = nullptr;  // owned
 };
 
 // ---- site ----

@@ -11,6 +11,46 @@ TuxCustomGridController::~TuxCustomGridController() {
   FreeCustomizationForm();
   HideHint();
   delete FHintWindow;
+  delete FDesignController;
+}
+
+// ---------------------------------------------------------------------------
+// design time
+
+TClass TuxCustomGridController::GetDesignControllerClass() { return TuxGridDesignController::StaticClass(); }
+
+TuxGridDesignController* TuxCustomGridController::DesignController() {
+  if (!FDesignController && GridView()->ComponentState().Contains(csDesigning)) {
+    TClass Cls = GetDesignControllerClass();
+    if (Cls && Cls->InheritsFrom(TuxGridDesignController::StaticClass()) && Cls->Create)
+      FDesignController = static_cast<TuxGridDesignController*>(Cls->Create(this));
+    else
+      FDesignController = new TuxGridDesignController(this);
+  }
+  return FDesignController;
+}
+
+IuxGridDesignerLink* TuxGridDesignController::Link() const {
+  TuxGridControl* C = Controller->Control();
+  return C ? C->DesignerLink : nullptr;
+}
+
+TPersistent* TuxGridDesignController::PatternObject(TPersistent* Object) const {
+  auto* P = dynamic_cast<TPersistent*>(Controller->GetPatternObject(Object));
+  return P ? P : Object;
+}
+
+bool TuxGridDesignController::IsObjectSelected(TPersistent* Object) {
+  IuxGridDesignerLink* L = Link();
+  return L && L->IsObjectSelected(PatternObject(Object));
+}
+
+void TuxGridDesignController::SelectObject(TPersistent* Object, bool ClearSelection) {
+  if (IuxGridDesignerLink* L = Link()) L->SelectObject(PatternObject(Object), ClearSelection);
+}
+
+void TuxGridDesignController::UnselectObject(TPersistent* Object) {
+  if (IuxGridDesignerLink* L = Link()) L->UnselectObject(PatternObject(Object));
 }
 
 TClass TuxCustomGridController::GetHintWindowClass() { return HintWindowClass; }

@@ -34,6 +34,9 @@ class TCoreController : public TuxCustomGridController {
     ++Checks;
     CheckedGuarded = IsCheckingCoordinates;
   }
+  // At design time this object of a clone stands for that one of the pattern.
+  TObject *CloneObject = nullptr, *PatternObject = nullptr;
+  TObject* GetPatternObject(TObject* Object) override { return Object == CloneObject ? PatternObject : Object; }
   std::vector<Word> Keys;
   void KeyDown(Word& Key, TShiftState Shift) override {
     Keys.push_back(Key);
@@ -737,6 +740,52 @@ TEST_F(GridCoreTest, SiteReportsMenusAndKeysToTheGridsListeners) {
   EXPECT_EQ(Listener.Keys, (std::vector<Word>{VK_DOWN, VK_UP}));
   EXPECT_EQ(View->CoreController()->Keys, std::vector<Word>{VK_UP}) << "the consumed key stops at the listener";
   Grid->UnregisterNotification(&Listener);
+}
+
+}  // namespace
+
+namespace {
+
+// A designer's selection link that notes what it is asked.
+class TCoreDesignerLink : public IuxGridDesignerLink {
+ public:
+  std::vector<std::string> Log;
+  TPersistent* Selected = nullptr;
+  bool IsObjectSelected(TPersistent* Object) override { return Object && Object == Selected; }
+  void SelectObject(TPersistent* Object, bool ClearSelection) override {
+    Selected = Object;
+    Log.push_back(std::string("select ") + Object->ClassName().c_str() + (ClearSelection ? " alone" : ""));
+  }
+  void UnselectObject(TPersistent* Object) override {
+    if (Selected == Object) Selected = nullptr;
+    Log.push_back(std::string("unselect ") + Object->ClassName().c_str());
+  }
+};
+
+// Only a view being designed has a design controller; it passes selection
+// requests to the grid's designer link, an object of a clone as the pattern's.
+TEST_F(GridCoreTest, DesignControllerSelectsThePatternsObjects) {
+  EXPECT_EQ(View->Controller()->DesignController(), nullptr) << "not while the program runs";
+  TCoreDesignerLink Link;
+  Grid->DesignerLink = &Link;
+  View->SetDesigning(true, false);
+  TuxGridDesignController* D = View->Controller()->DesignController();
+  ASSERT_NE(D, nullptr);
+  EXPECT_EQ(View->Controller()->DesignController(), D);
+  TuxGridLevel CloneLevel(nullptr), PatternLevel(nullptr);
+  View->CoreController()->CloneObject = &CloneLevel;
+  View->CoreController()->PatternObject = &PatternLevel;
+  D->SelectObject(&CloneLevel, true);
+  EXPECT_EQ(Link.Selected, &PatternLevel);
+  EXPECT_TRUE(D->IsObjectSelected(&CloneLevel));
+  D->UnselectObject(View->OptionsView());
+  D->UnselectObject(&CloneLevel);
+  EXPECT_FALSE(D->IsObjectSelected(&PatternLevel));
+  EXPECT_EQ(Link.Log, (std::vector<std::string>{"select TuxGridLevel alone", "unselect TuxCustomGridOptionsView",
+                                                "unselect TuxGridLevel"}));
+  Grid->DesignerLink = nullptr;
+  EXPECT_FALSE(D->IsObjectSelected(&CloneLevel)) << "no designer, nothing selected";
+  View->SetDesigning(false, false);
 }
 
 }  // namespace
