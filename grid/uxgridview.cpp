@@ -937,7 +937,7 @@ TColor TuxCustomGridViewInfo::GetBackgroundColor() {
 }
 
 bool TuxCustomGridViewInfo::CanUpdateSiteVisibility() {
-  return !IsInternal && !FIsMeasuring && !(DataController() && DataController()->IsDispatching());
+  return !IsInternalFlag() && !FIsMeasuring && !(DataController() && DataController()->IsDispatching());
 }
 
 void TuxCustomGridViewInfo::InitHitTest(TuxCustomGridHitTest* HitTest) {
