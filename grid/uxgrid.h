@@ -20,6 +20,7 @@
 #include "grid/uxgridstore.h"
 
 class TuxGridControl;
+class TuxGridViewRepository;
 class TuxGridLevel;
 class TuxCustomGridView;
 class TuxCustomGridController;
@@ -455,6 +456,9 @@ class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObjec
   std::vector<TuxCustomGridOptions*>& OptionsList() { return FOptionsList; }
   TuxGridLevel* Level() const { return FLevel; }
   TuxGridControl* StorageControl() const { return FStorageControl; }
+  // The view repository that holds the view, or nil.
+  TuxGridViewRepository* Repository() const { return FRepository; }
+  void SetRepository(TuxGridViewRepository* Value);
   TuxCustomGridView* PatternGridView() const { return FPatternGridView; }
   int CloneCount() const { return static_cast<int>(FClones.size()); }
   TuxCustomGridView* Clones(int Index) const { return FClones.at(Index); }
@@ -563,10 +567,10 @@ class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObjec
   // Both run inside the view's update lock.
   void Updating() override;
   void Updated() override;
-  // A view is stored as a child of the grid control that stores it, and a
-  // view being read takes the grid control it was written under.
+  // A view is stored as a child of the grid control that stores it or of its
+  // repository, and a view being read takes the parent it was written under.
   bool HasParent() const override {
-    return FStorageControl != nullptr || ComponentState().Contains(csReading);
+    return FStorageControl != nullptr || FRepository != nullptr || ComponentState().Contains(csReading);
   }
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
@@ -651,6 +655,7 @@ class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObjec
   TuxCustomGridViewStyles* FStyles = nullptr;
   std::vector<TuxCustomGridOptions*> FOptionsList;
   TuxGridControl* FStorageControl = nullptr;
+  TuxGridViewRepository* FRepository = nullptr;
   TuxGridLevel* FLevel = nullptr;
   TuxCustomGridView* FPatternGridView = nullptr;
   std::vector<TuxCustomGridView*> FClones;
@@ -661,6 +666,24 @@ class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObjec
   bool FAssigningPattern = false;
   bool FSynchronizationNeeded = false;
   bool FSynchronizationAssignNeeded = false;
+};
+
+// Holds views outside any grid control (the patterns of lookup editors, for
+// example); its views are stored as its children and freed with it.
+class TuxGridViewRepository : public TuxComponent {
+  PV_CLASS(TuxGridViewRepository, TuxComponent)
+ public:
+  explicit TuxGridViewRepository(TComponent* AOwner) : TuxComponent(AOwner) {}
+  ~TuxGridViewRepository() override;
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TuxCustomGridView* Items(int Index) const { return FItems.at(static_cast<std::size_t>(Index)); }
+  // A new view of ViewClass in the repository, owned by the repository's owner.
+  TuxCustomGridView* CreateItem(TClass ViewClass);
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+
+ private:
+  friend class TuxCustomGridView;
+  std::vector<TuxCustomGridView*> FItems;  // listed, freed with the repository
 };
 
 // A reference to a view that is cleared when the view dies.

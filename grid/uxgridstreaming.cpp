@@ -45,10 +45,16 @@ void TuxGridLevel::SetChildOrder(TComponent* Child, int Order) {
     if (L->Parent() == this) SetItemIndex(L, Order);
 }
 
-TComponent* TuxCustomGridView::GetParentComponent() const { return FStorageControl; }
+TComponent* TuxCustomGridView::GetParentComponent() const {
+  if (FStorageControl) return FStorageControl;
+  return FRepository;
+}
 
 void TuxCustomGridView::SetParentComponent(TComponent* Value) {
-  if (auto* C = dynamic_cast<TuxGridControl*>(Value)) SetControl(C);
+  if (auto* C = dynamic_cast<TuxGridControl*>(Value))
+    SetControl(C);
+  else if (auto* R = dynamic_cast<TuxGridViewRepository*>(Value))
+    SetRepository(R);
 }
 
 // ---------------------------------------------------------------------------

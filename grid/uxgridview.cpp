@@ -36,6 +36,7 @@ void TuxCustomGridView::BeforeDestruction() {
   for (TuxCustomGridView* Clone : std::vector<TuxCustomGridView*>(FClones)) RemoveClone(Clone);
   if (FLevel && FLevel->GridView() == this) FLevel->GridViewDestroying(this);
   FLevel = nullptr;
+  SetRepository(nullptr);
 }
 
 TuxCustomGridView::~TuxCustomGridView() {
@@ -46,6 +47,11 @@ TuxCustomGridView::~TuxCustomGridView() {
   }
   if (FPatternGridView) FPatternGridView->RemoveClone(this);
   if (FLevel && FLevel->GridView() == this) FLevel->GridViewDestroying(this);
+  if (FRepository) {
+    auto& L = FRepository->FItems;
+    L.erase(std::remove(L.begin(), L.end(), this), L.end());
+    FRepository = nullptr;
+  }
   DestroyHandlers();
   DestroyOptions();
   for (TuxGridListenerLink* L : FListenerLinks) L->GridView = nullptr;
@@ -452,7 +458,7 @@ void TuxCustomGridView::SetControl(TuxControl* Value) {
   TuxControlChildComponent::SetControl(Value);
   if (Value) {
     auto* G = dynamic_cast<TuxGridControl*>(Value);
-    if (!FStorageControl && G && !ComponentState().Contains(csTransient)) {
+    if (!FStorageControl && !FRepository && G && !ComponentState().Contains(csTransient)) {
       FStorageControl = G;
       G->FreeNotification(this);
     }
@@ -474,6 +480,43 @@ void TuxCustomGridView::Updating() {
 void TuxCustomGridView::Updated() {
   EndUpdate();
   TuxControlChildComponent::Updated();
+}
+
+void TuxCustomGridView::SetRepository(TuxGridViewRepository* Value) {
+  if (Value == FRepository) return;
+  if (TuxGridViewRepository* Old = FRepository) {
+    FRepository = nullptr;
+    Old->FItems.erase(std::remove(Old->FItems.begin(), Old->FItems.end(), this), Old->FItems.end());
+    if (TuxGridControl* C = GridControl()) C->RemoveViewChanges(this);
+  }
+  if (Value) {
+    Value->FItems.push_back(this);
+    FRepository = Value;
+    // A view of a repository shows no data of its own.
+    if (FDataController) FDataController->SetPatternMasterRelation(nullptr, true);
+  }
+}
+
+TuxGridViewRepository::~TuxGridViewRepository() {
+  while (!FItems.empty()) {
+    TuxCustomGridView* V = FItems.back();
+    V->Free();  // the view leaves the list as it goes
+    if (!FItems.empty() && FItems.back() == V) FItems.pop_back();
+  }
+}
+
+TuxCustomGridView* TuxGridViewRepository::CreateItem(TClass ViewClass) {
+  if (!ViewClass || !ViewClass->InheritsFrom(TuxCustomGridView::StaticClass()) || !ViewClass->Create)
+    throw EInvalidOperation("Cannot create a view of class " + AnsiString(ViewClass ? ViewClass->Name : "(none)"));
+  auto* V = static_cast<TuxCustomGridView*>(ViewClass->Create(Owner()));
+  V->SetRepository(this);
+  return V;
+}
+
+void TuxGridViewRepository::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  TuxComponent::GetChildren(Proc, Root);
+  for (TuxCustomGridView* V : FItems)
+    if (V->Owner() == Root && !V->ComponentState().Contains(csTransient)) Proc(V);
 }
 
 void TuxCustomGridView::RunLayoutCustomization() {

@@ -789,3 +789,68 @@ TEST_F(GridCoreTest, DesignControllerSelectsThePatternsObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view repository holds views outside any grid: they show no data of
+// their own, are stored as its children, stay its children when a level of a
+// grid links them, and go with it.
+TEST_F(GridCoreTest, RepositoryHoldsItsViewsAndStoresThem) {
+  auto* Repo = NewObject<TuxGridViewRepository>(Form);
+  Repo->SetName("Views");
+  auto* V = static_cast<TCoreView*>(Repo->CreateItem(TCoreView::StaticClass()));
+  V->SetName("RepoView");
+  V->SetDragMode(dmAutomatic);
+  EXPECT_EQ(V->Owner(), Form);
+  EXPECT_EQ(V->Repository(), Repo);
+  ASSERT_EQ(Repo->Count(), 1);
+  EXPECT_TRUE(V->IsPattern());
+  EXPECT_EQ(V->GetParentComponent(), Repo);
+
+  TuxGridLevel* L = Grid->RootLevel()->Add();
+  L->SetGridView(V);
+  EXPECT_EQ(V->GridControl(), Grid);
+  EXPECT_EQ(V->StorageControl(), nullptr) << "the repository stores it";
+  const AnsiString Text = WriteComponentToText(Form);
+  const auto At = Text.find("object Views: TuxGridViewRepository");
+  ASSERT_NE(At, AnsiString::npos) << Text;
+  const auto ViewAt = Text.find("object RepoView: TCoreView");
+  ASSERT_NE(ViewAt, AnsiString::npos) << Text;
+  EXPECT_GT(ViewAt, At);
+  EXPECT_LT(ViewAt, Text.find("object Grid1")) << "written under the repository, not the grid";
+  L->SetGridView(nullptr);
+  EXPECT_EQ(V->GridControl(), nullptr);
+
+  delete Form;
+  Form = NewObject<TCoreForm>(nullptr);
+  ReadComponentFromText(Text, Form);
+  auto* R = dynamic_cast<TuxGridViewRepository*>(Form->FindComponent("Views"));
+  auto* Read = dynamic_cast<TCoreView*>(Form->FindComponent("RepoView"));
+  ASSERT_NE(R, nullptr);
+  ASSERT_NE(Read, nullptr);
+  EXPECT_EQ(Read->Repository(), R);
+  ASSERT_EQ(R->Count(), 1);
+  EXPECT_EQ(R->Items(0), Read);
+  EXPECT_EQ(Read->DragMode(), dmAutomatic);
+  View = nullptr;
+
+  // Leaving the repository drops the view's queued changes; freeing the
+  // repository frees the views it still holds.
+  auto* Other = static_cast<TCoreView*>(R->CreateItem(TCoreView::StaticClass()));
+  auto* G = dynamic_cast<TuxGridControl*>(Form->FindComponent("Grid1"));
+  ASSERT_NE(G, nullptr);
+  Read->SetControl(G);
+  G->BeginUpdate();
+  Read->LayoutChanged();
+  ASSERT_EQ(G->ChangeCount(), 1);
+  Read->SetRepository(nullptr);
+  EXPECT_EQ(G->ChangeCount(), 0);
+  G->CancelUpdate();
+  EXPECT_EQ(R->Count(), 1);
+  delete R;
+  EXPECT_EQ(Form->FindComponent("RepoView"), Read);
+  EXPECT_EQ(Read->Repository(), nullptr);
+  for (int I = 0; I < Form->ComponentCount(); ++I) EXPECT_NE(Form->Components(I), Other);
+}
+
+}  // namespace
