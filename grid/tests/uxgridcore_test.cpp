@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -851,6 +852,76 @@ TEST_F(GridCoreTest, RepositoryHoldsItsViewsAndStoresThem) {
   EXPECT_EQ(Form->FindComponent("RepoView"), Read);
   EXPECT_EQ(Read->Repository(), nullptr);
   for (int I = 0; I < Form->ComponentCount(); ++I) EXPECT_NE(Form->Components(I), Other);
+}
+
+}  // namespace
+
+namespace {
+
+// Mutations of a description with a repository and a view's published
+// settings and events either read or fail with an exception; what is read
+// keeps views and their repository in step.
+TEST_F(GridCoreTest, FuzzedViewDescriptionsReadOrFail) {
+  const AnsiString Valid =
+      "object CoreForm1: TCoreForm\n"
+      "  object ViewMenu: TPopupMenu\n"
+      "  end\n"
+      "  object Views: TuxGridViewRepository\n"
+      "    object RepoView: TCoreView\n"
+      "      DragMode = dmAutomatic\n"
+      "      PopupMenu = ViewMenu\n"
+      "      OnDblClick = ViewDblClick\n"
+      "    end\n"
+      "  end\n"
+      "  object Grid1: TuxGridControl\n"
+      "    object View1: TCoreView\n"
+      "      OptionsBehavior.PostponedSynchronization = False\n"
+      "      OptionsView.ScrollBars = ssVertical\n"
+      "      OnMouseDown = ViewMouseDown\n"
+      "      OnGetStoredProperties = ViewGetStoredProperties\n"
+      "    end\n"
+      "    object Level1: TuxGridLevel\n"
+      "      GridView = View1\n"
+      "      Styles.OnGetTabStyle = LevelGetTabStyle\n"
+      "    end\n"
+      "  end\n"
+      "end\n";
+  {
+    std::unique_ptr<TCoreForm> F(NewObject<TCoreForm>(nullptr));
+    ReadComponentFromText(Valid, F.get());
+    ASSERT_NE(F->FindComponent("RepoView"), nullptr) << "the unmutated description reads";
+  }
+  std::mt19937 Rng(1212);
+  const char Pieces[] = "=:'\n -9xendobject.TCoreViewDragModeOn";
+  int Read = 0;
+  for (int Run = 0; Run < 250; ++Run) {
+    AnsiString T = Valid;
+    const int Edits = 1 + int(Rng() % 3);
+    for (int E = 0; E < Edits; ++E) {
+      const std::size_t At = Rng() % T.size();
+      switch (Rng() % 3) {
+        case 0: T[At] = char(32 + Rng() % 95); break;
+        case 1: T.erase(At, 1 + Rng() % 6); break;
+        case 2: T.insert(At, 1, Pieces[Rng() % (sizeof(Pieces) - 1)]); break;
+      }
+    }
+    std::unique_ptr<TCoreForm> F(NewObject<TCoreForm>(nullptr));
+    try {
+      ReadComponentFromText(T, F.get());
+      ++Read;
+    } catch (const Exception&) {
+      continue;
+    }
+    for (int I = 0; I < F->ComponentCount(); ++I) {
+      if (auto* R = dynamic_cast<TuxGridViewRepository*>(F->Components(I)))
+        for (int J = 0; J < R->Count(); ++J) ASSERT_EQ(R->Items(J)->Repository(), R);
+      if (auto* V = dynamic_cast<TuxCustomGridView*>(F->Components(I))) {
+        ASSERT_NE(V->Site(), nullptr);
+        if (V->Repository()) ASSERT_EQ(V->StorageControl(), nullptr);
+      }
+    }
+  }
+  EXPECT_GT(Read, 0);
 }
 
 }  // namespace
