@@ -462,6 +462,8 @@ void TuxCustomGridView::SetControl(TuxControl* Value) {
       FStorageControl = G;
       G->FreeNotification(this);
     }
+    // The control keeps the site among its components while the view is on it.
+    if (Site() && !Site()->Owner()) Value->InsertComponent(Site());
     Value->AddFontListener(FStyles);
   }
 }
