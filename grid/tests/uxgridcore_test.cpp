@@ -925,3 +925,22 @@ TEST_F(GridCoreTest, FuzzedViewDescriptionsReadOrFail) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grid control keeps a view's site among its components while the view
+// is on it; a grid freed before its views takes their sites along.
+TEST_F(GridCoreTest, GridKeepsTheSitesOfItsViews) {
+  TuxGridSite* S = View->Site();
+  EXPECT_EQ(S->Owner(), Grid);
+  View->SetControl(nullptr);
+  EXPECT_EQ(S->Owner(), nullptr);
+  View->SetControl(Grid);
+  EXPECT_EQ(S->Owner(), Grid);
+  delete Grid;
+  Grid = nullptr;
+  EXPECT_EQ(View->Site(), nullptr);
+  EXPECT_EQ(View->Control(), nullptr);
+}
+
+}  // namespace
