@@ -160,6 +160,8 @@ class TuxControl : public TCustomControl, public IuxLookAndFeelOwner {
   // A token that turns false when the control is freed: callers that run
   // event handlers keep a copy and stop when it went false.
   std::shared_ptr<bool> AliveToken() const { return FAlive; }
+  // True while the control shows, hides or sets up its scroll bars.
+  bool IsUpdatingScrollBars() const { return FUpdatingScrollBars; }
 
   // callbacks
   TNotifyEvent OnFocusChanged;

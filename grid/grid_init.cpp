@@ -27,7 +27,7 @@ void InitGrid() {
   InitGridCursors();
   uxGridCreateRegistries();
   uxGridRegisterProperties();
-  RegisterClasses({TuxGridLevel::StaticClass(), TuxGridControl::StaticClass()});
+  RegisterClasses({TuxGridLevel::StaticClass(), TuxGridControl::StaticClass(), TuxGridViewRepository::StaticClass()});
   uxGridRegisterTableClasses();
 }
 

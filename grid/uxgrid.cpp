@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "grid/uxgridtable.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
 
@@ -489,6 +490,18 @@ void TuxGridLevelStyles::GetDefaultViewParams(int Index, void* Data, TuxPaintPar
   }
 }
 
+void TuxGridLevelStyles::DoGetOwnTabStyle(TuxCustomGridRecord* MasterRecord, TuxStyle*& Style) {
+  if (OnGetOwnTabStyle) OnGetOwnTabStyle(Level(), MasterRecord, Style);
+}
+
+void TuxGridLevelStyles::GetTabParams(TuxCustomGridRecord* MasterRecord, TuxGridLevel* TabLevel,
+                                      TuxPaintParams& Params) {
+  TuxStyle* Style = nullptr;
+  if (OnGetTabStyle) OnGetTabStyle(Level(), TabLevel, Style);
+  if (TabLevel) TabLevel->Styles()->DoGetOwnTabStyle(MasterRecord, Style);
+  GetViewParams(Tab, MasterRecord, Style, Params);
+}
+
 void TuxGridLevelStyles::Changed(int) {
   if (TuxGridLevel* L = Level()) L->Changed(true);
 }
@@ -739,7 +752,15 @@ void TuxGridLevel::GridViewDestroying(TuxCustomGridView* View) {
 
 TuxCustomGridView* TuxGridLevel::CreateDetailView(TuxCustomDataRelation* Relation, int MasterRecordIndex) {
   TuxCustomGridView* Pattern = FGridView;
-  if (OnGetGridView) OnGetGridView(this, nullptr, Pattern);
+  if (OnGetGridView) {
+    // The master record, looked up in the view data of the master's view.
+    TuxCustomGridRecord* MasterRecord = nullptr;
+    TuxCustomDataController* M = Relation ? Relation->GetMasterDataController() : nullptr;
+    if (auto* MasterView = M ? dynamic_cast<TuxCustomGridView*>(M->Owner()) : nullptr)
+      if (auto* Data = dynamic_cast<TuxCustomGridTableViewData*>(MasterView->ViewData()))
+        MasterRecord = Data->GetRecordByRecordIndex(MasterRecordIndex);
+    OnGetGridView(this, MasterRecord, Pattern);
+  }
   if (!Pattern || !FVisible) return nullptr;
   auto* View = static_cast<TuxCustomGridView*>(Pattern->ClassType()->Create(FControl ? FControl->Owner() : nullptr));
   if (FControl) View->SetControl(FControl);

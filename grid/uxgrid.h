@@ -6,6 +6,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "data/uxdata.h"
@@ -19,6 +20,7 @@
 #include "grid/uxgridstore.h"
 
 class TuxGridControl;
+class TuxGridViewRepository;
 class TuxGridLevel;
 class TuxCustomGridView;
 class TuxCustomGridController;
@@ -169,6 +171,16 @@ class TuxGridContextMenuNotificationData : public TObject {
   bool FromKeyboard;
 };
 
+// The form designer's selection of grid objects (columns, levels, views),
+// set on a grid control by a designer while it runs; nil in the program.
+class IuxGridDesignerLink {
+ public:
+  virtual ~IuxGridDesignerLink() = default;
+  virtual bool IsObjectSelected(TPersistent* Object) = 0;
+  virtual void SelectObject(TPersistent* Object, bool ClearSelection) = 0;
+  virtual void UnselectObject(TPersistent* Object) = 0;
+};
+
 // ---- the grid control ----
 
 class TuxGridControl : public TuxControl {
@@ -226,6 +238,9 @@ class TuxGridControl : public TuxControl {
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void SetChildOrder(TComponent* Child, int Order) override;
   void Loaded() override;
+
+  // The designer's selection link (not owned); nil unless a designer runs.
+  IuxGridDesignerLink* DesignerLink = nullptr;
 
   bool TreatAsFocused() const { return FTreatAsFocused; }
   void SetTreatAsFocused(bool Value) { FTreatAsFocused = Value; }
@@ -297,6 +312,12 @@ class TuxGridLevelOptions : public TPersistent {
 using TuxGridLevelGetGridViewEvent =
     TEvent<void(TuxGridLevel* Sender, TuxCustomGridRecord* AMasterRecord, TuxCustomGridView*& AGridView)>;
 
+// Asked on the level whose tab is drawn, for the tab of a master record.
+using TuxGridLevelGetOwnTabStyleEvent =
+    TEvent<void(TuxGridLevel* Sender, TuxCustomGridRecord* AMasterRecord, TuxStyle*& AStyle)>;
+// Asked on the level that owns the tabs, for the tab of one of its child levels.
+using TuxGridLevelGetTabStyleEvent = TEvent<void(TuxGridLevel* Sender, TuxGridLevel* ATabLevel, TuxStyle*& AStyle)>;
+
 class TuxGridLevelStyles : public TuxStyles {
   PV_CLASS(TuxGridLevelStyles, TuxStyles)
  public:
@@ -304,6 +325,12 @@ class TuxGridLevelStyles : public TuxStyles {
   using TuxStyles::TuxStyles;
   TuxGridLevel* Level() const;
   void GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) override;
+  TuxGridLevelGetOwnTabStyleEvent OnGetOwnTabStyle;
+  TuxGridLevelGetTabStyleEvent OnGetTabStyle;
+  virtual void DoGetOwnTabStyle(TuxCustomGridRecord* MasterRecord, TuxStyle*& Style);
+  // The view parameters of the tab of TabLevel (a child of this level) in the
+  // detail area of MasterRecord: the style the events choose wins over Tab's.
+  virtual void GetTabParams(TuxCustomGridRecord* MasterRecord, TuxGridLevel* TabLevel, TuxPaintParams& Params);
 
  protected:
   void Changed(int Index) override;
@@ -429,6 +456,9 @@ class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObjec
   std::vector<TuxCustomGridOptions*>& OptionsList() { return FOptionsList; }
   TuxGridLevel* Level() const { return FLevel; }
   TuxGridControl* StorageControl() const { return FStorageControl; }
+  // The view repository that holds the view, or nil.
+  TuxGridViewRepository* Repository() const { return FRepository; }
+  void SetRepository(TuxGridViewRepository* Value);
   TuxCustomGridView* PatternGridView() const { return FPatternGridView; }
   int CloneCount() const { return static_cast<int>(FClones.size()); }
   TuxCustomGridView* Clones(int Index) const { return FClones.at(Index); }
@@ -441,6 +471,8 @@ class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObjec
   bool IsMaster() const;
   TuxCustomGridView* MasterGridView() const;
   int MasterRecordIndex() const;
+  // The row of the master record in the master's data controller; -1 without one.
+  int MasterRowIndex() const;
   TuxCustomGridView* PatternOrSelf() { return FPatternGridView ? FPatternGridView : this; }
   bool IsDetailOf(TuxCustomGridView* View) const;
   bool IsClone(TuxCustomGridView* View) const;
@@ -478,6 +510,29 @@ class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObjec
   TuxGridListenerLink* AddListenerLink();
   void RemoveListenerLink(TuxGridListenerLink* Link);
 
+  // -- settings and events kept by the site --
+  TDragMode DragMode() const;
+  void SetDragMode(TDragMode Value);
+  TComponent* PopupMenu() const;
+  void SetPopupMenu(TComponent* Value);
+  // An event of the site, read and written through the view (Member is one of
+  // the site's event fields); another handler is stored and the view changes.
+  template <class E, class C>
+  E SiteEvent(E C::*Member) const;
+  template <class E, class C>
+  void SetSiteEvent(E C::*Member, const E& Value);
+  // Sets one of the view's own events; another handler is stored and the view changes.
+  template <class E>
+  void SetEvent(E& Event, const E& Value) {
+    if (Event == Value) return;
+    Event = Value;
+    Changed(vcProperty);
+  }
+  // Placeholders under which designers group the events of the data
+  // controller and of the styles; nothing calls them.
+  TNotifyEvent DataControllerEvents;
+  TNotifyEvent StylesEvents;
+
   // -- stored settings --
   AnsiString StoringName;
   int StoredVersion = 0;
@@ -506,12 +561,34 @@ class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObjec
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void SetControl(TuxControl* Value) override;
-  // A view is stored as a child of the grid control that stores it.
-  bool HasParent() const override { return FStorageControl != nullptr; }
+  // The components a designer must keep loaded with the view: those the data
+  // controller names, then the owners of the styles the view uses.
+  void GetFakeComponentLinks(std::vector<TComponent*>& List) override;
+  // Both run inside the view's update lock.
+  void Updating() override;
+  void Updated() override;
+  // A view is stored as a child of the grid control that stores it or of its
+  // repository, and a view being read takes the parent it was written under.
+  bool HasParent() const override {
+    return FStorageControl != nullptr || FRepository != nullptr || ComponentState().Contains(csReading);
+  }
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
 
+  // -- layout editing by design tools --
+  // Takes the layout (item settings) of Source; nothing in the base.
+  virtual void AssignLayout(TuxCustomGridView*) {}
+  // Readies View for editing a layout; nothing in the base.
+  virtual void PrepareLayoutView(TuxCustomGridView*) {}
+  virtual AnsiString GetLayoutCustomizationCaption() { return AnsiString(); }
+  virtual bool HasLayoutCustomizationForm() { return false; }
+  virtual bool IsLayoutChangeable() { return true; }
+  // Opens the customization form.
+  virtual void RunLayoutCustomization();
+
   // -- virtual operations --
+  // A broadcast to the clones of a pattern; each clone passes it on to its own.
+  virtual void SynchronizeClones();
   virtual bool CanFocus();
   virtual bool IsSiteTabStop();
   virtual void DetailDataChanged(TuxCustomGridView*) {}
@@ -578,6 +655,7 @@ class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObjec
   TuxCustomGridViewStyles* FStyles = nullptr;
   std::vector<TuxCustomGridOptions*> FOptionsList;
   TuxGridControl* FStorageControl = nullptr;
+  TuxGridViewRepository* FRepository = nullptr;
   TuxGridLevel* FLevel = nullptr;
   TuxCustomGridView* FPatternGridView = nullptr;
   std::vector<TuxCustomGridView*> FClones;
@@ -588,6 +666,24 @@ class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObjec
   bool FAssigningPattern = false;
   bool FSynchronizationNeeded = false;
   bool FSynchronizationAssignNeeded = false;
+};
+
+// Holds views outside any grid control (the patterns of lookup editors, for
+// example); its views are stored as its children and freed with it.
+class TuxGridViewRepository : public TuxComponent {
+  PV_CLASS(TuxGridViewRepository, TuxComponent)
+ public:
+  explicit TuxGridViewRepository(TComponent* AOwner) : TuxComponent(AOwner) {}
+  ~TuxGridViewRepository() override;
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TuxCustomGridView* Items(int Index) const { return FItems.at(static_cast<std::size_t>(Index)); }
+  // A new view of ViewClass in the repository, owned by the repository's owner.
+  TuxCustomGridView* CreateItem(TClass ViewClass);
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+
+ private:
+  friend class TuxCustomGridView;
+  std::vector<TuxCustomGridView*> FItems;  // listed, freed with the repository
 };
 
 // A reference to a view that is cleared when the view dies.
@@ -713,6 +809,8 @@ class TuxCustomGridStyles : public TuxStyles {
   void GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) override;
   virtual TuxCustomGridView* GetGridView() const;
   TuxLookAndFeelPainterClass LookAndFeelPainter() const;
+  // Adds the owner of every style in use, unless it is the view's own owner or already listed.
+  virtual void GetFakeComponentLinks(std::vector<TComponent*>& List);
 
  protected:
   void Changed(int Index) override;
@@ -733,6 +831,8 @@ class TuxCustomGridViewStyles : public TuxCustomGridStyles {
 class TuxCustomGridHitTest : public TObject {
   PV_CLASS(TuxCustomGridHitTest, TObject)
  public:
+  // A cell still linked to the hit test forgets it.
+  ~TuxCustomGridHitTest() override;
   TPoint Pos{};
   // The cell the hit test refers to, or nil.
   TObject* ViewInfo = nullptr;
@@ -809,8 +909,19 @@ class TuxCustomGridViewInfo : public TuxGridViewHandler {
     FHasCalculationBounds = true;
   }
   bool HasCalculationBounds() const { return FHasCalculationBounds; }
+  int CalculationHeight() const {
+    const TRect R = GetCalculationBounds();
+    return R.bottom - R.top;
+  }
+  int CalculationWidth() const {
+    const TRect R = GetCalculationBounds();
+    return R.right - R.left;
+  }
   TWinControl* GetSiteParent() const;
   int GetFontHeight(TFont* Font);
+  // The measures of GetHeight and GetWidth with IsMeasuring set meanwhile.
+  void GetHeightEx(int MaxHeight, int& Height, bool& FullyVisible);
+  void GetWidthEx(int MaxWidth, int& Width);
   void Calculate(const TRect& Bounds);
   void Recalculate();
   void UpdateVisibility(bool Visible);
@@ -839,7 +950,10 @@ class TuxCustomGridViewInfo : public TuxGridViewHandler {
   virtual bool CanUpdateSiteVisibility();
   virtual void InitHitTest(TuxCustomGridHitTest* HitTest);
   virtual void UpdateSiteVisibility(bool Visible);
+  // Over the open customization form the form's hit test, else the area's.
   virtual TuxCustomGridHitTest* GetHitTest(const TPoint& P);
+  // May change the rectangle of the site's horizontal scroll bar.
+  virtual void GetHScrollBarBounds(TRect&) {}
   TuxCustomGridHitTest* GetHitTest(int X, int Y) { return GetHitTest(TPoint{X, Y}); }
 
  private:
@@ -916,6 +1030,23 @@ class TuxCustomGridPainter : public TuxGridViewHandler {
 
 // ---- controller ----
 
+// At design time: the controller's selection requests, with an object of a
+// clone mapped to the pattern's, passed to the grid control's designer link.
+class TuxGridDesignController : public TObject {
+  PV_CLASS(TuxGridDesignController, TObject)
+ public:
+  using OwnerType = TuxCustomGridController;
+  explicit TuxGridDesignController(TuxCustomGridController* AController) : Controller(AController) {}
+  TuxCustomGridController* Controller;
+  virtual bool IsObjectSelected(TPersistent* Object);
+  virtual void SelectObject(TPersistent* Object, bool ClearSelection);
+  virtual void UnselectObject(TPersistent* Object);
+
+ private:
+  IuxGridDesignerLink* Link() const;
+  TPersistent* PatternObject(TPersistent* Object) const;
+};
+
 class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTrackingCallerEx {
   PV_CLASS(TuxCustomGridController, TuxGridViewHandler)
  public:
@@ -988,6 +1119,8 @@ class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTracki
   TuxDragAndDropObject* DragAndDropObject();
   bool IsDragAndDropRunning();
   void SetDragAndDropObjectClass(TClass Value);
+  // The site tells the form designer that the form changed.
+  void NotifyDesigner();
   virtual bool StartDragAndDrop(const TPoint& P);
   virtual void BeginDragAndDrop() {}
   virtual void DragAndDrop(const TPoint&, bool&) {}
@@ -1016,6 +1149,9 @@ class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTracki
   virtual void WndProc(TMessage& Message);
   // At design time an object of a clone stands for the pattern's.
   virtual TObject* GetPatternObject(TObject* Object) { return Object; }
+  virtual TClass GetDesignControllerClass();
+  // Made on first use while the view is being designed; nil otherwise.
+  TuxGridDesignController* DesignController();
 
   // -- the platform's drag and drop --
   virtual void BeforeStartDrag() {}
@@ -1036,6 +1172,7 @@ class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTracki
   TObject* FHintCellViewInfo = nullptr;
   TRect FHintAreaBounds{}, FHintTextBounds{};
   TuxTimer* FHintCheckTimer = nullptr;  // owned
+  TuxGridDesignController* FDesignController = nullptr;  // owned
 };
 
 // ---- site ----
@@ -1056,6 +1193,8 @@ class TuxGridSite : public TuxControl {
   bool IsParked() const { return Left() == 30000; }
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // The view information places the site; no alignment is asked of the parent.
+  void RequestAlign() override {}
   void SetParent(TWinControl* AParent) override;
   void SetFocus() override;
   bool IsFocused() override;
@@ -1078,6 +1217,7 @@ class TuxGridSite : public TuxControl {
   void Scroll(TScrollBarKind Kind, TScrollCode Code, int& Pos) override;
   // Nothing while the layout is being calculated; only for a visible view.
   void UpdateScrollBars() override;
+  TRect GetHScrollBarBounds() override;
 
   // the own drag-and-drop and the platform's, handed to the controller
   bool CanDrag(int X, int Y) override;
@@ -1117,6 +1257,22 @@ class TuxGridSite : public TuxControl {
     PV_MESSAGE_HANDLER(CN_SYSKEYDOWN, TWMKey, CNKeyDownGrid)
   END_MESSAGE_MAP(TuxControl)
 };
+
+template <class E, class C>
+E TuxCustomGridView::SiteEvent(E C::*Member) const {
+  static_assert(std::is_base_of_v<C, TuxGridSite>);
+  TuxGridSite* S = Site();
+  return S ? S->*Member : E();
+}
+
+template <class E, class C>
+void TuxCustomGridView::SetSiteEvent(E C::*Member, const E& Value) {
+  static_assert(std::is_base_of_v<C, TuxGridSite>);
+  TuxGridSite* S = Site();
+  if (!S || S->*Member == Value) return;
+  S->*Member = Value;
+  Changed(vcProperty);
+}
 
 // Start-up and shut-down of the view registry and the shared hit tests.
 void uxGridCreateRegistries();

@@ -11,6 +11,46 @@ TuxCustomGridController::~TuxCustomGridController() {
   FreeCustomizationForm();
   HideHint();
   delete FHintWindow;
+  delete FDesignController;
+}
+
+// ---------------------------------------------------------------------------
+// design time
+
+TClass TuxCustomGridController::GetDesignControllerClass() { return TuxGridDesignController::StaticClass(); }
+
+TuxGridDesignController* TuxCustomGridController::DesignController() {
+  if (!FDesignController && GridView()->ComponentState().Contains(csDesigning)) {
+    TClass Cls = GetDesignControllerClass();
+    if (Cls && Cls->InheritsFrom(TuxGridDesignController::StaticClass()) && Cls->Create)
+      FDesignController = static_cast<TuxGridDesignController*>(Cls->Create(this));
+    else
+      FDesignController = new TuxGridDesignController(this);
+  }
+  return FDesignController;
+}
+
+IuxGridDesignerLink* TuxGridDesignController::Link() const {
+  TuxGridControl* C = Controller->Control();
+  return C ? C->DesignerLink : nullptr;
+}
+
+TPersistent* TuxGridDesignController::PatternObject(TPersistent* Object) const {
+  auto* P = dynamic_cast<TPersistent*>(Controller->GetPatternObject(Object));
+  return P ? P : Object;
+}
+
+bool TuxGridDesignController::IsObjectSelected(TPersistent* Object) {
+  IuxGridDesignerLink* L = Link();
+  return L && L->IsObjectSelected(PatternObject(Object));
+}
+
+void TuxGridDesignController::SelectObject(TPersistent* Object, bool ClearSelection) {
+  if (IuxGridDesignerLink* L = Link()) L->SelectObject(PatternObject(Object), ClearSelection);
+}
+
+void TuxGridDesignController::UnselectObject(TPersistent* Object) {
+  if (IuxGridDesignerLink* L = Link()) L->UnselectObject(PatternObject(Object));
 }
 
 TClass TuxCustomGridController::GetHintWindowClass() { return HintWindowClass; }
@@ -98,6 +138,10 @@ bool TuxCustomGridController::IsDragAndDropRunning() {
   return Site() && Site()->DragAndDropState() == odsDragging;
 }
 
+void TuxCustomGridController::NotifyDesigner() {
+  if (Site()) Site()->NotifyDesignerModified();
+}
+
 void TuxCustomGridController::SetDragAndDropObjectClass(TClass Value) {
   if (Site()) Site()->SetDragAndDropObjectClass(Value);
 }
@@ -171,6 +215,12 @@ bool TuxGridSite::HidesScrollBarWhenContentFits(TScrollBarKind Kind) {
 }
 void TuxGridSite::InitScrollBarsParameters() { Controller()->InitScrollBarsParameters(); }
 void TuxGridSite::Scroll(TScrollBarKind Kind, TScrollCode Code, int& Pos) { Controller()->Scroll(Kind, Code, Pos); }
+
+TRect TuxGridSite::GetHScrollBarBounds() {
+  TRect R = TuxControl::GetHScrollBarBounds();
+  FViewInfo->GetHScrollBarBounds(R);
+  return R;
+}
 
 void TuxGridSite::UpdateScrollBars() {
   if (FViewInfo->IsCalculating()) return;

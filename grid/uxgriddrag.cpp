@@ -17,7 +17,7 @@ TuxCustomGridViewInfo* TuxCustomGridDragAndDropObject::ViewInfo() const { return
 
 void TuxCustomGridDragAndDropObject::AfterDragAndDrop(bool Accepted) {
   TuxDragAndDropObject::AfterDragAndDrop(Accepted);
-  if (Accepted) Site()->NotifyDesignerModified();
+  if (Accepted) Controller()->NotifyDesigner();
 }
 
 // ---------------------------------------------------------------------------

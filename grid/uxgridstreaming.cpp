@@ -4,6 +4,7 @@
 #include "grid/uxgrid.h"
 #include "platform/classes/typinfo.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/stdctrls.h"
 
 // ---------------------------------------------------------------------------
 // children
@@ -44,10 +45,16 @@ void TuxGridLevel::SetChildOrder(TComponent* Child, int Order) {
     if (L->Parent() == this) SetItemIndex(L, Order);
 }
 
-TComponent* TuxCustomGridView::GetParentComponent() const { return FStorageControl; }
+TComponent* TuxCustomGridView::GetParentComponent() const {
+  if (FStorageControl) return FStorageControl;
+  return FRepository;
+}
 
 void TuxCustomGridView::SetParentComponent(TComponent* Value) {
-  if (auto* C = dynamic_cast<TuxGridControl*>(Value)) SetControl(C);
+  if (auto* C = dynamic_cast<TuxGridControl*>(Value))
+    SetControl(C);
+  else if (auto* R = dynamic_cast<TuxGridViewRepository*>(Value))
+    SetRepository(R);
 }
 
 // ---------------------------------------------------------------------------
@@ -75,6 +82,8 @@ void uxGridRegisterProperties() {
         "TabsBackground",
         [](TuxGridLevelStyles* S) { return dynamic_cast<TuxStyle*>(S->GetValue(TuxGridLevelStyles::TabsBackground)); },
         [](TuxGridLevelStyles* S, TuxStyle* V) { S->SetValue(TuxGridLevelStyles::TabsBackground, V); });
+    p.Field("OnGetOwnTabStyle", &TuxGridLevelStyles::OnGetOwnTabStyle);
+    p.Field("OnGetTabStyle", &TuxGridLevelStyles::OnGetTabStyle);
   });
   RegisterProps<TuxGridLevel>([](TPropBuilder<TuxGridLevel>& p) {
     p.Prop("Caption", &TuxGridLevel::Caption, &TuxGridLevel::SetCaption);
@@ -86,9 +95,81 @@ void uxGridRegisterProperties() {
     p.Field("StylesEvents", &TuxGridLevel::StylesEvents);
     p.Field("OnGetGridView", &TuxGridLevel::OnGetGridView);
   });
-  RegisterProps<TuxCustomGridView>([](TPropBuilder<TuxCustomGridView>& p) {
-    p.Prop("Synchronization", &TuxCustomGridView::Synchronization, &TuxCustomGridView::SetSynchronization)
+  RegisterProps<TuxCustomGridBackgroundBitmaps>([](TPropBuilder<TuxCustomGridBackgroundBitmaps>& p) {
+    p.Prop("Background", &TuxCustomGridBackgroundBitmaps::Background, &TuxCustomGridBackgroundBitmaps::SetBackground)
+        .Stored([](TObject* O) {
+          TBitmap* B = static_cast<TuxCustomGridBackgroundBitmaps*>(O)->Entry(0);
+          return B && !B->Empty();
+        });
+  });
+  RegisterProps<TuxCustomGridOptionsBehavior>([](TPropBuilder<TuxCustomGridOptionsBehavior>& p) {
+    p.Prop("PostponedSynchronization", &TuxCustomGridOptionsBehavior::PostponedSynchronization,
+           &TuxCustomGridOptionsBehavior::SetPostponedSynchronization)
         .Default(true);
+  });
+  RegisterProps<TuxCustomGridOptionsView>([](TPropBuilder<TuxCustomGridOptionsView>& p) {
+    p.Prop("ScrollBars", &TuxCustomGridOptionsView::ScrollBars, &TuxCustomGridOptionsView::SetScrollBars)
+        .Default(ssBoth);
+  });
+  RegisterProps<TuxCustomGridViewStyles>([](TPropBuilder<TuxCustomGridViewStyles>& p) {
+    p.Prop(
+        "Background",
+        [](TuxCustomGridViewStyles* S) {
+          return dynamic_cast<TuxStyle*>(S->GetValue(TuxCustomGridViewStyles::Background));
+        },
+        [](TuxCustomGridViewStyles* S, TuxStyle* V) { S->SetValue(TuxCustomGridViewStyles::Background, V); });
+  });
+  RegisterProps<TuxCustomGridView>([](TPropBuilder<TuxCustomGridView>& p) {
+    using V = TuxCustomGridView;
+    // The option objects, styles and the two events stored here are the ones
+    // every view of this system (the table views) publishes.
+    p.Prop("BackgroundBitmaps", &V::BackgroundBitmaps);
+    p.Prop("DragMode", &V::DragMode, &V::SetDragMode).Default(dmManual);
+    p.Prop("OptionsBehavior", &V::OptionsBehavior);
+    p.Prop("OptionsData", &V::OptionsData);
+    p.Prop("OptionsSelection", &V::OptionsSelection);
+    p.Prop("OptionsView", &V::OptionsView);
+    p.Prop("PopupMenu", &V::PopupMenu, &V::SetPopupMenu);
+    p.Prop("Styles", &V::Styles);
+    p.Prop("Synchronization", &V::Synchronization, &V::SetSynchronization).Default(true);
+    p.Field("DataControllerEvents", &V::DataControllerEvents);
+    p.Field("StylesEvents", &V::StylesEvents);
+    // The view's own events.
+    auto Own = [&p](const char* Name, auto Member) {
+      using E = std::remove_reference_t<decltype(std::declval<V*>()->*Member)>;
+      p.Prop(
+          Name, [Member](V* View) { return View->*Member; },
+          [Member](V* View, E Value) { View->SetEvent(View->*Member, Value); });
+    };
+    Own("OnCustomization", &V::OnCustomization);
+    Own("OnGetStoredProperties", &V::OnGetStoredProperties);
+    Own("OnGetStoredPropertyValue", &V::OnGetStoredPropertyValue);
+    Own("OnInitStoredObject", &V::OnInitStoredObject);
+    Own("OnSetStoredPropertyValue", &V::OnSetStoredPropertyValue);
+    // The events the site keeps.
+    auto OfSite = [&p](const char* Name, auto Member) {
+      using E = std::remove_reference_t<decltype(std::declval<TuxGridSite*>()->*Member)>;
+      auto M = Member;
+      p.Prop(
+          Name, [M](V* View) { return View->SiteEvent(M); },
+          [M](V* View, E Value) { View->SetSiteEvent(M, Value); });
+    };
+    OfSite("OnDblClick", &TuxGridSite::OnDblClick);
+    OfSite("OnDragDrop", &TuxGridSite::OnDragDrop);
+    OfSite("OnDragOver", &TuxGridSite::OnDragOver);
+    OfSite("OnEndDrag", &TuxGridSite::OnEndDrag);
+    OfSite("OnKeyDown", &TuxGridSite::OnKeyDown);
+    OfSite("OnKeyPress", &TuxGridSite::OnKeyPress);
+    OfSite("OnKeyUp", &TuxGridSite::OnKeyUp);
+    OfSite("OnMouseDown", &TuxGridSite::OnMouseDown);
+    OfSite("OnMouseEnter", &TuxGridSite::OnMouseEnter);
+    OfSite("OnMouseLeave", &TuxGridSite::OnMouseLeave);
+    OfSite("OnMouseMove", &TuxGridSite::OnMouseMove);
+    OfSite("OnMouseUp", &TuxGridSite::OnMouseUp);
+    OfSite("OnMouseWheel", &TuxGridSite::OnMouseWheel);
+    OfSite("OnMouseWheelDown", &TuxGridSite::OnMouseWheelDown);
+    OfSite("OnMouseWheelUp", &TuxGridSite::OnMouseWheelUp);
+    OfSite("OnStartDrag", &TuxGridSite::OnStartDrag);
   });
   RegisterProps<TuxGridControl>([](TPropBuilder<TuxGridControl>& p) {
     PublishControlProps(p, "Align Anchors Constraints Enabled Font ParentFont TabOrder TabStop Visible",

@@ -5,6 +5,8 @@
 
 #include "grid/uxgrid.h"
 #include "grid/uxgridcells.h"
+#include "grid/uxgridcustomization.h"
+#include "grid/uxgriddata.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/strings.h"
 
@@ -34,6 +36,7 @@ void TuxCustomGridView::BeforeDestruction() {
   for (TuxCustomGridView* Clone : std::vector<TuxCustomGridView*>(FClones)) RemoveClone(Clone);
   if (FLevel && FLevel->GridView() == this) FLevel->GridViewDestroying(this);
   FLevel = nullptr;
+  SetRepository(nullptr);
 }
 
 TuxCustomGridView::~TuxCustomGridView() {
@@ -44,6 +47,11 @@ TuxCustomGridView::~TuxCustomGridView() {
   }
   if (FPatternGridView) FPatternGridView->RemoveClone(this);
   if (FLevel && FLevel->GridView() == this) FLevel->GridViewDestroying(this);
+  if (FRepository) {
+    auto& L = FRepository->FItems;
+    L.erase(std::remove(L.begin(), L.end(), this), L.end());
+    FRepository = nullptr;
+  }
   DestroyHandlers();
   DestroyOptions();
   for (TuxGridListenerLink* L : FListenerLinks) L->GridView = nullptr;
@@ -83,6 +91,13 @@ TuxCustomGridView* TuxCustomGridView::MasterGridView() const {
 
 int TuxCustomGridView::MasterRecordIndex() const {
   return FDataController ? FDataController->GetMasterRecordIndex() : -1;
+}
+
+int TuxCustomGridView::MasterRowIndex() const {
+  const int RecordIndex = MasterRecordIndex();
+  TuxCustomGridView* M = MasterGridView();
+  if (RecordIndex < 0 || !M) return -1;
+  return M->DataController()->GetRowIndexByRecordIndex(RecordIndex, false);
 }
 
 bool TuxCustomGridView::IsDetailOf(TuxCustomGridView* View) const {
@@ -369,17 +384,55 @@ void TuxCustomGridView::AfterAssign(TuxCustomGridView* Source) { FDataController
 
 void TuxCustomGridView::AssignViewProperties(TuxCustomGridView* Source) {
   FBackgroundBitmaps->Assign(Source->FBackgroundBitmaps);
+  SetDragMode(Source->DragMode());
   FOptionsBehavior->Assign(Source->FOptionsBehavior);
   FOptionsData->Assign(Source->FOptionsData);
   FOptionsSelection->Assign(Source->FOptionsSelection);
   FOptionsView->Assign(Source->FOptionsView);
+  SetPopupMenu(Source->PopupMenu());
   FStyles->Assign(Source->FStyles);
   FSynchronization = Source->FSynchronization;
-  OnCustomization = Source->OnCustomization;
-  OnGetStoredProperties = Source->OnGetStoredProperties;
-  OnGetStoredPropertyValue = Source->OnGetStoredPropertyValue;
-  OnSetStoredPropertyValue = Source->OnSetStoredPropertyValue;
+  SetEvent(OnCustomization, Source->OnCustomization);
+  auto Copy = [this, Source](auto Member) { SetSiteEvent(Member, Source->SiteEvent(Member)); };
+  Copy(&TuxGridSite::OnDblClick);
+  Copy(&TuxGridSite::OnDragDrop);
+  Copy(&TuxGridSite::OnDragOver);
+  Copy(&TuxGridSite::OnEndDrag);
+  SetEvent(OnGetStoredProperties, Source->OnGetStoredProperties);
+  SetEvent(OnGetStoredPropertyValue, Source->OnGetStoredPropertyValue);
+  SetEvent(OnSetStoredPropertyValue, Source->OnSetStoredPropertyValue);
+  SetEvent(OnInitStoredObject, Source->OnInitStoredObject);
+  Copy(&TuxGridSite::OnKeyDown);
+  Copy(&TuxGridSite::OnKeyPress);
+  Copy(&TuxGridSite::OnKeyUp);
+  Copy(&TuxGridSite::OnMouseDown);
+  Copy(&TuxGridSite::OnMouseEnter);
+  Copy(&TuxGridSite::OnMouseLeave);
+  Copy(&TuxGridSite::OnMouseMove);
+  Copy(&TuxGridSite::OnMouseUp);
+  Copy(&TuxGridSite::OnMouseWheel);
+  Copy(&TuxGridSite::OnMouseWheelDown);
+  Copy(&TuxGridSite::OnMouseWheelUp);
+  Copy(&TuxGridSite::OnStartDrag);
   UpdateAfterLoad();
+}
+
+TDragMode TuxCustomGridView::DragMode() const { return Site() ? Site()->DragMode() : dmManual; }
+
+void TuxCustomGridView::SetDragMode(TDragMode Value) {
+  TuxGridSite* S = Site();
+  if (!S || S->DragMode() == Value) return;
+  S->SetDragMode(Value);
+  Changed(vcProperty);
+}
+
+TComponent* TuxCustomGridView::PopupMenu() const { return Site() ? Site()->PopupMenu() : nullptr; }
+
+void TuxCustomGridView::SetPopupMenu(TComponent* Value) {
+  TuxGridSite* S = Site();
+  if (!S || S->PopupMenu() == Value) return;
+  S->SetPopupMenu(Value);
+  Changed(vcProperty);
 }
 
 void TuxCustomGridView::Loaded() {
@@ -405,12 +458,75 @@ void TuxCustomGridView::SetControl(TuxControl* Value) {
   TuxControlChildComponent::SetControl(Value);
   if (Value) {
     auto* G = dynamic_cast<TuxGridControl*>(Value);
-    if (!FStorageControl && G && !ComponentState().Contains(csTransient)) {
+    if (!FStorageControl && !FRepository && G && !ComponentState().Contains(csTransient)) {
       FStorageControl = G;
       G->FreeNotification(this);
     }
+    // The control keeps the site among its components while the view is on it.
+    if (Site() && !Site()->Owner()) Value->InsertComponent(Site());
     Value->AddFontListener(FStyles);
   }
+}
+
+void TuxCustomGridView::GetFakeComponentLinks(std::vector<TComponent*>& List) {
+  TuxControlChildComponent::GetFakeComponentLinks(List);
+  if (auto* Owner = dynamic_cast<IuxGridDataControllerOwner*>(FDataController)) Owner->GetFakeComponentLinks(List);
+  if (FStyles) FStyles->GetFakeComponentLinks(List);
+}
+
+void TuxCustomGridView::Updating() {
+  TuxControlChildComponent::Updating();
+  BeginUpdate();
+}
+
+void TuxCustomGridView::Updated() {
+  EndUpdate();
+  TuxControlChildComponent::Updated();
+}
+
+void TuxCustomGridView::SetRepository(TuxGridViewRepository* Value) {
+  if (Value == FRepository) return;
+  if (TuxGridViewRepository* Old = FRepository) {
+    FRepository = nullptr;
+    Old->FItems.erase(std::remove(Old->FItems.begin(), Old->FItems.end(), this), Old->FItems.end());
+    if (TuxGridControl* C = GridControl()) C->RemoveViewChanges(this);
+  }
+  if (Value) {
+    Value->FItems.push_back(this);
+    FRepository = Value;
+    // A view of a repository shows no data of its own.
+    if (FDataController) FDataController->SetPatternMasterRelation(nullptr, true);
+  }
+}
+
+TuxGridViewRepository::~TuxGridViewRepository() {
+  while (!FItems.empty()) {
+    TuxCustomGridView* V = FItems.back();
+    V->Free();  // the view leaves the list as it goes
+    if (!FItems.empty() && FItems.back() == V) FItems.pop_back();
+  }
+}
+
+TuxCustomGridView* TuxGridViewRepository::CreateItem(TClass ViewClass) {
+  if (!ViewClass || !ViewClass->InheritsFrom(TuxCustomGridView::StaticClass()) || !ViewClass->Create)
+    throw EInvalidOperation("Cannot create a view of class " + AnsiString(ViewClass ? ViewClass->Name : "(none)"));
+  auto* V = static_cast<TuxCustomGridView*>(ViewClass->Create(Owner()));
+  V->SetRepository(this);
+  return V;
+}
+
+void TuxGridViewRepository::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  TuxComponent::GetChildren(Proc, Root);
+  for (TuxCustomGridView* V : FItems)
+    if (V->Owner() == Root && !V->ComponentState().Contains(csTransient)) Proc(V);
+}
+
+void TuxCustomGridView::RunLayoutCustomization() {
+  if (FController) FController->SetCustomization(true);
+}
+
+void TuxCustomGridView::SynchronizeClones() {
+  for (TuxCustomGridView* C : std::vector<TuxCustomGridView*>(FClones)) C->SynchronizeClones();
 }
 
 bool TuxCustomGridView::CanFocus() { return IsVisibleEx(FLevel && FLevel->IsVisibleInTree()); }
@@ -656,6 +772,16 @@ void TuxCustomGridStyles::Changed(int) {
   }
 }
 
+void TuxCustomGridStyles::GetFakeComponentLinks(std::vector<TComponent*>& List) {
+  TuxCustomGridView* V = GetGridView();
+  auto Add = [&List, V](TComponent* C) {
+    if (C && (!V || C != V->Owner()) && std::find(List.begin(), List.end(), C) == List.end()) List.push_back(C);
+  };
+  for (int I = 0; I < Count(); ++I)
+    if (TuxCustomStyle* S = Items(I).Item) Add(S->Owner());
+  if (StyleSheet()) Add(StyleSheet()->Owner());
+}
+
 void TuxCustomGridStyles::GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) {
   TuxStyles::GetDefaultViewParams(Index, Data, Params);
   TuxCustomGridView* V = GetGridView();
@@ -678,6 +804,11 @@ void TuxCustomGridViewStyles::GetDefaultViewParams(int Index, void* Data, TuxPai
 // ---------------------------------------------------------------------------
 // hit tests
 
+TuxCustomGridHitTest::~TuxCustomGridHitTest() {
+  if (auto* Cell = dynamic_cast<TuxCustomGridCellViewInfo*>(ViewInfo); Cell && Cell->HitTest == this)
+    Cell->HitTest = nullptr;
+}
+
 TGridHitTests::~TGridHitTests() {
   for (TuxCustomGridHitTest* H : FItems) delete H;
 }
@@ -695,6 +826,8 @@ TuxCustomGridHitTest* TGridHitTests::Instance(TClass Class, const TPoint& P) {
     FItems.push_back(Found);
   }
   Found->Pos = P;
+  if (auto* Cell = dynamic_cast<TuxCustomGridCellViewInfo*>(Found->ViewInfo); Cell && Cell->HitTest == Found)
+    Cell->HitTest = nullptr;
   Found->ViewInfo = nullptr;
   return Found;
 }
@@ -783,6 +916,7 @@ bool TuxCustomGridViewInfo::AnyInternal() {
 
 void TuxCustomGridViewInfo::AfterCalculating() {
   if (!AnyInternal() && FSite) FSite->UpdateScrollBars();
+  if (CanCheckCoordinates() && Controller()) Controller()->CheckCoordinatesGuarded();
 }
 
 void TuxCustomGridViewInfo::BeforeCalculating() { TakeMousePos(); }
@@ -794,6 +928,30 @@ void TuxCustomGridViewInfo::GetHeight(int, int& Height, bool&) {
 void TuxCustomGridViewInfo::GetWidth(int MaxWidth, int& Width) {
   if (FSite && FSite->IsVScrollBarVisible()) Width += GetSystemMetrics(SM_CXVSCROLL);
   Width = std::min(Width, MaxWidth);
+}
+
+void TuxCustomGridViewInfo::GetHeightEx(int MaxHeight, int& Height, bool& FullyVisible) {
+  const bool Was = FIsMeasuring;
+  FIsMeasuring = true;
+  try {
+    GetHeight(MaxHeight, Height, FullyVisible);
+  } catch (...) {
+    FIsMeasuring = Was;
+    throw;
+  }
+  FIsMeasuring = Was;
+}
+
+void TuxCustomGridViewInfo::GetWidthEx(int MaxWidth, int& Width) {
+  const bool Was = FIsMeasuring;
+  FIsMeasuring = true;
+  try {
+    GetWidth(MaxWidth, Width);
+  } catch (...) {
+    FIsMeasuring = Was;
+    throw;
+  }
+  FIsMeasuring = Was;
 }
 
 bool TuxCustomGridViewInfo::CanRemoveSite() {
@@ -824,7 +982,7 @@ TColor TuxCustomGridViewInfo::GetBackgroundColor() {
 }
 
 bool TuxCustomGridViewInfo::CanUpdateSiteVisibility() {
-  return !IsInternal && !FIsMeasuring && !(DataController() && DataController()->IsDispatching());
+  return !IsInternalFlag() && !FIsMeasuring && !(DataController() && DataController()->IsDispatching());
 }
 
 void TuxCustomGridViewInfo::InitHitTest(TuxCustomGridHitTest* HitTest) {
@@ -842,7 +1000,20 @@ void TuxCustomGridViewInfo::UpdateSiteVisibility(bool Visible) {
     FSite->SetLeft(30000);
 }
 
-TuxCustomGridHitTest* TuxCustomGridViewInfo::GetHitTest(const TPoint& P) { return GetAreaHitTest(P); }
+TuxCustomGridHitTest* TuxCustomGridViewInfo::GetHitTest(const TPoint& P) {
+  TuxCustomGridController* C = Controller();
+  if (TuxCustomGridCustomizationForm* F = C ? C->CustomizationForm() : nullptr;
+      F && FSite && FSite->HandleAllocated()) {
+    const TPoint ScreenP = FSite->ClientToScreen(P);
+    const TRect FormBounds = F->BoundsRect();
+    if (PtInRect(&FormBounds, ScreenP)) {
+      TuxCustomGridHitTest* H = GridHitTests()->Instance(TuxGridCustomizationFormHitTest::StaticClass(), P);
+      InitHitTest(H);
+      return H;
+    }
+  }
+  return GetAreaHitTest(P);
+}
 
 void TuxCustomGridViewInfo::UpdateVisibility(bool Visible) {
   if (!CanUpdateSiteVisibility()) return;
@@ -894,8 +1065,7 @@ void TuxCustomGridViewInfoCache::UnassignValues(bool KeepMaster) {
       for (TuxCustomGridView* V = GridView(); V; V = V->MasterGridView()) {
         TuxCustomGridView* M = V->MasterGridView();
         if (!M || !M->ViewInfoCache()) continue;
-        const int RecordIndex = V->MasterRecordIndex();
-        const int Row = RecordIndex < 0 ? -1 : M->DataController()->GetRowIndexByRecordIndex(RecordIndex, false);
+        const int Row = V->MasterRowIndex();
         if (Row >= 0) M->ViewInfoCache()->ItemsEx(Row)->UnassignValues(false);
       }
   } catch (...) {
@@ -1114,7 +1284,9 @@ void TuxGridSite::BoundsChanged() {
       if (!V->ViewInfo()->CanRecalculateOnResize()) CanRecalc = false;
     if (CanRecalc) {
       GridView()->LayoutOrSizeChanged(true, false);
-    } else if (!FDeferredResizeTimer) {
+    } else if (IsUpdatingScrollBars() && !FDeferredResizeTimer) {
+      // The scroll bars changed the size while a layout is being calculated:
+      // the view follows once that is over.
       FDeferredResizeTimer = new TuxTimer(nullptr);
       FDeferredResizeTimer->SetInterval(1);
       FDeferredResizeTimer->SetOnTimer(TNotifyEvent(this, &TuxGridSite::DeferredResize));
