@@ -1,5 +1,6 @@
 #include "editors/uxmaskeditmodes.h"
 
+#include "editors/uxmaskedit.h"
 #include "framework/uxclasses.h"
 
 namespace {
@@ -63,9 +64,13 @@ bool TuxMaskEditStandardMode::IsTextAccepted(const AnsiString& Text) {
 
 // ---- regular-expression mode ----
 
-TuxMaskEditRegExprMode::TuxMaskEditRegExprMode(IuxMaskEditModeProperties* Properties)
-    : TuxMaskEditCustomMode(Properties) {
-  FRegExpr.SetCaseInsensitive(Properties->GetCaseInsensitive());
+TuxMaskEditRegExprMode::TuxMaskEditRegExprMode(TuxCustomMaskEdit* Edit, IuxMaskEditModeProperties* Properties)
+    : TuxMaskEditCustomMode(Edit, Properties) {
+  UpdateCaseInsensitive();
+}
+
+void TuxMaskEditRegExprMode::UpdateCaseInsensitive() {
+  if (IuxMaskEditModeProperties* P = GetProperties()) FRegExpr.SetCaseInsensitive(P->GetCaseInsensitive());
 }
 
 void TuxMaskEditRegExprMode::Compile(const AnsiString& Mask) {
@@ -107,8 +112,8 @@ bool TuxMaskEditRegExprMode::IsTextAccepted(const AnsiString& Text) {
 
 // ---- auto-completing mode ----
 
-TuxMaskEditRegExprExMode::TuxMaskEditRegExprExMode(IuxMaskEditModeProperties* Properties)
-    : TuxMaskEditRegExprMode(Properties) {
+TuxMaskEditRegExprExMode::TuxMaskEditRegExprExMode(TuxCustomMaskEdit* Edit, IuxMaskEditModeProperties* Properties)
+    : TuxMaskEditRegExprMode(Edit, Properties) {
   FRegExpr.SetOnLiteralAppended(TuxRegExprLiteralAppendedEvent(this, &TuxMaskEditRegExprExMode::LiteralAppended));
   FRegExpr.SetOnLiteralRemoved(TuxRegExprLiteralRemovedEvent(this, &TuxMaskEditRegExprExMode::LiteralRemoved));
   FRegExpr.SetAutoComplete(true);
@@ -176,3 +181,110 @@ bool TuxMaskEditRegExprExMode::IsTextAccepted(const AnsiString& Text) {
   if (!FeedAll(*copy, Text)) return false;
   return GetProperties()->GetIgnoreMaskBlank() || copy->IsFinal();
 }
+
+// ---- base ----
+
+TuxMaskEditCustomMode::TuxMaskEditCustomMode(TuxCustomMaskEdit* Edit, IuxMaskEditModeProperties* Properties)
+    : FEdit(Edit), FProperties(Edit ? nullptr : Properties) {}
+
+IuxMaskEditModeProperties* TuxMaskEditCustomMode::GetProperties() const {
+  if (FEdit) return FEdit->GetActiveProperties();
+  return FProperties;
+}
+
+bool TuxMaskEditCustomMode::IsEditUsable() const { return FEdit && !FEdit->IsInnerEditMissing(); }
+
+void TuxMaskEditCustomMode::Beep() {
+  if (IuxMaskEditModeProperties* P = GetProperties(); P && P->GetBeepOnError()) MessageBeep(0);
+}
+
+bool TuxMaskEditCustomMode::WindowExists() const {
+  return IsEditUsable() && FEdit->InnerTextEdit()->HandleAllocated();
+}
+
+AnsiString TuxMaskEditCustomMode::EditText() const { return IsEditUsable() ? FEdit->InnerText() : AnsiString(); }
+
+int TuxMaskEditCustomMode::SelStart() const { return IsEditUsable() ? FEdit->SelStart() : 0; }
+
+int TuxMaskEditCustomMode::SelLength() const { return IsEditUsable() ? FEdit->SelLength() : 0; }
+
+void TuxMaskEditCustomMode::SetSelStart(int Value) {
+  if (IsEditUsable()) FEdit->SetSelStart(Value);
+}
+
+void TuxMaskEditCustomMode::SetSelLength(int Value) {
+  if (IsEditUsable()) FEdit->SetSelLength(Value);
+}
+
+bool TuxMaskEditCustomMode::ShiftFlag() const { return FEdit && FEdit->ShiftFlag(); }
+
+void TuxMaskEditCustomMode::SetShiftFlag(bool Value) {
+  if (FEdit) FEdit->SetShiftFlag(Value);
+}
+
+void TuxMaskEditCustomMode::SyncEditValue() {
+  if (!IsEditUsable()) return;
+  Variant Display;
+  if (FEdit->Modified()) {
+    AnsiString Text;
+    FEdit->GetCurrentDisplayText(Text);
+    Display = Variant(GetFormattedText(Text, true));
+  } else {
+    FEdit->GetActiveProperties()->PrepareDisplayValue(FEdit->EditValue(), Display, FEdit->Focused());
+  }
+  FEdit->SetInnerEditDisplayValue(Display);
+}
+
+// ---- key handling (to be filled in) ----
+// STUBS-BEGIN
+void TuxMaskEditStandardMode::AfterPaste() {}
+bool TuxMaskEditStandardMode::IsCaretAtStart() { return SelStart() == 0; }
+bool TuxMaskEditStandardMode::IsCaretAtEnd() { return SelStart() == int(EditText().size()); }
+void TuxMaskEditStandardMode::CursorMoved() {}
+void TuxMaskEditStandardMode::BeforePaste() {}
+bool TuxMaskEditStandardMode::HandleBackspace() { return true; }
+bool TuxMaskEditStandardMode::HandleDelete() { return true; }
+bool TuxMaskEditStandardMode::HandleEnd() { return true; }
+bool TuxMaskEditStandardMode::HandleHome() { return true; }
+bool TuxMaskEditStandardMode::HandleLeft() { return true; }
+bool TuxMaskEditStandardMode::HandleRight() { return true; }
+bool TuxMaskEditStandardMode::HandleChar(TuxMaskChar&) { return true; }
+void TuxMaskEditStandardMode::ApplyText(const AnsiString&) {}
+void TuxMaskEditStandardMode::SyncEditValue() { TuxMaskEditCustomMode::SyncEditValue(); }
+void TuxMaskEditStandardMode::UpdateEditValue() {}
+bool TuxMaskEditStandardMode::IsLiteralPosition(int) const { return false; }
+void TuxMaskEditStandardMode::SelectCaretChar() {}
+void TuxMaskEditRegExprMode::PrepareSelectAll() {}
+bool TuxMaskEditRegExprMode::IsCaretAtStart() { return SelStart() == 0; }
+bool TuxMaskEditRegExprMode::IsCaretAtEnd() { return SelStart() == int(EditText().size()); }
+bool TuxMaskEditRegExprMode::HandleBackspace() { return true; }
+bool TuxMaskEditRegExprMode::HandleDelete() { return true; }
+bool TuxMaskEditRegExprMode::HandleEnd() { return true; }
+bool TuxMaskEditRegExprMode::HandleHome() { return true; }
+bool TuxMaskEditRegExprMode::HandleLeft() { return true; }
+bool TuxMaskEditRegExprMode::HandleRight() { return true; }
+bool TuxMaskEditRegExprMode::HandleChar(TuxMaskChar&) { return true; }
+void TuxMaskEditRegExprMode::ApplyText(const AnsiString&) {}
+void TuxMaskEditRegExprMode::SyncEditValue() { TuxMaskEditCustomMode::SyncEditValue(); }
+void TuxMaskEditRegExprMode::RemoveSelection() {}
+void TuxMaskEditRegExprMode::PutBackSelection() {}
+void TuxMaskEditRegExprMode::Resync() {}
+bool TuxMaskEditRegExprMode::TailFits() { return true; }
+void TuxMaskEditRegExprMode::DropTail() {}
+void TuxMaskEditRegExprExMode::PrepareSelectAll() {}
+void TuxMaskEditRegExprExMode::BeforePaste() {}
+bool TuxMaskEditRegExprExMode::HandleBackspace() { return true; }
+bool TuxMaskEditRegExprExMode::HandleDelete() { return true; }
+bool TuxMaskEditRegExprExMode::HandleEnd() { return true; }
+bool TuxMaskEditRegExprExMode::HandleHome() { return true; }
+bool TuxMaskEditRegExprExMode::HandleLeft() { return true; }
+bool TuxMaskEditRegExprExMode::HandleRight() { return true; }
+bool TuxMaskEditRegExprExMode::HandleChar(TuxMaskChar&) { return true; }
+void TuxMaskEditRegExprExMode::ApplyText(const AnsiString&) {}
+void TuxMaskEditRegExprExMode::UpdateEditValue() {}
+void TuxMaskEditRegExprExMode::RemoveSelection() {}
+void TuxMaskEditRegExprExMode::PutBackSelection() {}
+void TuxMaskEditRegExprExMode::ResyncEx() {}
+void TuxMaskEditRegExprExMode::RefeedTail() {}
+void TuxMaskEditRegExprExMode::RefeedOrDropTail() {}
+// STUBS-END
