@@ -313,6 +313,13 @@ int TuxImageComboBoxListBox::GetItemsHeight(int Count, int MaxHeight) {
   return H;
 }
 
+int TuxImageComboBoxListBox::GetItemWidth(int Index) {
+  TuxCustomImageComboBoxProperties* P = ImageProperties();
+  if (P && P->MultiLineText()) return 0;
+  TCustomImageList* IL = ImageList();
+  return TuxComboBoxListBox::GetItemWidth(Index) + (IL ? IL->Width() + 4 : 0);
+}
+
 int TuxImageComboBoxListBox::GetPreferredWidth() {
   TuxCustomImageComboBoxProperties* P = ImageProperties();
   if (!P) return 0;

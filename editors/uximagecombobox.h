@@ -136,6 +136,9 @@ class TuxImageComboBoxListBox : public TuxComboBoxListBox {
   int GetItemHeight(int Index) override;
   int GetItemsHeight(int Count, int MaxHeight) override;
   bool DoDrawItem(int Index, const TRect& R, TOwnerDrawState State) override;
+  // The image part and the description on one line; wrapped rows ask for no
+  // width of their own, so the list never scrolls sideways.
+  int GetItemWidth(int Index) override;
   // The image, the widest description and a scroll bar when needed.
   int GetPreferredWidth();
   // The client width rows were last measured for (0: single-line rows).
