@@ -348,6 +348,26 @@ TuxComboBoxListBox* TuxCustomComboBox::ListBox() const {
   return L ? dynamic_cast<TuxComboBoxListBox*>(L->GetListControl()) : nullptr;
 }
 
+TuxContainerViewInfoClass TuxCustomComboBox::GetViewInfoClass() {
+  return []() -> TuxContainerViewInfo* { return new TuxCustomComboBoxViewInfo(); };
+}
+
+void TuxCustomComboBox::SetItemIndex(int Index) {
+  if (ComponentState().Contains(csLoading)) {
+    FLoadedItemIndex = Index;
+    return;
+  }
+  TuxCustomDropDownEdit::SetItemIndex(Index);
+}
+
+void TuxCustomComboBox::Loaded() {
+  TuxCustomDropDownEdit::Loaded();
+  if (FLoadedItemIndex == -2) return;
+  const int I = FLoadedItemIndex;
+  FLoadedItemIndex = -2;
+  SetItemIndex(I);
+}
+
 void TuxCustomComboBox::SetLookupItemChanging(bool Value) {
   FLookupItemApplying = Value;
   TuxCustomDropDownEdit::SetLookupItemChanging(Value);

@@ -192,6 +192,10 @@ class TuxCustomComboBox : public TuxCustomDropDownEdit {
   void SetupPopupWindow() override;
   void PopupWindowShowed(TObject* Sender) override;
   void SetLookupItemChanging(bool Value) override;
+  TuxContainerViewInfoClass GetViewInfoClass() override;
+  // While loading, the index waits for the items.
+  void SetItemIndex(int Index) override;
+  void Loaded() override;
 
  protected:
   void Initialize() override;
@@ -201,6 +205,7 @@ class TuxCustomComboBox : public TuxCustomDropDownEdit {
 
  private:
   bool FLookupItemApplying = false;
+  int FLoadedItemIndex = -2;  // -2: none read
   bool FIgnoreNextListMouseMove = false;
 };
 

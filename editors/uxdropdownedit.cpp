@@ -649,8 +649,8 @@ bool TuxCustomDropDownEdit::ShouldSendActivationKey(char Key) {
 void TuxCustomDropDownEdit::ActivateByKey(char Key, TuxCustomEditData*& EditData) {
   TuxCustomMaskEdit::ActivateByKey(Key, EditData);
   TuxCustomDropDownEditProperties* P = GetActiveProperties();
-  if (!IsPrintable(Key) || !P->ImmediateDropDown() || P->ImmediatePopup() || ShouldSendActivationKey(Key)) return;
-  DropDown();
+  if (!IsPrintable(Key) || !P->ImmediateDropDown() || ShouldSendActivationKey(Key)) return;
+  if (!P->ImmediatePopup()) DropDown();  // else Activate opened it
   if (CanDropDown() && GetPopupFocusedControl() && FPopupWindow && FPopupWindow->HandleAllocated())
     PostMessageA(FPopupWindow->Handle(), UXM_POPUPFORWARDCHAR, WPARAM(static_cast<unsigned char>(Key)), 0);
 }

@@ -12,6 +12,7 @@
 #include "editors/tests/uxeditorstest.h"
 #include "editors/uxcombobox.h"
 #include "editors/uxeditrepository.h"
+#include "editors/uxfiltervaluehelpers.h"
 #include "platform/classes/filer.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
@@ -647,7 +648,8 @@ const char* const kComboFormText = R"(object ComboForm1: TForm
     Properties.PopupAlignment = taRightJustify
     Properties.Revertable = True
 )" "    Properties.Items.Strings = (\n      '\xB5\xDA\xD2\xBB\xD5\xC2'\n      '\xB5\xDA\xB6\xFE\xD5\xC2')\n"
-                                   R"(    TabOrder = 0
+                                   R"(    ItemIndex = 1
+    TabOrder = 0
   end
 end
 )";
@@ -665,6 +667,11 @@ TEST_F(ComboBoxTest, PropertiesComeFromAWindowDescription) {
   EXPECT_TRUE(P->Revertable());
   ASSERT_EQ(P->Items()->Count(), 2);
   EXPECT_EQ(P->Items()->Strings(1), ComboGbk("第二章"));
+  EXPECT_EQ(E->ItemIndex(), 1);
+  EXPECT_EQ(VarToStr(E->EditValue()), ComboGbk("第二章"));
+  F->Show();
+  EXPECT_EQ(E->Text(), ComboGbk("第二章"));
+  F->Hide();
   AnsiString Out = WriteComponentToText(F);
   EXPECT_NE(Out.find("Properties.DropDownRows = 5"), AnsiString::npos) << Out;
   EXPECT_EQ(Out.find("Properties.DropDownWidth"), AnsiString::npos) << "defaults are not written";
@@ -685,6 +692,49 @@ TEST_F(ComboBoxTest, RegisteredKindAndRepositoryItem) {
   EXPECT_EQ(uxGetEditPropertiesRegistry()->GetDescription(I), "ComboBox");
   auto* Item = uxGetDefaultEditRepository()->CreateItem(TuxEditRepositoryComboBoxItem::StaticClass());
   EXPECT_NE(dynamic_cast<TuxComboBoxProperties*>(Item->Properties()), nullptr);
+  // The filter editor is a free-text combo that does not open by typing.
+  TuxFilterEditHelperClass H = uxGetFilterEditsController()->LookupHelper(TuxComboBoxProperties::StaticClass());
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(H->GetEditClass(), TuxComboBox::StaticClass());
+  auto* Source = NewObject<TuxComboBoxProperties>(nullptr);
+  Source->SetDropDownListStyle(lsFixedList);
+  Source->SetDropDownRows(3);
+  Source->SetRevertable(true);
+  Source->SetPopupAlignment(taCenter);
+  Source->Items()->Add(ComboGbk("甲"));
+  std::unique_ptr<TuxCustomEdit> E(GetFilterEdit(H, Source));
+  auto* P = static_cast<TuxCustomComboBoxProperties*>(E->GetActiveProperties());
+  EXPECT_EQ(P->DropDownListStyle(), lsEditList);
+  EXPECT_EQ(P->DropDownRows(), 8);
+  EXPECT_FALSE(P->Revertable());
+  EXPECT_FALSE(P->ImmediateDropDown());
+  EXPECT_EQ(P->PopupAlignment(), taLeftJustify);
+  EXPECT_EQ(P->Items()->Count(), 1) << "the items stay";
+  delete Source;
+}
+
+TEST_F(ComboBoxTest, AnOwnerDrawnFixedListPaintsTheChosenItemInTheEditor) {
+  struct TPainter : TObject {
+    std::vector<int> Indexes;
+    void Draw(TuxCustomComboBox*, TuxCanvas* C, int Index, const TRect& R, TOwnerDrawState State) {
+      Indexes.push_back(Index);
+      C->FillRect(R, State.Contains(odComboBoxEdit) ? clLime : clRed);
+    }
+  } Painter;
+  TuxComboBox* E = NewCombo();
+  E->Properties()->SetDropDownListStyle(lsFixedList);
+  E->Properties()->OnDrawItem = TuxEditDrawItemEvent(&Painter, &TPainter::Draw);
+  E->SetItemIndex(2);
+  E->Repaint();
+  Pump();
+  auto* VI = static_cast<TuxCustomComboBoxViewInfo*>(E->GetViewInfo());
+  EXPECT_EQ(VI->ItemIndex, 2);
+  EXPECT_TRUE(VI->OwnerDraw);
+  ASSERT_FALSE(Painter.Indexes.empty());
+  EXPECT_EQ(Painter.Indexes.back(), 2);
+  const TRect& T = VI->TextRect;
+  EXPECT_EQ(PixelAt(E, (T.left + T.right) / 2, (T.top + T.bottom) / 2), RGBOf(clLime));
+  E->Properties()->OnDrawItem = nullptr;
 }
 
 }  // namespace

@@ -240,6 +240,65 @@ TEST_F(PopupEditTest, FreeingTheFormFromInsideThePopupsOwnLoopEndsTheLoop) {
   EXPECT_TRUE(uxShownPopupWindows().empty());
 }
 
+TEST_F(PopupEditTest, AnInPlaceEditorOpensOnActivationAndTheKeyReachesThePopup) {
+  auto* E = NewObject<TuxPopupEdit>(Form, true);
+  E->SetBounds(20, 20, 160, 21);
+  E->SetParent(Form);
+  Pump();
+  E->PopupWindow()->SetModalLoop(false);
+  TPanel* Panel = NewPanel();
+  auto* Inner = NewObject<TEdit>(Panel);
+  Inner->SetBounds(5, 5, 100, 21);
+  Inner->SetParent(Panel);
+  E->Properties()->SetPopupControl(Panel);
+  TuxCustomEditData* Data = nullptr;
+  E->ActivateByKey('k', Data);
+  Pump();
+  ASSERT_NE(dynamic_cast<TuxCustomDropDownEditData*>(Data), nullptr);
+  EXPECT_EQ(static_cast<TuxCustomDropDownEditData*>(Data)->Width, 250) << "the edit data starts from the properties";
+  ASSERT_TRUE(E->DroppedDown()) << "ImmediatePopup opens it on activation";
+  EXPECT_EQ(Inner->Text(), "k");
+  EXPECT_EQ(E->Text(), "");
+  EXPECT_TRUE(E->Deactivate());
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(Panel->Parent(), Form);
+  delete E;
+  delete Data;
+}
+
+TEST_F(PopupEditTest, TheCloseButtonAsksOnCloseQuery) {
+  TuxPopupEdit* E = NewPopupEdit();
+  TPanel* Panel = NewPanel();
+  E->Properties()->SetPopupControl(Panel);
+  E->Properties()->SetPopupSysPanelStyle(true);
+  struct TQuery : TObject {
+    bool Allow = false;
+    int Asked = 0;
+    void CloseQuery(TObject*, bool& CanClose) {
+      ++Asked;
+      CanClose = Allow;
+    }
+  } Q;
+  E->Properties()->OnCloseQuery = TCloseQueryEvent(&Q, &TQuery::CloseQuery);
+  Open(E);
+  ASSERT_TRUE(E->DroppedDown());
+  TuxCustomEditPopupWindow* W = E->PopupWindow();
+  const TRect& B = W->GetViewInfo()->CloseButtonRect;
+  ASSERT_FALSE(uxIsRectEmpty(B));
+  TPoint P = W->ClientToScreen(TPoint{(B.left + B.right) / 2, (B.top + B.bottom) / 2});
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_EQ(Q.Asked, 1);
+  EXPECT_TRUE(E->DroppedDown()) << "refused";
+  Q.Allow = true;
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_EQ(Q.Asked, 2);
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(E->CloseReason(), pcrOther);
+  EXPECT_EQ(Panel->Parent(), Form);
+}
+
 TEST_F(PopupEditTest, DefaultsAndRegistration) {
   TuxPopupEdit* E = NewPopupEdit();
   TuxPopupEditProperties* P = E->Properties();
