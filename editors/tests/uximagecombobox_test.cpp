@@ -173,6 +173,14 @@ TEST_F(ImageComboBoxTest, KeysChooseItemsAndTheValueIsTheItemsValue) {
   EXPECT_EQ(ViewInfoOf(E)->ImageIndex, 1);
   Press(VK_F4);
   ASSERT_TRUE(E->DroppedDown());
+  // Each row shows its item's image one pixel in from the left, then its
+  // description.
+  TuxComboBoxListBox* L = E->ListBox();
+  ASSERT_NE(L, nullptr);
+  for (int I = 0; I < 3; ++I) {
+    TRect R = L->ItemRect(I);
+    EXPECT_EQ(PixelAt(L, R.left + 1 + 8, (R.top + R.bottom) / 2), RGBOf(kImageColours[I])) << I;
+  }
   Press(VK_DOWN);
   Press(VK_RETURN);
   EXPECT_FALSE(E->DroppedDown());
