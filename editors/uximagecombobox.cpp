@@ -391,6 +391,17 @@ void TuxImageComboBoxLookupData::TextChanged() {
   auto* P = dynamic_cast<TuxCustomImageComboBoxProperties*>(ActiveProperties());
   TuxCustomEdit* E = Edit();
   TuxImageComboBoxItem* Item = P && E ? P->FindItemByValue(E->EditValue()) : nullptr;
+  // A description the user typed (or completed) names its own item until the
+  // value follows it.
+  auto* TE = dynamic_cast<TuxCustomImageComboBox*>(E);
+  if (P && TE && !TE->SynchronizingDisplay() && TE->Focused() && TE->InnerTextEdit()) {
+    const AnsiString Shown = TE->InnerTextEdit()->GetText();
+    AnsiString ValueText;
+    int ImageIndex;
+    P->GetImageComboBoxDisplayValue(Item, ValueText, ImageIndex);
+    if (Shown != ValueText)
+      if (TuxImageComboBoxItem* Typed = P->FindItemByText(Shown)) Item = Typed;
+  }
   SetLookupKeyInternal(Item ? Item->Index() : -1);
 }
 

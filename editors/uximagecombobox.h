@@ -226,6 +226,8 @@ class TuxCustomImageComboBox : public TuxCustomComboBox {
   // The value is not the shown text: a description outside the items (the
   // default one) never empties it.
   void CheckLookupText() override {}
+  // True while the shown description is being made to follow the value.
+  bool SynchronizingDisplay() const { return FSynchronizingDisplay; }
 
  private:
   bool FSynchronizingDisplay = false;

@@ -188,6 +188,28 @@ TEST_F(ImageComboBoxTest, KeysChooseItemsAndTheValueIsTheItemsValue) {
   EXPECT_EQ(ViewInfoOf(E)->ImageIndex, 2);
 }
 
+TEST_F(ImageComboBoxTest, TypingADescriptionsFirstLetterChoosesThatItem) {
+  TuxImageComboBox* E = NewImageCombo();
+  TuxImageComboBoxProperties* P = E->Properties();
+  P->SetImmediateDropDown(false);
+  TuxImageComboBoxItem* Item = P->Items()->Add();
+  Item->SetValue(Variant(AnsiString("w")));
+  Item->SetDescription("West");
+  E->SetFocus();
+  Pump();
+  hb->CommitText("w");
+  Pump();
+  EXPECT_EQ(E->ItemIndex(), 3);
+  EXPECT_EQ(ViewInfoOf(E)->Text, "West");
+  EXPECT_EQ(ViewInfoOf(E)->ImageIndex, -1);
+  Variant Editing;
+  E->GetEditingValueFromText(Editing);
+  EXPECT_EQ(VarToStr(Editing), "w");
+  Press(VK_RETURN);
+  EXPECT_EQ(VarToStr(E->EditValue()), "w");
+  EXPECT_EQ(E->InnerTextEdit()->GetText(), "West");
+}
+
 TEST_F(ImageComboBoxTest, AnImageWiderThanTheTextAreaLeavesNoRoomForText) {
   auto Wide = NewImages(40, 1);
   TuxImageComboBox* E = NewImageCombo(160);
