@@ -1,6 +1,7 @@
 #include "editors/editors_init.h"
 
 #include "editors/uxbutton.h"
+#include "editors/uxbuttonedit.h"
 #include "editors/uxcombobox.h"
 #include "editors/uxcontainer.h"
 #include "editors/uxedit.h"
@@ -9,9 +10,11 @@
 #include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxformats.h"
+#include "editors/uximagecombobox.h"
 #include "editors/uxmaskedit.h"
 #include "editors/uxhyperlinkedit.h"
 #include "editors/uxmemo.h"
+#include "editors/uxmruedit.h"
 #include "editors/uxpopupedit.h"
 #include "editors/uxtextedit.h"
 
@@ -38,11 +41,17 @@ void InitEditors() {
   uxInitDropDownEditUnit();
   uxInitComboBoxUnit();
   uxInitPopupEditUnit();
+  uxInitButtonEditUnit();
+  uxInitMRUEditUnit();
+  uxInitImageComboBoxUnit();
 }
 
 void FinalizeEditors() {
   if (!initialised) return;
   initialised = false;
+  uxDoneImageComboBoxUnit();
+  uxDoneMRUEditUnit();
+  uxDoneButtonEditUnit();
   uxDonePopupEditUnit();
   uxDoneComboBoxUnit();
   uxDoneDropDownEditUnit();

@@ -524,24 +524,21 @@ void TuxCustomComboBox::MeasureItem(int AIndex, TuxCanvas* ACanvas, int& AHeight
 
 // ---- registration ----
 
-namespace {
+TClass TuxFilterComboBoxHelper::GetEditClass() const { return TuxComboBox::StaticClass(); }
 
-// Sets a combo box up to enter a filter value.
-class TuxFilterComboBoxHelper : public TuxFilterMaskEditHelper {
- public:
-  TClass GetEditClass() const override { return TuxComboBox::StaticClass(); }
-  void PrepareProperties(TuxCustomEditProperties* Properties, TuxCustomEditProperties* EditProperties,
-                         bool KeepButtons) const override {
-    TuxFilterMaskEditHelper::PrepareProperties(Properties, EditProperties, KeepButtons);
-    auto* P = static_cast<TuxCustomComboBoxProperties*>(Properties);
-    P->SetButtonGlyph(nullptr);
-    P->SetDropDownRows(8);
-    P->SetDropDownListStyle(lsEditList);
-    P->SetImmediateDropDown(false);
-    P->SetPopupAlignment(taLeftJustify);
-    P->SetRevertable(false);
-  }
-};
+void TuxFilterComboBoxHelper::PrepareProperties(TuxCustomEditProperties* Properties,
+                                                TuxCustomEditProperties* EditProperties, bool KeepButtons) const {
+  TuxFilterMaskEditHelper::PrepareProperties(Properties, EditProperties, KeepButtons);
+  auto* P = static_cast<TuxCustomComboBoxProperties*>(Properties);
+  P->SetButtonGlyph(nullptr);
+  P->SetDropDownRows(8);
+  P->SetDropDownListStyle(lsEditList);
+  P->SetImmediateDropDown(false);
+  P->SetPopupAlignment(taLeftJustify);
+  P->SetRevertable(false);
+}
+
+namespace {
 
 const TuxFilterComboBoxHelper FilterComboBoxHelper;
 

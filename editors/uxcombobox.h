@@ -220,6 +220,14 @@ class TuxComboBox : public TuxCustomComboBox {
   TuxCustomEditPropertiesClass GetPropertiesClass() override { return TuxComboBoxProperties::StaticClass(); }
 };
 
+// Sets a combo box up to enter a filter value.
+class TuxFilterComboBoxHelper : public TuxFilterMaskEditHelper {
+ public:
+  TClass GetEditClass() const override;
+  void PrepareProperties(TuxCustomEditProperties* Properties, TuxCustomEditProperties* EditProperties,
+                         bool KeepButtons) const override;
+};
+
 // The combo box's class, published properties, editor-properties entry and
 // filter helper.
 void uxInitComboBoxUnit();
