@@ -13,20 +13,6 @@
 
 namespace {
 
-bool IsLead(char C) { return IsDBCSLeadByte(static_cast<unsigned char>(C)); }
-size_t CharSize(const AnsiString& S, size_t I) { return (IsLead(S[I]) && I + 1 < S.size()) ? 2 : 1; }
-
-int CharCount(const AnsiString& S) {
-  int N = 0;
-  for (size_t I = 0; I < S.size(); I += CharSize(S, I)) ++N;
-  return N;
-}
-
-AnsiString CutToChars(const AnsiString& S, int MaxChars) {
-  size_t I = 0;
-  for (int N = 0; I < S.size() && N < MaxChars; ++N) I += CharSize(S, I);
-  return S.substr(0, I);
-}
 
 // Every line break as CR LF, the form the multi-line edit keeps. A line
 // feed followed by a carriage return is two line breaks.
@@ -53,12 +39,12 @@ bool WantsVertScrollBar(TScrollStyle S) { return S == ssVertical || S == ssBoth;
 }  // namespace
 
 void uxLimitToFirstLine(AnsiString& Text, int MaxLength) {
-  int Total = CharCount(Text);
+  int Total = uxCharCount(Text);
   int Limit = MaxLength > 0 && MaxLength < Total ? MaxLength : Total;
   size_t I = 0;
   for (int N = 0; I < Text.size() && N < Limit; ++N) {
     if (Text[I] == '\r' || Text[I] == '\n') break;
-    I += CharSize(Text, I);
+    I += (IsDBCSLeadByte(static_cast<unsigned char>(Text[I])) && I + 1 < Text.size()) ? 2 : 1;
   }
   Text.resize(I);
 }
@@ -499,9 +485,9 @@ void TuxCustomMemo::SetEditingTextWithLookup(const AnsiString& Text) {
     AnsiString Cur = I->GetText();
     int Start = std::min<int>(I->GetSelStart(), int(Cur.size()));
     int End = std::min<int>(Start + I->GetSelLength(), int(Cur.size()));
-    int Room = Max - CharCount(Cur.substr(0, Start)) - CharCount(Cur.substr(End));
+    int Room = Max - uxCharCount(Cur.substr(0, Start)) - uxCharCount(Cur.substr(End));
     if (Room <= 0) return;
-    T = CutToChars(T, Room);
+    T = uxCutToChars(T, Room);
     // Never half of a line break.
     if (!T.empty() && T.back() == '\r') T.pop_back();
     if (T.empty()) return;

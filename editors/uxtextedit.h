@@ -22,6 +22,11 @@ PV_ENUM_NAMES(TuxTextEditingStyle, "tesFreeText tesEditList tesFixedList tesNoEd
 enum TuxTextEditViewStyle { vsNormal, vsHideCursor, vsButtonsOnly, vsButtonsAutoWidth };
 PV_ENUM_NAMES(TuxTextEditViewStyle, "vsNormal vsHideCursor vsButtonsOnly vsButtonsAutoWidth")
 
+// Characters of a CP936 text, a double-byte one counting once.
+int uxCharCount(const AnsiString& S);
+// The first MaxChars characters of S, never half of a double-byte one.
+AnsiString uxCutToChars(const AnsiString& S, int MaxChars);
+
 // Buttons view styles of the edit base that the view style maps to.
 constexpr int uxbvsNormal = 0, uxbvsButtonsOnly = 1, uxbvsButtonsAutoWidth = 2;
 

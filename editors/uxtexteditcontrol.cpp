@@ -14,24 +14,25 @@
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
-namespace {
-
-bool IsLead(char C) { return IsDBCSLeadByte(static_cast<unsigned char>(C)); }
-
-// Characters of a CP936 text, a double-byte one counting once.
-int CharCount(const AnsiString& S) {
+int uxCharCount(const AnsiString& S) {
   int N = 0;
   for (size_t I = 0; I < S.size(); ++I, ++N)
-    if (IsLead(S[I]) && I + 1 < S.size()) ++I;
+    if (IsDBCSLeadByte(static_cast<unsigned char>(S[I])) && I + 1 < S.size()) ++I;
   return N;
 }
 
-// The first MaxChars characters of S, never half of a double-byte one.
-AnsiString CutToChars(const AnsiString& S, int MaxChars) {
+AnsiString uxCutToChars(const AnsiString& S, int MaxChars) {
   size_t I = 0;
-  for (int N = 0; I < S.size() && N < MaxChars; ++N) I += (IsLead(S[I]) && I + 1 < S.size()) ? 2 : 1;
+  for (int N = 0; I < S.size() && N < MaxChars; ++N)
+    I += (IsDBCSLeadByte(static_cast<unsigned char>(S[I])) && I + 1 < S.size()) ? 2 : 1;
   return S.substr(0, I);
 }
+
+namespace {
+
+bool IsLead(char C) { return IsDBCSLeadByte(static_cast<unsigned char>(C)); }
+int CharCount(const AnsiString& S) { return uxCharCount(S); }
+AnsiString CutToChars(const AnsiString& S, int MaxChars) { return uxCutToChars(S, MaxChars); }
 
 // S without its last character, a double-byte one removed whole.
 AnsiString DropLastChar(const AnsiString& S) {
