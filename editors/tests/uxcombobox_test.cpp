@@ -675,6 +675,7 @@ TEST_F(ComboBoxTest, PropertiesComeFromAWindowDescription) {
   AnsiString Out = WriteComponentToText(F);
   EXPECT_NE(Out.find("Properties.DropDownRows = 5"), AnsiString::npos) << Out;
   EXPECT_EQ(Out.find("Properties.DropDownWidth"), AnsiString::npos) << "defaults are not written";
+  EXPECT_EQ(Out.find("Properties.Buttons"), AnsiString::npos) << "nor the drop-down button";
   delete F;
   F = dynamic_cast<TForm*>(ReadComponentFromText(Out, nullptr));
   ASSERT_NE(F, nullptr);
