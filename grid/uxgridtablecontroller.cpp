@@ -121,7 +121,10 @@ bool TuxCustomGridTableController::ChangeFocusedRowIndex(int RowIndex) {
   if (TuxCustomGridRecord* R = TableViewData()->GetRecordByIndex(RowIndex))
     if (!R->CanFocus()) return false;
   const int Prev = DC->GetFocusedRowIndex();
+  std::shared_ptr<bool> Alive = FAlive;
   const bool Result = DC->ChangeFocusedRowIndex(RowIndex);
+  // A handler of the focus change may have freed the view.
+  if (!*Alive) return Result;
   if (Result && FollowFocus) {
     if (RowIndex == Prev) MakeFocusedRecordVisible();
     if (FocusedRecord()) TableView()->SetFocused(true);
@@ -142,8 +145,9 @@ void TuxCustomGridTableController::SetFocusedItem(TuxCustomGridTableItem* Value)
     FEditingController->HideEdit(true);
   TuxCustomGridTableItem* Prev = FFocusedItem;
   FFocusedItem = Value;
+  std::shared_ptr<bool> Alive = FAlive;
   FocusedItemChanged(Prev);
-  CheckEdit();
+  if (*Alive) CheckEdit();
 }
 
 void TuxCustomGridTableController::FocusedItemChanged(TuxCustomGridTableItem* PrevFocusedItem) {
@@ -268,7 +272,9 @@ bool TuxCustomGridTableController::FocusNextRecord(int FromRowIndex, bool GoForw
   if (!Target) return false;
 
   TuxCustomGridTableController* TC = Target->Controller();
+  std::shared_ptr<bool> Alive = FAlive;
   const bool Result = TC->ChangeFocusedRowIndex(Target->Index);
+  if (!*Alive) return Result;
   if (Grid && Grid->FocusedView() != PrevFocusedView) {
     UnselectFocusedRecordOnExit(PrevFocusedRecord);
     if (TuxCustomGridTableController* NC = TableControllerOf(Grid->FocusedView())) {
@@ -295,6 +301,7 @@ bool TuxCustomGridTableController::FocusNextItem(int FromIndex, bool GoForward, 
   const int Index = FindNextItem(FromIndex, GoForward, GoOnCycle, FocusedRecord(), Cycled);
   if (!IsNextItemFound(FromIndex, Index)) return false;
   bool Moves = true;
+  std::shared_ptr<bool> Alive = FAlive;
   if (Cycled && FocusNextRecordOnCycle) {
     TuxCustomGridRecord* R = FocusedRecord();
     if (R && R->IsNewItemRecord()) {
@@ -307,11 +314,11 @@ bool TuxCustomGridTableController::FocusNextItem(int FromIndex, bool GoForward, 
               FocusedRecord()->GetHasCells();
     }
   }
-  if (!Moves) return false;
+  if (!*Alive || !Moves) return false;
   if (Index < 0 || Index >= TableView()->VisibleItemCount()) return false;
   TuxCustomGridTableItem* Item = TableView()->VisibleItems(Index);
   SetFocusedItem(Item);
-  return FFocusedItem == Item;
+  return *Alive && FFocusedItem == Item;
 }
 
 bool TuxCustomGridTableController::FocusNextCell(bool GoForward) {
@@ -320,7 +327,8 @@ bool TuxCustomGridTableController::FocusNextCell(bool GoForward) {
   if (R && R->GetHasCells())
     return FocusNextItem(FFocusedItem ? FFocusedItem->VisibleIndex() : -1, GoForward, OnCycle, OnCycle);
   if (!OnCycle) return false;
-  if (!FocusNextRecord(FocusedRowIndex(), GoForward, true, true)) return false;
+  std::shared_ptr<bool> Alive = FAlive;
+  if (!FocusNextRecord(FocusedRowIndex(), GoForward, true, true) || !*Alive) return false;
   R = FocusedRecord();
   if (!R || !R->GetHasCells()) return true;
   return FocusNextItem(-1, GoForward, !GoForward, false);
@@ -360,7 +368,9 @@ void TuxCustomGridTableController::FocusNextPage(bool SelectionFlag) {
   TuxCustomGridRecord* R = FocusedRecord();
   if (R && IsLastVisibleRecord(R)) ScrollPage(true);
   const int Index = std::min(FTopRecordIndex + GetRecordsVisibleCount() - 1, TableViewData()->RecordCount() - 1);
+  std::shared_ptr<bool> Alive = FAlive;
   if (Index >= 0) ChangeFocusedRowIndex(Index);
+  if (!*Alive) return;
   if (SelectionFlag && CanMultiSelect()) {
     DataController()->SetSelectionAnchor(FocusedRowIndex());
     SelectOnlyFocused();
@@ -371,7 +381,9 @@ void TuxCustomGridTableController::FocusNextPage(bool SelectionFlag) {
 void TuxCustomGridTableController::FocusPrevPage(bool SelectionFlag) {
   TuxCustomGridRecord* R = FocusedRecord();
   if (R && IsFirstVisibleRecord(R)) ScrollPage(false);
+  std::shared_ptr<bool> Alive = FAlive;
   if (FTopRecordIndex >= 0 && FTopRecordIndex < TableViewData()->RecordCount()) ChangeFocusedRowIndex(FTopRecordIndex);
+  if (!*Alive) return;
   if (SelectionFlag && CanMultiSelect()) {
     DataController()->SetSelectionAnchor(FocusedRowIndex());
     SelectOnlyFocused();

@@ -451,6 +451,28 @@ TEST_F(TableControllerTest, TabMovesThroughCellsAndIntoTheNextRecord) {
   EXPECT_EQ(C()->FocusedItem(), Number);
 }
 
+// A key whose handling frees the view ends with the key taken and nothing
+// of the view touched afterwards.
+TEST_F(TableControllerTest, KeyThatFreesTheViewEndsTaken) {
+  struct TFreer : TObject {
+    TuxCustomGridTableView* View = nullptr;
+    void ItemChanged(TuxCustomGridTableView*, TuxCustomGridTableItem*, TuxCustomGridTableItem*) {
+      TuxCustomGridTableView* V = View;
+      View = nullptr;
+      if (V) V->Free();
+    }
+  } Freer;
+  Freer.View = View;
+  View->OnFocusedItemChanged = TuxGridFocusedItemChangedEvent(&Freer, &TFreer::ItemChanged);
+  View->TableOptionsBehavior()->SetFocusCellOnTab(true);
+  TuxCustomGridController* Controller = C();
+  View = nullptr;
+  Word Key = VK_TAB;
+  Controller->KeyDown(Key, {});
+  EXPECT_EQ(Freer.View, nullptr) << "the view was freed";
+  EXPECT_EQ(Key, 0);
+}
+
 // An item that cannot take the focus is refused; focusing the same item
 // again only shows it.
 TEST_F(TableControllerTest, FocusedItemRefusesItemsThatCannotBeFocused) {
