@@ -934,6 +934,9 @@ UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, GoToNextCellOnEnter, bool, vcPr
 UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, CopyCaptionsToClipboard, bool, vcProperty)
 UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, DragDropText, bool, vcProperty)
 UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, DragFocusing, TuxGridDragFocusing, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, DragHighlighting, bool, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, DragOpening, bool, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, DragScrolling, bool, vcProperty)
 UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, FocusCellOnCycle, bool, vcProperty)
 UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, FocusFirstCellOnNewRecord, bool, vcProperty)
 UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, IncSearchItem, TuxCustomGridTableItem*, vcProperty)
@@ -972,6 +975,9 @@ void TuxCustomGridTableOptionsBehavior::Assign(TPersistent* Source) {
     SetCopyCaptionsToClipboard(S->CopyCaptionsToClipboard());
     SetDragDropText(S->DragDropText());
     SetDragFocusing(S->DragFocusing());
+    SetDragHighlighting(S->DragHighlighting());
+    SetDragOpening(S->DragOpening());
+    SetDragScrolling(S->DragScrolling());
     SetFocusCellOnCycle(S->FocusCellOnCycle());
     SetFocusCellOnTab(S->FocusCellOnTab());
     SetFocusFirstCellOnNewRecord(S->FocusFirstCellOnNewRecord());

@@ -668,6 +668,12 @@ class TuxCustomGridTableOptionsBehavior : public TuxCustomGridOptionsBehavior {
   void SetDragDropText(bool Value);
   TuxGridDragFocusing DragFocusing() const { return FDragFocusing; }
   void SetDragFocusing(TuxGridDragFocusing Value);
+  bool DragHighlighting() const { return FDragHighlighting; }
+  void SetDragHighlighting(bool Value);
+  bool DragOpening() const { return FDragOpening; }
+  void SetDragOpening(bool Value);
+  bool DragScrolling() const { return FDragScrolling; }
+  void SetDragScrolling(bool Value);
   bool FocusCellOnCycle() const { return FFocusCellOnCycle; }
   void SetFocusCellOnCycle(bool Value);
   bool FocusCellOnTab() const { return FFocusCellOnTab; }
@@ -687,6 +693,7 @@ class TuxCustomGridTableOptionsBehavior : public TuxCustomGridOptionsBehavior {
   bool FCopyCaptionsToClipboard = true;
   bool FDragDropText = false;
   TuxGridDragFocusing FDragFocusing = dfNone;
+  bool FDragHighlighting = true, FDragOpening = true, FDragScrolling = true;
   bool FFocusCellOnCycle = false;
   bool FFocusCellOnTab = false;
   bool FFocusFirstCellOnNewRecord = false;

@@ -82,6 +82,7 @@ TuxCustomGridTableController::~TuxCustomGridTableController() {
   FreeAndNil(FGridModeUpdateTimer);
   FreeAndNil(FScrollTimer);
   FreeAndNil(FPullFocusingScrollTimer);
+  FreeAndNil(FDragScrollTimer);
   FreeAndNil(FEditingController);
 }
 
@@ -1058,7 +1059,136 @@ TComponent* TuxCustomGridTableController::ItemsCustomizationPopup() {
 // ===========================================================================
 // drag and drop of records
 
-TuxCustomGridDragOpenInfo* TuxCustomGridTableController::GetDragOpenInfo(TuxCustomGridHitTest*) { return nullptr; }
+TuxGridDragOpenInfoExpand::TuxGridDragOpenInfoExpand(TuxCustomGridRecord* ARecord)
+    : ViewData(ARecord ? ARecord->ViewData() : nullptr), RecordRowIndex(ARecord ? ARecord->Index : -1) {}
+
+TuxCustomGridRecord* TuxGridDragOpenInfoExpand::GridRecord() const {
+  return ViewData ? ViewData->GetRecordByIndex(RecordRowIndex) : nullptr;
+}
+
+bool TuxGridDragOpenInfoExpand::SameAs(TuxCustomGridDragOpenInfo* Other) {
+  if (!TuxCustomGridDragOpenInfo::SameAs(Other)) return false;
+  auto* O = static_cast<TuxGridDragOpenInfoExpand*>(Other);
+  return O->ViewData == ViewData && O->RecordRowIndex == RecordRowIndex;
+}
+
+void TuxGridDragOpenInfoExpand::Run() {
+  if (TuxCustomGridRecord* R = GridRecord()) R->Expand(false);
+}
+
+TuxCustomGridDragOpenInfo* TuxCustomGridTableController::GetDragOpenInfo(TuxCustomGridHitTest* HitTest) {
+  if (!HitTest || HitTest->GetHitTestCode() != 108) return nullptr;
+  TuxCustomGridRecord* R = HitRecord(HitTest);
+  return R ? new TuxGridDragOpenInfoExpand(R) : nullptr;
+}
+
+void TuxCustomGridTableController::GetDragDropTextParams(TuxPaintParams& Params) {
+  TableView()->Styles()->GetViewParams(TuxCustomGridViewStyles::Background, nullptr, nullptr, Params);
+}
+
+Byte TuxCustomGridTableController::GetDragScrollDirection(int X, int Y) {
+  TuxCustomGridRecord* R = HitRecord(ViewInfo()->GetHitTest(X, Y));
+  if (!R) return uxgsdNone;
+  if (IsFirstVisibleRecord(R) && R->Index > 0) return uxgsdBackward;
+  if (IsLastVisibleRecord(R)) return uxgsdForward;
+  return uxgsdNone;
+}
+
+void TuxCustomGridTableController::SetDragScrollDirection(Byte Value) {
+  if (Value == FDragScrollDirection) return;
+  FDragScrollDirection = Value;
+  FreeAndNil(FDragScrollTimer);
+  if (Value == uxgsdNone) return;
+  FDragScrollTimer = new TuxTimer(nullptr);
+  FDragScrollTimer->SetInterval(GetDragScrollInterval());
+  FDragScrollTimer->SetOnTimer(TNotifyEvent(this, &TuxCustomGridTableController::DragScrollTimerHandler));
+  FDragScrollTimer->SetEnabled(true);
+}
+
+void TuxCustomGridTableController::DragScrollTimerHandler(TObject*) {
+  if (FDragScrollDirection != uxgsdNone) ScrollRecords(FDragScrollDirection == uxgsdForward, 1);
+}
+
+TuxCustomGridRecord* TuxCustomGridTableController::DragHighlightedRecord() const {
+  return TableViewData()->CreatedRecord(FDragHighlightedRowIndex);
+}
+
+void TuxCustomGridTableController::SetDragHighlightedRecord(TuxCustomGridRecord* Value) {
+  const int Row = Value ? Value->Index : -1;
+  if (Row == FDragHighlightedRowIndex) return;
+  if (TuxCustomGridRecord* Old = DragHighlightedRecord()) Old->Invalidate();
+  FDragHighlightedRowIndex = Row;
+  if (Value) Value->Invalidate();
+}
+
+void TuxCustomGridTableController::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TuxCustomGridController::DragOver(Source, X, Y, State, Accept);
+  TuxCustomGridTableView* V = TableView();
+  TuxCustomGridTableOptionsBehavior* O = V->TableOptionsBehavior();
+  const bool Leaving = State == dsDragLeave;
+  TuxCustomGridHitTest* H = Leaving ? nullptr : ViewInfo()->GetHitTest(X, Y);
+  if (H && !IsHitTestOfView(H)) H = nullptr;
+  TuxCustomGridRecord* R = HitRecord(H);
+  if (O->DragScrolling()) SetDragScrollDirection(Leaving ? uxgsdNone : GetDragScrollDirection(X, Y));
+  if (O->DragOpening())
+    if (TuxGridControl* G = V->GridControl()) {
+      if (TuxCustomGridDragOpenInfo* Info = GetDragOpenInfo(H))
+        G->StartDragOpen(Info);
+      else
+        G->StopDragOpen();
+    }
+  if (O->DragHighlighting()) SetDragHighlightedRecord(R);
+  if (O->DragFocusing() == dfDragOver && H) {
+    if (R)
+      ChangeFocusedRowIndex(R->Index);
+    else if (dynamic_cast<TuxCustomGridViewHitTest*>(H))
+      V->SetFocused(true);
+  }
+}
+
+void TuxCustomGridTableController::DrawDragImage(TuxCanvas* ACanvas, const TRect& ABounds) {
+  TuxPaintParams P;
+  GetDragDropTextParams(P);
+  TRect R = ABounds;
+  ACanvas->FillRect(R, P.Color);
+  R.left += 25;
+  for (int I = 0; I < 3; ++I) {
+    ACanvas->FrameRect(R, P.TextColor);
+    InflateRect(&R, -1, -1);
+  }
+  if (P.Font) ACanvas->SetFont(P.Font);
+  ACanvas->Font()->SetColor(P.TextColor);
+  ACanvas->Brush()->SetStyle(bsClear);
+  R = ABounds;
+  R.left += 25;
+  InflateRect(&R, -5, -5);
+  ACanvas->DrawText(DragDropText, R, 0);
+}
+
+TSize TuxCustomGridTableController::GetDragImagesSize() {
+  if (DragDropText.empty()) return TSize{0, 0};
+  TuxPaintParams P;
+  GetDragDropTextParams(P);
+  TuxCanvas* C = ViewInfo()->Canvas();
+  if (!C) return TSize{0, 0};
+  if (P.Font) C->SetFont(P.Font);
+  TSize S{};
+  C->TextExtent(DragDropText, S);
+  return TSize{S.cx + 35, S.cy + 10};
+}
+
+void TuxCustomGridTableController::StartDrag(TDragObject*& DragObject) {
+  TuxCustomGridController::StartDrag(DragObject);
+  if (TuxGridSite* S = Site()) S->SetDragCursor(DataController()->GetSelectedCount() < 2 ? crGridDrag : crGridMultiDrag);
+  GetDragDropText(DragObject, DragDropText);
+}
+
+void TuxCustomGridTableController::EndDrag(TObject* Target, int X, int Y) {
+  SetDragHighlightedRecord(nullptr);
+  if (TuxGridControl* G = TableView()->GridControl()) G->StopDragOpen();
+  SetDragScrollDirection(uxgsdNone);
+  TuxCustomGridController::EndDrag(Target, X, Y);
+}
 
 void TuxCustomGridTableController::GetDragDropText(TObject*, AnsiString& Text) {
   Text.clear();

@@ -21,6 +21,20 @@ class TuxCustomGridCellViewInfo;
 // the pull-focusing directions before and beyond the records area.
 constexpr Byte uxgsdNone = 0, uxgsdBackward = 1, uxgsdForward = 2, uxgsdPullBefore = 3, uxgsdPullBeyond = 4;
 
+// Opens (expands) a record that something is dragged over, after the grid's
+// delay. It keeps the record's view data and row, never the record object,
+// which a refresh of the records may free meanwhile.
+class TuxGridDragOpenInfoExpand : public TuxCustomGridDragOpenInfo {
+  PV_CLASS(TuxGridDragOpenInfoExpand, TuxCustomGridDragOpenInfo)
+ public:
+  explicit TuxGridDragOpenInfoExpand(TuxCustomGridRecord* ARecord);
+  TuxCustomGridTableViewData* ViewData = nullptr;
+  int RecordRowIndex = -1;
+  TuxCustomGridRecord* GridRecord() const;
+  bool SameAs(TuxCustomGridDragOpenInfo* Other) override;
+  void Run() override;
+};
+
 class TuxCustomGridTableController : public TuxCustomGridController {
   PV_CLASS(TuxCustomGridTableController, TuxCustomGridController)
  public:
@@ -220,7 +234,16 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   // -- drag and drop of records --
   virtual TuxCustomGridDragOpenInfo* GetDragOpenInfo(TuxCustomGridHitTest* HitTest);
   virtual void GetDragDropText(TObject* DragObject, AnsiString& Text);
+  virtual void GetDragDropTextParams(TuxPaintParams& Params);
   virtual Cardinal GetDragScrollInterval() { return 20; }
+  // Backward over the first visible record (unless it is the first one),
+  // forward over the last visible one, otherwise none.
+  virtual Byte GetDragScrollDirection(int X, int Y);
+  Byte DragScrollDirection() const { return FDragScrollDirection; }
+  void SetDragScrollDirection(Byte Value);
+  TuxTimer* DragScrollTimer() const { return FDragScrollTimer; }
+  TuxCustomGridRecord* DragHighlightedRecord() const;
+  void SetDragHighlightedRecord(TuxCustomGridRecord* Value);
   virtual void CheckScrollOnItemMoving(const TPoint&) {}
 
   // -- view events the controller answers --
@@ -250,6 +273,12 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   void BeforeStartDrag() override;
   bool CanDrag(int X, int Y) override;
   void DragDrop(TObject* Source, int X, int Y) override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DrawDragImage(TuxCanvas* ACanvas, const TRect& R) override;
+  TSize GetDragImagesSize() override;
+  bool HasDragImages() override { return true; }
+  void StartDrag(TDragObject*& DragObject) override;
+  void EndDrag(TObject* Target, int X, int Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void ProcessKey(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
@@ -270,6 +299,7 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   void ScrollTimerHandler(TObject* Sender);
   void GridModeUpdateTimerHandler(TObject* Sender);
   void PullFocusingScrollTimerHandler(TObject* Sender);
+  void DragScrollTimerHandler(TObject* Sender);
   void SetPullFocusingScrollDirection(Byte Value);
   bool IsViewAlive(const std::shared_ptr<bool>& Alive) const;
   TComponent* MakePopup(TComponent*& Popup, TClass Class);
@@ -295,6 +325,9 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   Variant FPullFocusingRecordId;
   Byte FPullFocusingScrollDirection = uxgsdNone;
   TuxTimer* FPullFocusingScrollTimer = nullptr;  // owned
+  Byte FDragScrollDirection = uxgsdNone;
+  TuxTimer* FDragScrollTimer = nullptr;  // owned
+  int FDragHighlightedRowIndex = -1;  // the row, not the record object (records are remade)
   // A lead byte typed for the incremental search waits for its trail byte.
   char FIncSearchLeadByte = 0;
 };

@@ -194,6 +194,9 @@ class TTCHandlers : public TObject {
     Allow = !RefuseAll && R->Index != RefusedRecord;
   }
   void TopRecordIndexChanged(TObject*) { Log.push_back("top"); }
+  void GetDragDropText(TuxCustomGridTableView*, TuxCustomGridRecord* R, TuxCustomGridTableItem* I, AnsiString& T) {
+    T = VarToStr(R->GetValue(I->Index()));
+  }
   void FocusedItemChanged(TuxCustomGridTableView*, TuxCustomGridTableItem* Prev, TuxCustomGridTableItem* Now) {
     Log.push_back(std::string(Prev ? Prev->Caption().c_str() : "-") + ">" + (Now ? Now->Caption().c_str() : "-"));
   }
@@ -708,6 +711,73 @@ TEST_F(TableControllerTest, PullFocusingFollowsTheMouseAndScrollsBeyondTheRecord
   Pump();
   EXPECT_FALSE(C()->PullFocusing());
   EXPECT_EQ(C()->PullFocusingScrollTimer(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// dragging over the view
+
+// Something dragged over the first visible record scrolls back on a 20 ms
+// timer; the record under the mouse is highlighted and, with dfDragOver,
+// focused; leaving the view ends it all.
+TEST_F(TableControllerTest, DraggingOverTheViewScrollsHighlightsAndFocuses) {
+  C()->SetTopRecordIndex(3);
+  const int N = Visible();
+  TObject Source;
+  bool Accept = false;
+  auto RowY = [](int VisibleRow) { return VisibleRow * kTCRowHeight + 5; };
+  C()->DragOver(&Source, 50, RowY(0), dsDragMove, Accept);
+  ASSERT_NE(C()->DragScrollTimer(), nullptr);
+  EXPECT_EQ(C()->DragScrollTimer()->Interval(), 20u);
+  EXPECT_EQ(C()->DragScrollDirection(), uxgsdBackward);
+  EXPECT_EQ(C()->DragHighlightedRecord(), Data()->Records(3));
+  TuxTimer* T = C()->DragScrollTimer();
+  T->OnTimer()(T);
+  EXPECT_EQ(C()->TopRecordIndex(), 2);
+  C()->DragOver(&Source, 50, RowY(N - 1), dsDragMove, Accept);
+  EXPECT_EQ(C()->DragScrollDirection(), uxgsdForward);
+  C()->DragOver(&Source, 50, RowY(2), dsDragMove, Accept);
+  EXPECT_EQ(C()->DragScrollTimer(), nullptr);
+  EXPECT_EQ(C()->DragHighlightedRecord(), Data()->Records(4));
+  EXPECT_EQ(Focused(), 0) << "no focusing by default";
+  View->TableOptionsBehavior()->SetDragFocusing(dfDragOver);
+  C()->DragOver(&Source, 50, RowY(3), dsDragMove, Accept);
+  EXPECT_EQ(Focused(), 5);
+  C()->DragOver(&Source, 50, RowY(3), dsDragLeave, Accept);
+  EXPECT_EQ(C()->DragHighlightedRecord(), nullptr);
+  // Without drag scrolling and highlighting nothing of that happens.
+  View->TableOptionsBehavior()->SetDragScrolling(false);
+  View->TableOptionsBehavior()->SetDragHighlighting(false);
+  C()->DragOver(&Source, 50, RowY(0), dsDragMove, Accept);
+  EXPECT_EQ(C()->DragScrollTimer(), nullptr);
+  EXPECT_EQ(C()->DragHighlightedRecord(), nullptr);
+  // The drop focuses with dfDragDrop.
+  View->TableOptionsBehavior()->SetDragFocusing(dfDragDrop);
+  C()->DragDrop(&Source, 50, RowY(1));
+  EXPECT_EQ(Focused(), 3);
+}
+
+// A drag of records shows the grid's drag cursor for one record and the
+// multi-drag cursor for more, and its image holds the view's text for the
+// focused cell when the view asks for one.
+TEST_F(TableControllerTest, DragOfRecordsTakesCursorAndImageText) {
+  View->OnGetDragDropText = TuxGridGetDragDropTextEvent(&H, &TTCHandlers::GetDragDropText);
+  TDragObject* Drag = nullptr;
+  C()->StartDrag(Drag);
+  EXPECT_EQ(View->Site()->DragCursor(), crGridDrag);
+  EXPECT_EQ(C()->DragDropText, "") << "no text without the DragDropText option";
+  EXPECT_EQ(C()->GetDragImagesSize(), (TSize{0, 0}));
+  View->TableOptionsBehavior()->SetDragDropText(true);
+  View->TableOptionsSelection()->SetMultiSelect(true);
+  Data()->Records(0)->SetSelected(true);
+  Data()->Records(1)->SetSelected(true);
+  C()->StartDrag(Drag);
+  EXPECT_EQ(View->Site()->DragCursor(), crGridMultiDrag);
+  EXPECT_EQ(C()->DragDropText, "apple");
+  TSize Text{};
+  View->ViewInfo()->Canvas()->TextExtent("apple", Text);
+  EXPECT_EQ(C()->GetDragImagesSize(), (TSize{Text.cx + 35, Text.cy + 10}));
+  C()->EndDrag(nullptr, 0, 0);
+  EXPECT_EQ(C()->DragScrollTimer(), nullptr);
 }
 
 // ---------------------------------------------------------------------------
