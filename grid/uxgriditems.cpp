@@ -799,7 +799,12 @@ void TuxCustomGridTableItem::InitStyle(TuxCustomEditStyle* AStyle, const TuxPain
 
 void TuxCustomGridTableItem::ForceWidth(int Value) {
   FForcingWidth = true;
-  TuxFinally Done([this] { FForcingWidth = false; });
+  TuxCustomGridTableController* C = Controller();
+  if (C) C->ForcingWidthItem = this;
+  TuxFinally Done([this, C] {
+    FForcingWidth = false;
+    if (C) C->ForcingWidthItem = nullptr;
+  });
   SetWidth(Value);
 }
 

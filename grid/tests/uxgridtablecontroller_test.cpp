@@ -194,6 +194,12 @@ class TTCHandlers : public TObject {
     Allow = !RefuseAll && R->Index != RefusedRecord;
   }
   void TopRecordIndexChanged(TObject*) { Log.push_back("top"); }
+  bool RefusingValues = true;
+  void RefuseValue(TObject*, Variant&, TCaption& ErrorText, bool& Error) {
+    if (!RefusingValues) return;
+    Error = true;
+    ErrorText = "bad";
+  }
   void GetDragDropText(TuxCustomGridTableView*, TuxCustomGridRecord* R, TuxCustomGridTableItem* I, AnsiString& T) {
     T = VarToStr(R->GetValue(I->Index()));
   }
@@ -612,6 +618,10 @@ TEST_F(TableControllerTest, CopyPutsTabSeparatedRowsOnTheClipboard) {
   std::string Text;
   ASSERT_TRUE(PvGetClipboardText(nullptr, Text));
   EXPECT_EQ(AnsiString(Text), TCA("Name\tNo\r\n林黛玉\t4\r\n林冲\t5"));
+  PvSetClipboardText(nullptr, "");
+  Press(VK_INSERT, HeadlessBackend::Ctrl);
+  ASSERT_TRUE(PvGetClipboardText(nullptr, Text));
+  EXPECT_EQ(AnsiString(Text), TCA("Name\tNo\r\n林黛玉\t4\r\n林冲\t5")) << "Ctrl+Insert copies as well";
   View->TableOptionsBehavior()->SetCopyCaptionsToClipboard(false);
   EXPECT_EQ(View->GetClipboardText(false), TCA("林黛玉\t4\r\n林冲\t5"));
   const AnsiString All = View->GetClipboardText(true);
@@ -711,6 +721,43 @@ TEST_F(TableControllerTest, PullFocusingFollowsTheMouseAndScrollsBeyondTheRecord
   Pump();
   EXPECT_FALSE(C()->PullFocusing());
   EXPECT_EQ(C()->PullFocusingScrollTimer(), nullptr);
+}
+
+// A press on another record while the editor refuses its value leaves the
+// focus and the editor where they were.
+TEST_F(TableControllerTest, PressWhileTheEditorRefusesItsValueKeepsTheFocus) {
+  Name->Properties()->OnValidate = TuxEditValidateEvent(&H, &TTCHandlers::RefuseValue);
+  C()->SetEditingItem(Name);
+  TuxCustomEdit* E = C()->EditingController()->Editor();
+  ASSERT_NE(E, nullptr);
+  E->SetModified(true);
+  E->SetModifiedAfterEnter(true);
+  EXPECT_ANY_THROW(C()->MouseDown(mbLeft, TShiftState{ssLeft}, 50, 3 * kTCRowHeight + 5));
+  EXPECT_EQ(Focused(), 0);
+  EXPECT_TRUE(Name->Editing());
+  H.RefusingValues = false;
+  C()->MouseDown(mbLeft, TShiftState{ssLeft}, 50, 3 * kTCRowHeight + 5);
+  C()->MouseUp(mbLeft, TShiftState{}, 50, 3 * kTCRowHeight + 5);
+  EXPECT_EQ(Focused(), 3);
+  EXPECT_FALSE(Name->Editing());
+}
+
+// A new record takes the focus to its first cell when the view asks for it,
+// and an editor that was open opens again there.
+TEST_F(TableControllerTest, NewRecordFocusesItsFirstCellWhenAsked) {
+  View->TableOptionsBehavior()->SetFocusFirstCellOnNewRecord(true);
+  Number->Focus();
+  C()->SetEditingItem(Number);
+  ASSERT_TRUE(Number->Editing());
+  C()->CreateNewRecord(false);
+  EXPECT_TRUE(DC()->GetEditState() & dceInsert);
+  EXPECT_EQ(C()->FocusedItem(), Name);
+  EXPECT_TRUE(Name->Editing());
+  DC()->Cancel();
+  View->TableOptionsBehavior()->SetFocusFirstCellOnNewRecord(false);
+  Number->Focus();
+  C()->CreateNewRecord(false);
+  EXPECT_EQ(C()->FocusedItem(), Number);
 }
 
 // ---------------------------------------------------------------------------
