@@ -432,6 +432,26 @@ TEST_F(TableControllerTest, TopRecordIndexIsKeptWithinTheRecords) {
   EXPECT_EQ(C()->TopRecordIndex(), 1) << "a visible record leaves the top alone";
 }
 
+// Auto-repeat scrolling: each new direction replaces the timer (35 ms), none
+// frees it, and the end of a drag-and-drop stops it.
+TEST_F(TableControllerTest, ScrollDirectionReplacesTheScrollTimer) {
+  C()->SetScrollDirection(uxgsdForward);
+  TuxTimer* First = C()->ScrollTimer();
+  ASSERT_NE(First, nullptr);
+  EXPECT_EQ(First->Interval(), 35u);
+  EXPECT_TRUE(First->Enabled());
+  C()->SetScrollDirection(uxgsdForward);
+  EXPECT_EQ(C()->ScrollTimer(), First) << "the same direction keeps its timer";
+  C()->SetScrollDirection(uxgsdBackward);
+  ASSERT_NE(C()->ScrollTimer(), nullptr);
+  EXPECT_EQ(C()->ScrollDirection(), uxgsdBackward);
+  C()->ScrollTimer()->OnTimer()(C()->ScrollTimer());
+  EXPECT_EQ(C()->TopRecordIndex(), 0) << "the custom controller scrolls nothing by itself";
+  C()->EndDragAndDrop(false);
+  EXPECT_EQ(C()->ScrollDirection(), uxgsdNone);
+  EXPECT_EQ(C()->ScrollTimer(), nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // items and cells
 
