@@ -127,6 +127,7 @@ void TuxGridEditingController::SetEditItem(TuxCustomGridTableItem* Item) {
 
 bool TuxGridEditingController::PrepareEdit(TuxCustomGridTableItem* Item, bool ByMouse) {
   FController->LastEditKey = 0;
+  FController->EditCheckPending = false;
   if (FPreparing || FHiding || !Item) return false;
   TuxGridSite* Site = GridView()->Site();
   bool Result = false;
@@ -188,6 +189,7 @@ void TuxGridEditingController::ShowEditByMouse(TuxCustomGridTableItem* Item, TSh
 
 void TuxGridEditingController::HideEdit(bool Accept) {
   FController->LastEditKey = 0;
+  FController->EditCheckPending = false;
   FPlacementPending = false;
   StopDelayedEdit();
   if (FHiding || !IsEditing()) return;
@@ -340,8 +342,8 @@ void TuxGridEditingController::DelayTimerHandler(TObject*) {
 
 void TuxGridEditingController::EditAfterKeyDown(TObject*, Word& Key, TShiftState Shift) {
   if (Key && FController->IsKeyForController(Key, Shift)) {
-    FController->KeyFromEditor = true;
-    TuxFinally Done([this] { FController->KeyFromEditor = false; });
+    FController->FromEditor = true;
+    TuxFinally Done([this] { FController->FromEditor = false; });
     FController->KeyDown(Key, Shift);
   }
 }
@@ -362,7 +364,7 @@ void TuxGridEditingController::EditEditingHandler(TObject*, bool& CanEdit) {
 void TuxGridEditingController::EditExitHandler(TObject*) {
   if (!CanHideEditOnExit()) return;
   try {
-    HideEdit(!FController->IsCancelOnExit());
+    HideEdit(!FController->IsCancelOnExitNeeded());
   } catch (...) {
     if (IsEditing() && FEditor) {
       FEditor->SetFocus();
@@ -403,8 +405,8 @@ void TuxGridEditingController::DoEditKeyDown(Word& Key, TShiftState Shift) {
       HideEdit(true);
       if (V->TableOptionsBehavior()->GoToNextCellOnEnter()) {
         {
-          FController->KeyFromEditor = true;
-          TuxFinally Done([this] { FController->KeyFromEditor = false; });
+          FController->FromEditor = true;
+          TuxFinally Done([this] { FController->FromEditor = false; });
           Word K = VK_RETURN;
           FController->KeyDown(K, Shift);
         }

@@ -113,12 +113,8 @@ void TuxCustomGridTableItemOptions::SetGrouping(bool Value) {
 
 void TuxCustomGridTableItemOptions::SetIncSearch(bool Value) {
   if (Value == FIncSearch) return;
-  if (!Value && Item()->GridView()) {
-    TuxCustomDataController* DC = Item()->DataController();
-    if (DC->IsIncrementalSearching() && DC->SearchField() &&
-        DC->GetItemIndex(DC->SearchField()) == DC->GetItemIndexByItem(Item()))
-      Item()->Controller()->CancelIncSearching();
-  }
+  if (!Value && Item()->GridView() && Item()->Controller()->IncSearchingItem() == Item())
+    Item()->Controller()->CancelIncSearching();
   FIncSearch = Value;
   Changed(vcProperty);
 }
@@ -803,7 +799,12 @@ void TuxCustomGridTableItem::InitStyle(TuxCustomEditStyle* AStyle, const TuxPain
 
 void TuxCustomGridTableItem::ForceWidth(int Value) {
   FForcingWidth = true;
-  TuxFinally Done([this] { FForcingWidth = false; });
+  TuxCustomGridTableController* C = Controller();
+  if (C) C->ForcingWidthItem = this;
+  TuxFinally Done([this, C] {
+    FForcingWidth = false;
+    if (C) C->ForcingWidthItem = nullptr;
+  });
   SetWidth(Value);
 }
 
@@ -935,6 +936,20 @@ void TuxCustomGridTableItem::Assign(TPersistent* Source) {
 
 UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, AlwaysShowEditor, bool, vcProperty)
 UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, GoToNextCellOnEnter, bool, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, CopyCaptionsToClipboard, bool, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, DragDropText, bool, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, DragFocusing, TuxGridDragFocusing, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, DragHighlighting, bool, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, DragOpening, bool, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, DragScrolling, bool, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, FocusCellOnCycle, bool, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, FocusFirstCellOnNewRecord, bool, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, IncSearchItem, TuxCustomGridTableItem*, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, PullFocusing, bool, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsData, Appending, bool, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsData, CancelOnExit, bool, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsData, DeletingConfirmation, bool, vcProperty)
+UX_SET_OPTION(TuxCustomGridTableOptionsSelection, UnselectFocusedRecordOnExit, bool, vcProperty)
 UX_SET_OPTION(TuxCustomGridTableOptionsCustomize, ItemFiltering, bool, vcSize)
 UX_SET_OPTION(TuxCustomGridTableOptionsCustomize, ItemGrouping, bool, vcProperty)
 UX_SET_OPTION(TuxCustomGridTableOptionsCustomize, ItemMoving, bool, vcProperty)
@@ -962,8 +977,23 @@ void TuxCustomGridTableOptionsBehavior::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TuxCustomGridTableOptionsBehavior*>(Source)) {
     SetAlwaysShowEditor(S->AlwaysShowEditor());
     SetBestFitMaxRecordCount(S->BestFitMaxRecordCount());
+    SetCopyCaptionsToClipboard(S->CopyCaptionsToClipboard());
+    SetDragDropText(S->DragDropText());
+    SetDragFocusing(S->DragFocusing());
+    SetDragHighlighting(S->DragHighlighting());
+    SetDragOpening(S->DragOpening());
+    SetDragScrolling(S->DragScrolling());
+    SetFocusCellOnCycle(S->FocusCellOnCycle());
+    SetFocusCellOnTab(S->FocusCellOnTab());
+    SetFocusFirstCellOnNewRecord(S->FocusFirstCellOnNewRecord());
     SetGoToNextCellOnEnter(S->GoToNextCellOnEnter());
     SetIncSearch(S->IncSearch());
+    // The item of another view stands for this view's item with its ID.
+    TuxCustomGridTableItem* Item = S->IncSearchItem();
+    auto* V = dynamic_cast<TuxCustomGridTableView*>(GridView());
+    if (Item && V && Item->GridView() != V) Item = V->FindItemByID(Item->ID());
+    SetIncSearchItem(Item);
+    SetPullFocusing(S->PullFocusing());
   }
   TuxCustomGridOptionsBehavior::Assign(Source);
 }
@@ -987,8 +1017,45 @@ void TuxCustomGridTableOptionsData::SetEditing(bool Value) {
   Changed(vcProperty);
 }
 
+// The site takes the Tab key itself while Tab moves between cells.
+void TuxCustomGridTableOptionsBehavior::SetFocusCellOnTab(bool Value) {
+  if (Value == FFocusCellOnTab) return;
+  FFocusCellOnTab = Value;
+  if (GridView() && GridView()->Site()) {
+    TuxWantedKeys Keys = GridView()->Site()->WantedKeys();
+    if (Value)
+      Keys << wkTab;
+    else
+      Keys >> wkTab;
+    GridView()->Site()->SetWantedKeys(Keys);
+  }
+  Changed(vcProperty);
+}
+
+// Deleting and inserting change what the navigators offer.
+void TuxCustomGridTableOptionsData::SetDeleting(bool Value) {
+  if (Value == FDeleting) return;
+  FDeleting = Value;
+  if (GridView() && GridView()->GridControl()) GridView()->GridControl()->RefreshNavigators();
+  Changed(vcProperty);
+}
+
+void TuxCustomGridTableOptionsData::SetInserting(bool Value) {
+  if (Value == FInserting) return;
+  FInserting = Value;
+  if (GridView() && GridView()->GridControl()) GridView()->GridControl()->RefreshNavigators();
+  Changed(vcProperty);
+}
+
 void TuxCustomGridTableOptionsData::Assign(TPersistent* Source) {
-  if (auto* S = dynamic_cast<TuxCustomGridTableOptionsData*>(Source)) SetEditing(S->Editing());
+  if (auto* S = dynamic_cast<TuxCustomGridTableOptionsData*>(Source)) {
+    SetAppending(S->Appending());
+    SetCancelOnExit(S->CancelOnExit());
+    SetDeleting(S->Deleting());
+    SetDeletingConfirmation(S->DeletingConfirmation());
+    SetEditing(S->Editing());
+    SetInserting(S->Inserting());
+  }
   TuxCustomGridOptionsData::Assign(Source);
 }
 
@@ -1016,6 +1083,7 @@ void TuxCustomGridTableOptionsSelection::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TuxCustomGridTableOptionsSelection*>(Source)) {
     SetCellSelect(S->CellSelect());
     SetMultiSelect(S->MultiSelect());
+    SetUnselectFocusedRecordOnExit(S->UnselectFocusedRecordOnExit());
   }
   TuxCustomGridOptionsSelection::Assign(Source);
 }
@@ -1041,160 +1109,6 @@ void TuxCustomGridTableFiltering::Assign(TPersistent* Source) {
     SetItemMRUItemsListCount(S->ItemMRUItemsListCount());
   }
   TuxCustomGridOptions::Assign(Source);
-}
-
-// ===========================================================================
-// the controller's focus
-
-TuxCustomGridTableView* TuxCustomGridTableController::TableView() const {
-  return static_cast<TuxCustomGridTableView*>(GridView());
-}
-
-TuxCustomGridTableViewData* TuxCustomGridTableController::TableViewData() const {
-  return TableView()->TableViewData();
-}
-
-TuxCustomGridRecord* TuxCustomGridTableController::FocusedRecord() {
-  TuxCustomDataController* DC = DataController();
-  TuxCustomGridTableViewData* D = TableViewData();
-  if (!DC || !D) return nullptr;
-  if (D->NewItemRecord() && DC->GetNewItemRowFocused()) return D->NewItemRecord();
-  return D->GetRecordByIndex(DC->GetFocusedRowIndex());
-}
-
-void TuxCustomGridTableController::SetFocusedRecord(TuxCustomGridRecord* Value) {
-  TuxCustomDataController* DC = DataController();
-  if (Value && Value->IsNewItemRecord())
-    DC->SetNewItemRowFocused(true);
-  else
-    DC->ChangeFocusedRowIndex(Value ? Value->Index : -1);
-}
-
-int TuxCustomGridTableController::FocusedRecordIndex() { return DataController()->GetFocusedRecordIndex(); }
-
-void TuxCustomGridTableController::SetFocusedItem(TuxCustomGridTableItem* Value) {
-  if (Value == FFocusedItem) return;
-  if (Value && Value->GridView() != TableView()) return;
-  // Leaving the edited cell accepts its value first.
-  if (FEditingController && FEditingController->IsEditing() && FEditingController->EditItem() != Value)
-    FEditingController->HideEdit(true);
-  FFocusedItem = Value;
-  if (TuxCustomGridRecord* R = FocusedRecord()) R->Invalidate();
-}
-
-TuxCustomGridTableItem* TuxCustomGridTableController::FindNextItem(int VisibleIndex, bool GoForward, bool Cycle) {
-  TuxCustomGridTableView* V = TableView();
-  const int Count = V->VisibleItemCount();
-  TuxCustomGridRecord* R = FocusedRecord();
-  int I = VisibleIndex;
-  for (int Step = 0; Step < Count; ++Step) {
-    I += GoForward ? 1 : -1;
-    if (I < 0 || I >= Count) {
-      if (!Cycle) return nullptr;
-      I = GoForward ? 0 : Count - 1;
-    }
-    if (I == VisibleIndex) return nullptr;
-    if (V->VisibleItems(I)->CanFocus(R)) return V->VisibleItems(I);
-  }
-  return nullptr;
-}
-
-bool TuxCustomGridTableController::FocusNextItem(int VisibleIndex, bool GoForward, bool Cycle) {
-  TuxCustomGridTableItem* Item = FindNextItem(VisibleIndex, GoForward, Cycle);
-  if (!Item) return false;
-  SetFocusedItem(Item);
-  return FFocusedItem == Item;
-}
-
-bool TuxCustomGridTableController::IsFocusedRecordFirst() {
-  const int Row = DataController()->GetFocusedRowIndex();
-  for (int I = Row - 1; I >= 0; --I)
-    if (TuxCustomGridRecord* R = TableViewData()->GetRecordByIndex(I); R && R->CanFocus()) return false;
-  return true;
-}
-
-bool TuxCustomGridTableController::IsFocusedRecordLast() {
-  const int Row = DataController()->GetFocusedRowIndex();
-  for (int I = Row + 1; I < TableViewData()->RecordCount(); ++I)
-    if (TuxCustomGridRecord* R = TableViewData()->GetRecordByIndex(I); R && R->CanFocus()) return false;
-  return true;
-}
-
-void TuxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
-  // Enter accepted in the editor moves on to the next cell when the view asks for it.
-  if (KeyFromEditor && Key == VK_RETURN && TableView()->TableOptionsBehavior()->GoToNextCellOnEnter()) {
-    if (FFocusedItem) FocusNextItem(FFocusedItem->VisibleIndex(), true, false);
-    Key = 0;
-    return;
-  }
-  if (TuxCustomGridRecord* R = FocusedRecord()) R->KeyDown(Key, Shift);
-  if (Key) TuxCustomGridController::KeyDown(Key, Shift);
-}
-
-void TuxCustomGridTableController::KeyPress(char& Key) {
-  if (TuxCustomGridRecord* R = FocusedRecord()) R->KeyPress(Key);
-}
-
-TuxCustomGridTableController::~TuxCustomGridTableController() { FreeAndNil(FEditingController); }
-
-TClass TuxCustomGridTableController::GetEditingControllerClass() {
-  return TuxGridEditingController::StaticClass();
-}
-
-TuxGridEditingController* TuxCustomGridTableController::EditingController() {
-  if (!FEditingController) {
-    TClass C = GetEditingControllerClass();
-    FEditingController = dynamic_cast<TuxGridEditingController*>(C ? C->Create(this) : nullptr);
-    if (!FEditingController) throw EInvalidOperation("Cannot create the view's editing controller");
-  }
-  return FEditingController;
-}
-
-TuxCustomGridTableItem* TuxCustomGridTableController::EditingItem() {
-  return FEditingController ? FEditingController->EditItem() : nullptr;
-}
-
-void TuxCustomGridTableController::SetEditingItem(TuxCustomGridTableItem* Value) {
-  if (!Value && !FEditingController) return;
-  EditingController()->SetEditItem(Value);
-}
-
-void TuxCustomGridTableController::ShowEditByKey(TuxCustomGridTableItem* Item, char Key) {
-  EditingController()->ShowEditByKey(Item, Key);
-}
-
-// The editor comes back by itself only with AlwaysShowEditor; an editor whose
-// cell is gone is hidden.
-void TuxCustomGridTableController::CheckEdit() {
-  if (TableView()->TableOptionsBehavior()->AlwaysShowEditor()) {
-    EditingController()->CheckEdit();
-  } else if (FEditingController && FEditingController->IsEditing() &&
-             !FEditingController->EditItem()->GetFocusedCellViewInfo()) {
-    FEditingController->HideEdit(false);
-  }
-}
-
-void TuxCustomGridTableController::UpdateEditValue() {
-  if (FEditingController) FEditingController->UpdateEditValue();
-}
-
-void TuxCustomGridTableController::UpdateValue() {
-  if (FEditingController) FEditingController->UpdateValue();
-}
-
-void TuxCustomGridTableController::RemoveEdit(TuxCustomEditProperties* Properties) {
-  if (FEditingController && Properties) FEditingController->RemoveEdit(Properties);
-}
-
-// Ctrl+Delete deletes records; Tab and the vertical moves leave the cell.
-bool TuxCustomGridTableController::IsKeyForController(Word Key, TShiftState Shift) {
-  const TShiftState Mods = Shift * TShiftState{ssShift, ssAlt, ssCtrl};
-  if (Key == VK_DELETE) return Mods.Mask() == TShiftState{ssCtrl}.Mask();
-  return Key == VK_TAB || Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT;
-}
-
-void TuxCustomGridTableController::CancelIncSearching() {
-  if (DataController() && DataController()->IsIncrementalSearching()) DataController()->CancelIncrementalSearch();
 }
 
 // ===========================================================================
@@ -1286,6 +1200,8 @@ void TuxCustomGridTableView::RemoveItem(TuxCustomGridTableItem* Item) {
     if (C->EditingItem() == Item) C->SetEditingItem(nullptr);
     if (C->FocusedItem() == Item) C->SetFocusedItem(nullptr);
   }
+  if (TableOptionsBehavior() && TableOptionsBehavior()->IncSearchItem() == Item)
+    TableOptionsBehavior()->SetIncSearchItem(nullptr);
   if (DataController()) DataController()->RemoveItem(Item);
   FItems.erase(It);
   for (int I = 0; I < ItemCount(); ++I) FItems[static_cast<std::size_t>(I)]->SetIndexInternal(I);
@@ -1379,8 +1295,8 @@ void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
       TableViewData()->RefreshRecordInfos();
     SizeChanged();
   } else if (auto* F = dynamic_cast<TuxFocusedRecordChangedInfo*>(Info)) {
-    PostChange(new TuxGridFocusedRecordChange(this, F->PrevFocusedRecordIndex, F->FocusedRecordIndex,
-                                              F->NewItemRowFocusingChanged));
+    TableController()->FocusedRecordChanged(F->PrevFocusedRowIndex, F->FocusedRowIndex, F->PrevFocusedRecordIndex,
+                                            F->FocusedRecordIndex, F->NewItemRowFocusingChanged);
   } else if (auto* S = dynamic_cast<TuxSelectionChangedInfo*>(Info)) {
     for (int I = 0; I < S->GetCount(); ++I)
       if (TuxCustomGridRecord* R = TableViewData()->CreatedRecord(S->GetRowIndex(I))) R->Invalidate();

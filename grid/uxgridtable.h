@@ -2,9 +2,8 @@
 // demand for the rows of the data controller, the view data that owns them,
 // the binding of an item (column) to its data, the table items with their
 // options and styles, the record-level changes and the record hit tests.
-// TuxCustomGridTableView and TuxCustomGridTableController here carry what
-// records and items rely on: the item list, the focused record and item, and
-// the options and events they read.
+// TuxCustomGridTableView here carries what records and items rely on: the
+// item list and the options and events they read.
 #pragma once
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "framework/uxclasses.h"
 #include "grid/uxgrid.h"
 #include "grid/uxgriddata.h"
+#include "grid/uxgridtablecontroller.h"
 
 class TuxCustomGridTableView;
 class TuxCustomGridTableController;
@@ -646,6 +646,9 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
 
 // ---- the table view's options that records and items read ----
 
+enum TuxGridDragFocusing { dfNone, dfDragOver, dfDragDrop };
+PV_ENUM_NAMES(TuxGridDragFocusing, "dfNone dfDragOver dfDragDrop")
+
 class TuxCustomGridTableOptionsBehavior : public TuxCustomGridOptionsBehavior {
   PV_CLASS(TuxCustomGridTableOptionsBehavior, TuxCustomGridOptionsBehavior)
  public:
@@ -659,12 +662,43 @@ class TuxCustomGridTableOptionsBehavior : public TuxCustomGridOptionsBehavior {
   void SetIncSearch(bool Value);
   bool GoToNextCellOnEnter() const { return FGoToNextCellOnEnter; }
   void SetGoToNextCellOnEnter(bool Value);
+  bool CopyCaptionsToClipboard() const { return FCopyCaptionsToClipboard; }
+  void SetCopyCaptionsToClipboard(bool Value);
+  bool DragDropText() const { return FDragDropText; }
+  void SetDragDropText(bool Value);
+  TuxGridDragFocusing DragFocusing() const { return FDragFocusing; }
+  void SetDragFocusing(TuxGridDragFocusing Value);
+  bool DragHighlighting() const { return FDragHighlighting; }
+  void SetDragHighlighting(bool Value);
+  bool DragOpening() const { return FDragOpening; }
+  void SetDragOpening(bool Value);
+  bool DragScrolling() const { return FDragScrolling; }
+  void SetDragScrolling(bool Value);
+  bool FocusCellOnCycle() const { return FFocusCellOnCycle; }
+  void SetFocusCellOnCycle(bool Value);
+  bool FocusCellOnTab() const { return FFocusCellOnTab; }
+  void SetFocusCellOnTab(bool Value);
+  bool FocusFirstCellOnNewRecord() const { return FFocusFirstCellOnNewRecord; }
+  void SetFocusFirstCellOnNewRecord(bool Value);
+  TuxCustomGridTableItem* IncSearchItem() const { return FIncSearchItem; }
+  void SetIncSearchItem(TuxCustomGridTableItem* Value);
+  bool PullFocusing() const { return FPullFocusing; }
+  void SetPullFocusing(bool Value);
 
  private:
   bool FGoToNextCellOnEnter = false;
   bool FAlwaysShowEditor = false;
   int FBestFitMaxRecordCount = 0;
   bool FIncSearch = false;
+  bool FCopyCaptionsToClipboard = true;
+  bool FDragDropText = false;
+  TuxGridDragFocusing FDragFocusing = dfNone;
+  bool FDragHighlighting = true, FDragOpening = true, FDragScrolling = true;
+  bool FFocusCellOnCycle = false;
+  bool FFocusCellOnTab = false;
+  bool FFocusFirstCellOnNewRecord = false;
+  TuxCustomGridTableItem* FIncSearchItem = nullptr;
+  bool FPullFocusing = false;
 };
 
 class TuxCustomGridTableOptionsCustomize : public TuxCustomGridOptions {
@@ -692,9 +726,20 @@ class TuxCustomGridTableOptionsData : public TuxCustomGridOptionsData {
   void Assign(TPersistent* Source) override;
   bool Editing() const { return FEditing; }
   void SetEditing(bool Value);
+  bool Appending() const { return FAppending; }
+  void SetAppending(bool Value);
+  bool CancelOnExit() const { return FCancelOnExit; }
+  void SetCancelOnExit(bool Value);
+  bool Deleting() const { return FDeleting; }
+  void SetDeleting(bool Value);
+  bool DeletingConfirmation() const { return FDeletingConfirmation; }
+  void SetDeletingConfirmation(bool Value);
+  bool Inserting() const { return FInserting; }
+  void SetInserting(bool Value);
 
  private:
   bool FEditing = true;
+  bool FAppending = false, FCancelOnExit = true, FDeleting = true, FDeletingConfirmation = true, FInserting = true;
 };
 
 class TuxCustomGridTableOptionsSelection : public TuxCustomGridOptionsSelection {
@@ -706,9 +751,11 @@ class TuxCustomGridTableOptionsSelection : public TuxCustomGridOptionsSelection 
   void SetCellSelect(bool Value);
   bool MultiSelect() const { return FMultiSelect; }
   void SetMultiSelect(bool Value);
+  bool UnselectFocusedRecordOnExit() const { return FUnselectFocusedRecordOnExit; }
+  void SetUnselectFocusedRecordOnExit(bool Value);
 
  private:
-  bool FCellSelect = true, FMultiSelect = false;
+  bool FCellSelect = true, FMultiSelect = false, FUnselectFocusedRecordOnExit = true;
 };
 
 enum TuxGridShowEditButtons { gsebNever, gsebForFocusedRecord, gsebAlways };
@@ -741,65 +788,6 @@ class TuxCustomGridTableFiltering : public TuxCustomGridOptions {
   int FItemMRUItemsListCount = 5;
 };
 
-// ---- the controller's focus of records and items ----
-
-class TuxCustomGridTableController : public TuxCustomGridController {
-  PV_CLASS(TuxCustomGridTableController, TuxCustomGridController)
- public:
-  using OwnerType = TuxCustomGridView;
-  explicit TuxCustomGridTableController(TuxCustomGridView* AGridView) : TuxCustomGridController(AGridView) {}
-  TuxCustomGridTableView* TableView() const;
-  TuxCustomGridTableViewData* TableViewData() const;
-
-  TuxCustomGridRecord* FocusedRecord();
-  void SetFocusedRecord(TuxCustomGridRecord* Value);
-  int FocusedRecordIndex();
-  TuxCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
-  void SetFocusedItem(TuxCustomGridTableItem* Value);
-  // The next visible item after VisibleIndex that can take the focus, or nil.
-  TuxCustomGridTableItem* FindNextItem(int VisibleIndex, bool GoForward, bool Cycle);
-  bool FocusNextItem(int VisibleIndex, bool GoForward, bool Cycle);
-  int TopRecordIndex() const { return FTopRecordIndex; }
-  void SetTopRecordIndex(int Value) { FTopRecordIndex = Value < 0 ? 0 : Value; }
-  bool IsChangingFocus() const { return FChangingFocus; }
-  // The record that a key or character goes to.
-  void KeyDown(Word& Key, TShiftState Shift) override;
-  void KeyPress(char& Key) override;
-  void MakeFocusedRecordVisible() { MakeRecordVisible(FocusedRecord()); }
-  virtual void MakeRecordVisible(TuxCustomGridRecord*) {}
-  // The first or last focusable record before or after the focused one.
-  bool IsFocusedRecordFirst();
-  bool IsFocusedRecordLast();
-
-  // -- in-place editing, through the editing controller --
-  TuxGridEditingController* EditingController();
-  bool HasEditingController() const { return FEditingController != nullptr; }
-  virtual TClass GetEditingControllerClass();
-  TuxCustomGridTableItem* EditingItem();
-  void SetEditingItem(TuxCustomGridTableItem* Value);
-  void ShowEditByKey(TuxCustomGridTableItem* Item, char Key);
-  void CheckEdit();
-  void UpdateEditValue();
-  void UpdateValue();
-  void RemoveEdit(TuxCustomEditProperties* Properties);
-  virtual void CancelIncSearching();
-  // Leaving the editor without accepting its value (the table kind decides).
-  virtual bool IsCancelOnExit() { return false; }
-  // Keys from the editor that the controller handles itself.
-  virtual bool IsKeyForController(Word Key, TShiftState Shift);
-  // While set, KeyDown comes from the in-place editor.
-  bool KeyFromEditor = false;
-  // The character that opened the editor, until the next edit is prepared or hidden.
-  char LastEditKey = 0;
-  ~TuxCustomGridTableController() override;
-
- private:
-  TuxCustomGridTableItem* FFocusedItem = nullptr;
-  TuxGridEditingController* FEditingController = nullptr;  // owned
-  int FTopRecordIndex = 0;
-  bool FChangingFocus = false;
-};
-
 // ---- the record/item table view ----
 
 using TuxGridTableRecordAllowEvent =
@@ -814,6 +802,10 @@ using TuxGridEditKeyEvent = TEvent<void(TuxCustomGridTableView* Sender, TuxCusto
 using TuxGridEditKeyPressEvent =
     TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem, TuxCustomEdit* AEdit, char& Key)>;
 using TuxGridCustomTableItemEvent = TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem)>;
+using TuxGridFocusedItemChangedEvent = TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* APrevFocusedItem,
+                                                  TuxCustomGridTableItem* AFocusedItem)>;
+using TuxGridGetDragDropTextEvent = TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridRecord* ARecord,
+                                               TuxCustomGridTableItem* AItem, AnsiString& AText)>;
 using TuxGridInitEditEvent =
     TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem, TuxCustomEdit* AEdit)>;
 
@@ -878,6 +870,19 @@ class TuxCustomGridTableView : public TuxCustomGridView {
   TuxGridCustomTableItemEvent OnEditChanged;
   TuxGridCustomTableItemEvent OnEditValueChanged;
   TuxGridInitEditEvent OnInitEdit;
+  TuxGridFocusedItemChangedEvent OnFocusedItemChanged;
+  TuxGridGetDragDropTextEvent OnGetDragDropText;
+  TNotifyEvent OnTopRecordIndexChanged;
+  void DoTopRecordIndexChanged() {
+    if (OnTopRecordIndexChanged) OnTopRecordIndexChanged(this);
+  }
+
+  // -- copying to the clipboard --
+  // The rows (all, or the selected ones) as tab-separated text lines, with a
+  // line of captions first when the view asks for it.
+  AnsiString GetClipboardText(bool CopyAll);
+  void CopyToClipboard(bool CopyAll);
+  virtual void GetItemsForClipboard(std::vector<TuxCustomGridTableItem*>& List, bool CopyAll);
   // The cell of Item in the focused record, as the view's layout made it.
   virtual TuxCustomGridCellViewInfo* GetFocusedCellViewInfo(TuxCustomGridTableItem*) { return nullptr; }
 

@@ -977,12 +977,23 @@ TEST_F(GridDataTest, FreeingTheViewWhileEditingFreesTheEditorOnce) {
 TEST_F(GridDataTest, CtrlDeleteInTheEditorReachesTheController) {
   PrepareEditing();
   View->OnEditKeyDown = TuxGridEditKeyEvent(&H, &THandlers::EditKeyDown);
+  // The controller asks before it deletes; the answer here keeps the record.
+  static int Asked;
+  Asked = 0;
+  const TMessageBoxProc Saved = GetMessageBoxProc();
+  SetMessageBoxProc([](HWND, const AnsiString&, const AnsiString&, UINT) {
+    ++Asked;
+    return IDCANCEL;
+  });
+  TuxFinally Restore([Saved] { SetMessageBoxProc(Saved); });
   View->TableController()->SetEditingItem(Name);
   ASSERT_NE(Editor(), nullptr);
   EXPECT_EQ(Editor()->Press(VK_DELETE, {ssCtrl}), VK_DELETE);
   EXPECT_EQ(Editor()->Press(VK_DELETE), VK_DELETE);
   EXPECT_TRUE(Name->Editing());
   EXPECT_EQ(H.Log, (std::vector<std::string>{"key 46", "key 46"}));
+  EXPECT_EQ(Asked, 1) << "only Ctrl+Delete reaches the record deletion";
+  EXPECT_EQ(DC()->GetRecordCount(), 4);
 }
 
 // ---------------------------------------------------------------------------

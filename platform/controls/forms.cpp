@@ -1060,6 +1060,14 @@ void TCustomForm::CMDialogKey2(TMessage& M) {
   TScrollingWinControl::CMDialogKey(M);
 }
 
+void TCustomForm::WMNextDlgCtl(TMessage& M) {
+  if (M.LParam) {
+    if (M.WParam) ::SetFocus(reinterpret_cast<HWND>(M.WParam));
+  } else {
+    SelectNext(FActiveControl, M.WParam == 0, true);
+  }
+}
+
 bool TCustomForm::IsShortCut(TWMKey& Message) {
   bool handled = false;
   if (OnShortCut) OnShortCut(Message, handled);

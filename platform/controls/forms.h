@@ -339,6 +339,9 @@ class TCustomForm : public TScrollingWinControl {
   void CMActivate(TMessage& Message);
   void CMDeactivate(TMessage& Message);
   void CMDialogKey2(TMessage& Message);
+  // WM_NEXTDLGCTL: with lParam 0 the next (wParam 0) or previous tab stop
+  // takes the focus; otherwise wParam is the window to focus.
+  void WMNextDlgCtl(TMessage& Message);
   void CMShowingChanged2(TMessage& Message);
   void CMVisibleChanged3(TMessage& Message);
   void CMRelease(TMessage& Message);
@@ -391,6 +394,7 @@ class TCustomForm : public TScrollingWinControl {
     PV_MESSAGE_HANDLER(CM_ACTIVATE, TMessage, CMActivate)
     PV_MESSAGE_HANDLER(CM_DEACTIVATE, TMessage, CMDeactivate)
     PV_MESSAGE_HANDLER(CM_DIALOGKEY, TMessage, CMDialogKey2)
+    PV_MESSAGE_HANDLER(WM_NEXTDLGCTL, TMessage, WMNextDlgCtl)
     PV_MESSAGE_HANDLER(CM_SHOWINGCHANGED, TMessage, CMShowingChanged2)
     PV_MESSAGE_HANDLER(CM_VISIBLECHANGED, TMessage, CMVisibleChanged3)
     PV_MESSAGE_HANDLER(CM_RELEASE, TMessage, CMRelease)

@@ -407,6 +407,24 @@ TEST_F(FormsTest, TabOrderFromDescriptionAndSelectNext) {
   EXPECT_EQ(f->ActiveControl(), f->Edit1);
 }
 
+// WM_NEXTDLGCTL moves the focus along the tab order like Tab and Shift+Tab,
+// or to the window it names.
+TEST_F(FormsTest, NextDialogControlMessageMovesTheFocus) {
+  TTestForm* f = MakeForm();
+  f->Show();
+  Pump();
+  ASSERT_EQ(GetFocus(), f->Edit2->Handle());
+  PostMessage(f->Handle(), WM_NEXTDLGCTL, 0, 0);
+  Pump();
+  EXPECT_EQ(GetFocus(), f->Edit1->Handle());
+  PostMessage(f->Handle(), WM_NEXTDLGCTL, 1, 0);
+  Pump();
+  EXPECT_EQ(GetFocus(), f->Edit2->Handle());
+  PostMessage(f->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(f->OkBtn->Handle()), 1);
+  Pump();
+  EXPECT_EQ(GetFocus(), f->OkBtn->Handle());
+}
+
 TEST_F(FormsTest, EnterAndExitFollowTheFocus) {
   TTestForm* f = MakeForm();
   std::vector<std::string> log;
