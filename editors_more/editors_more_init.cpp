@@ -8,6 +8,8 @@
 #include "editors_more/uxlistbox.h"
 #include "editors_more/uxnavigator.h"
 #include "editors_more/uxradiobutton.h"
+#include "editors_more/uxspinedit.h"
+#include "editors_more/uxtimeedit.h"
 
 namespace {
 bool initialised = false;
@@ -24,10 +26,14 @@ void InitEditorsMore() {
   uxInitRadioButton();
   uxInitCheckBox();
   uxInitCheckListBox();
+  uxInitSpinEdit();
+  uxInitTimeEdit();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
+  uxDoneTimeEdit();
+  uxDoneSpinEdit();
   uxDoneCheckBox();
   uxDoneNavigator();
   uxDoneImage();
