@@ -492,6 +492,9 @@ void TuxSpinEditViewData::CalculateButtons(TuxCanvas* Canvas, const TRect& Bound
                                            TShiftState Shift, TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) {
   auto* VI = static_cast<TuxSpinEditViewInfo*>(ViewInfo);
   TuxSpinEditButtons* SB = SpinProperties()->SpinButtons();
+  int PrevPressed = IsMouseEvent ? ViewInfo->PressedButton : -1;
+  std::vector<int> PrevStates;
+  for (TuxEditButtonViewInfo* B : ViewInfo->ButtonsInfo) PrevStates.push_back(B->State);
   VI->ButtonsPosition = SB->Position();
   VI->ShowFastButtons = SB->ShowFastButtons();
   // Lay the buttons out first so that the state computed below sees their
@@ -567,21 +570,29 @@ void TuxSpinEditViewData::CalculateButtons(TuxCanvas* Canvas, const TRect& Bound
     B->VisibleBounds.left = std::max<int>(B->VisibleBounds.left, Area.left);
     B->VisibleBounds.right = std::min<int>(B->VisibleBounds.right, Area.right);
   }
-  // The states again, now over the final bounds.
+  // The states again, now over the final bounds, by the rules of every
+  // editor button.
   int Capture = GetCaptureButtonIndex();
   bool LeftHeld = Shift.Contains(ssLeft);
   bool AnyHeld = LeftHeld || Shift.Contains(ssRight) || Shift.Contains(ssMiddle);
+  TShiftState OnlyLeft = TShiftState() << ssLeft, LeftDouble = TShiftState() << ssLeft << ssDouble;
   ViewInfo->PressedButton = ViewInfo->HotButton = -1;
   for (size_t I = 0; I < BI.size(); ++I) {
     TuxEditButtonViewInfo* B = BI[I];
     if (B->State == 0) continue;
+    int Prev = I < PrevStates.size() ? PrevStates[I] : 1;
     bool Forced = IsButtonPressed(ViewInfo, int(I));
     bool Under = !IsDesigning && PtInRect(&B->VisibleBounds, P);
-    if (Forced)
-      B->State = 2;
-    else if (!Under)
+    if (!Forced && !Under)
       B->State = 1;
-    else if (LeftHeld && (Button == 1 || Capture == int(I) || (Edit && Edit->CaptureButton() == int(I))))
+    else if (Forced)
+      B->State = 2;
+    else if (Button == 0 && LeftHeld && Prev == 1 && Capture == int(I) && CanPressButton(ViewInfo, int(I)))
+      B->State = 2;
+    else if ((Shift == OnlyLeft || Shift == LeftDouble) &&
+             ((Button == 1 && CanPressButton(ViewInfo, int(I))) || PrevPressed == int(I)))
+      B->State = 2;
+    else if (Prev == 2 && LeftHeld)
       B->State = 2;
     else
       B->State = AnyHeld ? 1 : 3;
