@@ -262,6 +262,12 @@ void TuxCustomTimeEdit::Initialize() {
   FControlStyle >> csSetCaption;
 }
 
+void TuxCustomTimeEdit::RefreshDisplayText() {
+  AnsiString T;
+  GetCurrentDisplayText(T);
+  SetDisplayValueCore(Variant(T));
+}
+
 void TuxCustomTimeEdit::GetEditingValueFromText(Variant& Value) {
   AnsiString T;
   GetCurrentDisplayText(T);

@@ -142,6 +142,8 @@ class TuxCustomTimeEdit : public TuxCustomSpinEdit {
   void ReadDisplayText(AnsiString& Text) override { GetCurrentDisplayText(Text); }
   bool WriteDisplayText(const AnsiString& Text) override { return TrySetDisplayText(Text); }
   bool IsCharAllowedAt(char& Ch, int Position) override;
+  // Shows the inner edit's text again (the control's own text is no caption).
+  void RefreshDisplayText() override;
   double GetIncrement(int Direction) override;
   Variant GetValue() override;
   void SetValue(const Variant& Value) override;
