@@ -482,6 +482,13 @@ TEST_F(SpinEditTest, HeldSpinKeyShowsItsButtonPressedUntilKeyUp) {
   EXPECT_EQ(E->KeyPressedButton(), 0);
   EXPECT_EQ(ButtonInfo(E, uxsdDown)->State, 1);
   EXPECT_EQ(TextOf(E), "-1");
+  // losing the focus lets go of a held key's button too
+  hb->KeyDown(VK_NEXT);
+  Pump();
+  EXPECT_EQ(E->KeyPressedButton(), uxsdFastDown + 1);
+  Unfocus();
+  EXPECT_EQ(E->KeyPressedButton(), 0);
+  EXPECT_EQ(ButtonInfo(E, uxsdDown)->State, 1);
 }
 
 TEST_F(SpinEditTest, TypingTakesNumberCharactersOnlyAndTheLocaleSeparator) {
@@ -746,4 +753,39 @@ TEST_F(SpinEditTest, RegisteredKindAndFilterHelper) {
   H->PrepareProperties(Value.get(), Item.get(), true);
   EXPECT_TRUE(Value->CanEdit());
   EXPECT_EQ(Value->Buttons()->Count(), 2);
+}
+
+// Each look and feel draws both arrows in the button text colour inside the
+// buttons; a pressed button looks different from a normal one.
+TEST_F(SpinEditTest, ButtonsPaintTheirArrowsInEveryLookAndFeel) {
+  for (int Kind = lfFlat; Kind <= lfOffice11; ++Kind) {
+    TuxSpinEdit* E = NewSpin(vtInt);
+    E->GetStyle()->GetLookAndFeel()->SetKind(TuxLookAndFeelKind(Kind));
+    E->Properties()->SpinButtons()->SetShowFastButtons(true);
+    Pump();
+    auto CountArrowPixels = [&](int Dir) {
+      TRect R = ButtonInfo(E, Dir)->Bounds;
+      int N = 0;
+      for (int Y = R.top; Y < R.bottom; ++Y)
+        for (int X = R.left; X < R.right; ++X)
+          if (PixelAt(E, X, Y) == RGBOf(clBtnText)) ++N;
+      return N;
+    };
+    for (int Dir : {uxsdDown, uxsdUp, uxsdFastDown, uxsdFastUp})
+      EXPECT_GT(CountArrowPixels(Dir), 2) << "kind " << Kind << " button " << Dir;
+    // the fast buttons draw two arrows each
+    EXPECT_GT(CountArrowPixels(uxsdFastUp), CountArrowPixels(uxsdUp)) << Kind;
+    TRect Up = ButtonInfo(E, uxsdUp)->Bounds;
+    std::vector<TColor> Normal;
+    for (int X = Up.left; X < Up.right; ++X) Normal.push_back(PixelAt(E, X, Up.top));
+    Focus(E);
+    hb->KeyDown(VK_UP);
+    Pump();
+    std::vector<TColor> Pressed;
+    for (int X = Up.left; X < Up.right; ++X) Pressed.push_back(PixelAt(E, X, Up.top));
+    EXPECT_NE(Normal, Pressed) << "kind " << Kind;
+    hb->KeyUp(VK_UP);
+    Pump();
+    delete E;
+  }
 }
