@@ -1,5 +1,6 @@
 #include "editors_more/uxtimeedit.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "editors/uxeditrepository.h"
@@ -433,45 +434,59 @@ void TuxCustomTimeEdit::ReplaceText(int Start, int Length, const AnsiString& New
   FUserChangeUnderWay = false;
 }
 
+void TuxCustomTimeEdit::WriteDigitPart(int Start, const AnsiString& Digits, bool Advance) {
+  ReplaceText(Start, 2, Digits);
+  // The caret is a one-character selection on the part's second digit; a
+  // completed part moves on as typing does.
+  SetSelection(Start + 1, 1);
+  if (Advance && Mode()) {
+    SetShiftFlag(false);
+    Mode()->HandleRight();
+  }
+}
+
 bool TuxCustomTimeEdit::IsDesignatorCharAllowed(char& Ch, int Position) {
   TuxCustomTimeEditProperties* P = GetActiveProperties();
   const TFormatSettings& FS = FormatSettings();
-  std::vector<AnsiString> A = CharsOf(FS.TimeAMString), PM = CharsOf(FS.TimePMString);
-  int PartStart = P->GetTimePartStart(tpAMPM);  // 1-based, before any double-byte character
+  std::vector<AnsiString> A = CharsOf(FS.TimeAMString), PMChars = CharsOf(FS.TimePMString);
+  const int PartStart = P->GetTimePartStart(tpAMPM);  // 1-based; only single-byte characters before it
   AnsiString T;
   GetCurrentDisplayText(T);
-  // The character index of Position within the designator.
-  std::vector<AnsiString> Rest = CharsOf(T.size() >= size_t(PartStart - 1) ? T.substr(PartStart - 1) : AnsiString());
-  int K = 0;
-  for (int Byte = PartStart; K < int(Rest.size()) && Byte < Position; ++K) Byte += int(Rest[K].size());
+  std::vector<AnsiString> Shown = CharsOf(T.size() >= size_t(PartStart - 1) ? T.substr(PartStart - 1) : AnsiString());
+  const int K = Position - PartStart;  // the character within the designator
   int D = -1;
-  for (size_t I = 0; I < std::max(A.size(), PM.size()); ++I) {
-    AnsiString a = I < A.size() ? A[I] : AnsiString(), p = I < PM.size() ? PM[I] : AnsiString();
+  for (size_t I = 0; I < std::max(A.size(), PMChars.size()); ++I) {
+    AnsiString a = I < A.size() ? A[I] : AnsiString(), p = I < PMChars.size() ? PMChars[I] : AnsiString();
     if (!SameCharNoCase(a, p)) {
       D = int(I);
       break;
     }
   }
-  AnsiString Key(1, Ch);
+  // A double-byte key is known by its lead byte; a single-byte one matches
+  // without case.
   auto Matches = [&](const std::vector<AnsiString>& W, int I) {
-    return I < int(W.size()) && !W[I].empty() && static_cast<unsigned char>(W[I][0]) == static_cast<unsigned char>(Ch)
-               ? true
-               : (I < int(W.size()) && SameCharNoCase(W[I], Key));
+    if (I < 0 || I >= int(W.size()) || W[I].empty()) return false;
+    if (W[I].size() == 2) return W[I][0] == Ch;
+    return SameCharNoCase(W[I], AnsiString(1, Ch));
+  };
+  auto Refuse = [&] {
+    Ch = 0;
+    return true;
   };
   if (D < 0 || K < D) {
-    if (!Matches(A, K)) return false;
+    if (!Matches(A, K)) return Refuse();
     Ch = A[K][0];
     return true;
   }
   if (K > D) {
-    if (K >= int(Rest.size()) || !Matches(Rest, K)) return false;
-    Ch = Rest[K][0];
+    if (!Matches(Shown, K)) return Refuse();
+    Ch = Shown[K][0];
     return true;
   }
-  const AnsiString* Word = Matches(A, D) ? &FS.TimeAMString : (Matches(PM, D) ? &FS.TimePMString : nullptr);
-  if (!Word) return false;
+  const AnsiString* Word = Matches(A, D) ? &FS.TimeAMString : (Matches(PMChars, D) ? &FS.TimePMString : nullptr);
+  if (!Word) return Refuse();
   size_t Old = 0;
-  for (const AnsiString& C : Rest) Old += C.size();
+  for (const AnsiString& C : Shown) Old += C.size();
   ReplaceText(PartStart - 1, int(Old), *Word);
   SetSelection(PartStart - 1 + 2, 0);
   return false;
@@ -481,40 +496,38 @@ bool TuxCustomTimeEdit::IsCharAllowedAt(char& Ch, int Position) {
   TuxCustomTimeEditProperties* P = GetActiveProperties();
   int Part = GetTimePartAt(P, Position);
   if (Part == tpAMPM) return IsDesignatorCharAllowed(Ch, Position);
-  if (Ch < '0' || Ch > '9') return false;
-  int Start = P->GetTimePartStart(Part) - 1;  // 0-based
+  if (Ch < '0' || Ch > '9') {
+    Ch = 0;
+    return true;
+  }
+  const int Start = P->GetTimePartStart(Part) - 1;  // 0-based
+  const int Index = Position - 1;
   AnsiString T;
   GetCurrentDisplayText(T);
-  if (Start + 2 > int(T.size())) return true;
-  int Index = Position - 1;
+  if (Start + 2 > int(T.size()) || Index < Start || Index > Start + 1) return true;
   AnsiString Two = T.substr(Start, 2);
   Two[Index - Start] = Ch;
-  bool H12 = !P->Use24HourFormat();
-  int Min = Part == tpHour && H12 ? 1 : 0, Max = Part == tpHour ? (H12 ? 12 : 23) : 59;
+  const bool H12 = !P->Use24HourFormat();
+  const int Min = Part == tpHour && H12 ? 1 : 0, Max = Part == tpHour ? (H12 ? 12 : 23) : 59;
   if (std::isdigit(static_cast<unsigned char>(Two[0])) && std::isdigit(static_cast<unsigned char>(Two[1]))) {
     int N = (Two[0] - '0') * 10 + (Two[1] - '0');
     if (N >= Min && N <= Max) return true;
   }
-  const char MaxFirst = char('0' + Max / 10);
   if (Index == Start) {
-    if (Ch == '0') {
-      ReplaceText(Start, 2, AnsiString("0") + T[Start]);
-      SetSelection(Start + 1, 1);
-      return false;
-    }
-    if (Ch > MaxFirst) {
-      ReplaceText(Start, 1, "0");
-      SetSelection(Start + 1, 1);
-      return true;
-    }
-    ReplaceText(Start, 2, AnsiString(1, Ch) + "0");
-    SetSelection(Start + 1, 1);
+    if (Ch == '0')
+      WriteDigitPart(Start, AnsiString("0") + T[Start], false);
+    else if (Ch > char('0' + Max / 10))
+      WriteDigitPart(Start, AnsiString("0") + Ch, true);  // the key lands on the second digit
+    else
+      WriteDigitPart(Start, AnsiString(1, Ch) + "0", false);
     return false;
   }
-  if (Ch == '0') return false;
-  ReplaceText(Start, 1, "0");
-  SetSelection(Index, 1);
-  return true;
+  if (Ch == '0') {
+    Ch = 0;
+    return true;
+  }
+  WriteDigitPart(Start, AnsiString("0") + Ch, true);
+  return false;
 }
 
 // ---- the filter helper ----

@@ -160,6 +160,9 @@ class TuxCustomTimeEdit : public TuxCustomSpinEdit {
  private:
   // Puts NewText over Length bytes at byte Start of the text, as typed.
   void ReplaceText(int Start, int Length, const AnsiString& NewText);
+  // Puts the two Digits of the part at byte Start; Advance moves the caret
+  // on as a typed second digit does.
+  void WriteDigitPart(int Start, const AnsiString& Digits, bool Advance);
   bool IsDesignatorCharAllowed(char& Ch, int Position);
   double FDatePart = 0;
 };
