@@ -814,7 +814,8 @@ void TuxCustomSpinEdit::SynchronizeDisplayValue() {
   TuxCustomSpinEditProperties* P = GetActiveProperties();
   Variant V;
   GetEditValue(V);
-  if (P->IsEditValueValid(V, GetConversionFocusFlag())) {
+  bool Valid = P->IsEditValueValid(V, GetConversionFocusFlag());
+  if (Valid) {
     Variant R;
     P->ToSpinValue(V, R);
     FInternalValue = R;
@@ -822,6 +823,19 @@ void TuxCustomSpinEdit::SynchronizeDisplayValue() {
     FInternalValue = P->ZeroInRange();
   }
   TuxCustomMaskEdit::SynchronizeDisplayValue();
+  if (!Valid && Focused()) {
+    // A focused editor shows a value it can step from.
+    Variant D;
+    P->GetFallbackDisplayValue(D);
+    SaveModifiedState();
+    try {
+      SetInnerEditDisplayValue(D);
+    } catch (...) {
+      RestoreModifiedState();
+      throw;
+    }
+    RestoreModifiedState();
+  }
 }
 
 void TuxCustomSpinEdit::SynchronizeEditValue() {
@@ -887,10 +901,16 @@ bool TuxCustomSpinEdit::TextToSpinValue(const AnsiString& Text, bool Raise, TCap
 }
 
 void TuxCustomSpinEdit::CheckEditValueBounds() {
+  Variant V;
+  try {
+    V = GetValue();
+  } catch (const Exception&) {
+    return;  // a text that does not read is reported on validation
+  }
   SaveModifiedState();
   try {
     TuxCustomSpinEditProperties* P = GetActiveProperties();
-    Variant V = GetValue(), Min, Max;
+    Variant Min, Max;
     P->GetMinBound(Min);
     P->GetMaxBound(Max);
     if (VarIsNumeric(V)) {

@@ -581,6 +581,20 @@ TEST_F(SpinEditTest, UnreadableTextKeepsThePreviousValueUnlessAnErrorIsAsked) {
   EXPECT_EQ(V.AsInt64(), 4);
 }
 
+TEST_F(SpinEditTest, AnEditValueThatIsNoNumberShowsAValueInRangeWhileFocused) {
+  TuxSpinEdit* E = NewSpin(vtInt);
+  E->Properties()->SetMinValue(5);
+  E->Properties()->SetMaxValue(50);
+  E->SetEditValue(Variant("many"));
+  EXPECT_EQ(TextOf(E), "many");
+  EXPECT_EQ(E->Value().AsInt64(), 5);
+  Focus(E);
+  EXPECT_EQ(TextOf(E), "5");
+  EXPECT_FALSE(E->Modified());
+  Key(VK_UP);
+  EXPECT_EQ(TextOf(E), "6");
+}
+
 TEST_F(SpinEditTest, EmptyTextIsNullUnlessTheFieldIsRequired) {
   TuxSpinEdit* E = NewSpin(vtInt);
   Variant V;
