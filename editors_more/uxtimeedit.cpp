@@ -264,9 +264,16 @@ void TuxCustomTimeEdit::Initialize() {
 }
 
 void TuxCustomTimeEdit::RefreshDisplayText() {
-  AnsiString T;
-  GetCurrentDisplayText(T);
-  SetDisplayValueCore(Variant(T));
+  // Only a typed text is shown again as it stands; otherwise the edit value
+  // is, because an unfocused text (with a date, in the long form) does not
+  // read back as a time.
+  if (Focused() && Modified()) {
+    AnsiString T;
+    GetCurrentDisplayText(T);
+    SetDisplayValueCore(Variant(T));
+  } else {
+    SynchronizeDisplayValue();
+  }
 }
 
 void TuxCustomTimeEdit::GetEditingValueFromText(Variant& Value) {

@@ -142,7 +142,7 @@ class TuxCustomTimeEdit : public TuxCustomSpinEdit {
   void ReadDisplayText(AnsiString& Text) override { GetCurrentDisplayText(Text); }
   bool WriteDisplayText(const AnsiString& Text) override { return TrySetDisplayText(Text); }
   bool IsCharAllowedAt(char& Ch, int Position) override;
-  // Shows the inner edit's text again (the control's own text is no caption).
+  // Shows the typed text or else the edit value again.
   void RefreshDisplayText() override;
   double GetIncrement(int Direction) override;
   Variant GetValue() override;

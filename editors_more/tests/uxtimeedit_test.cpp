@@ -205,6 +205,22 @@ TEST_F(TimeEditTest, TextToEditValueKeepsTheAssignedDate) {
   EXPECT_DOUBLE_EQ(V.AsDouble(), 0);
 }
 
+TEST_F(TimeEditTest, ShowingTheValueAgainKeepsItsDate) {
+  TuxTimeEdit* E = NewTime();
+  E->Properties()->SetShowDate(true);
+  E->Properties()->SetUseTimeFormatWhenUnfocused(false);
+  const TDateTime D = EncodeDate(2024, 3, 1) + HMS(14, 5, 9);
+  E->SetEditValue(VarFromDateTime(D));
+  EXPECT_EQ(E->Text(), "2024-3-1 14:05:09");
+  E->RefreshDisplayText();
+  EXPECT_NEAR(E->EditValue().AsDouble(), D, 1e-9);
+  Focus(E);
+  EXPECT_EQ(E->Text(), "14:05:09");
+  Unfocus();
+  EXPECT_NEAR(E->EditValue().AsDouble(), D, 1e-9);
+  EXPECT_EQ(E->Text(), "2024-3-1 14:05:09");
+}
+
 TEST_F(TimeEditTest, TimePropertyReadsAndWritesTheTimeOfTheDatePart) {
   TuxTimeEdit* E = NewTime();
   E->SetEditValue(VarFromDateTime(EncodeDate(2024, 3, 1) + HMS(10, 0, 0)));
