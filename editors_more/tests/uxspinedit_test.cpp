@@ -751,6 +751,8 @@ TEST_F(SpinEditTest, RegisteredKindAndFilterHelper) {
             TuxSpinEditProperties::StaticClass());
   TuxFilterEditHelperClass H = uxGetFilterEditsController()->LookupHelper(TuxSpinEditProperties::StaticClass());
   ASSERT_EQ(H, uxFilterSpinEditHelper());
+  std::unique_ptr<TuxEditRepositorySpinItem> Item0(NewObject<TuxEditRepositorySpinItem>(nullptr));
+  EXPECT_TRUE(dynamic_cast<TuxSpinEditProperties*>(Item0->Properties()));
   EXPECT_EQ(H->GetEditClass(), TuxSpinEdit::StaticClass());
   EXPECT_TRUE(H->KeepsButtons());
   TuxFilterBuilderOperators Ops, Ext;
