@@ -223,7 +223,7 @@ void TuxCustomMaskEdit::SetSelStartInternal(int Value) {
   bool Saved = FSelectionSetting;
   FSelectionSetting = true;
   try {
-    SetSelStart(Value);
+    if (InnerTextEdit() && InnerTextEdit()->HandleAllocated()) InnerTextEdit()->TCustomEdit::SetSelStart(Value);
   } catch (...) {
     FSelectionSetting = Saved;
     throw;
@@ -235,7 +235,7 @@ void TuxCustomMaskEdit::SetSelLengthInternal(int Value) {
   bool Saved = FSelectionSetting;
   FSelectionSetting = true;
   try {
-    SetSelLength(Value);
+    if (InnerTextEdit() && InnerTextEdit()->HandleAllocated()) InnerTextEdit()->TCustomEdit::SetSelLength(Value);
   } catch (...) {
     FSelectionSetting = Saved;
     throw;
@@ -298,10 +298,113 @@ void TuxCustomMaskEdit::KeyUp(Word& Key, TShiftState Shift) {
 }
 
 void TuxCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
+  if (!FMode || !IsMasked() || IsClearOrClickKey(Key, Shift)) return TuxCustomTextEdit::DoEditKeyDown(Key, Shift);
+  if (!CanProcessKey(Key, Shift)) {
+    DoAfterKeyDown(Key, Shift);
+    Key = 0;
+    return;
+  }
+  if (Key != VK_TAB) {
+    FShiftFlag = Shift.Contains(ssShift);
+    bool Consumed = false;
+    switch (Key) {
+      case VK_UP:
+      case VK_DOWN:
+        if (!HasPopupWindow()) {
+          DoAfterKeyDown(Key, Shift);
+          Key = 0;
+          return;
+        }
+        break;
+      case VK_LEFT:
+        if (Shift.Contains(ssCtrl)) {
+          SendKeyDown(VK_HOME);
+          Consumed = !FMode->HandleHome();
+        } else {
+          bool AtStart = FMode->IsCaretAtStart();
+          Consumed = !FMode->HandleLeft();
+          if (Consumed && AtStart) DoAfterKeyDown(Key, Shift);
+        }
+        break;
+      case VK_RIGHT:
+        if (Shift.Contains(ssCtrl)) {
+          SendKeyDown(VK_END);
+          Consumed = !FMode->HandleEnd();
+        } else {
+          bool AtEnd = FMode->IsCaretAtEnd();
+          Consumed = !FMode->HandleRight();
+          if (Consumed && AtEnd) DoAfterKeyDown(Key, Shift);
+        }
+        break;
+      case VK_DELETE:
+        if (!Shift.Contains(ssShift)) {
+          Consumed = !FMode->HandleDelete();
+        } else if (SelLength() == 0) {
+          Consumed = !FMode->HandleBackspace();
+        } else {
+          // A cut through the mask, so that the text keeps the mask's form.
+          CutToClipboard();
+          Consumed = true;
+        }
+        break;
+      case VK_HOME:
+        Consumed = !FMode->HandleHome();
+        break;
+      case VK_END:
+        Consumed = !FMode->HandleEnd();
+        break;
+      default:
+        break;
+    }
+    if (Consumed || Key == 0) {
+      Key = 0;
+      return;
+    }
+  }
   TuxCustomTextEdit::DoEditKeyDown(Key, Shift);
 }
 
-void TuxCustomMaskEdit::DoEditKeyPress(char& Key) { TuxCustomTextEdit::DoEditKeyPress(Key); }
+void TuxCustomMaskEdit::DoEditKeyPress(char& Key) {
+  if (!FMode || !IsMasked()) {
+    FPendingLead = 0;
+    return TuxCustomTextEdit::DoEditKeyPress(Key);
+  }
+  unsigned char C = static_cast<unsigned char>(Key);
+  if (FPendingLead) {
+    // The trail byte: the double-byte character goes to the mode whole.
+    TuxMaskChar Ch = TuxMaskChar((static_cast<unsigned char>(FPendingLead) << 8) | C);
+    FPendingLead = 0;
+    Key = 0;
+    if (FMode->HandleChar(Ch) && InnerTextEdit()->HandleAllocated()) {
+      AnsiString T = uxMaskCharToText(Ch);
+      InnerTextEdit()->CallDefWndProc(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(T.c_str()));
+    }
+    return;
+  }
+  if (Key == VK_TAB || Key == VK_ESCAPE) {
+    Key = 0;
+    return;
+  }
+  if (!ValidateKeyPress(Key)) {
+    Key = 0;
+    return;
+  }
+  if (Key == VK_RETURN || Key == 3 || Key == 22 || Key == 24) return;
+  if (Key == VK_BACK) {
+    if (!FMode->HandleBackspace()) Key = 0;
+    return;
+  }
+  if (IsDBCSLeadByte(C)) {
+    FPendingLead = Key;
+    Key = 0;
+    return;
+  }
+  TuxMaskChar Ch = C;
+  if (FMode->HandleChar(Ch) && Ch < 0x100)
+    Key = char(Ch);
+  else
+    Key = 0;
+}
 
 void TuxCustomMaskEdit::DoEditKeyUp(Word& Key, TShiftState Shift) { TuxCustomTextEdit::DoEditKeyUp(Key, Shift); }
 
@@ -339,20 +442,76 @@ void TuxCustomMaskEdit::DoEnter() {
   TuxCustomTextEdit::DoEnter();
 }
 
-void TuxCustomMaskEdit::CutToClipboard() { TuxCustomTextEdit::CutToClipboard(); }
+void TuxCustomMaskEdit::CutToClipboard() {
+  if (!FMode || !IsMasked()) return TuxCustomTextEdit::CutToClipboard();
+  if (!InnerTextEdit()->HandleAllocated() || InnerTextEdit()->GetSelLength() == 0) return;
+  InnerTextEdit()->CallDefWndProc(WM_COPY, 0, 0);
+  if (FMode->HandleDelete()) SendChar(char(VK_BACK));
+}
 
-void TuxCustomMaskEdit::PasteFromClipboard() { TuxCustomTextEdit::PasteFromClipboard(); }
+void TuxCustomMaskEdit::PasteFromClipboard() {
+  if (!FMode || !IsMasked()) return TuxCustomTextEdit::PasteFromClipboard();
+  std::string Clip;
+  if (!PvGetClipboardText(HandleAllocated() ? Handle() : nullptr, Clip)) return;
+  // A single-line editor takes the clipboard's first line.
+  size_t Cut = Clip.find_first_of("\r\n");
+  if (Cut != std::string::npos) Clip.resize(Cut);
+  SetEditingTextWithLookup(Clip);
+}
 
 void TuxCustomMaskEdit::SetEditingTextWithLookup(const AnsiString& Text) {
+  if (!FMode || !IsMasked()) return TuxCustomTextEdit::SetEditingTextWithLookup(Text);
+  FMode->SetPasteLength(int(Text.size()));
+  FMode->BeforePaste();
   TuxCustomTextEdit::SetEditingTextWithLookup(Text);
+  FMode->AfterPaste();
 }
 
 void TuxCustomMaskEdit::SetDisplayValueCore(const Variant& Value) {
-  TuxCustomTextEdit::SetDisplayValueCore(Value);
+  if (!FMode || !IsMasked() || ComponentState().Contains(csLoading))
+    return TuxCustomTextEdit::SetDisplayValueCore(Value);
+  AnsiString T = VarIsNull(Value) || VarIsEmpty(Value) ? AnsiString() : VarToStr(Value);
+  if (ShowsFormattedText())
+    T = FMode->GetFormattedText(T, true);
+  else
+    T = FMode->GetValueText(T, true);
+  TuxCustomTextEdit::SetDisplayValueCore(Variant(T));
+  FMode->ApplyText(Text());
 }
 
 void TuxCustomMaskEdit::TextToEditValue(const AnsiString& Text, Variant& EditValue, bool EditFocused) {
-  TuxCustomTextEdit::TextToEditValue(Text, EditValue, EditFocused);
+  TuxCustomMaskEditProperties* P = GetActiveProperties();
+  if (!FMode || !IsMasked()) {
+    EditValue = Variant(Text);
+    return;
+  }
+  if (EditFocused || P->MaskKind() != emkStandard) {
+    EditValue = Variant(FMode->GetValueText(Text, true));
+    return;
+  }
+  auto* Standard = dynamic_cast<TuxMaskEditStandardMode*>(FMode.get());
+  if (Standard && !Standard->StandardMask().SaveLiteralCharacters() && P->AlwaysShowBlanksAndLiterals())
+    EditValue = Variant(FMode->GetValueText(Text, true));
+  else
+    EditValue = Variant(Text);
+}
+
+void TuxCustomMaskEdit::SynchronizeEditValue() {
+  if (!FMode || !IsMasked()) return TuxCustomTextEdit::SynchronizeEditValue();
+  Variant Old = FEditValue;
+  AnsiString T;
+  GetCurrentDisplayText(T);
+  Variant V;
+  TextToEditValue(T, V, Focused());
+  FEditValue = V;
+  if (FUserAction)
+    SetModified(true);
+  else
+    SetModifiedAfterEnter(false);
+  if (VarType(Old) != VarType(FEditValue) || VarToStr(Old) != VarToStr(FEditValue)) {
+    DoEditValueChanged();
+    if (!GetActiveProperties()->HasOwnChangeNotification()) DoChange();
+  }
 }
 
 void TuxCustomMaskEdit::SynchronizeDisplayValue() {
@@ -360,7 +519,74 @@ void TuxCustomMaskEdit::SynchronizeDisplayValue() {
   if (IsMasked() && FMode) FMode->ApplyText(Text());
 }
 
-void TuxCustomMaskEdit::PropertiesChanged(TObject* Sender) { TuxCustomTextEdit::PropertiesChanged(Sender); }
+void TuxCustomMaskEdit::PropertiesChanged(TObject* Sender) {
+  TuxCustomMaskEditProperties* P = GetActiveProperties();
+  if (!FMode || !InnerTextEdit()) return TuxCustomTextEdit::PropertiesChanged(Sender);
+  P->SetChangedLocked(true);
+  bool KindChanging = false, MaskChanging = false, CaseChanging = false;
+  bool SelectionSaved = false;
+  int SavedStart = 0, SavedLength = 0;
+  try {
+    AnsiString Mask = P->GetEditMask();
+    MaskChanging = FMode->GetMask() != Mask || P->FormatChanging();
+    KindChanging = FMode->GetModeKind() != P->MaskKind();
+    CaseChanging = P->CharCase() != FMode->LastCharCase();
+    bool MaskCleared = false;
+    if (KindChanging) {
+      bool WasStandard = FMode->GetModeKind() == emkStandard;
+      FMode.reset();
+      FMode.reset(P->GetModeClass(P->MaskKind()).Create(this, P));
+      if (WasStandard != (P->MaskKind() == emkStandard)) {
+        // A mask of one notation means nothing in the other.
+        P->FEditMask.clear();
+        MaskCleared = true;
+      }
+      AnsiString NewMask = P->GetEditMask();
+      FMode->Compile(NewMask);
+      if (!P->IsEmptyMask(NewMask)) FMode->SyncEditValue();
+      P->SetEmptyString(P->IsMasked() ? FMode->GetEmptyString() : AnsiString());
+    }
+    if (MaskChanging) {
+      FMode->Compile(Mask);
+      if (MaskCleared) P->FEditMask = Mask;
+      if (!P->IsEmptyMask(Mask)) {
+        FMode->SyncEditValue();
+      } else if (FMode->GetModeKind() == emkStandard && InnerTextEdit()->HandleAllocated() &&
+                 InnerTextEdit()->SelLength() == 1) {
+        // The overwrite caret of the removed mask becomes a plain caret.
+        SetSelLengthInternal(0);
+      }
+      P->SetEmptyString(P->IsMasked() ? FMode->GetEmptyString() : AnsiString());
+    }
+    if (CaseChanging) {
+      if (P->CharCase() == TEditCharCase::ecNormal) {
+        InnerTextEdit()->SetCharCase(TEditCharCase::ecNormal);
+        FMode->SyncEditValue();
+      }
+      FMode->SetLastCharCase(P->CharCase());
+    }
+    if (int(P->EchoMode()) != FMode->LastEchoMode() && InnerTextEdit()->HandleAllocated()) {
+      SavedStart = InnerTextEdit()->SelStart();
+      SavedLength = InnerTextEdit()->SelLength();
+      SelectionSaved = true;
+    }
+    if (P->IsMasked() && VarIsNull(EditValue()) == false) FMode->UpdateEditValue();
+  } catch (...) {
+    P->SetChangedLocked(false);
+    throw;
+  }
+  P->SetChangedLocked(false);
+  if (auto* R = dynamic_cast<TuxMaskEditRegExprMode*>(FMode.get())) R->UpdateCaseInsensitive();
+  TuxCustomTextEdit::PropertiesChanged(Sender);
+  // A masked text has the mask's length.
+  if (P->IsMasked()) InnerTextEdit()->SetMaxLength(0);
+  if (SelectionSaved) {
+    SetSelStartInternal(SavedStart);
+    SetSelLengthInternal(SavedLength);
+  }
+  FMode->SetLastEchoMode(int(P->EchoMode()));
+  if (KindChanging || MaskChanging || CaseChanging) FValueText = FMode->GetValueText(InnerText(), true);
+}
 
 // ---- filter helper ----
 

@@ -145,6 +145,7 @@ class TuxCustomMaskEdit : public TuxCustomTextEdit {
   void SetDisplayValueCore(const Variant& Value) override;
   void PropertiesChanged(TObject* Sender) override;
   void SynchronizeDisplayValue() override;
+  void SynchronizeEditValue() override;
   void CutToClipboard() override;
   void PasteFromClipboard() override;
   TuxCustomEditPropertiesClass GetPropertiesClass() override {
@@ -173,6 +174,7 @@ class TuxCustomMaskEdit : public TuxCustomTextEdit {
   bool ShowsFormattedText();
   std::unique_ptr<TuxMaskEditCustomMode> FMode;
   bool FKeySending = false, FSelectionSetting = false, FShiftFlag = false;
+  char FPendingLead = 0;  // a lead byte waiting for its trail byte
   AnsiString FValueText;
 };
 

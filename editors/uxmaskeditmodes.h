@@ -10,6 +10,7 @@
 // mask and is never split.
 #pragma once
 #include <memory>
+#include <vector>
 #include "editors/uxediterrors.h"
 #include "editors/uxregexpr.h"
 #include "editors/uxstdmask.h"
@@ -146,6 +147,8 @@ class TuxMaskEditCustomMode : public TObject {
   bool ShiftFlag() const;
   void SetShiftFlag(bool Value);
   bool WindowExists() const;
+  // The byte index where the caret blinks: the selection's start or end.
+  int CaretPosition() const;
 
   AnsiString FMask;
   bool FNeedUpdateEditValue = false;
@@ -200,6 +203,10 @@ class TuxMaskEditStandardMode : public TuxMaskEditCustomMode {
   bool HasMask() const { return !FMask.empty() && FMaskObject.Count() > 0; }
   // Selects the character under a collapsed caret.
   void SelectCaretChar();
+  // Moves the caret onto the character Index (from 0) and widens it.
+  void MoveTo(int Index);
+  // Puts Text into the inner edit and the caret back at byte Caret.
+  void PutText(const AnsiString& Text, int Caret);
 
  private:
   TuxStandardMask FMaskObject;
@@ -230,6 +237,7 @@ class TuxMaskEditRegExprMode : public TuxMaskEditCustomMode {
   bool HandleLeft() override;
   bool HandleRight() override;
   bool HandleChar(TuxMaskChar& Ch) override;
+  void BeforePaste() override;
   void ApplyText(const AnsiString& Text) override;
   void SyncEditValue() override;
   AnsiString GetValueText(const AnsiString& Text, bool KeepLiterals) override { return Text; }
@@ -253,9 +261,13 @@ class TuxMaskEditRegExprMode : public TuxMaskEditCustomMode {
   bool TailFits();
   // Removes the tail from the shown text; the caret goes to the end.
   void DropTail();
+  // Moves Count characters between the end of the head and the tail.
+  void MoveLeft(int Count);
+  void MoveRight(int Count);
 
   TuxRegExpr FRegExpr;
   AnsiString FHead, FTail, FSelection;
+  int FPasteStart = 0;
   bool FSelectionAtTail = false, FResyncNeeded = false;
 };
 
@@ -274,6 +286,7 @@ class TuxMaskEditRegExprExMode : public TuxMaskEditRegExprMode {
   bool IsTextAccepted(const AnsiString& Text) override;
   void PrepareSelectAll() override;
   void BeforePaste() override;
+  void AfterPaste() override;
   bool HandleBackspace() override;
   bool HandleDelete() override;
   bool HandleEnd() override;
@@ -282,6 +295,7 @@ class TuxMaskEditRegExprExMode : public TuxMaskEditRegExprMode {
   bool HandleRight() override;
   bool HandleChar(TuxMaskChar& Ch) override;
   void ApplyText(const AnsiString& Text) override;
+  void SyncEditValue() override;
   void UpdateEditValue() override;
   void RemoveSelection() override;
   void PutBackSelection() override;
@@ -297,15 +311,30 @@ class TuxMaskEditRegExprExMode : public TuxMaskEditRegExprMode {
   // every value starts with. Internal events collect them.
   std::unique_ptr<TuxRegExpr> CompileCopyWithStart(AnsiString& Starting);
   void InternalLiteralAppended(TObject* Sender, TuxMaskChar Ch);
-  // Moves the model to the caret unit by unit.
+  // Moves the model to the caret unit by unit. A unit is one character
+  // together with the fixed characters completion added after it.
   void ResyncEx();
   // Feeds the tail again and types what completion adds after it.
   void RefeedTail();
   // Re-feeds the tail when it still fits, else drops it.
   void RefeedOrDropTail();
+  // Lets completion add the fixed characters that follow the state reached;
+  // answers how many it added (they are in the completion text).
+  int CompleteNow();
+  // Moves one unit between the front of the tail and the end of the head.
+  bool MoveUnitRight();
+  bool MoveUnitLeft();
+  // Removes the last unit of the head from the model; its byte length.
+  int DropLastUnit();
+  // Whether the head is just the characters every value starts with.
+  bool HeadIsStartingText() const;
+  // With a selection from position 0, the starting characters become the
+  // head and the selection is narrowed to what follows them.
+  bool NarrowSelectionAtStart();
 
   AnsiString FCompletionText;
   int FRemovedLiteralCount = 0;
   AnsiString FInternalCompletionText;
   AnsiString FStartingText;  // what every value starts with
+  std::vector<int> FUnits;   // the character counts of the head's units
 };
