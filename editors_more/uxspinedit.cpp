@@ -609,6 +609,8 @@ TuxCustomSpinEdit::TuxCustomSpinEdit(TComponent* AOwner, bool AIsInplace) : TuxC
 TuxCustomSpinEdit::~TuxCustomSpinEdit() {
   delete FTimer;
   FTimer = nullptr;
+  delete FStoppedTimer;
+  FStoppedTimer = nullptr;
 }
 
 void TuxCustomSpinEdit::Initialize() {
@@ -669,8 +671,20 @@ void TuxCustomSpinEdit::TimerTick(TObject*) {
   if (!FTimer) return;
   if (FTimer->Interval() == 400) FTimer->SetInterval(100);
   TuxCustomEditViewInfo* VI = GetViewInfo();
-  if (VI->PressedButton >= 0 && VI->PressedButton < int(VI->ButtonsInfo.size()))
-    DoSpin(VI->ButtonsInfo[VI->PressedButton]->ButtonIndex);
+  // A step may stop the spinning; the timer then goes only after its tick.
+  FInTimerTick = true;
+  try {
+    if (VI->PressedButton >= 0 && VI->PressedButton < int(VI->ButtonsInfo.size()))
+      DoSpin(VI->ButtonsInfo[VI->PressedButton]->ButtonIndex);
+  } catch (...) {
+    FInTimerTick = false;
+    delete FStoppedTimer;
+    FStoppedTimer = nullptr;
+    throw;
+  }
+  FInTimerTick = false;
+  delete FStoppedTimer;
+  FStoppedTimer = nullptr;
 }
 
 void TuxCustomSpinEdit::StopSpinning() {
@@ -690,7 +704,12 @@ void TuxCustomSpinEdit::StopSpinning() {
       if (HandleAllocated()) InvalidateRect(B->Bounds, false);
     }
   }
-  delete FTimer;
+  if (FTimer && FInTimerTick) {
+    FTimer->SetEnabled(false);
+    FStoppedTimer = FTimer;
+  } else {
+    delete FTimer;
+  }
   FTimer = nullptr;
   if (HandleAllocated() && MouseCapture()) SetMouseCapture(false);
 }

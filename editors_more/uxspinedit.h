@@ -262,6 +262,8 @@ class TuxCustomSpinEdit : public TuxCustomMaskEdit {
   Variant FInternalValue;
   Byte FKeyPressedButton = 0;
   TuxTimer* FTimer = nullptr;
+  TuxTimer* FStoppedTimer = nullptr;  // stopped during its own tick, freed after it
+  bool FInTimerTick = false;
 };
 
 class TuxSpinEdit : public TuxCustomSpinEdit {

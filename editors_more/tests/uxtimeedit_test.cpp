@@ -368,6 +368,8 @@ TEST_F(TimeEditTest, RegisteredKindAndFilterHelper) {
             TuxTimeEditProperties::StaticClass());
   TuxFilterEditHelperClass H = uxGetFilterEditsController()->LookupHelper(TuxTimeEditProperties::StaticClass());
   ASSERT_EQ(H, uxFilterTimeEditHelper());
+  std::unique_ptr<TuxEditRepositoryTimeItem> Item(NewObject<TuxEditRepositoryTimeItem>(nullptr));
+  EXPECT_TRUE(dynamic_cast<TuxTimeEditProperties*>(Item->Properties()));
   EXPECT_EQ(H->GetEditClass(), TuxTimeEdit::StaticClass());
   TuxFilterBuilderOperators Ops;
   H->SupportedFilterOperators(nullptr, nullptr, Ops, false);
@@ -378,4 +380,61 @@ TEST_F(TimeEditTest, RegisteredKindAndFilterHelper) {
   T->SetEditValue(VarFromDateTime(HMS(5, 0, 0)));
   H->InitializeFilterEdit(T, T->Properties());
   EXPECT_DOUBLE_EQ(T->Time(), 0);
+}
+
+// Typed digits keep each part a valid number: a first digit too large for the
+// part becomes its second digit, a "0" shifts the digit along.
+TEST_F(TimeEditTest, TypedDigitsKeepThePartsValid) {
+  const struct {
+    bool Use24;
+    TDateTime Time;
+    int Caret;
+    char Key;
+    const char* Text;  // the digits and separators after the key
+  } Cases[] = {
+      {true, HMS(0, 0, 0), 0, '7', "07:00:00"},
+      {true, HMS(20, 0, 0), 1, '5', "05:00:00"},
+      {true, HMS(20, 0, 0), 1, '3', "23:00:00"},
+      {true, HMS(12, 0, 0), 0, '1', "12:00:00"},
+      {true, HMS(14, 0, 0), 0, '0', "04:00:00"},
+      {true, HMS(4, 0, 0), 0, '2', "20:00:00"},
+      {true, HMS(9, 0, 0), 3, '7', "09:07:00"},
+      {true, HMS(9, 50, 0), 4, '9', "09:59:00"},
+      {true, HMS(9, 50, 0), 6, '8', "09:50:08"},
+      {false, HMS(10, 0, 0), 0, '0', "01:00:00"},
+      {false, HMS(9, 0, 0), 0, '1', "10:00:00"},
+      {false, HMS(9, 0, 0), 0, '4', "04:00:00"},
+  };
+  for (const auto& C : Cases) {
+    TuxTimeEdit* E = NewTime(C.Use24);
+    E->SetTime(C.Time);
+    Focus(E);
+    Caret(E, C.Caret);
+    hb->KeyDown(unsigned(C.Key), false, std::string(1, C.Key));
+    hb->KeyUp(unsigned(C.Key));
+    Pump();
+    EXPECT_EQ(E->Text().substr(0, 8), C.Text) << "typing " << C.Key << " at " << C.Caret << " of "
+                                               << FormatDateTime("hh:nn:ss", C.Time);
+    delete E;
+  }
+}
+
+TEST_F(TimeEditTest, TypingTheFirstCharacterOfADesignatorPutsItWhole) {
+  TuxTimeEdit* E = NewTime(false);
+  E->SetTime(HMS(9, 0, 0));
+  Focus(E);
+  Caret(E, 9);
+  hb->CommitText("\xE4\xB8\x8B");  // 下
+  Pump();
+  EXPECT_EQ(E->Text(), "09:00:00 " + PM);
+  EXPECT_EQ(E->GetValue().AsInt64(), 21 * 3600);
+  Caret(E, 9);
+  hb->CommitText("\xE4\xB8\x8A");  // 上
+  Pump();
+  EXPECT_EQ(E->Text(), "09:00:00 " + AM);
+  // a character that starts neither word changes nothing
+  Caret(E, 9);
+  hb->CommitText("\xE4\xB8\xAD");  // 中
+  Pump();
+  EXPECT_EQ(E->Text(), "09:00:00 " + AM);
 }
