@@ -162,9 +162,17 @@ void TuxCustomMaskEditProperties::ValidateDisplayValue(Variant& DisplayValue, TC
                                                        TuxCustomEdit* Edit) {
   if (!Error) {
     auto* E = dynamic_cast<TuxCustomMaskEdit*>(Edit);
-    if (IsMasked() && E && E->Mode()) {
+    TuxMaskEditCustomMode* Mode = E ? E->Mode() : nullptr;
+    if (IsMasked() && !Mode) {
+      // Without an editor the properties' own mode judges the text.
+      AnsiString Mask = GetEditMask();
+      if (!FTempMode || FTempMode->ClassType() != GetModeClass(FMaskKind).Class || FTempMode->GetMask() != Mask)
+        CreateTempMode();
+      Mode = FTempMode.get();
+    }
+    if (IsMasked() && Mode) {
       AnsiString Text = VarIsNull(DisplayValue) || VarIsEmpty(DisplayValue) ? AnsiString() : VarToStr(DisplayValue);
-      Error = !E->Mode()->IsTextAccepted(Text);
+      Error = !Mode->IsTextAccepted(Text);
       if (Error) ErrorText = uxTranslateString(uxSMaskEditInvalidEditValue);
     } else {
       Error = false;
@@ -344,6 +352,13 @@ void TuxCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
         } else {
           // A cut through the mask, so that the text keeps the mask's form.
           CutToClipboard();
+          Consumed = true;
+        }
+        break;
+      case VK_INSERT:
+        // A paste through the mask, so that the text keeps the mask's form.
+        if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) {
+          if (!GetActiveProperties()->GetReadOnly()) PasteFromClipboard();
           Consumed = true;
         }
         break;
@@ -547,6 +562,7 @@ void TuxCustomMaskEdit::PropertiesChanged(TObject* Sender) {
       P->SetEmptyString(P->IsMasked() ? FMode->GetEmptyString() : AnsiString());
     }
     if (MaskChanging) {
+      if (!P->IsEmptyMask(Mask) && P->MaxLength() != 0) P->SetMaxLength(0);
       FMode->Compile(Mask);
       if (MaskCleared) P->FEditMask = Mask;
       if (!P->IsEmptyMask(Mask)) {

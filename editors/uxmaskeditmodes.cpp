@@ -264,8 +264,6 @@ void TuxMaskEditCustomMode::SyncEditValue() {
   FEdit->SetInnerEditDisplayValue(Display);
 }
 
-// ---- key handling (to be filled in) ----
-// STUBS-BEGIN
 // ---- standard mode: keys ----
 
 namespace {
@@ -1098,16 +1096,9 @@ void TuxMaskEditRegExprExMode::ApplyText(const AnsiString& Text) {
   FUnits.clear();
   if (!FRegExpr.IsCompiled()) return;
   FRegExpr.Restart();
-  for (TuxMaskChar Ch : uxMaskChars(Text)) FRegExpr.Advance(Ch);
-  CompleteNow();
-  FRegExpr.Restart();
-  // The model is rebuilt unit by unit from the text and the caret.
-  FTail = Text + FCompletionText;
-  if (IsEditUsable()) {
-    FTail.clear();
-    FResyncNeeded = true;
-    ResyncEx();
-  }
+  // The model is rebuilt unit by unit from the shown text and the caret.
+  FResyncNeeded = true;
+  ResyncEx();
 }
 
 void TuxMaskEditRegExprExMode::SyncEditValue() {
@@ -1135,4 +1126,3 @@ void TuxMaskEditRegExprExMode::BeforePaste() {
 // The caret was put behind the pasted text without telling the mode.
 void TuxMaskEditRegExprExMode::AfterPaste() { FResyncNeeded = true; }
 
-// STUBS-END

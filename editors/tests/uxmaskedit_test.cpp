@@ -25,6 +25,20 @@ struct TMaskKeyLog : TObject {
   void AfterKeyDown(TObject*, Word& Key, TShiftState) { Keys.push_back(Key); }
 };
 
+// An editor that refuses some digits as a time editor refuses hours.
+class TRefusingMaskEdit : public TuxMaskEdit {
+  PV_CLASS(TRefusingMaskEdit, TuxMaskEdit)
+ public:
+  explicit TRefusingMaskEdit(TComponent* O, bool I = false) : TuxMaskEdit(O, I) {}
+  std::vector<int> Asked;
+  bool IsCharAllowedAt(char& Ch, int Position) override {
+    Asked.push_back(Position);
+    if (Ch == '9') return false;  // dropped silently
+    if (Ch == '8') Ch = 0;        // dropped with a beep
+    return true;
+  }
+};
+
 class MaskEditTest : public EditorsTest {
  protected:
   void SetUp() override {
@@ -147,6 +161,12 @@ TEST_F(MaskEditTest, CaretKeysSkipLiteralsAndReportTheEdges) {
   EXPECT_EQ(Caret(E), 6) << "the closing bracket and the space are skipped";
   Press(VK_LEFT);
   EXPECT_EQ(Caret(E), 3);
+  // Shift+Left grows the selection over the previous position.
+  Press(VK_LEFT, HeadlessBackend::Shift);
+  EXPECT_EQ(Caret(E), 2);
+  EXPECT_EQ(E->SelLength(), 2);
+  Press(VK_RIGHT);
+  EXPECT_EQ(Caret(E), 3) << "Right onto the last position inside the selection";
   Press(VK_RIGHT, HeadlessBackend::Ctrl);
   EXPECT_EQ(Caret(E), 9) << "Ctrl+Right goes to the end, not by words";
   Press(VK_LEFT, HeadlessBackend::Ctrl);
@@ -310,12 +330,30 @@ TEST_F(MaskEditTest, RegularExpressionRefusesCharactersAndDropsAnUnmatchableRest
 }
 
 TEST_F(MaskEditTest, PasteGoesThroughTheMask) {
-  TuxMaskEdit* E = NewEdit("000-000;1;_");
+  TuxMaskEdit* E = NewEdit("999-999;1;_");
   Focus(E);
   Type("1");
   E->SetEditingTextWithLookup("2345");
   EXPECT_EQ(Inner(E), "123-45_");
   EXPECT_EQ(Caret(E), 5) << "the caret goes as far as the pasted text is long";
+  // From the clipboard by Ctrl+V and Shift+Insert: the pasted text
+  // overwrites as many positions as it is long, a letter no position takes
+  // is dropped, and the text keeps its length.
+  ASSERT_TRUE(PvSetClipboardText(nullptr, "9a"));
+  E->SetSelection(0, 0);
+  Press('V', HeadlessBackend::Ctrl);
+  EXPECT_EQ(Inner(E), "93_-45_");
+  EXPECT_EQ(Caret(E), 2);
+  E->SetSelection(6, 0);
+  Press(VK_INSERT, HeadlessBackend::Shift);
+  EXPECT_EQ(Inner(E), "93_-459");
+  // A regular expression takes what it accepts of the pasted text.
+  TuxMaskEdit* R = NewEdit("\\d+", emkRegExpr, 60);
+  Focus(R);
+  Type("12");
+  ASSERT_TRUE(PvSetClipboardText(nullptr, "3x4"));
+  Press(VK_INSERT, HeadlessBackend::Shift);
+  EXPECT_EQ(Inner(R), "1234");
 }
 
 namespace {
@@ -337,6 +375,15 @@ const char* const kMaskFormText = R"(object MaskEditForm1: TForm
     Properties.EditMask = '\d\d-\d\d'
     TabOrder = 0
   end
+  object Edit2: TuxMaskEdit
+    Left = 8
+    Top = 40
+    Width = 150
+    Height = 21
+    Properties.EditMask = '00-00;0;_'
+    TabOrder = 1
+    Text = '1234'
+  end
 end
 )";
 
@@ -357,6 +404,11 @@ TEST_F(MaskEditTest, PropertiesComeFromAWindowDescription) {
   EXPECT_NE(Out.find("Properties.EditMask = '\\d\\d-\\d\\d'"), AnsiString::npos) << Out;
   EXPECT_EQ(Out.find("Properties.ValidateOnEnter"), AnsiString::npos) << "True is the default";
   EXPECT_LT(Out.find("Properties.MaskKind"), Out.find("Properties.EditMask"));
+  auto* E2 = dynamic_cast<TuxMaskEdit*>(F->FindComponent("Edit2"));
+  ASSERT_NE(E2, nullptr);
+  EXPECT_EQ(VarToStr(E2->EditValue()), "1234");
+  EXPECT_EQ(Inner(E2), "1234") << "unfocused, the value text without the literal";
+  EXPECT_EQ(E2->Properties()->GetEmptyString(), "    ");
   delete F;
 }
 
@@ -435,4 +487,212 @@ TEST_F(MaskEditTest, AutoCompletionKeepsTheStartingCharacters) {
   Press(VK_DELETE);
   EXPECT_EQ(Inner(E), "ID-");
   EXPECT_TRUE(E->Mode()->IsTextAccepted("ID-")) << "the fixed text alone counts as empty";
+}
+
+namespace {
+
+// A data field with an edit mask of its own.
+class TMaskFieldProvider : public TuxCustomEditDefaultValuesProvider {
+  PV_CLASS(TMaskFieldProvider, TuxCustomEditDefaultValuesProvider)
+ public:
+  TMaskFieldProvider() : TuxCustomEditDefaultValuesProvider(nullptr) {}
+  AnsiString GetDefaultEditMask() override { return "00-00;1;_"; }
+};
+
+}  // namespace
+
+TEST_F(MaskEditTest, AFieldsEditMaskStandsInForAnEmptyStandardMask) {
+  TMaskFieldProvider Field;
+  TuxMaskEdit* E = NewEdit();
+  E->Properties()->SetDefaultValuesProvider(&Field);
+  EXPECT_EQ(E->Properties()->GetEditMask(), "00-00;1;_");
+  EXPECT_EQ(E->Properties()->StoredEditMask(), "");
+  Focus(E);
+  EXPECT_EQ(Inner(E), "__-__");
+  E->Properties()->SetMaskKind(emkRegExpr);
+  EXPECT_EQ(E->Properties()->GetEditMask(), "") << "an expression never takes the field's mask";
+  EXPECT_FALSE(E->Properties()->IsMasked());
+  E->Properties()->SetDefaultValuesProvider(nullptr);
+}
+
+TEST_F(MaskEditTest, TextAndEditValueAreTheValueText) {
+  TuxMaskEdit* E = NewEdit("000-000;0;_");
+  E->SetText("123456");
+  EXPECT_EQ(VarToStr(E->EditValue()), "123456");
+  EXPECT_EQ(E->Text(), "123456") << "literals are not part of the value";
+  Focus(E);
+  EXPECT_EQ(Inner(E), "123-456");
+  // Upper case converts the letters a standard mask position takes.
+  E->Properties()->SetEditMask(">LLL;0;_");
+  E->SelectAll();
+  Type("abc");
+  EXPECT_EQ(Inner(E), "ABC");
+  // Lookup items are not used while masked.
+  E->Properties()->LookupItems()->Add("ABX");
+  E->SelectAll();
+  Type("ab");
+  EXPECT_EQ(Inner(E), "AB_");
+}
+
+TEST_F(MaskEditTest, MaskedEditorsTakeDoubleByteCharactersWhole) {
+  // A regular expression over Chinese text and digits.
+  TuxMaskEdit* R = NewEdit("", emkRegExpr);
+  R->Properties()->SetEditMask(MGbk("第\\d+章"));
+  Focus(R);
+  Commit("第");
+  Type("12");
+  Commit("节");
+  EXPECT_EQ(Inner(R), MGbk("第12")) << "a refused double-byte character is dropped whole";
+  Commit("章");
+  EXPECT_EQ(Inner(R), MGbk("第12章"));
+  EXPECT_TRUE(R->Mode()->IsTextAccepted(Inner(R)));
+  // Completion adds double-byte fixed characters too, and Backspace takes
+  // them away with the digit before them.
+  TuxMaskEdit* X = NewEdit("", emkRegExprEx, 60);
+  X->Properties()->SetEditMask(MGbk("\\d{4}年\\d\\d月"));
+  Focus(X);
+  Type("2024");
+  EXPECT_EQ(Inner(X), MGbk("2024年"));
+  Type("05");
+  EXPECT_EQ(Inner(X), MGbk("2024年05月"));
+  Press(VK_BACK);
+  EXPECT_EQ(Inner(X), MGbk("2024年0"));
+  Press(VK_BACK);
+  Press(VK_BACK);
+  EXPECT_EQ(Inner(X), "202");
+  EXPECT_EQ(Caret(X), 3);
+}
+
+TEST_F(MaskEditTest, AClickMovesTheCaretTheModesFollow) {
+  auto ClickAt = [&](TuxMaskEdit* E, int Index, int Dx) {
+    TuxCustomInnerTextEdit* I = E->InnerTextEdit();
+    LRESULT P = SendMessage(I->Handle(), EM_POSFROMCHAR, WPARAM(Index), 0);
+    TPoint S = I->ClientToScreen({SHORT(LOWORD(P)) + Dx, SHORT(HIWORD(P)) + 4});
+    hb->Click(S.x, S.y);
+    Pump();
+  };
+  TuxMaskEdit* E = NewEdit("999-9999;1;_");  // optional digits: leaving it half filled is valid
+  Focus(E);
+  ClickAt(E, 5, 1);
+  EXPECT_EQ(Caret(E), 5);
+  EXPECT_EQ(E->SelLength(), 1) << "the overwrite caret is back after the click";
+  Type("9");
+  EXPECT_EQ(Inner(E), "___-_9__");
+  // The regular-expression mode rebuilds its model from the new caret.
+  TuxMaskEdit* R = NewEdit("\\d+", emkRegExpr, 60);
+  Focus(R);
+  Type("1234");
+  ClickAt(R, 2, 0);
+  EXPECT_EQ(Caret(R), 2);
+  Type("5");
+  EXPECT_EQ(Inner(R), "12534");
+  Type("x");
+  EXPECT_EQ(Inner(R), "12534");
+}
+
+TEST_F(MaskEditTest, TheEditorMayRefuseACharacterAPositionTakes) {
+  auto* E = NewObject<TRefusingMaskEdit>(Form);
+  E->SetBounds(20, 20, 200, 21);
+  E->SetParent(Form);
+  E->Properties()->SetEditMask("999;1;_");
+  Focus(E);
+  Press(VK_HOME);
+  Type("1x982");
+  EXPECT_EQ(Inner(E), "12_");
+  EXPECT_EQ(Caret(E), 2);
+  EXPECT_EQ(E->Asked, (std::vector<int>{1, 2, 2, 2})) << "asked with 1-based positions, not for refused letters";
+}
+
+namespace {
+
+// A data field whose own display format shows values when not editing.
+class TFormattedFieldProvider : public TuxCustomEditDefaultValuesProvider {
+  PV_CLASS(TFormattedFieldProvider, TuxCustomEditDefaultValuesProvider)
+ public:
+  TFormattedFieldProvider() : TuxCustomEditDefaultValuesProvider(nullptr) {}
+  bool HasDisplayFormat(bool) override { return true; }
+};
+
+}  // namespace
+
+TEST_F(MaskEditTest, PropertiesFormatValuesOutsideAnEditor) {
+  TuxMaskEditProperties P(nullptr);
+  P.AfterConstruction();
+  P.SetEditMask("000-000;0;_");
+  struct Case {
+    bool Focused, AlwaysShow;
+    const char* Value;
+    const char* Display;
+  };
+  const Case Cases[] = {
+      {false, false, "123456", "123456"},
+      {true, false, "123456", "123-456"},
+      {false, true, "123456", "123-456"},
+      {true, false, "12", "12_-___"},
+      {false, false, "12", "12    "},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Value) + (C.Focused ? " focused" : "") + (C.AlwaysShow ? " always" : ""));
+    P.SetAlwaysShowBlanksAndLiterals(C.AlwaysShow);
+    Variant D;
+    P.PrepareDisplayValue(Variant(AnsiString(C.Value)), D, C.Focused);
+    EXPECT_EQ(VarToStr(D), C.Display);
+  }
+  // The properties' mode follows a new mask and a new notation.
+  P.SetEditMask("00;1;_");
+  Variant D;
+  P.PrepareDisplayValue(Variant(AnsiString("7")), D, true);
+  EXPECT_EQ(VarToStr(D), "7_");
+  P.SetMaskKind(emkRegExprEx);
+  P.SetEditMask("\\d\\d'h'");
+  P.PrepareDisplayValue(Variant(AnsiString("12")), D, false);
+  EXPECT_EQ(VarToStr(D), "12h");
+  // Validation without an editor uses the same mode.
+  TCaption Error;
+  bool Failed = false;
+  D = Variant(AnsiString("1"));
+  P.ValidateDisplayValue(D, Error, Failed, nullptr);
+  EXPECT_TRUE(Failed);
+  // A field's own display format wins when not editing.
+  TFormattedFieldProvider Field;
+  P.SetDefaultValuesProvider(&Field);
+  P.PrepareDisplayValue(Variant(AnsiString("12")), D, false);
+  EXPECT_EQ(VarToStr(D), "12");
+  P.PrepareDisplayValue(Variant(AnsiString("12")), D, true);
+  EXPECT_EQ(VarToStr(D), "12h");
+  P.SetDefaultValuesProvider(nullptr);
+}
+
+TEST_F(MaskEditTest, SwitchingToPasswordEchoKeepsTheCaret) {
+  TuxMaskEdit* E = NewEdit("999-999;1;_");
+  Focus(E);
+  E->SetSelection(5, 0);
+  ASSERT_EQ(Caret(E), 5);
+  E->Properties()->SetEchoMode(eemPassword);
+  Pump();
+  EXPECT_EQ(Caret(E), 5);
+  EXPECT_EQ(E->SelLength(), 1);
+  Type("7");
+  EXPECT_EQ(Inner(E), "___-_7_");
+}
+
+TEST_F(MaskEditTest, AReadOnlyMaskedEditorKeepsItsText) {
+  for (TuxEditMaskKind Kind : {emkStandard, emkRegExpr, emkRegExprEx}) {
+    SCOPED_TRACE(int(Kind));
+    TuxMaskEdit* E = NewEdit(Kind == emkStandard ? "999;1;_" : "\\d+", Kind);
+    E->SetEditValue(Variant(AnsiString("12")));
+    E->Properties()->SetReadOnly(true);
+    Focus(E);
+    AnsiString Before = Inner(E);
+    E->SetSelection(1, 0);
+    Type("5");
+    Press(VK_BACK);
+    Press(VK_DELETE);
+    Press(VK_DELETE, HeadlessBackend::Shift);
+    ASSERT_TRUE(PvSetClipboardText(nullptr, "7"));
+    Press(VK_INSERT, HeadlessBackend::Shift);
+    EXPECT_EQ(Inner(E), Before);
+    EXPECT_FALSE(E->Modified());
+    delete E;
+  }
 }
