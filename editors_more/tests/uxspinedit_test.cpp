@@ -426,6 +426,24 @@ TEST_F(SpinEditTest, MouseWheelStepsUpAndDown) {
   EXPECT_EQ(TextOf(E), "-1");
 }
 
+TEST_F(SpinEditTest, InPlaceEditorTakesTheWheelOnlyWhenAllowed) {
+  std::unique_ptr<TuxCustomEdit> Edit(uxCreateEditEx(TuxSpinEdit::StaticClass(), nullptr, true));
+  auto* E = static_cast<TuxSpinEdit*>(Edit.get());
+  E->SetBounds(20, 60, 120, 21);
+  E->SetParent(Form);
+  E->Properties()->SetValueType(vtInt);
+  E->Properties()->SetUseMouseWheel(false);
+  Focus(E);
+  TPoint P = E->ClientToScreen({10, 10});
+  hb->Wheel(P.x, P.y, WHEEL_DELTA);
+  Pump();
+  EXPECT_EQ(TextOf(E), "0");
+  E->Properties()->SetUseMouseWheel(true);
+  hb->Wheel(P.x, P.y, WHEEL_DELTA);
+  Pump();
+  EXPECT_EQ(TextOf(E), "1");
+}
+
 TEST_F(SpinEditTest, HeldButtonStepsAtOnceThenRepeatsFasterUntilReleased) {
   TuxSpinEdit* E = NewSpin(vtInt);
   Focus(E);
