@@ -613,6 +613,21 @@ TEST_F(SpinEditTest, AnEditValueThatIsNoNumberShowsAValueInRangeWhileFocused) {
   EXPECT_EQ(TextOf(E), "6");
 }
 
+TEST_F(SpinEditTest, DisplayFormatAppliesOnlyWhileUnfocused) {
+  TuxSpinEdit* E = NewSpin(vtFloat);
+  E->Properties()->SetDisplayFormat("#,##0.00");
+  E->SetValue(Variant(1234.5));
+  EXPECT_EQ(TextOf(E), "1,234.50");
+  EXPECT_FALSE(E->Properties()->HasTextualValue(false));
+  Focus(E);
+  EXPECT_EQ(TextOf(E), "1234.5");
+  Key(VK_UP);
+  EXPECT_EQ(TextOf(E), "1235.5");
+  Unfocus();
+  EXPECT_EQ(TextOf(E), "1,235.50");
+  EXPECT_DOUBLE_EQ(E->EditValue().AsDouble(), 1235.5);
+}
+
 TEST_F(SpinEditTest, EmptyTextIsNullUnlessTheFieldIsRequired) {
   TuxSpinEdit* E = NewSpin(vtInt);
   Variant V;
