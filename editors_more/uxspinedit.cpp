@@ -423,9 +423,7 @@ void TuxSpinEditViewInfo::DrawSpinArrow(TuxCanvas* Canvas, int Index, const TRec
   bool Fast = Dir >= uxsdFastDown;
   bool Vertical = ButtonsPosition == sbpVert && !Fast;
   int Arrow = IsUpward(Dir) ? (Vertical ? uxadUp : uxadRight) : (Vertical ? uxadDown : uxadLeft);
-  TSize Sz;
-  uxCalcArrowSize(TSize{R.right - R.left, R.bottom - R.top}, Arrow, Sz);
-  int Size = std::max(1, std::min(Vertical ? Sz.cy : Sz.cx, 4));
+  int Size = std::max(1, std::min((std::min(R.right - R.left, R.bottom - R.top) - 1) / 2, 4));
   TColor C = B->State == 0 ? clBtnShadow : clBtnText;
   uxDrawArrows(Canvas, Size, R, Arrow, Fast ? 1 : 0, B->State == 2, C);
 }

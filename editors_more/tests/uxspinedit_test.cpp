@@ -820,6 +820,7 @@ TEST_F(SpinEditTest, ButtonsPaintTheirArrowsInEveryLookAndFeel) {
           if (PixelAt(E, X, Y) == RGBOf(clBtnText)) ++N;
       return N;
     };
+    MaybeWriteReference(hb, Form, ("spinedit_kind" + std::to_string(Kind) + ".png").c_str());
     for (int Dir : {uxsdDown, uxsdUp, uxsdFastDown, uxsdFastUp})
       EXPECT_GT(CountArrowPixels(Dir), 2) << "kind " << Kind << " button " << Dir;
     // the fast buttons draw two arrows each
