@@ -488,13 +488,19 @@ bool TuxSpinEditViewData::IsButtonPressed(TuxCustomEditViewInfo* ViewInfo, int I
 
 void TuxSpinEditViewData::CalculateButtons(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button,
                                            TShiftState Shift, TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) {
-  auto* VI = static_cast<TuxSpinEditViewInfo*>(ViewInfo);
+  // Measuring passes a plain view info: the layout is the same, only the
+  // spin view info keeps the settings for painting.
+  auto* SpinVI = dynamic_cast<TuxSpinEditViewInfo*>(ViewInfo);
   TuxSpinEditButtons* SB = SpinProperties()->SpinButtons();
+  const TuxSpinEditButtonsPosition Position = SB->Position();
+  const bool ShowFast = SB->ShowFastButtons();
   int PrevPressed = IsMouseEvent ? ViewInfo->PressedButton : -1;
   std::vector<int> PrevStates;
   for (TuxEditButtonViewInfo* B : ViewInfo->ButtonsInfo) PrevStates.push_back(B->State);
-  VI->ButtonsPosition = SB->Position();
-  VI->ShowFastButtons = SB->ShowFastButtons();
+  if (SpinVI) {
+    SpinVI->ButtonsPosition = Position;
+    SpinVI->ShowFastButtons = ShowFast;
+  }
   // Lay the buttons out first so that the state computed below sees their
   // final bounds.
   TuxCustomTextEditViewData::CalculateButtons(Canvas, Bounds, P, Button, Shift, ViewInfo, IsMouseEvent);
@@ -524,17 +530,17 @@ void TuxSpinEditViewData::CalculateButtons(TuxCanvas* Canvas, const TRect& Bound
   TuxEditButtonViewInfo *Down = Find(uxsdDown), *Up = Find(uxsdUp), *FastDown = Find(uxsdFastDown),
                         *FastUp = Find(uxsdFastUp);
   int Right = Area.right, Left = Area.left;
-  if (VI->ShowFastButtons && FastUp) {
+  if (ShowFast && FastUp) {
     Place(FastUp, TRect{Right - FastW, Area.top, Right, Area.bottom});
     Right -= FastW;
   }
-  switch (VI->ButtonsPosition) {
+  switch (Position) {
     case sbpVert: {
       int Mid = Area.top + Height / 2;
       Place(Up, TRect{Right - PairW, Area.top, Right, Mid});
       Place(Down, TRect{Right - PairW, Mid, Right, Area.bottom});
       Right -= PairW;
-      if (VI->ShowFastButtons && FastDown) {
+      if (ShowFast && FastDown) {
         Place(FastDown, TRect{Right - FastW, Area.top, Right, Area.bottom});
         Right -= FastW;
       }
@@ -545,7 +551,7 @@ void TuxSpinEditViewData::CalculateButtons(TuxCanvas* Canvas, const TRect& Bound
       Right -= RegularW;
       Place(Down, TRect{Right - RegularW, Area.top, Right, Area.bottom});
       Right -= RegularW;
-      if (VI->ShowFastButtons && FastDown) {
+      if (ShowFast && FastDown) {
         Place(FastDown, TRect{Right - FastW, Area.top, Right, Area.bottom});
         Right -= FastW;
       }
@@ -553,7 +559,7 @@ void TuxSpinEditViewData::CalculateButtons(TuxCanvas* Canvas, const TRect& Bound
     case sbpHorzLeftRight:
       Place(Up, TRect{Right - RegularW, Area.top, Right, Area.bottom});
       Right -= RegularW;
-      if (VI->ShowFastButtons && FastDown) {
+      if (ShowFast && FastDown) {
         Place(FastDown, TRect{Left, Area.top, Left + FastW, Area.bottom});
         Left += FastW;
       }
@@ -563,8 +569,7 @@ void TuxSpinEditViewData::CalculateButtons(TuxCanvas* Canvas, const TRect& Bound
   }
   // Buttons that do not fit are cut at the text's side.
   for (TuxEditButtonViewInfo* B : BI) {
-    B->LeftAligned = B->Bounds.left == Area.left && VI->ButtonsPosition == sbpHorzLeftRight && B->ButtonIndex != uxsdUp &&
-                     B->ButtonIndex != uxsdFastUp;
+    B->LeftAligned = Position == sbpHorzLeftRight && (B->ButtonIndex == uxsdDown || B->ButtonIndex == uxsdFastDown);
     B->VisibleBounds.left = std::max<int>(B->VisibleBounds.left, Area.left);
     B->VisibleBounds.right = std::min<int>(B->VisibleBounds.right, Area.right);
   }

@@ -701,6 +701,15 @@ TEST_F(SpinEditTest, ButtonLayoutsPlaceEveryButtonInsideTheEditor) {
           EXPECT_FALSE(IntersectRect(&X, &R, &BI[J]->Bounds)) << Pos << " fast " << Fast << " " << I << "/" << J;
         }
       }
+      // the text keeps clear of every button, and measuring sees the same layout
+      TRect Text = E->GetViewInfo()->ClientRect, X;
+      EXPECT_FALSE(IsRectEmpty(&Text)) << Pos << Fast;
+      for (TuxEditButtonViewInfo* B : BI) EXPECT_FALSE(IntersectRect(&X, &Text, &B->Bounds)) << Pos << Fast;
+      TuxEditSizeProperties SizeProps;
+      TSize Size{-1, -1};
+      E->Properties()->GetEditSize(uxGetScreenCanvas(), E->GetActiveEditStyle(), false, Variant(5), SizeProps, Size);
+      EXPECT_GT(Size.cx, Client.right - Text.right) << Pos << Fast;
+      EXPECT_LT(Size.cx, 400) << Pos << Fast;
       TRect Up = ButtonInfo(E, uxsdUp)->Bounds, Down = ButtonInfo(E, uxsdDown)->Bounds;
       if (Pos == sbpVert) {
         EXPECT_EQ(Up.left, Down.left);
