@@ -11,6 +11,8 @@
 #include "editors_more/uxnavigator.h"
 #include "editors_more/uxradiobutton.h"
 #include "editors_more/uxradiogroup.h"
+#include "editors_more/uxspinedit.h"
+#include "editors_more/uxtimeedit.h"
 
 namespace {
 bool initialised = false;
@@ -30,12 +32,16 @@ void InitEditorsMore() {
   uxInitCalendar();
   uxInitCurrencyEdit();
   uxInitRadioGroup();
+  uxInitSpinEdit();
+  uxInitTimeEdit();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
   uxDoneCurrencyEdit();
   uxDoneRadioGroup();
+  uxDoneTimeEdit();
+  uxDoneSpinEdit();
   uxDoneCheckBox();
   uxDoneNavigator();
   uxDoneImage();
