@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "editors/uxedit.h"
+#include "editors/uxfiltervaluehelpers.h"
 #include "editors/uxformats.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/stdctrls.h"
@@ -494,6 +495,8 @@ class TuxCustomTextEdit : public TuxCustomEdit,
   virtual void AdjustInnerEditPosition();
   virtual bool ApplyLookupToText(const AnsiString& Text, AnsiString& NewText, int& NewSelStart);
   virtual int GetTextHeight();
+  // The inner edit the editor hosts (kinds give their own inner edit class).
+  virtual TuxCustomInnerTextEdit* CreateInnerTextEdit() { return NewObject<TuxCustomInnerTextEdit>(this); }
   virtual void ReadDisplayText(AnsiString& Text) { GetCurrentDisplayText(Text); }
   virtual bool WriteDisplayText(const AnsiString& Text) { return TrySetDisplayText(Text); }
   virtual void ResetLookupHighlight() { FFindSelection = false; }
@@ -561,6 +564,15 @@ class TuxTextEdit : public TuxCustomTextEdit {
     return static_cast<TuxTextEditProperties*>(TuxCustomEdit::Properties());
   }
   void SetProperties(TuxTextEditProperties* Value) { Properties()->Assign(Value); }
+};
+
+// Sets a text editor up to enter a filter value.
+class TuxFilterTextEditHelper : public TuxCustomFilterEditHelper {
+ public:
+  TClass GetEditClass() const override;
+  void PrepareProperties(TuxCustomEditProperties* Properties, TuxCustomEditProperties* EditProperties,
+                         bool KeepButtons) const override;
+  void AssignValue(TuxCustomEdit* Edit, TuxCustomEditProperties*, const Variant& Value) const override;
 };
 
 // Thousand separators of number texts (the locale's separators).

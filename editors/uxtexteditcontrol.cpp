@@ -363,7 +363,7 @@ void TuxCustomTextEdit::Initialize() {
   TuxCustomEdit::Initialize();
   FBeepOnEnter = true;
   FFindSelection = false;
-  FInnerEdit = NewObject<TuxCustomInnerTextEdit>(this);
+  FInnerEdit = CreateInnerTextEdit();
   FInnerEdit->SetColor(clWindow);
   FInnerEdit->SetOnSelChange(TNotifyEvent(this, &TuxCustomTextEdit::InnerSelectionChanged));
   FInnerEdit->SetOnChange(TNotifyEvent(this, &TuxCustomTextEdit::ChangeHandler));
@@ -1219,24 +1219,23 @@ void TuxCustomTextEdit::WndProc(TMessage& Message) {
 
 TuxCustomEditClass TuxCustomTextEditProperties::GetContainerClass() { return TuxTextEdit::StaticClass(); }
 
-namespace {
+TClass TuxFilterTextEditHelper::GetEditClass() const { return TuxTextEdit::StaticClass(); }
 
-// Sets a text editor up to enter a filter value.
-class TuxFilterTextEditHelper : public TuxCustomFilterEditHelper {
- public:
-  TClass GetEditClass() const override { return TuxTextEdit::StaticClass(); }
-  void PrepareProperties(TuxCustomEditProperties* Properties, TuxCustomEditProperties* EditProperties,
-                         bool KeepButtons) const override {
-    TuxCustomFilterEditHelper::PrepareProperties(Properties, EditProperties, KeepButtons);
-    auto* P = static_cast<TuxCustomTextEditProperties*>(Properties);
-    P->SetAutoSelect(true);
-    P->SetHideSelection(true);
-    P->SetViewStyle(vsNormal);
-  }
-  void AssignValue(TuxCustomEdit* Edit, TuxCustomEditProperties*, const Variant& Value) const override {
-    Edit->SetEditValue(Value);
-  }
-};
+void TuxFilterTextEditHelper::PrepareProperties(TuxCustomEditProperties* Properties,
+                                                TuxCustomEditProperties* EditProperties, bool KeepButtons) const {
+  TuxCustomFilterEditHelper::PrepareProperties(Properties, EditProperties, KeepButtons);
+  auto* P = static_cast<TuxCustomTextEditProperties*>(Properties);
+  P->SetAutoSelect(true);
+  P->SetHideSelection(true);
+  P->SetViewStyle(vsNormal);
+}
+
+void TuxFilterTextEditHelper::AssignValue(TuxCustomEdit* Edit, TuxCustomEditProperties*,
+                                          const Variant& Value) const {
+  Edit->SetEditValue(Value);
+}
+
+namespace {
 
 const TuxFilterTextEditHelper FilterTextEditHelper;
 
