@@ -675,3 +675,24 @@ TEST_F(MaskEditTest, SwitchingToPasswordEchoKeepsTheCaret) {
   Type("7");
   EXPECT_EQ(Inner(E), "___-_7_");
 }
+
+TEST_F(MaskEditTest, AReadOnlyMaskedEditorKeepsItsText) {
+  for (TuxEditMaskKind Kind : {emkStandard, emkRegExpr, emkRegExprEx}) {
+    SCOPED_TRACE(int(Kind));
+    TuxMaskEdit* E = NewEdit(Kind == emkStandard ? "999;1;_" : "\\d+", Kind);
+    E->SetEditValue(Variant(AnsiString("12")));
+    E->Properties()->SetReadOnly(true);
+    Focus(E);
+    AnsiString Before = Inner(E);
+    E->SetSelection(1, 0);
+    Type("5");
+    Press(VK_BACK);
+    Press(VK_DELETE);
+    Press(VK_DELETE, HeadlessBackend::Shift);
+    ASSERT_TRUE(PvSetClipboardText(nullptr, "7"));
+    Press(VK_INSERT, HeadlessBackend::Shift);
+    EXPECT_EQ(Inner(E), Before);
+    EXPECT_FALSE(E->Modified());
+    delete E;
+  }
+}
