@@ -4,6 +4,7 @@
 #include "editors_more/uxchecklistbox.h"
 #include "editors_more/uxfiltercontrol.h"
 #include "editors_more/uxfiltercontroldialog.h"
+#include "editors_more/uxfilterdialog.h"
 #include "editors_more/uximage.h"
 #include "editors_more/uxlistbox.h"
 #include "editors_more/uxnavigator.h"
@@ -18,6 +19,7 @@ void InitEditorsMore() {
   initialised = true;
   uxFilterControlInit();
   uxFilterControlDialogInit();
+  uxFilterDialogInit();
   uxInitImage();
   uxInitListBox();
   uxInitNavigator();
