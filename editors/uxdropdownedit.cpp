@@ -111,6 +111,14 @@ void TuxCustomDropDownEditProperties::Changed() {
   TuxCustomMaskEditProperties::Changed();
 }
 
+bool TuxCustomDropDownEditProperties::HasDefaultButtons() {
+  if (Buttons()->Count() != 1) return false;
+  TuxEditButton* B = Buttons()->GetItem(0);
+  const bool KindDefault = B->Kind() == bkDown || (B->Kind() == bkGlyph && IsGlyphUsable());
+  return KindDefault && B->Caption().empty() && !B->Default() && B->Enabled() && !B->LeftAlignment() &&
+         B->Stretchable() && B->Visible() && B->Width() == 0 && B->TextColor() == clBtnText;
+}
+
 TAlignment TuxCustomDropDownEditProperties::PopupAlignment() const {
   switch (FPopupHorzAlignment) {
     case palFar:

@@ -85,6 +85,9 @@ class TuxCustomDropDownEditProperties : public TuxCustomMaskEditProperties {
   void SetPopupSysPanelStyle(bool Value) { SetValue(FPopupSysPanelStyle, Value); }
   bool PostPopupValueOnTab() const { return FPostPopupValueOnTab; }
   void SetPostPopupValueOnTab(bool Value) { FPostPopupValueOnTab = Value; }
+  // The buttons are the one drop-down button the properties start with
+  // (descriptions need not store them).
+  bool HasDefaultButtons();
   // Which button carries ButtonGlyph.
   int GlyphButtonIndex() const { return FGlyphButtonIndex; }
   void SetGlyphButtonIndex(int Value);

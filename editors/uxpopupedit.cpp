@@ -190,6 +190,9 @@ void uxInitPopupEditUnit() {
   using P = TuxPopupEditProperties;
   RegisterProps<P>([](TPropBuilder<P>& p) {
     p.Prop("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
+    p.Prop("Buttons", &P::Buttons, &P::SetButtons).Stored([](TObject* O) {
+      return !static_cast<P*>(O)->HasDefaultButtons();
+    });
     p.Prop("ButtonGlyph", &P::ButtonGlyph, &P::SetButtonGlyph).Stored([](TObject* O) {
       return !static_cast<P*>(O)->ButtonGlyph()->Empty();
     });

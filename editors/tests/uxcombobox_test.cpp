@@ -21,6 +21,26 @@ namespace {
 
 AnsiString ComboGbk(const char* Utf8) { return Utf8ToAnsi(Utf8); }
 
+// A combo whose value is posted only after its list has closed (as the date
+// and calculator editors do).
+class TLatePostComboProperties : public TuxComboBoxProperties {
+  PV_CLASS(TLatePostComboProperties, TuxComboBoxProperties)
+ public:
+  using OwnerType = TPersistent;
+  explicit TLatePostComboProperties(TPersistent* O) : TuxComboBoxProperties(O) {}
+  bool Late = true;
+  bool PostsValueAfterClose() override { return Late; }
+};
+
+class TLatePostCombo : public TuxComboBox {
+  PV_CLASS(TLatePostCombo, TuxComboBox)
+ public:
+  explicit TLatePostCombo(TComponent* O, bool I = false) : TuxComboBox(O, I) {}
+  TuxCustomEditPropertiesClass GetPropertiesClass() override { return TLatePostComboProperties::StaticClass(); }
+  std::vector<bool> PostedWhileOpen;
+  void Posted(TObject*) { PostedWhileOpen.push_back(HasPopupWindow()); }
+};
+
 // What the combo's events report.
 struct TComboLog : TObject {
   std::vector<AnsiString> Events;
@@ -632,6 +652,59 @@ TEST_F(ComboBoxTest, AssignCopiesTheSettingsButNotTheFinalizeEvent) {
   delete Copy;
 }
 
+TEST_F(ComboBoxTest, AValuePostedAfterCloseWaitsForTheListToClose) {
+  for (bool Late : {true, false}) {
+    auto* E = NewObject<TLatePostCombo>(Form, true);
+    E->SetBounds(20, 20, 160, 21);
+    E->SetParent(Form);
+    for (const char* S : {"北京", "上海", "广州"}) E->Properties()->Items()->Add(ComboGbk(S));
+    static_cast<TLatePostComboProperties*>(E->Properties())->Late = Late;
+    E->Properties()->SetImmediatePost(true);
+    E->OnPostEditValue = TNotifyEvent(E, &TLatePostCombo::Posted);
+    TuxCustomEditData* Data = nullptr;
+    E->Activate(Data);
+    Pump();
+    Press(VK_F4);
+    ASSERT_TRUE(E->DroppedDown()) << Late;
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+    EXPECT_FALSE(E->DroppedDown()) << Late;
+    EXPECT_EQ(VarToStr(E->EditValue()), ComboGbk("北京")) << Late;
+    ASSERT_EQ(E->PostedWhileOpen.size(), 1u) << Late;
+    EXPECT_EQ(E->PostedWhileOpen[0], !Late) << Late;
+    delete E;
+    delete Data;
+    Pump();
+  }
+}
+
+TEST_F(ComboBoxTest, PopupEventsFireForTheOwnAndTheRepositoryItemsProperties) {
+  TuxComboBox* E = NewCombo();
+  auto* Item = static_cast<TuxEditRepositoryComboBoxItem*>(
+      uxGetDefaultEditRepository()->CreateItem(TuxEditRepositoryComboBoxItem::StaticClass()));
+  auto* IP = static_cast<TuxComboBoxProperties*>(Item->Properties());
+  for (const char* S : {"甲", "乙"}) IP->Items()->Add(ComboGbk(S));
+  struct TWho : TObject {
+    std::vector<AnsiString> Order;
+    void Own(TObject*) { Order.push_back("own"); }
+    void Repo(TObject*) { Order.push_back("repository"); }
+  } Who;
+  E->Properties()->OnPopup = TNotifyEvent(&Who, &TWho::Own);
+  IP->OnPopup = TNotifyEvent(&Who, &TWho::Repo);
+  E->SetRepositoryItem(Item);
+  Focus(E);
+  Press(VK_F4);
+  ASSERT_TRUE(E->DroppedDown());
+  EXPECT_EQ(Who.Order, (std::vector<AnsiString>{"own", "repository"}));
+  EXPECT_EQ(E->ListBox()->ItemCount(), 2) << "the list shows the items in effect";
+  Press(VK_DOWN);  // onto the first item
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  EXPECT_EQ(E->Text(), ComboGbk("乙"));
+  E->SetRepositoryItem(nullptr);
+  delete Item;
+}
+
 const char* const kComboFormText = R"(object ComboForm1: TForm
   Left = 100
   Top = 100
@@ -675,6 +748,7 @@ TEST_F(ComboBoxTest, PropertiesComeFromAWindowDescription) {
   AnsiString Out = WriteComponentToText(F);
   EXPECT_NE(Out.find("Properties.DropDownRows = 5"), AnsiString::npos) << Out;
   EXPECT_EQ(Out.find("Properties.DropDownWidth"), AnsiString::npos) << "defaults are not written";
+  EXPECT_EQ(Out.find("Properties.Buttons"), AnsiString::npos) << "nor the drop-down button";
   delete F;
   F = dynamic_cast<TForm*>(ReadComponentFromText(Out, nullptr));
   ASSERT_NE(F, nullptr);

@@ -266,6 +266,39 @@ TEST_F(PopupEditTest, AnInPlaceEditorOpensOnActivationAndTheKeyReachesThePopup) 
   delete Data;
 }
 
+TEST_F(PopupEditTest, TheCloseButtonAsksOnCloseQuery) {
+  TuxPopupEdit* E = NewPopupEdit();
+  TPanel* Panel = NewPanel();
+  E->Properties()->SetPopupControl(Panel);
+  E->Properties()->SetPopupSysPanelStyle(true);
+  struct TQuery : TObject {
+    bool Allow = false;
+    int Asked = 0;
+    void CloseQuery(TObject*, bool& CanClose) {
+      ++Asked;
+      CanClose = Allow;
+    }
+  } Q;
+  E->Properties()->OnCloseQuery = TCloseQueryEvent(&Q, &TQuery::CloseQuery);
+  Open(E);
+  ASSERT_TRUE(E->DroppedDown());
+  TuxCustomEditPopupWindow* W = E->PopupWindow();
+  const TRect& B = W->GetViewInfo()->CloseButtonRect;
+  ASSERT_FALSE(uxIsRectEmpty(B));
+  TPoint P = W->ClientToScreen(TPoint{(B.left + B.right) / 2, (B.top + B.bottom) / 2});
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_EQ(Q.Asked, 1);
+  EXPECT_TRUE(E->DroppedDown()) << "refused";
+  Q.Allow = true;
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_EQ(Q.Asked, 2);
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(E->CloseReason(), pcrOther);
+  EXPECT_EQ(Panel->Parent(), Form);
+}
+
 TEST_F(PopupEditTest, DefaultsAndRegistration) {
   TuxPopupEdit* E = NewPopupEdit();
   TuxPopupEditProperties* P = E->Properties();
