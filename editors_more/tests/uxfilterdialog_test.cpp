@@ -245,6 +245,36 @@ TEST_F(CustomFilterDialogTest, NothingShownWithoutCriteriaOrHelper) {
   ClearModalScript();
 }
 
+// The look and feel reaches every control of the dialog, the font the form,
+// and the dialog belongs to the active form's window.
+TEST_F(CustomFilterDialogTest, LookAndFeelFontAndOwnerWindow) {
+  TuxLookAndFeel Look(nullptr);
+  TFont F;
+  F.SetHeight(-15);
+  Form->SetFocus();
+  Pump();
+  std::vector<TuxLookAndFeel*> Masters;
+  int Height = 0;
+  HWND Owner = nullptr;
+  PushModalScript([&](TCustomForm* Shown) {
+    auto* D = static_cast<TuxFilterDialog*>(Shown);
+    for (TuxCustomEdit* E : {static_cast<TuxCustomEdit*>(D->cbOperator1), D->Edit1(),
+                             static_cast<TuxCustomEdit*>(D->cbOperator2), D->Edit2()})
+      Masters.push_back(E->GetLookAndFeel()->MasterLookAndFeel());
+    Masters.push_back(D->rbAnd->LookAndFeel()->MasterLookAndFeel());
+    Masters.push_back(D->rbOr->LookAndFeel()->MasterLookAndFeel());
+    Masters.push_back(D->btnOK->LookAndFeel()->MasterLookAndFeel());
+    Masters.push_back(D->btnCancel->LookAndFeel()->MasterLookAndFeel());
+    Height = D->Font()->Height();
+    Owner = D->OwnerWnd;
+    D->Close();
+  });
+  EXPECT_FALSE(uxShowFilterDialog(&Criteria, LinkOf(101), Props, "x", TuxStringValueType::Instance(), &Look, &F));
+  EXPECT_EQ(Masters, std::vector<TuxLookAndFeel*>(8, &Look));
+  EXPECT_EQ(Height, -15);
+  EXPECT_EQ(Owner, Form->Handle());
+}
+
 // One condition replaces every condition of the item; others stay.
 TEST_F(CustomFilterDialogTest, OkWithOneConditionReplacesTheItemsConditions) {
   auto* L = Criteria.Root()->AddItemList(fgoAnd);
