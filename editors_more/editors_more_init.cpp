@@ -6,6 +6,7 @@
 #include "editors_more/uxchecklistbox.h"
 #include "editors_more/uxfiltercontrol.h"
 #include "editors_more/uxfiltercontroldialog.h"
+#include "editors_more/uxfilterdialog.h"
 #include "editors_more/uximage.h"
 #include "editors_more/uxlistbox.h"
 #include "editors_more/uxnavigator.h"
@@ -23,6 +24,7 @@ void InitEditorsMore() {
   initialised = true;
   uxFilterControlInit();
   uxFilterControlDialogInit();
+  uxFilterDialogInit();
   uxInitImage();
   uxInitListBox();
   uxInitNavigator();
