@@ -707,7 +707,11 @@ TEST_F(UxCalendarTest, ReferenceImagesOfEveryLook) {
   C->SetKind(ckDateTime);
   C->SetCalendarButtons(TCalendarButtons{btnToday, btnNow});
   C->SetSelectDate(D(2024, 2, 29));
-  C->Clock()->SetTime(EncodeTime(10, 8, 40, 0));
+  // The time editor drives the clock; without one the clock is set alone.
+  if (C->TimeEdit())
+    C->TimeEdit()->SetEditValue(Variant(EncodeTime(10, 8, 40, 0)));
+  else
+    C->Clock()->SetTime(EncodeTime(10, 8, 40, 0));
   for (const Look& L : Looks) {
     SCOPED_TRACE(L.Name);
     for (TuxCalendar* X : {A, B, C}) X->LookAndFeel()->SetKind(L.Kind);
