@@ -1,5 +1,6 @@
 #include "editors_more/editors_more_init.h"
 
+#include "editors_more/uxblobedit.h"
 #include "editors_more/uxcalendar.h"
 #include "editors_more/uxcheckbox.h"
 #include "editors_more/uxcurrencyedit.h"
@@ -28,10 +29,12 @@ void InitEditorsMore() {
   uxInitCheckListBox();
   uxInitCalendar();
   uxInitCurrencyEdit();
+  uxInitBlobEdit();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
+  uxDoneBlobEdit();
   uxDoneCurrencyEdit();
   uxDoneCheckBox();
   uxDoneNavigator();
