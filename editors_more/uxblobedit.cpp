@@ -29,15 +29,11 @@ void TuxCustomBlobEditProperties::SetBlobEditKind(TuxBlobEditKind Value) {
 void TuxCustomBlobEditProperties::ResolveBlobEditKind() {
   if (FBlobEditKind != bekAuto) return;
   IuxEditDefaultValuesProvider* P = DefaultValuesProvider();
-  if (!P) {
-    FBlobEditKind = bekBlob;
-    return;
-  }
-  if (!P->IsDataAvailable()) return;
+  if (P && !P->IsDataAvailable()) return;
   const bool Locked = IsChangeLocked();
   SetChangedLocked(true);
   try {
-    switch (P->GetDefaultBlobKind()) {
+    switch (P ? P->GetDefaultBlobKind() : bkNone) {
       case bkMemo: SetBlobEditKind(bekMemo); break;
       case bkGraphic: SetBlobEditKind(bekPict); break;
       case bkOLE: SetBlobEditKind(bekOle); break;
@@ -204,7 +200,8 @@ void TuxBlobEditViewInfo::Assign(TObject* Source) {
 void TuxBlobEditViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button,
                                     TShiftState Shift, TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) {
   TuxCustomDropDownEditViewData::Calculate(Canvas, Bounds, P, Button, Shift, ViewInfo, IsMouseEvent);
-  auto* VI = static_cast<TuxBlobEditViewInfo*>(ViewInfo);
+  auto* VI = dynamic_cast<TuxBlobEditViewInfo*>(ViewInfo);
+  if (!VI) return;  // a bare view info measures the frame only
   const TRect& C = VI->ClientRect;
   const int W = 18, H = 16;
   const int L = C.left + (C.right - C.left - W) / 2, T = C.top + (C.bottom - C.top - H) / 2;
@@ -220,7 +217,8 @@ void TuxBlobEditViewData::EditValueToDrawValue(TuxCanvas* Canvas, const Variant&
                                                TuxCustomEditViewInfo* ViewInfo) {
   TuxCustomBlobEditProperties* P = BlobProperties();
   P->ResolveBlobEditKind();
-  auto* VI = static_cast<TuxBlobEditViewInfo*>(ViewInfo);
+  auto* VI = dynamic_cast<TuxBlobEditViewInfo*>(ViewInfo);
+  if (!VI) return;
   if (P->BlobPaintStyle() == bpsIcon) {
     VI->Text.clear();
     VI->IconIndex = uxBlobIconIndex(P->BlobEditKind(), Value);
