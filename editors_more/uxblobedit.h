@@ -220,6 +220,9 @@ class TuxCustomBlobEdit : public TuxCustomPopupEdit {
   void GetCurrentDisplayText(AnsiString& Text) override;
   void SetDisplayValue(const Variant& Value) override;
   bool UsesInnerEdit() override { return false; }
+  TuxContainerViewInfoClass GetViewInfoClass() override {
+    return []() -> TuxContainerViewInfo* { return new TuxBlobEditViewInfo(); };
+  }
   void SynchronizeDisplayValue() override { RefreshMouseState(false); }
   void SynchronizeEditValue() override;
   void PropertiesChanged(TObject* Sender) override;
