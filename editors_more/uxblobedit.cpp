@@ -203,7 +203,7 @@ void TuxBlobEditViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds, cons
   auto* VI = dynamic_cast<TuxBlobEditViewInfo*>(ViewInfo);
   if (!VI) return;  // a bare view info measures the frame only
   const TRect& C = VI->ClientRect;
-  const int W = 18, H = 16;
+  const int W = uxBlobIconWidth, H = uxBlobIconHeight;
   const int L = C.left + (C.right - C.left - W) / 2, T = C.top + (C.bottom - C.top - H) / 2;
   VI->IconRect = TRect{L, T, L + W, T + H};
   if (auto* E = dynamic_cast<TuxCustomEdit*>(Edit)) {
@@ -211,6 +211,12 @@ void TuxBlobEditViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds, cons
     E->GetEditValue(V);
     EditValueToDrawValue(Canvas, V, ViewInfo);
   }
+}
+
+void TuxBlobEditViewData::CalculateEditConstantPartSize(TuxCanvas* Canvas,
+                                                        const TuxEditSizeProperties& SizeProperties, TSize& Size) {
+  TuxCustomEditViewData::CalculateEditConstantPartSize(Canvas, SizeProperties, Size);
+  if (BlobProperties()->BlobPaintStyle() == bpsIcon) Size.cx += uxBlobIconWidth;
 }
 
 void TuxBlobEditViewData::EditValueToDrawValue(TuxCanvas* Canvas, const Variant& Value,
@@ -377,6 +383,11 @@ void TuxCustomBlobEdit::SetupPopupControl() {
     Variant V;
     GetEditValue(V);
     LoadPictureFromValue(I->Picture(), GetPictureGraphicClass(false), V);
+    // Bytes that do not read leave the picture empty; say so instead of
+    // showing an empty picture, and keep the stored bytes until the user
+    // puts another picture in.
+    const bool Damaged = VarIsStr(V) && !VarToStr(V).empty() && uxIsPictureEmpty(I->Picture());
+    IP->SetCaption(Damaged ? uxTranslateString(uxSBlobDamagedPicture) : AnsiString());
     P->SetPopupAutoSize(P->PictureAutoSize());
   }
   FPopupEditor->SetModifiedAfterEnter(false);

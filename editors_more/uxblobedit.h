@@ -21,6 +21,10 @@ inline constexpr const char* uxSBlobPicture = "(PICTURE)";
 inline constexpr const char* uxSBlobButtonOK = "&OK";
 inline constexpr const char* uxSBlobButtonCancel = "&Cancel";
 inline constexpr const char* uxSBlobButtonClose = "&Close";
+// Shown in the picture pop-up when the stored bytes are not a readable picture.
+inline constexpr const char* uxSBlobDamagedPicture = "The stored picture cannot be read";
+// The size of a blob icon.
+constexpr int uxBlobIconWidth = 18, uxBlobIconHeight = 16;
 
 class TuxCustomBlobEditProperties : public TuxCustomPopupEditProperties {
   PV_CLASS(TuxCustomBlobEditProperties, TuxCustomPopupEditProperties)
@@ -137,6 +141,9 @@ class TuxBlobEditViewData : public TuxCustomDropDownEditViewData {
   void Calculate(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button, TShiftState Shift,
                  TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) override;
   void EditValueToDrawValue(TuxCanvas* Canvas, const Variant& Value, TuxCustomEditViewInfo* ViewInfo) override;
+  // The frame and buttons, and the icon's width in icon mode.
+  void CalculateEditConstantPartSize(TuxCanvas* Canvas, const TuxEditSizeProperties& SizeProperties,
+                                     TSize& Size) override;
 };
 
 // The icon index a value shows with in icon mode (0 blob, 2 memo, 4 picture,

@@ -275,6 +275,7 @@ TEST_F(BlobEditTest, ButtonOpensThePicturePopupAndDamagedValuesAreKept) {
   E->GetPopupClientSize(S);
   EXPECT_EQ(S.cx, 34);
   EXPECT_EQ(S.cy, 24);
+  EXPECT_EQ(I->Properties()->Caption(), "");
   hb->Key(VK_ESCAPE);
   Pump();
   EXPECT_FALSE(E->DroppedDown());
@@ -286,6 +287,7 @@ TEST_F(BlobEditTest, ButtonOpensThePicturePopupAndDamagedValuesAreKept) {
   OpenByKey(E);
   ASSERT_TRUE(E->DroppedDown());
   EXPECT_TRUE(uxIsPictureEmpty(I->Picture()));
+  EXPECT_EQ(I->Properties()->Caption(), "The stored picture cannot be read");
   hb->Key(VK_F4);
   Pump();
   EXPECT_FALSE(E->DroppedDown());
@@ -348,4 +350,36 @@ TEST_F(BlobEditTest, SettingsTravelThroughAWindowDescription) {
   EXPECT_FALSE(C->ShowExPopupItems());
   EXPECT_EQ(uxGetEditPropertiesRegistry()->FindByClassName("TuxBlobEditProperties"),
             TuxBlobEditProperties::StaticClass());
+}
+
+TEST_F(BlobEditTest, TypingALetterWithAutoReplaceOpensWithThatLetterOnly) {
+  auto* E = NewBlob(bekMemo);
+  E->Properties()->SetMemoAutoReplace(true);
+  E->SetEditValue(Variant("old text"));
+  E->SetFocus();
+  Pump();
+  hb->KeyDown('Z', false, "z");
+  hb->KeyUp('Z');
+  Pump();
+  ASSERT_TRUE(E->DroppedDown());
+  auto* Memo = static_cast<TuxPopupMemo*>(E->PopupEditor());
+  EXPECT_EQ(Memo->Lines()->Text(), "z");
+  EXPECT_TRUE(E->OKButton()->Enabled());
+  hb->Key(VK_RETURN, HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(ValueOf(E), "z");
+}
+
+TEST_F(BlobEditTest, IconModeReservesTheIconWidthWhenSizing) {
+  TuxBlobEditProperties P(nullptr);
+  P.SetBlobEditKind(bekMemo);
+  auto* E = NewBlob(bekMemo);
+  TuxEditSizeProperties SP{};
+  TSize Icon{0, 0}, Text{0, 0};
+  std::unique_ptr<TuxCustomEditViewData> D(P.CreateViewData(E->GetActiveEditStyle(), true));
+  D->CalculateEditConstantPartSize(E->Canvas(), SP, Icon);
+  P.SetBlobPaintStyle(bpsText);
+  D->CalculateEditConstantPartSize(E->Canvas(), SP, Text);
+  EXPECT_EQ(Icon.cx - Text.cx, uxBlobIconWidth);
 }
