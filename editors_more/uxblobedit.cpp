@@ -1,7 +1,10 @@
 #include "editors_more/uxblobedit.h"
 
 #include "editors/uxeditrepository.h"
+#include "editors/uxeditpaintutils.h"
+#include "editors/uxtextout.h"
 #include "framework/uxgraphics.h"
+#include "framework/uxoffice11.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/strings.h"
@@ -184,6 +187,43 @@ int uxBlobIconIndex(TuxBlobEditKind Kind, const Variant& Value) {
   return I;
 }
 
+namespace {
+TCustomImageList* BlobImages = nullptr;
+}
+
+TCustomImageList* uxBlobEditImages() {
+  if (!BlobImages) {
+    static const char* const Names[] = {"UXBMBLOB_BLOB_NULL", "UXBMBLOB_BLOB", "UXBMBLOB_MEMO_NULL",
+                                        "UXBMBLOB_MEMO",      "UXBMBLOB_PICT_NULL", "UXBMBLOB_PICT",
+                                        "UXBMBLOB_OLE_NULL",  "UXBMBLOB_OLE"};
+    BlobImages = new TCustomImageList(uxBlobIconWidth, uxBlobIconHeight);
+    for (const char* Name : Names) {
+      std::unique_ptr<TBitmap> B(uxLoadResourceBitmap(Name));
+      if (B) BlobImages->AddMasked(B.get(), TColor(RGB(128, 128, 0)));
+    }
+  }
+  return BlobImages;
+}
+
+void TuxBlobEditViewInfo::Paint(TuxCanvas* Canvas) {
+  TuxCustomTextEditViewInfo::Paint(Canvas);
+  if (IconIndex >= 0) {
+    TCustomImageList* L = uxBlobEditImages();
+    TRect R = IconRect;
+    IntersectRect(&R, &R, &ClientRect);
+    if (IconIndex < L->Count() && !IsRectEmpty(&R)) {
+      HRGN Saved = uxSetClipRect(Canvas->Handle(), R);
+      uxDrawImageListImage(Canvas, L, IconIndex, IconRect, FillColor, Enabled);
+      uxRestoreClipRegion(Canvas->Handle(), Saved);
+    }
+  }
+  if (DrawFocus) {
+    Canvas->Font()->SetColor(clWhite);
+    Canvas->Brush()->SetColor(clBlack);
+    Canvas->DrawFocusRect(uxInflated(ClientRect, -1, -1));
+  }
+}
+
 void TuxBlobEditViewInfo::Offset(int DX, int DY) {
   TuxCustomTextEditViewInfo::Offset(DX, DY);
   IconRect = TRect{IconRect.left + DX, IconRect.top + DY, IconRect.right + DX, IconRect.bottom + DY};
@@ -194,6 +234,7 @@ void TuxBlobEditViewInfo::Assign(TObject* Source) {
   if (auto* S = dynamic_cast<TuxBlobEditViewInfo*>(Source)) {
     IconRect = S->IconRect;
     IconIndex = S->IconIndex;
+    DrawFocus = S->DrawFocus;
   }
 }
 
@@ -206,6 +247,7 @@ void TuxBlobEditViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds, cons
   const int W = uxBlobIconWidth, H = uxBlobIconHeight;
   const int L = C.left + (C.right - C.left - W) / 2, T = C.top + (C.bottom - C.top - H) / 2;
   VI->IconRect = TRect{L, T, L + W, T + H};
+  VI->DrawFocus = Focused && !IsInplace && !IsPopupOpen;
   if (auto* E = dynamic_cast<TuxCustomEdit*>(Edit)) {
     Variant V;
     E->GetEditValue(V);
@@ -720,4 +762,8 @@ void uxInitBlobEdit() {
   });
 }
 
-void uxDoneBlobEdit() { uxGetEditPropertiesRegistry()->Unregister(TuxBlobEditProperties::StaticClass()); }
+void uxDoneBlobEdit() {
+  uxGetEditPropertiesRegistry()->Unregister(TuxBlobEditProperties::StaticClass());
+  delete BlobImages;
+  BlobImages = nullptr;
+}

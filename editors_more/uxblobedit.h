@@ -127,7 +127,9 @@ class TuxBlobEditViewInfo : public TuxCustomTextEditViewInfo {
  public:
   void Offset(int DX, int DY) override;
   void Assign(TObject* Source) override;
+  void Paint(TuxCanvas* Canvas) override;
   TRect IconRect{};
+  bool DrawFocus = false;  // a stand-alone focused editor whose pop-up is closed
   int IconIndex = -1;  // -1: the value shows as text
 };
 
@@ -145,6 +147,9 @@ class TuxBlobEditViewData : public TuxCustomDropDownEditViewData {
   void CalculateEditConstantPartSize(TuxCanvas* Canvas, const TuxEditSizeProperties& SizeProperties,
                                      TSize& Size) override;
 };
+
+// The blob icons (made on first use, freed when the unit finishes).
+TCustomImageList* uxBlobEditImages();
 
 // The icon index a value shows with in icon mode (0 blob, 2 memo, 4 picture,
 // 6 OLE; one more when the value is neither Null nor empty).

@@ -11,6 +11,7 @@
 #include "editors/uxeditrepository.h"
 #include "editors_more/editors_more_init.h"
 #include "platform/classes/filer.h"
+#include "platform/classes/resources_init.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -34,6 +35,7 @@ class BlobEditTest : public EditorsTest {
  protected:
   void SetUp() override {
     EditorsTest::SetUp();
+    InitResources();  // the blob icons
     InitEditorsMore();
     SetCursorPos(0, 0);
   }
@@ -137,6 +139,16 @@ TEST_F(BlobEditTest, KindSettlesFromTheProviderAndPicksTheIcon) {
   auto* VI = static_cast<TuxBlobEditViewInfo*>(E->GetViewInfo());
   EXPECT_EQ(VI->IconIndex, 3);
   EXPECT_EQ(VI->Text, "");
+  ASSERT_EQ(uxBlobEditImages()->Count(), 8);
+  {
+    // The icon is drawn in the middle of the box: not only background there.
+    const TRect R = VI->IconRect;
+    bool SomeIconPixel = false;
+    for (int Y = R.top; Y < R.bottom && !SomeIconPixel; ++Y)
+      for (int X = R.left; X < R.right && !SomeIconPixel; ++X)
+        SomeIconPixel = RGBOf(PixelAt(E, X, Y)) != RGBOf(clWindow);
+    EXPECT_TRUE(SomeIconPixel);
+  }
   E->Properties()->SetBlobPaintStyle(bpsText);
   Pump();
   VI = static_cast<TuxBlobEditViewInfo*>(E->GetViewInfo());
