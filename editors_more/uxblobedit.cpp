@@ -248,6 +248,7 @@ void TuxBlobEditViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds, cons
   const int L = C.left + (C.right - C.left - W) / 2, T = C.top + (C.bottom - C.top - H) / 2;
   VI->IconRect = TRect{L, T, L + W, T + H};
   VI->DrawFocus = Focused && !IsInplace && !IsPopupOpen;
+  VI->TextOutFlags = UXTO_SINGLELINE | UXTO_CENTER_VERTICALLY | (IsInplace ? 0 : UXTO_END_ELLIPSIS);
   if (auto* E = dynamic_cast<TuxCustomEdit*>(Edit)) {
     Variant V;
     E->GetEditValue(V);
@@ -420,6 +421,7 @@ void TuxCustomBlobEdit::SetupPopupControl() {
     }
     IP->PopupMenuLayout()->SetMenuItems(Items);
     IP->SetGraphicClass(P->PictureGraphicClass());
+    IP->OnClosePopup = TuxEditClosePopupEvent(this, &TuxCustomBlobEdit::PopupImageClosePopup);
     IP->OnGetGraphicClass = TuxImageGraphicClassEvent(this, &TuxCustomBlobEdit::PopupImageGetGraphicClass);
     I->OnGetGraphicClass = TuxImageEditGraphicClassEvent(this, &TuxCustomBlobEdit::PopupImageEditGetGraphicClass);
     Variant V;
@@ -529,6 +531,26 @@ void TuxCustomBlobEdit::PositionButtons() {
     FOKButton->SetAnchors(A);
     FOKButton->SetVisible(true);
   }
+}
+
+void TuxCustomBlobEdit::PopupImageClosePopup(TObject*, int Reason) {
+  // The image's own load command reports here; while the pop-up is open it
+  // decides nothing, the pop-up's closing does.
+  if (DroppedDown()) return;
+  if (Reason == int(pcrAccept)) SaveOnClose();
+  DoClosePopup(Reason);
+}
+
+void TuxCustomBlobEdit::ContainerStyleChanged(TObject* Sender) {
+  TuxCustomPopupEdit::ContainerStyleChanged(Sender);
+  if (!DroppedDown() || !FPopupEditor) return;
+  TFont* F = GetStyle()->GetVisibleFont();
+  if (auto* M = dynamic_cast<TuxPopupMemo*>(FPopupEditor)) {
+    M->GetStyle()->SetColor(GetActiveStyle()->GetColor());
+    M->GetStyle()->SetFont(F);
+  }
+  if (FOKButton) FOKButton->Font()->Assign(F);
+  if (FCancelButton) FCancelButton->Font()->Assign(F);
 }
 
 void TuxCustomBlobEdit::PopupButtonClick(TObject* Sender) {

@@ -238,6 +238,8 @@ class TuxCustomBlobEdit : public TuxCustomPopupEdit {
   void SynchronizeDisplayValue() override { RefreshMouseState(false); }
   void SynchronizeEditValue() override;
   void PropertiesChanged(TObject* Sender) override;
+  // Colour and font changes reach the open pop-up's memo and buttons.
+  void ContainerStyleChanged(TObject* Sender) override;
 
   TuxImageEditGraphicClassEvent OnGetGraphicClass;
 
@@ -247,6 +249,7 @@ class TuxCustomBlobEdit : public TuxCustomPopupEdit {
  private:
   void PopupEditorChanged(TObject* Sender);
   void PopupButtonClick(TObject* Sender);
+  void PopupImageClosePopup(TObject* Sender, int Reason);
   void PopupImageGetGraphicClass(TObject* AItem, int ARecordIndex, bool APastingFromClipboard, TClass& AGraphicClass);
   void PopupImageEditGetGraphicClass(TObject* Sender, bool APastingFromClipboard, TClass& AGraphicClass);
   void PositionButtons();

@@ -395,3 +395,26 @@ TEST_F(BlobEditTest, IconModeReservesTheIconWidthWhenSizing) {
   D->CalculateEditConstantPartSize(E->Canvas(), SP, Text);
   EXPECT_EQ(Icon.cx - Text.cx, uxBlobIconWidth);
 }
+
+TEST_F(BlobEditTest, ColourAndFontChangesReachTheOpenPopup) {
+  auto* E = NewBlob(bekMemo);
+  E->GetStyle()->SetColor(clYellow);
+  OpenByKey(E);
+  ASSERT_TRUE(E->DroppedDown());
+  auto* Memo = static_cast<TuxPopupMemo*>(E->PopupEditor());
+  EXPECT_EQ(Memo->GetStyle()->GetColor(), clYellow) << "taken on opening";
+  E->GetStyle()->SetColor(clAqua);
+  {
+    TFont F;
+    F.Assign(E->GetStyle()->GetVisibleFont());
+    F.SetSize(14);
+    E->GetStyle()->SetFont(&F);
+  };
+  Pump();
+  EXPECT_EQ(Memo->GetStyle()->GetColor(), clAqua);
+  EXPECT_EQ(Memo->GetStyle()->GetVisibleFont()->Size(), 14);
+  EXPECT_EQ(E->CancelButton()->Font()->Size(), 14);
+  EXPECT_EQ(E->OKButton()->Font()->Size(), 14);
+  hb->Key(VK_ESCAPE);
+  Pump();
+}
