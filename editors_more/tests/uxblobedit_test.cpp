@@ -182,6 +182,22 @@ TEST_F(BlobEditTest, MemoPopupSavesOnOKOnly) {
   EXPECT_EQ(E->CancelButton()->Caption(), "&Cancel");
   EXPECT_FALSE(E->OKButton()->Enabled()) << "nothing changed yet";
   EXPECT_EQ(E->OKButton()->Parent(), E->PopupWindow());
+  {
+    // Both buttons sit in the system panel below the memo, Cancel on the
+    // right and OK a third of a button height to its left.
+    TuxCustomEditPopupWindowViewInfo* VI = E->PopupWindow()->GetViewInfo();
+    EXPECT_TRUE(VI->SysPanelStyle);
+    const TRect Ok = E->OKButton()->BoundsRect(), Cancel = E->CancelButton()->BoundsRect();
+    const int H = Cancel.bottom - Cancel.top;
+    EXPECT_EQ(Ok.top, Cancel.top);
+    EXPECT_EQ(Ok.right + H / 3, Cancel.left);
+    EXPECT_EQ(Ok.right - Ok.left, Cancel.right - Cancel.left);
+    EXPECT_GE(Cancel.top, VI->ClientRect.bottom);
+    EXPECT_LE(Cancel.bottom, E->PopupWindow()->Height());
+    EXPECT_LE(Cancel.right, E->PopupWindow()->Width());
+    EXPECT_GE(VI->SysPanelHeight, H + H / 3);
+    EXPECT_EQ(Memo->BoundsRect(), VI->ClientRect) << "the memo fills the client area";
+  }
 
   // Typed text enables OK; OK keeps the text with its line breaks.
   hb->Key(VK_END, HeadlessBackend::Ctrl);
