@@ -205,6 +205,12 @@ TEST_F(BlobEditTest, MemoPopupSavesOnOKOnly) {
   hb->CommitText("\xE4\xB8\x89");  // 三
   Pump();
   EXPECT_TRUE(E->OKButton()->Enabled());
+  if (const char* Dir = std::getenv("PV_WRITE_REFERENCE_IMAGES")) {
+    TuxCustomEditPopupWindow* W = E->PopupWindow();
+    TPoint TL = W->ClientToScreen({0, 0});
+    RECT R{TL.x, TL.y, TL.x + W->Width(), TL.y + W->Height()};
+    hb->SaveScreenshot((std::filesystem::path(Dir) / "blobedit_memo_popup.png").string(), &R);
+  }
   ClickOn(E->OKButton());
   EXPECT_FALSE(E->DroppedDown());
   EXPECT_EQ(ValueOf(E), kChineseMemo + "\r\n\xC8\xFD");
