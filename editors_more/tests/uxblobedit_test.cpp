@@ -440,3 +440,19 @@ TEST_F(BlobEditTest, ColourAndFontChangesReachTheOpenPopup) {
   hb->Key(VK_ESCAPE);
   Pump();
 }
+
+TEST_F(BlobEditTest, OleAndRawBlobsHaveNoPopup) {
+  for (TuxBlobEditKind Kind : {bekOle, bekBlob}) {
+    SCOPED_TRACE(int(Kind));
+    auto* E = NewBlob(Kind);
+    EXPECT_EQ(E->Properties()->Buttons()->GetItem(0)->Kind(), bkEllipsis);
+    E->SetEditValue(Variant("raw"));
+    OpenByKey(E);
+    EXPECT_FALSE(E->DroppedDown());
+    EXPECT_EQ(E->PopupEditor(), nullptr);
+    EXPECT_EQ(E->Text(), "") << "only memo text is text";
+    EXPECT_EQ(ValueOf(E), "raw");
+    delete E;
+    Pump();
+  }
+}
