@@ -99,6 +99,7 @@ TEST_F(BlobEditTest, DisplayTextsFollowKindAndPaintStyle) {
       {bekMemo, bpsText, Variant(kChineseMemo), false, kChineseFirstLine.c_str(), kChineseFirstLine.c_str()},
   };
   TuxBlobEditProperties P(nullptr);
+  P.AfterConstruction();
   for (const Case& C : Cases) {
     P.SetBlobEditKind(C.Kind);
     P.SetBlobPaintStyle(C.Style);
@@ -112,6 +113,7 @@ TEST_F(BlobEditTest, DisplayTextsFollowKindAndPaintStyle) {
 TEST_F(BlobEditTest, KindSettlesFromTheProviderAndPicksTheIcon) {
   // Without a provider the kind is a plain blob.
   TuxBlobEditProperties Loose(nullptr);
+  Loose.AfterConstruction();
   EXPECT_TRUE(Loose.GetSupportedOperations() & uxesoHasButtons);
   Loose.ResolveBlobEditKind();
   EXPECT_EQ(Loose.BlobEditKind(), bekBlob);
@@ -158,6 +160,7 @@ TEST_F(BlobEditTest, KindSettlesFromTheProviderAndPicksTheIcon) {
 
 TEST_F(BlobEditTest, DisplayValuesCompareOnlyAsMemoTexts) {
   TuxBlobEditProperties P(nullptr);
+  P.AfterConstruction();
   P.SetBlobEditKind(bekMemo);
   P.SetBlobPaintStyle(bpsIcon);
   EXPECT_FALSE(P.CompareDisplayValues(Variant("a"), Variant("a")));
@@ -407,6 +410,7 @@ TEST_F(BlobEditTest, TypingALetterWithAutoReplaceOpensWithThatLetterOnly) {
 
 TEST_F(BlobEditTest, IconModeReservesTheIconWidthWhenSizing) {
   TuxBlobEditProperties P(nullptr);
+  P.AfterConstruction();
   P.SetBlobEditKind(bekMemo);
   auto* E = NewBlob(bekMemo);
   TuxEditSizeProperties SP{};
@@ -455,4 +459,50 @@ TEST_F(BlobEditTest, OleAndRawBlobsHaveNoPopup) {
     delete E;
     Pump();
   }
+}
+
+TEST_F(BlobEditTest, AssignCopiesEverySetting) {
+  TuxBlobEditProperties A(nullptr), B(nullptr);
+  A.AfterConstruction();
+  B.AfterConstruction();
+  A.SetAlwaysSaveData(false);
+  A.SetBlobEditKind(bekPict);
+  A.SetBlobPaintStyle(bpsDefault);
+  A.SetMemoAutoReplace(true);
+  A.SetMemoWantReturns(false);
+  A.SetMemoWantTabs(false);
+  A.SetMemoOEMConvert(true);
+  A.SetMemoWordWrap(false);
+  A.SetMemoMaxLength(12);
+  A.SetMemoCharCase(TEditCharCase::ecUpperCase);
+  A.SetMemoScrollBars(ssBoth);
+  A.SetPictureAutoSize(false);
+  A.SetPictureFilter("Pictures|*.bmp");
+  A.SetPictureGraphicClass(nullptr);
+  A.SetPictureTransparency(gtOpaque);
+  A.SetShowExPopupItems(false);
+  A.SetShowPicturePopup(false);
+  B.Assign(&A);
+  EXPECT_FALSE(B.AlwaysSaveData());
+  EXPECT_EQ(B.BlobEditKind(), bekPict);
+  EXPECT_EQ(B.Buttons()->GetItem(0)->Kind(), bkDown);
+  EXPECT_EQ(B.BlobPaintStyle(), bpsDefault);
+  EXPECT_TRUE(B.MemoAutoReplace());
+  EXPECT_FALSE(B.MemoWantReturns());
+  EXPECT_FALSE(B.MemoWantTabs());
+  EXPECT_TRUE(B.MemoOEMConvert());
+  EXPECT_FALSE(B.MemoWordWrap());
+  EXPECT_EQ(B.MemoMaxLength(), 12);
+  EXPECT_EQ(B.MemoCharCase(), TEditCharCase::ecUpperCase);
+  EXPECT_EQ(B.MemoScrollBars(), ssBoth);
+  EXPECT_FALSE(B.PictureAutoSize());
+  EXPECT_EQ(B.PictureFilter(), "Pictures|*.bmp");
+  EXPECT_EQ(B.PictureGraphicClass(), nullptr);
+  EXPECT_EQ(B.PictureTransparency(), gtOpaque);
+  EXPECT_FALSE(B.ShowExPopupItems());
+  EXPECT_FALSE(B.ShowPicturePopup());
+  // The constructor's pop-up sizes.
+  EXPECT_EQ(B.PopupMinWidth(), 160);
+  EXPECT_EQ(B.PopupMinHeight(), 140);
+  EXPECT_TRUE(B.ImmediatePopup());
 }
