@@ -1,5 +1,6 @@
 #include "editors_more/editors_more_init.h"
 
+#include "editors_more/uxblobedit.h"
 #include "editors_more/uxcalendar.h"
 #include "editors_more/uxcheckbox.h"
 #include "editors_more/uxcurrencyedit.h"
@@ -36,10 +37,12 @@ void InitEditorsMore() {
   uxInitRadioGroup();
   uxInitSpinEdit();
   uxInitTimeEdit();
+  uxInitBlobEdit();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
+  uxDoneBlobEdit();
   uxDoneCurrencyEdit();
   uxDoneRadioGroup();
   uxDoneTimeEdit();
