@@ -1,6 +1,7 @@
 #include "editors/editors_init.h"
 
 #include "editors/uxbutton.h"
+#include "editors/uxcombobox.h"
 #include "editors/uxcontainer.h"
 #include "editors/uxedit.h"
 #include "editors/uxeditlookup.h"
@@ -9,6 +10,7 @@
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxformats.h"
 #include "editors/uxmaskedit.h"
+#include "editors/uxpopupedit.h"
 #include "editors/uxtextedit.h"
 
 namespace {
@@ -29,11 +31,17 @@ void InitEditors() {
   uxInitButtons();
   uxInitEditLookupUnit();
   uxInitMaskEditUnit();
+  uxInitDropDownEditUnit();
+  uxInitComboBoxUnit();
+  uxInitPopupEditUnit();
 }
 
 void FinalizeEditors() {
   if (!initialised) return;
   initialised = false;
+  uxDonePopupEditUnit();
+  uxDoneComboBoxUnit();
+  uxDoneDropDownEditUnit();
   uxDoneMaskEditUnit();
   uxDoneEditLookupUnit();
   uxDoneTextEditUnit();

@@ -30,6 +30,11 @@ class TuxCustomPopupWindow : public TuxPopupWindow {
   bool DroppedDownFlag() const { return FDroppedDownFlag; }
   void SetDroppedDownFlag(bool Value) { FDroppedDownFlag = Value; }
   TWinControl* FocusedControl() const { return FFocusedControl; }
+  // The control a posted show message focuses (set by a drop-down editor).
+  void SetFocusedControl(TWinControl* Value) {
+    FFocusedControl = Value;
+    if (Value) Value->FreeNotification(this);
+  }
   TControl* OwnerControl() const { return FOwnerControl; }
   // The owner bounds (client coordinates of the owner's parent) and that parent.
   TRect OwnerBounds() const { return AnchorBounds(); }

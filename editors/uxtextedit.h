@@ -495,6 +495,8 @@ class TuxCustomTextEdit : public TuxCustomEdit,
   virtual void AdjustInnerEditPosition();
   virtual bool ApplyLookupToText(const AnsiString& Text, AnsiString& NewText, int& NewSelStart);
   virtual int GetTextHeight();
+  // The inner edit the editor hosts (kinds give their own inner edit class).
+  virtual TuxCustomInnerTextEdit* CreateInnerTextEdit() { return NewObject<TuxCustomInnerTextEdit>(this); }
   virtual void ReadDisplayText(AnsiString& Text) { GetCurrentDisplayText(Text); }
   virtual bool WriteDisplayText(const AnsiString& Text) { return TrySetDisplayText(Text); }
   virtual void ResetLookupHighlight() { FFindSelection = false; }

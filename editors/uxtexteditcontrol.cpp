@@ -363,7 +363,7 @@ void TuxCustomTextEdit::Initialize() {
   TuxCustomEdit::Initialize();
   FBeepOnEnter = true;
   FFindSelection = false;
-  FInnerEdit = NewObject<TuxCustomInnerTextEdit>(this);
+  FInnerEdit = CreateInnerTextEdit();
   FInnerEdit->SetColor(clWindow);
   FInnerEdit->SetOnSelChange(TNotifyEvent(this, &TuxCustomTextEdit::InnerSelectionChanged));
   FInnerEdit->SetOnChange(TNotifyEvent(this, &TuxCustomTextEdit::ChangeHandler));
