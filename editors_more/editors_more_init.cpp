@@ -10,6 +10,8 @@
 #include "editors_more/uxlistbox.h"
 #include "editors_more/uxnavigator.h"
 #include "editors_more/uxradiobutton.h"
+#include "editors_more/uxspinedit.h"
+#include "editors_more/uxtimeedit.h"
 
 namespace {
 bool initialised = false;
@@ -28,11 +30,15 @@ void InitEditorsMore() {
   uxInitCheckListBox();
   uxInitCalendar();
   uxInitCurrencyEdit();
+  uxInitSpinEdit();
+  uxInitTimeEdit();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
   uxDoneCurrencyEdit();
+  uxDoneTimeEdit();
+  uxDoneSpinEdit();
   uxDoneCheckBox();
   uxDoneNavigator();
   uxDoneImage();
