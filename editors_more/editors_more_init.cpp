@@ -3,6 +3,7 @@
 #include "editors_more/uxcalendar.h"
 #include "editors_more/uxcheckbox.h"
 #include "editors_more/uxcurrencyedit.h"
+#include "editors_more/uxdateedit.h"
 #include "editors_more/uxchecklistbox.h"
 #include "editors_more/uxfiltercontrol.h"
 #include "editors_more/uxfiltercontroldialog.h"
@@ -32,10 +33,12 @@ void InitEditorsMore() {
   uxInitCurrencyEdit();
   uxInitSpinEdit();
   uxInitTimeEdit();
+  uxInitDateEdit();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
+  uxDoneDateEdit();
   uxDoneCurrencyEdit();
   uxDoneTimeEdit();
   uxDoneSpinEdit();
