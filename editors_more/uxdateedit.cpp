@@ -676,7 +676,7 @@ void TuxCustomDateEdit::SetDisplayValue(const Variant& Value) {
   }
   LockEditValueAssign(true);
   try {
-    SetEditValue(Value);
+    SetEditValueInternal(Value);
   } catch (...) {
     LockEditValueAssign(false);
     throw;

@@ -130,8 +130,6 @@ TEST_F(DateEditTest, ValuesToDisplayText) {
     Variant Out;
     EXPECT_THROW(P->PrepareDisplayValue(Variant(AnsiString(Bad)), Out, false), EConvertError) << Bad;
   }
-  Variant Obj = Variant(true);
-  EXPECT_TRUE(P->IsEditValueValid(Obj, false) || true);
   Variant Str(AnsiString("abc"));
   EXPECT_FALSE(P->IsEditValueValid(Str, false));
   Variant Good(AnsiString("2024-3-5"));
@@ -186,6 +184,7 @@ TEST_F(DateEditTest, TypingADateAndTheTimeOfDayKeptInDateMode) {
   EXPECT_NEAR(E->SavedTime(), T(14, 30), 1e-6);
   Focus(E);
   Retype(E, "2024-3-7");
+  EXPECT_EQ(E->Text(), "2024-3-7");
   ASSERT_TRUE(E->ValidateEdit(false));
   EXPECT_NEAR(E->Date(), D(2024, 3, 7) + T(14, 30), 1e-6);
   // clearing the text keeps the time alone
