@@ -3,6 +3,7 @@
 #include "editors_more/uxcalendar.h"
 #include "editors_more/uxcheckbox.h"
 #include "editors_more/uxcurrencyedit.h"
+#include "editors_more/uxcalcedit.h"
 #include "editors_more/uxdateedit.h"
 #include "editors_more/uxchecklistbox.h"
 #include "editors_more/uxfiltercontrol.h"
@@ -34,11 +35,13 @@ void InitEditorsMore() {
   uxInitSpinEdit();
   uxInitTimeEdit();
   uxInitDateEdit();
+  uxInitCalcEdit();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
   uxDoneDateEdit();
+  uxDoneCalcEdit();
   uxDoneCurrencyEdit();
   uxDoneTimeEdit();
   uxDoneSpinEdit();
