@@ -45,6 +45,7 @@ void TuxPopupCalculator::GetDisplayText(AnsiString& Text) { Text = FEdit ? FEdit
 void TuxPopupCalculator::SetDisplayText(const AnsiString& Text) {
   if (!FEdit || !FEdit->DoEditing()) return;
   FEdit->SetInnerEditDisplayValue(Variant(Text));
+  FEdit->SetModified(true);
   FEdit->SetModifiedAfterEnter(true);
 }
 

@@ -92,6 +92,7 @@ TEST_F(CalcEditTest, TypingIsLimitedToNumbers) {
   E->SelectAll();
   hb->Key(VK_DELETE);
   Pump();
+  ASSERT_TRUE(E->ValidateEdit(false));
   EXPECT_TRUE(VarIsNull(E->EditValue())) << "an emptied text is Null";
   EXPECT_EQ(E->Value(), 0);
   TypeChars("-");
