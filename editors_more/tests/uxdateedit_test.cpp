@@ -288,6 +288,40 @@ TEST_F(DateEditTest, KeysCloseTheDropDown) {
   }
 }
 
+TEST_F(DateEditTest, KeysOpenTheCalendarAndAClickOnADayPicksIt) {
+  TuxDateEdit* E = NewEdit();
+  E->SetDate(D(2024, 3, 1));
+  Focus(E);
+  for (Word Key : {Word(VK_F4), Word(VK_DOWN)}) {
+    SCOPED_TRACE(Key);
+    hb->Key(Key, Key == VK_DOWN ? HeadlessBackend::Alt : 0);
+    Pump();
+    ASSERT_TRUE(E->DroppedDown());
+    hb->Key(VK_F4);
+    Pump();
+    EXPECT_FALSE(E->DroppedDown());
+  }
+  hb->Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(E->DroppedDown());
+  TuxPopupCalendar* C = E->Calendar();
+  // the cell of 2024-03-13
+  TRect Cell{};
+  for (int Row = 0; Row < 6; ++Row)
+    for (int Col = 0; Col < 7; ++Col)
+      if (C->CellDate(Row, Col) == D(2024, 3, 13)) Cell = C->DayCellRect(Row, Col);
+  ASSERT_FALSE(IsRectEmpty(&Cell));
+  const TPoint P = C->ClientToScreen({(Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2});
+  hb->MouseMove(P.x, P.y);
+  hb->MouseDown(P.x, P.y);
+  Pump();
+  hb->MouseUp(P.x, P.y);
+  Pump();
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_DOUBLE_EQ(E->Date(), D(2024, 3, 13));
+  EXPECT_TRUE(E->ModifiedAfterEnter());
+}
+
 TEST_F(DateEditTest, ClosingTheFormWhileTheCalendarIsOpen) {
   auto* F = new TForm(nullptr, 0);
   F->SetBounds(50, 50, 400, 300);
