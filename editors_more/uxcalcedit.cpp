@@ -87,10 +87,16 @@ bool TuxPopupCalculator::ProcessKeyDown(Word Key, TShiftState Shift) {
   return TuxCustomCalculator::ProcessKeyDown(Key, Shift);
 }
 
-void TuxPopupCalculator::KeyPress(char& Key) {
-  const bool Equal = Key == '=';
-  TuxCustomCalculator::KeyPress(Key);
-  if (Equal && FEdit && FEdit->GetActiveProperties()->QuickClose()) HidePopup(this, 4);
+TuxPopupCalculator::TuxPopupCalculator(TComponent* AOwner) : TuxCustomCalculator(AOwner) {
+  OnButtonClick = TuxCalcButtonClickEvent(this, &TuxPopupCalculator::RememberButton);
+  OnResult = TNotifyEvent(this, &TuxPopupCalculator::ResultShown);
+}
+
+void TuxPopupCalculator::RememberButton(TObject*, TuxCalcButtonKind& Button) { FLastButton = Button; }
+
+// With QuickClose, "=" closes the drop-down once its result is shown.
+void TuxPopupCalculator::ResultShown(TObject*) {
+  if (FLastButton == cbEqual && FEdit && FEdit->GetActiveProperties()->QuickClose()) HidePopup(this, 4);
 }
 
 // ---- assigned values ----

@@ -18,7 +18,7 @@ bool StrToCalcValue(const AnsiString& Text, double& Value);
 class TuxPopupCalculator : public TuxCustomCalculator {
   PV_CLASS(TuxPopupCalculator, TuxCustomCalculator)
  public:
-  explicit TuxPopupCalculator(TComponent* AOwner) : TuxCustomCalculator(AOwner) {}
+  explicit TuxPopupCalculator(TComponent* AOwner);
   TuxCustomCalcEdit* Edit() const { return FEdit; }
   void SetEdit(TuxCustomCalcEdit* Value) { FEdit = Value; }
   void GetDisplayText(AnsiString& Text) override;
@@ -26,10 +26,12 @@ class TuxPopupCalculator : public TuxCustomCalculator {
 
  protected:
   bool ProcessKeyDown(Word Key, TShiftState Shift) override;
-  void KeyPress(char& Key) override;
 
  private:
+  void RememberButton(TObject* Sender, TuxCalcButtonKind& Button);
+  void ResultShown(TObject* Sender);
   TuxCustomCalcEdit* FEdit = nullptr;
+  TuxCalcButtonKind FLastButton = cbNone;
 };
 
 class TuxCalcEditPropertiesValues : public TuxTextEditPropertiesValues {

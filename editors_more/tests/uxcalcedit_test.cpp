@@ -134,6 +134,36 @@ TEST_F(CalcEditTest, TheDropDownCalculatorWorksOnTheText) {
   EXPECT_EQ(E->Value(), 0);
 }
 
+TEST_F(CalcEditTest, InTheDropDownOnlyClearKeysLeaveTheErrorState) {
+  TuxCalcEdit* E = NewEdit();
+  E->Properties()->SetBeepOnError(false);
+  E->Properties()->SetQuickClose(true);
+  E->SetValue(1);
+  Focus(E);
+  E->DropDown();
+  Pump();
+  ASSERT_TRUE(E->DroppedDown());
+  TypeChars("/0=");
+  EXPECT_EQ(E->Text(), "Error");
+  EXPECT_TRUE(E->DroppedDown()) << "an error is no result";
+  TypeChars("5+");
+  EXPECT_EQ(E->Text(), "Error") << "digits and operators keep the error";
+  hb->Key(VK_DELETE);  // CE
+  Pump();
+  EXPECT_NE(E->Calculator()->State(), csError);
+  hb->Key('C');  // C clears the pending operation too
+  Pump();
+  TypeChars("4*2");
+  EXPECT_EQ(E->Text(), "2");
+  EXPECT_TRUE(E->DroppedDown());
+  // with QuickClose "=" closes the drop-down with the result
+  TypeChars("=");
+  EXPECT_EQ(E->Text(), "8");
+  EXPECT_FALSE(E->DroppedDown());
+  ASSERT_TRUE(E->ValidateEdit(false));
+  EXPECT_EQ(E->Value(), 8);
+}
+
 TEST_F(CalcEditTest, EscClosesTheDropDownAndChangesNothing) {
   TuxCalcEdit* E = NewEdit();
   E->SetValue(3);
