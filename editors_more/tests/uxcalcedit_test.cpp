@@ -164,6 +164,25 @@ TEST_F(CalcEditTest, InTheDropDownOnlyClearKeysLeaveTheErrorState) {
   EXPECT_EQ(E->Value(), 8);
 }
 
+TEST_F(CalcEditTest, AClickOnAButtonOfTheDropDownTypesIntoTheText) {
+  TuxCalcEdit* E = NewEdit();
+  Focus(E);
+  E->DropDown();
+  Pump();
+  ASSERT_TRUE(E->DroppedDown());
+  TuxPopupCalculator* C = E->Calculator();
+  const TRect R = C->Button(cbNum7).BoundsRect;
+  const TPoint P = C->ClientToScreen({(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+  hb->MouseMove(P.x, P.y);
+  hb->MouseDown(P.x, P.y);
+  Pump();
+  hb->MouseUp(P.x, P.y);
+  Pump();
+  EXPECT_EQ(E->Text(), "7");
+  EXPECT_TRUE(E->DroppedDown());
+  EXPECT_TRUE(E->ModifiedAfterEnter());
+}
+
 TEST_F(CalcEditTest, EscClosesTheDropDownAndChangesNothing) {
   TuxCalcEdit* E = NewEdit();
   E->SetValue(3);
