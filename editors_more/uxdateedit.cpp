@@ -392,15 +392,13 @@ void TuxCustomDateEditProperties::ValidateDisplayValue(Variant& DisplayValue, TC
     if (!HandlerError && Edit) DisplayValue = Variant(Current);
     return;
   }
-  Text = VarToStr(DisplayValue);
-  const bool TextEmpty = Trim(Text).empty() || Text == Empty || Text == EmptyWithTime;
-  if (D != uxNullDate && !(TextEmpty && !IsEmpty && false)) {
-    if (IsValueBoundsDefined() &&
-        ((IsValueBoundDefined(0) && D < MinValue()) || (IsValueBoundDefined(1) && D > MaxValue()))) {
-      Error = true;
-      ErrorText = uxTranslateString("Value out of bounds");
-      if (Edit) DisplayValue = Variant(Current);
-      return;
+  if (D != uxNullDate) {
+    if (IsValueBoundsDefined()) {
+      CheckValueBounds(VarFromDateTime(D), ErrorText, Edit, Error);
+      if (Error) {
+        if (Edit) DisplayValue = Variant(Current);
+        return;
+      }
     }
     if (FKind == ckDate && E) {
       if (DateEditTimePart(D) != 0)
