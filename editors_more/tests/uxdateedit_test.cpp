@@ -235,6 +235,10 @@ TEST_F(DateEditTest, BoundsOfZeroMeanNoBound) {
   bool Error = false;
   P->ValidateDisplayValue(V, Err, Error, E);
   EXPECT_TRUE(Error);
+  EXPECT_EQ(Err, "Value out of bounds");
+  AnsiString Shown;
+  E->GetCurrentDisplayText(Shown);
+  EXPECT_EQ(VarToStr(V), Shown) << "the current text stays";
   V = Variant(AnsiString("1900-1-1"));
   Error = false;
   P->ValidateDisplayValue(V, Err, Error, E);
