@@ -87,6 +87,8 @@ class TuxFormatController : public TObject {
   Byte StartOfWeek = 0;  // 0 Sunday .. 6 Saturday
   TuxDateTimeFormatInfo TimeFormatInfo;
   bool UseRuntimeDateFormats = false;
+  // Whether a program set the standard date-time mask itself.
+  bool AssignedStandardDateTimeEditMask() const { return FAssignedStandardDateTimeEditMask; }
 
  private:
   void CalculateMasks(bool WithSmartDateWords);

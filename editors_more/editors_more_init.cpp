@@ -4,6 +4,8 @@
 #include "editors_more/uxcalendar.h"
 #include "editors_more/uxcheckbox.h"
 #include "editors_more/uxcurrencyedit.h"
+#include "editors_more/uxcalcedit.h"
+#include "editors_more/uxdateedit.h"
 #include "editors_more/uxchecklistbox.h"
 #include "editors_more/uxfiltercontrol.h"
 #include "editors_more/uxfiltercontroldialog.h"
@@ -38,10 +40,14 @@ void InitEditorsMore() {
   uxInitSpinEdit();
   uxInitTimeEdit();
   uxInitBlobEdit();
+  uxInitDateEdit();
+  uxInitCalcEdit();
 }
 
 void FinalizeEditorsMore() {
   if (!initialised) return;
+  uxDoneCalcEdit();
+  uxDoneDateEdit();
   uxDoneBlobEdit();
   uxDoneCurrencyEdit();
   uxDoneRadioGroup();
