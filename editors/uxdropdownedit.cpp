@@ -771,6 +771,14 @@ bool TuxCustomDropDownEdit::IsLookupNavigationAllowed(bool ByWheel) {
   return !(IsInplace() && !ByWheel && !HasPopupWindow());
 }
 
+bool TuxCustomDropDownEdit::IsClickKey(Word Key, TShiftState Shift) {
+  if (TuxCustomMaskEdit::IsClickKey(Key, Shift)) return true;
+  // An open in-place pop-up keeps the keys it navigates with away from the
+  // container: keys with Alt or Ctrl and keys outside the character range.
+  if (!IsInplace() || !HasPopupWindow()) return false;
+  return Shift.Contains(ssAlt) || Shift.Contains(ssCtrl) || Key < 32 || Key > 255;
+}
+
 void TuxCustomDropDownEdit::PropertiesChanged(TObject* Sender) {
   TuxCustomDropDownEditProperties* P = GetActiveProperties();
   if (!P->PopupSizeable()) FKeepUserSize = false;

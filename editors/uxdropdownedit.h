@@ -239,6 +239,7 @@ class TuxCustomDropDownEdit : public TuxCustomMaskEdit, public IuxEditPopupOwner
   bool RefreshView(const TPoint& P, Byte Button, TShiftState Shift, bool IsMouseEvent) override;
   void InitializeViewData(TuxCustomEditViewData* ViewData) override;
   bool IsLookupNavigationAllowed(bool ByWheel) override;
+  bool IsClickKey(Word Key, TShiftState Shift) override;
   void PropertiesChanged(TObject* Sender) override;
   void PasteFromClipboard() override;
   TuxCustomInnerTextEdit* CreateInnerTextEdit() override { return NewObject<TuxCustomDropDownInnerEdit>(this); }

@@ -731,7 +731,7 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   virtual void DoBeforeTabExit(TShiftState Shift) {}
   virtual bool IsTextEditor() { return false; }
   void DoAfterKeyDown(Word& Key, TShiftState Shift);
-  bool IsClickKey(Word Key, TShiftState Shift);
+  virtual bool IsClickKey(Word Key, TShiftState Shift);
   bool IsClearOrClickKey(Word Key, TShiftState Shift);
   virtual void Activate(TuxCustomEditData*& EditData);
   virtual void ActivateByKey(char Key, TuxCustomEditData*& EditData);

@@ -812,3 +812,33 @@ TEST_F(ComboBoxTest, AnOwnerDrawnFixedListPaintsTheChosenItemInTheEditor) {
 }
 
 }  // namespace
+
+TEST_F(ComboBoxTest, AnOpenInPlaceListKeepsItsNavigationKeysFromTheContainer) {
+  auto* E = NewObject<TuxComboBox>(Form, true);
+  E->SetBounds(20, 20, 160, 21);
+  E->SetParent(Form);
+  E->Properties()->Items()->Add(ComboGbk("北京"));
+  Pump();
+  struct Case {
+    Word Key;
+    TShiftState Shift;
+    bool WhenOpen;
+  } Cases[] = {{VK_ESCAPE, {}, true},         {VK_RETURN, {}, true},
+               {'A', TShiftState() << ssCtrl, true}, {VK_F4, TShiftState() << ssAlt, true},
+               {'A', {}, false},              {' ', {}, false},
+               {VK_DOWN, {}, false}};  // a key code inside the character range
+  for (const Case& K : Cases) EXPECT_FALSE(E->IsClickKey(K.Key, K.Shift)) << "closed, key " << K.Key;
+  E->SetDroppedDown(true);
+  Pump();
+  ASSERT_TRUE(E->DroppedDown());
+  for (const Case& K : Cases) EXPECT_EQ(E->IsClickKey(K.Key, K.Shift), K.WhenOpen) << "open, key " << K.Key;
+  E->SetDroppedDown(false);
+  Pump();
+  // A stand-alone editor keeps the base rule whether open or not.
+  TuxComboBox* S = NewCombo(20, 60);
+  S->SetDroppedDown(true);
+  Pump();
+  EXPECT_FALSE(S->IsClickKey(VK_ESCAPE, {}));
+  S->SetDroppedDown(false);
+  Pump();
+}
