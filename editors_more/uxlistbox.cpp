@@ -11,6 +11,18 @@
 
 TuxListBox* TuxInnerListBox::ListBox() const { return dynamic_cast<TuxListBox*>(Container()); }
 
+bool TuxInnerListBox::ExecuteAction(TBasicAction* Action) {
+  if (TuxCustomInnerListBox::ExecuteAction(Action)) return true;
+  TuxListBox* L = ListBox();
+  return L && L->DataBinding() && L->DataBinding()->ExecuteAction(Action);
+}
+
+bool TuxInnerListBox::UpdateAction(TBasicAction* Action) {
+  if (TuxCustomInnerListBox::UpdateAction(Action)) return true;
+  TuxListBox* L = ListBox();
+  return L && L->DataBinding() && L->DataBinding()->UpdateAction(Action);
+}
+
 bool TuxInnerListBox::CanFocus() {
   if (TuxListBox* L = ListBox()) return L->CanFocus();
   return TuxCustomInnerListBox::CanFocus();
@@ -62,6 +74,14 @@ void TuxListBox::AfterConstruction() {
   FInnerListBox->LookAndFeel()->SetMasterLookAndFeel(Style()->GetLookAndFeel());
   SetInnerControl(FInnerListBox);
   SetBounds(Left(), Top(), 121, 97);
+}
+
+bool TuxListBox::ExecuteAction(TBasicAction* Action) {
+  return TuxContainer::ExecuteAction(Action) || (FDataBinding && FDataBinding->ExecuteAction(Action));
+}
+
+bool TuxListBox::UpdateAction(TBasicAction* Action) {
+  return TuxContainer::UpdateAction(Action) || (FDataBinding && FDataBinding->UpdateAction(Action));
 }
 
 TuxListBox::~TuxListBox() {

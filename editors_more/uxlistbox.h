@@ -17,6 +17,9 @@ class TuxInnerListBox : public TuxCustomInnerListBox {
  public:
   explicit TuxInnerListBox(TComponent* AOwner) : TuxCustomInnerListBox(AOwner) {}
   bool CanFocus() override;
+  // Actions the list does not handle go to its container's data binding.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
  protected:
   TuxListBox* ListBox() const;
@@ -45,6 +48,9 @@ class TuxListBox : public TuxContainer {
   void SetItemIndex(int Value) { FInnerListBox->SetItemIndex(Value); }
   TuxInnerListBox* GetInnerListBox() const { return FInnerListBox; }
   TuxDataBinding* DataBinding() const { return FDataBinding.get(); }
+  // Actions the control does not handle go to its data binding.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
   // -- published settings, kept by the inner list unless noted --
   bool AutoComplete() const { return FInnerListBox->AutoComplete(); }

@@ -1198,6 +1198,9 @@ class TuxGridSite : public TuxControl {
   void SetParent(TWinControl* AParent) override;
   void SetFocus() override;
   bool IsFocused() override;
+  // Actions the site does not handle go to the focused view's data controller.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
   bool IsDesigning() override;
   TCursor GetCursor(int X, int Y) override;
   bool MayFocus() override;

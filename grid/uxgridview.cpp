@@ -1337,6 +1337,18 @@ bool TuxGridSite::IsFocused() {
   return (C && C->TreatAsFocused()) || TuxControl::IsFocused() || Controller()->IsFocused();
 }
 
+bool TuxGridSite::ExecuteAction(TBasicAction* Action) {
+  if (TuxControl::ExecuteAction(Action)) return true;
+  TuxCustomGridView* V = GridView();
+  return V && V->IsFocused() && V->DataController() && V->DataController()->ExecuteAction(Action);
+}
+
+bool TuxGridSite::UpdateAction(TBasicAction* Action) {
+  if (TuxControl::UpdateAction(Action)) return true;
+  TuxCustomGridView* V = GridView();
+  return V && V->IsFocused() && V->DataController() && V->DataController()->UpdateAction(Action);
+}
+
 bool TuxGridSite::MayProcessUnfocusedMouseDown() {
   TuxGridControl* C = Container();
   return (C && C->TreatAsFocused()) || TuxControl::MayProcessUnfocusedMouseDown();

@@ -24,8 +24,9 @@ class TFixedBinding : public TuxDataBinding {
   void GetBoundValue(Variant& V) override { V = Variant(Value); }
   void SetStoredValue(const Variant& V) override { Stored = VarToStr(V); }
   void UpdateDisplayValue() override { ++Resets; }
+  bool ExecuteAction(TObject* Action) override { return ++Executed > 0; }
   AnsiString Value = "two", Stored = "<none>";
-  int Resets = 0;
+  int Resets = 0, Executed = 0;
 };
 
 class TBoundListBox : public TuxListBox {
@@ -90,6 +91,21 @@ TEST_F(ListBox, ReadOnlyKeepsTheSelectionButTakesTheFocus) {
   hb->Key(VK_UP);
   Pump();
   EXPECT_EQ(L->ItemIndex(), 1);
+}
+
+TEST_F(ListBox, AnActionWithoutHandlersReachesTheBindingThroughTheFocusedList) {
+  auto* L = NewList<TBoundListBox>(10, 10);
+  auto* List = new TActionList(Form);
+  auto* A = new TAction(Form);
+  A->SetActionList(List);
+  A->SetDisableIfNoHandler(false);  // the binding executes it but does not update it
+  L->SetFocus();
+  Pump();
+  ASSERT_EQ(Form->ActiveControl(), L->GetInnerListBox());
+  EXPECT_TRUE(A->Execute());
+  EXPECT_EQ(L->Binding()->Executed, 1);
+  EXPECT_TRUE(L->ExecuteAction(A));
+  EXPECT_EQ(L->Binding()->Executed, 2);
 }
 
 TEST_F(ListBox, IntegralHeightShowsWholeItems) {

@@ -16,6 +16,17 @@ class TTestDataController : public TuxDataController {
  public:
   using TuxDataController::TuxDataController;
   TObject* GetItem(int) override { return nullptr; }
+  // Counts the actions that reach it; takes them when Accepts is set.
+  bool ExecuteAction(TObject*) override {
+    ++ActionsAsked;
+    return Accepts;
+  }
+  bool UpdateAction(TObject*) override {
+    ++ActionsAsked;
+    return Accepts;
+  }
+  bool Accepts = false;
+  int ActionsAsked = 0;
 };
 
 }  // namespace

@@ -397,6 +397,30 @@ TEST_F(GridCoreTest, CalculationChecksTheControllersCoordinates) {
   }
 }
 
+// Actions reach the view's data controller through the site only while the
+// view is the focused one.
+TEST_F(GridCoreTest, TheSitePassesActionsToTheFocusedViewsDataController) {
+  auto* DC = static_cast<TTestDataController*>(View->DataController());
+  DC->Accepts = true;
+  TuxGridSite* S = View->Site();
+  ASSERT_NE(S, nullptr);
+  auto* A = new TAction(Form);
+  TCoreView* Other = NewView("Other");
+  Grid->RootLevel()->Add()->SetGridView(Other);
+  Other->SetFocused(true);
+  ASSERT_FALSE(View->IsFocused());
+  EXPECT_FALSE(S->ExecuteAction(A));
+  EXPECT_FALSE(S->UpdateAction(A));
+  EXPECT_EQ(DC->ActionsAsked, 0);
+  View->SetFocused(true);
+  ASSERT_TRUE(View->IsFocused());
+  EXPECT_TRUE(S->ExecuteAction(A));
+  EXPECT_TRUE(S->UpdateAction(A));
+  EXPECT_EQ(DC->ActionsAsked, 2);
+  DC->Accepts = false;
+  EXPECT_FALSE(S->ExecuteAction(A));
+}
+
 // Measuring runs with IsMeasuring set, during which the site's visibility is
 // left alone.
 TEST_F(GridCoreTest, MeasuringMarksTheViewInformation) {
