@@ -257,8 +257,6 @@ void TuxCustomDropDownInnerEdit::WndProc(TMessage& Message) {
     }
   }
   TuxCustomInnerTextEdit::WndProc(Message);
-  if (Message.Msg == WM_LBUTTONDBLCLK)
-    if (auto* E = dynamic_cast<TuxCustomDropDownEdit*>(Container())) E->InnerEditDblClick();
 }
 
 // ---- the editor ----

@@ -247,8 +247,6 @@ class TuxCustomDropDownEdit : public TuxCustomMaskEdit, public IuxEditPopupOwner
   void ContainerStyleChanged(TObject* Sender) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   bool ShouldSendActivationKey(char Key) override;
-  // The inner edit's double click.
-  void InnerEditDblClick() { DblClick(); }
 
  protected:
   void Initialize() override;

@@ -340,6 +340,11 @@ void TuxCustomInnerTextEdit::WndProc(TMessage& Message) {
       TCustomEdit::WndProc(Message);
       if (E && AutoSelect() && E->FInnerEdit == this && HandleAllocated()) TCustomEdit::SelectAll();
       return;
+    case WM_LBUTTONDBLCLK:
+      // The editor hears the double click on its text (the edit selects the word first).
+      TCustomEdit::WndProc(Message);
+      if (E) E->DblClick();
+      return;
     default:
       break;
   }

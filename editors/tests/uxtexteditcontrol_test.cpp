@@ -526,3 +526,18 @@ TEST_F(TextEditControlTest, InPlaceEditorTypesPostsAndCancels) {
   E->SetParent(nullptr);
   delete Data;
 }
+
+TEST_F(TextEditControlTest, ADoubleClickOnTheTextReachesTheEditorOnce) {
+  struct TClicks : TObject {
+    int N = 0;
+    void DblClick(TObject*) { ++N; }
+  } Clicks;
+  TuxTextEdit* E = NewEdit();
+  E->OnDblClick = TNotifyEvent(&Clicks, &TClicks::DblClick);
+  E->SetEditValue(Variant(Gbk("人物")));
+  Focus(E);
+  const TPoint P = E->ClientToScreen({20, 10});
+  hb->DoubleClick(P.x, P.y);
+  Pump();
+  EXPECT_EQ(Clicks.N, 1);
+}
