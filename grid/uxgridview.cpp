@@ -545,6 +545,7 @@ bool TuxCustomGridView::IsVisible() { return !IsDestroying() && IsVisibleEx(FLev
 
 void TuxCustomGridView::FocusChanged(bool Focused) {
   if (Focused) {
+    if (FDataController) FDataController->FocusReceived();
     if (FController) {
       FController->FocusReceived();
       FController->ViewFocused(false);

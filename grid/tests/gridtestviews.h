@@ -25,8 +25,9 @@ class TTestDataController : public TuxDataController {
     ++ActionsAsked;
     return Accepts;
   }
+  void ViewGotFocus() override { ++FocusesReceived; }
   bool Accepts = false;
-  int ActionsAsked = 0;
+  int ActionsAsked = 0, FocusesReceived = 0;
 };
 
 }  // namespace

@@ -421,6 +421,16 @@ TEST_F(GridCoreTest, TheSitePassesActionsToTheFocusedViewsDataController) {
   EXPECT_FALSE(S->ExecuteAction(A));
 }
 
+// The data controller hears when its view receives the focus.
+TEST_F(GridCoreTest, TheDataControllerHearsTheViewReceiveTheFocus) {
+  auto* DC = static_cast<TTestDataController*>(View->DataController());
+  const int Before = DC->FocusesReceived;
+  View->FocusChanged(false);
+  EXPECT_EQ(DC->FocusesReceived, Before);
+  View->FocusChanged(true);
+  EXPECT_EQ(DC->FocusesReceived, Before + 1);
+}
+
 // Measuring runs with IsMeasuring set, during which the site's visibility is
 // left alone.
 TEST_F(GridCoreTest, MeasuringMarksTheViewInformation) {
