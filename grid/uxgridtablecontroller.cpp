@@ -67,8 +67,9 @@ TuxCustomGridTableController* TableControllerOf(TuxCustomGridView* View) {
 // ===========================================================================
 // creation
 
-bool TuxCustomGridTableController::IsViewAlive(const std::shared_ptr<bool>& Alive) const {
-  return *Alive && !TableView()->IsDestroying();
+bool TuxCustomGridTableController::IsViewAlive(const std::shared_ptr<bool>& Alive,
+                                               const TuxCustomGridTableController* Self) {
+  return *Alive && !Self->TableView()->IsDestroying();
 }
 
 TuxCustomGridTableController::TuxCustomGridTableController(TuxCustomGridView* AGridView)
@@ -1367,7 +1368,7 @@ void TuxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   std::shared_ptr<bool> Alive = FAlive;
   if (IsIncSearching()) {
     IncSearchKeyDown(Key, Shift);
-    if (!IsViewAlive(Alive)) {
+    if (!IsViewAlive(Alive, this)) {
       Key = 0;
       return;
     }
@@ -1375,7 +1376,7 @@ void TuxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   const int PrevRow = FocusedRowIndex();
   const int PrevTop = FTopRecordIndex;
   TuxCustomGridController::KeyDown(Key, Shift);
-  if (!IsViewAlive(Alive)) {
+  if (!IsViewAlive(Alive, this)) {
     Key = 0;
     return;
   }
@@ -1390,7 +1391,7 @@ void TuxCustomGridTableController::ProcessKey(Word& Key, TShiftState Shift) {
   if (!FromEditor)
     if (TuxCustomGridRecord* R = FocusedRecord()) {
       R->KeyDown(Key, Shift);
-      if (!IsViewAlive(Alive)) {
+      if (!IsViewAlive(Alive, this)) {
         Key = 0;
         return;
       }
@@ -1405,7 +1406,7 @@ void TuxCustomGridTableController::ProcessKey(Word& Key, TShiftState Shift) {
       if (!Allowed) break;
       if (Mods.Empty() || IsOnly(Shift, TShiftState{ssShift})) {
         const bool Moved = FocusNextCell(!Shift.Contains(ssShift));
-        if (!IsViewAlive(Alive)) {
+        if (!IsViewAlive(Alive, this)) {
           Key = 0;
           return;
         }
@@ -1511,7 +1512,7 @@ void TuxCustomGridTableController::MouseDown(TMouseButton Button, TShiftState Sh
   TuxCustomGridTableItem* CellItem = nullptr;
   if (auto* C = dynamic_cast<TuxGridRecordCellHitTest*>(H)) CellItem = C->Item;
   TuxCustomGridController::MouseDown(Button, Shift, X, Y);
-  if (!IsViewAlive(Alive)) return;
+  if (!IsViewAlive(Alive, this)) return;
   // A press on a record focuses it (and the cell's item); an editor that
   // refuses to close raises here and the focus stays.
   if (R && RowIndex >= 0 && (Button == mbLeft || !Shift.Contains(ssShift))) {
@@ -1528,7 +1529,7 @@ void TuxCustomGridTableController::MouseDown(TMouseButton Button, TShiftState Sh
       if (CellItem && CellItem->GridView() == TableView() && FocusedRecord() == R) SetFocusedItem(CellItem);
     }
   }
-  if (!IsViewAlive(Alive)) return;
+  if (!IsViewAlive(Alive, this)) return;
   H = ViewInfo()->GetHitTest(X, Y);
   if (!H || !IsHitTestOfView(H)) return;
   if (IsMultiSelectClick(H, Shift)) DoMouseSelection(H, Shift);

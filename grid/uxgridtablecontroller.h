@@ -301,7 +301,9 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   void PullFocusingScrollTimerHandler(TObject* Sender);
   void DragScrollTimerHandler(TObject* Sender);
   void SetPullFocusingScrollDirection(Byte Value);
-  bool IsViewAlive(const std::shared_ptr<bool>& Alive) const;
+  // Static: it is asked after a handler may have freed the controller, and
+  // looks at the controller only while Alive says it still exists.
+  static bool IsViewAlive(const std::shared_ptr<bool>& Alive, const TuxCustomGridTableController* Self);
   TComponent* MakePopup(TComponent*& Popup, TClass Class);
   void RememberPullFocusing();
 
