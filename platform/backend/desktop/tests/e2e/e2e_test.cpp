@@ -652,8 +652,16 @@ TEST_F(ProgramOnDisplay, FiveMegabytesOfChinesePasteAndCopyThroughTheDesktopsCli
   };
   slowKey("ctrl+a");  // the body text keeps the keys
   slowKey("ctrl+c");
+  // the program may still be taking the copy (a slower build takes longer):
+  // ask the clipboard again until the whole text is there or a minute passed
   std::string out;
-  EXPECT_EQ(RunProcess({"xclip", "-o", "-selection", "clipboard"}, &out, 60000), 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do {
+    out.clear();
+    EXPECT_EQ(RunProcess({"xclip", "-o", "-selection", "clipboard"}, &out, 60000), 0);
+    if (out.size() == want.size() + 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  } while (std::chrono::steady_clock::now() < until);
   EXPECT_EQ(out.size(), want.size() + 1);
   EXPECT_TRUE(out == want + "z") << "the copy arrived changed";
   // and answers after serving it: a key at the end and another save
