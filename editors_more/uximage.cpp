@@ -8,6 +8,7 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
 #include "platform/controls/dialogs.h"
+#include "platform/controls/imglist.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/system.h"
@@ -33,9 +34,9 @@ unsigned ReadLe(const char* P, int N) {
 }  // namespace
 
 const std::vector<TClass>& uxGraphicClassList() {
-  // The platform's picture library offers bitmaps and icons; JPEG and PNG
-  // files are read by the bitmap.
-  static const std::vector<TClass> List{TBitmap::StaticClass(), TIcon::StaticClass()};
+  // Metafiles have no decoder on this platform and are not listed.
+  static const std::vector<TClass> List{TBitmap::StaticClass(), TIcon::StaticClass(),
+                                        TJPEGImage::StaticClass()};
   return List;
 }
 
@@ -482,7 +483,7 @@ TClass TuxCustomImage::GetGraphicClass(bool APastingFromClipboard) {
 
 bool TuxCustomImage::CanPasteFromClipboard() {
   TClass C = ActiveProperties()->GraphicClass();
-  if (C == TBitmap::StaticClass()) return ClipboardHasFormat(CF_BITMAP);
+  if (C == TBitmap::StaticClass() || C == TJPEGImage::StaticClass()) return ClipboardHasFormat(CF_BITMAP);
   if (C == TIcon::StaticClass()) return false;
   return ClipboardHasFormat(FClipboardFormat);
 }
@@ -513,7 +514,15 @@ void TuxCustomImage::PasteFromClipboard() {
   if (!CanPasteFromClipboard() || !DoEditing()) return;
   // The platform's clipboard gives pictures as bitmaps.
   TPicture Pasted;
-  if (PastePictureFromClipboard(&Pasted)) FPicture->Bitmap()->Assign(Pasted.Graphic());
+  if (!PastePictureFromClipboard(&Pasted)) return;
+  if (GetGraphicClass(true) == TJPEGImage::StaticClass()) {
+    // A JPEG graphic takes the pasted bitmap compressed.
+    TJPEGImage Jpeg;
+    Jpeg.Assign(Pasted.Graphic());
+    FPicture->SetGraphic(&Jpeg);
+  } else {
+    FPicture->Bitmap()->Assign(Pasted.Graphic());
+  }
 }
 
 void TuxCustomImage::LoadFromFile() {
@@ -586,6 +595,7 @@ const char* const MenuCaptions[] = {"Cu&t", "&Copy", "&Paste", "&Delete", "&Load
 TPopupMenu* TuxCustomImage::ImagePopupMenu() {
   if (FPopupMenu) return FPopupMenu;
   FPopupMenu = new TPopupMenu(this);
+  FPopupMenu->SetImages(uxImageMenuImages());
   auto Add = [this](int Tag) {
     auto* I = new TMenuItem(FPopupMenu);
     I->SetTag(Tag);
@@ -675,9 +685,34 @@ void TuxCustomImage::KeyPress(char& Key) {
 
 // ---- start-up ----
 
+namespace {
+TImageList* MenuImages = nullptr;
+
+void LoadMenuImages() {
+  static const char* const Names[] = {"UXMENUIMAGE_CUT",    "UXMENUIMAGE_COPY", "UXMENUIMAGE_PASTE",
+                                      "UXMENUIMAGE_DELETE", "UXMENUIMAGE_LOAD", "UXMENUIMAGE_SAVE"};
+  if (MenuImages) return;
+  TBitmap Bmp;
+  for (const char* Name : Names) {
+    try {
+      Bmp.LoadFromResourceName(Name);
+    } catch (const EResNotFound&) {
+      Bmp.SetSize(16, 16);  // keeps the later images at their indexes
+    }
+    if (!MenuImages) {
+      MenuImages = new TImageList(nullptr);
+      MenuImages->SetWidth(Bmp.Width());
+      MenuImages->SetHeight(Bmp.Height());
+    }
+    MenuImages->AddMasked(&Bmp, clDefault);
+  }
+}
+}  // namespace
+
 void uxInitImage() {
   uxGetEditPropertiesRegistry()->Register(TuxImageProperties::StaticClass(), "Image|Represents an image editor");
   uxRegisterEditClass<TuxImage>();
+  LoadMenuImages();
   static bool Done = false;
   if (Done) return;
   Done = true;
@@ -708,4 +743,10 @@ void uxInitImage() {
   });
 }
 
-void uxDoneImage() {}
+
+TCustomImageList* uxImageMenuImages() { return MenuImages; }
+
+void uxDoneImage() {
+  delete MenuImages;
+  MenuImages = nullptr;
+}

@@ -265,3 +265,6 @@ class TuxImage : public TuxCustomImage {
 
 void uxInitImage();
 void uxDoneImage();
+// The context menu's images (cut, copy, paste, delete, load, save), made from
+// the "UXMENUIMAGE_*" bitmaps at start-up; nullptr before or without them.
+TCustomImageList* uxImageMenuImages();

@@ -15,7 +15,10 @@
 #include "editors/uxeditrepository.h"
 #include "editors_more/editors_more_init.h"
 #include "platform/classes/filer.h"
+#include "platform/classes/resources_init.h"
 #include "platform/controls/dialogs.h"
+#include "platform/controls/imglist.h"
+#include "platform/controls/menus.h"
 #include "platform/gdi/tests/refimage.h"
 #include "platform/rtl/streams.h"
 #include "platform/win/system.h"
@@ -586,4 +589,155 @@ TEST_F(ImageEditor, CellPaintsThePictureOrTheCaption) {
     EXPECT_EQ(Red > 0, K.Picture);
     EXPECT_EQ(Dark > 0, !K.Picture);  // the caption's text
   }
+}
+
+// ---- JPEG pictures ----
+
+namespace {
+AnsiString JpegValue(int W, int H) {
+  TJPEGImage J;
+  J.Assign(TwoColourBitmap(W, H).get());
+  TPicture P;
+  P.SetGraphic(&J);
+  return SavePictureToValue(&P);
+}
+}  // namespace
+
+TEST(ImageValue, JpegClassKeepsTheJpegBytesAsTheValue) {
+  EXPECT_EQ(FindGraphicClass("tjpegimage"), TJPEGImage::StaticClass());
+  const std::vector<TClass> Want{TBitmap::StaticClass(), TIcon::StaticClass(), TJPEGImage::StaticClass()};
+  EXPECT_EQ(uxGraphicClassList(), Want);
+  TuxImageProperties Props(nullptr);
+  Props.AfterConstruction();
+  Props.SetGraphicClassName("tjpegimage");
+  EXPECT_EQ(Props.GraphicClass(), TJPEGImage::StaticClass());
+
+  const AnsiString Bare = JpegValue(24, 12);
+  ASSERT_GT(Bare.size(), 2u);
+  EXPECT_EQ(Bare.substr(0, 2), AnsiString("\xFF\xD8"));
+  for (const AnsiString& Value : {Bare, WithFieldHeader(Bare)}) {
+    TPicture P;
+    LoadPictureFromValue(&P, TJPEGImage::StaticClass(), Variant(Value));
+    ASSERT_NE(dynamic_cast<TJPEGImage*>(P.Graphic()), nullptr);
+    EXPECT_EQ(P.Width(), 24);
+    EXPECT_EQ(P.Height(), 12);
+    EXPECT_EQ(SavePictureToValue(&P), Bare);
+  }
+  // A damaged JPEG value shows nothing; a JPEG value read as a bitmap class too.
+  TPicture P;
+  P.SetBitmap(TwoColourBitmap(4, 4).get());
+  LoadPictureFromValue(&P, TJPEGImage::StaticClass(), Variant(Bare.substr(0, 30)));
+  EXPECT_TRUE(uxIsPictureEmpty(&P));
+  LoadPictureFromValue(&P, TJPEGImage::StaticClass(), Variant(PictureValue(8, 8)));
+  EXPECT_TRUE(uxIsPictureEmpty(&P));
+}
+
+TEST_F(ImageEditor, JpegClassPastesCompressedAndLoadsJpegFiles) {
+  TuxImage* I = NewImage(10, 10);
+  I->Properties()->SetGraphicClass(TJPEGImage::StaticClass());
+  EmptyTheClipboard();
+  EXPECT_FALSE(I->CanPasteFromClipboard());
+  {
+    TPicture Source;
+    Source.SetBitmap(TwoColourBitmap(30, 10).get());
+    CopyPictureToClipboard(&Source);
+  }
+  ASSERT_TRUE(I->CanPasteFromClipboard());
+  I->PasteFromClipboard();
+  ASSERT_NE(dynamic_cast<TJPEGImage*>(I->Picture()->Graphic()), nullptr);
+  EXPECT_EQ(I->Picture()->Width(), 30);
+  const AnsiString Pasted = I->EditValue().AsString();
+  EXPECT_EQ(Pasted.substr(0, 2), AnsiString("\xFF\xD8"));
+  // The value comes back to the same picture.
+  I->SetEditValue(Variant(Pasted));
+  EXPECT_EQ(I->EditValue().AsString(), Pasted);
+
+  // Save offers the JPEG filter and extension; the file is the value's bytes.
+  const std::string File = (Dir / "saved.jpg").string();
+  Script.FileName = File;
+  Script.Answer = 1;
+  I->RunCommand(5);
+  EXPECT_EQ(Script.DefaultExt, "jpeg");
+  EXPECT_NE(Script.Filter.find("JPEG Image File"), AnsiString::npos);
+  EXPECT_EQ(Script.Filter.find("*.bmp"), AnsiString::npos);
+  ASSERT_TRUE(std::filesystem::exists(File));
+  EXPECT_EQ(std::filesystem::file_size(File), Pasted.size());
+
+  // Loading a JPEG file takes its bytes unchanged.
+  I->Clear();
+  I->RunCommand(4);
+  EXPECT_EQ(I->EditValue().AsString(), Pasted);
+
+  // A damaged JPEG file raises a clear error and the editor keeps its value.
+  const std::string Broken = (Dir / "broken.jpg").string();
+  {
+    std::ofstream Out(Broken, std::ios::binary);
+    Out << Pasted.substr(0, 24);
+  }
+  Script.FileName = Broken;
+  EXPECT_THROW(I->RunCommand(4), Exception);
+  EXPECT_EQ(I->EditValue().AsString(), Pasted);
+  EXPECT_FALSE(I->DialogShowing());
+}
+
+namespace {
+// The menu images are made at start-up from the program's bitmaps.
+class ImageEditorMenuImages : public ImageEditor {
+ protected:
+  void SetUp() override {
+    InitResources();
+    ImageEditor::SetUp();
+  }
+};
+}  // namespace
+
+TEST_F(ImageEditorMenuImages, ContextMenuShowsTheSharedMenuImages) {
+  TCustomImageList* L = uxImageMenuImages();
+  ASSERT_NE(L, nullptr);
+  EXPECT_EQ(L->Count(), 6);
+  EXPECT_EQ(L->Width(), 16);
+  EXPECT_EQ(L->Height(), 16);
+  // The list's first image is the cut glyph from the resources: every pixel
+  // but those of the mask colour (the bottom-left one) is kept.
+  TBitmap Cut, First;
+  Cut.LoadFromResourceName("UXMENUIMAGE_CUT");
+  L->GetBitmap(0, &First);
+  ASSERT_EQ(First.Width(), 16);
+  const TColor Mask = Cut.Canvas()->Pixels(0, 15);
+  int Drawn = 0, Same = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if (Cut.Canvas()->Pixels(x, y) != Mask) {
+        ++Drawn;
+        Same += Cut.Canvas()->Pixels(x, y) == First.Canvas()->Pixels(x, y);
+      }
+  EXPECT_GT(Drawn, 10);
+  EXPECT_EQ(Same, Drawn);
+
+  TuxImage* I = NewImage(10, 10);
+  TPopupMenu* M = I->ImagePopupMenu();
+  EXPECT_EQ(M->Images(), L);
+  const int Want[] = {0, 1, 2, 3, -1, 4, 5, -1, 6};
+  ASSERT_EQ(M->Items()->Count(), 9);
+  for (int K = 0; K < 9; ++K)
+    if (Want[K] >= 0) EXPECT_EQ(M->Items()->Items(K)->ImageIndex(), Want[K]) << K;
+}
+
+TEST_F(ImageEditor, JpegPictureTravelsThroughAWindowDescription) {
+  TuxImage* I = NewImage(10, 10);
+  I->SetName("Image1");
+  I->Properties()->SetGraphicClassName("TJPEGImage");
+  const AnsiString Value = JpegValue(20, 10);
+  I->SetEditValue(Variant(Value));
+  ASSERT_NE(dynamic_cast<TJPEGImage*>(I->Picture()->Graphic()), nullptr);
+  const AnsiString Text = WriteComponentToText(Form);
+  EXPECT_NE(Text.find("GraphicClassName = 'TJPEGImage'"), AnsiString::npos) << Text;
+  delete Form;
+  Form = NewObject<TForm>(Application, 0);
+  ReadComponentFromText(Text, Form);
+  auto* Copy = dynamic_cast<TuxImage*>(Form->FindComponent("Image1"));
+  ASSERT_NE(Copy, nullptr) << Text;
+  EXPECT_EQ(Copy->Properties()->GraphicClass(), TJPEGImage::StaticClass());
+  ASSERT_NE(dynamic_cast<TJPEGImage*>(Copy->Picture()->Graphic()), nullptr);
+  EXPECT_EQ(Copy->EditValue().AsString(), Value);
 }

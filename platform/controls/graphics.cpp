@@ -1078,6 +1078,100 @@ void TIcon::Draw(TCanvas* ACanvas, const TRect& Rect) {
   if (FHandle) DrawIconEx(ACanvas->Handle(), Rect.left, Rect.top, FHandle, Rect.Width(), Rect.Height(), 0, nullptr, DI_NORMAL);
 }
 
+TJPEGImage::~TJPEGImage() = default;
+
+void TJPEGImage::Assign(TPersistent* Source) {
+  if (auto* j = dynamic_cast<TJPEGImage*>(Source)) {
+    if (j == this) return;
+    FData = j->FData;
+    FWidth = j->FWidth;
+    FHeight = j->FHeight;
+    FQuality = j->FQuality;
+    FBitmap.reset();
+    if (j->FBitmap) {
+      FBitmap = std::make_unique<TBitmap>();
+      FBitmap->Assign(j->FBitmap.get());
+    }
+    Changed(this);
+    return;
+  }
+  if (auto* b = dynamic_cast<TBitmap*>(Source)) {
+    // A bitmap is compressed at once, so the JPEG bytes always stand for the image.
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->Assign(b);
+    TBytes data;
+    if (!bmp->Empty()) data = EncodeJpeg(bmp->ToRawImage(), FQuality);
+    FData = std::move(data);
+    FWidth = bmp->Width();
+    FHeight = bmp->Height();
+    FBitmap = std::move(bmp);
+    Changed(this);
+    return;
+  }
+  TGraphic::Assign(Source);
+}
+
+TBitmap* TJPEGImage::Bitmap() {
+  DIBNeeded();
+  if (!FBitmap) FBitmap = std::make_unique<TBitmap>();
+  return FBitmap.get();
+}
+
+void TJPEGImage::DIBNeeded() {
+  if (FBitmap || FData.empty()) return;
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->LoadFromRawImage(DecodeJpeg(FData.data(), FData.size()));
+  FBitmap = std::move(bmp);
+}
+
+void TJPEGImage::Compress() {
+  if (!FBitmap) return;
+  FData = FBitmap->Empty() ? TBytes{} : EncodeJpeg(FBitmap->ToRawImage(), FQuality);
+  FWidth = FBitmap->Width();
+  FHeight = FBitmap->Height();
+  Changed(this);
+}
+
+void TJPEGImage::LoadFromStream(TStream* Stream) {
+  TBytes data = ReadAll(Stream);
+  if (DetectPictureFormat(data.data(), data.size()) != TPictureFormat::Jpeg)
+    throw EInvalidGraphic("JPEG image is not valid");
+  // Decoded here so that damaged data is refused before anything is replaced.
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->LoadFromRawImage(DecodeJpeg(data.data(), data.size()));
+  FData = std::move(data);
+  FWidth = bmp->Width();
+  FHeight = bmp->Height();
+  FBitmap = std::move(bmp);
+  Changed(this);
+}
+
+void TJPEGImage::SaveToStream(TStream* Stream) {
+  if (!FData.empty()) Stream->WriteBuffer(FData.data(), LongInt(FData.size()));
+}
+
+void TJPEGImage::ReadData(TStream* Stream) {
+  std::int32_t size = 0;
+  Stream->ReadBuffer(&size, 4);
+  if (size < 0 || size > Stream->Remaining()) throw EReadError("JPEG data length out of range");
+  AnsiString bytes = ReadStreamBytes(Stream, size);
+  TReadOnlyMemoryStream m(bytes.data(), Int64(bytes.size()));
+  LoadFromStream(&m);
+}
+
+void TJPEGImage::WriteData(TStream* Stream) {
+  std::int32_t size = std::int32_t(FData.size());
+  Stream->WriteBuffer(&size, 4);
+  if (size) Stream->WriteBuffer(FData.data(), size);
+}
+
+void TJPEGImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
+  if (Empty()) return;
+  DIBNeeded();
+  FBitmap->SetTransparent(Transparent());
+  ACanvas->StretchDraw(Rect, FBitmap.get());
+}
+
 TPicture::~TPicture() { delete FGraphic; }
 
 void TPicture::SetOwnedGraphic(TGraphic* G) {
@@ -1148,7 +1242,8 @@ void TPicture::LoadFromStream(TStream* Stream) {
   TPictureFormat f = DetectPictureFormat(head, std::size_t(n));
   TGraphic* g = nullptr;
   if (f == TPictureFormat::Ico || f == TPictureFormat::Cur) g = new TIcon;
-  else if (f == TPictureFormat::Bmp || f == TPictureFormat::Jpeg || f == TPictureFormat::Png) g = new TBitmap;
+  else if (f == TPictureFormat::Jpeg) g = new TJPEGImage;
+  else if (f == TPictureFormat::Bmp || f == TPictureFormat::Png) g = new TBitmap;
   else throw EInvalidGraphic("Unknown picture file format");
   try {
     g->LoadFromStream(Stream);
@@ -1200,8 +1295,10 @@ void TPicture::DefineProperties(TFiler* Filer) {
         s->ReadBuffer(&len, 1);
         AnsiString name = ReadStreamBytes(s, len);
         TClass cls = nullptr;
-        if (SameText(name, "TBitmap") || SameText(name, "TJPEGImage") || SameText(name, "TPngImage"))
+        if (SameText(name, "TBitmap") || SameText(name, "TPngImage"))
           cls = TBitmap::StaticClass();
+        else if (SameText(name, "TJPEGImage"))
+          cls = TJPEGImage::StaticClass();
         else if (SameText(name, "TIcon"))
           cls = TIcon::StaticClass();
         else
@@ -1214,7 +1311,7 @@ void TPicture::DefineProperties(TFiler* Filer) {
           throw EReadError("Unknown picture kind " + name);
         }
         try {
-          if (SameText(name, "TJPEGImage") || SameText(name, "TPngImage")) g->LoadFromStream(s);
+          if (SameText(name, "TPngImage")) g->LoadFromStream(s);
           else g->ReadData(s);
         } catch (...) {
           delete g;
@@ -1295,11 +1392,11 @@ void InitGraphicsProps() {
   done = true;
   RegisterFileFormat("bmp", "Bitmaps", TBitmap::StaticClass());
   RegisterFileFormat("ico", "Icons", TIcon::StaticClass());
-  RegisterFileFormat("jpg", "JPEG images", TBitmap::StaticClass());
-  RegisterFileFormat("jpeg", "JPEG images", TBitmap::StaticClass());
+  RegisterFileFormat("jpeg", "JPEG Image File", TJPEGImage::StaticClass());
+  RegisterFileFormat("jpg", "JPEG Image File", TJPEGImage::StaticClass());
   RegisterFileFormat("png", "PNG images", TBitmap::StaticClass());
   RegisterClasses({TFont::StaticClass(), TPen::StaticClass(), TBrush::StaticClass(), TBitmap::StaticClass(),
-                   TIcon::StaticClass(), TPicture::StaticClass()});
+                   TIcon::StaticClass(), TJPEGImage::StaticClass(), TPicture::StaticClass()});
   RegisterProps<TFont>([](TPropBuilder<TFont>& p) {
     p.Prop("Charset", &TFont::Charset, &TFont::SetCharset).Default(int(DEFAULT_CHARSET)).Idents(&CharsetMap());
     p.Prop("Color", &TFont::Color, &TFont::SetColor).Default(clWindowText).Idents(&ColorMap());

@@ -449,6 +449,45 @@ class TIcon : public TGraphic {
   TBytes FData;  // the file the icon came from, for saving
 };
 
+// A JPEG image: keeps the JPEG file bytes it was loaded from (saved unchanged)
+// and draws through the bitmap decoded from them on first use. Assigning a
+// bitmap (or calling Compress after changing Bitmap) encodes new bytes.
+class TJPEGImage : public TGraphic {
+  PV_CLASS(TJPEGImage, TGraphic)
+ public:
+  TJPEGImage() = default;
+  ~TJPEGImage() override;
+  void Assign(TPersistent* Source) override;
+  bool Empty() const override { return FData.empty() && (!FBitmap || FBitmap->Empty()); }
+  int Width() const override { return FWidth; }
+  int Height() const override { return FHeight; }
+  // The size comes from the JPEG data: changing it is not possible.
+  void SetWidth(int) override {}
+  void SetHeight(int) override {}
+  int CompressionQuality() const { return FQuality; }
+  void SetCompressionQuality(int Value) { FQuality = Value < 1 ? 1 : Value > 100 ? 100 : Value; }
+  // Encodes the decoded bitmap into new JPEG bytes.
+  void Compress();
+  // Decodes the JPEG bytes into the bitmap (done on first draw anyway).
+  void DIBNeeded();
+  // The decoded bitmap (created on first use).
+  TBitmap* Bitmap();
+  void LoadFromStream(TStream* Stream) override;
+  void SaveToStream(TStream* Stream) override;
+
+ protected:
+  void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+  // A 32-bit length followed by the JPEG bytes.
+  void ReadData(TStream* Stream) override;
+  void WriteData(TStream* Stream) override;
+
+ private:
+  TBytes FData;
+  std::unique_ptr<TBitmap> FBitmap;
+  int FWidth = 0, FHeight = 0;
+  int FQuality = 90;
+};
+
 // Holds one graphic of any registered kind; loads by file extension or by the
 // data's leading bytes. Streams itself in descriptions as "Picture.Data".
 class TPicture : public TInterfacedPersistent {
