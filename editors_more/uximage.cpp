@@ -1,10 +1,12 @@
 #include "editors_more/uximage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "editors/uxeditrepository.h"
 #include "framework/uxclasses.h"
+#include "framework/uxscrollbar.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
 #include "platform/controls/dialogs.h"
@@ -324,8 +326,10 @@ void TuxImageViewInfo::Paint(TuxCanvas* Canvas) {
 void TuxImageViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button,
                                  TShiftState Shift, TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) {
   TuxCustomEditViewData::Calculate(Canvas, Bounds, P, Button, Shift, ViewInfo, IsMouseEvent);
-  if (IsRectEmpty(&Bounds)) return;
-  auto* VI = static_cast<TuxImageViewInfo*>(ViewInfo);
+  // Measuring lays the editor out into a plain view info, which has none of
+  // the picture's fields.
+  auto* VI = dynamic_cast<TuxImageViewInfo*>(ViewInfo);
+  if (IsRectEmpty(&Bounds) || !VI) return;
   TuxCustomImageProperties* Props = ImageProperties();
   VI->Caption = Props->Caption();
   VI->Center = Props->Center();
@@ -335,7 +339,8 @@ void TuxImageViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds, const T
 }
 
 void TuxImageViewData::EditValueToDrawValue(TuxCanvas*, const Variant& Value, TuxCustomEditViewInfo* ViewInfo) {
-  auto* VI = static_cast<TuxImageViewInfo*>(ViewInfo);
+  auto* VI = dynamic_cast<TuxImageViewInfo*>(ViewInfo);
+  if (!VI) return;
   if (VarIsStr(Value) && !Value.AsString().empty()) {
     TPicture* Pic = VI->OwnPicture();
     LoadPictureFromValue(Pic, ImageProperties()->GetGraphicClass(Item, RecordIndex, false), Value);
@@ -443,9 +448,14 @@ void TuxCustomImage::PictureChanged(TObject*) {
       G->SetTransparent(T == gtTransparent);
       FPicture->OnChange = Old;
     }
-    if (!FIsCreating) {
+    if (!FIsCreating && !IsLoading()) {
       auto* VI = static_cast<TuxImageViewInfo*>(GetViewInfo());
       VI->TopLeftX = VI->TopLeftY = 0;
+      for (TuxControlScrollBar* Bar : {HScrollBar(), VScrollBar()})
+        if (Bar) {
+          Bar->Data.Position = 0;
+          if (Bar->Position() > Bar->Min()) Bar->SetPosition(Bar->Min());
+        }
       if (HandleAllocated()) {
         CalculateAtCursor();
         Invalidate();
@@ -458,15 +468,102 @@ void TuxCustomImage::PictureChanged(TObject*) {
     if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) CommitEditValue(false);
   } catch (...) {
     LockChangeEvents(false);
+    if (!FIsCreating) UpdateScrollBars();
     throw;
   }
   LockChangeEvents(false);
+  if (!FIsCreating) UpdateScrollBars();
 }
 
 void TuxCustomImage::PropertiesChanged(TObject* Sender) {
   if (IsDestroying()) return;
   if (FPicture) PictureChanged(nullptr);
+  if (!FIsCreating) UpdateScrollBars();
   TuxCustomEdit::PropertiesChanged(Sender);
+}
+
+// ---- scrolling ----
+
+namespace {
+constexpr int ImageScrollStep = 8;
+}
+
+bool TuxCustomImage::CanScrollPicture() {
+  if (IsInplace() || AutoSize() || uxIsPictureEmpty(FPicture.get())) return false;
+  TuxCustomImageProperties* P = ActiveProperties();
+  return !P->Center() && !P->Stretch();
+}
+
+TRect TuxCustomImage::GetClientBounds() {
+  // Worked out afresh rather than read from the view info: while the scroll
+  // bars are being settled the view info still has the previous layout.
+  if (IsInplace()) return TuxCustomEdit::GetClientBounds();
+  std::unique_ptr<TuxCustomEditViewData> D(CreateViewData());
+  TRect E;
+  D->GetClientExtent(GetViewInfo(), E);
+  return TRect{E.left, E.top, std::max<int>(E.left, Width() - E.right), std::max<int>(E.top, Height() - E.bottom)};
+}
+
+void TuxCustomImage::InitScrollBarsParameters() {
+  if (!CanScrollPicture()) {
+    SetScrollBarInfo(sbHorizontal, 0, 0, ImageScrollStep, 0, 0, false, true);
+    SetScrollBarInfo(sbVertical, 0, 0, ImageScrollStep, 0, 0, false, true);
+    return;
+  }
+  const TRect C = GetClientBounds();
+  const int W = FPicture->Width(), H = FPicture->Height();
+  const int PageX = std::max<int>(C.right - C.left, 0), PageY = std::max<int>(C.bottom - C.top, 0);
+  // A position past the last page (the editor grew) comes back to it.
+  const int X = std::clamp(HScrollBar()->Position(), 0, std::max(W - PageX, 0));
+  const int Y = std::clamp(VScrollBar()->Position(), 0, std::max(H - PageY, 0));
+  SetScrollBarInfo(sbHorizontal, 0, W - 1, ImageScrollStep, PageX, X, true, true);
+  SetScrollBarInfo(sbVertical, 0, H - 1, ImageScrollStep, PageY, Y, true, true);
+}
+
+void TuxCustomImage::Scroll(TScrollBarKind Kind, TScrollCode Code, int& ScrollPos) {
+  TuxControlScrollBar* Bar = Kind == sbHorizontal ? HScrollBar() : VScrollBar();
+  if (!Bar || !CanScrollPicture()) return;
+  const TRect C = GetClientBounds();
+  const int Size = Kind == sbHorizontal ? FPicture->Width() : FPicture->Height();
+  const int Page = Kind == sbHorizontal ? C.right - C.left : C.bottom - C.top;
+  int Pos = ScrollPos;
+  if (Code == scLineUp)
+    Pos = Bar->Position() - ImageScrollStep;
+  else if (Code == scLineDown)
+    Pos = Bar->Position() + ImageScrollStep;
+  Pos = std::clamp(Pos, 0, std::max(Size - Page, 0));
+  ScrollPos = Pos;
+  Bar->Data.Position = Pos;
+  if (Bar->Position() != Pos) Bar->SetPosition(Pos);
+  UpdateViewOffsets();
+}
+
+void TuxCustomImage::UpdateViewOffsets() {
+  auto* VI = static_cast<TuxImageViewInfo*>(GetViewInfo());
+  const int X = IsHScrollBarVisible() ? HScrollBar()->Position() : 0;
+  const int Y = IsVScrollBarVisible() ? VScrollBar()->Position() : 0;
+  if (X == VI->TopLeftX && Y == VI->TopLeftY) return;
+  VI->TopLeftX = X;
+  VI->TopLeftY = Y;
+  if (HandleAllocated()) {
+    TRect R = VI->ClientRect;
+    InvalidateRect(R, false);
+  }
+}
+
+void TuxCustomImage::UpdateScrollBars(bool) {
+  if (!HasScrollBars() || IsDestroying() || FIsCreating) return;
+  const bool H0 = IsHScrollBarVisible(), V0 = IsVScrollBarVisible();
+  TuxControl::UpdateScrollBars();
+  if (!HScrollBar()) return;
+  if (IsHScrollBarVisible() != H0 || IsVScrollBarVisible() != V0) {
+    // The client area changed: lay the editor out again and paint it whole.
+    if (HandleAllocated()) {
+      CalculateAtCursor();
+      Invalidate();
+    }
+  }
+  UpdateViewOffsets();
 }
 
 TClass TuxCustomImage::GetGraphicClass(bool APastingFromClipboard) {

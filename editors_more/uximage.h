@@ -222,6 +222,20 @@ class TuxCustomImage : public TuxCustomEdit {
   // Focused also while a file dialog of the editor is open.
   bool IsContainerFocused() override;
   bool IsFocused() override { return IsContainerFocused(); }
+  // True when a picture larger than the client area can be scrolled: a
+  // stand-alone editor, not sized to its picture, showing a picture at its
+  // natural size from the top-left (neither centred nor stretched).
+  bool CanScrollPicture();
+
+  // The editor's own scroll bars (not an inner control's): ranges over the
+  // picture, 8-pixel lines, the view's offsets following the positions.
+  bool HasScrollBars() override { return !IsInplace(); }
+  using TuxContainer::UpdateScrollBars;
+  void UpdateScrollBars(bool JustHide) override;
+  void SetInternalControlsBounds() override { TuxControl::SetInternalControlsBounds(); }
+  TRect GetClientBounds() override;
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind Kind, TScrollCode Code, int& ScrollPos) override;
 
   virtual bool CanPasteFromClipboard();
   virtual void DoOnCustomClick();
@@ -239,6 +253,9 @@ class TuxCustomImage : public TuxCustomEdit {
   void KeyPress(char& Key) override;
   void InitializeViewData(TuxCustomEditViewData* ViewData) override;
   void PictureChanged(TObject* Sender);
+  // The view's offsets follow the positions of the visible scroll bars (0
+  // for a hidden one); a change repaints the client area.
+  void UpdateViewOffsets();
   void MenuItemClick(TObject* Sender);
   void UpdateMenu();
   void WMContextMenu(TMessage& Message);

@@ -741,3 +741,269 @@ TEST_F(ImageEditor, JpegPictureTravelsThroughAWindowDescription) {
   ASSERT_NE(dynamic_cast<TJPEGImage*>(Copy->Picture()->Graphic()), nullptr);
   EXPECT_EQ(Copy->EditValue().AsString(), Value);
 }
+
+// ---- pictures larger than the editor ----
+
+namespace {
+
+// A W x H picture in four quadrants (red, blue / lime, yellow) with a black
+// grid every 20 pixels and a white disc in the middle, so that any scrolled
+// part of it can be told apart.
+AnsiString QuadrantPictureValue(int W, int H) {
+  TBitmap B;
+  B.SetSize(W, H);
+  TCanvas* C = B.Canvas();
+  const struct {
+    TRect R;
+    TColor Colour;
+  } Quarters[] = {{{0, 0, W / 2, H / 2}, clRed},
+                  {{W / 2, 0, W, H / 2}, clBlue},
+                  {{0, H / 2, W / 2, H}, clLime},
+                  {{W / 2, H / 2, W, H}, clYellow}};
+  for (const auto& Q : Quarters) {
+    C->Brush()->SetColor(Q.Colour);
+    C->FillRect(Q.R);
+  }
+  C->Pen()->SetColor(clBlack);
+  for (int X = 20; X < W; X += 20) {
+    C->MoveTo(X, 0);
+    C->LineTo(X, H);
+  }
+  for (int Y = 20; Y < H; Y += 20) {
+    C->MoveTo(0, Y);
+    C->LineTo(W, Y);
+  }
+  C->Brush()->SetColor(clWhite);
+  C->Ellipse(W / 2 - 30, H / 2 - 30, W / 2 + 30, H / 2 + 30);
+  TPicture P;
+  P.SetBitmap(&B);
+  return SavePictureToValue(&P);
+}
+
+struct TBarState {
+  bool Visible;
+  int Max, Page;
+  bool operator==(const TBarState& O) const {
+    return Visible == O.Visible && (!Visible || (Max == O.Max && Page == O.Page));
+  }
+};
+std::ostream& operator<<(std::ostream& Out, const TBarState& B) {
+  if (!B.Visible) return Out << "hidden";
+  return Out << "0.." << B.Max << " page " << B.Page;
+}
+
+TBarState BarState(TuxCustomImage* I, TScrollBarKind Kind) {
+  TuxControlScrollBar* Bar = Kind == sbHorizontal ? I->HScrollBar() : I->VScrollBar();
+  const bool Visible = Kind == sbHorizontal ? I->IsHScrollBarVisible() : I->IsVScrollBarVisible();
+  if (!Bar) return TBarState{false, 0, 0};
+  return TBarState{Visible, Bar->Max(), Bar->PageSize()};
+}
+
+}  // namespace
+
+TEST_F(ImageEditor, ScrollBarsCoverWhatTheClientAreaCannotShow) {
+  // A 100 x 100 editor has a 96 x 96 client area inside its border; a
+  // scroll bar takes S of it.
+  const int S = GetSystemMetrics(SM_CXVSCROLL);
+  ASSERT_EQ(GetSystemMetrics(SM_CYHSCROLL), S);
+  const TBarState No{false, 0, 0};
+  const struct {
+    const char* Name;
+    int W, H;  // 0 x 0: no picture
+    bool Center, Stretch, AutoSize;
+    TBarState Horz, Vert;
+  } Cases[] = {
+      {"larger both ways", 300, 200, false, false, false, {true, 299, 96 - S}, {true, 199, 96 - S}},
+      {"wider only, still fits in height under the bar", 300, 50, false, false, false, {true, 299, 96}, No},
+      {"taller only", 50, 300, false, false, false, No, {true, 299, 96}},
+      {"taller, and the bar leaves too little width", 90, 300, false, false, false,
+       {true, 89, 96 - S}, {true, 299, 96 - S}},
+      {"exactly the client area", 96, 96, false, false, false, No, No},
+      {"one pixel wider", 97, 96, false, false, false, {true, 96, 96 - S}, {true, 95, 96 - S}},
+      {"smaller", 40, 20, false, false, false, No, No},
+      {"centred shows the middle, no bars", 300, 200, true, false, false, No, No},
+      {"stretched", 300, 200, false, true, false, No, No},
+      {"stretched and centred", 300, 200, true, true, false, No, No},
+      {"sized to the picture (its height)", 300, 200, false, false, true, No, No},
+      {"no picture", 0, 0, false, false, false, No, No},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TuxImage* I = NewImage(10, 10);
+    I->Properties()->SetCenter(K.Center);
+    I->Properties()->SetStretch(K.Stretch);
+    if (K.AutoSize) I->SetAutoSize(true);
+    I->SetEditValue(K.W ? Variant(QuadrantPictureValue(K.W, K.H)) : Null());
+    Pump();
+    EXPECT_EQ(BarState(I, sbHorizontal), K.Horz);
+    EXPECT_EQ(BarState(I, sbVertical), K.Vert);
+    // The client area leaves room for the visible bars, which lie inside the border.
+    const TRect C = I->GetViewInfo()->ClientRect;
+    EXPECT_EQ(C, (TRect{2, 2, I->Width() - 2 - (K.Vert.Visible ? S : 0), I->Height() - 2 - (K.Horz.Visible ? S : 0)}));
+    if (K.Horz.Visible) EXPECT_EQ(I->HScrollBar()->BoundsRect(), (TRect{2, C.bottom, C.right, C.bottom + S}));
+    if (K.Vert.Visible) EXPECT_EQ(I->VScrollBar()->BoundsRect(), (TRect{C.right, 2, C.right + S, C.bottom}));
+    delete I;
+  }
+}
+
+TEST_F(ImageEditor, ScrollRequestsMoveTheDrawnPicture) {
+  const int S = GetSystemMetrics(SM_CXVSCROLL);
+  const int Page = 96 - S;  // both bars show
+  TuxImage* I = NewImage(10, 10);
+  I->Properties()->SetCenter(false);
+  I->SetEditValue(Variant(QuadrantPictureValue(300, 200)));
+  Pump();
+  ASSERT_TRUE(I->IsHScrollBarVisible());
+  ASSERT_TRUE(I->IsVScrollBarVisible());
+  auto* VI = static_cast<TuxImageViewInfo*>(I->GetViewInfo());
+  const struct {
+    const char* Name;
+    TScrollBarKind Kind;
+    TScrollCode Code;
+    int Requested;  // the position the bar asks for (track, page, ends)
+    int Want;
+  } Steps[] = {
+      {"line down moves 8", sbHorizontal, scLineDown, 0, 8},
+      {"line down again", sbHorizontal, scLineDown, 0, 16},
+      {"line up", sbHorizontal, scLineUp, 0, 8},
+      {"line up stops at 0", sbHorizontal, scLineUp, 0, 0},
+      {"line up at 0 stays", sbHorizontal, scLineUp, 0, 0},
+      {"track", sbHorizontal, scTrack, 137, 137},
+      {"track past the end keeps the page in the picture", sbHorizontal, scTrack, 290, 300 - Page},
+      {"line down at the end stays", sbHorizontal, scLineDown, 0, 300 - Page},
+      {"page up", sbHorizontal, scPageUp, 300 - 2 * Page, 300 - 2 * Page},
+      {"to the top", sbHorizontal, scTop, 0, 0},
+      {"vertical line down", sbVertical, scLineDown, 0, 8},
+      {"vertical to the bottom", sbVertical, scBottom, 199, 200 - Page},
+      {"vertical track below 0", sbVertical, scTrack, -5, 0},
+      {"vertical page down", sbVertical, scPageDown, Page, Page},
+  };
+  for (const auto& K : Steps) {
+    SCOPED_TRACE(K.Name);
+    int Pos = K.Requested;
+    I->Scroll(K.Kind, K.Code, Pos);
+    EXPECT_EQ(Pos, K.Want);
+    TuxControlScrollBar* Bar = K.Kind == sbHorizontal ? I->HScrollBar() : I->VScrollBar();
+    EXPECT_EQ(Bar->Position(), K.Want);
+    EXPECT_EQ(K.Kind == sbHorizontal ? VI->TopLeftX : VI->TopLeftY, K.Want);
+  }
+
+  // Drawn: the picture's point (X, Y) shows at client point (2 + X - 100, 2 + Y - 60).
+  int X = 100, Y = 60;
+  I->Scroll(sbHorizontal, scTrack, X);
+  I->Scroll(sbVertical, scTrack, Y);
+  Form->Repaint();
+  Pump();
+  const struct {
+    int PX, PY;
+    TColor Want;
+  } Points[] = {{105, 65, clRed},      {175, 65, clBlue},  {105, 125, clLime},
+                {175, 125, clYellow}, {150, 100, clWhite}, {120, 65, clBlack}};
+  for (const auto& P : Points) EXPECT_EQ(PixelAt(I, 2 + P.PX - 100, 2 + P.PY - 60), P.Want) << P.PX << "," << P.PY;
+
+  // A new picture starts at the top-left again.
+  I->SetEditValue(Variant(QuadrantPictureValue(300, 200)));
+  Pump();
+  EXPECT_EQ(I->HScrollBar()->Position(), 0);
+  EXPECT_EQ(I->VScrollBar()->Position(), 0);
+  EXPECT_EQ(VI->TopLeftX, 0);
+  EXPECT_EQ(VI->TopLeftY, 0);
+}
+
+TEST_F(ImageEditor, ScrolledViewFollowsTheEditorsSizeAndSettings) {
+  const int S = GetSystemMetrics(SM_CXVSCROLL);
+  TuxImage* I = NewImage(10, 10);
+  I->Properties()->SetCenter(false);
+  I->SetEditValue(Variant(QuadrantPictureValue(300, 200)));
+  Pump();
+  auto* VI = static_cast<TuxImageViewInfo*>(I->GetViewInfo());
+  int X = 300, Y = 200;
+  I->Scroll(sbHorizontal, scTrack, X);
+  I->Scroll(sbVertical, scTrack, Y);
+  ASSERT_EQ(VI->TopLeftX, 300 - (96 - S));
+
+  // Wider: the last page of the picture stays filled.
+  I->SetWidth(250);
+  Pump();
+  EXPECT_EQ(I->HScrollBar()->Position(), 300 - (246 - S));
+  EXPECT_EQ(VI->TopLeftX, 300 - (246 - S));
+  EXPECT_EQ(BarState(I, sbHorizontal), (TBarState{true, 299, 246 - S}));
+
+  // Tall enough for the whole height: the vertical bar goes, its offset with it.
+  I->SetHeight(230);
+  Pump();
+  EXPECT_FALSE(I->IsVScrollBarVisible());
+  EXPECT_EQ(VI->TopLeftY, 0);
+  EXPECT_EQ(BarState(I, sbHorizontal), (TBarState{true, 299, 246}));
+
+  // Centring the picture drops both bars and offsets.
+  I->Properties()->SetCenter(true);
+  Pump();
+  EXPECT_FALSE(I->IsHScrollBarVisible());
+  EXPECT_EQ(VI->TopLeftX, 0);
+  EXPECT_EQ(I->GetViewInfo()->ClientRect, (TRect{2, 2, 248, 228}));
+  I->Properties()->SetCenter(false);
+  Pump();
+  EXPECT_TRUE(I->IsHScrollBarVisible());
+  EXPECT_EQ(I->HScrollBar()->Position(), 0);
+
+  // Clearing the picture hides the bars.
+  I->SetEditValue(Null());
+  Pump();
+  EXPECT_FALSE(I->IsHScrollBarVisible());
+  EXPECT_FALSE(I->IsVScrollBarVisible());
+}
+
+TEST_F(ImageEditor, MouseScrollsTheBarsAndTheWheelScrollsDown) {
+  TuxImage* I = NewImage(10, 10);
+  I->Properties()->SetCenter(false);
+  I->SetEditValue(Variant(QuadrantPictureValue(300, 200)));
+  I->SetFocus();
+  Pump();
+  auto* VI = static_cast<TuxImageViewInfo*>(I->GetViewInfo());
+  // A click on the vertical bar's lower arrow scrolls one line.
+  TuxControlScrollBar* V = I->VScrollBar();
+  const TPoint Arrow = V->ClientToScreen({V->Width() / 2, V->Height() - 3});
+  hb->Click(Arrow.x, Arrow.y);
+  Pump();
+  EXPECT_EQ(V->Position(), 8);
+  EXPECT_EQ(VI->TopLeftY, 8);
+  // A wheel notch towards the user scrolls down by the wheel's line count.
+  UINT Lines = 3;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &Lines, 0);
+  const TPoint Middle = I->ClientToScreen({40, 40});
+  hb->Wheel(Middle.x, Middle.y, -120);
+  Pump();
+  EXPECT_EQ(V->Position(), 8 + 8 * int(Lines));
+  EXPECT_EQ(VI->TopLeftY, 8 + 8 * int(Lines));
+  EXPECT_EQ(I->HScrollBar()->Position(), 0);
+}
+
+TEST_F(ImageEditor, ReferencePictureOfAScrolledLargePicture) {
+  const int Gap = 6;
+  const AnsiString Large = QuadrantPictureValue(400, 300);
+  // both bars, scrolled towards the disc in the middle; only the horizontal
+  // bar, scrolled to the right end; and the same picture centred for comparison
+  TuxImage* Both = NewImage(Gap, Gap, 160, 120);
+  TuxImage* Strip = NewImage(160 + 2 * Gap, Gap, 160, 120);
+  TuxImage* Centred = NewImage(320 + 3 * Gap, Gap, 160, 120);
+  for (TuxImage* I : {Both, Strip, Centred}) {
+    I->SetTabStop(false);
+    I->Properties()->SetCenter(I == Centred);
+  }
+  Both->SetEditValue(Variant(Large));
+  Strip->SetEditValue(Variant(QuadrantPictureValue(400, 90)));
+  Centred->SetEditValue(Variant(Large));
+  Pump();
+  int X = 150, Y = 110;
+  Both->Scroll(sbHorizontal, scTrack, X);
+  Both->Scroll(sbVertical, scTrack, Y);
+  X = 400;
+  Strip->Scroll(sbHorizontal, scTrack, X);
+  hb->MouseMove(0, 0);
+  Form->Repaint();
+  Pump();
+  const TPoint O = Form->ClientToScreen({0, 0});
+  const TRect Area{O.x, O.y, O.x + 480 + 4 * Gap, O.y + 120 + 2 * Gap};
+  EXPECT_TRUE(MatchesReference(Shot(Area), "editors_more/tests/ref", "image_scrolled", 160 + Gap, 120 + 2 * Gap));
+}
