@@ -817,10 +817,15 @@ void uxInitImage() {
   using L = TuxPopupMenuLayout;
   RegisterProps<L>([](TPropBuilder<L>& p) {
     p.Prop("CustomMenuItemCaption", &L::CustomMenuItemCaption, &L::SetCustomMenuItemCaption);
+    p.Prop("CustomMenuItemGlyph", &L::CustomMenuItemGlyph, &L::SetCustomMenuItemGlyph).Stored([](TObject* O) {
+      TBitmap* G = static_cast<L*>(O)->CustomMenuItemGlyphOrNull();
+      return G && !G->Empty();
+    });
     p.Prop("MenuItems", &L::MenuItems, &L::SetMenuItems).Default(uxDefaultPopupMenuItems);
   });
   using P = TuxImageProperties;
   RegisterProps<P>([](TPropBuilder<P>& p) {
+    p.Prop("AssignedValues", &P::AssignedValues);
     p.Prop("Caption", &P::Caption, &P::SetCaption);
     p.Prop("Center", &P::Center, &P::SetCenter).Default(true);
     p.Prop("CustomFilter", &P::CustomFilter, &P::SetCustomFilter);
@@ -832,11 +837,26 @@ void uxInitImage() {
     p.Prop("PopupMenuLayout", &P::PopupMenuLayout, &P::SetPopupMenuLayout);
     p.Prop("ShowFocusRect", &P::ShowFocusRect, &P::SetShowFocusRect).Default(true);
     p.Prop("Stretch", &P::Stretch, &P::SetStretch).Default(false);
+    p.Prop("OnAssignPicture", [](P* O) { return O->OnAssignPicture; },
+           [](P* O, TuxImageAssignPictureEvent E) { O->OnAssignPicture = E; });
+    p.Prop("OnCustomClick", [](P* O) { return O->OnCustomClick; }, [](P* O, TNotifyEvent E) { O->OnCustomClick = E; });
+    p.Prop("OnGetGraphicClass", [](P* O) { return O->OnGetGraphicClass; },
+           [](P* O, TuxImageGraphicClassEvent E) { O->OnGetGraphicClass = E; });
   });
   using I = TuxImage;
   RegisterProps<I>([](TPropBuilder<I>& p) {
+    p.Prop("AutoSize", &TControl::AutoSize, &TuxCustomEdit::SetAutoSize).Default(false);
+    TControlPropDefaults Defaults;
+    Defaults.ParentColor = false;
+    Defaults.TabStop = true;
+    PublishControlProps(p, "ParentColor OnDragDrop OnDragOver OnEndDrag OnStartDrag OnMouseWheel OnMouseWheelDown "
+                           "OnMouseWheelUp", Defaults);
+    p.Prop("OnMouseEnter", [](I* O) { return O->OnMouseEnter; }, [](I* O, TuxControlEvent V) { O->OnMouseEnter = V; });
+    p.Prop("OnMouseLeave", [](I* O) { return O->OnMouseLeave; }, [](I* O, TuxControlEvent V) { O->OnMouseLeave = V; });
     p.Prop("Picture", &I::Picture, &I::SetPicture);
     p.Prop("Properties", &I::Properties, &I::SetProperties);
+    p.Prop("OnGetGraphicClass", [](I* O) { return O->OnGetGraphicClass; },
+           [](I* O, TuxImageEditGraphicClassEvent E) { O->OnGetGraphicClass = E; });
   });
 }
 

@@ -835,6 +835,7 @@ TEST_F(ImageEditor, ScrollBarsCoverWhatTheClientAreaCannotShow) {
     if (K.AutoSize) I->SetAutoSize(true);
     I->SetEditValue(K.W ? Variant(QuadrantPictureValue(K.W, K.H)) : Null());
     Pump();
+    if (K.AutoSize) EXPECT_EQ(I->Height(), K.H + 4);
     EXPECT_EQ(BarState(I, sbHorizontal), K.Horz);
     EXPECT_EQ(BarState(I, sbVertical), K.Vert);
     // The client area leaves room for the visible bars, which lie inside the border.
@@ -1006,4 +1007,89 @@ TEST_F(ImageEditor, ReferencePictureOfAScrolledLargePicture) {
   const TPoint O = Form->ClientToScreen({0, 0});
   const TRect Area{O.x, O.y, O.x + 480 + 4 * Gap, O.y + 120 + 2 * Gap};
   EXPECT_TRUE(MatchesReference(Shot(Area), "editors_more/tests/ref", "image_scrolled", 160 + Gap, 120 + 2 * Gap));
+}
+
+// ---- events and control settings in a window description ----
+
+namespace {
+
+class TImageForm : public TForm {
+  PV_CLASS(TImageForm, TForm)
+ public:
+  explicit TImageForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+  std::vector<std::string> Log;
+  void Image1PropertiesAssignPicture(TObject*, TPicture*) { Log.push_back("assign"); }
+  void Image1PropertiesCustomClick(TObject*) { Log.push_back("custom"); }
+  void Image1PropertiesGetGraphicClass(TObject*, int, bool, TClass& C) {
+    Log.push_back("properties class");
+    C = TJPEGImage::StaticClass();
+  }
+  void Image1GetGraphicClass(TObject*, bool, TClass&) { Log.push_back("editor class"); }
+  void Image1MouseEnter(TObject*, TControl*) { Log.push_back("enter"); }
+};
+
+void RegisterImageForm() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  RegisterClass(TImageForm::StaticClass());
+  RegisterHandlers<TImageForm>([](THandlerBuilder<TImageForm>& h) {
+    h.Handler("Image1PropertiesAssignPicture", &TImageForm::Image1PropertiesAssignPicture);
+    h.Handler("Image1PropertiesCustomClick", &TImageForm::Image1PropertiesCustomClick);
+    h.Handler("Image1PropertiesGetGraphicClass", &TImageForm::Image1PropertiesGetGraphicClass);
+    h.Handler("Image1GetGraphicClass", &TImageForm::Image1GetGraphicClass);
+    h.Handler("Image1MouseEnter", &TImageForm::Image1MouseEnter);
+  });
+}
+
+}  // namespace
+
+TEST_F(ImageEditor, EventsGlyphAndControlSettingsTravelThroughAWindowDescription) {
+  RegisterImageForm();
+  auto* F = NewObject<TImageForm>(Application);
+  F->SetName("ImageForm1");
+  auto* I = NewObject<TuxImage>(F);
+  I->SetName("Image1");
+  I->SetParent(F);
+  // The image's own defaults are not written.
+  const AnsiString Defaults = WriteComponentToText(F);
+  for (const char* Name : {"AutoSize", "ParentColor", "CustomMenuItemGlyph", "OnCustomClick"})
+    EXPECT_EQ(Defaults.find(Name), AnsiString::npos) << Name << "\n" << Defaults;
+  EXPECT_FALSE(I->AutoSize());
+  EXPECT_FALSE(I->ParentColor());
+
+  TuxImageProperties* P = I->Properties();
+  P->OnAssignPicture = TuxImageAssignPictureEvent(F, &TImageForm::Image1PropertiesAssignPicture);
+  P->OnCustomClick = TNotifyEvent(F, &TImageForm::Image1PropertiesCustomClick);
+  P->OnGetGraphicClass = TuxImageGraphicClassEvent(F, &TImageForm::Image1PropertiesGetGraphicClass);
+  I->OnGetGraphicClass = TuxImageEditGraphicClassEvent(F, &TImageForm::Image1GetGraphicClass);
+  I->OnMouseEnter = TuxControlEvent(F, &TImageForm::Image1MouseEnter);
+  P->PopupMenuLayout()->CustomMenuItemGlyph()->Assign(TwoColourBitmap(16, 16).get());
+  I->SetAutoSize(true);
+  I->SetParentColor(true);
+  const AnsiString Text = WriteComponentToText(F);
+  for (const char* Line :
+       {"Properties.OnAssignPicture = Image1PropertiesAssignPicture", "Properties.OnCustomClick = Image1PropertiesCustomClick",
+        "Properties.OnGetGraphicClass = Image1PropertiesGetGraphicClass", "OnGetGraphicClass = Image1GetGraphicClass",
+        "OnMouseEnter = Image1MouseEnter", "AutoSize = True", "ParentColor = True",
+        "Properties.PopupMenuLayout.CustomMenuItemGlyph.Data"})
+    EXPECT_NE(Text.find(Line), AnsiString::npos) << Line << "\n" << Text;
+  delete F;
+
+  auto* Copy = dynamic_cast<TImageForm*>(ReadComponentFromText(Text, nullptr));
+  ASSERT_NE(Copy, nullptr) << Text;
+  std::unique_ptr<TImageForm> Owner(Copy);
+  auto* C = dynamic_cast<TuxImage*>(Copy->FindComponent("Image1"));
+  ASSERT_NE(C, nullptr);
+  EXPECT_TRUE(C->AutoSize());
+  EXPECT_TRUE(C->ParentColor());
+  TBitmap* Glyph = C->Properties()->PopupMenuLayout()->CustomMenuItemGlyphOrNull();
+  ASSERT_NE(Glyph, nullptr);
+  EXPECT_EQ(Glyph->Width(), 16);
+  C->RunCommand(6);
+  C->Properties()->OnAssignPicture(C, C->Picture());
+  EXPECT_EQ(C->Properties()->GetGraphicClass(nullptr, 0, false), TJPEGImage::StaticClass());
+  C->GetGraphicClass(false);
+  EXPECT_EQ(Copy->Log, (std::vector<std::string>{"custom", "assign", "properties class", "editor class"}));
+  ASSERT_TRUE(bool(C->OnMouseEnter));
 }
