@@ -504,6 +504,16 @@ TRect TuxCustomImage::GetClientBounds() {
   return TRect{E.left, E.top, std::max<int>(E.left, Width() - E.right), std::max<int>(E.top, Height() - E.bottom)};
 }
 
+void TuxCustomImage::SetAutoSize(bool Value) {
+  TuxCustomEdit::SetAutoSize(Value);
+  if (!FIsCreating && !IsLoading()) UpdateScrollBars();
+}
+
+void TuxCustomImage::ContainerStyleChanged(TObject* Sender) {
+  TuxCustomEdit::ContainerStyleChanged(Sender);
+  if (!FIsCreating && !IsLoading() && !IsDestroying()) UpdateScrollBars();
+}
+
 void TuxCustomImage::InitScrollBarsParameters() {
   if (!CanScrollPicture()) {
     SetScrollBarInfo(sbHorizontal, 0, 0, ImageScrollStep, 0, 0, false, true);

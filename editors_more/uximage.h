@@ -235,6 +235,10 @@ class TuxCustomImage : public TuxCustomEdit {
   void SetInternalControlsBounds() override { TuxControl::SetInternalControlsBounds(); }
   TRect GetClientBounds() override;
   void InitScrollBarsParameters() override;
+  // Sizing to the picture and the style's border change what the client
+  // area shows: the scroll bars follow.
+  void SetAutoSize(bool Value) override;
+  void ContainerStyleChanged(TObject* Sender) override;
   void Scroll(TScrollBarKind Kind, TScrollCode Code, int& ScrollPos) override;
 
   virtual bool CanPasteFromClipboard();

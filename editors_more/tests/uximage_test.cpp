@@ -913,6 +913,7 @@ TEST_F(ImageEditor, ScrollRequestsMoveTheDrawnPicture) {
 
 TEST_F(ImageEditor, ScrolledViewFollowsTheEditorsSizeAndSettings) {
   const int S = GetSystemMetrics(SM_CXVSCROLL);
+  hb->MouseMove(0, 0);  // away from the editor: its normal style applies
   TuxImage* I = NewImage(10, 10);
   I->Properties()->SetCenter(false);
   I->SetEditValue(Variant(QuadrantPictureValue(300, 200)));
@@ -947,6 +948,25 @@ TEST_F(ImageEditor, ScrolledViewFollowsTheEditorsSizeAndSettings) {
   Pump();
   EXPECT_TRUE(I->IsHScrollBarVisible());
   EXPECT_EQ(I->HScrollBar()->Position(), 0);
+
+  // Sized to the picture: no bars; back to a fixed size (the picture's
+  // height, too narrow): the horizontal bar, and under it the vertical one.
+  I->SetAutoSize(true);
+  Pump();
+  EXPECT_FALSE(I->IsHScrollBarVisible());
+  EXPECT_EQ(I->Height(), 204);
+  I->SetAutoSize(false);
+  Pump();
+  EXPECT_EQ(BarState(I, sbHorizontal), (TBarState{true, 299, 246 - S}));
+  EXPECT_EQ(BarState(I, sbVertical), (TBarState{true, 199, 200 - S}));
+
+  // A border-less style gives the client area its border's width.
+  I->GetStyle()->SetBorderStyle(ebsNone);
+  I->GetStyle()->SetTransparentBorder(false);
+  Pump();
+  EXPECT_EQ(I->GetViewInfo()->ClientRect, (TRect{0, 0, 250 - S, 204 - S}));
+  EXPECT_EQ(BarState(I, sbHorizontal), (TBarState{true, 299, 250 - S}));
+  EXPECT_EQ(BarState(I, sbVertical), (TBarState{true, 199, 204 - S}));
 
   // Clearing the picture hides the bars.
   I->SetEditValue(Null());
