@@ -1113,3 +1113,35 @@ TEST_F(ImageEditor, EventsGlyphAndControlSettingsTravelThroughAWindowDescription
   EXPECT_EQ(Copy->Log, (std::vector<std::string>{"custom", "assign", "properties class", "editor class"}));
   ASSERT_TRUE(bool(C->OnMouseEnter));
 }
+
+TEST_F(ImageEditor, FileOfAnotherKindKeepsItsOwnGraphicAndScrollsWhenLarge) {
+  TuxImage* I = NewImage(10, 10);
+  I->Properties()->SetCenter(false);
+  ASSERT_EQ(I->Properties()->GraphicClass(), TBitmap::StaticClass());
+  // A JPEG file typed past the bitmap filter: the picture is the JPEG as it is.
+  const AnsiString Jpeg = JpegValue(300, 200);
+  const std::string File = (Dir / "photo.jpg").string();
+  {
+    std::ofstream Out(File, std::ios::binary);
+    Out.write(Jpeg.data(), std::streamsize(Jpeg.size()));
+  }
+  Script.FileName = File;
+  I->RunCommand(4);
+  ASSERT_NE(dynamic_cast<TJPEGImage*>(I->Picture()->Graphic()), nullptr);
+  const AnsiString Value = I->EditValue().AsString();
+  EXPECT_EQ(Value, Jpeg);
+  // Larger than the editor: the loaded picture scrolls from its top-left.
+  Pump();
+  EXPECT_TRUE(I->IsHScrollBarVisible());
+  EXPECT_TRUE(I->IsVScrollBarVisible());
+  EXPECT_EQ(I->HScrollBar()->Position(), 0);
+  // Read back as a bitmap (the class, or no class at all) it is no picture.
+  for (const char* Name : {"TBitmap", ""}) {
+    SCOPED_TRACE(Name);
+    I->Properties()->SetGraphicClassName(Name);
+    I->SetEditValue(Null());
+    I->SetEditValue(Variant(Value));
+    EXPECT_TRUE(uxIsPictureEmpty(I->Picture()));
+    EXPECT_FALSE(I->IsHScrollBarVisible());
+  }
+}

@@ -944,9 +944,10 @@ std::uint32_t* TBitmap::ScanLine(int Y) {
 void TBitmap::LoadFromStream(TStream* Stream) {
   TBytes data = ReadAll(Stream);
   TRawImage img;
+  // JPEG data is a JPEG image's, never a bitmap's: read as a bitmap it is
+  // refused like any other foreign data.
   switch (DetectPictureFormat(data.data(), data.size())) {
     case TPictureFormat::Bmp: img = DecodeBmp(data.data(), data.size()); break;
-    case TPictureFormat::Jpeg: img = DecodeJpeg(data.data(), data.size()); break;
     case TPictureFormat::Png: img = DecodePng(data.data(), data.size()); break;
     default: throw EInvalidGraphic("Bitmap image is not valid");
   }

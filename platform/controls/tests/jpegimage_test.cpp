@@ -110,6 +110,16 @@ TEST_F(JpegImageTest, DamagedDataRaisesAndKeepsTheImage) {
   }
 }
 
+TEST_F(JpegImageTest, BitmapRefusesJpegDataAndKeepsItsImage) {
+  TJPEGImage J;
+  J.Assign(HalvesBitmap(12, 6).get());
+  TBitmap B;
+  B.SetSize(3, 2);
+  EXPECT_THROW(LoadBytes(&B, Bytes(&J)), EInvalidGraphic);
+  EXPECT_EQ(B.Width(), 3);
+  EXPECT_EQ(B.Height(), 2);
+}
+
 TEST_F(JpegImageTest, PictureLibraryPicksTheJpegGraphic) {
   EXPECT_EQ(GraphicExtension(TJPEGImage::StaticClass()), "jpeg");
   EXPECT_NE(GraphicFilter(TJPEGImage::StaticClass()).find("JPEG Image File (*.jpg)|*.jpg"), AnsiString::npos);
