@@ -1145,3 +1145,22 @@ TEST_F(ImageEditor, FileOfAnotherKindKeepsItsOwnGraphicAndScrollsWhenLarge) {
     EXPECT_FALSE(I->IsHScrollBarVisible());
   }
 }
+
+TEST_F(ImageEditor, LargePictureReadFromAWindowDescriptionScrolls) {
+  const int S = GetSystemMetrics(SM_CXVSCROLL);
+  TuxImage* I = NewImage(10, 10);
+  I->SetName("Image1");
+  I->Properties()->SetCenter(false);
+  I->SetEditValue(Variant(QuadrantPictureValue(300, 200)));
+  const AnsiString Text = WriteComponentToText(Form);
+  delete Form;
+  Form = NewObject<TForm>(Application, 0);
+  ReadComponentFromText(Text, Form);
+  Form->Show();
+  Pump();
+  auto* Copy = dynamic_cast<TuxImage*>(Form->FindComponent("Image1"));
+  ASSERT_NE(Copy, nullptr) << Text;
+  EXPECT_EQ(BarState(Copy, sbHorizontal), (TBarState{true, 299, 96 - S}));
+  EXPECT_EQ(BarState(Copy, sbVertical), (TBarState{true, 199, 96 - S}));
+  EXPECT_EQ(Copy->GetViewInfo()->ClientRect, (TRect{2, 2, 98 - S, 98 - S}));
+}
