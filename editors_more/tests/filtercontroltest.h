@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "editors/editors_init.h"
+#include "editors/uxcombobox.h"
+#include "editors/uxtextedit.h"
 #include "editors_more/editors_more_init.h"
 #include "editors_more/uxfiltercontrol.h"
 #include "framework/uxlookandfeel.h"
@@ -55,6 +57,9 @@ class FilterControlTest : public CtlTest {
     uxInitLookAndFeel();
     InitEditors();
     InitEditorsMore();
+    // The mouse starts away from the form: a position left by an earlier test
+    // must not make a part hot.
+    hb->MouseMove(0, 0);
     Form = new TForm(nullptr, 0);
     Form->SetBounds(100, 100, 600, 400);
     Form->Show();

@@ -116,7 +116,7 @@ TEST_F(FilterDataTest, BuiltByHandAppliedAndMatchingTheQuery) {
     ClickIn(B, Range->ItemRect, {VK_DOWN, VK_RETURN});
     EXPECT_EQ(Range->ItemText, kOrder);
     ClickIn(B, Range->OperatorRect);
-    const int From = B->ComboBox()->ItemIndex(), To = B->ComboBox()->Items()->IndexOf("between");
+    const int From = B->ComboBox()->ItemIndex(), To = B->ComboBox()->Properties()->Items()->IndexOf("between");
     std::vector<unsigned> Down(static_cast<std::size_t>(To - From), VK_DOWN);
     Down.push_back(VK_RETURN);
     Keys(Down);

@@ -218,21 +218,24 @@ TEST_F(FilterInputTest, ListsPickItemOperatorAndBooleanOperator) {
   ClickAt(C->ItemRect);
   EXPECT_EQ(FC->Busy(), fcbItemList);
   ASSERT_TRUE(FC->ComboBox()->DroppedDown());
-  EXPECT_EQ(FC->ComboBox()->Items()->GetCount(), 3);
+  EXPECT_EQ(FC->ComboBox()->Properties()->Items()->Count(), 3);
   Press(VK_DOWN);  // 排序
   Press(VK_RETURN);
   EXPECT_EQ(FC->Busy(), fcbNone);
   EXPECT_FALSE(FC->ComboBox()->Visible());
   EXPECT_EQ(C->ItemText, kOrder);
-  EXPECT_EQ(C->Operator(), fboLike);  // a new item resets operator and values
+  // A new item resets operator and values: an integer item is not offered
+  // "like" by the text editor's helper, so it starts on the lowest operator.
+  EXPECT_EQ(C->Operator(), fboEqual);
   EXPECT_EQ(Part(), fcpOperator);
   EXPECT_TRUE(FC->Focused());
 
   ClickAt(C->OperatorRect);
   ASSERT_EQ(FC->Busy(), fcbOperatorList);
-  const int Between = FC->ComboBox()->Items()->IndexOf("between");
-  const int Like = FC->ComboBox()->Items()->IndexOf("like");
-  for (int I = Like; I < Between; ++I) Press(VK_DOWN);
+  const int Between = FC->ComboBox()->Properties()->Items()->IndexOf("between");
+  EXPECT_EQ(FC->ComboBox()->Properties()->Items()->IndexOf("like"), -1);
+  EXPECT_EQ(FC->ComboBox()->ItemIndex(), FC->ComboBox()->Properties()->Items()->IndexOf("equals"));
+  for (int I = FC->ComboBox()->ItemIndex(); I < Between; ++I) Press(VK_DOWN);
   Press(VK_SPACE);  // Space picks like Enter
   EXPECT_EQ(C->Operator(), fboBetween);
   EXPECT_EQ(C->Values()->Count(), 2);
@@ -242,7 +245,7 @@ TEST_F(FilterInputTest, ListsPickItemOperatorAndBooleanOperator) {
   FC->SetFocusedHit(C, fcpOperator);
   Press(VK_RETURN);
   ASSERT_EQ(FC->Busy(), fcbOperatorList);
-  for (int I = Between; I > FC->ComboBox()->Items()->IndexOf("equals"); --I) Press(VK_UP);
+  for (int I = Between; I > FC->ComboBox()->Properties()->Items()->IndexOf("equals"); --I) Press(VK_UP);
   Press(VK_RETURN);
   EXPECT_EQ(C->Operator(), fboEqual);
   ASSERT_EQ(C->Values()->Count(), 1);
@@ -282,8 +285,8 @@ TEST_F(FilterInputTest, SortedItemListPicksTheRightItem) {
   EXPECT_EQ(C->ItemIndex(), 2);
   ClickAt(C->ItemRect);
   ASSERT_EQ(FC->Busy(), fcbItemList);
-  EXPECT_EQ(FC->ComboBox()->Items()->Strings(0), "a");
-  EXPECT_EQ(FC->ComboBox()->Items()->Strings(2), "c");
+  EXPECT_EQ(FC->ComboBox()->Properties()->Items()->Strings(0), "a");
+  EXPECT_EQ(FC->ComboBox()->Properties()->Items()->Strings(2), "c");
   Press(VK_DOWN);
   Press(VK_DOWN);
   Press(VK_RETURN);
