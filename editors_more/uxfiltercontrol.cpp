@@ -54,13 +54,6 @@ void FillChecker(TuxCanvas* Canvas, const TRect& R, TColor Back) {
     for (int X = R.left; X < R.right; ++X) Canvas->SetPixel(X, Y, (X % 2 == Y % 2) ? Light : Dark);
 }
 
-// Operators First .. Last.
-TuxFilterBuilderOperators OperatorRange(int First, int Last) {
-  TuxFilterBuilderOperators R;
-  for (int Op = First; Op <= Last; ++Op) R.set(Op);
-  return R;
-}
-
 // The lowest operator of a set, fboNone when it is empty.
 TuxFilterBuilderOperator LowestOperator(const TuxFilterBuilderOperators& Ops) {
   for (int Op = 0; Op < uxFilterBuilderOperatorCount; ++Op)

@@ -32,13 +32,14 @@ class TFakeLink : public TComponent, public IuxFilterControl {
   TuxFilterCriteria* GetCriteria() override { return &Criteria; }
   TObject* GetItemLink(int Index) override { return LinkOf(101 + Index); }
   AnsiString GetFieldName(int Index) override { return Fields[Index]; }
-  TuxCustomEditProperties* GetProperties(int) override { return nullptr; }
+  TuxCustomEditProperties* GetProperties(int Index) override { return Props[Index]; }
   TuxValueTypeClass GetValueType(int Index) override {
     return Index == 1 ? TuxIntegerValueType::Instance() : TuxStringValueType::Instance();
   }
   AnsiString Captions[3] = {kName, kOrder, kDate};
   AnsiString Fields[3] = {"NAME", "SORTNO", "DAY"};
   int Count = 3;
+  TuxCustomEditProperties* Props[3] = {};  // none: the builder's default text properties
   TuxFilterControlCriteria Criteria;
 };
 

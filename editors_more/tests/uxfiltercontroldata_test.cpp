@@ -15,6 +15,7 @@
 #include "editors_more/uxspinedit.h"
 #include "platform/controls/dlgscript.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/rtl/datetime.h"
 
 namespace uxfiltercontrol_test {
 
