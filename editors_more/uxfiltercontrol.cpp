@@ -729,7 +729,8 @@ void TuxFilterControlViewInfo::Paint() {
   FCanvas->SetFont(FControl->Font());
   FControl->GetPainter()->DrawPushButton(FCanvas.get(), AddConditionRect, clDefault, clDefault, true,
                                          AddConditionButtonState, AddConditionCaption);
-  if (!IsRectEmpty(&FocusRect) && FControl->IsFocused()) {
+  const bool ListFocused = FControl->ComboBox() && FControl->ComboBox()->Focused();
+  if (!IsRectEmpty(&FocusRect) && (FControl->HasFocusOrEditor() || ListFocused)) {
     FCanvas->Canvas()->Font()->SetColor(clBlack);
     FCanvas->SetBrushColor(FControl->Color());
     FCanvas->DrawFocusRect(FocusRect);
