@@ -1099,6 +1099,8 @@ void TuxCustomFilterControl::SetHotHit(const TuxFilterControlHitInfo& Hit) {
 
 void TuxCustomFilterControl::LayoutChanged() {
   if (FLockCount > 0 || IsDestroying() || IsLoading() || !HandleAllocated()) return;
+  // The rows stay where they are while a list is dropped over them.
+  if (FComboBox && FComboBox->DroppedDown()) return;
   BeginLock();
   FViewInfo->Calculate();
   const TRect Client = GetClientBounds();
