@@ -341,9 +341,9 @@ void TuxCustomEditListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State
     R.left += 2;
   UINT Flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
   if (UseRightToLeftReading()) Flags |= DT_RIGHT | DT_RTLREADING;
-  RECT RR = R;
-  SetBkMode(C->Handle(), TRANSPARENT);
-  DrawTextA(C->Handle(), S.c_str(), int(S.size()), &RR, Flags);
+  // Through the canvas, so that the font and colour chosen for the item (the
+  // highlight text of a selected one) are the ones drawn with.
+  C->TextRect(R, S, Flags);
 }
 
 void TuxCustomEditListBox::DoSelectItem() {

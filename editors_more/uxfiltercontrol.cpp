@@ -4,6 +4,9 @@
 
 #include "data/uxdataconsts.h"
 #include "data/uxvariants.h"
+#include "editors/uxcombobox.h"
+#include "editors/uxeditstyle.h"
+#include "editors/uxtextedit.h"
 #include "framework/uxclasses.h"
 #include "platform/classes/typinfo.h"
 #include "platform/controls/forms.h"
@@ -32,6 +35,9 @@ const char* const kMenuCaptions[4] = {"Add &Condition", "Add &Group", "-", "&Rem
 const char* const kClearAll = "Clear &All";
 const TColor kPartFontColors[4] = {clRed, clGreen, clNavy, clBlue};
 
+// The helper of items whose properties kind has none registered.
+const TuxFilterTextEditHelper kTextHelper;
+
 // The translated texts, refreshed when the control's window is set up.
 AnsiString gOperatorTexts[uxFilterBuilderOperatorCount];
 AnsiString gBoolOperatorTexts[4];
@@ -46,13 +52,6 @@ void FillChecker(TuxCanvas* Canvas, const TRect& R, TColor Back) {
   const TColor Light = TColor(ColorToRGB(Back));
   for (int Y = R.top; Y < R.bottom; ++Y)
     for (int X = R.left; X < R.right; ++X) Canvas->SetPixel(X, Y, (X % 2 == Y % 2) ? Light : Dark);
-}
-
-// Operators First .. Last.
-TuxFilterBuilderOperators OperatorRange(int First, int Last) {
-  TuxFilterBuilderOperators R;
-  for (int Op = First; Op <= Last; ++Op) R.set(Op);
-  return R;
 }
 
 // The lowest operator of a set, fboNone when it is empty.
@@ -400,16 +399,40 @@ TuxConditionViewInfo::TuxConditionViewInfo(TuxCustomFilterControl* AControl, Tux
   InitializeEditor();
 }
 
-TuxConditionViewInfo::~TuxConditionViewInfo() = default;
+TuxConditionViewInfo::~TuxConditionViewInfo() { Control()->ReleaseEditData(FEditData); }
+
+namespace {
+// The properties class an editor class edits with (asked of one probe editor
+// per class).
+TClass PropertiesClassOfEdit(TClass EditClass) {
+  static std::vector<std::pair<TClass, TClass>> Known;
+  for (const auto& K : Known)
+    if (K.first == EditClass) return K.second;
+  std::unique_ptr<TuxCustomEdit> Probe(uxCreateEditEx(EditClass, nullptr, true));
+  TClass Result = Probe->GetPropertiesClass();
+  Known.push_back({EditClass, Result});
+  return Result;
+}
+}  // namespace
 
 void TuxConditionViewInfo::InitializeEditor() {
+  Control()->ReleaseEditData(FEditData);
+  FEditData = nullptr;
+  FEditorProperties.reset();
   IuxFilterControl* Link = Control()->GetLinkIntf();
   const bool Valid = Link && FItemIndex >= 0 && FItemIndex < Link->GetCount();
   FItemProperties = Valid ? Link->GetProperties(FItemIndex) : nullptr;
+  if (!FItemProperties) FItemProperties = Control()->GetDefaultProperties();
+  FHelper = uxFilterEditsControllerExists() ? uxGetFilterEditsController()->LookupHelper(FItemProperties->ClassType())
+                                            : nullptr;
+  if (!FHelper) FHelper = &kTextHelper;
+  TClass PropertiesClass = FItemProperties->ClassType();
+  if (TClass EditClass = FHelper->GetEditClass()) PropertiesClass = PropertiesClassOfEdit(EditClass);
+  FEditorProperties.reset(dynamic_cast<TuxCustomEditProperties*>(PropertiesClass->Create(nullptr)));
+  FHelper->PrepareProperties(FEditorProperties.get(), FItemProperties, true);
   FValueType = Valid ? Link->GetValueType(FItemIndex) : nullptr;
-  // The operators of a plain text value editor; editors with their own filter
-  // helper offer more (the date ranges of a date editor).
-  TuxFilterBuilderOperators Ops = OperatorRange(fboEqual, fboNotInList);
+  TuxFilterBuilderOperators Ops;
+  FHelper->SupportedFilterOperators(FItemProperties, FValueType, Ops, true);
   Control()->ValidateOperators(Ops);
   FSupportedOperators = Ops;
 }
@@ -441,6 +464,7 @@ void TuxConditionViewInfo::SetItemIndex(int Index) {
     FOperator = LowestOperator(FSupportedOperators);
   OperatorText = gOperatorTexts[FOperator];
   InitValues();
+  Control()->DropCachedEditor(FItemProperties);
 }
 
 void TuxConditionViewInfo::SetOperator(TuxFilterBuilderOperator Value) {
@@ -705,7 +729,8 @@ void TuxFilterControlViewInfo::Paint() {
   FCanvas->SetFont(FControl->Font());
   FControl->GetPainter()->DrawPushButton(FCanvas.get(), AddConditionRect, clDefault, clDefault, true,
                                          AddConditionButtonState, AddConditionCaption);
-  if (!IsRectEmpty(&FocusRect) && FControl->IsFocused()) {
+  const bool ListFocused = FControl->ComboBox() && FControl->ComboBox()->Focused();
+  if (!IsRectEmpty(&FocusRect) && (FControl->HasFocusOrEditor() || ListFocused)) {
     FCanvas->Canvas()->Font()->SetColor(clBlack);
     FCanvas->SetBrushColor(FControl->Color());
     FCanvas->DrawFocusRect(FocusRect);
@@ -1074,6 +1099,8 @@ void TuxCustomFilterControl::SetHotHit(const TuxFilterControlHitInfo& Hit) {
 
 void TuxCustomFilterControl::LayoutChanged() {
   if (FLockCount > 0 || IsDestroying() || IsLoading() || !HandleAllocated()) return;
+  // The rows stay where they are while a list is dropped over them.
+  if (FComboBox && FComboBox->DroppedDown()) return;
   BeginLock();
   FViewInfo->Calculate();
   const TRect Client = GetClientBounds();
@@ -1282,7 +1309,10 @@ void TuxCustomFilterControl::Loaded() {
   LayoutChanged();
 }
 
-void TuxCustomFilterControl::PartFontChanged(TObject*) { LayoutChanged(); }
+void TuxCustomFilterControl::PartFontChanged(TObject*) {
+  EditStyleFontChanged();
+  LayoutChanged();
+}
 
 void TuxCustomFilterControl::SetNullString(const AnsiString& Value) {
   if (FNullString == Value) return;
@@ -1359,35 +1389,25 @@ bool TuxCustomFilterControl::IsPartFontStored(int Index) {
 // ---------------------------------------------------------------------------
 // Internal controls
 
-// The drop-down list of the builder remembers whether its list closed with a
-// choice or was cancelled (Escape, a click elsewhere): only a choice is applied.
-class TuxFilterComboBox : public TComboBox {
-  PV_CLASS(TuxFilterComboBox, TComboBox)
- public:
-  TuxFilterComboBox() : TComboBox(nullptr) {}
-  bool Chosen = false;
-
- private:
-  void CNCommandChosen(TWMCommand& M) {
-    if (M.NotifyCode() == CBN_SELENDOK) Chosen = true;
-    if (M.NotifyCode() == CBN_SELENDCANCEL || M.NotifyCode() == CBN_DROPDOWN) Chosen = false;
-    CNCommand(M);
-  }
-
-  BEGIN_MESSAGE_MAP
-    PV_MESSAGE_HANDLER(CN_COMMAND, TWMCommand, CNCommandChosen)
-  END_MESSAGE_MAP(TComboBox)
-};
-
 void TuxCustomFilterControl::CreateInternalControls() {
-  FComboBox = new TuxFilterComboBox();
+  FComboBox = NewObject<TuxComboBox>(nullptr);
   FComboBox->SetVisible(false);
-  FComboBox->SetStyle(csDropDownList);
   FComboBox->SetParentColor(true);
-  FComboBox->OnCloseUp = TNotifyEvent(this, &TuxCustomFilterControl::ComboCloseUp);
+  FComboBox->Style()->GetLookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
+  TuxComboBoxProperties* CP = FComboBox->Properties();
+  if (CP->Buttons()->Count() > 0) CP->Buttons()->GetItem(0)->SetVisible(false);
+  CP->SetDropDownListStyle(lsFixedList);
+  CP->OnCloseUp = TNotifyEvent(this, &TuxCustomFilterControl::ComboCloseUp);
+  CP->OnPopup = TNotifyEvent(this, &TuxCustomFilterControl::ComboPopup);
   FComboBox->OnExit = TNotifyEvent(this, &TuxCustomFilterControl::ComboExit);
   FComboBox->OnKeyDown = TKeyEvent(this, &TuxCustomFilterControl::ComboKeyDown);
   FComboBox->OnKeyPress = TKeyPressEvent(this, &TuxCustomFilterControl::ComboKeyPress);
+  FEditStyle.reset(static_cast<TuxCustomEditStyle*>(uxCreateStyleOf<TuxEditStyle>(nullptr, cssNormal, nullptr, true)));
+  FEditStyle->GetLookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
+  FEditStyle->SetButtonTransparency(ebtHideUnselected);
+  EditStyleFontChanged();
+  FEditorCache = std::make_unique<TuxInplaceEditList>();
+  FDefaultProperties.reset(NewObject<TuxTextEditProperties>(nullptr));
   FPopupMenu = new TPopupMenu(this);
   for (int I = 0; I < 4; ++I) {
     auto* Item = new TMenuItem(FPopupMenu);
@@ -1400,15 +1420,41 @@ void TuxCustomFilterControl::CreateInternalControls() {
 }
 
 void TuxCustomFilterControl::DestroyInternalControls() {
-  // No event of a dying editor or list may reach the control.
-  FEditor = nullptr;
-  if (FEditorControl) FEditorControl->OnExit = {};
-  delete FEditorControl;
-  FEditorControl = nullptr;
-  FComboBox->OnExit = {};
-  FComboBox->OnCloseUp = {};
-  delete FComboBox;
-  FComboBox = nullptr;
+  // No event of a dying editor or list may reach the control, and the
+  // editors go before the edit data they may still point at.
+  ReleaseEditor();
+  FBusy = fcbNone;
+  FEditorCache.reset();
+  FReleasedEditData.clear();
+  if (FComboBox) {
+    TuxComboBoxProperties* CP = FComboBox->Properties();
+    CP->OnCloseUp = {};
+    CP->OnPopup = {};
+    FComboBox->OnExit = {};
+    FComboBox->OnKeyDown = {};
+    FComboBox->OnKeyPress = {};
+    FComboBox->SetParent(nullptr);
+    FComboBox->Free();
+    FComboBox = nullptr;
+  }
+}
+
+void TuxCustomFilterControl::EditStyleFontChanged() {
+  if (FEditStyle) FEditStyle->SetFont(FontValue());
+}
+
+void TuxCustomFilterControl::ReleaseEditData(TuxCustomEditData* Data) {
+  if (!Data) return;
+  if (FEditorCache)
+    FReleasedEditData.emplace_back(Data);
+  else
+    delete Data;
+}
+
+void TuxCustomFilterControl::DropCachedEditor(TuxCustomEditProperties* Properties) {
+  if (!FEditor || !FEditorCache || !Properties) return;
+  EndEdit(false);
+  FEditorCache->RemoveEdit(Properties);
 }
 
 TuxConditionViewInfo* TuxCustomFilterControl::FocusedCondition() const {
@@ -1769,22 +1815,18 @@ void TuxCustomFilterControl::MenuClick(TObject* Sender) {
 
 void TuxCustomFilterControl::ShowComboBox(TuxFilterControlBusy Kind, TFont* AFont, TRect R, const AnsiString& Text) {
   FBusy = Kind;
-  // The list shows the part's font without its underline.
-  FComboBox->Font()->Assign(AFont);
-  FComboBox->Font()->SetStyle(TFontStyles{});
+  FComboBox->Style()->SetFont(AFont);
   FComboBox->SetVisible(true);
-  FComboBox->SetBounds(R.left, R.top, std::max(R.Width(), FViewInfo->MinValueWidth), R.Height());
-  FComboBox->SetDropDownCount(std::min(12, FComboBox->Items()->GetCount()));
-  // The list is as wide as its widest entry, so that no operator is cut off.
-  TuxCanvas* C = FViewInfo->Canvas();
-  C->SetFont(FComboBox->Font());
-  int ListWidth = 0;
-  for (int I = 0; I < FComboBox->Items()->GetCount(); ++I)
-    ListWidth = std::max(ListWidth, C->TextWidth(FComboBox->Items()->Strings(I)));
-  SendMessageA(FComboBox->Handle(), CB_SETDROPPEDWIDTH, ListWidth + GetSystemMetrics(SM_CXVSCROLL) + 8, 0);
-  FComboBox->SetItemIndex(FComboBox->Items()->IndexOf(Text));
+  FComboBox->SetBounds(R.left, R.top, R.Width(), R.Height());
+  TuxComboBoxProperties* CP = FComboBox->Properties();
+  CP->SetDropDownRows(std::max(1, std::min(12, CP->Items()->Count())));
+  FComboBox->SetEditValue(Text);
   FComboBox->SetFocus();
   FComboBox->SetDroppedDown(true);
+}
+
+void TuxCustomFilterControl::ComboPopup(TObject*) {
+  if (TuxComboBoxListBox* L = FComboBox->ListBox()) L->Font()->SetStyle(TFontStyles{});
 }
 
 void TuxCustomFilterControl::EditItem() {
@@ -1792,8 +1834,9 @@ void TuxCustomFilterControl::EditItem() {
   if (!HasItems() || !C) return;
   TStringList L;
   FillItems(&L);
-  FComboBox->SetSorted(FSortItems);
-  FComboBox->Items()->Assign(&L);
+  TuxComboBoxProperties* CP = FComboBox->Properties();
+  CP->SetSorted(FSortItems);
+  CP->Items()->Assign(&L);
   ShowComboBox(fcbItemList, FontItem(), C->ItemRect, C->ItemText);
 }
 
@@ -1802,31 +1845,40 @@ void TuxCustomFilterControl::EditOperator() {
   if (!HasItems() || !C) return;
   TStringList L;
   FillOperators(&L);
-  FComboBox->SetSorted(false);
-  FComboBox->Items()->Assign(&L);
+  TuxComboBoxProperties* CP = FComboBox->Properties();
+  CP->SetSorted(false);
+  CP->Items()->Assign(&L);
   ShowComboBox(fcbOperatorList, FontCondition(), C->OperatorRect, C->OperatorText);
 }
 
 void TuxCustomFilterControl::EditBoolOperator() {
   auto* G = dynamic_cast<TuxGroupViewInfo*>(FFocusedInfo.Row);
   if (!HasItems() || !G) return;
-  FComboBox->SetSorted(false);
-  FComboBox->Items()->Clear();
+  TuxComboBoxProperties* CP = FComboBox->Properties();
+  CP->SetSorted(false);
+  CP->Items()->Clear();
   for (int K = 0; K < 4; ++K)
-    FComboBox->Items()->AddObject(gBoolOperatorTexts[K], reinterpret_cast<TObject*>(static_cast<std::intptr_t>(K)));
+    CP->Items()->AddObject(gBoolOperatorTexts[K], reinterpret_cast<TObject*>(static_cast<std::intptr_t>(K)));
   ShowComboBox(fcbBoolOperatorList, FontBoolOperator(), G->BoolOperatorRect, G->BoolOperatorText);
 }
 
 void TuxCustomFilterControl::ComboCloseUp(TObject*) {
   const TuxFilterControlBusy Kind = FBusy;
+  if (Kind < fcbItemList || Kind > fcbOperatorList) return;
   const int Index = FComboBox->ItemIndex();
-  if (Index >= 0 && static_cast<TuxFilterComboBox*>(FComboBox)->Chosen) {
-    const int Value = static_cast<int>(reinterpret_cast<std::intptr_t>(FComboBox->Items()->Objects(Index)));
+  TStringList* Items = FComboBox->Properties()->Items();
+  // Only a choice is applied: a list closed by Escape or a click elsewhere
+  // changes nothing.
+  if (FComboBox->CloseReason() == pcrAccept && Index >= 0 && Index < Items->Count()) {
+    const int Value = static_cast<int>(reinterpret_cast<std::intptr_t>(Items->Objects(Index)));
     auto* C = FocusedCondition();
     auto* G = dynamic_cast<TuxGroupViewInfo*>(FFocusedInfo.Row);
     if (Kind == fcbItemList && C) {
       C->SetItemIndex(Value);
       FFocusedInfo.HitTest = fcpOperator;
+      FFocusedInfo.ValueIndex = -1;
+      if (C->SupportedOperators().test(fboLike) && C->ValueType() && C->ValueType()->IsTextType())
+        C->SetOperator(fboLike);
     } else if (Kind == fcbBoolOperatorList && G) {
       G->SetBoolOperator(TuxFilterGroupOperator(Value));
     } else if (Kind == fcbOperatorList && C) {
@@ -1868,40 +1920,6 @@ void TuxCustomFilterControl::ComboKeyPress(TObject*, char& Key) {
 // ---------------------------------------------------------------------------
 // Value editing
 
-// The value editor claims Enter and Escape (and Tab when the builder wants
-// tabs) from the dialog manager, as in-place editors do: a dialog's default or
-// cancel button must not take them while a value is being typed.
-class TuxFilterValueEdit : public TEdit {
-  PV_CLASS(TuxFilterValueEdit, TEdit)
- public:
-  explicit TuxFilterValueEdit(TuxCustomFilterControl* AOwnerControl) : TEdit(nullptr), FOwnerControl(AOwnerControl) {}
-
- private:
-  void CMWantSpecialKey(TMessage& M) {
-    const WPARAM Key = M.WParam;
-    M.Result = Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_UP || Key == VK_DOWN ||
-               (Key == VK_TAB && FOwnerControl->WantTabs() && GetKeyState(VK_CONTROL) >= 0);
-  }
-  TuxCustomFilterControl* FOwnerControl;
-
-  BEGIN_MESSAGE_MAP
-    PV_MESSAGE_HANDLER(CM_WANTSPECIALKEY, TMessage, CMWantSpecialKey)
-  END_MESSAGE_MAP(TEdit)
-};
-
-namespace {
-// The plain helper: values are checked against the item's value type.
-const TuxCustomFilterEditHelper PlainHelper;
-
-// The helper registered for the condition's item properties, else the plain one.
-TuxFilterEditHelperClass HelperOf(TuxConditionViewInfo* C) {
-  TuxCustomEditProperties* P = C->ItemProperties();
-  TuxFilterEditHelperClass H =
-      P && uxFilterEditsControllerExists() ? uxGetFilterEditsController()->LookupHelper(P->ClassType()) : nullptr;
-  return H ? H : &PlainHelper;
-}
-}  // namespace
-
 void TuxCustomFilterControl::EditValue(int ActivateKind, char Key) {
   auto* C = FocusedCondition();
   if (!HasItems() || !C || FEditor) return;
@@ -1909,31 +1927,62 @@ void TuxCustomFilterControl::EditValue(int ActivateKind, char Key) {
   if (Index < 0 || Index >= C->Values()->Count()) return;
   MakeFocusedVisible();
   FBusy = fcbValueEditor;
-  if (!FEditorControl) {
-    FEditorControl = new TuxFilterValueEdit(this);
-    FEditorControl->SetBorderStyle(bsNone);
-    FEditorControl->OnExit = TNotifyEvent(this, &TuxCustomFilterControl::EditorExit);
-    FEditorControl->OnKeyDown = TKeyEvent(this, &TuxCustomFilterControl::EditorKeyDown);
+  TuxCustomEdit* E;
+  try {
+    // One editor per properties class, set up for filter values by the
+    // item's helper.
+    E = GetFilterEdit(C->Helper(), C->ItemProperties(), FEditorCache.get());
+    C->Helper()->AssignValue(E, C->EditorProperties(), C->Values()->Values(Index).Value);
+  } catch (...) {
+    FBusy = fcbNone;
+    throw;
   }
-  FEditor = FEditorControl;
-  const TuxValueInfo& V = C->Values()->Values(Index);
-  FEditor->SetParentFont(false);
-  FEditor->Font()->Assign(FontValue());
-  FEditor->SetColor(clWindow);
-  const TRect R = V.ValueRect;
-  FEditor->SetBounds(R.left, R.top, std::max(R.Width(), FViewInfo->MinValueWidth), R.Height());
-  FEditor->SetParent(this);
-  FEditor->SetVisible(true);
-  FEditor->SetText(V.Value.IsNull() ? AnsiString() : V.ValueText);
+  // Like and not like take the criteria's wildcards.
+  if (C->Operator() == fboLike || C->Operator() == fboNotLike)
+    if (auto* TP = dynamic_cast<TuxCustomTextEditProperties*>(E->GetActiveProperties()))
+      if (dynamic_cast<TuxCustomTextEdit*>(E))
+        for (char W : {FCriteria->UnderscoreWildcard(), FCriteria->PercentWildcard()})
+          TP->ValidChars().set(static_cast<unsigned char>(W));
+  FEditor = E;
+  E->SetParent(this);
+  E->SetStyle(FEditStyle.get());
+  E->Style()->SetColor(clWindow);
+  const TRect R = C->Values()->Values(Index).ValueRect;
+  E->SetBounds(R.left, R.top, R.Width(), R.Height());
+  E->SendToBack();
+  E->OnExit = TNotifyEvent(this, &TuxCustomFilterControl::EditorExit);
+  E->OnKeyDown = TKeyEvent(this, &TuxCustomFilterControl::EditorKeyDown);
+  E->OnAfterKeyDown = TKeyEvent(this, &TuxCustomFilterControl::EditorAfterKeyDown);
+  E->HandleNeeded();
+  try {
+    switch (ActivateKind) {
+      case 1:
+        E->ActivateByKey(Key, C->EditData());
+        break;
+      case 2:
+        E->ActivateByMouse(FFocusedInfo.Shift, FFocusedInfo.Point.x, FFocusedInfo.Point.y, C->EditData());
+        break;
+      default:
+        E->Activate(C->EditData());
+        break;
+    }
+  } catch (...) {
+    ReleaseEditor();
+    FBusy = fcbNone;
+    throw;
+  }
   LayoutChanged();
-  FEditor->SetFocus();
-  if (ActivateKind == 1) {
-    FEditor->SetText(AnsiString(1, Key));
-    FEditor->SetSelStart(1);
-    FEditor->SetSelLength(0);
-  } else {
-    FEditor->SelectAll();
-  }
+}
+
+void TuxCustomFilterControl::ReleaseEditor() {
+  TuxCustomEdit* E = FEditor;
+  if (!E) return;
+  FEditor = nullptr;
+  E->OnExit = {};
+  E->OnKeyDown = {};
+  E->OnAfterKeyDown = {};
+  E->SetVisible(false);
+  E->SetParent(nullptr);
 }
 
 void TuxCustomFilterControl::EndEdit(bool Accept) {
@@ -1943,10 +1992,22 @@ void TuxCustomFilterControl::EndEdit(bool Accept) {
   auto* C = FocusedCondition();
   const int Index = FFocusedInfo.ValueIndex;
   if (Accept && C && Index >= 0 && Index < C->Values()->Count()) {
-    const AnsiString Text = FEditor->Text();
-    Variant Value = Text;
+    bool Deactivated;
     try {
-      uxFilterControlValidateValue(nullptr, Value, C->Operator(), HelperOf(C), C->ValueType());
+      Deactivated = FEditor->Deactivate();
+    } catch (...) {
+      FBusy = fcbValueEditor;
+      throw;
+    }
+    if (!Deactivated) {
+      FBusy = fcbValueEditor;
+      Abort();
+    }
+    AnsiString Text;
+    Variant Value;
+    try {
+      C->Helper()->GetFilterValue(FEditor, C->EditorProperties(), Text, Value);
+      uxFilterControlValidateValue(FEditor, Value, C->Operator(), C->Helper(), C->ValueType());
     } catch (...) {
       FPendingInvalid = true;
       FBusy = fcbValueEditor;
@@ -1956,10 +2017,7 @@ void TuxCustomFilterControl::EndEdit(bool Accept) {
     V.Value = Value;
     V.ValueText = Value.IsNull() ? AnsiString() : Text;
   }
-  TEdit* E = FEditor;
-  FEditor = nullptr;
-  E->SetVisible(false);
-  E->SetParent(nullptr);
+  ReleaseEditor();
   LayoutChanged();
   MakeFocusedVisible();
 }
@@ -1975,6 +2033,15 @@ void TuxCustomFilterControl::AcceptEdit() {
 
 void TuxCustomFilterControl::EditorExit(TObject*) {
   if (FEditor) AcceptEdit();
+}
+
+void TuxCustomFilterControl::EditorAfterKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  if (!FEditor || (Key != VK_UP && Key != VK_DOWN)) return;
+  AcceptEdit();
+  SetFocus();
+  Word K = Key;
+  KeyDown(K, Shift);
+  Key = 0;
 }
 
 void TuxCustomFilterControl::EditorKeyDown(TObject*, Word& Key, TShiftState Shift) {
@@ -2008,15 +2075,6 @@ void TuxCustomFilterControl::EditorKeyDown(TObject*, Word& Key, TShiftState Shif
         Key = 0;
       }
       break;
-    case VK_UP:
-    case VK_DOWN: {
-      AcceptEdit();
-      SetFocus();
-      Word K = Key;
-      KeyDown(K, Shift);
-      Key = 0;
-      break;
-    }
     default:
       break;
   }

@@ -18,12 +18,16 @@
 #include "framework/uxtimers.h"
 #include "platform/rtl/exceptions.h"
 
-class TComboBox;
-class TEdit;
 class TPopupMenu;
 class TMenuItem;
 
+class TuxComboBox;
+class TuxCustomEdit;
+class TuxCustomEditData;
 class TuxCustomEditProperties;
+class TuxCustomEditStyle;
+class TuxInplaceEditList;
+class TuxTextEditProperties;
 class TuxCustomFilterControl;
 class TuxGroupViewInfo;
 class TuxConditionViewInfo;
@@ -248,7 +252,14 @@ class TuxConditionViewInfo : public TuxCustomRowViewInfo {
   // One Null value, two for between and not between.
   void InitValues();
   TuxValuesViewInfo* Values() const { return FValues.get(); }
+  // The link's properties of the item, or the control's default properties.
   TuxCustomEditProperties* ItemProperties() const { return FItemProperties; }
+  // The value editor's own copy of the item's properties, prepared by the helper.
+  TuxCustomEditProperties* EditorProperties() const { return FEditorProperties.get(); }
+  // The filter-value helper of the item's properties kind.
+  TuxFilterEditHelperClass Helper() const { return FHelper; }
+  // What the value editor keeps between activations on this condition.
+  TuxCustomEditData*& EditData() { return FEditData; }
   TuxValueTypeClass ValueType() const { return FValueType; }
   const TuxFilterBuilderOperators& SupportedOperators() const { return FSupportedOperators; }
   void SetSupportedOperators(const TuxFilterBuilderOperators& Value) { FSupportedOperators = Value; }
@@ -263,7 +274,10 @@ class TuxConditionViewInfo : public TuxCustomRowViewInfo {
   TObject* FItemLink = nullptr;
   TuxFilterBuilderOperator FOperator = fboNone;
   std::unique_ptr<TuxValuesViewInfo> FValues;
-  TuxCustomEditProperties* FItemProperties = nullptr;  // the link's, not owned
+  TuxCustomEditProperties* FItemProperties = nullptr;  // not owned
+  std::unique_ptr<TuxCustomEditProperties> FEditorProperties;
+  TuxFilterEditHelperClass FHelper = nullptr;
+  TuxCustomEditData* FEditData = nullptr;  // owned
   TuxValueTypeClass FValueType = nullptr;
   TuxFilterBuilderOperators FSupportedOperators;
 };
@@ -395,10 +409,16 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   void FocusPrevRow(bool Wrap);
   TuxFilterControlBusy Busy() const { return FBusy; }
   bool PendingInvalid() const { return FPendingInvalid; }
-  TComboBox* ComboBox() const { return FComboBox; }
+  // The drop-down list that picks an item, an operator or a Boolean operator.
+  TuxComboBox* ComboBox() const { return FComboBox; }
   TPopupMenu* RowMenu() const { return FPopupMenu; }
   // The open value editor, nullptr when none.
-  TEdit* ValueEditor() const { return FEditor; }
+  TuxCustomEdit* ValueEditor() const { return FEditor; }
+  // One value editor per properties class, reused between values.
+  TuxInplaceEditList* EditorCache() const { return FEditorCache.get(); }
+  TuxCustomEditStyle* EditStyle() const { return FEditStyle.get(); }
+  // For items without properties and for drawing Null values.
+  TuxTextEditProperties* GetDefaultProperties() const { return FDefaultProperties.get(); }
   TNotifyEvent OnApplyFilter;
 
   // Layout and scrolling.
@@ -448,6 +468,12 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   bool IsPartFontStored(int Index);
   // Re-reads the translated texts (root caption, operator texts, menu captions).
   void RefreshTexts();
+  // Takes a condition's edit data when the row lets it go: a cached editor may
+  // still point at it, so it lives until the editors are gone.
+  void ReleaseEditData(TuxCustomEditData* Data);
+  // Drops the cached value editor of a properties class (closing it first
+  // when it is open).
+  void DropCachedEditor(TuxCustomEditProperties* Properties);
 
   void FormatChanged() override { LayoutChanged(); }
 
@@ -480,6 +506,8 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   // Shows the drop-down list over the focused part.
   void ShowComboBox(TuxFilterControlBusy Kind, TFont* AFont, TRect R, const AnsiString& Text);
   void ComboCloseUp(TObject* Sender);
+  // The dropped list shows the part's font without its underline.
+  void ComboPopup(TObject* Sender);
   void ComboExit(TObject* Sender);
   void ComboKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void ComboKeyPress(TObject* Sender, char& Key);
@@ -487,8 +515,12 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   void MenuClick(TObject* Sender);
   void EditorExit(TObject* Sender);
   void EditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void EditorAfterKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   // Accepts the editor's value, giving the editor the focus back on failure.
   void AcceptEdit();
+  // Un-parents the open editor and unhooks its events; no value is read.
+  void ReleaseEditor();
+  void EditStyleFontChanged();
   TuxConditionViewInfo* FocusedCondition() const;
   // The first or last part of a row.
   TuxFilterControlPart FirstPart(TuxCustomRowViewInfo* Row) const;
@@ -521,10 +553,13 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   bool FFormatListening = false;
   TuxFilterControlBusy FBusy = fcbNone;
   bool FPendingInvalid = false;
-  TComboBox* FComboBox = nullptr;    // owned, no owner
+  TuxComboBox* FComboBox = nullptr;  // owned, no owner
   TPopupMenu* FPopupMenu = nullptr;  // owned by the control
-  TEdit* FEditorControl = nullptr;   // owned; the value editor while one is open
-  TEdit* FEditor = nullptr;          // the open value editor
+  std::unique_ptr<TuxInplaceEditList> FEditorCache;
+  std::unique_ptr<TuxCustomEditStyle> FEditStyle;
+  std::unique_ptr<TuxTextEditProperties> FDefaultProperties;
+  TuxCustomEdit* FEditor = nullptr;  // the open value editor (the cache owns it)
+  std::vector<std::unique_ptr<TuxCustomEditData>> FReleasedEditData;
 };
 
 class TuxFilterControl : public TuxCustomFilterControl, public IuxFilterControlLinkTarget {

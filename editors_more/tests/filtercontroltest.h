@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "editors/editors_init.h"
+#include "editors/uxcombobox.h"
+#include "editors/uxtextedit.h"
 #include "editors_more/editors_more_init.h"
 #include "editors_more/uxfiltercontrol.h"
 #include "framework/uxlookandfeel.h"
@@ -30,13 +32,14 @@ class TFakeLink : public TComponent, public IuxFilterControl {
   TuxFilterCriteria* GetCriteria() override { return &Criteria; }
   TObject* GetItemLink(int Index) override { return LinkOf(101 + Index); }
   AnsiString GetFieldName(int Index) override { return Fields[Index]; }
-  TuxCustomEditProperties* GetProperties(int) override { return nullptr; }
+  TuxCustomEditProperties* GetProperties(int Index) override { return Props[Index]; }
   TuxValueTypeClass GetValueType(int Index) override {
     return Index == 1 ? TuxIntegerValueType::Instance() : TuxStringValueType::Instance();
   }
   AnsiString Captions[3] = {kName, kOrder, kDate};
   AnsiString Fields[3] = {"NAME", "SORTNO", "DAY"};
   int Count = 3;
+  TuxCustomEditProperties* Props[3] = {};  // none: the builder's default text properties
   TuxFilterControlCriteria Criteria;
 };
 
@@ -55,6 +58,9 @@ class FilterControlTest : public CtlTest {
     uxInitLookAndFeel();
     InitEditors();
     InitEditorsMore();
+    // The mouse starts away from the form: a position left by an earlier test
+    // must not make a part hot.
+    hb->MouseMove(0, 0);
     Form = new TForm(nullptr, 0);
     Form->SetBounds(100, 100, 600, 400);
     Form->Show();

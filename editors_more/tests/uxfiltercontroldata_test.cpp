@@ -1,36 +1,50 @@
 // The filter builder dialog over a dataset controller on a real SQLite table:
 // a user builds "名称 like '%王%' and not (排序 between 20 and 30)" with the
-// mouse, the keys, the row menu, the lists and the value editor, applies it,
-// and the controller's records are those an SQL query of the same condition
-// selects. The filter then goes to a ".flt" file and back.
+// mouse, the keys, the row menu, the lists and the in-place value editors (a
+// text editor for the name, a spin editor for the number, a date editor for
+// the date: each item's own kind), applies it, and the controller's records
+// are those an SQL query of the same condition selects. The filter then goes
+// to a ".flt" file and back.
 #include <gtest/gtest.h>
 
 #include "data/tests/dbdatatest.h"
 #include "editors/uxbutton.h"
 #include "editors_more/tests/filtercontroltest.h"
+#include "editors_more/uxdateedit.h"
 #include "editors_more/uxfiltercontroldialog.h"
+#include "editors_more/uxspinedit.h"
 #include "platform/controls/dlgscript.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/rtl/datetime.h"
 
 namespace uxfiltercontrol_test {
 
-// What a grid view does for the builder: its first two columns as items, with
-// the controller's item identifiers as item links.
+// What a grid view does for the builder: its first three columns as items,
+// each with the editor properties of its column, and the controller's item
+// identifiers as item links.
 class TControllerLink : public TComponent, public IuxFilterControl {
   PV_CLASS(TControllerLink, TComponent)
  public:
-  explicit TControllerLink(dbtest::TestDBController* AController) : TComponent(nullptr), C(AController) {}
-  AnsiString GetCaption(int Index) override { return Index == 0 ? kName : kOrder; }
-  int GetCount() override { return 2; }
+  explicit TControllerLink(dbtest::TestDBController* AController) : TComponent(nullptr), C(AController) {
+    Properties[0].reset(NewObject<TuxTextEditProperties>(nullptr));
+    Properties[1].reset(NewObject<TuxSpinEditProperties>(nullptr));
+    Properties[2].reset(NewObject<TuxDateEditProperties>(nullptr));
+  }
+  AnsiString GetCaption(int Index) override { return Index == 0 ? kName : Index == 1 ? kOrder : kDate; }
+  int GetCount() override { return 3; }
   TuxFilterCriteria* GetCriteria() override { return C->GetFilter(); }
   TObject* GetItemLink(int Index) override {
     return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(C->GetItemID(C->Columns[Index])));
   }
   AnsiString GetFieldName(int Index) override { return C->Columns[Index]->FieldName; }
-  TuxCustomEditProperties* GetProperties(int) override { return nullptr; }
+  TuxCustomEditProperties* GetProperties(int Index) override { return Properties[Index].get(); }
   TuxValueTypeClass GetValueType(int Index) override { return C->GetItemValueTypeClass(Index); }
   dbtest::TestDBController* C;
+  std::unique_ptr<TuxCustomEditProperties> Properties[3];
 };
+
+// "2026-03-01" as the day number the table stores.
+inline const char* const kDaySql = "(julianday('2026-03-01') - julianday('1899-12-30'))";
 
 class FilterDataTest : public FilterControlTest {
  protected:
@@ -43,13 +57,16 @@ class FilterDataTest : public FilterControlTest {
     FilterControlTest::SetUp();
     Path = Dir.File("names.l");
     dbtest::Exec(Path,
-                 "CREATE TABLE t (tid INTEGER PRIMARY KEY AUTOINCREMENT, tname TEXT(50), tsort INTEGER);"
-                 "INSERT INTO t (tname, tsort) VALUES ('王一', 10), ('王二', 25), ('李三', 5), ('王五', 30),"
-                 "('赵六', 22), ('老王', 40), ('小王', 20), ('张七', 31), ('王八', 19), (NULL, 50);");
+                 "CREATE TABLE t (tid INTEGER PRIMARY KEY AUTOINCREMENT, tname TEXT(50), tsort INTEGER, tday DATETIME);"
+                 "INSERT INTO t (tname, tsort, tday) VALUES ('王一', 10, '2026-01-05'), ('王二', 25, '2026-02-28'),"
+                 "('李三', 5, '2026-03-01'), ('王五', 30, '2026-03-15'), ('赵六', 22, '2025-12-31'),"
+                 "('老王', 40, '2026-04-01'), ('小王', 20, '2026-02-01'), ('张七', 31, '2026-05-05'), ('王八', 19, '2026-06-30'),"
+                 "(NULL, 50, '2026-01-01');"
+                 "UPDATE t SET tday = julianday(tday) - julianday('1899-12-30') WHERE tday IS NOT NULL;");
     Src.Open(Path, "t");
     Controller = dbtest::NewController();
     Controller->BeginUpdate();
-    for (const char* Name : {"tname", "tsort", "tid"}) Controller->AddColumn(Name);
+    for (const char* Name : {"tname", "tsort", "tday", "tid"}) Controller->AddColumn(Name);
     Controller->SetKeyFieldNames("tid");
     Controller->SetDataSource(&Src.Source);
     Controller->EndUpdate();
@@ -64,7 +81,7 @@ class FilterDataTest : public FilterControlTest {
   }
   std::vector<std::string> ShownTids() {
     std::vector<std::string> R;
-    for (const AnsiString& Tid : Controller->ColumnInRowOrder(2)) R.push_back(Tid);
+    for (const AnsiString& Tid : Controller->ColumnInRowOrder(3)) R.push_back(Tid);
     std::sort(R.begin(), R.end(), [](const std::string& A, const std::string& B) { return std::stoi(A) < std::stoi(B); });
     return R;
   }
@@ -102,7 +119,7 @@ TEST_F(FilterDataTest, BuiltByHandAppliedAndMatchingTheQuery) {
     EXPECT_EQ(Like->ItemText, kName);
     EXPECT_EQ(Like->Operator(), fboLike);
     ClickIn(B, Like->Values()->Values(0).ValueRect);
-    ASSERT_NE(B->ValueEditor(), nullptr);
+    ASSERT_NE(dynamic_cast<TuxTextEdit*>(B->ValueEditor()), nullptr);
     hb->CommitText("%王%");
     Keys({VK_RETURN});
     // A group from the root's menu, made NOT AND through its list.
@@ -116,13 +133,16 @@ TEST_F(FilterDataTest, BuiltByHandAppliedAndMatchingTheQuery) {
     ClickIn(B, Range->ItemRect, {VK_DOWN, VK_RETURN});
     EXPECT_EQ(Range->ItemText, kOrder);
     ClickIn(B, Range->OperatorRect);
-    const int From = B->ComboBox()->ItemIndex(), To = B->ComboBox()->Items()->IndexOf("between");
+    const int From = B->ComboBox()->ItemIndex(), To = B->ComboBox()->Properties()->Items()->IndexOf("between");
     std::vector<unsigned> Down(static_cast<std::size_t>(To - From), VK_DOWN);
     Down.push_back(VK_RETURN);
     Keys(Down);
     ASSERT_EQ(Range->Operator(), fboBetween);
     // The values, typed: the higher one first (stored ascending).
-    Keys({'3', '0', VK_RETURN, VK_RIGHT, '2', '0', VK_RETURN});
+    Keys({'3'});
+    ASSERT_NE(dynamic_cast<TuxSpinEdit*>(B->ValueEditor()), nullptr);
+    Keys({'0', VK_RETURN, VK_RIGHT, '2', '0', VK_RETURN});
+    EXPECT_EQ(Range->Values()->Values(0).Value.AsInteger(), 30);
     ClickButton(D->btApply);
     AfterApply = ShownTids();
     Caption = D->Caption();
@@ -144,6 +164,42 @@ TEST_F(FilterDataTest, BuiltByHandAppliedAndMatchingTheQuery) {
   FC->LoadFromFile(Flt);
   FC->BuildCriteria();
   EXPECT_TRUE(FC->Criteria()->EqualsCriteria(&Before));
+}
+
+// The date item: its operator list is the date editor helper's (the date
+// ranges, no "like"), and its value is typed into a date editor.
+TEST_F(FilterDataTest, DateValueTypedIntoTheDateEditor) {
+  std::vector<std::string> Offered;
+  PushModalScript([&](TCustomForm* F) {
+    auto* D = static_cast<TfmFilterControlDialog*>(F);
+    auto* B = static_cast<TuxFilterControl*>(D->FilterControl());
+    ClickIn(B, B->ViewInfo()->AddConditionRect);
+    auto* C = dynamic_cast<TuxConditionViewInfo*>(B->Rows(1));
+    ASSERT_NE(C, nullptr);
+    ClickIn(B, C->ItemRect, {VK_DOWN, VK_DOWN, VK_RETURN});
+    ASSERT_EQ(C->ItemText, kDate);
+    EXPECT_EQ(C->Operator(), fboEqual);
+    ClickIn(B, C->OperatorRect);
+    ASSERT_EQ(B->Busy(), fcbOperatorList);
+    TStringList* Items = B->ComboBox()->Properties()->Items();
+    for (int I = 0; I < Items->Count(); ++I) Offered.push_back(Items->Strings(I));
+    Keys({VK_DOWN, VK_DOWN, VK_RETURN});  // "is less than"
+    ASSERT_EQ(C->Operator(), fboLess);
+    ASSERT_EQ(B->FocusedInfo().HitTest, fcpValue);
+    Keys({VK_RETURN});
+    ASSERT_NE(dynamic_cast<TuxDateEdit*>(B->ValueEditor()), nullptr);
+    hb->CommitText(DateToStr(EncodeDate(2026, 3, 1)));
+    Keys({VK_RETURN});
+    EXPECT_EQ(B->ValueEditor(), nullptr);
+    EXPECT_EQ(C->Values()->Values(0).Value.AsDouble(), double(EncodeDate(2026, 3, 1)));
+    ClickButton(D->btOk);
+  });
+  EXPECT_TRUE(uxShowFilterControlDialog(DataLink.get()));
+  EXPECT_NE(std::find(Offered.begin(), Offered.end(), "is last month"), Offered.end());
+  EXPECT_EQ(std::find(Offered.begin(), Offered.end(), "like"), Offered.end());
+  const std::vector<std::string> Expected = QueriedTids(std::string("tday < ") + kDaySql);
+  EXPECT_EQ(Expected, (std::vector<std::string>{"1", "2", "5", "7", "10"}));
+  EXPECT_EQ(ShownTids(), Expected);
 }
 
 }  // namespace uxfiltercontrol_test

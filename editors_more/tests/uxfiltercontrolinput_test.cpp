@@ -14,10 +14,13 @@
 
 #include "data/uxvariants.h"
 #include "editors_more/tests/filtercontroltest.h"
+#include "editors_more/uxdateedit.h"
+#include "editors_more/uxspinedit.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/gdi/tests/refimage.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/streams.h"
 
@@ -210,6 +213,157 @@ TEST_F(FilterInputTest, InsertAddsAndCtrlDeleteRemovesValuesThenTheRow) {
   EXPECT_EQ(FC->RowCount(), 1);
 }
 
+// Each item's values are entered in an editor of its own kind, which the
+// builder keeps and reuses per kind; the kind's helper decides the operators.
+TEST_F(FilterInputTest, EachItemIsEditedByAnEditorOfItsKind) {
+  std::unique_ptr<TuxCustomEditProperties> Spin(NewObject<TuxSpinEditProperties>(nullptr));
+  std::unique_ptr<TuxCustomEditProperties> Date(NewObject<TuxDateEditProperties>(nullptr));
+  Link->Props[1] = Spin.get();
+  Link->Props[2] = Date.get();
+  struct Case {
+    int Item;
+    TClass EditClass;
+    bool Like, Today;
+  } Cases[] = {
+      {0, TuxTextEdit::StaticClass(), true, false},   // no properties: a text editor
+      {1, TuxSpinEdit::StaticClass(), false, false},
+      {2, TuxDateEdit::StaticClass(), false, true},
+  };
+  std::vector<TuxCustomEdit*> Seen;
+  for (int Round = 0; Round < 2; ++Round)
+    for (const Case& K : Cases) {
+      SCOPED_TRACE(testing::Message() << "item " << K.Item << " round " << Round);
+      FC->Clear();
+      FC->AddCondition(nullptr);
+      TuxConditionViewInfo* C = Cond(1);
+      C->SetItemIndex(K.Item);
+      EXPECT_EQ(C->SupportedOperators().test(fboLike), K.Like);
+      EXPECT_EQ(C->SupportedOperators().test(fboToday), K.Today);
+      C->SetOperator(fboEqual);
+      FC->SetFocusedHit(C, fcpValue, 0);
+      Press(VK_RETURN);
+      TuxCustomEdit* E = FC->ValueEditor();
+      ASSERT_NE(E, nullptr);
+      EXPECT_EQ(E->ClassType(), K.EditClass);
+      EXPECT_EQ(E->Parent(), FC);
+      EXPECT_TRUE(E->Focused());
+      if (Round == 0)
+        Seen.push_back(E);
+      else
+        EXPECT_EQ(E, Seen[std::size_t(K.Item)]);  // the same editor again
+      Press(VK_ESCAPE);
+      EXPECT_EQ(FC->ValueEditor(), nullptr);
+      EXPECT_EQ(E->Parent(), nullptr);
+      EXPECT_TRUE(FC->Focused());
+    }
+  EXPECT_EQ(FC->EditorCache()->Count(), 3);
+  FC->Clear();
+  Link->Props[1] = Link->Props[2] = nullptr;
+}
+
+// The date editor's calendar belongs to the value editor: opening it keeps
+// the editor open, Escape closes only the calendar, Enter then stores.
+TEST_F(FilterInputTest, DateEditorCalendarKeepsTheEditorOpen) {
+  std::unique_ptr<TuxCustomEditProperties> Date(NewObject<TuxDateEditProperties>(nullptr));
+  Link->Props[2] = Date.get();
+  FC->AddCondition(nullptr);
+  TuxConditionViewInfo* C = Cond(1);
+  C->SetItemIndex(2);
+  C->SetOperator(fboEqual);
+  C->Values()->Values(0) = TuxValueInfo{Variant::FromDate(EncodeDate(2026, 3, 1)), "2026-03-01"};
+  FC->SetFocusedHit(C, fcpValue, 0);
+  Press(VK_RETURN);
+  auto* E = dynamic_cast<TuxDateEdit*>(FC->ValueEditor());
+  ASSERT_NE(E, nullptr);
+  Press(VK_F4);
+  EXPECT_TRUE(E->DroppedDown());
+  EXPECT_EQ(FC->ValueEditor(), E);
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(FC->ValueEditor(), E);
+  Press(VK_RETURN);
+  EXPECT_EQ(FC->ValueEditor(), nullptr);
+  // The item's value type is a string: the date comes back as its text.
+  EXPECT_EQ(C->Values()->Values(0).ValueText, DateToStr(EncodeDate(2026, 3, 1)));
+  EXPECT_EQ(VarToStr(C->Values()->Values(0).Value), DateToStr(EncodeDate(2026, 3, 1)));
+  FC->Clear();
+  Link->Props[2] = nullptr;
+}
+
+// Tab in a value editor stores the value; with WantTabs it moves to the next
+// part, without it the editor leaves Tab to the dialog (the next control).
+TEST_F(FilterInputTest, TabInAValueEditor) {
+  auto* Other = new TEdit(Form);
+  Other->SetParent(Form);
+  Other->SetBounds(10, 250, 100, 20);
+  for (bool Want : {true, false}) {
+    SCOPED_TRACE(Want ? "with tabs" : "without tabs");
+    FC->SetWantTabs(Want);
+    FC->Clear();
+    FC->AddCondition(nullptr);
+    Cond(1)->SetItemIndex(1);
+    Cond(1)->SetOperator(fboBetween);
+    FC->SetFocus();
+    FC->SetFocusedHit(Cond(1), fcpValue, 0);
+    Pump();
+    Press('7');
+    ASSERT_NE(FC->ValueEditor(), nullptr);
+    Press(VK_TAB);
+    EXPECT_EQ(FC->ValueEditor(), nullptr);
+    EXPECT_EQ(Cond(1)->Values()->Values(0).Value.AsInteger(), 7);
+    EXPECT_EQ(FC->Focused(), Want);
+    EXPECT_EQ(Other->Focused(), !Want);
+    if (Want) {
+      EXPECT_EQ(Part(), fcpValue);
+      EXPECT_EQ(FC->FocusedInfo().ValueIndex, 1);
+    }
+  }
+}
+
+// Freeing the builder while a value editor is open, or after a row whose
+// editor data a cached editor still holds went away, frees everything once.
+TEST_F(FilterInputTest, FreeingTheBuilderWithAnEditorOpenIsSafe) {
+  std::unique_ptr<TuxCustomEditProperties> Date(NewObject<TuxDateEditProperties>(nullptr));
+  Link->Props[2] = Date.get();
+  struct Case {
+    const char* Name;
+    int Item;
+    bool RemoveRow;
+  } Cases[] = {
+      {"text editor open", 0, false},
+      {"date editor open", 2, false},
+      {"date edited, then its row removed", 2, true},
+  };
+  const int Controls = Form->ControlCount();
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    auto* B = NewObject<TuxFilterControl>(Form);
+    B->SetParent(Form);
+    B->SetBounds(10, 220, 420, 120);
+    B->SetLinkComponent(Link);
+    B->AddCondition(nullptr);
+    auto* C = dynamic_cast<TuxConditionViewInfo*>(B->Rows(1));
+    ASSERT_NE(C, nullptr);
+    C->SetItemIndex(K.Item);
+    C->SetOperator(fboEqual);
+    B->SetFocus();
+    B->SetFocusedHit(C, fcpValue, 0);
+    Pump();
+    Press(VK_RETURN);
+    ASSERT_NE(B->ValueEditor(), nullptr);
+    if (K.RemoveRow) {
+      Press(VK_ESCAPE);
+      B->SetFocusedHit(C, fcpItem);
+      B->RemoveRow();
+      EXPECT_EQ(B->RowCount(), 1);
+    }
+    delete B;
+    Pump();
+    EXPECT_EQ(Form->ControlCount(), Controls);
+  }
+  Link->Props[2] = nullptr;
+}
+
 // ---- mouse, lists and menu ----
 
 TEST_F(FilterInputTest, ListsPickItemOperatorAndBooleanOperator) {
@@ -218,21 +372,24 @@ TEST_F(FilterInputTest, ListsPickItemOperatorAndBooleanOperator) {
   ClickAt(C->ItemRect);
   EXPECT_EQ(FC->Busy(), fcbItemList);
   ASSERT_TRUE(FC->ComboBox()->DroppedDown());
-  EXPECT_EQ(FC->ComboBox()->Items()->GetCount(), 3);
+  EXPECT_EQ(FC->ComboBox()->Properties()->Items()->Count(), 3);
   Press(VK_DOWN);  // 排序
   Press(VK_RETURN);
   EXPECT_EQ(FC->Busy(), fcbNone);
   EXPECT_FALSE(FC->ComboBox()->Visible());
   EXPECT_EQ(C->ItemText, kOrder);
-  EXPECT_EQ(C->Operator(), fboLike);  // a new item resets operator and values
+  // A new item resets operator and values: an integer item is not offered
+  // "like" by the text editor's helper, so it starts on the lowest operator.
+  EXPECT_EQ(C->Operator(), fboEqual);
   EXPECT_EQ(Part(), fcpOperator);
   EXPECT_TRUE(FC->Focused());
 
   ClickAt(C->OperatorRect);
   ASSERT_EQ(FC->Busy(), fcbOperatorList);
-  const int Between = FC->ComboBox()->Items()->IndexOf("between");
-  const int Like = FC->ComboBox()->Items()->IndexOf("like");
-  for (int I = Like; I < Between; ++I) Press(VK_DOWN);
+  const int Between = FC->ComboBox()->Properties()->Items()->IndexOf("between");
+  EXPECT_EQ(FC->ComboBox()->Properties()->Items()->IndexOf("like"), -1);
+  EXPECT_EQ(FC->ComboBox()->ItemIndex(), FC->ComboBox()->Properties()->Items()->IndexOf("equals"));
+  for (int I = FC->ComboBox()->ItemIndex(); I < Between; ++I) Press(VK_DOWN);
   Press(VK_SPACE);  // Space picks like Enter
   EXPECT_EQ(C->Operator(), fboBetween);
   EXPECT_EQ(C->Values()->Count(), 2);
@@ -242,7 +399,7 @@ TEST_F(FilterInputTest, ListsPickItemOperatorAndBooleanOperator) {
   FC->SetFocusedHit(C, fcpOperator);
   Press(VK_RETURN);
   ASSERT_EQ(FC->Busy(), fcbOperatorList);
-  for (int I = Between; I > FC->ComboBox()->Items()->IndexOf("equals"); --I) Press(VK_UP);
+  for (int I = Between; I > FC->ComboBox()->Properties()->Items()->IndexOf("equals"); --I) Press(VK_UP);
   Press(VK_RETURN);
   EXPECT_EQ(C->Operator(), fboEqual);
   ASSERT_EQ(C->Values()->Count(), 1);
@@ -282,8 +439,8 @@ TEST_F(FilterInputTest, SortedItemListPicksTheRightItem) {
   EXPECT_EQ(C->ItemIndex(), 2);
   ClickAt(C->ItemRect);
   ASSERT_EQ(FC->Busy(), fcbItemList);
-  EXPECT_EQ(FC->ComboBox()->Items()->Strings(0), "a");
-  EXPECT_EQ(FC->ComboBox()->Items()->Strings(2), "c");
+  EXPECT_EQ(FC->ComboBox()->Properties()->Items()->Strings(0), "a");
+  EXPECT_EQ(FC->ComboBox()->Properties()->Items()->Strings(2), "c");
   Press(VK_DOWN);
   Press(VK_DOWN);
   Press(VK_RETURN);
