@@ -14,7 +14,6 @@
 namespace {
 
 int RW(const TRect& R) { return R.right - R.left; }
-int RH(const TRect& R) { return R.bottom - R.top; }
 
 int VScrollWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 int HScrollHeight() { return GetSystemMetrics(SM_CYHSCROLL); }
