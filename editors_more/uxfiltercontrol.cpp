@@ -1370,6 +1370,11 @@ void TuxCustomFilterControl::PartFontChanged(TObject*) {
   LayoutChanged();
 }
 
+void TuxCustomFilterControl::CMEnabledChanged(TMessage& M) {
+  TuxControl::Dispatch(M);
+  LayoutChanged();
+}
+
 void TuxCustomFilterControl::SetNullString(const AnsiString& Value) {
   if (FNullString == Value) return;
   FNullString = Value;

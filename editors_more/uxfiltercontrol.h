@@ -515,6 +515,11 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   // The mouse left the control (told by the mouse-leave tracking).
   void MouseLeave() override;
   TCursor GetCursor(int X, int Y) override;
+  // Enabling or disabling re-lays out: parts and values change their look.
+  void CMEnabledChanged(TMessage& M);
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(CM_ENABLEDCHANGED, TMessage, CMEnabledChanged)
+  END_MESSAGE_MAP(TuxControl)
 
  private:
   friend class TuxConditionViewInfo;
