@@ -285,7 +285,9 @@ bool TuxValuesViewInfo::IsSelected(int Index) {
   TuxCustomFilterControl* C = FCondition->Control();
   const auto& Hot = C->HotTrack();
   const auto& Focus = C->FocusedInfo();
-  if (C->IsHotTrack() && Hot.Row == FCondition && Hot.HitTest == fcpValue && Hot.ValueIndex == Index) return true;
+  if (C->IsHotTrack() && C->Busy() == fcbNone && Hot.Row == FCondition && Hot.HitTest == fcpValue &&
+      Hot.ValueIndex == Index)
+    return true;
   return C->HasFocusOrEditor() && Focus.Row == FCondition && Focus.HitTest == fcpValue && Focus.ValueIndex == Index;
 }
 

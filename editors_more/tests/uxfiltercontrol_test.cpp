@@ -463,6 +463,26 @@ TEST_F(FilterValuesTest, SelectedValuesWidenAndShowTheButtonsTheirKindKeeps) {
   EXPECT_EQ(Value(4).ValueRect.Width(), Wide);
 }
 
+// The value under the mouse looks selected, but not while an editor is open.
+TEST_F(FilterValuesTest, HotValuesLookSelectedWhileNothingIsBusy) {
+  const int Min = FC->ViewInfo()->MinValueWidth;
+  TuxFilterControlHitInfo Hot;
+  Hot.Row = Cond(3);
+  Hot.HitTest = fcpValue;
+  Hot.ValueIndex = 0;
+  FC->SetHotHit(Hot);
+  EXPECT_EQ(Value(3).ValueRect.Width(), Min);
+  EXPECT_EQ(Value(3).ViewInfo->FillColor, TColor(clWindow));
+  FC->SetFocus();
+  FC->SetFocusedHit(Cond(2), fcpValue, 0);
+  FC->EditValue();
+  ASSERT_EQ(FC->Busy(), fcbValueEditor);
+  FC->SetHotHit(Hot);
+  EXPECT_LT(Value(3).ValueRect.Width(), Min);
+  EXPECT_EQ(Value(3).ViewInfo->FillColor, FC->Color());
+  FC->EndEdit(false);
+}
+
 TEST_F(FilterValuesTest, DisabledValuesAreShadowColoured) {
   EXPECT_EQ(Value(3).ViewInfo->TextColor, clBlue);
   FC->SetEnabled(false);
