@@ -496,6 +496,12 @@ TEST_F(FilterValuesTest, PaintedByTheirEditors) {
   FC->SetFocusedHit(Cond(2), fcpValue, 0);
   Pump();
   EXPECT_TRUE(MatchesReference(FC->PaintToBitmap()->ToRawImage(), "editors_more/tests/ref", "filtercontrol_values"));
+  // Disabled: texts embossed, values in the shadow colour, no selection.
+  FC->SetEnabled(false);
+  Pump();
+  EXPECT_TRUE(
+      MatchesReference(FC->PaintToBitmap()->ToRawImage(), "editors_more/tests/ref", "filtercontrol_values_disabled"));
+  FC->SetEnabled(true);
 }
 
 }  // namespace uxfiltercontrol_test
