@@ -415,11 +415,12 @@ TEST_F(FilterValuesTest, EachValueIsDrawnByAnEditorOfItsKind) {
   EXPECT_EQ(TextOf(3), Shown);
   // Null is the control's NullString in plain text, whatever the item's kind.
   EXPECT_EQ(TextOf(4), "<empty>");
-  EXPECT_EQ(Value(4).ViewInfo->ClassType(), FC->GetDefaultProperties()->GetViewInfoClass()()->ClassType());
-  FC->SetNullString("(none)");
-  Pump();
-  EXPECT_EQ(TextOf(4), "(none)");
-  EXPECT_GT(Value(4).ValueRect.Width(), FC->ViewInfo()->Canvas()->TextWidth("(none)") - 1);
+  std::unique_ptr<TuxCustomEditViewInfo> Plain(FC->GetDefaultProperties()->GetViewInfoClass()());
+  EXPECT_EQ(Value(4).ViewInfo->ClassType(), Plain->ClassType());
+  const int Before = Value(4).ValueRect.Width();
+  FC->SetNullString("(nothing at all)");
+  EXPECT_EQ(TextOf(4), "(nothing at all)");
+  EXPECT_GT(Value(4).ValueRect.Width(), Before);  // measured again
   // The values are centred in their rows and laid out after the operator.
   for (int Row = 1; Row <= 4; ++Row) {
     SCOPED_TRACE(Row);
