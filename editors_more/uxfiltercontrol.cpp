@@ -266,17 +266,66 @@ void TuxValuesViewInfo::Delete(int Index) {
   if (Index >= 0 && Index < Count()) FValues.erase(FValues.begin() + Index);
 }
 
-AnsiString TuxValuesViewInfo::ShownText(int Index) {
+void TuxValuesViewInfo::GetShownValue(int Index, TuxCustomEditProperties*& Properties, Variant& Value) {
   const TuxValueInfo& V = FValues[Index];
-  return V.Value.IsNull() ? FCondition->Control()->NullString() : V.ValueText;
+  TuxCustomFilterControl* C = FCondition->Control();
+  if (V.Value.IsNull() || !FCondition->EditorProperties()) {
+    Properties = C->GetDefaultProperties();
+    Value = V.Value.IsNull() ? Variant(C->NullString()) : Variant(V.ValueText);
+    return;
+  }
+  Properties = FCondition->EditorProperties();
+  if (FCondition->Helper() && FCondition->Helper()->UsesDisplayValue())
+    Value = Variant(V.ValueText);
+  else
+    Value = V.Value;
 }
 
 bool TuxValuesViewInfo::IsSelected(int Index) {
   TuxCustomFilterControl* C = FCondition->Control();
   const auto& Hot = C->HotTrack();
   const auto& Focus = C->FocusedInfo();
-  if (C->IsHotTrack() && Hot.Row == FCondition && Hot.HitTest == fcpValue && Hot.ValueIndex == Index) return true;
+  if (C->IsHotTrack() && C->Busy() == fcbNone && Hot.Row == FCondition && Hot.HitTest == fcpValue &&
+      Hot.ValueIndex == Index)
+    return true;
   return C->HasFocusOrEditor() && Focus.Row == FCondition && Focus.HitTest == fcpValue && Focus.ValueIndex == Index;
+}
+
+int TuxValuesViewInfo::CalculateValue(TuxValueInfo& V, TuxCustomEditProperties* Properties, const Variant& Shown,
+                                      bool Selected, int X, bool NoButtons) {
+  TuxCustomFilterControl* C = FCondition->Control();
+  TuxFilterControlViewInfo* VI = C->ViewInfo();
+  TuxCanvas* Canvas = VI->Canvas();
+  std::unique_ptr<TuxCustomEditViewData> Data(Properties->CreateViewData(VI->ValueStyle(Selected), true));
+  Data->Enabled = C->Enabled();
+  if (NoButtons) Data->ButtonCount = 0;
+  // Measured as the editor shows it on its own: a data binding's provider
+  // must not format or widen the value.
+  TSize Size{};
+  {
+    IuxEditDefaultValuesProvider* Provider = Properties->DefaultValuesProvider();
+    Properties->SetDefaultValuesProvider(nullptr);
+    try {
+      TuxEditSizeProperties Request;
+      Request.MaxLineCount = 1;
+      Request.Width = -1;
+      Size = Data->CalcEditSize(Canvas, Shown, Request);
+    } catch (...) {
+      Properties->SetDefaultValuesProvider(Provider);
+      throw;
+    }
+    Properties->SetDefaultValuesProvider(Provider);
+  }
+  int W = Size.cx;
+  if (Selected) W = std::max(W, VI->MinValueWidth);
+  const int H = Size.cy;
+  const int Top = FCondition->RowRect.top + (FCondition->RowRect.Height() - H) / 2;
+  V.ValueRect = TRect{X, Top, X + W, Top + H};
+  V.ViewInfo.reset(static_cast<TuxCustomEditViewInfo*>(Properties->GetViewInfoClass()()));
+  Data->EditValueToDrawValue(Canvas, Shown, V.ViewInfo.get());
+  // A point no value lies under: the mouse never makes a drawn value hot.
+  Data->Calculate(Canvas, V.ValueRect, TPoint{-30000, -30000}, 0, TShiftState(), V.ViewInfo.get(), false);
+  return W;
 }
 
 void TuxValuesViewInfo::Calculate() {
@@ -298,17 +347,22 @@ void TuxValuesViewInfo::Calculate() {
     Separator = ", ";
   }
   const int SeparatorWidth = Separator.empty() ? 0 : TextWidthIn(Canvas, C->FontValue(), Separator);
+  TuxFilterEditHelperClass Helper = FCondition->Helper();
+  const bool NoButtons = !Helper || !Helper->KeepsButtons();
   for (int I = 0; I < Count(); ++I) {
-    // A value is drawn like a borderless text editor: its text inset by 3
-    // pixels each way.
-    Canvas->SetFont(C->FontValue());
-    TSize Size{};
-    Canvas->TextExtent(ShownText(I), Size);
-    int W = Size.cx + 6;
-    if (IsSelected(I)) W = std::max(W, VI->MinValueWidth);
-    const int H = Size.cy + 4;
-    const int Top = FCondition->RowRect.top + (FCondition->RowRect.Height() - H) / 2;
-    FValues[I].ValueRect = TRect{X, Top, X + W, Top + H};
+    TuxValueInfo& V = FValues[I];
+    TuxCustomEditProperties* Properties = nullptr;
+    Variant Shown;
+    GetShownValue(I, Properties, Shown);
+    const bool Selected = IsSelected(I);
+    int W = 0;
+    try {
+      W = CalculateValue(V, Properties, Shown, Selected, X, NoButtons && Properties != C->GetDefaultProperties());
+    } catch (const Exception&) {
+      // A value the editor cannot show (one read from a damaged filter, say)
+      // shows its text: the layout never fails on a value.
+      W = CalculateValue(V, C->GetDefaultProperties(), Variant(V.ValueText), Selected, X, false);
+    }
     X += (IsRangeOperator(Op) || IsListOperator(Op)) ? W + SeparatorWidth + 8 : W + 4;
   }
   if (IsListOperator(Op)) {
@@ -572,19 +626,8 @@ void TuxFilterControlPainter::PaintRow(TuxCustomRowViewInfo* Row) {
     if (Cond->HasDisplayValues()) {
       TuxValuesViewInfo* Values = Cond->Values();
       const int Op = Cond->Operator();
-      for (int I = 0; I < Values->Count(); ++I) {
-        const TRect& R = Values->Values(I).ValueRect;
-        const bool Selected = Values->IsSelected(I);
-        C->FillRect(R, Selected ? TColor(clWindow) : FControl->Color());
-        if (Selected) C->FrameRect(R, clBtnShadow);
-        C->SetFont(FControl->FontValue());
-        if (!VI->Enabled) C->Font()->SetColor(clBtnShadow);
-        TSize Size{};
-        C->TextExtent(Values->ShownText(I), Size);
-        C->Canvas()->Brush()->SetStyle(bsClear);
-        C->Canvas()->TextOut(R.left + 3, R.top + (R.Height() - Size.cy) / 2, Values->ShownText(I));
-        C->Canvas()->Brush()->SetStyle(bsSolid);
-      }
+      for (int I = 0; I < Values->Count(); ++I)
+        if (TuxCustomEditViewInfo* ValueInfo = Values->Values(I).ViewInfo.get()) ValueInfo->Paint(C);
       if (IsListOperator(Op) && Values->Count() > 0) {
         C->SetFont(FControl->FontValue());
         C->SetBrushColor(FControl->Color());
@@ -621,6 +664,21 @@ TuxFilterControlViewInfo::TuxFilterControlViewInfo(TuxCustomFilterControl* ACont
 }
 
 TuxFilterControlViewInfo::~TuxFilterControlViewInfo() = default;
+
+TuxCustomEditStyle* TuxFilterControlViewInfo::ValueStyle(bool Selected) {
+  std::unique_ptr<TuxCustomEditStyle>& S = FValueStyles[Selected ? 1 : 0];
+  if (!S) {
+    S.reset(static_cast<TuxCustomEditStyle*>(uxCreateStyleOf<TuxEditStyle>(nullptr, cssNormal, nullptr, true)));
+    S->GetLookAndFeel()->SetMasterLookAndFeel(FControl->LookAndFeel());
+  }
+  TFont* F = FControl->FontValue();
+  S->SetFont(F);
+  S->SetTextStyle(F->Style());
+  S->SetTextColor(Enabled ? F->Color() : TColor(clBtnShadow));
+  S->SetButtonTransparency(Selected ? ebtNone : ebtHideInactive);
+  S->SetColor(Selected ? TColor(clWindow) : FControl->Color());
+  return S.get();
+}
 
 void TuxFilterControlViewInfo::Calculate() {
   FBitmap->SetSize(std::max(1, FControl->Width()), std::max(1, FControl->Height()));
@@ -1311,6 +1369,11 @@ void TuxCustomFilterControl::Loaded() {
 
 void TuxCustomFilterControl::PartFontChanged(TObject*) {
   EditStyleFontChanged();
+  LayoutChanged();
+}
+
+void TuxCustomFilterControl::CMEnabledChanged(TMessage& M) {
+  TuxControl::Dispatch(M);
   LayoutChanged();
 }
 

@@ -26,6 +26,7 @@ class TuxCustomEdit;
 class TuxCustomEditData;
 class TuxCustomEditProperties;
 class TuxCustomEditStyle;
+class TuxCustomEditViewInfo;
 class TuxInplaceEditList;
 class TuxTextEditProperties;
 class TuxCustomFilterControl;
@@ -194,6 +195,9 @@ struct TuxValueInfo {
   Variant Value = Null();
   AnsiString ValueText;
   TRect ValueRect{};
+  // How the value is drawn: the view info of an in-place editor of the
+  // condition's kind, calculated for ValueRect at every layout.
+  std::shared_ptr<TuxCustomEditViewInfo> ViewInfo;
 };
 
 class TuxValuesViewInfo : public TObject {
@@ -208,8 +212,11 @@ class TuxValuesViewInfo : public TObject {
   void AddValue() { FValues.push_back(TuxValueInfo{}); }
   void Delete(int Index);
   void Clear() { FValues.clear(); }
-  // The text a value shows: the control's NullString for Null, else its text.
-  AnsiString ShownText(int Index);
+  // What value Index is drawn with and as: a Null value is the control's
+  // NullString in its default properties; any other value is drawn by the
+  // condition's editor properties, as its display text when the edit helper
+  // works on display values, else as the value itself.
+  void GetShownValue(int Index, TuxCustomEditProperties*& Properties, Variant& Value);
   // Whether value Index is drawn selected (hot or focused).
   bool IsSelected(int Index);
   int Width();
@@ -219,6 +226,10 @@ class TuxValuesViewInfo : public TObject {
   TuxButtonState AddButtonState = uxbsNormal;
 
  private:
+  // Measures value V at X and calculates its view info; returns its width.
+  int CalculateValue(TuxValueInfo& V, TuxCustomEditProperties* Properties, const Variant& Shown, bool Selected, int X,
+                     bool NoButtons);
+
   TuxConditionViewInfo* FCondition;
   std::vector<TuxValueInfo> FValues;
 };
@@ -328,7 +339,13 @@ class TuxFilterControlViewInfo : public TObject {
   bool Enabled = false;
   TRect FocusRect{};
 
+  // The style values are drawn with: the value font in its colour (the
+  // shadow colour while not enabled); a selected value on the window colour
+  // with its buttons, others on the control's colour with buttons hidden.
+  TuxCustomEditStyle* ValueStyle(bool Selected);
+
  private:
+  std::unique_ptr<TuxCustomEditStyle> FValueStyles[2];
   TuxCustomFilterControl* FControl;
   std::unique_ptr<TBitmap> FBitmap;
   std::unique_ptr<TuxCanvas> FCanvas;
@@ -498,6 +515,11 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   // The mouse left the control (told by the mouse-leave tracking).
   void MouseLeave() override;
   TCursor GetCursor(int X, int Y) override;
+  // Enabling or disabling re-lays out: parts and values change their look.
+  void CMEnabledChanged(TMessage& M);
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(CM_ENABLEDCHANGED, TMessage, CMEnabledChanged)
+  END_MESSAGE_MAP(TuxControl)
 
  private:
   friend class TuxConditionViewInfo;

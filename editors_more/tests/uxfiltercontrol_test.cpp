@@ -8,7 +8,11 @@
 
 #include "data/uxvariants.h"
 #include "editors_more/tests/filtercontroltest.h"
+#include "editors_more/uxcheckbox.h"
+#include "editors_more/uxdateedit.h"
+#include "editors_more/uxspinedit.h"
 #include "platform/gdi/tests/refimage.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/stringlist.h"
 
 namespace uxfiltercontrol_test {
@@ -352,6 +356,153 @@ TEST_F(FilterControlTest, PaintedRows) {
   EXPECT_EQ(FC->RowCount(), 1);
   EXPECT_EQ(FC->ViewInfo()->AddConditionButtonState, uxbsDisabled);
   EXPECT_TRUE(MatchesReference(FC->PaintToBitmap()->ToRawImage(), "editors_more/tests/ref", "filtercontrol_nolink"));
+}
+
+// ---- values drawn by their editors ----
+
+// The items are a check box, a spin editor and a date editor; the rows hold a
+// checked value, a number, a date and a Null date.
+class FilterValuesTest : public FilterControlTest {
+ protected:
+  std::unique_ptr<TuxCheckBoxProperties> Check{NewObject<TuxCheckBoxProperties>(nullptr)};
+  std::unique_ptr<TuxSpinEditProperties> Spin{NewObject<TuxSpinEditProperties>(nullptr)};
+  std::unique_ptr<TuxDateEditProperties> Date{NewObject<TuxDateEditProperties>(nullptr)};
+  const TDateTime Day = EncodeDate(2026, 3, 1);
+  void SetUp() override {
+    FilterControlTest::SetUp();
+    Link->Props[0] = Check.get();
+    Link->Props[1] = Spin.get();
+    Link->Props[2] = Date.get();
+    AnsiString Checked;
+    Check->GetDisplayText(Variant(true), Checked);
+    // The stored texts are stale on purpose: only a value shown by its
+    // display text may show them.
+    AddRow(0, Variant(true), Checked);
+    AddRow(1, Variant(1234), "stale");
+    AddRow(2, Variant::FromDate(Day), "stale");
+    AddRow(2, Null(), "");
+    FC->LayoutChanged();
+    Pump();
+  }
+  void TearDown() override {
+    FC->SetLinkComponent(nullptr);
+    FilterControlTest::TearDown();
+  }
+  void AddRow(int Item, const Variant& V, const AnsiString& Text) {
+    FC->AddCondition(nullptr);
+    TuxConditionViewInfo* C = Cond(FC->RowCount() - 1);
+    C->SetItemIndex(Item);
+    C->SetOperator(fboEqual);
+    C->Values()->Values(0).Value = V;
+    C->Values()->Values(0).ValueText = Text;
+  }
+  TuxValueInfo& Value(int Row) { return Cond(Row)->Values()->Values(0); }
+  AnsiString TextOf(int Row) {
+    auto* VI = dynamic_cast<TuxCustomTextEditViewInfo*>(Value(Row).ViewInfo.get());
+    return VI ? VI->Text : AnsiString("<no text view>");
+  }
+};
+
+TEST_F(FilterValuesTest, EachValueIsDrawnByAnEditorOfItsKind) {
+  auto* Box = dynamic_cast<TuxCustomCheckBoxViewInfo*>(Value(1).ViewInfo.get());
+  ASSERT_NE(Box, nullptr);
+  EXPECT_EQ(Box->State, cbsChecked);
+  AnsiString Number, Shown;
+  Spin->GetDisplayText(Variant(1234), Number);
+  Date->GetDisplayText(Variant::FromDate(Day), Shown);
+  EXPECT_NE(Shown, "stale");
+  EXPECT_EQ(TextOf(2), Number);
+  EXPECT_EQ(TextOf(3), Shown);
+  // Null is the control's NullString in plain text, whatever the item's kind.
+  EXPECT_EQ(TextOf(4), "<empty>");
+  std::unique_ptr<TuxCustomEditViewInfo> Plain(FC->GetDefaultProperties()->GetViewInfoClass()());
+  EXPECT_EQ(Value(4).ViewInfo->ClassType(), Plain->ClassType());
+  const int Before = Value(4).ValueRect.Width();
+  FC->SetNullString("(nothing at all)");
+  EXPECT_EQ(TextOf(4), "(nothing at all)");
+  EXPECT_GT(Value(4).ValueRect.Width(), Before);  // measured again
+  // The values are centred in their rows and laid out after the operator.
+  for (int Row = 1; Row <= 4; ++Row) {
+    SCOPED_TRACE(Row);
+    const TRect& R = Value(Row).ValueRect;
+    const TRect& RowRect = Cond(Row)->RowRect;
+    EXPECT_EQ(R.left, Cond(Row)->OperatorRect.right + 8);
+    EXPECT_LE(std::abs((R.top - RowRect.top) - (RowRect.bottom - R.bottom)), 1);
+    EXPECT_TRUE(EqualRect(&Value(Row).ViewInfo->Bounds, &R));
+  }
+}
+
+// Selected (focused) values are at least the minimum value width, sit on the
+// window colour and show the buttons their kind keeps; the others keep their
+// own width on the control's colour without buttons.
+TEST_F(FilterValuesTest, SelectedValuesWidenAndShowTheButtonsTheirKindKeeps) {
+  FC->SetFocus();
+  Pump();
+  const int Min = FC->ViewInfo()->MinValueWidth;
+  struct Case {
+    int Row;
+    bool Buttons;  // when selected
+  } Cases[] = {{1, false}, {2, true}, {3, false}, {4, false}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Row);
+    FC->SetFocusedHit(Cond(K.Row), fcpOperator);
+    const int Natural = Value(K.Row).ValueRect.Width();
+    EXPECT_LT(Natural, Min);
+    EXPECT_EQ(Value(K.Row).ViewInfo->FillColor, FC->Color());
+    EXPECT_TRUE(Value(K.Row).ViewInfo->ButtonsInfo.empty());
+    FC->SetFocusedHit(Cond(K.Row), fcpValue, 0);
+    EXPECT_EQ(Value(K.Row).ValueRect.Width(), Min);
+    EXPECT_EQ(Value(K.Row).ViewInfo->FillColor, TColor(clWindow));
+    EXPECT_EQ(!Value(K.Row).ViewInfo->ButtonsInfo.empty(), K.Buttons);
+  }
+  // A value wider than the minimum keeps its width.
+  FC->SetNullString(AnsiString(40, 'W'));
+  const int Wide = Value(4).ValueRect.Width();
+  EXPECT_GT(Wide, Min);
+  EXPECT_EQ(Value(4).ViewInfo->FillColor, TColor(clWindow));
+  FC->SetFocusedHit(Cond(4), fcpOperator);
+  EXPECT_EQ(Value(4).ValueRect.Width(), Wide);
+}
+
+// The value under the mouse looks selected, but not while an editor is open.
+TEST_F(FilterValuesTest, HotValuesLookSelectedWhileNothingIsBusy) {
+  const int Min = FC->ViewInfo()->MinValueWidth;
+  TuxFilterControlHitInfo Hot;
+  Hot.Row = Cond(3);
+  Hot.HitTest = fcpValue;
+  Hot.ValueIndex = 0;
+  FC->SetHotHit(Hot);
+  EXPECT_EQ(Value(3).ValueRect.Width(), Min);
+  EXPECT_EQ(Value(3).ViewInfo->FillColor, TColor(clWindow));
+  FC->SetFocus();
+  FC->SetFocusedHit(Cond(2), fcpValue, 0);
+  FC->EditValue();
+  ASSERT_EQ(FC->Busy(), fcbValueEditor);
+  FC->SetHotHit(Hot);
+  EXPECT_LT(Value(3).ValueRect.Width(), Min);
+  EXPECT_EQ(Value(3).ViewInfo->FillColor, FC->Color());
+  FC->EndEdit(false);
+}
+
+TEST_F(FilterValuesTest, DisabledValuesAreShadowColoured) {
+  EXPECT_EQ(Value(3).ViewInfo->TextColor, clBlue);
+  FC->SetEnabled(false);
+  Pump();
+  for (int Row = 1; Row <= 4; ++Row) EXPECT_EQ(Value(Row).ViewInfo->TextColor, clBtnShadow) << Row;
+  FC->SetEnabled(true);
+}
+
+TEST_F(FilterValuesTest, PaintedByTheirEditors) {
+  FC->SetFocus();
+  FC->SetFocusedHit(Cond(2), fcpValue, 0);
+  Pump();
+  EXPECT_TRUE(MatchesReference(FC->PaintToBitmap()->ToRawImage(), "editors_more/tests/ref", "filtercontrol_values"));
+  // Disabled: texts embossed, values in the shadow colour, no selection.
+  FC->SetEnabled(false);
+  Pump();
+  EXPECT_TRUE(
+      MatchesReference(FC->PaintToBitmap()->ToRawImage(), "editors_more/tests/ref", "filtercontrol_values_disabled"));
+  FC->SetEnabled(true);
 }
 
 }  // namespace uxfiltercontrol_test
