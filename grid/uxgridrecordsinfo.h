@@ -142,7 +142,8 @@ class TuxCustomGridRecordsViewInfo : public TObject {
   void ResetIncSearchingCell();
   // Frees every entry.
   void ClearItems();
-  void Paint();
+  // A records painter for the canvas (the area's own canvas when nil) paints the area.
+  void Paint(TuxCanvas* ACanvas = nullptr);
 
   // -- virtual operations --
   virtual void AfterCalculate();
