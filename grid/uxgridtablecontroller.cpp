@@ -811,7 +811,7 @@ void TuxCustomGridTableController::DoMouseSelection(TuxCustomGridHitTest* HitTes
     UnselectingOnMouseUp = true;
     UnselectingRecordIndex = R->Index;
   } else {
-    SelectOnlyFocusedByMouse();
+    SelectOnlyFocusedByMouse(HitTest);
   }
 }
 
@@ -822,7 +822,7 @@ void TuxCustomGridTableController::DoMouseUpSelection(TuxCustomGridHitTest* HitT
     if (IsOnly(Shift, TShiftState{ssCtrl}))
       R->SetSelected(!R->Selected());
     else
-      SelectOnlyFocusedByMouse();
+      SelectOnlyFocusedByMouse(HitTest);
   }
   ClearUnselectMark();
 }
@@ -1107,7 +1107,7 @@ void TuxCustomGridTableController::SetDragScrollDirection(Byte Value) {
 }
 
 void TuxCustomGridTableController::DragScrollTimerHandler(TObject*) {
-  if (FDragScrollDirection != uxgsdNone) ScrollRecords(FDragScrollDirection == uxgsdForward, 1);
+  if (FDragScrollDirection != uxgsdNone) DoDragScroll(FDragScrollDirection);
 }
 
 TuxCustomGridRecord* TuxCustomGridTableController::DragHighlightedRecord() const {
