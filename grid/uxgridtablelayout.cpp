@@ -146,7 +146,8 @@ void TuxGridRowsViewInfo::CreateNewItemRowViewInfo() {
   TuxCustomGridRecord* R = TableView()->TableViewData()->NewItemRecord();
   TClass C = GetNewItemRowViewInfoClass();
   if (!R || !C) return;
-  FNewItemRowViewInfo = static_cast<TuxCustomGridRowViewInfo*>(CreateRecordViewInfo(C, R));
+  TuxGridRecordViewInfoCreateArgs Args(this, R);
+  FNewItemRowViewInfo = dynamic_cast<TuxCustomGridRowViewInfo*>(C->Create(&Args));
 }
 
 void TuxGridRowsViewInfo::DestroyNewItemRowViewInfo() { FreeAndNil(FNewItemRowViewInfo); }
@@ -266,7 +267,7 @@ TuxGridTableController* TuxGridTableViewInfo::TableController() const {
 }
 
 TuxGridRowsViewInfo* TuxGridTableViewInfo::RowsViewInfo() const {
-  return static_cast<TuxGridRowsViewInfo*>(RecordsViewInfo);
+  return static_cast<TuxGridRowsViewInfo*>(RecordsViewInfo());
 }
 
 int TuxGridTableViewInfo::LevelIndent() { return ExpandButtonSize() + 2 * uxGridExpandButtonOffset; }
@@ -324,7 +325,7 @@ int TuxGridTableViewInfo::GetDetailWidth() {
 }
 
 void TuxGridTableViewInfo::GetDataAreaBounds(TRect& R, bool Full) {
-  R = RecordsViewInfo ? RecordsViewInfo->ContentBounds : TRect{};
+  R = RecordsViewInfo() ? RecordsViewInfo()->ContentBounds : TRect{};
   TRect C;
   GetClientBounds(C);
   R.left = std::max(R.left, C.left);
@@ -410,12 +411,12 @@ void TuxGridTableViewInfo::AfterCalculating() {
 
 void TuxGridTableViewInfo::CalculateParts() {
   // The filter bar lies next to the header at the top, next to the footer at the bottom.
-  if (FilterViewInfo) {
-    TuxCustomGridPartViewInfo* Anchor = FilterViewInfo->GetPartAlignment() == 0
+  if (FilterViewInfo()) {
+    TuxCustomGridPartViewInfo* Anchor = FilterViewInfo()->GetPartAlignment() == 0
                                             ? static_cast<TuxCustomGridPartViewInfo*>(FHeaderViewInfo)
                                             : reinterpret_cast<TuxCustomGridPartViewInfo*>(FFooterViewInfo);
-    if (Anchor && Anchor->Index() > FilterViewInfo->Index()) FilterViewInfo->SetIndex(Anchor->Index() - 1);
-    else if (Anchor) FilterViewInfo->SetIndex(Anchor->Index());
+    if (Anchor && Anchor->Index() > FilterViewInfo()->Index()) FilterViewInfo()->SetIndex(Anchor->Index() - 1);
+    else if (Anchor) FilterViewInfo()->SetIndex(Anchor->Index());
   }
   FDataWidth = -1;
   if (FHeaderViewInfo) FHeaderViewInfo->CalculateColumnWidths();
@@ -559,16 +560,16 @@ TuxGridRowsViewInfo* TuxCustomGridRowViewInfo::RowsViewInfo() const {
 }
 
 TuxGridTableViewInfo* TuxCustomGridRowViewInfo::TableViewInfo() const {
-  return static_cast<TuxGridTableViewInfo*>(RecordsViewInfo->GridViewInfo());
+  return static_cast<TuxGridTableViewInfo*>(RecordsViewInfo()->GridViewInfo());
 }
 
 TuxGridTableView* TuxCustomGridRowViewInfo::TableView() const {
-  return static_cast<TuxGridTableView*>(RecordsViewInfo->GridView());
+  return static_cast<TuxGridTableView*>(RecordsViewInfo()->GridView());
 }
 
-TuxCustomGridRow* TuxCustomGridRowViewInfo::GridRow() const { return static_cast<TuxCustomGridRow*>(GridRecord); }
+TuxCustomGridRow* TuxCustomGridRowViewInfo::GridRow() const { return static_cast<TuxCustomGridRow*>(GridRecord()); }
 
-int TuxCustomGridRowViewInfo::Level() { return GridRecord ? GridRecord->Level() : 0; }
+int TuxCustomGridRowViewInfo::Level() { return GridRecord() ? GridRecord()->Level() : 0; }
 
 int TuxCustomGridRowViewInfo::LevelIndentCount() { return TableViewInfo()->GetLevelIndentCount(Level()); }
 
@@ -581,12 +582,12 @@ int TuxCustomGridRowViewInfo::ContentWidth() { return RowsViewInfo()->DataWidth(
 int TuxCustomGridRowViewInfo::FootersHeight() { return FFootersViewInfo ? FFootersViewInfo->Height() : 0; }
 
 int TuxCustomGridRowViewInfo::SeparatorWidth() {
-  return HasSeparator() ? ViewOptions(RecordsViewInfo->GridView())->RowSeparatorWidth() : 0;
+  return HasSeparator() ? ViewOptions(RecordsViewInfo()->GridView())->RowSeparatorWidth() : 0;
 }
 
 bool TuxCustomGridRowViewInfo::ShowBottomLine() {
-  return ViewOptions(RecordsViewInfo->GridView())->GridLines() == glVertical && SeparatorWidth() == 0 &&
-         GridRecord && GridRecord->GetIsLast();
+  return ViewOptions(RecordsViewInfo()->GridView())->GridLines() == glVertical && SeparatorWidth() == 0 &&
+         GridRecord() && GridRecord()->GetIsLast();
 }
 
 int TuxCustomGridRowViewInfo::BottomLineHeight() { return ShowBottomLine() ? uxGridLineWidth : 0; }
@@ -596,22 +597,22 @@ int TuxCustomGridRowViewInfo::DataHeight() {
 }
 
 bool TuxCustomGridRowViewInfo::IsLastInGroup(int GroupLevel) {
-  if (!GridRecord) return false;
+  if (!GridRecord()) return false;
   const int Depth = Level() - 1 - GroupLevel;
-  return Depth >= 0 && Depth < GridRecord->LastParentRecordCount();
+  return Depth >= 0 && Depth < GridRecord()->LastParentRecordCount();
 }
 
 int TuxCustomGridRowViewInfo::GetFooterIndexOfIndent(int Index) {
   const int Depth = Level() - 1 - Index;
   if (Depth < 0) return -1;
-  return ViewOptions(RecordsViewInfo->GridView())->GroupFooters() == gfAlwaysVisible ? Depth + 1 : Depth;
+  return ViewOptions(RecordsViewInfo()->GridView())->GroupFooters() == gfAlwaysVisible ? Depth + 1 : Depth;
 }
 
 bool TuxCustomGridRowViewInfo::HasFooter(int G) {
-  const TuxGridGroupFootersMode Mode = ViewOptions(RecordsViewInfo->GridView())->GroupFooters();
-  if (Mode == gfInvisible || !GridRecord) return false;
+  const TuxGridGroupFootersMode Mode = ViewOptions(RecordsViewInfo()->GridView())->GroupFooters();
+  if (Mode == gfInvisible || !GridRecord()) return false;
   const int D = Mode == gfAlwaysVisible ? G - 1 : G;
-  return D >= 0 && D < Level() && D < GridRecord->LastParentRecordCount();
+  return D >= 0 && D < Level() && D < GridRecord()->LastParentRecordCount();
 }
 
 bool TuxCustomGridRowViewInfo::HasFooters() {
@@ -640,7 +641,7 @@ TRect TuxCustomGridRowViewInfo::GetLevelIndentBounds(int Index) {
 
 TRect TuxCustomGridRowViewInfo::GetLevelIndentBackgroundBounds(int Index) {
   TRect R = GetLevelIndentBounds(Index);
-  const TuxGridLines Lines = ViewOptions(RecordsViewInfo->GridView())->GridLines();
+  const TuxGridLines Lines = ViewOptions(RecordsViewInfo()->GridView())->GridLines();
   if (HasHorzGridLines(Lines)) R.right -= uxGridLineWidth;
   if (IsLastInGroup(Index)) {
     if (Lines != glNone && Lines != glVertical) R.bottom -= uxGridLineWidth;
@@ -651,13 +652,13 @@ TRect TuxCustomGridRowViewInfo::GetLevelIndentBackgroundBounds(int Index) {
 
 TRect TuxCustomGridRowViewInfo::GetLevelIndentVertLineBounds(int Index) {
   TRect R = GetLevelIndentBounds(Index);
-  if (!HasHorzGridLines(ViewOptions(RecordsViewInfo->GridView())->GridLines())) return TRect{};
+  if (!HasHorzGridLines(ViewOptions(RecordsViewInfo()->GridView())->GridLines())) return TRect{};
   R.left = R.right - uxGridLineWidth;
   return R;
 }
 
 TRect TuxCustomGridRowViewInfo::GetLevelIndentHorzLineBounds(int Index) {
-  const TuxGridLines Lines = ViewOptions(RecordsViewInfo->GridView())->GridLines();
+  const TuxGridLines Lines = ViewOptions(RecordsViewInfo()->GridView())->GridLines();
   if (!IsLastInGroup(Index) || Lines == glNone || Lines == glVertical) return TRect{};
   TRect B = GetLevelIndentBackgroundBounds(Index);
   TRect R = GetLevelIndentBounds(Index);
@@ -726,7 +727,7 @@ TuxCustomGridHitTest* TuxCustomGridRowViewInfo::GetHitTest(const TPoint& P) {
 bool TuxCustomGridRowViewInfo::MouseDown(TuxCustomGridHitTest* AHitTest, TMouseButton Button, TShiftState Shift) {
   const bool Result = TuxCustomGridRecordViewInfo::MouseDown(AHitTest, Button, Shift);
   if (Result && Shift.Contains(ssDouble) && GridRow() && GridRow()->ExpandOnDblClick())
-    GridRecord->SetExpanded(!GridRecord->Expanded());
+    GridRecord()->SetExpanded(!GridRecord()->Expanded());
   return Result;
 }
 

@@ -246,6 +246,8 @@ class TuxCustomGridRowViewInfo : public TuxCustomGridRecordViewInfo {
   PV_CLASS(TuxCustomGridRowViewInfo, TuxCustomGridRecordViewInfo)
  public:
   TuxCustomGridRowViewInfo(TuxCustomGridRecordsViewInfo* ARecordsViewInfo, TuxCustomGridRecord* ARecord);
+  explicit TuxCustomGridRowViewInfo(TuxGridRecordViewInfoCreateArgs* Args)
+      : TuxCustomGridRowViewInfo(Args->RecordsViewInfo, Args->Record) {}
   ~TuxCustomGridRowViewInfo() override;
 
   TuxGridRowsViewInfo* RowsViewInfo() const;
