@@ -773,12 +773,20 @@ void TuxGridTableController::CancelMouseOperations() {
   SetPressedColumn(nullptr);
 }
 
+TuxCustomGridTableItem* TuxGridTableController::GroupedItem(int Index) {
+  const int ItemIndex = DataController()->Groups()->GetGroupedItemIndex(Index);
+  TuxGridTableView* V = GridView();
+  return ItemIndex >= 0 && ItemIndex < V->ItemCount() ? V->Items(ItemIndex) : nullptr;
+}
+
 void TuxGridTableController::ShowAllGroupedColumns() {
   TuxGridTableView* V = GridView();
   V->BeginUpdate();
   TuxFinally Unlock([V] { V->EndUpdate(); });
-  for (int I = V->GroupedColumnCount() - 1; I >= 0; --I) V->GroupedColumns(I)->SetVisible(true);
-  DataController()->Groups()->ClearGrouping();
+  TuxDataControllerGroups* G = DataController()->Groups();
+  for (int I = G->GetGroupedItemCount() - 1; I >= 0; --I)
+    if (TuxCustomGridTableItem* Item = GroupedItem(I)) Item->SetVisible(true);
+  G->ClearGrouping();
 }
 
 void TuxGridTableController::SortByHeaderClick(TShiftState Shift) {
@@ -799,7 +807,7 @@ void TuxGridTableController::SortByHeaderClick(TShiftState Shift) {
         Column->SetVisible(true);
       }
       Column->SetSortOrder(soNone);
-      if (GroupBySorting && V->GroupedColumnCount() == 0)
+      if (GroupBySorting && DC->Groups()->GetGroupedItemCount() == 0)
         for (int I = 0; I < DC->GetSortingItemCount(); ++I) {
           auto* C = dynamic_cast<TuxGridColumn*>(V->Items(DC->GetSortingItemIndex(I)));
           if (C && C->CanGroup()) {
@@ -808,12 +816,14 @@ void TuxGridTableController::SortByHeaderClick(TShiftState Shift) {
           }
         }
     } else {
+      // The column's own order decides the new one, even when the other sortings end.
+      const TuxDataSortOrder Prev = Column->SortOrder();
       if (!Shift.Contains(ssShift) && Column->GroupIndex() == -1) {
         if (GroupBySorting && Column->CanGroup()) ShowAllGroupedColumns();
         DC->ClearSorting(true);
       }
-      Column->SetSortOrder(Column->SortOrder() == soAscending ? soDescending : soAscending);
-      if (GroupBySorting && Column->SortIndex() == 0 && V->GroupedColumnCount() == 0 && Column->CanGroup())
+      Column->SetSortOrder(Prev == soAscending ? soDescending : soAscending);
+      if (GroupBySorting && Column->SortIndex() == 0 && DC->Groups()->GetGroupedItemCount() == 0 && Column->CanGroup())
         Column->SetGroupIndex(0);
     }
   }

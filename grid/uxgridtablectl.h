@@ -266,6 +266,8 @@ class TuxGridTableController : public TuxCustomGridTableController {
   void NotifySelectionChanged();
   void InvalidateColumnHeader(TuxGridColumn* Column);
   void InvalidateView();
+  // The item grouped at Index of the data controller's grouping.
+  TuxCustomGridTableItem* GroupedItem(int Index);
 
  private:
   TuxGridColumn* FAnchorColumn = nullptr;
