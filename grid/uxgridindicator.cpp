@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include "grid/uxgridheader.h"
 #include "grid/uxgridrows.h"
 #include "grid/uxgridtablectl.h"
 #include "grid/uxgridtablelayout.h"
 #include "grid/uxgridtableview.h"
+#include "platform/rtl/strings.h"
+#if __has_include("grid/uxgridfooter.h")
+#include "grid/uxgridfooter.h"
+#define PV_HAS_GRID_FOOTER 1
+#endif
 
 namespace {
 
@@ -78,7 +84,7 @@ void TuxGridIndicatorViewInfo::CalculateIndicator(int ALeft, int ATop) {
 }
 
 bool TuxGridIndicatorViewInfo::IsVisible() {
-  return ViewOptions(GridView())->Indicator() || TableView()->OptionsCustomize()->ColumnsQuickCustomization();
+  return ViewOptions(GridView())->Indicator() || TableView()->OptionsCustomize()->ItemsQuickCustomization();
 }
 
 int TuxGridIndicatorViewInfo::CalculateWidth() { return IsVisible() ? ViewOptions(GridView())->IndicatorWidth() : 0; }
@@ -146,7 +152,7 @@ TClass TuxCustomGridIndicatorItemViewInfo::GetHitTestClass() { return TuxGridInd
 // header item
 
 bool TuxGridIndicatorHeaderItemViewInfo::SupportsQuickCustomization() {
-  return TableView()->OptionsCustomize()->ColumnsQuickCustomization();
+  return TableView()->OptionsCustomize()->ItemsQuickCustomization();
 }
 
 void TuxGridIndicatorHeaderItemViewInfo::GetViewParams(TuxPaintParams& AParams) {
@@ -207,8 +213,8 @@ TuxGridIndicatorRowItemViewInfo::~TuxGridIndicatorRowItemViewInfo() {
 }
 
 TuxIndicatorKind TuxGridIndicatorRowItemViewInfo::GetIndicatorKind() {
-  if (!FRowViewInfo || !FRowViewInfo->GridRecord) return ikNone;
-  TuxCustomGridRecord* R = FRowViewInfo->GridRecord;
+  if (!FRowViewInfo || !FRowViewInfo->GridRecord()) return ikNone;
+  TuxCustomGridRecord* R = FRowViewInfo->GridRecord();
   TuxCustomGridTableView* View = R->GridView();
   if (R->IsNewItemRecord()) return ikInsert;
   TuxCustomDataController* DC = R->DataController();
@@ -221,9 +227,9 @@ TuxIndicatorKind TuxGridIndicatorRowItemViewInfo::GetIndicatorKind() {
 }
 
 bool TuxGridIndicatorRowItemViewInfo::CanRowSizing() {
-  if (!FRowViewInfo || !FRowViewInfo->GridRecord) return false;
+  if (!FRowViewInfo || !FRowViewInfo->GridRecord()) return false;
   auto* Customize = TableView()->OptionsCustomize();
-  return FRowViewInfo->GridRecord->GetIsData() ? Customize->DataRowSizing() : Customize->GroupRowSizing();
+  return FRowViewInfo->GridRecord()->GetIsData() ? Customize->DataRowSizing() : Customize->GroupRowSizing();
 }
 
 TRect TuxGridIndicatorRowItemViewInfo::GetRowSizingEdgeBounds() {
@@ -238,9 +244,9 @@ TClass TuxGridIndicatorRowItemViewInfo::GetHitTestClass() { return TuxGridRowInd
 void TuxGridIndicatorRowItemViewInfo::InitHitTest(TuxCustomGridHitTest* AHitTest) {
   TuxCustomGridIndicatorItemViewInfo::InitHitTest(AHitTest);
   if (auto* H = dynamic_cast<TuxGridRecordHitTest*>(AHitTest)) {
-    if (FRowViewInfo) H->SetGridRecord(FRowViewInfo->GridRecord);
+    if (FRowViewInfo) H->SetGridRecord(FRowViewInfo->GridRecord());
     if (auto* I = dynamic_cast<TuxGridRowIndicatorHitTest*>(AHitTest))
-      I->MultiSelect = static_cast<TuxCustomGridTableController*>(GridView()->Controller())->MultiSelect();
+      I->MultiSelect = TableView()->TableOptionsSelection()->MultiSelect();
   }
 }
 
@@ -252,7 +258,7 @@ TuxCustomGridHitTest* TuxGridIndicatorRowItemViewInfo::GetHitTest(const TPoint& 
       TuxCustomGridHitTest* H = GridHitTests()->Instance(TuxGridRowSizingEdgeHitTest::StaticClass(), P);
       TuxCustomGridIndicatorItemViewInfo::InitHitTest(H);
       if (auto* R = dynamic_cast<TuxGridRecordHitTest*>(H))
-        if (FRowViewInfo) R->SetGridRecord(FRowViewInfo->GridRecord);
+        if (FRowViewInfo) R->SetGridRecord(FRowViewInfo->GridRecord());
       return H;
     }
   }
@@ -276,8 +282,12 @@ TClass TuxGridIndicatorRowItemViewInfo::GetPainterClass() { return TuxGridIndica
 bool TuxGridIndicatorFooterItemViewInfo::HasSeparator() { return SeparatorWidth() > 0; }
 
 int TuxGridIndicatorFooterItemViewInfo::SeparatorWidth() {
+#ifdef PV_HAS_GRID_FOOTER
   TuxGridFooterViewInfo* F = static_cast<TuxGridTableViewInfo*>(GridViewInfo())->FooterViewInfo();
-  return F ? F->SeparatorWidth() : 0;
+  return F ? F->GetSeparatorWidth() : 0;
+#else
+  return 0;
+#endif
 }
 
 TRect TuxGridIndicatorFooterItemViewInfo::GetSeparatorBounds() {
@@ -338,10 +348,10 @@ void TuxGridIndicatorPainter::Draw() {
       DrawItems();
     }
   } catch (...) {
-    Canvas->SetClipRegion(Saved, roSet);
+    Canvas->SetClipRegion(Saved, rcoCopy);
     throw;
   }
-  Canvas->SetClipRegion(Saved, roSet);
+  Canvas->SetClipRegion(Saved, rcoCopy);
 }
 
 TuxLookAndFeelPainterClass TuxCustomGridIndicatorItemPainter::LookAndFeelPainter() const {

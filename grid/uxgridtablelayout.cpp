@@ -5,16 +5,23 @@
 #include "grid/uxgridheader.h"
 #include "grid/uxgridindicator.h"
 #include "grid/uxgridrows.h"
+#include "grid/uxgridtablectl.h"
 #include "grid/uxgridtableview.h"
 #include "platform/gdi/gdi.h"
+#include "platform/win/winuser.h"
+#if __has_include("grid/uxgridfooter.h")
+#include "grid/uxgriddatarows.h"
+#include "grid/uxgridfooter.h"
+#define PV_HAS_GRID_FOOTER 1
+#endif
 
 namespace {
 
-TuxGridTableOptionsView* ViewOptions(TuxCustomGridView* View) {
+TuxGridTableOptionsView* LayoutOptions(TuxCustomGridView* View) {
   return static_cast<TuxGridTableView*>(View)->OptionsView();
 }
 
-bool HasHorzGridLines(TuxGridLines Lines) { return Lines == glBoth || Lines == glHorizontal; }
+bool LayoutHasHorzGridLines(TuxGridLines Lines) { return Lines == glBoth || Lines == glHorizontal; }
 
 }  // namespace
 
@@ -54,7 +61,7 @@ TuxGridRowsViewInfo::~TuxGridRowsViewInfo() { DestroyNewItemRowViewInfo(); }
 
 void TuxGridRowsViewInfo::AfterConstruction() {
   TuxCustomGridRecordsViewInfo::AfterConstruction();
-  if (ViewOptions(GridView())->NewItemRow()) CreateNewItemRowViewInfo();
+  if (LayoutOptions(GridView())->NewItemRow()) CreateNewItemRowViewInfo();
 }
 
 TuxGridTableViewInfo* TuxGridRowsViewInfo::TableViewInfo() const {
@@ -92,7 +99,7 @@ int TuxGridRowsViewInfo::CalculateDataRowHeight() {
     View->Styles()->GetContentParams(nullptr, nullptr, Params);
     Result = GridViewInfo()->GetFontHeight(Params.Font) + 4;
   }
-  if (HasHorzGridLines(ViewOptions(View)->GridLines())) Result += uxGridLineWidth;
+  if (LayoutHasHorzGridLines(LayoutOptions(View)->GridLines())) Result += uxGridLineWidth;
   return Result;
 }
 
@@ -107,24 +114,24 @@ int BaseGroupRowHeight(TuxGridRowsViewInfo* Rows) {
 }  // namespace
 
 int TuxGridRowsViewInfo::CalculateGroupRowHeight() {
-  TuxGridTableOptionsView* O = ViewOptions(GridView());
+  TuxGridTableOptionsView* O = LayoutOptions(GridView());
   if (O->GroupRowHeight() != 0) return O->GroupRowHeight();
   int H = BaseGroupRowHeight(this);
   if (O->GroupRowStyle() == grsOffice11) return H * 2 + uxGridOffice11GroupRowSeparatorWidth;
-  if (HasHorzGridLines(O->GridLines())) H += uxGridLineWidth;
+  if (LayoutHasHorzGridLines(O->GridLines())) H += uxGridLineWidth;
   return H;
 }
 
 int TuxGridRowsViewInfo::GetMinGroupRowHeight() {
-  TuxGridTableOptionsView* O = ViewOptions(GridView());
+  TuxGridTableOptionsView* O = LayoutOptions(GridView());
   int H = BaseGroupRowHeight(this);
   if (O->GroupRowStyle() == grsOffice11) return H + uxGridOffice11GroupRowSeparatorWidth;
-  if (HasHorzGridLines(O->GridLines())) H += uxGridLineWidth;
+  if (LayoutHasHorzGridLines(O->GridLines())) H += uxGridLineWidth;
   return H;
 }
 
 int TuxGridRowsViewInfo::GetRowPagingHeight() {
-  return GetDataRowHeight() + ViewOptions(GridView())->RowSeparatorWidth();
+  return GetDataRowHeight() + LayoutOptions(GridView())->RowSeparatorWidth();
 }
 
 int TuxGridRowsViewInfo::GetPixelScrollSize(int Count) {
@@ -134,7 +141,7 @@ int TuxGridRowsViewInfo::GetPixelScrollSize(int Count) {
   return Count > 0 ? -Sum : Sum;
 }
 
-bool TuxGridRowsViewInfo::IsDataRowHeightAssigned() { return ViewOptions(GridView())->DataRowHeight() != 0; }
+bool TuxGridRowsViewInfo::IsDataRowHeightAssigned() { return LayoutOptions(GridView())->DataRowHeight() != 0; }
 
 TClass TuxGridRowsViewInfo::GetNewItemRowViewInfoClass() {
   TuxCustomGridRecord* R = TableView()->TableViewData()->NewItemRecord();
@@ -154,7 +161,7 @@ void TuxGridRowsViewInfo::DestroyNewItemRowViewInfo() { FreeAndNil(FNewItemRowVi
 
 void TuxGridRowsViewInfo::BeforeCalculate() {
   TuxCustomGridRecordsViewInfo::BeforeCalculate();
-  TuxGridTableOptionsView* O = ViewOptions(GridView());
+  TuxGridTableOptionsView* O = LayoutOptions(GridView());
   FDataRowHeight = O->DataRowHeight() != 0 ? O->DataRowHeight() : CalculateDataRowHeight();
   FGroupRowHeight = CalculateGroupRowHeight();
 }
@@ -214,7 +221,7 @@ void TuxGridRowsViewInfo::GetContentBounds(TRect& R) {
 }
 
 bool TuxGridRowsViewInfo::GetAutoDataRecordHeight() {
-  if (ViewOptions(GridView())->DataRowHeight() != 0) return static_cast<bool>(TableView()->OnGetCellHeight());
+  if (LayoutOptions(GridView())->DataRowHeight() != 0) return TableView()->OnGetCellHeight.Assigned();
   return TuxCustomGridRecordsViewInfo::GetAutoDataRecordHeight();
 }
 
@@ -274,21 +281,21 @@ int TuxGridTableViewInfo::LevelIndent() { return ExpandButtonSize() + 2 * uxGrid
 
 int TuxGridTableViewInfo::LevelCount() {
   int N = TableView()->GroupedColumnCount();
-  if (N > 0 && ViewOptions(GridView())->GroupRowStyle() == grsOffice11) --N;
+  if (N > 0 && LayoutOptions(GridView())->GroupRowStyle() == grsOffice11) --N;
   if (GridView()->IsMaster()) ++N;
   return N;
 }
 
 int TuxGridTableViewInfo::GetLevelIndentCount(int Level) {
   const int Groups = TableView()->GroupedColumnCount();
-  if (ViewOptions(GridView())->GroupRowStyle() == grsOffice11 && Groups > 0 && Level == Groups) return Level - 1;
+  if (LayoutOptions(GridView())->GroupRowStyle() == grsOffice11 && Groups > 0 && Level == Groups) return Level - 1;
   return Level;
 }
 
-TColor TuxGridTableViewInfo::GridLineColor() { return ViewOptions(GridView())->GetGridLineColor(); }
+TColor TuxGridTableViewInfo::GridLineColor() { return LayoutOptions(GridView())->GetGridLineColor(); }
 
 TuxBorders TuxGridTableViewInfo::GetCellBorders(bool IsRight) {
-  switch (ViewOptions(GridView())->GridLines()) {
+  switch (LayoutOptions(GridView())->GridLines()) {
     case glBoth: return uxbRight | uxbBottom;
     case glVertical: return uxbRight;
     case glHorizontal: return IsRight ? (uxbRight | uxbBottom) : uxbBottom;
@@ -297,13 +304,13 @@ TuxBorders TuxGridTableViewInfo::GetCellBorders(bool IsRight) {
 }
 
 int TuxGridTableViewInfo::GroupRowSeparatorWidth() {
-  return ViewOptions(GridView())->GroupRowStyle() == grsOffice11 ? uxGridOffice11GroupRowSeparatorWidth : 0;
+  return LayoutOptions(GridView())->GroupRowStyle() == grsOffice11 ? uxGridOffice11GroupRowSeparatorWidth : 0;
 }
 
 int TuxGridTableViewInfo::DataWidth() {
   if (FDataWidth < 0) {
     const int HeaderWidth = FHeaderViewInfo ? FHeaderViewInfo->HeadersWidth() : 0;
-    if (ViewOptions(GridView())->ColumnAutoWidth() && HeaderWidth == 0) {
+    if (LayoutOptions(GridView())->ColumnAutoWidth() && HeaderWidth == 0) {
       TRect R;
       GetClientBounds(R);
       FDataWidth = R.right - R.left;
@@ -319,7 +326,7 @@ int TuxGridTableViewInfo::LeftPos() {
 }
 
 int TuxGridTableViewInfo::GetDetailWidth() {
-  if (ViewOptions(GridView())->ColumnAutoWidth()) return CalculationWidth();
+  if (LayoutOptions(GridView())->ColumnAutoWidth()) return CalculationWidth();
   const int Indicator = FIndicatorViewInfo ? FIndicatorViewInfo->CalculateWidth() : 0;
   return Indicator + DataWidth();
 }
@@ -356,21 +363,39 @@ void TuxGridTableViewInfo::GetScrollableParts(std::vector<TuxCustomGridViewCellV
 
 int TuxGridTableViewInfo::HeaderHeight() { return FHeaderViewInfo ? FHeaderViewInfo->Height : 0; }
 
-int TuxGridTableViewInfo::FooterHeight() {
-  return FFooterViewInfo ? static_cast<TuxCustomGridPartViewInfo*>(FFooterViewInfo)->Height : 0;
+int TuxGridTableViewInfo::FooterHeight() { return FooterPart() ? FooterPart()->Height : 0; }
+
+TuxCustomGridPartViewInfo* TuxGridTableViewInfo::FooterPart() const {
+#ifdef PV_HAS_GRID_FOOTER
+  return FFooterViewInfo;
+#else
+  return nullptr;
+#endif
 }
 
 int TuxGridTableViewInfo::GroupByBoxHeight() { return FGroupByBoxViewInfo ? FGroupByBoxViewInfo->Height : 0; }
 
 TClass TuxGridTableViewInfo::GetGroupByBoxViewInfoClass() { return TuxGridGroupByBoxViewInfo::StaticClass(); }
 TClass TuxGridTableViewInfo::GetHeaderViewInfoClass() { return TuxGridHeaderViewInfo::StaticClass(); }
-TClass TuxGridTableViewInfo::GetFooterViewInfoClass() { return nullptr; }
+TClass TuxGridTableViewInfo::GetFooterViewInfoClass() {
+#ifdef PV_HAS_GRID_FOOTER
+  return TuxGridFooterViewInfo::StaticClass();
+#else
+  return nullptr;
+#endif
+}
 TClass TuxGridTableViewInfo::GetIndicatorViewInfoClass() { return TuxGridIndicatorViewInfo::StaticClass(); }
-TClass TuxGridTableViewInfo::GetFooterPainterClass() { return nullptr; }
+TClass TuxGridTableViewInfo::GetFooterPainterClass() {
+#ifdef PV_HAS_GRID_FOOTER
+  return TuxGridFooterPainter::StaticClass();
+#else
+  return nullptr;
+#endif
+}
 
 namespace {
 template <class T>
-T* MakeInfo(TClass C, TObject* Owner) {
+T* MakeLayoutInfo(TClass C, TObject* Owner) {
   return C ? dynamic_cast<T*>(C->Create(Owner)) : nullptr;
 }
 }  // namespace
@@ -378,21 +403,21 @@ T* MakeInfo(TClass C, TObject* Owner) {
 void TuxGridTableViewInfo::CreateViewInfos() {
   // The group-by box, header, footer and indicator come before the records,
   // whose rows take an indicator item each when they are made.
-  FGroupByBoxViewInfo = MakeInfo<TuxGridGroupByBoxViewInfo>(GetGroupByBoxViewInfoClass(), this);
-  FHeaderViewInfo = MakeInfo<TuxGridHeaderViewInfo>(GetHeaderViewInfoClass(), this);
-  FFooterViewInfo = MakeInfo<TuxGridFooterViewInfo>(GetFooterViewInfoClass(), this);
-  FIndicatorViewInfo = MakeInfo<TuxGridIndicatorViewInfo>(GetIndicatorViewInfoClass(), this);
+  FGroupByBoxViewInfo = MakeLayoutInfo<TuxGridGroupByBoxViewInfo>(GetGroupByBoxViewInfoClass(), this);
+  FHeaderViewInfo = MakeLayoutInfo<TuxGridHeaderViewInfo>(GetHeaderViewInfoClass(), this);
+#ifdef PV_HAS_GRID_FOOTER
+  FFooterViewInfo = MakeLayoutInfo<TuxGridFooterViewInfo>(GetFooterViewInfoClass(), this);
+#endif
+  FIndicatorViewInfo = MakeLayoutInfo<TuxGridIndicatorViewInfo>(GetIndicatorViewInfoClass(), this);
   TuxCustomGridTableViewInfo::CreateViewInfos();
 }
 
 void TuxGridTableViewInfo::DestroyViewInfos(bool Recreating) {
   TuxCustomGridTableViewInfo::DestroyViewInfos(Recreating);
   FreeAndNil(FIndicatorViewInfo);
-  if (FFooterViewInfo) {
-    TObject* F = reinterpret_cast<TObject*>(FFooterViewInfo);
-    FFooterViewInfo = nullptr;
-    F->Free();
-  }
+#ifdef PV_HAS_GRID_FOOTER
+  FreeAndNil(FFooterViewInfo);
+#endif
   FreeAndNil(FHeaderViewInfo);
   FreeAndNil(FGroupByBoxViewInfo);
   FDataWidth = -1;
@@ -414,7 +439,7 @@ void TuxGridTableViewInfo::CalculateParts() {
   if (FilterViewInfo()) {
     TuxCustomGridPartViewInfo* Anchor = FilterViewInfo()->GetPartAlignment() == 0
                                             ? static_cast<TuxCustomGridPartViewInfo*>(FHeaderViewInfo)
-                                            : reinterpret_cast<TuxCustomGridPartViewInfo*>(FFooterViewInfo);
+                                            : FooterPart();
     if (Anchor && Anchor->Index() > FilterViewInfo()->Index()) FilterViewInfo()->SetIndex(Anchor->Index() - 1);
     else if (Anchor) FilterViewInfo()->SetIndex(Anchor->Index());
   }
@@ -470,7 +495,7 @@ TClass TuxGridTableViewInfo::GetRecordsViewInfoClass() { return TuxGridRowsViewI
 int TuxGridTableViewInfo::GetDefaultGridModeBufferCount() {
   const int H = RowsViewInfo() ? RowsViewInfo()->DataRowHeight() : 0;
   if (H == 0) {
-    if (TableController()) TableController()->PostGridModeBufferCountUpdate();
+    if (TableController()) TableController()->CheckGridModeBufferCount();
     return 0;
   }
   return GetSystemMetrics(SM_CYSCREEN) / H + 2;
@@ -517,9 +542,9 @@ void TuxGridTableViewInfo::GetHeight(int MaxHeight, int& Height, bool& FullyVisi
     FullyVisible = true;
   else {
     const int RowCount = TableView()->TableViewData()->RecordCount();
-    const int TopIndex = FirstRecordIndexValue();
+    const int TopIndex = FirstRecordIndex();
     FullyVisible = RowCount - TopIndex == Rows->VisibleCount && TableController() &&
-                   TableController()->IsAllRecordsVisible();
+                   TableController()->AreAllRecordsVisible();
   }
   TuxCustomGridTableViewInfo::GetHeight(MaxHeight, Height, FullyVisible);
 }
@@ -546,7 +571,9 @@ TuxCustomGridRowViewInfo::TuxCustomGridRowViewInfo(TuxCustomGridRecordsViewInfo*
 }
 
 TuxCustomGridRowViewInfo::~TuxCustomGridRowViewInfo() {
+#ifdef PV_HAS_GRID_FOOTER
   FreeAndNil(FFootersViewInfo);
+#endif
   if (FIndicatorItem) {
     TuxGridIndicatorRowItemViewInfo* Item = FIndicatorItem;
     FIndicatorItem = nullptr;
@@ -556,7 +583,7 @@ TuxCustomGridRowViewInfo::~TuxCustomGridRowViewInfo() {
 }
 
 TuxGridRowsViewInfo* TuxCustomGridRowViewInfo::RowsViewInfo() const {
-  return static_cast<TuxGridRowsViewInfo*>(RecordsViewInfo);
+  return static_cast<TuxGridRowsViewInfo*>(RecordsViewInfo());
 }
 
 TuxGridTableViewInfo* TuxCustomGridRowViewInfo::TableViewInfo() const {
@@ -579,14 +606,20 @@ int TuxCustomGridRowViewInfo::ContentLeft() { return Bounds.left + LevelIndentsW
 
 int TuxCustomGridRowViewInfo::ContentWidth() { return RowsViewInfo()->DataWidth() - LevelIndentsWidth(); }
 
-int TuxCustomGridRowViewInfo::FootersHeight() { return FFootersViewInfo ? FFootersViewInfo->Height() : 0; }
+int TuxCustomGridRowViewInfo::FootersHeight() {
+#ifdef PV_HAS_GRID_FOOTER
+  return FFootersViewInfo ? FFootersViewInfo->Height() : 0;
+#else
+  return 0;
+#endif
+}
 
 int TuxCustomGridRowViewInfo::SeparatorWidth() {
-  return HasSeparator() ? ViewOptions(RecordsViewInfo()->GridView())->RowSeparatorWidth() : 0;
+  return HasSeparator() ? LayoutOptions(RecordsViewInfo()->GridView())->RowSeparatorWidth() : 0;
 }
 
 bool TuxCustomGridRowViewInfo::ShowBottomLine() {
-  return ViewOptions(RecordsViewInfo()->GridView())->GridLines() == glVertical && SeparatorWidth() == 0 &&
+  return LayoutOptions(RecordsViewInfo()->GridView())->GridLines() == glVertical && SeparatorWidth() == 0 &&
          GridRecord() && GridRecord()->GetIsLast();
 }
 
@@ -605,11 +638,11 @@ bool TuxCustomGridRowViewInfo::IsLastInGroup(int GroupLevel) {
 int TuxCustomGridRowViewInfo::GetFooterIndexOfIndent(int Index) {
   const int Depth = Level() - 1 - Index;
   if (Depth < 0) return -1;
-  return ViewOptions(RecordsViewInfo()->GridView())->GroupFooters() == gfAlwaysVisible ? Depth + 1 : Depth;
+  return LayoutOptions(RecordsViewInfo()->GridView())->GroupFooters() == gfAlwaysVisible ? Depth + 1 : Depth;
 }
 
 bool TuxCustomGridRowViewInfo::HasFooter(int G) {
-  const TuxGridGroupFootersMode Mode = ViewOptions(RecordsViewInfo()->GridView())->GroupFooters();
+  const TuxGridGroupFootersMode Mode = LayoutOptions(RecordsViewInfo()->GridView())->GroupFooters();
   if (Mode == gfInvisible || !GridRecord()) return false;
   const int D = Mode == gfAlwaysVisible ? G - 1 : G;
   return D >= 0 && D < Level() && D < GridRecord()->LastParentRecordCount();
@@ -621,28 +654,38 @@ bool TuxCustomGridRowViewInfo::HasFooters() {
   return false;
 }
 
-TClass TuxCustomGridRowViewInfo::GetFootersViewInfoClass() { return nullptr; }
+TClass TuxCustomGridRowViewInfo::GetFootersViewInfoClass() {
+#ifdef PV_HAS_GRID_FOOTER
+  return TuxGridRowFootersViewInfo::StaticClass();
+#else
+  return nullptr;
+#endif
+}
 
-void TuxCustomGridRowViewInfo::CalculateFooters() { FreeAndNil(FFootersViewInfo); }
+void TuxCustomGridRowViewInfo::CalculateFooters() {
+#ifdef PV_HAS_GRID_FOOTER
+  FreeAndNil(FFootersViewInfo);
+  if (!HasFooters()) return;
+  if (TClass C = GetFootersViewInfoClass()) FFootersViewInfo = dynamic_cast<TuxGridRowFootersViewInfo*>(C->Create(this));
+#endif
+}
 
 TRect TuxCustomGridRowViewInfo::GetLevelIndentBounds(int Index) {
   const int W = TableViewInfo()->LevelIndent();
   TRect R = uxRect(Bounds.left + Index * W, Bounds.top, Bounds.left + (Index + 1) * W, Bounds.bottom);
   // The indent ends at the group footer of its level under this row.
+#ifdef PV_HAS_GRID_FOOTER
   const int FooterIndex = GetFooterIndexOfIndent(Index);
-  if (FooterIndex >= 0 && FFootersViewInfo && HasFooter(FooterIndex)) {
-    int Position = 0;
-    for (int J = 0; J < FooterIndex; ++J)
-      if (HasFooter(J)) ++Position;
-    if (Position < FFootersViewInfo->Count()) R.bottom = FFootersViewInfo->Items(Position)->Bounds.top;
-  }
+  TRect F;
+  if (FooterIndex >= 0 && FFootersViewInfo && FFootersViewInfo->GetFooterBounds(FooterIndex, F)) R.bottom = F.top;
+#endif
   return R;
 }
 
 TRect TuxCustomGridRowViewInfo::GetLevelIndentBackgroundBounds(int Index) {
   TRect R = GetLevelIndentBounds(Index);
-  const TuxGridLines Lines = ViewOptions(RecordsViewInfo()->GridView())->GridLines();
-  if (HasHorzGridLines(Lines)) R.right -= uxGridLineWidth;
+  const TuxGridLines Lines = LayoutOptions(RecordsViewInfo()->GridView())->GridLines();
+  if (LayoutHasHorzGridLines(Lines)) R.right -= uxGridLineWidth;
   if (IsLastInGroup(Index)) {
     if (Lines != glNone && Lines != glVertical) R.bottom -= uxGridLineWidth;
     if (!HasFooter(GetFooterIndexOfIndent(Index))) R.bottom -= SeparatorWidth();
@@ -652,19 +695,19 @@ TRect TuxCustomGridRowViewInfo::GetLevelIndentBackgroundBounds(int Index) {
 
 TRect TuxCustomGridRowViewInfo::GetLevelIndentVertLineBounds(int Index) {
   TRect R = GetLevelIndentBounds(Index);
-  if (!HasHorzGridLines(ViewOptions(RecordsViewInfo()->GridView())->GridLines())) return TRect{};
+  if (!LayoutHasHorzGridLines(LayoutOptions(RecordsViewInfo()->GridView())->GridLines())) return TRect{};
   R.left = R.right - uxGridLineWidth;
   return R;
 }
 
 TRect TuxCustomGridRowViewInfo::GetLevelIndentHorzLineBounds(int Index) {
-  const TuxGridLines Lines = ViewOptions(RecordsViewInfo()->GridView())->GridLines();
+  const TuxGridLines Lines = LayoutOptions(RecordsViewInfo()->GridView())->GridLines();
   if (!IsLastInGroup(Index) || Lines == glNone || Lines == glVertical) return TRect{};
   TRect B = GetLevelIndentBackgroundBounds(Index);
   TRect R = GetLevelIndentBounds(Index);
   R.top = B.bottom;
   R.bottom = B.bottom + uxGridLineWidth;
-  if (HasHorzGridLines(Lines)) R.right -= uxGridLineWidth;
+  if (LayoutHasHorzGridLines(Lines)) R.right -= uxGridLineWidth;
   return R;
 }
 
@@ -703,9 +746,11 @@ TColor TuxCustomGridRowViewInfo::GetLevelIndentColor(int Index) {
 void TuxCustomGridRowViewInfo::Calculate(int ALeft, int ATop) {
   CalculateFooters();
   TuxCustomGridRecordViewInfo::Calculate(ALeft, ATop);
+#ifdef PV_HAS_GRID_FOOTER
   if (FFootersViewInfo)
     FFootersViewInfo->Calculate(Bounds.left,
                                 Bounds.top + GetHeight() - (FootersHeight() + SeparatorWidth() + BottomLineHeight()));
+#endif
   if (FIndicatorItem)
     if (TuxGridIndicatorViewInfo* I = TableViewInfo()->IndicatorViewInfo()) I->CalculateRowItem(this, FIndicatorItem);
 }
@@ -713,8 +758,10 @@ void TuxCustomGridRowViewInfo::Calculate(int ALeft, int ATop) {
 int TuxCustomGridRowViewInfo::GetHeight() { return TuxCustomGridRecordViewInfo::GetHeight(); }
 
 TuxCustomGridHitTest* TuxCustomGridRowViewInfo::GetHitTest(const TPoint& P) {
+#ifdef PV_HAS_GRID_FOOTER
   if (FFootersViewInfo)
     if (TuxCustomGridHitTest* H = FFootersViewInfo->GetHitTest(P)) return H;
+#endif
   TuxCustomGridHitTest* H = TuxCustomGridRecordViewInfo::GetHitTest(P);
   if (H && H->GetHitTestCode() == 106 && LevelIndentsWidth() > 0 && P.x < ContentLeft() && P.x >= Bounds.left) {
     TuxCustomGridHitTest* Indent = GridHitTests()->Instance(TuxGridRowLevelIndentHitTest::StaticClass(), P);
@@ -733,7 +780,9 @@ bool TuxCustomGridRowViewInfo::MouseDown(TuxCustomGridHitTest* AHitTest, TMouseB
 
 void TuxCustomGridRowViewInfo::Offset(int DX, int DY) {
   TuxCustomGridRecordViewInfo::Offset(DX, DY);
+#ifdef PV_HAS_GRID_FOOTER
   if (FFootersViewInfo) FFootersViewInfo->Offset(DX, DY);
+#endif
   if (FIndicatorItem && DY != 0) FIndicatorItem->Offset(0, DY);
 }
 
@@ -766,7 +815,9 @@ void TuxCustomGridRowPainter::Paint() {
 }
 
 void TuxCustomGridRowPainter::DrawFooters() {
+#ifdef PV_HAS_GRID_FOOTER
   if (TuxGridRowFootersViewInfo* F = RowViewInfo()->FootersViewInfo()) F->Paint(Canvas);
+#endif
 }
 
 void TuxCustomGridRowPainter::DrawLevelIndents() {
@@ -794,7 +845,7 @@ void TuxCustomGridRowPainter::DrawBottomLine() {
 
 void TuxCustomGridRowPainter::DrawSeparator() {
   const TRect R = RowViewInfo()->GetSeparatorBounds();
-  if (!uxIsRectEmpty(R)) Canvas->FillRect(R, ViewOptions(RowViewInfo()->TableView())->GetRowSeparatorColor());
+  if (!uxIsRectEmpty(R)) Canvas->FillRect(R, LayoutOptions(RowViewInfo()->TableView())->GetRowSeparatorColor());
 }
 
 void TuxGridRowsPainter::Paint() {
@@ -803,7 +854,9 @@ void TuxGridRowsPainter::Paint() {
 }
 
 void TuxGridRowsPainter::DrawDataRowCells(TuxCanvas* Canvas, TuxCustomGridRowViewInfo* Row) {
-  if (auto* Data = dynamic_cast<TuxGridDataRowViewInfo*>(Row)) Data->PaintCells(Canvas);
+  // Every cell of the row, then the row's cells area.
+  for (int I = 0; I < Row->GetCellCount(); ++I)
+    if (TuxCustomGridCellViewInfo* Cell = Row->GetCellViewInfoByItem(Row->TableView()->VisibleItems(I))) Cell->Paint(Canvas);
 }
 
 TuxGridTableViewInfo* TuxGridTablePainter::TableViewInfo() const {
@@ -856,7 +909,7 @@ void TuxGridTablePainter::DrawHeader() {
 }
 
 void TuxGridTablePainter::DrawFooter() {
-  if (auto* F = reinterpret_cast<TuxCustomGridPartViewInfo*>(TableViewInfo()->FooterViewInfo()))
+  if (TuxCustomGridPartViewInfo* F = TableViewInfo()->FooterPart())
     if (F->IsVisible()) F->Paint(Canvas());
 }
 
@@ -893,7 +946,7 @@ bool TuxGridTablePainter::CanScrollContent(int Count, int DX, int DY) {
     return false;
   if (Count != 0) return !View->HasCellMergingColumns();
   if (View->IsMaster() || HasBitmap(TuxGridTableBackgroundBitmaps::Header)) return false;
-  TuxGridTableOptionsView* O = ViewOptions(View);
+  TuxGridTableOptionsView* O = LayoutOptions(View);
   return !(O->NewItemRow() && !O->NewItemRowInfoText().empty());
 }
 
@@ -940,9 +993,12 @@ void TuxGridTablePainter::ScrollRecords(int Distance) {
   TuxGridSite* S = Site();
   S->ScrollWindow(0, DY, ScrollRect);
   S->InvalidateRect(UpdateRect, false);
-  Controller()->UpdateAfterScroll();
-  if (TWinControl* Edit = TableController()->EditingControl()) RedrawWindow(Edit->Handle(), nullptr, nullptr,
-                                                                           RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  S->Update();
+  auto* C = static_cast<TuxCustomGridTableController*>(Controller());
+  if (C->HasEditingController())
+    if (TWinControl* Edit = C->EditingController()->Editor())
+      if (Edit->HandleAllocated())
+        RedrawWindow(Edit->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void TuxGridTablePainter::ScrollContent(int DX, int DY) {

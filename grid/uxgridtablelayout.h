@@ -198,6 +198,8 @@ class TuxGridTableViewInfo : public TuxCustomGridTableViewInfo {
   virtual void GetScrollableParts(std::vector<TuxCustomGridViewCellViewInfo*>& List);
   int HeaderHeight();
   int FooterHeight();
+  // The footer as a part of the layout (nil without one).
+  TuxCustomGridPartViewInfo* FooterPart() const;
   int GroupByBoxHeight();
 
   // class choices
