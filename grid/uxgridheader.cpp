@@ -12,9 +12,9 @@
 
 namespace {
 
-TuxLookAndFeelPainterClass PainterOf(TuxCustomGridView* View) { return View->LookAndFeelPainter(); }
+TuxLookAndFeelPainterClass HeaderPainterOf(TuxCustomGridView* View) { return View->LookAndFeelPainter(); }
 
-TuxGridTableOptionsView* ViewOptions(TuxCustomGridView* View) {
+TuxGridTableOptionsView* HeaderOptions(TuxCustomGridView* View) {
   return static_cast<TuxGridTableView*>(View)->OptionsView();
 }
 
@@ -204,21 +204,21 @@ bool TuxGridColumnHeaderHorzSizingEdgeViewInfo::MouseDown(TuxCustomGridHitTest* 
                                                           TShiftState Shift) {
   bool Result = TuxGridColumnHeaderAreaViewInfo::MouseDown(AHitTest, Button, Shift);
   if (!Result && Button == mbLeft && Shift.Contains(ssDouble) && ColumnHeaderViewInfo()->CanHorzSize()) {
-    Column()->ApplyBestFit(true);
+    ColumnHeaderViewInfo()->TableView()->ApplyBestFit(Column(), true, true);
     Result = true;
   }
   return Result;
 }
 
 int TuxGridColumnHeaderFilterButtonViewInfo::GetAreaWidth() {
-  return PainterOf(ColumnHeaderViewInfo()->GridView())->SizeOfFilterDropDown().cx;
+  return HeaderPainterOf(ColumnHeaderViewInfo()->GridView())->SizeOfFilterDropDown().cx;
 }
 
 int TuxGridColumnHeaderFilterButtonViewInfo::GetAreaHeight() {
-  return PainterOf(ColumnHeaderViewInfo()->GridView())->SizeOfFilterDropDown().cy;
+  return HeaderPainterOf(ColumnHeaderViewInfo()->GridView())->SizeOfFilterDropDown().cy;
 }
 
-bool TuxGridColumnHeaderFilterButtonViewInfo::Active() { return Column()->Filtered(); }
+bool TuxGridColumnHeaderFilterButtonViewInfo::Active() { return Column()->DataBinding()->Filtered(); }
 
 TClass TuxGridColumnHeaderFilterButtonViewInfo::GetHitTestClass() {
   return TuxGridColumnHeaderFilterButtonHitTest::StaticClass();
@@ -230,7 +230,9 @@ TClass TuxGridColumnHeaderFilterButtonViewInfo::GetPainterClass() {
 
 bool TuxGridColumnHeaderFilterButtonViewInfo::IsPopupOwner() {
   auto* C = static_cast<TuxGridTableController*>(ColumnHeaderViewInfo()->GridView()->Controller());
-  return C->HasFilterPopup() && C->FilterPopup()->Item() == Column();
+  if (!C->HasFilterPopup() || State() != gcsPressed) return false;
+  auto* Popup = dynamic_cast<TControl*>(C->FilterPopup());
+  return Popup && Popup->Visible();
 }
 
 TObject* TuxGridColumnHeaderFilterButtonViewInfo::GetPopup() {
@@ -245,7 +247,7 @@ void TuxGridColumnHeaderFilterButtonViewInfo::GetPopupOwnerBounds(TRect& R) {
 }
 
 int TuxGridColumnHeaderSortingMarkViewInfo::GetAreaWidth() {
-  return PainterOf(ColumnHeaderViewInfo()->GridView())->GetSortMarkAreaSize().cx;
+  return HeaderPainterOf(ColumnHeaderViewInfo()->GridView())->GetSortMarkAreaSize().cx;
 }
 
 bool TuxGridColumnHeaderSortingMarkViewInfo::Ascending() { return Column()->SortOrder() == soAscending; }
@@ -395,7 +397,7 @@ void TuxGridColumnHeaderViewInfo::Calculate(int ALeft, int ATop, int AWidth, int
   if (AWidth == -1) AWidth = FWidth != -1 ? FWidth : CalculateWidth();
   if (AHeight == -1) AHeight = FContainer->ItemHeight();
   FNeighbors = CalculateNeighbors();
-  TuxLookAndFeelPainterClass P = PainterOf(GridView());
+  TuxLookAndFeelPainterClass P = HeaderPainterOf(GridView());
   Borders = P->GetHeaderBorderSet(FNeighbors);
   const int BW = P->HeaderBorderSize();
   FAdditionalWidthAtLeft = 0;
@@ -423,7 +425,7 @@ int TuxGridColumnHeaderViewInfo::CalculateHeight() {
     int W = (FWidth != -1 ? FWidth : CalculateWidth()) - 4;
     for (TuxGridColumnHeaderAreaViewInfo* A : FAreas)
       if (A->NeedsTextRoom()) W -= A->GetAreaWidth() + 2;
-    const int BW = PainterOf(GridView())->HeaderBorderSize();
+    const int BW = HeaderPainterOf(GridView())->HeaderBorderSize();
     W -= 2 * BW;
     TRect R = uxRect(0, 0, std::max(W, 1), 0);
     TFont* Saved = C->Font();
@@ -433,7 +435,7 @@ int TuxGridColumnHeaderViewInfo::CalculateHeight() {
     TextCell = GetTextCellHeight(std::max<int>(R.bottom - R.top, C->TextHeight("Qq")));
   } else
     TextCell = GetTextCellHeightFor(GridViewInfo(), Params.Font);
-  return TextCell + 2 * PainterOf(GridView())->HeaderBorderSize();
+  return TextCell + 2 * HeaderPainterOf(GridView())->HeaderBorderSize();
 }
 
 int TuxGridColumnHeaderViewInfo::CalculateWidth() { return FColumn ? FContainer->GetColumnWidth(FColumn) : 0; }
@@ -442,9 +444,9 @@ int TuxGridColumnHeaderViewInfo::GetWidth() { return Bounds.right - Bounds.left 
 
 int TuxGridColumnHeaderViewInfo::GetHeight() { return Bounds.bottom - Bounds.top; }
 
-TuxBorders TuxGridColumnHeaderViewInfo::GetBorders() { return PainterOf(GridView())->GetHeaderBorderSet(FNeighbors); }
+TuxBorders TuxGridColumnHeaderViewInfo::GetBorders() { return HeaderPainterOf(GridView())->GetHeaderBorderSet(FNeighbors); }
 
-int TuxGridColumnHeaderViewInfo::GetBorderWidth(TuxBorder) { return PainterOf(GridView())->HeaderBorderSize(); }
+int TuxGridColumnHeaderViewInfo::GetBorderWidth(TuxBorder) { return HeaderPainterOf(GridView())->HeaderBorderSize(); }
 
 TAlignment TuxGridColumnHeaderViewInfo::GetAlignmentHorz() {
   return FColumn ? FColumn->HeaderAlignmentHorz() : taLeftJustify;
@@ -459,16 +461,16 @@ void TuxGridColumnHeaderViewInfo::GetText(AnsiString& AText) {
 }
 
 bool TuxGridColumnHeaderViewInfo::CalculateMultiLine() {
-  return FContainer->GetKind() == uxckHeader && ViewOptions(GridView())->HeaderAutoHeight();
+  return FContainer->GetKind() == uxckHeader && HeaderOptions(GridView())->ItemCaptionAutoHeight();
 }
 
 bool TuxGridColumnHeaderViewInfo::CalculateMultiLinePainting() {
   if (FContainer->GetKind() != uxckHeader) return false;
-  TuxGridTableOptionsView* O = ViewOptions(GridView());
-  return O->HeaderAutoHeight() || O->HeaderHeight() != 0;
+  TuxGridTableOptionsView* O = HeaderOptions(GridView());
+  return O->ItemCaptionAutoHeight() || O->HeaderHeight() != 0;
 }
 
-bool TuxGridColumnHeaderViewInfo::ShowEndEllipsis() { return ViewOptions(GridView())->HeaderEndEllipsis(); }
+bool TuxGridColumnHeaderViewInfo::ShowEndEllipsis() { return HeaderOptions(GridView())->ItemCaptionEndEllipsis(); }
 
 void TuxGridColumnHeaderViewInfo::GetViewParams(TuxPaintParams& AParams) {
   TableView()->Styles()->GetHeaderParams(FColumn, AParams);
@@ -485,7 +487,7 @@ TuxGridCellState TuxGridColumnHeaderViewInfo::GetState() {
 }
 
 bool TuxGridColumnHeaderViewInfo::IsHotTrackable() {
-  return CanPress() && PainterOf(GridView())->IsHeaderHotTrack();
+  return CanPress() && HeaderPainterOf(GridView())->IsHeaderHotTrack();
 }
 
 bool TuxGridColumnHeaderViewInfo::HasHint() {
@@ -509,7 +511,7 @@ void TuxGridColumnHeaderViewInfo::InitHitTest(TuxCustomGridHitTest* AHitTest) {
   TuxCustomGridViewCellViewInfo::InitHitTest(AHitTest);
   if (auto* H = dynamic_cast<TuxCustomGridColumnHitTest*>(AHitTest)) {
     H->Column = FColumn;
-    H->ColumnContainerKind = FContainer->GetKind();
+    H->ColumnContainerKind = static_cast<TuxGridColumnContainerKind>(FContainer->GetKind());
   }
 }
 
@@ -558,12 +560,12 @@ void TuxGridColumnHeaderViewInfo::Invalidate() {
 
 int TuxGridHeaderViewInfoSpecific::CalculateHeight() {
   TuxGridHeaderViewInfo* H = HeaderViewInfo;
-  TuxGridTableOptionsView* O = ViewOptions(H->GridView());
+  TuxGridTableOptionsView* O = HeaderOptions(H->GridView());
   if (O->HeaderHeight() != 0) return O->HeaderHeight();
   if (H->Count() > 0) return H->ItemHeight();
   TuxPaintParams Params;
   H->TableView()->Styles()->GetHeaderParams(nullptr, Params);
-  return H->GridViewInfo()->GetFontHeight(Params.Font) + 4 + 2 * PainterOf(H->GridView())->HeaderBorderSize();
+  return H->GridViewInfo()->GetFontHeight(Params.Font) + 4 + 2 * HeaderPainterOf(H->GridView())->HeaderBorderSize();
 }
 
 int TuxGridHeaderViewInfoSpecific::Height() { return CalculateHeight(); }
@@ -586,7 +588,7 @@ int TuxGridHeaderViewInfo::HeadersWidth() {
 
 int TuxGridHeaderViewInfo::GetColumnMaxWidth(TuxGridColumn* Column) {
   const int Min = GetColumnMinWidth(Column);
-  if (!ViewOptions(GridView())->ColumnAutoWidth()) return INT_MAX;
+  if (!HeaderOptions(GridView())->ColumnAutoWidth()) return INT_MAX;
   TRect C;
   TableViewInfo()->GetClientBounds(C);
   int Max = C.right - C.left;
@@ -608,7 +610,7 @@ int TuxGridHeaderViewInfo::GetColumnMaxWidth(TuxGridColumn* Column) {
 
 void TuxGridHeaderViewInfo::CalculateColumnWidths() {
   for (int I = 0; I < Count(); ++I) Items(I)->SetWidthValue(GetColumnWidth(GetColumn(I)));
-  if (ViewOptions(GridView())->ColumnAutoWidth()) CalculateColumnAutoWidths();
+  if (HeaderOptions(GridView())->ColumnAutoWidth()) CalculateColumnAutoWidths();
 }
 
 void TuxGridHeaderViewInfo::CalculateColumnAutoWidths() {
@@ -641,7 +643,7 @@ void TuxGridHeaderViewInfo::CalculateItems() {
 
 TClass TuxGridHeaderViewInfo::GetSpecificClass() { return TuxGridHeaderViewInfoSpecific::StaticClass(); }
 
-bool TuxGridHeaderViewInfo::IsHeightAssigned() { return ViewOptions(GridView())->HeaderHeight() != 0; }
+bool TuxGridHeaderViewInfo::IsHeightAssigned() { return HeaderOptions(GridView())->HeaderHeight() != 0; }
 
 int TuxGridHeaderViewInfo::GetCount() { return TableView()->VisibleColumnCount(); }
 
@@ -651,7 +653,7 @@ int TuxGridHeaderViewInfo::CalculateHeight() { return FSpecific->Height(); }
 
 int TuxGridHeaderViewInfo::CalculateWidth() { return HeadersWidth(); }
 
-bool TuxGridHeaderViewInfo::IsVisible() { return ViewOptions(GridView())->Header(); }
+bool TuxGridHeaderViewInfo::IsVisible() { return HeaderOptions(GridView())->Header(); }
 
 void TuxGridHeaderViewInfo::GetViewParams(TuxPaintParams& AParams) {
   TableView()->Styles()->GetHeaderParams(nullptr, AParams);
@@ -712,7 +714,7 @@ int TuxGridGroupByBoxViewInfo::CalculateItemHeight() {
   if (H == 0) {
     TuxPaintParams Params;
     TableView()->Styles()->GetHeaderParams(nullptr, Params);
-    H = GridViewInfo()->GetFontHeight(Params.Font) + 4 + 2 * PainterOf(GridView())->HeaderBorderSize();
+    H = GridViewInfo()->GetFontHeight(Params.Font) + 4 + 2 * HeaderPainterOf(GridView())->HeaderBorderSize();
   }
   return H;
 }
@@ -731,7 +733,7 @@ int TuxGridGroupByBoxViewInfo::CalculateWidth() {
   return C.right - C.left;
 }
 
-bool TuxGridGroupByBoxViewInfo::IsVisible() { return ViewOptions(GridView())->GroupByBox(); }
+bool TuxGridGroupByBoxViewInfo::IsVisible() { return HeaderOptions(GridView())->GroupByBox(); }
 
 void TuxGridGroupByBoxViewInfo::GetText(AnsiString& AText) {
   AText = Count() == 0 ? uxTranslateString(Utf8ToAnsi("拖动列标题到此处进行分组")) : AnsiString();
@@ -791,10 +793,10 @@ void TuxGridColumnContainerPainter::Paint() {
       DrawItems();
     }
   } catch (...) {
-    Canvas->SetClipRegion(Saved, roSet);
+    Canvas->SetClipRegion(Saved, rcoCopy);
     throw;
   }
-  Canvas->SetClipRegion(Saved, roSet);
+  Canvas->SetClipRegion(Saved, rcoCopy);
 }
 
 TuxLookAndFeelPainterClass TuxGridColumnHeaderAreaPainter::LookAndFeelPainter() const {
