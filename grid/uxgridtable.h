@@ -32,6 +32,8 @@ class TuxCustomGridRecord : public TObject {
   using OwnerType = TuxCustomGridTableViewData;
   // The view data makes records of a class and then sets Index and RecordInfo.
   explicit TuxCustomGridRecord(TuxCustomGridTableViewData* AViewData) : FViewData(AViewData) {}
+  // A record view information still showing the record forgets it.
+  ~TuxCustomGridRecord() override;
 
   bool ExpandingByKey = false;
   int Index = -1;
@@ -68,6 +70,10 @@ class TuxCustomGridRecord : public TObject {
   virtual void KeyPress(char& Key);
   // True when the record's view information shows it (records without one are not shown).
   virtual bool IsViewInfoVisible() { return true; }
+  // The classes of the record's view information and of its view-information
+  // cache item; nil: the layout's own default.
+  virtual TClass GetViewInfoCacheItemClass() { return nullptr; }
+  virtual TClass GetViewInfoClass() { return nullptr; }
 
   TuxCustomGridTableController* Controller() const;
   TuxCustomDataController* DataController() const;
@@ -532,6 +538,10 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
   virtual void CreateSubClasses();
   virtual void DestroySubClasses();
   virtual bool CanAutoHeight();
+  // Whether the item's cells lay their text out on several lines.
+  virtual bool GetCellMultiLine() { return false; }
+  // The editor content height for Font through the properties, plus 2 when not 0.
+  virtual int CalculateDefaultCellHeight(TuxCanvas* ACanvas, TFont* AFont);
   virtual bool CanEdit();
   virtual bool CanFilter(bool AVisually);
   virtual bool CanFilterMRUValueItems();
@@ -1289,6 +1299,8 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   TNotifyEvent OnFilterControlDialogShow;
   TuxGridFilterCustomizationEvent OnFilterCustomization;
   TuxGridFilterDialogShowEvent OnFilterDialogShow;
+  // Set while a data cell handles a mouse press (or shows the editor from one).
+  bool ProcessingCellPress = false;
   // A placeholder under which designers group the navigator buttons' events.
   TNotifyEvent NavigatorButtonsEvents;
 
