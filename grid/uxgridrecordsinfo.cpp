@@ -254,3 +254,10 @@ void TuxGridTableDataCellViewInfo::ReleaseEditViewData() {}
 
 void TuxGridTableDataCellPainter::DrawContent() { TuxCustomGridCellPainter::DrawContent(); }
 void TuxGridTableDataCellPainter::Draw() { TuxCustomGridCellPainter::Draw(); }
+
+// ===========================================================================
+// a record that goes leaves its view information without a record
+
+TuxCustomGridRecord::~TuxCustomGridRecord() {
+  if (auto* VI = dynamic_cast<TuxCustomGridRecordViewInfo*>(ViewInfo)) VI->RecordDestroyed();
+}

@@ -30,6 +30,8 @@ class TuxCustomGridRecord : public TObject {
   using OwnerType = TuxCustomGridTableViewData;
   // The view data makes records of a class and then sets Index and RecordInfo.
   explicit TuxCustomGridRecord(TuxCustomGridTableViewData* AViewData) : FViewData(AViewData) {}
+  // A record view information still showing the record forgets it.
+  ~TuxCustomGridRecord() override;
 
   bool ExpandingByKey = false;
   int Index = -1;
@@ -66,6 +68,10 @@ class TuxCustomGridRecord : public TObject {
   virtual void KeyPress(char& Key);
   // True when the record's view information shows it (records without one are not shown).
   virtual bool IsViewInfoVisible() { return true; }
+  // The classes of the record's view information and of its view-information
+  // cache item; nil: the layout's own default.
+  virtual TClass GetViewInfoCacheItemClass() { return nullptr; }
+  virtual TClass GetViewInfoClass() { return nullptr; }
 
   TuxCustomGridTableController* Controller() const;
   TuxCustomDataController* DataController() const;
