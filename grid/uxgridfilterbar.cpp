@@ -1,7 +1,23 @@
 #include "grid/uxgridfilterbar.h"
 
+#include <algorithm>
+
+#include "framework/uxclasses.h"
+#include "framework/uxpainters.h"
+
 const char* const scxGridFilterIsEmpty = "<\xC3\xBB\xD3\xD0\xB9\xFD\xC2\xCB\xCC\xF5\xBC\xFE>";
 const char* const scxGridFilterCustomizeButtonCaption = "\xB6\xA8\xD6\xC6...";
+
+namespace {
+TuxDataFilterCriteria* ViewFilter(TuxCustomGridTableView* V) {
+  TuxCustomDataController* DC = V ? V->DataController() : nullptr;
+  return DC ? DC->Filter() : nullptr;
+}
+bool FilterEmpty(TuxCustomGridTableView* V) {
+  TuxDataFilterCriteria* F = ViewFilter(V);
+  return !F || F->IsEmpty();
+}
+}  // namespace
 
 // ===========================================================================
 // parts
@@ -24,101 +40,286 @@ void TuxCustomGridPartViewInfo::AfterConstruction() {
 TuxCustomGridTableViewInfo* TuxCustomGridPartViewInfo::TableViewInfo() const {
   return static_cast<TuxCustomGridTableViewInfo*>(GridViewInfo());
 }
+
 TuxCustomGridTableView* TuxCustomGridPartViewInfo::TableView() const { return TableViewInfo()->TableView(); }
-int TuxCustomGridPartViewInfo::Index() const { return TableViewInfo()->IndexOfPart(const_cast<TuxCustomGridPartViewInfo*>(this)); }
+
+int TuxCustomGridPartViewInfo::Index() const {
+  return TableViewInfo()->IndexOfPart(const_cast<TuxCustomGridPartViewInfo*>(this));
+}
+
 void TuxCustomGridPartViewInfo::SetIndex(int Value) { TableViewInfo()->MovePart(this, Value); }
+
 void TuxCustomGridPartViewInfo::UpdatePart() {
   if (IsVisible())
     CalculatePart();
   else
     ClearPart();
 }
+
 void TuxCustomGridPartViewInfo::GetPartBounds(TRect& R) { TableViewInfo()->GetPartBounds(this, R); }
+
 void TuxCustomGridPartViewInfo::ClearPart() {
   Height = 0;
   Calculate(0, 0, 0, 0);
 }
+
 void TuxCustomGridPartViewInfo::CalculatePart() {
   Height = CalculateHeight();
   TRect R;
   GetPartBounds(R);
   Calculate(R);
 }
-bool TuxCustomGridPartViewInfo::DoCustomDrawBackground(TuxCanvas*) { return false; }
-bool TuxCustomGridPartViewInfo::HasCustomDrawBackground() { return false; }
+
+bool TuxCustomGridPartViewInfo::DoCustomDrawBackground(TuxCanvas* Canvas) {
+  bool Done = false;
+  TableView()->DoCustomDrawPartBackground(Canvas, this, Done);
+  return Done;
+}
+
+bool TuxCustomGridPartViewInfo::HasCustomDrawBackground() {
+  return static_cast<bool>(TableView()->OnCustomDrawPartBackground);
+}
+
 void TuxCustomGridPartViewInfo::InitHitTest(TuxCustomGridHitTest* AHitTest) {
   TuxCustomGridViewCellViewInfo::InitHitTest(AHitTest);
+  TableViewInfo()->InitHitTest(AHitTest);
 }
+
 TClass TuxCustomGridPartViewInfo::GetPainterClass() { return TuxCustomGridPartPainter::StaticClass(); }
 
 // ===========================================================================
 // filter bar
 
 TuxGridFilterViewInfo::~TuxGridFilterViewInfo() { FreeAndNil(FButtonsViewInfo); }
-void TuxGridFilterViewInfo::AfterConstruction() { TuxCustomGridPartViewInfo::AfterConstruction(); }
-int TuxGridFilterViewInfo::GetPartAlignment() { return uxpaBottom; }
-bool TuxGridFilterViewInfo::IsVisible() { return false; }
-int TuxGridFilterViewInfo::CalculateHeight() { return 0; }
-int TuxGridFilterViewInfo::CalculateWidth() { return 0; }
-TBitmap* TuxGridFilterViewInfo::GetBackgroundBitmap() { return nullptr; }
-void TuxGridFilterViewInfo::GetViewParams(TuxPaintParams&) {}
-void TuxGridFilterViewInfo::GetText(AnsiString& AText) { AText = scxGridFilterIsEmpty; }
-void TuxGridFilterViewInfo::GetTextBounds(TRect& R) { TuxCustomGridPartViewInfo::GetTextBounds(R); }
-bool TuxGridFilterViewInfo::IsHotTrackable() { return false; }
-bool TuxGridFilterViewInfo::IsOwnHitTest(TuxCustomGridHitTest* AHitTest) {
-  return TuxCustomGridPartViewInfo::IsOwnHitTest(AHitTest);
+
+void TuxGridFilterViewInfo::AfterConstruction() {
+  TuxCustomGridPartViewInfo::AfterConstruction();
+  TClass C = GetButtonsViewInfoClass();
+  FButtonsViewInfo = C ? dynamic_cast<TuxGridFilterButtonsViewInfo*>(C->Create(this)) : nullptr;
 }
-void TuxGridFilterViewInfo::StateChanged() { TuxCustomGridPartViewInfo::StateChanged(); }
+
+int TuxGridFilterViewInfo::GetPartAlignment() {
+  return TableView()->FilterBox()->Position() == fpTop ? uxpaTop : uxpaBottom;
+}
+
+bool TuxGridFilterViewInfo::IsVisible() {
+  switch (TableView()->FilterBox()->Visible()) {
+    case fvAlways: return true;
+    case fvNonEmpty: return !FilterEmpty(TableView());
+    default: return false;
+  }
+}
+
+int TuxGridFilterViewInfo::CalculateHeight() {
+  CheckParams();
+  return std::max(TextHeight() + 4 + 6, FButtonsViewInfo ? FButtonsViewInfo->Height() : 0);
+}
+
+int TuxGridFilterViewInfo::CalculateWidth() {
+  const TRect C = GridViewInfo()->ClientBounds();
+  return C.right - C.left;
+}
+
+TBitmap* TuxGridFilterViewInfo::GetBackgroundBitmap() {
+  return TableView()->BackgroundBitmaps()->GetBitmap(TuxCustomGridTableBackgroundBitmaps::FilterBox);
+}
+
+void TuxGridFilterViewInfo::GetViewParams(TuxPaintParams& Params) {
+  TableView()->Styles()->GetViewParams(TuxCustomGridTableViewStyles::FilterBox, nullptr, nullptr, Params);
+}
+
+void TuxGridFilterViewInfo::GetText(AnsiString& AText) {
+  TuxDataFilterCriteria* F = ViewFilter(TableView());
+  AText = F ? F->FilterText() : AnsiString();
+  if (AText.empty()) AText = uxTranslateString(scxGridFilterIsEmpty);
+}
+
+void TuxGridFilterViewInfo::GetTextBounds(TRect& R) {
+  TuxCustomGridPartViewInfo::GetTextBounds(R);
+  if (FButtonsViewInfo) {
+    R.left += FButtonsViewInfo->LeftWidth();
+    R.right -= FButtonsViewInfo->RightWidth();
+  }
+  InflateRect(&R, -3, 0);
+}
+
+bool TuxGridFilterViewInfo::IsHotTrackable() { return TableView()->Filtering()->HasMRUItems(); }
+
+bool TuxGridFilterViewInfo::IsOwnHitTest(TuxCustomGridHitTest* AHitTest) {
+  if (!TuxCustomGridPartViewInfo::IsOwnHitTest(AHitTest)) return false;
+  TRect R;
+  GetAlignedTextBounds(R);
+  return PtInRect(&R, AHitTest->Pos);
+}
+
+void TuxGridFilterViewInfo::StateChanged() {
+  if (!IsDestroying) {
+    TRect R;
+    GetAlignedTextBounds(R);
+    GridView()->ViewChanged(R);
+  }
+  TuxCustomGridPartViewInfo::StateChanged();
+  if (State() == gcsPressed && FButtonsViewInfo)
+    if (TuxGridFilterDropDownButtonViewInfo* D = FButtonsViewInfo->DropDownButtonViewInfo()) D->SetState(gcsPressed);
+}
+
 TClass TuxGridFilterViewInfo::GetHitTestClass() { return TuxGridFilterHitTest::StaticClass(); }
+
 TClass TuxGridFilterViewInfo::GetPainterClass() { return TuxGridFilterPainter::StaticClass(); }
+
 void TuxGridFilterViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
   TuxCustomGridPartViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+  if (FButtonsViewInfo) {
+    TRect R;
+    GetButtonsBounds(R);
+    FButtonsViewInfo->Calculate(R);
+  }
 }
+
 TuxCustomGridHitTest* TuxGridFilterViewInfo::GetHitTest(const TPoint& P) {
+  if (FButtonsViewInfo)
+    if (TuxCustomGridHitTest* H = FButtonsViewInfo->GetHitTest(P)) return H;
   return TuxCustomGridPartViewInfo::GetHitTest(P);
 }
+
 void TuxGridFilterViewInfo::GetButtonsBounds(TRect& R) { R = Bounds; }
+
 TClass TuxGridFilterViewInfo::GetButtonsViewInfoClass() { return TuxGridFilterButtonsViewInfo::StaticClass(); }
 
-void TuxGridFilterPainter::DrawText() { TuxCustomGridPartPainter::DrawText(); }
-void TuxGridFilterPainter::Paint() { TuxCustomGridPartPainter::Paint(); }
+void TuxGridFilterPainter::PrepareDrawText() {
+  TuxCustomGridPartPainter::PrepareDrawText();
+  const TuxGridCellState S = ViewInfo->State();
+  FUnderlineAdded = false;
+  if ((S == gcsHot || S == gcsPressed) && !Canvas->Font()->Style().Contains(fsUnderline)) {
+    TFontStyles St = Canvas->Font()->Style();
+    Canvas->Font()->SetStyle(St << fsUnderline);
+    FUnderlineAdded = true;
+  }
+}
+
+void TuxGridFilterPainter::AfterDrawText() {
+  if (FUnderlineAdded) {
+    TFontStyles St = Canvas->Font()->Style();
+    Canvas->Font()->SetStyle(St >> fsUnderline);
+    FUnderlineAdded = false;
+  }
+  TuxCustomGridPartPainter::AfterDrawText();
+}
+
+void TuxGridFilterPainter::Paint() {
+  TuxCustomGridPartPainter::Paint();
+  if (TuxGridFilterButtonsViewInfo* B = FilterViewInfo()->ButtonsViewInfo())
+    for (int I = 0; I < B->Count(); ++I)
+      if (B->Items(I)->IsVisible()) B->Items(I)->Paint(Canvas);
+}
 
 // ===========================================================================
 // buttons
 
 TuxGridFilterButtonsViewInfo::TuxGridFilterButtonsViewInfo(TuxGridFilterViewInfo* AFilterViewInfo)
     : FFilterViewInfo(AFilterViewInfo) {}
+
 TuxGridFilterButtonsViewInfo::~TuxGridFilterButtonsViewInfo() { DestroyItems(); }
-void TuxGridFilterButtonsViewInfo::AfterConstruction() { TObject::AfterConstruction(); }
-int TuxGridFilterButtonsViewInfo::Height() { return 0; }
-int TuxGridFilterButtonsViewInfo::LeftWidth() { return SideWidth(false); }
-int TuxGridFilterButtonsViewInfo::RightWidth() { return SideWidth(true); }
-int TuxGridFilterButtonsViewInfo::SideWidth(bool) { return 0; }
-void TuxGridFilterButtonsViewInfo::CreateItems() {}
-void TuxGridFilterButtonsViewInfo::DestroyItems() {
-  for (auto* B : FItems) delete B;
-  FItems.clear();
-  FDropDownButtonViewInfo = nullptr;
+
+void TuxGridFilterButtonsViewInfo::AfterConstruction() {
+  TObject::AfterConstruction();
+  CreateItems();
 }
-void TuxGridFilterButtonsViewInfo::Calculate(const TRect&) {}
-TuxCustomGridHitTest* TuxGridFilterButtonsViewInfo::GetHitTest(const TPoint&) { return nullptr; }
+
+int TuxGridFilterButtonsViewInfo::Height() {
+  int H = 0;
+  bool Any = false;
+  for (auto* B : FItems)
+    if (B->IsVisible()) {
+      Any = true;
+      H = std::max(H, B->CalculateHeight());
+    }
+  return Any ? H + 8 : 0;
+}
+
+int TuxGridFilterButtonsViewInfo::LeftWidth() { return SideWidth(false); }
+
+int TuxGridFilterButtonsViewInfo::RightWidth() { return SideWidth(true); }
+
+int TuxGridFilterButtonsViewInfo::SideWidth(bool Right) {
+  int W = 0;
+  for (auto* B : FItems)
+    if (B->IsVisible() && B->IsRightAligned() == Right) W += B->CalculateWidth() + 4;
+  return W == 0 ? 0 : W + 4;
+}
+
+void TuxGridFilterButtonsViewInfo::CreateItems() {
+  FItems.push_back(new TuxGridFilterCloseButtonViewInfo(this));
+  FItems.push_back(new TuxGridFilterActivateButtonViewInfo(this));
+  FItems.push_back(new TuxGridFilterCustomizeButtonViewInfo(this));
+  FDropDownButtonViewInfo = new TuxGridFilterDropDownButtonViewInfo(this);
+  FItems.push_back(FDropDownButtonViewInfo);
+}
+
+void TuxGridFilterButtonsViewInfo::DestroyItems() {
+  std::vector<TuxCustomGridFilterButtonViewInfo*> Old;
+  Old.swap(FItems);
+  FDropDownButtonViewInfo = nullptr;
+  for (auto* B : Old) B->Free();
+}
+
+void TuxGridFilterButtonsViewInfo::Calculate(const TRect& R) {
+  int Left = R.left + 4, Right = R.right - 4;
+  for (auto* B : FItems) {
+    if (!B->IsVisible()) continue;
+    const int W = B->CalculateWidth(), H = B->CalculateHeight();
+    const int X = B->IsRightAligned() ? Right - W : Left;
+    const int Y = MulDiv(R.top + R.bottom - H, 1, 2);
+    B->Calculate(X, Y, W, H);
+    if (B->IsRightAligned())
+      Right = B->Bounds.left - 4;
+    else
+      Left = B->Bounds.right + 4;
+  }
+}
+
+TuxCustomGridHitTest* TuxGridFilterButtonsViewInfo::GetHitTest(const TPoint& P) {
+  for (auto* B : FItems)
+    if (B->IsVisible())
+      if (TuxCustomGridHitTest* H = B->GetHitTest(P)) return H;
+  return nullptr;
+}
 
 TuxCustomGridFilterButtonViewInfo::TuxCustomGridFilterButtonViewInfo(TuxGridFilterButtonsViewInfo* AButtonsViewInfo)
     : TuxCustomGridViewCellViewInfo(AButtonsViewInfo->FilterViewInfo()->GridViewInfo()),
       FButtonsViewInfo(AButtonsViewInfo) {}
-TuxCustomGridTableView* TuxCustomGridFilterButtonViewInfo::TableView() const { return FilterViewInfo()->TableView(); }
-TuxCanvas* TuxCustomGridFilterButtonViewInfo::GetCanvas() { return FilterViewInfo()->GetCanvas(); }
-bool TuxCustomGridFilterButtonViewInfo::IsVisible() { return false; }
 
-int TuxGridFilterCloseButtonViewInfo::CalculateHeight() { return 0; }
-int TuxGridFilterCloseButtonViewInfo::CalculateWidth() { return 0; }
-void TuxGridFilterCloseButtonViewInfo::Click() {}
+TuxCustomGridTableView* TuxCustomGridFilterButtonViewInfo::TableView() const { return FilterViewInfo()->TableView(); }
+
+TuxCanvas* TuxCustomGridFilterButtonViewInfo::GetCanvas() { return FilterViewInfo()->GetCanvas(); }
+
+bool TuxCustomGridFilterButtonViewInfo::IsVisible() { return !FilterEmpty(TableView()); }
+
+// -- close --
+
+int TuxGridFilterCloseButtonViewInfo::CalculateHeight() { return GridView()->LookAndFeelPainter()->SizeOfFilterClose().cy; }
+int TuxGridFilterCloseButtonViewInfo::CalculateWidth() { return GridView()->LookAndFeelPainter()->SizeOfFilterClose().cx; }
+
+void TuxGridFilterCloseButtonViewInfo::Click() {
+  if (TuxDataFilterCriteria* F = ViewFilter(TableView())) F->Clear();
+}
+
 TClass TuxGridFilterCloseButtonViewInfo::GetHitTestClass() { return TuxGridFilterCloseButtonHitTest::StaticClass(); }
 TClass TuxGridFilterCloseButtonViewInfo::GetPainterClass() { return TuxGridFilterCloseButtonPainter::StaticClass(); }
 
-int TuxGridFilterActivateButtonViewInfo::CalculateHeight() { return 0; }
-int TuxGridFilterActivateButtonViewInfo::CalculateWidth() { return 0; }
-void TuxGridFilterActivateButtonViewInfo::Click() {}
+// -- activate --
+
+int TuxGridFilterActivateButtonViewInfo::CalculateHeight() {
+  return GridView()->LookAndFeelPainter()->SizeOfFilterCheck().cy;
+}
+int TuxGridFilterActivateButtonViewInfo::CalculateWidth() {
+  return GridView()->LookAndFeelPainter()->SizeOfFilterCheck().cx;
+}
+
+void TuxGridFilterActivateButtonViewInfo::Click() {
+  if (TuxDataFilterCriteria* F = ViewFilter(TableView())) F->SetActive(!F->Active());
+}
+
 TClass TuxGridFilterActivateButtonViewInfo::GetHitTestClass() {
   return TuxGridFilterActivateButtonHitTest::StaticClass();
 }
@@ -126,14 +327,39 @@ TClass TuxGridFilterActivateButtonViewInfo::GetPainterClass() {
   return TuxGridFilterActivateButtonPainter::StaticClass();
 }
 
-bool TuxGridFilterCustomizeButtonViewInfo::IsVisible() { return false; }
-int TuxGridFilterCustomizeButtonViewInfo::CalculateHeight() { return 0; }
-int TuxGridFilterCustomizeButtonViewInfo::CalculateWidth() { return 0; }
-void TuxGridFilterCustomizeButtonViewInfo::Click() {}
-TuxBorders TuxGridFilterCustomizeButtonViewInfo::GetBorders() { return 0; }
-int TuxGridFilterCustomizeButtonViewInfo::GetBorderWidth(TuxBorder) { return 0; }
-void TuxGridFilterCustomizeButtonViewInfo::GetText(AnsiString& AText) { AText = scxGridFilterCustomizeButtonCaption; }
-void TuxGridFilterCustomizeButtonViewInfo::GetViewParams(TuxPaintParams&) {}
+// -- customize --
+
+bool TuxGridFilterCustomizeButtonViewInfo::IsVisible() { return TableView()->FilterBox()->CustomizeDialog(); }
+
+int TuxGridFilterCustomizeButtonViewInfo::CalculateHeight() {
+  CheckParams();
+  const int Offset = GridView()->LookAndFeelPainter()->GetPushButtonTextIndent();
+  return GetBorderWidth(bTop) + GetBorderWidth(bBottom) + TextHeight() + 4 + 2 * Offset;
+}
+
+int TuxGridFilterCustomizeButtonViewInfo::CalculateWidth() {
+  CheckParams();
+  const int Offset = GridView()->LookAndFeelPainter()->GetPushButtonTextIndent();
+  return GetBorderWidth(bLeft) + GetBorderWidth(bRight) + TextWidth() + 4 + 2 * Offset;
+}
+
+void TuxGridFilterCustomizeButtonViewInfo::Click() { TableView()->Filtering()->RunCustomizeDialog(nullptr); }
+
+TuxBorders TuxGridFilterCustomizeButtonViewInfo::GetBorders() { return uxAllBorders; }
+
+int TuxGridFilterCustomizeButtonViewInfo::GetBorderWidth(TuxBorder) {
+  return GridView()->LookAndFeelPainter()->GetButtonBorderExtent();
+}
+
+void TuxGridFilterCustomizeButtonViewInfo::GetText(AnsiString& AText) {
+  AText = uxTranslateString(scxGridFilterCustomizeButtonCaption);
+}
+
+void TuxGridFilterCustomizeButtonViewInfo::GetViewParams(TuxPaintParams& Params) {
+  FilterViewInfo()->CheckParams();
+  Params = FilterViewInfo()->Params;
+}
+
 TClass TuxGridFilterCustomizeButtonViewInfo::GetHitTestClass() {
   return TuxGridFilterCustomizeButtonHitTest::StaticClass();
 }
@@ -141,16 +367,47 @@ TClass TuxGridFilterCustomizeButtonViewInfo::GetPainterClass() {
   return TuxGridFilterCustomizeButtonPainter::StaticClass();
 }
 
-bool TuxGridFilterDropDownButtonViewInfo::IsVisible() { return false; }
-int TuxGridFilterDropDownButtonViewInfo::CalculateHeight() { return 0; }
-int TuxGridFilterDropDownButtonViewInfo::CalculateWidth() { return 0; }
-bool TuxGridFilterDropDownButtonViewInfo::IsPopupOwner() { return false; }
-TObject* TuxGridFilterDropDownButtonViewInfo::GetPopup() { return nullptr; }
-void TuxGridFilterDropDownButtonViewInfo::GetPopupOwnerBounds(TRect& R) { R = Bounds; }
-void TuxGridFilterDropDownButtonViewInfo::BeforeStateChange() {}
+// -- drop-down --
+
+bool TuxGridFilterDropDownButtonViewInfo::IsVisible() { return TableView()->Filtering()->HasMRUItems(); }
+
+int TuxGridFilterDropDownButtonViewInfo::CalculateHeight() {
+  return GridView()->LookAndFeelPainter()->SizeOfFilterClose().cy;
+}
+int TuxGridFilterDropDownButtonViewInfo::CalculateWidth() {
+  return GridView()->LookAndFeelPainter()->SizeOfFilterClose().cx;
+}
+
+bool TuxGridFilterDropDownButtonViewInfo::IsPopupOwner() {
+  TuxCustomGridTableController* C = TableView()->TableController();
+  return C && C->HasFilterMRUItemsPopup();
+}
+
+TObject* TuxGridFilterDropDownButtonViewInfo::GetPopup() {
+  TuxCustomGridTableController* C = TableView()->TableController();
+  return C ? C->FilterMRUItemsPopup() : nullptr;
+}
+
+void TuxGridFilterDropDownButtonViewInfo::GetPopupOwnerBounds(TRect& R) {
+  R = Bounds;
+  TRect T;
+  FilterViewInfo()->GetAlignedTextBounds(T);
+  R.left = T.left;
+}
+
+void TuxGridFilterDropDownButtonViewInfo::BeforeStateChange() {
+  TuxCustomGridFilterButtonViewInfo::BeforeStateChange();
+  if (State() == gcsPressed) FilterViewInfo()->SetState(gcsNone);
+}
+
 void TuxGridFilterDropDownButtonViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  // The button follows the filter text, 9 pixels after it.
+  TRect T;
+  FilterViewInfo()->GetAlignedTextBounds(T);
+  ALeft = T.right + 9;
   TuxCustomGridFilterButtonViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
 }
+
 TClass TuxGridFilterDropDownButtonViewInfo::GetHitTestClass() {
   return TuxGridFilterDropDownButtonHitTest::StaticClass();
 }
@@ -158,8 +415,31 @@ TClass TuxGridFilterDropDownButtonViewInfo::GetPainterClass() {
   return TuxGridFilterDropDownButtonPainter::StaticClass();
 }
 
+// ===========================================================================
+// button painters
+
 void TuxCustomGridFilterButtonPainter::DrawContent() { DrawButton(); }
-void TuxGridFilterCloseButtonPainter::DrawButton() {}
-void TuxGridFilterActivateButtonPainter::DrawButton() {}
-void TuxGridFilterCustomizeButtonPainter::DrawButton() {}
-void TuxGridFilterDropDownButtonPainter::DrawButton() {}
+
+void TuxGridFilterCloseButtonPainter::DrawButton() {
+  ButtonViewInfo()->GridView()->LookAndFeelPainter()->DrawFilterCloseButton(Canvas, ViewInfo->Bounds,
+                                                                            ViewInfo->ButtonState());
+}
+
+void TuxGridFilterActivateButtonPainter::DrawButton() {
+  TuxDataFilterCriteria* F = ViewFilter(ButtonViewInfo()->TableView());
+  ButtonViewInfo()->GridView()->LookAndFeelPainter()->DrawFilterActivateButton(
+      Canvas, ViewInfo->Bounds, ViewInfo->ButtonState(), F && F->Active());
+}
+
+void TuxGridFilterCustomizeButtonPainter::DrawButton() {
+  if (ViewInfo->Params.Font) Canvas->SetFont(ViewInfo->Params.Font);
+  ButtonViewInfo()->GridView()->LookAndFeelPainter()->DrawPushButton(
+      Canvas, ViewInfo->Bounds, clDefault, clDefault, true, ViewInfo->ButtonState(),
+      uxTranslateString(scxGridFilterCustomizeButtonCaption));
+}
+
+void TuxGridFilterDropDownButtonPainter::DrawButton() {
+  TuxDataFilterCriteria* F = ViewFilter(ButtonViewInfo()->TableView());
+  ButtonViewInfo()->GridView()->LookAndFeelPainter()->DrawFilterDropDownButton(
+      Canvas, ViewInfo->Bounds, ViewInfo->ButtonState(), F && F->Active());
+}

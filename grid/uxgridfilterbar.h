@@ -103,8 +103,14 @@ class TuxGridFilterPainter : public TuxCustomGridPartPainter {
  public:
   using TuxCustomGridPartPainter::TuxCustomGridPartPainter;
   TuxGridFilterViewInfo* FilterViewInfo() const { return static_cast<TuxGridFilterViewInfo*>(ViewInfo); }
-  void DrawText() override;
+  // While the bar is hot or pressed its text is underlined.
+  void PrepareDrawText() override;
+  void AfterDrawText() override;
+  // The bar, then its buttons.
   void Paint() override;
+
+ private:
+  bool FUnderlineAdded = false;
 };
 
 class TuxCustomGridFilterButtonViewInfo;

@@ -54,8 +54,6 @@ class TuxCustomGridRecordViewInfo : public TuxCustomGridViewCellViewInfo {
   int Index() const;
   // ResetParams, Calculate at the current place, then the after-calculation hook.
   void Recalculate();
-  // Set by Calculate; tells the records area which entries are laid out.
-  bool RecordCalculated = false;
 
   // -- the base's answers --
   TBitmap* GetBackgroundBitmap() override;
@@ -140,9 +138,10 @@ class TuxCustomGridRecordsViewInfo : public TObject {
   // The incremental-search cell, looked up once per calculation.
   TuxCustomGridCellViewInfo* IncSearchingCellViewInfo();
   void ResetIncSearchingCell();
-  // Frees every entry.
+  // Frees every entry (every full calculation starts from an empty list).
   void ClearItems();
-  void Paint();
+  // A records painter for the canvas (the area's own canvas when nil) paints the area.
+  void Paint(TuxCanvas* ACanvas = nullptr);
 
   // -- virtual operations --
   virtual void AfterCalculate();

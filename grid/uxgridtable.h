@@ -538,6 +538,10 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
   virtual void CreateSubClasses();
   virtual void DestroySubClasses();
   virtual bool CanAutoHeight();
+  // Whether the item's cells lay their text out on several lines.
+  virtual bool GetCellMultiLine() { return false; }
+  // The editor content height for Font through the properties, plus 2 when not 0.
+  virtual int CalculateDefaultCellHeight(TuxCanvas* ACanvas, TFont* AFont);
   virtual bool CanEdit();
   virtual bool CanFilter(bool AVisually);
   virtual bool CanFilterMRUValueItems();
@@ -1295,6 +1299,8 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   TNotifyEvent OnFilterControlDialogShow;
   TuxGridFilterCustomizationEvent OnFilterCustomization;
   TuxGridFilterDialogShowEvent OnFilterDialogShow;
+  // Set while a data cell handles a mouse press (or shows the editor from one).
+  bool ProcessingCellPress = false;
   // A placeholder under which designers group the navigator buttons' events.
   TNotifyEvent NavigatorButtonsEvents;
 

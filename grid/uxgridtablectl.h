@@ -6,6 +6,7 @@
 // the selection of whole columns (cell multi-selection), the new-item row at
 // the top and the view's scroll bars.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "grid/uxgridtable.h"
@@ -16,7 +17,7 @@ class TuxGridColumn;
 class TuxGridMasterDataRow;
 
 // Where a column is shown when a hit test names it.
-enum TuxGridColumnContainerKind { ccNone, ccCustomizationForm, ccHeader, ccGroupByBox };
+enum TuxGridColumnContainerKind { ccNone, ccCustomizationForm, ccHeader, ccGroupByBox, ccFooter };
 
 // ---- hit tests of the table view's parts ----
 
@@ -210,6 +211,8 @@ class TuxGridTableController : public TuxCustomGridTableController {
   bool IsPullFocusingEnabled() override;
   bool GetPullFocusingScrollDirection(int X, int Y, Byte& Direction) override;
   void PullFocusingScroll(Byte Direction) override;
+  // With cell multi-selection the pulled columns are selected too.
+  void PullFocusingTo(TuxCustomGridHitTest* HitTest) override;
   TuxCustomGridDragOpenInfo* GetDragOpenInfo(TuxCustomGridHitTest* HitTest) override;
   bool CanScrollByTimer(Byte Direction) override;
   void DoScrollByTimer(Byte Direction) override;
@@ -243,21 +246,35 @@ class TuxGridTableController : public TuxCustomGridTableController {
   // The data area (site coordinates): the rows under the header, right of the indicator.
   TRect DataAreaBounds();
   TRect GetRecordsAreaBounds() override;
-  // The header cell of a column, empty when the header does not show it.
+  // The header cell of a column (its horizontal place), empty when the header does not show it.
   TRect ColumnHeaderBounds(TuxGridColumn* Column);
+  int IndicatorWidth();
+  int HeaderTopEdge();
 
  protected:
   // The new-item row when the view shows one.
   TuxCustomGridRecord* NewItemRow();
   bool IsNewItemRowFocused();
   void SetNewItemRowFocused(bool Value);
-  // The new-item row step of Page Up / Up (Backward) and Page Down / Down; True when it acted.
-  bool NewItemRowKey(bool Backward, bool& Done);
-  bool FocusedRecordHasCells();
+  // The new-item row step of Page Up / Up (Backward) and Page Down / Down;
+  // True when the key is done with.
+  bool NewItemRowKey(bool Backward);
+  // The focused record shows cells (and, when asked, cells can be selected).
+  bool FocusedRecordHasCells(bool CheckCellSelect);
+  // Moves the view's contents after LeftPos changed by -DX pixels.
+  void ScrollViewHorz(int DX);
+  void NotifySelectionChanged();
+  void InvalidateColumnHeader(TuxGridColumn* Column);
+  void InvalidateView();
+  // The item grouped at Index of the data controller's grouping.
+  TuxCustomGridTableItem* GroupedItem(int Index);
 
  private:
   TuxGridColumn* FAnchorColumn = nullptr;
   int FLeftPos = 0;
   TuxGridColumn* FPressedColumn = nullptr;
   std::vector<TuxGridColumn*> FSelectedColumns;
+  bool FMakingItemVisible = false;
+  // Cleared by the destructor: a handler may free the view while a key or click runs.
+  std::shared_ptr<bool> FAliveFlag = std::make_shared<bool>(true);
 };

@@ -236,9 +236,12 @@ class TuxNavigatorSiteViewInfo : public TuxCustomGridViewCellViewInfo {
   void MouseLeave() override;
 };
 
+// Draws nothing of its own (the navigator paints itself); its bounds leave
+// the canvas's clip region after painting.
 class TuxNavigatorSitePainter : public TuxCustomGridCellPainter {
   PV_CLASS(TuxNavigatorSitePainter, TuxCustomGridCellPainter)
  public:
   using TuxCustomGridCellPainter::TuxCustomGridCellPainter;
-  void Paint() override;
+  void Draw() override {}
+  bool NeedsExcludeFromClipRect() override { return true; }
 };

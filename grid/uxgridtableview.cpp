@@ -7,6 +7,7 @@
 #include "framework/uxstorage.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridtablecontroller.h"
+#include "grid/uxgridtablectl.h"
 #include "platform/classes/classes.h"
 
 namespace {
@@ -246,7 +247,7 @@ void TuxGridTableView::DestroyOptions() {
 void TuxGridTableView::AssignViewProperties(TuxCustomGridView* Source) {
   TuxCustomGridTableView::AssignViewProperties(Source);
 }
-TClass TuxGridTableView::GetControllerClass() { return TuxCustomGridTableView::GetControllerClass(); }
+TClass TuxGridTableView::GetControllerClass() { return TuxGridTableController::StaticClass(); }
 TClass TuxGridTableView::GetPainterClass() { return TuxCustomGridTableView::GetPainterClass(); }
 TClass TuxGridTableView::GetViewInfoClass() { return TuxCustomGridViewInfo::StaticClass(); }
 
