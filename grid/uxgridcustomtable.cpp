@@ -673,8 +673,8 @@ TuxCustomGridRecord* TuxCustomGridTableView::MasterGridRecord() const {
 
 bool TuxCustomGridTableView::DoCanSelectRecord(int ARecordIndex) {
   bool Allow = true;
-  if (OnCanSelectRecord)
-    OnCanSelectRecord(this, TableViewData()->GetRecordByRecordIndex(ARecordIndex), Allow);
+  // The index is a row of the data controller.
+  if (OnCanSelectRecord) OnCanSelectRecord(this, TableViewData()->GetRecordByIndex(ARecordIndex), Allow);
   return Allow;
 }
 
@@ -1165,6 +1165,9 @@ bool TuxCustomGridTableView::IsSiteTabStop() {
 
 bool TuxCustomGridTableView::IsControlFocused() {
   if (TuxCustomGridView::IsControlFocused()) return true;
+  // The grid holds the focus while the site of its focused view has it.
+  TuxCustomGridView* F = GridControl() ? GridControl()->FocusedView() : nullptr;
+  if (F && F->Site() && F->Site()->Focused()) return true;
   TuxCustomGridTableController* C = TableController();
   if (!C) return false;
   if (C->HasEditingController() && C->EditingController()->IsEditing() && C->EditingController()->Editor() &&
