@@ -595,8 +595,8 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
   // True when the focused cell reaches outside the view's content area.
   virtual bool GetFocusedCellPartVisible();
   // Sets the width while the item counts as the one whose width is forced.
-  void ForceWidth(int Value);
-  bool IsWidthLocked() { return FForcingWidth || HasFixedWidth(); }
+  virtual void ForceWidth(int Value);
+  virtual bool IsWidthLocked() { return FForcingWidth || HasFixedWidth(); }
   virtual void Focus() { SetFocused(true); }
   virtual void RestoreDefaults();
 

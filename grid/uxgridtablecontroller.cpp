@@ -810,7 +810,7 @@ void TuxCustomGridTableController::DoMouseSelection(TuxCustomGridHitTest* HitTes
     UnselectingOnMouseUp = true;
     UnselectingRecordIndex = R->Index;
   } else {
-    SelectOnlyFocusedByMouse();
+    SelectOnlyFocusedByMouse(HitTest);
   }
 }
 
@@ -821,7 +821,7 @@ void TuxCustomGridTableController::DoMouseUpSelection(TuxCustomGridHitTest* HitT
     if (IsOnly(Shift, TShiftState{ssCtrl}))
       R->SetSelected(!R->Selected());
     else
-      SelectOnlyFocusedByMouse();
+      SelectOnlyFocusedByMouse(HitTest);
   }
   ClearUnselectMark();
 }
@@ -1106,7 +1106,7 @@ void TuxCustomGridTableController::SetDragScrollDirection(Byte Value) {
 }
 
 void TuxCustomGridTableController::DragScrollTimerHandler(TObject*) {
-  if (FDragScrollDirection != uxgsdNone) ScrollRecords(FDragScrollDirection == uxgsdForward, 1);
+  if (FDragScrollDirection != uxgsdNone) DoDragScroll(FDragScrollDirection);
 }
 
 TuxCustomGridRecord* TuxCustomGridTableController::DragHighlightedRecord() const {
