@@ -194,6 +194,7 @@ class TuxGridColumn : public TuxCustomGridTableItem {
 
  private:
   void HeaderGlyphChanged(TObject* Sender);
+  void LeaveView();
   TAlignment FFooterAlignmentHorz = taLeftJustify;
   bool FFooterAlignmentHorzAssigned = false;
   TBitmap* FHeaderGlyph = nullptr;  // owned

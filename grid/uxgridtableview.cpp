@@ -809,6 +809,20 @@ void TuxGridTableView::ItemVisibilityChanged(TuxCustomGridTableItem* Item, bool 
   TuxCustomGridTableView::ItemVisibilityChanged(Item, Value);
 }
 
+void TuxGridTableView::ColumnLeaving(TuxGridColumn* Column) {
+  if (FPreview) FPreview->ColumnRemoved(Column);
+  if (auto* Ctl = dynamic_cast<TuxGridTableController*>(Controller())) {
+    if (Column->Selected()) Ctl->RemoveSelectedColumn(Column);
+    if (Ctl->AnchorColumn() == Column) Ctl->SetAnchorColumn(nullptr);
+  }
+}
+
+void TuxGridTableView::RemoveItem(TuxCustomGridTableItem* AItem) {
+  // Only a whole column is cast; one being destroyed has left already.
+  if (auto* C = dynamic_cast<TuxGridColumn*>(AItem)) ColumnLeaving(C);
+  TuxCustomGridTableView::RemoveItem(AItem);
+}
+
 bool TuxGridTableView::DrawCellSelected(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
                                         TuxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) {
   if (!IsCellMultiSelect())
@@ -870,6 +884,15 @@ int uxGridTableColumnHeaderWidth(TuxGridTableView* View, TuxGridColumn* Column) 
 int uxGridTableColumnHeaderBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column) {
   TuxGridColumnHeaderViewInfo* H = HeaderOf(View, Column);
   return H ? H->GetBestFitWidth() : 0;
+}
+
+int uxGridTableColumnGroupFootersBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column) {
+  TuxGridRowsViewInfo* Rows = RowsOf(View);
+  int W = 0;
+  for (int I = 0; Rows && I < Rows->Count(); ++I)
+    if (auto* Row = dynamic_cast<TuxCustomGridRowViewInfo*>(Rows->Items(I)); Row && Row->FootersViewInfo())
+      W = std::max(W, Row->FootersViewInfo()->GetCellBestFitWidth(Column));
+  return W;
 }
 
 int uxGridTableColumnFooterBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column) {

@@ -416,6 +416,9 @@ class TuxGridTableView : public TuxCustomGridTableView {
   void ApplyBestFit(TuxCustomGridTableItem* AItem = nullptr, bool ACheckSizingAbility = false,
                     bool AFireEvents = false) override;
   void ItemVisibilityChanged(TuxCustomGridTableItem* Item, bool Value) override;
+  // A column leaving the view leaves the preview and the column selection first.
+  void RemoveItem(TuxCustomGridTableItem* AItem) override;
+  void ColumnLeaving(TuxGridColumn* Column);
   bool DrawCellSelected(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
                         TuxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) override;
   TClass GetItemClass() override;
