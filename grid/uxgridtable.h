@@ -595,8 +595,8 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
   // True when the focused cell reaches outside the view's content area.
   virtual bool GetFocusedCellPartVisible();
   // Sets the width while the item counts as the one whose width is forced.
-  void ForceWidth(int Value);
-  bool IsWidthLocked() { return FForcingWidth || HasFixedWidth(); }
+  virtual void ForceWidth(int Value);
+  virtual bool IsWidthLocked() { return FForcingWidth || HasFixedWidth(); }
   virtual void Focus() { SetFocused(true); }
   virtual void RestoreDefaults();
 
@@ -1322,6 +1322,10 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   TClass GetControllerClass() override { return TuxCustomGridTableController::StaticClass(); }
   TClass GetDataControllerClass() override { return TuxGridDataController::StaticClass(); }
   TClass GetBackgroundBitmapsClass() override { return TuxCustomGridTableBackgroundBitmaps::StaticClass(); }
+  // The table view information's painter and cache (the table kind names its view information).
+  TClass GetPainterClass() override;
+  TClass GetViewInfoCacheClass() override;
+  bool HasTableViewInfo();
   TClass GetOptionsBehaviorClass() override { return TuxCustomGridTableOptionsBehavior::StaticClass(); }
   TClass GetOptionsDataClass() override { return TuxCustomGridTableOptionsData::StaticClass(); }
   TClass GetOptionsSelectionClass() override { return TuxCustomGridTableOptionsSelection::StaticClass(); }
