@@ -138,13 +138,9 @@ TRect TuxGridTableController::ColumnHeaderBounds(TuxGridColumn* Column) {
 // ===========================================================================
 // the view's hooks
 
-void TuxGridTableController::ScrollViewHorz(int DX) {
-  // The layout is calculated again; the rows' pixels are not moved.
-  (void)DX;
-  LayoutChanged();
-}
+void TuxGridTableController::ScrollViewHorz(int DX) { GridView()->ScrollByOffset(0, DX, 0); }
 
-void TuxGridTableController::NotifySelectionChanged() {}
+void TuxGridTableController::NotifySelectionChanged() { GridView()->DoSelectionChanged(); }
 
 void TuxGridTableController::InvalidateView() {
   if (TuxCustomGridPainter* P = GridView()->Painter()) P->Invalidate();

@@ -80,7 +80,7 @@ class TuxGridTableOptionsView : public TuxCustomGridTableOptionsView {
   void SetIndicatorWidth(int Value);
   bool NewItemRow() const { return FNewItemRow; }
   void SetNewItemRow(bool Value);
-  AnsiString NewItemRowInfoText() const { return FNewItemRowInfoText; }
+  AnsiString NewItemRowInfoText() const;
   void SetNewItemRowInfoText(const AnsiString& Value);
   bool IsNewItemRowInfoTextStored() const;
   TColor NewItemRowSeparatorColor() const { return FNewItemRowSeparatorColor; }
@@ -180,6 +180,11 @@ class TuxGridTableOptionsSelection : public TuxCustomGridTableOptionsSelection {
   void Assign(TPersistent* Source) override;
   bool CellMultiSelect() const { return FCellMultiSelect; }
   void SetCellMultiSelect(bool Value);
+  // While CellMultiSelect is on, CellSelect False, InvertSelect True and
+  // MultiSelect False are refused.
+  void SetCellSelect(bool Value) override;
+  void SetInvertSelect(bool Value) override;
+  void SetMultiSelect(bool Value) override;
 
  private:
   bool FCellMultiSelect = false;
@@ -216,6 +221,8 @@ class TuxGridPreview : public TuxCustomGridOptions {
   void SetRightIndent(int Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
+  // The column leaves its view: the preview shows no column any more.
+  void ColumnRemoved(TuxGridColumn* Column);
 
  private:
   // vcSize while the preview shows, else vcProperty.
@@ -231,20 +238,20 @@ class TuxGridPreview : public TuxCustomGridOptions {
 
 // ---- background bitmaps and styles ----
 
-class TuxGridTableBackgroundBitmaps : public TuxCustomGridBackgroundBitmaps {
-  PV_CLASS(TuxGridTableBackgroundBitmaps, TuxCustomGridBackgroundBitmaps)
+class TuxGridTableBackgroundBitmaps : public TuxCustomGridTableBackgroundBitmaps {
+  PV_CLASS(TuxGridTableBackgroundBitmaps, TuxCustomGridTableBackgroundBitmaps)
  public:
   enum { Footer = 3, Header = 4, Group = 5, GroupByBox = 6, Indicator = 7, Preview = 8 };
-  using TuxCustomGridBackgroundBitmaps::TuxCustomGridBackgroundBitmaps;
+  using TuxCustomGridTableBackgroundBitmaps::TuxCustomGridTableBackgroundBitmaps;
   void Assign(TPersistent* Source) override;
   int GetBitmapStyleIndex(int Index) override;
 };
 
-class TuxGridTableViewStyles : public TuxCustomGridViewStyles {
-  PV_CLASS(TuxGridTableViewStyles, TuxCustomGridViewStyles)
+class TuxGridTableViewStyles : public TuxCustomGridTableViewStyles {
+  PV_CLASS(TuxGridTableViewStyles, TuxCustomGridTableViewStyles)
  public:
   enum { Footer = 8, Group = 9, GroupByBox = 10, Header = 11, NewItemRowInfoText = 12, Indicator = 13, Preview = 14 };
-  using TuxCustomGridViewStyles::TuxCustomGridViewStyles;
+  using TuxCustomGridTableViewStyles::TuxCustomGridTableViewStyles;
   void Assign(TPersistent* Source) override;
   void GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) override;
   TuxGridTableView* TableView() const;
@@ -255,7 +262,7 @@ class TuxGridTableViewStyles : public TuxCustomGridViewStyles {
   void GetPreviewParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem, TuxPaintParams& AParams);
   // The preview column's cells take the preview parameters; a group row's
   // record parameters are its group parameters.
-  void GetContentParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem, TuxPaintParams& AParams);
+  void GetContentParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem, TuxPaintParams& AParams) override;
 
   const TuxGridGetCellStyleEvent& OnGetFooterStyle() const { return FOnGetFooterStyle; }
   void SetOnGetFooterStyle(const TuxGridGetCellStyleEvent& Value);
@@ -347,6 +354,8 @@ class TuxGridTableView : public TuxCustomGridTableView {
   int GroupedColumnCount() const;
   TuxGridColumn* GroupedColumns(int Index) const;
   TuxGridColumn* CreateColumn();
+  // Every grouped column shows again (when it was hidden by grouping) and the grouping goes.
+  void UngroupAllColumns();
 
   // -- events; setting another handler announces vcProperty --
   const TuxGridColumnEvent& OnColumnHeaderClick() const { return FOnColumnHeaderClick; }
@@ -390,11 +399,14 @@ class TuxGridTableView : public TuxCustomGridTableView {
   virtual bool HasCellMergingColumns();
   virtual bool CanOffsetHorz();
   virtual bool NeedsExpandButtonsCheck();
+  // Cells are selected by columns (CellMultiSelect).
+  bool IsCellMultiSelect();
 
   // -- overrides of the view bases --
   bool GetStoredProperties(TStrings* AProperties) override;
   void GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) override;
   void SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
+  void CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
   void AssignLayout(TuxCustomGridView* Source) override;
   AnsiString GetLayoutCustomizationCaption() override;
   void DetailDataChanged(TuxCustomGridView* Detail) override;
@@ -441,6 +453,18 @@ class TuxGridTableView : public TuxCustomGridTableView {
   TuxGridIndicatorCellCustomDrawEvent FOnCustomDrawIndicatorCell;
   TNotifyEvent FOnLeftPosChanged;
 };
+
+// The smallest fixed data row and group row heights the rows of View accept
+// (0: none known yet).
+int uxGridTableMinDataRowHeight(TuxGridTableView* View);
+int uxGridTableMinGroupRowHeight(TuxGridTableView* View);
+// Widths the view's layout gives a column: its header now, and the best-fit
+// widths of its cells, header, footer cell and widest group footer cell.
+int uxGridTableColumnHeaderWidth(TuxGridTableView* View, TuxGridColumn* Column);
+int uxGridTableColumnCellsBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);
+int uxGridTableColumnHeaderBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);
+int uxGridTableColumnFooterBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);
+int uxGridTableColumnGroupFootersBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);
 
 // Registers the table view as "Table", the column and style sheet classes
 // for window descriptions, and the published properties of the table view,
