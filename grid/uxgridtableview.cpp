@@ -9,6 +9,7 @@
 #include "grid/uxgridtablecontroller.h"
 #include "grid/uxgridtablectl.h"
 #include "platform/classes/classes.h"
+#include "platform/rtl/strings.h"
 
 namespace {
 
