@@ -989,6 +989,8 @@ class TuxDataFilterList : public TObject {
 // Summaries
 
 enum TuxSummaryKind : Byte { skNone, skSum, skMin, skMax, skCount, skAverage };
+PV_ENUM_NAMES(TuxSummaryKind, "skNone skSum skMin skMax skCount skAverage")
+PV_ENUM_NAMES(TuxDataSortOrder, "soNone soAscending soDescending")
 enum TuxSummaryPosition : Byte { spGroup, spFooter };
 enum TuxSummaryOption { soNullIgnore, soSelectedRecords, soMultipleSelectedRecords };
 using TuxSummaryOptions = TSet<TuxSummaryOption>;

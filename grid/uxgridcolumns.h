@@ -201,3 +201,6 @@ class TuxGridColumn : public TuxCustomGridTableItem {
   TuxGridColumnCustomDrawHeaderEvent FOnCustomDrawHeader;
   TNotifyEvent FOnHeaderClick;
 };
+
+// The published properties of the columns, their options, styles and summaries.
+void uxGridRegisterColumnProperties();

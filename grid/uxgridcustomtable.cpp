@@ -10,7 +10,9 @@
 #include "framework/uxstorage.h"
 #include "grid/uxgridcells.h"
 #include "grid/uxgridediting.h"
+#include "grid/uxgridrecordsinfo.h"
 #include "grid/uxgridtable.h"
+#include "grid/uxgridtableinfo.h"
 #include "platform/classes/filer.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
@@ -627,9 +629,35 @@ void TuxCustomGridTableView::UpdateData() {
 // ===========================================================================
 // layout questions
 
-bool TuxCustomGridTableView::CanOffset(int) { return false; }
+bool TuxCustomGridTableView::CanOffset(int ARecordCountDelta) {
+  auto* VI = dynamic_cast<TuxCustomGridTableViewInfo*>(ViewInfo());
+  return VI && Site() && IsVisible() && VI->CanOffset(ARecordCountDelta);
+}
 
-void TuxCustomGridTableView::ScrollByOffset(int, int, int) { LayoutChanged(); }
+void TuxCustomGridTableView::ScrollByOffset(int ARecordCount, int DX, int DY) {
+  auto* VI = dynamic_cast<TuxCustomGridTableViewInfo*>(ViewInfo());
+  if (!VI) {
+    LayoutChanged();
+    return;
+  }
+  VI->DoOffset(ARecordCount, DX, DY);
+  if (auto* P = dynamic_cast<TuxCustomGridTablePainter*>(Painter())) P->Scroll(ARecordCount, DX, DY);
+}
+
+// The table painter and cache work on the table view information; a view
+// with another kind of view information keeps the base's.
+bool TuxCustomGridTableView::HasTableViewInfo() {
+  TClass C = GetViewInfoClass();
+  return C && C->InheritsFrom(TuxCustomGridTableViewInfo::StaticClass());
+}
+
+TClass TuxCustomGridTableView::GetPainterClass() {
+  return HasTableViewInfo() ? TuxCustomGridTablePainter::StaticClass() : TuxCustomGridView::GetPainterClass();
+}
+
+TClass TuxCustomGridTableView::GetViewInfoCacheClass() {
+  return HasTableViewInfo() ? TuxCustomGridTableViewInfoCache::StaticClass() : TuxCustomGridView::GetViewInfoCacheClass();
+}
 
 bool TuxCustomGridTableView::IsEqualHeightRecords() { return !IsRecordHeightDependsOnData(); }
 
@@ -673,8 +701,8 @@ TuxCustomGridRecord* TuxCustomGridTableView::MasterGridRecord() const {
 
 bool TuxCustomGridTableView::DoCanSelectRecord(int ARecordIndex) {
   bool Allow = true;
-  if (OnCanSelectRecord)
-    OnCanSelectRecord(this, TableViewData()->GetRecordByRecordIndex(ARecordIndex), Allow);
+  // The index is a row of the data controller.
+  if (OnCanSelectRecord) OnCanSelectRecord(this, TableViewData()->GetRecordByIndex(ARecordIndex), Allow);
   return Allow;
 }
 
@@ -1165,6 +1193,9 @@ bool TuxCustomGridTableView::IsSiteTabStop() {
 
 bool TuxCustomGridTableView::IsControlFocused() {
   if (TuxCustomGridView::IsControlFocused()) return true;
+  // The grid holds the focus while the site of its focused view has it.
+  TuxCustomGridView* F = GridControl() ? GridControl()->FocusedView() : nullptr;
+  if (F && F->Site() && F->Site()->Focused()) return true;
   TuxCustomGridTableController* C = TableController();
   if (!C) return false;
   if (C->HasEditingController() && C->EditingController()->IsEditing() && C->EditingController()->Editor() &&
@@ -1238,12 +1269,33 @@ void TuxCustomGridTableView::CopyToClipboard(bool CopyAll) {
 }
 
 // ===========================================================================
-// what cells tell about their selection
-// (answered fully once the table cells are there; other cells show none)
+// what cells tell about their selection (table cells answer; others show none)
 
-bool TuxCustomGridTableView::CellSelected(TuxCustomGridCellViewInfo*) { return false; }
-bool TuxCustomGridTableView::CellCanShowSelection(TuxCustomGridCellViewInfo*) { return false; }
-bool TuxCustomGridTableView::CellAlwaysSelected(TuxCustomGridCellViewInfo*) { return false; }
-bool TuxCustomGridTableView::CellShowsEditor(TuxCustomGridCellViewInfo*) { return false; }
-bool TuxCustomGridTableView::CellRecordFocused(TuxCustomGridCellViewInfo*) { return false; }
-bool TuxCustomGridTableView::CellRecordSelected(TuxCustomGridCellViewInfo*) { return false; }
+namespace {
+TuxGridTableCellViewInfo* TableCell(TuxCustomGridCellViewInfo* C) { return dynamic_cast<TuxGridTableCellViewInfo*>(C); }
+}  // namespace
+
+bool TuxCustomGridTableView::CellSelected(TuxCustomGridCellViewInfo* C) {
+  TuxGridTableCellViewInfo* T = TableCell(C);
+  return T && T->Selected();
+}
+bool TuxCustomGridTableView::CellCanShowSelection(TuxCustomGridCellViewInfo* C) {
+  TuxGridTableCellViewInfo* T = TableCell(C);
+  return T && T->CanShowSelection();
+}
+bool TuxCustomGridTableView::CellAlwaysSelected(TuxCustomGridCellViewInfo* C) {
+  TuxGridTableCellViewInfo* T = TableCell(C);
+  return T && T->AlwaysSelected();
+}
+bool TuxCustomGridTableView::CellShowsEditor(TuxCustomGridCellViewInfo* C) {
+  auto* D = dynamic_cast<TuxGridTableDataCellViewInfo*>(C);
+  return D && D->IsEditingCell();
+}
+bool TuxCustomGridTableView::CellRecordFocused(TuxCustomGridCellViewInfo* C) {
+  TuxGridTableCellViewInfo* T = TableCell(C);
+  return T && T->RecordViewInfo() && T->RecordViewInfo()->Focused();
+}
+bool TuxCustomGridTableView::CellRecordSelected(TuxCustomGridCellViewInfo* C) {
+  TuxGridTableCellViewInfo* T = TableCell(C);
+  return T && T->RecordViewInfo() && T->RecordViewInfo()->Selected();
+}

@@ -60,10 +60,7 @@ void TuxGridDataController::Loaded() {
 
 bool TuxGridDataController::CanSelectRow(int RowIndex) {
   TuxCustomGridTableView* V = TableView();
-  if (!V || !V->OnCanSelectRecord) return true;
-  bool Allow = true;
-  V->OnCanSelectRecord(V, V->TableViewData()->GetRecordByIndex(RowIndex), Allow);
-  return Allow;
+  return !V || V->DoCanSelectRecord(RowIndex);
 }
 
 int TuxGridDataController::GetDefaultActiveRelationIndex() {

@@ -83,9 +83,7 @@ void TuxCustomGridRecord::SetValue(int ItemIndex, const Variant& Value) {
 }
 
 bool TuxCustomGridRecord::CanFocus() {
-  bool Allow = true;
-  if (GridView()->OnCanFocusRecord) GridView()->OnCanFocusRecord(GridView(), this, Allow);
-  return Allow;
+  return GridView()->DoCanFocusRecord(this);
 }
 
 bool TuxCustomGridRecord::CanFocusCells() { return GridView()->TableOptionsSelection()->CellSelect(); }
@@ -366,9 +364,7 @@ void TuxGridFocusedRecordChange::Execute() {
   }
   C->CheckEdit();
   C->UpdateEditValue();
-  if (V->OnFocusedRecordChanged)
-    V->OnFocusedRecordChanged(V, RecordOf(PrevFocusedRecordIndex), RecordOf(FocusedRecordIndex),
-                              NewItemRecordFocusingChanged);
+  V->DoFocusedRecordChanged(PrevFocusedRecordIndex, FocusedRecordIndex, NewItemRecordFocusingChanged);
 }
 
 // ===========================================================================

@@ -1322,6 +1322,10 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   TClass GetControllerClass() override { return TuxCustomGridTableController::StaticClass(); }
   TClass GetDataControllerClass() override { return TuxGridDataController::StaticClass(); }
   TClass GetBackgroundBitmapsClass() override { return TuxCustomGridTableBackgroundBitmaps::StaticClass(); }
+  // The table view information's painter and cache (the table kind names its view information).
+  TClass GetPainterClass() override;
+  TClass GetViewInfoCacheClass() override;
+  bool HasTableViewInfo();
   TClass GetOptionsBehaviorClass() override { return TuxCustomGridTableOptionsBehavior::StaticClass(); }
   TClass GetOptionsDataClass() override { return TuxCustomGridTableOptionsData::StaticClass(); }
   TClass GetOptionsSelectionClass() override { return TuxCustomGridTableOptionsSelection::StaticClass(); }

@@ -163,7 +163,7 @@ void TuxCustomGridTableController::FocusedItemChanged(TuxCustomGridTableItem* Pr
     R->Invalidate(FFocusedItem);
   }
   if (!PrevFocusedItem || !FFocusedItem) V->LayoutChanged();
-  if (V->OnFocusedItemChanged) V->OnFocusedItemChanged(V, PrevFocusedItem, FFocusedItem);
+  V->DoFocusedItemChanged(PrevFocusedItem, FFocusedItem);
 }
 
 void TuxCustomGridTableController::FocusedRecordChanged(int, int FocusedRowIndex, int PrevFocusedRecordIndex,
@@ -172,9 +172,8 @@ void TuxCustomGridTableController::FocusedRecordChanged(int, int FocusedRowIndex
   if (FEditingController && FEditingController->HideEditOnFocusedRecordChange()) FEditingController->HideEdit(true);
   TuxCustomDataController* DC = DataController();
   if (!DC->IsSelectionAnchorExist() && FocusedRowIndex >= 0) DC->SetSelectionAnchor(FocusedRowIndex);
-  TableView()->PostChange(
-      new TuxGridFocusedRecordChange(TableView(), PrevFocusedRecordIndex, FocusedRecordIndex,
-                                     NewItemRecordFocusingChanged));
+  TableView()->ControllerFocusedRecordChanged(PrevFocusedRecordIndex, FocusedRecordIndex,
+                                              NewItemRecordFocusingChanged);
 }
 
 bool TuxCustomGridTableController::IsFocusedRecordFirst() {
@@ -1195,7 +1194,7 @@ void TuxCustomGridTableController::GetDragDropText(TObject*, AnsiString& Text) {
   Text.clear();
   TuxCustomGridTableView* V = TableView();
   if (!V->TableOptionsBehavior()->DragDropText()) return;
-  if (V->OnGetDragDropText) V->OnGetDragDropText(V, FocusedRecord(), FFocusedItem, Text);
+  V->DoGetDragDropText(FocusedRecord(), FFocusedItem, Text);
 }
 
 TuxCustomGridRecord* TuxCustomGridTableController::HitRecord(TuxCustomGridHitTest* HitTest) {

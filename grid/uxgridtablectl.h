@@ -17,7 +17,7 @@ class TuxGridColumn;
 class TuxGridMasterDataRow;
 
 // Where a column is shown when a hit test names it.
-enum TuxGridColumnContainerKind { ccNone, ccCustomizationForm, ccHeader, ccGroupByBox };
+enum TuxGridColumnContainerKind { ccNone, ccCustomizationForm, ccHeader, ccGroupByBox, ccFooter };
 
 // ---- hit tests of the table view's parts ----
 

@@ -9,6 +9,7 @@
 #include "grid/uxgridtablecontroller.h"
 #include "grid/uxgridtablectl.h"
 #include "platform/classes/classes.h"
+#include "platform/rtl/strings.h"
 
 namespace {
 
@@ -19,116 +20,536 @@ TuxGridTableView* TableViewOf(TuxCustomGridView* View) { return dynamic_cast<Tux
 // ===========================================================================
 // view options
 
+namespace {
+// The text the new-item row shows until another one is set.
+AnsiString DefaultNewItemRowInfoText() { return uxTranslateString(Utf8ToAnsi("单击此处添加新行")); }
+}  // namespace
+
 TuxGridTableOptionsView::TuxGridTableOptionsView(TuxCustomGridView* AGridView)
     : TuxCustomGridTableOptionsView(AGridView) {}
 
 TuxGridTableView* TuxGridTableOptionsView::TableView() const { return TableViewOf(GridView()); }
 
 void TuxGridTableOptionsView::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TuxGridTableOptionsView*>(Source)) {
+    SetColumnAutoWidth(S->ColumnAutoWidth());
+    SetDataRowHeight(S->DataRowHeight());
+    SetExpandButtonsForEmptyDetails(S->ExpandButtonsForEmptyDetails());
+    SetFooter(S->Footer());
+    SetFooterAutoHeight(S->FooterAutoHeight());
+    SetGridLineColor(S->GridLineColor());
+    SetGridLines(S->GridLines());
+    SetGroupByBox(S->GroupByBox());
+    SetGroupFooters(S->GroupFooters());
+    SetGroupRowHeight(S->GroupRowHeight());
+    SetGroupRowStyle(S->GroupRowStyle());
+    SetHeader(S->Header());
+    SetHeaderHeight(S->HeaderHeight());
+    SetIndicator(S->Indicator());
+    SetIndicatorWidth(S->IndicatorWidth());
+    SetNewItemRow(S->NewItemRow());
+    FNewItemRowInfoTextAssigned = S->FNewItemRowInfoTextAssigned;
+    SetNewItemRowInfoText(S->NewItemRowInfoText());
+    SetNewItemRowSeparatorColor(S->NewItemRowSeparatorColor());
+    SetNewItemRowSeparatorWidth(S->NewItemRowSeparatorWidth());
+    SetRowSeparatorColor(S->RowSeparatorColor());
+    SetRowSeparatorWidth(S->RowSeparatorWidth());
+  }
   TuxCustomGridTableOptionsView::Assign(Source);
 }
 
-void TuxGridTableOptionsView::SetColumnAutoWidth(bool Value) {}
-void TuxGridTableOptionsView::SetDataRowHeight(int Value) {}
-void TuxGridTableOptionsView::SetExpandButtonsForEmptyDetails(bool Value) {}
-void TuxGridTableOptionsView::SetFooter(bool Value) {}
-void TuxGridTableOptionsView::SetFooterAutoHeight(bool Value) {}
-void TuxGridTableOptionsView::SetGridLineColor(TColor Value) {}
-void TuxGridTableOptionsView::SetGridLines(TuxGridLines Value) {}
-void TuxGridTableOptionsView::SetGroupByBox(bool Value) {}
-void TuxGridTableOptionsView::SetGroupFooters(TuxGridGroupFootersMode Value) {}
-void TuxGridTableOptionsView::SetGroupRowHeight(int Value) {}
-void TuxGridTableOptionsView::SetGroupRowStyle(TuxGridGroupRowStyle Value) {}
-void TuxGridTableOptionsView::SetHeader(bool Value) {}
-void TuxGridTableOptionsView::SetHeaderHeight(int Value) {}
-void TuxGridTableOptionsView::SetIndicator(bool Value) {}
-void TuxGridTableOptionsView::SetIndicatorWidth(int Value) {}
-void TuxGridTableOptionsView::SetNewItemRow(bool Value) {}
-void TuxGridTableOptionsView::SetNewItemRowInfoText(const AnsiString& Value) {}
-bool TuxGridTableOptionsView::IsNewItemRowInfoTextStored() const { return false; }
-void TuxGridTableOptionsView::SetNewItemRowSeparatorColor(TColor Value) {}
-void TuxGridTableOptionsView::SetNewItemRowSeparatorWidth(int Value) {}
-void TuxGridTableOptionsView::SetRowSeparatorColor(TColor Value) {}
-void TuxGridTableOptionsView::SetRowSeparatorWidth(int Value) {}
-TColor TuxGridTableOptionsView::GetGridLineColor() const { return FGridLineColor; }
-TColor TuxGridTableOptionsView::GetNewItemRowSeparatorColor() const { return FNewItemRowSeparatorColor; }
-TColor TuxGridTableOptionsView::GetRowSeparatorColor() const { return FRowSeparatorColor; }
+template <class T>
+static bool ChangeOption(T& Field, const T& Value) {
+  if (Field == Value) return false;
+  Field = Value;
+  return true;
+}
+
+void TuxGridTableOptionsView::SetColumnAutoWidth(bool Value) {
+  if (ChangeOption(FColumnAutoWidth, Value)) Changed(vcSize);
+}
+
+void TuxGridTableOptionsView::SetDataRowHeight(int Value) {
+  if (Value < 0) Value = 0;
+  if (Value > 0) Value = std::max(Value, uxGridTableMinDataRowHeight(TableView()));
+  if (!ChangeOption(FDataRowHeight, Value)) return;
+  Changed(vcSize);
+  if (GridView() && GridView()->Controller()) GridView()->Controller()->NotifyDesigner();
+}
+
+void TuxGridTableOptionsView::SetExpandButtonsForEmptyDetails(bool Value) {
+  if (ChangeOption(FExpandButtonsForEmptyDetails, Value)) Changed(vcLayout);
+}
+void TuxGridTableOptionsView::SetFooter(bool Value) {
+  if (ChangeOption(FFooter, Value)) Changed(vcSize);
+}
+void TuxGridTableOptionsView::SetFooterAutoHeight(bool Value) {
+  if (ChangeOption(FFooterAutoHeight, Value)) Changed(vcSize);
+}
+void TuxGridTableOptionsView::SetGridLineColor(TColor Value) {
+  if (ChangeOption(FGridLineColor, Value)) Changed(vcLayout);
+}
+void TuxGridTableOptionsView::SetGridLines(TuxGridLines Value) {
+  if (ChangeOption(FGridLines, Value)) Changed(vcSize);
+}
+void TuxGridTableOptionsView::SetGroupByBox(bool Value) {
+  if (ChangeOption(FGroupByBox, Value)) Changed(vcSize);
+}
+void TuxGridTableOptionsView::SetGroupFooters(TuxGridGroupFootersMode Value) {
+  if (ChangeOption(FGroupFooters, Value)) Changed(vcSize);
+}
+
+void TuxGridTableOptionsView::SetGroupRowHeight(int Value) {
+  if (Value < 0) Value = 0;
+  if (Value > 0) Value = std::max(Value, uxGridTableMinGroupRowHeight(TableView()));
+  if (!ChangeOption(FGroupRowHeight, Value)) return;
+  Changed(vcSize);
+  if (GridView() && GridView()->Controller()) GridView()->Controller()->NotifyDesigner();
+}
+
+void TuxGridTableOptionsView::SetGroupRowStyle(TuxGridGroupRowStyle Value) {
+  if (ChangeOption(FGroupRowStyle, Value)) Changed(vcSize);
+}
+void TuxGridTableOptionsView::SetHeader(bool Value) {
+  if (ChangeOption(FHeader, Value)) Changed(vcSize);
+}
+void TuxGridTableOptionsView::SetHeaderHeight(int Value) {
+  if (ChangeOption(FHeaderHeight, std::max(Value, 0))) Changed(vcSize);
+}
+void TuxGridTableOptionsView::SetIndicator(bool Value) {
+  if (ChangeOption(FIndicator, Value)) Changed(vcSize);
+}
+void TuxGridTableOptionsView::SetIndicatorWidth(int Value) {
+  if (ChangeOption(FIndicatorWidth, std::max(Value, 0))) Changed(vcSize);
+}
+
+void TuxGridTableOptionsView::SetNewItemRow(bool Value) {
+  if (!ChangeOption(FNewItemRow, Value)) return;
+  TuxCustomGridView* V = GridView();
+  if (!V) return;
+  if (auto* D = dynamic_cast<TuxCustomGridTableViewData*>(V->ViewData())) D->CheckNewItemRecord();
+  if (V->DataController()) V->DataController()->SetNewItemRowEnabled(Value);
+}
+
+AnsiString TuxGridTableOptionsView::NewItemRowInfoText() const {
+  return FNewItemRowInfoTextAssigned ? FNewItemRowInfoText : DefaultNewItemRowInfoText();
+}
+
+void TuxGridTableOptionsView::SetNewItemRowInfoText(const AnsiString& Value) {
+  if (Value == NewItemRowInfoText()) return;
+  FNewItemRowInfoText = Value;
+  FNewItemRowInfoTextAssigned = true;
+  Changed(vcLayout);
+}
+
+bool TuxGridTableOptionsView::IsNewItemRowInfoTextStored() const {
+  return FNewItemRowInfoTextAssigned && FNewItemRowInfoText != DefaultNewItemRowInfoText();
+}
+
+void TuxGridTableOptionsView::SetNewItemRowSeparatorColor(TColor Value) {
+  if (ChangeOption(FNewItemRowSeparatorColor, Value)) Changed(vcLayout);
+}
+void TuxGridTableOptionsView::SetNewItemRowSeparatorWidth(int Value) {
+  if (ChangeOption(FNewItemRowSeparatorWidth, std::max(Value, 2))) Changed(vcSize);
+}
+void TuxGridTableOptionsView::SetRowSeparatorColor(TColor Value) {
+  if (ChangeOption(FRowSeparatorColor, Value)) Changed(vcLayout);
+}
+void TuxGridTableOptionsView::SetRowSeparatorWidth(int Value) {
+  if (ChangeOption(FRowSeparatorWidth, std::max(Value, 0))) Changed(vcSize);
+}
+
+TColor TuxGridTableOptionsView::GetGridLineColor() const {
+  if (FGridLineColor != clDefault || !GridView()) return FGridLineColor;
+  return GridView()->LookAndFeelPainter()->DefaultGridLineColor();
+}
+TColor TuxGridTableOptionsView::GetNewItemRowSeparatorColor() const {
+  if (FNewItemRowSeparatorColor != clDefault || !GridView()) return FNewItemRowSeparatorColor;
+  return GridView()->LookAndFeelPainter()->DefaultHeaderColor();
+}
+TColor TuxGridTableOptionsView::GetRowSeparatorColor() const {
+  if (FRowSeparatorColor != clDefault || !GridView()) return FRowSeparatorColor;
+  return GridView()->LookAndFeelPainter()->DefaultRowSeparatorColor();
+}
 
 // ===========================================================================
 // behavior, customize, selection options
 
-void TuxGridTableOptionsBehavior::Assign(TPersistent* Source) { TuxCustomGridTableOptionsBehavior::Assign(Source); }
-void TuxGridTableOptionsBehavior::SetColumnHeaderHints(bool Value) {}
-void TuxGridTableOptionsBehavior::SetCopyPreviewToClipboard(bool Value) {}
-void TuxGridTableOptionsBehavior::SetExpandMasterRowOnDblClick(bool Value) {}
+void TuxGridTableOptionsBehavior::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TuxGridTableOptionsBehavior*>(Source)) {
+    SetColumnHeaderHints(S->ColumnHeaderHints());
+    SetCopyPreviewToClipboard(S->CopyPreviewToClipboard());
+    SetExpandMasterRowOnDblClick(S->ExpandMasterRowOnDblClick());
+  }
+  TuxCustomGridTableOptionsBehavior::Assign(Source);
+}
+void TuxGridTableOptionsBehavior::SetColumnHeaderHints(bool Value) {
+  if (ChangeOption(FColumnHeaderHints, Value)) Changed(vcProperty);
+}
+void TuxGridTableOptionsBehavior::SetCopyPreviewToClipboard(bool Value) {
+  if (ChangeOption(FCopyPreviewToClipboard, Value)) Changed(vcProperty);
+}
+void TuxGridTableOptionsBehavior::SetExpandMasterRowOnDblClick(bool Value) {
+  if (ChangeOption(FExpandMasterRowOnDblClick, Value)) Changed(vcProperty);
+}
 
 TuxGridTableView* TuxGridTableOptionsCustomize::TableView() const { return TableViewOf(GridView()); }
-void TuxGridTableOptionsCustomize::Assign(TPersistent* Source) { TuxCustomGridTableOptionsCustomize::Assign(Source); }
-void TuxGridTableOptionsCustomize::SetColumnHidingOnGrouping(bool Value) {}
-void TuxGridTableOptionsCustomize::SetColumnHorzSizing(bool Value) {}
-void TuxGridTableOptionsCustomize::SetDataRowSizing(bool Value) {}
-void TuxGridTableOptionsCustomize::SetGroupBySorting(bool Value) {}
-void TuxGridTableOptionsCustomize::SetGroupRowSizing(bool Value) {}
 
-void TuxGridTableOptionsSelection::Assign(TPersistent* Source) { TuxCustomGridTableOptionsSelection::Assign(Source); }
-void TuxGridTableOptionsSelection::SetCellMultiSelect(bool Value) {}
+void TuxGridTableOptionsCustomize::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TuxGridTableOptionsCustomize*>(Source)) {
+    SetColumnHidingOnGrouping(S->ColumnHidingOnGrouping());
+    SetColumnHorzSizing(S->ColumnHorzSizing());
+    SetDataRowSizing(S->DataRowSizing());
+    SetGroupBySorting(S->GroupBySorting());
+    SetGroupRowSizing(S->GroupRowSizing());
+  }
+  TuxCustomGridTableOptionsCustomize::Assign(Source);
+}
+void TuxGridTableOptionsCustomize::SetColumnHidingOnGrouping(bool Value) {
+  if (ChangeOption(FColumnHidingOnGrouping, Value)) Changed(vcProperty);
+}
+void TuxGridTableOptionsCustomize::SetColumnHorzSizing(bool Value) {
+  if (ChangeOption(FColumnHorzSizing, Value)) Changed(vcLayout);
+}
+void TuxGridTableOptionsCustomize::SetDataRowSizing(bool Value) {
+  if (ChangeOption(FDataRowSizing, Value)) Changed(vcProperty);
+}
+
+void TuxGridTableOptionsCustomize::SetGroupBySorting(bool Value) {
+  if (Value == FGroupBySorting) return;
+  TuxGridTableView* V = TableView();
+  if (!V) {
+    FGroupBySorting = Value;
+    return;
+  }
+  V->BeginUpdate();
+  TuxFinally Done([V] { V->EndUpdate(); });
+  // Grouped columns come back and the grouping and sorting start afresh.
+  V->UngroupAllColumns();
+  V->DataController()->ClearSorting(false);
+  FGroupBySorting = Value;
+  Changed(vcProperty);
+}
+
+void TuxGridTableOptionsCustomize::SetGroupRowSizing(bool Value) {
+  if (ChangeOption(FGroupRowSizing, Value)) Changed(vcProperty);
+}
+
+void TuxGridTableOptionsSelection::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TuxGridTableOptionsSelection*>(Source)) SetCellMultiSelect(S->CellMultiSelect());
+  TuxCustomGridTableOptionsSelection::Assign(Source);
+}
+
+void TuxGridTableOptionsSelection::SetCellMultiSelect(bool Value) {
+  if (Value == FCellMultiSelect) return;
+  if (Value) {
+    SetCellSelect(true);
+    SetInvertSelectEx(false);
+    SetMultiSelect(true);
+    FCellMultiSelect = true;
+  } else {
+    FCellMultiSelect = false;
+    SetInvertSelectEx(true);
+    SetMultiSelect(false);
+  }
+  Changed(vcProperty);
+}
 
 // ===========================================================================
 // preview
 
 TuxGridTableView* TuxGridPreview::TableView() const { return TableViewOf(GridView()); }
-void TuxGridPreview::Assign(TPersistent* Source) { TuxCustomGridOptions::Assign(Source); }
+
+void TuxGridPreview::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TuxGridPreview*>(Source);
+  if (!S) {
+    TuxCustomGridOptions::Assign(Source);
+    return;
+  }
+  SetAutoHeight(S->AutoHeight());
+  TuxGridColumn* C = nullptr;
+  if (S->Column() && TableView())
+    C = dynamic_cast<TuxGridColumn*>(TableView()->FindItemByID(S->Column()->ID()));
+  SetColumn(C);
+  SetLeftIndent(S->LeftIndent());
+  SetMaxLineCount(S->MaxLineCount());
+  SetPlace(S->Place());
+  SetRightIndent(S->RightIndent());
+  SetVisible(S->Visible());
+}
+
 void TuxGridPreview::PropertyChanged() { Changed(FVisible ? vcSize : vcProperty); }
-void TuxGridPreview::SetAutoHeight(bool Value) {}
-void TuxGridPreview::SetColumn(TuxGridColumn* Value) {}
-void TuxGridPreview::SetLeftIndent(int Value) {}
-void TuxGridPreview::SetMaxLineCount(int Value) {}
-void TuxGridPreview::SetPlace(TuxGridPreviewPlace Value) {}
-void TuxGridPreview::SetRightIndent(int Value) {}
-void TuxGridPreview::SetVisible(bool Value) {}
+
+void TuxGridPreview::SetAutoHeight(bool Value) {
+  if (ChangeOption(FAutoHeight, Value)) PropertyChanged();
+}
+
+void TuxGridPreview::SetColumn(TuxGridColumn* Value) {
+  if (Value && (!TableView() || Value->GridView() != TableView())) Value = nullptr;
+  if (Value == FColumn) return;
+  TuxGridTableView* V = TableView();
+  TuxGridColumn* Prev = FColumn;
+  V->BeginUpdate();
+  TuxFinally Done([V] { V->EndUpdate(); });
+  FColumn = Value;
+  if (Prev) {
+    V->ItemVisibilityChanged(Prev, Prev->Visible());
+    Prev->HiddenChanged();
+  }
+  if (Value) {
+    V->ItemVisibilityChanged(Value, false);
+    Value->HiddenChanged();
+  }
+}
+
+void TuxGridPreview::SetLeftIndent(int Value) {
+  if (ChangeOption(FLeftIndent, std::max(Value, 0))) PropertyChanged();
+}
+void TuxGridPreview::SetMaxLineCount(int Value) {
+  if (ChangeOption(FMaxLineCount, std::max(Value, 0))) PropertyChanged();
+}
+void TuxGridPreview::SetPlace(TuxGridPreviewPlace Value) {
+  if (ChangeOption(FPlace, Value)) PropertyChanged();
+}
+void TuxGridPreview::SetRightIndent(int Value) {
+  if (ChangeOption(FRightIndent, std::max(Value, 0))) PropertyChanged();
+}
+void TuxGridPreview::SetVisible(bool Value) {
+  if (ChangeOption(FVisible, Value)) Changed(vcSize);
+}
+
+void TuxGridPreview::ColumnRemoved(TuxGridColumn* Column) {
+  if (Column == FColumn) FColumn = nullptr;
+}
 
 // ===========================================================================
 // background bitmaps and styles
 
-void TuxGridTableBackgroundBitmaps::Assign(TPersistent* Source) { TuxCustomGridBackgroundBitmaps::Assign(Source); }
+void TuxGridTableBackgroundBitmaps::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TuxGridTableBackgroundBitmaps*>(Source))
+    for (int I = Footer; I <= Preview; ++I) SetValue(I, S->GetValue(I));
+  TuxCustomGridBackgroundBitmaps::Assign(Source);
+}
+
 int TuxGridTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) {
-  return TuxCustomGridBackgroundBitmaps::GetBitmapStyleIndex(Index);
+  switch (Index) {
+    case Footer:
+      return TuxGridTableViewStyles::Footer;
+    case Header:
+      return TuxGridTableViewStyles::Header;
+    case Group:
+      return TuxGridTableViewStyles::Group;
+    case GroupByBox:
+      return TuxGridTableViewStyles::GroupByBox;
+    case Indicator:
+      return TuxGridTableViewStyles::Indicator;
+    case Preview:
+      return TuxGridTableViewStyles::Preview;
+    default:
+      return TuxCustomGridBackgroundBitmaps::GetBitmapStyleIndex(Index);
+  }
 }
 
 TuxGridTableView* TuxGridTableViewStyles::TableView() const { return TableViewOf(GetGridView()); }
-void TuxGridTableViewStyles::Assign(TPersistent* Source) { TuxCustomGridViewStyles::Assign(Source); }
+
+void TuxGridTableViewStyles::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TuxGridTableViewStyles*>(Source)) {
+    for (int I : {Footer, Group, GroupByBox, Header, Indicator, NewItemRowInfoText, Preview})
+      SetValue(I, S->GetValue(I));
+    SetOnGetFooterStyle(S->OnGetFooterStyle());
+    SetOnGetFooterStyleEx(S->OnGetFooterStyleEx());
+    SetOnGetGroupStyle(S->OnGetGroupStyle());
+    SetOnGetHeaderStyle(S->OnGetHeaderStyle());
+    SetOnGetPreviewStyle(S->OnGetPreviewStyle());
+  }
+  TuxCustomGridViewStyles::Assign(Source);
+}
+
 void TuxGridTableViewStyles::GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) {
   TuxCustomGridViewStyles::GetDefaultViewParams(Index, Data, Params);
+  const TuxLookAndFeelPainterClass P = LookAndFeelPainter();
+  switch (Index) {
+    case Footer:
+      Params.Color = P->DefaultFooterColor();
+      Params.TextColor = P->DefaultFooterTextColor();
+      break;
+    case Group: {
+      auto* Record = static_cast<TuxCustomGridRecord*>(Data);
+      GetRecordContentParams(Record, Params);
+      TuxGridTableView* V = TableView();
+      if (V && V->OptionsView()->GroupRowStyle() == grsOffice11) {
+        if (Record) {
+          Params.Color = clWindow;
+          Params.TextColor = Office11GroupRowTextColor;
+        } else {
+          Params.Color = Office11GroupRowColor;
+        }
+      } else {
+        Params.Color = P->DefaultGroupColor();
+        Params.TextColor = P->DefaultGroupTextColor();
+      }
+      break;
+    }
+    case GroupByBox:
+      Params.Color = P->DefaultGroupByBoxColor();
+      Params.TextColor = P->DefaultGroupByBoxTextColor();
+      break;
+    case Header:
+    case Indicator:
+      Params.Color = P->DefaultHeaderColor();
+      Params.TextColor = P->DefaultHeaderTextColor();
+      break;
+    case NewItemRowInfoText:
+      GetRecordContentParams(static_cast<TuxCustomGridRecord*>(Data), Params);
+      Params.TextColor = clGrayText;
+      break;
+    case Preview: {
+      TuxGridTableView* V = TableView();
+      GetBaseContentParams(static_cast<TuxCustomGridRecord*>(Data), V ? V->Preview()->Column() : nullptr, Params);
+      Params.TextColor = P->DefaultPreviewTextColor();
+      break;
+    }
+    default:
+      break;
+  }
 }
-void TuxGridTableViewStyles::GetFooterParams(TuxCustomGridRow*, TuxGridColumn*, int, TuxPaintParams&) {}
-void TuxGridTableViewStyles::GetGroupParams(TuxCustomGridRecord*, int, TuxPaintParams&) {}
-void TuxGridTableViewStyles::GetHeaderParams(TuxGridColumn*, TuxPaintParams&) {}
-void TuxGridTableViewStyles::GetPreviewParams(TuxCustomGridRecord*, TuxCustomGridTableItem*, TuxPaintParams&) {}
-void TuxGridTableViewStyles::GetContentParams(TuxCustomGridRecord*, TuxCustomGridTableItem*, TuxPaintParams&) {}
-void TuxGridTableViewStyles::SetOnGetFooterStyle(const TuxGridGetCellStyleEvent& Value) {}
-void TuxGridTableViewStyles::SetOnGetFooterStyleEx(const TuxGridGetFooterStyleExEvent& Value) {}
-void TuxGridTableViewStyles::SetOnGetGroupStyle(const TuxGridGetGroupStyleEvent& Value) {}
-void TuxGridTableViewStyles::SetOnGetHeaderStyle(const TuxGridGetHeaderStyleEvent& Value) {}
-void TuxGridTableViewStyles::SetOnGetPreviewStyle(const TuxGridGetCellStyleEvent& Value) {}
+
+void TuxGridTableViewStyles::GetRecordContentParams(TuxCustomGridRecord* ARecord, TuxPaintParams& AParams) {
+  GetBaseContentParams(ARecord, nullptr, AParams);
+}
+
+void TuxGridTableViewStyles::GetBaseContentParams(TuxCustomGridRecord*, TuxCustomGridTableItem*,
+                                                  TuxPaintParams& AParams) {
+  // The content colours of the record until the view's content styles are in place.
+  const TuxLookAndFeelPainterClass P = LookAndFeelPainter();
+  AParams.Color = P->DefaultContentColor();
+  AParams.TextColor = P->DefaultContentTextColor();
+  TuxCustomGridStyles::GetDefaultViewParams(-1, nullptr, AParams);
+}
+
+void TuxGridTableViewStyles::GetFooterParams(TuxCustomGridRow* ARow, TuxGridColumn* AColumn, int ALevel,
+                                             TuxPaintParams& AParams) {
+  TuxStyle* Style = nullptr;
+  TuxGridTableView* V = TableView();
+  if (FOnGetFooterStyle) FOnGetFooterStyle(V, ARow, AColumn, Style);
+  if (FOnGetFooterStyleEx) FOnGetFooterStyleEx(V, ARow, AColumn, ALevel, Style);
+  GetViewParams(Footer, ARow, Style, AParams);
+}
+
+void TuxGridTableViewStyles::GetGroupParams(TuxCustomGridRecord* ARecord, int ALevel, TuxPaintParams& AParams) {
+  TuxStyle* Style = nullptr;
+  if (FOnGetGroupStyle) FOnGetGroupStyle(TableView(), ARecord, ARecord ? ARecord->Level() : ALevel, Style);
+  GetViewParams(Group, ARecord, Style, AParams);
+}
+
+void TuxGridTableViewStyles::GetHeaderParams(TuxGridColumn* AColumn, TuxPaintParams& AParams) {
+  TuxStyle* Style = nullptr;
+  if (FOnGetHeaderStyle) FOnGetHeaderStyle(TableView(), AColumn, Style);
+  GetViewParams(Header, AColumn, Style, AParams);
+}
+
+void TuxGridTableViewStyles::GetPreviewParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
+                                              TuxPaintParams& AParams) {
+  TuxStyle* Style = nullptr;
+  if (FOnGetPreviewStyle) FOnGetPreviewStyle(TableView(), ARecord, AItem, Style);
+  GetViewParams(Preview, ARecord, Style, AParams);
+}
+
+void TuxGridTableViewStyles::GetContentParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
+                                              TuxPaintParams& AParams) {
+  TuxGridTableView* V = TableView();
+  if (AItem && V && AItem == V->Preview()->Column())
+    GetPreviewParams(ARecord, AItem, AParams);
+  else if (!AItem && ARecord && !ARecord->GetIsData())
+    GetGroupParams(ARecord, ARecord->Level(), AParams);
+  else
+    GetBaseContentParams(ARecord, AItem, AParams);
+}
+
+template <class E>
+void TuxGridTableViewStyles::SetStyleEvent(E& Field, const E& Value) {
+  if (Field == Value) return;
+  Field = Value;
+  if (TuxCustomGridView* V = GetGridView()) V->Changed(vcProperty);
+}
+
+void TuxGridTableViewStyles::SetOnGetFooterStyle(const TuxGridGetCellStyleEvent& Value) {
+  SetStyleEvent(FOnGetFooterStyle, Value);
+}
+void TuxGridTableViewStyles::SetOnGetFooterStyleEx(const TuxGridGetFooterStyleExEvent& Value) {
+  SetStyleEvent(FOnGetFooterStyleEx, Value);
+}
+void TuxGridTableViewStyles::SetOnGetGroupStyle(const TuxGridGetGroupStyleEvent& Value) {
+  SetStyleEvent(FOnGetGroupStyle, Value);
+}
+void TuxGridTableViewStyles::SetOnGetHeaderStyle(const TuxGridGetHeaderStyleEvent& Value) {
+  SetStyleEvent(FOnGetHeaderStyle, Value);
+}
+void TuxGridTableViewStyles::SetOnGetPreviewStyle(const TuxGridGetCellStyleEvent& Value) {
+  SetStyleEvent(FOnGetPreviewStyle, Value);
+}
 
 // ===========================================================================
 // summaries
 
+namespace {
+TuxGridTableView* ViewOfSummaryController(TuxCustomDataController* DC) {
+  IuxGridDataControllerOwner* O = uxGridDataControllerOwner(DC);
+  return O ? dynamic_cast<TuxGridTableView*>(O->GetGridView()) : nullptr;
+}
+
+// The column a stored "Column" names: its ID while the view stores by ID, else its name.
+TuxGridColumn* ColumnByStoredName(TuxGridTableView* View, const AnsiString& Name) {
+  if (!View || Name.empty()) return nullptr;
+  if (!View->StoringName.empty()) {
+    Integer ID = 0;
+    return TryStrToInt(Name, ID) ? dynamic_cast<TuxGridColumn*>(View->FindItemByID(ID)) : nullptr;
+  }
+  for (int I = 0; I < View->ColumnCount(); ++I)
+    if (SameText(View->Columns(I)->Name(), Name)) return View->Columns(I);
+  return nullptr;
+}
+
+Variant StoredColumnName(TuxGridColumn* Column) { return Variant(Column ? Column->GetObjectName() : AnsiString()); }
+}  // namespace
+
 TuxGridColumn* TuxGridTableSummaryItem::Column() const { return dynamic_cast<TuxGridColumn*>(GetItemLink()); }
 void TuxGridTableSummaryItem::SetColumn(TuxGridColumn* Value) { SetItemLink(Value); }
-TuxGridTableView* TuxGridTableSummaryItem::GridView() const { return nullptr; }
-bool TuxGridTableSummaryItem::GetStoredProperties(TStrings* AProperties) { return false; }
-void TuxGridTableSummaryItem::GetStoredPropertyValue(const AnsiString&, Variant&) {}
-void TuxGridTableSummaryItem::SetStoredPropertyValue(const AnsiString&, const Variant&) {}
+TuxGridTableView* TuxGridTableSummaryItem::GridView() const { return ViewOfSummaryController(GetDataController()); }
+
+bool TuxGridTableSummaryItem::GetStoredProperties(TStrings* AProperties) {
+  AProperties->Add("Column");
+  return true;
+}
+
+void TuxGridTableSummaryItem::GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) {
+  if (AName == "Column") AValue = StoredColumnName(Column());
+}
+
+void TuxGridTableSummaryItem::SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
+  if (AName == "Column") SetColumn(ColumnByStoredName(GridView(), VarToStr(AValue)));
+}
 
 TuxGridColumn* TuxGridTableSummaryGroupItemLink::Column() const {
   return dynamic_cast<TuxGridColumn*>(GetItemLink());
 }
 void TuxGridTableSummaryGroupItemLink::SetColumn(TuxGridColumn* Value) { SetItemLink(Value); }
-TuxGridTableView* TuxGridTableSummaryGroupItemLink::GridView() const { return nullptr; }
-bool TuxGridTableSummaryGroupItemLink::GetStoredProperties(TStrings*) { return false; }
-void TuxGridTableSummaryGroupItemLink::GetStoredPropertyValue(const AnsiString&, Variant&) {}
-void TuxGridTableSummaryGroupItemLink::SetStoredPropertyValue(const AnsiString&, const Variant&) {}
+TuxGridTableView* TuxGridTableSummaryGroupItemLink::GridView() const {
+  return ViewOfSummaryController(GetDataController());
+}
+
+bool TuxGridTableSummaryGroupItemLink::GetStoredProperties(TStrings* AProperties) {
+  AProperties->Add("Column");
+  return true;
+}
+
+void TuxGridTableSummaryGroupItemLink::GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) {
+  if (AName == "Column") AValue = StoredColumnName(Column());
+}
+
+void TuxGridTableSummaryGroupItemLink::SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
+  if (AName == "Column") SetColumn(ColumnByStoredName(GridView(), VarToStr(AValue)));
+}
 
 // ===========================================================================
 // the view
@@ -167,9 +588,29 @@ TuxGridColumn* TuxGridTableView::Columns(int Index) const { return static_cast<T
 TuxGridColumn* TuxGridTableView::VisibleColumns(int Index) const {
   return static_cast<TuxGridColumn*>(VisibleItems(Index));
 }
-int TuxGridTableView::GroupedColumnCount() const { return 0; }
-TuxGridColumn* TuxGridTableView::GroupedColumns(int) const { return nullptr; }
+int TuxGridTableView::GroupedColumnCount() const {
+  return DataController() ? DataController()->Groups()->GetGroupedItemCount() : 0;
+}
+
+TuxGridColumn* TuxGridTableView::GroupedColumns(int Index) const {
+  const int I = DataController()->Groups()->GetGroupedItemIndex(Index);
+  return I >= 0 && I < ItemCount() ? Columns(I) : nullptr;
+}
+
 TuxGridColumn* TuxGridTableView::CreateColumn() { return static_cast<TuxGridColumn*>(CreateItem()); }
+
+void TuxGridTableView::UngroupAllColumns() {
+  BeginUpdate();
+  TuxFinally Done([this] { EndUpdate(); });
+  for (int I = GroupedColumnCount() - 1; I >= 0; --I) {
+    TuxGridColumn* C = GroupedColumns(I);
+    if (!C) continue;
+    const bool Show = C->ShowOnUngrouping() && C->WasVisibleBeforeGrouping() && !C->Visible();
+    C->SetGroupIndex(-1);
+    if (Show) C->SetVisible(true);
+  }
+  if (DataController()) DataController()->Groups()->ClearGrouping();
+}
 
 void TuxGridTableView::DoColumnHeaderClick(TuxGridColumn* AColumn) {
   if (FOnColumnHeaderClick) FOnColumnHeaderClick(this, AColumn);
@@ -198,39 +639,182 @@ void TuxGridTableView::DoCustomDrawIndicatorCell(TuxCanvas* ACanvas, TuxCustomGr
 void TuxGridTableView::DoLeftPosChanged() {
   if (FOnLeftPosChanged) FOnLeftPosChanged(this);
 }
-bool TuxGridTableView::AllowsCellMerging() { return false; }
-bool TuxGridTableView::HasCellMergingColumns() { return false; }
-bool TuxGridTableView::CanOffsetHorz() { return true; }
+
+bool TuxGridTableView::AllowsCellMerging() { return !FPreview->Active() && OptionsView()->RowSeparatorWidth() == 0; }
+
+bool TuxGridTableView::HasCellMergingColumns() {
+  for (int I = 0; I < ColumnCount(); ++I)
+    if (Columns(I)->CanCellMerging()) return true;
+  return false;
+}
+
+bool TuxGridTableView::CanOffsetHorz() {
+  if (GridControl() && GridControl()->IsUpdateLocked()) return false;
+  return !(IsMaster() && GroupedColumnCount() > 0);
+}
+
 bool TuxGridTableView::NeedsExpandButtonsCheck() { return !OptionsView()->ExpandButtonsForEmptyDetails(); }
 
+bool TuxGridTableView::IsCellMultiSelect() {
+  return OptionsSelection()->CellMultiSelect() && OptionsSelection()->CellSelect();
+}
+
+// -- stored settings --
+
 bool TuxGridTableView::GetStoredProperties(TStrings* AProperties) {
+  for (const char* N : {"Footer", "GroupByBox", "GroupFooters", "NewItemRow"}) AProperties->Add(N);
   return TuxCustomGridTableView::GetStoredProperties(AProperties);
 }
+
 void TuxGridTableView::GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) {
-  TuxCustomGridTableView::GetStoredPropertyValue(AName, AValue);
+  if (AName == "Footer")
+    AValue = OptionsView()->Footer();
+  else if (AName == "GroupByBox")
+    AValue = OptionsView()->GroupByBox();
+  else if (AName == "GroupFooters")
+    AValue = static_cast<int>(OptionsView()->GroupFooters());
+  else if (AName == "NewItemRow")
+    AValue = OptionsView()->NewItemRow();
+  else
+    TuxCustomGridTableView::GetStoredPropertyValue(AName, AValue);
 }
+
+namespace {
+// A stored "GroupFooters": an ordinal, or an older Boolean text (True: visible when expanded).
+bool StoredGroupFooters(const Variant& V, TuxGridGroupFootersMode& Mode) {
+  try {
+    if (V.Type() == varString || V.Type() == varOleStr) {
+      Mode = uxStrToBoolean(V.AsString()) ? gfVisibleWhenExpanded : gfInvisible;
+      return true;
+    }
+    const int N = V.AsInteger();
+    if (N < gfInvisible || N > gfAlwaysVisible) return false;
+    Mode = static_cast<TuxGridGroupFootersMode>(N);
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+bool StoredBoolean(const Variant& V, bool& Value) {
+  try {
+    Value = V.Type() == varString || V.Type() == varOleStr ? uxStrToBoolean(V.AsString()) : V.AsBoolean();
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+}  // namespace
+
+void TuxGridTableView::CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
+  bool B = false;
+  TuxGridGroupFootersMode M = gfInvisible;
+  if ((AName == "Footer" || AName == "GroupByBox" || AName == "NewItemRow") && !StoredBoolean(AValue, B))
+    throw EuxStoreError("Invalid value of \"" + AName + "\" in the settings store: a Boolean expected");
+  if (AName == "GroupFooters" && !StoredGroupFooters(AValue, M))
+    throw EuxStoreError("Invalid value of \"GroupFooters\" in the settings store: 0, 1 or 2 expected");
+  TuxCustomGridTableView::CheckStoredPropertyValue(AName, AValue);
+}
+
 void TuxGridTableView::SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
-  TuxCustomGridTableView::SetStoredPropertyValue(AName, AValue);
+  bool B = false;
+  TuxGridGroupFootersMode M = gfInvisible;
+  if (AName == "Footer") {
+    if (StoredBoolean(AValue, B)) OptionsView()->SetFooter(B);
+  } else if (AName == "GroupByBox") {
+    if (StoredBoolean(AValue, B)) OptionsView()->SetGroupByBox(B);
+  } else if (AName == "GroupFooters") {
+    if (StoredGroupFooters(AValue, M)) OptionsView()->SetGroupFooters(M);
+  } else if (AName == "NewItemRow") {
+    if (StoredBoolean(AValue, B)) OptionsView()->SetNewItemRow(B);
+  } else {
+    TuxCustomGridTableView::SetStoredPropertyValue(AName, AValue);
+  }
 }
-void TuxGridTableView::AssignLayout(TuxCustomGridView* Source) { TuxCustomGridTableView::AssignLayout(Source); }
+
+// -- assignment --
+
+void TuxGridTableView::AssignLayout(TuxCustomGridView* Source) {
+  TuxCustomGridTableView::AssignLayout(Source);
+  auto* S = dynamic_cast<TuxGridTableView*>(Source);
+  if (!S) return;
+  OptionsView()->SetDataRowHeight(S->OptionsView()->DataRowHeight());
+  OptionsView()->SetFooter(S->OptionsView()->Footer());
+  OptionsView()->SetGroupByBox(S->OptionsView()->GroupByBox());
+  OptionsView()->SetGroupFooters(S->OptionsView()->GroupFooters());
+  OptionsView()->SetGroupRowHeight(S->OptionsView()->GroupRowHeight());
+}
+
 AnsiString TuxGridTableView::GetLayoutCustomizationCaption() { return "Columns customization"; }
+
+void TuxGridTableView::AssignViewProperties(TuxCustomGridView* Source) {
+  auto* S = dynamic_cast<TuxGridTableView*>(Source);
+  if (S) {
+    SetOnColumnHeaderClick(S->OnColumnHeaderClick());
+    SetOnColumnPosChanged(S->OnColumnPosChanged());
+    SetOnColumnSizeChanged(S->OnColumnSizeChanged());
+    SetOnCustomDrawColumnHeader(S->OnCustomDrawColumnHeader());
+    SetOnCustomDrawFooterCell(S->OnCustomDrawFooterCell());
+    SetOnCustomDrawGroupCell(S->OnCustomDrawGroupCell());
+    SetOnCustomDrawIndicatorCell(S->OnCustomDrawIndicatorCell());
+    SetOnLeftPosChanged(S->OnLeftPosChanged());
+  }
+  TuxCustomGridTableView::AssignViewProperties(Source);
+  if (S) FPreview->Assign(S->Preview());
+}
+
+// -- layout questions --
+
 void TuxGridTableView::DetailDataChanged(TuxCustomGridView* Detail) {
   TuxCustomGridTableView::DetailDataChanged(Detail);
+  if (NeedsExpandButtonsCheck()) LayoutChanged(true);
 }
-bool TuxGridTableView::LayoutAffectsSize() { return TuxCustomGridTableView::LayoutAffectsSize(); }
-bool TuxGridTableView::CanOffset(int) { return true; }
+
+bool TuxGridTableView::LayoutAffectsSize() {
+  return TuxCustomGridTableView::LayoutAffectsSize() || OptionsView()->ColumnAutoWidth() || FPreview->Active() ||
+         IsMaster();
+}
+
+bool TuxGridTableView::CanOffset(int) { return !IsMaster(); }
+
 void TuxGridTableView::GetItemsForClipboard(std::vector<TuxCustomGridTableItem*>& List, bool CopyAll) {
-  TuxCustomGridTableView::GetItemsForClipboard(List, CopyAll);
+  if (CopyAll || !IsCellMultiSelect()) {
+    List.clear();
+    for (int I = 0; I < VisibleItemCount(); ++I) List.push_back(VisibleItems(I));
+  } else {
+    TuxCustomGridTableView::GetItemsForClipboard(List, CopyAll);
+    List.erase(std::remove_if(List.begin(), List.end(),
+                              [](TuxCustomGridTableItem* I) {
+                                auto* C = dynamic_cast<TuxGridColumn*>(I);
+                                return C && !C->Selected();
+                              }),
+               List.end());
+  }
+  if (OptionsBehavior()->CopyPreviewToClipboard() && FPreview->Active()) List.push_back(FPreview->Column());
 }
-bool TuxGridTableView::IsEqualHeightRecords() { return true; }
-bool TuxGridTableView::IsRecordHeightDependsOnData() { return false; }
+
+bool TuxGridTableView::IsEqualHeightRecords() {
+  const bool LastRowLine = OptionsView()->GridLines() == glVertical && OptionsView()->RowSeparatorWidth() == 0;
+  return !LastRowLine && !FPreview->Active() && GroupedColumnCount() == 0 && !IsMaster();
+}
+
+bool TuxGridTableView::IsRecordHeightDependsOnData() { return FPreview->Active() && FPreview->AutoHeight(); }
+
 void TuxGridTableView::ItemVisibilityChanged(TuxCustomGridTableItem* Item, bool Value) {
   TuxCustomGridTableView::ItemVisibilityChanged(Item, Value);
 }
-bool TuxGridTableView::DrawCellSelected(TuxCustomGridRecord*, TuxCustomGridTableItem*, TuxCustomGridCellViewInfo*,
-                                        bool) {
-  return false;
+
+bool TuxGridTableView::DrawCellSelected(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
+                                        TuxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) {
+  if (!IsCellMultiSelect()) return false;
+  auto* C = dynamic_cast<TuxGridColumn*>(AItem);
+  if (!C || !C->Selected()) return false;
+  TuxCustomGridTableController* Ctl = TableController();
+  const bool EditedCell = Ctl && Ctl->FocusedRecord() == ARecord && Ctl->FocusedItem() == AItem && AItem &&
+                          AItem->Editing();
+  return !EditedCell;
 }
+
 TClass TuxGridTableView::GetItemClass() { return TuxGridColumn::StaticClass(); }
 TClass TuxGridTableView::GetSummaryItemClass() { return TuxGridTableSummaryItem::StaticClass(); }
 TClass TuxGridTableView::GetSummaryGroupItemLinkClass() { return TuxGridTableSummaryGroupItemLink::StaticClass(); }
@@ -240,24 +824,178 @@ void TuxGridTableView::CreateOptions() {
   TuxCustomGridTableView::CreateOptions();
   FPreview = static_cast<TuxGridPreview*>(GetPreviewClass()->Create(this));
 }
+
 void TuxGridTableView::DestroyOptions() {
   FreeAndNil(FPreview);
   TuxCustomGridTableView::DestroyOptions();
 }
-void TuxGridTableView::AssignViewProperties(TuxCustomGridView* Source) {
-  TuxCustomGridTableView::AssignViewProperties(Source);
-}
+
 TClass TuxGridTableView::GetControllerClass() { return TuxGridTableController::StaticClass(); }
 TClass TuxGridTableView::GetPainterClass() { return TuxCustomGridTableView::GetPainterClass(); }
 TClass TuxGridTableView::GetViewInfoClass() { return TuxCustomGridViewInfo::StaticClass(); }
+
+int uxGridTableMinDataRowHeight(TuxGridTableView*) { return 0; }
+int uxGridTableMinGroupRowHeight(TuxGridTableView*) { return 0; }
+int uxGridTableColumnHeaderWidth(TuxGridTableView*, TuxGridColumn* Column) { return Column->Width(); }
+int uxGridTableColumnCellsBestFitWidth(TuxGridTableView*, TuxGridColumn* Column) { return Column->Width(); }
+int uxGridTableColumnHeaderBestFitWidth(TuxGridTableView*, TuxGridColumn*) { return 0; }
+int uxGridTableColumnFooterBestFitWidth(TuxGridTableView*, TuxGridColumn*) { return 0; }
+int uxGridTableColumnGroupFootersBestFitWidth(TuxGridTableView*, TuxGridColumn*) { return 0; }
 
 // ===========================================================================
 // registration
 
 void uxGridRegisterTableViewClasses() {
+  static bool Done = false;
   RegisterClasses({TuxGridTableView::StaticClass(), TuxGridColumn::StaticClass(),
                    TuxGridTableViewStyleSheet::StaticClass()});
   if (TuxGridRegisteredViews* R = uxGridRegisteredViews()) R->Register(TuxGridTableView::StaticClass(), "Table");
+  if (Done) return;
+  Done = true;
+
+  RegisterProps<TuxGridTableOptionsView>([](TPropBuilder<TuxGridTableOptionsView>& p) {
+    using O = TuxGridTableOptionsView;
+    p.Prop("ColumnAutoWidth", &O::ColumnAutoWidth, &O::SetColumnAutoWidth).Default(false);
+    p.Prop("DataRowHeight", &O::DataRowHeight, &O::SetDataRowHeight).Default(0);
+    p.Prop("ExpandButtonsForEmptyDetails", &O::ExpandButtonsForEmptyDetails, &O::SetExpandButtonsForEmptyDetails)
+        .Default(true);
+    p.Prop("Footer", &O::Footer, &O::SetFooter).Default(false);
+    p.Prop("FooterAutoHeight", &O::FooterAutoHeight, &O::SetFooterAutoHeight).Default(false);
+    p.Prop("GridLineColor", &O::GridLineColor, &O::SetGridLineColor).Default(clDefault).Idents(ColorIdentMap());
+    p.Prop("GridLines", &O::GridLines, &O::SetGridLines).Default(glBoth);
+    p.Prop("GroupByBox", &O::GroupByBox, &O::SetGroupByBox).Default(true);
+    p.Prop("GroupFooters", &O::GroupFooters, &O::SetGroupFooters).Default(gfInvisible);
+    p.Prop("GroupRowHeight", &O::GroupRowHeight, &O::SetGroupRowHeight).Default(0);
+    p.Prop("GroupRowStyle", &O::GroupRowStyle, &O::SetGroupRowStyle).Default(grsStandard);
+    p.Prop("Header", &O::Header, &O::SetHeader).Default(true);
+    p.Prop("HeaderHeight", &O::HeaderHeight, &O::SetHeaderHeight).Default(0);
+    p.Prop("Indicator", &O::Indicator, &O::SetIndicator).Default(false);
+    p.Prop("IndicatorWidth", &O::IndicatorWidth, &O::SetIndicatorWidth).Default(12);
+    p.Prop("NewItemRow", &O::NewItemRow, &O::SetNewItemRow).Default(false);
+    p.Prop("NewItemRowInfoText", &O::NewItemRowInfoText, &O::SetNewItemRowInfoText)
+        .Stored(&O::IsNewItemRowInfoTextStored);
+    p.Prop("NewItemRowSeparatorColor", &O::NewItemRowSeparatorColor, &O::SetNewItemRowSeparatorColor)
+        .Default(clDefault)
+        .Idents(ColorIdentMap());
+    p.Prop("NewItemRowSeparatorWidth", &O::NewItemRowSeparatorWidth, &O::SetNewItemRowSeparatorWidth).Default(6);
+    p.Prop("RowSeparatorColor", &O::RowSeparatorColor, &O::SetRowSeparatorColor)
+        .Default(clDefault)
+        .Idents(ColorIdentMap());
+    p.Prop("RowSeparatorWidth", &O::RowSeparatorWidth, &O::SetRowSeparatorWidth).Default(0);
+  });
+  RegisterProps<TuxGridTableOptionsBehavior>([](TPropBuilder<TuxGridTableOptionsBehavior>& p) {
+    using O = TuxGridTableOptionsBehavior;
+    p.Prop("BestFitMaxRecordCount", &O::BestFitMaxRecordCount, &O::SetBestFitMaxRecordCount).Default(0);
+    p.Prop("ColumnHeaderHints", &O::ColumnHeaderHints, &O::SetColumnHeaderHints).Default(true);
+    p.Prop("CopyPreviewToClipboard", &O::CopyPreviewToClipboard, &O::SetCopyPreviewToClipboard).Default(true);
+    p.Prop("ExpandMasterRowOnDblClick", &O::ExpandMasterRowOnDblClick, &O::SetExpandMasterRowOnDblClick)
+        .Default(true);
+    p.Prop("FocusCellOnCycle", &O::FocusCellOnCycle, &O::SetFocusCellOnCycle).Default(false);
+    p.Prop("PullFocusing", &O::PullFocusing, &O::SetPullFocusing).Default(false);
+  });
+  RegisterProps<TuxGridTableOptionsCustomize>([](TPropBuilder<TuxGridTableOptionsCustomize>& p) {
+    using O = TuxGridTableOptionsCustomize;
+    p.Prop("ColumnFiltering", &O::ItemFiltering, &O::SetItemFiltering).Default(true);
+    p.Prop("ColumnGrouping", &O::ItemGrouping, &O::SetItemGrouping).Default(true);
+    p.Prop("ColumnHidingOnGrouping", &O::ColumnHidingOnGrouping, &O::SetColumnHidingOnGrouping).Default(true);
+    p.Prop("ColumnHorzSizing", &O::ColumnHorzSizing, &O::SetColumnHorzSizing).Default(true);
+    p.Prop("ColumnMoving", &O::ItemMoving, &O::SetItemMoving).Default(true);
+    p.Prop("ColumnSorting", &O::ItemSorting, &O::SetItemSorting).Default(true);
+    p.Prop("DataRowSizing", &O::DataRowSizing, &O::SetDataRowSizing).Default(false);
+    p.Prop("GroupBySorting", &O::GroupBySorting, &O::SetGroupBySorting).Default(false);
+    p.Prop("GroupRowSizing", &O::GroupRowSizing, &O::SetGroupRowSizing).Default(false);
+  });
+  RegisterProps<TuxGridTableOptionsSelection>([](TPropBuilder<TuxGridTableOptionsSelection>& p) {
+    using O = TuxGridTableOptionsSelection;
+    p.Prop("CellMultiSelect", &O::CellMultiSelect, &O::SetCellMultiSelect).Default(false);
+    p.Prop("CellSelect", &O::CellSelect, &O::SetCellSelect)
+        .Default(true)
+        .Stored([](TObject* O) { return !static_cast<TuxGridTableOptionsSelection*>(O)->CellMultiSelect(); });
+    p.Prop("MultiSelect", &O::MultiSelect, &O::SetMultiSelect)
+        .Default(false)
+        .Stored([](TObject* O) { return !static_cast<TuxGridTableOptionsSelection*>(O)->CellMultiSelect(); });
+  });
+  RegisterProps<TuxGridTableFiltering>([](TPropBuilder<TuxGridTableFiltering>& p) {
+    using O = TuxGridTableFiltering;
+    p.Prop("ColumnMRUItemsList", &O::ItemMRUItemsList, &O::SetItemMRUItemsList).Default(true);
+    p.Prop("ColumnMRUItemsListCount", &O::ItemMRUItemsListCount, &O::SetItemMRUItemsListCount).Default(5);
+  });
+  RegisterProps<TuxGridPreview>([](TPropBuilder<TuxGridPreview>& p) {
+    using O = TuxGridPreview;
+    p.Prop("AutoHeight", &O::AutoHeight, &O::SetAutoHeight).Default(true);
+    p.Prop("Column", &O::Column, &O::SetColumn);
+    p.Prop("LeftIndent", &O::LeftIndent, &O::SetLeftIndent).Default(20);
+    p.Prop("MaxLineCount", &O::MaxLineCount, &O::SetMaxLineCount).Default(3);
+    p.Prop("Place", &O::Place, &O::SetPlace).Default(ppBottom);
+    p.Prop("RightIndent", &O::RightIndent, &O::SetRightIndent).Default(5);
+    p.Prop("Visible", &O::Visible, &O::SetVisible).Default(false);
+  });
+  RegisterProps<TuxGridTableBackgroundBitmaps>([](TPropBuilder<TuxGridTableBackgroundBitmaps>& p) {
+    using B = TuxGridTableBackgroundBitmaps;
+    auto Bitmap = [&p](const char* Name, int Index) {
+      p.Prop(
+           Name, [Index](B* O) { return O->GetValue(Index); }, [Index](B* O, TBitmap* V) { O->SetValue(Index, V); })
+          .Stored([Index](TObject* O) {
+            TBitmap* E = static_cast<B*>(O)->Entry(Index);
+            return E && !E->Empty();
+          });
+    };
+    Bitmap("Footer", B::Footer);
+    Bitmap("Header", B::Header);
+    Bitmap("Group", B::Group);
+    Bitmap("GroupByBox", B::GroupByBox);
+    Bitmap("Indicator", B::Indicator);
+    Bitmap("Preview", B::Preview);
+  });
+  RegisterProps<TuxGridTableViewStyles>([](TPropBuilder<TuxGridTableViewStyles>& p) {
+    using S = TuxGridTableViewStyles;
+    auto Slot = [&p](const char* Name, int Index) {
+      p.Prop(
+          Name, [Index](S* O) { return dynamic_cast<TuxStyle*>(O->GetValue(Index)); },
+          [Index](S* O, TuxStyle* V) { O->SetValue(Index, V); });
+    };
+    p.Prop(
+         "StyleSheet", [](S* O) { return dynamic_cast<TuxGridTableViewStyleSheet*>(O->StyleSheet()); },
+         [](S* O, TuxGridTableViewStyleSheet* V) { O->SetStyleSheet(V); })
+        .Stored([](TObject* O) { return !static_cast<S*>(O)->OwnerStyleSheet(); });
+    Slot("Footer", S::Footer);
+    Slot("Group", S::Group);
+    Slot("GroupByBox", S::GroupByBox);
+    Slot("Header", S::Header);
+    Slot("Indicator", S::Indicator);
+    Slot("NewItemRowInfoText", S::NewItemRowInfoText);
+    Slot("Preview", S::Preview);
+    p.Prop("OnGetFooterStyle", &S::OnGetFooterStyle, &S::SetOnGetFooterStyle);
+    p.Prop("OnGetFooterStyleEx", &S::OnGetFooterStyleEx, &S::SetOnGetFooterStyleEx);
+    p.Prop("OnGetGroupStyle", &S::OnGetGroupStyle, &S::SetOnGetGroupStyle);
+    p.Prop("OnGetHeaderStyle", &S::OnGetHeaderStyle, &S::SetOnGetHeaderStyle);
+    p.Prop("OnGetPreviewStyle", &S::OnGetPreviewStyle, &S::SetOnGetPreviewStyle);
+  });
+  RegisterProps<TuxGridTableViewStyleSheet>([](TPropBuilder<TuxGridTableViewStyleSheet>& p) {
+    p.Prop("Styles", &TuxGridTableViewStyleSheet::GetStyles, &TuxGridTableViewStyleSheet::SetStyles);
+  });
+  RegisterProps<TuxGridTableSummaryItem>([](TPropBuilder<TuxGridTableSummaryItem>& p) {
+    p.Prop("Column", &TuxGridTableSummaryItem::Column, &TuxGridTableSummaryItem::SetColumn);
+  });
+  RegisterProps<TuxGridTableSummaryGroupItemLink>([](TPropBuilder<TuxGridTableSummaryGroupItemLink>& p) {
+    p.Prop("Column", &TuxGridTableSummaryGroupItemLink::Column, &TuxGridTableSummaryGroupItemLink::SetColumn);
+  });
+  RegisterProps<TuxGridTableView>([](TPropBuilder<TuxGridTableView>& p) {
+    using V = TuxGridTableView;
+    p.Prop("DataController", &V::DataController, &V::SetDataController);
+    p.Prop("Filtering", &V::Filtering);
+    p.Prop("OptionsCustomize", &V::OptionsCustomize);
+    p.Prop("Preview", &V::Preview, &V::SetPreview);
+    p.Prop("OnColumnHeaderClick", &V::OnColumnHeaderClick, &V::SetOnColumnHeaderClick);
+    p.Prop("OnColumnPosChanged", &V::OnColumnPosChanged, &V::SetOnColumnPosChanged);
+    p.Prop("OnColumnSizeChanged", &V::OnColumnSizeChanged, &V::SetOnColumnSizeChanged);
+    p.Prop("OnCustomDrawColumnHeader", &V::OnCustomDrawColumnHeader, &V::SetOnCustomDrawColumnHeader);
+    p.Prop("OnCustomDrawFooterCell", &V::OnCustomDrawFooterCell, &V::SetOnCustomDrawFooterCell);
+    p.Prop("OnCustomDrawGroupCell", &V::OnCustomDrawGroupCell, &V::SetOnCustomDrawGroupCell);
+    p.Prop("OnCustomDrawIndicatorCell", &V::OnCustomDrawIndicatorCell, &V::SetOnCustomDrawIndicatorCell);
+    p.Prop("OnLeftPosChanged", &V::OnLeftPosChanged, &V::SetOnLeftPosChanged);
+  });
+  uxGridRegisterColumnProperties();
 }
 
 void uxGridUnregisterTableViewClasses() {

@@ -80,7 +80,7 @@ class TuxGridTableOptionsView : public TuxCustomGridTableOptionsView {
   void SetIndicatorWidth(int Value);
   bool NewItemRow() const { return FNewItemRow; }
   void SetNewItemRow(bool Value);
-  AnsiString NewItemRowInfoText() const { return FNewItemRowInfoText; }
+  AnsiString NewItemRowInfoText() const;
   void SetNewItemRowInfoText(const AnsiString& Value);
   bool IsNewItemRowInfoTextStored() const;
   TColor NewItemRowSeparatorColor() const { return FNewItemRowSeparatorColor; }
@@ -182,6 +182,7 @@ class TuxGridTableOptionsSelection : public TuxCustomGridTableOptionsSelection {
   void SetCellMultiSelect(bool Value);
 
  private:
+  void SetInvertSelectEx(bool) {}
   bool FCellMultiSelect = false;
 };
 
@@ -216,6 +217,8 @@ class TuxGridPreview : public TuxCustomGridOptions {
   void SetRightIndent(int Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
+  // The column leaves its view: the preview shows no column any more.
+  void ColumnRemoved(TuxGridColumn* Column);
 
  private:
   // vcSize while the preview shows, else vcProperty.
@@ -271,6 +274,9 @@ class TuxGridTableViewStyles : public TuxCustomGridViewStyles {
  private:
   template <class E>
   void SetStyleEvent(E& Field, const E& Value);
+  // The content parameters of a record (and item) as the view's content styles give them.
+  void GetBaseContentParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem, TuxPaintParams& AParams);
+  void GetRecordContentParams(TuxCustomGridRecord* ARecord, TuxPaintParams& AParams);
   TuxGridGetCellStyleEvent FOnGetFooterStyle;
   TuxGridGetFooterStyleExEvent FOnGetFooterStyleEx;
   TuxGridGetGroupStyleEvent FOnGetGroupStyle;
@@ -347,6 +353,8 @@ class TuxGridTableView : public TuxCustomGridTableView {
   int GroupedColumnCount() const;
   TuxGridColumn* GroupedColumns(int Index) const;
   TuxGridColumn* CreateColumn();
+  // Every grouped column shows again (when it was hidden by grouping) and the grouping goes.
+  void UngroupAllColumns();
 
   // -- events; setting another handler announces vcProperty --
   const TuxGridColumnEvent& OnColumnHeaderClick() const { return FOnColumnHeaderClick; }
@@ -390,11 +398,14 @@ class TuxGridTableView : public TuxCustomGridTableView {
   virtual bool HasCellMergingColumns();
   virtual bool CanOffsetHorz();
   virtual bool NeedsExpandButtonsCheck();
+  // Cells are selected by columns (CellMultiSelect).
+  bool IsCellMultiSelect();
 
   // -- overrides of the view bases --
   bool GetStoredProperties(TStrings* AProperties) override;
   void GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) override;
   void SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
+  void CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
   void AssignLayout(TuxCustomGridView* Source) override;
   AnsiString GetLayoutCustomizationCaption() override;
   void DetailDataChanged(TuxCustomGridView* Detail) override;
@@ -441,6 +452,18 @@ class TuxGridTableView : public TuxCustomGridTableView {
   TuxGridIndicatorCellCustomDrawEvent FOnCustomDrawIndicatorCell;
   TNotifyEvent FOnLeftPosChanged;
 };
+
+// The smallest fixed data row and group row heights the rows of View accept
+// (0: none known yet).
+int uxGridTableMinDataRowHeight(TuxGridTableView* View);
+int uxGridTableMinGroupRowHeight(TuxGridTableView* View);
+// Widths the view's layout gives a column: its header now, and the best-fit
+// widths of its cells, header, footer cell and widest group footer cell.
+int uxGridTableColumnHeaderWidth(TuxGridTableView* View, TuxGridColumn* Column);
+int uxGridTableColumnCellsBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);
+int uxGridTableColumnHeaderBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);
+int uxGridTableColumnFooterBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);
+int uxGridTableColumnGroupFootersBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);
 
 // Registers the table view as "Table", the column and style sheet classes
 // for window descriptions, and the published properties of the table view,
