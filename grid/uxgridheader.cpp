@@ -9,6 +9,7 @@
 #include "grid/uxgridtablectl.h"
 #include "grid/uxgridtablelayout.h"
 #include "grid/uxgridtableview.h"
+#include "platform/rtl/strings.h"
 
 namespace {
 

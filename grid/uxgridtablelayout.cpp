@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "grid/uxgridcolumns.h"
+#include "grid/uxgridediting.h"
 #include "grid/uxgridheader.h"
 #include "grid/uxgridindicator.h"
 #include "grid/uxgridrows.h"

@@ -244,15 +244,30 @@ void TuxGridTableOptionsSelection::SetCellMultiSelect(bool Value) {
   if (Value == FCellMultiSelect) return;
   if (Value) {
     SetCellSelect(true);
-    SetInvertSelectEx(false);
+    SetInvertSelect(false);
     SetMultiSelect(true);
     FCellMultiSelect = true;
   } else {
     FCellMultiSelect = false;
-    SetInvertSelectEx(true);
+    SetInvertSelect(true);
     SetMultiSelect(false);
   }
   Changed(vcProperty);
+}
+
+void TuxGridTableOptionsSelection::SetCellSelect(bool Value) {
+  if (FCellMultiSelect && !Value) return;
+  TuxCustomGridTableOptionsSelection::SetCellSelect(Value);
+}
+
+void TuxGridTableOptionsSelection::SetInvertSelect(bool Value) {
+  if (FCellMultiSelect && Value) return;
+  TuxCustomGridTableOptionsSelection::SetInvertSelect(Value);
+}
+
+void TuxGridTableOptionsSelection::SetMultiSelect(bool Value) {
+  if (FCellMultiSelect && !Value) return;
+  TuxCustomGridTableOptionsSelection::SetMultiSelect(Value);
 }
 
 // ===========================================================================
@@ -328,7 +343,7 @@ void TuxGridPreview::ColumnRemoved(TuxGridColumn* Column) {
 void TuxGridTableBackgroundBitmaps::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TuxGridTableBackgroundBitmaps*>(Source))
     for (int I = Footer; I <= Preview; ++I) SetValue(I, S->GetValue(I));
-  TuxCustomGridBackgroundBitmaps::Assign(Source);
+  TuxCustomGridTableBackgroundBitmaps::Assign(Source);
 }
 
 int TuxGridTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) {
@@ -346,7 +361,7 @@ int TuxGridTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) {
     case Preview:
       return TuxGridTableViewStyles::Preview;
     default:
-      return TuxCustomGridBackgroundBitmaps::GetBitmapStyleIndex(Index);
+      return TuxCustomGridTableBackgroundBitmaps::GetBitmapStyleIndex(Index);
   }
 }
 
@@ -362,11 +377,11 @@ void TuxGridTableViewStyles::Assign(TPersistent* Source) {
     SetOnGetHeaderStyle(S->OnGetHeaderStyle());
     SetOnGetPreviewStyle(S->OnGetPreviewStyle());
   }
-  TuxCustomGridViewStyles::Assign(Source);
+  TuxCustomGridTableViewStyles::Assign(Source);
 }
 
 void TuxGridTableViewStyles::GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) {
-  TuxCustomGridViewStyles::GetDefaultViewParams(Index, Data, Params);
+  TuxCustomGridTableViewStyles::GetDefaultViewParams(Index, Data, Params);
   const TuxLookAndFeelPainterClass P = LookAndFeelPainter();
   switch (Index) {
     case Footer:
@@ -375,7 +390,7 @@ void TuxGridTableViewStyles::GetDefaultViewParams(int Index, void* Data, TuxPain
       break;
     case Group: {
       auto* Record = static_cast<TuxCustomGridRecord*>(Data);
-      GetRecordContentParams(Record, Params);
+      TuxCustomGridTableViewStyles::GetContentParams(Record, nullptr, Params);
       TuxGridTableView* V = TableView();
       if (V && V->OptionsView()->GroupRowStyle() == grsOffice11) {
         if (Record) {
@@ -400,31 +415,19 @@ void TuxGridTableViewStyles::GetDefaultViewParams(int Index, void* Data, TuxPain
       Params.TextColor = P->DefaultHeaderTextColor();
       break;
     case NewItemRowInfoText:
-      GetRecordContentParams(static_cast<TuxCustomGridRecord*>(Data), Params);
+      TuxCustomGridTableViewStyles::GetContentParams(static_cast<TuxCustomGridRecord*>(Data), nullptr, Params);
       Params.TextColor = clGrayText;
       break;
     case Preview: {
       TuxGridTableView* V = TableView();
-      GetBaseContentParams(static_cast<TuxCustomGridRecord*>(Data), V ? V->Preview()->Column() : nullptr, Params);
+      TuxCustomGridTableViewStyles::GetContentParams(static_cast<TuxCustomGridRecord*>(Data),
+                                                     V ? V->Preview()->Column() : nullptr, Params);
       Params.TextColor = P->DefaultPreviewTextColor();
       break;
     }
     default:
       break;
   }
-}
-
-void TuxGridTableViewStyles::GetRecordContentParams(TuxCustomGridRecord* ARecord, TuxPaintParams& AParams) {
-  GetBaseContentParams(ARecord, nullptr, AParams);
-}
-
-void TuxGridTableViewStyles::GetBaseContentParams(TuxCustomGridRecord*, TuxCustomGridTableItem*,
-                                                  TuxPaintParams& AParams) {
-  // The content colours of the record until the view's content styles are in place.
-  const TuxLookAndFeelPainterClass P = LookAndFeelPainter();
-  AParams.Color = P->DefaultContentColor();
-  AParams.TextColor = P->DefaultContentTextColor();
-  TuxCustomGridStyles::GetDefaultViewParams(-1, nullptr, AParams);
 }
 
 void TuxGridTableViewStyles::GetFooterParams(TuxCustomGridRow* ARow, TuxGridColumn* AColumn, int ALevel,
@@ -463,7 +466,7 @@ void TuxGridTableViewStyles::GetContentParams(TuxCustomGridRecord* ARecord, TuxC
   else if (!AItem && ARecord && !ARecord->GetIsData())
     GetGroupParams(ARecord, ARecord->Level(), AParams);
   else
-    GetBaseContentParams(ARecord, AItem, AParams);
+    TuxCustomGridTableViewStyles::GetContentParams(ARecord, AItem, AParams);
 }
 
 template <class E>

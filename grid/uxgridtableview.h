@@ -180,9 +180,13 @@ class TuxGridTableOptionsSelection : public TuxCustomGridTableOptionsSelection {
   void Assign(TPersistent* Source) override;
   bool CellMultiSelect() const { return FCellMultiSelect; }
   void SetCellMultiSelect(bool Value);
+  // While CellMultiSelect is on, CellSelect False, InvertSelect True and
+  // MultiSelect False are refused.
+  void SetCellSelect(bool Value) override;
+  void SetInvertSelect(bool Value) override;
+  void SetMultiSelect(bool Value) override;
 
  private:
-  void SetInvertSelectEx(bool) {}
   bool FCellMultiSelect = false;
 };
 
@@ -234,20 +238,20 @@ class TuxGridPreview : public TuxCustomGridOptions {
 
 // ---- background bitmaps and styles ----
 
-class TuxGridTableBackgroundBitmaps : public TuxCustomGridBackgroundBitmaps {
-  PV_CLASS(TuxGridTableBackgroundBitmaps, TuxCustomGridBackgroundBitmaps)
+class TuxGridTableBackgroundBitmaps : public TuxCustomGridTableBackgroundBitmaps {
+  PV_CLASS(TuxGridTableBackgroundBitmaps, TuxCustomGridTableBackgroundBitmaps)
  public:
   enum { Footer = 3, Header = 4, Group = 5, GroupByBox = 6, Indicator = 7, Preview = 8 };
-  using TuxCustomGridBackgroundBitmaps::TuxCustomGridBackgroundBitmaps;
+  using TuxCustomGridTableBackgroundBitmaps::TuxCustomGridTableBackgroundBitmaps;
   void Assign(TPersistent* Source) override;
   int GetBitmapStyleIndex(int Index) override;
 };
 
-class TuxGridTableViewStyles : public TuxCustomGridViewStyles {
-  PV_CLASS(TuxGridTableViewStyles, TuxCustomGridViewStyles)
+class TuxGridTableViewStyles : public TuxCustomGridTableViewStyles {
+  PV_CLASS(TuxGridTableViewStyles, TuxCustomGridTableViewStyles)
  public:
   enum { Footer = 8, Group = 9, GroupByBox = 10, Header = 11, NewItemRowInfoText = 12, Indicator = 13, Preview = 14 };
-  using TuxCustomGridViewStyles::TuxCustomGridViewStyles;
+  using TuxCustomGridTableViewStyles::TuxCustomGridTableViewStyles;
   void Assign(TPersistent* Source) override;
   void GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) override;
   TuxGridTableView* TableView() const;
@@ -258,7 +262,7 @@ class TuxGridTableViewStyles : public TuxCustomGridViewStyles {
   void GetPreviewParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem, TuxPaintParams& AParams);
   // The preview column's cells take the preview parameters; a group row's
   // record parameters are its group parameters.
-  void GetContentParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem, TuxPaintParams& AParams);
+  void GetContentParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem, TuxPaintParams& AParams) override;
 
   const TuxGridGetCellStyleEvent& OnGetFooterStyle() const { return FOnGetFooterStyle; }
   void SetOnGetFooterStyle(const TuxGridGetCellStyleEvent& Value);
@@ -274,9 +278,6 @@ class TuxGridTableViewStyles : public TuxCustomGridViewStyles {
  private:
   template <class E>
   void SetStyleEvent(E& Field, const E& Value);
-  // The content parameters of a record (and item) as the view's content styles give them.
-  void GetBaseContentParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem, TuxPaintParams& AParams);
-  void GetRecordContentParams(TuxCustomGridRecord* ARecord, TuxPaintParams& AParams);
   TuxGridGetCellStyleEvent FOnGetFooterStyle;
   TuxGridGetFooterStyleExEvent FOnGetFooterStyleEx;
   TuxGridGetGroupStyleEvent FOnGetGroupStyle;
