@@ -412,7 +412,8 @@ void TuxGridColumnHeaderViewInfo::Calculate(int ALeft, int ATop, int AWidth, int
     AHeight += BW;
   }
   TuxCustomGridViewCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
-  TRect C = GridViewInfo()->ClientBounds();
+  TRect C;
+  static_cast<TuxGridTableViewInfo*>(GridViewInfo())->GetClientBounds(C);
   Visible = Bounds.right > C.left && Bounds.left < C.right;
   CalculateAreas();
 }
@@ -532,7 +533,8 @@ void TuxGridColumnHeaderViewInfo::Offset(int DX, int DY) {
   FTextAreaBounds.top += DY;
   FTextAreaBounds.bottom += DY;
   for (TuxGridColumnHeaderAreaViewInfo* A : FAreas) A->Offset(DX, DY);
-  TRect C = GridViewInfo()->ClientBounds();
+  TRect C;
+  static_cast<TuxGridTableViewInfo*>(GridViewInfo())->GetClientBounds(C);
   Visible = Bounds.right > C.left && Bounds.left < C.right;
 }
 
@@ -566,7 +568,7 @@ int TuxGridHeaderViewInfoSpecific::CalculateHeight() {
   if (H->Count() > 0) return H->ItemHeight();
   TuxPaintParams Params;
   H->TableView()->Styles()->GetHeaderParams(nullptr, Params);
-  return H->GridViewInfo()->GetFontHeight(Params.Font) + 4 + 2 * HeaderPainterOf(H->GridView())->HeaderBorderSize();
+  return H->TableViewInfo()->TextHeightOf(Params.Font) + 4 + 2 * HeaderPainterOf(H->GridView())->HeaderBorderSize();
 }
 
 int TuxGridHeaderViewInfoSpecific::Height() { return CalculateHeight(); }
@@ -698,9 +700,11 @@ TRect TuxGridGroupByBoxViewInfo::GetLinkLineBounds(int Index, bool Vertical) {
   return Vertical ? uxRect(R - 8, B, R - 7, B + 4) : uxRect(R - 8, B + 3, R + 4, B + 4);
 }
 
-int TuxGridGroupByBoxViewInfo::GetCount() { return TableView()->GroupedColumnCount(); }
+int TuxGridGroupByBoxViewInfo::GetCount() { return TableView()->GroupedItemCount(); }
 
-TuxGridColumn* TuxGridGroupByBoxViewInfo::GetColumn(int Index) { return TableView()->GroupedColumns(Index); }
+TuxGridColumn* TuxGridGroupByBoxViewInfo::GetColumn(int Index) {
+  return static_cast<TuxGridColumn*>(TableView()->GroupedItems(Index));
+}
 
 TClass TuxGridGroupByBoxViewInfo::GetItemClass() { return TuxGridGroupByBoxColumnHeaderViewInfo::StaticClass(); }
 
@@ -715,7 +719,7 @@ int TuxGridGroupByBoxViewInfo::CalculateItemHeight() {
   if (H == 0) {
     TuxPaintParams Params;
     TableView()->Styles()->GetHeaderParams(nullptr, Params);
-    H = GridViewInfo()->GetFontHeight(Params.Font) + 4 + 2 * HeaderPainterOf(GridView())->HeaderBorderSize();
+    H = TableViewInfo()->TextHeightOf(Params.Font) + 4 + 2 * HeaderPainterOf(GridView())->HeaderBorderSize();
   }
   return H;
 }
@@ -723,7 +727,7 @@ int TuxGridGroupByBoxViewInfo::CalculateItemHeight() {
 int TuxGridGroupByBoxViewInfo::CalculateHeight() {
   if (Count() == 0) {
     CheckParams();
-    return GridViewInfo()->GetFontHeight(Params.Font) + 4 + 2 + 16;
+    return TableViewInfo()->TextHeightOf(Params.Font) + 4 + 2 + 16;
   }
   const int IH = ItemHeight();
   return (IH / 2) * (Count() + 1) + IH % 2 + 16;
