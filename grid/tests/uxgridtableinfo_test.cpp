@@ -430,7 +430,7 @@ TEST_F(GridTableInfoTest, PartBackgroundCanBeDrawnByTheView) {
   View->FilterBox()->SetVisible(fvAlways);
   View->OnCustomDrawPartBackground = TuxGridPartCustomDrawBackgroundEvent(&H, &TIHandlers::CustomDrawPart);
   Fill(2);
-  Grid->Repaint();
+  View->Site()->Invalidate();
   Pump();
   const TRect B = Bar()->Bounds;
   const TPoint P = Grid->ClientToScreen({B.right - 2, B.bottom - 2});
@@ -785,12 +785,11 @@ TEST_F(GridTableInfoTest, NoDataTextIsCentredInTheBackgroundStyle) {
   View->Styles()->SetValue(TuxCustomGridViewStyles::Background, Style);
   Fill(0);
   ASSERT_TRUE(VI()->IsNoData());
-  Grid->Repaint();
+  View->Site()->Invalidate();
   Pump();
   TRect Area;
   VI()->GetNoDataInfoTextAreaBounds(Area);
   const TRawImage Img = CaptureGrid();
-  if (std::getenv("TI_DUMP")) pvref::WritePng(Img, "/tmp/tinfo/nodata.png");
   int MinX = 1 << 20, MaxX = -1, MinY = 1 << 20, MaxY = -1;
   for (int y = Area.top; y < Area.bottom; ++y)
     for (int x = Area.left; x < Area.right; ++x)
@@ -831,6 +830,9 @@ TEST_F(GridTableInfoTest, ReferenceImagesInEachLookAndFeel) {
     TuxLookAndFeelKind Kind;
     const char* Name;
   } Kinds[] = {{lfStandard, "standard"}, {lfFlat, "flat"}, {lfUltraFlat, "ultraflat"}, {lfOffice11, "office11"}};
+  // The mouse stays away from the bar: no hot text.
+  hb->MouseMove(2000, 2000);
+  Pump();
   for (const auto& K : Kinds) {
     SCOPED_TRACE(K.Name);
     Grid->LookAndFeel()->SetKind(K.Kind);
@@ -840,7 +842,7 @@ TEST_F(GridTableInfoTest, ReferenceImagesInEachLookAndFeel) {
     FilterName(1);
     View->FilterBox()->SetVisible(fvAlways);
     Layout();
-    Grid->Repaint();
+    View->Site()->Invalidate();
     Pump();
     TRawImage Img = CaptureGrid();
     const TRect B = Bar()->Bounds;
@@ -853,7 +855,7 @@ TEST_F(GridTableInfoTest, ReferenceImagesInEachLookAndFeel) {
     Filter()->Clear();
     ClearRecent();
     Fill(0);
-    Grid->Repaint();
+    View->Site()->Invalidate();
     Pump();
     EXPECT_TRUE(MatchesReference(CaptureGrid(), "grid/tests/ref", std::string("nodata_") + K.Name));
   }
