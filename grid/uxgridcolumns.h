@@ -173,6 +173,12 @@ class TuxGridColumn : public TuxCustomGridTableItem {
   void DestroySubClasses() override;
   virtual void BestFitApplied(bool FireEvents);
   virtual int CalculateBestFitWidth();
+  // The widest display text of the measured records' cells, plus 2 (0 without records).
+  virtual int CalculateCellsBestFitWidth();
+  // CalculateBestFitWidth limited to BestFitMaxWidth when that is not 0.
+  int GetBestFitWidth();
+  // The column takes its best-fit width (as the user's sizing would set it).
+  void ApplyBestFit(bool CheckSizingAbility = false, bool FireEvents = false);
   bool CanEdit() override;
   bool CanHorzSize() override;
   // The width the user set by sizing.

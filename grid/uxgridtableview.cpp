@@ -7,7 +7,12 @@
 #include "framework/uxstorage.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridtablecontroller.h"
+#include "grid/uxgridheader.h"
 #include "grid/uxgridtablectl.h"
+#include "grid/uxgridtableinfo.h"
+#include "grid/uxgridtablelayout.h"
+#include "grid/uxgridfooter.h"
+#include "grid/uxgridgrouprows.h"
 #include "platform/classes/classes.h"
 #include "platform/rtl/strings.h"
 
@@ -225,7 +230,7 @@ void TuxGridTableOptionsCustomize::SetGroupBySorting(bool Value) {
   V->BeginUpdate();
   TuxFinally Done([V] { V->EndUpdate(); });
   // Grouped columns come back and the grouping and sorting start afresh.
-  V->UngroupAllColumns();
+  if (auto* C = dynamic_cast<TuxGridTableController*>(V->Controller())) C->ShowAllGroupedColumns();
   V->DataController()->ClearSorting(false);
   FGroupBySorting = Value;
   Changed(vcProperty);
@@ -503,14 +508,7 @@ TuxGridTableView* ViewOfSummaryController(TuxCustomDataController* DC) {
 
 // The column a stored "Column" names: its ID while the view stores by ID, else its name.
 TuxGridColumn* ColumnByStoredName(TuxGridTableView* View, const AnsiString& Name) {
-  if (!View || Name.empty()) return nullptr;
-  if (!View->StoringName.empty()) {
-    Integer ID = 0;
-    return TryStrToInt(Name, ID) ? dynamic_cast<TuxGridColumn*>(View->FindItemByID(ID)) : nullptr;
-  }
-  for (int I = 0; I < View->ColumnCount(); ++I)
-    if (SameText(View->Columns(I)->Name(), Name)) return View->Columns(I);
-  return nullptr;
+  return View ? dynamic_cast<TuxGridColumn*>(View->GetItemByObjectName(Name)) : nullptr;
 }
 
 Variant StoredColumnName(TuxGridColumn* Column) { return Variant(Column ? Column->GetObjectName() : AnsiString()); }
@@ -591,29 +589,13 @@ TuxGridColumn* TuxGridTableView::Columns(int Index) const { return static_cast<T
 TuxGridColumn* TuxGridTableView::VisibleColumns(int Index) const {
   return static_cast<TuxGridColumn*>(VisibleItems(Index));
 }
-int TuxGridTableView::GroupedColumnCount() const {
-  return DataController() ? DataController()->Groups()->GetGroupedItemCount() : 0;
-}
+int TuxGridTableView::GroupedColumnCount() const { return GroupedItemCount(); }
 
 TuxGridColumn* TuxGridTableView::GroupedColumns(int Index) const {
-  const int I = DataController()->Groups()->GetGroupedItemIndex(Index);
-  return I >= 0 && I < ItemCount() ? Columns(I) : nullptr;
+  return static_cast<TuxGridColumn*>(GroupedItems(Index));
 }
 
 TuxGridColumn* TuxGridTableView::CreateColumn() { return static_cast<TuxGridColumn*>(CreateItem()); }
-
-void TuxGridTableView::UngroupAllColumns() {
-  BeginUpdate();
-  TuxFinally Done([this] { EndUpdate(); });
-  for (int I = GroupedColumnCount() - 1; I >= 0; --I) {
-    TuxGridColumn* C = GroupedColumns(I);
-    if (!C) continue;
-    const bool Show = C->ShowOnUngrouping() && C->WasVisibleBeforeGrouping() && !C->Visible();
-    C->SetGroupIndex(-1);
-    if (Show) C->SetVisible(true);
-  }
-  if (DataController()) DataController()->Groups()->ClearGrouping();
-}
 
 void TuxGridTableView::DoColumnHeaderClick(TuxGridColumn* AColumn) {
   if (FOnColumnHeaderClick) FOnColumnHeaderClick(this, AColumn);
@@ -659,7 +641,8 @@ bool TuxGridTableView::CanOffsetHorz() {
 bool TuxGridTableView::NeedsExpandButtonsCheck() { return !OptionsView()->ExpandButtonsForEmptyDetails(); }
 
 bool TuxGridTableView::IsCellMultiSelect() {
-  return OptionsSelection()->CellMultiSelect() && OptionsSelection()->CellSelect();
+  auto* C = dynamic_cast<TuxGridTableController*>(Controller());
+  return C && C->IsCellMultiSelect();
 }
 
 // -- stored settings --
@@ -778,7 +761,9 @@ bool TuxGridTableView::LayoutAffectsSize() {
          IsMaster();
 }
 
-bool TuxGridTableView::CanOffset(int) { return !IsMaster(); }
+bool TuxGridTableView::CanOffset(int ARecordCountDelta) {
+  return !IsMaster() && TuxCustomGridTableView::CanOffset(ARecordCountDelta);
+}
 
 void TuxGridTableView::GetItemsForClipboard(std::vector<TuxCustomGridTableItem*>& List, bool CopyAll) {
   if (CopyAll || !IsCellMultiSelect()) {
@@ -798,18 +783,36 @@ void TuxGridTableView::GetItemsForClipboard(std::vector<TuxCustomGridTableItem*>
 
 bool TuxGridTableView::IsEqualHeightRecords() {
   const bool LastRowLine = OptionsView()->GridLines() == glVertical && OptionsView()->RowSeparatorWidth() == 0;
-  return !LastRowLine && !FPreview->Active() && GroupedColumnCount() == 0 && !IsMaster();
+  return TuxCustomGridTableView::IsEqualHeightRecords() && !LastRowLine && !FPreview->Active() &&
+         GroupedColumnCount() == 0 && !IsMaster();
 }
 
-bool TuxGridTableView::IsRecordHeightDependsOnData() { return FPreview->Active() && FPreview->AutoHeight(); }
+bool TuxGridTableView::IsRecordHeightDependsOnData() {
+  return TuxCustomGridTableView::IsRecordHeightDependsOnData() || (FPreview->Active() && FPreview->AutoHeight());
+}
+
+void TuxGridTableView::ApplyBestFit(TuxCustomGridTableItem* AItem, bool ACheckSizingAbility, bool AFireEvents) {
+  if (auto* C = dynamic_cast<TuxGridColumn*>(AItem)) {
+    C->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+    return;
+  }
+  if (AItem) return;
+  BeginUpdate();
+  TuxFinally Done([this] { EndUpdate(); });
+  for (int I = 0; I < VisibleColumnCount(); ++I) VisibleColumns(I)->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+}
 
 void TuxGridTableView::ItemVisibilityChanged(TuxCustomGridTableItem* Item, bool Value) {
+  // A hidden anchor column passes the anchor on to the focused column.
+  if (auto* C = dynamic_cast<TuxGridTableController*>(Controller()); C && !Value && C->AnchorColumn() == Item)
+    C->SetAnchorColumn(dynamic_cast<TuxGridColumn*>(C->FocusedItem()));
   TuxCustomGridTableView::ItemVisibilityChanged(Item, Value);
 }
 
 bool TuxGridTableView::DrawCellSelected(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
                                         TuxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) {
-  if (!IsCellMultiSelect()) return false;
+  if (!IsCellMultiSelect())
+    return TuxCustomGridTableView::DrawCellSelected(ARecord, AItem, ACellViewInfo, AUseViewInfo);
   auto* C = dynamic_cast<TuxGridColumn*>(AItem);
   if (!C || !C->Selected()) return false;
   TuxCustomGridTableController* Ctl = TableController();
@@ -834,16 +837,46 @@ void TuxGridTableView::DestroyOptions() {
 }
 
 TClass TuxGridTableView::GetControllerClass() { return TuxGridTableController::StaticClass(); }
-TClass TuxGridTableView::GetPainterClass() { return TuxCustomGridTableView::GetPainterClass(); }
-TClass TuxGridTableView::GetViewInfoClass() { return TuxCustomGridViewInfo::StaticClass(); }
+TClass TuxGridTableView::GetPainterClass() { return TuxGridTablePainter::StaticClass(); }
+TClass TuxGridTableView::GetViewInfoClass() { return TuxGridTableViewInfo::StaticClass(); }
+TClass TuxGridTableView::GetViewInfoCacheClass() { return TuxCustomGridTableViewInfoCache::StaticClass(); }
 
-int uxGridTableMinDataRowHeight(TuxGridTableView*) { return 0; }
-int uxGridTableMinGroupRowHeight(TuxGridTableView*) { return 0; }
-int uxGridTableColumnHeaderWidth(TuxGridTableView*, TuxGridColumn* Column) { return Column->Width(); }
-int uxGridTableColumnCellsBestFitWidth(TuxGridTableView*, TuxGridColumn* Column) { return Column->Width(); }
-int uxGridTableColumnHeaderBestFitWidth(TuxGridTableView*, TuxGridColumn*) { return 0; }
-int uxGridTableColumnFooterBestFitWidth(TuxGridTableView*, TuxGridColumn*) { return 0; }
-int uxGridTableColumnGroupFootersBestFitWidth(TuxGridTableView*, TuxGridColumn*) { return 0; }
+namespace {
+TuxGridRowsViewInfo* RowsOf(TuxGridTableView* View) {
+  auto* VI = View ? dynamic_cast<TuxGridTableViewInfo*>(View->ViewInfo()) : nullptr;
+  return VI ? VI->RowsViewInfo() : nullptr;
+}
+TuxGridColumnHeaderViewInfo* HeaderOf(TuxGridTableView* View, TuxGridColumn* Column) {
+  auto* VI = View ? dynamic_cast<TuxGridTableViewInfo*>(View->ViewInfo()) : nullptr;
+  return VI && VI->HeaderViewInfo() ? VI->HeaderViewInfo()->FindItem(Column) : nullptr;
+}
+}  // namespace
+
+int uxGridTableMinDataRowHeight(TuxGridTableView* View) {
+  TuxGridRowsViewInfo* R = RowsOf(View);
+  return R ? R->GetMinDataRowHeight() : 0;
+}
+
+int uxGridTableMinGroupRowHeight(TuxGridTableView* View) {
+  TuxGridRowsViewInfo* R = RowsOf(View);
+  return R ? R->GetMinGroupRowHeight() : 0;
+}
+
+int uxGridTableColumnHeaderWidth(TuxGridTableView* View, TuxGridColumn* Column) {
+  TuxGridColumnHeaderViewInfo* H = HeaderOf(View, Column);
+  return H ? H->GetWidth() : 0;
+}
+
+int uxGridTableColumnHeaderBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column) {
+  TuxGridColumnHeaderViewInfo* H = HeaderOf(View, Column);
+  return H ? H->GetBestFitWidth() : 0;
+}
+
+int uxGridTableColumnFooterBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column) {
+  auto* VI = View ? dynamic_cast<TuxGridTableViewInfo*>(View->ViewInfo()) : nullptr;
+  TuxGridColumnHeaderViewInfo* F = VI && VI->FooterViewInfo() ? VI->FooterViewInfo()->FindItem(Column) : nullptr;
+  return F ? F->GetBestFitWidth() : 0;
+}
 
 // ===========================================================================
 // registration
@@ -858,6 +891,8 @@ void uxGridRegisterTableViewClasses() {
 
   RegisterProps<TuxGridTableOptionsView>([](TPropBuilder<TuxGridTableOptionsView>& p) {
     using O = TuxGridTableOptionsView;
+    p.Prop("CellAutoHeight", &O::CellAutoHeight, &O::SetCellAutoHeight).Default(false);
+    p.Prop("CellTextMaxLineCount", &O::CellTextMaxLineCount, &O::SetCellTextMaxLineCount).Default(0);
     p.Prop("ColumnAutoWidth", &O::ColumnAutoWidth, &O::SetColumnAutoWidth).Default(false);
     p.Prop("DataRowHeight", &O::DataRowHeight, &O::SetDataRowHeight).Default(0);
     p.Prop("ExpandButtonsForEmptyDetails", &O::ExpandButtonsForEmptyDetails, &O::SetExpandButtonsForEmptyDetails)
@@ -871,6 +906,8 @@ void uxGridRegisterTableViewClasses() {
     p.Prop("GroupRowHeight", &O::GroupRowHeight, &O::SetGroupRowHeight).Default(0);
     p.Prop("GroupRowStyle", &O::GroupRowStyle, &O::SetGroupRowStyle).Default(grsStandard);
     p.Prop("Header", &O::Header, &O::SetHeader).Default(true);
+    p.Prop("HeaderAutoHeight", &O::ItemCaptionAutoHeight, &O::SetItemCaptionAutoHeight).Default(false);
+    p.Prop("HeaderEndEllipsis", &O::ItemCaptionEndEllipsis, &O::SetItemCaptionEndEllipsis).Default(false);
     p.Prop("HeaderHeight", &O::HeaderHeight, &O::SetHeaderHeight).Default(0);
     p.Prop("Indicator", &O::Indicator, &O::SetIndicator).Default(false);
     p.Prop("IndicatorWidth", &O::IndicatorWidth, &O::SetIndicatorWidth).Default(12);
@@ -900,10 +937,15 @@ void uxGridRegisterTableViewClasses() {
     using O = TuxGridTableOptionsCustomize;
     p.Prop("ColumnFiltering", &O::ItemFiltering, &O::SetItemFiltering).Default(true);
     p.Prop("ColumnGrouping", &O::ItemGrouping, &O::SetItemGrouping).Default(true);
+    p.Prop("ColumnHiding", &O::ItemHiding, &O::SetItemHiding).Default(false);
     p.Prop("ColumnHidingOnGrouping", &O::ColumnHidingOnGrouping, &O::SetColumnHidingOnGrouping).Default(true);
     p.Prop("ColumnHorzSizing", &O::ColumnHorzSizing, &O::SetColumnHorzSizing).Default(true);
     p.Prop("ColumnMoving", &O::ItemMoving, &O::SetItemMoving).Default(true);
     p.Prop("ColumnSorting", &O::ItemSorting, &O::SetItemSorting).Default(true);
+    p.Prop("ColumnsQuickCustomization", &O::ItemsQuickCustomization, &O::SetItemsQuickCustomization).Default(false);
+    p.Prop("ColumnsQuickCustomizationMaxDropDownCount", &O::ItemsQuickCustomizationMaxDropDownCount,
+           &O::SetItemsQuickCustomizationMaxDropDownCount)
+        .Default(0);
     p.Prop("DataRowSizing", &O::DataRowSizing, &O::SetDataRowSizing).Default(false);
     p.Prop("GroupBySorting", &O::GroupBySorting, &O::SetGroupBySorting).Default(false);
     p.Prop("GroupRowSizing", &O::GroupRowSizing, &O::SetGroupRowSizing).Default(false);
@@ -913,15 +955,23 @@ void uxGridRegisterTableViewClasses() {
     p.Prop("CellMultiSelect", &O::CellMultiSelect, &O::SetCellMultiSelect).Default(false);
     p.Prop("CellSelect", &O::CellSelect, &O::SetCellSelect)
         .Default(true)
-        .Stored([](TObject* O) { return !static_cast<TuxGridTableOptionsSelection*>(O)->CellMultiSelect(); });
-    p.Prop("MultiSelect", &O::MultiSelect, &O::SetMultiSelect)
-        .Default(false)
-        .Stored([](TObject* O) { return !static_cast<TuxGridTableOptionsSelection*>(O)->CellMultiSelect(); });
+        .Stored([](TObject* Obj) { return !static_cast<TuxGridTableOptionsSelection*>(Obj)->CellMultiSelect(); });
+    p.Prop("InvertSelect", &O::InvertSelect, &O::SetInvertSelect).Stored([](TObject* Obj) {
+      auto* S = static_cast<TuxGridTableOptionsSelection*>(Obj);
+      return !S->CellMultiSelect() && S->IsInvertSelectStored();
+    });
+    p.Prop("MultiSelect", &O::MultiSelect, &O::SetMultiSelect).Stored([](TObject* Obj) {
+      auto* S = static_cast<TuxGridTableOptionsSelection*>(Obj);
+      return !S->CellMultiSelect() && S->IsMultiSelectStored();
+    });
   });
   RegisterProps<TuxGridTableFiltering>([](TPropBuilder<TuxGridTableFiltering>& p) {
     using O = TuxGridTableFiltering;
     p.Prop("ColumnMRUItemsList", &O::ItemMRUItemsList, &O::SetItemMRUItemsList).Default(true);
     p.Prop("ColumnMRUItemsListCount", &O::ItemMRUItemsListCount, &O::SetItemMRUItemsListCount).Default(5);
+    p.Prop("ColumnPopupDropDownWidth", &O::ItemPopupDropDownWidth, &O::SetItemPopupDropDownWidth).Default(0);
+    p.Prop("ColumnPopupMaxDropDownItemCount", &O::ItemPopupMaxDropDownItemCount, &O::SetItemPopupMaxDropDownItemCount)
+        .Default(15);
   });
   RegisterProps<TuxGridPreview>([](TPropBuilder<TuxGridPreview>& p) {
     using O = TuxGridPreview;
@@ -997,6 +1047,12 @@ void uxGridRegisterTableViewClasses() {
     p.Prop("OnCustomDrawGroupCell", &V::OnCustomDrawGroupCell, &V::SetOnCustomDrawGroupCell);
     p.Prop("OnCustomDrawIndicatorCell", &V::OnCustomDrawIndicatorCell, &V::SetOnCustomDrawIndicatorCell);
     p.Prop("OnLeftPosChanged", &V::OnLeftPosChanged, &V::SetOnLeftPosChanged);
+    p.Prop("OnFilterControlDialogShow", &TuxCustomGridTableView::OnFilterControlDialogShow,
+           &TuxCustomGridTableView::OnFilterControlDialogShow);
+    p.Prop("OnFilterCustomization", &TuxCustomGridTableView::OnFilterCustomization,
+           &TuxCustomGridTableView::OnFilterCustomization);
+    p.Prop("OnFilterDialogShow", &TuxCustomGridTableView::OnFilterDialogShow,
+           &TuxCustomGridTableView::OnFilterDialogShow);
   });
   uxGridRegisterColumnProperties();
 }

@@ -354,8 +354,6 @@ class TuxGridTableView : public TuxCustomGridTableView {
   int GroupedColumnCount() const;
   TuxGridColumn* GroupedColumns(int Index) const;
   TuxGridColumn* CreateColumn();
-  // Every grouped column shows again (when it was hidden by grouping) and the grouping goes.
-  void UngroupAllColumns();
 
   // -- events; setting another handler announces vcProperty --
   const TuxGridColumnEvent& OnColumnHeaderClick() const { return FOnColumnHeaderClick; }
@@ -411,13 +409,15 @@ class TuxGridTableView : public TuxCustomGridTableView {
   AnsiString GetLayoutCustomizationCaption() override;
   void DetailDataChanged(TuxCustomGridView* Detail) override;
   bool LayoutAffectsSize() override;
-  virtual bool CanOffset(int ARecordCountDelta);
+  bool CanOffset(int ARecordCountDelta) override;
   void GetItemsForClipboard(std::vector<TuxCustomGridTableItem*>& List, bool CopyAll) override;
-  virtual bool IsEqualHeightRecords();
-  virtual bool IsRecordHeightDependsOnData();
+  bool IsEqualHeightRecords() override;
+  bool IsRecordHeightDependsOnData() override;
+  void ApplyBestFit(TuxCustomGridTableItem* AItem = nullptr, bool ACheckSizingAbility = false,
+                    bool AFireEvents = false) override;
   void ItemVisibilityChanged(TuxCustomGridTableItem* Item, bool Value) override;
-  virtual bool DrawCellSelected(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
-                                TuxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo);
+  bool DrawCellSelected(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
+                        TuxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) override;
   TClass GetItemClass() override;
   TClass GetSummaryItemClass() override;
   TClass GetSummaryGroupItemLinkClass() override;
@@ -433,6 +433,7 @@ class TuxGridTableView : public TuxCustomGridTableView {
   TClass GetPainterClass() override;
   TClass GetViewDataClass() override { return TuxGridViewData::StaticClass(); }
   TClass GetViewInfoClass() override;
+  TClass GetViewInfoCacheClass() override;
   TClass GetBackgroundBitmapsClass() override { return TuxGridTableBackgroundBitmaps::StaticClass(); }
   TClass GetFilteringClass() override { return TuxGridTableFiltering::StaticClass(); }
   TClass GetOptionsBehaviorClass() override { return TuxGridTableOptionsBehavior::StaticClass(); }
@@ -459,9 +460,8 @@ class TuxGridTableView : public TuxCustomGridTableView {
 int uxGridTableMinDataRowHeight(TuxGridTableView* View);
 int uxGridTableMinGroupRowHeight(TuxGridTableView* View);
 // Widths the view's layout gives a column: its header now, and the best-fit
-// widths of its cells, header, footer cell and widest group footer cell.
+// widths of its header, footer cell and widest group footer cell.
 int uxGridTableColumnHeaderWidth(TuxGridTableView* View, TuxGridColumn* Column);
-int uxGridTableColumnCellsBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);
 int uxGridTableColumnHeaderBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);
 int uxGridTableColumnFooterBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);
 int uxGridTableColumnGroupFootersBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);
