@@ -162,6 +162,9 @@ void TuxGridRowsViewInfo::CreateNewItemRowViewInfo() {
 void TuxGridRowsViewInfo::DestroyNewItemRowViewInfo() { FreeAndNil(FNewItemRowViewInfo); }
 
 void TuxGridRowsViewInfo::BeforeCalculate() {
+  if (!GridViewInfo()->IsMeasuring())
+    for (int I = 0; I < Count(); ++I)
+      if (TuxCustomGridRowViewInfo* Row = Rows(I)) Row->BeforeRowsRecalculation();
   TuxCustomGridRecordsViewInfo::BeforeCalculate();
   TuxGridTableOptionsView* O = LayoutOptions(GridView());
   FDataRowHeight = O->DataRowHeight() != 0 ? O->DataRowHeight() : CalculateDataRowHeight();
@@ -170,9 +173,6 @@ void TuxGridRowsViewInfo::BeforeCalculate() {
 
 void TuxGridRowsViewInfo::CalculateRows() {
   const bool Measuring = GridViewInfo()->IsMeasuring();
-  if (!Measuring)
-    for (int I = 0; I < Count(); ++I)
-      if (TuxCustomGridRowViewInfo* Row = Rows(I)) Row->BeforeRowsRecalculation();
   const TRect CB = ContentBounds;
   int Top = CB.top;
   if (FNewItemRowViewInfo) {

@@ -276,11 +276,13 @@ TEST_F(TableLayoutTest, GroupByBoxHeightFollowsTheGroupedColumns) {
   int X = Box->Bounds.left + 6, Y = Box->Bounds.top + 8;
   for (int I = 0; I < 3; ++I) {
     const TRect R = Box->Items(I)->Bounds;
-    EXPECT_EQ(R.left, X) << I;
+    const int Extension = Box->Items(I)->AdditionalWidthAtLeft();
+    EXPECT_EQ(R.left + Extension, X) << I;
     EXPECT_EQ(R.top, Y) << I;
     EXPECT_EQ(R.bottom - R.top, IH) << I;
     X = R.right + 4;
     Y += IH / 2;
+    EXPECT_EQ(Box->Items(I)->GetWidth(), Box->Items(I)->GetBestFitWidth()) << I;
   }
   Box->GetText(Text);
   EXPECT_TRUE(Text.empty());
