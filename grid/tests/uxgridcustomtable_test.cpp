@@ -100,6 +100,10 @@ void RegisterCTVClasses() {
   RegisterClasses({TCTVView::StaticClass(), TCTVItem::StaticClass(), TCTVForm::StaticClass()});
   // The table kind publishes the filtering options; so does the test's view.
   RegisterProps<TCTVView>([](TPropBuilder<TCTVView>& p) { p.Prop("Filtering", &TCTVView::Filtering); });
+  // Columns publish their group position; so do the test's items.
+  RegisterProps<TCTVItem>([](TPropBuilder<TCTVItem>& p) {
+    p.Prop("GroupIndex", &TCTVItem::GroupIndex, &TCTVItem::SetGroupIndex).Default(-1);
+  });
 }
 
 // Characters of a story with their roles.
@@ -580,6 +584,29 @@ TEST_F(CustomTableViewTest, PendingGroupAndSortPositionsApplyInOrder) {
   EXPECT_EQ(View->GroupedItems(0), Name);
   EXPECT_EQ(View->GroupedItems(1), Role);
   EXPECT_EQ(View->PendingGroupItems(), nullptr);
+}
+
+// A description that lists the group positions in another order than the
+// items groups them by position all the same.
+TEST_F(CustomTableViewTest, LoadingGroupPositionsOutOfOrderGroupsInOrder) {
+  std::unique_ptr<TCTVForm> F(NewObject<TCTVForm>(nullptr));
+  F->SetName("CTVForm4");
+  TCTVView* V = NewView(F.get(), "View4");
+  V->CreateItem()->SetName("View4Third");
+  // Positions 2, 1, 0 for the items in their order.
+  V->Items(2)->SetGroupIndex(0);
+  V->Items(1)->SetGroupIndex(1);
+  V->Items(0)->SetGroupIndex(2);
+  const AnsiString Text = WriteComponentToText(F.get());
+  F.reset();
+  const std::size_t First = Text.find("GroupIndex = 2"), Last = Text.find("GroupIndex = 0");
+  ASSERT_NE(First, AnsiString::npos) << Text;
+  ASSERT_LT(First, Last) << "the first item carries the last position";
+  std::unique_ptr<TComponent> R(ReadComponentFromText(Text, nullptr));
+  auto* RV = dynamic_cast<TCTVView*>(R->FindComponent("View4"));
+  ASSERT_NE(RV, nullptr);
+  ASSERT_EQ(RV->GroupedItemCount(), 3);
+  for (int I = 0; I < 3; ++I) EXPECT_EQ(RV->GroupedItems(I), RV->Items(2 - I)) << I;
 }
 
 // The filter builder sees the filterable items by caption and ID.
