@@ -698,7 +698,8 @@ void TuxGridNewItemRowPainter::DrawNewItemSeparator() {
   TuxPaintParams P;
   Row->TableView()->Styles()->GetViewParams(TuxGridTableViewStyles::Header, nullptr, nullptr, P);
   LF->DrawColumnHeader(Canvas, R, R, 0, uxAllBorders, uxbsNormal, taLeftJustify, vaCenter, false, false,
-                       AnsiString(), P.Font, LF->DefaultHeaderTextColor(), Row->SeparatorColor());
+                       AnsiString(), P.Font ? P.Font : Canvas->Font(), LF->DefaultHeaderTextColor(),
+                       Row->SeparatorColor());
 }
 
 void TuxGridNewItemRowPainter::DrawCells() {
