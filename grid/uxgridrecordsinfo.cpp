@@ -519,9 +519,11 @@ bool TuxGridTableCellViewInfo::MouseDown(TuxCustomGridHitTest* AHitTest, TMouseB
   TuxGridListenerLink* Link = TableView()->AddListenerLink();
   bool Result = false;
   try {
+    // The record's answer stands; the cell's own handling (hot and pressed
+    // states) follows when the record took the press.
     Result = FRecordViewInfo->MouseDown(AHitTest, Button, Shift);
     if (Result && LinkAlive(Link) && VI->IsCellRegistered(this))
-      Result = TuxCustomGridViewCellViewInfo::MouseDown(AHitTest, Button, Shift);
+      TuxCustomGridViewCellViewInfo::MouseDown(AHitTest, Button, Shift);
   } catch (...) {
     if (LinkAlive(Link) && OwnRegistration) VI->UnregisterCell(this);
     delete Link;

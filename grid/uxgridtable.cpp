@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editors/uxeditstyle.h"
+#include "grid/uxgridrecordsinfo.h"
 #include "data/uxvariants.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
@@ -328,6 +329,12 @@ void TuxGridRecordChange::Execute() {
     if (!Shown) return;
   }
   if (!V->IsShowable()) return;
+  // The record's own layout is redone and repainted; the rest of the view stays.
+  if (auto* RV = dynamic_cast<TuxCustomGridRecordViewInfo*>(Record->ViewInfo)) {
+    RV->Recalculate();
+    V->ViewChanged(RV->Bounds);
+    return;
+  }
   V->ViewInfo()->Recalculate();
   V->ViewChanged();
 }
