@@ -245,6 +245,9 @@ void TuxCustomGridTableView::AddItem(TuxCustomGridTableItem* AItem) {
 
 void TuxCustomGridTableView::RemoveItem(TuxCustomGridTableItem* AItem) {
   if (IndexOfItem(AItem) < 0) return;
+  // Cells showing the item go first, while it still exists (the next
+  // calculation makes the view's cells again).
+  if (AItem->CellCount() > 0 && ViewInfo() && !ViewInfo()->IsCalculating()) ViewInfo()->RecreateViewInfos();
   for (TuxGridOpenTableItemList* L : {FPendingGroupItems.get(), FPendingSortItems.get(), FPendingItemIndexes.get()})
     if (L) L->Remove(AItem);
   if (TuxCustomGridTableController* C = TableController()) {
