@@ -12,13 +12,18 @@
 
 #include "data/data_init.h"
 #include "editors/editors_init.h"
+#include "editors/uxbutton.h"
 #include "editors_more/editors_more_init.h"
+#include "editors_more/uxfiltercontrol.h"
+#include "editors_more/uxfiltercontroldialog.h"
+#include "editors_more/uxfilterdialog.h"
 #include "framework/framework_init.h"
 #include "framework/uxstorage.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridediting.h"
 #include "grid/uxgridtable.h"
 #include "pagecontrol/pagecontrol_init.h"
+#include "platform/classes/resources_init.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
 #include "platform/controls/tests/ctltest.h"
@@ -120,6 +125,11 @@ class CustomTableViewTest : public CtlTest {
 
   void SetUp() override {
     CtlTest::SetUp();
+    static bool Resources = false;
+    if (!Resources) {
+      Resources = true;
+      InitResources();  // the filter dialogs' window descriptions
+    }
     InitFramework();
     InitData();
     InitPageControl();
@@ -426,6 +436,56 @@ TEST_F(CustomTableViewTest, CustomizeDialogAsksTheViewFirst) {
   H.DoneCustomization = true;
   View->DoAction(NBDI_FILTER);
   EXPECT_EQ(H.Log, (std::vector<std::string>{"dialog -", "customization"}));
+}
+
+// The custom filter dialog for one item: its caption line names the item,
+// and OK makes the filter active and remembers it.
+TEST_F(CustomTableViewTest, CustomFilterDialogAppliesAndRemembersTheFilter) {
+  AnsiString Column;
+  bool Shown = false;
+  PushModalScript([&](TCustomForm* F) {
+    auto* D = static_cast<TuxFilterDialog*>(F);
+    Shown = true;
+    Column = D->lblColumnCaption->Caption();
+    D->Edit1()->SetEditValue(Variant(CTA("配角")));
+    hb->AdvanceClock(2000);
+    const TPoint P = D->btnOK->ClientToScreen(TPoint{5, 5});
+    hb->Click(P.x, P.y);
+    Pump();
+  });
+  View->Filtering()->RunCustomizeDialog(Role);
+  if (!Shown) ClearModalScript();
+  ASSERT_TRUE(Shown);
+  EXPECT_EQ(Column, CTA("角色") + " ");
+  EXPECT_TRUE(DC()->Filter()->Active());
+  EXPECT_EQ(DC()->GetRowCount(), 2);
+  ASSERT_EQ(MRU()->Count(), 1);
+  EXPECT_TRUE(MRU()->Items(0)->EqualsFilter(DC()->Filter()));
+  EXPECT_EQ(MRU()->OfferedItemCount(), 0) << "the current filter is not offered";
+}
+
+// Without an item the filter builder opens on the view's filterable items;
+// its OK applies the built filter through the view's link.
+TEST_F(CustomTableViewTest, FilterBuilderDialogEditsTheViewsFilter) {
+  SetFilter(View, Role, CTA("主角"));
+  bool Linked = false;
+  AnsiString Caption;
+  PushModalScript([&](TCustomForm* F) {
+    auto* D = static_cast<TfmFilterControlDialog*>(F);
+    Linked = static_cast<TuxFilterControl*>(D->FilterControl())->LinkComponent() == View;
+    Caption = D->Caption();
+    hb->AdvanceClock(2000);
+    const TPoint P = D->btOk->ClientToScreen(TPoint{5, 5});
+    hb->Click(P.x, P.y);
+    Pump();
+  });
+  View->Filtering()->RunCustomizeDialog(nullptr);
+  EXPECT_TRUE(Linked);
+  EXPECT_FALSE(Caption.empty()) << "the dialog keeps its own caption";
+  EXPECT_TRUE(DC()->Filter()->Active());
+  EXPECT_EQ(DC()->GetRowCount(), 2);
+  ASSERT_EQ(MRU()->Count(), 1);
+  EXPECT_EQ(RecentValue(0), CTA("主角"));
 }
 
 // ---------------------------------------------------------------------------
