@@ -862,6 +862,7 @@ bool TuxCustomGridTableView::DrawRecordActive(TuxCustomGridRecord* ARecord) {
 
 bool TuxCustomGridTableView::DrawCellSelected(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
                                               TuxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) {
+  if (!ARecord) return false;
   if (!ARecord->CanFocusCells()) return true;
   const bool RecordFocused = AUseViewInfo && ACellViewInfo ? CellRecordFocused(ACellViewInfo)
                                                            : DrawRecordFocused(ARecord);

@@ -680,6 +680,53 @@ TEST_F(CustomTableViewTest, PendingGroupAndSortPositionsApplyInOrder) {
   EXPECT_EQ(View->PendingGroupItems(), nullptr);
 }
 
+// Assigning a view matches items by ID, makes the missing ones with their
+// IDs, frees the extra ones and copies the filter box, options and events.
+TEST_F(CustomTableViewTest, AssigningAViewMatchesItemsByID) {
+  std::unique_ptr<TCTVForm> F(NewObject<TCTVForm>(nullptr));
+  TCTVView* Copy = NewView(F.get(), "Copy1");
+  Copy->CreateItem();  // an extra item the source does not have
+  TuxCustomGridTableItem* Third = View->CreateItem();
+  Third->SetCaption("third");
+  View->ChangeItemIndex(Third, 0);
+  View->FilterBox()->SetPosition(fpTop);
+  View->OptionsCustomize()->SetItemHiding(true);
+  View->OnFilterDialogShow = TuxGridFilterDialogShowEvent(&H, &TCTVHandlers::FilterDialogShow);
+  delete Name;
+  Name = nullptr;
+  Copy->Assign(View);
+  ASSERT_EQ(Copy->ItemCount(), 2);
+  EXPECT_EQ(Copy->Items(0)->ID(), Third->ID());
+  EXPECT_EQ(Copy->Items(0)->Caption(), "third");
+  EXPECT_EQ(Copy->Items(1)->ID(), Role->ID());
+  EXPECT_EQ(Copy->NextID, View->NextID);
+  EXPECT_EQ(Copy->FilterBox()->Position(), fpTop);
+  EXPECT_TRUE(Copy->OptionsCustomize()->ItemHiding());
+  EXPECT_TRUE(Copy->OnFilterDialogShow == View->OnFilterDialogShow);
+}
+
+// A layout copy edits the items of its view: order, visibility and width
+// come back, each item keeping its own tag.
+TEST_F(CustomTableViewTest, LayoutCopyGivesItsItemsBack) {
+  std::unique_ptr<TCTVForm> F(NewObject<TCTVForm>(nullptr));
+  auto* Layout = NewObject<TCTVView>(F.get());
+  Layout->Assign(View);
+  View->PrepareLayoutView(Layout);
+  EXPECT_TRUE(Layout->TableOptionsData()->Appending());
+  EXPECT_TRUE(Layout->TableOptionsSelection()->MultiSelect());
+  EXPECT_TRUE(Layout->TableOptionsView()->Navigator());
+  ASSERT_EQ(Layout->ItemCount(), 2);
+  EXPECT_EQ(Layout->Items(0)->DataBinding()->LinkedObject(), Name);
+  Name->SetTag(7);
+  Layout->Items(0)->SetTag(99);
+  Layout->Items(0)->SetVisible(false);
+  Layout->ChangeItemIndex(Layout->Items(1), 0);
+  View->AssignLayout(Layout);
+  EXPECT_EQ(View->Items(0), Role);
+  EXPECT_FALSE(Name->Visible());
+  EXPECT_EQ(Name->Tag(), 7);
+}
+
 // A description that lists the group positions in another order than the
 // items groups them by position all the same.
 TEST_F(CustomTableViewTest, LoadingGroupPositionsOutOfOrderGroupsInOrder) {
