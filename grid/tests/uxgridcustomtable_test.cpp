@@ -66,6 +66,12 @@ class TCTVView : public TuxCustomGridTableView {
  public:
   using TuxCustomGridTableView::TuxCustomGridTableView;
   TClass GetItemClass() override { return TCTVItem::StaticClass(); }
+  // The change kinds the view announced.
+  std::vector<TuxGridViewChangeKind> Changes;
+  void DoChanged(TuxGridViewChangeKind Kind) override {
+    Changes.push_back(Kind);
+    TuxCustomGridTableView::DoChanged(Kind);
+  }
 
  protected:
   TClass GetViewDataClass() override { return TCTVViewData::StaticClass(); }
@@ -302,6 +308,55 @@ TEST_F(CustomTableViewTest, OptionsRoundTripThroughWindowDescriptions) {
   EXPECT_FALSE(RV->NavigatorButtons()->Insert()->Visible());
   EXPECT_FALSE(RV->NavigatorButtons()->ConfirmDelete());
   EXPECT_EQ(WriteComponentToText(R.get()), Text);
+}
+
+// A setter announces its one change kind on a real change only.
+TEST_F(CustomTableViewTest, SettersAnnounceTheirChangeKindOnce) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Set;
+    TuxGridViewChangeKind Kind;
+  };
+  TuxGridFilterBox* B = View->FilterBox();
+  TuxCustomGridTableFiltering* F = View->Filtering();
+  TuxCustomGridTableOptionsSelection* S = View->TableOptionsSelection();
+  TuxCustomGridTableOptionsView* O = View->TableOptionsView();
+  TuxCustomGridTableOptionsCustomize* C = View->OptionsCustomize();
+  const std::vector<Case> Cases = {
+      {"CustomizeDialog", [B] { B->SetCustomizeDialog(false); }, vcLayout},
+      {"MRUItemsListDropDownCount", [B] { B->SetMRUItemsListDropDownCount(3); }, vcProperty},
+      {"Position", [B] { B->SetPosition(fpTop); }, vcLayout},
+      {"Visible", [B] { B->SetVisible(fvAlways); }, vcSize},
+      {"MRUItemsList", [F] { F->SetMRUItemsList(false); }, vcSize},
+      {"MRUItemsListCount", [F] { F->SetMRUItemsListCount(4); }, vcProperty},
+      {"ItemPopupDropDownWidth", [F] { F->SetItemPopupDropDownWidth(90); }, vcProperty},
+      {"HideFocusRectOnExit", [S] { S->SetHideFocusRectOnExit(false); }, vcLayout},
+      {"InvertSelect", [S] { S->SetInvertSelect(false); }, vcLayout},
+      {"MultiSelect", [S] { S->SetMultiSelect(true); }, vcProperty},
+      {"CellEndEllipsis", [O] { O->SetCellEndEllipsis(true); }, vcLayout},
+      {"CellAutoHeight", [O] { O->SetCellAutoHeight(true); }, vcSize},
+      {"NavigatorOffset", [O] { O->SetNavigatorOffset(10); }, vcSize},
+      {"ItemFiltering", [C] { C->SetItemFiltering(false); }, vcSize},
+      {"ItemsQuickCustomization", [C] { C->SetItemsQuickCustomization(true); }, vcSize},
+      {"ItemHiding", [C] { C->SetItemHiding(true); }, vcProperty},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    View->Changes.clear();
+    K.Set();
+    EXPECT_EQ(View->Changes, std::vector<TuxGridViewChangeKind>{K.Kind});
+    View->Changes.clear();
+    K.Set();
+    EXPECT_TRUE(View->Changes.empty()) << "the same value again";
+  }
+  // The drop-down button of the filter bar comes and goes with the offered filters.
+  F->SetMRUItemsList(true);
+  View->Changes.clear();
+  AddRecent("x");
+  EXPECT_EQ(View->Changes, std::vector<TuxGridViewChangeKind>{vcSize});
+  View->Changes.clear();
+  AddRecent("y");
+  EXPECT_TRUE(View->Changes.empty()) << "one more offered filter changes no size";
 }
 
 // Descriptions of older programs kept the filter box settings with the
