@@ -628,8 +628,11 @@ TEST_F(CustomTableViewTest, DamagedStoredFiltersAreRefusedAndChangeNothing) {
   TMemoryStream S;
   uxStoreToStream(View, &S);
   AnsiString Ini(static_cast<const char*>(S.Memory()), static_cast<std::size_t>(S.Size()));
-  const std::size_t At = Ini.find("Filter=Hex:");
-  ASSERT_NE(At, AnsiString::npos) << Ini;
+  // Every stored criteria text: the filter and the recent filters.
+  std::vector<std::pair<std::size_t, std::size_t>> Texts;
+  for (std::size_t At = Ini.find("=Hex:"); At != AnsiString::npos; At = Ini.find("=Hex:", At + 1))
+    Texts.emplace_back(At + 5, Ini.find('\n', At) - (At + 5));
+  ASSERT_EQ(Texts.size(), 2u) << Ini;
   SetFilter(View, Name, "b");
   const AnsiString Current = DC()->Filter()->FilterText();
   std::uint32_t Seed = 20261212;
@@ -637,17 +640,21 @@ TEST_F(CustomTableViewTest, DamagedStoredFiltersAreRefusedAndChangeNothing) {
   for (int Round = 0; Round < 300; ++Round) {
     AnsiString Damaged = Ini;
     Seed = Seed * 1103515245u + 12345u;
-    const std::size_t Pos = At + 11 + (Seed >> 8) % (Hex.size() - 4);
+    const auto& [Start, Length] = Texts[(Seed >> 20) % Texts.size()];
+    const std::size_t Pos = Start + (Seed >> 8) % Length;
     Damaged[Pos] = "0123456789ABCDEFxZ"[(Seed >> 4) % 18];
     TMemoryStream D;
     D.WriteBuffer(Damaged.data(), LongInt(Damaged.size()));
     D.SetPosition(0);
     SetFilter(View, Name, "b");
+    while (MRU()->Count() > 1) MRU()->Delete(0);
+    MRU()->RefreshOfferedItems();
     try {
       uxRestoreFromStream(View, &D);
     } catch (const EuxStoreError&) {
       ++Refused;
       EXPECT_EQ(DC()->Filter()->FilterText(), Current);
+      EXPECT_EQ(MRU()->Count(), 1);
     }
   }
   EXPECT_GT(Refused, 0);
