@@ -1050,6 +1050,43 @@ void uxGridRegisterTableViewClasses() {
   RegisterProps<TuxGridTableViewStyleSheet>([](TPropBuilder<TuxGridTableViewStyleSheet>& p) {
     p.Prop("Styles", &TuxGridTableViewStyleSheet::GetStyles, &TuxGridTableViewStyleSheet::SetStyles);
   });
+  // The summaries of the grid's data controller, so that a view's footer,
+  // group and group footer summaries are kept in its window description.
+  RegisterProps<TuxDataSummaryItem>([](TPropBuilder<TuxDataSummaryItem>& p) {
+    using I = TuxDataSummaryItem;
+    p.Prop("Format", &I::Format, &I::SetFormat);
+    p.Prop("Kind", &I::Kind, &I::SetKind).Default(skNone);
+    p.Prop("Position", &I::StoredPosition, &I::SetPosition).Default(spGroup).Stored([](TObject* O) {
+      auto* Item = static_cast<I*>(O);
+      return Item->SummaryItems() && Item->SummaryItems()->IsItemPositionStored(Item);
+    });
+    p.Field("OnGetText", &I::OnGetText);
+  });
+  RegisterProps<TuxDataGroupSummaryItems>([](TPropBuilder<TuxDataGroupSummaryItems>& p) {
+    using G = TuxDataGroupSummaryItems;
+    p.Prop("BeginText", &G::BeginText, &G::SetBeginText).Stored([](TObject* O) {
+      return static_cast<G*>(O)->BeginText() != "(";
+    });
+    p.Prop("EndText", &G::EndText, &G::SetEndText).Stored([](TObject* O) {
+      return static_cast<G*>(O)->EndText() != ")";
+    });
+    p.Prop("Separator", &G::Separator, &G::SetSeparator).Stored([](TObject* O) {
+      return static_cast<G*>(O)->Separator() != ",";
+    });
+  });
+  RegisterProps<TuxDataSummaryGroup>([](TPropBuilder<TuxDataSummaryGroup>& p) {
+    p.Prop("Links", [](TuxDataSummaryGroup* G) { return G->Links(); });
+    p.Prop("SummaryItems", &TuxDataSummaryGroup::SummaryItems);
+  });
+  RegisterProps<TuxDataSummary>([](TPropBuilder<TuxDataSummary>& p) {
+    p.Prop("DefaultGroupSummaryItems", &TuxDataSummary::DefaultGroupSummaryItems);
+    p.Prop("FooterSummaryItems", &TuxDataSummary::FooterSummaryItems);
+    p.Prop("SummaryGroups", &TuxDataSummary::SummaryGroups);
+    p.Prop("Options", &TuxDataSummary::Options, &TuxDataSummary::SetOptions).Default(TuxSummaryOptions{});
+  });
+  RegisterProps<TuxGridDataController>([](TPropBuilder<TuxGridDataController>& p) {
+    p.Prop("Summary", &TuxGridDataController::Summary);
+  });
   RegisterProps<TuxGridTableSummaryItem>([](TPropBuilder<TuxGridTableSummaryItem>& p) {
     p.Prop("Column", &TuxGridTableSummaryItem::Column, &TuxGridTableSummaryItem::SetColumn);
   });

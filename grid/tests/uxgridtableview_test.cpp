@@ -808,10 +808,44 @@ TEST_F(TableViewDescriptionTest, AWholeViewRoundTrips) {
   EXPECT_EQ(WriteComponentToText(R.get()), Shown);
 }
 
+TEST_F(TableViewDescriptionTest, SummariesRoundTripWithTheirColumns) {
+  Age->Summary()->SetFooterKind(skAverage);
+  Age->Summary()->SetFooterFormat(TVA("平均 0.0"));
+  Role->Summary()->SetGroupKind(skCount);
+  TuxDataSummaryGroup* G = DC()->Summary()->SummaryGroups()->Add();
+  static_cast<TuxGridTableSummaryGroupItemLink*>(G->Links()->Add())->SetColumn(Role);
+  TuxDataSummaryItem* GI = G->SummaryItems()->Add();
+  static_cast<TuxGridTableSummaryItem*>(GI)->SetColumn(Age);
+  GI->SetKind(skMax);
+  GI->SetPosition(spFooter);
+  const AnsiString Text = WriteComponentToText(Form);
+  for (const char* Expected : {"DataController.Summary.FooterSummaryItems = <", "Column = ColAge", "Kind = skAverage",
+                               "Column = ColRole", "Position = spFooter", "Kind = skMax"})
+    EXPECT_NE(Text.find(Expected), AnsiString::npos) << Expected << "\n" << Text;
+  delete Form;
+  Form = nullptr;
+  std::unique_ptr<TComponent> R(ReadComponentFromText(Text, nullptr));
+  auto* V = dynamic_cast<TuxGridTableView*>(R->FindComponent("View1"));
+  ASSERT_NE(V, nullptr);
+  EXPECT_EQ(V->Columns(2)->Summary()->FooterKind(), skAverage);
+  EXPECT_EQ(V->Columns(2)->Summary()->FooterFormat(), TVA("平均 0.0"));
+  EXPECT_EQ(V->Columns(1)->Summary()->GroupKind(), skCount);
+  TuxDataSummaryGroups* Groups = V->DataController()->Summary()->SummaryGroups();
+  ASSERT_EQ(Groups->Count(), 1);
+  ASSERT_EQ(Groups->GetItem(0)->Links()->Count(), 1);
+  EXPECT_EQ(static_cast<TuxGridTableSummaryGroupItemLink*>(Groups->GetItem(0)->Links()->GetItem(0))->Column(),
+            V->Columns(1));
+  ASSERT_EQ(Groups->GetItem(0)->SummaryItems()->Count(), 1);
+  auto* Read = static_cast<TuxGridTableSummaryItem*>(Groups->GetItem(0)->SummaryItems()->GetItem(0));
+  EXPECT_EQ(Read->Column(), V->Columns(2));
+  EXPECT_EQ(Read->Kind(), skMax);
+  EXPECT_EQ(Read->Position(), spFooter);
+}
+
 TEST_F(TableViewDescriptionTest, DefaultsAreNotWritten) {
   const AnsiString Text = WriteComponentToText(Form);
   for (const char* Absent : {"OptionsView.", "Preview.", "OptionsCustomize.", "Filtering.", "FooterAlignmentHorz",
-                             "NewItemRowInfoText", "Summary.", "HeaderGlyph"})
+                             "NewItemRowInfoText", "Summary.", "HeaderGlyph", "DataController.Summary"})
     EXPECT_EQ(Text.find(Absent), AnsiString::npos) << Absent << "\n" << Text;
 }
 
