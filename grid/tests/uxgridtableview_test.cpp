@@ -727,6 +727,53 @@ TEST_F(TableViewTest, CollapsingAllRecursivelyCollapsesEveryGroup) {
   EXPECT_EQ(D->RowCount(), Collapsed);
 }
 
+// Master rows: two detail levels, no detail records.
+TEST_F(TableViewTest, MasterRowsOfAViewWithDetailLevels) {
+  for (const char* N : {"Detail1", "Detail2"}) {
+    TuxGridLevel* L = View->Level()->Add();
+    TuxGridTableView* D = NewView(Form, N);
+    AddColumn(D, (std::string(N) + "Col").c_str(), "细");
+    L->SetGridView(D);
+  }
+  Layout();
+  ASSERT_TRUE(View->IsMaster());
+  TuxGridViewData* D = View->ViewData();
+  auto* M = dynamic_cast<TuxGridMasterDataRow*>(D->Rows(0));
+  ASSERT_NE(M, nullptr);
+  EXPECT_EQ(M->DetailGridViewCount(), 2);
+  EXPECT_FALSE(M->HasDetails());
+  EXPECT_TRUE(M->GetExpandable()) << "expand buttons for empty details";
+  View->OptionsView()->SetExpandButtonsForEmptyDetails(false);
+  EXPECT_FALSE(M->GetExpandable());
+  EXPECT_TRUE(View->NeedsExpandButtonsCheck());
+  DC()->ChangeDetailExpanding(0, true);
+  M = dynamic_cast<TuxGridMasterDataRow*>(D->Rows(0));
+  ASSERT_NE(M, nullptr);
+  EXPECT_TRUE(M->GetExpandable()) << "an expanded row keeps its button";
+  View->OptionsView()->SetExpandButtonsForEmptyDetails(true);
+
+  // The active detail leaves a level that was hidden for the first visible one.
+  M->SetActiveDetailIndex(0);
+  EXPECT_EQ(M->ActiveDetailLevel(), View->Level()->Items(0));
+  View->Level()->Items(0)->SetVisible(false);
+  M = dynamic_cast<TuxGridMasterDataRow*>(D->Rows(0));
+  ASSERT_NE(M, nullptr);
+  EXPECT_EQ(M->ActiveDetailIndex(), 1);
+  EXPECT_EQ(DC()->GetDetailActiveRelationIndex(0), 1);
+  ASSERT_NE(M->ActiveDetailGridView(), nullptr);
+  EXPECT_TRUE(M->ActiveDetailGridViewExists());
+
+  // Numeric-pad multiply expands a collapsed master row.
+  TuxCustomGridRow* Second = D->Rows(D->RowCount() - 1);
+  ASSERT_FALSE(Second->Expanded());
+  Word Key = VK_MULTIPLY;
+  Second->KeyDown(Key, {});
+  EXPECT_EQ(Key, 0);
+  EXPECT_TRUE(DC()->GetDetailExpanded(int(kTVPeople.size()) - 1));
+  EXPECT_TRUE(View->LayoutAffectsSize()) << "a master view";
+  EXPECT_FALSE(View->CanOffset(1)) << "a master view does not scroll by pixels";
+}
+
 // ---------------------------------------------------------------------------
 // window descriptions
 
