@@ -582,6 +582,17 @@ TEST_F(GridTableInfoTest, FilterBarHitTests) {
   TuxCustomGridHitTest* Empty = VI()->GetHitTest(TPoint{(Button(3)->Bounds.right + Button(2)->Bounds.left) / 2,
                                                          Center(Text).y});
   EXPECT_FALSE(Bar()->IsOwnHitTest(Empty));
+
+  // With recent filters, pressing the text presses the drop-down button
+  // (which drops the list down); releasing the button frees the text again.
+  const TPoint P = Center(Text);
+  View->Controller()->MouseMove(TShiftState(), P.x, P.y);
+  EXPECT_EQ(Bar()->State(), gcsHot);
+  View->Controller()->MouseDown(mbLeft, TShiftState(), P.x, P.y);
+  EXPECT_EQ(Bar()->State(), gcsPressed);
+  EXPECT_EQ(Button(3)->State(), gcsPressed);
+  Button(3)->SetState(gcsNone);
+  EXPECT_EQ(Bar()->State(), gcsNone);
 }
 
 // ---- records ----
