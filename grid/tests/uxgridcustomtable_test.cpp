@@ -569,6 +569,40 @@ TEST_F(CustomTableViewTest, ItemIDsAreNeverReused) {
   EXPECT_EQ(View->FindItemByID(Seen[0]), nullptr);
 }
 
+// Restoring settings stored by item ID makes the missing items with the
+// stored IDs, and later items get IDs after them.
+TEST_F(CustomTableViewTest, RestoredItemsKeepTheirStoredIDs) {
+  View->StoringName = "Names";
+  TuxCustomGridTableItem* Third = View->CreateItem();
+  Third->SetCaption("third");
+  Third->SetVisible(false);
+  delete Name;
+  Name = nullptr;
+  TMemoryStream S;
+  uxStoreToStream(View, &S);
+  std::unique_ptr<TCTVForm> F(NewObject<TCTVForm>(nullptr));
+  TCTVView* V = NewView(F.get(), "View1");
+  V->StoringName = "Names";
+  S.SetPosition(0);
+  uxRestoreFromStream(V, &S);
+  ASSERT_EQ(V->ItemCount(), 3);
+  TuxCustomGridTableItem* Restored = V->FindItemByID(Third->ID());
+  ASSERT_NE(Restored, nullptr);
+  EXPECT_FALSE(Restored->Visible());
+  EXPECT_GT(V->CreateItem()->ID(), Third->ID());
+  // An item value out of its range refuses the whole restore.
+  AnsiString Ini(static_cast<const char*>(S.Memory()), static_cast<std::size_t>(S.Size()));
+  const std::size_t At = Ini.find("SortOrder=");
+  ASSERT_NE(At, AnsiString::npos) << Ini;
+  Ini.replace(At, 11, "SortOrder=7");
+  TMemoryStream D;
+  D.WriteBuffer(Ini.data(), LongInt(Ini.size()));
+  D.SetPosition(0);
+  Role->SetVisible(false);
+  EXPECT_THROW(uxRestoreFromStream(View, &D), EuxStoreError);
+  EXPECT_FALSE(Role->Visible());
+}
+
 // Group and sort positions set while items are taken in bulk wait for the
 // end, so that a later position given first still groups in order.
 TEST_F(CustomTableViewTest, PendingGroupAndSortPositionsApplyInOrder) {
