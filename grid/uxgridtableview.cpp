@@ -519,16 +519,50 @@ void TuxGridTableSummaryItem::SetColumn(TuxGridColumn* Value) { SetItemLink(Valu
 TuxGridTableView* TuxGridTableSummaryItem::GridView() const { return ViewOfSummaryController(GetDataController()); }
 
 bool TuxGridTableSummaryItem::GetStoredProperties(TStrings* AProperties) {
-  AProperties->Add("Column");
+  for (const char* N : {"Column", "Kind", "Format", "Position"}) AProperties->Add(N);
   return true;
 }
 
 void TuxGridTableSummaryItem::GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) {
-  if (AName == "Column") AValue = StoredColumnName(Column());
+  if (AName == "Column")
+    AValue = StoredColumnName(Column());
+  else if (AName == "Kind")
+    AValue = static_cast<int>(Kind());
+  else if (AName == "Format")
+    AValue = Format();
+  else if (AName == "Position")
+    AValue = static_cast<int>(StoredPosition());
+}
+
+namespace {
+bool StoredOrdinal(const Variant& V, int Max, int& Result) {
+  try {
+    Result = V.AsInteger();
+    return Result >= 0 && Result <= Max;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+}  // namespace
+
+void TuxGridTableSummaryItem::CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
+  int N = 0;
+  if (AName == "Kind" && !StoredOrdinal(AValue, skAverage, N))
+    throw EuxStoreError("Invalid summary kind in the settings store: " + VarToStr(AValue));
+  if (AName == "Position" && !StoredOrdinal(AValue, spFooter, N))
+    throw EuxStoreError("Invalid summary position in the settings store: " + VarToStr(AValue));
 }
 
 void TuxGridTableSummaryItem::SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
-  if (AName == "Column") SetColumn(ColumnByStoredName(GridView(), VarToStr(AValue)));
+  int N = 0;
+  if (AName == "Column")
+    SetColumn(ColumnByStoredName(GridView(), VarToStr(AValue)));
+  else if (AName == "Kind" && StoredOrdinal(AValue, skAverage, N))
+    SetKind(static_cast<TuxSummaryKind>(N));
+  else if (AName == "Format")
+    SetFormat(VarToStr(AValue));
+  else if (AName == "Position" && StoredOrdinal(AValue, spFooter, N))
+    SetPosition(static_cast<TuxSummaryPosition>(N));
 }
 
 TuxGridColumn* TuxGridTableSummaryGroupItemLink::Column() const {

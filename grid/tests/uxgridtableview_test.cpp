@@ -486,6 +486,37 @@ TEST_F(TableViewTest, OutOfRangeStoredGroupFootersIsRefused) {
   EXPECT_FALSE(View->OptionsView()->Footer());
 }
 
+// Columns' widths, grouping, order and visibility and the summaries bound to
+// them come back into a fresh view with the same columns.
+TEST_F(TableViewTest, StoredColumnsAndSummariesRoundTrip) {
+  View->StoringName = "People";
+  Name->SetWidth(150);
+  Role->ChangeGroupIndex(0, true);
+  Age->SetIndex(0);
+  View->Preview()->SetColumn(Name);
+  Age->Summary()->SetFooterKind(skMax);
+  TMemoryStream S;
+  uxStoreToStream(View, &S);
+  std::unique_ptr<TTVForm> F(NewObject<TTVForm>(nullptr));
+  TuxGridTableView* V = NewView(F.get(), "View1");
+  V->StoringName = "People";
+  TuxGridColumn* C[3] = {AddColumn(V, "A", "a"), AddColumn(V, "B", "b"), AddColumn(V, "C", "c")};
+  Fill(V);
+  S.SetPosition(0);
+  uxRestoreFromStream(V, &S);
+  EXPECT_EQ(C[0]->Width(), 150);
+  EXPECT_EQ(C[1]->GroupIndex(), 0);
+  EXPECT_FALSE(C[1]->Visible()) << "hidden by grouping";
+  EXPECT_EQ(C[2]->Index(), 0);
+  EXPECT_TRUE(C[0]->Visible()) << "the preview column's own visibility was stored";
+  EXPECT_EQ(C[2]->Summary()->FooterKind(), skMax);
+  auto* Item = dynamic_cast<TuxGridTableSummaryItem*>(V->DataController()->Summary()->FooterSummaryItems()->GetItem(0));
+  ASSERT_NE(Item, nullptr);
+  EXPECT_EQ(Item->Column(), C[2]);
+  EXPECT_THROW(Item->CheckStoredPropertyValue("Kind", Variant(9)), EuxStoreError);
+  EXPECT_THROW(Item->CheckStoredPropertyValue("Position", Variant(-1)), EuxStoreError);
+}
+
 TEST_F(TableViewTest, StoredColumnWidthAndGroupIndexComeFirst) {
   TStringList Names;
   Name->GetStoredProperties(&Names);
