@@ -306,6 +306,37 @@ TEST_F(TableViewTest, AssignedPreviewFindsItsColumnByID) {
   EXPECT_EQ(Short->Preview()->MaxLineCount(), 7);
 }
 
+// Assigning a whole view copies its columns, options, events and preview.
+TEST_F(TableViewTest, AssigningAViewCopiesColumnsOptionsEventsAndPreview) {
+  View->OptionsView()->SetFooter(true);
+  View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  View->OptionsBehavior()->SetExpandMasterRowOnDblClick(false);
+  View->OptionsCustomize()->SetDataRowSizing(true);
+  View->SetOnColumnHeaderClick(TuxGridColumnEvent(Form, &TTVForm::ViewColumnHeaderClick));
+  View->Preview()->SetColumn(Age);
+  View->Preview()->SetVisible(true);
+  Name->SetHeaderGlyphAlignmentHorz(taCenter);
+  Role->Options()->SetCellMerging(true);
+  auto* Copy = NewView(Form, "Copy1");
+  Copy->Assign(View);
+  ASSERT_EQ(Copy->ColumnCount(), 3);
+  EXPECT_TRUE(Copy->OptionsView()->Footer());
+  EXPECT_EQ(Copy->OptionsView()->GroupFooters(), gfVisibleWhenExpanded);
+  EXPECT_FALSE(Copy->OptionsBehavior()->ExpandMasterRowOnDblClick());
+  EXPECT_TRUE(Copy->OptionsCustomize()->DataRowSizing());
+  EXPECT_EQ(Copy->OnColumnHeaderClick(), View->OnColumnHeaderClick());
+  EXPECT_EQ(Copy->Preview()->Column(), Copy->Columns(2));
+  EXPECT_TRUE(Copy->Preview()->Active());
+  EXPECT_EQ(Copy->Columns(0)->HeaderGlyphAlignmentHorz(), taCenter);
+  EXPECT_TRUE(Copy->Columns(1)->Options()->CellMerging());
+  // The layout of a view: its row heights and footers, not its events.
+  auto* Layout = NewView(Form, "Layout1");
+  Layout->AssignLayout(View);
+  EXPECT_TRUE(Layout->OptionsView()->Footer());
+  EXPECT_EQ(Layout->OptionsView()->GroupFooters(), gfVisibleWhenExpanded);
+  EXPECT_FALSE(Layout->OnColumnHeaderClick());
+}
+
 // ---------------------------------------------------------------------------
 // clipboard items and cell merging
 
