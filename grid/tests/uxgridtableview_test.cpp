@@ -306,6 +306,37 @@ TEST_F(TableViewTest, AssignedPreviewFindsItsColumnByID) {
   EXPECT_EQ(Short->Preview()->MaxLineCount(), 7);
 }
 
+// Assigning a whole view copies its columns, options, events and preview.
+TEST_F(TableViewTest, AssigningAViewCopiesColumnsOptionsEventsAndPreview) {
+  View->OptionsView()->SetFooter(true);
+  View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  View->OptionsBehavior()->SetExpandMasterRowOnDblClick(false);
+  View->OptionsCustomize()->SetDataRowSizing(true);
+  View->SetOnColumnHeaderClick(TuxGridColumnEvent(Form, &TTVForm::ViewColumnHeaderClick));
+  View->Preview()->SetColumn(Age);
+  View->Preview()->SetVisible(true);
+  Name->SetHeaderGlyphAlignmentHorz(taCenter);
+  Role->Options()->SetCellMerging(true);
+  auto* Copy = NewView(Form, "Copy1");
+  Copy->Assign(View);
+  ASSERT_EQ(Copy->ColumnCount(), 3);
+  EXPECT_TRUE(Copy->OptionsView()->Footer());
+  EXPECT_EQ(Copy->OptionsView()->GroupFooters(), gfVisibleWhenExpanded);
+  EXPECT_FALSE(Copy->OptionsBehavior()->ExpandMasterRowOnDblClick());
+  EXPECT_TRUE(Copy->OptionsCustomize()->DataRowSizing());
+  EXPECT_EQ(Copy->OnColumnHeaderClick(), View->OnColumnHeaderClick());
+  EXPECT_EQ(Copy->Preview()->Column(), Copy->Columns(2));
+  EXPECT_TRUE(Copy->Preview()->Active());
+  EXPECT_EQ(Copy->Columns(0)->HeaderGlyphAlignmentHorz(), taCenter);
+  EXPECT_TRUE(Copy->Columns(1)->Options()->CellMerging());
+  // The layout of a view: its row heights and footers, not its events.
+  auto* Layout = NewView(Form, "Layout1");
+  Layout->AssignLayout(View);
+  EXPECT_TRUE(Layout->OptionsView()->Footer());
+  EXPECT_EQ(Layout->OptionsView()->GroupFooters(), gfVisibleWhenExpanded);
+  EXPECT_FALSE(Layout->OnColumnHeaderClick());
+}
+
 // ---------------------------------------------------------------------------
 // clipboard items and cell merging
 
@@ -484,6 +515,37 @@ TEST_F(TableViewTest, OutOfRangeStoredGroupFootersIsRefused) {
   EXPECT_THROW(uxRestoreFromStream(View, &Bad), EuxStoreError);
   EXPECT_EQ(View->OptionsView()->GroupFooters(), gfInvisible);
   EXPECT_FALSE(View->OptionsView()->Footer());
+}
+
+// Columns' widths, grouping, order and visibility and the summaries bound to
+// them come back into a fresh view with the same columns.
+TEST_F(TableViewTest, StoredColumnsAndSummariesRoundTrip) {
+  View->StoringName = "People";
+  Name->SetWidth(150);
+  Role->ChangeGroupIndex(0, true);
+  Age->SetIndex(0);
+  View->Preview()->SetColumn(Name);
+  Age->Summary()->SetFooterKind(skMax);
+  TMemoryStream S;
+  uxStoreToStream(View, &S);
+  std::unique_ptr<TTVForm> F(NewObject<TTVForm>(nullptr));
+  TuxGridTableView* V = NewView(F.get(), "View1");
+  V->StoringName = "People";
+  TuxGridColumn* C[3] = {AddColumn(V, "A", "a"), AddColumn(V, "B", "b"), AddColumn(V, "C", "c")};
+  Fill(V);
+  S.SetPosition(0);
+  uxRestoreFromStream(V, &S);
+  EXPECT_EQ(C[0]->Width(), 150);
+  EXPECT_EQ(C[1]->GroupIndex(), 0);
+  EXPECT_FALSE(C[1]->Visible()) << "hidden by grouping";
+  EXPECT_EQ(C[2]->Index(), 0);
+  EXPECT_TRUE(C[0]->Visible()) << "the preview column's own visibility was stored";
+  EXPECT_EQ(C[2]->Summary()->FooterKind(), skMax);
+  auto* Item = dynamic_cast<TuxGridTableSummaryItem*>(V->DataController()->Summary()->FooterSummaryItems()->GetItem(0));
+  ASSERT_NE(Item, nullptr);
+  EXPECT_EQ(Item->Column(), C[2]);
+  EXPECT_THROW(Item->CheckStoredPropertyValue("Kind", Variant(9)), EuxStoreError);
+  EXPECT_THROW(Item->CheckStoredPropertyValue("Position", Variant(-1)), EuxStoreError);
 }
 
 TEST_F(TableViewTest, StoredColumnWidthAndGroupIndexComeFirst) {
@@ -727,6 +789,53 @@ TEST_F(TableViewTest, CollapsingAllRecursivelyCollapsesEveryGroup) {
   EXPECT_EQ(D->RowCount(), Collapsed);
 }
 
+// Master rows: two detail levels, no detail records.
+TEST_F(TableViewTest, MasterRowsOfAViewWithDetailLevels) {
+  for (const char* N : {"Detail1", "Detail2"}) {
+    TuxGridLevel* L = View->Level()->Add();
+    TuxGridTableView* D = NewView(Form, N);
+    AddColumn(D, (std::string(N) + "Col").c_str(), "细");
+    L->SetGridView(D);
+  }
+  Layout();
+  ASSERT_TRUE(View->IsMaster());
+  TuxGridViewData* D = View->ViewData();
+  auto* M = dynamic_cast<TuxGridMasterDataRow*>(D->Rows(0));
+  ASSERT_NE(M, nullptr);
+  EXPECT_EQ(M->DetailGridViewCount(), 2);
+  EXPECT_FALSE(M->HasDetails());
+  EXPECT_TRUE(M->GetExpandable()) << "expand buttons for empty details";
+  View->OptionsView()->SetExpandButtonsForEmptyDetails(false);
+  EXPECT_FALSE(M->GetExpandable());
+  EXPECT_TRUE(View->NeedsExpandButtonsCheck());
+  DC()->ChangeDetailExpanding(0, true);
+  M = dynamic_cast<TuxGridMasterDataRow*>(D->Rows(0));
+  ASSERT_NE(M, nullptr);
+  EXPECT_TRUE(M->GetExpandable()) << "an expanded row keeps its button";
+  View->OptionsView()->SetExpandButtonsForEmptyDetails(true);
+
+  // The active detail leaves a level that was hidden for the first visible one.
+  M->SetActiveDetailIndex(0);
+  EXPECT_EQ(M->ActiveDetailLevel(), View->Level()->Items(0));
+  View->Level()->Items(0)->SetVisible(false);
+  M = dynamic_cast<TuxGridMasterDataRow*>(D->Rows(0));
+  ASSERT_NE(M, nullptr);
+  EXPECT_EQ(M->ActiveDetailIndex(), 1);
+  EXPECT_EQ(DC()->GetDetailActiveRelationIndex(0), 1);
+  ASSERT_NE(M->ActiveDetailGridView(), nullptr);
+  EXPECT_TRUE(M->ActiveDetailGridViewExists());
+
+  // Numeric-pad multiply expands a collapsed master row.
+  TuxCustomGridRow* Second = D->Rows(D->RowCount() - 1);
+  ASSERT_FALSE(Second->Expanded());
+  Word Key = VK_MULTIPLY;
+  Second->KeyDown(Key, {});
+  EXPECT_EQ(Key, 0);
+  EXPECT_TRUE(DC()->GetDetailExpanded(int(kTVPeople.size()) - 1));
+  EXPECT_TRUE(View->LayoutAffectsSize()) << "a master view";
+  EXPECT_FALSE(View->CanOffset(1)) << "a master view does not scroll by pixels";
+}
+
 // ---------------------------------------------------------------------------
 // window descriptions
 
@@ -808,10 +917,44 @@ TEST_F(TableViewDescriptionTest, AWholeViewRoundTrips) {
   EXPECT_EQ(WriteComponentToText(R.get()), Shown);
 }
 
+TEST_F(TableViewDescriptionTest, SummariesRoundTripWithTheirColumns) {
+  Age->Summary()->SetFooterKind(skAverage);
+  Age->Summary()->SetFooterFormat(TVA("平均 0.0"));
+  Role->Summary()->SetGroupKind(skCount);
+  TuxDataSummaryGroup* G = DC()->Summary()->SummaryGroups()->Add();
+  static_cast<TuxGridTableSummaryGroupItemLink*>(G->Links()->Add())->SetColumn(Role);
+  TuxDataSummaryItem* GI = G->SummaryItems()->Add();
+  static_cast<TuxGridTableSummaryItem*>(GI)->SetColumn(Age);
+  GI->SetKind(skMax);
+  GI->SetPosition(spFooter);
+  const AnsiString Text = WriteComponentToText(Form);
+  for (const char* Expected : {"DataController.Summary.FooterSummaryItems = <", "Column = ColAge", "Kind = skAverage",
+                               "Column = ColRole", "Position = spFooter", "Kind = skMax"})
+    EXPECT_NE(Text.find(Expected), AnsiString::npos) << Expected << "\n" << Text;
+  delete Form;
+  Form = nullptr;
+  std::unique_ptr<TComponent> R(ReadComponentFromText(Text, nullptr));
+  auto* V = dynamic_cast<TuxGridTableView*>(R->FindComponent("View1"));
+  ASSERT_NE(V, nullptr);
+  EXPECT_EQ(V->Columns(2)->Summary()->FooterKind(), skAverage);
+  EXPECT_EQ(V->Columns(2)->Summary()->FooterFormat(), TVA("平均 0.0"));
+  EXPECT_EQ(V->Columns(1)->Summary()->GroupKind(), skCount);
+  TuxDataSummaryGroups* Groups = V->DataController()->Summary()->SummaryGroups();
+  ASSERT_EQ(Groups->Count(), 1);
+  ASSERT_EQ(Groups->GetItem(0)->Links()->Count(), 1);
+  EXPECT_EQ(static_cast<TuxGridTableSummaryGroupItemLink*>(Groups->GetItem(0)->Links()->GetItem(0))->Column(),
+            V->Columns(1));
+  ASSERT_EQ(Groups->GetItem(0)->SummaryItems()->Count(), 1);
+  auto* Read = static_cast<TuxGridTableSummaryItem*>(Groups->GetItem(0)->SummaryItems()->GetItem(0));
+  EXPECT_EQ(Read->Column(), V->Columns(2));
+  EXPECT_EQ(Read->Kind(), skMax);
+  EXPECT_EQ(Read->Position(), spFooter);
+}
+
 TEST_F(TableViewDescriptionTest, DefaultsAreNotWritten) {
   const AnsiString Text = WriteComponentToText(Form);
   for (const char* Absent : {"OptionsView.", "Preview.", "OptionsCustomize.", "Filtering.", "FooterAlignmentHorz",
-                             "NewItemRowInfoText", "Summary.", "HeaderGlyph"})
+                             "NewItemRowInfoText", "Summary.", "HeaderGlyph", "DataController.Summary"})
     EXPECT_EQ(Text.find(Absent), AnsiString::npos) << Absent << "\n" << Text;
 }
 
