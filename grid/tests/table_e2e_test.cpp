@@ -217,7 +217,9 @@ class TableE2ETest : public CtlTest {
   void Layout() {
     Grid->SizeChanged();
     Pump();
+    InvalidateRect(Site()->Handle(), nullptr, TRUE);
     UpdateWindow(Site()->Handle());
+    Pump();
   }
 
   // The first point of the site (scanned in rows and columns of 3 pixels)
@@ -435,7 +437,7 @@ TEST_F(TableE2ETest, NewItemRowTakesANewScene) {
     auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
     return R && R->GridRecord() && R->GridRecord()->IsNewItemRecord();
   });
-  if (!Found(NewRow)) GTEST_SKIP() << "no new-item row cells: TuxGridNewItemRowViewInfo missing";
+  if (!Found(NewRow)) GTEST_SKIP() << "the new-item row answers no hit test: TuxGridNewItemRowViewInfo (its cells) missing";
   ClickAt(NewRow);
   EXPECT_TRUE(C()->FocusedRecord() && C()->FocusedRecord()->IsNewItemRecord());
   EXPECT_FALSE(C()->CanDelete(false));
