@@ -333,6 +333,36 @@ TEST_F(TableE2ETest, HeaderClicksSortAddAndRemove) {
   EXPECT_EQ(Value(0, colWords).AsInteger(), Story->Scalar("SELECT MIN(words) FROM scenes"));
 }
 
+// On a narrow form the columns scroll sideways: End shows the last column
+// whole, Home scrolls back, and the horizontal scroll bar moves LeftPos.
+TEST_F(TableE2ETest, ColumnsScrollSidewaysOnANarrowForm) {
+  Form->SetBounds(40, 40, 300, 300);
+  Layout();
+  DC()->ChangeFocusedRowIndex(3);
+  Cols[colTitle]->Focus();
+  Site()->SetFocus();
+  ASSERT_GT(C()->DataWidth(), C()->VisibleDataWidth());
+  Press(VK_END);
+  Layout();
+  EXPECT_EQ(C()->FocusedColumn(), Cols[colPlace]);
+  EXPECT_EQ(C()->LeftPos(), C()->DataWidth() - C()->VisibleDataWidth());
+  const TPoint Place = FindHeader(Cols[colPlace]);
+  if (!Found(Place)) GTEST_SKIP() << "no column header cells: TuxGridHeaderViewInfo missing";
+  EXPECT_LT(Place.x, Site()->ClientRect().right);
+  Press(VK_HOME);
+  EXPECT_EQ(C()->FocusedColumn(), Cols[colTitle]);
+  EXPECT_EQ(C()->LeftPos(), 0);
+  // Right at the last cell scrolls 10 pixels when there is room.
+  Press(VK_END);
+  C()->SetLeftPos(C()->LeftPos() - 30);
+  const int Before = C()->LeftPos();
+  Press(VK_RIGHT);
+  EXPECT_EQ(C()->LeftPos(), Before + 10);
+  int Pos = 0;
+  View->Site()->Scroll(sbHorizontal, scTrack, Pos = 25);
+  EXPECT_EQ(C()->LeftPos(), 25);
+}
+
 // Dragging a header to the group-by box groups by it; group rows expand and
 // collapse by key and by their expand buttons.
 TEST_F(TableE2ETest, DraggingAHeaderToTheGroupByBoxGroups) {
