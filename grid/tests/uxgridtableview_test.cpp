@@ -873,7 +873,7 @@ TEST_F(TableViewDescriptionTest, AWholeViewRoundTrips) {
   Age->Options()->SetHorzSizing(false);
   Age->SetWidth(77);
   Age->Styles()->SetValue(TuxGridColumnStyles::Footer, HeaderStyle);
-  Role->ChangeGroupIndex(-1, false);
+  Age->SetGroupIndex(0);
   Name->SetSortOrder(soDescending);
 
   const AnsiString Text = WriteComponentToText(Form);
@@ -884,7 +884,8 @@ TEST_F(TableViewDescriptionTest, AWholeViewRoundTrips) {
         "Filtering.ColumnMRUItemsListCount = 8", "Preview.Column = ColRole", "Preview.Place = ppTop",
         "Styles.Header = HeaderStyle", "Styles.StyleSheet = Sheet1", "OnColumnHeaderClick = ViewColumnHeaderClick",
         "OnHeaderClick = ColumnHeaderClick", "HeaderGlyphAlignmentVert = vaBottom", "Options.CellMerging = True",
-        "Options.HorzSizing = False", "Width = 77", "Styles.Footer = HeaderStyle", "SortOrder = soDescending"})
+        "Options.HorzSizing = False", "Width = 77", "Styles.Footer = HeaderStyle", "SortOrder = soDescending",
+        "GroupIndex = 0"})
     EXPECT_NE(Text.find(Expected), AnsiString::npos) << Expected << "\n" << Text;
   for (const char* Absent : {"InvertSelect", "OptionsSelection.MultiSelect", "OptionsSelection.CellSelect"})
     EXPECT_EQ(Text.find(Absent), AnsiString::npos) << Absent << " is not stored with cell multi-selection";
@@ -909,6 +910,8 @@ TEST_F(TableViewDescriptionTest, AWholeViewRoundTrips) {
   EXPECT_EQ(V->Columns(2)->Width(), 77);
   EXPECT_TRUE(V->Columns(2)->HasFixedWidth());
   EXPECT_EQ(V->Columns(0)->SortOrder(), soDescending);
+  ASSERT_EQ(V->GroupedColumnCount(), 1);
+  EXPECT_EQ(V->GroupedColumns(0), V->Columns(2));
   V->Columns(0)->DoHeaderClick();
   EXPECT_EQ(F->Log, (std::vector<std::string>{"column ColName", "view ColName"}));
   // The form read back is not shown: its Visible is the only difference.
