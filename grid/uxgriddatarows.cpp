@@ -479,6 +479,8 @@ int TuxGridDataRowViewInfo::CalculateHeight() {
     H = Rows->DataRowHeight();
   }
   H += PreviewHeight();
+  // The group footers are made now when the row has not made them yet.
+  if (!FootersViewInfo()) CalculateFooters();
   return H + FootersHeight() + SeparatorWidth() + BottomLineHeight();
 }
 

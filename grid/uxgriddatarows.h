@@ -248,6 +248,8 @@ class TuxGridNewItemRowViewInfo : public TuxGridDataRowViewInfo {
   bool GetCellAutoHeight() override { return false; }
   bool HasSeparator() override { return false; }
   bool ShowBottomLine() override { return false; }
+  // Not one of the listed records: shown whenever it is laid out.
+  bool IsVisible() override { return Visible && Calculated; }
   bool HasFooters() override { return false; }
   TClass GetPainterClass() override;
 
