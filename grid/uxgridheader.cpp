@@ -708,6 +708,7 @@ void TuxGridHeaderViewInfo::GetZonesAreaBounds(TRect& R) {
 
 void TuxGridHeaderViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
   ResetItemHeight();
+  ResetParams();
   TuxGridColumnContainerViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   CalculateItems();
 }
@@ -791,6 +792,7 @@ TClass TuxGridGroupByBoxViewInfo::GetPainterClass() { return TuxGridGroupByBoxPa
 void TuxGridGroupByBoxViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
   CheckItems();
   ResetItemHeight();
+  ResetParams();
   TuxGridColumnContainerViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   int X = Bounds.left + 6, Y = Bounds.top + 8;
   const int IH = ItemHeight();

@@ -69,6 +69,7 @@ void TuxGridIndicatorViewInfo::CalculateIndicator(int ALeft, int ATop) {
   if (FHeaderItem) FHeaderItem->Free();
   if (FFooterItem) FFooterItem->Free();
   const int W = CalculateWidth();
+  ResetParams();
   Calculate(ALeft, ATop, W, CalculateHeight());
   TuxGridTableViewInfo* VI = TableViewInfo();
   auto* Header = reinterpret_cast<TuxCustomGridPartViewInfo*>(VI->HeaderViewInfo());

@@ -167,6 +167,11 @@ void TuxGridRowsViewInfo::BeforeCalculate() {
       if (TuxCustomGridRowViewInfo* Row = Rows(I)) Row->BeforeRowsRecalculation();
   TuxCustomGridRecordsViewInfo::BeforeCalculate();
   TuxGridTableOptionsView* O = LayoutOptions(GridView());
+  // The new-item row follows the option and the view data's new-item record.
+  TuxCustomGridRecord* NewItem = TableView()->TableViewData()->NewItemRecord();
+  if (FNewItemRowViewInfo && (!O->NewItemRow() || FNewItemRowViewInfo->GridRecord() != NewItem))
+    DestroyNewItemRowViewInfo();
+  if (!FNewItemRowViewInfo && O->NewItemRow()) CreateNewItemRowViewInfo();
   FDataRowHeight = O->DataRowHeight() != 0 ? O->DataRowHeight() : CalculateDataRowHeight();
   FGroupRowHeight = CalculateGroupRowHeight();
 }
@@ -883,7 +888,7 @@ bool TuxGridTablePainter::AddGridLine(const TRect& R) {
   return true;
 }
 
-void TuxGridTablePainter::DrawGridLines(const std::vector<TRect>& Lines) {
+void TuxGridTablePainter::DrawGridLines(TuxCanvas* C, const std::vector<TRect>& Lines) {
   if (Lines.empty()) return;
   std::vector<POINT> Points;
   std::vector<DWORD> Counts;
@@ -898,31 +903,31 @@ void TuxGridTablePainter::DrawGridLines(const std::vector<TRect>& Lines) {
     }
     Counts.push_back(2);
   }
-  TuxCanvas* C = Canvas();
   C->Pen()->SetColor(TableViewInfo()->GridLineColor());
   C->Pen()->SetWidth(1);
   C->Pen()->SetStyle(psSolid);
   PolyPolyline(C->Handle(), Points.data(), Counts.data(), static_cast<DWORD>(Counts.size()));
 }
 
-void TuxGridTablePainter::DrawGroupByBox() {
-  if (TuxGridGroupByBoxViewInfo* G = TableViewInfo()->GroupByBoxViewInfo())
-    if (G->IsVisible()) G->Paint(Canvas());
+void TuxGridTablePainter::DrawPart(TuxCustomGridViewCellViewInfo* Part) {
+  if (!Part || !Part->IsVisible() || uxIsRectEmpty(Part->Bounds)) return;
+  Part->Paint(Canvas());
+  // The view's background is not painted over a part.
+  ExcludeFromBackground(Part->Bounds);
 }
 
-void TuxGridTablePainter::DrawIndicator() {
-  if (TuxGridIndicatorViewInfo* I = TableViewInfo()->IndicatorViewInfo())
-    if (I->IsVisible()) I->Paint(Canvas());
-}
+void TuxGridTablePainter::DrawGroupByBox() { DrawPart(TableViewInfo()->GroupByBoxViewInfo()); }
 
-void TuxGridTablePainter::DrawHeader() {
-  if (TuxGridHeaderViewInfo* H = TableViewInfo()->HeaderViewInfo())
-    if (H->IsVisible()) H->Paint(Canvas());
-}
+void TuxGridTablePainter::DrawIndicator() { DrawPart(TableViewInfo()->IndicatorViewInfo()); }
 
-void TuxGridTablePainter::DrawFooter() {
-  if (TuxCustomGridPartViewInfo* F = TableViewInfo()->FooterPart())
-    if (F->IsVisible()) F->Paint(Canvas());
+void TuxGridTablePainter::DrawHeader() { DrawPart(TableViewInfo()->HeaderViewInfo()); }
+
+void TuxGridTablePainter::DrawFooter() { DrawPart(TableViewInfo()->FooterPart()); }
+
+void TuxGridTablePainter::DrawFilterBar() {
+  TuxCustomGridTablePainter::DrawFilterBar();
+  if (TuxCustomGridViewCellViewInfo* F = TableViewInfo()->FilterViewInfo())
+    if (F->IsVisible() && !uxIsRectEmpty(F->Bounds)) ExcludeFromBackground(F->Bounds);
 }
 
 void TuxGridTablePainter::PaintContent() {
@@ -944,7 +949,7 @@ void TuxGridTablePainter::DrawRecords() {
     throw;
   }
   FGridLines = nullptr;
-  DrawGridLines(Lines);
+  DrawGridLines(Canvas(), Lines);
 }
 
 bool TuxGridTablePainter::CanScrollContent(int Count, int DX, int DY) {

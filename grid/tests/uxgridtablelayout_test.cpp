@@ -11,6 +11,7 @@
 #include "data/data_init.h"
 #include "editors/editors_init.h"
 #include "framework/framework_init.h"
+#include "framework/tests/uxtestresources.h"
 #include "framework/uxpainters.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
@@ -59,6 +60,7 @@ class TableLayoutTest : public CtlTest {
 
   void SetUp() override {
     CtlTest::SetUp();
+    RegisterSourceBitmaps();  // the indicator glyphs
     InitFramework();
     InitData();
     InitPageControl();
@@ -433,6 +435,7 @@ TEST_F(TableLayoutTest, LastRowAloneGetsABottomLineWithVerticalLines) {
 
 TEST_F(TableLayoutTest, LevelIndentStripsFollowTheGridLines) {
   GroupBy({2});
+  View->ViewData()->Expand(true);
   Options()->SetGridLines(glHorizontal);
   Layout();
   TuxCustomGridRowViewInfo* DataRow = nullptr;
@@ -469,10 +472,7 @@ TEST_F(TableLayoutTest, GridLinesAreDrawnInOnePass) {
   TuxCanvas Canvas(B.Canvas());
   const std::vector<TRect> Lines = {uxRect(5, 20, 35, 21), uxRect(10, 2, 11, 25), uxRect(0, 0, 40, 1),
                                     uxRect(30, 5, 31, 6)};
-  Painter->Paint(Info(), &Canvas);  // sets the painter's canvas
-  B.Canvas()->Brush()->SetColor(clWhite);
-  B.Canvas()->FillRect(TRect{0, 0, 40, 30});
-  Painter->DrawGridLines(Lines);
+  Painter->DrawGridLines(&Canvas, Lines);
   for (int Y = 0; Y < 30; ++Y)
     for (int X = 0; X < 40; ++X) {
       bool OnLine = false;
@@ -481,6 +481,51 @@ TEST_F(TableLayoutTest, GridLinesAreDrawnInOnePass) {
     }
   // outside DrawRecords nothing collects the lines
   EXPECT_FALSE(Painter->AddGridLine(uxRect(0, 0, 1, 1)));
+}
+
+TEST_F(TableLayoutTest, HorizontalScrollMovesHeaderAndRowsOnly) {
+  Options()->SetIndicator(true);
+  Options()->SetDataRowHeight(20);
+  for (TuxGridColumn* C : Cols) C->SetWidth(200);
+  Layout();
+  auto* C = static_cast<TuxGridTableController*>(View->Controller());
+  const int HeaderLeft = Header()->Items(0)->Bounds.left;
+  const int RowLeft = Rows()->Rows(0)->Bounds.left;
+  const TRect Box = Info()->GroupByBoxViewInfo()->Bounds;
+  const TRect Indicator = Info()->IndicatorViewInfo()->Bounds;
+  const TRect Item = Rows()->Rows(0)->IndicatorItem()->Bounds;
+  C->SetLeftPos(30);
+  Pump();
+  ASSERT_EQ(C->LeftPos(), 30);
+  EXPECT_EQ(Header()->Items(0)->Bounds.left, HeaderLeft - 30);
+  EXPECT_EQ(Rows()->Rows(0)->Bounds.left, RowLeft - 30);
+  EXPECT_EQ(Info()->GroupByBoxViewInfo()->Bounds, Box);
+  EXPECT_EQ(Info()->IndicatorViewInfo()->Bounds, Indicator);
+  EXPECT_EQ(Rows()->Rows(0)->IndicatorItem()->Bounds, Item);
+  // a full recalculation keeps the position
+  Layout();
+  EXPECT_EQ(Header()->Items(0)->Bounds.left, HeaderLeft - 30);
+  EXPECT_EQ(Rows()->Rows(0)->Bounds.left, RowLeft - 30);
+  // the first header scrolled out of sight stops taking part in hit tests
+  C->SetLeftPos(250);
+  Pump();
+  EXPECT_FALSE(Header()->Items(0)->Visible);
+  EXPECT_TRUE(Header()->Items(1)->Visible);
+}
+
+TEST_F(TableLayoutTest, HeightsForRecordCounts) {
+  Options()->SetDataRowHeight(20);
+  Layout();
+  const int NonRecords = Info()->GetNonRecordsHeight(true);
+  EXPECT_EQ(Info()->GetHeightForRecordCount(5), NonRecords + 100);
+  // whole rows that fit, at least one, at most the records and the extra ones
+  EXPECT_EQ(Info()->FitHeight(NonRecords + 95, 0), NonRecords + 80);
+  EXPECT_EQ(Info()->FitHeight(NonRecords + 5, 0), NonRecords + 20);
+  EXPECT_EQ(Info()->FitHeight(NonRecords + 1000, 2), NonRecords + 22 * 20);
+  Options()->SetRowSeparatorWidth(5);
+  Layout();
+  const int Height = Info()->CalculationHeight() - Info()->GetNonRecordsHeight(false);
+  EXPECT_EQ(Info()->GetFittingRecordCount(), Height / 25);
 }
 
 // ---- indicator ----
@@ -543,13 +588,18 @@ TEST_F(TableLayoutTest, IndicatorGlyphsFollowTheRowState) {
   Options()->SetIndicator(true);
   Options()->SetNewItemRow(true);
   Layout();
-  View->DataController()->ChangeFocusedRowIndex(1);
   View->Site()->SetFocus();
+  Pump();
+  View->TableController()->ChangeFocusedRowIndex(1);
   Layout();
-  auto KindOf = [this](int Index) { return Rows()->Rows(Index)->IndicatorItem()->GetIndicatorKind(); };
+  ASSERT_EQ(View->TableController()->FocusedRowIndex(), 1);
+  auto KindOf = [this](int Index) {
+    auto* Row = static_cast<TuxCustomGridRowViewInfo*>(Rows()->GetRecordViewInfo(View->ViewData()->Rows(Index)));
+    return Row ? Row->IndicatorItem()->GetIndicatorKind() : TuxIndicatorKind(-1);
+  };
   ASSERT_TRUE(Rows()->NewItemRowViewInfo());
   EXPECT_EQ(Rows()->NewItemRowViewInfo()->IndicatorItem()->GetIndicatorKind(), ikInsert);
-  EXPECT_EQ(KindOf(0), ikNone);
+  EXPECT_EQ(KindOf(3), ikNone);
   EXPECT_EQ(KindOf(1), ikArrow);
   View->DataController()->Edit();
   Layout();
@@ -606,8 +656,12 @@ TEST_F(TableLayoutTest, PicturesInEachLookAndFeel) {
   View->OptionsSelection()->SetMultiSelect(true);
   Cols[1]->SetSortOrder(soAscending);
   Cols[2]->SetSortOrder(soDescending);
+  Options()->SetColumnAutoWidth(true);
   GroupBy({2});
+  View->ViewData()->Expand(true);
   View->DataController()->ChangeFocusedRowIndex(2);
+  View->DataController()->ChangeRowSelection(2, true);
+  View->DataController()->ChangeRowSelection(4, true);
   View->Site()->SetFocus();
   for (const Kind& K : {Kind{lfStandard, "standard"}, Kind{lfFlat, "flat"}, Kind{lfUltraFlat, "ultraflat"},
                         Kind{lfOffice11, "office11"}}) {
