@@ -142,6 +142,10 @@ TuxGridDataCellViewInfo* TuxGridDataCellViewInfo::GetFocusedMergedCell() {
 
 TuxBorders TuxGridDataCellViewInfo::GetBorders() { return GridTableViewInfo()->GetCellBorders(Column()->IsMostRight()); }
 
+TColor TuxGridDataCellViewInfo::GetBorderColor(TuxBorder) { return GridTableViewInfo()->GridLineColor(); }
+
+int TuxGridDataCellViewInfo::GetBorderWidth(TuxBorder) { return uxGridLineWidth; }
+
 bool TuxGridDataCellViewInfo::IsVisible() { return Visible && !IsMerged(); }
 
 bool TuxGridDataCellViewInfo::HasHitTestPoint(const TPoint& P) {
