@@ -123,9 +123,9 @@ class TableRowsTest : public CtlTest {
     return TColor(((Bgra >> 16) & 0xFF) | (Bgra & 0xFF00) | ((Bgra & 0xFF) << 16));
   }
   static TColor RGBOf(TColor C) { return TColor(ColorToRGB(C)); }
-  // The site's picture, W × H from its top-left corner.
-  TRawImage Shot(int W, int H) {
-    const TPoint O = View->Site()->ClientToScreen(TPoint{0, 0});
+  // The site's picture, W × H from (X, Y).
+  TRawImage Shot(int W, int H, int X = 0, int Y = 0) {
+    const TPoint O = View->Site()->ClientToScreen(TPoint{X, Y});
     RECT R{O.x, O.y, O.x + W, O.y + H};
     TRawImage S{};
     S.Width = W;

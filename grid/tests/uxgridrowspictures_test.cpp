@@ -39,7 +39,9 @@ TEST_F(RowsPicturesTest, GroupRowsAndFootersInEachLookAndFeel) {
       View->OptionsView()->SetGroupRowStyle(S.Style);
       Layout();
       const std::string Name = std::string("rows_") + S.Name + "_" + K.Name;
-      EXPECT_TRUE(MatchesReference(Shot(330, 260), "grid/tests/ref", Name)) << Name;
+      // From the first row down to the footer (the header is not this picture's subject).
+      const int Top = Rows()->Bounds.top;
+      EXPECT_TRUE(MatchesReference(Shot(330, 260 - Top, 0, Top), "grid/tests/ref", Name)) << Name;
     }
 }
 
