@@ -761,7 +761,7 @@ int TuxGridGroupByBoxViewInfo::CalculateHeight() {
 }
 
 int TuxGridGroupByBoxViewInfo::CalculateWidth() {
-  TRect C = GridViewInfo()->ClientBounds();
+  const TRect C = TableViewInfo()->SiteClientBounds();
   return C.right - C.left;
 }
 
