@@ -224,11 +224,7 @@ TuxIndicatorKind TuxGridIndicatorRowItemViewInfo::GetIndicatorKind() {
   return Selected ? ikMultiDot : ikNone;
 }
 
-bool TuxGridIndicatorRowItemViewInfo::CanRowSizing() {
-  if (!FRowViewInfo || !FRowViewInfo->GridRecord()) return false;
-  auto* Customize = TableView()->OptionsCustomize();
-  return FRowViewInfo->GridRecord()->GetIsData() ? Customize->DataRowSizing() : Customize->GroupRowSizing();
-}
+bool TuxGridIndicatorRowItemViewInfo::CanRowSizing() { return FRowViewInfo && FRowViewInfo->CanSize(); }
 
 TRect TuxGridIndicatorRowItemViewInfo::GetRowSizingEdgeBounds() {
   return uxRect(Bounds.left, Bounds.bottom - uxGridRowSizingEdgeSize, Bounds.right,
