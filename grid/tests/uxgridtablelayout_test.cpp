@@ -784,28 +784,39 @@ TEST_F(TableLayoutTest, PicturesInEachLookAndFeel) {
     TuxLookAndFeelKind LookAndFeel;
     const char* Name;
   };
+  Grid->SetBounds(0, 0, 420, 330);
   Options()->SetIndicator(true);
   Options()->SetNewItemRow(true);
+  Options()->SetFooter(true);
+  Options()->SetColumnAutoWidth(true);
   View->OptionsSelection()->SetMultiSelect(true);
   Cols[1]->SetSortOrder(soAscending);
-  Cols[2]->SetSortOrder(soDescending);
-  Options()->SetColumnAutoWidth(true);
-  GroupBy({2});
+  GroupBy({2, 1});
   View->ViewData()->Expand(true);
-  View->DataController()->ChangeFocusedRowIndex(2);
+  View->Site()->SetFocus();
+  Pump();
+  View->TableController()->ChangeFocusedRowIndex(2);
   View->DataController()->ChangeRowSelection(2, true);
   View->DataController()->ChangeRowSelection(4, true);
-  View->Site()->SetFocus();
-  for (const Kind& K : {Kind{lfStandard, "standard"}, Kind{lfFlat, "flat"}, Kind{lfUltraFlat, "ultraflat"},
-                        Kind{lfOffice11, "office11"}}) {
-    Grid->LookAndFeel()->SetKind(K.LookAndFeel);
-    Layout();
-    Repaint();
-    // grid lines and headers are painted in the painter's colours
-    const TRect HB = Header()->Items(0)->Bounds;
-    EXPECT_NE(RGBOf(PixelAt(HB.left + HB.right / 2, HB.top + 3)), RGBOf(clWindow)) << K.Name;
-    WriteTableReference(hb, View->Site(), std::string("table_layout_") + K.Name + ".png");
-  }
+  for (TuxGridGroupRowStyle Style : {grsStandard, grsOffice11})
+    for (const Kind& K : {Kind{lfStandard, "standard"}, Kind{lfFlat, "flat"}, Kind{lfUltraFlat, "ultraflat"},
+                          Kind{lfOffice11, "office11"}}) {
+      Options()->SetGroupRowStyle(Style);
+      Grid->LookAndFeel()->SetKind(K.LookAndFeel);
+      Layout();
+      Repaint();
+      // headers and the group-by box are painted in the painter's colours
+      const TRect HB = Header()->Items(0)->Bounds;
+      EXPECT_EQ(RGBOf(PixelAt(HB.left + 30, HB.top + 3)), RGBOf(View->LookAndFeelPainter()->DefaultHeaderColor()))
+          << K.Name;
+      const TRect Box = Info()->GroupByBoxViewInfo()->Bounds;
+      EXPECT_EQ(RGBOf(PixelAt(Box.right - 10, Box.top + 3)),
+                RGBOf(View->LookAndFeelPainter()->DefaultGroupByBoxColor()))
+          << K.Name;
+      WriteTableReference(hb, View->Site(),
+                          std::string("table_layout_") + K.Name + (Style == grsOffice11 ? "_office11rows" : "") +
+                              ".png");
+    }
 }
 
 }  // namespace
