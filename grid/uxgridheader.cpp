@@ -641,6 +641,9 @@ int TuxGridHeaderViewInfo::GetColumnMaxWidth(TuxGridColumn* Column) {
 
 void TuxGridHeaderViewInfo::CalculateColumnWidths() {
   CheckItems();
+  // Captions, fonts and options may have changed since the last calculation.
+  ResetItemHeight();
+  for (int I = 0; I < Count(); ++I) Items(I)->ResetParams();
   for (int I = 0; I < Count(); ++I) Items(I)->SetWidthValue(GetColumnWidth(GetColumn(I)));
   if (HeaderOptions(GridView())->ColumnAutoWidth()) CalculateColumnAutoWidths();
 }

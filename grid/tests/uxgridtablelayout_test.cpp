@@ -260,6 +260,51 @@ TEST_F(TableLayoutTest, SizingEdgeNeedsHorzSizing) {
   EXPECT_EQ(Hit->GetHitTestCode(), 203);
 }
 
+class TTLSizeLog : public TObject {
+  PV_CLASS(TTLSizeLog, TObject)
+ public:
+  std::vector<TuxGridColumn*> Sized;
+  void SizeChanged(TuxGridTableView*, TuxGridColumn* C) { Sized.push_back(C); }
+};
+
+TEST_F(TableLayoutTest, DoubleClickOnASizingEdgeAppliesTheBestFit) {
+  TTLSizeLog L;
+  View->SetOnColumnSizeChanged(TuxGridColumnEvent(&L, &TTLSizeLog::SizeChanged));
+  Cols[1]->SetWidth(250);
+  Layout();
+  TuxGridColumnHeaderViewInfo* Item = Header()->Items(1);
+  ASSERT_TRUE(Item->SizingEdge());
+  const TRect E = Item->SizingEdge()->Bounds;
+  const TPoint P = View->Site()->ClientToScreen(TPoint{E.left + 2, (E.top + E.bottom) / 2});
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_LT(Cols[1]->Width(), 250);
+  EXPECT_GE(Cols[1]->Width(), Header()->Items(1)->GetBestFitWidth());
+  ASSERT_EQ(L.Sized.size(), 1u);
+  EXPECT_EQ(L.Sized[0], Cols[1]);
+}
+
+TEST_F(TableLayoutTest, HeaderAutoHeightMeasuresTheCaptionOnSeveralLines) {
+  Cols[0]->SetCaption(Utf8ToAnsi("红楼梦人物的姓名与字号"));
+  Cols[0]->SetWidth(60);
+  Layout();
+  const int OneLine = Header()->Height;
+  Options()->SetItemCaptionAutoHeight(true);
+  Layout();
+  EXPECT_GT(Header()->Height, OneLine);
+  EXPECT_EQ((Header()->Height - OneLine) % kTLTextHeight, 0);
+  EXPECT_TRUE(Header()->Items(0)->MultiLinePainting);
+  // a fixed header height draws several lines but does not measure them
+  Options()->SetItemCaptionAutoHeight(false);
+  Options()->SetHeaderHeight(50);
+  Layout();
+  EXPECT_EQ(Header()->Height, 50);
+  EXPECT_FALSE(Header()->Items(0)->MultiLine);
+  EXPECT_TRUE(Header()->Items(0)->MultiLinePainting);
+}
+
 // ---- group-by box ----
 
 TEST_F(TableLayoutTest, GroupByBoxHeightFollowsTheGroupedColumns) {
