@@ -659,10 +659,13 @@ TClass TuxCustomGridTableView::GetViewInfoCacheClass() {
   return HasTableViewInfo() ? TuxCustomGridTableViewInfoCache::StaticClass() : TuxCustomGridView::GetViewInfoCacheClass();
 }
 
-bool TuxCustomGridTableView::IsEqualHeightRecords() { return !IsRecordHeightDependsOnData(); }
+bool TuxCustomGridTableView::IsEqualHeightRecords() {
+  auto* VI = dynamic_cast<TuxCustomGridTableViewInfo*>(ViewInfo());
+  return !(VI && VI->RecordsViewInfo() && VI->RecordsViewInfo()->GetAutoDataRecordHeight());
+}
 
 bool TuxCustomGridTableView::IsRecordHeightDependsOnData() {
-  if (TableOptionsView()->CellAutoHeight() || OnGetCellHeight) return true;
+  if (TableOptionsView()->CellAutoHeight() || OnGetCellHeight || !IsEqualHeightRecords()) return true;
   for (TuxCustomGridTableItem* I : FItems)
     if (I->OnGetProperties()) return true;
   return false;

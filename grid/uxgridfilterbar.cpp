@@ -58,12 +58,16 @@ void TuxCustomGridPartViewInfo::UpdatePart() {
 
 void TuxCustomGridPartViewInfo::GetPartBounds(TRect& R) { TableViewInfo()->GetPartBounds(this, R); }
 
+// A part outlives the calculations of its view: its parameters and text are
+// taken anew for every one.
 void TuxCustomGridPartViewInfo::ClearPart() {
+  ResetParams();
   Height = 0;
   Calculate(0, 0, 0, 0);
 }
 
 void TuxCustomGridPartViewInfo::CalculatePart() {
+  ResetParams();
   Height = CalculateHeight();
   TRect R;
   GetPartBounds(R);
@@ -186,24 +190,25 @@ void TuxGridFilterViewInfo::GetButtonsBounds(TRect& R) { R = Bounds; }
 
 TClass TuxGridFilterViewInfo::GetButtonsViewInfoClass() { return TuxGridFilterButtonsViewInfo::StaticClass(); }
 
-void TuxGridFilterPainter::PrepareDrawText() {
-  TuxCustomGridPartPainter::PrepareDrawText();
+void TuxGridFilterPainter::DrawText() {
+  AnsiString T;
+  ViewInfo->GetDisplayText(T);
+  if (T.empty()) return;
+  TRect R;
+  ViewInfo->GetTextBounds(R);
+  if (ViewInfo->Params.Font) Canvas->SetFont(ViewInfo->Params.Font);
+  Canvas->Font()->SetColor(ViewInfo->Params.TextColor);
   const TuxGridCellState S = ViewInfo->State();
-  FUnderlineAdded = false;
-  if ((S == gcsHot || S == gcsPressed) && !Canvas->Font()->Style().Contains(fsUnderline)) {
-    TFontStyles St = Canvas->Font()->Style();
-    Canvas->Font()->SetStyle(St << fsUnderline);
-    FUnderlineAdded = true;
+  const TFontStyles Style = Canvas->Font()->Style();
+  const bool Underline = (S == gcsHot || S == gcsPressed) && !Style.Contains(fsUnderline);
+  if (Underline) {
+    TFontStyles U = Style;
+    Canvas->Font()->SetStyle(U << fsUnderline);
   }
-}
-
-void TuxGridFilterPainter::AfterDrawText() {
-  if (FUnderlineAdded) {
-    TFontStyles St = Canvas->Font()->Style();
-    Canvas->Font()->SetStyle(St >> fsUnderline);
-    FUnderlineAdded = false;
-  }
-  TuxCustomGridPartPainter::AfterDrawText();
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->DrawText(T, R, ViewInfo->GetTextAttributes(true), true);
+  Canvas->Brush()->SetStyle(bsSolid);
+  if (Underline) Canvas->Font()->SetStyle(Style);
 }
 
 void TuxGridFilterPainter::Paint() {
@@ -266,6 +271,7 @@ void TuxGridFilterButtonsViewInfo::DestroyItems() {
 void TuxGridFilterButtonsViewInfo::Calculate(const TRect& R) {
   int Left = R.left + 4, Right = R.right - 4;
   for (auto* B : FItems) {
+    B->ResetParams();
     if (!B->IsVisible()) continue;
     const int W = B->CalculateWidth(), H = B->CalculateHeight();
     const int X = B->IsRightAligned() ? Right - W : Left;

@@ -103,14 +103,12 @@ class TuxGridFilterPainter : public TuxCustomGridPartPainter {
  public:
   using TuxCustomGridPartPainter::TuxCustomGridPartPainter;
   TuxGridFilterViewInfo* FilterViewInfo() const { return static_cast<TuxGridFilterViewInfo*>(ViewInfo); }
-  // While the bar is hot or pressed its text is underlined.
-  void PrepareDrawText() override;
-  void AfterDrawText() override;
+  // The text is placed before the canvas takes the bar's font (placing it
+  // measures the buttons on the same canvas); while the bar is hot or
+  // pressed the text is underlined.
+  void DrawText() override;
   // The bar, then its buttons.
   void Paint() override;
-
- private:
-  bool FUnderlineAdded = false;
 };
 
 class TuxCustomGridFilterButtonViewInfo;

@@ -241,6 +241,7 @@ void TuxCustomGridTableViewInfo::DoCalculate() {
     FNavigatorViewInfo->Calculate(W, H, false);
     NavigatorSize = TSize{W, H};
     GetNavigatorSiteBounds(R);
+    FNavigatorSiteViewInfo->ResetParams();
     FNavigatorSiteViewInfo->Calculate(R);
     FNavigatorViewInfo->Recalculate();
   }

@@ -890,7 +890,7 @@ void TuxCustomGridViewInfo::Calculate(const TRect& Bounds) {
   };
   try {
     FSite->SetBoundsRect(Bounds);
-    FClientBounds = FSite->ClientRect();
+    FClientBounds = FSite->GetClientBounds();
     DoCalculate();
   } catch (...) {
     Finish();

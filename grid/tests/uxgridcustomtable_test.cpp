@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/data_init.h"
 #include "editors/editors_init.h"
+#include "editors_more/editors_more_init.h"
 #include "framework/framework_init.h"
 #include "framework/uxstorage.h"
 #include "grid/grid_init.h"
@@ -118,6 +120,7 @@ class CustomTableViewTest : public CtlTest {
     InitData();
     InitPageControl();
     InitEditors();
+    InitEditorsMore();
     InitGrid();
     RegisterCTVClasses();
     Form = NewObject<TCTVForm>(nullptr);
@@ -138,6 +141,7 @@ class CustomTableViewTest : public CtlTest {
   void TearDown() override {
     delete Form;
     FinalizeGrid();
+    FinalizeEditorsMore();
     FinalizeEditors();
     FinalizePageControl();
     FinalizeData();
@@ -253,6 +257,7 @@ TEST_F(CustomTableViewTest, OptionsRoundTripThroughWindowDescriptions) {
   V->TableOptionsView()->SetNavigator(true);
   V->TableOptionsView()->SetNavigatorOffset(20);
   V->TableOptionsView()->SetShowEditButtons(gsebAlways);
+  V->NavigatorButtons()->Insert()->SetVisible(false);
   const AnsiString Text = WriteComponentToText(F.get());
   EXPECT_NE(Text.find("FilterBox.Position = fpTop"), AnsiString::npos) << Text;
   EXPECT_NE(Text.find("OptionsSelection.MultiSelect = True"), AnsiString::npos) << Text;
@@ -280,6 +285,8 @@ TEST_F(CustomTableViewTest, OptionsRoundTripThroughWindowDescriptions) {
   EXPECT_TRUE(RV->TableOptionsView()->Navigator());
   EXPECT_EQ(RV->TableOptionsView()->NavigatorOffset(), 20);
   EXPECT_EQ(RV->TableOptionsView()->ShowEditButtons(), gsebAlways);
+  EXPECT_FALSE(RV->NavigatorButtons()->Insert()->Visible());
+  EXPECT_FALSE(RV->NavigatorButtons()->ConfirmDelete());
   EXPECT_EQ(WriteComponentToText(R.get()), Text);
 }
 

@@ -215,11 +215,16 @@ class TIPainter : public TuxCustomGridTablePainter {
 };
 
 // Records of one height: as many fit as whole rows fit the records area.
+// The horizontal scroll bar stays while the navigator is shown beside it.
 class TIController : public TuxCustomGridTableController {
   PV_CLASS(TIController, TuxCustomGridTableController)
  public:
   using OwnerType = TuxCustomGridView;
   using TuxCustomGridTableController::TuxCustomGridTableController;
+  void InitScrollBarsParameters() override {
+    auto* V = static_cast<TuxCustomGridTableView*>(GridView());
+    SetScrollBarInfo(sbHorizontal, 0, 0, 1, 1, 0, true, !V->TableOptionsView()->Navigator());
+  }
 
  protected:
   int GetFittingRecordCount() override {
@@ -430,7 +435,7 @@ TEST_F(GridTableInfoTest, PartBackgroundCanBeDrawnByTheView) {
   View->FilterBox()->SetVisible(fvAlways);
   View->OnCustomDrawPartBackground = TuxGridPartCustomDrawBackgroundEvent(&H, &TIHandlers::CustomDrawPart);
   Fill(2);
-  Grid->Repaint();
+  View->Site()->Invalidate();
   Pump();
   const TRect B = Bar()->Bounds;
   const TPoint P = Grid->ClientToScreen({B.right - 2, B.bottom - 2});
@@ -582,6 +587,17 @@ TEST_F(GridTableInfoTest, FilterBarHitTests) {
   TuxCustomGridHitTest* Empty = VI()->GetHitTest(TPoint{(Button(3)->Bounds.right + Button(2)->Bounds.left) / 2,
                                                          Center(Text).y});
   EXPECT_FALSE(Bar()->IsOwnHitTest(Empty));
+
+  // With recent filters, pressing the text presses the drop-down button
+  // (which drops the list down); releasing the button frees the text again.
+  const TPoint P = Center(Text);
+  View->Controller()->MouseMove(TShiftState(), P.x, P.y);
+  EXPECT_EQ(Bar()->State(), gcsHot);
+  View->Controller()->MouseDown(mbLeft, TShiftState(), P.x, P.y);
+  EXPECT_EQ(Bar()->State(), gcsPressed);
+  EXPECT_EQ(Button(3)->State(), gcsPressed);
+  Button(3)->SetState(gcsNone);
+  EXPECT_EQ(Bar()->State(), gcsNone);
 }
 
 // ---- records ----
@@ -645,6 +661,26 @@ TEST_F(GridTableInfoTest, OffsettingNearTheEndStopsAtTheLastRecord) {
   EXPECT_EQ(Rows()->Count(), 7);
   EXPECT_EQ(Rows()->ItemAt(6)->GridRecord()->Index, 11);
   EXPECT_EQ(Rows()->MaxCount(), 7);
+}
+
+// A row only partly inside the records area is laid out and hit, though
+// not counted as visible.
+TEST_F(GridTableInfoTest, PartlyShownRowIsLaidOutAndHit) {
+  auto* Part = static_cast<TITestPart*>(TITestPart::StaticClass()->Create(VI()));
+  Fill(40);
+  const TRect Area = VI()->GetClientBounds();
+  Part->FixedHeight = (Area.bottom - Area.top) % kTIRowHeight + 20;
+  Layout();
+  const TRect A = VI()->GetClientBounds();
+  ASSERT_EQ((A.bottom - A.top) % kTIRowHeight, kTIRowHeight - 10);
+  ASSERT_EQ(Rows()->Count(), Rows()->VisibleCount + 1);
+  TuxCustomGridRecordViewInfo* Last = Rows()->ItemAt(Rows()->Count() - 1);
+  EXPECT_FALSE(Last->IsVisible());
+  EXPECT_GT(Last->Bounds.bottom, A.bottom);
+  TuxCustomGridHitTest* H = VI()->GetHitTest(TPoint{4, Last->Bounds.top + 2});
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(H->GetHitTestCode(), 106);
+  EXPECT_EQ(static_cast<TuxGridRecordHitTest*>(H)->GridRecord(), Last->GridRecord());
 }
 
 // The record's height is calculated once and then taken from the cache
@@ -736,6 +772,7 @@ TEST_F(GridTableInfoTest, NavigatorSitsLeftOfTheScrollBar) {
   View->TableOptionsView()->SetNavigator(true);
   View->TableOptionsView()->SetNavigatorOffset(50);
   Layout();
+  Layout();  // the second pass sees the client area without the scroll bar's row
   TuxNavigatorSiteViewInfo* S = VI()->NavigatorSiteViewInfo();
   ASSERT_TRUE(S->IsVisible());
   EXPECT_GT(VI()->NavigatorSize.cx, 0);
@@ -785,12 +822,11 @@ TEST_F(GridTableInfoTest, NoDataTextIsCentredInTheBackgroundStyle) {
   View->Styles()->SetValue(TuxCustomGridViewStyles::Background, Style);
   Fill(0);
   ASSERT_TRUE(VI()->IsNoData());
-  Grid->Repaint();
+  View->Site()->Invalidate();
   Pump();
   TRect Area;
   VI()->GetNoDataInfoTextAreaBounds(Area);
   const TRawImage Img = CaptureGrid();
-  if (std::getenv("TI_DUMP")) pvref::WritePng(Img, "/tmp/tinfo/nodata.png");
   int MinX = 1 << 20, MaxX = -1, MinY = 1 << 20, MaxY = -1;
   for (int y = Area.top; y < Area.bottom; ++y)
     for (int x = Area.left; x < Area.right; ++x)
@@ -831,6 +867,9 @@ TEST_F(GridTableInfoTest, ReferenceImagesInEachLookAndFeel) {
     TuxLookAndFeelKind Kind;
     const char* Name;
   } Kinds[] = {{lfStandard, "standard"}, {lfFlat, "flat"}, {lfUltraFlat, "ultraflat"}, {lfOffice11, "office11"}};
+  // The mouse stays away from the bar: no hot text.
+  hb->MouseMove(2000, 2000);
+  Pump();
   for (const auto& K : Kinds) {
     SCOPED_TRACE(K.Name);
     Grid->LookAndFeel()->SetKind(K.Kind);
@@ -840,7 +879,7 @@ TEST_F(GridTableInfoTest, ReferenceImagesInEachLookAndFeel) {
     FilterName(1);
     View->FilterBox()->SetVisible(fvAlways);
     Layout();
-    Grid->Repaint();
+    View->Site()->Invalidate();
     Pump();
     TRawImage Img = CaptureGrid();
     const TRect B = Bar()->Bounds;
@@ -853,7 +892,7 @@ TEST_F(GridTableInfoTest, ReferenceImagesInEachLookAndFeel) {
     Filter()->Clear();
     ClearRecent();
     Fill(0);
-    Grid->Repaint();
+    View->Site()->Invalidate();
     Pump();
     EXPECT_TRUE(MatchesReference(CaptureGrid(), "grid/tests/ref", std::string("nodata_") + K.Name));
   }
