@@ -151,12 +151,16 @@ void TuxGridColumnSummary::Assign(TPersistent* Source) {
 // ===========================================================================
 // the column
 
-TuxGridColumn::~TuxGridColumn() = default;
+// A column freed without BeforeDestruction still leaves the preview and the selection.
+TuxGridColumn::~TuxGridColumn() { LeaveView(); }
 
 void TuxGridColumn::BeforeDestruction() {
-  SetSelected(false);
-  if (TuxGridTableView* V = GridView(); V && V->Preview()) V->Preview()->ColumnRemoved(this);
+  LeaveView();
   TuxCustomGridTableItem::BeforeDestruction();
+}
+
+void TuxGridColumn::LeaveView() {
+  if (TuxGridTableView* V = GridView()) V->ColumnLeaving(this);
 }
 
 void TuxGridColumn::Assign(TPersistent* Source) {

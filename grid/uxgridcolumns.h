@@ -186,7 +186,7 @@ class TuxGridColumn : public TuxCustomGridTableItem {
   bool IsWidthLocked() override;
   bool GetHidden() override;
   bool GetVisible() override;
-  virtual bool GetCellMultiLine();
+  bool GetCellMultiLine() override;
   bool HasFixedWidth() override;
   TClass GetOptionsClass() override { return TuxGridColumnOptions::StaticClass(); }
   TClass GetStylesClass() override { return TuxGridColumnStyles::StaticClass(); }
@@ -194,6 +194,7 @@ class TuxGridColumn : public TuxCustomGridTableItem {
 
  private:
   void HeaderGlyphChanged(TObject* Sender);
+  void LeaveView();
   TAlignment FFooterAlignmentHorz = taLeftJustify;
   bool FFooterAlignmentHorzAssigned = false;
   TBitmap* FHeaderGlyph = nullptr;  // owned

@@ -398,7 +398,7 @@ using TuxGridTableItemSetStoredPropertyValueEvent =
 using TuxGridUserFilteringEvent =
     TEvent<void(TuxCustomGridTableItem* Sender, const Variant& AValue, const AnsiString& ADisplayText)>;
 
-class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemListener {
+class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemListener, public IuxStoredObject {
   PV_CLASS(TuxCustomGridTableItem, TuxComponent)
  public:
   explicit TuxCustomGridTableItem(TComponent* AOwner);
@@ -527,10 +527,12 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
 
   // -- stored settings --
   virtual void RepositoryItemPropertiesChanged();
-  virtual AnsiString GetObjectName();
-  virtual bool GetStoredProperties(TStrings* Names);
-  virtual void GetStoredPropertyValue(const AnsiString& Name, Variant& Value);
-  virtual void SetStoredPropertyValue(const AnsiString& Name, const Variant& Value);
+  AnsiString GetObjectName() override;
+  bool GetStoredProperties(TStrings* Names) override;
+  void GetStoredPropertyValue(const AnsiString& Name, Variant& Value) override;
+  void SetStoredPropertyValue(const AnsiString& Name, const Variant& Value) override;
+  // Stored values are untrusted: one out of its range is refused (EuxStoreError).
+  void CheckStoredPropertyValue(const AnsiString& Name, const Variant& Value) override;
 
   // -- virtual operations --
   virtual void CreateDataBinding();

@@ -519,16 +519,50 @@ void TuxGridTableSummaryItem::SetColumn(TuxGridColumn* Value) { SetItemLink(Valu
 TuxGridTableView* TuxGridTableSummaryItem::GridView() const { return ViewOfSummaryController(GetDataController()); }
 
 bool TuxGridTableSummaryItem::GetStoredProperties(TStrings* AProperties) {
-  AProperties->Add("Column");
+  for (const char* N : {"Column", "Kind", "Format", "Position"}) AProperties->Add(N);
   return true;
 }
 
 void TuxGridTableSummaryItem::GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) {
-  if (AName == "Column") AValue = StoredColumnName(Column());
+  if (AName == "Column")
+    AValue = StoredColumnName(Column());
+  else if (AName == "Kind")
+    AValue = static_cast<int>(Kind());
+  else if (AName == "Format")
+    AValue = Format();
+  else if (AName == "Position")
+    AValue = static_cast<int>(StoredPosition());
+}
+
+namespace {
+bool StoredOrdinal(const Variant& V, int Max, int& Result) {
+  try {
+    Result = V.AsInteger();
+    return Result >= 0 && Result <= Max;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+}  // namespace
+
+void TuxGridTableSummaryItem::CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
+  int N = 0;
+  if (AName == "Kind" && !StoredOrdinal(AValue, skAverage, N))
+    throw EuxStoreError("Invalid summary kind in the settings store: " + VarToStr(AValue));
+  if (AName == "Position" && !StoredOrdinal(AValue, spFooter, N))
+    throw EuxStoreError("Invalid summary position in the settings store: " + VarToStr(AValue));
 }
 
 void TuxGridTableSummaryItem::SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
-  if (AName == "Column") SetColumn(ColumnByStoredName(GridView(), VarToStr(AValue)));
+  int N = 0;
+  if (AName == "Column")
+    SetColumn(ColumnByStoredName(GridView(), VarToStr(AValue)));
+  else if (AName == "Kind" && StoredOrdinal(AValue, skAverage, N))
+    SetKind(static_cast<TuxSummaryKind>(N));
+  else if (AName == "Format")
+    SetFormat(VarToStr(AValue));
+  else if (AName == "Position" && StoredOrdinal(AValue, spFooter, N))
+    SetPosition(static_cast<TuxSummaryPosition>(N));
 }
 
 TuxGridColumn* TuxGridTableSummaryGroupItemLink::Column() const {
@@ -809,6 +843,20 @@ void TuxGridTableView::ItemVisibilityChanged(TuxCustomGridTableItem* Item, bool 
   TuxCustomGridTableView::ItemVisibilityChanged(Item, Value);
 }
 
+void TuxGridTableView::ColumnLeaving(TuxGridColumn* Column) {
+  if (FPreview) FPreview->ColumnRemoved(Column);
+  if (auto* Ctl = dynamic_cast<TuxGridTableController*>(Controller())) {
+    if (Column->Selected()) Ctl->RemoveSelectedColumn(Column);
+    if (Ctl->AnchorColumn() == Column) Ctl->SetAnchorColumn(nullptr);
+  }
+}
+
+void TuxGridTableView::RemoveItem(TuxCustomGridTableItem* AItem) {
+  // Only a whole column is cast; one being destroyed has left already.
+  if (auto* C = dynamic_cast<TuxGridColumn*>(AItem)) ColumnLeaving(C);
+  TuxCustomGridTableView::RemoveItem(AItem);
+}
+
 bool TuxGridTableView::DrawCellSelected(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
                                         TuxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) {
   if (!IsCellMultiSelect())
@@ -870,6 +918,15 @@ int uxGridTableColumnHeaderWidth(TuxGridTableView* View, TuxGridColumn* Column) 
 int uxGridTableColumnHeaderBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column) {
   TuxGridColumnHeaderViewInfo* H = HeaderOf(View, Column);
   return H ? H->GetBestFitWidth() : 0;
+}
+
+int uxGridTableColumnGroupFootersBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column) {
+  TuxGridRowsViewInfo* Rows = RowsOf(View);
+  int W = 0;
+  for (int I = 0; Rows && I < Rows->Count(); ++I)
+    if (auto* Row = dynamic_cast<TuxCustomGridRowViewInfo*>(Rows->Items(I)); Row && Row->FootersViewInfo())
+      W = std::max(W, Row->FootersViewInfo()->GetCellBestFitWidth(Column));
+  return W;
 }
 
 int uxGridTableColumnFooterBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column) {
@@ -1027,6 +1084,43 @@ void uxGridRegisterTableViewClasses() {
   RegisterProps<TuxGridTableViewStyleSheet>([](TPropBuilder<TuxGridTableViewStyleSheet>& p) {
     p.Prop("Styles", &TuxGridTableViewStyleSheet::GetStyles, &TuxGridTableViewStyleSheet::SetStyles);
   });
+  // The summaries of the grid's data controller, so that a view's footer,
+  // group and group footer summaries are kept in its window description.
+  RegisterProps<TuxDataSummaryItem>([](TPropBuilder<TuxDataSummaryItem>& p) {
+    using I = TuxDataSummaryItem;
+    p.Prop("Format", &I::Format, &I::SetFormat);
+    p.Prop("Kind", &I::Kind, &I::SetKind).Default(skNone);
+    p.Prop("Position", &I::StoredPosition, &I::SetPosition).Default(spGroup).Stored([](TObject* O) {
+      auto* Item = static_cast<I*>(O);
+      return Item->SummaryItems() && Item->SummaryItems()->IsItemPositionStored(Item);
+    });
+    p.Field("OnGetText", &I::OnGetText);
+  });
+  RegisterProps<TuxDataGroupSummaryItems>([](TPropBuilder<TuxDataGroupSummaryItems>& p) {
+    using G = TuxDataGroupSummaryItems;
+    p.Prop("BeginText", &G::BeginText, &G::SetBeginText).Stored([](TObject* O) {
+      return static_cast<G*>(O)->BeginText() != "(";
+    });
+    p.Prop("EndText", &G::EndText, &G::SetEndText).Stored([](TObject* O) {
+      return static_cast<G*>(O)->EndText() != ")";
+    });
+    p.Prop("Separator", &G::Separator, &G::SetSeparator).Stored([](TObject* O) {
+      return static_cast<G*>(O)->Separator() != ",";
+    });
+  });
+  RegisterProps<TuxDataSummaryGroup>([](TPropBuilder<TuxDataSummaryGroup>& p) {
+    p.Prop("Links", [](TuxDataSummaryGroup* G) { return G->Links(); });
+    p.Prop("SummaryItems", &TuxDataSummaryGroup::SummaryItems);
+  });
+  RegisterProps<TuxDataSummary>([](TPropBuilder<TuxDataSummary>& p) {
+    p.Prop("DefaultGroupSummaryItems", &TuxDataSummary::DefaultGroupSummaryItems);
+    p.Prop("FooterSummaryItems", &TuxDataSummary::FooterSummaryItems);
+    p.Prop("SummaryGroups", &TuxDataSummary::SummaryGroups);
+    p.Prop("Options", &TuxDataSummary::Options, &TuxDataSummary::SetOptions).Default(TuxSummaryOptions{});
+  });
+  RegisterProps<TuxGridDataController>([](TPropBuilder<TuxGridDataController>& p) {
+    p.Prop("Summary", &TuxGridDataController::Summary);
+  });
   RegisterProps<TuxGridTableSummaryItem>([](TPropBuilder<TuxGridTableSummaryItem>& p) {
     p.Prop("Column", &TuxGridTableSummaryItem::Column, &TuxGridTableSummaryItem::SetColumn);
   });
@@ -1035,7 +1129,7 @@ void uxGridRegisterTableViewClasses() {
   });
   RegisterProps<TuxGridTableView>([](TPropBuilder<TuxGridTableView>& p) {
     using V = TuxGridTableView;
-    p.Prop("DataController", &V::DataController, &V::SetDataController);
+    p.Prop("DataController", &V::GridDataController, &V::SetDataController);
     p.Prop("Filtering", &V::Filtering);
     p.Prop("OptionsCustomize", &V::OptionsCustomize);
     p.Prop("Preview", &V::Preview, &V::SetPreview);

@@ -298,7 +298,9 @@ class TuxGridTableViewStyleSheet : public TuxCustomStyleSheet {
 // ---- summaries ----
 
 // The summary item of a table view's data controller: Column is its item
-// link, and it keeps "Column" (the column's stored name) in the settings.
+// link. In the settings it keeps "Column" (the column's stored name) and,
+// so that a restored item summarises as the stored one did, its published
+// "Kind", "Format" and "Position".
 class TuxGridTableSummaryItem : public TuxDataSummaryItem, public IuxStoredObject {
   PV_CLASS(TuxGridTableSummaryItem, TuxDataSummaryItem)
  public:
@@ -310,6 +312,8 @@ class TuxGridTableSummaryItem : public TuxDataSummaryItem, public IuxStoredObjec
   bool GetStoredProperties(TStrings* AProperties) override;
   void GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) override;
   void SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
+  // "Kind" and "Position" must name one of their values.
+  void CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
 };
 
 class TuxGridTableSummaryGroupItemLink : public TuxDataSummaryGroupItemLink, public IuxStoredObject {
@@ -335,7 +339,7 @@ class TuxGridTableView : public TuxCustomGridTableView {
 
   // -- typed parts --
   TuxGridTableBackgroundBitmaps* BackgroundBitmaps() const;
-  TuxGridDataController* DataController() const { return GridDataController(); }
+  // Setting assigns the given controller's settings to the view's own.
   void SetDataController(TuxGridDataController* Value);
   TuxGridTableFiltering* Filtering() const;
   TuxGridTableOptionsBehavior* OptionsBehavior() const;
@@ -416,6 +420,9 @@ class TuxGridTableView : public TuxCustomGridTableView {
   void ApplyBestFit(TuxCustomGridTableItem* AItem = nullptr, bool ACheckSizingAbility = false,
                     bool AFireEvents = false) override;
   void ItemVisibilityChanged(TuxCustomGridTableItem* Item, bool Value) override;
+  // A column leaving the view leaves the preview and the column selection first.
+  void RemoveItem(TuxCustomGridTableItem* AItem) override;
+  void ColumnLeaving(TuxGridColumn* Column);
   bool DrawCellSelected(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
                         TuxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) override;
   TClass GetItemClass() override;

@@ -20,6 +20,7 @@
 #include "data/uxdatastorage.h"
 #include "editors/editors_init.h"
 #include "framework/framework_init.h"
+#include "framework/uxlookandfeel.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridrows.h"
@@ -531,6 +532,51 @@ TEST_F(TableE2ETest, FilterBarAndRecentFilters) {
   ASSERT_TRUE(Found(Close));
   ClickAt(Close);
   EXPECT_EQ(DC()->GetRowCount(), kE2ERows) << "the filter bar's close button removes the filter";
+}
+
+// The whole view in each look and feel: headers with sort marks, the
+// group-by box, group rows of both styles, footers, the indicator, the
+// filter bar, focused and selected rows and grid lines. The pictures are
+// written when PV_WRITE_REFERENCE_IMAGES names a folder (they are looked at,
+// not compared); the test itself checks what the pixels must show.
+TEST_F(TableE2ETest, ReferenceImagesInEachLookAndFeel) {
+  View->OptionsView()->SetGroupByBox(true);
+  View->OptionsView()->SetFooter(true);
+  View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  View->OptionsSelection()->SetMultiSelect(true);
+  Cols[colWords]->Summary()->SetFooterKind(skSum);
+  Cols[colWords]->Summary()->SetGroupFooterKind(skSum);
+  Cols[colChapter]->SetSortOrder(soAscending);
+  Cols[colPlace]->SetGroupIndex(0);
+  TuxDataFilterCriteria* F = DC()->Filter();
+  F->BeginUpdate();
+  F->AddItem(nullptr, Cols[colChapter], fckGreater, Variant(100), "100");
+  F->EndUpdate();
+  F->SetActive(true);
+  DC()->Groups()->ChangeExpanding(0, true, false);
+  Layout();
+  if (!Found(FindHeader(Cols[colChapter]))) GTEST_SKIP() << "no column header cells: TuxGridHeaderViewInfo missing";
+  DC()->ChangeFocusedRowIndex(2);
+  DC()->SelectRows(2, 3);
+  const char* Dir = std::getenv("PV_WRITE_REFERENCE_IMAGES");
+  struct Look {
+    TuxLookAndFeelKind Kind;
+    const char* Name;
+  };
+  for (const Look& L : std::vector<Look>{{lfStandard, "standard"}, {lfFlat, "flat"}, {lfUltraFlat, "ultraflat"},
+                                         {lfOffice11, "office11"}})
+    for (TuxGridGroupRowStyle Style : {grsStandard, grsOffice11}) {
+      Grid->LookAndFeel()->SetKind(L.Kind);
+      View->OptionsView()->SetGroupRowStyle(Style);
+      Layout();
+      for (int Code : {201, 202, 205, 215}) EXPECT_TRUE(Found(FindCode(Code))) << L.Name << " part " << Code;
+      if (!Dir) continue;
+      const TPoint TL = Site()->ClientToScreen({0, 0});
+      const TRect C = Site()->ClientRect();
+      RECT R{TL.x, TL.y, TL.x + C.right, TL.y + C.bottom};
+      const std::string File = std::string("table_") + L.Name + (Style == grsOffice11 ? "_office11rows" : "") + ".png";
+      hb->SaveScreenshot((std::filesystem::path(Dir) / File).string(), &R);
+    }
 }
 
 }  // namespace

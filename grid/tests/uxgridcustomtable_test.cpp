@@ -100,6 +100,10 @@ void RegisterCTVClasses() {
   RegisterClasses({TCTVView::StaticClass(), TCTVItem::StaticClass(), TCTVForm::StaticClass()});
   // The table kind publishes the filtering options; so does the test's view.
   RegisterProps<TCTVView>([](TPropBuilder<TCTVView>& p) { p.Prop("Filtering", &TCTVView::Filtering); });
+  // Columns publish their group position; so do the test's items.
+  RegisterProps<TCTVItem>([](TPropBuilder<TCTVItem>& p) {
+    p.Prop("GroupIndex", &TCTVItem::GroupIndex, &TCTVItem::SetGroupIndex).Default(-1);
+  });
 }
 
 // Characters of a story with their roles.
@@ -565,6 +569,40 @@ TEST_F(CustomTableViewTest, ItemIDsAreNeverReused) {
   EXPECT_EQ(View->FindItemByID(Seen[0]), nullptr);
 }
 
+// Restoring settings stored by item ID makes the missing items with the
+// stored IDs, and later items get IDs after them.
+TEST_F(CustomTableViewTest, RestoredItemsKeepTheirStoredIDs) {
+  View->StoringName = "Names";
+  TuxCustomGridTableItem* Third = View->CreateItem();
+  Third->SetCaption("third");
+  Third->SetVisible(false);
+  delete Name;
+  Name = nullptr;
+  TMemoryStream S;
+  uxStoreToStream(View, &S);
+  std::unique_ptr<TCTVForm> F(NewObject<TCTVForm>(nullptr));
+  TCTVView* V = NewView(F.get(), "View1");
+  V->StoringName = "Names";
+  S.SetPosition(0);
+  uxRestoreFromStream(V, &S);
+  ASSERT_EQ(V->ItemCount(), 3);
+  TuxCustomGridTableItem* Restored = V->FindItemByID(Third->ID());
+  ASSERT_NE(Restored, nullptr);
+  EXPECT_FALSE(Restored->Visible());
+  EXPECT_GT(V->CreateItem()->ID(), Third->ID());
+  // An item value out of its range refuses the whole restore.
+  AnsiString Ini(static_cast<const char*>(S.Memory()), static_cast<std::size_t>(S.Size()));
+  const std::size_t At = Ini.find("SortOrder=");
+  ASSERT_NE(At, AnsiString::npos) << Ini;
+  Ini.replace(At, 11, "SortOrder=7");
+  TMemoryStream D;
+  D.WriteBuffer(Ini.data(), LongInt(Ini.size()));
+  D.SetPosition(0);
+  Role->SetVisible(false);
+  EXPECT_THROW(uxRestoreFromStream(View, &D), EuxStoreError);
+  EXPECT_FALSE(Role->Visible());
+}
+
 // Group and sort positions set while items are taken in bulk wait for the
 // end, so that a later position given first still groups in order.
 TEST_F(CustomTableViewTest, PendingGroupAndSortPositionsApplyInOrder) {
@@ -580,6 +618,29 @@ TEST_F(CustomTableViewTest, PendingGroupAndSortPositionsApplyInOrder) {
   EXPECT_EQ(View->GroupedItems(0), Name);
   EXPECT_EQ(View->GroupedItems(1), Role);
   EXPECT_EQ(View->PendingGroupItems(), nullptr);
+}
+
+// A description that lists the group positions in another order than the
+// items groups them by position all the same.
+TEST_F(CustomTableViewTest, LoadingGroupPositionsOutOfOrderGroupsInOrder) {
+  std::unique_ptr<TCTVForm> F(NewObject<TCTVForm>(nullptr));
+  F->SetName("CTVForm4");
+  TCTVView* V = NewView(F.get(), "View4");
+  V->CreateItem()->SetName("View4Third");
+  // Positions 2, 1, 0 for the items in their order.
+  V->Items(2)->SetGroupIndex(0);
+  V->Items(1)->SetGroupIndex(1);
+  V->Items(0)->SetGroupIndex(2);
+  const AnsiString Text = WriteComponentToText(F.get());
+  F.reset();
+  const std::size_t First = Text.find("GroupIndex = 2"), Last = Text.find("GroupIndex = 0");
+  ASSERT_NE(First, AnsiString::npos) << Text;
+  ASSERT_LT(First, Last) << "the first item carries the last position";
+  std::unique_ptr<TComponent> R(ReadComponentFromText(Text, nullptr));
+  auto* RV = dynamic_cast<TCTVView*>(R->FindComponent("View4"));
+  ASSERT_NE(RV, nullptr);
+  ASSERT_EQ(RV->GroupedItemCount(), 3);
+  for (int I = 0; I < 3; ++I) EXPECT_EQ(RV->GroupedItems(I), RV->Items(2 - I)) << I;
 }
 
 // The filter builder sees the filterable items by caption and ID.

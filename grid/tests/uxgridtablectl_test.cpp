@@ -246,7 +246,8 @@ TEST_F(TableViewControllerTest, LeftPosIsClampedAndFollowsTheScrollBar) {
 TEST_F(TableViewControllerTest, ArrowsMoveBetweenCellsAndScrollAtTheEnds) {
   Press(VK_RIGHT);
   EXPECT_EQ(C()->FocusedColumn(), Cols[1]);
-  EXPECT_EQ(C()->LeftPos(), 0);
+  EXPECT_EQ(C()->ColumnHeaderBounds(Cols[1]).right, C()->DataAreaBounds().right)
+      << "the focused column is scrolled just into view";
   Cols[4]->Focus();
   const int Pos = C()->LeftPos();
   EXPECT_EQ(Pos, MaxLeftPos()) << "focusing the last column shows it whole";
