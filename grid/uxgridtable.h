@@ -1095,9 +1095,6 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   TuxNavigatorControlButtons* NavigatorButtons() const { return FNavigatorButtons; }
   void SetNavigatorButtons(TuxNavigatorControlButtons* Value);
   TuxNavigatorControlNotifier* NavigatorNotifier() const { return FNavigatorNotifier; }
-  // Where the navigator buttons' owner (the view information's navigator) is
-  // set; the buttons are made by CreateHandlers with it.
-  IuxNavigatorOwner* NavigatorButtonsOwner = nullptr;
 
   // -- items --
   int ItemCount() const { return static_cast<int>(FItems.size()); }
