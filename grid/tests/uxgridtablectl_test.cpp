@@ -90,6 +90,8 @@ class TTVCView : public TuxGridTableView {
  protected:
   TClass GetControllerClass() override { return TTVCController::StaticClass(); }
   TClass GetViewInfoClass() override { return TTVCViewInfo::StaticClass(); }
+  TClass GetPainterClass() override { return TuxCustomGridPainter::StaticClass(); }
+  TClass GetViewInfoCacheClass() override { return nullptr; }
 };
 
 class TTVCHandlers : public TObject {
