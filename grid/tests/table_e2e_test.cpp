@@ -496,6 +496,28 @@ TEST_F(TableE2ETest, SelectingWithShiftCtrlAndPulling) {
   EXPECT_TRUE(DC()->IsRowSelected(7));
 }
 
+// The preview puts the place of each scene on a line of its own under the
+// row, so rows grow taller; its column leaves the header.
+TEST_F(TableE2ETest, PreviewLineUnderEachRow) {
+  Layout();
+  const TPoint A0 = FindRow(0, Cols[colTitle]), A1 = FindRow(1, Cols[colTitle]);
+  if (!Found(A0) || !Found(A1)) GTEST_SKIP() << "no data cells: TuxGridDataRowViewInfo missing";
+  View->Preview()->SetColumn(Cols[colPlace]);
+  View->Preview()->SetVisible(true);
+  Layout();
+  EXPECT_TRUE(View->Preview()->Active());
+  const TPoint B0 = FindRow(0, Cols[colTitle]), B1 = FindRow(1, Cols[colTitle]);
+  ASSERT_TRUE(Found(B0) && Found(B1));
+  EXPECT_GT(B1.y - B0.y, A1.y - A0.y) << "a row with its preview line is taller";
+  EXPECT_FALSE(Found(FindHeader(Cols[colPlace]))) << "the preview column has no header";
+  if (const char* Dir = std::getenv("PV_WRITE_REFERENCE_IMAGES")) {
+    const TPoint TL = Site()->ClientToScreen({0, 0});
+    const TRect C = Site()->ClientRect();
+    RECT R{TL.x, TL.y, TL.x + C.right, TL.y + C.bottom};
+    hb->SaveScreenshot((std::filesystem::path(Dir) / "table_preview.png").string(), &R);
+  }
+}
+
 // The new-item row takes a new scene typed into it.
 TEST_F(TableE2ETest, NewItemRowTakesANewScene) {
   View->OptionsView()->SetNewItemRow(true);
