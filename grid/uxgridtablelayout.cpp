@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "grid/uxgridcolumns.h"
+#include "grid/uxgridediting.h"
 #include "grid/uxgridheader.h"
 #include "grid/uxgridindicator.h"
 #include "grid/uxgridrows.h"
@@ -97,7 +99,7 @@ int TuxGridRowsViewInfo::CalculateDataRowHeight() {
   } else {
     TuxPaintParams Params;
     View->Styles()->GetContentParams(nullptr, nullptr, Params);
-    Result = GridViewInfo()->GetFontHeight(Params.Font) + 4;
+    Result = TableViewInfo()->TextHeightOf(Params.Font) + 4;
   }
   if (LayoutHasHorzGridLines(LayoutOptions(View)->GridLines())) Result += uxGridLineWidth;
   return Result;
@@ -108,7 +110,7 @@ namespace {
 int BaseGroupRowHeight(TuxGridRowsViewInfo* Rows) {
   TuxPaintParams Params;
   Rows->TableView()->Styles()->GetGroupParams(nullptr, 0, Params);
-  int H = std::max(Rows->GridViewInfo()->GetFontHeight(Params.Font), Rows->GridViewInfo()->ExpandButtonSize());
+  int H = std::max(Rows->TableViewInfo()->TextHeightOf(Params.Font), Rows->GridViewInfo()->ExpandButtonSize());
   return H + 4;
 }
 }  // namespace
@@ -160,6 +162,9 @@ void TuxGridRowsViewInfo::CreateNewItemRowViewInfo() {
 void TuxGridRowsViewInfo::DestroyNewItemRowViewInfo() { FreeAndNil(FNewItemRowViewInfo); }
 
 void TuxGridRowsViewInfo::BeforeCalculate() {
+  if (!GridViewInfo()->IsMeasuring())
+    for (int I = 0; I < Count(); ++I)
+      if (TuxCustomGridRowViewInfo* Row = Rows(I)) Row->BeforeRowsRecalculation();
   TuxCustomGridRecordsViewInfo::BeforeCalculate();
   TuxGridTableOptionsView* O = LayoutOptions(GridView());
   FDataRowHeight = O->DataRowHeight() != 0 ? O->DataRowHeight() : CalculateDataRowHeight();
@@ -168,9 +173,6 @@ void TuxGridRowsViewInfo::BeforeCalculate() {
 
 void TuxGridRowsViewInfo::CalculateRows() {
   const bool Measuring = GridViewInfo()->IsMeasuring();
-  if (!Measuring)
-    for (int I = 0; I < Count(); ++I)
-      if (TuxCustomGridRowViewInfo* Row = Rows(I)) Row->BeforeRowsRecalculation();
   const TRect CB = ContentBounds;
   int Top = CB.top;
   if (FNewItemRowViewInfo) {
@@ -280,14 +282,14 @@ TuxGridRowsViewInfo* TuxGridTableViewInfo::RowsViewInfo() const {
 int TuxGridTableViewInfo::LevelIndent() { return ExpandButtonSize() + 2 * uxGridExpandButtonOffset; }
 
 int TuxGridTableViewInfo::LevelCount() {
-  int N = TableView()->GroupedColumnCount();
+  int N = TableView()->GroupedItemCount();
   if (N > 0 && LayoutOptions(GridView())->GroupRowStyle() == grsOffice11) --N;
   if (GridView()->IsMaster()) ++N;
   return N;
 }
 
 int TuxGridTableViewInfo::GetLevelIndentCount(int Level) {
-  const int Groups = TableView()->GroupedColumnCount();
+  const int Groups = TableView()->GroupedItemCount();
   if (LayoutOptions(GridView())->GroupRowStyle() == grsOffice11 && Groups > 0 && Level == Groups) return Level - 1;
   return Level;
 }
@@ -359,6 +361,12 @@ void TuxGridTableViewInfo::GetScrollableParts(std::vector<TuxCustomGridViewCellV
     TuxCustomGridPartViewInfo* Part = Parts(I);
     if (Part->IsScrollable()) List.push_back(Part);
   }
+}
+
+int TuxGridTableViewInfo::TextHeightOf(TFont* Font) {
+  if (!Font && GridView()->Control()) Font = GridView()->Control()->Font();
+  if (!Font) return 0;
+  return GetFontHeight(Font);
 }
 
 int TuxGridTableViewInfo::HeaderHeight() { return FHeaderViewInfo ? FHeaderViewInfo->Height : 0; }
@@ -603,6 +611,10 @@ int TuxCustomGridRowViewInfo::LevelIndentCount() { return TableViewInfo()->GetLe
 int TuxCustomGridRowViewInfo::LevelIndentsWidth() { return LevelIndentCount() * TableViewInfo()->LevelIndent(); }
 
 int TuxCustomGridRowViewInfo::ContentLeft() { return Bounds.left + LevelIndentsWidth(); }
+
+int TuxCustomGridRowViewInfo::GetWidth() { return RowsViewInfo()->DataWidth(); }
+
+int TuxCustomGridRowViewInfo::CalculateWidth() { return RowsViewInfo()->DataWidth(); }
 
 int TuxCustomGridRowViewInfo::ContentWidth() { return RowsViewInfo()->DataWidth() - LevelIndentsWidth(); }
 

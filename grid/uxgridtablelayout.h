@@ -196,6 +196,8 @@ class TuxGridTableViewInfo : public TuxCustomGridTableViewInfo {
   void GetIndicatorAreaBounds(TRect& R);
   // Every part whose contents follow the horizontal scroll position.
   virtual void GetScrollableParts(std::vector<TuxCustomGridViewCellViewInfo*>& List);
+  // The height of "Qq" in Font (the view's font when Font is nil).
+  int TextHeightOf(TFont* Font);
   int HeaderHeight();
   int FooterHeight();
   // The footer as a part of the layout (nil without one).
@@ -304,6 +306,8 @@ class TuxCustomGridRowViewInfo : public TuxCustomGridRecordViewInfo {
   // overrides of the record view information
   void Calculate(int ALeft, int ATop) override;
   int GetHeight() override;
+  int GetWidth() override;
+  int CalculateWidth() override;
   TuxCustomGridHitTest* GetHitTest(const TPoint& P) override;
   bool MouseDown(TuxCustomGridHitTest* AHitTest, TMouseButton Button, TShiftState Shift) override;
   void Offset(int DX, int DY) override;
