@@ -993,6 +993,8 @@ PV_ENUM_NAMES(TuxSummaryKind, "skNone skSum skMin skMax skCount skAverage")
 PV_ENUM_NAMES(TuxDataSortOrder, "soNone soAscending soDescending")
 enum TuxSummaryPosition : Byte { spGroup, spFooter };
 enum TuxSummaryOption { soNullIgnore, soSelectedRecords, soMultipleSelectedRecords };
+PV_ENUM_NAMES(TuxSummaryPosition, "spGroup spFooter")
+PV_ENUM_NAMES(TuxSummaryOption, "soNullIgnore soSelectedRecords soMultipleSelectedRecords")
 using TuxSummaryOptions = TSet<TuxSummaryOption>;
 
 class TuxDataSummaryItems;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "framework/uxgraphics.h"
 #include "grid/uxgridtablecontroller.h"
+#include "grid/uxgridtablectl.h"
 
 namespace {
 
@@ -149,12 +151,16 @@ void TuxGridColumnSummary::Assign(TPersistent* Source) {
 // ===========================================================================
 // the column
 
-TuxGridColumn::~TuxGridColumn() = default;
+// A column freed without BeforeDestruction still leaves the preview and the selection.
+TuxGridColumn::~TuxGridColumn() { LeaveView(); }
 
 void TuxGridColumn::BeforeDestruction() {
-  SetSelected(false);
-  if (TuxGridTableView* V = GridView(); V && V->Preview()) V->Preview()->ColumnRemoved(this);
+  LeaveView();
   TuxCustomGridTableItem::BeforeDestruction();
+}
+
+void TuxGridColumn::LeaveView() {
+  if (TuxGridTableView* V = GridView()) V->ColumnLeaving(this);
 }
 
 void TuxGridColumn::Assign(TPersistent* Source) {
@@ -253,8 +259,16 @@ void TuxGridColumn::SetOnHeaderClick(const TNotifyEvent& Value) {
 
 void TuxGridColumn::SetSelected(bool Value) {
   if (Value == FSelected) return;
-  FSelected = Value;
-  Changed(vcProperty);
+  auto* C = dynamic_cast<TuxGridTableController*>(Controller());
+  if (!C) {
+    FSelected = Value;
+    return;
+  }
+  // The controller's list of selected columns keeps the flag.
+  if (Value)
+    C->AddSelectedColumn(this);
+  else
+    C->RemoveSelectedColumn(this);
 }
 
 // -- operations --
@@ -366,19 +380,59 @@ void TuxGridColumn::BestFitApplied(bool FireEvents) {
   if (FireEvents && GridView()) GridView()->DoColumnSizeChanged(this);
 }
 
+int TuxGridColumn::CalculateCellsBestFitWidth() {
+  TuxGridTableView* V = GridView();
+  TuxCustomGridTableViewData* D = V ? V->TableViewData() : nullptr;
+  if (!D || D->RecordCount() == 0) return 0;
+  int First = 0, Last = D->RecordCount() - 1;
+  if (const int Limit = V->OptionsBehavior()->BestFitMaxRecordCount(); Limit > 0) {
+    First = std::max(V->TableController()->TopRecordIndex(), 0);
+    Last = std::min(First + Limit - 1, Last);
+  }
+  TuxCanvas* Canvas = uxScreenCanvas();
+  TFont* Saved = new TFont;
+  Saved->Assign(Canvas->Font());
+  TuxFinally Restore([Canvas, Saved] {
+    Canvas->SetFont(Saved);
+    delete Saved;
+  });
+  int Result = 0;
+  for (int I = First; I <= Last; ++I) {
+    TuxCustomGridRecord* R = D->Records(I);
+    if (!R || !R->GetHasCells()) continue;
+    TuxPaintParams P;
+    V->Styles()->GetContentParams(R, this, P);
+    if (P.Font) Canvas->SetFont(P.Font);
+    Result = std::max(Result, Canvas->TextWidth(R->GetDisplayText(Index())));
+  }
+  return Result > 0 ? Result + 2 : 0;
+}
+
 int TuxGridColumn::CalculateBestFitWidth() {
   TuxGridTableView* V = GridView();
   if (!V) return Width();
-  int W = uxGridTableColumnCellsBestFitWidth(V, this);
+  int W = CalculateCellsBestFitWidth();
   // One grid line for each vertical border of the column's cells.
   const TuxGridLines Lines = V->OptionsView()->GridLines();
-  if (Lines == glBoth || Lines == glVertical) W += 1;
+  if (Lines == glBoth || Lines == glVertical || (Lines == glHorizontal && IsMostRight())) W += 1;
   if (Visible() && V->IsVisible()) {
     if (V->OptionsView()->Header()) W = std::max(W, uxGridTableColumnHeaderBestFitWidth(V, this));
     if (V->OptionsView()->Footer()) W = std::max(W, uxGridTableColumnFooterBestFitWidth(V, this));
     W = std::max(W, uxGridTableColumnGroupFootersBestFitWidth(V, this));
   }
   return W;
+}
+
+int TuxGridColumn::GetBestFitWidth() {
+  const int W = CalculateBestFitWidth();
+  return BestFitMaxWidth() > 0 ? std::min(W, BestFitMaxWidth()) : W;
+}
+
+void TuxGridColumn::ApplyBestFit(bool CheckSizingAbility, bool FireEvents) {
+  TuxGridTableView* V = GridView();
+  if (!V || V->IsPattern() || (CheckSizingAbility && !CanHorzSize())) return;
+  TuxFinally Applied([this, FireEvents] { BestFitApplied(FireEvents); });
+  ForceWidth(GetBestFitWidth());
 }
 
 bool TuxGridColumn::CanEdit() { return TuxCustomGridTableItem::CanEdit() && !CanCellMerging(); }
@@ -396,11 +450,9 @@ void TuxGridColumn::ForceWidth(int Value) {
 
 bool TuxGridColumn::IsWidthLocked() {
   if (TuxCustomGridTableItem::IsWidthLocked()) return true;
-  TuxCustomGridTableController* C = Controller();
-  auto* Forced = C ? dynamic_cast<TuxGridColumn*>(C->ForcingWidthItem) : nullptr;
-  if (!Forced || !GridView()) return false;
-  // Columns left of a resized column that is not the last keep their widths.
-  return !Forced->IsMostRight() && VisibleIndex() >= 0 && VisibleIndex() < Forced->VisibleIndex();
+  auto* C = dynamic_cast<TuxGridTableController*>(Controller());
+  // While a width is forced, the columns left of it keep theirs (unless it is the last).
+  return C && C->ForcingWidthItem && C->IsItemBeforeReference(this);
 }
 
 bool TuxGridColumn::GetHidden() { return TuxCustomGridTableItem::GetHidden() || IsPreview(); }
@@ -411,7 +463,18 @@ bool TuxGridColumn::GetCellMultiLine() { return GridView() && GridView()->Option
 
 bool TuxGridColumn::HasFixedWidth() { return Options() && !Options()->HorzSizing(); }
 
-void TuxGridColumn::Focus() { TuxCustomGridTableItem::Focus(); }
+void TuxGridColumn::Focus() {
+  auto* C = dynamic_cast<TuxGridTableController*>(Controller());
+  if (C && C->FocusedItem() != this) {
+    TuxGridTableView* V = GridView();
+    V->BeginUpdate();
+    TuxFinally Done([V] { V->EndUpdate(); });
+    C->ClearSelectedColumns();
+    SetSelected(true);
+    C->SetAnchorColumn(this);
+  }
+  TuxCustomGridTableItem::Focus();
+}
 
 // ===========================================================================
 // registration

@@ -173,6 +173,12 @@ class TuxGridColumn : public TuxCustomGridTableItem {
   void DestroySubClasses() override;
   virtual void BestFitApplied(bool FireEvents);
   virtual int CalculateBestFitWidth();
+  // The widest display text of the measured records' cells, plus 2 (0 without records).
+  virtual int CalculateCellsBestFitWidth();
+  // CalculateBestFitWidth limited to BestFitMaxWidth when that is not 0.
+  int GetBestFitWidth();
+  // The column takes its best-fit width (as the user's sizing would set it).
+  void ApplyBestFit(bool CheckSizingAbility = false, bool FireEvents = false);
   bool CanEdit() override;
   bool CanHorzSize() override;
   // The width the user set by sizing.
@@ -180,7 +186,7 @@ class TuxGridColumn : public TuxCustomGridTableItem {
   bool IsWidthLocked() override;
   bool GetHidden() override;
   bool GetVisible() override;
-  virtual bool GetCellMultiLine();
+  bool GetCellMultiLine() override;
   bool HasFixedWidth() override;
   TClass GetOptionsClass() override { return TuxGridColumnOptions::StaticClass(); }
   TClass GetStylesClass() override { return TuxGridColumnStyles::StaticClass(); }
@@ -188,6 +194,7 @@ class TuxGridColumn : public TuxCustomGridTableItem {
 
  private:
   void HeaderGlyphChanged(TObject* Sender);
+  void LeaveView();
   TAlignment FFooterAlignmentHorz = taLeftJustify;
   bool FFooterAlignmentHorzAssigned = false;
   TBitmap* FHeaderGlyph = nullptr;  // owned

@@ -9,6 +9,7 @@
 #include "grid/uxgridtablectl.h"
 #include "grid/uxgridtablelayout.h"
 #include "grid/uxgridtableview.h"
+#include "platform/rtl/strings.h"
 
 namespace {
 
@@ -39,7 +40,10 @@ TuxGridColumnHeaderViewInfo* TuxGridColumnContainerViewInfo::Items(int Index) {
   if (Index < 0 || Index >= Count()) return nullptr;
   if (static_cast<int>(FItems.size()) <= Index) FItems.resize(static_cast<std::size_t>(Index) + 1, nullptr);
   TuxGridColumnHeaderViewInfo*& Item = FItems[static_cast<std::size_t>(Index)];
-  if (!Item) Item = CreateItem(GetColumn(Index));
+  TuxGridColumn* Column = GetColumn(Index);
+  // A slot whose column changed since the last calculation gets a new header.
+  if (Item && Item->Column() != Column) FreeAndNil(Item);
+  if (!Item) Item = CreateItem(Column);
   return Item;
 }
 
@@ -99,6 +103,17 @@ int TuxGridColumnContainerViewInfo::GetItemZoneIndex(const TPoint& P) {
     if ((B.left + B.right) / 2 > P.x) return I;
   }
   return Count();
+}
+
+void TuxGridColumnContainerViewInfo::CheckItems() {
+  const std::size_t N = static_cast<std::size_t>(std::max(Count(), 0));
+  while (FItems.size() > N) {
+    FreeAndNil(FItems.back());
+    FItems.pop_back();
+  }
+  for (int I = 0; I < static_cast<int>(FItems.size()); ++I)
+    if (FItems[static_cast<std::size_t>(I)] && FItems[static_cast<std::size_t>(I)]->Column() != GetColumn(I))
+      FreeAndNil(FItems[static_cast<std::size_t>(I)]);
 }
 
 void TuxGridColumnContainerViewInfo::DestroyItems() {
@@ -180,8 +195,9 @@ void TuxGridColumnHeaderAreaViewInfo::CalculateArea(TRect& R, TRect& TextArea) {
 }
 
 void TuxGridColumnHeaderAreaViewInfo::InitHitTest(TuxCustomGridHitTest* AHitTest) {
+  // The header fills in the column; the hit test then belongs to the area.
   FColumnHeaderViewInfo->InitHitTest(AHitTest);
-  AHitTest->ViewInfo = this;
+  TuxCustomGridViewCellViewInfo::InitHitTest(AHitTest);
 }
 
 TuxCustomGridHitTest* TuxGridColumnHeaderAreaViewInfo::GetHitTest(const TPoint& P) {
@@ -371,7 +387,10 @@ int TuxGridColumnHeaderViewInfo::GetBestFitWidth() {
   }
   if (Left) W += 2;
   if (Right) W += 2;
-  return W - FAdditionalWidthAtLeft;
+  // The left extension the header gets from its neighbours' borders.
+  TuxLookAndFeelPainterClass P = HeaderPainterOf(GridView());
+  const int Extension = (P->GetHeaderBorderSet(CalculateNeighbors()) & uxbLeft) ? 0 : P->HeaderBorderSize();
+  return W - Extension;
 }
 
 bool TuxGridColumnHeaderViewInfo::CanPress() { return FContainer->GetKind() != uxckFooter; }
@@ -392,6 +411,9 @@ bool TuxGridColumnHeaderViewInfo::IsDesignSelected() {
 }
 
 void TuxGridColumnHeaderViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  // Sorting, filtering and sizing may have changed since the last calculation.
+  DestroyAreas();
+  CreateAreas();
   ResetParams();
   CheckParams();
   if (AWidth == -1) AWidth = FWidth != -1 ? FWidth : CalculateWidth();
@@ -411,9 +433,17 @@ void TuxGridColumnHeaderViewInfo::Calculate(int ALeft, int ATop, int AWidth, int
     AHeight += BW;
   }
   TuxCustomGridViewCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
-  TRect C = GridViewInfo()->ClientBounds();
+  TRect C;
+  static_cast<TuxGridTableViewInfo*>(GridViewInfo())->GetClientBounds(C);
   Visible = Bounds.right > C.left && Bounds.left < C.right;
   CalculateAreas();
+}
+
+void TuxGridColumnHeaderViewInfo::CalculateParams() {
+  // New parameters never move a header that is laid out already.
+  const TRect Saved = Bounds;
+  TuxCustomGridViewCellViewInfo::CalculateParams();
+  if (Calculated) Bounds = Saved;
 }
 
 int TuxGridColumnHeaderViewInfo::CalculateHeight() {
@@ -531,7 +561,8 @@ void TuxGridColumnHeaderViewInfo::Offset(int DX, int DY) {
   FTextAreaBounds.top += DY;
   FTextAreaBounds.bottom += DY;
   for (TuxGridColumnHeaderAreaViewInfo* A : FAreas) A->Offset(DX, DY);
-  TRect C = GridViewInfo()->ClientBounds();
+  TRect C;
+  static_cast<TuxGridTableViewInfo*>(GridViewInfo())->GetClientBounds(C);
   Visible = Bounds.right > C.left && Bounds.left < C.right;
 }
 
@@ -565,7 +596,7 @@ int TuxGridHeaderViewInfoSpecific::CalculateHeight() {
   if (H->Count() > 0) return H->ItemHeight();
   TuxPaintParams Params;
   H->TableView()->Styles()->GetHeaderParams(nullptr, Params);
-  return H->GridViewInfo()->GetFontHeight(Params.Font) + 4 + 2 * HeaderPainterOf(H->GridView())->HeaderBorderSize();
+  return H->TableViewInfo()->TextHeightOf(Params.Font) + 4 + 2 * HeaderPainterOf(H->GridView())->HeaderBorderSize();
 }
 
 int TuxGridHeaderViewInfoSpecific::Height() { return CalculateHeight(); }
@@ -609,6 +640,10 @@ int TuxGridHeaderViewInfo::GetColumnMaxWidth(TuxGridColumn* Column) {
 }
 
 void TuxGridHeaderViewInfo::CalculateColumnWidths() {
+  CheckItems();
+  // Captions, fonts and options may have changed since the last calculation.
+  ResetItemHeight();
+  for (int I = 0; I < Count(); ++I) Items(I)->ResetParams();
   for (int I = 0; I < Count(); ++I) Items(I)->SetWidthValue(GetColumnWidth(GetColumn(I)));
   if (HeaderOptions(GridView())->ColumnAutoWidth()) CalculateColumnAutoWidths();
 }
@@ -676,6 +711,7 @@ void TuxGridHeaderViewInfo::GetZonesAreaBounds(TRect& R) {
 
 void TuxGridHeaderViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
   ResetItemHeight();
+  ResetParams();
   TuxGridColumnContainerViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   CalculateItems();
 }
@@ -686,10 +722,7 @@ void TuxGridHeaderViewInfo::Offset(int DX, int DY) { TuxGridColumnContainerViewI
 
 int TuxGridGroupByBoxColumnHeaderViewInfo::CalculateHeight() { return Container()->ItemHeight(); }
 
-int TuxGridGroupByBoxColumnHeaderViewInfo::CalculateWidth() {
-  FAdditionalWidthAtLeft = 0;
-  return GetBestFitWidth();
-}
+int TuxGridGroupByBoxColumnHeaderViewInfo::CalculateWidth() { return GetBestFitWidth(); }
 
 TRect TuxGridGroupByBoxViewInfo::GetLinkLineBounds(int Index, bool Vertical) {
   TuxGridColumnHeaderViewInfo* Item = Items(Index);
@@ -697,9 +730,11 @@ TRect TuxGridGroupByBoxViewInfo::GetLinkLineBounds(int Index, bool Vertical) {
   return Vertical ? uxRect(R - 8, B, R - 7, B + 4) : uxRect(R - 8, B + 3, R + 4, B + 4);
 }
 
-int TuxGridGroupByBoxViewInfo::GetCount() { return TableView()->GroupedColumnCount(); }
+int TuxGridGroupByBoxViewInfo::GetCount() { return TableView()->GroupedItemCount(); }
 
-TuxGridColumn* TuxGridGroupByBoxViewInfo::GetColumn(int Index) { return TableView()->GroupedColumns(Index); }
+TuxGridColumn* TuxGridGroupByBoxViewInfo::GetColumn(int Index) {
+  return static_cast<TuxGridColumn*>(TableView()->GroupedItems(Index));
+}
 
 TClass TuxGridGroupByBoxViewInfo::GetItemClass() { return TuxGridGroupByBoxColumnHeaderViewInfo::StaticClass(); }
 
@@ -714,7 +749,7 @@ int TuxGridGroupByBoxViewInfo::CalculateItemHeight() {
   if (H == 0) {
     TuxPaintParams Params;
     TableView()->Styles()->GetHeaderParams(nullptr, Params);
-    H = GridViewInfo()->GetFontHeight(Params.Font) + 4 + 2 * HeaderPainterOf(GridView())->HeaderBorderSize();
+    H = TableViewInfo()->TextHeightOf(Params.Font) + 4 + 2 * HeaderPainterOf(GridView())->HeaderBorderSize();
   }
   return H;
 }
@@ -722,14 +757,14 @@ int TuxGridGroupByBoxViewInfo::CalculateItemHeight() {
 int TuxGridGroupByBoxViewInfo::CalculateHeight() {
   if (Count() == 0) {
     CheckParams();
-    return GridViewInfo()->GetFontHeight(Params.Font) + 4 + 2 + 16;
+    return TableViewInfo()->TextHeightOf(Params.Font) + 4 + 2 + 16;
   }
   const int IH = ItemHeight();
   return (IH / 2) * (Count() + 1) + IH % 2 + 16;
 }
 
 int TuxGridGroupByBoxViewInfo::CalculateWidth() {
-  TRect C = GridViewInfo()->ClientBounds();
+  const TRect C = TableViewInfo()->SiteClientBounds();
   return C.right - C.left;
 }
 
@@ -758,15 +793,17 @@ TClass TuxGridGroupByBoxViewInfo::GetHitTestClass() { return TuxGridGroupByBoxHi
 TClass TuxGridGroupByBoxViewInfo::GetPainterClass() { return TuxGridGroupByBoxPainter::StaticClass(); }
 
 void TuxGridGroupByBoxViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  CheckItems();
   ResetItemHeight();
+  ResetParams();
   TuxGridColumnContainerViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   int X = Bounds.left + 6, Y = Bounds.top + 8;
   const int IH = ItemHeight();
   for (int I = 0; I < Count(); ++I) {
     TuxGridColumnHeaderViewInfo* Item = Items(I);
-    const int W = Item->CalculateWidth();
-    Item->Calculate(X, Y, W, IH);
-    X += W + 4;
+    Item->SetWidthValue(-1);
+    Item->Calculate(X, Y, -1, IH);
+    X += Item->GetWidth() + 4;
     Y += IH / 2;
   }
 }

@@ -51,6 +51,8 @@ class TuxGridColumnContainerViewInfo : public TuxCustomGridPartViewInfo {
   // The position a moved column would take for the point: the index of the
   // header before which it goes (the count: after the last); -1 outside.
   virtual int GetItemZoneIndex(const TPoint& P);
+  // Drops the headers whose slot now shows another column (or none).
+  void CheckItems();
   virtual void DestroyItems();
 
   TuxCustomGridHitTest* GetHitTest(const TPoint& P) override;
@@ -185,6 +187,7 @@ class TuxGridColumnHeaderViewInfo : public TuxCustomGridViewCellViewInfo {
   virtual void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
   using TuxCustomGridViewCellViewInfo::Calculate;
 
+  void CalculateParams() override;
   int CalculateHeight() override;
   int CalculateWidth() override;
   int GetWidth() override;

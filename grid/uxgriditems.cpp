@@ -881,6 +881,25 @@ void TuxCustomGridTableItem::GetStoredPropertyValue(const AnsiString& Name, Vari
   }
 }
 
+void TuxCustomGridTableItem::CheckStoredPropertyValue(const AnsiString& Name, const Variant& Value) {
+  int N = 0;
+  bool B = false;
+  auto Refuse = [&] {
+    throw EuxStoreError("The stored \"" + Name + "\" of item \"" + GetObjectName() + "\" is out of its range");
+  };
+  if (Name == "AlignmentHorz") {
+    if (!StoredInt(Value, N) || N < taLeftJustify || N > taCenter) Refuse();
+  } else if (Name == "Index") {
+    if (!StoredInt(Value, N) || N < -1 || N >= 1000000) Refuse();
+  } else if (Name == "SortOrder") {
+    if (!StoredInt(Value, N) || N < soNone || N > soDescending) Refuse();
+  } else if (Name == "SortIndex") {
+    if (!StoredInt(Value, N) || N < -1 || N >= 1000000) Refuse();
+  } else if (Name == "Visible" || Name == "WasVisibleBeforeGrouping") {
+    if (!StoredBool(Value, B)) Refuse();
+  }
+}
+
 void TuxCustomGridTableItem::SetStoredPropertyValue(const AnsiString& Name, const Variant& Value) {
   int N = 0;
   bool B = false;

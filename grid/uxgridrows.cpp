@@ -1,6 +1,9 @@
 #include "grid/uxgridrows.h"
 
 #include "grid/uxgridcolumns.h"
+#include "grid/uxgriddatarows.h"
+#include "grid/uxgridgrouprows.h"
+#include "grid/uxgridtablelayout.h"
 #include "grid/uxgridtablecontroller.h"
 #include "grid/uxgridtableview.h"
 
@@ -42,8 +45,10 @@ void TuxCustomGridRow::KeyDown(Word& Key, TShiftState Shift) {
 
 // -- data rows --
 
-TClass TuxGridDataRow::GetViewInfoCacheItemClass() { return nullptr; }
-TClass TuxGridDataRow::GetViewInfoClass() { return nullptr; }
+TClass TuxGridDataRow::GetViewInfoCacheItemClass() { return TuxGridTableViewInfoCacheItem::StaticClass(); }
+TClass TuxGridDataRow::GetViewInfoClass() { return TuxGridDataRowViewInfo::StaticClass(); }
+
+TClass TuxGridNewItemRow::GetViewInfoClass() { return TuxGridNewItemRowViewInfo::StaticClass(); }
 
 int TuxGridDataRow::DetailGridViewCount() {
   TuxCustomDataRelationList* R = DataController()->Relations();
@@ -138,8 +143,11 @@ bool TuxGridMasterDataRow::GetExpanded() {
   return RecordIndex() >= 0 && DataController()->GetDetailExpanded(RecordIndex());
 }
 
-TClass TuxGridMasterDataRow::GetViewInfoCacheItemClass() { return nullptr; }
-TClass TuxGridMasterDataRow::GetViewInfoClass() { return nullptr; }
+TClass TuxGridMasterDataRow::GetViewInfoCacheItemClass() {
+  return TuxGridMasterTableViewInfoCacheItem::StaticClass();
+}
+// Master rows are laid out as data rows; their details site is not drawn.
+TClass TuxGridMasterDataRow::GetViewInfoClass() { return TuxGridDataRowViewInfo::StaticClass(); }
 
 TuxCustomGridRecord* TuxGridMasterDataRow::GetFirstFocusableChild() {
   if (!GetExpanded()) return nullptr;
@@ -200,8 +208,8 @@ bool TuxGridGroupRow::GetExpanded() { return RecordInfo.Expanded; }
 
 bool TuxGridGroupRow::GetHasGroupingLevel() { return Level() < DataController()->Groups()->GetGroupedItemCount(); }
 
-TClass TuxGridGroupRow::GetViewInfoCacheItemClass() { return nullptr; }
-TClass TuxGridGroupRow::GetViewInfoClass() { return nullptr; }
+TClass TuxGridGroupRow::GetViewInfoCacheItemClass() { return TuxGridTableViewInfoCacheItem::StaticClass(); }
+TClass TuxGridGroupRow::GetViewInfoClass() { return TuxGridGroupRowViewInfo::StaticClass(); }
 
 void TuxGridGroupRow::KeyDown(Word& Key, TShiftState Shift) {
   TuxCustomGridTableViewData* D = ViewData();

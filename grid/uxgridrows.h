@@ -26,8 +26,8 @@ class TuxGridDataRow : public TuxCustomGridRow {
  public:
   using TuxCustomGridRow::TuxCustomGridRow;
   bool GetHasCells() override { return true; }
-  virtual TClass GetViewInfoCacheItemClass();
-  virtual TClass GetViewInfoClass();
+  TClass GetViewInfoCacheItemClass() override;
+  TClass GetViewInfoClass() override;
 
   // -- details (meaningful for master rows) --
   int DetailGridViewCount();
@@ -42,11 +42,12 @@ class TuxGridDataRow : public TuxCustomGridRow {
   bool ActiveDetailGridViewExists();
 };
 
-// The class of the new-item record.
+// The class of the new-item record; its view information is the new-item row's.
 class TuxGridNewItemRow : public TuxGridDataRow {
   PV_CLASS(TuxGridNewItemRow, TuxGridDataRow)
  public:
   using TuxGridDataRow::TuxGridDataRow;
+  TClass GetViewInfoClass() override;
 };
 
 class TuxGridMasterDataRow : public TuxGridDataRow {
@@ -79,8 +80,8 @@ class TuxGridGroupRow : public TuxCustomGridRow {
   bool GetHasGroupingLevel() override;
   void SetDisplayText(int, const AnsiString&) override {}
   void SetValue(int, const Variant&) override {}
-  virtual TClass GetViewInfoCacheItemClass();
-  virtual TClass GetViewInfoClass();
+  TClass GetViewInfoCacheItemClass() override;
+  TClass GetViewInfoClass() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   // The item grouped at the row's level.
   TuxGridColumn* GroupedItem();

@@ -398,7 +398,7 @@ using TuxGridTableItemSetStoredPropertyValueEvent =
 using TuxGridUserFilteringEvent =
     TEvent<void(TuxCustomGridTableItem* Sender, const Variant& AValue, const AnsiString& ADisplayText)>;
 
-class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemListener {
+class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemListener, public IuxStoredObject {
   PV_CLASS(TuxCustomGridTableItem, TuxComponent)
  public:
   explicit TuxCustomGridTableItem(TComponent* AOwner);
@@ -527,10 +527,12 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
 
   // -- stored settings --
   virtual void RepositoryItemPropertiesChanged();
-  virtual AnsiString GetObjectName();
-  virtual bool GetStoredProperties(TStrings* Names);
-  virtual void GetStoredPropertyValue(const AnsiString& Name, Variant& Value);
-  virtual void SetStoredPropertyValue(const AnsiString& Name, const Variant& Value);
+  AnsiString GetObjectName() override;
+  bool GetStoredProperties(TStrings* Names) override;
+  void GetStoredPropertyValue(const AnsiString& Name, Variant& Value) override;
+  void SetStoredPropertyValue(const AnsiString& Name, const Variant& Value) override;
+  // Stored values are untrusted: one out of its range is refused (EuxStoreError).
+  void CheckStoredPropertyValue(const AnsiString& Name, const Variant& Value) override;
 
   // -- virtual operations --
   virtual void CreateDataBinding();
@@ -959,6 +961,9 @@ class TuxGridFilterMRUItems : public TObject, public TuxMRUItems {
 
   // An empty criteria is not added; an equal entry moves to the front.
   void AddFilter(TuxFilterCriteria* Criteria);
+  // The base's removals, keeping the offered list free of removed entries.
+  void Delete(int Index);
+  void Clear();
   void RefreshOfferedItems();
   void DeleteEmptyItems();
 
@@ -1093,9 +1098,6 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   TuxNavigatorControlButtons* NavigatorButtons() const { return FNavigatorButtons; }
   void SetNavigatorButtons(TuxNavigatorControlButtons* Value);
   TuxNavigatorControlNotifier* NavigatorNotifier() const { return FNavigatorNotifier; }
-  // Where the navigator buttons' owner (the view information's navigator) is
-  // set; the buttons are made by CreateHandlers with it.
-  IuxNavigatorOwner* NavigatorButtonsOwner = nullptr;
 
   // -- items --
   int ItemCount() const { return static_cast<int>(FItems.size()); }

@@ -8,7 +8,10 @@
 
 #include "framework/uxtimers.h"
 #include "grid/uxgridcolumns.h"
+#include "grid/uxgridrecordsinfo.h"
 #include "grid/uxgridrows.h"
+#include "grid/uxgridtableinfo.h"
+#include "grid/uxgridtablelayout.h"
 #include "grid/uxgridtableview.h"
 #include "platform/classes/classes.h"
 #include "platform/controls/forms.h"
@@ -105,7 +108,25 @@ int TuxGridTableController::IndicatorWidth() {
   return O->Indicator() ? O->IndicatorWidth() : 0;
 }
 
+// The table view's own layout answers; a view with another view information
+// (a stand-in) is measured from its client bounds and the column widths.
+TuxGridTableViewInfo* TuxGridTableController::TableViewInfo() {
+  return dynamic_cast<TuxGridTableViewInfo*>(ViewInfo());
+}
+
+TRect TuxGridTableController::DataClientBounds() {
+  if (TuxGridTableViewInfo* VI = TableViewInfo()) {
+    TRect R;
+    VI->GetClientBounds(R);
+    return R;
+  }
+  TRect R = ViewInfo()->ClientBounds();
+  R.left = std::min<int>(R.right, R.left + IndicatorWidth());
+  return R;
+}
+
 int TuxGridTableController::DataWidth() {
+  if (TuxGridTableViewInfo* VI = TableViewInfo()) return VI->DataWidth();
   TuxGridTableView* V = GridView();
   if (V->OptionsView()->ColumnAutoWidth()) return VisibleDataWidth();
   int W = 0;
@@ -114,25 +135,66 @@ int TuxGridTableController::DataWidth() {
 }
 
 int TuxGridTableController::VisibleDataWidth() {
-  const TRect R = DataAreaBounds();
+  const TRect R = DataClientBounds();
   return std::max(0, static_cast<int>(R.right - R.left));
 }
 
 TRect TuxGridTableController::DataAreaBounds() {
-  TRect R = ViewInfo()->ClientBounds();
-  R.left = std::min<int>(R.right, R.left + IndicatorWidth());
-  return R;
+  if (TuxGridTableViewInfo* VI = TableViewInfo()) {
+    TRect R;
+    VI->GetDataAreaBounds(R, false);
+    if (!IsRectEmpty(&R)) return R;
+  }
+  return DataClientBounds();
 }
 
-TRect TuxGridTableController::GetRecordsAreaBounds() { return ViewInfo()->ClientBounds(); }
+TRect TuxGridTableController::GetRecordsAreaBounds() {
+  if (TableViewInfo()) return DataAreaBounds();
+  return ViewInfo()->ClientBounds();
+}
 
+int TuxGridTableController::HeaderTopEdge() {
+  if (TuxGridTableViewInfo* VI = TableViewInfo()) {
+    TRect R;
+    VI->GetDataAreaBounds(R, false);
+    return R.top - VI->HeaderHeight();
+  }
+  return ViewInfo()->ClientBounds().top;
+}
+
+// Where the column's header cell lies at the current LeftPos (the header is
+// laid out from the data's left edge after the level indents).
 TRect TuxGridTableController::ColumnHeaderBounds(TuxGridColumn* Column) {
   TuxGridTableView* V = GridView();
   if (!Column || Column->VisibleIndex() < 0 || Column->VisibleIndex() >= V->VisibleColumnCount()) return TRect{};
   const TRect A = DataAreaBounds();
-  int Left = A.left - FLeftPos;
+  int Left = DataClientBounds().left - FLeftPos;
+  if (TuxGridTableViewInfo* VI = TableViewInfo()) Left += VI->LevelIndentsWidth();
   for (int I = 0; I < Column->VisibleIndex(); ++I) Left += V->VisibleColumns(I)->Width();
   return TRect{Left, A.top, Left + Column->Width(), A.bottom};
+}
+
+// How many records the layout fits: records of one height as whole rows fit
+// the client area; otherwise the current layout's count from its top record,
+// or rows of the data row height when another top is asked about.
+int TuxGridTableController::GetFittingRecordCount() {
+  auto* VI = dynamic_cast<TuxCustomGridTableViewInfo*>(ViewInfo());
+  if (!VI || !GridView()->IsEqualHeightRecords()) return -1;
+  return VI->GetFittingRecordCount();
+}
+
+int TuxGridTableController::CalculateVisibleRecordCount(int FirstIndex, bool CalculateDown) {
+  auto* VI = dynamic_cast<TuxCustomGridTableViewInfo*>(ViewInfo());
+  if (!VI) return TuxCustomGridTableController::CalculateVisibleRecordCount(FirstIndex, CalculateDown);
+  const int Count = TableViewData()->RecordCount();
+  const int Limit = CalculateDown ? Count - FirstIndex : FirstIndex + 1;
+  if (Limit <= 0) return 0;
+  if (CalculateDown && FirstIndex == VI->FirstRecordIndex() && VI->RecordsViewInfo() &&
+      VI->RecordsViewInfo()->VisibleCount > 0)
+    return std::min(Limit, VI->RecordsViewInfo()->VisibleCount);
+  const int Fitting = VI->GetFittingRecordCount();
+  if (Fitting > 0) return std::min(Limit, Fitting);
+  return TuxCustomGridTableController::CalculateVisibleRecordCount(FirstIndex, CalculateDown);
 }
 
 // ===========================================================================
@@ -303,11 +365,9 @@ TClass TuxGridTableController::GetCustomizationFormClass() {
 void TuxGridTableController::CheckCustomizationFormBounds(TRect& R) {
   TuxCustomGridTableController::CheckCustomizationFormBounds(R);
   if (!Site() || !Site()->HandleAllocated()) return;
-  const TPoint HeaderTop = Site()->ClientToScreen(TPoint{0, static_cast<int>(HeaderTopEdge())});
+  const TPoint HeaderTop = Site()->ClientToScreen(TPoint{0, HeaderTopEdge()});
   if (R.top < HeaderTop.y) OffsetRect(&R, 0, HeaderTop.y - R.top);
 }
-
-int TuxGridTableController::HeaderTopEdge() { return ViewInfo()->ClientBounds().top; }
 
 // ===========================================================================
 // focused item and column selection

@@ -15,6 +15,7 @@
 class TuxGridTableView;
 class TuxGridColumn;
 class TuxGridMasterDataRow;
+class TuxGridTableViewInfo;
 
 // Where a column is shown when a hit test names it.
 enum TuxGridColumnContainerKind { ccNone, ccCustomizationForm, ccHeader, ccGroupByBox, ccFooter };
@@ -250,8 +251,12 @@ class TuxGridTableController : public TuxCustomGridTableController {
   TRect ColumnHeaderBounds(TuxGridColumn* Column);
   int IndicatorWidth();
   int HeaderTopEdge();
+  // The client area of the data: right of the indicator, between the parts.
+  TRect DataClientBounds();
 
  protected:
+  int GetFittingRecordCount() override;
+  int CalculateVisibleRecordCount(int FirstIndex, bool CalculateDown) override;
   // The new-item row when the view shows one.
   TuxCustomGridRecord* NewItemRow();
   bool IsNewItemRowFocused();
@@ -266,6 +271,8 @@ class TuxGridTableController : public TuxCustomGridTableController {
   void NotifySelectionChanged();
   void InvalidateColumnHeader(TuxGridColumn* Column);
   void InvalidateView();
+  // The view's table layout, or nil while another view information stands in.
+  TuxGridTableViewInfo* TableViewInfo();
   // The item grouped at Index of the data controller's grouping.
   TuxCustomGridTableItem* GroupedItem(int Index);
 

@@ -7,7 +7,12 @@
 #include "framework/uxstorage.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridtablecontroller.h"
+#include "grid/uxgridheader.h"
 #include "grid/uxgridtablectl.h"
+#include "grid/uxgridtableinfo.h"
+#include "grid/uxgridtablelayout.h"
+#include "grid/uxgridfooter.h"
+#include "grid/uxgridgrouprows.h"
 #include "platform/classes/classes.h"
 #include "platform/rtl/strings.h"
 
@@ -225,7 +230,7 @@ void TuxGridTableOptionsCustomize::SetGroupBySorting(bool Value) {
   V->BeginUpdate();
   TuxFinally Done([V] { V->EndUpdate(); });
   // Grouped columns come back and the grouping and sorting start afresh.
-  V->UngroupAllColumns();
+  if (auto* C = dynamic_cast<TuxGridTableController*>(V->Controller())) C->ShowAllGroupedColumns();
   V->DataController()->ClearSorting(false);
   FGroupBySorting = Value;
   Changed(vcProperty);
@@ -244,15 +249,30 @@ void TuxGridTableOptionsSelection::SetCellMultiSelect(bool Value) {
   if (Value == FCellMultiSelect) return;
   if (Value) {
     SetCellSelect(true);
-    SetInvertSelectEx(false);
+    SetInvertSelect(false);
     SetMultiSelect(true);
     FCellMultiSelect = true;
   } else {
     FCellMultiSelect = false;
-    SetInvertSelectEx(true);
+    SetInvertSelect(true);
     SetMultiSelect(false);
   }
   Changed(vcProperty);
+}
+
+void TuxGridTableOptionsSelection::SetCellSelect(bool Value) {
+  if (FCellMultiSelect && !Value) return;
+  TuxCustomGridTableOptionsSelection::SetCellSelect(Value);
+}
+
+void TuxGridTableOptionsSelection::SetInvertSelect(bool Value) {
+  if (FCellMultiSelect && Value) return;
+  TuxCustomGridTableOptionsSelection::SetInvertSelect(Value);
+}
+
+void TuxGridTableOptionsSelection::SetMultiSelect(bool Value) {
+  if (FCellMultiSelect && !Value) return;
+  TuxCustomGridTableOptionsSelection::SetMultiSelect(Value);
 }
 
 // ===========================================================================
@@ -328,7 +348,7 @@ void TuxGridPreview::ColumnRemoved(TuxGridColumn* Column) {
 void TuxGridTableBackgroundBitmaps::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TuxGridTableBackgroundBitmaps*>(Source))
     for (int I = Footer; I <= Preview; ++I) SetValue(I, S->GetValue(I));
-  TuxCustomGridBackgroundBitmaps::Assign(Source);
+  TuxCustomGridTableBackgroundBitmaps::Assign(Source);
 }
 
 int TuxGridTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) {
@@ -346,7 +366,7 @@ int TuxGridTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) {
     case Preview:
       return TuxGridTableViewStyles::Preview;
     default:
-      return TuxCustomGridBackgroundBitmaps::GetBitmapStyleIndex(Index);
+      return TuxCustomGridTableBackgroundBitmaps::GetBitmapStyleIndex(Index);
   }
 }
 
@@ -362,11 +382,11 @@ void TuxGridTableViewStyles::Assign(TPersistent* Source) {
     SetOnGetHeaderStyle(S->OnGetHeaderStyle());
     SetOnGetPreviewStyle(S->OnGetPreviewStyle());
   }
-  TuxCustomGridViewStyles::Assign(Source);
+  TuxCustomGridTableViewStyles::Assign(Source);
 }
 
 void TuxGridTableViewStyles::GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) {
-  TuxCustomGridViewStyles::GetDefaultViewParams(Index, Data, Params);
+  TuxCustomGridTableViewStyles::GetDefaultViewParams(Index, Data, Params);
   const TuxLookAndFeelPainterClass P = LookAndFeelPainter();
   switch (Index) {
     case Footer:
@@ -375,7 +395,7 @@ void TuxGridTableViewStyles::GetDefaultViewParams(int Index, void* Data, TuxPain
       break;
     case Group: {
       auto* Record = static_cast<TuxCustomGridRecord*>(Data);
-      GetRecordContentParams(Record, Params);
+      TuxCustomGridTableViewStyles::GetContentParams(Record, nullptr, Params);
       TuxGridTableView* V = TableView();
       if (V && V->OptionsView()->GroupRowStyle() == grsOffice11) {
         if (Record) {
@@ -400,31 +420,19 @@ void TuxGridTableViewStyles::GetDefaultViewParams(int Index, void* Data, TuxPain
       Params.TextColor = P->DefaultHeaderTextColor();
       break;
     case NewItemRowInfoText:
-      GetRecordContentParams(static_cast<TuxCustomGridRecord*>(Data), Params);
+      TuxCustomGridTableViewStyles::GetContentParams(static_cast<TuxCustomGridRecord*>(Data), nullptr, Params);
       Params.TextColor = clGrayText;
       break;
     case Preview: {
       TuxGridTableView* V = TableView();
-      GetBaseContentParams(static_cast<TuxCustomGridRecord*>(Data), V ? V->Preview()->Column() : nullptr, Params);
+      TuxCustomGridTableViewStyles::GetContentParams(static_cast<TuxCustomGridRecord*>(Data),
+                                                     V ? V->Preview()->Column() : nullptr, Params);
       Params.TextColor = P->DefaultPreviewTextColor();
       break;
     }
     default:
       break;
   }
-}
-
-void TuxGridTableViewStyles::GetRecordContentParams(TuxCustomGridRecord* ARecord, TuxPaintParams& AParams) {
-  GetBaseContentParams(ARecord, nullptr, AParams);
-}
-
-void TuxGridTableViewStyles::GetBaseContentParams(TuxCustomGridRecord*, TuxCustomGridTableItem*,
-                                                  TuxPaintParams& AParams) {
-  // The content colours of the record until the view's content styles are in place.
-  const TuxLookAndFeelPainterClass P = LookAndFeelPainter();
-  AParams.Color = P->DefaultContentColor();
-  AParams.TextColor = P->DefaultContentTextColor();
-  TuxCustomGridStyles::GetDefaultViewParams(-1, nullptr, AParams);
 }
 
 void TuxGridTableViewStyles::GetFooterParams(TuxCustomGridRow* ARow, TuxGridColumn* AColumn, int ALevel,
@@ -463,7 +471,7 @@ void TuxGridTableViewStyles::GetContentParams(TuxCustomGridRecord* ARecord, TuxC
   else if (!AItem && ARecord && !ARecord->GetIsData())
     GetGroupParams(ARecord, ARecord->Level(), AParams);
   else
-    GetBaseContentParams(ARecord, AItem, AParams);
+    TuxCustomGridTableViewStyles::GetContentParams(ARecord, AItem, AParams);
 }
 
 template <class E>
@@ -500,14 +508,7 @@ TuxGridTableView* ViewOfSummaryController(TuxCustomDataController* DC) {
 
 // The column a stored "Column" names: its ID while the view stores by ID, else its name.
 TuxGridColumn* ColumnByStoredName(TuxGridTableView* View, const AnsiString& Name) {
-  if (!View || Name.empty()) return nullptr;
-  if (!View->StoringName.empty()) {
-    Integer ID = 0;
-    return TryStrToInt(Name, ID) ? dynamic_cast<TuxGridColumn*>(View->FindItemByID(ID)) : nullptr;
-  }
-  for (int I = 0; I < View->ColumnCount(); ++I)
-    if (SameText(View->Columns(I)->Name(), Name)) return View->Columns(I);
-  return nullptr;
+  return View ? dynamic_cast<TuxGridColumn*>(View->GetItemByObjectName(Name)) : nullptr;
 }
 
 Variant StoredColumnName(TuxGridColumn* Column) { return Variant(Column ? Column->GetObjectName() : AnsiString()); }
@@ -518,16 +519,50 @@ void TuxGridTableSummaryItem::SetColumn(TuxGridColumn* Value) { SetItemLink(Valu
 TuxGridTableView* TuxGridTableSummaryItem::GridView() const { return ViewOfSummaryController(GetDataController()); }
 
 bool TuxGridTableSummaryItem::GetStoredProperties(TStrings* AProperties) {
-  AProperties->Add("Column");
+  for (const char* N : {"Column", "Kind", "Format", "Position"}) AProperties->Add(N);
   return true;
 }
 
 void TuxGridTableSummaryItem::GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) {
-  if (AName == "Column") AValue = StoredColumnName(Column());
+  if (AName == "Column")
+    AValue = StoredColumnName(Column());
+  else if (AName == "Kind")
+    AValue = static_cast<int>(Kind());
+  else if (AName == "Format")
+    AValue = Format();
+  else if (AName == "Position")
+    AValue = static_cast<int>(StoredPosition());
+}
+
+namespace {
+bool StoredOrdinal(const Variant& V, int Max, int& Result) {
+  try {
+    Result = V.AsInteger();
+    return Result >= 0 && Result <= Max;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+}  // namespace
+
+void TuxGridTableSummaryItem::CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
+  int N = 0;
+  if (AName == "Kind" && !StoredOrdinal(AValue, skAverage, N))
+    throw EuxStoreError("Invalid summary kind in the settings store: " + VarToStr(AValue));
+  if (AName == "Position" && !StoredOrdinal(AValue, spFooter, N))
+    throw EuxStoreError("Invalid summary position in the settings store: " + VarToStr(AValue));
 }
 
 void TuxGridTableSummaryItem::SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
-  if (AName == "Column") SetColumn(ColumnByStoredName(GridView(), VarToStr(AValue)));
+  int N = 0;
+  if (AName == "Column")
+    SetColumn(ColumnByStoredName(GridView(), VarToStr(AValue)));
+  else if (AName == "Kind" && StoredOrdinal(AValue, skAverage, N))
+    SetKind(static_cast<TuxSummaryKind>(N));
+  else if (AName == "Format")
+    SetFormat(VarToStr(AValue));
+  else if (AName == "Position" && StoredOrdinal(AValue, spFooter, N))
+    SetPosition(static_cast<TuxSummaryPosition>(N));
 }
 
 TuxGridColumn* TuxGridTableSummaryGroupItemLink::Column() const {
@@ -588,29 +623,13 @@ TuxGridColumn* TuxGridTableView::Columns(int Index) const { return static_cast<T
 TuxGridColumn* TuxGridTableView::VisibleColumns(int Index) const {
   return static_cast<TuxGridColumn*>(VisibleItems(Index));
 }
-int TuxGridTableView::GroupedColumnCount() const {
-  return DataController() ? DataController()->Groups()->GetGroupedItemCount() : 0;
-}
+int TuxGridTableView::GroupedColumnCount() const { return GroupedItemCount(); }
 
 TuxGridColumn* TuxGridTableView::GroupedColumns(int Index) const {
-  const int I = DataController()->Groups()->GetGroupedItemIndex(Index);
-  return I >= 0 && I < ItemCount() ? Columns(I) : nullptr;
+  return static_cast<TuxGridColumn*>(GroupedItems(Index));
 }
 
 TuxGridColumn* TuxGridTableView::CreateColumn() { return static_cast<TuxGridColumn*>(CreateItem()); }
-
-void TuxGridTableView::UngroupAllColumns() {
-  BeginUpdate();
-  TuxFinally Done([this] { EndUpdate(); });
-  for (int I = GroupedColumnCount() - 1; I >= 0; --I) {
-    TuxGridColumn* C = GroupedColumns(I);
-    if (!C) continue;
-    const bool Show = C->ShowOnUngrouping() && C->WasVisibleBeforeGrouping() && !C->Visible();
-    C->SetGroupIndex(-1);
-    if (Show) C->SetVisible(true);
-  }
-  if (DataController()) DataController()->Groups()->ClearGrouping();
-}
 
 void TuxGridTableView::DoColumnHeaderClick(TuxGridColumn* AColumn) {
   if (FOnColumnHeaderClick) FOnColumnHeaderClick(this, AColumn);
@@ -656,7 +675,8 @@ bool TuxGridTableView::CanOffsetHorz() {
 bool TuxGridTableView::NeedsExpandButtonsCheck() { return !OptionsView()->ExpandButtonsForEmptyDetails(); }
 
 bool TuxGridTableView::IsCellMultiSelect() {
-  return OptionsSelection()->CellMultiSelect() && OptionsSelection()->CellSelect();
+  auto* C = dynamic_cast<TuxGridTableController*>(Controller());
+  return C && C->IsCellMultiSelect();
 }
 
 // -- stored settings --
@@ -775,7 +795,9 @@ bool TuxGridTableView::LayoutAffectsSize() {
          IsMaster();
 }
 
-bool TuxGridTableView::CanOffset(int) { return !IsMaster(); }
+bool TuxGridTableView::CanOffset(int ARecordCountDelta) {
+  return !IsMaster() && TuxCustomGridTableView::CanOffset(ARecordCountDelta);
+}
 
 void TuxGridTableView::GetItemsForClipboard(std::vector<TuxCustomGridTableItem*>& List, bool CopyAll) {
   if (CopyAll || !IsCellMultiSelect()) {
@@ -795,18 +817,50 @@ void TuxGridTableView::GetItemsForClipboard(std::vector<TuxCustomGridTableItem*>
 
 bool TuxGridTableView::IsEqualHeightRecords() {
   const bool LastRowLine = OptionsView()->GridLines() == glVertical && OptionsView()->RowSeparatorWidth() == 0;
-  return !LastRowLine && !FPreview->Active() && GroupedColumnCount() == 0 && !IsMaster();
+  return TuxCustomGridTableView::IsEqualHeightRecords() && !LastRowLine && !FPreview->Active() &&
+         GroupedColumnCount() == 0 && !IsMaster();
 }
 
-bool TuxGridTableView::IsRecordHeightDependsOnData() { return FPreview->Active() && FPreview->AutoHeight(); }
+bool TuxGridTableView::IsRecordHeightDependsOnData() {
+  return TuxCustomGridTableView::IsRecordHeightDependsOnData() || (FPreview->Active() && FPreview->AutoHeight());
+}
+
+void TuxGridTableView::ApplyBestFit(TuxCustomGridTableItem* AItem, bool ACheckSizingAbility, bool AFireEvents) {
+  if (auto* C = dynamic_cast<TuxGridColumn*>(AItem)) {
+    C->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+    return;
+  }
+  if (AItem) return;
+  BeginUpdate();
+  TuxFinally Done([this] { EndUpdate(); });
+  for (int I = 0; I < VisibleColumnCount(); ++I) VisibleColumns(I)->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+}
 
 void TuxGridTableView::ItemVisibilityChanged(TuxCustomGridTableItem* Item, bool Value) {
+  // A hidden anchor column passes the anchor on to the focused column.
+  if (auto* C = dynamic_cast<TuxGridTableController*>(Controller()); C && !Value && C->AnchorColumn() == Item)
+    C->SetAnchorColumn(dynamic_cast<TuxGridColumn*>(C->FocusedItem()));
   TuxCustomGridTableView::ItemVisibilityChanged(Item, Value);
+}
+
+void TuxGridTableView::ColumnLeaving(TuxGridColumn* Column) {
+  if (FPreview) FPreview->ColumnRemoved(Column);
+  if (auto* Ctl = dynamic_cast<TuxGridTableController*>(Controller())) {
+    if (Column->Selected()) Ctl->RemoveSelectedColumn(Column);
+    if (Ctl->AnchorColumn() == Column) Ctl->SetAnchorColumn(nullptr);
+  }
+}
+
+void TuxGridTableView::RemoveItem(TuxCustomGridTableItem* AItem) {
+  // Only a whole column is cast; one being destroyed has left already.
+  if (auto* C = dynamic_cast<TuxGridColumn*>(AItem)) ColumnLeaving(C);
+  TuxCustomGridTableView::RemoveItem(AItem);
 }
 
 bool TuxGridTableView::DrawCellSelected(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
                                         TuxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) {
-  if (!IsCellMultiSelect()) return false;
+  if (!IsCellMultiSelect())
+    return TuxCustomGridTableView::DrawCellSelected(ARecord, AItem, ACellViewInfo, AUseViewInfo);
   auto* C = dynamic_cast<TuxGridColumn*>(AItem);
   if (!C || !C->Selected()) return false;
   TuxCustomGridTableController* Ctl = TableController();
@@ -831,16 +885,55 @@ void TuxGridTableView::DestroyOptions() {
 }
 
 TClass TuxGridTableView::GetControllerClass() { return TuxGridTableController::StaticClass(); }
-TClass TuxGridTableView::GetPainterClass() { return TuxCustomGridTableView::GetPainterClass(); }
-TClass TuxGridTableView::GetViewInfoClass() { return TuxCustomGridViewInfo::StaticClass(); }
+TClass TuxGridTableView::GetPainterClass() { return TuxGridTablePainter::StaticClass(); }
+TClass TuxGridTableView::GetViewInfoClass() { return TuxGridTableViewInfo::StaticClass(); }
+TClass TuxGridTableView::GetViewInfoCacheClass() { return TuxCustomGridTableViewInfoCache::StaticClass(); }
 
-int uxGridTableMinDataRowHeight(TuxGridTableView*) { return 0; }
-int uxGridTableMinGroupRowHeight(TuxGridTableView*) { return 0; }
-int uxGridTableColumnHeaderWidth(TuxGridTableView*, TuxGridColumn* Column) { return Column->Width(); }
-int uxGridTableColumnCellsBestFitWidth(TuxGridTableView*, TuxGridColumn* Column) { return Column->Width(); }
-int uxGridTableColumnHeaderBestFitWidth(TuxGridTableView*, TuxGridColumn*) { return 0; }
-int uxGridTableColumnFooterBestFitWidth(TuxGridTableView*, TuxGridColumn*) { return 0; }
-int uxGridTableColumnGroupFootersBestFitWidth(TuxGridTableView*, TuxGridColumn*) { return 0; }
+namespace {
+TuxGridRowsViewInfo* RowsOf(TuxGridTableView* View) {
+  auto* VI = View ? dynamic_cast<TuxGridTableViewInfo*>(View->ViewInfo()) : nullptr;
+  return VI ? VI->RowsViewInfo() : nullptr;
+}
+TuxGridColumnHeaderViewInfo* HeaderOf(TuxGridTableView* View, TuxGridColumn* Column) {
+  auto* VI = View ? dynamic_cast<TuxGridTableViewInfo*>(View->ViewInfo()) : nullptr;
+  return VI && VI->HeaderViewInfo() ? VI->HeaderViewInfo()->FindItem(Column) : nullptr;
+}
+}  // namespace
+
+int uxGridTableMinDataRowHeight(TuxGridTableView* View) {
+  TuxGridRowsViewInfo* R = RowsOf(View);
+  return R ? R->GetMinDataRowHeight() : 0;
+}
+
+int uxGridTableMinGroupRowHeight(TuxGridTableView* View) {
+  TuxGridRowsViewInfo* R = RowsOf(View);
+  return R ? R->GetMinGroupRowHeight() : 0;
+}
+
+int uxGridTableColumnHeaderWidth(TuxGridTableView* View, TuxGridColumn* Column) {
+  TuxGridColumnHeaderViewInfo* H = HeaderOf(View, Column);
+  return H ? H->GetWidth() : 0;
+}
+
+int uxGridTableColumnHeaderBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column) {
+  TuxGridColumnHeaderViewInfo* H = HeaderOf(View, Column);
+  return H ? H->GetBestFitWidth() : 0;
+}
+
+int uxGridTableColumnGroupFootersBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column) {
+  TuxGridRowsViewInfo* Rows = RowsOf(View);
+  int W = 0;
+  for (int I = 0; Rows && I < Rows->Count(); ++I)
+    if (auto* Row = dynamic_cast<TuxCustomGridRowViewInfo*>(Rows->Items(I)); Row && Row->FootersViewInfo())
+      W = std::max(W, Row->FootersViewInfo()->GetCellBestFitWidth(Column));
+  return W;
+}
+
+int uxGridTableColumnFooterBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column) {
+  auto* VI = View ? dynamic_cast<TuxGridTableViewInfo*>(View->ViewInfo()) : nullptr;
+  TuxGridColumnHeaderViewInfo* F = VI && VI->FooterViewInfo() ? VI->FooterViewInfo()->FindItem(Column) : nullptr;
+  return F ? F->GetBestFitWidth() : 0;
+}
 
 // ===========================================================================
 // registration
@@ -855,6 +948,8 @@ void uxGridRegisterTableViewClasses() {
 
   RegisterProps<TuxGridTableOptionsView>([](TPropBuilder<TuxGridTableOptionsView>& p) {
     using O = TuxGridTableOptionsView;
+    p.Prop("CellAutoHeight", &O::CellAutoHeight, &O::SetCellAutoHeight).Default(false);
+    p.Prop("CellTextMaxLineCount", &O::CellTextMaxLineCount, &O::SetCellTextMaxLineCount).Default(0);
     p.Prop("ColumnAutoWidth", &O::ColumnAutoWidth, &O::SetColumnAutoWidth).Default(false);
     p.Prop("DataRowHeight", &O::DataRowHeight, &O::SetDataRowHeight).Default(0);
     p.Prop("ExpandButtonsForEmptyDetails", &O::ExpandButtonsForEmptyDetails, &O::SetExpandButtonsForEmptyDetails)
@@ -868,6 +963,8 @@ void uxGridRegisterTableViewClasses() {
     p.Prop("GroupRowHeight", &O::GroupRowHeight, &O::SetGroupRowHeight).Default(0);
     p.Prop("GroupRowStyle", &O::GroupRowStyle, &O::SetGroupRowStyle).Default(grsStandard);
     p.Prop("Header", &O::Header, &O::SetHeader).Default(true);
+    p.Prop("HeaderAutoHeight", &O::ItemCaptionAutoHeight, &O::SetItemCaptionAutoHeight).Default(false);
+    p.Prop("HeaderEndEllipsis", &O::ItemCaptionEndEllipsis, &O::SetItemCaptionEndEllipsis).Default(false);
     p.Prop("HeaderHeight", &O::HeaderHeight, &O::SetHeaderHeight).Default(0);
     p.Prop("Indicator", &O::Indicator, &O::SetIndicator).Default(false);
     p.Prop("IndicatorWidth", &O::IndicatorWidth, &O::SetIndicatorWidth).Default(12);
@@ -897,10 +994,15 @@ void uxGridRegisterTableViewClasses() {
     using O = TuxGridTableOptionsCustomize;
     p.Prop("ColumnFiltering", &O::ItemFiltering, &O::SetItemFiltering).Default(true);
     p.Prop("ColumnGrouping", &O::ItemGrouping, &O::SetItemGrouping).Default(true);
+    p.Prop("ColumnHiding", &O::ItemHiding, &O::SetItemHiding).Default(false);
     p.Prop("ColumnHidingOnGrouping", &O::ColumnHidingOnGrouping, &O::SetColumnHidingOnGrouping).Default(true);
     p.Prop("ColumnHorzSizing", &O::ColumnHorzSizing, &O::SetColumnHorzSizing).Default(true);
     p.Prop("ColumnMoving", &O::ItemMoving, &O::SetItemMoving).Default(true);
     p.Prop("ColumnSorting", &O::ItemSorting, &O::SetItemSorting).Default(true);
+    p.Prop("ColumnsQuickCustomization", &O::ItemsQuickCustomization, &O::SetItemsQuickCustomization).Default(false);
+    p.Prop("ColumnsQuickCustomizationMaxDropDownCount", &O::ItemsQuickCustomizationMaxDropDownCount,
+           &O::SetItemsQuickCustomizationMaxDropDownCount)
+        .Default(0);
     p.Prop("DataRowSizing", &O::DataRowSizing, &O::SetDataRowSizing).Default(false);
     p.Prop("GroupBySorting", &O::GroupBySorting, &O::SetGroupBySorting).Default(false);
     p.Prop("GroupRowSizing", &O::GroupRowSizing, &O::SetGroupRowSizing).Default(false);
@@ -910,15 +1012,23 @@ void uxGridRegisterTableViewClasses() {
     p.Prop("CellMultiSelect", &O::CellMultiSelect, &O::SetCellMultiSelect).Default(false);
     p.Prop("CellSelect", &O::CellSelect, &O::SetCellSelect)
         .Default(true)
-        .Stored([](TObject* O) { return !static_cast<TuxGridTableOptionsSelection*>(O)->CellMultiSelect(); });
-    p.Prop("MultiSelect", &O::MultiSelect, &O::SetMultiSelect)
-        .Default(false)
-        .Stored([](TObject* O) { return !static_cast<TuxGridTableOptionsSelection*>(O)->CellMultiSelect(); });
+        .Stored([](TObject* Obj) { return !static_cast<TuxGridTableOptionsSelection*>(Obj)->CellMultiSelect(); });
+    p.Prop("InvertSelect", &O::InvertSelect, &O::SetInvertSelect).Stored([](TObject* Obj) {
+      auto* S = static_cast<TuxGridTableOptionsSelection*>(Obj);
+      return !S->CellMultiSelect() && S->IsInvertSelectStored();
+    });
+    p.Prop("MultiSelect", &O::MultiSelect, &O::SetMultiSelect).Stored([](TObject* Obj) {
+      auto* S = static_cast<TuxGridTableOptionsSelection*>(Obj);
+      return !S->CellMultiSelect() && S->IsMultiSelectStored();
+    });
   });
   RegisterProps<TuxGridTableFiltering>([](TPropBuilder<TuxGridTableFiltering>& p) {
     using O = TuxGridTableFiltering;
     p.Prop("ColumnMRUItemsList", &O::ItemMRUItemsList, &O::SetItemMRUItemsList).Default(true);
     p.Prop("ColumnMRUItemsListCount", &O::ItemMRUItemsListCount, &O::SetItemMRUItemsListCount).Default(5);
+    p.Prop("ColumnPopupDropDownWidth", &O::ItemPopupDropDownWidth, &O::SetItemPopupDropDownWidth).Default(0);
+    p.Prop("ColumnPopupMaxDropDownItemCount", &O::ItemPopupMaxDropDownItemCount, &O::SetItemPopupMaxDropDownItemCount)
+        .Default(15);
   });
   RegisterProps<TuxGridPreview>([](TPropBuilder<TuxGridPreview>& p) {
     using O = TuxGridPreview;
@@ -974,6 +1084,43 @@ void uxGridRegisterTableViewClasses() {
   RegisterProps<TuxGridTableViewStyleSheet>([](TPropBuilder<TuxGridTableViewStyleSheet>& p) {
     p.Prop("Styles", &TuxGridTableViewStyleSheet::GetStyles, &TuxGridTableViewStyleSheet::SetStyles);
   });
+  // The summaries of the grid's data controller, so that a view's footer,
+  // group and group footer summaries are kept in its window description.
+  RegisterProps<TuxDataSummaryItem>([](TPropBuilder<TuxDataSummaryItem>& p) {
+    using I = TuxDataSummaryItem;
+    p.Prop("Format", &I::Format, &I::SetFormat);
+    p.Prop("Kind", &I::Kind, &I::SetKind).Default(skNone);
+    p.Prop("Position", &I::StoredPosition, &I::SetPosition).Default(spGroup).Stored([](TObject* O) {
+      auto* Item = static_cast<I*>(O);
+      return Item->SummaryItems() && Item->SummaryItems()->IsItemPositionStored(Item);
+    });
+    p.Field("OnGetText", &I::OnGetText);
+  });
+  RegisterProps<TuxDataGroupSummaryItems>([](TPropBuilder<TuxDataGroupSummaryItems>& p) {
+    using G = TuxDataGroupSummaryItems;
+    p.Prop("BeginText", &G::BeginText, &G::SetBeginText).Stored([](TObject* O) {
+      return static_cast<G*>(O)->BeginText() != "(";
+    });
+    p.Prop("EndText", &G::EndText, &G::SetEndText).Stored([](TObject* O) {
+      return static_cast<G*>(O)->EndText() != ")";
+    });
+    p.Prop("Separator", &G::Separator, &G::SetSeparator).Stored([](TObject* O) {
+      return static_cast<G*>(O)->Separator() != ",";
+    });
+  });
+  RegisterProps<TuxDataSummaryGroup>([](TPropBuilder<TuxDataSummaryGroup>& p) {
+    p.Prop("Links", [](TuxDataSummaryGroup* G) { return G->Links(); });
+    p.Prop("SummaryItems", &TuxDataSummaryGroup::SummaryItems);
+  });
+  RegisterProps<TuxDataSummary>([](TPropBuilder<TuxDataSummary>& p) {
+    p.Prop("DefaultGroupSummaryItems", &TuxDataSummary::DefaultGroupSummaryItems);
+    p.Prop("FooterSummaryItems", &TuxDataSummary::FooterSummaryItems);
+    p.Prop("SummaryGroups", &TuxDataSummary::SummaryGroups);
+    p.Prop("Options", &TuxDataSummary::Options, &TuxDataSummary::SetOptions).Default(TuxSummaryOptions{});
+  });
+  RegisterProps<TuxGridDataController>([](TPropBuilder<TuxGridDataController>& p) {
+    p.Prop("Summary", &TuxGridDataController::Summary);
+  });
   RegisterProps<TuxGridTableSummaryItem>([](TPropBuilder<TuxGridTableSummaryItem>& p) {
     p.Prop("Column", &TuxGridTableSummaryItem::Column, &TuxGridTableSummaryItem::SetColumn);
   });
@@ -982,7 +1129,7 @@ void uxGridRegisterTableViewClasses() {
   });
   RegisterProps<TuxGridTableView>([](TPropBuilder<TuxGridTableView>& p) {
     using V = TuxGridTableView;
-    p.Prop("DataController", &V::DataController, &V::SetDataController);
+    p.Prop("DataController", &V::GridDataController, &V::SetDataController);
     p.Prop("Filtering", &V::Filtering);
     p.Prop("OptionsCustomize", &V::OptionsCustomize);
     p.Prop("Preview", &V::Preview, &V::SetPreview);
@@ -994,6 +1141,12 @@ void uxGridRegisterTableViewClasses() {
     p.Prop("OnCustomDrawGroupCell", &V::OnCustomDrawGroupCell, &V::SetOnCustomDrawGroupCell);
     p.Prop("OnCustomDrawIndicatorCell", &V::OnCustomDrawIndicatorCell, &V::SetOnCustomDrawIndicatorCell);
     p.Prop("OnLeftPosChanged", &V::OnLeftPosChanged, &V::SetOnLeftPosChanged);
+    p.Prop("OnFilterControlDialogShow", &TuxCustomGridTableView::OnFilterControlDialogShow,
+           &TuxCustomGridTableView::OnFilterControlDialogShow);
+    p.Prop("OnFilterCustomization", &TuxCustomGridTableView::OnFilterCustomization,
+           &TuxCustomGridTableView::OnFilterCustomization);
+    p.Prop("OnFilterDialogShow", &TuxCustomGridTableView::OnFilterDialogShow,
+           &TuxCustomGridTableView::OnFilterDialogShow);
   });
   uxGridRegisterColumnProperties();
 }

@@ -180,9 +180,13 @@ class TuxGridTableOptionsSelection : public TuxCustomGridTableOptionsSelection {
   void Assign(TPersistent* Source) override;
   bool CellMultiSelect() const { return FCellMultiSelect; }
   void SetCellMultiSelect(bool Value);
+  // While CellMultiSelect is on, CellSelect False, InvertSelect True and
+  // MultiSelect False are refused.
+  void SetCellSelect(bool Value) override;
+  void SetInvertSelect(bool Value) override;
+  void SetMultiSelect(bool Value) override;
 
  private:
-  void SetInvertSelectEx(bool) {}
   bool FCellMultiSelect = false;
 };
 
@@ -234,20 +238,20 @@ class TuxGridPreview : public TuxCustomGridOptions {
 
 // ---- background bitmaps and styles ----
 
-class TuxGridTableBackgroundBitmaps : public TuxCustomGridBackgroundBitmaps {
-  PV_CLASS(TuxGridTableBackgroundBitmaps, TuxCustomGridBackgroundBitmaps)
+class TuxGridTableBackgroundBitmaps : public TuxCustomGridTableBackgroundBitmaps {
+  PV_CLASS(TuxGridTableBackgroundBitmaps, TuxCustomGridTableBackgroundBitmaps)
  public:
   enum { Footer = 3, Header = 4, Group = 5, GroupByBox = 6, Indicator = 7, Preview = 8 };
-  using TuxCustomGridBackgroundBitmaps::TuxCustomGridBackgroundBitmaps;
+  using TuxCustomGridTableBackgroundBitmaps::TuxCustomGridTableBackgroundBitmaps;
   void Assign(TPersistent* Source) override;
   int GetBitmapStyleIndex(int Index) override;
 };
 
-class TuxGridTableViewStyles : public TuxCustomGridViewStyles {
-  PV_CLASS(TuxGridTableViewStyles, TuxCustomGridViewStyles)
+class TuxGridTableViewStyles : public TuxCustomGridTableViewStyles {
+  PV_CLASS(TuxGridTableViewStyles, TuxCustomGridTableViewStyles)
  public:
   enum { Footer = 8, Group = 9, GroupByBox = 10, Header = 11, NewItemRowInfoText = 12, Indicator = 13, Preview = 14 };
-  using TuxCustomGridViewStyles::TuxCustomGridViewStyles;
+  using TuxCustomGridTableViewStyles::TuxCustomGridTableViewStyles;
   void Assign(TPersistent* Source) override;
   void GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) override;
   TuxGridTableView* TableView() const;
@@ -258,7 +262,7 @@ class TuxGridTableViewStyles : public TuxCustomGridViewStyles {
   void GetPreviewParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem, TuxPaintParams& AParams);
   // The preview column's cells take the preview parameters; a group row's
   // record parameters are its group parameters.
-  void GetContentParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem, TuxPaintParams& AParams);
+  void GetContentParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem, TuxPaintParams& AParams) override;
 
   const TuxGridGetCellStyleEvent& OnGetFooterStyle() const { return FOnGetFooterStyle; }
   void SetOnGetFooterStyle(const TuxGridGetCellStyleEvent& Value);
@@ -274,9 +278,6 @@ class TuxGridTableViewStyles : public TuxCustomGridViewStyles {
  private:
   template <class E>
   void SetStyleEvent(E& Field, const E& Value);
-  // The content parameters of a record (and item) as the view's content styles give them.
-  void GetBaseContentParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem, TuxPaintParams& AParams);
-  void GetRecordContentParams(TuxCustomGridRecord* ARecord, TuxPaintParams& AParams);
   TuxGridGetCellStyleEvent FOnGetFooterStyle;
   TuxGridGetFooterStyleExEvent FOnGetFooterStyleEx;
   TuxGridGetGroupStyleEvent FOnGetGroupStyle;
@@ -297,7 +298,9 @@ class TuxGridTableViewStyleSheet : public TuxCustomStyleSheet {
 // ---- summaries ----
 
 // The summary item of a table view's data controller: Column is its item
-// link, and it keeps "Column" (the column's stored name) in the settings.
+// link. In the settings it keeps "Column" (the column's stored name) and,
+// so that a restored item summarises as the stored one did, its published
+// "Kind", "Format" and "Position".
 class TuxGridTableSummaryItem : public TuxDataSummaryItem, public IuxStoredObject {
   PV_CLASS(TuxGridTableSummaryItem, TuxDataSummaryItem)
  public:
@@ -309,6 +312,8 @@ class TuxGridTableSummaryItem : public TuxDataSummaryItem, public IuxStoredObjec
   bool GetStoredProperties(TStrings* AProperties) override;
   void GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) override;
   void SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
+  // "Kind" and "Position" must name one of their values.
+  void CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
 };
 
 class TuxGridTableSummaryGroupItemLink : public TuxDataSummaryGroupItemLink, public IuxStoredObject {
@@ -334,7 +339,7 @@ class TuxGridTableView : public TuxCustomGridTableView {
 
   // -- typed parts --
   TuxGridTableBackgroundBitmaps* BackgroundBitmaps() const;
-  TuxGridDataController* DataController() const { return GridDataController(); }
+  // Setting assigns the given controller's settings to the view's own.
   void SetDataController(TuxGridDataController* Value);
   TuxGridTableFiltering* Filtering() const;
   TuxGridTableOptionsBehavior* OptionsBehavior() const;
@@ -353,8 +358,6 @@ class TuxGridTableView : public TuxCustomGridTableView {
   int GroupedColumnCount() const;
   TuxGridColumn* GroupedColumns(int Index) const;
   TuxGridColumn* CreateColumn();
-  // Every grouped column shows again (when it was hidden by grouping) and the grouping goes.
-  void UngroupAllColumns();
 
   // -- events; setting another handler announces vcProperty --
   const TuxGridColumnEvent& OnColumnHeaderClick() const { return FOnColumnHeaderClick; }
@@ -410,13 +413,18 @@ class TuxGridTableView : public TuxCustomGridTableView {
   AnsiString GetLayoutCustomizationCaption() override;
   void DetailDataChanged(TuxCustomGridView* Detail) override;
   bool LayoutAffectsSize() override;
-  virtual bool CanOffset(int ARecordCountDelta);
+  bool CanOffset(int ARecordCountDelta) override;
   void GetItemsForClipboard(std::vector<TuxCustomGridTableItem*>& List, bool CopyAll) override;
-  virtual bool IsEqualHeightRecords();
-  virtual bool IsRecordHeightDependsOnData();
+  bool IsEqualHeightRecords() override;
+  bool IsRecordHeightDependsOnData() override;
+  void ApplyBestFit(TuxCustomGridTableItem* AItem = nullptr, bool ACheckSizingAbility = false,
+                    bool AFireEvents = false) override;
   void ItemVisibilityChanged(TuxCustomGridTableItem* Item, bool Value) override;
-  virtual bool DrawCellSelected(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
-                                TuxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo);
+  // A column leaving the view leaves the preview and the column selection first.
+  void RemoveItem(TuxCustomGridTableItem* AItem) override;
+  void ColumnLeaving(TuxGridColumn* Column);
+  bool DrawCellSelected(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
+                        TuxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) override;
   TClass GetItemClass() override;
   TClass GetSummaryItemClass() override;
   TClass GetSummaryGroupItemLinkClass() override;
@@ -432,6 +440,7 @@ class TuxGridTableView : public TuxCustomGridTableView {
   TClass GetPainterClass() override;
   TClass GetViewDataClass() override { return TuxGridViewData::StaticClass(); }
   TClass GetViewInfoClass() override;
+  TClass GetViewInfoCacheClass() override;
   TClass GetBackgroundBitmapsClass() override { return TuxGridTableBackgroundBitmaps::StaticClass(); }
   TClass GetFilteringClass() override { return TuxGridTableFiltering::StaticClass(); }
   TClass GetOptionsBehaviorClass() override { return TuxGridTableOptionsBehavior::StaticClass(); }
@@ -458,9 +467,8 @@ class TuxGridTableView : public TuxCustomGridTableView {
 int uxGridTableMinDataRowHeight(TuxGridTableView* View);
 int uxGridTableMinGroupRowHeight(TuxGridTableView* View);
 // Widths the view's layout gives a column: its header now, and the best-fit
-// widths of its cells, header, footer cell and widest group footer cell.
+// widths of its header, footer cell and widest group footer cell.
 int uxGridTableColumnHeaderWidth(TuxGridTableView* View, TuxGridColumn* Column);
-int uxGridTableColumnCellsBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);
 int uxGridTableColumnHeaderBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);
 int uxGridTableColumnFooterBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);
 int uxGridTableColumnGroupFootersBestFitWidth(TuxGridTableView* View, TuxGridColumn* Column);

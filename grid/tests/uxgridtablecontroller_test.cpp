@@ -1047,3 +1047,37 @@ TEST_F(TableControllerTest, NavigatorEditOpensTheFocusedItemsEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drag image: the background fills the rectangle; from 25 pixels in,
+// three one-pixel frames; the text inside the rectangle less 5 pixels.
+TEST_F(TableControllerTest, DragImageDrawsThreeFramesAfterAnIndent) {
+  View->TableOptionsBehavior()->SetDragDropText(true);
+  TDragObject* Drag = nullptr;
+  C()->StartDrag(Drag);
+  ASSERT_EQ(C()->DragDropText, "apple");
+  const TSize Size = C()->GetDragImagesSize();
+  TBitmap Bitmap;
+  Bitmap.SetWidth(Size.cx + 10);
+  Bitmap.SetHeight(Size.cy);
+  TuxCanvas Canvas(Bitmap.Canvas());
+  Canvas.FillRect(TRect{0, 0, Size.cx + 10, Size.cy}, clLime);
+  C()->DrawDragImage(&Canvas, TRect{0, 0, Size.cx, Size.cy});
+  TuxPaintParams P;
+  C()->GetDragDropTextParams(P);
+  const int Mid = Size.cy / 2;
+  EXPECT_EQ(ColorToRGB(Canvas.Pixel(3, Mid)), ColorToRGB(P.Color)) << "filled before the indent";
+  for (int X : {25, 26, 27, Size.cx - 1, Size.cx - 3})
+    EXPECT_EQ(ColorToRGB(Canvas.Pixel(X, Mid)), ColorToRGB(P.TextColor)) << "frame at " << X;
+  EXPECT_EQ(ColorToRGB(Canvas.Pixel(28, Mid)), ColorToRGB(P.Color)) << "inside the frames";
+  EXPECT_EQ(ColorToRGB(Canvas.Pixel(Size.cx + 2, Mid)), ColorToRGB(clLime)) << "nothing outside";
+  int TextPixels = 0;
+  for (int Y = 5; Y < Size.cy - 5; ++Y)
+    for (int X = 30; X < Size.cx - 5; ++X)
+      if (ColorToRGB(Canvas.Pixel(X, Y)) == ColorToRGB(P.TextColor)) ++TextPixels;
+  EXPECT_GT(TextPixels, 0) << "the text is written inside";
+  C()->EndDrag(nullptr, 0, 0);
+}
+
+}  // namespace
