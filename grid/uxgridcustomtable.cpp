@@ -245,6 +245,9 @@ void TuxCustomGridTableView::AddItem(TuxCustomGridTableItem* AItem) {
 
 void TuxCustomGridTableView::RemoveItem(TuxCustomGridTableItem* AItem) {
   if (IndexOfItem(AItem) < 0) return;
+  // Cells showing the item go first, while it still exists (the next
+  // calculation makes the view's cells again).
+  if (AItem->CellCount() > 0 && ViewInfo() && !ViewInfo()->IsCalculating()) ViewInfo()->RecreateViewInfos();
   for (TuxGridOpenTableItemList* L : {FPendingGroupItems.get(), FPendingSortItems.get(), FPendingItemIndexes.get()})
     if (L) L->Remove(AItem);
   if (TuxCustomGridTableController* C = TableController()) {
@@ -859,6 +862,7 @@ bool TuxCustomGridTableView::DrawRecordActive(TuxCustomGridRecord* ARecord) {
 
 bool TuxCustomGridTableView::DrawCellSelected(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
                                               TuxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) {
+  if (!ARecord) return false;
   if (!ARecord->CanFocusCells()) return true;
   const bool RecordFocused = AUseViewInfo && ACellViewInfo ? CellRecordFocused(ACellViewInfo)
                                                            : DrawRecordFocused(ARecord);
@@ -1213,7 +1217,12 @@ bool TuxCustomGridTableView::IsControlFocused() {
          (C->HasItemsCustomizationPopup() && Shown(C->ItemsCustomizationPopup()));
 }
 
-bool TuxCustomGridTableView::IsDetailVisible(TuxCustomGridView*) { return false; }
+// A detail shows while its master record is laid out and expanded.
+bool TuxCustomGridTableView::IsDetailVisible(TuxCustomGridView* ADetail) {
+  auto* D = dynamic_cast<TuxCustomGridTableView*>(ADetail);
+  TuxCustomGridRecord* R = D ? D->MasterGridRecord() : nullptr;
+  return R && R->HasViewInfo() && R->Expanded();
+}
 
 void TuxCustomGridTableView::RestoreDefaults() {
   BeginUpdate();

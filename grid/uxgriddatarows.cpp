@@ -142,6 +142,10 @@ TuxGridDataCellViewInfo* TuxGridDataCellViewInfo::GetFocusedMergedCell() {
 
 TuxBorders TuxGridDataCellViewInfo::GetBorders() { return GridTableViewInfo()->GetCellBorders(Column()->IsMostRight()); }
 
+TColor TuxGridDataCellViewInfo::GetBorderColor(TuxBorder) { return GridTableViewInfo()->GridLineColor(); }
+
+int TuxGridDataCellViewInfo::GetBorderWidth(TuxBorder) { return uxGridLineWidth; }
+
 bool TuxGridDataCellViewInfo::IsVisible() { return Visible && !IsMerged(); }
 
 bool TuxGridDataCellViewInfo::HasHitTestPoint(const TPoint& P) {
@@ -479,6 +483,8 @@ int TuxGridDataRowViewInfo::CalculateHeight() {
     H = Rows->DataRowHeight();
   }
   H += PreviewHeight();
+  // The group footers are made now when the row has not made them yet.
+  if (!FootersViewInfo()) CalculateFooters();
   return H + FootersHeight() + SeparatorWidth() + BottomLineHeight();
 }
 

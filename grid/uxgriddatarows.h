@@ -82,6 +82,8 @@ class TuxGridDataCellViewInfo : public TuxGridTableDataCellViewInfo {
 
   // -- the data cell's answers that rows change --
   TuxBorders GetBorders() override;
+  TColor GetBorderColor(TuxBorder Side) override;
+  int GetBorderWidth(TuxBorder Side) override;
   bool IsVisible() override;
   bool IsVisibleForHitTest() override { return Visible; }
   bool HasHitTestPoint(const TPoint& P) override;
@@ -248,6 +250,10 @@ class TuxGridNewItemRowViewInfo : public TuxGridDataRowViewInfo {
   bool GetCellAutoHeight() override { return false; }
   bool HasSeparator() override { return false; }
   bool ShowBottomLine() override { return false; }
+  // Not one of the listed records: shown and hit whenever it is laid out.
+  bool IsVisible() override { return Visible && Calculated; }
+  bool IsVisibleForPainting() override { return IsVisible(); }
+  bool IsVisibleForHitTest() override { return IsVisible(); }
   bool HasFooters() override { return false; }
   TClass GetPainterClass() override;
 

@@ -44,6 +44,8 @@ AnsiString TuxGridFooterCellViewInfo::GetSummaryText() {
 }
 
 void TuxGridFooterCellViewInfo::CalculateCell(int ALeft, int ATop, int AWidth, int AHeight) {
+  // The summary text and styles may have changed since the last calculation.
+  ResetParams();
   CheckParams();
   Bounds = TRect{ALeft, ATop, ALeft + std::max(0, AWidth), ATop + std::max(0, AHeight)};
   FWidth = AWidth;

@@ -175,6 +175,8 @@ int TuxGridGroupRowViewInfo::CalculateHeight() {
   TuxGridTableOptionsView* O = View->OptionsView();
   const bool Auto = (O->CellAutoHeight() || static_cast<bool>(View->OnGetCellHeight)) && O->GroupRowHeight() == 0;
   const int H = Auto && FCellViewInfo ? FCellViewInfo->CalculateHeight() : RowsViewInfo()->GroupRowHeight();
+  // The group footers are made now when the row has not made them yet.
+  if (!FootersViewInfo()) CalculateFooters();
   return H + FootersHeight() + SeparatorWidth() + BottomLineHeight();
 }
 

@@ -641,6 +641,9 @@ int TuxGridHeaderViewInfo::GetColumnMaxWidth(TuxGridColumn* Column) {
 
 void TuxGridHeaderViewInfo::CalculateColumnWidths() {
   CheckItems();
+  // Captions, fonts and options may have changed since the last calculation.
+  ResetItemHeight();
+  for (int I = 0; I < Count(); ++I) Items(I)->ResetParams();
   for (int I = 0; I < Count(); ++I) Items(I)->SetWidthValue(GetColumnWidth(GetColumn(I)));
   if (HeaderOptions(GridView())->ColumnAutoWidth()) CalculateColumnAutoWidths();
 }
@@ -708,6 +711,7 @@ void TuxGridHeaderViewInfo::GetZonesAreaBounds(TRect& R) {
 
 void TuxGridHeaderViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
   ResetItemHeight();
+  ResetParams();
   TuxGridColumnContainerViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   CalculateItems();
 }
@@ -760,7 +764,7 @@ int TuxGridGroupByBoxViewInfo::CalculateHeight() {
 }
 
 int TuxGridGroupByBoxViewInfo::CalculateWidth() {
-  TRect C = GridViewInfo()->ClientBounds();
+  const TRect C = TableViewInfo()->SiteClientBounds();
   return C.right - C.left;
 }
 
@@ -791,6 +795,7 @@ TClass TuxGridGroupByBoxViewInfo::GetPainterClass() { return TuxGridGroupByBoxPa
 void TuxGridGroupByBoxViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
   CheckItems();
   ResetItemHeight();
+  ResetParams();
   TuxGridColumnContainerViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   int X = Bounds.left + 6, Y = Bounds.top + 8;
   const int IH = ItemHeight();

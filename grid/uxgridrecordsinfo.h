@@ -62,6 +62,10 @@ class TuxCustomGridRecordViewInfo : public TuxCustomGridViewCellViewInfo {
   TClass GetHitTestClass() override;
   void InitHitTest(TuxCustomGridHitTest* AHitTest) override;
   bool IsVisible() override;
+  // A row only partly shown (laid out but not counted as visible) is still
+  // painted and hit.
+  bool IsVisibleForPainting() override { return Calculated && Index() >= 0; }
+  bool IsVisibleForHitTest() override { return IsVisibleForPainting(); }
   void Offset(int DX, int DY) override;
   void ResetParams() override;
   TuxCustomGridHitTest* GetHitTest(const TPoint& P) override;

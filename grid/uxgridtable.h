@@ -961,6 +961,9 @@ class TuxGridFilterMRUItems : public TObject, public TuxMRUItems {
 
   // An empty criteria is not added; an equal entry moves to the front.
   void AddFilter(TuxFilterCriteria* Criteria);
+  // The base's removals, keeping the offered list free of removed entries.
+  void Delete(int Index);
+  void Clear();
   void RefreshOfferedItems();
   void DeleteEmptyItems();
 
@@ -1095,9 +1098,6 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   TuxNavigatorControlButtons* NavigatorButtons() const { return FNavigatorButtons; }
   void SetNavigatorButtons(TuxNavigatorControlButtons* Value);
   TuxNavigatorControlNotifier* NavigatorNotifier() const { return FNavigatorNotifier; }
-  // Where the navigator buttons' owner (the view information's navigator) is
-  // set; the buttons are made by CreateHandlers with it.
-  IuxNavigatorOwner* NavigatorButtonsOwner = nullptr;
 
   // -- items --
   int ItemCount() const { return static_cast<int>(FItems.size()); }

@@ -255,6 +255,8 @@ class TuxGridTableController : public TuxCustomGridTableController {
   TRect DataClientBounds();
 
  protected:
+  int GetFittingRecordCount() override;
+  int CalculateVisibleRecordCount(int FirstIndex, bool CalculateDown) override;
   // The new-item row when the view shows one.
   TuxCustomGridRecord* NewItemRow();
   bool IsNewItemRowFocused();

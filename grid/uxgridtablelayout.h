@@ -200,6 +200,8 @@ class TuxGridTableViewInfo : public TuxCustomGridTableViewInfo {
   int TextHeightOf(TFont* Font);
   int HeaderHeight();
   int FooterHeight();
+  // The site's client area less its visible scroll bars.
+  TRect SiteClientBounds();
   // The footer as a part of the layout (nil without one).
   TuxCustomGridPartViewInfo* FooterPart() const;
   int GroupByBoxHeight();
@@ -358,7 +360,9 @@ class TuxGridTablePainter : public TuxCustomGridTablePainter {
   std::vector<TRect>* GridLines() const { return FGridLines; }
   bool AddGridLine(const TRect& R);
   // Draws the collected lines with one multi-segment polyline call.
-  virtual void DrawGridLines(const std::vector<TRect>& Lines);
+  virtual void DrawGridLines(TuxCanvas* ACanvas, const std::vector<TRect>& Lines);
+  // Paints a part and keeps the view's background off it.
+  void DrawPart(TuxCustomGridViewCellViewInfo* Part);
   virtual void DrawGroupByBox();
   virtual void DrawIndicator();
   virtual void DrawHeader();
@@ -368,6 +372,7 @@ class TuxGridTablePainter : public TuxCustomGridTablePainter {
   void GetScrollRects(int DX, int DY, TRect& ScrollRect, TRect& UpdateRect);
 
   void PaintContent() override;
+  void DrawFilterBar() override;
   void DrawRecords() override;
   bool CanScrollContent(int Count, int DX, int DY) override;
   void ScrollRecords(int Distance) override;

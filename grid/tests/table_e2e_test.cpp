@@ -21,11 +21,13 @@
 #include "editors/editors_init.h"
 #include "framework/framework_init.h"
 #include "framework/uxlookandfeel.h"
+#include "framework/uxscrollbar.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridrows.h"
 #include "grid/uxgridstore.h"
 #include "grid/uxgridtablectl.h"
+#include "grid/uxgridtableinfo.h"
 #include "grid/uxgridtableview.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
@@ -126,6 +128,7 @@ class TableE2ETest : public CtlTest {
     Pump();
   }
   void TearDown() override {
+    CloseSecondForm();
     delete Form;
     FinalizeGrid();
     FinalizeEditors();
@@ -181,13 +184,43 @@ class TableE2ETest : public CtlTest {
     Table.Close();
   }
 
+  // A second form with a new view of the same name takes the place of the
+  // first until the test ends.
+  struct TSaved {
+    TForm* Form = nullptr;
+    TuxGridControl* Grid = nullptr;
+    TuxGridTableView* View = nullptr;
+    std::vector<TuxGridColumn*> Cols;
+  } First;
+  void OpenSecondForm() {
+    First = TSaved{Form, Grid, View, Cols};
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(60, 60, 640, 420);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetParent(Form);
+    Grid->SetAlign(alClient);
+    View = NewView();
+    Form->Show();
+  }
+  void CloseSecondForm() {
+    if (!First.Form) return;
+    delete Form;
+    Form = First.Form;
+    Grid = First.Grid;
+    View = First.View;
+    Cols = First.Cols;
+    First = TSaved{};
+  }
+
   TuxCustomDataController* DC() const { return View->DataController(); }
   TuxGridTableController* C() const { return static_cast<TuxGridTableController*>(View->Controller()); }
   TuxGridSite* Site() const { return View->Site(); }
   void Layout() {
     Grid->SizeChanged();
     Pump();
+    InvalidateRect(Site()->Handle(), nullptr, TRUE);
     UpdateWindow(Site()->Handle());
+    Pump();
   }
 
   // The first point of the site (scanned in rows and columns of 3 pixels)
@@ -227,6 +260,21 @@ class TableE2ETest : public CtlTest {
     const TPoint S = Screen(SiteP);
     hb->Click(S.x, S.y);
     for (unsigned K : Keys) hb->KeyUp(K);
+    Pump();
+  }
+  // A drag with the input handled after every step, as a hand moves the mouse.
+  void DragSlowly(const TPoint& FromSite, const TPoint& ToSite, int Steps = 6) {
+    const TPoint A = Screen(FromSite), B = Screen(ToSite);
+    hb->AdvanceClock(2000);
+    hb->MouseMove(A.x, A.y);
+    Pump();
+    hb->MouseDown(A.x, A.y);
+    Pump();
+    for (int I = 1; I <= Steps; ++I) {
+      hb->MouseMove(A.x + (B.x - A.x) * I / Steps, A.y + (B.y - A.y) * I / Steps);
+      Pump();
+    }
+    hb->MouseUp(B.x, B.y);
     Pump();
   }
   void Press(unsigned Key, unsigned Modifiers = 0) {
@@ -286,6 +334,47 @@ TEST_F(TableE2ETest, HeaderClicksSortAddAndRemove) {
   EXPECT_EQ(Value(0, colWords).AsInteger(), Story->Scalar("SELECT MIN(words) FROM scenes"));
 }
 
+// On a narrow form the columns scroll sideways: End shows the last column
+// whole, Home scrolls back, and the horizontal scroll bar moves LeftPos.
+TEST_F(TableE2ETest, ColumnsScrollSidewaysOnANarrowForm) {
+  Form->SetBounds(40, 40, 300, 300);
+  Layout();
+  DC()->ChangeFocusedRowIndex(3);
+  Cols[colTitle]->Focus();
+  Site()->SetFocus();
+  ASSERT_GT(C()->DataWidth(), C()->VisibleDataWidth());
+  Press(VK_END);
+  Layout();
+  EXPECT_EQ(C()->FocusedColumn(), Cols[colPlace]);
+  EXPECT_EQ(C()->LeftPos(), C()->DataWidth() - C()->VisibleDataWidth());
+  const TPoint Place = FindHeader(Cols[colPlace]);
+  if (!Found(Place)) GTEST_SKIP() << "no column header cells: TuxGridHeaderViewInfo missing";
+  EXPECT_LT(Place.x, Site()->ClientRect().right);
+  Press(VK_HOME);
+  EXPECT_EQ(C()->FocusedColumn(), Cols[colTitle]);
+  EXPECT_EQ(C()->LeftPos(), 0);
+  // Right at the last cell scrolls 10 pixels when there is room.
+  Press(VK_END);
+  C()->SetLeftPos(C()->LeftPos() - 30);
+  const int Before = C()->LeftPos();
+  Press(VK_RIGHT);
+  EXPECT_EQ(C()->LeftPos(), Before + 10);
+  int Pos = 0;
+  View->Site()->Scroll(sbHorizontal, scTrack, Pos = 25);
+  EXPECT_EQ(C()->LeftPos(), 25);
+  // The scroll bars: pixels of the data sideways, records up and down.
+  Layout();
+  TuxControlScrollBar* H = Site()->HScrollBar();
+  TuxControlScrollBar* V = Site()->VScrollBar();
+  ASSERT_TRUE(H && V);
+  EXPECT_TRUE(Site()->IsHScrollBarVisible());
+  EXPECT_EQ(H->Max(), C()->DataWidth() - 1);
+  EXPECT_EQ(H->PageSize(), C()->VisibleDataWidth());
+  EXPECT_EQ(H->Position(), 25);
+  EXPECT_EQ(V->Max(), kE2ERows - 1);
+  EXPECT_EQ(V->PageSize(), C()->GetRecordsVisibleCount());
+}
+
 // Dragging a header to the group-by box groups by it; group rows expand and
 // collapse by key and by their expand buttons.
 TEST_F(TableE2ETest, DraggingAHeaderToTheGroupByBoxGroups) {
@@ -294,10 +383,7 @@ TEST_F(TableE2ETest, DraggingAHeaderToTheGroupByBoxGroups) {
   const TPoint Place = FindHeader(Cols[colPlace]);
   const TPoint Box = FindCode(201);
   if (!Found(Place) || !Found(Box)) GTEST_SKIP() << "no header or group-by box: TuxGridGroupByBoxViewInfo missing";
-  const TPoint A = Screen(Place), B = Screen(Box);
-  hb->AdvanceClock(2000);
-  hb->Drag(A.x, A.y, B.x, B.y, 8);
-  Pump();
+  DragSlowly(Place, Box, 8);
   if (Cols[colPlace]->GroupIndex() != 0)
     GTEST_SKIP() << "dragging a header moves nothing: TuxGridColumnHeaderMovingObject missing";
   EXPECT_EQ(DC()->GetRowCount(), 7) << "one collapsed group row per place";
@@ -327,9 +413,18 @@ TEST_F(TableE2ETest, FooterAndGroupFooterSummaries) {
   if (S->FooterSummaryItems()->Count() == 0)
     GTEST_SKIP() << "a column's footer kind makes no summary item: TuxGridColumnSummary missing";
   EXPECT_EQ(VarToStr(S->GetFooterSummaryValue(0)), IntToStr(int(Story->Scalar("SELECT SUM(words) FROM scenes"))));
+  // Scenes of fewer than 200 words, grouped by place: small groups whose
+  // footers fit on the screen.
+  TuxDataFilterCriteria* F = DC()->Filter();
+  F->BeginUpdate();
+  F->AddItem(nullptr, Cols[colWords], fckLess, Variant(200), "200");
+  F->EndUpdate();
+  F->SetActive(true);
   Cols[colPlace]->SetGroupIndex(0);
   DC()->Groups()->FullExpand();
   Layout();
+  EXPECT_EQ(VarToStr(S->GetFooterSummaryValue(0)),
+            IntToStr(int(Story->Scalar("SELECT SUM(words) FROM scenes WHERE words < 200"))));
   if (!Found(FindCode(206))) GTEST_SKIP() << "no footer cells: TuxGridFooterViewInfo missing";
   EXPECT_TRUE(Found(FindCode(208)) || Found(FindCode(207))) << "an expanded group shows its footer";
 }
@@ -367,13 +462,13 @@ TEST_F(TableE2ETest, SelectingWithShiftCtrlAndPulling) {
   ClickAt(R2, {VK_CONTROL});
   EXPECT_EQ(DC()->GetSelectedCount(), 3);
   EXPECT_FALSE(DC()->IsRowSelected(2));
-  // Pulling from row 4 up to row 1 selects those four again.
-  const TPoint A = Screen(R4), B = Screen(R1);
-  hb->AdvanceClock(2000);
-  hb->Drag(A.x, A.y, B.x, B.y, 6);
-  Pump();
-  EXPECT_EQ(DC()->GetFocusedRowIndex(), 1);
-  EXPECT_EQ(DC()->GetSelectedCount(), 4);
+  // Pulling from row 8 (not selected) up to row 6 selects those three alone.
+  const TPoint R8 = FindRow(8, Cols[colTitle]), R6 = FindRow(6, Cols[colTitle]);
+  ASSERT_TRUE(Found(R8) && Found(R6));
+  DragSlowly(R8, R6);
+  EXPECT_EQ(DC()->GetFocusedRowIndex(), 6);
+  EXPECT_EQ(DC()->GetSelectedCount(), 3);
+  EXPECT_TRUE(DC()->IsRowSelected(7));
 }
 
 // The new-item row takes a new scene typed into it.
@@ -384,7 +479,7 @@ TEST_F(TableE2ETest, NewItemRowTakesANewScene) {
     auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
     return R && R->GridRecord() && R->GridRecord()->IsNewItemRecord();
   });
-  if (!Found(NewRow)) GTEST_SKIP() << "no new-item row cells: TuxGridNewItemRowViewInfo missing";
+  if (!Found(NewRow)) GTEST_SKIP() << "the new-item row answers no hit test: TuxGridNewItemRowViewInfo (its cells) missing";
   ClickAt(NewRow);
   EXPECT_TRUE(C()->FocusedRecord() && C()->FocusedRecord()->IsNewItemRecord());
   EXPECT_FALSE(C()->CanDelete(false));
@@ -465,9 +560,8 @@ TEST_F(TableE2ETest, StoredSettingsRoundTripAndSurviveDamage) {
   TMemoryStream Stored;
   uxStoreToStream(View, &Stored);
 
-  // A new view of the same name takes the settings back.
-  delete View;
-  View = NewView();
+  // A new view of the same name, on a form of its own, takes the settings back.
+  OpenSecondForm();
   Layout();
   Stored.SetPosition(0);
   uxRestoreFromStream(View, &Stored);

@@ -12,13 +12,20 @@
 
 #include "data/data_init.h"
 #include "editors/editors_init.h"
+#include "editors/uxbutton.h"
 #include "editors_more/editors_more_init.h"
+#include "editors_more/uxfiltercontrol.h"
+#include "editors_more/uxfiltercontroldialog.h"
+#include "editors_more/uxfilterdialog.h"
 #include "framework/framework_init.h"
 #include "framework/uxstorage.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridediting.h"
+#include "grid/uxgridcolumns.h"
 #include "grid/uxgridtable.h"
+#include "grid/uxgridtableview.h"
 #include "pagecontrol/pagecontrol_init.h"
+#include "platform/classes/resources_init.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
 #include "platform/controls/tests/ctltest.h"
@@ -61,6 +68,12 @@ class TCTVView : public TuxCustomGridTableView {
  public:
   using TuxCustomGridTableView::TuxCustomGridTableView;
   TClass GetItemClass() override { return TCTVItem::StaticClass(); }
+  // The change kinds the view announced.
+  std::vector<TuxGridViewChangeKind> Changes;
+  void DoChanged(TuxGridViewChangeKind Kind) override {
+    Changes.push_back(Kind);
+    TuxCustomGridTableView::DoChanged(Kind);
+  }
 
  protected:
   TClass GetViewDataClass() override { return TCTVViewData::StaticClass(); }
@@ -120,6 +133,11 @@ class CustomTableViewTest : public CtlTest {
 
   void SetUp() override {
     CtlTest::SetUp();
+    static bool Resources = false;
+    if (!Resources) {
+      Resources = true;
+      InitResources();  // the filter dialogs' window descriptions
+    }
     InitFramework();
     InitData();
     InitPageControl();
@@ -294,6 +312,55 @@ TEST_F(CustomTableViewTest, OptionsRoundTripThroughWindowDescriptions) {
   EXPECT_EQ(WriteComponentToText(R.get()), Text);
 }
 
+// A setter announces its one change kind on a real change only.
+TEST_F(CustomTableViewTest, SettersAnnounceTheirChangeKindOnce) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Set;
+    TuxGridViewChangeKind Kind;
+  };
+  TuxGridFilterBox* B = View->FilterBox();
+  TuxCustomGridTableFiltering* F = View->Filtering();
+  TuxCustomGridTableOptionsSelection* S = View->TableOptionsSelection();
+  TuxCustomGridTableOptionsView* O = View->TableOptionsView();
+  TuxCustomGridTableOptionsCustomize* C = View->OptionsCustomize();
+  const std::vector<Case> Cases = {
+      {"CustomizeDialog", [B] { B->SetCustomizeDialog(false); }, vcLayout},
+      {"MRUItemsListDropDownCount", [B] { B->SetMRUItemsListDropDownCount(3); }, vcProperty},
+      {"Position", [B] { B->SetPosition(fpTop); }, vcLayout},
+      {"Visible", [B] { B->SetVisible(fvAlways); }, vcSize},
+      {"MRUItemsList", [F] { F->SetMRUItemsList(false); }, vcSize},
+      {"MRUItemsListCount", [F] { F->SetMRUItemsListCount(4); }, vcProperty},
+      {"ItemPopupDropDownWidth", [F] { F->SetItemPopupDropDownWidth(90); }, vcProperty},
+      {"HideFocusRectOnExit", [S] { S->SetHideFocusRectOnExit(false); }, vcLayout},
+      {"InvertSelect", [S] { S->SetInvertSelect(false); }, vcLayout},
+      {"MultiSelect", [S] { S->SetMultiSelect(true); }, vcProperty},
+      {"CellEndEllipsis", [O] { O->SetCellEndEllipsis(true); }, vcLayout},
+      {"CellAutoHeight", [O] { O->SetCellAutoHeight(true); }, vcSize},
+      {"NavigatorOffset", [O] { O->SetNavigatorOffset(10); }, vcSize},
+      {"ItemFiltering", [C] { C->SetItemFiltering(false); }, vcSize},
+      {"ItemsQuickCustomization", [C] { C->SetItemsQuickCustomization(true); }, vcSize},
+      {"ItemHiding", [C] { C->SetItemHiding(true); }, vcProperty},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    View->Changes.clear();
+    K.Set();
+    EXPECT_EQ(View->Changes, std::vector<TuxGridViewChangeKind>{K.Kind});
+    View->Changes.clear();
+    K.Set();
+    EXPECT_TRUE(View->Changes.empty()) << "the same value again";
+  }
+  // The drop-down button of the filter bar comes and goes with the offered filters.
+  F->SetMRUItemsList(true);
+  View->Changes.clear();
+  AddRecent("x");
+  EXPECT_EQ(View->Changes, std::vector<TuxGridViewChangeKind>{vcSize});
+  View->Changes.clear();
+  AddRecent("y");
+  EXPECT_TRUE(View->Changes.empty()) << "one more offered filter changes no size";
+}
+
 // Descriptions of older programs kept the filter box settings with the
 // filtering options; they are read into their new places and never written.
 TEST_F(CustomTableViewTest, OlderFilteringPropertiesAreReadIntoTheFilterBox) {
@@ -428,6 +495,56 @@ TEST_F(CustomTableViewTest, CustomizeDialogAsksTheViewFirst) {
   EXPECT_EQ(H.Log, (std::vector<std::string>{"dialog -", "customization"}));
 }
 
+// The custom filter dialog for one item: its caption line names the item,
+// and OK makes the filter active and remembers it.
+TEST_F(CustomTableViewTest, CustomFilterDialogAppliesAndRemembersTheFilter) {
+  AnsiString Column;
+  bool Shown = false;
+  PushModalScript([&](TCustomForm* F) {
+    auto* D = static_cast<TuxFilterDialog*>(F);
+    Shown = true;
+    Column = D->lblColumnCaption->Caption();
+    D->Edit1()->SetEditValue(Variant(CTA("配角")));
+    hb->AdvanceClock(2000);
+    const TPoint P = D->btnOK->ClientToScreen(TPoint{5, 5});
+    hb->Click(P.x, P.y);
+    Pump();
+  });
+  View->Filtering()->RunCustomizeDialog(Role);
+  if (!Shown) ClearModalScript();
+  ASSERT_TRUE(Shown);
+  EXPECT_EQ(Column, CTA("角色") + " ");
+  EXPECT_TRUE(DC()->Filter()->Active());
+  EXPECT_EQ(DC()->GetRowCount(), 2);
+  ASSERT_EQ(MRU()->Count(), 1);
+  EXPECT_TRUE(MRU()->Items(0)->EqualsFilter(DC()->Filter()));
+  EXPECT_EQ(MRU()->OfferedItemCount(), 0) << "the current filter is not offered";
+}
+
+// Without an item the filter builder opens on the view's filterable items;
+// its OK applies the built filter through the view's link.
+TEST_F(CustomTableViewTest, FilterBuilderDialogEditsTheViewsFilter) {
+  SetFilter(View, Role, CTA("主角"));
+  bool Linked = false;
+  AnsiString Caption;
+  PushModalScript([&](TCustomForm* F) {
+    auto* D = static_cast<TfmFilterControlDialog*>(F);
+    Linked = static_cast<TuxFilterControl*>(D->FilterControl())->LinkComponent() == View;
+    Caption = D->Caption();
+    hb->AdvanceClock(2000);
+    const TPoint P = D->btOk->ClientToScreen(TPoint{5, 5});
+    hb->Click(P.x, P.y);
+    Pump();
+  });
+  View->Filtering()->RunCustomizeDialog(nullptr);
+  EXPECT_TRUE(Linked);
+  EXPECT_FALSE(Caption.empty()) << "the dialog keeps its own caption";
+  EXPECT_TRUE(DC()->Filter()->Active());
+  EXPECT_EQ(DC()->GetRowCount(), 2);
+  ASSERT_EQ(MRU()->Count(), 1);
+  EXPECT_EQ(RecentValue(0), CTA("主角"));
+}
+
 // ---------------------------------------------------------------------------
 // stored settings
 
@@ -513,8 +630,11 @@ TEST_F(CustomTableViewTest, DamagedStoredFiltersAreRefusedAndChangeNothing) {
   TMemoryStream S;
   uxStoreToStream(View, &S);
   AnsiString Ini(static_cast<const char*>(S.Memory()), static_cast<std::size_t>(S.Size()));
-  const std::size_t At = Ini.find("Filter=Hex:");
-  ASSERT_NE(At, AnsiString::npos) << Ini;
+  // Every stored criteria text: the filter and the recent filters.
+  std::vector<std::pair<std::size_t, std::size_t>> Texts;
+  for (std::size_t At = Ini.find("=Hex:"); At != AnsiString::npos; At = Ini.find("=Hex:", At + 1))
+    Texts.emplace_back(At + 5, Ini.find('\n', At) - (At + 5));
+  ASSERT_EQ(Texts.size(), 2u) << Ini;
   SetFilter(View, Name, "b");
   const AnsiString Current = DC()->Filter()->FilterText();
   std::uint32_t Seed = 20261212;
@@ -522,17 +642,21 @@ TEST_F(CustomTableViewTest, DamagedStoredFiltersAreRefusedAndChangeNothing) {
   for (int Round = 0; Round < 300; ++Round) {
     AnsiString Damaged = Ini;
     Seed = Seed * 1103515245u + 12345u;
-    const std::size_t Pos = At + 11 + (Seed >> 8) % (Hex.size() - 4);
+    const auto& [Start, Length] = Texts[(Seed >> 20) % Texts.size()];
+    const std::size_t Pos = Start + (Seed >> 8) % Length;
     Damaged[Pos] = "0123456789ABCDEFxZ"[(Seed >> 4) % 18];
     TMemoryStream D;
     D.WriteBuffer(Damaged.data(), LongInt(Damaged.size()));
     D.SetPosition(0);
     SetFilter(View, Name, "b");
+    while (MRU()->Count() > 1) MRU()->Delete(0);
+    MRU()->RefreshOfferedItems();
     try {
       uxRestoreFromStream(View, &D);
     } catch (const EuxStoreError&) {
       ++Refused;
       EXPECT_EQ(DC()->Filter()->FilterText(), Current);
+      EXPECT_EQ(MRU()->Count(), 1);
     }
   }
   EXPECT_GT(Refused, 0);
@@ -618,6 +742,53 @@ TEST_F(CustomTableViewTest, PendingGroupAndSortPositionsApplyInOrder) {
   EXPECT_EQ(View->GroupedItems(0), Name);
   EXPECT_EQ(View->GroupedItems(1), Role);
   EXPECT_EQ(View->PendingGroupItems(), nullptr);
+}
+
+// Assigning a view matches items by ID, makes the missing ones with their
+// IDs, frees the extra ones and copies the filter box, options and events.
+TEST_F(CustomTableViewTest, AssigningAViewMatchesItemsByID) {
+  std::unique_ptr<TCTVForm> F(NewObject<TCTVForm>(nullptr));
+  TCTVView* Copy = NewView(F.get(), "Copy1");
+  Copy->CreateItem();  // an extra item the source does not have
+  TuxCustomGridTableItem* Third = View->CreateItem();
+  Third->SetCaption("third");
+  View->ChangeItemIndex(Third, 0);
+  View->FilterBox()->SetPosition(fpTop);
+  View->OptionsCustomize()->SetItemHiding(true);
+  View->OnFilterDialogShow = TuxGridFilterDialogShowEvent(&H, &TCTVHandlers::FilterDialogShow);
+  delete Name;
+  Name = nullptr;
+  Copy->Assign(View);
+  ASSERT_EQ(Copy->ItemCount(), 2);
+  EXPECT_EQ(Copy->Items(0)->ID(), Third->ID());
+  EXPECT_EQ(Copy->Items(0)->Caption(), "third");
+  EXPECT_EQ(Copy->Items(1)->ID(), Role->ID());
+  EXPECT_EQ(Copy->NextID, View->NextID);
+  EXPECT_EQ(Copy->FilterBox()->Position(), fpTop);
+  EXPECT_TRUE(Copy->OptionsCustomize()->ItemHiding());
+  EXPECT_TRUE(Copy->OnFilterDialogShow == View->OnFilterDialogShow);
+}
+
+// A layout copy edits the items of its view: order, visibility and width
+// come back, each item keeping its own tag.
+TEST_F(CustomTableViewTest, LayoutCopyGivesItsItemsBack) {
+  std::unique_ptr<TCTVForm> F(NewObject<TCTVForm>(nullptr));
+  auto* Layout = NewObject<TCTVView>(F.get());
+  Layout->Assign(View);
+  View->PrepareLayoutView(Layout);
+  EXPECT_TRUE(Layout->TableOptionsData()->Appending());
+  EXPECT_TRUE(Layout->TableOptionsSelection()->MultiSelect());
+  EXPECT_TRUE(Layout->TableOptionsView()->Navigator());
+  ASSERT_EQ(Layout->ItemCount(), 2);
+  EXPECT_EQ(Layout->Items(0)->DataBinding()->LinkedObject(), Name);
+  Name->SetTag(7);
+  Layout->Items(0)->SetTag(99);
+  Layout->Items(0)->SetVisible(false);
+  Layout->ChangeItemIndex(Layout->Items(1), 0);
+  View->AssignLayout(Layout);
+  EXPECT_EQ(View->Items(0), Role);
+  EXPECT_FALSE(Name->Visible());
+  EXPECT_EQ(Name->Tag(), 7);
 }
 
 // A description that lists the group positions in another order than the
@@ -747,6 +918,42 @@ TEST_F(CustomTableViewTest, NavigatorButtonsMoveEditAndBookmark) {
   for (int I = 0; I < NavigatorButtonCount; ++I) EXPECT_TRUE(N->IsActionSupported(I));
   EXPECT_EQ(N->GetNotifier(), View->NavigatorNotifier());
   EXPECT_FALSE(View->NavigatorButtons()->ConfirmDelete());
+}
+
+// ---------------------------------------------------------------------------
+// counting the records that fit
+
+// With the table kind's layout the controller counts the rows that fit the
+// site: focusing a row that is shown scrolls nothing, one below does.
+TEST_F(CustomTableViewTest, TheControllerCountsTheRowsTheLayoutShows) {
+  auto* G = NewObject<TuxGridControl>(Form);
+  G->SetBounds(0, 0, 300, 200);
+  G->SetParent(Form);
+  auto* V = NewObject<TuxGridTableView>(Form);
+  V->SetControl(G);
+  G->RootLevel()->Add()->SetGridView(V);
+  for (const char* Caption : {"A", "B"}) {
+    TuxGridColumn* C = V->CreateColumn();
+    C->SetCaption(Caption);
+    C->SetPropertiesClassName("TuxTextEditProperties");
+  }
+  TuxCustomDataController* D = V->DataController();
+  D->BeginUpdate();
+  for (int R = 0; R < 40; ++R) D->SetValue(D->AppendRecord(), 0, Variant(IntToStr(R)));
+  D->EndUpdate();
+  G->SizeChanged();
+  Pump();
+  TuxCustomGridTableController* C = V->TableController();
+  const int Shown = C->GetRecordsVisibleCount();
+  ASSERT_GT(Shown, 2) << "a 200-pixel site shows several rows";
+  ASSERT_LT(Shown, 40);
+  D->ChangeFocusedRowIndex(Shown - 1);
+  Pump();
+  EXPECT_EQ(C->TopRecordIndex(), 0);
+  D->ChangeFocusedRowIndex(Shown);
+  Pump();
+  EXPECT_EQ(C->TopRecordIndex(), 1);
+  EXPECT_EQ(C->GetVisibleRecordCount(39, false), Shown) << "counted upwards from the last record";
 }
 
 // ---------------------------------------------------------------------------

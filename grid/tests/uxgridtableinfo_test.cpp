@@ -215,11 +215,16 @@ class TIPainter : public TuxCustomGridTablePainter {
 };
 
 // Records of one height: as many fit as whole rows fit the records area.
+// The horizontal scroll bar stays while the navigator is shown beside it.
 class TIController : public TuxCustomGridTableController {
   PV_CLASS(TIController, TuxCustomGridTableController)
  public:
   using OwnerType = TuxCustomGridView;
   using TuxCustomGridTableController::TuxCustomGridTableController;
+  void InitScrollBarsParameters() override {
+    auto* V = static_cast<TuxCustomGridTableView*>(GridView());
+    SetScrollBarInfo(sbHorizontal, 0, 0, 1, 1, 0, true, !V->TableOptionsView()->Navigator());
+  }
 
  protected:
   int GetFittingRecordCount() override {
@@ -658,6 +663,26 @@ TEST_F(GridTableInfoTest, OffsettingNearTheEndStopsAtTheLastRecord) {
   EXPECT_EQ(Rows()->MaxCount(), 7);
 }
 
+// A row only partly inside the records area is laid out and hit, though
+// not counted as visible.
+TEST_F(GridTableInfoTest, PartlyShownRowIsLaidOutAndHit) {
+  auto* Part = static_cast<TITestPart*>(TITestPart::StaticClass()->Create(VI()));
+  Fill(40);
+  const TRect Area = VI()->GetClientBounds();
+  Part->FixedHeight = (Area.bottom - Area.top) % kTIRowHeight + 20;
+  Layout();
+  const TRect A = VI()->GetClientBounds();
+  ASSERT_EQ((A.bottom - A.top) % kTIRowHeight, kTIRowHeight - 10);
+  ASSERT_EQ(Rows()->Count(), Rows()->VisibleCount + 1);
+  TuxCustomGridRecordViewInfo* Last = Rows()->ItemAt(Rows()->Count() - 1);
+  EXPECT_FALSE(Last->IsVisible());
+  EXPECT_GT(Last->Bounds.bottom, A.bottom);
+  TuxCustomGridHitTest* H = VI()->GetHitTest(TPoint{4, Last->Bounds.top + 2});
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(H->GetHitTestCode(), 106);
+  EXPECT_EQ(static_cast<TuxGridRecordHitTest*>(H)->GridRecord(), Last->GridRecord());
+}
+
 // The record's height is calculated once and then taken from the cache
 // until the cache item is reset.
 TEST_F(GridTableInfoTest, RecordHeightComesFromTheCache) {
@@ -747,6 +772,7 @@ TEST_F(GridTableInfoTest, NavigatorSitsLeftOfTheScrollBar) {
   View->TableOptionsView()->SetNavigator(true);
   View->TableOptionsView()->SetNavigatorOffset(50);
   Layout();
+  Layout();  // the second pass sees the client area without the scroll bar's row
   TuxNavigatorSiteViewInfo* S = VI()->NavigatorSiteViewInfo();
   ASSERT_TRUE(S->IsVisible());
   EXPECT_GT(VI()->NavigatorSize.cx, 0);

@@ -11,6 +11,7 @@
 #include "data/data_init.h"
 #include "editors/editors_init.h"
 #include "framework/framework_init.h"
+#include "framework/tests/uxtestresources.h"
 #include "framework/uxpainters.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
@@ -59,6 +60,7 @@ class TableLayoutTest : public CtlTest {
 
   void SetUp() override {
     CtlTest::SetUp();
+    RegisterSourceBitmaps();  // the indicator glyphs
     InitFramework();
     InitData();
     InitPageControl();
@@ -258,6 +260,51 @@ TEST_F(TableLayoutTest, SizingEdgeNeedsHorzSizing) {
   EXPECT_EQ(Hit->GetHitTestCode(), 203);
 }
 
+class TTLSizeLog : public TObject {
+  PV_CLASS(TTLSizeLog, TObject)
+ public:
+  std::vector<TuxGridColumn*> Sized;
+  void SizeChanged(TuxGridTableView*, TuxGridColumn* C) { Sized.push_back(C); }
+};
+
+TEST_F(TableLayoutTest, DoubleClickOnASizingEdgeAppliesTheBestFit) {
+  TTLSizeLog L;
+  View->SetOnColumnSizeChanged(TuxGridColumnEvent(&L, &TTLSizeLog::SizeChanged));
+  Cols[1]->SetWidth(250);
+  Layout();
+  TuxGridColumnHeaderViewInfo* Item = Header()->Items(1);
+  ASSERT_TRUE(Item->SizingEdge());
+  const TRect E = Item->SizingEdge()->Bounds;
+  const TPoint P = View->Site()->ClientToScreen(TPoint{E.left + 2, (E.top + E.bottom) / 2});
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_LT(Cols[1]->Width(), 250);
+  EXPECT_GE(Cols[1]->Width(), Header()->Items(1)->GetBestFitWidth());
+  ASSERT_EQ(L.Sized.size(), 1u);
+  EXPECT_EQ(L.Sized[0], Cols[1]);
+}
+
+TEST_F(TableLayoutTest, HeaderAutoHeightMeasuresTheCaptionOnSeveralLines) {
+  Cols[0]->SetCaption(Utf8ToAnsi("红楼梦人物的姓名与字号"));
+  Cols[0]->SetWidth(60);
+  Layout();
+  const int OneLine = Header()->Height;
+  Options()->SetItemCaptionAutoHeight(true);
+  Layout();
+  EXPECT_GT(Header()->Height, OneLine);
+  EXPECT_EQ((Header()->Height - OneLine) % kTLTextHeight, 0);
+  EXPECT_TRUE(Header()->Items(0)->MultiLinePainting);
+  // a fixed header height draws several lines but does not measure them
+  Options()->SetItemCaptionAutoHeight(false);
+  Options()->SetHeaderHeight(50);
+  Layout();
+  EXPECT_EQ(Header()->Height, 50);
+  EXPECT_FALSE(Header()->Items(0)->MultiLine);
+  EXPECT_TRUE(Header()->Items(0)->MultiLinePainting);
+}
+
 // ---- group-by box ----
 
 TEST_F(TableLayoutTest, GroupByBoxHeightFollowsTheGroupedColumns) {
@@ -433,6 +480,7 @@ TEST_F(TableLayoutTest, LastRowAloneGetsABottomLineWithVerticalLines) {
 
 TEST_F(TableLayoutTest, LevelIndentStripsFollowTheGridLines) {
   GroupBy({2});
+  View->ViewData()->Expand(true);
   Options()->SetGridLines(glHorizontal);
   Layout();
   TuxCustomGridRowViewInfo* DataRow = nullptr;
@@ -469,10 +517,7 @@ TEST_F(TableLayoutTest, GridLinesAreDrawnInOnePass) {
   TuxCanvas Canvas(B.Canvas());
   const std::vector<TRect> Lines = {uxRect(5, 20, 35, 21), uxRect(10, 2, 11, 25), uxRect(0, 0, 40, 1),
                                     uxRect(30, 5, 31, 6)};
-  Painter->Paint(Info(), &Canvas);  // sets the painter's canvas
-  B.Canvas()->Brush()->SetColor(clWhite);
-  B.Canvas()->FillRect(TRect{0, 0, 40, 30});
-  Painter->DrawGridLines(Lines);
+  Painter->DrawGridLines(&Canvas, Lines);
   for (int Y = 0; Y < 30; ++Y)
     for (int X = 0; X < 40; ++X) {
       bool OnLine = false;
@@ -481,6 +526,51 @@ TEST_F(TableLayoutTest, GridLinesAreDrawnInOnePass) {
     }
   // outside DrawRecords nothing collects the lines
   EXPECT_FALSE(Painter->AddGridLine(uxRect(0, 0, 1, 1)));
+}
+
+TEST_F(TableLayoutTest, HorizontalScrollMovesHeaderAndRowsOnly) {
+  Options()->SetIndicator(true);
+  Options()->SetDataRowHeight(20);
+  for (TuxGridColumn* C : Cols) C->SetWidth(200);
+  Layout();
+  auto* C = static_cast<TuxGridTableController*>(View->Controller());
+  const int HeaderLeft = Header()->Items(0)->Bounds.left;
+  const int RowLeft = Rows()->Rows(0)->Bounds.left;
+  const TRect Box = Info()->GroupByBoxViewInfo()->Bounds;
+  const TRect Indicator = Info()->IndicatorViewInfo()->Bounds;
+  const TRect Item = Rows()->Rows(0)->IndicatorItem()->Bounds;
+  C->SetLeftPos(30);
+  Pump();
+  ASSERT_EQ(C->LeftPos(), 30);
+  EXPECT_EQ(Header()->Items(0)->Bounds.left, HeaderLeft - 30);
+  EXPECT_EQ(Rows()->Rows(0)->Bounds.left, RowLeft - 30);
+  EXPECT_EQ(Info()->GroupByBoxViewInfo()->Bounds, Box);
+  EXPECT_EQ(Info()->IndicatorViewInfo()->Bounds, Indicator);
+  EXPECT_EQ(Rows()->Rows(0)->IndicatorItem()->Bounds, Item);
+  // a full recalculation keeps the position
+  Layout();
+  EXPECT_EQ(Header()->Items(0)->Bounds.left, HeaderLeft - 30);
+  EXPECT_EQ(Rows()->Rows(0)->Bounds.left, RowLeft - 30);
+  // the first header scrolled out of sight stops taking part in hit tests
+  C->SetLeftPos(250);
+  Pump();
+  EXPECT_FALSE(Header()->Items(0)->Visible);
+  EXPECT_TRUE(Header()->Items(1)->Visible);
+}
+
+TEST_F(TableLayoutTest, HeightsForRecordCounts) {
+  Options()->SetDataRowHeight(20);
+  Layout();
+  const int NonRecords = Info()->GetNonRecordsHeight(true);
+  EXPECT_EQ(Info()->GetHeightForRecordCount(5), NonRecords + 100);
+  // whole rows that fit, at least one, at most the records and the extra ones
+  EXPECT_EQ(Info()->FitHeight(NonRecords + 95, 0), NonRecords + 80);
+  EXPECT_EQ(Info()->FitHeight(NonRecords + 5, 0), NonRecords + 20);
+  EXPECT_EQ(Info()->FitHeight(NonRecords + 1000, 2), NonRecords + 22 * 20);
+  Options()->SetRowSeparatorWidth(5);
+  Layout();
+  const int Height = Info()->CalculationHeight() - Info()->GetNonRecordsHeight(false);
+  EXPECT_EQ(Info()->GetFittingRecordCount(), Height / 25);
 }
 
 // ---- indicator ----
@@ -543,13 +633,18 @@ TEST_F(TableLayoutTest, IndicatorGlyphsFollowTheRowState) {
   Options()->SetIndicator(true);
   Options()->SetNewItemRow(true);
   Layout();
-  View->DataController()->ChangeFocusedRowIndex(1);
   View->Site()->SetFocus();
+  Pump();
+  View->TableController()->ChangeFocusedRowIndex(1);
   Layout();
-  auto KindOf = [this](int Index) { return Rows()->Rows(Index)->IndicatorItem()->GetIndicatorKind(); };
+  ASSERT_EQ(View->TableController()->FocusedRowIndex(), 1);
+  auto KindOf = [this](int Index) {
+    auto* Row = static_cast<TuxCustomGridRowViewInfo*>(Rows()->GetRecordViewInfo(View->ViewData()->Rows(Index)));
+    return Row ? Row->IndicatorItem()->GetIndicatorKind() : TuxIndicatorKind(-1);
+  };
   ASSERT_TRUE(Rows()->NewItemRowViewInfo());
   EXPECT_EQ(Rows()->NewItemRowViewInfo()->IndicatorItem()->GetIndicatorKind(), ikInsert);
-  EXPECT_EQ(KindOf(0), ikNone);
+  EXPECT_EQ(KindOf(3), ikNone);
   EXPECT_EQ(KindOf(1), ikArrow);
   View->DataController()->Edit();
   Layout();
@@ -584,6 +679,139 @@ TEST_F(TableLayoutTest, RowSizingFromTheIndicatorOnlyNearTheBottomEdge) {
     EXPECT_EQ(CodeAt(B.bottom + K.DY), K.Code) << K.DY;
 }
 
+TEST_F(TableLayoutTest, DoubleClickOnTheRowEdgeGoesBackToTheComputedHeight) {
+  Options()->SetIndicator(true);
+  View->OptionsCustomize()->SetDataRowSizing(true);
+  Options()->SetDataRowHeight(40);
+  Layout();
+  ASSERT_EQ(Options()->DataRowHeight(), 40);
+  const TRect B = Rows()->Rows(1)->IndicatorItem()->Bounds;
+  const TPoint P = View->Site()->ClientToScreen(TPoint{B.left + 3, B.bottom - 1});
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_EQ(Options()->DataRowHeight(), 0);
+}
+
+TEST_F(TableLayoutTest, LevelIndentAreaHasItsOwnHitTest) {
+  GroupBy({2});
+  View->ViewData()->Expand(true);
+  Layout();
+  for (int I = 0; I < Rows()->Count(); ++I) {
+    TuxCustomGridRowViewInfo* Row = Rows()->Rows(I);
+    if (!Row->GridRecord()->GetIsData()) continue;
+    const TRect Indent = Row->GetLevelIndentBounds(0);
+    TuxCustomGridHitTest* Hit = Info()->GetHitTest(TPoint{Indent.left + 2, Indent.top + 2});
+    ASSERT_TRUE(Hit);
+    EXPECT_EQ(Hit->GetHitTestCode(), 216);
+    Hit = Info()->GetHitTest(TPoint{Row->ContentLeft() + 5, Indent.top + 2});
+    ASSERT_TRUE(Hit);
+    EXPECT_NE(Hit->GetHitTestCode(), 216);
+    return;
+  }
+  FAIL() << "no data row shown";
+}
+
+TEST_F(TableLayoutTest, HeaderZonesForAMovedColumn) {
+  const TRect H0 = Header()->Items(0)->Bounds, H1 = Header()->Items(1)->Bounds;
+  const int Y = (H0.top + H0.bottom) / 2;
+  struct Case {
+    int X, Y, Zone;
+  };
+  TRect C;
+  Info()->GetClientBounds(C);
+  for (const Case& K : {Case{H0.left + 2, Y, 0}, Case{(H0.left + H0.right) / 2 + 2, Y, 1},
+                        Case{(H1.left + H1.right) / 2 + 2, Y, 2}, Case{C.right - 2, Y, 3},
+                        Case{H0.left + 2, H0.top - 10, 0}, Case{H0.left + 2, H0.top - 20, -1},
+                        Case{H0.left + 2, H0.bottom + 14, 0}})
+    EXPECT_EQ(Header()->GetItemZoneIndex(TPoint{K.X, K.Y}), K.Zone) << K.X << "," << K.Y;
+}
+
+class TTLDrawLog : public TObject {
+  PV_CLASS(TTLDrawLog, TObject)
+ public:
+  std::string Log;
+  bool ColumnDone = false;
+  void Column(TuxGridTableView*, TuxCanvas*, TuxGridColumnHeaderViewInfo* V, bool& Done) {
+    Log += "column:" + std::string(V->Column()->Caption().c_str()) + " ";
+    Done = ColumnDone;
+  }
+  void View(TuxGridTableView*, TuxCanvas*, TuxGridColumnHeaderViewInfo* V, bool&) {
+    Log += "view:" + std::string(V->Column()->Caption().c_str()) + " ";
+  }
+  void Click(TuxGridTableView*, TuxGridColumn* C) { Log += "click:" + std::string(C->Caption().c_str()) + " "; }
+};
+
+TEST_F(TableLayoutTest, HeaderCustomDrawAndClickReachColumnThenView) {
+  TTLDrawLog L;
+  Cols[0]->SetOnCustomDrawHeader(TuxGridColumnCustomDrawHeaderEvent(&L, &TTLDrawLog::Column));
+  View->SetOnCustomDrawColumnHeader(TuxGridColumnCustomDrawHeaderEvent(&L, &TTLDrawLog::View));
+  View->SetOnColumnHeaderClick(TuxGridColumnEvent(&L, &TTLDrawLog::Click));
+  Layout();
+  Repaint();
+  EXPECT_NE(L.Log.find("column:Name view:Name"), std::string::npos) << L.Log;
+  EXPECT_NE(L.Log.find("view:Place"), std::string::npos) << L.Log;
+  L.Log.clear();
+  L.ColumnDone = true;
+  Repaint();
+  EXPECT_NE(L.Log.find("column:Name"), std::string::npos) << L.Log;
+  EXPECT_EQ(L.Log.find("view:Name"), std::string::npos) << L.Log;
+  // a press on a header presses the column and fires the header click
+  L.Log.clear();
+  const TRect B = Header()->Items(1)->Bounds;
+  const TPoint P = View->Site()->ClientToScreen(TPoint{B.left + 10, (B.top + B.bottom) / 2});
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_NE(L.Log.find("click:Place"), std::string::npos) << L.Log;
+  EXPECT_EQ(Cols[1]->SortOrder(), soAscending);
+}
+
+TEST_F(TableLayoutTest, GroupByBoxConnectsTheGroupedHeaders) {
+  GroupBy({0, 1});
+  Repaint();
+  TuxGridGroupByBoxViewInfo* Box = Info()->GroupByBoxViewInfo();
+  ASSERT_EQ(Box->Count(), 2);
+  const TRect First = Box->Items(0)->Bounds;
+  const TRect V = Box->GetLinkLineBounds(0, true), H = Box->GetLinkLineBounds(0, false);
+  EXPECT_EQ(V, uxRect(First.right - 8, First.bottom, First.right - 7, First.bottom + 4));
+  EXPECT_EQ(H, uxRect(First.right - 8, First.bottom + 3, First.right + 4, First.bottom + 4));
+  EXPECT_EQ(RGBOf(PixelAt(V.left, V.top + 1)), RGBOf(clBtnText));
+  EXPECT_EQ(RGBOf(PixelAt(H.right - 1, H.top)), RGBOf(clBtnText));
+}
+
+// The scrolled and repainted rectangles of pixel scrolling.
+TEST_F(TableLayoutTest, ScrollRectanglesOfThePainter) {
+  Options()->SetDataRowHeight(20);
+  Options()->SetIndicator(true);
+  Layout();
+  auto* Painter = static_cast<TuxGridTablePainter*>(View->Painter());
+  TuxGridRowsViewInfo* R = Rows();
+  const int Left = R->Bounds.left - Info()->IndicatorViewInfo()->CalculateWidth();
+  const int Top = R->RecordsTop(), Bottom = R->Bounds.bottom;
+  ASSERT_GT(R->VisibleCount, 1);
+  TRect Scroll, Update;
+  Painter->GetScrollRects(0, -20, Scroll, Update);
+  const int NextToLast = R->Rows(R->VisibleCount - 2)->Bounds.bottom;
+  EXPECT_EQ(Scroll, uxRect(Left, Top + 20, R->Bounds.right, NextToLast));
+  EXPECT_EQ(Update, uxRect(Left, NextToLast - 20, R->Bounds.right, Bottom));
+  Painter->GetScrollRects(0, 20, Scroll, Update);
+  const int Second = R->Rows(1)->Bounds.top;
+  EXPECT_EQ(Scroll, uxRect(Left, Second, R->Bounds.right, Bottom - 20));
+  EXPECT_EQ(Update, uxRect(Left, Top, R->Bounds.right, Second + 20));
+  Painter->GetScrollRects(-10, 0, Scroll, Update);
+  const int HTop = R->Bounds.top - Info()->HeaderHeight(), HBottom = R->Bounds.bottom + Info()->FooterHeight();
+  EXPECT_EQ(Scroll, uxRect(R->Bounds.left + 10, HTop, R->Bounds.right, HBottom));
+  EXPECT_EQ(Update, uxRect(R->Bounds.right - 10, HTop, R->Bounds.right, HBottom));
+  Painter->GetScrollRects(10, 0, Scroll, Update);
+  EXPECT_EQ(Scroll, uxRect(R->Bounds.left, HTop, R->Bounds.right - 10, HBottom));
+  EXPECT_EQ(Update, uxRect(R->Bounds.left, HTop, R->Bounds.left + 10, HBottom));
+  // pixel scrolling by rows: the heights of the rows that scroll out
+  EXPECT_EQ(R->GetPixelScrollSize(2), -40);
+  EXPECT_EQ(R->GetPixelScrollSize(-1), 20);
+}
+
 // ---- pictures ----
 
 // Writes the site's picture when PV_WRITE_REFERENCE_IMAGES names a folder
@@ -601,24 +829,39 @@ TEST_F(TableLayoutTest, PicturesInEachLookAndFeel) {
     TuxLookAndFeelKind LookAndFeel;
     const char* Name;
   };
+  Grid->SetBounds(0, 0, 420, 330);
   Options()->SetIndicator(true);
   Options()->SetNewItemRow(true);
+  Options()->SetFooter(true);
+  Options()->SetColumnAutoWidth(true);
   View->OptionsSelection()->SetMultiSelect(true);
   Cols[1]->SetSortOrder(soAscending);
-  Cols[2]->SetSortOrder(soDescending);
-  GroupBy({2});
-  View->DataController()->ChangeFocusedRowIndex(2);
+  GroupBy({2, 1});
+  View->ViewData()->Expand(true);
   View->Site()->SetFocus();
-  for (const Kind& K : {Kind{lfStandard, "standard"}, Kind{lfFlat, "flat"}, Kind{lfUltraFlat, "ultraflat"},
-                        Kind{lfOffice11, "office11"}}) {
-    Grid->LookAndFeel()->SetKind(K.LookAndFeel);
-    Layout();
-    Repaint();
-    // grid lines and headers are painted in the painter's colours
-    const TRect HB = Header()->Items(0)->Bounds;
-    EXPECT_NE(RGBOf(PixelAt(HB.left + HB.right / 2, HB.top + 3)), RGBOf(clWindow)) << K.Name;
-    WriteTableReference(hb, View->Site(), std::string("table_layout_") + K.Name + ".png");
-  }
+  Pump();
+  View->TableController()->ChangeFocusedRowIndex(2);
+  View->DataController()->ChangeRowSelection(2, true);
+  View->DataController()->ChangeRowSelection(4, true);
+  for (TuxGridGroupRowStyle Style : {grsStandard, grsOffice11})
+    for (const Kind& K : {Kind{lfStandard, "standard"}, Kind{lfFlat, "flat"}, Kind{lfUltraFlat, "ultraflat"},
+                          Kind{lfOffice11, "office11"}}) {
+      Options()->SetGroupRowStyle(Style);
+      Grid->LookAndFeel()->SetKind(K.LookAndFeel);
+      Layout();
+      Repaint();
+      // headers and the group-by box are painted in the painter's colours
+      const TRect HB = Header()->Items(0)->Bounds;
+      EXPECT_EQ(RGBOf(PixelAt(HB.left + 30, HB.top + 3)), RGBOf(View->LookAndFeelPainter()->DefaultHeaderColor()))
+          << K.Name;
+      const TRect Box = Info()->GroupByBoxViewInfo()->Bounds;
+      EXPECT_EQ(RGBOf(PixelAt(Box.right - 10, Box.top + 3)),
+                RGBOf(View->LookAndFeelPainter()->DefaultGroupByBoxColor()))
+          << K.Name;
+      WriteTableReference(hb, View->Site(),
+                          std::string("table_layout_") + K.Name + (Style == grsOffice11 ? "_office11rows" : "") +
+                              ".png");
+    }
 }
 
 }  // namespace
