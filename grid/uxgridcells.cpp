@@ -9,6 +9,7 @@ void TuxCustomGridCellViewInfo::ReleaseForDestruction() {
   IsDestroying = true;
   if (HitTest && HitTest->ViewInfo == this) HitTest->ViewInfo = nullptr;
   HitTest = nullptr;
+  if (TGridHitTests* Shared = GridHitTests()) Shared->ForgetViewInfo(this);
   SetMouseCapture(false);
   // Normal state stops the mouse tracking; no repaint while going away.
   FState = gcsNone;

@@ -1217,7 +1217,12 @@ bool TuxCustomGridTableView::IsControlFocused() {
          (C->HasItemsCustomizationPopup() && Shown(C->ItemsCustomizationPopup()));
 }
 
-bool TuxCustomGridTableView::IsDetailVisible(TuxCustomGridView*) { return false; }
+// A detail shows while its master record is laid out and expanded.
+bool TuxCustomGridTableView::IsDetailVisible(TuxCustomGridView* ADetail) {
+  auto* D = dynamic_cast<TuxCustomGridTableView*>(ADetail);
+  TuxCustomGridRecord* R = D ? D->MasterGridRecord() : nullptr;
+  return R && R->HasViewInfo() && R->Expanded();
+}
 
 void TuxCustomGridTableView::RestoreDefaults() {
   BeginUpdate();

@@ -641,6 +641,9 @@ int TuxGridHeaderViewInfo::GetColumnMaxWidth(TuxGridColumn* Column) {
 
 void TuxGridHeaderViewInfo::CalculateColumnWidths() {
   CheckItems();
+  // Captions, fonts and options may have changed since the last calculation.
+  ResetItemHeight();
+  for (int I = 0; I < Count(); ++I) Items(I)->ResetParams();
   for (int I = 0; I < Count(); ++I) Items(I)->SetWidthValue(GetColumnWidth(GetColumn(I)));
   if (HeaderOptions(GridView())->ColumnAutoWidth()) CalculateColumnAutoWidths();
 }
@@ -761,7 +764,7 @@ int TuxGridGroupByBoxViewInfo::CalculateHeight() {
 }
 
 int TuxGridGroupByBoxViewInfo::CalculateWidth() {
-  TRect C = GridViewInfo()->ClientBounds();
+  const TRect C = TableViewInfo()->SiteClientBounds();
   return C.right - C.left;
 }
 

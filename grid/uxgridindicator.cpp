@@ -8,10 +8,7 @@
 #include "grid/uxgridtablelayout.h"
 #include "grid/uxgridtableview.h"
 #include "platform/rtl/strings.h"
-#if __has_include("grid/uxgridfooter.h")
 #include "grid/uxgridfooter.h"
-#define PV_HAS_GRID_FOOTER 1
-#endif
 
 namespace {
 
@@ -227,11 +224,7 @@ TuxIndicatorKind TuxGridIndicatorRowItemViewInfo::GetIndicatorKind() {
   return Selected ? ikMultiDot : ikNone;
 }
 
-bool TuxGridIndicatorRowItemViewInfo::CanRowSizing() {
-  if (!FRowViewInfo || !FRowViewInfo->GridRecord()) return false;
-  auto* Customize = TableView()->OptionsCustomize();
-  return FRowViewInfo->GridRecord()->GetIsData() ? Customize->DataRowSizing() : Customize->GroupRowSizing();
-}
+bool TuxGridIndicatorRowItemViewInfo::CanRowSizing() { return FRowViewInfo && FRowViewInfo->CanSize(); }
 
 TRect TuxGridIndicatorRowItemViewInfo::GetRowSizingEdgeBounds() {
   return uxRect(Bounds.left, Bounds.bottom - uxGridRowSizingEdgeSize, Bounds.right,
@@ -283,12 +276,8 @@ TClass TuxGridIndicatorRowItemViewInfo::GetPainterClass() { return TuxGridIndica
 bool TuxGridIndicatorFooterItemViewInfo::HasSeparator() { return SeparatorWidth() > 0; }
 
 int TuxGridIndicatorFooterItemViewInfo::SeparatorWidth() {
-#ifdef PV_HAS_GRID_FOOTER
   TuxGridFooterViewInfo* F = static_cast<TuxGridTableViewInfo*>(GridViewInfo())->FooterViewInfo();
   return F ? F->GetSeparatorWidth() : 0;
-#else
-  return 0;
-#endif
 }
 
 TRect TuxGridIndicatorFooterItemViewInfo::GetSeparatorBounds() {

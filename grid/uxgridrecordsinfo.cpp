@@ -426,9 +426,19 @@ void TuxCustomGridRecordsViewInfo::CalculateItem(int Index) {
 // ===========================================================================
 // painters
 
+// A row only partly inside the area is cut at its edge: nothing of the
+// records spills over the parts, the navigator or the scroll bars.
 void TuxCustomGridRecordsPainter::Paint() {
-  for (int I = 0; I < ViewInfo->Count(); ++I)
-    if (TuxCustomGridRecordViewInfo* R = ViewInfo->ItemAt(I); R && R->Calculated) R->Paint(Canvas);
+  TuxRegion* Saved = Canvas->GetClipRegion();
+  Canvas->IntersectClipRect(ViewInfo->Bounds);
+  try {
+    for (int I = 0; I < ViewInfo->Count(); ++I)
+      if (TuxCustomGridRecordViewInfo* R = ViewInfo->ItemAt(I); R && R->Calculated) R->Paint(Canvas);
+  } catch (...) {
+    Canvas->SetClipRegion(Saved, rcoCopy);
+    throw;
+  }
+  Canvas->SetClipRegion(Saved, rcoCopy);
 }
 
 void TuxCustomGridRecordPainter::BeforePaint() {

@@ -961,6 +961,9 @@ class TuxGridFilterMRUItems : public TObject, public TuxMRUItems {
 
   // An empty criteria is not added; an equal entry moves to the front.
   void AddFilter(TuxFilterCriteria* Criteria);
+  // The base's removals, keeping the offered list free of removed entries.
+  void Delete(int Index);
+  void Clear();
   void RefreshOfferedItems();
   void DeleteEmptyItems();
 

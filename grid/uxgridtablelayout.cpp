@@ -11,11 +11,8 @@
 #include "grid/uxgridtableview.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
-#if __has_include("grid/uxgridfooter.h")
 #include "grid/uxgriddatarows.h"
 #include "grid/uxgridfooter.h"
-#define PV_HAS_GRID_FOOTER 1
-#endif
 
 namespace {
 
@@ -379,11 +376,7 @@ int TuxGridTableViewInfo::HeaderHeight() { return FHeaderViewInfo ? FHeaderViewI
 int TuxGridTableViewInfo::FooterHeight() { return FooterPart() ? FooterPart()->Height : 0; }
 
 TuxCustomGridPartViewInfo* TuxGridTableViewInfo::FooterPart() const {
-#ifdef PV_HAS_GRID_FOOTER
   return FFooterViewInfo;
-#else
-  return nullptr;
-#endif
 }
 
 int TuxGridTableViewInfo::GroupByBoxHeight() { return FGroupByBoxViewInfo ? FGroupByBoxViewInfo->Height : 0; }
@@ -391,19 +384,11 @@ int TuxGridTableViewInfo::GroupByBoxHeight() { return FGroupByBoxViewInfo ? FGro
 TClass TuxGridTableViewInfo::GetGroupByBoxViewInfoClass() { return TuxGridGroupByBoxViewInfo::StaticClass(); }
 TClass TuxGridTableViewInfo::GetHeaderViewInfoClass() { return TuxGridHeaderViewInfo::StaticClass(); }
 TClass TuxGridTableViewInfo::GetFooterViewInfoClass() {
-#ifdef PV_HAS_GRID_FOOTER
   return TuxGridFooterViewInfo::StaticClass();
-#else
-  return nullptr;
-#endif
 }
 TClass TuxGridTableViewInfo::GetIndicatorViewInfoClass() { return TuxGridIndicatorViewInfo::StaticClass(); }
 TClass TuxGridTableViewInfo::GetFooterPainterClass() {
-#ifdef PV_HAS_GRID_FOOTER
   return TuxGridFooterPainter::StaticClass();
-#else
-  return nullptr;
-#endif
 }
 
 namespace {
@@ -418,9 +403,7 @@ void TuxGridTableViewInfo::CreateViewInfos() {
   // whose rows take an indicator item each when they are made.
   FGroupByBoxViewInfo = MakeLayoutInfo<TuxGridGroupByBoxViewInfo>(GetGroupByBoxViewInfoClass(), this);
   FHeaderViewInfo = MakeLayoutInfo<TuxGridHeaderViewInfo>(GetHeaderViewInfoClass(), this);
-#ifdef PV_HAS_GRID_FOOTER
   FFooterViewInfo = MakeLayoutInfo<TuxGridFooterViewInfo>(GetFooterViewInfoClass(), this);
-#endif
   FIndicatorViewInfo = MakeLayoutInfo<TuxGridIndicatorViewInfo>(GetIndicatorViewInfoClass(), this);
   TuxCustomGridTableViewInfo::CreateViewInfos();
 }
@@ -428,9 +411,7 @@ void TuxGridTableViewInfo::CreateViewInfos() {
 void TuxGridTableViewInfo::DestroyViewInfos(bool Recreating) {
   TuxCustomGridTableViewInfo::DestroyViewInfos(Recreating);
   FreeAndNil(FIndicatorViewInfo);
-#ifdef PV_HAS_GRID_FOOTER
   FreeAndNil(FFooterViewInfo);
-#endif
   FreeAndNil(FHeaderViewInfo);
   FreeAndNil(FGroupByBoxViewInfo);
   FDataWidth = -1;
@@ -480,8 +461,22 @@ void TuxGridTableViewInfo::DoCalculate() {
   TuxCustomGridTableViewInfo::DoCalculate();
 }
 
+TRect TuxGridTableViewInfo::SiteClientBounds() {
+  TRect R = ClientBounds();
+  // The site's own scroll bars take their room from the layout.
+  if (Site() && !IsMeasuring()) {
+    const TRect S = Site()->GetClientBounds();
+    R.right = std::min<int>(R.right, S.right);
+    R.bottom = std::min<int>(R.bottom, S.bottom);
+  }
+  return R;
+}
+
 void TuxGridTableViewInfo::GetClientBounds(TRect& R) {
   TuxCustomGridTableViewInfo::GetClientBounds(R);
+  const TRect S = SiteClientBounds();
+  R.bottom -= ClientBounds().bottom - S.bottom;
+  R.right = S.right;
   if (FIndicatorViewInfo) R.left += FIndicatorViewInfo->CalculateWidth();
 }
 
@@ -495,8 +490,8 @@ TuxCustomGridHitTest* TuxGridTableViewInfo::GetAreaHitTest(const TPoint& P) {
 void TuxGridTableViewInfo::GetPartBounds(TuxCustomGridPartViewInfo* Part, TRect& R) {
   TuxCustomGridTableViewInfo::GetPartBounds(Part, R);
   if (Part->IsFullWidth()) {
-    R.left = ClientBounds().left;
-    R.right = ClientBounds().right;
+    R.left = SiteClientBounds().left;
+    R.right = SiteClientBounds().right;
   } else {
     R.right = R.left + Part->CalculateWidth();
     if (Part->IsScrollable()) OffsetRect(&R, -LeftPos(), 0);
@@ -584,9 +579,7 @@ TuxCustomGridRowViewInfo::TuxCustomGridRowViewInfo(TuxCustomGridRecordsViewInfo*
 }
 
 TuxCustomGridRowViewInfo::~TuxCustomGridRowViewInfo() {
-#ifdef PV_HAS_GRID_FOOTER
   FreeAndNil(FFootersViewInfo);
-#endif
   if (FIndicatorItem) {
     TuxGridIndicatorRowItemViewInfo* Item = FIndicatorItem;
     FIndicatorItem = nullptr;
@@ -624,11 +617,7 @@ int TuxCustomGridRowViewInfo::CalculateWidth() { return RowsViewInfo()->DataWidt
 int TuxCustomGridRowViewInfo::ContentWidth() { return RowsViewInfo()->DataWidth() - LevelIndentsWidth(); }
 
 int TuxCustomGridRowViewInfo::FootersHeight() {
-#ifdef PV_HAS_GRID_FOOTER
   return FFootersViewInfo ? FFootersViewInfo->Height() : 0;
-#else
-  return 0;
-#endif
 }
 
 int TuxCustomGridRowViewInfo::SeparatorWidth() {
@@ -672,30 +661,22 @@ bool TuxCustomGridRowViewInfo::HasFooters() {
 }
 
 TClass TuxCustomGridRowViewInfo::GetFootersViewInfoClass() {
-#ifdef PV_HAS_GRID_FOOTER
   return TuxGridRowFootersViewInfo::StaticClass();
-#else
-  return nullptr;
-#endif
 }
 
 void TuxCustomGridRowViewInfo::CalculateFooters() {
-#ifdef PV_HAS_GRID_FOOTER
   FreeAndNil(FFootersViewInfo);
   if (!HasFooters()) return;
   if (TClass C = GetFootersViewInfoClass()) FFootersViewInfo = dynamic_cast<TuxGridRowFootersViewInfo*>(C->Create(this));
-#endif
 }
 
 TRect TuxCustomGridRowViewInfo::GetLevelIndentBounds(int Index) {
   const int W = TableViewInfo()->LevelIndent();
   TRect R = uxRect(Bounds.left + Index * W, Bounds.top, Bounds.left + (Index + 1) * W, Bounds.bottom);
   // The indent ends at the group footer of its level under this row.
-#ifdef PV_HAS_GRID_FOOTER
   const int FooterIndex = GetFooterIndexOfIndent(Index);
   TRect F;
   if (FooterIndex >= 0 && FFootersViewInfo && FFootersViewInfo->GetFooterBounds(FooterIndex, F)) R.bottom = F.top;
-#endif
   return R;
 }
 
@@ -763,11 +744,9 @@ TColor TuxCustomGridRowViewInfo::GetLevelIndentColor(int Index) {
 void TuxCustomGridRowViewInfo::Calculate(int ALeft, int ATop) {
   CalculateFooters();
   TuxCustomGridRecordViewInfo::Calculate(ALeft, ATop);
-#ifdef PV_HAS_GRID_FOOTER
   if (FFootersViewInfo)
     FFootersViewInfo->Calculate(Bounds.left,
                                 Bounds.top + GetHeight() - (FootersHeight() + SeparatorWidth() + BottomLineHeight()));
-#endif
   if (FIndicatorItem)
     if (TuxGridIndicatorViewInfo* I = TableViewInfo()->IndicatorViewInfo()) I->CalculateRowItem(this, FIndicatorItem);
 }
@@ -775,10 +754,8 @@ void TuxCustomGridRowViewInfo::Calculate(int ALeft, int ATop) {
 int TuxCustomGridRowViewInfo::GetHeight() { return TuxCustomGridRecordViewInfo::GetHeight(); }
 
 TuxCustomGridHitTest* TuxCustomGridRowViewInfo::GetHitTest(const TPoint& P) {
-#ifdef PV_HAS_GRID_FOOTER
   if (FFootersViewInfo)
     if (TuxCustomGridHitTest* H = FFootersViewInfo->GetHitTest(P)) return H;
-#endif
   TuxCustomGridHitTest* H = TuxCustomGridRecordViewInfo::GetHitTest(P);
   if (H && H->GetHitTestCode() == 106 && LevelIndentsWidth() > 0 && P.x < ContentLeft() && P.x >= Bounds.left) {
     TuxCustomGridHitTest* Indent = GridHitTests()->Instance(TuxGridRowLevelIndentHitTest::StaticClass(), P);
@@ -797,9 +774,7 @@ bool TuxCustomGridRowViewInfo::MouseDown(TuxCustomGridHitTest* AHitTest, TMouseB
 
 void TuxCustomGridRowViewInfo::Offset(int DX, int DY) {
   TuxCustomGridRecordViewInfo::Offset(DX, DY);
-#ifdef PV_HAS_GRID_FOOTER
   if (FFootersViewInfo) FFootersViewInfo->Offset(DX, DY);
-#endif
   if (FIndicatorItem && DY != 0) FIndicatorItem->Offset(0, DY);
 }
 
@@ -832,9 +807,7 @@ void TuxCustomGridRowPainter::Paint() {
 }
 
 void TuxCustomGridRowPainter::DrawFooters() {
-#ifdef PV_HAS_GRID_FOOTER
   if (TuxGridRowFootersViewInfo* F = RowViewInfo()->FootersViewInfo()) F->Paint(Canvas);
-#endif
 }
 
 void TuxCustomGridRowPainter::DrawLevelIndents() {

@@ -200,6 +200,8 @@ class TuxGridTableViewInfo : public TuxCustomGridTableViewInfo {
   int TextHeightOf(TFont* Font);
   int HeaderHeight();
   int FooterHeight();
+  // The site's client area less its visible scroll bars.
+  TRect SiteClientBounds();
   // The footer as a part of the layout (nil without one).
   TuxCustomGridPartViewInfo* FooterPart() const;
   int GroupByBoxHeight();

@@ -441,13 +441,21 @@ void TuxGridFilterMRUItems::RefreshOfferedItems() {
   if (OfferedItemCount() != OldCount && FFiltering) FFiltering->MRUItemsOfferedCountChanged(OldCount, OfferedItemCount());
 }
 
+void TuxGridFilterMRUItems::Delete(int Index) {
+  TuxGridFilterMRUItem* Item = Items(Index);
+  FOfferedItems.erase(std::remove(FOfferedItems.begin(), FOfferedItems.end(), Item), FOfferedItems.end());
+  TuxMRUItems::Delete(Index);
+}
+
+void TuxGridFilterMRUItems::Clear() {
+  FOfferedItems.clear();
+  TuxMRUItems::Clear();
+}
+
 void TuxGridFilterMRUItems::DeleteEmptyItems() {
   const int OldCount = Count();
   for (int I = Count() - 1; I >= 0; --I)
-    if (Items(I)->Filter()->IsEmpty()) {
-      FOfferedItems.erase(std::remove(FOfferedItems.begin(), FOfferedItems.end(), Items(I)), FOfferedItems.end());
-      Delete(I);
-    }
+    if (Items(I)->Filter()->IsEmpty()) Delete(I);
   if (Count() != OldCount) RefreshOfferedItems();
 }
 

@@ -1129,7 +1129,7 @@ void uxGridRegisterTableViewClasses() {
   });
   RegisterProps<TuxGridTableView>([](TPropBuilder<TuxGridTableView>& p) {
     using V = TuxGridTableView;
-    p.Prop("DataController", &V::DataController, &V::SetDataController);
+    p.Prop("DataController", &V::GridDataController, &V::SetDataController);
     p.Prop("Filtering", &V::Filtering);
     p.Prop("OptionsCustomize", &V::OptionsCustomize);
     p.Prop("Preview", &V::Preview, &V::SetPreview);

@@ -339,7 +339,7 @@ class TuxGridTableView : public TuxCustomGridTableView {
 
   // -- typed parts --
   TuxGridTableBackgroundBitmaps* BackgroundBitmaps() const;
-  TuxGridDataController* DataController() const { return GridDataController(); }
+  // Setting assigns the given controller's settings to the view's own.
   void SetDataController(TuxGridDataController* Value);
   TuxGridTableFiltering* Filtering() const;
   TuxGridTableOptionsBehavior* OptionsBehavior() const;

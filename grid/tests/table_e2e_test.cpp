@@ -21,6 +21,7 @@
 #include "editors/editors_init.h"
 #include "framework/framework_init.h"
 #include "framework/uxlookandfeel.h"
+#include "framework/uxscrollbar.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridrows.h"
@@ -217,7 +218,9 @@ class TableE2ETest : public CtlTest {
   void Layout() {
     Grid->SizeChanged();
     Pump();
+    InvalidateRect(Site()->Handle(), nullptr, TRUE);
     UpdateWindow(Site()->Handle());
+    Pump();
   }
 
   // The first point of the site (scanned in rows and columns of 3 pixels)
@@ -331,6 +334,47 @@ TEST_F(TableE2ETest, HeaderClicksSortAddAndRemove) {
   EXPECT_EQ(Value(0, colWords).AsInteger(), Story->Scalar("SELECT MIN(words) FROM scenes"));
 }
 
+// On a narrow form the columns scroll sideways: End shows the last column
+// whole, Home scrolls back, and the horizontal scroll bar moves LeftPos.
+TEST_F(TableE2ETest, ColumnsScrollSidewaysOnANarrowForm) {
+  Form->SetBounds(40, 40, 300, 300);
+  Layout();
+  DC()->ChangeFocusedRowIndex(3);
+  Cols[colTitle]->Focus();
+  Site()->SetFocus();
+  ASSERT_GT(C()->DataWidth(), C()->VisibleDataWidth());
+  Press(VK_END);
+  Layout();
+  EXPECT_EQ(C()->FocusedColumn(), Cols[colPlace]);
+  EXPECT_EQ(C()->LeftPos(), C()->DataWidth() - C()->VisibleDataWidth());
+  const TPoint Place = FindHeader(Cols[colPlace]);
+  if (!Found(Place)) GTEST_SKIP() << "no column header cells: TuxGridHeaderViewInfo missing";
+  EXPECT_LT(Place.x, Site()->ClientRect().right);
+  Press(VK_HOME);
+  EXPECT_EQ(C()->FocusedColumn(), Cols[colTitle]);
+  EXPECT_EQ(C()->LeftPos(), 0);
+  // Right at the last cell scrolls 10 pixels when there is room.
+  Press(VK_END);
+  C()->SetLeftPos(C()->LeftPos() - 30);
+  const int Before = C()->LeftPos();
+  Press(VK_RIGHT);
+  EXPECT_EQ(C()->LeftPos(), Before + 10);
+  int Pos = 0;
+  View->Site()->Scroll(sbHorizontal, scTrack, Pos = 25);
+  EXPECT_EQ(C()->LeftPos(), 25);
+  // The scroll bars: pixels of the data sideways, records up and down.
+  Layout();
+  TuxControlScrollBar* H = Site()->HScrollBar();
+  TuxControlScrollBar* V = Site()->VScrollBar();
+  ASSERT_TRUE(H && V);
+  EXPECT_TRUE(Site()->IsHScrollBarVisible());
+  EXPECT_EQ(H->Max(), C()->DataWidth() - 1);
+  EXPECT_EQ(H->PageSize(), C()->VisibleDataWidth());
+  EXPECT_EQ(H->Position(), 25);
+  EXPECT_EQ(V->Max(), kE2ERows - 1);
+  EXPECT_EQ(V->PageSize(), C()->GetRecordsVisibleCount());
+}
+
 // Dragging a header to the group-by box groups by it; group rows expand and
 // collapse by key and by their expand buttons.
 TEST_F(TableE2ETest, DraggingAHeaderToTheGroupByBoxGroups) {
@@ -435,7 +479,7 @@ TEST_F(TableE2ETest, NewItemRowTakesANewScene) {
     auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
     return R && R->GridRecord() && R->GridRecord()->IsNewItemRecord();
   });
-  if (!Found(NewRow)) GTEST_SKIP() << "no new-item row cells: TuxGridNewItemRowViewInfo missing";
+  if (!Found(NewRow)) GTEST_SKIP() << "the new-item row answers no hit test: TuxGridNewItemRowViewInfo (its cells) missing";
   ClickAt(NewRow);
   EXPECT_TRUE(C()->FocusedRecord() && C()->FocusedRecord()->IsNewItemRecord());
   EXPECT_FALSE(C()->CanDelete(false));

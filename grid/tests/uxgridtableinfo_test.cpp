@@ -215,11 +215,16 @@ class TIPainter : public TuxCustomGridTablePainter {
 };
 
 // Records of one height: as many fit as whole rows fit the records area.
+// The horizontal scroll bar stays while the navigator is shown beside it.
 class TIController : public TuxCustomGridTableController {
   PV_CLASS(TIController, TuxCustomGridTableController)
  public:
   using OwnerType = TuxCustomGridView;
   using TuxCustomGridTableController::TuxCustomGridTableController;
+  void InitScrollBarsParameters() override {
+    auto* V = static_cast<TuxCustomGridTableView*>(GridView());
+    SetScrollBarInfo(sbHorizontal, 0, 0, 1, 1, 0, true, !V->TableOptionsView()->Navigator());
+  }
 
  protected:
   int GetFittingRecordCount() override {
@@ -767,6 +772,7 @@ TEST_F(GridTableInfoTest, NavigatorSitsLeftOfTheScrollBar) {
   View->TableOptionsView()->SetNavigator(true);
   View->TableOptionsView()->SetNavigatorOffset(50);
   Layout();
+  Layout();  // the second pass sees the client area without the scroll bar's row
   TuxNavigatorSiteViewInfo* S = VI()->NavigatorSiteViewInfo();
   ASSERT_TRUE(S->IsVisible());
   EXPECT_GT(VI()->NavigatorSize.cx, 0);

@@ -260,6 +260,51 @@ TEST_F(TableLayoutTest, SizingEdgeNeedsHorzSizing) {
   EXPECT_EQ(Hit->GetHitTestCode(), 203);
 }
 
+class TTLSizeLog : public TObject {
+  PV_CLASS(TTLSizeLog, TObject)
+ public:
+  std::vector<TuxGridColumn*> Sized;
+  void SizeChanged(TuxGridTableView*, TuxGridColumn* C) { Sized.push_back(C); }
+};
+
+TEST_F(TableLayoutTest, DoubleClickOnASizingEdgeAppliesTheBestFit) {
+  TTLSizeLog L;
+  View->SetOnColumnSizeChanged(TuxGridColumnEvent(&L, &TTLSizeLog::SizeChanged));
+  Cols[1]->SetWidth(250);
+  Layout();
+  TuxGridColumnHeaderViewInfo* Item = Header()->Items(1);
+  ASSERT_TRUE(Item->SizingEdge());
+  const TRect E = Item->SizingEdge()->Bounds;
+  const TPoint P = View->Site()->ClientToScreen(TPoint{E.left + 2, (E.top + E.bottom) / 2});
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_LT(Cols[1]->Width(), 250);
+  EXPECT_GE(Cols[1]->Width(), Header()->Items(1)->GetBestFitWidth());
+  ASSERT_EQ(L.Sized.size(), 1u);
+  EXPECT_EQ(L.Sized[0], Cols[1]);
+}
+
+TEST_F(TableLayoutTest, HeaderAutoHeightMeasuresTheCaptionOnSeveralLines) {
+  Cols[0]->SetCaption(Utf8ToAnsi("红楼梦人物的姓名与字号"));
+  Cols[0]->SetWidth(60);
+  Layout();
+  const int OneLine = Header()->Height;
+  Options()->SetItemCaptionAutoHeight(true);
+  Layout();
+  EXPECT_GT(Header()->Height, OneLine);
+  EXPECT_EQ((Header()->Height - OneLine) % kTLTextHeight, 0);
+  EXPECT_TRUE(Header()->Items(0)->MultiLinePainting);
+  // a fixed header height draws several lines but does not measure them
+  Options()->SetItemCaptionAutoHeight(false);
+  Options()->SetHeaderHeight(50);
+  Layout();
+  EXPECT_EQ(Header()->Height, 50);
+  EXPECT_FALSE(Header()->Items(0)->MultiLine);
+  EXPECT_TRUE(Header()->Items(0)->MultiLinePainting);
+}
+
 // ---- group-by box ----
 
 TEST_F(TableLayoutTest, GroupByBoxHeightFollowsTheGroupedColumns) {
@@ -634,6 +679,139 @@ TEST_F(TableLayoutTest, RowSizingFromTheIndicatorOnlyNearTheBottomEdge) {
     EXPECT_EQ(CodeAt(B.bottom + K.DY), K.Code) << K.DY;
 }
 
+TEST_F(TableLayoutTest, DoubleClickOnTheRowEdgeGoesBackToTheComputedHeight) {
+  Options()->SetIndicator(true);
+  View->OptionsCustomize()->SetDataRowSizing(true);
+  Options()->SetDataRowHeight(40);
+  Layout();
+  ASSERT_EQ(Options()->DataRowHeight(), 40);
+  const TRect B = Rows()->Rows(1)->IndicatorItem()->Bounds;
+  const TPoint P = View->Site()->ClientToScreen(TPoint{B.left + 3, B.bottom - 1});
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_EQ(Options()->DataRowHeight(), 0);
+}
+
+TEST_F(TableLayoutTest, LevelIndentAreaHasItsOwnHitTest) {
+  GroupBy({2});
+  View->ViewData()->Expand(true);
+  Layout();
+  for (int I = 0; I < Rows()->Count(); ++I) {
+    TuxCustomGridRowViewInfo* Row = Rows()->Rows(I);
+    if (!Row->GridRecord()->GetIsData()) continue;
+    const TRect Indent = Row->GetLevelIndentBounds(0);
+    TuxCustomGridHitTest* Hit = Info()->GetHitTest(TPoint{Indent.left + 2, Indent.top + 2});
+    ASSERT_TRUE(Hit);
+    EXPECT_EQ(Hit->GetHitTestCode(), 216);
+    Hit = Info()->GetHitTest(TPoint{Row->ContentLeft() + 5, Indent.top + 2});
+    ASSERT_TRUE(Hit);
+    EXPECT_NE(Hit->GetHitTestCode(), 216);
+    return;
+  }
+  FAIL() << "no data row shown";
+}
+
+TEST_F(TableLayoutTest, HeaderZonesForAMovedColumn) {
+  const TRect H0 = Header()->Items(0)->Bounds, H1 = Header()->Items(1)->Bounds;
+  const int Y = (H0.top + H0.bottom) / 2;
+  struct Case {
+    int X, Y, Zone;
+  };
+  TRect C;
+  Info()->GetClientBounds(C);
+  for (const Case& K : {Case{H0.left + 2, Y, 0}, Case{(H0.left + H0.right) / 2 + 2, Y, 1},
+                        Case{(H1.left + H1.right) / 2 + 2, Y, 2}, Case{C.right - 2, Y, 3},
+                        Case{H0.left + 2, H0.top - 10, 0}, Case{H0.left + 2, H0.top - 20, -1},
+                        Case{H0.left + 2, H0.bottom + 14, 0}})
+    EXPECT_EQ(Header()->GetItemZoneIndex(TPoint{K.X, K.Y}), K.Zone) << K.X << "," << K.Y;
+}
+
+class TTLDrawLog : public TObject {
+  PV_CLASS(TTLDrawLog, TObject)
+ public:
+  std::string Log;
+  bool ColumnDone = false;
+  void Column(TuxGridTableView*, TuxCanvas*, TuxGridColumnHeaderViewInfo* V, bool& Done) {
+    Log += "column:" + std::string(V->Column()->Caption().c_str()) + " ";
+    Done = ColumnDone;
+  }
+  void View(TuxGridTableView*, TuxCanvas*, TuxGridColumnHeaderViewInfo* V, bool&) {
+    Log += "view:" + std::string(V->Column()->Caption().c_str()) + " ";
+  }
+  void Click(TuxGridTableView*, TuxGridColumn* C) { Log += "click:" + std::string(C->Caption().c_str()) + " "; }
+};
+
+TEST_F(TableLayoutTest, HeaderCustomDrawAndClickReachColumnThenView) {
+  TTLDrawLog L;
+  Cols[0]->SetOnCustomDrawHeader(TuxGridColumnCustomDrawHeaderEvent(&L, &TTLDrawLog::Column));
+  View->SetOnCustomDrawColumnHeader(TuxGridColumnCustomDrawHeaderEvent(&L, &TTLDrawLog::View));
+  View->SetOnColumnHeaderClick(TuxGridColumnEvent(&L, &TTLDrawLog::Click));
+  Layout();
+  Repaint();
+  EXPECT_NE(L.Log.find("column:Name view:Name"), std::string::npos) << L.Log;
+  EXPECT_NE(L.Log.find("view:Place"), std::string::npos) << L.Log;
+  L.Log.clear();
+  L.ColumnDone = true;
+  Repaint();
+  EXPECT_NE(L.Log.find("column:Name"), std::string::npos) << L.Log;
+  EXPECT_EQ(L.Log.find("view:Name"), std::string::npos) << L.Log;
+  // a press on a header presses the column and fires the header click
+  L.Log.clear();
+  const TRect B = Header()->Items(1)->Bounds;
+  const TPoint P = View->Site()->ClientToScreen(TPoint{B.left + 10, (B.top + B.bottom) / 2});
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_NE(L.Log.find("click:Place"), std::string::npos) << L.Log;
+  EXPECT_EQ(Cols[1]->SortOrder(), soAscending);
+}
+
+TEST_F(TableLayoutTest, GroupByBoxConnectsTheGroupedHeaders) {
+  GroupBy({0, 1});
+  Repaint();
+  TuxGridGroupByBoxViewInfo* Box = Info()->GroupByBoxViewInfo();
+  ASSERT_EQ(Box->Count(), 2);
+  const TRect First = Box->Items(0)->Bounds;
+  const TRect V = Box->GetLinkLineBounds(0, true), H = Box->GetLinkLineBounds(0, false);
+  EXPECT_EQ(V, uxRect(First.right - 8, First.bottom, First.right - 7, First.bottom + 4));
+  EXPECT_EQ(H, uxRect(First.right - 8, First.bottom + 3, First.right + 4, First.bottom + 4));
+  EXPECT_EQ(RGBOf(PixelAt(V.left, V.top + 1)), RGBOf(clBtnText));
+  EXPECT_EQ(RGBOf(PixelAt(H.right - 1, H.top)), RGBOf(clBtnText));
+}
+
+// The scrolled and repainted rectangles of pixel scrolling.
+TEST_F(TableLayoutTest, ScrollRectanglesOfThePainter) {
+  Options()->SetDataRowHeight(20);
+  Options()->SetIndicator(true);
+  Layout();
+  auto* Painter = static_cast<TuxGridTablePainter*>(View->Painter());
+  TuxGridRowsViewInfo* R = Rows();
+  const int Left = R->Bounds.left - Info()->IndicatorViewInfo()->CalculateWidth();
+  const int Top = R->RecordsTop(), Bottom = R->Bounds.bottom;
+  ASSERT_GT(R->VisibleCount, 1);
+  TRect Scroll, Update;
+  Painter->GetScrollRects(0, -20, Scroll, Update);
+  const int NextToLast = R->Rows(R->VisibleCount - 2)->Bounds.bottom;
+  EXPECT_EQ(Scroll, uxRect(Left, Top + 20, R->Bounds.right, NextToLast));
+  EXPECT_EQ(Update, uxRect(Left, NextToLast - 20, R->Bounds.right, Bottom));
+  Painter->GetScrollRects(0, 20, Scroll, Update);
+  const int Second = R->Rows(1)->Bounds.top;
+  EXPECT_EQ(Scroll, uxRect(Left, Second, R->Bounds.right, Bottom - 20));
+  EXPECT_EQ(Update, uxRect(Left, Top, R->Bounds.right, Second + 20));
+  Painter->GetScrollRects(-10, 0, Scroll, Update);
+  const int HTop = R->Bounds.top - Info()->HeaderHeight(), HBottom = R->Bounds.bottom + Info()->FooterHeight();
+  EXPECT_EQ(Scroll, uxRect(R->Bounds.left + 10, HTop, R->Bounds.right, HBottom));
+  EXPECT_EQ(Update, uxRect(R->Bounds.right - 10, HTop, R->Bounds.right, HBottom));
+  Painter->GetScrollRects(10, 0, Scroll, Update);
+  EXPECT_EQ(Scroll, uxRect(R->Bounds.left, HTop, R->Bounds.right - 10, HBottom));
+  EXPECT_EQ(Update, uxRect(R->Bounds.left, HTop, R->Bounds.left + 10, HBottom));
+  // pixel scrolling by rows: the heights of the rows that scroll out
+  EXPECT_EQ(R->GetPixelScrollSize(2), -40);
+  EXPECT_EQ(R->GetPixelScrollSize(-1), 20);
+}
+
 // ---- pictures ----
 
 // Writes the site's picture when PV_WRITE_REFERENCE_IMAGES names a folder
@@ -651,28 +829,39 @@ TEST_F(TableLayoutTest, PicturesInEachLookAndFeel) {
     TuxLookAndFeelKind LookAndFeel;
     const char* Name;
   };
+  Grid->SetBounds(0, 0, 420, 330);
   Options()->SetIndicator(true);
   Options()->SetNewItemRow(true);
+  Options()->SetFooter(true);
+  Options()->SetColumnAutoWidth(true);
   View->OptionsSelection()->SetMultiSelect(true);
   Cols[1]->SetSortOrder(soAscending);
-  Cols[2]->SetSortOrder(soDescending);
-  Options()->SetColumnAutoWidth(true);
-  GroupBy({2});
+  GroupBy({2, 1});
   View->ViewData()->Expand(true);
-  View->DataController()->ChangeFocusedRowIndex(2);
+  View->Site()->SetFocus();
+  Pump();
+  View->TableController()->ChangeFocusedRowIndex(2);
   View->DataController()->ChangeRowSelection(2, true);
   View->DataController()->ChangeRowSelection(4, true);
-  View->Site()->SetFocus();
-  for (const Kind& K : {Kind{lfStandard, "standard"}, Kind{lfFlat, "flat"}, Kind{lfUltraFlat, "ultraflat"},
-                        Kind{lfOffice11, "office11"}}) {
-    Grid->LookAndFeel()->SetKind(K.LookAndFeel);
-    Layout();
-    Repaint();
-    // grid lines and headers are painted in the painter's colours
-    const TRect HB = Header()->Items(0)->Bounds;
-    EXPECT_NE(RGBOf(PixelAt(HB.left + HB.right / 2, HB.top + 3)), RGBOf(clWindow)) << K.Name;
-    WriteTableReference(hb, View->Site(), std::string("table_layout_") + K.Name + ".png");
-  }
+  for (TuxGridGroupRowStyle Style : {grsStandard, grsOffice11})
+    for (const Kind& K : {Kind{lfStandard, "standard"}, Kind{lfFlat, "flat"}, Kind{lfUltraFlat, "ultraflat"},
+                          Kind{lfOffice11, "office11"}}) {
+      Options()->SetGroupRowStyle(Style);
+      Grid->LookAndFeel()->SetKind(K.LookAndFeel);
+      Layout();
+      Repaint();
+      // headers and the group-by box are painted in the painter's colours
+      const TRect HB = Header()->Items(0)->Bounds;
+      EXPECT_EQ(RGBOf(PixelAt(HB.left + 30, HB.top + 3)), RGBOf(View->LookAndFeelPainter()->DefaultHeaderColor()))
+          << K.Name;
+      const TRect Box = Info()->GroupByBoxViewInfo()->Bounds;
+      EXPECT_EQ(RGBOf(PixelAt(Box.right - 10, Box.top + 3)),
+                RGBOf(View->LookAndFeelPainter()->DefaultGroupByBoxColor()))
+          << K.Name;
+      WriteTableReference(hb, View->Site(),
+                          std::string("table_layout_") + K.Name + (Style == grsOffice11 ? "_office11rows" : "") +
+                              ".png");
+    }
 }
 
 }  // namespace

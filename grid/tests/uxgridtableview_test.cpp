@@ -13,6 +13,7 @@
 #include "data/data_init.h"
 #include "editors/editors_init.h"
 #include "framework/framework_init.h"
+#include "framework/uxgraphics.h"
 #include "framework/uxpainters.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
@@ -40,6 +41,7 @@ class TTVForm : public TForm {
   void ViewColumnHeaderClick(TuxGridTableView*, TuxGridColumn* C) { Log.push_back("view " + C->Name()); }
   void ColumnHeaderClick(TObject* Sender) { Log.push_back("column " + static_cast<TuxGridColumn*>(Sender)->Name()); }
   void GetHeaderStyle(TuxGridTableView*, TuxGridColumn*, TuxStyle*& AStyle) { AStyle = PickedStyle; }
+  void ColumnSizeChanged(TuxGridTableView*, TuxGridColumn* C) { Log.push_back("size " + C->Name()); }
   TuxStyle* PickedStyle = nullptr;
 };
 
@@ -127,7 +129,7 @@ class TableViewTest : public CtlTest {
     }
     DC->EndUpdate();
   }
-  TuxGridDataController* DC() const { return View->DataController(); }
+  TuxGridDataController* DC() const { return View->GridDataController(); }
   TuxGridTableController* Ctl() const { return static_cast<TuxGridTableController*>(View->Controller()); }
   void Layout() {
     Grid->SizeChanged();
@@ -649,6 +651,28 @@ TEST_F(TableViewTest, HeaderClickFiresTheColumnThenTheView) {
   EXPECT_EQ(Form->Log, (std::vector<std::string>{"column ColName", "view ColName", "view ColRole"}));
 }
 
+// Best fit measures the widest cell text (and the header) and tells the view.
+TEST_F(TableViewTest, BestFitTakesTheWidestTextAndFiresSizeChanged) {
+  Layout();
+  View->SetOnColumnSizeChanged(TuxGridColumnEvent(Form, &TTVForm::ColumnSizeChanged));
+  Name->SetWidth(20);
+  View->ApplyBestFit(Name, true, true);
+  const int Fitted = Name->Width();
+  TuxCanvas* C = uxScreenCanvas();
+  C->SetFont(Grid->Font());
+  EXPECT_GE(Fitted, C->TextWidth(TVA("林黛玉")) + 2);
+  EXPECT_EQ(Fitted, Name->GetBestFitWidth());
+  EXPECT_EQ(Form->Log, std::vector<std::string>{"size ColName"});
+  Name->SetBestFitMaxWidth(30);
+  View->ApplyBestFit(Name, false, false);
+  EXPECT_EQ(Name->Width(), 30) << "limited by BestFitMaxWidth";
+  EXPECT_EQ(Form->Log.size(), 1u) << "no event without FireEvents";
+  Name->Options()->SetHorzSizing(false);
+  Name->SetBestFitMaxWidth(0);
+  View->ApplyBestFit(Name, true, true);
+  EXPECT_EQ(Name->Width(), 30) << "a column the user cannot size is left alone";
+}
+
 TEST_F(TableViewTest, GroupingHidesAColumnAndUngroupingShowsItAgain) {
   Role->ChangeGroupIndex(0, true);
   EXPECT_EQ(Role->GroupIndex(), 0);
@@ -772,6 +796,7 @@ TEST_F(TableViewTest, GroupRowCaptionShowsColumnValueAndSummary) {
   ASSERT_NE(G, nullptr);
   int ItemIndex = -1;
   const AnsiString Value = DC()->GetRowDisplayText(G->RecordInfo, ItemIndex);
+  EXPECT_TRUE(Value == TVA("主角") || Value == TVA("配角") || Value == TVA("丫鬟")) << "the grouped value";
   EXPECT_EQ(G->DisplayCaption(), TVA("角色") + " : " + Value);
   Age->Summary()->SetGroupKind(skCount);
   const AnsiString Summary = DC()->Summary()->GetGroupSummaryText(0);
