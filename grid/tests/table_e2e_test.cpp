@@ -413,18 +413,24 @@ TEST_F(TableE2ETest, FooterAndGroupFooterSummaries) {
   if (S->FooterSummaryItems()->Count() == 0)
     GTEST_SKIP() << "a column's footer kind makes no summary item: TuxGridColumnSummary missing";
   EXPECT_EQ(VarToStr(S->GetFooterSummaryValue(0)), IntToStr(int(Story->Scalar("SELECT SUM(words) FROM scenes"))));
-  // Scenes of fewer than 200 words, grouped by place: small groups whose
+  // Scenes of fewer than 130 words, grouped by place: small groups whose
   // footers fit on the screen.
   TuxDataFilterCriteria* F = DC()->Filter();
   F->BeginUpdate();
-  F->AddItem(nullptr, Cols[colWords], fckLess, Variant(200), "200");
+  F->AddItem(nullptr, Cols[colWords], fckLess, Variant(130), "130");
   F->EndUpdate();
   F->SetActive(true);
   Cols[colPlace]->SetGroupIndex(0);
   DC()->Groups()->FullExpand();
   Layout();
   EXPECT_EQ(VarToStr(S->GetFooterSummaryValue(0)),
-            IntToStr(int(Story->Scalar("SELECT SUM(words) FROM scenes WHERE words < 200"))));
+            IntToStr(int(Story->Scalar("SELECT SUM(words) FROM scenes WHERE words < 130"))));
+  if (const char* Dir = std::getenv("PV_WRITE_REFERENCE_IMAGES")) {
+    const TPoint TL = Site()->ClientToScreen({0, 0});
+    const TRect C = Site()->ClientRect();
+    RECT R{TL.x, TL.y, TL.x + C.right, TL.y + C.bottom};
+    hb->SaveScreenshot((std::filesystem::path(Dir) / "table_footers.png").string(), &R);
+  }
   if (!Found(FindCode(206))) GTEST_SKIP() << "no footer cells: TuxGridFooterViewInfo missing";
   EXPECT_TRUE(Found(FindCode(208)) || Found(FindCode(207))) << "an expanded group shows its footer";
 }

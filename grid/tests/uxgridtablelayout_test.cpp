@@ -305,6 +305,25 @@ TEST_F(TableLayoutTest, HeaderAutoHeightMeasuresTheCaptionOnSeveralLines) {
   EXPECT_TRUE(Header()->Items(0)->MultiLinePainting);
 }
 
+TEST_F(TableLayoutTest, SizedHeaderStaysBetweenItsMinimumAndMaximum) {
+  Options()->SetColumnAutoWidth(true);
+  for (TuxGridColumn* C : Cols) C->SetMinWidth(20);
+  SetClientWidth(300);
+  ASSERT_EQ(HeaderWidths(), (std::vector<int>{100, 100, 100}));
+  // the client width less the widths before and the minimum widths after;
+  // the last column: less the minimum widths of all others
+  EXPECT_EQ(Header()->GetColumnMaxWidth(Cols[0]), 300 - 40);
+  EXPECT_EQ(Header()->GetColumnMaxWidth(Cols[1]), 300 - 100 - 20);
+  EXPECT_EQ(Header()->GetColumnMaxWidth(Cols[2]), 300 - 40);
+  EXPECT_EQ(Header()->GetColumnMinWidth(Cols[1]), 20);
+  // never below the minimum width
+  SetClientWidth(50);
+  EXPECT_EQ(Header()->GetColumnMaxWidth(Cols[1]), 20);
+  Options()->SetColumnAutoWidth(false);
+  Layout();
+  EXPECT_GT(Header()->GetColumnMaxWidth(Cols[1]), 10000);
+}
+
 // ---- group-by box ----
 
 TEST_F(TableLayoutTest, GroupByBoxHeightFollowsTheGroupedColumns) {
@@ -692,6 +711,21 @@ TEST_F(TableLayoutTest, DoubleClickOnTheRowEdgeGoesBackToTheComputedHeight) {
   hb->Click(P.x, P.y);
   Pump();
   EXPECT_EQ(Options()->DataRowHeight(), 0);
+}
+
+TEST_F(TableLayoutTest, DoubleClickOnAGroupRowTogglesIt) {
+  GroupBy({2});
+  Options()->SetDataRowHeight(20);
+  Layout();
+  TuxCustomGridRowViewInfo* Row = Rows()->Rows(0);
+  ASSERT_FALSE(Row->GridRecord()->GetIsData());
+  ASSERT_FALSE(Row->GridRecord()->Expanded());
+  const TPoint P = View->Site()->ClientToScreen(TPoint{Row->Bounds.left + 150, Row->Bounds.top + 8});
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_TRUE(View->ViewData()->Rows(0)->Expanded());
 }
 
 TEST_F(TableLayoutTest, LevelIndentAreaHasItsOwnHitTest) {

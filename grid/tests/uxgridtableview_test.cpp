@@ -367,6 +367,21 @@ TEST_F(TableViewTest, ClipboardItemsEndWithThePreviewColumn) {
   }
 }
 
+TEST_F(TableViewTest, SelectedColumnsPaintTheirCellsSelected) {
+  View->OptionsSelection()->SetCellMultiSelect(true);
+  Layout();
+  DC()->ChangeFocusedRowIndex(0);
+  Ctl()->ClearSelectedColumns();
+  Role->SetSelected(true);
+  EXPECT_EQ(Ctl()->SelectedColumnCount(), 1);
+  TuxCustomGridRecord* R = View->ViewData()->Rows(2);
+  EXPECT_TRUE(View->DrawCellSelected(R, Role, nullptr, false));
+  EXPECT_FALSE(View->DrawCellSelected(R, Name, nullptr, false));
+  Role->SetSelected(false);
+  EXPECT_FALSE(View->DrawCellSelected(R, Role, nullptr, false));
+  EXPECT_EQ(Ctl()->SelectedColumnCount(), 0);
+}
+
 TEST_F(TableViewTest, CellMergingNeedsNoPreviewAndNoRowSeparator) {
   Layout();
   DC()->ChangeFocusedRowIndex(0);
