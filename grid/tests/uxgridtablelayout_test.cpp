@@ -235,6 +235,56 @@ TEST_F(TableLayoutTest, SortingMarkAndFilterButtonTakeRoomFromTheText) {
   EXPECT_EQ(Item->SizingEdge()->Bounds.right, Content.right + 4);
 }
 
+// Ultra-flat headers draw no left border beside a neighbour: they reach one
+// border to the left, which their width as the others read it leaves out.
+TEST_F(TableLayoutTest, HeadersWithoutALeftBorderReachLeft) {
+  Grid->LookAndFeel()->SetKind(lfUltraFlat);
+  Layout();
+  const int BW = View->LookAndFeelPainter()->HeaderBorderSize();
+  ASSERT_GT(BW, 0);
+  TuxGridColumnHeaderViewInfo* First = Header()->Items(0);
+  TuxGridColumnHeaderViewInfo* Second = Header()->Items(1);
+  EXPECT_EQ(First->AdditionalWidthAtLeft(), 0);
+  EXPECT_EQ(Second->AdditionalWidthAtLeft(), BW);
+  EXPECT_EQ(Second->Bounds.left, First->Bounds.right - BW);
+  EXPECT_EQ(Second->GetWidth(), 100);
+  EXPECT_EQ(Second->Bounds.right - Second->Bounds.left, 100 + BW);
+  EXPECT_EQ(Second->Neighbors(), uxbLeft | uxbRight);
+  EXPECT_EQ(Header()->Items(2)->Neighbors(), uxbLeft);
+}
+
+// A centred glyph in a header with centred text sits with the text as one block.
+TEST_F(TableLayoutTest, CentredGlyphAndTextFormOneBlock) {
+  TBitmap Glyph;
+  Glyph.SetWidth(16);
+  Glyph.SetHeight(10);
+  Glyph.Canvas()->Brush()->SetColor(clRed);
+  Glyph.Canvas()->FillRect(TRect{0, 0, 16, 10});
+  Cols[0]->Options()->SetFiltering(false);
+  Cols[0]->Options()->SetHorzSizing(false);
+  Cols[0]->SetWidth(150);
+  Cols[0]->SetHeaderAlignmentHorz(taCenter);
+  Cols[0]->SetHeaderGlyph(&Glyph);
+  Cols[0]->SetHeaderGlyphAlignmentHorz(taCenter);
+  Layout();
+  TuxGridColumnHeaderViewInfo* Item = Header()->Items(0);
+  ASSERT_EQ(Item->AreaCount(), 1);
+  const TRect Content = Item->ContentBounds();
+  const TRect G = Item->Areas(0)->Bounds;
+  const int T = Item->TextWidth() + 4, W = Content.right - Content.left;
+  EXPECT_EQ(G.left, Content.left + (W - 16 - T) / 2);
+  EXPECT_EQ(G.right - G.left, 16);
+  EXPECT_EQ(G.top, Content.top + (Content.bottom - Content.top - 10) / 2);
+  EXPECT_EQ(Item->HeaderTextAreaBounds().left, G.right + 2);
+  EXPECT_EQ(Item->HeaderTextAreaBounds().right, G.right + T);
+  // a glyph at the left takes its room from the text's left
+  Cols[0]->SetHeaderGlyphAlignmentHorz(taLeftJustify);
+  Layout();
+  Item = Header()->Items(0);
+  EXPECT_EQ(Item->Areas(0)->Bounds.left, Item->ContentBounds().left);
+  EXPECT_EQ(Item->HeaderTextAreaBounds().left, Item->ContentBounds().left + 16 + 2);
+}
+
 TEST_F(TableLayoutTest, SizingEdgeNeedsHorzSizing) {
   Cols[0]->Options()->SetHorzSizing(false);
   Layout();
