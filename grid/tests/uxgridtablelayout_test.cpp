@@ -235,6 +235,56 @@ TEST_F(TableLayoutTest, SortingMarkAndFilterButtonTakeRoomFromTheText) {
   EXPECT_EQ(Item->SizingEdge()->Bounds.right, Content.right + 4);
 }
 
+// Ultra-flat headers draw no left border beside a neighbour: they reach one
+// border to the left, which their width as the others read it leaves out.
+TEST_F(TableLayoutTest, HeadersWithoutALeftBorderReachLeft) {
+  Grid->LookAndFeel()->SetKind(lfUltraFlat);
+  Layout();
+  const int BW = View->LookAndFeelPainter()->HeaderBorderSize();
+  ASSERT_GT(BW, 0);
+  TuxGridColumnHeaderViewInfo* First = Header()->Items(0);
+  TuxGridColumnHeaderViewInfo* Second = Header()->Items(1);
+  EXPECT_EQ(First->AdditionalWidthAtLeft(), 0);
+  EXPECT_EQ(Second->AdditionalWidthAtLeft(), BW);
+  EXPECT_EQ(Second->Bounds.left, First->Bounds.right - BW);
+  EXPECT_EQ(Second->GetWidth(), 100);
+  EXPECT_EQ(Second->Bounds.right - Second->Bounds.left, 100 + BW);
+  EXPECT_EQ(Second->Neighbors(), uxbLeft | uxbRight);
+  EXPECT_EQ(Header()->Items(2)->Neighbors(), uxbLeft);
+}
+
+// A centred glyph in a header with centred text sits with the text as one block.
+TEST_F(TableLayoutTest, CentredGlyphAndTextFormOneBlock) {
+  TBitmap Glyph;
+  Glyph.SetWidth(16);
+  Glyph.SetHeight(10);
+  Glyph.Canvas()->Brush()->SetColor(clRed);
+  Glyph.Canvas()->FillRect(TRect{0, 0, 16, 10});
+  Cols[0]->Options()->SetFiltering(false);
+  Cols[0]->Options()->SetHorzSizing(false);
+  Cols[0]->SetWidth(150);
+  Cols[0]->SetHeaderAlignmentHorz(taCenter);
+  Cols[0]->SetHeaderGlyph(&Glyph);
+  Cols[0]->SetHeaderGlyphAlignmentHorz(taCenter);
+  Layout();
+  TuxGridColumnHeaderViewInfo* Item = Header()->Items(0);
+  ASSERT_EQ(Item->AreaCount(), 1);
+  const TRect Content = Item->ContentBounds();
+  const TRect G = Item->Areas(0)->Bounds;
+  const int T = Item->TextWidth() + 4, W = Content.right - Content.left;
+  EXPECT_EQ(G.left, Content.left + (W - 16 - T) / 2);
+  EXPECT_EQ(G.right - G.left, 16);
+  EXPECT_EQ(G.top, Content.top + (Content.bottom - Content.top - 10) / 2);
+  EXPECT_EQ(Item->HeaderTextAreaBounds().left, G.right + 2);
+  EXPECT_EQ(Item->HeaderTextAreaBounds().right, G.right + T);
+  // a glyph at the left takes its room from the text's left
+  Cols[0]->SetHeaderGlyphAlignmentHorz(taLeftJustify);
+  Layout();
+  Item = Header()->Items(0);
+  EXPECT_EQ(Item->Areas(0)->Bounds.left, Item->ContentBounds().left);
+  EXPECT_EQ(Item->HeaderTextAreaBounds().left, Item->ContentBounds().left + 16 + 2);
+}
+
 TEST_F(TableLayoutTest, SizingEdgeNeedsHorzSizing) {
   Cols[0]->Options()->SetHorzSizing(false);
   Layout();
@@ -303,6 +353,25 @@ TEST_F(TableLayoutTest, HeaderAutoHeightMeasuresTheCaptionOnSeveralLines) {
   EXPECT_EQ(Header()->Height, 50);
   EXPECT_FALSE(Header()->Items(0)->MultiLine);
   EXPECT_TRUE(Header()->Items(0)->MultiLinePainting);
+}
+
+TEST_F(TableLayoutTest, SizedHeaderStaysBetweenItsMinimumAndMaximum) {
+  Options()->SetColumnAutoWidth(true);
+  for (TuxGridColumn* C : Cols) C->SetMinWidth(20);
+  SetClientWidth(300);
+  ASSERT_EQ(HeaderWidths(), (std::vector<int>{100, 100, 100}));
+  // the client width less the widths before and the minimum widths after;
+  // the last column: less the minimum widths of all others
+  EXPECT_EQ(Header()->GetColumnMaxWidth(Cols[0]), 300 - 40);
+  EXPECT_EQ(Header()->GetColumnMaxWidth(Cols[1]), 300 - 100 - 20);
+  EXPECT_EQ(Header()->GetColumnMaxWidth(Cols[2]), 300 - 40);
+  EXPECT_EQ(Header()->GetColumnMinWidth(Cols[1]), 20);
+  // never below the minimum width
+  SetClientWidth(50);
+  EXPECT_EQ(Header()->GetColumnMaxWidth(Cols[1]), 20);
+  Options()->SetColumnAutoWidth(false);
+  Layout();
+  EXPECT_GT(Header()->GetColumnMaxWidth(Cols[1]), 10000);
 }
 
 // ---- group-by box ----
@@ -692,6 +761,21 @@ TEST_F(TableLayoutTest, DoubleClickOnTheRowEdgeGoesBackToTheComputedHeight) {
   hb->Click(P.x, P.y);
   Pump();
   EXPECT_EQ(Options()->DataRowHeight(), 0);
+}
+
+TEST_F(TableLayoutTest, DoubleClickOnAGroupRowTogglesIt) {
+  GroupBy({2});
+  Options()->SetDataRowHeight(20);
+  Layout();
+  TuxCustomGridRowViewInfo* Row = Rows()->Rows(0);
+  ASSERT_FALSE(Row->GridRecord()->GetIsData());
+  ASSERT_FALSE(Row->GridRecord()->Expanded());
+  const TPoint P = View->Site()->ClientToScreen(TPoint{Row->Bounds.left + 150, Row->Bounds.top + 8});
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_TRUE(View->ViewData()->Rows(0)->Expanded());
 }
 
 TEST_F(TableLayoutTest, LevelIndentAreaHasItsOwnHitTest) {
