@@ -566,8 +566,12 @@ TuxGridTableDataCellViewInfo::TuxGridTableDataCellViewInfo(TuxCustomGridRecordVi
 
 TuxGridTableDataCellViewInfo::~TuxGridTableDataCellViewInfo() {
   if (TuxCustomGridTableController* C = Controller(); C && C->ClickedCell == this) C->ClickedCell = nullptr;
-  if (!TableView()->IsDestroying()) FItem->ReleaseEditStyle();
-  FItem->RemoveCell(this);
+  // An item that has left the view (or was freed with its owner before the
+  // view) is not touched: it took its cells list and edit style with it.
+  if (TableView()->IndexOfItem(FItem) >= 0) {
+    if (!TableView()->IsDestroying()) FItem->ReleaseEditStyle();
+    FItem->RemoveCell(this);
+  }
   if (IsLocalEditViewData) ReleaseEditViewData();
   delete EditViewInfo;
   EditViewInfo = nullptr;

@@ -21,6 +21,7 @@
 #include "editors/editors_init.h"
 #include "framework/framework_init.h"
 #include "framework/uxlookandfeel.h"
+#include "framework/uxscrollbar.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridrows.h"
@@ -361,6 +362,17 @@ TEST_F(TableE2ETest, ColumnsScrollSidewaysOnANarrowForm) {
   int Pos = 0;
   View->Site()->Scroll(sbHorizontal, scTrack, Pos = 25);
   EXPECT_EQ(C()->LeftPos(), 25);
+  // The scroll bars: pixels of the data sideways, records up and down.
+  Layout();
+  TuxControlScrollBar* H = Site()->HScrollBar();
+  TuxControlScrollBar* V = Site()->VScrollBar();
+  ASSERT_TRUE(H && V);
+  EXPECT_TRUE(Site()->IsHScrollBarVisible());
+  EXPECT_EQ(H->Max(), C()->DataWidth() - 1);
+  EXPECT_EQ(H->PageSize(), C()->VisibleDataWidth());
+  EXPECT_EQ(H->Position(), 25);
+  EXPECT_EQ(V->Max(), kE2ERows - 1);
+  EXPECT_EQ(V->PageSize(), C()->GetRecordsVisibleCount());
 }
 
 // Dragging a header to the group-by box groups by it; group rows expand and

@@ -114,6 +114,14 @@ TEST_F(FooterTest, GroupFootersStackOuterOneIndentedLess) {
   };
   EXPECT_EQ(Text(Inner), "2");
   EXPECT_EQ(Text(Outer), "3");
+  // Hit tests: a group footer cell, then the footer itself where it shows no cell.
+  const TRect Cell = Inner->Items(Amount->VisibleIndex())->Bounds;
+  TuxCustomGridHitTest* Hit = VI()->GetHitTest(TPoint{(Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2});
+  ASSERT_TRUE(Hit);
+  EXPECT_EQ(Hit->GetHitTestCode(), 208);
+  Hit = VI()->GetHitTest(TPoint{Inner->Bounds.left + 5, (Inner->Bounds.top + Inner->Bounds.bottom) / 2});
+  ASSERT_TRUE(Hit);
+  EXPECT_EQ(Hit->GetHitTestCode(), 207);
   // The group footer cells line up with the headers' right edges.
   EXPECT_EQ(Inner->Items(Amount->VisibleIndex())->Bounds.right,
             VI()->HeaderViewInfo()->Items(Amount->VisibleIndex())->Bounds.right - Inner->BorderWidth(bRight));

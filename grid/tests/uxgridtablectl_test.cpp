@@ -493,6 +493,20 @@ TEST_F(TableViewControllerTest, NewItemRowTakesTheFocusAboveTheFirstRecord) {
   EXPECT_TRUE(C()->CanAppend() || !DC()->IsEditing());
 }
 
+// While a column's width is forced, the columns before it keep theirs (the
+// forced column counts too), unless the forced column is the last one.
+TEST_F(TableViewControllerTest, ItemsBeforeTheForcedColumnKeepTheirWidths) {
+  struct Case {
+    int Forced, Item;
+    bool Before;
+  };
+  for (const Case& K : std::vector<Case>{{2, 0, true}, {2, 2, true}, {2, 3, false}, {4, 0, false}, {4, 4, true}, {-1, 0, false}}) {
+    C()->ForcingWidthItem = K.Forced < 0 ? nullptr : Cols[K.Forced];
+    EXPECT_EQ(C()->IsItemBeforeReference(Cols[K.Item]), K.Before) << K.Forced << " " << K.Item;
+  }
+  C()->ForcingWidthItem = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // hit tests
 

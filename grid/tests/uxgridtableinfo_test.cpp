@@ -681,6 +681,7 @@ TEST_F(GridTableInfoTest, PartlyShownRowIsLaidOutAndHit) {
   ASSERT_NE(H, nullptr);
   EXPECT_EQ(H->GetHitTestCode(), 106);
   EXPECT_EQ(static_cast<TuxGridRecordHitTest*>(H)->GridRecord(), Last->GridRecord());
+  delete Part;
 }
 
 // The record's height is calculated once and then taken from the cache
