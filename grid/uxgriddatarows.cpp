@@ -156,6 +156,15 @@ bool TuxGridDataCellViewInfo::HasHitTestPoint(const TPoint& P) {
   return PtInRect(&R, P);
 }
 
+TuxCustomGridHitTest* TuxGridDataCellViewInfo::GetHitTest(const TPoint& P) {
+  if (!FMergingCell) return TuxGridTableDataCellViewInfo::GetHitTest(P);
+  TClass C = GetHitTestClass();
+  if (!IsVisibleForHitTest() || !HasHitTestPoint(P) || !C || !GridHitTests()) return nullptr;
+  TuxCustomGridHitTest* H = GridHitTests()->Instance(C, P);
+  FMergingCell->InitHitTest(H);
+  return H;
+}
+
 bool TuxGridDataCellViewInfo::CalculateSelected() {
   if (!IsMerging()) return TuxGridTableDataCellViewInfo::CalculateSelected();
   TuxGridTableView* View = GridTableView();

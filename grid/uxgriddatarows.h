@@ -87,6 +87,8 @@ class TuxGridDataCellViewInfo : public TuxGridTableDataCellViewInfo {
   bool IsVisible() override;
   bool IsVisibleForHitTest() override { return Visible; }
   bool HasHitTestPoint(const TPoint& P) override;
+  // A merged cell answers for its own rectangle with its merging cell.
+  TuxCustomGridHitTest* GetHitTest(const TPoint& P) override;
   bool CalculateSelected() override;
   bool IsFocusedCell() override;
   TClass GetPainterClass() override;

@@ -4,6 +4,9 @@
 // clipboard.
 #include "grid/uxgridtablecontroller.h"
 
+#include "grid/uxgridrecordsinfo.h"
+#include "grid/uxgridtableinfo.h"
+
 #include <functional>
 
 #include "grid/uxgridcells.h"
@@ -404,11 +407,17 @@ int TuxCustomGridTableController::GetVisibleRecordCount(int FirstIndex, bool Cal
   TRect B = ViewInfo()->ClientBounds();
   if (IsRectEmpty(&B)) return 0;
   const int Count = TableViewData()->RecordCount();
-  const int Fitting = GetFittingRecordCount();
-  if (Fitting != -1) {
-    const int Limit = CalculateDown ? Count - FirstIndex : FirstIndex + 1;
-    return std::max(0, std::min(Fitting, Limit));
-  }
+  const int Limit = CalculateDown ? Count - FirstIndex : FirstIndex + 1;
+  // Records of one height: as many as the table view information says fit.
+  int Fitting = GetFittingRecordCount();
+  auto* VI = dynamic_cast<TuxCustomGridTableViewInfo*>(ViewInfo());
+  if (Fitting == -1 && VI && TableView()->IsEqualHeightRecords()) Fitting = VI->GetFittingRecordCount();
+  if (Fitting != -1) return std::max(0, std::min(Fitting, Limit));
+  // Records of different heights, counted downwards from the top: the
+  // current layout tells how many it shows.
+  if (VI && CalculateDown && FirstIndex == FTopRecordIndex && VI->IsCalculated() && VI->RecordsViewInfo() &&
+      VI->RecordsViewInfo()->VisibleCount > 0)
+    return std::max(0, std::min(VI->RecordsViewInfo()->VisibleCount, Limit));
   return CalculateVisibleRecordCount(FirstIndex, CalculateDown);
 }
 

@@ -864,8 +864,9 @@ bool TuxGridTableView::DrawCellSelected(TuxCustomGridRecord* ARecord, TuxCustomG
   auto* C = dynamic_cast<TuxGridColumn*>(AItem);
   if (!C || !C->Selected()) return false;
   TuxCustomGridTableController* Ctl = TableController();
-  const bool EditedCell = Ctl && Ctl->FocusedRecord() == ARecord && Ctl->FocusedItem() == AItem && AItem &&
-                          AItem->Editing();
+  const bool EditedCell = (ACellViewInfo && CellShowsEditor(ACellViewInfo)) ||
+                          (Ctl && ARecord && Ctl->FocusedRecord() == ARecord && Ctl->FocusedItem() == AItem &&
+                           AItem->Editing());
   return !EditedCell;
 }
 

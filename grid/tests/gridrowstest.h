@@ -23,6 +23,7 @@
 #include "grid/uxgridtablelayout.h"
 #include "grid/uxgridtableview.h"
 #include "pagecontrol/pagecontrol_init.h"
+#include "platform/classes/resources_init.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/gdi/tests/refimage.h"
 #include "platform/rtl/strings.h"
@@ -48,6 +49,12 @@ class TableRowsTest : public CtlTest {
 
   void SetUp() override {
     CtlTest::SetUp();
+    // The look and feel's pictures (the Office 2003 expand buttons) come from the resources.
+    static bool Resources = false;
+    if (!Resources) {
+      Resources = true;
+      InitResources();
+    }
     InitFramework();
     InitData();
     InitPageControl();

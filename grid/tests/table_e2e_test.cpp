@@ -387,19 +387,38 @@ TEST_F(TableE2ETest, DraggingAHeaderToTheGroupByBoxGroups) {
   if (Cols[colPlace]->GroupIndex() != 0)
     GTEST_SKIP() << "dragging a header moves nothing: TuxGridColumnHeaderMovingObject missing";
   EXPECT_EQ(DC()->GetRowCount(), 7) << "one collapsed group row per place";
+}
+
+// Group rows open and close with Right and Left, with the numeric-pad keys
+// and with a click on their expand buttons.
+TEST_F(TableE2ETest, GroupRowsExpandByKeyAndMouse) {
+  Cols[colPlace]->SetGroupIndex(0);
   Layout();
+  EXPECT_EQ(DC()->GetRowCount(), 7) << "one collapsed group row per place";
   DC()->ChangeFocusedRowIndex(0);
   Site()->SetFocus();
   Press(VK_RIGHT);
-  EXPECT_GT(DC()->GetRowCount(), 7);
+  const int Expanded = DC()->GetRowCount();
+  ASSERT_GT(Expanded, 7);
   EXPECT_FALSE(RowIsGroup(1));
+  const std::string Place = AnsiToUtf8(VarToStr(Value(1, colPlace)));
+  EXPECT_EQ(Expanded - 7, Story->Scalar(("SELECT COUNT(*) FROM scenes WHERE place = '" + Place + "'").c_str()));
+  Press(VK_RIGHT);
+  EXPECT_EQ(DC()->GetRowCount(), Expanded) << "Right on an open group row goes on to the cells";
   Press(VK_LEFT);
+  EXPECT_EQ(DC()->GetRowCount(), 7);
+  Press(VK_ADD);
+  EXPECT_EQ(DC()->GetRowCount(), Expanded);
+  Press(VK_SUBTRACT);
   EXPECT_EQ(DC()->GetRowCount(), 7);
   Layout();
   const TPoint Expand = FindCode(108);
   if (!Found(Expand)) GTEST_SKIP() << "group rows show no expand button: TuxGridGroupRowViewInfo missing";
   ClickAt(Expand);
   EXPECT_GT(DC()->GetRowCount(), 7);
+  Layout();
+  ClickAt(FindCode(108));
+  EXPECT_EQ(DC()->GetRowCount(), 7);
 }
 
 // The footer sums the words of all scenes, the group footers those of each place.
@@ -413,18 +432,24 @@ TEST_F(TableE2ETest, FooterAndGroupFooterSummaries) {
   if (S->FooterSummaryItems()->Count() == 0)
     GTEST_SKIP() << "a column's footer kind makes no summary item: TuxGridColumnSummary missing";
   EXPECT_EQ(VarToStr(S->GetFooterSummaryValue(0)), IntToStr(int(Story->Scalar("SELECT SUM(words) FROM scenes"))));
-  // Scenes of fewer than 200 words, grouped by place: small groups whose
+  // Scenes of fewer than 130 words, grouped by place: small groups whose
   // footers fit on the screen.
   TuxDataFilterCriteria* F = DC()->Filter();
   F->BeginUpdate();
-  F->AddItem(nullptr, Cols[colWords], fckLess, Variant(200), "200");
+  F->AddItem(nullptr, Cols[colWords], fckLess, Variant(130), "130");
   F->EndUpdate();
   F->SetActive(true);
   Cols[colPlace]->SetGroupIndex(0);
   DC()->Groups()->FullExpand();
   Layout();
   EXPECT_EQ(VarToStr(S->GetFooterSummaryValue(0)),
-            IntToStr(int(Story->Scalar("SELECT SUM(words) FROM scenes WHERE words < 200"))));
+            IntToStr(int(Story->Scalar("SELECT SUM(words) FROM scenes WHERE words < 130"))));
+  if (const char* Dir = std::getenv("PV_WRITE_REFERENCE_IMAGES")) {
+    const TPoint TL = Site()->ClientToScreen({0, 0});
+    const TRect C = Site()->ClientRect();
+    RECT R{TL.x, TL.y, TL.x + C.right, TL.y + C.bottom};
+    hb->SaveScreenshot((std::filesystem::path(Dir) / "table_footers.png").string(), &R);
+  }
   if (!Found(FindCode(206))) GTEST_SKIP() << "no footer cells: TuxGridFooterViewInfo missing";
   EXPECT_TRUE(Found(FindCode(208)) || Found(FindCode(207))) << "an expanded group shows its footer";
 }
@@ -622,10 +647,32 @@ TEST_F(TableE2ETest, FilterBarAndRecentFilters) {
   EXPECT_EQ(DC()->GetRowCount(), Story->Scalar("SELECT COUNT(*) FROM scenes WHERE chapter > 100"));
   Layout();
   if (!Found(FindCode(101))) GTEST_SKIP() << "no filter bar: TuxGridFilterViewInfo missing";
+  const int Filtered = DC()->GetRowCount();
+  // The check box turns the filter off and on again.
+  const TPoint Activate = FindCode(102);
+  ASSERT_TRUE(Found(Activate));
+  ClickAt(Activate);
+  EXPECT_FALSE(DC()->Filter()->Active());
+  EXPECT_EQ(DC()->GetRowCount(), kE2ERows);
+  Layout();
+  ClickAt(FindCode(102));
+  EXPECT_TRUE(DC()->Filter()->Active());
+  EXPECT_EQ(DC()->GetRowCount(), Filtered);
+  Layout();
   const TPoint Close = FindCode(103);
   ASSERT_TRUE(Found(Close));
   ClickAt(Close);
   EXPECT_EQ(DC()->GetRowCount(), kE2ERows) << "the filter bar's close button removes the filter";
+  EXPECT_EQ(View->Filtering()->MRUItems()->Count(), 2) << "the recent filters stay";
+  // The filter box, always shown, offers the recent filters in its drop-down.
+  View->FilterBox()->SetVisible(fvAlways);
+  Layout();
+  const TPoint DropDown = FindCode(104);
+  ASSERT_TRUE(Found(DropDown));
+  ClickAt(DropDown);
+  if (!C()->HasFilterMRUItemsPopup())
+    GTEST_SKIP() << "no recent filters pop-up: TuxGridFilterMRUItemsPopup missing";
+  EXPECT_TRUE(static_cast<TControl*>(static_cast<TObject*>(C()->FilterMRUItemsPopup()))->Visible());
 }
 
 // The whole view in each look and feel: headers with sort marks, the

@@ -21,7 +21,9 @@
 #include "framework/uxstorage.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridediting.h"
+#include "grid/uxgridcolumns.h"
 #include "grid/uxgridtable.h"
+#include "grid/uxgridtableview.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/classes/resources_init.h"
 #include "platform/classes/filer.h"
@@ -916,6 +918,42 @@ TEST_F(CustomTableViewTest, NavigatorButtonsMoveEditAndBookmark) {
   for (int I = 0; I < NavigatorButtonCount; ++I) EXPECT_TRUE(N->IsActionSupported(I));
   EXPECT_EQ(N->GetNotifier(), View->NavigatorNotifier());
   EXPECT_FALSE(View->NavigatorButtons()->ConfirmDelete());
+}
+
+// ---------------------------------------------------------------------------
+// counting the records that fit
+
+// With the table kind's layout the controller counts the rows that fit the
+// site: focusing a row that is shown scrolls nothing, one below does.
+TEST_F(CustomTableViewTest, TheControllerCountsTheRowsTheLayoutShows) {
+  auto* G = NewObject<TuxGridControl>(Form);
+  G->SetBounds(0, 0, 300, 200);
+  G->SetParent(Form);
+  auto* V = NewObject<TuxGridTableView>(Form);
+  V->SetControl(G);
+  G->RootLevel()->Add()->SetGridView(V);
+  for (const char* Caption : {"A", "B"}) {
+    TuxGridColumn* C = V->CreateColumn();
+    C->SetCaption(Caption);
+    C->SetPropertiesClassName("TuxTextEditProperties");
+  }
+  TuxCustomDataController* D = V->DataController();
+  D->BeginUpdate();
+  for (int R = 0; R < 40; ++R) D->SetValue(D->AppendRecord(), 0, Variant(IntToStr(R)));
+  D->EndUpdate();
+  G->SizeChanged();
+  Pump();
+  TuxCustomGridTableController* C = V->TableController();
+  const int Shown = C->GetRecordsVisibleCount();
+  ASSERT_GT(Shown, 2) << "a 200-pixel site shows several rows";
+  ASSERT_LT(Shown, 40);
+  D->ChangeFocusedRowIndex(Shown - 1);
+  Pump();
+  EXPECT_EQ(C->TopRecordIndex(), 0);
+  D->ChangeFocusedRowIndex(Shown);
+  Pump();
+  EXPECT_EQ(C->TopRecordIndex(), 1);
+  EXPECT_EQ(C->GetVisibleRecordCount(39, false), Shown) << "counted upwards from the last record";
 }
 
 // ---------------------------------------------------------------------------

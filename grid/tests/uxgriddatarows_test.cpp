@@ -101,11 +101,15 @@ TEST_F(DataRowsTest, EqualCellsOfAMergingColumnMerge) {
     EXPECT_TRUE(Last->CellViewInfos(1)->IsMerged());
     EXPECT_EQ(Last->CellViewInfos(1)->MergingCell(), First);
     EXPECT_FALSE(Last->CellViewInfos(1)->IsVisible());
-    // A point in a lower row hits that row's own (merged) cell.
+    // A point in a lower row's own (merged) cell hits the merging cell and its record.
     const TRect Own = Last->CellViewInfos(1)->Bounds;
-    TuxCustomGridHitTest* H = VI()->GetHitTest(TPoint{Own.left + 3, Own.top + 3});
+    auto* H = dynamic_cast<TuxGridRecordCellHitTest*>(VI()->GetHitTest(TPoint{Own.left + 3, Own.top + 3}));
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->ViewInfo, Last->CellViewInfos(1));
+    EXPECT_EQ(H->ViewInfo, First);
+    EXPECT_EQ(H->GridRecord(), DataRow(0)->GridRecord());
+    EXPECT_EQ(H->Item, City);
+    // The merging cell itself answers only over its own row.
+    EXPECT_EQ(VI()->GetHitTest(TPoint{Own.left + 3, DataRow(0)->Bounds.top + 3})->ViewInfo, First);
     // The first row's paint bounds reach down over the merge.
     TRect P;
     DataRow(0)->GetPaintBounds(P);
@@ -113,6 +117,36 @@ TEST_F(DataRowsTest, EqualCellsOfAMergingColumnMerge) {
     // A merged column's other cells do not merge.
     EXPECT_EQ(DataRow(0)->CellViewInfos(0)->MergedCellCount(), 0);
   }
+}
+
+TEST_F(DataRowsTest, MergedCellsPassPressesAndFocusToTheirMergingCell) {
+  City->Options()->SetCellMerging(true);
+  Fill({{"甲", "北京", 1}, {"乙", "北京", 2}, {"丙", "北京", 3}, {"丁", "上海", 4}});
+  Layout();
+  TuxGridDataCellViewInfo* Merging = DataRow(0)->CellViewInfos(1);
+  ASSERT_TRUE(Merging && Merging->MergedCellCount() == 2);
+  // The covered row 1 is focused (on another column): the merging cell shows
+  // the selection of the covered cell in the focused row, not that of row 0.
+  TuxCustomDataController* D = View->DataController();
+  D->ChangeFocusedRowIndex(1);
+  Name->Focus();
+  View->Site()->SetFocus();
+  Layout();
+  Merging = DataRow(0)->CellViewInfos(1);
+  ASSERT_TRUE(Merging && Merging->IsMerging());
+  EXPECT_EQ(Merging->GetFocusedMergedCell(), DataRow(1)->CellViewInfos(1));
+  EXPECT_TRUE(DataRow(1)->CellViewInfos(1)->TuxGridTableDataCellViewInfo::CalculateSelected());
+  EXPECT_TRUE(Merging->Selected());
+  EXPECT_FALSE(DataRow(0)->CellViewInfos(0)->Selected());
+  // A press on the merged cell of row 2 goes to the merging cell: row 0 takes the focus.
+  D->ChangeFocusedRowIndex(3);
+  Layout();
+  const TRect Own = DataRow(2)->CellViewInfos(1)->Bounds;
+  const TPoint P = View->Site()->ClientToScreen(TPoint{Own.left + 10, Own.top + 4});
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_EQ(D->GetFocusedRowIndex(), 0);
 }
 
 TEST_F(DataRowsTest, MergingStopsWithAPreviewOrARowSeparator) {

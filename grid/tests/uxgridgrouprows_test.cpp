@@ -38,6 +38,24 @@ TEST_F(GroupRowsTest, CaptionIsColumnAndValueAndTheColumnMayChangeIt) {
   EXPECT_EQ(GroupRow(0)->CellViewInfo()->Text, "[City : " + A("北京") + "]");
 }
 
+TEST_F(GroupRowsTest, CustomDrawingOfTheGroupCell) {
+  struct THandler {
+    int Calls = 0;
+    void Draw(TuxCustomGridTableView*, TuxCanvas* Canvas, TuxGridTableCellViewInfo* Cell, bool& Done) {
+      ++Calls;
+      Canvas->FillRect(Cell->Bounds, clLime);
+      Done = true;
+    }
+  } H;
+  View->SetOnCustomDrawGroupCell(TuxGridTableCellCustomDrawEvent(&H, &THandler::Draw));
+  Layout();
+  TuxGridGroupRowViewInfo* R = GroupRow(0);
+  ASSERT_TRUE(R);
+  EXPECT_GT(H.Calls, 0);
+  const TRect C = R->CellViewInfo()->Bounds;
+  EXPECT_EQ(PixelAt(C.left + 40, (C.top + C.bottom) / 2), RGBOf(clLime));
+}
+
 TEST_F(GroupRowsTest, StandardRowIsCentredWithTheSeparator) {
   View->OptionsView()->SetRowSeparatorWidth(3);
   Layout();
