@@ -369,14 +369,25 @@ TuxGridColumnHeaderViewInfo* TuxGridDataRowViewInfo::GetHeaderViewInfo(int Index
   return Header && Index >= 0 && Index < Header->Count() ? Header->Items(Index) : nullptr;
 }
 
+int TuxGridDataRowViewInfo::GetHeaderLeft(int Index) {
+  int X = RowsViewInfo()->ContentBounds.left;
+  for (int J = 0; J < Index; ++J)
+    if (TuxGridColumnHeaderViewInfo* H = GetHeaderViewInfo(J)) X += H->GetWidth();
+  return X;
+}
+
 bool TuxGridDataRowViewInfo::IsCellVisible(int Index) {
   TuxGridColumnHeaderViewInfo* H = GetHeaderViewInfo(Index);
-  return H && H->Visible;
+  if (!H) return false;
+  // Shown while the header overlaps the view's client area horizontally.
+  const int L = GetHeaderLeft(Index), R = L + H->GetWidth();
+  const TRect C = TableViewInfo()->ClientBounds();
+  return R > C.left && L < C.right;
 }
 
 int TuxGridDataRowViewInfo::GetCellLeftBound(int Index) {
   TuxGridColumnHeaderViewInfo* H = GetHeaderViewInfo(Index);
-  return H ? H->Bounds.right - GetCellWidth(Index) : ContentLeft();
+  return H ? GetHeaderLeft(Index) + H->GetWidth() - GetCellWidth(Index) : ContentLeft();
 }
 
 int TuxGridDataRowViewInfo::GetCellWidth(int Index) {
@@ -638,8 +649,7 @@ void TuxGridNewItemRowViewInfo::GetInfoTextParams(TuxPaintParams& AParams) {
 }
 
 int TuxGridNewItemRowViewInfo::GetCellLeftBound(int Index) {
-  TuxGridColumnHeaderViewInfo* H = GetHeaderViewInfo(Index);
-  return H ? H->Bounds.left + H->AdditionalWidthAtLeft() : ContentLeft();
+  return GetHeaderViewInfo(Index) ? GetHeaderLeft(Index) : ContentLeft();
 }
 
 int TuxGridNewItemRowViewInfo::GetCellWidth(int Index) {

@@ -174,6 +174,10 @@ class TuxGridDataRowViewInfo : public TuxCustomGridRowViewInfo {
   virtual TClass GetPreviewViewInfoClass();
   // The header of the slot's column, or nil.
   virtual TuxGridColumnHeaderViewInfo* GetHeaderViewInfo(int Index);
+  // The left edge of the slot's header without its left extension, taken
+  // from the rows' scrolled content left and the header widths (so it holds
+  // whether or not the header has been moved yet).
+  int GetHeaderLeft(int Index);
   virtual bool IsCellVisible(int Index);
   virtual int GetCellLeftBound(int Index);
   virtual int GetCellWidth(int Index);

@@ -153,10 +153,12 @@ int TuxGridFooterViewInfo::GetSeparatorWidth() { return PainterOf(GridView())->F
 TuxBorders TuxGridFooterViewInfo::GetFooterBorders() { return PainterOf(GridView())->GetFooterBorderSet(); }
 
 void TuxGridFooterViewInfo::GetCellHorzBounds(int Index, int& ALeft, int& AWidth) {
+  // From the footer's own place and the header widths, so that it holds
+  // whether or not the header has been moved yet.
   TuxGridHeaderViewInfo* Header = TableViewInfo()->HeaderViewInfo();
-  TuxGridColumnHeaderViewInfo* H = Header->Items(Index);
-  ALeft = H->Bounds.left + H->AdditionalWidthAtLeft();
-  AWidth = H->GetWidth();
+  ALeft = ColumnsOrigin();
+  for (int J = 0; J < Index; ++J) ALeft += Header->Items(J)->GetWidth();
+  AWidth = Header->Items(Index)->GetWidth();
   const TRect Area = CellsAreaBounds();
   if (Index == 0) {
     // The left-most cell starts at the cells area and loses the left border.
@@ -171,16 +173,16 @@ void TuxGridFooterViewInfo::CalculateCells() {
   const TRect Area = CellsAreaBounds();
   const int N = Count();
   for (int I = 0; I < N; ++I) {
-    TuxGridColumnHeaderViewInfo* H = Header && I < Header->Count() ? Header->Items(I) : nullptr;
-    const bool HeaderShown = H && H->Visible;
-    TuxGridColumnHeaderViewInfo* Existing = CreatedItem(I);
-    if (!HeaderShown) {
-      if (Existing) Existing->Visible = false;
+    if (!Header || I >= Header->Count()) break;
+    int L = 0, W = 0;
+    GetCellHorzBounds(I, L, W);
+    // Shown while its header overlaps the view's client area.
+    const TRect C = GridViewInfo()->ClientBounds();
+    if (!(L + W > C.left && L < C.right)) {
+      if (TuxGridColumnHeaderViewInfo* Existing = CreatedItem(I)) Existing->Visible = false;
       continue;
     }
     auto* Cell = static_cast<TuxGridFooterCellViewInfo*>(Items(I));
-    int L = 0, W = 0;
-    GetCellHorzBounds(I, L, W);
     Cell->Visible = true;
     Cell->CalculateCell(L, Area.top, W, ItemHeight());
   }

@@ -85,6 +85,8 @@ class TuxGridFooterViewInfo : public TuxGridHeaderViewInfo {
   // The widest cell of Column (for the column's best fit), 0 without one.
   int GetCellBestFitWidth(TuxGridColumn* Column);
 
+  // Where the columns start: the header's left edge in the footer's place.
+  virtual int ColumnsOrigin() { return Bounds.left; }
   virtual int GetSeparatorWidth();
   virtual TuxBorders GetFooterBorders();
   // The left edge of the column's cell and its width (the header's measures).
@@ -147,6 +149,7 @@ class TuxGridRowFooterViewInfo : public TuxGridFooterViewInfo {
   int Indent();
 
   bool IsPart() override { return false; }
+  int ColumnsOrigin() override { return Bounds.left - Indent(); }
   int GetSeparatorWidth() override { return 0; }
   void GetCellHorzBounds(int Index, int& ALeft, int& AWidth) override;
   void GetFooterParams(TuxPaintParams& Params) override;

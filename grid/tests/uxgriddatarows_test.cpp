@@ -149,6 +149,38 @@ TEST_F(DataRowsTest, MergedCellsPassPressesAndFocusToTheirMergingCell) {
   EXPECT_EQ(D->GetFocusedRowIndex(), 0);
 }
 
+// Scrolling sideways frees the cells whose header left the view, makes the
+// ones whose header came into view, and keeps the footer cells with their headers.
+TEST_F(DataRowsTest, SidewaysScrollingFollowsTheHeaders) {
+  Grid->SetBounds(0, 0, 150, 200);
+  View->OptionsView()->SetFooter(true);
+  Amount->Summary()->SetFooterKind(skSum);
+  Amount->Summary()->SetFooterFormat("0");
+  Name->Summary()->SetFooterKind(skCount);
+  Name->Summary()->SetFooterFormat("0");
+  Fill({{"甲", "北京", 1}, {"乙", "上海", 2}});
+  Layout();
+  auto* C = static_cast<TuxGridTableController*>(View->Controller());
+  TuxGridFooterViewInfo* F = VI()->FooterViewInfo();
+  ASSERT_TRUE(DataRow(0) && F);
+  EXPECT_TRUE(DataRow(0)->InternalCellViewInfos(0));
+  EXPECT_FALSE(DataRow(0)->InternalCellViewInfos(2));
+  EXPECT_FALSE(static_cast<TuxGridFooterCellViewInfo*>(F->Items(2))->IsVisible());
+  C->SetLeftPos(150);
+  Pump();
+  ASSERT_TRUE(DataRow(0));
+  EXPECT_FALSE(DataRow(0)->InternalCellViewInfos(0));
+  ASSERT_TRUE(DataRow(0)->InternalCellViewInfos(2));
+  for (int I = 1; I < 3; ++I) {
+    TuxGridColumnHeaderViewInfo* H = VI()->HeaderViewInfo()->Items(I);
+    EXPECT_EQ(DataRow(0)->InternalCellViewInfos(I)->Bounds.right, H->Bounds.right) << I;
+  }
+  auto* AmountCell = static_cast<TuxGridFooterCellViewInfo*>(F->Items(2));
+  EXPECT_TRUE(AmountCell->IsVisible());
+  EXPECT_EQ(AmountCell->Bounds.right, VI()->HeaderViewInfo()->Items(2)->Bounds.right - F->BorderWidth(bRight));
+  EXPECT_FALSE(static_cast<TuxGridFooterCellViewInfo*>(F->Items(0))->IsVisible());
+}
+
 TEST_F(DataRowsTest, MergingStopsWithAPreviewOrARowSeparator) {
   City->Options()->SetCellMerging(true);
   Fill({{"甲", "北京", 1}, {"乙", "北京", 2}});
