@@ -633,14 +633,14 @@ int TuxCustomDataController::GetRowIndexByRecordIndex(int RecordIndex, bool Make
 
 Variant TuxCustomDataController::GetRowValue(const TuxRowInfo& RowInfo, int ItemIndex) {
   const int levels = FDataControllerInfo->GroupingFieldCount();
-  if (RowInfo.RecordIndex != FNewItemRecordIndex && RowInfo.Level < levels)
+  if ((RowInfo.RecordIndex >= 0 || RowInfo.RecordIndex != FNewItemRecordIndex) && RowInfo.Level < levels)
     ItemIndex = GetItemIndex(FDataControllerInfo->GroupingFieldList()->Entries(RowInfo.Level).Field);
   return GetValue(RowInfo.RecordIndex, ItemIndex);
 }
 
 AnsiString TuxCustomDataController::GetRowDisplayText(const TuxRowInfo& RowInfo, int& ItemIndex) {
   const int levels = FDataControllerInfo->GroupingFieldCount();
-  if (RowInfo.RecordIndex != FNewItemRecordIndex && RowInfo.Level < levels)
+  if ((RowInfo.RecordIndex >= 0 || RowInfo.RecordIndex != FNewItemRecordIndex) && RowInfo.Level < levels)
     ItemIndex = GetItemIndex(FDataControllerInfo->GroupingFieldList()->Entries(RowInfo.Level).Field);
   return GetDisplayText(RowInfo.RecordIndex, ItemIndex);
 }

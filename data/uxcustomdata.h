@@ -989,8 +989,12 @@ class TuxDataFilterList : public TObject {
 // Summaries
 
 enum TuxSummaryKind : Byte { skNone, skSum, skMin, skMax, skCount, skAverage };
+PV_ENUM_NAMES(TuxSummaryKind, "skNone skSum skMin skMax skCount skAverage")
+PV_ENUM_NAMES(TuxDataSortOrder, "soNone soAscending soDescending")
 enum TuxSummaryPosition : Byte { spGroup, spFooter };
 enum TuxSummaryOption { soNullIgnore, soSelectedRecords, soMultipleSelectedRecords };
+PV_ENUM_NAMES(TuxSummaryPosition, "spGroup spFooter")
+PV_ENUM_NAMES(TuxSummaryOption, "soNullIgnore soSelectedRecords soMultipleSelectedRecords")
 using TuxSummaryOptions = TSet<TuxSummaryOption>;
 
 class TuxDataSummaryItems;

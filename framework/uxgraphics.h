@@ -23,6 +23,8 @@ constexpr TuxBorders uxAllBorders = 15;
 
 enum TuxGridLines { glBoth, glNone, glVertical, glHorizontal };
 enum TuxAlignmentVert { vaTop, vaBottom, vaCenter };
+PV_ENUM_NAMES(TuxGridLines, "glBoth glNone glVertical glHorizontal")
+PV_ENUM_NAMES(TuxAlignmentVert, "vaTop vaBottom vaCenter")
 
 enum TuxRegionCombineOperation { rcoCopy, rcoUnion, rcoDifference, rcoIntersect };
 

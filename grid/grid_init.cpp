@@ -2,6 +2,7 @@
 
 #include "grid/uxgrid.h"
 #include "grid/uxgridtable.h"
+#include "grid/uxgridtableview.h"
 #include "platform/classes/classes.h"
 #include "platform/controls/forms.h"
 
@@ -29,10 +30,12 @@ void InitGrid() {
   uxGridRegisterProperties();
   RegisterClasses({TuxGridLevel::StaticClass(), TuxGridControl::StaticClass(), TuxGridViewRepository::StaticClass()});
   uxGridRegisterTableClasses();
+  uxGridRegisterTableViewClasses();
 }
 
 void FinalizeGrid() {
   if (!initialised) return;
   initialised = false;
+  uxGridUnregisterTableViewClasses();
   uxGridFreeRegistries();
 }

@@ -870,6 +870,9 @@ class TGridHitTests {
   // The instance of exactly that class (made on first request), at P.
   TuxCustomGridHitTest* Instance(TClass Class, const TPoint& P);
   int Count() const { return static_cast<int>(FItems.size()); }
+  // A cell that goes away is forgotten by every instance that still names
+  // it (a cell links back to only the last hit test it filled).
+  void ForgetViewInfo(TObject* ViewInfo);
 
  private:
   std::vector<TuxCustomGridHitTest*> FItems;  // owned

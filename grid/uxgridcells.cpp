@@ -9,6 +9,7 @@ void TuxCustomGridCellViewInfo::ReleaseForDestruction() {
   IsDestroying = true;
   if (HitTest && HitTest->ViewInfo == this) HitTest->ViewInfo = nullptr;
   HitTest = nullptr;
+  if (TGridHitTests* Shared = GridHitTests()) Shared->ForgetViewInfo(this);
   SetMouseCapture(false);
   // Normal state stops the mouse tracking; no repaint while going away.
   FState = gcsNone;
@@ -210,6 +211,8 @@ bool TuxCustomGridCellViewInfo::IsOwnHitTest(TuxCustomGridHitTest* AHitTest) {
 
 void TuxCustomGridCellViewInfo::InitHitTest(TuxCustomGridHitTest* AHitTest) {
   if (auto* Old = uxGridHitCell(AHitTest); Old && Old != this && Old->HitTest == AHitTest) Old->HitTest = nullptr;
+  // A cell keeps one link: the hit test it referred to before forgets it.
+  if (HitTest && HitTest != AHitTest && HitTest->ViewInfo == this) HitTest->ViewInfo = nullptr;
   AHitTest->ViewInfo = this;
   HitTest = AHitTest;
 }

@@ -60,10 +60,7 @@ void TuxGridDataController::Loaded() {
 
 bool TuxGridDataController::CanSelectRow(int RowIndex) {
   TuxCustomGridTableView* V = TableView();
-  if (!V || !V->OnCanSelectRecord) return true;
-  bool Allow = true;
-  V->OnCanSelectRecord(V, V->TableViewData()->GetRecordByIndex(RowIndex), Allow);
-  return Allow;
+  return !V || V->DoCanSelectRecord(RowIndex);
 }
 
 int TuxGridDataController::GetDefaultActiveRelationIndex() {
@@ -119,20 +116,11 @@ TObject* TuxGridDataController::GetItem(int Index) {
 AnsiString TuxGridDataController::GetDisplayText(int RecordIndex, int ItemIndex) {
   TuxCustomGridTableView* V = TableView();
   if (!V || ItemIndex < 0 || ItemIndex >= V->ItemCount()) return TuxDataController::GetDisplayText(RecordIndex, ItemIndex);
-  TuxCustomGridTableItem* Item = V->Items(ItemIndex);
-  TuxCustomEditProperties* P = nullptr;
-  if (Item->OnGetProperties()) {
-    TuxCustomGridRecord* R = V->TableViewData()->GetRecordByRecordIndex(RecordIndex);
-    P = R ? Item->GetProperties(R) : Item->GetProperties();
-  } else {
-    P = Item->GetProperties();
-  }
+  // The view turns the value into text through the item's properties, or
+  // leaves it to the controller.
   AnsiString Text;
-  if (P && !P->HasTextualValue(false))
-    P->GetDisplayText(GetValue(RecordIndex, ItemIndex), Text);
-  else
-    Text = TuxDataController::GetDisplayText(RecordIndex, ItemIndex);
-  Item->DoGetDataText(RecordIndex, Text);
+  if (!V->GetDisplayText(RecordIndex, ItemIndex, Text)) Text = TuxDataController::GetDisplayText(RecordIndex, ItemIndex);
+  V->Items(ItemIndex)->DoGetDataText(RecordIndex, Text);
   return Text;
 }
 

@@ -164,6 +164,21 @@ void TuxCustomGridTableItemStyles::SetOnGetContentStyle(const TuxGridGetCellStyl
   if (FItem) FItem->Changed(vcProperty);
 }
 
+void TuxCustomGridTableItemStyles::GetContentParams(TuxCustomGridRecord* ARecord, TuxPaintParams& AParams) {
+  TuxStyle* Style = nullptr;
+  if (FOnGetContentStyle && FItem) FOnGetContentStyle(FItem->GridView(), ARecord, FItem, Style);
+  GetViewParams(Content, ARecord, Style, AParams);
+}
+
+void TuxCustomGridTableItemStyles::GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) {
+  TuxCustomGridView* V = GetGridView();
+  auto* VS = V ? dynamic_cast<TuxCustomGridTableViewStyles*>(V->Styles()) : nullptr;
+  if (Index == Content && VS)
+    VS->GetDefaultItemContentParams(static_cast<TuxCustomGridRecord*>(Data), FItem, Params);
+  else
+    TuxCustomGridStyles::GetDefaultViewParams(Index, Data, Params);
+}
+
 // ===========================================================================
 // table items
 
@@ -213,6 +228,10 @@ bool TuxCustomGridTableItem::IsLoadingItem() const {
 }
 
 void TuxCustomGridTableItem::SetIndex(int Value) {
+  if (FGridView && FGridView->IsRestoringItems() && Value >= 0) {
+    FGridView->PendingItemIndexes()->Put(Value, this);
+    return;
+  }
   if (FGridView) FGridView->ChangeItemIndex(this, Value);
 }
 
@@ -544,6 +563,11 @@ int TuxCustomGridTableItem::SortIndex() const {
 }
 
 void TuxCustomGridTableItem::SetSortIndex(int Value) {
+  // While the view takes its items in bulk, positions wait for the end.
+  if (Value >= 0 && FGridView && FGridView->AssigningItems() && FGridView->PendingSortItems()) {
+    FGridView->PendingSortItems()->Put(Value, this);
+    return;
+  }
   if (Value == SortIndex()) return;
   TuxCustomDataController* DC = DataController();
   const int I = DC ? DC->GetItemIndexByItem(this) : -1;
@@ -558,6 +582,10 @@ int TuxCustomGridTableItem::GroupIndex() const {
 }
 
 void TuxCustomGridTableItem::SetGroupIndex(int Value) {
+  if (Value >= 0 && FGridView && FGridView->AssigningItems() && FGridView->PendingGroupItems()) {
+    FGridView->PendingGroupItems()->Put(Value, this);
+    return;
+  }
   const int Old = GroupIndex();
   if (Value == Old) return;
   TuxCustomDataController* DC = DataController();
@@ -853,6 +881,25 @@ void TuxCustomGridTableItem::GetStoredPropertyValue(const AnsiString& Name, Vari
   }
 }
 
+void TuxCustomGridTableItem::CheckStoredPropertyValue(const AnsiString& Name, const Variant& Value) {
+  int N = 0;
+  bool B = false;
+  auto Refuse = [&] {
+    throw EuxStoreError("The stored \"" + Name + "\" of item \"" + GetObjectName() + "\" is out of its range");
+  };
+  if (Name == "AlignmentHorz") {
+    if (!StoredInt(Value, N) || N < taLeftJustify || N > taCenter) Refuse();
+  } else if (Name == "Index") {
+    if (!StoredInt(Value, N) || N < -1 || N >= 1000000) Refuse();
+  } else if (Name == "SortOrder") {
+    if (!StoredInt(Value, N) || N < soNone || N > soDescending) Refuse();
+  } else if (Name == "SortIndex") {
+    if (!StoredInt(Value, N) || N < -1 || N >= 1000000) Refuse();
+  } else if (Name == "Visible" || Name == "WasVisibleBeforeGrouping") {
+    if (!StoredBool(Value, B)) Refuse();
+  }
+}
+
 void TuxCustomGridTableItem::SetStoredPropertyValue(const AnsiString& Name, const Variant& Value) {
   int N = 0;
   bool B = false;
@@ -925,396 +972,6 @@ void TuxCustomGridTableItem::Assign(TPersistent* Source) {
 }
 
 // ===========================================================================
-// the table view's options
-
-#define UX_SET_OPTION(Class, Name, Type, Kind) \
-  void Class::Set##Name(Type Value) {          \
-    if (Value == F##Name) return;              \
-    F##Name = Value;                           \
-    Changed(Kind);                             \
-  }
-
-UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, AlwaysShowEditor, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, GoToNextCellOnEnter, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, CopyCaptionsToClipboard, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, DragDropText, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, DragFocusing, TuxGridDragFocusing, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, DragHighlighting, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, DragOpening, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, DragScrolling, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, FocusCellOnCycle, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, FocusFirstCellOnNewRecord, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, IncSearchItem, TuxCustomGridTableItem*, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsBehavior, PullFocusing, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsData, Appending, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsData, CancelOnExit, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsData, DeletingConfirmation, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsSelection, UnselectFocusedRecordOnExit, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsCustomize, ItemFiltering, bool, vcSize)
-UX_SET_OPTION(TuxCustomGridTableOptionsCustomize, ItemGrouping, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsCustomize, ItemMoving, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsCustomize, ItemSorting, bool, vcProperty)
-UX_SET_OPTION(TuxCustomGridTableOptionsView, ShowEditButtons, TuxGridShowEditButtons, vcSize)
-UX_SET_OPTION(TuxCustomGridTableFiltering, ItemMRUItemsList, bool, vcProperty)
-#undef UX_SET_OPTION
-
-void TuxCustomGridTableOptionsBehavior::SetBestFitMaxRecordCount(int Value) {
-  if (Value < 0) Value = 0;
-  if (Value == FBestFitMaxRecordCount) return;
-  FBestFitMaxRecordCount = Value;
-  Changed(vcProperty);
-}
-
-void TuxCustomGridTableOptionsBehavior::SetIncSearch(bool Value) {
-  if (Value == FIncSearch) return;
-  if (!Value)
-    if (auto* V = dynamic_cast<TuxCustomGridTableView*>(GridView())) V->TableController()->CancelIncSearching();
-  FIncSearch = Value;
-  Changed(vcProperty);
-}
-
-void TuxCustomGridTableOptionsBehavior::Assign(TPersistent* Source) {
-  if (auto* S = dynamic_cast<TuxCustomGridTableOptionsBehavior*>(Source)) {
-    SetAlwaysShowEditor(S->AlwaysShowEditor());
-    SetBestFitMaxRecordCount(S->BestFitMaxRecordCount());
-    SetCopyCaptionsToClipboard(S->CopyCaptionsToClipboard());
-    SetDragDropText(S->DragDropText());
-    SetDragFocusing(S->DragFocusing());
-    SetDragHighlighting(S->DragHighlighting());
-    SetDragOpening(S->DragOpening());
-    SetDragScrolling(S->DragScrolling());
-    SetFocusCellOnCycle(S->FocusCellOnCycle());
-    SetFocusCellOnTab(S->FocusCellOnTab());
-    SetFocusFirstCellOnNewRecord(S->FocusFirstCellOnNewRecord());
-    SetGoToNextCellOnEnter(S->GoToNextCellOnEnter());
-    SetIncSearch(S->IncSearch());
-    // The item of another view stands for this view's item with its ID.
-    TuxCustomGridTableItem* Item = S->IncSearchItem();
-    auto* V = dynamic_cast<TuxCustomGridTableView*>(GridView());
-    if (Item && V && Item->GridView() != V) Item = V->FindItemByID(Item->ID());
-    SetIncSearchItem(Item);
-    SetPullFocusing(S->PullFocusing());
-  }
-  TuxCustomGridOptionsBehavior::Assign(Source);
-}
-
-void TuxCustomGridTableOptionsCustomize::Assign(TPersistent* Source) {
-  if (auto* S = dynamic_cast<TuxCustomGridTableOptionsCustomize*>(Source)) {
-    SetItemFiltering(S->ItemFiltering());
-    SetItemGrouping(S->ItemGrouping());
-    SetItemMoving(S->ItemMoving());
-    SetItemSorting(S->ItemSorting());
-  }
-  TuxCustomGridOptions::Assign(Source);
-}
-
-void TuxCustomGridTableOptionsData::SetEditing(bool Value) {
-  if (Value == FEditing) return;
-  if (!Value)
-    if (auto* V = dynamic_cast<TuxCustomGridTableView*>(GridView())) V->TableController()->SetEditingItem(nullptr);
-  FEditing = Value;
-  if (GridView() && GridView()->GridControl()) GridView()->GridControl()->RefreshNavigators();
-  Changed(vcProperty);
-}
-
-// The site takes the Tab key itself while Tab moves between cells.
-void TuxCustomGridTableOptionsBehavior::SetFocusCellOnTab(bool Value) {
-  if (Value == FFocusCellOnTab) return;
-  FFocusCellOnTab = Value;
-  if (GridView() && GridView()->Site()) {
-    TuxWantedKeys Keys = GridView()->Site()->WantedKeys();
-    if (Value)
-      Keys << wkTab;
-    else
-      Keys >> wkTab;
-    GridView()->Site()->SetWantedKeys(Keys);
-  }
-  Changed(vcProperty);
-}
-
-// Deleting and inserting change what the navigators offer.
-void TuxCustomGridTableOptionsData::SetDeleting(bool Value) {
-  if (Value == FDeleting) return;
-  FDeleting = Value;
-  if (GridView() && GridView()->GridControl()) GridView()->GridControl()->RefreshNavigators();
-  Changed(vcProperty);
-}
-
-void TuxCustomGridTableOptionsData::SetInserting(bool Value) {
-  if (Value == FInserting) return;
-  FInserting = Value;
-  if (GridView() && GridView()->GridControl()) GridView()->GridControl()->RefreshNavigators();
-  Changed(vcProperty);
-}
-
-void TuxCustomGridTableOptionsData::Assign(TPersistent* Source) {
-  if (auto* S = dynamic_cast<TuxCustomGridTableOptionsData*>(Source)) {
-    SetAppending(S->Appending());
-    SetCancelOnExit(S->CancelOnExit());
-    SetDeleting(S->Deleting());
-    SetDeletingConfirmation(S->DeletingConfirmation());
-    SetEditing(S->Editing());
-    SetInserting(S->Inserting());
-  }
-  TuxCustomGridOptionsData::Assign(Source);
-}
-
-void TuxCustomGridTableOptionsSelection::SetCellSelect(bool Value) {
-  if (Value == FCellSelect) return;
-  FCellSelect = Value;
-  if (auto* V = dynamic_cast<TuxCustomGridTableView*>(GridView())) {
-    TuxCustomGridTableController* C = V->TableController();
-    if (!Value)
-      C->SetFocusedItem(nullptr);
-    else if (!C->FocusedItem())
-      C->FocusNextItem(-1, true, false);
-  }
-  Changed(vcProperty);
-}
-
-void TuxCustomGridTableOptionsSelection::SetMultiSelect(bool Value) {
-  if (Value == FMultiSelect) return;
-  FMultiSelect = Value;
-  if (GridView() && GridView()->DataController()) GridView()->DataController()->SetMultiSelect(Value);
-  Changed(vcProperty);
-}
-
-void TuxCustomGridTableOptionsSelection::Assign(TPersistent* Source) {
-  if (auto* S = dynamic_cast<TuxCustomGridTableOptionsSelection*>(Source)) {
-    SetCellSelect(S->CellSelect());
-    SetMultiSelect(S->MultiSelect());
-    SetUnselectFocusedRecordOnExit(S->UnselectFocusedRecordOnExit());
-  }
-  TuxCustomGridOptionsSelection::Assign(Source);
-}
-
-void TuxCustomGridTableOptionsView::Assign(TPersistent* Source) {
-  if (auto* S = dynamic_cast<TuxCustomGridTableOptionsView*>(Source)) SetShowEditButtons(S->ShowEditButtons());
-  TuxCustomGridOptionsView::Assign(Source);
-}
-
-void TuxCustomGridTableFiltering::SetItemMRUItemsListCount(int Value) {
-  if (Value < 0) Value = 0;
-  if (Value == FItemMRUItemsListCount) return;
-  FItemMRUItemsListCount = Value;
-  if (auto* V = dynamic_cast<TuxCustomGridTableView*>(GridView()))
-    for (int I = 0; I < V->ItemCount(); ++I)
-      if (TuxGridItemDataBinding* B = V->Items(I)->DataBinding()) B->FilterValueMRU()->SetMaxCount(Value);
-  Changed(vcProperty);
-}
-
-void TuxCustomGridTableFiltering::Assign(TPersistent* Source) {
-  if (auto* S = dynamic_cast<TuxCustomGridTableFiltering*>(Source)) {
-    SetItemMRUItemsList(S->ItemMRUItemsList());
-    SetItemMRUItemsListCount(S->ItemMRUItemsListCount());
-  }
-  TuxCustomGridOptions::Assign(Source);
-}
-
-// ===========================================================================
-// the table view
-
-// The base's destructor reaches only its own DestroyOptions: the table
-// options and the items go here, while the data controller still exists.
-TuxCustomGridTableView::~TuxCustomGridTableView() {
-  // The editor leaves the site before the site and its children go.
-  if (TuxCustomGridTableController* C = TableController())
-    if (C->HasEditingController()) C->EditingController()->DropEditor();
-  ClearItems();
-  FreeAndNil(FOptionsCustomize);
-  FreeAndNil(FFiltering);
-}
-
-void TuxCustomGridTableView::BeforeDestruction() {
-  ClearItems();
-  TuxCustomGridView::BeforeDestruction();
-}
-
-TuxGridDataController* TuxCustomGridTableView::GridDataController() const {
-  return dynamic_cast<TuxGridDataController*>(DataController());
-}
-TuxCustomGridTableController* TuxCustomGridTableView::TableController() const {
-  return static_cast<TuxCustomGridTableController*>(Controller());
-}
-TuxCustomGridTableViewData* TuxCustomGridTableView::TableViewData() const {
-  return static_cast<TuxCustomGridTableViewData*>(ViewData());
-}
-TuxCustomGridTableOptionsBehavior* TuxCustomGridTableView::TableOptionsBehavior() const {
-  return static_cast<TuxCustomGridTableOptionsBehavior*>(OptionsBehavior());
-}
-TuxCustomGridTableOptionsData* TuxCustomGridTableView::TableOptionsData() const {
-  return static_cast<TuxCustomGridTableOptionsData*>(OptionsData());
-}
-TuxCustomGridTableOptionsSelection* TuxCustomGridTableView::TableOptionsSelection() const {
-  return static_cast<TuxCustomGridTableOptionsSelection*>(OptionsSelection());
-}
-TuxCustomGridTableOptionsView* TuxCustomGridTableView::TableOptionsView() const {
-  return static_cast<TuxCustomGridTableOptionsView*>(OptionsView());
-}
-
-void TuxCustomGridTableView::CreateOptions() {
-  TuxCustomGridView::CreateOptions();
-  FFiltering = static_cast<TuxCustomGridTableFiltering*>(GetFilteringClass()->Create(this));
-  FOptionsCustomize = static_cast<TuxCustomGridTableOptionsCustomize*>(GetOptionsCustomizeClass()->Create(this));
-}
-
-void TuxCustomGridTableView::DestroyOptions() {
-  FreeAndNil(FOptionsCustomize);
-  FreeAndNil(FFiltering);
-  TuxCustomGridView::DestroyOptions();
-}
-
-TuxCustomGridTableItem* TuxCustomGridTableView::FindItemByID(int ID) const {
-  for (TuxCustomGridTableItem* I : FItems)
-    if (I->ID() == ID) return I;
-  return nullptr;
-}
-
-TuxCustomGridTableItem* TuxCustomGridTableView::CreateItem() {
-  TClass C = GetItemClass();
-  auto* Item = dynamic_cast<TuxCustomGridTableItem*>(C ? C->Create(Owner()) : nullptr);
-  if (!Item) throw EInvalidOperation("Cannot create an item of the view");
-  AddItem(Item);
-  return Item;
-}
-
-void TuxCustomGridTableView::AddItem(TuxCustomGridTableItem* Item) {
-  if (!Item || std::find(FItems.begin(), FItems.end(), Item) != FItems.end()) return;
-  if (Item->GridView()) Item->GridView()->RemoveItem(Item);
-  Item->SetIDInternal(NextID++);
-  FItems.push_back(Item);
-  Item->SetIndexInternal(ItemCount() - 1);
-  DataController()->AddItem(Item);
-  DataController()->UpdateItemIndexes();
-  Item->SetGridView(this);
-  Item->SetVisible(true);
-  RefreshVisibleItemsList();
-  RefreshFilterableItemsList();
-  SizeChanged();
-}
-
-void TuxCustomGridTableView::RemoveItem(TuxCustomGridTableItem* Item) {
-  auto It = std::find(FItems.begin(), FItems.end(), Item);
-  if (It == FItems.end()) return;
-  if (TuxCustomGridTableController* C = TableController()) {
-    if (C->EditingItem() == Item) C->SetEditingItem(nullptr);
-    if (C->FocusedItem() == Item) C->SetFocusedItem(nullptr);
-  }
-  if (TableOptionsBehavior() && TableOptionsBehavior()->IncSearchItem() == Item)
-    TableOptionsBehavior()->SetIncSearchItem(nullptr);
-  if (DataController()) DataController()->RemoveItem(Item);
-  FItems.erase(It);
-  for (int I = 0; I < ItemCount(); ++I) FItems[static_cast<std::size_t>(I)]->SetIndexInternal(I);
-  Item->SetGridView(nullptr);
-  Item->SetIndexInternal(-1);
-  Item->SetVisibleIndexInternal(-1);
-  if (FClearingItems) return;
-  if (DataController()) DataController()->UpdateItemIndexes();
-  RefreshVisibleItemsList();
-  RefreshFilterableItemsList();
-  SizeChanged();
-}
-
-void TuxCustomGridTableView::ChangeItemIndex(TuxCustomGridTableItem* Item, int NewIndex) {
-  auto It = std::find(FItems.begin(), FItems.end(), Item);
-  if (It == FItems.end()) return;
-  NewIndex = std::clamp(NewIndex, 0, ItemCount() - 1);
-  if (NewIndex == Item->Index()) return;
-  FItems.erase(It);
-  FItems.insert(FItems.begin() + NewIndex, Item);
-  for (int I = 0; I < ItemCount(); ++I) FItems[static_cast<std::size_t>(I)]->SetIndexInternal(I);
-  DataController()->UpdateItemIndexes();
-  RefreshVisibleItemsList();
-  SizeChanged();
-}
-
-void TuxCustomGridTableView::ClearItems() {
-  FClearingItems = true;
-  TuxFinally Done([this] { FClearingItems = false; });
-  while (!FItems.empty()) FItems.back()->Free();
-  FVisibleItems.clear();
-  FFilterableItems.clear();
-}
-
-void TuxCustomGridTableView::ItemVisibilityChanged(TuxCustomGridTableItem* Item, bool Value) {
-  RefreshVisibleItemsList();
-  if (!Value && Item->Focused()) Item->SetFocused(false);
-  SizeChanged();
-}
-
-void TuxCustomGridTableView::RefreshVisibleItemsList() {
-  FVisibleItems.clear();
-  for (TuxCustomGridTableItem* I : FItems) {
-    if (I->GetActuallyVisible()) {
-      I->SetVisibleIndexInternal(VisibleItemCount());
-      FVisibleItems.push_back(I);
-    } else {
-      I->SetVisibleIndexInternal(-1);
-    }
-  }
-}
-
-void TuxCustomGridTableView::RefreshFilterableItemsList() {
-  if (FClearingItems || IsDestroying()) return;
-  FFilterableItems.clear();
-  for (TuxCustomGridTableItem* I : FItems)
-    if (I->GetFilterable()) FFilterableItems.push_back(I);
-}
-
-int TuxCustomGridTableView::GetDefaultActiveDetailIndex() {
-  TuxGridLevel* L = Level();
-  if (!L || !L->HasVisibleItems()) return -1;
-  if (GridControl() && GridControl()->ComponentState().Contains(csDestroying)) return -1;
-  return L->VisibleItems(0)->Index();
-}
-
-void TuxCustomGridTableView::ControllerRecordCountChanged() {
-  const int Rows = DataController()->GetRowCount();
-  if (ViewInfoCache()) ViewInfoCache()->SetCount(Rows);
-  TableViewData()->Refresh(Rows);
-  if (GridControl()) GridControl()->SendNotification(gnkRecordCountChanged, this);
-}
-
-void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
-  TuxCustomGridView::DataChanged(Info);
-  if (IsLoading() || IsDestroying() || !TableViewData()) return;
-  if (auto* D = dynamic_cast<TuxDataChangedInfo*>(Info)) {
-    // A change of one record repaints it, unless the rows changed with it.
-    const bool SameRows = TableViewData()->RecordCount() == DataController()->GetRowCount();
-    if (SameRows && (D->Kind == dcRecordChanged || D->Kind == dcValueChanged)) {
-      if (TuxCustomGridRecord* R = TableViewData()->GetRecordByRecordIndex(D->RecordIndex)) {
-        R->Invalidate(D->ItemIndex >= 0 && D->ItemIndex < ItemCount() ? Items(D->ItemIndex) : nullptr);
-        return;
-      }
-    }
-    PostChange(new TuxGridDataChange(this));
-  } else if (dynamic_cast<TuxLayoutChangedInfo*>(Info)) {
-    if (TableViewData()->RecordCount() != DataController()->GetRowCount())
-      PostChange(new TuxGridDataChange(this));
-    else
-      TableViewData()->RefreshRecordInfos();
-    SizeChanged();
-  } else if (auto* F = dynamic_cast<TuxFocusedRecordChangedInfo*>(Info)) {
-    TableController()->FocusedRecordChanged(F->PrevFocusedRowIndex, F->FocusedRowIndex, F->PrevFocusedRecordIndex,
-                                            F->FocusedRecordIndex, F->NewItemRowFocusingChanged);
-  } else if (auto* S = dynamic_cast<TuxSelectionChangedInfo*>(Info)) {
-    for (int I = 0; I < S->GetCount(); ++I)
-      if (TuxCustomGridRecord* R = TableViewData()->CreatedRecord(S->GetRowIndex(I))) R->Invalidate();
-  }
-}
-
-void TuxCustomGridTableView::SiteDestroying() {
-  if (TuxCustomGridTableController* C = TableController())
-    if (C->HasEditingController()) C->EditingController()->DropEditor();
-}
-
-void TuxCustomGridTableView::GetChildren(TGetChildProc Proc, TComponent* Root) {
-  TuxCustomGridView::GetChildren(Proc, Root);
-  for (TuxCustomGridTableItem* I : FItems)
-    if (I->Owner() == Root) Proc(I);
-}
-
-// ===========================================================================
 // registration
 
 void uxGridRegisterTableClasses() {
@@ -1353,7 +1010,121 @@ void uxGridRegisterTableClasses() {
     p.Prop("OnSetStoredPropertyValue", &I::OnSetStoredPropertyValue, &I::SetOnSetStoredPropertyValue);
     p.Prop("OnUserFiltering", &I::OnUserFiltering, &I::SetOnUserFiltering);
   });
+  RegisterProps<TuxCustomGridTableOptionsBehavior>([](TPropBuilder<TuxCustomGridTableOptionsBehavior>& p) {
+    using O = TuxCustomGridTableOptionsBehavior;
+    p.Prop("AlwaysShowEditor", &O::AlwaysShowEditor, &O::SetAlwaysShowEditor).Default(false);
+    p.Prop("CellHints", &O::CellHints, &O::SetCellHints).Default(false);
+    p.Prop("CopyCaptionsToClipboard", &O::CopyCaptionsToClipboard, &O::SetCopyCaptionsToClipboard).Default(true);
+    p.Prop("DragDropText", &O::DragDropText, &O::SetDragDropText).Default(false);
+    p.Prop("DragFocusing", &O::DragFocusing, &O::SetDragFocusing).Default(dfNone);
+    p.Prop("DragHighlighting", &O::DragHighlighting, &O::SetDragHighlighting).Default(true);
+    p.Prop("DragOpening", &O::DragOpening, &O::SetDragOpening).Default(true);
+    p.Prop("DragScrolling", &O::DragScrolling, &O::SetDragScrolling).Default(true);
+    p.Prop("FocusCellOnTab", &O::FocusCellOnTab, &O::SetFocusCellOnTab).Default(false);
+    p.Prop("FocusFirstCellOnNewRecord", &O::FocusFirstCellOnNewRecord, &O::SetFocusFirstCellOnNewRecord)
+        .Default(false);
+    p.Prop("GoToNextCellOnEnter", &O::GoToNextCellOnEnter, &O::SetGoToNextCellOnEnter).Default(false);
+    p.Prop("ImmediateEditor", &O::ImmediateEditor, &O::SetImmediateEditor).Default(true);
+    p.Prop("IncSearch", &O::IncSearch, &O::SetIncSearch).Default(false);
+    p.Prop("IncSearchItem", &O::IncSearchItem, &O::SetIncSearchItem);
+    p.Prop("NavigatorHints", &O::NavigatorHints, &O::SetNavigatorHints).Default(false);
+  });
+  RegisterProps<TuxCustomGridTableOptionsData>([](TPropBuilder<TuxCustomGridTableOptionsData>& p) {
+    using O = TuxCustomGridTableOptionsData;
+    p.Prop("Appending", &O::Appending, &O::SetAppending).Default(false);
+    p.Prop("CancelOnExit", &O::CancelOnExit, &O::SetCancelOnExit).Default(true);
+    p.Prop("Deleting", &O::Deleting, &O::SetDeleting).Default(true);
+    p.Prop("DeletingConfirmation", &O::DeletingConfirmation, &O::SetDeletingConfirmation).Default(true);
+    p.Prop("Editing", &O::Editing, &O::SetEditing).Default(true);
+    p.Prop("Inserting", &O::Inserting, &O::SetInserting).Default(true);
+  });
+  RegisterProps<TuxCustomGridTableOptionsSelection>([](TPropBuilder<TuxCustomGridTableOptionsSelection>& p) {
+    using O = TuxCustomGridTableOptionsSelection;
+    p.Prop("CellSelect", &O::CellSelect, &O::SetCellSelect).Default(true);
+    p.Prop("HideFocusRect", &O::HideFocusRect, &O::SetHideFocusRect).Default(true);
+    // The same value under its other name, read but never written twice.
+    p.Prop("HideFocusRectOnExit", &O::HideFocusRectOnExit, &O::SetHideFocusRectOnExit)
+        .Stored([](TObject*) { return false; });
+    p.Prop("HideSelection", &O::HideSelection, &O::SetHideSelection).Default(false);
+    p.Prop("InvertSelect", &O::InvertSelect, &O::SetInvertSelect).Stored(&O::IsInvertSelectStored);
+    p.Prop("MultiSelect", &O::MultiSelect, &O::SetMultiSelect).Stored(&O::IsMultiSelectStored);
+    p.Prop("UnselectFocusedRecordOnExit", &O::UnselectFocusedRecordOnExit, &O::SetUnselectFocusedRecordOnExit)
+        .Default(true);
+  });
+  RegisterProps<TuxCustomGridTableOptionsView>([](TPropBuilder<TuxCustomGridTableOptionsView>& p) {
+    using O = TuxCustomGridTableOptionsView;
+    p.Prop("CellEndEllipsis", &O::CellEndEllipsis, &O::SetCellEndEllipsis).Default(false);
+    p.Prop("FocusRect", &O::FocusRect, &O::SetFocusRect).Default(true);
+    p.Prop("Navigator", &O::Navigator, &O::SetNavigator).Default(false);
+    p.Prop("NavigatorOffset", &O::NavigatorOffset, &O::SetNavigatorOffset).Default(50);
+    p.Prop("ShowEditButtons", &O::ShowEditButtons, &O::SetShowEditButtons).Default(gsebNever);
+  });
+  RegisterProps<TuxCustomGridTableViewStyles>([](TPropBuilder<TuxCustomGridTableViewStyles>& p) {
+    using S = TuxCustomGridTableViewStyles;
+    auto Slot = [&p](const char* Name, int Index) {
+      p.Prop(
+          Name, [Index](S* Styles) { return Styles->StyleOf(Index); },
+          [Index](S* Styles, TuxStyle* Value) { Styles->SetStyleOf(Index, Value); });
+    };
+    Slot("Content", S::Content);
+    Slot("ContentEven", S::ContentEven);
+    Slot("ContentOdd", S::ContentOdd);
+    Slot("FilterBox", S::FilterBox);
+    Slot("Inactive", S::Inactive);
+    Slot("IncSearch", S::IncSearch);
+    Slot("Selection", S::Selection);
+    p.Prop("OnGetContentStyle", &S::OnGetContentStyle, &S::SetOnGetContentStyle);
+  });
+  RegisterProps<TuxCustomGridTableBackgroundBitmaps>([](TPropBuilder<TuxCustomGridTableBackgroundBitmaps>& p) {
+    using B = TuxCustomGridTableBackgroundBitmaps;
+    auto Bitmap = [&p](const char* Name, int Index) {
+      p.Prop(
+           Name, [Index](B* Bitmaps) { return Bitmaps->GetValue(Index); },
+           [Index](B* Bitmaps, TBitmap* Value) { Bitmaps->SetValue(Index, Value); })
+          .Stored([Index](TObject* O) {
+            TBitmap* Bmp = static_cast<B*>(O)->Entry(Index);
+            return Bmp && !Bmp->Empty();
+          });
+    };
+    Bitmap("Content", B::Content);
+    Bitmap("FilterBox", B::FilterBox);
+  });
+  RegisterProps<TuxGridFilterBox>([](TPropBuilder<TuxGridFilterBox>& p) {
+    using F = TuxGridFilterBox;
+    p.Prop("CustomizeDialog", &F::CustomizeDialog, &F::SetCustomizeDialog).Default(true);
+    p.Prop("MRUItemsListDropDownCount", &F::MRUItemsListDropDownCount, &F::SetMRUItemsListDropDownCount).Default(0);
+    p.Prop("Position", &F::Position, &F::SetPosition).Default(fpBottom);
+    p.Prop("Visible", &F::Visible, &F::SetVisible).Default(fvNonEmpty);
+  });
+  RegisterProps<TuxCustomGridTableFiltering>([](TPropBuilder<TuxCustomGridTableFiltering>& p) {
+    using F = TuxCustomGridTableFiltering;
+    p.Prop("MRUItemsList", &F::MRUItemsList, &F::SetMRUItemsList).Default(true);
+    p.Prop("MRUItemsListCount", &F::MRUItemsListCount, &F::SetMRUItemsListCount).Default(10);
+  });
   RegisterProps<TuxCustomGridTableView>([](TPropBuilder<TuxCustomGridTableView>& p) {
-    p.Prop("DataController", &TuxCustomGridTableView::GridDataController);
+    using V = TuxCustomGridTableView;
+    p.Prop("DataController", &V::GridDataController);
+    p.Prop("FilterBox", &V::FilterBox, &V::SetFilterBox);
+    p.Prop("NavigatorButtons", &V::NavigatorButtons, &V::SetNavigatorButtons);
+    p.Field("NavigatorButtonsEvents", &V::NavigatorButtonsEvents);
+    p.Field("OnCanFocusRecord", &V::OnCanFocusRecord);
+    p.Field("OnCanSelectRecord", &V::OnCanSelectRecord);
+    p.Field("OnCellClick", &V::OnCellClick);
+    p.Field("OnCellDblClick", &V::OnCellDblClick);
+    p.Field("OnCustomDrawCell", &V::OnCustomDrawCell);
+    p.Field("OnCustomDrawPartBackground", &V::OnCustomDrawPartBackground);
+    p.Field("OnEditing", &V::OnEditing);
+    p.Field("OnEditChanged", &V::OnEditChanged);
+    p.Field("OnEditKeyDown", &V::OnEditKeyDown);
+    p.Field("OnEditKeyPress", &V::OnEditKeyPress);
+    p.Field("OnEditKeyUp", &V::OnEditKeyUp);
+    p.Field("OnEditValueChanged", &V::OnEditValueChanged);
+    p.Field("OnFocusedItemChanged", &V::OnFocusedItemChanged);
+    p.Field("OnFocusedRecordChanged", &V::OnFocusedRecordChanged);
+    p.Field("OnGetCellHeight", &V::OnGetCellHeight);
+    p.Field("OnGetDragDropText", &V::OnGetDragDropText);
+    p.Field("OnInitEdit", &V::OnInitEdit);
+    p.Field("OnSelectionChanged", &V::OnSelectionChanged);
+    p.Field("OnTopRecordIndexChanged", &V::OnTopRecordIndexChanged);
   });
 }

@@ -69,6 +69,14 @@ Variant TextToValue(const AnsiString& Text, Word Kind, const AnsiString& Where) 
   }
 }
 
+// A child's name in the store: its own object name, or the name its parent
+// lists it under when the object names itself with an empty text.
+AnsiString ChildName(TStrings* Children, int Index) {
+  IuxStoredObject* S = StoredOf(Children->Objects(Index));
+  const AnsiString Own = S ? S->GetObjectName() : AnsiString();
+  return Own.empty() ? Children->Strings(Index) : Own;
+}
+
 bool ValidName(const AnsiString& Name) {
   return !Name.empty() && Name.find('/') == AnsiString::npos && Name.find('[') == AnsiString::npos &&
          Name.find(']') == AnsiString::npos;
@@ -93,9 +101,8 @@ void StoreObject(TObject* Object, const AnsiString& Section, TCustomIniFile* Ini
     P->GetStoredChildren(&Children);
     for (int I = 0; I < Children.Count(); ++I) {
       TObject* Child = Children.Objects(I);
-      IuxStoredObject* CS = StoredOf(Child);
-      if (!CS) continue;
-      const AnsiString Name = CS->GetObjectName();
+      if (!StoredOf(Child)) continue;
+      const AnsiString Name = ChildName(&Children, I);
       if (!ValidName(Name)) Fail("A stored object cannot be named \"" + Name + "\"");
       StoreObject(Child, Section + "/" + Name, Ini, false);
     }
@@ -144,8 +151,7 @@ void PlanObject(TObject* Object, const AnsiString& Section, TCustomIniFile* Ini,
     if (!ValidName(Name)) continue;  // deeper down, or no name
     TObject* Child = nullptr;
     for (int J = 0; J < Existing.Count() && !Child; ++J)
-      if (IuxStoredObject* CS = StoredOf(Existing.Objects(J)))
-        if (SameText(CS->GetObjectName(), Name)) Child = Existing.Objects(J);
+      if (StoredOf(Existing.Objects(J)) && SameText(ChildName(&Existing, J), Name)) Child = Existing.Objects(J);
     if (!Child) {
       Child = Parent->CreateStoredObjectEx(Name, Ini->ReadString(Full, kClassKey, ""));
       if (!Child) continue;

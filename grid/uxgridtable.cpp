@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editors/uxeditstyle.h"
+#include "grid/uxgridrecordsinfo.h"
 #include "data/uxvariants.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
@@ -83,9 +84,7 @@ void TuxCustomGridRecord::SetValue(int ItemIndex, const Variant& Value) {
 }
 
 bool TuxCustomGridRecord::CanFocus() {
-  bool Allow = true;
-  if (GridView()->OnCanFocusRecord) GridView()->OnCanFocusRecord(GridView(), this, Allow);
-  return Allow;
+  return GridView()->DoCanFocusRecord(this);
 }
 
 bool TuxCustomGridRecord::CanFocusCells() { return GridView()->TableOptionsSelection()->CellSelect(); }
@@ -330,6 +329,12 @@ void TuxGridRecordChange::Execute() {
     if (!Shown) return;
   }
   if (!V->IsShowable()) return;
+  // The record's own layout is redone and repainted; the rest of the view stays.
+  if (auto* RV = dynamic_cast<TuxCustomGridRecordViewInfo*>(Record->ViewInfo)) {
+    RV->Recalculate();
+    V->ViewChanged(RV->Bounds);
+    return;
+  }
   V->ViewInfo()->Recalculate();
   V->ViewChanged();
 }
@@ -366,9 +371,7 @@ void TuxGridFocusedRecordChange::Execute() {
   }
   C->CheckEdit();
   C->UpdateEditValue();
-  if (V->OnFocusedRecordChanged)
-    V->OnFocusedRecordChanged(V, RecordOf(PrevFocusedRecordIndex), RecordOf(FocusedRecordIndex),
-                              NewItemRecordFocusingChanged);
+  V->DoFocusedRecordChanged(PrevFocusedRecordIndex, FocusedRecordIndex, NewItemRecordFocusingChanged);
 }
 
 // ===========================================================================

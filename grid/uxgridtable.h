@@ -9,6 +9,8 @@
 
 #include "editors/uxedit.h"
 #include "editors/uxeditrepository.h"
+#include "editors_more/uxfiltercontrol.h"
+#include "editors_more/uxnavigator.h"
 #include "framework/uxclasses.h"
 #include "grid/uxgrid.h"
 #include "grid/uxgriddata.h"
@@ -30,6 +32,8 @@ class TuxCustomGridRecord : public TObject {
   using OwnerType = TuxCustomGridTableViewData;
   // The view data makes records of a class and then sets Index and RecordInfo.
   explicit TuxCustomGridRecord(TuxCustomGridTableViewData* AViewData) : FViewData(AViewData) {}
+  // A record view information still showing the record forgets it.
+  ~TuxCustomGridRecord() override;
 
   bool ExpandingByKey = false;
   int Index = -1;
@@ -66,6 +70,10 @@ class TuxCustomGridRecord : public TObject {
   virtual void KeyPress(char& Key);
   // True when the record's view information shows it (records without one are not shown).
   virtual bool IsViewInfoVisible() { return true; }
+  // The classes of the record's view information and of its view-information
+  // cache item; nil: the layout's own default.
+  virtual TClass GetViewInfoCacheItemClass() { return nullptr; }
+  virtual TClass GetViewInfoClass() { return nullptr; }
 
   TuxCustomGridTableController* Controller() const;
   TuxCustomDataController* DataController() const;
@@ -358,6 +366,9 @@ class TuxCustomGridTableItemStyles : public TuxCustomGridStyles {
   TuxCustomGridView* GetGridView() const override;
   const TuxGridGetCellStyleEvent& OnGetContentStyle() const { return FOnGetContentStyle; }
   void SetOnGetContentStyle(const TuxGridGetCellStyleEvent& Value);
+  // The item's event, then its Content slot, then the view's content params.
+  virtual void GetContentParams(TuxCustomGridRecord* ARecord, TuxPaintParams& AParams);
+  void GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) override;
 
  private:
   TuxCustomGridTableItem* FItem;
@@ -387,7 +398,7 @@ using TuxGridTableItemSetStoredPropertyValueEvent =
 using TuxGridUserFilteringEvent =
     TEvent<void(TuxCustomGridTableItem* Sender, const Variant& AValue, const AnsiString& ADisplayText)>;
 
-class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemListener {
+class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemListener, public IuxStoredObject {
   PV_CLASS(TuxCustomGridTableItem, TuxComponent)
  public:
   explicit TuxCustomGridTableItem(TComponent* AOwner);
@@ -516,10 +527,12 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
 
   // -- stored settings --
   virtual void RepositoryItemPropertiesChanged();
-  virtual AnsiString GetObjectName();
-  virtual bool GetStoredProperties(TStrings* Names);
-  virtual void GetStoredPropertyValue(const AnsiString& Name, Variant& Value);
-  virtual void SetStoredPropertyValue(const AnsiString& Name, const Variant& Value);
+  AnsiString GetObjectName() override;
+  bool GetStoredProperties(TStrings* Names) override;
+  void GetStoredPropertyValue(const AnsiString& Name, Variant& Value) override;
+  void SetStoredPropertyValue(const AnsiString& Name, const Variant& Value) override;
+  // Stored values are untrusted: one out of its range is refused (EuxStoreError).
+  void CheckStoredPropertyValue(const AnsiString& Name, const Variant& Value) override;
 
   // -- virtual operations --
   virtual void CreateDataBinding();
@@ -527,6 +540,10 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
   virtual void CreateSubClasses();
   virtual void DestroySubClasses();
   virtual bool CanAutoHeight();
+  // Whether the item's cells lay their text out on several lines.
+  virtual bool GetCellMultiLine() { return false; }
+  // The editor content height for Font through the properties, plus 2 when not 0.
+  virtual int CalculateDefaultCellHeight(TuxCanvas* ACanvas, TFont* AFont);
   virtual bool CanEdit();
   virtual bool CanFilter(bool AVisually);
   virtual bool CanFilterMRUValueItems();
@@ -580,8 +597,8 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
   // True when the focused cell reaches outside the view's content area.
   virtual bool GetFocusedCellPartVisible();
   // Sets the width while the item counts as the one whose width is forced.
-  void ForceWidth(int Value);
-  bool IsWidthLocked() { return FForcingWidth || HasFixedWidth(); }
+  virtual void ForceWidth(int Value);
+  virtual bool IsWidthLocked() { return FForcingWidth || HasFixedWidth(); }
   virtual void Focus() { SetFocused(true); }
   virtual void RestoreDefaults();
 
@@ -644,7 +661,7 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
   TuxGridUserFilteringEvent FOnUserFiltering;
 };
 
-// ---- the table view's options that records and items read ----
+// ---- the table view's options ----
 
 enum TuxGridDragFocusing { dfNone, dfDragOver, dfDragDrop };
 PV_ENUM_NAMES(TuxGridDragFocusing, "dfNone dfDragOver dfDragDrop")
@@ -658,10 +675,8 @@ class TuxCustomGridTableOptionsBehavior : public TuxCustomGridOptionsBehavior {
   void SetAlwaysShowEditor(bool Value);
   int BestFitMaxRecordCount() const { return FBestFitMaxRecordCount; }
   void SetBestFitMaxRecordCount(int Value);
-  bool IncSearch() const { return FIncSearch; }
-  void SetIncSearch(bool Value);
-  bool GoToNextCellOnEnter() const { return FGoToNextCellOnEnter; }
-  void SetGoToNextCellOnEnter(bool Value);
+  bool CellHints() const { return FCellHints; }
+  void SetCellHints(bool Value);
   bool CopyCaptionsToClipboard() const { return FCopyCaptionsToClipboard; }
   void SetCopyCaptionsToClipboard(bool Value);
   bool DragDropText() const { return FDragDropText; }
@@ -680,16 +695,23 @@ class TuxCustomGridTableOptionsBehavior : public TuxCustomGridOptionsBehavior {
   void SetFocusCellOnTab(bool Value);
   bool FocusFirstCellOnNewRecord() const { return FFocusFirstCellOnNewRecord; }
   void SetFocusFirstCellOnNewRecord(bool Value);
+  bool GoToNextCellOnEnter() const { return FGoToNextCellOnEnter; }
+  void SetGoToNextCellOnEnter(bool Value);
+  bool ImmediateEditor() const { return FImmediateEditor; }
+  void SetImmediateEditor(bool Value);
+  bool IncSearch() const { return FIncSearch; }
+  void SetIncSearch(bool Value);
   TuxCustomGridTableItem* IncSearchItem() const { return FIncSearchItem; }
   void SetIncSearchItem(TuxCustomGridTableItem* Value);
+  bool NavigatorHints() const { return FNavigatorHints; }
+  void SetNavigatorHints(bool Value);
   bool PullFocusing() const { return FPullFocusing; }
   void SetPullFocusing(bool Value);
 
  private:
-  bool FGoToNextCellOnEnter = false;
   bool FAlwaysShowEditor = false;
   int FBestFitMaxRecordCount = 0;
-  bool FIncSearch = false;
+  bool FCellHints = false;
   bool FCopyCaptionsToClipboard = true;
   bool FDragDropText = false;
   TuxGridDragFocusing FDragFocusing = dfNone;
@@ -697,7 +719,11 @@ class TuxCustomGridTableOptionsBehavior : public TuxCustomGridOptionsBehavior {
   bool FFocusCellOnCycle = false;
   bool FFocusCellOnTab = false;
   bool FFocusFirstCellOnNewRecord = false;
+  bool FGoToNextCellOnEnter = false;
+  bool FImmediateEditor = true;
+  bool FIncSearch = false;
   TuxCustomGridTableItem* FIncSearchItem = nullptr;
+  bool FNavigatorHints = false;
   bool FPullFocusing = false;
 };
 
@@ -710,13 +736,21 @@ class TuxCustomGridTableOptionsCustomize : public TuxCustomGridOptions {
   void SetItemFiltering(bool Value);
   bool ItemGrouping() const { return FItemGrouping; }
   void SetItemGrouping(bool Value);
+  bool ItemHiding() const { return FItemHiding; }
+  void SetItemHiding(bool Value);
   bool ItemMoving() const { return FItemMoving; }
   void SetItemMoving(bool Value);
   bool ItemSorting() const { return FItemSorting; }
   void SetItemSorting(bool Value);
+  bool ItemsQuickCustomization() const { return FItemsQuickCustomization; }
+  void SetItemsQuickCustomization(bool Value);
+  int ItemsQuickCustomizationMaxDropDownCount() const { return FItemsQuickCustomizationMaxDropDownCount; }
+  void SetItemsQuickCustomizationMaxDropDownCount(int Value);
 
  private:
-  bool FItemFiltering = true, FItemGrouping = true, FItemMoving = true, FItemSorting = true;
+  bool FItemFiltering = true, FItemGrouping = true, FItemHiding = false, FItemMoving = true, FItemSorting = true;
+  bool FItemsQuickCustomization = false;
+  int FItemsQuickCustomizationMaxDropDownCount = 0;
 };
 
 class TuxCustomGridTableOptionsData : public TuxCustomGridOptionsData {
@@ -724,8 +758,6 @@ class TuxCustomGridTableOptionsData : public TuxCustomGridOptionsData {
  public:
   using TuxCustomGridOptionsData::TuxCustomGridOptionsData;
   void Assign(TPersistent* Source) override;
-  bool Editing() const { return FEditing; }
-  void SetEditing(bool Value);
   bool Appending() const { return FAppending; }
   void SetAppending(bool Value);
   bool CancelOnExit() const { return FCancelOnExit; }
@@ -734,12 +766,14 @@ class TuxCustomGridTableOptionsData : public TuxCustomGridOptionsData {
   void SetDeleting(bool Value);
   bool DeletingConfirmation() const { return FDeletingConfirmation; }
   void SetDeletingConfirmation(bool Value);
+  bool Editing() const { return FEditing; }
+  void SetEditing(bool Value);
   bool Inserting() const { return FInserting; }
   void SetInserting(bool Value);
 
  private:
-  bool FEditing = true;
-  bool FAppending = false, FCancelOnExit = true, FDeleting = true, FDeletingConfirmation = true, FInserting = true;
+  bool FAppending = false, FCancelOnExit = true, FDeleting = true, FDeletingConfirmation = true;
+  bool FEditing = true, FInserting = true;
 };
 
 class TuxCustomGridTableOptionsSelection : public TuxCustomGridOptionsSelection {
@@ -748,14 +782,32 @@ class TuxCustomGridTableOptionsSelection : public TuxCustomGridOptionsSelection 
   using TuxCustomGridOptionsSelection::TuxCustomGridOptionsSelection;
   void Assign(TPersistent* Source) override;
   bool CellSelect() const { return FCellSelect; }
-  void SetCellSelect(bool Value);
-  bool MultiSelect() const { return FMultiSelect; }
-  void SetMultiSelect(bool Value);
+  virtual void SetCellSelect(bool Value);
+  // One value under two published names.
+  bool HideFocusRect() const { return FHideFocusRect; }
+  void SetHideFocusRect(bool Value);
+  bool HideFocusRectOnExit() const { return FHideFocusRect; }
+  void SetHideFocusRectOnExit(bool Value) { SetHideFocusRect(Value); }
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  bool InvertSelect() const { return FInvertSelect; }
+  virtual void SetInvertSelect(bool Value);
+  bool IsInvertSelectStored() const { return !FInvertSelect; }
+  // The data controller's multi-select state, also after it was changed there.
+  bool MultiSelect() const;
+  virtual void SetMultiSelect(bool Value);
+  bool IsMultiSelectStored() const { return MultiSelect(); }
   bool UnselectFocusedRecordOnExit() const { return FUnselectFocusedRecordOnExit; }
   void SetUnselectFocusedRecordOnExit(bool Value);
 
+ protected:
+  // For the table kind's setters: store the value and announce the change.
+  void StoreCellSelect(bool Value) { FCellSelect = Value; }
+  void StoreInvertSelect(bool Value) { FInvertSelect = Value; }
+
  private:
-  bool FCellSelect = true, FMultiSelect = false, FUnselectFocusedRecordOnExit = true;
+  bool FCellSelect = true, FHideFocusRect = true, FHideSelection = false, FInvertSelect = true;
+  bool FUnselectFocusedRecordOnExit = true;
 };
 
 enum TuxGridShowEditButtons { gsebNever, gsebForFocusedRecord, gsebAlways };
@@ -766,32 +818,220 @@ class TuxCustomGridTableOptionsView : public TuxCustomGridOptionsView {
  public:
   using TuxCustomGridOptionsView::TuxCustomGridOptionsView;
   void Assign(TPersistent* Source) override;
+  bool CellAutoHeight() const { return FCellAutoHeight; }
+  void SetCellAutoHeight(bool Value);
+  bool CellEndEllipsis() const { return FCellEndEllipsis; }
+  void SetCellEndEllipsis(bool Value);
+  int CellTextMaxLineCount() const { return FCellTextMaxLineCount; }
+  void SetCellTextMaxLineCount(int Value);
+  bool FocusRect() const { return FFocusRect; }
+  void SetFocusRect(bool Value);
+  bool ItemCaptionAutoHeight() const { return FItemCaptionAutoHeight; }
+  void SetItemCaptionAutoHeight(bool Value);
+  bool ItemCaptionEndEllipsis() const { return FItemCaptionEndEllipsis; }
+  void SetItemCaptionEndEllipsis(bool Value);
+  bool Navigator() const { return FNavigator; }
+  void SetNavigator(bool Value);
+  int NavigatorOffset() const { return FNavigatorOffset; }
+  void SetNavigatorOffset(int Value);
   TuxGridShowEditButtons ShowEditButtons() const { return FShowEditButtons; }
   void SetShowEditButtons(TuxGridShowEditButtons Value);
 
  private:
+  bool FCellAutoHeight = false, FCellEndEllipsis = false;
+  int FCellTextMaxLineCount = 0;
+  bool FFocusRect = true, FItemCaptionAutoHeight = false, FItemCaptionEndEllipsis = false, FNavigator = false;
+  int FNavigatorOffset = 50;
   TuxGridShowEditButtons FShowEditButtons = gsebNever;
+};
+
+// ---- styles and background bitmaps ----
+
+// The record and item of one cell, the data of a style request for that cell.
+class TuxGridDataCellPos : public TObject {
+  PV_CLASS(TuxGridDataCellPos, TObject)
+ public:
+  TuxGridDataCellPos() = default;
+  TuxGridDataCellPos(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem) : GridRecord(ARecord), Item(AItem) {}
+  TuxCustomGridRecord* GridRecord = nullptr;
+  TuxCustomGridTableItem* Item = nullptr;
+};
+
+class TuxCustomGridTableViewStyles : public TuxCustomGridViewStyles {
+  PV_CLASS(TuxCustomGridTableViewStyles, TuxCustomGridViewStyles)
+ public:
+  enum { Content = 1, ContentEven = 2, ContentOdd = 3, FilterBox = 4, Inactive = 5, IncSearch = 6, Selection = 7 };
+  using TuxCustomGridViewStyles::TuxCustomGridViewStyles;
+  void Assign(TPersistent* Source) override;
+  void GetDefaultViewParams(int Index, void* Data, TuxPaintParams& Params) override;
+  TuxCustomGridTableView* TableView() const;
+  const TuxGridGetCellStyleEvent& OnGetContentStyle() const { return FOnGetContentStyle; }
+  void SetOnGetContentStyle(const TuxGridGetCellStyleEvent& Value);
+
+  // The style in a slot (nil when none), for the published properties.
+  TuxStyle* StyleOf(int Index) const;
+  void SetStyleOf(int Index, TuxStyle* Value);
+
+  virtual void GetContentParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem, TuxPaintParams& AParams);
+  virtual void GetCellContentParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
+                                    TuxPaintParams& AParams);
+  // ACellViewInfo: the cell's view information (tells whether it is
+  // selected when AUseViewInfo), or nil.
+  virtual void GetDataCellParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem, TuxPaintParams& AParams,
+                                 bool AUseViewInfo = false, TuxCustomGridCellViewInfo* ACellViewInfo = nullptr);
+  virtual void GetDefaultItemContentParams(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
+                                           TuxPaintParams& AParams);
+
+ private:
+  TuxGridGetCellStyleEvent FOnGetContentStyle;
+};
+
+class TuxCustomGridTableBackgroundBitmaps : public TuxCustomGridBackgroundBitmaps {
+  PV_CLASS(TuxCustomGridTableBackgroundBitmaps, TuxCustomGridBackgroundBitmaps)
+ public:
+  enum { Content = 1, FilterBox = 2 };
+  using TuxCustomGridBackgroundBitmaps::TuxCustomGridBackgroundBitmaps;
+  void Assign(TPersistent* Source) override;
+  int GetBitmapStyleIndex(int Index) override;
+  TBitmap* ContentBitmap() { return GetValue(Content); }
+  void SetContentBitmap(TBitmap* Value) { SetValue(Content, Value); }
+  TBitmap* FilterBoxBitmap() { return GetValue(FilterBox); }
+  void SetFilterBoxBitmap(TBitmap* Value) { SetValue(FilterBox, Value); }
+};
+
+// ---- filter box, filtering options and recent filters ----
+
+enum TuxGridFilterPosition { fpTop, fpBottom };
+PV_ENUM_NAMES(TuxGridFilterPosition, "fpTop fpBottom")
+enum TuxGridFilterVisible { fvNever, fvNonEmpty, fvAlways };
+PV_ENUM_NAMES(TuxGridFilterVisible, "fvNever fvNonEmpty fvAlways")
+
+class TuxGridFilterBox : public TuxCustomGridOptions {
+  PV_CLASS(TuxGridFilterBox, TuxCustomGridOptions)
+ public:
+  using TuxCustomGridOptions::TuxCustomGridOptions;
+  void Assign(TPersistent* Source) override;
+  bool CustomizeDialog() const { return FCustomizeDialog; }
+  void SetCustomizeDialog(bool Value);
+  int MRUItemsListDropDownCount() const { return FMRUItemsListDropDownCount; }
+  void SetMRUItemsListDropDownCount(int Value);
+  TuxGridFilterPosition Position() const { return FPosition; }
+  void SetPosition(TuxGridFilterPosition Value);
+  TuxGridFilterVisible Visible() const { return FVisible; }
+  void SetVisible(TuxGridFilterVisible Value);
+
+ private:
+  bool FCustomizeDialog = true;
+  int FMRUItemsListDropDownCount = 0;
+  TuxGridFilterPosition FPosition = fpBottom;
+  TuxGridFilterVisible FVisible = fvNonEmpty;
+};
+
+class TuxCustomGridTableFiltering;
+class TuxGridFilterMRUItems;
+
+// One recent filter: a copy of criteria made by the view's data controller.
+class TuxGridFilterMRUItem : public TuxMRUItem {
+ public:
+  TuxGridFilterMRUItem(TuxGridFilterMRUItems* AOwner, TuxFilterCriteria* AFilter);
+  ~TuxGridFilterMRUItem() override;
+  TuxGridFilterMRUItems* Owner() const { return FOwner; }
+  TuxDataFilterCriteria* Filter() const { return FFilter; }
+  // Compared by their criteria streams, byte for byte.
+  bool Equals(TuxMRUItem* Item) override;
+  bool EqualsFilter(TuxFilterCriteria* AFilter);
+
+ private:
+  TuxGridFilterMRUItems* FOwner;
+  TuxDataFilterCriteria* FFilter = nullptr;  // owned
+};
+
+// The recent filters of a view, most recent first, and those offered now
+// (every one but the entry equal to the current filter).
+class TuxGridFilterMRUItems : public TObject, public TuxMRUItems {
+  PV_CLASS(TuxGridFilterMRUItems, TObject)
+ public:
+  using OwnerType = TuxCustomGridTableFiltering;
+  explicit TuxGridFilterMRUItems(TuxCustomGridTableFiltering* AFiltering) : FFiltering(AFiltering) {}
+  TuxCustomGridTableFiltering* Filtering() const { return FFiltering; }
+  TuxCustomGridTableView* GridView() const;
+  TuxGridFilterMRUItem* Items(int Index) const { return static_cast<TuxGridFilterMRUItem*>(TuxMRUItems::Items(Index)); }
+  int OfferedItemCount() const { return static_cast<int>(FOfferedItems.size()); }
+  TuxGridFilterMRUItem* OfferedItems(int Index) const { return FOfferedItems.at(static_cast<std::size_t>(Index)); }
+
+  // An empty criteria is not added; an equal entry moves to the front.
+  void AddFilter(TuxFilterCriteria* Criteria);
+  // The base's removals, keeping the offered list free of removed entries.
+  void Delete(int Index);
+  void Clear();
+  void RefreshOfferedItems();
+  void DeleteEmptyItems();
+
+ private:
+  TuxCustomGridTableFiltering* FFiltering;
+  std::vector<TuxGridFilterMRUItem*> FOfferedItems;
 };
 
 class TuxCustomGridTableFiltering : public TuxCustomGridOptions {
   PV_CLASS(TuxCustomGridTableFiltering, TuxCustomGridOptions)
  public:
-  using TuxCustomGridOptions::TuxCustomGridOptions;
+  explicit TuxCustomGridTableFiltering(TuxCustomGridView* AGridView);
+  ~TuxCustomGridTableFiltering() override;
+  void AfterConstruction() override;
   void Assign(TPersistent* Source) override;
+  TuxCustomGridTableView* TableView() const;
+
   bool ItemMRUItemsList() const { return FItemMRUItemsList; }
   void SetItemMRUItemsList(bool Value);
   int ItemMRUItemsListCount() const { return FItemMRUItemsListCount; }
   void SetItemMRUItemsListCount(int Value);
+  int ItemPopupDropDownWidth() const { return FItemPopupDropDownWidth; }
+  void SetItemPopupDropDownWidth(int Value);
+  int ItemPopupMaxDropDownItemCount() const { return FItemPopupMaxDropDownItemCount; }
+  void SetItemPopupMaxDropDownItemCount(int Value);
+  TuxGridFilterMRUItems* MRUItems() const { return FMRUItems; }
+  bool MRUItemsList() const { return FMRUItemsList; }
+  void SetMRUItemsList(bool Value);
+  int MRUItemsListCount() const { return FMRUItemsListCount; }
+  void SetMRUItemsListCount(int Value);
+
+  virtual void RefreshMRUItems();
+  virtual TClass GetMRUItemsClass();
+  virtual bool HasMRUItems();
+  virtual void MRUItemsOfferedCountChanged(int OldCount, int NewCount);
+
+  // Criteria nil: the data controller's current filter.
+  void AddFilterToMRU(TuxFilterCriteria* Criteria = nullptr);
+  // The filter builder dialog's apply action.
+  void ApplyBuilderFilter(TObject* Sender);
+  // Item nil: the filter builder for the whole criteria.
+  void RunCustomizeDialog(TuxCustomGridTableItem* Item);
+
+ protected:
+  // Reads the properties of older descriptions (never written).
+  void DefineProperties(TFiler* Filer) override;
 
  private:
   bool FItemMRUItemsList = true;
   int FItemMRUItemsListCount = 5;
+  int FItemPopupDropDownWidth = 0;
+  int FItemPopupMaxDropDownItemCount = 15;
+  TuxGridFilterMRUItems* FMRUItems = nullptr;  // owned
+  bool FMRUItemsList = true;
+  int FMRUItemsListCount = 10;
 };
 
 // ---- the record/item table view ----
 
-using TuxGridTableRecordAllowEvent =
+class TuxGridTableDataCellViewInfo;
+
+using TuxGridAllowRecordOperationEvent =
     TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridRecord* ARecord, bool& AAllow)>;
+using TuxGridTableRecordAllowEvent = TuxGridAllowRecordOperationEvent;
+using TuxGridCellClickEvent = TEvent<void(TuxCustomGridTableView* Sender, TuxGridTableDataCellViewInfo* ACellViewInfo,
+                                          TMouseButton AButton, TShiftState AShift, bool& AHandled)>;
+using TuxGridPartCustomDrawBackgroundEvent = TEvent<void(TuxCustomGridTableView* Sender, TuxCanvas* ACanvas,
+                                                         TuxCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
 using TuxGridFocusedRecordChangedEvent =
     TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridRecord* APrevFocusedRecord,
                 TuxCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
@@ -804,12 +1044,37 @@ using TuxGridEditKeyPressEvent =
 using TuxGridCustomTableItemEvent = TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem)>;
 using TuxGridFocusedItemChangedEvent = TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* APrevFocusedItem,
                                                   TuxCustomGridTableItem* AFocusedItem)>;
+using TuxGridGetCellHeightEvent =
+    TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
+                TuxGridTableDataCellViewInfo* ACellViewInfo, int& AHeight)>;
 using TuxGridGetDragDropTextEvent = TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridRecord* ARecord,
                                                TuxCustomGridTableItem* AItem, AnsiString& AText)>;
 using TuxGridInitEditEvent =
     TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem, TuxCustomEdit* AEdit)>;
+using TuxGridCustomTableViewEvent = TEvent<void(TuxCustomGridTableView* Sender)>;
+using TuxGridFilterCustomizationEvent = TEvent<void(TuxCustomGridTableView* Sender, bool& ADone)>;
+using TuxGridFilterDialogShowEvent =
+    TEvent<void(TuxCustomGridTableView* Sender, TuxCustomGridTableItem* AItem, bool& ADone)>;
 
-class TuxCustomGridTableView : public TuxCustomGridView {
+// A list of items by wanted position: a put beyond the end grows it with
+// empty entries.
+class TuxGridOpenTableItemList {
+ public:
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TuxCustomGridTableItem* Items(int Index) const {
+    return Index >= 0 && Index < Count() ? FItems[static_cast<std::size_t>(Index)] : nullptr;
+  }
+  void Put(int Index, TuxCustomGridTableItem* Item);
+  // Clears the entries that name Item (an item freed meanwhile).
+  void Remove(TuxCustomGridTableItem* Item);
+
+ private:
+  std::vector<TuxCustomGridTableItem*> FItems;
+};
+
+class TuxCustomGridTableView : public TuxCustomGridView,
+                               public IuxFilterControl,
+                               public IuxNavigatorDataSource {
   PV_CLASS(TuxCustomGridTableView, TuxCustomGridView)
  public:
   explicit TuxCustomGridTableView(TComponent* AOwner) : TuxCustomGridView(AOwner) {}
@@ -824,8 +1089,15 @@ class TuxCustomGridTableView : public TuxCustomGridView {
   TuxCustomGridTableOptionsData* TableOptionsData() const;
   TuxCustomGridTableOptionsSelection* TableOptionsSelection() const;
   TuxCustomGridTableOptionsView* TableOptionsView() const;
+  TuxCustomGridTableViewStyles* TableStyles() const;
+  TuxCustomGridTableBackgroundBitmaps* TableBackgroundBitmaps() const;
   TuxCustomGridTableOptionsCustomize* OptionsCustomize() const { return FOptionsCustomize; }
+  TuxGridFilterBox* FilterBox() const { return FFilterBox; }
+  void SetFilterBox(TuxGridFilterBox* Value) { FFilterBox->Assign(Value); }
   TuxCustomGridTableFiltering* Filtering() const { return FFiltering; }
+  TuxNavigatorControlButtons* NavigatorButtons() const { return FNavigatorButtons; }
+  void SetNavigatorButtons(TuxNavigatorControlButtons* Value);
+  TuxNavigatorControlNotifier* NavigatorNotifier() const { return FNavigatorNotifier; }
 
   // -- items --
   int ItemCount() const { return static_cast<int>(FItems.size()); }
@@ -834,79 +1106,254 @@ class TuxCustomGridTableView : public TuxCustomGridView {
   TuxCustomGridTableItem* VisibleItems(int Index) const { return FVisibleItems.at(static_cast<std::size_t>(Index)); }
   int FilterableItemCount() const { return static_cast<int>(FFilterableItems.size()); }
   TuxCustomGridTableItem* FilterableItems(int Index) const { return FFilterableItems.at(static_cast<std::size_t>(Index)); }
+  int GroupedItemCount() const;
+  TuxCustomGridTableItem* GroupedItems(int Index) const;
+  int SortedItemCount() const;
+  TuxCustomGridTableItem* SortedItems(int Index) const;
   TuxCustomGridTableItem* FindItemByID(int ID) const;
+  TuxCustomGridTableItem* FindItemByName(const AnsiString& AName) const;
+  // With a StoringName the text is an ID (nil for an empty text), else a component name.
+  TuxCustomGridTableItem* GetItemByObjectName(const AnsiString& AObjectName) const;
+  int IndexOfItem(TuxCustomGridTableItem* AItem) const;
   TuxCustomGridTableItem* CreateItem();
-  void AddItem(TuxCustomGridTableItem* Item);
-  void RemoveItem(TuxCustomGridTableItem* Item);
-  void ChangeItemIndex(TuxCustomGridTableItem* Item, int NewIndex);
   void ClearItems();
   int NextID = 0;
-  virtual TClass GetItemClass() = 0;
-  virtual void ItemVisibilityChanged(TuxCustomGridTableItem* Item, bool Value);
-  void RefreshVisibleItemsList();
   void RefreshFilterableItemsList();
-  void RefreshCustomizationForm() {}
-  // While set, stored Index values wait in a pending list (restoring settings).
-  bool IsRestoringItems = false;
+  void RefreshCustomizationForm();
+  // The master view's record of this detail's master row, or nil.
+  TuxCustomGridRecord* MasterGridRecord() const;
+  void RefreshNavigators();
+  // The navigator buttons ask the view for their data source here.
+  void GetNavigatorDataSource(IuxNavigatorDataSource*& DataSource);
 
-  // -- what the data controller asks of the view --
+  // -- bulk assignment of items (reading, assigning, restoring) --
+  bool AssigningItems() const { return FAssigningItems; }
+  bool ApplyingPendingIndexes() const { return FApplyingPendingIndexes; }
+  TuxGridOpenTableItemList* PendingGroupItems() const { return FPendingGroupItems.get(); }
+  TuxGridOpenTableItemList* PendingSortItems() const { return FPendingSortItems.get(); }
+  TuxGridOpenTableItemList* PendingItemIndexes() const { return FPendingItemIndexes.get(); }
+  // While restoring stored settings, stored Index values wait in PendingItemIndexes.
+  bool IsRestoringItems() const { return FPendingItemIndexes != nullptr; }
+  void BeginAssigningItems();
+  void EndAssigningItems();
+
+  // -- selection display --
+  virtual bool DrawCellSelected(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
+                                TuxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo);
+  virtual bool DrawSelected(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
+                            TuxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo);
+  virtual bool DrawRecordActive(TuxCustomGridRecord* ARecord);
+  virtual bool DrawRecordFocused(TuxCustomGridRecord* ARecord);
+  virtual bool DrawRecordSelected(TuxCustomGridRecord* ARecord);
+  // What a cell of the records (a table cell) tells about itself: whether it
+  // is drawn selected, can show selection at all, is always selected, shows
+  // the in-place editor, and whether its record is drawn focused / selected.
+  static bool CellSelected(TuxCustomGridCellViewInfo* ACellViewInfo);
+  static bool CellCanShowSelection(TuxCustomGridCellViewInfo* ACellViewInfo);
+  static bool CellAlwaysSelected(TuxCustomGridCellViewInfo* ACellViewInfo);
+  static bool CellShowsEditor(TuxCustomGridCellViewInfo* ACellViewInfo);
+  static bool CellRecordFocused(TuxCustomGridCellViewInfo* ACellViewInfo);
+  static bool CellRecordSelected(TuxCustomGridCellViewInfo* ACellViewInfo);
+
+  // -- virtual operations, in their order --
+  virtual void CreatePendingIndexLists();
+  virtual void ApplyPendingIndexes();
+  virtual bool CanOffset(int ARecordCountDelta);
+  virtual bool DoCanSelectRecord(int ARecordIndex);
+  virtual bool StartItemEditing(int AItemIndex, bool& AResult);
   virtual int GetDefaultActiveDetailIndex();
-  virtual TClass GetSummaryItemClass() { return nullptr; }
-  virtual TClass GetSummaryGroupItemLinkClass() { return nullptr; }
-  virtual void ControllerFilterChanged() {}
+  virtual void GetItemsForClipboard(std::vector<TuxCustomGridTableItem*>& List, bool ACopyAll);
+  virtual void GetVisibleItemsList(std::vector<TuxCustomGridTableItem*>& List);
+  virtual bool IsEqualHeightRecords();
+  virtual bool IsRecordHeightDependsOnData();
+  virtual bool IsRecordHeightDependsOnFocus();
+  virtual void ScrollByOffset(int ARecordCount, int DX, int DY);
+  virtual void UpdateData();
+  virtual void AddItem(TuxCustomGridTableItem* AItem);
+  virtual void RemoveItem(TuxCustomGridTableItem* AItem);
+  virtual void ChangeItemIndex(TuxCustomGridTableItem* AItem, int AIndex);
+  virtual void ItemVisibilityChanged(TuxCustomGridTableItem* AItem, bool AValue);
+  virtual void RefreshVisibleItemsList();
+  virtual TClass GetItemClass() = 0;
+  virtual TClass GetItemDataBindingClass();
+  virtual void ControllerDataChanged();
+  virtual void ControllerLayoutChanged();
+  virtual bool DoCellClick(TuxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton, TShiftState AShift);
+  virtual bool DoCellDblClick(TuxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton,
+                              TShiftState AShift);
+  virtual bool DoEditing(TuxCustomGridTableItem* AItem);
+  virtual void DoTopRecordIndexChanged();
+  virtual void ControllerFilterChanged();
+  virtual void DoFocusedItemChanged(TuxCustomGridTableItem* APrevFocusedItem, TuxCustomGridTableItem* AFocusedItem);
+  virtual void ControllerFocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
+                                              bool ANewItemRecordFocusingChanged);
+  virtual void ItemValueTypeClassChanged(int AItemIndex);
+  virtual void ControllerRecordChanged(int ARecordIndex);
   void ControllerRecordCountChanged() override;
+  virtual void ControllerSearchChanged();
+  virtual void ControllerSelectionChanged(TuxSelectionChangedInfo* AInfo);
+  virtual bool DoCanFocusRecord(TuxCustomGridRecord* ARecord);
+  virtual void DoCustomDrawCell(TuxCanvas* ACanvas, TuxGridTableDataCellViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawPartBackground(TuxCanvas* ACanvas, TuxCustomGridCellViewInfo* AViewInfo, bool& ADone);
+  virtual void DoEditChanged(TuxCustomGridTableItem* AItem);
+  virtual void DoEditKeyDown(TuxCustomGridTableItem* AItem, TuxCustomEdit* AEdit, Word& Key, TShiftState Shift);
+  virtual void DoEditKeyPress(TuxCustomGridTableItem* AItem, TuxCustomEdit* AEdit, char& Key);
+  virtual void DoEditKeyUp(TuxCustomGridTableItem* AItem, TuxCustomEdit* AEdit, Word& Key, TShiftState Shift);
+  virtual void DoEditValueChanged(TuxCustomGridTableItem* AItem);
+  virtual bool DoFilterCustomization();
+  virtual bool DoFilterDialogShow(TuxCustomGridTableItem* AItem);
+  virtual void DoFocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
+                                      bool ANewItemRecordFocusingChanged);
+  virtual void DoGetCellHeight(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem,
+                               TuxGridTableDataCellViewInfo* ACellViewInfo, int& AHeight);
+  virtual void DoGetDragDropText(TuxCustomGridRecord* ARecord, TuxCustomGridTableItem* AItem, AnsiString& AText);
+  virtual void DoInitEdit(TuxCustomGridTableItem* AItem, TuxCustomEdit* AEdit);
+  virtual void DoSelectionChanged();
+  virtual TClass GetFilterBoxClass();
+  virtual TClass GetFilteringClass();
+  virtual TClass GetNavigatorButtonsClass();
+  virtual TClass GetOptionsCustomizeClass();
+  virtual TClass GetSummaryGroupItemLinkClass() { return nullptr; }
+  virtual TClass GetSummaryItemClass() { return nullptr; }
+  // Item nil: every visible item.
+  virtual void ApplyBestFit(TuxCustomGridTableItem* AItem = nullptr, bool ACheckSizingAbility = false,
+                            bool AFireEvents = false);
+
+  // -- what the data controller asks about items --
+  // False: the data controller uses its own text.
+  bool GetDisplayText(int ARecordIndex, int AItemIndex, AnsiString& AText);
+
+  // -- the base's steps --
   void DataChanged(TuxUpdateControlInfo* Info) override;
   void SiteDestroying() override;
-
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, int Order) override;
+  void SetName(const AnsiString& NewName) override;
+  void ReadState(TReader* Reader) override;
+  void UpdateAfterLoad() override;
+  void AfterLoaded() override;
+  void DetailVisibleChanged(TuxGridLevel* ALevel, int APrevCount, int ACount) override;
+  bool IsSiteTabStop() override;
+  bool IsControlFocused() override;
+  bool IsDetailVisible(TuxCustomGridView* ADetail) override;
+  virtual void RestoreDefaults();
+  bool HasLayoutCustomizationForm() override { return true; }
+  void AssignLayout(TuxCustomGridView* ALayoutView) override;
+  void PrepareLayoutView(TuxCustomGridView* ALayoutView) override;
+  void GetFakeComponentLinks(std::vector<TComponent*>& List) override;
 
-  TuxGridTableRecordAllowEvent OnCanFocusRecord;
-  TuxGridTableRecordAllowEvent OnCanSelectRecord;
-  TuxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
+  // -- stored settings --
+  bool GetStoredProperties(TStrings* AProperties) override;
+  void GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) override;
+  // "Filter" and "FilterMRUItem<n>" are parsed into new criteria and used
+  // only when that succeeds; a bad text raises and changes nothing.
+  void SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
+  void CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
+  void GetStoredChildren(TStringList* AChildren) override;
+  TObject* CreateStoredObject(const AnsiString& AObjectName, const AnsiString& AClassName) override;
+  void BeforeRestoring() override;
+  void AfterRestoring() override;
+
+  // -- the filter builder's link --
+  AnsiString GetCaption(int Index) override;
+  int GetCount() override;
+  TuxFilterCriteria* GetCriteria() override;
+  TObject* GetItemLink(int Index) override;
+  AnsiString GetFieldName(int Index) override;
+  TuxCustomEditProperties* GetProperties(int Index) override;
+  TuxValueTypeClass GetValueType(int Index) override;
+
+  // -- the navigator's data source --
+  bool CanDelete() override;
+  bool CanEdit() override;
+  bool CanInsert() override;
+  bool IsActive() override;
+  bool IsBof() override;
+  bool IsBookmarkAvailable() override;
+  bool IsEditing() override;
+  bool IsEof() override;
+  void ClearBookmark() override;
+  void DoAction(int ButtonIndex) override;
+  TuxNavigatorControlNotifier* GetNotifier() override { return FNavigatorNotifier; }
+  bool IsActionSupported(int) override { return true; }
+
+  // -- events (setting one only stores it) --
+  TuxGridAllowRecordOperationEvent OnCanFocusRecord;
+  TuxGridAllowRecordOperationEvent OnCanSelectRecord;
+  TuxGridCellClickEvent OnCellClick;
+  TuxGridCellClickEvent OnCellDblClick;
+  TuxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
+  TuxGridPartCustomDrawBackgroundEvent OnCustomDrawPartBackground;
   TuxGridEditingEvent OnEditing;
-  TuxGridEditKeyEvent OnEditKeyDown;
-  TuxGridEditKeyPressEvent OnEditKeyPress;
-  TuxGridEditKeyEvent OnEditKeyUp;
   TuxGridCustomTableItemEvent OnEditChanged;
   TuxGridCustomTableItemEvent OnEditValueChanged;
-  TuxGridInitEditEvent OnInitEdit;
+  TuxGridEditKeyEvent OnEditKeyDown;
+  TuxGridEditKeyEvent OnEditKeyUp;
+  TuxGridEditKeyPressEvent OnEditKeyPress;
   TuxGridFocusedItemChangedEvent OnFocusedItemChanged;
+  TuxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
+  TuxGridGetCellHeightEvent OnGetCellHeight;
   TuxGridGetDragDropTextEvent OnGetDragDropText;
+  TuxGridInitEditEvent OnInitEdit;
+  TuxGridCustomTableViewEvent OnSelectionChanged;
   TNotifyEvent OnTopRecordIndexChanged;
-  void DoTopRecordIndexChanged() {
-    if (OnTopRecordIndexChanged) OnTopRecordIndexChanged(this);
-  }
+  // Published by the table kind.
+  TNotifyEvent OnFilterControlDialogShow;
+  TuxGridFilterCustomizationEvent OnFilterCustomization;
+  TuxGridFilterDialogShowEvent OnFilterDialogShow;
+  // Set while a data cell handles a mouse press (or shows the editor from one).
+  bool ProcessingCellPress = false;
+  // A placeholder under which designers group the navigator buttons' events.
+  TNotifyEvent NavigatorButtonsEvents;
 
   // -- copying to the clipboard --
-  // The rows (all, or the selected ones) as tab-separated text lines, with a
-  // line of captions first when the view asks for it.
+  // The rows (all, or the selected ones) as tab-separated text lines, each
+  // ended by CR LF before the next one, with a line of captions first when
+  // the view asks for it.
   AnsiString GetClipboardText(bool CopyAll);
   void CopyToClipboard(bool CopyAll);
-  virtual void GetItemsForClipboard(std::vector<TuxCustomGridTableItem*>& List, bool CopyAll);
   // The cell of Item in the focused record, as the view's layout made it.
   virtual TuxCustomGridCellViewInfo* GetFocusedCellViewInfo(TuxCustomGridTableItem*) { return nullptr; }
 
  protected:
+  void CreateHandlers() override;
+  void DestroyHandlers() override;
   void CreateOptions() override;
   void DestroyOptions() override;
+  void AssignViewProperties(TuxCustomGridView* Source) override;
   TClass GetControllerClass() override { return TuxCustomGridTableController::StaticClass(); }
   TClass GetDataControllerClass() override { return TuxGridDataController::StaticClass(); }
+  TClass GetBackgroundBitmapsClass() override { return TuxCustomGridTableBackgroundBitmaps::StaticClass(); }
+  // The table view information's painter and cache (the table kind names its view information).
+  TClass GetPainterClass() override;
+  TClass GetViewInfoCacheClass() override;
+  bool HasTableViewInfo();
   TClass GetOptionsBehaviorClass() override { return TuxCustomGridTableOptionsBehavior::StaticClass(); }
   TClass GetOptionsDataClass() override { return TuxCustomGridTableOptionsData::StaticClass(); }
   TClass GetOptionsSelectionClass() override { return TuxCustomGridTableOptionsSelection::StaticClass(); }
   TClass GetOptionsViewClass() override { return TuxCustomGridTableOptionsView::StaticClass(); }
-  virtual TClass GetOptionsCustomizeClass() { return TuxCustomGridTableOptionsCustomize::StaticClass(); }
-  virtual TClass GetFilteringClass() { return TuxCustomGridTableFiltering::StaticClass(); }
+  TClass GetStylesClass() override { return TuxCustomGridTableViewStyles::StaticClass(); }
 
  private:
-  std::vector<TuxCustomGridTableItem*> FItems;
-  std::vector<TuxCustomGridTableItem*> FVisibleItems;
+  void FreePendingLists();
+  std::unique_ptr<TuxGridOpenTableItemList> FPendingGroupItems, FPendingSortItems;
+  std::vector<TuxCustomGridTableItem*> FClipboardItems;
+  AnsiString FClipboardText;
   std::vector<TuxCustomGridTableItem*> FFilterableItems;
+  TuxGridFilterBox* FFilterBox = nullptr;                  // owned
+  TuxCustomGridTableFiltering* FFiltering = nullptr;       // owned
+  bool FApplyingPendingIndexes = false;
+  std::vector<TuxCustomGridTableItem*> FItems;
+  TuxNavigatorControlButtons* FNavigatorButtons = nullptr;    // owned
+  TuxNavigatorControlNotifier* FNavigatorNotifier = nullptr;  // owned
   TuxCustomGridTableOptionsCustomize* FOptionsCustomize = nullptr;  // owned
-  TuxCustomGridTableFiltering* FFiltering = nullptr;                // owned
+  std::unique_ptr<TuxGridOpenTableItemList> FPendingItemIndexes;
+  std::vector<TuxCustomGridTableItem*> FVisibleItems;
+  bool FAssigningItems = false;
   bool FClearingItems = false;
+  int FAssigningLevel = 0;
 };
 
 // Registers the item data binding class for window descriptions and the
-// published properties of the items and their parts.
+// published properties of the items, the table view and their parts.
 void uxGridRegisterTableClasses();

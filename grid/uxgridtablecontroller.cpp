@@ -4,6 +4,9 @@
 // clipboard.
 #include "grid/uxgridtablecontroller.h"
 
+#include "grid/uxgridrecordsinfo.h"
+#include "grid/uxgridtableinfo.h"
+
 #include <functional>
 
 #include "grid/uxgridcells.h"
@@ -163,7 +166,7 @@ void TuxCustomGridTableController::FocusedItemChanged(TuxCustomGridTableItem* Pr
     R->Invalidate(FFocusedItem);
   }
   if (!PrevFocusedItem || !FFocusedItem) V->LayoutChanged();
-  if (V->OnFocusedItemChanged) V->OnFocusedItemChanged(V, PrevFocusedItem, FFocusedItem);
+  V->DoFocusedItemChanged(PrevFocusedItem, FFocusedItem);
 }
 
 void TuxCustomGridTableController::FocusedRecordChanged(int, int FocusedRowIndex, int PrevFocusedRecordIndex,
@@ -172,9 +175,8 @@ void TuxCustomGridTableController::FocusedRecordChanged(int, int FocusedRowIndex
   if (FEditingController && FEditingController->HideEditOnFocusedRecordChange()) FEditingController->HideEdit(true);
   TuxCustomDataController* DC = DataController();
   if (!DC->IsSelectionAnchorExist() && FocusedRowIndex >= 0) DC->SetSelectionAnchor(FocusedRowIndex);
-  TableView()->PostChange(
-      new TuxGridFocusedRecordChange(TableView(), PrevFocusedRecordIndex, FocusedRecordIndex,
-                                     NewItemRecordFocusingChanged));
+  TableView()->ControllerFocusedRecordChanged(PrevFocusedRecordIndex, FocusedRecordIndex,
+                                              NewItemRecordFocusingChanged);
 }
 
 bool TuxCustomGridTableController::IsFocusedRecordFirst() {
@@ -405,11 +407,17 @@ int TuxCustomGridTableController::GetVisibleRecordCount(int FirstIndex, bool Cal
   TRect B = ViewInfo()->ClientBounds();
   if (IsRectEmpty(&B)) return 0;
   const int Count = TableViewData()->RecordCount();
-  const int Fitting = GetFittingRecordCount();
-  if (Fitting != -1) {
-    const int Limit = CalculateDown ? Count - FirstIndex : FirstIndex + 1;
-    return std::max(0, std::min(Fitting, Limit));
-  }
+  const int Limit = CalculateDown ? Count - FirstIndex : FirstIndex + 1;
+  // Records of one height: as many as the table view information says fit.
+  int Fitting = GetFittingRecordCount();
+  auto* VI = dynamic_cast<TuxCustomGridTableViewInfo*>(ViewInfo());
+  if (Fitting == -1 && VI && TableView()->IsEqualHeightRecords()) Fitting = VI->GetFittingRecordCount();
+  if (Fitting != -1) return std::max(0, std::min(Fitting, Limit));
+  // Records of different heights, counted downwards from the top: the
+  // current layout tells how many it shows.
+  if (VI && CalculateDown && FirstIndex == FTopRecordIndex && VI->IsCalculated() && VI->RecordsViewInfo() &&
+      VI->RecordsViewInfo()->VisibleCount > 0)
+    return std::max(0, std::min(VI->RecordsViewInfo()->VisibleCount, Limit));
   return CalculateVisibleRecordCount(FirstIndex, CalculateDown);
 }
 
@@ -811,7 +819,7 @@ void TuxCustomGridTableController::DoMouseSelection(TuxCustomGridHitTest* HitTes
     UnselectingOnMouseUp = true;
     UnselectingRecordIndex = R->Index;
   } else {
-    SelectOnlyFocusedByMouse();
+    SelectOnlyFocusedByMouse(HitTest);
   }
 }
 
@@ -822,7 +830,7 @@ void TuxCustomGridTableController::DoMouseUpSelection(TuxCustomGridHitTest* HitT
     if (IsOnly(Shift, TShiftState{ssCtrl}))
       R->SetSelected(!R->Selected());
     else
-      SelectOnlyFocusedByMouse();
+      SelectOnlyFocusedByMouse(HitTest);
   }
   ClearUnselectMark();
 }
@@ -1107,7 +1115,7 @@ void TuxCustomGridTableController::SetDragScrollDirection(Byte Value) {
 }
 
 void TuxCustomGridTableController::DragScrollTimerHandler(TObject*) {
-  if (FDragScrollDirection != uxgsdNone) ScrollRecords(FDragScrollDirection == uxgsdForward, 1);
+  if (FDragScrollDirection != uxgsdNone) DoDragScroll(FDragScrollDirection);
 }
 
 TuxCustomGridRecord* TuxCustomGridTableController::DragHighlightedRecord() const {
@@ -1195,7 +1203,7 @@ void TuxCustomGridTableController::GetDragDropText(TObject*, AnsiString& Text) {
   Text.clear();
   TuxCustomGridTableView* V = TableView();
   if (!V->TableOptionsBehavior()->DragDropText()) return;
-  if (V->OnGetDragDropText) V->OnGetDragDropText(V, FocusedRecord(), FFocusedItem, Text);
+  V->DoGetDragDropText(FocusedRecord(), FFocusedItem, Text);
 }
 
 TuxCustomGridRecord* TuxCustomGridTableController::HitRecord(TuxCustomGridHitTest* HitTest) {
@@ -1567,47 +1575,4 @@ void TuxCustomGridTableController::MouseUp(TMouseButton Button, TShiftState Shif
     DoMouseUpSelection(H, Shift);
   }
   ClearUnselectMark();
-}
-
-// ===========================================================================
-// copying the view's rows to the clipboard
-
-void TuxCustomGridTableView::GetItemsForClipboard(std::vector<TuxCustomGridTableItem*>& List, bool) {
-  List.clear();
-  for (int I = 0; I < VisibleItemCount(); ++I) List.push_back(VisibleItems(I));
-}
-
-AnsiString TuxCustomGridTableView::GetClipboardText(bool CopyAll) {
-  std::vector<TuxCustomGridTableItem*> Items;
-  GetItemsForClipboard(Items, CopyAll);
-  AnsiString Text;
-  const AnsiString LineEnd = "\r\n";
-  if (TableOptionsBehavior()->CopyCaptionsToClipboard()) {
-    for (TuxCustomGridTableItem* I : Items) Text += I->Caption() + "\t";
-    if (!Text.empty()) Text.pop_back();
-    Text += LineEnd;
-  }
-  TuxCustomDataController* DC = DataController();
-  const int GroupingCount = DC->DataControllerInfo() ? DC->DataControllerInfo()->GroupingFieldCount() : 0;
-  auto AddRow = [&](int RowIndex) {
-    if (Text.size() > 1 && Text.compare(Text.size() - 2, 2, LineEnd) != 0) Text += LineEnd;
-    const TuxRowInfo Info = DC->GetRowInfo(RowIndex);
-    for (TuxCustomGridTableItem* I : Items) {
-      int ItemIndex = DC->GetItemIndexByItem(I);
-      Text += DC->GetRowDisplayText(Info, ItemIndex) + "\t";
-      if (Info.Level < GroupingCount) break;
-    }
-    if (!Items.empty() && !Text.empty() && Text.back() == '\t') Text.pop_back();
-  };
-  if (CopyAll) {
-    for (int Row = 0; Row < DC->GetRowCount(); ++Row) AddRow(Row);
-  } else {
-    for (int I = 0; I < DC->GetSelectedCount(); ++I) AddRow(DC->GetSelectedRowIndex(I));
-  }
-  return Text;
-}
-
-void TuxCustomGridTableView::CopyToClipboard(bool CopyAll) {
-  const AnsiString Text = GetClipboardText(CopyAll);
-  PvSetClipboardText(Site() && Site()->HandleAllocated() ? Site()->Handle() : nullptr, Text);
 }

@@ -114,18 +114,18 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   virtual int GetRecordsVisibleCount();
   bool IsFirstVisibleRecord(TuxCustomGridRecord* Record);
   virtual bool IsLastVisibleRecord(TuxCustomGridRecord* Record);
-  bool AreAllRecordsVisible();
+  virtual bool AreAllRecordsVisible();
   // Whether records follow each other horizontally (the table kind says no).
   virtual bool IsRecordsScrollHorizontal() { return false; }
   bool IsFirstRecordInBuffer();
   bool IsLastRecordInBuffer();
   int GetScrollBarPos();
-  int GetScrollBarRecordCount();
+  virtual int GetScrollBarRecordCount();
   void SetScrollBarPos(int Value);
   void ScrollPage(bool Forward);
   void ScrollRecords(bool Forward, int Count);
-  void ScrollPageForward() { SetTopRecordIndex(FTopRecordIndex + GetRecordsVisibleCount()); }
-  void ScrollPageBackward() { SetTopRecordIndex(FTopRecordIndex - GetRecordsVisibleCount()); }
+  virtual void ScrollPageForward() { SetTopRecordIndex(FTopRecordIndex + GetRecordsVisibleCount()); }
+  virtual void ScrollPageBackward() { SetTopRecordIndex(FTopRecordIndex - GetRecordsVisibleCount()); }
   void MakeFocusedRecordVisible() { MakeRecordVisible(FocusedRecord()); }
   virtual void MakeRecordVisible(TuxCustomGridRecord* Record);
   // The table kind scrolls its columns into sight.
@@ -151,7 +151,7 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   virtual TClass GetEditingControllerClass();
   TuxCustomGridTableItem* EditingItem();
   void SetEditingItem(TuxCustomGridTableItem* Value);
-  bool IsNotEditing() { return EditingItem() == nullptr; }
+  virtual bool IsNotEditing() { return EditingItem() == nullptr; }
   void ShowEditByKey(TuxCustomGridTableItem* Item, char Key);
   void CheckEdit();
   void UpdateEditValue();
@@ -181,14 +181,14 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   virtual void DoMouseUpSelection(TuxCustomGridHitTest* HitTest, TShiftState Shift);
   virtual bool CanRangeAddWithCtrl() { return true; }
   virtual bool CanToggleWithCtrl() { return true; }
-  virtual void SelectOnlyFocusedByMouse() { SelectOnlyFocused(); }
+  virtual void SelectOnlyFocusedByMouse(TuxCustomGridHitTest*) { SelectOnlyFocused(); }
   virtual void SelectRangeByMouse(bool ReplaceSelection, TuxCustomGridHitTest*) { SelectRange(ReplaceSelection); }
-  void SelectOnlyFocused();
+  virtual void SelectOnlyFocused();
   // The records from the anchor to the focused one become selected.
   void SelectRange(bool ReplaceSelection);
   void ClearUnselectMark() { UnselectingOnMouseUp = false; }
-  void ClearSelection();
-  void SelectAll();
+  virtual void ClearSelection();
+  virtual void SelectAll();
   void UnselectFocusedRecordOnExit(TuxCustomGridRecord* Record);
   void InvalidateFocusedRecord();
   void InvalidateSelection();
@@ -240,6 +240,8 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   // forward over the last visible one, otherwise none.
   virtual Byte GetDragScrollDirection(int X, int Y);
   Byte DragScrollDirection() const { return FDragScrollDirection; }
+  // One tick of the drag-scroll timer (the table kind also scrolls sideways).
+  virtual void DoDragScroll(Byte Direction) { ScrollRecords(Direction == uxgsdForward, 1); }
   void SetDragScrollDirection(Byte Value);
   TuxTimer* DragScrollTimer() const { return FDragScrollTimer; }
   TuxCustomGridRecord* DragHighlightedRecord() const;

@@ -814,6 +814,11 @@ TGridHitTests::~TGridHitTests() {
   for (TuxCustomGridHitTest* H : FItems) delete H;
 }
 
+void TGridHitTests::ForgetViewInfo(TObject* ViewInfo) {
+  for (TuxCustomGridHitTest* H : FItems)
+    if (H->ViewInfo == ViewInfo) H->ViewInfo = nullptr;
+}
+
 TuxCustomGridHitTest* TGridHitTests::Instance(TClass Class, const TPoint& P) {
   TuxCustomGridHitTest* Found = nullptr;
   for (TuxCustomGridHitTest* H : FItems)
@@ -890,7 +895,7 @@ void TuxCustomGridViewInfo::Calculate(const TRect& Bounds) {
   };
   try {
     FSite->SetBoundsRect(Bounds);
-    FClientBounds = FSite->ClientRect();
+    FClientBounds = FSite->GetClientBounds();
     DoCalculate();
   } catch (...) {
     Finish();

@@ -3,6 +3,7 @@
 // driven by real keys and mouse input where the user would use them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,17 @@ class TTCController : public TuxCustomGridTableController {
   using TuxCustomGridTableController::TuxCustomGridTableController;
   std::vector<TuxCustomGridTableItem*> ItemsMadeVisible;
   void MakeItemVisible(TuxCustomGridTableItem* Item) override { ItemsMadeVisible.push_back(Item); }
+  // Up and Down move by record, as the table kind's controller does.
+  void ProcessKey(Word& Key, TShiftState Shift) override {
+    if ((Key == VK_UP || Key == VK_DOWN) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
+      if (Key == VK_DOWN)
+        GoToNext(false, false);
+      else
+        GoToPrev(false, false);
+      return;
+    }
+    TuxCustomGridTableController::ProcessKey(Key, Shift);
+  }
 
  protected:
   int GetFittingRecordCount() override {
@@ -930,6 +942,142 @@ TEST_F(TableControllerGridModeTest, EdgesOfTheBufferScrollTheDataSet) {
   C()->CheckTopRecordIndex(Index);
   EXPECT_TRUE(TTCGridModeProvider::Scrolls.empty()) << "nothing before the first record";
   EXPECT_EQ(C()->GetScrollBarRecordCount(), Count);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// selection edge cases and the navigator's edit button
+
+// Shift+Down from an anchored record selects both; Down alone then selects
+// only the new focused record.
+TEST_F(TableControllerTest, ShiftDownSelectsTwoAndDownAloneSelectsOne) {
+  View->TableOptionsSelection()->SetMultiSelect(true);
+  DC()->ChangeFocusedRowIndex(2);
+  Press(VK_DOWN);
+  ASSERT_EQ(Focused(), 3);
+  Press(VK_DOWN, HeadlessBackend::Shift);
+  EXPECT_EQ(DC()->GetSelectedCount(), 2);
+  EXPECT_TRUE(Data()->Records(3)->Selected());
+  EXPECT_TRUE(Data()->Records(4)->Selected());
+  Press(VK_DOWN);
+  EXPECT_EQ(DC()->GetSelectedCount(), 1);
+  EXPECT_TRUE(Data()->Records(5)->Selected());
+}
+
+// Without multiple selection, clicks and keys with any modifier select
+// nothing but the focused record.
+TEST_F(TableControllerTest, WithoutMultiSelectOnlyTheFocusedRecordIsSelected) {
+  ASSERT_FALSE(View->TableOptionsSelection()->MultiSelect());
+  struct Case {
+    const char* Name;
+    std::function<void()> Act;
+  };
+  const std::vector<Case> Cases = {
+      {"Shift+Down", [this] { Press(VK_DOWN, HeadlessBackend::Shift); }},
+      {"Ctrl+Space", [this] { Press(VK_SPACE, HeadlessBackend::Ctrl); }},
+      {"Ctrl+A", [this] { Press('A', HeadlessBackend::Ctrl); }},
+      {"Shift+click", [this] {
+         hb->AdvanceClock(2000);
+         const TPoint P = RowAt(5, 0);
+         hb->KeyDown(VK_SHIFT);
+         hb->Click(P.x, P.y);
+         hb->KeyUp(VK_SHIFT);
+         Pump();
+       }},
+      {"Ctrl+click", [this] {
+         hb->AdvanceClock(2000);
+         const TPoint P = RowAt(1, 0);
+         hb->KeyDown(VK_CONTROL);
+         hb->Click(P.x, P.y);
+         hb->KeyUp(VK_CONTROL);
+         Pump();
+       }},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    K.Act();
+    EXPECT_LE(DC()->GetSelectedCount(), 1);
+    for (int I = 0; I < DC()->GetSelectedCount(); ++I) EXPECT_EQ(DC()->GetSelectedRowIndex(I), Focused());
+  }
+}
+
+// A press on one of several selected records keeps them all selected, so a
+// drag that follows takes the whole selection.
+TEST_F(TableControllerTest, PressOnASelectedRecordKeepsTheSelectionForDragging) {
+  View->TableOptionsSelection()->SetMultiSelect(true);
+  DC()->ClearSelection();
+  for (int I : {1, 2, 3}) Data()->Records(I)->SetSelected(true);
+  hb->AdvanceClock(2000);
+  const TPoint P = RowAt(2, 0);
+  hb->MouseDown(P.x, P.y);
+  Pump();
+  EXPECT_EQ(Focused(), 2);
+  EXPECT_EQ(DC()->GetSelectedCount(), 3) << "kept while the button is down";
+  EXPECT_TRUE(C()->UnselectingOnMouseUp);
+  TDragObject* Drag = nullptr;
+  C()->StartDrag(Drag);
+  EXPECT_EQ(View->Site()->DragCursor(), crGridMultiDrag);
+  C()->EndDrag(nullptr, 0, 0);
+  EXPECT_EQ(DC()->GetSelectedCount(), 3);
+  // Without a drag, the release applies the click: only that record stays.
+  hb->MouseUp(P.x, P.y);
+  Pump();
+  EXPECT_EQ(DC()->GetSelectedCount(), 1);
+  EXPECT_TRUE(Data()->Records(2)->Selected());
+}
+
+// The navigator's edit button opens the focused item's editor; without a
+// focused item it only starts editing the record.
+TEST_F(TableControllerTest, NavigatorEditOpensTheFocusedItemsEditor) {
+  Number->Focus();
+  View->DoAction(NBDI_EDIT);
+  EXPECT_TRUE(DC()->IsEditing());
+  EXPECT_EQ(C()->EditingItem(), Number);
+  ASSERT_NE(C()->EditingController()->Editor(), nullptr);
+  View->DoAction(NBDI_CANCEL);
+  C()->SetEditingItem(nullptr);
+  C()->SetFocusedItem(nullptr);
+  View->DoAction(NBDI_EDIT);
+  EXPECT_TRUE(DC()->IsEditing());
+  EXPECT_EQ(C()->EditingItem(), nullptr);
+  View->DoAction(NBDI_CANCEL);
+}
+
+}  // namespace
+
+namespace {
+
+// The drag image: the background fills the rectangle; from 25 pixels in,
+// three one-pixel frames; the text inside the rectangle less 5 pixels.
+TEST_F(TableControllerTest, DragImageDrawsThreeFramesAfterAnIndent) {
+  View->TableOptionsBehavior()->SetDragDropText(true);
+  TDragObject* Drag = nullptr;
+  C()->StartDrag(Drag);
+  ASSERT_EQ(C()->DragDropText, "apple");
+  const TSize Size = C()->GetDragImagesSize();
+  TBitmap Bitmap;
+  Bitmap.SetWidth(Size.cx + 10);
+  Bitmap.SetHeight(Size.cy);
+  TuxCanvas Canvas(Bitmap.Canvas());
+  Canvas.FillRect(TRect{0, 0, Size.cx + 10, Size.cy}, clLime);
+  C()->DrawDragImage(&Canvas, TRect{0, 0, Size.cx, Size.cy});
+  TuxPaintParams P;
+  C()->GetDragDropTextParams(P);
+  const int Mid = Size.cy / 2;
+  EXPECT_EQ(ColorToRGB(Canvas.Pixel(3, Mid)), ColorToRGB(P.Color)) << "filled before the indent";
+  for (int X : {25, 26, 27, Size.cx - 1, Size.cx - 3})
+    EXPECT_EQ(ColorToRGB(Canvas.Pixel(X, Mid)), ColorToRGB(P.TextColor)) << "frame at " << X;
+  EXPECT_EQ(ColorToRGB(Canvas.Pixel(28, Mid)), ColorToRGB(P.Color)) << "inside the frames";
+  EXPECT_EQ(ColorToRGB(Canvas.Pixel(Size.cx + 2, Mid)), ColorToRGB(clLime)) << "nothing outside";
+  int TextPixels = 0;
+  for (int Y = 5; Y < Size.cy - 5; ++Y)
+    for (int X = 30; X < Size.cx - 5; ++X)
+      if (ColorToRGB(Canvas.Pixel(X, Y)) == ColorToRGB(P.TextColor)) ++TextPixels;
+  EXPECT_GT(TextPixels, 0) << "the text is written inside";
+  C()->EndDrag(nullptr, 0, 0);
 }
 
 }  // namespace

@@ -1,0 +1,255 @@
+// The row-and-column table view on the headless backend over 100,000 node
+// rows (the node-table shape of node_table_fixture.h, in one SQLite file):
+//
+// - BM_OpenAndPaintFirstPage_TableView: the table opened as a data set, its
+//   rows read into a new table view of six columns, and the first page
+//   painted; its anchor BM_Open_Dataset opens the same table as a platform
+//   data set and reads the same six fields of every row.
+// - BM_PaintPage_TableView and BM_PageDown_TableView: once open, one page
+//   painted again, and Page Down with the page that follows painted; their
+//   anchor BM_DrawVisibleCellTexts draws the same visible cells' texts (and
+//   the grid lines between them) straight through the drawing layer.
+//
+// The goal is a page painted or scrolled in under 16.7 ms once open.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/node_table_fixture.h"
+#include "data/data_init.h"
+#include "editors/editors_init.h"
+#include "framework/framework_init.h"
+#include "grid/grid_init.h"
+#include "grid/uxgridcolumns.h"
+#include "grid/uxgridtablectl.h"
+#include "grid/uxgridtableview.h"
+#include "pagecontrol/pagecontrol_init.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/classes/init.h"
+#include "platform/controls/controls_init.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/graphics.h"
+#include "platform/db/ado.h"
+#include "platform/db/init.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+const char* const kFields[] = {"tid", "tparent", "tname", "tsortid", "tchartorder", "ttype"};
+constexpr int kFieldCount = 6;
+
+RemoveBenchFileAtExit gBenchFileCleanup;
+
+// The benchmark file: a novel of kRows nodes in a node table, made once per
+// run in the temporary folder (or $PV_BENCH_DIR).
+const std::string& BenchFile() {
+  static std::string path = [] {
+    const char* dir = std::getenv("PV_BENCH_DIR");
+    std::string p = (dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) /
+                    ("pv_grid_bench_" + std::to_string(getpid()) + ".l");
+    std::filesystem::remove(p);
+    sqlite3* db = nullptr;
+    CheckSqlite(sqlite3_open(p.c_str(), &db), db);
+    CheckSqlite(sqlite3_exec(db, ("CREATE TABLE nodes (" + NodeTableColumns() + ")").c_str(), nullptr, nullptr, nullptr),
+                db);
+    CheckSqlite(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    InsertNovelNodes(db, "nodes", kRows, "");
+    CheckSqlite(sqlite3_exec(db, "UPDATE nodes SET tchartorder = (tid * 37) % 100", nullptr, nullptr, nullptr), db);
+    CheckSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+    gBenchFileCleanup.path = p;
+    return p;
+  }();
+  return path;
+}
+
+void InitOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  HeadlessBackend::Install();
+  InitClasses();
+  InitControls();
+  InitDataAccess();
+  InitDataSetAdapters();
+  InitFramework();
+  InitData();
+  InitPageControl();
+  InitEditors();
+  InitGrid();
+}
+
+// The node table on the benchmark file, opened on request.
+struct NodeTable {
+  TADOConnection Conn{nullptr};
+  TADOTable Table{nullptr};
+  NodeTable() {
+    InitOnce();
+    Conn.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + BenchFile());
+    Table.SetConnection(&Conn);
+    Table.SetTableName("nodes");
+  }
+};
+
+// A form of 800 x 600 with a grid control showing one table view of the six
+// columns, filled from an open node table.
+struct TableWindow {
+  TForm* Form;
+  TuxGridControl* Grid;
+  TuxGridTableView* View;
+  explicit TableWindow(TDataSet* Data) {
+    InitOnce();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(0, 0, 800, 600);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetParent(Form);
+    Grid->SetAlign(alClient);
+    View = NewObject<TuxGridTableView>(Form);
+    View->SetControl(Grid);
+    Grid->RootLevel()->Add()->SetGridView(View);
+    View->OptionsView()->SetIndicator(true);
+    for (const char* Name : kFields) {
+      TuxGridColumn* C = View->CreateColumn();
+      C->SetCaption(Name);
+      C->SetPropertiesClassName("TuxTextEditProperties");
+    }
+    Load(Data);
+    Form->Show();
+    Paint();
+  }
+  ~TableWindow() { delete Form; }
+  void Load(TDataSet* Data) {
+    TuxCustomDataController* DC = View->DataController();
+    TField* Fields[kFieldCount];
+    for (int I = 0; I < kFieldCount; ++I) Fields[I] = Data->FieldByName(kFields[I]);
+    DC->BeginUpdate();
+    DC->SetRecordCount(Data->RecordCount());
+    int Row = 0;
+    for (Data->First(); !Data->Eof(); Data->Next(), ++Row)
+      for (int I = 0; I < kFieldCount; ++I) DC->SetValue(Row, I, Fields[I]->AsVariant());
+    DC->EndUpdate();
+  }
+  void Paint() { UpdateWindow(View->Site()->Handle()); }
+  void Repaint() {
+    InvalidateRect(View->Site()->Handle(), nullptr, FALSE);
+    Paint();
+  }
+  TuxGridTableController* Controller() const { return static_cast<TuxGridTableController*>(View->Controller()); }
+};
+
+// One window over the whole table, shared by the benchmarks that do not open.
+TableWindow& OpenWindow() {
+  static TableWindow* w = [] {
+    auto* t = new NodeTable;
+    t->Table.Open();
+    return new TableWindow(&t->Table);
+  }();
+  return *w;
+}
+
+void BM_Open_Dataset(benchmark::State& state) {
+  NodeTable t;
+  long long Sum = 0;
+  for (auto _ : state) {
+    t.Table.Open();
+    TField* Fields[kFieldCount];
+    for (int I = 0; I < kFieldCount; ++I) Fields[I] = t.Table.FieldByName(kFields[I]);
+    for (t.Table.First(); !t.Table.Eof(); t.Table.Next())
+      for (TField* F : Fields) Sum += static_cast<long long>(F->AsString().size());
+    state.PauseTiming();
+    t.Table.Close();
+    state.ResumeTiming();
+  }
+  benchmark::DoNotOptimize(Sum);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_Open_Dataset)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndPaintFirstPage_TableView(benchmark::State& state) {
+  NodeTable t;
+  for (auto _ : state) {
+    t.Table.Open();
+    auto w = std::make_unique<TableWindow>(&t.Table);
+    state.PauseTiming();
+    w.reset();  // closing the window and the table is not part of opening
+    t.Table.Close();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_OpenAndPaintFirstPage_TableView)->Unit(benchmark::kMillisecond);
+
+void BM_PaintPage_TableView(benchmark::State& state) {
+  TableWindow& w = OpenWindow();
+  w.Controller()->SetTopRecordIndex(kRows / 2);
+  w.Paint();
+  for (auto _ : state) w.Repaint();
+  state.counters["rows"] = double(w.Controller()->GetRecordsVisibleCount());
+}
+BENCHMARK(BM_PaintPage_TableView)->Unit(benchmark::kMicrosecond);
+
+void BM_PageDown_TableView(benchmark::State& state) {
+  TableWindow& w = OpenWindow();
+  HWND Site = w.View->Site()->Handle();
+  w.View->Site()->SetFocus();
+  w.View->DataController()->ChangeFocusedRowIndex(0);
+  w.Paint();
+  for (auto _ : state) {
+    if (w.View->DataController()->GetFocusedRowIndex() >= kRows - 100) {
+      state.PauseTiming();
+      w.View->DataController()->ChangeFocusedRowIndex(0);
+      w.Paint();
+      state.ResumeTiming();
+    }
+    SendMessageA(Site, WM_KEYDOWN, VK_NEXT, 0);
+    w.Paint();
+  }
+  state.counters["rows"] = double(w.Controller()->GetRecordsVisibleCount());
+}
+BENCHMARK(BM_PageDown_TableView)->Unit(benchmark::kMicrosecond);
+
+// The anchor of painting: the texts of the cells a page shows, with the
+// lines between the cells, drawn on a bitmap of the site's size.
+void BM_DrawVisibleCellTexts(benchmark::State& state) {
+  TableWindow& w = OpenWindow();
+  const TRect Client = w.View->Site()->ClientRect();
+  auto Bitmap = std::make_unique<TBitmap>();
+  Bitmap->SetSize(Client.right - Client.left, Client.bottom - Client.top);
+  TCanvas* C = Bitmap->Canvas();
+  C->Font()->SetName("宋体");
+  C->Font()->SetHeight(-12);
+  const int RowHeight = 18, ColWidth = 64;
+  const int Rows = (Client.bottom - Client.top) / RowHeight;
+  TuxCustomDataController* DC = w.View->DataController();
+  const int Top = kRows / 2;
+  for (auto _ : state) {
+    C->Brush()->SetColor(clWindow);
+    C->FillRect(Client);
+    for (int R = 0; R < Rows; ++R) {
+      const int Y = R * RowHeight;
+      for (int I = 0; I < kFieldCount; ++I) {
+        const TRect Cell{I * ColWidth, Y, (I + 1) * ColWidth - 1, Y + RowHeight - 1};
+        C->TextRect(Cell, Cell.left + 2, Cell.top + 2, DC->GetDisplayText(Top + R, I));
+      }
+      C->MoveTo(0, Y + RowHeight - 1);
+      C->LineTo(kFieldCount * ColWidth, Y + RowHeight - 1);
+    }
+    for (int I = 1; I <= kFieldCount; ++I) {
+      C->MoveTo(I * ColWidth - 1, 0);
+      C->LineTo(I * ColWidth - 1, Rows * RowHeight);
+    }
+  }
+  state.counters["rows"] = double(Rows);
+}
+BENCHMARK(BM_DrawVisibleCellTexts)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,330 @@
+// Data rows of the table view: cells lined up with the headers, vertical
+// merging of equal cells, the preview line and the new-item row.
+#include "grid/tests/gridrowstest.h"
+
+using gridrows::A;
+
+namespace {
+
+class DataRowsTest : public TableRowsTest {
+ protected:
+  TuxGridDataRowViewInfo* DataRow(int I) const { return RowAs<TuxGridDataRowViewInfo>(I); }
+  TuxGridColumnHeaderViewInfo* Header(int I) const { return VI()->HeaderViewInfo()->Items(I); }
+  // The text height of the content font, as the rows measure it.
+  int FontHeight(TFont* Font) { return VI()->GetFontHeight(Font); }
+};
+
+TEST_F(DataRowsTest, CellsEndAtTheirHeadersAndFillTheRow) {
+  Fill({{"甲", "北京", 1}, {"乙", "上海", 2}});
+  Layout();
+  TuxGridDataRowViewInfo* R = DataRow(0);
+  ASSERT_TRUE(R);
+  ASSERT_EQ(R->CellViewInfoCount(), 3);
+  for (int I = 0; I < 3; ++I) {
+    TuxGridDataCellViewInfo* C = R->CellViewInfos(I);
+    EXPECT_EQ(C->Bounds.right, Header(I)->Bounds.right) << I;
+    EXPECT_EQ(C->Bounds.right - C->Bounds.left, Header(I)->GetWidth()) << I;
+    EXPECT_EQ(C->Bounds.top, R->Bounds.top);
+    EXPECT_EQ(C->Bounds.bottom - C->Bounds.top, R->CellHeight());
+  }
+  // Both grid lines: right and bottom borders; the last column's too.
+  EXPECT_EQ(R->CellViewInfos(0)->Borders, uxbRight | uxbBottom);
+  EXPECT_EQ(R->CellViewInfos(2)->Borders, uxbRight | uxbBottom);
+  // They are drawn one pixel wide in the grid line colour, the content inside them.
+  const TRect B = R->CellViewInfos(1)->Bounds;
+  const TColor Line = RGBOf(VI()->GridLineColor());
+  EXPECT_EQ(PixelAt(B.right - 1, B.top + 5), Line);
+  EXPECT_EQ(PixelAt(B.left + 30, B.bottom - 1), Line);
+  EXPECT_NE(PixelAt(B.right - 2, B.top + 5), Line);
+  EXPECT_EQ(R->CellViewInfos(1)->ContentBounds().right, B.right - 1);
+  // No row separator: the data part is the whole row.
+  EXPECT_EQ(R->CellHeight(), R->Bounds.bottom - R->Bounds.top);
+  EXPECT_EQ(R->CellHeight(), Rows()->DataRowHeight());
+}
+
+TEST_F(DataRowsTest, HorizontalLinesOnlyGiveTheLastColumnItsRightBorder) {
+  View->OptionsView()->SetGridLines(glHorizontal);
+  Fill({{"甲", "北京", 1}});
+  Layout();
+  TuxGridDataRowViewInfo* R = DataRow(0);
+  ASSERT_TRUE(R);
+  EXPECT_EQ(R->CellViewInfos(0)->Borders, uxbBottom);
+  EXPECT_EQ(R->CellViewInfos(2)->Borders, uxbRight | uxbBottom);
+}
+
+TEST_F(DataRowsTest, GroupedDataCellsStartAfterTheIndentsButNewItemCellsDoNot) {
+  View->OptionsView()->SetNewItemRow(true);
+  Fill({{"甲", "北京", 1}, {"乙", "北京", 2}, {"丙", "上海", 3}});
+  City->SetGroupIndex(0);
+  View->DataController()->Groups()->FullExpand();
+  Layout();
+  const int Indent = VI()->LevelIndent();
+  ASSERT_GT(Indent, 0);
+  auto* NewItem = dynamic_cast<TuxGridNewItemRowViewInfo*>(Rows()->NewItemRowViewInfo());
+  ASSERT_TRUE(NewItem);
+  // Row 0 is the group row, row 1 the first data row.
+  TuxGridDataRowViewInfo* R = DataRow(1);
+  ASSERT_TRUE(R);
+  const int RowsLeft = Rows()->ContentBounds.left;
+  EXPECT_EQ(R->CellViewInfos(0)->Bounds.left, RowsLeft + Indent);
+  EXPECT_EQ(NewItem->CellViewInfos(0)->Bounds.left, RowsLeft);
+  // Both end at the first header's right edge.
+  EXPECT_EQ(R->CellViewInfos(0)->Bounds.right, NewItem->CellViewInfos(0)->Bounds.right);
+}
+
+// Equal values of a merging column show as one cell over the rows.
+TEST_F(DataRowsTest, EqualCellsOfAMergingColumnMerge) {
+  struct TCase {
+    const char* Cities[3];
+    int Merged;  // rows covered by the first row's cell (0: no merge)
+  };
+  const TCase Cases[] = {
+      {{"北京", "北京", "北京"}, 2},
+      {{"北京", "上海", "北京"}, 0},
+      {{"北京", "北京", "上海"}, 1},
+  };
+  City->Options()->SetCellMerging(true);
+  for (const TCase& T : Cases) {
+    View->DataController()->SetRecordCount(0);
+    Fill({{"甲", T.Cities[0], 1}, {"乙", T.Cities[1], 2}, {"丙", T.Cities[2], 3}});
+    Layout();
+    TuxGridDataCellViewInfo* First = DataRow(0)->CellViewInfos(1);
+    ASSERT_TRUE(First);
+    EXPECT_EQ(First->MergedCellCount(), T.Merged) << T.Cities[1];
+    if (T.Merged == 0) {
+      EXPECT_FALSE(DataRow(1)->CellViewInfos(1)->IsMerged());
+      EXPECT_TRUE(DataRow(1)->CellViewInfos(1)->IsVisible());
+      continue;
+    }
+    TuxGridDataRowViewInfo* Last = DataRow(T.Merged);
+    EXPECT_EQ(First->Bounds.bottom, Last->CellViewInfos(1)->Bounds.bottom);
+    EXPECT_TRUE(Last->CellViewInfos(1)->IsMerged());
+    EXPECT_EQ(Last->CellViewInfos(1)->MergingCell(), First);
+    EXPECT_FALSE(Last->CellViewInfos(1)->IsVisible());
+    // A point in a lower row's own (merged) cell hits the merging cell and its record.
+    const TRect Own = Last->CellViewInfos(1)->Bounds;
+    auto* H = dynamic_cast<TuxGridRecordCellHitTest*>(VI()->GetHitTest(TPoint{Own.left + 3, Own.top + 3}));
+    ASSERT_TRUE(H);
+    EXPECT_EQ(H->ViewInfo, First);
+    EXPECT_EQ(H->GridRecord(), DataRow(0)->GridRecord());
+    EXPECT_EQ(H->Item, City);
+    // The merging cell itself answers only over its own row.
+    EXPECT_EQ(VI()->GetHitTest(TPoint{Own.left + 3, DataRow(0)->Bounds.top + 3})->ViewInfo, First);
+    // The first row's paint bounds reach down over the merge.
+    TRect P;
+    DataRow(0)->GetPaintBounds(P);
+    EXPECT_EQ(P.bottom, First->Bounds.bottom);
+    // A merged column's other cells do not merge.
+    EXPECT_EQ(DataRow(0)->CellViewInfos(0)->MergedCellCount(), 0);
+  }
+}
+
+TEST_F(DataRowsTest, MergedCellsPassPressesAndFocusToTheirMergingCell) {
+  City->Options()->SetCellMerging(true);
+  Fill({{"甲", "北京", 1}, {"乙", "北京", 2}, {"丙", "北京", 3}, {"丁", "上海", 4}});
+  Layout();
+  TuxGridDataCellViewInfo* Merging = DataRow(0)->CellViewInfos(1);
+  ASSERT_TRUE(Merging && Merging->MergedCellCount() == 2);
+  // The covered row 1 is focused (on another column): the merging cell shows
+  // the selection of the covered cell in the focused row, not that of row 0.
+  TuxCustomDataController* D = View->DataController();
+  D->ChangeFocusedRowIndex(1);
+  Name->Focus();
+  View->Site()->SetFocus();
+  Layout();
+  Merging = DataRow(0)->CellViewInfos(1);
+  ASSERT_TRUE(Merging && Merging->IsMerging());
+  EXPECT_EQ(Merging->GetFocusedMergedCell(), DataRow(1)->CellViewInfos(1));
+  EXPECT_TRUE(DataRow(1)->CellViewInfos(1)->TuxGridTableDataCellViewInfo::CalculateSelected());
+  EXPECT_TRUE(Merging->Selected());
+  EXPECT_FALSE(DataRow(0)->CellViewInfos(0)->Selected());
+  // A press on the merged cell of row 2 goes to the merging cell: row 0 takes the focus.
+  D->ChangeFocusedRowIndex(3);
+  Layout();
+  const TRect Own = DataRow(2)->CellViewInfos(1)->Bounds;
+  const TPoint P = View->Site()->ClientToScreen(TPoint{Own.left + 10, Own.top + 4});
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_EQ(D->GetFocusedRowIndex(), 0);
+}
+
+// Scrolling sideways frees the cells whose header left the view, makes the
+// ones whose header came into view, and keeps the footer cells with their headers.
+TEST_F(DataRowsTest, SidewaysScrollingFollowsTheHeaders) {
+  Grid->SetBounds(0, 0, 150, 200);
+  View->OptionsView()->SetFooter(true);
+  Amount->Summary()->SetFooterKind(skSum);
+  Amount->Summary()->SetFooterFormat("0");
+  Name->Summary()->SetFooterKind(skCount);
+  Name->Summary()->SetFooterFormat("0");
+  Fill({{"甲", "北京", 1}, {"乙", "上海", 2}});
+  Layout();
+  auto* C = static_cast<TuxGridTableController*>(View->Controller());
+  TuxGridFooterViewInfo* F = VI()->FooterViewInfo();
+  ASSERT_TRUE(DataRow(0) && F);
+  EXPECT_TRUE(DataRow(0)->InternalCellViewInfos(0));
+  EXPECT_FALSE(DataRow(0)->InternalCellViewInfos(2));
+  EXPECT_FALSE(static_cast<TuxGridFooterCellViewInfo*>(F->Items(2))->IsVisible());
+  C->SetLeftPos(150);
+  Pump();
+  ASSERT_TRUE(DataRow(0));
+  EXPECT_FALSE(DataRow(0)->InternalCellViewInfos(0));
+  ASSERT_TRUE(DataRow(0)->InternalCellViewInfos(2));
+  for (int I = 1; I < 3; ++I) {
+    TuxGridColumnHeaderViewInfo* H = VI()->HeaderViewInfo()->Items(I);
+    EXPECT_EQ(DataRow(0)->InternalCellViewInfos(I)->Bounds.right, H->Bounds.right) << I;
+  }
+  auto* AmountCell = static_cast<TuxGridFooterCellViewInfo*>(F->Items(2));
+  EXPECT_TRUE(AmountCell->IsVisible());
+  EXPECT_EQ(AmountCell->Bounds.right, VI()->HeaderViewInfo()->Items(2)->Bounds.right - F->BorderWidth(bRight));
+  EXPECT_FALSE(static_cast<TuxGridFooterCellViewInfo*>(F->Items(0))->IsVisible());
+}
+
+TEST_F(DataRowsTest, MergingStopsWithAPreviewOrARowSeparator) {
+  City->Options()->SetCellMerging(true);
+  Fill({{"甲", "北京", 1}, {"乙", "北京", 2}});
+  View->OptionsView()->SetRowSeparatorWidth(2);
+  Layout();
+  EXPECT_EQ(DataRow(0)->CellViewInfos(1)->MergedCellCount(), 0);
+  View->OptionsView()->SetRowSeparatorWidth(0);
+  Layout();
+  EXPECT_EQ(DataRow(0)->CellViewInfos(1)->MergedCellCount(), 1);
+}
+
+TEST_F(DataRowsTest, PreviewHeights) {
+  Fill({{"甲", "北京", 1}, {"乙", "上海", 2}});
+  TuxGridPreview* P = View->Preview();
+  P->SetColumn(Name);
+  P->SetVisible(true);
+  struct TCase {
+    bool AutoHeight;
+    int MaxLines;
+    int Lines;  // expected lines of preview text (0: no preview space)
+  };
+  const TCase Cases[] = {{false, 0, 0}, {false, 2, 2}, {false, 3, 3}, {true, 3, 1}};
+  for (const TCase& T : Cases) {
+    P->SetAutoHeight(T.AutoHeight);
+    P->SetMaxLineCount(T.MaxLines);
+    Layout();
+    TuxGridDataRowViewInfo* R = DataRow(0);
+    ASSERT_TRUE(R);
+    ASSERT_TRUE(R->PreviewViewInfo());
+    TuxPaintParams Params;
+    View->Styles()->GetPreviewParams(R->GridRecord(), Name, Params);
+    const int Expected = T.Lines == 0 ? 0 : T.Lines * FontHeight(Params.Font) + 4 + 1;
+    EXPECT_EQ(R->PreviewHeight(), Expected) << T.AutoHeight << " " << T.MaxLines;
+    EXPECT_EQ(R->Bounds.bottom - R->Bounds.top, Rows()->DataRowHeight() + Expected);
+    EXPECT_EQ(R->CellHeight(), Rows()->DataRowHeight());
+  }
+}
+
+TEST_F(DataRowsTest, PreviewGoesAboveOrBelowTheCells) {
+  Fill({{"甲", "北京", 1}});
+  TuxGridPreview* P = View->Preview();
+  P->SetColumn(Name);
+  P->SetAutoHeight(false);
+  P->SetMaxLineCount(1);
+  P->SetVisible(true);
+  for (TuxGridPreviewPlace Place : {ppBottom, ppTop}) {
+    P->SetPlace(Place);
+    Layout();
+    TuxGridDataRowViewInfo* R = DataRow(0);
+    ASSERT_TRUE(R && R->PreviewViewInfo());
+    const TRect Pv = R->PreviewViewInfo()->Bounds;
+    const TRect Cells = R->CellsAreaBounds();
+    if (Place == ppTop) {
+      EXPECT_EQ(Pv.top, R->Bounds.top);
+      EXPECT_EQ(Cells.top, Pv.bottom);
+    } else {
+      EXPECT_EQ(Cells.top, R->Bounds.top);
+      EXPECT_EQ(Pv.top, Cells.bottom);
+    }
+    EXPECT_EQ(R->CellViewInfos(1)->Bounds.top, Cells.top);
+    // The preview spans the row's content; its text sits between the indents.
+    EXPECT_EQ(Pv.left, R->ContentLeft());
+    TRect Text;
+    R->PreviewViewInfo()->GetTextBounds(Text);
+    EXPECT_EQ(Text.left, Pv.left + P->LeftIndent());
+    EXPECT_EQ(Text.right, Pv.right - P->RightIndent());
+    TuxCustomGridHitTest* H = VI()->GetHitTest(TPoint{Pv.left + 30, Pv.top + 2});
+    ASSERT_TRUE(H);
+    EXPECT_EQ(H->GetHitTestCode(), 231);
+  }
+}
+
+TEST_F(DataRowsTest, NewItemRowKeepsTheDataRowHeightAndShowsItsInfoText) {
+  View->OptionsView()->SetNewItemRow(true);
+  View->OptionsView()->SetCellAutoHeight(true);
+  // Cells that ask for 40 pixels make the data rows 40 high (plus the grid line).
+  struct THandler {
+    void Height(TuxCustomGridTableView*, TuxCustomGridRecord*, TuxCustomGridTableItem*, TuxGridTableDataCellViewInfo*,
+                int& H) {
+      H = 40;
+    }
+  } H;
+  View->OnGetCellHeight = TuxGridGetCellHeightEvent(&H, &THandler::Height);
+  Fill({{"甲", "北京", 1}});
+  Layout();
+  auto* N = dynamic_cast<TuxGridNewItemRowViewInfo*>(Rows()->NewItemRowViewInfo());
+  ASSERT_TRUE(N);
+  const int Sep = View->OptionsView()->NewItemRowSeparatorWidth();
+  EXPECT_EQ(N->Bounds.bottom - N->Bounds.top, Rows()->DataRowHeight() + Sep);
+  ASSERT_TRUE(DataRow(0));
+  EXPECT_EQ(DataRow(0)->Bounds.bottom - DataRow(0)->Bounds.top, 40 + 1);
+  EXPECT_EQ(N->NewItemSeparatorBounds().bottom, N->Bounds.bottom);
+  EXPECT_EQ(N->NewItemSeparatorBounds().top, N->Bounds.bottom - Sep);
+  // No preview, no separator, no closing line of its own.
+  EXPECT_FALSE(N->HasPreview());
+  EXPECT_EQ(N->SeparatorWidth(), Sep);
+  EXPECT_EQ(N->TuxCustomGridRowViewInfo::SeparatorWidth(), 0);
+  // Not focused: the info text instead of cells; empty text: the cells.
+  EXPECT_TRUE(N->ShowInfoText());
+  EXPECT_FALSE(N->ShowCells());
+  View->OptionsView()->SetNewItemRowInfoText("");
+  Layout();
+  N = dynamic_cast<TuxGridNewItemRowViewInfo*>(Rows()->NewItemRowViewInfo());
+  ASSERT_TRUE(N);
+  EXPECT_FALSE(N->ShowInfoText());
+  EXPECT_TRUE(N->ShowCells());
+}
+
+TEST_F(DataRowsTest, NewItemRowPaintsItsInfoTextAndSeparator) {
+  View->OptionsView()->SetNewItemRow(true);
+  Fill({{"甲", "北京", 1}});
+  Layout();
+  auto* N = dynamic_cast<TuxGridNewItemRowViewInfo*>(Rows()->NewItemRowViewInfo());
+  ASSERT_TRUE(N);
+  // The separator bar has the header colour (clDefault resolved).
+  const TRect S = N->NewItemSeparatorBounds();
+  EXPECT_EQ(PixelAt((S.left + S.right) / 2, (S.top + S.bottom) / 2),
+            RGBOf(View->OptionsView()->GetNewItemRowSeparatorColor()));
+  // The info text is grey text, centred over the data area.
+  const TRect T = N->InfoTextBounds();
+  bool Grey = false;
+  for (int X = T.left; X < T.right && !Grey; ++X)
+    for (int Y = T.top; Y < T.bottom && !Grey; ++Y) Grey = PixelAt(X, Y) == RGBOf(clGrayText);
+  EXPECT_TRUE(Grey);
+}
+
+TEST_F(DataRowsTest, RowSizingSetsTheDataRowHeight) {
+  View->OptionsCustomize()->SetDataRowSizing(true);
+  Fill({{"甲", "北京", 1}});
+  Layout();
+  TuxGridDataRowViewInfo* R = DataRow(0);
+  ASSERT_TRUE(R && R->CanSize());
+  R->SetRowHeight(40);
+  EXPECT_EQ(View->OptionsView()->DataRowHeight(), 40);
+  Layout();
+  EXPECT_EQ(DataRow(0)->Bounds.bottom - DataRow(0)->Bounds.top, 40);
+  // Below the minimum: the computed height; 0: back to computed.
+  DataRow(0)->SetRowHeight(1);
+  EXPECT_EQ(View->OptionsView()->DataRowHeight(), Rows()->GetMinDataRowHeight());
+  DataRow(0)->SetRowHeight(0);
+  EXPECT_EQ(View->OptionsView()->DataRowHeight(), 0);
+  View->OptionsCustomize()->SetDataRowSizing(false);
+  Layout();
+  EXPECT_FALSE(DataRow(0)->CanSize());
+}
+
+}  // namespace
