@@ -250,6 +250,16 @@ TEST_F(DataRowsTest, PreviewGoesAboveOrBelowTheCells) {
     TuxCustomGridHitTest* H = VI()->GetHitTest(TPoint{Pv.left + 30, Pv.top + 2});
     ASSERT_TRUE(H);
     EXPECT_EQ(H->GetHitTestCode(), 231);
+    // The name is written from the left indent on; the indent keeps the background.
+    TuxPaintParams Params;
+    View->Styles()->GetPreviewParams(R->GridRecord(), Name, Params);
+    const TColor Back = RGBOf(Params.Color);
+    bool Written = false, BeforeIndent = false;
+    for (int X = Pv.left; X < Pv.left + P->LeftIndent() + 20; ++X)
+      for (int Y = Pv.top; Y < Pv.bottom - 1; ++Y)
+        if (PixelAt(X, Y) != Back) (X < Pv.left + P->LeftIndent() - 1 ? BeforeIndent : Written) = true;
+    EXPECT_TRUE(Written);
+    EXPECT_FALSE(BeforeIndent);
   }
 }
 
