@@ -201,7 +201,8 @@ TAlignment TuxGridColumn::FooterAlignmentHorz() {
 }
 
 void TuxGridColumn::SetFooterAlignmentHorz(TAlignment Value) {
-  const bool Loading = ComponentState().Contains(csLoading) || ComponentState().Contains(csReading);
+  const bool Loading = ComponentState().Contains(csLoading) || ComponentState().Contains(csReading) ||
+                       (GridView() && GridView()->ComponentState().Contains(csLoading));
   if (Value == FooterAlignmentHorz() && !Loading) return;
   FFooterAlignmentHorz = Value;
   FFooterAlignmentHorzAssigned = true;
@@ -538,7 +539,8 @@ void uxGridRegisterColumnProperties() {
     p.Prop("SortOrder", &C::SortOrder, &C::SetSortOrder).Stored(&C::IsSortOrderStored);
     p.Prop("Styles", &C::Styles, &C::SetStyles);
     p.Prop("Summary", &C::Summary, &C::SetSummary);
-    p.Prop("Visible", &C::Visible, &C::SetVisible).Default(true).Stored(VisibilityStored);
+    // Always written (also when True), except for the preview column.
+    p.Prop("Visible", &C::Visible, &C::SetVisible).Stored(VisibilityStored);
     p.Prop("Width", &C::Width, &C::SetWidth).Stored(&C::IsWidthStored);
     p.Prop("OnCompareRowValuesForCellMerging", &C::OnCompareRowValuesForCellMerging,
            &C::SetOnCompareRowValuesForCellMerging);

@@ -432,6 +432,15 @@ void TuxGridTableController::SelectColumns(TuxGridColumn* From, TuxGridColumn* T
 
 void TuxGridTableController::SelectAllColumns() { SelectColumns(nullptr, nullptr); }
 
+void TuxGridTableController::ColumnRemoved(TuxGridColumn* Column) {
+  if (!Column) return;
+  auto It = std::find(FSelectedColumns.begin(), FSelectedColumns.end(), Column);
+  if (It != FSelectedColumns.end()) FSelectedColumns.erase(It);
+  if (FAnchorColumn == Column) FAnchorColumn = nullptr;
+  if (FPressedColumn == Column) FPressedColumn = nullptr;
+  if (HorzSizingColumn == Column) HorzSizingColumn = nullptr;
+}
+
 void TuxGridTableController::SelectOnlyFocusedColumn() {
   if (FocusedRowIndex() >= 0) DataController()->SetSelectionAnchor(FocusedRowIndex());
   SelectOnlyFocused();

@@ -184,6 +184,8 @@ class TuxGridTableController : public TuxCustomGridTableController {
   void SelectColumnsFromAnchor();
   void AddSelectedColumn(TuxGridColumn* Column);
   void RemoveSelectedColumn(TuxGridColumn* Column);
+  // A column that leaves the view is no longer pressed, sized, selected or the anchor.
+  void ColumnRemoved(TuxGridColumn* Column);
   // Every grouped column is shown again and the grouping is cleared.
   void ShowAllGroupedColumns();
   // Sorts by the pressed column as a header click does (Shift adds, Ctrl removes).

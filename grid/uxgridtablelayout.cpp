@@ -245,6 +245,9 @@ void TuxGridRowsViewInfo::OffsetItem(int Index, int Offset) {
 
 void TuxGridRowsViewInfo::Offset(int DX, int DY) {
   TuxCustomGridRecordsViewInfo::Offset(DX, DY);
+  // Sideways only the content moves; the area stays where the layout put it.
+  Bounds.left -= DX;
+  Bounds.right -= DX;
   if (FNewItemRowViewInfo) FNewItemRowViewInfo->Offset(DX, DY);
   for (int I = 0; I < Count(); ++I)
     if (TuxCustomGridRowViewInfo* Row = Rows(I)) Row->Offset(DX, DY);
@@ -884,6 +887,26 @@ void TuxGridTablePainter::DrawGridLines(TuxCanvas* C, const std::vector<TRect>& 
 
 void TuxGridTablePainter::DrawPart(TuxCustomGridViewCellViewInfo* Part) {
   if (!Part || !Part->IsVisible() || uxIsRectEmpty(Part->Bounds)) return;
+  auto* ScrollablePart = dynamic_cast<TuxCustomGridPartViewInfo*>(Part);
+  if (ScrollablePart && ScrollablePart->IsScrollable()) {
+    // A part scrolled sideways stays inside the data area, off the indicator.
+    TRect C;
+    TableViewInfo()->GetClientBounds(C);
+    TRect R = Part->Bounds;
+    R.left = std::max<int>(R.left, C.left);
+    R.right = std::min<int>(R.right, C.right);
+    TuxRegion* Saved = Canvas()->GetClipRegion();
+    Canvas()->IntersectClipRect(R);
+    try {
+      Part->Paint(Canvas());
+    } catch (...) {
+      Canvas()->SetClipRegion(Saved, rcoCopy);
+      throw;
+    }
+    Canvas()->SetClipRegion(Saved, rcoCopy);
+    ExcludeFromBackground(R);
+    return;
+  }
   Part->Paint(Canvas());
   // The view's background is not painted over a part.
   ExcludeFromBackground(Part->Bounds);
@@ -914,15 +937,20 @@ void TuxGridTablePainter::PaintContent() {
 
 void TuxGridTablePainter::DrawRecords() {
   std::vector<TRect> Lines;
+  // Rows scrolled sideways never reach over the indicator.
+  TuxRegion* Saved = Canvas()->GetClipRegion();
+  if (TuxGridRowsViewInfo* Rows = TableViewInfo()->RowsViewInfo()) Canvas()->IntersectClipRect(Rows->Bounds);
   FGridLines = &Lines;
   try {
     TuxCustomGridTablePainter::DrawRecords();
+    FGridLines = nullptr;
+    DrawGridLines(Canvas(), Lines);
   } catch (...) {
     FGridLines = nullptr;
+    Canvas()->SetClipRegion(Saved, rcoCopy);
     throw;
   }
-  FGridLines = nullptr;
-  DrawGridLines(Canvas(), Lines);
+  Canvas()->SetClipRegion(Saved, rcoCopy);
 }
 
 bool TuxGridTablePainter::CanScrollContent(int Count, int DX, int DY) {
@@ -941,14 +969,24 @@ bool TuxGridTablePainter::CanScrollContent(int Count, int DX, int DY) {
 }
 
 void TuxGridTablePainter::GetScrollRects(int DX, int DY, TRect& ScrollRect, TRect& UpdateRect) {
+  TRect Area;
+  GetScrollRects(DX, DY, ScrollRect, UpdateRect, Area);
+}
+
+void TuxGridTablePainter::GetScrollRects(int DX, int DY, TRect& ScrollRect, TRect& UpdateRect, TRect& WholeArea) {
   TuxGridTableViewInfo* VI = TableViewInfo();
   TuxGridRowsViewInfo* Rows = VI->RowsViewInfo();
-  ScrollRect = UpdateRect = TRect{};
+  ScrollRect = UpdateRect = WholeArea = TRect{};
   if (!Rows) return;
+  TRect Area;
+  VI->GetClientBounds(Area);
+  Area.top = Rows->Bounds.top;
+  Area.bottom = Rows->Bounds.bottom;
   if (DY != 0) {
-    TRect A = Rows->Bounds;
+    TRect A = Area;
     if (TuxGridIndicatorViewInfo* I = VI->IndicatorViewInfo()) A.left -= I->CalculateWidth();
     A.top = Rows->RecordsTop();
+    WholeArea = A;
     ScrollRect = A;
     if (DY < 0) {
       ScrollRect.top -= DY;
@@ -960,9 +998,10 @@ void TuxGridTablePainter::GetScrollRects(int DX, int DY, TRect& ScrollRect, TRec
       UpdateRect = uxRect(A.left, A.top, A.right, ScrollRect.top + DY);
     }
   } else if (DX != 0) {
-    TRect A = Rows->Bounds;
+    TRect A = Area;
     A.top -= VI->HeaderHeight();
     A.bottom += VI->FooterHeight();
+    WholeArea = A;
     ScrollRect = A;
     if (DX < 0) {
       ScrollRect.left -= DX;
@@ -974,16 +1013,24 @@ void TuxGridTablePainter::GetScrollRects(int DX, int DY, TRect& ScrollRect, TRec
   }
 }
 
+void TuxGridTablePainter::MovePixels(int DX, int DY) {
+  TRect ScrollRect, UpdateRect, Area;
+  GetScrollRects(DX, DY, ScrollRect, UpdateRect, Area);
+  TuxGridSite* S = Site();
+  if (!S || !S->HandleAllocated()) return;
+  // The pixels that stay move inside the whole area, which also clips them,
+  // so that nothing lands on the indicator, the header or the footer.
+  RECT R = Area;
+  ScrollWindowEx(S->Handle(), DX, DY, &R, &R, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+  S->InvalidateRect(UpdateRect, false);
+}
+
 void TuxGridTablePainter::ScrollRecords(int Distance) {
   TuxGridRowsViewInfo* Rows = TableViewInfo()->RowsViewInfo();
   const int DY = Rows ? Rows->ItemsOffset : 0;
   if (DY == 0 || Distance == 0) return;
-  TRect ScrollRect, UpdateRect;
-  GetScrollRects(0, DY, ScrollRect, UpdateRect);
-  TuxGridSite* S = Site();
-  S->ScrollWindow(0, DY, ScrollRect);
-  S->InvalidateRect(UpdateRect, false);
-  S->Update();
+  MovePixels(0, DY);
+  Site()->Update();
   auto* C = static_cast<TuxCustomGridTableController*>(Controller());
   if (C->HasEditingController())
     if (TWinControl* Edit = C->EditingController()->Editor())
@@ -993,10 +1040,6 @@ void TuxGridTablePainter::ScrollRecords(int Distance) {
 
 void TuxGridTablePainter::ScrollContent(int DX, int DY) {
   if (DX == 0) return;
-  TRect ScrollRect, UpdateRect;
-  GetScrollRects(DX, 0, ScrollRect, UpdateRect);
-  TuxGridSite* S = Site();
-  S->ScrollWindow(DX, DY, ScrollRect);
-  S->InvalidateRect(UpdateRect, false);
-  S->Update();
+  MovePixels(DX, 0);
+  Site()->Update();
 }

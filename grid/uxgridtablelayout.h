@@ -370,6 +370,10 @@ class TuxGridTablePainter : public TuxCustomGridTablePainter {
   // The scrolled and uncovered rectangles of a vertical (DY) or horizontal
   // (DX) pixel scroll.
   void GetScrollRects(int DX, int DY, TRect& ScrollRect, TRect& UpdateRect);
+  // WholeArea: the area the rectangles are cut from.
+  void GetScrollRects(int DX, int DY, TRect& ScrollRect, TRect& UpdateRect, TRect& WholeArea);
+  // Moves the pixels that stay by (DX, DY) and invalidates the uncovered strip.
+  void MovePixels(int DX, int DY);
 
   void PaintContent() override;
   void DrawFilterBar() override;

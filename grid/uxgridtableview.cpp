@@ -848,6 +848,7 @@ void TuxGridTableView::ColumnLeaving(TuxGridColumn* Column) {
   if (auto* Ctl = dynamic_cast<TuxGridTableController*>(Controller())) {
     if (Column->Selected()) Ctl->RemoveSelectedColumn(Column);
     if (Ctl->AnchorColumn() == Column) Ctl->SetAnchorColumn(nullptr);
+    Ctl->ColumnRemoved(Column);
   }
 }
 

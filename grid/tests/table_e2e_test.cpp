@@ -387,19 +387,38 @@ TEST_F(TableE2ETest, DraggingAHeaderToTheGroupByBoxGroups) {
   if (Cols[colPlace]->GroupIndex() != 0)
     GTEST_SKIP() << "dragging a header moves nothing: TuxGridColumnHeaderMovingObject missing";
   EXPECT_EQ(DC()->GetRowCount(), 7) << "one collapsed group row per place";
+}
+
+// Group rows open and close with Right and Left, with the numeric-pad keys
+// and with a click on their expand buttons.
+TEST_F(TableE2ETest, GroupRowsExpandByKeyAndMouse) {
+  Cols[colPlace]->SetGroupIndex(0);
   Layout();
+  EXPECT_EQ(DC()->GetRowCount(), 7) << "one collapsed group row per place";
   DC()->ChangeFocusedRowIndex(0);
   Site()->SetFocus();
   Press(VK_RIGHT);
-  EXPECT_GT(DC()->GetRowCount(), 7);
+  const int Expanded = DC()->GetRowCount();
+  ASSERT_GT(Expanded, 7);
   EXPECT_FALSE(RowIsGroup(1));
+  const std::string Place = AnsiToUtf8(VarToStr(Value(1, colPlace)));
+  EXPECT_EQ(Expanded - 7, Story->Scalar(("SELECT COUNT(*) FROM scenes WHERE place = '" + Place + "'").c_str()));
+  Press(VK_RIGHT);
+  EXPECT_EQ(DC()->GetRowCount(), Expanded) << "Right on an open group row goes on to the cells";
   Press(VK_LEFT);
+  EXPECT_EQ(DC()->GetRowCount(), 7);
+  Press(VK_ADD);
+  EXPECT_EQ(DC()->GetRowCount(), Expanded);
+  Press(VK_SUBTRACT);
   EXPECT_EQ(DC()->GetRowCount(), 7);
   Layout();
   const TPoint Expand = FindCode(108);
   if (!Found(Expand)) GTEST_SKIP() << "group rows show no expand button: TuxGridGroupRowViewInfo missing";
   ClickAt(Expand);
   EXPECT_GT(DC()->GetRowCount(), 7);
+  Layout();
+  ClickAt(FindCode(108));
+  EXPECT_EQ(DC()->GetRowCount(), 7);
 }
 
 // The footer sums the words of all scenes, the group footers those of each place.
@@ -475,6 +494,28 @@ TEST_F(TableE2ETest, SelectingWithShiftCtrlAndPulling) {
   EXPECT_EQ(DC()->GetFocusedRowIndex(), 6);
   EXPECT_EQ(DC()->GetSelectedCount(), 3);
   EXPECT_TRUE(DC()->IsRowSelected(7));
+}
+
+// The preview puts the place of each scene on a line of its own under the
+// row, so rows grow taller; its column leaves the header.
+TEST_F(TableE2ETest, PreviewLineUnderEachRow) {
+  Layout();
+  const TPoint A0 = FindRow(0, Cols[colTitle]), A1 = FindRow(1, Cols[colTitle]);
+  if (!Found(A0) || !Found(A1)) GTEST_SKIP() << "no data cells: TuxGridDataRowViewInfo missing";
+  View->Preview()->SetColumn(Cols[colPlace]);
+  View->Preview()->SetVisible(true);
+  Layout();
+  EXPECT_TRUE(View->Preview()->Active());
+  const TPoint B0 = FindRow(0, Cols[colTitle]), B1 = FindRow(1, Cols[colTitle]);
+  ASSERT_TRUE(Found(B0) && Found(B1));
+  EXPECT_GT(B1.y - B0.y, A1.y - A0.y) << "a row with its preview line is taller";
+  EXPECT_FALSE(Found(FindHeader(Cols[colPlace]))) << "the preview column has no header";
+  if (const char* Dir = std::getenv("PV_WRITE_REFERENCE_IMAGES")) {
+    const TPoint TL = Site()->ClientToScreen({0, 0});
+    const TRect C = Site()->ClientRect();
+    RECT R{TL.x, TL.y, TL.x + C.right, TL.y + C.bottom};
+    hb->SaveScreenshot((std::filesystem::path(Dir) / "table_preview.png").string(), &R);
+  }
 }
 
 // The new-item row takes a new scene typed into it.
@@ -628,10 +669,32 @@ TEST_F(TableE2ETest, FilterBarAndRecentFilters) {
   EXPECT_EQ(DC()->GetRowCount(), Story->Scalar("SELECT COUNT(*) FROM scenes WHERE chapter > 100"));
   Layout();
   if (!Found(FindCode(101))) GTEST_SKIP() << "no filter bar: TuxGridFilterViewInfo missing";
+  const int Filtered = DC()->GetRowCount();
+  // The check box turns the filter off and on again.
+  const TPoint Activate = FindCode(102);
+  ASSERT_TRUE(Found(Activate));
+  ClickAt(Activate);
+  EXPECT_FALSE(DC()->Filter()->Active());
+  EXPECT_EQ(DC()->GetRowCount(), kE2ERows);
+  Layout();
+  ClickAt(FindCode(102));
+  EXPECT_TRUE(DC()->Filter()->Active());
+  EXPECT_EQ(DC()->GetRowCount(), Filtered);
+  Layout();
   const TPoint Close = FindCode(103);
   ASSERT_TRUE(Found(Close));
   ClickAt(Close);
   EXPECT_EQ(DC()->GetRowCount(), kE2ERows) << "the filter bar's close button removes the filter";
+  EXPECT_EQ(View->Filtering()->MRUItems()->Count(), 2) << "the recent filters stay";
+  // The filter box, always shown, offers the recent filters in its drop-down.
+  View->FilterBox()->SetVisible(fvAlways);
+  Layout();
+  const TPoint DropDown = FindCode(104);
+  ASSERT_TRUE(Found(DropDown));
+  ClickAt(DropDown);
+  if (!C()->HasFilterMRUItemsPopup())
+    GTEST_SKIP() << "no recent filters pop-up: TuxGridFilterMRUItemsPopup missing";
+  EXPECT_TRUE(static_cast<TControl*>(static_cast<TObject*>(C()->FilterMRUItemsPopup()))->Visible());
 }
 
 // The whole view in each look and feel: headers with sort marks, the

@@ -449,6 +449,23 @@ TEST_F(TableViewControllerTest, CellMultiSelectSelectsColumnsFromTheAnchor) {
   EXPECT_EQ(DC()->GetSelectedCount(), 30);
 }
 
+// A column freed while it is pressed, selected and the anchor leaves no trace
+// in the controller: clearing the selection afterwards touches only the living.
+TEST_F(TableViewControllerTest, AFreedColumnIsForgotten) {
+  View->OptionsSelection()->SetCellMultiSelect(true);
+  C()->SelectColumns(Cols[1], Cols[3]);
+  C()->SetAnchorColumn(Cols[2]);
+  C()->SetPressedColumn(Cols[2]);
+  C()->HorzSizingColumn = Cols[2];
+  delete Cols[2];
+  EXPECT_EQ(SelectedColumns(), "BD");
+  EXPECT_EQ(C()->AnchorColumn(), nullptr);
+  EXPECT_EQ(C()->PressedColumn(), nullptr);
+  EXPECT_EQ(C()->HorzSizingColumn, nullptr);
+  C()->ClearSelection();
+  EXPECT_EQ(SelectedColumns(), "");
+}
+
 TEST_F(TableViewControllerTest, SelectColumnsOrdersItsEnds) {
   struct Case {
     int From, To;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -640,6 +641,43 @@ TEST_F(TableLayoutTest, HeightsForRecordCounts) {
   Layout();
   const int Height = Info()->CalculationHeight() - Info()->GetNonRecordsHeight(false);
   EXPECT_EQ(Info()->GetFittingRecordCount(), Height / 25);
+}
+
+// Scrolling moves the pixels that stay and repaints the rest: the result is
+// the picture a full repaint gives.
+TEST_F(TableLayoutTest, ScrolledPictureMatchesAFullRepaint) {
+  Options()->SetIndicator(true);
+  Options()->SetDataRowHeight(20);
+  for (TuxGridColumn* C : Cols) C->SetWidth(180);
+  Layout();
+  Repaint();
+  auto Picture = [this] {
+    std::vector<TColor> P;
+    const TRect C = View->Site()->ClientRect();
+    for (int Y = 0; Y < C.bottom; Y += 1)
+      for (int X = 0; X < C.right; X += 3) P.push_back(PixelAt(X, Y));
+    return P;
+  };
+  auto* C = static_cast<TuxGridTableController*>(View->Controller());
+  struct Step {
+    const char* Name;
+    std::function<void()> Run;
+  };
+  const std::vector<Step> Steps = {
+      {"one record down", [C] { C->ScrollRecords(true, 1); }},
+      {"two records down", [C] { C->ScrollRecords(true, 2); }},
+      {"one record up", [C] { C->ScrollRecords(false, 1); }},
+      {"30 pixels right", [C] { C->SetLeftPos(30); }},
+      {"back left", [C] { C->SetLeftPos(0); }},
+  };
+  for (const Step& S : Steps) {
+    S.Run();
+    View->Site()->Update();
+    Pump();
+    const std::vector<TColor> Scrolled = Picture();
+    Repaint();
+    EXPECT_TRUE(Scrolled == Picture()) << S.Name;
+  }
 }
 
 // ---- indicator ----

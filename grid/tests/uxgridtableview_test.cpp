@@ -42,6 +42,20 @@ class TTVForm : public TForm {
   void ColumnHeaderClick(TObject* Sender) { Log.push_back("column " + static_cast<TuxGridColumn*>(Sender)->Name()); }
   void GetHeaderStyle(TuxGridTableView*, TuxGridColumn*, TuxStyle*& AStyle) { AStyle = PickedStyle; }
   void ColumnSizeChanged(TuxGridTableView*, TuxGridColumn* C) { Log.push_back("size " + C->Name()); }
+  void ColumnPosChanged(TuxGridTableView*, TuxGridColumn* C) { Log.push_back("pos " + C->Name()); }
+  void LeftPosChanged(TObject*) { Log.push_back("left"); }
+  void DrawHeader(TuxGridTableView*, TuxCanvas*, TuxGridColumnHeaderViewInfo*, bool& Done) {
+    Log.push_back("header");
+    Done = true;
+  }
+  void DrawGroup(TuxCustomGridTableView*, TuxCanvas*, TuxGridTableCellViewInfo*, bool& Done) {
+    Log.push_back("group");
+    Done = true;
+  }
+  void DrawIndicator(TuxGridTableView*, TuxCanvas*, TuxCustomGridIndicatorItemViewInfo*, bool& Done) {
+    Log.push_back("indicator");
+    Done = true;
+  }
   TuxStyle* PickedStyle = nullptr;
 };
 
@@ -656,6 +670,45 @@ TEST_F(TableViewTest, FooterAlignmentFollowsTheDataTypeUntilAssigned) {
   const AnsiString Text = WriteComponentToText(Form);
   EXPECT_NE(Text.find("FooterAlignmentHorz = taCenter"), AnsiString::npos);
   EXPECT_EQ(Text.find("FooterAlignmentHorz = taRight"), AnsiString::npos);
+}
+
+TEST_F(TableViewTest, ViewEventsFireOnlyWhenAssigned) {
+  bool Done = false;
+  EXPECT_FALSE(View->HasCustomDrawColumnHeader());
+  View->DoCustomDrawColumnHeader(nullptr, nullptr, Done);
+  View->DoColumnPosChanged(Name);
+  View->DoLeftPosChanged();
+  EXPECT_FALSE(Done);
+  EXPECT_TRUE(Form->Log.empty());
+  View->SetOnCustomDrawColumnHeader(TuxGridColumnCustomDrawHeaderEvent(Form, &TTVForm::DrawHeader));
+  View->SetOnCustomDrawFooterCell(TuxGridColumnCustomDrawHeaderEvent(Form, &TTVForm::DrawHeader));
+  View->SetOnCustomDrawGroupCell(TuxGridTableCellCustomDrawEvent(Form, &TTVForm::DrawGroup));
+  View->SetOnCustomDrawIndicatorCell(TuxGridIndicatorCellCustomDrawEvent(Form, &TTVForm::DrawIndicator));
+  View->SetOnColumnPosChanged(TuxGridColumnEvent(Form, &TTVForm::ColumnPosChanged));
+  View->SetOnLeftPosChanged(TNotifyEvent(Form, &TTVForm::LeftPosChanged));
+  EXPECT_TRUE(View->HasCustomDrawColumnHeader() && View->HasCustomDrawFooterCell() && View->HasCustomDrawGroupCell() &&
+              View->HasCustomDrawIndicatorCell());
+  struct Case {
+    std::function<void(bool&)> Fire;
+    const char* Logged;
+  };
+  const std::vector<Case> Cases = {
+      {[this](bool& D) { View->DoCustomDrawColumnHeader(nullptr, nullptr, D); }, "header"},
+      {[this](bool& D) { View->DoCustomDrawFooterCell(nullptr, nullptr, D); }, "header"},
+      {[this](bool& D) { View->DoCustomDrawGroupCell(nullptr, nullptr, D); }, "group"},
+      {[this](bool& D) { View->DoCustomDrawIndicatorCell(nullptr, nullptr, D); }, "indicator"},
+  };
+  for (const Case& C : Cases) {
+    Form->Log.clear();
+    bool D = false;
+    C.Fire(D);
+    EXPECT_TRUE(D) << C.Logged;
+    EXPECT_EQ(Form->Log, std::vector<std::string>{C.Logged});
+  }
+  Form->Log.clear();
+  View->DoColumnPosChanged(Age);
+  View->DoLeftPosChanged();
+  EXPECT_EQ(Form->Log, (std::vector<std::string>{"pos ColAge", "left"}));
 }
 
 TEST_F(TableViewTest, HeaderClickFiresTheColumnThenTheView) {
