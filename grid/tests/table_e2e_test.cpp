@@ -350,6 +350,13 @@ TEST_F(TableE2ETest, ColumnsScrollSidewaysOnANarrowForm) {
   const TPoint Place = FindHeader(Cols[colPlace]);
   if (!Found(Place)) GTEST_SKIP() << "no column header cells: TuxGridHeaderViewInfo missing";
   EXPECT_LT(Place.x, Site()->ClientRect().right);
+  // Where the controller reckons a header cell to be is where the header shows it.
+  for (TuxGridColumn* Col : {Cols[colWords], Cols[colPlace]}) {
+    const TRect R = C()->ColumnHeaderBounds(Col);
+    const TPoint P = FindHeader(Col);
+    EXPECT_GE(P.x, R.left - 3) << AnsiToUtf8(Col->Caption());
+    EXPECT_LT(P.x, R.right) << AnsiToUtf8(Col->Caption());
+  }
   Press(VK_HOME);
   EXPECT_EQ(C()->FocusedColumn(), Cols[colTitle]);
   EXPECT_EQ(C()->LeftPos(), 0);
@@ -373,6 +380,17 @@ TEST_F(TableE2ETest, ColumnsScrollSidewaysOnANarrowForm) {
   EXPECT_EQ(H->Position(), 25);
   EXPECT_EQ(V->Max(), kE2ERows - 1);
   EXPECT_EQ(V->PageSize(), C()->GetRecordsVisibleCount());
+  // Grouped, the cells start after the level indent (the first header cell
+  // reaches over it); the controller places the other columns as the header does.
+  Cols[colPlace]->SetGroupIndex(0);
+  C()->SetLeftPos(0);
+  Layout();
+  for (TuxGridColumn* Col : {Cols[colChapter], Cols[colWords]}) {
+    const TRect R = C()->ColumnHeaderBounds(Col);
+    const TPoint P = FindHeader(Col);
+    EXPECT_GE(P.x, R.left - 3) << AnsiToUtf8(Col->Caption());
+    EXPECT_LT(P.x, R.right) << AnsiToUtf8(Col->Caption());
+  }
 }
 
 // Dragging a header to the group-by box groups by it; group rows expand and
