@@ -334,6 +334,24 @@ TEST_F(TableE2ETest, HeaderClicksSortAddAndRemove) {
   EXPECT_EQ(Value(0, colWords).AsInteger(), Story->Scalar("SELECT MIN(words) FROM scenes"));
 }
 
+// A header click sorts as the data controller compares: by bytes, or in
+// the Chinese order (lower case before upper case) with dcoAnsiSort.
+TEST_F(TableE2ETest, HeaderClickSortsInTheDataControllersOrder) {
+  DC()->SetValue(0, colTitle, Variant(AnsiString("Bai")));
+  DC()->SetValue(1, colTitle, Variant(AnsiString("bai")));
+  Layout();
+  const TPoint Title = FindHeader(Cols[colTitle]);
+  if (!Found(Title)) GTEST_SKIP() << "no column header cells: TuxGridHeaderViewInfo missing";
+  ClickAt(Title);
+  EXPECT_EQ(VarToStr(Value(0, colTitle)), "Bai") << "by bytes, upper case first";
+  Cols[colTitle]->SetSortOrder(soNone);
+  DC()->SetOptions(DC()->GetOptions() + TuxDataControllerOptions{dcoAnsiSort});
+  Layout();
+  ClickAt(FindHeader(Cols[colTitle]));
+  EXPECT_EQ(VarToStr(Value(0, colTitle)), "bai") << "in the Chinese order, lower case first";
+  EXPECT_EQ(VarToStr(Value(1, colTitle)), "Bai");
+}
+
 // On a narrow form the columns scroll sideways: End shows the last column
 // whole, Home scrolls back, and the horizontal scroll bar moves LeftPos.
 TEST_F(TableE2ETest, ColumnsScrollSidewaysOnANarrowForm) {
