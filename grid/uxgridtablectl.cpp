@@ -8,6 +8,7 @@
 
 #include "framework/uxtimers.h"
 #include "grid/uxgridcolumns.h"
+#include "grid/uxgridheader.h"
 #include "grid/uxgridrecordsinfo.h"
 #include "grid/uxgridrows.h"
 #include "grid/uxgridtableinfo.h"
@@ -812,8 +813,24 @@ void TuxGridTableController::SetPressedColumn(TuxGridColumn* Value) {
   InvalidateColumnHeader(Value);
 }
 
+// The column's header and group-by box cells repaint (the whole view while
+// another view information stands in).
 void TuxGridTableController::InvalidateColumnHeader(TuxGridColumn* Column) {
-  if (Column) InvalidateView();
+  if (!Column) return;
+  TuxGridTableViewInfo* VI = TableViewInfo();
+  TuxCustomGridPainter* P = GridView()->Painter();
+  if (!VI || !P) {
+    InvalidateView();
+    return;
+  }
+  for (TuxGridColumnContainerViewInfo* Container :
+       {static_cast<TuxGridColumnContainerViewInfo*>(VI->HeaderViewInfo()),
+        static_cast<TuxGridColumnContainerViewInfo*>(VI->GroupByBoxViewInfo())}) {
+    if (!Container) continue;
+    for (int I = 0; I < Container->Count(); ++I)
+      if (TuxGridColumnHeaderViewInfo* Cell = Container->CreatedItem(I); Cell && Cell->Column() == Column)
+        P->InvalidateRect(Cell->Bounds);
+  }
 }
 
 void TuxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -334,6 +334,24 @@ TEST_F(TableE2ETest, HeaderClicksSortAddAndRemove) {
   EXPECT_EQ(Value(0, colWords).AsInteger(), Story->Scalar("SELECT MIN(words) FROM scenes"));
 }
 
+// A header click sorts as the data controller compares: by bytes, or in
+// the Chinese order (lower case before upper case) with dcoAnsiSort.
+TEST_F(TableE2ETest, HeaderClickSortsInTheDataControllersOrder) {
+  DC()->SetValue(0, colTitle, Variant(AnsiString("Bai")));
+  DC()->SetValue(1, colTitle, Variant(AnsiString("bai")));
+  Layout();
+  const TPoint Title = FindHeader(Cols[colTitle]);
+  if (!Found(Title)) GTEST_SKIP() << "no column header cells: TuxGridHeaderViewInfo missing";
+  ClickAt(Title);
+  EXPECT_EQ(VarToStr(Value(0, colTitle)), "Bai") << "by bytes, upper case first";
+  Cols[colTitle]->SetSortOrder(soNone);
+  DC()->SetOptions(DC()->GetOptions() + TuxDataControllerOptions{dcoAnsiSort});
+  Layout();
+  ClickAt(FindHeader(Cols[colTitle]));
+  EXPECT_EQ(VarToStr(Value(0, colTitle)), "bai") << "in the Chinese order, lower case first";
+  EXPECT_EQ(VarToStr(Value(1, colTitle)), "Bai");
+}
+
 // On a narrow form the columns scroll sideways: End shows the last column
 // whole, Home scrolls back, and the horizontal scroll bar moves LeftPos.
 TEST_F(TableE2ETest, ColumnsScrollSidewaysOnANarrowForm) {
@@ -350,6 +368,13 @@ TEST_F(TableE2ETest, ColumnsScrollSidewaysOnANarrowForm) {
   const TPoint Place = FindHeader(Cols[colPlace]);
   if (!Found(Place)) GTEST_SKIP() << "no column header cells: TuxGridHeaderViewInfo missing";
   EXPECT_LT(Place.x, Site()->ClientRect().right);
+  // Where the controller reckons a header cell to be is where the header shows it.
+  for (TuxGridColumn* Col : {Cols[colWords], Cols[colPlace]}) {
+    const TRect R = C()->ColumnHeaderBounds(Col);
+    const TPoint P = FindHeader(Col);
+    EXPECT_GE(P.x, R.left - 3) << AnsiToUtf8(Col->Caption());
+    EXPECT_LT(P.x, R.right) << AnsiToUtf8(Col->Caption());
+  }
   Press(VK_HOME);
   EXPECT_EQ(C()->FocusedColumn(), Cols[colTitle]);
   EXPECT_EQ(C()->LeftPos(), 0);
@@ -373,6 +398,17 @@ TEST_F(TableE2ETest, ColumnsScrollSidewaysOnANarrowForm) {
   EXPECT_EQ(H->Position(), 25);
   EXPECT_EQ(V->Max(), kE2ERows - 1);
   EXPECT_EQ(V->PageSize(), C()->GetRecordsVisibleCount());
+  // Grouped, the cells start after the level indent (the first header cell
+  // reaches over it); the controller places the other columns as the header does.
+  Cols[colPlace]->SetGroupIndex(0);
+  C()->SetLeftPos(0);
+  Layout();
+  for (TuxGridColumn* Col : {Cols[colChapter], Cols[colWords]}) {
+    const TRect R = C()->ColumnHeaderBounds(Col);
+    const TPoint P = FindHeader(Col);
+    EXPECT_GE(P.x, R.left - 3) << AnsiToUtf8(Col->Caption());
+    EXPECT_LT(P.x, R.right) << AnsiToUtf8(Col->Caption());
+  }
 }
 
 // Dragging a header to the group-by box groups by it; group rows expand and
