@@ -24,6 +24,7 @@
 #include "framework/uxscrollbar.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
+#include "grid/uxgridcustomization.h"
 #include "grid/uxgridrows.h"
 #include "grid/uxgridstore.h"
 #include "grid/uxgridtablectl.h"
@@ -350,6 +351,23 @@ TEST_F(TableE2ETest, HeaderClickSortsInTheDataControllersOrder) {
   ClickAt(FindHeader(Cols[colTitle]));
   EXPECT_EQ(VarToStr(Value(0, colTitle)), "bai") << "in the Chinese order, lower case first";
   EXPECT_EQ(VarToStr(Value(1, colTitle)), "Bai");
+}
+
+// The customization form never opens above the column header.
+TEST_F(TableE2ETest, CustomizationFormStaysBelowTheHeaderTop) {
+  Form->SetBounds(40, 40, 500, 220);
+  Layout();
+  const TPoint Header = FindHeader(Cols[colTitle]);
+  if (!Found(Header)) GTEST_SKIP() << "no column header cells: TuxGridHeaderViewInfo missing";
+  C()->SetCustomization(true);
+  Pump();
+  TuxCustomGridCustomizationForm* F = C()->CustomizationForm();
+  ASSERT_NE(F, nullptr);
+  const int HeaderTop = Site()->ClientToScreen({0, C()->HeaderTopEdge()}).y;
+  EXPECT_EQ(F->Top(), HeaderTop) << "a 300-pixel form over a short view starts at the header's top";
+  EXPECT_LE(HeaderTop, Screen(Header).y);
+  C()->SetCustomization(false);
+  Pump();
 }
 
 // On a narrow form the columns scroll sideways: End shows the last column
