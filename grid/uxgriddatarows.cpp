@@ -296,6 +296,13 @@ void TuxGridPreviewCellViewInfo::GetViewParams(TuxPaintParams& AParams) {
     GridTableView()->Styles()->GetPreviewParams(GridRecord(), Item(), AParams);
 }
 
+void TuxGridPreviewCellViewInfo::GetEditViewInfoBounds(TRect& R) {
+  R = ContentBounds();
+  R.left += std::max(0, LeftIndent() - 2);
+  R.right -= std::max(0, RightIndent() - 2);
+  if (R.right < R.left) R.right = R.left;
+}
+
 TBitmap* TuxGridPreviewCellViewInfo::GetBackgroundBitmap() {
   return GridTableView()->BackgroundBitmaps()->GetBitmap(TuxGridTableBackgroundBitmaps::Preview);
 }
@@ -671,6 +678,15 @@ TClass TuxGridNewItemRowViewInfo::GetPainterClass() { return TuxGridNewItemRowPa
 // ---- painters ----
 
 void TuxGridDataCellPainter::DrawBorder(TuxBorder Side) { uxGridDrawCellBorder(Canvas, ViewInfo, Side); }
+
+void TuxGridDataCellPainter::DrawContent() {
+  TuxGridTableDataCellViewInfo* C = DataCellViewInfo();
+  TRect E;
+  C->GetEditViewInfoBounds(E);
+  const TRect Content = C->ContentBounds();
+  if (!EqualRect(&E, &Content) && !C->HasBackgroundBitmap()) DrawContentBackground();
+  TuxGridTableDataCellPainter::DrawContent();
+}
 
 void TuxGridDataRowCellsAreaPainter::DrawBorder(TuxBorder Side) { uxGridDrawCellBorder(Canvas, ViewInfo, Side); }
 

@@ -134,6 +134,9 @@ class TuxGridPreviewCellViewInfo : public TuxGridDataCellViewInfo {
   int GetMaxLineCount() override;
   void GetTextAreaBounds(TRect& R) override;
   void GetEditContentOffsets(TRect& R) override;
+  // The editor draws between the indents: its usual 1-pixel offsets become
+  // LeftIndent - 1 and RightIndent - 1.
+  void GetEditViewInfoBounds(TRect& R) override;
   void GetViewParams(TuxPaintParams& Params) override;
   TBitmap* GetBackgroundBitmap() override;
   bool HasBackgroundBitmap() override;
@@ -274,6 +277,9 @@ class TuxGridDataCellPainter : public TuxGridTableDataCellPainter {
  public:
   using TuxGridTableDataCellPainter::TuxGridTableDataCellPainter;
   void DrawBorder(TuxBorder Side) override;
+  // Where the editor covers less than the content (the preview's indents),
+  // the rest of the content takes the cell's background first.
+  void DrawContent() override;
 };
 
 class TuxGridDataRowCellsAreaPainter : public TuxCustomGridCellPainter {

@@ -42,6 +42,31 @@ TEST_F(DataRowsTest, CellsEndAtTheirHeadersAndFillTheRow) {
   EXPECT_EQ(R->CellHeight(), Rows()->DataRowHeight());
 }
 
+TEST_F(DataRowsTest, WithoutVisibleColumnsTheCellsAreaFillsTheRow) {
+  Fill({{"甲", "北京", 1}});
+  Layout();
+  ASSERT_TRUE(DataRow(0));
+  EXPECT_FALSE(DataRow(0)->CellsAreaViewInfo()->IsVisible());
+  // With automatic column widths the data spans the client even without columns.
+  View->OptionsView()->SetColumnAutoWidth(true);
+  for (TuxGridColumn* C : {Name, City, Amount}) C->SetVisible(false);
+  Layout();
+  TuxGridDataRowViewInfo* R = DataRow(0);
+  ASSERT_TRUE(R);
+  TuxGridDataRowCellsAreaViewInfo* Area = R->CellsAreaViewInfo();
+  ASSERT_TRUE(Area && Area->IsVisible());
+  EXPECT_EQ(R->CellViewInfoCount(), 0);
+  EXPECT_EQ(Area->Bounds.left, R->ContentLeft());
+  EXPECT_EQ(Area->Bounds.bottom, R->Bounds.bottom);
+  EXPECT_GT(Area->Bounds.right - Area->Bounds.left, 100);
+  EXPECT_EQ(Area->Borders, uxbRight | uxbBottom);
+  // Painted in the content colour with the grid line at its bottom.
+  TuxPaintParams P;
+  View->Styles()->GetContentParams(R->GridRecord(), nullptr, P);
+  EXPECT_EQ(PixelAt(Area->Bounds.left + 5, Area->Bounds.top + 3), RGBOf(P.Color));
+  EXPECT_EQ(PixelAt(Area->Bounds.left + 5, Area->Bounds.bottom - 1), RGBOf(VI()->GridLineColor()));
+}
+
 TEST_F(DataRowsTest, HorizontalLinesOnlyGiveTheLastColumnItsRightBorder) {
   View->OptionsView()->SetGridLines(glHorizontal);
   Fill({{"甲", "北京", 1}});
@@ -250,6 +275,16 @@ TEST_F(DataRowsTest, PreviewGoesAboveOrBelowTheCells) {
     TuxCustomGridHitTest* H = VI()->GetHitTest(TPoint{Pv.left + 30, Pv.top + 2});
     ASSERT_TRUE(H);
     EXPECT_EQ(H->GetHitTestCode(), 231);
+    // The name is written from the left indent on; the indent keeps the background.
+    TuxPaintParams Params;
+    View->Styles()->GetPreviewParams(R->GridRecord(), Name, Params);
+    const TColor Back = RGBOf(Params.Color);
+    bool Written = false, BeforeIndent = false;
+    for (int X = Pv.left; X < Pv.left + P->LeftIndent() + 20; ++X)
+      for (int Y = Pv.top; Y < Pv.bottom - 1; ++Y)
+        if (PixelAt(X, Y) != Back) (X < Pv.left + P->LeftIndent() - 1 ? BeforeIndent : Written) = true;
+    EXPECT_TRUE(Written);
+    EXPECT_FALSE(BeforeIndent);
   }
 }
 
