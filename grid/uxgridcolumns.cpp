@@ -375,7 +375,15 @@ void TuxGridColumn::DestroySubClasses() {
   TuxCustomGridTableItem::DestroySubClasses();
 }
 
-void TuxGridColumn::HeaderGlyphChanged(TObject*) { Changed(vcLayout); }
+void TuxGridColumn::HeaderGlyphChanged(TObject*) {
+  // The header draws its glyph transparently. The flag is set here rather than
+  // while painting: a change re-lays the header out and frees its areas.
+  if (!FHeaderGlyph->Empty() && !FHeaderGlyph->Transparent()) {
+    FHeaderGlyph->SetTransparent(true);  // comes back here through OnChange
+    return;
+  }
+  Changed(vcLayout);
+}
 
 void TuxGridColumn::BestFitApplied(bool FireEvents) {
   if (FireEvents && GridView()) GridView()->DoColumnSizeChanged(this);

@@ -852,10 +852,7 @@ void TuxGridColumnHeaderFilterButtonPainter::DrawContent() {
 
 void TuxGridColumnHeaderGlyphPainter::DrawContent() {
   auto* A = static_cast<TuxGridColumnHeaderGlyphViewInfo*>(ViewInfo);
-  if (TBitmap* G = A->Glyph()) {
-    G->SetTransparent(true);
-    Canvas->Draw(A->Bounds.left, A->Bounds.top, G);
-  }
+  if (TBitmap* G = A->Glyph()) Canvas->Draw(A->Bounds.left, A->Bounds.top, G);
 }
 
 void TuxGridColumnHeaderPainter::DrawAreas() {
