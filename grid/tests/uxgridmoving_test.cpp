@@ -1,0 +1,262 @@
+// Rearranging a table view with the mouse on the headless backend: column
+// headers dragged within the header, into the group-by box and back, a header
+// edge dragged to size its column, and Esc in the middle of a drag.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/data_init.h"
+#include "editors/editors_init.h"
+#include "framework/framework_init.h"
+#include "framework/tests/uxtestresources.h"
+#include "grid/grid_init.h"
+#include "grid/uxgridcolumns.h"
+#include "grid/uxgridheader.h"
+#include "grid/uxgridmoving.h"
+#include "grid/uxgridtablectl.h"
+#include "grid/uxgridtablelayout.h"
+#include "grid/uxgridtableview.h"
+#include "pagecontrol/pagecontrol_init.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/controls/tests/ctltest.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+class TMVView : public TuxGridTableView {
+  PV_CLASS(TMVView, TuxGridTableView)
+ public:
+  using TuxGridTableView::TuxGridTableView;
+  TuxGridTableViewInfo* Info() const { return static_cast<TuxGridTableViewInfo*>(ViewInfo()); }
+
+ protected:
+  TClass GetViewInfoClass() override { return TuxGridTableViewInfo::StaticClass(); }
+  TClass GetPainterClass() override { return TuxGridTablePainter::StaticClass(); }
+  TClass GetViewInfoCacheClass() override { return TuxCustomGridTableViewInfoCache::StaticClass(); }
+};
+
+class TMVHandlers : public TObject {
+  PV_CLASS(TMVHandlers, TObject)
+ public:
+  std::vector<TuxGridColumn*> PosChanged, SizeChanged;
+  void ColumnPosChanged(TuxGridTableView*, TuxGridColumn* C) { PosChanged.push_back(C); }
+  void ColumnSizeChanged(TuxGridTableView*, TuxGridColumn* C) { SizeChanged.push_back(C); }
+};
+
+// Four columns 90 pixels wide over twelve unbound records, group-by box shown.
+class ColumnMovingTest : public CtlTest {
+ protected:
+  TForm* Form = nullptr;
+  TuxGridControl* Grid = nullptr;
+  TMVView* View = nullptr;
+  std::vector<TuxGridColumn*> Cols;
+  TMVHandlers H;
+
+  void SetUp() override {
+    CtlTest::SetUp();
+    RegisterSourceBitmaps();
+    InitFramework();
+    InitData();
+    InitPageControl();
+    InitEditors();
+    InitGrid();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(50, 50, 600, 450);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetBounds(0, 0, 500, 320);
+    Grid->Font()->SetName(PV_FIXED_FONT_NAME);
+    Grid->SetParent(Form);
+    View = NewObject<TMVView>(Form);
+    View->SetControl(Grid);
+    Grid->RootLevel()->Add()->SetGridView(View);
+    for (const char* Caption : {"Name", "Place", "Age", "Note"}) {
+      TuxGridColumn* C = View->CreateColumn();
+      C->SetCaption(Caption);
+      C->SetWidth(90);
+      C->SetPropertiesClassName("TuxTextEditProperties");
+      Cols.push_back(C);
+    }
+    View->OptionsView()->SetGroupByBox(true);
+    View->SetOnColumnPosChanged(TuxGridColumnEvent(&H, &TMVHandlers::ColumnPosChanged));
+    View->SetOnColumnSizeChanged(TuxGridColumnEvent(&H, &TMVHandlers::ColumnSizeChanged));
+    Form->Show();
+    TuxCustomDataController* D = View->DataController();
+    D->BeginUpdate();
+    const char* Names[] = {"林黛玉", "贾宝玉", "薛宝钗", "王熙凤"};
+    const char* Places[] = {"潇湘馆", "怡红院", "蘅芜苑"};
+    for (int R = 0; R < 12; ++R) {
+      const int I = D->AppendRecord();
+      D->SetValue(I, 0, Utf8ToAnsi(Names[R % 4]));
+      D->SetValue(I, 1, Utf8ToAnsi(Places[R % 3]));
+      D->SetValue(I, 2, Variant(10 + R));
+      D->SetValue(I, 3, Utf8ToAnsi("无"));
+    }
+    D->EndUpdate();
+    Layout();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeGrid();
+    FinalizeEditors();
+    FinalizePageControl();
+    FinalizeData();
+    FinalizeFramework();
+    CtlTest::TearDown();
+  }
+
+  void Layout() {
+    Grid->SizeChanged();
+    Pump();
+  }
+  TuxGridSite* Site() const { return View->Site(); }
+  TuxGridTableViewInfo* Info() const { return View->Info(); }
+  TPoint Screen(const TPoint& P) { return Site()->ClientToScreen(P); }
+  // The middle of a column's cell in the header (container 2) or the group-by box (3).
+  TPoint HeaderPoint(TuxGridColumn* C, bool InBox = false) {
+    TuxGridColumnContainerViewInfo* Cont = InBox ? static_cast<TuxGridColumnContainerViewInfo*>(Info()->GroupByBoxViewInfo())
+                                                 : Info()->HeaderViewInfo();
+    TuxGridColumnHeaderViewInfo* Cell = Cont->FindItem(C);
+    if (!Cell) return TPoint{-1, -1};
+    // Left of the middle, away from the sizing edge.
+    return TPoint{Cell->Bounds.left + 10, (Cell->Bounds.top + Cell->Bounds.bottom) / 2};
+  }
+  TRect BoxBounds() { return Info()->GroupByBoxViewInfo()->Bounds; }
+  TPoint BoxFreePoint() {
+    const TRect B = BoxBounds();
+    return TPoint{B.right - 20, (B.top + B.bottom) / 2};
+  }
+  std::vector<std::string> VisibleOrder() {
+    std::vector<std::string> R;
+    for (int I = 0; I < View->VisibleColumnCount(); ++I) R.push_back(View->VisibleColumns(I)->Caption().c_str());
+    return R;
+  }
+  void Press(const TPoint& From) {
+    const TPoint A = Screen(From);
+    hb->AdvanceClock(2000);
+    hb->MouseMove(A.x, A.y);
+    Pump();
+    hb->MouseDown(A.x, A.y);
+    Pump();
+  }
+  void MoveTo(const TPoint& From, const TPoint& To, int Steps = 6) {
+    const TPoint A = Screen(From), B = Screen(To);
+    for (int I = 1; I <= Steps; ++I) {
+      hb->MouseMove(A.x + (B.x - A.x) * I / Steps, A.y + (B.y - A.y) * I / Steps);
+      Pump();
+    }
+  }
+  void Release(const TPoint& At) {
+    const TPoint B = Screen(At);
+    hb->MouseUp(B.x, B.y);
+    Pump();
+  }
+  void Drag(const TPoint& From, const TPoint& To) {
+    Press(From);
+    MoveTo(From, To);
+    Release(To);
+    Layout();
+  }
+  std::vector<std::uint32_t> GridPixels() {
+    const TPoint TL = Screen({0, 0});
+    const RECT R{TL.x, TL.y, TL.x + 500, TL.y + 320};
+    return hb->ComposeScreen(R);
+  }
+};
+
+TEST_F(ColumnMovingTest, HeaderToGroupByBoxAndBackGroupsAndUngroups) {
+  Drag(HeaderPoint(Cols[1]), BoxFreePoint());
+  EXPECT_EQ(Cols[1]->GroupIndex(), 0);
+  EXPECT_EQ(View->DataController()->GetRowCount(), 3) << "one collapsed group row per place";
+  ASSERT_EQ(H.PosChanged.size(), 1u);
+  EXPECT_EQ(H.PosChanged[0], Cols[1]);
+  EXPECT_FALSE(Cols[1]->Visible()) << "grouping hides the column";
+  EXPECT_EQ(static_cast<TuxGridTableController*>(View->Controller())->MovingItem, nullptr);
+
+  // Back onto the header, in front of "Note": ungrouped and shown there.
+  Drag(HeaderPoint(Cols[1], true), HeaderPoint(Cols[3]));
+  EXPECT_EQ(Cols[1]->GroupIndex(), -1);
+  EXPECT_TRUE(Cols[1]->Visible());
+  EXPECT_EQ(View->DataController()->GetRowCount(), 12);
+  EXPECT_EQ(VisibleOrder(), (std::vector<std::string>{"Name", "Age", "Place", "Note"}));
+  EXPECT_EQ(H.PosChanged.size(), 2u);
+}
+
+TEST_F(ColumnMovingTest, MovingAHeaderBetweenOthersChangesTheOrder) {
+  // Drops next to the column's own place change nothing and fire nothing.
+  Drag(HeaderPoint(Cols[1]), HeaderPoint(Cols[1]));
+  Drag(HeaderPoint(Cols[1]), HeaderPoint(Cols[2]));
+  EXPECT_EQ(VisibleOrder(), (std::vector<std::string>{"Name", "Place", "Age", "Note"}));
+  EXPECT_TRUE(H.PosChanged.empty());
+
+  Drag(HeaderPoint(Cols[0]), HeaderPoint(Cols[3]));
+  EXPECT_EQ(VisibleOrder(), (std::vector<std::string>{"Place", "Age", "Name", "Note"}));
+  ASSERT_EQ(H.PosChanged.size(), 1u);
+  EXPECT_EQ(H.PosChanged[0], Cols[0]);
+
+  // Past the last header: the column goes last.
+  TuxGridColumnHeaderViewInfo* Last = Info()->HeaderViewInfo()->FindItem(Cols[3]);
+  Drag(HeaderPoint(Cols[1]), TPoint{Last->Bounds.right + 20, HeaderPoint(Cols[3]).y});
+  EXPECT_EQ(VisibleOrder(), (std::vector<std::string>{"Age", "Name", "Note", "Place"}));
+}
+
+TEST_F(ColumnMovingTest, ColumnThatCannotGroupStaysOutOfTheBox) {
+  Cols[2]->Options()->SetGrouping(false);
+  Drag(HeaderPoint(Cols[2]), BoxFreePoint());
+  EXPECT_EQ(Cols[2]->GroupIndex(), -1);
+  EXPECT_TRUE(Cols[2]->Visible());
+  EXPECT_TRUE(H.PosChanged.empty());
+}
+
+TEST_F(ColumnMovingTest, EscapeCancelsAndLeavesNoTraceOnTheScreen) {
+  const std::vector<std::uint32_t> Before = GridPixels();
+  const TPoint From = HeaderPoint(Cols[0]);
+  Press(From);
+  MoveTo(From, BoxFreePoint());
+  EXPECT_EQ(Site()->DragAndDropState(), odsDragging);
+  EXPECT_NE(GridPixels(), Before) << "the dragged header and the arrows are shown";
+  hb->KeyDown(VK_ESCAPE);
+  hb->KeyUp(VK_ESCAPE);
+  Pump();
+  EXPECT_NE(Site()->DragAndDropState(), odsDragging);
+  Release(BoxFreePoint());
+  Layout();
+  EXPECT_EQ(Cols[0]->GroupIndex(), -1);
+  EXPECT_TRUE(H.PosChanged.empty());
+  EXPECT_EQ(GridPixels(), Before);
+}
+
+TEST_F(ColumnMovingTest, DraggingAHeaderEdgeSizesTheColumn) {
+  TuxGridColumnHeaderViewInfo* Cell = Info()->HeaderViewInfo()->FindItem(Cols[1]);
+  const int Y = (Cell->Bounds.top + Cell->Bounds.bottom) / 2;
+  const TPoint Edge{Cell->Bounds.right - 2, Y};
+  ASSERT_EQ(View->ViewInfo()->GetHitTest(Edge.x, Edge.y)->GetHitTestCode(), 203);
+  const int Before = Cols[1]->Width();
+
+  Drag(Edge, TPoint{Edge.x + 40, Y});
+  EXPECT_EQ(Cols[1]->Width(), Before + 40);
+  ASSERT_EQ(H.SizeChanged.size(), 1u);
+  EXPECT_EQ(H.SizeChanged[0], Cols[1]);
+
+  // Far to the left: the width stops at the column's minimum.
+  Cell = Info()->HeaderViewInfo()->FindItem(Cols[1]);
+  const TPoint Edge2{Cell->Bounds.right - 2, Y};
+  Drag(Edge2, TPoint{Cell->Bounds.left - 60, Y});
+  EXPECT_EQ(Cols[1]->Width(), Cols[1]->MinWidth());
+
+  // A sizing drag that ends where it began changes nothing.
+  H.SizeChanged.clear();
+  Cell = Info()->HeaderViewInfo()->FindItem(Cols[1]);
+  const TPoint Edge3{Cell->Bounds.right - 2, Y};
+  const int W = Cols[1]->Width();
+  Press(Edge3);
+  MoveTo(Edge3, TPoint{Edge3.x + 30, Y});
+  MoveTo(TPoint{Edge3.x + 30, Y}, Edge3);
+  Release(Edge3);
+  EXPECT_EQ(Cols[1]->Width(), W);
+  EXPECT_TRUE(H.SizeChanged.empty());
+  EXPECT_EQ(static_cast<TuxGridTableController*>(View->Controller())->HorzSizingColumn, nullptr);
+}
+
+}  // namespace
