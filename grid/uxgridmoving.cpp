@@ -391,6 +391,37 @@ void TuxGridColumnHorzSizingObject::EndDragAndDrop(bool Accepted) {
   static_cast<TuxGridTableView*>(GridView())->DoColumnSizeChanged(C);
 }
 
+TuxCustomGridRowViewInfo* TuxGridRowSizingObject::RowViewInfo() const {
+  return Row ? dynamic_cast<TuxCustomGridRowViewInfo*>(Row->ViewInfo) : nullptr;
+}
+
+void TuxGridRowSizingObject::Init(const TPoint& P, TuxCustomGridHitTest* HitTest) {
+  TuxCustomGridSizingObject::Init(P, HitTest);
+  Row = static_cast<TuxGridRecordHitTest*>(HitTest)->GridRecord();
+}
+
+void TuxGridRowSizingObject::Update() {
+  if (TuxCustomGridRowViewInfo* V = RowViewInfo()) {
+    OriginalSize = V->GetRowHeight();
+    FRowBounds = V->Bounds;
+  }
+  TuxCustomGridSizingObject::Update();
+}
+
+int TuxGridRowSizingObject::GetCurrentSize() {
+  // A row keeps at least one pixel of content below its fixed parts.
+  return std::max(TuxCustomGridSizingObject::GetCurrentSize(), 1);
+}
+
+void TuxGridRowSizingObject::GetSizingItemBounds(TRect& R) { R = FRowBounds; }
+
+void TuxGridRowSizingObject::EndDragAndDrop(bool Accepted) {
+  TuxCustomGridSizingObject::EndDragAndDrop(Accepted);
+  if (!Accepted || GetCurrentSize() == OriginalSize) return;
+  if (TuxCustomGridRowViewInfo* V = RowViewInfo()) V->SetRowHeight(GetCurrentSize());
+}
+
 void uxGridRegisterMovingClasses() {
-  RegisterClasses({TuxGridColumnHeaderMovingObject::StaticClass(), TuxGridColumnHorzSizingObject::StaticClass()});
+  RegisterClasses({TuxGridColumnHeaderMovingObject::StaticClass(), TuxGridColumnHorzSizingObject::StaticClass(),
+                   TuxGridRowSizingObject::StaticClass()});
 }

@@ -142,5 +142,28 @@ class TuxGridColumnHorzSizingObject : public TuxCustomGridColumnSizingObject {
   void EndDragAndDrop(bool Accepted) override;
 };
 
+class TuxCustomGridRecord;
+class TuxCustomGridRowViewInfo;
+
+// Sizes the rows by a row's bottom edge: data rows change the view's data row
+// height, group rows its group row height.
+class TuxGridRowSizingObject : public TuxCustomGridSizingObject {
+  PV_CLASS(TuxGridRowSizingObject, TuxCustomGridSizingObject)
+ public:
+  using TuxCustomGridSizingObject::TuxCustomGridSizingObject;
+  TuxCustomGridRecord* Row = nullptr;
+  TuxCustomGridRowViewInfo* RowViewInfo() const;
+  void Init(const TPoint& P, TuxCustomGridHitTest* HitTest) override;
+  void Update() override;
+  int GetCurrentSize() override;
+  bool IsHorizontalSizing() override { return false; }
+  void GetSizingItemBounds(TRect& R) override;
+  int GetSizingMarkWidth() override { return 1; }
+  void EndDragAndDrop(bool Accepted) override;
+
+ private:
+  TRect FRowBounds{};
+};
+
 // Makes the moving and sizing objects known by name to the hit tests.
 void uxGridRegisterMovingClasses();

@@ -15,6 +15,7 @@
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridheader.h"
 #include "grid/uxgridmoving.h"
+#include "grid/uxgridrows.h"
 #include "grid/uxgridtablectl.h"
 #include "grid/uxgridtablelayout.h"
 #include "grid/uxgridtableview.h"
@@ -257,6 +258,59 @@ TEST_F(ColumnMovingTest, DraggingAHeaderEdgeSizesTheColumn) {
   EXPECT_EQ(Cols[1]->Width(), W);
   EXPECT_TRUE(H.SizeChanged.empty());
   EXPECT_EQ(static_cast<TuxGridTableController*>(View->Controller())->HorzSizingColumn, nullptr);
+}
+
+// A header dragged away from the header panel (to the rows below) is hidden
+// only when the view lets the user hide columns; a grouped column dragged out
+// of the group-by box is ungrouped and shown again.
+TEST_F(ColumnMovingTest, DraggingAwayHidesOrUngroups) {
+  struct Case {
+    bool Hiding;
+    bool Grouped;
+    bool VisibleAfter;
+    int GroupIndexAfter;
+    std::size_t Events;
+  };
+  const Case Cases[] = {
+      {false, false, true, -1, 0},
+      {true, false, false, -1, 1},
+      {false, true, true, -1, 1},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(std::string("hiding ") + (K.Hiding ? "on" : "off") + (K.Grouped ? ", grouped" : ""));
+    H.PosChanged.clear();
+    View->OptionsCustomize()->SetItemHiding(K.Hiding);
+    Cols[2]->SetVisible(true);
+    Cols[2]->SetGroupIndex(K.Grouped ? 0 : -1);
+    if (K.Grouped) Cols[2]->SetVisible(false);
+    Layout();
+    const TRect C = Info()->ClientBounds();
+    Drag(HeaderPoint(Cols[2], K.Grouped), TPoint{(C.left + C.right) / 2, C.bottom - 30});
+    EXPECT_EQ(Cols[2]->Visible(), K.VisibleAfter);
+    EXPECT_EQ(Cols[2]->GroupIndex(), K.GroupIndexAfter);
+    EXPECT_EQ(H.PosChanged.size(), K.Events);
+  }
+}
+
+TEST_F(ColumnMovingTest, DraggingARowEdgeSizesTheRows) {
+  View->OptionsCustomize()->SetDataRowSizing(true);
+  View->OptionsView()->SetIndicator(true);
+  Layout();
+  // The bottom edge of the first row in the indicator.
+  TPoint Edge{-1, -1};
+  const TRect C = Info()->ClientBounds();
+  for (int Y = C.top; Y < C.bottom && Edge.x < 0; ++Y)
+    for (int X = 0; X < 30 && Edge.x < 0; ++X)
+      if (View->ViewInfo()->GetHitTest(X, Y)->GetHitTestCode() == 214) Edge = TPoint{X, Y};
+  ASSERT_GE(Edge.x, 0);
+  auto* Row = dynamic_cast<TuxCustomGridRowViewInfo*>(View->TableViewData()->GetRecordByIndex(0)->ViewInfo);
+  ASSERT_NE(Row, nullptr);
+  const int Before = Row->GetRowHeight();
+  Drag(Edge, TPoint{Edge.x, Edge.y + 12});
+  Row = dynamic_cast<TuxCustomGridRowViewInfo*>(View->TableViewData()->GetRecordByIndex(0)->ViewInfo);
+  ASSERT_NE(Row, nullptr);
+  EXPECT_EQ(Row->GetRowHeight(), Before + 12);
+  EXPECT_GT(View->OptionsView()->DataRowHeight(), 0);
 }
 
 }  // namespace
