@@ -210,22 +210,58 @@ TEST_F(ColumnMovingTest, ColumnThatCannotGroupStaysOutOfTheBox) {
   EXPECT_TRUE(H.PosChanged.empty());
 }
 
+// Esc in the middle of a header move or a column sizing ends the drag with
+// nothing changed and the image, arrows or sizing line gone from the screen.
 TEST_F(ColumnMovingTest, EscapeCancelsAndLeavesNoTraceOnTheScreen) {
-  const std::vector<std::uint32_t> Before = GridPixels();
-  const TPoint From = HeaderPoint(Cols[0]);
+  TuxGridColumnHeaderViewInfo* Cell = Info()->HeaderViewInfo()->FindItem(Cols[0]);
+  const int Y = (Cell->Bounds.top + Cell->Bounds.bottom) / 2;
+  struct Case {
+    const char* Name;
+    TPoint From, To;
+  };
+  const Case Cases[] = {
+      {"header to the group-by box", HeaderPoint(Cols[0]), BoxFreePoint()},
+      {"header edge", TPoint{Cell->Bounds.right - 2, Y}, TPoint{Cell->Bounds.right + 50, Y}},
+  };
+  const int Width = Cols[0]->Width();
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    const std::vector<std::uint32_t> Before = GridPixels();
+    Press(K.From);
+    MoveTo(K.From, K.To);
+    EXPECT_EQ(Site()->DragAndDropState(), odsDragging);
+    EXPECT_NE(GridPixels(), Before) << "the drag shows its feedback";
+    hb->KeyDown(VK_ESCAPE);
+    hb->KeyUp(VK_ESCAPE);
+    Pump();
+    EXPECT_NE(Site()->DragAndDropState(), odsDragging);
+    Release(K.To);
+    Layout();
+    EXPECT_EQ(Cols[0]->GroupIndex(), -1);
+    EXPECT_EQ(Cols[0]->Width(), Width);
+    EXPECT_TRUE(H.PosChanged.empty());
+    EXPECT_TRUE(H.SizeChanged.empty());
+    EXPECT_EQ(GridPixels(), Before);
+  }
+}
+
+// Arrows point at a drop place only where the drop would change something.
+TEST_F(ColumnMovingTest, ArrowsShowOnlyAtPlacesThatChangeTheOrder) {
+  const TPoint From = HeaderPoint(Cols[1]);
   Press(From);
-  MoveTo(From, BoxFreePoint());
-  EXPECT_EQ(Site()->DragAndDropState(), odsDragging);
-  EXPECT_NE(GridPixels(), Before) << "the dragged header and the arrows are shown";
-  hb->KeyDown(VK_ESCAPE);
-  hb->KeyUp(VK_ESCAPE);
-  Pump();
-  EXPECT_NE(Site()->DragAndDropState(), odsDragging);
+  MoveTo(From, HeaderPoint(Cols[2]));
+  auto* O = dynamic_cast<TuxGridColumnHeaderMovingObject*>(Site()->GetDragAndDropObject());
+  ASSERT_NE(O, nullptr);
+  EXPECT_EQ(O->DestItemContainerKind(), 2);
+  EXPECT_FALSE(O->ArrowsVisible()) << "next to its own place";
+  MoveTo(HeaderPoint(Cols[2]), HeaderPoint(Cols[3]));
+  EXPECT_TRUE(O->ArrowsVisible());
+  EXPECT_EQ(O->DestZone()->ItemIndex, 3);
+  MoveTo(HeaderPoint(Cols[3]), BoxFreePoint());
+  EXPECT_EQ(O->DestItemContainerKind(), 3);
+  EXPECT_TRUE(O->ArrowsVisible());
+  EXPECT_EQ(static_cast<TuxGridTableController*>(View->Controller())->MovingItem, Cols[1]);
   Release(BoxFreePoint());
-  Layout();
-  EXPECT_EQ(Cols[0]->GroupIndex(), -1);
-  EXPECT_TRUE(H.PosChanged.empty());
-  EXPECT_EQ(GridPixels(), Before);
 }
 
 TEST_F(ColumnMovingTest, DraggingAHeaderEdgeSizesTheColumn) {
