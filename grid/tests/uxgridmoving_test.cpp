@@ -184,6 +184,23 @@ TEST_F(ColumnMovingTest, HeaderToGroupByBoxAndBackGroupsAndUngroups) {
   EXPECT_EQ(H.PosChanged.size(), 2u);
 }
 
+// Inside the group-by box a grouped column changes its grouping level; a
+// header dropped in front of a grouped column groups before it.
+TEST_F(ColumnMovingTest, GroupByBoxOrderFollowsTheDrop) {
+  Cols[1]->SetGroupIndex(0);
+  Cols[2]->SetGroupIndex(1);
+  Layout();
+  Drag(HeaderPoint(Cols[2], true), HeaderPoint(Cols[1], true));
+  EXPECT_EQ(Cols[2]->GroupIndex(), 0);
+  EXPECT_EQ(Cols[1]->GroupIndex(), 1);
+  ASSERT_EQ(H.PosChanged.size(), 1u);
+
+  Drag(HeaderPoint(Cols[0]), HeaderPoint(Cols[1], true));
+  EXPECT_EQ(Cols[2]->GroupIndex(), 0);
+  EXPECT_EQ(Cols[0]->GroupIndex(), 1);
+  EXPECT_EQ(Cols[1]->GroupIndex(), 2);
+}
+
 TEST_F(ColumnMovingTest, MovingAHeaderBetweenOthersChangesTheOrder) {
   // Drops next to the column's own place change nothing and fire nothing.
   Drag(HeaderPoint(Cols[1]), HeaderPoint(Cols[1]));
