@@ -1,6 +1,7 @@
 #include "grid/grid_init.h"
 
 #include "grid/uxgrid.h"
+#include "grid/uxgridmoving.h"
 #include "grid/uxgridtable.h"
 #include "grid/uxgridtableview.h"
 #include "platform/classes/classes.h"
@@ -31,6 +32,7 @@ void InitGrid() {
   RegisterClasses({TuxGridLevel::StaticClass(), TuxGridControl::StaticClass(), TuxGridViewRepository::StaticClass()});
   uxGridRegisterTableClasses();
   uxGridRegisterTableViewClasses();
+  uxGridRegisterMovingClasses();
 }
 
 void FinalizeGrid() {

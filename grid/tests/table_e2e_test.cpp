@@ -436,10 +436,9 @@ TEST_F(TableE2ETest, DraggingAHeaderToTheGroupByBoxGroups) {
   Layout();
   const TPoint Place = FindHeader(Cols[colPlace]);
   const TPoint Box = FindCode(201);
-  if (!Found(Place) || !Found(Box)) GTEST_SKIP() << "no header or group-by box: TuxGridGroupByBoxViewInfo missing";
+  ASSERT_TRUE(Found(Place) && Found(Box));
   DragSlowly(Place, Box, 8);
-  if (Cols[colPlace]->GroupIndex() != 0)
-    GTEST_SKIP() << "dragging a header moves nothing: TuxGridColumnHeaderMovingObject missing";
+  EXPECT_EQ(Cols[colPlace]->GroupIndex(), 0);
   EXPECT_EQ(DC()->GetRowCount(), 7) << "one collapsed group row per place";
 }
 
