@@ -1514,7 +1514,10 @@ void TuxCustomGridTableController::MouseDown(TMouseButton Button, TShiftState Sh
   if (FEditingController) FEditingController->StopDelayedEdit();
   TuxCustomGridHitTest* H = ViewInfo()->GetHitTest(X, Y);
   const bool OwnHit = H && IsHitTestOfView(H);
-  TuxCustomGridRecord* R = OwnHit ? HitRecord(H) : nullptr;
+  // A part of a record that takes no clicks (its expand button, its level
+  // indent) leaves the focus where it is.
+  auto* Clicked = dynamic_cast<TuxGridRecordHitTest*>(H);
+  TuxCustomGridRecord* R = OwnHit && Clicked && Clicked->CanClick() ? HitRecord(H) : nullptr;
   const int RowIndex = R ? R->Index : -1;
   const bool IsNewItem = R && R->IsNewItemRecord();
   TuxCustomGridTableItem* CellItem = nullptr;
