@@ -206,6 +206,12 @@ TEST_F(TableEditTest, KeysOpenTheEditorOverTheCellAndPostOrCancel) {
          Pump();
        },
        nullptr, "稻香村", false},
+      {"committed input-method text opens it and is its text",
+       [this] {
+         hb->CommitText("秋爽斋");
+         Pump();
+       },
+       nullptr, "秋爽斋", false},
       {"Esc cancels the typing", [this] { Press(VK_F2); }, "错", "蘅芜苑", true},
   };
   for (const Case& K : Cases) {
