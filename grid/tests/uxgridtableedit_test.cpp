@@ -267,20 +267,22 @@ TEST_F(TableEditTest, ScrollingAndFreeingWhileEditing) {
   FocusCell(1, ColName);
   Press(VK_F2);
   ASSERT_TRUE(Editing()->IsEditing());
+  // The edited cell scrolls away: the editor has nothing to sit on and closes.
   C()->SetTopRecordIndex(30);
   Layout();
   EXPECT_EQ(ColName->GetFocusedCellViewInfo(), nullptr);
-  if (Editing()->IsEditing() && Editing()->Editor()) EXPECT_FALSE(Editing()->Editor()->Visible());
+  EXPECT_FALSE(Editing()->IsEditing());
+  EXPECT_TRUE(!Editing()->Editor() || !Editing()->Editor()->Visible());
   C()->SetTopRecordIndex(0);
   Layout();
-  if (Editing()->IsEditing()) {
-    TuxGridTableDataCellViewInfo* Cell = FocusedCell(ColName);
-    ASSERT_NE(Cell, nullptr);
-    TRect EditBounds;
-    Cell->GetEditBounds(EditBounds);
-    ExpectOver(Editing()->Editor()->BoundsRect(), EditBounds, Cell->Bounds);
-  }
+  EXPECT_EQ(DC()->GetFocusedRowIndex(), 1);
   Press(VK_F2);
+  ASSERT_TRUE(Editing()->IsEditing());
+  TuxGridTableDataCellViewInfo* Cell = FocusedCell(ColName);
+  ASSERT_NE(Cell, nullptr);
+  TRect EditBounds;
+  Cell->GetEditBounds(EditBounds);
+  ExpectOver(Editing()->Editor()->BoundsRect(), EditBounds, Cell->Bounds);
   hb->CommitText("半");
   Pump();
   delete Form;
