@@ -142,11 +142,9 @@ class TableEditTest : public CtlTest {
     ReleaseDC(Site()->Handle(), Dc);
     return Px;
   }
-  // The editor covers the cell's edit bounds and stays inside the cell.
+  // The editor sits exactly on the cell's edit bounds, inside the cell.
   static void ExpectOver(const TRect& Editor, const TRect& EditBounds, const TRect& Cell) {
-    EXPECT_TRUE(Editor.left <= EditBounds.left && Editor.top <= EditBounds.top && Editor.right >= EditBounds.right &&
-                Editor.bottom >= EditBounds.bottom)
-        << "the editor covers the cell's edit bounds";
+    EXPECT_EQ(Editor, EditBounds) << "the editor sits on the cell's edit bounds";
     EXPECT_TRUE(Editor.left >= Cell.left && Editor.top >= Cell.top && Editor.right <= Cell.right &&
                 Editor.bottom <= Cell.bottom)
         << "the editor stays on its cell";
