@@ -1239,6 +1239,15 @@ void TuxCustomGridTableView::GetFakeComponentLinks(std::vector<TComponent*>& Lis
 // ===========================================================================
 // copying to the clipboard
 
+// The focused record's view information knows its cells; a record off the
+// screen (or none focused) has none.
+TuxCustomGridCellViewInfo* TuxCustomGridTableView::GetFocusedCellViewInfo(TuxCustomGridTableItem* Item) {
+  TuxCustomGridTableController* C = TableController();
+  TuxCustomGridRecord* R = C ? C->FocusedRecord() : nullptr;
+  auto* RV = R ? dynamic_cast<TuxCustomGridRecordViewInfo*>(R->ViewInfo) : nullptr;
+  return RV && Item ? RV->GetCellViewInfoByItem(Item) : nullptr;
+}
+
 AnsiString TuxCustomGridTableView::GetClipboardText(bool CopyAll) {
   GetItemsForClipboard(FClipboardItems, CopyAll);
   FClipboardText.clear();

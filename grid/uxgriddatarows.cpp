@@ -547,12 +547,13 @@ void TuxGridDataRowViewInfo::GetItemCellBounds(TuxCustomGridTableItem* Item, TRe
 
 TuxCustomGridHitTest* TuxGridDataRowViewInfo::GetHitTest(const TPoint& P) {
   TuxCustomGridHitTest* H = TuxCustomGridRowViewInfo::GetHitTest(P);
-  // On the row itself the cells answer first, then the preview.
+  // On the row itself the cells answer first, then the preview. The cells
+  // answer even while the new-item row paints its info text over them, so a
+  // click there focuses a cell to type into.
   if (!H || H->ViewInfo != this) return H;
-  if (ShowCells())
-    for (TuxGridDataCellViewInfo* C : FCellViewInfos)
-      if (C && C->Calculated)
-        if (TuxCustomGridHitTest* CH = C->GetHitTest(P)) return CH;
+  for (TuxGridDataCellViewInfo* C : FCellViewInfos)
+    if (C && C->Calculated)
+      if (TuxCustomGridHitTest* CH = C->GetHitTest(P)) return CH;
   if (FPreviewViewInfo && FPreviewViewInfo->Calculated)
     if (TuxCustomGridHitTest* PH = FPreviewViewInfo->GetHitTest(P)) return PH;
   InitHitTest(H);

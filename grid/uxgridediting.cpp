@@ -1,6 +1,7 @@
 #include "grid/uxgridediting.h"
 
 #include "grid/uxgridcells.h"
+#include "grid/uxgridrecordsinfo.h"
 #include "platform/win/winuser.h"
 
 namespace {
@@ -302,7 +303,9 @@ void TuxGridEditingController::UpdateEditPosition() {
   if (!IsEditing() || !FEditor) return;
   TuxCustomGridCellViewInfo* Cell = FEditItem->GetFocusedCellViewInfo();
   if (!Cell || FEditItem->GetFocusedCellPartVisible() || IsRectEmpty(&Cell->Bounds)) return;
-  const TRect& B = Cell->Bounds;
+  // A table's data cell keeps the editor inside its borders and the content area.
+  TRect B = Cell->Bounds;
+  if (auto* DataCell = dynamic_cast<TuxGridTableDataCellViewInfo*>(Cell)) DataCell->GetEditBounds(B);
   FEditor->SetBounds(B.left, B.top, B.right - B.left, B.bottom - B.top);
   TuxCustomGridTableView* V = GridView();
   if (V->OnInitEdit) V->OnInitEdit(V, FEditItem, FEditor);

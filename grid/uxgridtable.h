@@ -1313,7 +1313,7 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   AnsiString GetClipboardText(bool CopyAll);
   void CopyToClipboard(bool CopyAll);
   // The cell of Item in the focused record, as the view's layout made it.
-  virtual TuxCustomGridCellViewInfo* GetFocusedCellViewInfo(TuxCustomGridTableItem*) { return nullptr; }
+  virtual TuxCustomGridCellViewInfo* GetFocusedCellViewInfo(TuxCustomGridTableItem* Item);
 
  protected:
   void CreateHandlers() override;

@@ -1469,6 +1469,32 @@ void TuxCustomGridTableController::ProcessKey(Word& Key, TShiftState Shift) {
   }
 }
 
+void TuxCustomGridTableController::WndProc(TMessage& Message) {
+  TuxCustomGridController::WndProc(Message);
+  if (Message.Msg != WM_IME_CHAR) return;
+  // Text for an incremental search goes on as characters to the site.
+  TuxCustomGridTableItem* SearchItem = IncSearchingItem();
+  if (!SearchItem) SearchItem = GetIncSearchingItem();
+  if (SearchItem && SearchItem->CanIncSearch() && !DataController()->IsEditing()) return;
+  TuxGridEditingController* E = EditingController();
+  if (!E) return;
+  if (!E->IsEditing()) {
+    TuxCustomGridRecord* R = FocusedRecord();
+    if (!R) return;
+    Word Key = VK_PROCESSKEY;
+    R->KeyDown(Key, TShiftState{});
+  }
+  TuxCustomEdit* Editor = E->IsEditing() ? E->Editor() : nullptr;
+  if (!Editor || !Editor->HandleAllocated()) return;
+  // The editor's own window (or its inner edit, which holds the focus) takes
+  // the character; the site then does nothing more with it.
+  HWND Target = Editor->Handle();
+  HWND F = GetFocus();
+  if (F && (F == Target || IsChild(Target, F))) Target = F;
+  SendMessageA(Target, WM_IME_CHAR, Message.WParam, Message.LParam);
+  Message.Msg = 0;
+}
+
 void TuxCustomGridTableController::KeyPress(char& Key) {
   if (SpaceToggledSelection) {
     SpaceToggledSelection = false;
@@ -1514,7 +1540,10 @@ void TuxCustomGridTableController::MouseDown(TMouseButton Button, TShiftState Sh
   if (FEditingController) FEditingController->StopDelayedEdit();
   TuxCustomGridHitTest* H = ViewInfo()->GetHitTest(X, Y);
   const bool OwnHit = H && IsHitTestOfView(H);
-  TuxCustomGridRecord* R = OwnHit ? HitRecord(H) : nullptr;
+  // A part of a record that takes no clicks (its expand button, its level
+  // indent) leaves the focus where it is.
+  auto* Clicked = dynamic_cast<TuxGridRecordHitTest*>(H);
+  TuxCustomGridRecord* R = OwnHit && Clicked && Clicked->CanClick() ? HitRecord(H) : nullptr;
   const int RowIndex = R ? R->Index : -1;
   const bool IsNewItem = R && R->IsNewItemRecord();
   TuxCustomGridTableItem* CellItem = nullptr;

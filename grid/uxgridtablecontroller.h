@@ -284,6 +284,9 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   void KeyDown(Word& Key, TShiftState Shift) override;
   void ProcessKey(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
+  // Input-method text on the site goes to the in-place editor (opened for
+  // it, as the input method's process key does) unless a search takes it.
+  void WndProc(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -1,0 +1,345 @@
+// The focused data cell of a real table view and the in-place editor over
+// it: the focus rectangle, opening the editor by key, mouse and input
+// method, posting and cancelling, and the new-item row. Input comes through
+// the headless backend as a user's would.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/data_init.h"
+#include "editors/editors_init.h"
+#include "editors/uxedit.h"
+#include "framework/framework_init.h"
+#include "grid/grid_init.h"
+#include "grid/uxgridcolumns.h"
+#include "grid/uxgridediting.h"
+#include "grid/uxgridrecordsinfo.h"
+#include "grid/uxgridrows.h"
+#include "grid/uxgridtablectl.h"
+#include "grid/uxgridtableview.h"
+#include "pagecontrol/pagecontrol_init.h"
+#include "platform/controls/tests/ctltest.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+AnsiString TEA(const char* Utf8) { return Utf8ToAnsi(Utf8); }
+
+const char* const kTENames[] = {"林黛玉", "贾宝玉", "薛宝钗", "王熙凤", "史湘云", "妙玉"};
+const char* const kTEPlaces[] = {"潇湘馆", "怡红院", "蘅芜苑", "荣国府", "大观园", "栊翠庵"};
+
+class TableEditTest : public CtlTest {
+ protected:
+  TForm* Form = nullptr;
+  TuxGridControl* Grid = nullptr;
+  TuxGridTableView* View = nullptr;
+  TuxGridColumn* ColName = nullptr;
+  TuxGridColumn* ColPlace = nullptr;
+
+  void SetUp() override {
+    CtlTest::SetUp();
+    InitFramework();
+    InitData();
+    InitPageControl();
+    InitEditors();
+    InitGrid();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(40, 40, 480, 300);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetParent(Form);
+    Grid->SetAlign(alClient);
+    View = NewObject<TuxGridTableView>(Form);
+    View->SetName("People");
+    View->SetControl(Grid);
+    TuxGridLevel* Root = Grid->RootLevel();
+    (Root->Count() ? Root->Items(0) : Root->Add())->SetGridView(View);
+    ColName = AddColumn("colName", "姓名");
+    ColPlace = AddColumn("colPlace", "住处");
+    TuxCustomDataController* D = DC();
+    D->BeginUpdate();
+    D->SetRecordCount(6);
+    for (int I = 0; I < 6; ++I) {
+      D->SetValue(I, 0, Variant(TEA(kTENames[I])));
+      D->SetValue(I, 1, Variant(TEA(kTEPlaces[I])));
+    }
+    D->EndUpdate();
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeGrid();
+    FinalizeEditors();
+    FinalizePageControl();
+    FinalizeData();
+    FinalizeFramework();
+    CtlTest::TearDown();
+  }
+  TuxGridColumn* AddColumn(const char* Name, const char* Caption) {
+    TuxGridColumn* C = View->CreateColumn();
+    C->SetName(Name);
+    C->SetCaption(TEA(Caption));
+    C->SetWidth(140);
+    C->SetPropertiesClassName("TuxTextEditProperties");
+    return C;
+  }
+
+  TuxCustomDataController* DC() const { return View->DataController(); }
+  TuxGridTableController* C() const { return static_cast<TuxGridTableController*>(View->Controller()); }
+  TuxGridEditingController* Editing() const { return C()->EditingController(); }
+  TuxGridSite* Site() const { return View->Site(); }
+  void Layout() {
+    Grid->SizeChanged();
+    Pump();
+    InvalidateRect(Site()->Handle(), nullptr, TRUE);
+    UpdateWindow(Site()->Handle());
+    Pump();
+  }
+  void Press(unsigned Key, unsigned Modifiers = 0) {
+    hb->Key(Key, Modifiers);
+    Pump();
+  }
+  // Focuses the cell of Column in the given row with the site focused.
+  void FocusCell(int Row, TuxGridColumn* Column) {
+    Layout();
+    Site()->SetFocus();
+    DC()->ChangeFocusedRowIndex(Row);
+    Column->Focus();
+    Layout();
+  }
+  TuxGridTableDataCellViewInfo* FocusedCell(TuxGridColumn* Column) {
+    return dynamic_cast<TuxGridTableDataCellViewInfo*>(Column->GetFocusedCellViewInfo());
+  }
+  // The first point of the site whose hit test passes Test; {-1, -1} when none.
+  TPoint FindHit(const std::function<bool(TuxCustomGridHitTest*)>& Test) {
+    const TRect R = Site()->ClientRect();
+    for (int Y = R.top + 1; Y < R.bottom; Y += 2)
+      for (int X = R.left + 1; X < R.right; X += 2) {
+        TuxCustomGridHitTest* H = View->ViewInfo()->GetHitTest(X, Y);
+        if (H && Test(H)) return TPoint{X, Y};
+      }
+    return TPoint{-1, -1};
+  }
+  TPoint FindCell(const std::function<bool(TuxCustomGridRecord*)>& Row, TuxGridColumn* Column) {
+    return FindHit([&](TuxCustomGridHitTest* H) {
+      auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+      return R && R->Item == Column && R->GridRecord() && Row(R->GridRecord());
+    });
+  }
+  void ClickAt(const TPoint& SiteP) {
+    hb->AdvanceClock(2000);
+    const TPoint S = Site()->ClientToScreen(SiteP);
+    hb->Click(S.x, S.y);
+    Pump();
+  }
+  // The screen pixels along the top edge of a site rectangle.
+  std::vector<TColor> TopEdge(const TRect& R) {
+    std::vector<TColor> Px;
+    HDC Dc = GetDC(Site()->Handle());
+    for (int X = R.left; X < R.right; ++X) Px.push_back(GetPixel(Dc, X, R.top));
+    ReleaseDC(Site()->Handle(), Dc);
+    return Px;
+  }
+  // The editor sits exactly on the cell's edit bounds, inside the cell.
+  static void ExpectOver(const TRect& Editor, const TRect& EditBounds, const TRect& Cell) {
+    EXPECT_EQ(Editor, EditBounds) << "the editor sits on the cell's edit bounds";
+    EXPECT_TRUE(Editor.left >= Cell.left && Editor.top >= Cell.top && Editor.right <= Cell.right &&
+                Editor.bottom <= Cell.bottom)
+        << "the editor stays on its cell";
+  }
+  AnsiString Value(int Record, int Col) { return VarToStr(DC()->GetValue(Record, Col)); }
+};
+
+// The focused record's view information answers the cell of each column; the
+// cell is the focused one and draws the focus rectangle on its content.
+TEST_F(TableEditTest, TheFocusedCellIsFoundAndDrawsTheFocusRectangle) {
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  FocusCell(2, ColPlace);
+  TuxGridTableDataCellViewInfo* Cell = FocusedCell(ColPlace);
+  ASSERT_NE(Cell, nullptr);
+  EXPECT_EQ(Cell->Item(), ColPlace);
+  EXPECT_EQ(Cell->GridRecord(), C()->FocusedRecord());
+  EXPECT_TRUE(Cell->IsFocusedCell());
+  TuxGridTableDataCellViewInfo* Other = FocusedCell(ColName);
+  ASSERT_NE(Other, nullptr);
+  EXPECT_FALSE(Other->IsFocusedCell()) << "another column of the focused row";
+
+  const TRect Content = Cell->ContentBounds();
+  const std::vector<TColor> WithRect = TopEdge(Content);
+  View->OptionsView()->SetFocusRect(false);
+  Layout();
+  EXPECT_NE(TopEdge(FocusedCell(ColPlace)->ContentBounds()), WithRect) << "the focus rectangle is on the cell";
+
+  // A focused record scrolled off the screen has no cell.
+  for (int I = 0; I < 40; ++I) DC()->AppendRecord();
+  DC()->ChangeFocusedRowIndex(0);
+  Layout();
+  C()->SetTopRecordIndex(30);
+  Layout();
+  EXPECT_EQ(ColPlace->GetFocusedCellViewInfo(), nullptr);
+}
+
+// F2, Enter and a typed character (also Chinese, through the input method)
+// open the editor over the cell; Enter posts the text, Esc throws it away.
+TEST_F(TableEditTest, KeysOpenTheEditorOverTheCellAndPostOrCancel) {
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  struct Case {
+    const char* Name;
+    std::function<void()> Open;
+    const char* Typed;       // typed once the editor is open (none: nothing)
+    const char* Expected;    // the value of the cell afterwards
+    bool Cancel;
+  };
+  const Case Cases[] = {
+      {"F2 then typing replaces the selected text", [this] { Press(VK_F2); }, "怡红", "怡红", false},
+      {"Enter opens the editor", [this] { Press(VK_RETURN); }, "湘", "湘", false},
+      {"a typed letter opens it and is its first letter",
+       [this] { Press('A'); }, nullptr, "a", false},
+      {"the input method's process key opens it for the composed text",
+       [this] {
+         Press(VK_PROCESSKEY);
+         hb->CommitText("稻香村");
+         Pump();
+       },
+       nullptr, "稻香村", false},
+      {"committed input-method text opens it and is its text",
+       [this] {
+         hb->CommitText("秋爽斋");
+         Pump();
+       },
+       nullptr, "秋爽斋", false},
+      {"Esc cancels the typing", [this] { Press(VK_F2); }, "错", "蘅芜苑", true},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    DC()->SetValue(2, 1, Variant(TEA("蘅芜苑")));
+    FocusCell(2, ColPlace);
+    ASSERT_FALSE(Editing()->IsEditing());
+    K.Open();
+    ASSERT_TRUE(Editing()->IsEditing());
+    TuxCustomEdit* E = Editing()->Editor();
+    ASSERT_NE(E, nullptr);
+    EXPECT_TRUE(E->Visible());
+    TuxGridTableDataCellViewInfo* Cell = FocusedCell(ColPlace);
+    ASSERT_NE(Cell, nullptr);
+    TRect EditBounds;
+    Cell->GetEditBounds(EditBounds);
+    ExpectOver(E->BoundsRect(), EditBounds, Cell->Bounds);
+    if (K.Typed) {
+      hb->CommitText(K.Typed);
+      Pump();
+    }
+    Press(K.Cancel ? VK_ESCAPE : VK_RETURN);
+    EXPECT_FALSE(Editing()->IsEditing());
+    if (DC()->IsEditing()) DC()->Post();
+    EXPECT_EQ(AnsiToUtf8(Value(2, 1)), K.Expected);
+    EXPECT_EQ(AnsiToUtf8(Value(2, 0)), kTENames[2]) << "the other column is untouched";
+  }
+}
+
+// A click on a cell focuses it; with the immediate editor the editor opens at once.
+TEST_F(TableEditTest, AClickFocusesTheCellAndOpensTheEditor) {
+  Layout();
+  Site()->SetFocus();
+  const TPoint P = FindCell([](TuxCustomGridRecord* R) { return R->Index == 3; }, ColName);
+  ASSERT_GE(P.x, 0);
+  ClickAt(P);
+  EXPECT_EQ(DC()->GetFocusedRowIndex(), 3);
+  EXPECT_EQ(C()->FocusedItem(), ColName);
+  ASSERT_TRUE(Editing()->IsEditing());
+  EXPECT_EQ(Editing()->EditItem(), ColName);
+  hb->CommitText("紫鹃");
+  Pump();
+  Press(VK_RETURN);
+  if (DC()->IsEditing()) DC()->Post();
+  EXPECT_EQ(AnsiToUtf8(Value(3, 0)), "紫鹃");
+}
+
+// Scrolling the rows under an open editor, and freeing the form with the
+// editor open, are safe.
+TEST_F(TableEditTest, ScrollingAndFreeingWhileEditing) {
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  for (int I = 0; I < 40; ++I) DC()->AppendRecord();
+  FocusCell(1, ColName);
+  Press(VK_F2);
+  ASSERT_TRUE(Editing()->IsEditing());
+  // The edited cell scrolls away: the editor has nothing to sit on and closes.
+  C()->SetTopRecordIndex(30);
+  Layout();
+  EXPECT_EQ(ColName->GetFocusedCellViewInfo(), nullptr);
+  EXPECT_FALSE(Editing()->IsEditing());
+  EXPECT_TRUE(!Editing()->Editor() || !Editing()->Editor()->Visible());
+  C()->SetTopRecordIndex(0);
+  Layout();
+  EXPECT_EQ(DC()->GetFocusedRowIndex(), 1);
+  Press(VK_F2);
+  ASSERT_TRUE(Editing()->IsEditing());
+  TuxGridTableDataCellViewInfo* Cell = FocusedCell(ColName);
+  ASSERT_NE(Cell, nullptr);
+  TRect EditBounds;
+  Cell->GetEditBounds(EditBounds);
+  ExpectOver(Editing()->Editor()->BoundsRect(), EditBounds, Cell->Bounds);
+  hb->CommitText("半");
+  Pump();
+  delete Form;
+  Form = nullptr;
+  Pump();
+}
+
+// The new-item row's cells answer the mouse: a click focuses the row and the
+// cell, and what is typed there is appended as a record when posted.
+TEST_F(TableEditTest, TheNewItemRowTakesClicksAndAppends) {
+  View->OptionsView()->SetNewItemRow(true);
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  Layout();
+  Site()->SetFocus();
+  const TPoint P = FindCell([](TuxCustomGridRecord* R) { return R->IsNewItemRecord(); }, ColPlace);
+  ASSERT_GE(P.x, 0) << "no cell of the new-item row answers a hit test";
+  ClickAt(P);
+  ASSERT_NE(C()->FocusedRecord(), nullptr);
+  EXPECT_TRUE(C()->FocusedRecord()->IsNewItemRecord());
+  EXPECT_EQ(C()->FocusedItem(), ColPlace);
+  TuxGridTableDataCellViewInfo* Cell = FocusedCell(ColPlace);
+  ASSERT_NE(Cell, nullptr);
+  EXPECT_TRUE(Cell->GridRecord()->IsNewItemRecord());
+  Press(VK_PROCESSKEY);
+  hb->CommitText("秋爽斋");
+  Pump();
+  ASSERT_TRUE(Editing()->IsEditing());
+  Press(VK_RETURN);
+  if (DC()->IsEditing()) DC()->Post();
+  ASSERT_EQ(DC()->GetRecordCount(), 7);
+  EXPECT_EQ(AnsiToUtf8(Value(6, 1)), "秋爽斋");
+}
+
+// A click on a group row's expand button opens the group without moving the
+// focus there; a click elsewhere on the row focuses it.
+TEST_F(TableEditTest, TheExpandButtonDoesNotTakeTheFocus) {
+  ColPlace->SetGroupIndex(0);
+  Layout();
+  Site()->SetFocus();
+  DC()->ChangeFocusedRowIndex(0);
+  Layout();
+  const int Collapsed = DC()->GetRowCount();
+  ASSERT_EQ(Collapsed, 6) << "one collapsed group row per place";
+  const TPoint Expand = FindHit([](TuxCustomGridHitTest* H) {
+    auto* R = dynamic_cast<TuxGridRecordHitTest*>(H);
+    return H->GetHitTestCode() == 108 && R && R->GridRecord() && R->GridRecord()->Index == 3;
+  });
+  ASSERT_GE(Expand.x, 0) << "group row 3 shows no expand button";
+  ClickAt(Expand);
+  EXPECT_EQ(DC()->GetRowCount(), Collapsed + 1) << "the group opened";
+  EXPECT_EQ(DC()->GetFocusedRowIndex(), 0) << "the focus stayed";
+  Layout();
+  const TPoint Row = FindHit([](TuxCustomGridHitTest* H) {
+    auto* R = dynamic_cast<TuxGridRecordHitTest*>(H);
+    return H->GetHitTestCode() != 108 && R && R->CanClick() && R->GridRecord() && R->GridRecord()->Index == 3;
+  });
+  ASSERT_GE(Row.x, 0);
+  ClickAt(Row);
+  EXPECT_EQ(DC()->GetFocusedRowIndex(), 3);
+}
+
+}  // namespace
