@@ -278,8 +278,12 @@ void TuxCustomGridRecordsViewInfo::Paint(TuxCanvas* ACanvas) {
 
 void TuxCustomGridRecordsViewInfo::AfterCalculate() {
   TuxCustomGridTableController* C = Controller();
-  if (FGridViewInfo->CanUpdateSiteVisibility() && C && C->HasEditingController())
-    C->EditingController()->AfterViewInfoCalculate();
+  if (FGridViewInfo->CanUpdateSiteVisibility() && C && C->HasEditingController()) {
+    // The edited cell may have come back into view: the editor follows it.
+    TuxGridEditingController* E = C->EditingController();
+    if (E->IsEditing() && E->EditItem()->GetFocusedCellViewInfo()) E->EditCellCalculated();
+    E->AfterViewInfoCalculate();
+  }
 }
 
 void TuxCustomGridRecordsViewInfo::BeforeCalculate() {

@@ -650,9 +650,6 @@ void TuxCustomGridTableController::CheckEdit() {
       return;
     }
     EditingController()->CheckEdit();
-  } else if (FEditingController && FEditingController->IsEditing() &&
-             !FEditingController->EditItem()->GetFocusedCellViewInfo()) {
-    FEditingController->HideEdit(false);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "data/data_init.h"
 #include "editors/editors_init.h"
 #include "editors/uxedit.h"
+#include "editors/uxtextedit.h"
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
@@ -265,17 +266,22 @@ TEST_F(TableEditTest, ScrollingAndFreeingWhileEditing) {
   FocusCell(1, ColName);
   Press(VK_F2);
   ASSERT_TRUE(Editing()->IsEditing());
-  // The edited cell scrolls away: the editor has nothing to sit on and closes.
+  hb->CommitText("怡");
+  Pump();
+  // The edited cell scrolls away: the editor stays open out of sight and
+  // keeps what was typed; scrolling back puts it over the cell again.
   C()->SetTopRecordIndex(30);
   Layout();
   EXPECT_EQ(ColName->GetFocusedCellViewInfo(), nullptr);
-  EXPECT_FALSE(Editing()->IsEditing());
-  EXPECT_TRUE(!Editing()->Editor() || !Editing()->Editor()->Visible());
+  ASSERT_TRUE(Editing()->IsEditing());
+  EXPECT_GE(Editing()->Editor()->Left(), 30000);
   C()->SetTopRecordIndex(0);
   Layout();
   EXPECT_EQ(DC()->GetFocusedRowIndex(), 1);
-  Press(VK_F2);
   ASSERT_TRUE(Editing()->IsEditing());
+  auto* Ed = dynamic_cast<TuxCustomTextEdit*>(Editing()->Editor());
+  ASSERT_NE(Ed, nullptr);
+  EXPECT_EQ(AnsiToUtf8(Ed->Text()), "怡");
   TuxGridTableDataCellViewInfo* Cell = FocusedCell(ColName);
   ASSERT_NE(Cell, nullptr);
   TRect EditBounds;
