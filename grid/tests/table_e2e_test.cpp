@@ -254,6 +254,19 @@ class TableE2ETest : public CtlTest {
     });
   }
   static bool Found(const TPoint& P) { return P.x >= 0; }
+  // The dark (glyph) pixels on the screen in the indicator beside the focused row.
+  int FocusedIndicatorGlyphPixels() {
+    const TPoint Cell = FindRow(DC()->GetFocusedRowIndex(), Cols[colTitle]);
+    if (!Found(Cell)) return 0;
+    int Dark = 0;
+    for (int Y = Cell.y - 3; Y < Cell.y + 15; ++Y)
+      for (int X = 1; X < View->OptionsView()->IndicatorWidth() - 1; ++X) {
+        const TPoint S = Screen({X, Y});
+        const std::uint32_t P = hb->ScreenPixel(S.x, S.y);
+        if ((P & 0xFF) < 0x40 && ((P >> 8) & 0xFF) < 0x40 && ((P >> 16) & 0xFF) < 0x40) ++Dark;
+      }
+    return Dark;
+  }
   TPoint Screen(const TPoint& P) { return Site()->ClientToScreen(P); }
   void ClickAt(const TPoint& SiteP, std::initializer_list<unsigned> Keys = {}) {
     hb->AdvanceClock(2000);
@@ -787,6 +800,7 @@ TEST_F(TableE2ETest, ReferenceImagesInEachLookAndFeel) {
       View->OptionsView()->SetGroupRowStyle(Style);
       Layout();
       for (int Code : {201, 202, 205, 215}) EXPECT_TRUE(Found(FindCode(Code))) << L.Name << " part " << Code;
+      EXPECT_GT(FocusedIndicatorGlyphPixels(), 0) << L.Name << ": the focused row's indicator shows its glyph";
       if (!Dir) continue;
       const TPoint TL = Site()->ClientToScreen({0, 0});
       const TRect C = Site()->ClientRect();

@@ -12,7 +12,6 @@
 #include "data/data_init.h"
 #include "editors/editors_init.h"
 #include "framework/framework_init.h"
-#include "framework/tests/uxtestresources.h"
 #include "framework/uxpainters.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
@@ -61,7 +60,6 @@ class TableLayoutTest : public CtlTest {
 
   void SetUp() override {
     CtlTest::SetUp();
-    RegisterSourceBitmaps();  // the indicator glyphs
     InitFramework();
     InitData();
     InitPageControl();
