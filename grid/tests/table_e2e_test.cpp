@@ -28,6 +28,7 @@
 #include "grid/uxgridrows.h"
 #include "grid/uxgridstore.h"
 #include "grid/uxgridtablectl.h"
+#include "grid/uxgridtablelayout.h"
 #include "grid/uxgridtableinfo.h"
 #include "grid/uxgridtableview.h"
 #include "pagecontrol/pagecontrol_init.h"
@@ -519,6 +520,24 @@ TEST_F(TableE2ETest, FooterAndGroupFooterSummaries) {
   }
   if (!Found(FindCode(206))) GTEST_SKIP() << "no footer cells: TuxGridFooterViewInfo missing";
   EXPECT_TRUE(Found(FindCode(208)) || Found(FindCode(207))) << "an expanded group shows its footer";
+  // Left of the indented group footer the group's level indent goes on, in
+  // the colour it has beside the group's rows, down to the line closing the
+  // group: no cell text shows there.
+  const TPoint InFooter = FindCode(207);
+  ASSERT_TRUE(Found(InFooter));
+  auto* Footer = dynamic_cast<TuxCustomGridViewCellViewInfo*>(View->ViewInfo()->GetHitTest(InFooter)->ViewInfo);
+  ASSERT_TRUE(Footer);
+  const TRect FB = Footer->Bounds;
+  const int Indent = static_cast<TuxGridTableViewInfo*>(View->ViewInfo())->LevelIndent();
+  const TPoint Beside = Screen({FB.left - Indent / 2, FB.top - 4});
+  const std::uint32_t IndentColor = hb->ScreenPixel(Beside.x, Beside.y) & 0xFFFFFF;
+  int Other = 0;
+  for (int Y = FB.top; Y < FB.bottom - 1; ++Y)
+    for (int X = FB.left - Indent + 1; X < FB.left - 1; ++X) {
+      const TPoint S = Screen({X, Y});
+      if ((hb->ScreenPixel(S.x, S.y) & 0xFFFFFF) != IndentColor) ++Other;
+    }
+  EXPECT_EQ(Other, 0) << "pixels left of the group footer that are not the level indent's background";
 }
 
 // Typing the start of a Chinese title finds the first scene with it.
