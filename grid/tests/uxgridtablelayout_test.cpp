@@ -276,6 +276,7 @@ TEST_F(TableLayoutTest, CentredGlyphAndTextFormOneBlock) {
   EXPECT_EQ(G.top, Content.top + (Content.bottom - Content.top - 10) / 2);
   EXPECT_EQ(Item->HeaderTextAreaBounds().left, G.right + 2);
   EXPECT_EQ(Item->HeaderTextAreaBounds().right, G.right + T);
+  EXPECT_FALSE(Cols[0]->HeaderGlyph()->Transparent()) << "painting leaves the column's glyph as it was given";
   // a glyph at the left takes its room from the text's left
   Cols[0]->SetHeaderGlyphAlignmentHorz(taLeftJustify);
   Layout();
