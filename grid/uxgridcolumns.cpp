@@ -151,8 +151,14 @@ void TuxGridColumnSummary::Assign(TPersistent* Source) {
 // ===========================================================================
 // the column
 
-// A column freed without BeforeDestruction still leaves the preview and the selection.
-TuxGridColumn::~TuxGridColumn() { LeaveView(); }
+// A column freed without BeforeDestruction still leaves the preview and the
+// selection. Its own sub-objects go here: the base destructor reaches only the
+// base's DestroySubClasses.
+TuxGridColumn::~TuxGridColumn() {
+  LeaveView();
+  FreeAndNil(FSummary);
+  FreeAndNil(FHeaderGlyph);
+}
 
 void TuxGridColumn::BeforeDestruction() {
   LeaveView();
