@@ -151,8 +151,14 @@ void TuxGridColumnSummary::Assign(TPersistent* Source) {
 // ===========================================================================
 // the column
 
-// A column freed without BeforeDestruction still leaves the preview and the selection.
-TuxGridColumn::~TuxGridColumn() { LeaveView(); }
+// A column freed without BeforeDestruction still leaves the preview and the
+// selection. Its own sub-objects go here: the base destructor reaches only the
+// base's DestroySubClasses.
+TuxGridColumn::~TuxGridColumn() {
+  LeaveView();
+  FreeAndNil(FSummary);
+  FreeAndNil(FHeaderGlyph);
+}
 
 void TuxGridColumn::BeforeDestruction() {
   LeaveView();
@@ -375,15 +381,7 @@ void TuxGridColumn::DestroySubClasses() {
   TuxCustomGridTableItem::DestroySubClasses();
 }
 
-void TuxGridColumn::HeaderGlyphChanged(TObject*) {
-  // The header draws its glyph transparently. The flag is set here rather than
-  // while painting: a change re-lays the header out and frees its areas.
-  if (!FHeaderGlyph->Empty() && !FHeaderGlyph->Transparent()) {
-    FHeaderGlyph->SetTransparent(true);  // comes back here through OnChange
-    return;
-  }
-  Changed(vcLayout);
-}
+void TuxGridColumn::HeaderGlyphChanged(TObject*) { Changed(vcLayout); }
 
 void TuxGridColumn::BestFitApplied(bool FireEvents) {
   if (FireEvents && GridView()) GridView()->DoColumnSizeChanged(this);

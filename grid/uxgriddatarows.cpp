@@ -652,8 +652,8 @@ TRect TuxGridNewItemRowViewInfo::InfoTextBounds() {
 }
 
 void TuxGridNewItemRowViewInfo::GetInfoTextParams(TuxPaintParams& AParams) {
-  TuxGridDataCellPos Pos(GridRecord(), nullptr);
-  TableView()->Styles()->GetViewParams(TuxGridTableViewStyles::NewItemRowInfoText, &Pos, nullptr, AParams);
+  // The info text style's data is the record, as for the record's content.
+  TableView()->Styles()->GetViewParams(TuxGridTableViewStyles::NewItemRowInfoText, GridRecord(), nullptr, AParams);
 }
 
 int TuxGridNewItemRowViewInfo::GetCellLeftBound(int Index) {

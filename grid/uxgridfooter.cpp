@@ -370,7 +370,18 @@ TuxCustomGridHitTest* TuxGridRowFootersViewInfo::GetHitTest(const TPoint& P) {
 }
 
 void TuxGridRowFootersViewInfo::Paint(TuxCanvas* Canvas) {
-  for (TuxGridRowFooterViewInfo* F : FItems) F->Paint(Canvas);
+  // Each footer's cells stay inside the footer, off the level indents beside it.
+  for (TuxGridRowFooterViewInfo* F : FItems) {
+    TuxRegion* Saved = Canvas->GetClipRegion();
+    Canvas->IntersectClipRect(F->Bounds);
+    try {
+      F->Paint(Canvas);
+    } catch (...) {
+      Canvas->SetClipRegion(Saved, rcoCopy);
+      throw;
+    }
+    Canvas->SetClipRegion(Saved, rcoCopy);
+  }
 }
 
 int TuxGridRowFootersViewInfo::GetCellBestFitWidth(TuxGridColumn* Column) {

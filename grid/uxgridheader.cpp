@@ -852,7 +852,9 @@ void TuxGridColumnHeaderFilterButtonPainter::DrawContent() {
 
 void TuxGridColumnHeaderGlyphPainter::DrawContent() {
   auto* A = static_cast<TuxGridColumnHeaderGlyphViewInfo*>(ViewInfo);
-  if (TBitmap* G = A->Glyph()) Canvas->Draw(A->Bounds.left, A->Bounds.top, G);
+  // Drawn transparently without touching the column's bitmap: a change of it
+  // lays the header out again, which frees this area while it paints.
+  if (TBitmap* G = A->Glyph()) Canvas->DrawGlyph(A->Bounds.left, A->Bounds.top, G);
 }
 
 void TuxGridColumnHeaderPainter::DrawAreas() {

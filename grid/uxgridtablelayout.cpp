@@ -676,10 +676,15 @@ void TuxCustomGridRowViewInfo::CalculateFooters() {
 TRect TuxCustomGridRowViewInfo::GetLevelIndentBounds(int Index) {
   const int W = TableViewInfo()->LevelIndent();
   TRect R = uxRect(Bounds.left + Index * W, Bounds.top, Bounds.left + (Index + 1) * W, Bounds.bottom);
-  // The indent ends at the group footer of its level under this row.
-  const int FooterIndex = GetFooterIndexOfIndent(Index);
+  // The indent goes on beside the group footers indented past it and ends at
+  // the first footer under this row that reaches over it.
   TRect F;
-  if (FooterIndex >= 0 && FFootersViewInfo && FFootersViewInfo->GetFooterBounds(FooterIndex, F)) R.bottom = F.top;
+  if (FFootersViewInfo)
+    for (int I = 0; I <= Level(); ++I)
+      if (FFootersViewInfo->GetFooterBounds(I, F) && F.left <= R.left) {
+        R.bottom = F.top;
+        break;
+      }
   return R;
 }
 

@@ -282,7 +282,11 @@ void TuxCustomGridTableViewStyles::GetDefaultViewParams(int Index, void* Data, T
       break;
     case ContentEven:
     case ContentOdd:
-      GetViewParams(Content, Data, nullptr, Params);
+      // The data of these is a cell position; Content's is the record.
+      if (auto* Pos = static_cast<TuxGridDataCellPos*>(Data))
+        GetViewParams(Content, Pos->GridRecord, nullptr, Params);
+      else
+        GetViewParams(Content, nullptr, nullptr, Params);
       break;
     case FilterBox:
       Params.Color = P->DefaultFilterBoxColor();

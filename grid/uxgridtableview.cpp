@@ -881,6 +881,10 @@ void TuxGridTableView::CreateOptions() {
   FPreview = static_cast<TuxGridPreview*>(GetPreviewClass()->Create(this));
 }
 
+// The base destructor reaches only the base's DestroyOptions; columns leaving
+// the view afterwards find no preview.
+TuxGridTableView::~TuxGridTableView() { FreeAndNil(FPreview); }
+
 void TuxGridTableView::DestroyOptions() {
   FreeAndNil(FPreview);
   TuxCustomGridTableView::DestroyOptions();

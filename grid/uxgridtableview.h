@@ -335,6 +335,7 @@ class TuxGridTableView : public TuxCustomGridTableView {
   PV_CLASS(TuxGridTableView, TuxCustomGridTableView)
  public:
   explicit TuxGridTableView(TComponent* AOwner) : TuxCustomGridTableView(AOwner) {}
+  ~TuxGridTableView() override;
   TuxGridTableView(TuxGridControl* AControl, bool AssignOwner) : TuxCustomGridTableView(AControl, AssignOwner) {}
 
   // -- typed parts --

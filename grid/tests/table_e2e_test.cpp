@@ -28,6 +28,7 @@
 #include "grid/uxgridrows.h"
 #include "grid/uxgridstore.h"
 #include "grid/uxgridtablectl.h"
+#include "grid/uxgridtablelayout.h"
 #include "grid/uxgridtableinfo.h"
 #include "grid/uxgridtableview.h"
 #include "pagecontrol/pagecontrol_init.h"
@@ -254,6 +255,19 @@ class TableE2ETest : public CtlTest {
     });
   }
   static bool Found(const TPoint& P) { return P.x >= 0; }
+  // The dark (glyph) pixels on the screen in the indicator beside the focused row.
+  int FocusedIndicatorGlyphPixels() {
+    const TPoint Cell = FindRow(DC()->GetFocusedRowIndex(), Cols[colTitle]);
+    if (!Found(Cell)) return 0;
+    int Dark = 0;
+    for (int Y = Cell.y - 3; Y < Cell.y + 15; ++Y)
+      for (int X = 1; X < View->OptionsView()->IndicatorWidth() - 1; ++X) {
+        const TPoint S = Screen({X, Y});
+        const std::uint32_t P = hb->ScreenPixel(S.x, S.y);
+        if ((P & 0xFF) < 0x40 && ((P >> 8) & 0xFF) < 0x40 && ((P >> 16) & 0xFF) < 0x40) ++Dark;
+      }
+    return Dark;
+  }
   TPoint Screen(const TPoint& P) { return Site()->ClientToScreen(P); }
   void ClickAt(const TPoint& SiteP, std::initializer_list<unsigned> Keys = {}) {
     hb->AdvanceClock(2000);
@@ -505,6 +519,24 @@ TEST_F(TableE2ETest, FooterAndGroupFooterSummaries) {
   }
   if (!Found(FindCode(206))) GTEST_SKIP() << "no footer cells: TuxGridFooterViewInfo missing";
   EXPECT_TRUE(Found(FindCode(208)) || Found(FindCode(207))) << "an expanded group shows its footer";
+  // Left of the indented group footer the group's level indent goes on, in
+  // the colour it has beside the group's rows, down to the line closing the
+  // group: no cell text shows there.
+  const TPoint InFooter = FindCode(207);
+  ASSERT_TRUE(Found(InFooter));
+  auto* Footer = dynamic_cast<TuxCustomGridViewCellViewInfo*>(View->ViewInfo()->GetHitTest(InFooter)->ViewInfo);
+  ASSERT_TRUE(Footer);
+  const TRect FB = Footer->Bounds;
+  const int Indent = static_cast<TuxGridTableViewInfo*>(View->ViewInfo())->LevelIndent();
+  const TPoint Beside = Screen({FB.left - Indent / 2, FB.top - 4});
+  const std::uint32_t IndentColor = hb->ScreenPixel(Beside.x, Beside.y) & 0xFFFFFF;
+  int Other = 0;
+  for (int Y = FB.top; Y < FB.bottom - 1; ++Y)
+    for (int X = FB.left - Indent + 1; X < FB.left - 1; ++X) {
+      const TPoint S = Screen({X, Y});
+      if ((hb->ScreenPixel(S.x, S.y) & 0xFFFFFF) != IndentColor) ++Other;
+    }
+  EXPECT_EQ(Other, 0) << "pixels left of the group footer that are not the level indent's background";
 }
 
 // Typing the start of a Chinese title finds the first scene with it.
@@ -786,6 +818,7 @@ TEST_F(TableE2ETest, ReferenceImagesInEachLookAndFeel) {
       View->OptionsView()->SetGroupRowStyle(Style);
       Layout();
       for (int Code : {201, 202, 205, 215}) EXPECT_TRUE(Found(FindCode(Code))) << L.Name << " part " << Code;
+      EXPECT_GT(FocusedIndicatorGlyphPixels(), 0) << L.Name << ": the focused row's indicator shows its glyph";
       if (!Dir) continue;
       const TPoint TL = Site()->ClientToScreen({0, 0});
       const TRect C = Site()->ClientRect();

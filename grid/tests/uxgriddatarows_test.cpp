@@ -342,6 +342,34 @@ TEST_F(DataRowsTest, NewItemRowPaintsItsInfoTextAndSeparator) {
   EXPECT_TRUE(Grey);
 }
 
+// Names the style of the content of one record.
+struct TDRContentStyle {
+  TuxCustomGridRecord* Record = nullptr;
+  TuxStyle* Style = nullptr;
+  void Get(TuxCustomGridTableView*, TuxCustomGridRecord* ARecord, TuxCustomGridTableItem*, TuxStyle*& AStyle) {
+    if (ARecord == Record) AStyle = Style;
+  }
+};
+
+// The info text is drawn in the content style of the new-item record, which
+// the content style event is asked for with that record.
+TEST_F(DataRowsTest, NewItemRowInfoTextTakesTheRecordsContentStyle) {
+  View->OptionsView()->SetNewItemRow(true);
+  Fill({{"甲", "北京", 1}});
+  Layout();
+  auto* N = dynamic_cast<TuxGridNewItemRowViewInfo*>(Rows()->NewItemRowViewInfo());
+  ASSERT_TRUE(N);
+  TuxStyle Yellow(nullptr);
+  Yellow.SetColor(clYellow);
+  TDRContentStyle H{N->GridRecord(), &Yellow};
+  View->Styles()->SetOnGetContentStyle(TuxGridGetCellStyleEvent(&H, &TDRContentStyle::Get));
+  TuxPaintParams P;
+  N->GetInfoTextParams(P);
+  EXPECT_EQ(P.Color, clYellow);
+  EXPECT_EQ(P.TextColor, clGrayText);
+  View->Styles()->SetOnGetContentStyle({});
+}
+
 TEST_F(DataRowsTest, RowSizingSetsTheDataRowHeight) {
   View->OptionsCustomize()->SetDataRowSizing(true);
   Fill({{"甲", "北京", 1}});

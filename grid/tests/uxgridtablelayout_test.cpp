@@ -12,7 +12,6 @@
 #include "data/data_init.h"
 #include "editors/editors_init.h"
 #include "framework/framework_init.h"
-#include "framework/tests/uxtestresources.h"
 #include "framework/uxpainters.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
@@ -61,7 +60,6 @@ class TableLayoutTest : public CtlTest {
 
   void SetUp() override {
     CtlTest::SetUp();
-    RegisterSourceBitmaps();  // the indicator glyphs
     InitFramework();
     InitData();
     InitPageControl();
@@ -278,6 +276,7 @@ TEST_F(TableLayoutTest, CentredGlyphAndTextFormOneBlock) {
   EXPECT_EQ(G.top, Content.top + (Content.bottom - Content.top - 10) / 2);
   EXPECT_EQ(Item->HeaderTextAreaBounds().left, G.right + 2);
   EXPECT_EQ(Item->HeaderTextAreaBounds().right, G.right + T);
+  EXPECT_FALSE(Cols[0]->HeaderGlyph()->Transparent()) << "painting leaves the column's glyph as it was given";
   // a glyph at the left takes its room from the text's left
   Cols[0]->SetHeaderGlyphAlignmentHorz(taLeftJustify);
   Layout();
