@@ -77,10 +77,7 @@ void PublishButtonEdit() {
   });
   RegisterProps<TuxButtonEdit>([](TPropBuilder<TuxButtonEdit>& p) {
     p.Prop("Properties", &TuxButtonEdit::Properties, &TuxButtonEdit::SetProperties);
-    p.Prop("Style", &TuxCustomEdit::GetStyle, &TuxContainer::SetStyle);
-    p.Prop("StyleDisabled", &TuxCustomEdit::GetStyleDisabled, &TuxContainer::SetStyleDisabled);
-    p.Prop("StyleFocused", &TuxCustomEdit::GetStyleFocused, &TuxContainer::SetStyleFocused);
-    p.Prop("StyleHot", &TuxCustomEdit::GetStyleHot, &TuxContainer::SetStyleHot);
+    uxPublishEditStyles(p);
     p.Prop("Text", &TuxCustomTextEdit::Text, &TuxCustomTextEdit::SetText);
     p.Prop("BeepOnEnter", &TuxCustomTextEdit::BeepOnEnter, &TuxCustomTextEdit::SetBeepOnEnter).Default(true);
     p.Prop("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(true);

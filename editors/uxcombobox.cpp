@@ -601,10 +601,7 @@ void uxInitComboBoxUnit() {
     p.Prop("ItemIndex", [](TuxComboBox* E) { return E->ItemIndex(); },
            [](TuxComboBox* E, int V) { E->SetItemIndex(V); })
         .Stored(false);
-    p.Prop("Style", &TuxCustomEdit::GetStyle, &TuxContainer::SetStyle);
-    p.Prop("StyleDisabled", &TuxCustomEdit::GetStyleDisabled, &TuxContainer::SetStyleDisabled);
-    p.Prop("StyleFocused", &TuxCustomEdit::GetStyleFocused, &TuxContainer::SetStyleFocused);
-    p.Prop("StyleHot", &TuxCustomEdit::GetStyleHot, &TuxContainer::SetStyleHot);
+    uxPublishEditStyles(p);
     p.Prop("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(true);
     p.Prop("Text", &TuxCustomTextEdit::Text, &TuxCustomTextEdit::SetText);
     p.Prop("BeepOnEnter", &TuxCustomTextEdit::BeepOnEnter, &TuxCustomTextEdit::SetBeepOnEnter).Default(true);

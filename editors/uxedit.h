@@ -13,6 +13,7 @@
 #include "editors/uxeditstyle.h"
 #include "framework/uxclasses.h"
 #include "framework/uxtimers.h"
+#include "platform/classes/typinfo.h"
 #include "platform/rtl/variants.h"
 
 PV_DECLARE_EXCEPTION(EuxEditValidationError, EuxEditError)
@@ -938,3 +939,12 @@ constexpr int crUxEditMouseWheel = 4101;
 // cursor, the text translation hook.
 void uxInitEditUnit();
 void uxDoneEditUnit();
+
+// Publishes an editor's four style sets for window descriptions.
+template <class C>
+void uxPublishEditStyles(TPropBuilder<C>& p) {
+  p.Prop("Style", &TuxCustomEdit::GetStyle, &TuxContainer::SetStyle);
+  p.Prop("StyleDisabled", &TuxCustomEdit::GetStyleDisabled, &TuxContainer::SetStyleDisabled);
+  p.Prop("StyleFocused", &TuxCustomEdit::GetStyleFocused, &TuxContainer::SetStyleFocused);
+  p.Prop("StyleHot", &TuxCustomEdit::GetStyleHot, &TuxContainer::SetStyleHot);
+}

@@ -715,10 +715,7 @@ void PublishImageComboBox() {
     p.Prop("EditValue", [](TuxImageComboBox* E) { return E->EditValue(); },
            [](TuxImageComboBox* E, const Variant& V) { E->SetEditValue(V); })
         .Stored([](TObject* O) { return !VarIsNull(static_cast<TuxImageComboBox*>(O)->EditValue()); });
-    p.Prop("Style", &TuxCustomEdit::GetStyle, &TuxContainer::SetStyle);
-    p.Prop("StyleDisabled", &TuxCustomEdit::GetStyleDisabled, &TuxContainer::SetStyleDisabled);
-    p.Prop("StyleFocused", &TuxCustomEdit::GetStyleFocused, &TuxContainer::SetStyleFocused);
-    p.Prop("StyleHot", &TuxCustomEdit::GetStyleHot, &TuxContainer::SetStyleHot);
+    uxPublishEditStyles(p);
     p.Prop("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(true);
     p.Prop("BeepOnEnter", &TuxCustomTextEdit::BeepOnEnter, &TuxCustomTextEdit::SetBeepOnEnter).Default(true);
     PublishControlProps(p,

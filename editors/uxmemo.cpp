@@ -613,10 +613,7 @@ void uxInitMemoUnit() {
   RegisterProps<TuxMemo>([](TPropBuilder<TuxMemo>& p) {
     p.Prop("Lines", &TuxCustomMemo::Lines, &TuxCustomMemo::SetLines);
     p.Prop("Properties", &TuxMemo::Properties, &TuxMemo::SetProperties);
-    p.Prop("Style", &TuxCustomEdit::GetStyle, &TuxContainer::SetStyle);
-    p.Prop("StyleDisabled", &TuxCustomEdit::GetStyleDisabled, &TuxContainer::SetStyleDisabled);
-    p.Prop("StyleFocused", &TuxCustomEdit::GetStyleFocused, &TuxContainer::SetStyleFocused);
-    p.Prop("StyleHot", &TuxCustomEdit::GetStyleHot, &TuxContainer::SetStyleHot);
+    uxPublishEditStyles(p);
     PublishControlProps(p,
                         "Align Anchors Constraints DragCursor DragKind DragMode Enabled ImeMode ImeName "
                         "ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible "

@@ -1261,10 +1261,7 @@ void uxRegisterTextEditControl() {
   RegisterProps<TuxTextEdit>([](TPropBuilder<TuxTextEdit>& p) {
     p.Prop("BeepOnEnter", &TuxCustomTextEdit::BeepOnEnter, &TuxCustomTextEdit::SetBeepOnEnter).Default(true);
     p.Prop("Properties", &TuxTextEdit::Properties, &TuxTextEdit::SetProperties);
-    p.Prop("Style", &TuxCustomEdit::GetStyle, &TuxContainer::SetStyle);
-    p.Prop("StyleDisabled", &TuxCustomEdit::GetStyleDisabled, &TuxContainer::SetStyleDisabled);
-    p.Prop("StyleFocused", &TuxCustomEdit::GetStyleFocused, &TuxContainer::SetStyleFocused);
-    p.Prop("StyleHot", &TuxCustomEdit::GetStyleHot, &TuxContainer::SetStyleHot);
+    uxPublishEditStyles(p);
     p.Prop("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(true);
     p.Prop("Text", &TuxCustomTextEdit::Text, &TuxCustomTextEdit::SetText);
     PublishControlProps(p,

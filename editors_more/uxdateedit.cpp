@@ -812,10 +812,7 @@ void uxInitDateEdit() {
     p.Prop("EditValue", [](C* O) { return O->EditValue(); }, [](C* O, Variant V) { O->SetEditValue(V); })
         .Stored([](TObject* O) { return static_cast<C*>(O)->ShouldStoreEditValue(); });
     p.Prop("Date", [](C* O) { return O->Date(); }, [](C* O, double V) { O->SetDate(V); }).Stored(false);
-    p.Prop("Style", &TuxCustomEdit::GetStyle, &TuxContainer::SetStyle);
-    p.Prop("StyleDisabled", &TuxCustomEdit::GetStyleDisabled, &TuxContainer::SetStyleDisabled);
-    p.Prop("StyleFocused", &TuxCustomEdit::GetStyleFocused, &TuxContainer::SetStyleFocused);
-    p.Prop("StyleHot", &TuxCustomEdit::GetStyleHot, &TuxContainer::SetStyleHot);
+    uxPublishEditStyles(p);
     p.Prop("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(true);
     PublishControlProps(p,
                         "Align Anchors Constraints DragCursor DragKind DragMode Enabled ImeMode ImeName "
