@@ -413,15 +413,42 @@ int TuxCustomGridTableController::GetVisibleRecordCount(int FirstIndex, bool Cal
   auto* VI = dynamic_cast<TuxCustomGridTableViewInfo*>(ViewInfo());
   if (Fitting == -1 && VI && TableView()->IsEqualHeightRecords()) Fitting = VI->GetFittingRecordCount();
   if (Fitting != -1) return std::max(0, std::min(Fitting, Limit));
-  // Records of different heights, counted downwards from the top: the
-  // current layout tells how many it shows.
-  if (VI && CalculateDown && FirstIndex == FTopRecordIndex && VI->IsCalculated() && VI->RecordsViewInfo() &&
-      VI->RecordsViewInfo()->VisibleCount > 0)
-    return std::max(0, std::min(VI->RecordsViewInfo()->VisibleCount, Limit));
+  // Records of different heights: a layout from FirstIndex tells.
+  if (VI) return MeasureVisibleRecordCount(VI, FirstIndex, CalculateDown);
   return CalculateVisibleRecordCount(FirstIndex, CalculateDown);
 }
 
-// Without a measured layout at least the first record counts as shown.
+// A temporary view information of the view's own class, laid out from
+// FirstIndex in the asked direction over the current client bounds, counts the
+// records that fit; the current view information carries the direction
+// meanwhile and lays out downwards again afterwards.
+int TuxCustomGridTableController::MeasureVisibleRecordCount(TuxCustomGridTableViewInfo* Current, int FirstIndex,
+                                                            bool CalculateDown) {
+  const int Count = TableViewData()->RecordCount();
+  if (FirstIndex < 0 || FirstIndex >= Count) return 0;
+  const TRect Bounds = Current->ClientBounds();
+  TuxCustomGridTableViewInfo* Temp = nullptr;
+  int Result = 0;
+  Current->CalculateDown = CalculateDown;
+  try {
+    Temp = dynamic_cast<TuxCustomGridTableViewInfo*>(Current->ClassType()->Create(GridView()));
+    if (Temp) {
+      Temp->CalculateDown = CalculateDown;
+      Temp->SetFirstRecordIndex(FirstIndex);
+      Temp->Calculate(Bounds);
+      if (TuxCustomGridRecordsViewInfo* R = Temp->RecordsViewInfo()) Result = R->VisibleCount;
+    }
+  } catch (...) {
+    if (Temp) Temp->Free();
+    Current->CalculateDown = true;
+    throw;
+  }
+  if (Temp) Temp->Free();
+  Current->CalculateDown = true;
+  return Result;
+}
+
+// Without a table layout at least the first record counts as shown.
 int TuxCustomGridTableController::CalculateVisibleRecordCount(int FirstIndex, bool CalculateDown) {
   const int Count = TableViewData()->RecordCount();
   const int Limit = CalculateDown ? Count - FirstIndex : FirstIndex + 1;

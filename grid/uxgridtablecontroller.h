@@ -16,6 +16,7 @@ class TuxCustomGridRecord;
 class TuxGridEditingController;
 class TuxCustomEditProperties;
 class TuxCustomGridCellViewInfo;
+class TuxCustomGridTableViewInfo;
 
 // Directions of the scroll timers: none, backward, forward (by record), and
 // the pull-focusing directions before and beyond the records area.
@@ -295,8 +296,11 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   // The count of records of one height that fit the client bounds; -1 when
   // records differ in height (the layout must then be measured).
   virtual int GetFittingRecordCount() { return -1; }
-  // Measures the records that fit from FirstIndex in the given direction.
+  // The records that fit from FirstIndex without a table layout to measure with.
   virtual int CalculateVisibleRecordCount(int FirstIndex, bool CalculateDown);
+  // The records that fit from FirstIndex in the given direction, counted by a
+  // temporary layout of the view from that record.
+  int MeasureVisibleRecordCount(TuxCustomGridTableViewInfo* Current, int FirstIndex, bool CalculateDown);
   // The record that the hit test names, when it is a record of this view.
   TuxCustomGridRecord* HitRecord(TuxCustomGridHitTest* HitTest);
 

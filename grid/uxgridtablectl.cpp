@@ -175,27 +175,11 @@ TRect TuxGridTableController::ColumnHeaderBounds(TuxGridColumn* Column) {
   return TRect{Left, A.top, Left + Column->Width(), A.bottom};
 }
 
-// How many records the layout fits: records of one height as whole rows fit
-// the client area; otherwise the current layout's count from its top record,
-// or rows of the data row height when another top is asked about.
+// Records of one height: as many as whole rows fit the client area.
 int TuxGridTableController::GetFittingRecordCount() {
   auto* VI = dynamic_cast<TuxCustomGridTableViewInfo*>(ViewInfo());
   if (!VI || !GridView()->IsEqualHeightRecords()) return -1;
   return VI->GetFittingRecordCount();
-}
-
-int TuxGridTableController::CalculateVisibleRecordCount(int FirstIndex, bool CalculateDown) {
-  auto* VI = dynamic_cast<TuxCustomGridTableViewInfo*>(ViewInfo());
-  if (!VI) return TuxCustomGridTableController::CalculateVisibleRecordCount(FirstIndex, CalculateDown);
-  const int Count = TableViewData()->RecordCount();
-  const int Limit = CalculateDown ? Count - FirstIndex : FirstIndex + 1;
-  if (Limit <= 0) return 0;
-  if (CalculateDown && FirstIndex == VI->FirstRecordIndex() && VI->RecordsViewInfo() &&
-      VI->RecordsViewInfo()->VisibleCount > 0)
-    return std::min(Limit, VI->RecordsViewInfo()->VisibleCount);
-  const int Fitting = VI->GetFittingRecordCount();
-  if (Fitting > 0) return std::min(Limit, Fitting);
-  return TuxCustomGridTableController::CalculateVisibleRecordCount(FirstIndex, CalculateDown);
 }
 
 // ===========================================================================

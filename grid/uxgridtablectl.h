@@ -258,7 +258,6 @@ class TuxGridTableController : public TuxCustomGridTableController {
 
  protected:
   int GetFittingRecordCount() override;
-  int CalculateVisibleRecordCount(int FirstIndex, bool CalculateDown) override;
   // The new-item row when the view shows one.
   TuxCustomGridRecord* NewItemRow();
   bool IsNewItemRowFocused();

@@ -915,6 +915,7 @@ void TuxCustomGridViewInfo::RecreateViewInfos() {
 }
 
 bool TuxCustomGridViewInfo::AnyInternal() {
+  if (IsInternalFlag()) return true;
   for (TuxCustomGridView* V = GridView(); V; V = V->MasterGridView())
     if (V->ViewInfo() && V->ViewInfo()->IsInternalFlag()) return true;
   return false;
@@ -1260,7 +1261,10 @@ TuxGridSite::TuxGridSite(TuxCustomGridViewInfo* AViewInfo) : TuxControl(nullptr)
 
 TuxGridSite::~TuxGridSite() {
   FreeAndNil(FDeferredResizeTimer);
-  if (TuxCustomGridView* V = FViewInfo->GridView()) V->SiteDestroying();
+  // Only the view's own site takes the editor with it; the site of a
+  // temporary view information used for measuring does not.
+  if (TuxCustomGridView* V = FViewInfo->GridView(); V && (!V->ViewInfo() || V->ViewInfo() == FViewInfo))
+    V->SiteDestroying();
   FViewInfo->SiteDestroyed(this);
 }
 
