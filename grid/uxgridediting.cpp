@@ -305,8 +305,16 @@ void TuxGridEditingController::UpdateEditPosition() {
   if (!Cell || FEditItem->GetFocusedCellPartVisible() || IsRectEmpty(&Cell->Bounds)) return;
   // A table's data cell keeps the editor inside its borders and the content area.
   TRect B = Cell->Bounds;
-  if (auto* DataCell = dynamic_cast<TuxGridTableDataCellViewInfo*>(Cell)) DataCell->GetEditBounds(B);
+  auto* DataCell = dynamic_cast<TuxGridTableDataCellViewInfo*>(Cell);
+  if (DataCell) DataCell->GetEditBounds(B);
   FEditor->SetBounds(B.left, B.top, B.right - B.left, B.bottom - B.top);
+  // The item's edit style is shared by its cells and holds whichever cell was
+  // calculated last: the edited cell puts its own parameters into it before
+  // the editor takes it over.
+  if (DataCell && DataCell->EditStyle()) {
+    DataCell->PrepareEditViewParams();
+    FEditor->SetStyle(DataCell->EditStyle());
+  }
   TuxCustomGridTableView* V = GridView();
   if (V->OnInitEdit) V->OnInitEdit(V, FEditItem, FEditor);
 }

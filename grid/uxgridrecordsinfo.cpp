@@ -593,6 +593,11 @@ void TuxGridTableDataCellViewInfo::InvalidateEditViewInfo() {
     C->EditingController()->UpdateEditPosition();
 }
 
+void TuxGridTableDataCellViewInfo::PrepareEditViewParams() {
+  CheckParams();
+  InitEditStyle();
+}
+
 void TuxGridTableDataCellViewInfo::UpdateHotTrack(const TPoint& MousePos) {
   if (!EditViewInfo || !FProperties || !TableView()->IsVisible()) return;
   TuxViewInfoFactory F = FProperties->GetViewInfoClass();

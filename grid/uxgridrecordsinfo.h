@@ -296,6 +296,9 @@ class TuxGridTableDataCellViewInfo : public TuxGridTableCellViewInfo {
   void InvalidateEditViewInfo();
   // Recalculates the editor view information for MousePos and repaints when it looks different.
   void UpdateHotTrack(const TPoint& MousePos);
+  // Makes the cell's parameters current and puts them into the item's
+  // shared edit style, for the in-place editor that takes the style over.
+  void PrepareEditViewParams();
 
   // -- the base's answers --
   bool IsHotTrackable() override;

@@ -349,3 +349,53 @@ TEST_F(TableEditTest, TheExpandButtonDoesNotTakeTheFocus) {
 }
 
 }  // namespace
+
+// The editor takes over the edited cell's look: the content style of its row
+// (odd and even rows differ here, so a style left behind by another row would
+// show) and the button transparency of the item, before OnInitEdit sees it.
+TEST_F(TableEditTest, TheEditorTakesTheStyleOfTheEditedCell) {
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  TuxStyle Even(nullptr), Odd(nullptr);
+  Even.SetColor(clYellow);
+  Even.SetTextColor(clRed);
+  Odd.SetColor(clAqua);
+  Odd.SetTextColor(clNavy);
+  View->TableStyles()->SetStyleOf(TuxCustomGridTableViewStyles::ContentEven, &Even);
+  View->TableStyles()->SetStyleOf(TuxCustomGridTableViewStyles::ContentOdd, &Odd);
+  struct TInitLog {
+    TColor Color = clNone;
+    TuxCustomGridTableItem* Item = nullptr;
+    void InitEdit(TuxCustomGridTableView*, TuxCustomGridTableItem* AItem, TuxCustomEdit* AEdit) {
+      Item = AItem;
+      Color = AEdit->Style()->GetColor();
+    }
+  } Log;
+  View->OnInitEdit = TuxGridInitEditEvent(&Log, &TInitLog::InitEdit);
+  struct Case {
+    int Row;
+    TuxGridItemShowEditButtons Buttons;
+    TColor Color, TextColor;
+    TuxEditButtonTransparency Transparency;
+  };
+  for (const Case& K : {Case{2, isebNever, clYellow, clRed, ebtHideInactive},
+                        Case{3, isebNever, clAqua, clNavy, ebtHideInactive},
+                        Case{4, isebAlways, clYellow, clRed, ebtNone}}) {
+    SCOPED_TRACE(K.Row);
+    ColPlace->Options()->SetShowEditButtons(K.Buttons);
+    FocusCell(K.Row, ColPlace);
+    Log = TInitLog{};
+    Press(VK_F2);
+    ASSERT_TRUE(Editing()->IsEditing());
+    auto* Style = dynamic_cast<TuxEditStyle*>(Editing()->Editor()->Style());
+    ASSERT_NE(Style, nullptr);
+    EXPECT_EQ(Style->GetColor(), K.Color);
+    EXPECT_EQ(Style->GetTextColor(), K.TextColor);
+    EXPECT_EQ(Style->GetButtonTransparency(), K.Transparency);
+    EXPECT_EQ(Log.Item, ColPlace) << "OnInitEdit ran for the edited item";
+    EXPECT_EQ(Log.Color, K.Color) << "after the style was taken over";
+    Press(VK_ESCAPE);
+    ASSERT_FALSE(Editing()->IsEditing());
+  }
+  View->TableStyles()->SetStyleOf(TuxCustomGridTableViewStyles::ContentEven, nullptr);
+  View->TableStyles()->SetStyleOf(TuxCustomGridTableViewStyles::ContentOdd, nullptr);
+}
