@@ -469,6 +469,14 @@ class TuxCustomEditViewInfo : public TuxContainerViewInfo {
 
 // ---- view data ----
 
+// Where an editor's content sits inside its client rectangle: the content
+// offsets per side and the extra text offset that brings the text to 3
+// pixels from the client edges horizontally.
+struct TuxEditContentParams {
+  TRect Offsets{};
+  int ExtraTextOffset = 0;
+};
+
 class TuxCustomEditViewData : public TPersistent {
   PV_CLASS(TuxCustomEditViewData, TPersistent)
  public:
@@ -496,11 +504,23 @@ class TuxCustomEditViewData : public TPersistent {
   TColor SelTextColor = clDefault, SelBackgroundColor = clDefault;
   int MaxLineCount = 0;
   bool HideText = false;
+  // The content offsets and text offset; a grid cell may set its own.
+  TuxEditContentParams ContentParams;
+  // What a grid tells about the value drawn: whether its cell shows the
+  // selection, and the item and record index the value belongs to.
+  bool Selected = false;
+  TObject* Item = nullptr;
+  int RecordIndex = -1;
 
   virtual void Calculate(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button, TShiftState Shift,
                          TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent);
   virtual void EditValueToDrawValue(TuxCanvas* Canvas, const Variant& Value, TuxCustomEditViewInfo* ViewInfo) {}
   virtual void InitFromProperties();
+  // The content offsets of the in-place or stand-alone form and the text
+  // offset that goes with them.
+  virtual void InitEditContentParams(TuxEditContentParams& Params);
+  // The content offsets summed per direction.
+  void GetContentIndents(TSize& Size) const;
   virtual void GetDisplayText(const Variant& Value, AnsiString& Text) { Text = ""; }
   virtual bool CanPressButton(TuxCustomEditViewInfo* ViewInfo, int Index) { return true; }
   virtual bool IsButtonPressed(TuxCustomEditViewInfo* ViewInfo, int Index) { return false; }

@@ -286,6 +286,18 @@ void TuxCustomEditViewData::InitFromProperties() {
   HorzAlignment = A->Horz();
   VertAlignment = A->Vert();
   NativeStyle = false;  // no visual styles are loaded on this platform
+  InitEditContentParams(ContentParams);
+}
+
+void TuxCustomEditViewData::InitEditContentParams(TuxEditContentParams& Params) {
+  Params = TuxEditContentParams{};
+  GetEditContentOffsets(IsInplace, Params.Offsets);
+  Params.ExtraTextOffset = 3 - Params.Offsets.left - Params.Offsets.right;
+}
+
+void TuxCustomEditViewData::GetContentIndents(TSize& Size) const {
+  Size = TSize{ContentParams.Offsets.left + ContentParams.Offsets.right,
+               ContentParams.Offsets.top + ContentParams.Offsets.bottom};
 }
 
 void TuxCustomEditViewData::GetEditContentOffsets(bool IsInplace, TRect& R) {
@@ -618,10 +630,10 @@ TSize TuxCustomEditViewData::CalcEditSize(TuxCanvas* Canvas, const Variant& Valu
   if (WidthRequested) Request.Width = std::max(0, SizeProperties.Width - Constant.cx);
   TSize Content;
   if (Properties->ButtonsViewStyle() != 0) {
-    TRect O;
-    GetEditContentOffsets(IsInplace, O);
+    TSize Indents;
+    GetContentIndents(Indents);
     Canvas->SetFont(Style->GetVisibleFont());
-    Content = TSize{0, O.top + O.bottom + Canvas->TextHeight("Zg")};
+    Content = TSize{0, Indents.cy + Canvas->TextHeight("Zg")};
   } else {
     Content = InternalGetEditContentSize(Canvas, Value, Request);
   }

@@ -144,9 +144,9 @@ TSize TuxCustomMemoViewData::InternalGetEditContentSize(TuxCanvas* Canvas, const
     // Exactly the visible lines, whatever the text holds.
     TuxCanvas* C = Canvas ? Canvas : uxGetScreenCanvas();
     C->SetFont(Style->GetVisibleFont());
-    TRect O;
-    GetEditContentOffsets(IsInplace, O);
-    Size.cy += O.top + O.bottom + P->VisibleLineCount() * C->TextHeight("Zg");
+    TSize Indents;
+    GetContentIndents(Indents);
+    Size.cy += Indents.cy + P->VisibleLineCount() * C->TextHeight("Zg");
   } else {
     Size.cy += Content.cy;
   }

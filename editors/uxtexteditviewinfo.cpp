@@ -153,7 +153,7 @@ void TuxCustomTextEditViewData::InitFromProperties() {
 bool TuxCustomTextEditViewData::HasInnerEdit() { return Edit && Edit->UsesInnerEdit(); }
 
 void uxGetTextEditInnerRect(TuxCustomEditViewData* ViewData, TRect& R) {
-  TuxCustomEditViewData::GetEditContentOffsets(ViewData->IsInplace, R);
+  R = ViewData->ContentParams.Offsets;
   auto* D = dynamic_cast<TuxCustomTextEditViewData*>(ViewData);
   if (!D || D->IsInplace) return;
   TuxTextEditingStyle S = D->TextProperties()->GetEditingStyle();
@@ -206,8 +206,7 @@ void TuxCustomTextEditViewData::CalculateTextOutFlags(TuxCanvas* Canvas, TuxCust
     TuxCanvas* C = MeasuringCanvas(Canvas);
     C->SetFont(Style->GetVisibleFont());
     int Test = (Flags & ~UXTO_SINGLELINE) | UXTO_WORDBREAK | UXTO_FULL_ROWS_ONLY | UXTO_CALCROWCOUNT;
-    TRect O;
-    GetEditContentOffsets(IsInplace, O);
+    const TRect O = ContentParams.Offsets;
     int W = VI->TextRect.right - VI->TextRect.left - O.left - O.right;
     if (HorzAlignment == taRightJustify) ++W;
     TRect R{0, 0, std::max(W, 1), uxUnboundedExtent};
@@ -291,8 +290,7 @@ void uxCalcTextEditContentSize(TuxCanvas* Canvas, TuxCustomEditViewData* ViewDat
   TuxCanvas* C = MeasuringCanvas(Canvas);
   C->SetFont(ViewData->Style->GetVisibleFont());
   HDC DC = C->Handle();
-  TRect O;
-  TuxCustomEditViewData::GetEditContentOffsets(ViewData->IsInplace, O);
+  const TRect O = ViewData->ContentParams.Offsets;
   const int RowH = C->TextHeight("Zg");
   const int Limit = SizeSettings.MaxLineCount > 0 ? SizeSettings.MaxLineCount : 0;
   const char* T = Text.c_str();

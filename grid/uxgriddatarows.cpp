@@ -296,13 +296,6 @@ void TuxGridPreviewCellViewInfo::GetViewParams(TuxPaintParams& AParams) {
     GridTableView()->Styles()->GetPreviewParams(GridRecord(), Item(), AParams);
 }
 
-void TuxGridPreviewCellViewInfo::GetEditViewInfoBounds(TRect& R) {
-  R = ContentBounds();
-  R.left += std::max(0, LeftIndent() - 2);
-  R.right -= std::max(0, RightIndent() - 2);
-  if (R.right < R.left) R.right = R.left;
-}
-
 TBitmap* TuxGridPreviewCellViewInfo::GetBackgroundBitmap() {
   return GridTableView()->BackgroundBitmaps()->GetBitmap(TuxGridTableBackgroundBitmaps::Preview);
 }

@@ -133,10 +133,9 @@ class TuxGridPreviewCellViewInfo : public TuxGridDataCellViewInfo {
   bool GetCellAutoHeight() override;
   int GetMaxLineCount() override;
   void GetTextAreaBounds(TRect& R) override;
+  // The editor draws its text between the indents: its usual 1-pixel
+  // offsets become LeftIndent - 1 and RightIndent - 1.
   void GetEditContentOffsets(TRect& R) override;
-  // The editor draws between the indents: its usual 1-pixel offsets become
-  // LeftIndent - 1 and RightIndent - 1.
-  void GetEditViewInfoBounds(TRect& R) override;
   void GetViewParams(TuxPaintParams& Params) override;
   TBitmap* GetBackgroundBitmap() override;
   bool HasBackgroundBitmap() override;

@@ -863,6 +863,7 @@ int TuxGridTableDataCellViewInfo::CalculateHeight() {
     if (W >= 1) {
       BorrowEditViewData();
       if (EditViewData) {
+        GetEditContentOffsets(EditViewData->ContentParams.Offsets);
         EditViewData->PaintOptions |= 1;
         TuxEditSizeProperties SP;
         SP.Width = W;
@@ -909,13 +910,17 @@ void TuxGridTableDataCellViewInfo::CalculateEditViewInfo(TuxCustomEditViewInfo* 
   try {
     D->PaintOptions = 0;
     D->MaxLineCount = 0;
+    GetEditContentOffsets(D->ContentParams.Offsets);
     if (GetCellAutoHeight() || MultiLine) {
       D->PaintOptions |= 2;
       D->MaxLineCount = GetMaxLineCount();
     }
     if (ShowEndEllipsis()) D->PaintOptions |= 8;
+    D->Selected = Selected();
     AEditViewInfo->Transparent = HasBackgroundBitmap();
     SetIncSearchParams();
+    D->Item = FItem;
+    D->RecordIndex = GridRecord() ? GridRecord()->RecordIndex() : -1;
     Variant V;
     GetValue(V);
     TRect R;

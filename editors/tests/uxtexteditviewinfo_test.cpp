@@ -260,3 +260,48 @@ TEST_F(TextEditViewTest, ContentSizeOfChineseText) {
                             (D->GetTextOutFlags() & ~UXTO_SINGLELINE) | UXTO_WORDBREAK);
   EXPECT_EQ(W.cy, 2 * 12);
 }
+
+// The content parameters start from the in-place or stand-alone offsets with
+// the text 3 pixels in; offsets a grid sets instead move the text rectangle
+// and the content indents with them.
+TEST_F(TextEditViewTest, ContentParamsPlaceTheTextAndMayBeSetByTheCaller) {
+  struct Case {
+    bool Inplace;
+    TRect Given;     // offsets set by the caller ({-1,..}: keep the defaults)
+    TRect Offsets;   // the offsets in force
+    int ExtraText;   // the default text offset
+  } Cases[] = {
+      {true, {-1, -1, -1, -1}, {1, 1, 1, 1}, 1},
+      {false, {-1, -1, -1, -1}, {1, 1, 1, 3}, 1},
+      {true, {19, 1, 4, 1}, {19, 1, 4, 1}, 1},
+      {true, {0, 2, 0, 0}, {0, 2, 0, 0}, 1},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(::testing::Message() << K.Inplace << " " << K.Given.left);
+    auto D = Data(K.Inplace);
+    EXPECT_EQ(D->ContentParams.ExtraTextOffset, K.ExtraText);
+    if (K.Given.left >= 0) D->ContentParams.Offsets = K.Given;
+    EXPECT_TRUE(EqualRect(&D->ContentParams.Offsets, &K.Offsets));
+    TSize Indents;
+    D->GetContentIndents(Indents);
+    EXPECT_EQ(Indents.cx, K.Offsets.left + K.Offsets.right);
+    EXPECT_EQ(Indents.cy, K.Offsets.top + K.Offsets.bottom);
+    TuxCustomTextEditViewInfo VI;
+    D->Calculate(nullptr, TRect{10, 10, 110, 40}, TPoint{-1, -1}, 0, TShiftState(), &VI, false);
+    const TRect& C = VI.ClientRect;
+    EXPECT_EQ(VI.TextRect.left, C.left + K.Offsets.left);
+    EXPECT_EQ(VI.TextRect.right, C.right - K.Offsets.right);
+    EXPECT_EQ(VI.TextRect.top, C.top + K.Offsets.top);
+    // A one-line height measured in place takes the vertical indents.
+    if (K.Inplace) {
+      TuxEditSizeProperties SP;
+      SP.MaxLineCount = 1;
+      const TSize S = D->InternalGetEditContentSize(nullptr, Variant(AnsiString(A("人物"))), SP);
+      TSize Plain;
+      auto Other = Data(true);
+      Other->ContentParams.Offsets = TRect{0, 0, 0, 0};
+      Plain = Other->InternalGetEditContentSize(nullptr, Variant(AnsiString(A("人物"))), SP);
+      EXPECT_EQ(S.cy - Plain.cy, K.Offsets.top + K.Offsets.bottom);
+    }
+  }
+}

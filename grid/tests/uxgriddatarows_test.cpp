@@ -390,4 +390,86 @@ TEST_F(DataRowsTest, RowSizingSetsTheDataRowHeight) {
   EXPECT_FALSE(DataRow(0)->CanSize());
 }
 
+// What a cell tells the view data it lays its value out with, as the view
+// data sees it when it calculates.
+struct TViewDataSeen {
+  TRect Offsets;
+  bool Selected;
+  TObject* Item;
+  int RecordIndex;
+};
+std::vector<TViewDataSeen> ViewDataSeen;
+
+class TSeenViewData : public TuxCustomTextEditViewData {
+  PV_CLASS(TSeenViewData, TuxCustomTextEditViewData)
+ public:
+  using TuxCustomTextEditViewData::TuxCustomTextEditViewData;
+  void Calculate(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button, TShiftState Shift,
+                 TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) override {
+    ViewDataSeen.push_back({ContentParams.Offsets, Selected, Item, RecordIndex});
+    TuxCustomTextEditViewData::Calculate(Canvas, Bounds, P, Button, Shift, ViewInfo, IsMouseEvent);
+  }
+};
+
+class TSeenProperties : public TuxTextEditProperties {
+  PV_CLASS(TSeenProperties, TuxTextEditProperties)
+ public:
+  using OwnerType = TPersistent;
+  explicit TSeenProperties(TPersistent* AOwner) : TuxTextEditProperties(AOwner) {}
+  TuxViewDataFactory GetViewDataClass() override {
+    return [](TuxCustomEditProperties* P, TuxCustomEditStyle* S, bool I) -> TuxCustomEditViewData* {
+      return new TSeenViewData(P, S, I);
+    };
+  }
+};
+
+// Data cells lay their values out with the in-place offsets, the preview with
+// its indents less one pixel; each tells its item, the record index and
+// whether it shows the selection, and the preview's text follows its indents.
+TEST_F(DataRowsTest, CellsGiveTheViewDataTheirOffsetsRecordAndSelection) {
+  Fill({{"甲", "北京", 1}, {"乙", "上海", 2}, {"丙", "广州", 3}});
+  // City shows in cells, Name in the preview.
+  City->SetPropertiesClass(TSeenProperties::StaticClass());
+  Name->SetPropertiesClass(TSeenProperties::StaticClass());
+  TuxGridPreview* P = View->Preview();
+  P->SetColumn(Name);
+  P->SetAutoHeight(false);
+  P->SetMaxLineCount(1);
+  P->SetVisible(true);
+  View->OptionsSelection()->SetCellSelect(false);
+  View->DataController()->ChangeFocusedRowIndex(1);
+  View->Site()->SetFocus();
+  struct Case {
+    int LeftIndent, RightIndent;
+  };
+  for (const Case& K : {Case{20, 5}, Case{6, 2}}) {
+    SCOPED_TRACE(K.LeftIndent);
+    P->SetLeftIndent(K.LeftIndent);
+    P->SetRightIndent(K.RightIndent);
+    ViewDataSeen.clear();
+    Layout();
+    const TRect Cell{1, 1, 1, 1}, Preview{K.LeftIndent - 1, 1, K.RightIndent - 1, 1};
+    int Cells = 0, Previews = 0;
+    for (const TViewDataSeen& Seen : ViewDataSeen) {
+      ASSERT_TRUE(Seen.Item == City || Seen.Item == Name);
+      ASSERT_GE(Seen.RecordIndex, 0);
+      ASSERT_LT(Seen.RecordIndex, 3);
+      EXPECT_EQ(Seen.Selected, Seen.RecordIndex == 1) << "the focused record shows the selection";
+      const TRect& Expected = Seen.Item == City ? Cell : Preview;
+      EXPECT_TRUE(EqualRect(&Seen.Offsets, &Expected)) << Seen.Offsets.left << "," << Seen.Offsets.right;
+      ++(Seen.Item == City ? Cells : Previews);
+    }
+    EXPECT_GE(Cells, 3);
+    EXPECT_GE(Previews, 3);
+    // The preview's text lies between the indents, less a pixel each side.
+    TuxGridPreviewCellViewInfo* Pv = DataRow(0)->PreviewViewInfo();
+    ASSERT_TRUE(Pv);
+    auto* T = dynamic_cast<TuxCustomTextEditViewInfo*>(Pv->EditViewInfo);
+    ASSERT_TRUE(T);
+    const TRect C = Pv->ContentBounds();
+    EXPECT_EQ(T->TextRect.left, C.left + K.LeftIndent - 1);
+    EXPECT_EQ(T->TextRect.right, C.right - (K.RightIndent - 1));
+  }
+}
+
 }  // namespace
