@@ -24,7 +24,7 @@
 #include "grid/uxgridtableview.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/classes/resources_init.h"
-#include "platform/controls/tests/ctltest.h"
+#include "grid/tests/gridtablefixture.h"
 #include "platform/gdi/tests/refimage.h"
 #include "platform/rtl/strings.h"
 
@@ -40,34 +40,22 @@ struct TRowValues {
 
 }  // namespace gridrows
 
-class TableRowsTest : public CtlTest {
+class TableRowsTest : public TableViewFixture {
  protected:
-  TForm* Form = nullptr;
-  TuxGridControl* Grid = nullptr;
   TuxGridTableView* View = nullptr;
   TuxGridColumn *Name = nullptr, *City = nullptr, *Amount = nullptr;
 
-  void SetUp() override {
-    CtlTest::SetUp();
-    // The look and feel's pictures (the Office 2003 expand buttons) come from the resources.
+  // The look and feel's pictures (the Office 2003 expand buttons) come from the resources.
+  void BeforeUnits() override {
     static bool Resources = false;
     if (!Resources) {
       Resources = true;
       InitResources();
     }
-    InitFramework();
-    InitData();
-    InitPageControl();
-    InitEditors();
-    InitGrid();
-    Form = new TForm(nullptr, 0);
-    Form->SetBounds(50, 50, 520, 420);
-    Grid = NewObject<TuxGridControl>(Form);
-    Grid->SetBounds(0, 0, 480, 380);
-    Grid->SetParent(Form);
-    View = NewObject<TuxGridTableView>(Form);
-    View->SetControl(Grid);
-    Grid->RootLevel()->Add()->SetGridView(View);
+  }
+  void SetUp() override {
+    SetUpGrid(TRect{50, 50, 570, 470}, TRect{0, 0, 480, 380});
+    View = AddView<TuxGridTableView>();
     View->OptionsView()->SetGroupByBox(false);
     Name = AddColumn("Name", 100);
     City = AddColumn("City", 100);
@@ -76,23 +64,8 @@ class TableRowsTest : public CtlTest {
     Form->Show();
     Pump();
   }
-  void TearDown() override {
-    delete Form;
-    FinalizeGrid();
-    FinalizeEditors();
-    FinalizePageControl();
-    FinalizeData();
-    FinalizeFramework();
-    CtlTest::TearDown();
-  }
 
-  TuxGridColumn* AddColumn(const char* Caption, int Width) {
-    TuxGridColumn* C = View->CreateColumn();
-    C->SetCaption(Caption);
-    C->SetPropertiesClassName("TuxTextEditProperties");
-    C->SetWidth(Width);
-    return C;
-  }
+  TuxGridColumn* AddColumn(const char* Caption, int Width) { return AddTextColumn(View, Caption, Width); }
   void Fill(const std::vector<gridrows::TRowValues>& Rows) {
     TuxCustomDataController* D = View->DataController();
     D->BeginUpdate();
@@ -124,12 +97,7 @@ class TableRowsTest : public CtlTest {
     return dynamic_cast<T*>(Row(I));
   }
   // The colour of a pixel of the site on the composed screen.
-  TColor PixelAt(int X, int Y) {
-    const TPoint P = View->Site()->ClientToScreen(TPoint{X, Y});
-    const std::uint32_t Bgra = hb->ScreenPixel(P.x, P.y);
-    return TColor(((Bgra >> 16) & 0xFF) | (Bgra & 0xFF00) | ((Bgra & 0xFF) << 16));
-  }
-  static TColor RGBOf(TColor C) { return TColor(ColorToRGB(C)); }
+  TColor PixelAt(int X, int Y) { return SitePixel(View, X, Y); }
   // The site's picture, W × H from (X, Y).
   TRawImage Shot(int W, int H, int X = 0, int Y = 0) {
     const TPoint O = View->Site()->ClientToScreen(TPoint{X, Y});

@@ -21,7 +21,7 @@
 #include "grid/uxgridtableview.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/backend/headless/headless.h"
-#include "platform/controls/tests/ctltest.h"
+#include "grid/tests/gridtablefixture.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -47,38 +47,17 @@ class TMVHandlers : public TObject {
 };
 
 // Four columns 90 pixels wide over twelve unbound records, group-by box shown.
-class ColumnMovingTest : public CtlTest {
+class ColumnMovingTest : public TableViewFixture {
  protected:
-  TForm* Form = nullptr;
-  TuxGridControl* Grid = nullptr;
   TMVView* View = nullptr;
   std::vector<TuxGridColumn*> Cols;
   TMVHandlers H;
 
+  void BeforeUnits() override { RegisterSourceBitmaps(); }
   void SetUp() override {
-    CtlTest::SetUp();
-    RegisterSourceBitmaps();
-    InitFramework();
-    InitData();
-    InitPageControl();
-    InitEditors();
-    InitGrid();
-    Form = new TForm(nullptr, 0);
-    Form->SetBounds(50, 50, 600, 450);
-    Grid = NewObject<TuxGridControl>(Form);
-    Grid->SetBounds(0, 0, 500, 320);
-    Grid->Font()->SetName(PV_FIXED_FONT_NAME);
-    Grid->SetParent(Form);
-    View = NewObject<TMVView>(Form);
-    View->SetControl(Grid);
-    Grid->RootLevel()->Add()->SetGridView(View);
-    for (const char* Caption : {"Name", "Place", "Age", "Note"}) {
-      TuxGridColumn* C = View->CreateColumn();
-      C->SetCaption(Caption);
-      C->SetWidth(90);
-      C->SetPropertiesClassName("TuxTextEditProperties");
-      Cols.push_back(C);
-    }
+    SetUpGrid(TRect{50, 50, 650, 500}, TRect{0, 0, 500, 320}, true);
+    View = AddView<TMVView>();
+    for (const char* Caption : {"Name", "Place", "Age", "Note"}) Cols.push_back(AddTextColumn(View, Caption, 90));
     View->OptionsView()->SetGroupByBox(true);
     View->SetOnColumnPosChanged(TuxGridColumnEvent(&H, &TMVHandlers::ColumnPosChanged));
     View->SetOnColumnSizeChanged(TuxGridColumnEvent(&H, &TMVHandlers::ColumnSizeChanged));
@@ -96,15 +75,6 @@ class ColumnMovingTest : public CtlTest {
     }
     D->EndUpdate();
     Layout();
-  }
-  void TearDown() override {
-    delete Form;
-    FinalizeGrid();
-    FinalizeEditors();
-    FinalizePageControl();
-    FinalizeData();
-    FinalizeFramework();
-    CtlTest::TearDown();
   }
 
   void Layout() {

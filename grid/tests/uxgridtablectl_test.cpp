@@ -16,7 +16,7 @@
 #include "grid/uxgridtablectl.h"
 #include "grid/uxgridtableview.h"
 #include "pagecontrol/pagecontrol_init.h"
-#include "platform/controls/tests/ctltest.h"
+#include "grid/tests/gridtablefixture.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -103,38 +103,18 @@ class TTVCHandlers : public TObject {
 
 // Five columns 150 pixels wide over 30 records; the site shows less than
 // half of the 750 pixels of data.
-class TableViewControllerTest : public CtlTest {
+class TableViewControllerTest : public TableViewFixture {
  protected:
-  TForm* Form = nullptr;
-  TuxGridControl* Grid = nullptr;
   TTVCView* View = nullptr;
   std::vector<TuxGridColumn*> Cols;
   TTVCHandlers H;
 
   void SetUp() override {
-    CtlTest::SetUp();
-    InitFramework();
-    InitData();
-    InitPageControl();
-    InitEditors();
-    InitGrid();
-    Form = new TForm(nullptr, 0);
-    Form->SetBounds(100, 100, 400, 300);
-    Grid = NewObject<TuxGridControl>(Form);
-    Grid->SetBounds(0, 0, 300, 200);
-    Grid->SetParent(Form);
-    View = NewObject<TTVCView>(Form);
-    View->SetControl(Grid);
-    Grid->RootLevel()->Add()->SetGridView(View);
+    SetUpGrid(TRect{100, 100, 500, 400}, TRect{0, 0, 300, 200});
+    View = AddView<TTVCView>();
     View->OptionsView()->SetIndicator(true);
     View->OptionsView()->SetIndicatorWidth(kTVIndicator);
-    for (const char* Caption : {"A", "B", "C", "D", "E"}) {
-      TuxGridColumn* C = View->CreateColumn();
-      C->SetCaption(Caption);
-      C->SetWidth(kTVColWidth);
-      C->SetPropertiesClassName("TuxTextEditProperties");
-      Cols.push_back(C);
-    }
+    for (const char* Caption : {"A", "B", "C", "D", "E"}) Cols.push_back(AddTextColumn(View, Caption, kTVColWidth));
     Form->Show();
     TuxCustomDataController* D = DC();
     D->BeginUpdate();
@@ -148,15 +128,6 @@ class TableViewControllerTest : public CtlTest {
     Cols[0]->Focus();
     View->Site()->SetFocus();
     Pump();
-  }
-  void TearDown() override {
-    delete Form;
-    FinalizeGrid();
-    FinalizeEditors();
-    FinalizePageControl();
-    FinalizeData();
-    FinalizeFramework();
-    CtlTest::TearDown();
   }
 
   TuxCustomDataController* DC() const { return View->DataController(); }

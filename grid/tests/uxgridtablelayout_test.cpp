@@ -22,7 +22,7 @@
 #include "grid/uxgridtablelayout.h"
 #include "grid/uxgridtableview.h"
 #include "pagecontrol/pagecontrol_init.h"
-#include "platform/controls/tests/ctltest.h"
+#include "grid/tests/gridtablefixture.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -50,37 +50,16 @@ class TTLHandlers : public TObject {
 };
 
 // Three text columns over twenty records in a grid 400 x 300.
-class TableLayoutTest : public CtlTest {
+class TableLayoutTest : public TableViewFixture {
  protected:
-  TForm* Form = nullptr;
-  TuxGridControl* Grid = nullptr;
   TTLView* View = nullptr;
   std::vector<TuxGridColumn*> Cols;
   TTLHandlers H;
 
   void SetUp() override {
-    CtlTest::SetUp();
-    InitFramework();
-    InitData();
-    InitPageControl();
-    InitEditors();
-    InitGrid();
-    Form = new TForm(nullptr, 0);
-    Form->SetBounds(50, 50, 600, 450);
-    Grid = NewObject<TuxGridControl>(Form);
-    Grid->SetBounds(0, 0, 400, 300);
-    Grid->Font()->SetName(PV_FIXED_FONT_NAME);
-    Grid->SetParent(Form);
-    View = NewObject<TTLView>(Form);
-    View->SetControl(Grid);
-    Grid->RootLevel()->Add()->SetGridView(View);
-    for (const char* Caption : {"Name", "Place", "Age"}) {
-      TuxGridColumn* C = View->CreateColumn();
-      C->SetCaption(Caption);
-      C->SetWidth(100);
-      C->SetPropertiesClassName("TuxTextEditProperties");
-      Cols.push_back(C);
-    }
+    SetUpGrid(TRect{50, 50, 650, 500}, TRect{0, 0, 400, 300}, true);
+    View = AddView<TTLView>();
+    for (const char* Caption : {"Name", "Place", "Age"}) Cols.push_back(AddTextColumn(View, Caption, 100));
     Form->Show();
     TuxCustomDataController* D = View->DataController();
     D->BeginUpdate();
@@ -94,15 +73,6 @@ class TableLayoutTest : public CtlTest {
     }
     D->EndUpdate();
     Layout();
-  }
-  void TearDown() override {
-    delete Form;
-    FinalizeGrid();
-    FinalizeEditors();
-    FinalizePageControl();
-    FinalizeData();
-    FinalizeFramework();
-    CtlTest::TearDown();
   }
 
   void Layout() {
@@ -136,12 +106,7 @@ class TableLayoutTest : public CtlTest {
     for (int I = 0; I < Header()->Count(); ++I) W.push_back(Header()->Items(I)->GetWidth());
     return W;
   }
-  TColor PixelAt(int X, int Y) {
-    TPoint P = View->Site()->ClientToScreen({X, Y});
-    std::uint32_t Bgra = hb->ScreenPixel(P.x, P.y);
-    return TColor(((Bgra >> 16) & 0xFF) | (Bgra & 0xFF00) | ((Bgra & 0xFF) << 16));
-  }
-  static TColor RGBOf(TColor C) { return TColor(ColorToRGB(C)); }
+  TColor PixelAt(int X, int Y) { return SitePixel(View, X, Y); }
   void Repaint() {
     View->Site()->Invalidate();
     View->Site()->Update();

@@ -1,0 +1,81 @@
+// The set-up the table view tests share: the units a grid needs started and
+// finished around each test, a form with a grid control on the headless
+// backend, a view of the test's class on the grid's root level, text columns,
+// and the colour of a pixel of the composed screen.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "data/data_init.h"
+#include "editors/editors_init.h"
+#include "framework/framework_init.h"
+#include "grid/grid_init.h"
+#include "grid/uxgridcolumns.h"
+#include "grid/uxgridtableview.h"
+#include "pagecontrol/pagecontrol_init.h"
+#include "platform/controls/tests/ctltest.h"
+
+class TableViewFixture : public CtlTest {
+ protected:
+  TForm* Form = nullptr;
+  TuxGridControl* Grid = nullptr;
+
+  // Starts the units and makes the form at FormBounds with the grid control
+  // at GridBounds on it (the grid takes the built-in fixed-metrics font when
+  // FixedFont is set).
+  void SetUpGrid(const TRect& FormBounds, const TRect& GridBounds, bool FixedFont = false) {
+    CtlTest::SetUp();
+    BeforeUnits();
+    InitFramework();
+    InitData();
+    InitPageControl();
+    InitEditors();
+    InitGrid();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(FormBounds.left, FormBounds.top, FormBounds.right - FormBounds.left,
+                    FormBounds.bottom - FormBounds.top);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetBounds(GridBounds.left, GridBounds.top, GridBounds.right - GridBounds.left,
+                    GridBounds.bottom - GridBounds.top);
+    if (FixedFont) Grid->Font()->SetName(PV_FIXED_FONT_NAME);
+    Grid->SetParent(Form);
+  }
+  // What a fixture registers after the backend is up and before the units start.
+  virtual void BeforeUnits() {}
+  void TearDown() override {
+    delete Form;
+    Form = nullptr;
+    FinalizeGrid();
+    FinalizeEditors();
+    FinalizePageControl();
+    FinalizeData();
+    FinalizeFramework();
+    CtlTest::TearDown();
+  }
+
+  // A view of class TView owned by the form, on a new level of the grid.
+  template <class TView>
+  TView* AddView() {
+    TView* V = NewObject<TView>(Form);
+    V->SetControl(Grid);
+    Grid->RootLevel()->Add()->SetGridView(V);
+    return V;
+  }
+  // A text column of the given caption and width.
+  static TuxGridColumn* AddTextColumn(TuxGridTableView* View, const char* Caption, int Width) {
+    TuxGridColumn* C = View->CreateColumn();
+    C->SetCaption(Caption);
+    C->SetWidth(Width);
+    C->SetPropertiesClassName("TuxTextEditProperties");
+    return C;
+  }
+
+  // The colour of a pixel of a view's site on the composed screen.
+  TColor SitePixel(TuxCustomGridView* View, int X, int Y) {
+    const TPoint P = View->Site()->ClientToScreen(TPoint{X, Y});
+    const std::uint32_t Bgra = hb->ScreenPixel(P.x, P.y);
+    return TColor(((Bgra >> 16) & 0xFF) | (Bgra & 0xFF00) | ((Bgra & 0xFF) << 16));
+  }
+  static TColor RGBOf(TColor C) { return TColor(ColorToRGB(C)); }
+};
