@@ -4,6 +4,7 @@
 #include "grid/uxgridmoving.h"
 #include "grid/uxgridtable.h"
 #include "grid/uxgridtableview.h"
+#include "grid/uxlookupgrid.h"
 #include "platform/classes/classes.h"
 #include "platform/controls/forms.h"
 
@@ -33,6 +34,7 @@ void InitGrid() {
   uxGridRegisterTableClasses();
   uxGridRegisterTableViewClasses();
   uxGridRegisterMovingClasses();
+  uxLookupGridRegisterClasses();
 }
 
 void FinalizeGrid() {
