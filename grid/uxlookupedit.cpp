@@ -527,9 +527,7 @@ bool TuxCustomLookupEditProperties::IsListNavigationKey(Word Key, TShiftState Sh
   }
 }
 
-bool TuxCustomLookupEditProperties::IsPopupKey(Word Key, TShiftState Shift) {
-  return IsListNavigationKey(Key, Shift) || Key == VK_RETURN;
-}
+bool TuxCustomLookupEditProperties::IsPopupKey(Word Key, TShiftState Shift) { return IsListNavigationKey(Key, Shift); }
 
 void TuxCustomLookupEditProperties::PrepareDisplayValue(const Variant& EditValue, Variant& DisplayValue,
                                                         bool EditFocused) {

@@ -659,6 +659,12 @@ TEST_F(LookupComboTest, ListSearchesAndSizesByRows) {
   EXPECT_EQ(S.cy, P->GetHeightForRows(1));
   EXPECT_TRUE(L->IsEmpty());
   People->Open();
+  // A column bound to no field: no caption, the default width.
+  TuxLookupDBGridColumn* Loose = P->ListColumns()->Add();
+  EXPECT_EQ(Loose->Caption(), "");
+  EXPECT_EQ(Loose->Width(), 64);
+  EXPECT_EQ(P->ListColumns()->Items(0)->Caption(), "name") << "a bound column shows its field's name";
+  EXPECT_GT(P->ListColumns()->Items(0)->Width(), 20);
   // Without columns nothing is found.
   P->SetListFieldNames("");
   EXPECT_EQ(P->GetDisplayColumnIndex(), -1);
