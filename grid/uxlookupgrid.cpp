@@ -139,11 +139,10 @@ void TuxLookupGridColumn::SetMinWidth(int Value) {
   if (FMinWidth == Value) return;
   FMinWidth = Value;
   // The current width (default or assigned) never stays below the minimum.
-  if (Width() < FMinWidth) {
-    FWidth = FMinWidth;
-    FWidthAssigned = true;
-  }
-  ColumnChanged();
+  if ((FWidthAssigned ? FWidth : GetDefaultWidth()) < FMinWidth)
+    SetWidth(FMinWidth);
+  else
+    ColumnChanged();
 }
 
 void TuxLookupGridColumn::SetSorting(bool Value) {
