@@ -1,6 +1,7 @@
 #include "grid/grid_init.h"
 
 #include "grid/uxgrid.h"
+#include "grid/uxgriddbtable.h"
 #include "grid/uxgridmoving.h"
 #include "grid/uxgridtable.h"
 #include "grid/uxgridtableview.h"
@@ -33,6 +34,7 @@ void InitGrid() {
   RegisterClasses({TuxGridLevel::StaticClass(), TuxGridControl::StaticClass(), TuxGridViewRepository::StaticClass()});
   uxGridRegisterTableClasses();
   uxGridRegisterTableViewClasses();
+  uxGridRegisterDBTableViewClasses();
   uxGridRegisterMovingClasses();
   uxLookupGridRegisterClasses();
 }
@@ -40,6 +42,7 @@ void InitGrid() {
 void FinalizeGrid() {
   if (!initialised) return;
   initialised = false;
+  uxGridUnregisterDBTableViewClasses();
   uxGridUnregisterTableViewClasses();
   uxGridFreeRegistries();
 }
