@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "grid/uxdbdefaults.h"
 #include "grid/uxlookupgridinfo.h"
 #include "platform/classes/typinfo.h"
 
@@ -197,7 +198,7 @@ void TuxLookupGridColumn::CheckWidth(int& Value) {
 }
 
 TClass TuxLookupGridColumn::GetDefaultValuesProviderClass() {
-  return TuxCustomEditDefaultValuesProvider::StaticClass();
+  return TuxLookupGridDefaultValuesProvider::StaticClass();
 }
 
 TuxValueTypeClass TuxLookupGridColumn::GetValueTypeClass() {

@@ -15,6 +15,7 @@
 #include "framework/framework_init.h"
 #include "framework/uxlookandfeel.h"
 #include "grid/grid_init.h"
+#include "grid/uxdbdefaults.h"
 #include "grid/uxlookupgrid.h"
 #include "grid/uxlookupgridinfo.h"
 #include "pagecontrol/pagecontrol_init.h"
@@ -245,6 +246,19 @@ TEST_F(LookupGridTest, FreedRepositoryItemLeavesTheInternalTextItem) {
   EXPECT_NE(RowInfo(0)->Items(0)->EditViewInfo, nullptr) << "cells are still drawn";
 }
 
+TEST_F(LookupGridTest, ProviderSaysWhetherTheDataControllerKeepsTexts) {
+  AddColumn("甲", 80);
+  TuxLookupGridColumn* C = AddColumn("乙", 80);
+  TuxCustomEditDefaultValuesProvider* P = C->DefaultValuesProvider();
+  ASSERT_NE(dynamic_cast<TuxLookupGridDefaultValuesProvider*>(P), nullptr);
+  EXPECT_FALSE(P->HasDisplayFormat(false));
+  Grid->DataController()->ChangeItemTextStored(1, true);
+  EXPECT_TRUE(P->HasDisplayFormat(false));
+  EXPECT_TRUE(P->HasDisplayFormat(true));
+  C->SetIndex(0);
+  EXPECT_TRUE(P->HasDisplayFormat(false)) << "the rule follows the column to its new index";
+}
+
 TEST_F(LookupGridTest, ItemAddedTwiceIsRefused) {
   TuxLookupGridColumn* C = Grid->Columns()->Add();
   try {
@@ -390,6 +404,45 @@ TEST_F(LookupGridTest, WheelScrollsThreeRowsAndStopsAtTheEnd) {
   hb->Wheel(P.x, P.y, 120);
   Pump();
   EXPECT_EQ(Grid->TopRowIndex(), 20 - Visible - 3);
+}
+
+TEST_F(LookupGridTest, ScrollBarShowsTheRowsAndScrollsThem) {
+  ListOf(25);
+  Paint();
+  const int Visible = Grid->VisibleRowCount();
+  TuxControlScrollBar* Bar = Grid->VScrollBar();
+  ASSERT_NE(Bar, nullptr);
+  EXPECT_TRUE(Grid->IsVScrollBarVisible());
+  EXPECT_FALSE(Grid->IsHScrollBarVisible());
+  EXPECT_EQ(Bar->Data.Min, 0);
+  EXPECT_EQ(Bar->Data.Max, 24);
+  EXPECT_EQ(Bar->Data.PageSize, Visible);
+  const struct {
+    const char* Name;
+    TScrollCode Code;
+    int Pos;
+    int ExpectedTop;
+  } Cases[] = {
+      {"line down", scLineDown, 0, 1},
+      {"page down", scPageDown, 0, 1 + Visible - 1},
+      {"track", scTrack, 7, 7},
+      {"position outside grid mode does nothing", scPosition, 3, 7},
+      {"line up", scLineUp, 0, 6},
+      {"page up stops at the top", scPageUp, 0, 0},
+      {"track past the end", scTrack, 40, 25 - Visible},
+  };
+  for (const auto& T : Cases) {
+    int Pos = T.Pos;
+    Grid->Scroll(sbVertical, T.Code, Pos);
+    EXPECT_EQ(Grid->TopRowIndex(), T.ExpectedTop) << T.Name;
+    EXPECT_EQ(Pos, T.ExpectedTop) << T.Name << ": the bar follows the top row";
+  }
+  Pump();
+  EXPECT_EQ(Bar->Data.Position, 25 - Visible);
+  Grid->Columns()->Items(0)->SetWidth(100);
+  Grid->DataController()->SetRecordCount(3);
+  Paint();
+  EXPECT_FALSE(Grid->IsVScrollBarVisible()) << "all rows fit";
 }
 
 TEST_F(LookupGridTest, ClickFocusesAndReleaseClosesUp) {
