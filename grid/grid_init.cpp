@@ -5,6 +5,7 @@
 #include "grid/uxgridmoving.h"
 #include "grid/uxgridtable.h"
 #include "grid/uxgridtableview.h"
+#include "grid/uxlookupcombobox.h"
 #include "grid/uxlookupgrid.h"
 #include "platform/classes/classes.h"
 #include "platform/controls/forms.h"
@@ -37,11 +38,13 @@ void InitGrid() {
   uxGridRegisterDBTableViewClasses();
   uxGridRegisterMovingClasses();
   uxLookupGridRegisterClasses();
+  uxInitLookupComboBoxUnit();
 }
 
 void FinalizeGrid() {
   if (!initialised) return;
   initialised = false;
+  uxDoneLookupComboBoxUnit();
   uxGridUnregisterDBTableViewClasses();
   uxGridUnregisterTableViewClasses();
   uxGridFreeRegistries();
