@@ -802,6 +802,20 @@ TEST_F(LookupGridTest, PicturesInEachLookAndFeel) {
     const std::string Name = std::string("lookupgrid_") + K.Name;
     EXPECT_TRUE(MatchesReference(Shot(TRect{0, 0, Grid->Width(), Grid->Height()}), "grid/tests/ref", Name)) << Name;
   }
+  // Outside a drop-down: the look and feel's border and no grid lines; the
+  // focused grid frames its focused row, whose focused cell keeps the normal
+  // colours.
+  Grid->SetPopupMode(false);
+  Grid->LookAndFeel()->SetKind(lfStandard);
+  Grid->Options()->SetGridLines(glNone);
+  Grid->Options()->SetRowSelect(false);
+  Grid->SetFocusedColumnIndex(1);
+  Grid->SetFocus();
+  Paint();
+  ASSERT_TRUE(Grid->Focused());
+  EXPECT_EQ(Grid->GetBorderSize(), Grid->LookAndFeel()->GetPainter()->GetControlBorderSize());
+  EXPECT_TRUE(MatchesReference(Shot(TRect{0, 0, Grid->Width(), Grid->Height()}), "grid/tests/ref",
+                               "lookupgrid_standard_bordered"));
 }
 
 }  // namespace
