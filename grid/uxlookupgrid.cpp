@@ -690,12 +690,16 @@ void TuxCustomLookupGrid::ItemRemoved(TuxLookupGridColumn* Column) {
 
 void TuxCustomLookupGrid::SetScrollState(int State) {
   if (FScrollState == State) return;
-  FScrollTimer.reset();
+  // The timer is only stopped, never freed here: this may run inside its own tick.
+  if (FScrollTimer) FScrollTimer->SetEnabled(false);
   FScrollState = State;
   if (State == uxlgssUp || State == uxlgssDown) {
-    FScrollTimer = std::make_unique<TuxTimer>(nullptr);
+    if (!FScrollTimer) {
+      FScrollTimer = std::make_unique<TuxTimer>(nullptr);
+      FScrollTimer->SetEnabled(false);
+      FScrollTimer->SetOnTimer(TNotifyEvent(this, &TuxCustomLookupGrid::AutoScroll));
+    }
     FScrollTimer->SetInterval(50);
-    FScrollTimer->SetOnTimer(TNotifyEvent(this, &TuxCustomLookupGrid::AutoScroll));
     FScrollTimer->SetEnabled(true);
   }
 }

@@ -523,7 +523,10 @@ TEST_F(LookupGridTest, HeldButtonOutsideTheRowsScrollsOneRowPerTick) {
     hb->MouseUp(Out.x, Out.y);
     Pump();
     EXPECT_EQ(Grid->ScrollState(), uxlgssNone) << T.Name;
-    EXPECT_EQ(Grid->ScrollTimer(), nullptr) << T.Name;
+    EXPECT_FALSE(Grid->ScrollTimer()->Enabled()) << T.Name;
+    hb->AdvanceClock(200);
+    Pump();
+    EXPECT_EQ(Grid->FocusedRowIndex(), T.ExpectedRow) << T.Name << ": no ticks after the release";
   }
 }
 
