@@ -64,17 +64,12 @@ TuxLookupGridColumn::~TuxLookupGridColumn() {
   TuxCustomLookupGrid* G = Grid();
   const bool Lock = G && !G->IsDestroyingGrid();
   if (Lock) G->BeginUpdate();
-  try {
-    if (G) G->ItemRemoved(this);
-    SetRepositoryItem(nullptr);
-    FreeAndNil(FInternalRepositoryItem);
-    FreeAndNil(FDefaultValuesProvider);
-    // Leave the collection while the grid still knows the column is going.
-    SetCollection(nullptr);
-  } catch (...) {
-    if (Lock) G->EndUpdate();
-    throw;
-  }
+  if (G) G->ItemRemoved(this);
+  SetRepositoryItem(nullptr);
+  FreeAndNil(FInternalRepositoryItem);
+  FreeAndNil(FDefaultValuesProvider);
+  // Leave the collection while the grid is still locked.
+  SetCollection(nullptr);
   if (Lock) G->EndUpdate();
 }
 
