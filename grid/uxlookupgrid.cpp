@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "grid/uxdbdefaults.h"
 #include "grid/uxlookupgridinfo.h"
 #include "platform/classes/typinfo.h"
 
@@ -63,17 +64,12 @@ TuxLookupGridColumn::~TuxLookupGridColumn() {
   TuxCustomLookupGrid* G = Grid();
   const bool Lock = G && !G->IsDestroyingGrid();
   if (Lock) G->BeginUpdate();
-  try {
-    if (G) G->ItemRemoved(this);
-    SetRepositoryItem(nullptr);
-    FreeAndNil(FInternalRepositoryItem);
-    FreeAndNil(FDefaultValuesProvider);
-    // Leave the collection while the grid still knows the column is going.
-    SetCollection(nullptr);
-  } catch (...) {
-    if (Lock) G->EndUpdate();
-    throw;
-  }
+  if (G) G->ItemRemoved(this);
+  SetRepositoryItem(nullptr);
+  FreeAndNil(FInternalRepositoryItem);
+  FreeAndNil(FDefaultValuesProvider);
+  // Leave the collection while the grid is still locked.
+  SetCollection(nullptr);
   if (Lock) G->EndUpdate();
 }
 
@@ -139,11 +135,10 @@ void TuxLookupGridColumn::SetMinWidth(int Value) {
   if (FMinWidth == Value) return;
   FMinWidth = Value;
   // The current width (default or assigned) never stays below the minimum.
-  if (Width() < FMinWidth) {
-    FWidth = FMinWidth;
-    FWidthAssigned = true;
-  }
-  ColumnChanged();
+  if ((FWidthAssigned ? FWidth : GetDefaultWidth()) < FMinWidth)
+    SetWidth(FMinWidth);
+  else
+    ColumnChanged();
 }
 
 void TuxLookupGridColumn::SetSorting(bool Value) {
@@ -198,7 +193,7 @@ void TuxLookupGridColumn::CheckWidth(int& Value) {
 }
 
 TClass TuxLookupGridColumn::GetDefaultValuesProviderClass() {
-  return TuxCustomEditDefaultValuesProvider::StaticClass();
+  return TuxLookupGridDefaultValuesProvider::StaticClass();
 }
 
 TuxValueTypeClass TuxLookupGridColumn::GetValueTypeClass() {
@@ -690,12 +685,16 @@ void TuxCustomLookupGrid::ItemRemoved(TuxLookupGridColumn* Column) {
 
 void TuxCustomLookupGrid::SetScrollState(int State) {
   if (FScrollState == State) return;
-  FScrollTimer.reset();
+  // The timer is only stopped, never freed here: this may run inside its own tick.
+  if (FScrollTimer) FScrollTimer->SetEnabled(false);
   FScrollState = State;
   if (State == uxlgssUp || State == uxlgssDown) {
-    FScrollTimer = std::make_unique<TuxTimer>(nullptr);
+    if (!FScrollTimer) {
+      FScrollTimer = std::make_unique<TuxTimer>(nullptr);
+      FScrollTimer->SetEnabled(false);
+      FScrollTimer->SetOnTimer(TNotifyEvent(this, &TuxCustomLookupGrid::AutoScroll));
+    }
     FScrollTimer->SetInterval(50);
-    FScrollTimer->SetOnTimer(TNotifyEvent(this, &TuxCustomLookupGrid::AutoScroll));
     FScrollTimer->SetEnabled(true);
   }
 }

@@ -345,6 +345,10 @@ int TuxLookupGridViewInfo::AdjustTopRowIndex(int Index) {
     InternalTopRowIndex = std::min(Index + FullRowCount - 1, FGrid->RowCount() - 1);
     Calculate();
     Result = std::max(0, InternalTopRowIndex - FullRowCount + 1);
+    // Leave the layout of the rows from the answer, not the counting pass.
+    TopRowMode = lgtmForward;
+    InternalTopRowIndex = Result;
+    Calculate();
   }
   return Result;
 }
