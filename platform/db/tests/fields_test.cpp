@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/classes/typinfo.h"
+#include "platform/db/init.h"
 #include "platform/db/tests/dbtest.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
@@ -61,6 +63,18 @@ TEST_F(FieldsTest, DefaultFieldsCarryTheDeclaredTypes) {
   EXPECT_EQ(static_cast<int>(ftMemo), 16);
   EXPECT_EQ(static_cast<int>(ftWideString), 24);
   EXPECT_EQ(static_cast<int>(ftFMTBcd), 37);
+}
+
+TEST_F(FieldsTest, CurrencyFlagIsPublishedByName) {
+  InitDataAccess();
+  TField* price = F("tprice");
+  TField* ratio = F("tratio");
+  ASSERT_TRUE(IsPublishedProp(price, "currency"));
+  EXPECT_EQ(GetOrdProp(price, "Currency"), 1);
+  EXPECT_EQ(GetOrdProp(ratio, "Currency"), 0);
+  SetOrdProp(ratio, "Currency", 1);
+  EXPECT_TRUE(static_cast<TFloatField*>(ratio)->IsCurrency());
+  EXPECT_FALSE(IsPublishedProp(F("tname"), "Currency"));
 }
 
 TEST_F(FieldsTest, IntegersAreSigned32Bit) {
