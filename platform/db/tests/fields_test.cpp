@@ -181,6 +181,30 @@ TEST_F(FieldsTest, OtherKindsMapAndRoundTrip) {
   EXPECT_EQ(k.FieldByName("s")->AsInteger(), 1);
 }
 
+// A BCD field keeps a currency flag and fixed-point bounds; with bounds set a
+// value outside them is refused and the record keeps its value.
+TEST_F(FieldsTest, BcdBoundsAndCurrencyFlag) {
+  TADOTable k(nullptr);
+  k.SetConnection(&conn);
+  k.SetTableName("kinds");
+  k.Open();
+  auto* amount = static_cast<TBCDField*>(k.FieldByName("amount"));
+  EXPECT_FALSE(amount->IsCurrency());
+  amount->SetCurrency(true);
+  EXPECT_TRUE(amount->IsCurrency());
+  k.Edit();
+  amount->SetAsString("-99999");  // no bounds yet: anything goes
+  amount->SetMinValue(Currency::FromScaled(-15000));
+  amount->SetMaxValue(Currency::FromScaled(1234567));
+  EXPECT_EQ(amount->MaxValue(), Currency::FromScaled(1234567));
+  amount->SetAsString("123.4567");
+  EXPECT_THROW(amount->SetAsString("123.4568"), EDatabaseError);
+  EXPECT_THROW(amount->SetAsFloat(-1.5001), EDatabaseError);
+  amount->SetAsFloat(-1.5);
+  EXPECT_EQ(amount->AsCurrency(), Currency::FromScaled(-15000));
+  k.Cancel();
+}
+
 TEST_F(FieldsTest, TextEventsAndFormats) {
   struct Handler {
     void GetText(TField* f, AnsiString& text, bool display) { text = (display ? "D:" : "E:") + f->AsString(); }
