@@ -2,6 +2,7 @@
 
 #include "grid/uxgrid.h"
 #include "grid/uxgridmoving.h"
+#include "grid/uxgridtablecustom.h"
 #include "grid/uxgridtable.h"
 #include "grid/uxgridtableview.h"
 #include "platform/classes/classes.h"
@@ -33,6 +34,7 @@ void InitGrid() {
   uxGridRegisterTableClasses();
   uxGridRegisterTableViewClasses();
   uxGridRegisterMovingClasses();
+  uxGridRegisterTableCustomizationClasses();
 }
 
 void FinalizeGrid() {
