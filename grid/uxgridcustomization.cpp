@@ -308,7 +308,12 @@ void TuxCustomGridItemsListBox::AfterConstruction() {
   }
   if (TuxCustomGridView* V = GridView())
     if (TuxGridControl* G = V->GridControl()) Style()->GetLookAndFeel()->SetMasterLookAndFeel(G->LookAndFeel());
-  SetParentFont(true);
+}
+
+void TuxCustomGridItemsListBox::SetParent(TWinControl* AParent) {
+  TuxListBox::SetParent(AParent);
+  // Given to the style: a container's own font would otherwise win over the parent's.
+  if (AParent) Style()->SetFont(AParent->Font());
 }
 
 TuxCustomGridCustomizationForm* TuxCustomGridItemsListBox::Form() const {

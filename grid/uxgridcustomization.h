@@ -104,6 +104,8 @@ class TuxCustomGridItemsListBox : public TuxListBox {
   // Brings the entries up to date with the view (the base repaints).
   virtual void RefreshData();
   TuxInnerListBoxClass GetInnerListBoxClass() override;
+  // The list takes the font of the page it is placed on.
+  void SetParent(TWinControl* AParent) override;
 
   // The entry of Item drawn as not focused into R (the drag image).
   void PaintDragItem(TuxCanvas* Canvas, const TRect& R, TObject* Item);
