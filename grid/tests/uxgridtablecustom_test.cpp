@@ -446,6 +446,30 @@ TEST_F(CustomizationFormTest, TheViewGoesAwayWhileTheFormIsOpen) {
   EXPECT_EQ(Stale, 0);
 }
 
+// A look and feel changed while the form is open reaches its list: the
+// entries take the new header borders' height and the list its border.
+TEST_F(CustomizationFormTest, TheListFollowsALookAndFeelChangedWhileOpen) {
+  Cols[1]->SetVisible(false);
+  Grid->LookAndFeel()->SetKind(lfStandard);
+  Layout();
+  ASSERT_NE(OpenForm(), nullptr);
+  TuxScreenCanvas C;
+  C.Font()->Assign(Inner()->Font());
+  const int TextH = C.TextHeight("Qq");
+  for (TuxLookAndFeelKind Kind : {lfUltraFlat, lfStandard, lfOffice11}) {
+    SCOPED_TRACE(int(Kind));
+    Grid->LookAndFeel()->SetKind(Kind);
+    Pump();
+    ASSERT_NE(CForm(), nullptr);
+    const int Border = Inner()->LookAndFeel()->GetPainter()->HeaderBorderSize();
+    EXPECT_EQ(Border, CForm()->ItemsListBox()->Style()->GetLookAndFeel()->GetPainter()->HeaderBorderSize());
+    EXPECT_EQ(Inner()->ItemHeight(), 2 * Border + TextH + 4);
+    EXPECT_EQ(Inner()->HasOwnFrame(), Border <= 1);
+    EXPECT_EQ(Inner()->BorderStyle(), Border > 1 ? bsSingle : bsNone);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"Home"})) << "the entries stay";
+  }
+}
+
 // The form's look in each look and feel: the columns page with two entries,
 // the thin-bordered ones framed by the list's own sunken line.
 TEST_F(CustomizationFormTest, ReferenceImagesInEachLookAndFeel) {
