@@ -446,6 +446,22 @@ TEST_F(CustomizationFormTest, TheViewGoesAwayWhileTheFormIsOpen) {
   EXPECT_EQ(Stale, 0);
 }
 
+// The view alone freed with its form open and a column listed: the form
+// goes with the view's controller, and the grid carries on without a view.
+TEST_F(CustomizationFormTest, TheViewAloneFreedWithItsFormOpen) {
+  Cols[1]->SetVisible(false);
+  Layout();
+  ASSERT_NE(OpenForm(), nullptr);
+  ASSERT_EQ(Listed(), (std::vector<std::string>{"Home"}));
+  const HWND FormWnd = CForm()->Handle();
+  View->Free();
+  View = nullptr;
+  Pump();
+  EXPECT_FALSE(IsWindow(FormWnd));
+  Grid->SizeChanged();
+  Pump();
+}
+
 // A look and feel changed while the form is open reaches its list: the
 // entries take the new header borders' height and the list its border.
 TEST_F(CustomizationFormTest, TheListFollowsALookAndFeelChangedWhileOpen) {
