@@ -3,6 +3,7 @@
 #include "grid/uxgrid.h"
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgridmoving.h"
+#include "grid/uxgridtablecustom.h"
 #include "grid/uxgridtable.h"
 #include "grid/uxgridtableview.h"
 #include "grid/uxlookupcombobox.h"
@@ -39,6 +40,7 @@ void InitGrid() {
   uxGridRegisterMovingClasses();
   uxLookupGridRegisterClasses();
   uxInitLookupComboBoxUnit();
+  uxGridRegisterTableCustomizationClasses();
 }
 
 void FinalizeGrid() {

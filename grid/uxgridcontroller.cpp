@@ -205,6 +205,9 @@ void TuxCustomGridController::WndProc(TMessage& Message) {
 }
 
 void TuxGridSite::WndProc(TMessage& Message) {
+  // A window going away in the middle of a drag first takes the drag's
+  // image and arrows off the screen, while what lies under them is still there.
+  if (Message.Msg == WM_DESTROY && DragAndDropState() != odsNone) FinishDragAndDrop(false);
   Controller()->WndProc(Message);
   TuxControl::WndProc(Message);
 }

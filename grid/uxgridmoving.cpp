@@ -4,6 +4,7 @@
 
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridheader.h"
+#include "grid/uxgridtablecustom.h"
 #include "grid/uxgridtablelayout.h"
 #include "grid/uxgridtableview.h"
 #include "platform/classes/classes.h"
@@ -46,8 +47,27 @@ void TuxCustomGridTableItemMovingObject::SetDestZone(TuxGridItemContainerZone* V
   FDestZone = Value;
 }
 
+namespace {
+TuxCustomGridTableItemsListBox* FormItemsListBox(TuxCustomGridCustomizationForm* Form) {
+  auto* F = dynamic_cast<TuxCustomGridTableCustomizationForm*>(Form);
+  return F ? F->ItemsListBox() : nullptr;
+}
+}  // namespace
+
+TCustomListBox* TuxCustomGridTableItemMovingObject::GetCustomizationFormListBox() {
+  TuxCustomGridTableItemsListBox* L = FormItemsListBox(CustomizationForm());
+  return L ? L->GetInnerListBox() : nullptr;
+}
+
+void TuxCustomGridTableItemMovingObject::PaintCustomizationFormItem(TuxCanvas* Canvas, const TRect& R,
+                                                                    TObject* AItem) {
+  if (TuxCustomGridTableItemsListBox* L = FormItemsListBox(CustomizationForm())) L->PaintDragItem(Canvas, R, AItem);
+}
+
 void TuxCustomGridTableItemMovingObject::Update() {
-  // The start of the drag: the moved item is known to the controller while it lasts.
+  // The start of the drag: the open form shows the page of hidden items.
+  if (auto* F = dynamic_cast<TuxCustomGridTableCustomizationForm*>(CustomizationForm())) F->ActivatePage(F->ItemsPage());
+  // The moved item is known to the controller while the drag lasts.
   TableController()->MovingItem = static_cast<TuxCustomGridTableItem*>(Item);
   TuxCustomGridTableMovingObject::Update();
 }

@@ -51,7 +51,9 @@ class TuxCustomGridTableItemMovingObject : public TuxCustomGridTableMovingObject
   void Update() override;
   void DragAndDrop(const TPoint& P, bool& Accepted) override;
   void EndDragAndDrop(bool Accepted) override;
-  TCustomListBox* GetCustomizationFormListBox() override { return nullptr; }
+  // The inner list of the form's items list box, when the form is open.
+  TCustomListBox* GetCustomizationFormListBox() override;
+  void PaintCustomizationFormItem(TuxCanvas* Canvas, const TRect& R, TObject* AItem) override;
   bool IsSourceCustomizationForm() override { return SourceItemContainerKind == uxgccCustomizationForm; }
 
   virtual void CalculateDestParams(TuxCustomGridHitTest* HitTest, int& Kind, TuxGridItemContainerZone*& Zone);
