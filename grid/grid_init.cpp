@@ -1,6 +1,7 @@
 #include "grid/grid_init.h"
 
 #include "grid/uxgrid.h"
+#include "grid/uxgridfilterpopup.h"
 #include "grid/uxgridmoving.h"
 #include "grid/uxgridtable.h"
 #include "grid/uxgridtableview.h"
@@ -33,6 +34,7 @@ void InitGrid() {
   uxGridRegisterTableClasses();
   uxGridRegisterTableViewClasses();
   uxGridRegisterMovingClasses();
+  uxGridRegisterPopupClasses();
 }
 
 void FinalizeGrid() {
