@@ -287,18 +287,25 @@ TuxCustomGridTableView* TuxCustomGridItemsCustomizationPopup::TableView() const 
 void TuxCustomGridItemsCustomizationPopup::FillItems() {
   TuxCheckListBoxItems* L = CheckListBox()->CheckItems();
   L->BeginUpdate();
-  TScopeExit Unlock{[L] { L->EndUpdate(); }};
+  bool Unlocked = false;
+  TScopeExit Unlock{[L, &Unlocked] {
+    if (!Unlocked) L->EndUpdate();
+  }};
   L->Clear();
   TuxCustomGridTableView* V = TableView();
-  if (!V) return;
-  for (int I = 0; I < V->ItemCount(); ++I) {
-    TuxCustomGridTableItem* Item = V->Items(I);
-    if (Item->Hidden()) continue;
-    TuxCheckListBoxItem* Row = L->Add();
-    Row->SetChecked(Item->Visible());
-    Row->SetItemObject(Item);
-    Row->SetText(Item->Caption());
-  }
+  if (V)
+    for (int I = 0; I < V->ItemCount(); ++I) {
+      TuxCustomGridTableItem* Item = V->Items(I);
+      if (Item->Hidden()) continue;
+      TuxCheckListBoxItem* Row = L->Add();
+      Row->SetItemObject(Item);
+      Row->SetText(Item->Caption());
+    }
+  L->EndUpdate();
+  Unlocked = true;
+  // Set outside the lock, so that the list's value follows the items.
+  for (int I = 0; I < L->Count(); ++I)
+    L->GetItem(I)->SetChecked(static_cast<TuxCustomGridTableItem*>(L->GetItem(I)->ItemObject())->Visible());
 }
 
 int TuxCustomGridItemsCustomizationPopup::GetDropDownCount() {

@@ -12,7 +12,7 @@ namespace {
 // Every grid pop-up alive, so that a cell going away can be forgotten by the
 // pop-up it owns.
 std::vector<TuxCustomGridPopup*> LivePopups;
-HHOOK KeyHook = nullptr;
+HHOOK KeyHook = nullptr, FocusHook = nullptr;
 
 bool IsWindowOf(TuxCustomGridPopup* P, HWND W) {
   if (!P->HandleAllocated()) return false;
@@ -50,13 +50,26 @@ LRESULT GetMessageHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   return CallNextHookEx(KeyHook, Code, WParam, LParam);
 }
 
+// A window inside a shown grid pop-up never takes the focus: that would
+// activate the pop-up, which stays inactive (a click in its list still works).
+LRESULT CbtHookProc(int Code, WPARAM WParam, LPARAM LParam) {
+  if (Code == HCBT_SETFOCUS) {
+    const HWND W = reinterpret_cast<HWND>(WParam);
+    for (TuxCustomPopupWindow* P : uxShownPopupWindows())
+      if (auto* G = dynamic_cast<TuxCustomGridPopup*>(P); G && W && IsWindowOf(G, W)) return 1;
+  }
+  return CallNextHookEx(FocusHook, Code, WParam, LParam);
+}
+
 void UpdateKeyHook() {
   const bool Wanted = LastShown() != nullptr;
   if (Wanted && !KeyHook) {
     KeyHook = SetWindowsHookExA(WH_GETMESSAGE, GetMessageHookProc, nullptr, GetCurrentThreadId());
+    FocusHook = SetWindowsHookExA(WH_CBT, CbtHookProc, nullptr, GetCurrentThreadId());
   } else if (!Wanted && KeyHook) {
+    UnhookWindowsHookEx(FocusHook);
     UnhookWindowsHookEx(KeyHook);
-    KeyHook = nullptr;
+    KeyHook = FocusHook = nullptr;
   }
 }
 
