@@ -28,6 +28,7 @@
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/db/ado.h"
+#include "platform/gdi/tests/refimage.h"
 #include "platform/db/init.h"
 #include "platform/rtl/strings.h"
 
@@ -529,6 +530,96 @@ TEST_F(GridPopupTest, PopupListSizes) {
   P->GetOwnerBounds(Owner);
   EXPECT_EQ(L->Width(), Owner.right - Owner.left - P->GetBorderWidth(0) - P->GetBorderWidth(2));
   EXPECT_GT(L->Width(), 40);
+}
+
+}  // namespace
+
+namespace {
+
+std::uint32_t GPRgb(TColor Color) {
+  const COLORREF C = ColorToRGB(Color);
+  return std::uint32_t(GetRValue(C)) << 16 | std::uint32_t(GetGValue(C)) << 8 | GetBValue(C);
+}
+
+// The three pop-ups in each look and feel: the frame of the look and feel
+// around the list, the filter list's separator below the recent value, the
+// check squares of the columns list. The pictures are compared with the
+// references in grid/tests/ref.
+TEST_F(GridPopupTest, ReferenceImagesInEachLookAndFeel) {
+  const struct {
+    TuxLookAndFeelKind Kind;
+    const char* Name;
+    TColor Frame;
+  } Kinds[] = {{lfStandard, "standard", cl3DLight},
+               {lfFlat, "flat", clBtnHighlight},
+               {lfUltraFlat, "ultraflat", clBtnShadow},
+               {lfOffice11, "office11", clBtnShadow}};
+  // A recent value (with its separator) and two recent filters.
+  for (int I : {2, 0}) {
+    DC()->Filter()->SetActive(false);
+    TuxGridFilterPopup* P = OpenFilter(Place);
+    ClickLine(P->ListBox(), LineOf(P->ListBox(), GPA(kGPPlaces[I])));
+  }
+  auto GPCapture = [this](TControl* Window) {
+    const TRect B = Window->BoundsRect();
+    RECT R{B.left, B.top, B.right, B.bottom};
+    TRawImage Image;
+    Image.Width = R.right - R.left;
+    Image.Height = R.bottom - R.top;
+    Image.Pixels = hb->ComposeScreen(R);
+    return Image;
+  };
+  DC()->Filter()->Clear();
+  View->FilterBox()->SetVisible(fvAlways);
+  View->OptionsCustomize()->SetItemsQuickCustomization(true);
+  for (const auto& K : Kinds) {
+    SCOPED_TRACE(K.Name);
+    Grid->LookAndFeel()->SetKind(K.Kind);
+    // The column's values.
+    TuxGridFilterPopup* P = OpenFilter(Place);
+    ASSERT_TRUE(P && P->IsVisible());
+    hb->MouseMove(2000, 2000);
+    Pump();
+    TRawImage Img = GPCapture(P);
+    EXPECT_EQ(Img.At(0, 0) & 0xFFFFFF, GPRgb(K.Frame)) << "the frame's top-left pixel";
+    int SepLine = 0;
+    while (SepLine < P->ListBox()->Items()->Count() &&
+           P->ValueList()->GetItem(P->EntryIndexOfLine(SepLine)).Kind != fveRecentSeparator)
+      ++SepLine;
+    ASSERT_EQ(SepLine, 2) << "two recent values, then the separator";
+    const TRect Sep = P->ListBox()->ItemRect(SepLine);
+    const TPoint SepAt = P->ListBox()->ClientToParent(TPoint{Sep.left + 10, (Sep.top + Sep.bottom - 3) / 2}, P);
+    EXPECT_EQ(Img.At(SepAt.x, SepAt.y) & 0xFFFFFF, GPRgb(clBtnShadow)) << "the separator's first line";
+    EXPECT_EQ(Img.At(SepAt.x, SepAt.y + 1) & 0xFFFFFF, GPRgb(clWindow));
+    EXPECT_EQ(Img.At(SepAt.x, SepAt.y + 2) & 0xFFFFFF, GPRgb(clBtnShadow)) << "the separator's second line";
+    EXPECT_TRUE(MatchesReference(Img, "grid/tests/ref", std::string("popup_filter_") + K.Name));
+    Press(VK_ESCAPE);
+    // The recent filters.
+    Layout();
+    ClickSite(FindHit([](TuxCustomGridHitTest* H) { return H->GetHitTestCode() == 104; }));
+    auto* M = static_cast<TuxGridFilterMRUItemsPopup*>(static_cast<TObject*>(C()->FilterMRUItemsPopup()));
+    ASSERT_TRUE(M->IsVisible());
+    hb->MouseMove(2000, 2000);
+    Pump();
+    Img = GPCapture(M);
+    EXPECT_EQ(Img.At(0, 0) & 0xFFFFFF, GPRgb(K.Frame));
+    EXPECT_TRUE(MatchesReference(Img, "grid/tests/ref", std::string("popup_recent_") + K.Name));
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(M->IsVisible());
+    // The columns.
+    Layout();
+    const TPoint Header = FindHit([](TuxCustomGridHitTest* H) { return H->GetHitTestCode() == 202; });
+    ClickSite(TPoint{3, Header.y});
+    auto* Q = static_cast<TuxGridColumnsCustomizationPopup*>(static_cast<TObject*>(C()->ItemsCustomizationPopup()));
+    ASSERT_TRUE(Q->IsVisible());
+    hb->MouseMove(2000, 2000);
+    Pump();
+    Img = GPCapture(Q);
+    EXPECT_EQ(Img.At(0, 0) & 0xFFFFFF, GPRgb(K.Frame));
+    EXPECT_TRUE(MatchesReference(Img, "grid/tests/ref", std::string("popup_columns_") + K.Name));
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(Q->IsVisible());
+  }
 }
 
 }  // namespace
