@@ -22,6 +22,8 @@
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridfilterpopup.h"
+#include "grid/uxgridfilterbar.h"
+#include "grid/uxgridindicator.h"
 #include "grid/uxgridtablectl.h"
 #include "grid/uxgridtableinfo.h"
 #include "grid/uxgridtableview.h"
@@ -429,6 +431,15 @@ TEST_F(GridPopupTest, RecentFiltersPopupAppliesAFilter) {
   auto* M = static_cast<TuxGridFilterMRUItemsPopup*>(static_cast<TObject*>(C()->FilterMRUItemsPopup()));
   ASSERT_TRUE(M->IsVisible());
   ASSERT_EQ(M->ListBox()->Items()->Count(), 1) << "the current filter is not offered";
+  {
+    // The list's text starts where the filter bar's text starts.
+    auto* Bar = dynamic_cast<TuxGridFilterDropDownButtonViewInfo*>(M->Owner());
+    ASSERT_TRUE(Bar);
+    TRect T;
+    Bar->FilterViewInfo()->GetAlignedTextBounds(T);
+    const TPoint ListText = M->ListBox()->ClientToScreen(TPoint{M->ListBox()->TextOffset(), 0});
+    EXPECT_EQ(ListText.x, Screen(TPoint{T.left, 0}).x);
+  }
   EXPECT_NE(M->ListBox()->Items()->Get(0).find(GPA(kGPPlaces[0])), AnsiString::npos);
   ClickLine(M->ListBox(), 0);
   EXPECT_FALSE(M->IsVisible());
@@ -485,8 +496,16 @@ TEST_F(GridPopupTest, ColumnsPopupShowsAndHidesColumns) {
   EXPECT_EQ(Log.Changed[0], Title);
   EXPECT_TRUE(P->IsVisible()) << "checking keeps the list open";
   EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  // The rebuilt indicator's header takes the pop-up over and shows pressed;
+  // closing the pop-up lets it go back to normal.
+  Layout();
+  auto* Owner = dynamic_cast<TuxGridIndicatorHeaderItemViewInfo*>(P->Owner());
+  ASSERT_TRUE(Owner);
+  EXPECT_FALSE(Owner->IsDestroying);
+  EXPECT_EQ(Owner->State(), gcsPressed);
   Press(VK_ESCAPE);
   EXPECT_FALSE(P->IsVisible());
+  EXPECT_EQ(Owner->State(), gcsNone);
 
   // Two rows at most: a scroll-bar allowance appears.
   View->OptionsCustomize()->SetItemsQuickCustomizationMaxDropDownCount(2);
