@@ -95,7 +95,10 @@ void uxGridPopupsReleaseOwner(TuxCustomGridCellViewInfo* Cell) {
 TuxCustomGridPopup::TuxCustomGridPopup(TuxCustomGridView* AGridView)
     : TuxCustomPopupWindow(AGridView ? AGridView->Site() : nullptr), FGridView(AGridView) {
   // The view's controller frees the pop-up; the site only tells it when it goes.
-  if (TComponent* Site = TComponent::Owner()) Site->RemoveComponent(this);
+  if (TComponent* Site = TComponent::Owner()) {
+    Site->RemoveComponent(this);  // this also drops the mutual free notification,
+    Site->FreeNotification(this); // which the pop-up needs to forget the site
+  }
   SetCaptureFocus(false);
   SetTopMost(true);
   if (AGridView) SetOwnerParent(AGridView->Site());
