@@ -400,6 +400,37 @@ TEST_F(GridPopupTest, CustomEntryAndSeparator) {
   EXPECT_GE(View->Filtering()->MRUItems()->Count(), Before);
 }
 
+// An entry the application adds is left to the column's OnUserFiltering
+// event: no condition of its own and nothing in the history.
+class TGPUserFilter : public TObject {
+  PV_CLASS(TGPUserFilter, TObject)
+ public:
+  std::vector<std::string> Asked;
+  void GetValues(TuxCustomGridTableItem*, TuxDataFilterValueList* L) {
+    L->Add(fveOther, Variant(AnsiString("east")), false, AnsiString("East wing"));
+  }
+  void UserFiltering(TuxCustomGridTableItem*, const Variant& V, const AnsiString& Text) {
+    Asked.push_back(VarToStr(V) + "|" + Text);
+  }
+};
+
+TEST_F(GridPopupTest, AnApplicationEntryAsksTheColumn) {
+  TGPUserFilter U;
+  Place->SetOnGetFilterValues(TuxGridGetFilterValuesEvent(&U, &TGPUserFilter::GetValues));
+  Place->SetOnUserFiltering(TuxGridUserFilteringEvent(&U, &TGPUserFilter::UserFiltering));
+  TuxGridFilterPopup* P = OpenFilter(Place);
+  ASSERT_TRUE(P);
+  const int Line = LineOf(P->ListBox(), "East wing");
+  ASSERT_GE(Line, 0);
+  EXPECT_LT(Line, LineOf(P->ListBox(), GPA(kGPPlaces[0]))) << "before the data values";
+  ClickLine(P->ListBox(), Line);
+  ASSERT_EQ(U.Asked.size(), 1u);
+  EXPECT_EQ(U.Asked[0], "east|East wing");
+  EXPECT_EQ(ConditionsOf(Place), 0);
+  EXPECT_EQ(View->Filtering()->MRUItems()->Count(), 0);
+  EXPECT_TRUE(DC()->Filter()->Active()) << "any entry past the custom one switches the filter on";
+}
+
 // A pop-up open while its view goes away closes and leaves nothing behind
 // (the sanitizer build checks the memory).
 TEST_F(GridPopupTest, TheViewGoesAwayWhileThePopupIsOpen) {
