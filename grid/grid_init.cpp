@@ -2,6 +2,7 @@
 
 #include "grid/uxgrid.h"
 #include "grid/uxgriddbtable.h"
+#include "grid/uxgridfilterpopup.h"
 #include "grid/uxgridmoving.h"
 #include "grid/uxgridtablecustom.h"
 #include "grid/uxgridtable.h"
@@ -41,6 +42,7 @@ void InitGrid() {
   uxLookupGridRegisterClasses();
   uxInitLookupComboBoxUnit();
   uxGridRegisterTableCustomizationClasses();
+  uxGridRegisterPopupClasses();
 }
 
 void FinalizeGrid() {

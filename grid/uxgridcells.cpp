@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "grid/uxgridpopup.h"
+
 // ---- TuxCustomGridCellViewInfo ----
 
 // Runs while the overrides still answer (the control comes from them).
 void TuxCustomGridCellViewInfo::ReleaseForDestruction() {
   IsDestroying = true;
+  // A pop-up this cell owns forgets it (and closes when the cell asks for that).
+  uxGridPopupsReleaseOwner(this);
   if (HitTest && HitTest->ViewInfo == this) HitTest->ViewInfo = nullptr;
   HitTest = nullptr;
   if (TGridHitTests* Shared = GridHitTests()) Shared->ForgetViewInfo(this);
@@ -243,6 +247,15 @@ void TuxCustomGridCellViewInfo::StateChanged() {
       if (HasPopup()) ShowPopup();
       break;
   }
+}
+
+TObject* TuxCustomGridCellViewInfo::ShowPopup() {
+  TObject* P = GetPopup();
+  if (auto* G = dynamic_cast<TuxCustomGridPopup*>(P); G && !G->IsVisible()) {
+    G->SetOwner(this);
+    G->Popup();
+  }
+  return P;
 }
 
 void TuxCustomGridCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {

@@ -126,7 +126,8 @@ class TuxCustomGridCellViewInfo : public TObject, public IuxMouseCaptureObject, 
   virtual void SetWidth(int Value) { Bounds.right = Bounds.left + Value; }
   virtual void StateChanged();
   // The drop-down pop-up of the cell; none in the base.
-  virtual TObject* ShowPopup() { return GetPopup(); }
+  // Opens the pop-up with this cell as its owner unless it is shown already.
+  virtual TObject* ShowPopup();
   virtual void PopupClosed() { SetState(gcsNone); }
   virtual bool ClosePopupWhenReleased() { return true; }
   virtual bool IsPopupOwner() { return false; }

@@ -5,6 +5,7 @@
 #include "framework/uxclasses.h"
 #include "framework/uxpainters.h"
 #include "platform/rtl/strings.h"
+#include "grid/uxgridfilterpopup.h"
 
 const char* const scxGridFilterIsEmpty = "<\xC3\xBB\xD3\xD0\xB9\xFD\xC2\xCB\xCC\xF5\xBC\xFE>";
 const char* const scxGridFilterCustomizeButtonCaption = "\xB6\xA8\xD6\xC6...";
@@ -400,6 +401,10 @@ void TuxGridFilterDropDownButtonViewInfo::GetPopupOwnerBounds(TRect& R) {
   TRect T;
   FilterViewInfo()->GetAlignedTextBounds(T);
   R.left = T.left;
+  // The list's text lines up with the filter text.
+  TuxCustomGridTableController* C = TableView()->TableController();
+  if (auto* P = C && C->HasFilterMRUItemsPopup() ? dynamic_cast<TuxGridFilterMRUItemsPopup*>(C->FilterMRUItemsPopup()) : nullptr)
+    R.left -= P->GetBorderWidth(0) + P->ListBox()->TextOffset();
 }
 
 void TuxGridFilterDropDownButtonViewInfo::BeforeStateChange() {

@@ -262,6 +262,8 @@ void TuxGridColumnHeaderFilterButtonViewInfo::GetPopupOwnerBounds(TRect& R) {
   R.bottom = Bounds.bottom;
 }
 
+TuxCustomGridTableItem* TuxGridColumnHeaderFilterButtonViewInfo::GetItem() { return Column(); }
+
 int TuxGridColumnHeaderSortingMarkViewInfo::GetAreaWidth() {
   return HeaderPainterOf(ColumnHeaderViewInfo()->GridView())->GetSortMarkAreaSize().cx;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grid/uxgridfilterbar.h"
+#include "grid/uxgridpopup.h"
 
 class TuxGridTableView;
 class TuxGridTableViewInfo;
@@ -107,7 +108,8 @@ class TuxGridColumnHeaderHorzSizingEdgeViewInfo : public TuxGridColumnHeaderArea
   bool MouseDown(TuxCustomGridHitTest* AHitTest, TMouseButton Button, TShiftState Shift) override;
 };
 
-class TuxGridColumnHeaderFilterButtonViewInfo : public TuxGridColumnHeaderAreaViewInfo {
+class TuxGridColumnHeaderFilterButtonViewInfo : public TuxGridColumnHeaderAreaViewInfo,
+                                                public IuxGridFilterPopupSource {
   PV_CLASS(TuxGridColumnHeaderFilterButtonViewInfo, TuxGridColumnHeaderAreaViewInfo)
  public:
   using TuxGridColumnHeaderAreaViewInfo::TuxGridColumnHeaderAreaViewInfo;
@@ -121,6 +123,8 @@ class TuxGridColumnHeaderFilterButtonViewInfo : public TuxGridColumnHeaderAreaVi
   bool IsPopupOwner() override;
   TObject* GetPopup() override;
   void GetPopupOwnerBounds(TRect& R) override;
+  // The column whose values the filter pop-up lists.
+  TuxCustomGridTableItem* GetItem() override;
 };
 
 class TuxGridColumnHeaderSortingMarkViewInfo : public TuxGridColumnHeaderAreaViewInfo {

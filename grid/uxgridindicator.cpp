@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/uxgridheader.h"
+#include "grid/uxgridpopup.h"
 #include "grid/uxgridrows.h"
 #include "grid/uxgridtablectl.h"
 #include "grid/uxgridtablelayout.h"
@@ -192,7 +193,14 @@ TObject* TuxGridIndicatorHeaderItemViewInfo::GetPopup() {
 
 TuxGridCellState TuxGridIndicatorHeaderItemViewInfo::GetState() {
   // A rebuilt header item takes over from the old one while the pop-up is open.
-  if (IsPopupOwner()) return gcsPressed;
+  if (IsPopupOwner()) {
+    auto* P = dynamic_cast<TuxCustomGridPopup*>(GetPopup());
+    if (P && !P->Owner() && !IsDestroying) {
+      P->SetOwner(this);
+      SetState(gcsPressed);
+    }
+    return gcsPressed;
+  }
   return TuxCustomGridIndicatorItemViewInfo::GetState();
 }
 

@@ -96,6 +96,8 @@ class TuxGridIndicatorHeaderItemViewInfo : public TuxCustomGridIndicatorItemView
   bool HasPopup() override;
   bool IsPopupOwner() override;
   TObject* GetPopup() override;
+  // The columns pop-up stays open while the view information is rebuilt.
+  bool ClosePopupWhenReleased() override { return false; }
   TuxGridCellState GetState() override;
   TClass GetPainterClass() override;
 };

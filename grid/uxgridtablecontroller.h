@@ -222,8 +222,8 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   virtual TRect GetRecordsAreaBounds();
 
   // -- pop-ups, created on first use from their classes (owner: the view) --
-  virtual TClass GetFilterMRUItemsPopupClass() { return nullptr; }
-  virtual TClass GetFilterPopupClass() { return nullptr; }
+  virtual TClass GetFilterMRUItemsPopupClass() { return GetClass("TuxGridFilterMRUItemsPopup"); }
+  virtual TClass GetFilterPopupClass() { return GetClass("TuxGridFilterPopup"); }
   virtual TClass GetItemsCustomizationPopupClass() { return nullptr; }
   TComponent* FilterMRUItemsPopup();
   TComponent* FilterPopup();

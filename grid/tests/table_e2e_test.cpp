@@ -25,6 +25,7 @@
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridcustomization.h"
+#include "grid/uxgridfilterpopup.h"
 #include "grid/uxgridrows.h"
 #include "grid/uxgridstore.h"
 #include "grid/uxgridtablectl.h"
@@ -777,9 +778,22 @@ TEST_F(TableE2ETest, FilterBarAndRecentFilters) {
   const TPoint DropDown = FindCode(104);
   ASSERT_TRUE(Found(DropDown));
   ClickAt(DropDown);
-  if (!C()->HasFilterMRUItemsPopup())
-    GTEST_SKIP() << "no recent filters pop-up: TuxGridFilterMRUItemsPopup missing";
-  EXPECT_TRUE(static_cast<TControl*>(static_cast<TObject*>(C()->FilterMRUItemsPopup()))->Visible());
+  ASSERT_TRUE(C()->HasFilterMRUItemsPopup());
+  auto* Recent = static_cast<TuxGridFilterMRUItemsPopup*>(static_cast<TObject*>(C()->FilterMRUItemsPopup()));
+  ASSERT_TRUE(Recent->Visible());
+  // Both recent filters are offered (no filter is current); choosing the
+  // second applies "chapter > 110" again, as SQL counts it.
+  ASSERT_EQ(Recent->ListBox()->Items()->Count(), 2);
+  const TRect Line = Recent->ListBox()->ItemRect(1);
+  const TPoint LineP = Recent->ListBox()->ClientToScreen(TPoint{(Line.left + Line.right) / 2, (Line.top + Line.bottom) / 2});
+  hb->AdvanceClock(2000);
+  hb->MouseMove(LineP.x, LineP.y);
+  Pump();
+  hb->Click(LineP.x, LineP.y);
+  Pump();
+  EXPECT_FALSE(Recent->Visible());
+  EXPECT_TRUE(DC()->Filter()->Active());
+  EXPECT_EQ(DC()->GetRowCount(), Story->Scalar("SELECT COUNT(*) FROM scenes WHERE chapter > 110"));
 }
 
 // The whole view in each look and feel: headers with sort marks, the
