@@ -1,6 +1,7 @@
 #include "grid/grid_init.h"
 
 #include "grid/uxgrid.h"
+#include "grid/uxgriddbtable.h"
 #include "grid/uxgridmoving.h"
 #include "grid/uxgridtable.h"
 #include "grid/uxgridtableview.h"
@@ -32,12 +33,14 @@ void InitGrid() {
   RegisterClasses({TuxGridLevel::StaticClass(), TuxGridControl::StaticClass(), TuxGridViewRepository::StaticClass()});
   uxGridRegisterTableClasses();
   uxGridRegisterTableViewClasses();
+  uxGridRegisterDBTableViewClasses();
   uxGridRegisterMovingClasses();
 }
 
 void FinalizeGrid() {
   if (!initialised) return;
   initialised = false;
+  uxGridUnregisterDBTableViewClasses();
   uxGridUnregisterTableViewClasses();
   uxGridFreeRegistries();
 }
