@@ -44,6 +44,8 @@
 #include "grid/grid_init.h"
 #include "grid/uxgridcells.h"
 #include "grid/uxgridcolumns.h"
+#include "grid/uxgriddbtable.h"
+#include "grid/uxgridediting.h"
 #include "grid/uxgridrows.h"
 #include "grid/uxgridtablectl.h"
 #include "grid/uxgridtableinfo.h"
@@ -125,11 +127,9 @@ void MakeStory(const fs::path& File) {
   sqlite3_close(Db);
 }
 
-// Every row but one, as one text to compare before and after.
-std::string RowsBut(const fs::path& File, int Id) {
-  return Scalar(File, "SELECT group_concat(id || '|' || title || '|' || chapter || '|' || words || '|' || place, "
-                      "char(10)) FROM (SELECT * FROM scenes WHERE id <> " +
-                          std::to_string(Id) + " ORDER BY id)");
+// Every row of the table as a line of text, in id order.
+std::vector<std::string> AllRows(const fs::path& File) {
+  return Query(File, "SELECT id || '|' || title || '|' || chapter || '|' || words || '|' || place FROM scenes ORDER BY id");
 }
 
 // ---------------------------------------------------------------------------
@@ -193,10 +193,11 @@ class DBTableOnDisplay : public ::testing::Test {
 
   TADOConnection* Conn = nullptr;
   TADOTable* Table = nullptr;
+  TDataSource* Source = nullptr;
   TForm* Form = nullptr;
   TuxGridControl* Grid = nullptr;
-  TuxGridTableView* View = nullptr;
-  TuxGridColumn* Cols[kCols] = {};
+  TuxGridDBTableView* View = nullptr;
+  TuxGridDBColumn* Cols[kCols] = {};
 
   void SetUp() override {
     if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
@@ -233,8 +234,10 @@ class DBTableOnDisplay : public ::testing::Test {
     gQueue = nullptr;
     delete Form;
     Form = nullptr;
+    delete Source;
     delete Table;
     delete Conn;
+    Source = nullptr;
     Table = nullptr;
     Conn = nullptr;
     if (QCoreApplication::instance()) {
@@ -246,48 +249,44 @@ class DBTableOnDisplay : public ::testing::Test {
     Display.Close();
   }
 
-  // The form with the grid: a table view of the five columns, group-by box
-  // and filter bar shown.
+  // The form with the grid: a DB table view on the scenes table with a
+  // column for each field, group-by box and filter bar shown.
   void OpenView() {
     Conn = new TADOConnection(nullptr);
     Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File.string());
     Table = new TADOTable(nullptr);
     Table->SetConnection(Conn);
     Table->SetTableName("scenes");
+    Source = new TDataSource(nullptr);
+    Source->SetDataSet(Table);
     Form = new TForm(nullptr, 0);
     Form->SetCaption("scenes");
     Form->SetBounds(20, 20, 760, 560);
     Grid = NewObject<TuxGridControl>(Form);
     Grid->SetParent(Form);
     Grid->SetAlign(alClient);
-    View = NewObject<TuxGridTableView>(Form);
+    View = NewObject<TuxGridDBTableView>(Form);
     View->SetName("tvScenes");
     View->SetControl(Grid);
     Grid->RootLevel()->Add()->SetGridView(View);
+    Table->Open();
+    View->DataController()->SetDataSource(Source);
+    View->DataController()->SetKeyFieldNames("id");
+    View->DataController()->CreateAllItems();
+    const char* Fields[] = {"id", "title", "chapter", "words", "place"};
     const char* Captions[] = {"编号", "标题", "章", "字数", "地点"};
     const int Widths[] = {70, 200, 70, 80, 110};
     for (int I = 0; I < kCols; ++I) {
-      TuxGridColumn* C = View->CreateColumn();
-      C->SetCaption(Utf8ToAnsi(Captions[I]));
-      C->SetWidth(Widths[I]);
-      C->SetPropertiesClassName("TuxTextEditProperties");
-      if (I != colTitle && I != colPlace) C->DataBinding()->SetValueTypeClass(TuxIntegerValueType::Instance());
-      Cols[I] = C;
+      Cols[I] = View->GetColumnByFieldName(Fields[I]);
+      ASSERT_NE(Cols[I], nullptr) << Fields[I];
+      ASSERT_EQ(Cols[I]->Index(), I);
+      Cols[I]->SetCaption(Utf8ToAnsi(Captions[I]));
+      Cols[I]->SetWidth(Widths[I]);
+      if (std::getenv("XE2E_IDPROPS") && !Cols[I]->GetProperties()) Cols[I]->SetPropertiesClassName("TuxTextEditProperties");
     }
     View->OptionsView()->SetIndicator(true);
     View->OptionsView()->SetGroupByBox(true);
     View->FilterBox()->SetVisible(fvAlways);
-    Table->Open();
-    const char* Fields[] = {"id", "title", "chapter", "words", "place"};
-    TuxCustomDataController* D = View->DataController();
-    D->BeginUpdate();
-    D->SetRecordCount(Table->RecordCount());
-    TField* F[kCols];
-    for (int I = 0; I < kCols; ++I) F[I] = Table->FieldByName(Fields[I]);
-    int Row = 0;
-    for (Table->First(); !Table->Eof(); Table->Next(), ++Row)
-      for (int I = 0; I < kCols; ++I) D->SetValue(Row, I, F[I]->AsVariant());
-    D->EndUpdate();
     Form->Show();
     Application->ProcessMessages();
   }
@@ -303,6 +302,12 @@ class DBTableOnDisplay : public ::testing::Test {
     std::atomic<bool> Done{false};
     std::thread T([&] {
       Hand();
+      // a step that failed may leave a dialog open: it is cancelled
+      Queue.Call([] {
+        for (int I = 0; I < Screen->FormCount(); ++I)
+          if (TCustomForm* F = Screen->Forms(I); F->Visible() && F->FormState().Contains(fsModal)) F->SetModalResult(mrCancel);
+        return 0;
+      });
       Done = true;
     });
     const UINT_PTR Timer = SetTimer(nullptr, 0, 10, ServeTimer);
@@ -465,20 +470,32 @@ int Differing(const QImage& A, const QImage& B, const TRect& R) {
 }
 
 TEST_F(DBTableOnDisplay, ScrollSortGroupFilterEditAndPost) {
+  const std::vector<std::string> Before = AllRows(File);
+  ASSERT_EQ(Before.size(), std::size_t(kRows));
   OpenView();
+  if (std::getenv("XE2E_PROBE")) {
+    for (int I = 0; I < kCols; ++I)
+      std::fprintf(stderr, "col %d props %s value [%s] display [%s] field %s\n", I,
+                   Cols[I]->GetProperties() ? Cols[I]->GetProperties()->ClassName().c_str() : "none",
+                   AnsiToUtf8(VarToStr(DC()->GetValue(0, I))).c_str(), AnsiToUtf8(DC()->GetDisplayText(0, I)).c_str(),
+                   Table->Fields()->Fields(I)->ClassName().c_str());
+    return;
+  }
+  const std::string NewTitle = "宝玉改名";
+  int EditedId = -1;
   RunHand([&] {
     // ---- opened: the first rows of the whole table ----
     ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == kRows; }));
     const TRect Data = Queue.Call([&] { return ScreenRect(Site()); });
-    QImage Before = Shot("opened");
+    QImage Opened = Shot("opened");
     EXPECT_EQ(Text(0, colTitle), "晴雯第1回");
     {
       // the display shows the grid: header, rows and lines, not one colour
       int Colours = 0;
-      QRgb First = Before.pixel(Data.left + 5, Data.top + 5);
+      QRgb First = Opened.pixel(Data.left + 5, Data.top + 5);
       for (int Y = Data.top; Y < Data.bottom && Colours == 0; Y += 2)
         for (int X = Data.left; X < Data.right; X += 2)
-          if (Before.pixel(X, Y) != First) ++Colours;
+          if (Opened.pixel(X, Y) != First) ++Colours;
       EXPECT_GT(Colours, 0) << "the grid is not on the display";
     }
 
@@ -493,7 +510,7 @@ TEST_F(DBTableOnDisplay, ScrollSortGroupFilterEditAndPost) {
     const int AfterWheel = Top();
     EXPECT_EQ(AfterWheel % 3, 0) << "whole notches of rows";
     QImage Wheel = Shot("wheel");
-    EXPECT_GT(Differing(Before, Wheel, Data), 0) << "the display did not change";
+    EXPECT_GT(Differing(Opened, Wheel, Data), 0) << "the display did not change";
 
     // ---- Page Down, twice: to the page's last row, then a page on ----
     const int Page = Visible();
@@ -596,7 +613,60 @@ TEST_F(DBTableOnDisplay, ScrollSortGroupFilterEditAndPost) {
     const int Matching = std::stoi(Scalar(File, "SELECT COUNT(*) FROM scenes WHERE chapter = 7"));
     EXPECT_EQ(Queue.Call([&] { return DC()->GetFilteredRecordCount(); }), Matching);
     Shot("filtered");
+
+    // ---- editing: the title of a row of the open group typed over, then
+    // the row left, which posts it ----
+    const auto [EditRow, Id] = Queue.Call([&] {
+      const int Level = DC()->Groups()->GetGroupedItemCount();
+      const int Last = std::min(DC()->GetRowCount(), C()->TopRecordIndex() + C()->GetRecordsVisibleCount()) - 1;
+      for (int R = C()->TopRecordIndex(); R < Last; ++R)
+        if (DC()->GetRowInfo(R).Level == Level)
+          return std::pair<int, int>(R, std::atoi(VarToStr(DC()->GetValue(DC()->GetRowInfo(R).RecordIndex, colId)).c_str()));
+      return std::pair<int, int>(-1, -1);
+    });
+    ASSERT_GE(EditRow, 0) << "no data row on the screen";
+    EditedId = Id;
+    const TPoint Title = FindCell(EditRow, colTitle);
+    ASSERT_TRUE(Found(Title));
+    ClickAt(Title);
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetFocusedRowIndex() == EditRow && C()->EditingController()->IsEditing(); }))
+        << "no editor in the cell";
+    Key("End");
+    Key("shift+Home");
+    Xdo({"type", "--delay", "80", "Ab"});
+    Shot("typed_ascii");
+    Queue.Call([&] {
+      TuxCustomEdit* E = C()->EditingController()->Editor();
+      std::fprintf(stderr, "editor %s focus %p editorh %p state %d ro %d text [%s] modified %d\n", E ? E->ClassName().c_str() : "none",
+                   (void*)GetFocus(), E ? (void*)E->Handle() : nullptr, int(Table->State()),
+                   E ? int(E->IsEffectivelyReadOnly()) : -1, E ? AnsiToUtf8(VarToStr(E->EditValue())).c_str() : "", E ? int(E->ModifiedAfterEnter()) : -1);
+      return 0;
+    });
+    Xdo({"type", "--delay", "80", NewTitle});
+    Shot("editing");
+    Key("Return");
+    Key("Down");
+    auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Scalar(File, "SELECT title FROM scenes WHERE id = " + std::to_string(Id)) != NewTitle &&
+           std::chrono::steady_clock::now() < Deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Scalar(File, "SELECT title FROM scenes WHERE id = " + std::to_string(Id)), NewTitle) << "not posted";
+    EXPECT_EQ(Text(EditRow, colTitle), NewTitle);
+    Shot("posted");
   });
+  // ---- the file read back: the new title, every other row as it was ----
+  ASSERT_GT(EditedId, 0);
+  Table->Close();
+  EXPECT_EQ(Scalar(File, "PRAGMA integrity_check"), "ok");
+  const std::vector<std::string> After = AllRows(File);
+  ASSERT_EQ(After.size(), Before.size());
+  int Changed = 0;
+  for (std::size_t I = 0; I < After.size(); ++I)
+    if (After[I] != Before[I]) {
+      ++Changed;
+      EXPECT_EQ(After[I].substr(0, After[I].find('|')), std::to_string(EditedId)) << After[I];
+    }
+  EXPECT_EQ(Changed, 1);
 }
 
 }  // namespace
