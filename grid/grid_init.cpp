@@ -5,6 +5,8 @@
 #include "grid/uxgridmoving.h"
 #include "grid/uxgridtable.h"
 #include "grid/uxgridtableview.h"
+#include "grid/uxlookupcombobox.h"
+#include "grid/uxlookupgrid.h"
 #include "platform/classes/classes.h"
 #include "platform/controls/forms.h"
 
@@ -35,11 +37,14 @@ void InitGrid() {
   uxGridRegisterTableViewClasses();
   uxGridRegisterDBTableViewClasses();
   uxGridRegisterMovingClasses();
+  uxLookupGridRegisterClasses();
+  uxInitLookupComboBoxUnit();
 }
 
 void FinalizeGrid() {
   if (!initialised) return;
   initialised = false;
+  uxDoneLookupComboBoxUnit();
   uxGridUnregisterDBTableViewClasses();
   uxGridUnregisterTableViewClasses();
   uxGridFreeRegistries();

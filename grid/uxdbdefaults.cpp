@@ -3,6 +3,7 @@
 #include "data/uxdbadapters.h"
 #include "grid/uxgriddata.h"
 #include "grid/uxgridtable.h"
+#include "grid/uxlookupgrid.h"
 #include "platform/db/db.h"
 #include "platform/rtl/strings.h"
 
@@ -178,9 +179,21 @@ bool TuxCustomDBEditDefaultValuesProvider::IsValidChar(char Key) {
 
 // ---------------------------------------------------------------------------
 
-bool TuxLookupGridDefaultValuesProvider::HasDisplayFormat(bool) { return false; }
+namespace {
+// The lookup grid's rule: its data controller keeps a display text for the
+// item of the column that owns the provider.
+bool LookupColumnTextStored(TPersistent* Owner) {
+  auto* Column = dynamic_cast<TuxLookupGridColumn*>(Owner);
+  TuxCustomLookupGrid* Grid = Column ? Column->Grid() : nullptr;
+  TuxCustomDataController* DC = Grid ? Grid->DataController() : nullptr;
+  const int Index = Column ? Column->Index() : -1;
+  return DC && Index >= 0 && Index < DC->GetItemCount() && DC->GetItemTextStored(Index);
+}
+}  // namespace
 
-bool TuxLookupDBGridDefaultValuesProvider::HasDisplayFormat(bool) { return false; }
+bool TuxLookupGridDefaultValuesProvider::HasDisplayFormat(bool) { return LookupColumnTextStored(Owner()); }
+
+bool TuxLookupDBGridDefaultValuesProvider::HasDisplayFormat(bool) { return LookupColumnTextStored(Owner()); }
 
 bool TuxGridDBDefaultValuesProvider::IsFieldModifiable() {
   return FFieldName.empty() || TuxCustomDBEditDefaultValuesProvider::IsFieldModifiable();

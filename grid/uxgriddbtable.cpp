@@ -170,28 +170,30 @@ bool TuxGridDBDataController::IsSequencedScrolling() {
   return IsGridMode() && IsDataSetSequenced() && V && V->IsEqualHeightRecords();
 }
 
+// The focus moves through the table controller, whose page moves may scroll
+// again; inside such a move the controller scrolls its own rows.
 bool TuxGridDBDataController::DoScroll(bool Forward) {
-  const bool Result = IsSequencedScrolling();
-  if (Result)
-    if (TuxCustomGridTableController* C = TableView()->TableController()) {
-      if (Forward)
-        C->GoToNext(false, true);
-      else
-        C->GoToPrev(false, true);
-    }
-  return Result;
+  TuxCustomGridTableView* V = TableView();
+  if (FInScrolling || !IsSequencedScrolling() || !V || !V->TableController()) return false;
+  FInScrolling = true;
+  TuxFinally Done([this] { FInScrolling = false; });
+  if (Forward)
+    V->TableController()->GoToNext(false, true);
+  else
+    V->TableController()->GoToPrev(false, true);
+  return true;
 }
 
 bool TuxGridDBDataController::DoScrollPage(bool Forward) {
-  const bool Result = IsSequencedScrolling();
-  if (Result)
-    if (TuxCustomGridTableController* C = TableView()->TableController()) {
-      if (Forward)
-        C->FocusNextPage(false);
-      else
-        C->FocusPrevPage(false);
-    }
-  return Result;
+  TuxCustomGridTableView* V = TableView();
+  if (FInScrolling || !IsSequencedScrolling() || !V || !V->TableController()) return false;
+  FInScrolling = true;
+  TuxFinally Done([this] { FInScrolling = false; });
+  if (Forward)
+    V->TableController()->FocusNextPage(false);
+  else
+    V->TableController()->FocusPrevPage(false);
+  return true;
 }
 
 TClass TuxGridDBDataController::GetItemDataBindingClass() { return TuxGridItemDBDataBinding::StaticClass(); }
@@ -242,17 +244,24 @@ void TuxGridDBDataController::CreateAllItems() {
   TuxFinally Cursor([] { HideHourglassCursor(); });
   V->BeginUpdate();
   TuxFinally ViewUnlock([V] { V->EndUpdate(); });
-  BeginUpdateFields();
-  TuxFinally FieldsUnlock([this] { EndUpdateFields(); });
-  for (int I = 0; I < DS->FieldCount(); ++I) {
-    TField* F = DS->Fields()->Fields(I);
-    TuxCustomGridTableItem* Item = V->CreateItem();
-    if (auto* B = dynamic_cast<TuxGridItemDBDataBinding*>(Item->DataBinding())) B->SetFieldName(F->FieldName());
-    AnsiString Name;
-    uxGetUniqueComponentName(V->Owner(), V, Item, Name, F->FieldName(), "TuxGrid");
-    Item->SetName(Name);
-    Item->SetVisible(F->Visible());
+  std::vector<TuxCustomGridTableItem*> Items;
+  {
+    BeginUpdateFields();
+    TuxFinally FieldsUnlock([this] { EndUpdateFields(); });
+    for (int I = 0; I < DS->FieldCount(); ++I) {
+      TField* F = DS->Fields()->Fields(I);
+      TuxCustomGridTableItem* Item = V->CreateItem();
+      if (auto* B = dynamic_cast<TuxGridItemDBDataBinding*>(Item->DataBinding())) B->SetFieldName(F->FieldName());
+      AnsiString Name;
+      uxGetUniqueComponentName(V->Owner(), V, Item, Name, F->FieldName(), "TuxGrid");
+      Item->SetName(Name);
+      Item->SetVisible(F->Visible());
+      Items.push_back(Item);
+    }
   }
+  // The fields are bound once the lock ends: the providers follow them.
+  for (TuxCustomGridTableItem* Item : Items)
+    if (TuxGridItemDataBinding* B = Item->DataBinding()) B->Init();
 }
 
 void TuxGridDBDataController::DeleteAllItems() {
@@ -439,6 +448,11 @@ void TuxGridDBTableSummaryItem::SetStoredPropertyValue(const AnsiString& AName, 
 
 TuxGridItemDBDataBinding* TuxGridDBColumn::DataBinding() const {
   return dynamic_cast<TuxGridItemDBDataBinding*>(TuxGridColumn::DataBinding());
+}
+
+void TuxGridDBColumn::DataChanged() {
+  TuxGridColumn::DataChanged();
+  if (TuxGridItemDBDataBinding* B = DataBinding()) B->Init();
 }
 
 void TuxGridDBColumn::SetDataBinding(TuxGridItemDBDataBinding* Value) {

@@ -84,6 +84,7 @@ class TuxGridDBDataController : public TuxDBDataController,
  private:
   TuxCustomGridTableView* TableView() const;
   int FPrevScrollBarPos = 0;
+  bool FInScrolling = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -139,6 +140,8 @@ class TuxGridDBColumn : public TuxGridColumn {
   explicit TuxGridDBColumn(TComponent* AOwner) : TuxGridColumn(AOwner) {}
   TuxGridItemDBDataBinding* DataBinding() const;
   void SetDataBinding(TuxGridItemDBDataBinding* Value);
+  // The data changed: the binding's provider follows the field now bound.
+  void DataChanged() override;
 };
 
 class TuxGridDBTableView : public TuxGridTableView {
