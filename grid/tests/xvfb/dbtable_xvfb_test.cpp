@@ -190,6 +190,7 @@ class DBTableOnDisplay : public ::testing::Test {
   bool KeepShots = false;
   int ShotNumber = 0;
   GuiQueue Queue;
+  std::vector<std::string> Errors;  // what the program showed as errors
 
   TADOConnection* Conn = nullptr;
   TADOTable* Table = nullptr;
@@ -282,14 +283,15 @@ class DBTableOnDisplay : public ::testing::Test {
       ASSERT_EQ(Cols[I]->Index(), I);
       Cols[I]->SetCaption(Utf8ToAnsi(Captions[I]));
       Cols[I]->SetWidth(Widths[I]);
-      if (std::getenv("XE2E_IDPROPS") && !Cols[I]->GetProperties()) Cols[I]->SetPropertiesClassName("TuxTextEditProperties");
     }
     View->OptionsView()->SetIndicator(true);
     View->OptionsView()->SetGroupByBox(true);
     View->FilterBox()->SetVisible(fvAlways);
+    Application->OnException = TExceptionEvent(this, &DBTableOnDisplay::Record);
     Form->Show();
     Application->ProcessMessages();
   }
+  void Record(TObject*, Exception* E) { Errors.push_back(AnsiToUtf8(E->Message)); }
   // The filter builder dialog while it is open (main thread).
   static TfmFilterControlDialog* Dialog() {
     for (int I = 0; I < Screen->FormCount(); ++I)
@@ -473,14 +475,6 @@ TEST_F(DBTableOnDisplay, ScrollSortGroupFilterEditAndPost) {
   const std::vector<std::string> Before = AllRows(File);
   ASSERT_EQ(Before.size(), std::size_t(kRows));
   OpenView();
-  if (std::getenv("XE2E_PROBE")) {
-    for (int I = 0; I < kCols; ++I)
-      std::fprintf(stderr, "col %d props %s value [%s] display [%s] field %s\n", I,
-                   Cols[I]->GetProperties() ? Cols[I]->GetProperties()->ClassName().c_str() : "none",
-                   AnsiToUtf8(VarToStr(DC()->GetValue(0, I))).c_str(), AnsiToUtf8(DC()->GetDisplayText(0, I)).c_str(),
-                   Table->Fields()->Fields(I)->ClassName().c_str());
-    return;
-  }
   const std::string NewTitle = "宝玉改名";
   int EditedId = -1;
   RunHand([&] {
@@ -633,15 +627,6 @@ TEST_F(DBTableOnDisplay, ScrollSortGroupFilterEditAndPost) {
         << "no editor in the cell";
     Key("End");
     Key("shift+Home");
-    Xdo({"type", "--delay", "80", "Ab"});
-    Shot("typed_ascii");
-    Queue.Call([&] {
-      TuxCustomEdit* E = C()->EditingController()->Editor();
-      std::fprintf(stderr, "editor %s focus %p editorh %p state %d ro %d text [%s] modified %d\n", E ? E->ClassName().c_str() : "none",
-                   (void*)GetFocus(), E ? (void*)E->Handle() : nullptr, int(Table->State()),
-                   E ? int(E->IsEffectivelyReadOnly()) : -1, E ? AnsiToUtf8(VarToStr(E->EditValue())).c_str() : "", E ? int(E->ModifiedAfterEnter()) : -1);
-      return 0;
-    });
     Xdo({"type", "--delay", "80", NewTitle});
     Shot("editing");
     Key("Return");
@@ -667,6 +652,7 @@ TEST_F(DBTableOnDisplay, ScrollSortGroupFilterEditAndPost) {
       EXPECT_EQ(After[I].substr(0, After[I].find('|')), std::to_string(EditedId)) << After[I];
     }
   EXPECT_EQ(Changed, 1);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
 }  // namespace
