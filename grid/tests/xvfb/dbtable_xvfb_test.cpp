@@ -326,26 +326,25 @@ class DBTableOnDisplay : public ::testing::Test {
   }
   void MoveTo(const TPoint& P) { Xdo({"mousemove", "--sync", std::to_string(P.x), std::to_string(P.y)}); }
   void ClickAt(const TPoint& P, int Button = 1) {
-    MoveTo(P);
-    Xdo({"click", std::to_string(Button)});
+    Xdo({"mousemove", "--sync", std::to_string(P.x), std::to_string(P.y), "click", std::to_string(Button)});
   }
   // Presses at From, moves to To in steps with a pause after each, as a hand
   // moves, and releases there. The view may be inside a loop of its own
   // while the button is down (the scroll bar's thumb), so the hand only waits.
   void Drag(const TPoint& From, const TPoint& To, int Steps = 8) {
-    MoveTo(From);
-    Xdo({"mousedown", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::vector<std::string> Args = {"mousemove", "--sync", std::to_string(From.x), std::to_string(From.y),
+                                     "mousedown", "1", "sleep", "0.06"};
     for (int I = 1; I <= Steps; ++I) {
-      MoveTo({From.x + (To.x - From.x) * I / Steps, From.y + (To.y - From.y) * I / Steps});
-      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      Args.insert(Args.end(), {"mousemove", "--sync", std::to_string(From.x + (To.x - From.x) * I / Steps),
+                               std::to_string(From.y + (To.y - From.y) * I / Steps), "sleep", "0.04"});
     }
-    Xdo({"mouseup", "1"});
+    Args.insert(Args.end(), {"mouseup", "1"});
+    Xdo(Args);
     Settle();
   }
   void Key(const std::string& Name) { Xdo({"key", "--delay", "30", Name}); }
   // Lets the view handle what arrived, then waits a moment for the display.
-  void Settle(int Ms = 120) {
+  void Settle(int Ms = 60) {
     Queue.Call([] {
       Application->ProcessMessages();
       return 0;
@@ -363,17 +362,18 @@ class DBTableOnDisplay : public ::testing::Test {
   }
   // The whole screen as the display shows it, saved as NN_name.png.
   QImage Shot(const std::string& Name) {
+    static auto T0 = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "TIMING %s %d\n", Name.c_str(), int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - T0).count()));
     Settle();
     char Prefix[8];
     std::snprintf(Prefix, sizeof Prefix, "%02d_", ++ShotNumber);
     const std::string Path = (Shots / (Prefix + Name + ".png")).string();
-    return Queue.Call([Path] {
-      QScreen* S = QGuiApplication::primaryScreen();
-      QImage I = S->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-      // the part of the screen the form and the dialogs over it take
-      I.copy(0, 0, 960, 720).save(QString::fromStdString(Path));
-      return I;
+    QImage I = Queue.Call([] {
+      return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     });
+    // the part of the screen the form and the dialogs over it take
+    I.copy(0, 0, 960, 720).save(QString::fromStdString(Path));
+    return I;
   }
 
   // ---- questions for the main thread ----
@@ -472,6 +472,7 @@ int Differing(const QImage& A, const QImage& B, const TRect& R) {
 }
 
 TEST_F(DBTableOnDisplay, ScrollSortGroupFilterEditAndPost) {
+  std::fprintf(stderr, "TIMING start\n");
   const std::vector<std::string> Before = AllRows(File);
   ASSERT_EQ(Before.size(), std::size_t(kRows));
   OpenView();
@@ -498,7 +499,7 @@ TEST_F(DBTableOnDisplay, ScrollSortGroupFilterEditAndPost) {
     ASSERT_TRUE(Found(Row2));
     ClickAt(Row2);
     ASSERT_TRUE(WaitFor([&] { return DC()->GetFocusedRowIndex() == 2 && Site()->Focused(); }));
-    for (int I = 0; I < 3; ++I) Xdo({"click", "5"});
+    Xdo({"click", "--repeat", "3", "--delay", "30", "5"});
     EXPECT_TRUE(WaitFor([&] { return C()->TopRecordIndex() > 0; })) << "the wheel did not scroll";
     Settle();
     const int AfterWheel = Top();
