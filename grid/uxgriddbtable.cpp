@@ -12,6 +12,7 @@
 #include "grid/uxgridtable.h"
 #include "grid/uxgridtablecontroller.h"
 #include "grid/uxgridtableinfo.h"
+#include "grid/uxlookupcombobox.h"
 #include "platform/classes/typinfo.h"
 #include "platform/db/db.h"
 #include "platform/rtl/strings.h"
@@ -351,7 +352,8 @@ void TuxGridItemDBDataBinding::GetDefaultCaption(AnsiString& Text) {
 }
 
 TuxEditRepositoryItem* TuxGridItemDBDataBinding::GetDefaultRepositoryItem() {
-  return TuxGridItemDataBinding::GetDefaultRepositoryItem();
+  TuxEditDBRegisteredRepositoryItems* R = GetEditDBRegisteredRepositoryItems();
+  return R ? R->GetItemByField(Field()) : TuxGridItemDataBinding::GetDefaultRepositoryItem();
 }
 
 int TuxGridItemDBDataBinding::GetDefaultWidth() {

@@ -16,6 +16,7 @@
 #include "data/data_init.h"
 #include "editors/editors_init.h"
 #include "editors/uxtextedit.h"
+#include "editors_more/editors_more_init.h"
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
 #include "grid/uxgriddbtable.h"
@@ -118,6 +119,7 @@ class DBTableViewTest : public CtlTest {
     InitDataSetAdapters();
     InitPageControl();
     InitEditors();
+    InitEditorsMore();
     InitGrid();
     Form = new TForm(nullptr, 0);
     Form->SetBounds(40, 40, 560, 360);
@@ -148,6 +150,7 @@ class DBTableViewTest : public CtlTest {
   void TearDown() override {
     delete Form;
     FinalizeGrid();
+    FinalizeEditorsMore();
     FinalizeEditors();
     FinalizePageControl();
     FinalizeData();
@@ -373,6 +376,15 @@ TEST_F(DBTableViewTest, EditorDefaultsComeFromTheFields) {
   auto Props = [](TuxGridDBColumn* Column) {
     return dynamic_cast<TuxCustomTextEditProperties*>(Column->GetProperties());
   };
+  // Each column's editor comes from its field's kind.
+  const struct {
+    int Column;
+    const char* PropertiesClass;
+  } Kinds[] = {{dbId, "TuxMaskEditProperties"},
+               {dbName, "TuxMaskEditProperties"},
+               {dbPrice, "TuxCurrencyEditProperties"}};
+  for (const auto& K : Kinds)
+    EXPECT_EQ(Col(K.Column)->GetProperties()->ClassName(), K.PropertiesClass) << Col(K.Column)->Name();
   ASSERT_NE(Props(Col(dbName)), nullptr);
   EXPECT_EQ(Props(Col(dbName))->MaxLength(), 20);
   EXPECT_EQ(Props(Col(dbPlace))->MaxLength(), 10);
