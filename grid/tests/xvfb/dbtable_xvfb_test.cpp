@@ -36,6 +36,7 @@
 #include "editors/editors_init.h"
 #include "editors/uxbutton.h"
 #include "editors/uxcombobox.h"
+#include "editors/uxtextedit.h"
 #include "editors_more/editors_more_init.h"
 #include "editors_more/uxfiltercontrol.h"
 #include "editors_more/uxfiltercontroldialog.h"
@@ -343,6 +344,28 @@ class DBTableOnDisplay : public ::testing::Test {
     Settle();
   }
   void Key(const std::string& Name) { Xdo({"key", "--delay", "30", Name}); }
+  // The text of the cell's editor (main thread), in UTF-8.
+  std::string EditorText() {
+    auto* E = dynamic_cast<TuxCustomTextEdit*>(C()->EditingController()->Editor());
+    return E ? AnsiToUtf8(E->Text()) : std::string();
+  }
+  // Types over the editor's whole text, which is selected.
+  void TypeIntoEditor(const std::string& Utf8) {
+    std::string Typed;
+    for (std::size_t I = 0; I < Utf8.size();) {
+      std::size_t Len = 1;
+      while (I + Len < Utf8.size() && (Utf8[I + Len] & 0xC0) == 0x80) ++Len;
+      const std::string Char = Utf8.substr(I, Len);
+      bool Arrived = false;
+      for (int Try = 0; Try < 3 && !Arrived; ++Try) {
+        Xdo({"type", Char});
+        Arrived = WaitFor([&] { return EditorText() == Typed + Char; }, 1000);
+      }
+      ASSERT_TRUE(Arrived) << "typing " << Char;
+      Typed += Char;
+      I += Len;
+    }
+  }
   // Lets the view handle what arrived, then waits a moment for the display.
   void Settle(int Ms = 60) {
     Queue.Call([] {
@@ -628,7 +651,10 @@ TEST_F(DBTableOnDisplay, ScrollSortGroupFilterEditAndPost) {
         << "no editor in the cell";
     Key("End");
     Key("shift+Home");
-    Xdo({"type", "--delay", "80", NewTitle});
+    // Chinese characters go through a key that xdotool remaps for each one;
+    // a key the toolkit reads after the mapping changed again is lost, so
+    // each character is typed alone and typed again until it arrives
+    TypeIntoEditor(NewTitle);
     Shot("editing");
     Key("Return");
     Key("Down");
