@@ -1,7 +1,8 @@
-// Columns of a DB table view whose editors come from one shared properties
-// object (the default editor of their field kinds) still draw each with its
-// own field's defaults: numbers to the right, texts to the left, in every
-// row, the focused one and those painted after a focus change included.
+// What a DB table view over a small SQLite table repaints when the focus
+// moves: columns whose editors come from one shared properties object (the
+// default editor of their field kinds) still draw each with its own field's
+// defaults, numbers to the right and texts to the left, in every row; and
+// the indicator's focus glyph moves with the focused row.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -27,7 +28,7 @@
 
 namespace {
 
-class SharedPropsDBTest : public CtlTest {
+class DBTableRepaintTest : public CtlTest {
  protected:
   std::filesystem::path Dir;
   TADOConnection* Conn = nullptr;
@@ -117,7 +118,7 @@ class SharedPropsDBTest : public CtlTest {
   }
 };
 
-TEST_F(SharedPropsDBTest, EachColumnKeepsItsFieldsAlignmentInEveryRow) {
+TEST_F(DBTableRepaintTest, EachColumnKeepsItsFieldsAlignmentInEveryRow) {
   ASSERT_EQ(View->ItemCount(), 3);
   ASSERT_EQ(View->Columns(0)->GetProperties(), View->Columns(1)->GetProperties())
       << "the columns were meant to share their editor's properties";
@@ -140,6 +141,48 @@ TEST_F(SharedPropsDBTest, EachColumnKeepsItsFieldsAlignmentInEveryRow) {
     EXPECT_EQ(TextFlags(Row, 0), Words) << "row " << Row;
     EXPECT_EQ(TextFlags(Row, 1), Title) << "row " << Row;
     EXPECT_EQ(TextFlags(Row, 2), Chapter) << "row " << Row;
+  }
+}
+
+// The indicator beside the focused row shows the focus glyph on the screen,
+// and the row the focus left shows none, after each key.
+TEST_F(DBTableRepaintTest, TheFocusGlyphFollowsTheFocusedRow) {
+  View->OptionsView()->SetIndicator(true);
+  Repaint();
+  // the dark (glyph) pixels of the indicator cell beside a row, as the screen shows them
+  auto Glyph = [&](int Row) {
+    const TRect R = View->Site()->ClientRect();
+    for (int Y = R.top + 1; Y < R.bottom; ++Y) {
+      auto* H = dynamic_cast<TuxGridRowIndicatorHitTest*>(View->ViewInfo()->GetHitTest(4, Y));
+      if (!H || !H->GridRecord() || H->GridRecord()->Index != Row) continue;
+      const TRect B = uxGridHitCell(H)->Bounds;
+      int Dark = 0;
+      // inside the cell's borders
+      for (int YY = B.top + 2; YY < B.bottom - 2; ++YY)
+        for (int X = B.left + 2; X < B.right - 2; ++X) {
+          const TPoint S = View->Site()->ClientToScreen({X, YY});
+          const std::uint32_t P = hb->ScreenPixel(S.x, S.y);
+          if ((P & 0xFF) < 0x40 && ((P >> 8) & 0xFF) < 0x40 && ((P >> 16) & 0xFF) < 0x40) ++Dark;
+        }
+      return Dark;
+    }
+    return -1;
+  };
+  View->Site()->SetFocus();
+  Pump();
+  ASSERT_EQ(View->DataController()->GetFocusedRowIndex(), 0);
+  ASSERT_GT(Glyph(0), 0);
+  ASSERT_EQ(Glyph(1), 0);
+  struct Step {
+    Word Key;
+    int Focused, Left;
+  } Steps[] = {{VK_DOWN, 1, 0}, {VK_DOWN, 2, 1}, {VK_UP, 1, 2}};
+  for (const Step& S : Steps) {
+    hb->Key(S.Key);
+    Pump();
+    ASSERT_EQ(View->DataController()->GetFocusedRowIndex(), S.Focused);
+    EXPECT_GT(Glyph(S.Focused), 0) << "row " << S.Focused;
+    EXPECT_EQ(Glyph(S.Left), 0) << "row " << S.Left;
   }
 }
 
