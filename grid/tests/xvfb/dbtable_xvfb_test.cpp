@@ -385,8 +385,6 @@ class DBTableOnDisplay : public ::testing::Test {
   }
   // The whole screen as the display shows it, saved as NN_name.png.
   QImage Shot(const std::string& Name) {
-    static auto T0 = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "TIMING %s %d\n", Name.c_str(), int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - T0).count()));
     Settle();
     char Prefix[8];
     std::snprintf(Prefix, sizeof Prefix, "%02d_", ++ShotNumber);
@@ -449,6 +447,27 @@ class DBTableOnDisplay : public ::testing::Test {
     });
   }
   static bool Found(const TPoint& P) { return P.x >= 0; }
+  // The dark (glyph) pixels of the indicator cell beside a row in a picture
+  // of the screen; -1 when the row shows no indicator cell.
+  int GlyphPixels(const QImage& Screen, int RowIndex) {
+    const TRect B = Queue.Call([&] {
+      const TRect R = Site()->ClientRect();
+      for (int Y = R.top + 1; Y < R.bottom; ++Y) {
+        auto* H = dynamic_cast<TuxGridRowIndicatorHitTest*>(View->ViewInfo()->GetHitTest(4, Y));
+        if (!H || !H->GridRecord() || H->GridRecord()->Index != RowIndex) continue;
+        const TRect C = uxGridHitCell(H)->Bounds;
+        const TPoint TL = Site()->ClientToScreen({C.left, C.top}), BR = Site()->ClientToScreen({C.right, C.bottom});
+        return TRect{TL.x, TL.y, BR.x, BR.y};
+      }
+      return TRect{0, 0, 0, 0};
+    });
+    if (B.right <= B.left) return -1;
+    int Dark = 0;
+    for (int Y = B.top + 2; Y < B.bottom - 2; ++Y)
+      for (int X = B.left + 2; X < B.right - 2; ++X)
+        if (qGray(Screen.pixel(X, Y)) < 0x40) ++Dark;
+    return Dark;
+  }
   int Top() {
     return Queue.Call([this] { return C()->TopRecordIndex(); });
   }
@@ -495,7 +514,6 @@ int Differing(const QImage& A, const QImage& B, const TRect& R) {
 }
 
 TEST_F(DBTableOnDisplay, ScrollSortGroupFilterEditAndPost) {
-  std::fprintf(stderr, "TIMING start\n");
   const std::vector<std::string> Before = AllRows(File);
   ASSERT_EQ(Before.size(), std::size_t(kRows));
   OpenView();
@@ -526,7 +544,12 @@ TEST_F(DBTableOnDisplay, ScrollSortGroupFilterEditAndPost) {
     EXPECT_TRUE(WaitFor([&] { return C()->TopRecordIndex() > 0; })) << "the wheel did not scroll";
     Settle();
     const int AfterWheel = Top();
-    EXPECT_EQ(AfterWheel % 3, 0) << "whole notches of rows";
+    const UINT Lines = Queue.Call([] {
+      UINT L = 3;
+      SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &L, 0);
+      return L;
+    });
+    EXPECT_EQ(AfterWheel, int(3 * Lines)) << "three notches of rows";
     QImage Wheel = Shot("wheel");
     EXPECT_GT(Differing(Opened, Wheel, Data), 0) << "the display did not change";
 
@@ -539,7 +562,9 @@ TEST_F(DBTableOnDisplay, ScrollSortGroupFilterEditAndPost) {
     EXPECT_TRUE(WaitFor([&] { return DC()->GetFocusedRowIndex() > FirstPage; }));
     EXPECT_EQ(Focused() - FirstPage, Page - 1);
     EXPECT_GT(Top(), AfterWheel);
-    Shot("page_down");
+    const QImage Paged = Shot("page_down");
+    EXPECT_GT(GlyphPixels(Paged, Focused()), 0) << "no focus glyph beside the focused row";
+    EXPECT_EQ(GlyphPixels(Paged, Focused() - 1), 0);
 
     // ---- the scroll bar: its thumb dragged to the middle of the track ----
     const auto [Thumb, Track] = Queue.Call([&] {
@@ -664,7 +689,10 @@ TEST_F(DBTableOnDisplay, ScrollSortGroupFilterEditAndPost) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Scalar(File, "SELECT title FROM scenes WHERE id = " + std::to_string(Id)), NewTitle) << "not posted";
     EXPECT_EQ(Text(EditRow, colTitle), NewTitle);
-    Shot("posted");
+    const QImage Posted = Shot("posted");
+    EXPECT_EQ(Focused(), EditRow + 1);
+    EXPECT_GT(GlyphPixels(Posted, EditRow + 1), 0) << "no focus glyph beside the focused row";
+    EXPECT_EQ(GlyphPixels(Posted, EditRow), 0) << "the focus glyph stayed beside the edited row";
   });
   // ---- the file read back: the new title, every other row as it was ----
   ASSERT_GT(EditedId, 0);
