@@ -16,6 +16,7 @@
 // - BM_OpenAndPaintFirstPage_DBTableView: the table opened, bound to a new DB
 //   table view of the six columns, and the first page painted; its anchor is
 //   BM_Open_Dataset.
+// - BM_PageDown_DBTableView: once open, Page Down with the next page painted.
 // - BM_Sort_DBTableView/<column>: the view sorted by a column (a text and an
 //   integer one) and its first page painted; its anchor BM_OrderBy_Sqlite
 //   reads the six fields of every row of the same query with ORDER BY.
@@ -41,6 +42,7 @@
 #include "editors/editors_init.h"
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
+#include "data/uxvariants.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgridtablectl.h"
@@ -318,6 +320,7 @@ void BM_OpenAndPaintFirstPage_DBTableView(benchmark::State& state) {
     t.Table.Open();
     auto w = std::make_unique<DBTableWindow>(&t.Table);
     state.PauseTiming();
+    state.counters["records"] = w->View->DataController()->GetRecordCount();
     w.reset();  // closing the window and the table is not part of opening
     t.Table.Close();
     state.ResumeTiming();
@@ -326,20 +329,51 @@ void BM_OpenAndPaintFirstPage_DBTableView(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndPaintFirstPage_DBTableView)->Unit(benchmark::kMillisecond);
 
+// Once open, Page Down with the page that follows painted (the goal: under
+// 16.7 ms, as for the table view; BM_DrawVisibleCellTexts is its anchor too).
+void BM_PageDown_DBTableView(benchmark::State& state) {
+  DBTableWindow& w = OpenDBWindow();
+  HWND Site = w.View->Site()->Handle();
+  TuxCustomDataController* DC = w.View->DataController();
+  w.View->Site()->SetFocus();
+  DC->ChangeFocusedRowIndex(0);
+  w.Paint();
+  for (auto _ : state) {
+    if (DC->GetFocusedRowIndex() >= kRows - 100) {
+      state.PauseTiming();
+      DC->ChangeFocusedRowIndex(0);
+      w.Paint();
+      state.ResumeTiming();
+    }
+    SendMessageA(Site, WM_KEYDOWN, VK_NEXT, 0);
+    w.Paint();
+  }
+}
+BENCHMARK(BM_PageDown_DBTableView)->Unit(benchmark::kMicrosecond);
+
 // The columns sorted by: tname (text) and tchartorder (integer).
 constexpr int kSortColumns[] = {2, 4};
 
 void BM_Sort_DBTableView(benchmark::State& state) {
   DBTableWindow& w = OpenDBWindow();
   TuxGridDBColumn* Column = w.View->Columns(int(state.range(0)));
+  TuxCustomDataController* DC = w.View->DataController();
+  const int Item = int(state.range(0));
+  int Unordered = 0;
   for (auto _ : state) {
     Column->SetSortOrder(soAscending);
     w.Paint();
     state.PauseTiming();
+    // the rows really are in order (the data controller's comparison)
+    for (int R = 1; R < kRows; R += 97)
+      if (uxCompareVariants(DC->GetValue(DC->GetRowInfo(R - 1).RecordIndex, Item),
+                       DC->GetValue(DC->GetRowInfo(R).RecordIndex, Item)) > 0)
+        ++Unordered;
     Column->SetSortOrder(soNone);
     w.Paint();
     state.ResumeTiming();
   }
+  state.counters["unordered"] = Unordered;
   state.SetLabel(kFields[state.range(0)]);
   state.SetItemsProcessed(state.iterations() * kRows);
 }
