@@ -441,6 +441,30 @@ TEST_F(DBTableViewTest, WindowDescriptionKeepsTheBindings) {
     EXPECT_NE(Text.find(Expected), AnsiString::npos) << Expected << "\n" << Text;
   EXPECT_GT(Text.find("DataBinding.ValueType"), Text.find("object colFree"))
       << "only the unbound column writes its value type";
+
+  // Read back, the view finds its data source, binds its columns by name and
+  // shows the table's rows.
+  delete Form;
+  Form = nullptr;
+  std::unique_ptr<TComponent> R(ReadComponentFromText(Text, nullptr));
+  auto* V = dynamic_cast<TuxGridDBTableView*>(R->FindComponent("tvOrders"));
+  ASSERT_NE(V, nullptr);
+  ASSERT_EQ(V->ColumnCount(), 6);
+  TuxGridDBDataController* D = V->DataController();
+  EXPECT_EQ(D->GetDataSource(), R->FindComponent("OrdersSource"));
+  EXPECT_EQ(D->KeyFieldNames(), "id");
+  EXPECT_TRUE(D->DataModeController()->GridMode());
+  auto* T = static_cast<TADOTable*>(R->FindComponent("Orders"));
+  ASSERT_NE(T, nullptr);
+  EXPECT_EQ(V->GetColumnByFieldName("words"), V->Columns(dbWords));
+  EXPECT_EQ(V->Columns(dbWords)->DataBinding()->Field(), T->FieldByName("words"));
+  EXPECT_EQ(V->Columns(5)->DataBinding()->FieldName(), "");
+  EXPECT_EQ(V->Columns(5)->DataBinding()->ValueTypeClass(), TuxIntegerValueType::Instance());
+  EXPECT_EQ(D->GetDataSetRecordCount(), kDBRows);
+  // The form read back is not shown: its Visible is the only difference.
+  AnsiString Shown = Text;
+  Shown.erase(Shown.find("  Visible = True\n"), 17);
+  EXPECT_EQ(WriteComponentToText(R.get()), Shown);
 }
 
 TEST_F(DBTableViewTest, StoredSettingsRoundTrip) {
