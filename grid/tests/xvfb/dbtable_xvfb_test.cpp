@@ -188,7 +188,6 @@ class DBTableOnDisplay : public ::testing::Test {
  protected:
   TestDisplay Display;
   fs::path Dir, File, Shots;
-  bool KeepShots = false;
   int ShotNumber = 0;
   GuiQueue Queue;
   std::vector<std::string> Errors;  // what the program showed as errors
@@ -214,7 +213,6 @@ class DBTableOnDisplay : public ::testing::Test {
     Shots = Dir;
     if (const char* Keep = std::getenv("PV_E2E_SCREENSHOTS"); Keep && *Keep) {
       Shots = Keep;
-      KeepShots = true;
       fs::create_directories(Shots);
     }
     MakeStory(File);
@@ -243,8 +241,16 @@ class DBTableOnDisplay : public ::testing::Test {
     Table = nullptr;
     Conn = nullptr;
     if (QCoreApplication::instance()) {
-      PvResetWindowManager();
+      FinalizeGrid();
+      FinalizeEditorsMore();
+      FinalizeEditors();
+      FinalizePageControl();
+      FinalizeData();
+      FinalizeFramework();
       FinalizeControls();
+      // the toolkit goes before the display it is connected to
+      PvResetWindowManager();
+      delete QCoreApplication::instance();
     }
     std::error_code Ec;
     if (!Dir.empty()) fs::remove_all(Dir, Ec);
