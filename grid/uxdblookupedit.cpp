@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/uxdbadapters.h"
+#include "data/uxvariants.h"
 #include "editors/uxeditstyle.h"
 #include "grid/uxlookupcombobox.h"
 #include "grid/uxlookupgridinfo.h"
@@ -29,6 +30,22 @@ std::vector<AnsiString> SplitNames(const AnsiString& Names) {
   std::vector<AnsiString> R;
   for (int I = 0; I < L.Count(); ++I) R.push_back(L.Strings(I));
   return R;
+}
+
+// The record of the list with Key; -1 for none. The data controller's key
+// search misses keys whose field no list column shows, so the loaded records
+// are read one by one when it finds nothing (outside grid mode, all records
+// are loaded).
+int FindKeyRecord(TuxDBDataController* DC, const Variant& Key) {
+  if (!DC || VarIsNull(Key) || VarIsEmpty(Key)) return -1;
+  int R = DC->FindRecordIndexByKey(Key);
+  if (R != -1 || DC->KeyFieldNames().empty()) return R;
+  for (int I = 0, N = DC->GetRecordCount(); I < N; ++I) {
+    Variant K;
+    DC->GetRecordKeyValue(I, K);
+    if (uxVarEquals(K, Key)) return I;
+  }
+  return -1;
 }
 
 Variant NullArray(int Count) {
@@ -75,7 +92,11 @@ void TuxCustomDBLookupEditLookupData::LocateCurrentKey() {
   if (!DC) return;
   TDBListDataLock Lock(P);
   try {
-    DC->LocateByKey(FCurrentKey);
+    const int R = DC->IsGridMode() ? -1 : FindKeyRecord(DC, FCurrentKey);
+    if (R != -1)
+      DC->ChangeFocusedRecordIndex(R);
+    else
+      DC->LocateByKey(FCurrentKey);
   } catch (const EVariantError&) {
   } catch (const EDatabaseError&) {
   }
@@ -271,17 +292,15 @@ void TuxCustomDBLookupEditProperties::GetDisplayText(const Variant& Key, AnsiStr
     // Only found texts are kept: a key added to the list later is asked
     // again. The cache starts over once it is full.
     if (Found) {
-      if (FLookupList->Count() >= MaxCachedTexts) {
-        FLookupList->Clear();
-        Index = 0;
-      }
-      FLookupList->Insert(Index, Key, Text);
+      // Found again: locating may have emptied the cache meanwhile.
+      if (FLookupList->Count() >= MaxCachedTexts) FLookupList->Clear();
+      if (!FLookupList->Find(Key, Index)) FLookupList->Insert(Index, Key, Text);
     }
     return;
   }
   int R = -1;
   try {
-    R = DC->FindRecordIndexByKey(Key);
+    R = FindKeyRecord(DC, Key);
   } catch (const EVariantError&) {
     R = -1;
   }
@@ -434,7 +453,7 @@ int TuxCustomDBLookupEdit::LookupKeyToItemIndex(const Variant& Key) {
   TuxDBDataController* DC = GetActiveProperties()->GetListDBDataController();
   if (!DC || VarIsNull(Key) || VarIsEmpty(Key)) return -1;
   try {
-    return DC->FindRecordIndexByKey(Key);
+    return FindKeyRecord(DC, Key);
   } catch (const EVariantError&) {
     return -1;
   }

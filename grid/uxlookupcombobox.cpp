@@ -274,10 +274,18 @@ TuxEditDBRegisteredRepositoryItems* DBRegistry = nullptr;
 
 const TuxFilterLookupComboBoxHelper FilterLookupComboBoxHelper;
 
-// The items the unit made in the default repository (freed at shut-down).
+// The items the unit made in the default repository (freed at shut-down,
+// unless something freed them before).
 std::vector<TuxEditRepositoryItem*>& UnitItems() {
   static std::vector<TuxEditRepositoryItem*> Items;
   return Items;
+}
+
+TuxFreeNotificator* UnitItemsNotificator = nullptr;
+
+void UnitItemFreed(TComponent* Sender) {
+  auto& Items = UnitItems();
+  Items.erase(std::remove(Items.begin(), Items.end(), Sender), Items.end());
 }
 
 struct TTypeItem {
@@ -304,6 +312,11 @@ const TTypeItem TypeItems[] = {
 
 TuxEditRepositoryItem* NewUnitItem(TClass ItemClass) {
   TuxEditRepositoryItem* I = uxGetDefaultEditRepository()->CreateItem(ItemClass);
+  if (!UnitItemsNotificator) {
+    UnitItemsNotificator = new TuxFreeNotificator(nullptr);
+    UnitItemsNotificator->OnFreeNotification = [](TComponent* Sender) { UnitItemFreed(Sender); };
+  }
+  UnitItemsNotificator->AddSender(I);
   UnitItems().push_back(I);
   return I;
 }
@@ -434,7 +447,8 @@ void uxDoneLookupComboBoxUnit() {
     delete DBRegistry;
     DBRegistry = nullptr;
   }
-  for (TuxEditRepositoryItem* I : UnitItems()) I->Free();
-  UnitItems().clear();
+  while (!UnitItems().empty()) UnitItems().back()->Free();  // each leaves the list as it goes
+  delete UnitItemsNotificator;
+  UnitItemsNotificator = nullptr;
   uxDoneLookupEditUnit();
 }

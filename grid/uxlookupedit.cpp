@@ -277,14 +277,12 @@ void TuxCustomLookupEditLookupData::ListTextChanged() {
   if (!P || P->InGridDataChanged()) return;
   TuxCustomDataController* DC = P->GetListDataController();
   const AnsiString Text = EditText();
-  if (FVisible && P->GetIncrementalFiltering() && DC) {
-    // While a completion is shown, the list is filtered by the typed part
-    // before it, not by the completed text.
-    TuxCustomLookupEdit* E = Edit();
-    AnsiString Typed = Text;
-    if (E && E->CompletionShown()) Typed = Text.substr(0, std::min<std::size_t>(Text.size(), std::max(E->SelStart(), 0)));
-    if (DC->ChangeIncrementalSearchText(Typed)) ResizeListToRows();
-  }
+  // The text a completion just produced was filtered by its typed part
+  // already (Locate): it does not become the filter itself.
+  if (FVisible && P->GetIncrementalFiltering() && DC && !(FLocatedTextSet && Text == FLocatedText) &&
+      DC->ChangeIncrementalSearchText(Text))
+    ResizeListToRows();
+  FLocatedTextSet = false;
   const int C = P->GetDisplayColumnIndex();
   if (C == -1 || !DC) return;
   bool Matching = false;
@@ -330,7 +328,11 @@ bool TuxCustomLookupEditLookupData::Locate(AnsiString& Text, AnsiString& Tail, b
     R = P->FindByText(C, Text, true);
   }
   if (R == -1) {
-    SetFocusedSelected(false);
+    // In a fixed list the typed character is dropped and the text stays:
+    // the focused row stays chosen when it is the one the text shows.
+    const int F = P->DropDownListStyle() == lsEditList ? -1 : P->FindByText(C, EditText(), false);
+    if (F != -1) DC->ChangeFocusedRecordIndex(F);
+    SetFocusedSelected(F != -1);
     return false;
   }
   DC->ChangeFocusedRecordIndex(R);
@@ -340,6 +342,8 @@ bool TuxCustomLookupEditLookupData::Locate(AnsiString& Text, AnsiString& Tail, b
   const std::size_t N = AdjustToCharStart(T, std::min(Text.size(), T.size()));
   Text = T.substr(0, N);
   Tail = T.substr(N);
+  FLocatedText = T;
+  FLocatedTextSet = true;
   SetFocusedSelected(true);
   return true;
 }
@@ -523,9 +527,7 @@ bool TuxCustomLookupEditProperties::IsListNavigationKey(Word Key, TShiftState Sh
   }
 }
 
-bool TuxCustomLookupEditProperties::IsPopupKey(Word Key, TShiftState Shift) {
-  return IsListNavigationKey(Key, Shift) || Key == VK_RETURN;
-}
+bool TuxCustomLookupEditProperties::IsPopupKey(Word Key, TShiftState Shift) { return IsListNavigationKey(Key, Shift); }
 
 void TuxCustomLookupEditProperties::PrepareDisplayValue(const Variant& EditValue, Variant& DisplayValue,
                                                         bool EditFocused) {
@@ -545,15 +547,21 @@ void TuxCustomLookupEdit::Initialize() {
   SetWidth(145);
 }
 
+TuxCustomLookupEdit::~TuxCustomLookupEdit() { ReleaseList(); }
+
 void TuxCustomLookupEdit::BeforeDestruction() {
+  ReleaseList();
+  TuxCustomComboBox::BeforeDestruction();
+}
+
+void TuxCustomLookupEdit::ReleaseList() {
   // The list belongs to the properties, not to this editor's pop-up window:
   // it leaves the pop-up before the window goes, and its lock is given back.
-  if (TuxCustomLookupEditLookupData* L = LookupData()) {
-    if (L->Visible()) L->CloseList();
-    TWinControl* List = L->GetListControl();
-    if (List && PopupWindow() && List->Parent() == PopupWindow()) List->SetParent(nullptr);
-  }
-  TuxCustomComboBox::BeforeDestruction();
+  TuxCustomLookupEditLookupData* L = LookupData();
+  if (!L) return;
+  if (L->Visible()) L->CloseList();
+  TWinControl* List = L->GetListControl();
+  if (List && PopupWindow() && List->Parent() == PopupWindow()) List->SetParent(nullptr);
 }
 
 void TuxCustomLookupEdit::PropertiesChanged(TObject* Sender) {

@@ -100,6 +100,9 @@ class TuxCustomLookupEditLookupData : public TuxInterfacedPersistent, public Iux
 
   Variant FCurrentKey;
   bool FVisible = false;
+  // The text the last completion showed (Locate), until the text changes.
+  AnsiString FLocatedText;
+  bool FLocatedTextSet = false;
 };
 
 // The lookup properties: the abstract list the concrete properties supply,
@@ -190,6 +193,7 @@ class TuxCustomLookupEdit : public TuxCustomComboBox {
   PV_CLASS(TuxCustomLookupEdit, TuxCustomComboBox)
  public:
   explicit TuxCustomLookupEdit(TComponent* AOwner, bool AIsInplace = false) : TuxCustomComboBox(AOwner, AIsInplace) {}
+  ~TuxCustomLookupEdit() override;
   TuxCustomLookupEditProperties* Properties() const {
     return static_cast<TuxCustomLookupEditProperties*>(TuxCustomEdit::Properties());
   }
@@ -226,7 +230,7 @@ class TuxCustomLookupEdit : public TuxCustomComboBox {
   void Initialize() override;
 
  private:
-  bool FSyncingDisplay = false;
+  void ReleaseList();
 };
 
 // The lookup data class of the lookup editors, registered at start-up.

@@ -64,17 +64,12 @@ TuxLookupGridColumn::~TuxLookupGridColumn() {
   TuxCustomLookupGrid* G = Grid();
   const bool Lock = G && !G->IsDestroyingGrid();
   if (Lock) G->BeginUpdate();
-  try {
-    if (G) G->ItemRemoved(this);
-    SetRepositoryItem(nullptr);
-    FreeAndNil(FInternalRepositoryItem);
-    FreeAndNil(FDefaultValuesProvider);
-    // Leave the collection while the grid still knows the column is going.
-    SetCollection(nullptr);
-  } catch (...) {
-    if (Lock) G->EndUpdate();
-    throw;
-  }
+  if (G) G->ItemRemoved(this);
+  SetRepositoryItem(nullptr);
+  FreeAndNil(FInternalRepositoryItem);
+  FreeAndNil(FDefaultValuesProvider);
+  // Leave the collection while the grid is still locked.
+  SetCollection(nullptr);
   if (Lock) G->EndUpdate();
 }
 
@@ -690,12 +685,16 @@ void TuxCustomLookupGrid::ItemRemoved(TuxLookupGridColumn* Column) {
 
 void TuxCustomLookupGrid::SetScrollState(int State) {
   if (FScrollState == State) return;
-  FScrollTimer.reset();
+  // The timer is only stopped, never freed here: this may run inside its own tick.
+  if (FScrollTimer) FScrollTimer->SetEnabled(false);
   FScrollState = State;
   if (State == uxlgssUp || State == uxlgssDown) {
-    FScrollTimer = std::make_unique<TuxTimer>(nullptr);
+    if (!FScrollTimer) {
+      FScrollTimer = std::make_unique<TuxTimer>(nullptr);
+      FScrollTimer->SetEnabled(false);
+      FScrollTimer->SetOnTimer(TNotifyEvent(this, &TuxCustomLookupGrid::AutoScroll));
+    }
     FScrollTimer->SetInterval(50);
-    FScrollTimer->SetOnTimer(TNotifyEvent(this, &TuxCustomLookupGrid::AutoScroll));
     FScrollTimer->SetEnabled(true);
   }
 }

@@ -1,7 +1,8 @@
 // The lookup grid on the headless backend: its columns and options, the
 // control driven by keys, wheel and mouse (hot tracking, header sorting,
 // automatic scrolling while a button is held outside the rows), its layout
-// (widths, header, grid lines, row counts) and its pictures.
+// (widths, header, grid lines, row counts) and its pictures; in grid mode
+// over a SQLite list, keys fetch records beyond the loaded window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "data/data_init.h"
+#include "data/tests/dbdatatest.h"
 #include "editors/editors_init.h"
 #include "editors/uxeditrepository.h"
 #include "framework/framework_init.h"
 #include "framework/uxlookandfeel.h"
 #include "grid/grid_init.h"
+#include "grid/uxdblookupedit.h"
 #include "grid/uxdbdefaults.h"
 #include "grid/uxlookupgrid.h"
 #include "grid/uxlookupgridinfo.h"
@@ -520,7 +523,10 @@ TEST_F(LookupGridTest, HeldButtonOutsideTheRowsScrollsOneRowPerTick) {
     hb->MouseUp(Out.x, Out.y);
     Pump();
     EXPECT_EQ(Grid->ScrollState(), uxlgssNone) << T.Name;
-    EXPECT_EQ(Grid->ScrollTimer(), nullptr) << T.Name;
+    EXPECT_FALSE(Grid->ScrollTimer()->Enabled()) << T.Name;
+    hb->AdvanceClock(200);
+    Pump();
+    EXPECT_EQ(Grid->FocusedRowIndex(), T.ExpectedRow) << T.Name << ": no ticks after the release";
   }
 }
 
@@ -799,6 +805,103 @@ TEST_F(LookupGridTest, PicturesInEachLookAndFeel) {
     const std::string Name = std::string("lookupgrid_") + K.Name;
     EXPECT_TRUE(MatchesReference(Shot(TRect{0, 0, Grid->Width(), Grid->Height()}), "grid/tests/ref", Name)) << Name;
   }
+  // Outside a drop-down: the look and feel's border and no grid lines; the
+  // focused grid frames its focused row, whose focused cell keeps the normal
+  // colours.
+  Grid->SetPopupMode(false);
+  Grid->LookAndFeel()->SetKind(lfStandard);
+  Grid->Options()->SetGridLines(glNone);
+  Grid->Options()->SetRowSelect(false);
+  Grid->SetFocusedColumnIndex(1);
+  Grid->SetFocus();
+  Paint();
+  ASSERT_TRUE(Grid->Focused());
+  EXPECT_EQ(Grid->GetBorderSize(), Grid->LookAndFeel()->GetPainter()->GetControlBorderSize());
+  EXPECT_TRUE(MatchesReference(Shot(TRect{0, 0, Grid->Width(), Grid->Height()}), "grid/tests/ref",
+                               "lookupgrid_standard_bordered"));
+}
+
+}  // namespace
+
+// ===========================================================================
+// grid mode: only a window of the list dataset is loaded
+
+namespace {
+
+class LookupGridModeTest : public LookupGridTest {
+ protected:
+  dbtest::TempDir Dir;
+  dbtest::TableSource Src;
+  TuxCustomLookupDBGrid* DBGrid = nullptr;
+
+  void SetUp() override {
+    LookupGridTest::SetUp();
+    const std::string Path = Dir.File("list.l");
+    std::string Sql = dbtest::NodeTableSql("t");
+    for (int I = 1; I <= 40; ++I) Sql += "INSERT INTO t (tparent, tname) VALUES (0, 'n" + std::to_string(I) + "');";
+    dbtest::Exec(Path, Sql);
+    Src.Open(Path, "t");
+    DBGrid = NewObject<TuxCustomLookupDBGrid>(Form);
+    DBGrid->SetParent(Form);
+    DBGrid->SetBounds(0, 210, 250, 110);
+    DBGrid->BeginUpdate();
+    DBGrid->Columns()->Add()->SetFieldName("tid");
+    DBGrid->Columns()->Add()->SetFieldName("tname");
+    DBGrid->SetKeyFieldNames("tid");
+    DBGrid->DataController()->DataModeController()->SetGridModeBufferCount(10);
+    DBGrid->DataController()->DataModeController()->SetGridMode(true);
+    DBGrid->SetDataSource(&Src.Source);
+    DBGrid->EndUpdate();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    Form = nullptr;
+    LookupGridTest::TearDown();
+  }
+  int FocusedTid() {
+    TuxCustomDataController* D = DBGrid->DataController();
+    const int R = D->GetFocusedRecordIndex();
+    return R < 0 ? -1 : D->GetValue(R, 0).AsInteger();
+  }
+};
+
+TEST_F(LookupGridModeTest, KeysAndTopRowFetchBeyondTheLoadedWindow) {
+  TuxCustomDataController* D = DBGrid->DataController();
+  ASSERT_TRUE(DBGrid->IsGridMode());
+  ASSERT_EQ(DBGrid->RowCount(), 10);
+  EXPECT_EQ(DBGrid->GetTopExtraRow(), 0);
+  EXPECT_EQ(DBGrid->GetBottomExtraRow(), 1);
+  DBGrid->SetFocus();
+  DBGrid->SetFocusedRowIndex(9);
+  Pump();
+  ASSERT_EQ(FocusedTid(), 10);
+  // Down on the last loaded row fetches the next record.
+  hb->Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(FocusedTid(), 11);
+  EXPECT_EQ(DBGrid->RowCount(), 10);
+  EXPECT_FALSE(D->IsBOF());
+  EXPECT_EQ(DBGrid->GetTopExtraRow(), 1);
+  hb->Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(FocusedTid(), 12);
+  // Up from the first loaded row fetches the previous one.
+  DBGrid->SetFocusedRowIndex(0);
+  const int First = FocusedTid();
+  hb->Key(VK_UP);
+  Pump();
+  EXPECT_EQ(FocusedTid(), First - 1);
+  // A top row above the window scrolls the data back to its beginning.
+  DBGrid->SetTopRowIndex(-5);
+  EXPECT_TRUE(D->IsBOF());
+  EXPECT_EQ(DBGrid->TopRowIndex(), 0);
+  // Ctrl+End reaches the last record of the dataset.
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(FocusedTid(), 40);
+  EXPECT_TRUE(D->IsEOF());
+  EXPECT_EQ(DBGrid->GetBottomExtraRow(), 0);
 }
 
 }  // namespace
