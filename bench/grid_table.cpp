@@ -10,7 +10,23 @@
 //   anchor BM_DrawVisibleCellTexts draws the same visible cells' texts (and
 //   the grid lines between them) straight through the drawing layer.
 //
-// The goal is a page painted or scrolled in under 16.7 ms once open.
+// The same table in the table view bound to the data set (the DB table view,
+// the data controller reading the six fields of every row itself):
+//
+// - BM_OpenAndPaintFirstPage_DBTableView: the table opened, bound to a new DB
+//   table view of the six columns, and the first page painted; its anchor is
+//   BM_Open_Dataset.
+// - BM_PageDown_DBTableView: once open, Page Down with the next page painted.
+// - BM_Sort_DBTableView/<column>: the view sorted by a column (a text and an
+//   integer one) and its first page painted; its anchor BM_OrderBy_Sqlite
+//   reads the six fields of every row of the same query with ORDER BY.
+// - BM_Filter_DBTableView/<condition>: a condition (an integer less than, a
+//   text like) made the view's filter and the first page painted; its anchor
+//   BM_Where_Sqlite reads the six fields of the rows of the query with the
+//   same condition in WHERE.
+//
+// The goals are a page painted or scrolled in under 16.7 ms once open, and
+// sorting and filtering within twice the time SQLite takes.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -26,7 +42,9 @@
 #include "editors/editors_init.h"
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
+#include "data/uxvariants.h"
 #include "grid/uxgridcolumns.h"
+#include "grid/uxgriddbtable.h"
 #include "grid/uxgridtablectl.h"
 #include "grid/uxgridtableview.h"
 #include "pagecontrol/pagecontrol_init.h"
@@ -249,6 +267,180 @@ void BM_DrawVisibleCellTexts(benchmark::State& state) {
   state.counters["rows"] = double(Rows);
 }
 BENCHMARK(BM_DrawVisibleCellTexts)->Unit(benchmark::kMicrosecond);
+
+// A form of 800 x 600 with a grid control showing one DB table view of the
+// six columns bound to a data set.
+struct DBTableWindow {
+  TForm* Form;
+  TuxGridControl* Grid;
+  TuxGridDBTableView* View;
+  TDataSource Source{nullptr};
+  explicit DBTableWindow(TDataSet* Data) {
+    InitOnce();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(0, 0, 800, 600);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetParent(Form);
+    Grid->SetAlign(alClient);
+    View = NewObject<TuxGridDBTableView>(Form);
+    View->SetControl(Grid);
+    Grid->RootLevel()->Add()->SetGridView(View);
+    View->OptionsView()->SetIndicator(true);
+    for (const char* Name : kFields) {
+      TuxGridDBColumn* C = View->CreateColumn();
+      C->SetCaption(Name);
+      C->DataBinding()->SetFieldName(Name);
+    }
+    View->DataController()->SetKeyFieldNames("tid");
+    Source.SetDataSet(Data);
+    View->DataController()->SetDataSource(&Source);
+    Form->Show();
+    Paint();
+  }
+  ~DBTableWindow() {
+    View->DataController()->SetDataSource(nullptr);
+    delete Form;
+  }
+  void Paint() { UpdateWindow(View->Site()->Handle()); }
+};
+
+// One DB table view over the whole table, shared by the benchmarks that do not open.
+DBTableWindow& OpenDBWindow() {
+  static DBTableWindow* w = [] {
+    auto* t = new NodeTable;
+    t->Table.Open();
+    return new DBTableWindow(&t->Table);
+  }();
+  return *w;
+}
+
+void BM_OpenAndPaintFirstPage_DBTableView(benchmark::State& state) {
+  NodeTable t;
+  for (auto _ : state) {
+    t.Table.Open();
+    auto w = std::make_unique<DBTableWindow>(&t.Table);
+    state.PauseTiming();
+    state.counters["records"] = w->View->DataController()->GetRecordCount();
+    w.reset();  // closing the window and the table is not part of opening
+    t.Table.Close();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_OpenAndPaintFirstPage_DBTableView)->Unit(benchmark::kMillisecond);
+
+// Once open, Page Down with the page that follows painted (the goal: under
+// 16.7 ms, as for the table view; BM_DrawVisibleCellTexts is its anchor too).
+void BM_PageDown_DBTableView(benchmark::State& state) {
+  DBTableWindow& w = OpenDBWindow();
+  HWND Site = w.View->Site()->Handle();
+  TuxCustomDataController* DC = w.View->DataController();
+  w.View->Site()->SetFocus();
+  DC->ChangeFocusedRowIndex(0);
+  w.Paint();
+  for (auto _ : state) {
+    if (DC->GetFocusedRowIndex() >= kRows - 100) {
+      state.PauseTiming();
+      DC->ChangeFocusedRowIndex(0);
+      w.Paint();
+      state.ResumeTiming();
+    }
+    SendMessageA(Site, WM_KEYDOWN, VK_NEXT, 0);
+    w.Paint();
+  }
+}
+BENCHMARK(BM_PageDown_DBTableView)->Unit(benchmark::kMicrosecond);
+
+// The columns sorted by: tname (text) and tchartorder (integer).
+constexpr int kSortColumns[] = {2, 4};
+
+void BM_Sort_DBTableView(benchmark::State& state) {
+  DBTableWindow& w = OpenDBWindow();
+  TuxGridDBColumn* Column = w.View->Columns(int(state.range(0)));
+  TuxCustomDataController* DC = w.View->DataController();
+  const int Item = int(state.range(0));
+  int Unordered = 0;
+  for (auto _ : state) {
+    Column->SetSortOrder(soAscending);
+    w.Paint();
+    state.PauseTiming();
+    // the rows really are in order (the data controller's comparison)
+    for (int R = 1; R < kRows; R += 97)
+      if (uxCompareVariants(DC->GetValue(DC->GetRowInfo(R - 1).RecordIndex, Item),
+                       DC->GetValue(DC->GetRowInfo(R).RecordIndex, Item)) > 0)
+        ++Unordered;
+    Column->SetSortOrder(soNone);
+    w.Paint();
+    state.ResumeTiming();
+  }
+  state.counters["unordered"] = Unordered;
+  state.SetLabel(kFields[state.range(0)]);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_Sort_DBTableView)->Arg(kSortColumns[0])->Arg(kSortColumns[1])->Unit(benchmark::kMillisecond);
+
+const std::string kSelectFields = "SELECT tid, tparent, tname, tsortid, tchartorder, ttype FROM nodes";
+
+void BM_OrderBy_Sqlite(benchmark::State& state) {
+  const std::string Sql = kSelectFields + " ORDER BY " + kFields[state.range(0)];
+  long long Sum = 0;
+  for (auto _ : state) ReadEveryColumn(BenchFile(), Sql, Sum);
+  benchmark::DoNotOptimize(Sum);
+  state.SetLabel(kFields[state.range(0)]);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_OrderBy_Sqlite)->Arg(kSortColumns[0])->Arg(kSortColumns[1])->Unit(benchmark::kMillisecond);
+
+// The filter conditions: tchartorder < 10 (a tenth of the rows) and tname
+// like "%春夏%" (a hundredth).
+struct FilterCase {
+  int Field;
+  Byte Kind;
+  const char* Value;
+  const char* Where;
+};
+const FilterCase kFilters[] = {{4, fckLess, "10", "tchartorder < 10"}, {2, fckLike, "%春夏%", "tname LIKE '%春夏%'"}};
+
+void BM_Filter_DBTableView(benchmark::State& state) {
+  DBTableWindow& w = OpenDBWindow();
+  const FilterCase& Case = kFilters[state.range(0)];
+  TuxGridDBColumn* Column = w.View->Columns(Case.Field);
+  const Variant Value = Case.Field == 4 ? Variant(std::atoi(Case.Value)) : Variant(Utf8ToAnsi(Case.Value));
+  TuxDataFilterCriteria* F = w.View->DataController()->Filter();
+  int Shown = 0;
+  for (auto _ : state) {
+    F->BeginUpdate();
+    F->AddItem(nullptr, Column, Case.Kind, Value, VarToStr(Value));
+    F->SetActive(true);
+    F->EndUpdate();
+    w.Paint();
+    state.PauseTiming();
+    Shown = w.View->DataController()->GetRowCount();
+    F->BeginUpdate();
+    F->Clear();
+    F->SetActive(false);
+    F->EndUpdate();
+    w.Paint();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = Shown;
+  state.SetLabel(Case.Where);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_Filter_DBTableView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Where_Sqlite(benchmark::State& state) {
+  const FilterCase& Case = kFilters[state.range(0)];
+  const std::string Sql = kSelectFields + " WHERE " + Case.Where;
+  long long Sum = 0;
+  int Shown = 0;
+  for (auto _ : state) Shown = ReadEveryColumn(BenchFile(), Sql, Sum);
+  benchmark::DoNotOptimize(Sum);
+  state.counters["rows"] = Shown;
+  state.SetLabel(Case.Where);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_Where_Sqlite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

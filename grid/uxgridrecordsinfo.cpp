@@ -1010,6 +1010,10 @@ void TuxGridTableDataCellViewInfo::Invalidate(bool ARecalculate) {
 
 void TuxGridTableDataCellViewInfo::BorrowEditViewData() {
   if (EditViewData || !FProperties || !FEditStyle) return;
+  // Items may share one properties object (a repository item's): it answers
+  // with the default values of the item it was last given to, so it is given
+  // to this cell's item again before its values are read.
+  FItem->InitProperties(FProperties);
   EditViewData = FProperties->CreateViewData(FEditStyle, true);
   IsLocalEditViewData = true;
 }

@@ -332,7 +332,8 @@ void TuxGridRecordChange::Execute() {
   // The record's own layout is redone and repainted; the rest of the view stays.
   if (auto* RV = dynamic_cast<TuxCustomGridRecordViewInfo*>(Record->ViewInfo)) {
     RV->Recalculate();
-    V->ViewChanged(RV->Bounds);
+    // the record's own invalidation: a row's reaches over its indicator cell
+    RV->Invalidate();
     return;
   }
   V->ViewInfo()->Recalculate();
