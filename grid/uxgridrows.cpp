@@ -1,4 +1,5 @@
 #include "grid/uxgridrows.h"
+#include "platform/rtl/strings.h"
 
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgriddatarows.h"
