@@ -4,6 +4,7 @@
 
 #include "framework/uxclasses.h"
 #include "framework/uxpainters.h"
+#include "platform/rtl/strings.h"
 
 const char* const scxGridFilterIsEmpty = "<\xC3\xBB\xD3\xD0\xB9\xFD\xC2\xCB\xCC\xF5\xBC\xFE>";
 const char* const scxGridFilterCustomizeButtonCaption = "\xB6\xA8\xD6\xC6...";

@@ -208,7 +208,7 @@ void TuxGridRowsViewInfo::CalculateVisibleCount() {
   for (int I = 0; I < Count(); ++I) {
     TuxCustomGridRowViewInfo* Row = Rows(I);
     if (!Row) break;
-    Top += Row->GetHeight();
+    Top += Row->GetVisibleRowHeight();
     if (Top > Bottom) break;
     ++Visible;
     if (Top == Bottom) break;
