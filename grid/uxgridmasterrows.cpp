@@ -209,7 +209,11 @@ void TuxGridDetailsSiteViewInfo::ActiveLevelChanged(TuxGridLevel* ALevel, bool F
     if (TuxCustomGridView* Detail = Current->ActiveDetailGridView()) Detail->SetFocused(true);
 }
 
-bool TuxGridDetailsSiteViewInfo::ShowsAccelerators() { return FMasterDataRowViewInfo->Focused(); }
+bool TuxGridDetailsSiteViewInfo::ShowsAccelerators() {
+  // The focused record of the master, also while the focus is in its detail.
+  TuxCustomGridRecord* R = FMasterDataRowViewInfo->GridRecord();
+  return R && R->Focused();
+}
 
 TuxControl* TuxGridDetailsSiteViewInfo::GetControl() { return FMasterDataRowViewInfo->GridView()->Site(); }
 

@@ -1,0 +1,355 @@
+// Master rows and the details site: authors in a SQLite file shown by a
+// master view whose rows expand into detail tabs (their books and their
+// notes, two more tables keyed by the author), on a real grid control on the
+// headless backend.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/data_init.h"
+#include "editors/editors_init.h"
+#include "framework/framework_init.h"
+#include "framework/uxlookandfeel.h"
+#include "framework/uxpainters.h"
+#include "grid/grid_init.h"
+#include "grid/uxgridcolumns.h"
+#include "grid/uxgriddetails.h"
+#include "grid/uxgridmasterrows.h"
+#include "grid/uxgridrows.h"
+#include "grid/uxgridtablectl.h"
+#include "grid/uxgridtablelayout.h"
+#include "grid/uxgridtableview.h"
+#include "pagecontrol/pagecontrol_init.h"
+#include "platform/classes/resources_init.h"
+#include "platform/controls/tests/ctltest.h"
+#include "platform/db/ado.h"
+#include "platform/db/tests/dbtest.h"
+#include "platform/gdi/tests/refimage.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+AnsiString MA(const char* Utf8) { return Utf8ToAnsi(Utf8); }
+
+const char* const kMasterDetailSql =
+    "CREATE TABLE author (id INTEGER PRIMARY KEY, name TEXT);"
+    "CREATE TABLE book (id INTEGER PRIMARY KEY, author_id INTEGER, title TEXT);"
+    "CREATE TABLE note (id INTEGER PRIMARY KEY, author_id INTEGER, body TEXT);"
+    "INSERT INTO author VALUES (1, '鲁迅'), (2, '老舍'), (3, '巴金'), (4, '沈从文'), (5, '萧红'), (6, '茅盾');"
+    "INSERT INTO book (author_id, title) VALUES (1, '呐喊'), (1, '彷徨'), (1, '野草'), (2, '骆驼祥子'),"
+    " (2, '四世同堂'), (3, '家'), (4, '边城'), (5, '呼兰河传'), (6, '子夜'), (6, '林家铺子');"
+    "INSERT INTO note (author_id, body) VALUES (1, '短篇为主'), (2, '京味'), (2, '话剧'), (4, '湘西');";
+
+class MasterDetailTest : public CtlTest {
+ protected:
+  TempDir Dir;
+  TADOConnection* Conn = nullptr;
+  TForm* Form = nullptr;
+  TuxGridControl* Grid = nullptr;
+  TuxGridTableView* Master = nullptr;
+  TuxGridLevel *MasterLevel = nullptr, *BooksLevel = nullptr, *NotesLevel = nullptr;
+  TuxGridColumn *AuthorId = nullptr, *AuthorName = nullptr;
+  int Expansions = 0;
+
+  void SetUp() override {
+    CtlTest::SetUp();
+    static bool Resources = false;
+    if (!Resources) {
+      Resources = true;
+      InitResources();
+    }
+    InitFramework();
+    InitData();
+    InitPageControl();
+    InitEditors();
+    InitGrid();
+    MakeDatabase(Dir.File("authors.db"), kMasterDetailSql);
+    Conn = new TADOConnection(nullptr);
+    Conn->SetConnectionString(JetConnection(Dir.File("authors.db")));
+    Conn->Open();
+
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(50, 50, 520, 420);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetBounds(0, 0, 480, 380);
+    Grid->SetParent(Form);
+    Master = NewView();
+    MasterLevel = Grid->RootLevel()->Add();
+    MasterLevel->SetGridView(Master);
+    AuthorId = AddColumn(Master, "编号", 60);
+    AuthorId->DataBinding()->SetValueType("TuxIntegerValueType");
+    AuthorName = AddColumn(Master, "作者", 120);
+    BooksLevel = AddDetail("书目(&B)", "书名");
+    NotesLevel = AddDetail("笔记(&N)", "内容");
+    MasterLevel->Options()->SetDetailTabsPosition(dtpTop);
+    Master->DataController()->OnDetailExpanded = TuxDataDetailExpandedEvent(this, &MasterDetailTest::DetailExpanded);
+    FillMaster();
+    Form->Show();
+    Pump();
+    Layout();
+  }
+  void TearDown() override {
+    delete Form;
+    Form = nullptr;
+    delete Conn;
+    FinalizeGrid();
+    FinalizeEditors();
+    FinalizePageControl();
+    FinalizeData();
+    FinalizeFramework();
+    CtlTest::TearDown();
+  }
+
+  TuxGridTableView* NewView() {
+    auto* V = NewObject<TuxGridTableView>(Form);
+    V->SetControl(Grid);
+    V->OptionsView()->SetGroupByBox(false);
+    return V;
+  }
+  static TuxGridColumn* AddColumn(TuxGridTableView* V, const char* Caption, int Width) {
+    TuxGridColumn* C = V->CreateColumn();
+    C->SetCaption(MA(Caption));
+    C->SetPropertiesClassName("TuxTextEditProperties");
+    C->SetWidth(Width);
+    return C;
+  }
+  TuxGridLevel* AddDetail(const char* Caption, const char* ColumnCaption) {
+    TuxGridLevel* L = MasterLevel->Add();
+    L->SetCaption(MA(Caption));
+    TuxGridTableView* V = NewView();
+    AddColumn(V, ColumnCaption, 150);
+    L->SetGridView(V);
+    return L;
+  }
+
+  // Rows of a query, each as its column texts.
+  std::vector<std::vector<AnsiString>> Select(const std::string& Sql) {
+    TADOQuery Q(nullptr);
+    Q.SetConnection(Conn);
+    Q.SQL()->SetText(Sql);
+    Q.Open();
+    std::vector<std::vector<AnsiString>> Rows;
+    for (Q.First(); !Q.Eof(); Q.Next()) {
+      std::vector<AnsiString> Row;
+      for (int I = 0; I < Q.FieldCount(); ++I) Row.push_back(Q.Fields()->Fields(I)->AsString());
+      Rows.push_back(Row);
+    }
+    Q.Close();
+    return Rows;
+  }
+  void FillMaster() {
+    TuxCustomDataController* D = Master->DataController();
+    D->BeginUpdate();
+    for (const auto& Row : Select("SELECT id, name FROM author")) {
+      const int I = D->AppendRecord();
+      D->SetValue(I, AuthorId->Index(), std::stoi(Row[0]));
+      D->SetValue(I, AuthorName->Index(), Row[1]);
+    }
+    D->EndUpdate();
+  }
+  // The detail rows of an author: titles of the books, or bodies of the notes.
+  std::vector<AnsiString> Children(int Relation, int Id) {
+    const std::string Sql = Relation == 0
+                                ? "SELECT title FROM book WHERE author_id = " + std::to_string(Id)
+                                : "SELECT body FROM note WHERE author_id = " + std::to_string(Id);
+    std::vector<AnsiString> Result;
+    for (const auto& Row : Select(Sql)) Result.push_back(Row[0]);
+    return Result;
+  }
+  // Each detail view of an expanded author takes that author's rows of its table.
+  void DetailExpanded(TuxCustomDataController* D, int RecordIndex) {
+    ++Expansions;
+    const int Id = D->GetValue(RecordIndex, AuthorId->Index()).AsInteger();
+    for (int R = 0; R < D->Relations()->GetCount(); ++R) {
+      auto* V = dynamic_cast<TuxCustomGridView*>(D->GetDetailDataController(RecordIndex, R));
+      if (!V || V->DataController()->GetRecordCount() > 0) continue;
+      TuxCustomDataController* DD = V->DataController();
+      DD->BeginUpdate();
+      for (const AnsiString& T : Children(R, Id)) DD->SetValue(DD->AppendRecord(), 0, T);
+      DD->EndUpdate();
+    }
+  }
+
+  void Layout() {
+    Grid->SizeChanged();
+    Pump();
+    if (Master->Site()) {
+      Master->Site()->Invalidate();
+      UpdateWindow(Master->Site()->Handle());
+    }
+    Pump();
+  }
+  TuxGridTableViewInfo* VI() const { return dynamic_cast<TuxGridTableViewInfo*>(Master->ViewInfo()); }
+  TuxGridRowsViewInfo* Rows() const { return VI() ? VI()->RowsViewInfo() : nullptr; }
+  TuxGridMasterDataRowViewInfo* MasterRow(int I) const {
+    return Rows() && I >= 0 && I < Rows()->Count() ? dynamic_cast<TuxGridMasterDataRowViewInfo*>(Rows()->Rows(I))
+                                                   : nullptr;
+  }
+  TuxGridMasterDataRow* Record(int I) const {
+    return dynamic_cast<TuxGridMasterDataRow*>(Master->ViewData()->Rows(I));
+  }
+  // The texts of the first column of a view's records.
+  static std::vector<AnsiString> Texts(TuxCustomGridView* V) {
+    std::vector<AnsiString> Result;
+    TuxCustomDataController* D = V->DataController();
+    for (int I = 0; I < D->GetRowCount(); ++I) Result.push_back(D->GetDisplayText(I, 0));
+    return Result;
+  }
+  TPoint SiteCentre(const TRect& R) const {
+    return Master->Site()->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+  }
+  void FocusMasterRow(int I) {
+    Master->Site()->SetFocus();
+    Master->DataController()->ChangeFocusedRowIndex(I);
+    Pump();
+  }
+};
+
+// ---------------------------------------------------------------------------
+// collapsed master rows
+
+TEST_F(MasterDetailTest, ACollapsedMasterRowIsADataRowWithAnExpandButtonInItsExtraIndent) {
+  ASSERT_TRUE(Master->IsMaster());
+  TuxGridMasterDataRowViewInfo* Row = MasterRow(0);
+  ASSERT_NE(Row, nullptr);
+  EXPECT_EQ(Row->Bounds.bottom - Row->Bounds.top, Rows()->DataRowHeight());
+  EXPECT_FALSE(Row->DetailsSiteVisible());
+  const int Indent = VI()->LevelIndent();
+  // The cells start one indent in; the button sits 3 pixels into that indent.
+  EXPECT_EQ(Row->CellsAreaBounds().left, Row->Bounds.left + Indent);
+  EXPECT_EQ(Row->ExpandButtonBounds.left, Row->Bounds.left + 3);
+  EXPECT_EQ(Row->ExpandButtonCellViewInfo()->Bounds.right, Row->Bounds.left + Indent);
+  EXPECT_EQ(Row->ExpandButtonCellViewInfo()->Bounds.bottom, Row->Bounds.bottom);
+}
+
+// ---------------------------------------------------------------------------
+// expanding and collapsing
+
+TEST_F(MasterDetailTest, AnExpandedRowShowsItsAuthorsBooksInTheFirstTab) {
+  FocusMasterRow(0);
+  hb->Key(VK_ADD);
+  Pump();
+  Layout();
+  ASSERT_TRUE(Record(0)->GetExpanded());
+  TuxGridMasterDataRowViewInfo* Row = MasterRow(0);
+  ASSERT_NE(Row, nullptr);
+  ASSERT_TRUE(Row->DetailsSiteVisible());
+  TuxGridDetailsSiteViewInfo* Site = Row->DetailsSiteViewInfo();
+  ASSERT_NE(Site->TabsViewInfo(), nullptr);
+  ASSERT_EQ(Site->TabsViewInfo()->Count(), 2);
+  EXPECT_EQ(Site->GetActiveLevel(), BooksLevel);
+  TuxCustomGridView* Detail = Site->ActiveGridView();
+  ASSERT_NE(Detail, nullptr);
+  EXPECT_EQ(Detail->PatternGridView(), BooksLevel->GridView());
+  EXPECT_EQ(Detail->MasterRecordIndex(), 0);
+  EXPECT_EQ(Texts(Detail), Children(0, 1));
+  // The detail's window lies in the master's, in the site's client area below the cells.
+  ASSERT_NE(Detail->Site(), nullptr);
+  EXPECT_EQ(Detail->Site()->Parent(), Master->Site());
+  EXPECT_TRUE(Detail->Site()->Visible());
+  TRect Client;
+  Site->GetClientBounds(Client);
+  EXPECT_EQ(Detail->Site()->BoundsRect(), Client);
+  EXPECT_GE(Client.top, Row->CellsAreaBounds().bottom);
+  // The row grows by the details area; the next row follows it.
+  EXPECT_EQ(Row->Bounds.bottom - Row->Bounds.top,
+            Rows()->DataRowHeight() + Row->DetailsAreaHeight());
+  ASSERT_NE(MasterRow(1), nullptr);
+  EXPECT_EQ(MasterRow(1)->Bounds.top, Row->Bounds.bottom);
+  // The expand button cell runs down beside the details.
+  EXPECT_EQ(Row->ExpandButtonCellViewInfo()->Bounds.bottom, Row->DetailsAreaViewInfo()->Bounds.bottom);
+
+  // Minus collapses, and the detail's window leaves the master.
+  FocusMasterRow(0);
+  hb->Key(VK_SUBTRACT);
+  Pump();
+  Layout();
+  EXPECT_FALSE(Record(0)->GetExpanded());
+  EXPECT_FALSE(MasterRow(0)->DetailsSiteVisible());
+  EXPECT_EQ(MasterRow(0)->Bounds.bottom - MasterRow(0)->Bounds.top, Rows()->DataRowHeight());
+}
+
+TEST_F(MasterDetailTest, TheExpandButtonExpandsAndCollapsesByMouse) {
+  for (bool Expanded : {true, false}) {
+    TuxGridMasterDataRowViewInfo* Row = MasterRow(1);
+    ASSERT_NE(Row, nullptr);
+    const TPoint P = SiteCentre(Row->ExpandButtonBounds);
+    hb->Click(P.x, P.y);
+    Pump();
+    Layout();
+    EXPECT_EQ(Record(1)->GetExpanded(), Expanded);
+    ASSERT_NE(MasterRow(1), nullptr);
+    EXPECT_EQ(MasterRow(1)->DetailsSiteVisible(), Expanded);
+    if (Expanded) EXPECT_EQ(Texts(MasterRow(1)->DetailsSiteViewInfo()->ActiveGridView()), Children(0, 2));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// tabs
+
+TEST_F(MasterDetailTest, ClickingATabShowsThatLevelsDetailWithoutMovingTheFocus) {
+  Master->DataController()->ChangeDetailExpanding(1, true);
+  FocusMasterRow(1);
+  Layout();
+  TuxGridDetailsSiteViewInfo* Site = MasterRow(1)->DetailsSiteViewInfo();
+  TuxCustomGridView* Books = Site->ActiveGridView();
+  ASSERT_NE(Books, nullptr);
+  TuxCustomGridDetailsSiteTabViewInfo* NotesTab = Site->TabsViewInfo()->Items(1);
+  EXPECT_EQ(NotesTab->Level(), NotesLevel);
+  EXPECT_FALSE(NotesTab->IsActive());
+  const TPoint P = SiteCentre(NotesTab->Bounds);
+  hb->Click(P.x, P.y);
+  Pump();
+  Layout();
+  EXPECT_EQ(Record(1)->ActiveDetailLevel(), NotesLevel);
+  Site = MasterRow(1)->DetailsSiteViewInfo();
+  TuxCustomGridView* Notes = Site->ActiveGridView();
+  ASSERT_NE(Notes, nullptr);
+  EXPECT_EQ(Notes->PatternGridView(), NotesLevel->GridView());
+  EXPECT_EQ(Texts(Notes), Children(1, 2));
+  EXPECT_TRUE(Site->TabsViewInfo()->Items(1)->IsActive());
+  // The books' window is out of sight; the notes' stands where it stood.
+  EXPECT_TRUE(Books->Site() == nullptr || Books->Site()->Parent() == nullptr || Books->Site()->Left() >= 30000);
+  EXPECT_EQ(Notes->Site()->Parent(), Master->Site());
+  EXPECT_EQ(Grid->FocusedView(), Master);
+}
+
+TEST_F(MasterDetailTest, ATabsAcceleratorActivatesItsLevelAndFocusesTheDetail) {
+  Master->DataController()->ChangeDetailExpanding(0, true);
+  FocusMasterRow(0);
+  Layout();
+  ASSERT_TRUE(MasterRow(0)->DetailsSiteViewInfo()->ShowsAccelerators());
+  hb->Key('N', HeadlessBackend::Alt);
+  Pump();
+  Layout();
+  EXPECT_EQ(Record(0)->ActiveDetailLevel(), NotesLevel);
+  TuxCustomGridView* Notes = MasterRow(0)->DetailsSiteViewInfo()->ActiveGridView();
+  ASSERT_NE(Notes, nullptr);
+  EXPECT_EQ(Grid->FocusedView(), Notes);
+  // Back to the books by their key, pressed in the notes.
+  hb->Key('B', HeadlessBackend::Alt);
+  Pump();
+  Layout();
+  EXPECT_EQ(Record(0)->ActiveDetailLevel(), BooksLevel);
+}
+
+// ---------------------------------------------------------------------------
+// closing
+
+TEST_F(MasterDetailTest, ClosingTheFormWithAnExpandedRowFreesEverything) {
+  Master->DataController()->ChangeDetailExpanding(0, true);
+  Master->DataController()->ChangeDetailExpanding(1, true);
+  FocusMasterRow(1);
+  Layout();
+  ASSERT_TRUE(MasterRow(0)->DetailsSiteVisible());
+  TuxCustomGridView* Detail = MasterRow(1)->DetailsSiteViewInfo()->ActiveGridView();
+  ASSERT_NE(Detail, nullptr);
+  Detail->SetFocused(true);
+  Pump();
+  delete Form;
+  Form = nullptr;
+  Pump();
+}
+
+}  // namespace
