@@ -282,8 +282,11 @@ class TuxGridDetailsSiteTopTabViewInfo : public TuxCustomGridDetailsSiteTabViewI
 class TuxGridDetailsSitePainter : public TObject {
   PV_CLASS(TuxGridDetailsSitePainter, TObject)
  public:
+  using OwnerType = TuxCustomGridDetailsSiteViewInfo;
   TuxGridDetailsSitePainter(TuxCanvas* ACanvas, TuxCustomGridDetailsSiteViewInfo* AViewInfo)
       : Canvas(ACanvas), ViewInfo(AViewInfo) {}
+  // The class factory's form: the canvas is set before painting.
+  explicit TuxGridDetailsSitePainter(TuxCustomGridDetailsSiteViewInfo* AViewInfo) : Canvas(nullptr), ViewInfo(AViewInfo) {}
   TuxCanvas* Canvas;
   TuxCustomGridDetailsSiteViewInfo* ViewInfo;
   virtual void Paint();
@@ -298,8 +301,11 @@ class TuxGridDetailsSitePainter : public TObject {
 class TuxGridDetailsSiteTabsPainter : public TObject {
   PV_CLASS(TuxGridDetailsSiteTabsPainter, TObject)
  public:
+  using OwnerType = TuxCustomGridDetailsSiteTabsViewInfo;
   TuxGridDetailsSiteTabsPainter(TuxCanvas* ACanvas, TuxCustomGridDetailsSiteTabsViewInfo* AViewInfo)
       : Canvas(ACanvas), ViewInfo(AViewInfo) {}
+  explicit TuxGridDetailsSiteTabsPainter(TuxCustomGridDetailsSiteTabsViewInfo* AViewInfo)
+      : Canvas(nullptr), ViewInfo(AViewInfo) {}
   TuxCanvas* Canvas;
   TuxCustomGridDetailsSiteTabsViewInfo* ViewInfo;
   virtual void Paint();

@@ -356,7 +356,15 @@ TuxCustomGridHitTest* TuxGridMasterDataRowViewInfo::GetHitTest(const TPoint& P) 
   return TuxGridDataRowViewInfo::GetHitTest(P);
 }
 
-void TuxGridMasterDataRowViewInfo::GetPaintBounds(TRect& R) { TuxGridDataRowViewInfo::GetPaintBounds(R); }
+void TuxGridMasterDataRowViewInfo::GetPaintBounds(TRect& R) {
+  TuxGridDataRowViewInfo::GetPaintBounds(R);
+  // The details may reach past the data width.
+  if (DetailsSiteVisible()) {
+    const TRect S = FDetailsSiteViewInfo->Bounds;
+    UnionRect(&R, &R, &S);
+    if (FDetailsAreaViewInfo->Calculated) UnionRect(&R, &R, &FDetailsAreaViewInfo->Bounds);
+  }
+}
 
 bool TuxGridMasterDataRowViewInfo::IsVisibleForPainting() { return TuxGridDataRowViewInfo::IsVisibleForPainting(); }
 
@@ -426,4 +434,12 @@ void TuxGridMasterDataRowPainter::DrawCells() {
 void TuxGridMasterDataRowPainter::Paint() {
   DrawDetails();
   TuxGridDataRowPainter::Paint();
+  // The view's background stays off the details beside and below the cells.
+  TuxGridMasterDataRowViewInfo* Row = MasterRowViewInfo();
+  if (Row->DetailsSiteVisible())
+    if (TuxCustomGridPainter* P = Row->TableView()->Painter()) {
+      TRect R;
+      Row->GetPaintBounds(R);
+      P->ExcludeFromBackground(R);
+    }
 }

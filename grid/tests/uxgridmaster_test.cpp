@@ -335,6 +335,48 @@ TEST_F(MasterDetailTest, ATabsAcceleratorActivatesItsLevelAndFocusesTheDetail) {
 }
 
 // ---------------------------------------------------------------------------
+// pictures
+
+// The site's picture, W × H from (X, Y).
+TRawImage SiteShot(TuxGridSite* Site, HeadlessBackend* Hb, int W, int H, int X = 0, int Y = 0) {
+  const TPoint O = Site->ClientToScreen(TPoint{X, Y});
+  RECT R{O.x, O.y, O.x + W, O.y + H};
+  TRawImage S{};
+  S.Width = W;
+  S.Height = H;
+  S.Pixels = Hb->ComposeScreen(R);
+  return S;
+}
+
+TEST_F(MasterDetailTest, DetailTabsOnTopAndOnTheLeftInEachLookAndFeel) {
+  Grid->SetBounds(0, 0, 400, 260);
+  Master->DataController()->ChangeDetailExpanding(0, true);
+  FocusMasterRow(1);
+  const struct {
+    TuxLookAndFeelKind Kind;
+    const char* Name;
+  } Kinds[] = {{lfFlat, "flat"}, {lfStandard, "standard"}, {lfUltraFlat, "ultraflat"}, {lfOffice11, "office11"}};
+  const struct {
+    TuxGridDetailTabsPosition Position;
+    const char* Name;
+  } Positions[] = {{dtpTop, "top"}, {dtpLeft, "left"}};
+  for (const auto& P : Positions)
+    for (const auto& K : Kinds) {
+      Grid->LookAndFeel()->SetKind(K.Kind);
+      MasterLevel->Options()->SetDetailTabsPosition(P.Position);
+      Layout();
+      TuxGridMasterDataRowViewInfo* Row = MasterRow(0);
+      ASSERT_NE(Row, nullptr);
+      ASSERT_TRUE(Row->DetailsSiteVisible());
+      const TRect B = Row->Bounds;
+      const std::string Name = std::string("details_") + P.Name + "_" + K.Name;
+      EXPECT_TRUE(MatchesReference(SiteShot(Master->Site(), hb, 400, B.bottom - B.top + 8, 0, B.top), "grid/tests/ref",
+                                   Name))
+          << Name;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // closing
 
 TEST_F(MasterDetailTest, ClosingTheFormWithAnExpandedRowFreesEverything) {
