@@ -318,7 +318,9 @@ int TuxGridMasterDataRowViewInfo::CalculateHeight() {
   int H = TuxGridDataRowViewInfo::CalculateHeight();
   if (DetailsSiteVisible()) {
     const int DataPart = H - FootersHeight() - SeparatorWidth() - BottomLineHeight();
-    FDetailsAvailableHeight = RowsViewInfo()->RestHeight() - DataPart;
+    // The area's bottom grid line takes its pixel from the room too.
+    FDetailsAvailableHeight =
+        RowsViewInfo()->RestHeight() - DataPart - (HasHorzLines(TableView()) ? uxGridLineWidth : 0);
     H += DetailsAreaHeight();
   }
   return H;

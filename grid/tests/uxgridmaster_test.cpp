@@ -281,8 +281,18 @@ TEST_F(MasterDetailTest, TheExpandButtonExpandsAndCollapsesByMouse) {
     EXPECT_EQ(Record(1)->GetExpanded(), Expanded);
     ASSERT_NE(MasterRow(1), nullptr);
     EXPECT_EQ(MasterRow(1)->DetailsSiteVisible(), Expanded);
-    if (Expanded) EXPECT_EQ(Texts(MasterRow(1)->DetailsSiteViewInfo()->ActiveGridView()), Children(0, 2));
+    if (Expanded) {
+      EXPECT_EQ(Texts(MasterRow(1)->DetailsSiteViewInfo()->ActiveGridView()), Children(0, 2));
+    }
   }
+  // A double click on the button toggles twice; the rows are laid out anew under each press.
+  const TPoint P = SiteCentre(MasterRow(3)->ExpandButtonBounds);
+  hb->DoubleClick(P.x, P.y);
+  Pump();
+  Layout();
+  EXPECT_FALSE(Record(3)->GetExpanded());
+  ASSERT_NE(MasterRow(3), nullptr);
+  EXPECT_FALSE(MasterRow(3)->DetailsSiteVisible());
 }
 
 // ---------------------------------------------------------------------------
@@ -332,6 +342,125 @@ TEST_F(MasterDetailTest, ATabsAcceleratorActivatesItsLevelAndFocusesTheDetail) {
   Pump();
   Layout();
   EXPECT_EQ(Record(0)->ActiveDetailLevel(), BooksLevel);
+}
+
+// ---------------------------------------------------------------------------
+// the details site's measures
+
+// A site over a level with no record behind it: the detail view, the active
+// level and the limits are the test's; its look-and-feel painter draws
+// tabs with no border.
+class TTestDetailsSite : public TuxCustomGridDetailsSiteViewInfo {
+ public:
+  TTestDetailsSite(TuxGridLevel* ALevel, TuxCanvas* ACanvas) : TuxCustomGridDetailsSiteViewInfo(ALevel), Canvas(ACanvas) {}
+  TuxCanvas* Canvas;
+  TuxGridLevel* Active = nullptr;
+  int MaxHeight = 500, MaxWidth = 300, MinWidth = -1;
+  int GetMinWidth() override { return MinWidth >= 0 ? MinWidth : TuxCustomGridDetailsSiteViewInfo::GetMinWidth(); }
+  TuxCanvas* GetCanvas() override { return Canvas; }
+  TuxLookAndFeelPainterClass GetLookAndFeelPainter() override {
+    static const TuxCustomLookAndFeelPainter NoBorders;
+    return &NoBorders;
+  }
+  TuxCustomGridRecord* GetMasterRecord() override { return nullptr; }
+  int GetMaxHeight() override { return MaxHeight; }
+  int GetMaxWidth() override { return MaxWidth; }
+  TuxCustomGridView* GetDetailView() override { return nullptr; }
+  TuxGridLevel* GetActiveLevel() override { return Active; }
+  void InitTabHitTest(TuxGridDetailsSiteTabHitTest*) override {}
+  void ActiveLevelChanged(TuxGridLevel* ALevel, bool) override { Active = ALevel; }
+};
+
+TEST_F(MasterDetailTest, LeftTabsAreAsWideAsTheWidestCaptionAndTheSiteAtLeastAsHigh) {
+  MasterLevel->Options()->SetDetailTabsPosition(dtpLeft);
+  TuxCanvas* C = Master->ViewInfo()->Canvas();
+  auto* Site = NewObject<TTestDetailsSite>(MasterLevel, C);
+  Site->Active = BooksLevel;
+  ASSERT_NE(Site->TabsViewInfo(), nullptr);
+  ASSERT_EQ(Site->TabsViewInfo()->Count(), 2);
+  C->SetFont(Grid->Font());
+  const int Widest = std::max(C->TextWidth(BooksLevel->Caption()), C->TextWidth(NotesLevel->Caption()));
+  Site->Calculate(0, 0);
+  TuxCustomGridDetailsSiteTabsViewInfo* Tabs = Site->TabsViewInfo();
+  EXPECT_EQ(Tabs->Width(), Widest + 14 + 3 + 5);
+  EXPECT_EQ(Tabs->Bounds.right - Tabs->Bounds.left, Tabs->Width());
+  EXPECT_GE(Site->Height(), Tabs->Height());
+  // The active tab reaches the root; the other one stands back by the offset.
+  EXPECT_EQ(Tabs->Items(0)->Bounds.left, 2);
+  EXPECT_EQ(Tabs->Items(1)->Bounds.left, 2 + 3);
+  EXPECT_EQ(Tabs->Items(1)->Bounds.top, Tabs->Items(0)->Bounds.bottom);
+  EXPECT_EQ(Site->Width(), 300) << "the site takes the full width it is given";
+  // Without a detail view the client is the empty area, inside the frame right of the tabs.
+  Site->MinWidth = 0;
+  Site->Calculate(0, 0);
+  TRect Client;
+  Site->GetClientBounds(Client);
+  EXPECT_EQ(Client.right - Client.left, 200);
+  EXPECT_EQ(Client.left, Tabs->Width() + 1);
+  EXPECT_EQ(Client.bottom - Client.top, std::max(100, Tabs->Height() - 2));
+  // A click on a tab makes its level active.
+  TuxCustomGridHitTest* H = Site->GetHitTest(TPoint{(Tabs->Items(1)->Bounds.left + Tabs->Items(1)->Bounds.right) / 2,
+                                                    Tabs->Items(1)->Bounds.top + 2});
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(H->GetHitTestCode(), 50);
+  EXPECT_EQ(static_cast<TuxGridDetailsSiteTabHitTest*>(H)->Level, NotesLevel);
+  EXPECT_TRUE(Tabs->Items(1)->MouseDown(H, mbLeft, TShiftState()));
+  EXPECT_EQ(Site->Active, NotesLevel);
+  Site->Free();
+}
+
+TEST_F(MasterDetailTest, WithoutTabsTheClientIsTheBoundsLessTheFrame) {
+  MasterLevel->Options()->SetDetailTabsPosition(dtpNone);
+  MasterLevel->Options()->SetDetailFrameWidth(3);
+  auto* Site = NewObject<TTestDetailsSite>(MasterLevel, Master->ViewInfo()->Canvas());
+  EXPECT_EQ(Site->TabsViewInfo(), nullptr);
+  Site->MaxWidth = 150;
+  Site->Calculate(10, 20);
+  EXPECT_EQ(Site->Bounds, (TRect{10, 20, 160, 20 + 100 + 6}));
+  TRect Client;
+  Site->GetClientBounds(Client);
+  EXPECT_EQ(Client, (TRect{13, 23, 157, 123}));
+  EXPECT_TRUE(Site->GetFullyVisible());
+  // A limit below the empty area cuts the site.
+  Site->MaxHeight = 50;
+  EXPECT_EQ(Site->CalculateHeight(), 50);
+  Site->Free();
+}
+
+TEST_F(MasterDetailTest, ADetailHigherThanTheLevelAllowsTakesExactlyTheMaximumHeight) {
+  MasterLevel->SetMaxDetailHeight(60);
+  Master->DataController()->ChangeDetailExpanding(0, true);
+  Layout();
+  TuxGridDetailsSiteViewInfo* Site = MasterRow(0)->DetailsSiteViewInfo();
+  ASSERT_TRUE(MasterRow(0)->DetailsSiteVisible());
+  EXPECT_FALSE(Site->GetFullyVisible());
+  EXPECT_EQ(Site->Height(), 60);
+  EXPECT_GT(Site->GetNormalHeight(), 60);
+  // Without the limit the three books fit.
+  MasterLevel->SetMaxDetailHeight(0);
+  Layout();
+  EXPECT_TRUE(MasterRow(0)->DetailsSiteViewInfo()->GetFullyVisible());
+  EXPECT_GT(MasterRow(0)->DetailsSiteViewInfo()->Height(), 60);
+}
+
+TEST_F(MasterDetailTest, AnExpandedRowWhoseDetailsDoNotFitBelowStartsTheNextPage) {
+  Grid->SetBounds(0, 0, 480, 130);
+  Master->DataController()->ChangeDetailExpanding(2, true);
+  Layout();
+  TuxGridMasterDataRowViewInfo* Row = MasterRow(2);
+  ASSERT_NE(Row, nullptr);
+  ASSERT_TRUE(Row->DetailsSiteVisible());
+  ASSERT_FALSE(Row->DetailsSiteViewInfo()->GetFullyVisible());
+  EXPECT_EQ(Rows()->VisibleCount, 2) << "the expanded row is not on this page";
+  // As the top row it shows as much of its details as fits, and counts.
+  Master->DataController()->ChangeDetailExpanding(2, false);
+  Master->DataController()->ChangeDetailExpanding(0, true);
+  Layout();
+  Row = MasterRow(0);
+  ASSERT_TRUE(Row->DetailsSiteVisible());
+  EXPECT_FALSE(Row->DetailsSiteViewInfo()->GetFullyVisible());
+  EXPECT_EQ(Rows()->VisibleCount, 1);
+  EXPECT_EQ(Row->Bounds.bottom, Rows()->ContentBounds.bottom) << "the details fill the rest of the rows area";
 }
 
 // ---------------------------------------------------------------------------
