@@ -1,6 +1,7 @@
 #include "grid/grid_init.h"
 
 #include "grid/uxgrid.h"
+#include "grid/uxgriddetails.h"
 #include "grid/uxgridmoving.h"
 #include "grid/uxgridtable.h"
 #include "grid/uxgridtableview.h"
@@ -39,5 +40,6 @@ void FinalizeGrid() {
   if (!initialised) return;
   initialised = false;
   uxGridUnregisterTableViewClasses();
+  uxGridFreeDetailTabRenderer();
   uxGridFreeRegistries();
 }

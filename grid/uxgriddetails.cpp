@@ -6,6 +6,8 @@
 #include "framework/uxpainters.h"
 #include "framework/uxwinutils.h"
 #include "grid/uxgridtable.h"
+#include "pagecontrol/uxpc.h"
+#include "pagecontrol/uxpcpainter.h"
 #include "platform/controls/menus.h"
 
 // ===========================================================================
@@ -627,9 +629,67 @@ void TuxGridDetailsSiteTabPainter::DrawContent() {
 // ===========================================================================
 // the look of the tabs
 
-bool uxGridDetailTabDrawsItself(TuxCustomGridDetailsSiteTabViewInfo*) { return false; }
+namespace {
 
-void uxGridDrawDetailTab(TuxCanvas*, TuxCustomGridDetailsSiteTabViewInfo*) {}
+// A hidden tab control with one tab: through it the page control's painter
+// of a look-and-feel kind draws one detail tab at a time.
+class TuxGridDetailTabRenderer : public TuxCustomTabControl {
+ public:
+  TuxGridDetailTabRenderer() : TuxCustomTabControl(nullptr) {}
+};
+
+TuxGridDetailTabRenderer* GDetailTabRenderer = nullptr;
+
+TuxGridDetailTabRenderer* DetailTabRenderer() {
+  if (!GDetailTabRenderer) {
+    GDetailTabRenderer = NewObject<TuxGridDetailTabRenderer>();
+    GDetailTabRenderer->Tabs()->Add("");
+  }
+  return GDetailTabRenderer;
+}
+
+}  // namespace
+
+bool uxGridDetailTabDrawsItself(TuxCustomGridDetailsSiteTabViewInfo* Tab) {
+  return Tab->DetailsSite()->GetLookAndFeel() != nullptr && PaintersFactory() != nullptr;
+}
+
+void uxGridDrawDetailTab(TuxCanvas* Canvas, TuxCustomGridDetailsSiteTabViewInfo* Tab) {
+  const TRect B = Tab->Bounds;
+  if (IsRectEmpty(&B)) return;
+  TuxGridDetailTabRenderer* R = DetailTabRenderer();
+  TuxLookAndFeel* L = Tab->DetailsSite()->GetLookAndFeel();
+  R->LookAndFeel()->SetKind(L->Kind());
+  R->LookAndFeel()->SetNativeStyle(L->NativeStyle());
+  const bool Vertical = Tab->IsVertical();
+  AnsiString Caption;
+  Tab->GetDisplayText(Caption);
+  TuxTab* T = R->Tabs()->Tabs(0);
+  T->SetCaption(Caption);
+  T->SetColor(Tab->Params.Color);
+  if (Tab->Params.Font) R->SetFont(Tab->Params.Font);
+  R->Font()->SetColor(Tab->Params.TextColor);
+  R->SetColor(Tab->TabsViewInfo()->GetBkColor());
+  R->SetTabPosition(Vertical ? tpLeft : tpTop);
+  R->SetRotate(Vertical);
+  // The tab takes the detail tab's size: its length along the strip and its
+  // thickness across it.
+  const int W = B.right - B.left, H = B.bottom - B.top;
+  R->SetTabWidth(SmallInt(Vertical ? W : W));
+  R->SetTabHeight(SmallInt(Vertical ? H : H));
+  R->SetTabIndex(Tab->IsActive() ? 0 : -1);
+  R->SetBounds(0, 0, W + 64, H + 64);
+  const TRect F = T->FullRect();
+  TuxRegion* Saved = Canvas->GetClipRegion();
+  try {
+    Canvas->IntersectClipRect(B);
+    R->PaintTo(Canvas->Handle(), B.left - F.left, B.top - F.top);
+  } catch (...) {
+    Canvas->SetClipRegion(Saved, rcoCopy);
+    throw;
+  }
+  Canvas->SetClipRegion(Saved, rcoCopy);
+}
 
 void uxGridDrawDetailTabsRoot(TuxCanvas* Canvas, TuxCustomGridDetailsSiteTabsViewInfo* Tabs, const TRect& R) {
   Tabs->DetailsSite()->GetLookAndFeelPainter()->DrawTabsRoot(Canvas, R, Tabs->GetRootBorders(), Tabs->IsVertical());
@@ -639,4 +699,8 @@ bool uxGridDetailTabsHotTrack(TuxCustomGridDetailsSiteViewInfo* Site, bool Verti
   return Site->GetLookAndFeelPainter()->IsTabHotTrack(Vertical);
 }
 
-void uxGridFreeDetailTabRenderer() {}
+void uxGridFreeDetailTabRenderer() {
+  TuxGridDetailTabRenderer* R = GDetailTabRenderer;
+  GDetailTabRenderer = nullptr;
+  delete R;
+}
