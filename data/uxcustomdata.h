@@ -61,6 +61,10 @@ enum TuxDataControllerOption {
   dcoSortByDisplayText, dcoFocusTopRowAfterSorting, dcoGroupsAlwaysExpanded, dcoImmediatePost,
   dcoInsertOnNewItemRowFocusing
 };
+PV_ENUM_NAMES(TuxDataControllerOption,
+              "dcoAnsiSort dcoCaseInsensitive dcoAssignGroupingValues dcoAssignMasterDetailKeys dcoSaveExpanding "
+              "dcoSortByDisplayText dcoFocusTopRowAfterSorting dcoGroupsAlwaysExpanded dcoImmediatePost "
+              "dcoInsertOnNewItemRowFocusing")
 using TuxDataControllerOptions = TSet<TuxDataControllerOption>;
 inline constexpr TuxDataControllerOptions uxDefaultDataControllerOptions{dcoAssignGroupingValues,
                                                                           dcoAssignMasterDetailKeys, dcoSaveExpanding};

@@ -1,10 +1,13 @@
 #include "grid/grid_init.h"
 
 #include "grid/uxgrid.h"
+#include "grid/uxgriddbtable.h"
 #include "grid/uxgriddetails.h"
 #include "grid/uxgridmoving.h"
 #include "grid/uxgridtable.h"
 #include "grid/uxgridtableview.h"
+#include "grid/uxlookupcombobox.h"
+#include "grid/uxlookupgrid.h"
 #include "platform/classes/classes.h"
 #include "platform/controls/forms.h"
 
@@ -33,12 +36,17 @@ void InitGrid() {
   RegisterClasses({TuxGridLevel::StaticClass(), TuxGridControl::StaticClass(), TuxGridViewRepository::StaticClass()});
   uxGridRegisterTableClasses();
   uxGridRegisterTableViewClasses();
+  uxGridRegisterDBTableViewClasses();
   uxGridRegisterMovingClasses();
+  uxLookupGridRegisterClasses();
+  uxInitLookupComboBoxUnit();
 }
 
 void FinalizeGrid() {
   if (!initialised) return;
   initialised = false;
+  uxDoneLookupComboBoxUnit();
+  uxGridUnregisterDBTableViewClasses();
   uxGridUnregisterTableViewClasses();
   uxGridFreeDetailTabRenderer();
   uxGridFreeRegistries();

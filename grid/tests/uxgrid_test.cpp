@@ -505,13 +505,14 @@ TEST_F(GridTest, HitTestsAreSharedPerClass) {
 TEST_F(GridTest, RegistryPutsDBViewsLast) {
   TuxGridRegisteredViews* R = uxGridRegisteredViews();
   ASSERT_NE(R, nullptr);
-  // The table view is registered as "Table" at start-up.
+  // The table views are registered as "Table" and "DB Table" at start-up.
   R->Register(TTestViewInfo::StaticClass(), "DB Table");
   R->Register(TTestView::StaticClass(), "Table");
-  ASSERT_EQ(R->Count(), 3);
+  ASSERT_EQ(R->Count(), 4);
   EXPECT_EQ(R->GetDescription(0), "Table");
   EXPECT_EQ(R->GetDescription(1), "Table");
   EXPECT_EQ(R->GetDescription(2), "DB Table");
+  EXPECT_EQ(R->GetDescription(3), "DB Table");
 }
 
 TEST_F(GridTest, StoredSettingsCarryTheVersion) {

@@ -504,6 +504,13 @@ class TBCDField : public TNumericField {
   void SetData(const void* Buffer) override;
   int Precision() const { return FPrecision; }
   void SetPrecision(int Value) { FPrecision = Value; }
+  bool IsCurrency() const { return FCurrency; }
+  void SetCurrency(bool Value);
+  // Both 0: no bounds; otherwise a value outside them raises the range error.
+  Currency MinValue() const { return FMinValue; }
+  void SetMinValue(Currency Value) { FMinValue = Value; }
+  Currency MaxValue() const { return FMaxValue; }
+  void SetMaxValue(Currency Value) { FMaxValue = Value; }
 
  protected:
   AnsiString GetAsString() const override;
@@ -517,6 +524,8 @@ class TBCDField : public TNumericField {
   void SetAsCurrencyImpl(Currency Value) override;
   void SetAsVariantImpl(const Variant& Value) override;
   int FPrecision = 0;
+  bool FCurrency = false;
+  Currency FMinValue, FMaxValue;
 };
 
 class TBooleanField : public TField {

@@ -754,7 +754,16 @@ Variant TBCDField::GetAsVariant() const {
   if (IsNull()) return Null();
   return Variant(GetAsCurrency());
 }
-void TBCDField::SetAsCurrencyImpl(Currency Value) { SetCell(FloatCell(Value.ToDouble())); }
+void TBCDField::SetCurrency(bool Value) {
+  if (Value == FCurrency) return;
+  FCurrency = Value;
+  PropertyChanged(false);
+}
+void TBCDField::SetAsCurrencyImpl(Currency Value) {
+  if ((FMinValue.Value != 0 || FMaxValue.Value != 0) && (Value.Value < FMinValue.Value || Value.Value > FMaxValue.Value))
+    RangeError(Value.ToDouble(), FMinValue.ToDouble(), FMaxValue.ToDouble());
+  SetCell(FloatCell(Value.ToDouble()));
+}
 void TBCDField::SetAsStringImpl(const AnsiString& Value) {
   AnsiString t = Trim(Value);
   if (t.empty()) return Clear();

@@ -93,6 +93,11 @@ void InitDataAccess() {
     p.Prop("Parameters", [](TADOQuery* q) -> TParameters* { return q->Parameters(); }).Stored(false);
   });
 
+  // The currency flag of float fields is asked for by name (an editor picks
+  // the currency editor for such a field).
+  RegisterProps<TFloatField>([](TPropBuilder<TFloatField>& p) {
+    p.Prop("Currency", &TFloatField::IsCurrency, &TFloatField::SetCurrency).Default(false);
+  });
   RegisterClasses({TDataSource::StaticClass(), TADOConnection::StaticClass(), TADOTable::StaticClass(),
                    TADOQuery::StaticClass(), TStringField::StaticClass(), TWideStringField::StaticClass(),
                    TSmallintField::StaticClass(), TIntegerField::StaticClass(), TWordField::StaticClass(),

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/classes/typinfo.h"
+#include "platform/db/init.h"
 #include "platform/db/tests/dbtest.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
@@ -61,6 +63,18 @@ TEST_F(FieldsTest, DefaultFieldsCarryTheDeclaredTypes) {
   EXPECT_EQ(static_cast<int>(ftMemo), 16);
   EXPECT_EQ(static_cast<int>(ftWideString), 24);
   EXPECT_EQ(static_cast<int>(ftFMTBcd), 37);
+}
+
+TEST_F(FieldsTest, CurrencyFlagIsPublishedByName) {
+  InitDataAccess();
+  TField* price = F("tprice");
+  TField* ratio = F("tratio");
+  ASSERT_TRUE(IsPublishedProp(price, "currency"));
+  EXPECT_EQ(GetOrdProp(price, "Currency"), 1);
+  EXPECT_EQ(GetOrdProp(ratio, "Currency"), 0);
+  SetOrdProp(ratio, "Currency", 1);
+  EXPECT_TRUE(static_cast<TFloatField*>(ratio)->IsCurrency());
+  EXPECT_FALSE(IsPublishedProp(F("tname"), "Currency"));
 }
 
 TEST_F(FieldsTest, IntegersAreSigned32Bit) {
@@ -165,6 +179,30 @@ TEST_F(FieldsTest, OtherKindsMapAndRoundTrip) {
   EXPECT_EQ(k.FieldByName("amount")->AsCurrency(), Currency::FromScaled(123456));
   EXPECT_EQ(k.FieldByName("any")->AsVariant().AsInteger(), 7);
   EXPECT_EQ(k.FieldByName("s")->AsInteger(), 1);
+}
+
+// A BCD field keeps a currency flag and fixed-point bounds; with bounds set a
+// value outside them is refused and the record keeps its value.
+TEST_F(FieldsTest, BcdBoundsAndCurrencyFlag) {
+  TADOTable k(nullptr);
+  k.SetConnection(&conn);
+  k.SetTableName("kinds");
+  k.Open();
+  auto* amount = static_cast<TBCDField*>(k.FieldByName("amount"));
+  EXPECT_FALSE(amount->IsCurrency());
+  amount->SetCurrency(true);
+  EXPECT_TRUE(amount->IsCurrency());
+  k.Edit();
+  amount->SetAsString("-99999");  // no bounds yet: anything goes
+  amount->SetMinValue(Currency::FromScaled(-15000));
+  amount->SetMaxValue(Currency::FromScaled(1234567));
+  EXPECT_EQ(amount->MaxValue(), Currency::FromScaled(1234567));
+  amount->SetAsString("123.4567");
+  EXPECT_THROW(amount->SetAsString("123.4568"), EDatabaseError);
+  EXPECT_THROW(amount->SetAsFloat(-1.5001), EDatabaseError);
+  amount->SetAsFloat(-1.5);
+  EXPECT_EQ(amount->AsCurrency(), Currency::FromScaled(-15000));
+  k.Cancel();
 }
 
 TEST_F(FieldsTest, TextEventsAndFormats) {

@@ -1,0 +1,584 @@
+// The table view over a dataset, on real SQLite tables on the headless
+// backend: columns made from the fields, record-number scroll bars in grid
+// mode, sorting and filtering checked against ORDER BY and WHERE, a cell
+// edited and posted and read back with sqlite3, summaries, editor defaults
+// from the field descriptions, stored settings, and closing the dataset or
+// the grid while a cell is being edited.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/data_init.h"
+#include "editors/editors_init.h"
+#include "editors/uxtextedit.h"
+#include "editors_more/editors_more_init.h"
+#include "framework/framework_init.h"
+#include "grid/grid_init.h"
+#include "grid/uxgriddbtable.h"
+#include "grid/uxgridediting.h"
+#include "grid/uxgridstore.h"
+#include "grid/uxgridtablectl.h"
+#include "pagecontrol/pagecontrol_init.h"
+#include "platform/classes/filer.h"
+#include "platform/controls/tests/ctltest.h"
+#include "platform/db/ado.h"
+#include "platform/db/init.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+AnsiString DBA(const char* Utf8) { return Utf8ToAnsi(Utf8); }
+
+constexpr int kDBRows = 300;
+const char* const kDBPlaces[] = {"大观园", "荣国府", "宁国府", "潇湘馆", "梨香院"};
+
+using TDBRows = std::vector<std::vector<std::string>>;
+
+// A story file of its own: orders (id, name, words, place, price) and a
+// table whose field names are not identifiers.
+struct TDBTableFile {
+  std::string Dir, File;
+  TDBTableFile() {
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "pvdbviewXXXXXX").string();
+    if (!mkdtemp(Tmpl.data())) std::abort();
+    Dir = Tmpl;
+    File = Dir + "/orders.t";
+    std::string Sql =
+        "CREATE TABLE orders (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT(20), words INTEGER, "
+        "place TEXT(10), price CURRENCY);"
+        "CREATE TABLE naming (\"Name\" TEXT(10), \"Order Date\" DATETIME, \"1st\" INTEGER, \"地点\" TEXT(10), "
+        "hidden INTEGER);"
+        "INSERT INTO naming VALUES ('a', NULL, 1, 'b', 2);"
+        "BEGIN;";
+    for (int I = 1; I <= kDBRows; ++I)
+      Sql += "INSERT INTO orders (name, words, place, price) VALUES ('n" + std::to_string(I) + "', " +
+             std::to_string(100 + (I * 7919) % 900) + ", '" + kDBPlaces[(I * 3) % 5] + "', " +
+             std::to_string((I % 17) * 3) + ".25);";
+    Sql += "COMMIT;";
+    Exec(Sql);
+  }
+  ~TDBTableFile() {
+    std::error_code Ec;
+    std::filesystem::remove_all(Dir, Ec);
+  }
+  void Exec(const std::string& Sql) const {
+    sqlite3* Db = nullptr;
+    sqlite3_open(File.c_str(), &Db);
+    sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(Db);
+  }
+  TDBRows Query(const std::string& Sql) const {
+    TDBRows Rows;
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2(File.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* St = nullptr;
+    if (sqlite3_prepare_v2(Db, Sql.c_str(), -1, &St, nullptr) == SQLITE_OK)
+      while (sqlite3_step(St) == SQLITE_ROW) {
+        std::vector<std::string> Row;
+        for (int C = 0; C < sqlite3_column_count(St); ++C) {
+          const unsigned char* T = sqlite3_column_text(St, C);
+          Row.push_back(T ? reinterpret_cast<const char*>(T) : "<null>");
+        }
+        Rows.push_back(Row);
+      }
+    sqlite3_finalize(St);
+    sqlite3_close(Db);
+    return Rows;
+  }
+  std::vector<int> Ids(const std::string& Sql) const {
+    std::vector<int> R;
+    for (const auto& Row : Query(Sql)) R.push_back(std::stoi(Row[0]));
+    return R;
+  }
+};
+
+enum { dbId, dbName, dbWords, dbPlace, dbPrice };
+
+class DBTableViewTest : public CtlTest {
+ protected:
+  std::unique_ptr<TDBTableFile> Db;
+  TForm* Form = nullptr;
+  TuxGridControl* Grid = nullptr;
+  TuxGridDBTableView* View = nullptr;
+  TADOConnection* Conn = nullptr;
+  TADOTable* Table = nullptr;
+  TDataSource* Source = nullptr;
+
+  void SetUp() override {
+    CtlTest::SetUp();
+    Db = std::make_unique<TDBTableFile>();
+    InitDataAccess();
+    InitFramework();
+    InitData();
+    InitDataSetAdapters();
+    InitPageControl();
+    InitEditors();
+    InitEditorsMore();
+    InitGrid();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(40, 40, 560, 360);
+    Conn = NewObject<TADOConnection>(Form);
+    Conn->SetName("Conn");
+    Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Db->File);
+    Table = NewObject<TADOTable>(Form);
+    Table->SetName("Orders");
+    Table->SetConnection(Conn);
+    Table->SetTableName("orders");
+    Source = NewObject<TDataSource>(Form);
+    Source->SetName("OrdersSource");
+    Source->SetDataSet(Table);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetParent(Form);
+    Grid->SetAlign(alClient);
+    View = NewObject<TuxGridDBTableView>(Form);
+    View->SetName("tvOrders");
+    View->SetControl(Grid);
+    TuxGridLevel* Root = Grid->RootLevel();
+    (Root->Count() ? Root->Items(0) : Root->Add())->SetGridView(View);
+    Table->Open();
+    DC()->SetDataSource(Source);
+    DC()->CreateAllItems();
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeGrid();
+    FinalizeEditorsMore();
+    FinalizeEditors();
+    FinalizePageControl();
+    FinalizeData();
+    FinalizeFramework();
+    Db.reset();
+    CtlTest::TearDown();
+  }
+
+  TuxGridDBDataController* DC() const { return View->DataController(); }
+  TuxGridTableController* C() const { return static_cast<TuxGridTableController*>(View->Controller()); }
+  TuxGridDBColumn* Col(int Index) const { return View->Columns(Index); }
+  void Layout() {
+    Grid->SizeChanged();
+    Pump();
+    InvalidateRect(View->Site()->Handle(), nullptr, TRUE);
+    UpdateWindow(View->Site()->Handle());
+    Pump();
+  }
+  void Press(unsigned Key, unsigned Modifiers = 0) {
+    hb->Key(Key, Modifiers);
+    Pump();
+  }
+  // The ids of the rows the view shows, top to bottom.
+  std::vector<int> ShownIds() {
+    std::vector<int> R;
+    for (int Row = 0; Row < DC()->GetRowCount(); ++Row)
+      R.push_back(DC()->GetValue(DC()->GetRowInfo(Row).RecordIndex, dbId).AsInteger());
+    return R;
+  }
+  void FocusCell(int Row, TuxGridColumn* Column) {
+    Layout();
+    View->Site()->SetFocus();
+    DC()->ChangeFocusedRowIndex(Row);
+    Column->Focus();
+    Layout();
+  }
+};
+
+// ---------------------------------------------------------------------------
+
+TEST_F(DBTableViewTest, ColumnsAreMadeFromTheFields) {
+  EXPECT_NE(uxGridRegisteredViews()->FindByClassName("TuxGridDBTableView"), nullptr);
+  ASSERT_EQ(View->ColumnCount(), 5);
+  const char* Names[] = {"tvOrdersid", "tvOrdersname", "tvOrderswords", "tvOrdersplace", "tvOrdersprice"};
+  for (int I = 0; I < 5; ++I) {
+    EXPECT_EQ(Col(I)->Name(), Names[I]);
+    EXPECT_EQ(Col(I)->DataBinding()->Field(), Table->Fields()->Fields(I));
+    EXPECT_EQ(Col(I)->Caption(), Table->Fields()->Fields(I)->DisplayName());
+    EXPECT_EQ(Col(I)->Owner(), Form) << "columns belong to the view's owner";
+  }
+  Table->FieldByName("words")->SetDisplayLabel(DBA("字数"));
+  EXPECT_EQ(Col(dbWords)->Caption(), DBA("字数")) << "the caption follows the field's display name";
+  EXPECT_EQ(DC()->GetRecordCount(), kDBRows);
+  EXPECT_EQ(VarToStr(DC()->GetValue(0, dbPlace)), DBA(kDBPlaces[3]));
+  // A name the dataset lacks: the caption is the name, and there is no field.
+  Col(dbPrice)->DataBinding()->SetFieldName("nosuch");
+  EXPECT_EQ(Col(dbPrice)->DataBinding()->Field(), nullptr);
+  EXPECT_EQ(Col(dbPrice)->Caption(), "nosuch");
+
+  // Field names that are not identifiers, a hidden field, and a second call.
+  Table->Close();
+  Table->SetTableName("naming");
+  Table->Open();
+  Table->FieldByName("hidden")->SetVisible(false);
+  DC()->DeleteAllItems();
+  EXPECT_EQ(View->ColumnCount(), 0);
+  DC()->CreateAllItems();
+  DC()->CreateAllItems();
+  std::vector<std::string> Got;
+  for (int I = 0; I < View->ColumnCount(); ++I) Got.push_back(Col(I)->Name());
+  EXPECT_EQ(Got, (std::vector<std::string>{"tvOrdersName", "tvOrdersOrderDate", "tvOrdersDBColumn1st",
+                                           "tvOrdersDBColumn", "tvOrdershidden", "tvOrdersName1",
+                                           "tvOrdersOrderDate1", "tvOrdersDBColumn1st1", "tvOrdersDBColumn1",
+                                           "tvOrdershidden1"}));
+  EXPECT_FALSE(Col(4)->Visible()) << "a hidden field gives a hidden column";
+  EXPECT_TRUE(Col(3)->Visible());
+  EXPECT_EQ(Col(3)->DataBinding()->FieldName(), DBA("地点"));
+
+  // Without a dataset nothing is made.
+  DC()->SetDataSource(nullptr);
+  const int Count = View->ColumnCount();
+  DC()->CreateAllItems();
+  EXPECT_EQ(View->ColumnCount(), Count);
+}
+
+// With grid mode off the scroll bar is the view's row scroll bar; in grid
+// mode on a sequenced dataset it follows the record number both ways.
+TEST_F(DBTableViewTest, GridModeScrollBarsFollowTheRecordNumber) {
+  Layout();
+  IuxGridDataControllerLink* L = uxGridDataControllerLink(DC());
+  ASSERT_NE(L, nullptr);
+  EXPECT_EQ(L->GetScrollBarPos(), -1);
+  EXPECT_EQ(L->GetScrollBarRecordCount(), -1);
+  EXPECT_FALSE(L->SetScrollBarPos(10));
+  EXPECT_EQ(C()->GetScrollBarRecordCount(), kDBRows);
+
+  DC()->DataModeController()->SetGridMode(true);
+  Layout();
+  ASSERT_TRUE(DC()->IsGridMode());
+  ASSERT_TRUE(DC()->IsSequencedScrolling());
+  const int Visible = C()->GetRecordsVisibleCount();
+  ASSERT_GT(Visible, 3);
+  EXPECT_EQ(L->GetScrollBarRecordCount(), kDBRows + Visible - 1);
+  EXPECT_EQ(C()->GetScrollBarPos(), Table->RecNo() - 1);
+  // Dragging the bar moves the data set.
+  C()->SetScrollBarPos(149);
+  Layout();
+  EXPECT_EQ(Table->RecNo(), 150);
+  EXPECT_EQ(Table->FieldByName("id")->AsInteger(), Db->Ids("SELECT id FROM orders ORDER BY id LIMIT 1 OFFSET 149")[0]);
+  EXPECT_EQ(C()->GetScrollBarPos(), 149);
+  // Rolling a line and a page moves the focus through the controller.
+  C()->ScrollRecords(true, 1);
+  Layout();
+  EXPECT_EQ(Table->RecNo(), 151);
+  C()->ScrollPage(true);
+  Layout();
+  EXPECT_GT(Table->RecNo(), 151);
+  EXPECT_EQ(C()->GetScrollBarPos(), Table->RecNo() - 1);
+  C()->SetScrollBarPos(kDBRows - 1);
+  Layout();
+  EXPECT_EQ(Table->RecNo(), kDBRows);
+  // Grid mode answers first and last from the data set's ends.
+  C()->ScrollRecords(true, 1);
+  EXPECT_TRUE(L->IsFocusedRecordLast());
+  EXPECT_EQ(Table->RecNo(), kDBRows);
+  // While a record is edited the bar keeps its last position.
+  const int Before = C()->GetScrollBarPos();
+  DC()->Edit();
+  EXPECT_EQ(L->GetScrollBarPos(), Before);
+  DC()->Cancel();
+}
+
+TEST_F(DBTableViewTest, SortingAndFilteringMatchSql) {
+  Layout();
+  Col(dbWords)->SetSortOrder(soDescending);
+  Col(dbId)->SetSortOrder(soAscending);
+  EXPECT_EQ(ShownIds(), Db->Ids("SELECT id FROM orders ORDER BY words DESC, id"));
+  DC()->ClearSorting(false);
+  Col(dbPlace)->SetSortOrder(soAscending);
+  // Places sort as the controller compares CP936 texts (not as SQLite
+  // compares UTF-8): each place's rows come together, in id order.
+  std::vector<int> ByPlace = ShownIds();
+  ASSERT_EQ(ByPlace.size(), std::size_t(kDBRows));
+  for (int R = 1; R < kDBRows; ++R) {
+    const AnsiString A = VarToStr(DC()->GetValue(DC()->GetRowInfo(R - 1).RecordIndex, dbPlace));
+    const AnsiString B = VarToStr(DC()->GetValue(DC()->GetRowInfo(R).RecordIndex, dbPlace));
+    ASSERT_LE(A, B) << R;
+    if (A == B) {
+      ASSERT_LT(ByPlace[R - 1], ByPlace[R]);
+    }
+  }
+  DC()->ClearSorting(false);
+
+  TuxDataFilterCriteria* F = DC()->Filter();
+  F->BeginUpdate();
+  F->AddItem(nullptr, Col(dbWords), fckGreater, Variant(600), "600");
+  F->AddItem(nullptr, Col(dbPlace), fckEqual, Variant(DBA("荣国府")), DBA("荣国府"));
+  F->EndUpdate();
+  F->SetActive(true);
+  EXPECT_EQ(ShownIds(), Db->Ids("SELECT id FROM orders WHERE words > 600 AND place = '荣国府' ORDER BY id"));
+  // A column's filter through its binding replaces its condition.
+  Col(dbWords)->DataBinding()->AddToFilter(nullptr, fckLess, Variant(150), "", true);
+  EXPECT_EQ(ShownIds(), Db->Ids("SELECT id FROM orders WHERE words < 150 AND place = '荣国府' ORDER BY id"));
+  EXPECT_EQ(F->FindItemByItemLink(Col(dbWords))->DisplayValue(), "150") << "empty text: the value";
+  F->SetActive(false);
+  EXPECT_EQ(int(ShownIds().size()), kDBRows);
+}
+
+// A cell typed into and posted changes that row in the file, and no other.
+TEST_F(DBTableViewTest, EditingACellPostsOnlyThatRow) {
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  const TDBRows Before = Db->Query("SELECT * FROM orders ORDER BY id");
+  FocusCell(41, Col(dbName));
+  const int Id = DC()->GetValue(DC()->GetFocusedRecordIndex(), dbId).AsInteger();
+  Press(VK_F2);
+  ASSERT_TRUE(C()->EditingController()->IsEditing());
+  hb->CommitText("贾母");
+  Pump();
+  Press(VK_RETURN);
+  if (DC()->IsEditing()) DC()->Post();
+  EXPECT_FALSE(DC()->IsEditing());
+  const TDBRows After = Db->Query("SELECT * FROM orders ORDER BY id");
+  ASSERT_EQ(After.size(), Before.size());
+  for (std::size_t R = 0; R < After.size(); ++R) {
+    if (std::stoi(After[R][0]) == Id) {
+      EXPECT_EQ(After[R][1], "贾母");
+      auto Expected = Before[R];
+      Expected[1] = "贾母";
+      EXPECT_EQ(After[R], Expected) << "only the edited field of the row";
+    } else {
+      ASSERT_EQ(After[R], Before[R]) << "row " << R;
+    }
+  }
+  EXPECT_EQ(VarToStr(DC()->GetValue(DC()->GetFocusedRecordIndex(), dbName)), DBA("贾母"));
+}
+
+TEST_F(DBTableViewTest, SummariesMatchSql) {
+  View->OptionsView()->SetFooter(true);
+  Col(dbWords)->Summary()->SetFooterKind(skSum);
+  Col(dbPrice)->Summary()->SetFooterKind(skMax);
+  Layout();
+  TuxDataSummary* S = DC()->Summary();
+  ASSERT_EQ(S->FooterSummaryItems()->Count(), 2);
+  auto* Item = dynamic_cast<TuxGridDBTableSummaryItem*>(S->FooterSummaryItems()->Items(0));
+  ASSERT_NE(Item, nullptr) << "the view's summary item class";
+  EXPECT_EQ(Item->Column(), Col(dbWords));
+  EXPECT_EQ(VarToStr(S->GetFooterSummaryValue(0)), Db->Query("SELECT SUM(words) FROM orders")[0][0]);
+  TuxDataFilterCriteria* F = DC()->Filter();
+  F->AddItem(nullptr, Col(dbPlace), fckEqual, Variant(DBA("大观园")), DBA("大观园"));
+  F->SetActive(true);
+  EXPECT_EQ(VarToStr(S->GetFooterSummaryValue(0)),
+            Db->Query("SELECT SUM(words) FROM orders WHERE place = '大观园'")[0][0]);
+  EXPECT_DOUBLE_EQ(S->GetFooterSummaryValue(1).AsDouble(),
+                   std::stod(Db->Query("SELECT MAX(price) FROM orders WHERE place = '大观园'")[0][0]));
+}
+
+// The columns' editors follow the fields: alignment, formats, maximum
+// length, read-only and required state.
+TEST_F(DBTableViewTest, EditorDefaultsComeFromTheFields) {
+  Layout();
+  TField* Name = Table->FieldByName("name");
+  TField* Words = Table->FieldByName("words");
+  // Columns without properties of their own share the default item's
+  // properties, which take the provider of the column that asks.
+  auto Props = [](TuxGridDBColumn* Column) {
+    return dynamic_cast<TuxCustomTextEditProperties*>(Column->GetProperties());
+  };
+  // Each column's editor comes from its field's kind.
+  const struct {
+    int Column;
+    const char* PropertiesClass;
+  } Kinds[] = {{dbId, "TuxMaskEditProperties"},
+               {dbName, "TuxMaskEditProperties"},
+               {dbPrice, "TuxCurrencyEditProperties"}};
+  for (const auto& K : Kinds)
+    EXPECT_EQ(Col(K.Column)->GetProperties()->ClassName(), K.PropertiesClass) << Col(K.Column)->Name();
+  ASSERT_NE(Props(Col(dbName)), nullptr);
+  EXPECT_EQ(Props(Col(dbName))->MaxLength(), 20);
+  EXPECT_EQ(Props(Col(dbPlace))->MaxLength(), 10);
+  EXPECT_EQ(Props(Col(dbName))->GetDefaultHorzAlignment(), taLeftJustify);
+  EXPECT_EQ(Col(dbWords)->GetProperties()->GetDefaultHorzAlignment(), taRightJustify);
+  Name->SetAlignment(taCenter);
+  EXPECT_EQ(Props(Col(dbName))->GetDefaultHorzAlignment(), taCenter);
+  EXPECT_TRUE(Props(Col(dbName))->CanModify());
+  Name->SetRequired(true);
+  EXPECT_TRUE(Col(dbName)->DataBinding()->DefaultValuesProvider()->GetDefaultRequired());
+  EXPECT_FALSE(Col(dbPlace)->DataBinding()->DefaultValuesProvider()->GetDefaultRequired());
+  Words->SetDisplayFormat(DBA("#,##0 字"));
+  EXPECT_EQ(Col(dbWords)->DataBinding()->DefaultValuesProvider()->GetDefaultDisplayFormat(), DBA("#,##0 字"));
+
+  // A read-only field: its editor is read-only and the cell does not open for typing.
+  Name->SetReadOnly(true);
+  EXPECT_TRUE(Props(Col(dbName))->GetReadOnly());
+  EXPECT_FALSE(Props(Col(dbName))->CanModify());
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  FocusCell(2, Col(dbName));
+  hb->CommitText("改");
+  Pump();
+  Press(VK_RETURN);
+  if (DC()->IsEditing()) DC()->Cancel();
+  EXPECT_EQ(Db->Query("SELECT name FROM orders WHERE id = 3")[0][0], "n3");
+  Name->SetReadOnly(false);
+
+  // A column bound to no field keeps a modifiable editor and writes its value type.
+  TuxGridDBColumn* Free = View->CreateColumn();
+  Free->SetName("colFree");
+  EXPECT_TRUE(Free->DataBinding()->DefaultValuesProvider()->IsFieldModifiable());
+  EXPECT_TRUE(Free->DataBinding()->IsValueTypeStored());
+  EXPECT_FALSE(Col(dbName)->DataBinding()->IsValueTypeStored());
+  // The default width follows the field's display width.
+  const int W20 = Col(dbName)->Width();
+  Name->SetDisplayWidth(40);
+  EXPECT_GT(Col(dbName)->Width(), W20);
+  EXPECT_EQ(Free->Width(), 64);
+}
+
+// A window description keeps the field names and the unbound column's value
+// type, and reads back into a working view.
+TEST_F(DBTableViewTest, WindowDescriptionKeepsTheBindings) {
+  TuxGridDBColumn* Free = View->CreateColumn();
+  Free->SetName("colFree");
+  Free->DataBinding()->SetValueTypeClass(TuxIntegerValueType::Instance());
+  Col(dbWords)->DataBinding()->SetValueTypeClass(TuxIntegerValueType::Instance());
+  DC()->SetKeyFieldNames("id");
+  DC()->DataModeController()->SetGridMode(true);
+  const AnsiString Text = WriteComponentToText(Form);
+  for (const char* Expected : {"DataBinding.FieldName = 'words'", "DataController.KeyFieldNames = 'id'",
+                               "DataController.DataSource = ", "DataController.DataModeController.GridMode = True",
+                               "DataBinding.ValueType = "})
+    EXPECT_NE(Text.find(Expected), AnsiString::npos) << Expected << "\n" << Text;
+  EXPECT_GT(Text.find("DataBinding.ValueType"), Text.find("object colFree"))
+      << "only the unbound column writes its value type";
+
+  // Read back, the view finds its data source, binds its columns by name and
+  // shows the table's rows.
+  delete Form;
+  Form = nullptr;
+  std::unique_ptr<TComponent> R(ReadComponentFromText(Text, nullptr));
+  auto* V = dynamic_cast<TuxGridDBTableView*>(R->FindComponent("tvOrders"));
+  ASSERT_NE(V, nullptr);
+  ASSERT_EQ(V->ColumnCount(), 6);
+  TuxGridDBDataController* D = V->DataController();
+  EXPECT_EQ(D->GetDataSource(), R->FindComponent("OrdersSource"));
+  EXPECT_EQ(D->KeyFieldNames(), "id");
+  EXPECT_TRUE(D->DataModeController()->GridMode());
+  auto* T = static_cast<TADOTable*>(R->FindComponent("Orders"));
+  ASSERT_NE(T, nullptr);
+  EXPECT_EQ(V->GetColumnByFieldName("words"), V->Columns(dbWords));
+  EXPECT_EQ(V->Columns(dbWords)->DataBinding()->Field(), T->FieldByName("words"));
+  EXPECT_EQ(V->Columns(5)->DataBinding()->FieldName(), "");
+  EXPECT_EQ(V->Columns(5)->DataBinding()->ValueTypeClass(), TuxIntegerValueType::Instance());
+  EXPECT_EQ(D->GetDataSetRecordCount(), kDBRows);
+  // The form read back is not shown: its Visible is the only difference.
+  AnsiString Shown = Text;
+  Shown.erase(Shown.find("  Visible = True\n"), 17);
+  EXPECT_EQ(WriteComponentToText(R.get()), Shown);
+}
+
+TEST_F(DBTableViewTest, StoredSettingsRoundTrip) {
+  View->OptionsView()->SetFooter(true);
+  Col(dbWords)->Summary()->SetFooterKind(skSum);
+  Col(dbWords)->SetSortOrder(soDescending);
+  Col(dbName)->SetWidth(133);
+  Col(dbPrice)->SetVisible(false);
+  Layout();
+  TMemoryStream Stored;
+  uxStoreToStream(View, &Stored);
+  const AnsiString Text(static_cast<const char*>(Stored.Memory()), std::size_t(Stored.Size()));
+  EXPECT_NE(Text.find("Column=tvOrderswords"), AnsiString::npos) << Text;
+
+  // A new view over the same table takes the settings back.
+  View->Free();
+  View = NewObject<TuxGridDBTableView>(Form);
+  View->SetName("tvOrders");
+  View->SetControl(Grid);
+  Grid->RootLevel()->Items(0)->SetGridView(View);
+  DC()->SetDataSource(Source);
+  DC()->CreateAllItems();
+  Layout();
+  Stored.SetPosition(0);
+  uxRestoreFromStream(View, &Stored);
+  EXPECT_EQ(Col(dbWords)->SortOrder(), soDescending);
+  EXPECT_EQ(Col(dbName)->Width(), 133);
+  EXPECT_FALSE(Col(dbPrice)->Visible());
+  EXPECT_EQ(ShownIds(), Db->Ids("SELECT id FROM orders ORDER BY words DESC, id"));
+  TuxDataSummaryItems* Footer = DC()->Summary()->FooterSummaryItems();
+  ASSERT_EQ(Footer->Count(), 1);
+  auto* Item = dynamic_cast<TuxGridDBTableSummaryItem*>(Footer->Items(0));
+  ASSERT_NE(Item, nullptr);
+  EXPECT_EQ(Item->Column(), Col(dbWords)) << "re-linked by the stored column name";
+  Item->SetStoredPropertyValue("Column", Variant(AnsiString("tvOrdersnosuch")));
+  EXPECT_EQ(Item->Column(), nullptr) << "a name that matches no column leaves it unlinked";
+}
+
+TEST_F(DBTableViewTest, ChangingTheFieldNameForgetsRecentFilterValues) {
+  TuxGridItemDBDataBinding* B = Col(dbPlace)->DataBinding();
+  B->FilterValueMRU()->Add(Variant(DBA("大观园")), DBA("大观园"));
+  B->SetFieldName("place");
+  EXPECT_EQ(B->FilterValueMRU()->Count(), 1) << "the same name changes nothing";
+  B->SetFieldName("name");
+  EXPECT_EQ(B->FilterValueMRU()->Count(), 0);
+  EXPECT_EQ(B->Field(), Table->FieldByName("name"));
+  AnsiString FilterName;
+  B->GetFilterFieldName(FilterName);
+  EXPECT_EQ(FilterName, "name");
+}
+
+// The owner side: the form designer is shown the data module that owns a
+// data source of another form; the view's own form is not listed.
+TEST_F(DBTableViewTest, OwnerSideOfTheController) {
+  IuxGridDataControllerOwner* O = uxGridDataControllerOwner(DC());
+  ASSERT_NE(O, nullptr);
+  EXPECT_EQ(O->GetGridView(), View);
+  EXPECT_TRUE(O->SupportsCreateAllItems());
+  EXPECT_FALSE(O->SupportsAssignData());
+  EXPECT_TRUE(O->IsDataLinked());
+  std::vector<TComponent*> Links;
+  O->GetFakeComponentLinks(Links);
+  EXPECT_TRUE(Links.empty()) << "the data source belongs to the view's own form";
+  TComponent Module(nullptr);
+  auto* Other = NewObject<TDataSource>(&Module);
+  Other->SetDataSet(Table);
+  DC()->SetDataSource(Other);
+  Links.push_back(&Module);
+  O->GetFakeComponentLinks(Links);
+  EXPECT_EQ(Links, std::vector<TComponent*>{&Module}) << "listed once";
+  Links.clear();
+  O->GetFakeComponentLinks(Links);
+  EXPECT_EQ(Links, std::vector<TComponent*>{&Module});
+  DC()->SetDataSource(nullptr);
+  EXPECT_FALSE(O->IsDataLinked());
+}
+
+TEST_F(DBTableViewTest, KeyFieldNamesTheDatasetLacks) {
+  DC()->SetKeyFieldNames("nosuch");
+  Variant Key;
+  try {
+    DC()->GetDataSetKeyValue(Key);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message, "Key Field not found");
+  }
+}
+
+// Closing the dataset, then the whole form, while a cell is being edited.
+TEST_F(DBTableViewTest, ClosingTheDatasetAndTheGridWhileEditing) {
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  FocusCell(3, Col(dbName));
+  Press(VK_F2);
+  ASSERT_TRUE(C()->EditingController()->IsEditing());
+  hb->CommitText("半");
+  Pump();
+  Table->Close();
+  Layout();
+  EXPECT_FALSE(C()->EditingController()->IsEditing());
+  EXPECT_EQ(DC()->GetRecordCount(), 0);
+  Table->Open();
+  Layout();
+  EXPECT_EQ(DC()->GetRecordCount(), kDBRows);
+  EXPECT_EQ(Db->Query("SELECT COUNT(*) FROM orders WHERE name = '半'")[0][0], "0");
+  FocusCell(5, Col(dbName));
+  Press(VK_F2);
+  ASSERT_TRUE(C()->EditingController()->IsEditing());
+  hb->CommitText("怡");
+  Pump();
+  delete Form;
+  Form = nullptr;
+  Pump();
+}
+
+}  // namespace
