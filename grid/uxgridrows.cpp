@@ -7,6 +7,7 @@
 #include "grid/uxgridtablelayout.h"
 #include "grid/uxgridtablecontroller.h"
 #include "grid/uxgridtableview.h"
+#include "platform/rtl/strings.h"
 
 // ===========================================================================
 // rows

@@ -4,6 +4,7 @@
 // headless backend.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,31 @@
 #include "platform/classes/resources_init.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/db/ado.h"
-#include "platform/db/tests/dbtest.h"
+#include "platform/db/sqlite_wrap.h"
 #include "platform/gdi/tests/refimage.h"
 #include "platform/rtl/strings.h"
 
 namespace {
 
 AnsiString MA(const char* Utf8) { return Utf8ToAnsi(Utf8); }
+
+// A fresh folder of the test's own under the system's temporary folder, removed afterwards.
+class TMasterDetailFolder {
+ public:
+  TMasterDetailFolder() {
+    std::string Template = (std::filesystem::temp_directory_path() / "pvmdXXXXXX").string();
+    if (!mkdtemp(Template.data())) throw std::runtime_error("mkdtemp failed");
+    FPath = Template;
+  }
+  ~TMasterDetailFolder() {
+    std::error_code E;
+    std::filesystem::remove_all(FPath, E);
+  }
+  std::string File(const std::string& Name) const { return FPath + "/" + Name; }
+
+ private:
+  std::string FPath;
+};
 
 const char* const kMasterDetailSql =
     "CREATE TABLE author (id INTEGER PRIMARY KEY, name TEXT);"
@@ -43,7 +62,7 @@ const char* const kMasterDetailSql =
 
 class MasterDetailTest : public CtlTest {
  protected:
-  TempDir Dir;
+  TMasterDetailFolder Dir;
   TADOConnection* Conn = nullptr;
   TForm* Form = nullptr;
   TuxGridControl* Grid = nullptr;
@@ -64,9 +83,10 @@ class MasterDetailTest : public CtlTest {
     InitPageControl();
     InitEditors();
     InitGrid();
-    MakeDatabase(Dir.File("authors.db"), kMasterDetailSql);
+    pvsql::Db::Create(Dir.File("authors.db"))->Exec(kMasterDetailSql);
     Conn = new TADOConnection(nullptr);
-    Conn->SetConnectionString(JetConnection(Dir.File("authors.db")));
+    Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\";User ID=Admin;Data Source=" +
+                              Dir.File("authors.db"));
     Conn->Open();
 
     Form = new TForm(nullptr, 0);
