@@ -315,6 +315,27 @@ TEST_F(MasterDetailTest, TheExpandButtonExpandsAndCollapsesByMouse) {
   EXPECT_FALSE(MasterRow(3)->DetailsSiteVisible());
 }
 
+TEST_F(MasterDetailTest, WithoutButtonsForEmptyDetailsARowWithoutChildrenHasNoButton) {
+  // Author 3 has books: its detail is made (and filled) once it was expanded.
+  Master->DataController()->ChangeDetailExpanding(2, true);
+  Master->DataController()->ChangeDetailExpanding(2, false);
+  Master->OptionsView()->SetExpandButtonsForEmptyDetails(false);
+  Layout();
+  EXPECT_TRUE(Record(2)->GetExpandable());
+  EXPECT_FALSE(Record(1)->GetExpandable()) << "no detail records known for this author";
+  TuxGridMasterDataRowViewInfo* Row = MasterRow(1);
+  ASSERT_NE(Row, nullptr);
+  const TRect Area = Row->ExpandButtonAreaBounds();
+  TuxCustomGridHitTest* H = VI()->GetHitTest(TPoint{(Area.left + Area.right) / 2, (Area.top + Area.bottom) / 2});
+  ASSERT_NE(H, nullptr);
+  EXPECT_NE(H->GetHitTestCode(), 108);
+  ASSERT_NE(MasterRow(2), nullptr);
+  const TRect Button = MasterRow(2)->ExpandButtonBounds;
+  H = VI()->GetHitTest(TPoint{(Button.left + Button.right) / 2, (Button.top + Button.bottom) / 2});
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(H->GetHitTestCode(), 108);
+}
+
 // ---------------------------------------------------------------------------
 // tabs
 
