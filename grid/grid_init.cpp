@@ -3,6 +3,7 @@
 #include "grid/uxgrid.h"
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgridfilterpopup.h"
+#include "grid/uxgriddetails.h"
 #include "grid/uxgridmoving.h"
 #include "grid/uxgridtablecustom.h"
 #include "grid/uxgridtable.h"
@@ -51,5 +52,6 @@ void FinalizeGrid() {
   uxDoneLookupComboBoxUnit();
   uxGridUnregisterDBTableViewClasses();
   uxGridUnregisterTableViewClasses();
+  uxGridFreeDetailTabRenderer();
   uxGridFreeRegistries();
 }

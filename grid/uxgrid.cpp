@@ -639,6 +639,12 @@ void TuxGridLevel::SetParentComponent(TComponent* Value) {
 
 void TuxGridLevel::Changed(bool LevelsOnly) {
   if (!FControl) return;
+  // The sizes kept for the details of this level's rows are stale now.
+  if (FGridView) {
+    if (TuxCustomGridViewInfoCache* C = FGridView->ViewInfoCache()) C->UnassignValues(false);
+    for (int I = 0; I < FGridView->CloneCount(); ++I)
+      if (TuxCustomGridViewInfoCache* C = FGridView->Clones(I)->ViewInfoCache()) C->UnassignValues(false);
+  }
   if (LevelsOnly)
     FControl->LevelsChanged();
   else

@@ -1146,7 +1146,7 @@ class TuxCustomGridController : public TuxGridViewHandler, public IuxMouseTracki
   bool IsCheckingCoordinates = false;
   // A detail asks its master whether the master takes a system character.
   virtual bool ProcessDetailDialogChar(TuxCustomGridView*, Word) { return false; }
-  bool IsSysCharConsumedByMaster(Word CharCode);
+  virtual bool IsSysCharConsumedByMaster(Word CharCode);
   // Runs before the site's window procedure: a system character the master
   // takes is discarded (the message number becomes 0).
   virtual void WndProc(TMessage& Message);

@@ -88,6 +88,8 @@ class TuxCustomGridRecordViewInfo : public TuxCustomGridViewCellViewInfo {
   virtual bool AllowsFocusOnClick(TuxCustomGridHitTest* AHitTest);
   virtual int GetCellCount() { return 0; }
   virtual void VisibilityChanged(bool) {}
+  // A character of the dialog keys (Alt+letter) the record's parts may take.
+  virtual bool ProcessDialogChar(Word) { return false; }
   virtual bool FocusRecord(TShiftState Shift);
   virtual void GetCellBounds(TuxCustomGridTableItem* Item, TRect& R);
   virtual void GetItemCellBounds(TuxCustomGridTableItem*, TRect& R) { R = TRect{}; }

@@ -4,9 +4,11 @@
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgriddatarows.h"
 #include "grid/uxgridgrouprows.h"
+#include "grid/uxgridmasterrows.h"
 #include "grid/uxgridtablelayout.h"
 #include "grid/uxgridtablecontroller.h"
 #include "grid/uxgridtableview.h"
+#include "platform/rtl/strings.h"
 
 // ===========================================================================
 // rows
@@ -147,8 +149,7 @@ bool TuxGridMasterDataRow::GetExpanded() {
 TClass TuxGridMasterDataRow::GetViewInfoCacheItemClass() {
   return TuxGridMasterTableViewInfoCacheItem::StaticClass();
 }
-// Master rows are laid out as data rows; their details site is not drawn.
-TClass TuxGridMasterDataRow::GetViewInfoClass() { return TuxGridDataRowViewInfo::StaticClass(); }
+TClass TuxGridMasterDataRow::GetViewInfoClass() { return TuxGridMasterDataRowViewInfo::StaticClass(); }
 
 TuxCustomGridRecord* TuxGridMasterDataRow::GetFirstFocusableChild() {
   if (!GetExpanded()) return nullptr;

@@ -1289,6 +1289,21 @@ void TuxCustomGridTableController::CheckCoordinates() {
   SetTopRecordIndex(Index);
 }
 
+bool TuxCustomGridTableController::ProcessDetailDialogChar(TuxCustomGridView* Detail, Word CharCode) {
+  if (TuxCustomGridController::ProcessDetailDialogChar(Detail, CharCode)) return true;
+  if (!Detail) return false;
+  TuxCustomGridRecord* R = TableViewData()->GetRecordByRecordIndex(Detail->MasterRecordIndex());
+  auto* VI = R ? dynamic_cast<TuxCustomGridRecordViewInfo*>(R->ViewInfo) : nullptr;
+  return VI && VI->ProcessDialogChar(CharCode);
+}
+
+bool TuxCustomGridTableController::IsSysCharConsumedByMaster(Word CharCode) {
+  TuxCustomGridRecord* R = FocusedRecord();
+  auto* VI = R ? dynamic_cast<TuxCustomGridRecordViewInfo*>(R->ViewInfo) : nullptr;
+  if (VI && VI->ProcessDialogChar(CharCode)) return true;
+  return TuxCustomGridController::IsSysCharConsumedByMaster(CharCode);
+}
+
 void TuxCustomGridTableController::DetailFocused(TuxCustomGridView* Detail) {
   const bool Follow = FollowFocus;
   FollowFocus = false;

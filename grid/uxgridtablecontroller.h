@@ -263,6 +263,10 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   bool CanFocusOnClick(int X, int Y) override;
   void CheckCoordinates() override;
   void DetailFocused(TuxCustomGridView* Detail) override;
+  // The tab accelerators of a master row's details: the row of Detail's
+  // master record, or the focused row, consumes the character.
+  bool ProcessDetailDialogChar(TuxCustomGridView* Detail, Word CharCode) override;
+  bool IsSysCharConsumedByMaster(Word CharCode) override;
   void DoEnter() override;
   void DoExit() override;
   TObject* GetPatternObject(TObject* Object) override;

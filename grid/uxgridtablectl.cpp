@@ -8,6 +8,7 @@
 
 #include "framework/uxtimers.h"
 #include "grid/uxgridcolumns.h"
+#include "grid/uxgriddetails.h"
 #include "grid/uxgridheader.h"
 #include "grid/uxgridrecordsinfo.h"
 #include "grid/uxgridrows.h"
@@ -898,7 +899,10 @@ void TuxGridTableController::SortByHeaderClick(TShiftState Shift) {
 }
 
 TuxCustomGridDragOpenInfo* TuxGridTableController::GetDragOpenInfo(TuxCustomGridHitTest* HitTest) {
-  return TuxCustomGridTableController::GetDragOpenInfo(HitTest);
+  if (TuxCustomGridDragOpenInfo* Info = TuxCustomGridTableController::GetDragOpenInfo(HitTest)) return Info;
+  if (auto* Tab = dynamic_cast<TuxGridDetailsSiteTabHitTest*>(HitTest))
+    if (Tab->Level && Tab->Record) return new TuxGridDragOpenInfoMasterDataRowTab(Tab->Level, Tab->Record);
+  return nullptr;
 }
 
 bool TuxGridTableController::GetDesignHitTest(TuxCustomGridHitTest* HitTest) {

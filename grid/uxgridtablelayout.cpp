@@ -208,7 +208,7 @@ void TuxGridRowsViewInfo::CalculateVisibleCount() {
   for (int I = 0; I < Count(); ++I) {
     TuxCustomGridRowViewInfo* Row = Rows(I);
     if (!Row) break;
-    Top += Row->GetHeight();
+    Top += Row->GetVisibleRowHeight();
     if (Top > Bottom) break;
     ++Visible;
     if (Top == Bottom) break;
@@ -774,9 +774,18 @@ TuxCustomGridHitTest* TuxCustomGridRowViewInfo::GetHitTest(const TPoint& P) {
 }
 
 bool TuxCustomGridRowViewInfo::MouseDown(TuxCustomGridHitTest* AHitTest, TMouseButton Button, TShiftState Shift) {
+  // A press on the expand button toggles the record itself, and the rows may
+  // be laid out anew meanwhile: nothing of this object is used afterwards.
+  if (dynamic_cast<TuxGridExpandButtonHitTest*>(AHitTest))
+    return TuxCustomGridRecordViewInfo::MouseDown(AHitTest, Button, Shift);
+  TuxCustomGridRow* Row = GridRow();
+  TuxCustomGridTableViewData* Data = Row ? Row->ViewData() : nullptr;
+  const int Index = Row ? Row->Index : -1;
   const bool Result = TuxCustomGridRecordViewInfo::MouseDown(AHitTest, Button, Shift);
-  if (Result && Shift.Contains(ssDouble) && GridRow() && GridRow()->ExpandOnDblClick())
-    GridRecord()->SetExpanded(!GridRecord()->Expanded());
+  if (!Result || !Shift.Contains(ssDouble) || !Data) return Result;
+  // Focusing may have rebuilt the rows: the record is taken again by its index.
+  auto* Current = dynamic_cast<TuxCustomGridRow*>(Data->GetRecordByIndex(Index));
+  if (Current && Current->ExpandOnDblClick()) Current->SetExpanded(!Current->Expanded());
   return Result;
 }
 

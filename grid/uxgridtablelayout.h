@@ -296,6 +296,9 @@ class TuxCustomGridRowViewInfo : public TuxCustomGridRecordViewInfo {
   virtual void AfterRowsCalculated() {}
   // Row sizing by the user; a height of 0 goes back to the computed height.
   virtual bool CanSize() { return false; }
+  // The height the count of visible rows sees (a row with details may ask
+  // for more to start the next page).
+  virtual int GetVisibleRowHeight() { return GetHeight(); }
   virtual int GetRowHeight() { return GetHeight(); }
   virtual void SetRowHeight(int) {}
   virtual bool HasSeparator() { return true; }
