@@ -31,8 +31,9 @@ void TuxCustomGridDetailsSiteViewInfo::AfterConstruction() {
 }
 
 void TuxCustomGridDetailsSiteViewInfo::BeforeDestruction() {
-  // The detail view's window leaves the master while its master row goes.
-  UpdateActiveViewVisibility(false);
+  // The detail view's window leaves the master while its master row goes;
+  // a measuring layout's rows never placed it, so they leave it alone.
+  if (!IsMeasuringLayout()) UpdateActiveViewVisibility(false);
   TuxComponent::BeforeDestruction();
 }
 
@@ -126,7 +127,7 @@ TuxCustomGridView* TuxCustomGridDetailsSiteViewInfo::GetActiveGridView() {
 void TuxCustomGridDetailsSiteViewInfo::Calculate(int ALeft, int ATop) {
   Bounds = TRect{ALeft, ATop, ALeft + GetWidth(), ATop + GetHeight()};
   if (FTabsViewInfo) FTabsViewInfo->Calculate(Bounds);
-  if (HasActiveGridView()) {
+  if (HasActiveGridView() && !IsMeasuringLayout()) {
     TRect R;
     GetClientBounds(R);
     GetActiveGridView()->ViewInfo()->Calculate(R);

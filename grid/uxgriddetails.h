@@ -51,6 +51,9 @@ class TuxCustomGridDetailsSiteViewInfo : public TuxComponent {
   virtual TColor GetBkColor();
   virtual TuxCanvas* GetCanvas() = 0;
   virtual void GetClientBounds(TRect& R);
+  // True while the owner lays out a temporary view information to measure:
+  // the detail's real site is then left where it is.
+  virtual bool IsMeasuringLayout() { return false; }
   virtual int GetEmptyHeight() { return 100; }
   virtual int GetEmptyWidth() { return 200; }
   virtual TColor GetFrameColor();

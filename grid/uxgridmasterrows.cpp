@@ -93,7 +93,10 @@ void TuxGridDetailsAreaViewInfo::GetViewParams(TuxPaintParams& AParams) {
 
 TuxGridDetailsSiteViewInfo::TuxGridDetailsSiteViewInfo(TuxGridMasterDataRowViewInfo* AMasterDataRowViewInfo)
     : TuxCustomGridDetailsSiteViewInfo(AMasterDataRowViewInfo->GridView()->Level()),
-      FMasterDataRowViewInfo(AMasterDataRowViewInfo) {}
+      FMasterDataRowViewInfo(AMasterDataRowViewInfo) {
+  TuxCustomGridRecordsViewInfo* R = AMasterDataRowViewInfo->RecordsViewInfo();
+  FMeasuring = R && R->GridViewInfo() && R->GridViewInfo()->IsInternalFlag();
+}
 
 TuxGridMasterTableViewInfoCacheItem* TuxGridDetailsSiteViewInfo::CacheItem() {
   return FMasterDataRowViewInfo->MasterCacheItem();
@@ -111,6 +114,8 @@ bool TuxGridDetailsSiteViewInfo::NeedsRecalculation() {
 int TuxGridDetailsSiteViewInfo::CalculateHeight() { return TuxCustomGridDetailsSiteViewInfo::CalculateHeight(); }
 
 int TuxGridDetailsSiteViewInfo::CalculateWidth() { return TuxCustomGridDetailsSiteViewInfo::CalculateWidth(); }
+
+bool TuxGridDetailsSiteViewInfo::IsMeasuringLayout() { return FMeasuring; }
 
 bool TuxGridDetailsSiteViewInfo::GetFullyVisible() {
   TuxGridMasterTableViewInfoCacheItem* Item = CacheItem();

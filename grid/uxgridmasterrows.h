@@ -58,6 +58,7 @@ class TuxGridDetailsSiteViewInfo : public TuxCustomGridDetailsSiteViewInfo {
 
   int CalculateHeight() override;
   int CalculateWidth() override;
+  bool IsMeasuringLayout() override;
   bool GetFullyVisible() override;
   int GetHeight() override;
   int GetNormalHeight() override;
@@ -79,6 +80,7 @@ class TuxGridDetailsSiteViewInfo : public TuxCustomGridDetailsSiteViewInfo {
 
  private:
   TuxGridMasterDataRowViewInfo* FMasterDataRowViewInfo;
+  bool FMeasuring = false;  // made by a temporary layout that only measures
 };
 
 class TuxGridMasterDataRowViewInfo : public TuxGridDataRowViewInfo {
