@@ -422,6 +422,42 @@ TEST_F(LookupComboTest, GridModeKeepsOnlyFoundTexts) {
   EXPECT_EQ(P->LookupList(), nullptr);
 }
 
+// In grid mode the list's scroll bar stands for the whole dataset: its
+// positions are record numbers.
+TEST_F(LookupComboTest, GridModeListScrollsByRecordNumbers) {
+  TuxLookupComboBox* E = NewLookup();
+  E->Properties()->SetGridMode(true);
+  GridOf(E)->DataController()->DataModeController()->SetGridModeBufferCount(10);
+  E->SetEditValue(Variant(1));
+  Focus(E);
+  Open(E);
+  TuxCustomLookupDBGrid* G = GridOf(E);
+  TuxLookupGridDBDataController* DC = G->DataController();
+  ASSERT_TRUE(DC->IsGridMode());
+  ASSERT_TRUE(DC->IsDataSetSequenced());
+  EXPECT_LE(G->RowCount(), 10) << "a window of the list";
+  const int Visible = G->VisibleRowCount();
+  G->UpdateScrollBars();
+  const TuxScrollBarData& Bar = G->VScrollBar()->Data;
+  EXPECT_EQ(Bar.Max, kLookupPeopleCount + Visible - 2);
+  EXPECT_EQ(Bar.PageSize, Visible);
+  EXPECT_EQ(Bar.Position, DC->GetDataSetRecNo() - 1);
+  int Pos = 14;
+  G->Scroll(sbVertical, scPosition, Pos);
+  EXPECT_EQ(DC->GetDataSetRecNo(), 15);
+  EXPECT_EQ(Pos, 14);
+  Pos = 0;
+  G->Scroll(sbVertical, scLineDown, Pos);
+  EXPECT_EQ(Pos, DC->GetDataSetRecNo() - 1);
+  EXPECT_EQ(FocusedKey(E), DC->GetDataSetRecNo()) << "the line moves the focused row";
+  // The text of a key outside the loaded window is found in the dataset.
+  AnsiString T;
+  E->Properties()->GetDisplayText(Variant(20), T);
+  EXPECT_EQ(T, LkA("秦可卿"));
+  Press(VK_ESCAPE);
+  EXPECT_EQ(EditKey(E), 1);
+}
+
 TEST_F(LookupComboTest, FreeingTheEditorOrItsFormWhileTheListIsOpen) {
   // The editor itself.
   TuxLookupComboBox* E = NewLookup();
