@@ -298,7 +298,9 @@ TEST_F(DBTableViewTest, SortingAndFilteringMatchSql) {
     const AnsiString A = VarToStr(DC()->GetValue(DC()->GetRowInfo(R - 1).RecordIndex, dbPlace));
     const AnsiString B = VarToStr(DC()->GetValue(DC()->GetRowInfo(R).RecordIndex, dbPlace));
     ASSERT_LE(A, B) << R;
-    if (A == B) ASSERT_LT(ByPlace[R - 1], ByPlace[R]);
+    if (A == B) {
+      ASSERT_LT(ByPlace[R - 1], ByPlace[R]);
+    }
   }
   DC()->ClearSorting(false);
 

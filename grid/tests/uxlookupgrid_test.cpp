@@ -376,6 +376,47 @@ struct TCloseUpLog : TObject {
   void CloseUp(TObject*, bool Accepted) { Log.push_back(Accepted ? "accepted" : "cancelled"); }
 };
 
+TEST_F(LookupGridTest, FocusedRowColoursFollowSelectionAndFocusedColumn) {
+  ListOf(6);
+  Grid->SetFocusedRowIndex(2);
+  Paint();
+  const TColor Window = RGBOf(Grid->Color());
+  const TColor Highlight = RGBOf(Grid->LookAndFeel()->GetPainter()->DefaultSelectionColor());
+  // A point inside a cell, clear of its text (the right end of the cell).
+  auto CellPixel = [this](int Row, int Column) {
+    const TRect& B = RowInfo(Row)->Items(Column)->ContentBounds;
+    return PixelAt(B.right - 4, B.bottom - 3);
+  };
+  const struct {
+    const char* Name;
+    bool RowSelect, Selected;
+    TColor Column0, Column1;  // colours of the focused row's cells (focused column 1 without RowSelect)
+  } Cases[] = {
+      {"row select", true, true, Highlight, Highlight},
+      {"cell select: the focused cell keeps the normal colours", false, true, Highlight, Window},
+      {"selection off: nothing is highlighted", true, false, Window, Window},
+  };
+  for (const auto& T : Cases) {
+    Grid->Options()->SetRowSelect(T.RowSelect);
+    if (!T.RowSelect) Grid->SetFocusedColumnIndex(1);
+    Grid->SetFocusedSelected(T.Selected);
+    Paint();
+    EXPECT_EQ(CellPixel(2, 0), T.Column0) << T.Name;
+    EXPECT_EQ(CellPixel(2, 1), T.Column1) << T.Name;
+    EXPECT_EQ(CellPixel(1, 0), Window) << T.Name;
+  }
+  // Moving the focus repaints both rows.
+  Grid->Options()->SetRowSelect(true);
+  Grid->SetFocusedSelected(true);
+  Paint();
+  hb->Key(VK_DOWN);
+  Pump();
+  UpdateWindow(Grid->Handle());
+  Pump();
+  EXPECT_EQ(CellPixel(2, 0), Window);
+  EXPECT_EQ(CellPixel(3, 0), Highlight);
+}
+
 TEST_F(LookupGridTest, EnterClosesUpWithAFocusedRow) {
   TCloseUpLog L;
   Grid->OnCloseUp = TuxLookupGridCloseUpEvent(&L, &TCloseUpLog::CloseUp);
