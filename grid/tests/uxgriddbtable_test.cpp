@@ -518,6 +518,32 @@ TEST_F(DBTableViewTest, ChangingTheFieldNameForgetsRecentFilterValues) {
   EXPECT_EQ(FilterName, "name");
 }
 
+// The owner side: the form designer is shown the data module that owns a
+// data source of another form; the view's own form is not listed.
+TEST_F(DBTableViewTest, OwnerSideOfTheController) {
+  IuxGridDataControllerOwner* O = uxGridDataControllerOwner(DC());
+  ASSERT_NE(O, nullptr);
+  EXPECT_EQ(O->GetGridView(), View);
+  EXPECT_TRUE(O->SupportsCreateAllItems());
+  EXPECT_FALSE(O->SupportsAssignData());
+  EXPECT_TRUE(O->IsDataLinked());
+  std::vector<TComponent*> Links;
+  O->GetFakeComponentLinks(Links);
+  EXPECT_TRUE(Links.empty()) << "the data source belongs to the view's own form";
+  TComponent Module(nullptr);
+  auto* Other = NewObject<TDataSource>(&Module);
+  Other->SetDataSet(Table);
+  DC()->SetDataSource(Other);
+  Links.push_back(&Module);
+  O->GetFakeComponentLinks(Links);
+  EXPECT_EQ(Links, std::vector<TComponent*>{&Module}) << "listed once";
+  Links.clear();
+  O->GetFakeComponentLinks(Links);
+  EXPECT_EQ(Links, std::vector<TComponent*>{&Module});
+  DC()->SetDataSource(nullptr);
+  EXPECT_FALSE(O->IsDataLinked());
+}
+
 TEST_F(DBTableViewTest, KeyFieldNamesTheDatasetLacks) {
   DC()->SetKeyFieldNames("nosuch");
   Variant Key;
