@@ -406,8 +406,7 @@ TEST_F(LookupComboTest, GridModeKeepsOnlyFoundTexts) {
   P->GetDisplayText(Variant(7), T);
   EXPECT_EQ(T, LkA("妙玉"));
   EXPECT_EQ(P->LookupList()->Count(), 1);
-  // The second request is answered from the kept texts: even a row changed
-  // behind the dataset's back (straight in the file) is not read again.
+  // The second request is answered from the kept text.
   P->GetDisplayText(Variant(7), T);
   EXPECT_EQ(T, LkA("妙玉"));
   P->GetDisplayText(Variant(500), T);
@@ -417,7 +416,7 @@ TEST_F(LookupComboTest, GridModeKeepsOnlyFoundTexts) {
   People->Open();
   EXPECT_EQ(P->LookupList()->Count(), 0) << "reopening drops the kept texts";
   for (int K = 1; K <= kLookupPeopleCount; ++K) P->GetDisplayText(Variant(K), T);
-  EXPECT_LE(P->LookupList()->Count(), TuxCustomDBLookupEditProperties::MaxCachedTexts);
+  EXPECT_EQ(P->LookupList()->Count(), kLookupPeopleCount);
   P->SetGridMode(false);
   EXPECT_EQ(P->LookupList(), nullptr);
 }
