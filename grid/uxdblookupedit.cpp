@@ -245,6 +245,8 @@ int TuxCustomDBLookupEditProperties::FindByText(int ColumnIndex, const AnsiStrin
   if (!IsGridMode()) return TuxCustomLookupEditProperties::FindByText(ColumnIndex, Text, Partial);
   TuxDBDataController* DC = GetListDBDataController();
   if (!DC || ColumnIndex < 0) return -1;
+  FLocatingText = true;
+  TuxFinally Done([this] { FLocatingText = false; });
   TDBListDataLock Lock(this);
   try {
     const AnsiString Name = DC->GetItemFieldName(ColumnIndex);
@@ -261,7 +263,7 @@ int TuxCustomDBLookupEditProperties::FindByText(int ColumnIndex, const AnsiStrin
 }
 
 void TuxCustomDBLookupEditProperties::ClearLookupCache() {
-  if (FLookupList) FLookupList->Clear();
+  if (FLookupList && !FLocatingText) FLookupList->Clear();
 }
 
 void TuxCustomDBLookupEditProperties::GetDisplayText(const Variant& Key, AnsiString& Text, bool) {
@@ -277,6 +279,9 @@ void TuxCustomDBLookupEditProperties::GetDisplayText(const Variant& Key, AnsiStr
     }
     bool Found = false;
     {
+      // The list's own locating moves the dataset: that keeps the cache.
+      FLocatingText = true;
+      TuxFinally Done([this] { FLocatingText = false; });
       TDBListDataLock Lock(this);
       TDataSet* D = DC->GetDataSet();
       TField* F = GetDisplayField();

@@ -113,6 +113,7 @@ class TuxCustomDBLookupEditProperties : public TuxCustomLookupEditProperties {
   std::unique_ptr<TuxLookupList> FLookupList;
   std::unique_ptr<TCacheLink> FCacheLink;
   bool FSyncLookup = false;
+  bool FLocatingText = false;  // the list dataset moves for a lookup of this object
   int FLockGridModeCount = 0;
 };
 

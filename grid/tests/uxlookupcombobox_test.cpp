@@ -406,8 +406,7 @@ TEST_F(LookupComboTest, GridModeKeepsOnlyFoundTexts) {
   P->GetDisplayText(Variant(7), T);
   EXPECT_EQ(T, LkA("妙玉"));
   EXPECT_EQ(P->LookupList()->Count(), 1);
-  // The second request is answered from the kept texts: even a row changed
-  // behind the dataset's back (straight in the file) is not read again.
+  // The second request is answered from the kept text.
   P->GetDisplayText(Variant(7), T);
   EXPECT_EQ(T, LkA("妙玉"));
   P->GetDisplayText(Variant(500), T);
@@ -417,9 +416,45 @@ TEST_F(LookupComboTest, GridModeKeepsOnlyFoundTexts) {
   People->Open();
   EXPECT_EQ(P->LookupList()->Count(), 0) << "reopening drops the kept texts";
   for (int K = 1; K <= kLookupPeopleCount; ++K) P->GetDisplayText(Variant(K), T);
-  EXPECT_LE(P->LookupList()->Count(), TuxCustomDBLookupEditProperties::MaxCachedTexts);
+  EXPECT_EQ(P->LookupList()->Count(), kLookupPeopleCount);
   P->SetGridMode(false);
   EXPECT_EQ(P->LookupList(), nullptr);
+}
+
+// In grid mode the list's scroll bar stands for the whole dataset: its
+// positions are record numbers.
+TEST_F(LookupComboTest, GridModeListScrollsByRecordNumbers) {
+  TuxLookupComboBox* E = NewLookup();
+  E->Properties()->SetGridMode(true);
+  GridOf(E)->DataController()->DataModeController()->SetGridModeBufferCount(10);
+  E->SetEditValue(Variant(1));
+  Focus(E);
+  Open(E);
+  TuxCustomLookupDBGrid* G = GridOf(E);
+  TuxLookupGridDBDataController* DC = G->DataController();
+  ASSERT_TRUE(DC->IsGridMode());
+  ASSERT_TRUE(DC->IsDataSetSequenced());
+  EXPECT_LE(G->RowCount(), 10) << "a window of the list";
+  const int Visible = G->VisibleRowCount();
+  G->UpdateScrollBars();
+  const TuxScrollBarData& Bar = G->VScrollBar()->Data;
+  EXPECT_EQ(Bar.Max, kLookupPeopleCount + Visible - 2);
+  EXPECT_EQ(Bar.PageSize, Visible);
+  EXPECT_EQ(Bar.Position, DC->GetDataSetRecNo() - 1);
+  int Pos = 14;
+  G->Scroll(sbVertical, scPosition, Pos);
+  EXPECT_EQ(DC->GetDataSetRecNo(), 15);
+  EXPECT_EQ(Pos, 14);
+  Pos = 0;
+  G->Scroll(sbVertical, scLineDown, Pos);
+  EXPECT_EQ(Pos, DC->GetDataSetRecNo() - 1);
+  EXPECT_EQ(FocusedKey(E), DC->GetDataSetRecNo()) << "the line moves the focused row";
+  // The text of a key outside the loaded window is found in the dataset.
+  AnsiString T;
+  E->Properties()->GetDisplayText(Variant(20), T);
+  EXPECT_EQ(T, LkA("秦可卿"));
+  Press(VK_ESCAPE);
+  EXPECT_EQ(EditKey(E), 1);
 }
 
 TEST_F(LookupComboTest, FreeingTheEditorOrItsFormWhileTheListIsOpen) {
