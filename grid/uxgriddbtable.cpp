@@ -393,14 +393,6 @@ TuxGridDBTableView* DBViewOfController(TuxCustomDataController* DC) {
   return O ? dynamic_cast<TuxGridDBTableView*>(O->GetGridView()) : nullptr;
 }
 
-bool StoredOrdinal(const Variant& V, int Max, int& Result) {
-  try {
-    Result = V.AsInteger();
-    return Result >= 0 && Result <= Max;
-  } catch (const Exception&) {
-    return false;
-  }
-}
 }  // namespace
 
 TuxGridDBColumn* TuxGridDBTableSummaryItem::Column() const { return dynamic_cast<TuxGridDBColumn*>(GetItemLink()); }
@@ -408,41 +400,19 @@ void TuxGridDBTableSummaryItem::SetColumn(TuxGridDBColumn* Value) { SetItemLink(
 TuxGridDBTableView* TuxGridDBTableSummaryItem::GridView() const { return DBViewOfController(GetDataController()); }
 
 bool TuxGridDBTableSummaryItem::GetStoredProperties(TStrings* AProperties) {
-  for (const char* N : {"Column", "Kind", "Format", "Position"}) AProperties->Add(N);
-  return true;
+  return uxGridGetSummaryStoredProperties(AProperties);
 }
 
 void TuxGridDBTableSummaryItem::GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) {
-  if (AName == "Column")
-    AValue = Variant(Column() ? Column()->GetObjectName() : AnsiString());
-  else if (AName == "Kind")
-    AValue = static_cast<int>(Kind());
-  else if (AName == "Format")
-    AValue = Format();
-  else if (AName == "Position")
-    AValue = static_cast<int>(StoredPosition());
+  uxGridGetSummaryStoredValue(this, AName, AValue);
 }
 
 void TuxGridDBTableSummaryItem::CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
-  int N = 0;
-  if (AName == "Kind" && !StoredOrdinal(AValue, skAverage, N))
-    throw EuxStoreError("Invalid summary kind in the settings store: " + VarToStr(AValue));
-  if (AName == "Position" && !StoredOrdinal(AValue, spFooter, N))
-    throw EuxStoreError("Invalid summary position in the settings store: " + VarToStr(AValue));
+  uxGridCheckSummaryStoredValue(AName, AValue);
 }
 
 void TuxGridDBTableSummaryItem::SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
-  int N = 0;
-  if (AName == "Column") {
-    TuxGridDBTableView* V = GridView();
-    SetColumn(V ? dynamic_cast<TuxGridDBColumn*>(V->GetItemByObjectName(VarToStr(AValue))) : nullptr);
-  } else if (AName == "Kind" && StoredOrdinal(AValue, skAverage, N)) {
-    SetKind(static_cast<TuxSummaryKind>(N));
-  } else if (AName == "Format") {
-    SetFormat(VarToStr(AValue));
-  } else if (AName == "Position" && StoredOrdinal(AValue, spFooter, N)) {
-    SetPosition(static_cast<TuxSummaryPosition>(N));
-  }
+  uxGridSetSummaryStoredValue(this, GridView(), TuxGridDBColumn::StaticClass(), AName, AValue);
 }
 
 // ===========================================================================

@@ -518,22 +518,6 @@ TuxGridColumn* TuxGridTableSummaryItem::Column() const { return dynamic_cast<Tux
 void TuxGridTableSummaryItem::SetColumn(TuxGridColumn* Value) { SetItemLink(Value); }
 TuxGridTableView* TuxGridTableSummaryItem::GridView() const { return ViewOfSummaryController(GetDataController()); }
 
-bool TuxGridTableSummaryItem::GetStoredProperties(TStrings* AProperties) {
-  for (const char* N : {"Column", "Kind", "Format", "Position"}) AProperties->Add(N);
-  return true;
-}
-
-void TuxGridTableSummaryItem::GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) {
-  if (AName == "Column")
-    AValue = StoredColumnName(Column());
-  else if (AName == "Kind")
-    AValue = static_cast<int>(Kind());
-  else if (AName == "Format")
-    AValue = Format();
-  else if (AName == "Position")
-    AValue = static_cast<int>(StoredPosition());
-}
-
 namespace {
 bool StoredOrdinal(const Variant& V, int Max, int& Result) {
   try {
@@ -545,7 +529,25 @@ bool StoredOrdinal(const Variant& V, int Max, int& Result) {
 }
 }  // namespace
 
-void TuxGridTableSummaryItem::CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
+bool uxGridGetSummaryStoredProperties(TStrings* AProperties) {
+  for (const char* N : {"Column", "Kind", "Format", "Position"}) AProperties->Add(N);
+  return true;
+}
+
+void uxGridGetSummaryStoredValue(TuxDataSummaryItem* Item, const AnsiString& AName, Variant& AValue) {
+  if (AName == "Column") {
+    auto* Column = dynamic_cast<TuxCustomGridTableItem*>(Item->GetItemLink());
+    AValue = Variant(Column ? Column->GetObjectName() : AnsiString());
+  } else if (AName == "Kind") {
+    AValue = static_cast<int>(Item->Kind());
+  } else if (AName == "Format") {
+    AValue = Item->Format();
+  } else if (AName == "Position") {
+    AValue = static_cast<int>(Item->StoredPosition());
+  }
+}
+
+void uxGridCheckSummaryStoredValue(const AnsiString& AName, const Variant& AValue) {
   int N = 0;
   if (AName == "Kind" && !StoredOrdinal(AValue, skAverage, N))
     throw EuxStoreError("Invalid summary kind in the settings store: " + VarToStr(AValue));
@@ -553,16 +555,35 @@ void TuxGridTableSummaryItem::CheckStoredPropertyValue(const AnsiString& AName, 
     throw EuxStoreError("Invalid summary position in the settings store: " + VarToStr(AValue));
 }
 
-void TuxGridTableSummaryItem::SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
+void uxGridSetSummaryStoredValue(TuxDataSummaryItem* Item, TuxCustomGridTableView* View, TClass ColumnClass,
+                                 const AnsiString& AName, const Variant& AValue) {
   int N = 0;
-  if (AName == "Column")
-    SetColumn(ColumnByStoredName(GridView(), VarToStr(AValue)));
-  else if (AName == "Kind" && StoredOrdinal(AValue, skAverage, N))
-    SetKind(static_cast<TuxSummaryKind>(N));
-  else if (AName == "Format")
-    SetFormat(VarToStr(AValue));
-  else if (AName == "Position" && StoredOrdinal(AValue, spFooter, N))
-    SetPosition(static_cast<TuxSummaryPosition>(N));
+  if (AName == "Column") {
+    TuxCustomGridTableItem* Column = View ? View->GetItemByObjectName(VarToStr(AValue)) : nullptr;
+    Item->SetItemLink(Column && Column->InheritsFrom(ColumnClass) ? Column : nullptr);
+  } else if (AName == "Kind" && StoredOrdinal(AValue, skAverage, N)) {
+    Item->SetKind(static_cast<TuxSummaryKind>(N));
+  } else if (AName == "Format") {
+    Item->SetFormat(VarToStr(AValue));
+  } else if (AName == "Position" && StoredOrdinal(AValue, spFooter, N)) {
+    Item->SetPosition(static_cast<TuxSummaryPosition>(N));
+  }
+}
+
+bool TuxGridTableSummaryItem::GetStoredProperties(TStrings* AProperties) {
+  return uxGridGetSummaryStoredProperties(AProperties);
+}
+
+void TuxGridTableSummaryItem::GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) {
+  uxGridGetSummaryStoredValue(this, AName, AValue);
+}
+
+void TuxGridTableSummaryItem::CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
+  uxGridCheckSummaryStoredValue(AName, AValue);
+}
+
+void TuxGridTableSummaryItem::SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
+  uxGridSetSummaryStoredValue(this, GridView(), TuxGridColumn::StaticClass(), AName, AValue);
 }
 
 TuxGridColumn* TuxGridTableSummaryGroupItemLink::Column() const {

@@ -301,6 +301,16 @@ class TuxGridTableViewStyleSheet : public TuxCustomStyleSheet {
 // link. In the settings it keeps "Column" (the column's stored name) and,
 // so that a restored item summarises as the stored one did, its published
 // "Kind", "Format" and "Position".
+// The stored properties of a table view's summary item ("Column", "Kind",
+// "Format", "Position"), shared by the views over either data controller.
+// "Column" links the view's item of that stored object name when it is of
+// ColumnClass; "Kind" and "Position" must name one of their values.
+bool uxGridGetSummaryStoredProperties(TStrings* AProperties);
+void uxGridGetSummaryStoredValue(TuxDataSummaryItem* Item, const AnsiString& AName, Variant& AValue);
+void uxGridCheckSummaryStoredValue(const AnsiString& AName, const Variant& AValue);
+void uxGridSetSummaryStoredValue(TuxDataSummaryItem* Item, TuxCustomGridTableView* View, TClass ColumnClass,
+                                 const AnsiString& AName, const Variant& AValue);
+
 class TuxGridTableSummaryItem : public TuxDataSummaryItem, public IuxStoredObject {
   PV_CLASS(TuxGridTableSummaryItem, TuxDataSummaryItem)
  public:
