@@ -6,15 +6,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "data/data_init.h"
 #include "editors/editors_init.h"
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
+#include "grid/uxgridtableinfo.h"
 #include "grid/uxgridtableview.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
+
+// The first point of a view's site, scanned in rows and columns Step pixels
+// apart, whose hit test passes Test; {-1, -1} when none does.
+inline TPoint FindViewHit(TuxCustomGridView* View, const std::function<bool(TuxCustomGridHitTest*)>& Test,
+                          int Step) {
+  const TRect R = View->Site()->ClientRect();
+  for (int Y = R.top + 1; Y < R.bottom; Y += Step)
+    for (int X = R.left + 1; X < R.right; X += Step) {
+      TuxCustomGridHitTest* H = View->ViewInfo()->GetHitTest(X, Y);
+      if (H && Test(H)) return TPoint{X, Y};
+    }
+  return TPoint{-1, -1};
+}
 
 class TableViewFixture : public CtlTest {
  protected:

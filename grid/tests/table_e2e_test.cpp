@@ -23,6 +23,7 @@
 #include "framework/uxlookandfeel.h"
 #include "framework/uxscrollbar.h"
 #include "grid/grid_init.h"
+#include "grid/tests/gridtablefixture.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridcustomization.h"
 #include "grid/uxgridfilterpopup.h"
@@ -228,15 +229,7 @@ class TableE2ETest : public CtlTest {
 
   // The first point of the site (scanned in rows and columns of 3 pixels)
   // whose hit test passes Test; {-1, -1} when none does.
-  TPoint FindHit(const std::function<bool(TuxCustomGridHitTest*)>& Test) {
-    const TRect R = Site()->ClientRect();
-    for (int Y = R.top + 1; Y < R.bottom; Y += 3)
-      for (int X = R.left + 1; X < R.right; X += 3) {
-        TuxCustomGridHitTest* H = View->ViewInfo()->GetHitTest(X, Y);
-        if (H && Test(H)) return TPoint{X, Y};
-      }
-    return TPoint{-1, -1};
-  }
+  TPoint FindHit(const std::function<bool(TuxCustomGridHitTest*)>& Test) { return FindViewHit(View, Test, 3); }
   TPoint FindCode(int Code) {
     return FindHit([Code](TuxCustomGridHitTest* H) { return H->GetHitTestCode() == Code; });
   }

@@ -20,6 +20,7 @@
 #include "framework/framework_init.h"
 #include "framework/uxlookandfeel.h"
 #include "grid/grid_init.h"
+#include "grid/tests/gridtablefixture.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridfilterpopup.h"
 #include "grid/uxgridfilterbar.h"
@@ -169,15 +170,7 @@ class GridPopupTest : public CtlTest {
     UpdateWindow(Site()->Handle());
     Pump();
   }
-  TPoint FindHit(const std::function<bool(TuxCustomGridHitTest*)>& Test) {
-    const TRect R = Site()->ClientRect();
-    for (int Y = R.top + 1; Y < R.bottom; Y += 2)
-      for (int X = R.left + 1; X < R.right; X += 2) {
-        TuxCustomGridHitTest* H = View->ViewInfo()->GetHitTest(X, Y);
-        if (H && Test(H)) return TPoint{X, Y};
-      }
-    return TPoint{-1, -1};
-  }
+  TPoint FindHit(const std::function<bool(TuxCustomGridHitTest*)>& Test) { return FindViewHit(View, Test, 2); }
   TPoint FilterButton(TuxGridColumn* Column) {
     return FindHit([Column](TuxCustomGridHitTest* H) {
       auto* B = dynamic_cast<TuxGridColumnHeaderFilterButtonHitTest*>(H);

@@ -14,6 +14,7 @@
 #include "editors/uxtextedit.h"
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
+#include "grid/tests/gridtablefixture.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridediting.h"
 #include "grid/uxgridrecordsinfo.h"
@@ -114,15 +115,7 @@ class TableEditTest : public CtlTest {
     return dynamic_cast<TuxGridTableDataCellViewInfo*>(Column->GetFocusedCellViewInfo());
   }
   // The first point of the site whose hit test passes Test; {-1, -1} when none.
-  TPoint FindHit(const std::function<bool(TuxCustomGridHitTest*)>& Test) {
-    const TRect R = Site()->ClientRect();
-    for (int Y = R.top + 1; Y < R.bottom; Y += 2)
-      for (int X = R.left + 1; X < R.right; X += 2) {
-        TuxCustomGridHitTest* H = View->ViewInfo()->GetHitTest(X, Y);
-        if (H && Test(H)) return TPoint{X, Y};
-      }
-    return TPoint{-1, -1};
-  }
+  TPoint FindHit(const std::function<bool(TuxCustomGridHitTest*)>& Test) { return FindViewHit(View, Test, 2); }
   TPoint FindCell(const std::function<bool(TuxCustomGridRecord*)>& Row, TuxGridColumn* Column) {
     return FindHit([&](TuxCustomGridHitTest* H) {
       auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
