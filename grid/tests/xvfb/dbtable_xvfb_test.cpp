@@ -355,6 +355,11 @@ class DBTableOnDisplay : public ::testing::Test {
     auto* E = dynamic_cast<TuxCustomTextEdit*>(C()->EditingController()->Editor());
     return E ? AnsiToUtf8(E->Text()) : std::string();
   }
+  static int CodePoints(const std::string& Utf8) {
+    int N = 0;
+    for (unsigned char C : Utf8) N += (C & 0xC0) != 0x80;
+    return N;
+  }
   // Types over the editor's whole text, which is selected.
   void TypeIntoEditor(const std::string& Utf8) {
     std::string Typed;
@@ -363,9 +368,14 @@ class DBTableOnDisplay : public ::testing::Test {
       while (I + Len < Utf8.size() && (Utf8[I + Len] & 0xC0) == 0x80) ++Len;
       const std::string Char = Utf8.substr(I, Len);
       bool Arrived = false;
-      for (int Try = 0; Try < 3 && !Arrived; ++Try) {
-        Xdo({"type", Char});
-        Arrived = WaitFor([&] { return EditorText() == Typed + Char; }, 1000);
+      for (int Try = 0; Try < 6 && !Arrived; ++Try) {
+        // The tool maps the character on a spare key for the length of the
+        // delay; a busy machine may read the key after the mapping is gone, so
+        // a lost or wrong character is rubbed out and typed again.
+        Xdo({"type", "--delay", "200", Char});
+        Arrived = WaitFor([&] { return EditorText() == Typed + Char; }, 2000);
+        for (int Extra = CodePoints(EditorText()) - CodePoints(Typed); !Arrived && Extra > 0; --Extra) Key("BackSpace");
+        if (!Arrived) WaitFor([&] { return EditorText() == Typed; }, 2000);
       }
       ASSERT_TRUE(Arrived) << "typing " << Char;
       Typed += Char;
