@@ -40,13 +40,11 @@ void TuxCustomGridView::BeforeDestruction() {
 }
 
 TuxCustomGridView::~TuxCustomGridView() {
-  // A view freed without BeforeDestruction still leaves the queue and its level.
-  if (TuxGridControl* C = GridControl()) {
-    if (C->FocusedView() == this) C->SetFocusedView(nullptr);
-    C->RemoveViewChanges(this);
-  }
+  // A view deleted without BeforeDestruction still leaves its level, and the
+  // control forgets it without calling back into the half-destroyed view.
   if (FPatternGridView) FPatternGridView->RemoveClone(this);
   if (FLevel && FLevel->GridView() == this) FLevel->GridViewDestroying(this);
+  if (TuxGridControl* C = GridControl()) C->ViewDestroyed(this);
   if (FRepository) {
     auto& L = FRepository->FItems;
     L.erase(std::remove(L.begin(), L.end(), this), L.end());
