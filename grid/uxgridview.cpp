@@ -40,8 +40,13 @@ void TuxCustomGridView::BeforeDestruction() {
 }
 
 TuxCustomGridView::~TuxCustomGridView() {
-  // A view deleted without BeforeDestruction still leaves its level, and the
-  // control forgets it without calling back into the half-destroyed view.
+  // A view deleted without BeforeDestruction still leaves the queue and its
+  // level; the focus moves on when it can, and the control forgets the view
+  // even when no other view took the focus.
+  if (TuxGridControl* C = GridControl()) {
+    if (C->FocusedView() == this) C->SetFocusedView(nullptr);
+    C->RemoveViewChanges(this);
+  }
   if (FPatternGridView) FPatternGridView->RemoveClone(this);
   if (FLevel && FLevel->GridView() == this) FLevel->GridViewDestroying(this);
   if (TuxGridControl* C = GridControl()) C->ViewDestroyed(this);
