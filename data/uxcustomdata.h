@@ -927,6 +927,11 @@ class TuxDataFilterValueList : public TuxFilterValueList {
   using TuxFilterValueList::TuxFilterValueList;
   virtual void Load(int AItemIndex, bool AInitSortByDisplayText = true, bool AUseFilteredValues = false);
   TuxDataFilterCriteria* DataCriteria() const;
+
+ private:
+  // The stored records that pass every filter of the controller except the
+  // conditions on Field.
+  void RecordsPassingOtherConditions(TuxCustomDataField* Field, std::vector<int>& Records);
 };
 
 using TuxDataFilterGetValueListEvent =

@@ -1,6 +1,8 @@
 // Filter criteria bound to a data controller, the value list of a column's
 // filter drop-down, and the controller's additional criteria.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "data/uxcustomdata.h"
 #include "data/uxdataconsts.h"
@@ -196,6 +198,30 @@ TuxDataFilterCriteria* TuxDataFilterValueList::DataCriteria() const {
   return dynamic_cast<TuxDataFilterCriteria*>(Criteria());
 }
 
+void TuxDataFilterValueList::RecordsPassingOtherConditions(TuxCustomDataField* Field, std::vector<int>& Records) {
+  TuxDataFilterCriteria* criteria = DataCriteria();
+  TuxCustomDataController* c = criteria->DataController();
+  // A criteria object of the controller's list: its changes refilter nothing.
+  std::unique_ptr<TuxDataFilterCriteria> others(c->CreateFilter());
+  others->CopyItemsFrom(criteria);
+  others->RemoveItemLink(Field);
+  const bool byCriteria = !others->IsEmpty();
+  const bool byEvent = c->HasFilterRecordEvent();
+  const bool byText = c->IsFilterByText();
+  if (byCriteria) {
+    others->PrepareOperators();
+    others->BeginMatching();
+  }
+  TuxFinally endMatching([&others, byCriteria] {
+    if (byCriteria) others->EndMatching();
+  });
+  const int count = c->GetRecordCount();
+  for (int r = 0; r < count; ++r)
+    if ((!byEvent || c->DoFilterRecord(r)) && (!byText || c->MatchesFilterText(r)) &&
+        (!byCriteria || others->MatchesRecord(r)))
+      Records.push_back(r);
+}
+
 void TuxDataFilterValueList::Load(int AItemIndex, bool AInitSortByDisplayText, bool AUseFilteredValues) {
   TuxDataFilterCriteria* criteria = DataCriteria();
   TuxCustomDataController* c = criteria->DataController();
@@ -211,9 +237,18 @@ void TuxDataFilterValueList::Load(int AItemIndex, bool AInitSortByDisplayText, b
   } else {
     const bool filtered = AUseFilteredValues && c->GetFilteredRecordCount() > 0;
     if (!filtered) AUseFilteredValues = false;
-    const int count = filtered ? c->GetFilteredRecordCount() : c->GetRecordCount();
-    for (int i = 0; i < count; ++i) {
-      const int record = filtered ? c->GetFilteredRecordIndex(i) : i;
+    std::vector<int> records;
+    if (filtered && criteria->IsFiltering() && criteria->FindItemByItemLink(field)) {
+      // The column's own conditions would leave only the values it already
+      // filters for: its list offers the records that pass every other filter,
+      // so the column can be switched to another value.
+      RecordsPassingOtherConditions(field, records);
+    } else {
+      const int count = filtered ? c->GetFilteredRecordCount() : c->GetRecordCount();
+      records.reserve(static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i) records.push_back(filtered ? c->GetFilteredRecordIndex(i) : i);
+    }
+    for (int record : records) {
       const Variant value = c->GetFilterDataValue(record, field);
       if (criteria->IsNullValue(value)) {
         blanks = true;

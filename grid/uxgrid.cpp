@@ -196,6 +196,11 @@ void TuxGridControl::RunChange(TuxCustomGridChange* Change) {
   Change->Execute();
 }
 
+void TuxGridControl::ViewDestroyed(TuxCustomGridView* View) {
+  RemoveViewChanges(View);
+  if (FFocusedView == View) FFocusedView = nullptr;
+}
+
 void TuxGridControl::RemoveViewChanges(TuxCustomGridView* View) {
   auto Drop = [View](std::vector<TuxCustomGridChange*>& List) {
     for (int i = static_cast<int>(List.size()) - 1; i >= 0; --i) {

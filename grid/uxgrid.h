@@ -205,6 +205,8 @@ class TuxGridControl : public TuxControl {
   void AddChange(TuxCustomGridChange* Change);
   void RunChange(TuxCustomGridChange* Change);
   void RemoveViewChanges(TuxCustomGridView* View);
+  // Drops every pointer the control keeps to a view being destroyed.
+  void ViewDestroyed(TuxCustomGridView* View);
   int ChangeCount() const { return static_cast<int>(FChanges.size()); }
 
   // -- levels and focus --

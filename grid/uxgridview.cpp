@@ -40,13 +40,16 @@ void TuxCustomGridView::BeforeDestruction() {
 }
 
 TuxCustomGridView::~TuxCustomGridView() {
-  // A view freed without BeforeDestruction still leaves the queue and its level.
+  // A view deleted without BeforeDestruction still leaves the queue and its
+  // level; the focus moves on when it can, and the control forgets the view
+  // even when no other view took the focus.
   if (TuxGridControl* C = GridControl()) {
     if (C->FocusedView() == this) C->SetFocusedView(nullptr);
     C->RemoveViewChanges(this);
   }
   if (FPatternGridView) FPatternGridView->RemoveClone(this);
   if (FLevel && FLevel->GridView() == this) FLevel->GridViewDestroying(this);
+  if (TuxGridControl* C = GridControl()) C->ViewDestroyed(this);
   if (FRepository) {
     auto& L = FRepository->FItems;
     L.erase(std::remove(L.begin(), L.end(), this), L.end());

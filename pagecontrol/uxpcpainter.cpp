@@ -512,7 +512,9 @@ void TuxPCCustomPainter::DrawCaptionInto(TBitmap* Bitmap, const TRect& R, const 
     BC->SetFont(Canvas()->Font());
   }
   BC->Brush()->SetStyle(bsClear);
-  HDC DC = BC->Handle();
+  // The text is drawn straight on the DC: the canvas's font must be selected
+  // into it first, or the caption comes out in whatever font the DC held.
+  HDC DC = TuxCanvas(BC).Handle();
   const UINT Flags = DT_SINGLELINE | DT_LEFT | DT_TOP | DT_END_ELLIPSIS;
   const TColor TextColor = Canvas()->Font()->Color();
   const bool Enabled = Tab->IsEnabled();

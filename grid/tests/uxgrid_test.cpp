@@ -307,6 +307,38 @@ TEST_F(GridTest, ViewFreedWhileItsChangesWaitLeavesNothingBehind) {
   EXPECT_EQ(gLog, std::vector<std::string>{"other"});
 }
 
+// However a view goes (Free, or a plain delete after a freed predecessor on
+// the same level), the control keeps no pointer to it: it no longer shows it,
+// focuses it or runs its changes, and tearing the grid down afterwards is safe.
+TEST_F(GridTest, DestroyedViewsAreForgottenByTheControl) {
+  TuxGridLevel* L = NewTopLevel();
+  for (bool Deleted : {false, true}) {
+    SCOPED_TRACE(Deleted ? "delete" : "Free");
+    TTestView* V = NewView(L);
+    Grid->SetFocusedView(V);
+    ASSERT_EQ(Grid->FocusedView(), V);
+    ASSERT_EQ(Grid->ActiveView(), V);
+    Grid->BeginUpdate();
+    V->LayoutChanged();
+    if (Deleted)
+      delete V;
+    else
+      V->Free();
+    EXPECT_EQ(L->GridView(), nullptr);
+    EXPECT_EQ(Grid->FocusedView(), nullptr);
+    EXPECT_EQ(Grid->ActiveView(), nullptr);
+    EXPECT_EQ(Grid->ChangeCount(), 0);
+    Grid->EndUpdate();
+    Grid->Invalidate();
+    Pump();
+  }
+  // The level takes a new view after both.
+  TTestView* W = NewView(L);
+  EXPECT_EQ(Grid->ActiveView(), W);
+  delete Form;
+  Form = nullptr;
+}
+
 // A change that frees another view while its batch runs.
 class TFreeViewChange : public TuxCustomGridViewChange {
   PV_CLASS(TFreeViewChange, TuxCustomGridViewChange)

@@ -304,7 +304,8 @@ TEST_F(GridPopupTest, ChoicesReplaceTheColumnsConditions) {
   for (const Step& S : Steps) {
     SCOPED_TRACE(StepNo++);
     // With the filter off the list offers every value of the column (with
-    // it on, only those of the rows that pass); a choice switches it on.
+    // it on, those of the rows that pass the other conditions); a choice
+    // switches it on.
     DC()->Filter()->SetActive(false);
     TuxGridFilterPopup* P = OpenFilter(Place);
     ASSERT_TRUE(P && P->IsVisible());
@@ -329,6 +330,54 @@ TEST_F(GridPopupTest, ChoicesReplaceTheColumnsConditions) {
   TuxGridFilterPopup* P = OpenFilter(Place);
   ASSERT_TRUE(P);
   EXPECT_EQ(P->ListBox()->Items()->Get(P->ListBox()->ItemIndex()), uxTranslateString(uxSFilterBoxNonBlanksCaption));
+}
+
+// A column filtered by a value still offers the other values of the rows that
+// pass the other columns' conditions, and (Blanks), so the user can switch it;
+// values only found in rows the other conditions hide are not offered.
+TEST_F(GridPopupTest, FilteredColumnOffersTheValuesOfTheOtherConditionsRows) {
+  // Chapters 1, 2, 3 and 7: places 3, 1 and 4 and a blank one.
+  DC()->Filter()->BeginUpdate();
+  TuxFilterCriteriaItemList* Chapters = DC()->Filter()->Root()->AddItemList(fgoOr);
+  for (const char* T : {"第1回", "第2回", "第3回", "第7回"})
+    DC()->Filter()->AddItem(Chapters, Title, fckEqual, Variant(GPA(T)), GPA(T));
+  DC()->Filter()->EndUpdate();
+  DC()->Filter()->SetActive(true);
+  const std::string Others = "title IN ('第1回', '第2回', '第3回', '第7回')";
+  const AnsiString Blanks = uxTranslateString(uxSFilterBoxBlanksCaption);
+  const struct {
+    AnsiString Line;
+    std::string Where;
+  } Steps[] = {
+      {GPA(kGPPlaces[1]), "place = '" + Place8(1) + "'"},
+      {GPA(kGPPlaces[4]), "place = '" + Place8(4) + "'"},
+      {Blanks, "place IS NULL"},
+      {GPA(kGPPlaces[3]), "place = '" + Place8(3) + "'"},
+  };
+  int StepNo = 0;
+  for (const auto& S : Steps) {
+    SCOPED_TRACE(StepNo++);
+    TuxGridFilterPopup* P = OpenFilter(Place);
+    ASSERT_TRUE(P && P->IsVisible());
+    std::vector<AnsiString> Values;
+    bool HasBlanks = false;
+    for (int I = 0; I < P->ValueList()->GetCount(); ++I) {
+      const auto& E = P->ValueList()->GetItem(I);
+      if (E.Kind == fveValue) Values.push_back(E.DisplayText);
+      HasBlanks = HasBlanks || E.Kind == fveBlanks;
+    }
+    std::sort(Values.begin(), Values.end());
+    std::vector<AnsiString> Expected = {GPA(kGPPlaces[1]), GPA(kGPPlaces[3]), GPA(kGPPlaces[4])};
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(Values, Expected);
+    EXPECT_TRUE(HasBlanks);
+    const int Line = LineOf(P->ListBox(), S.Line);
+    ASSERT_GE(Line, 0);
+    ClickLine(P->ListBox(), Line);
+    EXPECT_EQ(ConditionsOf(Place), 1);
+    EXPECT_EQ(DC()->GetRowCount(), Story->Count("(" + S.Where + ") AND " + Others));
+    EXPECT_GT(DC()->GetRowCount(), 0);
+  }
 }
 
 // The keys typed while the pop-up is open move in its list: Down and Enter

@@ -25,4 +25,31 @@ TEST_F(PcStyleSheetTest, EveryStyleOnEverySide) {
   }
 }
 
+// A caption is drawn in the control's font in every style: the fixed test
+// font draws a double-byte character as a solid 12 x 12 block.
+TEST_F(PcStyleSheetTest, CaptionsAreDrawnInTheControlsFont) {
+  for (const Style& S : kStyles) {
+    SCOPED_TRACE(S.Name);
+    auto* C = NewObject<TuxCustomTabControl>(Form);
+    C->SetStyle(S.ID);
+    C->SetBounds(0, 0, 120, 80);
+    C->SetParent(Form);
+    C->Font()->SetName(PV_FIXED_FONT_NAME);
+    C->Tabs()->Add(Cn("列"));
+    C->Tabs()->Add(Cn("行"));
+    auto B = Render(C);
+    const TColor Ink = Rgb(clBtnText);
+    int Blocks = 0;
+    for (int Y = 0; Y + 12 <= B->Height(); ++Y)
+      for (int X = 0; X + 12 <= B->Width(); ++X) {
+        bool Solid = true;
+        for (int J = 0; J < 12 && Solid; ++J)
+          for (int I = 0; I < 12 && Solid; ++I) Solid = Rgb(Px(B.get(), X + I, Y + J)) == Ink;
+        if (Solid) ++Blocks;
+      }
+    EXPECT_EQ(Blocks, 2) << "one block for each caption";
+    delete C;
+  }
+}
+
 }  // namespace
