@@ -78,7 +78,9 @@ struct TDBMasterFile {
 
 enum { mdBookId, mdBookAuthor, mdBookTitle, mdBookWords };
 
-class DBMasterDetailViewTest : public CtlTest {
+// The parameter: the books come from a parameterised query reopened for each
+// author instead of from the whole table.
+class DBMasterDetailViewTest : public CtlTest, public ::testing::WithParamInterface<bool> {
  protected:
   std::unique_ptr<TDBMasterFile> Db;
   TForm* Form = nullptr;
@@ -109,6 +111,17 @@ class DBMasterDetailViewTest : public CtlTest {
     MasterLevel = Grid->RootLevel()->Add();
     MasterLevel->SetGridView(Master);
     Books = NewView("tvBooks", Conn, "book", BookTable);
+    if (SQLMode()) {
+      auto* Query = NewObject<TADOQuery>(Form);
+      Query->SetConnection(Conn);
+      Query->SQL()->SetText("SELECT * FROM book WHERE author_id = :author_id");
+      Query->Parameters()->ParamByName("author_id")->Value = 0;
+      Query->Open();
+      auto* Source = NewObject<TDataSource>(Form);
+      Source->SetDataSet(Query);
+      Books->DataController()->DataModeController()->SetDetailInSQLMode(true);
+      Books->DataController()->SetDataSource(Source);
+    }
     Books->DataController()->SetDetailKeyFieldNames("author_id");
     Books->DataController()->SetMasterKeyFieldNames("id");
     BooksLevel = MasterLevel->Add();
@@ -128,6 +141,7 @@ class DBMasterDetailViewTest : public CtlTest {
     CtlTest::TearDown();
   }
 
+  static bool SQLMode() { return GetParam(); }
   TuxGridDBTableView* NewView(const char* Name, TADOConnection* Conn, const char* TableName, TADOTable*& Table) {
     Table = NewObject<TADOTable>(Form);
     Table->SetConnection(Conn);
@@ -173,7 +187,7 @@ class DBMasterDetailViewTest : public CtlTest {
   }
 };
 
-TEST_F(DBMasterDetailViewTest, ExpandedRowsShowTheirAuthorsBooks) {
+TEST_P(DBMasterDetailViewTest, ExpandedRowsShowTheirAuthorsBooks) {
   TuxCustomDataController* M = Master->DataController();
   ASSERT_EQ(M->GetRecordCount(), 5);
   // Several rows expanded at once, in no particular order; author 2 has no books.
@@ -189,13 +203,14 @@ TEST_F(DBMasterDetailViewTest, ExpandedRowsShowTheirAuthorsBooks) {
     EXPECT_EQ(V->ColumnCount(), Books->ColumnCount());
     EXPECT_EQ(Shown(V), BooksOf(AuthorId(Record))) << "author " << AuthorId(Record);
   }
+  // Expanded authors answer by their loaded books.
   EXPECT_TRUE(M->GetDetailHasChildren(0, 0));
   EXPECT_FALSE(M->GetDetailHasChildren(1, 0));
   // The pattern registered each clone.
   EXPECT_EQ(Books->CloneCount(), 4);
 }
 
-TEST_F(DBMasterDetailViewTest, EditingADetailRowPostsThatRowOnly) {
+TEST_P(DBMasterDetailViewTest, EditingADetailRowPostsThatRowOnly) {
   TuxCustomDataController* M = Master->DataController();
   for (int Record : {0, 2}) ASSERT_TRUE(M->ChangeDetailExpanding(Record, true));
   Layout();
@@ -223,7 +238,7 @@ TEST_F(DBMasterDetailViewTest, EditingADetailRowPostsThatRowOnly) {
   EXPECT_EQ(Shown(Detail(0)), BooksOf(AuthorId(0)));
 }
 
-TEST_F(DBMasterDetailViewTest, CollapsingAndClosingWhileExpanded) {
+TEST_P(DBMasterDetailViewTest, CollapsingAndClosingWhileExpanded) {
   TuxCustomDataController* M = Master->DataController();
   for (int Record : {0, 2, 3}) ASSERT_TRUE(M->ChangeDetailExpanding(Record, true));
   Layout();
@@ -249,5 +264,8 @@ TEST_F(DBMasterDetailViewTest, CollapsingAndClosingWhileExpanded) {
   Pump();
   EXPECT_EQ(Db->Query("SELECT words FROM book WHERE title = '家'"), (TMDRows{{"300"}})) << "an unposted edit is dropped";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, DBMasterDetailViewTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Query" : "Table"; });
 
 }  // namespace
