@@ -8,6 +8,7 @@
 
 #include "data/uxdataconsts.h"
 #include "data/uxdatasort.h"
+#include "data/uxdatastorage.h"
 #include "data/uxdbdata.h"
 #include "data/uxvariants.h"
 #include "framework/uxclasses.h"
@@ -15,6 +16,20 @@
 #include "platform/rtl/strings.h"
 
 namespace {
+
+// Reads the values of a key into the locate record. Key fields that no item
+// shows are internal fields of their own: the plain unbound reader leaves
+// internal fields out and the key would then match nothing.
+class TuxKeyValueReader : public TuxValueDefUnboundReader {
+ public:
+  bool Skips(TuxValueDef* Def) override {
+    // The locate record's definitions are twins of the normal ones.
+    auto* twin = dynamic_cast<TuxInternalValueDef*>(Def);
+    TuxValueDef* normal = twin ? twin->SourceDef() : Def;
+    return std::find(KeyDefs.begin(), KeyDefs.end(), normal) == KeyDefs.end() && TuxValueDefUnboundReader::Skips(Def);
+  }
+  std::vector<TuxValueDef*> KeyDefs;
+};
 
 TuxDBDataField* AsDBField(TuxCustomDataField* Field) { return dynamic_cast<TuxDBDataField*>(Field); }
 
@@ -633,12 +648,15 @@ int TuxDBDataController::FindRecordIndexByKey(const Variant& KeyValue) {
       if (uxVarEquals(GetKeyValue(r, keys), KeyValue)) return r;
     return -1;
   }
-  if (keys.size() > 1 && !KeyValue.IsArray()) return -1;
-  TuxValueDefUnboundReader reader;
+  // A key of the wrong shape matches nothing.
+  if ((keys.size() > 1) != KeyValue.IsArray()) return -1;
+  if (KeyValue.IsArray() && KeyValue.HighBound() - KeyValue.LowBound() + 1 != static_cast<int>(keys.size())) return -1;
+  TuxKeyValueReader reader;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     TuxValueDef* def = keys[i]->ValueDefinition();
     if (!def) return -1;
     reader.SetValue(def, keys.size() == 1 ? KeyValue : KeyValue[KeyValue.LowBound() + static_cast<int>(i)]);
+    reader.KeyDefs.push_back(def);
   }
   TuxDataControllerKeyLocateObject locate(this);
   locate.KeyFields = keys;

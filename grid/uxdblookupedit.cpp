@@ -32,20 +32,11 @@ std::vector<AnsiString> SplitNames(const AnsiString& Names) {
   return R;
 }
 
-// The record of the list with Key; -1 for none. The data controller's key
-// search misses keys whose field no list column shows, so the loaded records
-// are read one by one when it finds nothing (outside grid mode, all records
-// are loaded).
+// The record of the list with Key; -1 for none (outside grid mode, all
+// records are loaded).
 int FindKeyRecord(TuxDBDataController* DC, const Variant& Key) {
   if (!DC || VarIsNull(Key) || VarIsEmpty(Key)) return -1;
-  int R = DC->FindRecordIndexByKey(Key);
-  if (R != -1 || DC->KeyFieldNames().empty()) return R;
-  for (int I = 0, N = DC->GetRecordCount(); I < N; ++I) {
-    Variant K;
-    DC->GetRecordKeyValue(I, K);
-    if (uxVarEquals(K, Key)) return I;
-  }
-  return -1;
+  return DC->FindRecordIndexByKey(Key);
 }
 
 Variant NullArray(int Count) {

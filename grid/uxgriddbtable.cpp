@@ -439,6 +439,16 @@ void TuxGridDBTableView::SetDataController(TuxGridDBDataController* Value) {
   if (TuxGridDBDataController* DC = DataController()) DC->Assign(Value);
 }
 
+void TuxGridDBTableView::AssignPattern(TuxCustomGridView* Source) {
+  if (!dynamic_cast<TuxGridDBTableView*>(Source)) {
+    TuxGridTableView::AssignPattern(Source);
+    return;
+  }
+  BeforeAssign(Source);
+  TuxGridTableView::AssignPattern(Source);
+  AfterAssign(Source);
+}
+
 TuxGridDBColumn* TuxGridDBTableView::Columns(int Index) const {
   return dynamic_cast<TuxGridDBColumn*>(TuxGridTableView::Columns(Index));
 }

@@ -160,6 +160,9 @@ class TuxGridDBTableView : public TuxGridTableView {
 
   TClass GetItemClass() override { return TuxGridDBColumn::StaticClass(); }
   TClass GetSummaryItemClass() override { return TuxGridDBTableSummaryItem::StaticClass(); }
+  // A clone takes its pattern's data controller settings too (data source,
+  // key field names, data mode): without them it could not find its rows.
+  void AssignPattern(TuxCustomGridView* Source) override;
 
  protected:
   TClass GetDataControllerClass() override { return TuxGridDBDataController::StaticClass(); }

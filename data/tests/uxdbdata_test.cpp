@@ -547,3 +547,67 @@ TEST(DBControllerLoad, EveryFieldKindHoldsWhatTheFieldReads) {
   EXPECT_EQ(c->GetValue(3, 1).AsInteger(), 3);
   EXPECT_EQ(c->GetValue(3, 5).AsString(), "a'b");
 }
+
+namespace {
+
+// Keys no item shows: the controller finds records by the data set's key
+// field values (loaded records and grid-mode buffer alike), as it does for
+// keys that share a column.
+TEST(DBControllerKeyTest, FindsRecordsByKeyFieldsNoItemShows) {
+  TempDir dir;
+  const std::string path = dir.File("k.l");
+  Exec(path, NodeTableSql("t") + InsertSql("t", 30));
+  TableSource src;
+  src.Open(path, "t");
+  struct Case {
+    const char* Columns;  // ';'-separated item field names
+    const char* Keys;
+    bool GridMode;
+  };
+  const Case cases[] = {
+      {"tname;ttype", "tid", false},         {"tname;ttype", "tid", true},
+      {"tname;tparent", "tparent;tid", false}, {"tname", "ttype;tid", false},
+      {"tid;tname", "tid", false},  // shared with an item, for comparison
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.Columns) + " / " + k.Keys + (k.GridMode ? " / grid mode" : ""));
+    ControllerPtr c = NewController();
+    c->BeginUpdate();
+    const AnsiString columns = k.Columns;
+    for (int pos = 1; pos <= Length(columns);) c->AddColumn(ExtractFieldName(columns, pos));
+    c->SetKeyFieldNames(k.Keys);
+    c->DataModeController()->SetGridMode(k.GridMode);
+    c->SetDataSource(&src.Source);
+    c->EndUpdate();
+    ASSERT_GT(c->GetRecordCount(), 0);
+    const bool pair = uxGetFieldNameCount(k.Keys) == 2;
+    // Every loaded record is found by its own key, read from the file.
+    for (int r = 0; r < c->GetRecordCount(); ++r) {
+      Variant key;
+      c->GetRecordKeyValue(r, key);
+      ASSERT_FALSE(key.IsEmpty()) << r;
+      const int tid = (pair ? key[key.LowBound() + 1] : key).AsInteger();
+      const auto rows = Query(path, "SELECT tid, tparent, ttype FROM t WHERE tid = " + std::to_string(tid));
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_EQ(c->FindRecordIndexByKey(key), r) << "tid " << tid;
+    }
+    const Variant missing = pair ? VarArrayOf({Variant(1), Variant(999)}) : Variant(999);
+    EXPECT_EQ(c->FindRecordIndexByKey(missing), -1);
+    for (const Variant& wrong : {pair ? Variant(7) : VarArrayOf({Variant(7), Variant(7)}),
+                                 VarArrayOf({Variant(7), Variant(7), Variant(7)})})
+      EXPECT_EQ(c->FindRecordIndexByKey(wrong), -1) << "a key of the wrong shape";
+    // Locating by such a key focuses that record.
+    const int tid = 17;
+    const auto row = Query(path, "SELECT tparent, ttype FROM t WHERE tid = 17").at(0);
+    const Variant key = !pair ? Variant(tid)
+                              : VarArrayOf({Variant(std::stoi(std::string(k.Keys).rfind("tparent", 0) == 0 ? row[0] : row[1])),
+                                            Variant(tid)});
+    ASSERT_TRUE(c->LocateByKey(key));
+    EXPECT_EQ(src.Table.FieldByName("tid")->AsInteger(), tid);
+    Variant focused;
+    c->GetRecordKeyValue(c->GetFocusedRecordIndex(), focused);
+    EXPECT_TRUE(uxVarEquals(focused, key));
+  }
+}
+
+}  // namespace

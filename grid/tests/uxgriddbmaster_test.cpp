@@ -1,0 +1,271 @@
+// Master and detail both bound to datasets: authors and their books in a
+// SQLite file of the test's own, a DB table view over each, the books' level
+// under the authors' one, linked by the detail's key field names. Expanded
+// rows show exactly the rows sqlite3 selects for their author; an edit in a
+// detail reaches that row only; collapsing and closing while expanded.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/data_init.h"
+#include "editors/editors_init.h"
+#include "editors_more/editors_more_init.h"
+#include "framework/framework_init.h"
+#include "grid/grid_init.h"
+#include "grid/uxgriddbtable.h"
+#include "grid/uxgridrows.h"
+#include "pagecontrol/pagecontrol_init.h"
+#include "platform/controls/tests/ctltest.h"
+#include "platform/db/ado.h"
+#include "platform/db/init.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+using TMDRows = std::vector<std::vector<std::string>>;
+
+// Authors, and their books stored in author order (the detail finds its
+// master's books by locating the first and reading on while the key holds).
+struct TDBMasterFile {
+  std::string Dir, File;
+  TDBMasterFile() {
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "pvdbmdXXXXXX").string();
+    if (!mkdtemp(Tmpl.data())) std::abort();
+    Dir = Tmpl;
+    File = Dir + "/authors.t";
+    Exec(
+        "CREATE TABLE author (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT(20));"
+        "CREATE TABLE book (id INTEGER PRIMARY KEY AUTOINCREMENT, author_id INTEGER, title TEXT(20), "
+        "words INTEGER);"
+        "INSERT INTO author (name) VALUES ('鲁迅'), ('老舍'), ('巴金'), ('沈从文'), ('萧红');"
+        "INSERT INTO book (author_id, title, words) VALUES (1, '呐喊', 100), (1, '彷徨', 110), (1, '野草', 120),"
+        " (3, '家', 300), (3, '春', 310), (4, '边城', 400), (5, '呼兰河传', 500), (5, '生死场', 510);");
+  }
+  ~TDBMasterFile() {
+    std::error_code Ec;
+    std::filesystem::remove_all(Dir, Ec);
+  }
+  void Exec(const std::string& Sql) const {
+    sqlite3* Db = nullptr;
+    sqlite3_open(File.c_str(), &Db);
+    sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(Db);
+  }
+  TMDRows Query(const std::string& Sql) const {
+    TMDRows Rows;
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2(File.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* St = nullptr;
+    if (sqlite3_prepare_v2(Db, Sql.c_str(), -1, &St, nullptr) == SQLITE_OK)
+      while (sqlite3_step(St) == SQLITE_ROW) {
+        std::vector<std::string> Row;
+        for (int C = 0; C < sqlite3_column_count(St); ++C) {
+          const unsigned char* T = sqlite3_column_text(St, C);
+          Row.push_back(T ? reinterpret_cast<const char*>(T) : "<null>");
+        }
+        Rows.push_back(Row);
+      }
+    sqlite3_finalize(St);
+    sqlite3_close(Db);
+    return Rows;
+  }
+};
+
+enum { mdBookId, mdBookAuthor, mdBookTitle, mdBookWords };
+
+// The parameter: the books come from a parameterised query reopened for each
+// author instead of from the whole table.
+class DBMasterDetailViewTest : public CtlTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  std::unique_ptr<TDBMasterFile> Db;
+  TForm* Form = nullptr;
+  TuxGridControl* Grid = nullptr;
+  TuxGridDBTableView *Master = nullptr, *Books = nullptr;
+  TuxGridLevel *MasterLevel = nullptr, *BooksLevel = nullptr;
+  TADOTable *AuthorTable = nullptr, *BookTable = nullptr;
+
+  void SetUp() override {
+    CtlTest::SetUp();
+    Db = std::make_unique<TDBMasterFile>();
+    InitDataAccess();
+    InitFramework();
+    InitData();
+    InitDataSetAdapters();
+    InitPageControl();
+    InitEditors();
+    InitEditorsMore();
+    InitGrid();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(40, 40, 560, 460);
+    auto* Conn = NewObject<TADOConnection>(Form);
+    Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Db->File);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetParent(Form);
+    Grid->SetAlign(alClient);
+    Master = NewView("tvAuthors", Conn, "author", AuthorTable);
+    MasterLevel = Grid->RootLevel()->Add();
+    MasterLevel->SetGridView(Master);
+    Books = NewView("tvBooks", Conn, "book", BookTable);
+    if (SQLMode()) {
+      auto* Query = NewObject<TADOQuery>(Form);
+      Query->SetConnection(Conn);
+      Query->SQL()->SetText("SELECT * FROM book WHERE author_id = :author_id");
+      Query->Parameters()->ParamByName("author_id")->Value = 0;
+      Query->Open();
+      auto* Source = NewObject<TDataSource>(Form);
+      Source->SetDataSet(Query);
+      Books->DataController()->DataModeController()->SetDetailInSQLMode(true);
+      Books->DataController()->SetDataSource(Source);
+    }
+    Books->DataController()->SetDetailKeyFieldNames("author_id");
+    Books->DataController()->SetMasterKeyFieldNames("id");
+    BooksLevel = MasterLevel->Add();
+    BooksLevel->SetGridView(Books);
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeGrid();
+    FinalizeEditorsMore();
+    FinalizeEditors();
+    FinalizePageControl();
+    FinalizeData();
+    FinalizeFramework();
+    Db.reset();
+    CtlTest::TearDown();
+  }
+
+  static bool SQLMode() { return GetParam(); }
+  TuxGridDBTableView* NewView(const char* Name, TADOConnection* Conn, const char* TableName, TADOTable*& Table) {
+    Table = NewObject<TADOTable>(Form);
+    Table->SetConnection(Conn);
+    Table->SetTableName(TableName);
+    auto* Source = NewObject<TDataSource>(Form);
+    Source->SetDataSet(Table);
+    auto* V = NewObject<TuxGridDBTableView>(Form);
+    V->SetName(Name);
+    V->SetControl(Grid);
+    V->OptionsView()->SetGroupByBox(false);
+    Table->Open();
+    V->DataController()->SetKeyFieldNames("id");
+    V->DataController()->SetDataSource(Source);
+    V->DataController()->CreateAllItems();
+    return V;
+  }
+  void Layout() {
+    Grid->SizeChanged();
+    Pump();
+    InvalidateRect(Master->Site()->Handle(), nullptr, TRUE);
+    UpdateWindow(Master->Site()->Handle());
+    Pump();
+  }
+  int AuthorId(int Record) const { return Master->DataController()->GetValue(Record, 0).AsInteger(); }
+  TuxGridDBTableView* Detail(int Record) const {
+    return dynamic_cast<TuxGridDBTableView*>(Master->DataController()->GetDetailDataController(Record, 0));
+  }
+  // A detail view's rows as sqlite3 would print them: id, author_id, title, words.
+  static TMDRows Shown(TuxCustomGridView* V) {
+    TMDRows Rows;
+    TuxCustomDataController* D = V->DataController();
+    for (int R = 0; R < D->GetRowCount(); ++R) {
+      const int Record = D->GetRowInfo(R).RecordIndex;
+      std::vector<std::string> Row;
+      for (int I = 0; I < D->GetItemCount(); ++I) Row.push_back(AnsiToUtf8(VarToStr(D->GetValue(Record, I))));
+      Rows.push_back(Row);
+    }
+    return Rows;
+  }
+  TMDRows BooksOf(int Author) const {
+    return Db->Query("SELECT id, author_id, title, words FROM book WHERE author_id = " + std::to_string(Author) +
+                     " ORDER BY id");
+  }
+};
+
+TEST_P(DBMasterDetailViewTest, ExpandedRowsShowTheirAuthorsBooks) {
+  TuxCustomDataController* M = Master->DataController();
+  ASSERT_EQ(M->GetRecordCount(), 5);
+  // Several rows expanded at once, in no particular order; author 2 has no books.
+  for (int Record : {2, 0, 1, 4}) ASSERT_TRUE(M->ChangeDetailExpanding(Record, true)) << Record;
+  Layout();
+  for (int Record : {0, 1, 2, 4}) {
+    TuxGridDBTableView* V = Detail(Record);
+    ASSERT_NE(V, nullptr) << Record;
+    EXPECT_NE(V, Books) << "a clone, not the pattern";
+    EXPECT_EQ(V->DataController()->DetailKeyFieldNames(), "author_id");
+    EXPECT_EQ(V->DataController()->MasterKeyFieldNames(), "id");
+    EXPECT_EQ(V->DataController()->KeyFieldNames(), "id");
+    EXPECT_EQ(V->ColumnCount(), Books->ColumnCount());
+    EXPECT_EQ(Shown(V), BooksOf(AuthorId(Record))) << "author " << AuthorId(Record);
+  }
+  // Expanded authors answer by their loaded books.
+  EXPECT_TRUE(M->GetDetailHasChildren(0, 0));
+  EXPECT_FALSE(M->GetDetailHasChildren(1, 0));
+  // The pattern registered each clone.
+  EXPECT_EQ(Books->CloneCount(), 4);
+}
+
+TEST_P(DBMasterDetailViewTest, EditingADetailRowPostsThatRowOnly) {
+  TuxCustomDataController* M = Master->DataController();
+  for (int Record : {0, 2}) ASSERT_TRUE(M->ChangeDetailExpanding(Record, true));
+  Layout();
+  const TMDRows Before = Db->Query("SELECT id, author_id, title, words FROM book ORDER BY id");
+  TuxGridDBTableView* V = Detail(2);
+  ASSERT_NE(V, nullptr);
+  TuxCustomDataController* D = V->DataController();
+  ASSERT_EQ(D->GetRowCount(), 2);
+  ASSERT_TRUE(D->ChangeFocusedRowIndex(1));
+  const int Record = D->GetFocusedRecordIndex();
+  const std::string Id = AnsiToUtf8(VarToStr(D->GetValue(Record, mdBookId)));
+  D->Edit();
+  D->SetEditValue(mdBookTitle, Variant(Utf8ToAnsi("秋")), evsValue);
+  D->Post();
+  EXPECT_FALSE(D->IsEditing());
+  const TMDRows After = Db->Query("SELECT id, author_id, title, words FROM book ORDER BY id");
+  ASSERT_EQ(After.size(), Before.size());
+  for (std::size_t R = 0; R < After.size(); ++R) {
+    auto Expected = Before[R];
+    if (Expected[0] == Id) Expected[2] = "秋";
+    EXPECT_EQ(After[R], Expected) << "row " << R;
+  }
+  // Both expanded details still show their author's rows.
+  EXPECT_EQ(Shown(V), BooksOf(AuthorId(2)));
+  EXPECT_EQ(Shown(Detail(0)), BooksOf(AuthorId(0)));
+}
+
+TEST_P(DBMasterDetailViewTest, CollapsingAndClosingWhileExpanded) {
+  TuxCustomDataController* M = Master->DataController();
+  for (int Record : {0, 2, 3}) ASSERT_TRUE(M->ChangeDetailExpanding(Record, true));
+  Layout();
+  ASSERT_NE(Detail(3), nullptr);
+  EXPECT_EQ(Shown(Detail(3)), BooksOf(AuthorId(3)));
+  M->ChangeFocusedRowIndex(0);
+  ASSERT_TRUE(Detail(0)->DataController()->ChangeFocusedRowIndex(1));
+  ASSERT_TRUE(M->ChangeDetailExpanding(0, false));
+  Layout();
+  EXPECT_FALSE(M->GetDetailExpanded(0));
+  // Expanded again: its books come back from the shared table.
+  ASSERT_TRUE(M->ChangeDetailExpanding(0, true));
+  Layout();
+  ASSERT_NE(Detail(0), nullptr);
+  EXPECT_EQ(Shown(Detail(0)), BooksOf(AuthorId(0)));
+  // The form goes with two rows expanded and a detail row being edited.
+  TuxCustomDataController* D = Detail(2)->DataController();
+  ASSERT_TRUE(D->ChangeFocusedRowIndex(0));
+  D->Edit();
+  D->SetEditValue(mdBookWords, Variant(999), evsValue);
+  delete Form;
+  Form = nullptr;
+  Pump();
+  EXPECT_EQ(Db->Query("SELECT words FROM book WHERE title = '家'"), (TMDRows{{"300"}})) << "an unposted edit is dropped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, DBMasterDetailViewTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Query" : "Table"; });
+
+}  // namespace
