@@ -309,6 +309,9 @@ class TuxDBDataProvider : public TuxCustomDataProvider {
   std::unique_ptr<TuxDBDataLink> FDataLink;
   TuxDBDataAssignedFields FAssignedFields;
   std::vector<TuxDBDataProvider*> FListeners;
+  // Listeners told in the running notification, and those that asked again
+  // meanwhile: they are told at the next one, so a notification always ends.
+  std::vector<TuxDBDataProvider*> FTold, FDeferredListeners;
   TuxDBDataProviderSavePosInfo FSavePosInfo;
   int FCurrentRecordIndex = -1;
   bool FInInsertOrAppend = false;

@@ -276,8 +276,7 @@ TuxDBDataProvider::~TuxDBDataProvider() {
   FDestroying = true;
   auto& list = Providers();
   for (TuxDBDataProvider* p : list) {
-    auto& l = p->FListeners;
-    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+    for (auto* l : {&p->FListeners, &p->FDeferredListeners}) l->erase(std::remove(l->begin(), l->end(), this), l->end());
   }
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   FDataLink->SetDataSource(nullptr);
@@ -301,16 +300,26 @@ std::vector<TuxDBDataProvider*> TuxDBDataProvider::SiblingProviders() const {
 }
 
 void TuxDBDataProvider::AddListener(TuxDBDataProvider* Provider) {
-  if (std::find(FListeners.begin(), FListeners.end(), Provider) == FListeners.end()) FListeners.push_back(Provider);
+  const bool Told = FInNotifyListeners && std::find(FTold.begin(), FTold.end(), Provider) != FTold.end();
+  auto& l = Told ? FDeferredListeners : FListeners;
+  if (std::find(l.begin(), l.end(), Provider) == l.end()) l.push_back(Provider);
 }
 
 void TuxDBDataProvider::NotifyListeners() {
   if (FInNotifyListeners) return;
   FInNotifyListeners = true;
-  TuxFinally clear([this] { FInNotifyListeners = false; });
+  FTold.clear();
+  TuxFinally clear([this] {
+    FInNotifyListeners = false;
+    FTold.clear();
+    for (TuxDBDataProvider* p : FDeferredListeners)
+      if (std::find(FListeners.begin(), FListeners.end(), p) == FListeners.end()) FListeners.push_back(p);
+    FDeferredListeners.clear();
+  });
   while (!FListeners.empty()) {
     TuxDBDataProvider* p = FListeners.back();
     FListeners.pop_back();
+    FTold.push_back(p);
     p->FDataLink->NotifyDataSetChanged();
   }
 }

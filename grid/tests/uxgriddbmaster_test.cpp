@@ -206,6 +206,10 @@ TEST_P(DBMasterDetailViewTest, ExpandedRowsShowTheirAuthorsBooks) {
   // Expanded authors answer by their loaded books.
   EXPECT_TRUE(M->GetDetailHasChildren(0, 0));
   EXPECT_FALSE(M->GetDetailHasChildren(1, 0));
+  // Asked of a row never expanded while others are, the answer comes from the
+  // table and the question ends (it once looped for ever).
+  for (int Record = 0; Record < 5; ++Record)
+    EXPECT_EQ(M->GetDetailHasChildren(Record, 0), !BooksOf(AuthorId(Record)).empty()) << Record;
   // The pattern registered each clone.
   EXPECT_EQ(Books->CloneCount(), 4);
 }
