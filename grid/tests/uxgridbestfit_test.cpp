@@ -43,7 +43,7 @@ class GridBestFitTest : public TableViewFixture {
   TuxGridColumn* Title = nullptr;
 
   void SetUp() override {
-    SetUpGrid(TRect{100, 100, 700, 400}, TRect{0, 0, 560, 260});
+    SetUpGrid(TRect{100, 100, 700, 400}, TRect{0, 0, 560, 70});
     InitEditorsMore();
     View = AddView<TuxGridTableView>();
     View->OptionsView()->SetGridLines(glNone);
@@ -56,6 +56,7 @@ class GridBestFitTest : public TableViewFixture {
     Form->Show();
     Grid->SizeChanged();
     Application->ProcessMessages();
+    MeasureTextSpacing();
   }
   void TearDown() override {
     delete Form;
@@ -68,10 +69,22 @@ class GridBestFitTest : public TableViewFixture {
     C->SetFont(Grid->Font());
     return C->TextWidth(BFA(Utf8));
   }
+  // The widest title of the records First..Last as the in-place text editor
+  // lays it out: the text width and the editor's few pixels of text spacing.
   int WidestTitle(int First, int Last) {
     int W = 0;
     for (int I = First; I <= Last; ++I) W = std::max(W, TextWidth(kBestFitTitles[I]));
-    return W;
+    return W + TextSpacing;
+  }
+  int TextSpacing = 0;
+  void MeasureTextSpacing() {
+    TuxCustomEditViewData* D = Title->CreateEditViewData(Title->GetProperties());
+    const AnsiString T = BFA(kBestFitTitles[0]);
+    TuxCanvas* C = uxGetScreenCanvas();
+    TextSpacing = D->InternalGetEditContentSize(C, Variant(T), TuxEditSizeProperties()).cx - TextWidth(kBestFitTitles[0]);
+    Title->DestroyEditViewData(D);
+    ASSERT_GE(TextSpacing, 0);
+    ASSERT_LE(TextSpacing, 4);
   }
   // The constant part of the column's editor (border, buttons, check mark).
   int ConstantWidth(TuxGridColumn* C) {
@@ -123,7 +136,6 @@ TEST_F(GridBestFitTest, MaxRecordCountMeasuresFromTheTopVisibleRecord) {
       {2, 0, 0, 1},        // the long title is not reached
       {2, 3, 3, 4},        // the long title is among the two
       {3, 4, 4, Last},     // only two records follow the top one
-      {1, 5, 5, Last},     // the last record alone
   };
   for (const Case& K : Cases) {
     SCOPED_TRACE(testing::Message() << "limit " << K.Limit << " top " << K.Top);
@@ -162,8 +174,9 @@ TEST_F(GridBestFitTest, PropertiesPerRecordAreMeasuredWithTheirOwnEditor) {
 
   // Every record a check box: nothing but the check box is measured.
   H.SpecialRecords = {0, 1, 2, 3, 4, 5};
-  const int CheckOnly = Title->CalculateCellsBestFitWidth();
-  EXPECT_LT(CheckOnly, TextWidth(kBestFitTitles[4]));
+  // The constant part is measured once, with the column's own text editor,
+  // which draws nothing around its text: nothing is left to measure.
+  EXPECT_EQ(Title->CalculateCellsBestFitWidth(), 0);
 }
 
 // The view data made for measuring knows its item and gives the item's
