@@ -511,6 +511,9 @@ class TuxCustomEditViewData : public TPersistent {
   bool Selected = false;
   TObject* Item = nullptr;
   int RecordIndex = -1;
+  // Given by an owner that shows values for several objects (a grid item):
+  // the display text it shows for AObject (a record), when it has one.
+  std::function<void(TObject* AObject, AnsiString& AText)> OnGetDisplayText;
 
   virtual void Calculate(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button, TShiftState Shift,
                          TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent);
@@ -541,6 +544,10 @@ class TuxCustomEditViewData : public TPersistent {
                                              TSize& Size) {}
   virtual void CalculateButtons(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button,
                                 TShiftState Shift, TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent);
+  // What does not depend on a value: the smallest content the buttons need
+  // and the constant part (border, buttons and what the kind adds).
+  void GetEditConstantPartSize(TuxCanvas* Canvas, const TuxEditSizeProperties& SizeProperties,
+                               TSize& MinContentSize, TSize& ConstantPartSize);
   // Measures the editor for Value: border, buttons and content.
   TSize CalcEditSize(TuxCanvas* Canvas, const Variant& Value, const TuxEditSizeProperties& SizeProperties);
   int GetCaptureButtonIndex();

@@ -597,8 +597,8 @@ void TuxCustomEditViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds, co
   ViewInfo->PopupBorderStyle = PB;
 }
 
-TSize TuxCustomEditViewData::CalcEditSize(TuxCanvas* Canvas, const Variant& Value,
-                                          const TuxEditSizeProperties& SizeProperties) {
+void TuxCustomEditViewData::GetEditConstantPartSize(TuxCanvas* Canvas, const TuxEditSizeProperties& SizeProperties,
+                                                    TSize& MinContentSize, TSize& ConstantPartSize) {
   // The constant part: border and buttons, measured in an unlimited rectangle.
   TuxCustomEditViewInfo VI;
   Calculate(Canvas, TRect{0, 0, INT_MAX, INT_MAX}, TPoint{-1, -1}, 0, TShiftState(), &VI, false);
@@ -624,6 +624,14 @@ TSize TuxCustomEditViewData::CalcEditSize(TuxCanvas* Canvas, const Variant& Valu
     MinContent.cy =
         std::max(0, Tallest + W.top + W.bottom + ButtonContentOffset[EffectiveButtonStyle()] - Constant.cy);
   }
+  MinContentSize = MinContent;
+  ConstantPartSize = Constant;
+}
+
+TSize TuxCustomEditViewData::CalcEditSize(TuxCanvas* Canvas, const Variant& Value,
+                                          const TuxEditSizeProperties& SizeProperties) {
+  TSize MinContent, Constant;
+  GetEditConstantPartSize(Canvas, SizeProperties, MinContent, Constant);
   TuxEditSizeProperties Request = SizeProperties;
   bool WidthRequested = SizeProperties.Width >= 0;
   bool TooNarrow = WidthRequested && SizeProperties.Width < Constant.cx;

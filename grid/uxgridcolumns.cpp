@@ -387,33 +387,7 @@ void TuxGridColumn::BestFitApplied(bool FireEvents) {
   if (FireEvents && GridView()) GridView()->DoColumnSizeChanged(this);
 }
 
-int TuxGridColumn::CalculateCellsBestFitWidth() {
-  TuxGridTableView* V = GridView();
-  TuxCustomGridTableViewData* D = V ? V->TableViewData() : nullptr;
-  if (!D || D->RecordCount() == 0) return 0;
-  int First = 0, Last = D->RecordCount() - 1;
-  if (const int Limit = V->OptionsBehavior()->BestFitMaxRecordCount(); Limit > 0) {
-    First = std::max(V->TableController()->TopRecordIndex(), 0);
-    Last = std::min(First + Limit - 1, Last);
-  }
-  TuxCanvas* Canvas = uxScreenCanvas();
-  TFont* Saved = new TFont;
-  Saved->Assign(Canvas->Font());
-  TuxFinally Restore([Canvas, Saved] {
-    Canvas->SetFont(Saved);
-    delete Saved;
-  });
-  int Result = 0;
-  for (int I = First; I <= Last; ++I) {
-    TuxCustomGridRecord* R = D->Records(I);
-    if (!R || !R->GetHasCells()) continue;
-    TuxPaintParams P;
-    V->Styles()->GetContentParams(R, this, P);
-    if (P.Font) Canvas->SetFont(P.Font);
-    Result = std::max(Result, Canvas->TextWidth(R->GetDisplayText(Index())));
-  }
-  return Result > 0 ? Result + 2 : 0;
-}
+int TuxGridColumn::CalculateCellsBestFitWidth() { return TuxCustomGridTableItem::CalculateBestFitWidth(); }
 
 int TuxGridColumn::CalculateBestFitWidth() {
   TuxGridTableView* V = GridView();

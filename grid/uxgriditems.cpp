@@ -203,6 +203,7 @@ TuxCustomGridTableItem::~TuxCustomGridTableItem() {
   DestroyDataBinding();
   DestroySubClasses();
   delete FEditData;
+  DestroyEditViewData(FBestFitViewData);
   delete FEditStyle;
   FCells.clear();
 }
@@ -378,6 +379,7 @@ void TuxCustomGridTableItem::PropertiesChanged() {
   if (!FGridView || IsBeingDestroyed()) return;
   FGridView->RefreshFilterableItemsList();
   if (FEditData) FEditData->Clear();
+  DestroyEditViewData(FBestFitViewData);
   TuxCustomDataController* DC = DataController();
   const int I = DC->GetItemIndexByItem(this);
   if (IsLoadingItem() || I < 0 || !DC->RefreshIfSorted(I)) Changed(vcSize);
@@ -789,6 +791,71 @@ TuxCustomEditStyle* TuxCustomGridTableItem::CreateEditStyle() {
   S.release();
   if (FGridView && FGridView->Control()) Style->GetLookAndFeel()->SetMasterLookAndFeel(FGridView->Control()->LookAndFeel());
   return Style;
+}
+
+TuxCustomEditViewData* TuxCustomGridTableItem::CreateEditViewData(TuxCustomEditProperties* AProperties) {
+  if (!AProperties) return nullptr;
+  TuxCustomEditViewData* D = AProperties->CreateViewData(GetEditStyle(), true);
+  D->Item = this;
+  D->OnGetDisplayText = [this](TObject* AObject, AnsiString& AText) {
+    if (auto* R = dynamic_cast<TuxCustomGridRecord*>(AObject)) DoGetDisplayText(R, AText);
+  };
+  return D;
+}
+
+void TuxCustomGridTableItem::DestroyEditViewData(TuxCustomEditViewData*& AViewData) {
+  if (!AViewData) return;
+  delete AViewData;
+  AViewData = nullptr;
+  ReleaseEditStyle();
+}
+
+TuxCustomEditViewData* TuxCustomGridTableItem::GetBestFitViewData(TuxCustomGridRecord* ARecord) {
+  if (OnGetProperties()) return CreateEditViewData(ARecord ? GetProperties(ARecord) : GetProperties());
+  if (!FBestFitViewData) FBestFitViewData = CreateEditViewData(GetProperties());
+  return FBestFitViewData;
+}
+
+void TuxCustomGridTableItem::ReleaseBestFitViewData(TuxCustomEditViewData*& AViewData) {
+  if (AViewData != FBestFitViewData) DestroyEditViewData(AViewData);
+  AViewData = nullptr;
+}
+
+int TuxCustomGridTableItem::CalculateBestFitWidth() {
+  TuxCustomGridTableViewData* D = FGridView ? FGridView->TableViewData() : nullptr;
+  TuxCustomEditProperties* P = PropertiesValue();
+  if (!D || !P) return 0;
+  TuxCanvas* Canvas = uxGetScreenCanvas();
+  int First = 0, Last = D->RecordCount() - 1;
+  if (const int Limit = FGridView->TableOptionsBehavior()->BestFitMaxRecordCount(); Limit != 0) {
+    First = std::max(FGridView->TableController()->TopRecordIndex(), 0);
+    if (First + Limit - 1 <= Last) Last = First + Limit - 1;
+  }
+  const TuxEditSizeProperties SizeProperties;
+  int Result = 0;
+  for (int I = First; I <= Last; ++I) {
+    TuxCustomGridRecord* R = D->Records(I);
+    if (!R || !R->GetHasCells()) continue;
+    TuxCustomEditViewData* VD = GetBestFitViewData(R);
+    if (!VD) continue;
+    TuxPaintParams Params;
+    FGridView->TableStyles()->GetContentParams(R, this, Params);
+    InitStyle(VD->Style, Params, false);
+    VD->RecordIndex = R->RecordIndex();
+    // Textual editors show the record's display text; the others draw the value.
+    const Variant V = VD->Properties->HasTextualValue(false) ? Variant(R->GetDisplayText(Index())) : R->GetValue(Index());
+    Result = std::max(Result, VD->InternalGetEditContentSize(Canvas, V, SizeProperties).cx);
+    VD->RecordIndex = -1;
+    ReleaseBestFitViewData(VD);
+  }
+  // What the editor draws whatever the value: its minimal content and its constant part.
+  if (TuxCustomEditViewData* VD = GetBestFitViewData(nullptr)) {
+    TSize MinContent, Constant;
+    VD->GetEditConstantPartSize(Canvas, SizeProperties, MinContent, Constant);
+    Result = std::max(Result, MinContent.cx) + Constant.cx;
+    ReleaseBestFitViewData(VD);
+  }
+  return Result > 0 ? Result + 2 : 0;
 }
 
 TuxCustomEditStyle* TuxCustomGridTableItem::GetEditStyle() {

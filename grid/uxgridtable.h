@@ -512,6 +512,17 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
   // -- edit style shared by the item's cells --
   TuxCustomEditStyle* GetEditStyle();
   void ReleaseEditStyle();
+  // In-place view data of AProperties for measuring the item's cells (none
+  // without properties): holds a reference to EditStyle, knows the item and
+  // gives its display texts; DestroyEditViewData frees it and the reference.
+  TuxCustomEditViewData* CreateEditViewData(TuxCustomEditProperties* AProperties);
+  void DestroyEditViewData(TuxCustomEditViewData*& AViewData);
+  // View data for measuring ARecord's cell: the kept BestFitViewData, or a
+  // fresh one of the record's properties when OnGetProperties is assigned;
+  // ReleaseBestFitViewData frees only a fresh one.
+  TuxCustomEditViewData* GetBestFitViewData(TuxCustomGridRecord* ARecord);
+  void ReleaseBestFitViewData(TuxCustomEditViewData*& AViewData);
+  TuxCustomEditViewData* BestFitViewData() const { return FBestFitViewData; }
   int EditStyleUseCount() const { return FEditStyleUseCount; }
   TuxCustomEditData* EditData() const { return FEditData; }
   void SetEditData(TuxCustomEditData* Value);
@@ -544,6 +555,8 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
   virtual bool GetCellMultiLine() { return false; }
   // The editor content height for Font through the properties, plus 2 when not 0.
   virtual int CalculateDefaultCellHeight(TuxCanvas* ACanvas, TFont* AFont);
+  // The widest cell content measured through the editor, plus its constant part and 2.
+  virtual int CalculateBestFitWidth();
   virtual bool CanEdit();
   virtual bool CanFilter(bool AVisually);
   virtual bool CanFilterMRUValueItems();
@@ -621,6 +634,7 @@ class TuxCustomGridTableItem : public TuxComponent, public IuxRepositoryItemList
 
   std::vector<TObject*> FCells;
   TuxCustomEditStyle* FEditStyle = nullptr;  // owned while used
+  TuxCustomEditViewData* FBestFitViewData = nullptr;  // owned, kept between best fits
   int FEditStyleUseCount = 0;
   TuxCustomEditData* FEditData = nullptr;  // owned
   TuxCustomGridTableView* FGridView = nullptr;
