@@ -463,6 +463,11 @@ class TuxDBDataController : public TuxCustomDataController {
   void BeginReadRecord() override;
   void NotifyAfterLocate() override;
   bool IsSmartRefresh() override;
+  // Records are identified by their key fields outside grid mode, so a reload
+  // keeps selection and expanded details on the same keys.
+  bool IsProviderDataSource() override { return LocatesByKey(); }
+  void SaveStateForReopen();
+  void RestoreStateAfterReopen();
   void CheckStoredFocus(int RecordIndex) override;
   bool IsStoredFocusLost(int RecordIndex) override;
   void StoreFocusInternal() override;
@@ -561,6 +566,10 @@ class TuxDBDataController : public TuxCustomDataController {
   AnsiString FKeyFieldNames;
   TuxDBDataField* FKeyField = nullptr;
   TBookmarkStr FStoredBookmark;
+  // Selection and expanded details saved by key when the data set closed,
+  // put back when it opens again with the same records.
+  std::unique_ptr<TuxSaveObject> FReopenState;
+  std::vector<Variant> FReopenSelectedKeys;
   bool FLoaded = false;
   bool FResettingDataSetFields = false;
   bool FInCheckBrowseMode = false;

@@ -274,6 +274,7 @@ TuxDBDataController::~TuxDBDataController() {
     DBProvider()->DataLink()->SetDataSource(nullptr);
   }
   FMasterDetailKeyFieldList.clear();
+  FReopenState.reset();
 }
 
 void TuxDBDataController::Assign(TPersistent* Source) {
@@ -316,6 +317,7 @@ TDataSource* TuxDBDataController::GetDataSource() const { return DBProvider()->D
 
 void TuxDBDataController::SetDataSource(TDataSource* Value) {
   if (GetDataSource() == Value) return;
+  FReopenState.reset();
   DBProvider()->SetDataSource(Value);
   DoDataSourceChanged();
 }
@@ -352,6 +354,48 @@ void TuxDBDataController::LoadStorage() {
     });
     TuxCustomDataController::LoadStorage();
   }
+  RestoreStateAfterReopen();
+}
+
+void TuxDBDataController::SaveStateForReopen() {
+  if (IsDestroying() || GetRecordCount() == 0) return;
+  FReopenState = std::make_unique<TuxSaveObject>();
+  FReopenState->SaveState(this);
+  // The selection empties with the records, so its keys are kept apart and
+  // selected anew once the records are back.
+  FReopenSelectedKeys.clear();
+  if (!IsProviderDataSource()) return;
+  std::vector<TuxCustomDataField*> keys;
+  GetKeyFields(keys);
+  TuxDataSelection* selection = DataControllerInfo()->Selection();
+  for (int i = 0; i < selection->GetEntryCount(); ++i) {
+    const TuxDataSelectionEntry& e = selection->GetEntry(i);
+    if (e.Level >= 0 && e.RecordIndex >= 0 && e.RecordIndex < GetRecordCount())
+      FReopenSelectedKeys.push_back(GetKeyValue(e.RecordIndex, keys));
+  }
+}
+
+void TuxDBDataController::RestoreStateAfterReopen() {
+  if (!FReopenState || !DBProvider()->IsActiveDataSet() || IsPattern()) return;
+  std::unique_ptr<TuxSaveObject> state = std::move(FReopenState);
+  std::vector<Variant> selected;
+  selected.swap(FReopenSelectedKeys);
+  TuxUpdateLock lock(this);
+  state->RestoreState(this);
+  if (selected.empty() || !IsProviderDataSource()) return;
+  // Entries name their records; the rows are found when the rows are rebuilt.
+  std::vector<TuxCustomDataField*> keys;
+  GetKeyFields(keys);
+  TuxDataSelection* selection = DataControllerInfo()->Selection();
+  const int level = DataControllerInfo()->GroupingFieldCount();
+  for (int r = 0; r < GetRecordCount() && !selected.empty(); ++r) {
+    const Variant key = GetKeyValue(r, keys);
+    auto it = std::find_if(selected.begin(), selected.end(), [&](const Variant& v) { return uxVarEquals(v, key); });
+    if (it == selected.end()) continue;
+    selected.erase(it);
+    if (selection->FindRecordIndex(r) == -1) selection->InternalAdd(selection->GetEntryCount(), 0, r, level);
+  }
+  DataControllerInfo()->ExpandingChanged();
 }
 
 void TuxDBDataController::RestructData() {

@@ -1114,6 +1114,7 @@ void TuxDBDataProvider::LinkEditingChanged() {
 }
 
 void TuxDBDataProvider::ActiveChanged(bool Active) {
+  if (!Active) DBController()->SaveStateForReopen();
   TuxCustomDataProvider::ActiveChanged(Active);
   TDataSet* ds = DataSet();
   if (ds && !ds->Active() && ds->DefaultFields()) DBController()->UnbindDataSetFields();

@@ -77,11 +77,20 @@ class DBControllerTest : public ::testing::Test {
     return -1;
   }
   void FocusTid(int Tid) { ASSERT_TRUE(c->ChangeFocusedRecordIndex(RecordOfTid(Tid))); }
+  std::set<int> SelectedTids() {
+    std::set<int> r;
+    for (int i = 0; i < c->GetSelectedCount(); ++i)
+      r.insert(c->GetValue(c->GetRowInfo(c->GetSelectedRowIndex(i)).RecordIndex, kTid).AsInteger());
+    return r;
+  }
 
   TempDir dir;
   std::string path;
   TableSource src;
   ControllerPtr c;
+
+ public:
+  TestDBController* Controller() { return c.get(); }
 };
 
 TEST_F(DBControllerTest, LoadsEveryRecordOfTheTable) {
@@ -609,5 +618,61 @@ TEST(DBControllerKeyTest, FindsRecordsByKeyFieldsNoItemShows) {
     EXPECT_TRUE(uxVarEquals(focused, key));
   }
 }
+
+// Selection and focus hang on the records' keys: when another writer deletes
+// records and the table is read again, the same records stay selected and
+// focused, wherever they now stand, and those gone drop out.
+struct KeyReloadCase {
+  const char* Name;
+  void (*Arrange)(DBControllerTest& t);  // before selecting
+  bool Reopen;                           // close and open rather than refresh
+};
+
+void NoArrangement(DBControllerTest&) {}
+
+const KeyReloadCase kKeyReloadCases[] = {
+    {"Refresh", NoArrangement, false},
+    {"CloseAndOpen", NoArrangement, true},
+    {"RefreshWhileSorted", [](DBControllerTest& t) { t.Controller()->ChangeSorting(kTid, soDescending); }, false},
+    {"RefreshWhileFiltered",
+     [](DBControllerTest& t) {
+       TestDBController* c = t.Controller();
+       c->GetFilter()->AddItem(nullptr, c->Columns[kTid], fckLess, Variant(30), "30");
+       c->GetFilter()->SetActive(true);
+     },
+     false},
+};
+
+class DBKeyReloadTest : public DBControllerTest, public ::testing::WithParamInterface<KeyReloadCase> {};
+
+TEST_P(DBKeyReloadTest, SelectionAndFocusFollowTheKeys) {
+  const KeyReloadCase& k = GetParam();
+  k.Arrange(*this);
+  c->SetMultiSelect(true);
+  FocusTid(6);
+  c->ClearSelection();
+  for (int tid : {4, 6, 9}) c->ChangeRowSelection(c->GetRowIndexByRecordIndex(RecordOfTid(tid), false), true);
+  ASSERT_EQ(SelectedTids(), (std::set<int>{4, 6, 9}));
+  // Another writer deletes a selected and an unselected record.
+  Exec(path, "DELETE FROM t WHERE tid IN (2, 4)");
+  if (k.Reopen) {
+    src.Table.Close();
+    src.Table.Open();
+  } else {
+    src.Table.Refresh();
+  }
+  ASSERT_EQ(c->GetRecordCount(), 38);
+  EXPECT_EQ(SelectedTids(), (std::set<int>{6, 9}));
+  // A refresh keeps the data set on its record; a reopen starts it at the first.
+  EXPECT_EQ(FocusedTid(), k.Reopen ? 1 : 6);
+  EXPECT_EQ(src.Table.FieldByName("tid")->AsInteger(), FocusedTid());
+  c->DeleteSelection();
+  EXPECT_EQ(Query(path, "SELECT COUNT(*) FROM t")[0][0], "36");
+  EXPECT_TRUE(Query(path, "SELECT tid FROM t WHERE tid IN (6, 9)").empty());
+  EXPECT_EQ(Query(path, "SELECT COUNT(*) FROM t WHERE tid IN (5, 7, 8, 10)")[0][0], "4");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reloads, DBKeyReloadTest, ::testing::ValuesIn(kKeyReloadCases),
+                         [](const ::testing::TestParamInfo<KeyReloadCase>& i) { return std::string(i.param.Name); });
 
 }  // namespace
