@@ -149,7 +149,9 @@ void TuxDBDataField::SetField(TField* Value) {
   if (Value && Value->ComponentState().Contains(csDestroying)) Value = nullptr;
   if (Value == FField) return;
   TuxDataControllerNotifier* notifier = ControllerNotifier();
-  if (FField && notifier) FField->RemoveFreeNotification(notifier);
+  // The old field keeps its free notification: the controller's notifier is
+  // registered once per TField, and other data fields or the master-detail
+  // key list may still hang on the same field.
   FField = Value;
   if (FField && notifier) FField->FreeNotification(notifier);
   ClearSubFields();

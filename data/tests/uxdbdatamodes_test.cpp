@@ -2,6 +2,8 @@
 // detail on two real tables, and its locks when a handler fails.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "data/tests/dbdatatest.h"
 #include "data/uxdataconsts.h"
 #include "platform/controls/actnlist.h"
@@ -375,5 +377,109 @@ TEST_F(DBMasterDetailTest, GridModeCollapsesTheDetailsWhenTheBufferMoves) {
   ASSERT_TRUE(m->ChangeDetailExpanding(0, true));
   EXPECT_EQ(Names(m->GetDetailController(0, 0)), (std::vector<std::string>{"c1", "c2", "c3"}));
 }
+
+// Clones of every master on both ways of reading the detail; after each change
+// every expanded master's clone holds exactly the file's rows for its key, and
+// the masters expanded are the same keys as before.
+class DBCloneTest : public DBMasterDetailTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    DBMasterDetailTest::SetUp();
+    MakePattern(GetParam());
+    for (int r = 0; r < m->GetRecordCount(); ++r) ASSERT_TRUE(m->ChangeDetailExpanding(r, true));
+  }
+  int Tid(int Record) { return m->GetValue(Record, 0).AsInteger(); }
+  int RecordOfTid(int T) {
+    for (int r = 0; r < m->GetRecordCount(); ++r)
+      if (Tid(r) == T) return r;
+    return -1;
+  }
+  std::set<int> ExpandedTids() {
+    std::set<int> r;
+    for (int i = 0; i < m->GetRecordCount(); ++i)
+      if (m->GetDetailExpanded(i)) r.insert(Tid(i));
+    return r;
+  }
+  TuxDBDataController* Clone(int T) {
+    return dynamic_cast<TuxDBDataController*>(m->GetDetailController(RecordOfTid(T), 0));
+  }
+  void ExpectClonesHoldTheFilesRows() {
+    for (int r = 0; r < m->GetRecordCount(); ++r) {
+      if (!m->GetDetailExpanded(r)) continue;
+      std::vector<std::string> file;
+      for (const auto& row : Query(path, "SELECT tname FROM d WHERE mid = " + std::to_string(Tid(r)) + " ORDER BY tid"))
+        file.push_back(row[0]);
+      TuxCustomDataController* d = m->GetDetailController(r, 0);
+      ASSERT_NE(d, nullptr) << "master " << Tid(r);
+      EXPECT_EQ(Names(d), file) << "master " << Tid(r);
+    }
+  }
+};
+
+TEST_P(DBCloneTest, ReopeningTheDetailDataSetRereadsEveryClone) {
+  ExpectClonesHoldTheFilesRows();
+  TDataSet* detail = pattern->GetDataSet();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    detail->Close();
+    detail->Open();
+    EXPECT_EQ(ExpandedTids(), (std::set<int>{1, 2, 3, 4}));
+    ExpectClonesHoldTheFilesRows();
+  }
+}
+
+TEST_P(DBCloneTest, AppendingIntoAnEmptyCloneWhileAnotherIsFocused) {
+  TuxDBDataController* c = Clone(3);
+  ASSERT_TRUE(c->ChangeFocusedRowIndex(1));
+  TuxDBDataController* b = Clone(2);
+  ASSERT_EQ(b->GetRecordCount(), 0);
+  b->Append();
+  b->SetEditValue(2, Variant(AnsiString("b1")), evsValue);
+  b->Post();
+  EXPECT_EQ(Query(path, "SELECT mid FROM d WHERE tname = 'b1'"), (std::vector<std::vector<std::string>>{{"2"}}));
+  ExpectClonesHoldTheFilesRows();
+  // And again from the row it now has, after a row of another clone had the focus.
+  ASSERT_TRUE(c->ChangeFocusedRowIndex(0));
+  ASSERT_TRUE(b->ChangeFocusedRowIndex(0));
+  b->Append();
+  b->SetEditValue(2, Variant(AnsiString("b2")), evsValue);
+  b->Post();
+  EXPECT_EQ(Query(path, "SELECT mid FROM d WHERE tname = 'b2'"), (std::vector<std::vector<std::string>>{{"2"}}));
+  ExpectClonesHoldTheFilesRows();
+}
+
+TEST_P(DBCloneTest, DeletingAndInsertingMastersKeepsTheClonesByKey) {
+  // A master without details goes.
+  ASSERT_TRUE(m->ChangeFocusedRecordIndex(RecordOfTid(2)));
+  m->DeleteFocused();
+  ASSERT_TRUE(Query(path, "SELECT tid FROM m WHERE tid = 2").empty());
+  EXPECT_EQ(ExpandedTids(), (std::set<int>{1, 3, 4}));
+  ExpectClonesHoldTheFilesRows();
+  // A master inserted above the expanded rows.
+  ASSERT_TRUE(m->ChangeFocusedRecordIndex(RecordOfTid(1)));
+  m->Insert();
+  m->SetEditValue(1, Variant(AnsiString("n")), evsValue);
+  m->Post();
+  ASSERT_EQ(Query(path, "SELECT COUNT(*) FROM m")[0][0], "4");
+  EXPECT_EQ(ExpandedTids(), (std::set<int>{1, 3, 4}));
+  ExpectClonesHoldTheFilesRows();
+  // A master with details goes; the others keep theirs.
+  ASSERT_TRUE(m->ChangeFocusedRecordIndex(RecordOfTid(3)));
+  m->DeleteFocused();
+  EXPECT_EQ(ExpandedTids(), (std::set<int>{1, 4}));
+  ExpectClonesHoldTheFilesRows();
+}
+
+TEST_P(DBCloneTest, ExpandedMastersFollowTheirKeysWhenAnotherWriterDeletes) {
+  Exec(path, "DELETE FROM m WHERE tid IN (1, 2)");
+  ASSERT_TRUE(m->ChangeDetailExpanding(RecordOfTid(2), false));
+  master.Table.Refresh();
+  ASSERT_EQ(m->GetRecordCount(), 2);
+  EXPECT_EQ(ExpandedTids(), (std::set<int>{3, 4}));
+  ExpectClonesHoldTheFilesRows();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DBCloneTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Query" : "Locate"; });
 
 }  // namespace
