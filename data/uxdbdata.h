@@ -441,6 +441,8 @@ class TuxDBDataController : public TuxCustomDataController {
   TuxDataSummaryItemClass GetSummaryItemClass() override { return TuxDBDataSummaryItem::StaticClass(); }
   bool IsStructureChangeable() override { return true; }
   bool CanFocusRecord(int RecordIndex) override;
+  void Append() override;
+  void Insert() override;
   int GetFocusingRecordIndex() override;
   int GetDataSetFocusedRecordIndex() override;
   void Loaded() override;
@@ -513,6 +515,7 @@ class TuxDBDataController : public TuxCustomDataController {
   bool IgnoresDataSetChange();
   // Reopens the detail query when it does not hold this master's rows.
   void CheckCurrentQuery();
+  void TakeOverDetailDataSet();
   bool DoDetailIsCurrentQuery();
   void DoDetailFirstCall(bool& Reopened);
   TuxDBProviderDetailFilterAdapter* GetDetailFilterAdapter();

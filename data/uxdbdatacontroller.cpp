@@ -790,6 +790,24 @@ bool TuxDBDataController::CanFocusRecord(int RecordIndex) {
   return result;
 }
 
+// A clone that reads its rows by query takes the shared data set over before
+// a new record starts in it, as it does when one of its rows is focused, so
+// the record is made among its own rows and gets its master's key.
+void TuxDBDataController::TakeOverDetailDataSet() {
+  if (IsDetailMode() && FDataModeController->DetailSyncEnabled && !FResettingCurrent && DBProvider()->IsActiveDataSet())
+    CheckCurrentQuery();
+}
+
+void TuxDBDataController::Append() {
+  TakeOverDetailDataSet();
+  TuxCustomDataController::Append();
+}
+
+void TuxDBDataController::Insert() {
+  TakeOverDetailDataSet();
+  TuxCustomDataController::Insert();
+}
+
 int TuxDBDataController::GetFocusingRecordIndex() {
   TuxDBDataProvider* p = DBProvider();
   if (p->IsActiveDataSet() && p->IsSyncMode()) {

@@ -448,6 +448,27 @@ TEST_P(DBCloneTest, AppendingIntoAnEmptyCloneWhileAnotherIsFocused) {
   ExpectClonesHoldTheFilesRows();
 }
 
+// Appending into a clone nobody focused, while another clone holds the data set.
+TEST_P(DBCloneTest, AppendingIntoAnyCloneWhileAnotherHoldsTheDataSet) {
+  for (int holder : {3, 2, 4}) {
+    for (int target : {2, 4, 1}) {
+      if (target == holder) continue;
+      SCOPED_TRACE("holder " + std::to_string(holder) + " target " + std::to_string(target));
+      TuxDBDataController* h = Clone(holder);
+      if (h->GetRecordCount() > 0) ASSERT_TRUE(h->ChangeFocusedRowIndex(h->GetRecordCount() - 1));
+      const std::string name = "n" + std::to_string(holder) + std::to_string(target);
+      TuxDBDataController* d = Clone(target);
+      d->Append();
+      d->SetEditValue(2, Variant(AnsiString(name.c_str())), evsValue);
+      d->Post();
+      EXPECT_EQ(Query(path, "SELECT mid FROM d WHERE tname = '" + name + "'"),
+                (std::vector<std::vector<std::string>>{{std::to_string(target)}}));
+    }
+  }
+  // The query reads every master's rows, whatever order they reached the file in.
+  if (GetParam()) ExpectClonesHoldTheFilesRows();
+}
+
 TEST_P(DBCloneTest, DeletingAndInsertingMastersKeepsTheClonesByKey) {
   // A master without details goes.
   ASSERT_TRUE(m->ChangeFocusedRecordIndex(RecordOfTid(2)));
