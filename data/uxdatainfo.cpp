@@ -1141,7 +1141,8 @@ void TuxCustomDataControllerInfo::Update() {
       else
         c->Summary()->EndSummaryCalculation();
     }
-    if (FChanges & (dcicGrouping | dcicSummary)) DoSortBySummary();
+    // The order by summary depends on the sort order of the summary's item too.
+    if (FChanges & (dcicGrouping | dcicSorting | dcicSummary)) DoSortBySummary();
     RestoreExpanding();
     CheckFocusedRow();
     c->CheckStoredFocus(-1);

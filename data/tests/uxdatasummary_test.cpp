@@ -113,6 +113,43 @@ TEST_F(SummaryTest, GroupsOrderedByTheirSummary) {
   EXPECT_EQ(c->GetValue(c->GetRowInfo(0).RecordIndex, group).AsString(), "x");
 }
 
+// Flipping the direction of the item whose summary orders the groups reorders
+// them at once, and the data rows under each group still belong to it.
+TEST_F(SummaryTest, GroupsFollowTheSummaryItemsDirectionAtOnce) {
+  c->Load({{Variant("x"), Variant(10), Null(), Null()},
+           {Variant("y"), Variant(5), Null(), Null()},
+           {Variant("z"), Variant(30), Null(), Null()},
+           {Variant("x"), Variant(1), Null(), Null()},
+           {Variant("y"), Variant(7), Null(), Null()}});
+  c->Groups()->ChangeGroupIndex(group, 0);
+  TuxDataSummaryItem* sum = c->Summary()->DefaultGroupSummaryItems()->Add();
+  sum->SetItemLink(c->Columns[static_cast<std::size_t>(amount)]);
+  sum->SetKind(skSum);
+  c->ChangeSorting(amount, soAscending);
+  c->SetSortingBySummaryItem(amount);
+  c->Groups()->FullExpand();
+  // Each row as "group" or "group:amount".
+  auto rows = [&] {
+    std::vector<std::string> r;
+    for (int i = 0; i < c->GetRowCount(); ++i) {
+      const TuxRowInfo info = c->GetRowInfo(i);
+      std::string text = VarToStr(c->GetValue(info.RecordIndex, group));
+      if (info.Level > 0) text += ":" + VarToStr(c->GetValue(info.RecordIndex, amount));
+      r.push_back(text);
+    }
+    return r;
+  };
+  const std::vector<std::string> ascending = {"x", "x:1", "x:10", "y", "y:5", "y:7", "z", "z:30"};
+  const std::vector<std::string> descending = {"z", "z:30", "y", "y:7", "y:5", "x", "x:10", "x:1"};
+  EXPECT_EQ(rows(), ascending);
+  c->ChangeSorting(amount, soDescending);
+  EXPECT_EQ(rows(), descending);
+  c->ChangeSorting(amount, soAscending);
+  EXPECT_EQ(rows(), ascending);
+  c->Refresh();
+  EXPECT_EQ(rows(), ascending);
+}
+
 TEST_F(SummaryTest, SelectedRecordsOnlyAndTheOptionsExcludeEachOther) {
   Footer(amount, skSum);
   c->Summary()->SetOptions({soSelectedRecords});
