@@ -573,7 +573,8 @@ int TuxCustomDataController::CompareFieldValues(int RecordIndex1, int RecordInde
   const bool byEvent = OnCompare.Assigned() && !Field->IsInternal();
   const int conversion = IsFieldNeedsConversion(Field);
   if (byEvent || conversion != fcNone) {
-    if (IsProviderMode() && !byEvent && RecordIndex1 >= 0 && RecordIndex2 >= 0)
+    // Display texts are compared here, whoever holds the values.
+    if (IsProviderMode() && !byEvent && conversion != fcDisplayText && RecordIndex1 >= 0 && RecordIndex2 >= 0)
       return FProvider->CompareRecords(RecordIndex1, RecordIndex2, Field);
     const Variant v1 = conversion == fcDisplayText ? Variant(GetInternalDisplayText(RecordIndex1, Field))
                                                    : GetInternalValue(RecordIndex1, Field);

@@ -1567,6 +1567,9 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   virtual bool IsSingleSelection() { return !FMultiSelect; }
   virtual bool IsImmediatePost();
   virtual bool IsProviderDataSource() { return false; }
+  // True when the field's comparison is the controller's own rather than its
+  // stored values' (the sort then asks CompareFieldValues for it).
+  virtual bool IsFieldComparedByController(TuxCustomDataField* Field) { return false; }
   virtual bool IsLoading() const;
   virtual bool IsStructureChangeable();
   virtual bool IsProviderMode();

@@ -815,6 +815,7 @@ void TuxCustomDataControllerInfo::DoSort() {
       const TuxDataSortingFieldEntry entry = FTotalSortingFieldList->Entries(i);
       f.descending = entry.SortOrder == soDescending;
       const int mark = entry.Field->ConversionMark();
+      if (c->IsFieldComparedByController(entry.Field)) continue;  // stays kController
       if (mark == fcNone) {
         f.kind = TuxSortKeyCache::kStore;
         f.def = entry.Field->ValueDefinition();

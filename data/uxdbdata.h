@@ -468,6 +468,7 @@ class TuxDBDataController : public TuxCustomDataController {
   // Records are identified by their key fields outside grid mode, so a reload
   // keeps selection and expanded details on the same keys.
   bool IsProviderDataSource() override { return LocatesByKey(); }
+  bool IsFieldComparedByController(TuxCustomDataField* Field) override;
   void SaveStateForReopen();
   void RestoreStateAfterReopen();
   void CheckStoredFocus(int RecordIndex) override;

@@ -596,9 +596,15 @@ Variant TuxDBDataController::GetLookupKeyValue(int RecordIndex, TuxDBDataField* 
   return VarArrayOf(values);
 }
 
-Variant TuxDBDataController::GetGroupValue(int RecordIndex, TuxCustomDataField* Field) {
+// A lookup item compares and groups by its key, unless it sorts by the text
+// it shows: then the base compares display texts.
+bool TuxDBDataController::IsFieldComparedByController(TuxCustomDataField* Field) {
   auto* f = AsDBField(Field);
-  if (f && f->IsLookup()) return GetLookupKeyValue(RecordIndex, f);
+  return f && f->IsLookup() && !IsFieldSortByDisplayText(Field);
+}
+
+Variant TuxDBDataController::GetGroupValue(int RecordIndex, TuxCustomDataField* Field) {
+  if (IsFieldComparedByController(Field)) return GetLookupKeyValue(RecordIndex, AsDBField(Field));
   return TuxCustomDataController::GetGroupValue(RecordIndex, Field);
 }
 
@@ -609,9 +615,10 @@ Variant TuxDBDataController::GetFilterDataValue(int RecordIndex, TuxCustomDataFi
 }
 
 int TuxDBDataController::CompareFieldValues(int RecordIndex1, int RecordIndex2, TuxCustomDataField* Field, int Mode) {
-  auto* f = AsDBField(Field);
-  if (f && f->IsLookup())
+  if (IsFieldComparedByController(Field)) {
+    auto* f = AsDBField(Field);
     return uxCompareKeyInfos(GetLookupKeyValue(RecordIndex1, f), GetLookupKeyValue(RecordIndex2, f));
+  }
   return TuxCustomDataController::CompareFieldValues(RecordIndex1, RecordIndex2, Field, Mode);
 }
 

@@ -114,6 +114,8 @@ class TestDBController : public TuxDBDataController {
   TuxCustomDataController* GetDetailDataControllerByLinkObject(TObject* LinkObject) override {
     return dynamic_cast<TuxCustomDataController*>(LinkObject);
   }
+  // As a grid column without a setting of its own: the controller's option decides.
+  bool GetItemSortByDisplayText(int, bool ADefault) override { return ADefault; }
 
   // Values of an item in row order (data rows only).
   std::vector<AnsiString> ColumnInRowOrder(int Item) {

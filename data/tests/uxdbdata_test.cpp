@@ -619,6 +619,81 @@ TEST(DBControllerKeyTest, FindsRecordsByKeyFieldsNoItemShows) {
   }
 }
 
+// A lookup item sorted by its display text follows the names it shows, not
+// its keys; sorted by value it follows the keys.
+TEST(DBLookupSorting, ALookupItemSortedByDisplayTextFollowsTheNames) {
+  TempDir dir;
+  const std::string path = dir.File("k.l");
+  Exec(path,
+       "CREATE TABLE kinds (id INTEGER PRIMARY KEY, name TEXT(20));"
+       "INSERT INTO kinds VALUES (1, 'cedar'); INSERT INTO kinds VALUES (2, 'ash');"
+       "INSERT INTO kinds VALUES (10, 'birch');"
+       "CREATE TABLE t (tid INTEGER PRIMARY KEY, kind INTEGER);"
+       "INSERT INTO t VALUES (1, 1); INSERT INTO t VALUES (2, 10); INSERT INTO t VALUES (3, 2);"
+       "INSERT INTO t VALUES (4, 1); INSERT INTO t VALUES (5, 10);");
+  TADOConnection conn(nullptr);
+  conn.SetConnectionString(JetConnection(path));
+  TADOTable kinds(nullptr), table(nullptr);
+  kinds.SetConnection(&conn);
+  kinds.SetTableName("kinds");
+  kinds.Open();
+  table.SetConnection(&conn);
+  table.SetTableName("t");
+  TIntegerField tid(nullptr), kind(nullptr);
+  tid.SetFieldName("tid");
+  kind.SetFieldName("kind");
+  TStringField kindName(nullptr);
+  kindName.SetFieldName("kindName");
+  kindName.SetFieldKind(fkLookup);
+  kindName.SetLookupDataSet(&kinds);
+  kindName.KeyFields = "kind";
+  kindName.LookupKeyFields = "id";
+  kindName.LookupResultField = "name";
+  for (TField* f : {static_cast<TField*>(&tid), static_cast<TField*>(&kind), static_cast<TField*>(&kindName)})
+    f->SetDataSet(&table);
+  table.Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(&table);
+  {
+    ControllerPtr c = NewController();
+    c->BeginUpdate();
+    c->AddColumn("tid");
+    const int name = c->AddColumn("kindName");
+    c->SetKeyFieldNames("tid");
+    c->SetDataSource(&source);
+    c->EndUpdate();
+    auto names = [&] {
+      std::vector<std::string> r;
+      for (const AnsiString& s : c->ColumnInRowOrder(name)) r.push_back(s);
+      return r;
+    };
+    std::vector<std::string> byName;
+    for (const auto& row : Query(path, "SELECT k.name FROM t JOIN kinds k ON k.id = t.kind ORDER BY k.name, t.tid"))
+      byName.push_back(row[0]);
+    std::vector<std::string> byKey;
+    for (const auto& row : Query(path, "SELECT k.name FROM t JOIN kinds k ON k.id = t.kind ORDER BY t.kind, t.tid"))
+      byKey.push_back(row[0]);
+    c->ChangeSorting(name, soAscending);
+    EXPECT_EQ(names(), byKey);
+    TuxDataControllerOptions options = c->GetOptions();
+    options << dcoSortByDisplayText;
+    c->SetOptions(options);
+    EXPECT_EQ(names(), byName);
+    c->ChangeSorting(name, soDescending);
+    EXPECT_EQ(names(), std::vector<std::string>(byName.rbegin(), byName.rend()));
+    // Grouped by display text, one group per name in the names' order.
+    c->ChangeSorting(name, soAscending);
+    c->Groups()->ChangeGroupIndex(name, 0);
+    std::vector<std::string> groups;
+    for (int row = 0; row < c->GetRowCount(); ++row)
+      groups.push_back(VarToStr(c->GetValue(c->GetRowInfo(row).RecordIndex, name)));
+    EXPECT_EQ(groups, (std::vector<std::string>{"ash", "birch", "cedar"}));
+  }
+  table.Close();
+  for (TField* f : {static_cast<TField*>(&tid), static_cast<TField*>(&kind), static_cast<TField*>(&kindName)})
+    f->SetDataSet(nullptr);
+}
+
 // Selection and focus hang on the records' keys: when another writer deletes
 // records and the table is read again, the same records stay selected and
 // focused, wherever they now stand, and those gone drop out.
