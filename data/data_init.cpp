@@ -17,6 +17,14 @@ void InitData() {
   initialised = true;
   for (const auto& entry : uxValueTypeTable()) uxGetValueTypeClassList()->Register(entry.Class);
   uxRegisterFilterCriteriaProps();
+  RegisterProps<TuxDataFilterCriteria>([](TPropBuilder<TuxDataFilterCriteria>& p) {
+    p.Prop("Active", &TuxDataFilterCriteria::Active, &TuxDataFilterCriteria::SetActive).Default(false);
+    p.Field("OnGetValueList", &TuxDataFilterCriteria::OnGetValueList);
+  });
+  RegisterProps<TuxDataSummaryItems>(
+      [](TPropBuilder<TuxDataSummaryItems>& p) { p.Field("OnSummary", &TuxDataSummaryItems::OnSummary); });
+  RegisterProps<TuxDataSummary>(
+      [](TPropBuilder<TuxDataSummary>& p) { p.Field("OnAfterSummary", &TuxDataSummary::OnAfterSummary); });
   uxFieldIndexOfLinkObject = uxDataFieldIndexOfLinkObject;
 }
 
@@ -36,6 +44,9 @@ void InitDataSetAdapters() {
   if (!propsRegistered) {
     propsRegistered = true;
     RegisterProps<TuxDBDataFilterCriteria>(uxRegisterDBFilterCriteriaProps<TuxDBDataFilterCriteria>);
+    RegisterProps<TuxDBDataSummaryItem>([](TPropBuilder<TuxDBDataSummaryItem>& p) {
+      p.Prop("FieldName", &TuxDBDataSummaryItem::FieldName, &TuxDBDataSummaryItem::SetFieldName);
+    });
   }
   uxInitDBAdapters();
   uxInitDetailFilterAdapters();

@@ -1073,6 +1073,8 @@ void TuxCustomDataController::RemoveDataChangedListener(TObject* Sender, TNotify
 }
 
 void TuxCustomDataController::Loaded() {
+  // The filter's conditions are bound to the items now that they exist.
+  if (FFilter && FFilter->ReadLoadedCriteria()) FilterChanged();
   if (FDataChangedPending) DoDataChanged();
   if (FAfterSummaryPending) FSummary->DoAfterSummary();
 }

@@ -967,8 +967,12 @@ class TuxDataFilterCriteria : public TuxFilterCriteria {
   TObject* FieldOfLink(TObject* ItemLink) const;
 
   TuxDataFilterGetValueListEvent OnGetValueList;
+  // Criteria read from a window description name their items, which exist
+  // only once the owner has loaded: the bytes wait until then.
+  bool ReadLoadedCriteria();
 
  private:
+  std::unique_ptr<TMemoryStream> FLoadedCriteria;
   void ReadCriteria(TStream* Stream);
   void WriteCriteria(TStream* Stream);
   bool FActive = false;

@@ -64,7 +64,22 @@ TObject* TuxDataFilterCriteria::FieldOfLink(TObject* ItemLink) const {
   return field ? field : ItemLink;
 }
 
-void TuxDataFilterCriteria::ReadCriteria(TStream* Stream) { LoadFromStream(Stream); }
+void TuxDataFilterCriteria::ReadCriteria(TStream* Stream) {
+  if (FDataController && FDataController->IsLoading()) {
+    FLoadedCriteria = std::make_unique<TMemoryStream>();
+    FLoadedCriteria->CopyFrom(Stream, Stream->Size() - Stream->Position());
+    return;
+  }
+  LoadFromStream(Stream);
+}
+
+bool TuxDataFilterCriteria::ReadLoadedCriteria() {
+  if (!FLoadedCriteria) return false;
+  std::unique_ptr<TMemoryStream> stream = std::move(FLoadedCriteria);
+  stream->SetPosition(0);
+  LoadFromStream(stream.get());
+  return true;
+}
 
 void TuxDataFilterCriteria::WriteCriteria(TStream* Stream) { SaveToStream(Stream); }
 

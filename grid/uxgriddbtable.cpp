@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "data/uxdataprops.h"
 #include "data/uxdbadapters.h"
 #include "editors/uxeditrepository.h"
 #include "framework/uxcontrols.h"
@@ -489,23 +490,10 @@ void uxGridRegisterDBTableViewClasses() {
     p.Prop("Filter", &C::GetFilter, &C::SetFilter);
     p.Prop("KeyFieldNames", &C::KeyFieldNames, &C::SetKeyFieldNames);
     p.Prop("MasterKeyFieldNames", &C::MasterKeyFieldNames, &C::SetMasterKeyFieldNames);
-    p.Prop("Options", &C::Options, &C::SetOptions).Default(uxDefaultDataControllerOptions);
-    p.Prop("Summary", &C::Summary);
-    auto Event = [&p](const char* Name, auto Member) {
-      using E = std::remove_reference_t<decltype(std::declval<C*>()->*Member)>;
-      p.Prop(
-          Name, [Member](C* O) { return O->*Member; }, [Member](C* O, E V) { O->*Member = V; });
-    };
-    Event("OnCompare", &C::OnCompare);
-    Event("OnDataChanged", &C::OnDataChanged);
-    Event("OnDetailCollapsing", &C::OnDetailCollapsing);
-    Event("OnDetailCollapsed", &C::OnDetailCollapsed);
-    Event("OnDetailExpanding", &C::OnDetailExpanding);
-    Event("OnDetailExpanded", &C::OnDetailExpanded);
-    Event("OnDetailHasChildren", &C::OnDetailHasChildren);
-    p.Prop("OnFilterRecord", [](C* O) { return O->OnFilterRecord; }, &C::SetOnFilterRecord);
-    Event("OnGroupingChanged", &C::OnGroupingChanged);
-    Event("OnSortingChanged", &C::OnSortingChanged);
+    uxRegisterDataControllerProps(p);
+    p.Prop(
+        "OnDetailHasChildren", [](C* O) { return O->OnDetailHasChildren; },
+        [](C* O, TuxDBDataDetailHasChildrenEvent V) { O->OnDetailHasChildren = V; });
   });
   RegisterProps<TuxDBDataModeController>([](TPropBuilder<TuxDBDataModeController>& p) {
     using M = TuxDBDataModeController;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/uxdataprops.h"
 #include "framework/uxoffice11.h"
 #include "framework/uxpainters.h"
 #include "framework/uxstorage.h"
@@ -1145,9 +1146,11 @@ void uxGridRegisterTableViewClasses() {
     p.Prop("SummaryGroups", &TuxDataSummary::SummaryGroups);
     p.Prop("Options", &TuxDataSummary::Options, &TuxDataSummary::SetOptions).Default(TuxSummaryOptions{});
   });
-  RegisterProps<TuxGridDataController>([](TPropBuilder<TuxGridDataController>& p) {
-    p.Prop("Summary", &TuxGridDataController::Summary);
-  });
+  RegisterProps<TuxGridDataController>(
+      [](TPropBuilder<TuxGridDataController>& p) {
+        p.Prop("Filter", &TuxGridDataController::Filter, &TuxGridDataController::SetFilter);
+        uxRegisterDataControllerProps(p);
+      });
   RegisterProps<TuxGridTableSummaryItem>([](TPropBuilder<TuxGridTableSummaryItem>& p) {
     p.Prop("Column", &TuxGridTableSummaryItem::Column, &TuxGridTableSummaryItem::SetColumn);
   });

@@ -469,6 +469,90 @@ TEST_F(DBTableViewTest, WindowDescriptionKeepsTheBindings) {
   EXPECT_EQ(WriteComponentToText(R.get()), Shown);
 }
 
+// The data controller's published settings written into a window description
+// and read back: each one stored only when it differs from its default, and
+// each read back as written.
+TEST_F(DBTableViewTest, DataControllerSettingsRoundTripThroughAWindowDescription) {
+  using D = TuxGridDBDataController;
+  struct Case {
+    const char* Line;  // as the description writes it
+    void (*Set)(D*);
+    bool (*Holds)(D*);
+  };
+  const Case cases[] = {
+      {"DataController.Filter.Active = True", [](D* C) { C->GetFilter()->SetActive(true); },
+       [](D* C) { return C->GetFilter()->Active(); }},
+      {"DataController.Filter.AutoDataSetFilter = True", [](D* C) { C->GetFilter()->SetAutoDataSetFilter(true); },
+       [](D* C) { return C->GetFilter()->AutoDataSetFilter(); }},
+      {"DataController.Filter.IgnoreOrigin = False", [](D* C) { C->GetFilter()->SetIgnoreOrigin(false); },
+       [](D* C) { return !C->GetFilter()->IgnoreOrigin(); }},
+      {"DataController.Filter.SupportedLike = False", [](D* C) { C->GetFilter()->SetSupportedLike(false); },
+       [](D* C) { return !C->GetFilter()->SupportedLike(); }},
+      {"DataController.Filter.TranslateIn = True", [](D* C) { C->GetFilter()->SetTranslateIn(true); },
+       [](D* C) { return C->GetFilter()->TranslateIn(); }},
+      {"DataController.Options = [dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding, "
+       "dcoImmediatePost]",
+       [](D* C) {
+         TuxDataControllerOptions O = C->GetOptions();
+         O << dcoImmediatePost;
+         C->SetOptions(O);
+       },
+       [](D* C) { return C->GetOptions().Contains(dcoImmediatePost) && C->GetOptions().Contains(dcoSaveExpanding); }},
+      {"DataController.DataModeController.SmartRefresh = True",
+       [](D* C) { C->DataModeController()->SetSmartRefresh(true); },
+       [](D* C) { return C->DataModeController()->SmartRefresh(); }},
+      {"DataController.DataModeController.SyncMode = False",
+       [](D* C) { C->DataModeController()->SetSyncMode(false); },
+       [](D* C) { return !C->DataModeController()->SyncMode(); }},
+      {"DataController.Summary.Options = [soNullIgnore]",
+       [](D* C) { C->Summary()->SetOptions({soNullIgnore}); },
+       [](D* C) { return C->Summary()->Options() == TuxSummaryOptions{soNullIgnore}; }},
+  };
+  // Nothing of this is written while it holds its default.
+  const AnsiString Defaults = WriteComponentToText(Form);
+  for (const Case& K : cases) {
+    const std::string Name = std::string(K.Line).substr(0, std::string(K.Line).find(" ="));
+    EXPECT_EQ(Defaults.find(Name + " ="), AnsiString::npos) << Name;
+  }
+  DC()->GetFilter()->AddItem(nullptr, Col(dbId), fckEqual, Variant(3), "3");
+  for (const Case& K : cases) K.Set(DC());
+  EXPECT_EQ(DC()->GetRowCount(), 1);
+  const AnsiString Text = WriteComponentToText(Form);
+  for (const Case& K : cases) EXPECT_NE(Text.find(K.Line), AnsiString::npos) << K.Line << "\n" << Text;
+  delete Form;
+  Form = nullptr;
+  std::unique_ptr<TComponent> R(ReadComponentFromText(Text, nullptr));
+  auto* V = dynamic_cast<TuxGridDBTableView*>(R->FindComponent("tvOrders"));
+  ASSERT_NE(V, nullptr);
+  for (const Case& K : cases) EXPECT_TRUE(K.Holds(V->DataController())) << K.Line;
+  // The active filter read back filters: one row of the table shows.
+  ASSERT_EQ(V->DataController()->GetRowCount(), 1);
+  EXPECT_EQ(V->DataController()->GetValue(V->DataController()->GetRowInfo(0).RecordIndex, dbId).AsInteger(), 3);
+}
+
+// Every event of the data controllers and their parts is a published name,
+// so a description that names a handler for it loads.
+TEST_F(DBTableViewTest, TheDataControllersEventsArePublished) {
+  const std::pair<TClass, std::vector<const char*>> classes[] = {
+      {TuxGridDBDataController::StaticClass(),
+       {"OnAfterCancel", "OnAfterDelete", "OnAfterInsert", "OnAfterPost", "OnBeforeCancel", "OnBeforeDelete",
+        "OnBeforeInsert", "OnBeforePost", "OnFilterRecord", "OnNewRecord", "OnCompare", "OnDataChanged",
+        "OnDetailCollapsing", "OnDetailCollapsed", "OnDetailExpanding", "OnDetailExpanded", "OnGroupingChanged",
+        "OnRecordChanged", "OnSortingChanged", "OnDetailHasChildren", "Filter", "Options", "Summary"}},
+      {TuxGridDataController::StaticClass(),
+       {"OnAfterCancel", "OnAfterPost", "OnBeforeDelete", "OnNewRecord", "OnRecordChanged", "Filter", "Options",
+        "Summary"}},
+      {TuxDBDataFilterCriteria::StaticClass(), {"Active", "OnGetValueList", "OnBeforeChange", "OnChanged"}},
+      {TuxDataFilterCriteria::StaticClass(), {"Active", "OnGetValueList"}},
+      {TuxDataSummary::StaticClass(), {"OnAfterSummary", "Options"}},
+      {TuxDataFooterSummaryItems::StaticClass(), {"OnSummary"}},
+      {TuxDBDataSummaryItem::StaticClass(), {"FieldName", "Kind", "Format", "OnGetText"}},
+      {TuxDBDataModeController::StaticClass(), {"OnDetailFirst", "OnDetailIsCurrentQuery", "GridModeBufferCount"}},
+  };
+  for (const auto& [Class, Names] : classes)
+    for (const char* Name : Names) EXPECT_TRUE(IsPublishedProp(Class, Name)) << Class->Name << "." << Name;
+}
+
 TEST_F(DBTableViewTest, StoredSettingsRoundTrip) {
   View->OptionsView()->SetFooter(true);
   Col(dbWords)->Summary()->SetFooterKind(skSum);
