@@ -9,7 +9,10 @@
 // BM_<Op>_Std. The same rows in one SQLite file of the node-table shape are
 // read by a dataset-bound controller over a TADOTable (BM_<Op>_Dataset) and
 // by plain SQLite statements (BM_<Op>_SQLite: a sqlite3_step loop, ORDER BY,
-// GROUP BY, WHERE), in the same run.
+// GROUP BY, WHERE), in the same run. The statements include SQLite's scan
+// of the table, which the controller does not repeat: BM_Scan*_SQLite time
+// that scan alone, so the controller's sort, group and filter compare with
+// the statement less its scan.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -166,15 +169,17 @@ void BM_Load_Std(benchmark::State& state) {
 
 // ---- sort ----
 
-// Each iteration sorts the whole list: the order flips between ascending
-// and descending.
+// Each iteration sorts the whole list from the loaded (unsorted) order: the
+// sorting is cleared, untimed, before each timed sort.
 void SortBench(benchmark::State& state, TuxCustomDataController* c, int Item, TuxDataControllerOptions Options) {
   Reset(c);
   c->SetOptions(Options);
-  bool ascending = true;
   for (auto _ : state) {
-    c->ChangeSorting(Item, ascending ? soAscending : soDescending);
-    ascending = !ascending;
+    state.PauseTiming();
+    c->ClearSorting(false);
+    benchmark::DoNotOptimize(c->GetFilteredRecordIndex(0));
+    state.ResumeTiming();
+    c->ChangeSorting(Item, soAscending);
     benchmark::DoNotOptimize(c->GetFilteredRecordIndex(0));
   }
   Reset(c);
@@ -194,17 +199,15 @@ void BM_SortTextAnsi_Unbound(benchmark::State& state) {
 template <class Key>
 void StdSortBench(benchmark::State& state, Key KeyOf) {
   const auto& rows = NodeRows();
-  bool ascending = true;
   for (auto _ : state) {
     std::vector<int> order(rows.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
       const auto& ka = KeyOf(a);
       const auto& kb = KeyOf(b);
-      if (ka != kb) return ascending ? ka < kb : kb < ka;
+      if (ka != kb) return ka < kb;
       return a < b;
     });
-    ascending = !ascending;
     benchmark::DoNotOptimize(order.data());
   }
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -222,7 +225,6 @@ void BM_SortText_Std(benchmark::State& state) {
 
 void BM_SortTextAnsi_Std(benchmark::State& state) {
   const auto& rows = NodeRows();
-  bool ascending = true;
   for (auto _ : state) {
     // The collation keys are made once per sort, as the controller makes them.
     std::vector<std::string> keys(rows.size());
@@ -231,10 +233,9 @@ void BM_SortTextAnsi_Std(benchmark::State& state) {
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
       const int r = keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]);
-      if (r != 0) return ascending ? r < 0 : r > 0;
+      if (r != 0) return r < 0;
       return a < b;
     });
-    ascending = !ascending;
     benchmark::DoNotOptimize(order.data());
   }
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -520,6 +521,16 @@ void BM_SortText_Dataset(benchmark::State& state) { SortBench(state, LoadedDatas
 
 void BM_SortText_SQLite(benchmark::State& state) { SQLiteBench(state, {"SELECT tid FROM nodes ORDER BY tname, tid"}); }
 
+// SQLite's scan alone, of the columns each ORDER BY, GROUP BY or WHERE above
+// reads: the controller works on records already loaded, so its time
+// compares with the statement's time less this scan.
+void BM_ScanInt_SQLite(benchmark::State& state) { SQLiteBench(state, {"SELECT tid, tparent FROM nodes"}); }
+void BM_ScanText_SQLite(benchmark::State& state) { SQLiteBench(state, {"SELECT tid, tname FROM nodes"}); }
+void BM_ScanGroup_SQLite(benchmark::State& state) {
+  SQLiteBench(state, {"SELECT tchartorder FROM nodes", "SELECT tid, tchartorder FROM nodes"});
+}
+void BM_ScanOrder_SQLite(benchmark::State& state) { SQLiteBench(state, {"SELECT tid, tchartorder FROM nodes"}); }
+
 void BM_SortTextAnsi_Dataset(benchmark::State& state) {
   SortBench(state, LoadedDataset(), cName, uxDefaultDataControllerOptions + TuxDataControllerOptions{dcoAnsiSort});
 }
@@ -570,13 +581,17 @@ BENCHMARK(BM_SortInt_Dataset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortInt_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortText_Dataset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortText_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanInt_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanText_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortTextAnsi_Dataset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Group_Dataset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Group_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanGroup_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterLike_Dataset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterLike_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterEqual_Dataset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterEqual_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanOrder_SQLite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
