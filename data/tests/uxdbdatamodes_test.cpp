@@ -455,7 +455,9 @@ TEST_P(DBCloneTest, AppendingIntoAnyCloneWhileAnotherHoldsTheDataSet) {
       if (target == holder) continue;
       SCOPED_TRACE("holder " + std::to_string(holder) + " target " + std::to_string(target));
       TuxDBDataController* h = Clone(holder);
-      if (h->GetRecordCount() > 0) ASSERT_TRUE(h->ChangeFocusedRowIndex(h->GetRecordCount() - 1));
+      if (h->GetRecordCount() > 0) {
+        ASSERT_TRUE(h->ChangeFocusedRowIndex(h->GetRecordCount() - 1));
+      }
       const std::string name = "n" + std::to_string(holder) + std::to_string(target);
       TuxDBDataController* d = Clone(target);
       d->Append();
