@@ -300,7 +300,9 @@ class TuxCustomEditProperties : public TuxInterfacedPersistent {
   virtual void RestoreDefaults();
   virtual void SyncListItemsTo(TuxCustomEditProperties* Properties) {}
   virtual void ValidateDisplayValue(Variant& DisplayValue, TCaption& ErrorText, bool& Error, TuxCustomEdit* Edit);
-  virtual bool HasTextualValue(bool EditFocused) { return false; }
+  // The edit value source an editor of these properties edits: 0 the plain
+  // value, 1 the display text, 2 the key of a lookup (evsValue, evsText, evsKey).
+  virtual int HasTextualValue(bool EditFocused) { return 0; }
 
   // -- values --
   TuxEditAlignment* GetAlignment();

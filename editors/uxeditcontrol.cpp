@@ -629,7 +629,12 @@ bool TuxCustomEdit::ValidateEdit(bool RaiseException) {
     return false;
   }
   if (FUserAction && !DoEditing()) return true;
+  // Kinds that turn the validated text into a value of their own (dates,
+  // numbers) set it as a new edit value; the user's change still stands and
+  // is still to be posted.
+  const bool ModifiedAfterEnter = FModifiedAfterEnter;
   SetDisplayValue(DisplayValue);
+  if (ModifiedAfterEnter) FModifiedAfterEnter = true;
   if (!FIsInplace && !Focused()) FModified = false;
   FValidated = true;
   return true;
