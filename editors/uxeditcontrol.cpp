@@ -57,6 +57,26 @@ void TuxEditDataBinding::UpdateDisplayValue() { FEdit->SynchronizeDisplayValue()
 
 // ---- edit data ----
 
+TuxCustomEditData::TuxCustomEditData(TuxCustomEdit* AEdit) : FNotificator(new TuxFreeNotificator(nullptr)) {
+  FNotificator->OnFreeNotification = [this](TComponent* Sender) {
+    if (Sender == FEdit) FEdit = nullptr;
+  };
+  SetEdit(AEdit);
+}
+
+TuxCustomEditData::~TuxCustomEditData() {
+  TuxCustomEdit* E = FEdit;
+  SetEdit(nullptr);
+  if (E) E->EditDataDestroyed(this);
+}
+
+void TuxCustomEditData::SetEdit(TuxCustomEdit* AEdit) {
+  if (AEdit == FEdit) return;
+  if (FEdit) FNotificator->RemoveSender(FEdit);
+  FEdit = AEdit;
+  if (FEdit) FNotificator->AddSender(FEdit);
+}
+
 void TuxCustomEditData::Clear() {
   Cleared = true;
   if (FEdit) FEdit->ApplyEditData(this);
@@ -979,6 +999,7 @@ void TuxCustomEdit::ApplyEditData(TuxCustomEditData* EditData) {
 void TuxCustomEdit::Activate(TuxCustomEditData*& EditData) {
   if (!EditData && GetEditDataClass()) EditData = new TuxCustomEditData(this);
   FEditData = EditData;
+  if (EditData) EditData->SetEdit(this);
   if (EditData && EditData->Cleared) ApplyEditData(EditData);
   SetVisible(true);
   if (HandleAllocated() && CanFocus()) {

@@ -290,4 +290,38 @@ TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByKeys) {
   EXPECT_EQ(Shown, std::vector<std::string>{});
 }
 
+// The grid keeps each column's in-place edit data and hands it to a cached
+// editor; freeing the column, or the form, after its drop-down cells were
+// edited leaves nothing that refers to freed memory (checked under the
+// address sanitizer).
+TEST_F(DBEditKindsTest, FreeingAColumnAfterItsDropDownCellWasEdited) {
+  for (int Column : {ekDay, ekPerson}) {
+    FocusCell(1, Cols[Column]);
+    Press(VK_F2);
+    ASSERT_TRUE(Editing()->IsEditing());
+    ASSERT_NE(Cols[Column]->EditData(), nullptr);
+    Press(VK_ESCAPE);
+    Press(VK_ESCAPE);
+  }
+  // Another drop-down column takes the cached editor over and loses it again.
+  Cols[ekPerson]->Free();
+  Cols[ekPerson] = nullptr;
+  FocusCell(2, Cols[ekDay]);
+  Press(VK_F2);
+  ASSERT_TRUE(Editing()->IsEditing());
+  Press(VK_ESCAPE);
+  Cols[ekDay]->Free();
+  Cols[ekDay] = nullptr;
+  Layout();
+  // The view still edits its other cells.
+  FocusCell(3, Cols[ekTitle]);
+  Press(VK_F2);
+  Type("袭人");
+  LeaveRow(3);
+  EXPECT_EQ(Db->Query("SELECT title FROM scenes WHERE id = 4")[0][0], "袭人");
+  delete Form;
+  Form = nullptr;
+  Pump();
+}
+
 }  // namespace
