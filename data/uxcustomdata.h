@@ -1662,7 +1662,9 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
     GetEditValue(ItemIndex, EditValueSource, V);
     return V;
   }
-  virtual bool GetItemEditable(int ItemIndex) { return true; }
+  // The edit value source of an item's edits (evsValue, evsText or evsKey):
+  // what its editor reads and writes, and what the field is asked to accept.
+  virtual int GetItemEditable(int ItemIndex) { return evsText; }
   virtual void Insert();
   virtual void Post();
   virtual void PostEditingData();

@@ -61,8 +61,7 @@ int TuxCustomDataController::GetEditingRecordIndex() {
 
 bool TuxCustomDataController::CanInitEditing(int ItemIndex) {
   TuxCustomDataField* field = GetItemField(ItemIndex);
-  if (!field->CanEditValue()) return false;
-  if (!GetItemEditable(ItemIndex)) return false;
+  if (!field->CanEditValue(GetItemEditable(ItemIndex))) return false;
   return FProvider->CanInitEditing(ItemIndex);
 }
 

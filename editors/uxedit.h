@@ -300,7 +300,9 @@ class TuxCustomEditProperties : public TuxInterfacedPersistent {
   virtual void RestoreDefaults();
   virtual void SyncListItemsTo(TuxCustomEditProperties* Properties) {}
   virtual void ValidateDisplayValue(Variant& DisplayValue, TCaption& ErrorText, bool& Error, TuxCustomEdit* Edit);
-  virtual bool HasTextualValue(bool EditFocused) { return false; }
+  // The edit value source an editor of these properties edits: 0 the plain
+  // value, 1 the display text, 2 the key of a lookup (evsValue, evsText, evsKey).
+  virtual int HasTextualValue(bool EditFocused) { return 0; }
 
   // -- values --
   TuxEditAlignment* GetAlignment();
@@ -605,14 +607,21 @@ using TuxEditDataBindingClass = TuxEditDataBinding* (*)(TuxCustomEdit* Edit);
 class TuxCustomEditData : public TObject {
   PV_CLASS(TuxCustomEditData, TObject)
  public:
-  explicit TuxCustomEditData(TuxCustomEdit* AEdit) : FEdit(AEdit) {}
+  // The edit data watches its editor's destruction and forgets it; freed
+  // first, it tells the editor, which then forgets the data.
+  explicit TuxCustomEditData(TuxCustomEdit* AEdit);
+  ~TuxCustomEditData() override;
   void Clear();
   bool Cleared = true;
   TuxCustomEdit* Edit() const { return FEdit; }
-  void EditDestroyed() { FEdit = nullptr; }
+  void EditDestroyed() { SetEdit(nullptr); }
+  // The editor that uses the data now (an item's data outlives the cached
+  // editor it was made with).
+  void SetEdit(TuxCustomEdit* AEdit);
 
  private:
-  TuxCustomEdit* FEdit;
+  TuxCustomEdit* FEdit = nullptr;
+  std::unique_ptr<TuxFreeNotificator> FNotificator;
 };
 
 class IuxCustomInnerEdit : public IuxContainerInnerControl {
@@ -769,6 +778,10 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   virtual TClass GetEditDataClass() { return nullptr; }
   virtual void InitializeEditData(TuxCustomEditData* EditData) {}
   void ApplyEditData(TuxCustomEditData* EditData);
+  // The edit data is being freed: the editor no longer refers to it.
+  void EditDataDestroyed(TuxCustomEditData* EditData) {
+    if (FEditData == EditData) FEditData = nullptr;
+  }
   virtual void SelectAll() {}
   virtual void CopyToClipboard() {}
   virtual void CutToClipboard() {}

@@ -57,6 +57,26 @@ void TuxEditDataBinding::UpdateDisplayValue() { FEdit->SynchronizeDisplayValue()
 
 // ---- edit data ----
 
+TuxCustomEditData::TuxCustomEditData(TuxCustomEdit* AEdit) : FNotificator(new TuxFreeNotificator(nullptr)) {
+  FNotificator->OnFreeNotification = [this](TComponent* Sender) {
+    if (Sender == FEdit) FEdit = nullptr;
+  };
+  SetEdit(AEdit);
+}
+
+TuxCustomEditData::~TuxCustomEditData() {
+  TuxCustomEdit* E = FEdit;
+  SetEdit(nullptr);
+  if (E) E->EditDataDestroyed(this);
+}
+
+void TuxCustomEditData::SetEdit(TuxCustomEdit* AEdit) {
+  if (AEdit == FEdit) return;
+  if (FEdit) FNotificator->RemoveSender(FEdit);
+  FEdit = AEdit;
+  if (FEdit) FNotificator->AddSender(FEdit);
+}
+
 void TuxCustomEditData::Clear() {
   Cleared = true;
   if (FEdit) FEdit->ApplyEditData(this);
@@ -629,7 +649,12 @@ bool TuxCustomEdit::ValidateEdit(bool RaiseException) {
     return false;
   }
   if (FUserAction && !DoEditing()) return true;
+  // Kinds that turn the validated text into a value of their own (dates,
+  // numbers) set it as a new edit value; the user's change still stands and
+  // is still to be posted.
+  const bool ModifiedAfterEnter = FModifiedAfterEnter;
   SetDisplayValue(DisplayValue);
+  if (ModifiedAfterEnter) FModifiedAfterEnter = true;
   if (!FIsInplace && !Focused()) FModified = false;
   FValidated = true;
   return true;
@@ -974,6 +999,7 @@ void TuxCustomEdit::ApplyEditData(TuxCustomEditData* EditData) {
 void TuxCustomEdit::Activate(TuxCustomEditData*& EditData) {
   if (!EditData && GetEditDataClass()) EditData = new TuxCustomEditData(this);
   FEditData = EditData;
+  if (EditData) EditData->SetEdit(this);
   if (EditData && EditData->Cleared) ApplyEditData(EditData);
   SetVisible(true);
   if (HandleAllocated() && CanFocus()) {

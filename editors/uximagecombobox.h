@@ -77,7 +77,7 @@ class TuxCustomImageComboBoxProperties : public TuxCustomComboBoxProperties {
   int GetSupportedOperations() override;
   bool IsEditValueValid(Variant& Value, bool EditFocused) override { return true; }
   void PrepareDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused) override;
-  bool HasTextualValue(bool EditFocused) override { return false; }
+  int HasTextualValue(bool EditFocused) override { return 0; }
   bool FindLookupText(const AnsiString& Text) override;
   TClass GetLookupDataClass() override;
 

@@ -98,7 +98,7 @@ bool TuxCustomMemoProperties::CompareDisplayValues(const Variant& V1, const Vari
   return T1 == T2;
 }
 
-bool TuxCustomMemoProperties::HasTextualValue(bool) {
+int TuxCustomMemoProperties::HasTextualValue(bool) {
   IuxEditDefaultValuesProvider* P = DefaultValuesProvider();
   return !(P && P->IsBlobValue());
 }

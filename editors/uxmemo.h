@@ -19,7 +19,7 @@ class TuxCustomMemoProperties : public TuxCustomTextEditProperties {
   void GetDisplayText(const Variant& Value, AnsiString& Text, bool FullText = false) override;
   // Whole texts: values that differ after the first line are different.
   bool CompareDisplayValues(const Variant& V1, const Variant& V2) override;
-  bool HasTextualValue(bool EditFocused) override;
+  int HasTextualValue(bool EditFocused) override;
   bool IsMultiLine() override { return true; }
 
   TScrollStyle ScrollBars() const { return FScrollBars; }

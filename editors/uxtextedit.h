@@ -91,7 +91,7 @@ class TuxCustomTextEditProperties : public TuxCustomEditProperties, public IuxFo
   bool CanResetEditValue() override { return GetEditingStyle() != tesNoEdit; }
   void PrepareDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused) override;
   void ValidateDisplayValue(Variant& DisplayValue, TCaption& ErrorText, bool& Error, TuxCustomEdit* Edit) override;
-  bool HasTextualValue(bool) override { return true; }
+  int HasTextualValue(bool) override { return 1; }
   TuxViewDataFactory GetViewDataClass() override;
   TuxViewInfoFactory GetViewInfoClass() override;
   TuxCustomEditClass GetContainerClass() override;

@@ -105,7 +105,7 @@ TuxViewDataFactory TuxCustomBlobEditProperties::GetViewDataClass() {
   };
 }
 
-bool TuxCustomBlobEditProperties::HasTextualValue(bool) {
+int TuxCustomBlobEditProperties::HasTextualValue(bool) {
   ResolveBlobEditKind();
   IuxEditDefaultValuesProvider* P = DefaultValuesProvider();
   return FBlobEditKind == bekMemo && (!P || !P->IsBlobValue());

@@ -49,7 +49,7 @@ class TuxCustomBlobEditProperties : public TuxCustomPopupEditProperties {
   TuxCustomEditClass GetContainerClass() override;
   TuxViewInfoFactory GetViewInfoClass() override;
   TuxViewDataFactory GetViewDataClass() override;
-  bool HasTextualValue(bool EditFocused) override;
+  int HasTextualValue(bool EditFocused) override;
   bool CompareDisplayValues(const Variant& V1, const Variant& V2) override;
   void GetDisplayText(const Variant& Value, AnsiString& Text, bool FullText = false) override;
 

@@ -139,7 +139,7 @@ void TuxCustomCurrencyEditProperties::GetDefaultDisplayFormat(AnsiString& Format
 
 TuxCustomEditClass TuxCustomCurrencyEditProperties::GetContainerClass() { return TuxCurrencyEdit::StaticClass(); }
 
-bool TuxCustomCurrencyEditProperties::HasTextualValue(bool Flag) {
+int TuxCustomCurrencyEditProperties::HasTextualValue(bool Flag) {
   if (Flag) return false;
   IuxEditDefaultValuesProvider* P = DefaultValuesProvider();
   return P && P->HasDisplayFormat(false);

@@ -59,7 +59,7 @@ class TuxCustomCurrencyEditProperties : public TuxCustomTextEditProperties {
   bool UseThousandSeparators(bool Synchronizing) override { return !Synchronizing && FUseThousandSeparator; }
   bool IsValueEditor() override { return true; }
   TuxCustomEditClass GetContainerClass() override;
-  bool HasTextualValue(bool Flag) override;
+  int HasTextualValue(bool Flag) override;
   bool ValidateAndNormalizeValue(Variant& Value, bool IsFocused) override;
   void PrepareDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused) override;
   void ValidateDisplayValue(Variant& DisplayValue, TCaption& ErrorText, bool& Error, TuxCustomEdit* Edit) override;

@@ -54,7 +54,7 @@ class TuxCustomDateEditProperties : public TuxCustomPopupEditProperties {
   bool IsEditValueValid(Variant& Value, bool EditFocused) override;
   void PrepareDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused) override;
   void ValidateDisplayValue(Variant& DisplayValue, TCaption& ErrorText, bool& Error, TuxCustomEdit* Edit) override;
-  bool HasTextualValue(bool Flag) override { return IsValueFormattedByProvider(false); }
+  int HasTextualValue(bool Flag) override { return IsValueFormattedByProvider(false); }
   bool IsValueBoundDefined(int Bound) override;
   bool IsValueBoundsDefined() override;
   bool ValidateAndNormalizeValue(Variant& Value, bool IsFocused) override;

@@ -82,7 +82,7 @@ class TuxCustomImageProperties : public TuxCustomEditProperties {
 
   bool CanValidate() override { return true; }
   void GetDisplayText(const Variant& Value, AnsiString& Text, bool FullText = false) override;
-  bool HasTextualValue(bool) override { return false; }
+  int HasTextualValue(bool) override { return 0; }
   int GetSpecialFeatures() override { return TuxCustomEditProperties::GetSpecialFeatures() | 1; }
   int GetSupportedOperations() override { return TuxCustomEditProperties::GetSupportedOperations() | 6; }
   bool CanResetEditValue() override { return true; }

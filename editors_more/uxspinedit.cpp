@@ -349,7 +349,7 @@ void TuxCustomSpinEditProperties::GetFallbackDisplayValue(Variant& DisplayValue)
   PrepareDisplayValue(ZeroInRange(), DisplayValue, true);
 }
 
-bool TuxCustomSpinEditProperties::HasTextualValue(bool Flag) {
+int TuxCustomSpinEditProperties::HasTextualValue(bool Flag) {
   return !Flag && !AssignedValues()->DisplayFormat();
 }
 

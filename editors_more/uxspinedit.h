@@ -84,7 +84,7 @@ class TuxCustomSpinEditProperties : public TuxCustomMaskEditProperties {
   bool IsEditValueValid(Variant& Value, bool EditFocused) override;
   void PrepareDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused) override;
   void ValidateDisplayValue(Variant& DisplayValue, TCaption& ErrorText, bool& Error, TuxCustomEdit* Edit) override;
-  bool HasTextualValue(bool Flag) override;
+  int HasTextualValue(bool Flag) override;
   bool IsValueEditor() override { return true; }
   bool ValidateAndNormalizeValue(Variant& Value, bool IsFocused) override;
 

@@ -68,7 +68,7 @@ class TuxCustomTimeEditProperties : public TuxCustomSpinEditProperties {
   bool IsEditValueValid(Variant& Value, bool EditFocused) override;
   void PrepareDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused) override;
   void ValidateDisplayValue(Variant& DisplayValue, TCaption& ErrorText, bool& Error, TuxCustomEdit* Edit) override;
-  bool HasTextualValue(bool Flag) override { return IsValueFormattedByProvider(false); }
+  int HasTextualValue(bool Flag) override { return IsValueFormattedByProvider(false); }
   void FormatChanged() override;
   void GetFallbackDisplayValue(Variant& DisplayValue) override;
   bool IsEditValueNumeric() override { return false; }

@@ -303,8 +303,10 @@ void TuxCustomDBLookupEditProperties::GetDisplayText(const Variant& Key, AnsiStr
   if (R != -1) Text = DC->GetDisplayText(R, C);
 }
 
-bool TuxCustomDBLookupEditProperties::HasTextualValue(bool EditFocused) {
-  if (GetBoundLookupField()) return true;
+int TuxCustomDBLookupEditProperties::HasTextualValue(bool EditFocused) {
+  // A lookup field is edited through its key fields while the editor has the
+  // focus and shown by its text otherwise.
+  if (GetBoundLookupField()) return EditFocused ? 2 : 1;
   return TuxCustomLookupEditProperties::HasTextualValue(EditFocused);
 }
 

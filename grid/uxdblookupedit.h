@@ -75,7 +75,7 @@ class TuxCustomDBLookupEditProperties : public TuxCustomLookupEditProperties {
   void UnlockListData() override;
   int FindByText(int ColumnIndex, const AnsiString& Text, bool Partial) override;
   void GetDisplayText(const Variant& Key, AnsiString& Text, bool FullText = false) override;
-  bool HasTextualValue(bool EditFocused) override;
+  int HasTextualValue(bool EditFocused) override;
   TAlignment GetDefaultHorzAlignment() override;
   int GetDefaultMaxLength() override;
   void DefaultValuesProviderDestroyed() override;

@@ -133,11 +133,11 @@ void TuxGridDataController::FocusControl(int ItemIndex, bool& Done) {
   Done = Item->Editing();
 }
 
-bool TuxGridDataController::GetItemEditable(int ItemIndex) {
+int TuxGridDataController::GetItemEditable(int ItemIndex) {
   TuxCustomGridTableView* V = TableView();
-  if (!V || ItemIndex < 0 || ItemIndex >= V->ItemCount()) return true;
+  if (!V || ItemIndex < 0 || ItemIndex >= V->ItemCount()) return evsText;
   TuxCustomEditProperties* P = V->Items(ItemIndex)->GetProperties();
-  return !P || P->HasTextualValue(true);
+  return P ? P->HasTextualValue(true) : evsText;
 }
 
 void TuxGridDataController::UpdateData() {

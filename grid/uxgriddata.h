@@ -70,7 +70,7 @@ class TuxGridDataController : public TuxDataController,
   TObject* GetItem(int Index) override;
   AnsiString GetDisplayText(int RecordIndex, int ItemIndex) override;
   void FocusControl(int ItemIndex, bool& Done) override;
-  bool GetItemEditable(int ItemIndex) override;
+  int GetItemEditable(int ItemIndex) override;
   void UpdateData() override;
   TObject* CreateDetailDataController(TuxCustomDataRelation* Relation, int RecordIndex) override;
   TuxCustomDataController* GetDetailDataControllerByLinkObject(TObject* LinkObject) override;

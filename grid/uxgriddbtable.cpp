@@ -101,11 +101,11 @@ void TuxGridDBDataController::FocusControl(int ItemIndex, bool& Done) {
   Done = Item->Editing();
 }
 
-bool TuxGridDBDataController::GetItemEditable(int ItemIndex) {
+int TuxGridDBDataController::GetItemEditable(int ItemIndex) {
   TuxCustomGridTableView* V = TableView();
-  if (!V || ItemIndex < 0 || ItemIndex >= V->ItemCount()) return true;
+  if (!V || ItemIndex < 0 || ItemIndex >= V->ItemCount()) return evsText;
   TuxCustomEditProperties* P = V->Items(ItemIndex)->GetProperties();
-  return !P || P->HasTextualValue(true);
+  return P ? P->HasTextualValue(true) : evsText;
 }
 
 void TuxGridDBDataController::UpdateData() {

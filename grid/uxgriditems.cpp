@@ -770,14 +770,14 @@ void TuxCustomGridTableItem::GetEditValue(Variant& Value) {
     return;
   }
   TuxCustomEditProperties* P = GetPropertiesForEdit();
-  DC->GetEditValue(DC->GetItemIndexByItem(this), P && P->HasTextualValue(true) ? evsText : evsValue, Value);
+  DC->GetEditValue(DC->GetItemIndexByItem(this), P ? P->HasTextualValue(true) : evsValue, Value);
 }
 
 void TuxCustomGridTableItem::SetEditValue(const Variant& Value) {
   TuxCustomDataController* DC = DataController();
   if (!DC) return;
   TuxCustomEditProperties* P = GetPropertiesForEdit();
-  DC->SetEditValue(DC->GetItemIndexByItem(this), Value, P && P->HasTextualValue(true) ? evsText : evsValue);
+  DC->SetEditValue(DC->GetItemIndexByItem(this), Value, P ? P->HasTextualValue(true) : evsValue);
 }
 
 // -- edit style and edit data --

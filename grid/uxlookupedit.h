@@ -155,7 +155,7 @@ class TuxCustomLookupEditProperties : public TuxCustomComboBoxProperties {
   // -- overrides of the editor properties --
   TuxCustomEditClass GetContainerClass() override;
   TClass GetLookupDataClass() override;
-  bool HasTextualValue(bool EditFocused) override { return IsKeyTheListField(); }
+  int HasTextualValue(bool EditFocused) override { return IsKeyTheListField(); }
   int GetSupportedOperations() override;
   bool IsEditValueValid(Variant& Value, bool EditFocused) override { return true; }
   int GetDisplayFormatOptions() override { return 0; }

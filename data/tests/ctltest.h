@@ -33,7 +33,9 @@ class TestController : public TuxDataController {
     auto* c = dynamic_cast<Column*>(AItem);
     return c ? c->Caption : AnsiString();
   }
-  bool GetItemEditable(int ItemIndex) override { return ItemIndex != ReadOnlyItem; }
+  bool CanInitEditing(int ItemIndex) override {
+    return ItemIndex != ReadOnlyItem && TuxDataController::CanInitEditing(ItemIndex);
+  }
   TObject* CreateDetailDataController(TuxCustomDataRelation* Relation, int RecordIndex) override;
   TuxCustomDataController* GetDetailDataControllerByLinkObject(TObject* LinkObject) override {
     return dynamic_cast<TuxCustomDataController*>(LinkObject);

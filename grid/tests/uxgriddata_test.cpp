@@ -34,7 +34,7 @@ class TGridEditProperties : public TuxCustomEditProperties {
  public:
   using OwnerType = TPersistent;
   explicit TGridEditProperties(TPersistent* AOwner) : TuxCustomEditProperties(AOwner) {}
-  bool HasTextualValue(bool) override { return true; }
+  int HasTextualValue(bool) override { return 1; }
   bool CanValidate() override { return true; }
   void ValidateDisplayValue(Variant& V, TCaption& ErrorText, bool& Error, TuxCustomEdit*) override {
     if (VarToStr(V) == dbtest::A("错")) {
