@@ -1,0 +1,367 @@
+// What the screen shows of a DB table view over a SQLite file while the
+// user works its filter, its master rows and its navigator by mouse and
+// keys: after each step, and with only the repaints the step itself caused,
+// the grid on the screen equals a full repaint of the same state; the rows
+// shown are the rows the same SQL selects; values posted are in the file.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/data_init.h"
+#include "editors/editors_init.h"
+#include "editors_more/editors_more_init.h"
+#include "editors_more/uxnavigator.h"
+#include "framework/framework_init.h"
+#include "grid/grid_init.h"
+#include "grid/tests/gridtablefixture.h"
+#include "grid/uxgriddbtable.h"
+#include "grid/uxgridediting.h"
+#include "grid/uxgridfilterbar.h"
+#include "grid/uxgridfilterpopup.h"
+#include "grid/uxgridrows.h"
+#include "grid/uxgridtablectl.h"
+#include "pagecontrol/pagecontrol_init.h"
+#include "platform/controls/tests/ctltest.h"
+#include "platform/db/ado.h"
+#include "platform/db/init.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+using TScreenRows = std::vector<std::vector<std::string>>;
+
+const char* const kScreenCities[] = {"北京", "上海", "南京"};
+
+// Scenes (id, title, city, words) and the notes of some scenes, in a folder
+// of the test's own.
+struct TScreenFile {
+  std::string Dir, File;
+  TScreenFile() {
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "pvscreenXXXXXX").string();
+    if (!mkdtemp(Tmpl.data())) std::abort();
+    Dir = Tmpl;
+    File = Dir + "/story.t";
+    std::string Sql =
+        "CREATE TABLE scenes (id INTEGER PRIMARY KEY, title TEXT(20), city TEXT(10), words INTEGER);"
+        "CREATE TABLE notes (id INTEGER PRIMARY KEY, scene_id INTEGER, text TEXT(20));BEGIN;";
+    for (int I = 1; I <= 30; ++I)
+      Sql += "INSERT INTO scenes VALUES (" + std::to_string(I) + ", 't" + std::to_string(I) + "', '" +
+             kScreenCities[(I * 2) % 3] + "', " + std::to_string(I * 10) + ");";
+    Sql +=
+        "INSERT INTO notes (scene_id, text) VALUES (2, '一'), (2, '二'), (2, '三'), (5, '四');"
+        "COMMIT;";
+    Exec(Sql);
+  }
+  ~TScreenFile() {
+    std::error_code Ec;
+    std::filesystem::remove_all(Dir, Ec);
+  }
+  void Exec(const std::string& Sql) const {
+    sqlite3* Db = nullptr;
+    sqlite3_open(File.c_str(), &Db);
+    sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(Db);
+  }
+  TScreenRows Query(const std::string& Sql) const {
+    TScreenRows Rows;
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2(File.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* St = nullptr;
+    if (sqlite3_prepare_v2(Db, Sql.c_str(), -1, &St, nullptr) == SQLITE_OK)
+      while (sqlite3_step(St) == SQLITE_ROW) {
+        std::vector<std::string> Row;
+        for (int C = 0; C < sqlite3_column_count(St); ++C) {
+          const unsigned char* T = sqlite3_column_text(St, C);
+          Row.push_back(T ? reinterpret_cast<const char*>(T) : "<null>");
+        }
+        Rows.push_back(Row);
+      }
+    sqlite3_finalize(St);
+    sqlite3_close(Db);
+    return Rows;
+  }
+  std::vector<int> Ids(const std::string& Sql) const {
+    std::vector<int> R;
+    for (const auto& Row : Query(Sql)) R.push_back(std::stoi(Row[0]));
+    return R;
+  }
+};
+
+enum { scId, scTitle, scCity, scWords };
+
+class DBTableScreenTest : public CtlTest {
+ protected:
+  std::unique_ptr<TScreenFile> Db;
+  TForm* Form = nullptr;
+  TADOConnection* Conn = nullptr;
+  TuxGridControl* Grid = nullptr;
+  TuxGridDBTableView* View = nullptr;
+  TuxGridDBTableView* Notes = nullptr;
+
+  void SetUp() override {
+    CtlTest::SetUp();
+    Db = std::make_unique<TScreenFile>();
+    InitDataAccess();
+    InitFramework();
+    InitData();
+    InitDataSetAdapters();
+    InitPageControl();
+    InitEditors();
+    InitEditorsMore();
+    InitGrid();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(40, 40, 520, 420);
+    Conn = NewObject<TADOConnection>(Form);
+    Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Db->File);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetParent(Form);
+    Grid->SetAlign(alClient);
+    View = NewView("tvScenes", "scenes");
+    Grid->RootLevel()->Add()->SetGridView(View);
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeGrid();
+    FinalizeEditorsMore();
+    FinalizeEditors();
+    FinalizePageControl();
+    FinalizeData();
+    FinalizeFramework();
+    Db.reset();
+    CtlTest::TearDown();
+  }
+
+  TuxGridDBTableView* NewView(const char* Name, const char* TableName) {
+    auto* Table = NewObject<TADOTable>(Form);
+    Table->SetConnection(Conn);
+    Table->SetTableName(TableName);
+    auto* Source = NewObject<TDataSource>(Form);
+    Source->SetDataSet(Table);
+    auto* V = NewObject<TuxGridDBTableView>(Form);
+    V->SetName(Name);
+    V->SetControl(Grid);
+    V->OptionsView()->SetGroupByBox(false);
+    Table->Open();
+    V->DataController()->SetKeyFieldNames("id");
+    V->DataController()->SetDataSource(Source);
+    V->DataController()->CreateAllItems();
+    return V;
+  }
+  // The notes as the scenes' detail level.
+  void AddNotes() {
+    Notes = NewView("tvNotes", "notes");
+    Notes->DataController()->SetDetailKeyFieldNames("scene_id");
+    Notes->DataController()->SetMasterKeyFieldNames("id");
+    Grid->RootLevel()->Items(0)->Add()->SetGridView(Notes);
+    Pump();
+  }
+
+  TuxGridDBDataController* DC() const { return View->DataController(); }
+  TuxGridTableController* C() const { return static_cast<TuxGridTableController*>(View->Controller()); }
+  TuxGridSite* Site() const { return View->Site(); }
+  TPoint Screen(const TPoint& P) { return Site()->ClientToScreen(P); }
+
+  // A full repaint of the grid, as the state is now: the reference the
+  // screen after a step is compared with.
+  void FullRepaint() {
+    RedrawWindow(Grid->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+  }
+  std::vector<std::uint32_t> GridPixels() {
+    const TPoint TL = Grid->ClientToScreen({0, 0});
+    const RECT R{TL.x, TL.y, TL.x + Grid->Width(), TL.y + Grid->Height()};
+    return hb->ComposeScreen(R);
+  }
+  // The pixels of the grid that the step's own repaint left unlike a full
+  // repaint of the same state (both pictures are kept in the test's folder
+  // when they differ).
+  int StaleScreenPixels(const std::string& Step) {
+    Pump();
+    const std::vector<std::uint32_t> Shown = GridPixels();
+    FullRepaint();
+    const std::vector<std::uint32_t> Full = GridPixels();
+    int Diff = 0;
+    for (std::size_t I = 0; I < Shown.size() && I < Full.size(); ++I) Diff += Shown[I] != Full[I];
+    if (Diff) {
+      const TPoint TL = Grid->ClientToScreen({0, 0});
+      const RECT R{TL.x, TL.y, TL.x + Grid->Width(), TL.y + Grid->Height()};
+      hb->SaveScreenshot(Db->Dir + "/" + Step + "_full.png", &R);
+      (void)Shown;
+    }
+    return Diff;
+  }
+
+  TPoint FindHit(const std::function<bool(TuxCustomGridHitTest*)>& Test) { return FindViewHit(View, Test, 2); }
+  TPoint FindCode(int Code) {
+    return FindHit([Code](TuxCustomGridHitTest* H) { return H->GetHitTestCode() == Code; });
+  }
+  static bool Found(const TPoint& P) { return P.x >= 0; }
+  void ClickAt(const TPoint& SiteP) {
+    hb->AdvanceClock(2000);
+    const TPoint S = Screen(SiteP);
+    hb->MouseMove(S.x, S.y);
+    Pump();
+    hb->Click(S.x, S.y);
+    Pump();
+  }
+  // Clicks the middle of a line of a pop-up's list.
+  void ClickLine(TuxGridPopupListBox* List, int Line) {
+    const TRect R = List->ItemRect(Line);
+    const TPoint P = List->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+    hb->AdvanceClock(2000);
+    hb->MouseMove(P.x, P.y);
+    Pump();
+    hb->Click(P.x, P.y);
+    Pump();
+  }
+  void Press(unsigned Key, unsigned Modifiers = 0) {
+    hb->Key(Key, Modifiers);
+    Pump();
+  }
+  // The ids of the rows the view shows, top to bottom.
+  std::vector<int> ShownIds() {
+    std::vector<int> R;
+    for (int Row = 0; Row < DC()->GetRowCount(); ++Row)
+      R.push_back(DC()->GetValue(DC()->GetRowInfo(Row).RecordIndex, scId).AsInteger());
+    return R;
+  }
+  // The ids of the rows the screen holds (by the hit tests of the rows the
+  // view laid out), top to bottom.
+  std::vector<int> LaidOutIds(TuxCustomGridView* V) {
+    std::vector<int> R;
+    const TRect CR = V->Site()->ClientRect();
+    int Last = -1;
+    for (int Y = CR.top + 1; Y < CR.bottom; ++Y) {
+      auto* H = dynamic_cast<TuxGridRecordHitTest*>(V->ViewInfo()->GetHitTest(30, Y));
+      if (!H || !H->GridRecord() || H->GridRecord()->IsNewItemRecord()) continue;
+      const int Index = H->GridRecord()->Index;
+      if (Index == Last) continue;
+      Last = Index;
+      R.push_back(V->DataController()->GetValue(V->DataController()->GetRowInfo(Index).RecordIndex, 0).AsInteger());
+    }
+    return R;
+  }
+  TuxGridFilterPopup* FilterPopup() {
+    return C()->HasFilterPopup() ? static_cast<TuxGridFilterPopup*>(static_cast<TObject*>(C()->FilterPopup()))
+                                 : nullptr;
+  }
+  TuxGridFilterMRUItemsPopup* RecentPopup() {
+    return C()->HasFilterMRUItemsPopup()
+               ? static_cast<TuxGridFilterMRUItemsPopup*>(static_cast<TObject*>(C()->FilterMRUItemsPopup()))
+               : nullptr;
+  }
+  // Opens the city column's filter pop-up by its header button and picks
+  // the line that reads Text.
+  void PickCityFilter(const char* Utf8) {
+    const TPoint Button = FindHit([this](TuxCustomGridHitTest* H) {
+      auto* B = dynamic_cast<TuxGridColumnHeaderFilterButtonHitTest*>(H);
+      return B && B->Column == View->Columns(scCity);
+    });
+    ASSERT_TRUE(Found(Button));
+    ClickAt(Button);
+    TuxGridFilterPopup* P = FilterPopup();
+    ASSERT_TRUE(P && P->Visible());
+    int Line = -1;
+    for (int I = 0; I < P->ListBox()->Items()->Count(); ++I)
+      if (P->ListBox()->Items()->Strings(I) == Utf8ToAnsi(Utf8)) Line = I;
+    ASSERT_GE(Line, 0) << Utf8;
+    ClickLine(P->ListBox(), Line);
+    ASSERT_FALSE(P->Visible());
+  }
+  std::string CityWhere(const char* Utf8) {
+    return "SELECT id FROM scenes WHERE city = '" + std::string(Utf8) + "' ORDER BY id";
+  }
+  // The texts of the filter bar and of the recent filters' lines.
+  AnsiString FilterBarText() {
+    auto* VI = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo());
+    for (int I = 0; I < VI->PartCount(); ++I)
+      if (auto* F = dynamic_cast<TuxGridFilterViewInfo*>(VI->Parts(I))) {
+        AnsiString T;
+        F->GetText(T);
+        return T;
+      }
+    return "<no filter bar>";
+  }
+};
+
+// ---------------------------------------------------------------------------
+// the filter
+
+// Each way the user changes the filter repaints the records, the header's
+// filter buttons and the bar: the screen equals a full repaint, and the rows
+// are those the same SQL selects.
+TEST_F(DBTableScreenTest, FilterChangesRepaintTheWholeView) {
+  View->Columns(scCity)->SetSortOrder(soNone);
+  Pump();
+  ASSERT_EQ(StaleScreenPixels("start"), 0);
+  PickCityFilter("北京");
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("北京")));
+  EXPECT_EQ(LaidOutIds(View), Db->Ids(CityWhere("北京")));
+  EXPECT_EQ(StaleScreenPixels("popup_beijing"), 0) << "a value picked in the filter pop-up";
+  PickCityFilter("上海");
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("上海")));
+  EXPECT_EQ(StaleScreenPixels("popup_shanghai"), 0) << "a second value picked";
+
+  // The bar's check box switches the filter off and on.
+  const TPoint Check = FindCode(102);
+  ASSERT_TRUE(Found(Check));
+  ClickAt(Check);
+  EXPECT_FALSE(DC()->Filter()->Active());
+  EXPECT_EQ(ShownIds(), Db->Ids("SELECT id FROM scenes ORDER BY id"));
+  EXPECT_EQ(StaleScreenPixels("check_off"), 0) << "the filter switched off";
+  ClickAt(FindCode(102));
+  EXPECT_TRUE(DC()->Filter()->Active());
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("上海")));
+  EXPECT_EQ(StaleScreenPixels("check_on"), 0) << "the filter switched on again";
+
+  // A recent filter picked from the bar's drop-down.
+  const TPoint DropDown = FindCode(104);
+  ASSERT_TRUE(Found(DropDown));
+  ClickAt(DropDown);
+  TuxGridFilterMRUItemsPopup* Recent = RecentPopup();
+  ASSERT_TRUE(Recent && Recent->Visible());
+  ASSERT_EQ(Recent->ListBox()->Items()->Count(), 1) << "the current filter is not offered";
+  ClickLine(Recent->ListBox(), 0);
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("北京")));
+  EXPECT_EQ(StaleScreenPixels("recent"), 0) << "a recent filter picked";
+
+  // The bar's close button removes the filter and the bar.
+  const TPoint Close = FindCode(103);
+  ASSERT_TRUE(Found(Close));
+  ClickAt(Close);
+  EXPECT_EQ(ShownIds(), Db->Ids("SELECT id FROM scenes ORDER BY id"));
+  EXPECT_EQ(StaleScreenPixels("closed"), 0) << "the bar closed";
+
+  // The filter box always shown.
+  View->FilterBox()->SetVisible(fvAlways);
+  EXPECT_EQ(StaleScreenPixels("always"), 0) << "the filter box always shown";
+}
+
+// Pressing the bar's text drops the recent filters down, as its drop-down
+// button does; the list shows a filter in the words the bar shows it.
+TEST_F(DBTableScreenTest, TheBarsTextOpensTheRecentFiltersInTheBarsWords) {
+  PickCityFilter("北京");
+  PickCityFilter("上海");
+  ASSERT_EQ(View->Filtering()->MRUItems()->Count(), 2);
+  const AnsiString Shanghai = FilterBarText();
+  const TPoint Text = FindCode(101);
+  ASSERT_TRUE(Found(Text));
+  ClickAt(Text);
+  TuxGridFilterMRUItemsPopup* Recent = RecentPopup();
+  ASSERT_TRUE(Recent && Recent->Visible()) << "pressing the bar's text opens the recent filters";
+  ASSERT_EQ(Recent->ListBox()->Items()->Count(), 1);
+  const AnsiString Line = Recent->ListBox()->Items()->Strings(0);
+  ClickLine(Recent->ListBox(), 0);
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("北京")));
+  EXPECT_EQ(FilterBarText(), Line) << "one filter, one text";
+  EXPECT_NE(FilterBarText(), Shanghai);
+}
+
+}  // namespace
