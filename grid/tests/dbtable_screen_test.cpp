@@ -278,16 +278,23 @@ class DBTableScreenTest : public CtlTest {
   std::string CityWhere(const char* Utf8) {
     return "SELECT id FROM scenes WHERE city = '" + std::string(Utf8) + "' ORDER BY id";
   }
-  // The texts of the filter bar and of the recent filters' lines.
-  AnsiString FilterBarText() {
+  TuxGridFilterViewInfo* FilterBar() {
     auto* VI = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo());
     for (int I = 0; I < VI->PartCount(); ++I)
-      if (auto* F = dynamic_cast<TuxGridFilterViewInfo*>(VI->Parts(I))) {
-        AnsiString T;
-        F->GetText(T);
-        return T;
-      }
-    return "<no filter bar>";
+      if (auto* F = dynamic_cast<TuxGridFilterViewInfo*>(VI->Parts(I))) return F;
+    return nullptr;
+  }
+  // The text the filter bar shows.
+  AnsiString FilterBarText() {
+    AnsiString T = "<no filter bar>";
+    if (TuxGridFilterViewInfo* F = FilterBar()) F->GetText(T);
+    return T;
+  }
+  // The middle of the filter bar's text.
+  TPoint FilterBarTextPoint() {
+    TRect R{};
+    if (TuxGridFilterViewInfo* F = FilterBar()) F->GetAlignedTextBounds(R);
+    return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
   }
 };
 
@@ -351,8 +358,8 @@ TEST_F(DBTableScreenTest, TheBarsTextOpensTheRecentFiltersInTheBarsWords) {
   PickCityFilter("上海");
   ASSERT_EQ(View->Filtering()->MRUItems()->Count(), 2);
   const AnsiString Shanghai = FilterBarText();
-  const TPoint Text = FindCode(101);
-  ASSERT_TRUE(Found(Text));
+  const TPoint Text = FilterBarTextPoint();
+  ASSERT_EQ(View->ViewInfo()->GetHitTest(Text.x, Text.y)->GetHitTestCode(), 101);
   ClickAt(Text);
   TuxGridFilterMRUItemsPopup* Recent = RecentPopup();
   ASSERT_TRUE(Recent && Recent->Visible()) << "pressing the bar's text opens the recent filters";
@@ -362,6 +369,16 @@ TEST_F(DBTableScreenTest, TheBarsTextOpensTheRecentFiltersInTheBarsWords) {
   EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("北京")));
   EXPECT_EQ(FilterBarText(), Line) << "one filter, one text";
   EXPECT_NE(FilterBarText(), Shanghai);
+  EXPECT_EQ(StaleScreenPixels("text_recent"), 0);
+  // Pressed again, the text opens the list again, now offering the other filter.
+  ClickAt(FilterBarTextPoint());
+  ASSERT_TRUE(Recent->Visible()) << "pressing the bar's text a second time";
+  ASSERT_EQ(Recent->ListBox()->Items()->Count(), 1);
+  EXPECT_EQ(Recent->ListBox()->Items()->Strings(0), Shanghai);
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Recent->Visible());
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("北京")));
+  EXPECT_EQ(StaleScreenPixels("text_escape"), 0);
 }
 
 }  // namespace
