@@ -278,6 +278,17 @@ class DBTableScreenTest : public CtlTest {
   std::string CityWhere(const char* Utf8) {
     return "SELECT id FROM scenes WHERE city = '" + std::string(Utf8) + "' ORDER BY id";
   }
+  // The middle of the navigator's button of action Index, on the site.
+  TPoint NavigatorButton(int Index) {
+    auto* VI = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo());
+    TuxNavigatorViewInfo* N = VI->NavigatorViewInfo();
+    for (int I = 0; N && I < N->ButtonCount(); ++I)
+      if (N->Buttons(I)->Button == View->NavigatorButtons()->Buttons(Index)) {
+        const TRect B = N->Buttons(I)->Bounds;
+        return TPoint{(B.left + B.right) / 2, (B.top + B.bottom) / 2};
+      }
+    return TPoint{-1, -1};
+  }
   TuxGridFilterViewInfo* FilterBar() {
     auto* VI = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo());
     for (int I = 0; I < VI->PartCount(); ++I)
@@ -379,6 +390,62 @@ TEST_F(DBTableScreenTest, TheBarsTextOpensTheRecentFiltersInTheBarsWords) {
   EXPECT_FALSE(Recent->Visible());
   EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("北京")));
   EXPECT_EQ(StaleScreenPixels("text_escape"), 0);
+}
+
+// ---------------------------------------------------------------------------
+// the navigator
+
+// Post with the cell's editor open posts what the editor holds, typed
+// through the input method, as leaving the row would.
+TEST_F(DBTableScreenTest, NavigatorPostWritesTheOpenEditorsValue) {
+  View->TableOptionsView()->SetNavigator(true);
+  // Wide enough for the horizontal scroll bar, beside which the navigator sits.
+  View->Columns(scWords)->SetWidth(400);
+  Pump();
+  FullRepaint();
+  const TPoint Cell = FindHit([this](TuxCustomGridHitTest* H) {
+    auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+    return R && R->Item == View->Columns(scTitle) && R->GridRecord() && R->GridRecord()->Index == 3;
+  });
+  ASSERT_TRUE(Found(Cell));
+  ClickAt(Cell);
+  ASSERT_EQ(DC()->GetFocusedRowIndex(), 3);
+  const int Id = ShownIds()[3];
+  struct Case {
+    const char* Name;
+    std::function<void()> Type;
+    const char* Expected;
+  } Cases[] = {
+      {"committed text", [this] { hb->CommitText("航"); }, "航"},
+      {"composition", [this] { hb->ComposeText("hang"); hb->CommitText("航海"); }, "航海"},
+      // the input method's character message, the code page's two bytes in one
+      {"character message",
+       [] {
+         const AnsiString A = Utf8ToAnsi("航线");
+         for (std::size_t I = 0; I + 1 < A.size(); I += 2)
+           PostMessage(GetFocus(), WM_IME_CHAR, (Byte(A[I]) << 8) | Byte(A[I + 1]), 1);
+       },
+       "航线"},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    const TPoint Edit = NavigatorButton(NBDI_EDIT);
+    ASSERT_TRUE(Found(Edit));
+    ClickAt(Edit);
+    ASSERT_TRUE(DC()->IsEditing());
+    Press(VK_F2);
+    ASSERT_TRUE(C()->EditingController()->IsEditing());
+    K.Type();
+    Pump();
+    ClickAt(NavigatorButton(NBDI_POST));
+    EXPECT_FALSE(DC()->IsEditing());
+    EXPECT_FALSE(C()->EditingController()->IsEditing());
+    const TScreenRows Rows = Db->Query("SELECT title FROM scenes WHERE id = " + std::to_string(Id));
+    ASSERT_EQ(Rows.size(), 1u);
+    EXPECT_EQ(Rows[0][0], K.Expected);
+    EXPECT_EQ(Db->Query("SELECT COUNT(*) FROM scenes WHERE title LIKE '航%'")[0][0], "1") << "no other row";
+    EXPECT_EQ(StaleScreenPixels("post"), 0);
+  }
 }
 
 }  // namespace
