@@ -232,15 +232,15 @@ class DBTableScreenTest : public CtlTest {
       R.push_back(DC()->GetValue(DC()->GetRowInfo(Row).RecordIndex, scId).AsInteger());
     return R;
   }
-  // The ids of the rows the screen holds (by the hit tests of the rows the
-  // view laid out), top to bottom.
+  // The ids of the rows of V the screen holds (by the hit tests of the rows
+  // the view laid out), top to bottom.
   std::vector<int> LaidOutIds(TuxCustomGridView* V) {
     std::vector<int> R;
     const TRect CR = V->Site()->ClientRect();
     int Last = -1;
     for (int Y = CR.top + 1; Y < CR.bottom; ++Y) {
       auto* H = dynamic_cast<TuxGridRecordHitTest*>(V->ViewInfo()->GetHitTest(30, Y));
-      if (!H || !H->GridRecord() || H->GridRecord()->IsNewItemRecord()) continue;
+      if (!H || H->GridView != V || !H->GridRecord() || H->GridRecord()->IsNewItemRecord()) continue;
       const int Index = H->GridRecord()->Index;
       if (Index == Last) continue;
       Last = Index;
@@ -393,6 +393,100 @@ TEST_F(DBTableScreenTest, TheBarsTextOpensTheRecentFiltersInTheBarsWords) {
 }
 
 // ---------------------------------------------------------------------------
+// master rows
+
+// A master row expanded and collapsed by its button and by the keys: the
+// details take the height they need, the rows after them stay in the
+// layout, and the screen shows what a full repaint shows.
+TEST_F(DBTableScreenTest, MasterRowsExpandAndCollapseOnTheScreen) {
+  AddNotes();
+  // a click on a cell focuses its row without opening an editor for the keys
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  FullRepaint();
+  const std::vector<int> All = Db->Ids("SELECT id FROM scenes ORDER BY id");
+  const std::vector<int> Before = LaidOutIds(View);
+  ASSERT_GE(Before.size(), 10u);
+  ASSERT_EQ(Before, std::vector<int>(All.begin(), All.begin() + Before.size()));
+  auto ExpandButton = [this](int Row) {
+    return FindHit([Row](TuxCustomGridHitTest* H) {
+      auto* B = dynamic_cast<TuxGridExpandButtonHitTest*>(H);
+      return B && B->GridRecord() && B->GridRecord()->Index == Row;
+    });
+  };
+  // The rows of the detail of scene 2 as the screen holds them.
+  auto CheckExpanded = [&](const std::string& Step) {
+    SCOPED_TRACE(Step);
+    ASSERT_TRUE(DC()->GetDetailExpanded(DC()->GetRowInfo(1).RecordIndex));
+    auto* Detail = dynamic_cast<TuxGridDBTableView*>(DC()->GetDetailDataController(DC()->GetRowInfo(1).RecordIndex, 0));
+    ASSERT_NE(Detail, nullptr);
+    std::vector<int> NoteIds;
+    for (int R = 0; R < Detail->DataController()->GetRowCount(); ++R)
+      NoteIds.push_back(Detail->DataController()->GetValue(Detail->DataController()->GetRowInfo(R).RecordIndex, 0).AsInteger());
+    EXPECT_EQ(NoteIds, Db->Ids("SELECT id FROM notes WHERE scene_id = 2 ORDER BY id"));
+    // The rows after the expanded one are still laid out below its details.
+    const std::vector<int> Shown = LaidOutIds(View);
+    ASSERT_GE(Shown.size(), 5u) << "the rows after the details left the layout";
+    EXPECT_EQ(Shown, std::vector<int>(All.begin(), All.begin() + Shown.size()));
+    EXPECT_TRUE(Found(ExpandButton(2))) << "the next master row's button";
+    EXPECT_EQ(StaleScreenPixels(Step), 0);
+  };
+  auto CheckCollapsed = [&](const std::string& Step) {
+    SCOPED_TRACE(Step);
+    EXPECT_FALSE(DC()->GetDetailExpanded(DC()->GetRowInfo(1).RecordIndex));
+    EXPECT_EQ(LaidOutIds(View), Before);
+    EXPECT_EQ(StaleScreenPixels(Step), 0);
+  };
+  // by the mouse
+  ASSERT_TRUE(Found(ExpandButton(1)));
+  ClickAt(ExpandButton(1));
+  CheckExpanded("expanded by mouse");
+  ClickAt(ExpandButton(1));
+  CheckCollapsed("collapsed by mouse");
+  // by the keys, on the focused row
+  const TPoint Cell = FindHit([](TuxCustomGridHitTest* H) {
+    auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+    return R && R->GridRecord() && R->GridRecord()->Index == 1;
+  });
+  ClickAt(Cell);
+  ASSERT_EQ(DC()->GetFocusedRowIndex(), 1);
+  Press(VK_ADD);
+  // the key's character is not typed into the row
+  EXPECT_FALSE(C()->EditingController()->IsEditing());
+  EXPECT_FALSE(DC()->IsEditing());
+  CheckExpanded("expanded by key");
+  Press(VK_SUBTRACT);
+  EXPECT_FALSE(C()->EditingController()->IsEditing());
+  CheckCollapsed("collapsed by key");
+  EXPECT_EQ(Db->Query("SELECT title FROM scenes WHERE id = 2")[0][0], "t2");
+}
+
+// The details are no higher than MaxDetailHeight, and never higher than
+// what they need.
+TEST_F(DBTableScreenTest, DetailsSiteIsAsHighAsNeededWithinTheLimit) {
+  AddNotes();
+  // the scenes' level limits the height of its detail area
+  TuxGridLevel* ScenesLevel = Grid->RootLevel()->Items(0);
+  auto SiteHeight = [this]() {
+    auto* Detail = dynamic_cast<TuxGridDBTableView*>(DC()->GetDetailDataController(DC()->GetRowInfo(1).RecordIndex, 0));
+    return Detail && Detail->Site() ? Detail->Site()->Height() : -1;
+  };
+  ASSERT_TRUE(DC()->ChangeDetailExpanding(DC()->GetRowInfo(1).RecordIndex, true));
+  FullRepaint();
+  const int Needed = SiteHeight();
+  ASSERT_GT(Needed, 0);
+  EXPECT_LT(Needed, Site()->Height() / 2) << "three notes need less than half the view";
+  for (int Max : {Needed / 2, 40}) {
+    ScenesLevel->SetMaxDetailHeight(Max);
+    FullRepaint();
+    EXPECT_LE(SiteHeight(), Max) << Max;
+    EXPECT_GE(LaidOutIds(View).size(), 5u) << Max;
+  }
+  ScenesLevel->SetMaxDetailHeight(0);
+  FullRepaint();
+  EXPECT_EQ(SiteHeight(), Needed);
+}
+
+// ---------------------------------------------------------------------------
 // the navigator
 
 // Post with the cell's editor open posts what the editor holds, typed
@@ -446,6 +540,19 @@ TEST_F(DBTableScreenTest, NavigatorPostWritesTheOpenEditorsValue) {
     EXPECT_EQ(Db->Query("SELECT COUNT(*) FROM scenes WHERE title LIKE '航%'")[0][0], "1") << "no other row";
     EXPECT_EQ(StaleScreenPixels("post"), 0);
   }
+}
+
+// The form closed while the pointer rests on a navigator button.
+TEST_F(DBTableScreenTest, ClosingWithThePointerOnTheNavigator) {
+  View->TableOptionsView()->SetNavigator(true);
+  View->Columns(scWords)->SetWidth(400);
+  FullRepaint();
+  const TPoint Next = Screen(NavigatorButton(NBDI_NEXT));
+  hb->MouseMove(Next.x, Next.y);
+  Pump();
+  delete Form;
+  Form = nullptr;
+  Pump();
 }
 
 }  // namespace
