@@ -555,4 +555,85 @@ TEST_F(DBTableScreenTest, ClosingWithThePointerOnTheNavigator) {
   Pump();
 }
 
+// Each button pressed leaves the screen as a full repaint draws it: the
+// buttons with their glyphs, the disabled ones greyed, and the rows moved.
+TEST_F(DBTableScreenTest, NavigatorButtonsPressedRepaintWhatChanged) {
+  View->TableOptionsView()->SetNavigator(true);
+  View->NavigatorButtons()->SetConfirmDelete(false);
+  // Wide enough for the horizontal scroll bar, beside which the navigator
+  // sits; laid out again with the bar shown.
+  View->Columns(scWords)->SetWidth(400);
+  Pump();
+  Grid->SizeChanged();
+  FullRepaint();
+  // The screen pixels of a button, and how many of them are dark (its glyph).
+  auto ButtonPixels = [this](int Index) {
+    const TPoint Mid = NavigatorButton(Index);
+    std::vector<std::uint32_t> Px;
+    for (int Y = Mid.y - 5; Y <= Mid.y + 5; ++Y)
+      for (int X = Mid.x - 5; X <= Mid.x + 5; ++X) {
+        const TPoint S = Screen({X, Y});
+        Px.push_back(hb->ScreenPixel(S.x, S.y) & 0xFFFFFF);
+      }
+    return Px;
+  };
+  auto Dark = [](const std::vector<std::uint32_t>& Px) {
+    int N = 0;
+    for (std::uint32_t P : Px) N += (P & 0xFF) < 0x40 && ((P >> 8) & 0xFF) < 0x40 && ((P >> 16) & 0xFF) < 0x40;
+    return N;
+  };
+  // a cell of the first row focused, without its editor
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  ClickAt(FindHit([this](TuxCustomGridHitTest* H) {
+    auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+    return R && R->Item == View->Columns(scTitle) && R->GridRecord() && R->GridRecord()->Index == 0;
+  }));
+  hb->MouseMove(0, 0);
+  Pump();
+  const std::vector<std::uint32_t> FirstDisabled = ButtonPixels(NBDI_FIRST);
+  EXPECT_EQ(Dark(FirstDisabled), 0) << "a disabled button's glyph is greyed";
+  EXPECT_GT(Dark(ButtonPixels(NBDI_LAST)), 0) << "an enabled button shows its glyph";
+  const std::vector<int> All = Db->Ids("SELECT id FROM scenes ORDER BY id");
+  struct Step {
+    int Button;
+    const char* Name;
+    int Row;  // the focused row afterwards; -1: the last row
+  } Steps[] = {
+      {NBDI_LAST, "last", -1},         {NBDI_FIRST, "first", 0},    {NBDI_NEXT, "next", 1},
+      {NBDI_NEXT, "next", 2},          {NBDI_PRIOR, "prior", 1},    {NBDI_NEXTPAGE, "next page", -2},
+      {NBDI_PRIORPAGE, "prior page", -2}, {NBDI_SAVEBOOKMARK, "save bookmark", -2}, {NBDI_FIRST, "first", 0},
+      {NBDI_GOTOBOOKMARK, "go to bookmark", -2}, {NBDI_EDIT, "edit", -2}, {NBDI_CANCEL, "cancel", -2},
+      {NBDI_REFRESH, "refresh", -2},
+  };
+  int Bookmarked = -1;
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    const int Before = DC()->GetFocusedRowIndex();
+    const TPoint P = NavigatorButton(S.Button);
+    ASSERT_TRUE(Found(P));
+    ClickAt(P);
+    const int Row = DC()->GetFocusedRowIndex();
+    if (S.Row == -1) EXPECT_EQ(Row, int(All.size()) - 1);
+    if (S.Row >= 0) EXPECT_EQ(Row, S.Row);
+    if (S.Button == NBDI_NEXTPAGE) EXPECT_GT(Row, Before + 1);
+    if (S.Button == NBDI_PRIORPAGE) EXPECT_LT(Row, Before);
+    if (S.Button == NBDI_SAVEBOOKMARK) Bookmarked = Row;
+    if (S.Button == NBDI_GOTOBOOKMARK) EXPECT_EQ(Row, Bookmarked);
+    if (S.Button == NBDI_EDIT) EXPECT_TRUE(DC()->IsEditing());
+    if (S.Button == NBDI_CANCEL) EXPECT_FALSE(DC()->IsEditing());
+    // leave the button, so that the screen shows no hot button
+    hb->MouseMove(0, 0);
+    Pump();
+    EXPECT_EQ(StaleScreenPixels(std::string("nav_") + S.Name), 0);
+  }
+  ClickAt(NavigatorButton(NBDI_FIRST));
+  hb->MouseMove(0, 0);
+  Pump();
+  EXPECT_EQ(ButtonPixels(NBDI_FIRST), FirstDisabled) << "First is disabled again on the first row";
+  ClickAt(NavigatorButton(NBDI_NEXT));
+  hb->MouseMove(0, 0);
+  Pump();
+  EXPECT_GT(Dark(ButtonPixels(NBDI_FIRST)), 0) << "First is enabled off the first row";
+}
+
 }  // namespace
