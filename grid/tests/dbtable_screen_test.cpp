@@ -634,6 +634,22 @@ TEST_F(DBTableScreenTest, NavigatorButtonsPressedRepaintWhatChanged) {
   hb->MouseMove(0, 0);
   Pump();
   EXPECT_GT(Dark(ButtonPixels(NBDI_FIRST)), 0) << "First is enabled off the first row";
+
+  // Insert, typed, posted: the row is in the file.
+  ClickAt(NavigatorButton(NBDI_INSERT));
+  ASSERT_TRUE(DC()->IsEditing());
+  hb->MouseMove(0, 0);
+  EXPECT_EQ(StaleScreenPixels("nav_insert"), 0);
+  Press(VK_F2);
+  hb->CommitText("新");
+  Pump();
+  ClickAt(NavigatorButton(NBDI_POST));
+  EXPECT_FALSE(DC()->IsEditing());
+  const TScreenRows Added = Db->Query("SELECT id FROM scenes WHERE title = '新'");
+  ASSERT_EQ(Added.size(), 1u);
+  hb->MouseMove(0, 0);
+  EXPECT_EQ(StaleScreenPixels("nav_post"), 0);
+  ASSERT_EQ(DC()->GetValue(DC()->GetFocusedRecordIndex(), scId).AsInteger(), std::stoi(Added[0][0]));
 }
 
 }  // namespace
