@@ -412,7 +412,10 @@ void TuxNavigatorViewInfo::Paint() {
 }
 
 void TuxNavigatorViewInfo::UpdateSelected() {
-  TuxLookAndFeelPainterClass Painter = FOwner->GetNavigatorLookAndFeel()->GetPainter();
+  // An owner on its way out has no look and feel left to ask.
+  TuxLookAndFeel* LookAndFeel = FOwner->GetNavigatorLookAndFeel();
+  if (!LookAndFeel) return;
+  TuxLookAndFeelPainterClass Painter = LookAndFeel->GetPainter();
   if (!Painter->NavigatorBorderFollowsSelection()) return;
   const bool Value = FHotButton || FPressedButton || FOwner->GetNavigatorFocused();
   if (Value == FSelected) return;

@@ -914,6 +914,10 @@ class TuxCustomGridViewInfo : public TuxGridViewHandler {
     FHasCalculationBounds = true;
   }
   bool HasCalculationBounds() const { return FHasCalculationBounds; }
+  void ClearCalculationBounds() {
+    FCalculationBounds = TRect{};
+    FHasCalculationBounds = false;
+  }
   int CalculationHeight() const {
     const TRect R = GetCalculationBounds();
     return R.bottom - R.top;

@@ -609,6 +609,10 @@ void TuxCustomGridTableView::ControllerSelectionChanged(TuxSelectionChangedInfo*
 
 void TuxCustomGridTableView::ControllerFilterChanged() {
   if (FFiltering) FFiltering->RefreshMRUItems();
+  // Other rows, the header's filter buttons and the filter bar (which may
+  // appear or go) all change: the whole site is painted again once the
+  // new layout is in.
+  if (!IsLoading() && !IsDestroying() && Painter()) Painter()->Invalidate();
 }
 
 void TuxCustomGridTableView::ControllerFocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,

@@ -53,7 +53,19 @@ int TuxCustomGridDetailsSiteViewInfo::CalculateHeight() {
   int Result = 0;
   if (HasActiveGridView()) {
     FullyVisible = false;
-    GetActiveGridView()->ViewInfo()->GetHeightEx(MaxDetailHeight(), Result, FullyVisible);
+    TuxCustomGridViewInfo* VI = GetActiveGridView()->ViewInfo();
+    // A detail not laid out yet has no width of its own: it is measured at
+    // the width it may take, or none of its rows would count as shown.
+    const bool HadBounds = VI->HasCalculationBounds();
+    const TRect OldBounds = VI->GetCalculationBounds();
+    if (VI->CalculationWidth() <= 0) VI->SetCalculationBounds(TRect{0, 0, MaxDetailWidth(), MaxDetailHeight()});
+    TuxFinally Restore([VI, HadBounds, OldBounds] {
+      if (HadBounds)
+        VI->SetCalculationBounds(OldBounds);
+      else
+        VI->ClearCalculationBounds();
+    });
+    VI->GetHeightEx(MaxDetailHeight(), Result, FullyVisible);
   } else {
     FullyVisible = true;
     Result = GetEmptyHeight();

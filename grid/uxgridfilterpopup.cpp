@@ -196,8 +196,8 @@ void TuxGridFilterMRUItemsPopup::FillItems(TStrings* AStrings) {
   TuxGridFilterMRUItems* L = V->Filtering()->MRUItems();
   for (int I = 0; I < L->OfferedItemCount(); ++I) {
     TuxGridFilterMRUItem* Item = L->OfferedItems(I);
-    AnsiString Text;
-    Item->Filter()->BuildDisplayText(Text);
+    // The same text the filter bar shows for this filter.
+    const AnsiString Text = Item->Filter()->FilterText();
     // The line's object is the recent filter's place among those offered.
     AStrings->AddObject(Text, reinterpret_cast<TObject*>(static_cast<std::intptr_t>(I)));
   }

@@ -35,8 +35,7 @@ void TuxCustomGridRow::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_MULTIPLY:
       if (GetExpandable()) {
-        ExpandingByKey = true;
-        TuxFinally Done([this] { ExpandingByKey = false; });
+        ExpandingByKey = true;  // swallows the key's character, as plus and minus do
         Expand(true);
         Key = 0;
       }

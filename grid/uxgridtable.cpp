@@ -114,8 +114,9 @@ void TuxCustomGridRecord::KeyDown(Word& Key, TShiftState Shift) {
     case VK_ADD:
     case VK_SUBTRACT:
       if (GetExpandable()) {
+        // Stays set until the key's character arrives, which it swallows
+        // (the controller's key press clears it).
         ExpandingByKey = true;
-        TuxFinally Done([this] { ExpandingByKey = false; });
         SetExpanded(Key == VK_ADD);
         Key = 0;
       }
@@ -139,10 +140,22 @@ void TuxCustomGridRecord::KeyPress(char& Key) {
 
 void TuxCustomGridRecord::SetExpanded(bool Value) {
   if (Value == GetExpanded()) return;
+  // The rows from this one down change: once the new layout is in they are
+  // painted again from this row's top (the whole site when the rows
+  // scrolled). The record may be rebuilt meanwhile: only the view is used after.
+  TuxCustomGridTableView* V = GridView();
+  TuxCustomGridTableController* C = V->TableController();
+  auto* Info = dynamic_cast<TuxCustomGridCellViewInfo*>(ViewInfo);
+  const int Top = Info && Info->Calculated ? Info->Bounds.top : -1;
+  const int TopRecord = C ? C->TopRecordIndex() : -1;
   if (Value)
     Expand(false);
   else
     Collapse(false);
+  if (V->IsDestroying() || !V->Painter() || !V->Site()) return;
+  TRect R = V->Site()->ClientRect();
+  if (Top >= 0 && C && C->TopRecordIndex() == TopRecord) R.top = std::max(R.top, Top);
+  V->Painter()->InvalidateRect(R);
 }
 
 void TuxCustomGridRecord::Expand(bool Recurse) {

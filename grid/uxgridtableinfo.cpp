@@ -409,6 +409,16 @@ void TuxCustomGridTablePainter::DrawNavigator() {
   TuxCustomGridTableViewInfo* VI = TableViewInfo();
   TuxNavigatorSiteViewInfo* S = VI->NavigatorSiteViewInfo();
   if (!S || !S->IsVisible() || !VI->NavigatorViewInfo() || !VI->GetNavigatorLookAndFeel()) return;
+  // The strip follows the horizontal scroll bar, which may have come or gone
+  // since the layout: the strip the buttons are painted in is the one kept
+  // out of the rows' painting.
+  TRect R;
+  VI->GetNavigatorSiteBounds(R);
+  if (R != S->Bounds) {
+    S->ResetParams();
+    S->Calculate(R);
+    VI->NavigatorViewInfo()->MakeDirty();
+  }
   VI->NavigatorViewInfo()->Paint();
   S->Paint(Canvas());
 }

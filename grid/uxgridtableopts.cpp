@@ -381,8 +381,22 @@ int TuxCustomGridTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) {
 
 UX_SET_OPTION(TuxGridFilterBox, CustomizeDialog, bool, vcLayout)
 UX_SET_COUNT(TuxGridFilterBox, MRUItemsListDropDownCount, vcProperty)
-UX_SET_OPTION(TuxGridFilterBox, Position, TuxGridFilterPosition, vcLayout)
-UX_SET_OPTION(TuxGridFilterBox, Visible, TuxGridFilterVisible, vcSize)
+
+// The bar coming, going or moving shifts everything else on the site: the
+// whole site is painted again once the new layout is in.
+void TuxGridFilterBox::SetPosition(TuxGridFilterPosition Value) {
+  if (Value == FPosition) return;
+  FPosition = Value;
+  Changed(vcLayout);
+  if (GridView() && !GridView()->IsLoading() && GridView()->Painter()) GridView()->Painter()->Invalidate();
+}
+
+void TuxGridFilterBox::SetVisible(TuxGridFilterVisible Value) {
+  if (Value == FVisible) return;
+  FVisible = Value;
+  Changed(vcSize);
+  if (GridView() && !GridView()->IsLoading() && GridView()->Painter()) GridView()->Painter()->Invalidate();
+}
 
 void TuxGridFilterBox::Assign(TPersistent* Source) {
   TuxCustomGridOptions::Assign(Source);

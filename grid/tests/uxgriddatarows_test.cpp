@@ -1,6 +1,7 @@
 // Data rows of the table view: cells lined up with the headers, vertical
 // merging of equal cells, the preview line and the new-item row.
 #include "grid/tests/gridrowstest.h"
+#include "editors/uxtextedit.h"
 
 using gridrows::A;
 

@@ -1,0 +1,655 @@
+// What the screen shows of a DB table view over a SQLite file while the
+// user works its filter, its master rows and its navigator by mouse and
+// keys: after each step, and with only the repaints the step itself caused,
+// the grid on the screen equals a full repaint of the same state; the rows
+// shown are the rows the same SQL selects; values posted are in the file.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/data_init.h"
+#include "editors/editors_init.h"
+#include "editors_more/editors_more_init.h"
+#include "editors_more/uxnavigator.h"
+#include "framework/framework_init.h"
+#include "grid/grid_init.h"
+#include "grid/tests/gridtablefixture.h"
+#include "grid/uxgriddbtable.h"
+#include "grid/uxgridediting.h"
+#include "grid/uxgridfilterbar.h"
+#include "grid/uxgridfilterpopup.h"
+#include "grid/uxgridrows.h"
+#include "grid/uxgridtablectl.h"
+#include "pagecontrol/pagecontrol_init.h"
+#include "platform/controls/tests/ctltest.h"
+#include "platform/db/ado.h"
+#include "platform/db/init.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+using TScreenRows = std::vector<std::vector<std::string>>;
+
+const char* const kScreenCities[] = {"北京", "上海", "南京"};
+
+// Scenes (id, title, city, words) and the notes of some scenes, in a folder
+// of the test's own.
+struct TScreenFile {
+  std::string Dir, File;
+  TScreenFile() {
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "pvscreenXXXXXX").string();
+    if (!mkdtemp(Tmpl.data())) std::abort();
+    Dir = Tmpl;
+    File = Dir + "/story.t";
+    std::string Sql =
+        "CREATE TABLE scenes (id INTEGER PRIMARY KEY, title TEXT(20), city TEXT(10), words INTEGER);"
+        "CREATE TABLE notes (id INTEGER PRIMARY KEY, scene_id INTEGER, text TEXT(20));BEGIN;";
+    for (int I = 1; I <= 30; ++I)
+      Sql += "INSERT INTO scenes VALUES (" + std::to_string(I) + ", 't" + std::to_string(I) + "', '" +
+             kScreenCities[(I * 2) % 3] + "', " + std::to_string(I * 10) + ");";
+    Sql +=
+        "INSERT INTO notes (scene_id, text) VALUES (2, '一'), (2, '二'), (2, '三'), (5, '四');"
+        "COMMIT;";
+    Exec(Sql);
+  }
+  ~TScreenFile() {
+    std::error_code Ec;
+    std::filesystem::remove_all(Dir, Ec);
+  }
+  void Exec(const std::string& Sql) const {
+    sqlite3* Db = nullptr;
+    sqlite3_open(File.c_str(), &Db);
+    sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(Db);
+  }
+  TScreenRows Query(const std::string& Sql) const {
+    TScreenRows Rows;
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2(File.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* St = nullptr;
+    if (sqlite3_prepare_v2(Db, Sql.c_str(), -1, &St, nullptr) == SQLITE_OK)
+      while (sqlite3_step(St) == SQLITE_ROW) {
+        std::vector<std::string> Row;
+        for (int C = 0; C < sqlite3_column_count(St); ++C) {
+          const unsigned char* T = sqlite3_column_text(St, C);
+          Row.push_back(T ? reinterpret_cast<const char*>(T) : "<null>");
+        }
+        Rows.push_back(Row);
+      }
+    sqlite3_finalize(St);
+    sqlite3_close(Db);
+    return Rows;
+  }
+  std::vector<int> Ids(const std::string& Sql) const {
+    std::vector<int> R;
+    for (const auto& Row : Query(Sql)) R.push_back(std::stoi(Row[0]));
+    return R;
+  }
+};
+
+enum { scId, scTitle, scCity, scWords };
+
+class DBTableScreenTest : public CtlTest {
+ protected:
+  std::unique_ptr<TScreenFile> Db;
+  TForm* Form = nullptr;
+  TADOConnection* Conn = nullptr;
+  TuxGridControl* Grid = nullptr;
+  TuxGridDBTableView* View = nullptr;
+  TuxGridDBTableView* Notes = nullptr;
+
+  void SetUp() override {
+    CtlTest::SetUp();
+    Db = std::make_unique<TScreenFile>();
+    InitDataAccess();
+    InitFramework();
+    InitData();
+    InitDataSetAdapters();
+    InitPageControl();
+    InitEditors();
+    InitEditorsMore();
+    InitGrid();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(40, 40, 520, 420);
+    Conn = NewObject<TADOConnection>(Form);
+    Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Db->File);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetParent(Form);
+    Grid->SetAlign(alClient);
+    View = NewView("tvScenes", "scenes");
+    Grid->RootLevel()->Add()->SetGridView(View);
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeGrid();
+    FinalizeEditorsMore();
+    FinalizeEditors();
+    FinalizePageControl();
+    FinalizeData();
+    FinalizeFramework();
+    Db.reset();
+    CtlTest::TearDown();
+  }
+
+  TuxGridDBTableView* NewView(const char* Name, const char* TableName) {
+    auto* Table = NewObject<TADOTable>(Form);
+    Table->SetConnection(Conn);
+    Table->SetTableName(TableName);
+    auto* Source = NewObject<TDataSource>(Form);
+    Source->SetDataSet(Table);
+    auto* V = NewObject<TuxGridDBTableView>(Form);
+    V->SetName(Name);
+    V->SetControl(Grid);
+    V->OptionsView()->SetGroupByBox(false);
+    Table->Open();
+    V->DataController()->SetKeyFieldNames("id");
+    V->DataController()->SetDataSource(Source);
+    V->DataController()->CreateAllItems();
+    return V;
+  }
+  // The notes as the scenes' detail level.
+  void AddNotes() {
+    Notes = NewView("tvNotes", "notes");
+    Notes->DataController()->SetDetailKeyFieldNames("scene_id");
+    Notes->DataController()->SetMasterKeyFieldNames("id");
+    Grid->RootLevel()->Items(0)->Add()->SetGridView(Notes);
+    Pump();
+  }
+
+  TuxGridDBDataController* DC() const { return View->DataController(); }
+  TuxGridTableController* C() const { return static_cast<TuxGridTableController*>(View->Controller()); }
+  TuxGridSite* Site() const { return View->Site(); }
+  TPoint Screen(const TPoint& P) { return Site()->ClientToScreen(P); }
+
+  // A full repaint of the grid, as the state is now: the reference the
+  // screen after a step is compared with.
+  void FullRepaint() {
+    RedrawWindow(Grid->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+  }
+  std::vector<std::uint32_t> GridPixels() {
+    const TPoint TL = Grid->ClientToScreen({0, 0});
+    const RECT R{TL.x, TL.y, TL.x + Grid->Width(), TL.y + Grid->Height()};
+    return hb->ComposeScreen(R);
+  }
+  // The pixels of the grid that the step's own repaint left unlike a full
+  // repaint of the same state (both pictures are kept in the test's folder
+  // when they differ).
+  int StaleScreenPixels(const std::string& Step) {
+    Pump();
+    const std::vector<std::uint32_t> Shown = GridPixels();
+    FullRepaint();
+    const std::vector<std::uint32_t> Full = GridPixels();
+    int Diff = 0;
+    for (std::size_t I = 0; I < Shown.size() && I < Full.size(); ++I) Diff += Shown[I] != Full[I];
+    if (Diff) {
+      const TPoint TL = Grid->ClientToScreen({0, 0});
+      const RECT R{TL.x, TL.y, TL.x + Grid->Width(), TL.y + Grid->Height()};
+      hb->SaveScreenshot(Db->Dir + "/" + Step + "_full.png", &R);
+      (void)Shown;
+    }
+    return Diff;
+  }
+
+  TPoint FindHit(const std::function<bool(TuxCustomGridHitTest*)>& Test) { return FindViewHit(View, Test, 2); }
+  TPoint FindCode(int Code) {
+    return FindHit([Code](TuxCustomGridHitTest* H) { return H->GetHitTestCode() == Code; });
+  }
+  static bool Found(const TPoint& P) { return P.x >= 0; }
+  void ClickAt(const TPoint& SiteP) {
+    hb->AdvanceClock(2000);
+    const TPoint S = Screen(SiteP);
+    hb->MouseMove(S.x, S.y);
+    Pump();
+    hb->Click(S.x, S.y);
+    Pump();
+  }
+  // Clicks the middle of a line of a pop-up's list.
+  void ClickLine(TuxGridPopupListBox* List, int Line) {
+    const TRect R = List->ItemRect(Line);
+    const TPoint P = List->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+    hb->AdvanceClock(2000);
+    hb->MouseMove(P.x, P.y);
+    Pump();
+    hb->Click(P.x, P.y);
+    Pump();
+  }
+  void Press(unsigned Key, unsigned Modifiers = 0) {
+    hb->Key(Key, Modifiers);
+    Pump();
+  }
+  // The ids of the rows the view shows, top to bottom.
+  std::vector<int> ShownIds() {
+    std::vector<int> R;
+    for (int Row = 0; Row < DC()->GetRowCount(); ++Row)
+      R.push_back(DC()->GetValue(DC()->GetRowInfo(Row).RecordIndex, scId).AsInteger());
+    return R;
+  }
+  // The ids of the rows of V the screen holds (by the hit tests of the rows
+  // the view laid out), top to bottom.
+  std::vector<int> LaidOutIds(TuxCustomGridView* V) {
+    std::vector<int> R;
+    const TRect CR = V->Site()->ClientRect();
+    int Last = -1;
+    for (int Y = CR.top + 1; Y < CR.bottom; ++Y) {
+      auto* H = dynamic_cast<TuxGridRecordHitTest*>(V->ViewInfo()->GetHitTest(30, Y));
+      if (!H || H->GridView != V || !H->GridRecord() || H->GridRecord()->IsNewItemRecord()) continue;
+      const int Index = H->GridRecord()->Index;
+      if (Index == Last) continue;
+      Last = Index;
+      R.push_back(V->DataController()->GetValue(V->DataController()->GetRowInfo(Index).RecordIndex, 0).AsInteger());
+    }
+    return R;
+  }
+  TuxGridFilterPopup* FilterPopup() {
+    return C()->HasFilterPopup() ? static_cast<TuxGridFilterPopup*>(static_cast<TObject*>(C()->FilterPopup()))
+                                 : nullptr;
+  }
+  TuxGridFilterMRUItemsPopup* RecentPopup() {
+    return C()->HasFilterMRUItemsPopup()
+               ? static_cast<TuxGridFilterMRUItemsPopup*>(static_cast<TObject*>(C()->FilterMRUItemsPopup()))
+               : nullptr;
+  }
+  // Opens the city column's filter pop-up by its header button and picks
+  // the line that reads Text.
+  void PickCityFilter(const char* Utf8) {
+    const TPoint Button = FindHit([this](TuxCustomGridHitTest* H) {
+      auto* B = dynamic_cast<TuxGridColumnHeaderFilterButtonHitTest*>(H);
+      return B && B->Column == View->Columns(scCity);
+    });
+    ASSERT_TRUE(Found(Button));
+    ClickAt(Button);
+    TuxGridFilterPopup* P = FilterPopup();
+    ASSERT_TRUE(P && P->Visible());
+    int Line = -1;
+    for (int I = 0; I < P->ListBox()->Items()->Count(); ++I)
+      if (P->ListBox()->Items()->Strings(I) == Utf8ToAnsi(Utf8)) Line = I;
+    ASSERT_GE(Line, 0) << Utf8;
+    ClickLine(P->ListBox(), Line);
+    ASSERT_FALSE(P->Visible());
+  }
+  std::string CityWhere(const char* Utf8) {
+    return "SELECT id FROM scenes WHERE city = '" + std::string(Utf8) + "' ORDER BY id";
+  }
+  // The middle of the navigator's button of action Index, on the site.
+  TPoint NavigatorButton(int Index) {
+    auto* VI = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo());
+    TuxNavigatorViewInfo* N = VI->NavigatorViewInfo();
+    for (int I = 0; N && I < N->ButtonCount(); ++I)
+      if (N->Buttons(I)->Button == View->NavigatorButtons()->Buttons(Index)) {
+        const TRect B = N->Buttons(I)->Bounds;
+        return TPoint{(B.left + B.right) / 2, (B.top + B.bottom) / 2};
+      }
+    return TPoint{-1, -1};
+  }
+  TuxGridFilterViewInfo* FilterBar() {
+    auto* VI = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo());
+    for (int I = 0; I < VI->PartCount(); ++I)
+      if (auto* F = dynamic_cast<TuxGridFilterViewInfo*>(VI->Parts(I))) return F;
+    return nullptr;
+  }
+  // The text the filter bar shows.
+  AnsiString FilterBarText() {
+    AnsiString T = "<no filter bar>";
+    if (TuxGridFilterViewInfo* F = FilterBar()) F->GetText(T);
+    return T;
+  }
+  // The middle of the filter bar's text.
+  TPoint FilterBarTextPoint() {
+    TRect R{};
+    if (TuxGridFilterViewInfo* F = FilterBar()) F->GetAlignedTextBounds(R);
+    return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+  }
+};
+
+// ---------------------------------------------------------------------------
+// the filter
+
+// Each way the user changes the filter repaints the records, the header's
+// filter buttons and the bar: the screen equals a full repaint, and the rows
+// are those the same SQL selects.
+TEST_F(DBTableScreenTest, FilterChangesRepaintTheWholeView) {
+  View->Columns(scCity)->SetSortOrder(soNone);
+  Pump();
+  ASSERT_EQ(StaleScreenPixels("start"), 0);
+  PickCityFilter("北京");
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("北京")));
+  EXPECT_EQ(LaidOutIds(View), Db->Ids(CityWhere("北京")));
+  EXPECT_EQ(StaleScreenPixels("popup_beijing"), 0) << "a value picked in the filter pop-up";
+  PickCityFilter("上海");
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("上海")));
+  EXPECT_EQ(StaleScreenPixels("popup_shanghai"), 0) << "a second value picked";
+
+  // The bar's check box switches the filter off and on.
+  const TPoint Check = FindCode(102);
+  ASSERT_TRUE(Found(Check));
+  ClickAt(Check);
+  EXPECT_FALSE(DC()->Filter()->Active());
+  EXPECT_EQ(ShownIds(), Db->Ids("SELECT id FROM scenes ORDER BY id"));
+  EXPECT_EQ(StaleScreenPixels("check_off"), 0) << "the filter switched off";
+  ClickAt(FindCode(102));
+  EXPECT_TRUE(DC()->Filter()->Active());
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("上海")));
+  EXPECT_EQ(StaleScreenPixels("check_on"), 0) << "the filter switched on again";
+
+  // A recent filter picked from the bar's drop-down.
+  const TPoint DropDown = FindCode(104);
+  ASSERT_TRUE(Found(DropDown));
+  ClickAt(DropDown);
+  TuxGridFilterMRUItemsPopup* Recent = RecentPopup();
+  ASSERT_TRUE(Recent && Recent->Visible());
+  ASSERT_EQ(Recent->ListBox()->Items()->Count(), 1) << "the current filter is not offered";
+  ClickLine(Recent->ListBox(), 0);
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("北京")));
+  EXPECT_EQ(StaleScreenPixels("recent"), 0) << "a recent filter picked";
+
+  // The bar's close button removes the filter and the bar.
+  const TPoint Close = FindCode(103);
+  ASSERT_TRUE(Found(Close));
+  ClickAt(Close);
+  EXPECT_EQ(ShownIds(), Db->Ids("SELECT id FROM scenes ORDER BY id"));
+  EXPECT_EQ(StaleScreenPixels("closed"), 0) << "the bar closed";
+
+  // The filter box always shown.
+  View->FilterBox()->SetVisible(fvAlways);
+  EXPECT_EQ(StaleScreenPixels("always"), 0) << "the filter box always shown";
+}
+
+// Pressing the bar's text drops the recent filters down, as its drop-down
+// button does; the list shows a filter in the words the bar shows it.
+TEST_F(DBTableScreenTest, TheBarsTextOpensTheRecentFiltersInTheBarsWords) {
+  PickCityFilter("北京");
+  PickCityFilter("上海");
+  ASSERT_EQ(View->Filtering()->MRUItems()->Count(), 2);
+  const AnsiString Shanghai = FilterBarText();
+  const TPoint Text = FilterBarTextPoint();
+  ASSERT_EQ(View->ViewInfo()->GetHitTest(Text.x, Text.y)->GetHitTestCode(), 101);
+  ClickAt(Text);
+  TuxGridFilterMRUItemsPopup* Recent = RecentPopup();
+  ASSERT_TRUE(Recent && Recent->Visible()) << "pressing the bar's text opens the recent filters";
+  ASSERT_EQ(Recent->ListBox()->Items()->Count(), 1);
+  const AnsiString Line = Recent->ListBox()->Items()->Strings(0);
+  ClickLine(Recent->ListBox(), 0);
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("北京")));
+  EXPECT_EQ(FilterBarText(), Line) << "one filter, one text";
+  EXPECT_NE(FilterBarText(), Shanghai);
+  EXPECT_EQ(StaleScreenPixels("text_recent"), 0);
+  // Pressed again, the text opens the list again, now offering the other filter.
+  ClickAt(FilterBarTextPoint());
+  ASSERT_TRUE(Recent->Visible()) << "pressing the bar's text a second time";
+  ASSERT_EQ(Recent->ListBox()->Items()->Count(), 1);
+  EXPECT_EQ(Recent->ListBox()->Items()->Strings(0), Shanghai);
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Recent->Visible());
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("北京")));
+  EXPECT_EQ(StaleScreenPixels("text_escape"), 0);
+}
+
+// ---------------------------------------------------------------------------
+// master rows
+
+// A master row expanded and collapsed by its button and by the keys: the
+// details take the height they need, the rows after them stay in the
+// layout, and the screen shows what a full repaint shows.
+TEST_F(DBTableScreenTest, MasterRowsExpandAndCollapseOnTheScreen) {
+  AddNotes();
+  // a click on a cell focuses its row without opening an editor for the keys
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  FullRepaint();
+  const std::vector<int> All = Db->Ids("SELECT id FROM scenes ORDER BY id");
+  const std::vector<int> Before = LaidOutIds(View);
+  ASSERT_GE(Before.size(), 10u);
+  ASSERT_EQ(Before, std::vector<int>(All.begin(), All.begin() + Before.size()));
+  auto ExpandButton = [this](int Row) {
+    return FindHit([Row](TuxCustomGridHitTest* H) {
+      auto* B = dynamic_cast<TuxGridExpandButtonHitTest*>(H);
+      return B && B->GridRecord() && B->GridRecord()->Index == Row;
+    });
+  };
+  // The rows of the detail of scene 2 as the screen holds them.
+  auto CheckExpanded = [&](const std::string& Step) {
+    SCOPED_TRACE(Step);
+    ASSERT_TRUE(DC()->GetDetailExpanded(DC()->GetRowInfo(1).RecordIndex));
+    auto* Detail = dynamic_cast<TuxGridDBTableView*>(DC()->GetDetailDataController(DC()->GetRowInfo(1).RecordIndex, 0));
+    ASSERT_NE(Detail, nullptr);
+    std::vector<int> NoteIds;
+    for (int R = 0; R < Detail->DataController()->GetRowCount(); ++R)
+      NoteIds.push_back(Detail->DataController()->GetValue(Detail->DataController()->GetRowInfo(R).RecordIndex, 0).AsInteger());
+    EXPECT_EQ(NoteIds, Db->Ids("SELECT id FROM notes WHERE scene_id = 2 ORDER BY id"));
+    // The rows after the expanded one are still laid out below its details.
+    const std::vector<int> Shown = LaidOutIds(View);
+    ASSERT_GE(Shown.size(), 5u) << "the rows after the details left the layout";
+    EXPECT_EQ(Shown, std::vector<int>(All.begin(), All.begin() + Shown.size()));
+    EXPECT_TRUE(Found(ExpandButton(2))) << "the next master row's button";
+    EXPECT_EQ(StaleScreenPixels(Step), 0);
+  };
+  auto CheckCollapsed = [&](const std::string& Step) {
+    SCOPED_TRACE(Step);
+    EXPECT_FALSE(DC()->GetDetailExpanded(DC()->GetRowInfo(1).RecordIndex));
+    EXPECT_EQ(LaidOutIds(View), Before);
+    EXPECT_EQ(StaleScreenPixels(Step), 0);
+  };
+  // by the mouse
+  ASSERT_TRUE(Found(ExpandButton(1)));
+  ClickAt(ExpandButton(1));
+  CheckExpanded("expanded by mouse");
+  ClickAt(ExpandButton(1));
+  CheckCollapsed("collapsed by mouse");
+  // by the keys, on the focused row
+  const TPoint Cell = FindHit([](TuxCustomGridHitTest* H) {
+    auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+    return R && R->GridRecord() && R->GridRecord()->Index == 1;
+  });
+  ClickAt(Cell);
+  ASSERT_EQ(DC()->GetFocusedRowIndex(), 1);
+  Press(VK_ADD);
+  // the key's character is not typed into the row
+  EXPECT_FALSE(C()->EditingController()->IsEditing());
+  EXPECT_FALSE(DC()->IsEditing());
+  CheckExpanded("expanded by key");
+  Press(VK_SUBTRACT);
+  EXPECT_FALSE(C()->EditingController()->IsEditing());
+  CheckCollapsed("collapsed by key");
+  EXPECT_EQ(Db->Query("SELECT title FROM scenes WHERE id = 2")[0][0], "t2");
+}
+
+// The details are no higher than MaxDetailHeight, and never higher than
+// what they need.
+TEST_F(DBTableScreenTest, DetailsSiteIsAsHighAsNeededWithinTheLimit) {
+  AddNotes();
+  // the scenes' level limits the height of its detail area
+  TuxGridLevel* ScenesLevel = Grid->RootLevel()->Items(0);
+  auto SiteHeight = [this]() {
+    auto* Detail = dynamic_cast<TuxGridDBTableView*>(DC()->GetDetailDataController(DC()->GetRowInfo(1).RecordIndex, 0));
+    return Detail && Detail->Site() ? Detail->Site()->Height() : -1;
+  };
+  ASSERT_TRUE(DC()->ChangeDetailExpanding(DC()->GetRowInfo(1).RecordIndex, true));
+  FullRepaint();
+  const int Needed = SiteHeight();
+  ASSERT_GT(Needed, 0);
+  EXPECT_LT(Needed, Site()->Height() / 2) << "three notes need less than half the view";
+  for (int Max : {Needed / 2, 40}) {
+    ScenesLevel->SetMaxDetailHeight(Max);
+    FullRepaint();
+    EXPECT_LE(SiteHeight(), Max) << Max;
+    EXPECT_GE(LaidOutIds(View).size(), 5u) << Max;
+  }
+  ScenesLevel->SetMaxDetailHeight(0);
+  FullRepaint();
+  EXPECT_EQ(SiteHeight(), Needed);
+}
+
+// ---------------------------------------------------------------------------
+// the navigator
+
+// Post with the cell's editor open posts what the editor holds, typed
+// through the input method, as leaving the row would.
+TEST_F(DBTableScreenTest, NavigatorPostWritesTheOpenEditorsValue) {
+  View->TableOptionsView()->SetNavigator(true);
+  // Wide enough for the horizontal scroll bar, beside which the navigator sits.
+  View->Columns(scWords)->SetWidth(400);
+  Pump();
+  FullRepaint();
+  const TPoint Cell = FindHit([this](TuxCustomGridHitTest* H) {
+    auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+    return R && R->Item == View->Columns(scTitle) && R->GridRecord() && R->GridRecord()->Index == 3;
+  });
+  ASSERT_TRUE(Found(Cell));
+  ClickAt(Cell);
+  ASSERT_EQ(DC()->GetFocusedRowIndex(), 3);
+  const int Id = ShownIds()[3];
+  struct Case {
+    const char* Name;
+    std::function<void()> Type;
+    const char* Expected;
+  } Cases[] = {
+      {"committed text", [this] { hb->CommitText("航"); }, "航"},
+      {"composition", [this] { hb->ComposeText("hang"); hb->CommitText("航海"); }, "航海"},
+      // the input method's character message, the code page's two bytes in one
+      {"character message",
+       [] {
+         const AnsiString A = Utf8ToAnsi("航线");
+         for (std::size_t I = 0; I + 1 < A.size(); I += 2)
+           PostMessage(GetFocus(), WM_IME_CHAR, (Byte(A[I]) << 8) | Byte(A[I + 1]), 1);
+       },
+       "航线"},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    const TPoint Edit = NavigatorButton(NBDI_EDIT);
+    ASSERT_TRUE(Found(Edit));
+    ClickAt(Edit);
+    ASSERT_TRUE(DC()->IsEditing());
+    Press(VK_F2);
+    ASSERT_TRUE(C()->EditingController()->IsEditing());
+    K.Type();
+    Pump();
+    ClickAt(NavigatorButton(NBDI_POST));
+    EXPECT_FALSE(DC()->IsEditing());
+    EXPECT_FALSE(C()->EditingController()->IsEditing());
+    const TScreenRows Rows = Db->Query("SELECT title FROM scenes WHERE id = " + std::to_string(Id));
+    ASSERT_EQ(Rows.size(), 1u);
+    EXPECT_EQ(Rows[0][0], K.Expected);
+    EXPECT_EQ(Db->Query("SELECT COUNT(*) FROM scenes WHERE title LIKE '航%'")[0][0], "1") << "no other row";
+    EXPECT_EQ(StaleScreenPixels("post"), 0);
+  }
+}
+
+// The form closed while the pointer rests on a navigator button.
+TEST_F(DBTableScreenTest, ClosingWithThePointerOnTheNavigator) {
+  View->TableOptionsView()->SetNavigator(true);
+  View->Columns(scWords)->SetWidth(400);
+  FullRepaint();
+  const TPoint Next = Screen(NavigatorButton(NBDI_NEXT));
+  hb->MouseMove(Next.x, Next.y);
+  Pump();
+  delete Form;
+  Form = nullptr;
+  Pump();
+}
+
+// Each button pressed leaves the screen as a full repaint draws it: the
+// buttons with their glyphs, the disabled ones greyed, and the rows moved.
+TEST_F(DBTableScreenTest, NavigatorButtonsPressedRepaintWhatChanged) {
+  View->TableOptionsView()->SetNavigator(true);
+  View->NavigatorButtons()->SetConfirmDelete(false);
+  // Wide enough for the horizontal scroll bar, beside which the navigator
+  // sits; laid out again with the bar shown.
+  View->Columns(scWords)->SetWidth(400);
+  Pump();
+  Grid->SizeChanged();
+  FullRepaint();
+  // The screen pixels of a button, and how many of them are dark (its glyph).
+  auto ButtonPixels = [this](int Index) {
+    const TPoint Mid = NavigatorButton(Index);
+    std::vector<std::uint32_t> Px;
+    for (int Y = Mid.y - 5; Y <= Mid.y + 5; ++Y)
+      for (int X = Mid.x - 5; X <= Mid.x + 5; ++X) {
+        const TPoint S = Screen({X, Y});
+        Px.push_back(hb->ScreenPixel(S.x, S.y) & 0xFFFFFF);
+      }
+    return Px;
+  };
+  auto Dark = [](const std::vector<std::uint32_t>& Px) {
+    int N = 0;
+    for (std::uint32_t P : Px) N += (P & 0xFF) < 0x40 && ((P >> 8) & 0xFF) < 0x40 && ((P >> 16) & 0xFF) < 0x40;
+    return N;
+  };
+  // a cell of the first row focused, without its editor
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  ClickAt(FindHit([this](TuxCustomGridHitTest* H) {
+    auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+    return R && R->Item == View->Columns(scTitle) && R->GridRecord() && R->GridRecord()->Index == 0;
+  }));
+  hb->MouseMove(0, 0);
+  Pump();
+  const std::vector<std::uint32_t> FirstDisabled = ButtonPixels(NBDI_FIRST);
+  EXPECT_EQ(Dark(FirstDisabled), 0) << "a disabled button's glyph is greyed";
+  EXPECT_GT(Dark(ButtonPixels(NBDI_LAST)), 0) << "an enabled button shows its glyph";
+  const std::vector<int> All = Db->Ids("SELECT id FROM scenes ORDER BY id");
+  struct Step {
+    int Button;
+    const char* Name;
+    int Row;  // the focused row afterwards; -1: the last row
+  } Steps[] = {
+      {NBDI_LAST, "last", -1},         {NBDI_FIRST, "first", 0},    {NBDI_NEXT, "next", 1},
+      {NBDI_NEXT, "next", 2},          {NBDI_PRIOR, "prior", 1},    {NBDI_NEXTPAGE, "next page", -2},
+      {NBDI_PRIORPAGE, "prior page", -2}, {NBDI_SAVEBOOKMARK, "save bookmark", -2}, {NBDI_FIRST, "first", 0},
+      {NBDI_GOTOBOOKMARK, "go to bookmark", -2}, {NBDI_EDIT, "edit", -2}, {NBDI_CANCEL, "cancel", -2},
+      {NBDI_REFRESH, "refresh", -2},
+  };
+  int Bookmarked = -1;
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    const int Before = DC()->GetFocusedRowIndex();
+    const TPoint P = NavigatorButton(S.Button);
+    ASSERT_TRUE(Found(P));
+    ClickAt(P);
+    const int Row = DC()->GetFocusedRowIndex();
+    if (S.Row == -1) EXPECT_EQ(Row, int(All.size()) - 1);
+    if (S.Row >= 0) EXPECT_EQ(Row, S.Row);
+    if (S.Button == NBDI_NEXTPAGE) EXPECT_GT(Row, Before + 1);
+    if (S.Button == NBDI_PRIORPAGE) EXPECT_LT(Row, Before);
+    if (S.Button == NBDI_SAVEBOOKMARK) Bookmarked = Row;
+    if (S.Button == NBDI_GOTOBOOKMARK) EXPECT_EQ(Row, Bookmarked);
+    if (S.Button == NBDI_EDIT) EXPECT_TRUE(DC()->IsEditing());
+    if (S.Button == NBDI_CANCEL) EXPECT_FALSE(DC()->IsEditing());
+    // leave the button, so that the screen shows no hot button
+    hb->MouseMove(0, 0);
+    Pump();
+    EXPECT_EQ(StaleScreenPixels(std::string("nav_") + S.Name), 0);
+  }
+  ClickAt(NavigatorButton(NBDI_FIRST));
+  hb->MouseMove(0, 0);
+  Pump();
+  EXPECT_EQ(ButtonPixels(NBDI_FIRST), FirstDisabled) << "First is disabled again on the first row";
+  ClickAt(NavigatorButton(NBDI_NEXT));
+  hb->MouseMove(0, 0);
+  Pump();
+  EXPECT_GT(Dark(ButtonPixels(NBDI_FIRST)), 0) << "First is enabled off the first row";
+
+  // Insert, typed, posted: the row is in the file.
+  ClickAt(NavigatorButton(NBDI_INSERT));
+  ASSERT_TRUE(DC()->IsEditing());
+  hb->MouseMove(0, 0);
+  EXPECT_EQ(StaleScreenPixels("nav_insert"), 0);
+  Press(VK_F2);
+  hb->CommitText("新");
+  Pump();
+  ClickAt(NavigatorButton(NBDI_POST));
+  EXPECT_FALSE(DC()->IsEditing());
+  const TScreenRows Added = Db->Query("SELECT id FROM scenes WHERE title = '新'");
+  ASSERT_EQ(Added.size(), 1u);
+  hb->MouseMove(0, 0);
+  EXPECT_EQ(StaleScreenPixels("nav_post"), 0);
+  ASSERT_EQ(DC()->GetValue(DC()->GetFocusedRecordIndex(), scId).AsInteger(), std::stoi(Added[0][0]));
+}
+
+}  // namespace
