@@ -1,9 +1,10 @@
 // Start-up of the workbench as a whole process: from starting the program
 // (installed in a temporary folder, with the shipped library) to the first
 // painted frame on the X display (a virtual one when the environment names
-// none), seen as the frame's MDI client area turning its workspace grey; the
-// peak resident memory at that moment is reported. Next to it, in the same run,
-// a plain desktop text editor starting empty to its first painted window.
+// none), seen as the frame's MDI client area turning its workspace grey. Next
+// to it, in the same run, a plain desktop text editor starting empty to its
+// first painted window. For both, the resident memory is read one second
+// after the first paint, and the median of the runs is reported.
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/backend/desktop/tests/testsupport.h"
 
@@ -81,12 +83,24 @@ Stage& TheStage() {
   return s;
 }
 
-// Peak resident memory of a process in KiB (VmHWM).
-long PeakKiB(pid_t pid) {
+// Resident memory of a process in KiB (VmRSS).
+long ResidentKiB(pid_t pid) {
   std::ifstream f("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(f, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   return -1;
+}
+
+// Both programs are measured the same way: the resident memory one second
+// after the first paint, whatever the process does meanwhile (a first-run
+// cache it builds, a font it loads late).
+constexpr auto kSettle = std::chrono::seconds(1);
+
+double MedianMiB(std::vector<double> KiB) {
+  if (KiB.empty()) return 0;
+  std::sort(KiB.begin(), KiB.end());
+  const std::size_t n = KiB.size();
+  return (n % 2 ? KiB[n / 2] : (KiB[n / 2 - 1] + KiB[n / 2]) / 2) / 1024.0;
 }
 
 void BM_WorkbenchStartsToItsFirstPaintedFrame(benchmark::State& state) {
@@ -99,7 +113,7 @@ void BM_WorkbenchStartsToItsFirstPaintedFrame(benchmark::State& state) {
   // client area is the MDI client's workspace.
   const int x = (s.width - 709) / 2 + 400, y = (s.height - 388) / 2 + 200;
   constexpr std::uint32_t kWorkspace = 0x808080;
-  double peak = 0;
+  std::vector<double> resident;
   for (auto _ : state) {
     const auto start = Clock::now();
     pvtest::Child p = pvtest::Spawn({(s.dir / "bin" / "penvro").string()});
@@ -114,7 +128,10 @@ void BM_WorkbenchStartsToItsFirstPaintedFrame(benchmark::State& state) {
       if (!painted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    peak = std::max(peak, double(PeakKiB(p.pid)));
+    if (painted) {
+      std::this_thread::sleep_for(kSettle);
+      resident.push_back(double(ResidentKiB(p.pid)));
+    }
     kill(p.pid, SIGKILL);
     pvtest::Reap(p.pid, 5000);
     close(p.out);
@@ -127,14 +144,13 @@ void BM_WorkbenchStartsToItsFirstPaintedFrame(benchmark::State& state) {
     while (s.Pixel(x, y) == kWorkspace && Clock::now() - start < std::chrono::seconds(25))
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  state.counters["peak_MiB"] = peak / 1024.0;
+  state.counters["resident_MiB"] = MedianMiB(resident);
 }
-BENCHMARK(BM_WorkbenchStartsToItsFirstPaintedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_WorkbenchStartsToItsFirstPaintedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A plain desktop text editor (SciTE) started empty on the same display, to its
 // first painted window: its top-level window (found by _NET_WM_PID) viewable and
-// the middle of it no longer the black of the bare screen. Its peak resident
-// memory at that moment is reported beside the workbench's.
+// the middle of it no longer the black of the bare screen.
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
   xcb_atom_t a = r ? r->atom : 0;
@@ -181,7 +197,7 @@ void BM_TextEditorStartsToItsFirstPaintedWindow(benchmark::State& state) {
     state.SkipWithError("scite is not installed (apt-get install scite)");
     return;
   }
-  double peak = 0;
+  std::vector<double> resident;
   const std::string home = (s.dir / "home").string();
   fs::create_directories(home);
   for (auto _ : state) {
@@ -199,7 +215,10 @@ void BM_TextEditorStartsToItsFirstPaintedWindow(benchmark::State& state) {
       if (!painted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    peak = std::max(peak, double(PeakKiB(p.pid)));
+    if (painted) {
+      std::this_thread::sleep_for(kSettle);
+      resident.push_back(double(ResidentKiB(p.pid)));
+    }
     kill(p.pid, SIGKILL);
     pvtest::Reap(p.pid, 5000);
     close(p.out);
@@ -211,9 +230,9 @@ void BM_TextEditorStartsToItsFirstPaintedWindow(benchmark::State& state) {
     while (s.Pixel(x, y) != 0 && Clock::now() - start < std::chrono::seconds(25))
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  state.counters["peak_MiB"] = peak / 1024.0;
+  state.counters["resident_MiB"] = MedianMiB(resident);
 }
-BENCHMARK(BM_TextEditorStartsToItsFirstPaintedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TextEditorStartsToItsFirstPaintedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -182,7 +182,9 @@ void TCustomTxtEdit::BeginPaintLock() { ++FPaintLock; }
 
 void TCustomTxtEdit::EndPaintLock() {
   if (FPaintLock <= 0) EditAssert("EndPaintLock without BeginPaintLock");
-  if (--FPaintLock > 0 || !HandleAllocated()) return;
+  if (--FPaintLock > 0) return;
+  FlushPendingScroll();
+  if (!HandleAllocated()) return;
   if (State(esScrollBarsPending)) UpdateScrollBars();
   if (WordWrap() && (FStatusChanges.Contains(scCaretX) || FStatusChanges.Contains(scCaretY)) &&
       FColumnsInWindow > 0) {

@@ -590,6 +590,10 @@ class TCustomTxtEdit : public TCustomControl {
   void StorePut(TObject* Sender, int Index, int Count);
   void AutoScrollStep(TObject* Sender);
   void UpdateScrollBarsNow();
+  // Moves the shown pixels after TopLine / LeftChar changed by the given
+  // amounts, or repaints the text area where that is cheaper or needed.
+  void ScrollShownText(int Rows, int Columns);
+  void FlushPendingScroll();
   void ShowScrollHint();
   void HideScrollHint();
   void ReadRemovedKeystrokes(TReader* Reader);
@@ -627,6 +631,12 @@ class TCustomTxtEdit : public TCustomControl {
   int FLineHeight = 0;
   int FTextStartX = 0;
   int FTopLine = 1;
+  // Under a paint lock TopLine and LeftChar change without touching the
+  // window; the pixels still show these values until the lock ends.
+  bool FScrollPending = false;
+  bool FRepaintPending = false;
+  int FShownTopLine = 1;
+  int FShownLeftChar = 1;
   TTxtCustomHighlighter* FHighlighter = nullptr;
   std::unique_ptr<TTxtSelectedColor> FSelectedColor;
   TColor FActiveLineColor = clNone;

@@ -729,6 +729,13 @@ void TCustomTxtEdit::PaintRows(PaintState& S) {
 
 void TCustomTxtEdit::InvalidateArea(const TRect& Rect, bool Erase) {
   if (!HandleAllocated() || !Visible()) return;
+  // While scrolling waits for the paint lock to end, the area is measured
+  // against a top line that is not shown yet: the whole window is painted
+  // when the lock ends.
+  if (FScrollPending) {
+    FRepaintPending = true;
+    return;
+  }
   if (State(esStoreUpdating)) {
     if (IsRectEmpty(&FPendingInvalidArea)) FPendingInvalidArea = Rect;
     else UnionRect(&FPendingInvalidArea, &FPendingInvalidArea, &Rect);

@@ -30,14 +30,18 @@ void TCustomTxtEdit::SetTopLine(int Value) {
   Value = std::max(std::min(Value, limit), 1);
   if (Value == FTopLine) return;
   const int delta = FTopLine - Value;
-  FTopLine = Value;
-  if (HandleAllocated()) {
-    if (std::abs(delta) < FRowsInWindow) {
-      // the pixels move; only the band they uncover is painted
-      ScrollWindowEx(Handle(), 0, FLineHeight * delta, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
-    } else {
-      Invalidate();
+  if (FPaintLock > 0) {
+    // Undo, redo and replace-all move the top line once per record; only the
+    // last position is shown, when the lock ends.
+    if (!FScrollPending) {
+      FScrollPending = true;
+      FShownTopLine = FTopLine;
+      FShownLeftChar = FLeftChar;
     }
+    FTopLine = Value;
+  } else {
+    FTopLine = Value;
+    ScrollShownText(delta, 0);
   }
   UpdateScrollBars();
   AddStatusChanges({scTopLine});
@@ -55,20 +59,59 @@ void TCustomTxtEdit::SetLeftChar(int Value) {
   Value = ClampInt(Value, 1, std::max(limit, 1));
   if (Value == FLeftChar) return;
   const int delta = FLeftChar - Value;
+  if (FPaintLock > 0 && !FScrollPending) {
+    FScrollPending = true;
+    FShownTopLine = FTopLine;
+    FShownLeftChar = FLeftChar;
+  }
   FLeftChar = Value;
   FTextStartX = FGutterWidth + 2 - (FLeftChar - 1) * FCharWidth;
-  if (HandleAllocated()) {
-    RECT text{FGutterWidth + 2, 0, ClientWidth(), ClientHeight()};
-    if (std::abs(delta) < FColumnsInWindow)
-      ScrollWindowEx(Handle(), delta * FCharWidth, 0, &text, &text, nullptr, nullptr, SW_INVALIDATE);
-    else
-      InvalidateRect(Handle(), &text, FALSE);
-  }
+  if (FPaintLock == 0) ScrollShownText(0, delta);
   if (Has(eoScrollPastEol) && Has(eoAutoSizeMaxScrollWidth) && FMaxScrollWidth < FLeftChar + FColumnsInWindow)
     SetMaxScrollWidth(FLeftChar + FColumnsInWindow);
   else
     UpdateScrollBars();
   AddStatusChanges({scLeftChar});
+}
+
+void TCustomTxtEdit::ScrollShownText(int Rows, int Columns) {
+  if (!HandleAllocated() || (!Rows && !Columns)) return;
+  if (Rows && Columns) {
+    Invalidate();
+    return;
+  }
+  if (Rows) {
+    if (std::abs(Rows) < FRowsInWindow) {
+      // the pixels move; only the band they uncover is painted
+      ScrollWindowEx(Handle(), 0, FLineHeight * Rows, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    } else {
+      Invalidate();
+    }
+    return;
+  }
+  RECT text{FGutterWidth + 2, 0, ClientWidth(), ClientHeight()};
+  if (std::abs(Columns) < FColumnsInWindow)
+    ScrollWindowEx(Handle(), Columns * FCharWidth, 0, &text, &text, nullptr, nullptr, SW_INVALIDATE);
+  else
+    InvalidateRect(Handle(), &text, FALSE);
+}
+
+// Shows the scrolling done under the paint lock that just ended, in one step.
+// Parts of the window invalidated meanwhile were measured against the top
+// lines of that moment, so moving them with the pixels would misplace them:
+// with any pending repaint the whole window is painted again.
+void TCustomTxtEdit::FlushPendingScroll() {
+  if (!FScrollPending) return;
+  FScrollPending = false;
+  const bool repaint = FRepaintPending;
+  FRepaintPending = false;
+  if (!HandleAllocated()) return;
+  const int rows = FShownTopLine - FTopLine, columns = FShownLeftChar - FLeftChar;
+  if (repaint || ((rows || columns) && GetUpdateRect(Handle(), nullptr, FALSE))) {
+    Invalidate();
+    return;
+  }
+  ScrollShownText(rows, columns);
 }
 
 void TCustomTxtEdit::MakeCaretVisibleCentred(bool ForceToMiddle) {

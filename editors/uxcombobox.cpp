@@ -132,11 +132,16 @@ int TuxComboBoxListBox::GetItemHeight(int Index) {
   return H;
 }
 
+// Rows of one height are a virtual list: opening it costs what the visible
+// rows cost, however many items there are.
+TuxComboBoxListBox::TuxComboBoxListBox(TComponent* AOwner) : TuxCustomComboBoxListBox(AOwner) {
+  SetStyle(lbVirtualOwnerDraw);
+}
+
 void TuxComboBoxListBox::ApplyItemStyle() {
   SetItemHeight(GetItemHeight(-1));
   TuxCustomComboBox* E = ComboBox();
-  TListBoxStyle S = E && E->IsOwnerMeasured() ? lbOwnerDrawVariable : lbOwnerDrawFixed;
-  if (Style() != S) SetStyle(S);
+  SetStyleKeepingCount(E && E->IsOwnerMeasured() ? lbOwnerDrawVariable : lbVirtualOwnerDraw);
 }
 
 void TuxComboBoxListBox::SetItemIndex(int Value) {
@@ -163,11 +168,24 @@ void TuxComboBoxListBox::Resize() {
 
 // ---- lookup data ----
 
+void TuxComboBoxLookupData::ListChanged() {
+  FWidestItem = -1;
+  TuxCustomTextEditLookupData::ListChanged();
+}
+
 int TuxComboBoxLookupData::WidestItem() {
   TuxCustomEditListBox* L = List();
   int W = 0;
   if (!L) return 0;
-  for (int I = 0, N = GetItemCount(); I < N; ++I) W = std::max(W, L->GetItemWidth(I));
+  const int N = GetItemCount();
+  TFont* F = L->Font();
+  const AnsiString For = AnsiString(std::to_string(reinterpret_cast<std::uintptr_t>(ActiveProperties()))) + "/" +
+                         std::to_string(N) + "/" + F->Name() + "/" + std::to_string(F->Height()) + "/" +
+                         std::to_string(F->Style().Mask());
+  if (FWidestItem >= 0 && For == FWidestItemFor) return FWidestItem;
+  for (int I = 0; I < N; ++I) W = std::max(W, L->GetItemWidth(I));
+  FWidestItem = W;
+  FWidestItemFor = For;
   return W;
 }
 

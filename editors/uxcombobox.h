@@ -94,7 +94,7 @@ class TuxCustomComboBoxListBox : public TuxCustomEditListBox {
 class TuxComboBoxListBox : public TuxCustomComboBoxListBox {
   PV_CLASS(TuxComboBoxListBox, TuxCustomComboBoxListBox)
  public:
-  explicit TuxComboBoxListBox(TComponent* AOwner) : TuxCustomComboBoxListBox(AOwner) {}
+  explicit TuxComboBoxListBox(TComponent* AOwner);
   int GetItemHeight(int Index) override;
   void ApplyItemStyle() override;
   void SetItemIndex(int Value) override;
@@ -112,12 +112,17 @@ class TuxComboBoxLookupData : public TuxCustomTextEditLookupData {
   bool CanResizeVisualArea(TSize& Size, int MaxHeight) override;
   void GetVisualAreaPreferredSize(int MaxHeight, int Width, TSize& Size) override;
   void Initialize(TWinControl* VisualControlsParent) override;
+  void ListChanged() override;
 
  protected:
   TClass GetListBoxClass() override { return TuxComboBoxListBox::StaticClass(); }
 
  private:
   int WidestItem();
+  // The widest item is measured once for the items, the properties and the
+  // list's font it was measured with.
+  int FWidestItem = -1;
+  AnsiString FWidestItemFor;
 };
 
 // Sized for its list: at least as wide as the editor.

@@ -296,6 +296,11 @@ bool TuxCustomEditListBox::DrawsFocusRect() {
 
 void TuxCustomEditListBox::SetItemCount(int Count) {
   Count = std::max(0, Count);
+  if (IsVirtual()) {
+    // the texts come from GetItemText: a virtual list needs only the count
+    if (this->Count() != Count) SetCount(Count);
+    return;
+  }
   TStrings* L = Items();
   if (L->GetCount() == Count) return;
   L->BeginUpdate();
@@ -310,7 +315,16 @@ void TuxCustomEditListBox::SetItemCount(int Count) {
 }
 
 void TuxCustomEditListBox::GetItemText(int Index, AnsiString& Text) {
-  Text = Index >= 0 && Index < Items()->GetCount() ? Items()->Get(Index) : AnsiString();
+  Text = !IsVirtual() && Index >= 0 && Index < Items()->GetCount() ? Items()->Get(Index) : AnsiString();
+}
+
+void TuxCustomEditListBox::SetStyleKeepingCount(TListBoxStyle Value) {
+  if (Style() == Value) return;
+  const int N = ItemCount();
+  if (IsVirtual()) SetCount(0);
+  else Items()->Clear();
+  SetStyle(Value);
+  SetItemCount(N);
 }
 
 int TuxCustomEditListBox::GetItemHeight(int) {
@@ -331,7 +345,7 @@ void TuxCustomEditListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State
   if (DoDrawItem(Index, Rect, State)) return;
   TCanvas* C = Canvas();
   C->FillRect(Rect);
-  if (Index < 0 || Index >= Items()->GetCount()) return;
+  if (Index < 0 || Index >= ItemCount()) return;
   AnsiString S;
   GetItemText(Index, S);
   TRect R = Rect;

@@ -129,7 +129,7 @@ class TuxCustomEditListBox : public TuxCustomInnerListBox {
   // The item under the mouse becomes the highlighted one.
   bool HotTrack() const { return FHotTrack; }
   void SetHotTrack(bool Value) { FHotTrack = Value; }
-  int ItemCount() { return Items()->GetCount(); }
+  int ItemCount() { return IsVirtual() ? Count() : Items()->GetCount(); }
   void SetItemCount(int Count);
   // Set by the lookup data: runs after every click and ItemIndex write.
   TNotifyEvent OnSelectItem;
@@ -138,6 +138,9 @@ class TuxCustomEditListBox : public TuxCustomInnerListBox {
   bool DrawsFocusRect() override;
   // The editor whose pop-up holds the list (nullptr when none).
   TuxCustomEdit* OwningEdit() const;
+  // Changes the style keeping the item count: a virtual list holds only the
+  // count, other lists hold as many empty items.
+  void SetStyleKeepingCount(TListBoxStyle Value);
 
   virtual bool DoDrawItem(int Index, const TRect& R, TOwnerDrawState State) { return false; }
   virtual void GetItemText(int Index, AnsiString& Text);

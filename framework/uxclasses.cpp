@@ -424,7 +424,13 @@ void TuxRegisteredClasses::Register(TClass AClass, const AnsiString& Text) {
   // The streaming registry first: a name it refuses leaves this registry as it was.
   if (FRegisterClasses) ::RegisterClasses({AClass});
   FItems->AddClass(Text, AClass);
-  if (FSorted) Sort();
+  if (FSorted) FSortPending = true;
+}
+
+void TuxRegisteredClasses::EnsureSorted() const {
+  if (!FSortPending) return;
+  FSortPending = false;
+  const_cast<TuxRegisteredClasses*>(this)->Sort();
 }
 
 void TuxRegisteredClasses::Unregister(TClass AClass) {
@@ -434,11 +440,13 @@ void TuxRegisteredClasses::Unregister(TClass AClass) {
 
 TClass TuxRegisteredClasses::Items(int Index) const {
   if (Index < 0 || Index >= Count()) IndexError(Index);
+  EnsureSorted();
   return FItems->ClassAt(Index);
 }
 
 AnsiString TuxRegisteredClasses::Texts(int Index) const {
   if (Index < 0 || Index >= Count()) IndexError(Index);
+  EnsureSorted();
   return FItems->Strings(Index);
 }
 
@@ -457,7 +465,7 @@ TClass TuxRegisteredClasses::FindByClassName(const AnsiString& Name) const {
 void TuxRegisteredClasses::SetSorted(bool Value) {
   if (FSorted == Value) return;
   FSorted = Value;
-  if (Value) Sort();
+  FSortPending = Value;
 }
 
 int TuxRegisteredClasses::CompareItems(int Index1, int Index2) const {

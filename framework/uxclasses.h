@@ -310,7 +310,10 @@ class TuxRegisteredClasses {
   void Unregister(TClass AClass);
   void Clear() { FItems->Clear(); }
   int Count() const { return FItems->Count(); }
-  TuxRegisteredClassesStringList* ItemsList() const { return FItems; }
+  TuxRegisteredClassesStringList* ItemsList() const {
+    EnsureSorted();
+    return FItems;
+  }
   // Raise EListError for an index out of range.
   TClass Items(int Index) const;
   AnsiString Texts(int Index) const;
@@ -327,7 +330,11 @@ class TuxRegisteredClasses {
   virtual void Sort();
 
  private:
+  // A sorted registry sorts when it is first read after a change, not at each
+  // registration: start-up registers many classes and reads none.
+  void EnsureSorted() const;
   TuxRegisteredClassesStringList* FItems;  // owned
   bool FSorted = false;
+  mutable bool FSortPending = false;
   bool FRegisterClasses;
 };

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "editor/tests/edfixture.h"
 #include "editor/txtrules.h"
+#include "editor/txteditsearch.h"
 #include "platform/gdi/tests/refimage.h"
 
 namespace {
@@ -195,6 +197,64 @@ TEST_F(PaintTest, CaretShapes) {
   Pump();
   GetCaretPos(&p);
   EXPECT_EQ(p.x, Ed->TextStartX() + Ed->CharWidth() - 1);
+}
+
+// Undo, redo, replace-all and any other change made under the paint lock move
+// the top line many times but show only where it ends: after the normal
+// repaint the window looks exactly as a full repaint of the same state.
+TEST_F(PaintTest, ScrollingUnderThePaintLockShowsTheFinalPicture) {
+  Ed->SetSearchEngine(NewObject<TTxtEditSearch>(Form));
+  Ed->Gutter()->SetShowLineNumbers(true);
+  std::string text;
+  for (int i = 1; i <= 300; ++i) text += "第" + std::to_string(i) + "行 李四和张三|";
+  SetText(text.c_str());
+  Pump();
+  auto repainted = [&] {
+    InvalidateRect(Ed->Handle(), nullptr, TRUE);
+    return Picture(Ed).Pixels;
+  };
+  auto expectFinalPicture = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const std::vector<std::uint32_t> shown = Picture(Ed).Pixels;
+    EXPECT_TRUE(shown == repainted());
+  };
+  struct Step {
+    const char* Name;
+    std::function<void()> Do;
+  };
+  const Step steps[] = {
+      {"replace-all", [&] { Ed->FindReplace(A("李四"), A("王五"), {sfReplaceAll, sfEntireScope}); }},
+      {"Ctrl+Z", [&] { Key('Z', HeadlessBackend::Ctrl); }},
+      {"Shift+Ctrl+Z", [&] { Key('Z', HeadlessBackend::Ctrl | HeadlessBackend::Shift); }},
+      {"a few lines down, nothing changed",
+       [&] {
+         Ed->BeginUpdate();
+         Ed->SetTopLine(Ed->TopLine() - 10);
+         Ed->SetTopLine(Ed->TopLine() + 3);
+         Ed->EndUpdate();
+       }},
+      {"a few lines and a visible line changed",
+       [&] {
+         Ed->BeginUpdate();
+         Ed->SetTopLine(Ed->TopLine() - 2);
+         Ed->Lines()->Put(Ed->TopLine() + 1, A("改过的一行"));
+         Ed->SetTopLine(Ed->TopLine() + 1);
+         Ed->EndUpdate();
+       }},
+      {"there and back", [&] {
+         Ed->BeginUpdate();
+         Ed->SetTopLine(1);
+         Ed->SetTopLine(40);
+         Ed->EndUpdate();
+       }},
+  };
+  Ed->SetTopLine(40);
+  Pump();
+  for (const Step& s : steps) {
+    s.Do();
+    expectFinalPicture(s.Name);
+  }
+  EXPECT_EQ(Ed->TopLine(), 40);  // there and back
 }
 
 }  // namespace

@@ -153,6 +153,61 @@ TEST_F(ComboBoxTest, ToggleKeysOpenAndCloseAndApplyTheHighlightedItem) {
   }
 }
 
+// A list of 100,000 Chinese items opens on the same window each time, shows
+// the items' own texts in its visible rows, follows the keys through the
+// whole list and takes the item chosen; its width fits the widest item, also
+// after the items change.
+TEST_F(ComboBoxTest, HundredThousandItemsShowAndSelectTheSameItems) {
+  TuxComboBox* E = NewCombo();
+  TStrings* Items = E->Properties()->Items();
+  Items->BeginUpdate();
+  Items->Clear();
+  for (int I = 0; I < 100000; ++I) Items->Add(ComboGbk("人物") + AnsiString(std::to_string(I)));
+  Items->EndUpdate();
+  Focus(E);
+  Press(VK_F4);
+  ASSERT_TRUE(E->DroppedDown());
+  TuxComboBoxListBox* L = E->ListBox();
+  const HWND ListWindow = L->Handle();
+  EXPECT_EQ(L->ItemCount(), 100000);
+  EXPECT_EQ(SendMessageA(L->Handle(), LB_GETCOUNT, 0, 0), 100000);
+  for (int I : {0, 1, 7}) {
+    AnsiString S;
+    L->GetItemText(I, S);
+    EXPECT_EQ(S, Items->Get(I));
+  }
+  const int Narrow = L->ClientWidth();
+  const int Page = E->Properties()->DropDownRows();
+  Press(VK_NEXT);
+  Press(VK_NEXT);
+  const int Chosen = L->ItemIndex();
+  EXPECT_GE(Chosen, Page);
+  Press(VK_UP);
+  EXPECT_EQ(L->ItemIndex(), Chosen - 1);
+  Press(VK_RETURN);
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(E->Text(), Items->Get(Chosen - 1));
+  EXPECT_EQ(E->ItemIndex(), Chosen - 1);
+
+  // the list is not made again for the second opening
+  Press(VK_F4);
+  ASSERT_TRUE(E->DroppedDown());
+  EXPECT_EQ(L->Handle(), ListWindow);
+  EXPECT_EQ(L->ItemIndex(), Chosen - 1);
+  Press(VK_UP);
+  Press(VK_RETURN);
+  EXPECT_EQ(E->Text(), Items->Get(Chosen - 2));
+
+  // a wider item widens the list the next time it opens
+  Items->Add(ComboGbk("一个比其余条目都宽得多的人物名字"));
+  Press(VK_F4);
+  ASSERT_TRUE(E->DroppedDown());
+  EXPECT_EQ(L->ItemCount(), 100001);
+  EXPECT_GT(L->ClientWidth(), Narrow);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(E->Text(), Items->Get(Chosen - 2));
+}
+
 TEST_F(ComboBoxTest, EscapeKeepsTheValueAndDoesNotReachTheForm) {
   auto* Cancel = NewObject<TTestButton>(Form);
   Cancel->Cancel = true;

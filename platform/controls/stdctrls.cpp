@@ -406,6 +406,12 @@ int TWinItemStrings::IndexOf(const AnsiString& S) const {
   return r < 0 ? -1 : int(r);
 }
 
+void TWinItemStrings::SetUpdateState(bool Updating) {
+  if (!FControl->HandleAllocated()) return;
+  SendMessageA(Wnd(), WM_SETREDRAW, Updating ? FALSE : TRUE, 0);
+  if (!Updating) FControl->Refresh();
+}
+
 namespace {
 void SaveItems(TStrings* from, std::unique_ptr<TStringList>& to) {
   to = std::make_unique<TStringList>();
@@ -413,7 +419,14 @@ void SaveItems(TStrings* from, std::unique_ptr<TStringList>& to) {
 }
 void RestoreItems(std::unique_ptr<TStringList>& from, TStrings* to) {
   if (!from) return;
-  for (int i = 0; i < from->GetCount(); ++i) to->AddObject(from->Get(i), from->GetObject(i));
+  to->BeginUpdate();
+  try {
+    for (int i = 0; i < from->GetCount(); ++i) to->AddObject(from->Get(i), from->GetObject(i));
+  } catch (...) {
+    to->EndUpdate();
+    throw;
+  }
+  to->EndUpdate();
   from.reset();
 }
 }  // namespace
@@ -441,6 +454,7 @@ void TCustomListBox::CreateParams(TCreateParams& Params) {
                   (FStyle == lbOwnerDrawVariable ? LBS_OWNERDRAWVARIABLE : 0) |
                   (FScrollWidth > 0 ? WS_HSCROLL : 0) | (FTabWidth > 0 ? LBS_USETABSTOPS : 0);
   if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
+  FMadeWithHScroll = (Params.Style & WS_HSCROLL) != 0;
 }
 
 void TCustomListBox::CreateWndDone() {
@@ -448,10 +462,12 @@ void TCustomListBox::CreateWndDone() {
   if (FColumns > 0) SendMessageA(Handle(), LB_SETCOLUMNWIDTH, WPARAM(std::max(1, Width() / FColumns)), 0);
   if (FTabWidth > 0) SendMessageA(Handle(), LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&FTabWidth));
   if (FScrollWidth > 0) SendMessageA(Handle(), LB_SETHORIZONTALEXTENT, WPARAM(FScrollWidth), 0);
-  if (IsVirtual())
+  if (IsVirtual()) {
     SendMessageA(Handle(), LB_SETCOUNT, WPARAM(FCount), 0);
-  else
+    FSaved.reset();  // items kept from a style that had them
+  } else {
     RestoreItems(FSaved, FItems.get());
+  }
   if (FSavedIndex >= 0) SetItemIndex(FSavedIndex);
   FSavedIndex = -1;
 }
@@ -542,7 +558,7 @@ int TCustomListBox::ItemHeight() {
 }
 
 void TCustomListBox::SetItemHeight(int Value) {
-  if (Value <= 0) return;
+  if (Value <= 0 || Value == FItemHeight) return;
   FItemHeight = Value;
   if (HandleAllocated() && FStyle != lbStandard) RecreateWnd();
 }
@@ -597,8 +613,10 @@ int TCustomListBox::ScrollWidth() {
 void TCustomListBox::SetScrollWidth(int Value) {
   Value = std::max(0, Value);
   if (ScrollWidth() == Value) return;
-  // the horizontal bar is part of the window style
-  const bool Recreate = (FScrollWidth > 0) != (Value > 0);
+  // The horizontal bar is part of the window style: a window made without it
+  // is made again for a positive width; one made with it keeps it and hides
+  // the bar while the width is 0.
+  const bool Recreate = Value > 0 && HandleAllocated() && !FMadeWithHScroll;
   FScrollWidth = Value;
   if (!HandleAllocated()) return;
   if (Recreate)

@@ -236,6 +236,11 @@ class TWinItemStrings : public TStrings {
   void Clear() override;
   int IndexOf(const AnsiString& S) const override;
 
+ protected:
+  // A bulk change holds the window's redrawing (WM_SETREDRAW) and shows the
+  // result once at its end.
+  void SetUpdateState(bool Updating) override;
+
  private:
   HWND Wnd() const { return FControl->Handle(); }
   UINT Msg(UINT lb, UINT cb) const { return FCombo ? cb : lb; }
@@ -346,6 +351,7 @@ class TCustomListBox : public TWinControl {
   int FColumns = 0, FItemHeight = 16;
   TBorderStyle FBorderStyle = bsSingle;
   int FScrollWidth = 0, FTabWidth = 0, FCount = 0;
+  bool FMadeWithHScroll = false;  // the window was made with a horizontal bar
 
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(CN_COMMAND, TWMCommand, CNCommand)

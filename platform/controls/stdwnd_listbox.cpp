@@ -160,11 +160,12 @@ void UpdateBar(List* l) {
     si.nPos = l->top;
     SetScrollInfo(l->h, SB_VERT, &si, TRUE);
   }
-  if ((st & WS_HSCROLL) && l->hExtent > 0) {
+  if (st & WS_HSCROLL) {
+    // an extent of 0 leaves nothing to scroll sideways: the bar hides
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     si.nMin = 0;
-    si.nMax = l->hExtent - 1;
+    si.nMax = std::max(0, l->hExtent - 1);
     si.nPage = UINT(std::max(1, int(Client(l).right)));
     si.nPos = l->xoff;
     SetScrollInfo(l->h, SB_HORZ, &si, TRUE);

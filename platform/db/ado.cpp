@@ -276,6 +276,8 @@ void TCustomADODataSet::ReadSnapshotsBeforeWrite(const pvsql::Db& File, const TC
   // later show what the file holds then.
   for (TCustomADODataSet* ds : std::vector<TCustomADODataSet*>(PartlyRead())) {
     if (ds == Writer || !ds->FOpenedOn || !ds->HasUnreadColumns()) continue;
+    // a row written to one table changes no other table's columns
+    if (Writer && !SameText(ds->FTable, Writer->FTable)) continue;
     if (ds->FOpenedOn->Database().Path() == File.Path()) ds->ReadUnreadColumns();
   }
   auto& list = PartlyRead();
@@ -533,19 +535,24 @@ bool SameCell(const Cell& a, const Cell& b) {
 
 TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::vector<Cell>& Values) {
   pvsql::Db& db = Db();
+  std::vector<int> changed;
+  if (Original) {
+    std::vector<Cell> before;
+    DecodeRowColumns(Original->Data, before);
+    for (int k = 0; k < static_cast<int>(FColumns.size()); ++k)
+      if (!FColumns[k].rowidKey && k < static_cast<int>(Values.size()) && !SameCell(before[k], Values[k]))
+        changed.push_back(k);
+    // Nothing to write: the file is not touched, so no other reader needs
+    // its snapshot first.
+    if (changed.empty()) return *Original;
+  }
   ReadSnapshotsBeforeWrite(db, this);
   const std::string table = pvsql::QuoteIdent(AnsiToUtf8(FTable));
   pvsql::WriteTxn txn(db);
   Int64 id;
   if (Original) {
-    std::vector<Cell> before;
-    DecodeRowColumns(Original->Data, before);
-    std::vector<int> changed;
-    for (int k = 0; k < static_cast<int>(FColumns.size()); ++k)
-      if (!FColumns[k].rowidKey && k < static_cast<int>(Values.size()) && !SameCell(before[k], Values[k]))
-        changed.push_back(k);
     id = Original->Id;
-    if (!changed.empty()) {
+    {
       std::string sql = "UPDATE " + table + " SET ";
       for (size_t j = 0; j < changed.size(); ++j) {
         if (j) sql += ", ";

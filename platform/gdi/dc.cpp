@@ -725,13 +725,22 @@ void SurfaceCopyClipped(Surface* dst, int x, int y, const Surface* src, const RE
   auto rowOf = [](const Surface* sf, int yy) {
     return reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(sf->pixels) + std::ptrdiff_t(yy) * sf->stride);
   };
-  const bool down = dst == src && y > s.top;  // overlapping: copy from the bottom
+  // overlapping (a surface copied onto itself): rows from the bottom when
+  // moving down, spans from the right when moving right
+  const bool down = dst == src && y > s.top;
+  const bool right = dst == src && x > s.left;
   const auto& bands = area.Bands();
+  auto copySpan = [&](std::uint32_t* d, const std::uint32_t* sr, const Band& b, std::size_t k) {
+    std::memmove(d + b.xs[k], sr + (b.xs[k] - x + s.left), std::size_t(b.xs[k + 1] - b.xs[k]) * 4);
+  };
   auto copyRow = [&](int yy, const Band& b) {
     std::uint32_t* d = rowOf(dst, yy);
     const std::uint32_t* sr = rowOf(src, yy - y + s.top);
-    for (std::size_t k = 0; k < b.xs.size(); k += 2)
-      std::memmove(d + b.xs[k], sr + (b.xs[k] - x + s.left), std::size_t(b.xs[k + 1] - b.xs[k]) * 4);
+    if (right) {
+      for (std::size_t k = b.xs.size(); k >= 2; k -= 2) copySpan(d, sr, b, k - 2);
+    } else {
+      for (std::size_t k = 0; k < b.xs.size(); k += 2) copySpan(d, sr, b, k);
+    }
   };
   if (!down) {
     for (const Band& b : bands)

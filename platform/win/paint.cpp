@@ -996,20 +996,11 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* scroll, const RECT* clipR
     HRGN dstSurf = CreateRectRgn(0, 0, 0, 0);
     CombineRgn(dstSurf, dst, nullptr, RGN_COPY);
     OffsetRgn(dstSurf, sp.x, sp.y);
-    // the source rectangle is copied aside first, since it overlaps the destination
+    // moved in place: the copy runs in the order that reads every row and
+    // column before it is overwritten
     srcRect = Intersect(srcRect, {0, 0, ts->s.width, ts->s.height});
-    int sw = std::max<int>(0, srcRect.Width()), sh = std::max<int>(0, srcRect.Height());
-    std::vector<std::uint32_t> copy(std::size_t(sw) * sh);
-    for (int y = 0; y < sh; ++y)
-      std::memcpy(&copy[std::size_t(y) * sw], &ts->buf[std::size_t(srcRect.top + y) * ts->s.width + srcRect.left],
-                  std::size_t(sw) * 4);
-    Surface from;
-    from.pixels = copy.data();
-    from.width = sw;
-    from.height = sh;
-    from.stride = sw * 4;
-    if (sw > 0 && sh > 0)
-      SurfaceCopyClipped(&ts->s, srcRect.left + dx, srcRect.top + dy, &from, {0, 0, sw, sh}, dstSurf);
+    if (srcRect.Width() > 0 && srcRect.Height() > 0)
+      SurfaceCopyClipped(&ts->s, srcRect.left + dx, srcRect.top + dy, &ts->s, srcRect, dstSurf);
     RECT box;
     GetRgnBox(dstSurf, &box);
     MarkDamage(top, box);
