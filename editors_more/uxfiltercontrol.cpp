@@ -1995,7 +1995,7 @@ void TuxCustomFilterControl::EditValue(int ActivateKind, char Key) {
     // One editor per properties class, set up for filter values by the
     // item's helper.
     E = GetFilterEdit(C->Helper(), C->ItemProperties(), FEditorCache.get());
-    C->Helper()->AssignValue(E, C->EditorProperties(), C->Values()->Values(Index).Value);
+    C->Helper()->AssignValue(E, C->ItemProperties(), C->Values()->Values(Index).Value);
   } catch (...) {
     FBusy = fcbNone;
     throw;
@@ -2069,7 +2069,7 @@ void TuxCustomFilterControl::EndEdit(bool Accept) {
     AnsiString Text;
     Variant Value;
     try {
-      C->Helper()->GetFilterValue(FEditor, C->EditorProperties(), Text, Value);
+      C->Helper()->GetFilterValue(FEditor, C->ItemProperties(), Text, Value);
       uxFilterControlValidateValue(FEditor, Value, C->Operator(), C->Helper(), C->ValueType());
     } catch (...) {
       FPendingInvalid = true;
