@@ -152,6 +152,8 @@ TEST_F(FilterControlTest, BuildingFromAnIncompleteOrInvalidRowFailsAndKeepsEvery
        "Choose an operator for the condition"},
       {"bad number", [](TuxConditionViewInfo* C) { C->Values()->Values(0) = TuxValueInfo{"abc", "abc"}; }, fcpValue,
        "Invalid value"},
+      {"between with one value", [](TuxConditionViewInfo* C) { C->SetOperator(fboBetween); }, fcpValue,
+       "Enter both values of the range"},
   };
   for (const Case& K : Cases) {
     SCOPED_TRACE(K.Name);
