@@ -956,6 +956,8 @@ class TuxDataFilterCriteria : public TuxFilterCriteria {
                                    const Variant& AValue, const AnsiString& ADisplayValue) override;
   TuxFilterCriteriaItem* FindItemByItemLink(TObject* ItemLink) override;
   void PrepareConditionValue(TuxFilterCriteriaItem* Item, const Variant& V, Variant& Result) override;
+  // A value its column's value type converts (Null always).
+  bool IsItemValueValid(TuxFilterCriteriaItem* Item, const Variant& Value) override;
   virtual bool IsFiltering();
 
   bool Active() const { return FActive; }

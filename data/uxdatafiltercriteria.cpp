@@ -174,6 +174,18 @@ void TuxDataFilterCriteria::PrepareConditionValue(TuxFilterCriteriaItem* Item, c
   PrepareValue(converted, Result);
 }
 
+bool TuxDataFilterCriteria::IsItemValueValid(TuxFilterCriteriaItem* Item, const Variant& Value) {
+  auto* field = dynamic_cast<TuxCustomDataField*>(Item->ItemLink());
+  TuxValueTypeClass type = field ? field->ValueType() : nullptr;
+  if (!type || Value.IsNull() || Value.IsEmpty()) return true;
+  Variant converted = Value;
+  try {
+    return type->ConvertVariant(converted);
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 bool TuxDataFilterCriteria::IsFiltering() { return FActive && !IsEmpty() && !FDataController->IsGridMode(); }
 
 void TuxDataFilterCriteria::SetActive(bool Value) {

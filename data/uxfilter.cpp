@@ -16,6 +16,22 @@ namespace {
 
 bool IsNotGroup(TuxFilterGroupOperator Op) { return Op == fgoNotAnd || Op == fgoNotOr; }
 
+const char* const kTooDeep = "Filter groups cannot be nested more than 64 levels deep";
+
+AnsiString ConditionName(TuxFilterCriteriaItem* Item) {
+  AnsiString caption;
+  try {
+    Item->GetFieldCaption(caption);
+  } catch (const Exception&) {
+    caption.clear();
+  }
+  return caption.empty() ? AnsiString("a condition") : "the condition on \"" + caption + "\"";
+}
+
+[[noreturn]] void RefuseCondition(TuxFilterCriteriaItem* Item, const AnsiString& Why) {
+  throw EuxFilterCriteriaError("The filter cannot be used: " + ConditionName(Item) + " " + Why);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -75,6 +91,9 @@ TuxFilterCriteriaItem* TuxFilterCriteriaItemList::AddItem(TObject* AItemLink, By
 }
 
 TuxFilterCriteriaItemList* TuxFilterCriteriaItemList::AddItemList(TuxFilterGroupOperator ABoolOperatorKind) {
+  int depth = 1;
+  for (const TuxFilterCriteriaItemList* p = FParent; p; p = p->FParent) ++depth;
+  if (depth > uxMaxFilterNesting) throw EuxFilterCriteriaError(kTooDeep);
   auto* list = new TuxFilterCriteriaItemList(this, ABoolOperatorKind);
   FItems.push_back(list);
   NotifyChanged();
@@ -589,11 +608,30 @@ void uxRegisterFilterCriteriaProps() {
 void TuxFilterCriteria::ReadComponentData(TStream* Stream) {
   TFilterWrapper wrapper;
   wrapper.SetFilter(this);
+  // The settings read before a damaged part are put back: a description
+  // that fails changes nothing (the tree itself is replaced only whole).
+  const AnsiString dateTimeFormat = FDateTimeFormat;
+  const int maxValueListCount = FMaxValueListCount;
+  const TuxFilterCriteriaOptions options = FOptions;
+  const char percent = FPercentWildcard, underscore = FUnderscoreWildcard;
+  const bool supportedLike = FSupportedLike, translateBetween = FTranslateBetween, translateLike = FTranslateLike,
+             translateIn = FTranslateIn;
+  const bool wasPending = FChangePending;
   BeginUpdate();
   try {
     ReadComponentFromStream(Stream, &wrapper);
   } catch (...) {
-    EndUpdate();
+    FDateTimeFormat = dateTimeFormat;
+    FMaxValueListCount = maxValueListCount;
+    FOptions = options;
+    FPercentWildcard = percent;
+    FUnderscoreWildcard = underscore;
+    FSupportedLike = supportedLike;
+    FTranslateBetween = translateBetween;
+    FTranslateLike = translateLike;
+    FTranslateIn = translateIn;
+    FChangePending = wasPending;
+    CancelUpdate();
     throw;
   }
   EndUpdate();
@@ -628,6 +666,7 @@ void TuxFilterCriteria::LoadFromStream(TStream* Stream) {
       count = uxReadInt32(Stream);
     }
     ReadList(Stream, root, count, 0);
+    CheckItems(root);
   } catch (...) {
     delete root;
     FChangePending = wasPending;
@@ -638,6 +677,51 @@ void TuxFilterCriteria::LoadFromStream(TStream* Stream) {
   FRoot = root;
   Changed();
   EndUpdate();
+}
+
+void TuxFilterCriteria::CheckItems(TuxFilterCriteriaItemList* List) {
+  // Depth first with a stack of its own: the depth of a tree read from a
+  // file is not ours to trust.
+  std::vector<std::pair<TuxFilterCriteriaItemList*, int>> pending{{List, 0}};
+  while (!pending.empty()) {
+    auto [list, depth] = pending.back();
+    pending.pop_back();
+    if (depth > uxMaxFilterNesting) throw EuxFilterCriteriaError(kTooDeep);
+    for (int i = 0; i < list->GetCount(); ++i) {
+      TuxCustomFilterCriteriaItem* child = list->GetItem(i);
+      if (child->IsItemList()) {
+        pending.emplace_back(static_cast<TuxFilterCriteriaItemList*>(child), depth + 1);
+        continue;
+      }
+      auto* item = static_cast<TuxFilterCriteriaItem*>(child);
+      const Byte kind = item->OperatorKind();
+      const Variant& value = item->Value();
+      if (kind == uxFilterNullOperatorKind || kind == uxFilterNotNullOperatorKind ||
+          (kind >= fckYesterday && kind <= fckInFuture))
+        continue;
+      const bool range = kind == fckBetween || kind == fckNotBetween;
+      const bool inList = kind == fckInList || kind == fckNotInList;
+      const bool like = kind == fckLike || kind == fckNotLike;
+      std::vector<Variant> values;
+      if (value.IsArray()) {
+        // Equal and not equal take an array for a condition over several fields.
+        if (!range && !inList && kind != fckEqual && kind != fckNotEqual)
+          RefuseCondition(item, "has a list where one value belongs");
+        for (int k = 0; k < value.ElementCount(); ++k) values.push_back(value[value.LowBound() + k]);
+        for (const Variant& v : values)
+          if (v.IsArray()) RefuseCondition(item, "has a list inside its list of values");
+        if (kind == fckEqual || kind == fckNotEqual) continue;  // one value per field
+      } else {
+        values.push_back(value);
+      }
+      if (range && (!value.IsArray() || values.size() != 2)) RefuseCondition(item, "needs two values");
+      if (inList && (!value.IsArray() || values.empty())) RefuseCondition(item, "needs a list of values");
+      if (like) continue;  // patterns are texts whatever the item's type
+      for (const Variant& v : values)
+        if (!IsItemValueValid(item, v))
+          RefuseCondition(item, "has the value \"" + VarToStrDef(v, "") + "\", which its column does not take");
+    }
+  }
 }
 
 void TuxFilterCriteria::ReadList(TStream* Stream, TuxFilterCriteriaItemList* List, Int64 Count, int Depth) {

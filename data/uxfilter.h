@@ -24,6 +24,10 @@
 
 class TuxFilterCriteria;
 class TuxFilterCriteriaItem;
+
+// Criteria that could not be shown, saved or applied: refused by the readers
+// and by building.
+PV_DECLARE_EXCEPTION(EuxFilterCriteriaError, Exception)
 class TuxFilterCriteriaItemList;
 class TuxFilterValueList;
 
@@ -42,6 +46,10 @@ enum TuxFilterConditionKind : Byte {
 inline constexpr Byte uxFilterNullOperatorKind = 34;
 inline constexpr Byte uxFilterNotNullOperatorKind = 35;
 inline constexpr Byte uxFilterLastConditionKind = 35;
+
+// Lists nested deeper than this below the root are refused, when a stream is
+// read and when a list is added.
+inline constexpr int uxMaxFilterNesting = 64;
 
 enum TuxFilterGroupOperator : Byte { fgoAnd, fgoOr, fgoNotAnd, fgoNotOr };
 
@@ -511,8 +519,19 @@ class TuxFilterCriteria : public TPersistent {
   virtual bool IsEmpty() { return FRoot->GetCount() == 0; }
   virtual void RestoreDefaults();
   virtual bool IsNullValue(const Variant& V);
+  // Reads the whole stream into a new tree and checks it (CheckItems) before
+  // it replaces the current one: a broken stream or one these criteria
+  // could not use raises and changes nothing.
   virtual void LoadFromStream(TStream* Stream);
   virtual void SaveToStream(TStream* Stream);
+  // Whether Value (a condition's value, or one element of a range or list)
+  // is one the condition's item takes. The base knows no item types.
+  virtual bool IsItemValueValid(TuxFilterCriteriaItem* Item, const Variant& Value) { return true; }
+  // Raises EuxFilterCriteriaError for what the tree under List could not
+  // show, save or apply: a range without exactly two values, a list that is
+  // no array of values, an array where one value belongs, a value its item
+  // does not take, lists nested deeper than uxMaxFilterNesting.
+  void CheckItems(TuxFilterCriteriaItemList* List);
   // The criteria's published properties, and what a subclass defines, in the
   // platform's component stream (a TFilterWrapper description).
   void ReadComponentData(TStream* Stream);
@@ -614,8 +633,7 @@ class TFilterWrapper : public TComponent {
 // Registers the published properties of the criteria and the wrapper (once).
 void uxRegisterFilterCriteriaProps();
 
-// Lists nested deeper than this are refused when a stream is read.
-inline constexpr int uxMaxFilterNesting = 64;
+
 
 // ---------------------------------------------------------------------------
 // Filter value list: the entries of a column's filter drop-down.

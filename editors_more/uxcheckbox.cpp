@@ -889,18 +889,44 @@ void TuxFilterCheckBoxHelper::SupportedFilterOperators(TuxCustomEditProperties*,
   for (TuxFilterBuilderOperator O : {fboEqual, fboNotEqual, fboBlanks, fboNonBlanks}) Operators.set(size_t(O));
 }
 
+void TuxFilterCheckBoxHelper::PrepareProperties(TuxCustomEditProperties* Properties,
+                                                TuxCustomEditProperties* EditProperties, bool KeepButtons) const {
+  TuxFilterComboBoxHelper::PrepareProperties(Properties, EditProperties, KeepButtons);
+  auto* C = dynamic_cast<TuxCustomComboBoxProperties*>(Properties);
+  auto* P = dynamic_cast<TuxCustomCheckBoxProperties*>(EditProperties);
+  if (!C || !P) return;
+  C->Items()->Clear();
+  C->Items()->Add(WideToAnsi(P->DisplayChecked()));
+  C->Items()->Add(WideToAnsi(P->DisplayUnchecked()));
+  C->SetDropDownListStyle(lsFixedList);
+  C->SetDefaultValuesProvider(nullptr);
+  ClearPropertiesEvents(Properties);
+}
+
 void TuxFilterCheckBoxHelper::GetFilterValue(TuxCustomEdit* Edit, TuxCustomEditProperties* EditProperties,
                                              AnsiString& DisplayText, Variant& Value) const {
   auto* P = dynamic_cast<TuxCustomCheckBoxProperties*>(EditProperties);
-  if (!P) return TuxCustomFilterEditHelper::GetFilterValue(Edit, EditProperties, DisplayText, Value);
-  const TuxCheckBoxState S = P->GetStateOfValue(Edit->EditValue());
-  if (S == cbsGrayed) {
+  auto* C = dynamic_cast<TuxCustomComboBox*>(Edit);
+  if (!P || !C) return TuxFilterComboBoxHelper::GetFilterValue(Edit, EditProperties, DisplayText, Value);
+  const int I = C->ItemIndex();
+  if (I != 0 && I != 1) {
     Value = Null();
     DisplayText = "";
     return;
   }
-  Value = P->GetValueOfState(S);
+  Value = P->GetValueOfState(I == 0 ? cbsChecked : cbsUnchecked);
   P->GetDisplayText(Value, DisplayText);
+}
+
+void TuxFilterCheckBoxHelper::AssignValue(TuxCustomEdit* Edit, TuxCustomEditProperties* EditProperties,
+                                          const Variant& Value) const {
+  auto* P = dynamic_cast<TuxCustomCheckBoxProperties*>(EditProperties);
+  auto* C = dynamic_cast<TuxCustomComboBox*>(Edit);
+  if (!P || !C) return;
+  Variant State;
+  P->PrepareDisplayValue(Value, State, Edit->Focused());
+  const int S = VarIsNull(State) ? int(cbsGrayed) : State.AsInteger();
+  C->SetItemIndex(S == cbsChecked ? 0 : S == cbsUnchecked ? 1 : -1);
 }
 
 // ---- start-up ----

@@ -4,6 +4,7 @@
 // uses for its items too.
 #pragma once
 
+#include "editors/uxcombobox.h"
 #include "editors/uxedit.h"
 #include "editors/uxfiltervaluehelpers.h"
 #include "editors_more/uxcheckstates.h"
@@ -274,15 +275,20 @@ class TuxCheckBox : public TuxCustomCheckBox {
 };
 
 // How a check box condition is entered in the filter builder: equals, does
-// not equal, is blank, is not blank.
-class TuxFilterCheckBoxHelper : public TuxCustomFilterEditHelper {
+// not equal, is blank, is not blank, the value chosen in a fixed list of the
+// checked and unchecked display texts.
+class TuxFilterCheckBoxHelper : public TuxFilterComboBoxHelper {
  public:
   void SupportedFilterOperators(TuxCustomEditProperties* Properties, TuxValueTypeClass ValueTypeClass,
                                 TuxFilterBuilderOperators& Operators, bool ExtendedSet) const override;
-  // The value of the editor's state: checked and unchecked give their
-  // values, grayed gives Null and an empty text.
+  void PrepareProperties(TuxCustomEditProperties* Properties, TuxCustomEditProperties* EditProperties,
+                         bool KeepButtons) const override;
+  // Item 0 gives the checked value, item 1 the unchecked one, no item Null
+  // and an empty text.
   void GetFilterValue(TuxCustomEdit* Edit, TuxCustomEditProperties* EditProperties, AnsiString& DisplayText,
                       Variant& Value) const override;
+  void AssignValue(TuxCustomEdit* Edit, TuxCustomEditProperties* EditProperties,
+                   const Variant& Value) const override;
   bool UsesDisplayValue() const override { return true; }
 };
 

@@ -148,9 +148,7 @@ void uxCheckStatesToValue(const TuxCheckStates& States, IuxCheckCaptionSource* I
       break;
     }
     case cvfInteger: {
-      for (size_t I = uxMaxIntegerCheckStates; I < States.size(); ++I)
-        if (States[I] == cbsChecked)
-          throw EuxCheckStatesError(uxTranslateString("Only the first 64 items can be checked in the integer format"));
+      // Only the first 64 items have a bit; later items are left out.
       UInt64 Bits = 0;
       const size_t N = std::min<size_t>(States.size(), uxMaxIntegerCheckStates);
       for (size_t I = N; I-- > 0;) Bits = (Bits << 1) | (States[I] == cbsChecked ? 1u : 0u);

@@ -33,8 +33,7 @@ PV_DECLARE_EXCEPTION(EuxCheckStatesError, EuxEditError)
 constexpr int uxMaxIntegerCheckStates = 64;
 
 // Value becomes the states in Format (captions from Items for cvfCaptions
-// only). Raises EuxCheckStatesError for a checked item past the 64 that the
-// integer format holds, instead of dropping it.
+// only). The integer format holds the first 64 items; later ones are left out.
 void uxCheckStatesToValue(const TuxCheckStates& States, IuxCheckCaptionSource* Items,
                           TuxCheckStatesValueFormat Format, Variant& Value);
 // States gets Items' count of entries, decoded from Value; on a value that is

@@ -482,6 +482,9 @@ void TuxCustomDateEdit::SetDate(TDateTime Value) {
     SetEditValue(Null());
     return;
   }
+  // What a failed encoding gives, and dates outside the years 100..9999,
+  // are refused as the calendar's setters refuse them: the date stays.
+  if (Value == uxInvalidDate || !std::isfinite(Value) || !uxIsUsableDate(std::trunc(Value))) return;
   TuxCustomDateEditProperties* P = GetActiveProperties();
   if (P->Kind() == ckDate && DateEditTimePart(Value) == 0)
     Value = P->SaveTime() ? DateEditAddTime(Value, FSavedTime) : std::trunc(Value);

@@ -30,6 +30,7 @@ const char* const kInvalidValue = "Invalid value";
 const char* const kCantBuild = "Can't build filter from source";
 const char* const kNoItem = "Choose a column for the condition";
 const char* const kNoOperator = "Choose an operator for the condition";
+const char* const kNoRangeValue = "Enter both values of the range";
 // The row menu: caption of each position; position 3 reads kClearAll on the root.
 const char* const kMenuCaptions[4] = {"Add &Condition", "Add &Group", "-", "&Remove Row"};
 const char* const kClearAll = "Clear &All";
@@ -127,6 +128,22 @@ int TuxFilterControlCriteria::GetIDByItemLink(TObject* ItemLink) {
 
 TObject* TuxFilterControlCriteria::GetItemLinkByID(int ID) {
   return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(ID));
+}
+
+bool TuxFilterControlCriteria::IsItemValueValid(TuxFilterCriteriaItem* Item, const Variant& Value) {
+  IuxFilterControl* Link = FControl ? FControl->GetLinkIntf() : nullptr;
+  if (!Link || Value.IsNull()) return true;
+  for (int I = 0, N = Link->GetCount(); I < N; ++I) {
+    if (Link->GetItemLink(I) != Item->ItemLink()) continue;
+    TuxValueTypeClass Type = Link->GetValueType(I);
+    Variant Converted = Value;
+    try {
+      return !Type || Type->ConvertVariant(Converted);
+    } catch (const Exception&) {
+      return false;
+    }
+  }
+  return true;  // an unknown item is refused by the loader itself
 }
 
 TuxFilterCriteriaItemClass TuxFilterControlCriteria::GetItemClass() {
@@ -926,6 +943,12 @@ void TuxCustomFilterControl::CheckRows() {
     } else if (C->OperatorText.empty()) {
       Part = fcpOperator;
       Message = kNoOperator;
+    } else if (IsRangeOperator(C->Operator()) &&
+               (C->Values()->Count() < 2 || C->Values()->Values(0).Value.IsNull() ||
+                C->Values()->Values(1).Value.IsNull())) {
+      Part = fcpValue;
+      ValueIndex = C->Values()->Count() > 0 && !C->Values()->Values(0).Value.IsNull() ? 1 : 0;
+      Message = kNoRangeValue;
     } else if (C->HasDisplayValues() && C->Operator() != fboLike && C->Operator() != fboNotLike &&
                C->ValueType()) {
       for (int I = 0; I < C->Values()->Count(); ++I) {
@@ -1571,8 +1594,9 @@ bool AllLinksKnown(TuxFilterCriteriaItemList* List, IuxFilterControl* Link) {
 
 void TuxCustomFilterControl::LoadFromStream(TStream* Stream) {
   if (!HasItems()) uxFilterControlError(uxTranslateString(kCantBuild));
-  // Read into new criteria first: a broken or foreign stream leaves the
-  // user's criteria and rows alone.
+  // Read into new criteria first: a broken or foreign stream, or one whose
+  // values its items do not take, leaves the user's criteria and rows alone
+  // (rather than clearing them before reading).
   TuxFilterControlCriteria Fresh(this);
   Fresh.Assign(FCriteria);
   Fresh.LoadFromStream(Stream);
@@ -1995,7 +2019,7 @@ void TuxCustomFilterControl::EditValue(int ActivateKind, char Key) {
     // One editor per properties class, set up for filter values by the
     // item's helper.
     E = GetFilterEdit(C->Helper(), C->ItemProperties(), FEditorCache.get());
-    C->Helper()->AssignValue(E, C->EditorProperties(), C->Values()->Values(Index).Value);
+    C->Helper()->AssignValue(E, C->ItemProperties(), C->Values()->Values(Index).Value);
   } catch (...) {
     FBusy = fcbNone;
     throw;
@@ -2069,7 +2093,7 @@ void TuxCustomFilterControl::EndEdit(bool Accept) {
     AnsiString Text;
     Variant Value;
     try {
-      C->Helper()->GetFilterValue(FEditor, C->EditorProperties(), Text, Value);
+      C->Helper()->GetFilterValue(FEditor, C->ItemProperties(), Text, Value);
       uxFilterControlValidateValue(FEditor, Value, C->Operator(), C->Helper(), C->ValueType());
     } catch (...) {
       FPendingInvalid = true;

@@ -75,6 +75,8 @@ class TuxFilterControlCriteria : public TuxFilterCriteria {
   int GetIDByItemLink(TObject* ItemLink) override;
   TObject* GetItemLinkByID(int ID) override;
   TuxFilterCriteriaItemClass GetItemClass() override;
+  // A value the value type of the link's item converts.
+  bool IsItemValueValid(TuxFilterCriteriaItem* Item, const Variant& Value) override;
   void AssignEvents(TPersistent*) override {}
   TuxCustomFilterControl* Control() const { return FControl; }
 

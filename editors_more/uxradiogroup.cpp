@@ -654,12 +654,15 @@ void TuxFilterRadioGroupHelper::SupportedFilterOperators(TuxCustomEditProperties
 }
 
 void TuxFilterRadioGroupHelper::PrepareProperties(TuxCustomEditProperties* Properties,
-                                                  TuxCustomEditProperties* EditProperties, bool) const {
-  auto* T = dynamic_cast<TuxCustomTextEditProperties*>(Properties);
+                                                  TuxCustomEditProperties* EditProperties,
+                                                  bool KeepButtons) const {
+  TuxFilterComboBoxHelper::PrepareProperties(Properties, EditProperties, KeepButtons);
+  auto* T = dynamic_cast<TuxCustomComboBoxProperties*>(Properties);
   auto* R = dynamic_cast<TuxCustomRadioGroupProperties*>(EditProperties);
   if (!T || !R) return;
-  T->LookupItems()->Clear();
-  for (int I = 0; I < R->Items()->Count(); ++I) T->LookupItems()->Add(R->Items()->GetItem(I)->Caption());
+  T->Items()->Clear();
+  for (int I = 0; I < R->Items()->Count(); ++I) T->Items()->Add(R->Items()->GetItem(I)->Caption());
+  T->SetDropDownListStyle(lsFixedList);
   T->SetDefaultValuesProvider(nullptr);
   ClearPropertiesEvents(Properties);
 }
@@ -667,7 +670,7 @@ void TuxFilterRadioGroupHelper::PrepareProperties(TuxCustomEditProperties* Prope
 void TuxFilterRadioGroupHelper::GetFilterValue(TuxCustomEdit* Edit, TuxCustomEditProperties* EditProperties,
                                                AnsiString& DisplayText, Variant& Value) const {
   auto* R = dynamic_cast<TuxCustomRadioGroupProperties*>(EditProperties);
-  if (!R) return TuxCustomFilterEditHelper::GetFilterValue(Edit, EditProperties, DisplayText, Value);
+  if (!R) return TuxFilterComboBoxHelper::GetFilterValue(Edit, EditProperties, DisplayText, Value);
   int I = -1;
   if (auto* T = dynamic_cast<TuxCustomTextEdit*>(Edit))
     I = T->ItemIndex();

@@ -4,6 +4,7 @@
 // view info paints them.
 #pragma once
 
+#include "editors/uxcombobox.h"
 #include "editors/uxfiltervaluehelpers.h"
 #include "editors_more/uxgroupbox.h"
 #include "editors_more/uxradiobutton.h"
@@ -202,7 +203,7 @@ class TuxRadioGroup : public TuxCustomRadioGroup {
 // How a radio group condition is entered in the filter builder: equals, does
 // not equal, is blank, is not blank (and in, not in), chosen from a list of
 // the item captions.
-class TuxFilterRadioGroupHelper : public TuxCustomFilterEditHelper {
+class TuxFilterRadioGroupHelper : public TuxFilterComboBoxHelper {
  public:
   void SupportedFilterOperators(TuxCustomEditProperties* Properties, TuxValueTypeClass ValueTypeClass,
                                 TuxFilterBuilderOperators& Operators, bool ExtendedSet) const override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ctltest.h"
+#include "data/tests/datatest.h"
 #include "data/uxdataconsts.h"
 #include "data/uxvariants.h"
 
@@ -188,6 +189,146 @@ TEST_F(ControllerFilterTest, ComponentDataRoundTripAndDamagedText) {
     EXPECT_EQ(g->LockCount(), 0);
     EXPECT_EQ(g->FilterText(), before);
     EXPECT_EQ(g->Root()->GetCount(), 2);
+  }
+}
+
+// Criteria streams and component data whose conditions could not be shown,
+// saved or applied (a range or list of the wrong shape, a value the column
+// does not take) are refused whole with a message, the criteria as they were;
+// what loads can always be shown, saved and applied.
+TEST_F(ControllerFilterTest, StreamsOfConditionsThatCannotBeUsedAreRefused) {
+  const int Age = age, Name = name;
+  struct Case {
+    const char* Name;
+    int Column;
+    Byte Kind;
+    Variant Value;
+    bool Accepted;
+  } Cases[] = {
+      {"between with one value", Age, fckBetween, Variant(26), false},
+      {"between with a one-element range", Age, fckBetween, uxMakeVarArray1(Variant(26)), false},
+      {"between with three values", Age, fckNotBetween, VarArrayOf({Variant(1), Variant(2), Variant(3)}), false},
+      {"in with one value", Age, fckInList, Variant(30), false},
+      {"not in with no values", Age, fckNotInList, VarArrayOf({}), false},
+      {"less than a list", Age, fckLess, uxMakeVarArray2(Variant(1), Variant(2)), false},
+      {"a list inside a list", Age, fckInList, uxMakeVarArray1(uxMakeVarArray1(Variant(1))), false},
+      {"a text the integer column does not take", Age, fckGreater, Variant("abc"), false},
+      {"a range ending in such a text", Age, fckBetween, uxMakeVarArray2(Variant(1), Variant("x")), false},
+      {"between two numbers", Age, fckBetween, uxMakeVarArray2(Variant(26), Variant(35)), true},
+      {"in with one value in its list", Age, fckInList, uxMakeVarArray1(Variant(30)), true},
+      {"a number as text", Age, fckEqual, Variant("30"), true},
+      {"a pattern on the integer column", Age, fckLike, Variant("3%"), true},
+      {"is blank", Name, fckEqual, Null(), true},
+  };
+  TuxDataFilterCriteria* f = c->Filter();
+  f->AddItem(nullptr, c->Columns[static_cast<std::size_t>(name)], fckLike, Variant(A("第%")), "");
+  f->SetActive(true);
+  const AnsiString Before = datatest::Saved(*f);
+  const std::vector<int> Shown = Records();
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    // The bytes a damaged or foreign file would hold.
+    auto Source = NewController();
+    Source->AddColumn("Name", TuxStringValueType::Instance());
+    Source->AddColumn("Age", TuxIntegerValueType::Instance());
+    Source->Filter()->Root()->AddItemList(fgoOr)->AddItem(Source->Columns[static_cast<std::size_t>(K.Column)],
+                                                          K.Kind, K.Value, "shown");
+    TMemoryStream Bytes;
+    Source->Filter()->SaveToStream(&Bytes);
+    TStringStream Text;
+    Source->Filter()->WriteComponentData(&Text);
+    for (int Reader = 0; Reader < 2; ++Reader) {
+      SCOPED_TRACE(Reader == 0 ? "criteria stream" : "component data");
+      Bytes.SetPosition(0);
+      TStringStream Described(Text.DataString());
+      auto Load = [&] {
+        if (Reader == 0)
+          f->LoadFromStream(&Bytes);
+        else
+          f->ReadComponentData(&Described);
+      };
+      if (!K.Accepted) {
+        try {
+          Load();
+          ADD_FAILURE() << "accepted";
+        } catch (const Exception& E) {
+          EXPECT_NE(E.Message.find("The filter cannot be used"), AnsiString::npos) << E.Message;
+        }
+        EXPECT_EQ(datatest::Saved(*f), Before);
+        EXPECT_EQ(f->LockCount(), 0);
+        EXPECT_EQ(Records(), Shown);
+        continue;
+      }
+      ASSERT_NO_THROW(Load());
+      EXPECT_NO_THROW(f->FilterText());
+      EXPECT_NO_THROW(f->DisplayText());
+      TMemoryStream Again;
+      EXPECT_NO_THROW(f->SaveToStream(&Again));
+      EXPECT_NO_THROW(Records());
+      Bytes.SetPosition(0);
+      f->Clear();
+      f->AddItem(nullptr, c->Columns[static_cast<std::size_t>(name)], fckLike, Variant(A("第%")), "");
+      EXPECT_EQ(datatest::Saved(*f), Before);
+    }
+  }
+  // The component data's settings before the damaged tree are put back too.
+  auto Source = NewController();
+  Source->AddColumn("Name", TuxStringValueType::Instance());
+  Source->AddColumn("Age", TuxIntegerValueType::Instance());
+  Source->Filter()->SetMaxValueListCount(9);
+  Source->Filter()->AddItem(nullptr, Source->Columns[1], fckBetween, Variant(26), "26");
+  TStringStream Text;
+  Source->Filter()->WriteComponentData(&Text);
+  TStringStream In(Text.DataString());
+  try {
+    f->ReadComponentData(&In);
+    ADD_FAILURE() << "accepted";
+  } catch (const Exception& E) {
+    EXPECT_NE(E.Message.find("needs two values"), AnsiString::npos) << E.Message;
+  }
+  EXPECT_EQ(f->MaxValueListCount(), 0);
+}
+
+// Lists nest at most 64 levels below the root, when built as when read: the
+// 65th is refused with a message and what was built stays, saves and reads
+// back; a stream of 100,000 levels is refused without exhausting the stack.
+TEST_F(ControllerFilterTest, NestingStopsAtSixtyFourLevelsForBuildingAndReading) {
+  TuxDataFilterCriteria* f = c->Filter();
+  TuxFilterCriteriaItemList* L = f->Root();
+  for (int Level = 1; Level <= uxMaxFilterNesting; ++Level) L = L->AddItemList(Level % 2 ? fgoOr : fgoNotAnd);
+  L->AddItem(c->Columns[static_cast<std::size_t>(age)], fckEqual, Variant(30), "30");
+  const AnsiString Built = datatest::Saved(*f);
+  for (int Extra = 0; Extra < 3; ++Extra) {
+    try {
+      L->AddItemList(fgoAnd);
+      ADD_FAILURE() << "a 65th level";
+    } catch (const EuxFilterCriteriaError& E) {
+      EXPECT_NE(E.Message.find("64"), AnsiString::npos) << E.Message;
+    }
+  }
+  EXPECT_EQ(datatest::Saved(*f), Built);
+  f->SetActive(true);
+  EXPECT_EQ(Records(), (std::vector<int>{0, 3}));  // 32 NOT AND levels cancel out
+  EXPECT_FALSE(f->FilterText().empty());
+  // Its own bytes read back, and Assign copies it.
+  auto Other = NewController();
+  Other->AddColumn("Name", TuxStringValueType::Instance());
+  Other->AddColumn("Age", TuxIntegerValueType::Instance());
+  TStringStream In(Built);
+  ASSERT_NO_THROW(Other->Filter()->LoadFromStream(&In));
+  EXPECT_EQ(datatest::Saved(*Other->Filter()), Built);
+  ASSERT_NO_THROW(Other->Filter()->Assign(f));
+  // A stream nested 65 and 100,000 levels deep.
+  for (int Depth : {uxMaxFilterNesting + 1, 100000}) {
+    SCOPED_TRACE(Depth);
+    AnsiString Deep = datatest::FromHex("FFFFFFFF" "00" "01000000");
+    const AnsiString Level = datatest::FromHex("01" "00" "01000000");
+    for (int I = 0; I < Depth; ++I) Deep += Level;
+    Deep += datatest::FromHex("00" "00" "00000000" "01000000" "00");
+    TStringStream S(Deep);
+    EXPECT_ANY_THROW(f->LoadFromStream(&S));
+    EXPECT_EQ(datatest::Saved(*f), Built);
+    EXPECT_EQ(f->LockCount(), 0);
   }
 }
 

@@ -87,6 +87,8 @@ void Fuzz(const std::vector<AnsiString>& Seeds, int Rounds, unsigned Seed, Read 
     } catch (const EReadError& e) {
       failed = true;
       EXPECT_STREQ(e.what(), "Stream read error");
+    } catch (const EuxFilterCriteriaError&) {
+      failed = true;  // read well, but criteria that could not be used
     }
     trackAllocations = false;
     ASSERT_LT(largestAllocation.load(), kAllocationLimit) << Hex(bytes);

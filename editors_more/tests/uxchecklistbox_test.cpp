@@ -112,6 +112,35 @@ TEST_F(CheckListBox, SpaceAndArrowsToggleTheSelectedItem) {
   EXPECT_EQ(Log.size(), 2u);
 }
 
+// The integer format holds the first 64 items: a user checking the last item
+// of a longer list keeps that check on screen, and the value leaves it out.
+TEST_F(CheckListBox, IntegerFormatLeavesOutItemsFromSixtyFourOn) {
+  for (int Count : {63, 64, 65, 70}) {
+    SCOPED_TRACE(Count);
+    TuxCheckListBox* L = NewList(10, 10);
+    L->Clear();
+    for (int I = 0; I < Count; ++I) L->CheckItems()->Add()->SetText(IntToStr(I));
+    L->SetFocus();
+    Pump();
+    for (unsigned K : {unsigned(VK_HOME), unsigned(VK_SPACE), unsigned(VK_END), unsigned(VK_SPACE)}) {
+      hb->Key(K);
+      Pump();
+    }
+    ASSERT_EQ(L->ItemIndex(), Count - 1);
+    TuxCheckStates Expected(size_t(Count), Un);
+    Expected.front() = Expected.back() = Ch;
+    EXPECT_EQ(States(L), Expected);
+    const unsigned long long Last = Count <= 64 ? 1ull << (Count - 1) : 0ull;
+    EXPECT_EQ(static_cast<unsigned long long>(L->EditValue().AsInt64()), Last | 1ull);
+    // the value read back checks the items it holds and no others
+    L->SetEditValue(L->EditValue());
+    if (Count > 64) Expected.back() = Un;
+    EXPECT_EQ(States(L), Expected);
+    delete L;
+    Pump();
+  }
+}
+
 TEST_F(CheckListBox, MouseTogglesOnTheSquare) {
   TuxCheckListBox* L = NewList(10, 10);
   // press and release on the same square

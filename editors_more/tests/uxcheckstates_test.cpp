@@ -133,10 +133,10 @@ TEST(CheckStates, IntegerFormatHoldsSixtyFourItems) {
   EXPECT_EQ(Back[63], C);
   EXPECT_EQ(Back[0], C);
   EXPECT_EQ(Back[64], U);
-  // a check past the 64th would be dropped: refused with a message instead
+  // a check past the 64th has no bit: left out of the value
   S[66] = C;
-  Variant Kept = Variant("unchanged");
-  EXPECT_THROW(uxCheckStatesToValue(S, &Items, cvfInteger, Kept), EuxCheckStatesError);
+  uxCheckStatesToValue(S, &Items, cvfInteger, V);
+  EXPECT_EQ(static_cast<unsigned long long>(V.AsInt64()), (1ull << 63) | 1ull);
   // the decoder reads all ones without wrapping into the items past 64
   ASSERT_TRUE(uxValueToCheckStates(Variant(static_cast<long long>(-1)), &Items, cvfInteger, Back));
   EXPECT_EQ(std::count(Back.begin(), Back.end(), C), 64);

@@ -176,6 +176,42 @@ TEST_F(DateEditTest, TextThatIsNoDateFollowsDateOnError) {
   }
 }
 
+// What a failed date encoding gives (-699999), and dates outside the years
+// 100 to 9999, are refused by the setter: the editor keeps its date.
+TEST_F(DateEditTest, SetDateRefusesDatesThatAreNoUsableDate) {
+  TuxDateEdit* E = NewEdit();
+  E->SetDate(D(2024, 3, 5));
+  for (TDateTime Bad : {-699999.0, D(100, 1, 1) - 1, D(9999, 12, 31) + 1, -700001.0}) {
+    SCOPED_TRACE(Bad);
+    E->SetDate(Bad);
+    EXPECT_EQ(E->Date(), D(2024, 3, 5));
+    EXPECT_EQ(E->Text(), "2024-3-5");
+  }
+  for (TDateTime Good : {D(100, 1, 1), D(9999, 12, 31), D(567, 8, 9)}) {
+    E->SetDate(Good);
+    EXPECT_EQ(E->Date(), Good);
+  }
+  E->SetDate(-700000.0);  // the null date clears
+  EXPECT_TRUE(VarIsNull(E->EditValue()));
+}
+
+// Years 100 to 999: typed without a leading zero where no mask asks for
+// four digits, with one where the mask does.
+TEST_F(DateEditTest, YearsBelowOneThousandAreTyped) {
+  for (TuxInputKind Kind : {ikStandard, ikRegExpr, ikMask}) {
+    SCOPED_TRACE(int(Kind));
+    TuxDateEdit* E = NewEdit();
+    E->Properties()->SetInputKind(Kind);
+    Focus(E);
+    const char* Typed = Kind == ikMask ? "05670809" : Kind == ikRegExpr ? "0567-8-9" : "567-8-9";
+    Retype(E, Typed);
+    ASSERT_TRUE(E->ValidateEdit(false)) << E->Text();
+    EXPECT_EQ(E->Date(), D(567, 8, 9)) << E->Text();
+    delete E;
+    Pump();
+  }
+}
+
 TEST_F(DateEditTest, TypingADateAndTheTimeOfDayKeptInDateMode) {
   TuxDateEdit* E = NewEdit();
   TuxDateEditProperties* P = E->Properties();

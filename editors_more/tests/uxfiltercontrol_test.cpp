@@ -152,6 +152,8 @@ TEST_F(FilterControlTest, BuildingFromAnIncompleteOrInvalidRowFailsAndKeepsEvery
        "Choose an operator for the condition"},
       {"bad number", [](TuxConditionViewInfo* C) { C->Values()->Values(0) = TuxValueInfo{"abc", "abc"}; }, fcpValue,
        "Invalid value"},
+      {"between with one value", [](TuxConditionViewInfo* C) { C->SetOperator(fboBetween); }, fcpValue,
+       "Enter both values of the range"},
   };
   for (const Case& K : Cases) {
     SCOPED_TRACE(K.Name);
@@ -361,7 +363,7 @@ TEST_F(FilterControlTest, PaintedRows) {
 // ---- values drawn by their editors ----
 
 // The items are a check box, a spin editor and a date editor; the rows hold a
-// checked value, a number, a date and a Null date.
+// checked value (shown as its text), a number, a date and a Null date.
 class FilterValuesTest : public FilterControlTest {
  protected:
   std::unique_ptr<TuxCheckBoxProperties> Check{NewObject<TuxCheckBoxProperties>(nullptr)};
@@ -404,9 +406,12 @@ class FilterValuesTest : public FilterControlTest {
 };
 
 TEST_F(FilterValuesTest, EachValueIsDrawnByAnEditorOfItsKind) {
-  auto* Box = dynamic_cast<TuxCustomCheckBoxViewInfo*>(Value(1).ViewInfo.get());
-  ASSERT_NE(Box, nullptr);
-  EXPECT_EQ(Box->State, cbsChecked);
+  // A check box value is chosen from a list of its display texts, and shown
+  // as that text.
+  AnsiString Checked;
+  Check->GetDisplayText(Variant(true), Checked);
+  EXPECT_EQ(dynamic_cast<TuxCustomCheckBoxViewInfo*>(Value(1).ViewInfo.get()), nullptr);
+  EXPECT_EQ(TextOf(1), Checked);
   AnsiString Number, Shown;
   Spin->GetDisplayText(Variant(1234), Number);
   Date->GetDisplayText(Variant::FromDate(Day), Shown);

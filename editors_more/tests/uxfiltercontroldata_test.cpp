@@ -11,7 +11,10 @@
 #include "editors/uxbutton.h"
 #include "editors_more/tests/filtercontroltest.h"
 #include "editors_more/uxdateedit.h"
+#include "editors_more/uxcheckbox.h"
 #include "editors_more/uxfiltercontroldialog.h"
+#include "editors_more/uxfilterdialog.h"
+#include "editors_more/uxradiogroup.h"
 #include "editors_more/uxspinedit.h"
 #include "platform/controls/dlgscript.h"
 #include "platform/controls/stdctrls.h"
@@ -30,7 +33,7 @@ class TControllerLink : public TComponent, public IuxFilterControl {
     Properties[1].reset(NewObject<TuxSpinEditProperties>(nullptr));
     Properties[2].reset(NewObject<TuxDateEditProperties>(nullptr));
   }
-  AnsiString GetCaption(int Index) override { return Index == 0 ? kName : Index == 1 ? kOrder : kDate; }
+  AnsiString GetCaption(int Index) override { return Captions[Index]; }
   int GetCount() override { return 3; }
   TuxFilterCriteria* GetCriteria() override { return C->GetFilter(); }
   TObject* GetItemLink(int Index) override {
@@ -41,6 +44,7 @@ class TControllerLink : public TComponent, public IuxFilterControl {
   TuxValueTypeClass GetValueType(int Index) override { return C->GetItemValueTypeClass(Index); }
   dbtest::TestDBController* C;
   std::unique_ptr<TuxCustomEditProperties> Properties[3];
+  AnsiString Captions[3] = {kName, kOrder, kDate};
 };
 
 // "2026-03-01" as the day number the table stores.
@@ -53,6 +57,7 @@ class FilterDataTest : public FilterControlTest {
   dbtest::TableSource Src;
   dbtest::ControllerPtr Controller;
   std::unique_ptr<TControllerLink> DataLink;
+  std::string Table = "t";
   void SetUp() override {
     FilterControlTest::SetUp();
     Path = Dir.File("names.l");
@@ -87,7 +92,8 @@ class FilterDataTest : public FilterControlTest {
   }
   std::vector<std::string> QueriedTids(const std::string& Where) {
     std::vector<std::string> R;
-    for (const auto& Row : dbtest::Query(Path, "SELECT tid FROM t WHERE " + Where + " ORDER BY tid")) R.push_back(Row[0]);
+    for (const auto& Row : dbtest::Query(Path, "SELECT tid FROM " + Table + " WHERE " + Where + " ORDER BY tid"))
+      R.push_back(Row[0]);
     return R;
   }
   void ClickIn(TControl* C, const TRect& R, const std::vector<unsigned>& Keys = {}) {
@@ -200,6 +206,162 @@ TEST_F(FilterDataTest, DateValueTypedIntoTheDateEditor) {
   const std::vector<std::string> Expected = QueriedTids(std::string("tday < ") + kDaySql);
   EXPECT_EQ(Expected, (std::vector<std::string>{"1", "2", "5", "7", "10"}));
   EXPECT_EQ(ShownTids(), Expected);
+}
+
+// A check box column over a boolean field and a radio group column over an
+// integer field: each filtered through the builder (by keys and by mouse) and
+// through the custom filter dialog, the rows shown being those SQL selects.
+class ChoiceFilterTest : public FilterDataTest {
+ protected:
+  TuxCheckBoxProperties* Flag = nullptr;
+  TuxRadioGroupProperties* Mood = nullptr;
+  void SetUp() override {
+    FilterDataTest::SetUp();
+    std::string Sql = "CREATE TABLE c (tflag BOOLEAN, tmood INTEGER, tname TEXT(20), tid INTEGER PRIMARY KEY);";
+    for (int I = 1; I <= 24; ++I) {
+      const std::string F = I % 5 == 0 ? "NULL" : std::to_string(I % 2);
+      const std::string M = I % 7 == 0 ? "NULL" : std::to_string(I % 3 + 1);
+      Sql += "INSERT INTO c VALUES (" + F + ", " + M + ", 'n" + std::to_string(I) + "', " + std::to_string(I) + ");";
+    }
+    dbtest::Exec(Path, Sql);
+    Table = "c";
+    DataLink.reset();
+    Controller.reset();
+    Src.Table.Close();
+    Src.Table.SetTableName("c");
+    Src.Table.Open();
+    Controller = dbtest::NewController();
+    Controller->BeginUpdate();
+    for (const char* Name : {"tflag", "tmood", "tname", "tid"}) Controller->AddColumn(Name);
+    Controller->SetKeyFieldNames("tid");
+    Controller->SetDataSource(&Src.Source);
+    Controller->EndUpdate();
+    Controller->GetFilter()->SetActive(true);
+    DataLink = std::make_unique<TControllerLink>(Controller.get());
+    Flag = NewObject<TuxCheckBoxProperties>(nullptr);
+    Flag->SetDisplayChecked(AnsiToWide("\xCA\xC7"));    // 是
+    Flag->SetDisplayUnchecked(AnsiToWide("\xB7\xF1"));  // 否
+    Mood = NewObject<TuxRadioGroupProperties>(nullptr);
+    const char* Moods[] = {"\xC6\xBD\xBE\xB2", "\xB7\xDF\xC5\xAD", "\xB1\xAF\xC9\xCB"};  // 平静 愤怒 悲伤
+    for (int I = 0; I < 3; ++I) {
+      TuxRadioGroupItem* It = Mood->GetItems()->Add();
+      It->SetCaption(Moods[I]);
+      It->SetValue(I + 1);
+    }
+    DataLink->Properties[0].reset(Flag);
+    DataLink->Properties[1].reset(Mood);
+    DataLink->Captions[0] = "flag";
+    DataLink->Captions[1] = "mood";
+  }
+  // A value editor without buttons (as filter editors are) turned to an
+  // entry of its list by the mouse wheel.
+  void ChooseByWheel(TuxCustomComboBox* E, int Index) {
+    const TPoint P = E->ClientToScreen({E->Width() / 2, E->Height() / 2});
+    for (int I = 0; I <= Index; ++I) {
+      hb->Wheel(P.x, P.y, -120);
+      Pump();
+    }
+    EXPECT_EQ(E->ItemIndex(), Index);
+  }
+};
+
+TEST_F(ChoiceFilterTest, CheckBoxAndRadioGroupThroughTheBuilder) {
+  ASSERT_EQ(Controller->GetRecordCount(), 24);
+  std::vector<std::string> Checked, Calm;
+  AnsiString FlagText, MoodText;
+  PushModalScript([&](TCustomForm* F) {
+    auto* D = static_cast<TfmFilterControlDialog*>(F);
+    auto* B = static_cast<TuxFilterControl*>(D->FilterControl());
+    // flag = 是, by keys: from the new condition's item to its value, Enter,
+    // the first entry of the list.
+    ClickIn(B, B->ViewInfo()->AddConditionRect);
+    auto* C = dynamic_cast<TuxConditionViewInfo*>(B->Rows(1));
+    ASSERT_NE(C, nullptr);
+    ASSERT_EQ(C->ItemText, "flag");
+    ASSERT_EQ(C->Operator(), fboEqual);
+    ClickIn(B, C->ItemRect, {VK_ESCAPE});
+    Keys({VK_RIGHT, VK_RIGHT});
+    ASSERT_EQ(B->FocusedInfo().HitTest, fcpValue);
+    Keys({VK_RETURN});
+    auto* E = dynamic_cast<TuxComboBox*>(B->ValueEditor());
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(E->Properties()->Items()->Count(), 2);
+    Keys({VK_F4, VK_DOWN, VK_RETURN, VK_RETURN});
+    EXPECT_EQ(B->ValueEditor(), nullptr);
+    FlagText = C->Values()->Values(0).ValueText;
+    ClickButton(D->btApply);
+    Checked = ShownTids();
+    // mood = 平静 instead, by mouse: the item from its list, the value from
+    // the editor's drop-down.
+    ClickIn(B, C->ItemRect);
+    ASSERT_EQ(B->Busy(), fcbItemList);
+    ClickIn(B->ComboBox()->ListBox(), B->ComboBox()->ListBox()->ItemRect(1));
+    ASSERT_EQ(C->ItemText, "mood");
+    ClickIn(B, C->Values()->Values(0).ValueRect);
+    E = dynamic_cast<TuxComboBox*>(B->ValueEditor());
+    ASSERT_NE(E, nullptr);
+    ChooseByWheel(E, 0);
+    ClickButton(D->btOk);  // leaving the editor keeps its value
+    MoodText = C->Values()->Values(0).ValueText;
+  });
+  EXPECT_TRUE(uxShowFilterControlDialog(DataLink.get()));
+  EXPECT_EQ(FlagText, "\xCA\xC7");
+  EXPECT_EQ(Checked, QueriedTids("tflag = 1"));
+  EXPECT_EQ(Checked.size(), 10u);
+  EXPECT_EQ(MoodText, "\xC6\xBD\xBE\xB2");
+  const std::vector<std::string> Expected = QueriedTids("tmood = 1");
+  EXPECT_FALSE(Expected.empty());
+  EXPECT_EQ(ShownTids(), Expected);
+}
+
+TEST_F(ChoiceFilterTest, CheckBoxAndRadioGroupThroughTheCustomFilterDialog) {
+  struct Case {
+    int Item;
+    int Entry;  // in the value's list
+    const char* Where;
+  } Cases[] = {{0, 1, "tflag = 0"}, {1, 2, "tmood = 3"}, {0, 0, "tflag = 1"}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Where);
+    Controller->GetFilter()->Clear();
+    PushModalScript([&](TCustomForm* F) {
+      auto* D = static_cast<TuxFilterDialog*>(F);
+      // A failed step leaves no dialog open.
+      struct Closer {
+        TCustomForm* F;
+        ~Closer() {
+          if (F->ModalResult() == mrNone) F->SetModalResult(mrCancel);
+        }
+      } Close{F};
+      // "equals" from the first operator list, focused with a click.
+      ClickIn(D->cbOperator1, D->cbOperator1->ClientRect());
+      const int Equal = D->cbOperator1->Properties()->Items()->IndexOfObject(
+          reinterpret_cast<TObject*>(static_cast<std::intptr_t>(fboEqual)));
+      ASSERT_GE(Equal, 0);
+      D->cbOperator1->SetDroppedDown(false);
+      Pump();
+      Keys({VK_HOME});
+      std::vector<unsigned> Down(static_cast<std::size_t>(Equal), VK_DOWN);
+      Keys(Down);
+      ASSERT_EQ(TuxFilterDialog::SelectedOperator(D->cbOperator1), fboEqual);
+      auto* E = dynamic_cast<TuxComboBox*>(D->Edit1());
+      ASSERT_NE(E, nullptr);
+      // The value: the editor focused with a click, its entry chosen by keys
+      // in its list.
+      std::vector<unsigned> Ks(static_cast<std::size_t>(K.Entry + 1), VK_DOWN);
+      Ks.insert(Ks.begin(), VK_F4);
+      Ks.push_back(VK_RETURN);
+      ClickIn(E, E->ClientRect(), Ks);
+      ASSERT_EQ(E->ItemIndex(), K.Entry);
+      ClickIn(D->btnOK, D->btnOK->ClientRect());
+    });
+    TuxCustomEditProperties* P = DataLink->GetProperties(K.Item);
+    // The item link a grid gives for its column: the controller's item.
+    EXPECT_TRUE(uxShowFilterDialog(Controller->GetFilter(), Controller->Columns[size_t(K.Item)], P,
+                                   DataLink->GetCaption(K.Item), DataLink->GetValueType(K.Item)));
+    const std::vector<std::string> Expected = QueriedTids(K.Where);
+    EXPECT_FALSE(Expected.empty());
+    EXPECT_EQ(ShownTids(), Expected);
+  }
 }
 
 }  // namespace uxfiltercontrol_test

@@ -660,6 +660,59 @@ TEST_F(FilterFileTest, BrokenOrForeignFilesLeaveTheUsersFilter) {
   EXPECT_EQ(FC->RowCount(), 4);
 }
 
+// Filter files that read well but hold conditions the builder could not
+// build back (a value its item's type does not take, a range or list of one
+// value) are refused with a message and change nothing; each file that loads
+// can be shown, saved and applied.
+TEST_F(FilterFileTest, FilesWhoseConditionsCannotBeUsedAreRefused) {
+  struct Case {
+    const char* Name;
+    int Link;
+    Byte Kind;
+    Variant Value;
+    bool Accepted;
+  } Cases[] = {
+      {"a text for the number", 102, fckEqual, Variant("abc"), false},
+      {"between with one value", 102, fckBetween, Variant(5), false},
+      {"not between with a one-element range", 102, fckNotBetween, uxMakeVarArray1(Variant(5)), false},
+      {"in with one value", 102, fckInList, Variant(5), false},
+      {"like with a list", 101, fckLike, uxMakeVarArray2(Variant("a"), Variant("b")), false},
+      {"between two numbers", 102, fckBetween, uxMakeVarArray2(Variant(1), Variant(9)), true},
+      {"in with one value in its list", 102, fckInList, uxMakeVarArray1(Variant(5)), true},
+      {"a pattern", 101, fckLike, Variant(kWang), true},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    LoadSample();
+    Cond(1)->Values()->Values(0) = TuxValueInfo{"%x%", "%x%"};  // the user's edit, not yet built
+    TuxFilterControlCriteria Source;
+    Source.AddItem(nullptr, LinkOf(K.Link), K.Kind, K.Value, "shown");
+    TMemoryStream M;
+    Source.SaveToStream(&M);
+    const AnsiString Name = PathOf("file.flt");
+    WriteAll(Name, std::string(static_cast<const char*>(M.Memory()), M.Size()));
+    if (!K.Accepted) {
+      try {
+        FC->LoadFromFile(Name);
+        ADD_FAILURE() << "loaded";
+      } catch (const Exception& E) {
+        EXPECT_NE(E.Message.find("The filter cannot be used"), AnsiString::npos) << E.Message;
+      }
+      ASSERT_EQ(FC->RowCount(), 4);
+      EXPECT_EQ(Cond(1)->Values()->Values(0).ValueText, "%x%");
+      EXPECT_EQ(Cond(3)->Operator(), fboBetween);
+      continue;
+    }
+    ASSERT_NO_THROW(FC->LoadFromFile(Name));
+    EXPECT_EQ(FC->RowCount(), 2);
+    EXPECT_NO_THROW(FC->GetFilterCaption());
+    EXPECT_NO_THROW(FC->GetFilterText());
+    EXPECT_NO_THROW(FC->SaveToFile(PathOf("again.flt")));
+    EXPECT_NO_THROW(FC->ApplyFilter());
+    EXPECT_NO_THROW(FC->LoadFromFile(PathOf("again.flt")));
+  }
+}
+
 TEST_F(FilterFileTest, AFailedSaveLeavesTheOldFileWhole) {
   LoadSample();
   const AnsiString Name = PathOf("keep.flt");

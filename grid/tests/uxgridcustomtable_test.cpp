@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/data_init.h"
+#include "data/uxvariants.h"
 #include "editors/editors_init.h"
 #include "editors/uxbutton.h"
 #include "editors_more/editors_more_init.h"
@@ -660,6 +661,54 @@ TEST_F(CustomTableViewTest, DamagedStoredFiltersAreRefusedAndChangeNothing) {
     }
   }
   EXPECT_GT(Refused, 0);
+}
+
+// A stored view whose filter holds a range or list with one value is
+// refused whole with the store's error; the view keeps its filter, which
+// still filters.
+TEST_F(CustomTableViewTest, StoredFilterWithAOneValueRangeOrListIsRefusedWhole) {
+  SetFilter(View, Role, CTA("主角"));
+  DC()->Filter()->SetActive(true);
+  const AnsiString Filter = DC()->Filter()->FilterText();
+  const int Rows = DC()->GetRowCount();
+  ASSERT_GT(Rows, 0);
+  TMemoryStream S;
+  uxStoreToStream(View, &S);
+  const AnsiString Ini(static_cast<const char*>(S.Memory()), static_cast<std::size_t>(S.Size()));
+  const std::size_t At = Ini.find("\nFilter=Hex:");
+  ASSERT_NE(At, AnsiString::npos) << Ini;
+  const std::size_t Start = At + 8, End = Ini.find('\n', Start);
+  struct Case {
+    const char* Name;
+    Byte Kind;
+    Variant Value;
+  } Cases[] = {
+      {"between", fckBetween, Variant(CTA("甲"))},
+      {"not between", fckNotBetween, uxMakeVarArray1(Variant(CTA("甲")))},
+      {"in", fckInList, Variant(CTA("甲"))},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    std::unique_ptr<TuxDataFilterCriteria> Bad(DC()->CreateFilter());
+    Bad->AddItem(Bad->Root(), Name, K.Kind, K.Value, "x");
+    TMemoryStream B;
+    Bad->SaveToStream(&B);
+    AnsiString Damaged = Ini;
+    Damaged.replace(Start, End - Start, uxStreamToHexString(&B));
+    TMemoryStream D;
+    D.WriteBuffer(Damaged.data(), LongInt(Damaged.size()));
+    D.SetPosition(0);
+    try {
+      uxRestoreFromStream(View, &D);
+      ADD_FAILURE() << "restored";
+    } catch (const EuxStoreError& E) {
+      EXPECT_NE(E.Message.find("\"Filter\""), AnsiString::npos) << E.Message;
+      EXPECT_NE(E.Message.find("The filter cannot be used"), AnsiString::npos) << E.Message;
+    }
+    EXPECT_EQ(DC()->Filter()->FilterText(), Filter);
+    DC()->Refresh();
+    EXPECT_EQ(DC()->GetRowCount(), Rows);
+  }
 }
 
 // FilterActive takes "TRUE" or "FALSE" in any case and nothing else.
