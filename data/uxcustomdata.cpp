@@ -1145,6 +1145,8 @@ void TuxCustomDataController::RestructData() {
 }
 
 void TuxCustomDataController::LoadStorage() {
+  // The reader outlives the loading: it is told when the controller is done.
+  std::unique_ptr<TuxValueDefReader> reader;
   TuxFinally after([this] { AfterLocate(); });
   FProvider->FDataChangedLocked = true;
   {
@@ -1170,7 +1172,7 @@ void TuxCustomDataController::LoadStorage() {
             FProvider->LoadRecords();
           } else {
             TObject* obj = CreateObject(FProvider->GetValueDefReaderClass(), nullptr);
-            std::unique_ptr<TuxValueDefReader> reader(dynamic_cast<TuxValueDefReader*>(obj));
+            reader.reset(dynamic_cast<TuxValueDefReader*>(obj));
             if (!reader) {
               delete obj;
               reader = std::make_unique<TuxValueDefReader>();
@@ -1196,6 +1198,7 @@ void TuxCustomDataController::LoadStorage() {
     ResetFocusing();
   }
   FChanges |= dccData;
+  if (reader) reader->Done();
 }
 
 int TuxCustomDataController::AppendRecordFromReader(TuxValueDefReader* Reader) {

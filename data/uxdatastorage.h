@@ -470,6 +470,8 @@ class TuxValueDefReader : public TObject {
   // Stores Def's value straight into its slot of Buffer when the reader holds
   // it natively; false leaves the value to ValueOf.
   virtual bool PutValue(TuxValueDef* Def, Byte* Buffer) { return false; }
+  // Told once every record has been read and the controller is up to date.
+  virtual void Done() {}
 };
 
 // ---------------------------------------------------------------------------

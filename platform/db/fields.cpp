@@ -875,13 +875,30 @@ TDateTime TDateTimeField::GetAsDateTime() const {
   return CellFloat(c, this);
 }
 double TDateTimeField::GetAsFloat() const { return GetAsDateTime(); }
-AnsiString TDateTimeField::GetAsString() const { return IsNull() ? AnsiString() : FormatValue(GetAsDateTime()); }
+// A text in the file that is no date is shown as the text it is; reading it
+// as a date still raises.
+bool TDateTimeField::UnreadableText(AnsiString& Text) const {
+  const Cell* c = PeekCell();
+  if (!c || c->kind != Cell::Text) return false;
+  TDateTime t;
+  if (TryStrToDateTime(c->s, t)) return false;
+  Text = c->s;
+  return true;
+}
+AnsiString TDateTimeField::GetAsString() const {
+  if (IsNull()) return {};
+  AnsiString text;
+  if (UnreadableText(text)) return text;
+  return FormatValue(GetAsDateTime());
+}
 Variant TDateTimeField::GetAsVariant() const {
   if (IsNull()) return Null();
   return Variant::FromDate(GetAsDateTime());
 }
 AnsiString TDateTimeField::GetDisplayText(bool Display) const {
   if (IsNull()) return {};
+  AnsiString text;
+  if (UnreadableText(text)) return text;
   if (Display && !FDisplayFormat.empty()) return FormatDateTime(FDisplayFormat, GetAsDateTime());
   return FormatValue(GetAsDateTime());
 }
