@@ -460,6 +460,11 @@ class TuxInternalValueDefs : public TuxValueDefs {
 
 // What fills a record: the data controller and the dataset binding derive
 // their readers from it.
+// The record store's order of two doubles: NaN after every number (and
+// equal to NaN), the rest by value. Every comparison of float values keeps
+// this one order.
+int uxCompareDoubles(double A, double B);
+
 class TuxValueDefReader : public TObject {
   PV_CLASS(TuxValueDefReader, TObject)
  public:
