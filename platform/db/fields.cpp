@@ -904,7 +904,13 @@ AnsiString TDateTimeField::GetDisplayText(bool Display) const {
 }
 AnsiString TDateTimeField::FormatValue(TDateTime Value) const { return DateTimeToStr(Value); }
 TDateTime TDateTimeField::ParseText(const AnsiString& Text) const { return StrToDateTime(Text); }
-void TDateTimeField::SetAsDateTimeImpl(TDateTime Value) { SetCell(FloatCell(Value)); }
+void TDateTimeField::SetAsDateTimeImpl(TDateTime Value) {
+  // NaN, the infinities and values beyond any date a text can show are no
+  // dates: refused, the field keeps its value.
+  if (!std::isfinite(Value) || std::fabs(Value) >= 3.6e9)
+    DatabaseErrorFmt(SInvalidDateValue, {FloatToStr(Value), DisplayName()}, FDataSet);
+  SetCell(FloatCell(Value));
+}
 void TDateTimeField::SetAsFloatImpl(double Value) { SetAsDateTimeImpl(Value); }
 void TDateTimeField::SetAsStringImpl(const AnsiString& Value) {
   if (Trim(Value).empty()) return Clear();
