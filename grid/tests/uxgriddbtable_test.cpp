@@ -626,7 +626,8 @@ TEST_F(DBTableViewTest, ValuesAtTheEdgesAreAllShownAndKept) {
   EXPECT_EQ(ShownIds(), Db->Ids("SELECT id FROM edges WHERE words < 0 ORDER BY id"));
   F->SetActive(false);
 
-  // Editing the name of the row after the bad date keeps everything else.
+  // Editing the name of a row whose own date cannot be read changes only the
+  // name in the file.
   View->OptionsBehavior()->SetImmediateEditor(false);
   int Row4 = -1;
   for (int R = 0; R < DC()->GetRowCount(); ++R)
