@@ -1148,6 +1148,8 @@ void TuxCustomDataController::RestructData() {
 }
 
 void TuxCustomDataController::LoadStorage() {
+  // The reader outlives the loading: it is told when the controller is done.
+  std::unique_ptr<TuxValueDefReader> reader;
   TuxFinally after([this] { AfterLocate(); });
   FProvider->FDataChangedLocked = true;
   {
@@ -1173,7 +1175,7 @@ void TuxCustomDataController::LoadStorage() {
             FProvider->LoadRecords();
           } else {
             TObject* obj = CreateObject(FProvider->GetValueDefReaderClass(), nullptr);
-            std::unique_ptr<TuxValueDefReader> reader(dynamic_cast<TuxValueDefReader*>(obj));
+            reader.reset(dynamic_cast<TuxValueDefReader*>(obj));
             if (!reader) {
               delete obj;
               reader = std::make_unique<TuxValueDefReader>();
@@ -1199,6 +1201,7 @@ void TuxCustomDataController::LoadStorage() {
     ResetFocusing();
   }
   FChanges |= dccData;
+  if (reader) reader->Done();
 }
 
 int TuxCustomDataController::AppendRecordFromReader(TuxValueDefReader* Reader) {

@@ -18,6 +18,7 @@
 // replace (provider, filter, summary, search, selection) are created in
 // AfterConstruction, once the most derived class is whole.
 #pragma once
+#include <map>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -1298,6 +1299,11 @@ class TuxDataSummary : public TPersistent {
   bool FInAfterSummary = false;
   int FLockCount = 0;
   TuxSummaryOptions FOptions;
+  // Integer sums whose running value left 64 bits: the part beyond the
+  // running value, by the running value it belongs to (Values of one
+  // calculation do not move). Folded back when the value is finished.
+  std::map<const Variant*, __int128> FWideSums;
+  void AddToSum(Variant& Value, const Variant& V);
   bool FCustomSummary = false;
   TuxDataSummaryGroups* FSummaryGroups;
 };

@@ -12,6 +12,8 @@ inline constexpr const char* uxSItemIndexError = "ItemIndex out of range";
 inline constexpr const char* uxSRowIndexError = "RowIndex out of range";
 inline constexpr const char* uxSItemExists = "Item already exists";
 inline constexpr const char* uxSKeyFieldNotFound = "Key Field not found";
+// A value that could not be read on loading: the field's message and the record number.
+inline constexpr const char* uxSUnreadValue = "%s (record %d)";
 inline constexpr const char* uxSParentFieldAssigned = "ADataField.FParentField <> nil";
 inline constexpr const char* uxSNotGridMode = "DataController not in GridMode";
 inline constexpr const char* uxSDetailFilterControllerNotFound = "DetailFilterController not found";

@@ -46,7 +46,7 @@ struct TuxSortKeyCache {
       } else if (f.kind == kInt) {
         r = f.ints[a] < f.ints[b] ? -1 : (f.ints[a] > f.ints[b] ? 1 : 0);
       } else if (f.kind == kDouble) {
-        r = f.doubles[a] < f.doubles[b] ? -1 : (f.doubles[a] > f.doubles[b] ? 1 : 0);
+        r = uxCompareDoubles(f.doubles[a], f.doubles[b]);
       } else {
         const int c = f.keys[a].compare(f.keys[b]);
         r = c < 0 ? -1 : (c > 0 ? 1 : 0);

@@ -40,12 +40,7 @@ int Compare3(T a, T b) {
   return a < b ? -1 : b < a ? 1 : 0;
 }
 
-// NaN after every number, so that the order stays total.
-int CompareDoubles(double a, double b) {
-  const bool na = std::isnan(a), nb = std::isnan(b);
-  if (na || nb) return na == nb ? 0 : na ? 1 : -1;
-  return Compare3(a, b);
-}
+int CompareDoubles(double a, double b) { return uxCompareDoubles(a, b); }
 
 [[noreturn]] void ListIndexError(int Index) { throw EListError(Format(SListIndexError, {Index})); }
 [[noreturn]] void CastError(const char* To) {
@@ -107,6 +102,13 @@ AnsiString NumberText(const Variant& V) {
 }
 
 }  // namespace
+
+// NaN after every number, so that the order stays total.
+int uxCompareDoubles(double a, double b) {
+  const bool na = std::isnan(a), nb = std::isnan(b);
+  if (na || nb) return na == nb ? 0 : na ? 1 : -1;
+  return a < b ? -1 : b < a ? 1 : 0;
+}
 
 // ---------------------------------------------------------------------------
 // TuxValueType

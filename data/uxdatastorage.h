@@ -460,6 +460,11 @@ class TuxInternalValueDefs : public TuxValueDefs {
 
 // What fills a record: the data controller and the dataset binding derive
 // their readers from it.
+// The record store's order of two doubles: NaN after every number (and
+// equal to NaN), the rest by value. Every comparison of float values keeps
+// this one order.
+int uxCompareDoubles(double A, double B);
+
 class TuxValueDefReader : public TObject {
   PV_CLASS(TuxValueDefReader, TObject)
  public:
@@ -470,6 +475,8 @@ class TuxValueDefReader : public TObject {
   // Stores Def's value straight into its slot of Buffer when the reader holds
   // it natively; false leaves the value to ValueOf.
   virtual bool PutValue(TuxValueDef* Def, Byte* Buffer) { return false; }
+  // Told once every record has been read and the controller is up to date.
+  virtual void Done() {}
 };
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "data/uxdataconsts.h"
 #include "data/uxvariants.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/locale.h"
 #include "platform/rtl/strings.h"
 
 // ---------------------------------------------------------------------------
@@ -105,6 +106,47 @@ void TuxDataSummaryItem::Assign(TPersistent* Source) {
   if (collection) collection->EndUpdate();
 }
 
+namespace {
+// An integer too large for a double to hold every digit of, written with a
+// number format: the section for its sign, its digits in place of the
+// format's digit placeholders (with thousands separators when the format
+// has them, and zeros for the decimal places), the literal text around.
+AnsiString FormatLargeInteger(const AnsiString& Format, Int64 V) {
+  std::vector<AnsiString> sections(1);
+  for (char ch : Format) {
+    if (ch == ';') sections.emplace_back();
+    else sections.back() += ch;
+  }
+  const bool negative = V < 0;
+  const AnsiString& section = negative && sections.size() > 1 && !sections[1].empty() ? sections[1] : sections[0];
+  std::string digits;
+  for (unsigned long long u = negative ? 0ULL - static_cast<unsigned long long>(V) : static_cast<unsigned long long>(V);
+       u || digits.empty(); u /= 10)
+    digits.insert(digits.begin(), static_cast<char>('0' + u % 10));
+  const size_t first = section.find_first_of("0#");
+  if (first == AnsiString::npos) return section;
+  size_t last = section.find_last_of("0#.,");
+  const AnsiString picture = section.substr(first, last - first + 1);
+  AnsiString number;
+  if (picture.find(',') != AnsiString::npos) {
+    for (size_t k = 0; k < digits.size(); ++k) {
+      if (k && (digits.size() - k) % 3 == 0) number += FormatSettings().ThousandSeparator;
+      number += digits[k];
+    }
+  } else {
+    number = digits;
+  }
+  const size_t point = picture.find('.');
+  if (point != AnsiString::npos) {
+    size_t places = 0;
+    for (size_t k = point + 1; k < picture.size(); ++k) places += picture[k] == '0';
+    if (places) number += FormatSettings().DecimalSeparator + AnsiString(places, '0');
+  }
+  if (negative && !(sections.size() > 1 && !sections[1].empty())) number = "-" + number;
+  return section.substr(0, first) + number + section.substr(last + 1);
+}
+}  // namespace
+
 void TuxDataSummaryItem::GetValueDisplayText(const Variant& Value, bool IsFooter, AnsiString& Text) {
   if (Value.IsNull() || Value.IsEmpty()) {
     Text.clear();
@@ -126,6 +168,8 @@ void TuxDataSummaryItem::GetValueDisplayText(const Variant& Value, bool IsFooter
         Text = format + TimeToStr(d);
       else
         Text = format + DateTimeToStr(d);
+    } else if (VarType(Value) == varInt64 && (Value.AsInt64() > (Int64(1) << 53) || Value.AsInt64() < -(Int64(1) << 53))) {
+      Text = FormatLargeInteger(format, Value.AsInt64());
     } else {
       try {
         Text = FormatFloat(format, Value.AsDouble());
@@ -594,6 +638,7 @@ void TuxDataSummary::AddRecordValue(TuxDataSummaryItem* Item, int RecordIndex, V
   const TuxSummaryKind kind = Item->Kind();
   if (done || kind == skNone || (FOptions.Contains(soNullIgnore) && v.IsNull())) return;
   if (Value.IsEmpty()) {
+    FWideSums.erase(&Value);
     if (kind != skCount) {
       if (!(v.IsNull() && (kind == skMin || kind == skMax))) {
         Value = v;
@@ -603,7 +648,7 @@ void TuxDataSummary::AddRecordValue(TuxDataSummaryItem* Item, int RecordIndex, V
   } else if (!Value.IsNull() && !v.IsNull()) {
     switch (kind) {
       case skSum:
-      case skAverage: Value += v; break;
+      case skAverage: AddToSum(Value, v); break;
       case skMin:
         if (uxCompareVariants(v, Value) < 0) Value = v;
         break;
@@ -618,8 +663,56 @@ void TuxDataSummary::AddRecordValue(TuxDataSummaryItem* Item, int RecordIndex, V
   ++Count;
 }
 
+namespace {
+bool IsIntegerVariant(const Variant& V) {
+  switch (VarType(V)) {
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
+    case varInt64: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+// Integers add exactly: a running sum that would leave 64 bits keeps the
+// excess apart, so that a total that fits is exact whatever the order of
+// the values, and one that does not fit is never wrapped.
+void TuxDataSummary::AddToSum(Variant& Value, const Variant& V) {
+  auto wide = FWideSums.find(&Value);
+  if (IsIntegerVariant(Value) && IsIntegerVariant(V)) {
+    const Int64 x = Value.AsInt64(), y = V.AsInt64();
+    Int64 r;
+    if (!__builtin_add_overflow(x, y, &r)) {
+      if (VarType(Value) == varInt64 || VarType(V) == varInt64 || wide != FWideSums.end())
+        Value = Variant(static_cast<long long>(r));
+      else
+        Value += V;
+      return;
+    }
+    FWideSums[&Value] += static_cast<__int128>(x) + y;
+    Value = Variant(0LL);
+    return;
+  }
+  if (wide != FWideSums.end()) {
+    // A float joins an overflowed integer sum: the sum goes on as a float.
+    Value = Variant(static_cast<double>(wide->second + Value.AsInt64()));
+    FWideSums.erase(wide);
+  }
+  Value += V;
+}
+
 void TuxDataSummary::FinishValue(TuxDataSummaryItem* Item, Variant& Value, int Count) {
   if (!Item->IsDataItem()) return;
+  auto wide = FWideSums.find(&Value);
+  if (wide != FWideSums.end()) {
+    const __int128 total = wide->second + Value.AsInt64();
+    FWideSums.erase(wide);
+    // Beyond 64 bits the total is a float: shown as the number it nearly
+    // is, never as a wrapped integer.
+    if (total >= INT64_MIN && total <= INT64_MAX)
+      Value = Variant(static_cast<long long>(total));
+    else
+      Value = Variant(static_cast<double>(total));
+  }
   if (Value.IsEmpty()) Value = Null();
   if (Item->Kind() == skCount) {
     Value = Variant(Count);

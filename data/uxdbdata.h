@@ -87,6 +87,8 @@ class TuxValueDefDBReader : public TuxValueDefReader {
   bool Skips(TuxValueDef* Def) override;
   // Integer and string fields go from the field's cell into the slot.
   bool PutValue(TuxValueDef* Def, Byte* Buffer) override;
+  // Reports the first value that could not be read, naming its record.
+  void Done() override;
 
  private:
   // What a definition reads, found once per reader: records are read many
@@ -107,6 +109,10 @@ class TuxValueDefDBReader : public TuxValueDefReader {
   // search looks first where the last one was found.
   std::size_t FLastSource = 0;
   TuxDBDataProvider* FProvider = nullptr;
+  // The first value that could not be read (its record holds Null for it),
+  // and the provider that loaded it.
+  AnsiString FUnread;
+  TuxDBDataProvider* FUnreadProvider = nullptr;
 };
 
 using TuxDBDataModeControllerDetailFirstEvent =
@@ -296,6 +302,7 @@ class TuxDBDataProvider : public TuxCustomDataProvider {
  private:
   friend class TuxDBDataLink;
   friend class TuxDBDataController;
+  friend class TuxValueDefDBReader;
   void LinkDataSetChanged();
   void LinkEditingChanged();
   void StartControllerInsert();
@@ -322,6 +329,9 @@ class TuxDBDataProvider : public TuxCustomDataProvider {
   bool FInNotifyListeners = false;
   bool FPostLocate = false;
   bool FIncrementalSearching = false;
+  // The last unreadable value reported on loading: the same one is not
+  // reported again by every reload.
+  AnsiString FReportedUnread;
   bool FDataSetCurrent = false;
   bool FActivatedWhileInserting = false;
   bool FInStartInsert = false;

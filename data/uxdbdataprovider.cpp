@@ -9,6 +9,7 @@
 #include "data/uxdatautils.h"
 #include "data/uxdbdata.h"
 #include "data/uxvariants.h"
+#include "platform/controls/forms.h"
 
 namespace {
 
@@ -121,9 +122,28 @@ void TuxValueDefDBReader::ValueOf(TuxValueDef* Def, Variant& Value) {
   if (s.Bookmark)
     FProvider->CurrentBookmarkValue(Value);
   else if (s.Field)
-    uxGetFieldValue(s.Field, Value);
+    try {
+      uxGetFieldValue(s.Field, Value);
+    } catch (const EDatabaseError& E) {
+      // One value that cannot be read (a text in a date column that is no
+      // date) neither stops the loading nor hides the rows after it.
+      Value = Null();
+      if (FUnread.empty()) {
+        TDataSet* ds = s.Field->DataSet();
+        FUnread = Format(uxTranslateString(uxSUnreadValue), {E.Message, ds ? ds->RecNo() : 0});
+        auto* field = dynamic_cast<TuxDBDataField*>(Def->GetLinkObject());
+        FUnreadProvider = field ? field->DBController()->DBProvider() : nullptr;
+      }
+    }
   else
     TuxValueDefReader::ValueOf(Def, Value);
+}
+
+void TuxValueDefDBReader::Done() {
+  if (!FUnreadProvider) return;
+  if (FUnreadProvider->FReportedUnread == FUnread) return;
+  FUnreadProvider->FReportedUnread = FUnread;
+  if (Application) Application->MessageBox(FUnread, Application->Title(), MB_OK | MB_ICONERROR);
 }
 
 bool TuxValueDefDBReader::Skips(TuxValueDef* Def) { return SourceOf(Def).Skip; }

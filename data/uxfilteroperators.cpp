@@ -135,14 +135,29 @@ bool TuxFilterNotNullOperator::IsMatch(const Variant& R, const Variant& C) {
 }
 void TuxFilterNotNullOperator::GetDisplayName(AnsiString& S) { S = Disp(uxSFilterOperatorIsNotNull); }
 
-bool TuxFilterLessOperator::IsMatch(const Variant& R, const Variant& C) { return uxCompareVariants(R, C) < 0; }
+namespace {
+// NaN is no number: it is neither less nor greater than any value.
+bool IsNaNValue(const Variant& V) {
+  const Word t = VarType(V);
+  return (t == varDouble || t == varSingle) && std::isnan(V.AsDouble());
+}
+bool Ordered(const Variant& R, const Variant& C) { return !IsNaNValue(R) && !IsNaNValue(C); }
+}  // namespace
+
+bool TuxFilterLessOperator::IsMatch(const Variant& R, const Variant& C) {
+  return Ordered(R, C) && uxCompareVariants(R, C) < 0;
+}
 void TuxFilterLessOperator::GetDisplayName(AnsiString& S) { S = Disp(uxSFilterOperatorLess); }
-bool TuxFilterLessEqualOperator::IsMatch(const Variant& R, const Variant& C) { return uxCompareVariants(R, C) <= 0; }
+bool TuxFilterLessEqualOperator::IsMatch(const Variant& R, const Variant& C) {
+  return Ordered(R, C) && uxCompareVariants(R, C) <= 0;
+}
 void TuxFilterLessEqualOperator::GetDisplayName(AnsiString& S) { S = Disp(uxSFilterOperatorLessEqual); }
-bool TuxFilterGreaterOperator::IsMatch(const Variant& R, const Variant& C) { return uxCompareVariants(R, C) > 0; }
+bool TuxFilterGreaterOperator::IsMatch(const Variant& R, const Variant& C) {
+  return Ordered(R, C) && uxCompareVariants(R, C) > 0;
+}
 void TuxFilterGreaterOperator::GetDisplayName(AnsiString& S) { S = Disp(uxSFilterOperatorGreater); }
 bool TuxFilterGreaterEqualOperator::IsMatch(const Variant& R, const Variant& C) {
-  return uxCompareVariants(R, C) >= 0;
+  return Ordered(R, C) && uxCompareVariants(R, C) >= 0;
 }
 void TuxFilterGreaterEqualOperator::GetDisplayName(AnsiString& S) { S = Disp(uxSFilterOperatorGreaterEqual); }
 

@@ -1,6 +1,7 @@
 #include "editors/uxformats.h"
 
 #include "editors/uxdateutils.h"
+#include "editors/uxregexpr.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/locale.h"
@@ -489,7 +490,7 @@ void TuxFormatController::GetFormats() {
   if (!FAssignedStartOfWeek) StartOfWeek = Byte((LocaleFormatSettings().FirstDayOfWeek + 1) % 7);
   CalculateMasks(true);
   // Single "d" and "M" are doubled so that the edit format has fixed widths.
-  const AnsiString& S = FormatSettings().ShortDateFormat;
+  const AnsiString& S = FMaskDateFormat;
   DateEditFormat.clear();
   for (std::size_t I = 0; I < S.size(); ++I) {
     const char C = S[I];
@@ -499,25 +500,68 @@ void TuxFormatController::GetFormats() {
   }
 }
 
+namespace {
+bool RegExprCompiles(const AnsiString& Text) {
+  TuxRegExpr Expr;
+  TStringStream Stream(Text);
+  try {
+    Expr.Compile(&Stream);
+  } catch (const EuxRegExprError&) {
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 void TuxFormatController::CalculateMasks(bool WithSmartDateWords) {
   const TFormatSettings& FS = FormatSettings();
-  uxParseDateTimeFormat(FS.ShortDateFormat, DateFormatInfo);
-  uxParseDateTimeFormat(FS.LongTimeFormat, TimeFormatInfo);
-  uxParseDateTimeFormat(FS.ShortDateFormat + " " + FS.LongTimeFormat, DateTimeFormatInfo);
+  if (CalculateMasksFrom(FS.ShortDateFormat, FS.LongTimeFormat, WithSmartDateWords)) return;
+  // A locale format no mask can express (an era, no date at all, a lone
+  // lead byte): the standard formats stand in for it.
+  const TFormatSettings& Std = DefaultFormatSettings();
+  if (CalculateMasksFrom(Std.ShortDateFormat, Std.LongTimeFormat, WithSmartDateWords)) return;
+  // Not even those (separators no mask can hold): no masks; the editors
+  // take their own defaults.
+  DateFormatInfo = TimeFormatInfo = DateTimeFormatInfo = TuxDateTimeFormatInfo();
+  FMaskDateFormat = Std.ShortDateFormat;
+  DateEditMask.clear();
+  if (!FAssignedStandardDateEditMask) StandardDateEditMask.clear();
+  if (!FAssignedRegExprDateEditMask) RegExprDateEditMask.clear();
+  if (!FAssignedRegExprDateTimeEditMask) RegExprDateTimeEditMask.clear();
+  if (!FAssignedStandardDateTimeEditMask) StandardDateTimeEditMask.clear();
+  MaskedDateEditFormat.clear();
+  MaskedDateTimeEditFormat.clear();
+}
+
+bool TuxFormatController::CalculateMasksFrom(const AnsiString& DateFormat, const AnsiString& TimeFormat,
+                                             bool WithSmartDateWords) {
+  TuxDateTimeFormatInfo DateInfo, TimeInfo, DateTimeInfo;
+  if (!uxParseDateTimeFormat(DateFormat, DateInfo) || !uxParseDateTimeFormat(TimeFormat, TimeInfo) ||
+      !uxParseDateTimeFormat(DateFormat + " " + TimeFormat, DateTimeInfo))
+    return false;
+  if (!DateInfo.DefinedItems[dtikYear] || !DateInfo.DefinedItems[dtikMonth] || !DateInfo.DefinedItems[dtikDay])
+    return false;
+  const AnsiString DateExpr = uxGetDateRegExprMask(DateInfo);
+  const AnsiString DateTimeExpr = DateExpr + " ' '(" + uxGetTimeRegExprMask(TimeInfo) + ")?";
+  if (!RegExprCompiles(DateExpr) || !RegExprCompiles(DateTimeExpr)) return false;
+  DateFormatInfo = DateInfo;
+  TimeFormatInfo = TimeInfo;
+  DateTimeFormatInfo = DateTimeInfo;
+  FMaskDateFormat = DateFormat;
   DateEditMask = uxGetStandardMask(DateFormatInfo, mkDate);
   if (!FAssignedStandardDateEditMask) StandardDateEditMask = DateEditMask;
   if (!FAssignedRegExprDateEditMask) {
-    RegExprDateEditMask = uxGetDateRegExprMask(DateFormatInfo);
+    RegExprDateEditMask = DateExpr;
     if (WithSmartDateWords) uxAddSmartDateWords(RegExprDateEditMask, false);
   }
   if (!FAssignedRegExprDateTimeEditMask) {
-    RegExprDateTimeEditMask =
-        uxGetDateRegExprMask(DateFormatInfo) + " ' '(" + uxGetTimeRegExprMask(TimeFormatInfo) + ")?";
+    RegExprDateTimeEditMask = DateTimeExpr;
     if (WithSmartDateWords) uxAddSmartDateWords(RegExprDateTimeEditMask, true);
   }
   if (!FAssignedStandardDateTimeEditMask) StandardDateTimeEditMask = uxGetStandardMask(DateTimeFormatInfo, mkDateTime);
   MaskedDateEditFormat = uxGetDisplayFormat(DateFormatInfo);
   MaskedDateTimeEditFormat = uxGetDisplayFormat(DateTimeFormatInfo);
+  return true;
 }
 
 int TuxFormatController::GetFormatTextLength(const TuxDateTimeFormatInfo& Info) const {

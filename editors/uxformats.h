@@ -92,6 +92,11 @@ class TuxFormatController : public TObject {
 
  private:
   void CalculateMasks(bool WithSmartDateWords);
+  // The masks of a date and a time format; False when a mask cannot express
+  // them (nothing is kept then).
+  bool CalculateMasksFrom(const AnsiString& DateFormat, const AnsiString& TimeFormat, bool WithSmartDateWords);
+  // The short date format the masks were made from.
+  AnsiString FMaskDateFormat;
   void NotifyFormatChanged();
   void NotifyTimeChanged();
   bool FAssignedCurrencyFormat = false, FAssignedRegExprDateEditMask = false,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -107,6 +108,43 @@ TEST_F(ControllerTest, SortsByOneAndTwoColumnsWithEqualKeysInRecordOrder) {
   EXPECT_EQ(c->GetFilteredRecordIndex(1), 0);  // b, age 2, record 0 before record 4
   c->ClearSorting(false);
   EXPECT_EQ(Names(), (std::vector<AnsiString>{"b", "a", "c", "a", "b"}));
+}
+
+// Floats sort in the record store's one order both ways: Null first, then
+// -INF, the numbers, INF, and NaN after every number; a comparison filter
+// does not match NaN.
+TEST_F(ControllerTest, FloatsWithNaNAndInfinitiesSortInOneOrder) {
+  const double Inf = std::numeric_limits<double>::infinity(), NaN = std::numeric_limits<double>::quiet_NaN();
+  const int f = c->AddColumn("F", TuxFloatValueType::Instance());
+  const std::vector<Variant> Values = {Variant(NaN), Variant(5.0), Null(),       Variant(-Inf), Variant(0.0),
+                                       Variant(Inf), Variant(-5.0), Variant(NaN), Variant(0.0)};
+  std::vector<std::vector<Variant>> Rows;
+  for (std::size_t k = 0; k < Values.size(); ++k) Rows.push_back({Variant(IntToStr(int(k))), Variant(int(k)), Values[k]});
+  c->Load(Rows);
+  const std::vector<AnsiString> Ascending = {"<null>", "-INF", "-5", "0", "0", "5", "INF", "NAN", "NAN"};
+  c->ChangeSorting(f, soAscending);
+  EXPECT_EQ(c->ColumnInRowOrder(f), Ascending);
+  c->ChangeSorting(f, soDescending);
+  EXPECT_EQ(c->ColumnInRowOrder(f), std::vector<AnsiString>(Ascending.rbegin(), Ascending.rend()));
+  c->ClearSorting(false);
+
+  struct Case {
+    TuxFilterConditionKind Kind;
+    Variant Value;
+    std::vector<AnsiString> Rows;  // names, in record order
+  };
+  const Case Cases[] = {
+      {fckGreater, Variant(0), {"1", "5"}},
+      {fckGreaterEqual, Variant(0), {"1", "4", "5", "8"}},
+      {fckLess, Variant(0), {"2", "3", "6"}},  // Null orders first
+      {fckLessEqual, Variant(0), {"2", "3", "4", "6", "8"}},
+  };
+  for (const Case& T : Cases) {
+    c->Filter()->Clear();
+    c->Filter()->AddItem(nullptr, c->Columns[std::size_t(f)], T.Kind, T.Value, VarToStr(T.Value));
+    c->Filter()->SetActive(true);
+    EXPECT_EQ(Names(), T.Rows) << int(T.Kind);
+  }
 }
 
 TEST_F(ControllerTest, TextSortsOrdinallyOrByTheChineseCollationWithAnsiSort) {

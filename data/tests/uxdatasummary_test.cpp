@@ -70,6 +70,51 @@ TEST_F(SummaryTest, MinimumOfNullsStaysNullAndAverageOfDatesIsADate) {
   EXPECT_EQ(FooterValue(2).AsDouble(), 0);  // a sum over Nulls starts at 0
 }
 
+// Sums over 64-bit integers are exact whenever the total fits, whatever
+// the running sum passes through on the way; a total beyond 64 bits is not
+// wrapped into a wrong integer. The text is the integer's.
+TEST_F(SummaryTest, LargeIntegerSumsAtTheEdges) {
+  constexpr long long Max = INT64_MAX, Min = INT64_MIN;
+  struct Case {
+    const char* Name;
+    std::vector<long long> Values;
+    bool Fits;
+    long long Sum;
+    const char* Text;     // default footer format
+    const char* Grouped;  // "SUM=#,##0;SUM=-#,##0"
+  };
+  const Case Cases[] = {
+      {"extremes cancelling", {Max, Max, Min, Min, 1, -1}, true, -2, "-2.00", "SUM=-2"},
+      {"the maximum alone", {Max}, true, Max, "9223372036854775807.00", "SUM=9,223,372,036,854,775,807"},
+      {"the minimum alone", {Min}, true, Min, "-9223372036854775808.00", "SUM=-9,223,372,036,854,775,808"},
+      {"up to the maximum", {Max - 5, 2, 3}, true, Max, "9223372036854775807.00", "SUM=9,223,372,036,854,775,807"},
+      {"down to the minimum", {Min + 1, -1}, true, Min, "-9223372036854775808.00", "SUM=-9,223,372,036,854,775,808"},
+      {"around 32 bits", {2147483647, 1, -2147483649LL}, true, -1, "-1.00", "SUM=-1"},
+      {"beyond the maximum", {Max, 1}, false, 0, nullptr, nullptr},
+      {"beyond the minimum", {Min, -1, 5, -5}, false, 0, nullptr, nullptr},
+  };
+  const int Big = c->AddColumn("Big", TuxLargeIntValueType::Instance());
+  Footer(Big, skSum);
+  Footer(Big, skSum)->SetFormat("SUM=#,##0;SUM=-#,##0");
+  for (const Case& T : Cases) {
+    std::vector<std::vector<Variant>> Rows;
+    for (long long V : T.Values) Rows.push_back({Variant("x"), Null(), Null(), Null(), Variant(V)});
+    c->Load(Rows);
+    const Variant Sum = FooterValue(0);
+    if (T.Fits) {
+      EXPECT_EQ(VarType(Sum), varInt64) << T.Name;
+      EXPECT_EQ(Sum.AsInt64(), T.Sum) << T.Name;
+      EXPECT_EQ(c->Summary()->GetFooterSummaryText(0), T.Text) << T.Name;
+      EXPECT_EQ(c->Summary()->GetFooterSummaryText(1), T.Grouped) << T.Name;
+    } else {
+      EXPECT_NE(VarType(Sum), varInt64) << T.Name << ": no wrapped integer";
+      __int128 Exact = 0;
+      for (long long V : T.Values) Exact += V;
+      EXPECT_DOUBLE_EQ(Sum.AsDouble(), static_cast<double>(Exact)) << T.Name;
+    }
+  }
+}
+
 TEST_F(SummaryTest, CurrencySumsUseTheLocaleCurrencyFormat) {
   Footer(price, skSum);
   EXPECT_DOUBLE_EQ(FooterValue(0).AsDouble(), 8.0);

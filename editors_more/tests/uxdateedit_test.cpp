@@ -102,6 +102,62 @@ TEST_F(DateEditTest, DefaultsFollowTheKindUntilAssigned) {
   EXPECT_TRUE(Ops.test(fboToday) && Ops.test(fboFuture) && !Ops.test(fboLike));
 }
 
+// Locale formats that no mask can express (an era, no date format at all, a
+// lone lead byte) give the masks of the standard format: setting the
+// editor's properties never fails, and a date typed in is read.
+TEST_F(DateEditTest, LocaleFormatsNoMaskCanExpressFallBackToTheStandardFormat) {
+  TuxFormatController* FC = uxGetFormatController();
+  const AnsiString Date = FC->RegExprDateEditMask, DateTime = FC->RegExprDateTimeEditMask;
+  const AnsiString StdDate = FC->StandardDateEditMask, StdDateTime = FC->StandardDateTimeEditMask;
+  const struct {
+    const char* Name;
+    const char* ShortDate;
+    char TimeSeparator;
+    const char* LongTime;
+    bool Reads;  // the locale's own conversion reads "2024-3-5"
+  } Cases[] = {
+      {"an era", "gg yyyy-M-d", ':', "H:mm:ss", true},
+      {"no date format", "", '/', "H:mm:ss", false},
+      {"a lone lead byte", "yyyy-M-d\xB0", ':', "H:mm:ss", true},
+      {"a lone lead byte in the time", "yyyy-M-d", ':', "H:mm:ss\xD0", true},
+  };
+  for (const auto& C : Cases) {
+    TFormatSettings FS = DefaultFormatSettings();
+    FS.ShortDateFormat = C.ShortDate;
+    FS.TimeSeparator = C.TimeSeparator;
+    FS.LongTimeFormat = C.LongTime;
+    SetFormatSettings(FS);
+    SendNotifyMessageA(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("intl"));
+    Pump();
+    EXPECT_EQ(FC->RegExprDateEditMask, Date) << C.Name;
+    EXPECT_EQ(FC->StandardDateEditMask, StdDate) << C.Name;
+    if (C.TimeSeparator == ':') {  // else the time's separator is the locale's
+      EXPECT_EQ(FC->RegExprDateTimeEditMask, DateTime) << C.Name;
+      EXPECT_EQ(FC->StandardDateTimeEditMask, StdDateTime) << C.Name;
+    }
+    TuxDateEdit* E = nullptr;
+    ASSERT_NO_THROW({
+      E = NewEdit();
+      E->Properties()->SetKind(ckDateTime);
+      E->Properties()->SetInputKind(ikRegExpr);
+      E->Properties()->SetKind(ckDate);
+      E->Properties()->SetInputKind(ikMask);
+      E->Properties()->SetInputKind(ikRegExpr);
+    }) << C.Name;
+    if (C.Reads) {
+      Focus(E);
+      Retype(E, "2024-3-5");
+      hb->Key(VK_RETURN);
+      Pump();
+      EXPECT_DOUBLE_EQ(ValueOf(E), D(2024, 3, 5)) << C.Name;
+    }
+    delete E;
+  }
+  ResetFormatSettings();
+  SendNotifyMessageA(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("intl"));
+  Pump();
+}
+
 TEST_F(DateEditTest, ValuesToDisplayText) {
   TuxDateEdit* E = NewEdit();
   TuxDateEditProperties* P = E->Properties();

@@ -9,6 +9,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -640,6 +642,95 @@ TEST_F(DBTableViewTest, KeyFieldNamesTheDatasetLacks) {
 }
 
 // Closing the dataset, then the whole form, while a cell is being edited.
+// A table holding values at the edges: dates that cannot be read between
+// good ones and integers beyond 32 bits. Every row is shown with its value,
+// filters and sums answer from the whole values, one message names the
+// record that could not be read, and neither opening the table nor editing
+// another field of a row changes anything else in the file.
+TEST_F(DBTableViewTest, ValuesAtTheEdgesAreAllShownAndKept) {
+  Db->Exec(
+      "CREATE TABLE edges (id INTEGER PRIMARY KEY, name TEXT(10), born DATETIME, words INTEGER);"
+      "INSERT INTO edges VALUES (1, 'a', 45000.5, -9223372036854775808);"
+      "INSERT INTO edges VALUES (2, 'b', 45100, 9223372036854775807);"
+      "INSERT INTO edges VALUES (3, 'c', 'garbage', 2147483648);"
+      "INSERT INTO edges VALUES (4, 'd', '2024-02-30', -2147483649);"
+      "INSERT INTO edges VALUES (5, 'e', '10000-01-01', 900);"
+      "INSERT INTO edges VALUES (6, 'f', NULL, 901);");
+  auto FileBytes = [&] {
+    std::ifstream In(Db->File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+  };
+  const std::string Before = FileBytes();
+  const TDBRows Rows = Db->Query("SELECT * FROM edges ORDER BY id");
+
+  static std::vector<AnsiString> Messages;
+  Messages.clear();
+  SetMessageBoxProc([](HWND, const AnsiString& Text, const AnsiString&, UINT) {
+    Messages.push_back(Text);
+    return IDOK;
+  });
+  Table->Close();
+  View->DataController()->DeleteAllItems();
+  Table->SetTableName("edges");
+  Table->Open();
+  DC()->CreateAllItems();
+  Layout();
+  Pump();
+  enum { eId, eName, eBorn, eWords };
+  ASSERT_EQ(View->ColumnCount(), 4);
+  ASSERT_EQ(DC()->GetRecordCount(), 6) << "no row hidden by a date that cannot be read";
+  ASSERT_EQ(DC()->GetRowCount(), 6);
+  EXPECT_EQ(FileBytes(), Before) << "opening changes nothing in the file";
+
+  // The integers whole, as the file holds them.
+  for (int R = 0; R < 6; ++R) {
+    const int Rec = DC()->GetRowInfo(R).RecordIndex;
+    const int Id = DC()->GetValue(Rec, eId).AsInteger();
+    EXPECT_EQ(DC()->GetDisplayText(Rec, eWords), Rows[std::size_t(Id - 1)][3]) << "row " << Id;
+  }
+  // One message, naming the first record whose date cannot be read.
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(Messages[0].find("'garbage'"), AnsiString::npos) << Messages[0];
+  EXPECT_NE(Messages[0].find("'born'"), AnsiString::npos) << Messages[0];
+  EXPECT_NE(Messages[0].find("record 3"), AnsiString::npos) << Messages[0];
+  SetMessageBoxProc(nullptr);
+
+  // Filters and sums over the whole values.
+  View->OptionsView()->SetFooter(true);
+  Col(eWords)->Summary()->SetFooterKind(skSum);
+  Layout();
+  EXPECT_EQ(VarToStr(DC()->Summary()->GetFooterSummaryValue(0)), Db->Query("SELECT SUM(words) FROM edges")[0][0]);
+  TuxDataFilterCriteria* F = DC()->Filter();
+  F->AddItem(nullptr, Col(eWords), fckGreater, Variant(900), "900");
+  F->SetActive(true);
+  EXPECT_EQ(ShownIds(), Db->Ids("SELECT id FROM edges WHERE words > 900 ORDER BY id"));
+  F->Clear();
+  F->AddItem(nullptr, Col(eWords), fckLess, Variant(0), "0");
+  F->SetActive(true);
+  EXPECT_EQ(ShownIds(), Db->Ids("SELECT id FROM edges WHERE words < 0 ORDER BY id"));
+  F->SetActive(false);
+
+  // Editing the name of a row whose own date cannot be read changes only the
+  // name in the file.
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  int Row4 = -1;
+  for (int R = 0; R < DC()->GetRowCount(); ++R)
+    if (DC()->GetValue(DC()->GetRowInfo(R).RecordIndex, eId).AsInteger() == 4) Row4 = R;
+  ASSERT_GE(Row4, 0);
+  FocusCell(Row4, Col(eName));
+  Press(VK_F2);
+  ASSERT_TRUE(C()->EditingController()->IsEditing());
+  hb->CommitText("X");
+  Pump();
+  Press(VK_RETURN);
+  if (DC()->IsEditing()) DC()->Post();
+  TDBRows Expected = Rows;
+  Expected[3][1] = "X";
+  EXPECT_EQ(Db->Query("SELECT * FROM edges ORDER BY id"), Expected);
+  EXPECT_EQ(Db->Query("SELECT typeof(born) FROM edges WHERE id IN (3, 4, 5) ORDER BY id"),
+            (TDBRows{{"text"}, {"text"}, {"text"}}));
+}
+
 TEST_F(DBTableViewTest, ClosingTheDatasetAndTheGridWhileEditing) {
   View->OptionsBehavior()->SetImmediateEditor(false);
   FocusCell(3, Col(dbName));

@@ -351,6 +351,7 @@ void TCustomADODataSet::InternalOpen() {
   pvdb::SelectStatement spec = Source();
   pvsql::Db& db = conn->Database();
   std::vector<pvdb::ColumnDef> all = pvdb::TableColumns(db, spec.table);
+  pvdb::WidenIntegerColumns(db, spec.table, all);
   std::vector<pvdb::ColumnDef> cols;
   if (spec.columns.empty()) {
     cols = all;

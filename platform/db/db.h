@@ -571,6 +571,8 @@ class TDateTimeField : public TField {
   void SetAsDateTimeImpl(TDateTime Value) override;
   void SetAsVariantImpl(const Variant& Value) override;
   AnsiString GetDisplayText(bool Display) const override;
+  // True, with the text, when the field holds a text that is no date.
+  bool UnreadableText(AnsiString& Text) const;
   virtual AnsiString FormatValue(TDateTime Value) const;
   virtual TDateTime ParseText(const AnsiString& Text) const;
 };

@@ -875,19 +875,42 @@ TDateTime TDateTimeField::GetAsDateTime() const {
   return CellFloat(c, this);
 }
 double TDateTimeField::GetAsFloat() const { return GetAsDateTime(); }
-AnsiString TDateTimeField::GetAsString() const { return IsNull() ? AnsiString() : FormatValue(GetAsDateTime()); }
+// A text in the file that is no date is shown as the text it is; reading it
+// as a date still raises.
+bool TDateTimeField::UnreadableText(AnsiString& Text) const {
+  const Cell* c = PeekCell();
+  if (!c || c->kind != Cell::Text) return false;
+  TDateTime t;
+  if (TryStrToDateTime(c->s, t)) return false;
+  Text = c->s;
+  return true;
+}
+AnsiString TDateTimeField::GetAsString() const {
+  if (IsNull()) return {};
+  AnsiString text;
+  if (UnreadableText(text)) return text;
+  return FormatValue(GetAsDateTime());
+}
 Variant TDateTimeField::GetAsVariant() const {
   if (IsNull()) return Null();
   return Variant::FromDate(GetAsDateTime());
 }
 AnsiString TDateTimeField::GetDisplayText(bool Display) const {
   if (IsNull()) return {};
+  AnsiString text;
+  if (UnreadableText(text)) return text;
   if (Display && !FDisplayFormat.empty()) return FormatDateTime(FDisplayFormat, GetAsDateTime());
   return FormatValue(GetAsDateTime());
 }
 AnsiString TDateTimeField::FormatValue(TDateTime Value) const { return DateTimeToStr(Value); }
 TDateTime TDateTimeField::ParseText(const AnsiString& Text) const { return StrToDateTime(Text); }
-void TDateTimeField::SetAsDateTimeImpl(TDateTime Value) { SetCell(FloatCell(Value)); }
+void TDateTimeField::SetAsDateTimeImpl(TDateTime Value) {
+  // NaN, the infinities and values beyond any date a text can show are no
+  // dates: refused, the field keeps its value.
+  if (!std::isfinite(Value) || std::fabs(Value) >= 3.6e9)
+    DatabaseErrorFmt(SInvalidDateValue, {FloatToStr(Value), DisplayName()}, FDataSet);
+  SetCell(FloatCell(Value));
+}
 void TDateTimeField::SetAsFloatImpl(double Value) { SetAsDateTimeImpl(Value); }
 void TDateTimeField::SetAsStringImpl(const AnsiString& Value) {
   if (Trim(Value).empty()) return Clear();

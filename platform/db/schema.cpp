@@ -258,6 +258,24 @@ std::vector<ColumnDef> TableColumns(pvsql::Db& db, const AnsiString& table) {
   return cols;
 }
 
+void WidenIntegerColumns(pvsql::Db& db, const AnsiString& table, std::vector<ColumnDef>& cols) {
+  std::vector<ColumnDef*> narrow;
+  std::string sql;
+  for (ColumnDef& c : cols) {
+    if (c.type != ftInteger || c.rowidKey) continue;
+    const std::string q = pvsql::QuoteIdent(AnsiToUtf8(c.name));
+    sql += narrow.empty() ? "SELECT " : ", ";
+    sql += "IFNULL(MAX(typeof(" + q + ") = 'integer' AND " + q + " NOT BETWEEN -2147483648 AND 4294967295), 0)";
+    narrow.push_back(&c);
+  }
+  if (narrow.empty()) return;
+  sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(table));
+  pvsql::Stmt st(db, sql);
+  if (!st.Step()) return;
+  for (std::size_t k = 0; k < narrow.size(); ++k)
+    if (st.Int(static_cast<int>(k)) != 0) narrow[k]->type = ftLargeint;
+}
+
 void ExecSchemaStatement(pvsql::Db& db, const AnsiString& sql) {
   Scanner sc(sql);
   if (sc.Keyword("SELECT")) {

@@ -100,13 +100,41 @@ void AppendNumber(AnsiString& out, long value, int digits) {
 }
 
 struct Parts {
-  Word year, month, day, hour, min, sec, msec, dow;
+  long year;
+  Word month, day, hour, min, sec, msec, dow;
 };
+
+// Days either side of day 0 that a text can show: beyond the years 1 to
+// 9999 a date is written as the proleptic Gregorian date it is (year 0 and
+// negative years counted astronomically, years past 9999 with all their
+// digits), so that it never reads as another date.
+constexpr double kShownDays = 3.6e9;
 
 Parts DecodeAll(TDateTime v) {
   Parts p{};
-  DecodeDateTime(v, p.year, p.month, p.day, p.hour, p.min, p.sec, p.msec);
-  p.dow = p.year == 0 ? 1 : DayOfWeek(v);
+  if (SplitValue(v).valid || !std::isfinite(v) || std::fabs(v) >= kShownDays) {
+    Word year;
+    DecodeDateTime(v, year, p.month, p.day, p.hour, p.min, p.sec, p.msec);
+    p.year = year;
+    p.dow = year == 0 ? 1 : DayOfWeek(v);
+    return p;
+  }
+  const Int64 total = static_cast<Int64>(std::nearbyint(v * MSecsPerDay));
+  const Int64 day = total / MSecsPerDay;
+  Int64 ms = (total < 0 ? -total : total) % MSecsPerDay;
+  Int64 y;
+  unsigned m, d;
+  CivilFromDays(day + (DateDelta - 1), y, m, d);
+  p.year = static_cast<long>(y);
+  p.month = static_cast<Word>(m);
+  p.day = static_cast<Word>(d);
+  p.msec = static_cast<Word>(ms % 1000);
+  ms /= 1000;
+  p.sec = static_cast<Word>(ms % 60);
+  ms /= 60;
+  p.min = static_cast<Word>(ms % 60);
+  p.hour = static_cast<Word>(ms / 60);
+  p.dow = static_cast<Word>(((day + DateDelta) % 7 + 7) % 7 + 1);
   return p;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
 
 #include "platform/classes/typinfo.h"
 #include "platform/db/init.h"
@@ -90,6 +93,63 @@ TEST_F(FieldsTest, IntegersAreSigned32Bit) {
   EXPECT_EQ(F("ttype")->AsInteger(), static_cast<int>(0xFF000018u));
   EXPECT_THROW(F("ttype")->SetAsString("4294967296"), EDatabaseError);
   table.Post();
+}
+
+// Values at the edges of what the file holds: an integer column with values
+// beyond 32 bits opens as a large-integer field and keeps them whole both
+// ways; a text in a date column that is no date reads as its text and
+// raises only when read as a date; nothing is written by reading; a date
+// field refuses values that are no dates.
+TEST_F(FieldsTest, ValuesAtTheEdgesOfTheFile) {
+  const std::string file = dir.File("f.l");
+  {
+    pvsql::Db db(file);
+    db.Exec(
+        "CREATE TABLE edges (id INTEGER PRIMARY KEY, words INTEGER, colour INTEGER, born DATETIME);"
+        "INSERT INTO edges VALUES (1, -9223372036854775808, 4278190104, 45000);"
+        "INSERT INTO edges VALUES (2, 9223372036854775807, -1, 'garbage');"
+        "INSERT INTO edges VALUES (3, 2147483648, 5, '2024-02-30');"
+        "INSERT INTO edges VALUES (4, -2147483649, NULL, NULL);");
+  }
+  auto bytes = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  table.Close();
+  table.SetTableName("edges");
+  const std::string before = bytes();
+  table.Open();
+  EXPECT_EQ(F("words")->ClassType(), TLargeintField::StaticClass());
+  EXPECT_EQ(F("colour")->ClassType(), TIntegerField::StaticClass()) << "32-bit patterns stay 32-bit";
+  const char* words[] = {"-9223372036854775808", "9223372036854775807", "2147483648", "-2147483649"};
+  const char* born[] = {nullptr, "garbage", "2024-02-30", ""};
+  for (int r = 0; r < 4; ++r) {
+    table.SetRecNo(r + 1);
+    EXPECT_EQ(F("words")->AsString(), words[r]) << r;
+    EXPECT_EQ(F("words")->DisplayText(), words[r]) << r;
+    if (r == 1 || r == 2) {
+      EXPECT_EQ(F("born")->AsString(), born[r]);
+      EXPECT_EQ(F("born")->DisplayText(), born[r]);
+      EXPECT_THROW(F("born")->AsDateTime(), EDatabaseError);
+      EXPECT_THROW(F("born")->AsVariant(), EDatabaseError);
+    }
+  }
+  EXPECT_EQ(bytes(), before) << "reading changes nothing";
+
+  table.SetRecNo(3);
+  table.Edit();
+  static_cast<TLargeintField*>(F("words"))->SetAsLargeInt(INT64_MIN + 7);
+  for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    EXPECT_THROW(F("born")->SetAsDateTime(v), EDatabaseError) << v;
+    EXPECT_EQ(F("born")->AsString(), "2024-02-30") << "kept";
+  }
+  table.Post();
+  pvsql::Db db(file);
+  pvsql::Stmt st(db, "SELECT words, typeof(born), born FROM edges WHERE id = 3");
+  ASSERT_TRUE(st.Step());
+  EXPECT_EQ(st.Int(0), INT64_MIN + 7);
+  EXPECT_EQ(std::string(st.Text(1)), "text");
+  EXPECT_EQ(std::string(st.Text(2)), "2024-02-30");
 }
 
 TEST_F(FieldsTest, ConversionFailuresRaiseThePlatformErrors) {

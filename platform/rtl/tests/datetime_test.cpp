@@ -252,6 +252,27 @@ TEST_F(DateTimeTest, StandardTextForms) {
   EXPECT_EQ(DateTimeToStr(-1.25), "1899-12-29 6:00:00");
 }
 
+// Beyond the years 1 to 9999 a date is written as the date it is, never as
+// "0000-0-0" or as another date.
+TEST_F(DateTimeTest, DatesBeyondTheCalendarRangeAreWrittenAsTheyAre) {
+  const struct {
+    double Value;
+    const char* Format;
+    const char* Text;
+  } Cases[] = {
+      {2958466, "", "10000-1-1"},
+      {2958466.5, "", "10000-1-1 12:00:00"},
+      {2958466, "yyyy-mm-dd", "10000-01-01"},
+      {2958465 + 366 + 31, "yyyy/m/d", "10001-1-31"},
+      {-693594, "", "0000-12-31"},
+      {-693594 - 366, "yyyy-mm-dd", "-0001-12-31"},
+      {-693594.25, "yyyy-mm-dd hh:nn", "0000-12-31 06:00"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(FormatDateTime(C.Format, C.Value), C.Text) << C.Value;
+  EXPECT_EQ(DateToStr(2958466), "10000-1-1");
+  EXPECT_EQ(FormatDateTime("dddd", 2958466), FormatDateTime("dddd", 2958466 - 146097));
+}
+
 TEST_F(DateTimeTest, ReadsDatesInTheLocaleOrderWithTheYearWindow) {
   struct Case {
     const char* text;
