@@ -13,7 +13,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) --parallel $(JOBS)
 
-run: build
+# Only the program and its installation tree; the test programs wait for `make test`.
+run: configure
+	cmake --build $(BUILD) --parallel $(JOBS) --target penvro shipped_data install_tree
 	@bash scripts/run.sh $(BUILD)/penvarro/bin/penvro
 
 test: build

@@ -83,9 +83,11 @@ void TStoryWrite::N32Click(TObject*) {
 void TStoryWrite::N34Click(TObject*) {
   if (!FolderTree->Selected() || !ClientUserTable->Active() || ClientUserTable->IsEmpty()) return;
   RootValue = ClientUserTable->FieldByName("tid")->AsInteger();
-  ClientUserAliseTable->Edit();
-  ClientUserAliseTable->FieldByName("trootvalue")->SetAsInteger(RootValue);
-  ClientUserAliseTable->Post();
+  if (ClientUserAliseTable->CanModify()) {
+    ClientUserAliseTable->Edit();
+    ClientUserAliseTable->FieldByName("trootvalue")->SetAsInteger(RootValue);
+    ClientUserAliseTable->Post();
+  }
   ShowFocusedTree(FolderTree, Variant(RootValue));
   FolderTree->Repaint();
 }
@@ -93,9 +95,11 @@ void TStoryWrite::N34Click(TObject*) {
 void TStoryWrite::N35Click(TObject*) {
   if (!ClientUserAliseTable->Active() || ClientUserAliseTable->IsEmpty()) return;
   RootValue = -1;
-  ClientUserAliseTable->Edit();
-  ClientUserAliseTable->FieldByName("trootvalue")->SetAsInteger(-1);
-  ClientUserAliseTable->Post();
+  if (ClientUserAliseTable->CanModify()) {
+    ClientUserAliseTable->Edit();
+    ClientUserAliseTable->FieldByName("trootvalue")->SetAsInteger(-1);
+    ClientUserAliseTable->Post();
+  }
   ShowWholeTree(FolderTree);
   FolderTree->Repaint();
 }

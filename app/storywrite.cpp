@@ -71,6 +71,9 @@ void TStoryWrite::OpenStory() {
     }
   } reattach{this, chartSource};
   if (!PerformFileOpen()) return;
+  // Said once, here: the datasets on the file take no edits from now on.
+  if (StoryConnection->ReadOnly())
+    ShowMessage(A("文件“") + FileName + A("”是只读的：故事可以阅读，但不能修改。"));
   FolderTree->SetDisplayField("tsortid;tname");
   CurrentView = FieldAsInt(ClientUserAliseTable->FieldByName("tcurrentView"), 0);
   if (CurrentView < 0 || CurrentView >= kNodeViewCount) CurrentView = 0;
@@ -103,7 +106,8 @@ bool TStoryWrite::PerformFileOpen() {
 void TStoryWrite::SetCurrentView(int View) {
   const TNodeView& view = NodeView(View);
   CurrentView = View;
-  if (ClientUserAliseTable->Active() && !ClientUserAliseTable->IsEmpty()) {
+  // a read-only file keeps the view it had
+  if (ClientUserAliseTable->Active() && !ClientUserAliseTable->IsEmpty() && ClientUserAliseTable->CanModify()) {
     ClientUserAliseTable->Edit();
     ClientUserAliseTable->FieldByName("tcurrentView")->SetAsInteger(View);
     ClientUserAliseTable->Post();

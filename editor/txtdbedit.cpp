@@ -92,11 +92,16 @@ void TCustomDBTxtEdit::PerformCommand(TTxtEditorCommand Command, char AChar, voi
     FDataLink->Reset();  // the stored value comes back; the edit is abandoned
     return;
   }
-  if (Command > 500 && Command <= 1000) FDataLink->Edit();
+  if (Command > 500 && Command <= 1000) {
+    // a field that cannot change (a read-only file) takes no edit to lose later
+    if (FDataLink->Field() && !FDataLink->CanModify()) return;
+    FDataLink->Edit();
+  }
   TCustomTxtEdit::PerformCommand(Command, AChar, Data);
 }
 
 void TCustomDBTxtEdit::DragDrop(TObject* Source, int X, int Y) {
+  if (FDataLink->Field() && !FDataLink->CanModify()) return;
   FDataLink->Edit();
   TCustomTxtEdit::DragDrop(Source, X, Y);
 }

@@ -207,3 +207,33 @@ TEST_F(EditSearchTest, TheConfirmationStandsBesideTheMatch) {
 }
 
 }  // namespace
+
+namespace {
+
+// The find and replace dialogs open with the last search text in their find
+// box, and the replace dialog with the last replacement, the histories below.
+TEST_F(EditSearchTest, TheDialogsOpenWithTheLastTexts) {
+  Editor->SetText(A("他来了"));
+  AnswerSearch("来", "去");
+  AnswerConfirmation(mrYes);
+  Module->ShowSearchReplaceDialog(true);
+  ASSERT_EQ(Text(), "他去了");
+  struct Case {
+    bool replace;
+  } cases[] = {{false}, {true}};
+  for (const Case& c : cases) {
+    std::string shownFind = "<not shown>", shownReplacement = "<not shown>";
+    PushModalScript([&](TCustomForm* Form) {
+      auto* d = dynamic_cast<TTextSearchDialog*>(Form);
+      ASSERT_NE(d, nullptr);
+      shownFind = U8(d->cbSearchText->Text());
+      if (auto* r = dynamic_cast<TTextReplaceDialog*>(Form)) shownReplacement = U8(r->cbReplaceText->Text());
+      Form->SetModalResult(mrCancel);
+    });
+    Module->ShowSearchReplaceDialog(c.replace);
+    EXPECT_EQ(shownFind, "来") << (c.replace ? "replace" : "find");
+    if (c.replace) EXPECT_EQ(shownReplacement, "去");
+  }
+}
+
+}  // namespace

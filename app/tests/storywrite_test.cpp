@@ -291,3 +291,36 @@ TEST_F(StoryTest, TheTextToolbarHostsTheNameEditAndItsSaveButtonPostsTheBodyText
   click(link->BarControl()->ClientToScreen(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
   EXPECT_EQ(Query("SELECT ttext2 FROM Story1 WHERE tid = 1"), "第一章的正文雨停了。");
 }
+
+namespace {
+
+// A story file that cannot be written: opening says so once, plainly; typed
+// text is not taken (and so never silently lost), and saving and closing the
+// window raise no errors. The file is as it was.
+TEST_F(StoryTest, AReadOnlyStoryOpensForReadingAndSaysSoOnce) {
+  AddNodes({{1, 0, "第一章"}});
+  std::filesystem::permissions(StoryFile, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                              std::filesystem::perms::others_read);
+  QueueDialogAnswer(TDialogAnswer().Press(mrOk));
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_EQ(DialogLog().size(), 1u);
+  EXPECT_NE(U8(DialogLog()[0].Text).find("只读"), std::string::npos) << U8(DialogLog()[0].Text);
+  EXPECT_NE(U8(DialogLog()[0].Text).find("novel.t"), std::string::npos) << U8(DialogLog()[0].Text);
+  NodeOf(W->FolderTree, 1)->SetSelected(true);
+  Pump();
+  EXPECT_EQ(U8(W->Text1TxtEdit->Text()), "第一章的正文");
+  W->Text1TxtEdit->SetFocus();
+  Pump();
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->CommitText("天亮了");
+  Pump();
+  EXPECT_EQ(U8(W->Text1TxtEdit->Text()), "第一章的正文") << "the window took an edit it cannot keep";
+  hb->Key('S', HeadlessBackend::Ctrl);
+  Pump();
+  W->Close();
+  Pump();
+  EXPECT_EQ(DialogLog().size(), 1u) << (DialogLog().size() > 1 ? U8(DialogLog()[1].Text) : "");
+  EXPECT_EQ(Query("SELECT ttext2 FROM Story1 WHERE tid = 1"), "第一章的正文");
+}
+
+}  // namespace

@@ -82,6 +82,8 @@ class IBackend {
   virtual void WindowMinimize(BackendWindowId id, bool minimized) {}
   // Places `id` directly below `above` (0: on top of all).
   virtual void WindowRestack(BackendWindowId id, BackendWindowId above) = 0;
+  // Top-level window `id` is now owned by `owner` (0: by none).
+  virtual void WindowOwner(BackendWindowId id, BackendWindowId owner) {}
   virtual void WindowTitle(BackendWindowId id, const std::string& utf8) = 0;
   virtual void WindowIcon(BackendWindowId id, const BackendImage& image) = 0;
   // Alpha for the whole window (255 opaque) and whether its pixels carry their own alpha.

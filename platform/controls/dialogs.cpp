@@ -198,6 +198,17 @@ TModalResult MsgDlgButtonResult(TMsgDlgBtn Button) {
   return k[Button];
 }
 
+namespace {
+// A message box belongs to the window it speaks for (the active one when none
+// is named): the desktop keeps it above that window.
+void OwnMessageBox(TCustomForm* Box, HWND Owner) {
+  if (!Owner) Owner = GetActiveWindow();
+  if (!Owner || !IsWindow(Owner)) return;
+  Box->HandleNeeded();
+  if (Owner != Box->Handle()) SetWindowLongPtrA(Box->Handle(), GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(Owner));
+}
+}  // namespace
+
 TForm* CreateMessageDialog(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
   EnsureApplication();
   std::vector<TButtonSpec> specs;
@@ -220,15 +231,17 @@ TForm* CreateMessageDialog(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgBu
 
 int MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int) {
   std::unique_ptr<TForm> f(CreateMessageDialog(Msg, DlgType, Buttons));
+  OwnMessageBox(f.get(), nullptr);
   return ExecuteDialogForm(f.get());
 }
 
 void ShowMessage(const AnsiString& Msg) {
   std::unique_ptr<TForm> f(CreateMessageDialog(Msg, mtCustom, TMsgDlgButtons{mbOK}));
+  OwnMessageBox(f.get(), nullptr);
   ExecuteDialogForm(f.get());
 }
 
-int PvMessageBox(HWND, const AnsiString& Text, const AnsiString& Caption, UINT Flags) {
+int PvMessageBox(HWND Owner, const AnsiString& Text, const AnsiString& Caption, UINT Flags) {
   EnsureApplication();
   std::vector<TButtonSpec> specs;
   auto add = [&](const char* c, int id) { specs.push_back({T(c), id}); };
@@ -253,6 +266,7 @@ int PvMessageBox(HWND, const AnsiString& Text, const AnsiString& Caption, UINT F
   }
   AnsiString caption = Caption.empty() ? T("错误") : Caption;
   TMessageForm f(Text, caption, icon, specs, def, cancel);
+  OwnMessageBox(&f, Owner);
   return ExecuteDialogForm(&f);
 }
 

@@ -398,7 +398,16 @@ void TWinItemStrings::Delete(int Index) {
     throw EStringListError("List index out of bounds (" + std::to_string(Index) + ")");
 }
 
-void TWinItemStrings::Clear() { SendMessageA(Wnd(), Msg(LB_RESETCONTENT, CB_RESETCONTENT), 0, 0); }
+void TWinItemStrings::Clear() {
+  if (!FCombo) {
+    SendMessageA(Wnd(), LB_RESETCONTENT, 0, 0);
+    return;
+  }
+  // a combo box keeps the text of its edit box when its list is cleared
+  const AnsiString text = FControl->Text();
+  SendMessageA(Wnd(), CB_RESETCONTENT, 0, 0);
+  FControl->SetText(text);
+}
 
 int TWinItemStrings::IndexOf(const AnsiString& S) const {
   LRESULT r = SendMessageA(Wnd(), Msg(LB_FINDSTRINGEXACT, CB_FINDSTRINGEXACT), WPARAM(-1),

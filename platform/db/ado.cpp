@@ -135,6 +135,12 @@ void TADOConnection::SetConnected(bool Value) {
   }
 }
 
+bool TADOConnection::ReadOnly() const { return FDb && FDb->ReadOnly(); }
+
+bool TCustomADODataSet::ProviderCanModify() const {
+  return LockType != ltReadOnly && !(FOpenedOn && FOpenedOn->ReadOnly());
+}
+
 pvsql::Db& TADOConnection::Database() {
   if (!FDb) Open();
   return *FDb;

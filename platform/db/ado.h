@@ -28,6 +28,8 @@ class TADOConnection : public TComponent {
   // Changing it on an open connection closes the connection first.
   void SetConnectionString(const AnsiString& Value);
   bool Connected() const { return FDb != nullptr; }
+  // Connected to a file that can be read but not changed.
+  bool ReadOnly() const;
   void SetConnected(bool Value);
   void Open() { SetConnected(true); }
   void Close() { SetConnected(false); }
@@ -126,7 +128,8 @@ class TCustomADODataSet : public TDataSet {
   void InternalDelete(const Row& R) override;
   void InternalRefresh() override;
   void InternalReadColumns(const std::vector<int>& Cols) override;
-  bool ProviderCanModify() const override { return LockType != ltReadOnly; }
+  // Nothing is edited on a file that cannot keep it.
+  bool ProviderCanModify() const override;
   TADOConnection* ActiveConnection();
   pvsql::Db& Db();
 

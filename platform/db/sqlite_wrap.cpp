@@ -123,12 +123,18 @@ std::string Stmt::ColumnName(int i) const {
 
 // ---- Db ----
 
+bool Db::ReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
+
 Db::Db(const std::string& path) : path_(path) {
   struct stat sb{};
   if (path.empty() || ::stat(path.c_str(), &sb) != 0)
     throw EDatabaseError("Could not find file '" + path + "'.");
   if (!S_ISREG(sb.st_mode) || sb.st_size == 0) throw EDatabaseError(FileProblem(SQLITE_NOTADB, path));
-  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // A file nobody may write to (its write permissions taken away, as a
+  // read-only attribute does elsewhere) opens for reading only, even where the
+  // account could override them.
+  int rc = (sb.st_mode & 0222) == 0 ? SQLITE_READONLY
+                                     : sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_CANTOPEN || rc == SQLITE_READONLY || rc == SQLITE_PERM) {
     sqlite3_close(db_);
     db_ = nullptr;

@@ -74,6 +74,8 @@ class Db {
   Int64 LastInsertRowid() const;
   int Changes() const;
   const std::string& Path() const { return path_; }
+  // The file could be opened for reading only (a read-only file or file system).
+  bool ReadOnly() const;
   sqlite3* Handle() const { return db_; }
   [[noreturn]] void Fail(int rc, std::string_view what) const;
 

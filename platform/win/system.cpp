@@ -58,6 +58,9 @@ void BackendRestack(Wnd* w) {
   S().backend->WindowRestack(Id(w), w->prev ? Id(w->prev) : 0);
   PaintZOrderChanged();
 }
+void BackendOwner(Wnd* w) {
+  if (S().backend && IsTopLevel(w)) S().backend->WindowOwner(Id(w), w->owner ? Id(w->owner) : 0);
+}
 void BackendTitle(Wnd* w) {
   if (S().backend && IsTopLevel(w)) S().backend->WindowTitle(Id(w), Cp936ToUtf8(w->text));
 }

@@ -696,8 +696,14 @@ LONG_PTR SetWindowLongPtrA(HWND h, int index, LONG_PTR value) {
     case GWL_USERDATA: w->userData = value; break;
     case GWL_ID: w->id = value; break;
     case GWL_HWNDPARENT:
-      if (IsTopLevel(w)) w->owner = TopLevelOf(W(reinterpret_cast<HWND>(value)));
-      else SetParent(h, reinterpret_cast<HWND>(value));
+      if (IsTopLevel(w)) {
+        // an owner chain never comes back to the window itself
+        Wnd* owner = TopLevelOf(W(reinterpret_cast<HWND>(value)));
+        for (Wnd* o = owner; o; o = o->owner)
+          if (o == w) owner = nullptr;
+        w->owner = owner;
+        BackendOwner(w);
+      } else SetParent(h, reinterpret_cast<HWND>(value));
       break;
     case GWL_STYLE:
     case GWL_EXSTYLE: {

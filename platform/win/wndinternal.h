@@ -272,6 +272,7 @@ void BackendGeometry(Wnd* w);
 void BackendVisibility(Wnd* w);
 void BackendRestack(Wnd* w);
 void BackendTitle(Wnd* w);
+void BackendOwner(Wnd* w);
 
 // elsewhere in the window manager
 bool MdiChildIsActive(Wnd* w);                                     // mdi.cpp

@@ -140,6 +140,8 @@ struct DesktopBackend::Impl {
   std::vector<std::string> ForeignFormats();
   void Failed(const std::string& error);
   void ApplyStacking();
+  // Marks `w` transient for its owner on the desktop (or for none).
+  void Tie(NativeWidget* w);
   QCursor Cursor() const;
   BackendWindowId IdOf(const QWidget* w) const;
   // Asks the desktop to activate `w`; the activation that follows is not news.
@@ -175,9 +177,21 @@ class NativeWidget : public QWidget {
   static Qt::WindowFlags Flags(const BackendWindowInfo& info) {
     Qt::WindowFlags f = Qt::FramelessWindowHint;
     if (info.popup) f |= Qt::ToolTip | Qt::WindowDoesNotAcceptFocus;
-    else f |= info.toolWindow ? Qt::Tool : Qt::Window;
+    // an owned window is a dialog to the desktop: only those (and tool
+    // windows) are marked transient for their owner and kept above it
+    else f |= info.toolWindow ? Qt::Tool : info.owner ? Qt::Dialog : Qt::Window;
     if (info.topmost) f |= Qt::WindowStaysOnTopHint;
     return f;
+  }
+  // A new owner (0: none). A hidden window that turns from a frame into an
+  // owned one or back changes its kind on the desktop with it.
+  void SetOwner(BackendWindowId owner) {
+    owner_ = owner;
+    if (popup_ || isVisible()) return;
+    const Qt::WindowFlags type = windowFlags() & Qt::WindowType_Mask;
+    if (type == Qt::Tool) return;
+    const Qt::WindowType want = owner ? Qt::Dialog : Qt::Window;
+    if (type != want) setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | want);
   }
 
   void Place(const RECT& r) {
@@ -683,15 +697,26 @@ void DesktopBackend::WindowCreate(BackendWindowId id, const BackendWindowInfo& i
   auto* w = new NativeWidget(d_.get(), id, info);
   d_->windows[id] = w;
   d_->stack.insert(d_->stack.begin(), id);
-  if (info.owner) {
-    auto o = d_->windows.find(info.owner);
-    if (o != d_->windows.end()) {
-      w->winId();
-      o->second->winId();
-      w->windowHandle()->setTransientParent(o->second->windowHandle());
-    }
-  }
+  d_->Tie(w);
   w->setCursor(d_->Cursor());
+}
+
+void DesktopBackend::Impl::Tie(NativeWidget* w) {
+  auto o = windows.find(w->Owner());
+  if (o == windows.end() || o->second == w) {
+    if (w->windowHandle()) w->windowHandle()->setTransientParent(nullptr);
+    return;
+  }
+  w->winId();
+  o->second->winId();
+  w->windowHandle()->setTransientParent(o->second->windowHandle());
+}
+
+void DesktopBackend::WindowOwner(BackendWindowId id, BackendWindowId owner) {
+  auto it = d_->windows.find(id);
+  if (it == d_->windows.end()) return;
+  it->second->SetOwner(owner);
+  d_->Tie(it->second);
 }
 
 void DesktopBackend::WindowDestroy(BackendWindowId id) {

@@ -29,6 +29,7 @@ class DesktopBackend : public IBackend {
   void WindowMove(BackendWindowId id, const RECT& rect) override;
   void WindowMinimize(BackendWindowId id, bool minimized) override;
   void WindowRestack(BackendWindowId id, BackendWindowId above) override;
+  void WindowOwner(BackendWindowId id, BackendWindowId owner) override;
   void WindowTitle(BackendWindowId id, const std::string& utf8) override;
   void WindowIcon(BackendWindowId id, const BackendImage& image) override;
   void WindowOpacity(BackendWindowId id, int alpha, bool perPixel) override;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -672,6 +673,86 @@ TEST_F(ProgramOnDisplay, FiveMegabytesOfChinesePasteAndCopyThroughTheDesktopsCli
   int status;
   EXPECT_FALSE(Exited(&status));
   KillAndCheck(story);
+}
+
+// The desktop's stacking of the program's windows, bottom first (the window
+// manager's client list); empty when it keeps none.
+std::vector<std::string> Stacking() {
+  std::string out;
+  RunProcess({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, &out, 2000);
+  std::vector<std::string> ids;
+  for (std::size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
+    ids.push_back(std::to_string(std::stoul(out.substr(at), nullptr, 16)));
+  return ids;
+}
+// Whether `top` stands above `below` in the desktop's stacking.
+bool StackedAbove(const std::string& top, const std::string& below) {
+  const std::vector<std::string> s = Stacking();
+  const auto t = std::find(s.begin(), s.end(), top), b = std::find(s.begin(), s.end(), below);
+  return t != s.end() && b != s.end() && t > b;
+}
+// The window `win` is transient for (decimal id; "" when for none).
+std::string TransientFor(const std::string& win) {
+  std::string out;
+  RunProcess({"xprop", "-id", win, "WM_TRANSIENT_FOR"}, &out, 2000);
+  const std::size_t at = out.find("0x");
+  return at == std::string::npos ? std::string() : std::to_string(std::stoul(out.substr(at), nullptr, 16));
+}
+
+// Under the desktop's window manager a dialog and a message box stay above
+// the frame they belong to: a click on the frame behind them leaves them on
+// top, where the author sees them, and the program goes on answering.
+TEST_F(ProgramOnDisplay, DialogsAndMessageBoxesStayAboveTheFrameClickedBehindThem) {
+  if (!OnPath("xprop")) GTEST_SKIP() << "xprop is not installed";
+  WindowManager wm;
+  std::string why;
+  if (!wm.Start(&why)) GTEST_SKIP() << why;
+  std::string win = Start();
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ClickAt(win, 17, 50);  // 文件, then 新建
+  std::string menu = WaitForPopup(win, 5000);
+  ASSERT_FALSE(menu.empty()) << "the File menu did not open";
+  ClickAt(menu, GeometryOf(menu).w / 2, kNewItemY);
+  const std::string input = WaitForWindow("^新建文件:$", 5000);
+  ASSERT_FALSE(input.empty()) << "the new-file box did not open";
+  EXPECT_EQ(TransientFor(input), win);
+  // a click on the frame, away from the box
+  const Geometry frame = GeometryOf(win);
+  ClickAt(win, 10, frame.h - 10);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Shot("e2e_dialog_after_click.png");
+  EXPECT_TRUE(StackedAbove(input, win)) << "the frame came over the new-file box";
+  // a name the box refuses: its message box, above the box that asked
+  ClickAt(input, 150, 56);
+  Xdo({"type", "--delay", "60", "a/b"});
+  Xdo({"key", "Return"});
+  std::string message;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (message.empty() && std::chrono::steady_clock::now() < deadline) {
+    const std::string w = WaitForPopup(win, 1000);
+    if (!w.empty() && w != input) message = w;
+  }
+  ASSERT_FALSE(message.empty()) << "no message box";
+  const std::string owner = TransientFor(message);
+  EXPECT_TRUE(owner == win || owner == input) << "the message box belongs to no window of the program";
+  ClickAt(win, 10, frame.h - 10);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Shot("e2e_message_after_click.png");
+  EXPECT_TRUE(StackedAbove(message, win)) << "the frame came over the message box";
+  // the box still has the keys: Enter closes it, and the program answers
+  Xdo({"key", "Return"});
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::string left;
+  do {
+    left.clear();
+    RunProcess({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program.pid)}, &left, 2000);
+    if (left.find(message) == std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < deadline);
+  EXPECT_EQ(left.find(message), std::string::npos) << "Enter did not close the message box";
+  int status;
+  EXPECT_FALSE(Exited(&status));
 }
 
 // Body text typed into a story opened from the command line is written to the
