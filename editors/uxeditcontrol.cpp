@@ -859,7 +859,7 @@ void TuxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
         DoAfterKeyDown(Key, Shift);
         if (Key == 0) return;
         Key = 0;
-        if (TCustomForm* F = GetParentForm(this)) F->SelectNext(this, !Shift.Contains(ssShift), true);
+        SelectNextFromHere(!Shift.Contains(ssShift));
         if (Focused() && InnerControl()) FocusInnerControl();
       }
       return;
