@@ -631,13 +631,15 @@ void TuxCustomBlobEdit::SaveOnClose() {
 }
 
 void TuxCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
+  std::shared_ptr<bool> Alive = AliveToken();
   LockChangeEvents(true);
   try {
     SaveOnClose();
     TuxCustomPopupEdit::PopupWindowClosed(Sender);
+    if (!*Alive) return;  // freed by OnCloseUp
     RefreshMouseState(false);
   } catch (...) {
-    LockChangeEvents(false);
+    if (*Alive) LockChangeEvents(false);
     throw;
   }
   LockChangeEvents(false);

@@ -357,7 +357,9 @@ void TuxCustomCalcEdit::SynchronizeEditValue() {
 }
 
 void TuxCustomCalcEdit::PopupWindowShowed(TObject* Sender) {
+  std::shared_ptr<bool> Alive = AliveToken();
   TuxCustomPopupEdit::PopupWindowShowed(Sender);
+  if (!*Alive) return;  // freed by OnPopup
   if (FCalculator) FCalculator->ResetKeyButton();
 }
 
