@@ -917,7 +917,7 @@ void TuxCustomEdit::KeyPress(char& Key) {
 void TuxCustomEdit::DoEditKeyPress(char& Key) { ValidateKeyPress(Key); }
 
 bool TuxCustomEdit::ValidateKeyPress(char& Key) {
-  if (static_cast<unsigned char>(Key) >= 32 && !IsValidChar(Key)) {
+  if (static_cast<unsigned char>(Key) >= 32 && !IsInputMethodTrailByte() && !IsValidChar(Key)) {
     Key = 0;
     MessageBeep(0);
   } else if (!FDataBinding->IsEditing() && CanKeyPressModifyEdit(Key)) {

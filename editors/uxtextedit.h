@@ -472,6 +472,7 @@ class TuxCustomTextEdit : public TuxCustomEdit,
   bool IsEditingAllowed() override { return GetActiveProperties()->GetEditingStyle() != tesNoEdit; }
   void SetDisplayValueCore(const Variant& Value) override;
   bool IsValidChar(char Key) override;
+  bool IsInputMethodTrailByte() override;
   void PropertiesChanged(TObject* Sender) override;
   void SetInnerEditDisplayValue(const Variant& Value) override;
   void SynchronizeDisplayValue() override;

@@ -301,7 +301,7 @@ bool TuxCustomCalcEdit::IsValidChar(char Key) {
 
 void TuxCustomCalcEdit::KeyPress(char& Key) {
   if (Key == '.' || Key == ',') Key = FormatSettings().DecimalSeparator;
-  if (static_cast<unsigned char>(Key) >= 32 && !IsValidChar(Key)) {
+  if (static_cast<unsigned char>(Key) >= 32 && !IsInputMethodTrailByte() && !IsValidChar(Key)) {
     if (GetActiveProperties()->BeepOnError()) MessageBeep(0);
     Key = 0;
     return;
