@@ -636,11 +636,21 @@ void TuxCustomDropDownEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
 
 void TuxCustomDropDownEdit::DoEditKeyPress(char& Key) {
   TuxCustomDropDownEditProperties* P = GetActiveProperties();
+  const bool TrailForwarded = FImeTrailForwarded;
+  FImeTrailForwarded = false;
+  if (TrailForwarded && IsInputMethodTrailByte()) {  // went to the pop-up with its lead byte
+    Key = 0;
+    return;
+  }
   if (IsPrintable(Key) && P->ImmediateDropDown() && !HasPopupWindow()) {
     SetDroppedDown(true);
     if (P->PopupCapturesFocus() && Key != VK_RETURN && CanDropDown() && GetPopupFocusedControl() &&
         FPopupWindow->HandleAllocated()) {
-      PostMessageA(FPopupWindow->Handle(), UXM_POPUPFORWARDCHAR, WPARAM(static_cast<unsigned char>(Key)), 0);
+      // A double-byte character goes to the pop-up whole, in one message.
+      const Word Whole = InputMethodCharacter();
+      PostMessageA(FPopupWindow->Handle(), UXM_POPUPFORWARDCHAR,
+                   Whole ? WPARAM(Whole) : WPARAM(static_cast<unsigned char>(Key)), 0);
+      FImeTrailForwarded = Whole != 0;
       Key = 0;
       return;
     }

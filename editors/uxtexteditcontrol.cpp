@@ -269,6 +269,7 @@ void TuxCustomInnerTextEdit::WndProc(TMessage& Message) {
       FImeSelLength = SelLength();
       FImeCharCount = Double ? 2 : 1;
       FImeLastChar = Double ? char((Message.WParam >> 8) & 0xFF) : 0;
+      FImeChar = Double ? Word(Message.WParam & 0xFFFF) : 0;
       // Sent as characters so that the editor sees each one.
       if (Double) {
         SendMessageA(Handle(), WM_CHAR, (Message.WParam >> 8) & 0xFF, Message.LParam);
@@ -510,6 +511,8 @@ void TuxCustomTextEdit::AdjustInnerEdit() {
     TFont F;
     F.Assign(GetActiveEditStyle()->GetFont());
     F.SetColor(GetViewInfo()->TextColor);
+    // With the style's text style, so a hyperlink's live edit is underlined.
+    F.SetStyle(GetActiveEditStyle()->GetTextStyle());
     FInnerEdit->SetFont(&F);
   } catch (...) {
     FInnerEdit->LockBounds(false);
@@ -777,6 +780,10 @@ bool TuxCustomTextEdit::IsValidChar(char Key) {
 
 bool TuxCustomTextEdit::IsInputMethodTrailByte() {
   return FInnerEdit && FInnerEdit->FImeCharCount == 1 && FInnerEdit->FImeLastChar != 0;
+}
+
+Word TuxCustomTextEdit::InputMethodCharacter() {
+  return FInnerEdit && FInnerEdit->FImeCharCount == 2 ? FInnerEdit->FImeChar : 0;
 }
 
 void TuxCustomTextEdit::KeyPress(char& Key) {

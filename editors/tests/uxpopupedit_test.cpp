@@ -196,6 +196,31 @@ TEST_F(PopupEditTest, TypingIntoAClosedEditOpensItAndTheCharacterGoesToTheHosted
   EXPECT_EQ(Panel->Parent(), Form);
 }
 
+// A Chinese character typed through the input method into the closed editor
+// reaches the hosted control whole, as does one with a letter trail byte.
+TEST_F(PopupEditTest, AChineseCharacterTypedIntoAClosedEditReachesTheHostedControlWhole) {
+  for (const char* Utf8 : {"九", "乤", "裡"}) {
+    SCOPED_TRACE(Utf8);
+    TuxPopupEdit* E = NewPopupEdit();
+    TPanel* Panel = NewPanel();
+    auto* Inner = NewObject<TEdit>(Panel);
+    Inner->SetBounds(5, 5, 100, 21);
+    Inner->SetParent(Panel);
+    E->Properties()->SetPopupControl(Panel);
+    E->SetFocus();
+    Pump();
+    hb->CommitText(Utf8);
+    Pump();
+    ASSERT_TRUE(E->DroppedDown());
+    EXPECT_EQ(Inner->Text(), Utf8ToAnsi(Utf8));
+    EXPECT_EQ(E->Text(), "");
+    E->CloseUp(pcrCancel);
+    Pump();
+    delete E;
+    delete Panel;
+  }
+}
+
 // Frees a form when it receives WM_APP + 7.
 class TFormKiller : public TBox {
   PV_CLASS(TFormKiller, TBox)
