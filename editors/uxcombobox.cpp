@@ -477,7 +477,9 @@ void TuxCustomComboBox::SetupPopupWindow() {
 }
 
 void TuxCustomComboBox::PopupWindowShowed(TObject* Sender) {
+  std::shared_ptr<bool> Alive = AliveToken();
   TuxCustomDropDownEdit::PopupWindowShowed(Sender);
+  if (!*Alive) return;  // freed by OnPopup
   IuxTextEditLookupData* L = GetLookupDataInterface();
   TPoint C;
   GetCursorPos(&C);

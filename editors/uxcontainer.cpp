@@ -3,6 +3,8 @@
 // between the container and its inner control.
 #include "editors/uxcontainer.h"
 
+#include <algorithm>
+
 #include "framework/uxoffice11.h"
 #include "framework/uxwinutils.h"
 #include "platform/win/system.h"
@@ -508,6 +510,18 @@ void TuxContainer::GetTabOrderList(std::vector<TWinControl*>& List) {
     if (C == this) C = FInnerControl;
 }
 
+// While the inner control is the form's active control it takes this
+// container's place in the tab order list, so the search starts from it.
+void TuxContainer::SelectNextFromHere(bool GoForward) {
+  TCustomForm* F = GetParentForm(this);
+  if (!F) return;
+  std::vector<TWinControl*> List;
+  F->GetTabOrderList(List);
+  TWinControl* From = this;
+  if (FInnerControl && std::find(List.begin(), List.end(), From) == List.end()) From = FInnerControl;
+  F->SelectNext(From, GoForward, true);
+}
+
 void TuxContainer::WMSetFocus(TMessage& M) {
   if (!Visible()) return;
   HWND From = reinterpret_cast<HWND>(M.WParam);
@@ -633,12 +647,7 @@ void TuxContainer::KeyDown(Word& Key, TShiftState Shift) {
   TuxControl::KeyDown(Key, Shift);
   if (Key == VK_TAB && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && Focused() && !WantsTabKey()) {
     Key = 0;
-    if (TCustomForm* F = GetParentForm(this)) {
-      TWinControl* From = (FInnerControl && FInnerControl->HandleAllocated() && FInnerControl->Focused())
-                              ? FInnerControl
-                              : static_cast<TWinControl*>(this);
-      F->SelectNext(From, !Shift.Contains(ssShift), true);
-    }
+    SelectNextFromHere(!Shift.Contains(ssShift));
     if (HandleAllocated() && GetFocus() == Handle()) FocusInnerControl();
   }
 }
@@ -649,7 +658,7 @@ void TuxContainer::CMChildKey(TMessage& M) {
   TShiftState Shift = uxGetCurrentShiftState();
   if (M.WParam == VK_TAB && FInnerControl && reinterpret_cast<TControl*>(M.LParam) == FInnerControl &&
       !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !WantsTabKey()) {
-    if (TCustomForm* F = GetParentForm(this)) F->SelectNext(this, !Shift.Contains(ssShift), true);
+    SelectNextFromHere(!Shift.Contains(ssShift));
     M.Result = 1;
     return;
   }

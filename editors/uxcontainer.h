@@ -440,6 +440,9 @@ class TuxContainer : public TuxControl, public IuxMouseTrackingCaller {
   void WndProc(TMessage& Message) override;
   TDragImageList* GetDragImages() override;
   void GetTabOrderList(std::vector<TWinControl*>& List) override;
+  // Moves the focus to the next (or previous) control in the tab order of
+  // the parent form, from wherever this container stands in it.
+  void SelectNextFromHere(bool GoForward);
   void EnabledChanged();
 
  protected:

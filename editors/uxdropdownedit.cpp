@@ -306,7 +306,10 @@ TuxCustomDropDownEdit::~TuxCustomDropDownEdit() {
 
 template <class F>
 void TuxCustomDropDownEdit::ForEachProperties(F&& Fn) {
+  // A handler may free the editor, and its properties with it.
+  std::shared_ptr<bool> Alive = AliveToken();
   Fn(Properties());
+  if (!*Alive) return;
   if (RepositoryItem())
     if (auto* P = dynamic_cast<TuxCustomDropDownEditProperties*>(RepositoryItem()->Properties()))
       if (P != Properties()) Fn(P);
@@ -482,10 +485,12 @@ void TuxCustomDropDownEdit::PositionPopupChildren(const TRect& R) {
 }
 
 void TuxCustomDropDownEdit::PopupWindowShowed(TObject*) {
+  std::shared_ptr<bool> Alive = AliveToken();
   RefreshMouseState(false);
   FPopupWindow->CalculateViewInfo();
   PositionPopupChildren(FPopupWindow->GetViewInfo()->ClientRect);
   DoPopup();
+  if (!*Alive) return;  // freed by OnPopup
   UpdateDisplayedValue();
   TuxCustomDropDownEditProperties* P = GetActiveProperties();
   IuxTextEditLookupData* L = GetLookupDataInterface();
@@ -530,7 +535,9 @@ void TuxCustomDropDownEdit::CloseUp(TuxPopupCloseReason Reason) {
       if (!P->PostsValueAfterClose() && P->ImmediatePost() && CanPostEditValue()) CommitEditValue(true);
     }
     FCloseReason = Reason;
+    std::shared_ptr<bool> Alive = AliveToken();
     FPopupWindow->ClosePopup();
+    if (!*Alive) return;  // freed by one of the closing events
   } catch (...) {
     LockChangeEvents(false);
     throw;
@@ -552,9 +559,12 @@ void TuxCustomDropDownEdit::PopupWindowClosed(TObject*) {
     }
   }
   FResizedNow = false;
+  std::shared_ptr<bool> Alive = AliveToken();
   DoFinalizePopup();
+  if (!*Alive) return;  // freed by OnFinalizePopup
   if (P->GetEditingStyle() == tesFixedList) RefreshMouseState(false);
   DoCloseUp();
+  if (!*Alive) return;  // freed by OnCloseUp
   LockChangeEvents(true);
   try {
     if (P->PostsValueAfterClose() && P->ImmediatePost() && CanPostEditValue() && ValidateEdit(false))
@@ -576,7 +586,9 @@ void TuxCustomDropDownEdit::PopupWindowClosed(TObject*) {
 }
 
 void TuxCustomDropDownEdit::DoCloseUp() {
+  std::shared_ptr<bool> Alive = AliveToken();
   DoClosePopup(int(FCloseReason));
+  if (!*Alive) return;
   ForEachProperties([this](TuxCustomDropDownEditProperties* P) {
     if (P->OnCloseUp) P->OnCloseUp(this);
   });
@@ -598,14 +610,19 @@ void TuxCustomDropDownEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     SetKeyConsumed(true);
     const bool Saved = UserAction();
     SetUserAction(true);
+    std::shared_ptr<bool> Alive = AliveToken();
     try {
       if (Key == VK_RETURN && DoEditing())
         CloseUp(pcrAccept);
       else
         CloseUp(pcrCancel);
     } catch (...) {
-      SetUserAction(Saved);
+      if (*Alive) SetUserAction(Saved);
       throw;
+    }
+    if (!*Alive) {  // freed while closing
+      Key = 0;
+      return;
     }
     SetUserAction(Saved);
     if (!HasPopupWindow()) {
@@ -619,11 +636,21 @@ void TuxCustomDropDownEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
 
 void TuxCustomDropDownEdit::DoEditKeyPress(char& Key) {
   TuxCustomDropDownEditProperties* P = GetActiveProperties();
+  const bool TrailForwarded = FImeTrailForwarded;
+  FImeTrailForwarded = false;
+  if (TrailForwarded && IsInputMethodTrailByte()) {  // went to the pop-up with its lead byte
+    Key = 0;
+    return;
+  }
   if (IsPrintable(Key) && P->ImmediateDropDown() && !HasPopupWindow()) {
     SetDroppedDown(true);
     if (P->PopupCapturesFocus() && Key != VK_RETURN && CanDropDown() && GetPopupFocusedControl() &&
         FPopupWindow->HandleAllocated()) {
-      PostMessageA(FPopupWindow->Handle(), UXM_POPUPFORWARDCHAR, WPARAM(static_cast<unsigned char>(Key)), 0);
+      // A double-byte character goes to the pop-up whole, in one message.
+      const Word Whole = InputMethodCharacter();
+      PostMessageA(FPopupWindow->Handle(), UXM_POPUPFORWARDCHAR,
+                   Whole ? WPARAM(Whole) : WPARAM(static_cast<unsigned char>(Key)), 0);
+      FImeTrailForwarded = Whole != 0;
       Key = 0;
       return;
     }
@@ -829,6 +856,15 @@ void TuxCustomDropDownEdit::WndProc(TMessage& Message) {
     case CM_BIDIMODECHANGED:
       TuxCustomMaskEdit::WndProc(Message);
       if (FPopupWindow) FPopupWindow->SetBiDiMode(BiDiMode());
+      return;
+    case CM_ENABLEDCHANGED:
+      // A disabled editor keeps no list open (as a hidden one does not).
+      TuxCustomMaskEdit::WndProc(Message);
+      if (!Enabled() && !IsDestroying()) {
+        std::shared_ptr<bool> Alive = AliveToken();
+        if (HasPopupWindow()) CloseUp(pcrOther);
+        if (*Alive) RemovePendingShow();
+      }
       return;
     default:
       break;

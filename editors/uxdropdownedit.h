@@ -261,6 +261,7 @@ class TuxCustomDropDownEdit : public TuxCustomMaskEdit, public IuxEditPopupOwner
   void ForEachProperties(F&& Fn);
 
   bool FActivatedByMouse = false;
+  bool FImeTrailForwarded = false;  // a whole input-method character went to the pop-up
   bool FIsHotAndPopup = false;
   bool FPopupInitialized = false;
   bool FIgnoreNextListMove = false;

@@ -742,6 +742,9 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   virtual bool CanModify();
   virtual bool IsEffectivelyReadOnly();
   virtual bool IsValidChar(char Key);
+  // True while the trail byte of an input-method character whose lead byte
+  // was taken arrives: the character was judged whole by its lead byte.
+  virtual bool IsInputMethodTrailByte() { return false; }
   virtual bool IsEditingAllowed() { return true; }
   bool DoEditing();
   // True while DoEditing asks whether editing may start.

@@ -884,7 +884,7 @@ void TuxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
         DoAfterKeyDown(Key, Shift);
         if (Key == 0) return;
         Key = 0;
-        if (TCustomForm* F = GetParentForm(this)) F->SelectNext(this, !Shift.Contains(ssShift), true);
+        SelectNextFromHere(!Shift.Contains(ssShift));
         if (Focused() && InnerControl()) FocusInnerControl();
       }
       return;
@@ -942,7 +942,7 @@ void TuxCustomEdit::KeyPress(char& Key) {
 void TuxCustomEdit::DoEditKeyPress(char& Key) { ValidateKeyPress(Key); }
 
 bool TuxCustomEdit::ValidateKeyPress(char& Key) {
-  if (static_cast<unsigned char>(Key) >= 32 && !IsValidChar(Key)) {
+  if (static_cast<unsigned char>(Key) >= 32 && !IsInputMethodTrailByte() && !IsValidChar(Key)) {
     Key = 0;
     MessageBeep(0);
   } else if (!FDataBinding->IsEditing() && CanKeyPressModifyEdit(Key)) {

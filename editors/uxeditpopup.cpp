@@ -447,12 +447,24 @@ bool TuxCustomEditPopupWindow::CanResize(int& NewWidth, int& NewHeight) {
   return true;
 }
 
-void TuxCustomEditPopupWindow::ForwardChar(char Ch) {
-  if (HWND F = GetFocus()) SendMessageA(F, WM_CHAR, WPARAM(Byte(Ch)), 0);
+void TuxCustomEditPopupWindow::ForwardChar(const AnsiString& Ch) {
+  HWND F = GetFocus();
+  if (!F || Ch.empty()) return;
+  if (Ch.size() == 2)
+    SendMessageA(F, WM_IME_CHAR, WPARAM((Byte(Ch[0]) << 8) | Byte(Ch[1])), 1);
+  else
+    SendMessageA(F, WM_CHAR, WPARAM(Byte(Ch[0])), 0);
 }
 
+// The forwarded character: a double-byte one has its lead byte high; else
+// only the low byte counts.
 void TuxCustomEditPopupWindow::UXMForwardChar(TMessage& M) {
-  if (IsVisible()) ForwardChar(char(M.WParam & 0xFF));
+  if (!IsVisible()) return;
+  const WPARAM C = M.WParam & 0xFFFF;
+  if ((C >> 8) >= 0x81 && (C >> 8) <= 0xFE)
+    ForwardChar(AnsiString{char(C >> 8), char(C & 0xFF)});
+  else
+    ForwardChar(AnsiString(1, char(C)));
 }
 
 void TuxCustomEditPopupWindow::ReLayout() {

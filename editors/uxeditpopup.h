@@ -146,7 +146,8 @@ class TuxCustomEditPopupWindow : public TuxCustomPopupWindow {
 
   // -- new virtual operations --
   virtual void CalculateViewInfo();
-  virtual void ForwardChar(char Ch);
+  // Types a character (one or two bytes) into the pop-up's focused control.
+  virtual void ForwardChar(const AnsiString& Ch);
   virtual void GetMinSize(TSize& Size);
 
  protected:

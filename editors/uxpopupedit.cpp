@@ -78,13 +78,15 @@ TuxContainerViewInfoClass TuxPopupEditPopupWindow::GetViewInfoClass() {
 TuxCustomPopupEdit::TuxCustomPopupEdit(TComponent* AOwner, bool AIsInplace)
     : TuxCustomDropDownEdit(AOwner, AIsInplace) {
   FParentNotificator = std::make_unique<TuxFreeNotificator>(nullptr);
-  FParentNotificator->OnFreeNotification = [this](TComponent* C) { SavedParentFreed(C); };
+  FParentNotificator->OnFreeNotification = [this](TComponent* C) { SavedFreed(C); };
 }
 
 TuxCustomPopupEdit::~TuxCustomPopupEdit() {
   if (FSaved) RestorePopupControl();
   if (FSavedParent) FParentNotificator->RemoveSender(FSavedParent);
   FSavedParent = nullptr;
+  if (FSavedControl) FParentNotificator->RemoveSender(FSavedControl);
+  FSavedControl = nullptr;
 }
 
 void TuxCustomPopupEdit::BeforeDestruction() {
@@ -93,8 +95,9 @@ void TuxCustomPopupEdit::BeforeDestruction() {
   TuxCustomDropDownEdit::BeforeDestruction();
 }
 
-void TuxCustomPopupEdit::SavedParentFreed(TComponent* Sender) {
+void TuxCustomPopupEdit::SavedFreed(TComponent* Sender) {
   if (Sender == FSavedParent) FSavedParent = nullptr;
+  if (Sender == FSavedControl) FSavedControl = nullptr;
 }
 
 void TuxCustomPopupEdit::DoInitPopup() {
@@ -115,7 +118,8 @@ void TuxCustomPopupEdit::GetPopupClientSize(TSize& Size) {
 }
 
 void TuxCustomPopupEdit::PositionPopupChildren(const TRect& R) {
-  if (TControl* C = GetActiveProperties()->PopupControl())
+  // While open, the control being hosted, even when PopupControl changed.
+  if (TControl* C = FSaved ? FSavedControl : GetActiveProperties()->PopupControl())
     C->SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top);
 }
 
@@ -133,7 +137,9 @@ void TuxCustomPopupEdit::PreparePopupWindow() {
 void TuxCustomPopupEdit::SavePopupControl() {
   TControl* C = GetActiveProperties()->PopupControl();
   if (!C) return;
+  if (FSavedControl) FParentNotificator->RemoveSender(FSavedControl);
   FSavedControl = C;
+  FParentNotificator->AddSender(C);
   FSavedAlign = C->Align();
   if (auto* F = dynamic_cast<TCustomForm*>(C)) {
     FSavedBorderStyle = F->BorderStyle();
@@ -150,8 +156,13 @@ void TuxCustomPopupEdit::SavePopupControl() {
 void TuxCustomPopupEdit::RestorePopupControl() {
   if (!FSaved) return;
   FSaved = false;
-  TControl* C = GetActiveProperties()->PopupControl();
-  if (!C || C != FSavedControl) return;  // the control went away meanwhile
+  // The control that was hosted goes back, whatever PopupControl is now.
+  TControl* C = FSavedControl;
+  if (!C) {  // freed while it was hosted
+    if (FSavedParent) FParentNotificator->RemoveSender(FSavedParent);
+    FSavedParent = nullptr;
+    return;
+  }
   C->SetVisible(false);
   if (PopupWindow()) PopupWindow()->SetFocusedControl(PopupWindow());
   C->SetParent(FSavedParent);
@@ -161,6 +172,7 @@ void TuxCustomPopupEdit::RestorePopupControl() {
   if (auto* F = dynamic_cast<TCustomForm*>(C)) F->SetBorderStyle(FSavedBorderStyle);
   if (FSavedParent) FParentNotificator->RemoveSender(FSavedParent);
   FSavedParent = nullptr;
+  FParentNotificator->RemoveSender(C);
   FSavedControl = nullptr;
 }
 

@@ -88,7 +88,7 @@ class TuxCustomPopupEdit : public TuxCustomDropDownEdit {
   virtual void SavePopupControl();
 
  private:
-  void SavedParentFreed(TComponent* Sender);
+  void SavedFreed(TComponent* Sender);
   bool FSaved = false;
   TControl* FSavedControl = nullptr;
   TWinControl* FSavedParent = nullptr;
@@ -96,6 +96,7 @@ class TuxCustomPopupEdit : public TuxCustomDropDownEdit {
   TRect FSavedBounds{};
   bool FSavedVisible = false;
   TFormBorderStyle FSavedBorderStyle = bsSizeable;
+  // Watches the saved control and its saved parent.
   std::unique_ptr<TuxFreeNotificator> FParentNotificator;
 };
 

@@ -249,6 +249,7 @@ void TuxCustomPopupWindow::AfterConstruction() {
 }
 
 TuxCustomPopupWindow::~TuxCustomPopupWindow() {
+  uxClearObjectLinks(this);
   RemoveShown(this);
   if (FOwnerControl) FOwnerControl->RemoveFreeNotification(this);
   FViewInfo.reset();
@@ -382,8 +383,12 @@ void TuxCustomPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
   SetWindowPos(Handle(), OnTop ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   SetModalResult(0);
+  // The owner's events may free the pop-up (with its owner) while it opens.
+  TuxObjectLink* Self = uxAddObjectLink(this);
   DoShown();
-  if (!(FCaptureFocus && FModalLoop)) return;
+  const bool Alive = Self->Ref != nullptr;
+  uxRemoveObjectLink(Self);
+  if (!Alive || !(FCaptureFocus && FModalLoop)) return;
   std::shared_ptr<bool> OwnerAlive;
   if (auto* X = dynamic_cast<TuxControl*>(FOwnerControl)) OwnerAlive = X->AliveToken();
   while (IsShown(this) && Visible() && !Application->Terminated()) {
@@ -406,10 +411,16 @@ void TuxCustomPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
 void TuxCustomPopupWindow::ClosePopup() {
   if (!IsShown(this)) return;
   RemoveShown(this);
+  TuxObjectLink* Self = uxAddObjectLink(this);
   DoClosing();
-  if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
-  Hide();
-  DoClosed();
+  if (Self->Ref) {
+    if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
+    Hide();
+  }
+  if (Self->Ref) DoClosed();
+  const bool Alive = Self->Ref != nullptr;
+  uxRemoveObjectLink(Self);
+  if (!Alive) return;  // freed by a closing event
   HWND Cap = GetCapture();
   if (Cap && HandleAllocated() && (Cap == Handle() || IsChild(Handle(), Cap))) ReleaseCapture();
 }

@@ -417,6 +417,7 @@ class TuxCustomInnerTextEdit : public TCustomEdit, public IuxInnerTextEdit {
   int FLockBoundsCount = 0;
   int FImeCharCount = 0;
   char FImeLastChar = 0;
+  Word FImeChar = 0;  // the whole character while its bytes arrive
   int FImeSelStart = 0, FImeSelLength = 0;
   TNotifyEvent FOnSelChange;
 };
@@ -472,6 +473,10 @@ class TuxCustomTextEdit : public TuxCustomEdit,
   bool IsEditingAllowed() override { return GetActiveProperties()->GetEditingStyle() != tesNoEdit; }
   void SetDisplayValueCore(const Variant& Value) override;
   bool IsValidChar(char Key) override;
+  bool IsInputMethodTrailByte() override;
+  // The whole input-method character (lead byte high) while its lead byte
+  // is being typed, else 0.
+  Word InputMethodCharacter();
   void PropertiesChanged(TObject* Sender) override;
   void SetInnerEditDisplayValue(const Variant& Value) override;
   void SynchronizeDisplayValue() override;

@@ -255,10 +255,21 @@ void TuxCustomInnerTextEdit::WndProc(TMessage& Message) {
       // A double-byte character arrives as two WM_CHARs; the selection
       // keeps its place until both are in.
       bool Double = Message.WParam > 0xFF;
+      // It is judged whole by its lead byte: a refused lead byte goes alone
+      // through the usual refusal (one beep) and its trail byte is dropped,
+      // never to be taken as a character of its own.
+      if (Double && E && !E->IsValidChar(char((Message.WParam >> 8) & 0xFF))) {
+        FImeCharCount = 0;
+        FImeLastChar = 0;
+        SendMessageA(Handle(), WM_CHAR, (Message.WParam >> 8) & 0xFF, Message.LParam);
+        Message.Result = 0;
+        return;
+      }
       FImeSelStart = SelStart();
       FImeSelLength = SelLength();
       FImeCharCount = Double ? 2 : 1;
       FImeLastChar = Double ? char((Message.WParam >> 8) & 0xFF) : 0;
+      FImeChar = Double ? Word(Message.WParam & 0xFFFF) : 0;
       // Sent as characters so that the editor sees each one.
       if (Double) {
         SendMessageA(Handle(), WM_CHAR, (Message.WParam >> 8) & 0xFF, Message.LParam);
@@ -500,6 +511,8 @@ void TuxCustomTextEdit::AdjustInnerEdit() {
     TFont F;
     F.Assign(GetActiveEditStyle()->GetFont());
     F.SetColor(GetViewInfo()->TextColor);
+    // With the style's text style, so a hyperlink's live edit is underlined.
+    F.SetStyle(GetActiveEditStyle()->GetTextStyle());
     FInnerEdit->SetFont(&F);
   } catch (...) {
     FInnerEdit->LockBounds(false);
@@ -763,6 +776,14 @@ bool TuxCustomTextEdit::CanKeyPressModifyEdit(char Key) {
 
 bool TuxCustomTextEdit::IsValidChar(char Key) {
   return TuxCustomEdit::IsValidChar(Key) || GetActiveProperties()->ValidChars()[static_cast<unsigned char>(Key)];
+}
+
+bool TuxCustomTextEdit::IsInputMethodTrailByte() {
+  return FInnerEdit && FInnerEdit->FImeCharCount == 1 && FInnerEdit->FImeLastChar != 0;
+}
+
+Word TuxCustomTextEdit::InputMethodCharacter() {
+  return FInnerEdit && FInnerEdit->FImeCharCount == 2 ? FInnerEdit->FImeChar : 0;
 }
 
 void TuxCustomTextEdit::KeyPress(char& Key) {

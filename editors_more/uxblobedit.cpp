@@ -300,12 +300,12 @@ void TuxPopupImage::KeyDown(Word& Key, TShiftState Shift) {
   TuxImage::KeyDown(Key, Shift);
 }
 
-void TuxBlobEditPopupWindow::ForwardChar(char Ch) {
+void TuxBlobEditPopupWindow::ForwardChar(const AnsiString& Ch) {
   auto* E = dynamic_cast<TuxCustomBlobEdit*>(OwnerControl());
   auto* Memo = E ? dynamic_cast<TuxPopupMemo*>(E->PopupEditor()) : nullptr;
   if (Memo && !Memo->GetActiveProperties()->GetReadOnly() && E->GetActiveProperties()->MemoAutoReplace()) {
-    Memo->InnerMemo()->SetText(AnsiString(1, Ch));
-    Memo->SetSelStart(1);
+    Memo->InnerMemo()->SetText(Ch);
+    Memo->SetSelStart(int(Ch.size()));
     Memo->SetSelLength(0);
     Memo->SetModifiedAfterEnter(true);
     Memo->SetModified(true);
@@ -631,13 +631,15 @@ void TuxCustomBlobEdit::SaveOnClose() {
 }
 
 void TuxCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
+  std::shared_ptr<bool> Alive = AliveToken();
   LockChangeEvents(true);
   try {
     SaveOnClose();
     TuxCustomPopupEdit::PopupWindowClosed(Sender);
+    if (!*Alive) return;  // freed by OnCloseUp
     RefreshMouseState(false);
   } catch (...) {
-    LockChangeEvents(false);
+    if (*Alive) LockChangeEvents(false);
     throw;
   }
   LockChangeEvents(false);

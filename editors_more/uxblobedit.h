@@ -182,7 +182,7 @@ class TuxBlobEditPopupWindow : public TuxPopupEditPopupWindow {
  public:
   using OwnerType = TControl;
   explicit TuxBlobEditPopupWindow(TControl* AOwnerControl) : TuxPopupEditPopupWindow(AOwnerControl) {}
-  void ForwardChar(char Ch) override;
+  void ForwardChar(const AnsiString& Ch) override;
 };
 
 // ---- the control ----

@@ -301,7 +301,7 @@ bool TuxCustomCalcEdit::IsValidChar(char Key) {
 
 void TuxCustomCalcEdit::KeyPress(char& Key) {
   if (Key == '.' || Key == ',') Key = FormatSettings().DecimalSeparator;
-  if (static_cast<unsigned char>(Key) >= 32 && !IsValidChar(Key)) {
+  if (static_cast<unsigned char>(Key) >= 32 && !IsInputMethodTrailByte() && !IsValidChar(Key)) {
     if (GetActiveProperties()->BeepOnError()) MessageBeep(0);
     Key = 0;
     return;
@@ -357,7 +357,9 @@ void TuxCustomCalcEdit::SynchronizeEditValue() {
 }
 
 void TuxCustomCalcEdit::PopupWindowShowed(TObject* Sender) {
+  std::shared_ptr<bool> Alive = AliveToken();
   TuxCustomPopupEdit::PopupWindowShowed(Sender);
+  if (!*Alive) return;  // freed by OnPopup
   if (FCalculator) FCalculator->ResetKeyButton();
 }
 

@@ -778,7 +778,7 @@ void TuxCustomSpinEdit::DoEditKeyPress(char& Key) {
   if (Key == '.' || Key == ',') Key = Dec;
   unsigned char C = static_cast<unsigned char>(Key);
   if (C >= 32 || C == 8 || Key == Dec) {
-    if (!IsValidChar(Key)) {
+    if (!IsInputMethodTrailByte() && !IsValidChar(Key)) {
       Key = 0;
       MessageBeep(0);
       return;

@@ -897,3 +897,79 @@ TEST_F(ComboBoxTest, AnOpenInPlaceListKeepsItsNavigationKeysFromTheContainer) {
   S->SetDroppedDown(false);
   Pump();
 }
+
+namespace {
+
+// Frees the editor that reports the event.
+struct TFreer : TObject {
+  int Calls = 0;
+  void Free(TObject* Sender) {
+    ++Calls;
+    delete Sender;
+  }
+};
+
+}  // namespace
+
+// An editor freed inside its own OnPopup or OnCloseUp does not take the
+// program down, however the list was opened or closed.
+TEST_F(ComboBoxTest, AnEditorFreedInItsOwnPopupOrCloseUpEventIsLeftAlone) {
+  struct Case {
+    const char* Name;
+    bool InPopup;
+    unsigned OpenKey;   // 0: by the button
+    unsigned CloseKey;  // 0: by a click on an item
+  } Cases[] = {
+      {"popup, F4", true, VK_F4, 0},          {"popup, button", true, 0, 0},
+      {"closeup, Escape", false, VK_F4, VK_ESCAPE}, {"closeup, Enter", false, VK_F4, VK_RETURN},
+      {"closeup, F4", false, VK_F4, VK_F4},   {"closeup, item click", false, VK_F4, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TFreer Freer;
+    TuxComboBox* E = NewCombo();
+    std::shared_ptr<bool> Alive = E->AliveToken();
+    if (C.InPopup)
+      E->Properties()->OnPopup = TNotifyEvent(&Freer, &TFreer::Free);
+    else
+      E->Properties()->OnCloseUp = TNotifyEvent(&Freer, &TFreer::Free);
+    Focus(E);
+    if (C.OpenKey)
+      Press(C.OpenKey);
+    else
+      ClickAt(ButtonPoint(E));
+    if (!C.InPopup) {
+      ASSERT_TRUE(E->DroppedDown());
+      if (C.CloseKey)
+        Press(C.CloseKey);
+      else
+        ClickAt(ItemPoint(E, 1));
+    }
+    Pump();
+    EXPECT_EQ(Freer.Calls, 1);
+    EXPECT_FALSE(*Alive);
+    EXPECT_TRUE(uxShownPopupWindows().empty());
+    // The form goes on working.
+    TuxComboBox* Next = NewCombo();
+    Focus(Next);
+    Press(VK_F4);
+    EXPECT_TRUE(Next->DroppedDown());
+    Press(VK_ESCAPE);
+    delete Next;
+  }
+}
+
+// Disabling the editor closes its open list, as hiding it does.
+TEST_F(ComboBoxTest, DisablingTheEditorClosesItsList) {
+  TuxComboBox* E = NewCombo();
+  Focus(E);
+  Press(VK_F4);
+  ASSERT_TRUE(E->DroppedDown());
+  const TPoint Item = ItemPoint(E, 2);
+  E->SetEnabled(false);
+  Pump();
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_TRUE(uxShownPopupWindows().empty());
+  ClickAt(Item);
+  EXPECT_EQ(E->ItemIndex(), -1) << "nothing chosen through a closed list";
+}

@@ -7,7 +7,12 @@
 #include <climits>
 
 #include "editors/tests/uxeditorstest.h"
+#include "editors/uxcombobox.h"
 #include "editors/uxedit.h"
+#include "editors/uxmaskedit.h"
+#include "editors/uxmemo.h"
+#include "editors/uxtextedit.h"
+#include "platform/controls/extctrls.h"
 #include "editors/uxeditrepository.h"
 #include "framework/tests/uxtestresources.h"
 #include "framework/uxoffice11.h"
@@ -932,6 +937,60 @@ TEST_F(EditControlTest, GradientButtonsOfTheOffice2003Style) {
   VI->Paint(&C);
   EXPECT_EQ(Pixel(G.top), Pixel(G.bottom - 1));
   ReleaseOffice11ColorsRef();
+}
+
+
+// Tab and Shift+Tab from this library's editors follow the tab order of the
+// editor's parent, mixed with the platform's own controls, also when the
+// tab order differs from the order of creation.
+TEST_F(EditControlTest, TabAndShiftTabFollowTheParentsTabOrder) {
+  auto* Panel = new TPanel(Form);
+  Panel->SetBounds(0, 0, 500, 300);
+  Panel->SetParent(Form);
+  auto* Plain = new TEdit(Form);
+  auto* Text = NewObject<TuxTextEdit>(Form);
+  auto* Combo = NewObject<TuxComboBox>(Form);
+  auto* Mask = NewObject<TuxMaskEdit>(Form);
+  auto* Radio = new TRadioButton(Form);
+  auto* Memo = NewObject<TuxMemo>(Form);
+  auto* Ok = new TButton(Form);
+  // Created in one order, tabbed in another.
+  std::vector<TWinControl*> Order = {Plain, Combo, Text, Radio, Mask, Memo, Ok};
+  int Y = 5;
+  for (TWinControl* C : {static_cast<TWinControl*>(Ok), static_cast<TWinControl*>(Memo), static_cast<TWinControl*>(Radio),
+                         static_cast<TWinControl*>(Mask), static_cast<TWinControl*>(Text), static_cast<TWinControl*>(Combo),
+                         static_cast<TWinControl*>(Plain)}) {
+    C->SetBounds(10, Y, 150, C == Memo ? 40 : 21);
+    Y += 45;
+    C->SetParent(Panel);
+  }
+  Radio->SetTabStop(true);
+  for (size_t I = 0; I < Order.size(); ++I) Order[I]->SetTabOrder(int(I));
+  Pump();
+  auto FocusedIndex = [&]() -> int {
+    for (size_t I = 0; I < Order.size(); ++I) {
+      TWinControl* C = Order[I];
+      if (auto* E = dynamic_cast<TuxCustomEdit*>(C) ? static_cast<TuxCustomEdit*>(C) : nullptr) {
+        if (E->Focused()) return int(I);
+      } else if (C->HandleAllocated() && GetFocus() == C->Handle()) {
+        return int(I);
+      }
+    }
+    return -1;
+  };
+  Plain->SetFocus();
+  Pump();
+  ASSERT_EQ(FocusedIndex(), 0);
+  for (int I = 1; I < int(Order.size()); ++I) {
+    hb->Key(VK_TAB);
+    Pump();
+    EXPECT_EQ(FocusedIndex(), I) << "Tab " << I;
+  }
+  for (int I = int(Order.size()) - 2; I >= 0; --I) {
+    hb->Key(VK_TAB, HeadlessBackend::Shift);
+    Pump();
+    EXPECT_EQ(FocusedIndex(), I) << "Shift+Tab " << I;
+  }
 }
 
 }  // namespace uxeditcontrol_test

@@ -289,6 +289,28 @@ TEST_F(HyperLinkEditTest, LinkIsDrawnUnderlinedInTheLinkColour) {
   EXPECT_GE(LongestRun, 20);
 }
 
+// A live editor on its form, painted through the normal path: its text is
+// underlined in the link colour too.
+TEST_F(HyperLinkEditTest, ALiveEditorDrawsItsTextUnderlinedInTheLinkColour) {
+  TuxHyperLinkEdit* E = NewLink();
+  TFont F;
+  F.SetName(LinkGbk("宋体"));
+  F.SetHeight(-12);
+  E->Style()->SetFont(&F);
+  E->Properties()->SetLinkColor(clRed);
+  E->SetEditValue(Variant(AnsiString("WWWWWWWW")));
+  Pump();
+  int LongestRun = 0;
+  for (int Y = 0; Y < E->Height(); ++Y) {
+    int Run = 0;
+    for (int X = 0; X < E->Width(); ++X) {
+      Run = PixelAt(E, X, Y) == RGBOf(clRed) ? Run + 1 : 0;
+      LongestRun = std::max(LongestRun, Run);
+    }
+  }
+  EXPECT_GE(LongestRun, 30) << "an unbroken row under the text";
+}
+
 namespace {
 const char* const kLinkFormText = R"(object LinkForm1: TForm
   Left = 100

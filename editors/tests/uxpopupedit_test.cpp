@@ -196,6 +196,31 @@ TEST_F(PopupEditTest, TypingIntoAClosedEditOpensItAndTheCharacterGoesToTheHosted
   EXPECT_EQ(Panel->Parent(), Form);
 }
 
+// A Chinese character typed through the input method into the closed editor
+// reaches the hosted control whole, as does one with a letter trail byte.
+TEST_F(PopupEditTest, AChineseCharacterTypedIntoAClosedEditReachesTheHostedControlWhole) {
+  for (const char* Utf8 : {"九", "乤", "裡"}) {
+    SCOPED_TRACE(Utf8);
+    TuxPopupEdit* E = NewPopupEdit();
+    TPanel* Panel = NewPanel();
+    auto* Inner = NewObject<TEdit>(Panel);
+    Inner->SetBounds(5, 5, 100, 21);
+    Inner->SetParent(Panel);
+    E->Properties()->SetPopupControl(Panel);
+    E->SetFocus();
+    Pump();
+    hb->CommitText(Utf8);
+    Pump();
+    ASSERT_TRUE(E->DroppedDown());
+    EXPECT_EQ(Inner->Text(), Utf8ToAnsi(Utf8));
+    EXPECT_EQ(E->Text(), "");
+    E->CloseUp(pcrCancel);
+    Pump();
+    delete E;
+    delete Panel;
+  }
+}
+
 // Frees a form when it receives WM_APP + 7.
 class TFormKiller : public TBox {
   PV_CLASS(TFormKiller, TBox)
@@ -357,6 +382,59 @@ TEST_F(PopupEditTest, PropertiesComeFromAWindowDescription) {
   EXPECT_NE(Out.find("Properties.PopupHeight = 150"), AnsiString::npos);
   EXPECT_EQ(Out.find("Properties.PopupWidth"), AnsiString::npos) << "defaults are not written";
   delete F;
+}
+
+// The control that was hosted goes back to its place after every close, and
+// survives the editor, whatever PopupControl has become while it was open.
+TEST_F(PopupEditTest, TheHostedControlGoesBackWhenPopupControlChangesWhileOpen) {
+  enum Change { ToOther, ToNothing, FreedEditor };
+  for (Change What : {ToOther, ToNothing, FreedEditor}) {
+    SCOPED_TRACE(int(What));
+    TuxPopupEdit* E = NewPopupEdit();
+    TPanel* Panel = NewPanel();
+    TPanel* Other = NewPanel();
+    Panel->SetVisible(false);
+    Pump();
+    const TRect Bounds = Panel->BoundsRect();
+    E->Properties()->SetPopupControl(Panel);
+    Open(E);
+    ASSERT_EQ(Panel->Parent(), E->PopupWindow());
+    if (What == ToOther) E->Properties()->SetPopupControl(Other);
+    if (What == ToNothing) E->Properties()->SetPopupControl(nullptr);
+    if (What == FreedEditor) {
+      E->Properties()->SetPopupControl(Other);
+      delete E;
+      E = nullptr;
+    } else {
+      E->CloseUp(pcrCancel);
+      Pump();
+      EXPECT_FALSE(E->DroppedDown());
+    }
+    EXPECT_EQ(Panel->Parent(), Form);
+    EXPECT_EQ(Panel->Align(), alRight);
+    EXPECT_EQ(Panel->BoundsRect(), Bounds);
+    EXPECT_FALSE(Panel->Visible());
+    EXPECT_EQ(Other->Parent(), Form) << "the new control was never hosted";
+    delete E;
+    EXPECT_EQ(Panel->Parent(), Form) << "freeing the editor leaves the panel alone";
+    delete Panel;
+    delete Other;
+  }
+}
+
+// The hosted control freed while the pop-up is open is not touched again.
+TEST_F(PopupEditTest, AHostedControlFreedWhileOpenIsNotRestored) {
+  TuxPopupEdit* E = NewPopupEdit();
+  TPanel* Panel = NewPanel();
+  E->Properties()->SetPopupControl(Panel);
+  Open(E);
+  ASSERT_TRUE(E->DroppedDown());
+  delete Panel;
+  E->CloseUp(pcrCancel);
+  Pump();
+  EXPECT_FALSE(E->DroppedDown());
+  Open(E);
+  EXPECT_FALSE(E->DroppedDown()) << "nothing left to host";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "editors/tests/uxeditorstest.h"
 #include "editors/uxeditrepository.h"
 #include "editors/uxfiltervaluehelpers.h"
+#include "editors/uxmaskedit.h"
 #include "editors/uxtextedit.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/graphics.h"
@@ -540,4 +541,51 @@ TEST_F(TextEditControlTest, ADoubleClickOnTheTextReachesTheEditorOnce) {
   hb->DoubleClick(P.x, P.y);
   Pump();
   EXPECT_EQ(Clicks.N, 1);
+}
+
+namespace {
+
+// A provider that takes only ASCII letters and digits (as a numeric field
+// takes digits and an exponent letter).
+class TAsciiOnlyProvider : public TuxCustomEditDefaultValuesProvider {
+  PV_CLASS(TAsciiOnlyProvider, TuxCustomEditDefaultValuesProvider)
+ public:
+  TAsciiOnlyProvider() : TuxCustomEditDefaultValuesProvider(nullptr) {}
+  bool IsValidChar(char Key) override { return std::isalnum(static_cast<unsigned char>(Key)) != 0; }
+};
+
+}  // namespace
+
+// A double-byte character typed through the input method is judged whole:
+// refused, nothing of it is inserted and it beeps once; a refused lead byte
+// never lets its trail byte in as a letter of its own.
+TEST_F(TextEditControlTest, InputMethodCharacterIsValidatedWhole) {
+  TAsciiOnlyProvider Provider;
+  const char* Refused[] = {"乤", "裡", "乪", "丒", "亃", "黙", "齴"};  // trail bytes a, e, e, E, z, a, z
+  for (bool Mask : {false, true}) {
+    TuxCustomTextEdit* E = Mask ? static_cast<TuxCustomTextEdit*>(NewObject<TuxMaskEdit>(Form)) : NewEdit();
+    if (Mask) {
+      E->SetBounds(20, 60, 160, 21);
+      E->SetParent(Form);
+    }
+    E->GetActiveProperties()->SetDefaultValuesProvider(&Provider);
+    Focus(E);
+    for (const char* Ch : Refused) {
+      SCOPED_TRACE(std::string(Ch) + (Mask ? " mask" : " text"));
+      const int Beeps = PvBeepCount();
+      Commit(Ch);
+      EXPECT_EQ(E->Text(), "");
+      EXPECT_EQ(PvBeepCount() - Beeps, 1);
+    }
+    // What the provider takes still goes in, around a refused character.
+    Type("x1");
+    Commit("裡");
+    Type("y");
+    EXPECT_EQ(E->Text(), "x1y");
+    E->GetActiveProperties()->SetDefaultValuesProvider(nullptr);
+    Press(VK_END);
+    Commit("裡");
+    EXPECT_EQ(E->Text().substr(E->Text().size() - 2), Gbk("裡")) << "with nothing to refuse it, it goes in whole";
+    delete E;
+  }
 }

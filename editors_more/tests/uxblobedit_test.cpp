@@ -12,6 +12,7 @@
 #include "editors_more/editors_more_init.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/resources_init.h"
+#include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -406,6 +407,30 @@ TEST_F(BlobEditTest, TypingALetterWithAutoReplaceOpensWithThatLetterOnly) {
   Pump();
   EXPECT_FALSE(E->DroppedDown());
   EXPECT_EQ(ValueOf(E), "z");
+}
+
+// A Chinese character typed through the input method into the closed memo
+// editor with auto-replace becomes the memo's whole text, and Ctrl+Enter
+// stores exactly that character.
+TEST_F(BlobEditTest, AChineseCharacterTypedWithAutoReplaceIsStoredWhole) {
+  for (const char* Utf8 : {"九", "乤", "裡"}) {
+    SCOPED_TRACE(Utf8);
+    auto* E = NewBlob(bekMemo);
+    E->Properties()->SetMemoAutoReplace(true);
+    E->SetEditValue(Variant("old text"));
+    E->SetFocus();
+    Pump();
+    hb->CommitText(Utf8);
+    Pump();
+    ASSERT_TRUE(E->DroppedDown());
+    auto* Memo = static_cast<TuxPopupMemo*>(E->PopupEditor());
+    EXPECT_EQ(Memo->Lines()->Text(), Utf8ToAnsi(Utf8));
+    hb->Key(VK_RETURN, HeadlessBackend::Ctrl);
+    Pump();
+    EXPECT_FALSE(E->DroppedDown());
+    EXPECT_EQ(ValueOf(E), Utf8ToAnsi(Utf8));
+    delete E;
+  }
 }
 
 TEST_F(BlobEditTest, IconModeReservesTheIconWidthWhenSizing) {

@@ -445,4 +445,41 @@ TEST_F(CustomFilterDialogTest, WildcardsFollowTheChosenOperator) {
   EXPECT_TRUE(Hints);
 }
 
+
+// Tab and Shift+Tab walk the whole dialog in its tab order, from the first
+// operator through both conditions to the buttons and back.
+TEST_F(CustomFilterDialogTest, TabAndShiftTabReachEveryControlInOrder) {
+  std::vector<AnsiString> Forward, Backward;
+  Run([&](TuxFilterDialog* D) {
+    const std::vector<std::pair<TWinControl*, AnsiString>> Named = {
+        {D->cbOperator1, "op1"}, {D->Edit1(), "value1"}, {D->rbAnd, "and"},   {D->rbOr, "or"},
+        {D->cbOperator2, "op2"}, {D->Edit2(), "value2"}, {D->btnOK, "ok"}, {D->btnCancel, "cancel"}};
+    auto FocusedName = [&]() -> AnsiString {
+      for (const auto& [C, Name] : Named) {
+        auto* Editor = dynamic_cast<TuxCustomEdit*>(C);  // focused through its inner edit
+        if (Editor ? Editor->Focused() : C->Focused()) return Name;
+      }
+      return "?";
+    };
+    D->cbOperator1->SetFocus();
+    Pump();
+    Forward.push_back(FocusedName());
+    for (int I = 0; I < 6; ++I) {
+      hb->Key(VK_TAB);
+      Pump();
+      Forward.push_back(FocusedName());
+    }
+    for (int I = 0; I < 6; ++I) {
+      hb->Key(VK_TAB, HeadlessBackend::Shift);
+      Pump();
+      Backward.push_back(FocusedName());
+    }
+    ClickButton(D->btnCancel);
+  });
+  const std::vector<AnsiString> Expected = {"op1", "value1", "and", "op2", "value2", "ok", "cancel"};
+  EXPECT_EQ(Forward, Expected);
+  const std::vector<AnsiString> ExpectedBack = {"ok", "value2", "op2", "and", "value1", "op1"};
+  EXPECT_EQ(Backward, ExpectedBack);
+}
+
 }  // namespace uxfilterdialog_test
