@@ -138,6 +138,8 @@ bool TuxGridDragOpenInfoTab::SameAs(TuxCustomGridDragOpenInfo* Other) {
   return TuxCustomGridDragOpenInfo::SameAs(Other) && static_cast<TuxGridDragOpenInfoTab*>(Other)->Level == Level;
 }
 
+bool TuxGridDragOpenInfoTab::DependsOn(TObject* Goner) { return Level && Goner == Level; }
+
 void TuxGridDragOpenInfoTab::Run() {
   if (Level) Level->SetActive(true);
 }
@@ -412,6 +414,10 @@ void TuxGridControl::StopDragOpen() {
   FreeAndNil(FDragOpenInfo);
 }
 
+void TuxGridControl::ForgetDragOpen(TObject* Goner) {
+  if (FDragOpenInfo && FDragOpenInfo->DependsOn(Goner)) StopDragOpen();
+}
+
 void TuxGridControl::DragOpenTimerHandler(TObject*) {
   FDragOpenTimer->SetEnabled(false);
   TuxCustomGridDragOpenInfo* Info = FDragOpenInfo;
@@ -517,6 +523,7 @@ TuxGridLevel::TuxGridLevel(TComponent* AOwner) : TuxComponent(AOwner) {
 }
 
 TuxGridLevel::~TuxGridLevel() {
+  if (FControl) FControl->ForgetDragOpen(this);
   DestroyItems();
   SetGridView(nullptr);
   if (FParent) FParent->RemoveItem(this);

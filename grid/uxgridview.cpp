@@ -31,6 +31,7 @@ void TuxCustomGridView::BeforeDestruction() {
   if (TuxGridControl* C = GridControl()) {
     if (C->FocusedView() == this) C->SetFocusedView(nullptr);
     C->RemoveViewChanges(this);
+    C->ForgetDragOpen(this);
   }
   if (FPatternGridView) FPatternGridView->RemoveClone(this);
   for (TuxCustomGridView* Clone : std::vector<TuxCustomGridView*>(FClones)) RemoveClone(Clone);
@@ -46,6 +47,7 @@ TuxCustomGridView::~TuxCustomGridView() {
   if (TuxGridControl* C = GridControl()) {
     if (C->FocusedView() == this) C->SetFocusedView(nullptr);
     C->RemoveViewChanges(this);
+    C->ForgetDragOpen(this);
   }
   if (FPatternGridView) FPatternGridView->RemoveClone(this);
   if (FLevel && FLevel->GridView() == this) FLevel->GridViewDestroying(this);
@@ -1386,17 +1388,32 @@ bool TuxGridSite::AllowFocusOnClick() {
   return TuxControl::AllowFocusOnClick() && !(C && C->Focused());
 }
 
+// The user's key handler runs first and may free the view or the grid with
+// this site; the key then ends there (consumed), and nothing more of the
+// view is touched.
 void TuxGridSite::KeyDown(Word& Key, TShiftState Shift) {
+  auto Alive = AliveToken();
   TuxControl::KeyDown(Key, Shift);
-  Controller()->KeyDown(Key, Shift);
+  if (!*Alive || GridView()->IsDestroying())
+    Key = 0;
+  else
+    Controller()->KeyDown(Key, Shift);
 }
 void TuxGridSite::KeyPress(char& Key) {
+  auto Alive = AliveToken();
   TuxControl::KeyPress(Key);
-  Controller()->KeyPress(Key);
+  if (!*Alive || GridView()->IsDestroying())
+    Key = 0;
+  else
+    Controller()->KeyPress(Key);
 }
 void TuxGridSite::KeyUp(Word& Key, TShiftState Shift) {
+  auto Alive = AliveToken();
   TuxControl::KeyUp(Key, Shift);
-  Controller()->KeyUp(Key, Shift);
+  if (!*Alive || GridView()->IsDestroying())
+    Key = 0;
+  else
+    Controller()->KeyUp(Key, Shift);
 }
 
 void TuxGridSite::BeforeMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

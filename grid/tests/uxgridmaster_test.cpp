@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,7 @@ class MasterDetailTest : public CtlTest {
   TuxGridLevel *MasterLevel = nullptr, *BooksLevel = nullptr, *NotesLevel = nullptr;
   TuxGridColumn *AuthorId = nullptr, *AuthorName = nullptr;
   int Expansions = 0;
+  TObject* Extra = nullptr;  // what a table case made for itself
 
   void SetUp() override {
     CtlTest::SetUp();
@@ -83,6 +85,7 @@ class MasterDetailTest : public CtlTest {
     InitPageControl();
     InitEditors();
     InitGrid();
+    std::filesystem::remove(Dir.File("authors.db"));  // a case that starts again starts afresh
     pvsql::Db::Create(Dir.File("authors.db"))->Exec(kMasterDetailSql);
     Conn = new TADOConnection(nullptr);
     Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\";User ID=Admin;Data Source=" +
@@ -113,6 +116,7 @@ class MasterDetailTest : public CtlTest {
     delete Form;
     Form = nullptr;
     delete Conn;
+    Conn = nullptr;
     FinalizeGrid();
     FinalizeEditors();
     FinalizePageControl();
@@ -562,6 +566,161 @@ TEST_F(MasterDetailTest, ClosingTheFormWithAnExpandedRowFreesEverything) {
   delete Form;
   Form = nullptr;
   Pump();
+}
+
+// ---------------------------------------------------------------------------
+// views and levels that go in their own events
+
+namespace lifetime {
+
+// A key handler of the master's site that frees the master view or the whole
+// grid while the key is being handled.
+struct TFreeingHandler : public TObject {
+  TuxCustomGridView* View = nullptr;
+  TuxGridControl* Grid = nullptr;
+  int Calls = 0;
+  void Free() {
+    ++Calls;
+    if (View) {
+      TuxCustomGridView* V = View;
+      View = nullptr;
+      V->Free();
+    } else if (Grid) {
+      TuxGridControl* G = Grid;
+      Grid = nullptr;
+      delete G;
+    }
+  }
+  void KeyDown(TObject*, Word&, TShiftState) { Free(); }
+  void KeyUp(TObject*, Word&, TShiftState) { Free(); }
+  void KeyPress(TObject*, char&) { Free(); }
+};
+
+}  // namespace lifetime
+
+TEST_F(MasterDetailTest, AKeyHandlerThatFreesTheViewOrTheGridEndsTheKeyThere) {
+  enum TEventKind { ekDown, ekPress, ekUp };
+  struct TCase {
+    const char* Name;
+    TEventKind Event;
+    bool FreeGrid;
+  };
+  const TCase Cases[] = {
+      {"OnKeyDown frees the view", ekDown, false},   {"OnKeyPress frees the view", ekPress, false},
+      {"OnKeyUp frees the view", ekUp, false},       {"OnKeyDown frees the grid", ekDown, true},
+      {"OnKeyPress frees the grid", ekPress, true},  {"OnKeyUp frees the grid", ekUp, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    FocusMasterRow(2);
+    ASSERT_TRUE(Master->Site()->Focused());
+    lifetime::TFreeingHandler H;
+    if (C.FreeGrid)
+      H.Grid = Grid;
+    else
+      H.View = Master;
+    if (C.Event == ekDown) Master->SetSiteEvent(&TuxGridSite::OnKeyDown, TKeyEvent(&H, &lifetime::TFreeingHandler::KeyDown));
+    if (C.Event == ekUp) Master->SetSiteEvent(&TuxGridSite::OnKeyUp, TKeyEvent(&H, &lifetime::TFreeingHandler::KeyUp));
+    if (C.Event == ekPress)
+      Master->SetSiteEvent(&TuxGridSite::OnKeyPress, TKeyPressEvent(&H, &lifetime::TFreeingHandler::KeyPress));
+    if (C.Event == ekPress) {
+      hb->KeyDown('A', false, "a");
+      hb->KeyUp('A');
+    } else {
+      hb->Key(VK_DOWN);
+    }
+    Pump();
+    EXPECT_EQ(H.Calls, 1);
+    Master = nullptr;
+    if (C.FreeGrid) {
+      Grid = nullptr;
+    } else {
+      EXPECT_EQ(Grid->FocusedView(), nullptr);
+      // the grid goes on: a key now reaches it without the freed view
+      hb->Key(VK_DOWN);
+      Pump();
+    }
+  }
+}
+
+TEST_F(MasterDetailTest, DeletingTheFocusedLaidOutViewLeavesTheGridWithoutIt) {
+  for (bool ByFree : {false, true}) {
+    SCOPED_TRACE(ByFree ? "Free()" : "delete");
+    TearDown();
+    SetUp();
+    Master->DataController()->ChangeDetailExpanding(0, true);
+    FocusMasterRow(1);
+    ASSERT_TRUE(Master->IsFocused());
+    if (ByFree)
+      Master->Free();
+    else
+      delete Master;
+    Master = nullptr;
+    Pump();
+    EXPECT_EQ(Grid->FocusedView(), nullptr);
+    EXPECT_EQ(MasterLevel->GridView(), nullptr);
+    hb->Key(VK_DOWN);
+    Pump();
+  }
+}
+
+TEST_F(MasterDetailTest, APendingDragOpenForgetsALevelOrViewThatGoes) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Start, Free;
+  };
+  const TCase Cases[] = {
+      {"a top level's tab, the level freed",
+       [this] {
+         TuxGridLevel* Second = Grid->RootLevel()->Add();
+         Second->SetCaption("second");
+         Grid->StartDragOpen(new TuxGridDragOpenInfoTab(Second));
+         Extra = Second;
+       },
+       [this] { delete static_cast<TuxGridLevel*>(Extra); }},
+      {"a detail tab of a master row, the detail level freed",
+       [this] {
+         Master->DataController()->ChangeDetailExpanding(0, true);
+         Pump();
+         Grid->StartDragOpen(new TuxGridDragOpenInfoMasterDataRowTab(NotesLevel, Master->ViewData()->Rows(0)));
+       },
+       [this] {
+         NotesLevel->Free();
+         NotesLevel = nullptr;
+       }},
+      {"a detail tab of a master row, the master view freed",
+       [this] {
+         Master->DataController()->ChangeDetailExpanding(0, true);
+         Pump();
+         Grid->StartDragOpen(new TuxGridDragOpenInfoMasterDataRowTab(NotesLevel, Master->ViewData()->Rows(0)));
+       },
+       [this] {
+         Master->Free();
+         Master = nullptr;
+       }},
+      {"a row's expand button, its view freed",
+       [this] {
+         Grid->StartDragOpen(new TuxGridDragOpenInfoExpand(Master->ViewData()->Rows(1)));
+       },
+       [this] {
+         Master->Free();
+         Master = nullptr;
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    C.Start();
+    ASSERT_NE(Grid->DragOpenInfo(), nullptr);
+    C.Free();
+    EXPECT_EQ(Grid->DragOpenInfo(), nullptr);
+    EXPECT_EQ(Grid->DragOpenTimer(), nullptr);
+    hb->AdvanceClock(Grid->DragOpenDelay() + 100);
+    Pump();
+  }
 }
 
 }  // namespace
