@@ -414,6 +414,12 @@ void TuxGridControl::StopDragOpen() {
   FreeAndNil(FDragOpenInfo);
 }
 
+bool TuxGridControl::HoldsFocus() {
+  if (!HandleAllocated()) return false;
+  HWND F = GetFocus();
+  return F && (F == Handle() || IsChild(Handle(), F));
+}
+
 void TuxGridControl::ForgetDragOpen(TObject* Goner) {
   if (FDragOpenInfo && FDragOpenInfo->DependsOn(Goner)) StopDragOpen();
 }

@@ -35,8 +35,8 @@ void TuxCustomGridRow::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_MULTIPLY:
       if (GetExpandable()) {
+        // kept until the key's character arrives, which the controller then ignores
         ExpandingByKey = true;
-        TuxFinally Done([this] { ExpandingByKey = false; });
         Expand(true);
         Key = 0;
       }

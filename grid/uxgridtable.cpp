@@ -114,8 +114,8 @@ void TuxCustomGridRecord::KeyDown(Word& Key, TShiftState Shift) {
     case VK_ADD:
     case VK_SUBTRACT:
       if (GetExpandable()) {
+        // kept until the key's character arrives, which the controller then ignores
         ExpandingByKey = true;
-        TuxFinally Done([this] { ExpandingByKey = false; });
         SetExpanded(Key == VK_ADD);
         Key = 0;
       }

@@ -1235,7 +1235,10 @@ void TuxCustomGridController::DoViewFocused(bool FocusDetail) {
   GridView()->UpdateFocusability(true);
   ViewInfo()->UpdateVisibility(true);
   TuxGridSite* S = Site();
-  if (GridView()->IsControlFocused() && S && S->CanFocus() && S->HandleAllocated()) S->SetFocus();
+  // The keyboard follows the focused view while the grid or any window in it
+  // (another view's site, an editor) holds the focus.
+  TuxGridControl* G = GridView()->GridControl();
+  if (G && G->HoldsFocus() && S && S->CanFocus() && S->HandleAllocated() && !S->Focused()) S->SetFocus();
   if (FocusDetail && GridView()->IsDetail())
     if (TuxCustomGridView* M = GridView()->MasterGridView()) M->Controller()->DetailFocused(GridView());
 }

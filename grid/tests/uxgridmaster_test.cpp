@@ -724,3 +724,67 @@ TEST_F(MasterDetailTest, APendingDragOpenForgetsALevelOrViewThatGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// the keyboard between master and detail
+
+TEST_F(MasterDetailTest, KeysWalkMasterAndDetailAndTheKeyboardFollowsTheFocusedView) {
+  // The user clicks the first author, then only presses keys; each goes to
+  // whichever window has the keyboard.
+  const TRect Cell = MasterRow(0)->CellsAreaBounds();
+  const TPoint P = SiteCentre(Cell);
+  hb->Click(P.x, P.y);
+  Pump();
+  // the click opened the cell's editor; Esc closes it and leaves the row focused
+  hb->Key(VK_ESCAPE);
+  Pump();
+  ASSERT_EQ(GetFocus(), Master->Site()->Handle());
+  ASSERT_EQ(Master->DataController()->GetFocusedRowIndex(), 0);
+
+  auto Books = [this](int MasterRow) -> TuxCustomGridView* {
+    TuxGridMasterDataRowViewInfo* R = this->MasterRow(MasterRow);
+    return R && R->DetailsSiteVisible() ? R->DetailsSiteViewInfo()->ActiveGridView() : nullptr;
+  };
+  struct TStep {
+    const char* Name;
+    unsigned Key;
+    int DetailOf;  // -1: the master is focused; else the master row whose detail is
+    int Row;       // the focused row of the focused view
+  };
+  // 鲁迅 (row 0) has three books, 老舍 (row 1) two.
+  const TStep Steps[] = {
+      {"Numpad + expands the first author", VK_ADD, -1, 0},
+      {"Down enters his books", VK_DOWN, 0, 0},
+      {"Down in the books", VK_DOWN, 0, 1},
+      {"Down to the last book", VK_DOWN, 0, 2},
+      {"Down leaves the books for the second author", VK_DOWN, -1, 1},
+      {"Up comes back to the last book", VK_UP, 0, 2},
+      {"Up in the books", VK_UP, 0, 1},
+      {"Up to the first book", VK_UP, 0, 0},
+      {"Up leaves the books for their author", VK_UP, -1, 0},
+      {"Numpad - collapses him", VK_SUBTRACT, -1, 0},
+      {"Down to the second author", VK_DOWN, -1, 1},
+      {"Numpad + expands the second author", VK_ADD, -1, 1},
+      {"Down enters her books", VK_DOWN, 1, 0},
+      {"Page Down to the last book", VK_NEXT, 1, 1},
+      {"Page Up to the first book", VK_PRIOR, 1, 0},
+      {"Up back to the second author", VK_UP, -1, 1},
+      {"Up to the first author, collapsed", VK_UP, -1, 0},
+      {"Page Down to the last author", VK_NEXT, -1, 5},
+  };
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    hb->Key(S.Key);
+    Pump();
+    TuxCustomGridView* Expected = S.DetailOf < 0 ? Master : Books(S.DetailOf);
+    ASSERT_NE(Expected, nullptr);
+    EXPECT_EQ(Grid->FocusedView(), Expected);
+    EXPECT_EQ(Expected->DataController()->GetFocusedRowIndex(), S.Row);
+    ASSERT_NE(Expected->Site(), nullptr);
+    EXPECT_EQ(GetFocus(), Expected->Site()->Handle());
+  }
+}
+
+}  // namespace
