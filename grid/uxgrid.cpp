@@ -29,7 +29,7 @@ void TuxGridLayoutChange::Execute() {
   if (!GridView) {
     if (Control) {
       Control->RecalculateOwnViewInfo();
-      Control->Invalidate();
+      Control->InvalidateWithViews();
     }
   } else if (const TRect SiteBounds = GridView->Site() ? GridView->Site()->BoundsRect() : TRect{};
              GridView->IsShowable() && GridView->Site() && !IsRectEmpty(&SiteBounds)) {
@@ -440,7 +440,16 @@ void TuxGridControl::SizeChanged() {
   RecalculateOwnViewInfo();
   if (TuxCustomGridView* V = ActiveView())
     if (V->ViewInfo() && V->IsShowable()) V->ViewInfo()->Calculate(GetViewBounds());
-  Invalidate();
+  InvalidateWithViews();
+}
+
+void TuxGridControl::InvalidateWithViews() {
+  // The views' sites are windows of their own inside the grid's: a new
+  // layout repaints them too, not just the grid's frame around them.
+  if (HandleAllocated())
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  else
+    Invalidate();
 }
 
 void TuxGridControl::LevelsChanged() {

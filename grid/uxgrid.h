@@ -238,6 +238,8 @@ class TuxGridControl : public TuxControl {
   void StopDragOpen();
   // A level or view goes: a pending drag-open that would open it is dropped.
   void ForgetDragOpen(TObject* Goner);
+  // Repaints the grid and every view's window in it.
+  void InvalidateWithViews();
   // The grid's own window or a window inside it has the keyboard.
   bool HoldsFocus();
   TuxCustomGridDragOpenInfo* DragOpenInfo() const { return FDragOpenInfo; }
