@@ -1348,6 +1348,9 @@ void TuxGridSite::FocusChanged() {
   if (Focused()) GridView()->SetFocused(true);
   if (*Alive)
     if (TuxGridControl* C = Container()) C->FocusChanged(GridView()->IsControlFocused());
+  // The focused record looks different with and without the keyboard: the
+  // view shows the new look at once.
+  if (*Alive && !IsParked() && !GridView()->IsDestroying()) GridView()->Painter()->Invalidate();
 }
 
 bool TuxGridSite::IsFocused() {

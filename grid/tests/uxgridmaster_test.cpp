@@ -788,3 +788,118 @@ TEST_F(MasterDetailTest, KeysWalkMasterAndDetailAndTheKeyboardFollowsTheFocusedV
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// the screen follows every change
+
+// The form's pixels on the composed screen.
+std::vector<std::uint32_t> ScreenOf(HeadlessBackend* hb, TControl* C) {
+  const TPoint O = C->ClientToScreen(TPoint{0, 0});
+  std::vector<std::uint32_t> Px;
+  for (int Y = 0; Y < C->Height(); ++Y)
+    for (int X = 0; X < C->Width(); ++X) Px.push_back(hb->ScreenPixel(O.x + X, O.y + Y));
+  return Px;
+}
+
+TEST_F(MasterDetailTest, AfterEachChangeTheScreenShowsWhatAFullRepaintWouldShow) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+  };
+  TTestButton* Button = nullptr;
+  auto ClickFirstAuthor = [this] {
+    const TPoint P = SiteCentre(MasterRow(0)->CellsAreaBounds());
+    hb->Click(P.x, P.y);
+    Pump();
+    hb->Key(VK_ESCAPE);  // the click opened the cell's editor
+    Pump();
+  };
+  const TCase Cases[] = {
+      {"a column resized by its width", [this] { AuthorName->SetWidth(220); }},
+      {"column auto width switched on", [this] { Master->OptionsView()->SetColumnAutoWidth(true); }},
+      {"a column moved", [this] { AuthorName->SetIndex(0); }},
+      {"grouped by a column",
+       [this] {
+         Master->OptionsView()->SetGroupByBox(true);
+         Pump();
+         AuthorName->SetGroupIndex(0);
+       }},
+      {"a row expanded by Numpad +",
+       [&] {
+         ClickFirstAuthor();
+         hb->Key(VK_ADD);
+       }},
+      {"a row collapsed by Numpad -",
+       [&] {
+         ClickFirstAuthor();
+         hb->Key(VK_ADD);
+         Pump();
+         hb->Key(VK_SUBTRACT);
+       }},
+      {"the focus gone to another control by Tab",
+       [&] {
+         ClickFirstAuthor();
+         hb->Key(VK_DOWN);
+         Pump();
+         hb->Key(VK_TAB);
+         Pump();
+         EXPECT_EQ(GetFocus(), Button->Handle());
+       }},
+      {"the focus back from another control",
+       [&] {
+         ClickFirstAuthor();
+         hb->Key(VK_TAB);
+         Pump();
+         EXPECT_EQ(GetFocus(), Button->Handle());
+         hb->Key(VK_TAB, HeadlessBackend::Shift);
+         Pump();
+         EXPECT_TRUE(Master->Site()->Focused());
+       }},
+      {"the form resized",
+       [this] {
+         Grid->SetAlign(alClient);
+         Pump();
+         Form->SetBounds(Form->Left(), Form->Top(), 420, 300);
+       }},
+      {"the form sized by the desktop's window manager",
+       [this] {
+         Grid->SetAlign(alClient);
+         Pump();
+         const int Wider = Form->Width() + 60;
+         hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(Form->Handle()),
+                              RECT{Form->Left(), Form->Top(), Form->Left() + Wider, Form->Top() + 300});
+         Pump();
+         EXPECT_EQ(Form->Width(), Wider);
+         EXPECT_EQ(Grid->Width(), Form->ClientWidth());
+         EXPECT_EQ(Grid->Height(), Form->ClientHeight());
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    Button = new TTestButton(Form);
+    Button->SetParent(Form);
+    Button->SetBounds(Form->ClientWidth() - 30, 0, 28, 20);
+    Pump();
+    C.Change();
+    Pump();
+    const std::vector<std::uint32_t> Shown = ScreenOf(hb, Form);
+    // what the whole form looks like when every window paints afresh
+    RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    const std::vector<std::uint32_t> Fresh = ScreenOf(hb, Form);
+    ASSERT_EQ(Shown.size(), Fresh.size());
+    int Differ = 0, FirstX = -1, FirstY = -1;
+    for (size_t I = 0; I < Shown.size(); ++I)
+      if (Shown[I] != Fresh[I] && Differ++ == 0) {
+        FirstX = int(I % Form->Width());
+        FirstY = int(I / Form->Width());
+      }
+    EXPECT_EQ(Differ, 0) << "first at " << FirstX << "," << FirstY;
+  }
+}
+
+}  // namespace
