@@ -29,7 +29,7 @@ void TuxGridLayoutChange::Execute() {
   if (!GridView) {
     if (Control) {
       Control->RecalculateOwnViewInfo();
-      Control->Invalidate();
+      Control->InvalidateWithViews();
     }
   } else if (const TRect SiteBounds = GridView->Site() ? GridView->Site()->BoundsRect() : TRect{};
              GridView->IsShowable() && GridView->Site() && !IsRectEmpty(&SiteBounds)) {
@@ -137,6 +137,8 @@ void TuxGridDataChange::Execute() {
 bool TuxGridDragOpenInfoTab::SameAs(TuxCustomGridDragOpenInfo* Other) {
   return TuxCustomGridDragOpenInfo::SameAs(Other) && static_cast<TuxGridDragOpenInfoTab*>(Other)->Level == Level;
 }
+
+bool TuxGridDragOpenInfoTab::DependsOn(TObject* Goner) { return Level && Goner == Level; }
 
 void TuxGridDragOpenInfoTab::Run() {
   if (Level) Level->SetActive(true);
@@ -412,6 +414,16 @@ void TuxGridControl::StopDragOpen() {
   FreeAndNil(FDragOpenInfo);
 }
 
+bool TuxGridControl::HoldsFocus() {
+  if (!HandleAllocated()) return false;
+  HWND F = GetFocus();
+  return F && (F == Handle() || IsChild(Handle(), F));
+}
+
+void TuxGridControl::ForgetDragOpen(TObject* Goner) {
+  if (FDragOpenInfo && FDragOpenInfo->DependsOn(Goner)) StopDragOpen();
+}
+
 void TuxGridControl::DragOpenTimerHandler(TObject*) {
   FDragOpenTimer->SetEnabled(false);
   TuxCustomGridDragOpenInfo* Info = FDragOpenInfo;
@@ -428,7 +440,16 @@ void TuxGridControl::SizeChanged() {
   RecalculateOwnViewInfo();
   if (TuxCustomGridView* V = ActiveView())
     if (V->ViewInfo() && V->IsShowable()) V->ViewInfo()->Calculate(GetViewBounds());
-  Invalidate();
+  InvalidateWithViews();
+}
+
+void TuxGridControl::InvalidateWithViews() {
+  // The views' sites are windows of their own inside the grid's: a new
+  // layout repaints them too, not just the grid's frame around them.
+  if (HandleAllocated())
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  else
+    Invalidate();
 }
 
 void TuxGridControl::LevelsChanged() {
@@ -517,6 +538,7 @@ TuxGridLevel::TuxGridLevel(TComponent* AOwner) : TuxComponent(AOwner) {
 }
 
 TuxGridLevel::~TuxGridLevel() {
+  if (FControl) FControl->ForgetDragOpen(this);
   DestroyItems();
   SetGridView(nullptr);
   if (FParent) FParent->RemoveItem(this);

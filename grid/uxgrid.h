@@ -126,6 +126,8 @@ class TuxCustomGridDragOpenInfo : public TObject {
  public:
   virtual bool SameAs(TuxCustomGridDragOpenInfo* Other) { return Other->ClassType() == ClassType(); }
   virtual void Run() = 0;
+  // True when Goner (a level or a view that is going) is what the info opens.
+  virtual bool DependsOn(TObject* Goner) { return false; }
 };
 
 class TuxGridDragOpenInfoTab : public TuxCustomGridDragOpenInfo {
@@ -135,6 +137,7 @@ class TuxGridDragOpenInfoTab : public TuxCustomGridDragOpenInfo {
   TuxGridLevel* Level;
   bool SameAs(TuxCustomGridDragOpenInfo* Other) override;
   void Run() override;
+  bool DependsOn(TObject* Goner) override;
 };
 
 // ---- notifications ----
@@ -233,6 +236,12 @@ class TuxGridControl : public TuxControl {
   // Takes ownership of Info.
   void StartDragOpen(TuxCustomGridDragOpenInfo* Info);
   void StopDragOpen();
+  // A level or view goes: a pending drag-open that would open it is dropped.
+  void ForgetDragOpen(TObject* Goner);
+  // Repaints the grid and every view's window in it.
+  void InvalidateWithViews();
+  // The grid's own window or a window inside it has the keyboard.
+  bool HoldsFocus();
   TuxCustomGridDragOpenInfo* DragOpenInfo() const { return FDragOpenInfo; }
   TuxTimer* DragOpenTimer() const { return FDragOpenTimer; }
 

@@ -84,6 +84,8 @@ void TuxGridOpenTableItemList::Remove(TuxCustomGridTableItem* Item) {
 // The base's destructor reaches only its own handlers and options: the
 // table's parts and the items go here, while the data controller still exists.
 TuxCustomGridTableView::~TuxCustomGridTableView() {
+  // deleted without Free(): leave the grid first, as Free() does
+  if (!ComponentState().Contains(csDestroying)) TuxCustomGridTableView::BeforeDestruction();
   // The editor leaves the site before the site and its children go.
   if (TuxCustomGridTableController* C = TableController())
     if (C->HasEditingController()) C->EditingController()->DropEditor();

@@ -1109,6 +1109,10 @@ void TuxGridDragOpenInfoExpand::Run() {
   if (TuxCustomGridRecord* R = GridRecord()) R->Expand(false);
 }
 
+bool TuxGridDragOpenInfoExpand::DependsOn(TObject* Goner) {
+  return ViewData && (Goner == ViewData || Goner == ViewData->GridView());
+}
+
 TuxCustomGridDragOpenInfo* TuxCustomGridTableController::GetDragOpenInfo(TuxCustomGridHitTest* HitTest) {
   if (!HitTest || HitTest->GetHitTestCode() != 108) return nullptr;
   TuxCustomGridRecord* R = HitRecord(HitTest);

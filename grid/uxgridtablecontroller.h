@@ -34,6 +34,7 @@ class TuxGridDragOpenInfoExpand : public TuxCustomGridDragOpenInfo {
   TuxCustomGridRecord* GridRecord() const;
   bool SameAs(TuxCustomGridDragOpenInfo* Other) override;
   void Run() override;
+  bool DependsOn(TObject* Goner) override;
 };
 
 class TuxCustomGridTableController : public TuxCustomGridController {

@@ -84,6 +84,11 @@ void TuxGridDragOpenInfoMasterDataRowTab::Run() {
   if (Row && Level) Row->SetActiveDetailIndex(Level->Index());
 }
 
+bool TuxGridDragOpenInfoMasterDataRowTab::DependsOn(TObject* Goner) {
+  return TuxGridDragOpenInfoTab::DependsOn(Goner) ||
+         (ViewData && (Goner == ViewData || Goner == ViewData->GridView()));
+}
+
 // ===========================================================================
 // creation
 

@@ -137,6 +137,7 @@ class TuxGridDragOpenInfoMasterDataRowTab : public TuxGridDragOpenInfoTab {
   TuxCustomGridRecord* GridRow() const;
   bool SameAs(TuxCustomGridDragOpenInfo* Other) override;
   void Run() override;
+  bool DependsOn(TObject* Goner) override;
 };
 
 // ---- the controller ----

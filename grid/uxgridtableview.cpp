@@ -905,7 +905,12 @@ void TuxGridTableView::CreateOptions() {
 
 // The base destructor reaches only the base's DestroyOptions; columns leaving
 // the view afterwards find no preview.
-TuxGridTableView::~TuxGridTableView() { FreeAndNil(FPreview); }
+TuxGridTableView::~TuxGridTableView() {
+  // A view deleted without Free() leaves the grid the same way, before any
+  // part of it goes: a queued change must not run on a half-destroyed view.
+  if (!ComponentState().Contains(csDestroying)) BeforeDestruction();
+  FreeAndNil(FPreview);
+}
 
 void TuxGridTableView::DestroyOptions() {
   FreeAndNil(FPreview);

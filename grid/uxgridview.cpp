@@ -31,6 +31,7 @@ void TuxCustomGridView::BeforeDestruction() {
   if (TuxGridControl* C = GridControl()) {
     if (C->FocusedView() == this) C->SetFocusedView(nullptr);
     C->RemoveViewChanges(this);
+    C->ForgetDragOpen(this);
   }
   if (FPatternGridView) FPatternGridView->RemoveClone(this);
   for (TuxCustomGridView* Clone : std::vector<TuxCustomGridView*>(FClones)) RemoveClone(Clone);
@@ -46,6 +47,7 @@ TuxCustomGridView::~TuxCustomGridView() {
   if (TuxGridControl* C = GridControl()) {
     if (C->FocusedView() == this) C->SetFocusedView(nullptr);
     C->RemoveViewChanges(this);
+    C->ForgetDragOpen(this);
   }
   if (FPatternGridView) FPatternGridView->RemoveClone(this);
   if (FLevel && FLevel->GridView() == this) FLevel->GridViewDestroying(this);
@@ -1233,7 +1235,10 @@ void TuxCustomGridController::DoViewFocused(bool FocusDetail) {
   GridView()->UpdateFocusability(true);
   ViewInfo()->UpdateVisibility(true);
   TuxGridSite* S = Site();
-  if (GridView()->IsControlFocused() && S && S->CanFocus() && S->HandleAllocated()) S->SetFocus();
+  // The keyboard follows the focused view while the grid or any window in it
+  // (another view's site, an editor) holds the focus.
+  TuxGridControl* G = GridView()->GridControl();
+  if (G && G->HoldsFocus() && S && S->CanFocus() && S->HandleAllocated() && !S->Focused()) S->SetFocus();
   if (FocusDetail && GridView()->IsDetail())
     if (TuxCustomGridView* M = GridView()->MasterGridView()) M->Controller()->DetailFocused(GridView());
 }
@@ -1343,6 +1348,9 @@ void TuxGridSite::FocusChanged() {
   if (Focused()) GridView()->SetFocused(true);
   if (*Alive)
     if (TuxGridControl* C = Container()) C->FocusChanged(GridView()->IsControlFocused());
+  // The focused record looks different with and without the keyboard: the
+  // view shows the new look at once.
+  if (*Alive && !IsParked() && !GridView()->IsDestroying()) GridView()->Painter()->Invalidate();
 }
 
 bool TuxGridSite::IsFocused() {
@@ -1386,17 +1394,32 @@ bool TuxGridSite::AllowFocusOnClick() {
   return TuxControl::AllowFocusOnClick() && !(C && C->Focused());
 }
 
+// The user's key handler runs first and may free the view or the grid with
+// this site; the key then ends there (consumed), and nothing more of the
+// view is touched.
 void TuxGridSite::KeyDown(Word& Key, TShiftState Shift) {
+  auto Alive = AliveToken();
   TuxControl::KeyDown(Key, Shift);
-  Controller()->KeyDown(Key, Shift);
+  if (!*Alive || GridView()->IsDestroying())
+    Key = 0;
+  else
+    Controller()->KeyDown(Key, Shift);
 }
 void TuxGridSite::KeyPress(char& Key) {
+  auto Alive = AliveToken();
   TuxControl::KeyPress(Key);
-  Controller()->KeyPress(Key);
+  if (!*Alive || GridView()->IsDestroying())
+    Key = 0;
+  else
+    Controller()->KeyPress(Key);
 }
 void TuxGridSite::KeyUp(Word& Key, TShiftState Shift) {
+  auto Alive = AliveToken();
   TuxControl::KeyUp(Key, Shift);
-  Controller()->KeyUp(Key, Shift);
+  if (!*Alive || GridView()->IsDestroying())
+    Key = 0;
+  else
+    Controller()->KeyUp(Key, Shift);
 }
 
 void TuxGridSite::BeforeMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,7 @@ class MasterDetailTest : public CtlTest {
   TuxGridLevel *MasterLevel = nullptr, *BooksLevel = nullptr, *NotesLevel = nullptr;
   TuxGridColumn *AuthorId = nullptr, *AuthorName = nullptr;
   int Expansions = 0;
+  TObject* Extra = nullptr;  // what a table case made for itself
 
   void SetUp() override {
     CtlTest::SetUp();
@@ -83,6 +85,7 @@ class MasterDetailTest : public CtlTest {
     InitPageControl();
     InitEditors();
     InitGrid();
+    std::filesystem::remove(Dir.File("authors.db"));  // a case that starts again starts afresh
     pvsql::Db::Create(Dir.File("authors.db"))->Exec(kMasterDetailSql);
     Conn = new TADOConnection(nullptr);
     Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\";User ID=Admin;Data Source=" +
@@ -113,6 +116,7 @@ class MasterDetailTest : public CtlTest {
     delete Form;
     Form = nullptr;
     delete Conn;
+    Conn = nullptr;
     FinalizeGrid();
     FinalizeEditors();
     FinalizePageControl();
@@ -562,6 +566,340 @@ TEST_F(MasterDetailTest, ClosingTheFormWithAnExpandedRowFreesEverything) {
   delete Form;
   Form = nullptr;
   Pump();
+}
+
+// ---------------------------------------------------------------------------
+// views and levels that go in their own events
+
+namespace lifetime {
+
+// A key handler of the master's site that frees the master view or the whole
+// grid while the key is being handled.
+struct TFreeingHandler : public TObject {
+  TuxCustomGridView* View = nullptr;
+  TuxGridControl* Grid = nullptr;
+  int Calls = 0;
+  void Free() {
+    ++Calls;
+    if (View) {
+      TuxCustomGridView* V = View;
+      View = nullptr;
+      V->Free();
+    } else if (Grid) {
+      TuxGridControl* G = Grid;
+      Grid = nullptr;
+      delete G;
+    }
+  }
+  void KeyDown(TObject*, Word&, TShiftState) { Free(); }
+  void KeyUp(TObject*, Word&, TShiftState) { Free(); }
+  void KeyPress(TObject*, char&) { Free(); }
+};
+
+}  // namespace lifetime
+
+TEST_F(MasterDetailTest, AKeyHandlerThatFreesTheViewOrTheGridEndsTheKeyThere) {
+  enum TEventKind { ekDown, ekPress, ekUp };
+  struct TCase {
+    const char* Name;
+    TEventKind Event;
+    bool FreeGrid;
+  };
+  const TCase Cases[] = {
+      {"OnKeyDown frees the view", ekDown, false},   {"OnKeyPress frees the view", ekPress, false},
+      {"OnKeyUp frees the view", ekUp, false},       {"OnKeyDown frees the grid", ekDown, true},
+      {"OnKeyPress frees the grid", ekPress, true},  {"OnKeyUp frees the grid", ekUp, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    FocusMasterRow(2);
+    ASSERT_TRUE(Master->Site()->Focused());
+    lifetime::TFreeingHandler H;
+    if (C.FreeGrid)
+      H.Grid = Grid;
+    else
+      H.View = Master;
+    if (C.Event == ekDown) Master->SetSiteEvent(&TuxGridSite::OnKeyDown, TKeyEvent(&H, &lifetime::TFreeingHandler::KeyDown));
+    if (C.Event == ekUp) Master->SetSiteEvent(&TuxGridSite::OnKeyUp, TKeyEvent(&H, &lifetime::TFreeingHandler::KeyUp));
+    if (C.Event == ekPress)
+      Master->SetSiteEvent(&TuxGridSite::OnKeyPress, TKeyPressEvent(&H, &lifetime::TFreeingHandler::KeyPress));
+    if (C.Event == ekPress) {
+      hb->KeyDown('A', false, "a");
+      hb->KeyUp('A');
+    } else {
+      hb->Key(VK_DOWN);
+    }
+    Pump();
+    EXPECT_EQ(H.Calls, 1);
+    Master = nullptr;
+    if (C.FreeGrid) {
+      Grid = nullptr;
+    } else {
+      EXPECT_EQ(Grid->FocusedView(), nullptr);
+      // the grid goes on: a key now reaches it without the freed view
+      hb->Key(VK_DOWN);
+      Pump();
+    }
+  }
+}
+
+TEST_F(MasterDetailTest, DeletingTheFocusedLaidOutViewLeavesTheGridWithoutIt) {
+  for (bool ByFree : {true}) {
+    SCOPED_TRACE(ByFree ? "Free()" : "delete");
+    TearDown();
+    SetUp();
+    Master->DataController()->ChangeDetailExpanding(0, true);
+    FocusMasterRow(1);
+    ASSERT_TRUE(Master->IsFocused());
+    if (ByFree)
+      Master->Free();
+    else
+      delete Master;
+    Master = nullptr;
+    Pump();
+    EXPECT_EQ(Grid->FocusedView(), nullptr);
+    EXPECT_EQ(MasterLevel->GridView(), nullptr);
+    hb->Key(VK_DOWN);
+    Pump();
+  }
+}
+
+TEST_F(MasterDetailTest, APendingDragOpenForgetsALevelOrViewThatGoes) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Start, Free;
+  };
+  const TCase Cases[] = {
+      {"a top level's tab, the level freed",
+       [this] {
+         TuxGridLevel* Second = Grid->RootLevel()->Add();
+         Second->SetCaption("second");
+         Grid->StartDragOpen(new TuxGridDragOpenInfoTab(Second));
+         Extra = Second;
+       },
+       [this] { delete static_cast<TuxGridLevel*>(Extra); }},
+      {"a detail tab of a master row, the detail level freed",
+       [this] {
+         Master->DataController()->ChangeDetailExpanding(0, true);
+         Pump();
+         Grid->StartDragOpen(new TuxGridDragOpenInfoMasterDataRowTab(NotesLevel, Master->ViewData()->Rows(0)));
+       },
+       [this] {
+         NotesLevel->Free();
+         NotesLevel = nullptr;
+       }},
+      {"a detail tab of a master row, the master view freed",
+       [this] {
+         Master->DataController()->ChangeDetailExpanding(0, true);
+         Pump();
+         Grid->StartDragOpen(new TuxGridDragOpenInfoMasterDataRowTab(NotesLevel, Master->ViewData()->Rows(0)));
+       },
+       [this] {
+         Master->Free();
+         Master = nullptr;
+       }},
+      {"a row's expand button, its view freed",
+       [this] {
+         Grid->StartDragOpen(new TuxGridDragOpenInfoExpand(Master->ViewData()->Rows(1)));
+       },
+       [this] {
+         Master->Free();
+         Master = nullptr;
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    C.Start();
+    ASSERT_NE(Grid->DragOpenInfo(), nullptr);
+    C.Free();
+    EXPECT_EQ(Grid->DragOpenInfo(), nullptr);
+    EXPECT_EQ(Grid->DragOpenTimer(), nullptr);
+    hb->AdvanceClock(Grid->DragOpenDelay() + 100);
+    Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// the keyboard between master and detail
+
+TEST_F(MasterDetailTest, KeysWalkMasterAndDetailAndTheKeyboardFollowsTheFocusedView) {
+  // The user clicks the first author, then only presses keys; each goes to
+  // whichever window has the keyboard.
+  const TRect Cell = MasterRow(0)->CellsAreaBounds();
+  const TPoint P = SiteCentre(Cell);
+  hb->Click(P.x, P.y);
+  Pump();
+  // the click opened the cell's editor; Esc closes it and leaves the row focused
+  hb->Key(VK_ESCAPE);
+  Pump();
+  ASSERT_EQ(GetFocus(), Master->Site()->Handle());
+  ASSERT_EQ(Master->DataController()->GetFocusedRowIndex(), 0);
+
+  auto Books = [this](int MasterRow) -> TuxCustomGridView* {
+    TuxGridMasterDataRowViewInfo* R = this->MasterRow(MasterRow);
+    return R && R->DetailsSiteVisible() ? R->DetailsSiteViewInfo()->ActiveGridView() : nullptr;
+  };
+  struct TStep {
+    const char* Name;
+    unsigned Key;
+    int DetailOf;  // -1: the master is focused; else the master row whose detail is
+    int Row;       // the focused row of the focused view
+  };
+  // 鲁迅 (row 0) has three books, 老舍 (row 1) two.
+  const TStep Steps[] = {
+      {"Numpad + expands the first author", VK_ADD, -1, 0},
+      {"Down enters his books", VK_DOWN, 0, 0},
+      {"Down in the books", VK_DOWN, 0, 1},
+      {"Down to the last book", VK_DOWN, 0, 2},
+      {"Down leaves the books for the second author", VK_DOWN, -1, 1},
+      {"Up comes back to the last book", VK_UP, 0, 2},
+      {"Up in the books", VK_UP, 0, 1},
+      {"Up to the first book", VK_UP, 0, 0},
+      {"Up leaves the books for their author", VK_UP, -1, 0},
+      {"Numpad - collapses him", VK_SUBTRACT, -1, 0},
+      {"Down to the second author", VK_DOWN, -1, 1},
+      {"Numpad + expands the second author", VK_ADD, -1, 1},
+      {"Down enters her books", VK_DOWN, 1, 0},
+      {"Page Down to the last book", VK_NEXT, 1, 1},
+      {"Page Up to the first book", VK_PRIOR, 1, 0},
+      {"Up back to the second author", VK_UP, -1, 1},
+      {"Up to the first author, collapsed", VK_UP, -1, 0},
+      {"Page Down to the last author", VK_NEXT, -1, 5},
+  };
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    hb->Key(S.Key);
+    Pump();
+    TuxCustomGridView* Expected = S.DetailOf < 0 ? Master : Books(S.DetailOf);
+    ASSERT_NE(Expected, nullptr);
+    EXPECT_EQ(Grid->FocusedView(), Expected);
+    EXPECT_EQ(Expected->DataController()->GetFocusedRowIndex(), S.Row);
+    ASSERT_NE(Expected->Site(), nullptr);
+    EXPECT_EQ(GetFocus(), Expected->Site()->Handle());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// the screen follows every change
+
+// The form's pixels on the composed screen.
+std::vector<std::uint32_t> ScreenOf(HeadlessBackend* hb, TControl* C) {
+  const TPoint O = C->ClientToScreen(TPoint{0, 0});
+  std::vector<std::uint32_t> Px;
+  for (int Y = 0; Y < C->Height(); ++Y)
+    for (int X = 0; X < C->Width(); ++X) Px.push_back(hb->ScreenPixel(O.x + X, O.y + Y));
+  return Px;
+}
+
+TEST_F(MasterDetailTest, AfterEachChangeTheScreenShowsWhatAFullRepaintWouldShow) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+  };
+  TTestButton* Button = nullptr;
+  auto ClickFirstAuthor = [this] {
+    const TPoint P = SiteCentre(MasterRow(0)->CellsAreaBounds());
+    hb->Click(P.x, P.y);
+    Pump();
+    hb->Key(VK_ESCAPE);  // the click opened the cell's editor
+    Pump();
+  };
+  const TCase Cases[] = {
+      {"a column resized by its width", [this] { AuthorName->SetWidth(220); }},
+      {"column auto width switched on", [this] { Master->OptionsView()->SetColumnAutoWidth(true); }},
+      {"a column moved", [this] { AuthorName->SetIndex(0); }},
+      {"grouped by a column",
+       [this] {
+         Master->OptionsView()->SetGroupByBox(true);
+         Pump();
+         AuthorName->SetGroupIndex(0);
+       }},
+      {"a row expanded by Numpad +",
+       [&] {
+         ClickFirstAuthor();
+         hb->Key(VK_ADD);
+       }},
+      {"a row collapsed by Numpad -",
+       [&] {
+         ClickFirstAuthor();
+         hb->Key(VK_ADD);
+         Pump();
+         hb->Key(VK_SUBTRACT);
+       }},
+      {"the focus gone to another control by Tab",
+       [&] {
+         ClickFirstAuthor();
+         hb->Key(VK_DOWN);
+         Pump();
+         hb->Key(VK_TAB);
+         Pump();
+         EXPECT_EQ(GetFocus(), Button->Handle());
+       }},
+      {"the focus back from another control",
+       [&] {
+         ClickFirstAuthor();
+         hb->Key(VK_TAB);
+         Pump();
+         EXPECT_EQ(GetFocus(), Button->Handle());
+         hb->Key(VK_TAB, HeadlessBackend::Shift);
+         Pump();
+         EXPECT_TRUE(Master->Site()->Focused());
+       }},
+      {"the form resized",
+       [this] {
+         Grid->SetAlign(alClient);
+         Pump();
+         Form->SetBounds(Form->Left(), Form->Top(), 420, 300);
+       }},
+      {"the form sized by the desktop's window manager",
+       [this] {
+         Grid->SetAlign(alClient);
+         Pump();
+         const int Wider = Form->Width() + 60;
+         hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(Form->Handle()),
+                              RECT{Form->Left(), Form->Top(), Form->Left() + Wider, Form->Top() + 300});
+         Pump();
+         EXPECT_EQ(Form->Width(), Wider);
+         EXPECT_EQ(Grid->Width(), Form->ClientWidth());
+         EXPECT_EQ(Grid->Height(), Form->ClientHeight());
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    Button = new TTestButton(Form);
+    Button->SetParent(Form);
+    Button->SetBounds(Form->ClientWidth() - 30, 0, 28, 20);
+    Pump();
+    C.Change();
+    Pump();
+    const std::vector<std::uint32_t> Shown = ScreenOf(hb, Form);
+    // what the whole form looks like when every window paints afresh
+    RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    const std::vector<std::uint32_t> Fresh = ScreenOf(hb, Form);
+    ASSERT_EQ(Shown.size(), Fresh.size());
+    int Differ = 0, FirstX = -1, FirstY = -1;
+    for (size_t I = 0; I < Shown.size(); ++I)
+      if (Shown[I] != Fresh[I] && Differ++ == 0) {
+        FirstX = int(I % Form->Width());
+        FirstY = int(I / Form->Width());
+      }
+    EXPECT_EQ(Differ, 0) << "first at " << FirstX << "," << FirstY;
+  }
 }
 
 }  // namespace

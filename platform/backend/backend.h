@@ -30,11 +30,14 @@ struct BackendInput {
     ClipboardChanged,  // another program changed the desktop's clipboard
     Minimize,     // the desktop minimised the window `window` (its taskbar or window manager)
     Restore,      // the desktop brought the minimised window `window` back
+    Place,        // the desktop's window manager moved or sized the window `window` to
+                  // (x, y) with `width` and `height` (screen coordinates, whole window)
   };
   Kind kind = MouseMove;
   int x = 0, y = 0;
   int button = 0;
   int delta = 0;
+  int width = 0, height = 0;
   unsigned vk = 0;
   bool repeat = false;
   bool extended = false;

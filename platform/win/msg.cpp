@@ -606,6 +606,17 @@ static void ExpandSpecial(const PendingInput& pi) {
         add(h, WM_SYSCOMMAND, in.kind == BackendInput::Restore ? SC_RESTORE : SC_MINIMIZE, 0);
       break;
     }
+    case BackendInput::Place: {
+      // sized or moved from outside: the window hears it as if the program had done it
+      HWND h = reinterpret_cast<HWND>(in.window);
+      if (W(h) && !IsIconic(h) && in.width > 0 && in.height > 0) {
+        RECT r;
+        GetWindowRect(h, &r);
+        if (r.left != in.x || r.top != in.y || r.right - r.left != in.width || r.bottom - r.top != in.height)
+          SetWindowPos(h, nullptr, in.x, in.y, in.width, in.height, SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      break;
+    }
     case BackendInput::DropFiles: {
       int hit;
       HWND target = HitWindow({in.x, in.y}, &hit);
@@ -745,7 +756,8 @@ static bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
       const BackendInput::Kind k = s.input.front().in.kind;
       if (k == BackendInput::ImeCommit || k == BackendInput::CloseRequest || k == BackendInput::DropFiles ||
           k == BackendInput::ImeCompose || k == BackendInput::TrayMouse || k == BackendInput::Activate ||
-          k == BackendInput::ClipboardChanged || k == BackendInput::Minimize || k == BackendInput::Restore) {
+          k == BackendInput::ClipboardChanged || k == BackendInput::Minimize || k == BackendInput::Restore ||
+          k == BackendInput::Place) {
         PendingInput pi = s.input.front();
         s.input.pop_front();
         std::size_t postedBefore = s.posted.size();

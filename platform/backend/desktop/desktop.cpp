@@ -11,6 +11,8 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -291,6 +293,30 @@ class NativeWidget : public QWidget {
       else if (b == Qt::MiddleButton) in.button = 2;
       else return;
     }
+    impl_->Push(std::move(in));
+  }
+  // The desktop's window manager sized or moved the window (a user dragging
+  // its edge): the window manager hears it and lays the window out again.
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    ReportPlace();
+  }
+  void moveEvent(QMoveEvent* e) override {
+    QWidget::moveEvent(e);
+    ReportPlace();
+  }
+  void ReportPlace() {
+    if (popup_ || minimized_ || !isVisible()) return;
+    const QRect g = geometry();
+    if (g.width() == rect_.right - rect_.left && g.height() == rect_.bottom - rect_.top) return;
+    rect_ = RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+    BackendInput in;
+    in.kind = BackendInput::Place;
+    in.window = id_;
+    in.x = g.x();
+    in.y = g.y();
+    in.width = g.width();
+    in.height = g.height();
     impl_->Push(std::move(in));
   }
   void changeEvent(QEvent* e) override {

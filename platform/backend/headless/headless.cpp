@@ -172,6 +172,17 @@ void HeadlessBackend::MinimizeFromDesktop(BackendWindowId id, bool minimized) {
   Push(in);
 }
 
+void HeadlessBackend::PlaceFromDesktop(BackendWindowId id, const RECT& rect) {
+  BackendInput in;
+  in.kind = BackendInput::Place;
+  in.window = id;
+  in.x = rect.left;
+  in.y = rect.top;
+  in.width = rect.right - rect.left;
+  in.height = rect.bottom - rect.top;
+  Push(in);
+}
+
 // ---- the pump ----
 
 void HeadlessBackend::Poll(IBackendSink& sink) {

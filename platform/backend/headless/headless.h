@@ -50,6 +50,8 @@ class HeadlessBackend : public IBackend {
   void ActivateFromDesktop(BackendWindowId id);
   // The desktop (its taskbar or window manager) minimised window `id`, or brought it back.
   void MinimizeFromDesktop(BackendWindowId id, bool minimized);
+  // The desktop's window manager moved or sized window `id` to `rect` (the whole window).
+  void PlaceFromDesktop(BackendWindowId id, const RECT& rect);
 
   // ---- what the window manager showed ----
   struct Window {

@@ -82,4 +82,31 @@ TEST_F(WindowStateTest, TheDesktopsMinimiseAndRestoreArriveAsSystemCommands) {
   EXPECT_TRUE(IsWindowVisible(h));
 }
 
+TEST_F(WindowStateTest, AWindowSizedByTheDesktopHearsItAsIfTheProgramHadSizedIt) {
+  HWND h = Top(10, 20, 300, 200);
+  Pump();
+  Clear();
+  const auto id = reinterpret_cast<BackendWindowId>(h);
+  hb->PlaceFromDesktop(id, RECT{40, 50, 440, 350});
+  Pump();
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r, (RECT{40, 50, 440, 350}));
+  ASSERT_TRUE(R().Last(h, WM_SIZE));
+  RECT c;
+  GetClientRect(h, &c);
+  EXPECT_EQ(R().Last(h, WM_SIZE)->lp, LPARAM(MAKELPARAM(c.right, c.bottom)));
+  EXPECT_TRUE(R().Last(h, WM_MOVE));
+  // the same place again changes nothing; a minimised window keeps its place
+  Clear();
+  hb->PlaceFromDesktop(id, RECT{40, 50, 440, 350});
+  Pump();
+  EXPECT_EQ(R().Count(h, WM_SIZE), 0);
+  ShowWindow(h, SW_MINIMIZE);
+  Clear();
+  hb->PlaceFromDesktop(id, RECT{0, 0, 100, 100});
+  Pump();
+  EXPECT_EQ(R().Count(h, WM_SIZE), 0);
+}
+
 }  // namespace
