@@ -19,6 +19,7 @@
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
 #include "grid/tests/gridtablefixture.h"
+#include "grid/tests/sqlitetestfile.h"
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgridediting.h"
 #include "grid/uxgridfilterbar.h"
@@ -33,19 +34,14 @@
 
 namespace {
 
-using TScreenRows = std::vector<std::vector<std::string>>;
+using TScreenRows = TSqlRows;
 
 const char* const kScreenCities[] = {"北京", "上海", "南京"};
 
 // Scenes (id, title, city, words) and the notes of some scenes, in a folder
 // of the test's own.
-struct TScreenFile {
-  std::string Dir, File;
-  TScreenFile() {
-    std::string Tmpl = (std::filesystem::temp_directory_path() / "pvscreenXXXXXX").string();
-    if (!mkdtemp(Tmpl.data())) std::abort();
-    Dir = Tmpl;
-    File = Dir + "/story.t";
+struct TScreenFile : TSqliteTestFile {
+  TScreenFile() : TSqliteTestFile("pvscreen", "story.t") {
     std::string Sql =
         "CREATE TABLE scenes (id INTEGER PRIMARY KEY, title TEXT(20), city TEXT(10), words INTEGER);"
         "CREATE TABLE notes (id INTEGER PRIMARY KEY, scene_id INTEGER, text TEXT(20));BEGIN;";
@@ -56,39 +52,6 @@ struct TScreenFile {
         "INSERT INTO notes (scene_id, text) VALUES (2, '一'), (2, '二'), (2, '三'), (5, '四');"
         "COMMIT;";
     Exec(Sql);
-  }
-  ~TScreenFile() {
-    std::error_code Ec;
-    std::filesystem::remove_all(Dir, Ec);
-  }
-  void Exec(const std::string& Sql) const {
-    sqlite3* Db = nullptr;
-    sqlite3_open(File.c_str(), &Db);
-    sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_close(Db);
-  }
-  TScreenRows Query(const std::string& Sql) const {
-    TScreenRows Rows;
-    sqlite3* Db = nullptr;
-    sqlite3_open_v2(File.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* St = nullptr;
-    if (sqlite3_prepare_v2(Db, Sql.c_str(), -1, &St, nullptr) == SQLITE_OK)
-      while (sqlite3_step(St) == SQLITE_ROW) {
-        std::vector<std::string> Row;
-        for (int C = 0; C < sqlite3_column_count(St); ++C) {
-          const unsigned char* T = sqlite3_column_text(St, C);
-          Row.push_back(T ? reinterpret_cast<const char*>(T) : "<null>");
-        }
-        Rows.push_back(Row);
-      }
-    sqlite3_finalize(St);
-    sqlite3_close(Db);
-    return Rows;
-  }
-  std::vector<int> Ids(const std::string& Sql) const {
-    std::vector<int> R;
-    for (const auto& Row : Query(Sql)) R.push_back(std::stoi(Row[0]));
-    return R;
   }
 };
 

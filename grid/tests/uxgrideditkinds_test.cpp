@@ -23,6 +23,7 @@
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
 #include "grid/tests/gridtablefixture.h"
+#include "grid/tests/sqlitetestfile.h"
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgridediting.h"
 #include "grid/uxgridtablectl.h"
@@ -35,19 +36,14 @@
 
 namespace {
 
-using TRows = std::vector<std::vector<std::string>>;
+using TRows = TSqlRows;
 const char* const kEKPeople[] = {"林黛玉", "贾宝玉", "薛宝钗", "王熙凤", "史湘云", "妙玉"};
 constexpr int kEKScenes = 12;
 
 // A story file of its own: people (id, name) and scenes with a column of
 // each kind of value. Dates and times are stored as day numbers.
-struct TEditKindsFile {
-  std::string Dir, File;
-  TEditKindsFile() {
-    std::string Tmpl = (std::filesystem::temp_directory_path() / "pveditkindsXXXXXX").string();
-    if (!mkdtemp(Tmpl.data())) std::abort();
-    Dir = Tmpl;
-    File = Dir + "/story.t";
+struct TEditKindsFile : TSqliteTestFile {
+  TEditKindsFile() : TSqliteTestFile("pveditkinds", "story.t") {
     std::string Sql =
         "CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT(10));"
         "CREATE TABLE scenes (id INTEGER PRIMARY KEY, title TEXT(30), words INTEGER, weight FLOAT, "
@@ -60,32 +56,7 @@ struct TEditKindsFile {
              std::to_string(100 + I) + ", " + std::to_string(I) + ".5, " + std::to_string(I) +
              ".25, " + std::to_string(43831 + I % 9) + ", 0." + std::to_string(I % 10) + ", 0, " + std::to_string(1 + I % 6) + ", 'm" + std::to_string(I) + "', NULL);";
     Sql += "COMMIT;";
-    sqlite3* Db = nullptr;
-    sqlite3_open(File.c_str(), &Db);
-    sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_close(Db);
-  }
-  ~TEditKindsFile() {
-    std::error_code Ec;
-    std::filesystem::remove_all(Dir, Ec);
-  }
-  TRows Query(const std::string& Sql) const {
-    TRows Rows;
-    sqlite3* Db = nullptr;
-    sqlite3_open_v2(File.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* St = nullptr;
-    if (sqlite3_prepare_v2(Db, Sql.c_str(), -1, &St, nullptr) == SQLITE_OK)
-      while (sqlite3_step(St) == SQLITE_ROW) {
-        std::vector<std::string> Row;
-        for (int C = 0; C < sqlite3_column_count(St); ++C) {
-          const unsigned char* T = sqlite3_column_text(St, C);
-          Row.push_back(T ? reinterpret_cast<const char*>(T) : "<null>");
-        }
-        Rows.push_back(Row);
-      }
-    sqlite3_finalize(St);
-    sqlite3_close(Db);
-    return Rows;
+    Exec(Sql);
   }
   TRows Dump() const { return Query("SELECT * FROM scenes ORDER BY id"); }
 };
