@@ -3,6 +3,7 @@
 // undo, keys), the inner edit's placement and look, and the published
 // editor with its registrations.
 #include <algorithm>
+#include <memory>
 
 #include "data/uxvariants.h"
 #include "editors/uxeditlookup.h"
@@ -290,7 +291,9 @@ void TuxCustomInnerTextEdit::WndProc(TMessage& Message) {
       AnsiString OldText = GetText();
       int OldStart = SelStart(), OldLength = SelLength();
       if (E) E->FLookupItemChanging = false;
+      std::shared_ptr<bool> Alive = E ? E->AliveToken() : nullptr;
       TCustomEdit::WndProc(Message);
+      if (Alive && !*Alive) return;  // freed by the character's own events
       bool Consumed = Message.WParam == 0;
       if (FImeCharCount > 0 && --FImeCharCount == 0) {
         FImeLastChar = 0;
@@ -313,8 +316,10 @@ void TuxCustomInnerTextEdit::WndProc(TMessage& Message) {
       }
       AnsiString OldText = GetText();
       int OldStart = SelStart(), OldLength = SelLength();
+      // a key that closes the list may free the editor, and this edit with it
+      std::shared_ptr<bool> Alive = E ? E->AliveToken() : nullptr;
       TCustomEdit::WndProc(Message);
-      if (!E || !HandleAllocated() || Message.WParam == 0) return;
+      if (!E || !*Alive || !HandleAllocated() || Message.WParam == 0) return;
       if (GetText() != OldText || SelStart() != OldStart || SelLength() != OldLength) {
         E->FFindSelection = false;
       }

@@ -778,6 +778,9 @@ void TuxGridLevel::SetGridView(TuxCustomGridView* Value) {
 
 void TuxGridLevel::GridViewDestroying(TuxCustomGridView* View) {
   if (FGridView != View) return;
+  // The details open under the view's rows go while their relations still
+  // stand: they reach their master through them.
+  if (!FItems.empty() && View->DataController()) View->DataController()->DropAllDetails();
   for (TuxGridLevel* L : FItems) RemoveDataRelation(L);
   FGridView = nullptr;
   if (FParent) FParent->RebuildVisibleItems();

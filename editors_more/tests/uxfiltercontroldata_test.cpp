@@ -180,7 +180,9 @@ TEST_F(FilterDataTest, DateValueTypedIntoTheDateEditor) {
     auto* D = static_cast<TfmFilterControlDialog*>(F);
     auto* B = static_cast<TuxFilterControl*>(D->FilterControl());
     ClickIn(B, B->ViewInfo()->AddConditionRect);
-    auto* C = dynamic_cast<TuxConditionViewInfo*>(B->Rows(1));
+    // the row's view information is made anew by each layout: asked afresh each time
+    auto Row = [B] { return dynamic_cast<TuxConditionViewInfo*>(B->Rows(1)); };
+    auto* C = Row();
     ASSERT_NE(C, nullptr);
     ClickIn(B, C->ItemRect, {VK_DOWN, VK_DOWN, VK_RETURN});
     ASSERT_EQ(C->ItemText, kDate);
@@ -275,11 +277,14 @@ TEST_F(ChoiceFilterTest, CheckBoxAndRadioGroupThroughTheBuilder) {
     // flag = 是, by keys: from the new condition's item to its value, Enter,
     // the first entry of the list.
     ClickIn(B, B->ViewInfo()->AddConditionRect);
-    auto* C = dynamic_cast<TuxConditionViewInfo*>(B->Rows(1));
+    // the row's view information is made anew by each layout: asked afresh each time
+    auto Row = [B] { return dynamic_cast<TuxConditionViewInfo*>(B->Rows(1)); };
+    auto* C = Row();
     ASSERT_NE(C, nullptr);
     ASSERT_EQ(C->ItemText, "flag");
     ASSERT_EQ(C->Operator(), fboEqual);
-    ClickIn(B, C->ItemRect, {VK_ESCAPE});
+    const TRect FirstItemRect = C->ItemRect;
+    ClickIn(B, FirstItemRect, {VK_ESCAPE});
     Keys({VK_RIGHT, VK_RIGHT});
     ASSERT_EQ(B->FocusedInfo().HitTest, fcpValue);
     Keys({VK_RETURN});
@@ -288,20 +293,26 @@ TEST_F(ChoiceFilterTest, CheckBoxAndRadioGroupThroughTheBuilder) {
     EXPECT_EQ(E->Properties()->Items()->Count(), 2);
     Keys({VK_F4, VK_DOWN, VK_RETURN, VK_RETURN});
     EXPECT_EQ(B->ValueEditor(), nullptr);
+    ASSERT_NE(C = Row(), nullptr);
     FlagText = C->Values()->Values(0).ValueText;
     ClickButton(D->btApply);
     Checked = ShownTids();
     // mood = 平静 instead, by mouse: the item from its list, the value from
     // the editor's drop-down.
-    ClickIn(B, C->ItemRect);
+    ASSERT_NE(C = Row(), nullptr);
+    const TRect ItemRect = C->ItemRect;
+    ClickIn(B, ItemRect);
     ASSERT_EQ(B->Busy(), fcbItemList);
     ClickIn(B->ComboBox()->ListBox(), B->ComboBox()->ListBox()->ItemRect(1));
+    ASSERT_NE(C = Row(), nullptr);
     ASSERT_EQ(C->ItemText, "mood");
-    ClickIn(B, C->Values()->Values(0).ValueRect);
+    const TRect ValueRect = C->Values()->Values(0).ValueRect;
+    ClickIn(B, ValueRect);
     E = dynamic_cast<TuxComboBox*>(B->ValueEditor());
     ASSERT_NE(E, nullptr);
     ChooseByWheel(E, 0);
     ClickButton(D->btOk);  // leaving the editor keeps its value
+    ASSERT_NE(C = Row(), nullptr);
     MoodText = C->Values()->Values(0).ValueText;
   });
   EXPECT_TRUE(uxShowFilterControlDialog(DataLink.get()));
