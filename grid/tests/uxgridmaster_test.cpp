@@ -646,7 +646,7 @@ TEST_F(MasterDetailTest, AKeyHandlerThatFreesTheViewOrTheGridEndsTheKeyThere) {
 }
 
 TEST_F(MasterDetailTest, DeletingTheFocusedLaidOutViewLeavesTheGridWithoutIt) {
-  for (bool ByFree : {true}) {
+  for (bool ByFree : {true, false}) {
     SCOPED_TRACE(ByFree ? "Free()" : "delete");
     TearDown();
     SetUp();
