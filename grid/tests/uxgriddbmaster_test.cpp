@@ -16,6 +16,7 @@
 #include "editors/editors_init.h"
 #include "editors_more/editors_more_init.h"
 #include "framework/framework_init.h"
+#include "grid/tests/sqlitetestfile.h"
 #include "grid/grid_init.h"
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgridrows.h"
@@ -27,17 +28,12 @@
 
 namespace {
 
-using TMDRows = std::vector<std::vector<std::string>>;
+using TMDRows = TSqlRows;
 
 // Authors, and their books stored in author order (the detail finds its
 // master's books by locating the first and reading on while the key holds).
-struct TDBMasterFile {
-  std::string Dir, File;
-  TDBMasterFile() {
-    std::string Tmpl = (std::filesystem::temp_directory_path() / "pvdbmdXXXXXX").string();
-    if (!mkdtemp(Tmpl.data())) std::abort();
-    Dir = Tmpl;
-    File = Dir + "/authors.t";
+struct TDBMasterFile : TSqliteTestFile {
+  TDBMasterFile() : TSqliteTestFile("pvdbmd", "authors.t") {
     Exec(
         "CREATE TABLE author (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT(20));"
         "CREATE TABLE book (id INTEGER PRIMARY KEY AUTOINCREMENT, author_id INTEGER, title TEXT(20), "
@@ -45,34 +41,6 @@ struct TDBMasterFile {
         "INSERT INTO author (name) VALUES ('鲁迅'), ('老舍'), ('巴金'), ('沈从文'), ('萧红');"
         "INSERT INTO book (author_id, title, words) VALUES (1, '呐喊', 100), (1, '彷徨', 110), (1, '野草', 120),"
         " (3, '家', 300), (3, '春', 310), (4, '边城', 400), (5, '呼兰河传', 500), (5, '生死场', 510);");
-  }
-  ~TDBMasterFile() {
-    std::error_code Ec;
-    std::filesystem::remove_all(Dir, Ec);
-  }
-  void Exec(const std::string& Sql) const {
-    sqlite3* Db = nullptr;
-    sqlite3_open(File.c_str(), &Db);
-    sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_close(Db);
-  }
-  TMDRows Query(const std::string& Sql) const {
-    TMDRows Rows;
-    sqlite3* Db = nullptr;
-    sqlite3_open_v2(File.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* St = nullptr;
-    if (sqlite3_prepare_v2(Db, Sql.c_str(), -1, &St, nullptr) == SQLITE_OK)
-      while (sqlite3_step(St) == SQLITE_ROW) {
-        std::vector<std::string> Row;
-        for (int C = 0; C < sqlite3_column_count(St); ++C) {
-          const unsigned char* T = sqlite3_column_text(St, C);
-          Row.push_back(T ? reinterpret_cast<const char*>(T) : "<null>");
-        }
-        Rows.push_back(Row);
-      }
-    sqlite3_finalize(St);
-    sqlite3_close(Db);
-    return Rows;
   }
 };
 

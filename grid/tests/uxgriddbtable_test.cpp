@@ -20,6 +20,7 @@
 #include "editors/uxtextedit.h"
 #include "editors_more/editors_more_init.h"
 #include "framework/framework_init.h"
+#include "grid/tests/sqlitetestfile.h"
 #include "grid/grid_init.h"
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgridediting.h"
@@ -40,17 +41,12 @@ AnsiString DBA(const char* Utf8) { return Utf8ToAnsi(Utf8); }
 constexpr int kDBRows = 300;
 const char* const kDBPlaces[] = {"大观园", "荣国府", "宁国府", "潇湘馆", "梨香院"};
 
-using TDBRows = std::vector<std::vector<std::string>>;
+using TDBRows = TSqlRows;
 
 // A story file of its own: orders (id, name, words, place, price) and a
 // table whose field names are not identifiers.
-struct TDBTableFile {
-  std::string Dir, File;
-  TDBTableFile() {
-    std::string Tmpl = (std::filesystem::temp_directory_path() / "pvdbviewXXXXXX").string();
-    if (!mkdtemp(Tmpl.data())) std::abort();
-    Dir = Tmpl;
-    File = Dir + "/orders.t";
+struct TDBTableFile : TSqliteTestFile {
+  TDBTableFile() : TSqliteTestFile("pvdbview", "orders.t") {
     std::string Sql =
         "CREATE TABLE orders (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT(20), words INTEGER, "
         "place TEXT(10), price CURRENCY);"
@@ -64,39 +60,6 @@ struct TDBTableFile {
              std::to_string((I % 17) * 3) + ".25);";
     Sql += "COMMIT;";
     Exec(Sql);
-  }
-  ~TDBTableFile() {
-    std::error_code Ec;
-    std::filesystem::remove_all(Dir, Ec);
-  }
-  void Exec(const std::string& Sql) const {
-    sqlite3* Db = nullptr;
-    sqlite3_open(File.c_str(), &Db);
-    sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_close(Db);
-  }
-  TDBRows Query(const std::string& Sql) const {
-    TDBRows Rows;
-    sqlite3* Db = nullptr;
-    sqlite3_open_v2(File.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* St = nullptr;
-    if (sqlite3_prepare_v2(Db, Sql.c_str(), -1, &St, nullptr) == SQLITE_OK)
-      while (sqlite3_step(St) == SQLITE_ROW) {
-        std::vector<std::string> Row;
-        for (int C = 0; C < sqlite3_column_count(St); ++C) {
-          const unsigned char* T = sqlite3_column_text(St, C);
-          Row.push_back(T ? reinterpret_cast<const char*>(T) : "<null>");
-        }
-        Rows.push_back(Row);
-      }
-    sqlite3_finalize(St);
-    sqlite3_close(Db);
-    return Rows;
-  }
-  std::vector<int> Ids(const std::string& Sql) const {
-    std::vector<int> R;
-    for (const auto& Row : Query(Sql)) R.push_back(std::stoi(Row[0]));
-    return R;
   }
 };
 
