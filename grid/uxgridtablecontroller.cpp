@@ -759,6 +759,10 @@ void TuxCustomGridTableController::CreateNewRecord(bool AtEnd) {
   }
 }
 
+bool TuxCustomGridTableController::CanHScrollBarHide() {
+  return !TableView()->TableOptionsView()->Navigator();
+}
+
 void TuxCustomGridTableController::DeleteSelection() {
   if (!CanDelete(false)) return;
   TuxCustomDataController* DC = DataController();

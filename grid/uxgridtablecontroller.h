@@ -132,7 +132,9 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   virtual void MakeRecordVisible(TuxCustomGridRecord* Record);
   // The table kind scrolls its columns into sight.
   virtual void MakeItemVisible(TuxCustomGridTableItem*) {}
-  virtual bool CanHScrollBarHide() { return true; }
+  // The navigator sits left of the horizontal scroll bar: while it is shown
+  // the bar stays (disabled when the content fits) so the navigator does too.
+  virtual bool CanHScrollBarHide();
   // Auto-repeat scrolling: a new direction frees the timer and, unless 0, starts another.
   Byte ScrollDirection() const { return FScrollDirection; }
   void SetScrollDirection(Byte Value);

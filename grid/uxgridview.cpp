@@ -1285,16 +1285,20 @@ void TuxGridSite::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   const bool SizeChanged = AWidth != Width() || AHeight != Height();
   TuxControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (SizeChanged) {
-    FClientWidth = ClientWidth();
-    FClientHeight = ClientHeight();
+    const TRect C = GetClientBounds();
+    FClientWidth = C.right - C.left;
+    FClientHeight = C.bottom - C.top;
   }
 }
 
 void TuxGridSite::BoundsChanged() {
   if (FCreatingWindow) return;
+  // The client bounds leave out the visible scroll bars: a bar shown or
+  // hidden resizes the view's content as a new window size does.
   const int OldW = FClientWidth, OldH = FClientHeight;
-  FClientWidth = ClientWidth();
-  FClientHeight = ClientHeight();
+  const TRect C = GetClientBounds();
+  FClientWidth = C.right - C.left;
+  FClientHeight = C.bottom - C.top;
   if (!FViewInfo->IsUpdatingSiteVisibility() && !(OldW == 0 && OldH == 0) &&
       (OldW != FClientWidth || OldH != FClientHeight)) {
     bool CanRecalc = true;

@@ -456,10 +456,7 @@ TEST_F(DBTableScreenTest, DetailsSiteIsAsHighAsNeededWithinTheLimit) {
 // through the input method, as leaving the row would.
 TEST_F(DBTableScreenTest, NavigatorPostWritesTheOpenEditorsValue) {
   View->TableOptionsView()->SetNavigator(true);
-  // Wide enough for the horizontal scroll bar, beside which the navigator sits.
-  View->Columns(scWords)->SetWidth(400);
   Pump();
-  FullRepaint();
   const TPoint Cell = FindHit([this](TuxCustomGridHitTest* H) {
     auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
     return R && R->Item == View->Columns(scTitle) && R->GridRecord() && R->GridRecord()->Index == 3;
@@ -505,11 +502,51 @@ TEST_F(DBTableScreenTest, NavigatorPostWritesTheOpenEditorsValue) {
   }
 }
 
+// The navigator sits at the bottom edge of the view whether the columns fit
+// or need the horizontal scroll bar, and its buttons work where they are
+// drawn.
+TEST_F(DBTableScreenTest, NavigatorStaysAtTheBottomWhetherOrNotTheColumnsFit) {
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  View->TableOptionsView()->SetNavigator(true);
+  Pump();
+  struct Case {
+    const char* Name;
+    int WordsWidth;  // 0: the columns fit
+  } Cases[] = {{"columns fit", 0}, {"columns wider than the view", 400}, {"fit again", 60}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    if (K.WordsWidth) View->Columns(scWords)->SetWidth(K.WordsWidth);
+    Pump();
+    int Wide = 0;
+    for (int I = 0; I < View->VisibleColumnCount(); ++I) Wide += View->VisibleColumns(I)->Width();
+    EXPECT_EQ(Wide > Site()->ClientWidth(), K.WordsWidth == 400);
+    const TPoint Next = NavigatorButton(NBDI_NEXT);
+    ASSERT_TRUE(Found(Next)) << "the navigator is laid out";
+    const TRect Client = Site()->ClientRect();
+    EXPECT_TRUE(PtInRect(&Client, Next)) << "the button lies inside the view";
+    EXPECT_GT(Next.y, Client.bottom - GetSystemMetrics(SM_CYHSCROLL)) << "at the bottom edge";
+    EXPECT_EQ(View->ViewInfo()->GetHitTest(Next.x, Next.y)->GetHitTestCode(), 1) << "hit-tested as the navigator";
+    EXPECT_EQ(StaleScreenPixels(std::string("nav_bottom_") + K.Name), 0);
+    // the screen shows the glyph where the button is: some dark pixels
+    int Dark = 0;
+    for (int Y = Next.y - 4; Y <= Next.y + 4; ++Y)
+      for (int X = Next.x - 4; X <= Next.x + 4; ++X) {
+        const TPoint S = Screen({X, Y});
+        Dark += (hb->ScreenPixel(S.x, S.y) & 0xFFFFFF) == 0;
+      }
+    EXPECT_GT(Dark, 0) << "the Next glyph is on the screen";
+    const int Row = DC()->GetFocusedRowIndex();
+    ClickAt(Next);
+    EXPECT_EQ(DC()->GetFocusedRowIndex(), Row + 1) << "Next pressed where it is drawn";
+    hb->MouseMove(0, 0);
+    EXPECT_EQ(StaleScreenPixels(std::string("nav_next_") + K.Name), 0);
+  }
+}
+
 // The form closed while the pointer rests on a navigator button.
 TEST_F(DBTableScreenTest, ClosingWithThePointerOnTheNavigator) {
   View->TableOptionsView()->SetNavigator(true);
-  View->Columns(scWords)->SetWidth(400);
-  FullRepaint();
+  Pump();
   const TPoint Next = Screen(NavigatorButton(NBDI_NEXT));
   hb->MouseMove(Next.x, Next.y);
   Pump();
@@ -523,12 +560,7 @@ TEST_F(DBTableScreenTest, ClosingWithThePointerOnTheNavigator) {
 TEST_F(DBTableScreenTest, NavigatorButtonsPressedRepaintWhatChanged) {
   View->TableOptionsView()->SetNavigator(true);
   View->NavigatorButtons()->SetConfirmDelete(false);
-  // Wide enough for the horizontal scroll bar, beside which the navigator
-  // sits; laid out again with the bar shown.
-  View->Columns(scWords)->SetWidth(400);
   Pump();
-  Grid->SizeChanged();
-  FullRepaint();
   // The screen pixels of a button, and how many of them are dark (its glyph).
   auto ButtonPixels = [this](int Index) {
     const TPoint Mid = NavigatorButton(Index);
