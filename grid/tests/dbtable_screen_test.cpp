@@ -15,6 +15,9 @@
 #include "data/data_init.h"
 #include "editors/editors_init.h"
 #include "editors_more/editors_more_init.h"
+#include "editors/uxbutton.h"
+#include "editors_more/uxfiltercontrol.h"
+#include "editors_more/uxfiltercontroldialog.h"
 #include "editors_more/uxnavigator.h"
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
@@ -27,6 +30,7 @@
 #include "grid/uxgridrows.h"
 #include "grid/uxgridtablectl.h"
 #include "pagecontrol/pagecontrol_init.h"
+#include "platform/controls/dlgscript.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/db/ado.h"
 #include "platform/db/init.h"
@@ -540,6 +544,104 @@ TEST_F(DBTableScreenTest, NavigatorStaysAtTheBottomWhetherOrNotTheColumnsFit) {
     EXPECT_EQ(DC()->GetFocusedRowIndex(), Row + 1) << "Next pressed where it is drawn";
     hb->MouseMove(0, 0);
     EXPECT_EQ(StaleScreenPixels(std::string("nav_next_") + K.Name), 0);
+  }
+}
+
+// Delete asks first; Escape keeps the row, Enter deletes it from the file
+// and from the screen.
+TEST_F(DBTableScreenTest, NavigatorDeleteAsksAndRemovesTheRow) {
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  View->TableOptionsView()->SetNavigator(true);
+  Pump();
+  const TPoint Cell = FindHit([this](TuxCustomGridHitTest* H) {
+    auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+    return R && R->Item == View->Columns(scTitle) && R->GridRecord() && R->GridRecord()->Index == 3;
+  });
+  ASSERT_TRUE(Found(Cell));
+  ClickAt(Cell);
+  const int Id = ShownIds()[3];
+  const std::string Count = "SELECT COUNT(*) FROM scenes WHERE id = " + std::to_string(Id);
+  struct Case {
+    const char* Name;
+    unsigned Key;
+    const char* Left;  // rows of that id left in the file
+  } Cases[] = {{"escape keeps the row", VK_ESCAPE, "1"}, {"enter deletes it", VK_RETURN, "0"}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    AnsiString Asked;
+    QueueDialogAnswer(TDialogAnswer().Do([&](TCustomForm* F) {
+      Asked = PvMessageBoxText(F);
+      hb->Key(K.Key);
+      Application->ProcessMessages();
+    }));
+    const TPoint Delete = NavigatorButton(NBDI_DELETE);
+    ASSERT_TRUE(Found(Delete));
+    ClickAt(Delete);
+    EXPECT_EQ(PendingDialogAnswers(), 0) << "the deletion was confirmed by a dialog";
+    ClearDialogAnswers();
+    EXPECT_EQ(Asked, Utf8ToAnsi("删除当前记录吗?"));
+    EXPECT_EQ(Db->Query(Count)[0][0], K.Left);
+    const std::vector<int> Rows = Db->Ids("SELECT id FROM scenes ORDER BY id");
+    EXPECT_EQ(ShownIds(), Rows);
+    const std::vector<int> Laid = LaidOutIds(View);
+    ASSERT_FALSE(Laid.empty());
+    EXPECT_EQ(Laid, std::vector<int>(Rows.begin(), Rows.begin() + Laid.size()));
+    hb->MouseMove(0, 0);
+    EXPECT_EQ(StaleScreenPixels(std::string("nav_delete_") + K.Name), 0);
+  }
+}
+
+// Filter opens the filter builder on the view's filter; what it applies is
+// the filter the view shows.
+TEST_F(DBTableScreenTest, NavigatorFilterEditsTheViewsFilter) {
+  View->TableOptionsView()->SetNavigator(true);
+  PickCityFilter("北京");
+  ASSERT_EQ(ShownIds(), Db->Ids(CityWhere("北京")));
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<unsigned, unsigned>> Keys;  // key, modifiers
+    bool Ok;
+    std::string Sql;
+  } Cases[] = {
+      {"escape keeps the filter", {{VK_ESCAPE, 0}}, false, CityWhere("北京")},
+      {"the condition removed", {{VK_DOWN, 0}, {VK_DELETE, HeadlessBackend::Ctrl}}, true, "SELECT id FROM scenes ORDER BY id"},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    bool Shown = false;
+    QueueDialogAnswer(TDialogAnswer().Do([&](TCustomForm* F) {
+      Shown = dynamic_cast<TfmFilterControlDialog*>(F) != nullptr;
+      if (K.Ok && Shown) {
+        // the builder takes the keys once clicked: a click below its rows
+        TuxCustomFilterControl* FC = static_cast<TfmFilterControlDialog*>(F)->FilterControl();
+        const TPoint P = FC->ClientToScreen(TPoint{FC->ClientWidth() - 8, FC->ClientHeight() - 8});
+        hb->AdvanceClock(2000);
+        hb->Click(P.x, P.y);
+        Application->ProcessMessages();
+      }
+      for (auto [Key, Mods] : K.Keys) hb->Key(Key, Mods);
+      Application->ProcessMessages();
+      if (K.Ok && Shown) {
+        auto* D = static_cast<TfmFilterControlDialog*>(F);
+        const TPoint P = D->btOk->ClientToScreen(TPoint{D->btOk->Width() / 2, D->btOk->Height() / 2});
+        hb->AdvanceClock(2000);
+        hb->MouseMove(P.x, P.y);
+        hb->Click(P.x, P.y);
+        Application->ProcessMessages();
+      }
+    }));
+    const TPoint Filter = NavigatorButton(NBDI_FILTER);
+    ASSERT_TRUE(Found(Filter));
+    ClickAt(Filter);
+    EXPECT_TRUE(Shown) << "the filter builder opened";
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    ClearDialogAnswers();
+    EXPECT_EQ(ShownIds(), Db->Ids(K.Sql));
+    const std::vector<int> Laid = LaidOutIds(View), Rows = Db->Ids(K.Sql);
+    ASSERT_FALSE(Laid.empty());
+    EXPECT_EQ(Laid, std::vector<int>(Rows.begin(), Rows.begin() + Laid.size()));
+    hb->MouseMove(0, 0);
+    EXPECT_EQ(StaleScreenPixels(std::string("nav_filter_") + K.Name), 0);
   }
 }
 
