@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "grid/uxgriddetails.h"
 #include "grid/uxgridtable.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
@@ -161,6 +162,7 @@ void TuxGridControl::BeforeDestruction() {
 
 TuxGridControl::~TuxGridControl() {
   StopDragOpen();
+  FreeTabsSiteViewInfo();
   for (TuxCustomGridChange* C : FChanges) delete C;
   FChanges.clear();
   FreeAndNil(FRootLevel);
@@ -459,6 +461,53 @@ void TuxGridControl::LevelsChanged() {
 
 void TuxGridControl::Paint() {
   Canvas()->FillRect(ClientRect(), Color());
+  if (FTabsSiteViewInfo) FTabsSiteViewInfo->Paint(Canvas());
+}
+
+void TuxGridControl::FreeTabsSiteViewInfo() {
+  if (!FTabsSiteViewInfo) return;
+  TuxGridTopDetailsSiteViewInfo* Site = FTabsSiteViewInfo;
+  FTabsSiteViewInfo = nullptr;
+  Site->Free();
+}
+
+void TuxGridControl::RecalculateOwnViewInfo() {
+  const bool ShowsTabs = !IsDestroying() && FRootLevel &&
+                         FRootLevel->Options()->DetailTabsPosition() != dtpNone && FRootLevel->VisibleCount() > 0;
+  // The tabs are made for the visible top levels and the tabs' side: a
+  // change of either makes them anew; otherwise they are laid out again.
+  bool Same = ShowsTabs && FTabsSiteViewInfo && FTabsSiteViewInfo->TabsViewInfo() &&
+              FTabsSiteViewInfo->TabsViewInfo()->Count() == FRootLevel->VisibleCount() &&
+              FTabsSiteViewInfo->TabsViewInfo()->IsVertical() ==
+                  (FRootLevel->Options()->DetailTabsPosition() == dtpLeft);
+  for (int I = 0; Same && I < FRootLevel->VisibleCount(); ++I)
+    Same = FTabsSiteViewInfo->TabsViewInfo()->Items(I)->Level() == FRootLevel->VisibleItems(I);
+  if (!Same) {
+    FreeTabsSiteViewInfo();
+    if (ShowsTabs) FTabsSiteViewInfo = NewObject<TuxGridTopDetailsSiteViewInfo>(this);
+  }
+  if (FTabsSiteViewInfo) FTabsSiteViewInfo->CalculateIn(ClientRect());
+}
+
+TRect TuxGridControl::GetViewBounds() {
+  if (!FTabsSiteViewInfo) return ClientRect();
+  TRect R;
+  FTabsSiteViewInfo->GetClientBounds(R);
+  return R;
+}
+
+TuxCustomGridHitTest* TuxGridControl::GetHitTest(const TPoint& P) {
+  return FTabsSiteViewInfo && FTabsSiteViewInfo->TabsViewInfo() ? FTabsSiteViewInfo->TabsViewInfo()->GetHitTest(P)
+                                                                 : nullptr;
+}
+
+void TuxGridControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TuxControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft || Shift.Contains(ssDouble) || IsDestroying()) return;
+  // A pressed tab makes its top level active; the tabs are laid out again
+  // meanwhile, so only the level is kept of the hit.
+  if (auto* H = dynamic_cast<TuxGridDetailsSiteTabHitTest*>(GetHitTest(TPoint{X, Y})))
+    if (TuxGridLevel* L = H->Level) L->SetActive(true);
 }
 
 void TuxGridControl::Resize() {

@@ -40,6 +40,7 @@ class TuxCustomGridViewStyles;
 class TuxGridListenerLink;
 class TuxNavigatorControlNotifier;
 class TuxCustomGridHitTest;
+class TuxGridTopDetailsSiteViewInfo;
 class TuxCustomGridCustomizationForm;
 
 // ---- cursors ----
@@ -264,20 +265,29 @@ class TuxGridControl : public TuxControl {
   virtual void ActiveLevelChanged(TuxGridLevel*) {}
   virtual void ViewLayoutChanged(TuxCustomGridView*) {}
   virtual void FocusedViewChanged(TuxCustomGridView*, TuxCustomGridView*) {}
-  // The grid's own frame (the tab area of the top levels).
-  virtual void RecalculateOwnViewInfo() {}
+  // The grid's own frame: the tabs of the top levels, when the root level
+  // shows them.
+  virtual void RecalculateOwnViewInfo();
+  // The top levels' tabs; nil when the root level shows none.
+  TuxGridTopDetailsSiteViewInfo* TabsSiteViewInfo() const { return FTabsSiteViewInfo; }
+  // What lies at P of the grid's own frame (a top level's tab), or nil.
+  TuxCustomGridHitTest* GetHitTest(const TPoint& P);
 
-  // The grid takes the active view's site bounds from its client area.
-  virtual TRect GetViewBounds() { return ClientRect(); }
+  // The grid takes the active view's site bounds from its client area, less
+  // the top levels' tabs.
+  virtual TRect GetViewBounds();
   // What the grid's controller hears when the focus of the grid changed.
   virtual void ControllerFocusChanged() {}
 
  protected:
   void Paint() override;
   void Resize() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   void ProcessChanges();
+  void FreeTabsSiteViewInfo();
+  TuxGridTopDetailsSiteViewInfo* FTabsSiteViewInfo = nullptr;  // owned
   void DragOpenTimerHandler(TObject* Sender);
   TuxGridLevel* FRootLevel = nullptr;  // owned
   TuxGridLevel* FActiveLevel = nullptr;

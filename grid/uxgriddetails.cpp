@@ -550,6 +550,47 @@ void TuxGridDetailsSiteTopTabViewInfo::Calculate(int ALeft, int ATop, int AWidth
 }
 
 // ===========================================================================
+// the grid's own tabs
+
+TuxGridTopDetailsSiteViewInfo::TuxGridTopDetailsSiteViewInfo(TuxGridControl* AControl)
+    : TuxCustomGridDetailsSiteViewInfo(AControl->RootLevel()), FControl(AControl) {}
+
+void TuxGridTopDetailsSiteViewInfo::CalculateIn(const TRect& R) {
+  Bounds = R;
+  if (TabsViewInfo()) TabsViewInfo()->Calculate(Bounds);
+}
+
+TuxCanvas* TuxGridTopDetailsSiteViewInfo::GetCanvas() { return FControl->Canvas(); }
+
+TuxLookAndFeelPainterClass TuxGridTopDetailsSiteViewInfo::GetLookAndFeelPainter() {
+  return FControl->LookAndFeel()->GetPainter();
+}
+
+TuxCustomGridView* TuxGridTopDetailsSiteViewInfo::GetDetailView() { return FControl->ActiveView(); }
+
+TuxCustomGridView* TuxGridTopDetailsSiteViewInfo::GetActiveGridView() {
+  // Always the active level's view: pressing a tab changes it.
+  TuxCustomGridView* V = IsDestroying() ? nullptr : FControl->ActiveView();
+  SetActiveGridView(V);
+  return V && !V->IsDestroying() ? V : nullptr;
+}
+
+TuxGridLevel* TuxGridTopDetailsSiteViewInfo::GetActiveLevel() { return FControl->ActiveLevel(); }
+
+void TuxGridTopDetailsSiteViewInfo::ActiveLevelChanged(TuxGridLevel* ALevel, bool FocusView) {
+  if (!ALevel) return;
+  // The grid rebuilds this site meanwhile: nothing of it is used afterwards.
+  TuxGridControl* C = FControl;
+  ALevel->SetActive(true);
+  if (FocusView)
+    if (TuxCustomGridView* V = C->ActiveView(); V && V->CanFocus()) V->SetFocused(true);
+}
+
+TuxControl* TuxGridTopDetailsSiteViewInfo::GetControl() { return FControl; }
+
+TuxLookAndFeel* TuxGridTopDetailsSiteViewInfo::GetLookAndFeel() { return FControl->LookAndFeel(); }
+
+// ===========================================================================
 // painters
 
 void TuxGridDetailsSitePainter::Paint() {

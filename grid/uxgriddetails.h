@@ -279,6 +279,41 @@ class TuxGridDetailsSiteTopTabViewInfo : public TuxCustomGridDetailsSiteTabViewI
   using TuxCustomGridDetailsSiteTabViewInfo::Calculate;
 };
 
+// ---- the grid's own tabs ----
+
+// The top levels of a grid shown as tabs along its client area: the root
+// level's tabs, with the active top level's view below (or beside) them.
+// The grid lays out and shows its active view itself; this site gives it
+// the bounds, draws the tabs and makes a pressed tab's level active.
+class TuxGridTopDetailsSiteViewInfo : public TuxCustomGridDetailsSiteViewInfo {
+  PV_CLASS(TuxGridTopDetailsSiteViewInfo, TuxCustomGridDetailsSiteViewInfo)
+ public:
+  explicit TuxGridTopDetailsSiteViewInfo(TuxGridControl* AControl);
+  TuxGridControl* Control() const { return FControl; }
+  // Lays out the tabs over R, the grid's client area.
+  void CalculateIn(const TRect& R);
+
+  int CalculateHeight() override { return Height(); }
+  int CalculateWidth() override { return Width(); }
+  TuxCanvas* GetCanvas() override;
+  TuxLookAndFeelPainterClass GetLookAndFeelPainter() override;
+  TuxCustomGridRecord* GetMasterRecord() override { return nullptr; }
+  int GetMaxHeight() override { return Height(); }
+  int GetMaxWidth() override { return Width(); }
+  TuxCustomGridView* GetDetailView() override;
+  TuxCustomGridView* GetActiveGridView() override;
+  TuxGridLevel* GetActiveLevel() override;
+  void InitTabHitTest(TuxGridDetailsSiteTabHitTest*) override {}
+  void ActiveLevelChanged(TuxGridLevel* ALevel, bool FocusView) override;
+  // The grid shows and hides its top views itself.
+  void UpdateActiveViewVisibility(bool) override {}
+  TuxControl* GetControl() override;
+  TuxLookAndFeel* GetLookAndFeel() override;
+
+ private:
+  TuxGridControl* FControl;
+};
+
 // ---- painters ----
 
 // Frame, tabs and background of the site; keeps the site off the canvas afterwards.

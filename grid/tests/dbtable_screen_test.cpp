@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "grid/tests/gridtablefixture.h"
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/uxgriddbtable.h"
+#include "grid/uxgriddetails.h"
 #include "grid/uxgridediting.h"
 #include "grid/uxgridfilterbar.h"
 #include "grid/uxgridfilterpopup.h"
@@ -451,6 +453,94 @@ TEST_F(DBTableScreenTest, DetailsSiteIsAsHighAsNeededWithinTheLimit) {
   ScenesLevel->SetMaxDetailHeight(0);
   FullRepaint();
   EXPECT_EQ(SiteHeight(), Needed);
+}
+
+// ---------------------------------------------------------------------------
+// top levels as tabs
+
+// Two top levels with the root level's tabs on top: each level is a tab,
+// a pressed tab shows its level's rows, and the screen follows.
+TEST_F(DBTableScreenTest, TopLevelsAreTabsThatSwitchTheView) {
+  Notes = NewView("tvNotes", "notes");
+  TuxGridLevel* ScenesLevel = Grid->RootLevel()->Items(0);
+  ScenesLevel->SetCaption(Utf8ToAnsi("场景"));
+  TuxGridLevel* NotesLevel = Grid->RootLevel()->Add();
+  NotesLevel->SetGridView(Notes);
+  NotesLevel->SetCaption(Utf8ToAnsi("笔记"));
+  Pump();
+  ASSERT_EQ(Grid->ActiveLevel(), ScenesLevel);
+  EXPECT_EQ(Grid->GetHitTest({10, 10}), nullptr) << "no tabs without a tabs position";
+  Grid->RootLevel()->Options()->SetDetailTabsPosition(dtpTop);
+  Pump();
+  // The middle of the tab of a level, found by the grid's hit tests.
+  auto Tab = [this](TuxGridLevel* L) {
+    TPoint First{-1, -1}, Last{-1, -1};
+    for (int Y = 0; Y < Grid->ClientHeight(); ++Y)
+      for (int X = 0; X < Grid->ClientWidth(); ++X) {
+        auto* H = dynamic_cast<TuxGridDetailsSiteTabHitTest*>(Grid->GetHitTest({X, Y}));
+        if (!H || H->Level != L) continue;
+        if (First.x < 0) First = {X, Y};
+        Last = {X, Y};
+      }
+    return First.x < 0 ? First : TPoint{(First.x + Last.x) / 2, (First.y + Last.y) / 2};
+  };
+  // The grid's screen pixels in a rectangle of its client area.
+  auto Pixels = [this](const TPoint& Mid) {
+    std::vector<std::uint32_t> Px;
+    for (int Y = Mid.y - 4; Y <= Mid.y + 4; ++Y)
+      for (int X = Mid.x - 12; X <= Mid.x + 12; ++X) {
+        const TPoint S = Grid->ClientToScreen({X, Y});
+        Px.push_back(hb->ScreenPixel(S.x, S.y) & 0xFFFFFF);
+      }
+    return Px;
+  };
+  const TPoint ScenesTab = Tab(ScenesLevel), NotesTab = Tab(NotesLevel);
+  ASSERT_TRUE(Found(ScenesTab)) << "the first top level's tab";
+  ASSERT_TRUE(Found(NotesTab)) << "the second top level's tab";
+  EXPECT_LT(ScenesTab.x, NotesTab.x) << "side by side, in level order";
+  EXPECT_GE(View->Site()->Top(), ScenesTab.y) << "the view lies below the tabs";
+  EXPECT_EQ(StaleScreenPixels("tabs_shown"), 0);
+  std::set<std::uint32_t> Colours;
+  for (std::uint32_t P : Pixels(NotesTab)) Colours.insert(P);
+  EXPECT_GT(Colours.size(), 1u) << "the tab shows its caption";
+  const std::vector<std::uint32_t> ScenesActive = Pixels(ScenesTab), NotesInactive = Pixels(NotesTab);
+
+  struct Step {
+    const char* Name;
+    TuxGridLevel* Level;
+  } Steps[] = {{"notes", NotesLevel}, {"scenes", ScenesLevel}, {"notes again", NotesLevel}};
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    const TPoint P = Grid->ClientToScreen(Tab(S.Level));
+    hb->AdvanceClock(2000);
+    hb->MouseMove(P.x, P.y);
+    Pump();
+    hb->Click(P.x, P.y);
+    Pump();
+    EXPECT_EQ(Grid->ActiveLevel(), S.Level);
+    auto* Shown = static_cast<TuxGridDBTableView*>(S.Level->GridView());
+    auto* Hidden = Shown == View ? Notes : View;
+    EXPECT_EQ(Grid->FocusedView(), Shown);
+    // a view's window is on the screen when it lies in the grid's client area
+    auto OnScreen = [this](TuxCustomGridView* V) {
+      TuxGridSite* W = V->Site();
+      const TRect C = Grid->ClientRect();
+      return W && W->Parent() == Grid && W->Visible() && W->Left() < C.right && W->Top() < C.bottom;
+    };
+    ASSERT_TRUE(OnScreen(Shown));
+    EXPECT_FALSE(OnScreen(Hidden));
+    const std::string Sql = Shown == View ? "SELECT id FROM scenes ORDER BY id" : "SELECT id FROM notes ORDER BY id";
+    const std::vector<int> Rows = Db->Ids(Sql), Laid = LaidOutIds(Shown);
+    ASSERT_FALSE(Laid.empty());
+    EXPECT_EQ(Laid, std::vector<int>(Rows.begin(), Rows.begin() + Laid.size()));
+    hb->MouseMove(0, 0);
+    EXPECT_EQ(StaleScreenPixels(std::string("tab_") + S.Name), 0);
+    if (S.Level == NotesLevel) {
+      EXPECT_NE(Pixels(NotesTab), NotesInactive) << "the pressed tab looks active";
+    } else {
+      EXPECT_EQ(Pixels(ScenesTab), ScenesActive) << "the first tab looks active again";
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
