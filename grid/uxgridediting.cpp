@@ -2,6 +2,7 @@
 
 #include "grid/uxgridcells.h"
 #include "grid/uxgridrecordsinfo.h"
+#include "platform/controls/forms.h"
 #include "platform/win/winuser.h"
 
 namespace {
@@ -431,7 +432,15 @@ void TuxGridEditingController::DoEditKeyDown(Word& Key, TShiftState Shift) {
       const bool Modified = FEditor && FEditor->ModifiedAfterEnter();
       HideEdit(false);
       FController->CheckEdit();
-      if (Modified) Key = 0;
+      if (Modified) {
+        Key = 0;
+      } else if (TuxGridSite* Site = GridView()->Site()) {
+        // The Escape travels on to the form, as a key its control does not
+        // want: its Cancel button, say, closes it. Posted, so that the form
+        // acts once the editor is done with the key.
+        if (TCustomForm* F = GetParentForm(Site); F && F->HandleAllocated())
+          PostMessage(F->Handle(), CM_DIALOGKEY, VK_ESCAPE, 0);
+      }
       break;
     }
     case VK_DELETE:

@@ -456,6 +456,57 @@ TEST_F(DBTableScreenTest, DetailsSiteIsAsHighAsNeededWithinTheLimit) {
 }
 
 // ---------------------------------------------------------------------------
+// the form's keys
+
+// Escape in a cell editor left as it was closes the editor and goes on to
+// the form, whose Cancel button takes it; in a changed editor it only
+// undoes the change.
+TEST_F(DBTableScreenTest, EscapeInAnUnchangedEditorReachesTheFormsCancelButton) {
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  auto* Cancel = NewObject<TButton>(Form);
+  Cancel->SetParent(Form);
+  Cancel->SetAlign(alBottom);
+  Cancel->SetCaption(Utf8ToAnsi("取消"));
+  Cancel->SetCancel(true);
+  int Clicks = 0;
+  struct TCount : TObject {
+    int* N;
+    void Hit(TObject*) { ++*N; }
+  } Count;
+  Count.N = &Clicks;
+  Cancel->OnClick = TNotifyEvent(&Count, &TCount::Hit);
+  Pump();
+  const TPoint Cell = FindHit([this](TuxCustomGridHitTest* H) {
+    auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+    return R && R->Item == View->Columns(scTitle) && R->GridRecord() && R->GridRecord()->Index == 2;
+  });
+  ASSERT_TRUE(Found(Cell));
+  ClickAt(Cell);
+  const int Id = ShownIds()[2];
+  const std::string Title = "SELECT title FROM scenes WHERE id = " + std::to_string(Id);
+  struct Case {
+    const char* Name;
+    const char* Typed;  // nullptr: the editor is left as it was
+    int Clicks;         // the Cancel button's clicks afterwards
+  } Cases[] = {{"unchanged", nullptr, 1}, {"changed", "改", 1}, {"unchanged again", nullptr, 2}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Press(VK_F2);
+    ASSERT_TRUE(C()->EditingController()->IsEditing());
+    if (K.Typed) {
+      hb->CommitText(K.Typed);
+      Pump();
+    }
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(C()->EditingController()->IsEditing()) << "Escape closes the editor";
+    EXPECT_EQ(Clicks, K.Clicks);
+    EXPECT_EQ(Db->Query(Title)[0][0], "t" + std::to_string(Id)) << "nothing written";
+    EXPECT_TRUE(Site()->Focused() || Grid->HoldsFocus()) << "the grid keeps the keyboard";
+    EXPECT_EQ(StaleScreenPixels(std::string("escape_") + K.Name), 0);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // top levels as tabs
 
 // Two top levels with the root level's tabs on top: each level is a tab,
