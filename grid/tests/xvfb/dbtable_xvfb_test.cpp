@@ -27,6 +27,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,10 +55,12 @@
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/backend/desktop/desktop.h"
 #include "platform/backend/desktop/tests/testsupport.h"
+#include "platform/backend/desktop/tests/windowmanager.h"
 #include "platform/classes/init.h"
 #include "platform/classes/resources_init.h"
 #include "platform/controls/controls_init.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/stdctrls.h"
 #include "platform/db/ado.h"
 #include "platform/db/init.h"
 #include "platform/rtl/strings.h"
@@ -202,6 +205,12 @@ class DBTableOnDisplay : public ::testing::Test {
 
   void SetUp() override {
     if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    // The toolkit is made once in a process and goes with the display at
+    // the end of the test: each test needs a process of its own, as ctest
+    // runs them.
+    static bool DisplayUsed = false;
+    if (DisplayUsed) GTEST_SKIP() << "one display test per process (run each on its own, as ctest does)";
+    DisplayUsed = true;
     std::string Why;
     // a display of our own: its size and the absence of a window manager
     // are what the points below are reckoned with
@@ -723,6 +732,161 @@ TEST_F(DBTableOnDisplay, ScrollSortGroupFilterEditAndPost) {
       EXPECT_EQ(After[I].substr(0, After[I].find('|')), std::to_string(EditedId)) << After[I];
     }
   EXPECT_EQ(Changed, 1);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+}  // namespace
+
+namespace {
+
+// The same view on a desktop with a window manager (openbox), and a text box
+// under the grid to take the focus: after each change the user makes by
+// mouse, keys or the window manager, the grid on the display shows what a
+// full repaint of the same state shows.
+class DBTableUnderWindowManager : public DBTableOnDisplay {
+ protected:
+  std::optional<WindowManager> Wm;
+  TEdit* Other = nullptr;
+
+  void SetUp() override {
+    DBTableOnDisplay::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    Wm.emplace();
+    std::string Why;
+    if (!Wm->Start(&Why)) GTEST_SKIP() << Why;
+  }
+  void TearDown() override {
+    DBTableOnDisplay::TearDown();
+    Wm.reset();
+  }
+
+  // ---- the hand ----
+
+  // Waits until two pictures of the display taken a moment apart agree.
+  QImage Steady(const std::string& Name) {
+    QImage Last = Shot(Name);
+    for (int I = 0; I < 20; ++I) {
+      QImage Next = Shot(Name);
+      if (Next == Last) return Next;
+      Last = Next;
+    }
+    return Last;
+  }
+  // The grid's pixels on the display that differ from a full repaint of
+  // the same state (the display is let settle before each picture).
+  int StalePixels(const std::string& Name) {
+    const QImage Shown = Steady(Name);
+    const TRect R = Queue.Call([&] { return ScreenRect(Grid); });
+    Queue.Call([&] {
+      RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      Application->ProcessMessages();
+      return 0;
+    });
+    const QImage Full = Steady(Name + "_full");
+    return Differing(Shown, Full, R);
+  }
+  // The screen rectangle of the header cell of a column.
+  TRect HeaderRect(int Col) {
+    TuxGridColumn* Column = Cols[Col];
+    return Queue.Call([&] {
+      const TRect R = Site()->ClientRect();
+      for (int Y = R.top + 1; Y < R.bottom; Y += 2)
+        for (int X = R.left + 1; X < R.right; X += 2) {
+          auto* H = dynamic_cast<TuxGridColumnHeaderHitTest*>(View->ViewInfo()->GetHitTest(X, Y));
+          if (!H || H->Column != Column) continue;
+          const TRect B = uxGridHitCell(H)->Bounds;
+          const TPoint TL = Site()->ClientToScreen({B.left, B.top}), BR = Site()->ClientToScreen({B.right, B.bottom});
+          return TRect{TL.x, TL.y, BR.x, BR.y};
+        }
+      return TRect{-1, -1, -1, -1};
+    });
+  }
+};
+
+TEST_F(DBTableUnderWindowManager, TheDisplayFollowsEachChange) {
+  OpenView();
+  Other = new TEdit(Form);
+  Other->SetParent(Form);
+  Other->SetAlign(alBottom);
+  // a click on a cell focuses it without an editor (whose caret blinks)
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  Application->ProcessMessages();
+  RunHand([&] {
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == kRows; }));
+    const TPoint Cell = FindCell(2, colTitle);
+    ASSERT_TRUE(Found(Cell));
+    ClickAt(Cell);
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetFocusedRowIndex() == 2 && Site()->Focused(); }));
+    EXPECT_EQ(StalePixels("opened"), 0);
+
+    // ---- a header dragged to the group-by box ----
+    const TPoint Place = FindHeader(colPlace), Box = FindCode(201);
+    ASSERT_TRUE(Found(Place) && Found(Box));
+    Drag(Place, Box, 10);
+    ASSERT_TRUE(WaitFor([&] { return Cols[colPlace]->GroupIndex() == 0; })) << "not grouped";
+    EXPECT_EQ(StalePixels("grouped"), 0) << "grouped by a header dragged to the box";
+
+    // ---- a column moved: the chapter's header dropped on the title's left part ----
+    const TRect Chapter = HeaderRect(colChapter), Title = HeaderRect(colTitle);
+    ASSERT_GE(Chapter.left, 0);
+    ASSERT_GE(Title.left, 0);
+    Drag(TPoint{(Chapter.left + Chapter.right) / 2, (Chapter.top + Chapter.bottom) / 2},
+         TPoint{Title.left + 6, (Title.top + Title.bottom) / 2}, 10);
+    ASSERT_TRUE(WaitFor([&] { return Cols[colChapter]->Index() < Cols[colTitle]->Index(); })) << "not moved";
+    EXPECT_EQ(StalePixels("moved"), 0) << "a column moved";
+
+    // ---- a column resized by its header's right edge ----
+    const int Width = Queue.Call([&] { return Cols[colId]->Width(); });
+    const TPoint Edge = FindHit([this](TuxCustomGridHitTest* H) {
+      auto* E = dynamic_cast<TuxGridColumnHeaderHorzSizingEdgeHitTest*>(H);
+      return E && E->Column == Cols[colId];
+    });
+    ASSERT_TRUE(Found(Edge));
+    Drag(Edge, TPoint{Edge.x + 40, Edge.y}, 8);
+    ASSERT_TRUE(WaitFor([&] { return Cols[colId]->Width() > Width + 20; })) << "not resized";
+    EXPECT_EQ(StalePixels("resized"), 0) << "a column resized";
+
+    // ---- a group row expanded by Numpad + ----
+    const int Group = Queue.Call([&] {
+      for (int R = 0; R < DC()->GetRowCount() && R < C()->TopRecordIndex() + C()->GetRecordsVisibleCount(); ++R)
+        if (DC()->GetRowInfo(R).Level == 0 && !DC()->GetRowInfo(R).Expanded && R >= C()->TopRecordIndex())
+          return R;
+      return -1;
+    });
+    ASSERT_GE(Group, 0) << "no collapsed group on the screen";
+    const TPoint GroupRow = FindHit([Group](TuxCustomGridHitTest* H) {
+      auto* R = dynamic_cast<TuxGridRecordHitTest*>(H);
+      return R && R->GridRecord() && R->GridRecord()->Index == Group;
+    });
+    ASSERT_TRUE(Found(GroupRow));
+    ClickAt(GroupRow);
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetFocusedRowIndex() == Group; }));
+    Key("KP_Add");
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetRowInfo(Group).Expanded; })) << "not expanded";
+    EXPECT_EQ(StalePixels("expanded"), 0) << "a row expanded by key";
+
+    // ---- the focus moved to the text box ----
+    const TRect GridRect = Queue.Call([&] { return ScreenRect(Grid); });
+    const QImage Focused = Steady("grid_focused");
+    const TPoint Box2 = Queue.Call([&] { return Other->ClientToScreen({Other->Width() / 2, Other->Height() / 2}); });
+    ClickAt(Box2);
+    ASSERT_TRUE(WaitFor([&] { return Other->Focused(); })) << "the text box has no focus";
+    const QImage Unfocused = Steady("grid_unfocused");
+    EXPECT_GT(Differing(Focused, Unfocused, GridRect), 0) << "the grid kept its focused look";
+    EXPECT_EQ(StalePixels("unfocused"), 0) << "the focus moved to another control";
+
+    // ---- the form resized by the window manager ----
+    std::string Id;
+    ASSERT_EQ(RunProcess({"xdotool", "search", "--name", "^scenes$"}, &Id, 5000), 0);
+    Id = pvtest::Trim(Id.substr(0, Id.find('\n')));
+    ASSERT_FALSE(Id.empty());
+    const int FormWidth = Queue.Call([&] { return Form->Width(); });
+    Xdo({"windowsize", "--sync", Id, "900", "640"});
+    ASSERT_TRUE(WaitFor([&] { return Form->Width() != FormWidth; })) << "the form kept its size";
+    EXPECT_TRUE(WaitFor([&] { return Grid->Width() == Form->ClientWidth(); })) << "the grid was not laid out again";
+    EXPECT_EQ(StalePixels("form_resized"), 0) << "the form resized by the window manager";
+  });
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
