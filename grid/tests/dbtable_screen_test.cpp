@@ -172,6 +172,13 @@ class DBTableScreenTest : public CtlTest {
     return FindHit([Code](TuxCustomGridHitTest* H) { return H->GetHitTestCode() == Code; });
   }
   static bool Found(const TPoint& P) { return P.x >= 0; }
+  // The middle of the cell of a column in a row of the view.
+  TPoint CellOf(int Row, int Col) {
+    return FindHit([this, Row, Col](TuxCustomGridHitTest* H) {
+      auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+      return R && R->Item == View->Columns(Col) && R->GridRecord() && R->GridRecord()->Index == Row;
+    });
+  }
   void ClickAt(const TPoint& SiteP) {
     hb->AdvanceClock(2000);
     const TPoint S = Screen(SiteP);
@@ -476,10 +483,7 @@ TEST_F(DBTableScreenTest, EscapeInAnUnchangedEditorReachesTheFormsCancelButton) 
   Count.N = &Clicks;
   Cancel->OnClick = TNotifyEvent(&Count, &TCount::Hit);
   Pump();
-  const TPoint Cell = FindHit([this](TuxCustomGridHitTest* H) {
-    auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
-    return R && R->Item == View->Columns(scTitle) && R->GridRecord() && R->GridRecord()->Index == 2;
-  });
+  const TPoint Cell = CellOf(2, scTitle);
   ASSERT_TRUE(Found(Cell));
   ClickAt(Cell);
   const int Id = ShownIds()[2];
@@ -602,10 +606,7 @@ TEST_F(DBTableScreenTest, TopLevelsAreTabsThatSwitchTheView) {
 TEST_F(DBTableScreenTest, NavigatorPostWritesTheOpenEditorsValue) {
   View->TableOptionsView()->SetNavigator(true);
   Pump();
-  const TPoint Cell = FindHit([this](TuxCustomGridHitTest* H) {
-    auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
-    return R && R->Item == View->Columns(scTitle) && R->GridRecord() && R->GridRecord()->Index == 3;
-  });
+  const TPoint Cell = CellOf(3, scTitle);
   ASSERT_TRUE(Found(Cell));
   ClickAt(Cell);
   ASSERT_EQ(DC()->GetFocusedRowIndex(), 3);
@@ -694,10 +695,7 @@ TEST_F(DBTableScreenTest, NavigatorDeleteAsksAndRemovesTheRow) {
   View->OptionsBehavior()->SetImmediateEditor(false);
   View->TableOptionsView()->SetNavigator(true);
   Pump();
-  const TPoint Cell = FindHit([this](TuxCustomGridHitTest* H) {
-    auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
-    return R && R->Item == View->Columns(scTitle) && R->GridRecord() && R->GridRecord()->Index == 3;
-  });
+  const TPoint Cell = CellOf(3, scTitle);
   ASSERT_TRUE(Found(Cell));
   ClickAt(Cell);
   const int Id = ShownIds()[3];
@@ -822,10 +820,7 @@ TEST_F(DBTableScreenTest, NavigatorButtonsPressedRepaintWhatChanged) {
   };
   // a cell of the first row focused, without its editor
   View->OptionsBehavior()->SetImmediateEditor(false);
-  ClickAt(FindHit([this](TuxCustomGridHitTest* H) {
-    auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
-    return R && R->Item == View->Columns(scTitle) && R->GridRecord() && R->GridRecord()->Index == 0;
-  }));
+  ClickAt(CellOf(0, scTitle));
   hb->MouseMove(0, 0);
   Pump();
   const std::vector<std::uint32_t> FirstDisabled = ButtonPixels(NBDI_FIRST);
