@@ -127,6 +127,13 @@ void MakeStory(const fs::path& File) {
     sqlite3_reset(Ins);
   }
   sqlite3_finalize(Ins);
+  // two notes on each of the first scenes, in the order of their scenes
+  sqlite3_exec(Db, "CREATE TABLE notes (id INTEGER PRIMARY KEY, scene_id INTEGER, text TEXT(20))", nullptr, nullptr,
+               nullptr);
+  sqlite3_exec(Db,
+               "INSERT INTO notes (scene_id, text) SELECT id, t FROM scenes, "
+               "(SELECT 1 AS n, '伏笔' AS t UNION ALL SELECT 2, '呼应') WHERE id <= 300 ORDER BY id, n",
+               nullptr, nullptr, nullptr);
   ASSERT_EQ(sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(Db);
 }
@@ -809,6 +816,22 @@ TEST_F(DBTableUnderWindowManager, TheDisplayFollowsEachChange) {
   Other = new TEdit(Form);
   Other->SetParent(Form);
   Other->SetAlign(alBottom);
+  // the notes of a scene as the scenes' detail
+  auto* NotesTable = new TADOTable(Form);
+  NotesTable->SetConnection(Conn);
+  NotesTable->SetTableName("notes");
+  auto* NotesSource = new TDataSource(Form);
+  NotesSource->SetDataSet(NotesTable);
+  auto* Notes = NewObject<TuxGridDBTableView>(Form);
+  Notes->SetName("tvNotes");
+  Notes->SetControl(Grid);
+  NotesTable->Open();
+  Notes->DataController()->SetKeyFieldNames("id");
+  Notes->DataController()->SetDataSource(NotesSource);
+  Notes->DataController()->CreateAllItems();
+  Notes->DataController()->SetDetailKeyFieldNames("scene_id");
+  Notes->DataController()->SetMasterKeyFieldNames("id");
+  Grid->RootLevel()->Items(0)->Add()->SetGridView(Notes);
   // a click on a cell focuses it without an editor (whose caret blinks)
   View->OptionsBehavior()->SetImmediateEditor(false);
   Application->ProcessMessages();
@@ -865,6 +888,21 @@ TEST_F(DBTableUnderWindowManager, TheDisplayFollowsEachChange) {
     Key("KP_Add");
     ASSERT_TRUE(WaitFor([&] { return DC()->GetRowInfo(Group).Expanded; })) << "not expanded";
     EXPECT_EQ(StalePixels("expanded"), 0) << "a row expanded by key";
+
+    // ---- the group's first scene: its notes opened by Numpad + ----
+    const TPoint Scene = FindCell(Group + 1, colTitle);
+    ASSERT_TRUE(Found(Scene));
+    ClickAt(Scene);
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetFocusedRowIndex() == Group + 1; }));
+    const int SceneRecord = Queue.Call([&] { return DC()->GetRowInfo(Group + 1).RecordIndex; });
+    Key("KP_Add");
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetDetailExpanded(SceneRecord); })) << "the notes did not open";
+    const int SceneId = std::stoi(Text(Group + 1, colId));
+    EXPECT_EQ(Queue.Call([&] {
+      auto* Detail = dynamic_cast<TuxCustomGridView*>(DC()->GetDetailDataController(SceneRecord, 0));
+      return Detail ? Detail->DataController()->GetRowCount() : -1;
+    }), std::stoi(Scalar(File, "SELECT COUNT(*) FROM notes WHERE scene_id = " + std::to_string(SceneId))));
+    EXPECT_EQ(StalePixels("detail_expanded"), 0) << "a master row expanded by key";
 
     // ---- the focus moved to the text box ----
     const TRect GridRect = Queue.Call([&] { return ScreenRect(Grid); });
