@@ -387,7 +387,7 @@ TEST_F(Desktop, AClipboardHolderThatStopsAnsweringEndsTheReadWithAMessage) {
     ASSERT_TRUE(OpenClipboard(frame));
     EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
     CloseClipboard();
-    EXPECT_NE(PvClipboardError().find(c.says), std::string::npos) << PvClipboardError();
+    EXPECT_NE(PvClipboardError().find(Utf8ToAnsi(c.says)), std::string::npos) << PvClipboardError();
     SetWindowTextA(frame, "still here");
     Pump();
     EXPECT_EQ(Text(frame), "still here");
