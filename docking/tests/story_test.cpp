@@ -142,6 +142,32 @@ TEST_F(StoryHideBarTest, EveryPagesTabShowsTheStartOfItsCaption) {
   }
 }
 
+// A panel that slid out over the pages and back leaves the window as it was:
+// the tab strip and every frame it covered are drawn again.
+TEST_F(StoryHideBarTest, APanelThatSlidBackLeavesNothingOfItselfBehind) {
+  auto* Left = Named<TkxTabContainerDockSite>("leftTabContainerDockSite");
+  const TPoint O = WindowOrigin(Host());
+  const TRect B = Bar(ahpLeft)->ButtonRects()[0];
+  const TPoint Tab(O.x + (B.left + B.right) / 2, O.y + B.top + 8);
+  const TRawImage Before = Shot();
+  // pointed at (not clicked: a clicked panel holds the focus and stays out)
+  hb->MouseMove(Tab.x, Tab.y);
+  Elapse(1000);
+  ASSERT_TRUE(Left->Visible()) << "the panel did not slide out";
+  // the pointer goes far to the right, the panel slides back
+  const TRect H = Host()->ScreenWindowRect();
+  hb->MouseMove(H.right - 20, H.top + 100);
+  Elapse(3000);
+  ASSERT_FALSE(Left->Visible()) << "the panel did not slide back";
+  const TRawImage After = Shot();
+  const TPoint In = HostInShot();
+  int Differ = 0;
+  for (int y = In.y; y < In.y + Host()->Height(); ++y)
+    for (int x = In.x + Bar(ahpLeft)->Bounds().right; x < In.x + Bar(ahpLeft)->Bounds().right + Left->Width() + 4; ++x)
+      Differ += (Before.At(x, y) & 0xFFFFFF) != (After.At(x, y) & 0xFFFFFF);
+  EXPECT_EQ(Differ, 0);
+}
+
 TEST_F(StoryHideBarTest, TheTabsInTheFourViewStyles) {
   // The left bar's tab and the bottom bar's side by side.
   for (const auto& S : Styles) {
@@ -196,3 +222,4 @@ TEST_F(StoryWindowTest, TheWrittenDescriptionReadsBackToTheSameWindow) {
 }
 
 }  // namespace
+
