@@ -21,6 +21,9 @@ std::string TooLarge(std::size_t limit) {
 
 // How long the holder gets before abandoned transfers are looked for.
 constexpr int kPromptAnswerMs = 300;
+// How long a holder that did not answer is taken for silent (one paste asks
+// for the formats, then for the data).
+constexpr int kSilentForS = 10;
 // How long a found property's writer gets to put the next piece into it after
 // it was deleted, before the property is taken for something else and put back.
 constexpr int kNextPieceMs = 500;
@@ -241,13 +244,16 @@ bool XSelectionReader::Read(const std::string& target, std::string& out, std::st
   if (owner == XCB_NONE || wanted == XCB_ATOM_NONE) return false;
   // a holder that answers at once needs nothing more; one that does not may be
   // held up by a transfer another requestor abandoned
-  const int wait = owner == silentOwner_ ? std::min(stallMs_, kPromptAnswerMs) : stallMs_;
+  const bool silentLately =
+      owner == silentOwner_ && std::chrono::steady_clock::now() - silentAt_ < std::chrono::seconds(kSilentForS);
+  const int wait = silentLately ? std::min(stallMs_, kPromptAnswerMs) : stallMs_;
   std::uint32_t answer = XCB_NONE;
   bool answered = Convert(wanted, std::min(wait, kPromptAnswerMs), answer);
   if (!answered && ReleaseAbandonedTransfers()) answered = Convert(wanted, wait, answer);
   else if (!answered && wait > kPromptAnswerMs) answered = Convert(wanted, wait - kPromptAnswerMs, answer);
   if (!answered) {
     silentOwner_ = owner;
+    silentAt_ = std::chrono::steady_clock::now();
     error = "持有剪贴板的程序在 " + Seconds(wait) + "内没有应答，未从中取得任何内容";
     return false;
   }

@@ -11,6 +11,7 @@
 // does not answer at once, such an abandoned transfer is looked for and taken
 // to its end, so that the holder is free again for our request.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -61,8 +62,9 @@ class XSelectionReader {
   std::uint32_t property_ = 0;
   std::map<std::string, std::uint32_t> atoms_;
   int stallMs_ = 5000;
-  // The holder that last let a request go unanswered: it gets a short wait only
-  // until it answers again, so that one paste does not wait twice.
+  // The holder that last let a request go unanswered, and when: for a while it
+  // gets a short wait only, so that one paste does not wait twice.
   std::uint32_t silentOwner_ = 0;
+  std::chrono::steady_clock::time_point silentAt_;
   std::size_t sizeLimit_ = std::size_t(256) << 20;
 };
