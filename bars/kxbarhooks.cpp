@@ -245,8 +245,8 @@ LRESULT kxBarKeyboardHookProc(int Code, WPARAM Key, LPARAM KeyData) {
     }
     if (TCustomkxBarControl* head = kxBarGetActiveBarControl()) {
       TkxBarManager* m = head->BarManager();
-      // while a customize drag runs its loop reads the keys itself
-      if (!m || (!m->SubMenuDragging() && !m->Dragging())) {
+      // while a customize drag or a menu's detach drag runs, its loop reads the keys itself
+      if (!m || (!m->SubMenuDragging() && !m->Dragging() && !m->DetachingMenu())) {
         if (!head->IsCustomizing()) {
           auto* edit = dynamic_cast<TkxBarWinControl*>(head->SelectedControl());
           if (!(edit && edit->Shown())) {

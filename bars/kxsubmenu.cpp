@@ -347,9 +347,12 @@ void TkxBarSubMenuControl::DetachMenu() {
       }
       if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
         if (GetCapture() == capture) ReleaseCapture();
-        if (tornOff) bar->SetVisible(false);
-        tornOff = false;
-        reopen();
+        // a menu not yet torn off is still open
+        if (tornOff) {
+          bar->SetVisible(false);
+          tornOff = false;
+          reopen();
+        }
         break;
       }
       if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;

@@ -84,13 +84,17 @@ int TkxDockSiteHideBar::ButtonLength(TkxCustomDockControl* AControl, int ImageEx
   TCanvas* Cv = FOwner->Canvas();
   Cv->SetFont(FOwner->Font());
   if (auto* T = dynamic_cast<TkxTabContainerDockSite*>(AControl)) {
-    int Widest = 0, Count = 0;
+    // the active page's part, then one cell for each page
+    const bool Vertical = GetPosition() == ahpLeft || GetPosition() == ahpRight;
+    int Widest = 0, Cells = 0;
     for (int i = 0; i < T->ChildCount(); ++i)
       if (T->IsValidChild(T->Children(i))) {
         Widest = std::max(Widest, kxTextWidth(Cv, T->Children(i)->Caption()));
-        ++Count;
+        Cells += P->HideBarCellLength(T->Children(i), Vertical);
+        Cv->SetFont(FOwner->Font());
       }
-    return 2 * S + Widest + (2 * S + DefaultImageExtent) * Count;
+    (void)DefaultImageExtent;
+    return 2 * S + Widest + Cells;
   }
   int L = S + kxTextWidth(Cv, AControl->Caption()) + S;
   return ImageExtent == 0 ? L + S : L + 2 * S + ImageExtent;
@@ -108,18 +112,21 @@ TkxCustomDockControl* TkxDockSiteHideBar::GetControlAtPos(const TPoint& P, TkxCu
 }
 
 TkxCustomDockControl* TkxDockSiteHideBar::TabChildAtPos(int Pos, int Start, int End,
-                                                        TkxTabContainerDockSite* T, int Cell) {
+                                                        TkxTabContainerDockSite* T, bool Vertical) {
+  TkxDockControlPainter* P = FOwner->Painter();
   TkxCustomDockControl* Active = T->ActiveChild();
   const int A = Active ? Active->DockIndex() : -1;
   int From = Start;
   for (int i = 0; i < A; ++i)
     if (T->IsValidChild(T->Children(i))) {
+      const int Cell = P->HideBarCellLength(T->Children(i), Vertical);
       if (Pos >= From && Pos < From + Cell) return T->Children(i);
       From += Cell;
     }
   int To = End;
   for (int i = T->ChildCount() - 1; i > A; --i)
     if (T->IsValidChild(T->Children(i))) {
+      const int Cell = P->HideBarCellLength(T->Children(i), Vertical);
       if (Pos >= To - Cell && Pos < To) return T->Children(i);
       To -= Cell;
     }
@@ -226,9 +233,7 @@ TkxCustomDockControl* TkxDockSiteLeftHideBar::GetTabContainerChildAtPos(const TP
                                                                          TkxTabContainerDockSite* T) {
   for (std::size_t i = 0; i < FDockControls.size() && i < FButtonRects.size(); ++i)
     if (FDockControls[i] == T) {
-      TkxDockControlPainter* Pn = FOwner->Painter();
-      const int Cell = 2 * Pn->HideBarButtonSpacing() + Pn->GetDefaultImageHeight();
-      return TabChildAtPos(P.y, FButtonRects[i].top, FButtonRects[i].bottom, T, Cell);
+      return TabChildAtPos(P.y, FButtonRects[i].top, FButtonRects[i].bottom, T, true);
     }
   return nullptr;
 }
@@ -332,9 +337,7 @@ void TkxDockSiteTopHideBar::UpdateOwnerAutoSize(TkxCustomDockControl* AControl) 
 TkxCustomDockControl* TkxDockSiteTopHideBar::GetTabContainerChildAtPos(const TPoint& P, TkxTabContainerDockSite* T) {
   for (std::size_t i = 0; i < FDockControls.size() && i < FButtonRects.size(); ++i)
     if (FDockControls[i] == T) {
-      TkxDockControlPainter* Pn = FOwner->Painter();
-      const int Cell = 2 * Pn->HideBarButtonSpacing() + Pn->GetDefaultImageWidth();
-      return TabChildAtPos(P.x, FButtonRects[i].left, FButtonRects[i].right, T, Cell);
+      return TabChildAtPos(P.x, FButtonRects[i].left, FButtonRects[i].right, T, false);
     }
   return nullptr;
 }

@@ -1017,8 +1017,10 @@ class TkxDockSiteHideBar : public TObject {
   // The button length along the bar: ImageExtent is the image list's height
   // (vertical bars) or width; DefaultImageExtent the same, 16 without images.
   int ButtonLength(TkxCustomDockControl* AControl, int ImageExtent, int DefaultImageExtent);
+  // The page of a tab container whose cell on its tab (from Start to End along
+  // the bar) holds Pos; the active page elsewhere.
   TkxCustomDockControl* TabChildAtPos(int Pos, int Start, int End, TkxTabContainerDockSite* ATabContainer,
-                                      int Cell);
+                                      bool Vertical);
   TkxDockSite* FOwner;
   std::vector<TkxCustomDockControl*> FDockControls;
   TRect FBounds;

@@ -117,6 +117,16 @@ bool TkxDockControlPainter::IsValidImageIndex(int Index) {
   return I && Index >= 0 && Index < I->Count();
 }
 
+int TkxDockControlPainter::HideBarCellLength(TkxCustomDockControl* APage, bool Vertical) {
+  const int S = HideBarButtonSpacing();
+  if (IsValidImageIndex(APage->ImageIndex()))
+    return 2 * S + (Vertical ? GetDefaultImageHeight() : GetDefaultImageWidth());
+  // measured in the font the caption is drawn in; the text keeps 2 pixels off each end
+  TCanvas* Cv = FPaintedControl->Canvas();
+  Cv->SetFont(HideBarButtonFont());
+  return 2 * S + kxTextWidth(Cv, APage->Caption());
+}
+
 // ---- class helpers ----
 
 void TkxDockControlPainter::DrawColorEdge(TCanvas* C, TRect R, TColor Color, int EdgeKind, int Sides) {
@@ -430,12 +440,12 @@ void TkxDockControlPainter::DrawHideBarButton(TCanvas* C, TkxCustomDockControl* 
 void TkxDockControlPainter::DrawHideBarButtonContent(TCanvas* C, TkxCustomDockControl* AControl, TRect R,
                                                      TkxAutoHidePosition Pos) {
   const bool Vertical = Pos == ahpLeft || Pos == ahpRight;
-  const int Cell = 2 * HideBarButtonSpacing() + (Vertical ? GetDefaultImageHeight() : GetDefaultImageWidth());
+  const int ImageCell = 2 * HideBarButtonSpacing() + (Vertical ? GetDefaultImageHeight() : GetDefaultImageWidth());
   const TColor Base = HideBarButtonColor();
   auto Separator = [&](const TRect& CellR) {
     DrawColorEdge(C, CellR, Base, 2, Vertical ? kxSideBottom : kxSideRight);
   };
-  auto CutStart = [&](TRect& From) {
+  auto CutStart = [&](TRect& From, int Cell) {
     TRect Cut = From;
     if (Vertical) {
       Cut.bottom = Cut.top + Cell;
@@ -446,7 +456,7 @@ void TkxDockControlPainter::DrawHideBarButtonContent(TCanvas* C, TkxCustomDockCo
     }
     return Cut;
   };
-  auto CutEnd = [&](TRect& From) {
+  auto CutEnd = [&](TRect& From, int Cell) {
     TRect Cut = From;
     if (Vertical) {
       Cut.top = Cut.bottom - Cell;
@@ -475,13 +485,13 @@ void TkxDockControlPainter::DrawHideBarButtonContent(TCanvas* C, TkxCustomDockCo
     }
     AfterActive = !After.empty();
     for (std::size_t k = 0; k < Before.size(); ++k) {
-      const TRect CellR = CutStart(R);
+      const TRect CellR = CutStart(R, HideBarCellLength(Before[k], Vertical));
       DrawCell(Before[k], CellR);
       if (k + 1 < Before.size() || Main || !After.empty()) Separator(CellR);
     }
     // Cut from the end, the last child first; each but the last is followed by another.
     for (std::size_t k = After.size(); k-- > 0;) {
-      const TRect CellR = CutEnd(R);
+      const TRect CellR = CutEnd(R, HideBarCellLength(After[k], Vertical));
       DrawCell(After[k], CellR);
       if (k + 1 < After.size()) Separator(CellR);
     }
@@ -489,7 +499,7 @@ void TkxDockControlPainter::DrawHideBarButtonContent(TCanvas* C, TkxCustomDockCo
   }
   TRect Part = R;
   if (IsValidImageIndex(Main->ImageIndex())) {
-    const TRect CellR = CutStart(R);
+    const TRect CellR = CutStart(R, ImageCell);
     DrawHideBarButtonImage(C, Main, CellR);
   }
   DrawHideBarButtonText(C, Main, R, Pos);

@@ -108,6 +108,10 @@ class TkxDockControlPainter : public TObject {
   int GetDefaultImageHeight();
   int GetDefaultImageWidth();
   bool IsValidImageIndex(int Index);
+  // The length along a hide bar of the cell that stands for a page of a tab
+  // container on its tab: an image cell, or, for a page without an image, as
+  // long as its caption needs so that the caption shows whole.
+  int HideBarCellLength(TkxCustomDockControl* APage, bool Vertical);
 
   // ---- class helpers ----
   static TColor LightColor(TColor C);

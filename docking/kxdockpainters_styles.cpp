@@ -370,10 +370,10 @@ void TkxDockControlOfficePainter::DrawHideBarButton(TCanvas* C, TkxCustomDockCon
   const bool Vertical = Pos == ahpLeft || Pos == ahpRight;
   TRect Part = R;
   if (auto* T = dynamic_cast<TkxTabContainerDockSite*>(AControl)) {
-    const int Cell = 2 * HideBarButtonSpacing() + (Vertical ? GetDefaultImageHeight() : GetDefaultImageWidth());
     const int A = T->ActiveChild() ? T->ActiveChild()->DockIndex() : -1;
     for (int i = 0; i < T->ChildCount(); ++i) {
       if (i == A || !T->IsValidChild(T->Children(i))) continue;
+      const int Cell = HideBarCellLength(T->Children(i), Vertical);
       if (i < A) (Vertical ? Part.top : Part.left) += Cell;
       else (Vertical ? Part.bottom : Part.right) -= Cell;
     }

@@ -152,7 +152,9 @@ void TCustomTxtEdit::DoPasteFromClipboard() {
       ClipboardOpen clip(HandleAllocated() ? Handle() : nullptr);
       HANDLE mem = clip.Opened ? GetClipboardData(CF_TEXT) : nullptr;
       const char* p = mem ? static_cast<const char*>(GlobalLock(mem)) : nullptr;
-      if (!p) throw ETxtEditError("Clipboard paste operation failed.");
+      // text another program offered but could not send: its reason is told
+      if (!p) throw ETxtEditError(PvClipboardError().empty() ? AnsiString("Clipboard paste operation failed.")
+                                                              : PvClipboardError());
       text.assign(p, strnlen(p, GlobalSize(mem)));
       GlobalUnlock(mem);
     }

@@ -135,12 +135,21 @@ TEST_F(BarsDetachTest, BackIntoTheZoneOrEscOpensTheMenuAgain) {
                                                 [=, this] { EXPECT_TRUE(ToolsBar->Visible()); }};
     if (esc) steps.push_back([this] { hb->Key(VK_ESCAPE); });
     else steps.push_back([=, this] { hb->MouseMove(c.x, c.y + 2); });
+    // the menu is open again before the button goes up (released over one of
+    // its items after Esc, the button then chooses that item as in any menu)
+    TkxBarSubMenuControl* again = nullptr;
+    bool shown = false, hidden = false;
+    steps.push_back([&, this] {
+      again = OpenMenu(MainMenu);
+      shown = again && IsWindowVisible(again->Handle());
+      hidden = !ToolsBar->Visible();
+    });
     steps.push_back([=, this] { hb->MouseUp(c.x, c.y + 2); });
     Run(steps);
-    EXPECT_FALSE(ToolsBar->Visible()) << "the torn-off bar is hidden again";
-    TkxBarSubMenuControl* again = OpenMenu(MainMenu);
-    ASSERT_NE(again, nullptr) << "the menu is open again";
-    EXPECT_TRUE(IsWindowVisible(again->Handle()));
+    EXPECT_TRUE(hidden) << "the torn-off bar is hidden again";
+    EXPECT_FALSE(ToolsBar->Visible());
+    EXPECT_TRUE(shown) << "the menu is open again";
+    if (!esc) EXPECT_TRUE(OpenMenu(MainMenu) && OpenMenu(MainMenu) == again);
     EXPECT_FALSE(F->BarManager1->DetachingMenu());
     hb->Key(VK_ESCAPE);
     hb->Key(VK_ESCAPE);
@@ -150,6 +159,67 @@ TEST_F(BarsDetachTest, BackIntoTheZoneOrEscOpensTheMenuAgain) {
     Pump();
   }
   EXPECT_EQ(Log.Count, 2);
+}
+
+// Keys pressed during the drag reach its loop, as during a customize drag:
+// Esc ends it and opens the menu again, in the strip's zone or torn off;
+// any other key is dropped and opens nothing (a menu's or an item's letter).
+TEST_F(BarsDetachTest, KeysDuringTheDragReachItsLoopAndNoOtherMenu) {
+  struct Case {
+    const char* Name;
+    bool TornOff;
+    WORD Key;
+    bool Ends;
+  } cases[] = {{"Esc in the zone", false, VK_ESCAPE, true},
+               {"Esc torn off", true, VK_ESCAPE, true},
+               {"an item's letter in the zone", false, 'R', false},
+               {"a menu's letter torn off", true, 'F', false},
+               {"Down torn off", true, VK_DOWN, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TkxBarSubMenuControl* menu = nullptr;
+    TRect strip;
+    TPoint c = HoverStrip(menu, strip);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->DetachBarHot());
+    const TPoint to = k.TornOff ? TPoint{c.x, strip.bottom + 80} : TPoint{c.x, strip.bottom + 10};
+    bool detachingAfterKey = false, captured = false, floating = false, shownAfterKey = false;
+    TkxBarSubMenuControl* openAfterKey = nullptr;
+    TkxBarSubMenuControl* subAfterKey = nullptr;
+    Run({[=, this] { hb->MouseDown(c.x, c.y); },
+         [=, this] { hb->MouseMove(to.x, to.y); },
+         [=, this] { hb->Key(k.Key); },
+         [&, this] {
+           detachingAfterKey = F->BarManager1->DetachingMenu();
+           captured = GetCapture() != nullptr;
+           floating = ToolsBar->Visible() && ToolsBar->DockingStyle() == dsNone;
+           openAfterKey = OpenMenu(MainMenu);
+           shownAfterKey = openAfterKey && IsWindowVisible(openAfterKey->Handle());
+           subAfterKey = openAfterKey ? OpenMenu(openAfterKey) : nullptr;
+         },
+         [=, this] { hb->MouseUp(to.x, to.y); }});
+    if (k.Ends) {
+      EXPECT_FALSE(detachingAfterKey) << "the loop did not end";
+      EXPECT_FALSE(captured);
+      EXPECT_FALSE(floating);
+      EXPECT_TRUE(shownAfterKey) << "the menu is not open again";
+      EXPECT_FALSE(ToolsBar->Visible() && ToolsBar->DockingStyle() == dsNone) << "the bar stayed floating";
+    } else {
+      EXPECT_TRUE(detachingAfterKey) << "the key ended the drag";
+      EXPECT_TRUE(captured);
+      EXPECT_EQ(floating, k.TornOff);
+      if (k.TornOff) EXPECT_EQ(openAfterKey, nullptr) << "a menu opened mid-drag";
+      else EXPECT_EQ(subAfterKey, nullptr) << "a sub menu opened mid-drag";
+    }
+    EXPECT_FALSE(F->BarManager1->DetachingMenu());
+    hb->Key(VK_ESCAPE);
+    hb->Key(VK_ESCAPE);
+    hb->Key(VK_ESCAPE);
+    Pump();
+    ToolsBar->SetDockingStyle(dsTop);
+    ToolsBar->SetVisible(true);
+    Pump();
+  }
 }
 
 // A manager freed before its items: its bars go first and tell the sub item

@@ -185,11 +185,12 @@ TEST_F(AutoHideTest, PointingAtAnInactivePageOfATabContainersButtonSwitchesThePa
   ASSERT_EQ(T->ActiveChild(), A);
   TkxDockSiteHideBar* Bar = Site->GetHideBarByPosition(ahpBottom);
   ASSERT_TRUE(Bar->Contains(T));
-  // Pages after the active one take cells from the right end: C last, B before it.
-  const int Cell = 2 * Site->Painter()->HideBarButtonSpacing() + Site->Painter()->GetDefaultImageWidth();
+  // Pages after the active one take cells from the right end: C last, B before
+  // it; without images a cell is as long as its page's caption
+  const int CellB = Site->Painter()->HideBarCellLength(B, false), CellC = Site->Painter()->HideBarCellLength(C, false);
   const TRect R = Bar->ButtonRects()[0];
   const TPoint W = WindowOrigin(Site);
-  const TPoint OnB(W.x + R.right - Cell - Cell / 2, W.y + (R.top + R.bottom) / 2);
+  const TPoint OnB(W.x + R.right - CellC - CellB / 2, W.y + (R.top + R.bottom) / 2);
   TkxCustomDockControl* Sub = nullptr;
   EXPECT_EQ(Site->GetHideBarControlAtPos(Site->ScreenToClient(OnB), Sub), T);
   EXPECT_EQ(Sub, B);

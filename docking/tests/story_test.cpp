@@ -94,13 +94,43 @@ class StoryHideBarTest : public StoryWindowTest {
   }
 };
 
-TEST_F(StoryHideBarTest, EveryPagesTabShowsTheStartOfItsCaption) {
-  // Each inactive page has a cell of 24 pixels at the end of its container's
-  // tab; in every style it shows some of the caption, not an ellipsis alone.
+TEST_F(StoryHideBarTest, EveryPagesCellOnItsContainersTabShowsTheWholeCaption) {
+  // The pages have no images: each inactive page's cell on the tab shows its
+  // caption as whole as the active page's part shows it (not one character and
+  // an ellipsis), in every style.
   struct TBarCase {
     const char* Container;
     TkxAutoHidePosition Position;
   };
+  // How far along the bar the caption's ink (red) runs in the cell of page K,
+  // or in the active part when K is the active page.
+  auto Span = [&](TkxTabContainerDockSite* T, int K, TkxAutoHidePosition P) {
+    const bool Vertical = P == ahpLeft;
+    const TRect Button = Bar(P)->ButtonRects()[0];
+    const TRawImage Img = Shot();
+    const TPoint O = HostInShot();
+    std::vector<int> Ink;  // positions along the bar holding red
+    for (int a = Vertical ? Button.top : Button.left; a < (Vertical ? Button.bottom : Button.right); ++a)
+      for (int b = Vertical ? Button.left : Button.top; b < (Vertical ? Button.right : Button.bottom); ++b) {
+        const std::uint32_t Px = Vertical ? Img.At(O.x + b, O.y + a) : Img.At(O.x + a, O.y + b);
+        const int R = (Px >> 16) & 0xFF, G = (Px >> 8) & 0xFF, Bl = Px & 0xFF;
+        if (R > G + 60 && R > Bl + 60) {
+          Ink.push_back(a);
+          break;
+        }
+      }
+    // the runs of ink, separated by gaps wider than those between characters
+    std::vector<std::pair<int, int>> Runs;
+    for (int a : Ink)
+      if (Runs.empty() || a - Runs.back().second > 4) Runs.push_back({a, a});
+      else Runs.back().second = a;
+    // the run that belongs to page K: pages before the active one come first,
+    // those after it last
+    std::size_t Index = std::size_t(K);
+    if (Index >= Runs.size()) return 0;
+    return Runs[Index].second - Runs[Index].first + 1;
+  };
+  Host()->Font()->SetColor(clRed);
   for (const auto& S : Styles) {
     SCOPED_TRACE(S.Name);
     M->SetViewStyle(S.Style);
@@ -109,37 +139,43 @@ TEST_F(StoryHideBarTest, EveryPagesTabShowsTheStartOfItsCaption) {
       SCOPED_TRACE(B.Container);
       auto* T = Named<TkxTabContainerDockSite>(B.Container);
       ASSERT_EQ(T->ActiveChild(), T->Children(0));
-      const bool Vertical = B.Position == ahpLeft;
-      const TRect Button = Bar(B.Position)->ButtonRects()[0];
-      const TPoint O = HostInShot();
-      const TRawImage With = Shot();
-      std::vector<AnsiString> Captions;
-      for (int i = 1; i < T->ChildCount(); ++i) {
-        Captions.push_back(T->Children(i)->Caption());
-        T->Children(i)->SetCaption("");
-      }
-      Repaint();
-      const TRawImage Without = Shot();
-      for (int i = 1; i < T->ChildCount(); ++i) T->Children(i)->SetCaption(Captions[std::size_t(i - 1)]);
-      Repaint();
-      ASSERT_EQ(Bar(B.Position)->ButtonRects()[0], Button);  // the widest caption is the active page's
-      const int Cell = 2 * Host()->Painter()->HideBarButtonSpacing() + Host()->Painter()->GetDefaultImageHeight();
-      ASSERT_EQ(Cell, 24);
-      // The last page's cell ends the tab; each earlier one comes before it.
-      for (int k = 0; k < T->ChildCount() - 1; ++k) {
-        SCOPED_TRACE(Captions[std::size_t(T->ChildCount() - 2 - k)].c_str());
-        TRect C = Button;
-        if (Vertical) C.bottom -= k * Cell, C.top = C.bottom - Cell;
-        else C.right -= k * Cell, C.left = C.right - Cell;
-        std::set<int> Lines;  // rows (columns on a side bar) holding ink
-        for (int y = C.top + 2; y < C.bottom - 2; ++y)
-          for (int x = C.left + 2; x < C.right - 2; ++x)
-            if ((With.At(O.x + x, O.y + y) & 0xFFFFFF) != (Without.At(O.x + x, O.y + y) & 0xFFFFFF))
-              Lines.insert(Vertical ? x : y);
-        EXPECT_GE(Lines.size(), 5u);
+      for (int K = 1; K < T->ChildCount(); ++K) {
+        SCOPED_TRACE(AnsiToUtf8(T->Children(K)->Caption()));
+        const int Inactive = Span(T, K, B.Position);
+        T->SetActiveChild(T->Children(K));
+        Repaint();
+        const int Active = Span(T, K, B.Position);
+        T->SetActiveChild(T->Children(0));
+        Repaint();
+        EXPECT_GT(Active, 10);
+        EXPECT_EQ(Inactive, Active);
       }
     }
   }
+}
+
+TEST_F(StoryHideBarTest, APanelThatSlidBackLeavesNothingOfItselfBehind) {
+  auto* Left = Named<TkxTabContainerDockSite>("leftTabContainerDockSite");
+  const TPoint O = WindowOrigin(Host());
+  const TRect B = Bar(ahpLeft)->ButtonRects()[0];
+  const TPoint Tab(O.x + (B.left + B.right) / 2, O.y + B.top + 8);
+  const TRawImage Before = Shot();
+  // pointed at (not clicked: a clicked panel holds the focus and stays out)
+  hb->MouseMove(Tab.x, Tab.y);
+  Elapse(1000);
+  ASSERT_TRUE(Left->Visible()) << "the panel did not slide out";
+  // the pointer goes far to the right, the panel slides back
+  const TRect H = Host()->ScreenWindowRect();
+  hb->MouseMove(H.right - 20, H.top + 100);
+  Elapse(3000);
+  ASSERT_FALSE(Left->Visible()) << "the panel did not slide back";
+  const TRawImage After = Shot();
+  const TPoint In = HostInShot();
+  int Differ = 0;
+  for (int y = In.y; y < In.y + Host()->Height(); ++y)
+    for (int x = In.x + Bar(ahpLeft)->Bounds().right; x < In.x + Bar(ahpLeft)->Bounds().right + Left->Width() + 4; ++x)
+      Differ += (Before.At(x, y) & 0xFFFFFF) != (After.At(x, y) & 0xFFFFFF);
+  EXPECT_EQ(Differ, 0);
 }
 
 TEST_F(StoryHideBarTest, TheTabsInTheFourViewStyles) {
@@ -196,3 +232,4 @@ TEST_F(StoryWindowTest, TheWrittenDescriptionReadsBackToTheSameWindow) {
 }
 
 }  // namespace
+

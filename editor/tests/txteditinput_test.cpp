@@ -322,6 +322,28 @@ TEST_F(InputTest, TextFromOtherProgramsPastesInTheActiveMode) {
   EXPECT_EQ(Joined(Ed), "a一b|c二d");
 }
 
+// Text another program offers but fails to send: Ctrl+V tells the platform's
+// reason, in the code page, and the text stays as it was.
+TEST_F(InputTest, APasteTheOtherProgramFailsToSendSaysWhy) {
+  struct Errors {
+    std::vector<std::string> Seen;
+    void Caught(TObject*, Exception* E) { Seen.push_back(E->Message); }
+  } errors;
+  const char* reason = "持有剪贴板的程序在 5 秒内没有应答，未从中取得任何内容";
+  hb->SetDesktopClipboardText("一二");
+  Pump();
+  hb->SetClipboardFailure(reason);
+  SetText("ab");
+  Ed->SetFocus();
+  Application->OnException = TExceptionEvent(&errors, &Errors::Caught);
+  Key('V', HeadlessBackend::Ctrl);
+  Application->OnException = nullptr;
+  hb->SetClipboardFailure("");
+  ASSERT_EQ(errors.Seen.size(), 1u);
+  EXPECT_EQ(errors.Seen[0], A(reason));
+  EXPECT_EQ(Joined(Ed), "ab");
+}
+
 TEST_F(InputTest, PastingNothingChangesNothing) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();

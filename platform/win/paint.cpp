@@ -549,10 +549,11 @@ void InvalidateForGeometry(Wnd* w, const RECT& oldRect, const RECT& oldClient, U
   Wnd* parent = w->parent;
   const UINT all = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN;
   if (!top && parent && wasVisible && ((flags & SWP_HIDEWINDOW) || moved || sized || !(flags & SWP_NOZORDER))) {
-    // what the window covered shows the parent and the siblings below
+    // what the window covered shows the parent and the siblings below, their
+    // frames (borders, captions, tab strips) as well as their client areas
     HRGN r = NewRgn(Offset(oldRect, -parent->client.left + parent->client.left, 0));
     SetRectRgn(r, oldRect.left, oldRect.top, oldRect.right, oldRect.bottom);
-    UpdateRegionOf(parent, r, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN, true);
+    UpdateRegionOf(parent, r, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN, false);
     DeleteObject(r);
   }
   if (!visible) return;

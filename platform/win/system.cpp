@@ -1041,7 +1041,7 @@ std::string PngOfClipboard();
 void ImportDesktop(IBackend* backend) {
   Clip& c = C();
   std::vector<std::string> formats = backend->ClipboardFormats();
-  c.desktopError = backend->ClipboardError();
+  c.desktopError = Utf8ToCp936(backend->ClipboardError());
   // The holder did not say what it offers: text is assumed, so that a paste
   // tries it and reports what went wrong.
   if (formats.empty() && !c.desktopError.empty()) formats.push_back(kTextMime);
@@ -1069,7 +1069,7 @@ HANDLE DesktopData(UINT format) {
   std::string bytes;
   c.desktopError.clear();
   if (!s.backend->GetClipboard(m->second, bytes)) {
-    c.desktopError = s.backend->ClipboardError();
+    c.desktopError = Utf8ToCp936(s.backend->ClipboardError());
     return nullptr;
   }
   HANDLE h = nullptr;

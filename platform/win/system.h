@@ -230,7 +230,7 @@ bool PvGetClipboardText(HWND owner, std::string& text);
 bool PvSetClipboardText(HWND owner, const std::string& text);
 // Why the last GetClipboardData of a format another program offers gave
 // nothing although it was offered (that program did not answer in time, or
-// stopped halfway); empty when the last transfer succeeded.
+// stopped halfway), in the code page; empty when the last transfer succeeded.
 std::string PvClipboardError();
 #define RegisterClipboardFormat RegisterClipboardFormatA
 #define GetClipboardFormatName GetClipboardFormatNameA

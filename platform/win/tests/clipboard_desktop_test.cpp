@@ -2,6 +2,7 @@
 // takes only the list of formats when the clipboard changes and reads the data
 // of a format once, when it is asked for; a transfer that fails gives no data,
 // says why, and can be tried again.
+#include "platform/rtl/strings.h"
 #include "platform/win/tests/wintest.h"
 
 namespace {
@@ -48,12 +49,13 @@ TEST_F(DesktopClipboardTest, AFailedTransferGivesNothingSaysWhyAndCanBeTriedAgai
   HWND h = Top();
   hb->SetDesktopClipboardText("\xE6\x96\x87");
   Pump();
-  hb->SetClipboardFailure("the program holding the clipboard stopped answering");
+  // the desktop's reason (UTF-8) is told in the code page
+  hb->SetClipboardFailure("持有剪贴板的程序停止应答");
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
   ASSERT_TRUE(OpenClipboard(h));
   EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
   EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
-  EXPECT_EQ(PvClipboardError(), "the program holding the clipboard stopped answering");
+  EXPECT_EQ(PvClipboardError(), Utf8ToAnsi("持有剪贴板的程序停止应答"));
   CloseClipboard();
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT)) << "still offered";
   hb->SetClipboardFailure("");

@@ -197,6 +197,37 @@ TEST_F(PaintTest, SiblingsClipByStyleAndParentsPaintBeforeChildren) {
   EXPECT_EQ(ClientPixel(p, 130, 130), kGreen);
 }
 
+TEST_F(PaintTest, AChildThatMovesOrShrinksAwayUncoversTheFramesBelowIt) {
+  // the lower sibling has a border; the upper one covers its left part, then
+  // goes away by each of the ways a window leaves a place
+  struct Case {
+    const char* how;
+    void (*leave)(HWND);
+  } cases[] = {{"shrinks", [](HWND h) { SetWindowPos(h, nullptr, 0, 0, 1, 100, SWP_NOMOVE | SWP_NOZORDER); }},
+               {"moves", [](HWND h) { MoveWindow(h, 150, 0, 40, 100, TRUE); }},
+               {"hides", [](HWND h) { ShowWindow(h, SW_HIDE); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    HWND p = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+    HWND above = Child(p, 0, 0, 40, 100, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+    HWND below = Child(p, 20, 20, 100, 60, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER);
+    Colors()[p] = RGB(255, 0, 0);
+    Colors()[below] = RGB(0, 255, 0);
+    Colors()[above] = RGB(0, 0, 255);
+    R().handler = PaintColors;
+    Pump();
+    const std::uint32_t border = ClientPixel(p, 20 + 99, 50);  // the border's right side, never covered
+    ASSERT_NE(border, kGreen);
+    ASSERT_EQ(ClientPixel(p, 20, 50), kBlue);
+    c.leave(above);
+    Pump();
+    EXPECT_EQ(ClientPixel(p, 20, 50), border) << "the left side of the border";
+    EXPECT_EQ(ClientPixel(p, 30, 20), border) << "the top side of the border";
+    EXPECT_EQ(ClientPixel(p, 30, 50), kGreen);
+    DestroyWindow(p);
+  }
+}
+
 TEST_F(PaintTest, ScrollWindowExMovesPixelsAndReportsTheUncoveredPart) {
   HWND h = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND c = Child(h, 10, 60, 10, 10);

@@ -372,8 +372,8 @@ TEST_F(Desktop, AClipboardHolderThatStopsAnsweringEndsTheReadWithAMessage) {
   struct Case {
     SilentOwner::Mode mode;
     const char* says;
-  } cases[] = {{SilentOwner::NeverAnswers, "did not answer within 0.3 s"},
-               {SilentOwner::StopsAfterFirstPiece, "stopped answering after 0 of 5000000 bytes"}};
+  } cases[] = {{SilentOwner::NeverAnswers, "在 0.3 秒内没有应答"},
+               {SilentOwner::StopsAfterFirstPiece, "传来 0 / 5000000 字节后停止应答"}};
   db->SetClipboardStallLimit(300);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
@@ -387,12 +387,128 @@ TEST_F(Desktop, AClipboardHolderThatStopsAnsweringEndsTheReadWithAMessage) {
     ASSERT_TRUE(OpenClipboard(frame));
     EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
     CloseClipboard();
-    EXPECT_NE(PvClipboardError().find(c.says), std::string::npos) << PvClipboardError();
+    EXPECT_NE(PvClipboardError().find(Utf8ToAnsi(c.says)), std::string::npos) << PvClipboardError();
     SetWindowTextA(frame, "still here");
     Pump();
     EXPECT_EQ(Text(frame), "still here");
   }
   db->SetClipboardStallLimit(5000);
+}
+
+// Another program that asked for the clipboard's text, took the first piece
+// of a large one and never asked for the next, as the input method's
+// clipboard history does; beside it, a window with a large text property of
+// its own that is no transfer at all.
+class AbandoningRequestor {
+ public:
+  ~AbandoningRequestor() {
+    if (c_) xcb_disconnect(c_);
+  }
+  // Holds the first piece of the clipboard's text in its window's property.
+  bool Start() {
+    int screen = 0;
+    c_ = xcb_connect(nullptr, &screen);
+    if (xcb_connection_has_error(c_)) return false;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+    for (int i = 0; i < screen; ++i) xcb_screen_next(&it);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    window_ = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    bystander_ = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, bystander_, it.data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    notes_.assign(8192, 'n');
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, bystander_, Atom("PV_NOTES"), Atom("UTF8_STRING"), 8,
+                        uint32_t(notes_.size()), notes_.data());
+    const xcb_atom_t property = Atom("PV_ABANDONED"), incr = Atom("INCR");
+    xcb_convert_selection(c_, window_, Atom("CLIPBOARD"), Atom("UTF8_STRING"), property, XCB_CURRENT_TIME);
+    xcb_flush(c_);
+    bool announced = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      xcb_generic_event_t* e = xcb_poll_for_event(c_);
+      if (!e) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      const int type = e->response_type & 0x7F;
+      if (type == XCB_SELECTION_NOTIFY) {
+        auto* r = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+        announced = r && r->type == incr;
+        free(r);
+        // the transfer starts when the announcement is deleted
+        if (announced) xcb_delete_property(c_, window_, property), xcb_flush(c_);
+      } else if (type == XCB_PROPERTY_NOTIFY && announced) {
+        auto* n = reinterpret_cast<xcb_property_notify_event_t*>(e);
+        if (n->atom == property && n->state == XCB_PROPERTY_NEW_VALUE) {
+          free(e);
+          return true;  // the first piece, which it never deletes
+        }
+      }
+      free(e);
+    }
+    return false;
+  }
+  // The bystander's property as it is now.
+  std::string Notes() {
+    auto* r = xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, bystander_, Atom("PV_NOTES"), XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr);
+    std::string v = r ? std::string(static_cast<const char*>(xcb_get_property_value(r)),
+                                     std::size_t(xcb_get_property_value_length(r)))
+                      : std::string();
+    free(r);
+    return v;
+  }
+  const std::string& NotesWritten() const { return notes_; }
+
+ private:
+  xcb_atom_t Atom(const char* name) {
+    auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
+  }
+  xcb_connection_t* c_ = nullptr;
+  xcb_window_t window_ = 0, bystander_ = 0;
+  std::string notes_;
+};
+
+// xclip sends a large text in pieces to one requestor at a time and answers
+// nobody else meanwhile: a requestor that abandoned its transfer would keep
+// the clipboard from every other program. Ours still pastes it whole, and
+// leaves the bystander's property as it was.
+TEST_F(Desktop, ATransferAnotherProgramAbandonedDoesNotKeepTheClipboardFromUs) {
+  if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
+  std::string utf8;
+  for (std::uint32_t i = 0; utf8.size() < 2100000; ++i) {
+    const std::uint32_t c = 0x4E00 + (i * 7919u) % 0x51A6;
+    utf8 += char(0xE0 | (c >> 12));
+    utf8 += char(0x80 | ((c >> 6) & 0x3F));
+    utf8 += char(0x80 | (c & 0x3F));
+  }
+  Child server = Spawn({"xclip", "-quiet", "-i", "-selection", "clipboard"}, &utf8);
+  ASSERT_GT(server.pid, 0);
+  std::string targets;
+  for (int i = 0; i < 50 && targets.find("UTF8_STRING") == std::string::npos; ++i)
+    RunProcess({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, &targets, 2000, [] { Pump(); });
+  ASSERT_NE(targets.find("UTF8_STRING"), std::string::npos) << "xclip never held the clipboard";
+  AbandoningRequestor history;
+  ASSERT_TRUE(history.Start()) << "the first piece never came";
+  // xclip now answers nobody else
+  EXPECT_NE(RunProcess({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, nullptr, 1000, [] { Pump(); }),
+            0);
+  Pump();
+  std::string out;
+  EXPECT_TRUE(db->GetClipboard("text/plain;charset=utf-8", out)) << db->ClipboardError();
+  EXPECT_EQ(out.size(), utf8.size());
+  EXPECT_TRUE(out == utf8) << "the text arrived changed";
+  EXPECT_EQ(db->ClipboardError(), "");
+  EXPECT_TRUE(history.Notes() == history.NotesWritten()) << "the bystander's property changed";
+  kill(server.pid, SIGTERM);
+  Reap(server.pid, 2000);
+  close(server.out);
 }
 
 TEST_F(Desktop, ClipboardPicturesReachOtherProgramsAsPng) {

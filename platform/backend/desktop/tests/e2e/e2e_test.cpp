@@ -105,6 +105,67 @@ class TrayHost {
   std::vector<xcb_window_t> icons_;
 };
 
+// The desktop's input method, fcitx5 with its add-ons (its clipboard history
+// among them): the one already on the display, or one started for the test
+// with a home of its own in `home` (stopped with it).
+class InputMethod {
+ public:
+  ~InputMethod() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      Reap(pid_, 3000);
+    }
+  }
+  bool Start(const fs::path& home, std::string* why) {
+    if (Running()) return true;
+    if (!OnPath("fcitx5")) {
+      *why = "fcitx5 is not installed";
+      return false;
+    }
+    fs::create_directories(home / ".config");
+    // no session bus: it must not start one of its own for the display
+    Child c = Spawn({"fcitx5"}, nullptr,
+                    {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                     "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus").string()});
+    if (c.pid <= 0) {
+      *why = "fcitx5 could not be started";
+      return false;
+    }
+    close(c.out);
+    pid_ = c.pid;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!Running() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!Running()) *why = "fcitx5 did not come up";
+    return Running();
+  }
+
+ private:
+  static bool Running() {
+    std::string out;
+    RunProcess({"xdotool", "search", "--name", "^Fcitx5 Input Window$"}, &out, 2000);
+    return !Trim(out).empty();
+  }
+  pid_t pid_ = -1;
+};
+
+// The window that holds the desktop's clipboard (0 for none).
+std::uint32_t ClipboardOwner() {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  std::uint32_t owner = 0;
+  if (!xcb_connection_has_error(c)) {
+    auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr);
+    if (a) {
+      auto* o = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a->atom), nullptr);
+      owner = o ? o->owner : 0;
+      free(o);
+    }
+    free(a);
+  }
+  xcb_disconnect(c);
+  return owner;
+}
+
 // The CPU time (user and system, in clock ticks) the process has used so far.
 long CpuTicks(pid_t pid) {
   const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
@@ -521,15 +582,19 @@ TEST_F(ProgramOnDisplay, AMinimisedFrameGoesToTheDesktopAndComesBackMaximised) {
   EXPECT_FALSE(Exited(&status));
 }
 
-// Under a window manager, 5 MB of Chinese (1.85 million hanzi) put on the
-// clipboard by another program is pasted whole into a story's body text by
-// Ctrl+V alone, saved and read back from the file; copied again it reaches
-// another program whole; the program answers throughout.
+// Under a window manager and the input method, 5 MB of Chinese (1.85 million
+// hanzi) put on the clipboard by xclip is pasted whole into a story's body
+// text by Ctrl+V alone, saved and read back from the file; copied again it
+// reaches another program whole; the program answers throughout. (The input
+// method's clipboard history takes the first piece of so large a text and no
+// more, which leaves xclip deaf to everyone else.)
 TEST_F(ProgramOnDisplay, FiveMegabytesOfChinesePasteAndCopyThroughTheDesktopsClipboard) {
   if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
   WindowManager wm;
   std::string why;
   if (!wm.Start(&why)) GTEST_SKIP() << why;
+  InputMethod im;
+  if (!im.Start(dir / "im-home", &why)) GTEST_SKIP() << why;
   std::string text;
   text.reserve(5550000);
   for (std::uint32_t i = 0; i < 1850000; ++i) {
@@ -549,6 +614,7 @@ TEST_F(ProgramOnDisplay, FiveMegabytesOfChinesePasteAndCopyThroughTheDesktopsCli
   };
   const QImage before = grab();
 
+  const std::uint32_t ownerBefore = ClipboardOwner();
   Child server = Spawn({"xclip", "-quiet", "-i", "-selection", "clipboard"}, &text);
   ASSERT_GT(server.pid, 0);
   struct StopServer {
@@ -559,11 +625,11 @@ TEST_F(ProgramOnDisplay, FiveMegabytesOfChinesePasteAndCopyThroughTheDesktopsCli
       close(c.out);
     }
   } stopServer{server};
-  std::string targets;
+  // (asking xclip itself may find it deaf already)
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (targets.find("UTF8_STRING") == std::string::npos && std::chrono::steady_clock::now() < deadline)
-    RunProcess({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, &targets, 2000);
-  ASSERT_NE(targets.find("UTF8_STRING"), std::string::npos) << "xclip never held the clipboard";
+  while (ClipboardOwner() == ownerBefore && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_NE(ClipboardOwner(), ownerBefore) << "xclip never held the clipboard";
 
   // Into the body text at once, while the program may still be taking the
   // news of the change, Ctrl+V and nothing more: the paste shows by itself
