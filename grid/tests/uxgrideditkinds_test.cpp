@@ -28,6 +28,14 @@
 #include "grid/uxgridediting.h"
 #include "grid/uxgridtablectl.h"
 #include "grid/uxlookupcombobox.h"
+#include "editors/uximagecombobox.h"
+#include "editors/uxmaskedit.h"
+#include "editors_more/uxblobedit.h"
+#include "editors_more/uxcalcedit.h"
+#include "editors_more/uximage.h"
+#include "editors_more/uxradiogroup.h"
+#include "editors_more/uxspinedit.h"
+#include "platform/controls/graphics.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/db/ado.h"
@@ -58,7 +66,13 @@ struct TEditKindsFile : TSqliteTestFile {
     Sql += "COMMIT;";
     Exec(Sql);
   }
-  TRows Dump() const { return Query("SELECT * FROM scenes ORDER BY id"); }
+  // The picture column as its size and first two bytes, so that rows compare as text.
+  TRows Dump() const {
+    return Query(
+        "SELECT id, title, words, weight, price, day, at, done, person, notes, "
+        "CASE WHEN pic IS NULL THEN '<null>' ELSE length(pic) || ':' || hex(substr(pic, 1, 2)) END "
+        "FROM scenes ORDER BY id");
+  }
 };
 
 enum { ekId, ekTitle, ekWords, ekWeight, ekPrice, ekDay, ekAt, ekDone, ekPerson, ekNotes, ekPic, ekWho };
@@ -256,6 +270,108 @@ TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByKeys) {
     TRows Expected = Before;
     Expected[std::size_t(Row)][std::size_t(Field)] = K.Stored;
     EXPECT_EQ(After, Expected) << "editing " << (K.Column == ekWho ? "who" : kEKColumns[K.Column]);
+    ++Row;
+  }
+  EXPECT_EQ(Shown, std::vector<std::string>{});
+}
+
+// The other kinds, each set on a column of a value it takes and edited by
+// keys alone: exactly the edited field of the edited row changes.
+TEST_F(DBEditKindsTest, OtherKindsEditTheirFieldsByKeys) {
+  // A picture on the clipboard, for the image cell to take.
+  {
+    TPicture Picture;
+    Picture.Bitmap()->SetSize(6, 4);
+    Picture.Bitmap()->Canvas()->Brush()->SetColor(clRed);
+    Picture.Bitmap()->Canvas()->FillRect(TRect{0, 0, 6, 4});
+    CopyPictureToClipboard(&Picture);
+  }
+  auto Radio = [](TuxGridColumn* C) {
+    C->SetPropertiesClassName("TuxRadioGroupProperties");
+    auto* P = static_cast<TuxRadioGroupProperties*>(C->GetProperties());
+    for (int V : {101, 500, 900}) {
+      TuxRadioGroupItem* I = P->GetItems()->Add();
+      I->SetCaption(std::to_string(V));
+      I->SetValue(V);
+    }
+    P->SetColumns(3);
+  };
+  auto Spin = [](TuxGridColumn* C) { C->SetPropertiesClassName("TuxSpinEditProperties"); };
+  auto Calc = [](TuxGridColumn* C) { C->SetPropertiesClassName("TuxCalcEditProperties"); };
+  auto Mask = [](TuxGridColumn* C) {
+    C->SetPropertiesClassName("TuxMaskEditProperties");
+    auto* P = static_cast<TuxMaskEditProperties*>(C->GetProperties());
+    P->SetMaskKind(emkRegExpr);
+    P->SetEditMask("[a-z]+\\d\\d");
+  };
+  auto Combo = [](TuxGridColumn* C) {
+    C->SetPropertiesClassName("TuxComboBoxProperties");
+    auto* P = static_cast<TuxComboBoxProperties*>(C->GetProperties());
+    for (const char* T : {"甲", "乙", "丙"}) P->Items()->Add(Utf8ToAnsi(T));
+  };
+  auto ImageCombo = [](TuxGridColumn* C) {
+    C->SetPropertiesClassName("TuxImageComboBoxProperties");
+    auto* P = static_cast<TuxImageComboBoxProperties*>(C->GetProperties());
+    for (int I = 0; I < 6; ++I) {
+      TuxImageComboBoxItem* It = P->Items()->Add();
+      It->SetDescription(Utf8ToAnsi(kEKPeople[I]));
+      It->SetValue(I + 1);
+    }
+  };
+  auto Image = [](TuxGridColumn* C) { C->SetPropertiesClassName("TuxImageProperties"); };
+  auto Blob = [](TuxGridColumn* C) {
+    C->SetPropertiesClassName("TuxBlobEditProperties");
+    static_cast<TuxBlobEditProperties*>(C->GetProperties())->SetBlobEditKind(bekMemo);
+  };
+  struct TKey {
+    unsigned Key, Modifiers;
+  };
+  const struct {
+    const char* Name;
+    int Column;
+    std::function<void(TuxGridColumn*)> Set;
+    std::vector<TKey> Keys;  // pressed after the cell took the focus
+    const char* Typed;       // then typed
+    std::vector<TKey> After;
+    const char* Stored;      // the field's text in the file afterwards
+    bool Ahead = false;      // typed ahead: the pop-up holds its own message loop until it closes
+  } Cases[] = {
+      // the editor opens on the row's item (101): Right checks the next one
+      {"radio group", ekWords, Radio, {{VK_F2, 0}, {VK_RIGHT, 0}}, "", {}, "500"},
+      {"spin by arrows", ekWords, Spin, {{VK_F2, 0}, {VK_UP, 0}, {VK_UP, 0}}, "", {}, "104"},
+      {"spin typed", ekWords, Spin, {{VK_F2, 0}}, "77", {}, "77"},
+      {"calc typed", ekWeight, Calc, {{VK_F2, 0}}, "6.25", {}, "6.25"},
+      // the calculator dropped down, 7 * 3 worked out and taken by Enter
+      {"calc pop-up", ekWeight, Calc, {{VK_F2, 0}, {VK_DOWN, HeadlessBackend::Alt}}, "7*3=", {{VK_RETURN, 0}}, "21.0"},
+      {"mask", ekTitle, Mask, {{VK_F2, 0}}, "ab12", {}, "ab12"},
+      {"combo typed", ekTitle, Combo, {{VK_F2, 0}}, "乙", {}, "乙"},
+      {"combo list", ekTitle, Combo, {{VK_F2, 0}, {VK_DOWN, HeadlessBackend::Alt}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, "", {}, "乙"},
+      // the row's person is 4 (王熙凤): Down in its list picks the next one
+      {"image combo", ekPerson, ImageCombo, {{VK_F2, 0}, {VK_DOWN, HeadlessBackend::Alt}, {VK_DOWN, 0}, {VK_RETURN, 0}}, "", {}, "5"},
+      {"image pasted", ekPic, Image, {{VK_F2, 0}, {VK_INSERT, HeadlessBackend::Shift}}, "", {}, "<picture>"},
+      {"blob memo", ekNotes, Blob, {{VK_F2, 0}, {VK_END, HeadlessBackend::Ctrl}}, "！", {{VK_RETURN, HeadlessBackend::Ctrl}}, "m11！", true},
+  };
+  int Row = 0;
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    K.Set(Cols[K.Column]);
+    const TRows Before = Db->Dump();
+    FocusCell(Row, Cols[K.Column]);
+    for (const TKey& Key : K.Keys) K.Ahead ? hb->Key(Key.Key, Key.Modifiers) : Press(Key.Key, Key.Modifiers);
+    if (*K.Typed) K.Ahead ? hb->CommitText(K.Typed) : Type(K.Typed);
+    for (const TKey& Key : K.After) K.Ahead ? hb->Key(Key.Key, Key.Modifiers) : Press(Key.Key, Key.Modifiers);
+    Pump();
+    LeaveRow(Row);
+    const TRows After = Db->Dump();
+    TRows Expected = Before;
+    Expected[std::size_t(Row)][std::size_t(K.Column)] = K.Stored;
+    if (std::string(K.Stored) == "<picture>") {
+      // a bitmap file of the pasted picture
+      const std::string& Pic = After[std::size_t(Row)][std::size_t(K.Column)];
+      EXPECT_NE(Pic.find(":424D"), std::string::npos) << Pic;
+      Expected[std::size_t(Row)][std::size_t(K.Column)] = Pic;
+    }
+    EXPECT_EQ(After, Expected);
     ++Row;
   }
   EXPECT_EQ(Shown, std::vector<std::string>{});
