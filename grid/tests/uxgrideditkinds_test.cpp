@@ -28,6 +28,12 @@
 #include "grid/uxgridediting.h"
 #include "grid/uxgridtablectl.h"
 #include "grid/uxlookupcombobox.h"
+#include "grid/uxdblookupedit.h"
+#include "grid/uxgridrecordsinfo.h"
+#include "grid/uxlookupgrid.h"
+#include "editors/uxcombobox.h"
+#include "editors_more/uxdateedit.h"
+#include "editors_more/uxcalendar.h"
 #include "editors/uximagecombobox.h"
 #include "editors/uxmaskedit.h"
 #include "editors_more/uxblobedit.h"
@@ -46,7 +52,7 @@ namespace {
 
 using TRows = TSqlRows;
 const char* const kEKPeople[] = {"林黛玉", "贾宝玉", "薛宝钗", "王熙凤", "史湘云", "妙玉"};
-constexpr int kEKScenes = 12;
+constexpr int kEKScenes = 18;
 
 // A story file of its own: people (id, name) and scenes with a column of
 // each kind of value. Dates and times are stored as day numbers.
@@ -78,6 +84,59 @@ struct TEditKindsFile : TSqliteTestFile {
 enum { ekId, ekTitle, ekWords, ekWeight, ekPrice, ekDay, ekAt, ekDone, ekPerson, ekNotes, ekPic, ekWho };
 const char* const kEKColumns[] = {"id", "title", "words", "weight", "price", "day",
                                   "at", "done", "person", "notes", "pic"};
+
+// The kinds a column may be set to, each over values of its field.
+void AsRadio(TuxGridColumn* C) {
+  C->SetPropertiesClassName("TuxRadioGroupProperties");
+  auto* P = static_cast<TuxRadioGroupProperties*>(C->GetProperties());
+  for (int V : {101, 500, 900}) {
+    TuxRadioGroupItem* I = P->GetItems()->Add();
+    I->SetCaption(std::to_string(V));
+    I->SetValue(V);
+  }
+  P->SetColumns(3);
+}
+void AsSpin(TuxGridColumn* C) { C->SetPropertiesClassName("TuxSpinEditProperties"); }
+void AsCalc(TuxGridColumn* C) { C->SetPropertiesClassName("TuxCalcEditProperties"); }
+void AsMask(TuxGridColumn* C) {
+  C->SetPropertiesClassName("TuxMaskEditProperties");
+  auto* P = static_cast<TuxMaskEditProperties*>(C->GetProperties());
+  P->SetMaskKind(emkRegExpr);
+  P->SetEditMask("[a-z]+\\d\\d");
+}
+void AsCombo(TuxGridColumn* C) {
+  C->SetPropertiesClassName("TuxComboBoxProperties");
+  auto* P = static_cast<TuxComboBoxProperties*>(C->GetProperties());
+  for (const char* T : {"甲", "乙", "丙"}) P->Items()->Add(Utf8ToAnsi(T));
+}
+void AsImageCombo(TuxGridColumn* C) {
+  C->SetPropertiesClassName("TuxImageComboBoxProperties");
+  auto* P = static_cast<TuxImageComboBoxProperties*>(C->GetProperties());
+  for (int I = 0; I < 6; ++I) {
+    TuxImageComboBoxItem* It = P->Items()->Add();
+    It->SetDescription(Utf8ToAnsi(kEKPeople[I]));
+    It->SetValue(I + 1);
+  }
+}
+void AsImage(TuxGridColumn* C) { C->SetPropertiesClassName("TuxImageProperties"); }
+void AsBlob(TuxGridColumn* C) {
+  C->SetPropertiesClassName("TuxBlobEditProperties");
+  static_cast<TuxBlobEditProperties*>(C->GetProperties())->SetBlobEditKind(bekMemo);
+}
+
+// The fields that differ between two dumps, as "id.column=value".
+std::vector<std::string> Changes(const TRows& Before, const TRows& After) {
+  std::vector<std::string> C;
+  for (std::size_t R = 0; R < After.size(); ++R)
+    for (std::size_t F = 0; F < After[R].size(); ++F)
+      if (R >= Before.size() || F >= Before[R].size() || Before[R][F] != After[R][F])
+        C.push_back(After[R][0] + "." + kEKColumns[F] + "=" + After[R][F]);
+  if (Before.size() != After.size()) C.push_back("rows " + std::to_string(After.size()));
+  return C;
+}
+std::vector<std::string> Change(int Row, int Field, const std::string& Value) {
+  return {std::to_string(Row + 1) + "." + kEKColumns[Field] + "=" + Value};
+}
 
 class DBEditKindsTest : public CtlTest {
  protected:
@@ -227,6 +286,30 @@ class DBEditKindsTest : public CtlTest {
     hb->Click(S.x, S.y);
     Pump();
   }
+  // The cell's view information of Column in Row, as the mouse finds it.
+  TuxGridTableDataCellViewInfo* CellInfo(int Row, TuxGridColumn* Column) {
+    const TPoint P = CellPoint(Row, Column);
+    if (P.x < 0) return nullptr;
+    return dynamic_cast<TuxGridTableDataCellViewInfo*>(uxGridHitCell(View->ViewInfo()->GetHitTest(P.x, P.y)));
+  }
+  static TPoint Mid(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+  // A click at a point of a control, in its client coordinates.
+  void ClickOn(TControl* Control, const TPoint& P) {
+    hb->AdvanceClock(2000);
+    const TPoint S = Control->ClientToScreen(P);
+    hb->MouseMove(S.x, S.y);
+    Pump();
+    hb->Click(S.x, S.y);
+    Pump();
+  }
+  // The cell's editor and a click on its button Index.
+  TuxCustomEdit* Editor() const { return Editing()->Editor(); }
+  void ClickEditButton(int Index) {
+    ASSERT_TRUE(Editing()->IsEditing());
+    const auto& Buttons = Editor()->GetViewInfo()->ButtonsInfo;
+    ASSERT_LT(std::size_t(Index), Buttons.size());
+    ClickOn(Editor(), Mid(Buttons[std::size_t(Index)]->Bounds));
+  }
   // Leaves the row by a click on the next row's first cell, which posts it.
   void LeaveRow(int Row) {
     const TPoint P = CellPoint(Row + 1, Cols[ekId]);
@@ -286,43 +369,6 @@ TEST_F(DBEditKindsTest, OtherKindsEditTheirFieldsByKeys) {
     Picture.Bitmap()->Canvas()->FillRect(TRect{0, 0, 6, 4});
     CopyPictureToClipboard(&Picture);
   }
-  auto Radio = [](TuxGridColumn* C) {
-    C->SetPropertiesClassName("TuxRadioGroupProperties");
-    auto* P = static_cast<TuxRadioGroupProperties*>(C->GetProperties());
-    for (int V : {101, 500, 900}) {
-      TuxRadioGroupItem* I = P->GetItems()->Add();
-      I->SetCaption(std::to_string(V));
-      I->SetValue(V);
-    }
-    P->SetColumns(3);
-  };
-  auto Spin = [](TuxGridColumn* C) { C->SetPropertiesClassName("TuxSpinEditProperties"); };
-  auto Calc = [](TuxGridColumn* C) { C->SetPropertiesClassName("TuxCalcEditProperties"); };
-  auto Mask = [](TuxGridColumn* C) {
-    C->SetPropertiesClassName("TuxMaskEditProperties");
-    auto* P = static_cast<TuxMaskEditProperties*>(C->GetProperties());
-    P->SetMaskKind(emkRegExpr);
-    P->SetEditMask("[a-z]+\\d\\d");
-  };
-  auto Combo = [](TuxGridColumn* C) {
-    C->SetPropertiesClassName("TuxComboBoxProperties");
-    auto* P = static_cast<TuxComboBoxProperties*>(C->GetProperties());
-    for (const char* T : {"甲", "乙", "丙"}) P->Items()->Add(Utf8ToAnsi(T));
-  };
-  auto ImageCombo = [](TuxGridColumn* C) {
-    C->SetPropertiesClassName("TuxImageComboBoxProperties");
-    auto* P = static_cast<TuxImageComboBoxProperties*>(C->GetProperties());
-    for (int I = 0; I < 6; ++I) {
-      TuxImageComboBoxItem* It = P->Items()->Add();
-      It->SetDescription(Utf8ToAnsi(kEKPeople[I]));
-      It->SetValue(I + 1);
-    }
-  };
-  auto Image = [](TuxGridColumn* C) { C->SetPropertiesClassName("TuxImageProperties"); };
-  auto Blob = [](TuxGridColumn* C) {
-    C->SetPropertiesClassName("TuxBlobEditProperties");
-    static_cast<TuxBlobEditProperties*>(C->GetProperties())->SetBlobEditKind(bekMemo);
-  };
   struct TKey {
     unsigned Key, Modifiers;
   };
@@ -337,19 +383,19 @@ TEST_F(DBEditKindsTest, OtherKindsEditTheirFieldsByKeys) {
     bool Ahead = false;      // typed ahead: the pop-up holds its own message loop until it closes
   } Cases[] = {
       // the editor opens on the row's item (101): Right checks the next one
-      {"radio group", ekWords, Radio, {{VK_F2, 0}, {VK_RIGHT, 0}}, "", {}, "500"},
-      {"spin by arrows", ekWords, Spin, {{VK_F2, 0}, {VK_UP, 0}, {VK_UP, 0}}, "", {}, "104"},
-      {"spin typed", ekWords, Spin, {{VK_F2, 0}}, "77", {}, "77"},
-      {"calc typed", ekWeight, Calc, {{VK_F2, 0}}, "6.25", {}, "6.25"},
+      {"radio group", ekWords, AsRadio, {{VK_F2, 0}, {VK_RIGHT, 0}}, "", {}, "500"},
+      {"spin by arrows", ekWords, AsSpin, {{VK_F2, 0}, {VK_UP, 0}, {VK_UP, 0}}, "", {}, "104"},
+      {"spin typed", ekWords, AsSpin, {{VK_F2, 0}}, "77", {}, "77"},
+      {"calc typed", ekWeight, AsCalc, {{VK_F2, 0}}, "6.25", {}, "6.25"},
       // the calculator dropped down, 7 * 3 worked out and taken by Enter
-      {"calc pop-up", ekWeight, Calc, {{VK_F2, 0}, {VK_DOWN, HeadlessBackend::Alt}}, "7*3=", {{VK_RETURN, 0}}, "21.0"},
-      {"mask", ekTitle, Mask, {{VK_F2, 0}}, "ab12", {}, "ab12"},
-      {"combo typed", ekTitle, Combo, {{VK_F2, 0}}, "乙", {}, "乙"},
-      {"combo list", ekTitle, Combo, {{VK_F2, 0}, {VK_DOWN, HeadlessBackend::Alt}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, "", {}, "乙"},
+      {"calc pop-up", ekWeight, AsCalc, {{VK_F2, 0}, {VK_DOWN, HeadlessBackend::Alt}}, "7*3=", {{VK_RETURN, 0}}, "21.0"},
+      {"mask", ekTitle, AsMask, {{VK_F2, 0}}, "ab12", {}, "ab12"},
+      {"combo typed", ekTitle, AsCombo, {{VK_F2, 0}}, "乙", {}, "乙"},
+      {"combo list", ekTitle, AsCombo, {{VK_F2, 0}, {VK_DOWN, HeadlessBackend::Alt}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, "", {}, "乙"},
       // the row's person is 4 (王熙凤): Down in its list picks the next one
-      {"image combo", ekPerson, ImageCombo, {{VK_F2, 0}, {VK_DOWN, HeadlessBackend::Alt}, {VK_DOWN, 0}, {VK_RETURN, 0}}, "", {}, "5"},
-      {"image pasted", ekPic, Image, {{VK_F2, 0}, {VK_INSERT, HeadlessBackend::Shift}}, "", {}, "<picture>"},
-      {"blob memo", ekNotes, Blob, {{VK_F2, 0}, {VK_END, HeadlessBackend::Ctrl}}, "！", {{VK_RETURN, HeadlessBackend::Ctrl}}, "m11！", true},
+      {"image combo", ekPerson, AsImageCombo, {{VK_F2, 0}, {VK_DOWN, HeadlessBackend::Alt}, {VK_DOWN, 0}, {VK_RETURN, 0}}, "", {}, "5"},
+      {"image pasted", ekPic, AsImage, {{VK_F2, 0}, {VK_INSERT, HeadlessBackend::Shift}}, "", {}, "<picture>"},
+      {"blob memo", ekNotes, AsBlob, {{VK_F2, 0}, {VK_END, HeadlessBackend::Ctrl}}, "！", {{VK_RETURN, HeadlessBackend::Ctrl}}, "m11！", true},
   };
   int Row = 0;
   for (const auto& K : Cases) {
@@ -372,6 +418,178 @@ TEST_F(DBEditKindsTest, OtherKindsEditTheirFieldsByKeys) {
       Expected[std::size_t(Row)][std::size_t(K.Column)] = Pic;
     }
     EXPECT_EQ(After, Expected);
+    ++Row;
+  }
+  EXPECT_EQ(Shown, std::vector<std::string>{});
+}
+
+// Each kind edited with the mouse, as a user clicks in a view whose cells
+// open their editors at a click: the cell, its check box, the drop-down
+// button and the list row or calendar day, the spin buttons, the radio item.
+// The row is posted by a click on the next row; the file differs from before
+// in exactly the edited field, and a lookup stores the key of the row picked.
+TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByMouse) {
+  View->OptionsBehavior()->SetImmediateEditor(true);
+  auto ClickCell = [&](int Row, int Column) { ClickAt(Mid(CellInfo(Row, Cols[Column])->Bounds)); };
+  // A click in the cell opens its editor; Home and a typed digit follow.
+  auto PrependNine = [&](int Row, int Column) {
+    ClickCell(Row, Column);
+    ASSERT_TRUE(Editing()->IsEditing());
+    Press(VK_HOME);
+    Type("9");
+  };
+  // The list row Index of the open lookup's list.
+  auto PickLookupRow = [&](int Index) {
+    auto* E = dynamic_cast<TuxLookupComboBox*>(Editor());
+    ASSERT_NE(E, nullptr);
+    ASSERT_TRUE(E->DroppedDown());
+    TuxCustomLookupGrid* G = E->GetActiveProperties()->Grid();
+    for (int Y = 0; Y < G->ClientHeight(); ++Y) {
+      const TuxLookupGridHitTest H = G->HitTest(TPoint{20, Y});
+      if (H.Kind == lghtRows && H.RowIndex == Index) return ClickOn(G, TPoint{20, Y + 3});
+    }
+    FAIL() << "no list row " << Index;
+  };
+  auto PickListItem = [&](int Index) {
+    auto* E = dynamic_cast<TuxCustomComboBox*>(Editor());
+    ASSERT_NE(E, nullptr);
+    ASSERT_TRUE(E->DroppedDown());
+    ClickOn(E->ListBox(), Mid(E->ListBox()->ItemRect(Index)));
+  };
+  auto PickDay = [&](TDateTime Day) {
+    auto* E = dynamic_cast<TuxCustomDateEdit*>(Editor());
+    ASSERT_NE(E, nullptr);
+    ASSERT_TRUE(E->DroppedDown());
+    TuxPopupCalendar* C = E->Calendar();
+    for (int R = 0; R < 6; ++R)
+      for (int Col = 0; Col < 7; ++Col)
+        if (C->CellDate(R, Col) == Day) {
+          const TPoint P = C->ClientToScreen(Mid(C->DayCellRect(R, Col)));
+          hb->MouseMove(P.x, P.y);
+          hb->MouseDown(P.x, P.y);
+          Pump();
+          hb->MouseUp(P.x, P.y);
+          Pump();
+          return;
+        }
+    FAIL() << "the day is not in the calendar";
+  };
+  const struct {
+    const char* Name;
+    int Column;
+    std::function<void(TuxGridColumn*)> Set;  // the column's kind, when not the field's own
+    std::function<void(int Row)> Edit;
+    int Field;
+    const char* Stored;
+  } Cases[] = {
+      {"text", ekTitle, {}, [&](int R) { PrependNine(R, ekTitle); }, ekTitle, "9t1"},
+      {"integer", ekWords, {}, [&](int R) { PrependNine(R, ekWords); }, ekWords, "9102"},
+      {"float", ekWeight, {}, [&](int R) { PrependNine(R, ekWeight); }, ekWeight, "93.5"},
+      {"currency", ekPrice, {}, [&](int R) { PrependNine(R, ekPrice); }, ekPrice, "94.25"},
+      {"check box", ekDone, {}, [&](int R) { ClickCell(R, ekDone); }, ekDone, "1"},
+      {"date", ekDay,
+       {},
+       [&](int R) {
+         ClickCell(R, ekDay);
+         ClickEditButton(0);
+         PickDay(43831 + 6 + 3);  // three days after the row's date (2020-01-07)
+       },
+       ekDay, "43840"},
+      // the lookup combo box and the lookup field store the key of the row picked
+      {"lookup combo", ekPerson,
+       {},
+       [&](int R) {
+         ClickCell(R, ekPerson);
+         ClickEditButton(0);
+         PickLookupRow(2);
+       },
+       ekPerson, "3"},
+      {"lookup field", ekWho,
+       {},
+       [&](int R) {
+         ClickCell(R, ekWho);
+         ClickEditButton(0);
+         PickLookupRow(5);
+       },
+       ekPerson, "6"},
+      // the radio item clicked where the cell shows it
+      {"radio group", ekWords, AsRadio,
+       [&](int R) {
+         TuxGridTableDataCellViewInfo* Cell = CellInfo(R, Cols[ekWords]);
+         ASSERT_TRUE(Cell && Cell->EditViewInfo);
+         ASSERT_EQ(Cell->EditViewInfo->ButtonsInfo.size(), 3u);
+         ClickAt(Mid(Cell->EditViewInfo->ButtonsInfo[2]->Bounds));
+       },
+       ekWords, "900"},
+      {"spin", ekWords, AsSpin,
+       [&](int R) {
+         ClickCell(R, ekWords);
+         ClickEditButton(1);  // the up button
+         ClickEditButton(1);
+       },
+       ekWords, "112"},
+      {"combo", ekTitle, AsCombo,
+       [&](int R) {
+         ClickCell(R, ekTitle);
+         ClickEditButton(0);
+         PickListItem(2);
+       },
+       ekTitle, "丙"},
+      {"image combo", ekPerson, AsImageCombo,
+       [&](int R) {
+         ClickCell(R, ekPerson);
+         ClickEditButton(0);
+         PickListItem(3);
+       },
+       ekPerson, "4"},
+      // 7 * 3 = on the calculator's buttons
+      {"calc", ekWeight, AsCalc,
+       [&](int R) {
+         ClickCell(R, ekWeight);
+         ClickEditButton(0);
+         auto* E = dynamic_cast<TuxCustomCalcEdit*>(Editor());
+         ASSERT_TRUE(E && E->DroppedDown());
+         for (TuxCalcButtonKind B : {cbNum7, cbMul, cbNum3, cbEqual})
+           ClickOn(E->Calculator(), Mid(E->Calculator()->Button(B).BoundsRect));
+       },
+       ekWeight, "21.0"},
+      // the caret on the hours, the up button: 9:36 becomes 10:36
+      {"time", ekAt, {},
+       [&](int R) {
+         ClickCell(R, ekAt);
+         Press(VK_HOME);
+         ClickEditButton(1);
+       },
+       ekAt, "0.441666666666667"},
+      {"memo", ekNotes, {},
+       [&](int R) {
+         ClickCell(R, ekNotes);
+         Press(VK_END, HeadlessBackend::Ctrl);
+         Type("！");
+       },
+       ekNotes, "m15！"},
+      // the pop-up memo opens at the click and holds its own message loop:
+      // what is typed into it is typed ahead, and Ctrl+Enter takes it
+      {"blob memo", ekNotes, AsBlob,
+       [&](int R) {
+         const TPoint P = View->Site()->ClientToScreen(Mid(CellInfo(R, Cols[ekNotes])->Bounds));
+         hb->AdvanceClock(2000);
+         hb->Click(P.x, P.y);
+         hb->Key(VK_END, HeadlessBackend::Ctrl);
+         hb->CommitText("！");
+         hb->Key(VK_RETURN, HeadlessBackend::Ctrl);
+         Pump();
+       },
+       ekNotes, "m16！"},
+  };
+  int Row = 0;
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    if (K.Set) K.Set(Cols[K.Column]);
+    const TRows Before = Db->Dump();
+    K.Edit(Row);
+    LeaveRow(Row);
+    EXPECT_EQ(Changes(Before, Db->Dump()), Change(Row, K.Field, K.Stored));
     ++Row;
   }
   EXPECT_EQ(Shown, std::vector<std::string>{});
