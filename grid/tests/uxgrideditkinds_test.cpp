@@ -143,12 +143,13 @@ class DBEditKindsTest : public CtlTest {
   std::unique_ptr<TEditKindsFile> Db;
   TForm* Form = nullptr;
   TuxGridControl* Grid = nullptr;
-  TuxGridDBTableView* View = nullptr;
+  TuxGridTableView* View = nullptr;  // the DB table view, or the unbound one
   TADOConnection* Conn = nullptr;
   TADOTable* Scenes = nullptr;
   TADOTable* People = nullptr;
   TDataSource* Source = nullptr;
-  TuxGridDBColumn* Cols[ekWho + 1] = {};
+  TDataSource* PeopleSource = nullptr;
+  TuxGridColumn* Cols[ekWho + 1] = {};
   std::vector<std::string> Shown;  // messages the program showed
 
   template <class TF>
@@ -179,6 +180,28 @@ class DBEditKindsTest : public CtlTest {
     People->SetConnection(Conn);
     People->SetTableName("people");
     People->Open();
+    PeopleSource = NewObject<TDataSource>(Form);
+    PeopleSource->SetDataSet(People);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetParent(Form);
+    Grid->SetAlign(alClient);
+    MakeView();
+    View->OptionsBehavior()->SetImmediateEditor(false);
+    Application->OnException = TExceptionEvent(this, &DBEditKindsTest::Record);
+    Form->Show();
+    Pump();
+  }
+  // The person column lists the people's names and stores their ids.
+  void AsPeopleLookup(TuxGridColumn* C) {
+    C->SetPropertiesClassName("TuxLookupComboBoxProperties");
+    auto* L = dynamic_cast<TuxLookupComboBoxProperties*>(C->GetProperties());
+    L->SetListSource(PeopleSource);
+    L->SetKeyFieldNames("id");
+    L->SetListFieldNames("name");
+  }
+  // A DB table view over the scenes, with a column for each field and the
+  // lookup field "who" (the person's name).
+  virtual void MakeView() {
     Scenes = NewObject<TADOTable>(Form);
     Scenes->SetConnection(Conn);
     Scenes->SetTableName("scenes");
@@ -201,34 +224,21 @@ class DBEditKindsTest : public CtlTest {
     Who->LookupResultField = "name";
     Source = NewObject<TDataSource>(Form);
     Source->SetDataSet(Scenes);
-    Grid = NewObject<TuxGridControl>(Form);
-    Grid->SetParent(Form);
-    Grid->SetAlign(alClient);
-    View = NewObject<TuxGridDBTableView>(Form);
+    auto* DBView = NewObject<TuxGridDBTableView>(Form);
+    View = DBView;
     View->SetName("tvScenes");
     View->SetControl(Grid);
     TuxGridLevel* Root = Grid->RootLevel();
     (Root->Count() ? Root->Items(0) : Root->Add())->SetGridView(View);
     Scenes->Open();
-    DC()->SetDataSource(Source);
-    DC()->SetKeyFieldNames("id");
-    DC()->CreateAllItems();
+    DBView->DataController()->SetDataSource(Source);
+    DBView->DataController()->SetKeyFieldNames("id");
+    DBView->DataController()->CreateAllItems();
     for (int I = 0; I <= ekWho; ++I) {
       Cols[I] = View->Columns(I);
       Cols[I]->SetWidth(80);
     }
-    // The person column: a lookup combo box listing the people's names.
-    Cols[ekPerson]->SetPropertiesClassName("TuxLookupComboBoxProperties");
-    auto* L = dynamic_cast<TuxLookupComboBoxProperties*>(Cols[ekPerson]->GetProperties());
-    auto* PeopleSource = NewObject<TDataSource>(Form);
-    PeopleSource->SetDataSet(People);
-    L->SetListSource(PeopleSource);
-    L->SetKeyFieldNames("id");
-    L->SetListFieldNames("name");
-    View->OptionsBehavior()->SetImmediateEditor(false);
-    Application->OnException = TExceptionEvent(this, &DBEditKindsTest::Record);
-    Form->Show();
-    Pump();
+    AsPeopleLookup(Cols[ekPerson]);
   }
   void Record(TObject*, Exception* E) { Shown.push_back(AnsiToUtf8(E->Message)); }
   void TearDown() override {
@@ -244,7 +254,7 @@ class DBEditKindsTest : public CtlTest {
     CtlTest::TearDown();
   }
 
-  TuxGridDBDataController* DC() const { return View->DataController(); }
+  TuxCustomDataController* DC() const { return View->DataController(); }
   TuxGridTableController* C() const { return static_cast<TuxGridTableController*>(View->Controller()); }
   TuxGridEditingController* Editing() const { return C()->EditingController(); }
   void Layout() {
@@ -310,6 +320,68 @@ class DBEditKindsTest : public CtlTest {
     ASSERT_LT(std::size_t(Index), Buttons.size());
     ClickOn(Editor(), Mid(Buttons[std::size_t(Index)]->Bounds));
   }
+  // ---- the mouse on a cell and in its editor's drop-downs ----
+  void ClickCell(int Row, int Column) { ClickAt(Mid(CellInfo(Row, Cols[Column])->Bounds)); }
+  // A click in the cell opens its editor; Home and a typed digit follow.
+  void PrependNine(int Row, int Column) {
+    ClickCell(Row, Column);
+    ASSERT_TRUE(Editing()->IsEditing());
+    Press(VK_HOME);
+    Type("9");
+  }
+  // A click on the list row Index of the open lookup's list.
+  void PickLookupRow(int Index) {
+    auto* E = dynamic_cast<TuxLookupComboBox*>(Editor());
+    ASSERT_NE(E, nullptr);
+    ASSERT_TRUE(E->DroppedDown());
+    TuxCustomLookupGrid* G = E->GetActiveProperties()->Grid();
+    for (int Y = 0; Y < G->ClientHeight(); ++Y) {
+      const TuxLookupGridHitTest H = G->HitTest(TPoint{20, Y});
+      if (H.Kind == lghtRows && H.RowIndex == Index) return ClickOn(G, TPoint{20, Y + 3});
+    }
+    FAIL() << "no list row " << Index;
+  }
+  // A click on the item Index of the open combo box's list.
+  void PickListItem(int Index) {
+    auto* E = dynamic_cast<TuxCustomComboBox*>(Editor());
+    ASSERT_NE(E, nullptr);
+    ASSERT_TRUE(E->DroppedDown());
+    ClickOn(E->ListBox(), Mid(E->ListBox()->ItemRect(Index)));
+  }
+  // A click on a day of the open calendar.
+  void PickDay(TDateTime Day) {
+    auto* E = dynamic_cast<TuxCustomDateEdit*>(Editor());
+    ASSERT_NE(E, nullptr);
+    ASSERT_TRUE(E->DroppedDown());
+    TuxPopupCalendar* Cal = E->Calendar();
+    for (int R = 0; R < 6; ++R)
+      for (int Col = 0; Col < 7; ++Col)
+        if (Cal->CellDate(R, Col) == Day) {
+          const TPoint P = Cal->ClientToScreen(Mid(Cal->DayCellRect(R, Col)));
+          hb->MouseMove(P.x, P.y);
+          hb->MouseDown(P.x, P.y);
+          Pump();
+          hb->MouseUp(P.x, P.y);
+          Pump();
+          return;
+        }
+    FAIL() << "the day is not in the calendar";
+  }
+  // 7 * 3 = on the open calculator's buttons.
+  void SevenTimesThree() {
+    auto* E = dynamic_cast<TuxCustomCalcEdit*>(Editor());
+    ASSERT_TRUE(E && E->DroppedDown());
+    for (TuxCalcButtonKind B : {cbNum7, cbMul, cbNum3, cbEqual})
+      ClickOn(E->Calculator(), Mid(E->Calculator()->Button(B).BoundsRect));
+  }
+  // A click on the radio item Index where the cell shows it.
+  void ClickRadioItem(int Row, int Column, int Index) {
+    TuxGridTableDataCellViewInfo* Cell = CellInfo(Row, Cols[Column]);
+    ASSERT_TRUE(Cell && Cell->EditViewInfo);
+    ASSERT_LT(std::size_t(Index), Cell->EditViewInfo->ButtonsInfo.size());
+    ClickAt(Mid(Cell->EditViewInfo->ButtonsInfo[std::size_t(Index)]->Bounds));
+  }
+
   // Leaves the row by a click on the next row's first cell, which posts it.
   void LeaveRow(int Row) {
     const TPoint P = CellPoint(Row + 1, Cols[ekId]);
@@ -430,50 +502,6 @@ TEST_F(DBEditKindsTest, OtherKindsEditTheirFieldsByKeys) {
 // in exactly the edited field, and a lookup stores the key of the row picked.
 TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByMouse) {
   View->OptionsBehavior()->SetImmediateEditor(true);
-  auto ClickCell = [&](int Row, int Column) { ClickAt(Mid(CellInfo(Row, Cols[Column])->Bounds)); };
-  // A click in the cell opens its editor; Home and a typed digit follow.
-  auto PrependNine = [&](int Row, int Column) {
-    ClickCell(Row, Column);
-    ASSERT_TRUE(Editing()->IsEditing());
-    Press(VK_HOME);
-    Type("9");
-  };
-  // The list row Index of the open lookup's list.
-  auto PickLookupRow = [&](int Index) {
-    auto* E = dynamic_cast<TuxLookupComboBox*>(Editor());
-    ASSERT_NE(E, nullptr);
-    ASSERT_TRUE(E->DroppedDown());
-    TuxCustomLookupGrid* G = E->GetActiveProperties()->Grid();
-    for (int Y = 0; Y < G->ClientHeight(); ++Y) {
-      const TuxLookupGridHitTest H = G->HitTest(TPoint{20, Y});
-      if (H.Kind == lghtRows && H.RowIndex == Index) return ClickOn(G, TPoint{20, Y + 3});
-    }
-    FAIL() << "no list row " << Index;
-  };
-  auto PickListItem = [&](int Index) {
-    auto* E = dynamic_cast<TuxCustomComboBox*>(Editor());
-    ASSERT_NE(E, nullptr);
-    ASSERT_TRUE(E->DroppedDown());
-    ClickOn(E->ListBox(), Mid(E->ListBox()->ItemRect(Index)));
-  };
-  auto PickDay = [&](TDateTime Day) {
-    auto* E = dynamic_cast<TuxCustomDateEdit*>(Editor());
-    ASSERT_NE(E, nullptr);
-    ASSERT_TRUE(E->DroppedDown());
-    TuxPopupCalendar* C = E->Calendar();
-    for (int R = 0; R < 6; ++R)
-      for (int Col = 0; Col < 7; ++Col)
-        if (C->CellDate(R, Col) == Day) {
-          const TPoint P = C->ClientToScreen(Mid(C->DayCellRect(R, Col)));
-          hb->MouseMove(P.x, P.y);
-          hb->MouseDown(P.x, P.y);
-          Pump();
-          hb->MouseUp(P.x, P.y);
-          Pump();
-          return;
-        }
-    FAIL() << "the day is not in the calendar";
-  };
   const struct {
     const char* Name;
     int Column;
@@ -514,12 +542,7 @@ TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByMouse) {
        ekPerson, "6"},
       // the radio item clicked where the cell shows it
       {"radio group", ekWords, AsRadio,
-       [&](int R) {
-         TuxGridTableDataCellViewInfo* Cell = CellInfo(R, Cols[ekWords]);
-         ASSERT_TRUE(Cell && Cell->EditViewInfo);
-         ASSERT_EQ(Cell->EditViewInfo->ButtonsInfo.size(), 3u);
-         ClickAt(Mid(Cell->EditViewInfo->ButtonsInfo[2]->Bounds));
-       },
+       [&](int R) { ClickRadioItem(R, ekWords, 2); },
        ekWords, "900"},
       {"spin", ekWords, AsSpin,
        [&](int R) {
@@ -547,10 +570,7 @@ TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByMouse) {
        [&](int R) {
          ClickCell(R, ekWeight);
          ClickEditButton(0);
-         auto* E = dynamic_cast<TuxCustomCalcEdit*>(Editor());
-         ASSERT_TRUE(E && E->DroppedDown());
-         for (TuxCalcButtonKind B : {cbNum7, cbMul, cbNum3, cbEqual})
-           ClickOn(E->Calculator(), Mid(E->Calculator()->Button(B).BoundsRect));
+         SevenTimesThree();
        },
        ekWeight, "21.0"},
       // the caret on the hours, the up button: 9:36 becomes 10:36
@@ -627,6 +647,157 @@ TEST_F(DBEditKindsTest, FreeingAColumnAfterItsDropDownCellWasEdited) {
   delete Form;
   Form = nullptr;
   Pump();
+}
+
+
+// The same kinds in an unbound table view that holds the scenes itself: its
+// values read back through its data controller.
+class UnboundEditKindsTest : public DBEditKindsTest {
+ protected:
+  void MakeView() override {
+    View = NewObject<TuxGridTableView>(Form);
+    View->SetName("tvUnbound");
+    View->SetControl(Grid);
+    TuxGridLevel* Root = Grid->RootLevel();
+    (Root->Count() ? Root->Items(0) : Root->Add())->SetGridView(View);
+    const struct {
+      const char* ValueType;
+      const char* Properties;
+    } Kinds[] = {{"Integer", "TuxTextEditProperties"},     {"String", "TuxTextEditProperties"},
+                 {"Integer", "TuxTextEditProperties"},     {"Float", "TuxTextEditProperties"},
+                 {"Currency", "TuxCurrencyEditProperties"}, {"DateTime", "TuxDateEditProperties"},
+                 {"DateTime", "TuxTimeEditProperties"},     {"Boolean", "TuxCheckBoxProperties"},
+                 {"Integer", ""},                           {"String", "TuxMemoProperties"},
+                 {"String", "TuxImageProperties"}};
+    for (int I = 0; I < ekWho; ++I) {
+      TuxGridColumn* Col = static_cast<TuxGridTableView*>(View)->CreateColumn();
+      Col->SetCaption(kEKColumns[I]);
+      Col->SetWidth(80);
+      Col->DataBinding()->SetValueType(std::string("Tux") + Kinds[I].ValueType + "ValueType");
+      if (*Kinds[I].Properties) Col->SetPropertiesClassName(Kinds[I].Properties);
+      Cols[I] = Col;
+    }
+    AsPeopleLookup(Cols[ekPerson]);
+    // the rows of the file, as values of their kinds
+    const TRows Rows = Db->Dump();
+    DC()->SetRecordCount(int(Rows.size()));
+    for (int R = 0; R < int(Rows.size()); ++R)
+      for (int I = 0; I < ekPic; ++I) {
+        const std::string& T = Rows[std::size_t(R)][std::size_t(I)];
+        Variant V = I == ekDay || I == ekAt ? VarFromDateTime(std::stod(T))
+                    : I == ekDone          ? Variant(T == "1")
+                                           : Variant(AnsiString(T));
+        DC()->SetValue(R, I, V);
+      }
+  }
+  // Every value as text, the picture as its size and first two bytes.
+  TRows Values() {
+    TRows Rows;
+    for (int R = 0; R < DC()->GetRecordCount(); ++R) {
+      std::vector<std::string> Row;
+      for (int I = 0; I < ekWho; ++I) {
+        const Variant V = DC()->GetValue(R, I);
+        if (VarIsNull(V) || VarIsEmpty(V)) {
+          Row.push_back("<null>");
+        } else if (I == ekPic) {
+          const AnsiString B = VarToStr(V);
+          char Head[8];
+          std::snprintf(Head, sizeof Head, "%02X%02X", B.size() > 0 ? (unsigned char)B[0] : 0,
+                        B.size() > 1 ? (unsigned char)B[1] : 0);
+          Row.push_back(std::to_string(B.size()) + ":" + Head);
+        } else if (I == ekDay || I == ekAt) {
+          char T[32];
+          std::snprintf(T, sizeof T, "%.6f", double(VarToDateTime(V)));
+          Row.push_back(T);
+        } else {
+          Row.push_back(AnsiToUtf8(VarToStr(V)));
+        }
+      }
+      Rows.push_back(Row);
+    }
+    return Rows;
+  }
+};
+
+// Each kind edited by keys or by mouse in its unbound cell, the row left:
+// exactly the edited value of that record changes, to a value of its kind.
+TEST_F(UnboundEditKindsTest, EveryKindEditsItsValueByKeysAndMouse) {
+  {
+    TPicture Picture;
+    Picture.Bitmap()->SetSize(6, 4);
+    CopyPictureToClipboard(&Picture);
+  }
+  const struct {
+    const char* Name;
+    int Column;
+    std::function<void(int Row)> Edit;
+    const char* Value;
+  } Cases[] = {
+      {"text by keys", ekTitle, [&](int) { Press(VK_F2), Type("晴雯"); }, "晴雯"},
+      {"integer by keys", ekWords, [&](int) { Press(VK_F2), Type("4321"); }, "4321"},
+      {"float by keys", ekWeight, [&](int) { Press(VK_F2), Type("2.75"); }, "2.75"},
+      {"currency by keys", ekPrice, [&](int) { Press(VK_F2), Type("12.5"); }, "12.5"},
+      {"currency by mouse", ekPrice, [&](int R) { PrependNine(R, ekPrice); }, "95.25"},
+      {"date by keys", ekDay, [&](int) { Press(VK_F2), Type("2024-3-5"); }, "45356.000000"},
+      // three days after the row's date
+      {"date by mouse", ekDay,
+       [&](int R) {
+         ClickCell(R, ekDay);
+         ClickEditButton(0);
+         PickDay(43831 + 7 + 3);
+       },
+       "43841.000000"},
+      {"time by keys", ekAt, [&](int) { Press(VK_F2), Type("10:30:00"); }, "0.437500"},
+      {"check box by keys", ekDone, [&](int) { Press(VK_SPACE); }, "True"},
+      {"check box by mouse", ekDone, [&](int R) { ClickCell(R, ekDone); }, "True"},
+      // the lookup stores the id of the name typed or of the row picked
+      {"lookup by keys", ekPerson, [&](int) { Press(VK_F2), Type("王熙凤"); }, "4"},
+      {"lookup by mouse", ekPerson,
+       [&](int R) {
+         ClickCell(R, ekPerson);
+         ClickEditButton(0);
+         PickLookupRow(5);
+       },
+       "6"},
+      {"memo by keys", ekNotes, [&](int) { Press(VK_F2), Type("夜读"); }, "夜读m13"},
+      {"picture pasted", ekPic, [&](int) { Press(VK_F2), Press(VK_INSERT, HeadlessBackend::Shift); }, "<picture>"},
+      {"spin by mouse", ekWords,
+       [&](int R) {
+         AsSpin(Cols[ekWords]);
+         ClickCell(R, ekWords);
+         ClickEditButton(1);
+       },
+       "116"},
+      {"calc by mouse", ekWeight,
+       [&](int R) {
+         AsCalc(Cols[ekWeight]);
+         ClickCell(R, ekWeight);
+         ClickEditButton(0);
+         SevenTimesThree();
+       },
+       "21"},
+  };
+  int Row = 0;
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    const bool Mouse = std::string(K.Name).find("mouse") != std::string::npos;
+    View->OptionsBehavior()->SetImmediateEditor(Mouse);
+    const TRows Before = Values();
+    if (!Mouse) FocusCell(Row, Cols[K.Column]);
+    K.Edit(Row);
+    LeaveRow(Row);
+    const TRows After = Values();
+    std::vector<std::string> Expected = Change(Row, K.Column, K.Value);
+    if (std::string(K.Value) == "<picture>") {
+      // a bitmap file of the pasted picture
+      const std::string& Pic = After[std::size_t(Row)][std::size_t(ekPic)];
+      EXPECT_NE(Pic.find(":424D"), std::string::npos) << Pic;
+      Expected = Change(Row, ekPic, Pic);
+    }
+    EXPECT_EQ(Changes(Before, After), Expected);
+    ++Row;
+  }
+  EXPECT_EQ(Shown, std::vector<std::string>{});
 }
 
 }  // namespace
