@@ -98,33 +98,14 @@ TEST_F(DBTableOnDisplay, EveryKindOfCellEditedByMouseAndKeys) {
 
   // The form: a DB table view on the kinds, the person column a lookup
   // combo box over the people, the picture column an image.
-  Conn = new TADOConnection(nullptr);
-  Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File.string());
+  Connect();
   auto* People = NewObject<TADOTable>(Conn);
   People->SetConnection(Conn);
   People->SetTableName("people");
   People->Open();
   auto* PeopleSource = NewObject<TDataSource>(Conn);
   PeopleSource->SetDataSet(People);
-  Table = new TADOTable(nullptr);
-  Table->SetConnection(Conn);
-  Table->SetTableName("kinds");
-  Source = new TDataSource(nullptr);
-  Source->SetDataSet(Table);
-  Form = new TForm(nullptr, 0);
-  Form->SetCaption("kinds");
-  Form->SetBounds(20, 20, 1000, 560);
-  Grid = NewObject<TuxGridControl>(Form);
-  Grid->SetParent(Form);
-  Grid->SetAlign(alClient);
-  View = NewObject<TuxGridDBTableView>(Form);
-  View->SetName("tvKinds");
-  View->SetControl(Grid);
-  Grid->RootLevel()->Add()->SetGridView(View);
-  Table->Open();
-  View->DataController()->SetDataSource(Source);
-  View->DataController()->SetKeyFieldNames("id");
-  View->DataController()->CreateAllItems();
+  OpenTable("kinds", 1000);
   ASSERT_EQ(View->ColumnCount(), kKinds);
   std::vector<TuxGridColumn*> K;
   for (int I = 0; I < kKinds; ++I) {

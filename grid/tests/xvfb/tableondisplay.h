@@ -256,30 +256,39 @@ class DBTableOnDisplay : public ::testing::Test {
     Display.Close();
   }
 
-  // The form with the grid: a DB table view on the scenes table with a
-  // column for each field, group-by box and filter bar shown.
-  void OpenView() {
+  // The connection to the file, when not made yet.
+  void Connect() {
+    if (Conn) return;
     Conn = new TADOConnection(nullptr);
     Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File.string());
+  }
+  // A form of Width with the grid: a DB table view on TableName keyed by id,
+  // with a column for each field.
+  void OpenTable(const char* TableName, int Width) {
+    Connect();
     Table = new TADOTable(nullptr);
     Table->SetConnection(Conn);
-    Table->SetTableName("scenes");
+    Table->SetTableName(TableName);
     Source = new TDataSource(nullptr);
     Source->SetDataSet(Table);
     Form = new TForm(nullptr, 0);
-    Form->SetCaption("scenes");
-    Form->SetBounds(20, 20, 760, 560);
+    Form->SetCaption(TableName);
+    Form->SetBounds(20, 20, Width, 560);
     Grid = NewObject<TuxGridControl>(Form);
     Grid->SetParent(Form);
     Grid->SetAlign(alClient);
     View = NewObject<TuxGridDBTableView>(Form);
-    View->SetName("tvScenes");
+    View->SetName(AnsiString("tv") + TableName);
     View->SetControl(Grid);
     Grid->RootLevel()->Add()->SetGridView(View);
     Table->Open();
     View->DataController()->SetDataSource(Source);
     View->DataController()->SetKeyFieldNames("id");
     View->DataController()->CreateAllItems();
+  }
+  // The form on the scenes table, group-by box and filter bar shown.
+  void OpenView() {
+    OpenTable("scenes", 760);
     const char* Fields[] = {"id", "title", "chapter", "words", "place"};
     const char* Captions[] = {"编号", "标题", "章", "字数", "地点"};
     const int Widths[] = {70, 200, 70, 80, 110};
