@@ -48,7 +48,7 @@ const char* const kRedPixel =
     "0000FF00'";
 const char* const kKindNames[] = {"林黛玉", "贾宝玉", "薛宝钗", "王熙凤", "史湘云", "妙玉"};
 constexpr int kKindRows = 16;
-enum { kId, kTitle, kWords, kWeight, kPrice, kDay, kAt, kDone, kPerson, kNotes, kPic, kKinds };
+enum { kId, kTitle, kWords, kWeight, kPrice, kDay, kAt, kDone, kPerson, kNotes, kPic, kWho, kKinds };
 
 // Each row of the kinds table as fields.
 std::vector<std::vector<std::string>> KindRows(const fs::path& File) {
@@ -87,7 +87,7 @@ TEST_F(DBTableOnDisplay, EveryKindOfCellEditedByMouseAndKeys) {
       Sql += "INSERT INTO kinds VALUES (" + std::to_string(I) + ", 't" + std::to_string(I) + "', " +
              std::to_string(100 + I) + ", " + std::to_string(I) + ".5, " + std::to_string(I) + ".25, " +
              std::to_string(43831 + I) + ", 0." + std::to_string(I % 10) + ", 0, " + std::to_string(1 + I % 6) +
-             ", 'm" + std::to_string(I) + "', " + (I == 13 ? kRedPixel : "NULL") + ");";
+             ", 'm" + std::to_string(I) + "', " + (I == 14 ? kRedPixel : "NULL") + ");";
     sqlite3* Db = nullptr;
     ASSERT_EQ(sqlite3_open(File.c_str(), &Db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(Db);
@@ -105,12 +105,37 @@ TEST_F(DBTableOnDisplay, EveryKindOfCellEditedByMouseAndKeys) {
   People->Open();
   auto* PeopleSource = NewObject<TDataSource>(Conn);
   PeopleSource->SetDataSet(People);
-  OpenTable("kinds", 1000);
+  // the table's fields, and the person's name looked up as a field of its own
+  OpenTable("kinds", 1000, [&] {
+    auto Add = [&](TField* F, const char* Name, int Size = 0) {
+      F->SetFieldName(Name);
+      if (Size) F->SetSize(Size);
+      F->SetDataSet(Table);
+      return F;
+    };
+    Add(NewObject<TIntegerField>(Form), "id");
+    Add(NewObject<TStringField>(Form), "title", 30);
+    Add(NewObject<TIntegerField>(Form), "words");
+    Add(NewObject<TFloatField>(Form), "weight");
+    Add(NewObject<TCurrencyField>(Form), "price");
+    Add(NewObject<TDateField>(Form), "day");
+    Add(NewObject<TTimeField>(Form), "at");
+    Add(NewObject<TBooleanField>(Form), "done");
+    Add(NewObject<TIntegerField>(Form), "person");
+    Add(NewObject<TMemoField>(Form), "notes");
+    Add(NewObject<TGraphicField>(Form), "pic");
+    TField* Who = Add(NewObject<TStringField>(Form), "who", 10);
+    Who->SetFieldKind(fkLookup);
+    Who->SetLookupDataSet(People);
+    Who->KeyFields = "person";
+    Who->LookupKeyFields = "id";
+    Who->LookupResultField = "name";
+  });
   ASSERT_EQ(View->ColumnCount(), kKinds);
   std::vector<TuxGridColumn*> K;
   for (int I = 0; I < kKinds; ++I) {
     K.push_back(View->Columns(I));
-    K.back()->SetWidth(I == kId ? 40 : 86);
+    K.back()->SetWidth(I == kId ? 40 : 80);
   }
   K[kPerson]->SetPropertiesClassName("TuxLookupComboBoxProperties");
   auto* L = dynamic_cast<TuxLookupComboBoxProperties*>(K[kPerson]->GetProperties());
@@ -212,16 +237,20 @@ TEST_F(DBTableOnDisplay, EveryKindOfCellEditedByMouseAndKeys) {
     };
     ASSERT_TRUE(WaitFor([&] { return List() != nullptr; })) << "no list";
     Shot("kinds_lookup_list");
-    const TPoint Fourth = Queue.Call([&] {
-      TuxCustomLookupGrid* G = List();
-      for (int Y = 0; Y < G->ClientHeight(); ++Y) {
-        const TuxLookupGridHitTest H = G->HitTest(TPoint{20, Y});
-        if (H.Kind == lghtRows && H.RowIndex == 3) return G->ClientToScreen(TPoint{20, Y + 3});
-      }
-      return TPoint{-1, -1};
-    });
-    ASSERT_TRUE(Found(Fourth));
-    ClickAt(Fourth);
+    // the screen point of a row of the open list
+    auto ListRow = [&](int Index) {
+      const TPoint P = Queue.Call([&] {
+        TuxCustomLookupGrid* G = List();
+        for (int Y = 0; Y < G->ClientHeight(); ++Y) {
+          const TuxLookupGridHitTest H = G->HitTest(TPoint{20, Y});
+          if (H.Kind == lghtRows && H.RowIndex == Index) return G->ClientToScreen(TPoint{20, Y + 3});
+        }
+        return TPoint{-1, -1};
+      });
+      EXPECT_TRUE(Found(P)) << "no list row " << Index;
+      return P;
+    };
+    ClickAt(ListRow(3));
     ASSERT_TRUE(WaitFor([&] { return !List() && EditorText() == "王熙凤"; })) << "the name was not taken";
     Leave(Row++);
     OpenCell(Row, kPerson);
@@ -230,6 +259,13 @@ TEST_F(DBTableOnDisplay, EveryKindOfCellEditedByMouseAndKeys) {
     Key("Up");
     Key("Return");
     ASSERT_TRUE(WaitFor([&] { return !List(); }));
+    Leave(Row++);
+    // the lookup field: its list's third name picked, its key stored
+    OpenCell(Row, kWho);
+    DropDownButton();
+    ASSERT_TRUE(WaitFor([&] { return List() != nullptr; })) << "no list";
+    ClickAt(ListRow(2));
+    ASSERT_TRUE(WaitFor([&] { return !List() && EditorText() == "薛宝钗"; })) << "the name was not taken";
     Leave(Row++);
 
     // ---- the memo: a click, Ctrl+End, Chinese typed after its text ----
@@ -261,16 +297,19 @@ TEST_F(DBTableOnDisplay, EveryKindOfCellEditedByMouseAndKeys) {
   } Changed[] = {{0, kTitle, "宝玉改名"}, {1, kWords, "4321"},   {2, kWeight, "2.75"},
                  {3, kPrice, "12.5"},     {4, kDay, "45356"},   {5, kAt, "0.437673611111111"},
                  {6, kDay, "43841"},      {7, kDone, "1"},      {8, kDone, "1"},
-                 {9, kPerson, "4"},       {10, kPerson, "5"},   {11, kNotes, "m12夜读"},
-                 {12, kPic, "null"}};
+                 {9, kPerson, "4"},       {10, kPerson, "5"},   {11, kPerson, "3"},
+                 {12, kNotes, "m13夜读"}, {13, kPic, "null"}};
   for (const auto& C : Changed) Expected[std::size_t(C.Row)][std::size_t(C.Col)] = C.Value;
   // the pasted picture is a bitmap file again
-  const std::string Pasted = After[13][kPic];
+  const std::string Pasted = After[14][kPic];
   EXPECT_NE(Pasted.find(":424D"), std::string::npos) << Pasted;
-  Expected[13][kPic] = Pasted;
-  for (std::size_t R = 0; R < After.size(); ++R)
-    for (std::size_t F = 0; F < kKinds; ++F)
+  Expected[14][kPic] = Pasted;
+  // every field of the file (the looked-up name is none of them)
+  for (std::size_t R = 0; R < After.size(); ++R) {
+    ASSERT_EQ(After[R].size(), std::size_t(kWho));
+    for (std::size_t F = 0; F < After[R].size(); ++F)
       EXPECT_EQ(After[R][F], Expected[R][F]) << "row " << R + 1 << " field " << F;
+  }
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

@@ -263,8 +263,8 @@ class DBTableOnDisplay : public ::testing::Test {
     Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File.string());
   }
   // A form of Width with the grid: a DB table view on TableName keyed by id,
-  // with a column for each field.
-  void OpenTable(const char* TableName, int Width) {
+  // with a column for each field. BeforeOpen may give the table its fields.
+  void OpenTable(const char* TableName, int Width, const std::function<void()>& BeforeOpen = {}) {
     Connect();
     Table = new TADOTable(nullptr);
     Table->SetConnection(Conn);
@@ -281,6 +281,7 @@ class DBTableOnDisplay : public ::testing::Test {
     View->SetName(AnsiString("tv") + TableName);
     View->SetControl(Grid);
     Grid->RootLevel()->Add()->SetGridView(View);
+    if (BeforeOpen) BeforeOpen();
     Table->Open();
     View->DataController()->SetDataSource(Source);
     View->DataController()->SetKeyFieldNames("id");
