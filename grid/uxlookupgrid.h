@@ -306,6 +306,9 @@ class TuxCustomLookupGrid : public TuxControl {
   void LookAndFeelChanged(TuxLookAndFeel* Sender, TuxLookAndFeelValues Changed) override;
   void FocusChanged() override;
   bool MayProcessUnfocusedMouseDown() override { return true; }
+  // As a drop-down the list leaves the focus with the editor that dropped it:
+  // the editor keeps judging its text as focused while a row is clicked.
+  bool CanFocusOnClickAt(int X, int Y) override { return !FPopupMode && TuxControl::CanFocusOnClickAt(X, Y); }
   void CancelMouseOperations() override;
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind Kind, TScrollCode Code, int& ScrollPos) override;

@@ -28,6 +28,20 @@
 #include "grid/uxgridediting.h"
 #include "grid/uxgridtablectl.h"
 #include "grid/uxlookupcombobox.h"
+#include "grid/uxdblookupedit.h"
+#include "grid/uxgridrecordsinfo.h"
+#include "grid/uxlookupgrid.h"
+#include "editors/uxcombobox.h"
+#include "editors_more/uxdateedit.h"
+#include "editors_more/uxcalendar.h"
+#include "editors/uximagecombobox.h"
+#include "editors/uxmaskedit.h"
+#include "editors_more/uxblobedit.h"
+#include "editors_more/uxcalcedit.h"
+#include "editors_more/uximage.h"
+#include "editors_more/uxradiogroup.h"
+#include "editors_more/uxspinedit.h"
+#include "platform/controls/graphics.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/db/ado.h"
@@ -38,7 +52,7 @@ namespace {
 
 using TRows = TSqlRows;
 const char* const kEKPeople[] = {"林黛玉", "贾宝玉", "薛宝钗", "王熙凤", "史湘云", "妙玉"};
-constexpr int kEKScenes = 12;
+constexpr int kEKScenes = 18;
 
 // A story file of its own: people (id, name) and scenes with a column of
 // each kind of value. Dates and times are stored as day numbers.
@@ -58,24 +72,84 @@ struct TEditKindsFile : TSqliteTestFile {
     Sql += "COMMIT;";
     Exec(Sql);
   }
-  TRows Dump() const { return Query("SELECT * FROM scenes ORDER BY id"); }
+  // The picture column as its size and first two bytes, so that rows compare as text.
+  TRows Dump() const {
+    return Query(
+        "SELECT id, title, words, weight, price, day, at, done, person, notes, "
+        "CASE WHEN pic IS NULL THEN '<null>' ELSE length(pic) || ':' || hex(substr(pic, 1, 2)) END "
+        "FROM scenes ORDER BY id");
+  }
 };
 
 enum { ekId, ekTitle, ekWords, ekWeight, ekPrice, ekDay, ekAt, ekDone, ekPerson, ekNotes, ekPic, ekWho };
 const char* const kEKColumns[] = {"id", "title", "words", "weight", "price", "day",
                                   "at", "done", "person", "notes", "pic"};
 
+// The kinds a column may be set to, each over values of its field.
+void AsRadio(TuxGridColumn* C) {
+  C->SetPropertiesClassName("TuxRadioGroupProperties");
+  auto* P = static_cast<TuxRadioGroupProperties*>(C->GetProperties());
+  for (int V : {101, 500, 900}) {
+    TuxRadioGroupItem* I = P->GetItems()->Add();
+    I->SetCaption(std::to_string(V));
+    I->SetValue(V);
+  }
+  P->SetColumns(3);
+}
+void AsSpin(TuxGridColumn* C) { C->SetPropertiesClassName("TuxSpinEditProperties"); }
+void AsCalc(TuxGridColumn* C) { C->SetPropertiesClassName("TuxCalcEditProperties"); }
+void AsMask(TuxGridColumn* C) {
+  C->SetPropertiesClassName("TuxMaskEditProperties");
+  auto* P = static_cast<TuxMaskEditProperties*>(C->GetProperties());
+  P->SetMaskKind(emkRegExpr);
+  P->SetEditMask("[a-z]+\\d\\d");
+}
+void AsCombo(TuxGridColumn* C) {
+  C->SetPropertiesClassName("TuxComboBoxProperties");
+  auto* P = static_cast<TuxComboBoxProperties*>(C->GetProperties());
+  for (const char* T : {"甲", "乙", "丙"}) P->Items()->Add(Utf8ToAnsi(T));
+}
+void AsImageCombo(TuxGridColumn* C) {
+  C->SetPropertiesClassName("TuxImageComboBoxProperties");
+  auto* P = static_cast<TuxImageComboBoxProperties*>(C->GetProperties());
+  for (int I = 0; I < 6; ++I) {
+    TuxImageComboBoxItem* It = P->Items()->Add();
+    It->SetDescription(Utf8ToAnsi(kEKPeople[I]));
+    It->SetValue(I + 1);
+  }
+}
+void AsImage(TuxGridColumn* C) { C->SetPropertiesClassName("TuxImageProperties"); }
+void AsBlob(TuxGridColumn* C) {
+  C->SetPropertiesClassName("TuxBlobEditProperties");
+  static_cast<TuxBlobEditProperties*>(C->GetProperties())->SetBlobEditKind(bekMemo);
+}
+
+// The fields that differ between two dumps, as "id.column=value".
+std::vector<std::string> Changes(const TRows& Before, const TRows& After) {
+  std::vector<std::string> C;
+  for (std::size_t R = 0; R < After.size(); ++R)
+    for (std::size_t F = 0; F < After[R].size(); ++F)
+      if (R >= Before.size() || F >= Before[R].size() || Before[R][F] != After[R][F])
+        C.push_back(After[R][0] + "." + kEKColumns[F] + "=" + After[R][F]);
+  if (Before.size() != After.size()) C.push_back("rows " + std::to_string(After.size()));
+  return C;
+}
+std::vector<std::string> Change(int Row, int Field, const std::string& Value) {
+  return {std::to_string(Row + 1) + "." + kEKColumns[Field] + "=" + Value};
+}
+
 class DBEditKindsTest : public CtlTest {
  protected:
   std::unique_ptr<TEditKindsFile> Db;
   TForm* Form = nullptr;
   TuxGridControl* Grid = nullptr;
-  TuxGridDBTableView* View = nullptr;
+  TuxGridTableView* View = nullptr;  // the DB table view, or the unbound one
   TADOConnection* Conn = nullptr;
   TADOTable* Scenes = nullptr;
   TADOTable* People = nullptr;
   TDataSource* Source = nullptr;
-  TuxGridDBColumn* Cols[ekWho + 1] = {};
+  TDataSource* PeopleSource = nullptr;
+  TuxGridColumn* Cols[ekWho + 1] = {};
   std::vector<std::string> Shown;  // messages the program showed
 
   template <class TF>
@@ -106,6 +180,28 @@ class DBEditKindsTest : public CtlTest {
     People->SetConnection(Conn);
     People->SetTableName("people");
     People->Open();
+    PeopleSource = NewObject<TDataSource>(Form);
+    PeopleSource->SetDataSet(People);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetParent(Form);
+    Grid->SetAlign(alClient);
+    MakeView();
+    View->OptionsBehavior()->SetImmediateEditor(false);
+    Application->OnException = TExceptionEvent(this, &DBEditKindsTest::Record);
+    Form->Show();
+    Pump();
+  }
+  // The person column lists the people's names and stores their ids.
+  void AsPeopleLookup(TuxGridColumn* C) {
+    C->SetPropertiesClassName("TuxLookupComboBoxProperties");
+    auto* L = dynamic_cast<TuxLookupComboBoxProperties*>(C->GetProperties());
+    L->SetListSource(PeopleSource);
+    L->SetKeyFieldNames("id");
+    L->SetListFieldNames("name");
+  }
+  // A DB table view over the scenes, with a column for each field and the
+  // lookup field "who" (the person's name).
+  virtual void MakeView() {
     Scenes = NewObject<TADOTable>(Form);
     Scenes->SetConnection(Conn);
     Scenes->SetTableName("scenes");
@@ -128,34 +224,21 @@ class DBEditKindsTest : public CtlTest {
     Who->LookupResultField = "name";
     Source = NewObject<TDataSource>(Form);
     Source->SetDataSet(Scenes);
-    Grid = NewObject<TuxGridControl>(Form);
-    Grid->SetParent(Form);
-    Grid->SetAlign(alClient);
-    View = NewObject<TuxGridDBTableView>(Form);
+    auto* DBView = NewObject<TuxGridDBTableView>(Form);
+    View = DBView;
     View->SetName("tvScenes");
     View->SetControl(Grid);
     TuxGridLevel* Root = Grid->RootLevel();
     (Root->Count() ? Root->Items(0) : Root->Add())->SetGridView(View);
     Scenes->Open();
-    DC()->SetDataSource(Source);
-    DC()->SetKeyFieldNames("id");
-    DC()->CreateAllItems();
+    DBView->DataController()->SetDataSource(Source);
+    DBView->DataController()->SetKeyFieldNames("id");
+    DBView->DataController()->CreateAllItems();
     for (int I = 0; I <= ekWho; ++I) {
       Cols[I] = View->Columns(I);
       Cols[I]->SetWidth(80);
     }
-    // The person column: a lookup combo box listing the people's names.
-    Cols[ekPerson]->SetPropertiesClassName("TuxLookupComboBoxProperties");
-    auto* L = dynamic_cast<TuxLookupComboBoxProperties*>(Cols[ekPerson]->GetProperties());
-    auto* PeopleSource = NewObject<TDataSource>(Form);
-    PeopleSource->SetDataSet(People);
-    L->SetListSource(PeopleSource);
-    L->SetKeyFieldNames("id");
-    L->SetListFieldNames("name");
-    View->OptionsBehavior()->SetImmediateEditor(false);
-    Application->OnException = TExceptionEvent(this, &DBEditKindsTest::Record);
-    Form->Show();
-    Pump();
+    AsPeopleLookup(Cols[ekPerson]);
   }
   void Record(TObject*, Exception* E) { Shown.push_back(AnsiToUtf8(E->Message)); }
   void TearDown() override {
@@ -171,7 +254,7 @@ class DBEditKindsTest : public CtlTest {
     CtlTest::TearDown();
   }
 
-  TuxGridDBDataController* DC() const { return View->DataController(); }
+  TuxCustomDataController* DC() const { return View->DataController(); }
   TuxGridTableController* C() const { return static_cast<TuxGridTableController*>(View->Controller()); }
   TuxGridEditingController* Editing() const { return C()->EditingController(); }
   void Layout() {
@@ -213,6 +296,92 @@ class DBEditKindsTest : public CtlTest {
     hb->Click(S.x, S.y);
     Pump();
   }
+  // The cell's view information of Column in Row, as the mouse finds it.
+  TuxGridTableDataCellViewInfo* CellInfo(int Row, TuxGridColumn* Column) {
+    const TPoint P = CellPoint(Row, Column);
+    if (P.x < 0) return nullptr;
+    return dynamic_cast<TuxGridTableDataCellViewInfo*>(uxGridHitCell(View->ViewInfo()->GetHitTest(P.x, P.y)));
+  }
+  static TPoint Mid(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+  // A click at a point of a control, in its client coordinates.
+  void ClickOn(TControl* Control, const TPoint& P) {
+    hb->AdvanceClock(2000);
+    const TPoint S = Control->ClientToScreen(P);
+    hb->MouseMove(S.x, S.y);
+    Pump();
+    hb->Click(S.x, S.y);
+    Pump();
+  }
+  // The cell's editor and a click on its button Index.
+  TuxCustomEdit* Editor() const { return Editing()->Editor(); }
+  void ClickEditButton(int Index) {
+    ASSERT_TRUE(Editing()->IsEditing());
+    const auto& Buttons = Editor()->GetViewInfo()->ButtonsInfo;
+    ASSERT_LT(std::size_t(Index), Buttons.size());
+    ClickOn(Editor(), Mid(Buttons[std::size_t(Index)]->Bounds));
+  }
+  // ---- the mouse on a cell and in its editor's drop-downs ----
+  void ClickCell(int Row, int Column) { ClickAt(Mid(CellInfo(Row, Cols[Column])->Bounds)); }
+  // A click in the cell opens its editor; Home and a typed digit follow.
+  void PrependNine(int Row, int Column) {
+    ClickCell(Row, Column);
+    ASSERT_TRUE(Editing()->IsEditing());
+    Press(VK_HOME);
+    Type("9");
+  }
+  // A click on the list row Index of the open lookup's list.
+  void PickLookupRow(int Index) {
+    auto* E = dynamic_cast<TuxLookupComboBox*>(Editor());
+    ASSERT_NE(E, nullptr);
+    ASSERT_TRUE(E->DroppedDown());
+    TuxCustomLookupGrid* G = E->GetActiveProperties()->Grid();
+    for (int Y = 0; Y < G->ClientHeight(); ++Y) {
+      const TuxLookupGridHitTest H = G->HitTest(TPoint{20, Y});
+      if (H.Kind == lghtRows && H.RowIndex == Index) return ClickOn(G, TPoint{20, Y + 3});
+    }
+    FAIL() << "no list row " << Index;
+  }
+  // A click on the item Index of the open combo box's list.
+  void PickListItem(int Index) {
+    auto* E = dynamic_cast<TuxCustomComboBox*>(Editor());
+    ASSERT_NE(E, nullptr);
+    ASSERT_TRUE(E->DroppedDown());
+    ClickOn(E->ListBox(), Mid(E->ListBox()->ItemRect(Index)));
+  }
+  // A click on a day of the open calendar.
+  void PickDay(TDateTime Day) {
+    auto* E = dynamic_cast<TuxCustomDateEdit*>(Editor());
+    ASSERT_NE(E, nullptr);
+    ASSERT_TRUE(E->DroppedDown());
+    TuxPopupCalendar* Cal = E->Calendar();
+    for (int R = 0; R < 6; ++R)
+      for (int Col = 0; Col < 7; ++Col)
+        if (Cal->CellDate(R, Col) == Day) {
+          const TPoint P = Cal->ClientToScreen(Mid(Cal->DayCellRect(R, Col)));
+          hb->MouseMove(P.x, P.y);
+          hb->MouseDown(P.x, P.y);
+          Pump();
+          hb->MouseUp(P.x, P.y);
+          Pump();
+          return;
+        }
+    FAIL() << "the day is not in the calendar";
+  }
+  // 7 * 3 = on the open calculator's buttons.
+  void SevenTimesThree() {
+    auto* E = dynamic_cast<TuxCustomCalcEdit*>(Editor());
+    ASSERT_TRUE(E && E->DroppedDown());
+    for (TuxCalcButtonKind B : {cbNum7, cbMul, cbNum3, cbEqual})
+      ClickOn(E->Calculator(), Mid(E->Calculator()->Button(B).BoundsRect));
+  }
+  // A click on the radio item Index where the cell shows it.
+  void ClickRadioItem(int Row, int Column, int Index) {
+    TuxGridTableDataCellViewInfo* Cell = CellInfo(Row, Cols[Column]);
+    ASSERT_TRUE(Cell && Cell->EditViewInfo);
+    ASSERT_LT(std::size_t(Index), Cell->EditViewInfo->ButtonsInfo.size());
+    ClickAt(Mid(Cell->EditViewInfo->ButtonsInfo[std::size_t(Index)]->Bounds));
+  }
+
   // Leaves the row by a click on the next row's first cell, which posts it.
   void LeaveRow(int Row) {
     const TPoint P = CellPoint(Row + 1, Cols[ekId]);
@@ -261,6 +430,191 @@ TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByKeys) {
   EXPECT_EQ(Shown, std::vector<std::string>{});
 }
 
+// The other kinds, each set on a column of a value it takes and edited by
+// keys alone: exactly the edited field of the edited row changes.
+TEST_F(DBEditKindsTest, OtherKindsEditTheirFieldsByKeys) {
+  // A picture on the clipboard, for the image cell to take.
+  {
+    TPicture Picture;
+    Picture.Bitmap()->SetSize(6, 4);
+    Picture.Bitmap()->Canvas()->Brush()->SetColor(clRed);
+    Picture.Bitmap()->Canvas()->FillRect(TRect{0, 0, 6, 4});
+    CopyPictureToClipboard(&Picture);
+  }
+  struct TKey {
+    unsigned Key, Modifiers;
+  };
+  const struct {
+    const char* Name;
+    int Column;
+    std::function<void(TuxGridColumn*)> Set;
+    std::vector<TKey> Keys;  // pressed after the cell took the focus
+    const char* Typed;       // then typed
+    std::vector<TKey> After;
+    const char* Stored;      // the field's text in the file afterwards
+    bool Ahead = false;      // typed ahead: the pop-up holds its own message loop until it closes
+  } Cases[] = {
+      // the editor opens on the row's item (101): Right checks the next one
+      {"radio group", ekWords, AsRadio, {{VK_F2, 0}, {VK_RIGHT, 0}}, "", {}, "500"},
+      {"spin by arrows", ekWords, AsSpin, {{VK_F2, 0}, {VK_UP, 0}, {VK_UP, 0}}, "", {}, "104"},
+      {"spin typed", ekWords, AsSpin, {{VK_F2, 0}}, "77", {}, "77"},
+      {"calc typed", ekWeight, AsCalc, {{VK_F2, 0}}, "6.25", {}, "6.25"},
+      // the calculator dropped down, 7 * 3 worked out and taken by Enter
+      {"calc pop-up", ekWeight, AsCalc, {{VK_F2, 0}, {VK_DOWN, HeadlessBackend::Alt}}, "7*3=", {{VK_RETURN, 0}}, "21.0"},
+      {"mask", ekTitle, AsMask, {{VK_F2, 0}}, "ab12", {}, "ab12"},
+      {"combo typed", ekTitle, AsCombo, {{VK_F2, 0}}, "乙", {}, "乙"},
+      {"combo list", ekTitle, AsCombo, {{VK_F2, 0}, {VK_DOWN, HeadlessBackend::Alt}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, "", {}, "乙"},
+      // the row's person is 4 (王熙凤): Down in its list picks the next one
+      {"image combo", ekPerson, AsImageCombo, {{VK_F2, 0}, {VK_DOWN, HeadlessBackend::Alt}, {VK_DOWN, 0}, {VK_RETURN, 0}}, "", {}, "5"},
+      {"image pasted", ekPic, AsImage, {{VK_F2, 0}, {VK_INSERT, HeadlessBackend::Shift}}, "", {}, "<picture>"},
+      {"blob memo", ekNotes, AsBlob, {{VK_F2, 0}, {VK_END, HeadlessBackend::Ctrl}}, "！", {{VK_RETURN, HeadlessBackend::Ctrl}}, "m11！", true},
+  };
+  int Row = 0;
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    K.Set(Cols[K.Column]);
+    const TRows Before = Db->Dump();
+    FocusCell(Row, Cols[K.Column]);
+    for (const TKey& Key : K.Keys) K.Ahead ? hb->Key(Key.Key, Key.Modifiers) : Press(Key.Key, Key.Modifiers);
+    if (*K.Typed) K.Ahead ? hb->CommitText(K.Typed) : Type(K.Typed);
+    for (const TKey& Key : K.After) K.Ahead ? hb->Key(Key.Key, Key.Modifiers) : Press(Key.Key, Key.Modifiers);
+    Pump();
+    LeaveRow(Row);
+    const TRows After = Db->Dump();
+    TRows Expected = Before;
+    Expected[std::size_t(Row)][std::size_t(K.Column)] = K.Stored;
+    if (std::string(K.Stored) == "<picture>") {
+      // a bitmap file of the pasted picture
+      const std::string& Pic = After[std::size_t(Row)][std::size_t(K.Column)];
+      EXPECT_NE(Pic.find(":424D"), std::string::npos) << Pic;
+      Expected[std::size_t(Row)][std::size_t(K.Column)] = Pic;
+    }
+    EXPECT_EQ(After, Expected);
+    ++Row;
+  }
+  EXPECT_EQ(Shown, std::vector<std::string>{});
+}
+
+// Each kind edited with the mouse, as a user clicks in a view whose cells
+// open their editors at a click: the cell, its check box, the drop-down
+// button and the list row or calendar day, the spin buttons, the radio item.
+// The row is posted by a click on the next row; the file differs from before
+// in exactly the edited field, and a lookup stores the key of the row picked.
+TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByMouse) {
+  View->OptionsBehavior()->SetImmediateEditor(true);
+  const struct {
+    const char* Name;
+    int Column;
+    std::function<void(TuxGridColumn*)> Set;  // the column's kind, when not the field's own
+    std::function<void(int Row)> Edit;
+    int Field;
+    const char* Stored;
+  } Cases[] = {
+      {"text", ekTitle, {}, [&](int R) { PrependNine(R, ekTitle); }, ekTitle, "9t1"},
+      {"integer", ekWords, {}, [&](int R) { PrependNine(R, ekWords); }, ekWords, "9102"},
+      {"float", ekWeight, {}, [&](int R) { PrependNine(R, ekWeight); }, ekWeight, "93.5"},
+      {"currency", ekPrice, {}, [&](int R) { PrependNine(R, ekPrice); }, ekPrice, "94.25"},
+      {"check box", ekDone, {}, [&](int R) { ClickCell(R, ekDone); }, ekDone, "1"},
+      {"date", ekDay,
+       {},
+       [&](int R) {
+         ClickCell(R, ekDay);
+         ClickEditButton(0);
+         PickDay(43831 + 6 + 3);  // three days after the row's date (2020-01-07)
+       },
+       ekDay, "43840"},
+      // the lookup combo box and the lookup field store the key of the row picked
+      {"lookup combo", ekPerson,
+       {},
+       [&](int R) {
+         ClickCell(R, ekPerson);
+         ClickEditButton(0);
+         PickLookupRow(2);
+       },
+       ekPerson, "3"},
+      {"lookup field", ekWho,
+       {},
+       [&](int R) {
+         ClickCell(R, ekWho);
+         ClickEditButton(0);
+         PickLookupRow(5);
+       },
+       ekPerson, "6"},
+      // the radio item clicked where the cell shows it
+      {"radio group", ekWords, AsRadio,
+       [&](int R) { ClickRadioItem(R, ekWords, 2); },
+       ekWords, "900"},
+      {"spin", ekWords, AsSpin,
+       [&](int R) {
+         ClickCell(R, ekWords);
+         ClickEditButton(1);  // the up button
+         ClickEditButton(1);
+       },
+       ekWords, "112"},
+      {"combo", ekTitle, AsCombo,
+       [&](int R) {
+         ClickCell(R, ekTitle);
+         ClickEditButton(0);
+         PickListItem(2);
+       },
+       ekTitle, "丙"},
+      {"image combo", ekPerson, AsImageCombo,
+       [&](int R) {
+         ClickCell(R, ekPerson);
+         ClickEditButton(0);
+         PickListItem(3);
+       },
+       ekPerson, "4"},
+      // 7 * 3 = on the calculator's buttons
+      {"calc", ekWeight, AsCalc,
+       [&](int R) {
+         ClickCell(R, ekWeight);
+         ClickEditButton(0);
+         SevenTimesThree();
+       },
+       ekWeight, "21.0"},
+      // the caret on the hours, the up button: 9:36 becomes 10:36
+      {"time", ekAt, {},
+       [&](int R) {
+         ClickCell(R, ekAt);
+         Press(VK_HOME);
+         ClickEditButton(1);
+       },
+       ekAt, "0.441666666666667"},
+      {"memo", ekNotes, {},
+       [&](int R) {
+         ClickCell(R, ekNotes);
+         Press(VK_END, HeadlessBackend::Ctrl);
+         Type("！");
+       },
+       ekNotes, "m15！"},
+      // the pop-up memo opens at the click and holds its own message loop:
+      // what is typed into it is typed ahead, and Ctrl+Enter takes it
+      {"blob memo", ekNotes, AsBlob,
+       [&](int R) {
+         const TPoint P = View->Site()->ClientToScreen(Mid(CellInfo(R, Cols[ekNotes])->Bounds));
+         hb->AdvanceClock(2000);
+         hb->Click(P.x, P.y);
+         hb->Key(VK_END, HeadlessBackend::Ctrl);
+         hb->CommitText("！");
+         hb->Key(VK_RETURN, HeadlessBackend::Ctrl);
+         Pump();
+       },
+       ekNotes, "m16！"},
+  };
+  int Row = 0;
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    if (K.Set) K.Set(Cols[K.Column]);
+    const TRows Before = Db->Dump();
+    K.Edit(Row);
+    LeaveRow(Row);
+    EXPECT_EQ(Changes(Before, Db->Dump()), Change(Row, K.Field, K.Stored));
+    ++Row;
+  }
+  EXPECT_EQ(Shown, std::vector<std::string>{});
+}
+
 // The grid keeps each column's in-place edit data and hands it to a cached
 // editor; freeing the column, or the form, after its drop-down cells were
 // edited leaves nothing that refers to freed memory (checked under the
@@ -293,6 +647,157 @@ TEST_F(DBEditKindsTest, FreeingAColumnAfterItsDropDownCellWasEdited) {
   delete Form;
   Form = nullptr;
   Pump();
+}
+
+
+// The same kinds in an unbound table view that holds the scenes itself: its
+// values read back through its data controller.
+class UnboundEditKindsTest : public DBEditKindsTest {
+ protected:
+  void MakeView() override {
+    View = NewObject<TuxGridTableView>(Form);
+    View->SetName("tvUnbound");
+    View->SetControl(Grid);
+    TuxGridLevel* Root = Grid->RootLevel();
+    (Root->Count() ? Root->Items(0) : Root->Add())->SetGridView(View);
+    const struct {
+      const char* ValueType;
+      const char* Properties;
+    } Kinds[] = {{"Integer", "TuxTextEditProperties"},     {"String", "TuxTextEditProperties"},
+                 {"Integer", "TuxTextEditProperties"},     {"Float", "TuxTextEditProperties"},
+                 {"Currency", "TuxCurrencyEditProperties"}, {"DateTime", "TuxDateEditProperties"},
+                 {"DateTime", "TuxTimeEditProperties"},     {"Boolean", "TuxCheckBoxProperties"},
+                 {"Integer", ""},                           {"String", "TuxMemoProperties"},
+                 {"String", "TuxImageProperties"}};
+    for (int I = 0; I < ekWho; ++I) {
+      TuxGridColumn* Col = static_cast<TuxGridTableView*>(View)->CreateColumn();
+      Col->SetCaption(kEKColumns[I]);
+      Col->SetWidth(80);
+      Col->DataBinding()->SetValueType(std::string("Tux") + Kinds[I].ValueType + "ValueType");
+      if (*Kinds[I].Properties) Col->SetPropertiesClassName(Kinds[I].Properties);
+      Cols[I] = Col;
+    }
+    AsPeopleLookup(Cols[ekPerson]);
+    // the rows of the file, as values of their kinds
+    const TRows Rows = Db->Dump();
+    DC()->SetRecordCount(int(Rows.size()));
+    for (int R = 0; R < int(Rows.size()); ++R)
+      for (int I = 0; I < ekPic; ++I) {
+        const std::string& T = Rows[std::size_t(R)][std::size_t(I)];
+        Variant V = I == ekDay || I == ekAt ? VarFromDateTime(std::stod(T))
+                    : I == ekDone          ? Variant(T == "1")
+                                           : Variant(AnsiString(T));
+        DC()->SetValue(R, I, V);
+      }
+  }
+  // Every value as text, the picture as its size and first two bytes.
+  TRows Values() {
+    TRows Rows;
+    for (int R = 0; R < DC()->GetRecordCount(); ++R) {
+      std::vector<std::string> Row;
+      for (int I = 0; I < ekWho; ++I) {
+        const Variant V = DC()->GetValue(R, I);
+        if (VarIsNull(V) || VarIsEmpty(V)) {
+          Row.push_back("<null>");
+        } else if (I == ekPic) {
+          const AnsiString B = VarToStr(V);
+          char Head[8];
+          std::snprintf(Head, sizeof Head, "%02X%02X", B.size() > 0 ? (unsigned char)B[0] : 0,
+                        B.size() > 1 ? (unsigned char)B[1] : 0);
+          Row.push_back(std::to_string(B.size()) + ":" + Head);
+        } else if (I == ekDay || I == ekAt) {
+          char T[32];
+          std::snprintf(T, sizeof T, "%.6f", double(VarToDateTime(V)));
+          Row.push_back(T);
+        } else {
+          Row.push_back(AnsiToUtf8(VarToStr(V)));
+        }
+      }
+      Rows.push_back(Row);
+    }
+    return Rows;
+  }
+};
+
+// Each kind edited by keys or by mouse in its unbound cell, the row left:
+// exactly the edited value of that record changes, to a value of its kind.
+TEST_F(UnboundEditKindsTest, EveryKindEditsItsValueByKeysAndMouse) {
+  {
+    TPicture Picture;
+    Picture.Bitmap()->SetSize(6, 4);
+    CopyPictureToClipboard(&Picture);
+  }
+  const struct {
+    const char* Name;
+    int Column;
+    std::function<void(int Row)> Edit;
+    const char* Value;
+  } Cases[] = {
+      {"text by keys", ekTitle, [&](int) { Press(VK_F2), Type("晴雯"); }, "晴雯"},
+      {"integer by keys", ekWords, [&](int) { Press(VK_F2), Type("4321"); }, "4321"},
+      {"float by keys", ekWeight, [&](int) { Press(VK_F2), Type("2.75"); }, "2.75"},
+      {"currency by keys", ekPrice, [&](int) { Press(VK_F2), Type("12.5"); }, "12.5"},
+      {"currency by mouse", ekPrice, [&](int R) { PrependNine(R, ekPrice); }, "95.25"},
+      {"date by keys", ekDay, [&](int) { Press(VK_F2), Type("2024-3-5"); }, "45356.000000"},
+      // three days after the row's date
+      {"date by mouse", ekDay,
+       [&](int R) {
+         ClickCell(R, ekDay);
+         ClickEditButton(0);
+         PickDay(43831 + 7 + 3);
+       },
+       "43841.000000"},
+      {"time by keys", ekAt, [&](int) { Press(VK_F2), Type("10:30:00"); }, "0.437500"},
+      {"check box by keys", ekDone, [&](int) { Press(VK_SPACE); }, "True"},
+      {"check box by mouse", ekDone, [&](int R) { ClickCell(R, ekDone); }, "True"},
+      // the lookup stores the id of the name typed or of the row picked
+      {"lookup by keys", ekPerson, [&](int) { Press(VK_F2), Type("王熙凤"); }, "4"},
+      {"lookup by mouse", ekPerson,
+       [&](int R) {
+         ClickCell(R, ekPerson);
+         ClickEditButton(0);
+         PickLookupRow(5);
+       },
+       "6"},
+      {"memo by keys", ekNotes, [&](int) { Press(VK_F2), Type("夜读"); }, "夜读m13"},
+      {"picture pasted", ekPic, [&](int) { Press(VK_F2), Press(VK_INSERT, HeadlessBackend::Shift); }, "<picture>"},
+      {"spin by mouse", ekWords,
+       [&](int R) {
+         AsSpin(Cols[ekWords]);
+         ClickCell(R, ekWords);
+         ClickEditButton(1);
+       },
+       "116"},
+      {"calc by mouse", ekWeight,
+       [&](int R) {
+         AsCalc(Cols[ekWeight]);
+         ClickCell(R, ekWeight);
+         ClickEditButton(0);
+         SevenTimesThree();
+       },
+       "21"},
+  };
+  int Row = 0;
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    const bool Mouse = std::string(K.Name).find("mouse") != std::string::npos;
+    View->OptionsBehavior()->SetImmediateEditor(Mouse);
+    const TRows Before = Values();
+    if (!Mouse) FocusCell(Row, Cols[K.Column]);
+    K.Edit(Row);
+    LeaveRow(Row);
+    const TRows After = Values();
+    std::vector<std::string> Expected = Change(Row, K.Column, K.Value);
+    if (std::string(K.Value) == "<picture>") {
+      // a bitmap file of the pasted picture
+      const std::string& Pic = After[std::size_t(Row)][std::size_t(ekPic)];
+      EXPECT_NE(Pic.find(":424D"), std::string::npos) << Pic;
+      Expected = Change(Row, ekPic, Pic);
+    }
+    EXPECT_EQ(Changes(Before, After), Expected);
+    ++Row;
+  }
+  EXPECT_EQ(Shown, std::vector<std::string>{});
 }
 
 }  // namespace
