@@ -253,13 +253,13 @@ void GroupBench(benchmark::State& state, Window& w) {
     w.GroupByThree();
     w.Paint();
     state.PauseTiming();
-    grouped = grouped && w.View->GroupedColumnCount() == 3 && w.DC()->GetRowCount() == 10;
-    state.counters["top_rows"] = w.DC()->GetRowCount();
+    // ten groups at the top, the focused record's groups open (the bound view)
+    grouped = grouped && w.View->GroupedColumnCount() == 3 && w.DC()->GetRowCount() >= 10 &&
+              w.DC()->GetRowCount() < 1000;
     w.Ungroup();
     w.Paint();
     state.ResumeTiming();
   }
-  state.counters["grouped_columns"] = w.View->GroupedColumnCount();
   if (!grouped) state.SkipWithError("not grouped");
   state.SetItemsProcessed(state.iterations() * kRows);
 }
