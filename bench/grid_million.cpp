@@ -225,11 +225,13 @@ Window& Unbound() {
 // The DB table view over the open table; the resident growth of binding it.
 Table* gBoundTable = nullptr;
 double gBoundBaseMiB = 0;
+double gDataSetMiB = 0;  // the open data set's share of the growth
 Window& Bound() {
   static Window* w = [] {
     BenchFile();
     gBoundBaseMiB = ResidentMiB();
     gBoundTable = new Table;
+    gDataSetMiB = ResidentMiB() - gBoundBaseMiB;
     auto* b = new Window;
     b->Make<TuxGridDBTableView>();
     auto* view = static_cast<TuxGridDBTableView*>(b->View);
@@ -268,6 +270,7 @@ void BM_GroupByThree_TableView(benchmark::State& state) { GroupBench(state, Unbo
 void BM_GroupByThree_DBTableView(benchmark::State& state) {
   GroupBench(state, Bound());
   state.counters["rss_growth_MiB"] = ResidentMiB() - gBoundBaseMiB;
+  state.counters["dataset_MiB"] = gDataSetMiB;
   state.counters["data_MiB"] = gDataMiB;
 }
 
