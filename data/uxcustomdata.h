@@ -1287,6 +1287,10 @@ class TuxDataSummary : public TPersistent {
   bool CustomSummary() const { return FCustomSummary; }
   void SetCustomSummary(bool Value) { FCustomSummary = Value; }
   int LockCount() const { return FLockCount; }
+  // Whether the coming calculation may keep the values of items whose inputs
+  // are as they were at the last one: the records, their order, groups,
+  // filter and selection have not changed since (only summary items did).
+  void SetValuesReusable(bool Value) { FValuesReusable = Value; }
 
   TuxAfterSummaryEvent OnAfterSummary;
 
@@ -1306,6 +1310,31 @@ class TuxDataSummary : public TPersistent {
   void AddToSum(Variant& Value, const Variant& V);
   bool FCustomSummary = false;
   TuxDataSummaryGroups* FSummaryGroups;
+
+  // What an item's value was computed from.
+  struct ItemInputs {
+    const TuxDataSummaryItem* Item;
+    const TuxCustomDataField* Field;
+    const void* ValueType;
+    TuxSummaryKind Kind;
+    bool DataItem;
+    bool operator==(const ItemInputs&) const = default;
+  };
+  static ItemInputs InputsOf(TuxDataSummaryItem* Item);
+  // The items' inputs at the last calculation, by collection, and the items
+  // that computed each group level's values.
+  std::map<const TuxDataSummaryItems*, std::vector<ItemInputs>> FLastInputs;
+  std::vector<const TuxDataSummaryItems*> FLastLevelItems;
+  TuxSummaryOptions FLastOptions;
+  bool FValuesReusable = false;
+  // During a calculation: by item, the index of its kept value among the
+  // previous values (-1: computed afresh); empty when every item is computed.
+  std::vector<int> FKeptFrom;
+  // Fills FKeptFrom and the kept values from Previous, computed by Items as
+  // they were; whether any item is left to compute.
+  bool KeepUnchangedValues(TuxDataSummaryItems* Items, bool SameItems, const Variant& Previous,
+                           TuxDataSummaryValues& Values);
+  void RememberInputs(TuxDataSummaryItems* Items);
 };
 
 using TuxDataSummaryClass = TClass;

@@ -1127,6 +1127,13 @@ void TuxCustomDataControllerInfo::Update() {
       if (!IsGrouped()) FDataGroups->Clear();
     }
     const bool selectionDependent = summaries && c->Summary()->IsSelectionDependent();
+    // Only summary items changed: the items whose inputs are as they were
+    // keep their values, and one pass computes the others.
+    constexpr Word kRecordsMoved = dcicLoad | dcicGrouping | dcicSorting | dcicSelection | dcicExpanding;
+    if (summaries) c->Summary()->SetValuesReusable(!selectionDependent && (FChanges & kRecordsMoved) == 0);
+    TuxFinally notReusable([c, summaries] {
+      if (summaries) c->Summary()->SetValuesReusable(false);
+    });
     if (summaries && !selectionDependent) c->Summary()->BeginSummaryCalculation();
     if (FChanges & (dcicGrouping | dcicSorting)) DoSort();
     if (FChanges & dcicGrouping) {

@@ -607,21 +607,34 @@ void TuxDataSummary::CalculateRange(TuxDataSummaryItems* Items, int BeginIndex, 
                                     TuxDataSummaryCountValues& Counts, TuxDataSummaryValues& Values,
                                     Variant& SummaryValues) {
   const int n = Items->Count();
+  // Items whose values are kept from the last calculation are not summed again.
+  std::vector<TuxDataSummaryItem*> summed;
+  std::vector<std::size_t> slots;
+  for (int i = 0; i < n; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (k < FKeptFrom.size() && FKeptFrom[k] >= 0) continue;
+    summed.push_back(Items->GetItem(i));
+    slots.push_back(k);
+  }
+  if (summed.empty()) return;
   for (int p = BeginIndex; p <= EndIndex; ++p) {
     const int record = GetSummaryRecordIndex(p);
     if (record == -1) continue;
-    for (int i = 0; i < n; ++i)
-      AddRecordValue(Items->GetItem(i), record, Values[static_cast<std::size_t>(i)], Counts[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < summed.size(); ++i)
+      AddRecordValue(summed[i], record, Values[slots[i]], Counts[slots[i]]);
   }
 }
 
 void TuxDataSummary::AddRecordValue(TuxDataSummaryItem* Item, int RecordIndex, Variant& Value, int& Count) {
   if (!Item->IsDataItem()) return;
+  auto* items = Item->SummaryItems();
+  const bool hook = items && items->OnSummary;
+  // An item of no kind takes nothing from the record unless a handler does.
+  if (!hook && Item->Kind() == skNone) return;
   TuxCustomDataField* field = Item->GetField();
   Variant v = field ? FDataController->GetInternalValue(RecordIndex, field) : Null();
   bool done = false;
-  auto* items = Item->SummaryItems();
-  if (items && items->OnSummary) {
+  if (hook) {
     TuxSummaryEventArguments args;
     args.RecordIndex = RecordIndex;
     args.SummaryItem = Item;
@@ -732,9 +745,47 @@ void TuxDataSummary::StoreValues(TuxDataSummaryItems* Items, TuxDataSummaryCount
     Result = Null();
     return;
   }
-  for (int i = 0; i < n; ++i)
-    FinishValue(Items->GetItem(i), Values[static_cast<std::size_t>(i)], Counts[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < n; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (k < FKeptFrom.size() && FKeptFrom[k] >= 0) continue;  // finished already
+    FinishValue(Items->GetItem(i), Values[k], Counts[k]);
+  }
   Result = VarArrayOf(Values);
+}
+
+TuxDataSummary::ItemInputs TuxDataSummary::InputsOf(TuxDataSummaryItem* Item) {
+  TuxCustomDataField* field = Item->GetField();
+  return {Item, field, field ? static_cast<const void*>(field->ValueType()) : nullptr, Item->Kind(), Item->IsDataItem()};
+}
+
+bool TuxDataSummary::KeepUnchangedValues(TuxDataSummaryItems* Items, bool SameItems, const Variant& Previous,
+                                         TuxDataSummaryValues& Values) {
+  const int n = Items->Count();
+  FKeptFrom.clear();
+  if (!FValuesReusable || !SameItems || Items->OnSummary || FOptions != FLastOptions || !Previous.IsArray())
+    return n > 0;
+  auto last = FLastInputs.find(Items);
+  if (last == FLastInputs.end()) return n > 0;
+  const std::vector<ItemInputs>& before = last->second;
+  FKeptFrom.assign(static_cast<std::size_t>(n), -1);
+  bool left = false;
+  for (int i = 0; i < n; ++i) {
+    const ItemInputs now = InputsOf(Items->GetItem(i));
+    for (std::size_t j = 0; j < before.size(); ++j)
+      if (before[j] == now && IsValidIndex(Previous, static_cast<int>(j))) {
+        FKeptFrom[static_cast<std::size_t>(i)] = static_cast<int>(j);
+        Values[static_cast<std::size_t>(i)] = Previous[Previous.LowBound() + static_cast<int>(j)];
+        break;
+      }
+    left = left || FKeptFrom[static_cast<std::size_t>(i)] < 0;
+  }
+  return left;
+}
+
+void TuxDataSummary::RememberInputs(TuxDataSummaryItems* Items) {
+  std::vector<ItemInputs>& inputs = FLastInputs[Items];
+  inputs.clear();
+  for (int i = 0; i < Items->Count(); ++i) inputs.push_back(InputsOf(Items->GetItem(i)));
 }
 
 void TuxDataSummary::BeginSummaryCalculation() {
@@ -758,16 +809,23 @@ void TuxDataSummary::CalculateFooterSummary() {
   TuxDataSummaryValues values;
   PrepareValues(FFooterSummaryItems, counts, values);
   Variant unused;
-  if (!FDataController->IsGridMode())
+  const bool left = KeepUnchangedValues(FFooterSummaryItems, true, FFooterSummaryValues, values);
+  if (left && !FDataController->IsGridMode())
     CalculateRange(FFooterSummaryItems, 0, FDataController->GetFilteredRecordCount() - 1, counts, values, unused);
   StoreValues(FFooterSummaryItems, counts, values, FFooterSummaryValues);
+  FKeptFrom.clear();
+  RememberInputs(FFooterSummaryItems);
 }
 
 void TuxDataSummary::CalculateGroupSummary() {
   TuxDataGroups* groups = FDataController->DataControllerInfo()->DataGroups();
   const int levels = groups->GetFieldCount();
+  std::vector<const TuxDataSummaryItems*> levelItems;
   for (int level = 0; level < levels; ++level) {
     TuxDataGroupSummaryItems* items = GetGroupSummaryItems(level);
+    levelItems.push_back(items);
+    const bool sameItems = static_cast<std::size_t>(level) < FLastLevelItems.size() &&
+                           FLastLevelItems[static_cast<std::size_t>(level)] == items;
     for (int g = 0; g < groups->GetGroupCount(); ++g) {
       TuxDataGroupInfo* group = groups->GetGroup(g);
       if (group->Level != level) continue;
@@ -778,15 +836,22 @@ void TuxDataSummary::CalculateGroupSummary() {
       TuxDataSummaryCountValues counts;
       TuxDataSummaryValues values;
       PrepareValues(items, counts, values);
-      const int end = groups->GetSubtreeEnd(g);
-      for (int d = g; d <= end; ++d) {
-        if (!groups->IsDeepest(d)) continue;
-        const TuxDataGroupInfo* deepest = groups->GetGroup(d);
-        CalculateRange(items, deepest->Begin, deepest->End, counts, values, group->SummaryValues);
+      if (KeepUnchangedValues(items, sameItems, group->SummaryValues, values)) {
+        const int end = groups->GetSubtreeEnd(g);
+        for (int d = g; d <= end; ++d) {
+          if (!groups->IsDeepest(d)) continue;
+          const TuxDataGroupInfo* deepest = groups->GetGroup(d);
+          CalculateRange(items, deepest->Begin, deepest->End, counts, values, group->SummaryValues);
+        }
       }
       StoreValues(items, counts, values, group->SummaryValues);
+      FKeptFrom.clear();
     }
   }
+  for (const TuxDataSummaryItems* items : levelItems)
+    if (items) RememberInputs(const_cast<TuxDataSummaryItems*>(items));
+  FLastLevelItems = std::move(levelItems);
+  FLastOptions = FOptions;
 }
 
 void TuxDataSummary::DoAfterSummary() {

@@ -1,6 +1,8 @@
 // Footer and group summaries of the data controller and their texts.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ctltest.h"
 #include "data/uxvariants.h"
 #include "platform/rtl/datetime.h"
@@ -55,6 +57,57 @@ TEST_F(SummaryTest, FooterSummariesOfEachKind) {
   c->Filter()->AddItem(nullptr, c->Columns[static_cast<std::size_t>(group)], fckEqual, Variant("y"), "y");
   c->Filter()->SetActive(true);
   EXPECT_EQ(FooterValue(0).AsInteger(), 12);
+}
+
+// Summary items changed one at a time: an item whose inputs did not change
+// keeps its value, and every change of what a value comes from (the
+// records, the options, the item's column, kind or place, the grouping)
+// gives fresh values.
+TEST_F(SummaryTest, ValuesFollowEachChangeMadeOneAtATime) {
+  c->Groups()->ChangeGroupIndex(group, 0);
+  TuxDataSummaryItem* sum = Footer(amount, skSum);
+  Footer(amount, skCount);
+  TuxDataSummaryItem* groupSum = c->Summary()->DefaultGroupSummaryItems()->Add();
+  groupSum->SetItemLink(c->Columns[static_cast<std::size_t>(amount)]);
+  groupSum->SetKind(skSum);
+  struct Step {
+    const char* Name;
+    std::function<void()> Change;
+    const char* Sum;    // the first footer item
+    const char* Count;  // the second
+    const char* X;      // the group rows' texts
+    const char* Y;
+  };
+  const Step steps[] = {
+      {"as added", [] {}, "22", "4", "(SUM=10.00)", "(SUM=12.00)"},
+      {"another footer item", [&] { Footer(amount, skMax); }, "22", "4", "(SUM=10.00)", "(SUM=12.00)"},
+      {"a record's value", [&] { c->SetValue(0, amount, Variant(20)); }, "32", "4", "(SUM=20.00)", "(SUM=12.00)"},
+      {"nulls ignored", [&] { c->Summary()->SetOptions({soNullIgnore}); }, "32", "3", "(SUM=20.00)", "(SUM=12.00)"},
+      {"the sum's kind", [&] { sum->SetKind(skMin); }, "5", "3", "(SUM=20.00)", "(SUM=12.00)"},
+      {"the sum's column", [&] { sum->SetItemLink(c->Columns[static_cast<std::size_t>(price)]); }, "1.5", "3",
+       "(SUM=20.00)", "(SUM=12.00)"},
+      {"the first footer item gone", [&] { c->Summary()->FooterSummaryItems()->Delete(0); }, "3", "20", "(SUM=20.00)",
+       "(SUM=12.00)"},
+      {"a second group item", [&] {
+         TuxDataSummaryItem* n = c->Summary()->DefaultGroupSummaryItems()->Add();
+         n->SetItemLink(c->Columns[static_cast<std::size_t>(amount)]);
+         n->SetKind(skCount);
+       }, "3", "20", "(SUM=20.00, COUNT=1)", "(SUM=12.00, COUNT=2)"},
+      {"the group sum moved to the group footer", [&] { groupSum->SetPosition(spFooter); }, "3", "20", "(COUNT=1)",
+       "(COUNT=2)"},
+      {"grouped by price", [&] {
+         c->Groups()->ChangeGroupIndex(group, -1);
+         c->Groups()->ChangeGroupIndex(price, 0);
+       }, "3", "20", "(COUNT=1)", "(COUNT=1)"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Change();
+    EXPECT_EQ(VarToStr(FooterValue(0)), step.Sum);
+    EXPECT_EQ(VarToStr(FooterValue(1)), step.Count);
+    EXPECT_EQ(c->Summary()->GetGroupSummaryText(0), step.X);
+    EXPECT_EQ(c->Summary()->GetGroupSummaryText(1), step.Y);
+  }
 }
 
 TEST_F(SummaryTest, MinimumOfNullsStaysNullAndAverageOfDatesIsADate) {

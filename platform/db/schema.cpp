@@ -269,7 +269,20 @@ void WidenIntegerColumns(pvsql::Db& db, const AnsiString& table, std::vector<Col
     narrow.push_back(&c);
   }
   if (narrow.empty()) return;
-  sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(table));
+  const std::string from = " FROM " + pvsql::QuoteIdent(AnsiToUtf8(table));
+  // A table whose values all fit (the usual case) is told by one cheap scan
+  // that stops at the first value out of range; only then is each column
+  // asked about.
+  std::string any;
+  for (ColumnDef* c : narrow) {
+    any += any.empty() ? " WHERE " : " OR ";
+    any += pvsql::QuoteIdent(AnsiToUtf8(c->name)) + " NOT BETWEEN -2147483648 AND 4294967295";
+  }
+  {
+    pvsql::Stmt probe(db, "SELECT EXISTS(SELECT 1" + from + any + ")");
+    if (!probe.Step() || probe.Int(0) == 0) return;
+  }
+  sql += from;
   pvsql::Stmt st(db, sql);
   if (!st.Step()) return;
   for (std::size_t k = 0; k < narrow.size(); ++k)

@@ -95,6 +95,36 @@ TEST_F(FieldsTest, IntegersAreSigned32Bit) {
   table.Post();
 }
 
+// An integer column becomes 64-bit only for an integer value beyond 32 bits;
+// texts and reals out of that range, or values at its edges, leave it 32-bit.
+TEST_F(FieldsTest, IntegerColumnsWidenOnlyForWideIntegers) {
+  struct Case {
+    const char* values;
+    TFieldType type;
+  } cases[] = {
+      {"(1), (NULL), (-2147483648), (4294967295)", ftInteger},
+      {"(1), ('four billion'), (10000000000.5)", ftInteger},
+      {"(1), (4294967296)", ftLargeint},
+      {"('x'), (-2147483649)", ftLargeint},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.values);
+    const std::string name = "w" + std::to_string(n++);
+    {
+      pvsql::Db db(dir.File("f.l"));
+      db.Exec("CREATE TABLE " + name + " (id INTEGER PRIMARY KEY, a INTEGER, b INTEGER);"
+              "INSERT INTO " + name + " (a) VALUES " + c.values + ";");
+    }
+    TADOTable w(nullptr);
+    w.SetConnection(&conn);
+    w.SetTableName(name);
+    w.Open();
+    EXPECT_EQ(w.FieldByName("a")->DataType(), c.type);
+    EXPECT_EQ(w.FieldByName("b")->DataType(), ftInteger);
+  }
+}
+
 // Values at the edges of what the file holds: an integer column with values
 // beyond 32 bits opens as a large-integer field and keeps them whole both
 // ways; a text in a date column that is no date reads as its text and
