@@ -99,8 +99,22 @@ TuxCustomGridTableView::~TuxCustomGridTableView() {
 }
 
 void TuxCustomGridTableView::BeforeDestruction() {
+  // What was typed into the row goes to its data while the items still exist.
+  if (!IsDestroying()) PostEditingRecord();
   ClearItems();
   TuxCustomGridView::BeforeDestruction();
+}
+
+bool TuxCustomGridTableView::PostEditingRecord() {
+  TuxCustomGridTableController* C = TableController();
+  if (!C || !DataController()) return true;
+  try {
+    C->PostEditingRecord();
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+    return false;
+  }
+  return true;
 }
 
 void TuxCustomGridTableView::CreateHandlers() {

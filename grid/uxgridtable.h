@@ -1095,6 +1095,9 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   TuxCustomGridTableView(TuxGridControl* AControl, bool AssignOwner) : TuxCustomGridView(AControl, AssignOwner) {}
   ~TuxCustomGridTableView() override;
   void BeforeDestruction() override;
+  // Posts the row in edit before the view goes or its form closes (the
+  // controller's PostEditingRecord); a failure is shown and answered false.
+  bool PostEditingRecord();
 
   TuxGridDataController* GridDataController() const;
   TuxCustomGridTableController* TableController() const;
