@@ -229,3 +229,52 @@ TEST_F(DBRowSafetyTest, ARowThatCannotBePostedKeepsTheFormOpen) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// deleting asks first
+
+// Ctrl+Delete on a row, from the cell or from its open editor, with the
+// navigator shown or a filter that moved the row under the focus, asks
+// "删除当前记录吗?"; OK deletes the focused row from the file, Cancel nothing.
+TEST_F(DBRowSafetyTest, CtrlDeleteAsksBeforeDeletingTheRow) {
+  enum TWhere { dOnCell, dInEditor, dWithNavigator, dAfterFilter };
+  const struct {
+    const char* Name;
+    TWhere Where;
+    TModalResult Answer;
+    std::vector<int> IdsAfter;
+  } Cases[] = {
+      {"on the cell, OK", dOnCell, mrOk, {1, 2, 4, 5}},
+      {"on the cell, Cancel", dOnCell, mrCancel, {1, 2, 3, 4, 5}},
+      {"in the editor, OK", dInEditor, mrOk, {1, 2, 4, 5}},
+      {"in the editor, Cancel", dInEditor, mrCancel, {1, 2, 3, 4, 5}},
+      {"with the navigator, OK", dWithNavigator, mrOk, {1, 2, 4, 5}},
+      // words > 20 hides ids 1 and 2: the focused first row is id 3.
+      {"after a filter, OK", dAfterFilter, mrOk, {1, 2, 4, 5}},
+      {"after a filter, Cancel", dAfterFilter, mrCancel, {1, 2, 3, 4, 5}},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    if (K.Where == dWithNavigator) View->OptionsView()->SetNavigator(true);
+    if (K.Where == dAfterFilter) {
+      FocusCell(0, rsTitle);
+      DC()->Filter()->Root()->AddItem(Col(rsWords), fckGreater, Variant(20), "20");
+      DC()->Filter()->SetActive(true);
+      Pump();
+      ASSERT_EQ(DC()->GetFocusedRowIndex(), 0);
+    } else {
+      FocusCell(2, rsTitle);
+    }
+    if (K.Where == dInEditor) {
+      Press(VK_F2);
+      ASSERT_TRUE(C()->EditingController()->IsEditing());
+    }
+    AnswerButton(K.Answer);
+    Press(VK_DELETE, HeadlessBackend::Ctrl);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"删除当前记录吗?"});
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(Db->Ids("SELECT id FROM scenes ORDER BY id"), K.IdsAfter);
+  }
+}
