@@ -278,3 +278,46 @@ TEST_F(DBRowSafetyTest, CtrlDeleteAsksBeforeDeletingTheRow) {
     EXPECT_EQ(Db->Ids("SELECT id FROM scenes ORDER BY id"), K.IdsAfter);
   }
 }
+
+// ---------------------------------------------------------------------------
+// a refused edit says why
+
+// Typing into a cell whose value cannot change (a read-only field, a
+// read-only table) shows why, once for the edit, and changes nothing in the
+// file; an editable cell asks nothing.
+TEST_F(DBRowSafetyTest, TypingIntoACellThatCannotChangeSaysWhy) {
+  const struct {
+    const char* Name;
+    std::function<void()> Prepare;
+    const char* Message;  // nullptr: the typing is stored
+  } Cases[] = {
+      {"read-only field", [this] { Scenes->FieldByName("title")->SetReadOnly(true); },
+       "Field 'title' cannot be modified"},
+      {"read-only table", [this] {
+         Scenes->Close();
+         Scenes->SetReadOnly(true);
+         Scenes->Open();
+       }, "Cannot modify a read-only dataset"},
+      {"editable", [] {}, nullptr},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    K.Prepare();
+    const TSqlRows Before = Db->Dump();
+    // Typed over the focused cell, as a data-entry user does.
+    FocusCell(1, rsTitle);
+    if (K.Message) AnswerButton(mrOk);
+    Type("新名");  // two double-byte characters: one message
+    Press(VK_DOWN);
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    if (K.Message) {
+      EXPECT_EQ(Shown(), std::vector<std::string>{std::string(K.Message) + "."});
+      EXPECT_EQ(Db->Dump(), Before);
+    } else {
+      EXPECT_TRUE(Shown().empty());
+      EXPECT_EQ(Db->Title(2), "新名");
+    }
+  }
+}
