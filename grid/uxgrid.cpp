@@ -156,6 +156,7 @@ TuxGridControl::TuxGridControl(TComponent* AOwner) : TuxControl(AOwner) {
 }
 
 void TuxGridControl::BeforeDestruction() {
+  if (!IsDestroying()) PostEditingRecords();
   TuxControl::BeforeDestruction();
   StopDragOpen();
 }
@@ -168,6 +169,32 @@ TuxGridControl::~TuxGridControl() {
   FreeAndNil(FRootLevel);
   FActiveLevel = nullptr;
   FFocusedView = nullptr;
+}
+
+namespace {
+// Each view of Level and of the levels below it, with its clones.
+bool EachLevelView(TuxGridLevel* Level, const std::function<bool(TuxCustomGridView*)>& Fn) {
+  if (TuxCustomGridView* V = Level->GridView()) {
+    if (!Fn(V)) return false;
+    for (int I = 0; I < V->CloneCount(); ++I)
+      if (!Fn(V->Clones(I))) return false;
+  }
+  for (int I = 0; I < Level->Count(); ++I)
+    if (!EachLevelView(Level->Items(I), Fn)) return false;
+  return true;
+}
+}  // namespace
+
+bool TuxGridControl::PostEditingRecords() {
+  if (!FRootLevel) return true;
+  return EachLevelView(FRootLevel, [](TuxCustomGridView* V) {
+    auto* T = dynamic_cast<TuxCustomGridTableView*>(V);
+    return !T || T->PostEditingRecord();
+  });
+}
+
+void TuxGridControl::CMFormCloseQuery(TMessage& Message) {
+  if (!PostEditingRecords()) Message.Result = 1;
 }
 
 TuxCustomGridView* TuxGridControl::ActiveView() const { return FActiveLevel ? FActiveLevel->GridView() : nullptr; }

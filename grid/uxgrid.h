@@ -15,6 +15,7 @@
 #include "framework/uxdragdrop.h"
 #include "framework/uxgraphics.h"
 #include "framework/uxstyles.h"
+#include "platform/controls/formclose.h"
 #include "framework/uxtimers.h"
 #include "framework/uxwinutils.h"
 #include "grid/uxgridstore.h"
@@ -278,11 +279,20 @@ class TuxGridControl : public TuxControl {
   virtual TRect GetViewBounds();
   // What the grid's controller hears when the focus of the grid changed.
   virtual void ControllerFocusChanged() {}
+  // Posts the rows in edit of every view of the grid; false (with the error
+  // shown) when one of them cannot be posted.
+  bool PostEditingRecords();
 
  protected:
   void Paint() override;
   void Resize() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // The form closes: the rows in edit are posted, or the form stays open.
+  void CMFormCloseQuery(TMessage& Message);
+
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(CM_FORMCLOSEQUERY, TMessage, CMFormCloseQuery)
+  END_MESSAGE_MAP(TuxControl)
 
  private:
   void ProcessChanges();

@@ -99,8 +99,22 @@ TuxCustomGridTableView::~TuxCustomGridTableView() {
 }
 
 void TuxCustomGridTableView::BeforeDestruction() {
+  // What was typed into the row goes to its data while the items still exist.
+  if (!IsDestroying()) PostEditingRecord();
   ClearItems();
   TuxCustomGridView::BeforeDestruction();
+}
+
+bool TuxCustomGridTableView::PostEditingRecord() {
+  TuxCustomGridTableController* C = TableController();
+  if (!C || !DataController()) return true;
+  try {
+    C->PostEditingRecord();
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+    return false;
+  }
+  return true;
 }
 
 void TuxCustomGridTableView::CreateHandlers() {
@@ -252,6 +266,7 @@ void TuxCustomGridTableView::RemoveItem(TuxCustomGridTableItem* AItem) {
   if (AItem->CellCount() > 0 && ViewInfo() && !ViewInfo()->IsCalculating()) ViewInfo()->RecreateViewInfos();
   for (TuxGridOpenTableItemList* L : {FPendingGroupItems.get(), FPendingSortItems.get(), FPendingItemIndexes.get()})
     if (L) L->Remove(AItem);
+  std::erase(FPendingUnsortedItems, AItem);
   if (TuxCustomGridTableController* C = TableController()) {
     if (C->EditingItem() == AItem) C->SetEditingItem(nullptr);
     if (C->FocusedItem() == AItem) C->SetFocusedItem(nullptr);
@@ -385,6 +400,14 @@ void TuxCustomGridTableView::ApplyPendingIndexes() {
   if (Sort)
     for (int I = 0; I < Sort->Count(); ++I)
       if (TuxCustomGridTableItem* Item = Sort->Items(I)) Item->SetSortIndex(I);
+  std::vector<TuxCustomGridTableItem*> Unsorted;
+  Unsorted.swap(FPendingUnsortedItems);
+  for (TuxCustomGridTableItem* Item : Unsorted) Item->SetSortIndex(-1);
+}
+
+void TuxCustomGridTableView::AddPendingUnsortedItem(TuxCustomGridTableItem* Item) {
+  if (std::find(FPendingUnsortedItems.begin(), FPendingUnsortedItems.end(), Item) == FPendingUnsortedItems.end())
+    FPendingUnsortedItems.push_back(Item);
 }
 
 void TuxCustomGridTableView::BeginAssigningItems() {
@@ -402,6 +425,7 @@ void TuxCustomGridTableView::EndAssigningItems() {
 }
 
 void TuxCustomGridTableView::FreePendingLists() {
+  FPendingUnsortedItems.clear();
   FPendingGroupItems.reset();
   FPendingSortItems.reset();
   FPendingItemIndexes.reset();
@@ -424,7 +448,13 @@ void TuxCustomGridTableView::AfterRestoring() {
   if (Indexes)
     for (int I = 0; I < Indexes->Count(); ++I)
       if (TuxCustomGridTableItem* Item = Indexes->Items(I)) Item->SetIndex(I);
-  EndAssigningItems();
+  // Still restoring while the group and sort positions are applied: the
+  // items keep the restored visibility they had before grouping.
+  FPendingItemIndexes = std::make_unique<TuxGridOpenTableItemList>();
+  {
+    TuxFinally Done([this] { FPendingItemIndexes.reset(); });
+    EndAssigningItems();
+  }
   TuxCustomGridView::AfterRestoring();
 }
 
@@ -1008,13 +1038,15 @@ void TuxCustomGridTableView::DoAction(int ButtonIndex) {
 bool TuxCustomGridTableView::GetStoredProperties(TStrings* AProperties) {
   AProperties->Add("FilterActive");
   AProperties->Add("Filter");
-  if (FFiltering->MRUItemsList()) {
-    // Every place the list can hold, so that restoring into a fresh view
-    // finds them all; a place without a filter stores an empty text.
-    const int Count = std::max(FFiltering->MRUItems()->Count(), FFiltering->MRUItemsListCount());
-    for (int I = Count - 1; I >= 0; --I) AProperties->Add(kFilterMRUItem + IntToStr(I));
-  }
+  if (FFiltering->MRUItemsList())
+    for (int I = FFiltering->MRUItems()->Count() - 1; I >= 0; --I) AProperties->Add(kFilterMRUItem + IntToStr(I));
   return TuxCustomGridView::GetStoredProperties(AProperties);
+}
+
+// Recent filters stored by a view that held more of them than this one
+// holds now are restored too.
+bool TuxCustomGridTableView::IsRestoredProperty(const AnsiString& AName) {
+  return FFiltering->MRUItemsList() && FilterMRUIndex(AName) >= 0;
 }
 
 void TuxCustomGridTableView::GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) {

@@ -1,8 +1,11 @@
 #include "grid/uxgridediting.h"
 
 #include "grid/uxgridcells.h"
+#include "grid/uxgriddbtable.h"
 #include "grid/uxgridrecordsinfo.h"
 #include "platform/controls/forms.h"
+#include "platform/db/dbconsts.h"
+#include "platform/rtl/strings.h"
 #include "platform/win/winuser.h"
 
 namespace {
@@ -57,6 +60,7 @@ bool TuxGridEditingController::HideEditOnFocusedRecordChange() {
 }
 
 void TuxGridEditingController::InitEdit() {
+  FRefusalShown = false;
   TuxCustomEditProperties* P = FEditor->Properties();
   FHandledProperties = P;
   FSavedOnChange = P->OnChange;
@@ -175,7 +179,21 @@ void TuxGridEditingController::ShowEdit(TuxCustomGridTableItem* Item) {
 }
 
 void TuxGridEditingController::ShowEditByKey(TuxCustomGridTableItem* Item, char Key) {
-  if (!PrepareEdit(Item, false)) return;
+  if (!PrepareEdit(Item, false)) {
+    // Typed over a cell the view and the item let the user edit but the data
+    // does not (a read-only table): the user is told why, once a character.
+    const auto C = static_cast<unsigned char>(Key);
+    const bool Trail = FSkipTrailByte;
+    FSkipTrailByte = false;
+    TuxCustomGridTableView* V = GridView();
+    if (Item && !Trail && C >= 32 && !FEditItem && V->TableOptionsData()->Editing() && Item->Options()->Editing() &&
+        !(V->DataController()->GetEditOperations() & dceopEdit)) {
+      FSkipTrailByte = IsDBCSLeadByte(C);
+      ShowEditRefused(Item);
+    }
+    return;
+  }
+  FSkipTrailByte = false;
   FController->LastEditKey = Key;
   TuxCustomEditData* Data = FEditItem->EditData();
   FEditor->ActivateByKey(Key, Data);
@@ -371,6 +389,10 @@ void TuxGridEditingController::EditEditingHandler(TObject*, bool& CanEdit) {
   FInEditingEvent = true;
   TuxFinally Done([this] { FInEditingEvent = false; });
   CanEdit = CanInitEditing();
+  if (!CanEdit && !FRefusalShown) {
+    FRefusalShown = true;
+    ShowEditRefused(FEditItem);
+  }
 }
 
 void TuxGridEditingController::EditExitHandler(TObject*) {
@@ -394,6 +416,26 @@ void TuxGridEditingController::EditKeyDownHandler(TObject*, Word& Key, TShiftSta
 void TuxGridEditingController::EditKeyPressHandler(TObject*, char& Key) {
   TuxCustomGridTableView* V = GridView();
   if (V->OnEditKeyPress) V->OnEditKeyPress(V, FEditItem, FEditor, Key);
+  // A character the editor will drop because its value cannot change (a
+  // read-only field): the editor asks nothing of the grid in that case.
+  if (Key != 0 && FEditor && static_cast<unsigned char>(Key) >= 32 && !FEditor->DataBinding()->IsEditing() &&
+      FEditor->CanKeyPressModifyEdit(Key) && !FEditor->CanModify() && !FRefusalShown) {
+    FRefusalShown = true;
+    ShowEditRefused(FEditItem);
+  }
+}
+
+void TuxGridEditingController::ShowEditRefused(TuxCustomGridTableItem* Item) {
+  if (!Item || !Application) return;
+  AnsiString Text;
+  auto* B = dynamic_cast<TuxGridItemDBDataBinding*>(Item->DataBinding());
+  TField* F = B ? B->Field() : nullptr;
+  if (F && F->DataSet() && !F->DataSet()->CanModify())
+    Text = SDataSetReadOnly;
+  else
+    Text = Format(SFieldReadOnly, {F ? F->DisplayName() : Item->Caption()});
+  Exception E(Text);
+  Application->ShowException(&E);
 }
 
 void TuxGridEditingController::EditKeyUpHandler(TObject*, Word& Key, TShiftState Shift) {

@@ -74,6 +74,11 @@ class TuxGridEditingController : public TObject {
 
  private:
   void DelayTimerHandler(TObject* Sender);
+  // The user typed into a cell whose value cannot change: they are told why,
+  // once for each edit.
+  void ShowEditRefused(TuxCustomGridTableItem* Item);
+  bool FRefusalShown = false;
+  bool FSkipTrailByte = false;  // the first byte of a refused character was answered
   TuxCustomGridTableController* FController;
   TuxCustomEdit* FEditor = nullptr;
   bool FHiding = false;

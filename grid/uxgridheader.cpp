@@ -670,7 +670,8 @@ void TuxGridHeaderViewInfo::CalculateItems() {
   TRect R = Bounds;
   if (!IsVisible()) GetPartBounds(R);
   int X = R.left;
-  const int H = ItemHeight();
+  // A header height set in the options is the height of every header cell.
+  const int H = IsHeightAssigned() ? CalculateHeight() : ItemHeight();
   for (int I = 0; I < Count(); ++I) {
     TuxGridColumnHeaderViewInfo* Item = Items(I);
     Item->Calculate(X, R.top, Item->WidthValue(), H);

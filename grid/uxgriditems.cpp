@@ -566,8 +566,14 @@ int TuxCustomGridTableItem::SortIndex() const {
 
 void TuxCustomGridTableItem::SetSortIndex(int Value) {
   // While the view takes its items in bulk, positions wait for the end.
-  if (Value >= 0 && FGridView && FGridView->AssigningItems() && FGridView->PendingSortItems()) {
-    FGridView->PendingSortItems()->Put(Value, this);
+  if (FGridView && FGridView->AssigningItems() && FGridView->PendingSortItems()) {
+    if (Value >= 0) {
+      FGridView->RemovePendingUnsortedItem(this);
+      FGridView->PendingSortItems()->Put(Value, this);
+    } else {
+      FGridView->PendingSortItems()->Remove(this);
+      FGridView->AddPendingUnsortedItem(this);
+    }
     return;
   }
   if (Value == SortIndex()) return;
@@ -593,7 +599,9 @@ void TuxCustomGridTableItem::SetGroupIndex(int Value) {
   TuxCustomDataController* DC = DataController();
   const int I = DC ? DC->GetItemIndexByItem(this) : -1;
   if (I < 0) return;
-  if (Old == -1) FWasVisibleBeforeGrouping = GetVisible();
+  // Restored settings bring the visibility before grouping along with the
+  // visibility the grouping left.
+  if (Old == -1 && !(FGridView && FGridView->IsRestoringItems())) FWasVisibleBeforeGrouping = GetVisible();
   WithHourglass([&] { DC->Groups()->ChangeGroupIndex(I, Value); });
 }
 

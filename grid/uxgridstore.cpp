@@ -129,8 +129,8 @@ void PlanObject(TObject* Object, const AnsiString& Section, TCustomIniFile* Ini,
   Ini->ReadSection(Section, &Keys);
   for (int I = 0; I < Keys.Count(); ++I) {
     const int N = Names.IndexOf(Keys.Strings(I));
-    if (N < 0) continue;  // not a property of the object: ignored
-    const AnsiString Name = Names.Strings(N);
+    if (N < 0 && !S->IsRestoredProperty(Keys.Strings(I))) continue;  // not a property of the object: ignored
+    const AnsiString Name = N >= 0 ? Names.Strings(N) : Keys.Strings(I);
     Variant Current;
     S->GetStoredPropertyValue(Name, Current);
     const AnsiString Where = "\"" + Name + "\" of \"" + Section + "\"";

@@ -29,6 +29,9 @@ class IuxStoredObject {
   virtual bool GetStoredProperties(TStrings* AProperties) = 0;
   virtual void GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) = 0;
   virtual void SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) = 0;
+  // A property the object takes when restoring although it does not store it
+  // now (one of a numbered series of which it holds fewer at present).
+  virtual bool IsRestoredProperty(const AnsiString&) { return false; }
   // Raises EuxStoreError for a restored value the object cannot take.
   virtual void CheckStoredPropertyValue(const AnsiString&, const Variant&) {}
   // Around the setting of the restored values.

@@ -1095,6 +1095,9 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   TuxCustomGridTableView(TuxGridControl* AControl, bool AssignOwner) : TuxCustomGridView(AControl, AssignOwner) {}
   ~TuxCustomGridTableView() override;
   void BeforeDestruction() override;
+  // Posts the row in edit before the view goes or its form closes (the
+  // controller's PostEditingRecord); a failure is shown and answered false.
+  bool PostEditingRecord();
 
   TuxGridDataController* GridDataController() const;
   TuxCustomGridTableController* TableController() const;
@@ -1145,6 +1148,10 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   bool ApplyingPendingIndexes() const { return FApplyingPendingIndexes; }
   TuxGridOpenTableItemList* PendingGroupItems() const { return FPendingGroupItems.get(); }
   TuxGridOpenTableItemList* PendingSortItems() const { return FPendingSortItems.get(); }
+  // An item given sort position -1 while items are taken in bulk: it leaves
+  // the sorting once the group and sort positions are in place.
+  void AddPendingUnsortedItem(TuxCustomGridTableItem* Item);
+  void RemovePendingUnsortedItem(TuxCustomGridTableItem* Item) { std::erase(FPendingUnsortedItems, Item); }
   TuxGridOpenTableItemList* PendingItemIndexes() const { return FPendingItemIndexes.get(); }
   // While restoring stored settings, stored Index values wait in PendingItemIndexes.
   bool IsRestoringItems() const { return FPendingItemIndexes != nullptr; }
@@ -1258,6 +1265,7 @@ class TuxCustomGridTableView : public TuxCustomGridView,
 
   // -- stored settings --
   bool GetStoredProperties(TStrings* AProperties) override;
+  bool IsRestoredProperty(const AnsiString& AName) override;
   void GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) override;
   // "Filter" and "FilterMRUItem<n>" are parsed into new criteria and used
   // only when that succeeds; a bad text raises and changes nothing.
@@ -1351,6 +1359,7 @@ class TuxCustomGridTableView : public TuxCustomGridView,
  private:
   void FreePendingLists();
   std::unique_ptr<TuxGridOpenTableItemList> FPendingGroupItems, FPendingSortItems;
+  std::vector<TuxCustomGridTableItem*> FPendingUnsortedItems;
   std::vector<TuxCustomGridTableItem*> FClipboardItems;
   AnsiString FClipboardText;
   std::vector<TuxCustomGridTableItem*> FFilterableItems;

@@ -688,6 +688,17 @@ void TuxCustomGridTableController::UpdateValue() {
   if (FEditingController) FEditingController->UpdateValue();
 }
 
+void TuxCustomGridTableController::PostEditingRecord() {
+  UpdateValue();
+  TuxCustomDataController* DC = DataController();
+  if (!DC->IsEditing()) return;
+  const int State = DC->GetEditState();
+  if (State & dceModified)
+    DC->Post();
+  else if (State & dceInsert)
+    DC->Cancel();
+}
+
 void TuxCustomGridTableController::RemoveEdit(TuxCustomEditProperties* Properties) {
   if (FEditingController && Properties) FEditingController->RemoveEdit(Properties);
 }

@@ -160,6 +160,10 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   void CheckEdit();
   void UpdateEditValue();
   void UpdateValue();
+  // Finishes the row in edit as leaving it would: the editor's value goes into
+  // the record, a modified row is posted, a new row left untouched is dropped.
+  // What posting raises propagates, with the row still in edit.
+  void PostEditingRecord();
   void RemoveEdit(TuxCustomEditProperties* Properties);
   virtual bool CanEdit();
   virtual bool IsCancelOnExitNeeded();

@@ -573,6 +573,28 @@ TEST_F(CustomTableViewTest, StoredFilterAndRecentFiltersRoundTrip) {
   EXPECT_EQ(L->OfferedItemCount(), 3);
 }
 
+// Only the recent filters the view holds are stored, not every place the
+// list could hold; restoring into a view holding fewer takes them all.
+TEST_F(CustomTableViewTest, OnlyTheHeldRecentFiltersAreStored) {
+  View->Filtering()->SetMRUItemsListCount(10);
+  AddRecent("b");
+  AddRecent("a");
+  TMemoryStream S;
+  uxStoreToStream(View, &S);
+  const AnsiString Text(static_cast<const char*>(S.Memory()), static_cast<std::size_t>(S.Size()));
+  EXPECT_NE(Text.find("FilterMRUItem1="), AnsiString::npos) << Text;
+  EXPECT_NE(Text.find("FilterMRUItem0="), AnsiString::npos) << Text;
+  EXPECT_EQ(Text.find("FilterMRUItem2"), AnsiString::npos) << Text;
+  EXPECT_EQ(Text.find("FilterMRUItem9"), AnsiString::npos) << Text;
+  std::unique_ptr<TCTVForm> F(NewObject<TCTVForm>(nullptr));
+  TCTVView* V = NewView(F.get(), "View1");
+  S.SetPosition(0);
+  uxRestoreFromStream(V, &S);
+  TuxGridFilterMRUItems* L = V->Filtering()->MRUItems();
+  ASSERT_EQ(L->Count(), 2);
+  for (int I = 0; I < 2; ++I) EXPECT_TRUE(L->Items(I)->Equals(MRU()->Items(I))) << I;
+}
+
 // A stored recent filter at any index is added to the front of the list.
 TEST_F(CustomTableViewTest, StoredRecentFilterAtAnIndexAddsOneEntry) {
   std::unique_ptr<TuxDataFilterCriteria> F(DC()->CreateFilter());

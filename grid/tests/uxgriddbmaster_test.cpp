@@ -234,7 +234,8 @@ TEST_P(DBMasterDetailViewTest, CollapsingAndClosingWhileExpanded) {
   delete Form;
   Form = nullptr;
   Pump();
-  EXPECT_EQ(Db->Query("SELECT words FROM book WHERE title = '家'"), (TMDRows{{"300"}})) << "an unposted edit is dropped";
+  EXPECT_EQ(Db->Query("SELECT words FROM book WHERE title = '家'"), (TMDRows{{"999"}}))
+      << "the row in edit is posted as leaving it would post it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, DBMasterDetailViewTest, ::testing::Bool(),

@@ -366,17 +366,26 @@ TEST_F(DBTableViewTest, EditorDefaultsComeFromTheFields) {
   Words->SetDisplayFormat(DBA("#,##0 字"));
   EXPECT_EQ(Col(dbWords)->DataBinding()->DefaultValuesProvider()->GetDefaultDisplayFormat(), DBA("#,##0 字"));
 
-  // A read-only field: its editor is read-only and the cell does not open for typing.
+  // A read-only field: its editor is read-only and typing into the cell
+  // changes nothing but says why.
   Name->SetReadOnly(true);
   EXPECT_TRUE(Props(Col(dbName))->GetReadOnly());
   EXPECT_FALSE(Props(Col(dbName))->CanModify());
   View->OptionsBehavior()->SetImmediateEditor(false);
+  static std::vector<AnsiString> Messages;
+  Messages.clear();
+  SetMessageBoxProc([](HWND, const AnsiString& Text, const AnsiString&, UINT) {
+    Messages.push_back(Text);
+    return IDOK;
+  });
   FocusCell(2, Col(dbName));
   hb->CommitText("改");
   Pump();
   Press(VK_RETURN);
+  SetMessageBoxProc(nullptr);
   if (DC()->IsEditing()) DC()->Cancel();
   EXPECT_EQ(Db->Query("SELECT name FROM orders WHERE id = 3")[0][0], "n3");
+  EXPECT_EQ(Messages, std::vector<AnsiString>{"Field 'name' cannot be modified."});
   Name->SetReadOnly(false);
 
   // A column bound to no field keeps a modifiable editor and writes its value type.

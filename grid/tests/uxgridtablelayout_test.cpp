@@ -320,6 +320,41 @@ TEST_F(TableLayoutTest, HeaderAutoHeightMeasuresTheCaptionOnSeveralLines) {
   EXPECT_TRUE(Header()->Items(0)->MultiLinePainting);
 }
 
+// A fixed header height of 40: every header cell is 40 pixels high on the
+// screen (its bottom edge is drawn at the header's bottom, not above an
+// empty strip) and a long caption is drawn on several lines.
+TEST_F(TableLayoutTest, FixedHeaderHeightGivesTallCellsWithCaptionsOnSeveralLines) {
+  Cols[0]->SetCaption(Utf8ToAnsi("红楼梦人物的姓名与字号"));
+  Cols[0]->SetWidth(60);
+  Options()->SetHeaderHeight(40);
+  Pump();
+  ASSERT_EQ(Header()->Height, 40);
+  const TColor Face = RGBOf(clBtnFace);
+  const int Bottom = Header()->Bounds.top + 40;
+  for (int I = 0; I < Header()->Count(); ++I) {
+    SCOPED_TRACE(I);
+    const TRect B = Header()->Items(I)->Bounds;
+    EXPECT_EQ(B.bottom - B.top, 40);
+    // Near the cell's left edge: the face reaches down to the header's
+    // bottom, where the cell's bottom border is drawn.
+    const int X = B.left + 2;
+    EXPECT_EQ(PixelAt(X, Bottom - 3), Face);
+    EXPECT_NE(PixelAt(X, Bottom - 1), Face) << "the bottom border";
+    if (I > 0) EXPECT_EQ(PixelAt(X, Bottom - 22), Face) << "no border inside the cell";
+  }
+  // The caption's text rows: more than one line's height.
+  const TRect B = Header()->Items(0)->Bounds;
+  int First = -1, Last = -1;
+  for (int Y = B.top + 2; Y < B.bottom - 2; ++Y)
+    for (int X = B.left + 3; X < B.right - 3; ++X)
+      if (PixelAt(X, Y) == RGBOf(clBtnText)) {
+        if (First < 0) First = Y;
+        Last = Y;
+      }
+  ASSERT_GE(First, 0) << "no caption drawn";
+  EXPECT_GT(Last - First + 1, kTLTextHeight) << "the caption takes more than one line";
+}
+
 TEST_F(TableLayoutTest, SizedHeaderStaysBetweenItsMinimumAndMaximum) {
   Options()->SetColumnAutoWidth(true);
   for (TuxGridColumn* C : Cols) C->SetMinWidth(20);

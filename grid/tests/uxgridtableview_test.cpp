@@ -548,6 +548,45 @@ TEST_F(TableViewTest, OutOfRangeStoredGroupFootersIsRefused) {
   EXPECT_FALSE(View->OptionsView()->Footer());
 }
 
+// Restoring is idempotent: settings stored, restored (into the same view and
+// into a fresh one) and stored again give the same text; a grouped column
+// stored with SortIndex -1 comes back with -1.
+TEST_F(TableViewTest, StoringRestoringAndStoringAgainGivesTheSameText) {
+  View->StoringName = "People";
+  Role->ChangeGroupIndex(0, true);
+  Age->SetSortOrder(soDescending);
+  Name->SetSortOrder(soAscending);
+  ASSERT_EQ(Role->SortIndex(), -1);
+  auto Stored = [](TuxGridTableView* V) {
+    TMemoryStream S;
+    uxStoreToStream(V, &S);
+    return AnsiString(static_cast<const char*>(S.Memory()), static_cast<std::size_t>(S.Size()));
+  };
+  auto Restore = [](TuxGridTableView* V, const AnsiString& Text) {
+    TMemoryStream S;
+    S.WriteBuffer(Text.data(), LongInt(Text.size()));
+    S.SetPosition(0);
+    uxRestoreFromStream(V, &S);
+  };
+  const AnsiString First = Stored(View);
+  const int AgeSort = Age->SortIndex(), NameSort = Name->SortIndex();
+  Restore(View, First);
+  EXPECT_EQ(Role->SortIndex(), -1);
+  EXPECT_EQ(Role->GroupIndex(), 0);
+  EXPECT_EQ(Age->SortIndex(), AgeSort);
+  EXPECT_EQ(Name->SortIndex(), NameSort);
+  EXPECT_EQ(Stored(View), First) << "restored into the same view";
+  std::unique_ptr<TTVForm> F(NewObject<TTVForm>(nullptr));
+  TuxGridTableView* V = NewView(F.get(), "View1");
+  V->StoringName = "People";
+  TuxGridColumn* C[3] = {AddColumn(V, "A", "a"), AddColumn(V, "B", "b"), AddColumn(V, "C", "c")};
+  Fill(V);
+  Restore(V, First);
+  EXPECT_EQ(C[1]->SortIndex(), -1);
+  EXPECT_EQ(C[1]->GroupIndex(), 0);
+  EXPECT_EQ(Stored(V), First) << "restored into a fresh view";
+}
+
 // Columns' widths, grouping, order and visibility and the summaries bound to
 // them come back into a fresh view with the same columns.
 TEST_F(TableViewTest, StoredColumnsAndSummariesRoundTrip) {

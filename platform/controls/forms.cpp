@@ -1,5 +1,6 @@
 // Forms, data modules, the screen and the application.
 #include "platform/controls/forms.h"
+#include "platform/controls/formclose.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -792,11 +793,26 @@ void TCustomForm::SetFocus() {
 
 // -- closing --
 
+namespace {
+// Every control inside Parent, innermost first, until one refuses.
+bool ControlsCloseQuery(TWinControl* Parent) {
+  for (int i = 0; i < Parent->ControlCount(); ++i) {
+    TControl* c = Parent->Controls(i);
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+      if (!ControlsCloseQuery(w)) return false;
+    if (c->Perform(CM_FORMCLOSEQUERY, 0, 0) != 0) return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool TCustomForm::CloseQuery() {
   if (FFormStyle == fsMDIForm) {
     for (TCustomForm* c : MDIChildList())
       if (!c->CloseQuery()) return false;
   }
+  // The controls save what they hold before the form's own handler decides.
+  if (!ControlsCloseQuery(this)) return false;
   bool can = true;
   if (OnCloseQuery) OnCloseQuery(this, can);
   return can;

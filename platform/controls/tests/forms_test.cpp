@@ -3,10 +3,14 @@
 #include "platform/controls/tests/ctltest.h"
 #include "platform/gdi/tests/canvas.h"
 #include "platform/controls/actnlist.h"
+#include "platform/controls/formclose.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/controls/timers.h"
 #include "platform/classes/filer.h"
 #include "platform/rtl/strings.h"
+
+#include <string>
+#include <vector>
 
 inline AnsiString A(const char* utf8) { return Utf8ToAnsi(utf8); }
 
@@ -556,6 +560,70 @@ TEST_F(FormsTest, CloseQueryAndCloseActions) {
   PostMessageA(main->Handle(), WM_CLOSE, 0, 0);
   Application->Run();
   EXPECT_TRUE(Application->Terminated());
+}
+
+// A control that holds unsaved input: asked by its form before it closes.
+class TCloseAskedBox : public TBox {
+  PV_CLASS(TCloseAskedBox, TBox)
+ public:
+  using TBox::TBox;
+  bool Allow = true;
+  std::vector<std::string>* Log = nullptr;
+  void CMFormCloseQuery(TMessage& M) {
+    Log->push_back(Name());
+    M.Result = Allow ? 0 : 1;
+  }
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(CM_FORMCLOSEQUERY, TMessage, CMFormCloseQuery)
+  END_MESSAGE_MAP(TBox)
+};
+
+// The form asks the controls inside it (nested ones first, then their
+// container) before its own OnCloseQuery; a control that refuses keeps the
+// form open and nobody after it is asked.
+TEST_F(FormsTest, CloseAsksTheControlsBeforeOnCloseQuery) {
+  const struct {
+    const char* name;
+    bool innerAllows, outerAllows;
+    std::vector<std::string> asked;
+    bool closed;
+  } cases[] = {
+      {"all agree", true, true, {"inner", "outer", "form"}, true},
+      {"the inner control refuses", false, true, {"inner"}, false},
+      {"its container refuses", true, false, {"inner", "outer"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> log;
+    auto* f = new TForm(Application, 0);
+    auto* outer = new TCloseAskedBox(f);
+    outer->SetName("outer");
+    outer->SetParent(f);
+    outer->Log = &log;
+    outer->Allow = c.outerAllows;
+    auto* inner = new TCloseAskedBox(f);
+    inner->SetName("inner");
+    inner->SetParent(outer);
+    inner->Log = &log;
+    inner->Allow = c.innerAllows;
+    struct Q {
+      std::vector<std::string>* log;
+      void Query(TObject*, bool&) { log->push_back("form"); }
+    } q{&log};
+    f->OnCloseQuery = TCloseQueryEvent(&q, &Q::Query);
+    f->Show();
+    Pump();
+    hb->RequestClose(reinterpret_cast<BackendWindowId>(f->Handle()));
+    Pump();
+    EXPECT_EQ(log, c.asked);
+    EXPECT_EQ(f->Visible(), !c.closed);
+    // Once the controls agree, the same close box closes the form.
+    inner->Allow = outer->Allow = true;
+    hb->RequestClose(reinterpret_cast<BackendWindowId>(f->Handle()));
+    Pump();
+    EXPECT_FALSE(f->Visible());
+    f->Free();
+  }
 }
 
 TEST_F(FormsTest, ExceptionInHandlerIsShownAndLoopGoesOn) {
