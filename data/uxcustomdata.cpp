@@ -426,6 +426,19 @@ Variant TuxCustomDataController::GetValue(int RecordIndex, int ItemIndex) {
   return GetInternalValue(RecordIndex, field);
 }
 
+bool TuxCustomDataController::GetUnreadText(int RecordIndex, int ItemIndex, AnsiString& Text) {
+  TuxCustomDataField* field = GetItemField(ItemIndex);
+  CheckRecordRange(RecordIndex);
+  return GetInternalUnreadText(RecordIndex, field, Text);
+}
+
+bool TuxCustomDataController::GetInternalUnreadText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text) {
+  if (IsProviderMode() && RecordIndex >= 0 && IsFieldValueFromProvider(Field))
+    return FProvider->GetUnreadText(RecordIndex, Field, Text);
+  TuxValueDef* def = Field ? Field->ValueDefinition() : nullptr;
+  return def && FDataStorage->UnreadText(RecordIndex, def, Text);
+}
+
 AnsiString TuxCustomDataController::GetDisplayText(int RecordIndex, int ItemIndex) {
   TuxCustomDataField* field = GetItemField(ItemIndex);
   CheckRecordRange(RecordIndex);

@@ -424,6 +424,9 @@ class TuxCustomDataProvider : public TObject {
   virtual void GetSourceDisplayText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text) { Text.clear(); }
   virtual void GetDisplayText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text) { Text.clear(); }
   virtual void GetValue(int RecordIndex, TuxCustomDataField* Field, Variant& Value) { Value = Null(); }
+  // The source's text of a value it holds but cannot give as the field's
+  // type (GetValue gives Null for it): true and the text.
+  virtual bool GetUnreadText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text) { return false; }
   virtual void GetSourceRecordId(int RecordIndex, Variant& Value) { Value = Null(); }
   virtual int GetFocusedRecordIndex() { return -1; }
   virtual void GetSourceValue(int RecordIndex, TuxCustomDataField* Field, Variant& Value) { Value = Null(); }
@@ -1563,6 +1566,7 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   virtual int GetItemID(TObject* AItem) { return -1; }
   virtual Variant GetKeyValue(int RecordIndex, const std::vector<TuxCustomDataField*>& KeyFields);
   virtual Variant GetInternalValue(int RecordIndex, TuxCustomDataField* Field);
+  virtual bool GetInternalUnreadText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text);
   virtual void GetKeyFields(std::vector<TuxCustomDataField*>& List) {}
   virtual int GetFocusingRecordIndex();
   virtual TuxCustomDataRelationClass GetRelationClass() { return TuxCustomDataRelation::StaticClass(); }
@@ -1652,6 +1656,10 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   virtual int GetRecordCount() const;
   virtual void GetRecordKeyValue(int RecordIndex, Variant& Value);
   virtual Variant GetValue(int RecordIndex, int ItemIndex);
+  // For a Null value: true and the text of what the source holds there when
+  // it could not be read as the item's type (a text in a date column that is
+  // no date), so it can be shown as what it is.
+  virtual bool GetUnreadText(int RecordIndex, int ItemIndex, AnsiString& Text);
   virtual void Refresh();
   virtual void SetDisplayText(int RecordIndex, int ItemIndex, const AnsiString& Text);
   virtual void SetRecordCount(int Value);
