@@ -577,7 +577,7 @@ bool TuxCustomDataController::IsItemSortByDisplayText(int ItemIndex) {
 }
 
 Variant TuxCustomDataController::GetGroupValue(int RecordIndex, TuxCustomDataField* Field) {
-  if (IsFieldSortByDisplayText(Field)) return Variant(GetInternalDisplayText(RecordIndex, Field));
+  if (IsFieldSortByDisplayText(Field)) return Variant(GetSortingDisplayText(RecordIndex, Field));
   return GetInternalValue(RecordIndex, Field);
 }
 
@@ -589,9 +589,9 @@ int TuxCustomDataController::CompareFieldValues(int RecordIndex1, int RecordInde
     // Display texts are compared here, whoever holds the values.
     if (IsProviderMode() && !byEvent && conversion != fcDisplayText && RecordIndex1 >= 0 && RecordIndex2 >= 0)
       return FProvider->CompareRecords(RecordIndex1, RecordIndex2, Field);
-    const Variant v1 = conversion == fcDisplayText ? Variant(GetInternalDisplayText(RecordIndex1, Field))
+    const Variant v1 = conversion == fcDisplayText ? Variant(GetSortingDisplayText(RecordIndex1, Field))
                                                    : GetInternalValue(RecordIndex1, Field);
-    const Variant v2 = conversion == fcDisplayText ? Variant(GetInternalDisplayText(RecordIndex2, Field))
+    const Variant v2 = conversion == fcDisplayText ? Variant(GetSortingDisplayText(RecordIndex2, Field))
                                                    : GetInternalValue(RecordIndex2, Field);
     if (byEvent) {
       int compare = 0;

@@ -1563,6 +1563,11 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   virtual TuxCustomDataFieldClass GetFieldClass() { return TuxCustomDataField::StaticClass(); }
   virtual TuxDataFilterCriteriaClass GetFilterCriteriaClass() { return TuxDataFilterCriteria::StaticClass(); }
   virtual AnsiString GetInternalDisplayText(int RecordIndex, TuxCustomDataField* Field);
+  // The text a field sorts and groups by when it sorts by display text: the
+  // text the user is shown for the value. The base: GetInternalDisplayText.
+  virtual AnsiString GetSortingDisplayText(int RecordIndex, TuxCustomDataField* Field) {
+    return GetInternalDisplayText(RecordIndex, Field);
+  }
   virtual int GetItemID(TObject* AItem) { return -1; }
   virtual Variant GetKeyValue(int RecordIndex, const std::vector<TuxCustomDataField*>& KeyFields);
   virtual Variant GetInternalValue(int RecordIndex, TuxCustomDataField* Field);

@@ -828,7 +828,7 @@ void TuxCustomDataControllerInfo::DoSort() {
       f.cached.assign(records, 0);
       for (int r : FRecordList) {
         if (r < 0 || static_cast<std::size_t>(r) >= records) continue;
-        const Variant v = mark == fcDisplayText ? Variant(c->GetInternalDisplayText(r, entry.Field))
+        const Variant v = mark == fcDisplayText ? Variant(c->GetSortingDisplayText(r, entry.Field))
                                                 : c->GetInternalValue(r, entry.Field);
         const std::size_t k = static_cast<std::size_t>(r);
         if (v.IsNull()) {

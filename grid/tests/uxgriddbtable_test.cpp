@@ -23,6 +23,7 @@
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/grid_init.h"
 #include "grid/uxgriddbtable.h"
+#include "grid/uxlookupcombobox.h"
 #include "grid/uxgridediting.h"
 #include "grid/uxgridstore.h"
 #include "grid/uxgridtablectl.h"
@@ -770,6 +771,76 @@ TEST_F(DBTableViewTest, UnreadableDatesShowTheirTextInBothDataModes) {
     Db->Exec("UPDATE born SET name = 'b' WHERE id = 2");
   }
   SetMessageBoxProc(nullptr);
+}
+
+// A column of integer keys shown through a lookup combo box as the names of
+// a second table: sorted by its display text it follows the names, not the
+// keys as texts ("1" < "10" < "2"); without it, the keys.
+TEST_F(DBTableViewTest, ALookupColumnSortedByDisplayTextFollowsTheNames) {
+  const char* const Names[] = {"林黛玉", "贾宝玉", "薛宝钗", "贾母", "王熙凤", "史湘云",
+                               "妙玉",   "李纨",   "贾探春", "晴雯", "袭人",   "香菱"};
+  std::string Sql = "CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT(20));"
+                    "CREATE TABLE scenes (sid INTEGER PRIMARY KEY, person INTEGER);BEGIN;";
+  for (int I = 0; I < 12; ++I) {
+    Sql += "INSERT INTO people VALUES (" + std::to_string(I + 1) + ", '" + Names[I] + "');";
+    Sql += "INSERT INTO scenes VALUES (" + std::to_string(I + 1) + ", " + std::to_string((I * 5) % 12 + 1) + ");";
+  }
+  Db->Exec(Sql + "COMMIT;");
+  TADOTable* People = NewObject<TADOTable>(Form);
+  People->SetConnection(Conn);
+  People->SetTableName("people");
+  People->Open();
+  TDataSource* PeopleSource = NewObject<TDataSource>(Form);
+  PeopleSource->SetDataSet(People);
+  Table->Close();
+  DC()->DeleteAllItems();
+  Table->SetTableName("scenes");
+  Table->Open();
+  DC()->CreateAllItems();
+  ASSERT_EQ(View->ColumnCount(), 2);
+  TuxGridDBColumn* Person = Col(1);
+  Person->SetPropertiesClassName("TuxLookupComboBoxProperties");
+  auto* P = dynamic_cast<TuxLookupComboBoxProperties*>(Person->GetProperties());
+  ASSERT_NE(P, nullptr);
+  P->SetListSource(PeopleSource);
+  P->SetKeyFieldNames("id");
+  P->SetListFieldNames("name");
+  Layout();
+
+  // The names each row's cell shows, top to bottom.
+  auto Shown = [&] {
+    Layout();
+    std::vector<AnsiString> R;
+    TuxCustomGridRecordsViewInfo* Rows = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo())->RecordsViewInfo();
+    for (int I = 0; I < Rows->Count(); ++I)
+      if (auto* Cell = static_cast<TuxGridTableDataCellViewInfo*>(Rows->ItemAt(I)->GetCellViewInfoByItem(Person)))
+        R.push_back(Cell->Text);
+    return R;
+  };
+  auto NamesBy = [&](const char* Order) {
+    std::vector<AnsiString> R;
+    for (const auto& Row : Db->Query(std::string("SELECT p.id, p.name FROM scenes s JOIN people p ON p.id = s.person "
+                                                 "ORDER BY ") + Order))
+      R.push_back(DBA(Row[1].c_str()));
+    return R;
+  };
+  std::vector<AnsiString> ByName = NamesBy("p.id");
+  std::stable_sort(ByName.begin(), ByName.end(), [](const AnsiString& A, const AnsiString& B) { return A < B; });
+  std::vector<AnsiString> ByKey = NamesBy("p.id");
+  ASSERT_EQ(Shown().size(), 12u);
+
+  Person->Options()->SetSortByDisplayText(isbtOff);
+  Person->SetSortOrder(soAscending);
+  EXPECT_EQ(Shown(), ByKey) << "by key";
+  Person->Options()->SetSortByDisplayText(isbtOn);
+  EXPECT_EQ(Shown(), ByName) << "by the names shown";
+  Person->SetSortOrder(soDescending);
+  EXPECT_EQ(Shown(), std::vector<AnsiString>(ByName.rbegin(), ByName.rend()));
+  // The same through the controller's option, the item left to its default.
+  Person->Options()->SetSortByDisplayText(isbtDefault);
+  DC()->SetOptions(DC()->GetOptions() + TuxDataControllerOptions{dcoSortByDisplayText});
+  Person->SetSortOrder(soAscending);
+  EXPECT_EQ(Shown(), ByName) << "by the controller's option";
 }
 
 TEST_F(DBTableViewTest, ClosingTheDatasetAndTheGridWhileEditing) {
