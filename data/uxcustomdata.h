@@ -908,6 +908,8 @@ class TuxCustomDataControllerInfo : public TObject, public TuxSortBySummarySite 
   mutable std::vector<int> FRecordMap;  // record index -> list position
   mutable bool FRecordMapValid = false;
   std::unique_ptr<TuxSortKeyCache> FKeyCache;
+  // False (nothing done) when a record's key is not cached.
+  bool SortByOneCachedField();
 };
 
 // ===========================================================================
