@@ -426,6 +426,19 @@ Variant TuxCustomDataController::GetValue(int RecordIndex, int ItemIndex) {
   return GetInternalValue(RecordIndex, field);
 }
 
+bool TuxCustomDataController::GetUnreadText(int RecordIndex, int ItemIndex, AnsiString& Text) {
+  TuxCustomDataField* field = GetItemField(ItemIndex);
+  CheckRecordRange(RecordIndex);
+  return GetInternalUnreadText(RecordIndex, field, Text);
+}
+
+bool TuxCustomDataController::GetInternalUnreadText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text) {
+  if (IsProviderMode() && RecordIndex >= 0 && IsFieldValueFromProvider(Field))
+    return FProvider->GetUnreadText(RecordIndex, Field, Text);
+  TuxValueDef* def = Field ? Field->ValueDefinition() : nullptr;
+  return def && FDataStorage->UnreadText(RecordIndex, def, Text);
+}
+
 AnsiString TuxCustomDataController::GetDisplayText(int RecordIndex, int ItemIndex) {
   TuxCustomDataField* field = GetItemField(ItemIndex);
   CheckRecordRange(RecordIndex);
@@ -564,7 +577,7 @@ bool TuxCustomDataController::IsItemSortByDisplayText(int ItemIndex) {
 }
 
 Variant TuxCustomDataController::GetGroupValue(int RecordIndex, TuxCustomDataField* Field) {
-  if (IsFieldSortByDisplayText(Field)) return Variant(GetInternalDisplayText(RecordIndex, Field));
+  if (IsFieldSortByDisplayText(Field)) return Variant(GetSortingDisplayText(RecordIndex, Field));
   return GetInternalValue(RecordIndex, Field);
 }
 
@@ -576,9 +589,9 @@ int TuxCustomDataController::CompareFieldValues(int RecordIndex1, int RecordInde
     // Display texts are compared here, whoever holds the values.
     if (IsProviderMode() && !byEvent && conversion != fcDisplayText && RecordIndex1 >= 0 && RecordIndex2 >= 0)
       return FProvider->CompareRecords(RecordIndex1, RecordIndex2, Field);
-    const Variant v1 = conversion == fcDisplayText ? Variant(GetInternalDisplayText(RecordIndex1, Field))
+    const Variant v1 = conversion == fcDisplayText ? Variant(GetSortingDisplayText(RecordIndex1, Field))
                                                    : GetInternalValue(RecordIndex1, Field);
-    const Variant v2 = conversion == fcDisplayText ? Variant(GetInternalDisplayText(RecordIndex2, Field))
+    const Variant v2 = conversion == fcDisplayText ? Variant(GetSortingDisplayText(RecordIndex2, Field))
                                                    : GetInternalValue(RecordIndex2, Field);
     if (byEvent) {
       int compare = 0;

@@ -424,6 +424,9 @@ class TuxCustomDataProvider : public TObject {
   virtual void GetSourceDisplayText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text) { Text.clear(); }
   virtual void GetDisplayText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text) { Text.clear(); }
   virtual void GetValue(int RecordIndex, TuxCustomDataField* Field, Variant& Value) { Value = Null(); }
+  // The source's text of a value it holds but cannot give as the field's
+  // type (GetValue gives Null for it): true and the text.
+  virtual bool GetUnreadText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text) { return false; }
   virtual void GetSourceRecordId(int RecordIndex, Variant& Value) { Value = Null(); }
   virtual int GetFocusedRecordIndex() { return -1; }
   virtual void GetSourceValue(int RecordIndex, TuxCustomDataField* Field, Variant& Value) { Value = Null(); }
@@ -905,6 +908,8 @@ class TuxCustomDataControllerInfo : public TObject, public TuxSortBySummarySite 
   mutable std::vector<int> FRecordMap;  // record index -> list position
   mutable bool FRecordMapValid = false;
   std::unique_ptr<TuxSortKeyCache> FKeyCache;
+  // False (nothing done) when a record's key is not cached.
+  bool SortByOneCachedField();
 };
 
 // ===========================================================================
@@ -1589,9 +1594,15 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   virtual TuxCustomDataFieldClass GetFieldClass() { return TuxCustomDataField::StaticClass(); }
   virtual TuxDataFilterCriteriaClass GetFilterCriteriaClass() { return TuxDataFilterCriteria::StaticClass(); }
   virtual AnsiString GetInternalDisplayText(int RecordIndex, TuxCustomDataField* Field);
+  // The text a field sorts and groups by when it sorts by display text: the
+  // text the user is shown for the value. The base: GetInternalDisplayText.
+  virtual AnsiString GetSortingDisplayText(int RecordIndex, TuxCustomDataField* Field) {
+    return GetInternalDisplayText(RecordIndex, Field);
+  }
   virtual int GetItemID(TObject* AItem) { return -1; }
   virtual Variant GetKeyValue(int RecordIndex, const std::vector<TuxCustomDataField*>& KeyFields);
   virtual Variant GetInternalValue(int RecordIndex, TuxCustomDataField* Field);
+  virtual bool GetInternalUnreadText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text);
   virtual void GetKeyFields(std::vector<TuxCustomDataField*>& List) {}
   virtual int GetFocusingRecordIndex();
   virtual TuxCustomDataRelationClass GetRelationClass() { return TuxCustomDataRelation::StaticClass(); }
@@ -1681,6 +1692,10 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   virtual int GetRecordCount() const;
   virtual void GetRecordKeyValue(int RecordIndex, Variant& Value);
   virtual Variant GetValue(int RecordIndex, int ItemIndex);
+  // For a Null value: true and the text of what the source holds there when
+  // it could not be read as the item's type (a text in a date column that is
+  // no date), so it can be shown as what it is.
+  virtual bool GetUnreadText(int RecordIndex, int ItemIndex, AnsiString& Text);
   virtual void Refresh();
   virtual void SetDisplayText(int RecordIndex, int ItemIndex, const AnsiString& Text);
   virtual void SetRecordCount(int Value);

@@ -2,6 +2,7 @@
 // controller into rows, and keeps the focused row, the expanded groups and the
 // selection across recalculations.
 #include <algorithm>
+#include <string_view>
 #include <cstring>
 
 #include "data/uxcustomdata.h"
@@ -21,7 +22,9 @@ struct TuxSortKeyCache {
     Kind kind = kController;
     bool descending = false;
     TuxValueDef* def = nullptr;
-    std::vector<std::string> keys;  // by record index
+    std::vector<std::string> keys;  // by record index: keys made for the sort
+    // By record index: the text compared, in keys or in the record store.
+    std::vector<std::string_view> views;
     std::vector<Int64> ints;        // by record index
     std::vector<double> doubles;    // by record index
     std::vector<char> cached;       // 0 not cached, 1 null, 2 key
@@ -48,7 +51,7 @@ struct TuxSortKeyCache {
       } else if (f.kind == kDouble) {
         r = uxCompareDoubles(f.doubles[a], f.doubles[b]);
       } else {
-        const int c = f.keys[a].compare(f.keys[b]);
+        const int c = f.views[a].compare(f.views[b]);
         r = c < 0 ? -1 : (c > 0 ? 1 : 0);
       }
     }
@@ -721,18 +724,18 @@ void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const std:
                      (vt == varBoolean && size == 1) || (vt == varCurrency && size == 8);
   const bool isDouble = (vt == varDouble || vt == varDate) && size == 8;
   if (type == TuxStringValueType::Instance()) {
-    // 8-bit text compares by its bytes.
+    // 8-bit text compares by its bytes, read where the store keeps it: the
+    // store does not change while the sort runs.
     F.cached.assign(Records, 0);
-    F.keys.assign(Records, std::string());
+    F.views.assign(Records, std::string_view());
     for (int r : List) {
       if (r < 0 || static_cast<std::size_t>(r) >= Records) continue;
-      Variant v;
-      Store->RecordValue(r, F.def, v);
+      const void* content = nullptr;
       const std::size_t k = static_cast<std::size_t>(r);
-      if (v.IsNull() || v.IsEmpty()) {
+      if (Store->ValueDataPointer(r, F.def, content) || !content) {
         F.cached[k] = 1;
       } else {
-        F.keys[k] = v.AsString();
+        F.views[k] = *static_cast<const AnsiString*>(content);
         F.cached[k] = 2;
       }
     }
@@ -779,6 +782,62 @@ void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const std:
 }
 
 }  // namespace
+
+// One text or integer field, every record's key cached: the records are
+// sorted as (null first, key, record comparison) entries side by side, which
+// keeps the comparison off the record lists. The order is the one the
+// general comparison gives: it orders every pair of records, so any sort
+// reaches the same result.
+bool TuxCustomDataControllerInfo::SortByOneCachedField() {
+  TuxCustomDataController* c = FDataController;
+  const TuxSortKeyCache::FieldKeys& f = FKeyCache->fields[0];
+  const bool text = f.kind == TuxSortKeyCache::kKey;
+  struct Entry {
+    std::string_view Text;
+    std::uint64_t Prefix;  // the text's first 8 bytes, big-endian, zero-padded
+    Int64 Int;
+    int Record;
+    char Null;
+  };
+  // Texts that differ in their first bytes are told apart by one integer
+  // comparison, without reaching for the bytes.
+  auto prefixOf = [](std::string_view t) {
+    std::uint64_t p = 0;
+    for (std::size_t i = 0; i < 8; ++i) p = (p << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
+    return p;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(FRecordList.size());
+  for (int r : FRecordList) {
+    const std::size_t k = static_cast<std::size_t>(r);
+    if (r < 0 || k >= f.cached.size() || f.cached[k] == 0) return false;  // left to the general sort
+    Entry e{{}, 0, 0, r, 0};
+    if (f.cached[k] == 1) {
+      e.Null = 1;
+    } else if (text) {
+      e.Text = f.views[k];
+      e.Prefix = prefixOf(e.Text);
+    } else {
+      e.Int = f.ints[k];
+    }
+    entries.push_back(e);
+  }
+  const int sign = f.descending ? -1 : 1;
+  auto compare = [&](const Entry& a, const Entry& b) {
+    int r = 0;
+    if (a.Null || b.Null)
+      r = a.Null == b.Null ? 0 : (a.Null ? -1 : 1);
+    else if (text)
+      r = a.Prefix != b.Prefix ? (a.Prefix < b.Prefix ? -1 : 1) : a.Text.compare(b.Text);
+    else
+      r = a.Int < b.Int ? -1 : (a.Int > b.Int ? 1 : 0);
+    if (r != 0) return r * sign < 0;
+    return c->CompareRecordsByIndex(a.Record, b.Record) < 0;
+  };
+  std::sort(entries.begin(), entries.end(), compare);
+  for (std::size_t i = 0; i < entries.size(); ++i) FRecordList[i] = entries[i].Record;
+  return true;
+}
 
 void TuxCustomDataControllerInfo::DoSort() {
   UpdateTotalSortingFieldList();
@@ -828,7 +887,7 @@ void TuxCustomDataControllerInfo::DoSort() {
       f.cached.assign(records, 0);
       for (int r : FRecordList) {
         if (r < 0 || static_cast<std::size_t>(r) >= records) continue;
-        const Variant v = mark == fcDisplayText ? Variant(c->GetInternalDisplayText(r, entry.Field))
+        const Variant v = mark == fcDisplayText ? Variant(c->GetSortingDisplayText(r, entry.Field))
                                                 : c->GetInternalValue(r, entry.Field);
         const std::size_t k = static_cast<std::size_t>(r);
         if (v.IsNull()) {
@@ -851,6 +910,12 @@ void TuxCustomDataControllerInfo::DoSort() {
         }
       }
     }
+    // Keys made for the sort are compared through views as well.
+    for (TuxSortKeyCache::FieldKeys& f : cache->fields)
+      if (f.kind == TuxSortKeyCache::kKey && f.views.empty()) {
+        f.views.assign(f.keys.size(), std::string_view());
+        for (std::size_t k = 0; k < f.keys.size(); ++k) f.views[k] = f.keys[k];
+      }
     FKeyCache = std::move(cache);
   }
   // Every field read into the cache and no edited record to place: the
@@ -860,7 +925,9 @@ void TuxCustomDataControllerInfo::DoSort() {
     for (const TuxSortKeyCache::FieldKeys& f : FKeyCache->fields)
       cachedOnly = cachedOnly && (f.kind == TuxSortKeyCache::kInt || f.kind == TuxSortKeyCache::kDouble ||
                                   f.kind == TuxSortKeyCache::kKey);
-  if (cachedOnly) {
+  if (cachedOnly && FKeyCache->fields.size() == 1 && FKeyCache->fields[0].kind != TuxSortKeyCache::kDouble &&
+      SortByOneCachedField()) {
+  } else if (cachedOnly) {
     const TuxSortKeyCache* cache = FKeyCache.get();
     const std::size_t fields = cache->fields.size();
     uxQuickSort(FRecordList.data(), 0, static_cast<int>(FRecordList.size()) - 1, [cache, fields, c](int a, int b) {

@@ -998,6 +998,7 @@ void TuxDataStorage::SetRecordBufferPtr(int RecordIndex, Byte* Buffer) {
 
 void TuxDataStorage::ReleaseBuffer(Byte* Buffer, TuxValueDefs* Defs) {
   if (!Buffer) return;
+  if (!FUnreadTexts.empty()) ForgetUnread(Buffer);
   for (int i = 0; i < Defs->Count(); ++i) Defs->FItems[static_cast<std::size_t>(i)]->ReleaseSlot(Buffer);
   std::free(Buffer);
 }
@@ -1112,11 +1113,35 @@ void TuxDataStorage::RecordText(int RecordIndex, TuxValueDef* Def, AnsiString& S
     return;
   }
   Def->GetSlotText(buffer, S);
+  // A value that could not be read shows as the text its source holds.
+  if (S.empty() && !FUnreadTexts.empty() && Def->RecordSlotIsNull(buffer, Def->Offset())) {
+    auto it = FUnreadTexts.find({buffer, Def});
+    if (it != FUnreadTexts.end()) S = it->second;
+  }
+}
+
+bool TuxDataStorage::UnreadText(int RecordIndex, TuxValueDef* Def, AnsiString& S) const {
+  if (FUnreadTexts.empty()) return false;
+  const Byte* buffer = RecordBuffer(RecordIndex);
+  TuxValueDef* def = Def;
+  if (!buffer || !MapToInternalDef(RecordIndex, def)) return false;
+  auto it = FUnreadTexts.find({buffer, def});
+  if (it == FUnreadTexts.end()) return false;
+  S = it->second;
+  return true;
+}
+
+void TuxDataStorage::ForgetUnread(const Byte* Buffer) {
+  auto it = FUnreadTexts.lower_bound({Buffer, nullptr});
+  while (it != FUnreadTexts.end() && it->first.first == Buffer) it = FUnreadTexts.erase(it);
 }
 
 void TuxDataStorage::SetRecordValue(int RecordIndex, TuxValueDef* Def, const Variant& V) {
   Byte* buffer = EnsureRecordBuffer(RecordIndex);
-  if (MapToInternalDef(RecordIndex, Def) && Def->HasValueSlot()) Def->PutSlotValue(buffer, V);
+  if (MapToInternalDef(RecordIndex, Def) && Def->HasValueSlot()) {
+    Def->PutSlotValue(buffer, V);
+    if (!FUnreadTexts.empty()) FUnreadTexts.erase({buffer, Def});
+  }
 }
 
 void TuxDataStorage::SetRecordText(int RecordIndex, TuxValueDef* Def, const AnsiString& S) {
@@ -1148,6 +1173,11 @@ void TuxDataStorage::FillRecord(int RecordIndex, TuxValueDefReader* Reader) {
       Variant V;
       Reader->ValueOf(def, V);
       def->PutSlotValue(buffer, V);
+      AnsiString text;
+      if (V.IsNull() && Reader->UnreadText(def, text))
+        FUnreadTexts[{buffer, def}] = std::move(text);
+      else if (!FUnreadTexts.empty())
+        FUnreadTexts.erase({buffer, def});
     }
     if (def->KeepText()) {
       AnsiString S;
@@ -1268,6 +1298,8 @@ void TuxDataStorage::SetKeepRecordIds(bool Value) {
 
 void TuxDataStorage::AddDefSlot(int Position, TuxValueDef* Def) {
   if (FDestroying) return;
+  // Buffers move when the layout changes: texts kept by buffer are dropped.
+  FUnreadTexts.clear();
   const bool normal = Def->ValueDefs() == FValueDefs;
   if (normal) FInternalValueDefs->Add(Def->ValueTypeClass(), true, Def, Def->KeepText());
   TuxValueDefs* defs = Def->ValueDefs();
@@ -1287,6 +1319,8 @@ void TuxDataStorage::AddDefSlot(int Position, TuxValueDef* Def) {
 
 void TuxDataStorage::RemoveDefSlot(TuxValueDef* Def) {
   if (FDestroying) return;
+  // Buffers move when the layout changes: texts kept by buffer are dropped.
+  FUnreadTexts.clear();
   const bool normal = Def->ValueDefs() == FValueDefs;
   if (normal) FInternalValueDefs->RemoveTwin(Def);
   TuxValueDefs* defs = Def->ValueDefs();

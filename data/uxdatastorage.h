@@ -21,6 +21,7 @@
 // entry -I-1 of the internal list, laid out by the internal twins of the
 // normal definitions.
 #pragma once
+#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -477,6 +478,9 @@ class TuxValueDefReader : public TObject {
   virtual bool PutValue(TuxValueDef* Def, Byte* Buffer) { return false; }
   // Told once every record has been read and the controller is up to date.
   virtual void Done() {}
+  // After ValueOf gave Null for a value the source holds but could not read
+  // as Def's type: true and the value as the source's text.
+  virtual bool UnreadText(TuxValueDef* Def, AnsiString& Text) { return false; }
 };
 
 // ---------------------------------------------------------------------------
@@ -530,6 +534,9 @@ class TuxDataStorage : public TObject {
   // True when the value is null; otherwise Content is what the value compares on.
   bool ValueDataPointer(int RecordIndex, TuxValueDef* Def, const void*& Content);
   void FillRecord(int RecordIndex, TuxValueDefReader* Reader);
+  // The source's text of a value that could not be read when the record was
+  // filled (its slot holds Null): true and the text.
+  bool UnreadText(int RecordIndex, TuxValueDef* Def, AnsiString& S) const;
   void CopyRecordValues(int FromIndex, int ToIndex, TuxCopyRecordValueProc Proc, TObject* Owner,
                         TuxValueDefReader* Reader);
 
@@ -587,6 +594,11 @@ class TuxDataStorage : public TObject {
   bool FKeepRecordIds = false;
   TuxValueDefs* FValueDefs = nullptr;
   std::unique_ptr<std::vector<TuxValueDef*>> FStreamOrder;
+  // Values that could not be read, as the source's texts, by record buffer
+  // and definition: they follow the buffer wherever the record moves and go
+  // with it, or when the slot is given a value.
+  std::map<std::pair<const Byte*, const TuxValueDef*>, AnsiString> FUnreadTexts;
+  void ForgetUnread(const Byte* Buffer);
 };
 
 // ---------------------------------------------------------------------------

@@ -89,6 +89,8 @@ class TuxValueDefDBReader : public TuxValueDefReader {
   bool PutValue(TuxValueDef* Def, Byte* Buffer) override;
   // Reports the first value that could not be read, naming its record.
   void Done() override;
+  // The text of the value the last ValueOf could not read.
+  bool UnreadText(TuxValueDef* Def, AnsiString& Text) override;
 
  private:
   // What a definition reads, found once per reader: records are read many
@@ -113,6 +115,10 @@ class TuxValueDefDBReader : public TuxValueDefReader {
   // and the provider that loaded it.
   AnsiString FUnread;
   TuxDBDataProvider* FUnreadProvider = nullptr;
+  // The definition whose value the last ValueOf could not read, and the
+  // field's text of it.
+  TuxValueDef* FUnreadDef = nullptr;
+  AnsiString FUnreadText;
 };
 
 using TuxDBDataModeControllerDetailFirstEvent =
@@ -237,7 +243,9 @@ class TuxDBDataProvider : public TuxCustomDataProvider {
   bool SetEditValue(int RecordIndex, TuxCustomDataField* Field, const Variant& Value, int ValueSource) override;
   void AssignItemValue(int RecordIndex, TuxCustomDataField* Field, const Variant& Value) override;
   void DoInitInsertingRecord(int RecordIndex, const TuxDataSummaryValues& GroupValues) override;
+  // A value the field cannot give as its type reads as Null.
   void GetValue(int RecordIndex, TuxCustomDataField* Field, Variant& Value) override;
+  bool GetUnreadText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text) override;
   void GetDisplayText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text) override;
   int GetFocusedRecordIndex() override;
   TClass GetValueDefReaderClass() override { return TuxValueDefDBReader::StaticClass(); }
@@ -490,6 +498,7 @@ class TuxDBDataController : public TuxCustomDataController {
   bool IsRowFocusStored(int RowIndex) override;
 
   Variant GetInternalValue(int RecordIndex, TuxCustomDataField* Field) override;
+  bool GetInternalUnreadText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text) override;
   AnsiString GetInternalDisplayText(int RecordIndex, TuxCustomDataField* Field) override;
   TuxCustomDataRelationClass GetRelationClass() override;
   TClass GetDataSelectionClass() override;

@@ -576,6 +576,13 @@ Variant TuxDBDataController::GetInternalValue(int RecordIndex, TuxCustomDataFiel
   return TuxCustomDataController::GetInternalValue(RecordIndex, Field);
 }
 
+bool TuxDBDataController::GetInternalUnreadText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text) {
+  if (RecordIndex >= 0 && IsGridMode() && Field != FBookmarkField)
+    if (auto* f = AsDBField(Field))
+      if (f->Field()) return DBProvider()->GetUnreadText(RecordIndex, Field, Text);
+  return TuxCustomDataController::GetInternalUnreadText(RecordIndex, Field, Text);
+}
+
 AnsiString TuxDBDataController::GetInternalDisplayText(int RecordIndex, TuxCustomDataField* Field) {
   if (RecordIndex >= 0 && IsGridMode())
     if (auto* f = AsDBField(Field))

@@ -128,6 +128,12 @@ void TuxValueDefDBReader::ValueOf(TuxValueDef* Def, Variant& Value) {
       // One value that cannot be read (a text in a date column that is no
       // date) neither stops the loading nor hides the rows after it.
       Value = Null();
+      FUnreadDef = Def;
+      try {
+        FUnreadText = s.Field->AsString();
+      } catch (const Exception&) {
+        FUnreadText.clear();
+      }
       if (FUnread.empty()) {
         TDataSet* ds = s.Field->DataSet();
         FUnread = Format(uxTranslateString(uxSUnreadValue), {E.Message, ds ? ds->RecNo() : 0});
@@ -137,6 +143,14 @@ void TuxValueDefDBReader::ValueOf(TuxValueDef* Def, Variant& Value) {
     }
   else
     TuxValueDefReader::ValueOf(Def, Value);
+}
+
+bool TuxValueDefDBReader::UnreadText(TuxValueDef* Def, AnsiString& Text) {
+  if (Def != FUnreadDef) return false;
+  FUnreadDef = nullptr;
+  Text = std::move(FUnreadText);
+  FUnreadText.clear();
+  return true;
 }
 
 void TuxValueDefDBReader::Done() {
@@ -936,6 +950,20 @@ void TuxDBDataProvider::DeleteSelection() {
 // ---------------------------------------------------------------------------
 // Provider: values
 
+namespace {
+// The field's value; Null for one it holds but cannot give as its type (a
+// text in a date column that is no date), with that text in Unread.
+void ReadFieldValue(TField* F, Variant& Value, AnsiString* Unread) {
+  if (F->IsNull()) return;
+  try {
+    Value = F->AsVariant();
+  } catch (const EDatabaseError&) {
+    Value = Null();
+    if (Unread) *Unread = F->AsString();
+  }
+}
+}  // namespace
+
 void TuxDBDataProvider::GetValue(int RecordIndex, TuxCustomDataField* Field, Variant& Value) {
   Value = Null();
   TField* f = BoundField(Field);
@@ -944,10 +972,24 @@ void TuxDBDataProvider::GetValue(int RecordIndex, TuxCustomDataField* Field, Var
     const int saved = FDataLink->ActiveRecord();
     FDataLink->SetActiveRecord(RecordIndex);
     TuxFinally restore([this, saved] { FDataLink->SetActiveRecord(saved); });
-    if (!f->IsNull()) Value = f->AsVariant();
+    ReadFieldValue(f, Value, nullptr);
   } else if (IsInserting() || FIncrementalSearching) {
-    if (!f->IsNull()) Value = f->AsVariant();
+    ReadFieldValue(f, Value, nullptr);
   }
+}
+
+bool TuxDBDataProvider::GetUnreadText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text) {
+  TField* f = BoundField(Field);
+  if (!f || !FDataLink->Active() || RecordIndex < 0 || RecordIndex >= FDataLink->RecordCount()) return false;
+  const int saved = FDataLink->ActiveRecord();
+  FDataLink->SetActiveRecord(RecordIndex);
+  TuxFinally restore([this, saved] { FDataLink->SetActiveRecord(saved); });
+  Variant value;
+  AnsiString text;
+  ReadFieldValue(f, value, &text);
+  if (!value.IsNull() || f->IsNull()) return false;
+  Text = text;
+  return true;
 }
 
 void TuxDBDataProvider::GetDisplayText(int RecordIndex, TuxCustomDataField* Field, AnsiString& Text) {

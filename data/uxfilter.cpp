@@ -16,7 +16,7 @@ namespace {
 
 bool IsNotGroup(TuxFilterGroupOperator Op) { return Op == fgoNotAnd || Op == fgoNotOr; }
 
-const char* const kTooDeep = "Filter groups cannot be nested more than 64 levels deep";
+const char* const kTooDeep = uxSFilterTooDeep;
 
 AnsiString ConditionName(TuxFilterCriteriaItem* Item) {
   AnsiString caption;
@@ -45,8 +45,12 @@ void TuxCustomFilterCriteriaItem::NotifyChanged() {
   if (TuxFilterCriteria* criteria = GetCriteria()) criteria->Changed();
 }
 
+// Up the parent chain without recursion: a chain of lists made by hand is
+// not bounded by the nesting limit.
 TuxFilterCriteria* TuxCustomFilterCriteriaItem::GetCriteria() const {
-  return FParent ? FParent->GetCriteria() : nullptr;
+  for (const TuxFilterCriteriaItemList* p = FParent; p; p = p->FParent)
+    if (p->FCriteria) return p->FCriteria;
+  return nullptr;
 }
 
 void TuxCustomFilterCriteriaItem::SaveTo(TStream* Stream) { uxWriteByte(Stream, IsItemList() ? 1 : 0); }

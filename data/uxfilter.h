@@ -48,8 +48,12 @@ inline constexpr Byte uxFilterNotNullOperatorKind = 35;
 inline constexpr Byte uxFilterLastConditionKind = 35;
 
 // Lists nested deeper than this below the root are refused, when a stream is
-// read and when a list is added.
+// read and when a list is added (and the filter builder adds no deeper
+// group). Every tree is built one of these ways, so the walks over it that
+// recurse (saving, texts, matching, finding, copying) go at most this deep.
 inline constexpr int uxMaxFilterNesting = 64;
+// The message of that refusal.
+inline constexpr const char* uxSFilterTooDeep = "Filter groups cannot be nested more than 64 levels deep";
 
 enum TuxFilterGroupOperator : Byte { fgoAnd, fgoOr, fgoNotAnd, fgoNotOr };
 

@@ -1103,6 +1103,11 @@ void TuxCustomFilterControl::AddGroup() {
   TuxCustomRowViewInfo* G = FFocusedInfo.Row ? FFocusedInfo.Row : FRoot;
   while (G && !G->IsGroup()) G = G->Parent();
   if (!G) G = FRoot;
+  // Groups nest no deeper than criteria can hold them: the rows could not be
+  // built into criteria, and every walk over the rows stays shallow.
+  int Level = 1;
+  for (TuxCustomRowViewInfo* P = G->Parent(); P; P = P->Parent()) ++Level;
+  if (Level > uxMaxFilterNesting) uxFilterControlError(uxTranslateString(uxSFilterTooDeep));
   auto* Group = new TuxGroupViewInfo(this, static_cast<TuxGroupViewInfo*>(G), nullptr);
   RefreshRowList();
   AddCondition(Group);

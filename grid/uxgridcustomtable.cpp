@@ -873,7 +873,10 @@ bool TuxCustomGridTableView::GetDisplayText(int ARecordIndex, int AItemIndex, An
     P = Item->GetProperties();
   }
   if (!P || P->HasTextualValue(false)) return false;
-  P->GetDisplayText(DataController()->GetValue(ARecordIndex, AItemIndex), AText);
+  const Variant V = DataController()->GetValue(ARecordIndex, AItemIndex);
+  // A value the source holds but could not read shows as its text.
+  if (V.IsNull() && DataController()->GetUnreadText(ARecordIndex, AItemIndex, AText)) return true;
+  P->GetDisplayText(V, AText);
   return true;
 }
 

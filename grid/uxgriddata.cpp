@@ -113,6 +113,13 @@ TObject* TuxGridDataController::GetItem(int Index) {
   return V ? V->Items(Index) : nullptr;
 }
 
+AnsiString TuxGridDataController::GetSortingDisplayText(int RecordIndex, TuxCustomDataField* Field) {
+  TuxCustomGridTableView* V = TableView();
+  const int Item = V && RecordIndex >= 0 && Field ? GetItemIndex(Field) : -1;
+  if (Item >= 0 && Item < V->ItemCount()) return GetDisplayText(RecordIndex, Item);
+  return TuxDataController::GetSortingDisplayText(RecordIndex, Field);
+}
+
 AnsiString TuxGridDataController::GetDisplayText(int RecordIndex, int ItemIndex) {
   TuxCustomGridTableView* V = TableView();
   if (!V || ItemIndex < 0 || ItemIndex >= V->ItemCount()) return TuxDataController::GetDisplayText(RecordIndex, ItemIndex);

@@ -82,6 +82,15 @@ TObject* TuxGridDBDataController::GetItem(int Index) {
   return V ? V->Items(Index) : nullptr;
 }
 
+// Sorting and grouping by display text use the text the item's cells show
+// (a lookup's name for its key), not the field's own text.
+AnsiString TuxGridDBDataController::GetSortingDisplayText(int RecordIndex, TuxCustomDataField* Field) {
+  TuxCustomGridTableView* V = TableView();
+  const int Item = V && RecordIndex >= 0 && Field ? GetItemIndex(Field) : -1;
+  if (Item >= 0 && Item < V->ItemCount()) return GetDisplayText(RecordIndex, Item);
+  return TuxDBDataController::GetSortingDisplayText(RecordIndex, Field);
+}
+
 AnsiString TuxGridDBDataController::GetDisplayText(int RecordIndex, int ItemIndex) {
   TuxCustomGridTableView* V = TableView();
   if (!V || ItemIndex < 0 || ItemIndex >= V->ItemCount())

@@ -38,6 +38,8 @@ class TuxGridDBDataController : public TuxDBDataController,
   void EndUpdate() override;
   TObject* GetItem(int Index) override;
   AnsiString GetDisplayText(int RecordIndex, int ItemIndex) override;
+  // The text the item's cells show, as GetDisplayText gives it.
+  AnsiString GetSortingDisplayText(int RecordIndex, TuxCustomDataField* Field) override;
   void FocusControl(int ItemIndex, bool& Done) override;
   int GetItemEditable(int ItemIndex) override;
   void UpdateData() override;

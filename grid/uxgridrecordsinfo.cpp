@@ -971,6 +971,11 @@ int TuxGridTableDataCellViewInfo::GetMaxLineCount() { return TableView()->TableO
 
 void TuxGridTableDataCellViewInfo::GetRecordValue(Variant& Value) {
   Value = GridRecord() ? GridRecord()->GetValue(FItem->Index()) : Variant();
+  // A value the source holds but could not read shows as its text.
+  AnsiString Text;
+  if (Value.IsNull() && GridRecord() && GridRecord()->RecordIndex() >= 0 &&
+      GridRecord()->DataController()->GetUnreadText(GridRecord()->RecordIndex(), FItem->Index(), Text))
+    Value = Variant(Text);
 }
 
 bool TuxGridTableDataCellViewInfo::CanDrawFocusRect() {

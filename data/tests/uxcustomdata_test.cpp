@@ -147,6 +147,45 @@ TEST_F(ControllerTest, FloatsWithNaNAndInfinitiesSortInOneOrder) {
   }
 }
 
+// Texts sort by their bytes wherever they first differ, within or beyond
+// the first eight, a text before any longer text it begins, Null first and
+// equal texts in record order, both ways.
+TEST_F(ControllerTest, TextsSortByAllTheirBytes) {
+  const std::vector<Variant> Texts = {
+      Variant(AnsiString("abcdefgh2")), Variant(AnsiString("abcdefgh")),  Null(),
+      Variant(AnsiString("abcdefgh10")), Variant(AnsiString("abcdefg")), Variant(AnsiString("abc\xB0\xA1")),
+      Variant(AnsiString("abcdefgh")),  Variant(AnsiString("abc")),       Variant(AnsiString("abcdefgh\0", 9)),
+      Variant(AnsiString("abc\x7F")),  Variant(AnsiString("")),          Null()};
+  std::vector<std::vector<Variant>> Rows;
+  for (std::size_t k = 0; k < Texts.size(); ++k) Rows.push_back({Texts[k], Variant(int(k))});
+  c->Load(Rows);
+  // The order computed apart: Null first, then the bytes, then the record.
+  std::vector<int> Want(Texts.size());
+  for (std::size_t k = 0; k < Want.size(); ++k) Want[k] = int(k);
+  std::sort(Want.begin(), Want.end(), [&](int A, int B) {
+    const bool NA = Texts[A].IsNull(), NB = Texts[B].IsNull();
+    if (NA != NB) return NA;
+    if (!NA && Texts[A].AsString() != Texts[B].AsString()) return Texts[A].AsString() < Texts[B].AsString();
+    return A < B;
+  });
+  auto Records = [&] {
+    std::vector<int> R;
+    for (int Row = 0; Row < c->GetRowCount(); ++Row) R.push_back(c->GetRowInfo(Row).RecordIndex);
+    return R;
+  };
+  c->ChangeSorting(name, soAscending);
+  EXPECT_EQ(Records(), Want);
+  // Descending reverses the texts; equal ones stay in record order.
+  std::vector<int> Down = Want;
+  std::stable_sort(Down.begin(), Down.end(), [&](int A, int B) {
+    const bool NA = Texts[A].IsNull(), NB = Texts[B].IsNull();
+    if (NA != NB) return NB;
+    return !NA && Texts[A].AsString() > Texts[B].AsString();
+  });
+  c->ChangeSorting(name, soDescending);
+  EXPECT_EQ(Records(), Down);
+}
+
 TEST_F(ControllerTest, TextSortsOrdinallyOrByTheChineseCollationWithAnsiSort) {
   // Byte order of GBK: 丂 阿 澳 张 中 亍; pinyin: 阿 澳 亍 丂 张 中.
   LoadPeople({{"张", 1}, {"亍", 2}, {"阿", 3}, {"中", 4}, {"丂", 5}, {"澳", 6}});

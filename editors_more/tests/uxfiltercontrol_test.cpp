@@ -264,6 +264,29 @@ TEST_F(FilterControlTest, RemovingRows) {
   EXPECT_EQ(FC->RowCount(), 1);
 }
 
+// Groups nest as deep as criteria can hold them: the 65th level is refused
+// with the criteria's message and the rows stay as they were; the 64 levels
+// build into criteria, and read back from them.
+TEST_F(FilterControlTest, GroupsNestNoDeeperThanCriteria) {
+  for (int Level = 1; Level <= uxMaxFilterNesting; ++Level) FC->AddGroup();
+  const int Rows = FC->RowCount();
+  ASSERT_EQ(Rows, 1 + 2 * uxMaxFilterNesting);
+  TuxCustomRowViewInfo* Focused = FC->FocusedRow();
+  try {
+    FC->AddGroup();
+    ADD_FAILURE() << "a 65th level";
+  } catch (const EuxFilterControlError& E) {
+    EXPECT_EQ(E.Message, uxSFilterTooDeep);
+  }
+  EXPECT_EQ(FC->RowCount(), Rows);
+  EXPECT_EQ(FC->FocusedRow(), Focused);
+  ASSERT_NO_THROW(FC->BuildCriteria());
+  TuxFilterControlCriteria Copy;
+  Copy.Assign(FC->Criteria());
+  Load(Copy);
+  EXPECT_EQ(FC->RowCount(), Rows);
+}
+
 TEST_F(FilterControlTest, ApplyAndLinkChanges) {
   Link->Criteria.AddItem(nullptr, LinkOf(102), fckGreater, 4, "4");
   FC->LinkChanged();

@@ -23,6 +23,7 @@
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/grid_init.h"
 #include "grid/uxgriddbtable.h"
+#include "grid/uxlookupcombobox.h"
 #include "grid/uxgridediting.h"
 #include "grid/uxgridstore.h"
 #include "grid/uxgridtablectl.h"
@@ -151,6 +152,23 @@ class DBTableViewTest : public CtlTest {
     DC()->ChangeFocusedRowIndex(Row);
     Column->Focus();
     Layout();
+  }
+  // Types Text into Column of the row whose first column holds Id (F2, the
+  // text, Enter) and posts it; false when there is no such row or no editor.
+  bool TypeInto(int Id, TuxGridColumn* Column, const char* Text) {
+    View->OptionsBehavior()->SetImmediateEditor(false);
+    int Row = -1;
+    for (int R = 0; R < DC()->GetRowCount(); ++R)
+      if (DC()->GetValue(DC()->GetRowInfo(R).RecordIndex, 0).AsInteger() == Id) Row = R;
+    if (Row < 0) return false;
+    FocusCell(Row, Column);
+    Press(VK_F2);
+    if (!C()->EditingController()->IsEditing()) return false;
+    hb->CommitText(Text);
+    Pump();
+    Press(VK_RETURN);
+    if (DC()->IsEditing()) DC()->Post();
+    return true;
   }
 };
 
@@ -684,23 +702,154 @@ TEST_F(DBTableViewTest, ValuesAtTheEdgesAreAllShownAndKept) {
 
   // Editing the name of a row whose own date cannot be read changes only the
   // name in the file.
-  View->OptionsBehavior()->SetImmediateEditor(false);
-  int Row4 = -1;
-  for (int R = 0; R < DC()->GetRowCount(); ++R)
-    if (DC()->GetValue(DC()->GetRowInfo(R).RecordIndex, eId).AsInteger() == 4) Row4 = R;
-  ASSERT_GE(Row4, 0);
-  FocusCell(Row4, Col(eName));
-  Press(VK_F2);
-  ASSERT_TRUE(C()->EditingController()->IsEditing());
-  hb->CommitText("X");
-  Pump();
-  Press(VK_RETURN);
-  if (DC()->IsEditing()) DC()->Post();
+  ASSERT_TRUE(TypeInto(4, Col(eName), "X"));
   TDBRows Expected = Rows;
   Expected[3][1] = "X";
   EXPECT_EQ(Db->Query("SELECT * FROM edges ORDER BY id"), Expected);
   EXPECT_EQ(Db->Query("SELECT typeof(born) FROM edges WHERE id IN (3, 4, 5) ORDER BY id"),
             (TDBRows{{"text"}, {"text"}, {"text"}}));
+}
+
+// Dates the file holds as texts that are no dates, between good ones: in
+// both data modes every row is shown, each such cell shows the text the file
+// holds, nothing raises, and the file stays as it was after opening and
+// after a name of a row with such a date is edited and posted.
+TEST_F(DBTableViewTest, UnreadableDatesShowTheirTextInBothDataModes) {
+  Db->Exec(
+      "CREATE TABLE born (id INTEGER PRIMARY KEY, name TEXT(10), born DATETIME);"
+      "INSERT INTO born VALUES (1, 'a', 45000.5);"
+      "INSERT INTO born VALUES (2, 'b', 'garbage');"
+      "INSERT INTO born VALUES (3, 'c', '2024-02-30');"
+      "INSERT INTO born VALUES (4, 'd', '10000-01-01');"
+      "INSERT INTO born VALUES (5, 'e', 45100);");
+  auto FileBytes = [&] {
+    std::ifstream In(Db->File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+  };
+  static std::vector<AnsiString> Messages;
+  SetMessageBoxProc([](HWND, const AnsiString& Text, const AnsiString&, UINT) {
+    Messages.push_back(Text);
+    return IDOK;
+  });
+  struct Case {
+    const char* Name;
+    bool GridMode;
+  } Cases[] = {{"loaded", false}, {"grid mode", true}};
+  const std::vector<AnsiString> Bad = {"", "garbage", "2024-02-30", "10000-01-01", ""};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Messages.clear();
+    const std::string Before = FileBytes();
+    Table->Close();
+    View->DataController()->DeleteAllItems();
+    DC()->DataModeController()->SetGridMode(K.GridMode);
+    Table->SetTableName("born");
+    Table->Open();
+    DC()->CreateAllItems();
+    Layout();
+    ASSERT_EQ(View->ColumnCount(), 3);
+    ASSERT_EQ(DC()->GetRowCount(), 5) << "no row hidden by a date that cannot be read";
+    EXPECT_EQ(FileBytes(), Before) << "opening changes nothing in the file";
+    for (const AnsiString& M : Messages) EXPECT_NE(M.find("record 2"), AnsiString::npos) << M;
+
+    // What each row's date cell shows, as the view laid it out.
+    TuxCustomGridRecordsViewInfo* Rows = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo())->RecordsViewInfo();
+    ASSERT_EQ(Rows->Count(), 5);
+    for (int R = 0; R < 5; ++R) {
+      auto* Row = Rows->ItemAt(R);
+      ASSERT_NE(Row, nullptr);
+      const int Id = DC()->GetValue(Row->GridRecord()->RecordIndex(), 0).AsInteger();
+      auto* Cell = static_cast<TuxGridTableDataCellViewInfo*>(Row->GetCellViewInfoByItem(Col(2)));
+      ASSERT_NE(Cell, nullptr);
+      const AnsiString Want = Bad[std::size_t(Id - 1)];
+      if (Want.empty())
+        EXPECT_EQ(Cell->Text, DC()->GetDisplayText(Row->GridRecord()->RecordIndex(), 2)) << "id " << Id;
+      else
+        EXPECT_EQ(Cell->Text, Want) << "id " << Id;
+      EXPECT_EQ(DC()->GetDisplayText(Row->GridRecord()->RecordIndex(), 2).empty(), false) << "id " << Id;
+    }
+
+    // The name of the row with "garbage" edited and posted: only the name changes.
+    const TDBRows Rows0 = Db->Query("SELECT * FROM born ORDER BY id");
+    ASSERT_TRUE(TypeInto(2, Col(1), "Y"));
+    TDBRows Expected = Rows0;
+    Expected[1][1] = "Y";
+    EXPECT_EQ(Db->Query("SELECT * FROM born ORDER BY id"), Expected);
+    EXPECT_EQ(Db->Query("SELECT typeof(born) FROM born ORDER BY id"),
+              (TDBRows{{"real"}, {"text"}, {"text"}, {"text"}, {"integer"}}));
+    Db->Exec("UPDATE born SET name = 'b' WHERE id = 2");
+  }
+  SetMessageBoxProc(nullptr);
+}
+
+// A column of integer keys shown through a lookup combo box as the names of
+// a second table: sorted by its display text it follows the names, not the
+// keys as texts ("1" < "10" < "2"); without it, the keys.
+TEST_F(DBTableViewTest, ALookupColumnSortedByDisplayTextFollowsTheNames) {
+  const char* const Names[] = {"林黛玉", "贾宝玉", "薛宝钗", "贾母", "王熙凤", "史湘云",
+                               "妙玉",   "李纨",   "贾探春", "晴雯", "袭人",   "香菱"};
+  std::string Sql = "CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT(20));"
+                    "CREATE TABLE scenes (sid INTEGER PRIMARY KEY, person INTEGER);BEGIN;";
+  for (int I = 0; I < 12; ++I) {
+    Sql += "INSERT INTO people VALUES (" + std::to_string(I + 1) + ", '" + Names[I] + "');";
+    Sql += "INSERT INTO scenes VALUES (" + std::to_string(I + 1) + ", " + std::to_string((I * 5) % 12 + 1) + ");";
+  }
+  Db->Exec(Sql + "COMMIT;");
+  TADOTable* People = NewObject<TADOTable>(Form);
+  People->SetConnection(Conn);
+  People->SetTableName("people");
+  People->Open();
+  TDataSource* PeopleSource = NewObject<TDataSource>(Form);
+  PeopleSource->SetDataSet(People);
+  Table->Close();
+  DC()->DeleteAllItems();
+  Table->SetTableName("scenes");
+  Table->Open();
+  DC()->CreateAllItems();
+  ASSERT_EQ(View->ColumnCount(), 2);
+  TuxGridDBColumn* Person = Col(1);
+  Person->SetPropertiesClassName("TuxLookupComboBoxProperties");
+  auto* P = dynamic_cast<TuxLookupComboBoxProperties*>(Person->GetProperties());
+  ASSERT_NE(P, nullptr);
+  P->SetListSource(PeopleSource);
+  P->SetKeyFieldNames("id");
+  P->SetListFieldNames("name");
+  Layout();
+
+  // The names each row's cell shows, top to bottom.
+  auto Shown = [&] {
+    Layout();
+    std::vector<AnsiString> R;
+    TuxCustomGridRecordsViewInfo* Rows = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo())->RecordsViewInfo();
+    for (int I = 0; I < Rows->Count(); ++I)
+      if (auto* Cell = static_cast<TuxGridTableDataCellViewInfo*>(Rows->ItemAt(I)->GetCellViewInfoByItem(Person)))
+        R.push_back(Cell->Text);
+    return R;
+  };
+  auto NamesBy = [&](const char* Order) {
+    std::vector<AnsiString> R;
+    for (const auto& Row : Db->Query(std::string("SELECT p.id, p.name FROM scenes s JOIN people p ON p.id = s.person "
+                                                 "ORDER BY ") + Order))
+      R.push_back(DBA(Row[1].c_str()));
+    return R;
+  };
+  std::vector<AnsiString> ByName = NamesBy("p.id");
+  std::stable_sort(ByName.begin(), ByName.end(), [](const AnsiString& A, const AnsiString& B) { return A < B; });
+  std::vector<AnsiString> ByKey = NamesBy("p.id");
+  ASSERT_EQ(Shown().size(), 12u);
+
+  Person->Options()->SetSortByDisplayText(isbtOff);
+  Person->SetSortOrder(soAscending);
+  EXPECT_EQ(Shown(), ByKey) << "by key";
+  Person->Options()->SetSortByDisplayText(isbtOn);
+  EXPECT_EQ(Shown(), ByName) << "by the names shown";
+  Person->SetSortOrder(soDescending);
+  EXPECT_EQ(Shown(), std::vector<AnsiString>(ByName.rbegin(), ByName.rend()));
+  // The same through the controller's option, the item left to its default.
+  Person->Options()->SetSortByDisplayText(isbtDefault);
+  DC()->SetOptions(DC()->GetOptions() + TuxDataControllerOptions{dcoSortByDisplayText});
+  Person->SetSortOrder(soAscending);
+  EXPECT_EQ(Shown(), ByName) << "by the controller's option";
 }
 
 TEST_F(DBTableViewTest, ClosingTheDatasetAndTheGridWhileEditing) {

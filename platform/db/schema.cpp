@@ -260,30 +260,27 @@ std::vector<ColumnDef> TableColumns(pvsql::Db& db, const AnsiString& table) {
 
 void WidenIntegerColumns(pvsql::Db& db, const AnsiString& table, std::vector<ColumnDef>& cols) {
   std::vector<ColumnDef*> narrow;
-  std::string sql;
+  std::string probe, sql;
   for (ColumnDef& c : cols) {
     if (c.type != ftInteger || c.rowidKey) continue;
     const std::string q = pvsql::QuoteIdent(AnsiToUtf8(c.name));
+    // The range test first: for the usual value in range it decides alone.
+    const std::string wide = "(" + q + " NOT BETWEEN -2147483648 AND 4294967295 AND typeof(" + q + ") = 'integer')";
+    probe += narrow.empty() ? "" : " OR ";
+    probe += wide;
     sql += narrow.empty() ? "SELECT " : ", ";
-    sql += "IFNULL(MAX(typeof(" + q + ") = 'integer' AND " + q + " NOT BETWEEN -2147483648 AND 4294967295), 0)";
+    sql += "IFNULL(MAX(" + wide + "), 0)";
     narrow.push_back(&c);
   }
   if (narrow.empty()) return;
   const std::string from = " FROM " + pvsql::QuoteIdent(AnsiToUtf8(table));
-  // A table whose values all fit (the usual case) is told by one cheap scan
-  // that stops at the first value out of range; only then is each column
-  // asked about.
-  std::string any;
-  for (ColumnDef* c : narrow) {
-    any += any.empty() ? " WHERE " : " OR ";
-    any += pvsql::QuoteIdent(AnsiToUtf8(c->name)) + " NOT BETWEEN -2147483648 AND 4294967295";
-  }
+  // Most tables hold no such value: a scan that stops at the first row
+  // holding one costs far less than the per-column answer, asked only then.
   {
-    pvsql::Stmt probe(db, "SELECT EXISTS(SELECT 1" + from + any + ")");
-    if (!probe.Step() || probe.Int(0) == 0) return;
+    pvsql::Stmt any(db, "SELECT 1" + from + " WHERE " + probe + " LIMIT 1");
+    if (!any.Step()) return;
   }
-  sql += from;
-  pvsql::Stmt st(db, sql);
+  pvsql::Stmt st(db, sql + from);
   if (!st.Step()) return;
   for (std::size_t k = 0; k < narrow.size(); ++k)
     if (st.Int(static_cast<int>(k)) != 0) narrow[k]->type = ftLargeint;
