@@ -437,6 +437,9 @@ class TuxCustomEditViewInfo : public TuxContainerViewInfo {
 
   virtual void DrawButton(TuxCanvas* Canvas, int Index);
   virtual void DrawButtons(TuxCanvas* Canvas);
+  // The shadow and the border of a stand-alone editor, around the content
+  // rectangle (inside the transparent band when there is one).
+  void DrawEditBorder(TuxCanvas* Canvas);
   virtual void DrawEditBackground(TuxCanvas* Canvas, const TRect& R, const TRect& InnerRect, bool Full);
   // Fills a button's background: an Office 2003 gradient for gradient buttons
   // of that style, else Color.

@@ -259,16 +259,23 @@ void TuxCustomEditViewInfo::DrawButtonBackground(TuxCanvas* Canvas, int Index, T
   Canvas->SetClipRegion(Saved, rcoCopy);
 }
 
+void TuxCustomEditViewInfo::DrawEditBorder(TuxCanvas* Canvas) {
+  BorderWidth = uxGetContainerBorderWidth(BorderStyle);
+  TRect R = ContentRect;
+  R.left -= BorderWidth;
+  R.top -= BorderWidth;
+  if (Edges & uxbRight) R.right += BorderWidth;
+  if (Edges & uxbBottom) R.bottom += BorderWidth;
+  if (ShowShadow) uxPaintContainerShadow(Canvas, R);
+  // The sides without an edge draw their border outside the control.
+  if (!(Edges & uxbRight)) R.right += BorderWidth;
+  if (!(Edges & uxbBottom)) R.bottom += BorderWidth;
+  if (BorderStyle != cbsNone) DrawBorder(Canvas, R);
+}
+
 void TuxCustomEditViewInfo::Paint(TuxCanvas* Canvas) {
-  TRect R = BorderRect;
-  if (ShowShadow) uxPaintContainerShadow(Canvas, TRect{Bounds.left, Bounds.top, Bounds.right - 3, Bounds.bottom - 3});
-  TRect Frame = Bounds;
-  if (ShowShadow) Frame = TRect{Frame.left, Frame.top, Frame.right - 3, Frame.bottom - 3};
-  if (BorderStyle != cbsNone && !EqualRect(&Frame, &R)) {
-    BorderWidth = uxGetContainerBorderWidth(BorderStyle);
-    DrawBorder(Canvas, Frame);
-  }
-  DrawEditBackground(Canvas, R, TRect{}, true);
+  DrawEditBorder(Canvas);
+  DrawEditBackground(Canvas, BorderRect, TRect{}, true);
   DrawButtons(Canvas);
 }
 
