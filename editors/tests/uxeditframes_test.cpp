@@ -111,3 +111,179 @@ TEST_F(EditFrames, ShadowedSingleBorder) {
   EXPECT_EQ(PixelAt(E, W - 2, 1), Face);
   EXPECT_EQ(PixelAt(E, 1, H - 2), Face);
 }
+
+namespace {
+
+enum ButtonState { kNormal, kHot, kPressed, kDisabled };
+
+class EditButtonFrames : public EditFrames {
+ protected:
+  TuxButtonEdit* NewButtonEdit(TuxEditButtonStyle Style, int H = 21) {
+    auto* E = NewObject<TuxButtonEdit>(Form);
+    E->SetAutoSize(false);
+    E->SetBounds(20, 20, 120, H);
+    E->SetParent(Form);
+    E->GetStyle()->SetButtonStyle(Style);
+    Pump();
+    return E;
+  }
+  // Puts the editor's button Index into State by the mouse (or by disabling
+  // the editor) and lets it repaint.
+  void Enter(TuxButtonEdit* E, ButtonState State, int Index = 0) {
+    if (State == kDisabled) E->SetEnabled(false);
+    Pump();
+    TRect R = E->GetViewInfo()->ButtonsInfo[Index]->Bounds;
+    TPoint Mid = E->ClientToScreen({(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+    if (State == kHot || State == kPressed) hb->MouseMove(Mid.x, Mid.y);
+    if (State == kPressed) hb->MouseDown(Mid.x, Mid.y);
+    Pump();
+    Held = State == kPressed ? Mid : TPoint{-1, -1};
+  }
+  void Leave() {
+    if (Held.x >= 0) hb->MouseUp(Held.x, Held.y);
+    hb->MouseMove(0, 0);
+    Pump();
+  }
+  // Pixels of Color inside the button, two pixels in from its sides.
+  int Ink(TuxButtonEdit* E, TColor Color, int Index = 0) {
+    TRect R = E->GetViewInfo()->ButtonsInfo[Index]->Bounds;
+    int N = 0;
+    for (int Y = R.top + 2; Y <= R.bottom - 3; ++Y)
+      for (int X = R.left + 2; X <= R.right - 3; ++X) N += PixelAt(E, X, Y) == RGBOf(Color);
+    return N;
+  }
+  TPoint Held{-1, -1};
+};
+
+}  // namespace
+
+TEST_F(EditButtonFrames, EachButtonStyleNormalHotPressedDisabled) {
+  const TColor Face = RGBOf(clBtnFace), Win = RGBOf(clWindow), Sh = RGBOf(clBtnShadow), Hl = RGBOf(clBtnHighlight),
+               L3 = RGBOf(cl3DLight), Dk = RGBOf(cl3DDkShadow), Txt = RGBOf(clBtnText), HiB = RGBOf(clHighlight),
+               UFh = RGBOf(uxGetUltraFlatButtonColor(false, false)), UFp = RGBOf(uxGetUltraFlatButtonColor(true, false)),
+               O11n = RGBOf(Office11DockColor1), O11h = RGBOf(uxGetUltraFlatButtonColor(false, true)),
+               O11p = RGBOf(uxGetUltraFlatButtonColor(true, true)), O11B = RGBOf(uxGetEditBorderHighlightColor(true));
+  // (A disabled editor's colour, and so the frame of its simple and
+  // ultra-flat buttons, is the face colour.)
+  // Probes: the top-left corner, the left column, one pixel in, the right
+  // column, one pixel in, the top and bottom rows in the middle, the face;
+  // then the colour of the three ellipsis dots (clNone: embossed).
+  struct Case {
+    TuxEditButtonStyle Style;
+    ButtonState State;
+    TColor LT, L, L1, R, R1, T, B, FaceAt, Dots;
+  } Cases[] = {
+      {bts3D, kNormal, L3, L3, Hl, Dk, Sh, L3, Dk, Face, Txt},
+      {bts3D, kHot, L3, L3, Hl, Dk, Sh, L3, Dk, Face, Txt},
+      {bts3D, kPressed, Sh, Sh, Face, Sh, Face, Sh, Sh, Face, Txt},
+      {bts3D, kDisabled, L3, L3, Hl, Dk, Sh, L3, Dk, Face, clNone},
+      {btsFlat, kNormal, Face, Face, Hl, Sh, Face, Hl, Sh, Face, Txt},
+      {btsFlat, kHot, Face, Face, Hl, Sh, Face, Hl, Sh, Face, Txt},
+      {btsFlat, kPressed, Face, Face, Sh, Hl, Face, Sh, Hl, Face, Txt},
+      {btsFlat, kDisabled, Face, Face, Hl, Sh, Face, Hl, Sh, Face, clNone},
+      {btsSimple, kNormal, Win, Win, Face, Win, Face, Win, Win, Face, Txt},
+      {btsSimple, kHot, Face, Face, Hl, Sh, Face, Hl, Sh, Face, Txt},  // drawn flat
+      {btsSimple, kPressed, Face, Face, Sh, Hl, Face, Sh, Hl, Face, Txt},
+      {btsSimple, kDisabled, Face, Face, Face, Face, Face, Face, Face, Face, clNone},
+      // the only button lies next to the text: a whole shadow frame
+      {btsHotFlat, kNormal, Sh, Sh, Face, Sh, Face, Sh, Sh, Face, Txt},
+      {btsHotFlat, kHot, Sh, Sh, Sh, Sh, Sh, Sh, Sh, Sh, Win},
+      {btsHotFlat, kPressed, Sh, Sh, Txt, Sh, Txt, Sh, Sh, Txt, Win},
+      {btsHotFlat, kDisabled, Sh, Sh, Face, Sh, Face, Sh, Sh, Face, clNone},
+      // normal and disabled: a frame in the editor's colour; hot and pressed:
+      // a highlight line on the side toward the text only
+      {btsUltraFlat, kNormal, Win, Win, Face, Win, Face, Win, Win, Face, Txt},
+      {btsUltraFlat, kHot, HiB, HiB, UFh, UFh, UFh, UFh, UFh, UFh, Txt},
+      {btsUltraFlat, kPressed, HiB, HiB, UFp, UFp, UFp, UFp, UFp, UFp, Txt},
+      {btsUltraFlat, kDisabled, Face, Face, Face, Face, Face, Face, Face, Face, clNone},
+      {btsOffice11, kNormal, Win, Win, O11n, Win, O11n, Win, Win, O11n, Txt},
+      {btsOffice11, kHot, O11B, O11B, O11h, O11h, O11h, O11h, O11h, O11h, Txt},
+      {btsOffice11, kPressed, O11B, O11B, O11p, O11p, O11p, O11p, O11p, O11p, Txt},
+      {btsOffice11, kDisabled, Face, Face, Face, Face, Face, Face, Face, Face, clNone},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(testing::Message() << "style " << K.Style << " state " << K.State);
+    TuxButtonEdit* E = NewButtonEdit(K.Style);
+    Enter(E, K.State);
+    ASSERT_EQ(E->GetViewInfo()->ButtonsInfo.size(), 1u);
+    TuxEditButtonViewInfo* B = E->GetViewInfo()->ButtonsInfo[0];
+    EXPECT_EQ(B->State, K.State == kNormal ? 1 : K.State == kHot ? 3 : K.State == kPressed ? 2 : 0);
+    const TRect R = B->Bounds;
+    const int MX = (R.left + R.right) / 2, MY = (R.top + R.bottom) / 2;
+    EXPECT_EQ(PixelAt(E, R.left, R.top), K.LT);
+    EXPECT_EQ(PixelAt(E, R.left, MY + 3), K.L);
+    EXPECT_EQ(PixelAt(E, R.left + 1, MY + 3), K.L1);
+    EXPECT_EQ(PixelAt(E, R.right - 1, MY + 3), K.R);
+    EXPECT_EQ(PixelAt(E, R.right - 2, MY + 3), K.R1);
+    EXPECT_EQ(PixelAt(E, MX, R.top), K.T);
+    EXPECT_EQ(PixelAt(E, MX, R.bottom - 1), K.B);
+    EXPECT_EQ(PixelAt(E, R.left + 3, R.top + 3), K.FaceAt);
+    // three dots of 2 x 2 in a 16-pixel button
+    if (K.Dots != clNone) {
+      EXPECT_EQ(Ink(E, K.Dots), 12);
+    } else {
+      EXPECT_EQ(Ink(E, clBtnShadow), 12);
+      EXPECT_EQ(Ink(E, clBtnHighlight), 9) << "embossed: the light dots one pixel right and down";
+      EXPECT_EQ(Ink(E, clBtnText), 0);
+    }
+    Leave();
+    delete E;
+    Pump();
+  }
+}
+
+// Of two hot-flat buttons only the one next to the text has a whole frame;
+// the outer one leaves its side toward the text in the face colour.
+TEST_F(EditButtonFrames, HotFlatOuterButtonOpensTowardTheText) {
+  TuxButtonEdit* E = NewButtonEdit(btsHotFlat);
+  E->Properties()->Buttons()->Add()->SetKind(bkEllipsis);
+  Pump();
+  for (ButtonState State : {kNormal, kPressed}) {
+    SCOPED_TRACE(State);
+    Enter(E, State, 1);
+    const TColor B = RGBOf(State == kPressed ? clBtnText : clBtnFace), Sh = RGBOf(clBtnShadow);
+    const TRect Inner = E->GetViewInfo()->ButtonsInfo[0]->Bounds, Outer = E->GetViewInfo()->ButtonsInfo[1]->Bounds;
+    ASSERT_EQ(Inner.right, Outer.left);
+    const int MY = (Outer.top + Outer.bottom) / 2 + 3, MX = (Outer.left + Outer.right) / 2;
+    EXPECT_EQ(PixelAt(E, Outer.left, MY), B);
+    EXPECT_EQ(PixelAt(E, Outer.right - 1, MY), Sh);
+    EXPECT_EQ(PixelAt(E, MX, Outer.top), Sh);
+    EXPECT_EQ(PixelAt(E, MX, Outer.bottom - 1), Sh);
+    EXPECT_EQ(PixelAt(E, Inner.left, MY), Sh);
+    EXPECT_EQ(PixelAt(E, Inner.right - 1, MY), Sh);
+    Leave();
+  }
+}
+
+// Button widths and symbol sizes follow the button: a glyph button is the
+// glyph and 4 pixels wide, narrow ellipsis buttons have one-pixel dots, the
+// drop-down arrow grows with the button.
+TEST_F(EditButtonFrames, WidthsAndSymbolSizes) {
+  TuxButtonEdit* E = NewButtonEdit(bts3D, 41);
+  TuxEditButton* Glyph = E->Properties()->Buttons()->Add();
+  Glyph->SetKind(bkGlyph);
+  Glyph->Glyph()->SetSize(20, 10);
+  Glyph->Glyph()->Canvas()->Brush()->SetColor(clLime);
+  Glyph->Glyph()->Canvas()->FillRect(TRect{0, 0, 20, 10});
+  Glyph->Glyph()->Canvas()->SetPixel(0, 9, clRed);  // the transparent colour
+  E->Properties()->Buttons()->GetItem(0)->SetWidth(12);  // the ellipsis
+  TuxEditButton* Down = E->Properties()->Buttons()->Add();
+  Down->SetKind(bkDown);
+  Down->SetWidth(30);
+  Pump();
+  auto& BI = E->GetViewInfo()->ButtonsInfo;
+  ASSERT_EQ(BI.size(), 3u);
+  EXPECT_EQ(BI[1]->Bounds.right - BI[1]->Bounds.left, 24);
+  EXPECT_GT(Ink(E, clLime, 1), 100);
+  EXPECT_EQ(Ink(E, clBtnText, 0), 3) << "one-pixel dots in a button 8 pixels wide inside";
+  // The arrow fills a square of the button: 15 pixels wide at its base.
+  int Base = 0, Rows = 0;
+  for (int Y = BI[2]->Bounds.top + 2; Y < BI[2]->Bounds.bottom - 2; ++Y) {
+    int Row = 0;
+    for (int X = BI[2]->Bounds.left + 2; X < BI[2]->Bounds.right - 2; ++X) Row += PixelAt(E, X, Y) == RGBOf(clBtnText);
+    Base = std::max(Base, Row);
+    Rows += Row > 0;
+  }
+  EXPECT_EQ(Base, 15);
+  EXPECT_EQ(Rows, 8);
+}
