@@ -221,16 +221,7 @@ void TuxCustomEditViewInfo::DrawButtonBackground(TuxCanvas* Canvas, int Index, T
 
 void TuxCustomEditViewInfo::DrawEditBorder(TuxCanvas* Canvas) {
   BorderWidth = uxGetContainerBorderWidth(BorderStyle);
-  TRect R = ContentRect;
-  R.left -= BorderWidth;
-  R.top -= BorderWidth;
-  if (Edges & uxbRight) R.right += BorderWidth;
-  if (Edges & uxbBottom) R.bottom += BorderWidth;
-  if (ShowShadow) uxPaintContainerShadow(Canvas, R);
-  // The sides without an edge draw their border outside the control.
-  if (!(Edges & uxbRight)) R.right += BorderWidth;
-  if (!(Edges & uxbBottom)) R.bottom += BorderWidth;
-  if (BorderStyle != cbsNone) DrawBorder(Canvas, R);
+  DrawShadowAndBorder(Canvas);
 }
 
 void TuxCustomEditViewInfo::Paint(TuxCanvas* Canvas) {
