@@ -52,7 +52,7 @@ void BackendShape(Wnd* w) {
     if (size && GetRegionData(w->windowRgn, size, buf.data())) {
       auto* hdr = reinterpret_cast<RGNDATAHEADER*>(buf.data());
       rects.resize(hdr->nCount);
-      std::memcpy(rects.data(), buf.data() + hdr->dwSize, hdr->nCount * sizeof(RECT));
+      if (!rects.empty()) std::memcpy(rects.data(), buf.data() + hdr->dwSize, rects.size() * sizeof(RECT));
     }
   }
   S().backend->WindowShape(Id(w), w->windowRgn != nullptr, rects);

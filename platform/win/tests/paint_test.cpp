@@ -432,6 +432,10 @@ TEST_F(PaintTest, TopLevelRegionsShapeTheScreenAndTheMouse) {
       if (M.msg == WM_LBUTTONDOWN) Pressed.push_back(M.hwnd);
     EXPECT_EQ(Pressed, std::vector<HWND>{P.hit});
   }
+  // An empty region shows nothing of the window; no region, all of it.
+  SetWindowRgn(shaped, CreateRectRgn(0, 0, 0, 0), TRUE);
+  Pump();
+  EXPECT_EQ(Screen(50, 50), Red);
   SetWindowRgn(shaped, nullptr, TRUE);
   Pump();
   EXPECT_EQ(Screen(98, 1), Blue);

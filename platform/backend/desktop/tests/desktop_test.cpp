@@ -556,7 +556,14 @@ TEST_F(Desktop, LayeredWindowsGiveTheirAlphaToTheNativeWindow) {
 // A region set on a top-level window shapes its native window: a pop-up with
 // its shadow corners cut shows the frame beneath there; no region, all of it.
 TEST_F(Desktop, TopLevelRegionsShapeTheNativeWindow) {
-  HWND h = CreateWindowExA(0, "DesktopTestFrame", "", WS_POPUP | WS_VISIBLE, 100, 100, 60, 40, nullptr, nullptr,
+  WNDCLASSEXA plain;
+  if (!GetClassInfoExA(nullptr, "DesktopTestPlain", &plain)) {  // records nothing
+    plain.lpfnWndProc = DefWindowProcA;
+    plain.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_WINDOW + 1));
+    plain.lpszClassName = "DesktopTestPlain";
+    RegisterClassExA(&plain);
+  }
+  HWND h = CreateWindowExA(0, "DesktopTestPlain", "", WS_POPUP | WS_VISIBLE, 100, 100, 60, 40, nullptr, nullptr,
                            nullptr, nullptr);
   Pump();
   QWidget* w = Native(h);
@@ -589,6 +596,21 @@ TEST_F(Desktop, TopLevelRegionsShapeTheNativeWindow) {
   EXPECT_EQ(pixelAt(130, 120), 0xFF0000u);
   PumpUntil([&] { return pixelAt(158, 101) == below; });
   EXPECT_EQ(pixelAt(158, 101), below);
+  // A real click there reaches the frame (the pop-up's class records nothing);
+  // one inside the pop-up does not.
+  if (OnPath("xdotool")) {
+    struct Click {
+      int x, y, frameDowns;
+    } clicks[] = {{130, 120, 0}, {158, 101, 1}};  // (a click on the frame raises it)
+    for (const Click& c : clicks) {
+      SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+      Log().clear();
+      RunProcess({"xdotool", "mousemove", std::to_string(c.x), std::to_string(c.y), "click", "1"}, nullptr, 3000,
+                 [] { Pump(); });
+      if (c.frameDowns) PumpUntil([&] { return Count(WM_LBUTTONUP) >= c.frameDowns; });
+      EXPECT_EQ(Count(WM_LBUTTONDOWN), c.frameDowns);
+    }
+  }
   SetWindowRgn(h, nullptr, TRUE);
   Pump();
   EXPECT_TRUE(w->mask().isEmpty());
