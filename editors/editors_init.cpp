@@ -13,6 +13,7 @@
 #include "editors/uximagecombobox.h"
 #include "editors/uxmaskedit.h"
 #include "editors/uxhyperlinkedit.h"
+#include "editors/uxinnerlistbox.h"
 #include "editors/uxmemo.h"
 #include "editors/uxmruedit.h"
 #include "editors/uxpopupedit.h"
@@ -28,6 +29,7 @@ void InitEditors() {
   uxInitEditPaintUtils();
   uxInitFormatController();
   uxInitContainerUnit();
+  uxPublishInnerListBox();
   uxInitEditUnit();
   // Before the repository: its default text items take the text editor's properties.
   uxInitTextEditUnit();

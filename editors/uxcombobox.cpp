@@ -575,6 +575,7 @@ void uxInitComboBoxUnit() {
                    TuxComboBoxProperties::StaticClass()});
   using P = TuxComboBoxProperties;
   RegisterProps<P>([](TPropBuilder<P>& p) {
+    p.Prop("AssignedValues", &P::AssignedValues);
     p.Prop("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
     p.Prop("Buttons", &P::Buttons, &P::SetButtons).Stored([](TObject* O) {
       return !static_cast<P*>(O)->HasDefaultButtons();

@@ -66,16 +66,21 @@ void TuxContainerViewInfo::InternalPaint(TuxCanvas* Canvas) {
     }
     return;
   }
+  DrawShadowAndBorder(Canvas);
+  Canvas->FillRect(ContentRect, FillColor);
+}
+
+void TuxContainerViewInfo::DrawShadowAndBorder(TuxCanvas* Canvas) {
   TRect R = ContentRect;
   R.left -= BorderWidth;
   R.top -= BorderWidth;
   if (Edges & uxbRight) R.right += BorderWidth;
   if (Edges & uxbBottom) R.bottom += BorderWidth;
   if (ShowShadow) uxPaintContainerShadow(Canvas, R);
+  // The sides without an edge draw their border outside the control.
   if (!(Edges & uxbRight)) R.right += BorderWidth;
   if (!(Edges & uxbBottom)) R.bottom += BorderWidth;
   DrawBorder(Canvas, R);
-  Canvas->FillRect(ContentRect, FillColor);
 }
 
 // ---- the container ----

@@ -323,6 +323,8 @@ class TuxContainerViewInfo : public TObject {
   TkxThemeClassKind ThemeClass = tckEdit;
 
   virtual void DrawBorder(TuxCanvas* Canvas, TRect R);
+  // The shadow strips and the border around ContentRect (not themed).
+  void DrawShadowAndBorder(TuxCanvas* Canvas);
   virtual TuxContainerBorderStyle GetBorderStyle() { return BorderStyle; }
   virtual void InternalPaint(TuxCanvas* Canvas);
   virtual void SetBackgroundColor(TColor Color) { FillColor = Color; }

@@ -577,6 +577,12 @@ void uxInitContainerStyles() {
     p.Prop("TextStyle", &S::GetTextStyle, &S::SetTextStyle).Stored(St(csvTextStyle));
     p.Prop("TransparentBorder", &S::GetTransparentBorder, &S::SetTransparentBorder).Stored(St(csvTransparentBorder));
   });
+  // Containers and editors: read from the normal style, never written, so that
+  // descriptions that name it still load.
+  RegisterProps<TuxContainer>([](TPropBuilder<TuxContainer>& p) {
+    p.Prop("FakeStyleController", &TuxContainer::FakeStyleController, &TuxContainer::SetFakeStyleController)
+        .Stored([](TObject*) { return false; });
+  });
   RegisterProps<TuxStyleController>([](TPropBuilder<TuxStyleController>& p) {
     p.Prop("FakeStyleController", &TuxStyleController::FakeStyleController,
            &TuxStyleController::SetFakeStyleController)

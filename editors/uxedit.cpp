@@ -39,6 +39,9 @@ void RegisterEditProperties() {
     auto St = [](TuxContainerStyleValue V) {
       return [V](TObject* O) { return static_cast<S*>(O)->IsValueStored(V); };
     };
+    p.Prop("BorderStyle", [](S* s) { return TuxEditBorderStyleName(s->GetBorderStyle()); },
+           [](S* s, TuxEditBorderStyleName V) { s->SetBorderStyle(TuxEditBorderStyle(V)); })
+        .Stored(St(csvBorderStyle));
     p.Prop("ButtonStyle", &S::GetButtonStyle, &S::SetButtonStyle).Stored(St(svButtonStyle));
     p.Prop("ButtonTransparency", &S::GetButtonTransparency, &S::SetButtonTransparency)
         .Stored(St(svButtonTransparency));

@@ -388,7 +388,7 @@ class TuxEditButtonViewInfo : public TPersistent {
   int State = 1;  // 0 disabled, 1 normal, 2 pressed, 3 hot
   TuxEditButtonStyle Style = bts3D;
   bool SingleDropDown = false, Native = false, Gradient = false, Transparent = false, LeftAligned = false,
-       Stretchable = true, Inplace = false, HasBackground = true, LeftEdge = false, RightEdge = false;
+       Stretchable = true, Inplace = false, HasBackground = false, LeftEdge = false, RightEdge = false;
   int Width = 0;
   TColor BackgroundColor = clWindow;
   void Assign(TPersistent* Source) override;
@@ -416,11 +416,14 @@ class TuxCustomEditViewInfo : public TuxContainerViewInfo {
   TuxCustomEdit* Edit = nullptr;
   std::vector<TuxEditButtonViewInfo*> ButtonsInfo;  // owned
   int PressedButton = -1, HotButton = -1;
-  bool Inplace = false, Transparent = false, Enabled = true, Focused = false, HasBackground = true;
+  bool Inplace = false, Transparent = false, Enabled = true, Focused = false, HasBackground = false;
   TRect BorderRect{}, InnerEditRect{};
   TColor TextColor = clWindowText;
   TFont* Font = nullptr;
   TuxEditPopupBorderStyle PopupBorderStyle = epbsSingle;
+  // The view data's paint options (4: a grid cell draws in-place buttons
+  // with side lines only).
+  int PaintOptions = 0;
   int HotTrackState = 0;
   unsigned EditState = uxcsNormal;
   TuxEditDrawBackgroundEvent OnDrawBackground;
@@ -437,6 +440,15 @@ class TuxCustomEditViewInfo : public TuxContainerViewInfo {
 
   virtual void DrawButton(TuxCanvas* Canvas, int Index);
   virtual void DrawButtons(TuxCanvas* Canvas);
+  // The frame of a button by its style (a simple button pressed or hot is
+  // drawn flat).
+  virtual void InternalDrawButton(TuxCanvas* Canvas, int Index);
+  virtual void DrawButtonFrame(TuxCanvas* Canvas, int Index, TuxEditButtonStyle Style, const TRect& R);
+  virtual void DrawButtonContent(TuxCanvas* Canvas, int Index, const TRect& BackgroundRect, const TRect& ContentRect,
+                                 TColor ContentColor, TColor BackgroundColor);
+  // The shadow and the border of a stand-alone editor, around the content
+  // rectangle (inside the transparent band when there is one).
+  void DrawEditBorder(TuxCanvas* Canvas);
   virtual void DrawEditBackground(TuxCanvas* Canvas, const TRect& R, const TRect& InnerRect, bool Full);
   // Fills a button's background: an Office 2003 gradient for gradient buttons
   // of that style, else Color.

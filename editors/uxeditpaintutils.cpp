@@ -1,4 +1,5 @@
 #include "editors/uxeditpaintutils.h"
+#include "editors/uxedit.h"
 
 #include "editors/uxtextout.h"
 #include "framework/uxpainters.h"
@@ -306,4 +307,221 @@ TColor uxGetUltraFlatButtonColor(bool Pressed, bool IsOffice11) {
   TuxLookAndFeelPainterClass P = IsOffice11 ? TuxOffice11LookAndFeelPainter::Instance()
                                             : TuxUltraFlatLookAndFeelPainter::Instance();
   return P->GetButtonFaceColor(Pressed ? uxbsPressed : uxbsHot);
+}
+
+// ---- edit buttons ----
+
+namespace {
+
+constexpr int kButtonFrameMargin = 4;
+
+// One-pixel lines on the sides of R named by Edges (1 left, 2 top, 4 right,
+// 8 bottom); R shrinks by each drawn side.
+void DrawLines(TuxCanvas* Canvas, TRect& R, int Edges, TColor Color) { uxDrawBorderEdges(Canvas, R, Edges, Color); }
+
+// A one-pixel frame, LeftTop on the left and top, RightBottom on the right and
+// bottom; R shrinks by one on each side.
+void DrawFrame(TuxCanvas* Canvas, TRect& R, TColor LeftTop, TColor RightBottom) {
+  Canvas->DrawComplexFrame(R, LeftTop, RightBottom);
+  InflateRect(&R, -1, -1);
+}
+
+void ShiftRect(TRect& R, int DX, int DY) { OffsetRect(&R, DX, DY); }
+
+}  // namespace
+
+int uxCalcEditButtonWidth(TuxCanvas* Canvas, TuxEditButtonViewInfo* B) {
+  const int M = kButtonFrameMargin;
+  if (B->Width >= 1) return std::max(B->Width, M);
+  if (B->Kind == bkGlyph && uxIsBitmapUsable(B->Glyph)) return B->Glyph->Width() + M;
+  int Scroll = GetSystemMetrics(SM_CYHSCROLL);
+  if (B->Kind == bkText) return std::max((Canvas ? Canvas->TextWidth(B->VisibleCaption) : 0) + 3 + M, Scroll);
+  return Scroll;
+}
+
+int uxGetEditButtonsContentVerticalOffset(TuxCanvas*, TuxEditButtonStyle ButtonStyle, bool) {
+  static const int ByStyle[] = {0, 4, 2, 2, 2, 2, 2};
+  return ByStyle[ButtonStyle];
+}
+
+void uxDrawEditButton(TuxCanvas* Canvas, TuxCustomEditViewInfo* VI, int Index, TuxEditButtonStyle Style, TRect R) {
+  TuxEditButtonViewInfo* B = VI->ButtonsInfo[Index];
+  const bool Pressed = B->State == 2, Hot = B->State == 3;
+  TColor Face = B->HasBackground ? B->BackgroundColor : clBtnFace;
+  TColor Content = clBtnText;
+  switch (Style) {
+    case bts3D:
+      if (Pressed) {
+        Canvas->FrameRect(R, clBtnShadow);
+        InflateRect(&R, -1, -1);
+        Canvas->FrameRect(R, Face);
+        InflateRect(&R, -1, -1);
+      } else {
+        DrawFrame(Canvas, R, cl3DLight, cl3DDkShadow);
+        DrawFrame(Canvas, R, clBtnHighlight, clBtnShadow);
+      }
+      break;
+    case btsFlat:
+      DrawLines(Canvas, R, 1, Face);
+      if (Pressed)
+        DrawFrame(Canvas, R, clBtnShadow, clBtnHighlight);
+      else
+        DrawFrame(Canvas, R, clBtnHighlight, clBtnShadow);
+      DrawLines(Canvas, R, 4, Face);
+      break;
+    case btsSimple:
+      if (!VI->Transparent) Canvas->FrameRect(R, B->BackgroundColor);
+      InflateRect(&R, -1, -1);
+      DrawLines(Canvas, R, 1 | 4, Face);
+      break;
+    case btsHotFlat: {
+      static const TColor ByState[] = {clBtnFace, clBtnFace, clBtnText, clBtnShadow};
+      if (!B->HasBackground) Face = ByState[B->State];
+      // The button next to the text gets a whole frame; the others leave the
+      // side toward the text to the face colour.
+      bool TowardText = B->LeftAligned ? B->RightEdge : B->LeftEdge;
+      if (TowardText) {
+        Canvas->FrameRect(R, clBtnShadow);
+        InflateRect(&R, -1, -1);
+      } else {
+        int TextSide = B->LeftAligned ? 4 : 1, Away = B->LeftAligned ? 1 : 4;
+        DrawLines(Canvas, R, 2 | 8 | Away, clBtnShadow);
+        DrawLines(Canvas, R, TextSide, Face);
+      }
+      DrawLines(Canvas, R, 1 | 4, Face);
+      if (B->State == 0 || B->State == 1)
+        Content = clBtnText;
+      else if (Hot && B->HasBackground)
+        Content = clBtnShadow;
+      else
+        Content = clWindow;
+      break;
+    }
+    case btsUltraFlat:
+    case btsOffice11: {
+      const bool Office = Style == btsOffice11;
+      if (B->HasBackground)
+        Face = B->BackgroundColor;
+      else if (Pressed || Hot)
+        Face = uxGetUltraFlatButtonColor(Pressed, Office);
+      else if (Office && B->State == 1)
+        Face = TuxOffice11LookAndFeelPainter::Instance()->GetButtonFaceColor(uxbsNormal);
+      else
+        Face = clBtnFace;
+      const TColor Highlight = uxGetEditBorderHighlightColor(Office);
+      TRect Background = R, ContentR;
+      if (!(Pressed || Hot) || (B->Inplace && !(VI->PaintOptions & 4))) {
+        if (!(Pressed || Hot)) {
+          if (!VI->Transparent) Canvas->FrameRect(R, B->BackgroundColor);
+        } else {
+          Canvas->FrameRect(R, Highlight);
+        }
+        InflateRect(&Background, -1, -1);
+        ContentR = Background;
+        InflateRect(&ContentR, -1, 0);
+      } else {
+        int Lines = 0;
+        if (B->LeftAligned) {
+          if (!B->LeftEdge) Lines |= 1;
+          if (R.right != VI->ContentRect.right) Lines |= 4;
+        } else {
+          if (!B->RightEdge) Lines |= 4;
+          if (R.left != VI->ContentRect.left) Lines |= 1;
+        }
+        DrawLines(Canvas, Background, Lines, Highlight);
+        ContentR = TRect{R.left + 2, R.top + 1, R.right - 2, R.bottom - 1};
+      }
+      VI->DrawButtonContent(Canvas, Index, Background, ContentR, Content, Face);
+      return;
+    }
+    default:
+      return;
+  }
+  VI->DrawButtonContent(Canvas, Index, R, R, Content, Face);
+}
+
+void uxDrawEditButtonContent(TuxCanvas* Canvas, TuxCustomEditViewInfo* VI, int Index, const TRect& BackgroundRect,
+                             const TRect& ContentRect, TColor ContentColor, TColor BackgroundColor) {
+  if (IsRectEmpty(&BackgroundRect)) return;
+  TuxEditButtonViewInfo* B = VI->ButtonsInfo[Index];
+  const bool Pressed = B->State == 2, Disabled = B->State == 0;
+  const bool GlyphButton = B->Kind == bkGlyph && uxIsBitmapUsable(B->Glyph);
+  if (!B->Native && !GlyphButton && !B->Transparent)
+    VI->DrawButtonBackground(Canvas, Index, BackgroundColor, BackgroundRect);
+  switch (B->Kind) {
+    case bkEllipsis: {
+      const int Dot = ContentRect.right - ContentRect.left > 11 ? 2 : 1;
+      int X, Y;
+      uxCenterSizeInRect(ContentRect, TSize{Dot * 3 + 4, Dot}, Pressed, X, Y);
+      auto Dots = [&](int DX, int DY, TColor Color) {
+        for (int I = 0; I < 3; ++I) {
+          int L = X + DX + I * (Dot + 2);
+          Canvas->FillRect(TRect{L, Y + DY, L + Dot, Y + DY + Dot}, Color);
+        }
+      };
+      if (Disabled) {
+        Dots(1, 1, clBtnHighlight);
+        Dots(0, 0, clBtnShadow);
+      } else {
+        Dots(0, 0, ContentColor);
+      }
+      break;
+    }
+    case bkDown: {
+      // The content rectangle widened to the whole button; an odd pixel goes
+      // right when pressed, left otherwise.
+      TRect R = ContentRect;
+      int Extra = (B->Bounds.right - B->Bounds.left) - (R.right - R.left);
+      if (Extra > 0) {
+        int Half = Extra / 2;
+        R.left -= Pressed ? Half : Extra - Half;
+        R.right += Pressed ? Extra - Half : Half;
+      }
+      if (B->Inplace) {
+        int ExtraH = (B->Bounds.bottom - B->Bounds.top) - (R.bottom - R.top);
+        if (ExtraH > 0) {
+          int Half = ExtraH / 2;
+          R.top -= Pressed ? Half : ExtraH - Half;
+          R.bottom += Pressed ? ExtraH - Half : Half;
+        }
+      }
+      if (Pressed) ShiftRect(R, Extra % 2 == 0 ? 1 : 0, 1);
+      const TuxLookAndFeelPainterClass P = TuxStandardLookAndFeelPainter::Instance();
+      if (Disabled) {
+        TRect E = R;
+        ShiftRect(E, 1, 1);
+        P->DrawArrow(Canvas, E, adrDown, clBtnHighlight);
+        P->DrawArrow(Canvas, R, adrDown, clBtnShadow);
+      } else {
+        P->DrawArrow(Canvas, R, adrDown, ContentColor);
+      }
+      break;
+    }
+    case bkGlyph: {
+      if (!GlyphButton) break;
+      if (!B->Transparent) VI->DrawButtonBackground(Canvas, Index, BackgroundColor, BackgroundRect);
+      TuxRegion* Saved = Canvas->GetClipRegion();
+      Canvas->IntersectClipRect(ContentRect);
+      int X, Y;
+      uxCenterSizeInRect(ContentRect, TSize{B->Glyph->Width(), B->Glyph->Height()}, Pressed, X, Y);
+      uxDrawGlyph(Canvas, X, Y, B->Glyph, !Disabled, clNone);
+      Canvas->SetClipRegion(Saved, rcoCopy);
+      break;
+    }
+    case bkText: {
+      Canvas->SetFont(VI->Font);
+      TColor Color;
+      if (B->Style == btsHotFlat && (Pressed || B->State == 3))
+        Color = ContentColor;
+      else
+        Color = B->TextColor == clDefault ? VI->TextColor : B->TextColor;
+      TRect R = ContentRect;
+      InflateRect(&R, -1, B->Inplace ? 0 : -1);
+      if (Pressed) ShiftRect(R, 1, 1);
+      Canvas->Font()->SetColor(Color);
+      constexpr unsigned Flags = ctfHCenter | ctfVCenter | ctfSingleLine | ctfShowPrefix | ctfEndEllipsis;
+      Canvas->DrawText(B->Caption, R, Flags, !Disabled);
+      break;
+    }
+  }
 }

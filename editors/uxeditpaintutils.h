@@ -4,6 +4,7 @@
 // the text engine and the canvas, and a few colours.
 #pragma once
 
+#include "editors/uxeditstyle.h"
 #include "framework/uxgraphics.h"
 #include "framework/uxlookandfeel.h"
 #include "framework/uxpainters.h"  // uxGetEditPainterClass
@@ -91,3 +92,23 @@ int uxDrawTextFlagsToTextOutFlags(unsigned Flags);
 TColor uxGetHotTrackTextColor();
 TColor uxGetEditBorderHighlightColor(bool IsOffice11);
 TColor uxGetUltraFlatButtonColor(bool Pressed, bool IsOffice11);
+
+class TuxCustomEditViewInfo;
+class TuxEditButtonViewInfo;
+
+// The width of an edit button: its set width (at least the frame margin), a
+// glyph's width or a caption's width plus 3, plus the frame margin, or the
+// height of a horizontal scroll bar. Text buttons are measured in the
+// canvas's font.
+int uxCalcEditButtonWidth(TuxCanvas* Canvas, TuxEditButtonViewInfo* ButtonViewInfo);
+// How much higher than its content a button of Style is.
+int uxGetEditButtonsContentVerticalOffset(TuxCanvas* Canvas, TuxEditButtonStyle ButtonStyle, bool Native);
+// The frame of button Index of ViewInfo in R by ButtonStyle, then its content
+// through the view info's DrawButtonContent.
+void uxDrawEditButton(TuxCanvas* Canvas, TuxCustomEditViewInfo* ViewInfo, int Index, TuxEditButtonStyle ButtonStyle,
+                      TRect R);
+// The background (through the view info) and the symbol, glyph or caption of
+// button Index; disabled content is embossed.
+void uxDrawEditButtonContent(TuxCanvas* Canvas, TuxCustomEditViewInfo* ViewInfo, int Index,
+                             const TRect& BackgroundRect, const TRect& ContentRect, TColor ContentColor,
+                             TColor BackgroundColor);

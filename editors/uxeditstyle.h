@@ -5,6 +5,9 @@
 #include "editors/uxcontainer.h"
 
 using TuxEditBorderStyle = TuxContainerBorderStyle;
+// The edit border styles under their own names, for window descriptions.
+enum TuxEditBorderStyleName { ebsnNone, ebsnSingle, ebsnThick, ebsnFlat, ebsn3D, ebsnUltraFlat, ebsnOffice11 };
+PV_ENUM_NAMES(TuxEditBorderStyleName, "ebsNone ebsSingle ebsThick ebsFlat ebs3D ebsUltraFlat ebsOffice11")
 constexpr TuxEditBorderStyle ebsNone = cbsNone, ebsSingle = cbsSingle, ebsThick = cbsThick, ebsFlat = cbsFlat,
                              ebs3D = cbs3D, ebsUltraFlat = cbsUltraFlat, ebsOffice11 = cbsOffice11;
 

@@ -51,6 +51,7 @@ void TuxCustomEditViewInfo::Assign(TObject* Source) {
   TextColor = S->TextColor;
   Font = S->Font;
   PopupBorderStyle = S->PopupBorderStyle;
+  PaintOptions = S->PaintOptions;
   HotTrackState = S->HotTrackState;
   EditState = S->EditState;
   SetButtonCount(int(S->ButtonsInfo.size()));
@@ -169,70 +170,29 @@ void TuxCustomEditViewInfo::DrawButton(TuxCanvas* Canvas, int Index) {
   B->BackgroundColor = FillColor;
   TRect R = B->VisibleBounds;
   if (IsRectEmpty(&R)) return;
-  TuxEditButtonStyle S = B->Style;
-  if (S == btsSimple && (B->State == 2 || B->State == 3)) S = btsFlat;
-  TRect Full = B->Bounds;
   TuxRegion* SavedClip = Canvas->GetClipRegion();
   Canvas->IntersectClipRect(R);
-  if (OnDrawButton) {
-    bool Handled = false;
-    OnDrawButton(this, Canvas, Index, Handled);
-    if (Handled) {
-      Canvas->SetClipRegion(SavedClip, rcoCopy);
-      return;
-    }
-  }
-  if (!B->Transparent) {
-    TColor Color = S == btsSimple || S == btsUltraFlat || S == btsOffice11
-                       ? (B->State == 2 || B->State == 3 ? uxGetUltraFlatButtonColor(B->State == 2, S == btsOffice11)
-                                                         : FillColor)
-                       : clBtnFace;
-    DrawButtonBackground(Canvas, Index, Color, Full);
-  }
-  switch (S) {
-    case bts3D:
-      if (B->State == 2)
-        Canvas->FrameRect(Full, clBtnShadow);
-      else
-        Canvas->DrawEdge(Full, false, true);
-      break;
-    case btsFlat:
-    case btsHotFlat:
-      Canvas->FrameRect(Full, B->State == 2 ? clBtnShadow : clBtnHighlight);
-      break;
-    case btsUltraFlat:
-    case btsOffice11:
-      if (B->State == 2 || B->State == 3) Canvas->FrameRect(Full, uxGetEditBorderHighlightColor(S == btsOffice11));
-      break;
-    default:
-      break;
-  }
-  TColor C = B->State == 0 ? clBtnShadow : clBtnText;
-  switch (B->Kind) {
-    case bkDown: {
-      TSize Sz;
-      uxCalcArrowSize(TSize{4, 4}, uxadDown, Sz);
-      uxDrawArrows(Canvas, 4, Full, uxadDown, 0, B->State == 2, C);
-      break;
-    }
-    case bkEllipsis: {
-      int CX = (Full.left + Full.right) / 2, CY = (Full.top + Full.bottom) / 2;
-      for (int D = -4; D <= 4; D += 4) Canvas->FillRect(TRect{CX + D - 1, CY, CX + D + 1, CY + 2}, C);
-      break;
-    }
-    case bkText:
-      Canvas->Font()->SetColor(B->State == 0 ? clBtnShadow : B->TextColor);
-      Canvas->DrawText(B->VisibleCaption, Full, ctfHCenter | ctfVCenter | ctfSingleLine, B->State != 0);
-      break;
-    case bkGlyph:
-      if (B->Glyph && uxIsBitmapUsable(B->Glyph)) {
-        int X, Y;
-        uxCenterSizeInRect(Full, TSize{B->Glyph->Width(), B->Glyph->Height()}, B->State == 2, X, Y);
-        uxDrawGlyph(Canvas, X, Y, B->Glyph, B->State != 0, FillColor);
-      }
-      break;
-  }
+  bool Handled = false;
+  if (OnDrawButton) OnDrawButton(this, Canvas, Index, Handled);
+  if (!Handled) InternalDrawButton(Canvas, Index);
   Canvas->SetClipRegion(SavedClip, rcoCopy);
+}
+
+void TuxCustomEditViewInfo::InternalDrawButton(TuxCanvas* Canvas, int Index) {
+  TuxEditButtonViewInfo* B = ButtonsInfo[Index];
+  TuxEditButtonStyle S = B->Style;
+  if (!B->Native && S == btsSimple && (B->State == 2 || B->State == 3)) S = btsFlat;
+  DrawButtonFrame(Canvas, Index, S, B->Bounds);
+}
+
+void TuxCustomEditViewInfo::DrawButtonFrame(TuxCanvas* Canvas, int Index, TuxEditButtonStyle Style, const TRect& R) {
+  uxDrawEditButton(Canvas, this, Index, Style, R);
+}
+
+void TuxCustomEditViewInfo::DrawButtonContent(TuxCanvas* Canvas, int Index, const TRect& BackgroundRect,
+                                              const TRect& ContentRect, TColor ContentColor,
+                                              TColor BackgroundColor) {
+  uxDrawEditButtonContent(Canvas, this, Index, BackgroundRect, ContentRect, ContentColor, BackgroundColor);
 }
 
 void TuxCustomEditViewInfo::DrawButtonBackground(TuxCanvas* Canvas, int Index, TColor Color, const TRect& R) {
@@ -259,16 +219,14 @@ void TuxCustomEditViewInfo::DrawButtonBackground(TuxCanvas* Canvas, int Index, T
   Canvas->SetClipRegion(Saved, rcoCopy);
 }
 
+void TuxCustomEditViewInfo::DrawEditBorder(TuxCanvas* Canvas) {
+  BorderWidth = uxGetContainerBorderWidth(BorderStyle);
+  DrawShadowAndBorder(Canvas);
+}
+
 void TuxCustomEditViewInfo::Paint(TuxCanvas* Canvas) {
-  TRect R = BorderRect;
-  if (ShowShadow) uxPaintContainerShadow(Canvas, TRect{Bounds.left, Bounds.top, Bounds.right - 3, Bounds.bottom - 3});
-  TRect Frame = Bounds;
-  if (ShowShadow) Frame = TRect{Frame.left, Frame.top, Frame.right - 3, Frame.bottom - 3};
-  if (BorderStyle != cbsNone && !EqualRect(&Frame, &R)) {
-    BorderWidth = uxGetContainerBorderWidth(BorderStyle);
-    DrawBorder(Canvas, Frame);
-  }
-  DrawEditBackground(Canvas, R, TRect{}, true);
+  DrawEditBorder(Canvas);
+  DrawEditBackground(Canvas, BorderRect, TRect{}, true);
   DrawButtons(Canvas);
 }
 
@@ -407,7 +365,7 @@ void TuxCustomEditViewData::CalculateButtons(TuxCanvas* Canvas, const TRect& Bou
   GetBorderWidths(W);
   TRect Rest{Bounds.left + W.left, Bounds.top + W.top, Bounds.right - W.right, Bounds.bottom - W.bottom};
   TuxEditButtonStyle BS = EffectiveButtonStyle();
-  int MinW = GetSystemMetrics(SM_CYHSCROLL);
+  bool TextFontSet = false;
   int LeftFirst = -1, LeftLast = -1, RightFirst = -1, RightLast = -1;
   for (int V = int(Visible.size()) - 1; V >= 0; --V) {
     TuxEditButton* Btn = Buttons->GetItem(Visible[V]);
@@ -427,17 +385,13 @@ void TuxCustomEditViewData::CalculateButtons(TuxCanvas* Canvas, const TRect& Bou
     B->SingleDropDown = Visible.size() == 1 && Btn->Kind() == bkDown;
     B->Transparent = T == ebtAlways || (T == ebtInactive && !Active && !Hot);
     B->LeftEdge = B->RightEdge = false;
-    int BW = Btn->Width();
-    if (BW <= 0) {
-      if (Btn->Kind() == bkText) {
-        if (Canvas) Canvas->SetFont(Style->GetFont());
-        BW = (Canvas ? Canvas->TextWidth(Btn->VisibleCaption()) : 0) + 3 + 4;
-      } else if (Btn->Kind() == bkGlyph && B->Glyph) {
-        BW = B->Glyph->Width() + 3 + 4;
-      }
-      BW = std::max(BW, MinW);
+    B->HasBackground = ViewInfo->HasBackground;
+    B->Width = Btn->Width();
+    if (Btn->Kind() == bkText && Canvas && !TextFontSet) {
+      Canvas->SetFont(Style->GetFont());
+      TextFontSet = true;
     }
-    B->Width = BW;
+    int BW = uxCalcEditButtonWidth(Canvas, B);
     if (Rest.right <= Rest.left) {
       B->Bounds = B->VisibleBounds = TRect{0, 0, 0, 0};
       continue;
@@ -565,6 +519,8 @@ void TuxCustomEditViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds, co
   ViewInfo->Focused = Focused;
   ViewInfo->Inplace = IsInplace;
   ViewInfo->Edit = Edit;
+  ViewInfo->HasBackground = Edit && Edit->HasBackground();
+  ViewInfo->PaintOptions = PaintOptions;
   ViewInfo->Edges = Style->GetEdges();
   ViewInfo->Font = Style->GetVisibleFont();
   ViewInfo->ShowShadow = !IsInplace && HasShadow();

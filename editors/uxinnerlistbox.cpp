@@ -452,3 +452,15 @@ void TuxCustomInnerListBox::CNDrawItem(TMessage& M) {
   RestoreDC(DIS->hDC, Saved);
   M.Result = 1;
 }
+
+void uxPublishInnerListBox() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  RegisterClasses({TuxCustomInnerListBox::StaticClass()});
+  RegisterProps<TuxCustomInnerListBox>([](TPropBuilder<TuxCustomInnerListBox>& p) {
+    p.Prop("AutoCompleteDelay", &TuxCustomInnerListBox::AutoCompleteDelay,
+           &TuxCustomInnerListBox::SetAutoCompleteDelay)
+        .Default(500);
+  });
+}

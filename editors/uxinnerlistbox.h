@@ -127,3 +127,6 @@ class TuxCustomInnerListBox : public TListBox, public IuxContainerInnerControl {
     PV_MESSAGE_HANDLER(CN_DRAWITEM, TMessage, CNDrawItem)
   END_MESSAGE_MAP(TListBox)
 };
+
+// Publishes the inner list box for window descriptions (once).
+void uxPublishInnerListBox();

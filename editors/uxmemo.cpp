@@ -617,8 +617,9 @@ void uxInitMemoUnit() {
     PublishControlProps(p,
                         "Align Anchors Constraints DragCursor DragKind DragMode Enabled ImeMode ImeName "
                         "ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible "
-                        "OnClick OnContextPopup OnDblClick OnDragDrop OnDragOver OnEndDrag OnEnter OnExit "
-                        "OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDrag",
+                        "OnClick OnContextPopup OnDblClick OnDragDrop OnDragOver OnEndDock OnEndDrag OnEnter "
+                        "OnExit OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDock "
+                        "OnStartDrag",
                         TControlPropDefaults{clWindow, false, true, true});
     p.Prop("OnMouseEnter", [](TuxMemo* M) { return M->OnMouseEnter; },
            [](TuxMemo* M, TuxControlEvent V) { M->OnMouseEnter = V; });

@@ -201,6 +201,7 @@ void uxInitPopupEditUnit() {
                    TuxPopupEditProperties::StaticClass()});
   using P = TuxPopupEditProperties;
   RegisterProps<P>([](TPropBuilder<P>& p) {
+    p.Prop("AssignedValues", &P::AssignedValues);
     p.Prop("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
     p.Prop("Buttons", &P::Buttons, &P::SetButtons).Stored([](TObject* O) {
       return !static_cast<P*>(O)->HasDefaultButtons();

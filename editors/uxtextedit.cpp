@@ -48,6 +48,7 @@ void uxInitTextEditUnit() {
     p.Prop("PasswordChar", &P::PasswordChar, &P::SetPasswordChar).Default(char(0));
     p.Prop("OnChange", &P::OnChange, &P::OnChange);
     p.Prop("OnEditValueChanged", &P::OnEditValueChanged, &P::OnEditValueChanged);
+    p.Prop("OnNewLookupDisplayText", &P::OnNewLookupDisplayText, &P::OnNewLookupDisplayText);
     p.Prop("LookupItems", &P::LookupItems, &P::SetLookupItems);
     p.Prop("ReadOnly", &P::GetReadOnly, &P::SetReadOnly).Stored([](TObject* O) {
       return static_cast<P*>(O)->IsReadOnlyStored();

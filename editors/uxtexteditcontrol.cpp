@@ -1284,6 +1284,13 @@ void uxRegisterTextEditControl() {
   if (Published) return;
   Published = true;
   RegisterClasses({TuxCustomTextEdit::StaticClass(), TuxTextEdit::StaticClass()});
+  // Every text editor control publishes the mouse entering and leaving it.
+  RegisterProps<TuxCustomTextEdit>([](TPropBuilder<TuxCustomTextEdit>& p) {
+    p.Prop("OnMouseEnter", [](TuxCustomTextEdit* E) { return E->OnMouseEnter; },
+           [](TuxCustomTextEdit* E, TuxControlEvent V) { E->OnMouseEnter = V; });
+    p.Prop("OnMouseLeave", [](TuxCustomTextEdit* E) { return E->OnMouseLeave; },
+           [](TuxCustomTextEdit* E, TuxControlEvent V) { E->OnMouseLeave = V; });
+  });
   RegisterProps<TuxTextEdit>([](TPropBuilder<TuxTextEdit>& p) {
     p.Prop("BeepOnEnter", &TuxCustomTextEdit::BeepOnEnter, &TuxCustomTextEdit::SetBeepOnEnter).Default(true);
     p.Prop("Properties", &TuxTextEdit::Properties, &TuxTextEdit::SetProperties);

@@ -99,15 +99,7 @@ bool TuxCustomTextEditViewInfo::GetHintInfo(const TPoint& P, TRect& ATextRect, b
 
 void uxPaintTextEditViewInfo(TuxCanvas* Canvas, TuxCustomTextEditViewInfo* VI) {
   // 1. Border, background outside the text area unless transparent, buttons.
-  TRect Frame = VI->Bounds;
-  if (VI->ShowShadow) {
-    uxPaintContainerShadow(Canvas, TRect{Frame.left, Frame.top, Frame.right - 3, Frame.bottom - 3});
-    Frame = TRect{Frame.left, Frame.top, Frame.right - 3, Frame.bottom - 3};
-  }
-  if (VI->BorderStyle != cbsNone && !EqualRect(&Frame, &VI->BorderRect)) {
-    VI->BorderWidth = uxGetContainerBorderWidth(VI->BorderStyle);
-    VI->DrawBorder(Canvas, Frame);
-  }
+  VI->DrawEditBorder(Canvas);
   if (!VI->Transparent) {
     if (VI->TextHighlighted)
       uxFillRectExcept(Canvas, VI->BorderRect, VI->ClientRect, VI->FillColor);

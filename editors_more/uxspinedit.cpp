@@ -434,12 +434,13 @@ void TuxSpinEditViewInfo::DrawButton(TuxCanvas* Canvas, int Index) {
   // The frame and face come from the ordinary edit-button painter; the
   // arrows are the spin buttons' own.
   TuxEditButtonKind Kind = B->Kind;
-  AnsiString Caption = B->VisibleCaption;
+  AnsiString Caption = B->Caption, VisibleCaption = B->VisibleCaption;
   B->Kind = bkText;
-  B->VisibleCaption = "";
+  B->Caption = B->VisibleCaption = "";
   TuxCustomTextEditViewInfo::DrawButton(Canvas, Index);
   B->Kind = Kind;
-  B->VisibleCaption = Caption;
+  B->Caption = Caption;
+  B->VisibleCaption = VisibleCaption;
   if (OnDrawButton) return;
   TuxRegion* Saved = Canvas->GetClipRegion();
   Canvas->IntersectClipRect(B->VisibleBounds);

@@ -312,7 +312,7 @@ const char* const kEditFormText = R"(object EditForm1: TEditForm
   TextHeight = 13
   object StyleController1: TuxEditStyleController
     Style.AssignedValues = 2
-    Style.BorderStyle = cbsUltraFlat
+    Style.BorderStyle = ebsUltraFlat
     StyleHot.AssignedValues = 4
     StyleHot.Color = clRed
     OnStyleChanged = StyleController1StyleChanged
@@ -352,7 +352,7 @@ const char* const kEditFormText = R"(object EditForm1: TEditForm
     Properties.OnChange = Edit1PropertiesChange
     Properties.OnValidate = Edit1PropertiesValidate
     Style.AssignedValues = 7170
-    Style.BorderStyle = cbsFlat
+    Style.BorderStyle = ebsFlat
     Style.ButtonStyle = btsUltraFlat
     Style.ButtonTransparency = ebtHideInactive
     Style.PopupBorderStyle = epbsFrame3D

@@ -400,6 +400,16 @@ TEST_F(EditPopup, ReferenceImagesOfFramesAndSystemPanel) {
   Image.Height = R.bottom - R.top;
   Image.Pixels = hb->ComposeScreen(R);
   EXPECT_TRUE(MatchesReference(Image, "editors/tests/ref", "editpopup_frames", CellW, CellH));
+  // The shadowed pop-ups leave their outer top-right corner to the form.
+  const std::uint32_t Face = 0xFF000000u | std::uint32_t(ColorToRGB(clBtnFace)) >> 16 |
+                             (std::uint32_t(ColorToRGB(clBtnFace)) & 0xFF00) |
+                             (std::uint32_t(ColorToRGB(clBtnFace)) & 0xFF) << 16;
+  for (size_t I = 0; I < All.size(); ++I) {
+    if (!Cols[I % 6].Shadow) continue;
+    TRect B = All[I]->BoundsRect();
+    EXPECT_EQ(hb->ScreenPixel(B.right - 2, B.top + 1) | 0xFF000000u, Face) << I;
+    EXPECT_EQ(hb->ScreenPixel(B.left + 1, B.bottom - 2) | 0xFF000000u, Face) << I;
+  }
   for (auto* Q : All) Q->ClosePopup();
 }
 

@@ -474,9 +474,12 @@ TEST_F(TextEditControlTest, ReferencePictureOfEachLookAndStyle) {
       }
     }
   // The selection shows in the highlight colour over whole characters.
+  // (Inside the client area: the focused ultra-flat frame is drawn in the
+  // highlight colour too.)
   int Selected = 0, SelLeft = 999;
-  for (int Y = 0; Y < Focused->Height(); ++Y)
-    for (int X = 0; X < Focused->Width(); ++X)
+  const TRect& FC = Focused->GetViewInfo()->ClientRect;
+  for (int Y = FC.top; Y < FC.bottom; ++Y)
+    for (int X = FC.left; X < FC.right; ++X)
       if (RGBOf(PixelAt(Focused, X, Y)) == RGBOf(clHighlight)) ++Selected, SelLeft = std::min(SelLeft, X);
   // Two hanzi of 12 x 12: the background around their strokes.
   EXPECT_GE(Selected, 24 * 12 / 3);

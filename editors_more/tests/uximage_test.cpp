@@ -1003,6 +1003,9 @@ TEST_F(ImageEditor, MouseScrollsTheBarsAndTheWheelScrollsDown) {
 TEST_F(ImageEditor, ReferencePictureOfAScrolledLargePicture) {
   const int Gap = 6;
   const AnsiString Large = QuadrantPictureValue(400, 300);
+  // No editor comes up under the mouse (and hot, with the highlight frame).
+  hb->MouseMove(0, 0);
+  Pump();
   // both bars, scrolled towards the disc in the middle; only the horizontal
   // bar, scrolled to the right end; and the same picture centred for comparison
   TuxImage* Both = NewImage(Gap, Gap, 160, 120);
@@ -1021,7 +1024,6 @@ TEST_F(ImageEditor, ReferencePictureOfAScrolledLargePicture) {
   Both->Scroll(sbVertical, scTrack, Y);
   X = 400;
   Strip->Scroll(sbHorizontal, scTrack, X);
-  hb->MouseMove(0, 0);
   Form->Repaint();
   Pump();
   const TPoint O = Form->ClientToScreen({0, 0});

@@ -89,6 +89,9 @@ class IBackend {
   virtual void WindowOwner(BackendWindowId id, BackendWindowId owner) {}
   virtual void WindowTitle(BackendWindowId id, const std::string& utf8) = 0;
   virtual void WindowIcon(BackendWindowId id, const BackendImage& image) = 0;
+  // The window's region: only the given rectangles (window coordinates) of it
+  // are shown and meet the mouse; with `shaped` false the whole window does.
+  virtual void WindowShape(BackendWindowId id, bool shaped, const std::vector<RECT>& rects) {}
   // Alpha for the whole window (255 opaque) and whether its pixels carry their own alpha.
   virtual void WindowOpacity(BackendWindowId id, int alpha, bool perPixel) = 0;
   // The window's image changed inside `damage` (window coordinates).

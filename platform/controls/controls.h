@@ -243,6 +243,7 @@ const TIdentMap* CursorIdentMap();
 using TDragOverEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
 using TDragDropEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y)>;
 using TStartDragEvent = TEvent<void(TObject* Sender, TDragObject*& DragObject)>;
+using TStartDockEvent = TStartDragEvent;
 using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, int X, int Y)>;
 using TContextPopupEvent = TEvent<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 using TMouseWheelEvent = TEvent<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
@@ -471,6 +472,10 @@ class TControl : public TComponent {
   TDragDropEvent OnDragDrop;
   TStartDragEvent OnStartDrag;
   TEndDragEvent OnEndDrag;
+  // Docking drags: kept and stored for the controls that publish them; this
+  // platform starts no docking drag of its own.
+  TStartDockEvent OnStartDock;
+  TEndDragEvent OnEndDock;
 
   // -- for the library and descendants --
   virtual void Click();
@@ -1212,6 +1217,8 @@ void PublishControlProps(TPropBuilder<C>& p, const char* Names, const TControlPr
     else if (n == "OnDragOver") p.Prop("OnDragOver", &TControl::OnDragOver, &TControl::OnDragOver);
     else if (n == "OnEndDrag") p.Prop("OnEndDrag", &TControl::OnEndDrag, &TControl::OnEndDrag);
     else if (n == "OnStartDrag") p.Prop("OnStartDrag", &TControl::OnStartDrag, &TControl::OnStartDrag);
+    else if (n == "OnStartDock") p.Prop("OnStartDock", &TControl::OnStartDock, &TControl::OnStartDock);
+    else if (n == "OnEndDock") p.Prop("OnEndDock", &TControl::OnEndDock, &TControl::OnEndDock);
     else if constexpr (std::is_base_of_v<TWinControl, C>) {
       if (n == "TabOrder") p.Prop("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).NoDefault();
       else if (n == "TabStop") p.Prop("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(Defaults.TabStop);

@@ -1083,7 +1083,10 @@ int SetWindowRgn(HWND h, HRGN rgn, BOOL redraw) {
   RECT old = w->rect;
   if (w->windowRgn) DeleteObject(w->windowRgn);
   w->windowRgn = rgn;
-  if (IsTopLevel(w) && S().backend) S().backend->WindowMove(reinterpret_cast<BackendWindowId>(h), w->rect);
+  if (IsTopLevel(w) && S().backend) {
+    BackendShape(w);
+    S().backend->WindowMove(reinterpret_cast<BackendWindowId>(h), w->rect);
+  }
   if (redraw) {
     if (!IsTopLevel(w) && w->parent) {
       HRGN r = NewRgn(old);

@@ -40,7 +40,22 @@ void BackendCreated(Wnd* w) {
   info.owner = w->owner ? Id(w->owner) : 0;
   info.title = Cp936ToUtf8(w->text);
   s.backend->WindowCreate(Id(w), info);
+  if (w->windowRgn) BackendShape(w);
   BackendRestack(w);
+}
+void BackendShape(Wnd* w) {
+  if (!S().backend || !IsTopLevel(w)) return;
+  std::vector<RECT> rects;
+  if (w->windowRgn) {
+    DWORD size = GetRegionData(w->windowRgn, 0, nullptr);
+    std::vector<char> buf(size);
+    if (size && GetRegionData(w->windowRgn, size, buf.data())) {
+      auto* hdr = reinterpret_cast<RGNDATAHEADER*>(buf.data());
+      rects.resize(hdr->nCount);
+      if (!rects.empty()) std::memcpy(rects.data(), buf.data() + hdr->dwSize, rects.size() * sizeof(RECT));
+    }
+  }
+  S().backend->WindowShape(Id(w), w->windowRgn != nullptr, rects);
 }
 void BackendDestroyed(Wnd* w) {
   if (S().backend) S().backend->WindowDestroy(Id(w));

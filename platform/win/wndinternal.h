@@ -267,6 +267,8 @@ bool ScrollTrackClick(Wnd* w, int hit, POINT screen);
 
 // backend notifications for top-level windows
 void BackendCreated(Wnd* w);
+// Tells the backend the region of a top-level window (or that it has none).
+void BackendShape(Wnd* w);
 void BackendDestroyed(Wnd* w);
 void BackendGeometry(Wnd* w);
 void BackendVisibility(Wnd* w);

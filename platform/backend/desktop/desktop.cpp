@@ -820,6 +820,21 @@ void DesktopBackend::WindowIcon(BackendWindowId id, const BackendImage& image) {
   if (it != d_->windows.end() && image.pixels) it->second->setWindowIcon(ToIcon(image));
 }
 
+void DesktopBackend::WindowShape(BackendWindowId id, bool shaped, const std::vector<RECT>& rects) {
+  auto it = d_->windows.find(id);
+  if (it == d_->windows.end()) return;
+  if (!shaped) {
+    it->second->clearMask();
+    return;
+  }
+  // The native window's mask (an X shape): what lies outside is neither shown
+  // nor hit. An empty region hides everything: a mask of one pixel outside.
+  QRegion mask;
+  for (const RECT& r : rects) mask += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  if (mask.isEmpty()) mask = QRegion(-1, -1, 1, 1);
+  it->second->setMask(mask);
+}
+
 void DesktopBackend::WindowOpacity(BackendWindowId id, int alpha, bool perPixel) {
   auto it = d_->windows.find(id);
   if (it == d_->windows.end()) return;

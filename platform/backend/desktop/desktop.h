@@ -32,6 +32,7 @@ class DesktopBackend : public IBackend {
   void WindowOwner(BackendWindowId id, BackendWindowId owner) override;
   void WindowTitle(BackendWindowId id, const std::string& utf8) override;
   void WindowIcon(BackendWindowId id, const BackendImage& image) override;
+  void WindowShape(BackendWindowId id, bool shaped, const std::vector<RECT>& rects) override;
   void WindowOpacity(BackendWindowId id, int alpha, bool perPixel) override;
   void Present(BackendWindowId id, const BackendImage& image, const RECT& damage) override;
   void PresentOverlay(const BackendImage& image, const RECT& damage) override;

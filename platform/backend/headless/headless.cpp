@@ -258,6 +258,13 @@ void HeadlessBackend::WindowIcon(BackendWindowId id, const BackendImage& image) 
                   image.pixels + std::size_t(y) * image.stride + image.width);
 }
 
+void HeadlessBackend::WindowShape(BackendWindowId id, bool shaped, const std::vector<RECT>& rects) {
+  auto it = windows_.find(id);
+  if (it == windows_.end()) return;
+  it->second.shaped = shaped;
+  it->second.shape = shaped ? rects : std::vector<RECT>{};
+}
+
 void HeadlessBackend::WindowOpacity(BackendWindowId id, int alpha, bool perPixel) {
   auto it = windows_.find(id);
   if (it == windows_.end()) return;
@@ -316,12 +323,18 @@ std::vector<std::uint32_t> HeadlessBackend::ComposeScreen(const RECT& area) cons
     auto wi = windows_.find(*it);
     if (wi == windows_.end() || !wi->second.visible || wi->second.image.empty()) continue;
     const Window& w = wi->second;
+    auto inShape = [&w](int x, int y) {
+      if (!w.shaped) return true;
+      for (const RECT& r : w.shape)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+      return false;
+    };
     for (int y = 0; y < w.height; ++y) {
       int sy = w.rect.top + y - area.top;
       if (sy < 0 || sy >= ah) continue;
       for (int x = 0; x < w.width; ++x) {
         int sx = w.rect.left + x - area.left;
-        if (sx < 0 || sx >= aw) continue;
+        if (sx < 0 || sx >= aw || !inShape(x, y)) continue;
         std::uint32_t p = w.image[std::size_t(y) * w.width + x];
         std::uint32_t& d = out[std::size_t(sy) * aw + sx];
         int a = w.alpha;

@@ -63,6 +63,9 @@ class HeadlessBackend : public IBackend {
     std::string title;
     int alpha = 255;
     bool perPixel = false;
+    // The window's region (window coordinates): only these rectangles show.
+    bool shaped = false;
+    std::vector<RECT> shape;
     int width = 0, height = 0;
     std::vector<std::uint32_t> image;  // last presented pixels
     int presents = 0;
@@ -116,6 +119,7 @@ class HeadlessBackend : public IBackend {
   void WindowRestack(BackendWindowId id, BackendWindowId above) override;
   void WindowTitle(BackendWindowId id, const std::string& utf8) override;
   void WindowIcon(BackendWindowId id, const BackendImage& image) override;
+  void WindowShape(BackendWindowId id, bool shaped, const std::vector<RECT>& rects) override;
   void WindowOpacity(BackendWindowId id, int alpha, bool perPixel) override;
   void Present(BackendWindowId id, const BackendImage& image, const RECT& damage) override;
   void PresentOverlay(const BackendImage& image, const RECT& damage) override;

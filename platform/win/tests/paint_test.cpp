@@ -421,6 +421,58 @@ TEST_F(PaintTest, WindowRegionsShapeHitTestingAndDrawing) {
   ReleaseDC(shaped, dc);
 }
 
+// A top-level window's region shapes what the screen shows of it and where
+// the mouse meets it: a pop-up with its corners cut shows, and gives the
+// clicks to, the window beneath there; setting no region gives it all back.
+TEST_F(PaintTest, TopLevelRegionsShapeTheScreenAndTheMouse) {
+  R().handler = PaintColors;
+  HWND below = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND shaped = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  Colors()[below] = RGB(255, 0, 0);
+  Colors()[shaped] = RGB(0, 0, 255);
+  HRGN rgn = CreateRectRgn(0, 0, 97, 97);
+  HRGN shadow = CreateRectRgn(3, 3, 100, 100);
+  CombineRgn(rgn, rgn, shadow, RGN_OR);
+  DeleteObject(shadow);
+  SetWindowRgn(shaped, rgn, TRUE);
+  Pump();
+  auto Screen = [&](int x, int y) { return hb->ScreenPixel(x, y) & 0xFFFFFF; };
+  const std::uint32_t Red = 0xFF0000, Blue = 0x0000FF;
+  struct Probe {
+    int x, y;
+    std::uint32_t pixel;
+    HWND hit;
+  } Probes[] = {
+      {98, 1, Red, below},    // the top-right corner is cut
+      {1, 98, Red, below},    // the bottom-left one too
+      {50, 50, Blue, shaped},
+      {98, 98, Blue, shaped},  // the shadow's own corner belongs to it
+      {96, 1, Blue, shaped},
+  };
+  for (const Probe& P : Probes) {
+    SCOPED_TRACE(testing::Message() << P.x << "," << P.y);
+    // (a click on the window beneath brings it up: the shaped one goes back on top)
+    SetWindowPos(shaped, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Pump();
+    EXPECT_EQ(Screen(P.x, P.y), P.pixel);
+    Clear();
+    hb->Click(P.x, P.y);
+    Pump();
+    std::vector<HWND> Pressed;
+    for (auto& M : R().log)
+      if (M.msg == WM_LBUTTONDOWN) Pressed.push_back(M.hwnd);
+    EXPECT_EQ(Pressed, std::vector<HWND>{P.hit});
+  }
+  // An empty region shows nothing of the window; no region, all of it.
+  SetWindowRgn(shaped, CreateRectRgn(0, 0, 0, 0), TRUE);
+  Pump();
+  EXPECT_EQ(Screen(50, 50), Red);
+  SetWindowRgn(shaped, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(Screen(98, 1), Blue);
+  EXPECT_EQ(Screen(1, 98), Blue);
+}
+
 TEST_F(PaintTest, LockedWindowsDrawNothingUntilUnlocked) {
   HWND h = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   Pump();

@@ -669,6 +669,70 @@ TEST_F(Desktop, LayeredWindowsGiveTheirAlphaToTheNativeWindow) {
   DestroyWindow(h);
 }
 
+// A region set on a top-level window shapes its native window: a pop-up with
+// its shadow corners cut shows the frame beneath there; no region, all of it.
+TEST_F(Desktop, TopLevelRegionsShapeTheNativeWindow) {
+  WNDCLASSEXA plain;
+  if (!GetClassInfoExA(nullptr, "DesktopTestPlain", &plain)) {  // records nothing
+    plain.lpfnWndProc = DefWindowProcA;
+    plain.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_WINDOW + 1));
+    plain.lpszClassName = "DesktopTestPlain";
+    RegisterClassExA(&plain);
+  }
+  HWND h = CreateWindowExA(0, "DesktopTestPlain", "", WS_POPUP | WS_VISIBLE, 100, 100, 60, 40, nullptr, nullptr,
+                           nullptr, nullptr);
+  Pump();
+  QWidget* w = Native(h);
+  ASSERT_NE(w, nullptr);
+  HRGN rgn = CreateRectRgn(0, 0, 57, 37);
+  HRGN shadow = CreateRectRgn(3, 3, 60, 40);
+  CombineRgn(rgn, rgn, shadow, RGN_OR);
+  DeleteObject(shadow);
+  SetWindowRgn(h, rgn, TRUE);
+  Pump();
+  QRegion want = QRegion(0, 0, 57, 37) + QRegion(3, 3, 57, 37);
+  EXPECT_EQ(w->mask(), want);
+  EXPECT_FALSE(w->mask().contains(QPoint(58, 1)));
+  EXPECT_FALSE(w->mask().contains(QPoint(1, 38)));
+  // what the display shows at the cut corner: the frame's face, not the pop-up
+  QScreen* screen = QGuiApplication::primaryScreen();
+  auto pixelAt = [&](int x, int y) {
+    QImage g = screen->grabWindow(0, x, y, 1, 1).toImage().convertToFormat(QImage::Format_RGB32);
+    return g.pixel(0, 0) & 0xFFFFFFu;
+  };
+  COLORREF face = GetSysColor(COLOR_BTNFACE);
+  std::uint32_t below = (std::uint32_t(GetRValue(face)) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  HDC dc = GetDC(h);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT all{0, 0, 60, 40};
+  FillRect(dc, &all, red);
+  DeleteObject(red);
+  ReleaseDC(h, dc);
+  PumpUntil([&] { return pixelAt(130, 120) == 0xFF0000u; });
+  EXPECT_EQ(pixelAt(130, 120), 0xFF0000u);
+  PumpUntil([&] { return pixelAt(158, 101) == below; });
+  EXPECT_EQ(pixelAt(158, 101), below);
+  // A real click there reaches the frame (the pop-up's class records nothing);
+  // one inside the pop-up does not.
+  if (OnPath("xdotool")) {
+    struct Click {
+      int x, y, frameDowns;
+    } clicks[] = {{130, 120, 0}, {158, 101, 1}};  // (a click on the frame raises it)
+    for (const Click& c : clicks) {
+      SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+      Log().clear();
+      RunProcess({"xdotool", "mousemove", std::to_string(c.x), std::to_string(c.y), "click", "1"}, nullptr, 3000,
+                 [] { Pump(); });
+      if (c.frameDowns) PumpUntil([&] { return Count(WM_LBUTTONUP) >= c.frameDowns; });
+      EXPECT_EQ(Count(WM_LBUTTONDOWN), c.frameDowns);
+    }
+  }
+  SetWindowRgn(h, nullptr, TRUE);
+  Pump();
+  EXPECT_TRUE(w->mask().isEmpty());
+  DestroyWindow(h);
+}
+
 TEST_F(Desktop, TheProgramsOwnCursorsBecomeToolkitCursors) {
   // 16 x 2: column 0 clear, 1 black, 2 white; hot spot (2, 1)
   BYTE andPlane[4] = {0x80, 0x00, 0x80, 0x00};
