@@ -229,8 +229,25 @@ void TStoryWrite::EditorEnter(TObject* Sender) {
 void TStoryWrite::Text1TxtEditExit(TObject*) { save(); }
 void TStoryWrite::DBEdit1Exit(TObject*) { save(); }
 
+// The body text's menu opens once the editor has handled the press: a right
+// press moves the caret and collapses the selection, which would otherwise
+// undo what a command of the menu (a find) has just selected.
+static const UINT kPopupEditMenu = WM_APP + 0x2E1;
+
 void TStoryWrite::Text1TxtEditMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
-  if (Button == mbRight) editBarPopupMenu->PopupAtCursor();
+  if (Button != mbRight) return;
+  POINT p;
+  GetCursorPos(&p);
+  FEditMenuPoint = TPoint(p.x, p.y);
+  PostMessageA(Handle(), kPopupEditMenu, 0, 0);
+}
+
+void TStoryWrite::WndProc(TMessage& Message) {
+  if (Message.Msg == kPopupEditMenu) {
+    editBarPopupMenu->Popup(FEditMenuPoint.x, FEditMenuPoint.y);
+    return;
+  }
+  TForm::WndProc(Message);
 }
 
 void TStoryWrite::TreeBottomPanelMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {

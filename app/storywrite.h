@@ -208,6 +208,9 @@ class TStoryWrite : public TForm {
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
+ protected:
+  void WndProc(TMessage& Message) override;
+
  private:
   // Shows the focused node's children as the top level (Root > 0) or the
   // whole tree.
@@ -220,6 +223,8 @@ class TStoryWrite : public TForm {
 
   TDBTxtEdit* FCurrentEditor = nullptr;
   TTimer* FSearchTimer = nullptr;
+  // Where the right press on the body text was, for its pop-up menu.
+  TPoint FEditMenuPoint;
   // The "图形" pane's chart follows the novel table's current node.
   std::unique_ptr<TRecordChartLink> FChartLink;
 };

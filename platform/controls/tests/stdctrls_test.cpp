@@ -367,6 +367,28 @@ TEST_F(StdCtrls, ComboBoxKeepsTheTextSetBeforeItsWindow) {
   EXPECT_EQ(list->Text(), "");
 }
 
+// A drop-down combo box selects its whole text the first time it gets the
+// focus, so that what is typed replaces a remembered text; later it keeps
+// where the author left the caret.
+TEST_F(StdCtrls, ComboBoxSelectsItsTextOnTheFirstFocus) {
+  auto* cb = Add<TComboBox>(8, 8, 120);
+  auto* other = Add<TEdit>(8, 60, 120);
+  cb->SetText(Utf8ToAnsi("旧词"));
+  form->Show();
+  cb->SetFocus();
+  Pump();
+  hb->CommitText("新词");
+  Pump();
+  EXPECT_EQ(AnsiToUtf8(cb->Text()), "新词");
+  other->SetFocus();
+  Pump();
+  cb->SetFocus();
+  Pump();
+  hb->CommitText("语");
+  Pump();
+  EXPECT_EQ(AnsiToUtf8(cb->Text()), "新词语");
+}
+
 TEST_F(StdCtrls, LabelSizesToTextAndFocusesItsControl) {
   auto* e = Add<TEdit>(100, 8);
   auto* l = Add<TLabel>(8, 8);
