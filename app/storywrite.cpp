@@ -194,6 +194,12 @@ void TStoryWrite::OpenNovelOfAliasRow() {
   SetCurrentView(CurrentView);
 }
 
+void TStoryWrite::ShowNovelNameInPicker() {
+  if (!ClientUserAliseTable->Active() || ClientUserTable->TableName().empty()) return;
+  const Variant name = ClientUserAliseTable->Lookup("tname", Variant(ClientUserTable->TableName()), "tsortid");
+  if (!name.IsNull()) kxLookupTreeView4->SetText(name.AsString());
+}
+
 void TStoryWrite::kxLookupTreeView2CloseUp(TObject* Sender, bool) {
   if (PickedAliasRow(Sender, LibDataModule->storyAliasTable))
     SwitchTableTo(LibDataModule->StoryTable, LibDataModule->storyAliasTable);

@@ -113,6 +113,9 @@ class TStoryWrite : public TForm {
   bool PerformFileOpen();
   void SetCurrentView(int View);
   void showDesignGrapgh();
+  // Shows in the novel picker the name the alias list now holds for the
+  // novel on show (after a rename).
+  void ShowNovelNameInPicker();
   void save();
   void libsave();
 
