@@ -71,6 +71,7 @@ void TStoryWrite::OpenStory() {
     }
   } reattach{this, chartSource};
   if (!PerformFileOpen()) return;
+  FFileStamp = StoryConnection->ChangeStamp();
   // Said once, here: the datasets on the file take no edits from now on.
   if (StoryConnection->ReadOnly())
     ShowMessage(A("文件“") + FileName + A("”是只读的：故事可以阅读，但不能修改。"));
@@ -198,6 +199,24 @@ void TStoryWrite::ShowNovelNameInPicker() {
   if (!ClientUserAliseTable->Active() || ClientUserTable->TableName().empty()) return;
   const Variant name = ClientUserAliseTable->Lookup("tname", Variant(ClientUserTable->TableName()), "tsortid");
   if (!name.IsNull()) kxLookupTreeView4->SetText(name.AsString());
+}
+
+void TStoryWrite::ShowWhatTheFileHolds() {
+  if (!StoryConnection->Connected()) return;
+  const Int64 stamp = StoryConnection->ChangeStamp();
+  if (stamp == FFileStamp) return;
+  FFileStamp = stamp;
+  KeepingCaret(this, FCurrentEditor, [this] {
+    if (ClientUserAliseTable->Active()) ClientUserAliseTable->Refresh();
+    if (ClientUserTable->Active()) ClientUserTable->Refresh();
+  });
+  ShowNovelNameInPicker();
+  FolderTree->Repaint();
+}
+
+void TStoryWrite::Activate() {
+  TForm::Activate();
+  ShowWhatTheFileHolds();
 }
 
 void TStoryWrite::kxLookupTreeView2CloseUp(TObject* Sender, bool) {

@@ -116,6 +116,9 @@ class TStoryWrite : public TForm {
   // Shows in the novel picker the name the alias list now holds for the
   // novel on show (after a rename).
   void ShowNovelNameInPicker();
+  // Reads the novel again when another window or program has written to the
+  // story file since it was read, keeping the node and the caret.
+  void ShowWhatTheFileHolds();
   void save();
   void libsave();
 
@@ -213,6 +216,7 @@ class TStoryWrite : public TForm {
 
  protected:
   void WndProc(TMessage& Message) override;
+  void Activate() override;
 
  private:
   // Shows the focused node's children as the top level (Root > 0) or the
@@ -228,6 +232,8 @@ class TStoryWrite : public TForm {
   TTimer* FSearchTimer = nullptr;
   // Where the right press on the body text was, for its pop-up menu.
   TPoint FEditMenuPoint;
+  // The story connection's change stamp when the novel was last read.
+  Int64 FFileStamp = 0;
   // The "图形" pane's chart follows the novel table's current node.
   std::unique_ptr<TRecordChartLink> FChartLink;
 };

@@ -115,6 +115,41 @@ TEST_F(DataFileTest, AClosedFileHoldsAllItsDataByItself) {
   EXPECT_EQ(SideFiles(path), std::vector<std::string>{});
 }
 
+// The change stamp of a connection moves when another connection or program
+// writes to the file, not when the connection writes itself.
+TEST_F(DataFileTest, TheChangeStampMovesWhenTheFileIsWrittenElsewhere) {
+  const std::string path = dir.File("s.t");
+  MakeDatabase(path, NodeTableSql("t", 3));
+  TADOConnection mine(nullptr), other(nullptr);
+  EXPECT_EQ(mine.ChangeStamp(), 0);
+  for (TADOConnection* c : {&mine, &other}) {
+    c->SetConnectionString(JetConnection(path));
+    c->Open();
+  }
+  TADOTable own(nullptr), theirs(nullptr);
+  own.SetConnection(&mine);
+  theirs.SetConnection(&other);
+  for (TADOTable* t : {&own, &theirs}) {
+    t->SetTableName("t");
+    t->Open();
+  }
+  const Int64 start = mine.ChangeStamp();
+  own.Edit();
+  own.FieldByName("tname")->SetAsString("mine");
+  own.Post();
+  EXPECT_EQ(mine.ChangeStamp(), start);
+  theirs.Append();
+  theirs.FieldByName("tname")->SetAsString("theirs");
+  theirs.Post();
+  const Int64 afterOther = mine.ChangeStamp();
+  EXPECT_NE(afterOther, start);
+  {
+    pvsql::Db program(path);
+    program.Exec("UPDATE t SET tname = 'program' WHERE tid = 2");
+  }
+  EXPECT_NE(mine.ChangeStamp(), afterOther);
+}
+
 TEST_F(DataFileTest, AWriteAheadLogLeftBesideAFileIsFoldedInOnClose) {
   const std::string path = dir.File("w.l");
   MakeDatabase(path, NodeTableSql("t", 3));
