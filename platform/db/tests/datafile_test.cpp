@@ -140,6 +140,14 @@ TEST_F(DataFileTest, RefusedWritesAreToldInChineseWithoutTheStatement) {
        [](TADOConnection&, const std::string&) {},
        [](TADOTable& t) { t.Connection()->Database().Exec("DELETE FROM gone WHERE tid = 1"); },
        "找不到表“gone”。"},
+      {"a copy onto a table that exists",
+       [](TADOConnection&, const std::string&) {},
+       [](TADOTable& t) { t.Connection()->Execute("SELECT * INTO t FROM t"); },
+       "表“t”已存在。"},
+      {"a copy of a table that is not there",
+       [](TADOConnection&, const std::string&) {},
+       [](TADOTable& t) { t.Connection()->Execute("SELECT * INTO n FROM missing"); },
+       "找不到输入表或查询“missing”。请确定它存在并且名称拼写正确。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
