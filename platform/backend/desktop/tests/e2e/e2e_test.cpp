@@ -755,18 +755,15 @@ TEST_F(ProgramOnDisplay, DialogsAndMessageBoxesStayAboveTheFrameClickedBehindThe
   EXPECT_FALSE(Exited(&status));
 }
 
-// 查找 from the body text's own pop-up menu, under the desktop's window
-// manager: the word typed into the find dialog is selected in the text, so a
-// letter typed next replaces it, which the file then shows.
+// 查找 from the body text's own pop-up menu: the word typed into the find
+// dialog is selected in the text, so a letter typed next replaces it, which
+// the file then shows.
 TEST_F(ProgramOnDisplay, FindFromTheBodyTextsMenuSelectsTheMatch) {
-  WindowManager wm;
-  std::string why;
-  if (!wm.Start(&why)) GTEST_SKIP() << why;
   const fs::path story = StoryWithNode("find.t", "1, 0, '甲', '01', 'road one, road two, end'");
   std::string win = StartOn(story);
   ASSERT_FALSE(win.empty()) << "the frame never appeared";
   ClickAt(win, 400, 200);     // into the body text
-  ClickAt(win, 400, 200, 3);  // its pop-up menu
+  ClickAt(win, 404, 202, 3);  // its pop-up menu
   const std::string menu = WaitForPopup(win, 5000);
   ASSERT_FALSE(menu.empty()) << "the body text's menu did not open";
   Xdo({"key", "Down"});  // 查找, the first item
