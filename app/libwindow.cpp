@@ -288,12 +288,18 @@ bool SelectTreeNeighbour(TkxDBTreeView* Tree, bool Next) {
   return true;
 }
 
-void BatchSaveKeepingCaret(TComponent* Owner, TCustomTxtEdit* Editor, std::initializer_list<TADOTable*> Tables) {
+void KeepingCaret(TComponent* Owner, TCustomTxtEdit* Editor, const std::function<void()>& Reload) {
   std::unique_ptr<TCodeDataModule> keeper;
   if (Editor) {
     keeper = std::make_unique<TCodeDataModule>(Owner);
     keeper->Remember(Editor);
   }
-  for (TADOTable* t : Tables) BatchSave(t);
+  Reload();
   if (keeper) keeper->Restore();
+}
+
+void BatchSaveKeepingCaret(TComponent* Owner, TCustomTxtEdit* Editor, std::initializer_list<TADOTable*> Tables) {
+  KeepingCaret(Owner, Editor, [&] {
+    for (TADOTable* t : Tables) BatchSave(t);
+  });
 }

@@ -2,6 +2,7 @@
 // window: node commands on data-aware trees, the flow chart kept in a
 // record's ttext7, the table choosers and the linked narrative subtree.
 #pragma once
+#include <functional>
 #include <initializer_list>
 
 #include "editor/txtedit.h"
@@ -165,3 +166,6 @@ bool SelectTreeNeighbour(TkxDBTreeView* Tree, bool Next);
 // Commits the open tables among Tables; the caret of Editor (when given) is
 // kept through the reload by a caret keeper owned by Owner.
 void BatchSaveKeepingCaret(TComponent* Owner, TCustomTxtEdit* Editor, std::initializer_list<TADOTable*> Tables);
+// Runs Reload with the caret of Editor (when given) kept through it by a
+// caret keeper owned by Owner.
+void KeepingCaret(TComponent* Owner, TCustomTxtEdit* Editor, const std::function<void()>& Reload);

@@ -43,8 +43,13 @@ void TMetaDataForm::TableAlisTreeCloseUp(TObject* Sender, bool) {
   TADOTable* alias = LibDataModule->memAliasTable;
   if (!PickedAliasRow(Sender, alias)) return;
   SwitchTableTo(LibDataModule->MemTable, alias);
-  // The tree opens on the focus stored with the table.
-  ShowFocusedTree(LibraryTree, Variant(FieldAsInt(alias->FieldByName("trootvalue"), 0)));
+  // The tree opens on the focus stored with the table; -1 stands for the
+  // whole table, as the shipped library stores it.
+  const int root = FieldAsInt(alias->FieldByName("trootvalue"), 0);
+  if (root == -1)
+    ShowWholeTree(LibraryTree);
+  else
+    ShowFocusedTree(LibraryTree, Variant(root));
 }
 
 void TMetaDataForm::N14Click(TObject*) {

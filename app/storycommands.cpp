@@ -104,7 +104,11 @@ void TStoryWrite::N35Click(TObject*) {
   FolderTree->Repaint();
 }
 
-void TStoryWrite::N38Click(TObject*) { ExportTree(FolderTree, ClientUserAliseTable); }
+void TStoryWrite::N38Click(TObject*) {
+  // The export writes what the file holds, also what others wrote into it.
+  ShowWhatTheFileHolds();
+  ExportTree(FolderTree, ClientUserAliseTable);
+}
 
 // ---------------------------------------------------------------------------
 // walking the nodes

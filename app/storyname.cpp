@@ -33,6 +33,7 @@ void ShowStoryNameDialog(TStoryWrite* Window) {
     dialog->DBEdit2->DataLink()->UpdateRecord();
     dialog->DBEdit2Exit(dialog->DBEdit2);
   }
+  Window->ShowNovelNameInPicker();
 }
 
 void RegisterStoryNameForm() {

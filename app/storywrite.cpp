@@ -71,6 +71,7 @@ void TStoryWrite::OpenStory() {
     }
   } reattach{this, chartSource};
   if (!PerformFileOpen()) return;
+  FFileStamp = StoryConnection->ChangeStamp();
   // Said once, here: the datasets on the file take no edits from now on.
   if (StoryConnection->ReadOnly())
     ShowMessage(A("文件“") + FileName + A("”是只读的：故事可以阅读，但不能修改。"));
@@ -194,6 +195,30 @@ void TStoryWrite::OpenNovelOfAliasRow() {
   SetCurrentView(CurrentView);
 }
 
+void TStoryWrite::ShowNovelNameInPicker() {
+  if (!ClientUserAliseTable->Active() || ClientUserTable->TableName().empty()) return;
+  const Variant name = ClientUserAliseTable->Lookup("tname", Variant(ClientUserTable->TableName()), "tsortid");
+  if (!name.IsNull()) kxLookupTreeView4->SetText(name.AsString());
+}
+
+void TStoryWrite::ShowWhatTheFileHolds() {
+  if (!StoryConnection->Connected()) return;
+  const Int64 stamp = StoryConnection->ChangeStamp();
+  if (stamp == FFileStamp) return;
+  FFileStamp = stamp;
+  KeepingCaret(this, FCurrentEditor, [this] {
+    if (ClientUserAliseTable->Active()) ClientUserAliseTable->Refresh();
+    if (ClientUserTable->Active()) ClientUserTable->Refresh();
+  });
+  ShowNovelNameInPicker();
+  FolderTree->Repaint();
+}
+
+void TStoryWrite::Activate() {
+  TForm::Activate();
+  ShowWhatTheFileHolds();
+}
+
 void TStoryWrite::kxLookupTreeView2CloseUp(TObject* Sender, bool) {
   if (PickedAliasRow(Sender, LibDataModule->storyAliasTable))
     SwitchTableTo(LibDataModule->StoryTable, LibDataModule->storyAliasTable);
@@ -229,8 +254,25 @@ void TStoryWrite::EditorEnter(TObject* Sender) {
 void TStoryWrite::Text1TxtEditExit(TObject*) { save(); }
 void TStoryWrite::DBEdit1Exit(TObject*) { save(); }
 
+// The body text's menu opens once the editor has handled the press: a right
+// press moves the caret and collapses the selection, which would otherwise
+// undo what a command of the menu (a find) has just selected.
+static const UINT kPopupEditMenu = WM_APP + 0x2E1;
+
 void TStoryWrite::Text1TxtEditMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
-  if (Button == mbRight) editBarPopupMenu->PopupAtCursor();
+  if (Button != mbRight) return;
+  POINT p;
+  GetCursorPos(&p);
+  FEditMenuPoint = TPoint(p.x, p.y);
+  PostMessageA(Handle(), kPopupEditMenu, 0, 0);
+}
+
+void TStoryWrite::WndProc(TMessage& Message) {
+  if (Message.Msg == kPopupEditMenu) {
+    editBarPopupMenu->Popup(FEditMenuPoint.x, FEditMenuPoint.y);
+    return;
+  }
+  TForm::WndProc(Message);
 }
 
 void TStoryWrite::TreeBottomPanelMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {

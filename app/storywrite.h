@@ -113,6 +113,12 @@ class TStoryWrite : public TForm {
   bool PerformFileOpen();
   void SetCurrentView(int View);
   void showDesignGrapgh();
+  // Shows in the novel picker the name the alias list now holds for the
+  // novel on show (after a rename).
+  void ShowNovelNameInPicker();
+  // Reads the novel again when another window or program has written to the
+  // story file since it was read, keeping the node and the caret.
+  void ShowWhatTheFileHolds();
   void save();
   void libsave();
 
@@ -208,6 +214,10 @@ class TStoryWrite : public TForm {
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
+ protected:
+  void WndProc(TMessage& Message) override;
+  void Activate() override;
+
  private:
   // Shows the focused node's children as the top level (Root > 0) or the
   // whole tree.
@@ -220,6 +230,10 @@ class TStoryWrite : public TForm {
 
   TDBTxtEdit* FCurrentEditor = nullptr;
   TTimer* FSearchTimer = nullptr;
+  // Where the right press on the body text was, for its pop-up menu.
+  TPoint FEditMenuPoint;
+  // The story connection's change stamp when the novel was last read.
+  Int64 FFileStamp = 0;
   // The "图形" pane's chart follows the novel table's current node.
   std::unique_ptr<TRecordChartLink> FChartLink;
 };

@@ -125,7 +125,9 @@ void InsertAlias(pvsql::Db& db, const std::string& table, int tid, const std::st
 }
 
 // The smallest rules text the highlighter reads: the header, one root range
-// with its default style, and the closing tag.
+// with its default style, and the closing tag. The default style has no
+// colours of its own, so plain text shows in the editor's font colour (the
+// settings dialog's "字体") on the editor's background.
 const char* const kRulesText =
     "<RuleHighlighter>\n"
     " <Info>\n"
@@ -138,7 +140,7 @@ const char* const kRulesText =
     " <Range Name=\"Root\">\n"
     " <Def>\n"
     "  <Back>536870911</Back>\n"
-    "  <Fore>0</Fore>\n"
+    "  <Fore>536870911</Fore>\n"
     "  <Style></Style>\n"
     " </Def>\n"
     " <CaseSensitive>False</CaseSensitive>\n"

@@ -3,6 +3,11 @@
 // from one file into another with every field compared in the files, and
 // deleting with the typed word.
 #include "app/copyfiles.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "app/exportfiles.h"
 #include "app/tests/toolwindowtest.h"
 
 namespace {
@@ -184,6 +189,34 @@ TEST_F(CopyFilesTest, ADraggedSubtreeIsCopiedIntoAnotherFileWithEveryField) {
   for (int id : {1, 2, 3, 4, 5, 6}) EXPECT_EQ(Record(Lib(), "region1", "tid = " + std::to_string(id)), sources[id]);
   EXPECT_EQ(FileQuery(Lib(), "SELECT count(*) FROM region1 WHERE tparent = 4"), "2");
   EXPECT_EQ(FileQuery(other, "SELECT count(*) FROM mem1"), std::to_string(std::stoi(before) + 2));
+}
+
+// A subtree copied into the story file that a story window shows: back in
+// the story window its tree holds the copies, and its export writes them, as
+// it writes what another program has put into the file meanwhile.
+TEST_F(CopyFilesTest, TheStoryWindowShowsAndExportsWhatWasCopiedIntoItsFile) {
+  ProvideExportToFile();
+  AddNodes({{1, 0, "甲"}, {2, 0, "乙"}});
+  OpenWindow();
+  OpenSide(C->Left(), Lib(), 1, 1);
+  OpenSide(C->Right(), StoryFile, 0, 1);
+  W->FolderTree->FullExpand();
+  ASSERT_EQ(TreeText(W->FolderTree), "01.甲|02.乙");
+  DragNode(C->LeftTree, 3, C->RightTree, 2);  // 配角：苏晴 onto 乙
+  ASSERT_EQ(FileQuery(StoryFile, "SELECT count(*) FROM Story1"), "3");
+  C->Close();
+  Pump();
+  ASSERT_EQ(Child<TDataTransform>(), nullptr);
+  W->FolderTree->FullExpand();
+  const std::string copied = FileQuery(StoryFile, "SELECT tsortid || '.' || tname FROM Story1 WHERE tid > 2");
+  EXPECT_EQ(TreeText(W->FolderTree), "01.甲|02.乙|  " + copied);
+  // Another program adds a node; the export writes it with the copy.
+  FileSql(StoryFile, "INSERT INTO Story1 (tid, tparent, tname, tsortid, ttext2) VALUES (9, 0, '丙', '09', '丙的正文')");
+  W->N38Click(nullptr);
+  std::ifstream f(Root + "out/" + U8(A("我的小说")) + ".txt", std::ios::binary);
+  const std::string txt((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  for (const char* name : {"配角：苏晴", "丙的正文"}) EXPECT_NE(txt.find(A(name)), std::string::npos) << name;
+  EXPECT_NE(TreeText(W->FolderTree).find("丙"), std::string::npos);
 }
 
 TEST_F(CopyFilesTest, ANodeWithChildrenIsDeletedOnlyWhenTheWordIsTypedExactly) {

@@ -37,7 +37,8 @@ TEST_F(NarrativeWindowTest, OpensEmptyAndShowsTheChosenTableFromItsStoredFocus) 
   } cases[] = {
       {"0", "00.开端|  00.初到小镇|  01.意外相遇"},  // the nodes whose parent is 0
       {"1", "00.初到小镇|01.意外相遇"},               // a node's children
-      {"-1", ""},                                      // a value no parent holds
+      {"-1", "00.开端|  00.初到小镇|  01.意外相遇"},  // the whole table
+      {"99", ""},                                      // a value no parent holds
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Root);
@@ -49,6 +50,18 @@ TEST_F(NarrativeWindowTest, OpensEmptyAndShowsTheChosenTableFromItsStoredFocus) 
     W->LibraryTree->FullExpand();
     EXPECT_EQ(TreeText(W->LibraryTree), c.Tree);
   }
+}
+
+// The shipped library as it is: 视图 → 叙述分子, then 叙事素材 picked from the
+// chooser shows the table's rows.
+TEST_F(NarrativeWindowTest, TheShippedNarrativeTableShowsItsRows) {
+  ASSERT_EQ(Query("SELECT tsortid, trootvalue FROM memAlias WHERE tid = 1"), "叙事素材:-1");
+  Open();
+  ChooseRow(W->TableAlisTree, 1);
+  Pump();
+  W->LibraryTree->FullExpand();
+  EXPECT_EQ(TreeText(W->LibraryTree), "00.开端|  00.初到小镇|  01.意外相遇");
+  EXPECT_EQ(U8(W->DBEdit5->Text()), "开端");
 }
 
 TEST_F(NarrativeWindowTest, FocusThenWholeThenChoosingAgainOpensOnTheFocus) {

@@ -251,3 +251,45 @@ TEST_F(StoryCommandsTest, FindAndReplaceWorkOnTheFocusedBodyText) {
 }
 
 }  // namespace
+
+// 查找 from the body text's own pop-up menu, as an author uses it: a right
+// click in the text, the first item, the word typed into the find dialog and
+// Enter. The match is selected, in either direction, for hanzi and ASCII.
+TEST_F(StoryCommandsTest, FindFromTheBodyTextsMenuSelectsTheMatch) {
+  OpenFive();
+  MainForm->SetBounds(0, 0, 1100, 750);
+  Select(1);
+  TDBTxtEdit* body = W->Text1TxtEdit;
+  ASSERT_TRUE(IsWindowVisible(body->Handle()));
+  // Each search from the dialog covers the whole text (its "from the caret"
+  // option is off): forwards the first match, backwards the last.
+  const struct {
+    const char* word;
+    bool backwards;
+    int selStart;  // byte column of the match
+  } cases[] = {
+      {"青石", false, 1}, {"青石", true, 9}, {"road", false, 17}, {"road", true, 17},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + (c.backwards ? " backwards" : " forwards"));
+    const TPoint p = At(body, 200, 40);
+    hb->AdvanceClock(2000);
+    hb->Click(p.x, p.y);
+    Pump();
+    ASSERT_EQ(GetFocus(), body->Handle());
+    body->SetText(A("青石镇，青石路，road，"));
+    body->SetCaretXY(TBufferCoord{13, 1});
+    hb->AdvanceClock(2000);
+    hb->Click(p.x, p.y, HeadlessBackend::Right);
+    hb->Key(VK_DOWN);    // 查找, the menu's first item
+    hb->Key(VK_RETURN);
+    // the find dialog: the word, the direction (Alt+B 向后 or Alt+F 向前), OK
+    hb->CommitText(c.word);
+    hb->Key(c.backwards ? 'B' : 'F', HeadlessBackend::Alt);
+    hb->Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(U8(body->GetSelText()), c.word);
+    EXPECT_EQ(body->GetSelectionStart().Char, c.selStart);
+    EXPECT_EQ(GetFocus(), body->Handle());
+  }
+}

@@ -63,6 +63,30 @@ TEST_F(StoryNameTest, RenamingShowsInTheTreeTheFileAndTheNovelPicker) {
   ClearModalScript();
 }
 
+// The novel the story window shows, renamed and the edit left by typing Tab:
+// the picker above the tree shows the new name at once, without dropping down.
+TEST_F(StoryNameTest, TheNovelPickerShowsTheNewNameOfTheShownNovelAtOnce) {
+  ASSERT_NE(Open(), nullptr);
+  std::string pickerBefore = U8(W->kxLookupTreeView4->Text());
+  AnswerStoryName([&](TStoryNameForm* f) {
+    NodeOf(f->FolderTree, 1)->SetSelected(true);
+    Pump();
+    f->DBEdit2->SetFocus();
+    Pump();
+    hb->Key(VK_END);
+    hb->Key(VK_BACK);
+    hb->Key(VK_BACK);
+    hb->CommitText("上卷");
+    hb->Key(VK_TAB);
+    Pump();
+  });
+  W->StoryAlisFormClick(nullptr);
+  Pump();
+  EXPECT_EQ(Query("SELECT tsortid FROM ClientUserTable WHERE tid = 1"), "我的上卷");
+  EXPECT_EQ(pickerBefore, "我的小说");
+  EXPECT_EQ(U8(W->kxLookupTreeView4->Text()), "我的上卷");
+}
+
 TEST_F(StoryNameTest, EachWindowsDialogListsItsOwnFilesTables) {
   ASSERT_NE(Open(), nullptr);
   const std::string second = Root + "story/second.t";

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/codedatamodule.h"
+#include "app/exportset.h"
 #include "app/tests/storytest.h"
 
 namespace {
@@ -324,3 +325,78 @@ TEST_F(StoryTest, AReadOnlyStoryOpensForReadingAndSaysSoOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of a colour within a control's client area, as the screen shows it.
+int PixelsOf(HeadlessBackend* hb, TControl* C, TColor Color) {
+  const TPoint tl = C->ClientToScreen(TPoint(0, 0));
+  RECT r{tl.x, tl.y, tl.x + C->ClientWidth(), tl.y + C->ClientHeight()};
+  const std::vector<std::uint32_t> px = hb->ComposeScreen(r);
+  const COLORREF rgb = ColorToRGB(Color);
+  const std::uint32_t bgra = 0xFF000000u | (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
+  int n = 0;
+  for (std::uint32_t p : px)
+    if ((p | 0xFF000000u) == bgra) ++n;
+  return n;
+}
+
+}  // namespace
+
+// The settings dialog's font colour, picked by keys and confirmed with OK,
+// colours the text of the body text the author is writing in, and of any
+// editor that gets the focus afterwards.
+TEST_F(StoryTest, TheSettingsFontColourColoursTheEditorsText) {
+  AddNodes({{1, 0, "第一章"}});
+  Sql("UPDATE Story1 SET ttext1 = '第一章的设计' WHERE tid = 1");
+  ProvideSettingsDialog();
+  ASSERT_NE(Open(), nullptr);
+  MainForm->SetBounds(0, 0, 1100, 750);
+  NodeOf(W->FolderTree, 1)->SetSelected(true);
+  Pump();
+  TDBTxtEdit* body = W->Text1TxtEdit;
+  const TPoint in = At(body, 300, 100);
+  hb->AdvanceClock(2000);
+  hb->Click(in.x, in.y);
+  Pump();
+  ASSERT_EQ(GetFocus(), body->Handle());
+  ASSERT_EQ(PixelsOf(hb, body, clNavy), 0);
+  PushModalScript([this](TCustomForm* Form) {
+    auto* d = dynamic_cast<TExportset*>(Form);
+    ASSERT_NE(d, nullptr);
+    d->fontColorBox->SetFocus();
+    Pump();
+    for (int i = 0; i < 40 && d->fontColorBox->Selected() != clNavy; ++i) {
+      hb->Key(VK_DOWN);
+      Pump();
+    }
+    ASSERT_EQ(d->fontColorBox->Selected(), clNavy);
+    const TPoint ok = At(d->OKBtn, 10, 10);
+    hb->Click(ok.x, ok.y);
+  });
+  MainForm->QzSystemSet->Click();
+  Pump();
+  EXPECT_EQ(PendingModalScriptSteps(), 0);
+  EXPECT_EQ(LibDataModule->EditorFontColor, clNavy);
+  // The settings reach an editor when it next gets the focus: the author
+  // clicks the node in the tree, then back into the body text.
+  ASSERT_EQ(GetFocus(), body->Handle());
+  W->NovelPanel->Activate();
+  Pump();
+  const TPoint node = LabelPoint(W->FolderTree, NodeOf(W->FolderTree, 1));
+  hb->AdvanceClock(2000);
+  hb->Click(node.x, node.y);
+  Pump();
+  ASSERT_EQ(GetFocus(), W->FolderTree->Handle());
+  hb->AdvanceClock(2000);
+  hb->Click(in.x, in.y);
+  Pump();
+  ASSERT_EQ(GetFocus(), body->Handle());
+  EXPECT_GT(PixelsOf(hb, body, clNavy), 20);
+  // another editor of the window the next time it gets the focus
+  W->DesignPanel->Activate();
+  Pump();
+  W->Text4TxtEdit->SetFocus();
+  Pump();
+  EXPECT_GT(PixelsOf(hb, W->Text4TxtEdit, clNavy), 20);
+}

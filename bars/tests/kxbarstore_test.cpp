@@ -338,7 +338,7 @@ TEST_P(BarsStoreTest, AStoreThatCannotBeWrittenIsReportedAndTheFormCloses) {
   Pump();
   SetMessageBoxProc(nullptr);
   EXPECT_EQ(gBoxes, 1);
-  EXPECT_NE(gBoxText.find("write"), std::string::npos) << gBoxText;
+  EXPECT_NE(AnsiToUtf8(gBoxText).find("无法写入"), std::string::npos) << AnsiToUtf8(gBoxText);
   RegistryResetCache();
 }
 

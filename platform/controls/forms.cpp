@@ -970,6 +970,22 @@ void TCustomForm::WMActivate(TMessage& M) {
   }
 }
 
+// The MDI client activates a child (also the next one when the active child
+// closes): the child's OnActivate and OnDeactivate follow.
+void TCustomForm::WMMDIActivate(TMessage& M) {
+  DefaultHandler(M);
+  if (FFormStyle != fsMDIChild || !FHandle) return;
+  const bool active = reinterpret_cast<HWND>(M.LParam) == FHandle;
+  if (active == FActive) return;
+  FActive = active;
+  if (active) {
+    if (Screen) Screen->SetActiveForm(this);
+    Activate();
+  } else {
+    Deactivate();
+  }
+}
+
 void TCustomForm::CMActivate(TMessage&) {}
 void TCustomForm::CMDeactivate(TMessage&) {}
 
@@ -1215,17 +1231,26 @@ TCustomForm* TCustomForm::ActiveMDIChild() {
 void TCustomForm::ActivateMDIChild(TCustomForm* Child) {
   if (!Child || !Child->FHandle || !FClientHandle) return;
   TCustomForm* old = ActiveMDIChild();
+  const bool wasActive = Child->FActive;
   SetWindowPos(Child->FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // The client tells both children (WMMDIActivate); the focus moves below.
   SendMessageA(FClientHandle, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Child->FHandle), 0);
   if (!Child->FHandle || !FClientHandle) return;
-  if (old == Child && Child->FActive) return;
+  // Already active with the focus on one of its controls: nothing moves. (A
+  // child the client activated by itself, when it took the focus on showing,
+  // has heard of it but its controls have not.)
+  const HWND focus = GetFocus();
+  if (old == Child && wasActive && focus && IsChild(Child->FHandle, focus)) return;
   if (old && old != Child && old->FActive) {
     old->FActive = false;
     old->Deactivate();
   }
-  Child->FActive = true;
-  if (Screen) Screen->SetActiveForm(Child);
-  Child->Activate();
+  if (!Child->FActive) {
+    Child->FActive = true;
+    if (Screen) Screen->SetActiveForm(Child);
+    Child->Activate();
+  }
+  if (!Child->FHandle) return;
   if (Child->FActiveControl && Child->FActiveControl->CanFocus()) ::SetFocus(Child->FActiveControl->Handle());
   else if (TWinControl* first = Child->FindNextControl(nullptr, true, true, false)) first->SetFocus();
   else ::SetFocus(Child->FHandle);

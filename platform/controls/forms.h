@@ -327,6 +327,7 @@ class TCustomForm : public TScrollingWinControl {
 
   void WMClose(TMessage& Message);
   void WMActivate(TMessage& Message);
+  void WMMDIActivate(TMessage& Message);
   void WMSysCommand(TMessage& Message);
   void WMCommand2(TWMCommand& Message);
   // The menu bar's submenus (their item's OnClick) and its owner-drawn items.
@@ -383,6 +384,7 @@ class TCustomForm : public TScrollingWinControl {
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(WM_CLOSE, TMessage, WMClose)
     PV_MESSAGE_HANDLER(WM_ACTIVATE, TMessage, WMActivate)
+    PV_MESSAGE_HANDLER(WM_MDIACTIVATE, TMessage, WMMDIActivate)
     PV_MESSAGE_HANDLER(WM_SYSCOMMAND, TMessage, WMSysCommand)
     PV_MESSAGE_HANDLER(WM_COMMAND, TWMCommand, WMCommand2)
     PV_MESSAGE_HANDLER(WM_INITMENUPOPUP, TMessage, WMMenuMessage)

@@ -26,6 +26,7 @@ struct Combo {
   // A button went down on the list since it dropped: only that press's
   // release away from the list cancels it.
   bool listPressed = false;
+  bool beenFocused = false;  // the edit's text was selected on the first focus
   DWORD Style() const { return DWORD(GetWindowLongPtrA(h, GWL_STYLE)); }
   DWORD Kind() const { return Style() & 3; }
   bool Simple() const { return Kind() == CBS_SIMPLE; }
@@ -408,6 +409,11 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
       if (c->edit) {
         SetFocus(c->edit);
+        // The first focus selects the whole text, so that typing replaces it.
+        if ((c = States().Get(h)) && !c->beenFocused) {
+          c->beenFocused = true;
+          SendMessageA(c->edit, EM_SETSEL, 0, -1);
+        }
         return 0;
       }
       c->focus = true;

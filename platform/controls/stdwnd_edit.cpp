@@ -776,16 +776,16 @@ void ContextMenu(HWND h, LPARAM lp) {
   bool sel = e->SelMin() != e->SelMax(), ro = e->ReadOnly();
   bool canUndo = e->rich ? !e->undos.empty() : e->canUndo;
   HMENU m = CreatePopupMenu();
-  AppendMenuA(m, MF_STRING | ((canUndo && !ro) ? 0 : MF_GRAYED), WM_UNDO, "撤消(&U)");
+  AppendMenuA(m, MF_STRING | ((canUndo && !ro) ? 0 : MF_GRAYED), WM_UNDO, Utf8ToAnsi("撤消(&U)").c_str());
   AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(m, MF_STRING | ((sel && !ro && !e->Password()) ? 0 : MF_GRAYED), WM_CUT, "剪切(&T)");
-  AppendMenuA(m, MF_STRING | ((sel && !e->Password()) ? 0 : MF_GRAYED), WM_COPY, "复制(&C)");
+  AppendMenuA(m, MF_STRING | ((sel && !ro && !e->Password()) ? 0 : MF_GRAYED), WM_CUT, Utf8ToAnsi("剪切(&T)").c_str());
+  AppendMenuA(m, MF_STRING | ((sel && !e->Password()) ? 0 : MF_GRAYED), WM_COPY, Utf8ToAnsi("复制(&C)").c_str());
   AppendMenuA(m, MF_STRING | ((!ro && IsClipboardFormatAvailable(CF_TEXT)) ? 0 : MF_GRAYED), WM_PASTE,
-              "粘贴(&P)");
-  AppendMenuA(m, MF_STRING | ((sel && !ro) ? 0 : MF_GRAYED), WM_CLEAR, "删除(&D)");
+              Utf8ToAnsi("粘贴(&P)").c_str());
+  AppendMenuA(m, MF_STRING | ((sel && !ro) ? 0 : MF_GRAYED), WM_CLEAR, Utf8ToAnsi("删除(&D)").c_str());
   AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
   bool all = e->SelMin() == 0 && e->SelMax() == e->text.size();
-  AppendMenuA(m, MF_STRING | ((!e->text.empty() && !all) ? 0 : MF_GRAYED), EM_SETSEL, "全选(&A)");
+  AppendMenuA(m, MF_STRING | ((!e->text.empty() && !all) ? 0 : MF_GRAYED), EM_SETSEL, Utf8ToAnsi("全选(&A)").c_str());
   UINT cmd = UINT(TrackPopupMenu(m, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, pt.x, pt.y, 0, h, nullptr));
   DestroyMenu(m);
   if (!IsWindow(h)) return;

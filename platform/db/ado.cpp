@@ -137,6 +137,12 @@ void TADOConnection::SetConnected(bool Value) {
 
 bool TADOConnection::ReadOnly() const { return FDb && FDb->ReadOnly(); }
 
+Int64 TADOConnection::ChangeStamp() {
+  if (!FDb) return 0;
+  pvsql::Stmt st(*FDb, "PRAGMA data_version");
+  return st.Step() ? st.Int(0) : 0;
+}
+
 bool TCustomADODataSet::ProviderCanModify() const {
   return LockType != ltReadOnly && !(FOpenedOn && FOpenedOn->ReadOnly());
 }

@@ -30,6 +30,10 @@ class TADOConnection : public TComponent {
   bool Connected() const { return FDb != nullptr; }
   // Connected to a file that can be read but not changed.
   bool ReadOnly() const;
+  // A number that changes whenever another connection (of this program or of
+  // another) has written to the file; 0 when not connected. A window compares
+  // it to know that what it shows is no longer what the file holds.
+  Int64 ChangeStamp();
   void SetConnected(bool Value);
   void Open() { SetConnected(true); }
   void Close() { SetConnected(false); }

@@ -113,7 +113,8 @@ std::string ColumnList(const std::vector<ColumnDef>& cols) {
 
 void SelectInto(pvsql::Db& db, const AnsiString& target, const AnsiString& source) {
   std::vector<ColumnDef> cols = TableColumns(db, source);
-  if (db.TableExists(AnsiToUtf8(target))) throw EDatabaseError("Table '" + target + "' already exists.");
+  if (db.TableExists(AnsiToUtf8(target)))
+    throw EDatabaseError(Utf8ToAnsi("表“") + target + Utf8ToAnsi("”已存在。"));
   std::string create = "CREATE TABLE " + pvsql::QuoteIdent(AnsiToUtf8(target)) + " (";
   for (size_t k = 0; k < cols.size(); ++k) {
     if (k) create += ", ";
@@ -232,8 +233,7 @@ TFieldType MapDeclaredType(std::string_view decl, int& size) {
 
 std::vector<ColumnDef> TableColumns(pvsql::Db& db, const AnsiString& table) {
   if (!db.TableExists(AnsiToUtf8(table)))
-    throw EDatabaseError("Cannot find the input table or query '" + table +
-                         "'.  Make sure it exists and that its name is spelled correctly.");
+    throw EDatabaseError(Utf8ToAnsi("找不到输入表或查询“") + table + Utf8ToAnsi("”。请确定它存在并且名称拼写正确。"));
   pvsql::Stmt st(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
   st.BindText(1, AnsiToUtf8(table));
   std::vector<ColumnDef> cols;

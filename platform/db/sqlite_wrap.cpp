@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
 
 namespace pvsql {
 
@@ -11,7 +12,8 @@ namespace {
 // How long a busy file is retried before the operation fails.
 constexpr int kBusyTimeoutMs = 3000;
 
-std::string Describe(sqlite3* db, int rc) {
+// The engine's own text of a failure (English), for picking out what it names.
+std::string EngineText(sqlite3* db, int rc) {
   std::string msg = sqlite3_errstr(rc);
   if (db) {
     const char* m = sqlite3_errmsg(db);
@@ -20,23 +22,66 @@ std::string Describe(sqlite3* db, int rc) {
   return msg;
 }
 
+// A message in the program's code page from a UTF-8 template whose "%s" takes
+// a name (a path, a table) that is UTF-8 too.
+std::string Say(const char* Template, const std::string& Name = {}) {
+  std::string t = Template;
+  const std::size_t at = t.find("%s");
+  if (at != std::string::npos) t.replace(at, 2, Name);
+  return Utf8ToAnsi(t);
+}
+
 // What the user is told when the file itself is at fault; "" for failures of
 // a statement. These messages never carry the statement.
 std::string FileProblem(int rc, const std::string& path) {
   switch (rc & 0xFF) {
     case SQLITE_CORRUPT:
-      return "The database file '" + path + "' is damaged.";
+      return Say("数据库文件“%s”已损坏。", path);
     case SQLITE_NOTADB:
-      return "Unrecognized database format '" + path + "'. The file is damaged or is not a database.";
+      return Say("无法识别的数据库格式“%s”。文件已损坏或不是数据库。", path);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return "The database file '" + path + "' is in use by another process and could not be locked";
+      return Say("数据库文件“%s”正被另一个进程使用，无法锁定。", path);
     case SQLITE_IOERR:
-      return "The database file '" + path + "' could not be read or written.";
+      return Say("无法读写数据库文件“%s”。", path);
     case SQLITE_FULL:
-      return "The disk holding the database file '" + path + "' is full.";
+      return Say("存放数据库文件“%s”的磁盘已满。", path);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      return Say("数据库文件“%s”是只读的，不能修改。", path);
+    case SQLITE_CANTOPEN:
+      return Say("无法打开数据库文件“%s”。", path);
     default:
       return "";
+  }
+}
+
+// What the user is told when a statement fails: what it names, never the
+// statement itself.
+std::string StatementProblem(sqlite3* db, int rc) {
+  const std::string engine = EngineText(db, rc);
+  auto named = [&](const char* Prefix) -> std::string {
+    const std::string p = Prefix;
+    return engine.compare(0, p.size(), p) == 0 ? engine.substr(p.size()) : std::string();
+  };
+  switch (rc & 0xFF) {
+    case SQLITE_ERROR:
+      if (std::string t = named("no such table: "); !t.empty()) return Say("找不到表“%s”。", t);
+      if (std::string c = named("no such column: "); !c.empty()) return Say("找不到字段“%s”。", c);
+      return Say("数据库操作失败。");
+    case SQLITE_CONSTRAINT:
+      return Say("数据违反了表的约束，没有保存。");
+    case SQLITE_TOOBIG:
+      return Say("数据太大，无法保存。");
+    case SQLITE_MISMATCH:
+      return Say("数据类型不匹配。");
+    case SQLITE_NOMEM:
+      return Say("内存不足，无法完成数据库操作。");
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+      return Say("数据库操作已取消。");
+    default:
+      return Say("数据库操作失败。");
   }
 }
 
@@ -128,7 +173,7 @@ bool Db::ReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1;
 Db::Db(const std::string& path) : path_(path) {
   struct stat sb{};
   if (path.empty() || ::stat(path.c_str(), &sb) != 0)
-    throw EDatabaseError("Could not find file '" + path + "'.");
+    throw EDatabaseError(Say("找不到文件“%s”。", path));
   if (!S_ISREG(sb.st_mode) || sb.st_size == 0) throw EDatabaseError(FileProblem(SQLITE_NOTADB, path));
   // A file nobody may write to (its write permissions taken away, as a
   // read-only attribute does elsewhere) opens for reading only, even where the
@@ -141,10 +186,10 @@ Db::Db(const std::string& path) : path_(path) {
     rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   }
   if (rc != SQLITE_OK) {
-    std::string msg = Describe(db_, rc);
+    std::string msg = FileProblem(rc, path);
     sqlite3_close(db_);
     db_ = nullptr;
-    throw EDatabaseError("Cannot open database '" + path + "': " + msg);
+    throw EDatabaseError(msg.empty() ? FileProblem(SQLITE_CANTOPEN, path) : msg);
   }
   // Reading the schema is what tells a database from any other file, and a
   // file cut short from a whole one.
@@ -169,10 +214,7 @@ std::unique_ptr<Db> Db::Create(const std::string& path) {
   d->path_ = path;
   int rc = sqlite3_open_v2(path.c_str(), &d->db_,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string msg = Describe(d->db_, rc);
-    throw EDatabaseError("Cannot create database '" + path + "': " + msg);
-  }
+  if (rc != SQLITE_OK) throw EDatabaseError(Say("无法创建数据库文件“%s”。", path));
   d->Configure();
   return d;
 }
@@ -208,12 +250,10 @@ Db::~Db() {
   sqlite3_close_v2(db_);
 }
 
-void Db::Fail(int rc, std::string_view what) const {
+void Db::Fail(int rc, std::string_view) const {
   std::string problem = FileProblem(rc, path_);
-  if (!problem.empty()) throw EDatabaseError(problem);
-  std::string full = Describe(db_, rc);
-  if (!what.empty()) full += " [" + std::string(what) + "]";
-  throw EDatabaseError(full);
+  if (problem.empty()) problem = StatementProblem(db_, rc);
+  throw EDatabaseError(problem);
 }
 
 void Db::Exec(std::string_view sql) {

@@ -67,5 +67,5 @@ AnsiString GetTempDir();
 AnsiString GetTempFileName(const AnsiString& Dir = "", const AnsiString& Prefix = "pv");
 
 // Text of an operating-system error code (an errno value), for messages such
-// as "Cannot open file \"%s\". %s".
+// as SFOpenError words it (无法打开文件“%s”。%s).
 AnsiString SysErrorMessage(int ErrorCode);

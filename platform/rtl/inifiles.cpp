@@ -163,7 +163,7 @@ void WriteFileAtomic(const AnsiString& FileName, const AnsiString& Text) {
   static unsigned counter = 0;
   std::string target = SysFileName(FileName);
   auto fail = [&](int err) {
-    throw EIniFileException(Format(SIniFileWriteError, {FileName}) + ". " + SysErrorMessage(err));
+    throw EIniFileException(Format(SIniFileWriteError, {FileName}) + SysErrorMessage(err));
   };
   if (target.empty()) fail(ENOENT);
   std::string temp;

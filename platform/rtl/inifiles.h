@@ -56,7 +56,7 @@ class TIniSections {
 
 // Writes Text to FileName through a temporary file in the same folder and a
 // rename, so the old file stays whole when anything fails. Raises
-// EIniFileException "Unable to write to %s" (with the system's reason).
+// EIniFileException (SIniFileWriteError, with the system's reason).
 void WriteFileAtomic(const AnsiString& FileName, const AnsiString& Text);
 
 }  // namespace pv_detail

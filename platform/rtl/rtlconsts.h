@@ -46,13 +46,16 @@ inline constexpr const char* SDuplicateItem = "List does not allow duplicates ($
 // Streams and files
 inline constexpr const char* SReadError = "Stream read error";
 inline constexpr const char* SWriteError = "Stream write error";
-inline constexpr const char* SFOpenError = "Cannot open file \"%s\". %s";
-inline constexpr const char* SFCreateError = "Cannot create file \"%s\". %s";
+// 无法打开文件“%s”。%s
+inline constexpr const char* SFOpenError = "\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xA1\xB0%s\xA1\xB1\xA1\xA3%s";
+// 无法创建文件“%s”。%s
+inline constexpr const char* SFCreateError = "\xCE\xDE\xB7\xA8\xB4\xB4\xBD\xA8\xCE\xC4\xBC\xFE\xA1\xB0%s\xA1\xB1\xA1\xA3%s";
 inline constexpr const char* SFileNotFound = "File not found";
 inline constexpr const char* SMemoryStreamError = "Out of memory while expanding memory stream";
 inline constexpr const char* SResNotFound = "Resource %s not found";
 inline constexpr const char* SInvalidImage = "Invalid stream format";
-inline constexpr const char* SCannotCreateDir = "Unable to create directory";
+// 无法创建文件夹
+inline constexpr const char* SCannotCreateDir = "\xCE\xDE\xB7\xA8\xB4\xB4\xBD\xA8\xCE\xC4\xBC\xFE\xBC\xD0";
 
 // Object model
 inline constexpr const char* SAssignError = "Cannot assign a %s to a %s";
@@ -71,7 +74,8 @@ inline constexpr const char* SStringExpected = "String expected";
 inline constexpr const char* SNumberExpected = "Number expected";
 inline constexpr const char* SCharExpected = "''%s'' expected";
 inline constexpr const char* SInvalidBinary = "Invalid binary value";
-inline constexpr const char* SIniFileWriteError = "Unable to write to %s";
+// 无法写入“%s”。
+inline constexpr const char* SIniFileWriteError = "\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xA1\xB0%s\xA1\xB1\xA1\xA3";
 
 // Controls and windows
 inline constexpr const char* SInvalidOperation = "Invalid operation";

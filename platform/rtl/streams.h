@@ -58,8 +58,8 @@ AnsiString ReadStreamBytes(TStream* Stream, Int64 Count);
 class TFileStream : public TStream {
   PV_CLASS(TFileStream, TStream)
  public:
-  // Raises EFCreateError "Cannot create file \"%s\". %s" (fmCreate) or
-  // EFOpenError "Cannot open file \"%s\". %s" with the system's reason.
+  // Raises EFCreateError (SFCreateError, fmCreate) or EFOpenError
+  // (SFOpenError) naming the file, with the system's reason.
   TFileStream(const AnsiString& FileName, Word Mode);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;

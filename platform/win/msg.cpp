@@ -418,23 +418,24 @@ static void Activate(HWND target, int hit, UINT msg, bool* eat) {
 }
 
 // Side effects of removing a cooked input message. Returns false when it is swallowed.
-static bool CommitInput(CookedInput& c) {
+// The event is already off the queue: a hook or handler that runs a loop of its
+// own (a menu item opening a modal dialog) reads the input after it.
+static bool CommitInput(CookedInput& c, const BackendInput& in) {
   State& s = S();
   MSG& m = c.msg;
   if (c.mouse) {
     if (m.message == WM_MOUSEWHEEL) {
-      m.wParam = MAKEWPARAM(int(MouseKeyFlags()), s.input.front().in.delta);
+      m.wParam = MAKEWPARAM(int(MouseKeyFlags()), in.delta);
     }
     if (HooksInstalled(WH_MOUSE)) {
       MOUSEHOOKSTRUCTEX mh;
-      mh.pt = s.input.front().in.kind == BackendInput::Wheel ? m.pt : m.pt;
+      mh.pt = m.pt;
       mh.hwnd = m.hwnd;
       mh.wHitTestCode = UINT(c.hit);
       mh.mouseData = m.message == WM_MOUSEWHEEL ? DWORD(m.wParam & 0xFFFF0000u) : 0;
       if (CallHooks(WH_MOUSE, HC_ACTION, m.message, reinterpret_cast<LPARAM>(&mh))) return false;
       if (!W(m.hwnd)) return false;
     }
-    const BackendInput& in = s.input.front().in;
     if (in.kind == BackendInput::ButtonDown || in.kind == BackendInput::ButtonUp) {
       static const int vks[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
       int b = std::clamp(in.button, 0, 2);
@@ -501,7 +502,6 @@ static bool CommitInput(CookedInput& c) {
     return !eat;
   }
   if (c.key) {
-    const BackendInput& in = s.input.front().in;
     if (HooksInstalled(WH_KEYBOARD)) {
       if (CallHooks(WH_KEYBOARD, HC_ACTION, m.wParam, m.lParam)) return false;
     }
@@ -798,8 +798,9 @@ static bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
         inputDone = true;
         break;
       }
-      bool keep = CommitInput(c);
-      if (!s.input.empty()) s.input.pop_front();
+      const PendingInput head = s.input.front();
+      s.input.pop_front();
+      bool keep = CommitInput(c, head.in);
       if (keep && W(c.msg.hwnd)) {
         *out = c.msg;
         got = true;

@@ -768,6 +768,46 @@ TEST_F(FormsTest, CtrlF6AndCtrlF4ReachTheActiveMdiChild) {
   EXPECT_EQ(frame->MDIChildCount(), 1);
 }
 
+// Each MDI child hears of its activation and deactivation once, whether it is
+// activated by the keyboard, by the program or because the active child was
+// freed.
+TEST_F(FormsTest, MdiChildrenHearOfTheirActivationOnce) {
+  std::vector<TForm*> kids;
+  TForm* frame = MdiFrame(3, kids);
+  static std::vector<std::string> log;
+  log.clear();
+  struct Listener {
+    std::string Name;
+    void Activated(TObject*) { log.push_back("+" + Name); }
+    void Deactivated(TObject*) { log.push_back("-" + Name); }
+  } listeners[3] = {{"0"}, {"1"}, {"2"}};
+  for (int i = 0; i < 3; ++i) {
+    kids[i]->OnActivate = TNotifyEvent(&listeners[i], &Listener::Activated);
+    kids[i]->OnDeactivate = TNotifyEvent(&listeners[i], &Listener::Deactivated);
+  }
+  auto index = [&](TCustomForm* f) { return std::to_string(std::find(kids.begin(), kids.end(), f) - kids.begin()); };
+  hb->Key(VK_F6, HeadlessBackend::Ctrl);
+  Pump();
+  const std::string byKey = index(frame->ActiveMDIChild());
+  ASSERT_NE(byKey, "2");
+  EXPECT_EQ(log, (std::vector<std::string>{"-2", "+" + byKey}));
+  log.clear();
+  kids[2]->SetFocus();
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"-" + byKey, "+2"}));
+  log.clear();
+  CloseRec rec;
+  rec.action = caFree;
+  kids[2]->OnClose = TCloseEvent(&rec, &CloseRec::OnClose);
+  kids[2]->Close();
+  Pump();
+  ASSERT_EQ(frame->MDIChildCount(), 2);
+  TCustomForm* next = frame->ActiveMDIChild();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"-2", "+" + index(next)}));
+  for (int i = 0; i < 2; ++i) kids[i]->OnActivate = kids[i]->OnDeactivate = TNotifyEvent();
+}
+
 // The frame's MDI client knows the active child and whether it is maximized,
 // keeps a maximized child over its whole area when the frame is resized, and
 // activates the next child when the active one goes.

@@ -367,6 +367,62 @@ TEST_F(StdCtrls, ComboBoxKeepsTheTextSetBeforeItsWindow) {
   EXPECT_EQ(list->Text(), "");
 }
 
+// A drop-down combo box selects its whole text the first time it gets the
+// focus, so that what is typed replaces a remembered text; later it keeps
+// where the author left the caret.
+TEST_F(StdCtrls, ComboBoxSelectsItsTextOnTheFirstFocus) {
+  auto* cb = Add<TComboBox>(8, 8, 120);
+  auto* other = Add<TEdit>(8, 60, 120);
+  cb->SetText(Utf8ToAnsi("旧词"));
+  form->Show();
+  cb->SetFocus();
+  Pump();
+  hb->CommitText("新词");
+  Pump();
+  EXPECT_EQ(AnsiToUtf8(cb->Text()), "新词");
+  other->SetFocus();
+  Pump();
+  cb->SetFocus();
+  Pump();
+  hb->CommitText("语");
+  Pump();
+  EXPECT_EQ(AnsiToUtf8(cb->Text()), "新词语");
+}
+
+// The edit's own pop-up menu, opened by a right click, shows its items in the
+// program's code page; Escape closes it with nothing done.
+std::vector<std::string> gMenuTexts;
+HeadlessBackend* gMenuHb = nullptr;
+LRESULT ReadMenuHook(int Code, WPARAM W, LPARAM L) {
+  auto* cwp = reinterpret_cast<CWPSTRUCT*>(L);
+  if (Code == HC_ACTION && cwp->message == WM_INITMENUPOPUP) {
+    HMENU m = reinterpret_cast<HMENU>(cwp->wParam);
+    for (int i = 0; i < GetMenuItemCount(m); ++i) {
+      char buf[64] = "";
+      GetMenuStringA(m, UINT(i), buf, sizeof buf, MF_BYPOSITION);
+      if (buf[0]) gMenuTexts.push_back(AnsiToUtf8(buf));
+    }
+  }
+  if (Code == HC_ACTION && cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU) gMenuHb->Key(VK_ESCAPE);
+  return CallNextHookEx(nullptr, Code, W, L);
+}
+
+TEST_F(StdCtrls, TheEditsOwnMenuShowsItsTextsInTheProgramsCodePage) {
+  auto* e = Add<TEdit>(8, 8, 200);
+  e->SetText(Utf8ToAnsi("小说"));
+  form->Show();
+  Pump();
+  gMenuTexts.clear();
+  gMenuHb = hb;
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, ReadMenuHook, nullptr, 0);
+  const TPoint p = e->ClientToScreen(TPoint(20, 8));
+  hb->Click(p.x, p.y, HeadlessBackend::Right);
+  Pump();
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(gMenuTexts, (std::vector<std::string>{"撤消(&U)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除(&D)", "全选(&A)"}));
+  EXPECT_EQ(AnsiToUtf8(e->Text()), "小说");
+}
+
 TEST_F(StdCtrls, LabelSizesToTextAndFocusesItsControl) {
   auto* e = Add<TEdit>(100, 8);
   auto* l = Add<TLabel>(8, 8);

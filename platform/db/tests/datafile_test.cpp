@@ -75,8 +75,8 @@ TEST_F(DataFileTest, DamagedFilesSayTheyAreDamagedWithoutShowingStatements) {
     const std::string path = dir.File(std::string(c.name) + ".l");
     fs::copy_file(dir.File("whole.l"), path);
     c.damage(path);
-    std::string msg = ReadAllError(path);
-    EXPECT_NE(msg.find("damaged"), std::string::npos) << msg;
+    std::string msg = AnsiToUtf8(ReadAllError(path));
+    EXPECT_NE(msg.find("损坏"), std::string::npos) << msg;
     EXPECT_NE(msg.find(path), std::string::npos) << msg;
     for (const char* sql : {"SELECT", "sqlite_master", "FROM", "["}) EXPECT_EQ(msg.find(sql), std::string::npos) << msg;
   }
@@ -113,6 +113,100 @@ TEST_F(DataFileTest, AClosedFileHoldsAllItsDataByItself) {
   EXPECT_EQ(NameOf(dir.File("copy/d.l"), 4), "added");
   reader.Close();
   EXPECT_EQ(SideFiles(path), std::vector<std::string>{});
+}
+
+// What the file or a statement refuses is said in Chinese, names the file or
+// what is missing, and never shows the statement.
+TEST_F(DataFileTest, RefusedWritesAreToldInChineseWithoutTheStatement) {
+  const struct {
+    const char* name;
+    std::function<void(TADOConnection&, const std::string&)> prepare;
+    std::function<void(TADOTable&)> write;
+    const char* said;  // UTF-8, the path in place of %s
+  } cases[] = {
+      {"a file nobody may write to",
+       [](TADOConnection&, const std::string& p) { fs::permissions(p, fs::perms::owner_read | fs::perms::group_read); },
+       [](TADOTable& t) { t.Connection()->Database().Exec("INSERT INTO t (tname) VALUES ('x')"); },
+       "数据库文件“%s”是只读的，不能修改。"},
+      {"a full disk",
+       [](TADOConnection& c, const std::string&) { c.Database().Exec("PRAGMA max_page_count = 8"); },
+       [](TADOTable& t) {
+         t.Append();
+         t.FieldByName("ttext1")->SetAsString(std::string(200000, 'x'));
+         t.Post();
+       },
+       "存放数据库文件“%s”的磁盘已满。"},
+      {"a table another program removed",
+       [](TADOConnection&, const std::string&) {},
+       [](TADOTable& t) { t.Connection()->Database().Exec("DELETE FROM gone WHERE tid = 1"); },
+       "找不到表“gone”。"},
+      {"a copy onto a table that exists",
+       [](TADOConnection&, const std::string&) {},
+       [](TADOTable& t) { t.Connection()->Execute("SELECT * INTO t FROM t"); },
+       "表“t”已存在。"},
+      {"a copy of a table that is not there",
+       [](TADOConnection&, const std::string&) {},
+       [](TADOTable& t) { t.Connection()->Execute("SELECT * INTO n FROM missing"); },
+       "找不到输入表或查询“missing”。请确定它存在并且名称拼写正确。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(std::string(c.name) + ".t");
+    MakeDatabase(path, NodeTableSql("t", 3));
+    TADOConnection conn(nullptr);
+    conn.SetConnectionString(JetConnection(path));
+    TADOTable table(nullptr);
+    table.SetConnection(&conn);
+    table.SetTableName("t");
+    c.prepare(conn, path);
+    table.Open();
+    std::string said = "<nothing>";
+    try {
+      c.write(table);
+    } catch (const EDatabaseError& e) {
+      said = AnsiToUtf8(e.Message);
+    }
+    std::string expected = c.said;
+    if (const auto at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, path);
+    EXPECT_EQ(said, expected);
+    for (const char* sql : {"INSERT", "DELETE", "UPDATE", "["}) EXPECT_EQ(said.find(sql), std::string::npos) << said;
+    if (table.State() != dsBrowse) table.Cancel();
+  }
+}
+
+// The change stamp of a connection moves when another connection or program
+// writes to the file, not when the connection writes itself.
+TEST_F(DataFileTest, TheChangeStampMovesWhenTheFileIsWrittenElsewhere) {
+  const std::string path = dir.File("s.t");
+  MakeDatabase(path, NodeTableSql("t", 3));
+  TADOConnection mine(nullptr), other(nullptr);
+  EXPECT_EQ(mine.ChangeStamp(), 0);
+  for (TADOConnection* c : {&mine, &other}) {
+    c->SetConnectionString(JetConnection(path));
+    c->Open();
+  }
+  TADOTable own(nullptr), theirs(nullptr);
+  own.SetConnection(&mine);
+  theirs.SetConnection(&other);
+  for (TADOTable* t : {&own, &theirs}) {
+    t->SetTableName("t");
+    t->Open();
+  }
+  const Int64 start = mine.ChangeStamp();
+  own.Edit();
+  own.FieldByName("tname")->SetAsString("mine");
+  own.Post();
+  EXPECT_EQ(mine.ChangeStamp(), start);
+  theirs.Append();
+  theirs.FieldByName("tname")->SetAsString("theirs");
+  theirs.Post();
+  const Int64 afterOther = mine.ChangeStamp();
+  EXPECT_NE(afterOther, start);
+  {
+    pvsql::Db program(path);
+    program.Exec("UPDATE t SET tname = 'program' WHERE tid = 2");
+  }
+  EXPECT_NE(mine.ChangeStamp(), afterOther);
 }
 
 TEST_F(DataFileTest, AWriteAheadLogLeftBesideAFileIsFoldedInOnClose) {

@@ -224,7 +224,7 @@ TEST_F(StorageTest, BusyFileRaisesAClearErrorAndLosesNothing) {
     table.Post();
     FAIL() << "post while the file is locked";
   } catch (const EDatabaseError& e) {
-    EXPECT_NE(std::string(e.Message).find("in use"), std::string::npos) << e.Message;
+    EXPECT_NE(AnsiToUtf8(e.Message).find("正被另一个进程使用"), std::string::npos) << AnsiToUtf8(e.Message);
   }
   EXPECT_EQ(table.State(), dsEdit);
   locker.Rollback();

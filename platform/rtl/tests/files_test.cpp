@@ -202,10 +202,16 @@ TEST(ExecutablePath, NamesTheRunningProgram) {
   EXPECT_TRUE(FileExists(exe));
 }
 
+// The system's reasons and the file messages built on them read as on a
+// Chinese system.
 TEST(SystemErrors, MessageText) {
-  EXPECT_FALSE(SysErrorMessage(ENOENT).empty());
-  EXPECT_EQ(Format(SFOpenError, {"a.t", SysErrorMessage(ENOENT)}),
-            "Cannot open file \"a.t\". " + SysErrorMessage(ENOENT));
+  const struct {
+    int code;
+    const char* text;
+  } cases[] = {{ENOENT, "系统找不到指定的文件。"}, {EACCES, "拒绝访问。"}, {ENOSPC, "磁盘空间不足。"},
+               {EROFS, "介质受写入保护。"},     {12345, "系统错误 12345。"}};
+  for (const auto& c : cases) EXPECT_EQ(AnsiToUtf8(SysErrorMessage(c.code)), c.text) << c.code;
+  EXPECT_EQ(AnsiToUtf8(Format(SFOpenError, {"a.t", SysErrorMessage(ENOENT)})), "无法打开文件“a.t”。系统找不到指定的文件。");
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ TEST_F(IniFiles, UpdateFileReplacesTheFileWhole) {
     bad.UpdateFile();
     ADD_FAILURE() << "no exception";
   } catch (const EIniFileException& e) {
-    EXPECT_EQ(AnsiString(e.what()).rfind("Unable to write to " + File("sub.ini"), 0), 0u) << e.what();
+    EXPECT_EQ(AnsiToUtf8(e.what()).rfind("无法写入“" + File("sub.ini") + "”。", 0), 0u) << AnsiToUtf8(e.what());
   }
   int entries = 0;
   for (auto& entry : fs::directory_iterator(Dir)) {

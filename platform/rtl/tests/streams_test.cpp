@@ -205,14 +205,14 @@ TEST(FileStream, OpenErrorsNameTheFileAndTheReason) {
     TFileStream f(dir.File("missing.txt"), fmOpenRead);
     ADD_FAILURE() << "opened a missing file";
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(AnsiString(e.what()).rfind("Cannot open file \"" + dir.File("missing.txt") + "\". ", 0), 0u) << e.what();
+    EXPECT_EQ(AnsiToUtf8(e.what()), "无法打开文件“" + dir.File("missing.txt") + "”。系统找不到指定的文件。");
     EXPECT_GT(AnsiString(e.what()).size(), dir.File("missing.txt").size() + 22);
   }
   try {
     TFileStream f(dir.File("no/such/dir.txt"), fmCreate);
     ADD_FAILURE() << "created in a missing folder";
   } catch (const EFCreateError& e) {
-    EXPECT_EQ(AnsiString(e.what()).rfind("Cannot create file \"", 0), 0u) << e.what();
+    EXPECT_EQ(AnsiToUtf8(e.what()).rfind("无法创建文件“", 0), 0u) << AnsiToUtf8(e.what());
   }
   // A folder is not a file, although the system would open it for reading.
   EXPECT_THROW(TFileStream(dir.Path, fmOpenRead), EFOpenError);

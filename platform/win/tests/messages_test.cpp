@@ -484,6 +484,42 @@ TEST_F(WinTest, KeyboardAndMouseHooksCanSwallowInput) {
   EXPECT_EQ(keyCalls, 4);
 }
 
+// A hook that runs a loop of its own on a key (a menu whose item opens a modal
+// dialog) reads the input after that key: the key is off the queue already and
+// is neither seen again nor makes a later key disappear.
+TEST_F(WinTest, AKeyboardHooksOwnLoopReadsTheInputAfterItsKey) {
+  HWND h = Top(0, 0, 200, 200);
+  Pump();
+  static std::vector<WPARAM> hookedDowns;
+  static std::vector<WPARAM> nestedChars;
+  hookedDowns.clear();
+  nestedChars.clear();
+  g_h1 = SetWindowsHookExA(WH_KEYBOARD, [](int code, WPARAM w, LPARAM l) -> LRESULT {
+    const bool down = (l & (LPARAM(1) << 31)) == 0;
+    if (code == HC_ACTION && down) hookedDowns.push_back(w);
+    if (code == HC_ACTION && down && w == VK_RETURN) {
+      // the nested loop takes what is queued now, as a modal dialog would
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        if (m.message == WM_CHAR) nestedChars.push_back(m.wParam);
+        DispatchMessageA(&m);
+      }
+      return 1;
+    }
+    return CallNextHookEx(g_h1, code, w, l);
+  }, nullptr, 0);
+  Clear();
+  hb->Key(VK_RETURN);
+  hb->Key('A');
+  hb->Key('B');
+  Pump();
+  UnhookWindowsHookEx(g_h1);
+  EXPECT_EQ(hookedDowns, (std::vector<WPARAM>{VK_RETURN, 'A', 'B'}));
+  EXPECT_EQ(nestedChars, (std::vector<WPARAM>{'a', 'b'}));
+  EXPECT_EQ(R().Count(h, WM_CHAR), 2);
+}
+
 // ---------------------------------------------------------------------------
 // timers
 

@@ -769,6 +769,32 @@ TEST_F(ProgramOnDisplay, DialogsAndMessageBoxesStayAboveTheFrameClickedBehindThe
   EXPECT_FALSE(Exited(&status));
 }
 
+// 查找 from the body text's own pop-up menu: the word typed into the find
+// dialog is selected in the text, so a letter typed next replaces it, which
+// the file then shows.
+TEST_F(ProgramOnDisplay, FindFromTheBodyTextsMenuSelectsTheMatch) {
+  const fs::path story = StoryWithNode("find.t", "1, 0, '甲', '01', 'road one, road two, end'");
+  std::string win = StartOn(story);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  ClickAt(win, 400, 200);     // into the body text
+  ClickAt(win, 404, 202, 3);  // its pop-up menu
+  const std::string menu = WaitForPopup(win, 5000);
+  ASSERT_FALSE(menu.empty()) << "the body text's menu did not open";
+  Xdo({"key", "Down"});  // 查找, the first item
+  Xdo({"key", "Return"});
+  const std::string dialog = WaitForWindow("^查找$", 5000);
+  ASSERT_FALSE(dialog.empty()) << "the find dialog did not open";
+  Xdo({"type", "--delay", "60", "two"});
+  Xdo({"key", "Return"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo({"type", "--delay", "60", "X"});
+  ClickAt(win, 420, 39);  // "保存" on the text toolbar
+  EXPECT_EQ(WaitForSql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1", "road one, road X, end", 5000),
+            "road one, road X, end");
+  int status;
+  EXPECT_FALSE(Exited(&status));
+}
+
 // Body text typed into a story opened from the command line is written to the
 // file by the toolbar's save button; a SIGKILL afterwards loses none of it,
 // the file stays sound, and the story opens again with the text.
