@@ -21,6 +21,7 @@
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgridrecordsinfo.h"
 #include "grid/uxgridtablectl.h"
+#include "grid/tests/dbgridunits.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/db/ado.h"
@@ -39,14 +40,7 @@ class DBTableRepaintTest : public CtlTest {
 
   void SetUp() override {
     CtlTest::SetUp();
-    InitDataAccess();
-    InitFramework();
-    InitData();
-    InitDataSetAdapters();
-    InitPageControl();
-    InitEditors();
-    InitEditorsMore();
-    InitGrid();
+    InitDBGridUnits();
     std::string Tmpl = (std::filesystem::temp_directory_path() / "pvdbpropsXXXXXX").string();
     ASSERT_NE(mkdtemp(Tmpl.data()), nullptr);
     Dir = Tmpl;
@@ -89,12 +83,7 @@ class DBTableRepaintTest : public CtlTest {
     delete Conn;
     std::error_code Ec;
     std::filesystem::remove_all(Dir, Ec);
-    FinalizeGrid();
-    FinalizeEditorsMore();
-    FinalizeEditors();
-    FinalizePageControl();
-    FinalizeData();
-    FinalizeFramework();
+    FinalizeDBGridUnits();
     CtlTest::TearDown();
   }
 

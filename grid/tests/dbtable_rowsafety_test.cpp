@@ -16,6 +16,7 @@
 #include "editors_more/editors_more_init.h"
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
+#include "grid/tests/dbgridunits.h"
 #include "grid/tests/gridtablefixture.h"
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/uxgriddbtable.h"
@@ -71,15 +72,8 @@ class DBRowSafetyTest : public CtlTest {
   void SetUp() override {
     CtlTest::SetUp();
     Db = std::make_unique<TRowSafetyFile>();
-    InitDataAccess();
     InitDialogs();
-    InitFramework();
-    InitData();
-    InitDataSetAdapters();
-    InitPageControl();
-    InitEditors();
-    InitEditorsMore();
-    InitGrid();
+    InitDBGridUnits();
     ClearDialogLog();
     Form = new TForm(nullptr, 0);
     Form->SetBounds(40, 40, 520, 300);
@@ -111,12 +105,7 @@ class DBRowSafetyTest : public CtlTest {
     ClearDialogAnswers();
     ClearDialogLog();
     SetMessageBoxProc(nullptr);
-    FinalizeGrid();
-    FinalizeEditorsMore();
-    FinalizeEditors();
-    FinalizePageControl();
-    FinalizeData();
-    FinalizeFramework();
+    FinalizeDBGridUnits();
     Db.reset();
     CtlTest::TearDown();
   }

@@ -22,6 +22,7 @@
 #include "editors_more/uxnavigator.h"
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
+#include "grid/tests/dbgridunits.h"
 #include "grid/tests/gridtablefixture.h"
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/uxgriddbtable.h"
@@ -75,14 +76,7 @@ class DBTableScreenTest : public CtlTest {
   void SetUp() override {
     CtlTest::SetUp();
     Db = std::make_unique<TScreenFile>();
-    InitDataAccess();
-    InitFramework();
-    InitData();
-    InitDataSetAdapters();
-    InitPageControl();
-    InitEditors();
-    InitEditorsMore();
-    InitGrid();
+    InitDBGridUnits();
     Form = new TForm(nullptr, 0);
     Form->SetBounds(40, 40, 520, 420);
     Conn = NewObject<TADOConnection>(Form);
@@ -97,12 +91,7 @@ class DBTableScreenTest : public CtlTest {
   }
   void TearDown() override {
     delete Form;
-    FinalizeGrid();
-    FinalizeEditorsMore();
-    FinalizeEditors();
-    FinalizePageControl();
-    FinalizeData();
-    FinalizeFramework();
+    FinalizeDBGridUnits();
     Db.reset();
     CtlTest::TearDown();
   }

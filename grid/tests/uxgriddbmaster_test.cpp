@@ -16,6 +16,7 @@
 #include "editors/editors_init.h"
 #include "editors_more/editors_more_init.h"
 #include "framework/framework_init.h"
+#include "grid/tests/dbgridunits.h"
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/grid_init.h"
 #include "grid/uxgriddbtable.h"
@@ -60,14 +61,7 @@ class DBMasterDetailViewTest : public CtlTest, public ::testing::WithParamInterf
   void SetUp() override {
     CtlTest::SetUp();
     Db = std::make_unique<TDBMasterFile>();
-    InitDataAccess();
-    InitFramework();
-    InitData();
-    InitDataSetAdapters();
-    InitPageControl();
-    InitEditors();
-    InitEditorsMore();
-    InitGrid();
+    InitDBGridUnits();
     Form = new TForm(nullptr, 0);
     Form->SetBounds(40, 40, 560, 460);
     auto* Conn = NewObject<TADOConnection>(Form);
@@ -99,12 +93,7 @@ class DBMasterDetailViewTest : public CtlTest, public ::testing::WithParamInterf
   }
   void TearDown() override {
     delete Form;
-    FinalizeGrid();
-    FinalizeEditorsMore();
-    FinalizeEditors();
-    FinalizePageControl();
-    FinalizeData();
-    FinalizeFramework();
+    FinalizeDBGridUnits();
     Db.reset();
     CtlTest::TearDown();
   }

@@ -20,6 +20,7 @@
 #include "editors/uxtextedit.h"
 #include "editors_more/editors_more_init.h"
 #include "framework/framework_init.h"
+#include "grid/tests/dbgridunits.h"
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/grid_init.h"
 #include "grid/uxgriddbtable.h"
@@ -79,14 +80,7 @@ class DBTableViewTest : public CtlTest {
   void SetUp() override {
     CtlTest::SetUp();
     Db = std::make_unique<TDBTableFile>();
-    InitDataAccess();
-    InitFramework();
-    InitData();
-    InitDataSetAdapters();
-    InitPageControl();
-    InitEditors();
-    InitEditorsMore();
-    InitGrid();
+    InitDBGridUnits();
     Form = new TForm(nullptr, 0);
     Form->SetBounds(40, 40, 560, 360);
     Conn = NewObject<TADOConnection>(Form);
@@ -115,12 +109,7 @@ class DBTableViewTest : public CtlTest {
   }
   void TearDown() override {
     delete Form;
-    FinalizeGrid();
-    FinalizeEditorsMore();
-    FinalizeEditors();
-    FinalizePageControl();
-    FinalizeData();
-    FinalizeFramework();
+    FinalizeDBGridUnits();
     Db.reset();
     CtlTest::TearDown();
   }

@@ -22,6 +22,7 @@
 #include "editors_more/editors_more_init.h"
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
+#include "grid/tests/dbgridunits.h"
 #include "grid/tests/gridtablefixture.h"
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/uxgriddbtable.h"
@@ -164,14 +165,7 @@ class DBEditKindsTest : public CtlTest {
   void SetUp() override {
     CtlTest::SetUp();
     Db = std::make_unique<TEditKindsFile>();
-    InitDataAccess();
-    InitFramework();
-    InitData();
-    InitDataSetAdapters();
-    InitPageControl();
-    InitEditors();
-    InitEditorsMore();
-    InitGrid();
+    InitDBGridUnits();
     Form = new TForm(nullptr, 0);
     Form->SetBounds(0, 0, 1000, 400);
     Conn = NewObject<TADOConnection>(Form);
@@ -244,12 +238,7 @@ class DBEditKindsTest : public CtlTest {
   void TearDown() override {
     Application->OnException = TExceptionEvent();
     delete Form;
-    FinalizeGrid();
-    FinalizeEditorsMore();
-    FinalizeEditors();
-    FinalizePageControl();
-    FinalizeData();
-    FinalizeFramework();
+    FinalizeDBGridUnits();
     Db.reset();
     CtlTest::TearDown();
   }

@@ -20,6 +20,7 @@
 #include "framework/framework_init.h"
 #include "framework/uxlookandfeel.h"
 #include "grid/grid_init.h"
+#include "grid/tests/dbgridunits.h"
 #include "grid/tests/gridtablefixture.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridfilterpopup.h"
@@ -104,14 +105,7 @@ class GridPopupTest : public CtlTest {
 
   void SetUp() override {
     CtlTest::SetUp();
-    InitDataAccess();
-    InitFramework();
-    InitData();
-    InitDataSetAdapters();
-    InitPageControl();
-    InitEditors();
-    InitEditorsMore();
-    InitGrid();
+    InitDBGridUnits();
     Form = new TForm(nullptr, 0);
     Form->SetBounds(40, 40, 520, 360);
     Grid = NewObject<TuxGridControl>(Form);
@@ -133,12 +127,7 @@ class GridPopupTest : public CtlTest {
   }
   void TearDown() override {
     delete Form;
-    FinalizeGrid();
-    FinalizeEditorsMore();
-    FinalizeEditors();
-    FinalizePageControl();
-    FinalizeData();
-    FinalizeFramework();
+    FinalizeDBGridUnits();
     CtlTest::TearDown();
   }
 
