@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/grid_bench_units.h"
 #include "bench/node_table_fixture.h"
 #include "data/data_init.h"
 #include "data/uxdata.h"
@@ -111,22 +112,6 @@ double ResidentMiB() {
     std::fclose(f);
   }
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-void InitOnce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  HeadlessBackend::Install();
-  InitClasses();
-  InitControls();
-  InitDataAccess();
-  InitDataSetAdapters();
-  InitFramework();
-  InitData();
-  InitPageControl();
-  InitEditors();
-  InitGrid();
 }
 
 struct Table {

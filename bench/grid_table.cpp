@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/grid_bench_units.h"
 #include "bench/node_table_fixture.h"
 #include "data/data_init.h"
 #include "editors/editors_init.h"
@@ -86,22 +87,6 @@ const std::string& BenchFile() {
     return p;
   }();
   return path;
-}
-
-void InitOnce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  HeadlessBackend::Install();
-  InitClasses();
-  InitControls();
-  InitDataAccess();
-  InitDataSetAdapters();
-  InitFramework();
-  InitData();
-  InitPageControl();
-  InitEditors();
-  InitGrid();
 }
 
 // The node table on the benchmark file, opened on request.

@@ -1,0 +1,28 @@
+// Brings up, once per process, the units a grid benchmark needs on the
+// headless backend.
+#pragma once
+#include "data/data_init.h"
+#include "editors/editors_init.h"
+#include "framework/framework_init.h"
+#include "grid/grid_init.h"
+#include "pagecontrol/pagecontrol_init.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/classes/init.h"
+#include "platform/controls/controls_init.h"
+#include "platform/db/init.h"
+
+inline void InitOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  HeadlessBackend::Install();
+  InitClasses();
+  InitControls();
+  InitDataAccess();
+  InitDataSetAdapters();
+  InitFramework();
+  InitData();
+  InitPageControl();
+  InitEditors();
+  InitGrid();
+}
