@@ -763,6 +763,9 @@ TEST_F(DBRefusedEditTest, AnEditTheFieldRefusesSaysWhy) {
          ClickEditButton(1);
        },
        "Field 'words' cannot be modified."},
+      {"radio group by click", "words", [&] { AsRadio(Cols[ekWords]); }, true,
+       [&](int R) { ClickRadioItem(R, ekWords, 2); },
+       "Field 'words' cannot be modified."},
       {"column not editable", nullptr, [&] { Cols[ekTitle]->Options()->SetEditing(false); }, false,
        [&](int R) {
          FocusCell(R, Cols[ekTitle]);
