@@ -879,6 +879,10 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   TNotifyEvent PropertiesEvents;
   TKeyEvent OnAfterKeyDown;
   TNotifyEvent OnPostEditValue;
+  // In place only: a change the user started was refused because the value
+  // cannot change (the properties or the bound data are read-only); the
+  // host tells the user why.
+  TNotifyEvent OnEditRefused;
   TuxCustomEditData* EditData() const { return FEditData; }
 
  protected:

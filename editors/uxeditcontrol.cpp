@@ -585,6 +585,7 @@ bool TuxCustomEdit::DoEditing() {
   try {
     Result = CanModify();
     if (FIsInplace) {
+      if (!Result && OnEditRefused) OnEditRefused(this);
       if (Result && OnEditing) {
         LockEditValueAssign(true);
         try {

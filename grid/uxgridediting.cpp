@@ -83,6 +83,7 @@ void TuxGridEditingController::AssignEditEvents() {
   FEditor->OnKeyDown = TKeyEvent(this, &TuxGridEditingController::EditKeyDownHandler);
   FEditor->OnKeyPress = TKeyPressEvent(this, &TuxGridEditingController::EditKeyPressHandler);
   FEditor->OnKeyUp = TKeyEvent(this, &TuxGridEditingController::EditKeyUpHandler);
+  FEditor->OnEditRefused = TNotifyEvent(this, &TuxGridEditingController::EditRefusedHandler);
   FEditor->Properties()->OnChange = TNotifyEvent(this, &TuxGridEditingController::EditChangedHandler);
   FEditor->Properties()->OnEditValueChanged = TNotifyEvent(this, &TuxGridEditingController::EditValueChangedHandler);
 }
@@ -95,6 +96,7 @@ void TuxGridEditingController::UnassignEditEvents() {
   FEditor->OnKeyDown = nullptr;
   FEditor->OnKeyPress = nullptr;
   FEditor->OnKeyUp = nullptr;
+  FEditor->OnEditRefused = nullptr;
   if (TuxCustomEditProperties* P = FHandledProperties) {
     P->OnChange = FSavedOnChange;
     P->OnEditValueChanged = FSavedOnEditValueChanged;
@@ -416,13 +418,18 @@ void TuxGridEditingController::EditKeyDownHandler(TObject*, Word& Key, TShiftSta
 void TuxGridEditingController::EditKeyPressHandler(TObject*, char& Key) {
   TuxCustomGridTableView* V = GridView();
   if (V->OnEditKeyPress) V->OnEditKeyPress(V, FEditItem, FEditor, Key);
-  // A character the editor will drop because its value cannot change (a
-  // read-only field): the editor asks nothing of the grid in that case.
-  if (Key != 0 && FEditor && static_cast<unsigned char>(Key) >= 32 && !FEditor->DataBinding()->IsEditing() &&
-      FEditor->CanKeyPressModifyEdit(Key) && !FEditor->CanModify() && !FRefusalShown) {
-    FRefusalShown = true;
-    ShowEditRefused(FEditItem);
-  }
+}
+
+// The editor refused a change the user started (a key, a click, a pick from
+// its list) because its value cannot change. A column the program made
+// read-only stays silent: that is what it is for; otherwise the data is the
+// reason and the user is told, once for the edit.
+void TuxGridEditingController::EditRefusedHandler(TObject*) {
+  if (FRefusalShown || !FEditItem) return;
+  if (TuxCustomEditProperties* P = EditItemProperties(); P && P->AssignedValues()->ReadOnly() && P->GetReadOnly())
+    return;
+  FRefusalShown = true;
+  ShowEditRefused(FEditItem);
 }
 
 void TuxGridEditingController::ShowEditRefused(TuxCustomGridTableItem* Item) {

@@ -70,6 +70,7 @@ class TuxGridEditingController : public TObject {
   void EditKeyPressHandler(TObject* Sender, char& Key);
   void EditKeyUpHandler(TObject* Sender, Word& Key, TShiftState Shift);
   void EditPostEditValueHandler(TObject* Sender);
+  void EditRefusedHandler(TObject* Sender);
   void EditValueChangedHandler(TObject* Sender);
 
  private:

@@ -42,6 +42,8 @@
 #include "editors_more/uximage.h"
 #include "editors_more/uxradiogroup.h"
 #include "editors_more/uxspinedit.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/dlgscript.h"
 #include "platform/controls/graphics.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
@@ -636,6 +638,164 @@ TEST_F(DBEditKindsTest, FreeingAColumnAfterItsDropDownCellWasEdited) {
   delete Form;
   Form = nullptr;
   Pump();
+}
+
+
+// The same view with the program's messages answered and logged.
+class DBRefusedEditTest : public DBEditKindsTest {
+ protected:
+  void SetUp() override {
+    DBEditKindsTest::SetUp();
+    InitDialogs();
+    ClearDialogLog();
+    Shown.clear();
+  }
+  void TearDown() override {
+    DBEditKindsTest::TearDown();
+    ClearDialogAnswers();
+    ClearDialogLog();
+    SetMessageBoxProc(nullptr);
+  }
+  static std::vector<std::string> Messages() {
+    std::vector<std::string> R;
+    for (const TDialogRecord& D : DialogLog()) R.push_back(AnsiToUtf8(D.Text));
+    return R;
+  }
+};
+
+// Each kind of editor in the cell of a field that cannot change, edited by
+// keys or by mouse: the user is told why once for the edit, and the file
+// keeps its values. A column or a view whose editing the program switched
+// off stays silent.
+TEST_F(DBRefusedEditTest, AnEditTheFieldRefusesSaysWhy) {
+  const std::string ReadOnlyTitle = "Field 'title' cannot be modified.";
+  const struct {
+    const char* Name;
+    const char* ReadOnlyField;  // nullptr: the fields stay writable
+    std::function<void()> Set;  // the view's or the column's options, the column's kind
+    bool Mouse;                 // the view opens its editors at a click
+    std::function<void(int Row)> Edit;
+    std::string Message;  // empty: nothing is shown
+  } Cases[] = {
+      {"text by F2, typed", "title", {}, false,
+       [&](int R) {
+         FocusCell(R, Cols[ekTitle]);
+         Press(VK_F2);
+         ASSERT_TRUE(Editing()->IsEditing());
+         Type("晴雯");
+       },
+       ReadOnlyTitle},
+      {"text by F2, keys", "title", {}, false,
+       [&](int R) {
+         FocusCell(R, Cols[ekTitle]);
+         Press(VK_F2);
+         Press('A');
+         Press(VK_BACK);
+         Press(VK_DELETE);
+       },
+       ReadOnlyTitle},
+      {"text by click, typed", "title", {}, true,
+       [&](int R) {
+         ClickCell(R, ekTitle);
+         ASSERT_TRUE(Editing()->IsEditing());
+         Type("晴雯");
+       },
+       ReadOnlyTitle},
+      {"integer by F2, typed", "words", {}, false,
+       [&](int R) {
+         FocusCell(R, Cols[ekWords]);
+         Press(VK_F2);
+         Type("77");
+       },
+       "Field 'words' cannot be modified."},
+      {"check box by Space", "done", {}, false,
+       [&](int R) {
+         FocusCell(R, Cols[ekDone]);
+         Press(VK_SPACE);
+       },
+       "Field 'done' cannot be modified."},
+      {"check box by click", "done", {}, true, [&](int R) { ClickCell(R, ekDone); },
+       "Field 'done' cannot be modified."},
+      {"date typed", "day", {}, false,
+       [&](int R) {
+         FocusCell(R, Cols[ekDay]);
+         Press(VK_F2);
+         Type("2024-3-5");
+       },
+       "Field 'day' cannot be modified."},
+      {"date by calendar", "day", {}, true,
+       [&](int R) {
+         ClickCell(R, ekDay);
+         ClickEditButton(0);
+         PickDay(43831 + 3);
+       },
+       "Field 'day' cannot be modified."},
+      {"lookup combo by list", "person", {}, true,
+       [&](int R) {
+         ClickCell(R, ekPerson);
+         ClickEditButton(0);
+         PickLookupRow(4);  // another person than the row's
+       },
+       "Field 'person' cannot be modified."},
+      {"lookup combo by keys", "person", {}, false,
+       [&](int R) {
+         FocusCell(R, Cols[ekPerson]);
+         Press(VK_F2);
+         Press(VK_DOWN, HeadlessBackend::Alt);
+         Press(VK_DOWN);
+         Press(VK_RETURN);
+       },
+       "Field 'person' cannot be modified."},
+      {"spin by its button", "words", [&] { AsSpin(Cols[ekWords]); }, true,
+       [&](int R) {
+         ClickCell(R, ekWords);
+         ClickEditButton(1);
+       },
+       "Field 'words' cannot be modified."},
+      {"radio group by click", "words", [&] { AsRadio(Cols[ekWords]); }, true,
+       [&](int R) { ClickRadioItem(R, ekWords, 2); },
+       "Field 'words' cannot be modified."},
+      {"column not editable", nullptr, [&] { Cols[ekTitle]->Options()->SetEditing(false); }, false,
+       [&](int R) {
+         FocusCell(R, Cols[ekTitle]);
+         Press(VK_F2);
+         Type("晴雯");
+       },
+       ""},
+      {"column read-only by its properties", nullptr, [&] { Cols[ekTitle]->GetProperties()->SetReadOnly(true); },
+       false,
+       [&](int R) {
+         FocusCell(R, Cols[ekTitle]);
+         Press(VK_F2);
+         Type("晴雯");
+         Press('A');
+       },
+       ""},
+      {"view not editable", nullptr, [&] { View->OptionsData()->SetEditing(false); }, true,
+       [&](int R) {
+         ClickCell(R, ekDone);
+         FocusCell(R, Cols[ekTitle]);
+         Press(VK_F2);
+         Type("晴雯");
+       },
+       ""},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    if (K.ReadOnlyField) Scenes->FieldByName(K.ReadOnlyField)->SetReadOnly(true);
+    if (K.Set) K.Set();
+    View->OptionsBehavior()->SetImmediateEditor(K.Mouse);
+    const TRows Before = Db->Dump();
+    if (!K.Message.empty()) AnswerButton(mrOk);
+    K.Edit(1);
+    LeaveRow(1);
+    EXPECT_EQ(Messages(), K.Message.empty() ? std::vector<std::string>{} : std::vector<std::string>{K.Message});
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(Shown, std::vector<std::string>{});
+    EXPECT_EQ(Changes(Before, Db->Dump()), std::vector<std::string>{});
+  }
 }
 
 
