@@ -36,6 +36,8 @@ class TPublishedForm : public TForm {
   void Validate(TObject*, Variant&, TCaption&, bool&) {}
   void DrawItem(TuxCustomComboBox*, TuxCanvas*, int, const TRect&, TOwnerDrawState) {}
   void MeasureItem(TuxCustomComboBox*, int, TuxCanvas*, int&) {}
+  void DropDownMenuPopup(TObject*, TPopupMenu*&, bool&) {}
+  void GetDrawParams(TuxCustomButton*, TuxButtonState, TColor&, TFont*) {}
 };
 
 void RegisterPublishedForm() {
@@ -54,6 +56,8 @@ void RegisterPublishedForm() {
     h.Handler("Validate", &TPublishedForm::Validate);
     h.Handler("DrawItem", &TPublishedForm::DrawItem);
     h.Handler("MeasureItem", &TPublishedForm::MeasureItem);
+    h.Handler("DropDownMenuPopup", &TPublishedForm::DropDownMenuPopup);
+    h.Handler("GetDrawParams", &TPublishedForm::GetDrawParams);
   });
 }
 
@@ -120,6 +124,7 @@ TEST_F(PublishedNames, EachNameLoadsAndIsWrittenAgainstItsDefault) {
       {"TuxTextEdit", "Style.Color", kValue, nullptr, "clYellow"},
       {"TuxTextEdit", "Style.Edges", kValue, "[bLeft,bTop,bRight,bBottom]", "[bLeft, bBottom]"},
       {"TuxTextEdit", "Style.Font.Height", kValue, nullptr, "-16"},
+      {"TuxTextEdit", "Style.IsFontAssigned", kObject, nullptr, "True"},
       {"TuxTextEdit", "Style.HotTrack", kValue, "True", "False"},
       {"TuxTextEdit", "Style.LookAndFeel.Kind", kValue, nullptr, "lfFlat"},
       {"TuxComboBox", "Style.PopupBorderStyle", kValue, nullptr, "epbsSingle"},
@@ -173,10 +178,16 @@ TEST_F(PublishedNames, EachNameLoadsAndIsWrittenAgainstItsDefault) {
       {"TuxMemo", "Properties.WordWrap", kValue, "True", "False"},
       {"TuxMemo", "Properties.OnChange", kEvent, nullptr, "Notify"},
       {"TuxMemo", "Properties.OnValidate", kEvent, nullptr, "Validate"},
+      {"TuxMemo", "Properties.ClearKey", kValue, "0", "16430"},
+      {"TuxMemo", "Properties.ImeMode", kValue, "imDontCare", "imClose"},
+      {"TuxMemo", "Properties.ImeName", kValue, "", "'Pinyin'"},
+      {"TuxMemo", "Properties.OEMConvert", kValue, "False", "True"},
+      {"TuxMemo", "Properties.OnEditValueChanged", kEvent, nullptr, "Notify"},
       // text properties
       {"TuxTextEdit", "Properties.OnNewLookupDisplayText", kEvent, nullptr, "NewLookupText"},
       {"TuxTextEdit", "Text", kValue, "", "'abc'"},
       {"TuxTextEdit", "OnEditing", kEvent, nullptr, "Editing"},
+      {"TuxTextEdit", "PropertiesEvents", kEvent, nullptr, "Notify"},
       {"TuxTextEdit", "Properties.Alignment.Horz", kValue, "taLeftJustify", "taRightJustify"},
       {"TuxTextEdit", "Properties.Alignment.Vert", kValue, "taTopJustify", "taVCenter"},
       {"TuxTextEdit", "Properties.AssignedValues.DisplayFormat", kLoadsOnly, "False", "True"},
@@ -222,6 +233,13 @@ TEST_F(PublishedNames, EachNameLoadsAndIsWrittenAgainstItsDefault) {
       {"TuxMaskEdit", "Text", kValue, "", "'abc'"},
       {"TuxMaskEdit", "BeepOnEnter", kValue, "True", "False"},
       {"TuxMaskEdit", "AutoSize", kValue, "True", "False"},
+      {"TuxMaskEdit", "Properties.BeepOnError", kValue, "False", "True"},
+      {"TuxMaskEdit", "Properties.CharCase", kValue, "ecNormal", "ecUpperCase"},
+      {"TuxMaskEdit", "Properties.EchoMode", kValue, "eemNormal", "eemPassword"},
+      {"TuxMaskEdit", "Properties.HideSelection", kValue, "True", "False"},
+      {"TuxMaskEdit", "Properties.MaxLength", kValue, "0", "10"},
+      {"TuxMaskEdit", "Properties.ReadOnly", kValue, "False", "True"},
+      {"TuxMaskEdit", "Properties.OnChange", kEvent, nullptr, "Notify"},
       // button edit
       {"TuxButtonEdit", "Properties.ClickKey", kValue, "16397", "16430"},
       {"TuxButtonEdit", "Properties.HideCursor", kValue, "False", "True"},
@@ -236,6 +254,11 @@ TEST_F(PublishedNames, EachNameLoadsAndIsWrittenAgainstItsDefault) {
       {"TuxButtonEdit", "Properties.OnButtonClick", kEvent, nullptr, "ButtonClick"},
       {"TuxButtonEdit", "AutoSize", kValue, "True", "False"},
       {"TuxButtonEdit", "BeepOnEnter", kValue, "True", "False"},
+      {"TuxButtonEdit", "Properties.AutoSelect", kValue, "True", "False"},
+      {"TuxButtonEdit", "Properties.EditMask", kLoadsOnly, "", "'999'"},
+      {"TuxButtonEdit", "Properties.IgnoreMaskBlank", kValue, "False", "True"},
+      {"TuxButtonEdit", "Properties.ReadOnly", kValue, "False", "True"},
+      {"TuxButtonEdit", "Properties.OnValidate", kEvent, nullptr, "Validate"},
       // combo box
       {"TuxComboBox", "Properties.AssignedValues.MaxLength", kLoadsOnly, "False", "True"},
       {"TuxComboBox", "Properties.DropDownAutoWidth", kValue, "True", "False"},
@@ -265,6 +288,18 @@ TEST_F(PublishedNames, EachNameLoadsAndIsWrittenAgainstItsDefault) {
       {"TuxComboBox", "Properties.OnPopup", kEvent, nullptr, "Notify"},
       {"TuxComboBox", "Properties.OnValidate", kEvent, nullptr, "Validate"},
       {"TuxComboBox", "Text", kValue, "", "'abc'"},
+      {"TuxComboBox", "Properties.BeepOnError", kValue, "False", "True"},
+      {"TuxComboBox", "Properties.CharCase", kValue, "ecNormal", "ecUpperCase"},
+      {"TuxComboBox", "Properties.ClearKey", kValue, "0", "16430"},
+      {"TuxComboBox", "Properties.EditMask", kLoadsOnly, "", "'999'"},
+      {"TuxComboBox", "Properties.HideSelection", kValue, "True", "False"},
+      {"TuxComboBox", "Properties.ImeMode", kValue, "imDontCare", "imClose"},
+      {"TuxComboBox", "Properties.MaskKind", kValue, "emkStandard", "emkRegExpr"},
+      {"TuxComboBox", "Properties.MaxLength", kValue, "0", "10"},
+      {"TuxComboBox", "Properties.OEMConvert", kValue, "False", "True"},
+      {"TuxComboBox", "Properties.ReadOnly", kValue, "False", "True"},
+      {"TuxComboBox", "Properties.OnChange", kEvent, nullptr, "Notify"},
+      {"TuxComboBox", "Properties.OnEditValueChanged", kEvent, nullptr, "Notify"},
       // pop-up edit
       {"TuxPopupEdit", "Properties.AssignedValues.MaxLength", kLoadsOnly, "False", "True"},
       {"TuxPopupEdit", "Properties.ImmediatePopup", kValue, "True", "False"},
@@ -287,12 +322,34 @@ TEST_F(PublishedNames, EachNameLoadsAndIsWrittenAgainstItsDefault) {
       {"TuxPopupEdit", "Properties.OnCloseUp", kEvent, nullptr, "Notify"},
       {"TuxPopupEdit", "Properties.OnInitPopup", kEvent, nullptr, "Notify"},
       {"TuxPopupEdit", "Properties.OnPopup", kEvent, nullptr, "Notify"},
+      {"TuxPopupEdit", "Properties.AutoSelect", kValue, "True", "False"},
+      {"TuxPopupEdit", "Properties.BeepOnError", kValue, "False", "True"},
+      {"TuxPopupEdit", "Properties.CharCase", kValue, "ecNormal", "ecUpperCase"},
+      {"TuxPopupEdit", "Properties.EchoMode", kValue, "eemNormal", "eemPassword"},
+      {"TuxPopupEdit", "Properties.EditMask", kLoadsOnly, "", "'999'"},
+      {"TuxPopupEdit", "Properties.HideSelection", kValue, "True", "False"},
+      {"TuxPopupEdit", "Properties.IncrementalSearch", kValue, "True", "False"},
+      {"TuxPopupEdit", "Properties.LookupItems.Strings", kObject, nullptr, "(\n      'a'\n      'b')"},
+      {"TuxPopupEdit", "Properties.MaskKind", kValue, "emkStandard", "emkRegExpr"},
+      {"TuxPopupEdit", "Properties.PasswordChar", kValue, nullptr, "'*'"},
+      {"TuxPopupEdit", "Properties.ReadOnly", kValue, "False", "True"},
+      {"TuxPopupEdit", "Properties.OnChange", kEvent, nullptr, "Notify"},
+      {"TuxPopupEdit", "Properties.OnEditValueChanged", kEvent, nullptr, "Notify"},
+      {"TuxPopupEdit", "Properties.OnValidate", kEvent, nullptr, "Validate"},
       // hyperlink, MRU and image combo
       {"TuxHyperLinkEdit", "Properties.AutoSelect", kValue, "False", "True"},
       {"TuxHyperLinkEdit", "Properties.ValidateOnEnter", kValue, "False", "True"},
       {"TuxHyperLinkEdit", "Properties.AutoComplete", kValue, "True", "False"},
       {"TuxHyperLinkEdit", "Properties.LinkColor", kValue, "clBlue", "clRed"},
       {"TuxHyperLinkEdit", "Properties.Prefix", kObject, nullptr, "'ftp://'"},
+      {"TuxHyperLinkEdit", "Properties.Prefix", kObject, nullptr, "''"},
+      {"TuxHyperLinkEdit", "Properties.Alignment.Horz", kValue, "taLeftJustify", "taCenter"},
+      {"TuxHyperLinkEdit", "Properties.ClearKey", kValue, "0", "16430"},
+      {"TuxHyperLinkEdit", "Properties.LookupItemsSorted", kValue, "False", "True"},
+      {"TuxHyperLinkEdit", "Properties.ReadOnly", kValue, "False", "True"},
+      {"TuxHyperLinkEdit", "Properties.UseLeftAlignmentOnEditing", kValue, "True", "False"},
+      {"TuxHyperLinkEdit", "Properties.OnChange", kEvent, nullptr, "Notify"},
+      {"TuxHyperLinkEdit", "Properties.OnValidate", kEvent, nullptr, "Validate"},
       {"TuxHyperLinkEdit", "Properties.SingleClick", kValue, "False", "True"},
       {"TuxHyperLinkEdit", "Properties.StartKey", kValue, "16397", "16430"},
       {"TuxHyperLinkEdit", "Properties.IncrementalSearch", kValue, "True", "False"},
@@ -314,6 +371,14 @@ TEST_F(PublishedNames, EachNameLoadsAndIsWrittenAgainstItsDefault) {
       {"TuxMRUEdit", "Properties.OnButtonClick", kEvent, nullptr, "Notify"},
       {"TuxMRUEdit", "AutoSize", kValue, "True", "False"},
       {"TuxMRUEdit", "BeepOnEnter", kValue, "True", "False"},
+      {"TuxMRUEdit", "Properties.CaseInsensitive", kValue, "True", "False"},
+      {"TuxMRUEdit", "Properties.EditMask", kLoadsOnly, "", "'999'"},
+      {"TuxMRUEdit", "Properties.ImmediateUpdateText", kValue, "False", "True"},
+      {"TuxMRUEdit", "Properties.PostPopupValueOnTab", kValue, "False", "True"},
+      {"TuxMRUEdit", "Properties.ValidateOnEnter", kValue, "True", "False"},
+      {"TuxMRUEdit", "Properties.OnChange", kEvent, nullptr, "Notify"},
+      {"TuxMRUEdit", "Properties.OnCloseUp", kEvent, nullptr, "Notify"},
+      {"TuxMRUEdit", "Text", kValue, "", "'abc'"},
       {"TuxImageComboBox", "Properties.DropDownRows", kValue, "8", "12"},
       {"TuxImageComboBox", "Properties.Items", kObject, nullptr,
        "<\n      item\n        Description = 'One'\n        ImageIndex = 0\n        Tag = 7\n"
@@ -331,6 +396,17 @@ TEST_F(PublishedNames, EachNameLoadsAndIsWrittenAgainstItsDefault) {
       {"TuxImageComboBox", "Properties.OnDrawItem", kEvent, nullptr, "DrawItem"},
       {"TuxImageComboBox", "EditValue", kLoadsOnly, "", "3"},
       {"TuxImageComboBox", "AutoSize", kValue, "True", "False"},
+      {"TuxImageComboBox", "BeepOnEnter", kValue, "True", "False"},
+      {"TuxImageComboBox", "Properties.ClearKey", kValue, "0", "16430"},
+      {"TuxImageComboBox", "Properties.ImmediatePost", kValue, "False", "True"},
+      {"TuxImageComboBox", "Properties.ImmediateUpdateText", kValue, "False", "True"},
+      {"TuxImageComboBox", "Properties.PopupAlignment", kValue, "taLeftJustify", "taRightJustify"},
+      {"TuxImageComboBox", "Properties.PostPopupValueOnTab", kValue, "False", "True"},
+      {"TuxImageComboBox", "Properties.OnChange", kEvent, nullptr, "Notify"},
+      {"TuxImageComboBox", "Properties.OnCloseUp", kEvent, nullptr, "Notify"},
+      {"TuxImageComboBox", "Properties.OnMeasureItem", kEvent, nullptr, "MeasureItem"},
+      {"TuxImageComboBox", "Properties.OnPopup", kEvent, nullptr, "Notify"},
+      {"TuxImageComboBox", "Properties.OnValidate", kEvent, nullptr, "Validate"},
       // the push button
       {"TuxButton", "Kind", kValue, "uxbkStandard", "uxbkDropDown"},
       {"TuxButton", "Layout", kValue, "blGlyphLeft", "blGlyphTop"},
@@ -343,6 +419,12 @@ TEST_F(PublishedNames, EachNameLoadsAndIsWrittenAgainstItsDefault) {
       {"TuxButton", "DropDownMenu", kValue, "", "Menu1"},
       {"TuxButton", "PopupMenu", kValue, "", "Menu1"},
       {"TuxButton", "Colors.Hot", kValue, nullptr, "clLime"},
+      {"TuxButton", "Colors.Default", kValue, nullptr, "clRed"},
+      {"TuxButton", "Colors.Normal", kValue, nullptr, "clYellow"},
+      {"TuxButton", "Colors.Pressed", kValue, nullptr, "clGray"},
+      {"TuxButton", "Colors.Disabled", kValue, nullptr, "clSilver"},
+      {"TuxButton", "OnDropDownMenuPopup", kEvent, nullptr, "DropDownMenuPopup"},
+      {"TuxButton", "OnGetDrawParams", kEvent, nullptr, "GetDrawParams"},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(testing::Message() << R.Class << "." << R.Path);
