@@ -61,8 +61,8 @@ void RegisterPublishedForm() {
   });
 }
 
-// A form with a style controller, a panel, an image list and a menu to refer
-// to, and one component of Class, with Line (a "Path = Value" entry, or
+// A form with a style controller, a panel, an image list, a menu and a
+// repository item to refer to, and one component of Class, with Line (a "Path = Value" entry, or
 // nothing) among its values.
 AnsiString Description(const char* Class, const AnsiString& Line) {
   AnsiString D =
@@ -74,6 +74,10 @@ AnsiString Description(const char* Class, const AnsiString& Line) {
       "  object Images1: TImageList\n"
       "  end\n"
       "  object Menu1: TPopupMenu\n"
+      "  end\n"
+      "  object Repository1: TuxEditRepository\n"
+      "    object RepositoryText1: TuxEditRepositoryTextItem\n"
+      "    end\n"
       "  end\n"
       "  object C1: ";
   D += Class;
@@ -188,6 +192,9 @@ TEST_F(PublishedNames, EachNameLoadsAndIsWrittenAgainstItsDefault) {
       {"TuxTextEdit", "Text", kValue, "", "'abc'"},
       {"TuxTextEdit", "OnEditing", kEvent, nullptr, "Editing"},
       {"TuxTextEdit", "PropertiesEvents", kEvent, nullptr, "Notify"},
+      {"TuxTextEdit", "RepositoryItem", kValue, "", "RepositoryText1"},
+      {"TuxEditRepositoryTextItem", "Properties.MaxLength", kValue, "0", "10"},
+      {"TuxEditRepositoryTextItem", "PropertiesEvents", kEvent, nullptr, "Notify"},
       {"TuxTextEdit", "Properties.Alignment.Horz", kValue, "taLeftJustify", "taRightJustify"},
       {"TuxTextEdit", "Properties.Alignment.Vert", kValue, "taTopJustify", "taVCenter"},
       {"TuxTextEdit", "Properties.AssignedValues.DisplayFormat", kLoadsOnly, "False", "True"},
