@@ -561,7 +561,10 @@ void uxInitContainerStyles() {
     p.Prop("BorderColor", &S::GetBorderColor, &S::SetBorderColor).Idents(ColorIdentMap()).Stored(St(csvBorderColor));
     p.Prop("BorderStyle", &S::GetBorderStyle, &S::SetBorderStyle).Stored(St(csvBorderStyle));
     p.Prop("Color", &S::GetColor, &S::SetColor).Idents(ColorIdentMap()).Stored(St(csvColor));
-    p.Prop("Edges", &S::GetEdges, &S::SetEdges).Stored(St(csvEdges));
+    // A set of sides in descriptions ("[bLeft,bTop]"), the bit mask inside.
+    p.Prop("Edges", [](S* s) { return TSet<TuxBorder>::FromMask(s->GetEdges()); },
+           [](S* s, TSet<TuxBorder> V) { s->SetEdges(static_cast<TuxBorders>(V.Mask())); })
+        .Stored(St(csvEdges));
     p.Prop("Font", &S::GetFont, &S::SetFont).Stored(St(csvFont));
     p.Prop("HotTrack", &S::GetHotTrack, &S::SetHotTrack).Stored(St(csvHotTrack));
     p.Prop("LookAndFeel", &S::GetLookAndFeel, &S::SetLookAndFeel).Stored([](TObject* O) {

@@ -174,6 +174,7 @@ void PublishMRUEdit() {
   RegisterClasses({TuxCustomMRUEdit::StaticClass(), TuxMRUEdit::StaticClass(), TuxMRUEditProperties::StaticClass()});
   using P = TuxMRUEditProperties;
   RegisterProps<P>([](TPropBuilder<P>& p) {
+    p.Prop("AssignedValues", &P::AssignedValues);
     p.Prop("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
     p.Prop("ButtonGlyph", &P::ButtonGlyph, &P::SetButtonGlyph).Stored([](TObject* O) {
       return !static_cast<P*>(O)->ButtonGlyph()->Empty();

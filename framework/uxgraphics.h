@@ -23,6 +23,7 @@ constexpr TuxBorders uxAllBorders = 15;
 
 enum TuxGridLines { glBoth, glNone, glVertical, glHorizontal };
 enum TuxAlignmentVert { vaTop, vaBottom, vaCenter };
+PV_ENUM_NAMES(TuxBorder, "bLeft bTop bRight bBottom")
 PV_ENUM_NAMES(TuxGridLines, "glBoth glNone glVertical glHorizontal")
 PV_ENUM_NAMES(TuxAlignmentVert, "vaTop vaBottom vaCenter")
 
