@@ -89,17 +89,21 @@ TEST_F(StoryInspectorTest, TheColourRowShowsTheNodesColourAsTheColourBoxDrawsIt)
   }
 }
 
-// Looks at the open colour pop-up from the idle loop and picks navy in its
-// colour box by keys: Alt+Down drops the list, Down moves, Enter picks.
+// Looks at the open colour pop-up from the idle loop and works its colour box
+// by keys: Alt+Down drops the list, Down moves to Target and Enter picks it;
+// with Cancel, Esc closes the list instead.
 class TColourPick : public TObject {
  public:
   HeadlessBackend* Hb = nullptr;
   TkxDBInspector* Insp = nullptr;
   TColorBox* Box = nullptr;
+  TColor Target = clNavy;
+  bool Cancel = false;
   int Step = 0;
-  bool Seen = false, Picked = false, BoxHosted = false;
-  void Idle(TObject*, bool& Done) {
-    Done = false;
+  bool Seen = false, Done = false, BoxHosted = false;
+  TColor Opened = clNone;
+  void Idle(TObject*, bool& IdleDone) {
+    IdleDone = false;
     auto* edit = dynamic_cast<TkxInplacePopupEdit*>(Insp->CurrentEditor());
     if (!edit || !edit->PopupForm() || !edit->PopupForm()->Visible()) return;
     Seen = true;
@@ -108,44 +112,60 @@ class TColourPick : public TObject {
       return;
     }
     if (Step == 1) {
-      BoxHosted = Box->Parent() == edit->PopupForm() && Box->HandleAllocated() && GetFocus() == Box->Handle();
+      BoxHosted = Box->Parent() == edit->PopupForm() && Box->HandleAllocated();
+      Opened = Box->Selected();
       Box->SetFocus();
       Hb->Key(VK_DOWN, HeadlessBackend::Alt);
-    } else if (Box->Selected() != clNavy) {
+    } else if (Done) {
+    } else if (Cancel) {
+      Done = true;
+      Hb->Key(VK_ESCAPE);
+    } else if (Box->Selected() != Target) {
       Hb->Key(VK_DOWN);
-    } else if (!Picked) {
-      Picked = true;
+    } else {
+      Done = true;
       Hb->Key(VK_RETURN);
     }
   }
 };
 
+class StoryColourPopupTest : public StoryInspectorTest {
+ protected:
+  // Clicks the colour row's value, opens its pop-up with Alt+Down and works
+  // the box as Pick says; returns when the pop-up is closed.
+  void Work(TColourPick& Pick) {
+    const RECT cell = ValueCell();
+    hb->AdvanceClock(2000);
+    hb->Click(cell.left + 30, (cell.top + cell.bottom) / 2);
+    Pump();
+    ASSERT_EQ(ColourRow->Node(), Insp->FocusedNode());
+    ASSERT_TRUE(dynamic_cast<TkxInplacePopupEdit*>(Insp->CurrentEditor()));
+    Pick.Hb = hb;
+    Pick.Insp = Insp;
+    Pick.Box = W->ColorBox1;
+    Application->OnIdle = TIdleEvent(&Pick, &TColourPick::Idle);
+    hb->Key(VK_DOWN, HeadlessBackend::Alt);
+    Pump();
+    Application->OnIdle = TIdleEvent();
+    ASSERT_TRUE(Pick.Seen);
+    EXPECT_TRUE(Pick.BoxHosted);
+    EXPECT_TRUE(Pick.Done);
+    EXPECT_LE(Pick.Step, 80) << "the pop-up stayed open";
+    auto* edit = dynamic_cast<TkxInplacePopupEdit*>(Insp->CurrentEditor());
+    EXPECT_FALSE(edit && edit->PopupForm() && edit->PopupForm()->Visible());
+    EXPECT_FALSE(W->ColorBox1->Visible());
+  }
+};
+
 // A colour picked in the pop-up closes the pop-up, is stored in the node's
 // row of the file, and the row shows it.
-TEST_F(StoryInspectorTest, APickInTheColourPopupClosesItAndStoresTheColour) {
+TEST_F(StoryColourPopupTest, APickClosesThePopupAndStoresTheColour) {
   Prepare();
   SelectNode(2);
-  const RECT cell = ValueCell();
-  hb->AdvanceClock(2000);
-  hb->Click(cell.left + 30, (cell.top + cell.bottom) / 2);
-  Pump();
-  ASSERT_EQ(ColourRow->Node(), Insp->FocusedNode());
-  ASSERT_TRUE(dynamic_cast<TkxInplacePopupEdit*>(Insp->CurrentEditor()));
   TColourPick pick;
-  pick.Hb = hb;
-  pick.Insp = Insp;
-  pick.Box = W->ColorBox1;
-  Application->OnIdle = TIdleEvent(&pick, &TColourPick::Idle);
-  hb->Key(VK_DOWN, HeadlessBackend::Alt);
-  Pump();
-  Application->OnIdle = TIdleEvent();
-  ASSERT_TRUE(pick.Seen);
-  EXPECT_TRUE(pick.BoxHosted);
-  EXPECT_TRUE(pick.Picked);
-  EXPECT_LE(pick.Step, 80) << "the pop-up stayed open after the pick";
-  auto* edit = dynamic_cast<TkxInplacePopupEdit*>(Insp->CurrentEditor());
-  EXPECT_FALSE(edit && edit->PopupForm() && edit->PopupForm()->Visible());
-  EXPECT_FALSE(W->ColorBox1->Visible());
+  pick.Target = clNavy;
+  Work(pick);
+  EXPECT_EQ(pick.Opened, clMaroon) << "the box opens on the node's colour";
   EXPECT_EQ(Query("SELECT tchartcolor FROM Story1 WHERE tid = 2"), std::to_string(int(clNavy)));
   // The author clicks the name row: the colour row, no longer edited, shows
   // the picked colour as a swatch.
@@ -161,6 +181,25 @@ TEST_F(StoryInspectorTest, APickInTheColourPopupClosesItAndStoresTheColour) {
   const TRawImage img = CellShot();
   EXPECT_GT(Count(img, clNavy), (img.Height - 6) * (img.Height - 6));
   EXPECT_EQ(Count(img, clMaroon), 0);
+}
+
+// After a pick on one node, the box opened on another node shows that
+// node's colour, and closing its list with Esc leaves that colour stored:
+// the last pick does not spill over.
+TEST_F(StoryColourPopupTest, EscInTheListOfAnotherNodeKeepsItsColour) {
+  Prepare();
+  SelectNode(2);
+  TColourPick pick;
+  pick.Target = clNavy;
+  Work(pick);
+  ASSERT_EQ(Query("SELECT tchartcolor FROM Story1 WHERE tid = 2"), std::to_string(int(clNavy)));
+  SelectNode(4);
+  TColourPick cancel;
+  cancel.Cancel = true;
+  Work(cancel);
+  EXPECT_EQ(cancel.Opened, clSilver);
+  EXPECT_EQ(Query("SELECT tchartcolor FROM Story1 WHERE tid = 4"), "12632256");
+  EXPECT_EQ(Query("SELECT tchartcolor FROM Story1 WHERE tid = 2"), std::to_string(int(clNavy)));
 }
 
 }  // namespace

@@ -662,7 +662,11 @@ TCustomColorBox::TCustomColorBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
 
 void TCustomColorBox::CreateWndDone() {
   TCustomComboBox::CreateWndDone();
+  // A colour chosen while the box had no window wins over the item the list
+  // kept from its last window.
   if (FItems->GetCount() == 0) PopulateList();
+  else if (FSelectPending) SetSelected(FSelectedColor);
+  FSelectPending = false;
 }
 
 void TCustomColorBox::PopulateList() {
@@ -707,7 +711,8 @@ TColor TCustomColorBox::Selected() {
 
 void TCustomColorBox::SetSelected(TColor Value) {
   FSelectedColor = Value;
-  if (!HandleAllocated()) return;
+  FSelectPending = !HandleAllocated();
+  if (FSelectPending) return;
   bool custom = FStyle.Contains(cbCustomColor);
   for (int i = custom ? 1 : 0; i < FItems->GetCount(); ++i)
     if (DataColor(FItems->GetObject(i)) == Value) {

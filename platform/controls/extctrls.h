@@ -277,6 +277,7 @@ class TCustomColorBox : public TCustomComboBox {
   TColor FCustomColor = clBlack;
   TColor FDefaultColorColor = clBlack, FNoneColorColor = clBlack;
   int FLastIndex = -1;
+  bool FSelectPending = false;  // SetSelected ran without a window
 
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(CN_COMMAND, TWMCommand, CNCommand2)
