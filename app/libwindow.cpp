@@ -6,6 +6,7 @@
 #include "app/libdatamodule.h"
 #include "app/mainform.h"
 #include "app/storywrite.h"
+#include "inplace/kxpopupedit.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
@@ -270,6 +271,9 @@ void DropClipboardKeys(TCustomTxtEdit* Editor) {
 }
 
 void SetChartColor(TDataSet* DataSet, TCustomColorBox* Box) {
+  // The box closed up inside an inspector's pop-up: the pick ends the pop-up,
+  // which closes once this notification is done.
+  if (auto* popup = dynamic_cast<TkxPopupEditForm*>(Box->Parent())) popup->SetModalResult(mrOk);
   if (!DataSet->Active() || DataSet->IsEmpty()) return;
   DataSet->Edit();
   DataSet->FieldByName("tchartcolor")->SetAsInteger(static_cast<Integer>(Box->Selected()));

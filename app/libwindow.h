@@ -155,7 +155,8 @@ void ShowLinkedSubtree(TDataSet* DataSet, TADOTable* NarrativeTable, TkxDBTreeVi
 void DropClipboardKeys(TCustomTxtEdit* Editor);
 
 // Sets the current record's tchartcolor to Box's colour and posts it;
-// nothing on a closed or empty table.
+// nothing on a closed or empty table. A box shown in an inspector's pop-up
+// closes that pop-up.
 void SetChartColor(TDataSet* DataSet, TCustomColorBox* Box);
 // A table's display fields back to "tsortid;tname" (rebuilt only when they
 // differ) and the tree repainted.

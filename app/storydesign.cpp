@@ -157,12 +157,7 @@ void TStoryModuleDesigner::linkpath3MouseDown(TObject*, TMouseButton, TShiftStat
   OpenLinkedTable(StoryTable, LibDataModule->MemTable3);
 }
 
-void TStoryModuleDesigner::SetChartColour(TADOTable* Table, TColorBox* Box) {
-  if (!Table->Active() || Table->IsEmpty()) return;
-  Table->Edit();
-  Table->FieldByName("tchartcolor")->SetAsInteger(static_cast<Integer>(Box->Selected()));
-  Table->Post();
-}
+void TStoryModuleDesigner::SetChartColour(TADOTable* Table, TColorBox* Box) { SetChartColor(Table, Box); }
 
 void TStoryModuleDesigner::ColorBox1CloseUp(TObject*) { SetChartColour(LibDataModule->libTable, ColorBox1); }
 void TStoryModuleDesigner::ColorBox2CloseUp(TObject*) { SetChartColour(LibDataModule->StoryTable, ColorBox2); }

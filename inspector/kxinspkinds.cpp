@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "inplace/kxresources.h"
+#include "platform/controls/extctrls.h"
 #include "platform/rtl/resources.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
@@ -785,8 +786,40 @@ void TkxInspectorPopupRow::DoPopupCloseUp(TObject* Sender, AnsiString& Text, boo
   if (OnCloseUp) OnCloseUp(this, Text, Accept);
 }
 
+namespace {
+// The colour held by a row's value text; false when the text is no number.
+bool ValueColour(TkxInspectorRow* Row, TColor& Colour) {
+  AnsiString text;
+  Row->GetEditText(text);
+  Integer value = 0;
+  if (!TryStrToInt(Trim(text), value)) return false;
+  Colour = TColor(value);
+  return true;
+}
+}  // namespace
+
+// A colour box opens on the row's colour, so that closing it without a pick
+// gives that colour back and not the box's last one.
 void TkxInspectorPopupRow::DoInitPopup(TObject* Sender) {
+  TColor colour;
+  if (auto* box = dynamic_cast<TCustomColorBox*>(FPopupControl))
+    if (ValueColour(this, colour)) box->SetSelected(colour);
   if (OnInitPopup) OnInitPopup(this);
+}
+
+// A row whose pop-up is a colour box shows its value as the box shows a
+// colour: a swatch and the colour's name. A value that is no number keeps the
+// text.
+void TkxInspectorPopupRow::DoDrawValue(TCanvas* Canvas, const TRect& R, AnsiString& Text, bool& Done) {
+  TkxInspectorDropDownRow::DoDrawValue(Canvas, R, Text, Done);
+  auto* box = dynamic_cast<TCustomColorBox*>(FPopupControl);
+  TColor colour;
+  if (Done || !box || !ValueColour(this, colour)) return;
+  Canvas->FillRect(R);
+  TRect item = R;
+  InflateRect(&item, 0, -1);
+  box->DrawColor(Canvas, item, colour, box->ColorName(colour));
+  Done = true;
 }
 
 void TkxInspectorPopupRow::DoPopup(TObject* Sender, const AnsiString& EditText) {

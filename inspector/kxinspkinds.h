@@ -371,6 +371,7 @@ class TkxInspectorPopupRow : public TkxInspectorDropDownRow {
   virtual void DoPopupCloseUp(TObject* Sender, AnsiString& Text, bool& Accept);
   virtual void DoInitPopup(TObject* Sender);
   virtual void DoPopup(TObject* Sender, const AnsiString& EditText);
+  void DoDrawValue(TCanvas* Canvas, const TRect& R, AnsiString& Text, bool& Done) override;
   void Assign(TPersistent* Source) override;
   const TkxInplaceEditClass* GetEditClass() const override { return TkxInspectorPopupEdit::ClassRef(); }
   void InitEditProperties(TkxInplaceEdit* Edit) override;

@@ -407,8 +407,9 @@ TEST_F(KxStoryInspectorTest, ReferenceImage) {
 }
 
 // What the two chart rows show and take. The colour row is a pop-up row on an
-// integer field: it shows the field's text (the stored number, -16777192 for
-// the system colour COLOR_INFOBK), takes typed digits like any text, and
+// integer field: its text is the field's text (the stored number, -16777192
+// for the system colour COLOR_INFOBK, which its cell draws as the colour box
+// draws that colour), it takes typed digits like any text, and
 // refuses letters, which the integer field refuses. The shape row is an image
 // row without descriptions: typed characters search descriptions only, so they
 // change nothing; the wheel steps through its values.

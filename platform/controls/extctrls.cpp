@@ -662,7 +662,11 @@ TCustomColorBox::TCustomColorBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
 
 void TCustomColorBox::CreateWndDone() {
   TCustomComboBox::CreateWndDone();
+  // A colour chosen while the box had no window wins over the item the list
+  // kept from its last window.
   if (FItems->GetCount() == 0) PopulateList();
+  else if (FSelectPending) SetSelected(FSelectedColor);
+  FSelectPending = false;
 }
 
 void TCustomColorBox::PopulateList() {
@@ -707,7 +711,8 @@ TColor TCustomColorBox::Selected() {
 
 void TCustomColorBox::SetSelected(TColor Value) {
   FSelectedColor = Value;
-  if (!HandleAllocated()) return;
+  FSelectPending = !HandleAllocated();
+  if (FSelectPending) return;
   bool custom = FStyle.Contains(cbCustomColor);
   for (int i = custom ? 1 : 0; i < FItems->GetCount(); ++i)
     if (DataColor(FItems->GetObject(i)) == Value) {
@@ -768,13 +773,19 @@ void TCustomColorBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
   }
   c->FillRect(Rect);
   if (Index < 0 || Index >= FItems->GetCount()) return;
-  TColor col = DataColor(FItems->GetObject(Index));
+  DrawColor(c, Rect, DataColor(FItems->GetObject(Index)), FItems->Get(Index));
+}
+
+void TCustomColorBox::DrawColor(TCanvas* Canvas, const TRect& Rect, TColor Value, const AnsiString& Name) const {
+  TCanvas* c = Canvas;
+  TColor col = Value;
   if (col == clNone) col = FNoneColorColor;
   else if (col == clDefault) col = FDefaultColorColor;
   int h = Rect.Height();
   TRect sw{Rect.left + 1, Rect.top + 1, Rect.left + 1 + h - 2 + (h - 2) / 2, Rect.bottom - 1};
   TColor textColor = c->Font()->Color();
   TColor back = c->Brush()->Color();
+  TBrushStyle style = c->Brush()->Style();
   c->Brush()->SetColor(col);
   c->Pen()->SetColor(clBlack);
   c->Rectangle(sw);
@@ -782,7 +793,25 @@ void TCustomColorBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
   c->Brush()->SetStyle(bsClear);
   c->Font()->SetColor(textColor);
   TRect tr{sw.right + 4, Rect.top, Rect.right, Rect.bottom};
-  c->TextRect(tr, FItems->Get(Index), DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  c->TextRect(tr, Name, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  c->Brush()->SetStyle(style);
+}
+
+AnsiString TCustomColorBox::ColorName(TColor Value) const {
+  // The list's order, as PopulateList builds it: the first match wins.
+  const bool pretty = FStyle.Contains(cbPrettyNames);
+  if (FStyle.Contains(cbIncludeNone) && Value == clNone) return pretty ? "None" : "clNone";
+  if (FStyle.Contains(cbIncludeDefault) && Value == clDefault) return pretty ? "Default" : "clDefault";
+  auto find = [&](const auto& Table, TColorBoxStyleItem Item) -> const NamedColor* {
+    if (!FStyle.Contains(Item)) return nullptr;
+    for (const NamedColor& n : Table)
+      if (n.Color == Value) return &n;
+    return nullptr;
+  };
+  for (const NamedColor* n : {find(kStandardColors, cbStandardColors), find(kExtendedColors, cbExtendedColors),
+                              find(kSystemColors, cbSystemColors)})
+    if (n) return pretty ? n->Pretty : n->Name;
+  return FStyle.Contains(cbCustomColor) ? AnsiString(kCustomName) : AnsiString();
 }
 
 // ---- TScrollBox ----

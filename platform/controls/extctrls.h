@@ -254,6 +254,13 @@ class TCustomColorBox : public TCustomComboBox {
   void SetNoneColorColor(TColor Value) { FNoneColorColor = Value; Invalidate(); }
   TColor Colors(int Index);
   AnsiString ColorNames(int Index);
+  // The name the box gives Value in its list as its Style stands: the first
+  // item of that colour, "Custom..." for any other colour when cbCustomColor
+  // is set, else empty. Needs no window.
+  AnsiString ColorName(TColor Value) const;
+  // Draws Value as the box draws an item: a framed swatch at the left of Rect
+  // and, beside it, Name in the canvas's font. The background is left as it is.
+  void DrawColor(TCanvas* Canvas, const TRect& Rect, TColor Value, const AnsiString& Name) const;
   // The items as they stand: standard names, or "Custom..." plus the custom colour.
   void PopulateList();
   // Asks for a custom colour; returns false when cancelled.
@@ -270,6 +277,7 @@ class TCustomColorBox : public TCustomComboBox {
   TColor FCustomColor = clBlack;
   TColor FDefaultColorColor = clBlack, FNoneColorColor = clBlack;
   int FLastIndex = -1;
+  bool FSelectPending = false;  // SetSelected ran without a window
 
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(CN_COMMAND, TWMCommand, CNCommand2)

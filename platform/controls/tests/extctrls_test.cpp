@@ -425,6 +425,59 @@ TEST_F(ExtCtrls, ColorBoxNamesColoursAndAsksForACustomOne) {
   EXPECT_EQ(cb->Selected(), TColor(0x00AA55));
 }
 
+// The name a colour box gives a colour follows its style, with or without a
+// window: the first item of that colour, "Custom..." for others when the box
+// has a custom entry, else nothing.
+TEST_F(ExtCtrls, ColorBoxNamesAColourAsItsListWould) {
+  auto* cb = new TColorBox(form);
+  struct Case {
+    TColorBoxStyle Style;
+    TColor Colour;
+    const char* Name;
+  } cases[] = {
+      {TColorBoxStyle{cbStandardColors, cbExtendedColors, cbSystemColors}, clMaroon, "clMaroon"},
+      {TColorBoxStyle{cbStandardColors, cbExtendedColors, cbSystemColors}, clInfoBk, "clInfoBk"},
+      {TColorBoxStyle{cbStandardColors, cbExtendedColors, cbSystemColors}, clMoneyGreen, "clMoneyGreen"},
+      {TColorBoxStyle{cbStandardColors, cbExtendedColors, cbSystemColors}, TColor(0x123456), ""},
+      {TColorBoxStyle{cbStandardColors}, clInfoBk, ""},
+      {TColorBoxStyle{cbStandardColors, cbPrettyNames}, clNavy, "Navy"},
+      {TColorBoxStyle{cbStandardColors, cbCustomColor}, TColor(0x123456), "Custom..."},
+      {TColorBoxStyle{cbStandardColors, cbIncludeNone}, clNone, "clNone"},
+  };
+  for (const Case& c : cases) {
+    cb->SetStyle(c.Style);
+    EXPECT_EQ(cb->ColorName(c.Colour), c.Name) << c.Name;
+  }
+  // With a window, the name is the one its list shows for that colour.
+  cb->SetParent(form);
+  cb->SetBounds(10, 10, 150, 22);
+  cb->SetStyle(TColorBoxStyle{cbStandardColors, cbExtendedColors, cbSystemColors});
+  ShowForm();
+  for (TColor c : {clBlack, clTeal, clSkyBlue, clBtnFace}) {
+    cb->SetSelected(c);
+    ASSERT_GE(cb->ItemIndex(), 0);
+    EXPECT_EQ(cb->ColorName(c), cb->ColorNames(cb->ItemIndex()));
+  }
+}
+
+// A colour chosen while the box has no window is the one it shows when its
+// window comes back, not the item its list kept from the old window.
+TEST_F(ExtCtrls, ColorBoxKeepsAColourChosenWithoutAWindow) {
+  auto* cb = Add<TColorBox>(10, 10, 150, 22);
+  auto* other = Add<TPanel>(10, 60, 200, 60);
+  ShowForm();
+  cb->SetSelected(clRed);
+  cb->SetParent(nullptr);
+  ASSERT_FALSE(cb->HandleAllocated());
+  cb->SetSelected(clNavy);
+  cb->SetParent(other);
+  cb->SetBounds(4, 4, 150, 22);
+  Pump();
+  ASSERT_TRUE(cb->HandleAllocated());
+  EXPECT_EQ(cb->Selected(), clNavy);
+  EXPECT_EQ(cb->ColorNames(cb->ItemIndex()), "clNavy");
+}
+
 TEST_F(ExtCtrls, ImagePlacesItsPicture) {
   auto* img = Add<TImage>(10, 10, 100, 50);
   img->Picture()->Bitmap()->SetSize(20, 10);
