@@ -2,6 +2,7 @@
 #include "inspector/kxinspkinds.h"
 
 #include <cmath>
+#include <memory>
 
 #include "inplace/kxresources.h"
 #include "platform/controls/extctrls.h"
@@ -787,16 +788,44 @@ void TkxInspectorPopupRow::DoPopupCloseUp(TObject* Sender, AnsiString& Text, boo
 }
 
 namespace {
-// The colour held by a row's value text; false when the text is no number.
-bool ValueColour(TkxInspectorRow* Row, TColor& Colour) {
-  AnsiString text;
-  Row->GetEditText(text);
+// The colour a value text holds; false when the text is no number.
+bool TextColour(const AnsiString& Text, TColor& Colour) {
   Integer value = 0;
-  if (!TryStrToInt(Trim(text), value)) return false;
+  if (!TryStrToInt(Trim(Text), value)) return false;
   Colour = TColor(value);
   return true;
 }
+
+// The colour held by a row's value text.
+bool ValueColour(TkxInspectorRow* Row, TColor& Colour) {
+  AnsiString text;
+  Row->GetEditText(text);
+  return TextColour(text, Colour);
+}
 }  // namespace
+
+void TkxInspectorPopupEdit::PaintWindow(HDC DC) {
+  auto* box = dynamic_cast<TCustomColorBox*>(FPopupControl);
+  std::unique_ptr<TkxEditViewData> vd(CreateViewData(false));
+  TColor colour;
+  if (!box || ClientWidth() <= 0 || vd->Value.IsNull() || vd->Value.IsEmpty() ||
+      !TextColour(VarToStr(vd->Value), colour)) {
+    TkxInplacePopupEdit::PaintWindow(DC);
+    return;
+  }
+  // Drawn as the row draws its value when it is not edited, in the editor's colours.
+  TCanvas canvas;
+  canvas.SetHandle(DC);
+  canvas.Font()->Assign(Font());
+  canvas.Font()->SetColor(TColor(vd->TextColor));
+  canvas.Brush()->SetColor(TColor(vd->BkColor));
+  const TRect r = ClientRect();
+  canvas.FillRect(r);
+  TRect item = r;
+  InflateRect(&item, 0, -1);
+  box->DrawColor(&canvas, item, colour, box->ColorName(colour));
+  canvas.SetHandle(nullptr);
+}
 
 // A colour box opens on the row's colour, so that closing it without a pick
 // gives that colour back and not the box's last one.
@@ -867,7 +896,8 @@ void TkxInspectorPopupRow::InitEditProperties(TkxInplaceEdit* Edit) {
   TkxInspectorDropDownRow::InitEditProperties(Edit);
   auto* p = dynamic_cast<TkxInplacePopupEdit*>(Edit);
   if (!p) return;
-  p->SetHideEditCursor(HideEditCursor);
+  // A colour box picks the colour: the editor shows it and takes no typed number.
+  p->SetHideEditCursor(HideEditCursor || dynamic_cast<TCustomColorBox*>(FPopupControl));
   p->PopupAutoSize = PopupAutoSize;
   p->SetPopupControl(FPopupControl);
   p->PopupFormBorderStyle = PopupFormBorderStyle;

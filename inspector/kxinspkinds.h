@@ -47,7 +47,22 @@ KX_INSPECTOR_EDIT(TkxInspectorCalcEdit, TkxInplaceCalcEdit)
 KX_INSPECTOR_EDIT(TkxInspectorSpinEdit, TkxInplaceSpinEdit)
 KX_INSPECTOR_EDIT(TkxInspectorPickEdit, TkxInplacePickEdit)
 KX_INSPECTOR_EDIT(TkxInspectorImageEdit, TkxInplaceImageEdit)
-KX_INSPECTOR_EDIT(TkxInspectorPopupEdit, TkxInplacePopupEdit)
+// The pop-up row's editor. While its pop-up control is a colour box it takes
+// no typed text and shows its value as that box draws a colour: a swatch and
+// the colour's name, beside its drop-down button.
+class TkxInspectorPopupEdit : public TkxInplacePopupEdit {
+  PV_CLASS(TkxInspectorPopupEdit, TkxInplacePopupEdit)
+  KX_EDIT_CLASS(TkxInspectorPopupEdit)
+ public:
+  explicit TkxInspectorPopupEdit(TComponent* AOwner) : TkxInplacePopupEdit(AOwner) {}
+
+ protected:
+  void PaintWindow(HDC DC) override;
+};
+class TkxInspectorPopupEdit::TClassRef : public TkxInplacePopupEdit::TClassRef {
+ public:
+  TClass EditClass() const override { return TkxInspectorPopupEdit::StaticClass(); }
+};
 KX_INSPECTOR_EDIT(TkxInspectorMemoEdit, TkxInplaceMemoEdit)
 KX_INSPECTOR_EDIT(TkxInspectorTimeEdit, TkxInplaceTimeEdit)
 KX_INSPECTOR_EDIT(TkxInspectorButtonEdit, TkxInplaceButtonEdit)

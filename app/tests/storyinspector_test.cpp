@@ -1,6 +1,9 @@
 // The story window's inspector as the author uses it: the colour row of a
 // node, painted in the pinned-open 属性 panel, and a colour picked in its
 // pop-up.
+#include <map>
+#include <vector>
+
 #include "app/tests/storytest.h"
 #include "docking/kxdockcontrol.h"
 #include "inplace/kxpopupedit.h"
@@ -57,6 +60,20 @@ class StoryInspectorTest : public StoryTest {
     img.Height = r.bottom - r.top;
     return img;
   }
+  // Which pixels of the left half of Img differ from its commonest colour there.
+  static std::vector<bool> Ink(const TRawImage& Img) {
+    std::map<std::uint32_t, int> seen;
+    for (int y = 0; y < Img.Height; ++y)
+      for (int x = 0; x < Img.Width / 2; ++x) ++seen[Img.Pixels[y * Img.Width + x] | 0xFF000000u];
+    std::uint32_t back = 0;
+    int most = 0;
+    for (const auto& [colour, n] : seen)
+      if (n > most) back = colour, most = n;
+    std::vector<bool> ink;
+    for (int y = 0; y < Img.Height; ++y)
+      for (int x = 0; x < Img.Width / 2; ++x) ink.push_back((Img.Pixels[y * Img.Width + x] | 0xFF000000u) != back);
+    return ink;
+  }
   static int Count(const TRawImage& Img, TColor Color) {
     const COLORREF rgb = ColorToRGB(Color);
     const std::uint32_t bgra = 0xFF000000u | (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
@@ -91,7 +108,8 @@ TEST_F(StoryInspectorTest, TheColourRowShowsTheNodesColourAsTheColourBoxDrawsIt)
 
 // Looks at the open colour pop-up from the idle loop and works its colour box
 // by keys: Alt+Down drops the list, Down moves to Target and Enter picks it;
-// with Cancel, Esc closes the list instead.
+// with Cancel, Esc closes the list instead. ByMouse drops the list with a click
+// on the box and picks Target with a click on its item.
 class TColourPick : public TObject {
  public:
   HeadlessBackend* Hb = nullptr;
@@ -99,6 +117,7 @@ class TColourPick : public TObject {
   TColorBox* Box = nullptr;
   TColor Target = clNavy;
   bool Cancel = false;
+  bool ByMouse = false;  // the list dropped and the item picked with the mouse
   int Step = 0;
   bool Seen = false, Done = false, BoxHosted = false;
   TColor Opened = clNone;
@@ -111,12 +130,27 @@ class TColourPick : public TObject {
       edit->PopupForm()->SetModalResult(mrCancel);
       return;
     }
+    RECT box{};
+    if (Box->HandleAllocated()) GetWindowRect(Box->Handle(), &box);
     if (Step == 1) {
       BoxHosted = Box->Parent() == edit->PopupForm() && Box->HandleAllocated();
       Opened = Box->Selected();
-      Box->SetFocus();
-      Hb->Key(VK_DOWN, HeadlessBackend::Alt);
+      if (ByMouse) {
+        Hb->Click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+      } else {
+        Box->SetFocus();
+        Hb->Key(VK_DOWN, HeadlessBackend::Alt);
+      }
     } else if (Done) {
+    } else if (ByMouse) {
+      // The list drops below the box: a click on Target's item picks it.
+      Done = true;
+      int index = 0;
+      while (index < Box->Items()->Count() && Box->Colors(index) != Target) ++index;
+      const int top = int(SendMessageA(Box->Handle(), CB_GETTOPINDEX, 0, 0));
+      const int h = int(SendMessageA(Box->Handle(), CB_GETITEMHEIGHT, 0, 0));
+      Hb->AdvanceClock(1000);
+      Hb->Click(box.left + 20, box.bottom + 1 + h * (index - top) + h / 2);
     } else if (Cancel) {
       Done = true;
       Hb->Key(VK_ESCAPE);
@@ -131,22 +165,23 @@ class TColourPick : public TObject {
 
 class StoryColourPopupTest : public StoryInspectorTest {
  protected:
-  // Clicks the colour row's value, opens its pop-up with Alt+Down and works
-  // the box as Pick says; returns when the pop-up is closed.
+  // Picks Target for Node, whose colour is Was, in the pop-up opened by a click
+  // on the colour row's value; checks the pop-up closed, the file and the row.
+  void Pick(int Node, TColor Was, TColor Target, bool ByMouse);
+  // Clicks the colour row's value, which opens its pop-up, and works the box
+  // as Pick says; returns when the pop-up is closed.
   void Work(TColourPick& Pick) {
     const RECT cell = ValueCell();
-    hb->AdvanceClock(2000);
-    hb->Click(cell.left + 30, (cell.top + cell.bottom) / 2);
-    Pump();
-    ASSERT_EQ(ColourRow->Node(), Insp->FocusedNode());
-    ASSERT_TRUE(dynamic_cast<TkxInplacePopupEdit*>(Insp->CurrentEditor()));
     Pick.Hb = hb;
     Pick.Insp = Insp;
     Pick.Box = W->ColorBox1;
     Application->OnIdle = TIdleEvent(&Pick, &TColourPick::Idle);
-    hb->Key(VK_DOWN, HeadlessBackend::Alt);
+    hb->AdvanceClock(2000);
+    hb->Click(cell.left + 30, (cell.top + cell.bottom) / 2);
     Pump();
     Application->OnIdle = TIdleEvent();
+    ASSERT_EQ(ColourRow->Node(), Insp->FocusedNode());
+    ASSERT_TRUE(dynamic_cast<TkxInplacePopupEdit*>(Insp->CurrentEditor()));
     ASSERT_TRUE(Pick.Seen);
     EXPECT_TRUE(Pick.BoxHosted);
     EXPECT_TRUE(Pick.Done);
@@ -161,12 +196,33 @@ class StoryColourPopupTest : public StoryInspectorTest {
 // row of the file, and the row shows it.
 TEST_F(StoryColourPopupTest, APickClosesThePopupAndStoresTheColour) {
   Prepare();
-  SelectNode(2);
+  // Node 2 (maroon) made navy by keys; node 4 (silver) made red by the mouse,
+  // in the list as it drops, scrolled to silver.
+  struct Case {
+    int Node;
+    TColor Was, Target;
+    bool ByMouse;
+  } cases[] = {{2, clMaroon, clNavy, false}, {4, clSilver, clRed, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ByMouse ? "mouse" : "keys");
+    SelectNode(c.Node);
+    Pick(c.Node, c.Was, c.Target, c.ByMouse);
+  }
+}
+
+void StoryColourPopupTest::Pick(int Node, TColor Was, TColor Target, bool ByMouse) {
   TColourPick pick;
-  pick.Target = clNavy;
+  pick.Target = Target;
+  pick.ByMouse = ByMouse;
   Work(pick);
-  EXPECT_EQ(pick.Opened, clMaroon) << "the box opens on the node's colour";
-  EXPECT_EQ(Query("SELECT tchartcolor FROM Story1 WHERE tid = 2"), std::to_string(int(clNavy)));
+  EXPECT_EQ(pick.Opened, Was) << "the box opens on the node's colour";
+  EXPECT_EQ(Query("SELECT tchartcolor FROM Story1 WHERE tid = " + std::to_string(Node)),
+            std::to_string(int(Target)));
+  // The editor, still active, shows the picked colour.
+  ASSERT_TRUE(Insp->EditorFocused());
+  const TRawImage edited = CellShot();
+  EXPECT_GT(Count(edited, Target), (edited.Height - 6) * (edited.Height - 6));
+  EXPECT_EQ(Count(edited, Was), 0);
   // The author clicks the name row: the colour row, no longer edited, shows
   // the picked colour as a swatch.
   auto* name = dynamic_cast<TkxInspectorRow*>(W->FindComponent("kxDBInspectorRowName"));
@@ -179,8 +235,8 @@ TEST_F(StoryColourPopupTest, APickClosesThePopupAndStoresTheColour) {
   Pump();
   ASSERT_EQ(name->Node(), Insp->FocusedNode());
   const TRawImage img = CellShot();
-  EXPECT_GT(Count(img, clNavy), (img.Height - 6) * (img.Height - 6));
-  EXPECT_EQ(Count(img, clMaroon), 0);
+  EXPECT_GT(Count(img, Target), (img.Height - 6) * (img.Height - 6));
+  EXPECT_EQ(Count(img, Was), 0);
 }
 
 // After a pick on one node, the box opened on another node shows that
@@ -202,4 +258,64 @@ TEST_F(StoryColourPopupTest, EscInTheListOfAnotherNodeKeepsItsColour) {
   EXPECT_EQ(Query("SELECT tchartcolor FROM Story1 WHERE tid = 2"), std::to_string(int(clNavy)));
 }
 
+
+// The colour row while its editor is active, reached by a click on its value
+// (which opens the colour box's pop-up, closed here with Esc in its list), by
+// Up from the row below, and after a digit typed into it: the editor shows the
+// colour as the colour box draws it, as the row shows it when not edited, and
+// never the stored number; the digit changes nothing in the file.
+TEST_F(StoryColourPopupTest, TheEditedColourRowShowsTheColourAndNeverTheNumber) {
+  Prepare();
+  SelectNode(3);  // the tooltip background, stored as -16777192
+  const TRawImage shown = CellShot();
+  ASSERT_GT(Count(shown, clInfoBk), (shown.Height - 6) * (shown.Height - 6));
+  const RECT cell = ValueCell();
+  const int rowHeight = cell.bottom - cell.top + 2;
+  enum How { ByClick, ByUpKey, ByDigit };
+  for (How how : {ByClick, ByUpKey, ByDigit}) {
+    SCOPED_TRACE(how);
+    hb->AdvanceClock(2000);
+    TColourPick close;
+    close.Cancel = true;
+    close.Hb = hb;
+    close.Insp = Insp;
+    close.Box = W->ColorBox1;
+    Application->OnIdle = TIdleEvent(&close, &TColourPick::Idle);
+    if (how == ByClick) {
+      hb->Click(cell.left + 30, (cell.top + cell.bottom) / 2);
+    } else if (how == ByUpKey) {
+      hb->Click(cell.left + 30, (cell.top + cell.bottom) / 2 + rowHeight);
+      Pump();
+      ASSERT_NE(ColourRow->Node(), Insp->FocusedNode());
+      hb->Key(VK_UP);
+    } else {
+      hb->KeyDown('7', false, "7");
+      hb->KeyUp('7');
+    }
+    Pump();
+    Application->OnIdle = TIdleEvent();
+    EXPECT_EQ(close.Seen, how == ByClick) << "a click on the value opens the pop-up, nothing else does";
+    EXPECT_LE(close.Step, 80) << "the pop-up stayed open";
+    ASSERT_EQ(ColourRow->Node(), Insp->FocusedNode());
+    ASSERT_NE(dynamic_cast<TkxInplacePopupEdit*>(Insp->CurrentEditor()), nullptr);
+    ASSERT_TRUE(Insp->EditorFocused());
+    const TRawImage img = CellShot();
+    EXPECT_GT(Count(img, clInfoBk), (img.Height - 6) * (img.Height - 6)) << "no swatch in the editor";
+    // The swatch and the name stand where the row draws them when it is not
+    // edited, in the editor's own colours: in the left half of the cell,
+    // before the drop-down button, the same pixels differ from the background.
+    const std::vector<bool> ink = Ink(img), shownInk = Ink(shown);
+    int differ = 0;
+    for (std::size_t i = 0; i < ink.size(); ++i) differ += ink[i] != shownInk[i];
+    EXPECT_EQ(differ, 0) << "the editor does not draw the colour as the row shows it";
+  }
+  // Leaving the row keeps the colour the file held.
+  hb->AdvanceClock(2000);
+  hb->Click(cell.left + 30, (cell.top + cell.bottom) / 2 + rowHeight);
+  Pump();
+  EXPECT_EQ(Query("SELECT tchartcolor FROM Story1 WHERE tid = 3"), "-16777192");
+}
+
 }  // namespace
+
+

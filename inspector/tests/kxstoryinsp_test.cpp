@@ -160,17 +160,18 @@ std::string StoryDescription() {
 // Looks at an open pop-up from the idle loop and closes it.
 class TPopupLook : public TObject {
  public:
-  TkxInplacePopupEdit* Edit = nullptr;
+  TkxDBInspector* Insp = nullptr;
   TControl* Box = nullptr;
   bool Seen = false, BoxVisible = false;
   TWinControl* BoxParent = nullptr;
   void Idle(TObject*, bool& Done) {
     Done = false;
-    if (Edit->PopupForm() && Edit->PopupForm()->Visible()) {
+    auto* edit = dynamic_cast<TkxInplacePopupEdit*>(Insp->CurrentEditor());
+    if (edit && edit->PopupForm() && edit->PopupForm()->Visible()) {
       Seen = true;
       BoxVisible = Box->Visible();
       BoxParent = Box->Parent();
-      Edit->PopupForm()->SetModalResult(mrCancel);
+      edit->PopupForm()->SetModalResult(mrCancel);
     }
   }
 };
@@ -361,23 +362,31 @@ TEST_F(KxStoryInspectorTest, TabMovesAndEveryKindEdits) {
   EXPECT_EQ(3, DBInsp->EditorCacheCount());
 }
 
+// The colour row's pop-up holds its colour box: Alt+Down in the row's editor
+// drops it down, and so does a click on the value; the pop-up runs its own
+// loop, which an idle step looks at and cancels.
 TEST_F(KxStoryInspectorTest, ColourRowDropsDownItsColourBox) {
-  ClickValue(Row("RowColor"));
-  ASSERT_EQ(Row("RowColor")->Node(), DBInsp->FocusedNode());
-  ASSERT_TRUE(dynamic_cast<TkxInspectorPopupEdit*>(DBInsp->CurrentEditor()));
   auto* box = dynamic_cast<TColorBox*>(Story->FindComponent("ColorBox1"));
-  // The pop-up runs its own loop: an idle step looks at it and cancels it.
-  TPopupLook look;
-  look.Edit = static_cast<TkxInplacePopupEdit*>(DBInsp->CurrentEditor());
-  look.Box = box;
-  Application->OnIdle = TIdleEvent(&look, &TPopupLook::Idle);
-  Press(VK_DOWN, HeadlessBackend::Alt);
-  Application->OnIdle = TIdleEvent();
-  EXPECT_TRUE(look.Seen);
-  EXPECT_TRUE(look.BoxVisible);
-  EXPECT_NE(static_cast<TWinControl*>(Story), look.BoxParent);
-  EXPECT_EQ(static_cast<TWinControl*>(Story), box->Parent());
-  EXPECT_TRUE(Story->EditedRows.empty());
+  DBInsp->SetFocusedNode(Row("RowColor")->Node());
+  DBInsp->ShowEditorIfEditing();
+  Pump();
+  for (bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "Alt+Down" : "click");
+    TPopupLook look;
+    look.Insp = DBInsp;
+    look.Box = box;
+    Application->OnIdle = TIdleEvent(&look, &TPopupLook::Idle);
+    if (byKey) Press(VK_DOWN, HeadlessBackend::Alt);
+    else ClickValue(Row("RowColor"));
+    Application->OnIdle = TIdleEvent();
+    ASSERT_EQ(Row("RowColor")->Node(), DBInsp->FocusedNode());
+    ASSERT_TRUE(dynamic_cast<TkxInspectorPopupEdit*>(DBInsp->CurrentEditor()));
+    EXPECT_TRUE(look.Seen);
+    EXPECT_TRUE(look.BoxVisible);
+    EXPECT_NE(static_cast<TWinControl*>(Story), look.BoxParent);
+    EXPECT_EQ(static_cast<TWinControl*>(Story), box->Parent());
+    EXPECT_TRUE(Story->EditedRows.empty());
+  }
 }
 
 TEST_F(KxStoryInspectorTest, DataIsWrittenBackByteForByte) {
@@ -409,22 +418,24 @@ TEST_F(KxStoryInspectorTest, ReferenceImage) {
 // What the two chart rows show and take. The colour row is a pop-up row on an
 // integer field: its text is the field's text (the stored number, -16777192
 // for the system colour COLOR_INFOBK, which its cell draws as the colour box
-// draws that colour), it takes typed digits like any text, and
-// refuses letters, which the integer field refuses. The shape row is an image
+// draws that colour). Its colour box picks the colour, so its editor takes no
+// typed text: digits and letters change nothing. The shape row is an image
 // row without descriptions: typed characters search descriptions only, so they
 // change nothing; the wheel steps through its values.
-TEST_F(KxStoryInspectorTest, ColourRowTakesNumbersAndShapeRowTakesNoTypedText) {
+TEST_F(KxStoryInspectorTest, ColourAndShapeRowsTakeNoTypedText) {
   AnsiString shown;
   Row("RowColor")->GetDisplayText(shown);
   EXPECT_EQ("-16777192", shown);
-  ClickValue(Row("RowColor"));
-  ASSERT_TRUE(dynamic_cast<TkxInspectorPopupEdit*>(DBInsp->CurrentEditor()));
+  DBInsp->SetFocusedNode(Row("RowColor")->Node());
+  DBInsp->ShowEditorIfEditing();
+  Pump();
+  auto* colour = dynamic_cast<TkxInspectorPopupEdit*>(DBInsp->CurrentEditor());
+  ASSERT_TRUE(colour);
   Press('A', HeadlessBackend::Ctrl);
-  const int beeps = hb->BeepCount();
   Type("25x5");
-  EXPECT_EQ(beeps + 1, hb->BeepCount());
+  EXPECT_EQ("-16777192", colour->GetMaskText());
   Press(VK_TAB);
-  EXPECT_EQ(255, Table->FieldByName("tchartcolor")->AsInteger());
+  EXPECT_EQ(-16777192, Table->FieldByName("tchartcolor")->AsInteger());
 
   DBInsp->SetFocusedNode(Row("RowShape")->Node());
   DBInsp->ShowEditorIfEditing();
