@@ -4,6 +4,9 @@
 // pages, X (captioned "小说", with a toolbar-like strip over its content) and
 // Y, as the story window's pinned left pages; the grab point is then the
 // container's caption, which reads X's caption.
+// With DOCK_E2E_PIN=1 the left side holds a pinned tab container of three
+// pages, X (captioned "小说"), Y and Z, as the story window's left pages, and
+// a panel B waits auto-hidden at the bottom edge, as its lower pages do.
 //
 // DOCK_E2E_LOG names a file that receives, line by line:
 //   frame L T R B      the window's rectangle on the screen, once shown
@@ -14,6 +17,15 @@
 //                      the container X landed in (or of its parent) and its index
 //   content SHOWN      in the story mode, after the drag: 1 when X's strip is
 //                      still on the screen inside X
+//   state AH W PX PY TX TY EX EY AW
+//                      in the pin mode, whenever it changes (looked at when
+//                      the program falls idle): whether the left
+//                      container is auto-hidden, its width on the screen (the
+//                      slid-out width while auto-hidden, 0 while its window is
+//                      hidden), the middle of its caption's pin button,
+//                      of its auto-hide tab and of its right edge (where it is
+//                      resized), all on the screen (0 0 where there is none),
+//                      and the width of panel A
 //   error MESSAGE      an error the program reported
 //   close              when the window closes
 #include <cstdio>
@@ -72,6 +84,39 @@ struct Events : TObject {
 
 std::string Pt(const TPoint& P) { return std::to_string(P.x) + " " + std::to_string(P.y); }
 
+// Logs where the left container of the pin mode stands, when that changes.
+struct PinWatch : TObject {
+  TkxDockSite* Site = nullptr;
+  TkxCustomDockControl* Left = nullptr;
+  TkxDockPanel* A = nullptr;
+  std::string Last;
+  static TPoint Middle(const TRect& Window, const TRect& R) {
+    return TPoint(Window.left + (R.left + R.right) / 2, Window.top + (R.top + R.bottom) / 2);
+  }
+  void Idle(TObject*, bool& Done) {
+    Done = true;
+    const bool Hidden = Left->AutoHide();
+    int W = 0;
+    TPoint Pin, Tab, Edge;
+    const bool Shown = Left->HandleAllocated() && IsWindowVisible(Left->Handle());
+    if (Shown) {
+      const TRect R = Left->ScreenWindowRect();
+      W = Hidden && Left->AutoHideContainer() ? Left->AutoHideContainer()->Width() : R.right - R.left;
+      if (const RECT B = Left->HideButtonRect(); !IsRectEmpty(&B)) Pin = Middle(R, Left->HideButtonRect());
+      if (!Hidden) Edge = TPoint(R.right - 2, (R.top + R.bottom) / 2);
+    }
+    if (Hidden)
+      if (TkxDockSiteHideBar* Bar = Site->GetHideBarByControl(Left)) {
+        const auto& Controls = Bar->DockControls();
+        for (std::size_t i = 0; i < Controls.size() && i < Bar->ButtonRects().size(); ++i)
+          if (Controls[i] == Left) Tab = Middle(Site->ScreenWindowRect(), Bar->ButtonRects()[i]);
+      }
+    const std::string Line = std::string("state ") + (Hidden ? "1 " : "0 ") + std::to_string(W) + " " + Pt(Pin) +
+                             " " + Pt(Tab) + " " + Pt(Edge) + " " + std::to_string(A->Width());
+    if (Line != Last) Log(Last = Line);
+  }
+};
+
 int Run() {
   DesktopBackend::Install();
   InitClasses();
@@ -102,6 +147,9 @@ int Run() {
     };
     const char* Mode = std::getenv("DOCK_E2E_STORY");
     const bool Story = Mode && std::string(Mode) == "1";
+    const char* PinMode = std::getenv("DOCK_E2E_PIN");
+    const bool Pin = PinMode && std::string(PinMode) == "1";
+    if (Pin) F->SetBounds(60, 60, 900, 600);
     TkxDockPanel* A = Panel("A", 300, 200);
     TkxDockPanel* X = Panel("X", 160, 200);
     A->DockTo(Site, dtClient, -1);
@@ -120,6 +168,21 @@ int Run() {
       E.Strip->SetAlign(alTop);
       E.Strip->SetHeight(24);
     }
+    PinWatch Watch;
+    if (Pin) {
+      X->SetCaption(Utf8ToAnsi("小说"));
+      X->SetOriginalWidth(230);
+      Panel("Y", 230, 200)->DockTo(X, dtClient, -1);
+      Panel("Z", 230, 200)->DockTo(X, dtClient, -1);
+      X->TabContainer()->SetActiveChild(X);
+      TkxDockPanel* B = Panel("B", 600, 160);
+      B->DockTo(Site, dtBottom, -1);
+      B->SetAutoHide(true);
+      Watch.Site = Site;
+      Watch.Left = X->TabContainer();
+      Watch.A = A;
+      Application->OnIdle = TIdleEvent(&Watch, &PinWatch::Idle);
+    }
     Grabbed->OnEndDocking = TkxEndDockingEvent(&E, &Events::EndDocking);
     Application->OnException = TExceptionEvent(&E, &Events::Error);
     F->OnClose = TCloseEvent(&E, &Events::Close);
@@ -136,6 +199,7 @@ int Run() {
                                               : TPoint(A->ClientWidth() - 4, A->ClientHeight() / 2))));
     Application->Run();
     Application->OnException = nullptr;
+    Application->OnIdle = TIdleEvent();
     F->OnClose = nullptr;
   }
   FinalizeControls();

@@ -7,10 +7,12 @@
 #include <QPixmap>
 #include <QScreen>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 
 #include "platform/backend/desktop/tests/testsupport.h"
+#include "platform/backend/desktop/tests/windowmanager.h"
 
 namespace {
 
@@ -181,6 +183,113 @@ TEST_F(DockingOnDisplay, TheNovelPagesCaptionDraggedOntoTheMainPageJoinsItsPages
   EXPECT_TRUE(WaitForLogLine(log, "content 1", 5000)) << ReadFile(log);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Grab(s.g.x, s.g.y, s.g.w, s.g.h).save((dir / "dropped.png").c_str());
+  EXPECT_EQ(ReadFile(log).find("error "), std::string::npos) << ReadFile(log);
+  Close(log, s.win);
+}
+
+// Where the pin mode's left container stands, as the program logs it.
+struct PinState {
+  bool Hidden = false;
+  int Width = 0;
+  int PinX = 0, PinY = 0, TabX = 0, TabY = 0, EdgeX = 0, EdgeY = 0;
+  int OtherWidth = 0;  // of panel A, beside it
+};
+
+// The story window's left pages, pinned on a desktop with a window manager:
+// unpinned with the caption's pin button and pinned again from the slid-out
+// panel, with the mouse, they come back at the width they had, with the frame
+// as it started, after the window manager resized it, and resized while they
+// were slid out; then dragging their edge still resizes them.
+TEST_F(DockingOnDisplay, LeftPagesUnpinnedAndPinnedAgainKeepTheirWidth) {
+  WindowManager wm;
+  std::string why;
+  if (!wm.Start(&why)) GTEST_SKIP() << why;
+  const fs::path log = dir / "events.txt";
+  const Started s = Start(log, {"DOCK_E2E_PIN=1"});
+  ASSERT_FALSE(s.win.empty()) << ReadFile(log);
+  // The newest state line that passes Test, polled for at most 5 s.
+  auto WaitState = [&](const std::function<bool(const PinState&)>& Test, PinState& Out) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::istringstream lines(ReadFile(log));
+      PinState last;
+      bool any = false;
+      for (std::string line; std::getline(lines, line);) {
+        std::istringstream w(line);
+        std::string k, hidden;
+        w >> k;
+        if (k != "state") continue;
+        PinState p;
+        w >> hidden >> p.Width >> p.PinX >> p.PinY >> p.TabX >> p.TabY >> p.EdgeX >> p.EdgeY >> p.OtherWidth;
+        p.Hidden = hidden == "1";
+        last = p;
+        any = true;
+      }
+      if (any && Test(last)) {
+        Out = last;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  // The program's screen points on the display.
+  auto Click = [&](int X, int Y) {
+    MoveTo(X + s.dx, Y + s.dy);
+    Xdo({"click", "1"});
+  };
+  PinState st;
+  ASSERT_TRUE(WaitState([](const PinState& p) { return !p.Hidden && p.PinX > 0; }, st)) << ReadFile(log);
+  const int width = st.Width;
+  ASSERT_GT(width, 100);
+  // A click inside panel A makes the window the active one.
+  Click(st.EdgeX + 200, st.EdgeY);
+  for (int i = 0; i < 60; ++i) {
+    std::string active;
+    RunProcess({"xdotool", "getactivewindow"}, &active, 2000);
+    if (Trim(active) == s.win) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  struct Case {
+    const char* Name;
+    int ResizeBefore;  // the frame's new width before unpinning (0: none)
+    int ResizeSlid;    // the frame's new width while the pages are slid out
+  } cases[] = {{"as started", 0, 0}, {"frame resized by the window manager", 1200, 0}, {"resized while slid out", 0, 800}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.ResizeBefore) {
+      Xdo({"windowsize", "--sync", s.win, std::to_string(c.ResizeBefore), "640"});
+      ASSERT_TRUE(WaitState([&](const PinState& p) { return !p.Hidden && p.OtherWidth > c.ResizeBefore - width - 60; }, st))
+          << ReadFile(log);
+    }
+    Click(st.PinX, st.PinY);
+    ASSERT_TRUE(WaitState([](const PinState& p) { return p.Hidden && p.TabX > 0; }, st)) << ReadFile(log);
+    // Away from the pages they slide in; over their tab they slide out.
+    MoveTo(st.TabX + s.dx + 500, st.TabY + s.dy + 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    MoveTo(st.TabX + s.dx, st.TabY + s.dy);
+    ASSERT_TRUE(WaitState([&](const PinState& p) { return p.Hidden && p.PinX > 0 && p.Width >= width; }, st))
+        << ReadFile(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the slide's last step
+    if (c.ResizeSlid) {
+      Xdo({"windowsize", "--sync", s.win, std::to_string(c.ResizeSlid), "600"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      ASSERT_TRUE(WaitState([&](const PinState& p) { return p.Hidden && p.PinX > 0; }, st)) << ReadFile(log);
+    }
+    Click(st.PinX, st.PinY);
+    ASSERT_TRUE(WaitState([](const PinState& p) { return !p.Hidden && p.PinX > 0; }, st)) << ReadFile(log);
+    EXPECT_EQ(st.Width, width) << "the pages came back at another width";
+    EXPECT_GT(st.OtherWidth, st.Width) << "the panel beside them is squeezed";
+  }
+  Grab(s.g.x, s.g.y, 1200, 700).save((dir / "pinned.png").c_str());
+  // Their edge dragged 60 pixels to the right widens them by as much.
+  MoveTo(st.EdgeX + s.dx, st.EdgeY + s.dy);
+  Xdo({"mousedown", "1"});
+  for (int i = 1; i <= 6; ++i) MoveTo(st.EdgeX + s.dx + 10 * i, st.EdgeY + s.dy);
+  Xdo({"mouseup", "1"});
+  EXPECT_TRUE(WaitState([&](const PinState& p) { return !p.Hidden && p.Width == width + 60; }, st)) << ReadFile(log);
   EXPECT_EQ(ReadFile(log).find("error "), std::string::npos) << ReadFile(log);
   Close(log, s.win);
 }
