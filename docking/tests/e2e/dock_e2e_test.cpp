@@ -195,11 +195,12 @@ struct PinState {
   int OtherWidth = 0;  // of panel A, beside it
 };
 
-// The story window's left pages, pinned on a desktop with a window manager:
-// unpinned with the caption's pin button and pinned again from the slid-out
-// panel, with the mouse, they come back at the width they had, with the frame
-// as it started, after the window manager resized it, and resized while they
-// were slid out; then dragging their edge still resizes them.
+// The story window's left pages, pinned on a desktop with a window manager and
+// widened by a drag of their edge: unpinned with the caption's pin button and
+// pinned again from the slid-out panel, with the mouse, they come back at the
+// width they had, with the frame as it started, after the window manager
+// resized it, and resized while they were slid out; then dragging their edge
+// still resizes them.
 TEST_F(DockingOnDisplay, LeftPagesUnpinnedAndPinnedAgainKeepTheirWidth) {
   WindowManager wm;
   std::string why;
@@ -238,10 +239,18 @@ TEST_F(DockingOnDisplay, LeftPagesUnpinnedAndPinnedAgainKeepTheirWidth) {
     MoveTo(X + s.dx, Y + s.dy);
     Xdo({"click", "1"});
   };
+  // Drags the pinned pages' edge by Dx and waits for their new width.
+  auto DragEdge = [&](PinState& St, int Dx) {
+    const int want = St.Width + Dx;
+    MoveTo(St.EdgeX + s.dx, St.EdgeY + s.dy);
+    Xdo({"mousedown", "1"});
+    for (int i = 1; i <= 6; ++i) MoveTo(St.EdgeX + s.dx + Dx * i / 6, St.EdgeY + s.dy);
+    Xdo({"mouseup", "1"});
+    return WaitState([&](const PinState& p) { return !p.Hidden && p.Width == want; }, St);
+  };
   PinState st;
   ASSERT_TRUE(WaitState([](const PinState& p) { return !p.Hidden && p.PinX > 0; }, st)) << ReadFile(log);
-  const int width = st.Width;
-  ASSERT_GT(width, 100);
+  ASSERT_GT(st.Width, 100);
   // A click inside panel A makes the window the active one.
   Click(st.EdgeX + 200, st.EdgeY);
   for (int i = 0; i < 60; ++i) {
@@ -251,6 +260,8 @@ TEST_F(DockingOnDisplay, LeftPagesUnpinnedAndPinnedAgainKeepTheirWidth) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(DragEdge(st, 60)) << ReadFile(log);
+  const int width = st.Width;
 
   struct Case {
     const char* Name;
@@ -284,12 +295,8 @@ TEST_F(DockingOnDisplay, LeftPagesUnpinnedAndPinnedAgainKeepTheirWidth) {
     EXPECT_GT(st.OtherWidth, st.Width) << "the panel beside them is squeezed";
   }
   Grab(s.g.x, s.g.y, 1200, 700).save((dir / "pinned.png").c_str());
-  // Their edge dragged 60 pixels to the right widens them by as much.
-  MoveTo(st.EdgeX + s.dx, st.EdgeY + s.dy);
-  Xdo({"mousedown", "1"});
-  for (int i = 1; i <= 6; ++i) MoveTo(st.EdgeX + s.dx + 10 * i, st.EdgeY + s.dy);
-  Xdo({"mouseup", "1"});
-  EXPECT_TRUE(WaitState([&](const PinState& p) { return !p.Hidden && p.Width == width + 60; }, st)) << ReadFile(log);
+  // Their edge dragged 40 pixels to the left narrows them by as much.
+  EXPECT_TRUE(DragEdge(st, -40)) << ReadFile(log);
   EXPECT_EQ(ReadFile(log).find("error "), std::string::npos) << ReadFile(log);
   Close(log, s.win);
 }
