@@ -672,7 +672,8 @@ void TuxDBDataController::ReadBoundColumns() {
 void TuxDBDataController::RecordLoaded(int RecordIndex) {
   TuxDBDataProvider* p = DBProvider();
   const TBookmarkStr& saved = p->SavedPos().Bookmark;
-  if (saved.empty()) return;
+  // A record's bookmark is its own: once found, no later record holds it.
+  if (saved.empty() || p->CurrentRecordIndex() >= 0) return;
   TDataSet* ds = GetDataSet();
   if (ds && ds->Bookmark() == saved) p->SetCurrentRecordIndex(RecordIndex);
 }

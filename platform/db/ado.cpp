@@ -502,11 +502,15 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
   std::vector<std::string_view> data(FRows.size());
   std::string scratch;
   bool more = st.Step();
+  Int64 fileId = more ? st.Int(0) : 0;
   for (size_t i = 0; i < FRows.size(); ++i) {
     const Int64 id = FRows[i].Id;
-    while (more && st.Int(0) < id) more = st.Step();
+    while (more && fileId < id) {
+      more = st.Step();
+      if (more) fileId = st.Int(0);
+    }
     scratch.assign(FRows[i].Data);
-    if (more && st.Int(0) == id)
+    if (more && fileId == id)
       for (size_t j = 0; j < Cols.size(); ++j) {
         const int k = static_cast<int>(j + 1);
         NoteWidth(pvdb::PackColumn(scratch, st, k, &FArena), st, k, Cols[j]);
