@@ -658,6 +658,18 @@ TEST_F(DBTableViewTest, AWideIntegerInTheLastRowsOfAWideTableIsShownAndKeptWhole
   TDBRows Expected = Rows;
   Expected[5][1] = "X";
   EXPECT_EQ(Db->Query("SELECT * FROM widerows ORDER BY id"), Expected);
+
+  // A column shown 32-bit that another program gives a wider value: a
+  // refresh shows it whole.
+  Db->Exec("UPDATE widerows SET c8 = 8589934592 WHERE id = 2;");
+  Table->Refresh();
+  Pump();
+  for (int R = 0; R < 6; ++R) {
+    const int Rec = DC()->GetRowInfo(R).RecordIndex;
+    const int Id = DC()->GetValue(Rec, wId).AsInteger();
+    EXPECT_EQ(DC()->GetDisplayText(Rec, 10), Db->Query("SELECT c8 FROM widerows WHERE id = " + std::to_string(Id))[0][0])
+        << "row " << Id;
+  }
 }
 
 // Closing the dataset, then the whole form, while a cell is being edited.
