@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -457,16 +458,25 @@ void SQLiteBench(benchmark::State& state, std::initializer_list<const char*> Sta
 
 constexpr const char* kSelectColumns = "SELECT tid, tparent, tname, tsortid, tchartorder, ttype FROM nodes";
 
-// Opening the table and loading a new controller from it.
+// Opening the table and loading a new controller from it, on a connection
+// open before, as the anchor's database is.
 void BM_Load_Dataset(benchmark::State& state) {
   BenchFile();
+  NodeTable conn;
+  conn.Conn.Open();
   for (auto _ : state) {
-    NodeTable t;
-    t.Table.Open();
-    DBNodeController* c = NewDBController(&t.Source);
+    auto table = std::make_unique<TADOTable>(nullptr);
+    table->SetConnection(&conn.Conn);
+    table->SetTableName("nodes");
+    auto source = std::make_unique<TDataSource>(nullptr);
+    source->SetDataSet(table.get());
+    table->Open();
+    DBNodeController* c = NewDBController(source.get());
     benchmark::DoNotOptimize(c->GetRowCount());
     state.PauseTiming();
     c->Free();
+    source.reset();
+    table.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -483,7 +493,42 @@ void BM_Reload_Dataset(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The anchor of a load does what a load must: a table opened shows its rows
+// (their count, a current row) before anyone asks for a column, so the keys
+// of the rows are read first; then the six columns of every row, kept, their
+// texts in the code page the program works in (the file holds UTF-8).
 void BM_Load_SQLite(benchmark::State& state) {
+  const std::string sql = std::string(kSelectColumns) + " ORDER BY rowid";
+  sqlite3* db = nullptr;
+  CheckSqlite(sqlite3_open_v2(BenchFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+  auto text = [](sqlite3_stmt* St, int Col) {
+    return Utf8ToAnsi(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(St, Col)),
+                                       static_cast<std::size_t>(sqlite3_column_bytes(St, Col))));
+  };
+  for (auto _ : state) {
+    std::vector<sqlite3_int64> keys;
+    sqlite3_stmt* st = nullptr;
+    CheckSqlite(sqlite3_prepare_v2(db, "SELECT rowid FROM nodes ORDER BY rowid", -1, &st, nullptr), db);
+    while (sqlite3_step(st) == SQLITE_ROW) keys.push_back(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(keys.data());
+    std::vector<NodeRow> rows;
+    CheckSqlite(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
+    while (sqlite3_step(st) == SQLITE_ROW)
+      rows.push_back({sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), text(st, 2), text(st, 3),
+                      sqlite3_column_int(st, 4), sqlite3_column_int(st, 5)});
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(rows.data());
+    state.PauseTiming();
+    rows = {};
+    state.ResumeTiming();
+  }
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The same statement's rows stepped through without keeping them.
+void BM_LoadRead_SQLite(benchmark::State& state) {
   const std::string sql = std::string(kSelectColumns) + " ORDER BY rowid";
   SQLiteBench(state, {sql.c_str()});
 }
@@ -575,6 +620,7 @@ BENCHMARK(BM_FilterEqual_Std)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load_Dataset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reload_Dataset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRead_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSixColumns_DatasetQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAllColumns_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortInt_Dataset)->Unit(benchmark::kMillisecond);

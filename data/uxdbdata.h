@@ -581,6 +581,10 @@ class TuxDBDataController : public TuxCustomDataController {
   friend class TuxDBDataField;
   void UpdateFieldBinding(TuxDBDataField* DataField);
   void UpdateValueTypeFromField(TuxDBDataField* DataField);
+  // Has the data set read the columns of the bound fields in one pass, then
+  // takes the value type of any field whose data type the reading changed
+  // (an integer column found to hold 64-bit values).
+  void ReadBoundColumns();
   void NotifyValueTypeChanged(TuxDBDataField* DataField);
   // The records of a lookup item compare, group and filter by its key value.
   Variant GetLookupKeyValue(int RecordIndex, TuxDBDataField* Field);

@@ -347,6 +347,9 @@ void TuxDBDataController::Loaded() {
 }
 
 void TuxDBDataController::LoadStorage() {
+  // Before anything is loaded, so that every way of loading stores the
+  // values in the types the read columns need.
+  ReadBoundColumns();
   DBProvider()->SetCurrentRecordIndex(-1);
   BeginFullUpdate();
   {
@@ -643,22 +646,34 @@ void TuxDBDataController::BeginReadRecord() {
   TuxCustomDataController::BeginReadRecord();
   // Every record is about to be read: the data set reads the columns of the
   // bound fields in one pass, not one pass for each.
+  ReadBoundColumns();
+}
+
+void TuxDBDataController::ReadBoundColumns() {
   TDataSet* ds = GetDataSet();
   if (!ds) return;
   std::vector<TField*> fields;
+  std::vector<TuxDBDataField*> bound;
   std::function<void(TuxDBDataField*)> add = [&](TuxDBDataField* f) {
     if (!f) return;
-    if (TField* field = f->Field()) fields.push_back(field);
+    if (TField* field = f->Field()) {
+      fields.push_back(field);
+      bound.push_back(f);
+    }
     for (int k = 0; k < f->SubFieldCount(); ++k) add(f->SubField(k));
   };
   for (int i = 0; i < Fields()->Count(); ++i) add(AsDBField(Fields()->Items(i)));
   ds->PrefetchFields(fields);
+  for (TuxDBDataField* f : bound)
+    if (f->Field() && f->Field()->DataType() == ftLargeint && f->ValueType() != TuxLargeIntValueType::Instance())
+      UpdateValueTypeFromField(f);
 }
 
 void TuxDBDataController::RecordLoaded(int RecordIndex) {
   TuxDBDataProvider* p = DBProvider();
   const TBookmarkStr& saved = p->SavedPos().Bookmark;
-  if (saved.empty()) return;
+  // A record's bookmark is its own: once found, no later record holds it.
+  if (saved.empty() || p->CurrentRecordIndex() >= 0) return;
   TDataSet* ds = GetDataSet();
   if (ds && ds->Bookmark() == saved) p->SetCurrentRecordIndex(RecordIndex);
 }

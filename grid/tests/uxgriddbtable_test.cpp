@@ -620,6 +620,58 @@ TEST_F(DBTableViewTest, KeyFieldNamesTheDatasetLacks) {
   }
 }
 
+// A wide table (its columns read as the grid first needs them) whose integer
+// column holds values beyond 32 bits in its last rows only: the grid shows
+// every value whole, sums it whole, and a cell of another column typed into
+// leaves the wide values in the file as they were.
+TEST_F(DBTableViewTest, AWideIntegerInTheLastRowsOfAWideTableIsShownAndKeptWhole) {
+  std::string Sql = "CREATE TABLE widerows (id INTEGER PRIMARY KEY, name TEXT(10), words INTEGER";
+  for (int I = 1; I <= 8; ++I) Sql += ", c" + std::to_string(I) + " INTEGER";
+  Sql += ");";
+  for (int I = 1; I <= 6; ++I)
+    Sql += "INSERT INTO widerows (id, name, words, c8) VALUES (" + std::to_string(I) + ", 'n" + std::to_string(I) +
+           "', " + (I == 5 ? "-2147483649" : I == 6 ? "1099511627776" : std::to_string(I * 10)) + ", " +
+           (I == 6 ? "4294967295" : "1") + ");";
+  Db->Exec(Sql);
+  const TDBRows Rows = Db->Query("SELECT * FROM widerows ORDER BY id");
+  Table->Close();
+  View->DataController()->DeleteAllItems();
+  Table->SetTableName("widerows");
+  Table->Open();
+  DC()->CreateAllItems();
+  Layout();
+  Pump();
+  enum { wId, wName, wWords };
+  ASSERT_EQ(View->ColumnCount(), 11);
+  ASSERT_EQ(DC()->GetRecordCount(), 6);
+  for (int R = 0; R < 6; ++R) {
+    const int Rec = DC()->GetRowInfo(R).RecordIndex;
+    const int Id = DC()->GetValue(Rec, wId).AsInteger();
+    EXPECT_EQ(DC()->GetDisplayText(Rec, wWords), Rows[std::size_t(Id - 1)][2]) << "row " << Id;
+  }
+  View->OptionsView()->SetFooter(true);
+  Col(wWords)->Summary()->SetFooterKind(skSum);
+  Layout();
+  EXPECT_EQ(VarToStr(DC()->Summary()->GetFooterSummaryValue(0)), Db->Query("SELECT SUM(words) FROM widerows")[0][0]);
+
+  ASSERT_TRUE(TypeInto(6, Col(wName), "X"));
+  TDBRows Expected = Rows;
+  Expected[5][1] = "X";
+  EXPECT_EQ(Db->Query("SELECT * FROM widerows ORDER BY id"), Expected);
+
+  // A column shown 32-bit that another program gives a wider value: a
+  // refresh shows it whole.
+  Db->Exec("UPDATE widerows SET c8 = 8589934592 WHERE id = 2;");
+  Table->Refresh();
+  Pump();
+  for (int R = 0; R < 6; ++R) {
+    const int Rec = DC()->GetRowInfo(R).RecordIndex;
+    const int Id = DC()->GetValue(Rec, wId).AsInteger();
+    EXPECT_EQ(DC()->GetDisplayText(Rec, 10), Db->Query("SELECT c8 FROM widerows WHERE id = " + std::to_string(Id))[0][0])
+        << "row " << Id;
+  }
+}
+
 // Closing the dataset, then the whole form, while a cell is being edited.
 // A table holding values at the edges: dates that cannot be read between
 // good ones and integers beyond 32 bits. Every row is shown with its value,

@@ -363,7 +363,6 @@ void TCustomADODataSet::InternalOpen() {
   pvdb::SelectStatement spec = Source();
   pvsql::Db& db = conn->Database();
   std::vector<pvdb::ColumnDef> all = pvdb::TableColumns(db, spec.table);
-  pvdb::WidenIntegerColumns(db, spec.table, all);
   std::vector<pvdb::ColumnDef> cols;
   if (spec.columns.empty()) {
     cols = all;
@@ -396,7 +395,16 @@ void TCustomADODataSet::InternalOpen() {
     PartlyRead().push_back(this);
   }
   SetUnreadColumns(unread);
+  // A 32-bit integer column holding a wider value is found as the rows are
+  // read: the columns read now are decided here, the others when first read.
   ReadRows();
+}
+
+void TCustomADODataSet::NoteWidth(pvdb::PackTag Tag, const pvsql::Stmt& St, int StCol, int Col) {
+  if (Tag != pvdb::kInt64 || FColumns[Col].type != ftInteger || FColumns[Col].rowidKey) return;
+  if (!pvdb::WiderThanIntegerColumn(St.Int(StCol))) return;
+  FColumns[Col].type = ftLargeint;
+  WidenIntegerColumn(Col);
 }
 
 void TCustomADODataSet::InternalClose() {
@@ -450,7 +458,7 @@ void TCustomADODataSet::ReadRows() {
     Row r;
     r.Id = st.Int(0);
     scratch.clear();
-    for (int k = 1; k <= selected; ++k) pvdb::PackColumn(scratch, st, k, &arena);
+    for (int k = 1; k <= selected; ++k) NoteWidth(pvdb::PackColumn(scratch, st, k, &arena), st, k, RowColumns()[k - 1]);
     r.Data = arena.Add(scratch);
     if (expr) {
       full.clear();
@@ -494,12 +502,19 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
   std::vector<std::string_view> data(FRows.size());
   std::string scratch;
   bool more = st.Step();
+  Int64 fileId = more ? st.Int(0) : 0;
   for (size_t i = 0; i < FRows.size(); ++i) {
     const Int64 id = FRows[i].Id;
-    while (more && st.Int(0) < id) more = st.Step();
+    while (more && fileId < id) {
+      more = st.Step();
+      if (more) fileId = st.Int(0);
+    }
     scratch.assign(FRows[i].Data);
-    if (more && st.Int(0) == id)
-      for (size_t j = 0; j < Cols.size(); ++j) pvdb::PackColumn(scratch, st, static_cast<int>(j + 1), &FArena);
+    if (more && fileId == id)
+      for (size_t j = 0; j < Cols.size(); ++j) {
+        const int k = static_cast<int>(j + 1);
+        NoteWidth(pvdb::PackColumn(scratch, st, k, &FArena), st, k, Cols[j]);
+      }
     else
       scratch.append(Cols.size(), static_cast<char>(pvdb::kUnread));
     data[i] = fresh.Add(scratch);
@@ -519,7 +534,8 @@ TDataSet::Row TCustomADODataSet::ReadRow(Int64 Id) {
   Row r;
   r.Id = st.Int(0);
   std::string data;
-  for (int k = 1; k <= static_cast<int>(RowColumns().size()); ++k) pvdb::PackColumn(data, st, k, &FArena);
+  for (int k = 1; k <= static_cast<int>(RowColumns().size()); ++k)
+    NoteWidth(pvdb::PackColumn(data, st, k, &FArena), st, k, RowColumns()[k - 1]);
   r.Data = FArena.Add(data);
   return r;
 }

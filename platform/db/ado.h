@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 #include "platform/db/db.h"
+#include "platform/db/rowcodec.h"
 #include "platform/db/schema.h"
 #include "platform/rtl/stringlist.h"
 
@@ -144,6 +145,9 @@ class TCustomADODataSet : public TDataSet {
   static void ReadSnapshotsBeforeWrite(const pvsql::Db& File, const TCustomADODataSet* Writer);
   void ReadRows();
   Row ReadRow(Int64 Id);
+  // Widens column Col when the value just packed from column StCol of St is
+  // an integer no 32-bit column keeps.
+  void NoteWidth(pvdb::PackTag Tag, const pvsql::Stmt& St, int StCol, int Col);
 
   TADOConnection* FConnection = nullptr;
   std::unique_ptr<TADOConnection> FOwnConnection;

@@ -183,6 +183,13 @@ void TDataSet::DestroyFields() {
   }
 }
 
+namespace {
+// A field of the class for 32-bit integers itself, on a 32-bit column.
+bool IsPlainIntegerField(const TField* F) {
+  return F->DataType() == ftInteger && F->ClassType() == TIntegerField::StaticClass();
+}
+}  // namespace
+
 void TDataSet::BindFields(bool Binding) {
   FCalcFieldCount = 0;
   for (TField* f : FFields->FList) {
@@ -193,8 +200,11 @@ void TDataSet::BindFields(bool Binding) {
         TFieldDef* d = FFieldDefs->Items(i);
         f->FFieldNo = d->FieldNo;
         if (f->FDataType == ftUnknown) f->FDataType = d->DataType;
+        if (d->DataType == ftLargeint && IsPlainIntegerField(f)) f->FDataType = ftLargeint;
       } else {
         f->FFieldNo = 0;
+        // A plain integer field widened for the column it was on is 32-bit again.
+        if (f->FDataType == ftLargeint && f->ClassType() == TIntegerField::StaticClass()) f->FDataType = ftInteger;
       }
       f->FCalcIndex = -1;
     } else {
@@ -929,6 +939,15 @@ const Cell* TDataSet::PeekOldCell(const TField* Field) const {
   if (row < 0 && FState != dsInsert) row = CurrentRowIndex();
   if (row < 0) return nullptr;
   return ValueCell(FReadRow.Get(FRows[row].Data, SlotOf(col)));
+}
+
+void TDataSet::WidenIntegerColumn(int Col) {
+  if (Col < 0 || Col >= FFieldDefs->Count()) return;
+  TFieldDef* d = FFieldDefs->Items(Col);
+  if (d->DataType != ftInteger) return;
+  d->DataType = ftLargeint;
+  for (TField* f : FFields->FList)
+    if (f->FFieldKind == fkData && f->FFieldNo == d->FieldNo && IsPlainIntegerField(f)) f->FDataType = ftLargeint;
 }
 
 void TDataSet::SetUnreadColumns(const std::vector<bool>& Unread) {

@@ -366,7 +366,7 @@ class TIntegerField : public TNumericField {
   PV_CLASS(TIntegerField, TNumericField)
  public:
   explicit TIntegerField(TComponent* AOwner);
-  int DataSize() const override { return 4; }
+  int DataSize() const override { return Wide() ? 8 : 4; }
   bool GetData(void* Buffer) const override;
   void SetData(const void* Buffer) override;
   Integer MinValue() const { return FMinValue; }
@@ -393,6 +393,9 @@ class TIntegerField : public TNumericField {
   virtual void StoreInt(Int64 Value);
   virtual Int64 TypeMin() const { return -2147483647 - 1; }
   virtual Int64 TypeMax() const { return 2147483647; }
+  // A plain integer field on a column found to hold 64-bit values (its data
+  // type then reads ftLargeint) keeps them whole, as a large-integer field.
+  bool Wide() const { return FDataType == ftLargeint; }
   Integer FMinValue = 0;
   Integer FMaxValue = 0;
 };
@@ -883,6 +886,12 @@ class TDataSet : public TComponent {
   // unread ones, from the file as it is now; they go after the row's cells in
   // that order.
   virtual void InternalReadColumns(const std::vector<int>& Cols) {}
+  // Column Col (0-based), defined as a 32-bit integer, was found to hold a
+  // value no 32-bit field keeps: its definition and the plain integer fields
+  // on it become 64-bit, so its values are read and written whole. A
+  // provider calls it as it reads the column's values (at opening, or when
+  // an unread column is first read).
+  void WidenIntegerColumn(int Col);
   // Reads every column still unread.
   void ReadUnreadColumns() { ReadColumns({}); }
   bool HasUnreadColumns() const { return FUnreadCount != 0; }

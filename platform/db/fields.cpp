@@ -496,23 +496,41 @@ Integer CellInteger(const Cell& c, const TField* f) {
 
 Integer TIntegerField::GetAsInteger() const {
   const Cell* c = PeekCell();
-  return c ? CellInteger(*c, this) : 0;
+  if (!c) return 0;
+  if (!Wide()) return CellInteger(*c, this);
+  const Int64 v = CellInt(*c, this);
+  if (v < INT32_MIN || v > INT32_MAX) RangeError(static_cast<double>(v), INT32_MIN, INT32_MAX);
+  return static_cast<Integer>(v);
 }
 AnsiString TIntegerField::GetAsString() const {
   const Cell* c = PeekCell();
-  return c ? IntToStr(CellInteger(*c, this)) : AnsiString();
+  if (!c) return {};
+  return Wide() ? IntToStr(CellInt(*c, this)) : IntToStr(CellInteger(*c, this));
 }
-double TIntegerField::GetAsFloat() const { return GetAsInteger(); }
-Currency TIntegerField::GetAsCurrency() const { return Currency(GetAsInteger()); }
+double TIntegerField::GetAsFloat() const {
+  const Cell* c = PeekCell();
+  if (!c) return 0;
+  return Wide() ? static_cast<double>(CellInt(*c, this)) : CellInteger(*c, this);
+}
+Currency TIntegerField::GetAsCurrency() const {
+  const Cell* c = PeekCell();
+  if (!c) return Currency(0);
+  return Wide() ? Currency(CellInt(*c, this)) : Currency(CellInteger(*c, this));
+}
 bool TIntegerField::GetAsBoolean() const { AccessError("Boolean"); }
 Variant TIntegerField::GetAsVariant() const {
   const Cell* c = PeekCell();
-  return c ? Variant(CellInteger(*c, this)) : Null();
+  if (!c) return Null();
+  return Wide() ? Variant(static_cast<long long>(CellInt(*c, this))) : Variant(CellInteger(*c, this));
 }
 AnsiString TIntegerField::GetDisplayText(bool Display) const {
   Cell c = GetCell();
   if (c.IsNull()) return {};
   const AnsiString& fmt = Display ? FDisplayFormat : FEditFormat;
+  if (Wide()) {
+    const Int64 v = CellInt(c, this);
+    return fmt.empty() ? IntToStr(v) : FormatFloat(fmt, static_cast<double>(v));
+  }
   if (!fmt.empty()) return FormatFloat(fmt, GetAsInteger());
   return IntToStr(GetAsInteger());
 }
@@ -520,7 +538,7 @@ AnsiString TIntegerField::GetDisplayText(bool Display) const {
 void TIntegerField::StoreInt(Int64 Value) {
   if (FMinValue != 0 || FMaxValue != 0) {
     if (Value < FMinValue || Value > FMaxValue) RangeError(static_cast<double>(Value), FMinValue, FMaxValue);
-  } else {
+  } else if (!Wide()) {
     Int64 hi = TypeMax();
     // A 32-bit integer column also takes the unsigned spelling of a value
     // (colours such as 0xFF000018) and keeps its bit pattern.
@@ -560,12 +578,22 @@ bool TIntegerField::IsValidChar(char c) const { return (c >= '0' && c <= '9') ||
 
 bool TIntegerField::GetData(void* Buffer) const {
   Cell c = GetCell();
+  if (Wide()) {
+    const Int64 v = c.IsNull() ? 0 : CellInt(c, this);
+    std::memcpy(Buffer, &v, 8);
+    return !c.IsNull();
+  }
   std::int32_t v = c.IsNull() ? 0 : GetAsInteger();
   std::memcpy(Buffer, &v, 4);
   return !c.IsNull();
 }
 void TIntegerField::SetData(const void* Buffer) {
   if (!Buffer) return Clear();
+  if (Wide()) {
+    Int64 v;
+    std::memcpy(&v, Buffer, 8);
+    return StoreInt(v);
+  }
   std::int32_t v;
   std::memcpy(&v, Buffer, 4);
   StoreInt(v);

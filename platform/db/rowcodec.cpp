@@ -52,36 +52,38 @@ static void PackBytes(std::string& out, std::string_view bytes, PackTag inlineTa
   out.append(bytes);
 }
 
-void PackColumn(std::string& out, const pvsql::Stmt& st, int col, RowArena* arena) {
+PackTag PackColumn(std::string& out, const pvsql::Stmt& st, int col, RowArena* arena) {
   switch (st.Type(col)) {
     case pvsql::ColType::Null:
       out.push_back(static_cast<char>(kNull));
-      break;
+      return kNull;
     case pvsql::ColType::Integer: {
       Int64 v = st.Int(col);
       if (v >= INT32_MIN && v <= INT32_MAX) {
         out.push_back(static_cast<char>(kInt32));
         std::int32_t i = static_cast<std::int32_t>(v);
         out.append(reinterpret_cast<const char*>(&i), 4);
-      } else {
-        out.push_back(static_cast<char>(kInt64));
-        out.append(reinterpret_cast<const char*>(&v), 8);
+        return kInt32;
       }
-      break;
+      out.push_back(static_cast<char>(kInt64));
+      out.append(reinterpret_cast<const char*>(&v), 8);
+      return kInt64;
     }
     case pvsql::ColType::Float: {
       double d = st.Double(col);
       out.push_back(static_cast<char>(kFloat));
       out.append(reinterpret_cast<const char*>(&d), 8);
-      break;
+      return kFloat;
     }
     case pvsql::ColType::Text:
       PackBytes(out, st.Text(col), kText, kTextRef, arena);
-      break;
+      return kText;
     case pvsql::ColType::Blob:
       PackBytes(out, st.Blob(col), kBlob, kBlobRef, arena);
-      break;
+      return kBlob;
   }
+  out.push_back(static_cast<char>(kNull));
+  return kNull;
 }
 
 static void DecodeAt(const char* p, Cell& out) {

@@ -16,9 +16,10 @@ enum PackTag : unsigned char {
   kNull = 0, kInt32 = 1, kInt64 = 2, kFloat = 3, kText = 4, kBlob = 5, kTextRef = 6, kBlobRef = 7, kUnread = 8
 };
 
-// Appends column Col of the statement's current row. Long texts and blobs go
-// apart into Arena when one is given.
-void PackColumn(std::string& Out, const pvsql::Stmt& St, int Col, RowArena* Arena = nullptr);
+// Appends column Col of the statement's current row and returns the kind of
+// value it holds (kNull, kInt32, kInt64, kFloat, kText or kBlob). Long texts
+// and blobs go apart into Arena when one is given.
+PackTag PackColumn(std::string& Out, const pvsql::Stmt& St, int Col, RowArena* Arena = nullptr);
 // Reads column Col (0-based) of a packed row; false when the row has fewer columns.
 bool DecodeColumn(std::string_view Data, int Col, Cell& Out);
 // Decodes every column.

@@ -258,34 +258,6 @@ std::vector<ColumnDef> TableColumns(pvsql::Db& db, const AnsiString& table) {
   return cols;
 }
 
-void WidenIntegerColumns(pvsql::Db& db, const AnsiString& table, std::vector<ColumnDef>& cols) {
-  std::vector<ColumnDef*> narrow;
-  std::string probe, sql;
-  for (ColumnDef& c : cols) {
-    if (c.type != ftInteger || c.rowidKey) continue;
-    const std::string q = pvsql::QuoteIdent(AnsiToUtf8(c.name));
-    // The range test first: for the usual value in range it decides alone.
-    const std::string wide = "(" + q + " NOT BETWEEN -2147483648 AND 4294967295 AND typeof(" + q + ") = 'integer')";
-    probe += narrow.empty() ? "" : " OR ";
-    probe += wide;
-    sql += narrow.empty() ? "SELECT " : ", ";
-    sql += "IFNULL(MAX(" + wide + "), 0)";
-    narrow.push_back(&c);
-  }
-  if (narrow.empty()) return;
-  const std::string from = " FROM " + pvsql::QuoteIdent(AnsiToUtf8(table));
-  // Most tables hold no such value: a scan that stops at the first row
-  // holding one costs far less than the per-column answer, asked only then.
-  {
-    pvsql::Stmt any(db, "SELECT 1" + from + " WHERE " + probe + " LIMIT 1");
-    if (!any.Step()) return;
-  }
-  pvsql::Stmt st(db, sql + from);
-  if (!st.Step()) return;
-  for (std::size_t k = 0; k < narrow.size(); ++k)
-    if (st.Int(static_cast<int>(k)) != 0) narrow[k]->type = ftLargeint;
-}
-
 void ExecSchemaStatement(pvsql::Db& db, const AnsiString& sql) {
   Scanner sc(sql);
   if (sc.Keyword("SELECT")) {

@@ -28,11 +28,10 @@ TFieldType MapDeclaredType(std::string_view decl, int& size);
 // table does not exist.
 std::vector<ColumnDef> TableColumns(pvsql::Db& db, const AnsiString& table);
 
-// Makes the 32-bit integer columns of Cols that hold a value no 32-bit field
-// can keep (outside -2^31 .. 2^32-1; the upper half is the unsigned spelling
-// of a 32-bit pattern) large-integer columns, so that their values are read
-// and written whole. One pass over the table.
-void WidenIntegerColumns(pvsql::Db& db, const AnsiString& table, std::vector<ColumnDef>& cols);
+// Whether an integer is one no 32-bit integer column keeps: outside
+// -2^31 .. 2^32-1 (the upper half is the unsigned spelling of a 32-bit
+// pattern). A column holding one is read as a large-integer column.
+inline bool WiderThanIntegerColumn(Int64 Value) { return Value < -2147483647LL - 1 || Value > 4294967295LL; }
 
 // Runs one of the schema statements:
 //   SELECT * INTO <new> FROM <source>   (same columns, the key becomes a plain integer)

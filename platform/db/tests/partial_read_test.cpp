@@ -101,6 +101,61 @@ TEST_F(PartialReadTest, EveryValueReadsAsTheFileHoldsItWhicheverColumnComesFirst
   }
 }
 
+// An integer column holding a value no 32-bit field keeps, in one row only,
+// is found whichever way it is first read: its field then reads and writes
+// 64-bit values whole, a 32-bit pattern beside it stays 32-bit, and a post
+// of another column leaves the wide values in the file as they were.
+TEST_F(PartialReadTest, AWideIntegerInOneRowIsReadWholeWhicheverWayItsColumnIsFirstRead) {
+  WriteOutside("UPDATE t SET c2 = 1099511627776, c3 = 4294967295 WHERE tid = 4;"
+               "UPDATE t SET c4 = -2147483649 WHERE tid = 2;");
+  struct Case {
+    const char* name;
+    std::function<void(TADOTable&)> first;
+  } cases[] = {
+      {"its own field on a row of a small value", [](TADOTable& t) { t.FieldByName("c2")->AsInteger(); }},
+      {"its field with others at once",
+       [](TADOTable& t) { t.PrefetchFields({t.FieldByName("c1"), t.FieldByName("c2"), t.FieldByName("c4")}); }},
+      {"another column first", [](TADOTable& t) { t.FieldByName("tname")->AsString(); }},
+      {"its value on the row itself", [](TADOTable& t) { t.Last(); t.FieldByName("c2")->AsString(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table.Close();
+    table.Open();
+    c.first(table);
+    TField* wide = table.FieldByName("c2");
+    table.Last();
+    EXPECT_EQ(wide->AsString(), "1099511627776");
+    EXPECT_EQ(wide->DisplayText(), "1099511627776");
+    EXPECT_EQ(wide->AsVariant().AsInt64(), 1099511627776LL);
+    EXPECT_EQ(wide->AsFloat(), 1099511627776.0);
+    EXPECT_EQ(wide->DataType(), ftLargeint);
+    EXPECT_EQ(wide->DataSize(), 8);
+    EXPECT_THROW(wide->AsInteger(), EDatabaseError) << "no 32-bit reading of a wider value";
+    EXPECT_EQ(table.FieldByName("c3")->DataType(), ftInteger) << "the unsigned spelling of 32 bits";
+    EXPECT_EQ(table.FieldByName("c3")->AsInteger(), -1);
+    table.MoveBy(-2);
+    EXPECT_EQ(table.FieldByName("c4")->AsString(), "-2147483649");
+    EXPECT_EQ(table.FieldByName("c4")->DataType(), ftLargeint);
+    table.Last();
+    table.Edit();
+    table.FieldByName("tname")->SetAsString(c.name);
+    table.Post();
+    EXPECT_EQ(FileColumn("tname")[3], c.name);
+    EXPECT_EQ(FileColumn("c2"), (std::vector<std::string>{"null", "null", "null", "1099511627776"}));
+    EXPECT_EQ(FileColumn("c4"), (std::vector<std::string>{"null", "-2147483649", "null", "null"}));
+    EXPECT_EQ(wide->AsString(), "1099511627776");
+  }
+  // A wider value written through the field reaches the file whole.
+  table.Edit();
+  table.FieldByName("c2")->SetAsString("2199023255553");
+  table.Post();
+  EXPECT_EQ(FileColumn("c2")[3], "2199023255553");
+  table.Close();
+  table.Open();
+  EXPECT_EQ(table.FieldByName("c3")->DataType(), ftInteger) << "no column is wide before it is read";
+}
+
 TEST_F(PartialReadTest, AnUnreadColumnIsEditedPostedAndFoundInTheFile) {
   table.PrefetchFields({table.FieldByName("c1")});  // one column read, tname and tbody not
   table.MoveBy(1);
