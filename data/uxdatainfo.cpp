@@ -735,7 +735,7 @@ void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const std:
       if (Store->ValueDataPointer(r, F.def, content) || !content) {
         F.cached[k] = 1;
       } else {
-        F.views[k] = *static_cast<const AnsiString*>(content);
+        F.views[k] = TuxStringValueType::ContentText(content);
         F.cached[k] = 2;
       }
     }

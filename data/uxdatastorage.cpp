@@ -1,6 +1,9 @@
 #include "data/uxdatastorage.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -196,57 +199,111 @@ bool TuxValueType::ConvertVariant(Variant& V) const {
 
 // ---- strings ----
 
+// A string cell holds its text without a holder object: a text of up to 15
+// bytes inline (first byte 2 * length + 1, then the bytes), a longer one in
+// one heap block of its length and bytes, the cell holding the block's
+// address (its first byte even, blocks being aligned). An all-zero cell holds
+// no text at all. The content of a string cell is the cell itself.
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "string cells tag the low byte of the block address");
+constexpr std::size_t kInlineText = 15;
+
+struct TextBlock {
+  std::uint32_t Size;
+  char Data[1];
+};
+
+bool CellIsEmpty(const void* Cell) {
+  static const Byte kZero[16] = {};
+  return std::memcmp(Cell, kZero, 16) == 0;
+}
+
+std::string_view CellText(const void* Cell) {
+  const auto* b = static_cast<const Byte*>(Cell);
+  if (b[0] & 1) return std::string_view(reinterpret_cast<const char*>(b + 1), b[0] >> 1);
+  const TextBlock* block = LoadPtr<const TextBlock>(Cell);
+  return block ? std::string_view(block->Data, block->Size) : std::string_view();
+}
+
+void FreeTextBlock(void* Cell) {
+  auto* b = static_cast<Byte*>(Cell);
+  if (!(b[0] & 1)) std::free(LoadPtr<TextBlock>(Cell));
+  std::memset(Cell, 0, 16);
+}
+
+void StoreCellText(void* Cell, std::string_view S) {
+  auto* b = static_cast<Byte*>(Cell);
+  if (S.size() <= kInlineText) {
+    FreeTextBlock(Cell);
+    b[0] = static_cast<Byte>(S.size() * 2 + 1);
+    if (!S.empty()) std::memcpy(b + 1, S.data(), S.size());
+    return;
+  }
+  if (S.size() > 0xFFFFFFFFu) throw EOutOfResources(SOutOfMemory);
+  // A block of the same length is rewritten in place.
+  if (!(b[0] & 1)) {
+    if (TextBlock* old = LoadPtr<TextBlock>(Cell); old && old->Size == S.size()) {
+      std::memcpy(old->Data, S.data(), S.size());
+      return;
+    }
+  }
+  auto* block = static_cast<TextBlock*>(std::malloc(offsetof(TextBlock, Data) + S.size()));
+  if (!block) throw EOutOfResources(SOutOfMemory);
+  block->Size = static_cast<std::uint32_t>(S.size());
+  std::memcpy(block->Data, S.data(), S.size());
+  FreeTextBlock(Cell);
+  StorePtr(Cell, block);
+}
+
+}  // namespace
+
 TuxValueTypeClass TuxStringValueType::Instance() {
   static const TuxStringValueType instance;
   return &instance;
+}
+
+std::string_view TuxStringValueType::ContentText(const void* Content) {
+  return Content ? CellText(Content) : std::string_view();
 }
 
 int TuxStringValueType::CompareCells(const void* Cell1, const void* Cell2) const {
   return CompareContents(CellToContent(Cell1), CellToContent(Cell2));
 }
 
-void TuxStringValueType::FreeCellData(void* Cell) const {
-  delete LoadPtr<AnsiString>(Cell);
-  StorePtr(Cell, nullptr);
-}
+void TuxStringValueType::FreeCellData(void* Cell) const { FreeTextBlock(Cell); }
 
 void TuxStringValueType::CellToVariant(const void* Cell, Variant& V) const { ContentToVariant(CellToContent(Cell), V); }
 
 void TuxStringValueType::ReadCell(void* Cell, TStream* Stream) const {
   AnsiString S;
   uxReadAnsiString(Stream, S);
-  TextToTextCell(Cell, S);
+  StoreCellText(Cell, S);
 }
 
 void TuxStringValueType::VariantToCell(void* Cell, const Variant& V) const {
-  // The converted text moves into the cell's holder: one copy, not two.
-  AnsiString S = VarToStr(V);
-  AnsiString* holder = LoadPtr<AnsiString>(Cell);
-  if (holder)
-    *holder = std::move(S);
-  else
-    StorePtr(Cell, new AnsiString(std::move(S)));
+  StoreCellText(Cell, VarToStr(V));
 }
 
 void TuxStringValueType::WriteCell(const void* Cell, TStream* Stream) const {
-  const AnsiString* holder = LoadPtr<AnsiString>(Cell);
-  uxWriteAnsiString(Stream, holder ? *holder : AnsiString());
+  const std::string_view s = CellText(Cell);
+  uxWriteAnsiString(Stream, AnsiString(s));
 }
 
 int TuxStringValueType::CompareContents(const void* Content1, const void* Content2) const {
-  const auto* s1 = static_cast<const AnsiString*>(Content1);
-  const auto* s2 = static_cast<const AnsiString*>(Content2);
-  if (!s1 || !s2) return s1 == s2 ? 0 : s1 ? 1 : -1;
-  const int r = s1->compare(*s2);
+  if (!Content1 || !Content2) return Content1 == Content2 ? 0 : Content1 ? 1 : -1;
+  const int r = CellText(Content1).compare(CellText(Content2));
   return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
 void TuxStringValueType::ContentToVariant(const void* Content, Variant& V) const {
-  const auto* s = static_cast<const AnsiString*>(Content);
-  V = s ? Variant(*s) : Null();
+  if (Content)
+    V = Variant(AnsiString(CellText(Content)));
+  else
+    V = Null();
 }
 
-const void* TuxStringValueType::CellToContent(const void* Cell) const { return LoadPtr<const void>(Cell); }
+const void* TuxStringValueType::CellToContent(const void* Cell) const { return CellIsEmpty(Cell) ? nullptr : Cell; }
 
 TuxValueTypeClass TuxWideStringValueType::Instance() {
   static const TuxWideStringValueType instance;
@@ -257,6 +314,8 @@ void TuxWideStringValueType::FreeCellData(void* Cell) const {
   delete LoadPtr<WideString>(Cell);
   StorePtr(Cell, nullptr);
 }
+
+const void* TuxWideStringValueType::CellToContent(const void* Cell) const { return LoadPtr<const void>(Cell); }
 
 void TuxWideStringValueType::CellToVariant(const void* Cell, Variant& V) const {
   ContentToVariant(CellToContent(Cell), V);
@@ -762,12 +821,7 @@ bool TuxValueDef::PutSlotInteger(Byte* Buffer, Integer V) const {
 
 bool TuxValueDef::PutSlotString(Byte* Buffer, std::string_view S) const {
   if (FValueTypeClass != TuxStringValueType::Instance()) return false;
-  // A holder the slot already has is reused.
-  Byte* cell = CellOf(Buffer);
-  if (AnsiString* holder = LoadPtr<AnsiString>(cell))
-    holder->assign(S);
-  else
-    StorePtr(cell, new AnsiString(S));
+  StoreCellText(CellOf(Buffer), S);
   Buffer[FOffset] = 1;
   return true;
 }

@@ -12,9 +12,10 @@
 //   offset 1 or 5   the slots of the definitions that have one, in order
 //
 // and a slot is a presence byte (0 Null, 1 present), the cell, and with
-// KeepText a reference to the kept display text. Cells of strings, wide
-// strings, variants and objects hold a pointer-sized reference to a heap
-// holder; the stream forms keep their fixed byte layouts.
+// KeepText a reference to the kept display text. String cells hold short
+// texts inline and longer ones in a single heap block; cells of wide strings,
+// variants and objects hold a pointer-sized reference to a heap holder; the
+// stream forms keep their fixed byte layouts.
 //
 // Record indexes 0 and above address normal records; -1, -2, ... internal
 // records (scratch copies for editing, inserting and locating), index I being
@@ -78,12 +79,16 @@ class TuxValueType {
   virtual const void* CellToContent(const void* Cell) const { return Cell; }
 };
 
+// A cell of 16 bytes: a short text inline, a longer one in one heap block.
+// The content is the cell (nullptr for a cell that holds no text); its text
+// is ContentText.
 class TuxStringValueType : public TuxValueType {
  public:
   static TuxValueTypeClass Instance();
+  static std::string_view ContentText(const void* Content);
   int CompareCells(const void* Cell1, const void* Cell2) const override;
   void FreeCellData(void* Cell) const override;
-  int GetCellSize() const override { return sizeof(void*); }
+  int GetCellSize() const override { return 16; }
   void CellToVariant(const void* Cell, Variant& V) const override;
   void ReadCell(void* Cell, TStream* Stream) const override;
   void VariantToCell(void* Cell, const Variant& V) const override;
@@ -100,6 +105,7 @@ class TuxWideStringValueType : public TuxStringValueType {
  public:
   static TuxValueTypeClass Instance();
   void FreeCellData(void* Cell) const override;
+  int GetCellSize() const override { return sizeof(void*); }
   void CellToVariant(const void* Cell, Variant& V) const override;
   void ReadCell(void* Cell, TStream* Stream) const override;
   void VariantToCell(void* Cell, const Variant& V) const override;
@@ -107,6 +113,7 @@ class TuxWideStringValueType : public TuxStringValueType {
   int CompareContents(const void* Content1, const void* Content2) const override;
   void ContentToVariant(const void* Content, Variant& V) const override;
   Word VarTypeCode() const override { return varOleStr; }
+  const void* CellToContent(const void* Cell) const override;
 };
 
 class TuxSmallintValueType : public TuxValueType {
