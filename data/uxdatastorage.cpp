@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <new>
 
 #include "data/uxvariants.h"
 #include "platform/rtl/datetime.h"
@@ -1041,9 +1043,69 @@ Byte* TuxDataStorage::RecordBuffer(int RecordIndex) const { return ListOf(Record
 
 Byte* TuxDataStorage::EnsureRecordBuffer(int RecordIndex) {
   Byte*& buffer = ListOf(RecordIndex)[EntryOf(RecordIndex)];
-  if (!buffer) buffer = static_cast<Byte*>(std::calloc(static_cast<std::size_t>(DefsOfRecord(RecordIndex)->RecordSize()), 1));
+  if (!buffer) buffer = NewBuffer(DefsOfRecord(RecordIndex));
+  return buffer;
+}
+
+Byte* TuxDataStorage::RecordSlabs::Allocate() {
+  Byte* slot = FreeSlots;
+  if (slot) {
+    std::memcpy(&FreeSlots, slot, sizeof FreeSlots);
+  } else {
+    if (Slabs.empty() || LastUsed == Slabs.back().second) {
+      // Slabs double from 64 slots up to 65,536: small tables stay small.
+      const std::size_t slots = Slabs.empty() ? 64 : std::min<std::size_t>(Slabs.back().second * 2, 65536);
+      Slabs.emplace_back(std::unique_ptr<Byte[]>(new (std::nothrow) Byte[slots * Stride]), slots);
+      if (!Slabs.back().first) {
+        Slabs.pop_back();
+        throw EOutOfResources(SOutOfMemory);
+      }
+      LastUsed = 0;
+    }
+    slot = Slabs.back().first.get() + LastUsed++ * Stride;
+  }
+  std::memset(slot, 0, Stride);
+  ++Live;
+  return slot;
+}
+
+bool TuxDataStorage::RecordSlabs::Owns(const Byte* Buffer) const {
+  const std::less<const Byte*> before;
+  for (auto it = Slabs.rbegin(); it != Slabs.rend(); ++it) {
+    const Byte* start = it->first.get();
+    if (!before(Buffer, start) && before(Buffer, start + it->second * Stride)) return true;
+  }
+  return false;
+}
+
+void TuxDataStorage::RecordSlabs::Release(Byte* Buffer) {
+  std::memcpy(Buffer, &FreeSlots, sizeof FreeSlots);
+  FreeSlots = Buffer;
+  if (--Live == 0) {
+    // Nothing left in use: the slabs go back.
+    Slabs.clear();
+    LastUsed = 0;
+    FreeSlots = nullptr;
+  }
+}
+
+Byte* TuxDataStorage::NewBuffer(TuxValueDefs* Defs) {
+  const std::size_t size = static_cast<std::size_t>(Defs->RecordSize());
+  if (Defs == FValueDefs) {
+    const std::size_t stride = std::max(size, sizeof(Byte*));
+    if (FSlabs.Live == 0) FSlabs.Stride = stride;
+    if (FSlabs.Stride == stride) return FSlabs.Allocate();
+  }
+  auto* buffer = static_cast<Byte*>(std::calloc(std::max<std::size_t>(size, 1), 1));
   if (!buffer) throw EOutOfResources(SOutOfMemory);
   return buffer;
+}
+
+void TuxDataStorage::FreeBufferMemory(Byte* Buffer, TuxValueDefs* Defs) {
+  if (Defs == FValueDefs && FSlabs.Live != 0 && FSlabs.Owns(Buffer))
+    FSlabs.Release(Buffer);
+  else
+    std::free(Buffer);
 }
 
 void TuxDataStorage::SetRecordBufferPtr(int RecordIndex, Byte* Buffer) {
@@ -1054,7 +1116,7 @@ void TuxDataStorage::ReleaseBuffer(Byte* Buffer, TuxValueDefs* Defs) {
   if (!Buffer) return;
   if (!FUnreadTexts.empty()) ForgetUnread(Buffer);
   for (int i = 0; i < Defs->Count(); ++i) Defs->FItems[static_cast<std::size_t>(i)]->ReleaseSlot(Buffer);
-  std::free(Buffer);
+  FreeBufferMemory(Buffer, Defs);
 }
 
 void TuxDataStorage::ReleaseRecordBuffer(int RecordIndex) {
@@ -1249,8 +1311,7 @@ void TuxDataStorage::CopyRecordValues(int FromIndex, int ToIndex, TuxCopyRecordV
 
 // One record's stream form after its leading byte 0, into a new buffer.
 Byte* TuxDataStorage::ReadBuffer(TuxValueDefs* Defs, bool WithId, TStream* Stream, int& Id) {
-  Byte* buffer = static_cast<Byte*>(std::calloc(static_cast<std::size_t>(Defs->RecordSize()), 1));
-  if (!buffer) throw EOutOfResources(SOutOfMemory);
+  Byte* buffer = NewBuffer(Defs);
   Id = 0;
   try {
     if (WithId) {
@@ -1361,7 +1422,14 @@ void TuxDataStorage::AddDefSlot(int Position, TuxValueDef* Def) {
   if (size == 0) return;
   const int oldSize = defs->RecordSize();
   const int gap = Position < defs->Count() ? defs->FItems[static_cast<std::size_t>(Position)]->Offset() : oldSize;
-  for (Byte*& buffer : normal ? FRecords : FInternalRecords) {
+  if (normal) {
+    MoveNormalBuffers(oldSize + size, [&](Byte* From, Byte* To) {
+      std::memcpy(To, From, static_cast<std::size_t>(gap));
+      std::memcpy(To + gap + size, From + gap, static_cast<std::size_t>(oldSize - gap));
+    });
+    return;
+  }
+  for (Byte*& buffer : FInternalRecords) {
     if (!buffer) continue;
     auto* grown = static_cast<Byte*>(std::realloc(buffer, static_cast<std::size_t>(oldSize + size)));
     if (!grown) throw EOutOfResources(SOutOfMemory);
@@ -1369,6 +1437,25 @@ void TuxDataStorage::AddDefSlot(int Position, TuxValueDef* Def) {
     std::memset(grown + gap, 0, static_cast<std::size_t>(size));
     buffer = grown;
   }
+}
+
+void TuxDataStorage::MoveNormalBuffers(int NewSize, const std::function<void(Byte*, Byte*)>& Copy) {
+  // Every new slot is taken before anything moves: running out of memory
+  // leaves the records as they were.
+  RecordSlabs fresh;
+  fresh.Stride = std::max(static_cast<std::size_t>(NewSize), sizeof(Byte*));
+  std::vector<Byte*> slots;
+  for (Byte* buffer : FRecords)
+    if (buffer) slots.push_back(fresh.Allocate());
+  std::size_t next = 0;
+  for (Byte*& buffer : FRecords) {
+    if (!buffer) continue;
+    Byte* slot = slots[next++];
+    Copy(buffer, slot);
+    FreeBufferMemory(buffer, FValueDefs);
+    buffer = slot;
+  }
+  FSlabs = std::move(fresh);
 }
 
 void TuxDataStorage::RemoveDefSlot(TuxValueDef* Def) {
@@ -1390,6 +1477,14 @@ void TuxDataStorage::RemoveDefSlot(TuxValueDef* Def) {
   }
   const int oldSize = defs->RecordSize();
   const int offset = Def->Offset();
+  if (normal) {
+    MoveNormalBuffers(oldSize - size, [&](Byte* From, Byte* To) {
+      Def->ReleaseSlot(From);
+      std::memcpy(To, From, static_cast<std::size_t>(offset));
+      std::memcpy(To + offset, From + offset + size, static_cast<std::size_t>(oldSize - offset - size));
+    });
+    return;
+  }
   for (Byte*& buffer : list) {
     if (!buffer) continue;
     Def->ReleaseSlot(buffer);

@@ -22,6 +22,7 @@
 // entry -I-1 of the internal list, laid out by the internal twins of the
 // normal definitions.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -589,6 +590,13 @@ class TuxDataStorage : public TObject {
   std::size_t EntryOf(int RecordIndex) const;
   void FreeInternalRecord(int RecordIndex);
   void ReleaseBuffer(Byte* Buffer, TuxValueDefs* Defs);
+  // A zeroed buffer of Defs' layout.
+  Byte* NewBuffer(TuxValueDefs* Defs);
+  // Frees the memory of a buffer whose slots are released.
+  void FreeBufferMemory(Byte* Buffer, TuxValueDefs* Defs);
+  // Gives every normal record a buffer of NewSize bytes filled by Copy from
+  // its old one, which is freed without releasing its slots.
+  void MoveNormalBuffers(int NewSize, const std::function<void(Byte*, Byte*)>& Copy);
   void ReleaseNormalBuffers();
   Byte* ReadBuffer(TuxValueDefs* Defs, bool WithId, TStream* Stream, int& Id);
 
@@ -597,6 +605,19 @@ class TuxDataStorage : public TObject {
   TuxInternalValueDefs* FInternalValueDefs = nullptr;
   bool FKeptValuesOnly = false;
   std::vector<Byte*> FRecords;
+  // The normal records' buffers are slots of a few large slabs rather than a
+  // heap block each; the few internal records use the heap.
+  struct RecordSlabs {
+    std::size_t Stride = 0;  // bytes of a slot
+    std::vector<std::pair<std::unique_ptr<Byte[]>, std::size_t>> Slabs;  // memory, slots
+    std::size_t LastUsed = 0;                                             // slots handed out of the last slab
+    Byte* FreeSlots = nullptr;                                            // freed slots, chained by their first bytes
+    std::size_t Live = 0;
+    Byte* Allocate();
+    bool Owns(const Byte* Buffer) const;
+    void Release(Byte* Buffer);
+  };
+  RecordSlabs FSlabs;
   int FNextId = 1;
   bool FKeepRecordIds = false;
   TuxValueDefs* FValueDefs = nullptr;
