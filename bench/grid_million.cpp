@@ -211,6 +211,7 @@ Window& Unbound() {
 Table* gBoundTable = nullptr;
 double gBoundBaseMiB = 0;
 double gDataSetMiB = 0;  // the open data set's share of the growth
+double gBindMiB = 0;     // the growth once the view is bound and painted
 Window& Bound() {
   static Window* w = [] {
     BenchFile();
@@ -229,6 +230,7 @@ Window& Bound() {
     view->DataController()->SetDataSource(&gBoundTable->Source);
     b->Form->Show();
     b->Paint();
+    gBindMiB = ResidentMiB() - gBoundBaseMiB;
     return b;
   }();
   return *w;
@@ -256,6 +258,7 @@ void BM_GroupByThree_DBTableView(benchmark::State& state) {
   GroupBench(state, Bound());
   state.counters["rss_growth_MiB"] = ResidentMiB() - gBoundBaseMiB;
   state.counters["dataset_MiB"] = gDataSetMiB;
+  state.counters["bind_MiB"] = gBindMiB;
   state.counters["data_MiB"] = gDataMiB;
 }
 

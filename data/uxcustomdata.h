@@ -625,7 +625,10 @@ class TuxDataGroups : public TObject {
   std::vector<TuxDataGroupInfo*> FGroups;  // owned
   mutable std::vector<int> FParents;
   mutable std::vector<int> FSubtreeEnds;
-  mutable std::vector<int> FGroupOfListIndex;
+  // The deepest groups by the first record list position they hold: a
+  // position's group is found among the groups, with no entry per record.
+  mutable std::vector<int> FDeepestByBegin;
+  mutable int FListCount = 0;
   mutable bool FMapsValid = false;
 };
 

@@ -32,6 +32,7 @@ void TuxDataGroups::ClearGroups() {
   for (TuxDataGroupInfo* g : FGroups) delete g;
   FGroups.clear();
   FMapsValid = false;
+  std::vector<int>().swap(FDeepestByBegin);
 }
 
 void TuxDataGroups::Clear() {
@@ -57,14 +58,17 @@ void TuxDataGroups::BuildMaps() const {
     stack.push_back(i);
   }
   for (int i : stack) FSubtreeEnds[static_cast<std::size_t>(i)] = n - 1;
-  const int listCount = FInfo ? FInfo->GetRecordListCount() : 0;
-  FGroupOfListIndex.assign(static_cast<std::size_t>(std::max(listCount, 0)), -1);
+  FListCount = std::max(FInfo ? FInfo->GetRecordListCount() : 0, 0);
+  FDeepestByBegin.clear();
   const int deepest = GetFieldCount() - 1;
   for (int i = 0; i < n; ++i) {
     const TuxDataGroupInfo* g = FGroups[static_cast<std::size_t>(i)];
-    if (g->Level != deepest) continue;
-    for (int p = std::max(g->Begin, 0); p <= g->End && p < listCount; ++p) FGroupOfListIndex[static_cast<std::size_t>(p)] = i;
+    if (g->Level == deepest && std::max(g->Begin, 0) <= g->End) FDeepestByBegin.push_back(i);
   }
+  // Stable: of groups that start together the later one answers.
+  std::stable_sort(FDeepestByBegin.begin(), FDeepestByBegin.end(), [this](int a, int b) {
+    return std::max(FGroups[static_cast<std::size_t>(a)]->Begin, 0) < std::max(FGroups[static_cast<std::size_t>(b)]->Begin, 0);
+  });
   FMapsValid = true;
 }
 
@@ -81,8 +85,14 @@ int TuxDataGroups::GetSubtreeEnd(int GroupIndex) const {
 
 int TuxDataGroups::GetDeepestGroupByListIndex(int ListIndex) const {
   BuildMaps();
-  if (ListIndex < 0 || ListIndex >= static_cast<int>(FGroupOfListIndex.size())) return -1;
-  return FGroupOfListIndex[static_cast<std::size_t>(ListIndex)];
+  if (ListIndex < 0 || ListIndex >= FListCount) return -1;
+  // The last group starting at or before the position, if it reaches it.
+  auto it = std::upper_bound(FDeepestByBegin.begin(), FDeepestByBegin.end(), ListIndex, [this](int p, int g) {
+    return p < std::max(FGroups[static_cast<std::size_t>(g)]->Begin, 0);
+  });
+  if (it == FDeepestByBegin.begin()) return -1;
+  const int g = *(it - 1);
+  return ListIndex <= FGroups[static_cast<std::size_t>(g)]->End ? g : -1;
 }
 
 void TuxDataGroups::GetRecordRange(int GroupIndex, int& First, int& Last) const {

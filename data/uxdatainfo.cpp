@@ -2,14 +2,55 @@
 // controller into rows, and keeps the focused row, the expanded groups and the
 // selection across recalculations.
 #include <algorithm>
-#include <string_view>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <string_view>
+#include <vector>
 
 #include "data/uxcustomdata.h"
 #include "data/uxdataconsts.h"
 #include "data/uxvariants.h"
 #include "platform/rtl/collation.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/virtualmem.h"
+
+namespace {
+
+// Lists of a sort that hold an entry for every record live only while it
+// runs: large ones take pages of their own and give them back at once when
+// freed, instead of leaving the heap that much bigger.
+template <class T>
+struct TuxScratchAllocator {
+  using value_type = T;
+  static constexpr std::size_t kOwnPages = std::size_t(1) << 20;
+  TuxScratchAllocator() = default;
+  template <class U>
+  TuxScratchAllocator(const TuxScratchAllocator<U>&) {}
+  T* allocate(std::size_t N) {
+    if (N > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    const std::size_t bytes = N * sizeof(T);
+    if (bytes < kOwnPages) return static_cast<T*>(::operator new(bytes));
+    void* p = VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* P, std::size_t N) {
+    if (N * sizeof(T) < kOwnPages)
+      ::operator delete(P);
+    else
+      VirtualFree(P, 0, MEM_RELEASE);
+  }
+  template <class U>
+  bool operator==(const TuxScratchAllocator<U>&) const {
+    return true;
+  }
+};
+
+template <class T>
+using TuxScratchList = std::vector<T, TuxScratchAllocator<T>>;
+
+}  // namespace
 
 // The values of the sort fields, prepared once per sort: text fields compared
 // by the locale's collation or in upper case get their key made once per
@@ -22,12 +63,12 @@ struct TuxSortKeyCache {
     Kind kind = kController;
     bool descending = false;
     TuxValueDef* def = nullptr;
-    std::vector<std::string> keys;  // by record index: keys made for the sort
+    TuxScratchList<std::string> keys;  // by record index: keys made for the sort
     // By record index: the text compared, in keys or in the record store.
-    std::vector<std::string_view> views;
-    std::vector<Int64> ints;        // by record index
-    std::vector<double> doubles;    // by record index
-    std::vector<char> cached;       // 0 not cached, 1 null, 2 key
+    TuxScratchList<std::string_view> views;
+    TuxScratchList<Int64> ints;        // by record index
+    TuxScratchList<double> doubles;    // by record index
+    TuxScratchList<char> cached;       // 0 not cached, 1 null, 2 key
   };
   TuxDataStorage* store = nullptr;
   std::vector<FieldKeys> fields;
@@ -735,7 +776,7 @@ void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const std:
       if (Store->ValueDataPointer(r, F.def, content) || !content) {
         F.cached[k] = 1;
       } else {
-        F.views[k] = *static_cast<const AnsiString*>(content);
+        F.views[k] = TuxStringValueType::ContentText(content);
         F.cached[k] = 2;
       }
     }
@@ -806,7 +847,7 @@ bool TuxCustomDataControllerInfo::SortByOneCachedField() {
     for (std::size_t i = 0; i < 8; ++i) p = (p << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
     return p;
   };
-  std::vector<Entry> entries;
+  TuxScratchList<Entry> entries;
   entries.reserve(FRecordList.size());
   for (int r : FRecordList) {
     const std::size_t k = static_cast<std::size_t>(r);

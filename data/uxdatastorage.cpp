@@ -1,10 +1,15 @@
 #include "data/uxdatastorage.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <new>
 
 #include "data/uxvariants.h"
 #include "platform/rtl/datetime.h"
@@ -196,57 +201,111 @@ bool TuxValueType::ConvertVariant(Variant& V) const {
 
 // ---- strings ----
 
+// A string cell holds its text without a holder object: a text of up to 15
+// bytes inline (first byte 2 * length + 1, then the bytes), a longer one in
+// one heap block of its length and bytes, the cell holding the block's
+// address (its first byte even, blocks being aligned). An all-zero cell holds
+// no text at all. The content of a string cell is the cell itself.
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "string cells tag the low byte of the block address");
+constexpr std::size_t kInlineText = 15;
+
+struct TextBlock {
+  std::uint32_t Size;
+  char Data[1];
+};
+
+bool CellIsEmpty(const void* Cell) {
+  static const Byte kZero[16] = {};
+  return std::memcmp(Cell, kZero, 16) == 0;
+}
+
+std::string_view CellText(const void* Cell) {
+  const auto* b = static_cast<const Byte*>(Cell);
+  if (b[0] & 1) return std::string_view(reinterpret_cast<const char*>(b + 1), b[0] >> 1);
+  const TextBlock* block = LoadPtr<const TextBlock>(Cell);
+  return block ? std::string_view(block->Data, block->Size) : std::string_view();
+}
+
+void FreeTextBlock(void* Cell) {
+  auto* b = static_cast<Byte*>(Cell);
+  if (!(b[0] & 1)) std::free(LoadPtr<TextBlock>(Cell));
+  std::memset(Cell, 0, 16);
+}
+
+void StoreCellText(void* Cell, std::string_view S) {
+  auto* b = static_cast<Byte*>(Cell);
+  if (S.size() <= kInlineText) {
+    FreeTextBlock(Cell);
+    b[0] = static_cast<Byte>(S.size() * 2 + 1);
+    if (!S.empty()) std::memcpy(b + 1, S.data(), S.size());
+    return;
+  }
+  if (S.size() > 0xFFFFFFFFu) throw EOutOfResources(SOutOfMemory);
+  // A block of the same length is rewritten in place.
+  if (!(b[0] & 1)) {
+    if (TextBlock* old = LoadPtr<TextBlock>(Cell); old && old->Size == S.size()) {
+      std::memcpy(old->Data, S.data(), S.size());
+      return;
+    }
+  }
+  auto* block = static_cast<TextBlock*>(std::malloc(offsetof(TextBlock, Data) + S.size()));
+  if (!block) throw EOutOfResources(SOutOfMemory);
+  block->Size = static_cast<std::uint32_t>(S.size());
+  std::memcpy(block->Data, S.data(), S.size());
+  FreeTextBlock(Cell);
+  StorePtr(Cell, block);
+}
+
+}  // namespace
+
 TuxValueTypeClass TuxStringValueType::Instance() {
   static const TuxStringValueType instance;
   return &instance;
+}
+
+std::string_view TuxStringValueType::ContentText(const void* Content) {
+  return Content ? CellText(Content) : std::string_view();
 }
 
 int TuxStringValueType::CompareCells(const void* Cell1, const void* Cell2) const {
   return CompareContents(CellToContent(Cell1), CellToContent(Cell2));
 }
 
-void TuxStringValueType::FreeCellData(void* Cell) const {
-  delete LoadPtr<AnsiString>(Cell);
-  StorePtr(Cell, nullptr);
-}
+void TuxStringValueType::FreeCellData(void* Cell) const { FreeTextBlock(Cell); }
 
 void TuxStringValueType::CellToVariant(const void* Cell, Variant& V) const { ContentToVariant(CellToContent(Cell), V); }
 
 void TuxStringValueType::ReadCell(void* Cell, TStream* Stream) const {
   AnsiString S;
   uxReadAnsiString(Stream, S);
-  TextToTextCell(Cell, S);
+  StoreCellText(Cell, S);
 }
 
 void TuxStringValueType::VariantToCell(void* Cell, const Variant& V) const {
-  // The converted text moves into the cell's holder: one copy, not two.
-  AnsiString S = VarToStr(V);
-  AnsiString* holder = LoadPtr<AnsiString>(Cell);
-  if (holder)
-    *holder = std::move(S);
-  else
-    StorePtr(Cell, new AnsiString(std::move(S)));
+  StoreCellText(Cell, VarToStr(V));
 }
 
 void TuxStringValueType::WriteCell(const void* Cell, TStream* Stream) const {
-  const AnsiString* holder = LoadPtr<AnsiString>(Cell);
-  uxWriteAnsiString(Stream, holder ? *holder : AnsiString());
+  const std::string_view s = CellText(Cell);
+  uxWriteAnsiString(Stream, AnsiString(s));
 }
 
 int TuxStringValueType::CompareContents(const void* Content1, const void* Content2) const {
-  const auto* s1 = static_cast<const AnsiString*>(Content1);
-  const auto* s2 = static_cast<const AnsiString*>(Content2);
-  if (!s1 || !s2) return s1 == s2 ? 0 : s1 ? 1 : -1;
-  const int r = s1->compare(*s2);
+  if (!Content1 || !Content2) return Content1 == Content2 ? 0 : Content1 ? 1 : -1;
+  const int r = CellText(Content1).compare(CellText(Content2));
   return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
 void TuxStringValueType::ContentToVariant(const void* Content, Variant& V) const {
-  const auto* s = static_cast<const AnsiString*>(Content);
-  V = s ? Variant(*s) : Null();
+  if (Content)
+    V = Variant(AnsiString(CellText(Content)));
+  else
+    V = Null();
 }
 
-const void* TuxStringValueType::CellToContent(const void* Cell) const { return LoadPtr<const void>(Cell); }
+const void* TuxStringValueType::CellToContent(const void* Cell) const { return CellIsEmpty(Cell) ? nullptr : Cell; }
 
 TuxValueTypeClass TuxWideStringValueType::Instance() {
   static const TuxWideStringValueType instance;
@@ -257,6 +316,8 @@ void TuxWideStringValueType::FreeCellData(void* Cell) const {
   delete LoadPtr<WideString>(Cell);
   StorePtr(Cell, nullptr);
 }
+
+const void* TuxWideStringValueType::CellToContent(const void* Cell) const { return LoadPtr<const void>(Cell); }
 
 void TuxWideStringValueType::CellToVariant(const void* Cell, Variant& V) const {
   ContentToVariant(CellToContent(Cell), V);
@@ -762,12 +823,7 @@ bool TuxValueDef::PutSlotInteger(Byte* Buffer, Integer V) const {
 
 bool TuxValueDef::PutSlotString(Byte* Buffer, std::string_view S) const {
   if (FValueTypeClass != TuxStringValueType::Instance()) return false;
-  // A holder the slot already has is reused.
-  Byte* cell = CellOf(Buffer);
-  if (AnsiString* holder = LoadPtr<AnsiString>(cell))
-    holder->assign(S);
-  else
-    StorePtr(cell, new AnsiString(S));
+  StoreCellText(CellOf(Buffer), S);
   Buffer[FOffset] = 1;
   return true;
 }
@@ -987,9 +1043,69 @@ Byte* TuxDataStorage::RecordBuffer(int RecordIndex) const { return ListOf(Record
 
 Byte* TuxDataStorage::EnsureRecordBuffer(int RecordIndex) {
   Byte*& buffer = ListOf(RecordIndex)[EntryOf(RecordIndex)];
-  if (!buffer) buffer = static_cast<Byte*>(std::calloc(static_cast<std::size_t>(DefsOfRecord(RecordIndex)->RecordSize()), 1));
+  if (!buffer) buffer = NewBuffer(DefsOfRecord(RecordIndex));
+  return buffer;
+}
+
+Byte* TuxDataStorage::RecordSlabs::Allocate() {
+  Byte* slot = FreeSlots;
+  if (slot) {
+    std::memcpy(&FreeSlots, slot, sizeof FreeSlots);
+  } else {
+    if (Slabs.empty() || LastUsed == Slabs.back().second) {
+      // Slabs double from 64 slots up to 65,536: small tables stay small.
+      const std::size_t slots = Slabs.empty() ? 64 : std::min<std::size_t>(Slabs.back().second * 2, 65536);
+      Slabs.emplace_back(std::unique_ptr<Byte[]>(new (std::nothrow) Byte[slots * Stride]), slots);
+      if (!Slabs.back().first) {
+        Slabs.pop_back();
+        throw EOutOfResources(SOutOfMemory);
+      }
+      LastUsed = 0;
+    }
+    slot = Slabs.back().first.get() + LastUsed++ * Stride;
+  }
+  std::memset(slot, 0, Stride);
+  ++Live;
+  return slot;
+}
+
+bool TuxDataStorage::RecordSlabs::Owns(const Byte* Buffer) const {
+  const std::less<const Byte*> before;
+  for (auto it = Slabs.rbegin(); it != Slabs.rend(); ++it) {
+    const Byte* start = it->first.get();
+    if (!before(Buffer, start) && before(Buffer, start + it->second * Stride)) return true;
+  }
+  return false;
+}
+
+void TuxDataStorage::RecordSlabs::Release(Byte* Buffer) {
+  std::memcpy(Buffer, &FreeSlots, sizeof FreeSlots);
+  FreeSlots = Buffer;
+  if (--Live == 0) {
+    // Nothing left in use: the slabs go back.
+    Slabs.clear();
+    LastUsed = 0;
+    FreeSlots = nullptr;
+  }
+}
+
+Byte* TuxDataStorage::NewBuffer(TuxValueDefs* Defs) {
+  const std::size_t size = static_cast<std::size_t>(Defs->RecordSize());
+  if (Defs == FValueDefs) {
+    const std::size_t stride = std::max(size, sizeof(Byte*));
+    if (FSlabs.Live == 0) FSlabs.Stride = stride;
+    if (FSlabs.Stride == stride) return FSlabs.Allocate();
+  }
+  auto* buffer = static_cast<Byte*>(std::calloc(std::max<std::size_t>(size, 1), 1));
   if (!buffer) throw EOutOfResources(SOutOfMemory);
   return buffer;
+}
+
+void TuxDataStorage::FreeBufferMemory(Byte* Buffer, TuxValueDefs* Defs) {
+  if (Defs == FValueDefs && FSlabs.Live != 0 && FSlabs.Owns(Buffer))
+    FSlabs.Release(Buffer);
+  else
+    std::free(Buffer);
 }
 
 void TuxDataStorage::SetRecordBufferPtr(int RecordIndex, Byte* Buffer) {
@@ -1000,7 +1116,7 @@ void TuxDataStorage::ReleaseBuffer(Byte* Buffer, TuxValueDefs* Defs) {
   if (!Buffer) return;
   if (!FUnreadTexts.empty()) ForgetUnread(Buffer);
   for (int i = 0; i < Defs->Count(); ++i) Defs->FItems[static_cast<std::size_t>(i)]->ReleaseSlot(Buffer);
-  std::free(Buffer);
+  FreeBufferMemory(Buffer, Defs);
 }
 
 void TuxDataStorage::ReleaseRecordBuffer(int RecordIndex) {
@@ -1195,8 +1311,7 @@ void TuxDataStorage::CopyRecordValues(int FromIndex, int ToIndex, TuxCopyRecordV
 
 // One record's stream form after its leading byte 0, into a new buffer.
 Byte* TuxDataStorage::ReadBuffer(TuxValueDefs* Defs, bool WithId, TStream* Stream, int& Id) {
-  Byte* buffer = static_cast<Byte*>(std::calloc(static_cast<std::size_t>(Defs->RecordSize()), 1));
-  if (!buffer) throw EOutOfResources(SOutOfMemory);
+  Byte* buffer = NewBuffer(Defs);
   Id = 0;
   try {
     if (WithId) {
@@ -1307,7 +1422,14 @@ void TuxDataStorage::AddDefSlot(int Position, TuxValueDef* Def) {
   if (size == 0) return;
   const int oldSize = defs->RecordSize();
   const int gap = Position < defs->Count() ? defs->FItems[static_cast<std::size_t>(Position)]->Offset() : oldSize;
-  for (Byte*& buffer : normal ? FRecords : FInternalRecords) {
+  if (normal) {
+    MoveNormalBuffers(oldSize + size, [&](Byte* From, Byte* To) {
+      std::memcpy(To, From, static_cast<std::size_t>(gap));
+      std::memcpy(To + gap + size, From + gap, static_cast<std::size_t>(oldSize - gap));
+    });
+    return;
+  }
+  for (Byte*& buffer : FInternalRecords) {
     if (!buffer) continue;
     auto* grown = static_cast<Byte*>(std::realloc(buffer, static_cast<std::size_t>(oldSize + size)));
     if (!grown) throw EOutOfResources(SOutOfMemory);
@@ -1315,6 +1437,25 @@ void TuxDataStorage::AddDefSlot(int Position, TuxValueDef* Def) {
     std::memset(grown + gap, 0, static_cast<std::size_t>(size));
     buffer = grown;
   }
+}
+
+void TuxDataStorage::MoveNormalBuffers(int NewSize, const std::function<void(Byte*, Byte*)>& Copy) {
+  // Every new slot is taken before anything moves: running out of memory
+  // leaves the records as they were.
+  RecordSlabs fresh;
+  fresh.Stride = std::max(static_cast<std::size_t>(NewSize), sizeof(Byte*));
+  std::vector<Byte*> slots;
+  for (Byte* buffer : FRecords)
+    if (buffer) slots.push_back(fresh.Allocate());
+  std::size_t next = 0;
+  for (Byte*& buffer : FRecords) {
+    if (!buffer) continue;
+    Byte* slot = slots[next++];
+    Copy(buffer, slot);
+    FreeBufferMemory(buffer, FValueDefs);
+    buffer = slot;
+  }
+  FSlabs = std::move(fresh);
 }
 
 void TuxDataStorage::RemoveDefSlot(TuxValueDef* Def) {
@@ -1336,6 +1477,14 @@ void TuxDataStorage::RemoveDefSlot(TuxValueDef* Def) {
   }
   const int oldSize = defs->RecordSize();
   const int offset = Def->Offset();
+  if (normal) {
+    MoveNormalBuffers(oldSize - size, [&](Byte* From, Byte* To) {
+      Def->ReleaseSlot(From);
+      std::memcpy(To, From, static_cast<std::size_t>(offset));
+      std::memcpy(To + offset, From + offset + size, static_cast<std::size_t>(oldSize - offset - size));
+    });
+    return;
+  }
   for (Byte*& buffer : list) {
     if (!buffer) continue;
     Def->ReleaseSlot(buffer);

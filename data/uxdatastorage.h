@@ -12,15 +12,17 @@
 //   offset 1 or 5   the slots of the definitions that have one, in order
 //
 // and a slot is a presence byte (0 Null, 1 present), the cell, and with
-// KeepText a reference to the kept display text. Cells of strings, wide
-// strings, variants and objects hold a pointer-sized reference to a heap
-// holder; the stream forms keep their fixed byte layouts.
+// KeepText a reference to the kept display text. String cells hold short
+// texts inline and longer ones in a single heap block; cells of wide strings,
+// variants and objects hold a pointer-sized reference to a heap holder; the
+// stream forms keep their fixed byte layouts.
 //
 // Record indexes 0 and above address normal records; -1, -2, ... internal
 // records (scratch copies for editing, inserting and locating), index I being
 // entry -I-1 of the internal list, laid out by the internal twins of the
 // normal definitions.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -78,12 +80,16 @@ class TuxValueType {
   virtual const void* CellToContent(const void* Cell) const { return Cell; }
 };
 
+// A cell of 16 bytes: a short text inline, a longer one in one heap block.
+// The content is the cell (nullptr for a cell that holds no text); its text
+// is ContentText.
 class TuxStringValueType : public TuxValueType {
  public:
   static TuxValueTypeClass Instance();
+  static std::string_view ContentText(const void* Content);
   int CompareCells(const void* Cell1, const void* Cell2) const override;
   void FreeCellData(void* Cell) const override;
-  int GetCellSize() const override { return sizeof(void*); }
+  int GetCellSize() const override { return 16; }
   void CellToVariant(const void* Cell, Variant& V) const override;
   void ReadCell(void* Cell, TStream* Stream) const override;
   void VariantToCell(void* Cell, const Variant& V) const override;
@@ -100,6 +106,7 @@ class TuxWideStringValueType : public TuxStringValueType {
  public:
   static TuxValueTypeClass Instance();
   void FreeCellData(void* Cell) const override;
+  int GetCellSize() const override { return sizeof(void*); }
   void CellToVariant(const void* Cell, Variant& V) const override;
   void ReadCell(void* Cell, TStream* Stream) const override;
   void VariantToCell(void* Cell, const Variant& V) const override;
@@ -107,6 +114,7 @@ class TuxWideStringValueType : public TuxStringValueType {
   int CompareContents(const void* Content1, const void* Content2) const override;
   void ContentToVariant(const void* Content, Variant& V) const override;
   Word VarTypeCode() const override { return varOleStr; }
+  const void* CellToContent(const void* Cell) const override;
 };
 
 class TuxSmallintValueType : public TuxValueType {
@@ -582,6 +590,13 @@ class TuxDataStorage : public TObject {
   std::size_t EntryOf(int RecordIndex) const;
   void FreeInternalRecord(int RecordIndex);
   void ReleaseBuffer(Byte* Buffer, TuxValueDefs* Defs);
+  // A zeroed buffer of Defs' layout.
+  Byte* NewBuffer(TuxValueDefs* Defs);
+  // Frees the memory of a buffer whose slots are released.
+  void FreeBufferMemory(Byte* Buffer, TuxValueDefs* Defs);
+  // Gives every normal record a buffer of NewSize bytes filled by Copy from
+  // its old one, which is freed without releasing its slots.
+  void MoveNormalBuffers(int NewSize, const std::function<void(Byte*, Byte*)>& Copy);
   void ReleaseNormalBuffers();
   Byte* ReadBuffer(TuxValueDefs* Defs, bool WithId, TStream* Stream, int& Id);
 
@@ -590,6 +605,19 @@ class TuxDataStorage : public TObject {
   TuxInternalValueDefs* FInternalValueDefs = nullptr;
   bool FKeptValuesOnly = false;
   std::vector<Byte*> FRecords;
+  // The normal records' buffers are slots of a few large slabs rather than a
+  // heap block each; the few internal records use the heap.
+  struct RecordSlabs {
+    std::size_t Stride = 0;  // bytes of a slot
+    std::vector<std::pair<std::unique_ptr<Byte[]>, std::size_t>> Slabs;  // memory, slots
+    std::size_t LastUsed = 0;                                             // slots handed out of the last slab
+    Byte* FreeSlots = nullptr;                                            // freed slots, chained by their first bytes
+    std::size_t Live = 0;
+    Byte* Allocate();
+    bool Owns(const Byte* Buffer) const;
+    void Release(Byte* Buffer);
+  };
+  RecordSlabs FSlabs;
   int FNextId = 1;
   bool FKeepRecordIds = false;
   TuxValueDefs* FValueDefs = nullptr;

@@ -1064,7 +1064,10 @@ void TuxCustomGridViewInfoCache::Clear() {
 
 void TuxCustomGridViewInfoCache::SetCount(int Value) {
   Clear();
-  FItems.resize(std::max(Value, 0), nullptr);
+  const std::size_t count = static_cast<std::size_t>(std::max(Value, 0));
+  // Grouping a long list leaves a few rows: the list shrinks with them.
+  if (FItems.capacity() > 2 * count + 1024) std::vector<TuxCustomGridViewInfoCacheItem*>().swap(FItems);
+  FItems.resize(count, nullptr);
 }
 
 void TuxCustomGridViewInfoCache::UnassignValues(bool KeepMaster) {

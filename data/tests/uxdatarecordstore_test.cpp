@@ -1,0 +1,148 @@
+// The record store under a controller of a few hundred records: texts of
+// every length (kept in place or apart), empty texts, NULLs and Chinese
+// texts keep their exact bytes through edits and posts, records inserted and
+// deleted in the middle, and columns added, retyped and removed while the
+// records hold values.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ctltest.h"
+#include "data/uxvariants.h"
+
+namespace ctltest {
+namespace {
+
+// A text of Length bytes (Chinese where it can be), different for each Seed.
+AnsiString TextOf(int Seed, std::size_t Length) {
+  static const char* const kWords[] = {"春", "夏", "秋", "冬", "山", "水", "风", "雨", "城", "夜"};
+  AnsiString s;
+  for (int i = 0; s.size() + 2 <= Length; ++i) s += A(kWords[(Seed + i * 7) % 10]);
+  while (s.size() < Length) s += static_cast<char>('a' + Seed % 26);
+  return s;
+}
+
+// The value a record starts with, by record: lengths around the 15 bytes a
+// text is kept in place up to, empty texts and NULLs.
+Variant StartText(int Record) {
+  static const std::size_t kLengths[] = {1, 14, 15, 16, 40, 300};
+  switch (Record % 8) {
+    case 6: return Null();
+    case 7: return Variant(AnsiString());
+    default: return Variant(TextOf(Record, kLengths[Record % 6]));
+  }
+}
+
+class RecordStoreTest : public ::testing::Test {
+ protected:
+  static constexpr int kRecords = 300;
+  ControllerPtr c;
+  std::vector<std::vector<Variant>> model;  // by record, by item
+  std::vector<int> items;                   // the model's columns, as item indexes
+
+  void SetUp() override {
+    c = NewController();
+    items = {c->AddColumn("Title", TuxStringValueType::Instance()), c->AddColumn("Words", TuxIntegerValueType::Instance()),
+             c->AddColumn("Body", TuxStringValueType::Instance())};
+    for (int r = 0; r < kRecords; ++r) model.push_back({StartText(r), r % 5 == 0 ? Null() : Variant(r * 3), StartText(r + 3)});
+    c->Load(model);
+  }
+  static std::string Shown(const Variant& V) {
+    if (V.IsNull()) return "<null>";
+    return std::to_string(V.Type()) + ":" + AnsiToUtf8(VarToStr(V));
+  }
+  // Every value of every record, against the model.
+  void ExpectModel(const char* Step) {
+    SCOPED_TRACE(Step);
+    ASSERT_EQ(c->GetRecordCount(), static_cast<int>(model.size()));
+    int wrong = 0;
+    for (std::size_t r = 0; r < model.size(); ++r)
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        const Variant v = c->GetValue(static_cast<int>(r), items[i]);
+        if (Shown(v) == Shown(model[r][i])) continue;
+        if (++wrong <= 5) ADD_FAILURE() << "record " << r << " item " << items[i] << ": " << Shown(v) << " / " << Shown(model[r][i]);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+  // Edits a value of the record shown on Row through the edit buffer and posts it.
+  void EditAndPost(int Row, std::size_t Column, const Variant& V) {
+    c->ChangeFocusedRowIndex(Row);
+    const int record = c->GetRowInfo(Row).RecordIndex;
+    ASSERT_TRUE(c->SetEditValue(items[Column], V, evsValue));
+    c->Post();
+    model[static_cast<std::size_t>(record)][Column] = V;
+  }
+};
+
+TEST_F(RecordStoreTest, ValuesKeepTheirBytesThroughEditsInsertsDeletesAndLayoutChanges) {
+  ExpectModel("loaded");
+
+  // Texts replaced across the in-place limit both ways, by empty ones and by NULL.
+  const struct {
+    int Row;
+    std::size_t Column;
+    Variant Value;
+  } Edits[] = {
+      {0, 0, Variant(TextOf(1, 120))},  // 1 byte to 120
+      {4, 0, Variant(TextOf(2, 3))},    // 40 bytes to 3
+      {2, 2, Variant(TextOf(3, 16))},   // 15 bytes to 16
+      {3, 2, Variant(TextOf(4, 15))},   // 16 bytes to 15
+      {5, 0, Variant(AnsiString())},    // 300 bytes to empty
+      {6, 0, Variant(TextOf(5, 40))},   // NULL to 40 bytes
+      {7, 2, Null()},                   // empty to NULL
+      {8, 0, Variant(TextOf(6, 30))},   // 40 bytes to another 30
+      {9, 1, Null()},
+  };
+  for (const auto& E : Edits) EditAndPost(E.Row, E.Column, E.Value);
+  ExpectModel("edited and posted");
+
+  // Records inserted and deleted in the middle; the slots freed are reused.
+  for (int at : {150, 20, 151}) {
+    c->InsertRecord(at);
+    model.insert(model.begin() + at, {Null(), Null(), Null()});
+  }
+  ExpectModel("inserted");
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Variant v = i == 1 ? Variant(-7) : Variant(TextOf(9 + static_cast<int>(i), 18));
+    c->SetValue(150, items[i], v);
+    model[150][i] = v;
+  }
+  for (int at : {100, 21, 250}) {
+    c->DeleteRecord(at);
+    model.erase(model.begin() + at);
+  }
+  c->AppendRecord();
+  model.push_back({Null(), Null(), Null()});
+  c->SetValue(static_cast<int>(model.size()) - 1, items[2], Variant(TextOf(11, 64)));
+  model.back()[2] = Variant(TextOf(11, 64));
+  ExpectModel("deleted and appended");
+
+  // A column added while the records hold values: every record moves to a
+  // wider layout, the new column empty.
+  items.push_back(c->AddColumn("Note", TuxStringValueType::Instance()));
+  for (auto& row : model) row.push_back(Null());
+  ExpectModel("a column added");
+  for (int r = 0; r < static_cast<int>(model.size()); r += 3) {
+    c->SetValue(r, items[3], Variant(TextOf(r, static_cast<std::size_t>(r % 40))));
+    model[static_cast<std::size_t>(r)][3] = Variant(TextOf(r, static_cast<std::size_t>(r % 40)));
+  }
+  // The middle column retyped: its slot closes and opens again, its values
+  // gone, the others kept.
+  c->ChangeValueTypeClass(items[1], TuxLargeIntValueType::Instance());
+  for (auto& row : model) row[1] = Null();
+  ExpectModel("a column retyped");
+
+  // The values sort by their bytes, NULL first, wherever each is kept.
+  c->ChangeSorting(items[2], soAscending);
+  std::vector<AnsiString> expected;
+  for (const auto& row : model) expected.push_back(VarToStrDef(row[2], "<null>"));
+  std::stable_sort(expected.begin(), expected.end(), [](const AnsiString& a, const AnsiString& b) {
+    if (a == "<null>" || b == "<null>") return a == "<null>" && b != "<null>";
+    return a < b;
+  });
+  EXPECT_EQ(c->ColumnInRowOrder(items[2]), expected);
+}
+
+}  // namespace
+}  // namespace ctltest
