@@ -493,10 +493,9 @@ void BM_Reload_Dataset(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// The anchor of a load does what a load must: a table opened shows its rows
-// (their count, a current row) before anyone asks for a column, so the keys
-// of the rows are read first; then the six columns of every row, kept, their
-// texts in the code page the program works in (the file holds UTF-8).
+// The anchor of a load does what a load must: it reads the six columns of
+// every row and keeps the rows, their texts in the code page the program
+// works in (the file holds UTF-8).
 void BM_Load_SQLite(benchmark::State& state) {
   const std::string sql = std::string(kSelectColumns) + " ORDER BY rowid";
   sqlite3* db = nullptr;
@@ -506,13 +505,8 @@ void BM_Load_SQLite(benchmark::State& state) {
                                        static_cast<std::size_t>(sqlite3_column_bytes(St, Col))));
   };
   for (auto _ : state) {
-    std::vector<sqlite3_int64> keys;
-    sqlite3_stmt* st = nullptr;
-    CheckSqlite(sqlite3_prepare_v2(db, "SELECT rowid FROM nodes ORDER BY rowid", -1, &st, nullptr), db);
-    while (sqlite3_step(st) == SQLITE_ROW) keys.push_back(sqlite3_column_int64(st, 0));
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(keys.data());
     std::vector<NodeRow> rows;
+    sqlite3_stmt* st = nullptr;
     CheckSqlite(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
     while (sqlite3_step(st) == SQLITE_ROW)
       rows.push_back({sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), text(st, 2), text(st, 3),
