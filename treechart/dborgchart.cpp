@@ -310,6 +310,9 @@ void TkxDbOrgChart::PlaceTopLevelNodes() {
 int TkxDbOrgChart::IndexSearch(const Variant& Key, bool& Found) const {
   int lo = 0, hi = int(FKeyIndex.size());
   Found = false;
+  // A load meets its keys mostly in ascending order: a key above the last
+  // one is new, and goes at the end, without a search.
+  if (hi > 0 && kxOcCompareValues(Key, FKeyIndex.back()->RecordKey) > 0) return hi;
   while (lo != hi) {
     const int mid = (lo + hi) / 2;
     const int c = kxOcCompareValues(Key, FKeyIndex[std::size_t(mid)]->RecordKey);

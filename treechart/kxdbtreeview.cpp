@@ -516,7 +516,11 @@ void TkxDBTreeView::LoadTree() {
 // node read from its record never goes with them: whatever it stood under is
 // gone, so it stands at root level until its parent is loaded again.
 void TkxDBTreeView::SweepUnvisited() {
-  const std::vector<TkxDBTreeNode*> all = FIndex->List();
+  // A load that read every node's record leaves nothing to sweep: no node
+  // asks the tree for its parent then.
+  const std::vector<TkxDBTreeNode*>& loaded = FIndex->List();
+  if (std::all_of(loaded.begin(), loaded.end(), [](const TkxDBTreeNode* n) { return n->Visited; })) return;
+  const std::vector<TkxDBTreeNode*> all = loaded;
   std::vector<TkxDBTreeNode*> stranded, doomed;
   for (TkxDBTreeNode* n : all) {
     auto* p = static_cast<TkxDBTreeNode*>(n->Parent());

@@ -60,6 +60,64 @@ TEST_F(StoryTest, CtrlSInABodyTextSaves) {
   EXPECT_NE(U8(e->Text()).find("雨停了。"), std::string::npos);
 }
 
+// Counts the nodes the story window's tree and chart (re)load from records.
+struct NodeLoadCounter : TObject {
+  int Tree = 0, Chart = 0;
+  void TreeNode(TObject*, TkxDBTreeNode*) { ++Tree; }
+  void ChartNode(TObject*, TkxOcNode*) { ++Chart; }
+};
+
+// The chart's nodes as "name(children),..." in their order.
+std::string ChartLayout(TkxOcNode* First) {
+  std::string s;
+  for (TkxOcNode* n = First; n; n = n->NextSibling()) {
+    if (!s.empty()) s += ",";
+    s += AnsiToUtf8(n->Text());
+    if (n->Count()) s += "(" + ChartLayout(n->FirstChild()) + ")";
+  }
+  return s;
+}
+
+// The story opens with every node of its novel table in the tree and in the
+// chart, each under its parent, siblings by their order labels, a child stored
+// before its parent included. Saving or closing a story nothing changed
+// writes nothing and loads neither again.
+TEST_F(StoryTest, AnOpenedStoryShowsEveryNodeAndSavingItUnchangedReloadsNothing) {
+  AddNodes({{1, 0, "甲"}, {2, 4, "乙"}, {3, 1, "丙"}, {4, 1, "丁"}, {5, 0, "戊"}, {6, 3, "己"}, {7, 3, "庚"}});
+  ASSERT_NE(Open(), nullptr);
+  W->FolderTree->FullExpand();
+  EXPECT_EQ(TreeText(W->FolderTree), "01.甲|  03.丙|    06.己|    07.庚|  04.丁|    02.乙|05.戊");
+  EXPECT_EQ(W->FolderTree->Items()->Count(), 7);
+  EXPECT_EQ(ChartLayout(W->MduleOrgChart->FirstNode()), "甲(丙(己,庚),丁(乙)),戊");
+  EXPECT_EQ(W->MduleOrgChart->Count(), 7);
+
+  NodeLoadCounter loads;
+  W->FolderTree->OnRefreshNode = TDBTreeRefreshNodeEvent(&loads, &NodeLoadCounter::TreeNode);
+  W->MduleOrgChart->OnLoadNode = TkxOcEvent(&loads, &NodeLoadCounter::ChartNode);
+  const std::string stamp = Query("PRAGMA data_version") + Query("SELECT group_concat(tname) FROM Story1");
+  const auto written = std::filesystem::last_write_time(StoryFile);
+  // "保存" by Ctrl+S in a body text, then the window closed
+  NodeOf(W->FolderTree, 4)->SetSelected(true);
+  Pump();
+  loads.Tree = loads.Chart = 0;
+  W->DesignPanel->Activate();
+  Pump();
+  W->Text4TxtEdit->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), W->Text4TxtEdit->Handle());
+  hb->Key('S', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(loads.Tree, 0) << "saving an unchanged story reloads the tree";
+  EXPECT_EQ(loads.Chart, 0) << "saving an unchanged story reloads the chart";
+  EXPECT_EQ(ChartLayout(W->MduleOrgChart->FirstNode()), "甲(丙(己,庚),丁(乙)),戊");
+  PostMessageA(W->Handle(), WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_EQ(loads.Tree, 0) << "closing an unchanged story reloads the tree";
+  EXPECT_EQ(loads.Chart, 0) << "closing an unchanged story reloads the chart";
+  EXPECT_EQ(Query("PRAGMA data_version") + Query("SELECT group_concat(tname) FROM Story1"), stamp);
+  EXPECT_EQ(std::filesystem::last_write_time(StoryFile), written);
+}
+
 TEST_F(StoryTest, EachViewHasItsParentFieldOrderLabelsAndNameAndIsStoredInTheAliasRow) {
   AddNodes({{1, 0, "甲"}});
   ASSERT_NE(Open(), nullptr);

@@ -656,8 +656,9 @@ void TCustomADODataSet::InternalRefresh() { ReadRows(); }
 void TCustomADODataSet::UpdateBatch(TAffectRecords) {
   CheckActive();
   CheckBrowseMode();
-  // Every post is already in the file; the links re-read the records as after a batch commit.
-  ++FChangeCount;
+  // Every post is already in the file and counted as a change when it was
+  // made: the links hear of the commit, and those that read the records since
+  // the last change need not read them again.
   DataEvent(deDataSetChange, 0);
 }
 

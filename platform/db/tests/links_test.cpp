@@ -262,8 +262,12 @@ TEST_F(LinksTest, UpdateBatchNotifiesAndPostsAPendingEdit) {
   EXPECT_EQ(events.front(), "CheckBrowseMode");
   EXPECT_EQ(events.back(), "OnDataChange(nil)");
   EXPECT_NE(std::find(events.begin(), events.end(), "AfterPost"), events.end());
-  table.UpdateBatch(arAll);  // nothing pending: the links hear of the commit, nothing else happens
+  // nothing pending: the links hear of the commit, nothing else happens, and
+  // the records count as unchanged (a control that read them reads no more)
+  const auto changes = table.ChangeCount();
+  table.UpdateBatch(arAll);
   EXPECT_EQ(Take(), (Log_{"CheckBrowseMode", "DataSetChanged", "OnDataChange(nil)"}));
+  EXPECT_EQ(table.ChangeCount(), changes);
 }
 
 struct FieldLinkRecorder {
