@@ -13,7 +13,6 @@
 #include <QDropEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFont>
@@ -864,12 +863,18 @@ void DesktopBackend::Poll(IBackendSink& sink) {
 bool DesktopBackend::Wait(IBackendSink& sink, std::uint32_t ms, bool) {
   d_->FlushClipboard();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  if (d_->queue.empty() && ms != 0) {
-    QDeadlineTimer deadline = ms == 0xFFFFFFFFu ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(qint64(ms));
-    QTimer timer;  // its expiry wakes the blocking wait below
+  if (d_->queue.empty() && ms != 0 && !d_->woken.load()) {
+    // The wait ends when this timer expires, by its own firing: the toolkit
+    // may fire a timer a little before a clock read here says it is due, and
+    // a wait that then went on would sleep until the next input. Ending early
+    // costs nothing: the window manager waits again for what is left.
+    bool expired = false;
+    QTimer timer;
     timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&expired] { expired = true; });
     if (ms != 0xFFFFFFFFu) timer.start(int(std::min<std::uint32_t>(ms, 0x7FFFFFFF)));
-    while (d_->queue.empty() && !d_->woken.load() && !deadline.hasExpired())
+    while (d_->queue.empty() && !d_->woken.load() && !expired)
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   d_->woken = false;
