@@ -69,6 +69,14 @@ LRESULT CallHooks(int type, int code, WPARAM w, LPARAM l) {
 // ---------------------------------------------------------------------------
 // queue helpers
 
+// A message posted or a timer set while the backend waits (by a toolkit
+// callback that runs inside the wait) ends that wait, which was measured
+// for the queue and timers as they were before.
+static void WakeWaitingLoop() {
+  State& s = S();
+  if (s.backend && s.waiting) s.backend->Wake();
+}
+
 void PostMsg(HWND h, UINT m, WPARAM w, LPARAM l) {
   State& s = S();
   MSG msg;
@@ -79,6 +87,7 @@ void PostMsg(HWND h, UINT m, WPARAM w, LPARAM l) {
   msg.time = Now();
   msg.pt = s.cursor;
   s.posted.push_back(msg);
+  WakeWaitingLoop();
 }
 
 void PurgeQueueOf(HWND h) {
@@ -851,6 +860,17 @@ static bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
   return true;
 }
 
+// The backend's wait, marked so that what is queued or set meanwhile ends it.
+static bool BackendWait(DWORD delay, bool cosmetic) {
+  State& s = S();
+  struct Mark {
+    State& s;
+    explicit Mark(State& st) : s(st) { ++s.waiting; }
+    ~Mark() { --s.waiting; }
+  } mark(s);
+  return s.backend->Wait(s.sink, delay, cosmetic);
+}
+
 // Blocks until something may be retrieved. Throws when nothing can ever arrive.
 static void WaitForWork(DWORD ms) {
   State& s = S();
@@ -858,7 +878,7 @@ static void WaitForWork(DWORD ms) {
   DWORD delay = std::min(NextTimerDelay(now), ms);
   bool cosmetic = ms == INFINITE && NextTimerDelay(now, false) == INFINITE;
   if (s.backend) {
-    if (!s.backend->Wait(s.sink, delay, cosmetic))
+    if (!BackendWait(delay, cosmetic))
       throw EInvalidOperation("The message loop waits for ever: no input, timer or posted message can arrive");
     return;
   }
@@ -1015,7 +1035,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE*, DWORD ms, DWORD ma
     DWORD delay = std::min(NextTimerDelay(Now()), left);
     bool cosmetic = left == INFINITE && NextTimerDelay(Now(), false) == INFINITE;
     if (s.backend) {
-      if (!s.backend->Wait(s.sink, delay, cosmetic)) {
+      if (!BackendWait(delay, cosmetic)) {
         if (ms == INFINITE)
           throw EInvalidOperation("The message loop waits for ever: no input, timer or posted message can arrive");
         return WAIT_TIMEOUT;
@@ -1228,6 +1248,7 @@ UINT_PTR SetTimer(HWND h, UINT_PTR id, UINT elapse, TIMERPROC proc) {
       t.elapse = elapse;
       t.proc = proc;
       t.due = now + elapse;
+      WakeWaitingLoop();
       return h ? 1 : id;
     }
   Timer t;
@@ -1237,6 +1258,7 @@ UINT_PTR SetTimer(HWND h, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   t.proc = proc;
   t.due = now + elapse;
   s.timers.push_back(t);
+  WakeWaitingLoop();
   return h ? (id ? id : 1) : id;
 }
 
@@ -1260,6 +1282,7 @@ void SetSystemTimer(HWND h, UINT_PTR id, UINT elapse, TIMERPROC proc, bool cosme
       t.proc = proc;
       t.due = Now() + elapse;
       t.cosmetic = cosmetic;
+      WakeWaitingLoop();
       return;
     }
   Timer t;
@@ -1271,6 +1294,7 @@ void SetSystemTimer(HWND h, UINT_PTR id, UINT elapse, TIMERPROC proc, bool cosme
   t.system = true;
   t.cosmetic = cosmetic;
   s.timers.push_back(t);
+  WakeWaitingLoop();
 }
 void KillSystemTimer(HWND h, UINT_PTR id) {
   auto& t = S().timers;

@@ -142,6 +142,7 @@ struct State {
   std::deque<MSG> cooked;  // messages made from one input event, delivered before new input
   bool quitPosted = false;
   int quitCode = 0;
+  int waiting = 0;  // inside the backend's wait
   DWORD msgTime = 0;
   POINT msgPos;
   int sendDepth = 0;

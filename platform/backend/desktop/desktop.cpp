@@ -13,7 +13,6 @@
 #include <QDropEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFont>
@@ -152,6 +151,12 @@ struct DesktopBackend::Impl {
   // desktop gives it to its owner (or another frame of ours), so that the
   // keyboard stays with the program while the window manager picks its own.
   void Leaving(NativeWidget* w);
+  // A pop-up of ours (a menu, a drop-down list) that has the window manager's
+  // capture holds the pointer on the desktop, as a menu's capture does on the
+  // platform: a click anywhere, on another program or the bare desktop, reaches
+  // it and closes it. A menu opened from the notification-area icon while no
+  // window of ours is active has no other way to hear of such a click.
+  void HoldPointerForPopup();
   // Reports a change of the desktop's active window that we did not ask for.
   void CheckActivation();
   // The pixel our windows show at a screen point (for the overlay's exclusive-or).
@@ -573,6 +578,14 @@ void DesktopBackend::Impl::RequestActivation(NativeWidget* w) {
   w->activateWindow();
 }
 
+void DesktopBackend::Impl::HoldPointerForPopup() {
+  if (grabbing || !capture) return;
+  auto c = windows.find(capture);
+  if (c == windows.end() || !c->second->Popup() || !c->second->isVisible()) return;
+  grabbing = c->second;
+  grabbing->grabMouse();
+}
+
 void DesktopBackend::Impl::Leaving(NativeWidget* w) {
   if (grabbing == w) {
     w->releaseMouse();
@@ -773,6 +786,7 @@ void DesktopBackend::WindowShow(BackendWindowId id, bool visible) {
   if (w->Minimized()) w->showMinimized();
   else w->show();
   d_->ApplyStacking();
+  d_->HoldPointerForPopup();
   // a frame that appears takes the keyboard, as programs' main windows do
   if (!w->Popup() && !w->Minimized()) d_->RequestActivation(w);
 }
@@ -785,6 +799,7 @@ void DesktopBackend::CaptureMouse(BackendWindowId id) {
     d_->grabbing->releaseMouse();
     d_->grabbing = nullptr;
   }
+  d_->HoldPointerForPopup();
 }
 
 void DesktopBackend::WindowMove(BackendWindowId id, const RECT& rect) {
@@ -864,12 +879,18 @@ void DesktopBackend::Poll(IBackendSink& sink) {
 bool DesktopBackend::Wait(IBackendSink& sink, std::uint32_t ms, bool) {
   d_->FlushClipboard();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  if (d_->queue.empty() && ms != 0) {
-    QDeadlineTimer deadline = ms == 0xFFFFFFFFu ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(qint64(ms));
-    QTimer timer;  // its expiry wakes the blocking wait below
+  if (d_->queue.empty() && ms != 0 && !d_->woken.load()) {
+    // The wait ends when this timer expires, by its own firing: the toolkit
+    // may fire a timer a little before a clock read here says it is due, and
+    // a wait that then went on would sleep until the next input. Ending early
+    // costs nothing: the window manager waits again for what is left.
+    bool expired = false;
+    QTimer timer;
     timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&expired] { expired = true; });
     if (ms != 0xFFFFFFFFu) timer.start(int(std::min<std::uint32_t>(ms, 0x7FFFFFFF)));
-    while (d_->queue.empty() && !d_->woken.load() && !deadline.hasExpired())
+    while (d_->queue.empty() && !d_->woken.load() && !expired)
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   d_->woken = false;

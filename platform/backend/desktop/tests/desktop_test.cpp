@@ -869,3 +869,142 @@ TEST_F(Desktop, EveryPressOfADoubleClickReachesTheWindowManagerOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// WM_TIMER messages as a timer window saw them, and what its handler does on
+// a firing: kill the timer that fired and set another from inside it.
+struct TimerFiring {
+  UINT_PTR id;
+  DWORD time;
+};
+std::vector<TimerFiring>& Firings() {
+  static std::vector<TimerFiring> v;
+  return v;
+}
+struct ChainedTimer {
+  UINT_PTR from = 0, to = 0;
+  UINT elapse = 0;
+};
+ChainedTimer& Chain() {
+  static ChainedTimer c;
+  return c;
+}
+LRESULT TimerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_TIMER) {
+    Firings().push_back({UINT_PTR(w), GetTickCount()});
+    if (Chain().from && UINT_PTR(w) == Chain().from) {
+      KillTimer(h, Chain().from);
+      SetTimer(h, Chain().to, Chain().elapse, nullptr);
+    }
+    return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+// Runs the program's loop as the application object does (take a message and
+// dispatch it; with none, run `idle` and wait for the next) until `done` holds.
+// No input arrives meanwhile. A watchdog thread ends a wait that outlives
+// `limitMs`, so that a loop sleeping past its timers fails instead of hanging.
+template <class Done, class Idle>
+bool RunIdleLoop(DesktopBackend* db, Done done, Idle idle, int limitMs) {
+  std::atomic<bool> finished{false}, gaveUp{false};
+  std::thread watchdog([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!finished.load() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!finished.load()) {
+      gaveUp = true;
+      db->Wake();
+    }
+  });
+  MSG m;
+  while (!done() && !gaveUp.load()) {
+    if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+      continue;
+    }
+    idle();
+    WaitMessage();
+  }
+  finished = true;
+  watchdog.join();
+  return done();
+}
+
+// With no mouse or key input at all, WM_TIMER arrives at its interval: for a
+// timer set before the loop waits, one set while it already waits (from the
+// toolkit's side, where nothing of ours runs a loop), one set from inside
+// another timer's handler and one set from the idle handler.
+TEST_F(Desktop, TimersFireWithNoInputWhereverTheyWereSet) {
+  WNDCLASSEXA wc;
+  if (!GetClassInfoExA(nullptr, "DesktopTimerWindow", &wc)) {
+    wc = WNDCLASSEXA();
+    wc.lpfnWndProc = TimerProc;
+    wc.lpszClassName = "DesktopTimerWindow";
+    RegisterClassExA(&wc);
+  }
+  struct Case {
+    const char* what;
+    UINT_PTR expect;  // the timer that must fire
+    int times;        // this often
+    UINT elapse;      // at this interval
+  };
+  const Case cases[] = {
+      {"set before the wait", 1, 5, 100},
+      {"set before the wait, longer interval", 1, 2, 350},
+      {"set while the loop waits", 2, 3, 60},
+      {"set from another timer's handler", 3, 3, 90},
+      {"set from the idle handler", 4, 3, 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND h = CreateWindowExA(0, "DesktopTimerWindow", "timers", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_TRUE(h);
+    Pump();
+    Firings().clear();
+    Chain() = ChainedTimer();
+    bool idleArmed = false;
+    QTimer toolkitSide;  // fires inside the backend's wait
+    toolkitSide.setSingleShot(true);
+    switch (c.expect) {
+      case 1: SetTimer(h, 1, c.elapse, nullptr); break;
+      case 2:
+        QObject::connect(&toolkitSide, &QTimer::timeout, [h, &c] { SetTimer(h, 2, c.elapse, nullptr); });
+        toolkitSide.start(50);
+        break;
+      case 3:
+        Chain() = {7, 3, c.elapse};
+        SetTimer(h, 7, 70, nullptr);
+        break;
+      default: break;
+    }
+    auto idle = [&] {
+      if (c.expect == 4 && !idleArmed) {
+        idleArmed = true;
+        SetTimer(h, 4, c.elapse, nullptr);
+      }
+    };
+    auto fired = [&] {
+      int n = 0;
+      for (const TimerFiring& f : Firings()) n += f.id == c.expect;
+      return n;
+    };
+    const DWORD start = GetTickCount();
+    EXPECT_TRUE(RunIdleLoop(db, [&] { return fired() >= c.times; }, idle, 4000))
+        << "fired " << fired() << " of " << c.times << " times";
+    // never before its interval
+    DWORD last = start;
+    for (const TimerFiring& f : Firings())
+      if (f.id == c.expect) {
+        EXPECT_GE(f.time - last, c.elapse - 1);
+        last = f.time;
+      }
+    DestroyWindow(h);
+    Pump();
+  }
+}
+
+}  // namespace

@@ -525,6 +525,89 @@ TEST_F(ProgramOnDisplay, HiddenToTheNotificationAreaTheProgramSleeps) {
   EXPECT_FALSE(Exited(&status));
 }
 
+// The icon's menu, opened with a left click while the frame hides behind
+// the icon, closes again on a click elsewhere on the desktop (the frame has
+// no keyboard to give the menu, so a click is all the author has), and the
+// icon opens it again; its first item "打开" brings the frame back, with its
+// story window. The round goes twice, then "退出" ends the program.
+TEST_F(ProgramOnDisplay, TheTrayMenuClosesOnAClickElsewhereAndTheIconStillAnswers) {
+  WindowManager wm;
+  std::string why;
+  if (!wm.Start(&why)) GTEST_SKIP() << why;
+  tray = std::make_unique<TrayHost>();
+  if (!tray->Start(&why)) GTEST_SKIP() << why;
+  const fs::path story = StoryWithNode("tray.t", "1, 0, '甲', '01', '开头'");
+  std::string win = StartOn(story);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  // the visible windows of the program other than the frame and the icon
+  const auto popups = [this, &win](const std::string& icon) {
+    std::string out;
+    RunProcess({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program.pid)}, &out, 2000,
+               [this] { Pump(); });
+    std::vector<std::string> r;
+    std::istringstream ids(out);
+    for (std::string id; std::getline(ids, id);) {
+      id = Trim(id);
+      if (id.empty() || id == win || id == icon) continue;
+      const Geometry g = GeometryOf(id);
+      if (g.w >= 16 && g.h >= 16) r.push_back(id);
+    }
+    return r;
+  };
+  const auto menuGone = [&](const std::string& icon) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!popups(icon).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return popups(icon).empty();
+  };
+  std::string icon;
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ClickAt(win, 400, 200);  // the body text takes the keys
+    Xdo({"key", "alt+F4"});
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((FrameVisible() || tray->Poll().empty()) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(FrameVisible()) << "the frame did not hide";
+    ASSERT_FALSE(tray->Poll().empty()) << "the icon never docked";
+    icon = std::to_string(tray->Poll().back());
+
+    ClickAt(icon, 12, 12);
+    ASSERT_FALSE(WaitForPopup(icon, 5000).empty()) << "a click on the icon opened no menu";
+    Xdo({"mousemove", "--sync", "700", "700"});
+    Xdo({"click", "1"});
+    EXPECT_TRUE(menuGone(icon)) << "a click elsewhere left the icon's menu open";
+    Shot("e2e_tray_menu_after_click_elsewhere.png");
+
+    ClickAt(icon, 12, 12);
+    const std::string menu = WaitForPopup(icon, 5000);
+    ASSERT_FALSE(menu.empty()) << "the icon no longer opens its menu";
+    const Geometry m = GeometryOf(menu);
+    Xdo({"mousemove", "--sync", std::to_string(m.x + m.w / 2), std::to_string(m.y + 12)});  // "打开"
+    Xdo({"click", "1"});
+    win = WaitForFrame(5000);
+    ASSERT_FALSE(win.empty()) << "打开 did not bring the frame back";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  // hidden once more, then "退出" from the icon's menu
+  ClickAt(win, 400, 200);
+  Xdo({"key", "alt+F4"});
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while ((FrameVisible() || tray->Poll().size() < 3) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_FALSE(FrameVisible());
+  icon = std::to_string(tray->Poll().back());
+  ClickAt(icon, 12, 12);
+  const std::string menu = WaitForPopup(icon, 5000);
+  ASSERT_FALSE(menu.empty()) << "the icon no longer opens its menu";
+  const Geometry m = GeometryOf(menu);
+  Xdo({"mousemove", "--sync", std::to_string(m.x + m.w / 2), std::to_string(m.y + m.h - 12)});
+  Xdo({"click", "1"});
+  EXPECT_EQ(WaitForExit(10000), 0);
+  ASSERT_EQ(program.pid, -1) << "the program did not end through the tray menu";
+  EXPECT_EQ(IntegrityCheck(story), "ok");
+}
+
 // Where the desktop has no notification area, closing the frame saves and
 // ends the program as the tray's exit would: hidden, it could not be reached.
 TEST_F(ProgramOnDisplay, WithoutANotificationAreaClosingSavesAndEnds) {
