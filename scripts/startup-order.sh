@@ -28,9 +28,13 @@ cg=(valgrind --tool=callgrind --demangle=no --dump-instr=no)
 "${cg[@]}" --callgrind-out-file="$tmp/headless.%p.out" "$exe" --headless-screenshot "$tmp/shot.png" >"$tmp/headless.log" 2>&1 ||
   { cat "$tmp/headless.log" >&2; exit 1; }
 if command -v xvfb-run >/dev/null; then
-  # the frame shows within a few seconds under callgrind; the program is then ended
-  HOME="$tmp" timeout -s TERM 40 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  # The frame shows within a few seconds under callgrind and the program then
+  # idles (action updates, hint timers) as it does after its first paint; it
+  # is ended after that. The signal goes to valgrind itself, and xvfb-run waits
+  # while it writes its profile, so the display run is never cut short.
+  HOME="$tmp" xvfb-run -a -s "-screen 0 1280x1024x24" timeout -s TERM 30 \
     "${cg[@]}" --callgrind-out-file="$tmp/desktop.%p.out" "$exe" >"$tmp/desktop.log" 2>&1 || true
+  grep -q "Process terminating" "$tmp/desktop.log" || { echo "the display run did not run to its end:" >&2; cat "$tmp/desktop.log" >&2; exit 1; }
 fi
 
 # The functions of the program's own object that ran ("fn=" entries while the
