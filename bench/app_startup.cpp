@@ -54,12 +54,17 @@ struct Stage {
     }
     dir = tmpl;
     const fs::path built = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "penvarro";
-    for (const char* d : {"bin", "data", "story", "out"}) fs::create_directories(dir / d);
+    for (const char* d : {"bin", "data", "story", "out", "home/.config"}) fs::create_directories(dir / d);
     std::error_code ec;
     fs::create_hard_link(built / "bin" / "penvro", dir / "bin" / "penvro", ec);
     if (ec) fs::copy_file(built / "bin" / "penvro", dir / "bin" / "penvro");
     fs::copy_file(built / "data" / "lib.l", dir / "data" / "lib.l");
     fs::copy_file(built / "data" / "template.te", dir / "data" / "template.te");
+  }
+  // Both programs start with the same empty home and configuration folder, so
+  // that neither loads a user's settings, session or recent files.
+  std::vector<std::string> Env() const {
+    return {"HOME=" + (dir / "home").string(), "XDG_CONFIG_HOME=" + (dir / "home" / ".config").string()};
   }
   ~Stage() {
     if (c) xcb_disconnect(c);
@@ -116,7 +121,7 @@ void BM_WorkbenchStartsToItsFirstPaintedFrame(benchmark::State& state) {
   std::vector<double> resident;
   for (auto _ : state) {
     const auto start = Clock::now();
-    pvtest::Child p = pvtest::Spawn({(s.dir / "bin" / "penvro").string()});
+    pvtest::Child p = pvtest::Spawn({(s.dir / "bin" / "penvro").string()}, nullptr, s.Env());
     if (p.pid <= 0) {
       state.SkipWithError("cannot start the program");
       return;
@@ -198,12 +203,9 @@ void BM_TextEditorStartsToItsFirstPaintedWindow(benchmark::State& state) {
     return;
   }
   std::vector<double> resident;
-  const std::string home = (s.dir / "home").string();
-  fs::create_directories(home);
   for (auto _ : state) {
     const auto start = Clock::now();
-    // its own empty home, so that no session or recent files of the user load
-    pvtest::Child p = pvtest::Spawn({"scite"}, nullptr, {"HOME=" + home});
+    pvtest::Child p = pvtest::Spawn({"scite"}, nullptr, s.Env());
     if (p.pid <= 0) {
       state.SkipWithError("cannot start scite");
       return;

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "framework/framework_init.h"
 #include "framework/uxlookandfeel.h"
@@ -20,6 +23,7 @@
 #include "editors/editors_init.h"
 #include "editors/uxbutton.h"
 #include "editors/uxcontainer.h"
+#include "editors/uxeditrepository.h"
 #include "data/uxdbdata.h"
 #include "app/mainform.h"
 #include "app/program.h"
@@ -30,6 +34,8 @@
 #include "pagecontrol/uxpcpainter.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/classes/filer.h"
+#include "platform/classes/typinfo.h"
+#include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -54,6 +60,60 @@ struct Installation {
     fs::remove_all(root, ec);
   }
 };
+
+// Classes that the workbench does not use while it starts still read and
+// write every published property, with their defaults, when a window
+// description first names them after start-up: inherited entries, own
+// entries, and defaults that a class changes from its ancestor's. (Called
+// with the workbench up: the program starts once per process.)
+void ExpectClassesFirstNamedAfterStartUpStream() {
+  struct Row {
+    const char* cls;
+    std::vector<const char*> lines;  // values other than the defaults
+    std::vector<std::pair<const char*, const char*>> defaults;
+  } rows[] = {
+      {"TuxPageControl",
+       {"Left = 8", "Color = clRed", "ParentBackground = False"},
+       {{"ParentBackground", "True"}, {"NavigatorPosition", "npRightTop"}, {"HotTrack", "False"}}},
+      {"TuxListBox",
+       {"Left = 8", "AutoCompleteDelay = 100", "MultiSelect = True"},
+       {{"AutoCompleteDelay", "500"}, {"ExtendedSelect", "True"}, {"ListStyle", "lbStandard"}}},
+      {"TkxDBInspector",
+       {"Left = 8", "BandWidth = 150", "Color = clWindow"},
+       {{"BandWidth", "200"}, {"Color", "clBtnFace"}, {"BorderStyle", "bsSingle"}}},
+  };
+  // the editor kinds a column's properties are picked from keep their order
+  // by caption, sorted when the list is first read
+  TuxRegisteredClasses* kinds = uxGetEditPropertiesRegistry();
+  ASSERT_GE(kinds->Count(), 4);
+  for (int i = 1; i < kinds->Count(); ++i)
+    EXPECT_LE(AnsiCompareText(kinds->GetDescription(i - 1), kinds->GetDescription(i)), 0)
+        << kinds->GetDescription(i - 1) << " / " << kinds->GetDescription(i);
+
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.cls);
+    ASSERT_NE(GetClass(r.cls), nullptr);
+    AnsiString text = AnsiString("object Form1: TForm\n  object C1: ") + r.cls + "\n";
+    for (const char* line : r.lines) text += AnsiString("    ") + line + "\n";
+    text += "  end\nend\n";
+    std::unique_ptr<TComponent> form(ReadComponentFromText(text, nullptr));
+    ASSERT_NE(form, nullptr);
+    TComponent* c = form->FindComponent("C1");
+    ASSERT_NE(c, nullptr);
+    const AnsiString out = WriteComponentToText(form.get());
+    for (const char* line : r.lines) EXPECT_NE(out.find(AnsiString("    ") + line + "\n"), AnsiString::npos) << line << "\n" << out;
+    form.reset();
+
+    // a fresh one reads its defaults and writes none of them
+    form.reset(ReadComponentFromText(AnsiString("object Form1: TForm\n  object C1: ") + r.cls + "\n  end\nend\n", nullptr));
+    c = form->FindComponent("C1");
+    const AnsiString fresh = WriteComponentToText(form.get());
+    for (const auto& [name, value] : r.defaults) {
+      EXPECT_EQ(GetPropText(c, name), value) << name;
+      EXPECT_EQ(fresh.find(AnsiString("    ") + name + " ="), AnsiString::npos) << name << "\n" << fresh;
+    }
+  }
+}
 
 TEST(ProgramStartUp, InitialisesTheFrameworkAndShutDownReleasesIt) {
   HeadlessBackend::Install();
@@ -118,6 +178,7 @@ TEST(ProgramStartUp, InitialisesTheFrameworkAndShutDownReleasesIt) {
   Application->ProcessMessages();
   EXPECT_TRUE(IsWindowVisible(MainForm->Handle()));
   EXPECT_TRUE(LibDataModule->libTable->Active());
+  ExpectClassesFirstNamedAfterStartUpStream();
 
   FinalizeProgram();
   EXPECT_FALSE(FrameworkInitialised());

@@ -18,6 +18,13 @@ struct ClassEntry {
 
 struct Registry {
   std::unordered_map<TClass, ClassEntry> Entries;
+  // Registrations not yet run, per class in the order they were made.
+  std::unordered_map<TClass, std::vector<void (*)()>> Pending;
+  std::unordered_map<TClass, std::vector<void (*)()>> PendingHandlers;
+  // Set while pending registrations run: they add to a class whose merged list
+  // and whose descendants' lists were never built, so the cached lists (which
+  // callers may be walking) stay.
+  int Filling = 0;
   std::unordered_map<TClass, std::vector<const TPropInfo*>> Merged;
   // Entries replaced by a later registration stay alive: lists handed out may point at them.
   std::vector<std::unique_ptr<TPropInfo>> Retired;
@@ -28,12 +35,40 @@ Registry& Reg() {
   return r;
 }
 
+// Runs the registrations of cls that are still pending in `pending`.
+void FillPending(TClass cls, std::unordered_map<TClass, std::vector<void (*)()>>& pending) {
+  auto& reg = Reg();
+  auto it = pending.find(cls);
+  if (it == pending.end()) return;
+  std::vector<void (*)()> fills = std::move(it->second);
+  pending.erase(it);
+  ++reg.Filling;
+  try {
+    for (auto fill : fills) fill();
+  } catch (...) {
+    --reg.Filling;
+    throw;
+  }
+  --reg.Filling;
+}
+
+void FillPending(TClass cls) { FillPending(cls, Reg().Pending); }
+
+// The handler and field entries of cls, its pending ones added first.
+ClassEntry* HandlerEntry(TClass cls) {
+  auto& reg = Reg();
+  FillPending(cls, reg.PendingHandlers);
+  auto it = reg.Entries.find(cls);
+  return it == reg.Entries.end() ? nullptr : &it->second;
+}
+
 const std::vector<const TPropInfo*>& MergedList(TClass cls) {
   auto& reg = Reg();
   auto it = reg.Merged.find(cls);
   if (it != reg.Merged.end()) return it->second;
   std::vector<const TPropInfo*> list;
   if (cls->Parent) list = MergedList(cls->Parent);
+  FillPending(cls);
   auto e = reg.Entries.find(cls);
   if (e != reg.Entries.end()) {
     for (auto& p : e->second.Own) {
@@ -173,6 +208,8 @@ bool TIdentMap::IntToIdent(Int64 Value, AnsiString& Ident) const {
 
 void RegisterPropTable(TClass Cls, std::vector<std::unique_ptr<TPropInfo>> Props) {
   auto& reg = Reg();
+  // earlier registrations of the class apply first
+  if (!reg.Filling) FillPending(Cls);
   auto& own = reg.Entries[Cls].Own;
   for (auto& p : Props) {
     p->DeclaringClass = Cls;
@@ -186,6 +223,12 @@ void RegisterPropTable(TClass Cls, std::vector<std::unique_ptr<TPropInfo>> Props
       }
     if (!replaced) own.push_back(std::move(p));
   }
+  if (!reg.Filling) reg.Merged.clear();
+}
+
+void RegisterPropTableLater(TClass Cls, void (*Fill)()) {
+  auto& reg = Reg();
+  reg.Pending[Cls].push_back(Fill);
   reg.Merged.clear();
 }
 
@@ -507,17 +550,21 @@ void SetPropText(TObject* Obj, const AnsiString& Name, const AnsiString& Value) 
 // handlers and fields
 
 void RegisterHandlerTable(TClass Cls, std::vector<THandlerInfo> Handlers, std::vector<TFieldInfo> Fields) {
-  auto& e = Reg().Entries[Cls];
+  auto& reg = Reg();
+  // earlier registrations of the class come first
+  if (!reg.Filling) FillPending(Cls, reg.PendingHandlers);
+  auto& e = reg.Entries[Cls];
   for (auto& h : Handlers) e.Handlers.push_back(std::move(h));
   for (auto& f : Fields) e.Fields.push_back(std::move(f));
 }
 
+void RegisterHandlerTableLater(TClass Cls, void (*Fill)()) { Reg().PendingHandlers[Cls].push_back(Fill); }
+
 const THandlerInfo* FindHandler(TClass Cls, const AnsiString& Name) {
-  auto& reg = Reg();
   for (TClass c = Cls; c; c = c->Parent) {
-    auto it = reg.Entries.find(c);
-    if (it == reg.Entries.end()) continue;
-    for (const auto& h : it->second.Handlers)
+    ClassEntry* e = HandlerEntry(c);
+    if (!e) continue;
+    for (const auto& h : e->Handlers)
       if (SameText(h.Name, Name)) return &h;
   }
   return nullptr;
@@ -525,11 +572,10 @@ const THandlerInfo* FindHandler(TClass Cls, const AnsiString& Name) {
 
 const TFieldInfo* FindField(TClass Cls, const AnsiString& Name) {
   if (Name.empty()) return nullptr;
-  auto& reg = Reg();
   for (TClass c = Cls; c; c = c->Parent) {
-    auto it = reg.Entries.find(c);
-    if (it == reg.Entries.end()) continue;
-    for (const auto& f : it->second.Fields)
+    ClassEntry* e = HandlerEntry(c);
+    if (!e) continue;
+    for (const auto& f : e->Fields)
       if (SameText(f.Name, Name)) return &f;
   }
   return nullptr;
@@ -551,11 +597,10 @@ TMethod MethodByName(TObject* Root, const AnsiString& Name) {
 
 AnsiString MethodName(const TMethod& Method) {
   if (!Method.Assigned() || !Method.Object) return "";
-  auto& reg = Reg();
   for (TClass c = Method.Object->ClassType(); c; c = c->Parent) {
-    auto it = reg.Entries.find(c);
-    if (it == reg.Entries.end()) continue;
-    for (const auto& h : it->second.Handlers)
+    ClassEntry* e = HandlerEntry(c);
+    if (!e) continue;
+    for (const auto& h : e->Handlers)
       if (h.Code == Method.Code && h.Signature == Method.Signature && h.Adjust(Method.Object) == Method.Data)
         return h.Name;
   }
@@ -566,5 +611,7 @@ void ClearTypeInfo() {
   auto& reg = Reg();
   reg.Merged.clear();
   reg.Entries.clear();
+  reg.Pending.clear();
+  reg.PendingHandlers.clear();
   reg.Retired.clear();
 }

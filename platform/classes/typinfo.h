@@ -1,7 +1,8 @@
 // Published properties and name tables.
 //
 // Each class registers its published properties once, from the ordered start-up
-// list, with RegisterProps<TClass>(fn); a class's table is its parent's table
+// list, with RegisterProps<TClass>(fn) (fn runs when the table is first read);
+// a class's table is its parent's table
 // followed by its own entries (an entry with a parent's name replaces it in
 // place, e.g. to change the default). Enumeration and set types name their
 // values with PV_ENUM_NAMES. Root classes (forms, data modules) register the
@@ -17,8 +18,10 @@
 //     p.Prop("Hint", &TMyControl::GetHint, &TMyControl::SetHint).Stored(&TMyControl::IsHintStored);
 //   });
 #pragma once
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 #include "platform/classes/events.h"
@@ -98,6 +101,74 @@ struct TPropValue {
   Variant Var;             // variant
 };
 
+// A stored call, like std::function but without run-time type information:
+// the program holds several thousand of these (a getter, setter and stored
+// predicate per property), and the type information of each would be one more
+// relocated table entry at every start. Small trivially copyable callables
+// (member pointers and what captures them) are kept in place.
+template <class Sig>
+class TPropCall;
+template <class R, class... A>
+class TPropCall<R(A...)> {
+ public:
+  TPropCall() = default;
+  TPropCall(std::nullptr_t) {}
+  template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, TPropCall> && std::is_invocable_r_v<R, const std::decay_t<F>&, A...>)
+  TPropCall(F&& f) {
+    using D = std::decay_t<F>;
+    if constexpr (sizeof(D) <= sizeof(FLocal) && alignof(D) <= alignof(void*) && std::is_trivially_copyable_v<D>) {
+      ::new (static_cast<void*>(FLocal)) D(std::forward<F>(f));
+      FCall = [](const TPropCall& c, A... a) -> R { return (*reinterpret_cast<const D*>(c.FLocal))(std::forward<A>(a)...); };
+    } else {
+      FHeap = new D(std::forward<F>(f));
+      FCall = [](const TPropCall& c, A... a) -> R { return (*static_cast<const D*>(c.FHeap))(std::forward<A>(a)...); };
+      FCopy = [](const void* p) -> void* { return new D(*static_cast<const D*>(p)); };
+      FFree = [](void* p) { delete static_cast<D*>(p); };
+    }
+  }
+  TPropCall(const TPropCall& o) { CopyFrom(o); }
+  TPropCall& operator=(const TPropCall& o) {
+    if (this != &o) {
+      Reset();
+      CopyFrom(o);
+    }
+    return *this;
+  }
+  TPropCall& operator=(std::nullptr_t) {
+    Reset();
+    return *this;
+  }
+  ~TPropCall() { Reset(); }
+  explicit operator bool() const { return FCall != nullptr; }
+  bool operator!() const { return FCall == nullptr; }
+  R operator()(A... a) const {
+    if (!FCall) throw std::bad_function_call();
+    return FCall(*this, std::forward<A>(a)...);
+  }
+
+ private:
+  void CopyFrom(const TPropCall& o) {
+    std::memcpy(FLocal, o.FLocal, sizeof FLocal);
+    FCall = o.FCall;
+    FCopy = o.FCopy;
+    FFree = o.FFree;
+    FHeap = o.FHeap && o.FCopy ? o.FCopy(o.FHeap) : nullptr;
+  }
+  void Reset() {
+    if (FHeap && FFree) FFree(FHeap);
+    FHeap = nullptr;
+    FCall = nullptr;
+    FCopy = nullptr;
+    FFree = nullptr;
+  }
+  alignas(void*) unsigned char FLocal[2 * sizeof(void*)] = {};
+  void* FHeap = nullptr;
+  R (*FCall)(const TPropCall&, A...) = nullptr;
+  void* (*FCopy)(const void*) = nullptr;
+  void (*FFree)(void*) = nullptr;
+};
+
 struct TPropInfo {
   AnsiString Name;
   TTypeKind Kind = tkUnknown;
@@ -106,9 +177,9 @@ struct TPropInfo {
   TClass PropClass = nullptr;                  // class properties: the declared class
   const void* Signature = nullptr;             // method properties: the handler signature
   const TIdentMap* Idents = nullptr;           // integer properties with named values
-  std::function<void(TObject*, TPropValue&)> Get;
-  std::function<void(TObject*, const TPropValue&)> Set;  // empty: read-only
-  std::function<bool(TObject*)> StoredFn;                 // empty: StoredConst decides
+  TPropCall<void(TObject*, TPropValue&)> Get;
+  TPropCall<void(TObject*, const TPropValue&)> Set;  // empty: read-only
+  TPropCall<bool(TObject*)> StoredFn;                 // empty: StoredConst decides
   bool StoredConst = true;
   // Ordinal properties are written unless they have a default and equal it;
   // floats and strings unless they equal their default (0 and '' unless given).
@@ -304,11 +375,33 @@ TPropRef& TPropRef::Stored(F f) {
 
 // Adds the entries of one class; called once per class from start-up.
 void RegisterPropTable(TClass Cls, std::vector<std::unique_ptr<TPropInfo>> Props);
+// Keeps Fill, which adds entries of Cls, to run when the table of Cls (or of a
+// class derived from it) is first read. Registrations of one class still apply
+// in the order they were made.
+void RegisterPropTableLater(TClass Cls, void (*Fill)());
+
+namespace pv_detail {
+template <class C, class F>
+void FillPropTable() {
+  TPropBuilder<C> b;
+  F{}(b);
+  RegisterPropTable(C::StaticClass(), b.Take());
+}
+}  // namespace pv_detail
+
+// A table given by a lambda without captures is built when it is first read:
+// start-up registers thousands of properties of classes that a session may
+// never stream. A lambda with captures runs at once.
 template <class C, class F>
 void RegisterProps(F&& Fn) {
-  TPropBuilder<C> b;
-  Fn(b);
-  RegisterPropTable(C::StaticClass(), b.Take());
+  using D = std::decay_t<F>;
+  if constexpr (std::is_class_v<D> && std::is_empty_v<D> && std::is_default_constructible_v<D>) {
+    RegisterPropTableLater(C::StaticClass(), &pv_detail::FillPropTable<C, D>);
+  } else {
+    TPropBuilder<C> b;
+    Fn(b);
+    RegisterPropTable(C::StaticClass(), b.Take());
+  }
 }
 
 // ---- queries ----
@@ -374,8 +467,8 @@ struct THandlerInfo {
 struct TFieldInfo {
   AnsiString Name;
   TClass FieldClass = nullptr;
-  std::function<void(TObject* Root, TObject* Value)> Set;
-  std::function<TObject*(TObject* Root)> Get;
+  TPropCall<void(TObject* Root, TObject* Value)> Set;
+  TPropCall<TObject*(TObject* Root)> Get;
 };
 
 template <class C>
@@ -416,11 +509,31 @@ class THandlerBuilder {
 };
 
 void RegisterHandlerTable(TClass Cls, std::vector<THandlerInfo> Handlers, std::vector<TFieldInfo> Fields);
+// Keeps Fill, which adds handlers and fields of Cls, to run when they are
+// first looked up in Cls or a class derived from it.
+void RegisterHandlerTableLater(TClass Cls, void (*Fill)());
+
+namespace pv_detail {
+template <class C, class F>
+void FillHandlerTable() {
+  THandlerBuilder<C> b;
+  F{}(b);
+  RegisterHandlerTable(C::StaticClass(), std::move(b.FHandlers), std::move(b.FFields));
+}
+}  // namespace pv_detail
+
+// As with properties, a lambda without captures runs when the table is first
+// looked up.
 template <class C, class F>
 void RegisterHandlers(F&& Fn) {
-  THandlerBuilder<C> b;
-  Fn(b);
-  RegisterHandlerTable(C::StaticClass(), std::move(b.FHandlers), std::move(b.FFields));
+  using D = std::decay_t<F>;
+  if constexpr (std::is_class_v<D> && std::is_empty_v<D> && std::is_default_constructible_v<D>) {
+    RegisterHandlerTableLater(C::StaticClass(), &pv_detail::FillHandlerTable<C, D>);
+  } else {
+    THandlerBuilder<C> b;
+    Fn(b);
+    RegisterHandlerTable(C::StaticClass(), std::move(b.FHandlers), std::move(b.FFields));
+  }
 }
 
 // Searches Cls and its ancestors (ignoring case); nullptr when absent.

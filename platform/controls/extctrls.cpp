@@ -958,12 +958,13 @@ void InitExtCtrlsProps() {
                    TImage::StaticClass(), TSplitter::StaticClass(), TCustomRadioGroup::StaticClass(),
                    TRadioGroup::StaticClass(), TCustomColorBox::StaticClass(), TColorBox::StaticClass(),
                    TScrollBox::StaticClass(), TScrollBar::StaticClass(), TWebView::StaticClass()});
-  const AnsiString container = Without(kContainerCommon, "DockSite ");
-  RegisterProps<TWebView>([&](TPropBuilder<TWebView>& p) {
+  // Lambdas without captures: their tables are built when first read.
+  RegisterProps<TWebView>([](TPropBuilder<TWebView>& p) {
     PublishControlProps(p, "Align Anchors Constraints Cursor Enabled Font ParentFont PopupMenu TabOrder TabStop Visible");
     p.Field("OnDocumentComplete", &TWebView::OnDocumentComplete);
   });
-  RegisterProps<TCustomPanel>([&](TPropBuilder<TCustomPanel>& p) {
+  RegisterProps<TCustomPanel>([](TPropBuilder<TCustomPanel>& p) {
+    const AnsiString container = Without(kContainerCommon, "DockSite ");
     PublishControlProps(p, container.c_str(), {.Color = clBtnFace, .ParentColor = false});
     PublishControlProps(p, "Caption AutoSize DoubleBuffered");
     p.Prop("Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment).Default(taCenter);
@@ -1027,7 +1028,8 @@ void InitExtCtrlsProps() {
         .Idents(ColorIdentMap());
     p.Field("OnGetCustomColor", &TCustomColorBox::OnGetCustomColor);
   });
-  RegisterProps<TScrollBox>([&](TPropBuilder<TScrollBox>& p) {
+  RegisterProps<TScrollBox>([](TPropBuilder<TScrollBox>& p) {
+    const AnsiString container = Without(kContainerCommon, "DockSite ");
     PublishControlProps(p, container.c_str());
     p.Prop("AutoScroll", &TScrollingWinControl::AutoScroll, &TScrollingWinControl::SetAutoScroll).Default(true);
     p.Prop("BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle).Default(bsSingle);

@@ -194,4 +194,121 @@ TEST_F(TypInfoTest, HandlersAreFoundByNameAndNamedBack) {
   EXPECT_EQ(MethodName(TNotifyEvent(&h, &THost::A).ToMethod()), "");
 }
 
+// Classes whose tables are given in pieces, as several start-up units do.
+class TPieceFont : public TPersistent {
+  PV_CLASS(TPieceFont, TPersistent)
+ public:
+  int Size = 9;
+  AnsiString Face = "Default";
+};
+
+class TPieceBase : public TComponent {
+  PV_CLASS(TPieceBase, TComponent)
+ public:
+  explicit TPieceBase(TComponent* o) : TComponent(o) {}
+  int Width = 64;
+  int Mode = 1;
+};
+
+class TPieceChild : public TPieceBase {
+  PV_CLASS(TPieceChild, TPieceBase)
+ public:
+  explicit TPieceChild(TComponent* o) : TPieceBase(o) {}
+  AnsiString Caption;
+  TPieceFont Font;
+  TPieceFont* GetFont() { return &Font; }
+};
+
+TEST_F(TypInfoTest, TablesGivenInPiecesApplyInOrderWhenFirstRead) {
+  // The descendant is registered before its ancestor, twice for one class;
+  // the last registration of a name decides its default.
+  RegisterProps<TPieceChild>([](TPropBuilder<TPieceChild>& p) {
+    p.Field("Caption", &TPieceChild::Caption);
+    p.Field("Width", static_cast<int TPieceChild::*>(&TPieceChild::Width)).Default(80);  // replaces the ancestor's entry in place
+    p.Prop("Font", &TPieceChild::GetFont);
+  });
+  RegisterProps<TPieceBase>([](TPropBuilder<TPieceBase>& p) {
+    p.Field("Width", &TPieceBase::Width).Default(64);
+    p.Field("Mode", &TPieceBase::Mode).Default(1);
+  });
+  RegisterProps<TPieceFont>([](TPropBuilder<TPieceFont>& p) {
+    p.Field("Size", &TPieceFont::Size).Default(9);
+    p.Field("Face", &TPieceFont::Face).Default("Default");
+  });
+  RegisterProps<TPieceChild>([](TPropBuilder<TPieceChild>& p) { p.Field("Mode", static_cast<int TPieceChild::*>(&TPieceChild::Mode)).Default(2); });
+  // a table that needs its registration's own data is built at once, after
+  // the pieces given before it
+  const AnsiString prefix = "piece:";
+  RegisterProps<TPieceChild>([prefix](TPropBuilder<TPieceChild>& p) {
+    p.Prop("Label", [prefix](TPieceChild* c) { return prefix + c->Caption; });
+    p.Field("Width", static_cast<int TPieceChild::*>(&TPieceChild::Width)).Default(100);
+  });
+  RegisterClasses({TPieceChild::StaticClass()});
+
+  // First read by the reader and the writer, the nested object's table on the way.
+  const AnsiString text =
+      "object M: TTestModule\n"
+      "  object C1: TPieceChild\n"
+      "    Caption = 'abc'\n"
+      "    Mode = 1\n"
+      "    Font.Size = 12\n"
+      "  end\n"
+      "  object C2: TPieceChild\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TComponent> m(ReadComponentFromText(text, nullptr));
+  ASSERT_NE(m, nullptr);
+  auto* c1 = dynamic_cast<TPieceChild*>(m->FindComponent("C1"));
+  auto* c2 = dynamic_cast<TPieceChild*>(m->FindComponent("C2"));
+  ASSERT_TRUE(c1 && c2);
+  EXPECT_EQ(c1->Caption, "abc");
+  EXPECT_EQ(c1->Mode, 1);
+  EXPECT_EQ(c1->Font.Size, 12);
+  // C2 has its fields as constructed: Width 64 and Mode 1 differ from the
+  // child's defaults (100, 2), Font's and Caption's equal theirs; the
+  // read-only Label is not written
+  EXPECT_EQ(WriteComponentToText(m.get()),
+            "object M: TTestModule\n"
+            "  object C1: TPieceChild\n"
+            "    Width = 64\n"
+            "    Mode = 1\n"
+            "    Caption = 'abc'\n"
+            "    Font.Size = 12\n"
+            "  end\n"
+            "  object C2: TPieceChild\n"
+            "    Width = 64\n"
+            "    Mode = 1\n"
+            "  end\n"
+            "end\n");
+
+  struct Case {
+    TClass cls;
+    const char* name;
+    Int64 defaultOrd;
+  } cases[] = {{TPieceBase::StaticClass(), "Width", 64}, {TPieceBase::StaticClass(), "Mode", 1},
+               {TPieceChild::StaticClass(), "Width", 100}, {TPieceChild::StaticClass(), "Mode", 2},
+               {TPieceFont::StaticClass(), "Size", 9}};
+  for (const Case& c : cases) {
+    const TPropInfo* p = GetPropInfo(c.cls, c.name);
+    ASSERT_NE(p, nullptr) << c.cls->Name << "." << c.name;
+    EXPECT_TRUE(p->HasDefault);
+    EXPECT_EQ(p->DefaultOrd, c.defaultOrd) << c.cls->Name << "." << c.name;
+  }
+  std::vector<AnsiString> names;
+  for (const TPropInfo* p : GetPropList(TPieceChild::StaticClass())) names.push_back(p->Name);
+  EXPECT_EQ(names, (std::vector<AnsiString>{"Name", "Tag", "Width", "Mode", "Caption", "Font", "Label"}));
+
+  // An entry copied keeps its own getter (the captured text goes with it).
+  TPropInfo copy = *GetPropInfo(TPieceChild::StaticClass(), "Label");
+  TPropValue v;
+  copy.Get(c1, v);
+  EXPECT_EQ(v.Str, "piece:abc");
+  EXPECT_TRUE(copy.ReadOnly());
+
+  // A piece given after the table was read is seen by the next read.
+  RegisterProps<TPieceBase>([](TPropBuilder<TPieceBase>& p) { p.Field("Mode", &TPieceBase::Mode).Default(5); });
+  EXPECT_EQ(GetPropInfo(TPieceBase::StaticClass(), "Mode")->DefaultOrd, 5);
+  EXPECT_EQ(GetPropInfo(TPieceChild::StaticClass(), "Mode")->DefaultOrd, 2);
+}
+
 }  // namespace
