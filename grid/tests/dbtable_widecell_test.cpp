@@ -81,6 +81,7 @@ class DBWideCellTest : public CtlTest {
     DC()->SetDataSource(Source);
     DC()->CreateAllItems();
     View->OptionsBehavior()->SetImmediateEditor(false);
+    View->OptionsView()->SetIndicator(true);
     Form->Show();
     Pump();
   }
@@ -264,6 +265,18 @@ TEST_F(DBWideCellTest, WideCellsOpenTheirEditorAndPostTheText) {
       EXPECT_LT(Changed, 80) << "the editor was drawn left of the records area";
     }
 
+    // Scrolled sideways while editing, the editor stays over what the area
+    // shows of a wide cell and never reaches the indicator.
+    if (K.Column != wcTag) {
+      C()->SetLeftPos(C()->LeftPos() + 200);
+      Pump();
+      ASSERT_TRUE(E()->IsEditing());
+      const TRect A3 = RecordsArea();
+      const TRect C3 = FocusedCell(K.Column);
+      ASSERT_LT(C3.left, A3.left) << "the cell now starts left of the area";
+      EXPECT_EQ(Ed->Left(), A3.left);
+      EXPECT_LE(Ed->Left() + Ed->Width(), A3.right);
+    }
     hb->CommitText(K.Typed);
     Pump();
     Expected += K.Typed;
