@@ -145,10 +145,6 @@ bool TuxGridEditingController::PrepareEdit(TuxCustomGridTableItem* Item, bool By
     TuxFinally Done([this] { FPreparing = false; });
     Item->SetEditing(true);
     if (FEditItem != Item) return false;
-    // The cell is brought into view as far as it goes (a cell scrolled
-    // sideways, one wider than the view) before its editor is placed.
-    FController->MakeItemVisible(Item);
-    if (FEditItem != Item) return false;
     if (Item->GetFocusedCellPartVisible()) {
       Item->SetEditing(false);
       return false;

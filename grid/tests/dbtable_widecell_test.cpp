@@ -146,7 +146,7 @@ class DBWideCellTest : public CtlTest {
 };
 
 enum class TOpen { F2, Enter, TypedChar, Click };
-enum class TScroll { None, CellStartsLeftOfArea, CellStartsMidArea };
+enum class TScroll { None, CellStartsLeftOfArea, CellStartsMidArea, CellStartsNearRightEdge };
 
 // Each way of opening the editor on each kind of wide cell: the editor opens
 // within the records area, what is typed reaches the file when the row is
@@ -168,6 +168,8 @@ TEST_F(DBWideCellTest, WideCellsOpenTheirEditorAndPostTheText) {
       {"scrolled partly out to the right", wcBody, 0, TScroll::CellStartsMidArea, TOpen::F2, "west gate"},
       {"the last column", wcMemo, 0, TScroll::None, TOpen::F2, "城外"},
       {"the last column scrolled to its end", wcMemo, 0, TScroll::CellStartsLeftOfArea, TOpen::Enter, "夜航"},
+      {"a wide column starting near the right edge", wcBody, 0, TScroll::CellStartsNearRightEdge, TOpen::F2, "北门"},
+      {"a short column half out to the right", wcTag, 0, TScroll::CellStartsNearRightEdge, TOpen::F2, "tag"},
       {"a grid narrower than a short column", wcTag, 50, TScroll::None, TOpen::F2, "标签"},
       {"a grid narrower than a short column, typed", wcTag, 50, TScroll::None, TOpen::TypedChar, "k"},
   };
@@ -191,14 +193,17 @@ TEST_F(DBWideCellTest, WideCellsOpenTheirEditorAndPostTheText) {
     const TRect A = RecordsArea();
     if (K.Scroll != TScroll::None) {
       const int Left = FocusedCell(K.Column).left;
-      const int Want = K.Scroll == TScroll::CellStartsLeftOfArea ? A.left - 150 : (A.left + A.right) / 2;
+      const int Want = K.Scroll == TScroll::CellStartsLeftOfArea ? A.left - 150
+                       : K.Scroll == TScroll::CellStartsMidArea  ? (A.left + A.right) / 2
+                                                                 : A.right - 30;
       C()->SetLeftPos(C()->LeftPos() + Left - Want);
       Pump();
       const TRect Moved = FocusedCell(K.Column);
       ASSERT_TRUE(Moved.left < A.left || Moved.right > A.right) << "the cell is partly out of the area";
     }
     const TRect Cell = FocusedCell(K.Column);
-    ASSERT_GT(Cell.right - Cell.left, A.right - A.left) << "the cell is wider than the records area";
+    const bool Wide = K.Column != wcTag || K.GridWidth;
+    ASSERT_EQ(Cell.right - Cell.left > A.right - A.left, Wide) << "the cell is wider than the records area";
     ASSERT_FALSE(E()->IsEditing());
     const std::vector<std::uint32_t> Before = GridPixels();
 
@@ -237,6 +242,14 @@ TEST_F(DBWideCellTest, WideCellsOpenTheirEditorAndPostTheText) {
     const TRect A2 = RecordsArea();
     const TRect EB{Ed->Left(), Ed->Top(), Ed->Left() + Ed->Width(), Ed->Top() + Ed->Height()};
     const TRect Cell2 = FocusedCell(K.Column);
+    // The cell was brought into view: whole when it fits, else from its
+    // left edge.
+    if (Wide) {
+      EXPECT_EQ(Cell2.left, A2.left) << "shown from its left edge";
+    } else {
+      EXPECT_GE(Cell2.left, A2.left);
+      EXPECT_LE(Cell2.right, A2.right) << "shown whole";
+    }
     EXPECT_GT(EB.right - EB.left, 0);
     EXPECT_GT(EB.bottom - EB.top, 0);
     EXPECT_GE(EB.left, A2.left);
@@ -267,7 +280,7 @@ TEST_F(DBWideCellTest, WideCellsOpenTheirEditorAndPostTheText) {
 
     // Scrolled sideways while editing, the editor stays over what the area
     // shows of a wide cell and never reaches the indicator.
-    if (K.Column != wcTag) {
+    if (Wide && !K.GridWidth) {
       C()->SetLeftPos(C()->LeftPos() + 200);
       Pump();
       ASSERT_TRUE(E()->IsEditing());
