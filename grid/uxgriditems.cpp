@@ -9,6 +9,7 @@
 #include "grid/uxgridcells.h"
 #include "grid/uxgridediting.h"
 #include "grid/uxgridtable.h"
+#include "grid/uxgridtableinfo.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/strings.h"
@@ -884,12 +885,22 @@ TuxCustomGridCellViewInfo* TuxCustomGridTableItem::GetFocusedCellViewInfo() {
   return FGridView ? FGridView->GetFocusedCellViewInfo(this) : nullptr;
 }
 
+// A cell that fits the content area on an axis must lie wholly inside it
+// there; one wider (or taller) than the area can never be shown whole, so it
+// counts as shown as far as it can be while some of it is in the area. Its
+// editor then covers the part the area shows.
 bool TuxCustomGridTableItem::GetFocusedCellPartVisible() {
   TuxCustomGridCellViewInfo* Cell = GetFocusedCellViewInfo();
   if (!Cell || !FGridView->ViewInfo()) return false;
-  const TRect Area = FGridView->ViewInfo()->ClientBounds();
+  TRect Area = FGridView->ViewInfo()->ClientBounds();
+  if (auto* TableInfo = dynamic_cast<TuxCustomGridTableViewInfo*>(FGridView->ViewInfo()))
+    TableInfo->GetContentAreaBounds(Area);
   const TRect& B = Cell->Bounds;
-  return B.left < Area.left || B.top < Area.top || B.right > Area.right || B.bottom > Area.bottom;
+  auto Outside = [](int Lo, int Hi, int AreaLo, int AreaHi) {
+    if (Hi - Lo > AreaHi - AreaLo) return Hi <= AreaLo || Lo >= AreaHi;
+    return Lo < AreaLo || Hi > AreaHi;
+  };
+  return Outside(B.left, B.right, Area.left, Area.right) || Outside(B.top, B.bottom, Area.top, Area.bottom);
 }
 
 void TuxCustomGridTableItem::InitStyle(TuxCustomEditStyle* AStyle, const TuxPaintParams& AParams, bool AFocused) {

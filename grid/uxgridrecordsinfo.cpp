@@ -957,6 +957,9 @@ void TuxGridTableDataCellViewInfo::GetEditBounds(TRect& R) {
   if (FItem->CanScroll()) {
     TRect Area;
     RecordViewInfo()->TableViewInfo()->GetContentAreaBounds(Area);
+    // A cell wider or taller than the area may also start before it.
+    R.left = std::max(R.left, Area.left);
+    R.top = std::max(R.top, Area.top);
     R.right = std::min(R.right, Area.right);
     R.bottom = std::min(R.bottom, Area.bottom);
   }

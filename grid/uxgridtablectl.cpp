@@ -225,8 +225,11 @@ void TuxGridTableController::MakeItemVisible(TuxCustomGridTableItem* Item) {
   MakeFocusedRecordVisible();
   const TRect A = DataAreaBounds();
   TRect R = ColumnHeaderBounds(Column);
-  if (R.right - R.left < A.right - A.left && R.right > A.right) {
-    SetLeftPos(FLeftPos + (R.right - A.right));
+  if (R.right > A.right) {
+    // A column wider than the data area cannot be shown whole: it is shown
+    // from its left edge, as much of it as the area holds.
+    const bool Fits = R.right - R.left < A.right - A.left;
+    SetLeftPos(FLeftPos + (Fits ? R.right - A.right : R.left - A.left));
     R = ColumnHeaderBounds(Column);
   }
   if (R.left < A.left) SetLeftPos(FLeftPos - (A.left - R.left));

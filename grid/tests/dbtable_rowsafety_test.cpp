@@ -17,6 +17,7 @@
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
 #include "grid/tests/dbgridunits.h"
+#include "grid/tests/dbtableform.h"
 #include "grid/tests/gridtablefixture.h"
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/uxgriddbtable.h"
@@ -75,28 +76,13 @@ class DBRowSafetyTest : public CtlTest {
     InitDialogs();
     InitDBGridUnits();
     ClearDialogLog();
-    Form = new TForm(nullptr, 0);
-    Form->SetBounds(40, 40, 520, 300);
-    Conn = NewObject<TADOConnection>(Form);
-    Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Db->File);
-    Scenes = NewObject<TADOTable>(Form);
-    Scenes->SetConnection(Conn);
-    Scenes->SetTableName("scenes");
-    Source = NewObject<TDataSource>(Form);
-    Source->SetDataSet(Scenes);
-    Grid = NewObject<TuxGridControl>(Form);
-    Grid->SetParent(Form);
-    Grid->SetAlign(alClient);
-    View = NewObject<TuxGridDBTableView>(Form);
-    View->SetName("tvScenes");
-    View->SetControl(Grid);
-    View->OptionsView()->SetGroupByBox(false);
-    Grid->RootLevel()->Add()->SetGridView(View);
-    Scenes->Open();
-    DC()->SetKeyFieldNames("id");
-    DC()->SetDataSource(Source);
-    DC()->CreateAllItems();
-    View->OptionsBehavior()->SetImmediateEditor(false);
+    const TDBTableForm F = OpenDBTableForm(Db->File, "scenes", "tvScenes", 520, 300);
+    Form = F.Form;
+    Conn = F.Conn;
+    Scenes = F.Table;
+    Source = F.Source;
+    Grid = F.Grid;
+    View = F.View;
     Form->Show();
     Pump();
   }

@@ -17,6 +17,7 @@
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
 #include "grid/tests/dbgridunits.h"
+#include "grid/tests/dbtableform.h"
 #include "grid/tests/gridtablefixture.h"
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/uxgriddbtable.h"
@@ -67,28 +68,13 @@ class DBTextStoreTest : public CtlTest {
     InitDialogs();
     InitDBGridUnits();
     ClearDialogLog();
-    Form = new TForm(nullptr, 0);
-    Form->SetBounds(40, 40, 640, 320);
-    Conn = NewObject<TADOConnection>(Form);
-    Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Db->File);
-    Notes = NewObject<TADOTable>(Form);
-    Notes->SetConnection(Conn);
-    Notes->SetTableName("notes");
-    Source = NewObject<TDataSource>(Form);
-    Source->SetDataSet(Notes);
-    Grid = NewObject<TuxGridControl>(Form);
-    Grid->SetParent(Form);
-    Grid->SetAlign(alClient);
-    View = NewObject<TuxGridDBTableView>(Form);
-    View->SetName("tvNotes");
-    View->SetControl(Grid);
-    View->OptionsView()->SetGroupByBox(false);
-    Grid->RootLevel()->Add()->SetGridView(View);
-    Notes->Open();
-    DC()->SetKeyFieldNames("id");
-    DC()->SetDataSource(Source);
-    DC()->CreateAllItems();
-    View->OptionsBehavior()->SetImmediateEditor(false);
+    const TDBTableForm F = OpenDBTableForm(Db->File, "notes", "tvNotes", 640, 320);
+    Form = F.Form;
+    Conn = F.Conn;
+    Notes = F.Table;
+    Source = F.Source;
+    Grid = F.Grid;
+    View = F.View;
     Form->Show();
     Pump();
   }
