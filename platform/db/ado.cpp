@@ -523,6 +523,25 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
   FArena.SwapRows(fresh);
 }
 
+std::string TCustomADODataSet::InternalReadRowColumns(const Row& R, const std::vector<int>& Cols) {
+  if (Cols.empty()) return {};
+  std::string sql = "SELECT ";
+  for (size_t j = 0; j < Cols.size(); ++j)
+    sql += (j ? ", " : "") + pvsql::QuoteIdent(AnsiToUtf8(FColumns[Cols[j]].name));
+  sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1";
+  pvsql::Stmt st(Db(), sql);
+  st.BindInt(1, R.Id);
+  std::string data;
+  if (st.Step())
+    for (size_t j = 0; j < Cols.size(); ++j) {
+      const int k = static_cast<int>(j);
+      NoteWidth(pvdb::PackColumn(data, st, k, nullptr), st, k, Cols[j]);
+    }
+  else
+    data.assign(Cols.size(), static_cast<char>(pvdb::kUnread));
+  return data;
+}
+
 TDataSet::Row TCustomADODataSet::ReadRow(Int64 Id) {
   // The columns the other rows hold, in their order.
   std::string sql = "SELECT rowid";

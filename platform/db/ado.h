@@ -133,6 +133,7 @@ class TCustomADODataSet : public TDataSet {
   void InternalDelete(const Row& R) override;
   void InternalRefresh() override;
   void InternalReadColumns(const std::vector<int>& Cols) override;
+  std::string InternalReadRowColumns(const Row& R, const std::vector<int>& Cols) override;
   // Nothing is edited on a file that cannot keep it.
   bool ProviderCanModify() const override;
   TADOConnection* ActiveConnection();

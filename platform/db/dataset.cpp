@@ -917,18 +917,66 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   }
   const int col = Field->FFieldNo - 1;
   if (col < 0) return nullptr;
-  EnsureColumn(col);
-  const int slot = SlotOf(col);
-  if (FTempRow >= 0) return ValueCell(FReadRow.Get(FRows[FTempRow].Data, slot));
-  if (FRecordCount == 0 || FActiveRecord >= FRecordCount) return nullptr;
+  if (FTempRow >= 0) {
+    if (ColumnUnread(col)) return UnreadCell(FTempRow, col);
+    return ValueCell(FReadRow.Get(FRows[FTempRow].Data, SlotOf(col)));
+  }
+  if (FRecordCount == 0 || FActiveRecord >= FRecordCount) {
+    EnsureColumn(col);
+    return nullptr;
+  }
   if (FState == dsOldValue) return PeekOldCell(Field);
   if (FEditBuffer >= 0 && FActiveRecord == FEditBuffer && !FEditValues.empty()) {
     if (col >= static_cast<int>(FEditValues.size())) return nullptr;
     return ValueCell(&FEditValues[col]);
   }
   int pos = FBuffers[FActiveRecord].Pos;
-  if (pos < 0) return nullptr;
-  return ValueCell(FReadRow.Get(FRows[FView[pos]].Data, slot));
+  if (pos < 0) {
+    EnsureColumn(col);
+    return nullptr;
+  }
+  if (ColumnUnread(col)) return UnreadCell(FView[pos], col);
+  return ValueCell(FReadRow.Get(FRows[FView[pos]].Data, SlotOf(col)));
+}
+
+const Cell* TDataSet::UnreadCell(int Row, int Col) const {
+  // About a screenful of records: a form or a grid page asks for no more.
+  constexpr size_t kRowsReadAlone = 64;
+  const Int64 id = FRows[Row].Id;
+  auto it = FRowCells.find(id);
+  if (it == FRowCells.end() && FRowCells.size() < kRowsReadAlone) {
+    std::vector<int> cols;
+    for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
+      if (FSlotOf[k] < 0) cols.push_back(k);
+    auto* self = const_cast<TDataSet*>(this);
+    const std::string packed = self->InternalReadRowColumns(FRows[Row], cols);
+    if (!packed.empty()) {
+      std::vector<Cell> read;
+      pvdb::DecodeAll(packed, static_cast<int>(cols.size()), read);
+      std::vector<Cell> cells(FSlotOf.size());
+      for (size_t j = 0; j < cols.size() && j < read.size(); ++j) cells[cols[j]] = std::move(read[j]);
+      it = FRowCells.emplace(id, std::move(cells)).first;
+    }
+  }
+  if (it == FRowCells.end()) {
+    // A walk over the records: the unread columns of Col's size class, long
+    // texts and bytes apart from the rest, so that a walk over names does
+    // not copy every body text as well.
+    const auto isLong = [this](int k) {
+      switch (FFieldDefs->Items(k)->DataType) {
+        case ftMemo: case ftFmtMemo: case ftBlob: case ftGraphic: case ftTypedBinary: case ftOraBlob: case ftOraClob:
+          return true;
+        default:
+          return false;
+      }
+    };
+    std::vector<int> cols;
+    for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
+      if (FSlotOf[k] < 0 && isLong(k) == isLong(Col)) cols.push_back(k);
+    ReadColumns(std::move(cols));
+    return ValueCell(FReadRow.Get(FRows[Row].Data, SlotOf(Col)));
+  }
+  return ValueCell(&it->second[Col]);
 }
 
 const Cell* TDataSet::PeekOldCell(const TField* Field) const {
@@ -951,6 +999,7 @@ void TDataSet::WidenIntegerColumn(int Col) {
 }
 
 void TDataSet::SetUnreadColumns(const std::vector<bool>& Unread) {
+  FRowCells.clear();
   FSlotOf.assign(Unread.size(), -1);
   FRowColumns.clear();
   for (int k = 0; k < static_cast<int>(Unread.size()); ++k)
@@ -983,7 +1032,7 @@ void TDataSet::ReadColumns(std::vector<int> Cols) const {
   // Reading fills values the records show already; it changes nothing they show.
   auto* self = const_cast<TDataSet*>(this);
   self->InternalReadColumns(Cols);
-  FReadRow.Forget();
+  FReadRow.Forget();  // the cells read one row at a time stay too, unused now
   for (int k : Cols) {
     self->FSlotOf[k] = static_cast<int>(FRowColumns.size());
     self->FRowColumns.push_back(k);

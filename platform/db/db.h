@@ -886,6 +886,11 @@ class TDataSet : public TComponent {
   // unread ones, from the file as it is now; they go after the row's cells in
   // that order.
   virtual void InternalReadColumns(const std::vector<int>& Cols) {}
+  // The cells of the unread columns Cols (ascending) of the one row R, from
+  // the file as it is now, packed in that order with texts inline; unreadable
+  // cells where the file no longer holds the row. An empty result means the
+  // provider reads no single row: the columns are then read for every row.
+  virtual std::string InternalReadRowColumns(const Row& R, const std::vector<int>& Cols) { return {}; }
   // Column Col (0-based), defined as a 32-bit integer, was found to hold a
   // value no 32-bit field keeps: its definition and the plain integer fields
   // on it become 64-bit, so its values are read and written whole. A
@@ -912,6 +917,7 @@ class TDataSet : public TComponent {
   // The rows may have changed: forgets the decoded row and counts a change.
   void RowsChanged() {
     FReadRow.Reset();
+    FRowCells.clear();
     ++FChangeCount;
   }
   std::uint64_t FChangeCount = 0;
@@ -919,15 +925,26 @@ class TDataSet : public TComponent {
  private:
   // Reads the unread columns Cols (all unread ones when empty).
   void ReadColumns(std::vector<int> Cols) const;
-  // A first read of an unread column reads every column still unread: one
-  // pass over the file, not one for each column a caller then reads. A caller
-  // that wants only some says so first (PrefetchFields).
+  // A first read of an unread column by a walk over the records reads every
+  // column still unread: one pass over the file, not one for each column a
+  // caller then reads (see UnreadCell for the record shown). A caller that
+  // wants only some says so first (PrefetchFields).
   void EnsureColumn(int Col) const {
     if (ColumnUnread(Col)) ReadColumns({});
   }
+  // Column Col, unread, of row Row (an index into FRows). The record a form
+  // shows asks for its own values only: the first rows asked for read their
+  // unread columns one row at a time, and once more rows than a screenful
+  // ask, the columns are read for every row in one pass, as a walk over all
+  // records needs them: those of Col's size class only, long texts and bytes
+  // apart from the rest. nullptr for a null value.
+  const pvdb::Cell* UnreadCell(int Row, int Col) const;
   std::vector<int> FSlotOf;      // by column: its place in a packed row, -1 while unread
   std::vector<int> FRowColumns;  // by place in a packed row: its column
   int FUnreadCount = 0;
+  // By row key: the cells (by column, null where read with the rows) of the
+  // rows whose unread columns were read one row at a time.
+  mutable std::unordered_map<Int64, std::vector<pvdb::Cell>> FRowCells;
 
   struct Buffer {
     int Pos = -1;  // position in FView; -1 for the record being inserted

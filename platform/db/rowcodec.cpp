@@ -110,11 +110,11 @@ static void DecodeAt(const char* p, Cell& out) {
       break;
     case kText:
       out.kind = Cell::Text;
-      out.s = Utf8ToAnsi(std::string_view(p + 5, GetU32(p + 1)));
+      Utf8ToAnsi(std::string_view(p + 5, GetU32(p + 1)), out.s);  // into the cell's own storage
       break;
     case kTextRef:
       out.kind = Cell::Text;
-      out.s = Utf8ToAnsi(std::string_view(OutOfLine(p), GetU32(p + 1)));
+      Utf8ToAnsi(std::string_view(OutOfLine(p), GetU32(p + 1)), out.s);
       break;
     case kBlobRef:
       out.kind = Cell::Blob;

@@ -400,11 +400,18 @@ class Cp936Encoder {
 }  // namespace
 
 AnsiString Utf8ToAnsi(std::string_view s) {
-  if (IsAscii(s)) return AnsiString(s);
-  thread_local Cp936Encoder encoder;
   AnsiString out;
-  if (encoder.Encode(s, out)) return out;
-  return Convert(Enc::Utf8, Enc::Cp936, s.data(), s.size());
+  Utf8ToAnsi(s, out);
+  return out;
+}
+
+void Utf8ToAnsi(std::string_view s, AnsiString& Out) {
+  if (IsAscii(s)) {
+    Out.assign(s);
+    return;
+  }
+  thread_local Cp936Encoder encoder;
+  if (!encoder.Encode(s, Out)) Out = Convert(Enc::Utf8, Enc::Cp936, s.data(), s.size());
 }
 
 WideString AnsiToWide(std::string_view s) {

@@ -66,6 +66,9 @@ std::size_t AdjustToCharStart(const AnsiString& S, std::size_t Pos);
 
 std::string AnsiToUtf8(std::string_view s);
 AnsiString Utf8ToAnsi(std::string_view s);
+// The same into Out, whose storage is reused: no allocation per text when
+// many texts are converted one after another.
+void Utf8ToAnsi(std::string_view s, AnsiString& Out);
 WideString AnsiToWide(std::string_view s);
 AnsiString WideToAnsi(std::u16string_view s);
 std::string WideToUtf8(std::u16string_view s);   // the platform's UTF8Encode

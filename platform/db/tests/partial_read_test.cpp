@@ -1,8 +1,9 @@
 // Wide tables are read column by column as their fields are first read. What a
 // data set shows must not depend on that: every value as the file held it when
-// the data set was opened or refreshed (a first read of a column reads every
-// column still unread, unless a caller asks for some columns first), edits and posts, filters, and writes by
-// other data sets of this program on the same file.
+// the data set was opened or refreshed (the record shown reads its own row; a
+// walk over the records reads the columns still unread, unless a caller asks
+// for some columns first), edits and posts, filters, and writes by other data
+// sets of this program on the same file.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -233,6 +234,74 @@ TEST_F(PartialReadTest, RowsChangedByAnotherProgramBeforeAColumnIsRead) {
   EXPECT_EQ(table.RecordCount(), 3);
   table.Last();
   EXPECT_EQ(RecordText(table), "4|plain|b4||14|null|164|");
+}
+
+// The record shown reads its own unread values only: another program's
+// change to another row, made after that read, shows when that row is read.
+TEST_F(PartialReadTest, TheRecordShownReadsItsOwnRowAndOtherRowsShowTheFileWhenRead) {
+  struct Case {
+    const char* name;
+    int moveBy;         // from the first record
+    const char* field;  // read there first
+    int otherTid;       // the row another program then changes
+  } cases[] = {
+      {"a text on the first record", 0, "tname", 2},
+      {"a null on a record moved to", 2, "tbody", 1},
+      {"bytes on the last record", 3, "tpic", 2},
+      {"an integer on the first record", 0, "c16", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table.Close();
+    WriteOutside("DROP TABLE t;" + WideTableSql());
+    table.Open();
+    table.MoveBy(c.moveBy);
+    table.FieldByName(c.field)->IsNull();
+    const std::string tid = std::to_string(c.otherTid);
+    WriteOutside("UPDATE t SET tname = 'later', c2 = 1099511627776 WHERE tid = " + tid + ";");
+    auto expected = MadeRecords();
+    std::string& other = expected[c.otherTid - 1];
+    const size_t name = other.find('|') + 1;
+    other.replace(name, other.find('|', name) - name, "later");
+    const size_t c2 = other.rfind("|null|");
+    other.replace(c2, 6, "|1099511627776|");
+    EXPECT_EQ(RecordText(table), MadeRecords()[c.moveBy]) << "the record shown keeps what it read";
+    EXPECT_EQ(AllRecords(table), expected);
+    EXPECT_EQ(table.FieldByName("c2")->DataType(), ftLargeint);
+  }
+}
+
+// A walk over more records than a form shows reads the rest of each column
+// at once; the values are the same whichever record was read first.
+TEST(PartialReadManyRowsTest, AWalkOverEveryRecordReadsEveryValue) {
+  TempDir dir;
+  std::string sql = "CREATE TABLE t (tid INTEGER PRIMARY KEY, tname TEXT(50)";
+  for (int i = 1; i <= 9; ++i) sql += ", c" + std::to_string(i) + " INTEGER";
+  sql += ");";
+  for (int r = 1; r <= 300; ++r)
+    sql += "INSERT INTO t (tname, c9) VALUES (" + (r % 7 ? "'n" + std::to_string(r) + "'" : std::string("NULL")) +
+           ", " + (r == 250 ? std::string("8589934592") : std::to_string(r)) + ");";
+  MakeDatabase(dir.File("m.l"), sql);
+  TADOConnection conn(nullptr);
+  conn.SetConnectionString(JetConnection(dir.File("m.l")));
+  TADOTable table(nullptr);
+  table.SetConnection(&conn);
+  table.SetTableName("t");
+  for (int start : {0, 150, 299}) {
+    SCOPED_TRACE(start);
+    table.Open();
+    table.MoveBy(start);
+    table.FieldByName("tname")->IsNull();
+    int r = 0;
+    for (table.First(); !table.Eof(); table.Next()) {
+      ++r;
+      EXPECT_EQ(table.FieldByName("tname")->AsString(), r % 7 ? "n" + std::to_string(r) : std::string());
+      EXPECT_EQ(table.FieldByName("tname")->IsNull(), r % 7 == 0);
+      EXPECT_EQ(table.FieldByName("c9")->AsString(), r == 250 ? "8589934592" : std::to_string(r));
+    }
+    EXPECT_EQ(r, 300);
+    table.Close();
+  }
 }
 
 TEST_F(PartialReadTest, AColumnRemovedByAnotherProgramGivesAnErrorAndTheReadColumnsStay) {

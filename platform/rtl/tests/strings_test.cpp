@@ -122,6 +122,14 @@ TEST(Cp936Conversion, Utf8ToAnsiGivesTheSameTheFirstAndTheSecondTime) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi);
     EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi);
+    // Into a buffer that held a longer text before: nothing of it stays.
+    AnsiString into(300, 'z');
+    Utf8ToAnsi(c.utf8, into);
+    EXPECT_EQ(into, c.ansi);
+    Utf8ToAnsi(c.utf8 + "\xF0\x9F\x98\x80", into);  // then one the quick way cannot take
+    EXPECT_EQ(into, c.ansi + "?");
+    Utf8ToAnsi("ab", into);
+    EXPECT_EQ(into, "ab");
   }
 }
 
