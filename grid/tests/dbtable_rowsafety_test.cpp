@@ -54,7 +54,7 @@ struct TRowSafetyFile : TSqliteTestFile {
 
 enum { rsId, rsTitle, rsWords };
 
-class DBRowSafetyTest : public CtlTest {
+class DBRowSafetyTest : public TDBTableFormTest<TRowSafetyFile> {
  public:
   void FreeOnClose(TObject*, TCloseAction& Action) { Action = caFree; }
   void NeedTitle(TDataSet* DataSet) {
@@ -62,47 +62,15 @@ class DBRowSafetyTest : public CtlTest {
   }
 
  protected:
-  std::unique_ptr<TRowSafetyFile> Db;
-  TForm* Form = nullptr;
-  TADOConnection* Conn = nullptr;
-  TADOTable* Scenes = nullptr;
-  TDataSource* Source = nullptr;
-  TuxGridControl* Grid = nullptr;
-  TuxGridDBTableView* View = nullptr;
+  TADOTable*& Scenes = Table;
 
   void SetUp() override {
-    CtlTest::SetUp();
-    Db = std::make_unique<TRowSafetyFile>();
-    InitDialogs();
-    InitDBGridUnits();
-    ClearDialogLog();
-    const TDBTableForm F = OpenDBTableForm(Db->File, "scenes", "tvScenes", 520, 300);
-    Form = F.Form;
-    Conn = F.Conn;
-    Scenes = F.Table;
-    Source = F.Source;
-    Grid = F.Grid;
-    View = F.View;
-    Form->Show();
-    Pump();
-  }
-  void TearDown() override {
-    delete Form;
-    ClearDialogAnswers();
-    ClearDialogLog();
-    SetMessageBoxProc(nullptr);
-    FinalizeDBGridUnits();
-    Db.reset();
-    CtlTest::TearDown();
+    TDBTableFormTest::SetUp();
+    OpenForm("scenes", "tvScenes", 520, 300);
+    ShowForm();
   }
 
-  TuxGridDBDataController* DC() const { return View->DataController(); }
-  TuxGridTableController* C() const { return static_cast<TuxGridTableController*>(View->Controller()); }
   TuxGridColumn* Col(int I) const { return View->Columns(I); }
-  void Press(unsigned Key, unsigned Modifiers = 0) {
-    hb->Key(Key, Modifiers);
-    Pump();
-  }
   void Type(const char* Utf8) {
     hb->CommitText(Utf8);
     Pump();

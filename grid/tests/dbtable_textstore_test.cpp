@@ -52,47 +52,16 @@ struct TTextFile : TSqliteTestFile {
 
 enum { ntId, ntBody };
 
-class DBTextStoreTest : public CtlTest {
+class DBTextStoreTest : public TDBTableFormTest<TTextFile> {
  protected:
-  std::unique_ptr<TTextFile> Db;
-  TForm* Form = nullptr;
-  TADOConnection* Conn = nullptr;
-  TADOTable* Notes = nullptr;
-  TDataSource* Source = nullptr;
-  TuxGridControl* Grid = nullptr;
-  TuxGridDBTableView* View = nullptr;
+  TADOTable*& Notes = Table;
 
   void SetUp() override {
-    CtlTest::SetUp();
-    Db = std::make_unique<TTextFile>();
-    InitDialogs();
-    InitDBGridUnits();
-    ClearDialogLog();
-    const TDBTableForm F = OpenDBTableForm(Db->File, "notes", "tvNotes", 640, 320);
-    Form = F.Form;
-    Conn = F.Conn;
-    Notes = F.Table;
-    Source = F.Source;
-    Grid = F.Grid;
-    View = F.View;
-    Form->Show();
-    Pump();
-  }
-  void TearDown() override {
-    delete Form;
-    ClearDialogAnswers();
-    ClearDialogLog();
-    FinalizeDBGridUnits();
-    Db.reset();
-    CtlTest::TearDown();
+    TDBTableFormTest::SetUp();
+    OpenForm("notes", "tvNotes", 640, 320);
+    ShowForm();
   }
 
-  TuxGridDBDataController* DC() const { return View->DataController(); }
-  TuxGridTableController* C() const { return static_cast<TuxGridTableController*>(View->Controller()); }
-  void Press(unsigned Key, unsigned Modifiers = 0) {
-    hb->Key(Key, Modifiers);
-    Pump();
-  }
   void FocusCell(int Row, int Column) {
     Grid->SizeChanged();
     Pump();

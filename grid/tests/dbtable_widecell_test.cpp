@@ -44,50 +44,19 @@ struct TWideFile : TSqliteTestFile {
 
 enum { wcId, wcBody, wcTag, wcMemo };
 
-class DBWideCellTest : public CtlTest {
+class DBWideCellTest : public TDBTableFormTest<TWideFile> {
  protected:
-  std::unique_ptr<TWideFile> Db;
-  TForm* Form = nullptr;
-  TADOConnection* Conn = nullptr;
-  TADOTable* Notes = nullptr;
-  TDataSource* Source = nullptr;
-  TuxGridControl* Grid = nullptr;
-  TuxGridDBTableView* View = nullptr;
+  TADOTable*& Notes = Table;
 
   void SetUp() override {
-    CtlTest::SetUp();
-    Db = std::make_unique<TWideFile>();
-    InitDialogs();
-    InitDBGridUnits();
-    ClearDialogLog();
-    const TDBTableForm F = OpenDBTableForm(Db->File, "notes", "tvNotes", 640, 320);
-    Form = F.Form;
-    Conn = F.Conn;
-    Notes = F.Table;
-    Source = F.Source;
-    Grid = F.Grid;
-    View = F.View;
+    TDBTableFormTest::SetUp();
+    OpenForm("notes", "tvNotes", 640, 320);
     View->OptionsView()->SetIndicator(true);
-    Form->Show();
-    Pump();
-  }
-  void TearDown() override {
-    delete Form;
-    ClearDialogAnswers();
-    ClearDialogLog();
-    FinalizeDBGridUnits();
-    Db.reset();
-    CtlTest::TearDown();
+    ShowForm();
   }
 
-  TuxGridDBDataController* DC() const { return View->DataController(); }
-  TuxGridTableController* C() const { return static_cast<TuxGridTableController*>(View->Controller()); }
   TuxGridEditingController* E() const { return C()->EditingController(); }
   TuxGridTableViewInfo* VI() const { return static_cast<TuxGridTableViewInfo*>(View->ViewInfo()); }
-  void Press(unsigned Key, unsigned Modifiers = 0) {
-    hb->Key(Key, Modifiers);
-    Pump();
-  }
   void TypeChar(char Ch) {
     hb->KeyDown(static_cast<unsigned>(Ch >= 'a' && Ch <= 'z' ? Ch - 32 : Ch), false, std::string(1, Ch));
     hb->KeyUp(static_cast<unsigned>(Ch >= 'a' && Ch <= 'z' ? Ch - 32 : Ch));

@@ -3,9 +3,15 @@
 // source, the grid filling the form and the view, no group-by box and no
 // immediate editor. The form is shown; it owns everything.
 #pragma once
+#include <memory>
 #include <string>
 
+#include "grid/tests/dbgridunits.h"
 #include "grid/uxgriddbtable.h"
+#include "grid/uxgridtablectl.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/dlgscript.h"
+#include "platform/controls/forms.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/db/ado.h"
 
@@ -46,3 +52,56 @@ inline TDBTableForm OpenDBTableForm(const std::string& File, const char* TableNa
   F.View->OptionsBehavior()->SetImmediateEditor(false);
   return F;
 }
+
+// A test over such a form on a file of type TFile (made fresh for each test,
+// with its path in File): the grid units and dialogs set up, the form shown by
+// OpenForm and freed with the file after the test.
+template <class TFile>
+class TDBTableFormTest : public CtlTest {
+ protected:
+  std::unique_ptr<TFile> Db;
+  TForm* Form = nullptr;
+  TADOConnection* Conn = nullptr;
+  TADOTable* Table = nullptr;
+  TDataSource* Source = nullptr;
+  TuxGridControl* Grid = nullptr;
+  TuxGridDBTableView* View = nullptr;
+
+  void SetUp() override {
+    CtlTest::SetUp();
+    Db = std::make_unique<TFile>();
+    InitDialogs();
+    InitDBGridUnits();
+    ClearDialogLog();
+  }
+  // Builds the form; it is shown by ShowForm.
+  void OpenForm(const char* TableName, const char* ViewName, int Width, int Height) {
+    TDBTableForm f = OpenDBTableForm(Db->File, TableName, ViewName, Width, Height);
+    Form = f.Form;
+    Conn = f.Conn;
+    Table = f.Table;
+    Source = f.Source;
+    Grid = f.Grid;
+    View = f.View;
+  }
+  void ShowForm() {
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    ClearDialogAnswers();
+    ClearDialogLog();
+    SetMessageBoxProc(nullptr);
+    FinalizeDBGridUnits();
+    Db.reset();
+    CtlTest::TearDown();
+  }
+
+  TuxGridDBDataController* DC() const { return View->DataController(); }
+  TuxGridTableController* C() const { return static_cast<TuxGridTableController*>(View->Controller()); }
+  void Press(unsigned Key, unsigned Modifiers = 0) {
+    hb->Key(Key, Modifiers);
+    Pump();
+  }
+};
