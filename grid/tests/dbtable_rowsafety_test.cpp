@@ -75,15 +75,6 @@ class DBRowSafetyTest : public TDBTableFormTest<TRowSafetyFile> {
     hb->CommitText(Utf8);
     Pump();
   }
-  // The focus on the cell of Column in Row, the site focused, no editor yet.
-  void FocusCell(int Row, int Column) {
-    Grid->SizeChanged();
-    Pump();
-    View->Site()->SetFocus();
-    DC()->ChangeFocusedRowIndex(Row);
-    Col(Column)->Focus();
-    Pump();
-  }
   // Types Text into the cell by F2 and the input method, leaving the row in edit.
   void TypeIntoCell(int Row, int Column, const char* Text) {
     FocusCell(Row, Column);

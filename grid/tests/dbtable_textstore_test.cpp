@@ -62,14 +62,6 @@ class DBTextStoreTest : public TDBTableFormTest<TTextFile> {
     ShowForm();
   }
 
-  void FocusCell(int Row, int Column) {
-    Grid->SizeChanged();
-    Pump();
-    View->Site()->SetFocus();
-    DC()->ChangeFocusedRowIndex(Row);
-    View->Columns(Column)->Focus();
-    Pump();
-  }
   // Replaces the text of the focused cell: F2, Ctrl+A, then the text by the
   // input method or, for an empty one, Delete.
   void ReplaceText(const char* Utf8) {

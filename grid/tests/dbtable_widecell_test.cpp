@@ -62,14 +62,6 @@ class DBWideCellTest : public TDBTableFormTest<TWideFile> {
     hb->KeyUp(static_cast<unsigned>(Ch >= 'a' && Ch <= 'z' ? Ch - 32 : Ch));
     Pump();
   }
-  void FocusCell(int Row, int Column) {
-    Grid->SizeChanged();
-    Pump();
-    View->Site()->SetFocus();
-    DC()->ChangeFocusedRowIndex(Row);
-    View->Columns(Column)->Focus();
-    Pump();
-  }
   // The records area of the view in the site's coordinates.
   TRect RecordsArea() const {
     TRect R;

@@ -104,4 +104,13 @@ class TDBTableFormTest : public CtlTest {
     hb->Key(Key, Modifiers);
     Pump();
   }
+  // The focus on the cell of Column in Row, the site focused, no editor yet.
+  void FocusCell(int Row, int Column) {
+    Grid->SizeChanged();
+    Pump();
+    View->Site()->SetFocus();
+    DC()->ChangeFocusedRowIndex(Row);
+    View->Columns(Column)->Focus();
+    Pump();
+  }
 };
