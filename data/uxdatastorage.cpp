@@ -821,6 +821,13 @@ bool TuxValueDef::PutSlotInteger(Byte* Buffer, Integer V) const {
   return true;
 }
 
+bool TuxValueDef::PutSlotLargeInt(Byte* Buffer, Int64 V) const {
+  if (FValueTypeClass != TuxLargeIntValueType::Instance()) return false;
+  StoreVal<Int64>(CellOf(Buffer), V);
+  Buffer[FOffset] = 1;
+  return true;
+}
+
 bool TuxValueDef::PutSlotString(Byte* Buffer, std::string_view S) const {
   if (FValueTypeClass != TuxStringValueType::Instance()) return false;
   StoreCellText(CellOf(Buffer), S);
@@ -1284,8 +1291,9 @@ void TuxDataStorage::FillRecord(int RecordIndex, TuxValueDefReader* Reader) {
   TuxValueDefs* defs = DefsOfRecord(RecordIndex);
   for (int i = 0; i < defs->Count(); ++i) {
     TuxValueDef* def = defs->FItems[static_cast<std::size_t>(i)];
-    if (Reader->Skips(def) || !def->HasValueSlot()) continue;
-    if (!Reader->PutValue(def, buffer)) {
+    const TuxValueDefReader::TPutResult put = Reader->Put(def, buffer);
+    if (put == TuxValueDefReader::prSkip) continue;
+    if (put == TuxValueDefReader::prAskValue) {
       Variant V;
       Reader->ValueOf(def, V);
       def->PutSlotValue(buffer, V);

@@ -355,6 +355,7 @@ class TuxValueDef : public TObject {
   // String) and returns false, touching nothing, for any other type.
   void PutSlotNull(Byte* Buffer) const { SetSlotNull(Buffer + FOffset, true); }
   bool PutSlotInteger(Byte* Buffer, Integer V) const;
+  bool PutSlotLargeInt(Byte* Buffer, Int64 V) const;
   bool PutSlotString(Byte* Buffer, std::string_view S) const;
   void SetSlotNull(Byte* Slot, bool IsNull) const;
   void ReleaseSlot(Byte* Buffer) const;
@@ -484,6 +485,13 @@ class TuxValueDefReader : public TObject {
   // Stores Def's value straight into its slot of Buffer when the reader holds
   // it natively; false leaves the value to ValueOf.
   virtual bool PutValue(TuxValueDef* Def, Byte* Buffer) { return false; }
+  // What filling a record does with Def, asked once per value: skip it, take
+  // the value PutValue has put, or ask ValueOf for it.
+  enum TPutResult { prSkip, prPut, prAskValue };
+  virtual TPutResult Put(TuxValueDef* Def, Byte* Buffer) {
+    if (Skips(Def) || !Def->HasValueSlot()) return prSkip;
+    return PutValue(Def, Buffer) ? prPut : prAskValue;
+  }
   // Told once every record has been read and the controller is up to date.
   virtual void Done() {}
   // After ValueOf gave Null for a value the source holds but could not read

@@ -85,8 +85,10 @@ class TuxValueDefDBReader : public TuxValueDefReader {
   void TextOf(TuxValueDef* Def, AnsiString& Text) override;
   void ValueOf(TuxValueDef* Def, Variant& Value) override;
   bool Skips(TuxValueDef* Def) override;
-  // Integer and string fields go from the field's cell into the slot.
+  // Integer and string fields go from the field's cell into the slot, and
+  // the bookmark as its row key.
   bool PutValue(TuxValueDef* Def, Byte* Buffer) override;
+  TPutResult Put(TuxValueDef* Def, Byte* Buffer) override;
   // Reports the first value that could not be read, naming its record.
   void Done() override;
   // The text of the value the last ValueOf could not read.
@@ -103,9 +105,11 @@ class TuxValueDefDBReader : public TuxValueDefReader {
     TField* Field = nullptr;
     bool Bookmark = false;
     bool Skip = false;
+    bool NoSlot = false;  // the definition keeps no value in the record
     DirectKind Direct = None;
   };
   const Source& SourceOf(TuxValueDef* Def);
+  bool PutSource(const Source& S, TuxValueDef* Def, Byte* Buffer);
   std::vector<Source> FSources;
   // Definitions are asked for in the same order record after record: the
   // search looks first where the last one was found.
@@ -285,6 +289,8 @@ class TuxDBDataProvider : public TuxCustomDataProvider {
   // The data set's current bookmark as the value a loaded record keeps
   // (a 64-bit number; Null when the data set's bookmarks have another size).
   void CurrentBookmarkValue(Variant& Value);
+  // The key of the data set's current row; false when it has none.
+  bool CurrentBookmarkId(Int64& Id);
   // The loaded record the data set stands on; -1 for none.
   int FindRecordByCurrentBookmark();
   // Grid mode: the bookmark of a buffered row.

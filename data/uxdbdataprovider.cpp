@@ -81,6 +81,7 @@ const TuxValueDefDBReader::Source& TuxValueDefDBReader::SourceOf(TuxValueDef* De
     }
   Source s;
   s.Def = Def;
+  s.NoSlot = !Def->HasValueSlot();
   auto* field = dynamic_cast<TuxDBDataField*>(Def->GetLinkObject());
   TuxDBDataController* c = field ? field->DBController() : nullptr;
   const bool gridMode = c && c->IsGridMode();
@@ -162,8 +163,21 @@ void TuxValueDefDBReader::Done() {
 
 bool TuxValueDefDBReader::Skips(TuxValueDef* Def) { return SourceOf(Def).Skip; }
 
-bool TuxValueDefDBReader::PutValue(TuxValueDef* Def, Byte* Buffer) {
+TuxValueDefReader::TPutResult TuxValueDefDBReader::Put(TuxValueDef* Def, Byte* Buffer) {
   const Source& s = SourceOf(Def);
+  if (s.Skip || s.NoSlot) return prSkip;
+  return PutSource(s, Def, Buffer) ? prPut : prAskValue;
+}
+
+bool TuxValueDefDBReader::PutValue(TuxValueDef* Def, Byte* Buffer) { return PutSource(SourceOf(Def), Def, Buffer); }
+
+bool TuxValueDefDBReader::PutSource(const Source& s, TuxValueDef* Def, Byte* Buffer) {
+  if (s.Bookmark) {
+    Int64 id = 0;
+    if (FProvider->CurrentBookmarkId(id)) return Def->PutSlotLargeInt(Buffer, id);
+    Def->PutSlotNull(Buffer);
+    return true;
+  }
   if (s.Direct == Source::None) return false;
   const pvdb::Cell* c = s.Field->PeekCell();
   if (!c) {
@@ -548,16 +562,20 @@ int TuxDBDataProvider::CompareBookmarks(const TBookmarkStr& B1, const TBookmarkS
   return ds->CompareBookmarks(a.Get(), b.Get());
 }
 
-void TuxDBDataProvider::CurrentBookmarkValue(Variant& Value) {
+bool TuxDBDataProvider::CurrentBookmarkId(Int64& Id) {
   TDataSet* ds = DataSet();
   const TBookmarkStr b = ds ? ds->Bookmark() : TBookmarkStr();
+  if (b.size() != sizeof Id) return false;
+  std::memcpy(&Id, b.data(), sizeof Id);
+  return true;
+}
+
+void TuxDBDataProvider::CurrentBookmarkValue(Variant& Value) {
   Int64 id = 0;
-  if (b.size() != sizeof id) {
+  if (CurrentBookmarkId(id))
+    Value = Variant(id);
+  else
     Value = Null();
-    return;
-  }
-  std::memcpy(&id, b.data(), sizeof id);
-  Value = Variant(id);
 }
 
 TBookmarkStr TuxDBDataProvider::RecordBookmark(int RecordIndex) {
