@@ -1008,3 +1008,81 @@ TEST_F(Desktop, TimersFireWithNoInputWhereverTheyWereSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour the painting class fills its client area with.
+COLORREF& PaintColour() {
+  static COLORREF c = RGB(255, 0, 0);
+  return c;
+}
+LRESULT PaintingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH b = CreateSolidBrush(PaintColour());
+    FillRect(dc, &ps.rcPaint, b);
+    DeleteObject(b);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  if (m == WM_ERASEBKGND) return 1;
+  return DefWindowProcA(h, m, w, l);
+}
+
+// What a window paints through the ordinary invalidation path is what the X
+// server shows: a whole repaint, a part of one, a window grown larger, and the
+// pixels a window covered and uncovered again.
+TEST_F(Desktop, PaintedPixelsReachTheDisplay) {
+  WNDCLASSEXA wc;
+  if (!GetClassInfoExA(nullptr, "DesktopPaintWindow", &wc)) {
+    wc = WNDCLASSEXA();
+    wc.lpfnWndProc = PaintingProc;
+    wc.lpszClassName = "DesktopPaintWindow";
+    RegisterClassExA(&wc);
+  }
+  QScreen* screen = QGuiApplication::primaryScreen();
+  auto pixelAt = [&](int x, int y) {
+    QImage g = screen->grabWindow(0, x, y, 1, 1).toImage().convertToFormat(QImage::Format_RGB32);
+    return g.pixel(0, 0) & 0xFFFFFFu;
+  };
+  auto rgb = [](COLORREF c) { return (std::uint32_t(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c); };
+  auto shows = [&](int x, int y, COLORREF c) {
+    PumpUntil([&] { return pixelAt(x, y) == rgb(c); });
+    return pixelAt(x, y);
+  };
+  const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), green = RGB(0, 160, 0), grey = RGB(90, 90, 90);
+  PaintColour() = red;
+  HWND h = CreateWindowExA(0, "DesktopPaintWindow", "", WS_POPUP | WS_VISIBLE, 500, 300, 80, 60, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(shows(540, 330, red), rgb(red));
+
+  PaintColour() = blue;  // all of it again
+  InvalidateRect(h, nullptr, FALSE);
+  EXPECT_EQ(shows(540, 330, blue), rgb(blue));
+  EXPECT_EQ(pixelAt(579, 359), rgb(blue));
+
+  PaintColour() = green;  // only its top-left corner
+  RECT corner{0, 0, 10, 10};
+  InvalidateRect(h, &corner, FALSE);
+  EXPECT_EQ(shows(505, 305, green), rgb(green));
+  EXPECT_EQ(pixelAt(515, 315), rgb(blue));
+  EXPECT_EQ(pixelAt(540, 330), rgb(blue));
+
+  MoveWindow(h, 500, 300, 160, 100, TRUE);  // the new area is painted too
+  EXPECT_EQ(shows(650, 390, green), rgb(green));
+
+  // another window covers part of it and goes: the covered pixels come back
+  PaintColour() = grey;
+  HWND cover = CreateWindowExA(0, "DesktopPaintWindow", "", WS_POPUP | WS_VISIBLE, 600, 340, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+  EXPECT_EQ(shows(620, 360, grey), rgb(grey));
+  PaintColour() = green;
+  DestroyWindow(cover);
+  EXPECT_EQ(shows(620, 360, green), rgb(green));
+  DestroyWindow(h);
+  Pump();
+}
+
+}  // namespace
