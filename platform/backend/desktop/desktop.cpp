@@ -223,32 +223,33 @@ class NativeWidget : public QWidget {
   BackendWindowId Id() const { return id_; }
   BackendWindowId Owner() const { return owner_; }
 
+  // The window manager's image changed inside `damage`. Nothing is copied:
+  // painting reads the window manager's own pixels (see paintEvent).
   void Present(const BackendImage& img, const RECT& damage) {
     if (!img.pixels || img.width <= 0 || img.height <= 0) return;
-    QImage::Format fmt = perPixel_ ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    QRect dirty;
-    if (image_.width() != img.width || image_.height() != img.height) {
-      image_ = ToQImage(img, perPixel_);
-      dirty = rect();
-    } else {
-      if (image_.format() != fmt) image_.reinterpretAsFormat(fmt);
-      int x1 = std::max<int>(0, damage.left), x2 = std::min<int>(img.width, damage.right);
-      int y1 = std::max<int>(0, damage.top), y2 = std::min<int>(img.height, damage.bottom);
-      if (x1 >= x2 || y1 >= y2) return;
-      for (int y = y1; y < y2; ++y)
-        std::copy(img.pixels + std::size_t(y) * img.stride + x1, img.pixels + std::size_t(y) * img.stride + x2,
-                  reinterpret_cast<std::uint32_t*>(image_.scanLine(y)) + x1);
-      dirty = QRect(x1, y1, x2 - x1, y2 - y1);
+    if (shown_.width() != img.width || shown_.height() != img.height) {
+      shown_ = QSize(img.width, img.height);
+      update();
+      return;
     }
-    update(dirty);
+    int x1 = std::max<int>(0, damage.left), x2 = std::min<int>(img.width, damage.right);
+    int y1 = std::max<int>(0, damage.top), y2 = std::min<int>(img.height, damage.bottom);
+    if (x1 >= x2 || y1 >= y2) return;
+    update(QRect(x1, y1, x2 - x1, y2 - y1));
   }
-  const QImage& Image() const { return image_; }
+  // The window manager's image of this window as the toolkit paints it (no
+  // copy: it wraps the window manager's pixels, valid until it next runs).
+  QImage Image() const {
+    const BackendImage img = BackendWindowImage(id_);
+    if (!img.pixels || img.width <= 0 || img.height <= 0) return QImage();
+    return QImage(reinterpret_cast<const uchar*>(img.pixels), img.width, img.height,
+                  qsizetype(img.stride) * 4, perPixel_ ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  }
 
   void SetPerPixel(bool perPixel) {
     if (perPixel == perPixel_) return;
     perPixel_ = perPixel;
     setAttribute(Qt::WA_TranslucentBackground, perPixel);
-    if (!image_.isNull()) image_.reinterpretAsFormat(perPixel ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     update();
   }
 
@@ -279,11 +280,10 @@ class NativeWidget : public QWidget {
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    if (image_.isNull()) {
-      p.fillRect(e->rect(), Qt::white);
-      return;
-    }
-    p.drawImage(e->rect(), image_, e->rect());
+    const QImage image = Image();
+    const QRect have = e->rect() & image.rect();
+    if (have != e->rect()) p.fillRect(e->rect(), Qt::white);  // what the window manager has not drawn yet
+    if (!have.isEmpty()) p.drawImage(have, image, have);
   }
 
   void Mouse(BackendInput::Kind kind, const QPointF& local, Qt::MouseButton b) {
@@ -482,7 +482,7 @@ class NativeWidget : public QWidget {
   bool composing_ = false;
   bool minimized_ = false;  // as the window manager has it
   RECT imeCaret_;
-  QImage image_;
+  QSize shown_;  // the size of the image last presented
 };
 
 // Exclusive-or drawing on the desktop (the frames shown while sizing or docking):
@@ -644,10 +644,10 @@ std::uint32_t DesktopBackend::Impl::WindowPixelAt(int x, int y) const {
     auto it = windows.find(id);
     if (it == windows.end() || !it->second->isVisible()) continue;
     const RECT& r = it->second->Rect();
-    const QImage& img = it->second->Image();
+    const BackendImage img = BackendWindowImage(id);
     int lx = x - r.left, ly = y - r.top;
-    if (lx < 0 || ly < 0 || lx >= img.width() || ly >= img.height()) continue;
-    return reinterpret_cast<const std::uint32_t*>(img.constScanLine(ly))[lx];
+    if (!img.pixels || lx < 0 || ly < 0 || lx >= img.width || ly >= img.height) continue;
+    return img.pixels[std::size_t(ly) * img.stride + lx];
   }
   return 0;
 }
