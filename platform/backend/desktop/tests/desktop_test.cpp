@@ -3,7 +3,8 @@
 // window as code page 936, the clipboard shared with other programs, and the
 // pictures the window manager presents.
 #include <gtest/gtest.h>
-#include <QApplication>
+#include <QFont>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -13,7 +14,8 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QWidget>
+#include <QRasterWindow>
+#include <QWindow>
 #include <xcb/xcb.h>
 #include <atomic>
 #include <cstring>
@@ -101,7 +103,13 @@ class Desktop : public ::testing::Test {
     if (db) PvResetWindowManager();
   }
 
-  QWidget* Native(HWND h) { return static_cast<QWidget*>(db->NativeWindow(reinterpret_cast<BackendWindowId>(h))); }
+  QWindow* Native(HWND h) { return static_cast<QWindow*>(db->NativeWindow(reinterpret_cast<BackendWindowId>(h))); }
+  // What the native window answers the input method about `q`.
+  static QVariant Query(QWindow* w, Qt::InputMethodQuery q) {
+    QInputMethodQueryEvent ev(q);
+    QCoreApplication::sendEvent(w, &ev);
+    return ev.value(q);
+  }
   // Runs the message loop until nothing is left to do.
   static void Pump() {
     MSG m;
@@ -135,7 +143,7 @@ class Desktop : public ::testing::Test {
     for (const Seen& s : Log()) n += s.msg == msg;
     return n;
   }
-  static void Commit(QWidget* w, const QString& preedit, const QString& commit) {
+  static void Commit(QWindow* w, const QString& preedit, const QString& commit) {
     QInputMethodEvent ev(preedit, {});
     if (!commit.isEmpty()) ev.setCommitString(commit);
     QCoreApplication::sendEvent(w, &ev);
@@ -173,7 +181,7 @@ TEST_F(Desktop, InputMethodTextReachesTheFocusedWindowAsCp936) {
   SetFocus(frame);
   Pump();
   Log().clear();
-  QWidget* w = Native(frame);
+  QWindow* w = Native(frame);
   ASSERT_NE(w, nullptr);
   Commit(w, "jie'dian", "");  // still composing
   Commit(w, "", "节点");
@@ -538,22 +546,23 @@ TEST_F(Desktop, ClipboardPicturesReachOtherProgramsAsPng) {
 }
 
 TEST_F(Desktop, FramesShowWhatTheWindowManagerDrewAndCloseThroughIt) {
-  QWidget* w = Native(frame);
+  QWindow* w = Native(frame);
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->geometry(), QRect(50, 60, 300, 200));
-  EXPECT_EQ(w->windowTitle(), "frame");
+  EXPECT_EQ(w->title(), "frame");
   SetWindowTextA(frame, Utf8ToAnsi("章节").c_str());
-  EXPECT_EQ(w->windowTitle(), "章节");
+  EXPECT_EQ(w->title(), "章节");
 
   MoveWindow(frame, 70, 80, 320, 210, TRUE);
   Pump();
   EXPECT_EQ(w->geometry(), QRect(70, 80, 320, 210));
   // the client area shows the button face the class paints, not what the toolkit would
-  QWidget* probe = w;
-  QImage img = probe->grab(QRect(160, 120, 1, 1)).toImage();
   COLORREF face = GetSysColor(COLOR_BTNFACE);
-  EXPECT_EQ(img.pixelColor(0, 0), QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+  const QColor want(GetRValue(face), GetGValue(face), GetBValue(face));
+  auto shown = [] { return QGuiApplication::primaryScreen()->grabWindow(0, 70 + 160, 80 + 120, 1, 1).toImage().pixelColor(0, 0); };
+  PumpUntil([&] { return shown() == want; });
+  EXPECT_EQ(shown(), want);
 
   // the desktop's close request goes to the window manager, which decides
   Log().clear();
@@ -655,17 +664,17 @@ TEST_F(Desktop, LayeredWindowsGiveTheirAlphaToTheNativeWindow) {
   HWND h = CreateWindowExA(WS_EX_LAYERED, "DesktopTestFrame", "", WS_POPUP | WS_VISIBLE, 400, 60, 100, 100, nullptr,
                            nullptr, nullptr, nullptr);
   Pump();
-  QWidget* w = Native(h);
+  QWindow* w = Native(h);
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(SetLayeredWindowAttributes(h, 0, 128, LWA_ALPHA));
-  EXPECT_NEAR(w->windowOpacity(), 128 / 255.0, 0.01);
-  EXPECT_FALSE(w->testAttribute(Qt::WA_TranslucentBackground));
+  EXPECT_NEAR(w->opacity(), 128 / 255.0, 0.01);
+  EXPECT_FALSE(w->requestedFormat().hasAlpha());
   BLENDFUNCTION blend;
   blend.SourceConstantAlpha = 255;
   blend.AlphaFormat = AC_SRC_ALPHA;
   ASSERT_TRUE(UpdateLayeredWindow(h, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &blend, ULW_ALPHA));
-  EXPECT_NEAR(w->windowOpacity(), 1.0, 0.01);
-  EXPECT_TRUE(w->testAttribute(Qt::WA_TranslucentBackground));  // the pixels carry their own alpha
+  EXPECT_NEAR(w->opacity(), 1.0, 0.01);
+  EXPECT_TRUE(w->requestedFormat().hasAlpha());  // the pixels carry their own alpha
   DestroyWindow(h);
 }
 
@@ -682,7 +691,7 @@ TEST_F(Desktop, TopLevelRegionsShapeTheNativeWindow) {
   HWND h = CreateWindowExA(0, "DesktopTestPlain", "", WS_POPUP | WS_VISIBLE, 100, 100, 60, 40, nullptr, nullptr,
                            nullptr, nullptr);
   Pump();
-  QWidget* w = Native(h);
+  QWindow* w = Native(h);
   ASSERT_NE(w, nullptr);
   HRGN rgn = CreateRectRgn(0, 0, 57, 37);
   HRGN shadow = CreateRectRgn(3, 3, 60, 40);
@@ -772,8 +781,8 @@ TEST_F(Desktop, TheCompositionFontAndCaretReachTheInputMethod) {
   cf.ptCurrentPos = {30, 4};
   ASSERT_TRUE(ImmSetCompositionWindow(imc, &cf));
   ImmReleaseContext(edit, imc);
-  QWidget* w = Native(frame);
-  QFont f = w->inputMethodQuery(Qt::ImFont).value<QFont>();
+  QWindow* w = Native(frame);
+  QFont f = Query(w, Qt::ImFont).value<QFont>();
   EXPECT_EQ(f.family(), "宋体");
   EXPECT_EQ(f.pixelSize(), 14);
   // the caret rectangle, in the native window's coordinates, as tall as the font
@@ -781,7 +790,7 @@ TEST_F(Desktop, TheCompositionFontAndCaretReachTheInputMethod) {
   ClientToScreen(edit, &o);
   RECT wr;
   GetWindowRect(frame, &wr);
-  EXPECT_EQ(w->inputMethodQuery(Qt::ImCursorRectangle).toRect(),
+  EXPECT_EQ(Query(w, Qt::ImCursorRectangle).toRect(),
             QRect(o.x - wr.left + 30, o.y - wr.top + 4, 1, 14));
 }
 
@@ -789,15 +798,15 @@ TEST_F(Desktop, TheCompositionFontAndCaretReachTheInputMethod) {
 // there for its return; the desktop's own minimise and restore reach the
 // window manager as the window's buttons would.
 TEST_F(Desktop, MinimisingGoesThroughTheDesktopBothWays) {
-  QWidget* w = Native(frame);
+  QWindow* w = Native(frame);
   const QRect normal = w->geometry();
   ShowWindow(frame, SW_MINIMIZE);
   Pump();
-  EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);
+  EXPECT_TRUE(w->windowStates() & Qt::WindowMinimized);
   EXPECT_EQ(w->geometry(), normal) << "moved out of sight instead of minimised";
   ShowWindow(frame, SW_RESTORE);
   Pump();
-  EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
+  EXPECT_FALSE(w->windowStates() & Qt::WindowMinimized);
   EXPECT_EQ(w->geometry(), normal);
   // the desktop minimises it and brings it back
   Log().clear();
@@ -814,23 +823,23 @@ TEST_F(Desktop, MinimisingGoesThroughTheDesktopBothWays) {
 TEST_F(Desktop, TheDesktopsActivationReachesTheWindowManager) {
   HWND second = CreateWindowExA(0, "DesktopTestFrame", "second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 60, 300, 200,
                                 nullptr, nullptr, nullptr, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return Native(second)->isActiveWindow(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Native(second)->isActive(); }));
   ASSERT_EQ(GetActiveWindow(), second);
   // the desktop activates the first frame (as its taskbar or a keyboard switch would)
-  Native(frame)->activateWindow();
+  Native(frame)->requestActivate();
   EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == frame; }));
   // a window that is not ours takes the activation: the program hears it lost it
-  QWidget other;
+  QRasterWindow other;
   other.setGeometry(800, 60, 100, 100);
   other.show();
-  other.activateWindow();
+  other.requestActivate();
   Log().clear();
   EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == nullptr; }));
   ASSERT_FALSE(Log().empty());
   EXPECT_EQ(Log().back().msg, UINT(WM_ACTIVATEAPP));
   EXPECT_EQ(Log().back().wp, WPARAM(FALSE));
   // and gets it back when the desktop gives the frame the activation again
-  Native(second)->activateWindow();
+  Native(second)->requestActivate();
   EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == second; }));
   DestroyWindow(second);
 }
