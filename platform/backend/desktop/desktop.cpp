@@ -127,9 +127,11 @@ struct DesktopBackend::Impl {
   int cursorShape = 32512;
   QCursor customCursor;      // the program's own cursor, when cursorShape is -1
   // Activation: what the window manager last heard from us, what we asked the
-  // desktop for ourselves, and whether our active window went by our own doing.
+  // desktop for ourselves (oldest first: the desktop may honour an earlier
+  // request after a later one was made), and whether our active window went by
+  // our own doing.
   BackendWindowId reportedActive = 0;
-  BackendWindowId requestedActive = 0;
+  std::vector<BackendWindowId> requestedActive;
   bool lostOwnActive = false;
 
   void Push(BackendInput in) { queue.push_back(std::move(in)); }
@@ -624,6 +626,8 @@ class TrayWindow : public QWindow {
   // Asks the notification area owned by `area` to embed the icon.
   void Dock(xcb_connection_t* c, xcb_window_t area) {
     const xcb_window_t w = xcb_window_t(winId());
+    // the area sizes its place for the icon from the window's minimum size
+    setMinimumSize(QSize(22, 22));
     auto atom = [c](const char* name) {
       auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
       const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -832,7 +836,8 @@ BackendWindowId DesktopBackend::Impl::IdOf(const QWindow* w) const {
 }
 
 void DesktopBackend::Impl::RequestActivation(NativeWidget* w) {
-  requestedActive = w->Id();
+  std::erase(requestedActive, w->Id());
+  requestedActive.push_back(w->Id());
   w->requestActivate();
 }
 
@@ -875,13 +880,15 @@ void DesktopBackend::Impl::CheckActivation() {
   BackendWindowId now = IdOf(QGuiApplication::focusWindow());
   if (now == reportedActive) return;
   reportedActive = now;
-  if (now && now == requestedActive) {  // what we asked for: the window manager knows
-    requestedActive = 0;
+  auto asked = std::find(requestedActive.begin(), requestedActive.end(), now);
+  if (now && asked != requestedActive.end()) {  // what we asked for: the window manager knows
+    requestedActive.erase(requestedActive.begin(), asked + 1);
     lostOwnActive = false;
     return;
   }
   if (!now && lostOwnActive) return;  // our own window went; the window manager activates the next
   lostOwnActive = false;
+  requestedActive.clear();  // the desktop went its own way: what we asked before is moot
   BackendInput in;
   in.kind = BackendInput::Activate;
   in.window = now;
@@ -1024,6 +1031,7 @@ void DesktopBackend::WindowDestroy(BackendWindowId id) {
   NativeWidget* w = it->second;
   d_->Leaving(w);
   d_->windows.erase(it);
+  std::erase(d_->requestedActive, id);
   d_->stack.erase(std::remove(d_->stack.begin(), d_->stack.end(), id), d_->stack.end());
   // windows that were transient for this one lose their owner first
   for (auto& [oid, ow] : d_->windows)
