@@ -143,6 +143,21 @@ class Desktop : public ::testing::Test {
     for (const Seen& s : Log()) n += s.msg == msg;
     return n;
   }
+  // Registers the window class `name` once, with `proc` and `background`.
+  static void EnsureClass(const char* name, WNDPROC proc, HBRUSH background = nullptr) {
+    WNDCLASSEXA wc;
+    if (GetClassInfoExA(nullptr, name, &wc)) return;
+    wc = WNDCLASSEXA();
+    wc.lpfnWndProc = proc;
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    RegisterClassExA(&wc);
+  }
+  // The pixel the X server shows at screen point (x, y), without alpha.
+  static std::uint32_t ScreenPixel(int x, int y) {
+    QImage g = QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().convertToFormat(QImage::Format_RGB32);
+    return g.pixel(0, 0) & 0xFFFFFFu;
+  }
   static void Commit(QWindow* w, const QString& preedit, const QString& commit) {
     QInputMethodEvent ev(preedit, {});
     if (!commit.isEmpty()) ev.setCommitString(commit);
@@ -590,10 +605,7 @@ TEST_F(Desktop, OverlayInvertsWhatIsBelowAndClears) {
   for (int x = 100; x < 200; ++x) pixels[std::size_t(120) * sw + x] = 0xFFFFFF;  // a line across the frame
   BackendImage img{pixels.data(), sw, sh, sw};
   RECT all{0, 0, sw, sh};
-  auto pixelAt = [&](int x, int y) {
-    QImage g = screen->grabWindow(0, x, y, 1, 1).toImage().convertToFormat(QImage::Format_RGB32);
-    return g.pixel(0, 0) & 0xFFFFFFu;
-  };
+  auto pixelAt = ScreenPixel;
   COLORREF face = GetSysColor(COLOR_BTNFACE);
   std::uint32_t below = (std::uint32_t(GetRValue(face)) << 16) | (GetGValue(face) << 8) | GetBValue(face);
   // the display shows what it was given once the toolkit has had its events
@@ -704,11 +716,7 @@ TEST_F(Desktop, TopLevelRegionsShapeTheNativeWindow) {
   EXPECT_FALSE(w->mask().contains(QPoint(58, 1)));
   EXPECT_FALSE(w->mask().contains(QPoint(1, 38)));
   // what the display shows at the cut corner: the frame's face, not the pop-up
-  QScreen* screen = QGuiApplication::primaryScreen();
-  auto pixelAt = [&](int x, int y) {
-    QImage g = screen->grabWindow(0, x, y, 1, 1).toImage().convertToFormat(QImage::Format_RGB32);
-    return g.pixel(0, 0) & 0xFFFFFFu;
-  };
+  auto pixelAt = ScreenPixel;
   COLORREF face = GetSysColor(COLOR_BTNFACE);
   std::uint32_t below = (std::uint32_t(GetRValue(face)) << 16) | (GetGValue(face) << 8) | GetBValue(face);
   HDC dc = GetDC(h);
@@ -947,13 +955,7 @@ bool RunIdleLoop(DesktopBackend* db, Done done, Idle idle, int limitMs) {
 // toolkit's side, where nothing of ours runs a loop), one set from inside
 // another timer's handler and one set from the idle handler.
 TEST_F(Desktop, TimersFireWithNoInputWhereverTheyWereSet) {
-  WNDCLASSEXA wc;
-  if (!GetClassInfoExA(nullptr, "DesktopTimerWindow", &wc)) {
-    wc = WNDCLASSEXA();
-    wc.lpfnWndProc = TimerProc;
-    wc.lpszClassName = "DesktopTimerWindow";
-    RegisterClassExA(&wc);
-  }
+  EnsureClass("DesktopTimerWindow", TimerProc);
   struct Case {
     const char* what;
     UINT_PTR expect;  // the timer that must fire
@@ -1043,18 +1045,8 @@ LRESULT PaintingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 // server shows: a whole repaint, a part of one, a window grown larger, and the
 // pixels a window covered and uncovered again.
 TEST_F(Desktop, PaintedPixelsReachTheDisplay) {
-  WNDCLASSEXA wc;
-  if (!GetClassInfoExA(nullptr, "DesktopPaintWindow", &wc)) {
-    wc = WNDCLASSEXA();
-    wc.lpfnWndProc = PaintingProc;
-    wc.lpszClassName = "DesktopPaintWindow";
-    RegisterClassExA(&wc);
-  }
-  QScreen* screen = QGuiApplication::primaryScreen();
-  auto pixelAt = [&](int x, int y) {
-    QImage g = screen->grabWindow(0, x, y, 1, 1).toImage().convertToFormat(QImage::Format_RGB32);
-    return g.pixel(0, 0) & 0xFFFFFFu;
-  };
+  EnsureClass("DesktopPaintWindow", PaintingProc);
+  auto pixelAt = ScreenPixel;
   auto rgb = [](COLORREF c) { return (std::uint32_t(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c); };
   auto shows = [&](int x, int y, COLORREF c) {
     PumpUntil([&] { return pixelAt(x, y) == rgb(c); });
