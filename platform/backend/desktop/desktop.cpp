@@ -1,5 +1,5 @@
 // The desktop backend on the Qt toolkit. Each top-level window of the window
-// manager is a frameless native widget at the window's screen rectangle that
+// manager is a frameless native window at the window's screen rectangle that
 // shows the image the window manager drew (caption and borders included), so the
 // desktop shows exactly what the headless backend composes. Input is queued as
 // raw backend input and handed to the window manager when it polls or waits.
@@ -100,8 +100,8 @@ Qt::CursorShape CursorFor(int idc) {
 
 RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
-class NativeWidget;
-class OverlayWidget;
+class DesktopWindow;
+class OverlayWindow;
 class TrayWindow;
 
 }  // namespace
@@ -110,7 +110,7 @@ struct DesktopBackend::Impl {
   QGuiApplication* app = nullptr;
   QElapsedTimer clock;
   std::deque<BackendInput> queue;
-  std::map<BackendWindowId, NativeWidget*> windows;
+  std::map<BackendWindowId, DesktopWindow*> windows;
   std::vector<BackendWindowId> stack;  // topmost first
   std::atomic<bool> woken{false};
   QAbstractEventDispatcher* dispatcher = nullptr;
@@ -121,9 +121,9 @@ struct DesktopBackend::Impl {
   XSelectionReader foreign;
   std::string clipError;
   std::map<unsigned, TrayWindow*> tray;
-  OverlayWidget* overlay = nullptr;
+  OverlayWindow* overlay = nullptr;
   BackendWindowId capture = 0;       // the top-level window of the window manager's capture
-  NativeWidget* grabbing = nullptr;  // the window we made hold the pointer for it
+  DesktopWindow* grabbing = nullptr;  // the window we made hold the pointer for it
   int cursorShape = 32512;
   QCursor customCursor;      // the program's own cursor, when cursorShape is -1
   // Activation: what the window manager last heard from us, what we asked the
@@ -151,15 +151,15 @@ struct DesktopBackend::Impl {
   void Failed(const std::string& error);
   void ApplyStacking();
   // Marks `w` transient for its owner on the desktop (or for none).
-  void Tie(NativeWidget* w);
+  void Tie(DesktopWindow* w);
   QCursor Cursor() const;
   BackendWindowId IdOf(const QWindow* w) const;
   // Asks the desktop to activate `w`; the activation that follows is not news.
-  void RequestActivation(NativeWidget* w);
+  void RequestActivation(DesktopWindow* w);
   // The native window `w` goes away or hides: when it had the activation, the
   // desktop gives it to its owner (or another frame of ours), so that the
   // keyboard stays with the program while the window manager picks its own.
-  void Leaving(NativeWidget* w);
+  void Leaving(DesktopWindow* w);
   // A pop-up of ours (a menu, a drop-down list) that has the window manager's
   // capture holds the pointer on the desktop, as a menu's capture does on the
   // platform: a click anywhere, on another program or the bare desktop, reaches
@@ -191,9 +191,9 @@ void PaintInto(QBackingStore& store, const QImage& image, const QRegion& region)
   store.flush(region);
 }
 
-class NativeWidget : public QWindow {
+class DesktopWindow : public QWindow {
  public:
-  NativeWidget(DesktopBackend::Impl* impl, BackendWindowId id, const BackendWindowInfo& info)
+  DesktopWindow(DesktopBackend::Impl* impl, BackendWindowId id, const BackendWindowInfo& info)
       : impl_(impl), id_(id), owner_(info.owner), rect_(info.rect), popup_(info.popup), pressed_(Qt::NoButton),
         store_(this) {
     setSurfaceType(QSurface::RasterSurface);
@@ -540,9 +540,9 @@ class NativeWidget : public QWindow {
 // Exclusive-or drawing on the desktop (the frames shown while sizing or docking):
 // a borderless window above all others, shaped to the drawn pixels, showing
 // them exclusive-or'ed with what our windows show below.
-class OverlayWidget : public QWindow {
+class OverlayWindow : public QWindow {
  public:
-  explicit OverlayWidget(DesktopBackend::Impl* impl) : impl_(impl), store_(this) {
+  explicit OverlayWindow(DesktopBackend::Impl* impl) : impl_(impl), store_(this) {
     setSurfaceType(QSurface::RasterSurface);
     setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
              Qt::WindowTransparentForInput);
@@ -835,7 +835,7 @@ BackendWindowId DesktopBackend::Impl::IdOf(const QWindow* w) const {
   return 0;
 }
 
-void DesktopBackend::Impl::RequestActivation(NativeWidget* w) {
+void DesktopBackend::Impl::RequestActivation(DesktopWindow* w) {
   std::erase(requestedActive, w->Id());
   requestedActive.push_back(w->Id());
   w->requestActivate();
@@ -849,7 +849,7 @@ void DesktopBackend::Impl::HoldPointerForPopup() {
   grabbing->setMouseGrabEnabled(true);
 }
 
-void DesktopBackend::Impl::Leaving(NativeWidget* w) {
+void DesktopBackend::Impl::Leaving(DesktopWindow* w) {
   if (grabbing == w) {
     w->setMouseGrabEnabled(false);
     grabbing = nullptr;
@@ -866,7 +866,7 @@ void DesktopBackend::Impl::Leaving(NativeWidget* w) {
   }
   if (!w->isActive()) return;
   lostOwnActive = true;
-  NativeWidget* next = nullptr;
+  DesktopWindow* next = nullptr;
   auto o = windows.find(w->Owner());
   if (o != windows.end() && o->second != w && o->second->isVisible() && !o->second->Popup()) next = o->second;
   for (auto it = stack.begin(); !next && it != stack.end(); ++it) {
@@ -1000,14 +1000,14 @@ void* DesktopBackend::NativeWindow(BackendWindowId id) const {
 
 void DesktopBackend::WindowCreate(BackendWindowId id, const BackendWindowInfo& info) {
   WindowDestroy(id);
-  auto* w = new NativeWidget(d_.get(), id, info);
+  auto* w = new DesktopWindow(d_.get(), id, info);
   d_->windows[id] = w;
   d_->stack.insert(d_->stack.begin(), id);
   d_->Tie(w);
   w->setCursor(d_->Cursor());
 }
 
-void DesktopBackend::Impl::Tie(NativeWidget* w) {
+void DesktopBackend::Impl::Tie(DesktopWindow* w) {
   auto o = windows.find(w->Owner());
   if (o == windows.end() || o->second == w) {
     w->setTransientParent(nullptr);
@@ -1028,7 +1028,7 @@ void DesktopBackend::WindowOwner(BackendWindowId id, BackendWindowId owner) {
 void DesktopBackend::WindowDestroy(BackendWindowId id) {
   auto it = d_->windows.find(id);
   if (it == d_->windows.end()) return;
-  NativeWidget* w = it->second;
+  DesktopWindow* w = it->second;
   d_->Leaving(w);
   d_->windows.erase(it);
   std::erase(d_->requestedActive, id);
@@ -1042,7 +1042,7 @@ void DesktopBackend::WindowDestroy(BackendWindowId id) {
 void DesktopBackend::WindowShow(BackendWindowId id, bool visible) {
   auto it = d_->windows.find(id);
   if (it == d_->windows.end()) return;
-  NativeWidget* w = it->second;
+  DesktopWindow* w = it->second;
   if (visible == w->isVisible()) return;
   if (!visible) {
     d_->Leaving(w);
@@ -1077,7 +1077,7 @@ void DesktopBackend::WindowMove(BackendWindowId id, const RECT& rect) {
 void DesktopBackend::WindowMinimize(BackendWindowId id, bool minimized) {
   auto it = d_->windows.find(id);
   if (it == d_->windows.end() || it->second->Minimized() == minimized) return;
-  NativeWidget* w = it->second;
+  DesktopWindow* w = it->second;
   if (minimized) d_->Leaving(w);
   w->SetMinimized(minimized);
   if (!minimized && w->isVisible() && !w->Popup()) d_->RequestActivation(w);
@@ -1131,7 +1131,7 @@ void DesktopBackend::Present(BackendWindowId id, const BackendImage& image, cons
 }
 
 void DesktopBackend::PresentOverlay(const BackendImage& image, const RECT&) {
-  if (!d_->overlay) d_->overlay = new OverlayWidget(d_.get());
+  if (!d_->overlay) d_->overlay = new OverlayWindow(d_.get());
   d_->overlay->Update(image);
 }
 
