@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QFont>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -25,6 +26,8 @@
 #include "platform/backend/desktop/desktop.h"
 #include "platform/backend/desktop/keymap.h"
 #include "platform/backend/desktop/tests/testsupport.h"
+#include "platform/backend/desktop/tests/trayhost.h"
+#include "platform/gdi/pictures.h"
 #include "platform/controls/stdwnd.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
@@ -49,6 +52,9 @@ class DisplayEnvironment : public ::testing::Environment {
 };
 [[maybe_unused]] auto* const kEnv = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
 
+// The message a notification icon of the tests reports its clicks with.
+constexpr UINT kTrayCallback = WM_APP + 1;
+
 struct Seen {
   UINT msg;
   WPARAM wp;
@@ -65,7 +71,7 @@ std::string& DroppedFile() {
 LRESULT RecordingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_IME_STARTCOMPOSITION || m == WM_IME_COMPOSITION || m == WM_IME_ENDCOMPOSITION || m == WM_CHAR ||
       m == WM_SYSCOMMAND || m == WM_DROPFILES || m == WM_CLIPBOARDUPDATE || m == WM_ACTIVATEAPP ||
-      m == WM_LBUTTONDOWN || m == WM_LBUTTONUP)
+      m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == kTrayCallback)
     Log().push_back({m, w, l});
   if (m == WM_DROPFILES) {  // the receiver frees the drop handle
     char path[512];
@@ -1083,6 +1089,73 @@ TEST_F(Desktop, PaintedPixelsReachTheDisplay) {
   DestroyWindow(cover);
   EXPECT_EQ(shows(620, 360, green), rgb(green));
   DestroyWindow(h);
+  Pump();
+}
+
+}  // namespace
+
+namespace {
+
+// The notification icon in a notification area on the display: the area
+// embeds it and shows its picture over the area's own background, resting the
+// pointer on it shows the tip, and a click reaches the window as the icon's
+// callback message (and puts the tip away).
+TEST_F(Desktop, TheNotificationIconDocksShowsItsTipAndReportsClicks) {
+  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  TrayHost area;
+  std::string why;
+  if (!area.Start(&why)) GTEST_SKIP() << why;
+  // 16 x 16 blue with its first column clear
+  TIconImage im;
+  im.Image.Width = im.Image.Height = 16;
+  im.Image.HasAlpha = true;
+  im.Image.Pixels.assign(256, 0xFF0000FFu);
+  im.Mask.assign(256, 0);
+  for (int y = 0; y < 16; ++y) im.Image.Pixels[std::size_t(y) * 16] = 0, im.Mask[std::size_t(y) * 16] = 1;
+  HICON icon = CreateIconFromImage(im, false);
+  ASSERT_TRUE(icon);
+  NOTIFYICONDATAA d;
+  d.hWnd = frame;
+  d.uID = 1;
+  d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  d.uCallbackMessage = kTrayCallback;
+  d.hIcon = icon;
+  std::strcpy(d.szTip, Utf8ToAnsi("章节").c_str());
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
+  ASSERT_TRUE(PumpUntil([&] { return area.Poll().size() == 1u; })) << "the icon never docked";
+
+  // the area places its first icon at (1004, 4), 24 x 24: the picture stands in its middle
+  EXPECT_TRUE(PumpUntil([] { return ScreenPixel(1016, 16) == 0x0000FFu; }));
+  EXPECT_EQ(ScreenPixel(1019, 8), 0x0000FFu);
+  EXPECT_EQ(ScreenPixel(1008, 16), 0xFFFFFFu) << "the clear column shows the area behind it";
+  EXPECT_EQ(ScreenPixel(1005, 5), 0xFFFFFFu);
+
+  const std::uint32_t tip = QGuiApplication::palette().color(QPalette::ToolTipBase).rgb() & 0xFFFFFFu;
+  // the tip waits for the pointer to rest: this waits by the clock, not by rounds
+  auto within = [](int ms, auto done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!PumpUntil(done) && std::chrono::steady_clock::now() < end) {
+    }
+    return done();
+  };
+  RunProcess({"xdotool", "mousemove", "1016", "16"}, nullptr, 3000, [] { Pump(); });
+  // the tip stands below and right of the pointer
+  EXPECT_TRUE(within(4000, [&] { return ScreenPixel(1020, 34) == tip; })) << "no tip";
+
+  Log().clear();
+  RunProcess({"xdotool", "click", "1"}, nullptr, 3000, [] { Pump(); });
+  std::vector<LPARAM> clicks;
+  within(3000, [&] {
+    clicks.clear();
+    for (const Seen& s : Log())
+      if (s.msg == kTrayCallback && s.wp == 1) clicks.push_back(s.lp);
+    return clicks.size() >= 2;
+  });
+  EXPECT_EQ(clicks, (std::vector<LPARAM>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_TRUE(within(3000, [&] { return ScreenPixel(1020, 34) != tip; })) << "the tip stayed after the click";
+
+  EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
+  DestroyIcon(icon);
   Pump();
 }
 
