@@ -5,6 +5,7 @@
 // raw backend input and handed to the window manager when it polls or waits.
 #include "platform/backend/desktop/desktop.h"
 #include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QBackingStore>
 #include <QBuffer>
 #include <QClipboard>
@@ -61,6 +62,13 @@ QImage ToQImage(const BackendImage& img, bool alpha) {
   return q;
 }
 
+xcb_atom_t Atom(xcb_connection_t* c, const std::string& name) {
+  auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.c_str()), nullptr);
+  const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+  free(r);
+  return a;
+}
+
 QImage TrayImage(const BackendImage& img) {
   QImage q = ToQImage(img, true);
   if (q.isNull()) {  // a plain square, so that the desktop has something to show
@@ -103,6 +111,7 @@ RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r
 class DesktopWindow;
 class OverlayWindow;
 class TrayWindow;
+class TrayWatch;
 
 }  // namespace
 
@@ -121,6 +130,7 @@ struct DesktopBackend::Impl {
   XSelectionReader foreign;
   std::string clipError;
   std::map<unsigned, TrayWindow*> tray;
+  std::unique_ptr<TrayWatch> trayWatch;  // made with the first icon
   OverlayWindow* overlay = nullptr;
   BackendWindowId capture = 0;       // the top-level window of the window manager's capture
   DesktopWindow* grabbing = nullptr;  // the window we made hold the pointer for it
@@ -623,25 +633,24 @@ class TrayWindow : public QWindow {
     Repaint();
   }
   void SetTip(const QString& tip) { tip_ = tip; }
-  // Asks the notification area owned by `area` to embed the icon.
+  // The area that embedded the icon went away.
+  void Undocked() { area_ = XCB_NONE; }
+  // Asks the notification area owned by `area` to embed the icon (once: an
+  // area announcing itself late is not asked again).
   void Dock(xcb_connection_t* c, xcb_window_t area) {
+    if (area == area_) return;
+    area_ = area;
     const xcb_window_t w = xcb_window_t(winId());
     // the area sizes its place for the icon from the window's minimum size
     setMinimumSize(QSize(22, 22));
-    auto atom = [c](const char* name) {
-      auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-      const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-      free(r);
-      return a;
-    };
-    const xcb_atom_t info = atom("_XEMBED_INFO");
+    const xcb_atom_t info = Atom(c, "_XEMBED_INFO");
     const std::uint32_t mapped[] = {0, 1};  // protocol version 0, mapped by the embedder
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, info, info, 32, 2, mapped);
     xcb_client_message_event_t ev{};
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;
     ev.window = area;
-    ev.type = atom("_NET_SYSTEM_TRAY_OPCODE");
+    ev.type = Atom(c, "_NET_SYSTEM_TRAY_OPCODE");
     ev.data.data32[0] = XCB_CURRENT_TIME;
     ev.data.data32[1] = 0;  // SYSTEM_TRAY_REQUEST_DOCK
     ev.data.data32[2] = w;
@@ -799,6 +808,7 @@ class TrayWindow : public QWindow {
 
   DesktopBackend::Impl* impl_;
   unsigned id_;
+  xcb_window_t area_ = XCB_NONE;  // the area asked last
   QImage icon_;
   QString tip_;
   QBackingStore store_;
@@ -806,7 +816,75 @@ class TrayWindow : public QWindow {
   std::unique_ptr<TipWindow> tipWindow_;
 };
 
+// The screen of the display the program shows on (the number after the dot).
+int DisplayScreen() {
+  int screen = 0;
+  if (const char* d = std::getenv("DISPLAY")) {
+    const char* colon = std::strrchr(d, ':');
+    const char* dot = colon ? std::strchr(colon, '.') : nullptr;
+    if (dot) screen = std::atoi(dot + 1);
+  }
+  return screen;
+}
+// The system-tray selection of that screen: its owner is the notification area.
+xcb_atom_t TraySelection(xcb_connection_t* c) { return Atom(c, "_NET_SYSTEM_TRAY_S" + std::to_string(DisplayScreen())); }
+// The window of the desktop's notification area (none when there is no area).
+xcb_window_t TrayArea(xcb_connection_t* c) {
+  const xcb_atom_t selection = TraySelection(c);
+  if (selection == XCB_ATOM_NONE) return XCB_NONE;
+  auto* o = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+  const xcb_window_t owner = o ? o->owner : xcb_window_t(XCB_NONE);
+  free(o);
+  return owner;
+}
+
+// Follows the notification area for the icons: an area that comes (a panel
+// started again) is asked to embed them; one that goes leaves them on the bare
+// screen, where they are taken out of sight until the next one comes.
+class TrayWatch : public QAbstractNativeEventFilter {
+ public:
+  TrayWatch(DesktopBackend::Impl* impl, xcb_connection_t* c)
+      : impl_(impl), c_(c), selection_(TraySelection(c)), manager_(Atom(c, "MANAGER")) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < DisplayScreen() && it.rem; ++i) xcb_screen_next(&it);
+    root_ = it.data->root;
+    // an area announces itself to the root window's structure listeners
+    auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root_), nullptr);
+    const std::uint32_t mask = (a ? a->your_event_mask : 0) | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    free(a);
+    xcb_change_window_attributes(c, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
+
+ private:
+  DesktopBackend::Impl* impl_;
+  xcb_connection_t* c_;
+  xcb_atom_t selection_, manager_;
+  xcb_window_t root_ = XCB_NONE;
+};
 }  // namespace
+
+bool TrayWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (type != "xcb_generic_event_t") return false;
+  auto* e = static_cast<xcb_generic_event_t*>(message);
+  const int kind = e->response_type & 0x7F;
+  if (kind == XCB_CLIENT_MESSAGE) {
+    auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+    if (m->type == manager_ && m->data.data32[1] == selection_)
+      for (auto& [id, t] : impl_->tray) t->Dock(c_, m->data.data32[2]);
+  } else if (kind == XCB_REPARENT_NOTIFY) {
+    auto* r = reinterpret_cast<xcb_reparent_notify_event_t*>(e);
+    if (r->parent == root_)
+      for (auto& [id, t] : impl_->tray)
+        if (xcb_window_t(t->winId()) == r->window) {
+          t->Undocked();
+          xcb_unmap_window(c_, r->window);
+          xcb_flush(c_);
+        }
+  }
+  return false;  // the toolkit hears of them too
+}
 
 void DesktopBackend::Impl::FlushClipboard() {
   if (!clipPending) return;
@@ -1383,32 +1461,15 @@ std::string DesktopBackend::ClipboardError() { return d_->clipError; }
 
 void DesktopBackend::SetClipboardStallLimit(int ms) { d_->foreign.SetStallLimit(ms); }
 
-namespace {
-// The window of the desktop's notification area: the owner of the system-tray
-// selection of the display's screen (none when there is no area).
-xcb_window_t TrayArea(xcb_connection_t* c) {
-  int screen = 0;
-  if (const char* d = std::getenv("DISPLAY")) {
-    const char* colon = std::strrchr(d, ':');
-    const char* dot = colon ? std::strchr(colon, '.') : nullptr;
-    if (dot) screen = std::atoi(dot + 1);
-  }
-  const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
-  auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.c_str()), nullptr);
-  if (!a) return XCB_NONE;
-  auto* o = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a->atom), nullptr);
-  const xcb_window_t owner = o ? o->owner : xcb_window_t(XCB_NONE);
-  free(o);
-  free(a);
-  return owner;
-}
-}  // namespace
-
 bool DesktopBackend::TrayAdd(unsigned id, const std::string& tip, const BackendImage& icon) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (d_->tray.count(id) || !x11) return false;
   const xcb_window_t area = TrayArea(x11->connection());
   if (area == XCB_NONE) return false;
+  if (!d_->trayWatch) {
+    d_->trayWatch = std::make_unique<TrayWatch>(d_.get(), x11->connection());
+    d_->app->installNativeEventFilter(d_->trayWatch.get());
+  }
   auto* t = new TrayWindow(d_.get(), id);
   t->SetIcon(TrayImage(icon));
   t->SetTip(QString::fromStdString(tip));

@@ -17,9 +17,11 @@
 #include <QTimer>
 #include <QRasterWindow>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1102,9 +1104,16 @@ namespace {
 // callback message (and puts the tip away).
 TEST_F(Desktop, TheNotificationIconDocksShowsItsTipAndReportsClicks) {
   if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-  TrayHost area;
+  // waits by the clock, not by rounds of the loop: the tip waits for the pointer to rest
+  auto within = [](int ms, auto done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!PumpUntil(done) && std::chrono::steady_clock::now() < end) {
+    }
+    return done();
+  };
+  auto area = std::make_unique<TrayHost>();
   std::string why;
-  if (!area.Start(&why)) GTEST_SKIP() << why;
+  if (!area->Start(&why)) GTEST_SKIP() << why;
   // 16 x 16 blue with its first column clear
   TIconImage im;
   im.Image.Width = im.Image.Height = 16;
@@ -1122,22 +1131,15 @@ TEST_F(Desktop, TheNotificationIconDocksShowsItsTipAndReportsClicks) {
   d.hIcon = icon;
   std::strcpy(d.szTip, Utf8ToAnsi("章节").c_str());
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
-  ASSERT_TRUE(PumpUntil([&] { return area.Poll().size() == 1u; })) << "the icon never docked";
+  ASSERT_TRUE(within(3000, [&] { return area->Poll().size() == 1u; })) << "the icon never docked " << area->Poll().size();
 
   // the area places its first icon at (1004, 4), 24 x 24: the picture stands in its middle
-  EXPECT_TRUE(PumpUntil([] { return ScreenPixel(1016, 16) == 0x0000FFu; }));
+  EXPECT_TRUE(within(3000, [] { return ScreenPixel(1016, 16) == 0x0000FFu; }));
   EXPECT_EQ(ScreenPixel(1019, 8), 0x0000FFu);
   EXPECT_EQ(ScreenPixel(1008, 16), 0xFFFFFFu) << "the clear column shows the area behind it";
   EXPECT_EQ(ScreenPixel(1005, 5), 0xFFFFFFu);
 
   const std::uint32_t tip = QGuiApplication::palette().color(QPalette::ToolTipBase).rgb() & 0xFFFFFFu;
-  // the tip waits for the pointer to rest: this waits by the clock, not by rounds
-  auto within = [](int ms, auto done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!PumpUntil(done) && std::chrono::steady_clock::now() < end) {
-    }
-    return done();
-  };
   RunProcess({"xdotool", "mousemove", "1016", "16"}, nullptr, 3000, [] { Pump(); });
   // the tip stands below and right of the pointer
   EXPECT_TRUE(within(4000, [&] { return ScreenPixel(1020, 34) == tip; })) << "no tip";
@@ -1153,6 +1155,24 @@ TEST_F(Desktop, TheNotificationIconDocksShowsItsTipAndReportsClicks) {
   });
   EXPECT_EQ(clicks, (std::vector<LPARAM>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
   EXPECT_TRUE(within(3000, [&] { return ScreenPixel(1020, 34) != tip; })) << "the tip stayed after the click";
+
+
+  // the area goes (a panel ending): the icon leaves the screen; a new area gets it
+  const xcb_window_t iconWindow = area->Poll()[0];
+  auto viewable = [iconWindow] {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, iconWindow), nullptr);
+    const bool v = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(a);
+    return v;
+  };
+  area.reset();
+  EXPECT_TRUE(within(3000, [&] { return !viewable(); })) << "the icon stayed on the bare screen";
+  EXPECT_NE(ScreenPixel(1016, 16), 0x0000FFu);
+  area = std::make_unique<TrayHost>();
+  ASSERT_TRUE(area->Start(&why)) << why;
+  EXPECT_TRUE(within(3000, [&] { return area->Poll().size() == 1u; })) << "the new area never got the icon";
+  EXPECT_TRUE(within(3000, [] { return ScreenPixel(1016, 16) == 0x0000FFu; }));
 
   EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
   DestroyIcon(icon);

@@ -80,6 +80,8 @@ class TrayHost {
   }
   void Dock(xcb_window_t icon) {
     const int x = 4 + 28 * int(icons_.size());
+    // as areas do, so that the icon outlives the area's going away
+    xcb_change_save_set(c_, XCB_SET_MODE_INSERT, icon);
     xcb_reparent_window(c_, icon, window_, int16_t(x), 4);
     const uint32_t size[] = {24, 24};
     xcb_configure_window(c_, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
