@@ -149,3 +149,9 @@ class IBackend {
 // into their images, time is the process clock and no input arrives.
 IBackend* GetBackend();
 void SetBackend(IBackend* backend);
+
+// The image the window manager holds now for top-level window `id` (no pixels
+// when it has none). A backend that must show pixels again (the desktop
+// exposing a window) reads them here instead of keeping a copy of its own; the
+// pixels stay valid until the window manager next runs.
+BackendImage BackendWindowImage(BackendWindowId id);

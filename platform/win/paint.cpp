@@ -716,6 +716,18 @@ const TopSurface* OverlaySurface() { return P().overlay.s.pixels ? &P().overlay 
 
 using namespace pvwin;
 
+BackendImage BackendWindowImage(BackendWindowId id) {
+  BackendImage img;
+  Wnd* w = W(reinterpret_cast<HWND>(id));
+  if (!w || !w->surface || !w->surface->s.pixels) return img;
+  const Surface& s = w->surface->s;
+  img.pixels = s.pixels;
+  img.width = s.width;
+  img.height = s.height;
+  img.stride = s.width;
+  return img;
+}
+
 HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
   Wnd* w = W(h);
   if (!w || !ps) return nullptr;

@@ -1,11 +1,12 @@
 // The desktop backend on the Qt toolkit. Each top-level window of the window
-// manager is a frameless native widget at the window's screen rectangle that
+// manager is a frameless native window at the window's screen rectangle that
 // shows the image the window manager drew (caption and borders included), so the
 // desktop shows exactly what the headless backend composes. Input is queued as
 // raw backend input and handed to the window manager when it polls or waits.
 #include "platform/backend/desktop/desktop.h"
 #include <QAbstractEventDispatcher>
-#include <QApplication>
+#include <QAbstractNativeEventFilter>
+#include <QBackingStore>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
@@ -16,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -23,21 +26,23 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegion>
 #include <QScreen>
-#include <QSystemTrayIcon>
+#include <QSurfaceFormat>
 #include <QTimer>
 #include <xcb/xcb.h>
 #include <QUrl>
 #include <QWheelEvent>
-#include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -57,14 +62,23 @@ QImage ToQImage(const BackendImage& img, bool alpha) {
   return q;
 }
 
-QIcon ToIcon(const BackendImage& img) {
+xcb_atom_t Atom(xcb_connection_t* c, const std::string& name) {
+  auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.c_str()), nullptr);
+  const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+  free(r);
+  return a;
+}
+
+QImage TrayImage(const BackendImage& img) {
   QImage q = ToQImage(img, true);
   if (q.isNull()) {  // a plain square, so that the desktop has something to show
     q = QImage(16, 16, QImage::Format_ARGB32);
     q.fill(QColor(0, 0, 128));
   }
-  return QIcon(QPixmap::fromImage(q));
+  return q;
 }
+
+QIcon ToIcon(const BackendImage& img) { return QIcon(QPixmap::fromImage(TrayImage(img))); }
 
 bool IsPrintable(const QString& s) {
   if (s.isEmpty()) return false;
@@ -94,16 +108,18 @@ Qt::CursorShape CursorFor(int idc) {
 
 RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
-class NativeWidget;
-class OverlayWidget;
+class DesktopWindow;
+class OverlayWindow;
+class TrayWindow;
+class TrayWatch;
 
 }  // namespace
 
 struct DesktopBackend::Impl {
-  QApplication* app = nullptr;
+  QGuiApplication* app = nullptr;
   QElapsedTimer clock;
   std::deque<BackendInput> queue;
-  std::map<BackendWindowId, NativeWidget*> windows;
+  std::map<BackendWindowId, DesktopWindow*> windows;
   std::vector<BackendWindowId> stack;  // topmost first
   std::atomic<bool> woken{false};
   QAbstractEventDispatcher* dispatcher = nullptr;
@@ -113,16 +129,19 @@ struct DesktopBackend::Impl {
   // bounded waits; the toolkit serves ours.
   XSelectionReader foreign;
   std::string clipError;
-  std::map<unsigned, QSystemTrayIcon*> tray;
-  OverlayWidget* overlay = nullptr;
+  std::map<unsigned, TrayWindow*> tray;
+  std::unique_ptr<TrayWatch> trayWatch;  // made with the first icon
+  OverlayWindow* overlay = nullptr;
   BackendWindowId capture = 0;       // the top-level window of the window manager's capture
-  NativeWidget* grabbing = nullptr;  // the window we made hold the pointer for it
+  DesktopWindow* grabbing = nullptr;  // the window we made hold the pointer for it
   int cursorShape = 32512;
   QCursor customCursor;      // the program's own cursor, when cursorShape is -1
   // Activation: what the window manager last heard from us, what we asked the
-  // desktop for ourselves, and whether our active window went by our own doing.
+  // desktop for ourselves (oldest first: the desktop may honour an earlier
+  // request after a later one was made), and whether our active window went by
+  // our own doing.
   BackendWindowId reportedActive = 0;
-  BackendWindowId requestedActive = 0;
+  std::vector<BackendWindowId> requestedActive;
   bool lostOwnActive = false;
 
   void Push(BackendInput in) { queue.push_back(std::move(in)); }
@@ -142,15 +161,15 @@ struct DesktopBackend::Impl {
   void Failed(const std::string& error);
   void ApplyStacking();
   // Marks `w` transient for its owner on the desktop (or for none).
-  void Tie(NativeWidget* w);
+  void Tie(DesktopWindow* w);
   QCursor Cursor() const;
-  BackendWindowId IdOf(const QWidget* w) const;
+  BackendWindowId IdOf(const QWindow* w) const;
   // Asks the desktop to activate `w`; the activation that follows is not news.
-  void RequestActivation(NativeWidget* w);
+  void RequestActivation(DesktopWindow* w);
   // The native window `w` goes away or hides: when it had the activation, the
   // desktop gives it to its owner (or another frame of ours), so that the
   // keyboard stays with the program while the window manager picks its own.
-  void Leaving(NativeWidget* w);
+  void Leaving(DesktopWindow* w);
   // A pop-up of ours (a menu, a drop-down list) that has the window manager's
   // capture holds the pointer on the desktop, as a menu's capture does on the
   // platform: a click anywhere, on another program or the bare desktop, reaches
@@ -165,20 +184,36 @@ struct DesktopBackend::Impl {
 
 namespace {
 
-class NativeWidget : public QWidget {
+// Paints `image` into `store` over `region` (window coordinates) and shows it:
+// what the image does not cover is white until the window manager draws it.
+void PaintInto(QBackingStore& store, const QImage& image, const QRegion& region) {
+  store.beginPaint(region);
+  {
+    QPainter p(store.paintDevice());
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : region) {
+      const QRect have = r & image.rect();
+      if (have != r) p.fillRect(r, Qt::white);
+      if (!have.isEmpty()) p.drawImage(have, image, have);
+    }
+  }
+  store.endPaint();
+  store.flush(region);
+}
+
+class DesktopWindow : public QWindow {
  public:
-  NativeWidget(DesktopBackend::Impl* impl, BackendWindowId id, const BackendWindowInfo& info)
-      : QWidget(nullptr, Flags(info)), impl_(impl), id_(id), owner_(info.owner), rect_(info.rect), popup_(info.popup), pressed_(Qt::NoButton) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_InputMethodEnabled, !popup_);
-    setAttribute(Qt::WA_ShowWithoutActivating, popup_);
-    if (popup_) setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setFocusPolicy(popup_ ? Qt::NoFocus : Qt::StrongFocus);
-    setMouseTracking(true);
-    setAcceptDrops(!popup_);
-    setWindowTitle(QString::fromStdString(info.title));
+  DesktopWindow(DesktopBackend::Impl* impl, BackendWindowId id, const BackendWindowInfo& info)
+      : impl_(impl), id_(id), owner_(info.owner), rect_(info.rect), popup_(info.popup), pressed_(Qt::NoButton),
+        store_(this) {
+    setSurfaceType(QSurface::RasterSurface);
+    setFlags(Flags(info));
+    // a pop-up appears without taking the activation from the frame
+    if (popup_) setProperty("_q_showWithoutActivating", true);
+    setTitle(QString::fromStdString(info.title));
     Place(info.rect);
+    // said when the desktop changes the state and when the state is set here
+    QObject::connect(this, &QWindow::windowStateChanged, [this] { StateChanged(); });
   }
 
   static Qt::WindowFlags Flags(const BackendWindowInfo& info) {
@@ -195,10 +230,10 @@ class NativeWidget : public QWidget {
   void SetOwner(BackendWindowId owner) {
     owner_ = owner;
     if (popup_ || isVisible()) return;
-    const Qt::WindowFlags type = windowFlags() & Qt::WindowType_Mask;
+    const Qt::WindowFlags type = flags() & Qt::WindowType_Mask;
     if (type == Qt::Tool) return;
     const Qt::WindowType want = owner ? Qt::Dialog : Qt::Window;
-    if (type != want) setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | want);
+    if (type != want) setFlags((flags() & ~Qt::WindowType_Mask) | want);
   }
 
   void Place(const RECT& r) {
@@ -223,67 +258,101 @@ class NativeWidget : public QWidget {
   BackendWindowId Id() const { return id_; }
   BackendWindowId Owner() const { return owner_; }
 
+  // The window manager's image changed inside `damage`: those pixels go to the
+  // desktop now. The toolkit's backing store is the only copy the desktop
+  // side keeps; it is filled from the window manager's own pixels.
   void Present(const BackendImage& img, const RECT& damage) {
     if (!img.pixels || img.width <= 0 || img.height <= 0) return;
-    QImage::Format fmt = perPixel_ ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    QRect dirty;
-    if (image_.width() != img.width || image_.height() != img.height) {
-      image_ = ToQImage(img, perPixel_);
-      dirty = rect();
-    } else {
-      if (image_.format() != fmt) image_.reinterpretAsFormat(fmt);
-      int x1 = std::max<int>(0, damage.left), x2 = std::min<int>(img.width, damage.right);
-      int y1 = std::max<int>(0, damage.top), y2 = std::min<int>(img.height, damage.bottom);
-      if (x1 >= x2 || y1 >= y2) return;
-      for (int y = y1; y < y2; ++y)
-        std::copy(img.pixels + std::size_t(y) * img.stride + x1, img.pixels + std::size_t(y) * img.stride + x2,
-                  reinterpret_cast<std::uint32_t*>(image_.scanLine(y)) + x1);
-      dirty = QRect(x1, y1, x2 - x1, y2 - y1);
+    if (shown_.width() != img.width || shown_.height() != img.height) {
+      shown_ = QSize(img.width, img.height);
+      Repaint(QRect(QPoint(), size()));
+      return;
     }
-    update(dirty);
+    int x1 = std::max<int>(0, damage.left), x2 = std::min<int>(img.width, damage.right);
+    int y1 = std::max<int>(0, damage.top), y2 = std::min<int>(img.height, damage.bottom);
+    if (x1 >= x2 || y1 >= y2) return;
+    Repaint(QRect(x1, y1, x2 - x1, y2 - y1));
   }
-  const QImage& Image() const { return image_; }
+  // The window manager's image of this window (no copy: it wraps the window
+  // manager's pixels, valid until it next runs).
+  QImage Image() const {
+    const BackendImage img = BackendWindowImage(id_);
+    if (!img.pixels || img.width <= 0 || img.height <= 0) return QImage();
+    return QImage(reinterpret_cast<const uchar*>(img.pixels), img.width, img.height, qsizetype(img.stride) * 4,
+                  perPixel_ ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  }
 
+  // Pixels with their own alpha need a native window with an alpha channel,
+  // which the desktop gives to windows made after this is said.
   void SetPerPixel(bool perPixel) {
     if (perPixel == perPixel_) return;
     perPixel_ = perPixel;
-    setAttribute(Qt::WA_TranslucentBackground, perPixel);
-    if (!image_.isNull()) image_.reinterpretAsFormat(perPixel ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    update();
+    QSurfaceFormat f = format();
+    f.setAlphaBufferSize(perPixel ? 8 : -1);
+    setFormat(f);
+    Repaint(QRect(QPoint(), size()));
   }
+  bool PerPixel() const { return perPixel_; }
 
   void SetImeCaret(const RECT& caret) {
     imeCaret_ = caret;
-    if (QGuiApplication::focusWindow() == windowHandle())
+    if (QGuiApplication::focusWindow() == this)
       QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
   }
   void SetImeFont(const QFont& font) {
     imeFont_ = font;
-    if (QGuiApplication::focusWindow() == windowHandle()) QGuiApplication::inputMethod()->update(Qt::ImFont);
+    if (QGuiApplication::focusWindow() == this) QGuiApplication::inputMethod()->update(Qt::ImFont);
+  }
+  // What the input method asks of the window (its answers as a focus object).
+  QVariant InputMethodQuery(Qt::InputMethodQuery q) const {
+    switch (q) {
+      case Qt::ImEnabled: return !popup_;
+      case Qt::ImCursorRectangle:
+      case Qt::ImAnchorRectangle:
+        return QRect(imeCaret_.left - rect_.left, imeCaret_.top - rect_.top,
+                     std::max<int>(1, imeCaret_.right - imeCaret_.left),
+                     std::max<int>(1, imeCaret_.bottom - imeCaret_.top));
+      case Qt::ImFont: return imeFont_;
+      case Qt::ImHints: return int(Qt::ImhNone);
+      case Qt::ImSurroundingText: return QString();
+      case Qt::ImCursorPosition: case Qt::ImAnchorPosition: return 0;
+      default: return QVariant();
+    }
   }
 
  protected:
   bool event(QEvent* e) override {
-    // Tab and Backtab belong to the window manager, not to the toolkit's focus chain
-    if (e->type() == QEvent::KeyPress) {
-      keyPressEvent(static_cast<QKeyEvent*>(e));
-      return true;
+    switch (e->type()) {
+      // Tab and Backtab belong to the window manager, not to the toolkit's focus chain
+      case QEvent::KeyPress: keyPressEvent(static_cast<QKeyEvent*>(e)); return true;
+      case QEvent::ShortcutOverride: e->accept(); return true;
+      case QEvent::InputMethod: InputMethodEvent(static_cast<QInputMethodEvent*>(e)); return true;
+      case QEvent::InputMethodQuery: {
+        auto* q = static_cast<QInputMethodQueryEvent*>(e);
+        for (unsigned bit = 1; bit; bit <<= 1)
+          if (q->queries() & bit) q->setValue(Qt::InputMethodQuery(bit), InputMethodQuery(Qt::InputMethodQuery(bit)));
+        q->accept();
+        return true;
+      }
+      case QEvent::Leave: Left(); break;
+      case QEvent::DragEnter: {
+        auto* d = static_cast<QDragEnterEvent*>(e);
+        if (!popup_ && HasFiles(d->mimeData())) d->acceptProposedAction();
+        return true;
+      }
+      case QEvent::DragMove: {
+        auto* d = static_cast<QDragMoveEvent*>(e);
+        if (!popup_ && HasFiles(d->mimeData())) d->acceptProposedAction();
+        return true;
+      }
+      case QEvent::Drop: Dropped(static_cast<QDropEvent*>(e)); return true;
+      default: break;
     }
-    if (e->type() == QEvent::ShortcutOverride) {
-      e->accept();
-      return true;
-    }
-    return QWidget::event(e);
+    return QWindow::event(e);
   }
 
-  void paintEvent(QPaintEvent* e) override {
-    QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    if (image_.isNull()) {
-      p.fillRect(e->rect(), Qt::white);
-      return;
-    }
-    p.drawImage(e->rect(), image_, e->rect());
+  void exposeEvent(QExposeEvent*) override {
+    if (isExposed()) Repaint(QRect(QPoint(), size()));
   }
 
   void Mouse(BackendInput::Kind kind, const QPointF& local, Qt::MouseButton b) {
@@ -303,11 +372,12 @@ class NativeWidget : public QWidget {
   // The desktop's window manager sized or moved the window (a user dragging
   // its edge): the window manager hears it and lays the window out again.
   void resizeEvent(QResizeEvent* e) override {
-    QWidget::resizeEvent(e);
+    QWindow::resizeEvent(e);
     ReportPlace();
+    if (isExposed()) Repaint(QRect(QPoint(), size()));
   }
   void moveEvent(QMoveEvent* e) override {
-    QWidget::moveEvent(e);
+    QWindow::moveEvent(e);
     ReportPlace();
   }
   void ReportPlace() {
@@ -324,25 +394,21 @@ class NativeWidget : public QWidget {
     in.height = g.height();
     impl_->Push(std::move(in));
   }
-  void changeEvent(QEvent* e) override {
-    if (e->type() == QEvent::ActivationChange) impl_->CheckActivation();
-    if (e->type() == QEvent::WindowStateChange && isVisible() && !popup_) {
-      // the desktop minimised the window or brought it back; the window manager decides
-      const bool now = (windowState() & Qt::WindowMinimized) != 0;
-      if (now != minimized_) {
-        BackendInput in;
-        in.kind = now ? BackendInput::Minimize : BackendInput::Restore;
-        in.window = id_;
-        impl_->Push(std::move(in));
-      }
-    }
-    QWidget::changeEvent(e);
+  // the desktop minimised the window or brought it back; the window manager decides
+  void StateChanged() {
+    if (!isVisible() || popup_) return;
+    const bool now = (windowStates() & Qt::WindowMinimized) != 0;
+    if (now == minimized_) return;
+    BackendInput in;
+    in.kind = now ? BackendInput::Minimize : BackendInput::Restore;
+    in.window = id_;
+    impl_->Push(std::move(in));
   }
 
   void mousePressEvent(QMouseEvent* e) override {
     // a click gives a frame the keyboard, as a desktop with click-to-focus would;
     // the window manager activates it from the click itself
-    if (!popup_ && !isActiveWindow()) impl_->RequestActivation(this);
+    if (!popup_ && !isActive()) impl_->RequestActivation(this);
     pressed_ |= e->button();
     Mouse(BackendInput::MouseMove, e->position(), Qt::NoButton);
     Mouse(BackendInput::ButtonDown, e->position(), e->button());
@@ -358,7 +424,7 @@ class NativeWidget : public QWidget {
     Mouse(BackendInput::ButtonUp, e->position(), e->button());
   }
   void mouseMoveEvent(QMouseEvent* e) override { Mouse(BackendInput::MouseMove, e->position(), Qt::NoButton); }
-  void leaveEvent(QEvent*) override {
+  void Left() {
     // where the pointer went: over no window of ours the window manager sends the leave
     QPoint p = QCursor::pos();
     BackendInput in;
@@ -399,7 +465,6 @@ class NativeWidget : public QWidget {
     if (e->isAutoRepeat()) return;  // held keys repeat as presses
     Key(e, false);
   }
-  bool focusNextPrevChild(bool) override { return false; }
 
   // files dropped from the desktop; the window manager finds the window that accepts them
   static bool HasFiles(const QMimeData* md) {
@@ -408,11 +473,8 @@ class NativeWidget : public QWidget {
       if (u.isLocalFile()) return true;
     return false;
   }
-  void dragEnterEvent(QDragEnterEvent* e) override {
-    if (HasFiles(e->mimeData())) e->acceptProposedAction();
-  }
-  void dropEvent(QDropEvent* e) override {
-    if (!HasFiles(e->mimeData())) return;
+  void Dropped(QDropEvent* e) {
+    if (popup_ || !HasFiles(e->mimeData())) return;
     BackendInput in;
     in.kind = BackendInput::DropFiles;
     in.x = rect_.left + int(e->position().x());
@@ -431,7 +493,8 @@ class NativeWidget : public QWidget {
     impl_->Push(std::move(in));
   }
 
-  void inputMethodEvent(QInputMethodEvent* e) override {
+  void InputMethodEvent(QInputMethodEvent* e) {
+    if (popup_) return;
     QString commit = e->commitString(), pre = e->preeditString();
     if (!commit.isEmpty()) {
       BackendInput in;
@@ -454,23 +517,21 @@ class NativeWidget : public QWidget {
     }
     e->accept();
   }
-  QVariant inputMethodQuery(Qt::InputMethodQuery q) const override {
-    switch (q) {
-      case Qt::ImEnabled: return !popup_;
-      case Qt::ImCursorRectangle:
-      case Qt::ImAnchorRectangle:
-        return QRect(imeCaret_.left - rect_.left, imeCaret_.top - rect_.top,
-                     std::max<int>(1, imeCaret_.right - imeCaret_.left),
-                     std::max<int>(1, imeCaret_.bottom - imeCaret_.top));
-      case Qt::ImFont: return imeFont_;
-      case Qt::ImHints: return int(Qt::ImhNone);
-      case Qt::ImSurroundingText: return QString();
-      case Qt::ImCursorPosition: case Qt::ImAnchorPosition: return 0;
-      default: return QWidget::inputMethodQuery(q);
-    }
-  }
 
  private:
+  // Brings `region` of the window up to date on the desktop from the window
+  // manager's image (only while the desktop shows the window).
+  void Repaint(const QRegion& region) {
+    if (!isExposed() || region.isEmpty()) return;
+    const QSize sz = size();
+    QRegion r = region;
+    if (store_.size() != sz) {
+      store_.resize(sz);
+      r = QRect(QPoint(), sz);
+    }
+    PaintInto(store_, Image(), r & QRect(QPoint(), sz));
+  }
+
   DesktopBackend::Impl* impl_;
   BackendWindowId id_;
   BackendWindowId owner_;
@@ -482,21 +543,20 @@ class NativeWidget : public QWidget {
   bool composing_ = false;
   bool minimized_ = false;  // as the window manager has it
   RECT imeCaret_;
-  QImage image_;
+  QSize shown_;  // the size of the image last presented
+  QBackingStore store_;
 };
 
 // Exclusive-or drawing on the desktop (the frames shown while sizing or docking):
 // a borderless window above all others, shaped to the drawn pixels, showing
 // them exclusive-or'ed with what our windows show below.
-class OverlayWidget : public QWidget {
+class OverlayWindow : public QWindow {
  public:
-  explicit OverlayWidget(DesktopBackend::Impl* impl)
-      : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                             Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
-        impl_(impl) {
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+  explicit OverlayWindow(DesktopBackend::Impl* impl) : impl_(impl), store_(this) {
+    setSurfaceType(QSurface::RasterSurface);
+    setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+             Qt::WindowTransparentForInput);
+    setProperty("_q_showWithoutActivating", true);
   }
   void Update(const BackendImage& img) {
     mask_ = ToQImage(img, false);
@@ -521,14 +581,14 @@ class OverlayWidget : public QWidget {
     setMask(region);
     show();
     raise();
-    update();
+    Repaint();
   }
-
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    QPainter p(this);
-    QRect r = e->rect() & mask_.rect();
+  // Paints again what lies under the drawn pixels (the windows below changed).
+  void Repaint() {
+    if (!isExposed() || !isVisible()) return;
+    const QRect r = QRect(QPoint(), size()) & mask_.rect() & mask().boundingRect();
     if (r.isEmpty()) return;
+    if (store_.size() != size()) store_.resize(size());
     QImage out(r.size(), QImage::Format_RGB32);
     for (int y = 0; y < r.height(); ++y) {
       const std::uint32_t* m = reinterpret_cast<const std::uint32_t*>(mask_.constScanLine(r.top() + y)) + r.left();
@@ -536,15 +596,295 @@ class OverlayWidget : public QWidget {
       for (int x = 0; x < r.width(); ++x)
         o[x] = (impl_->WindowPixelAt(r.left() + x, r.top() + y) ^ m[x]) | 0xFF000000u;
     }
-    p.drawImage(r.topLeft(), out);
+    store_.beginPaint(r);
+    {
+      QPainter p(store_.paintDevice());
+      p.drawImage(r.topLeft(), out);
+    }
+    store_.endPaint();
+    store_.flush(r);
   }
+
+ protected:
+  void exposeEvent(QExposeEvent*) override { Repaint(); }
 
  private:
   DesktopBackend::Impl* impl_;
   QImage mask_;
+  QBackingStore store_;
 };
 
+// The program's icon in the desktop's notification area, by the system-tray
+// protocol of X: a window that asks the area's owner to embed it and is
+// mapped by the area, never by us. Clicks become activations as the toolkit's
+// tray icons report them, and hovering shows the tip.
+class TrayWindow : public QWindow {
+ public:
+  TrayWindow(DesktopBackend::Impl* impl, unsigned id) : impl_(impl), id_(id), store_(this) {
+    setSurfaceType(QSurface::RasterSurface);
+    setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    resize(22, 22);  // the common size; the area sizes it as it likes
+    tipTimer_.setSingleShot(true);
+    QObject::connect(&tipTimer_, &QTimer::timeout, [this] { ShowTip(); });
+  }
+  ~TrayWindow() override { HideTip(); }
+  void SetIcon(const QImage& icon) {
+    icon_ = icon;
+    Repaint();
+  }
+  void SetTip(const QString& tip) { tip_ = tip; }
+  // The area that embedded the icon went away.
+  void Undocked() { area_ = XCB_NONE; }
+  // Asks the notification area owned by `area` to embed the icon (once: an
+  // area announcing itself late is not asked again).
+  void Dock(xcb_connection_t* c, xcb_window_t area) {
+    if (area == area_) return;
+    area_ = area;
+    const xcb_window_t w = xcb_window_t(winId());
+    // the area sizes its place for the icon from the window's minimum size
+    setMinimumSize(QSize(22, 22));
+    const xcb_atom_t info = Atom(c, "_XEMBED_INFO");
+    const std::uint32_t mapped[] = {0, 1};  // protocol version 0, mapped by the embedder
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, info, info, 32, 2, mapped);
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = area;
+    ev.type = Atom(c, "_NET_SYSTEM_TRAY_OPCODE");
+    ev.data.data32[0] = XCB_CURRENT_TIME;
+    ev.data.data32[1] = 0;  // SYSTEM_TRAY_REQUEST_DOCK
+    ev.data.data32[2] = w;
+    xcb_send_event(c, 0, area, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+  }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Enter) tipTimer_.start(700);
+    if (e->type() == QEvent::Leave) {
+      tipTimer_.stop();
+      HideTip();
+    }
+    return QWindow::event(e);
+  }
+  void exposeEvent(QExposeEvent*) override { Repaint(); }
+  void resizeEvent(QResizeEvent*) override { Repaint(); }
+  void mousePressEvent(QMouseEvent* e) override {
+    tipTimer_.stop();
+    HideTip();
+    if (e->button() == Qt::LeftButton) Activated(kTrayTrigger);
+    else if (e->button() == Qt::RightButton) Activated(kTrayContext);
+    else if (e->button() == Qt::MiddleButton) Activated(kTrayMiddleClick);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) Activated(kTrayDoubleClick);
+  }
+
+ private:
+  void Activated(int reason) {
+    for (unsigned msg : TrayMouseMessages(reason)) {
+      BackendInput in;
+      in.kind = BackendInput::TrayMouse;
+      in.trayId = id_;
+      in.mouseMessage = msg;
+      const QPoint at = QCursor::pos();
+      in.x = at.x();
+      in.y = at.y();
+      impl_->Push(std::move(in));
+    }
+  }
+  // The icon, centred and never enlarged, over what the area shows behind it.
+  void Repaint() {
+    if (!isExposed()) return;
+    const QRect all(QPoint(), size());
+    if (store_.size() != all.size()) store_.resize(all.size());
+    QImage back = Background(all.size());
+    store_.beginPaint(all);
+    {
+      QPainter p(store_.paintDevice());
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      if (back.isNull()) p.fillRect(all, Qt::transparent);
+      else p.drawImage(0, 0, back);
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      if (!icon_.isNull()) {
+        QSize s = icon_.size();
+        if (s.width() > all.width() || s.height() > all.height()) s.scale(all.size(), Qt::KeepAspectRatio);
+        const QRect at(QPoint((all.width() - s.width()) / 2, (all.height() - s.height()) / 2), s);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(at, icon_);
+      }
+    }
+    store_.endPaint();
+    store_.flush(all);
+  }
+  // Without an alpha channel the window shows the area's own background
+  // behind the icon: the window is cleared to its parent's pixels and those
+  // are read back. With one, the area composes the icon itself (null image).
+  QImage Background(const QSize& size) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || format().hasAlpha()) return QImage();
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t w = xcb_window_t(winId());
+    const std::uint32_t parentRelative = XCB_BACK_PIXMAP_PARENT_RELATIVE;
+    xcb_void_cookie_t set = xcb_change_window_attributes_checked(c, w, XCB_CW_BACK_PIXMAP, &parentRelative);
+    if (xcb_generic_error_t* err = xcb_request_check(c, set)) {  // a parent of another depth
+      free(err);
+      return QImage();
+    }
+    xcb_clear_area(c, 0, w, 0, 0, 0, 0);
+    auto* r = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, std::uint16_t(size.width()), std::uint16_t(size.height()), ~0u),
+        nullptr);
+    QImage back;
+    if (r && r->depth == 24 && xcb_get_image_data_length(r) >= size.width() * size.height() * 4) {
+      back = QImage(size, QImage::Format_RGB32);
+      const std::uint8_t* data = xcb_get_image_data(r);
+      const int rowBytes = xcb_get_image_data_length(r) / size.height();
+      for (int y = 0; y < size.height(); ++y) std::memcpy(back.scanLine(y), data + y * rowBytes, std::size_t(size.width()) * 4);
+    }
+    free(r);
+    return back;
+  }
+  void ShowTip() {
+    if (tip_.isEmpty()) return;
+    if (!tipWindow_) tipWindow_ = std::make_unique<TipWindow>();
+    tipWindow_->Show(tip_, QCursor::pos() + QPoint(2, 16));
+  }
+  void HideTip() {
+    if (tipWindow_) tipWindow_->hide();
+  }
+
+  // The tip shown while the pointer rests on the icon.
+  class TipWindow : public QWindow {
+   public:
+    TipWindow() : store_(this) {
+      setSurfaceType(QSurface::RasterSurface);
+      setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
+      setProperty("_q_showWithoutActivating", true);
+      hideTimer_.setSingleShot(true);
+      QObject::connect(&hideTimer_, &QTimer::timeout, [this] { hide(); });
+    }
+    void Show(const QString& text, QPoint at) {
+      text_ = text;
+      const QFontMetrics fm(QGuiApplication::font());
+      const QRect box = fm.boundingRect(QRect(0, 0, 400, 1000), Qt::AlignLeft | Qt::TextWordWrap, text_);
+      QSize size(box.width() + 8, box.height() + 6);
+      if (QScreen* s = QGuiApplication::screenAt(at)) {  // kept on the screen
+        const QRect scr = s->geometry();
+        at.setX(std::clamp(at.x(), scr.left(), std::max(scr.left(), scr.right() + 1 - size.width())));
+        if (at.y() + size.height() > scr.bottom() + 1) at.setY(at.y() - size.height() - 20);
+      }
+      setGeometry(QRect(at, size));
+      show();
+      Repaint();
+      hideTimer_.start(10000 + 40 * std::max<int>(0, int(text_.size()) - 100));
+    }
+
+   protected:
+    void exposeEvent(QExposeEvent*) override { Repaint(); }
+
+   private:
+    void Repaint() {
+      if (!isExposed()) return;
+      const QRect all(QPoint(), size());
+      if (store_.size() != all.size()) store_.resize(all.size());
+      store_.beginPaint(all);
+      {
+        QPainter p(store_.paintDevice());
+        const QPalette pal = QGuiApplication::palette();
+        p.fillRect(all, pal.color(QPalette::ToolTipBase));
+        p.setPen(pal.color(QPalette::ToolTipText));
+        p.drawRect(all.adjusted(0, 0, -1, -1));
+        p.setFont(QGuiApplication::font());
+        p.drawText(all.adjusted(4, 3, -4, -3), Qt::AlignLeft | Qt::TextWordWrap, text_);
+      }
+      store_.endPaint();
+      store_.flush(all);
+    }
+    QString text_;
+    QBackingStore store_;
+    QTimer hideTimer_;
+  };
+
+  DesktopBackend::Impl* impl_;
+  unsigned id_;
+  xcb_window_t area_ = XCB_NONE;  // the area asked last
+  QImage icon_;
+  QString tip_;
+  QBackingStore store_;
+  QTimer tipTimer_;
+  std::unique_ptr<TipWindow> tipWindow_;
+};
+
+// The screen of the display the program shows on (the number after the dot).
+int DisplayScreen() {
+  int screen = 0;
+  if (const char* d = std::getenv("DISPLAY")) {
+    const char* colon = std::strrchr(d, ':');
+    const char* dot = colon ? std::strchr(colon, '.') : nullptr;
+    if (dot) screen = std::atoi(dot + 1);
+  }
+  return screen;
+}
+// The system-tray selection of that screen: its owner is the notification area.
+xcb_atom_t TraySelection(xcb_connection_t* c) { return Atom(c, "_NET_SYSTEM_TRAY_S" + std::to_string(DisplayScreen())); }
+// The window of the desktop's notification area (none when there is no area).
+xcb_window_t TrayArea(xcb_connection_t* c) {
+  const xcb_atom_t selection = TraySelection(c);
+  if (selection == XCB_ATOM_NONE) return XCB_NONE;
+  auto* o = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+  const xcb_window_t owner = o ? o->owner : xcb_window_t(XCB_NONE);
+  free(o);
+  return owner;
+}
+
+// Follows the notification area for the icons: an area that comes (a panel
+// started again) is asked to embed them; one that goes leaves them on the bare
+// screen, where they are taken out of sight until the next one comes.
+class TrayWatch : public QAbstractNativeEventFilter {
+ public:
+  TrayWatch(DesktopBackend::Impl* impl, xcb_connection_t* c)
+      : impl_(impl), c_(c), selection_(TraySelection(c)), manager_(Atom(c, "MANAGER")) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < DisplayScreen() && it.rem; ++i) xcb_screen_next(&it);
+    root_ = it.data->root;
+    // an area announces itself to the root window's structure listeners
+    auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root_), nullptr);
+    const std::uint32_t mask = (a ? a->your_event_mask : 0) | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    free(a);
+    xcb_change_window_attributes(c, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
+
+ private:
+  DesktopBackend::Impl* impl_;
+  xcb_connection_t* c_;
+  xcb_atom_t selection_, manager_;
+  xcb_window_t root_ = XCB_NONE;
+};
 }  // namespace
+
+bool TrayWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (type != "xcb_generic_event_t") return false;
+  auto* e = static_cast<xcb_generic_event_t*>(message);
+  const int kind = e->response_type & 0x7F;
+  if (kind == XCB_CLIENT_MESSAGE) {
+    auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+    if (m->type == manager_ && m->data.data32[1] == selection_)
+      for (auto& [id, t] : impl_->tray) t->Dock(c_, m->data.data32[2]);
+  } else if (kind == XCB_REPARENT_NOTIFY) {
+    auto* r = reinterpret_cast<xcb_reparent_notify_event_t*>(e);
+    if (r->parent == root_)
+      for (auto& [id, t] : impl_->tray)
+        if (xcb_window_t(t->winId()) == r->window) {
+          t->Undocked();
+          xcb_unmap_window(c_, r->window);
+          xcb_flush(c_);
+        }
+  }
+  return false;  // the toolkit hears of them too
+}
 
 void DesktopBackend::Impl::FlushClipboard() {
   if (!clipPending) return;
@@ -566,16 +906,17 @@ QCursor DesktopBackend::Impl::Cursor() const {
   return QCursor(CursorFor(cursorShape));
 }
 
-BackendWindowId DesktopBackend::Impl::IdOf(const QWidget* w) const {
+BackendWindowId DesktopBackend::Impl::IdOf(const QWindow* w) const {
   if (!w) return 0;
   for (auto& [id, nw] : windows)
     if (nw == w) return id;
   return 0;
 }
 
-void DesktopBackend::Impl::RequestActivation(NativeWidget* w) {
-  requestedActive = w->Id();
-  w->activateWindow();
+void DesktopBackend::Impl::RequestActivation(DesktopWindow* w) {
+  std::erase(requestedActive, w->Id());
+  requestedActive.push_back(w->Id());
+  w->requestActivate();
 }
 
 void DesktopBackend::Impl::HoldPointerForPopup() {
@@ -583,12 +924,12 @@ void DesktopBackend::Impl::HoldPointerForPopup() {
   auto c = windows.find(capture);
   if (c == windows.end() || !c->second->Popup() || !c->second->isVisible()) return;
   grabbing = c->second;
-  grabbing->grabMouse();
+  grabbing->setMouseGrabEnabled(true);
 }
 
-void DesktopBackend::Impl::Leaving(NativeWidget* w) {
+void DesktopBackend::Impl::Leaving(DesktopWindow* w) {
   if (grabbing == w) {
-    w->releaseMouse();
+    w->setMouseGrabEnabled(false);
     grabbing = nullptr;
   }
   // The pointer is held by the window a button was pressed on; when that one
@@ -598,12 +939,12 @@ void DesktopBackend::Impl::Leaving(NativeWidget* w) {
     auto c = windows.find(capture);
     if (c != windows.end() && c->second != w && c->second->isVisible()) {
       grabbing = c->second;
-      grabbing->grabMouse();
+      grabbing->setMouseGrabEnabled(true);
     }
   }
-  if (!w->isActiveWindow()) return;
+  if (!w->isActive()) return;
   lostOwnActive = true;
-  NativeWidget* next = nullptr;
+  DesktopWindow* next = nullptr;
   auto o = windows.find(w->Owner());
   if (o != windows.end() && o->second != w && o->second->isVisible() && !o->second->Popup()) next = o->second;
   for (auto it = stack.begin(); !next && it != stack.end(); ++it) {
@@ -614,16 +955,18 @@ void DesktopBackend::Impl::Leaving(NativeWidget* w) {
 }
 
 void DesktopBackend::Impl::CheckActivation() {
-  BackendWindowId now = IdOf(QApplication::activeWindow());
+  BackendWindowId now = IdOf(QGuiApplication::focusWindow());
   if (now == reportedActive) return;
   reportedActive = now;
-  if (now && now == requestedActive) {  // what we asked for: the window manager knows
-    requestedActive = 0;
+  auto asked = std::find(requestedActive.begin(), requestedActive.end(), now);
+  if (now && asked != requestedActive.end()) {  // what we asked for: the window manager knows
+    requestedActive.erase(requestedActive.begin(), asked + 1);
     lostOwnActive = false;
     return;
   }
   if (!now && lostOwnActive) return;  // our own window went; the window manager activates the next
   lostOwnActive = false;
+  requestedActive.clear();  // the desktop went its own way: what we asked before is moot
   BackendInput in;
   in.kind = BackendInput::Activate;
   in.window = now;
@@ -644,10 +987,10 @@ std::uint32_t DesktopBackend::Impl::WindowPixelAt(int x, int y) const {
     auto it = windows.find(id);
     if (it == windows.end() || !it->second->isVisible()) continue;
     const RECT& r = it->second->Rect();
-    const QImage& img = it->second->Image();
+    const BackendImage img = BackendWindowImage(id);
     int lx = x - r.left, ly = y - r.top;
-    if (lx < 0 || ly < 0 || lx >= img.width() || ly >= img.height()) continue;
-    return reinterpret_cast<const std::uint32_t*>(img.constScanLine(ly))[lx];
+    if (!img.pixels || lx < 0 || ly < 0 || lx >= img.width || ly >= img.height) continue;
+    return img.pixels[std::size_t(ly) * img.stride + lx];
   }
   return 0;
 }
@@ -700,10 +1043,10 @@ DesktopBackend::DesktopBackend() : d_(std::make_unique<Impl>()) {
     static int argc = 1;
     static char name[] = "penvro";
     static char* argv[] = {name, nullptr};
-    d_->app = new QApplication(argc, argv);
+    d_->app = new QGuiApplication(argc, argv);
   } else {
-    d_->app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!d_->app) throw EInvalidOperation("The desktop backend needs a widget application object");
+    d_->app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!d_->app) throw EInvalidOperation("The desktop backend needs a GUI application object");
   }
   d_->app->setQuitOnLastWindowClosed(false);
   d_->dispatcher = QAbstractEventDispatcher::instance(d_->app->thread());
@@ -716,6 +1059,8 @@ DesktopBackend::DesktopBackend() : d_(std::make_unique<Impl>()) {
     in.kind = BackendInput::ClipboardChanged;
     impl->Push(std::move(in));
   });
+  // the desktop activated another window (of ours, of another program, or none)
+  QObject::connect(d_->app, &QGuiApplication::focusWindowChanged, d_->app, [impl] { impl->CheckActivation(); });
 }
 
 DesktopBackend::~DesktopBackend() {
@@ -726,29 +1071,29 @@ DesktopBackend::~DesktopBackend() {
 
 void* DesktopBackend::NativeWindow(BackendWindowId id) const {
   auto it = d_->windows.find(id);
-  return it == d_->windows.end() ? nullptr : static_cast<QWidget*>(it->second);
+  return it == d_->windows.end() ? nullptr : static_cast<QWindow*>(it->second);
 }
 
 // ---- windows ----
 
 void DesktopBackend::WindowCreate(BackendWindowId id, const BackendWindowInfo& info) {
   WindowDestroy(id);
-  auto* w = new NativeWidget(d_.get(), id, info);
+  auto* w = new DesktopWindow(d_.get(), id, info);
   d_->windows[id] = w;
   d_->stack.insert(d_->stack.begin(), id);
   d_->Tie(w);
   w->setCursor(d_->Cursor());
 }
 
-void DesktopBackend::Impl::Tie(NativeWidget* w) {
+void DesktopBackend::Impl::Tie(DesktopWindow* w) {
   auto o = windows.find(w->Owner());
   if (o == windows.end() || o->second == w) {
-    if (w->windowHandle()) w->windowHandle()->setTransientParent(nullptr);
+    w->setTransientParent(nullptr);
     return;
   }
   w->winId();
   o->second->winId();
-  w->windowHandle()->setTransientParent(o->second->windowHandle());
+  w->setTransientParent(o->second);
 }
 
 void DesktopBackend::WindowOwner(BackendWindowId id, BackendWindowId owner) {
@@ -761,21 +1106,21 @@ void DesktopBackend::WindowOwner(BackendWindowId id, BackendWindowId owner) {
 void DesktopBackend::WindowDestroy(BackendWindowId id) {
   auto it = d_->windows.find(id);
   if (it == d_->windows.end()) return;
-  NativeWidget* w = it->second;
+  DesktopWindow* w = it->second;
   d_->Leaving(w);
   d_->windows.erase(it);
+  std::erase(d_->requestedActive, id);
   d_->stack.erase(std::remove(d_->stack.begin(), d_->stack.end(), id), d_->stack.end());
   // windows that were transient for this one lose their owner first
   for (auto& [oid, ow] : d_->windows)
-    if (ow->windowHandle() && w->windowHandle() && ow->windowHandle()->transientParent() == w->windowHandle())
-      ow->windowHandle()->setTransientParent(nullptr);
+    if (ow->transientParent() == w) ow->setTransientParent(nullptr);
   delete w;
 }
 
 void DesktopBackend::WindowShow(BackendWindowId id, bool visible) {
   auto it = d_->windows.find(id);
   if (it == d_->windows.end()) return;
-  NativeWidget* w = it->second;
+  DesktopWindow* w = it->second;
   if (visible == w->isVisible()) return;
   if (!visible) {
     d_->Leaving(w);
@@ -796,7 +1141,7 @@ void DesktopBackend::CaptureMouse(BackendWindowId id) {
   // a pointer grab taken over for an earlier capture ends with it
   auto it = d_->windows.find(id);
   if (d_->grabbing && (it == d_->windows.end() || it->second != d_->grabbing)) {
-    d_->grabbing->releaseMouse();
+    d_->grabbing->setMouseGrabEnabled(false);
     d_->grabbing = nullptr;
   }
   d_->HoldPointerForPopup();
@@ -810,7 +1155,7 @@ void DesktopBackend::WindowMove(BackendWindowId id, const RECT& rect) {
 void DesktopBackend::WindowMinimize(BackendWindowId id, bool minimized) {
   auto it = d_->windows.find(id);
   if (it == d_->windows.end() || it->second->Minimized() == minimized) return;
-  NativeWidget* w = it->second;
+  DesktopWindow* w = it->second;
   if (minimized) d_->Leaving(w);
   w->SetMinimized(minimized);
   if (!minimized && w->isVisible() && !w->Popup()) d_->RequestActivation(w);
@@ -827,19 +1172,19 @@ void DesktopBackend::WindowRestack(BackendWindowId id, BackendWindowId above) {
 
 void DesktopBackend::WindowTitle(BackendWindowId id, const std::string& utf8) {
   auto it = d_->windows.find(id);
-  if (it != d_->windows.end()) it->second->setWindowTitle(QString::fromStdString(utf8));
+  if (it != d_->windows.end()) it->second->setTitle(QString::fromStdString(utf8));
 }
 
 void DesktopBackend::WindowIcon(BackendWindowId id, const BackendImage& image) {
   auto it = d_->windows.find(id);
-  if (it != d_->windows.end() && image.pixels) it->second->setWindowIcon(ToIcon(image));
+  if (it != d_->windows.end() && image.pixels) it->second->setIcon(ToIcon(image));
 }
 
 void DesktopBackend::WindowShape(BackendWindowId id, bool shaped, const std::vector<RECT>& rects) {
   auto it = d_->windows.find(id);
   if (it == d_->windows.end()) return;
   if (!shaped) {
-    it->second->clearMask();
+    it->second->setMask(QRegion());
     return;
   }
   // The native window's mask (an X shape): what lies outside is neither shown
@@ -854,17 +1199,17 @@ void DesktopBackend::WindowOpacity(BackendWindowId id, int alpha, bool perPixel)
   auto it = d_->windows.find(id);
   if (it == d_->windows.end()) return;
   it->second->SetPerPixel(perPixel);
-  it->second->setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0);
+  it->second->setOpacity(std::clamp(alpha, 0, 255) / 255.0);
 }
 
 void DesktopBackend::Present(BackendWindowId id, const BackendImage& image, const RECT& damage) {
   auto it = d_->windows.find(id);
   if (it != d_->windows.end()) it->second->Present(image, damage);
-  if (d_->overlay && d_->overlay->isVisible()) d_->overlay->update();
+  if (d_->overlay && d_->overlay->isVisible()) d_->overlay->Repaint();
 }
 
 void DesktopBackend::PresentOverlay(const BackendImage& image, const RECT&) {
-  if (!d_->overlay) d_->overlay = new OverlayWidget(d_.get());
+  if (!d_->overlay) d_->overlay = new OverlayWindow(d_.get());
   d_->overlay->Update(image);
 }
 
@@ -959,7 +1304,12 @@ bool DesktopBackend::ShellOpen(const std::string& target) {
   return QProcess::startDetached("xdg-open", {t});
 }
 
-void DesktopBackend::Beep(unsigned) { QApplication::beep(); }
+void DesktopBackend::Beep(unsigned) {
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    xcb_bell(x11->connection(), 0);
+    xcb_flush(x11->connection());
+  }
+}
 
 void DesktopBackend::SetClipboard(const std::string& mime, const std::string& data) {
   // the formats of one clipboard change arrive one by one; they reach the
@@ -1112,23 +1462,18 @@ std::string DesktopBackend::ClipboardError() { return d_->clipError; }
 void DesktopBackend::SetClipboardStallLimit(int ms) { d_->foreign.SetStallLimit(ms); }
 
 bool DesktopBackend::TrayAdd(unsigned id, const std::string& tip, const BackendImage& icon) {
-  if (d_->tray.count(id) || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
-  auto* t = new QSystemTrayIcon(ToIcon(icon));
-  t->setToolTip(QString::fromStdString(tip));
-  Impl* impl = d_.get();
-  QObject::connect(t, &QSystemTrayIcon::activated, [impl, id](QSystemTrayIcon::ActivationReason why) {
-    for (unsigned msg : TrayMouseMessages(int(why))) {
-      BackendInput in;
-      in.kind = BackendInput::TrayMouse;
-      in.trayId = id;
-      in.mouseMessage = msg;
-      const QPoint at = QCursor::pos();
-      in.x = at.x();
-      in.y = at.y();
-      impl->Push(std::move(in));
-    }
-  });
-  t->show();
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (d_->tray.count(id) || !x11) return false;
+  const xcb_window_t area = TrayArea(x11->connection());
+  if (area == XCB_NONE) return false;
+  if (!d_->trayWatch) {
+    d_->trayWatch = std::make_unique<TrayWatch>(d_.get(), x11->connection());
+    d_->app->installNativeEventFilter(d_->trayWatch.get());
+  }
+  auto* t = new TrayWindow(d_.get(), id);
+  t->SetIcon(TrayImage(icon));
+  t->SetTip(QString::fromStdString(tip));
+  t->Dock(x11->connection(), area);
   d_->tray[id] = t;
   return true;
 }
@@ -1136,8 +1481,8 @@ bool DesktopBackend::TrayAdd(unsigned id, const std::string& tip, const BackendI
 bool DesktopBackend::TrayModify(unsigned id, const std::string& tip, const BackendImage& icon) {
   auto it = d_->tray.find(id);
   if (it == d_->tray.end()) return false;
-  it->second->setToolTip(QString::fromStdString(tip));
-  if (icon.pixels) it->second->setIcon(ToIcon(icon));
+  it->second->SetTip(QString::fromStdString(tip));
+  if (icon.pixels) it->second->SetIcon(TrayImage(icon));
   return true;
 }
 

@@ -61,8 +61,8 @@ class DesktopBackend : public IBackend {
   bool TrayModify(unsigned id, const std::string& tipUtf8, const BackendImage& icon) override;
   bool TrayRemove(unsigned id) override;
 
-  // The native window that shows `id` (a toolkit widget pointer; null when none).
-  // Tests use it to send toolkit events straight to the window.
+  // The native window that shows `id` (a toolkit QWindow pointer; null when
+  // none). Tests use it to send toolkit events straight to the window.
   void* NativeWindow(BackendWindowId id) const;
 
   struct Impl;

@@ -2,7 +2,6 @@
 // produced (Shift+1 gives '!'), so shifted symbols map back to the key that
 // carries them on a US layout, which is what the virtual-key code names.
 #include "platform/backend/desktop/keymap.h"
-#include <QSystemTrayIcon>
 #include <Qt>
 
 namespace {
@@ -112,10 +111,10 @@ std::vector<unsigned> TrayMouseMessages(int reason) {
   // the toolkit reports whole clicks; the callback hears both halves, the
   // second press of a double click as the double click
   switch (reason) {
-    case QSystemTrayIcon::Trigger: return {kLButtonDown, kLButtonUp};
-    case QSystemTrayIcon::DoubleClick: return {kLButtonDblClk, kLButtonUp};
-    case QSystemTrayIcon::Context: return {kRButtonDown, kRButtonUp};
-    case QSystemTrayIcon::MiddleClick: return {kMButtonDown, kMButtonUp};
+    case kTrayTrigger: return {kLButtonDown, kLButtonUp};
+    case kTrayDoubleClick: return {kLButtonDblClk, kLButtonUp};
+    case kTrayContext: return {kRButtonDown, kRButtonUp};
+    case kTrayMiddleClick: return {kMButtonDown, kMButtonUp};
     default: return {};
   }
 }

@@ -13,7 +13,10 @@ struct VirtualKey {
 // `nativeScan` the X key code (0 when unknown; it tells right Ctrl and Alt apart).
 VirtualKey KeyToVirtualKey(int key, bool keypad, std::uint32_t nativeScan);
 
-// The mouse messages (WM_*) a notification icon reports for the toolkit's
-// activation reason `reason` (a QSystemTrayIcon::ActivationReason), in order;
-// empty for reasons that are no click.
+// How a notification icon was clicked, numbered as the toolkit's tray icon
+// numbers its activation reasons.
+enum TrayClick : int { kTrayUnknown = 0, kTrayContext = 1, kTrayDoubleClick = 2, kTrayTrigger = 3, kTrayMiddleClick = 4 };
+
+// The mouse messages (WM_*) a notification icon reports for the click
+// `reason` (a TrayClick), in order; empty for reasons that are no click.
 std::vector<unsigned> TrayMouseMessages(int reason);

@@ -3,7 +3,9 @@
 // window as code page 936, the clipboard shared with other programs, and the
 // pictures the window manager presents.
 #include <gtest/gtest.h>
-#include <QApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -13,16 +15,21 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QWidget>
+#include <QRasterWindow>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 #include "platform/backend/desktop/desktop.h"
 #include "platform/backend/desktop/keymap.h"
 #include "platform/backend/desktop/tests/testsupport.h"
+#include "platform/backend/desktop/tests/trayhost.h"
+#include "platform/gdi/pictures.h"
 #include "platform/controls/stdwnd.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
@@ -47,6 +54,9 @@ class DisplayEnvironment : public ::testing::Environment {
 };
 [[maybe_unused]] auto* const kEnv = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
 
+// The message a notification icon of the tests reports its clicks with.
+constexpr UINT kTrayCallback = WM_APP + 1;
+
 struct Seen {
   UINT msg;
   WPARAM wp;
@@ -63,7 +73,7 @@ std::string& DroppedFile() {
 LRESULT RecordingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_IME_STARTCOMPOSITION || m == WM_IME_COMPOSITION || m == WM_IME_ENDCOMPOSITION || m == WM_CHAR ||
       m == WM_SYSCOMMAND || m == WM_DROPFILES || m == WM_CLIPBOARDUPDATE || m == WM_ACTIVATEAPP ||
-      m == WM_LBUTTONDOWN || m == WM_LBUTTONUP)
+      m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == kTrayCallback)
     Log().push_back({m, w, l});
   if (m == WM_DROPFILES) {  // the receiver frees the drop handle
     char path[512];
@@ -101,7 +111,13 @@ class Desktop : public ::testing::Test {
     if (db) PvResetWindowManager();
   }
 
-  QWidget* Native(HWND h) { return static_cast<QWidget*>(db->NativeWindow(reinterpret_cast<BackendWindowId>(h))); }
+  QWindow* Native(HWND h) { return static_cast<QWindow*>(db->NativeWindow(reinterpret_cast<BackendWindowId>(h))); }
+  // What the native window answers the input method about `q`.
+  static QVariant Query(QWindow* w, Qt::InputMethodQuery q) {
+    QInputMethodQueryEvent ev(q);
+    QCoreApplication::sendEvent(w, &ev);
+    return ev.value(q);
+  }
   // Runs the message loop until nothing is left to do.
   static void Pump() {
     MSG m;
@@ -135,7 +151,22 @@ class Desktop : public ::testing::Test {
     for (const Seen& s : Log()) n += s.msg == msg;
     return n;
   }
-  static void Commit(QWidget* w, const QString& preedit, const QString& commit) {
+  // Registers the window class `name` once, with `proc` and `background`.
+  static void EnsureClass(const char* name, WNDPROC proc, HBRUSH background = nullptr) {
+    WNDCLASSEXA wc;
+    if (GetClassInfoExA(nullptr, name, &wc)) return;
+    wc = WNDCLASSEXA();
+    wc.lpfnWndProc = proc;
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    RegisterClassExA(&wc);
+  }
+  // The pixel the X server shows at screen point (x, y), without alpha.
+  static std::uint32_t ScreenPixel(int x, int y) {
+    QImage g = QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().convertToFormat(QImage::Format_RGB32);
+    return g.pixel(0, 0) & 0xFFFFFFu;
+  }
+  static void Commit(QWindow* w, const QString& preedit, const QString& commit) {
     QInputMethodEvent ev(preedit, {});
     if (!commit.isEmpty()) ev.setCommitString(commit);
     QCoreApplication::sendEvent(w, &ev);
@@ -173,7 +204,7 @@ TEST_F(Desktop, InputMethodTextReachesTheFocusedWindowAsCp936) {
   SetFocus(frame);
   Pump();
   Log().clear();
-  QWidget* w = Native(frame);
+  QWindow* w = Native(frame);
   ASSERT_NE(w, nullptr);
   Commit(w, "jie'dian", "");  // still composing
   Commit(w, "", "节点");
@@ -538,22 +569,23 @@ TEST_F(Desktop, ClipboardPicturesReachOtherProgramsAsPng) {
 }
 
 TEST_F(Desktop, FramesShowWhatTheWindowManagerDrewAndCloseThroughIt) {
-  QWidget* w = Native(frame);
+  QWindow* w = Native(frame);
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->geometry(), QRect(50, 60, 300, 200));
-  EXPECT_EQ(w->windowTitle(), "frame");
+  EXPECT_EQ(w->title(), "frame");
   SetWindowTextA(frame, Utf8ToAnsi("章节").c_str());
-  EXPECT_EQ(w->windowTitle(), "章节");
+  EXPECT_EQ(w->title(), "章节");
 
   MoveWindow(frame, 70, 80, 320, 210, TRUE);
   Pump();
   EXPECT_EQ(w->geometry(), QRect(70, 80, 320, 210));
   // the client area shows the button face the class paints, not what the toolkit would
-  QWidget* probe = w;
-  QImage img = probe->grab(QRect(160, 120, 1, 1)).toImage();
   COLORREF face = GetSysColor(COLOR_BTNFACE);
-  EXPECT_EQ(img.pixelColor(0, 0), QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+  const QColor want(GetRValue(face), GetGValue(face), GetBValue(face));
+  auto shown = [] { return QGuiApplication::primaryScreen()->grabWindow(0, 70 + 160, 80 + 120, 1, 1).toImage().pixelColor(0, 0); };
+  PumpUntil([&] { return shown() == want; });
+  EXPECT_EQ(shown(), want);
 
   // the desktop's close request goes to the window manager, which decides
   Log().clear();
@@ -581,10 +613,7 @@ TEST_F(Desktop, OverlayInvertsWhatIsBelowAndClears) {
   for (int x = 100; x < 200; ++x) pixels[std::size_t(120) * sw + x] = 0xFFFFFF;  // a line across the frame
   BackendImage img{pixels.data(), sw, sh, sw};
   RECT all{0, 0, sw, sh};
-  auto pixelAt = [&](int x, int y) {
-    QImage g = screen->grabWindow(0, x, y, 1, 1).toImage().convertToFormat(QImage::Format_RGB32);
-    return g.pixel(0, 0) & 0xFFFFFFu;
-  };
+  auto pixelAt = ScreenPixel;
   COLORREF face = GetSysColor(COLOR_BTNFACE);
   std::uint32_t below = (std::uint32_t(GetRValue(face)) << 16) | (GetGValue(face) << 8) | GetBValue(face);
   // the display shows what it was given once the toolkit has had its events
@@ -655,17 +684,17 @@ TEST_F(Desktop, LayeredWindowsGiveTheirAlphaToTheNativeWindow) {
   HWND h = CreateWindowExA(WS_EX_LAYERED, "DesktopTestFrame", "", WS_POPUP | WS_VISIBLE, 400, 60, 100, 100, nullptr,
                            nullptr, nullptr, nullptr);
   Pump();
-  QWidget* w = Native(h);
+  QWindow* w = Native(h);
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(SetLayeredWindowAttributes(h, 0, 128, LWA_ALPHA));
-  EXPECT_NEAR(w->windowOpacity(), 128 / 255.0, 0.01);
-  EXPECT_FALSE(w->testAttribute(Qt::WA_TranslucentBackground));
+  EXPECT_NEAR(w->opacity(), 128 / 255.0, 0.01);
+  EXPECT_FALSE(w->requestedFormat().hasAlpha());
   BLENDFUNCTION blend;
   blend.SourceConstantAlpha = 255;
   blend.AlphaFormat = AC_SRC_ALPHA;
   ASSERT_TRUE(UpdateLayeredWindow(h, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &blend, ULW_ALPHA));
-  EXPECT_NEAR(w->windowOpacity(), 1.0, 0.01);
-  EXPECT_TRUE(w->testAttribute(Qt::WA_TranslucentBackground));  // the pixels carry their own alpha
+  EXPECT_NEAR(w->opacity(), 1.0, 0.01);
+  EXPECT_TRUE(w->requestedFormat().hasAlpha());  // the pixels carry their own alpha
   DestroyWindow(h);
 }
 
@@ -682,7 +711,7 @@ TEST_F(Desktop, TopLevelRegionsShapeTheNativeWindow) {
   HWND h = CreateWindowExA(0, "DesktopTestPlain", "", WS_POPUP | WS_VISIBLE, 100, 100, 60, 40, nullptr, nullptr,
                            nullptr, nullptr);
   Pump();
-  QWidget* w = Native(h);
+  QWindow* w = Native(h);
   ASSERT_NE(w, nullptr);
   HRGN rgn = CreateRectRgn(0, 0, 57, 37);
   HRGN shadow = CreateRectRgn(3, 3, 60, 40);
@@ -695,11 +724,7 @@ TEST_F(Desktop, TopLevelRegionsShapeTheNativeWindow) {
   EXPECT_FALSE(w->mask().contains(QPoint(58, 1)));
   EXPECT_FALSE(w->mask().contains(QPoint(1, 38)));
   // what the display shows at the cut corner: the frame's face, not the pop-up
-  QScreen* screen = QGuiApplication::primaryScreen();
-  auto pixelAt = [&](int x, int y) {
-    QImage g = screen->grabWindow(0, x, y, 1, 1).toImage().convertToFormat(QImage::Format_RGB32);
-    return g.pixel(0, 0) & 0xFFFFFFu;
-  };
+  auto pixelAt = ScreenPixel;
   COLORREF face = GetSysColor(COLOR_BTNFACE);
   std::uint32_t below = (std::uint32_t(GetRValue(face)) << 16) | (GetGValue(face) << 8) | GetBValue(face);
   HDC dc = GetDC(h);
@@ -772,8 +797,8 @@ TEST_F(Desktop, TheCompositionFontAndCaretReachTheInputMethod) {
   cf.ptCurrentPos = {30, 4};
   ASSERT_TRUE(ImmSetCompositionWindow(imc, &cf));
   ImmReleaseContext(edit, imc);
-  QWidget* w = Native(frame);
-  QFont f = w->inputMethodQuery(Qt::ImFont).value<QFont>();
+  QWindow* w = Native(frame);
+  QFont f = Query(w, Qt::ImFont).value<QFont>();
   EXPECT_EQ(f.family(), "宋体");
   EXPECT_EQ(f.pixelSize(), 14);
   // the caret rectangle, in the native window's coordinates, as tall as the font
@@ -781,7 +806,7 @@ TEST_F(Desktop, TheCompositionFontAndCaretReachTheInputMethod) {
   ClientToScreen(edit, &o);
   RECT wr;
   GetWindowRect(frame, &wr);
-  EXPECT_EQ(w->inputMethodQuery(Qt::ImCursorRectangle).toRect(),
+  EXPECT_EQ(Query(w, Qt::ImCursorRectangle).toRect(),
             QRect(o.x - wr.left + 30, o.y - wr.top + 4, 1, 14));
 }
 
@@ -789,15 +814,15 @@ TEST_F(Desktop, TheCompositionFontAndCaretReachTheInputMethod) {
 // there for its return; the desktop's own minimise and restore reach the
 // window manager as the window's buttons would.
 TEST_F(Desktop, MinimisingGoesThroughTheDesktopBothWays) {
-  QWidget* w = Native(frame);
+  QWindow* w = Native(frame);
   const QRect normal = w->geometry();
   ShowWindow(frame, SW_MINIMIZE);
   Pump();
-  EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);
+  EXPECT_TRUE(w->windowStates() & Qt::WindowMinimized);
   EXPECT_EQ(w->geometry(), normal) << "moved out of sight instead of minimised";
   ShowWindow(frame, SW_RESTORE);
   Pump();
-  EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
+  EXPECT_FALSE(w->windowStates() & Qt::WindowMinimized);
   EXPECT_EQ(w->geometry(), normal);
   // the desktop minimises it and brings it back
   Log().clear();
@@ -814,23 +839,23 @@ TEST_F(Desktop, MinimisingGoesThroughTheDesktopBothWays) {
 TEST_F(Desktop, TheDesktopsActivationReachesTheWindowManager) {
   HWND second = CreateWindowExA(0, "DesktopTestFrame", "second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 60, 300, 200,
                                 nullptr, nullptr, nullptr, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return Native(second)->isActiveWindow(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Native(second)->isActive(); }));
   ASSERT_EQ(GetActiveWindow(), second);
   // the desktop activates the first frame (as its taskbar or a keyboard switch would)
-  Native(frame)->activateWindow();
+  Native(frame)->requestActivate();
   EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == frame; }));
   // a window that is not ours takes the activation: the program hears it lost it
-  QWidget other;
+  QRasterWindow other;
   other.setGeometry(800, 60, 100, 100);
   other.show();
-  other.activateWindow();
+  other.requestActivate();
   Log().clear();
   EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == nullptr; }));
   ASSERT_FALSE(Log().empty());
   EXPECT_EQ(Log().back().msg, UINT(WM_ACTIVATEAPP));
   EXPECT_EQ(Log().back().wp, WPARAM(FALSE));
   // and gets it back when the desktop gives the frame the activation again
-  Native(second)->activateWindow();
+  Native(second)->requestActivate();
   EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == second; }));
   DestroyWindow(second);
 }
@@ -938,13 +963,7 @@ bool RunIdleLoop(DesktopBackend* db, Done done, Idle idle, int limitMs) {
 // toolkit's side, where nothing of ours runs a loop), one set from inside
 // another timer's handler and one set from the idle handler.
 TEST_F(Desktop, TimersFireWithNoInputWhereverTheyWereSet) {
-  WNDCLASSEXA wc;
-  if (!GetClassInfoExA(nullptr, "DesktopTimerWindow", &wc)) {
-    wc = WNDCLASSEXA();
-    wc.lpfnWndProc = TimerProc;
-    wc.lpszClassName = "DesktopTimerWindow";
-    RegisterClassExA(&wc);
-  }
+  EnsureClass("DesktopTimerWindow", TimerProc);
   struct Case {
     const char* what;
     UINT_PTR expect;  // the timer that must fire
@@ -1005,6 +1024,159 @@ TEST_F(Desktop, TimersFireWithNoInputWhereverTheyWereSet) {
     DestroyWindow(h);
     Pump();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The colour the painting class fills its client area with.
+COLORREF& PaintColour() {
+  static COLORREF c = RGB(255, 0, 0);
+  return c;
+}
+LRESULT PaintingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH b = CreateSolidBrush(PaintColour());
+    FillRect(dc, &ps.rcPaint, b);
+    DeleteObject(b);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  if (m == WM_ERASEBKGND) return 1;
+  return DefWindowProcA(h, m, w, l);
+}
+
+// What a window paints through the ordinary invalidation path is what the X
+// server shows: a whole repaint, a part of one, a window grown larger, and the
+// pixels a window covered and uncovered again.
+TEST_F(Desktop, PaintedPixelsReachTheDisplay) {
+  EnsureClass("DesktopPaintWindow", PaintingProc);
+  auto pixelAt = ScreenPixel;
+  auto rgb = [](COLORREF c) { return (std::uint32_t(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c); };
+  auto shows = [&](int x, int y, COLORREF c) {
+    PumpUntil([&] { return pixelAt(x, y) == rgb(c); });
+    return pixelAt(x, y);
+  };
+  const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), green = RGB(0, 160, 0), grey = RGB(90, 90, 90);
+  PaintColour() = red;
+  HWND h = CreateWindowExA(0, "DesktopPaintWindow", "", WS_POPUP | WS_VISIBLE, 500, 300, 80, 60, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(shows(540, 330, red), rgb(red));
+
+  PaintColour() = blue;  // all of it again
+  InvalidateRect(h, nullptr, FALSE);
+  EXPECT_EQ(shows(540, 330, blue), rgb(blue));
+  EXPECT_EQ(pixelAt(579, 359), rgb(blue));
+
+  PaintColour() = green;  // only its top-left corner
+  RECT corner{0, 0, 10, 10};
+  InvalidateRect(h, &corner, FALSE);
+  EXPECT_EQ(shows(505, 305, green), rgb(green));
+  EXPECT_EQ(pixelAt(515, 315), rgb(blue));
+  EXPECT_EQ(pixelAt(540, 330), rgb(blue));
+
+  MoveWindow(h, 500, 300, 160, 100, TRUE);  // the new area is painted too
+  EXPECT_EQ(shows(650, 390, green), rgb(green));
+
+  // another window covers part of it and goes: the covered pixels come back
+  PaintColour() = grey;
+  HWND cover = CreateWindowExA(0, "DesktopPaintWindow", "", WS_POPUP | WS_VISIBLE, 600, 340, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+  EXPECT_EQ(shows(620, 360, grey), rgb(grey));
+  PaintColour() = green;
+  DestroyWindow(cover);
+  EXPECT_EQ(shows(620, 360, green), rgb(green));
+  DestroyWindow(h);
+  Pump();
+}
+
+}  // namespace
+
+namespace {
+
+// The notification icon in a notification area on the display: the area
+// embeds it and shows its picture over the area's own background, resting the
+// pointer on it shows the tip, and a click reaches the window as the icon's
+// callback message (and puts the tip away).
+TEST_F(Desktop, TheNotificationIconDocksShowsItsTipAndReportsClicks) {
+  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  // waits by the clock, not by rounds of the loop: the tip waits for the pointer to rest
+  auto within = [](int ms, auto done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!PumpUntil(done) && std::chrono::steady_clock::now() < end) {
+    }
+    return done();
+  };
+  auto area = std::make_unique<TrayHost>();
+  std::string why;
+  if (!area->Start(&why)) GTEST_SKIP() << why;
+  // 16 x 16 blue with its first column clear
+  TIconImage im;
+  im.Image.Width = im.Image.Height = 16;
+  im.Image.HasAlpha = true;
+  im.Image.Pixels.assign(256, 0xFF0000FFu);
+  im.Mask.assign(256, 0);
+  for (int y = 0; y < 16; ++y) im.Image.Pixels[std::size_t(y) * 16] = 0, im.Mask[std::size_t(y) * 16] = 1;
+  HICON icon = CreateIconFromImage(im, false);
+  ASSERT_TRUE(icon);
+  NOTIFYICONDATAA d;
+  d.hWnd = frame;
+  d.uID = 1;
+  d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  d.uCallbackMessage = kTrayCallback;
+  d.hIcon = icon;
+  std::strcpy(d.szTip, Utf8ToAnsi("章节").c_str());
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
+  ASSERT_TRUE(within(3000, [&] { return area->Poll().size() == 1u; })) << "the icon never docked " << area->Poll().size();
+
+  // the area places its first icon at (1004, 4), 24 x 24: the picture stands in its middle
+  EXPECT_TRUE(within(3000, [] { return ScreenPixel(1016, 16) == 0x0000FFu; }));
+  EXPECT_EQ(ScreenPixel(1019, 8), 0x0000FFu);
+  EXPECT_EQ(ScreenPixel(1008, 16), 0xFFFFFFu) << "the clear column shows the area behind it";
+  EXPECT_EQ(ScreenPixel(1005, 5), 0xFFFFFFu);
+
+  const std::uint32_t tip = QGuiApplication::palette().color(QPalette::ToolTipBase).rgb() & 0xFFFFFFu;
+  RunProcess({"xdotool", "mousemove", "1016", "16"}, nullptr, 3000, [] { Pump(); });
+  // the tip stands below and right of the pointer
+  EXPECT_TRUE(within(4000, [&] { return ScreenPixel(1020, 34) == tip; })) << "no tip";
+
+  Log().clear();
+  RunProcess({"xdotool", "click", "1"}, nullptr, 3000, [] { Pump(); });
+  std::vector<LPARAM> clicks;
+  within(3000, [&] {
+    clicks.clear();
+    for (const Seen& s : Log())
+      if (s.msg == kTrayCallback && s.wp == 1) clicks.push_back(s.lp);
+    return clicks.size() >= 2;
+  });
+  EXPECT_EQ(clicks, (std::vector<LPARAM>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_TRUE(within(3000, [&] { return ScreenPixel(1020, 34) != tip; })) << "the tip stayed after the click";
+
+
+  // the area goes (a panel ending): the icon leaves the screen; a new area gets it
+  const xcb_window_t iconWindow = area->Poll()[0];
+  auto viewable = [iconWindow] {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, iconWindow), nullptr);
+    const bool v = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(a);
+    return v;
+  };
+  area.reset();
+  EXPECT_TRUE(within(3000, [&] { return !viewable(); })) << "the icon stayed on the bare screen";
+  EXPECT_NE(ScreenPixel(1016, 16), 0x0000FFu);
+  area = std::make_unique<TrayHost>();
+  ASSERT_TRUE(area->Start(&why)) << why;
+  EXPECT_TRUE(within(3000, [&] { return area->Poll().size() == 1u; })) << "the new area never got the icon";
+  EXPECT_TRUE(within(3000, [] { return ScreenPixel(1016, 16) == 0x0000FFu; }));
+
+  EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
+  DestroyIcon(icon);
+  Pump();
 }
 
 }  // namespace

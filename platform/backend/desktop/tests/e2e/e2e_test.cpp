@@ -16,94 +16,13 @@
 #include <memory>
 #include <sstream>
 #include "platform/backend/desktop/tests/testsupport.h"
+#include "platform/backend/desktop/tests/trayhost.h"
 #include "platform/backend/desktop/tests/windowmanager.h"
 
 namespace {
 
 using namespace pvtest;
 namespace fs = std::filesystem;
-
-// A notification area on the display: it owns the system-tray selection and
-// embeds the icon windows that ask to dock, side by side in its own window.
-class TrayHost {
- public:
-  ~TrayHost() {
-    if (c_) xcb_disconnect(c_);
-  }
-  bool Start(std::string* why) {
-    int screenNumber = 0;
-    c_ = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(c_)) {
-      *why = "cannot connect to the display";
-      return false;
-    }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-    for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&it);
-    xcb_screen_t* screen = it.data;
-    window_ = xcb_generate_id(c_);
-    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 1000, 0, 240, 32, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                      values);
-    xcb_map_window(c_, window_);
-    const xcb_atom_t selection = Atom("_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber));
-    opcode_ = Atom("_NET_SYSTEM_TRAY_OPCODE");
-    xembed_ = Atom("_XEMBED");
-    xcb_set_selection_owner(c_, window_, selection, XCB_CURRENT_TIME);
-    auto* owner = xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr);
-    const bool mine = owner && owner->owner == window_;
-    free(owner);
-    if (!mine) {
-      *why = "another program owns the notification area";
-      return false;
-    }
-    Send(screen->root, Atom("MANAGER"), {XCB_CURRENT_TIME, selection, window_, 0, 0},
-         XCB_EVENT_MASK_STRUCTURE_NOTIFY);
-    return true;
-  }
-  // Docks the icons that asked since the last call; the icons docked so far.
-  const std::vector<xcb_window_t>& Poll() {
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-      if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
-        auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
-        if (m->type == opcode_ && m->data.data32[1] == 0) Dock(m->data.data32[2]);
-      }
-      free(e);
-    }
-    return icons_;
-  }
-
- private:
-  xcb_atom_t Atom(const std::string& name) {
-    auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(name.size()), name.c_str()), nullptr);
-    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(r);
-    return a;
-  }
-  void Send(xcb_window_t to, xcb_atom_t type, std::array<uint32_t, 5> data, uint32_t mask) {
-    xcb_client_message_event_t ev{};
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = to;
-    ev.type = type;
-    for (int i = 0; i < 5; ++i) ev.data.data32[i] = data[std::size_t(i)];
-    xcb_send_event(c_, 0, to, mask, reinterpret_cast<const char*>(&ev));
-    xcb_flush(c_);
-  }
-  void Dock(xcb_window_t icon) {
-    const int x = 4 + 28 * int(icons_.size());
-    xcb_reparent_window(c_, icon, window_, int16_t(x), 4);
-    const uint32_t size[] = {24, 24};
-    xcb_configure_window(c_, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-    xcb_map_window(c_, icon);
-    Send(icon, xembed_, {XCB_CURRENT_TIME, 0 /* embedded notify */, 0, window_, 0}, XCB_EVENT_MASK_NO_EVENT);
-    icons_.push_back(icon);
-  }
-  xcb_connection_t* c_ = nullptr;
-  xcb_window_t window_ = 0;
-  xcb_atom_t opcode_ = XCB_ATOM_NONE, xembed_ = XCB_ATOM_NONE;
-  std::vector<xcb_window_t> icons_;
-};
 
 // The desktop's input method, fcitx5 with its add-ons (its clipboard history
 // among them): the one already on the display, or one started for the test
