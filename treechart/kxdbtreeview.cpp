@@ -491,6 +491,11 @@ void TkxDBTreeView::LoadTree() {
         for (; !ds->Eof(); ds->Next())
           if (SameKey(FParentField->Value(), FRootValue)) RefreshFromRecord();
     } else {
+      // Every record is read: the columns the nodes show are read for all
+      // rows in one pass first, not record by record inside the walk.
+      std::vector<TField*> shown{FKeyField, FParentField, FListField, FImageIndexField, FStateIndexField};
+      shown.insert(shown.end(), FDisplayFields.begin(), FDisplayFields.end());
+      ds->PrefetchFields(shown);
       for (ds->First(); !ds->Eof(); ds->Next()) RefreshFromRecord();
     }
     keep.Restore();
