@@ -65,7 +65,11 @@ void TStoryWrite::OpenStory() {
     TStoryWrite* W;
     TDataSource* ChartSource;
     ~ReattachControls() {
-      W->ReadLoadedColumns();
+      try {
+        W->ReadLoadedColumns();
+      } catch (const Exception&) {
+        // the tree's own reads meet and report what failed here
+      }
       W->ClientUserTableDS->SetEnabled(true);
       W->FolderTree->FullCollapse();
       W->MduleOrgChart->SetDataSource(ChartSource);
@@ -94,14 +98,10 @@ void TStoryWrite::ReadLoadedColumns() {
   for (int r = 0; r < TkxDbOrgChart::frCount; ++r)
     names += ";" + MduleOrgChart->FieldName(TkxDbOrgChart::TFieldRole(r));
   std::vector<TField*> fields;
-  std::size_t from = 0;
-  while (from <= names.size()) {
-    std::size_t to = names.find(';', from);
-    if (to == AnsiString::npos) to = names.size();
-    const AnsiString name = Trim(names.substr(from, to - from));
+  for (int pos = 1; pos <= Length(names);) {
+    const AnsiString name = ExtractFieldName(names, pos);
     if (!name.empty())
       if (TField* f = ClientUserTable->FindField(name)) fields.push_back(f);
-    from = to + 1;
   }
   ClientUserTable->PrefetchFields(fields);
 }
