@@ -65,6 +65,11 @@ void TStoryWrite::OpenStory() {
     TStoryWrite* W;
     TDataSource* ChartSource;
     ~ReattachControls() {
+      try {
+        W->ReadLoadedColumns();
+      } catch (const Exception&) {
+        // the tree's own reads meet and report what failed here
+      }
       W->ClientUserTableDS->SetEnabled(true);
       W->FolderTree->FullCollapse();
       W->MduleOrgChart->SetDataSource(ChartSource);
@@ -80,6 +85,25 @@ void TStoryWrite::OpenStory() {
   if (CurrentView < 0 || CurrentView >= kNodeViewCount) CurrentView = 0;
   RootValue = FieldAsInt(ClientUserAliseTable->FieldByName("trootvalue"), -1);
   SetCurrentView(CurrentView);
+}
+
+// The tree and the chart each read some columns of every record as they
+// load: all of them are read here in one pass over the file, not one pass for
+// each control.
+void TStoryWrite::ReadLoadedColumns() {
+  if (!ClientUserTable->Active()) return;
+  AnsiString names = FolderTree->KeyField() + ";" + FolderTree->ParentField() + ";" + FolderTree->ListField() + ";" +
+                     FolderTree->DisplayField() + ";" + FolderTree->ImageIndexField() + ";" +
+                     FolderTree->StateIndexField();
+  for (int r = 0; r < TkxDbOrgChart::frCount; ++r)
+    names += ";" + MduleOrgChart->FieldName(TkxDbOrgChart::TFieldRole(r));
+  std::vector<TField*> fields;
+  for (int pos = 1; pos <= Length(names);) {
+    const AnsiString name = ExtractFieldName(names, pos);
+    if (!name.empty())
+      if (TField* f = ClientUserTable->FindField(name)) fields.push_back(f);
+  }
+  ClientUserTable->PrefetchFields(fields);
 }
 
 bool TStoryWrite::PerformFileOpen() {

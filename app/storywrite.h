@@ -108,6 +108,8 @@ class TStoryWrite : public TForm {
 
   // ---- files, views and saving ----
   void OpenStory();
+  // Reads in one pass the columns the tree and the chart load from every record.
+  void ReadLoadedColumns();
   // Connects and opens the alias list and the first novel table; false (after
   // the bad format message) when the file does not connect.
   bool PerformFileOpen();

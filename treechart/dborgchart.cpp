@@ -220,6 +220,8 @@ void TkxDbOrgChart::LoadChart() {
   FLastPos = -1;
   FCursorPos = 0;
   FMaxKey = Variant::Null();
+  // Every record is read: the bound columns for all rows in one pass first.
+  ds->PrefetchFields(std::vector<TField*>(std::begin(FFields), std::end(FFields)));
   const int back = -ds->MoveBy(-99999999);
   BeginUpdate();
   try {

@@ -105,6 +105,11 @@ void TkxDBTreeNodes::Remove(TkxDBTreeNode* Node) {
   if (any != FList.end()) FList.erase(any);
 }
 
+void TkxDBTreeNodes::ReleaseAll() {
+  for (TkxDBTreeNode* n : FList) n->FIndex = nullptr;
+  FList.clear();
+}
+
 // ---------------------------------------------------------------------------
 // TkxDBTreeNode
 
@@ -154,6 +159,7 @@ TkxDBTreeView::~TkxDBTreeView() {
   FIndex->Destroying = true;
   if (HandleAllocated()) {
     TkxFlagGuard sync(FSyncLock, true);
+    FIndex->ReleaseAll();
     Items()->Clear();
   }
   FDataLink->SetDataSource(nullptr);
@@ -439,6 +445,7 @@ void TkxDBTreeView::RemoveAllNodes() {
   if (!HandleAllocated()) return;
   TkxFlagGuard sync(FSyncLock, true);
   FLoaded.Clear();
+  FIndex->ReleaseAll();
   Items()->Clear();
 }
 
@@ -491,6 +498,11 @@ void TkxDBTreeView::LoadTree() {
         for (; !ds->Eof(); ds->Next())
           if (SameKey(FParentField->Value(), FRootValue)) RefreshFromRecord();
     } else {
+      // Every record is read: the columns the nodes show are read for all
+      // rows in one pass first, not record by record inside the walk.
+      std::vector<TField*> shown{FKeyField, FParentField, FListField, FImageIndexField, FStateIndexField};
+      shown.insert(shown.end(), FDisplayFields.begin(), FDisplayFields.end());
+      ds->PrefetchFields(shown);
       for (ds->First(); !ds->Eof(); ds->Next()) RefreshFromRecord();
     }
     keep.Restore();

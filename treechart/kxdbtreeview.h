@@ -102,6 +102,9 @@ class TkxDBTreeNodes {
 
   void Add(TkxDBTreeNode* Node);
   void Remove(TkxDBTreeNode* Node);
+  // Lets go of every node at once, before all of them go: each then frees
+  // only its item, with no search of the index and no record touched.
+  void ReleaseAll();
 
  private:
   TkxDBTreeView* FTree;

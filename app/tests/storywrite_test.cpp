@@ -2,6 +2,8 @@
 // command line, the nine views and their labels, the focus root, what a click
 // shows, body text typed and read back from the file, saving around the caret.
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "app/codedatamodule.h"
 #include "app/exportset.h"
@@ -116,6 +118,94 @@ TEST_F(StoryTest, AnOpenedStoryShowsEveryNodeAndSavingItUnchangedReloadsNothing)
   EXPECT_EQ(loads.Chart, 0) << "closing an unchanged story reloads the chart";
   EXPECT_EQ(Query("PRAGMA data_version") + Query("SELECT group_concat(tname) FROM Story1"), stamp);
   EXPECT_EQ(std::filesystem::last_write_time(StoryFile), written);
+}
+
+// A story of more nodes than a screen shows, some stored before their parent:
+// every node is in the tree and the chart under its parent with its name,
+// order label, image and chart size and colour; the tree opens collapsed on
+// the current record. Closing it changes nothing in the file and reopening
+// shows the same.
+TEST_F(StoryTest, ALargerStoryOpensWholeAndClosingAndReopeningShowTheSame) {
+  constexpr int kNodes = 150;
+  static const char* const kWords[] = {"春", "夏", "秋", "冬", "山", "水", "风", "雨", "城", "夜"};
+  // A node's parent: the first five at the top level, every seventeenth under
+  // the node stored right after it, the rest under a third of their key.
+  const auto parentOf = [](int id) { return id <= 5 ? 0 : id % 17 == 0 ? id + 1 : id / 3; };
+  const auto nameOf = [](int id) { return std::string(kWords[id * 7 % 10]) + kWords[id * 3 % 10]; };
+  std::string insert;
+  for (int id = 1; id <= kNodes; ++id) {
+    char order[8];
+    std::snprintf(order, sizeof order, "%03d", id);
+    insert += "INSERT INTO Story1 (tid, tparent, tname, tsortid, timage, tchartwidth, tchartcolor, ttext2) VALUES (" +
+              std::to_string(id) + ", " + std::to_string(parentOf(id)) + ", '" + nameOf(id) + "', '" + order + "', " +
+              std::to_string(id % 5) + ", " + std::to_string(40 + id % 20) + ", " + std::to_string(id * 1000) + ", '" +
+              nameOf(id) + "的正文');";
+  }
+  Sql("BEGIN;" + insert + "COMMIT;");
+  // What the file holds: the children of each node, stored after it first,
+  // then those stored before it, each group in key order.
+  std::map<int, std::vector<int>> children;
+  for (int id = 1; id <= kNodes; ++id)
+    if (parentOf(id) == 0 || parentOf(id) < id) children[parentOf(id)].push_back(id);
+  for (int id = 1; id <= kNodes; ++id)
+    if (parentOf(id) > id) children[parentOf(id)].push_back(id);
+  std::string tree, chart;
+  std::function<void(int, int)> tree_of = [&](int p, int level) {
+    std::vector<int> kids = children[p];
+    std::sort(kids.begin(), kids.end());  // the tree sorts by text: the order labels
+    for (int id : kids) {
+      char label[8];
+      std::snprintf(label, sizeof label, "%03d", id);
+      tree += (tree.empty() ? "" : "|") + std::string(std::size_t(level) * 2, ' ') + label + "." + nameOf(id);
+      tree_of(id, level + 1);
+    }
+  };
+  std::function<std::string(int)> chart_of = [&](int p) {
+    std::string s;
+    for (int id : children[p]) {
+      s += (s.empty() ? "" : ",") + nameOf(id);
+      if (!children[id].empty()) s += "(" + chart_of(id) + ")";
+    }
+    return s;
+  };
+  tree_of(0, 0);
+  chart = chart_of(0);
+  const std::string file = Query("SELECT group_concat(tid || ':' || tparent || ':' || tname || ':' || timage || ':' || "
+                                 "ifnull(tchartwidth, '') || ':' || ifnull(ttext2, ''), ';') FROM Story1");
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round ? "reopened" : "opened");
+    if (round == 0) {
+      ASSERT_NE(Open(), nullptr);
+    } else {
+      W = OpenStoryWindow(MainForm, StoryFile, "novel", false);
+      Pump();
+    }
+    TkxDBTreeView* t = W->FolderTree;
+    EXPECT_EQ(t->Items()->Count(), kNodes);
+    EXPECT_EQ(W->MduleOrgChart->Count(), kNodes);
+    for (TTreeNode* n = t->Items()->GetFirstNode(); n; n = n->GetNext()) EXPECT_FALSE(n->Expanded()) << U8(n->Text());
+    ASSERT_NE(t->Selected(), nullptr);
+    EXPECT_EQ(static_cast<TkxDBTreeNode*>(t->Selected())->RecordKey(),
+              W->ClientUserTable->FieldByName("tid")->Value());
+    t->FullExpand();
+    EXPECT_EQ(TreeText(t), tree);
+    EXPECT_EQ(ChartLayout(W->MduleOrgChart->FirstNode()), chart);
+    for (int id = 1; id <= kNodes; ++id) {
+      TTreeNode* n = NodeOf(t, id);
+      ASSERT_NE(n, nullptr) << id;
+      EXPECT_EQ(n->ImageIndex(), id % 5) << id;
+      TkxDbOcNode* c = W->MduleOrgChart->FindNode(Variant(id));
+      ASSERT_NE(c, nullptr) << id;
+      EXPECT_EQ(c->Width(), 40 + id % 20) << id;
+      EXPECT_EQ(c->Color(), TColor(id * 1000)) << id;
+    }
+    PostMessageA(W->Handle(), WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(Query("SELECT group_concat(tid || ':' || tparent || ':' || tname || ':' || timage || ':' || "
+                    "ifnull(tchartwidth, '') || ':' || ifnull(ttext2, ''), ';') FROM Story1"),
+              file);
+  }
 }
 
 TEST_F(StoryTest, EachViewHasItsParentFieldOrderLabelsAndNameAndIsStoredInTheAliasRow) {

@@ -65,6 +65,8 @@ bool SortTreeChildren(HWND h, HTREEITEM Parent, TCustomTreeView* Tree, PFNTVCOMP
   } else {
     cb.lpfnCompare = CompareTextSortKeys;
     cb.lParam = reinterpret_cast<LPARAM>(&keys);
+    // A whole tree sorted holds a key for each node: room for all at once.
+    if (Recurse) keys.Keys.reserve(std::size_t(TreeView_GetCount(h)));
   }
   return TreeView_SortChildrenCB(h, &cb, Recurse ? TRUE : FALSE) != FALSE;
 }
@@ -483,18 +485,25 @@ void TTreeNode::ExpandItem(bool Expand, bool Recurse) {
   if (!tv || !h || !FItemId) return;
   if (Recurse) {
     // This node, then every node below it in pre-order, without recursion.
+    // The walk goes by items, each read once for its node and its state: a
+    // node is asked to change only when its state differs.
     ExpandItem(Expand, false);
-    std::vector<TTreeNode*> path;
-    TTreeNode* c = GetFirstChild();
+    std::vector<HTREEITEM> path;
+    HTREEITEM c = TreeView_GetChild(h, FItemId);
     while (c || !path.empty()) {
       if (!c) {
-        c = path.back()->GetNextSibling();
+        c = TreeView_GetNextSibling(h, path.back());
         path.pop_back();
         continue;
       }
-      c->ExpandItem(Expand, false);
+      TVITEMA item{};
+      item.mask = TVIF_PARAM | TVIF_STATE;
+      item.hItem = c;
+      item.stateMask = TVIS_EXPANDED;
+      if (TreeView_GetItem(h, &item) && ((item.state & TVIS_EXPANDED) != 0) != Expand)
+        if (auto* n = reinterpret_cast<TTreeNode*>(item.lParam)) n->ExpandItem(Expand, false);
       path.push_back(c);
-      c = c->GetFirstChild();
+      c = TreeView_GetChild(h, c);
     }
     return;
   }

@@ -60,6 +60,30 @@ TEST_F(KxDBTreeViewTest, LoadingFullAndSmartWithRootValuesAndDisplayFields) {
   }
 }
 
+// A tree's window destroyed with every node expanded (its form closing)
+// takes all its nodes along and no record: the table is as it was, and the
+// window made again shows the same tree, each node once in the index.
+TEST_F(KxDBTreeViewTest, DestroyingTheWindowOfAnOpenTreeDeletesNoRecordAndLeavesNoNode) {
+  const std::string rows = Rows("region1");
+  TADOTable* table = OpenTable("region1");
+  TkxDBTreeView* t = NewDBTree(table, kxDBTreeViewDefaultOptions);
+  t->FullExpand();
+  const std::string shown = Tree(t);
+  ASSERT_EQ(shown, "人物(主角：林远,配角：苏晴,反派),地点(青石镇,老街(钟楼)),孤岛");
+  Node(t, "老街")->SetSelected(true);
+  Pump();
+  t->DestroyHandle();
+  EXPECT_EQ(t->NodeIndex()->Count(), 0);
+  EXPECT_EQ(t->FindNodeByKey(Variant(8)), nullptr);
+  EXPECT_EQ(Rows("region1"), rows);
+  t->HandleNeeded();
+  Pump();
+  EXPECT_EQ(Tree(t), shown);
+  EXPECT_EQ(t->NodeIndex()->Count(), t->Items()->Count());
+  delete t;
+  EXPECT_EQ(Rows("region1"), rows);
+}
+
 TEST_F(KxDBTreeViewTest, UnboundFieldsGiveAnEmptyTreeAndUnknownNamesRaise) {
   TADOTable* table = OpenTable("region1");
   TkxDBTreeView* t = NewDBTree(table, kxDBTreeViewDefaultOptions);

@@ -99,6 +99,7 @@ class TreeWrapperTest : public ::testing::Test {
     Allow = Node->Text() != "locked";
   }
   void Expanded(TObject*, TTreeNode* Node) { events.push_back("expanded " + Node->Text()); }
+  void Collapsing(TObject*, TTreeNode* Node, bool& Allow) { events.push_back("collapsing " + Node->Text()); }
   void Editing(TObject*, TTreeNode* Node, bool& Allow) { events.push_back("editing " + Node->Text()); }
   void Edited(TObject*, TTreeNode* Node, AnsiString& S) {
     events.push_back("edited " + Node->Text() + " -> " + S);
@@ -413,6 +414,33 @@ TEST_F(TreeWrapperTest, RecreatingTheWindowKeepsTheNodes) {
   ASSERT_NE(Find("B"), nullptr);
   EXPECT_TRUE(Find("B")->Expanded());
   tree->OnDeletion = nullptr;
+}
+
+// Expanding or collapsing a subtree asks only the nodes whose state changes
+// (a leaf counts as collapsed), parents before children, and reaches expanded
+// nodes under collapsed ones.
+TEST_F(TreeWrapperTest, ASubtreeExpandsAndCollapsesWholeAskingOnlyTheNodesThatChange) {
+  Build();
+  TTreeNodes* it = tree->Items();
+  it->AddChild(Find("A1"), "A1a");
+  it->AddChild(Find("A2"), "A2a");
+  it->AddChild(Find("A2a"), "A2a1");
+  tree->OnExpanding = TTVExpandingEvent(this, &TreeWrapperTest::Expanding);
+  tree->OnCollapsing = TTVCollapsingEvent(this, &TreeWrapperTest::Collapsing);
+  Find("A2")->Expand(false);
+  Find("A2a")->Expand(false);  // stays expanded below a collapsed A
+  events.clear();
+  Find("A")->Expand(true);
+  EXPECT_EQ(events, (std::vector<std::string>{"expanding A", "expanding A1", "expanding A1a", "expanding A2a1"}));
+  for (const char* n : {"A", "A1", "A2", "A2a"}) EXPECT_TRUE(Find(n)->Expanded()) << n;
+  events.clear();
+  Find("A")->Collapse(false);
+  tree->FullCollapse();
+  EXPECT_EQ(events, (std::vector<std::string>{"collapsing A", "collapsing A1", "collapsing A2", "collapsing A2a"}));
+  for (TTreeNode* n = it->GetFirstNode(); n; n = n->GetNext()) EXPECT_FALSE(n->Expanded()) << n->Text();
+  EXPECT_EQ(Layout(), "A(A1(A1a),A2(A2a(A2a1))),B(B1),C");
+  tree->OnExpanding = nullptr;
+  tree->OnCollapsing = nullptr;
 }
 
 // A chain of nodes deeper than the stack could follow by recursion: expanded
