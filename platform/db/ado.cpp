@@ -390,14 +390,23 @@ void TCustomADODataSet::InternalOpen() {
   // anyway, so all are kept.
   constexpr size_t kReadAllUpTo = 8;
   std::vector<bool> unread(FColumns.size(), false);
-  if (FWhere.empty() && FColumns.size() > kReadAllUpTo) {
+  const bool partly = FWhere.empty() && FColumns.size() > kReadAllUpTo;
+  if (partly) {
     for (size_t k = 0; k < FColumns.size(); ++k) unread[k] = !FColumns[k].rowidKey;
     PartlyRead().push_back(this);
   }
   SetUnreadColumns(unread);
+  if (partly) {
+    // The rows are read with the first columns read, in one pass over the
+    // table; until then only the first row's identity is known.
+    pvsql::Stmt st(db, "SELECT rowid FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " ORDER BY rowid LIMIT 1");
+    const bool any = st.Step();
+    DeferRows(!any, any ? st.Int(0) : 0);
+    return;
+  }
   // A 32-bit integer column holding a wider value is found as the rows are
   // read: the columns read now are decided here, the others when first read.
-  ReadRows();
+  ReadRows({});
 }
 
 void TCustomADODataSet::NoteWidth(pvdb::PackTag Tag, const pvsql::Stmt& St, int StCol, int Col) {
@@ -415,13 +424,15 @@ void TCustomADODataSet::InternalClose() {
   FAllColumns.clear();
 }
 
-void TCustomADODataSet::ReadRows() {
+void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
   // With a row condition, every column is read after the selected ones so the
   // condition can test columns the query does not return.
   const bool where = !FWhere.empty();
+  std::vector<int> cols = RowColumns();
+  cols.insert(cols.end(), Extra.begin(), Extra.end());
   std::string sql = "SELECT rowid";
-  for (int k : RowColumns()) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
-  const int selected = static_cast<int>(RowColumns().size());
+  for (int k : cols) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
+  const int selected = static_cast<int>(cols.size());
   if (where)
     for (const auto& c : FAllColumns) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(c.name));
   sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " ORDER BY rowid";
@@ -458,7 +469,7 @@ void TCustomADODataSet::ReadRows() {
     Row r;
     r.Id = st.Int(0);
     scratch.clear();
-    for (int k = 1; k <= selected; ++k) NoteWidth(pvdb::PackColumn(scratch, st, k, &arena), st, k, RowColumns()[k - 1]);
+    for (int k = 1; k <= selected; ++k) NoteWidth(pvdb::PackColumn(scratch, st, k, &arena), st, k, cols[k - 1]);
     r.Data = arena.Add(scratch);
     if (expr) {
       full.clear();
@@ -491,6 +502,10 @@ void TCustomADODataSet::ReadRows() {
 }
 
 void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
+  if (RowsDeferred()) {
+    ReadRows(Cols);
+    return;
+  }
   std::string sql = "SELECT rowid";
   for (int k : Cols) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
   sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " ORDER BY rowid";
@@ -670,7 +685,7 @@ void TCustomADODataSet::InternalDelete(const Row& R) {
   txn.Commit();
 }
 
-void TCustomADODataSet::InternalRefresh() { ReadRows(); }
+void TCustomADODataSet::InternalRefresh() { ReadRows({}); }
 
 void TCustomADODataSet::UpdateBatch(TAffectRecords) {
   CheckActive();

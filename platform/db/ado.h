@@ -144,7 +144,8 @@ class TCustomADODataSet : public TDataSet {
   // Before this program writes to File, the data sets on it that left
   // columns unread read them, so that their snapshot stays as it was read.
   static void ReadSnapshotsBeforeWrite(const pvsql::Db& File, const TCustomADODataSet* Writer);
-  void ReadRows();
+  // Reads every row with the columns RowColumns gives, then Extra.
+  void ReadRows(const std::vector<int>& Extra);
   Row ReadRow(Int64 Id);
   // Widens column Col when the value just packed from column StCol of St is
   // an integer no 32-bit column keeps.

@@ -106,7 +106,7 @@ void TDataSet::SetActive(bool Value) {
     }
     SetState(dsBrowse);
     if (AfterOpen) AfterOpen(this);
-    if (!IsEmpty()) DoAfterScroll();
+    if (AfterScroll && !IsEmpty()) DoAfterScroll();
   } else {
     bool destroying = ComponentState().Contains(csDestroying);
     if (!destroying && BeforeClose) BeforeClose(this);
@@ -127,6 +127,14 @@ void TDataSet::OpenCursor() {
   BindFields(true);
   FFilterExpr.reset();
   if (FFiltered) CompileFilter();
+  // A filter or calculated fields need the rows for the view and the buffers.
+  if (FRowsDeferred && (FCalcFieldCount > 0 || (FFiltered && (FFilterExpr || FOnFilterRecord)))) CheckRows();
+  if (FRowsDeferred) {
+    UpdateBufferCount();
+    FBOF = true;
+    FEOF = FDeferredEmpty;
+    return;
+  }
   RebuildView();
   UpdateBufferCount();
   FillBuffersAround(0, 0);
@@ -145,6 +153,7 @@ void TDataSet::CloseCursor() {
   FRows.clear();
   FArena.Clear();
   SetUnreadColumns({});
+  FRowsDeferred = false;
   RowsChanged();
   FFilterExpr.reset();
   try {
@@ -326,6 +335,7 @@ void TDataSet::UpdateBufferCount() {
 }
 
 void TDataSet::SetActiveRecordIndex(int Value) {
+  CheckRows();
   if (Value >= 0 && Value < FRecordCount) FActiveRecord = Value;
 }
 
@@ -407,15 +417,17 @@ int TDataSet::CurrentRowIndex() const {
 void TDataSet::First() {
   CheckBrowseMode();
   DoBeforeScroll();
-  FillBuffersAround(0, 0);
+  // Rows not read yet: the data set stands on its first record already.
+  if (!FRowsDeferred) FillBuffersAround(0, 0);
   FBOF = true;
-  FEOF = FView.empty();
+  FEOF = FRowsDeferred ? FDeferredEmpty : FView.empty();
   DataEvent(deDataSetChange, 0);
   DoAfterScroll();
 }
 
 void TDataSet::Last() {
   CheckBrowseMode();
+  CheckRows();
   DoBeforeScroll();
   FillBuffersAround(static_cast<int>(FView.size()) - 1, FBufferCount - 1);
   FEOF = true;
@@ -426,6 +438,7 @@ void TDataSet::Last() {
 
 int TDataSet::MoveBy(int Distance) {
   CheckBrowseMode();
+  CheckRows();
   int result = 0;
   DoBeforeScroll();
   if ((Distance > 0 && !FEOF) || (Distance < 0 && !FBOF)) {
@@ -466,10 +479,14 @@ int TDataSet::MoveBy(int Distance) {
   return result;
 }
 
-bool TDataSet::IsEmpty() const { return FRecordCount == 0; }
+bool TDataSet::IsEmpty() const {
+  CheckRows();
+  return FRecordCount == 0;
+}
 
 int TDataSet::RecNo() const {
   CheckActive();
+  CheckRows();
   if (FState == dsInsert) return -1;
   int pos = CurrentPos();
   return pos < 0 ? -1 : pos + 1;
@@ -477,6 +494,7 @@ int TDataSet::RecNo() const {
 
 void TDataSet::SetRecNo(int Value) {
   CheckBrowseMode();
+  CheckRows();
   if (FView.empty()) return;
   Value = std::clamp(Value, 1, static_cast<int>(FView.size()));
   if (Value - 1 == CurrentPos()) return;
@@ -487,6 +505,7 @@ void TDataSet::SetRecNo(int Value) {
 
 int TDataSet::RecordCount() const {
   CheckActive();
+  CheckRows();
   return static_cast<int>(FView.size());
 }
 
@@ -495,6 +514,7 @@ int TDataSet::RecordCount() const {
 
 void TDataSet::Edit() {
   if (IsEditState(FState)) return;
+  CheckRows();
   if (FRecordCount == 0) {
     Insert();
     return;
@@ -514,6 +534,7 @@ void TDataSet::Edit() {
 
 void TDataSet::BeginInsertAppend() {
   CheckBrowseMode();
+  CheckRows();
   if (!CanModify()) Error(SDataSetReadOnly);
   if (BeforeInsert) BeforeInsert(this);
   DoBeforeScroll();
@@ -646,6 +667,7 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
+  CheckRows();
   if (FRecordCount == 0) Error(SDataSetEmpty);
   DataEvent(deCheckBrowseMode, 0);
   if (BeforeDelete) BeforeDelete(this);
@@ -679,6 +701,7 @@ void TDataSet::CheckBrowseMode() {
 
 void TDataSet::Refresh() {
   CheckBrowseMode();
+  CheckRows();
   if (BeforeRefresh) BeforeRefresh(this);
   int row = CurrentRowIndex();
   Int64 id = row >= 0 ? FRows[row].Id : 0;
@@ -856,6 +879,7 @@ void TDataSet::SetFilter(const AnsiString& Value) {
       FFilterText = old;
       throw;
     }
+    CheckRows();
     RebuildView();
     First();
   } else {
@@ -867,6 +891,7 @@ void TDataSet::SetFiltered(bool Value) {
   if (Value == FFiltered) return;
   if (Active()) {
     CheckBrowseMode();
+    CheckRows();
     if (Value) CompileFilter();
     else FFilterExpr.reset();
     FFiltered = Value;
@@ -882,6 +907,7 @@ void TDataSet::SetFilterOptions(TFilterOptions Value) {
   FFilterOptions = Value;
   if (Active() && FFiltered) {
     CheckBrowseMode();
+    CheckRows();
     RebuildView();
     First();
   }
@@ -892,6 +918,7 @@ void TDataSet::SetOnFilterRecord(const TFilterRecordEvent& Value) {
   FOnFilterRecord = Value;
   if (Active() && FFiltered) {
     CheckBrowseMode();
+    CheckRows();
     RebuildView();
     First();
   }
@@ -906,6 +933,7 @@ const Cell* ValueCell(const Cell* c) { return c && !c->IsNull() ? c : nullptr; }
 }  // namespace
 
 const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
+  CheckRows();
   if (Field->FFieldKind != fkData) {
     const std::vector<Cell>* calc = FCalcTarget;
     if (!calc) {
@@ -982,6 +1010,7 @@ const Cell* TDataSet::UnreadCell(int Row, int Col) const {
 const Cell* TDataSet::PeekOldCell(const TField* Field) const {
   const int col = Field->FFieldNo - 1;
   if (Field->FFieldKind != fkData || col < 0) return nullptr;
+  CheckRows();
   EnsureColumn(col);
   int row = FEditRow >= 0 ? FEditRow : -1;
   if (row < 0 && FState != dsInsert) row = CurrentRowIndex();
@@ -1028,7 +1057,10 @@ void TDataSet::ReadColumns(std::vector<int> Cols) const {
   std::sort(Cols.begin(), Cols.end());
   Cols.erase(std::remove_if(Cols.begin(), Cols.end(), [this](int k) { return !ColumnUnread(k); }), Cols.end());
   Cols.erase(std::unique(Cols.begin(), Cols.end()), Cols.end());
-  if (Cols.empty()) return;
+  if (!Cols.empty() || FRowsDeferred) ReadRowsAndColumns(Cols);
+}
+
+void TDataSet::ReadRowsAndColumns(const std::vector<int>& Cols) const {
   // Reading fills values the records show already; it changes nothing they show.
   auto* self = const_cast<TDataSet*>(this);
   self->InternalReadColumns(Cols);
@@ -1038,15 +1070,33 @@ void TDataSet::ReadColumns(std::vector<int> Cols) const {
     self->FRowColumns.push_back(k);
   }
   self->FUnreadCount -= static_cast<int>(Cols.size());
+  if (!FRowsDeferred) return;
+  // The rows read stand where the opening left the data set: on the first
+  // record. Nobody saw other records before, so this changes nothing shown.
+  self->FRowsDeferred = false;
+  const std::uint64_t changes = FChangeCount;
+  self->RowsChanged();
+  self->RebuildView();
+  self->FChangeCount = changes;
+  self->FillBuffersAround(0, 0);
+  self->FBOF = true;
+  self->FEOF = FView.empty();
+}
+
+void TDataSet::DeferRows(bool Empty, Int64 FirstId) {
+  FRowsDeferred = true;
+  FDeferredEmpty = Empty;
+  FDeferredFirstId = FirstId;
 }
 
 void TDataSet::PrefetchFields(const std::vector<TField*>& Fields) {
-  if (!FUnreadCount || !Active()) return;
+  if ((!FUnreadCount && !FRowsDeferred) || !Active()) return;
   std::vector<int> cols;
   for (const TField* f : Fields)
     if (f && f->FDataSet == this && f->FFieldKind == fkData && ColumnUnread(f->FFieldNo - 1))
       cols.push_back(f->FFieldNo - 1);
-  if (!cols.empty()) ReadColumns(std::move(cols));
+  if (cols.empty()) CheckRows();
+  else ReadColumns(std::move(cols));
 }
 
 void TDataSet::SetFieldCell(TField* Field, Cell Value) {
@@ -1186,6 +1236,7 @@ int TDataSet::FindRow(const AnsiString& KeyFields, const Variant& KeyValues, TLo
                       std::vector<TField*>& Fields) {
   GetFieldList(Fields, KeyFields);
   if (Fields.empty()) return -1;
+  CheckRows();
   std::vector<Variant> keys;
   if (Fields.size() == 1) {
     if (KeyValues.IsArray() && KeyValues.ElementCount() >= 1) keys.push_back(KeyValues[KeyValues.LowBound()]);
@@ -1247,9 +1298,16 @@ Variant TDataSet::Lookup(const AnsiString& KeyFields, const Variant& KeyValues, 
 
 TBookmarkStr TDataSet::Bookmark() const {
   if (FState == dsInsert || FState == dsInactive) return {};
+  Int64 id;
+  if (FRowsDeferred) {
+    // The first record's, known without reading the rows.
+    if (FDeferredEmpty) return {};
+    id = FDeferredFirstId;
+    return TBookmarkStr(reinterpret_cast<const char*>(&id), sizeof id);
+  }
   int row = CurrentRowIndex();
   if (row < 0) return {};
-  Int64 id = FRows[row].Id;
+  id = FRows[row].Id;
   return TBookmarkStr(reinterpret_cast<const char*>(&id), sizeof id);
 }
 
@@ -1258,6 +1316,7 @@ void TDataSet::SetBookmark(const TBookmarkStr& Value) {
   Int64 id;
   std::memcpy(&id, Value.data(), sizeof id);
   CheckBrowseMode();
+  CheckRows();
   int row = RowIndexOfId(id);
   int pos = row >= 0 ? ViewPosOfRow(row) : -1;
   if (pos < 0) Error(SRecordNotFound);
@@ -1289,6 +1348,7 @@ void TDataSet::FreeBookmark(TBookmark Bookmark) {
 
 bool TDataSet::BookmarkValid(TBookmark Bookmark) const {
   if (!Bookmark || FState == dsInactive) return false;
+  CheckRows();
   int row = RowIndexOfId(*static_cast<const Int64*>(Bookmark));
   return row >= 0 && ViewPosOfRow(row) >= 0;
 }
