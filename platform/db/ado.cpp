@@ -398,10 +398,10 @@ void TCustomADODataSet::InternalOpen() {
   SetUnreadColumns(unread);
   if (partly) {
     // The rows are read with the first columns read, in one pass over the
-    // table; until then only the first row's identity is known.
-    pvsql::Stmt st(db, "SELECT rowid FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " ORDER BY rowid LIMIT 1");
-    const bool any = st.Step();
-    DeferRows(!any, any ? st.Int(0) : 0);
+    // table; until then only the first row is.
+    Row first;
+    std::string data;
+    DeferRows(ReadOneRow(nullptr, first, data) ? &first : nullptr);
     return;
   }
   // A 32-bit integer column holding a wider value is found as the rows are
@@ -557,19 +557,26 @@ std::string TCustomADODataSet::InternalReadRowColumns(const Row& R, const std::v
   return data;
 }
 
-TDataSet::Row TCustomADODataSet::ReadRow(Int64 Id) {
+bool TCustomADODataSet::ReadOneRow(const Int64* Id, Row& Out, std::string& Data) {
   // The columns the other rows hold, in their order.
   std::string sql = "SELECT rowid";
   for (int k : RowColumns()) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
-  sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1";
+  sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + (Id ? " WHERE rowid=?1" : " ORDER BY rowid LIMIT 1");
   pvsql::Stmt st(Db(), sql);
-  st.BindInt(1, Id);
-  if (!st.Step()) DatabaseError(SRowChanged, this);
-  Row r;
-  r.Id = st.Int(0);
-  std::string data;
+  if (Id) st.BindInt(1, *Id);
+  if (!st.Step()) return false;
+  Out.Id = st.Int(0);
+  Data.clear();
   for (int k = 1; k <= static_cast<int>(RowColumns().size()); ++k)
-    NoteWidth(pvdb::PackColumn(data, st, k, &FArena), st, k, RowColumns()[k - 1]);
+    NoteWidth(pvdb::PackColumn(Data, st, k, nullptr), st, k, RowColumns()[k - 1]);
+  Out.Data = Data;
+  return true;
+}
+
+TDataSet::Row TCustomADODataSet::ReadRow(Int64 Id) {
+  Row r;
+  std::string data;
+  if (!ReadOneRow(&Id, r, data)) DatabaseError(SRowChanged, this);
   r.Data = FArena.Add(data);
   return r;
 }

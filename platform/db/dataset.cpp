@@ -480,13 +480,13 @@ int TDataSet::MoveBy(int Distance) {
 }
 
 bool TDataSet::IsEmpty() const {
-  CheckRows();
+  if (FRowsDeferred) return FDeferredEmpty;
   return FRecordCount == 0;
 }
 
 int TDataSet::RecNo() const {
   CheckActive();
-  CheckRows();
+  if (FRowsDeferred) return FDeferredEmpty ? -1 : 1;
   if (FState == dsInsert) return -1;
   int pos = CurrentPos();
   return pos < 0 ? -1 : pos + 1;
@@ -933,7 +933,16 @@ const Cell* ValueCell(const Cell* c) { return c && !c->IsNull() ? c : nullptr; }
 }  // namespace
 
 const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
-  CheckRows();
+  if (FRowsDeferred) {
+    // The first record, shown before the rows are read.
+    const int col = Field->FFieldNo - 1;
+    if (!FDeferredEmpty && Field->FFieldKind == fkData && col >= 0 && FTempRow < 0 && FState == dsBrowse) {
+      const Row first{FDeferredFirstId, FDeferredFirstData};
+      if (!ColumnUnread(col)) return ValueCell(FReadRow.Get(first.Data, SlotOf(col)));
+      if (const std::vector<Cell>* cells = ReadAlone(first)) return ValueCell(&(*cells)[col]);
+    }
+    CheckRows();
+  }
   if (Field->FFieldKind != fkData) {
     const std::vector<Cell>* calc = FCalcTarget;
     if (!calc) {
@@ -967,26 +976,28 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   return ValueCell(FReadRow.Get(FRows[FView[pos]].Data, SlotOf(col)));
 }
 
-const Cell* TDataSet::UnreadCell(int Row, int Col) const {
+const std::vector<Cell>* TDataSet::ReadAlone(const Row& R) const {
   // About a screenful of records: a form or a grid page asks for no more.
   constexpr size_t kRowsReadAlone = 64;
-  const Int64 id = FRows[Row].Id;
-  auto it = FRowCells.find(id);
-  if (it == FRowCells.end() && FRowCells.size() < kRowsReadAlone) {
-    std::vector<int> cols;
-    for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
-      if (FSlotOf[k] < 0) cols.push_back(k);
-    auto* self = const_cast<TDataSet*>(this);
-    const std::string packed = self->InternalReadRowColumns(FRows[Row], cols);
-    if (!packed.empty()) {
-      std::vector<Cell> read;
-      pvdb::DecodeAll(packed, static_cast<int>(cols.size()), read);
-      std::vector<Cell> cells(FSlotOf.size());
-      for (size_t j = 0; j < cols.size() && j < read.size(); ++j) cells[cols[j]] = std::move(read[j]);
-      it = FRowCells.emplace(id, std::move(cells)).first;
-    }
-  }
-  if (it == FRowCells.end()) {
+  auto it = FRowCells.find(R.Id);
+  if (it != FRowCells.end()) return &it->second;
+  if (FRowCells.size() >= kRowsReadAlone) return nullptr;
+  std::vector<int> cols;
+  for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
+    if (FSlotOf[k] < 0) cols.push_back(k);
+  auto* self = const_cast<TDataSet*>(this);
+  const std::string packed = self->InternalReadRowColumns(R, cols);
+  if (packed.empty()) return nullptr;
+  std::vector<Cell> read;
+  pvdb::DecodeAll(packed, static_cast<int>(cols.size()), read);
+  std::vector<Cell> cells(FSlotOf.size());
+  for (size_t j = 0; j < cols.size() && j < read.size(); ++j) cells[cols[j]] = std::move(read[j]);
+  return &FRowCells.emplace(R.Id, std::move(cells)).first->second;
+}
+
+const Cell* TDataSet::UnreadCell(int Row, int Col) const {
+  const std::vector<Cell>* alone = ReadAlone(FRows[Row]);
+  if (!alone) {
     // A walk over the records: the unread columns of Col's size class, long
     // texts and bytes apart from the rest, so that a walk over names does
     // not copy every body text as well.
@@ -1004,7 +1015,7 @@ const Cell* TDataSet::UnreadCell(int Row, int Col) const {
     ReadColumns(std::move(cols));
     return ValueCell(FReadRow.Get(FRows[Row].Data, SlotOf(Col)));
   }
-  return ValueCell(&it->second[Col]);
+  return ValueCell(&(*alone)[Col]);
 }
 
 const Cell* TDataSet::PeekOldCell(const TField* Field) const {
@@ -1072,10 +1083,12 @@ void TDataSet::ReadRowsAndColumns(const std::vector<int>& Cols) const {
   self->FUnreadCount -= static_cast<int>(Cols.size());
   if (!FRowsDeferred) return;
   // The rows read stand where the opening left the data set: on the first
-  // record. Nobody saw other records before, so this changes nothing shown.
+  // record. Nobody saw other records before, so this changes nothing shown;
+  // what the first record read on its own stays as read.
   self->FRowsDeferred = false;
+  self->FDeferredFirstData.clear();
   const std::uint64_t changes = FChangeCount;
-  self->RowsChanged();
+  FReadRow.Reset();
   self->RebuildView();
   self->FChangeCount = changes;
   self->FillBuffersAround(0, 0);
@@ -1083,10 +1096,12 @@ void TDataSet::ReadRowsAndColumns(const std::vector<int>& Cols) const {
   self->FEOF = FView.empty();
 }
 
-void TDataSet::DeferRows(bool Empty, Int64 FirstId) {
+void TDataSet::DeferRows(const Row* First) {
   FRowsDeferred = true;
-  FDeferredEmpty = Empty;
-  FDeferredFirstId = FirstId;
+  FDeferredEmpty = !First;
+  FDeferredFirstId = First ? First->Id : 0;
+  FDeferredFirstData = First ? std::string(First->Data) : std::string();
+  FReadRow.Reset();
 }
 
 void TDataSet::PrefetchFields(const std::vector<TField*>& Fields) {

@@ -904,11 +904,13 @@ class TDataSet : public TComponent {
   void WidenIntegerColumn(int Col);
   // A provider that leaves columns unread may defer the rows themselves, so
   // that the first read of columns reads the rows with them in one pass over
-  // the file: InternalOpen calls DeferRows in place of filling FRows, telling
-  // whether the file held any row and the first row's identity. Until the
-  // rows are read the data set stands on its first record; anything that
-  // needs more reads the rows from the file as it is then, as a refresh would.
-  void DeferRows(bool Empty, Int64 FirstId);
+  // the file: InternalOpen calls DeferRows in place of filling FRows, with
+  // the first row (packed as the rows are), or none when the file held no
+  // row. Until the rows are read the data set stands on its first record,
+  // whose values are read from that row (and its unread columns from the
+  // file, as for any record shown); anything that needs more reads the rows
+  // from the file as it is then, as a refresh would.
+  void DeferRows(const Row* First);
   bool RowsDeferred() const { return FRowsDeferred; }
   // Reads every column still unread.
   void ReadUnreadColumns() { ReadColumns({}); }
@@ -959,12 +961,17 @@ class TDataSet : public TComponent {
   // records needs them: those of Col's size class only, long texts and bytes
   // apart from the rest. nullptr for a null value.
   const pvdb::Cell* UnreadCell(int Row, int Col) const;
+  // The unread columns of row R read on their own (see UnreadCell), by
+  // column; nullptr once enough rows were read so, or when the provider
+  // reads no single row.
+  const std::vector<pvdb::Cell>* ReadAlone(const Row& R) const;
   std::vector<int> FSlotOf;      // by column: its place in a packed row, -1 while unread
   std::vector<int> FRowColumns;  // by place in a packed row: its column
   int FUnreadCount = 0;
   bool FRowsDeferred = false;
   bool FDeferredEmpty = true;
   Int64 FDeferredFirstId = 0;
+  std::string FDeferredFirstData;
   // By row key: the cells (by column, null where read with the rows) of the
   // rows whose unread columns were read one row at a time.
   mutable std::unordered_map<Int64, std::vector<pvdb::Cell>> FRowCells;

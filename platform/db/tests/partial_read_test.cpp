@@ -385,16 +385,24 @@ TEST_F(PartialReadTest, RowsChangedByAnotherProgramBeforeTheFirstReadShowAsAfter
   }
 }
 
-// Right after opening, before any value is read, the data set stands on its
-// first record: the position, the count and a bookmark are right, and a
-// bookmark taken then finds its record once the rows are read.
+// Right after opening the data set stands on its first record: the
+// position, the count, a bookmark and the first record's values are right
+// without reading the other rows, and a bookmark taken then finds its record
+// once they are read. A row another program removes after the first record
+// was shown is gone when the rows are read.
 TEST_F(PartialReadTest, TheFirstRecordIsShownRightAfterOpeningWithNothingRead) {
   EXPECT_TRUE(table.Bof());
   EXPECT_FALSE(table.Eof());
+  EXPECT_FALSE(table.IsEmpty());
+  EXPECT_EQ(table.RecNo(), 1);
   TBookmarkStr first = table.Bookmark();
   table.First();
-  EXPECT_FALSE(table.Eof());
-  EXPECT_EQ(table.RecordCount(), 4);
+  EXPECT_EQ(RecordText(table), MadeRecords()[0]);
+  WriteOutside("DELETE FROM t WHERE tid = 2;");
+  auto expected = MadeRecords();
+  expected.erase(expected.begin() + 1);
+  EXPECT_EQ(AllRecords(table), expected);
+  EXPECT_EQ(table.RecordCount(), 3);
   table.Last();
   EXPECT_TRUE(table.Eof());
   table.SetBookmark(first);
@@ -404,6 +412,7 @@ TEST_F(PartialReadTest, TheFirstRecordIsShownRightAfterOpeningWithNothingRead) {
   WriteOutside("DELETE FROM t;");
   table.Open();
   EXPECT_TRUE(table.Eof());
+  EXPECT_TRUE(table.IsEmpty());
   EXPECT_TRUE(table.Bookmark().empty());
   WriteOutside("INSERT INTO t (tname) VALUES ('late');");
   EXPECT_EQ(table.RecordCount(), 1);
