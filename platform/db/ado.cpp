@@ -430,9 +430,16 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
   const bool where = !FWhere.empty();
   std::vector<int> cols = RowColumns();
   cols.insert(cols.end(), Extra.begin(), Extra.end());
+  // The row key is the row identity: it is packed from that, not read again.
   std::string sql = "SELECT rowid";
-  for (int k : cols) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
-  const int selected = static_cast<int>(cols.size());
+  std::vector<int> stCol(cols.size(), -1);
+  int next = 1;
+  for (size_t j = 0; j < cols.size(); ++j)
+    if (!FColumns[cols[j]].rowidKey) {
+      sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[cols[j]].name));
+      stCol[j] = next++;
+    }
+  const int selected = next - 1;
   if (where)
     for (const auto& c : FAllColumns) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(c.name));
   sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " ORDER BY rowid";
@@ -469,7 +476,10 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
     Row r;
     r.Id = st.Int(0);
     scratch.clear();
-    for (int k = 1; k <= selected; ++k) NoteWidth(pvdb::PackColumn(scratch, st, k, &arena), st, k, cols[k - 1]);
+    for (size_t j = 0; j < cols.size(); ++j) {
+      if (stCol[j] < 0) pvdb::PackInteger(scratch, r.Id);
+      else NoteWidth(pvdb::PackColumn(scratch, st, stCol[j], &arena), st, stCol[j], cols[j]);
+    }
     r.Data = arena.Add(scratch);
     if (expr) {
       full.clear();
