@@ -514,6 +514,8 @@ int TDataSet::RecordCount() const {
 
 void TDataSet::Edit() {
   if (IsEditState(FState)) return;
+  // Rows not read yet are read with every column, in one pass.
+  if (FRowsDeferred && FUnreadCount) ReadColumns({});
   CheckRows();
   if (FRecordCount == 0) {
     Insert();

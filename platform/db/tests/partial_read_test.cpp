@@ -365,6 +365,12 @@ TEST_F(PartialReadTest, RowsChangedByAnotherProgramBeforeTheFirstReadShowAsAfter
       {"the last record", [](TADOTable& t) { t.Last(); EXPECT_EQ(t.FieldByName("tname")->AsString(), "new"); }},
       {"a search", [](TADOTable& t) { EXPECT_FALSE(t.Locate("tid", 2, {})); }},
       {"a refresh", [](TADOTable& t) { t.Refresh(); }},
+      {"an edit",
+       [](TADOTable& t) {
+         t.Edit();
+         EXPECT_EQ(AnsiToUtf8(t.FieldByName("tname")->AsString()), "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0");
+         t.Cancel();
+       }},
   };
   auto expected = MadeRecords();
   expected.erase(expected.begin() + 1);
