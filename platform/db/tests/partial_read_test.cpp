@@ -478,3 +478,36 @@ TEST_F(PartialReadTest, APostByAnotherDataSetBeforeTheFirstReadLeavesTheSnapshot
 }
 
 }  // namespace
+
+namespace {
+
+// A post that changes nothing does not touch the file, and a write to another
+// table reads nothing ahead of this one: its unread columns then show the
+// file as it is when they are read.
+TEST_F(PartialReadTest, APostThatChangesNothingOrWritesAnotherTableLeavesTheColumnsUnread) {
+  WriteOutside("CREATE TABLE u (uid INTEGER PRIMARY KEY, uname TEXT(50)); INSERT INTO u (uname) VALUES ('a');");
+  TADOConnection watcher(nullptr);
+  watcher.SetConnectionString(JetConnection(dir.File("w.l")));
+  watcher.Open();
+  const Int64 stamp = watcher.ChangeStamp();
+  TADOTable same(nullptr), onU(nullptr);
+  OpenOther(same, conn);
+  same.Edit();
+  same.FieldByName("tname")->SetAsString(same.FieldByName("tname")->AsString());
+  same.Post();
+  EXPECT_EQ(watcher.ChangeStamp(), stamp) << "nothing written";
+  onU.SetConnection(&conn);
+  onU.SetTableName("u");
+  onU.Open();
+  onU.Edit();
+  onU.FieldByName("uname")->SetAsString("b");
+  onU.Post();
+  EXPECT_NE(watcher.ChangeStamp(), stamp);
+  WriteOutside("UPDATE t SET tname = 'later' WHERE tid IN (2, 3);");
+  auto expected = MadeRecords();
+  expected[1] = "2|later|short|null|12|null|162|";
+  expected[2] = "3|later|null|\x01|13|null|null|";
+  EXPECT_EQ(AllRecords(table), expected);
+}
+
+}  // namespace
