@@ -941,7 +941,12 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
     if (!FDeferredEmpty && Field->FFieldKind == fkData && col >= 0 && FTempRow < 0 && FState == dsBrowse) {
       const Row first{FDeferredFirstId, FDeferredFirstData};
       if (!ColumnUnread(col)) return ValueCell(FReadRow.Get(first.Data, SlotOf(col)));
-      if (const std::vector<Cell>* cells = ReadAlone(first)) return ValueCell(&(*cells)[col]);
+      if (const std::vector<Cell>* cells = ReadAlone(first)) {
+        auto& asked = const_cast<TDataSet*>(this)->FDeferredAsked;
+        auto at = std::lower_bound(asked.begin(), asked.end(), col);
+        if (!LongColumn(col) && (at == asked.end() || *at != col)) asked.insert(at, col);
+        return ValueCell(&(*cells)[col]);
+      }
     }
     CheckRows();
   }
@@ -1003,21 +1008,22 @@ const Cell* TDataSet::UnreadCell(int Row, int Col) const {
     // A walk over the records: the unread columns of Col's size class, long
     // texts and bytes apart from the rest, so that a walk over names does
     // not copy every body text as well.
-    const auto isLong = [this](int k) {
-      switch (FFieldDefs->Items(k)->DataType) {
-        case ftMemo: case ftFmtMemo: case ftBlob: case ftGraphic: case ftTypedBinary: case ftOraBlob: case ftOraClob:
-          return true;
-        default:
-          return false;
-      }
-    };
     std::vector<int> cols;
     for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
-      if (FSlotOf[k] < 0 && isLong(k) == isLong(Col)) cols.push_back(k);
+      if (FSlotOf[k] < 0 && LongColumn(k) == LongColumn(Col)) cols.push_back(k);
     ReadColumns(std::move(cols));
     return ValueCell(FReadRow.Get(FRows[Row].Data, SlotOf(Col)));
   }
   return ValueCell(&(*alone)[Col]);
+}
+
+bool TDataSet::LongColumn(int Col) const {
+  switch (FFieldDefs->Items(Col)->DataType) {
+    case ftMemo: case ftFmtMemo: case ftBlob: case ftGraphic: case ftTypedBinary: case ftOraBlob: case ftOraClob:
+      return true;
+    default:
+      return false;
+  }
 }
 
 const Cell* TDataSet::PeekOldCell(const TField* Field) const {
@@ -1067,6 +1073,7 @@ void TDataSet::ReadColumns(std::vector<int> Cols) const {
   if (Cols.empty())
     for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
       if (FSlotOf[k] < 0) Cols.push_back(k);
+  if (FRowsDeferred) Cols.insert(Cols.end(), FDeferredAsked.begin(), FDeferredAsked.end());
   std::sort(Cols.begin(), Cols.end());
   Cols.erase(std::remove_if(Cols.begin(), Cols.end(), [this](int k) { return !ColumnUnread(k); }), Cols.end());
   Cols.erase(std::unique(Cols.begin(), Cols.end()), Cols.end());
@@ -1089,6 +1096,7 @@ void TDataSet::ReadRowsAndColumns(const std::vector<int>& Cols) const {
   // what the first record read on its own stays as read.
   self->FRowsDeferred = false;
   self->FDeferredFirstData.clear();
+  self->FDeferredAsked.clear();
   const std::uint64_t changes = FChangeCount;
   FReadRow.Reset();
   self->RebuildView();
@@ -1103,6 +1111,7 @@ void TDataSet::DeferRows(const Row* First) {
   FDeferredEmpty = !First;
   FDeferredFirstId = First ? First->Id : 0;
   FDeferredFirstData = First ? std::string(First->Data) : std::string();
+  FDeferredAsked.clear();
   FReadRow.Reset();
 }
 

@@ -945,8 +945,10 @@ class TDataSet : public TComponent {
   void ReadRowsAndColumns(const std::vector<int>& Cols) const;
   // Reads the rows when they are deferred.
   void CheckRows() const {
-    if (FRowsDeferred) ReadRowsAndColumns({});
+    if (FRowsDeferred) ReadRowsAndColumns(std::vector<int>(FDeferredAsked));
   }
+  // Long texts and bytes, read apart from the other columns.
+  bool LongColumn(int Col) const;
   // A first read of an unread column by a walk over the records reads every
   // column still unread: one pass over the file, not one for each column a
   // caller then reads (see UnreadCell for the record shown). A caller that
@@ -972,6 +974,10 @@ class TDataSet : public TComponent {
   bool FDeferredEmpty = true;
   Int64 FDeferredFirstId = 0;
   std::string FDeferredFirstData;
+  // The unread columns, other than long ones, the first record was asked for
+  // before the rows were read (ascending): a walk over the records asks for
+  // them next, so the rows are read with them.
+  std::vector<int> FDeferredAsked;
   // By row key: the cells (by column, null where read with the rows) of the
   // rows whose unread columns were read one row at a time.
   mutable std::unordered_map<Int64, std::vector<pvdb::Cell>> FRowCells;

@@ -511,3 +511,23 @@ TEST_F(PartialReadTest, APostThatChangesNothingOrWritesAnotherTableLeavesTheColu
 }
 
 }  // namespace
+
+namespace {
+
+// Moving on from the first record reads the rows with the columns that record
+// showed, in one pass: a walk over the records shows those columns as the
+// file held them then, and the others as they are read.
+TEST_F(PartialReadTest, AMoveFromTheFirstRecordReadsTheRowsWithTheColumnsItShowed) {
+  EXPECT_EQ(AnsiToUtf8(table.FieldByName("tname")->AsString()), "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0");
+  EXPECT_EQ(table.FieldByName("tbody")->AsString(), std::string(100, 'x'));
+  table.Next();
+  WriteOutside("UPDATE t SET tname = 'later', tbody = 'later' WHERE tid = 3;");
+  table.Next();
+  EXPECT_TRUE(table.FieldByName("tname")->IsNull()) << "read with the rows";
+  EXPECT_EQ(table.FieldByName("tbody")->AsString(), "later") << "a long text is read when asked for";
+  auto expected = MadeRecords();
+  expected[2] = "3|null|later|\x01|13|null|null|";
+  EXPECT_EQ(AllRecords(table), expected);
+}
+
+}  // namespace
