@@ -390,14 +390,23 @@ void TCustomADODataSet::InternalOpen() {
   // anyway, so all are kept.
   constexpr size_t kReadAllUpTo = 8;
   std::vector<bool> unread(FColumns.size(), false);
-  if (FWhere.empty() && FColumns.size() > kReadAllUpTo) {
+  const bool partly = FWhere.empty() && FColumns.size() > kReadAllUpTo;
+  if (partly) {
     for (size_t k = 0; k < FColumns.size(); ++k) unread[k] = !FColumns[k].rowidKey;
     PartlyRead().push_back(this);
   }
   SetUnreadColumns(unread);
+  if (partly) {
+    // The rows are read with the first columns read, in one pass over the
+    // table; until then only the first row is.
+    Row first;
+    std::string data;
+    DeferRows(ReadOneRow(nullptr, first, data) ? &first : nullptr);
+    return;
+  }
   // A 32-bit integer column holding a wider value is found as the rows are
   // read: the columns read now are decided here, the others when first read.
-  ReadRows();
+  ReadRows({});
 }
 
 void TCustomADODataSet::NoteWidth(pvdb::PackTag Tag, const pvsql::Stmt& St, int StCol, int Col) {
@@ -415,13 +424,22 @@ void TCustomADODataSet::InternalClose() {
   FAllColumns.clear();
 }
 
-void TCustomADODataSet::ReadRows() {
+void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
   // With a row condition, every column is read after the selected ones so the
   // condition can test columns the query does not return.
   const bool where = !FWhere.empty();
+  std::vector<int> cols = RowColumns();
+  cols.insert(cols.end(), Extra.begin(), Extra.end());
+  // The row key is the row identity: it is packed from that, not read again.
   std::string sql = "SELECT rowid";
-  for (int k : RowColumns()) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
-  const int selected = static_cast<int>(RowColumns().size());
+  std::vector<int> stCol(cols.size(), -1);
+  int next = 1;
+  for (size_t j = 0; j < cols.size(); ++j)
+    if (!FColumns[cols[j]].rowidKey) {
+      sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[cols[j]].name));
+      stCol[j] = next++;
+    }
+  const int selected = next - 1;
   if (where)
     for (const auto& c : FAllColumns) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(c.name));
   sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " ORDER BY rowid";
@@ -458,7 +476,10 @@ void TCustomADODataSet::ReadRows() {
     Row r;
     r.Id = st.Int(0);
     scratch.clear();
-    for (int k = 1; k <= selected; ++k) NoteWidth(pvdb::PackColumn(scratch, st, k, &arena), st, k, RowColumns()[k - 1]);
+    for (size_t j = 0; j < cols.size(); ++j) {
+      if (stCol[j] < 0) pvdb::PackInteger(scratch, r.Id);
+      else NoteWidth(pvdb::PackColumn(scratch, st, stCol[j], &arena), st, stCol[j], cols[j]);
+    }
     r.Data = arena.Add(scratch);
     if (expr) {
       full.clear();
@@ -491,6 +512,10 @@ void TCustomADODataSet::ReadRows() {
 }
 
 void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
+  if (RowsDeferred()) {
+    ReadRows(Cols);
+    return;
+  }
   std::string sql = "SELECT rowid";
   for (int k : Cols) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
   sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " ORDER BY rowid";
@@ -542,19 +567,26 @@ std::string TCustomADODataSet::InternalReadRowColumns(const Row& R, const std::v
   return data;
 }
 
-TDataSet::Row TCustomADODataSet::ReadRow(Int64 Id) {
+bool TCustomADODataSet::ReadOneRow(const Int64* Id, Row& Out, std::string& Data) {
   // The columns the other rows hold, in their order.
   std::string sql = "SELECT rowid";
   for (int k : RowColumns()) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
-  sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1";
+  sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + (Id ? " WHERE rowid=?1" : " ORDER BY rowid LIMIT 1");
   pvsql::Stmt st(Db(), sql);
-  st.BindInt(1, Id);
-  if (!st.Step()) DatabaseError(SRowChanged, this);
-  Row r;
-  r.Id = st.Int(0);
-  std::string data;
+  if (Id) st.BindInt(1, *Id);
+  if (!st.Step()) return false;
+  Out.Id = st.Int(0);
+  Data.clear();
   for (int k = 1; k <= static_cast<int>(RowColumns().size()); ++k)
-    NoteWidth(pvdb::PackColumn(data, st, k, &FArena), st, k, RowColumns()[k - 1]);
+    NoteWidth(pvdb::PackColumn(Data, st, k, nullptr), st, k, RowColumns()[k - 1]);
+  Out.Data = Data;
+  return true;
+}
+
+TDataSet::Row TCustomADODataSet::ReadRow(Int64 Id) {
+  Row r;
+  std::string data;
+  if (!ReadOneRow(&Id, r, data)) DatabaseError(SRowChanged, this);
   r.Data = FArena.Add(data);
   return r;
 }
@@ -670,7 +702,7 @@ void TCustomADODataSet::InternalDelete(const Row& R) {
   txn.Commit();
 }
 
-void TCustomADODataSet::InternalRefresh() { ReadRows(); }
+void TCustomADODataSet::InternalRefresh() { ReadRows({}); }
 
 void TCustomADODataSet::UpdateBatch(TAffectRecords) {
   CheckActive();

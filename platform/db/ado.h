@@ -144,8 +144,13 @@ class TCustomADODataSet : public TDataSet {
   // Before this program writes to File, the data sets on it that left
   // columns unread read them, so that their snapshot stays as it was read.
   static void ReadSnapshotsBeforeWrite(const pvsql::Db& File, const TCustomADODataSet* Writer);
-  void ReadRows();
+  // Reads every row with the columns RowColumns gives, then Extra.
+  void ReadRows(const std::vector<int>& Extra);
   Row ReadRow(Int64 Id);
+  // Reads the row Id, or the first row in key order when Id is null: its
+  // identity into Out and the columns the rows hold, packed into Data (which
+  // Out.Data then views). False when there is no such row.
+  bool ReadOneRow(const Int64* Id, Row& Out, std::string& Data);
   // Widens column Col when the value just packed from column StCol of St is
   // an integer no 32-bit column keeps.
   void NoteWidth(pvdb::PackTag Tag, const pvsql::Stmt& St, int StCol, int Col);

@@ -106,7 +106,7 @@ void TDataSet::SetActive(bool Value) {
     }
     SetState(dsBrowse);
     if (AfterOpen) AfterOpen(this);
-    if (!IsEmpty()) DoAfterScroll();
+    if (AfterScroll && !IsEmpty()) DoAfterScroll();
   } else {
     bool destroying = ComponentState().Contains(csDestroying);
     if (!destroying && BeforeClose) BeforeClose(this);
@@ -127,6 +127,14 @@ void TDataSet::OpenCursor() {
   BindFields(true);
   FFilterExpr.reset();
   if (FFiltered) CompileFilter();
+  // A filter or calculated fields need the rows for the view and the buffers.
+  if (FRowsDeferred && (FCalcFieldCount > 0 || (FFiltered && (FFilterExpr || FOnFilterRecord)))) CheckRows();
+  if (FRowsDeferred) {
+    UpdateBufferCount();
+    FBOF = true;
+    FEOF = FDeferredEmpty;
+    return;
+  }
   RebuildView();
   UpdateBufferCount();
   FillBuffersAround(0, 0);
@@ -145,6 +153,7 @@ void TDataSet::CloseCursor() {
   FRows.clear();
   FArena.Clear();
   SetUnreadColumns({});
+  FRowsDeferred = false;
   RowsChanged();
   FFilterExpr.reset();
   try {
@@ -326,6 +335,7 @@ void TDataSet::UpdateBufferCount() {
 }
 
 void TDataSet::SetActiveRecordIndex(int Value) {
+  CheckRows();
   if (Value >= 0 && Value < FRecordCount) FActiveRecord = Value;
 }
 
@@ -407,15 +417,17 @@ int TDataSet::CurrentRowIndex() const {
 void TDataSet::First() {
   CheckBrowseMode();
   DoBeforeScroll();
-  FillBuffersAround(0, 0);
+  // Rows not read yet: the data set stands on its first record already.
+  if (!FRowsDeferred) FillBuffersAround(0, 0);
   FBOF = true;
-  FEOF = FView.empty();
+  FEOF = FRowsDeferred ? FDeferredEmpty : FView.empty();
   DataEvent(deDataSetChange, 0);
   DoAfterScroll();
 }
 
 void TDataSet::Last() {
   CheckBrowseMode();
+  CheckRows();
   DoBeforeScroll();
   FillBuffersAround(static_cast<int>(FView.size()) - 1, FBufferCount - 1);
   FEOF = true;
@@ -426,6 +438,7 @@ void TDataSet::Last() {
 
 int TDataSet::MoveBy(int Distance) {
   CheckBrowseMode();
+  CheckRows();
   int result = 0;
   DoBeforeScroll();
   if ((Distance > 0 && !FEOF) || (Distance < 0 && !FBOF)) {
@@ -466,10 +479,14 @@ int TDataSet::MoveBy(int Distance) {
   return result;
 }
 
-bool TDataSet::IsEmpty() const { return FRecordCount == 0; }
+bool TDataSet::IsEmpty() const {
+  if (FRowsDeferred) return FDeferredEmpty;
+  return FRecordCount == 0;
+}
 
 int TDataSet::RecNo() const {
   CheckActive();
+  if (FRowsDeferred) return FDeferredEmpty ? -1 : 1;
   if (FState == dsInsert) return -1;
   int pos = CurrentPos();
   return pos < 0 ? -1 : pos + 1;
@@ -477,6 +494,7 @@ int TDataSet::RecNo() const {
 
 void TDataSet::SetRecNo(int Value) {
   CheckBrowseMode();
+  CheckRows();
   if (FView.empty()) return;
   Value = std::clamp(Value, 1, static_cast<int>(FView.size()));
   if (Value - 1 == CurrentPos()) return;
@@ -487,6 +505,7 @@ void TDataSet::SetRecNo(int Value) {
 
 int TDataSet::RecordCount() const {
   CheckActive();
+  CheckRows();
   return static_cast<int>(FView.size());
 }
 
@@ -495,6 +514,9 @@ int TDataSet::RecordCount() const {
 
 void TDataSet::Edit() {
   if (IsEditState(FState)) return;
+  // Rows not read yet are read with every column, in one pass.
+  if (FRowsDeferred && FUnreadCount) ReadColumns({});
+  CheckRows();
   if (FRecordCount == 0) {
     Insert();
     return;
@@ -514,6 +536,7 @@ void TDataSet::Edit() {
 
 void TDataSet::BeginInsertAppend() {
   CheckBrowseMode();
+  CheckRows();
   if (!CanModify()) Error(SDataSetReadOnly);
   if (BeforeInsert) BeforeInsert(this);
   DoBeforeScroll();
@@ -646,6 +669,7 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
+  CheckRows();
   if (FRecordCount == 0) Error(SDataSetEmpty);
   DataEvent(deCheckBrowseMode, 0);
   if (BeforeDelete) BeforeDelete(this);
@@ -679,6 +703,7 @@ void TDataSet::CheckBrowseMode() {
 
 void TDataSet::Refresh() {
   CheckBrowseMode();
+  CheckRows();
   if (BeforeRefresh) BeforeRefresh(this);
   int row = CurrentRowIndex();
   Int64 id = row >= 0 ? FRows[row].Id : 0;
@@ -856,6 +881,7 @@ void TDataSet::SetFilter(const AnsiString& Value) {
       FFilterText = old;
       throw;
     }
+    CheckRows();
     RebuildView();
     First();
   } else {
@@ -867,6 +893,7 @@ void TDataSet::SetFiltered(bool Value) {
   if (Value == FFiltered) return;
   if (Active()) {
     CheckBrowseMode();
+    CheckRows();
     if (Value) CompileFilter();
     else FFilterExpr.reset();
     FFiltered = Value;
@@ -882,6 +909,7 @@ void TDataSet::SetFilterOptions(TFilterOptions Value) {
   FFilterOptions = Value;
   if (Active() && FFiltered) {
     CheckBrowseMode();
+    CheckRows();
     RebuildView();
     First();
   }
@@ -892,6 +920,7 @@ void TDataSet::SetOnFilterRecord(const TFilterRecordEvent& Value) {
   FOnFilterRecord = Value;
   if (Active() && FFiltered) {
     CheckBrowseMode();
+    CheckRows();
     RebuildView();
     First();
   }
@@ -906,6 +935,21 @@ const Cell* ValueCell(const Cell* c) { return c && !c->IsNull() ? c : nullptr; }
 }  // namespace
 
 const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
+  if (FRowsDeferred) {
+    // The first record, shown before the rows are read.
+    const int col = Field->FFieldNo - 1;
+    if (!FDeferredEmpty && Field->FFieldKind == fkData && col >= 0 && FTempRow < 0 && FState == dsBrowse) {
+      const Row first{FDeferredFirstId, FDeferredFirstData};
+      if (!ColumnUnread(col)) return ValueCell(FReadRow.Get(first.Data, SlotOf(col)));
+      if (const std::vector<Cell>* cells = ReadAlone(first)) {
+        auto& asked = const_cast<TDataSet*>(this)->FDeferredAsked;
+        auto at = std::lower_bound(asked.begin(), asked.end(), col);
+        if (!LongColumn(col) && (at == asked.end() || *at != col)) asked.insert(at, col);
+        return ValueCell(&(*cells)[col]);
+      }
+    }
+    CheckRows();
+  }
   if (Field->FFieldKind != fkData) {
     const std::vector<Cell>* calc = FCalcTarget;
     if (!calc) {
@@ -939,49 +983,53 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   return ValueCell(FReadRow.Get(FRows[FView[pos]].Data, SlotOf(col)));
 }
 
-const Cell* TDataSet::UnreadCell(int Row, int Col) const {
+const std::vector<Cell>* TDataSet::ReadAlone(const Row& R) const {
   // About a screenful of records: a form or a grid page asks for no more.
   constexpr size_t kRowsReadAlone = 64;
-  const Int64 id = FRows[Row].Id;
-  auto it = FRowCells.find(id);
-  if (it == FRowCells.end() && FRowCells.size() < kRowsReadAlone) {
-    std::vector<int> cols;
-    for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
-      if (FSlotOf[k] < 0) cols.push_back(k);
-    auto* self = const_cast<TDataSet*>(this);
-    const std::string packed = self->InternalReadRowColumns(FRows[Row], cols);
-    if (!packed.empty()) {
-      std::vector<Cell> read;
-      pvdb::DecodeAll(packed, static_cast<int>(cols.size()), read);
-      std::vector<Cell> cells(FSlotOf.size());
-      for (size_t j = 0; j < cols.size() && j < read.size(); ++j) cells[cols[j]] = std::move(read[j]);
-      it = FRowCells.emplace(id, std::move(cells)).first;
-    }
-  }
-  if (it == FRowCells.end()) {
+  auto it = FRowCells.find(R.Id);
+  if (it != FRowCells.end()) return &it->second;
+  if (FRowCells.size() >= kRowsReadAlone) return nullptr;
+  std::vector<int> cols;
+  for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
+    if (FSlotOf[k] < 0) cols.push_back(k);
+  auto* self = const_cast<TDataSet*>(this);
+  const std::string packed = self->InternalReadRowColumns(R, cols);
+  if (packed.empty()) return nullptr;
+  std::vector<Cell> read;
+  pvdb::DecodeAll(packed, static_cast<int>(cols.size()), read);
+  std::vector<Cell> cells(FSlotOf.size());
+  for (size_t j = 0; j < cols.size() && j < read.size(); ++j) cells[cols[j]] = std::move(read[j]);
+  return &FRowCells.emplace(R.Id, std::move(cells)).first->second;
+}
+
+const Cell* TDataSet::UnreadCell(int Row, int Col) const {
+  const std::vector<Cell>* alone = ReadAlone(FRows[Row]);
+  if (!alone) {
     // A walk over the records: the unread columns of Col's size class, long
     // texts and bytes apart from the rest, so that a walk over names does
     // not copy every body text as well.
-    const auto isLong = [this](int k) {
-      switch (FFieldDefs->Items(k)->DataType) {
-        case ftMemo: case ftFmtMemo: case ftBlob: case ftGraphic: case ftTypedBinary: case ftOraBlob: case ftOraClob:
-          return true;
-        default:
-          return false;
-      }
-    };
     std::vector<int> cols;
     for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
-      if (FSlotOf[k] < 0 && isLong(k) == isLong(Col)) cols.push_back(k);
+      if (FSlotOf[k] < 0 && LongColumn(k) == LongColumn(Col)) cols.push_back(k);
     ReadColumns(std::move(cols));
     return ValueCell(FReadRow.Get(FRows[Row].Data, SlotOf(Col)));
   }
-  return ValueCell(&it->second[Col]);
+  return ValueCell(&(*alone)[Col]);
+}
+
+bool TDataSet::LongColumn(int Col) const {
+  switch (FFieldDefs->Items(Col)->DataType) {
+    case ftMemo: case ftFmtMemo: case ftBlob: case ftGraphic: case ftTypedBinary: case ftOraBlob: case ftOraClob:
+      return true;
+    default:
+      return false;
+  }
 }
 
 const Cell* TDataSet::PeekOldCell(const TField* Field) const {
   const int col = Field->FFieldNo - 1;
   if (Field->FFieldKind != fkData || col < 0) return nullptr;
+  CheckRows();
   EnsureColumn(col);
   int row = FEditRow >= 0 ? FEditRow : -1;
   if (row < 0 && FState != dsInsert) row = CurrentRowIndex();
@@ -1025,10 +1073,14 @@ void TDataSet::ReadColumns(std::vector<int> Cols) const {
   if (Cols.empty())
     for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
       if (FSlotOf[k] < 0) Cols.push_back(k);
+  if (FRowsDeferred) Cols.insert(Cols.end(), FDeferredAsked.begin(), FDeferredAsked.end());
   std::sort(Cols.begin(), Cols.end());
   Cols.erase(std::remove_if(Cols.begin(), Cols.end(), [this](int k) { return !ColumnUnread(k); }), Cols.end());
   Cols.erase(std::unique(Cols.begin(), Cols.end()), Cols.end());
-  if (Cols.empty()) return;
+  if (!Cols.empty() || FRowsDeferred) ReadRowsAndColumns(Cols);
+}
+
+void TDataSet::ReadRowsAndColumns(const std::vector<int>& Cols) const {
   // Reading fills values the records show already; it changes nothing they show.
   auto* self = const_cast<TDataSet*>(this);
   self->InternalReadColumns(Cols);
@@ -1038,15 +1090,39 @@ void TDataSet::ReadColumns(std::vector<int> Cols) const {
     self->FRowColumns.push_back(k);
   }
   self->FUnreadCount -= static_cast<int>(Cols.size());
+  if (!FRowsDeferred) return;
+  // The rows read stand where the opening left the data set: on the first
+  // record. Nobody saw other records before, so this changes nothing shown;
+  // what the first record read on its own stays as read.
+  self->FRowsDeferred = false;
+  self->FDeferredFirstData.clear();
+  self->FDeferredAsked.clear();
+  const std::uint64_t changes = FChangeCount;
+  FReadRow.Reset();
+  self->RebuildView();
+  self->FChangeCount = changes;
+  self->FillBuffersAround(0, 0);
+  self->FBOF = true;
+  self->FEOF = FView.empty();
+}
+
+void TDataSet::DeferRows(const Row* First) {
+  FRowsDeferred = true;
+  FDeferredEmpty = !First;
+  FDeferredFirstId = First ? First->Id : 0;
+  FDeferredFirstData = First ? std::string(First->Data) : std::string();
+  FDeferredAsked.clear();
+  FReadRow.Reset();
 }
 
 void TDataSet::PrefetchFields(const std::vector<TField*>& Fields) {
-  if (!FUnreadCount || !Active()) return;
+  if ((!FUnreadCount && !FRowsDeferred) || !Active()) return;
   std::vector<int> cols;
   for (const TField* f : Fields)
     if (f && f->FDataSet == this && f->FFieldKind == fkData && ColumnUnread(f->FFieldNo - 1))
       cols.push_back(f->FFieldNo - 1);
-  if (!cols.empty()) ReadColumns(std::move(cols));
+  if (cols.empty()) CheckRows();
+  else ReadColumns(std::move(cols));
 }
 
 void TDataSet::SetFieldCell(TField* Field, Cell Value) {
@@ -1186,6 +1262,7 @@ int TDataSet::FindRow(const AnsiString& KeyFields, const Variant& KeyValues, TLo
                       std::vector<TField*>& Fields) {
   GetFieldList(Fields, KeyFields);
   if (Fields.empty()) return -1;
+  CheckRows();
   std::vector<Variant> keys;
   if (Fields.size() == 1) {
     if (KeyValues.IsArray() && KeyValues.ElementCount() >= 1) keys.push_back(KeyValues[KeyValues.LowBound()]);
@@ -1247,9 +1324,16 @@ Variant TDataSet::Lookup(const AnsiString& KeyFields, const Variant& KeyValues, 
 
 TBookmarkStr TDataSet::Bookmark() const {
   if (FState == dsInsert || FState == dsInactive) return {};
+  Int64 id;
+  if (FRowsDeferred) {
+    // The first record's, known without reading the rows.
+    if (FDeferredEmpty) return {};
+    id = FDeferredFirstId;
+    return TBookmarkStr(reinterpret_cast<const char*>(&id), sizeof id);
+  }
   int row = CurrentRowIndex();
   if (row < 0) return {};
-  Int64 id = FRows[row].Id;
+  id = FRows[row].Id;
   return TBookmarkStr(reinterpret_cast<const char*>(&id), sizeof id);
 }
 
@@ -1258,6 +1342,7 @@ void TDataSet::SetBookmark(const TBookmarkStr& Value) {
   Int64 id;
   std::memcpy(&id, Value.data(), sizeof id);
   CheckBrowseMode();
+  CheckRows();
   int row = RowIndexOfId(id);
   int pos = row >= 0 ? ViewPosOfRow(row) : -1;
   if (pos < 0) Error(SRecordNotFound);
@@ -1289,6 +1374,7 @@ void TDataSet::FreeBookmark(TBookmark Bookmark) {
 
 bool TDataSet::BookmarkValid(TBookmark Bookmark) const {
   if (!Bookmark || FState == dsInactive) return false;
+  CheckRows();
   int row = RowIndexOfId(*static_cast<const Int64*>(Bookmark));
   return row >= 0 && ViewPosOfRow(row) >= 0;
 }

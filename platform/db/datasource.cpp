@@ -242,7 +242,7 @@ void TDataLink::SetActiveRecord(int Value) {
 int TDataLink::RecordCount() const {
   if (!FDataSource || !DataSet()) return 0;
   if (FDataSource->State() == dsSetKey) return 1;
-  int n = DataSet()->FRecordCount - FFirstRecord;
+  int n = DataSet()->BufferRecordCount() - FFirstRecord;
   if (n > FBufferCount) n = FBufferCount;
   return n < 0 ? 0 : n;
 }

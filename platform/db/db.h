@@ -823,7 +823,10 @@ class TDataSet : public TComponent {
   std::uint64_t ChangeCount() const { return FChangeCount; }
   int BufferCount() const { return FBufferCount; }
   int ActiveRecord() const { return FActiveRecord; }
-  int BufferRecordCount() const { return FRecordCount; }
+  int BufferRecordCount() const {
+    CheckRows();
+    return FRecordCount;
+  }
   void SetActiveRecordIndex(int Value);
   void UpdateBufferCount();
   // The field's cell in the current record, or nullptr when it has no value.
@@ -884,7 +887,9 @@ class TDataSet : public TComponent {
   void DecodeRowColumns(std::string_view Data, std::vector<pvdb::Cell>& Out) const;
   // Appends to every row of FRows the cells of the columns Cols (ascending),
   // unread ones, from the file as it is now; they go after the row's cells in
-  // that order.
+  // that order. While the rows are deferred (RowsDeferred), reads the rows
+  // themselves into FRows and FArena in the same pass: each with the columns
+  // RowColumns gives, then Cols. A failure leaves FRows and FArena as they were.
   virtual void InternalReadColumns(const std::vector<int>& Cols) {}
   // The cells of the unread columns Cols (ascending) of the one row R, from
   // the file as it is now, packed in that order with texts inline; unreadable
@@ -897,6 +902,16 @@ class TDataSet : public TComponent {
   // provider calls it as it reads the column's values (at opening, or when
   // an unread column is first read).
   void WidenIntegerColumn(int Col);
+  // A provider that leaves columns unread may defer the rows themselves, so
+  // that the first read of columns reads the rows with them in one pass over
+  // the file: InternalOpen calls DeferRows in place of filling FRows, with
+  // the first row (packed as the rows are), or none when the file held no
+  // row. Until the rows are read the data set stands on its first record,
+  // whose values are read from that row (and its unread columns from the
+  // file, as for any record shown); anything that needs more reads the rows
+  // from the file as it is then, as a refresh would.
+  void DeferRows(const Row* First);
+  bool RowsDeferred() const { return FRowsDeferred; }
   // Reads every column still unread.
   void ReadUnreadColumns() { ReadColumns({}); }
   bool HasUnreadColumns() const { return FUnreadCount != 0; }
@@ -925,6 +940,15 @@ class TDataSet : public TComponent {
  private:
   // Reads the unread columns Cols (all unread ones when empty).
   void ReadColumns(std::vector<int> Cols) const;
+  // Reads the unread columns Cols (ascending, possibly none) and, when they
+  // are deferred, the rows with them.
+  void ReadRowsAndColumns(const std::vector<int>& Cols) const;
+  // Reads the rows when they are deferred.
+  void CheckRows() const {
+    if (FRowsDeferred) ReadRowsAndColumns(std::vector<int>(FDeferredAsked));
+  }
+  // Long texts and bytes, read apart from the other columns.
+  bool LongColumn(int Col) const;
   // A first read of an unread column by a walk over the records reads every
   // column still unread: one pass over the file, not one for each column a
   // caller then reads (see UnreadCell for the record shown). A caller that
@@ -939,9 +963,21 @@ class TDataSet : public TComponent {
   // records needs them: those of Col's size class only, long texts and bytes
   // apart from the rest. nullptr for a null value.
   const pvdb::Cell* UnreadCell(int Row, int Col) const;
+  // The unread columns of row R read on their own (see UnreadCell), by
+  // column; nullptr once enough rows were read so, or when the provider
+  // reads no single row.
+  const std::vector<pvdb::Cell>* ReadAlone(const Row& R) const;
   std::vector<int> FSlotOf;      // by column: its place in a packed row, -1 while unread
   std::vector<int> FRowColumns;  // by place in a packed row: its column
   int FUnreadCount = 0;
+  bool FRowsDeferred = false;
+  bool FDeferredEmpty = true;
+  Int64 FDeferredFirstId = 0;
+  std::string FDeferredFirstData;
+  // The unread columns, other than long ones, the first record was asked for
+  // before the rows were read (ascending): a walk over the records asks for
+  // them next, so the rows are read with them.
+  std::vector<int> FDeferredAsked;
   // By row key: the cells (by column, null where read with the rows) of the
   // rows whose unread columns were read one row at a time.
   mutable std::unordered_map<Int64, std::vector<pvdb::Cell>> FRowCells;

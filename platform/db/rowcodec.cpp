@@ -52,23 +52,25 @@ static void PackBytes(std::string& out, std::string_view bytes, PackTag inlineTa
   out.append(bytes);
 }
 
+PackTag PackInteger(std::string& out, Int64 v) {
+  if (v >= INT32_MIN && v <= INT32_MAX) {
+    out.push_back(static_cast<char>(kInt32));
+    std::int32_t i = static_cast<std::int32_t>(v);
+    out.append(reinterpret_cast<const char*>(&i), 4);
+    return kInt32;
+  }
+  out.push_back(static_cast<char>(kInt64));
+  out.append(reinterpret_cast<const char*>(&v), 8);
+  return kInt64;
+}
+
 PackTag PackColumn(std::string& out, const pvsql::Stmt& st, int col, RowArena* arena) {
   switch (st.Type(col)) {
     case pvsql::ColType::Null:
       out.push_back(static_cast<char>(kNull));
       return kNull;
-    case pvsql::ColType::Integer: {
-      Int64 v = st.Int(col);
-      if (v >= INT32_MIN && v <= INT32_MAX) {
-        out.push_back(static_cast<char>(kInt32));
-        std::int32_t i = static_cast<std::int32_t>(v);
-        out.append(reinterpret_cast<const char*>(&i), 4);
-        return kInt32;
-      }
-      out.push_back(static_cast<char>(kInt64));
-      out.append(reinterpret_cast<const char*>(&v), 8);
-      return kInt64;
-    }
+    case pvsql::ColType::Integer:
+      return PackInteger(out, st.Int(col));
     case pvsql::ColType::Float: {
       double d = st.Double(col);
       out.push_back(static_cast<char>(kFloat));

@@ -20,6 +20,8 @@ enum PackTag : unsigned char {
 // value it holds (kNull, kInt32, kInt64, kFloat, kText or kBlob). Long texts
 // and blobs go apart into Arena when one is given.
 PackTag PackColumn(std::string& Out, const pvsql::Stmt& St, int Col, RowArena* Arena = nullptr);
+// Appends an integer value as PackColumn does; returns kInt32 or kInt64.
+PackTag PackInteger(std::string& Out, Int64 Value);
 // Reads column Col (0-based) of a packed row; false when the row has fewer columns.
 bool DecodeColumn(std::string_view Data, int Col, Cell& Out);
 // Decodes every column.

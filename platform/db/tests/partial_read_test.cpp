@@ -343,3 +343,191 @@ TEST_F(PartialReadTest, AFilterOnAnUnreadColumnSeesEveryRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wide table reads its rows only when first needed, with the columns read
+// then: whatever comes first after opening, the records are those the file
+// holds at that moment, as after a refresh. Here another program removes the
+// second row and adds a fifth, with a value no 32-bit field keeps, between
+// the opening and that first use.
+TEST_F(PartialReadTest, RowsChangedByAnotherProgramBeforeTheFirstReadShowAsAfterARefresh) {
+  struct Case {
+    const char* name;
+    std::function<void(TADOTable&)> first;
+  } cases[] = {
+      {"the record count", [](TADOTable& t) { EXPECT_EQ(t.RecordCount(), 4); }},
+      {"emptiness and position", [](TADOTable& t) { EXPECT_FALSE(t.IsEmpty()); EXPECT_EQ(t.RecNo(), 1); }},
+      {"a field of the first record", [](TADOTable& t) { EXPECT_EQ(t.FieldByName("c1")->AsInteger(), 11); }},
+      {"fields asked for at once",
+       [](TADOTable& t) { t.PrefetchFields({t.FieldByName("tname"), t.FieldByName("c2")}); }},
+      {"a move", [](TADOTable& t) { t.MoveBy(1); EXPECT_EQ(t.FieldByName("tid")->AsInteger(), 3); }},
+      {"the last record", [](TADOTable& t) { t.Last(); EXPECT_EQ(t.FieldByName("tname")->AsString(), "new"); }},
+      {"a search", [](TADOTable& t) { EXPECT_FALSE(t.Locate("tid", 2, {})); }},
+      {"a refresh", [](TADOTable& t) { t.Refresh(); }},
+      {"an edit",
+       [](TADOTable& t) {
+         t.Edit();
+         EXPECT_EQ(AnsiToUtf8(t.FieldByName("tname")->AsString()), "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0");
+         t.Cancel();
+       }},
+  };
+  auto expected = MadeRecords();
+  expected.erase(expected.begin() + 1);
+  expected.push_back("5|new|null||15|1099511627776|null|");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table.Close();
+    WriteOutside("DROP TABLE t;" + WideTableSql());
+    table.Open();
+    WriteOutside("DELETE FROM t WHERE tid = 2;"
+                 "INSERT INTO t (tname, tpic, c1, c2) VALUES ('new', x'', 15, 1099511627776);");
+    c.first(table);
+    EXPECT_EQ(AllRecords(table), expected);
+    EXPECT_EQ(table.RecordCount(), 4);
+    EXPECT_EQ(table.FieldByName("c2")->DataType(), ftLargeint);
+    table.Last();
+    EXPECT_EQ(table.FieldByName("c2")->AsVariant().AsInt64(), 1099511627776LL);
+  }
+}
+
+// Right after opening the data set stands on its first record: the
+// position, the count, a bookmark and the first record's values are right
+// without reading the other rows, and a bookmark taken then finds its record
+// once they are read. A row another program removes after the first record
+// was shown is gone when the rows are read.
+TEST_F(PartialReadTest, TheFirstRecordIsShownRightAfterOpeningWithNothingRead) {
+  EXPECT_TRUE(table.Bof());
+  EXPECT_FALSE(table.Eof());
+  EXPECT_FALSE(table.IsEmpty());
+  EXPECT_EQ(table.RecNo(), 1);
+  TBookmarkStr first = table.Bookmark();
+  table.First();
+  EXPECT_EQ(RecordText(table), MadeRecords()[0]);
+  WriteOutside("DELETE FROM t WHERE tid = 2;");
+  auto expected = MadeRecords();
+  expected.erase(expected.begin() + 1);
+  EXPECT_EQ(AllRecords(table), expected);
+  EXPECT_EQ(table.RecordCount(), 3);
+  table.Last();
+  EXPECT_TRUE(table.Eof());
+  table.SetBookmark(first);
+  EXPECT_EQ(RecordText(table), MadeRecords()[0]);
+  // An empty wide table is empty at once; a row added later shows when the rows are read.
+  table.Close();
+  WriteOutside("DELETE FROM t;");
+  table.Open();
+  EXPECT_TRUE(table.Eof());
+  EXPECT_TRUE(table.IsEmpty());
+  EXPECT_TRUE(table.Bookmark().empty());
+  WriteOutside("INSERT INTO t (tname) VALUES ('late');");
+  EXPECT_EQ(table.RecordCount(), 1);
+  EXPECT_EQ(table.FieldByName("tname")->AsString(), "late");
+  EXPECT_FALSE(table.Eof());
+}
+
+// A first read that fails (the table renamed by another program) raises and
+// leaves the data set open on its first record; once the table is back the
+// same reads give every record.
+TEST_F(PartialReadTest, AFailedFirstReadLeavesTheDataSetUsable) {
+  struct Case {
+    const char* name;
+    std::function<void(TADOTable&)> first;
+  } cases[] = {
+      {"the record count", [](TADOTable& t) { t.RecordCount(); }},
+      {"a field", [](TADOTable& t) { t.FieldByName("tname")->AsString(); }},
+      {"fields asked for at once", [](TADOTable& t) { t.PrefetchFields({t.FieldByName("c1")}); }},
+      {"a move", [](TADOTable& t) { t.Next(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table.Close();
+    table.Open();
+    WriteOutside("ALTER TABLE t RENAME TO gone;");
+    EXPECT_THROW(c.first(table), EDatabaseError);
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_TRUE(table.Bof());
+    WriteOutside("ALTER TABLE gone RENAME TO t;");
+    c.first(table);
+    table.First();
+    EXPECT_EQ(AllRecords(table), MadeRecords());
+  }
+  // A column gone from the file fails the read of the fields asked for; the
+  // others are then read with the rows.
+  table.Close();
+  table.Open();
+  WriteOutside("ALTER TABLE t DROP COLUMN tbody;");
+  EXPECT_THROW(table.PrefetchFields({table.FieldByName("c1"), table.FieldByName("tbody")}), EDatabaseError);
+  table.PrefetchFields({table.FieldByName("c1"), table.FieldByName("tname")});
+  EXPECT_EQ(table.RecordCount(), 4);
+  table.Last();
+  EXPECT_EQ(table.FieldByName("c1")->AsInteger(), 14);
+  EXPECT_EQ(table.FieldByName("tname")->AsString(), "plain");
+}
+
+// A write by another data set of this program before the rows are read: the
+// rows are read first, so the data set shows the file as it was when opened.
+TEST_F(PartialReadTest, APostByAnotherDataSetBeforeTheFirstReadLeavesTheSnapshotAsOpened) {
+  TADOTable other(nullptr);
+  OpenOther(other, conn);
+  other.Edit();
+  other.FieldByName("tname")->SetAsString("changed");
+  other.Post();
+  EXPECT_EQ(AllRecords(table), MadeRecords());
+  EXPECT_EQ(FileColumn("tname")[0], "changed");
+}
+
+}  // namespace
+
+namespace {
+
+// A post that changes nothing does not touch the file, and a write to another
+// table reads nothing ahead of this one: its unread columns then show the
+// file as it is when they are read.
+TEST_F(PartialReadTest, APostThatChangesNothingOrWritesAnotherTableLeavesTheColumnsUnread) {
+  WriteOutside("CREATE TABLE u (uid INTEGER PRIMARY KEY, uname TEXT(50)); INSERT INTO u (uname) VALUES ('a');");
+  TADOConnection watcher(nullptr);
+  watcher.SetConnectionString(JetConnection(dir.File("w.l")));
+  watcher.Open();
+  const Int64 stamp = watcher.ChangeStamp();
+  TADOTable same(nullptr), onU(nullptr);
+  OpenOther(same, conn);
+  same.Edit();
+  same.FieldByName("tname")->SetAsString(same.FieldByName("tname")->AsString());
+  same.Post();
+  EXPECT_EQ(watcher.ChangeStamp(), stamp) << "nothing written";
+  onU.SetConnection(&conn);
+  onU.SetTableName("u");
+  onU.Open();
+  onU.Edit();
+  onU.FieldByName("uname")->SetAsString("b");
+  onU.Post();
+  EXPECT_NE(watcher.ChangeStamp(), stamp);
+  WriteOutside("UPDATE t SET tname = 'later' WHERE tid IN (2, 3);");
+  auto expected = MadeRecords();
+  expected[1] = "2|later|short|null|12|null|162|";
+  expected[2] = "3|later|null|\x01|13|null|null|";
+  EXPECT_EQ(AllRecords(table), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Moving on from the first record reads the rows with the columns that record
+// showed, in one pass: a walk over the records shows those columns as the
+// file held them then, and the others as they are read.
+TEST_F(PartialReadTest, AMoveFromTheFirstRecordReadsTheRowsWithTheColumnsItShowed) {
+  EXPECT_EQ(AnsiToUtf8(table.FieldByName("tname")->AsString()), "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0");
+  EXPECT_EQ(table.FieldByName("tbody")->AsString(), std::string(100, 'x'));
+  table.Next();
+  WriteOutside("UPDATE t SET tname = 'later', tbody = 'later' WHERE tid = 3;");
+  table.Next();
+  EXPECT_TRUE(table.FieldByName("tname")->IsNull()) << "read with the rows";
+  EXPECT_EQ(table.FieldByName("tbody")->AsString(), "later") << "a long text is read when asked for";
+  auto expected = MadeRecords();
+  expected[2] = "3|null|later|\x01|13|null|null|";
+  EXPECT_EQ(AllRecords(table), expected);
+}
+
+}  // namespace
