@@ -343,10 +343,7 @@ class SilentOwner {
     targets_ = Atom("TARGETS");
     utf8_ = Atom("UTF8_STRING");
     incr_ = Atom("INCR");
-    xcb_set_selection_owner(c_, window_, clipboard_, XCB_CURRENT_TIME);
-    auto* o = xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr);
-    const bool mine = o && o->owner == window_;
-    free(o);
+    const bool mine = ClaimSelection(c_, window_, clipboard_);
     if (mine) thread_ = std::thread([this] { Serve(); });
     return mine;
   }

@@ -11,6 +11,15 @@
 
 namespace pvtest {
 
+// Makes Window the owner of Selection; true when the server agrees.
+inline bool ClaimSelection(xcb_connection_t* C, xcb_window_t Window, xcb_atom_t Selection) {
+  xcb_set_selection_owner(C, Window, Selection, XCB_CURRENT_TIME);
+  auto* owner = xcb_get_selection_owner_reply(C, xcb_get_selection_owner(C, Selection), nullptr);
+  const bool mine = owner && owner->owner == Window;
+  free(owner);
+  return mine;
+}
+
 // A notification area on the display: it owns the system-tray selection and
 // embeds the icon windows that ask to dock, side by side in its own window.
 class TrayHost {
@@ -37,11 +46,7 @@ class TrayHost {
     const xcb_atom_t selection = Atom("_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber));
     opcode_ = Atom("_NET_SYSTEM_TRAY_OPCODE");
     xembed_ = Atom("_XEMBED");
-    xcb_set_selection_owner(c_, window_, selection, XCB_CURRENT_TIME);
-    auto* owner = xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr);
-    const bool mine = owner && owner->owner == window_;
-    free(owner);
-    if (!mine) {
+    if (!ClaimSelection(c_, window_, selection)) {
       *why = "another program owns the notification area";
       return false;
     }
