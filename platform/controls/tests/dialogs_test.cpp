@@ -53,6 +53,7 @@ class DialogsTest : public ::testing::Test {
     SetDialogAnswersRequired(true);
     char tmpl[] = "/tmp/pvdlgXXXXXX";
     dir = mkdtemp(tmpl);
+    ShotFolder() = dir;
     cwd = GetCurrentDir();
   }
   void TearDown() override {
@@ -68,13 +69,18 @@ class DialogsTest : public ::testing::Test {
   void Touch(const std::string& rel) {
     std::ofstream(SysFileName(dir + "/" + rel)) << "x";  // names are CP936
   }
+  // The test's own folder, where screenshots go unless PV_SCREENSHOT_DIR names one to keep them in.
+  static std::string& ShotFolder() {
+    static std::string folder;
+    return folder;
+  }
   // Saves the dialog as it is shown now.
   static void Screenshot(TCustomForm* f, const std::string& name) {
     PvProcessMessages();
     RECT r;
     GetWindowRect(f->Handle(), &r);
     const char* to = getenv("PV_SCREENSHOT_DIR");
-    std::string path = (to && *to ? std::string(to) + "/" : ::testing::TempDir()) + name;
+    std::string path = (to && *to ? std::string(to) : ShotFolder()) + "/" + name;
     HeadlessBackend::Install().SaveScreenshot(path, &r);
     std::printf("screenshot: %s\n", path.c_str());
   }

@@ -5,6 +5,7 @@
 #include "platform/controls/buttons.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/tests/ctltest.h"
+#include "platform/rtl/tests/rtltest.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -797,7 +798,8 @@ TEST_F(ExtCtrls, ScreenshotOfAFormWithPanelSplitterAndControls) {
   auto* check = dynamic_cast<TCheckBox*>(form->FindComponent("Check1"));
   ASSERT_TRUE(check);
   EXPECT_EQ(check->Color(), form->Color());  // parent colour
-  std::string path = ::testing::TempDir() + "extctrls_form.png";
+  TempDir tmp;
+  std::string path = tmp.Path + "/extctrls_form.png";
   RECT area = form->BoundsRect();
   hb->SaveScreenshot(path, &area);
   std::FILE* f = std::fopen(path.c_str(), "rb");

@@ -4,6 +4,7 @@
 #include <deque>
 #include "platform/controls/imglist.h"
 #include "platform/controls/tests/ctltest.h"
+#include "platform/rtl/tests/rtltest.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -462,9 +463,10 @@ TEST_F(MenusPopupTest, ScreenshotOfAFormWithAnOpenDropDown) {
   Pump();
   hb->Key('F', HeadlessBackend::Alt);
   bool saved = false;
+  TempDir tmp;
   gSteps.push_back([&] {
     RECT area{90, 90, 510, 410};
-    hb->SaveScreenshot(::testing::TempDir() + "menu_dropdown.png", &area);
+    hb->SaveScreenshot(tmp.Path + "/menu_dropdown.png", &area);
     saved = true;
     Keys({VK_ESCAPE, VK_ESCAPE});
   });

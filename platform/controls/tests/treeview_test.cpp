@@ -14,6 +14,7 @@
 #include "platform/controls/stdwnd.h"
 #include "platform/gdi/imagelist.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/tests/rtltest.h"
 #include "platform/win/system.h"
 #include "platform/win/winuser.h"
 
@@ -1016,7 +1017,8 @@ TEST_F(TreeViewTest, Screenshot) {
   PvProcessMessages();
   RECT wr;
   GetWindowRect(host, &wr);
-  std::string path = ::testing::TempDir() + "treeview.png";
+  TempDir tmp;
+  std::string path = tmp.Path + "/treeview.png";
   hb->SaveScreenshot(path, &wr);
   std::printf("screenshot: %s\n", path.c_str());
   // the selected label is highlighted

@@ -5,6 +5,7 @@
 #include <iterator>
 #include "platform/gdi/pictures.h"
 #include "platform/win/tests/wintest.h"
+#include "platform/rtl/tests/rtltest.h"
 
 namespace {
 
@@ -371,7 +372,8 @@ TEST_F(PaintTest, ScreenshotOfASmallWindowTreeIsAPng) {
   Colors()[b] = RGB(0, 0, 255);
   R().handler = PaintColors;
   Pump();
-  std::string path = ::testing::TempDir() + "pv_win_tree.png";
+  TempDir tmp;
+  std::string path = tmp.Path + "/pv_win_tree.png";
   RECT area{0, 0, 160, 120};
   hb->SaveScreenshot(path, &area);
   std::ifstream f(path, std::ios::binary);
