@@ -84,10 +84,8 @@ class TuxValueDefDBReader : public TuxValueDefReader {
  public:
   void TextOf(TuxValueDef* Def, AnsiString& Text) override;
   void ValueOf(TuxValueDef* Def, Variant& Value) override;
-  bool Skips(TuxValueDef* Def) override;
   // Integer and string fields go from the field's cell into the slot, and
-  // the bookmark as its row key.
-  bool PutValue(TuxValueDef* Def, Byte* Buffer) override;
+  // the bookmark as its row key; the rest is left to ValueOf.
   TPutResult Put(TuxValueDef* Def, Byte* Buffer) override;
   // Reports the first value that could not be read, naming its record.
   void Done() override;
@@ -104,8 +102,7 @@ class TuxValueDefDBReader : public TuxValueDefReader {
     TuxValueDef* Def = nullptr;
     TField* Field = nullptr;
     bool Bookmark = false;
-    bool Skip = false;
-    bool NoSlot = false;  // the definition keeps no value in the record
+    bool Skip = false;  // reads nothing, or keeps no value in the record
     DirectKind Direct = None;
   };
   const Source& SourceOf(TuxValueDef* Def);

@@ -81,7 +81,6 @@ const TuxValueDefDBReader::Source& TuxValueDefDBReader::SourceOf(TuxValueDef* De
     }
   Source s;
   s.Def = Def;
-  s.NoSlot = !Def->HasValueSlot();
   auto* field = dynamic_cast<TuxDBDataField*>(Def->GetLinkObject());
   TuxDBDataController* c = field ? field->DBController() : nullptr;
   const bool gridMode = c && c->IsGridMode();
@@ -105,6 +104,7 @@ const TuxValueDefDBReader::Source& TuxValueDefDBReader::SourceOf(TuxValueDef* De
         s.Direct = Source::Text;
     }
   }
+  if (!Def->HasValueSlot()) s.Skip = true;
   FSources.push_back(s);
   FLastSource = FSources.size() - 1;
   return FSources.back();
@@ -161,15 +161,11 @@ void TuxValueDefDBReader::Done() {
   if (Application) Application->MessageBox(FUnread, Application->Title(), MB_OK | MB_ICONERROR);
 }
 
-bool TuxValueDefDBReader::Skips(TuxValueDef* Def) { return SourceOf(Def).Skip; }
-
 TuxValueDefReader::TPutResult TuxValueDefDBReader::Put(TuxValueDef* Def, Byte* Buffer) {
   const Source& s = SourceOf(Def);
-  if (s.Skip || s.NoSlot) return prSkip;
+  if (s.Skip) return prSkip;
   return PutSource(s, Def, Buffer) ? prPut : prAskValue;
 }
-
-bool TuxValueDefDBReader::PutValue(TuxValueDef* Def, Byte* Buffer) { return PutSource(SourceOf(Def), Def, Buffer); }
 
 bool TuxValueDefDBReader::PutSource(const Source& s, TuxValueDef* Def, Byte* Buffer) {
   if (s.Bookmark) {

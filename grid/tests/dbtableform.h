@@ -57,15 +57,9 @@ inline TDBTableForm OpenDBTableForm(const std::string& File, const char* TableNa
 // with its path in File): the grid units and dialogs set up, the form shown by
 // OpenForm and freed with the file after the test.
 template <class TFile>
-class TDBTableFormTest : public CtlTest {
+class TDBTableFormTest : public CtlTest, protected TDBTableForm {
  protected:
   std::unique_ptr<TFile> Db;
-  TForm* Form = nullptr;
-  TADOConnection* Conn = nullptr;
-  TADOTable* Table = nullptr;
-  TDataSource* Source = nullptr;
-  TuxGridControl* Grid = nullptr;
-  TuxGridDBTableView* View = nullptr;
 
   void SetUp() override {
     CtlTest::SetUp();
@@ -76,13 +70,7 @@ class TDBTableFormTest : public CtlTest {
   }
   // Builds the form; it is shown by ShowForm.
   void OpenForm(const char* TableName, const char* ViewName, int Width, int Height) {
-    TDBTableForm f = OpenDBTableForm(Db->File, TableName, ViewName, Width, Height);
-    Form = f.Form;
-    Conn = f.Conn;
-    Table = f.Table;
-    Source = f.Source;
-    Grid = f.Grid;
-    View = f.View;
+    static_cast<TDBTableForm&>(*this) = OpenDBTableForm(Db->File, TableName, ViewName, Width, Height);
   }
   void ShowForm() {
     Form->Show();
