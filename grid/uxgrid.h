@@ -18,6 +18,7 @@
 #include "platform/controls/formclose.h"
 #include "framework/uxtimers.h"
 #include "framework/uxwinutils.h"
+#include "grid/uxgridslots.h"
 #include "grid/uxgridstore.h"
 
 class TuxGridControl;
@@ -1023,8 +1024,9 @@ class TuxCustomGridViewInfoCache : public TuxGridViewHandler {
  public:
   using TuxGridViewHandler::TuxGridViewHandler;
   ~TuxCustomGridViewInfoCache() override { Clear(); }
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TuxCustomGridViewInfoCacheItem* Items(int Index) const { return FItems.at(Index); }
+  int Count() const { return FItems.Count(); }
+  // The item of a row, or nil before it was made; an index outside the list throws.
+  TuxCustomGridViewInfoCacheItem* Items(int Index) const;
   // Made on first use; an index beyond the list grows it.
   TuxCustomGridViewInfoCacheItem* ItemsEx(int Index);
   void Clear();
@@ -1033,7 +1035,7 @@ class TuxCustomGridViewInfoCache : public TuxGridViewHandler {
   virtual void UnassignValues(bool KeepMaster);
 
  private:
-  std::vector<TuxCustomGridViewInfoCacheItem*> FItems;  // owned, entries nil until used
+  TuxGridRowSlots<TuxCustomGridViewInfoCacheItem> FItems;  // owned, entries nil until used
   bool FUnassigning = false;
 };
 

@@ -227,7 +227,7 @@ TuxCustomGridRecord* TuxCustomGridTableViewData::MakeRecord(TClass Class, int In
 
 TuxCustomGridRecord* TuxCustomGridTableViewData::Records(int Index) {
   if (!IsRecordIndexValid(Index)) return nullptr;
-  TuxCustomGridRecord*& Slot = FRecords[static_cast<std::size_t>(Index)];
+  TuxCustomGridRecord*& Slot = FRecords.Slot(Index);
   if (!Slot) {
     const TuxRowInfo Info = DataController()->GetRowInfo(Index);
     Slot = MakeRecord(GetRecordClass(Info), Index, Info);
@@ -248,9 +248,8 @@ TuxCustomGridRecord* TuxCustomGridTableViewData::GetRecordByRecordIndex(int Reco
   if (FNewItemRecord && RecordIndex == DC->GetNewItemRecordIndex()) return FNewItemRecord;
   if (RecordIndex < 0 || RecordIndex >= DC->GetRecordCount()) return nullptr;
   if (GridView()->SynchronizationNeeded() || !DC->IsRowInfoReady()) {
-    for (TuxCustomGridRecord* R : FRecords)
-      if (R && R->GetIsData() && R->RecordIndex() == RecordIndex) return R;
-    return nullptr;
+    return FRecords.FindIf(
+        [&](TuxCustomGridRecord* R) { return R->GetIsData() && R->RecordIndex() == RecordIndex; });
   }
   return GetRecordByIndex(DC->GetRowIndexByRecordIndex(RecordIndex, false));
 }
@@ -261,8 +260,7 @@ void TuxCustomGridTableViewData::AssignEditingRecord() {
 }
 
 void TuxCustomGridTableViewData::RefreshRecordInfos() {
-  for (TuxCustomGridRecord* R : FRecords)
-    if (R) R->RefreshRecordInfo();
+  FRecords.ForEach([](TuxCustomGridRecord* R) { R->RefreshRecordInfo(); });
   if (FNewItemRecord) FNewItemRecord->RefreshRecordInfo();
   AssignEditingRecord();
 }
@@ -289,13 +287,14 @@ void TuxCustomGridTableViewData::CheckNewItemRecord() {
 
 void TuxCustomGridTableViewData::FreeRecords() {
   EditingRecord = nullptr;
-  std::vector<TuxCustomGridRecord*> Old;
-  Old.swap(FRecords);
-  for (TuxCustomGridRecord* R : Old)
-    if (R && FRecordWork > 0)
+  TuxGridRowSlots<TuxCustomGridRecord> Old;
+  Old.Swap(FRecords);
+  Old.ForEach([this](TuxCustomGridRecord* R) {
+    if (FRecordWork > 0)
       FDropped.push_back(R);
     else
       delete R;
+  });
 }
 
 void TuxCustomGridTableViewData::Collapse(bool Recurse) {
@@ -325,7 +324,7 @@ void TuxCustomGridTableViewData::Refresh(int ARecordCount) {
     if (HasNewItemRecord()) CreateNewItemRecord();
   }
   FreeRecords();
-  FRecords.assign(static_cast<std::size_t>(std::max(ARecordCount, 0)), nullptr);
+  FRecords.Reset(std::max(ARecordCount, 0));
   AssignEditingRecord();
   GridView()->SizeChanged(GridView()->IsPattern());
 }

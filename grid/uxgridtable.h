@@ -110,14 +110,14 @@ class TuxCustomGridTableViewData : public TuxCustomGridViewData {
 
   TuxCustomGridRecord* EditingRecord = nullptr;
   TuxCustomGridRecord* NewItemRecord() const { return FNewItemRecord; }
-  int RecordCount() const { return static_cast<int>(FRecords.size()); }
+  int RecordCount() const { return FRecords.Count(); }
   // The record of a row, made on first access.
   TuxCustomGridRecord* Records(int Index);
   TuxCustomGridRecord* GetRecordByIndex(int Index);
   bool IsRecordIndexValid(int Index) const { return Index >= 0 && Index < RecordCount(); }
   // A record object already made for the row, or nil (makes nothing).
   TuxCustomGridRecord* CreatedRecord(int Index) const {
-    return IsRecordIndexValid(Index) ? FRecords[static_cast<std::size_t>(Index)] : nullptr;
+    return IsRecordIndexValid(Index) ? FRecords.Get(Index) : nullptr;
   }
   TuxCustomGridRecord* GetRecordByRecordIndex(int RecordIndex);
   void AssignEditingRecord();
@@ -144,7 +144,7 @@ class TuxCustomGridTableViewData : public TuxCustomGridViewData {
   void FreeRecords();
   void CreateNewItemRecord();
   void FreeNewItemRecord();
-  std::vector<TuxCustomGridRecord*> FRecords;  // owned, nil until asked for
+  TuxGridRowSlots<TuxCustomGridRecord> FRecords;  // owned, nil until asked for
   TuxCustomGridRecord* FNewItemRecord = nullptr;
   int FRecordWork = 0;
   std::vector<TuxCustomGridRecord*> FDropped;  // owned, freed when the work ends

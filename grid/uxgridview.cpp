@@ -2,6 +2,7 @@
 // painter and controller bases, the site window and the shared hit tests.
 #include <algorithm>
 #include <climits>
+#include <stdexcept>
 
 #include "grid/uxgrid.h"
 #include "grid/uxgridcells.h"
@@ -1050,32 +1051,35 @@ void TuxCustomGridViewInfo::UnregisterCell(TObject* Cell) {
 // ---------------------------------------------------------------------------
 // cache
 
+TuxCustomGridViewInfoCacheItem* TuxCustomGridViewInfoCache::Items(int Index) const {
+  if (Index < 0 || Index >= Count()) throw std::out_of_range("view info cache index");
+  return FItems.Get(Index);
+}
+
 TuxCustomGridViewInfoCacheItem* TuxCustomGridViewInfoCache::ItemsEx(int Index) {
   if (Index < 0) return nullptr;
-  if (Index >= Count()) FItems.resize(Index + 1, nullptr);
-  if (!FItems[Index]) FItems[Index] = CreateItem(Index);
-  return FItems[Index];
+  FItems.Grow(Index + 1);
+  TuxCustomGridViewInfoCacheItem*& Item = FItems.Slot(Index);
+  if (!Item) Item = CreateItem(Index);
+  return Item;
 }
 
 void TuxCustomGridViewInfoCache::Clear() {
-  for (TuxCustomGridViewInfoCacheItem* I : FItems) delete I;
-  FItems.clear();
+  TuxGridRowSlots<TuxCustomGridViewInfoCacheItem> Old;
+  Old.Swap(FItems);
+  Old.ForEach([](TuxCustomGridViewInfoCacheItem* I) { delete I; });
 }
 
 void TuxCustomGridViewInfoCache::SetCount(int Value) {
   Clear();
-  const std::size_t count = static_cast<std::size_t>(std::max(Value, 0));
-  // Grouping a long list leaves a few rows: the list shrinks with them.
-  if (FItems.capacity() > 2 * count + 1024) std::vector<TuxCustomGridViewInfoCacheItem*>().swap(FItems);
-  FItems.resize(count, nullptr);
+  FItems.Reset(std::max(Value, 0));
 }
 
 void TuxCustomGridViewInfoCache::UnassignValues(bool KeepMaster) {
   if (FUnassigning) return;
   FUnassigning = true;
   try {
-    for (TuxCustomGridViewInfoCacheItem* I : FItems)
-      if (I) I->UnassignValues(KeepMaster);
+    FItems.ForEach([&](TuxCustomGridViewInfoCacheItem* I) { I->UnassignValues(KeepMaster); });
     if (!KeepMaster)
       for (TuxCustomGridView* V = GridView(); V; V = V->MasterGridView()) {
         TuxCustomGridView* M = V->MasterGridView();
