@@ -1,6 +1,7 @@
 #include "platform/db/rowcodec.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/db/sqlite_wrap.h"
@@ -26,7 +27,11 @@ size_t CellSize(const char* p) {
   switch (static_cast<unsigned char>(*p)) {
     case kNull:
     case kUnread: return 1;
+    case kInt8: return 2;
+    case kInt16: return 3;
     case kInt32: return 5;
+    case kShortText:
+    case kShortBlob: return 2 + static_cast<unsigned char>(p[1]);
     case kInt64:
     case kFloat: return 9;
     case kTextRef:
@@ -47,12 +52,28 @@ static void PackBytes(std::string& out, std::string_view bytes, PackTag inlineTa
     out.append(reinterpret_cast<const char*>(&at), sizeof at);
     return;
   }
-  out.push_back(static_cast<char>(inlineTag));
-  PutU32(out, static_cast<std::uint32_t>(bytes.size()));
+  if (bytes.size() <= 0xFF) {
+    out.push_back(static_cast<char>(inlineTag == kText ? kShortText : kShortBlob));
+    out.push_back(static_cast<char>(static_cast<unsigned char>(bytes.size())));
+  } else {
+    out.push_back(static_cast<char>(inlineTag));
+    PutU32(out, static_cast<std::uint32_t>(bytes.size()));
+  }
   out.append(bytes);
 }
 
 PackTag PackInteger(std::string& out, Int64 v) {
+  if (v >= INT8_MIN && v <= INT8_MAX) {
+    out.push_back(static_cast<char>(kInt8));
+    out.push_back(static_cast<char>(static_cast<std::int8_t>(v)));
+    return kInt32;
+  }
+  if (v >= INT16_MIN && v <= INT16_MAX) {
+    out.push_back(static_cast<char>(kInt16));
+    std::int16_t i = static_cast<std::int16_t>(v);
+    out.append(reinterpret_cast<const char*>(&i), 2);
+    return kInt32;
+  }
   if (v >= INT32_MIN && v <= INT32_MAX) {
     out.push_back(static_cast<char>(kInt32));
     std::int32_t i = static_cast<std::int32_t>(v);
@@ -95,6 +116,17 @@ static void DecodeAt(const char* p, Cell& out) {
       out.kind = Cell::Null;
       out.s.clear();
       break;
+    case kInt8:
+      out.kind = Cell::Int;
+      out.i = static_cast<std::int8_t>(p[1]);
+      break;
+    case kInt16: {
+      std::int16_t i;
+      std::memcpy(&i, p + 1, 2);
+      out.kind = Cell::Int;
+      out.i = i;
+      break;
+    }
     case kInt32: {
       std::int32_t i;
       std::memcpy(&i, p + 1, 4);
@@ -113,6 +145,14 @@ static void DecodeAt(const char* p, Cell& out) {
     case kText:
       out.kind = Cell::Text;
       Utf8ToAnsi(std::string_view(p + 5, GetU32(p + 1)), out.s);  // into the cell's own storage
+      break;
+    case kShortText:
+      out.kind = Cell::Text;
+      Utf8ToAnsi(std::string_view(p + 2, static_cast<unsigned char>(p[1])), out.s);
+      break;
+    case kShortBlob:
+      out.kind = Cell::Blob;
+      out.s.assign(p + 2, static_cast<unsigned char>(p[1]));
       break;
     case kTextRef:
       out.kind = Cell::Text;

@@ -11,9 +11,13 @@ namespace pvdb {
 // kTextRef and kBlobRef hold the size and the address of bytes kept apart in
 // a row arena; the row is valid only as long as that arena. kUnread stands
 // for a value that could not be read (the row was gone from the file when its
-// column was read); it decodes as null.
+// column was read); it decodes as null. Small integers and short texts and
+// blobs are packed in fewer bytes (kInt8, kInt16, kShortText, kShortBlob:
+// one byte of value or of size), since most values of a table are such; the
+// packing functions still name them kInt32, kText and kBlob.
 enum PackTag : unsigned char {
-  kNull = 0, kInt32 = 1, kInt64 = 2, kFloat = 3, kText = 4, kBlob = 5, kTextRef = 6, kBlobRef = 7, kUnread = 8
+  kNull = 0, kInt32 = 1, kInt64 = 2, kFloat = 3, kText = 4, kBlob = 5, kTextRef = 6, kBlobRef = 7, kUnread = 8,
+  kInt8 = 9, kInt16 = 10, kShortText = 11, kShortBlob = 12
 };
 
 // Appends column Col of the statement's current row and returns the kind of

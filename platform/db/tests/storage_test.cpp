@@ -146,8 +146,9 @@ TEST_F(StorageTest, LongTextsAndRowsReadEveryColumnBack) {
   struct Case {
     const char* what;
     size_t memoBytes;
-  } cases[] = {{"64 bytes", 64},         {"65 bytes", 65},         {"just under 64 KiB", 65000},
-               {"64 KiB", 65536},         {"a megabyte", 1 << 20}};
+  } cases[] = {{"64 bytes", 64},           {"65 bytes", 65},   {"255 bytes", 255},
+               {"256 bytes", 256},         {"just under 64 KiB", 65000},
+               {"64 KiB", 65536},          {"a megabyte", 1 << 20}};
   TADOTable table(nullptr);
   table.SetConnectionString(JetConnection(dir.File("long.l")));
   table.SetTableName("t");
@@ -174,6 +175,51 @@ TEST_F(StorageTest, LongTextsAndRowsReadEveryColumnBack) {
       table.Next();
       EXPECT_EQ(table.FieldByName("tname")->AsString(), "n3");
     }
+  }
+}
+
+// Integers at the edges of each width a row holds them in, and empty and
+// short texts and blobs, read back as stored: when opened, after a post of
+// another column of their row and after a refresh.
+TEST_F(StorageTest, IntegersAndShortValuesOfEveryWidthReadBack) {
+  const long long ints[] = {0,      1,      -1,     127,         128,         -128,       -129,
+                            255,    256,    32767,  32768,       -32768,      -32769,     65536,
+                            100000, -100000, 2147483647LL, -2147483647LL - 1};
+  const std::string texts[] = {"", "a", "第一章", std::string(200, 'x') + "章", std::string(255, 'y')};
+  std::string sql = "CREATE TABLE t (id INTEGER PRIMARY KEY, v INTEGER, s TEXT, b LONGBINARY, n INTEGER);";
+  const int rows = static_cast<int>(std::size(ints));
+  for (int i = 0; i < rows; ++i) {
+    const std::string& text = texts[static_cast<size_t>(i) % std::size(texts)];
+    sql += "INSERT INTO t VALUES (" + std::to_string(i + 1) + ", " + std::to_string(ints[i]) + ", '" + text +
+           "', x'" + std::string(2 * (static_cast<size_t>(i) % 3), '0') + "', 0);";
+  }
+  MakeDatabase(dir.File("ints.l"), sql);
+  TADOTable table(nullptr);
+  table.SetConnectionString(JetConnection(dir.File("ints.l")));
+  table.SetTableName("t");
+  table.Open();
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "opened" : pass == 1 ? "posted" : "refreshed");
+    if (pass == 1)
+      for (int i = 0; i < rows; ++i) {
+        ASSERT_TRUE(table.Locate("id", i + 1, {}));
+        table.Edit();
+        table.FieldByName("n")->SetAsInteger(i);
+        table.Post();
+      }
+    if (pass == 2) table.Refresh();
+    table.First();
+    for (int i = 0; i < rows; ++i, table.Next()) {
+      SCOPED_TRACE(ints[i]);
+      ASSERT_FALSE(table.Eof());
+      EXPECT_EQ(table.FieldByName("id")->AsInteger(), i + 1);
+      EXPECT_EQ(table.FieldByName("v")->AsInteger(), ints[i]);
+      EXPECT_EQ(table.FieldByName("s")->AsString(),
+                Utf8ToAnsi(texts[static_cast<size_t>(i) % std::size(texts)]));
+      EXPECT_EQ(table.FieldByName("b")->AsString(), std::string(static_cast<size_t>(i) % 3, '\0'));
+      EXPECT_EQ(table.FieldByName("n")->AsInteger(), pass == 0 ? 0 : i);
+    }
+    EXPECT_TRUE(table.Eof());
   }
 }
 
