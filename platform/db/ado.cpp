@@ -480,7 +480,6 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
       if (stCol[j] < 0) pvdb::PackInteger(scratch, r.Id);
       else NoteWidth(pvdb::PackColumn(scratch, st, stCol[j], &arena), st, stCol[j], cols[j]);
     }
-    r.Data = arena.Add(scratch);
     if (expr) {
       full.clear();
       for (int k = 0; k < all; ++k) pvdb::PackColumn(full, st, selected + 1 + k);
@@ -505,6 +504,7 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
                              false, true);
       if (!ok) continue;
     }
+    r.SetSized(arena.AddRow(scratch));
     rows.push_back(std::move(r));
   }
   FRows = std::move(rows);
@@ -524,7 +524,7 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
   // file no longer holds gets unreadable cells (they read as null). The rows
   // change only once all are read, so a failure leaves them as they were.
   pvdb::RowArena fresh;
-  std::vector<std::string_view> data(FRows.size());
+  std::vector<const char*> data(FRows.size());
   std::string scratch;
   bool more = st.Step();
   Int64 fileId = more ? st.Int(0) : 0;
@@ -534,7 +534,7 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
       more = st.Step();
       if (more) fileId = st.Int(0);
     }
-    scratch.assign(FRows[i].Data);
+    scratch.assign(FRows[i].Data());
     if (more && fileId == id)
       for (size_t j = 0; j < Cols.size(); ++j) {
         const int k = static_cast<int>(j + 1);
@@ -542,9 +542,9 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
       }
     else
       scratch.append(Cols.size(), static_cast<char>(pvdb::kUnread));
-    data[i] = fresh.Add(scratch);
+    data[i] = fresh.AddRow(scratch);
   }
-  for (size_t i = 0; i < FRows.size(); ++i) FRows[i].Data = data[i];
+  for (size_t i = 0; i < FRows.size(); ++i) FRows[i].SetSized(data[i]);
   FArena.SwapRows(fresh);
 }
 
@@ -576,10 +576,12 @@ bool TCustomADODataSet::ReadOneRow(const Int64* Id, Row& Out, std::string& Data)
   if (Id) st.BindInt(1, *Id);
   if (!st.Step()) return false;
   Out.Id = st.Int(0);
-  Data.clear();
+  std::string packed;
   for (int k = 1; k <= static_cast<int>(RowColumns().size()); ++k)
-    NoteWidth(pvdb::PackColumn(Data, st, k, nullptr), st, k, RowColumns()[k - 1]);
-  Out.Data = Data;
+    NoteWidth(pvdb::PackColumn(packed, st, k, nullptr), st, k, RowColumns()[k - 1]);
+  Data.clear();
+  pvdb::PutSizedRow(Data, packed);
+  Out.SetSized(Data.data());
   return true;
 }
 
@@ -587,7 +589,7 @@ TDataSet::Row TCustomADODataSet::ReadRow(Int64 Id) {
   Row r;
   std::string data;
   if (!ReadOneRow(&Id, r, data)) DatabaseError(SRowChanged, this);
-  r.Data = FArena.Add(data);
+  r.SetSized(FArena.AddRow(r.Data()));
   return r;
 }
 
@@ -618,7 +620,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
   std::vector<int> changed;
   if (Original) {
     std::vector<Cell> before;
-    DecodeRowColumns(Original->Data, before);
+    DecodeRowColumns(Original->Data(), before);
     for (int k = 0; k < static_cast<int>(FColumns.size()); ++k)
       if (!FColumns[k].rowidKey && k < static_cast<int>(Values.size()) && !SameCell(before[k], Values[k]))
         changed.push_back(k);

@@ -148,8 +148,9 @@ class TCustomADODataSet : public TDataSet {
   void ReadRows(const std::vector<int>& Extra);
   Row ReadRow(Int64 Id);
   // Reads the row Id, or the first row in key order when Id is null: its
-  // identity into Out and the columns the rows hold, packed into Data (which
-  // Out.Data then views). False when there is no such row.
+  // identity into Out and the columns the rows hold, packed into Data with
+  // their size in front (Out then refers to Data). False when there is no
+  // such row.
   bool ReadOneRow(const Int64* Id, Row& Out, std::string& Data);
   // Widens column Col when the value just packed from column StCol of St is
   // an integer no 32-bit column keeps.

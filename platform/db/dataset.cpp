@@ -527,7 +527,7 @@ void TDataSet::Edit() {
   if (FUnreadCount) ReadColumns({});  // before anything changes, as it may fail
   FEditBuffer = FActiveRecord;
   FEditRow = CurrentRowIndex();
-  DecodeRowColumns(FRows[FEditRow].Data, FEditValues);
+  DecodeRowColumns(FRows[FEditRow].Data(), FEditValues);
   if (FCalcFieldCount) CalculateFields(FEditBuffer);
   SetState(dsEdit);
   DataEvent(deRecordChange, 0);
@@ -939,8 +939,10 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
     // The first record, shown before the rows are read.
     const int col = Field->FFieldNo - 1;
     if (!FDeferredEmpty && Field->FFieldKind == fkData && col >= 0 && FTempRow < 0 && FState == dsBrowse) {
-      const Row first{FDeferredFirstId, FDeferredFirstData};
-      if (!ColumnUnread(col)) return ValueCell(FReadRow.Get(first.Data, SlotOf(col)));
+      Row first;
+      first.Id = FDeferredFirstId;
+      first.SetSized(FDeferredFirstData.data());
+      if (!ColumnUnread(col)) return ValueCell(FReadRow.Get(first.Data(), SlotOf(col)));
       if (const std::vector<Cell>* cells = ReadAlone(first)) {
         auto& asked = const_cast<TDataSet*>(this)->FDeferredAsked;
         auto at = std::lower_bound(asked.begin(), asked.end(), col);
@@ -963,7 +965,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   if (col < 0) return nullptr;
   if (FTempRow >= 0) {
     if (ColumnUnread(col)) return UnreadCell(FTempRow, col);
-    return ValueCell(FReadRow.Get(FRows[FTempRow].Data, SlotOf(col)));
+    return ValueCell(FReadRow.Get(FRows[FTempRow].Data(), SlotOf(col)));
   }
   if (FRecordCount == 0 || FActiveRecord >= FRecordCount) {
     EnsureColumn(col);
@@ -980,7 +982,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
     return nullptr;
   }
   if (ColumnUnread(col)) return UnreadCell(FView[pos], col);
-  return ValueCell(FReadRow.Get(FRows[FView[pos]].Data, SlotOf(col)));
+  return ValueCell(FReadRow.Get(FRows[FView[pos]].Data(), SlotOf(col)));
 }
 
 const std::vector<Cell>* TDataSet::ReadAlone(const Row& R) const {
@@ -1012,7 +1014,7 @@ const Cell* TDataSet::UnreadCell(int Row, int Col) const {
     for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
       if (FSlotOf[k] < 0 && LongColumn(k) == LongColumn(Col)) cols.push_back(k);
     ReadColumns(std::move(cols));
-    return ValueCell(FReadRow.Get(FRows[Row].Data, SlotOf(Col)));
+    return ValueCell(FReadRow.Get(FRows[Row].Data(), SlotOf(Col)));
   }
   return ValueCell(&(*alone)[Col]);
 }
@@ -1034,7 +1036,7 @@ const Cell* TDataSet::PeekOldCell(const TField* Field) const {
   int row = FEditRow >= 0 ? FEditRow : -1;
   if (row < 0 && FState != dsInsert) row = CurrentRowIndex();
   if (row < 0) return nullptr;
-  return ValueCell(FReadRow.Get(FRows[row].Data, SlotOf(col)));
+  return ValueCell(FReadRow.Get(FRows[row].Data(), SlotOf(col)));
 }
 
 void TDataSet::WidenIntegerColumn(int Col) {
@@ -1110,7 +1112,8 @@ void TDataSet::DeferRows(const Row* First) {
   FRowsDeferred = true;
   FDeferredEmpty = !First;
   FDeferredFirstId = First ? First->Id : 0;
-  FDeferredFirstData = First ? std::string(First->Data) : std::string();
+  FDeferredFirstData.clear();
+  if (First) pvdb::PutSizedRow(FDeferredFirstData, First->Data());
   FDeferredAsked.clear();
   FReadRow.Reset();
 }

@@ -44,13 +44,41 @@ struct Cell {
   bool IsNull() const { return kind == Null; }
 };
 
+// A packed row as the data set holds it: its size (seven bits a byte, low
+// bits first, the high bit set on all but the last byte), then its bytes. A
+// row refers to it by the address of the size alone.
+// Writes the size of a row's bytes into Out; the bytes it took.
+inline std::size_t EncodeRowSize(char (&Out)[10], std::size_t Size) {
+  std::size_t n = 0;
+  for (; Size >= 0x80; Size >>= 7) Out[n++] = static_cast<char>((Size & 0x7F) | 0x80);
+  Out[n++] = static_cast<char>(Size);
+  return n;
+}
+inline void PutSizedRow(std::string& Out, std::string_view Bytes) {
+  char size[10];
+  Out.append(size, EncodeRowSize(size, Bytes.size()));
+  Out.append(Bytes);
+}
+inline std::string_view SizedRowBytes(const char* P) {
+  if (!P) return {};
+  std::size_t n = 0;
+  for (int shift = 0;; shift += 7) {
+    const unsigned char b = static_cast<unsigned char>(*P++);
+    n |= static_cast<std::size_t>(b & 0x7F) << shift;
+    if (b < 0x80) break;
+  }
+  return std::string_view(P, n);
+}
+
 // Storage for packed rows: large blocks that never move, so rows can refer to
-// their bytes by view. Freed all at once. Long texts and blobs are kept apart
-// from the rows (AddOutOfLine), so that the rows stand close together and a
-// walk over their short columns reads little memory.
+// their bytes by address. Freed all at once. Long texts and blobs are kept
+// apart from the rows (AddOutOfLine), so that the rows stand close together
+// and a walk over their short columns reads little memory.
 class RowArena {
  public:
-  std::string_view Add(std::string_view Data) { return FRows.Add(Data); }
+  // Keeps a row's bytes with their size in front (PutSizedRow); the address
+  // of the size.
+  const char* AddRow(std::string_view Data);
   std::string_view AddOutOfLine(std::string_view Data) { return FLong.Add(Data); }
   // Exchanges the row blocks with Other's, keeping the bytes kept apart: rows
   // rewritten into Other replace this arena's rows.
@@ -65,6 +93,8 @@ class RowArena {
     std::vector<std::unique_ptr<char[]>> List;
     size_t Used = 0, Capacity = 0;
     std::string_view Add(std::string_view Data);
+    // Room for Size bytes, uninitialised.
+    char* Allocate(size_t Size);
     void Clear();
   };
   Blocks FRows, FLong;
@@ -850,9 +880,17 @@ class TDataSet : public TComponent {
   friend class TDataLink;
 
   // ---- the provider: subclasses fill and write the snapshot ----
+  // A row is kept small (a million rows make a million of them): its
+  // identity and the address of its packed values laid out with their size
+  // in front (pvdb::PutSizedRow), mostly in FArena.
   struct Row {
-    Int64 Id = 0;           // the row's identity in the file (its key order)
-    std::string_view Data;  // packed values, one per column of the field definitions (in FArena)
+    Int64 Id = 0;  // the row's identity in the file (its key order)
+    // Packed values, one per column of the field definitions.
+    std::string_view Data() const { return pvdb::SizedRowBytes(FSized); }
+    void SetSized(const char* Sized) { FSized = Sized; }
+
+   private:
+    const char* FSized = nullptr;
   };
   // Reads the field definitions and all rows (in key order) into FFieldDefs and FRows.
   virtual void InternalOpen() = 0;
@@ -973,7 +1011,7 @@ class TDataSet : public TComponent {
   bool FRowsDeferred = false;
   bool FDeferredEmpty = true;
   Int64 FDeferredFirstId = 0;
-  std::string FDeferredFirstData;
+  std::string FDeferredFirstData;  // the first row, its size in front
   // The unread columns, other than long ones, the first record was asked for
   // before the rows were read (ascending): a walk over the records asks for
   // them next, so the rows are read with them.

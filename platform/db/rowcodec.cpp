@@ -232,17 +232,31 @@ void DecodedRow::Reset() {
   FSlots.clear();
 }
 
-std::string_view RowArena::Blocks::Add(std::string_view data) {
+char* RowArena::Blocks::Allocate(size_t size) {
   constexpr size_t kBlock = 1 << 20;
-  if (Used + data.size() > Capacity || List.empty()) {
-    Capacity = std::max(kBlock, data.size());
+  if (Used + size > Capacity || List.empty()) {
+    Capacity = std::max(kBlock, size);
     List.push_back(std::unique_ptr<char[]>(new char[Capacity]));  // no need to clear it
     Used = 0;
   }
   char* p = List.back().get() + Used;
+  Used += size;
+  return p;
+}
+
+std::string_view RowArena::Blocks::Add(std::string_view data) {
+  char* p = Allocate(data.size());
   if (!data.empty()) std::memcpy(p, data.data(), data.size());
-  Used += data.size();
   return std::string_view(p, data.size());
+}
+
+const char* RowArena::AddRow(std::string_view data) {
+  char size[10];
+  const size_t n = EncodeRowSize(size, data.size());
+  char* p = FRows.Allocate(n + data.size());
+  std::memcpy(p, size, n);
+  if (!data.empty()) std::memcpy(p + n, data.data(), data.size());
+  return p;
 }
 
 void RowArena::Blocks::Clear() {
