@@ -192,3 +192,32 @@ TEST_F(TablePagingTest, MeasuringLeavesTheLayoutAndTheEditorAlone) {
   EXPECT_EQ(Editor->Parent(), View->Site());
   EXPECT_EQ(Editor->BoundsRect(), Before);
 }
+
+// A long list keeps each record's own height far from the top: the rows
+// shown after Ctrl+End have the heights the same records of the cycle have
+// at the top, and so do the rows at the top again after Ctrl+Home.
+TEST_F(TablePagingTest, RecordHeightsHoldFarDownALongList) {
+  View->OnGetCellHeight = TuxGridGetCellHeightEvent(&Heights, &TPagingHeights::CellHeight);
+  std::vector<gridrows::TRowValues> Values;
+  for (int I = 0; I < 1000; ++I) Values.push_back({"甲", "北京", I % 4});
+  Fill(Values);
+  View->Site()->SetFocus();
+  Layout();
+  ASSERT_GE(Rows()->VisibleCount, 5);
+  int Cycle[5] = {};
+  for (int I = 0; I < 5; ++I) Cycle[I] = Row(I)->Bounds.bottom - Row(I)->Bounds.top;
+  ASSERT_NE(Cycle[0], Cycle[1]);
+  for (bool End : {true, false}) {
+    SCOPED_TRACE(End ? "at the end" : "back at the top");
+    Press(End ? VK_END : VK_HOME, HeadlessBackend::Ctrl);
+    EXPECT_EQ(Focused(), End ? Count() - 1 : 0);
+    ASSERT_GT(Rows()->VisibleCount, 0);
+    for (int I = 0; I < Rows()->VisibleCount; ++I) {
+      TuxCustomGridRowViewInfo* R = Row(I);
+      ASSERT_TRUE(R);
+      const int Index = R->GridRecord()->Index;
+      EXPECT_EQ(R->Bounds.bottom - R->Bounds.top, Cycle[Index % 5]) << "record " << Index;
+    }
+    EXPECT_EQ(Row(Rows()->VisibleCount - 1)->GridRecord()->Index, End ? Count() - 1 : Rows()->VisibleCount - 1);
+  }
+}

@@ -11,11 +11,13 @@ namespace pvdb {
 
 namespace {
 void PutU32(std::string& out, std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
-std::uint32_t GetU32(const char* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
+template <class T>
+T Load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
   return v;
 }
+std::uint32_t GetU32(const char* p) { return Load<std::uint32_t>(p); }
 // The bytes a text or blob kept apart from its row starts at.
 const char* OutOfLine(const char* p) {
   const char* at;
@@ -118,25 +120,19 @@ static void DecodeAt(const char* p, Cell& out) {
       break;
     case kInt8:
       out.kind = Cell::Int;
-      out.i = static_cast<std::int8_t>(p[1]);
+      out.i = Load<std::int8_t>(p + 1);
       break;
-    case kInt16: {
-      std::int16_t i;
-      std::memcpy(&i, p + 1, 2);
+    case kInt16:
       out.kind = Cell::Int;
-      out.i = i;
+      out.i = Load<std::int16_t>(p + 1);
       break;
-    }
-    case kInt32: {
-      std::int32_t i;
-      std::memcpy(&i, p + 1, 4);
+    case kInt32:
       out.kind = Cell::Int;
-      out.i = i;
+      out.i = Load<std::int32_t>(p + 1);
       break;
-    }
     case kInt64:
       out.kind = Cell::Int;
-      std::memcpy(&out.i, p + 1, 8);
+      out.i = Load<Int64>(p + 1);
       break;
     case kFloat:
       out.kind = Cell::Float;
