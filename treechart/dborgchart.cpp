@@ -274,9 +274,8 @@ int TkxDbOrgChart::OrderIndex(TkxOcNode* Parent, const Variant& Order, const Tkx
 
 void TkxDbOrgChart::LoadRecord() {
   TDataSet* ds = FDataLink->DataSet();
-  TField* keyField = FFields[frKey];
-  if (!ds->PeekFieldCell(keyField)) return;
-  const Variant key = keyField->Value();
+  const Variant key = FFields[frKey]->Value();
+  if (key.IsNull()) return;
   if (FMaxKey.IsNull() || kxOcCompareValues(key, FMaxKey) > 0) FMaxKey = key;
   Variant parentKey = FFields[frParent]->Value();
   if (!parentKey.IsNull() && kxOcCompareValues(parentKey, key) == 0) parentKey = Variant::Null();
@@ -288,7 +287,10 @@ void TkxDbOrgChart::LoadRecord() {
   bool fresh = false;
   if (!n) {
     Variant order = key;
-    if (TField* of = FFields[frOrder]) order = ds->PeekFieldCell(of) ? of->Value() : Variant(0);
+    if (TField* of = FFields[frOrder]) {
+      order = of->Value();
+      if (order.IsNull()) order = Variant(0);
+    }
     n = static_cast<TkxDbOcNode*>(PrepareNode(q, 0));
     if (!n) return;
     fresh = true;
