@@ -3,6 +3,7 @@
 #include "treechart/dborgchart.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/strings.h"
@@ -50,6 +51,15 @@ int OcIntValue(TField* F, int IfNull) {
   return F->AsInteger();
 }
 
+// OcIntValue of a bound integer field of the current record, its cell read
+// once: an integer cell is the value itself.
+int OcCellInt(TDataSet* DS, TField* F, int IfNull) {
+  const pvdb::Cell* c = DS->PeekFieldCell(F);
+  if (!c) return IfNull;
+  if (c->kind == pvdb::Cell::Int && c->i >= INT32_MIN && c->i <= INT32_MAX) return int(c->i);
+  return F->AsInteger();
+}
+
 // The first Size bytes of Text, never ending inside a double-byte character.
 AnsiString OcCutText(const AnsiString& Text, int Size) {
   if (Size <= 0 || int(Text.size()) <= Size) return Text;
@@ -85,7 +95,7 @@ int kxOcCompareValues(const Variant& A, const Variant& B) {
 // ---- nodes and the data link ----
 
 void TkxDbOcNode::ReadData(TStream* Stream) {
-  auto* c = dynamic_cast<TkxDbOrgChart*>(Owner());
+  TkxDbOrgChart* c = FChart;
   if (!c) {
     TkxOcNode::ReadData(Stream);
     return;
@@ -97,9 +107,12 @@ void TkxDbOcNode::ReadData(TStream* Stream) {
   if (Linked()) c->NodeAttributesChanged(this);
 }
 
+TkxDbOcNode::TkxDbOcNode(TkxCustomOrgChart* AOwner) : TkxOcNode(AOwner), FChart(dynamic_cast<TkxDbOrgChart*>(AOwner)) {}
+
+TkxDbOcNode::TkxDbOcNode(TkxDbOrgChart* AOwner) : TkxOcNode(AOwner), FChart(AOwner) {}
+
 void TkxDbOcNode::SetText(const AnsiString& Value) {
-  auto* c = dynamic_cast<TkxDbOrgChart*>(Owner());
-  TField* f = c ? c->BoundField(TkxDbOrgChart::frText) : nullptr;
+  TField* f = FChart ? FChart->BoundField(TkxDbOrgChart::frText) : nullptr;
   TkxOcNode::SetText(f && f->Size() > 0 ? OcCutText(Value, f->Size()) : Value);
 }
 
@@ -220,6 +233,7 @@ void TkxDbOrgChart::LoadChart() {
   FLastPos = -1;
   FCursorPos = 0;
   FMaxKey = Variant::Null();
+  FLoadHint[0] = FLoadHint[1] = 0;
   // Every record is read: the bound columns for all rows in one pass first.
   ds->PrefetchFields(std::vector<TField*>(std::begin(FFields), std::end(FFields)));
   const int back = -ds->MoveBy(-99999999);
@@ -259,40 +273,64 @@ int TkxDbOrgChart::OrderIndex(TkxOcNode* Parent, const Variant& Order, const Tkx
 }
 
 void TkxDbOrgChart::LoadRecord() {
-  TField* keyField = FFields[frKey];
-  if (keyField->IsNull()) return;
-  const Variant key = keyField->Value();
+  TDataSet* ds = FDataLink->DataSet();
+  const Variant key = FFields[frKey]->Value();
+  if (key.IsNull()) return;
   if (FMaxKey.IsNull() || kxOcCompareValues(key, FMaxKey) > 0) FMaxKey = key;
   Variant parentKey = FFields[frParent]->Value();
   if (!parentKey.IsNull() && kxOcCompareValues(parentKey, key) == 0) parentKey = Variant::Null();
-  TkxDbOcNode* n = FindNode(key);
-  TkxDbOcNode* q = parentKey.IsNull() ? nullptr : FindNode(parentKey);
+  TkxDbOcNode* n = FindLoadNode(key);
+  TkxDbOcNode* q = parentKey.IsNull() ? nullptr : FindLoadNode(parentKey);
+  // A new node takes the record's values before it joins the tree, so that
+  // setting them tells nobody and lays nothing out; a node loaded before
+  // takes them in the tree, where each change counts.
+  bool fresh = false;
   if (!n) {
     Variant order = key;
-    if (TField* of = FFields[frOrder]) order = of->IsNull() ? Variant(0) : of->Value();
-    n = static_cast<TkxDbOcNode*>(TkxCustomOrgChart::InsertNodeAt(q, 0, OrderIndex(q, order, nullptr)));
+    if (TField* of = FFields[frOrder]) {
+      order = of->Value();
+      if (order.IsNull()) order = Variant(0);
+    }
+    n = static_cast<TkxDbOcNode*>(PrepareNode(q, 0));
     if (!n) return;
+    fresh = true;
     n->RecordKey = key;
     n->RecordPos = FCursorPos;
-    n->OrderValue = order;
+    n->OrderValue = std::move(order);
     n->ParentKey = q ? q->RecordKey : Variant::Null();
-    IndexAdd(n);
+  } else {
+    if (n->ParentKey.IsNull()) n->ParentKey = parentKey;
+    if (q != n->Parent() && q != n && !(q && q->IsDescendantOf(n))) MoveNodeTo(q, n, OrderIndex(q, n->OrderValue, n));
   }
-  if (n->ParentKey.IsNull()) n->ParentKey = parentKey;
-  if (q != n->Parent() && q != n && !(q && q->IsDescendantOf(n))) MoveNodeTo(q, n, OrderIndex(q, n->OrderValue, n));
   if (TField* tf = FFields[frText]) n->ApplyEditedText(tf->AsString());
-  if (FFields[frWidth]) n->SetWidth(Word(std::clamp(OcIntValue(FFields[frWidth], 0), 0, 65535)));
-  if (FFields[frHeight]) n->SetHeight(Word(std::clamp(OcIntValue(FFields[frHeight], 0), 0, 65535)));
-  if (FFields[frColor]) n->SetColor(OcIntValue(FFields[frColor], clNone));
-  if (FFields[frShape]) n->SetShape(TkxOcNodeShape(std::clamp(OcIntValue(FFields[frShape], 0), 0, int(nsDiamond))));
-  if (FFields[frChildAlign])
-    n->SetChildAlign(TkxOcChildAlignment(std::clamp(OcIntValue(FFields[frChildAlign], 1), 0, int(oaRight))));
-  if (FFields[frImageAlign])
-    n->SetImageAlign(TkxOcImageAlign(std::clamp(OcIntValue(FFields[frImageAlign], 0), 0, int(iaBR))));
-  if (FFields[frImage]) n->SetImageIndex(SmallInt(std::clamp(OcIntValue(FFields[frImage], -1), -32768, 32767)));
+  if (TField* f = FFields[frWidth]) n->SetWidth(Word(std::clamp(OcCellInt(ds, f, 0), 0, 65535)));
+  if (TField* f = FFields[frHeight]) n->SetHeight(Word(std::clamp(OcCellInt(ds, f, 0), 0, 65535)));
+  if (TField* f = FFields[frColor]) n->SetColor(OcCellInt(ds, f, clNone));
+  if (TField* f = FFields[frShape]) n->SetShape(TkxOcNodeShape(std::clamp(OcCellInt(ds, f, 0), 0, int(nsDiamond))));
+  if (TField* f = FFields[frChildAlign])
+    n->SetChildAlign(TkxOcChildAlignment(std::clamp(OcCellInt(ds, f, 1), 0, int(oaRight))));
+  if (TField* f = FFields[frImageAlign])
+    n->SetImageAlign(TkxOcImageAlign(std::clamp(OcCellInt(ds, f, 0), 0, int(iaBR))));
+  if (TField* f = FFields[frImage]) n->SetImageIndex(SmallInt(std::clamp(OcCellInt(ds, f, -1), -32768, 32767)));
+  if (fresh) {
+    AttachNode(q, n, OrderIndex(q, n->OrderValue, nullptr));
+    IndexAdd(n);
+    if (n->ParentKey.IsNull()) n->ParentKey = parentKey;
+  }
   if (OnLoadNode && !FDestroying) OnLoadNode(this, n);
   n->RecordPos = FCursorPos;
   n->Visited = true;
+}
+
+TkxDbOcNode* TkxDbOrgChart::FindLoadNode(const Variant& Key) {
+  if (Key.IsNull()) return nullptr;
+  for (std::size_t at : FLoadHint)
+    if (at < FKeyIndex.size() && kxOcCompareValues(FKeyIndex[at]->RecordKey, Key) == 0) return FKeyIndex[at];
+  bool found = false;
+  const int at = IndexSearch(Key, found);
+  if (!found) return nullptr;
+  FLoadHint[1] = std::size_t(at);
+  return FKeyIndex[std::size_t(at)];
 }
 
 void TkxDbOrgChart::PlaceTopLevelNodes() {
@@ -339,6 +377,7 @@ void TkxDbOrgChart::IndexAdd(TkxDbOcNode* Node) {
   bool found = false;
   const int at = IndexSearch(Node->RecordKey, found);
   FKeyIndex.insert(FKeyIndex.begin() + at, Node);
+  FLoadHint[0] = std::size_t(at);
 }
 
 void TkxDbOrgChart::IndexRemove(TkxDbOcNode* Node) {
@@ -542,8 +581,9 @@ void TkxDbOrgChart::DeleteNode(TkxOcNode* Node) {
 }
 
 void TkxDbOrgChart::NodeAttributesChanged(TkxOcNode* Node) {
+  if (!FWriteThrough) return;  // a load, or a change this chart makes itself
   auto* n = dynamic_cast<TkxDbOcNode*>(Node);
-  if (!n || !FWriteThrough || !Bound() || !CanModifyData()) return;
+  if (!n || !Bound() || !CanModifyData()) return;
   TDataSet* ds = FDataLink->DataSet();
   const int saved = FCursorPos;
   TOcWriteGuard guard(FWriteThrough, [this, saved] { MoveCursorTo(saved); });

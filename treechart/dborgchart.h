@@ -23,7 +23,8 @@ using TkxOcNewKeyEvent = TEvent<void(TObject* Sender, const Variant& MaxValue, V
 class TkxDbOcNode : public TkxOcNode {
   PV_CLASS(TkxDbOcNode, TkxOcNode)
  public:
-  explicit TkxDbOcNode(TkxCustomOrgChart* AOwner) : TkxOcNode(AOwner) {}
+  explicit TkxDbOcNode(TkxCustomOrgChart* AOwner);
+  explicit TkxDbOcNode(TkxDbOrgChart* AOwner);
   Variant RecordKey = Variant::Null();
   Variant ParentKey = Variant::Null();
   Variant OrderValue;
@@ -31,6 +32,9 @@ class TkxDbOcNode : public TkxOcNode {
   bool Visited = false;
   void ReadData(TStream* Stream) override;
   void SetText(const AnsiString& Value) override;
+
+ private:
+  TkxDbOrgChart* FChart;  // the owner when it is a data-aware chart
 };
 
 class TkxOcDataLink : public TDataLink {
@@ -115,6 +119,10 @@ class TkxDbOrgChart : public TkxCustomOrgChart {
   void RefreshChart();
   void LoadChart();
   void LoadRecord();
+  // The node of Key, trying the index positions of the last node loaded and
+  // the last parent found before searching: a load meets a parent just
+  // before its children or among its siblings' parent.
+  TkxDbOcNode* FindLoadNode(const Variant& Key);
   void PlaceTopLevelNodes();
   void CursorMoved(int Distance);
   void ChartFieldEdited(TField* Field);
@@ -142,6 +150,7 @@ class TkxDbOrgChart : public TkxCustomOrgChart {
   Variant FMaxKey = Variant::Null();
   int FCursorPos = 0;
   int FLastPos = -1;
+  std::size_t FLoadHint[2] = {};  // index positions FindLoadNode tries first
   bool FWriteThrough = true;
   bool FKeyOrder = false;
 };

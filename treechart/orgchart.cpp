@@ -493,18 +493,27 @@ void TkxCustomOrgChart::UnlinkNode(TkxOcNode* Node) {
 }
 
 TkxOcNode* TkxCustomOrgChart::InsertNodeAt(TkxOcNode* Parent, int Data, int Index) {
-  if (!Parent) Parent = FRoot;
+  TkxOcNode* n = PrepareNode(Parent, Data);
+  if (n) AttachNode(Parent, n, Index);
+  return n;
+}
+
+TkxOcNode* TkxCustomOrgChart::PrepareNode(TkxOcNode* Parent, int Data) {
   // A linked node is in the tree: nodes leave it only by being unlinked.
-  else if (Parent->FOwner != this || !Parent->Linked()) return nullptr;
+  if (Parent && (Parent->FOwner != this || !Parent->Linked())) return nullptr;
   TkxOcNode* n = NewNode();
   if (!n) return nullptr;
   n->SetData(Data);
   if (OnCreateNode && !FDestroying) OnCreateNode(this, n);
-  LinkNode(Parent, n, Index);
+  return n;
+}
+
+void TkxCustomOrgChart::AttachNode(TkxOcNode* Parent, TkxOcNode* Node, int Index) {
+  if (!Parent) Parent = FRoot;
+  LinkNode(Parent, Node, Index);
   Parent->SizesChanged(ocaBoth);
   const int before = FCount++;
-  if (before == 0) SetSelected(n);
-  return n;
+  if (before == 0) SetSelected(Node);
 }
 
 TkxOcNode* TkxCustomOrgChart::Insert(TkxOcNode* Before, int Data) {

@@ -342,6 +342,12 @@ class TkxCustomOrgChart : public TCustomControl {
   void DeleteSubtree(TkxOcNode* Top);
   void ForgetNode(TkxOcNode* Node);
   void LinkNode(TkxOcNode* Parent, TkxOcNode* Node, int Index);
+  // InsertNodeAt in two steps, so that a caller can set a new node's
+  // attributes before it is in the tree (no notification, no relayout per
+  // attribute): PrepareNode makes the node (nil when Parent is not a node of
+  // this chart in the tree), AttachNode links it under Parent at Index.
+  TkxOcNode* PrepareNode(TkxOcNode* Parent, int Data);
+  void AttachNode(TkxOcNode* Parent, TkxOcNode* Node, int Index);
   void UnlinkNode(TkxOcNode* Node);
   void ClearCaches(TkxOcNode* N, TkxOcAxis Axis);
   void GlobalSizesChanged(TkxOcAxis Axis);

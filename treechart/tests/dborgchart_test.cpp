@@ -391,6 +391,61 @@ TEST_F(DbOrgChartTest, AttributeFieldsAreReadAndWritten) {
   EXPECT_FALSE(Chart->IsEditing());
 }
 
+// Stored sizes, colours, shapes, alignments and images come into the nodes as
+// they load, out-of-range values brought into range, Null ones the defaults;
+// a record changed later restyles the node it already has.
+TEST_F(DbOrgChartTest, StoredAttributesLoadIntoTheNodes) {
+  OpenSql(std::string(kOcTableSql) +
+          "INSERT INTO t VALUES (1,0,'A',0,3,90,50,255,2,0,4,NULL);"
+          "INSERT INTO t VALUES (2,1,'B',0,-1,70000,NULL,NULL,9,-3,99,NULL);"
+          "INSERT INTO t VALUES (3,1,'C',1,NULL,NULL,44,65280,NULL,2,NULL,NULL);");
+  Chart->SetWidthFieldName("tchartwidth");
+  Chart->SetHeightFieldName("tchartheight");
+  Chart->SetColorFieldName("tchartcolor");
+  Chart->SetShapeFieldName("tchartshape");
+  Chart->SetChildAlignFieldName("tchartchalign");
+  Chart->SetImageAlignFieldName("tchartimalign");
+  Pump();
+  EXPECT_EQ(Layout(), "A(B,C)");
+  struct Want {
+    const char* Name;
+    int Width, Height;
+    TColor Color;
+    TkxOcNodeShape Shape;
+    TkxOcChildAlignment Align;
+    TkxOcImageAlign ImageAlign;
+    int Image;
+  };
+  const auto check = [&](const std::vector<Want>& Wants) {
+    for (const Want& w : Wants) {
+      SCOPED_TRACE(w.Name);
+      TkxDbOcNode* n = Find(w.Name);
+      ASSERT_NE(n, nullptr);
+      EXPECT_EQ(n->Width(), w.Width);
+      EXPECT_EQ(n->Height(), w.Height);
+      EXPECT_EQ(n->Color(), w.Color);
+      EXPECT_EQ(n->Shape(), w.Shape);
+      EXPECT_EQ(n->ChildAlign(), w.Align);
+      EXPECT_EQ(n->ImageAlign(), w.ImageAlign);
+      EXPECT_EQ(n->ImageIndex(), w.Image);
+    }
+  };
+  check({{"A", 90, 50, TColor(255), TkxOcNodeShape(2), oaLeft, TkxOcImageAlign(4), 3},
+         {"B", 65535, 0, clNone, nsDiamond, oaLeft, iaBR, -1},
+         {"C", 0, 44, TColor(65280), TkxOcNodeShape(0), oaRight, TkxOcImageAlign(0), -1}});
+  // a record changed after the load: its node takes the new values in place
+  TkxDbOcNode* c = Find("C");
+  Table->Locate("tid", Variant(3), TLocateOptions{});
+  Table->Edit();
+  Table->FieldByName("tchartcolor")->SetAsInteger(0xFF);
+  Table->FieldByName("tchartshape")->SetAsInteger(3);
+  Table->FieldByName("timage")->SetAsInteger(1);
+  Table->Post();
+  Pump();
+  EXPECT_EQ(Find("C"), c);
+  check({{"C", 0, 44, TColor(0xFF), TkxOcNodeShape(3), oaRight, TkxOcImageAlign(0), 1}});
+}
+
 TEST_F(DbOrgChartTest, PublishedSettingsReadAndWriteThroughADescription) {
   const char* const text = R"(object Form1: TForm
   Left = 0
