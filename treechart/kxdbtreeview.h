@@ -193,6 +193,9 @@ class TkxDBTreeView : public TCustomkxTreeView {
   // The node for the current record, added or moved as the record says; nil
   // when the record's key is Null.
   TkxDBTreeNode* RefreshFromRecord();
+  // The image and state indexes of the current record (0 and -1 without the field or a value).
+  int RecordImageIndex() const;
+  int RecordStateIndex() const;
   bool SyncLock() const { return FSyncLock; }
 
   // ---- record edits ----
@@ -264,6 +267,12 @@ class TkxDBTreeView : public TCustomkxTreeView {
   void WMApplyImages(TMessage& Message);
 
   bool FSyncLock = false;
+  // The image and state indexes RefreshFromRecord read for the node it is
+  // about to create: the node takes them before its item is inserted.
+  struct NewNodeIndexes {
+    bool Set = false;
+    int Image = 0, State = -1;
+  } FNewNode;
   bool FUnloadingChildren = false;
   TDataSetReadMark FLoaded;  // what the last LoadTree read
   std::unique_ptr<TDataLinkTreeView> FDataLink;
