@@ -466,6 +466,8 @@ void TTreeNode::ExpandItem(bool Expand, bool Recurse) {
     // The walk goes by items, each read once for its node and its state: a
     // node is asked to change only when its state differs.
     ExpandItem(Expand, false);
+    // Nothing below expanded (a tree just loaded): no node to collapse.
+    if (!Expand && !PvTreeViewAnyExpandedBelow(h, FItemId)) return;
     std::vector<HTREEITEM> path;
     HTREEITEM c = TreeView_GetChild(h, FItemId);
     while (c || !path.empty()) {

@@ -2146,6 +2146,23 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 }  // namespace
 
+bool PvTreeViewAnyExpandedBelow(HWND h, HTREEITEM item) {
+  Tree* t = TreeOf(h);
+  if (!t) return false;
+  Item* top = IsRootHandle(item) ? &t->root : Find(*t, item);
+  if (!top) return false;
+  std::vector<Item*> pending;
+  for (Item* c = top->first; c; c = c->next) pending.push_back(c);
+  while (!pending.empty()) {
+    Item* it = pending.back();
+    pending.pop_back();
+    if (it->state & TVIS_EXPANDED) return true;
+    for (Item* c = it->first; c; c = c->next) pending.push_back(c);
+  }
+  return false;
+}
+
+
 void InitCommonControls() {
   WNDCLASSEXA existing;
   if (GetClassInfoExA(nullptr, WC_TREEVIEWA, &existing)) return;

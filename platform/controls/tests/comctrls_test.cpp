@@ -501,6 +501,28 @@ TEST_F(TreeWrapperTest, ASubtreeExpandsAndCollapsesWholeAskingOnlyTheNodesThatCh
   tree->OnCollapsing = nullptr;
 }
 
+// Collapsing the whole tree finds a node expanded alone however deep under
+// collapsed ones, and asks nothing when no node is expanded.
+TEST_F(TreeWrapperTest, FullCollapseFindsTheOneExpandedNodeOrAsksNothing) {
+  for (const char* expanded : {"", "A2a", "A1", "B"}) {
+    SCOPED_TRACE(expanded);
+    Build();
+    TTreeNodes* it = tree->Items();
+    it->AddChild(Find("A1"), "A1a");
+    it->AddChild(Find("A2"), "A2a");
+    it->AddChild(Find("A2a"), "A2a1");
+    if (*expanded) Find(expanded)->Expand(false);
+    tree->OnCollapsing = TTVCollapsingEvent(this, &TreeWrapperTest::Collapsing);
+    events.clear();
+    tree->FullCollapse();
+    tree->OnCollapsing = nullptr;
+    std::vector<std::string> want;
+    if (*expanded) want.push_back(std::string("collapsing ") + expanded);
+    EXPECT_EQ(events, want);
+    for (TTreeNode* n = it->GetFirstNode(); n; n = n->GetNext()) EXPECT_FALSE(n->Expanded()) << n->Text();
+  }
+}
+
 // A chain of nodes deeper than the stack could follow by recursion: expanded
 // in full, kept while the window is re-created, moved, copied to another tree
 // and freed with the form.
