@@ -154,9 +154,19 @@ std::unordered_map<HWND, std::unique_ptr<Tree>>& Trees() {
   static std::unordered_map<HWND, std::unique_ptr<Tree>> t;
   return t;
 }
+// The tree last looked up: most messages in a row go to the same window.
+// Every change of Trees() forgets it.
+struct LastTree {
+  HWND h = nullptr;
+  Tree* t = nullptr;
+} gLastTree;
+void ForgetLastTree() { gLastTree = LastTree(); }
 Tree* TreeOf(HWND h) {
+  if (h && h == gLastTree.h) return gLastTree.t;
   auto it = Trees().find(h);
-  return it == Trees().end() ? nullptr : it->second.get();
+  if (it == Trees().end()) return nullptr;
+  gLastTree = {h, it->second.get()};
+  return gLastTree.t;
 }
 
 HTREEITEM H(const Item* it) {
@@ -1840,6 +1850,7 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_NCCREATE) {
     auto t = std::make_unique<Tree>();
     t->hwnd = h;
+    ForgetLastTree();
     Trees()[h] = std::move(t);
     return DefWindowProcA(h, m, w, l);
   }
@@ -1851,12 +1862,14 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     auto t = std::make_unique<Tree>();
     t->hwnd = h;
     tp = t.get();
+    ForgetLastTree();
     Trees()[h] = std::move(t);
   }
   Tree& t = *tp;
   switch (m) {
     case WM_NCDESTROY:
       if (t.measureDC) DeleteDC(t.measureDC);
+      ForgetLastTree();
       Trees().erase(h);
       return DefWindowProcA(h, m, w, l);
     case WM_DESTROY:
