@@ -71,9 +71,17 @@ bool TkxDBTreeNodes::FindIndex(const Variant& Key, int& Index) const {
     Index = static_cast<int>(FList.size());
     return false;
   }
+  // The first node with the key, as the search below would find it.
+  const std::size_t last = FLastFound;
+  if (last < FList.size() && SameKey(FList[last]->RecordKey(), Key) && (last == 0 || KeyBelow(FList[last - 1], Key))) {
+    Index = static_cast<int>(last);
+    return true;
+  }
   auto it = std::lower_bound(FList.begin(), FList.end(), Key, KeyBelow);
   Index = static_cast<int>(it - FList.begin());
-  return it != FList.end() && SameKey((*it)->RecordKey(), Key);
+  const bool found = it != FList.end() && SameKey((*it)->RecordKey(), Key);
+  if (found) FLastFound = std::size_t(Index);
+  return found;
 }
 
 TkxDBTreeNode* TkxDBTreeNodes::FindNodeByKey(const Variant& Key) const {

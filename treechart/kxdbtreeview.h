@@ -109,6 +109,9 @@ class TkxDBTreeNodes {
  private:
   TkxDBTreeView* FTree;
   std::vector<TkxDBTreeNode*> FList;
+  // Where the last search found its key: a load asks for the same parent for
+  // many records in a row. Checked against the list before it is used.
+  mutable std::size_t FLastFound = 0;
 };
 
 // The tree's link to its dataset.
