@@ -515,7 +515,15 @@ bool TkxDockingController::IsDockControlFocusedEx(TkxCustomDockControl* AControl
 
 LRESULT TkxDockingController::HookProc(int Code, WPARAM WParam, LPARAM LParam) {
   const LRESULT R = CallNextHookEx(gController ? gController->FHook : nullptr, Code, WParam, LParam);
-  if (gController && Code >= 0 && LParam) gController->HookMessage(*reinterpret_cast<const CWPSTRUCT*>(LParam));
+  if (!gController || Code < 0 || !LParam) return R;
+  // Only these concern docking: every other message passes at once.
+  switch (reinterpret_cast<const CWPSTRUCT*>(LParam)->message) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ACTIVATEAPP:
+    case WM_WINDOWPOSCHANGING: gController->HookMessage(*reinterpret_cast<const CWPSTRUCT*>(LParam)); break;
+    default: break;
+  }
   return R;
 }
 

@@ -71,9 +71,17 @@ bool TkxDBTreeNodes::FindIndex(const Variant& Key, int& Index) const {
     Index = static_cast<int>(FList.size());
     return false;
   }
+  // The first node with the key, as the search below would find it.
+  const std::size_t last = FLastFound;
+  if (last < FList.size() && SameKey(FList[last]->RecordKey(), Key) && (last == 0 || KeyBelow(FList[last - 1], Key))) {
+    Index = static_cast<int>(last);
+    return true;
+  }
   auto it = std::lower_bound(FList.begin(), FList.end(), Key, KeyBelow);
   Index = static_cast<int>(it - FList.begin());
-  return it != FList.end() && SameKey((*it)->RecordKey(), Key);
+  const bool found = it != FList.end() && SameKey((*it)->RecordKey(), Key);
+  if (found) FLastFound = std::size_t(Index);
+  return found;
 }
 
 TkxDBTreeNode* TkxDBTreeNodes::FindNodeByKey(const Variant& Key) const {
@@ -391,7 +399,18 @@ TTreeNode* TkxDBTreeView::CreateNode() {
   }
   FIndex->Add(n);
   if (SelectedIndex() != -1) n->SetSelectedIndex(SelectedIndex());
+  if (FNewNode.Set) {
+    if (FImageIndexField) n->SetImageIndex(FNewNode.Image);
+    if (FStateIndexField) n->SetStateIndex(FNewNode.State);
+  }
   return n;
+}
+
+int TkxDBTreeView::RecordImageIndex() const {
+  return !FImageIndexField || FImageIndexField->IsNull() ? 0 : FImageIndexField->AsInteger();
+}
+int TkxDBTreeView::RecordStateIndex() const {
+  return !FStateIndexField || FStateIndexField->IsNull() ? -1 : FStateIndexField->AsInteger();
 }
 
 TkxDBTreeNode* TkxDBTreeView::RefreshFromRecord() {
@@ -417,7 +436,17 @@ TkxDBTreeNode* TkxDBTreeView::RefreshFromRecord() {
     }
     if (n->Text() != text) n->SetText(text);
   } else {
-    n = static_cast<TkxDBTreeNode*>(p ? Items()->AddChild(p, text) : Items()->Add(nullptr, text));
+    // The item goes in with its image and state at once, not set after it.
+    FNewNode.Set = true;
+    FNewNode.Image = RecordImageIndex();
+    FNewNode.State = RecordStateIndex();
+    try {
+      n = static_cast<TkxDBTreeNode*>(p ? Items()->AddChild(p, text) : Items()->Add(nullptr, text));
+    } catch (...) {
+      FNewNode.Set = false;
+      throw;
+    }
+    FNewNode.Set = false;
   }
   n->ParentKey = parentKey;
   n->FBookmark = ds->Bookmark();
@@ -427,11 +456,11 @@ TkxDBTreeNode* TkxDBTreeView::RefreshFromRecord() {
   }
   n->ListFieldText = FListField ? FListField->Text() : AnsiString();
   if (FImageIndexField) {
-    int image = FImageIndexField->IsNull() ? 0 : FImageIndexField->AsInteger();
+    int image = RecordImageIndex();
     if (n->ImageIndex() != image) n->SetImageIndex(image);
   }
   if (FStateIndexField) {
-    int state = FStateIndexField->IsNull() ? -1 : FStateIndexField->AsInteger();
+    int state = RecordStateIndex();
     if (n->StateIndex() != state) n->SetStateIndex(state);
   }
   n->Visited = true;

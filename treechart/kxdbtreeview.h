@@ -109,6 +109,9 @@ class TkxDBTreeNodes {
  private:
   TkxDBTreeView* FTree;
   std::vector<TkxDBTreeNode*> FList;
+  // Where the last search found its key: a load asks for the same parent for
+  // many records in a row. Checked against the list before it is used.
+  mutable std::size_t FLastFound = 0;
 };
 
 // The tree's link to its dataset.
@@ -193,6 +196,9 @@ class TkxDBTreeView : public TCustomkxTreeView {
   // The node for the current record, added or moved as the record says; nil
   // when the record's key is Null.
   TkxDBTreeNode* RefreshFromRecord();
+  // The image and state indexes of the current record (0 and -1 without the field or a value).
+  int RecordImageIndex() const;
+  int RecordStateIndex() const;
   bool SyncLock() const { return FSyncLock; }
 
   // ---- record edits ----
@@ -264,6 +270,12 @@ class TkxDBTreeView : public TCustomkxTreeView {
   void WMApplyImages(TMessage& Message);
 
   bool FSyncLock = false;
+  // The image and state indexes RefreshFromRecord read for the node it is
+  // about to create: the node takes them before its item is inserted.
+  struct NewNodeIndexes {
+    bool Set = false;
+    int Image = 0, State = -1;
+  } FNewNode;
   bool FUnloadingChildren = false;
   TDataSetReadMark FLoaded;  // what the last LoadTree read
   std::unique_ptr<TDataLinkTreeView> FDataLink;

@@ -2,7 +2,6 @@
 #include "platform/controls/comctrls.h"
 #include "platform/controls/menus.h"
 #include <algorithm>
-#include <unordered_map>
 #include "platform/rtl/collation.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
@@ -32,41 +31,20 @@ int DefaultTreeViewSort(LPARAM a, LPARAM b, LPARAM tree) {
   return AnsiCompareText(n1->Text(), n2->Text());
 }
 
-// The default order without OnCompare: the texts in the locale order, each
-// node's text decoded once for the whole sort instead of at every comparison.
-struct TextSortKeys {
-  std::unordered_map<LPARAM, AnsiCollationText> Keys;
-  const AnsiCollationText& Of(LPARAM node) {
-    auto it = Keys.find(node);
-    if (it == Keys.end())
-      it = Keys.emplace(node, AnsiCollationPrepare(reinterpret_cast<TTreeNode*>(node)->Text(), true)).first;
-    return it->second;
-  }
-};
-
-int CompareTextSortKeys(LPARAM a, LPARAM b, LPARAM keys) {
-  if (!a || !b) return 0;
-  auto* k = reinterpret_cast<TextSortKeys*>(keys);
-  return AnsiCollatePrepared(k->Of(a), k->Of(b));
-}
-
 // Sorts the children of Parent (TVI_ROOT for the top level).
 bool SortTreeChildren(HWND h, HTREEITEM Parent, TCustomTreeView* Tree, PFNTVCOMPARE_NODES SortProc, LPARAM Data,
                       bool Recurse) {
+  // Without a compare of its own the order is the texts': the tree view
+  // sorts by the texts its nodes gave it, each decoded once for the sort.
+  if (!SortProc && !(Tree && Tree->OnCompare)) return TreeView_SortChildren(h, Parent, Recurse ? TRUE : FALSE) != FALSE;
   TVSORTCB cb;
   cb.hParent = Parent;
-  TextSortKeys keys;
   if (SortProc) {
     cb.lpfnCompare = SortProc;
     cb.lParam = Data;
-  } else if (Tree && Tree->OnCompare) {
+  } else {
     cb.lpfnCompare = DefaultTreeViewSort;
     cb.lParam = reinterpret_cast<LPARAM>(Tree);
-  } else {
-    cb.lpfnCompare = CompareTextSortKeys;
-    cb.lParam = reinterpret_cast<LPARAM>(&keys);
-    // A whole tree sorted holds a key for each node: room for all at once.
-    if (Recurse) keys.Keys.reserve(std::size_t(TreeView_GetCount(h)));
   }
   return TreeView_SortChildrenCB(h, &cb, Recurse ? TRUE : FALSE) != FALSE;
 }
@@ -488,6 +466,8 @@ void TTreeNode::ExpandItem(bool Expand, bool Recurse) {
     // The walk goes by items, each read once for its node and its state: a
     // node is asked to change only when its state differs.
     ExpandItem(Expand, false);
+    // Nothing below expanded (a tree just loaded): no node to collapse.
+    if (!Expand && !PvTreeViewAnyExpandedBelow(h, FItemId)) return;
     std::vector<HTREEITEM> path;
     HTREEITEM c = TreeView_GetChild(h, FItemId);
     while (c || !path.empty()) {

@@ -334,6 +334,9 @@ inline HTREEITEM TreeView_HitTest(HWND h, TVHITTESTINFO* hti) {
 inline HIMAGELIST TreeView_CreateDragImage(HWND h, HTREEITEM item) {
   return reinterpret_cast<HIMAGELIST>(SendMessageA(h, TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(item)));
 }
+// True when an item anywhere below item (TVI_ROOT: in the whole tree) is
+// expanded, hidden under collapsed ones or not; read without sending messages.
+bool PvTreeViewAnyExpandedBelow(HWND h, HTREEITEM item);
 inline BOOL TreeView_SortChildren(HWND h, HTREEITEM item, BOOL recurse) {
   return BOOL(SendMessageA(h, TVM_SORTCHILDREN, recurse, reinterpret_cast<LPARAM>(item)));
 }

@@ -154,9 +154,19 @@ std::unordered_map<HWND, std::unique_ptr<Tree>>& Trees() {
   static std::unordered_map<HWND, std::unique_ptr<Tree>> t;
   return t;
 }
+// The tree last looked up: most messages in a row go to the same window.
+// Every change of Trees() forgets it.
+struct LastTree {
+  HWND h = nullptr;
+  Tree* t = nullptr;
+} gLastTree;
+void ForgetLastTree() { gLastTree = LastTree(); }
 Tree* TreeOf(HWND h) {
+  if (h && h == gLastTree.h) return gLastTree.t;
   auto it = Trees().find(h);
-  return it == Trees().end() ? nullptr : it->second.get();
+  if (it == Trees().end()) return nullptr;
+  gLastTree = {h, it->second.get()};
+  return gLastTree.t;
 }
 
 HTREEITEM H(const Item* it) {
@@ -890,35 +900,66 @@ HTREEITEM Insert(Tree& t, const TVINSERTSTRUCTA* is) {
 }
 
 // ---- sorting ----
-void SortKids(Tree& t, Item* parent, PFNTVCOMPARE cmp, LPARAM data) {
-  std::vector<Item*> kids;
+// Room one sort reuses level after level.
+struct SortScratch {
+  std::vector<Item*> kids, sorted;
+  std::vector<AnsiCollationText> keys;
+  std::vector<std::size_t> order;
+};
+
+// Sorts the children of parent, stable; true when any of them moved. Children
+// already in order (each not below the one before it) are left as they stand
+// after one pass: a stable sort would not move them either.
+bool SortKids(Tree& t, Item* parent, PFNTVCOMPARE cmp, LPARAM data, SortScratch& s) {
+  std::vector<Item*>& kids = s.kids;
+  kids.clear();
   for (Item* c = parent->first; c; c = c->next) kids.push_back(c);
-  if (kids.size() < 2) return;
+  const std::size_t n = kids.size();
+  if (n < 2) return false;
   if (cmp) {
-    std::stable_sort(kids.begin(), kids.end(), [&](Item* a, Item* b) { return cmp(a->lParam, b->lParam, data) < 0; });
+    auto less = [&](Item* a, Item* b) { return cmp(a->lParam, b->lParam, data) < 0; };
+    bool ordered = true;
+    for (std::size_t i = 1; i < n && ordered; ++i) ordered = !less(kids[i], kids[i - 1]);
+    if (ordered) return false;
+    std::stable_sort(kids.begin(), kids.end(), less);
   } else {
-    std::vector<std::pair<std::string, Item*>> keyed;
-    for (Item* k : kids) keyed.emplace_back(AnsiCollationKey(TextOf(t, k), true), k);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < kids.size(); ++i) kids[i] = keyed[i].second;
+    // The texts, decoded once each, in the locale order ignoring case.
+    if (s.keys.size() < n) s.keys.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (kids[i]->textCallback) AnsiCollationPrepareInto(TextOf(t, kids[i]), true, s.keys[i]);
+      else AnsiCollationPrepareInto(kids[i]->text, true, s.keys[i]);
+    }
+    bool ordered = true;
+    for (std::size_t i = 1; i < n && ordered; ++i) ordered = AnsiCollatePrepared(s.keys[i], s.keys[i - 1]) >= 0;
+    if (ordered) return false;
+    s.order.resize(n);
+    for (std::size_t i = 0; i < n; ++i) s.order[i] = i;
+    std::stable_sort(s.order.begin(), s.order.end(),
+                     [&](std::size_t a, std::size_t b) { return AnsiCollatePrepared(s.keys[a], s.keys[b]) < 0; });
+    s.sorted.resize(n);
+    for (std::size_t i = 0; i < n; ++i) s.sorted[i] = kids[s.order[i]];
+    kids.swap(s.sorted);
   }
   parent->first = parent->last = nullptr;
   for (Item* k : kids) Link(parent, parent->last, k);
+  return true;
 }
 
 // Sorts an item's children, and with recurse every level below it (without
-// recursion: the levels may go down any depth).
+// recursion: the levels may go down any depth). True when any item moved.
 bool SortChildren(Tree& t, Item* parent, bool recurse, PFNTVCOMPARE cmp, LPARAM data) {
+  SortScratch scratch;
+  bool moved = false;
   std::vector<Item*> pending{parent};
   while (!pending.empty()) {
     Item* p = pending.back();
     pending.pop_back();
-    SortKids(t, p, cmp, data);
+    moved = SortKids(t, p, cmp, data, scratch) || moved;
     if (!recurse) break;
     for (Item* c = p->last; c; c = c->prev)
       if (c->first) pending.push_back(c);
   }
-  return true;
+  return moved;
 }
 
 // ---- hit testing ----
@@ -1809,6 +1850,7 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_NCCREATE) {
     auto t = std::make_unique<Tree>();
     t->hwnd = h;
+    ForgetLastTree();
     Trees()[h] = std::move(t);
     return DefWindowProcA(h, m, w, l);
   }
@@ -1820,12 +1862,14 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     auto t = std::make_unique<Tree>();
     t->hwnd = h;
     tp = t.get();
+    ForgetLastTree();
     Trees()[h] = std::move(t);
   }
   Tree& t = *tp;
   switch (m) {
     case WM_NCDESTROY:
       if (t.measureDC) DeleteDC(t.measureDC);
+      ForgetLastTree();
       Trees().erase(h);
       return DefWindowProcA(h, m, w, l);
     case WM_DESTROY:
@@ -2030,8 +2074,7 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       HTREEITEM hi = reinterpret_cast<HTREEITEM>(l);
       Item* p = IsRootHandle(hi) ? &t.root : Find(t, hi);
       if (!p) return FALSE;
-      SortChildren(t, p, w != 0, nullptr, 0);
-      Changed(t);
+      if (SortChildren(t, p, w != 0, nullptr, 0)) Changed(t);
       return TRUE;
     }
     case TVM_SORTCHILDRENCB: {
@@ -2039,8 +2082,7 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (!sc || !sc->lpfnCompare) return FALSE;
       Item* p = IsRootHandle(sc->hParent) ? &t.root : Find(t, sc->hParent);
       if (!p) return FALSE;
-      SortChildren(t, p, w != 0, sc->lpfnCompare, sc->lParam);
-      Changed(t);
+      if (SortChildren(t, p, w != 0, sc->lpfnCompare, sc->lParam)) Changed(t);
       return TRUE;
     }
     case TVM_ENSUREVISIBLE: {
@@ -2116,6 +2158,23 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 }  // namespace
+
+bool PvTreeViewAnyExpandedBelow(HWND h, HTREEITEM item) {
+  Tree* t = TreeOf(h);
+  if (!t) return false;
+  Item* top = IsRootHandle(item) ? &t->root : Find(*t, item);
+  if (!top) return false;
+  std::vector<Item*> pending;
+  for (Item* c = top->first; c; c = c->next) pending.push_back(c);
+  while (!pending.empty()) {
+    Item* it = pending.back();
+    pending.pop_back();
+    if (it->state & TVIS_EXPANDED) return true;
+    for (Item* c = it->first; c; c = c->next) pending.push_back(c);
+  }
+  return false;
+}
+
 
 void InitCommonControls() {
   WNDCLASSEXA existing;

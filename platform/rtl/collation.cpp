@@ -188,17 +188,21 @@ int AnsiCollate(std::string_view S1, std::string_view S2, bool IgnoreCase) {
   return IgnoreCase ? Sign(a->compare(*b)) : CompareBytes(S1, S2);
 }
 
-AnsiCollationText AnsiCollationPrepare(std::string_view S, bool IgnoreCase) {
-  AnsiCollationText t;
-  t.Bytes = S;
-  t.IgnoreCase = IgnoreCase;
+void AnsiCollationPrepareInto(std::string_view S, bool IgnoreCase, AnsiCollationText& Out) {
+  Out.Bytes.assign(S);
+  Out.IgnoreCase = IgnoreCase;
   if (IgnoreCase) {
     ThreadCollator& c = Collator();
     Decode(S, c.A);
-    Fold(c.A, t.Text);
+    Fold(c.A, Out.Text);
   } else {
-    Decode(S, t.Text);
+    Decode(S, Out.Text);
   }
+}
+
+AnsiCollationText AnsiCollationPrepare(std::string_view S, bool IgnoreCase) {
+  AnsiCollationText t;
+  AnsiCollationPrepareInto(S, IgnoreCase, t);
   return t;
 }
 

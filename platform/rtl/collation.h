@@ -43,6 +43,9 @@ struct AnsiCollationText {
   bool IgnoreCase = false;
 };
 AnsiCollationText AnsiCollationPrepare(std::string_view S, bool IgnoreCase);
+// The same into Out, reusing its storage: many texts prepared in turn into
+// the same slots allocate only while the texts grow.
+void AnsiCollationPrepareInto(std::string_view S, bool IgnoreCase, AnsiCollationText& Out);
 // AnsiCollate of the two texts (both prepared with the same IgnoreCase).
 int AnsiCollatePrepared(const AnsiCollationText& A, const AnsiCollationText& B);
 

@@ -31,13 +31,21 @@ static LRESULT CallHookFrom(int type, std::size_t from, int code, WPARAM w, LPAR
     if (hk->removed) continue;
     if (called) *called = true;
     ++s.hookCallDepth;
+    const Hook* outerHook = s.runningHook;
+    const std::size_t outerIndex = s.runningIndex;
+    s.runningHook = hk;
+    s.runningIndex = i;
     LRESULT r;
     try {
       r = hk->proc(code, w, l);
     } catch (...) {
+      s.runningHook = outerHook;
+      s.runningIndex = outerIndex;
       --s.hookCallDepth;
       throw;
     }
+    s.runningHook = outerHook;
+    s.runningIndex = outerIndex;
     --s.hookCallDepth;
     return r;
   }
@@ -1217,6 +1225,13 @@ int PvHookCount(int type) {
 
 LRESULT CallNextHookEx(HHOOK h, int code, WPARAM w, LPARAM l) {
   State& s = S();
+  // Mostly the running hook passes the message on: its place is known unless
+  // its chain changed under it.
+  if (const Hook* hk = s.runningHook; hk && hk->h == h) {
+    auto& chain = s.hooks[hk->type + 1];
+    if (s.runningIndex < chain.size() && chain[s.runningIndex] == hk)
+      return CallHookFrom(hk->type, s.runningIndex + 1, code, w, l, nullptr);
+  }
   for (auto& chain : s.hooks)
     for (std::size_t i = 0; i < chain.size(); ++i)
       if (chain[i]->h == h) return CallHookFrom(chain[i]->type, i + 1, code, w, l, nullptr);

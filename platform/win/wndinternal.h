@@ -151,6 +151,10 @@ struct State {
   UINT_PTR nextTimerId = 0x7FF0;
   std::vector<Hook*> hooks[16];
   int hookCallDepth = 0;
+  // The hook whose procedure runs now and its place in its chain: its call
+  // to CallNextHookEx finds it without a search.
+  const Hook* runningHook = nullptr;
+  std::size_t runningIndex = 0;
   bool hooksRemoved = false;  // some hook is marked removed and still listed
   std::uint32_t nextHookId = 1;
   std::vector<std::string> registeredMessages;

@@ -210,6 +210,64 @@ TEST_F(TreeWrapperTest, SortingByTextUsesTheChineseOrder) {
   }
 }
 
+// Children in order stay where they are; any out of order are sorted, at
+// every level a recursive sort reaches, by the texts or by OnCompare.
+TEST_F(TreeWrapperTest, SortingMovesOnlyChildrenOutOfOrder) {
+  struct Case {
+    const char* Tree;
+    bool ByLength;  // OnCompare: the shorter text first
+    bool Recurse;
+    const char* Want;
+  };
+  const Case cases[] = {
+      {"a,b,c", false, true, "a,b,c"},
+      {"a,c,b", false, true, "a,b,c"},
+      {"b,a,c", false, true, "a,b,c"},
+      {"c,b,a", false, true, "a,b,c"},
+      {"a,B,b,A", false, true, "a,A,B,b"},
+      {"a(z,y),b(c)", false, true, "a(y,z),b(c)"},
+      {"a(c,d),b(f,e)", false, true, "a(c,d),b(e,f)"},
+      {"x(m(r,q),n)", false, true, "x(m(q,r),n)"},
+      {"b(d,c),a", false, false, "a,b(d,c)"},
+      {"a(z,y),b", false, false, "a(z,y),b"},
+      {"a,bb,ccc", true, true, "a,bb,ccc"},
+      {"ccc,bb,a", true, true, "a,bb,ccc"},
+      {"bb,aa,c", true, true, "c,bb,aa"},
+      {"a(ccc,bb),bb", true, true, "a(bb,ccc),bb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Tree);
+    tree->Items()->Clear();
+    // "a(b,c),d": the texts, with each node's children in brackets.
+    std::vector<TTreeNode*> parents{nullptr};
+    std::string text;
+    auto add = [&] {
+      if (!text.empty()) tree->Items()->AddChild(parents.back(), text);
+      text.clear();
+    };
+    for (char ch : std::string(c.Tree)) {
+      if (ch == '(') {
+        TTreeNode* p = tree->Items()->AddChild(parents.back(), text);
+        text.clear();
+        parents.push_back(p);
+      } else if (ch == ')') {
+        add();
+        parents.pop_back();
+      } else if (ch == ',') {
+        add();
+      } else {
+        text += ch;
+      }
+    }
+    add();
+    ASSERT_EQ(Layout(), c.Tree);
+    tree->OnCompare = c.ByLength ? TTVCompareEvent(this, &TreeWrapperTest::Compare) : nullptr;
+    tree->AlphaSort(c.Recurse);
+    EXPECT_EQ(Layout(), c.Want);
+  }
+  tree->OnCompare = nullptr;
+}
+
 TEST_F(TreeWrapperTest, HitTestSetsAndNodeAt) {
   Build();
   TTreeNode* a = Find("A");
@@ -441,6 +499,28 @@ TEST_F(TreeWrapperTest, ASubtreeExpandsAndCollapsesWholeAskingOnlyTheNodesThatCh
   EXPECT_EQ(Layout(), "A(A1(A1a),A2(A2a(A2a1))),B(B1),C");
   tree->OnExpanding = nullptr;
   tree->OnCollapsing = nullptr;
+}
+
+// Collapsing the whole tree finds a node expanded alone however deep under
+// collapsed ones, and asks nothing when no node is expanded.
+TEST_F(TreeWrapperTest, FullCollapseFindsTheOneExpandedNodeOrAsksNothing) {
+  for (const char* expanded : {"", "A2a", "A1", "B"}) {
+    SCOPED_TRACE(expanded);
+    Build();
+    TTreeNodes* it = tree->Items();
+    it->AddChild(Find("A1"), "A1a");
+    it->AddChild(Find("A2"), "A2a");
+    it->AddChild(Find("A2a"), "A2a1");
+    if (*expanded) Find(expanded)->Expand(false);
+    tree->OnCollapsing = TTVCollapsingEvent(this, &TreeWrapperTest::Collapsing);
+    events.clear();
+    tree->FullCollapse();
+    tree->OnCollapsing = nullptr;
+    std::vector<std::string> want;
+    if (*expanded) want.push_back(std::string("collapsing ") + expanded);
+    EXPECT_EQ(events, want);
+    for (TTreeNode* n = it->GetFirstNode(); n; n = n->GetNext()) EXPECT_FALSE(n->Expanded()) << n->Text();
+  }
 }
 
 // A chain of nodes deeper than the stack could follow by recursion: expanded

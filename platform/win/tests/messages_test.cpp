@@ -441,6 +441,48 @@ TEST_F(WinTest, CallWindowProcHooksSeeSentMessagesNewestFirst) {
   EXPECT_EQ(PvHookCount(WH_CALLWNDPROC), 0);
 }
 
+// A hook that changes the chain while it runs (installs a hook, removes
+// itself) still passes the message on to the hook after it, once.
+namespace {
+HHOOK g_changer, g_older, g_added;
+int g_change = 0;
+}  // namespace
+TEST_F(WinTest, AHookThatChangesTheChainStillPassesTheMessageOn) {
+  HWND h = Top();
+  for (int change : {0, 1, 2}) {  // nothing, install a hook, remove itself
+    SCOPED_TRACE(change);
+    g_hookLog.clear();
+    g_change = change;
+    g_added = nullptr;
+    g_older = SetWindowsHookExA(WH_CALLWNDPROC, [](int code, WPARAM w, LPARAM l) -> LRESULT {
+      if (reinterpret_cast<CWPSTRUCT*>(l)->message == WM_USER) g_hookLog.push_back("older");
+      return CallNextHookEx(g_older, code, w, l);
+    }, nullptr, GetCurrentThreadId());
+    g_changer = SetWindowsHookExA(WH_CALLWNDPROC, [](int code, WPARAM w, LPARAM l) -> LRESULT {
+      if (reinterpret_cast<CWPSTRUCT*>(l)->message != WM_USER) return CallNextHookEx(g_changer, code, w, l);
+      g_hookLog.push_back("changer");
+      if (g_change == 1 && !g_added)
+        g_added = SetWindowsHookExA(WH_CALLWNDPROC, [](int code, WPARAM w, LPARAM l) -> LRESULT {
+          if (reinterpret_cast<CWPSTRUCT*>(l)->message == WM_USER) g_hookLog.push_back("added");
+          return CallNextHookEx(g_added, code, w, l);
+        }, nullptr, GetCurrentThreadId());
+      if (g_change == 2) UnhookWindowsHookEx(g_changer);
+      return CallNextHookEx(g_changer, code, w, l);
+    }, nullptr, GetCurrentThreadId());
+    SendMessageA(h, WM_USER, 0, 0);
+    EXPECT_EQ(g_hookLog, (V{"changer", "older"}));
+    g_hookLog.clear();
+    SendMessageA(h, WM_USER, 0, 0);
+    if (change == 0) EXPECT_EQ(g_hookLog, (V{"changer", "older"}));
+    if (change == 1) EXPECT_EQ(g_hookLog, (V{"added", "changer", "older"}));
+    if (change == 2) EXPECT_EQ(g_hookLog, (V{"older"}));
+    UnhookWindowsHookEx(g_changer);
+    UnhookWindowsHookEx(g_older);
+    if (g_added) UnhookWindowsHookEx(g_added);
+    EXPECT_EQ(PvHookCount(WH_CALLWNDPROC), 0);
+  }
+}
+
 TEST_F(WinTest, GetMessageHookCanRewriteAMessage) {
   HWND h = Top();
   Pump();
