@@ -44,6 +44,15 @@ class DbOrgChartTest : public CtlTest {
     CtlTest::TearDown();
   }
   // Makes the table from Rows ("tid,tparent,tname,tsortid" each) and a chart on it.
+  // The chart reads and writes its nodes' sizes, colours, shapes and alignments.
+  void NameAttributeFields() {
+    Chart->SetWidthFieldName("tchartwidth");
+    Chart->SetHeightFieldName("tchartheight");
+    Chart->SetColorFieldName("tchartcolor");
+    Chart->SetShapeFieldName("tchartshape");
+    Chart->SetChildAlignFieldName("tchartchalign");
+    Chart->SetImageAlignFieldName("tchartimalign");
+  }
   void Open(const std::vector<std::string>& Rows, bool OrderField = true) {
     std::string sql = kOcTableSql;
     for (const std::string& r : Rows) {
@@ -357,12 +366,7 @@ TEST_F(DbOrgChartTest, EditedNamesAndDraggedNodesAreWrittenBack) {
 
 TEST_F(DbOrgChartTest, AttributeFieldsAreReadAndWritten) {
   Open({"1,0,A,0", "2,0,B,1"});
-  Chart->SetWidthFieldName("tchartwidth");
-  Chart->SetHeightFieldName("tchartheight");
-  Chart->SetColorFieldName("tchartcolor");
-  Chart->SetShapeFieldName("tchartshape");
-  Chart->SetChildAlignFieldName("tchartchalign");
-  Chart->SetImageAlignFieldName("tchartimalign");
+  NameAttributeFields();
   TkxDbOcNode* a = Find("A");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->ChildAlign(), oaCenter) << "a Null alignment is the centre";
@@ -399,12 +403,7 @@ TEST_F(DbOrgChartTest, StoredAttributesLoadIntoTheNodes) {
           "INSERT INTO t VALUES (1,0,'A',0,3,90,50,255,2,0,4,NULL);"
           "INSERT INTO t VALUES (2,1,'B',0,-1,70000,NULL,NULL,9,-3,99,NULL);"
           "INSERT INTO t VALUES (3,1,'C',1,NULL,NULL,44,65280,NULL,2,NULL,NULL);");
-  Chart->SetWidthFieldName("tchartwidth");
-  Chart->SetHeightFieldName("tchartheight");
-  Chart->SetColorFieldName("tchartcolor");
-  Chart->SetShapeFieldName("tchartshape");
-  Chart->SetChildAlignFieldName("tchartchalign");
-  Chart->SetImageAlignFieldName("tchartimalign");
+  NameAttributeFields();
   Pump();
   EXPECT_EQ(Layout(), "A(B,C)");
   struct Want {
@@ -537,12 +536,7 @@ TEST_F(DbOrgChartTest, TwoCharacterNamesAtTheNewNodeSize) {
     images->AddMasked(&b, clFuchsia);
   }
   OpenSql(sql);
-  Chart->SetWidthFieldName("tchartwidth");
-  Chart->SetHeightFieldName("tchartheight");
-  Chart->SetColorFieldName("tchartcolor");
-  Chart->SetShapeFieldName("tchartshape");
-  Chart->SetChildAlignFieldName("tchartchalign");
-  Chart->SetImageAlignFieldName("tchartimalign");
+  NameAttributeFields();
   Chart->SetDefaultNodeWidth(65);
   Chart->SetDefaultNodeHeight(32);
   Chart->Font()->SetName("Arial");
