@@ -17,6 +17,7 @@
 #include "platform/classes/resources_init.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/tests/ctltest.h"
+#include "platform/controls/tests/treelayout.h"
 #include "platform/rtl/resources.h"
 #include "treechart/kxtreeview.h"
 
@@ -54,41 +55,10 @@ class KxTreeFixture : public CtlTest {
   }
 
   // Fills a tree from "A(A1,A2(A2a)),B": names, children in brackets.
-  static void Build(TCustomTreeView* Tree, const std::string& Text) {
-    std::vector<TTreeNode*> parents{nullptr};
-    std::string name;
-    TTreeNode* last = nullptr;
-    auto flush = [&] {
-      if (name.empty()) return;
-      last = Tree->Items()->AddChild(parents.back(), name);
-      name.clear();
-    };
-    for (char c : Text) {
-      if (c == '(') {
-        flush();
-        parents.push_back(last);
-      } else if (c == ')') {
-        flush();
-        parents.pop_back();
-      } else if (c == ',') {
-        flush();
-      } else {
-        name += c;
-      }
-    }
-    flush();
-  }
+  static void Build(TCustomTreeView* Tree, const std::string& Text) { BuildTreeLayout(Tree, Text); }
   // The tree as Build reads it.
-  static std::string Dump(TCustomTreeView* Tree) { return DumpLevel(Tree->Items()->GetFirstNode()); }
-  static std::string DumpLevel(TTreeNode* First) {
-    std::string s;
-    for (TTreeNode* n = First; n; n = n->GetNextSibling()) {
-      if (!s.empty()) s += ",";
-      s += n->Text();
-      if (TTreeNode* c = n->GetFirstChild()) s += "(" + DumpLevel(c) + ")";
-    }
-    return s;
-  }
+  static std::string Dump(TCustomTreeView* Tree) { return TreeLayout(Tree->Items()->GetFirstNode()); }
+  static std::string DumpLevel(TTreeNode* First) { return TreeLayout(First); }
   static TTreeNode* Find(TCustomTreeView* Tree, const std::string& Text) {
     for (TTreeNode* n = Tree->Items()->GetFirstNode(); n; n = n->GetNext())
       if (n->Text() == Text) return n;

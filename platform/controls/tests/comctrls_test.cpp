@@ -7,6 +7,7 @@
 #include "platform/classes/filer.h"
 #include "platform/controls/comctrls.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/tests/treelayout.h"
 #include "platform/controls/stdwnd.h"
 #include "platform/controls/valedit.h"
 #include "platform/rtl/strings.h"
@@ -60,16 +61,7 @@ class TreeWrapperTest : public ::testing::Test {
   }
 
   // "A(A1,A2),B" for the whole tree.
-  std::string Layout(TTreeNode* first = nullptr, bool top = true) {
-    if (top) first = tree->Items()->GetFirstNode();
-    std::string s;
-    for (TTreeNode* n = first; n; n = n->GetNextSibling()) {
-      if (!s.empty()) s += ",";
-      s += n->Text();
-      if (TTreeNode* c = n->GetFirstChild()) s += "(" + Layout(c, false) + ")";
-    }
-    return s;
-  }
+  std::string Layout() { return TreeLayout(tree->Items()->GetFirstNode()); }
   TTreeNode* Find(const std::string& text) {
     for (TTreeNode* n = tree->Items()->GetFirstNode(); n; n = n->GetNext())
       if (n->Text() == text) return n;
@@ -238,28 +230,7 @@ TEST_F(TreeWrapperTest, SortingMovesOnlyChildrenOutOfOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Tree);
     tree->Items()->Clear();
-    // "a(b,c),d": the texts, with each node's children in brackets.
-    std::vector<TTreeNode*> parents{nullptr};
-    std::string text;
-    auto add = [&] {
-      if (!text.empty()) tree->Items()->AddChild(parents.back(), text);
-      text.clear();
-    };
-    for (char ch : std::string(c.Tree)) {
-      if (ch == '(') {
-        TTreeNode* p = tree->Items()->AddChild(parents.back(), text);
-        text.clear();
-        parents.push_back(p);
-      } else if (ch == ')') {
-        add();
-        parents.pop_back();
-      } else if (ch == ',') {
-        add();
-      } else {
-        text += ch;
-      }
-    }
-    add();
+    BuildTreeLayout(tree, c.Tree);
     ASSERT_EQ(Layout(), c.Tree);
     tree->OnCompare = c.ByLength ? TTVCompareEvent(this, &TreeWrapperTest::Compare) : nullptr;
     tree->AlphaSort(c.Recurse);
