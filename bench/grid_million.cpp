@@ -264,9 +264,10 @@ void BM_GroupByThree_DBTableView(benchmark::State& state) {
 
 void BM_GroupByThree_SQLite(benchmark::State& state) {
   long long sum = 0;
+  const std::string& file = BenchFile();  // made before the timing starts
   for (auto _ : state) {
-    ReadEveryColumn(BenchFile(), "SELECT a, b, c, COUNT(*) FROM rows GROUP BY a, b, c ORDER BY a, b, c", sum);
-    ReadEveryColumn(BenchFile(), "SELECT id FROM rows ORDER BY a, b, c, id", sum);
+    ReadEveryColumn(file, "SELECT a, b, c, COUNT(*) FROM rows GROUP BY a, b, c ORDER BY a, b, c", sum);
+    ReadEveryColumn(file, "SELECT id FROM rows ORDER BY a, b, c, id", sum);
   }
   benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(state.iterations() * kRows);
