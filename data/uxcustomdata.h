@@ -913,6 +913,8 @@ class TuxCustomDataControllerInfo : public TObject, public TuxSortBySummarySite 
   std::unique_ptr<TuxSortKeyCache> FKeyCache;
   // False (nothing done) when a record's key is not cached.
   bool SortByOneCachedField();
+  // The same for up to four text or integer fields.
+  bool SortByCachedFields();
 };
 
 // ===========================================================================

@@ -880,6 +880,79 @@ bool TuxCustomDataControllerInfo::SortByOneCachedField() {
   return true;
 }
 
+// Up to four text or integer fields, every record's key cached: each record's
+// keys go side by side with it, so a comparison reads one entry instead of a
+// list per field at the record's place. Integers compare as themselves, texts
+// by their first 8 bytes and, where those agree, by the whole text. The order
+// is the one the general comparison gives.
+bool TuxCustomDataControllerInfo::SortByCachedFields() {
+  constexpr std::size_t kMaxFields = 4;
+  TuxCustomDataController* c = FDataController;
+  const std::vector<TuxSortKeyCache::FieldKeys>& fields = FKeyCache->fields;
+  const std::size_t count = fields.size();
+  if (count > kMaxFields) return false;
+  for (const TuxSortKeyCache::FieldKeys& f : fields)
+    if (f.kind != TuxSortKeyCache::kInt && f.kind != TuxSortKeyCache::kKey) return false;
+  struct Entry {
+    std::uint64_t Key[kMaxFields];  // the integer, or the text's first 8 bytes big-endian, zero-padded
+    int Record;
+    std::uint8_t Null;  // bit I: field I is null
+    std::uint8_t Long;  // bit I: field I is a text of more than 8 bytes
+  };
+  TuxScratchList<Entry> entries;
+  entries.reserve(FRecordList.size());
+  for (int r : FRecordList) {
+    const std::size_t k = static_cast<std::size_t>(r);
+    Entry e{};
+    e.Record = r;
+    for (std::size_t i = 0; i < count; ++i) {
+      const TuxSortKeyCache::FieldKeys& f = fields[i];
+      if (r < 0 || k >= f.cached.size() || f.cached[k] == 0) return false;  // left to the general sort
+      if (f.cached[k] == 1) {
+        e.Null |= std::uint8_t(1u << i);
+      } else if (f.kind == TuxSortKeyCache::kInt) {
+        e.Key[i] = static_cast<std::uint64_t>(f.ints[k]);
+      } else {
+        const std::string_view t = f.views[k];
+        std::uint64_t p = 0;
+        for (std::size_t b = 0; b < 8; ++b) p = (p << 8) | (b < t.size() ? static_cast<unsigned char>(t[b]) : 0u);
+        e.Key[i] = p;
+        if (t.size() > 8) e.Long |= std::uint8_t(1u << i);
+      }
+    }
+    entries.push_back(e);
+  }
+  auto compareField = [&](std::size_t i, const Entry& a, const Entry& b) {
+    const TuxSortKeyCache::FieldKeys& f = fields[i];
+    const bool na = (a.Null >> i) & 1, nb = (b.Null >> i) & 1;
+    int r = 0;
+    if (na || nb) {
+      r = na == nb ? 0 : (na ? -1 : 1);
+    } else if (f.kind == TuxSortKeyCache::kInt) {
+      const Int64 x = static_cast<Int64>(a.Key[i]), y = static_cast<Int64>(b.Key[i]);
+      r = x < y ? -1 : (x > y ? 1 : 0);
+    } else if (a.Key[i] != b.Key[i]) {
+      r = a.Key[i] < b.Key[i] ? -1 : 1;
+    } else if (((a.Long | b.Long) >> i) & 1) {
+      const int t = f.views[static_cast<std::size_t>(a.Record)].compare(f.views[static_cast<std::size_t>(b.Record)]);
+      r = t < 0 ? -1 : (t > 0 ? 1 : 0);
+    } else {
+      // equal first bytes of texts no longer than 8: the shorter first
+      const std::size_t la = f.views[static_cast<std::size_t>(a.Record)].size();
+      const std::size_t lb = f.views[static_cast<std::size_t>(b.Record)].size();
+      r = la < lb ? -1 : (la > lb ? 1 : 0);
+    }
+    return f.descending ? -r : r;
+  };
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    for (std::size_t i = 0; i < count; ++i)
+      if (const int r = compareField(i, a, b)) return r < 0;
+    return c->CompareRecordsByIndex(a.Record, b.Record) < 0;
+  });
+  for (std::size_t i = 0; i < entries.size(); ++i) FRecordList[i] = entries[i].Record;
+  return true;
+}
+
 void TuxCustomDataControllerInfo::DoSort() {
   UpdateTotalSortingFieldList();
   TuxCustomDataController* c = FDataController;
@@ -968,6 +1041,7 @@ void TuxCustomDataControllerInfo::DoSort() {
                                   f.kind == TuxSortKeyCache::kKey);
   if (cachedOnly && FKeyCache->fields.size() == 1 && FKeyCache->fields[0].kind != TuxSortKeyCache::kDouble &&
       SortByOneCachedField()) {
+  } else if (cachedOnly && SortByCachedFields()) {
   } else if (cachedOnly) {
     const TuxSortKeyCache* cache = FKeyCache.get();
     const std::size_t fields = cache->fields.size();

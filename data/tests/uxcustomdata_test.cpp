@@ -186,6 +186,51 @@ TEST_F(ControllerTest, TextsSortByAllTheirBytes) {
   EXPECT_EQ(Records(), Down);
 }
 
+// Sorting by several columns compares each in turn the same way: texts by all
+// their bytes, integers with their signs, Null first, each column in its own
+// direction, equal rows in record order.
+TEST_F(ControllerTest, SeveralColumnsSortByEveryColumnInItsDirection) {
+  const std::vector<Variant> Texts = {Variant(AnsiString("abcdefgh2")), Variant(AnsiString("abcdefgh")), Null(),
+                                      Variant(AnsiString("abcdefgh10")), Variant(AnsiString("abc")),
+                                      Variant(AnsiString("abcdefgh\0", 9)), Variant(AnsiString("abcdefgh")),
+                                      Variant(AnsiString("abc\xB0\xA1")), Variant(AnsiString("abc")), Variant(AnsiString("abc\0", 4))};
+  const std::vector<Variant> Ints = {Variant(-3), Variant(7), Variant(-3), Null(),    Variant(7),
+                                     Variant(-3), Variant(7), Null(),      Variant(-2000000000), Variant(7)};
+  std::vector<std::vector<Variant>> Rows;
+  for (std::size_t k = 0; k < Texts.size(); ++k) Rows.push_back({Texts[k], Ints[k]});
+  c->Load(Rows);
+  // -1, 0, 1 for two values of a column, Null first.
+  auto cmp = [](const Variant& X, const Variant& Y, bool Text) {
+    if (X.IsNull() || Y.IsNull()) return X.IsNull() == Y.IsNull() ? 0 : (X.IsNull() ? -1 : 1);
+    if (Text) return X.AsString() < Y.AsString() ? -1 : (Y.AsString() < X.AsString() ? 1 : 0);
+    return X.AsInteger() < Y.AsInteger() ? -1 : (Y.AsInteger() < X.AsInteger() ? 1 : 0);
+  };
+  struct Case {
+    bool TextFirst;
+    TuxDataSortOrder First, Second;
+  };
+  for (const Case& T : {Case{false, soAscending, soAscending}, Case{true, soDescending, soAscending},
+                        Case{false, soDescending, soDescending}, Case{true, soAscending, soDescending}}) {
+    std::vector<int> Want(Texts.size());
+    for (std::size_t k = 0; k < Want.size(); ++k) Want[k] = int(k);
+    std::sort(Want.begin(), Want.end(), [&](int A, int B) {
+      int r = T.TextFirst ? cmp(Texts[A], Texts[B], true) : cmp(Ints[A], Ints[B], false);
+      if (T.First == soDescending) r = -r;
+      if (r == 0) {
+        r = T.TextFirst ? cmp(Ints[A], Ints[B], false) : cmp(Texts[A], Texts[B], true);
+        if (T.Second == soDescending) r = -r;
+      }
+      return r != 0 ? r < 0 : A < B;
+    });
+    c->ClearSorting(false);
+    c->ChangeSorting(T.TextFirst ? name : age, T.First);
+    c->ChangeSorting(T.TextFirst ? age : name, T.Second);
+    std::vector<int> Got;
+    for (int Row = 0; Row < c->GetRowCount(); ++Row) Got.push_back(c->GetRowInfo(Row).RecordIndex);
+    EXPECT_EQ(Got, Want) << T.TextFirst << " " << int(T.First) << " " << int(T.Second);
+  }
+}
+
 TEST_F(ControllerTest, TextSortsOrdinallyOrByTheChineseCollationWithAnsiSort) {
   // Byte order of GBK: 丂 阿 澳 张 中 亍; pinyin: 阿 澳 亍 丂 张 中.
   LoadPeople({{"张", 1}, {"亍", 2}, {"阿", 3}, {"中", 4}, {"丂", 5}, {"澳", 6}});
