@@ -911,10 +911,11 @@ class TuxCustomDataControllerInfo : public TObject, public TuxSortBySummarySite 
   mutable std::vector<int> FRecordMap;  // record index -> list position
   mutable bool FRecordMapValid = false;
   std::unique_ptr<TuxSortKeyCache> FKeyCache;
-  // False (nothing done) when a record's key is not cached.
-  bool SortByOneCachedField();
-  // The same for up to four text or integer fields.
+  // Sorts by up to four text or integer fields from the cache; false
+  // (nothing done) for other fields or when a record's key is not cached.
   bool SortByCachedFields();
+  template <std::size_t Count>
+  bool SortByCachedKeys();
 };
 
 // ===========================================================================

@@ -824,77 +824,32 @@ void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const std:
 
 }  // namespace
 
-// One text or integer field, every record's key cached: the records are
-// sorted as (null first, key, record comparison) entries side by side, which
-// keeps the comparison off the record lists. The order is the one the
-// general comparison gives: it orders every pair of records, so any sort
-// reaches the same result.
-bool TuxCustomDataControllerInfo::SortByOneCachedField() {
-  TuxCustomDataController* c = FDataController;
-  const TuxSortKeyCache::FieldKeys& f = FKeyCache->fields[0];
-  const bool text = f.kind == TuxSortKeyCache::kKey;
-  struct Entry {
-    std::string_view Text;
-    std::uint64_t Prefix;  // the text's first 8 bytes, big-endian, zero-padded
-    Int64 Int;
-    int Record;
-    char Null;
-  };
-  // Texts that differ in their first bytes are told apart by one integer
-  // comparison, without reaching for the bytes.
-  auto prefixOf = [](std::string_view t) {
-    std::uint64_t p = 0;
-    for (std::size_t i = 0; i < 8; ++i) p = (p << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
-    return p;
-  };
-  TuxScratchList<Entry> entries;
-  entries.reserve(FRecordList.size());
-  for (int r : FRecordList) {
-    const std::size_t k = static_cast<std::size_t>(r);
-    if (r < 0 || k >= f.cached.size() || f.cached[k] == 0) return false;  // left to the general sort
-    Entry e{{}, 0, 0, r, 0};
-    if (f.cached[k] == 1) {
-      e.Null = 1;
-    } else if (text) {
-      e.Text = f.views[k];
-      e.Prefix = prefixOf(e.Text);
-    } else {
-      e.Int = f.ints[k];
-    }
-    entries.push_back(e);
-  }
-  const int sign = f.descending ? -1 : 1;
-  auto compare = [&](const Entry& a, const Entry& b) {
-    int r = 0;
-    if (a.Null || b.Null)
-      r = a.Null == b.Null ? 0 : (a.Null ? -1 : 1);
-    else if (text)
-      r = a.Prefix != b.Prefix ? (a.Prefix < b.Prefix ? -1 : 1) : a.Text.compare(b.Text);
-    else
-      r = a.Int < b.Int ? -1 : (a.Int > b.Int ? 1 : 0);
-    if (r != 0) return r * sign < 0;
-    return c->CompareRecordsByIndex(a.Record, b.Record) < 0;
-  };
-  std::sort(entries.begin(), entries.end(), compare);
-  for (std::size_t i = 0; i < entries.size(); ++i) FRecordList[i] = entries[i].Record;
-  return true;
-}
-
 // Up to four text or integer fields, every record's key cached: each record's
 // keys go side by side with it, so a comparison reads one entry instead of a
 // list per field at the record's place. Integers compare as themselves, texts
 // by their first 8 bytes and, where those agree, by the whole text. The order
-// is the one the general comparison gives.
+// is the one the general comparison gives: it orders every pair of records,
+// so any sort reaches the same result.
 bool TuxCustomDataControllerInfo::SortByCachedFields() {
-  constexpr std::size_t kMaxFields = 4;
+  for (const TuxSortKeyCache::FieldKeys& f : FKeyCache->fields)
+    if (f.kind != TuxSortKeyCache::kInt && f.kind != TuxSortKeyCache::kKey) return false;
+  // Entries only as wide as the fields need: a narrow entry sorts faster.
+  switch (FKeyCache->fields.size()) {
+    case 1: return SortByCachedKeys<1>();
+    case 2: return SortByCachedKeys<2>();
+    case 3: return SortByCachedKeys<3>();
+    case 4: return SortByCachedKeys<4>();
+    default: return false;
+  }
+}
+
+template <std::size_t Count>
+bool TuxCustomDataControllerInfo::SortByCachedKeys() {
   TuxCustomDataController* c = FDataController;
   const std::vector<TuxSortKeyCache::FieldKeys>& fields = FKeyCache->fields;
-  const std::size_t count = fields.size();
-  if (count > kMaxFields) return false;
-  for (const TuxSortKeyCache::FieldKeys& f : fields)
-    if (f.kind != TuxSortKeyCache::kInt && f.kind != TuxSortKeyCache::kKey) return false;
+  constexpr std::size_t count = Count;
   struct Entry {
-    std::uint64_t Key[kMaxFields];  // the integer, or the text's first 8 bytes big-endian, zero-padded
+    std::uint64_t Key[Count];  // the integer, or the text's first 8 bytes big-endian, zero-padded
     int Record;
     std::uint8_t Null;  // bit I: field I is null
     std::uint8_t Long;  // bit I: field I is a text of more than 8 bytes
@@ -1039,9 +994,7 @@ void TuxCustomDataControllerInfo::DoSort() {
     for (const TuxSortKeyCache::FieldKeys& f : FKeyCache->fields)
       cachedOnly = cachedOnly && (f.kind == TuxSortKeyCache::kInt || f.kind == TuxSortKeyCache::kDouble ||
                                   f.kind == TuxSortKeyCache::kKey);
-  if (cachedOnly && FKeyCache->fields.size() == 1 && FKeyCache->fields[0].kind != TuxSortKeyCache::kDouble &&
-      SortByOneCachedField()) {
-  } else if (cachedOnly && SortByCachedFields()) {
+  if (cachedOnly && SortByCachedFields()) {
   } else if (cachedOnly) {
     const TuxSortKeyCache* cache = FKeyCache.get();
     const std::size_t fields = cache->fields.size();
