@@ -437,16 +437,10 @@ TkxDBTreeNode* TkxDBTreeView::RefreshFromRecord() {
     if (n->Text() != text) n->SetText(text);
   } else {
     // The item goes in with its image and state at once, not set after it.
-    FNewNode.Set = true;
     FNewNode.Image = RecordImageIndex();
     FNewNode.State = RecordStateIndex();
-    try {
-      n = static_cast<TkxDBTreeNode*>(p ? Items()->AddChild(p, text) : Items()->Add(nullptr, text));
-    } catch (...) {
-      FNewNode.Set = false;
-      throw;
-    }
-    FNewNode.Set = false;
+    TkxFlagGuard newNode(FNewNode.Set, true);
+    n = static_cast<TkxDBTreeNode*>(p ? Items()->AddChild(p, text) : Items()->Add(nullptr, text));
   }
   n->ParentKey = parentKey;
   n->FBookmark = ds->Bookmark();
