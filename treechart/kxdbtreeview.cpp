@@ -64,7 +64,7 @@ bool KeyBelow(const TkxDBTreeNode* N, const Variant& Key) { return VarCompareTot
 
 bool TkxDBTreeNodes::FindIndex(const Variant& Key, int& Index) const {
   Index = -1;
-  if (FList.empty() || IsNullKey(Key) || VarCompareTotal(FList.front()->RecordKey(), Key) > 0) return false;
+  if (FList.empty() || IsNullKey(Key)) return false;
   // A load meets its keys mostly in ascending order: a key above the last
   // node's is new without a search.
   if (VarCompareTotal(FList.back()->RecordKey(), Key) < 0) {
@@ -77,6 +77,7 @@ bool TkxDBTreeNodes::FindIndex(const Variant& Key, int& Index) const {
     Index = static_cast<int>(last);
     return true;
   }
+  if (VarCompareTotal(FList.front()->RecordKey(), Key) > 0) return false;
   auto it = std::lower_bound(FList.begin(), FList.end(), Key, KeyBelow);
   Index = static_cast<int>(it - FList.begin());
   const bool found = it != FList.end() && SameKey((*it)->RecordKey(), Key);
@@ -252,6 +253,7 @@ bool IsIndexFieldType(TFieldType T) {
 void TkxDBTreeView::ClearFields() {
   FImageIndexField = FKeyField = FListField = FParentField = FStateIndexField = nullptr;
   FDisplayFields.clear();
+  FListShownAt = -1;
   FLoadParents.reset();
 }
 
@@ -268,6 +270,12 @@ void TkxDBTreeView::BindFields() {
   FStateIndexField = bind(FStateIndexFieldName);
   if (FStateIndexField && !IsIndexFieldType(FStateIndexField->DataType())) FStateIndexField = nullptr;
   if (!FDisplayFieldName.empty()) ds->GetFieldList(FDisplayFields, FDisplayFieldName);
+  // A string field gives the same text for display and for editing (unless a
+  // handler supplies them): shown, it is read once for both.
+  if (dynamic_cast<TStringField*>(FListField)) {
+    auto shown = std::find(FDisplayFields.begin(), FDisplayFields.end(), FListField);
+    if (shown != FDisplayFields.end()) FListShownAt = int(shown - FDisplayFields.begin());
+  }
 }
 
 void TkxDBTreeView::RebindAndReload() {
@@ -324,15 +332,36 @@ TkxDBTreeNode* TkxDBTreeView::CurrentRecordNode() const {
   return IsNullKey(k) ? nullptr : FIndex->FindNodeByKey(k);
 }
 
-AnsiString TkxDBTreeView::NodeDisplayText() {
+AnsiString TkxDBTreeView::NodeDisplayText() { return NodeDisplayText(nullptr); }
+
+AnsiString TkxDBTreeView::NodeDisplayText(AnsiString* ListText) {
   AnsiString text;
+  bool listRead = false;
   if (FDisplayFields.empty()) {
     if (FListField) text = FListField->Text();
+    listRead = true;
+    if (ListText) *ListText = text;
+  } else if (FDisplayFields.size() == 1) {
+    text = FDisplayFields[0]->DisplayText();
   } else {
+    // Each part is read once, and the text made at its full length.
+    FTextParts.resize(FDisplayFields.size());
+    std::size_t length = FSeparatedSt.size() * (FDisplayFields.size() - 1);
+    for (std::size_t i = 0; i < FDisplayFields.size(); ++i) {
+      FTextParts[i] = FDisplayFields[i]->DisplayText();
+      length += FTextParts[i].size();
+    }
+    text.reserve(length);
     for (std::size_t i = 0; i < FDisplayFields.size(); ++i) {
       if (i) text += FSeparatedSt;
-      text += FDisplayFields[i]->DisplayText();
+      text += FTextParts[i];
     }
+  }
+  if (ListText && !listRead) {
+    // The list field shown among the display fields is not read again.
+    if (FListShownAt < 0 || FListField->OnGetText) *ListText = FListField ? FListField->Text() : AnsiString();
+    else if (FDisplayFields.size() == 1) *ListText = text;
+    else *ListText = std::move(FTextParts[std::size_t(FListShownAt)]);
   }
   if (OnSetDisplayItemText) OnSetDisplayItemText(this, text);
   return text;
@@ -391,7 +420,7 @@ TTreeNode* TkxDBTreeView::CreateNode() {
   auto* n = new TkxDBTreeNode(Items());
   n->FIndex = FIndex.get();
   if (FSyncLock) {
-    n->FRecordKey = FKeyField->Value();
+    n->FRecordKey = FNewNode.Set ? std::move(*FNewNode.Key) : FKeyField->Value();
     n->FHasRecord = true;
   } else {
     n->FRecordKey = NewKeyValue();
@@ -413,14 +442,19 @@ int TkxDBTreeView::RecordStateIndex() const {
   return !FStateIndexField || FStateIndexField->IsNull() ? -1 : FStateIndexField->AsInteger();
 }
 
+// Each field of the record is read once: the node goes in with its key,
+// text, image and state as read here.
 TkxDBTreeNode* TkxDBTreeView::RefreshFromRecord() {
   TDataSet* ds = FDataLink->DataSet();
   if (!ds || !FKeyField || !FParentField) return nullptr;
-  const Variant key = FKeyField->Value();
+  Variant key = FKeyField->Value();
   if (IsNullKey(key)) return nullptr;
   TkxFlagGuard sync(FSyncLock, true);
-  const AnsiString text = NodeDisplayText();
-  const Variant parentKey = FParentField->Value();
+  AnsiString listText;
+  AnsiString text = NodeDisplayText(&listText);
+  Variant parentKey = FParentField->Value();
+  const int image = RecordImageIndex();
+  const int state = RecordStateIndex();
   TkxDBTreeNode* n = FIndex->FindNodeByKey(key);
   TkxDBTreeNode* p = FIndex->FindNodeByKey(parentKey);
   if (n) {
@@ -436,27 +470,22 @@ TkxDBTreeNode* TkxDBTreeView::RefreshFromRecord() {
     }
     if (n->Text() != text) n->SetText(text);
   } else {
-    // The item goes in with its image and state at once, not set after it.
-    FNewNode.Image = RecordImageIndex();
-    FNewNode.State = RecordStateIndex();
+    // The item goes in with its key, image and state at once, not set after it.
+    FNewNode.Key = &key;
+    FNewNode.Image = image;
+    FNewNode.State = state;
     TkxFlagGuard newNode(FNewNode.Set, true);
-    n = static_cast<TkxDBTreeNode*>(p ? Items()->AddChild(p, text) : Items()->Add(nullptr, text));
+    n = static_cast<TkxDBTreeNode*>(p ? Items()->AddChild(p, std::move(text)) : Items()->Add(nullptr, std::move(text)));
   }
-  n->ParentKey = parentKey;
+  n->ParentKey = std::move(parentKey);
   n->FBookmark = ds->Bookmark();
   n->FHasRecord = true;
   if (SmartLoad()) {
     if (!FOptions.Contains(trCheckHasChildren) || HasChildRecord(n->RecordKey())) n->SetHasChildren(true);
   }
-  n->ListFieldText = FListField ? FListField->Text() : AnsiString();
-  if (FImageIndexField) {
-    int image = RecordImageIndex();
-    if (n->ImageIndex() != image) n->SetImageIndex(image);
-  }
-  if (FStateIndexField) {
-    int state = RecordStateIndex();
-    if (n->StateIndex() != state) n->SetStateIndex(state);
-  }
+  n->ListFieldText = std::move(listText);
+  if (FImageIndexField && n->ImageIndex() != image) n->SetImageIndex(image);
+  if (FStateIndexField && n->StateIndex() != state) n->SetStateIndex(state);
   n->Visited = true;
   if (OnRefreshNode) OnRefreshNode(this, n);
   const int count = FIndex->Count();

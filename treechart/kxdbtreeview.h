@@ -252,6 +252,9 @@ class TkxDBTreeView : public TCustomkxTreeView {
   // Moves the dataset to Node's record as a selection change does.
   void MoveDataSetTo(TkxDBTreeNode* Node);
   void ApplyRecordImages(HTREEITEM Item);
+  // The node text of the current record; ListText, when given, receives the
+  // list field's text, read once with the text.
+  AnsiString NodeDisplayText(AnsiString* ListText);
   void PaintSelectionFrame();
   void CancelLabelEdit();
   // Record edits (the tree window's insert and set-item messages).
@@ -270,12 +273,15 @@ class TkxDBTreeView : public TCustomkxTreeView {
   void WMApplyImages(TMessage& Message);
 
   bool FSyncLock = false;
-  // The image and state indexes RefreshFromRecord read for the node it is
-  // about to create: the node takes them before its item is inserted.
+  // The key, image and state indexes RefreshFromRecord read for the node it
+  // is about to create: the node takes them before its item is inserted.
   struct NewNodeIndexes {
     bool Set = false;
+    Variant* Key = nullptr;  // taken by the node
     int Image = 0, State = -1;
   } FNewNode;
+  // The display fields' texts of the record being read.
+  std::vector<AnsiString> FTextParts;
   bool FUnloadingChildren = false;
   TDataSetReadMark FLoaded;  // what the last LoadTree read
   std::unique_ptr<TDataLinkTreeView> FDataLink;
@@ -290,6 +296,7 @@ class TkxDBTreeView : public TCustomkxTreeView {
   TField* FKeyField = nullptr;
   TField* FListField = nullptr;
   std::vector<TField*> FDisplayFields;
+  int FListShownAt = -1;  // the list field's place among the display fields, when it is read once for both
   TField* FParentField = nullptr;
   TField* FStateIndexField = nullptr;
   // The label editor's hook.

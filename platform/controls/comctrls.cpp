@@ -581,13 +581,13 @@ HTREEITEM TTreeNodes::AddItem(HTREEITEM Parent, HTREEITEM Target, TTreeNode* Nod
   return TreeView_InsertItem(h, &is);
 }
 
-TTreeNode* TTreeNodes::InternalAddObject(TTreeNode* Node, const AnsiString& S, void* Ptr, TAddMode AddMode) {
+TTreeNode* TTreeNodes::InternalAddObject(TTreeNode* Node, AnsiString S, void* Ptr, TAddMode AddMode) {
   // Node: the parent for taAdd/taAddFirst, the sibling to insert after for taInsert.
   if (!FOwner) throw EInvalidOperation("Tree nodes without a tree");
   HWND h = Handle();
   TTreeNode* result = FOwner->CreateNode();
   result->FOwner = this;
-  result->FText = S;
+  result->FText = std::move(S);
   result->FData = Ptr;
   HTREEITEM parent = nullptr, target = nullptr;
   if (AddMode == taInsert) {

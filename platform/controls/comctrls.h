@@ -169,10 +169,17 @@ class TTreeNodes : public TPersistent {
   TTreeNode* GetNode(HTREEITEM ItemId) const;
 
   TTreeNode* Add(TTreeNode* Sibling, const AnsiString& S) { return AddObject(Sibling, S, nullptr); }
+  // The text handed over, not copied.
+  TTreeNode* Add(TTreeNode* Sibling, AnsiString&& S) {
+    return InternalAddObject(Sibling ? Sibling->Parent() : nullptr, std::move(S), nullptr, taAdd);
+  }
   TTreeNode* AddObject(TTreeNode* Sibling, const AnsiString& S, void* Ptr);
   TTreeNode* AddFirst(TTreeNode* Sibling, const AnsiString& S) { return AddObjectFirst(Sibling, S, nullptr); }
   TTreeNode* AddObjectFirst(TTreeNode* Sibling, const AnsiString& S, void* Ptr);
   TTreeNode* AddChild(TTreeNode* Parent, const AnsiString& S) { return AddChildObject(Parent, S, nullptr); }
+  TTreeNode* AddChild(TTreeNode* Parent, AnsiString&& S) {
+    return InternalAddObject(Parent, std::move(S), nullptr, taAdd);
+  }
   TTreeNode* AddChildObject(TTreeNode* Parent, const AnsiString& S, void* Ptr);
   TTreeNode* AddChildFirst(TTreeNode* Parent, const AnsiString& S) { return AddChildObjectFirst(Parent, S, nullptr); }
   TTreeNode* AddChildObjectFirst(TTreeNode* Parent, const AnsiString& S, void* Ptr);
@@ -188,7 +195,7 @@ class TTreeNodes : public TPersistent {
   friend class TTreeNode;
   friend class TCustomTreeView;
   bool Ready() const;
-  TTreeNode* InternalAddObject(TTreeNode* Node, const AnsiString& S, void* Ptr, TAddMode AddMode);
+  TTreeNode* InternalAddObject(TTreeNode* Node, AnsiString S, void* Ptr, TAddMode AddMode);
   HTREEITEM AddItem(HTREEITEM Parent, HTREEITEM Target, TTreeNode* Node, TAddMode AddMode);
 
   TCustomTreeView* FOwner;

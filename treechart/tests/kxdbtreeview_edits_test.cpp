@@ -349,6 +349,66 @@ TEST_F(KxDBTreeEditsTest, CopyingBySubtreeDragWritesOneRecordPerNode) {
   EXPECT_EQ(a.added, 4);
 }
 
+// A node copied into another tree that shows display fields gives its record
+// the list field's text, however the source node shows it: through display
+// fields, the field's own display text or the tree's text handler.
+TEST_F(KxDBTreeEditsTest, ANodeCopiedIntoAnotherTreeGivesItsRecordTheListFieldsText) {
+  struct Handlers {
+    void FieldText(TField* Sender, AnsiString& Text, bool Display) {
+      Text = Display ? "<" + Sender->AsString() + ">" : Sender->AsString();
+    }
+    void TreeText(TObject*, AnsiString& Text) { Text += "*"; }
+  } handlers;
+  struct Case {
+    const char* name;
+    const char* display;
+    bool fieldHandler, treeHandler;
+    const char* shown;  // the source node's text
+  } cases[] = {
+      {"display fields", "tsortid;tname", false, false, "00.青石镇"},
+      {"the list field alone among the display fields", "tname", false, false, "青石镇"},
+      {"no display fields", "", false, false, "青石镇"},
+      {"a field that shows another text", "tsortid;tname", true, false, "00.<青石镇>"},
+      {"the tree's text handler", "tname;tsortid", false, true, "青石镇.00*"},
+      {"both", "tname", true, true, "<青石镇>*"},
+  };
+  TkxDBTreeViewOptions options = kxDBTreeViewDefaultOptions;
+  options >> trSmartRecordCopy;  // the copy takes the node's text and no other field
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sql("DELETE FROM mem1 WHERE tid > 3");
+    Sql("DELETE FROM sqlite_sequence WHERE name = 'mem1'");
+    TADOTable* region = OpenTable("region1");
+    TADOTable* mem = OpenTable("mem1");
+    if (c.fieldHandler) region->FieldByName("tname")->OnGetText = TFieldGetTextEvent(&handlers, &Handlers::FieldText);
+    auto* left = new TkxDBTreeView(Form);
+    left->SetParent(Form);
+    left->SetBounds(10, 10, 280, 380);
+    left->SetDragMode(dmAutomatic);
+    left->SetOptions(options);
+    left->SetSeparatedSt(".");
+    left->SetDisplayField(c.display);
+    if (c.treeHandler) left->OnSetDisplayItemText = TSetDisplayItemText(&handlers, &Handlers::TreeText);
+    left->SetKeyField("tid");
+    left->SetParentField("tparent");
+    left->SetListField("tname");
+    left->SetDataSource(SourceOf(region));
+    TkxDBTreeView* right = NewDBTree(mem, options, Null(), 320);
+    right->SetDisplayField("tsortid;tname");
+    left->FullExpand();
+    TTreeNode* source = Node(left, c.shown);
+    ASSERT_NE(source, nullptr) << Tree(left);
+    left->SetFocus();
+    DragTo(LabelPoint(left, source), LabelPoint(right, right->Items()->GetFirstNode()), true);
+    EXPECT_EQ(Rows("mem1"), "1:0:开端;2:1:初到小镇;3:1:意外相遇;4:1:青石镇");
+    EXPECT_EQ(Rows("region1"), kRegion) << "the source stays";
+    delete left;
+    delete right;
+    delete region;
+    delete mem;
+  }
+}
+
 TEST_F(KxDBTreeEditsTest, DraggingBetweenTablesMovesOrCopiesTheRecords) {
   const char* const kCopied =
       "1:0:开端:;2:1:初到小镇:;3:1:意外相遇:;4:1:地点:设计4;5:4:青石镇:设计5;6:4:老街:设计8;7:6:钟楼:设计7";

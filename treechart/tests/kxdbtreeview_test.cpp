@@ -207,6 +207,84 @@ TEST_F(KxDBTreeViewTest, KeysOfTypesThatCannotBeComparedAreDifferent) {
   EXPECT_EQ(at, 9);
 }
 
+// Each node shows the image and the state icon its record names, as the tree
+// opens and again after another program changed the records: a Null image
+// shows the first image, a Null state no state icon.
+TEST_F(KxDBTreeViewTest, NodesShowTheImageAndStateIconsTheirRecordsName) {
+  const TColor colours[] = {clRed, clLime, clBlue, clYellow};
+  const unsigned pixels[] = {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFF00u};
+  auto* images = new TImageList(Form);
+  for (TColor c : colours) {
+    TBitmap b;
+    b.SetSize(16, 16);
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    images->AddMasked(&b, clFuchsia);
+  }
+  struct Row {
+    int id;
+    const char* name;
+    const char* image;  // SQL values
+    const char* state;
+    int shownImage, shownState;  // -1: no state icon
+  };
+  const Row opened[] = {{1, "人物", "1", "2", 1, 2},      {2, "主角：林远", "2", "NULL", 2, -1},
+                        {3, "配角：苏晴", "NULL", "1", 0, 1}, {5, "青石镇", "3", "3", 3, 3},
+                        {7, "钟楼", "0", "NULL", 0, -1}};
+  const Row changed[] = {{1, "人物", "NULL", "NULL", 0, -1}, {2, "主角：林远", "3", "1", 3, 1},
+                         {3, "配角：苏晴", "1", "NULL", 1, -1}, {5, "青石镇", "3", "3", 3, 3},
+                         {7, "钟楼", "2", "2", 2, 2}};
+  auto write = [&](const Row* Rows, std::size_t Count) {
+    for (std::size_t i = 0; i < Count; ++i)
+      Sql(std::string("UPDATE region1 SET timage = ") + Rows[i].image + ", tchartshape = " + Rows[i].state +
+          " WHERE tid = " + std::to_string(Rows[i].id));
+  };
+  write(opened, std::size(opened));
+  TADOTable* table = OpenTable("region1");
+  TkxDBTreeViewOptions options = kxDBTreeViewDefaultOptions;
+  options >> trCanDBNavigate;  // no node selected: each shows its own image
+  TkxDBTreeView* t = NewDBTree(table, options);
+  t->SetImages(images);
+  t->SetStateImages(images);
+  t->SetImageIndexField("timage");
+  t->SetStateIndexField("tchartshape");
+  t->SetDisplayField("tsortid;tname");
+  t->SetSeparatedSt(".");
+  t->FullExpand();
+  auto check = [&](const Row* Rows, std::size_t Count) {
+    Pump();
+    for (std::size_t i = 0; i < Count; ++i) {
+      const Row& r = Rows[i];
+      SCOPED_TRACE(r.name);
+      TTreeNode* n = nullptr;
+      for (TTreeNode* m = t->Items()->GetFirstNode(); m; m = m->GetNext())
+        if (static_cast<TkxDBTreeNode*>(m)->RecordKey() == Variant(r.id)) n = m;
+      ASSERT_NE(n, nullptr);
+      ASSERT_FALSE(n->Selected());
+      const TRect label = n->DisplayRect(true);
+      const TPoint icon = t->ClientToScreen(TPoint(label.left - 8, (label.top + label.bottom) / 2));
+      EXPECT_EQ(hb->ScreenPixel(icon.x, icon.y) & 0xFFFFFF, pixels[r.shownImage]);
+      const TPoint state = t->ClientToScreen(TPoint(label.left - 24, (label.top + label.bottom) / 2));
+      const unsigned statePixel = hb->ScreenPixel(state.x, state.y) & 0xFFFFFF;
+      if (r.shownState < 0)
+        for (unsigned p : pixels) EXPECT_NE(statePixel, p) << "no state icon";
+      else
+        EXPECT_EQ(statePixel, pixels[r.shownState]);
+    }
+  };
+  {
+    SCOPED_TRACE("opened");
+    check(opened, std::size(opened));
+  }
+  write(changed, std::size(changed));
+  table->Refresh();
+  {
+    SCOPED_TRACE("changed elsewhere");
+    check(changed, std::size(changed));
+  }
+  EXPECT_EQ(Tree(t), "00.人物(00.主角：林远,01.配角：苏晴,02.反派),01.地点(00.青石镇,01.老街(00.钟楼)),09.孤岛");
+}
+
 TEST_F(KxDBTreeViewTest, TheSelectionShowsAFrameWithoutTheFocus) {
   TADOTable* table = OpenTable("region1");
   TkxDBTreeView* t = NewDBTree(table, kxDBTreeViewDefaultOptions);
