@@ -58,29 +58,36 @@ bool kxDBTreeParentEditBusy() { return gParentEditBusy; }
 // ---------------------------------------------------------------------------
 // TkxDBTreeNodes
 
-namespace {
-bool KeyBelow(const TkxDBTreeNode* N, const Variant& Key) { return VarCompareTotal(N->RecordKey(), Key) < 0; }
-}  // namespace
+TkxDBTreeNodes::Probe::Probe(const Variant& K) : Key(K), IsInt(K.Type() == varInteger) {
+  if (IsInt) Int = K.AsInteger();
+}
+
+int TkxDBTreeNodes::Compare(const TkxDBTreeNode* N, const Probe& K) {
+  if (N->FKeyIsInt && K.IsInt) return N->FKeyInt < K.Int ? -1 : N->FKeyInt > K.Int ? 1 : 0;
+  return VarCompareTotal(N->RecordKey(), K.Key);
+}
 
 bool TkxDBTreeNodes::FindIndex(const Variant& Key, int& Index) const {
   Index = -1;
   if (FList.empty() || IsNullKey(Key)) return false;
+  const Probe key(Key);
   // A load meets its keys mostly in ascending order: a key above the last
   // node's is new without a search.
-  if (VarCompareTotal(FList.back()->RecordKey(), Key) < 0) {
+  if (Compare(FList.back(), key) < 0) {
     Index = static_cast<int>(FList.size());
     return false;
   }
   // The first node with the key, as the search below would find it.
   const std::size_t last = FLastFound;
-  if (last < FList.size() && SameKey(FList[last]->RecordKey(), Key) && (last == 0 || KeyBelow(FList[last - 1], Key))) {
+  if (last < FList.size() && Compare(FList[last], key) == 0 && (last == 0 || Compare(FList[last - 1], key) < 0)) {
     Index = static_cast<int>(last);
     return true;
   }
-  if (VarCompareTotal(FList.front()->RecordKey(), Key) > 0) return false;
-  auto it = std::lower_bound(FList.begin(), FList.end(), Key, KeyBelow);
+  if (Compare(FList.front(), key) > 0) return false;
+  auto it = std::lower_bound(FList.begin(), FList.end(), key,
+                             [](const TkxDBTreeNode* N, const Probe& K) { return Compare(N, K) < 0; });
   Index = static_cast<int>(it - FList.begin());
-  const bool found = it != FList.end() && SameKey((*it)->RecordKey(), Key);
+  const bool found = it != FList.end() && Compare(*it, key) == 0;
   if (found) FLastFound = std::size_t(Index);
   return found;
 }
@@ -93,19 +100,22 @@ TkxDBTreeNode* TkxDBTreeNodes::FindNodeByKey(const Variant& Key) const {
 Variant TkxDBTreeNodes::GreatestKey() const { return FList.empty() ? Null() : FList.back()->RecordKey(); }
 
 void TkxDBTreeNodes::Add(TkxDBTreeNode* Node) {
+  const Probe key(Node->RecordKey());
   // Keys mostly arrive in ascending order: try the end first.
-  if (FList.empty() || VarCompareTotal(FList.back()->RecordKey(), Node->RecordKey()) <= 0) {
+  if (FList.empty() || Compare(FList.back(), key) <= 0) {
     FList.push_back(Node);
     return;
   }
-  auto it = std::upper_bound(FList.begin(), FList.end(), Node->RecordKey(),
-                             [](const Variant& K, const TkxDBTreeNode* N) { return VarCompareTotal(K, N->RecordKey()) < 0; });
+  auto it = std::upper_bound(FList.begin(), FList.end(), key,
+                             [](const Probe& K, const TkxDBTreeNode* N) { return Compare(N, K) > 0; });
   FList.insert(it, Node);
 }
 
 void TkxDBTreeNodes::Remove(TkxDBTreeNode* Node) {
-  auto it = std::lower_bound(FList.begin(), FList.end(), Node->RecordKey(), KeyBelow);
-  for (; it != FList.end() && SameKey((*it)->RecordKey(), Node->RecordKey()); ++it)
+  const Probe key(Node->RecordKey());
+  auto it = std::lower_bound(FList.begin(), FList.end(), key,
+                             [](const TkxDBTreeNode* N, const Probe& K) { return Compare(N, K) < 0; });
+  for (; it != FList.end() && Compare(*it, key) == 0; ++it)
     if (*it == Node) {
       FList.erase(it);
       return;
@@ -128,8 +138,14 @@ TkxDBTreeNode::~TkxDBTreeNode() {
 
 void TkxDBTreeNode::SetRecordKey(const Variant& Value) {
   if (FIndex) FIndex->Remove(this);
-  FRecordKey = Value;
+  AssignRecordKey(Value);
   if (FIndex) FIndex->Add(this);
+}
+
+void TkxDBTreeNode::AssignRecordKey(Variant Value) {
+  FRecordKey = std::move(Value);
+  FKeyIsInt = FRecordKey.Type() == varInteger;
+  FKeyInt = FKeyIsInt ? FRecordKey.AsInteger() : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -420,10 +436,10 @@ TTreeNode* TkxDBTreeView::CreateNode() {
   auto* n = new TkxDBTreeNode(Items());
   n->FIndex = FIndex.get();
   if (FSyncLock) {
-    n->FRecordKey = FNewNode.Set ? std::move(*FNewNode.Key) : FKeyField->Value();
+    n->AssignRecordKey(FNewNode.Set ? std::move(*FNewNode.Key) : FKeyField->Value());
     n->FHasRecord = true;
   } else {
-    n->FRecordKey = NewKeyValue();
+    n->AssignRecordKey(NewKeyValue());
     n->PendingInsert = true;
   }
   FIndex->Add(n);

@@ -78,6 +78,10 @@ class TkxDBTreeNode : public TkxTreeNode {
   friend class TkxDBTreeNodes;
   TkxDBTreeNodes* FIndex = nullptr;
   Variant FRecordKey;
+  // A 32-bit integer key, the usual kind, kept as such for the index's searches.
+  bool FKeyIsInt = false;
+  Integer FKeyInt = 0;
+  void AssignRecordKey(Variant Value);
   TBookmarkStr FBookmark;  // the node's record as last read
   // The node stands for a record of the dataset (a node made in the tree has
   // none until its record is written).
@@ -107,6 +111,16 @@ class TkxDBTreeNodes {
   void ReleaseAll();
 
  private:
+  // A searched key: two 32-bit integer keys compare without the variant's rules.
+  struct Probe {
+    explicit Probe(const Variant& K);
+    const Variant& Key;
+    bool IsInt;
+    Integer Int = 0;
+  };
+  // The variant total order of the node's key and K.
+  static int Compare(const TkxDBTreeNode* N, const Probe& K);
+
   TkxDBTreeView* FTree;
   std::vector<TkxDBTreeNode*> FList;
   // Where the last search found its key: a load asks for the same parent for
