@@ -197,6 +197,10 @@ TEST_F(KxDBTreeViewTest, KeysOfTypesThatCannotBeComparedAreDifferent) {
   TADOTable* table = OpenTable("region1");
   TkxDBTreeView* t = NewDBTree(table, kxDBTreeViewDefaultOptions);
   EXPECT_NE(t->FindNodeByKey(5), nullptr);
+  // numbers of other types are the same key when their values are
+  EXPECT_EQ(t->FindNodeByKey(Variant(5LL)), t->FindNodeByKey(5));
+  EXPECT_EQ(t->FindNodeByKey(Variant(5.0)), t->FindNodeByKey(5));
+  EXPECT_EQ(t->FindNodeByKey(Variant(5.5)), nullptr);
   EXPECT_EQ(t->FindNodeByKey(Variant("5")), nullptr);
   EXPECT_EQ(t->FindNodeByKey(Null()), nullptr);
   EXPECT_EQ(t->NodeIndex()->GreatestKey(), Variant(9));
