@@ -572,7 +572,7 @@ void TDataSet::Insert() {
     FRecordCount = 1;
     FActiveRecord = 0;
   } else {
-    FBuffers.insert(FBuffers.begin() + FActiveRecord, nb);
+    FBuffers.insert(FActiveRecord, nb);
     if (FRecordCount >= FBufferCount) FBuffers.pop_back();
     else ++FRecordCount;
   }
