@@ -478,7 +478,7 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
     packer.Clear();
     for (size_t j = 0; j < cols.size(); ++j) {
       if (stCol[j] < 0) packer.Integer(r.Id);
-      else NoteWidth(packer.Column(st, stCol[j]), st, stCol[j], cols[j]);
+      else if (packer.Column(st, stCol[j]) == pvdb::kInt64) NoteWidth(pvdb::kInt64, st, stCol[j], cols[j]);
     }
     if (expr) {
       full.clear();

@@ -108,13 +108,20 @@ class DecodedRow {
  public:
   // Column Col of the packed row Data; nullptr when the row has fewer
   // columns. The cell holds until another row is read or Reset.
-  const Cell* Get(std::string_view Data, int Col);
+  const Cell* Get(std::string_view Data, int Col) {
+    // A cell asked for again, of the row read last: at once.
+    if (Data.data() == FData && Data.size() == FSize && Col >= 0 && static_cast<size_t>(Col) < FScanned &&
+        FSlots[Col].Stamp == FStamp)
+      return &FSlots[Col].Value;
+    return Find(Data, Col);
+  }
   void Reset();
   // Forgets the row but keeps the cells' storage, so that a cell handed out
   // before stays a valid object (the rows' bytes were replaced).
   void Forget();
 
  private:
+  const Cell* Find(std::string_view Data, int Col);
   struct Slot {
     std::uint32_t Offset = 0;  // where the column starts in the row
     std::uint32_t Stamp = 0;   // FStamp when Value was decoded from this row

@@ -148,17 +148,12 @@ PackTag PackColumn(std::string& out, const pvsql::Stmt& st, int col, RowArena* a
   return PutValue(out.data() + at, v, arena);
 }
 
-char* RowPacker::Room(size_t n) {
-  if (FUsed + n > FCapacity) {
-    const size_t capacity = std::max<size_t>(FUsed + n, FCapacity * 2 + 256);
-    std::unique_ptr<char[]> bigger(new char[capacity]);
-    if (FUsed) std::memcpy(bigger.get(), FBytes.get(), FUsed);
-    FBytes = std::move(bigger);
-    FCapacity = capacity;
-  }
-  char* p = FBytes.get() + FUsed;
-  FUsed += n;
-  return p;
+void RowPacker::Grow(size_t n) {
+  const size_t capacity = std::max<size_t>(FUsed + n, FCapacity * 2 + 256);
+  std::unique_ptr<char[]> bigger(new char[capacity]);
+  if (FUsed) std::memcpy(bigger.get(), FBytes.get(), FUsed);
+  FBytes = std::move(bigger);
+  FCapacity = capacity;
 }
 
 PackTag RowPacker::Column(const pvsql::Stmt& st, int col) {
@@ -247,7 +242,7 @@ void DecodeAll(std::string_view data, int count, std::vector<Cell>& out) {
   }
 }
 
-const Cell* DecodedRow::Get(std::string_view data, int col) {
+const Cell* DecodedRow::Find(std::string_view data, int col) {
   if (col < 0) return nullptr;
   if (data.data() != FData || data.size() != FSize || FStamp == 0) {
     FData = data.data();

@@ -44,7 +44,13 @@ class RowPacker {
 
  private:
   // Room for N more bytes, uninitialised.
-  char* Room(size_t N);
+  char* Room(size_t N) {
+    if (FUsed + N > FCapacity) Grow(N);
+    char* p = FBytes.get() + FUsed;
+    FUsed += N;
+    return p;
+  }
+  void Grow(size_t N);
   RowArena* FArena;
   std::unique_ptr<char[]> FBytes;
   size_t FUsed = 0, FCapacity = 0;

@@ -162,8 +162,8 @@ std::string_view Stmt::Blob(int i) const {
   return p ? std::string_view(static_cast<const char*>(p), n) : std::string_view();
 }
 Stmt::Value Stmt::Column(int i) const {
-  // The value object of the row, read without taking the connection's lock
-  // for each part: the statement is stepped and read on this thread alone.
+  // One call for the column; its kind and value are then read from the
+  // value object itself, at less cost than a call for each.
   sqlite3_value* v = sqlite3_column_value(st_, i);
   Value out;
   switch (sqlite3_value_type(v)) {
