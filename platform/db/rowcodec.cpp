@@ -40,9 +40,7 @@ size_t CellSize(const char* p) {
     default: return 5 + GetU32(p + 1);
   }
 }
-}  // namespace
 
-namespace {
 constexpr size_t kInlineMax = 64;  // longer texts and blobs go apart when an arena is given
 
 // Bytes an integer takes packed.
