@@ -470,15 +470,15 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
   }
   std::vector<Row> rows;
   pvdb::RowArena arena;
-  std::string full, scratch;
-  scratch.reserve(4096);
+  pvdb::RowPacker packer(&arena);
+  std::string full;
   while (st.Step()) {
     Row r;
     r.Id = st.Int(0);
-    scratch.clear();
+    packer.Clear();
     for (size_t j = 0; j < cols.size(); ++j) {
-      if (stCol[j] < 0) pvdb::PackInteger(scratch, r.Id);
-      else NoteWidth(pvdb::PackColumn(scratch, st, stCol[j], &arena), st, stCol[j], cols[j]);
+      if (stCol[j] < 0) packer.Integer(r.Id);
+      else if (packer.Column(st, stCol[j]) == pvdb::kInt64) NoteWidth(pvdb::kInt64, st, stCol[j], cols[j]);
     }
     if (expr) {
       full.clear();
@@ -504,7 +504,7 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
                              false, true);
       if (!ok) continue;
     }
-    r.SetSized(arena.AddRow(scratch));
+    r.SetSized(arena.AddRow(packer.Bytes()));
     rows.push_back(std::move(r));
   }
   FRows = std::move(rows);

@@ -572,7 +572,7 @@ void TDataSet::Insert() {
     FRecordCount = 1;
     FActiveRecord = 0;
   } else {
-    FBuffers.insert(FBuffers.begin() + FActiveRecord, nb);
+    FBuffers.insert(FActiveRecord, nb);
     if (FRecordCount >= FBufferCount) FBuffers.pop_back();
     else ++FRecordCount;
   }
@@ -981,8 +981,15 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
     EnsureColumn(col);
     return nullptr;
   }
-  if (ColumnUnread(col)) return UnreadCell(FView[pos], col);
-  return ValueCell(FReadRow.Get(FRows[FView[pos]].Data(), SlotOf(col)));
+  // Where the column stands in the row; unread ones stand nowhere yet.
+  int slot = col;
+  if (!FSlotOf.empty()) {
+    if (col >= static_cast<int>(FSlotOf.size())) return nullptr;
+    slot = FSlotOf[col];
+  }
+  const int row = FView[pos];
+  if (slot < 0) return UnreadCell(row, col);
+  return ValueCell(FReadRow.Get(FRows[row].Data(), slot));
 }
 
 const std::vector<Cell>* TDataSet::ReadAlone(const Row& R) const {

@@ -108,13 +108,20 @@ class DecodedRow {
  public:
   // Column Col of the packed row Data; nullptr when the row has fewer
   // columns. The cell holds until another row is read or Reset.
-  const Cell* Get(std::string_view Data, int Col);
+  const Cell* Get(std::string_view Data, int Col) {
+    // A cell asked for again, of the row read last: at once.
+    if (Data.data() == FData && Data.size() == FSize && Col >= 0 && static_cast<size_t>(Col) < FScanned &&
+        FSlots[Col].Stamp == FStamp)
+      return &FSlots[Col].Value;
+    return Find(Data, Col);
+  }
   void Reset();
   // Forgets the row but keeps the cells' storage, so that a cell handed out
   // before stays a valid object (the rows' bytes were replaced).
   void Forget();
 
  private:
+  const Cell* Find(std::string_view Data, int Col);
   struct Slot {
     std::uint32_t Offset = 0;  // where the column starts in the row
     std::uint32_t Stamp = 0;   // FStamp when Value was decoded from this row
@@ -125,6 +132,66 @@ class DecodedRow {
   size_t FScanned = 0;  // columns whose Offset is known for this row
   std::uint32_t FStamp = 0;
   std::vector<Slot> FSlots;
+};
+
+// A window of items that moves by adding at one end and dropping at the
+// other, as a data set's record buffers do while it scrolls. The items stand
+// in a ring whose size is a power of two, so an index costs a mask; an item
+// dropped is reset to a fresh one.
+template <class T>
+class Ring {
+ public:
+  std::size_t size() const { return FCount; }
+  bool empty() const { return FCount == 0; }
+  T& operator[](std::size_t I) { return FItems[(FHead + I) & FMask]; }
+  const T& operator[](std::size_t I) const { return FItems[(FHead + I) & FMask]; }
+  void clear() {
+    while (FCount) pop_back();
+    FHead = 0;
+  }
+  void resize(std::size_t N) {
+    while (FCount > N) pop_back();
+    while (FCount < N) push_back(T{});
+  }
+  void assign(std::size_t N, const T& Value) {
+    clear();
+    for (std::size_t k = 0; k < N; ++k) push_back(Value);
+  }
+  void push_back(T Value) {
+    Reserve(FCount + 1);
+    (*this)[FCount++] = std::move(Value);
+  }
+  void push_front(T Value) {
+    Reserve(FCount + 1);
+    FHead = (FHead - 1) & FMask;
+    ++FCount;
+    FItems[FHead] = std::move(Value);
+  }
+  void pop_back() { (*this)[--FCount] = T{}; }
+  void pop_front() {
+    FItems[FHead] = T{};
+    FHead = (FHead + 1) & FMask;
+    --FCount;
+  }
+  // Puts Value at index At, the items from there on one further.
+  void insert(std::size_t At, T Value) {
+    push_back(std::move(Value));
+    for (std::size_t k = FCount - 1; k > At; --k) std::swap((*this)[k], (*this)[k - 1]);
+  }
+
+ private:
+  void Reserve(std::size_t N) {
+    if (N <= FItems.size()) return;
+    std::size_t capacity = FItems.empty() ? 4 : FItems.size();
+    while (capacity < N) capacity *= 2;
+    std::vector<T> items(capacity);
+    for (std::size_t k = 0; k < FCount; ++k) items[k] = std::move((*this)[k]);
+    FItems = std::move(items);
+    FHead = 0;
+    FMask = capacity - 1;
+  }
+  std::vector<T> FItems;
+  std::size_t FHead = 0, FCount = 0, FMask = 0;
 };
 }  // namespace pvdb
 
@@ -1073,7 +1140,7 @@ class TDataSet : public TComponent {
   std::vector<TDataSource*> FDataSources;
 
   std::vector<int> FView;  // row indexes passing the filters, in key order
-  std::deque<Buffer> FBuffers;  // scrolling adds at one end and drops at the other
+  pvdb::Ring<Buffer> FBuffers;  // scrolling adds at one end and drops at the other
   int FBufferCount = 1;
   int FRecordCount = 0;
   int FActiveRecord = 0;

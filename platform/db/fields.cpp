@@ -524,15 +524,15 @@ Variant TIntegerField::GetAsVariant() const {
   return Wide() ? Variant(static_cast<long long>(CellInt(*c, this))) : Variant(CellInteger(*c, this));
 }
 AnsiString TIntegerField::GetDisplayText(bool Display) const {
-  Cell c = GetCell();
-  if (c.IsNull()) return {};
+  const Cell* c = PeekCell();
+  if (!c) return {};
   const AnsiString& fmt = Display ? FDisplayFormat : FEditFormat;
   if (Wide()) {
-    const Int64 v = CellInt(c, this);
+    const Int64 v = CellInt(*c, this);
     return fmt.empty() ? IntToStr(v) : FormatFloat(fmt, static_cast<double>(v));
   }
-  if (!fmt.empty()) return FormatFloat(fmt, GetAsInteger());
-  return IntToStr(GetAsInteger());
+  const Integer v = CellInteger(*c, this);
+  return fmt.empty() ? IntToStr(v) : FormatFloat(fmt, v);
 }
 
 void TIntegerField::StoreInt(Int64 Value) {

@@ -10,7 +10,6 @@
 namespace pvdb {
 
 namespace {
-void PutU32(std::string& out, std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
 template <class T>
 T Load(const char* p) {
   T v;
@@ -41,74 +40,128 @@ size_t CellSize(const char* p) {
     default: return 5 + GetU32(p + 1);
   }
 }
-}  // namespace
 
-// A text or blob: inline, or when long and the arena is given, as its size
-// and the address of its bytes in the arena.
-static void PackBytes(std::string& out, std::string_view bytes, PackTag inlineTag, PackTag refTag, RowArena* arena) {
-  constexpr size_t kInlineMax = 64;
-  if (arena && bytes.size() > kInlineMax) {
-    const char* at = arena->AddOutOfLine(bytes).data();
-    out.push_back(static_cast<char>(refTag));
-    PutU32(out, static_cast<std::uint32_t>(bytes.size()));
-    out.append(reinterpret_cast<const char*>(&at), sizeof at);
-    return;
-  }
-  if (bytes.size() <= 0xFF) {
-    out.push_back(static_cast<char>(inlineTag == kText ? kShortText : kShortBlob));
-    out.push_back(static_cast<char>(static_cast<unsigned char>(bytes.size())));
-  } else {
-    out.push_back(static_cast<char>(inlineTag));
-    PutU32(out, static_cast<std::uint32_t>(bytes.size()));
-  }
-  out.append(bytes);
+constexpr size_t kInlineMax = 64;  // longer texts and blobs go apart when an arena is given
+
+// Bytes an integer takes packed.
+size_t IntegerSize(Int64 v) {
+  if (v >= INT8_MIN && v <= INT8_MAX) return 2;
+  if (v >= INT16_MIN && v <= INT16_MAX) return 3;
+  if (v >= INT32_MIN && v <= INT32_MAX) return 5;
+  return 9;
 }
 
+char* PutInteger(char* p, Int64 v) {
+  switch (IntegerSize(v)) {
+    case 2: {
+      *p = static_cast<char>(kInt8);
+      p[1] = static_cast<char>(static_cast<std::int8_t>(v));
+      return p + 2;
+    }
+    case 3: {
+      *p = static_cast<char>(kInt16);
+      const std::int16_t i = static_cast<std::int16_t>(v);
+      std::memcpy(p + 1, &i, 2);
+      return p + 3;
+    }
+    case 5: {
+      *p = static_cast<char>(kInt32);
+      const std::int32_t i = static_cast<std::int32_t>(v);
+      std::memcpy(p + 1, &i, 4);
+      return p + 5;
+    }
+    default:
+      *p = static_cast<char>(kInt64);
+      std::memcpy(p + 1, &v, 8);
+      return p + 9;
+  }
+}
+
+// Bytes column value V takes packed; texts and blobs longer than kInlineMax
+// go apart when Apart.
+size_t PackedSize(const pvsql::Stmt::Value& v, bool apart) {
+  switch (v.Type) {
+    case pvsql::ColType::Integer: return IntegerSize(v.Int);
+    case pvsql::ColType::Float: return 9;
+    case pvsql::ColType::Text:
+    case pvsql::ColType::Blob:
+      if (apart && v.Bytes.size() > kInlineMax) return 5 + sizeof(const char*);
+      return (v.Bytes.size() <= 0xFF ? 2 : 5) + v.Bytes.size();
+    default: return 1;
+  }
+}
+
+// Writes V packed at P (PackedSize bytes): a text or blob inline, or when
+// long and the arena is given, as its size and the address of its bytes in
+// the arena. The kind of value packed.
+PackTag PutValue(char* p, const pvsql::Stmt::Value& v, RowArena* arena) {
+  switch (v.Type) {
+    case pvsql::ColType::Integer:
+      PutInteger(p, v.Int);
+      return v.Int >= INT32_MIN && v.Int <= INT32_MAX ? kInt32 : kInt64;
+    case pvsql::ColType::Float:
+      *p = static_cast<char>(kFloat);
+      std::memcpy(p + 1, &v.Float, 8);
+      return kFloat;
+    case pvsql::ColType::Text:
+    case pvsql::ColType::Blob: {
+      const bool text = v.Type == pvsql::ColType::Text;
+      const std::string_view bytes = v.Bytes;
+      const std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
+      if (arena && bytes.size() > kInlineMax) {
+        const char* at = arena->AddOutOfLine(bytes).data();
+        *p = static_cast<char>(text ? kTextRef : kBlobRef);
+        std::memcpy(p + 1, &size, 4);
+        std::memcpy(p + 5, &at, sizeof at);
+      } else {
+        if (bytes.size() <= 0xFF) {
+          *p++ = static_cast<char>(text ? kShortText : kShortBlob);
+          *p++ = static_cast<char>(static_cast<unsigned char>(size));
+        } else {
+          *p = static_cast<char>(text ? kText : kBlob);
+          std::memcpy(p + 1, &size, 4);
+          p += 5;
+        }
+        if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+      }
+      return text ? kText : kBlob;
+    }
+    default:
+      *p = static_cast<char>(kNull);
+      return kNull;
+  }
+}
+}  // namespace
+
 PackTag PackInteger(std::string& out, Int64 v) {
-  if (v >= INT8_MIN && v <= INT8_MAX) {
-    out.push_back(static_cast<char>(kInt8));
-    out.push_back(static_cast<char>(static_cast<std::int8_t>(v)));
-    return kInt32;
-  }
-  if (v >= INT16_MIN && v <= INT16_MAX) {
-    out.push_back(static_cast<char>(kInt16));
-    std::int16_t i = static_cast<std::int16_t>(v);
-    out.append(reinterpret_cast<const char*>(&i), 2);
-    return kInt32;
-  }
-  if (v >= INT32_MIN && v <= INT32_MAX) {
-    out.push_back(static_cast<char>(kInt32));
-    std::int32_t i = static_cast<std::int32_t>(v);
-    out.append(reinterpret_cast<const char*>(&i), 4);
-    return kInt32;
-  }
-  out.push_back(static_cast<char>(kInt64));
-  out.append(reinterpret_cast<const char*>(&v), 8);
-  return kInt64;
+  char cell[9];
+  out.append(cell, PutInteger(cell, v) - cell);
+  return IntegerSize(v) == 9 ? kInt64 : kInt32;
 }
 
 PackTag PackColumn(std::string& out, const pvsql::Stmt& st, int col, RowArena* arena) {
-  switch (st.Type(col)) {
-    case pvsql::ColType::Null:
-      out.push_back(static_cast<char>(kNull));
-      return kNull;
-    case pvsql::ColType::Integer:
-      return PackInteger(out, st.Int(col));
-    case pvsql::ColType::Float: {
-      double d = st.Double(col);
-      out.push_back(static_cast<char>(kFloat));
-      out.append(reinterpret_cast<const char*>(&d), 8);
-      return kFloat;
-    }
-    case pvsql::ColType::Text:
-      PackBytes(out, st.Text(col), kText, kTextRef, arena);
-      return kText;
-    case pvsql::ColType::Blob:
-      PackBytes(out, st.Blob(col), kBlob, kBlobRef, arena);
-      return kBlob;
-  }
-  out.push_back(static_cast<char>(kNull));
-  return kNull;
+  const pvsql::Stmt::Value v = st.Column(col);
+  const size_t at = out.size();
+  out.resize(at + PackedSize(v, arena != nullptr));
+  return PutValue(out.data() + at, v, arena);
+}
+
+void RowPacker::Grow(size_t n) {
+  const size_t capacity = std::max<size_t>(FUsed + n, FCapacity * 2 + 256);
+  std::unique_ptr<char[]> bigger(new char[capacity]);
+  if (FUsed) std::memcpy(bigger.get(), FBytes.get(), FUsed);
+  FBytes = std::move(bigger);
+  FCapacity = capacity;
+}
+
+PackTag RowPacker::Column(const pvsql::Stmt& st, int col) {
+  const pvsql::Stmt::Value v = st.Column(col);
+  return PutValue(Room(PackedSize(v, FArena != nullptr)), v, FArena);
+}
+
+PackTag RowPacker::Integer(Int64 v) {
+  PutInteger(Room(IntegerSize(v)), v);
+  return IntegerSize(v) == 9 ? kInt64 : kInt32;
 }
 
 static void DecodeAt(const char* p, Cell& out) {
@@ -187,7 +240,7 @@ void DecodeAll(std::string_view data, int count, std::vector<Cell>& out) {
   }
 }
 
-const Cell* DecodedRow::Get(std::string_view data, int col) {
+const Cell* DecodedRow::Find(std::string_view data, int col) {
   if (col < 0) return nullptr;
   if (data.data() != FData || data.size() != FSize || FStamp == 0) {
     FData = data.data();

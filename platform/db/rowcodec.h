@@ -1,7 +1,9 @@
 // Packed rows of a dataset snapshot: each column as a tag byte and its value,
 // as read from the file (text in UTF-8). Decoding converts text to CP936.
 #pragma once
+#include <memory>
 #include <string>
+#include <string_view>
 #include "platform/db/db.h"
 
 namespace pvsql { class Stmt; }
@@ -26,6 +28,33 @@ enum PackTag : unsigned char {
 PackTag PackColumn(std::string& Out, const pvsql::Stmt& St, int Col, RowArena* Arena = nullptr);
 // Appends an integer value as PackColumn does; returns kInt32 or kInt64.
 PackTag PackInteger(std::string& Out, Int64 Value);
+// Packs the cells of one row after another into storage of its own, as
+// PackColumn and PackInteger do, for a read of many rows: each row's cells
+// are written in place, with the long texts and blobs apart into Arena when
+// one is given.
+class RowPacker {
+ public:
+  explicit RowPacker(RowArena* Arena = nullptr) : FArena(Arena) {}
+  // Starts the next row.
+  void Clear() { FUsed = 0; }
+  PackTag Column(const pvsql::Stmt& St, int Col);
+  PackTag Integer(Int64 Value);
+  // The cells packed since Clear.
+  std::string_view Bytes() const { return std::string_view(FBytes.get(), FUsed); }
+
+ private:
+  // Room for N more bytes, uninitialised.
+  char* Room(size_t N) {
+    if (FUsed + N > FCapacity) Grow(N);
+    char* p = FBytes.get() + FUsed;
+    FUsed += N;
+    return p;
+  }
+  void Grow(size_t N);
+  RowArena* FArena;
+  std::unique_ptr<char[]> FBytes;
+  size_t FUsed = 0, FCapacity = 0;
+};
 // Reads column Col (0-based) of a packed row; false when the row has fewer columns.
 bool DecodeColumn(std::string_view Data, int Col, Cell& Out);
 // Decodes every column.

@@ -161,6 +161,37 @@ std::string_view Stmt::Blob(int i) const {
   int n = sqlite3_column_bytes(st_, i);
   return p ? std::string_view(static_cast<const char*>(p), n) : std::string_view();
 }
+Stmt::Value Stmt::Column(int i) const {
+  // One call for the column; its kind and value are then read from the
+  // value object itself, at less cost than a call for each.
+  sqlite3_value* v = sqlite3_column_value(st_, i);
+  Value out;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+      out.Type = ColType::Integer;
+      out.Int = sqlite3_value_int64(v);
+      break;
+    case SQLITE_FLOAT:
+      out.Type = ColType::Float;
+      out.Float = sqlite3_value_double(v);
+      break;
+    case SQLITE_TEXT: {
+      out.Type = ColType::Text;
+      const unsigned char* p = sqlite3_value_text(v);  // before its size: the size is of the UTF-8 form
+      if (p) out.Bytes = std::string_view(reinterpret_cast<const char*>(p), sqlite3_value_bytes(v));
+      break;
+    }
+    case SQLITE_BLOB: {
+      out.Type = ColType::Blob;
+      const void* p = sqlite3_value_blob(v);
+      if (p) out.Bytes = std::string_view(static_cast<const char*>(p), sqlite3_value_bytes(v));
+      break;
+    }
+    default:
+      break;
+  }
+  return out;
+}
 std::string Stmt::ColumnName(int i) const {
   const char* n = sqlite3_column_name(st_, i);
   return n ? n : "";

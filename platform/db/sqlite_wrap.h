@@ -43,6 +43,16 @@ class Stmt {
   std::string_view Text(int i) const;  // UTF-8 as stored
   std::string_view Blob(int i) const;
   std::string ColumnName(int i) const;
+  // Column i of the current row, its kind and value read in one go (a read
+  // of many rows asks for each column once). Text and Bytes hold until the
+  // next step; Bytes is the text (UTF-8 as stored) or the blob.
+  struct Value {
+    ColType Type = ColType::Null;
+    Int64 Int = 0;
+    double Float = 0;
+    std::string_view Bytes;
+  };
+  Value Column(int i) const;
   sqlite3_stmt* Handle() const { return st_; }
 
  private:

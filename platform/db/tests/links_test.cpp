@@ -252,6 +252,46 @@ TEST_F(LinksTest, BufferCountSetsTheWindow) {
   EXPECT_EQ(table.FieldByName("tid")->AsInteger(), 5);
 }
 
+// The records a link's window shows, by tid (0 for the record being inserted).
+std::vector<int> Window(TDataLink& link, TDataSet& table) {
+  std::vector<int> window;
+  const int saved = link.ActiveRecord();
+  for (int i = 0; i < link.RecordCount(); ++i) {
+    link.SetActiveRecord(i);
+    TField* tid = table.FieldByName("tid");
+    window.push_back(tid->IsNull() ? 0 : tid->AsInteger());
+  }
+  link.SetActiveRecord(saved);
+  return window;
+}
+
+// An insert puts the new record where the window stands and pushes the rest
+// on, the last one out of a full window; a cancel brings the window back.
+TEST_F(LinksTest, InsertTakesTheActivePlaceInTheWindow) {
+  struct Case {
+    int move;
+    std::vector<int> before, inserted;
+  } cases[] = {
+      {0, {1, 2, 3}, {0, 1, 2}},
+      {1, {1, 2, 3}, {1, 0, 2}},
+      {2, {1, 2, 3}, {1, 2, 0}},
+      {5, {4, 5, 6}, {4, 5, 0}},  // after the window scrolled on
+      {4, {3, 4, 5}, {3, 4, 0}},  // back from the end
+  };
+  table.Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.move);
+    table.First();
+    table.MoveBy(c.move);
+    EXPECT_EQ(Window(link, table), c.before);
+    table.Insert();
+    EXPECT_EQ(Window(link, table), c.inserted);
+    EXPECT_TRUE(table.FieldByName("tid")->IsNull());
+    table.Cancel();
+    EXPECT_EQ(Window(link, table), c.before);
+  }
+}
+
 TEST_F(LinksTest, UpdateBatchNotifiesAndPostsAPendingEdit) {
   table.Open();
   table.Edit();
