@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <typeinfo>
 
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/strings.h"
@@ -113,7 +114,8 @@ TkxDbOcNode::TkxDbOcNode(TkxDbOrgChart* AOwner) : TkxOcNode(AOwner), FChart(AOwn
 
 void TkxDbOcNode::SetText(const AnsiString& Value) {
   TField* f = FChart ? FChart->BoundField(TkxDbOrgChart::frText) : nullptr;
-  TkxOcNode::SetText(f && f->Size() > 0 ? OcCutText(Value, f->Size()) : Value);
+  if (f && f->Size() > 0 && int(Value.size()) > f->Size()) TkxOcNode::SetText(OcCutText(Value, f->Size()));
+  else TkxOcNode::SetText(Value);
 }
 
 void TkxOcDataLink::ActiveChanged() { FChart->RebindChart(); }
@@ -224,6 +226,12 @@ void TkxDbOrgChart::LoadChart() {
   TDataSet* ds = FDataLink->DataSet();
   FLoaded.Clear();
   for (TkxDbOcNode* n : FKeyIndex) n->Visited = false;
+  // The nodes this load makes carry its number: the children that only it
+  // placed stand in their order (LoadOrderIndex), unless a handler called
+  // during the load moved nodes.
+  ++FLoadSerial;
+  FLoadInOrder = !OnCreateNode && !OnLoadNode;
+  FRootInLoadOrder = Root()->Count() == 0;
   TOcWriteGuard guard(FWriteThrough);
   ds->DisableControls();
   struct Enable {
@@ -272,9 +280,19 @@ int TkxDbOrgChart::OrderIndex(TkxOcNode* Parent, const Variant& Order, const Tkx
   return -1;
 }
 
+int TkxDbOrgChart::LoadOrderIndex(TkxOcNode* Parent, const Variant& Order) const {
+  const bool inOrder =
+      FLoadInOrder && (Parent ? static_cast<TkxDbOcNode*>(Parent)->LoadedBy == FLoadSerial : FRootInLoadOrder);
+  if (inOrder) {
+    const TkxOcNode* last = (Parent ? Parent : Root())->LastChild();
+    if (!last || kxOcCompareValues(static_cast<const TkxDbOcNode*>(last)->OrderValue, Order) <= 0) return -1;
+  }
+  return OrderIndex(Parent, Order, nullptr);
+}
+
 void TkxDbOrgChart::LoadRecord() {
   TDataSet* ds = FDataLink->DataSet();
-  const Variant key = FFields[frKey]->Value();
+  Variant key = FFields[frKey]->Value();
   if (key.IsNull()) return;
   if (FMaxKey.IsNull() || kxOcCompareValues(key, FMaxKey) > 0) FMaxKey = key;
   Variant parentKey = FFields[frParent]->Value();
@@ -286,23 +304,22 @@ void TkxDbOrgChart::LoadRecord() {
   // takes them in the tree, where each change counts.
   bool fresh = false;
   if (!n) {
-    Variant order = key;
-    if (TField* of = FFields[frOrder]) {
-      order = of->Value();
-      if (order.IsNull()) order = Variant(0);
-    }
+    TField* of = FFields[frOrder];
+    Variant order = of ? of->Value() : key;
+    if (order.IsNull()) order = Variant(0);
     n = static_cast<TkxDbOcNode*>(PrepareNode(q, 0));
     if (!n) return;
     fresh = true;
-    n->RecordKey = key;
+    n->RecordKey = std::move(key);
     n->RecordPos = FCursorPos;
     n->OrderValue = std::move(order);
-    n->ParentKey = q ? q->RecordKey : Variant::Null();
+    if (q) n->ParentKey = q->RecordKey;
+    n->LoadedBy = FLoadSerial;
   } else {
     if (n->ParentKey.IsNull()) n->ParentKey = parentKey;
     if (q != n->Parent() && q != n && !(q && q->IsDescendantOf(n))) MoveNodeTo(q, n, OrderIndex(q, n->OrderValue, n));
   }
-  if (TField* tf = FFields[frText]) n->ApplyEditedText(tf->AsString());
+  if (TField* tf = FFields[frText]) LoadNodeText(n, tf);
   if (TField* f = FFields[frWidth]) n->SetWidth(Word(std::clamp(OcCellInt(ds, f, 0), 0, 65535)));
   if (TField* f = FFields[frHeight]) n->SetHeight(Word(std::clamp(OcCellInt(ds, f, 0), 0, 65535)));
   if (TField* f = FFields[frColor]) n->SetColor(OcCellInt(ds, f, clNone));
@@ -313,17 +330,40 @@ void TkxDbOrgChart::LoadRecord() {
     n->SetImageAlign(TkxOcImageAlign(std::clamp(OcCellInt(ds, f, 0), 0, int(iaBR))));
   if (TField* f = FFields[frImage]) n->SetImageIndex(SmallInt(std::clamp(OcCellInt(ds, f, -1), -32768, 32767)));
   if (fresh) {
-    AttachNode(q, n, OrderIndex(q, n->OrderValue, nullptr));
+    AttachNode(q, n, LoadOrderIndex(q, n->OrderValue));
     IndexAdd(n);
-    if (n->ParentKey.IsNull()) n->ParentKey = parentKey;
+    if (n->ParentKey.IsNull()) n->ParentKey = std::move(parentKey);
   }
   if (OnLoadNode && !FDestroying) OnLoadNode(this, n);
   n->RecordPos = FCursorPos;
   n->Visited = true;
 }
 
+void TkxDbOrgChart::LoadNodeText(TkxDbOcNode* Node, TField* Field) {
+  // A plain text field's value is its cell's text: the node takes it from the
+  // cell without a copy in between, unless a text handler might move the
+  // cursor from under the cell.
+  if (typeid(*Field) == typeid(TStringField) && !OnGetText && !OnSetText) {
+    const pvdb::Cell* c = FDataLink->DataSet()->PeekFieldCell(Field);
+    if (!c) {
+      Node->ApplyEditedText(AnsiString());
+      return;
+    }
+    if (c->kind == pvdb::Cell::Text || c->kind == pvdb::Cell::Blob) {
+      Node->ApplyEditedText(c->s);
+      return;
+    }
+  }
+  Node->ApplyEditedText(Field->AsString());
+}
+
 TkxDbOcNode* TkxDbOrgChart::FindLoadNode(const Variant& Key) {
-  if (Key.IsNull()) return nullptr;
+  if (Key.IsNull() || FKeyIndex.empty()) return nullptr;
+  // A key above the last one is new (records mostly come in key order); the
+  // last one is often the parent of the record that follows it.
+  const int last = kxOcCompareValues(Key, FKeyIndex.back()->RecordKey);
+  if (last > 0) return nullptr;
+  if (last == 0) return FKeyIndex.back();
   for (std::size_t at : FLoadHint)
     if (at < FKeyIndex.size() && kxOcCompareValues(FKeyIndex[at]->RecordKey, Key) == 0) return FKeyIndex[at];
   bool found = false;
