@@ -52,13 +52,35 @@ int OcIntValue(TField* F, int IfNull) {
   return F->AsInteger();
 }
 
+// One of the integer field classes, which read an integer cell as its low 32
+// bits (a field on a column of 64-bit values reads ftLargeint and is not one).
+bool OcPlainIntField(const TField* F) {
+  if (!OcIntegerField(F)) return false;
+  const std::type_info& t = typeid(*F);
+  return t == typeid(TIntegerField) || t == typeid(TSmallintField) || t == typeid(TWordField) ||
+         t == typeid(TAutoIncField);
+}
+
 // OcIntValue of a bound integer field of the current record, its cell read
-// once: an integer cell is the value itself.
-int OcCellInt(TDataSet* DS, TField* F, int IfNull) {
+// once; Plain: the field is an OcPlainIntField when bound.
+int OcCellInt(TDataSet* DS, TField* F, bool Plain, int IfNull) {
   const pvdb::Cell* c = DS->PeekFieldCell(F);
   if (!c) return IfNull;
-  if (c->kind == pvdb::Cell::Int && c->i >= INT32_MIN && c->i <= INT32_MAX) return int(c->i);
+  if (c->kind == pvdb::Cell::Int) {
+    if (Plain && OcIntegerField(F)) return Integer(std::uint32_t(c->i));
+    if (c->i >= INT32_MIN && c->i <= INT32_MAX) return int(c->i);
+  }
   return F->AsInteger();
+}
+
+// The field's Value in the current record, an integer cell of a plain
+// integer field read straight.
+Variant OcCellValue(TDataSet* DS, TField* F, bool Plain) {
+  if (!Plain || !OcIntegerField(F)) return F->Value();
+  const pvdb::Cell* c = DS->PeekFieldCell(F);
+  if (!c) return Variant::Null();
+  if (c->kind == pvdb::Cell::Int) return Variant(Integer(std::uint32_t(c->i)));
+  return F->Value();
 }
 
 // The first Size bytes of Text, never ending inside a double-byte character.
@@ -179,6 +201,7 @@ bool TkxDbOrgChart::CanModifyData() const {
 
 void TkxDbOrgChart::UnbindFields() {
   for (TField*& f : FFields) f = nullptr;
+  for (bool& p : FPlainInt) p = false;
 }
 
 void TkxDbOrgChart::BindFields() {
@@ -191,6 +214,7 @@ void TkxDbOrgChart::BindFields() {
     const bool numeric = r != frKey && r != frParent && r != frText;
     if (f && numeric && !OcIntegerField(f)) f = nullptr;
     FFields[r] = f;
+    FPlainInt[r] = OcPlainIntField(f);
   }
 }
 
@@ -292,10 +316,10 @@ int TkxDbOrgChart::LoadOrderIndex(TkxOcNode* Parent, const Variant& Order) const
 
 void TkxDbOrgChart::LoadRecord() {
   TDataSet* ds = FDataLink->DataSet();
-  Variant key = FFields[frKey]->Value();
+  Variant key = OcCellValue(ds, FFields[frKey], FPlainInt[frKey]);
   if (key.IsNull()) return;
   if (FMaxKey.IsNull() || kxOcCompareValues(key, FMaxKey) > 0) FMaxKey = key;
-  Variant parentKey = FFields[frParent]->Value();
+  Variant parentKey = OcCellValue(ds, FFields[frParent], FPlainInt[frParent]);
   if (!parentKey.IsNull() && kxOcCompareValues(parentKey, key) == 0) parentKey = Variant::Null();
   TkxDbOcNode* n = FindLoadNode(key);
   TkxDbOcNode* q = parentKey.IsNull() ? nullptr : FindLoadNode(parentKey);
@@ -305,7 +329,7 @@ void TkxDbOrgChart::LoadRecord() {
   bool fresh = false;
   if (!n) {
     TField* of = FFields[frOrder];
-    Variant order = of ? of->Value() : key;
+    Variant order = of ? OcCellValue(ds, of, FPlainInt[frOrder]) : key;
     if (order.IsNull()) order = Variant(0);
     n = static_cast<TkxDbOcNode*>(PrepareNode(q, 0));
     if (!n) return;
@@ -320,15 +344,18 @@ void TkxDbOrgChart::LoadRecord() {
     if (q != n->Parent() && q != n && !(q && q->IsDescendantOf(n))) MoveNodeTo(q, n, OrderIndex(q, n->OrderValue, n));
   }
   if (TField* tf = FFields[frText]) LoadNodeText(n, tf);
-  if (TField* f = FFields[frWidth]) n->SetWidth(Word(std::clamp(OcCellInt(ds, f, 0), 0, 65535)));
-  if (TField* f = FFields[frHeight]) n->SetHeight(Word(std::clamp(OcCellInt(ds, f, 0), 0, 65535)));
-  if (TField* f = FFields[frColor]) n->SetColor(OcCellInt(ds, f, clNone));
-  if (TField* f = FFields[frShape]) n->SetShape(TkxOcNodeShape(std::clamp(OcCellInt(ds, f, 0), 0, int(nsDiamond))));
-  if (TField* f = FFields[frChildAlign])
-    n->SetChildAlign(TkxOcChildAlignment(std::clamp(OcCellInt(ds, f, 1), 0, int(oaRight))));
-  if (TField* f = FFields[frImageAlign])
-    n->SetImageAlign(TkxOcImageAlign(std::clamp(OcCellInt(ds, f, 0), 0, int(iaBR))));
-  if (TField* f = FFields[frImage]) n->SetImageIndex(SmallInt(std::clamp(OcCellInt(ds, f, -1), -32768, 32767)));
+  const auto cellInt = [&](TFieldRole Role, int IfNull) {
+    return OcCellInt(ds, FFields[Role], FPlainInt[Role], IfNull);
+  };
+  if (FFields[frWidth]) n->SetWidth(Word(std::clamp(cellInt(frWidth, 0), 0, 65535)));
+  if (FFields[frHeight]) n->SetHeight(Word(std::clamp(cellInt(frHeight, 0), 0, 65535)));
+  if (FFields[frColor]) n->SetColor(cellInt(frColor, clNone));
+  if (FFields[frShape]) n->SetShape(TkxOcNodeShape(std::clamp(cellInt(frShape, 0), 0, int(nsDiamond))));
+  if (FFields[frChildAlign])
+    n->SetChildAlign(TkxOcChildAlignment(std::clamp(cellInt(frChildAlign, 1), 0, int(oaRight))));
+  if (FFields[frImageAlign])
+    n->SetImageAlign(TkxOcImageAlign(std::clamp(cellInt(frImageAlign, 0), 0, int(iaBR))));
+  if (FFields[frImage]) n->SetImageIndex(SmallInt(std::clamp(cellInt(frImage, -1), -32768, 32767)));
   if (fresh) {
     AttachNode(q, n, LoadOrderIndex(q, n->OrderValue));
     IndexAdd(n);
@@ -364,8 +391,11 @@ TkxDbOcNode* TkxDbOrgChart::FindLoadNode(const Variant& Key) {
   const int last = kxOcCompareValues(Key, FKeyIndex.back()->RecordKey);
   if (last > 0) return nullptr;
   if (last == 0) return FKeyIndex.back();
-  for (std::size_t at : FLoadHint)
-    if (at < FKeyIndex.size() && kxOcCompareValues(FKeyIndex[at]->RecordKey, Key) == 0) return FKeyIndex[at];
+  for (std::size_t at : {FLoadHint[0], FLoadHint[1], FLoadHint[1] + 1})
+    if (at < FKeyIndex.size() && kxOcCompareValues(FKeyIndex[at]->RecordKey, Key) == 0) {
+      FLoadHint[1] = at;
+      return FKeyIndex[at];
+    }
   bool found = false;
   const int at = IndexSearch(Key, found);
   if (!found) return nullptr;

@@ -121,9 +121,10 @@ class TkxDbOrgChart : public TkxCustomOrgChart {
   void LoadChart();
   void LoadRecord();
   // The node of Key, trying the last key of the index and the positions of
-  // the last node loaded and the last parent found before searching: a load
-  // meets keys mostly in ascending order, and a parent just before its
-  // children or as their siblings' parent.
+  // the last node loaded, the last parent found and the key after it before
+  // searching: a load meets keys mostly in ascending order, and a parent just
+  // before its children, as their siblings' parent or after the parent of
+  // the records before.
   TkxDbOcNode* FindLoadNode(const Variant& Key);
   // Where a loaded node with Order goes among Parent's children: as
   // OrderIndex, but after the last child without a walk when only this load
@@ -153,6 +154,7 @@ class TkxDbOrgChart : public TkxCustomOrgChart {
   std::unique_ptr<TkxOcDataLink> FDataLink;
   AnsiString FFieldNames[frCount];
   TField* FFields[frCount] = {};
+  bool FPlainInt[frCount] = {};  // the field is one of the integer field classes
   std::vector<TkxDbOcNode*> FKeyIndex;
   TDataSetReadMark FLoaded;  // what the last LoadChart read
   Variant FMaxKey = Variant::Null();
