@@ -194,6 +194,36 @@ TEST_F(DbOrgChartTest, RecordsAddedLaterJoinTheirSiblingsByOrder) {
   }
 }
 
+// A stored name longer than the name field (50 bytes) loads cut to the
+// field's size, never inside a double-byte character.
+TEST_F(DbOrgChartTest, NamesLongerThanTheFieldLoadCut) {
+  const std::string a48(48, 'a'), a49(49, 'a'), a50(50, 'a');
+  const struct {
+    std::string Stored, Shown;  // UTF-8
+  } cases[] = {
+      {"", ""},
+      {a50, a50},
+      {a50 + "b", a50},
+      {a48 + "中", a48 + "中"},
+      {a49 + "中", a49},
+      {a48 + "中文", a48 + "中"},
+  };
+  std::string sql = kOcTableSql;
+  int id = 1;
+  for (const auto& c : cases)
+    sql += "INSERT INTO t (tid, tparent, tname, tsortid) VALUES (" + std::to_string(id++) + ",0,'" + c.Stored + "'," +
+           std::to_string(id) + ");";
+  OpenSql(sql);
+  ASSERT_EQ(Chart->Count(), int(std::size(cases)));
+  TkxOcNode* n = Chart->FirstNode();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(AnsiToUtf8(n->Text()), c.Shown);
+    n = n->NextSibling();
+  }
+}
+
 // A tree and the chart on one table: each walks the records with the
 // controls off, and the data set change that ends a walk reloads the other
 // only when the records changed meanwhile.
