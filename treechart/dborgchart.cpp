@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <typeinfo>
 
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/strings.h"
@@ -51,13 +52,35 @@ int OcIntValue(TField* F, int IfNull) {
   return F->AsInteger();
 }
 
+// One of the integer field classes, which read an integer cell as its low 32
+// bits (a field on a column of 64-bit values reads ftLargeint and is not one).
+bool OcPlainIntField(const TField* F) {
+  if (!OcIntegerField(F)) return false;
+  const std::type_info& t = typeid(*F);
+  return t == typeid(TIntegerField) || t == typeid(TSmallintField) || t == typeid(TWordField) ||
+         t == typeid(TAutoIncField);
+}
+
 // OcIntValue of a bound integer field of the current record, its cell read
-// once: an integer cell is the value itself.
-int OcCellInt(TDataSet* DS, TField* F, int IfNull) {
+// once; Plain: the field is an OcPlainIntField when bound.
+int OcCellInt(TDataSet* DS, TField* F, bool Plain, int IfNull) {
   const pvdb::Cell* c = DS->PeekFieldCell(F);
   if (!c) return IfNull;
-  if (c->kind == pvdb::Cell::Int && c->i >= INT32_MIN && c->i <= INT32_MAX) return int(c->i);
+  if (c->kind == pvdb::Cell::Int) {
+    if (Plain && OcIntegerField(F)) return Integer(std::uint32_t(c->i));
+    if (c->i >= INT32_MIN && c->i <= INT32_MAX) return int(c->i);
+  }
   return F->AsInteger();
+}
+
+// The field's Value in the current record, an integer cell of a plain
+// integer field read straight.
+Variant OcCellValue(TDataSet* DS, TField* F, bool Plain) {
+  if (!Plain || !OcIntegerField(F)) return F->Value();
+  const pvdb::Cell* c = DS->PeekFieldCell(F);
+  if (!c) return Variant::Null();
+  if (c->kind == pvdb::Cell::Int) return Variant(Integer(std::uint32_t(c->i)));
+  return F->Value();
 }
 
 // The first Size bytes of Text, never ending inside a double-byte character.
@@ -113,7 +136,8 @@ TkxDbOcNode::TkxDbOcNode(TkxDbOrgChart* AOwner) : TkxOcNode(AOwner), FChart(AOwn
 
 void TkxDbOcNode::SetText(const AnsiString& Value) {
   TField* f = FChart ? FChart->BoundField(TkxDbOrgChart::frText) : nullptr;
-  TkxOcNode::SetText(f && f->Size() > 0 ? OcCutText(Value, f->Size()) : Value);
+  if (f && f->Size() > 0 && int(Value.size()) > f->Size()) TkxOcNode::SetText(OcCutText(Value, f->Size()));
+  else TkxOcNode::SetText(Value);
 }
 
 void TkxOcDataLink::ActiveChanged() { FChart->RebindChart(); }
@@ -177,6 +201,7 @@ bool TkxDbOrgChart::CanModifyData() const {
 
 void TkxDbOrgChart::UnbindFields() {
   for (TField*& f : FFields) f = nullptr;
+  for (bool& p : FPlainInt) p = false;
 }
 
 void TkxDbOrgChart::BindFields() {
@@ -189,6 +214,7 @@ void TkxDbOrgChart::BindFields() {
     const bool numeric = r != frKey && r != frParent && r != frText;
     if (f && numeric && !OcIntegerField(f)) f = nullptr;
     FFields[r] = f;
+    FPlainInt[r] = OcPlainIntField(f);
   }
 }
 
@@ -224,6 +250,12 @@ void TkxDbOrgChart::LoadChart() {
   TDataSet* ds = FDataLink->DataSet();
   FLoaded.Clear();
   for (TkxDbOcNode* n : FKeyIndex) n->Visited = false;
+  // The nodes this load makes carry its number: the children that only it
+  // placed stand in their order (LoadOrderIndex), unless a handler called
+  // during the load moved nodes.
+  ++FLoadSerial;
+  FLoadInOrder = !OnCreateNode && !OnLoadNode;
+  FRootInLoadOrder = Root()->Count() == 0;
   TOcWriteGuard guard(FWriteThrough);
   ds->DisableControls();
   struct Enable {
@@ -272,12 +304,22 @@ int TkxDbOrgChart::OrderIndex(TkxOcNode* Parent, const Variant& Order, const Tkx
   return -1;
 }
 
+int TkxDbOrgChart::LoadOrderIndex(TkxOcNode* Parent, const Variant& Order) const {
+  const bool inOrder =
+      FLoadInOrder && (Parent ? static_cast<TkxDbOcNode*>(Parent)->LoadedBy == FLoadSerial : FRootInLoadOrder);
+  if (inOrder) {
+    const TkxOcNode* last = (Parent ? Parent : Root())->LastChild();
+    if (!last || kxOcCompareValues(static_cast<const TkxDbOcNode*>(last)->OrderValue, Order) <= 0) return -1;
+  }
+  return OrderIndex(Parent, Order, nullptr);
+}
+
 void TkxDbOrgChart::LoadRecord() {
   TDataSet* ds = FDataLink->DataSet();
-  const Variant key = FFields[frKey]->Value();
+  Variant key = OcCellValue(ds, FFields[frKey], FPlainInt[frKey]);
   if (key.IsNull()) return;
   if (FMaxKey.IsNull() || kxOcCompareValues(key, FMaxKey) > 0) FMaxKey = key;
-  Variant parentKey = FFields[frParent]->Value();
+  Variant parentKey = OcCellValue(ds, FFields[frParent], FPlainInt[frParent]);
   if (!parentKey.IsNull() && kxOcCompareValues(parentKey, key) == 0) parentKey = Variant::Null();
   TkxDbOcNode* n = FindLoadNode(key);
   TkxDbOcNode* q = parentKey.IsNull() ? nullptr : FindLoadNode(parentKey);
@@ -286,46 +328,74 @@ void TkxDbOrgChart::LoadRecord() {
   // takes them in the tree, where each change counts.
   bool fresh = false;
   if (!n) {
-    Variant order = key;
-    if (TField* of = FFields[frOrder]) {
-      order = of->Value();
-      if (order.IsNull()) order = Variant(0);
-    }
+    TField* of = FFields[frOrder];
+    Variant order = of ? OcCellValue(ds, of, FPlainInt[frOrder]) : key;
+    if (order.IsNull()) order = Variant(0);
     n = static_cast<TkxDbOcNode*>(PrepareNode(q, 0));
     if (!n) return;
     fresh = true;
-    n->RecordKey = key;
+    n->RecordKey = std::move(key);
     n->RecordPos = FCursorPos;
     n->OrderValue = std::move(order);
-    n->ParentKey = q ? q->RecordKey : Variant::Null();
+    if (q) n->ParentKey = q->RecordKey;
+    n->LoadedBy = FLoadSerial;
   } else {
     if (n->ParentKey.IsNull()) n->ParentKey = parentKey;
     if (q != n->Parent() && q != n && !(q && q->IsDescendantOf(n))) MoveNodeTo(q, n, OrderIndex(q, n->OrderValue, n));
   }
-  if (TField* tf = FFields[frText]) n->ApplyEditedText(tf->AsString());
-  if (TField* f = FFields[frWidth]) n->SetWidth(Word(std::clamp(OcCellInt(ds, f, 0), 0, 65535)));
-  if (TField* f = FFields[frHeight]) n->SetHeight(Word(std::clamp(OcCellInt(ds, f, 0), 0, 65535)));
-  if (TField* f = FFields[frColor]) n->SetColor(OcCellInt(ds, f, clNone));
-  if (TField* f = FFields[frShape]) n->SetShape(TkxOcNodeShape(std::clamp(OcCellInt(ds, f, 0), 0, int(nsDiamond))));
-  if (TField* f = FFields[frChildAlign])
-    n->SetChildAlign(TkxOcChildAlignment(std::clamp(OcCellInt(ds, f, 1), 0, int(oaRight))));
-  if (TField* f = FFields[frImageAlign])
-    n->SetImageAlign(TkxOcImageAlign(std::clamp(OcCellInt(ds, f, 0), 0, int(iaBR))));
-  if (TField* f = FFields[frImage]) n->SetImageIndex(SmallInt(std::clamp(OcCellInt(ds, f, -1), -32768, 32767)));
+  if (TField* tf = FFields[frText]) LoadNodeText(n, tf);
+  const auto cellInt = [&](TFieldRole Role, int IfNull) {
+    return OcCellInt(ds, FFields[Role], FPlainInt[Role], IfNull);
+  };
+  if (FFields[frWidth]) n->SetWidth(Word(std::clamp(cellInt(frWidth, 0), 0, 65535)));
+  if (FFields[frHeight]) n->SetHeight(Word(std::clamp(cellInt(frHeight, 0), 0, 65535)));
+  if (FFields[frColor]) n->SetColor(cellInt(frColor, clNone));
+  if (FFields[frShape]) n->SetShape(TkxOcNodeShape(std::clamp(cellInt(frShape, 0), 0, int(nsDiamond))));
+  if (FFields[frChildAlign])
+    n->SetChildAlign(TkxOcChildAlignment(std::clamp(cellInt(frChildAlign, 1), 0, int(oaRight))));
+  if (FFields[frImageAlign])
+    n->SetImageAlign(TkxOcImageAlign(std::clamp(cellInt(frImageAlign, 0), 0, int(iaBR))));
+  if (FFields[frImage]) n->SetImageIndex(SmallInt(std::clamp(cellInt(frImage, -1), -32768, 32767)));
   if (fresh) {
-    AttachNode(q, n, OrderIndex(q, n->OrderValue, nullptr));
+    AttachNode(q, n, LoadOrderIndex(q, n->OrderValue));
     IndexAdd(n);
-    if (n->ParentKey.IsNull()) n->ParentKey = parentKey;
+    if (n->ParentKey.IsNull()) n->ParentKey = std::move(parentKey);
   }
   if (OnLoadNode && !FDestroying) OnLoadNode(this, n);
   n->RecordPos = FCursorPos;
   n->Visited = true;
 }
 
+void TkxDbOrgChart::LoadNodeText(TkxDbOcNode* Node, TField* Field) {
+  // A plain text field's value is its cell's text: the node takes it from the
+  // cell without a copy in between, unless a text handler might move the
+  // cursor from under the cell.
+  if (typeid(*Field) == typeid(TStringField) && !OnGetText && !OnSetText) {
+    const pvdb::Cell* c = FDataLink->DataSet()->PeekFieldCell(Field);
+    if (!c) {
+      Node->ApplyEditedText(AnsiString());
+      return;
+    }
+    if (c->kind == pvdb::Cell::Text || c->kind == pvdb::Cell::Blob) {
+      Node->ApplyEditedText(c->s);
+      return;
+    }
+  }
+  Node->ApplyEditedText(Field->AsString());
+}
+
 TkxDbOcNode* TkxDbOrgChart::FindLoadNode(const Variant& Key) {
-  if (Key.IsNull()) return nullptr;
-  for (std::size_t at : FLoadHint)
-    if (at < FKeyIndex.size() && kxOcCompareValues(FKeyIndex[at]->RecordKey, Key) == 0) return FKeyIndex[at];
+  if (Key.IsNull() || FKeyIndex.empty()) return nullptr;
+  // A key above the last one is new (records mostly come in key order); the
+  // last one is often the parent of the record that follows it.
+  const int last = kxOcCompareValues(Key, FKeyIndex.back()->RecordKey);
+  if (last > 0) return nullptr;
+  if (last == 0) return FKeyIndex.back();
+  for (std::size_t at : {FLoadHint[0], FLoadHint[1], FLoadHint[1] + 1})
+    if (at < FKeyIndex.size() && kxOcCompareValues(FKeyIndex[at]->RecordKey, Key) == 0) {
+      FLoadHint[1] = at;
+      return FKeyIndex[at];
+    }
   bool found = false;
   const int at = IndexSearch(Key, found);
   if (!found) return nullptr;

@@ -30,6 +30,7 @@ class TkxDbOcNode : public TkxOcNode {
   Variant OrderValue;
   int RecordPos = 0;
   bool Visited = false;
+  unsigned LoadedBy = 0;  // the number of the chart load that made the node
   void ReadData(TStream* Stream) override;
   void SetText(const AnsiString& Value) override;
 
@@ -119,10 +120,18 @@ class TkxDbOrgChart : public TkxCustomOrgChart {
   void RefreshChart();
   void LoadChart();
   void LoadRecord();
-  // The node of Key, trying the index positions of the last node loaded and
-  // the last parent found before searching: a load meets a parent just
-  // before its children or among its siblings' parent.
+  // The node of Key, trying the last key of the index and the positions of
+  // the last node loaded, the last parent found and the key after it before
+  // searching: a load meets keys mostly in ascending order, and a parent just
+  // before its children, as their siblings' parent or after the parent of
+  // the records before.
   TkxDbOcNode* FindLoadNode(const Variant& Key);
+  // Where a loaded node with Order goes among Parent's children: as
+  // OrderIndex, but after the last child without a walk when only this load
+  // placed the children (so they stand in order) and the last is not above.
+  int LoadOrderIndex(TkxOcNode* Parent, const Variant& Order) const;
+  // The record's text into Node as an edit would put it.
+  void LoadNodeText(TkxDbOcNode* Node, TField* Field);
   void PlaceTopLevelNodes();
   void CursorMoved(int Distance);
   void ChartFieldEdited(TField* Field);
@@ -145,12 +154,16 @@ class TkxDbOrgChart : public TkxCustomOrgChart {
   std::unique_ptr<TkxOcDataLink> FDataLink;
   AnsiString FFieldNames[frCount];
   TField* FFields[frCount] = {};
+  bool FPlainInt[frCount] = {};  // the field is one of the integer field classes
   std::vector<TkxDbOcNode*> FKeyIndex;
   TDataSetReadMark FLoaded;  // what the last LoadChart read
   Variant FMaxKey = Variant::Null();
   int FCursorPos = 0;
   int FLastPos = -1;
   std::size_t FLoadHint[2] = {};  // index positions FindLoadNode tries first
+  unsigned FLoadSerial = 0;       // counts the loads, for TkxDbOcNode::LoadedBy
+  bool FLoadInOrder = false;      // the running load may append in order (LoadOrderIndex)
+  bool FRootInLoadOrder = false;  // the top level was empty when the load began
   bool FWriteThrough = true;
   bool FKeyOrder = false;
 };

@@ -474,7 +474,11 @@ TkxOcNode* TkxCustomOrgChart::NewNode() { return new TkxOcNode(this); }
 
 void TkxCustomOrgChart::LinkNode(TkxOcNode* Parent, TkxOcNode* Node, int Index) {
   Node->FParent = Parent;
-  if (!Parent->FChildren) Parent->FChildren = std::make_unique<std::vector<TkxOcNode*>>();
+  if (!Parent->FChildren) {
+    // room for a few children at once: lists are mostly filled one by one
+    Parent->FChildren = std::make_unique<std::vector<TkxOcNode*>>();
+    Parent->FChildren->reserve(4);
+  }
   auto& list = *Parent->FChildren;
   if (Index < 0 || Index > int(list.size())) Index = int(list.size());
   list.insert(list.begin() + Index, Node);

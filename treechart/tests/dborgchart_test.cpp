@@ -144,6 +144,86 @@ TEST_F(DbOrgChartTest, RecordsLoadAsNodesInOrderUnderTheirParents) {
   EXPECT_EQ(Layout(), "A(D(F),C,E)");
 }
 
+// Records another program adds join the nodes already there when the chart
+// reloads: each goes before the first sibling whose order is above its own,
+// whether or not the siblings stand in order after being moved.
+TEST_F(DbOrgChartTest, RecordsAddedLaterJoinTheirSiblingsByOrder) {
+  struct Case {
+    const char* Name;
+    bool OrderField;
+    std::vector<std::string> Rows;
+    const char* Moved;   // moved first among its siblings before the record is added ("" for none)
+    const char* Added;   // "tid,tparent,tname,tsortid"
+    const char* Before;  // the layout before the record is added
+    const char* After;
+  };
+  const Case cases[] = {
+      {"in order, added in the middle", true, {"1,0,A,0", "2,1,A1,0", "3,1,A2,2"}, "", "4,1,A1b,1", "A(A1,A2)",
+       "A(A1,A1b,A2)"},
+      {"in order, added after an equal order", true, {"1,0,A,0", "2,1,A1,0", "3,1,A2,1"}, "", "4,1,A2b,1",
+       "A(A1,A2)", "A(A1,A2,A2b)"},
+      {"children moved out of key order", false, {"1,0,A,0", "2,1,A1,0", "4,1,A3,0"}, "A3", "3,1,A2,0", "A(A3,A1)",
+       "A(A2,A3,A1)"},
+      {"top level moved out of key order", false, {"1,0,A,0", "3,0,C,0"}, "C", "2,0,B,0", "C,A", "B,C,A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(Dir.File("oc.l"));
+    Open(c.Rows, c.OrderField);
+    if (*c.Moved) {
+      TkxDbOcNode* m = Find(c.Moved);
+      ASSERT_NE(m, nullptr);
+      m->MoveTo(m->Parent() ? m->Parent()->FirstChild() : Chart->FirstNode(), naInsert);
+      Save();
+    }
+    ASSERT_EQ(Layout(), c.Before);
+    std::string v[4];
+    std::size_t a = 0;
+    const std::string added = c.Added;
+    for (std::string& f : v) {
+      const std::size_t b = added.find(',', a);
+      f = added.substr(a, b - a);
+      a = b + 1;
+    }
+    Conn->Database().Exec("INSERT INTO t (tid, tparent, tname, tsortid) VALUES (" + v[0] + "," + v[1] + ",'" + v[2] +
+                          "'," + v[3] + ")");
+    Table->Refresh();
+    EXPECT_EQ(Layout(), c.After);
+    for (TComponent* o : std::initializer_list<TComponent*>{Chart, Source, Table, Conn}) o->Free();
+    Chart = nullptr;
+  }
+}
+
+// A stored name longer than the name field (50 bytes) loads cut to the
+// field's size, never inside a double-byte character.
+TEST_F(DbOrgChartTest, NamesLongerThanTheFieldLoadCut) {
+  const std::string a48(48, 'a'), a49(49, 'a'), a50(50, 'a');
+  const struct {
+    std::string Stored, Shown;  // UTF-8
+  } cases[] = {
+      {"", ""},
+      {a50, a50},
+      {a50 + "b", a50},
+      {a48 + "中", a48 + "中"},
+      {a49 + "中", a49},
+      {a48 + "中文", a48 + "中"},
+  };
+  std::string sql = kOcTableSql;
+  int id = 1;
+  for (const auto& c : cases)
+    sql += "INSERT INTO t (tid, tparent, tname, tsortid) VALUES (" + std::to_string(id++) + ",0,'" + c.Stored + "'," +
+           std::to_string(id) + ");";
+  OpenSql(sql);
+  ASSERT_EQ(Chart->Count(), int(std::size(cases)));
+  TkxOcNode* n = Chart->FirstNode();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(AnsiToUtf8(n->Text()), c.Shown);
+    n = n->NextSibling();
+  }
+}
+
 // A tree and the chart on one table: each walks the records with the
 // controls off, and the data set change that ends a walk reloads the other
 // only when the records changed meanwhile.
