@@ -26,9 +26,6 @@ struct Registry {
   // callers may be walking) stay.
   int Filling = 0;
   std::unordered_map<TClass, std::vector<const TPropInfo*>> Merged;
-  // Each merged list by upper-cased name (the first entry of a name), built
-  // when first asked for and dropped with the merged lists.
-  std::unordered_map<TClass, std::unordered_map<AnsiString, const TPropInfo*>> ByName;
   // Entries replaced by a later registration stay alive: lists handed out may point at them.
   std::vector<std::unique_ptr<TPropInfo>> Retired;
 };
@@ -63,11 +60,6 @@ ClassEntry* HandlerEntry(TClass cls) {
   FillPending(cls, reg.PendingHandlers);
   auto it = reg.Entries.find(cls);
   return it == reg.Entries.end() ? nullptr : &it->second;
-}
-
-void ClearMerged() {
-  Reg().Merged.clear();
-  Reg().ByName.clear();
 }
 
 const std::vector<const TPropInfo*>& MergedList(TClass cls) {
@@ -231,13 +223,13 @@ void RegisterPropTable(TClass Cls, std::vector<std::unique_ptr<TPropInfo>> Props
       }
     if (!replaced) own.push_back(std::move(p));
   }
-  if (!reg.Filling) ClearMerged();
+  if (!reg.Filling) reg.Merged.clear();
 }
 
 void RegisterPropTableLater(TClass Cls, void (*Fill)()) {
   auto& reg = Reg();
   reg.Pending[Cls].push_back(Fill);
-  ClearMerged();
+  reg.Merged.clear();
 }
 
 std::vector<const TPropInfo*> GetPropList(TClass Cls) {
@@ -247,17 +239,9 @@ std::vector<const TPropInfo*> GetPropList(TClass Cls) {
 
 const TPropInfo* GetPropInfo(TClass Cls, const AnsiString& Name) {
   if (!Cls) return nullptr;
-  const std::vector<const TPropInfo*>& list = MergedList(Cls);
-  auto& byName = Reg().ByName;
-  auto it = byName.find(Cls);
-  if (it == byName.end()) {
-    std::unordered_map<AnsiString, const TPropInfo*> index;
-    index.reserve(list.size());
-    for (const TPropInfo* p : list) index.emplace(UpperCase(p->Name), p);
-    it = byName.emplace(Cls, std::move(index)).first;
-  }
-  auto found = it->second.find(UpperCase(Name));
-  return found == it->second.end() ? nullptr : found->second;
+  for (const TPropInfo* p : MergedList(Cls))
+    if (SameText(p->Name, Name)) return p;
+  return nullptr;
 }
 
 const TPropInfo* GetPropInfo(const TObject* Obj, const AnsiString& Name) {
@@ -625,7 +609,7 @@ AnsiString MethodName(const TMethod& Method) {
 
 void ClearTypeInfo() {
   auto& reg = Reg();
-  ClearMerged();
+  reg.Merged.clear();
   reg.Entries.clear();
   reg.Pending.clear();
   reg.PendingHandlers.clear();
