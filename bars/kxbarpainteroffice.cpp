@@ -281,7 +281,12 @@ void TkxBarItemControlOffice11Painter::FillDockBackground(TkxDockControl* DockCo
     TColor c1 = Office11DockColor1, c2 = Office11DockColor2;
     if (DockControl->DockingStyle() == dsRight) c2 = c1;
     else if (DockControl->DockingStyle() == dsBottom) c1 = c2;
-    FillGradientRect(cache->Canvas()->Handle(), TRect{0, 0, whole.Width(), whole.Height()}, c1, c2, true);
+    // The gradient runs across: every row is the same. The first row is
+    // filled and copied down, doubling the rows copied at each step.
+    HDC cdc = cache->Canvas()->Handle();
+    const int w = whole.Width(), h = whole.Height();
+    FillGradientRect(cdc, TRect{0, 0, w, 1}, c1, c2, true);
+    for (int done = 1; done < h; done *= 2) BitBlt(cdc, 0, done, w, std::min(done, h - done), cdc, 0, 0, SRCCOPY);
   }
   BitBlt(DC, R.left, R.top, R.Width(), R.Height(), cache->Canvas()->Handle(), SourceR.left, SourceR.top, SRCCOPY);
 }

@@ -361,9 +361,12 @@ bool IsWhiteFaceScheme() { return Rgb(clBtnFace) == 0xFFFFFF; }
 bool IsBlackFaceNonWhiteTextScheme() { return IsBlackFaceScheme() && Rgb(clBtnText) != 0xFFFFFF; }
 
 void FillRectWithColor(HDC DC, const RECT& R, TColor Color) {
-  HBRUSH B = CreateSolidBrush(Rgb(Color));
-  FillRect(DC, &R, B);
-  DeleteObject(B);
+  // The DC's own brush takes the colour for this fill: gradients fill up to
+  // 256 bands, and no brush is made and freed for each.
+  const COLORREF Old = SetDCBrushColor(DC, Rgb(Color));
+  if (Old == CLR_INVALID) return;
+  FillRect(DC, &R, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  SetDCBrushColor(DC, Old);
 }
 
 void FrameRectWithColor(HDC DC, const RECT& R, TColor Color) {

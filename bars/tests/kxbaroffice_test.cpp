@@ -115,3 +115,45 @@ TEST_F(BarsOfficeTest, GripComboAndFloatingFrameMetrics) {
   p->GetSingleBorderMargins(F->BarManager1->Bars()->Items(0), dsLeft, margins);
   EXPECT_EQ(margins, (TRect{2, 0, 2, 0}));
 }
+
+// The dock behind the bars shows the dock gradient across its whole width on
+// every row (one colour on the bottom dock), after the window was shown and
+// after the dock was built again at another size.
+TEST_F(BarsOfficeTest, DockBackgroundShowsTheDockColoursOnEveryRow) {
+  struct Case {
+    TkxBarDockingStyle Style;
+    int FormWidth;
+  } cases[] = {{dsTop, 520}, {dsTop, 641}, {dsBottom, 520}, {dsBottom, 577}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Style) * 1000 + c.FormWidth);
+    ToolsBar->SetDockingStyle(c.Style);
+    F->SetWidth(c.FormWidth);
+    Pump();
+    TkxBarControl* bar = ControlOf(F, 1);
+    TkxDockControl* dock = bar->DockControl();
+    ASSERT_NE(dock, nullptr);
+    const TRect client = dock->ClientRect();
+    ASSERT_GT(client.Width(), 0);
+    ASSERT_GT(client.Height(), 1);
+    TPoint origin = dock->ClientToScreen(TPoint{0, 0});
+    TRect barRect = bar->GetWindowRect();
+    TRawImage img = Screen(TRect{origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height()});
+    TColor c1 = Office11DockColor1, c2 = Office11DockColor2;
+    if (c.Style == dsBottom) c1 = c2;
+    // what the gradient helper paints over the whole client in one go
+    TBitmap expected;
+    expected.SetSize(client.Width(), client.Height());
+    HDC ref = expected.Canvas()->Handle();
+    FillGradientRect(ref, TRect{0, 0, client.Width(), client.Height()}, c1, c2, true);
+    int checked = 0;
+    for (int y = 0; y < client.Height(); ++y)
+      for (int x = 0; x < client.Width(); ++x) {
+        TPoint s{origin.x + x, origin.y + y};
+        if (s.x >= barRect.left - 2 && s.x < barRect.right + 2 && s.y >= barRect.top - 2 && s.y < barRect.bottom + 2)
+          continue;  // the bar and its border
+        ASSERT_EQ(OfficePixelOf(img, x, y), GetPixel(ref, x, y)) << x << "," << y;
+        ++checked;
+      }
+    EXPECT_GT(checked, client.Width());
+  }
+}

@@ -249,6 +249,43 @@ TEST_F(Office11Fixture, LinearGradientBands) {
   EXPECT_EQ(Px(5, 12), RGB(255, 255, 255));
 }
 
+// A colour fill paints exactly its rectangle in its colour and leaves the DC
+// as it found it: its own brush colour, selected brush and clipping.
+TEST_F(Office11Fixture, ColourFillsLeaveTheDCAsTheyFoundIt) {
+  SetDCBrushColor(DC(), RGB(1, 2, 3));
+  HRGN clip = CreateRectRgn(0, 20, 300, 31);
+  SelectClipRgn(DC(), clip);
+  DeleteObject(clip);
+  struct Case {
+    TColor Color;
+    COLORREF Pixel;
+  } cases[] = {
+      {clRed, RGB(255, 0, 0)},
+      {clBtnFace, ColorToRGB(clBtnFace) & 0xFFFFFF},
+      {TColor(RGB(10, 20, 30)), RGB(10, 20, 30)},
+      {clBlack, RGB(0, 0, 0)},
+  };
+  int x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(x);
+    FillRectWithColor(DC(), RECT{x, 18, x + 2, 22}, c.Color);
+    EXPECT_EQ(Px(x, 20), c.Pixel);
+    EXPECT_EQ(Px(x + 1, 21), c.Pixel);
+    EXPECT_EQ(Px(x + 2, 20), RGB(255, 255, 255));  // right of the rectangle
+    EXPECT_EQ(Px(x, 22), RGB(255, 255, 255));      // below it
+    EXPECT_EQ(Px(x, 19), RGB(255, 255, 255));      // clipped away
+    x += 4;
+  }
+  // the DC's own brush still paints in the colour it was given
+  const RECT own{100, 24, 102, 26};
+  FillRect(DC(), &own, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  EXPECT_EQ(Px(100, 24), RGB(1, 2, 3));
+  // and the canvas's brush is still the one selected
+  PatBlt(DC(), 110, 24, 2, 2, PATCOPY);
+  EXPECT_EQ(Px(110, 24), RGB(255, 255, 255));
+  SelectClipRgn(DC(), nullptr);
+}
+
 TEST_F(Office11Fixture, TubeGradientMatchesTheWorkedRows) {
   const int Saved = Office11TubePercent;
   Office11TubePercent = 41;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/rtl/resources.h"
@@ -609,6 +611,8 @@ TReader::TReader(const AnsiString& Text) : FText(Text) {}
 
 TReader::TReader(TStream* Stream) : FText(StreamText(Stream)) {}
 
+TReader::TReader(std::shared_ptr<const TDescObject> Tree) : FTree(std::move(Tree)) {}
+
 TReader::~TReader() = default;
 
 void TReader::Error(const AnsiString& Message) const { throw EValueError(Message, FLine); }
@@ -1059,7 +1063,7 @@ void TReader::Cleanup() {
 }
 
 TComponent* TReader::ReadRootComponent(TComponent* Root) {
-  FTree = ParseDescription(FText);
+  if (!FTree) FTree = ParseDescription(FText);
   bool createdRoot = false;
   if (!Root) {
     TClass cls = GetClass(FTree->ClassName);
@@ -1446,11 +1450,41 @@ void WriteComponentToStream(TStream* Stream, TComponent* Root) {
   if (!text.empty()) Stream->WriteBuffer(text.data(), static_cast<LongInt>(text.size()));
 }
 
+namespace {
+
+// The parsed form of each stored description read so far, with the text it
+// was parsed from: every window of a class is built from the same text, so it
+// is parsed once. The text is compared on each use, so a description stored
+// anew under the same name is parsed again.
+struct ParsedResource {
+  AnsiString Text;
+  std::shared_ptr<const TDescObject> Tree;
+};
+
+std::shared_ptr<const TDescObject> ParsedResourceTree(const AnsiString& ResName, const TResourceData& Res) {
+  static std::mutex guard;
+  static std::unordered_map<AnsiString, ParsedResource> parsed;
+  const std::string_view text(reinterpret_cast<const char*>(Res.Data), Res.Size);
+  {
+    std::lock_guard<std::mutex> lock(guard);
+    auto it = parsed.find(ResName);
+    if (it != parsed.end() && std::string_view(it->second.Text) == text) return it->second.Tree;
+  }
+  ParsedResource entry{AnsiString(text), nullptr};
+  entry.Tree = ParseDescription(entry.Text);
+  std::shared_ptr<const TDescObject> tree = entry.Tree;
+  std::lock_guard<std::mutex> lock(guard);
+  parsed[ResName] = std::move(entry);
+  return tree;
+}
+
+}  // namespace
+
 bool ReadComponentRes(const AnsiString& ResName, TComponent* Instance) {
   TResourceData res = FindResourceData(RT_RCDATA, ResName);
   if (!res) return false;
-  AnsiString text(reinterpret_cast<const char*>(res.Data), res.Size);
-  ReadComponentFromText(text, Instance);
+  TReader reader(ParsedResourceTree(ResName, res));
+  reader.ReadRootComponent(Instance);
   return true;
 }
 

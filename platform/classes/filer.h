@@ -119,6 +119,8 @@ class TReader : public TFiler {
   explicit TReader(const AnsiString& Text);
   // Reads the rest of Stream as the text.
   explicit TReader(TStream* Stream);
+  // Reads a description parsed before (shared, never changed by the reader).
+  explicit TReader(std::shared_ptr<const TDescObject> Tree);
   ~TReader() override;
 
   // Reads the description into Root, or creates the root from its class name
@@ -181,7 +183,7 @@ class TReader : public TFiler {
   void Cleanup();
 
   AnsiString FText;
-  std::unique_ptr<TDescObject> FTree;
+  std::shared_ptr<const TDescObject> FTree;
   const TDescObject* FNode = nullptr;  // the block whose data ReadData reads
   TComponent* FOwner = nullptr;
   TComponent* FParent = nullptr;

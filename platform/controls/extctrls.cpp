@@ -672,18 +672,26 @@ void TCustomColorBox::CreateWndDone() {
 void TCustomColorBox::PopulateList() {
   if (!HandleAllocated()) return;
   TColor keep = FSelectedColor;
-  FItems->Clear();
-  bool pretty = FStyle.Contains(cbPrettyNames);
-  auto add = [&](const AnsiString& name, TColor c) { FItems->AddObject(name, ColorData(c)); };
-  if (FStyle.Contains(cbCustomColor)) add(kCustomName, FCustomColor);
-  if (FStyle.Contains(cbIncludeNone)) add(pretty ? "None" : "clNone", clNone);
-  if (FStyle.Contains(cbIncludeDefault)) add(pretty ? "Default" : "clDefault", clDefault);
-  if (FStyle.Contains(cbStandardColors))
-    for (const NamedColor& n : kStandardColors) add(pretty ? n.Pretty : n.Name, n.Color);
-  if (FStyle.Contains(cbExtendedColors))
-    for (const NamedColor& n : kExtendedColors) add(pretty ? n.Pretty : n.Name, n.Color);
-  if (FStyle.Contains(cbSystemColors))
-    for (const NamedColor& n : kSystemColors) add(pretty ? n.Pretty : n.Name, n.Color);
+  {
+    // The list is filled with its redraw off: it repaints once, when filled.
+    struct UpdateScope {
+      TStrings* Items;
+      explicit UpdateScope(TStrings* S) : Items(S) { Items->BeginUpdate(); }
+      ~UpdateScope() { Items->EndUpdate(); }
+    } scope(FItems.get());
+    FItems->Clear();
+    bool pretty = FStyle.Contains(cbPrettyNames);
+    auto add = [&](const AnsiString& name, TColor c) { FItems->AddObject(name, ColorData(c)); };
+    if (FStyle.Contains(cbCustomColor)) add(kCustomName, FCustomColor);
+    if (FStyle.Contains(cbIncludeNone)) add(pretty ? "None" : "clNone", clNone);
+    if (FStyle.Contains(cbIncludeDefault)) add(pretty ? "Default" : "clDefault", clDefault);
+    if (FStyle.Contains(cbStandardColors))
+      for (const NamedColor& n : kStandardColors) add(pretty ? n.Pretty : n.Name, n.Color);
+    if (FStyle.Contains(cbExtendedColors))
+      for (const NamedColor& n : kExtendedColors) add(pretty ? n.Pretty : n.Name, n.Color);
+    if (FStyle.Contains(cbSystemColors))
+      for (const NamedColor& n : kSystemColors) add(pretty ? n.Pretty : n.Name, n.Color);
+  }
   SetSelected(keep);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/classes/resources_init.h"
 #include "platform/classes/tests/fixtures.h"
 #include "platform/rtl/resources.h"
@@ -53,6 +55,43 @@ TEST_F(ResourcesTest, FormReadsItsDescriptionsAncestorFirst) {
   TTestModule module(nullptr);
   EXPECT_FALSE(InitInheritedComponent(&module, TTestRoot::StaticClass()));
   EXPECT_FALSE(ReadComponentRes("NoSuchForm", &module));
+}
+
+// Each description is read in the form stored under its name at the time of
+// the read: reading it again gives the same components, a description stored
+// anew under the same name is read anew, and a malformed one fails every time
+// without leaving a component behind.
+TEST_F(ResourcesTest, StoredDescriptionIsReadAsStoredAtEachRead) {
+  static const char kFirst[] =
+      "object Store: TTestModule\n  object Item: TTestControl\n    Caption = 'one'\n    Left = 3\n  end\nend\n";
+  static const char kSecond[] =
+      "object Store: TTestModule\n  object Item: TTestControl\n    Caption = 'two'\n  end\nend\n";
+  static const char kBroken[] = "object Store: TTestModule\n  object Item: TTestControl\n    Caption = \n";
+  struct Case {
+    const char* text;
+    const char* caption;  // nullptr: the read fails
+    int left;
+  } cases[] = {
+      {kFirst, "one", 3}, {kFirst, "one", 3}, {kSecond, "two", 0}, {kSecond, "two", 0},
+      {kBroken, nullptr, 0}, {kBroken, nullptr, 0}, {kFirst, "one", 3},
+  };
+  int step = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(step++);
+    RegisterResource(RT_RCDATA, "CachedStore", c.text, std::strlen(c.text));
+    TTestModule module(nullptr);
+    if (!c.caption) {
+      EXPECT_THROW(ReadComponentRes("CachedStore", &module), EReadError);
+      EXPECT_EQ(module.ComponentCount(), 0);
+      continue;
+    }
+    ASSERT_TRUE(ReadComponentRes("CachedStore", &module));
+    ASSERT_EQ(module.ComponentCount(), 1);
+    auto* item = dynamic_cast<TTestControl*>(module.FindComponent("Item"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Caption, c.caption);
+    EXPECT_EQ(item->Left, c.left);
+  }
 }
 
 TEST_F(ResourcesTest, MalformedStringTablesNameFileAndLine) {
