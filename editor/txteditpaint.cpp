@@ -588,12 +588,15 @@ void TCustomTxtEdit::PaintRows(PaintState& S) {
     const int lastRowOfLine = FWordWrapPlugin ? (line < LineCount() ? FirstRowOfLine(line + 1) - 1 : totalRows) : line;
     for (int row = std::max(firstRowOfLine, S.FirstRow); row <= std::min(lastRowOfLine, S.LastRow); ++row) {
       // a. the row's columns in the line
+      // The row's text is cut one column past the last one shown, so that a
+      // double-byte character standing in the last column keeps its second
+      // byte; what lies beyond is clipped.
       if (FWordWrapPlugin) {
         S.RowFirstColumn = FWordWrapPlugin->MapDisplayToBuffer(TBufferCoord{hl ? S.FirstColumn : 1, row}).Char;
-        S.RowLastColumn = FWordWrapPlugin->MapDisplayToBuffer(TBufferCoord{S.LastColumn, row}).Char;
+        S.RowLastColumn = FWordWrapPlugin->MapDisplayToBuffer(TBufferCoord{S.LastColumn + 1, row}).Char;
       } else {
         S.RowFirstColumn = S.FirstColumn;
-        S.RowLastColumn = S.LastColumn;
+        S.RowLastColumn = S.LastColumn + 1;
       }
       // b. the selected span of the row
       S.SpanStart = S.SpanEnd = 0;
@@ -669,7 +672,8 @@ void TCustomTxtEdit::PaintRows(PaintState& S) {
           FHighlighter->NextToken();
         }
         if (!broke && covered < S.RowLastColumn) {
-          const int from = std::max(covered, S.RowFirstColumn - 1);
+          int from = std::max(covered, S.RowFirstColumn - 1);
+          if (from > covered && IsTrailAt(S.LineText, from + 1)) --from;  // from the character's first byte
           const int n = std::min(textLen, S.RowLastColumn) - from - 1;
           if (n > 0) accumulate(S.LineText.substr(std::size_t(from), std::size_t(n)), from + S.FirstColumn - S.RowFirstColumn, nullptr);
           if (FShowingSpecialChars && textLen < S.RowLastColumn && lastRow) {

@@ -258,3 +258,34 @@ TEST_F(PaintTest, ScrollingUnderThePaintLockShowsTheFinalPicture) {
 }
 
 }  // namespace
+
+// A part of the window uncovered again (a panel or a pop-up moved away) whose
+// edges fall inside Chinese characters repaints exactly as the whole window
+// does: the characters at both edges are drawn whole, never cut to one byte.
+// With and without word wrap and colouring rules.
+TEST_F(PaintTest, APartRepaintedFromInsideAChineseCharacterShowsItWhole) {
+  TTxtRules rules(nullptr);
+  rules.LoadFromText(ReadRulesFile());
+  struct Case {
+    bool Wrap, Rules;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Wrap ? "wrap" : "no wrap") + (c.Rules ? ", rules" : ""));
+    Ed->SetBounds(0, 0, 300, 120);
+    Ed->SetWordWrap(c.Wrap);
+    Ed->SetHighlighter(c.Rules ? &rules : nullptr);
+    SetText("夜色渐深夜色渐深夜色渐深夜色渐深夜色渐深夜色渐深夜色渐深夜色渐深夜色渐深夜色渐深|张三：“我们明天去长安。”");
+    const std::vector<std::uint32_t> whole = Picture(Ed).Pixels;
+    // edges in pixels from the text's start: a left edge in a character's
+    // second column, a right edge in or just after a character's first
+    const int cw = Ed->CharWidth();
+    const std::pair<int, int> edges[] = {{3 * cw + 1, 8 * cw + 1}, {5 * cw + 1, 9 * cw}, {9 * cw + 1, 15 * cw}};
+    for (const auto& [from, to] : edges) {
+      SCOPED_TRACE(from);
+      RECT part{Ed->TextStartX() + from, 0, Ed->TextStartX() + to, Ed->ClientHeight()};
+      InvalidateRect(Ed->Handle(), &part, TRUE);
+      EXPECT_TRUE(Picture(Ed).Pixels == whole);
+    }
+  }
+  Ed->SetHighlighter(nullptr);
+}
