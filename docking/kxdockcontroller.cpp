@@ -515,29 +515,23 @@ bool TkxDockingController::IsDockControlFocusedEx(TkxCustomDockControl* AControl
 
 LRESULT TkxDockingController::HookProc(int Code, WPARAM WParam, LPARAM LParam) {
   const LRESULT R = CallNextHookEx(gController ? gController->FHook : nullptr, Code, WParam, LParam);
-  if (!gController || Code < 0 || !LParam) return R;
-  // Only these concern docking: every other message passes at once.
-  switch (reinterpret_cast<const CWPSTRUCT*>(LParam)->message) {
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_ACTIVATEAPP:
-    case WM_WINDOWPOSCHANGING: gController->HookMessage(*reinterpret_cast<const CWPSTRUCT*>(LParam)); break;
-    default: break;
-  }
+  if (gController && Code >= 0 && LParam) gController->HookMessage(*reinterpret_cast<const CWPSTRUCT*>(LParam));
   return R;
 }
 
 void TkxDockingController::HookMessage(const CWPSTRUCT& Msg) {
-  const bool AppActive = Application && Application->Active();
+  // Every message the program sends passes here: only the four below are
+  // looked at, and nothing is asked of the others.
+  const auto appActive = [] { return Application && Application->Active(); };
   switch (Msg.message) {
     case WM_SETFOCUS:
-      if (FActivationDepth == 0 && AppActive) {
+      if (FActivationDepth == 0 && appActive()) {
         TkxCustomDockControl* C = GetDockControlForWindow(Msg.hwnd);
         if (C && C->HandleAllocated() && C != FActivatingDockControl) SetActiveDockControl(C);
       }
       break;
     case WM_KILLFOCUS:
-      if (FActivationDepth == 0 && AppActive) {
+      if (FActivationDepth == 0 && appActive()) {
         TkxCustomDockControl* C = GetDockControlForWindow(Msg.hwnd);
         if (C && C == FActiveDockControl && C != FActivatingDockControl &&
             GetDockControlForWindow(reinterpret_cast<HWND>(Msg.wParam)) != C)

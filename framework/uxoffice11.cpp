@@ -364,7 +364,12 @@ void FillRectWithColor(HDC DC, const RECT& R, TColor Color) {
   // The DC's own brush takes the colour for this fill: gradients fill up to
   // 256 bands, and no brush is made and freed for each.
   const COLORREF Old = SetDCBrushColor(DC, Rgb(Color));
-  if (Old == CLR_INVALID) return;
+  if (Old == CLR_INVALID) {  // a DC without its own brush: a brush for the fill
+    HBRUSH B = CreateSolidBrush(Rgb(Color));
+    FillRect(DC, &R, B);
+    DeleteObject(B);
+    return;
+  }
   FillRect(DC, &R, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
   SetDCBrushColor(DC, Old);
 }

@@ -674,11 +674,7 @@ void TCustomColorBox::PopulateList() {
   TColor keep = FSelectedColor;
   {
     // The list is filled with its redraw off: it repaints once, when filled.
-    struct UpdateScope {
-      TStrings* Items;
-      explicit UpdateScope(TStrings* S) : Items(S) { Items->BeginUpdate(); }
-      ~UpdateScope() { Items->EndUpdate(); }
-    } scope(FItems.get());
+    TStringsUpdateScope scope(FItems.get());
     FItems->Clear();
     bool pretty = FStyle.Contains(cbPrettyNames);
     auto add = [&](const AnsiString& name, TColor c) { FItems->AddObject(name, ColorData(c)); };

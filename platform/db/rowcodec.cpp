@@ -51,6 +51,10 @@ size_t IntegerSize(Int64 v) {
   return 9;
 }
 
+// The kind the packing functions name an integer: kInt32 for every width up
+// to 32 bits.
+PackTag IntegerKind(Int64 v) { return IntegerSize(v) == 9 ? kInt64 : kInt32; }
+
 char* PutInteger(char* p, Int64 v) {
   switch (IntegerSize(v)) {
     case 2: {
@@ -98,7 +102,7 @@ PackTag PutValue(char* p, const pvsql::Stmt::Value& v, RowArena* arena) {
   switch (v.Type) {
     case pvsql::ColType::Integer:
       PutInteger(p, v.Int);
-      return v.Int >= INT32_MIN && v.Int <= INT32_MAX ? kInt32 : kInt64;
+      return IntegerKind(v.Int);
     case pvsql::ColType::Float:
       *p = static_cast<char>(kFloat);
       std::memcpy(p + 1, &v.Float, 8);
@@ -136,7 +140,7 @@ PackTag PutValue(char* p, const pvsql::Stmt::Value& v, RowArena* arena) {
 PackTag PackInteger(std::string& out, Int64 v) {
   char cell[9];
   out.append(cell, PutInteger(cell, v) - cell);
-  return IntegerSize(v) == 9 ? kInt64 : kInt32;
+  return IntegerKind(v);
 }
 
 PackTag PackColumn(std::string& out, const pvsql::Stmt& st, int col, RowArena* arena) {
@@ -161,7 +165,7 @@ PackTag RowPacker::Column(const pvsql::Stmt& st, int col) {
 
 PackTag RowPacker::Integer(Int64 v) {
   PutInteger(Room(IntegerSize(v)), v);
-  return IntegerSize(v) == 9 ? kInt64 : kInt32;
+  return IntegerKind(v);
 }
 
 static void DecodeAt(const char* p, Cell& out) {

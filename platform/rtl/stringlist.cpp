@@ -12,18 +12,6 @@
 
 namespace {
 
-// Ends an update in every case.
-class TUpdateScope {
- public:
-  explicit TUpdateScope(TStrings* S) : FStrings(S) { FStrings->BeginUpdate(); }
-  ~TUpdateScope() { FStrings->EndUpdate(); }
-  TUpdateScope(const TUpdateScope&) = delete;
-  TUpdateScope& operator=(const TUpdateScope&) = delete;
-
- private:
-  TStrings* FStrings;
-};
-
 // A complete double-byte character starts at I.
 inline bool IsLead(const AnsiString& S, std::size_t I) {
   if (I + 1 >= S.size() || !IsDBCSLeadByte(static_cast<Byte>(S[I]))) return false;
@@ -51,14 +39,14 @@ TObject* TStrings::GetObject(int) const { return nullptr; }
 void TStrings::PutObject(int, TObject*) {}
 
 void TStrings::Put(int Index, const AnsiString& S) {
-  TUpdateScope update(this);
+  TStringsUpdateScope update(this);
   TObject* obj = GetObject(Index);
   Delete(Index);
   InsertObject(Index, S, obj);
 }
 
 void TStrings::InsertObject(int Index, const AnsiString& S, TObject* AObject) {
-  TUpdateScope update(this);
+  TStringsUpdateScope update(this);
   Insert(Index, S);
   PutObject(Index, AObject);
 }
@@ -70,7 +58,7 @@ int TStrings::Add(const AnsiString& S) {
 }
 
 int TStrings::AddObject(const AnsiString& S, TObject* AObject) {
-  TUpdateScope update(this);
+  TStringsUpdateScope update(this);
   int index = Add(S);
   PutObject(index, AObject);
   return index;
@@ -78,7 +66,7 @@ int TStrings::AddObject(const AnsiString& S, TObject* AObject) {
 
 void TStrings::AddStrings(TStrings* Strings) {
   if (!Strings) return;
-  TUpdateScope update(this);
+  TStringsUpdateScope update(this);
   int n = Strings->GetCount();  // fixed first: Strings may be this list
   for (int i = 0; i < n; ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
 }
@@ -86,7 +74,7 @@ void TStrings::AddStrings(TStrings* Strings) {
 void TStrings::Assign(TPersistent* Source) {
   if (auto* src = dynamic_cast<TStrings*>(Source)) {
     if (src == this) return;
-    TUpdateScope update(this);
+    TStringsUpdateScope update(this);
     Clear();
     Delimiter = src->Delimiter;
     QuoteChar = src->QuoteChar;
@@ -98,7 +86,7 @@ void TStrings::Assign(TPersistent* Source) {
 }
 
 void TStrings::Exchange(int Index1, int Index2) {
-  TUpdateScope update(this);
+  TStringsUpdateScope update(this);
   AnsiString s1 = Get(Index1);
   TObject* o1 = GetObject(Index1);
   Put(Index1, Get(Index2));
@@ -109,7 +97,7 @@ void TStrings::Exchange(int Index1, int Index2) {
 
 void TStrings::Move(int CurIndex, int NewIndex) {
   if (CurIndex == NewIndex) return;
-  TUpdateScope update(this);
+  TStringsUpdateScope update(this);
   AnsiString s = Get(CurIndex);
   TObject* obj = GetObject(CurIndex);
   if (NewIndex < 0 || NewIndex >= GetCount()) IndexError(NewIndex);
@@ -198,7 +186,7 @@ AnsiString TStrings::GetText() const {
 }
 
 void TStrings::SetText(const AnsiString& Text) {
-  TUpdateScope update(this);
+  TStringsUpdateScope update(this);
   Clear();
   std::size_t i = 0, n = Text.size();
   while (i < n) {
@@ -249,7 +237,7 @@ AnsiString JoinDelimited(const TStrings& List, char Delimiter, char QuoteChar) {
 }
 
 void SplitDelimited(TStrings& List, const AnsiString& Value, char Delimiter, char QuoteChar) {
-  TUpdateScope update(&List);
+  TStringsUpdateScope update(&List);
   List.Clear();
   const std::size_t n = Value.size();
   auto isBlank = [&](std::size_t k) { return k < n && static_cast<Byte>(Value[k]) <= ' '; };

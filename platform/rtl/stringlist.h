@@ -101,6 +101,18 @@ class TStrings : public TPersistent {
   int FUpdateCount = 0;
 };
 
+// Keeps a list in an update (BeginUpdate) for a scope, ending it in every case.
+class TStringsUpdateScope {
+ public:
+  explicit TStringsUpdateScope(TStrings* S) : FStrings(S) { FStrings->BeginUpdate(); }
+  ~TStringsUpdateScope() { FStrings->EndUpdate(); }
+  TStringsUpdateScope(const TStringsUpdateScope&) = delete;
+  TStringsUpdateScope& operator=(const TStringsUpdateScope&) = delete;
+
+ private:
+  TStrings* FStrings;
+};
+
 class TStringList : public TStrings {
   PV_CLASS(TStringList, TStrings)
  public:

@@ -30,24 +30,24 @@ static LRESULT CallHookFrom(int type, std::size_t from, int code, WPARAM w, LPAR
     Hook* hk = chain[i];
     if (hk->removed) continue;
     if (called) *called = true;
-    ++s.hookCallDepth;
-    const Hook* outerHook = s.runningHook;
-    const std::size_t outerIndex = s.runningIndex;
-    s.runningHook = hk;
-    s.runningIndex = i;
-    LRESULT r;
-    try {
-      r = hk->proc(code, w, l);
-    } catch (...) {
-      s.runningHook = outerHook;
-      s.runningIndex = outerIndex;
-      --s.hookCallDepth;
-      throw;
-    }
-    s.runningHook = outerHook;
-    s.runningIndex = outerIndex;
-    --s.hookCallDepth;
-    return r;
+    // The running hook and its place while it runs, the outer ones restored
+    // after it, also when it throws.
+    struct Running {
+      State& s;
+      const Hook* outerHook;
+      std::size_t outerIndex;
+      Running(State& S, const Hook* H, std::size_t I) : s(S), outerHook(S.runningHook), outerIndex(S.runningIndex) {
+        ++s.hookCallDepth;
+        s.runningHook = H;
+        s.runningIndex = I;
+      }
+      ~Running() {
+        s.runningHook = outerHook;
+        s.runningIndex = outerIndex;
+        --s.hookCallDepth;
+      }
+    } running(s, hk, i);
+    return hk->proc(code, w, l);
   }
   return 0;
 }
