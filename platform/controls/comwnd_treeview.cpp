@@ -119,6 +119,9 @@ struct Tree {
   // and the next use builds it again.
   std::vector<Item*> rows;
   bool rowsDirty = true;
+  // Whether any item was expanded since the tree was last empty: a tree only
+  // ever filled and never expanded has nothing to collapse.
+  bool anyExpanded = false;
   int rowsExact = 0;  // rows[i]->row == i for every i below this
   // The right edges of the shown rows' labels (unscrolled), kept up as rows
   // come and go: the widest gives the horizontal scroll range.
@@ -703,6 +706,7 @@ void DeleteAll(Tree& t) {
   t.rowsDirty = true;
   while (t.root.first) DeleteTree(t, t.root.first);
   t.rowsDirty = true;
+  if (!t.root.first) t.anyExpanded = false;
 }
 
 bool DeleteItem(Tree& t, HTREEITEM h) {
@@ -783,6 +787,7 @@ bool Expand(Tree& t, Item* it, UINT code, UINT action, bool byMessage) {
     }
     if (!(it->state & TVIS_EXPANDED)) {
       it->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+      t.anyExpanded = true;
       ShowChildren(t, it);
     }
   } else {
@@ -844,6 +849,7 @@ void ApplyItem(Tree& t, Item* it, const TVITEMA& tv) {
     it->state = (it->state & ~mask) | (tv.state & mask);
     if ((tv.stateMask & TVIS_SELECTED)) it->state = (it->state & ~TVIS_SELECTED) | (tv.state & TVIS_SELECTED);
     if ((old ^ it->state) & TVIS_EXPANDED) t.rowsDirty = true;
+    if (it->state & TVIS_EXPANDED) t.anyExpanded = true;
     if ((old ^ it->state) & TVIS_STATEIMAGEMASK) LabelChanged(t, it);
     if ((old ^ it->state) & TVIS_DROPHILITED) {
       if (it->state & TVIS_DROPHILITED) {
@@ -2161,7 +2167,7 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 bool PvTreeViewAnyExpandedBelow(HWND h, HTREEITEM item) {
   Tree* t = TreeOf(h);
-  if (!t) return false;
+  if (!t || !t->anyExpanded) return false;
   Item* top = IsRootHandle(item) ? &t->root : Find(*t, item);
   if (!top) return false;
   std::vector<Item*> pending;

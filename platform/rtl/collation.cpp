@@ -63,39 +63,72 @@ const Cp936Table& Table() {
   return table;
 }
 
-void PushUnknown(std::u16string& out, unsigned bytes) {
-  const unsigned cp = 0xF0000 + bytes;
-  out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-  out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-}
-
 void Decode(std::string_view s, std::u16string& out) {
   const Cp936Table& t = Table();
-  out.clear();
   const std::size_t n = s.size();
+  // At most two units for each byte (a byte that is no character); written in
+  // place, then cut to the length used.
+  out.resize(2 * n);
+  char16_t* o = out.data();
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
-      out.push_back(b);
+      *o++ = b;
       continue;
     }
+    unsigned unknown = b;
     if (b >= 0x81 && b <= 0xFE && i + 1 < n) {
       const unsigned char trail = static_cast<unsigned char>(s[i + 1]);
       if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
         ++i;
-        if (char16_t u = t.Pair[(b - 0x81) * kTrails + (trail - 0x40)]) out.push_back(u);
-        else PushUnknown(out, (unsigned(b) << 8) | trail);
+        if (const char16_t u = t.Pair[(b - 0x81) * kTrails + (trail - 0x40)]) {
+          *o++ = u;
+          continue;
+        }
+        unknown = (unsigned(b) << 8) | trail;
+      } else if (const char16_t u = t.Single[b - 0x80]) {
+        *o++ = u;
         continue;
       }
+    } else if (const char16_t u = t.Single[b - 0x80]) {
+      *o++ = u;
+      continue;
     }
-    if (char16_t u = t.Single[b - 0x80]) out.push_back(u);
-    else PushUnknown(out, b);
+    const unsigned cp = 0xF0000 + unknown;
+    *o++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+    *o++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+}
+
+// Code units outside ASCII that full case folding leaves as they are, by
+// blocks: general punctuation, CJK symbols and punctuation, kana, bopomofo,
+// the CJK ideographs, and the full-width digits and punctuation. The
+// full-width letters, Greek and Cyrillic are not among them.
+bool FoldsToItself(char16_t c) {
+  return (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF20) ||
+         (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFFEF);
 }
 
 // Full Unicode case folding ("A" and "a" the same, full-width letters and
 // Greek and Cyrillic too).
 void Fold(const std::u16string& in, std::u16string& out) {
+  // Text of ASCII and of the CJK blocks (the usual names and titles) folds
+  // without ICU: only A to Z change there.
+  out.resize(in.size());
+  bool plain = true;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const char16_t c = in[i];
+    if (c < 0x80) {
+      out[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    } else if (FoldsToItself(c)) {
+      out[i] = c;
+    } else {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) return;
   out.resize(in.size() + 8);
   for (;;) {
     UErrorCode err = U_ZERO_ERROR;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <thread>
@@ -169,6 +171,31 @@ TEST(Collation, KeysAndEqualityAgreeWithTheComparison) {
         EXPECT_EQ(AnsiCollateSame(a, b, ignoreCase), r == 0) << "\"" << a << "\" vs \"" << b << "\"";
       }
   }
+}
+
+// Every character of the code page, alone and between ASCII letters of both
+// cases, is folded for comparisons without case exactly as ICU's full case
+// folding folds its decoded text.
+TEST(Collation, CaseFoldingOfEveryCharacterMatchesUnicode) {
+  std::vector<AnsiString> chars;
+  for (int b = 0x01; b <= 0xFF; ++b) chars.push_back(AnsiString(1, char(b)));
+  for (int lead = 0x81; lead <= 0xFE; ++lead)
+    for (int trail = 0x40; trail <= 0xFE; ++trail)
+      if (trail != 0x7F) chars.push_back(AnsiString{char(lead), char(trail)});
+  int checked = 0;
+  for (const AnsiString& c : chars)
+    for (const AnsiString& s : {c, "Ab" + c + "Z"}) {
+      const std::u16string decoded = AnsiCollationPrepare(s, false).Text;
+      std::u16string expected(decoded.size() * 3 + 8, u'\0');
+      UErrorCode err = U_ZERO_ERROR;
+      const int32_t n = u_strFoldCase(expected.data(), int32_t(expected.size()), decoded.data(),
+                                      int32_t(decoded.size()), U_FOLD_CASE_DEFAULT, &err);
+      ASSERT_TRUE(U_SUCCESS(err));
+      expected.resize(std::size_t(n));
+      if (AnsiCollationPrepare(s, true).Text != expected) ADD_FAILURE() << "bytes \"" << s << "\"";
+      ++checked;
+    }
+  EXPECT_GT(checked, 2 * 24000);
 }
 
 TEST(Collation, CompareStringArguments) {
