@@ -112,23 +112,23 @@ bool FoldsToItself(char16_t c) {
 
 // Full Unicode case folding ("A" and "a" the same, full-width letters and
 // Greek and Cyrillic too).
-void Fold(const std::u16string& in, std::u16string& out) {
-  // Text of ASCII and of the CJK blocks (the usual names and titles) folds
-  // without ICU: only A to Z change there.
-  out.resize(in.size());
-  bool plain = true;
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    const char16_t c = in[i];
+// Folds text of ASCII and of the CJK blocks (the usual names and titles) in
+// place, where only A to Z change; false, with the text still to be folded,
+// when it holds anything else. Letters already folded fold to themselves.
+bool FoldPlainInPlace(std::u16string& s) {
+  for (char16_t& c : s) {
     if (c < 0x80) {
-      out[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-    } else if (FoldsToItself(c)) {
-      out[i] = c;
-    } else {
-      plain = false;
-      break;
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    } else if (!FoldsToItself(c)) {
+      return false;
     }
   }
-  if (plain) return;
+  return true;
+}
+
+void Fold(const std::u16string& in, std::u16string& out) {
+  out = in;
+  if (FoldPlainInPlace(out)) return;
   out.resize(in.size() + 8);
   for (;;) {
     UErrorCode err = U_ZERO_ERROR;
@@ -225,8 +225,10 @@ void AnsiCollationPrepareInto(std::string_view S, bool IgnoreCase, AnsiCollation
   Out.Bytes.assign(S);
   Out.IgnoreCase = IgnoreCase;
   if (IgnoreCase) {
+    Decode(S, Out.Text);
+    if (FoldPlainInPlace(Out.Text)) return;
     ThreadCollator& c = Collator();
-    Decode(S, c.A);
+    c.A.swap(Out.Text);
     Fold(c.A, Out.Text);
   } else {
     Decode(S, Out.Text);
