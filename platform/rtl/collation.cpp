@@ -35,12 +35,43 @@ struct Cp936Table {
       const char in[1] = {static_cast<char>(b)};
       Single[b - 0x80] = One(cd, in, 1);
     }
-    for (int lead = 0x81; lead <= 0xFE; ++lead)
-      for (int trail = 0x40; trail <= 0xFE; ++trail) {
-        const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        Pair[(lead - 0x81) * kTrails + (trail - 0x40)] = One(cd, in, 2);
-      }
+    for (int lead = 0x81; lead <= 0xFE; ++lead) Row(cd, lead);
     iconv_close(cd);
+  }
+
+  // The pairs of one lead byte, converted as one run: a run stops at a pair
+  // that is no character, which is then taken alone. A run whose pairs did
+  // not each make one unit is converted again pair by pair.
+  void Row(iconv_t cd, int lead) {
+    char in[2 * kTrails];
+    for (int k = 0; k < kTrails; ++k) {
+      in[2 * k] = static_cast<char>(lead);
+      in[2 * k + 1] = static_cast<char>(0x40 + k);
+    }
+    char16_t* row = Pair + (lead - 0x81) * kTrails;
+    std::size_t at = 0;
+    while (at < std::size_t(kTrails)) {
+      unsigned char out[2 * kTrails];
+      char* ip = in + 2 * at;
+      char* op = reinterpret_cast<char*>(out);
+      std::size_t il = 2 * (kTrails - at), ol = sizeof out;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      const bool whole = iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1);
+      const std::size_t used = std::size_t(ip - (in + 2 * at)), made = sizeof out - ol;
+      if (used % 2 == 0 && made == used) {
+        for (std::size_t k = 0; k < used / 2; ++k) {
+          const char16_t u = static_cast<char16_t>(out[2 * k] | (out[2 * k + 1] << 8));
+          row[at + k] = (u >= 0xD800 && u <= 0xDFFF) ? 0 : u;
+        }
+        at += used / 2;
+      } else {
+        for (const std::size_t end = at + (used + 1) / 2; at < end; ++at) row[at] = One(cd, in + 2 * at, 2);
+      }
+      if (!whole && at < std::size_t(kTrails)) {
+        row[at] = One(cd, in + 2 * at, 2);
+        ++at;
+      }
+    }
   }
 
   // The one UTF-16 unit that all n bytes make, or 0.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
@@ -173,19 +174,35 @@ TEST(Collation, KeysAndEqualityAgreeWithTheComparison) {
   }
 }
 
-// Every character of the code page, alone and between ASCII letters of both
-// cases, is folded for comparisons without case exactly as ICU's full case
-// folding folds its decoded text.
-TEST(Collation, CaseFoldingOfEveryCharacterMatchesUnicode) {
+// Every character of the code page decodes as the converter decodes it alone
+// and, alone and between ASCII letters of both cases, is folded for
+// comparisons without case exactly as ICU's full case folding folds it.
+TEST(Collation, EveryCharacterDecodesAndFoldsAsUnicodeDoes) {
   std::vector<AnsiString> chars;
   for (int b = 0x01; b <= 0xFF; ++b) chars.push_back(AnsiString(1, char(b)));
   for (int lead = 0x81; lead <= 0xFE; ++lead)
     for (int trail = 0x40; trail <= 0xFE; ++trail)
       if (trail != 0x7F) chars.push_back(AnsiString{char(lead), char(trail)});
   int checked = 0;
+  iconv_t cd = iconv_open("UTF-16LE", "CP936");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
   for (const AnsiString& c : chars)
     for (const AnsiString& s : {c, "Ab" + c + "Z"}) {
       const std::u16string decoded = AnsiCollationPrepare(s, false).Text;
+      if (s == c && c.size() == 2 && c[1] != 0x7F) {
+        // A pair decodes to what the converter makes of it alone, or, when
+        // that is not one character, to a private-use pair of its own.
+        char in[2] = {c[0], c[1]};
+        char16_t out[4];
+        char* ip = in;
+        char* op = reinterpret_cast<char*>(out);
+        std::size_t il = 2, ol = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const bool one = iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && il == 0 &&
+                         sizeof out - ol == 2 && (out[0] < 0xD800 || out[0] > 0xDFFF);
+        if (one) EXPECT_EQ(decoded, std::u16string(1, out[0])) << "bytes \"" << s << "\"";
+        else EXPECT_EQ(decoded.size(), 2u) << "bytes \"" << s << "\"";
+      }
       std::u16string expected(decoded.size() * 3 + 8, u'\0');
       UErrorCode err = U_ZERO_ERROR;
       const int32_t n = u_strFoldCase(expected.data(), int32_t(expected.size()), decoded.data(),
@@ -195,6 +212,7 @@ TEST(Collation, CaseFoldingOfEveryCharacterMatchesUnicode) {
       if (AnsiCollationPrepare(s, true).Text != expected) ADD_FAILURE() << "bytes \"" << s << "\"";
       ++checked;
     }
+  iconv_close(cd);
   EXPECT_GT(checked, 2 * 24000);
 }
 
