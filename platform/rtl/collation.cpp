@@ -94,44 +94,6 @@ const Cp936Table& Table() {
   return table;
 }
 
-void Decode(std::string_view s, std::u16string& out) {
-  const Cp936Table& t = Table();
-  const std::size_t n = s.size();
-  // At most two units for each byte (a byte that is no character); written in
-  // place, then cut to the length used.
-  out.resize(2 * n);
-  char16_t* o = out.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      *o++ = b;
-      continue;
-    }
-    unsigned unknown = b;
-    if (b >= 0x81 && b <= 0xFE && i + 1 < n) {
-      const unsigned char trail = static_cast<unsigned char>(s[i + 1]);
-      if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
-        ++i;
-        if (const char16_t u = t.Pair[(b - 0x81) * kTrails + (trail - 0x40)]) {
-          *o++ = u;
-          continue;
-        }
-        unknown = (unsigned(b) << 8) | trail;
-      } else if (const char16_t u = t.Single[b - 0x80]) {
-        *o++ = u;
-        continue;
-      }
-    } else if (const char16_t u = t.Single[b - 0x80]) {
-      *o++ = u;
-      continue;
-    }
-    const unsigned cp = 0xF0000 + unknown;
-    *o++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-    *o++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-  }
-  out.resize(static_cast<std::size_t>(o - out.data()));
-}
-
 // Code units outside ASCII that full case folding leaves as they are, by
 // blocks: general punctuation, CJK symbols and punctuation, kana, bopomofo,
 // the CJK ideographs, and the full-width digits and punctuation. The
@@ -141,8 +103,56 @@ bool FoldsToItself(char16_t c) {
          (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFFEF);
 }
 
-// Full Unicode case folding ("A" and "a" the same, full-width letters and
-// Greek and Cyrillic too).
+// Decodes s into out; with FoldPlain, A to Z are folded on the way, and the
+// result tells whether that was all the folding the text needs (as
+// FoldPlainInPlace tells).
+template <bool FoldPlain>
+bool DecodeAs(std::string_view s, std::u16string& out) {
+  bool plain = true;
+  const Cp936Table& t = Table();
+  const std::size_t n = s.size();
+  // At most two units for each byte (a byte that is no character); written in
+  // place, then cut to the length used.
+  out.resize(2 * n);
+  char16_t* o = out.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      *o++ = FoldPlain && b >= 'A' && b <= 'Z' ? static_cast<char16_t>(b + 32) : b;
+      continue;
+    }
+    unsigned unknown = b;
+    if (b >= 0x81 && b <= 0xFE && i + 1 < n) {
+      const unsigned char trail = static_cast<unsigned char>(s[i + 1]);
+      if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
+        ++i;
+        if (const char16_t u = t.Pair[(b - 0x81) * kTrails + (trail - 0x40)]) {
+          if (FoldPlain && !FoldsToItself(u)) plain = false;
+          *o++ = u;
+          continue;
+        }
+        unknown = (unsigned(b) << 8) | trail;
+      } else if (const char16_t u = t.Single[b - 0x80]) {
+        if (FoldPlain && !FoldsToItself(u)) plain = false;
+        *o++ = u;
+        continue;
+      }
+    } else if (const char16_t u = t.Single[b - 0x80]) {
+      if (FoldPlain && !FoldsToItself(u)) plain = false;
+      *o++ = u;
+      continue;
+    }
+    plain = false;
+    const unsigned cp = 0xF0000 + unknown;
+    *o++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+    *o++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return plain;
+}
+
+void Decode(std::string_view s, std::u16string& out) { DecodeAs<false>(s, out); }
+
 // Folds text of ASCII and of the CJK blocks (the usual names and titles) in
 // place, where only A to Z change; false, with the text still to be folded,
 // when it holds anything else. Letters already folded fold to themselves.
@@ -157,6 +167,8 @@ bool FoldPlainInPlace(std::u16string& s) {
   return true;
 }
 
+// Full Unicode case folding ("A" and "a" the same, full-width letters and
+// Greek and Cyrillic too).
 void Fold(const std::u16string& in, std::u16string& out) {
   out = in;
   if (FoldPlainInPlace(out)) return;
@@ -256,8 +268,7 @@ void AnsiCollationPrepareInto(std::string_view S, bool IgnoreCase, AnsiCollation
   Out.Bytes.assign(S);
   Out.IgnoreCase = IgnoreCase;
   if (IgnoreCase) {
-    Decode(S, Out.Text);
-    if (FoldPlainInPlace(Out.Text)) return;
+    if (DecodeAs<true>(S, Out.Text)) return;
     ThreadCollator& c = Collator();
     c.A.swap(Out.Text);
     Fold(c.A, Out.Text);

@@ -473,16 +473,29 @@ TEST_F(TreeWrapperTest, ASubtreeExpandsAndCollapsesWholeAskingOnlyTheNodesThatCh
 }
 
 // Collapsing the whole tree finds a node expanded alone however deep under
-// collapsed ones, and asks nothing when no node is expanded.
+// collapsed ones, also when the window was re-created since (the expansion
+// comes back as the node's state), and asks nothing when no node is expanded.
 TEST_F(TreeWrapperTest, FullCollapseFindsTheOneExpandedNodeOrAsksNothing) {
-  for (const char* expanded : {"", "A2a", "A1", "B"}) {
-    SCOPED_TRACE(expanded);
+  struct Case {
+    const char* expanded;
+    bool recreated;
+  };
+  for (const Case& c : {Case{"", false}, Case{"A2a", false}, Case{"A1", false}, Case{"B", false}, Case{"", true},
+                        Case{"A2a", true}, Case{"B", true}}) {
+    const char* expanded = c.expanded;
+    const bool recreated = c.recreated;
+    SCOPED_TRACE(std::string(expanded) + (recreated ? ", window re-created" : ""));
     Build();
     TTreeNodes* it = tree->Items();
     it->AddChild(Find("A1"), "A1a");
     it->AddChild(Find("A2"), "A2a");
     it->AddChild(Find("A2a"), "A2a1");
     if (*expanded) Find(expanded)->Expand(false);
+    if (recreated) {
+      tree->SetBorderStyle(tree->BorderStyle() == bsNone ? bsSingle : bsNone);
+      tree->HandleNeeded();
+      if (*expanded) ASSERT_TRUE(Find(expanded)->Expanded());
+    }
     tree->OnCollapsing = TTVCollapsingEvent(this, &TreeWrapperTest::Collapsing);
     events.clear();
     tree->FullCollapse();
