@@ -77,11 +77,20 @@ bool TkxDBTreeNodes::FindIndex(const Variant& Key, int& Index) const {
     Index = static_cast<int>(FList.size());
     return false;
   }
-  // The first node with the key, as the search below would find it.
+  // The first node with the key, as the search below would find it: the one
+  // found last, or (a load going on to the next parent) the one after it.
   const std::size_t last = FLastFound;
-  if (last < FList.size() && Compare(FList[last], key) == 0 && (last == 0 || Compare(FList[last - 1], key) < 0)) {
-    Index = static_cast<int>(last);
-    return true;
+  if (last < FList.size()) {
+    const int here = Compare(FList[last], key);
+    if (here == 0 && (last == 0 || Compare(FList[last - 1], key) < 0)) {
+      Index = static_cast<int>(last);
+      return true;
+    }
+    if (here < 0 && last + 1 < FList.size() && Compare(FList[last + 1], key) == 0) {
+      FLastFound = last + 1;
+      Index = static_cast<int>(last + 1);
+      return true;
+    }
   }
   if (Compare(FList.front(), key) > 0) return false;
   auto it = std::lower_bound(FList.begin(), FList.end(), key,

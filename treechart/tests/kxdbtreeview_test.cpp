@@ -211,6 +211,29 @@ TEST_F(KxDBTreeViewTest, KeysOfTypesThatCannotBeComparedAreDifferent) {
   EXPECT_EQ(at, 9);
 }
 
+// The index answers lookups asked in any order (a key, the next one, one far
+// off, one again, keys no node has, a key of another number type) as a search
+// of the whole list would: the first node with the key, or where it would go.
+TEST_F(KxDBTreeViewTest, KeyLookupsInAnyOrderAgreeWithTheWholeList) {
+  TADOTable* table = OpenTable("region1");
+  TkxDBTreeView* t = NewDBTree(table, kxDBTreeViewDefaultOptions);
+  const std::vector<TkxDBTreeNode*>& list = t->NodeIndex()->List();
+  ASSERT_EQ(list.size(), 9u);
+  const Variant probes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 8, 1, 5, Variant(6.0), 6, 100, 0, 3, 4, 7, 2, 2, 4, Variant(4.5), 5};
+  for (const Variant& key : probes) {
+    SCOPED_TRACE(VarToStr(key));
+    int want = 0;
+    while (want < int(list.size()) && VarCompareTotal(list[std::size_t(want)]->RecordKey(), key) < 0) ++want;
+    const bool present = want < int(list.size()) && VarCompareTotal(list[std::size_t(want)]->RecordKey(), key) == 0;
+    int at = -2;
+    EXPECT_EQ(t->NodeIndex()->FindIndex(key, at), present);
+    EXPECT_EQ(at, want == 0 && !present ? -1 : want);
+    EXPECT_EQ(t->FindNodeByKey(key), present ? list[std::size_t(want)] : nullptr);
+  }
+  delete t;
+  delete table;
+}
+
 // Each node shows the image and the state icon its record names, as the tree
 // opens and again after another program changed the records: a Null image
 // shows the first image, a Null state no state icon.
