@@ -96,8 +96,8 @@ const Cp936Table& Table() {
 
 // Code units outside ASCII that full case folding leaves as they are, by
 // blocks: general punctuation, CJK symbols and punctuation, kana, bopomofo,
-// the CJK ideographs, and the full-width digits and punctuation. The
-// full-width letters, Greek and Cyrillic are not among them.
+// the CJK ideographs, and the full-width and half-width forms other than the
+// full-width letters. Greek and Cyrillic are not among them.
 bool FoldsToItself(char16_t c) {
   return (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF20) ||
          (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFFEF);
