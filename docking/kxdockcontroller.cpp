@@ -9,6 +9,7 @@
 #include "docking/kxdockpainters.h"
 #include "framework/uxlookandfeel.h"
 #include "framework/uxwinutils.h"
+#include "platform/win/system.h"
 
 namespace {
 TkxDockingController* gController = nullptr;
@@ -47,6 +48,8 @@ TkxDockingController::TkxDockingController() {
   FSelectionBrush = std::make_unique<TBrush>();
   FSelectionBrush->SetBitmap(AllocPatternBitmap(clBlack, clWhite));
   FHook = SetWindowsHookExA(WH_CALLWNDPROC, &TkxDockingController::HookProc, nullptr, GetCurrentThreadId());
+  // the hook acts on four messages: the others pass it without a call
+  PvSetHookMessageFilter(FHook, &HookWants);
   TkxDockControlPainter::Class()->CreateColors();
   gPaletteNotifier = std::make_unique<TuxSystemPaletteChangedNotifier>(false);
   gPaletteNotifier->OnPaletteChanged = [] {
@@ -513,6 +516,11 @@ bool TkxDockingController::IsDockControlFocusedEx(TkxCustomDockControl* AControl
 
 // ---- the hook ----
 
+// The messages HookMessage acts on.
+bool TkxDockingController::HookWants(UINT Msg) {
+  return Msg == WM_SETFOCUS || Msg == WM_KILLFOCUS || Msg == WM_ACTIVATEAPP || Msg == WM_WINDOWPOSCHANGING;
+}
+
 LRESULT TkxDockingController::HookProc(int Code, WPARAM WParam, LPARAM LParam) {
   const LRESULT R = CallNextHookEx(gController ? gController->FHook : nullptr, Code, WParam, LParam);
   if (gController && Code >= 0 && LParam) gController->HookMessage(*reinterpret_cast<const CWPSTRUCT*>(LParam));
@@ -520,8 +528,8 @@ LRESULT TkxDockingController::HookProc(int Code, WPARAM WParam, LPARAM LParam) {
 }
 
 void TkxDockingController::HookMessage(const CWPSTRUCT& Msg) {
-  // Every message the program sends passes here: only the four below are
-  // looked at, and nothing is asked of the others.
+  // Only the four messages below come here (the hook's filter, set where it
+  // is installed, lets the others pass without a call).
   const auto appActive = [] { return Application && Application->Active(); };
   switch (Msg.message) {
     case WM_SETFOCUS:

@@ -172,6 +172,7 @@ class TkxDockingController : public TObject {
   void SortForUpdate(std::vector<TkxCustomDockControl*>& List);
   static LRESULT HookProc(int Code, WPARAM WParam, LPARAM LParam);
   void HookMessage(const CWPSTRUCT& Msg);
+  static bool HookWants(UINT Msg);
   // The trees of a layout text, checked and planned: Plan receives a text that
   // loads without surprise. Raises EkxDockingLayoutError for a text that
   // cannot be loaded.
