@@ -78,6 +78,7 @@ void TkxDockingController::UnregisterDockControl(TkxCustomDockControl* AControl)
   RemoveAll(FRedrawSuspendedControls, AControl);
   RemoveAll(FInvalidNCControls, AControl);
   RemoveAll(FInvalidLayoutControls, AControl);
+  RemoveAll(FDeferredZoneControls, AControl);
   if (FActivatingDockControl == AControl) FActivatingDockControl = nullptr;
   if (FDraggingControl == AControl) FDraggingControl = nullptr;
   if (FResizingControl == AControl) FResizingControl = nullptr;
@@ -377,9 +378,42 @@ void TkxDockingController::ViewChanged(TCustomForm* AForm, bool ResetManagerDefa
 }
 
 void TkxDockingController::UpdateLayouts(TCustomForm* AForm) {
-  for (TkxCustomDockControl* C : std::vector<TkxCustomDockControl*>(FDockControls))
-    if (IndexOfDockControl(C) >= 0 && IsParentForm(C, AForm) && !C->IsDestroying() && !C->LayoutLocked())
-      C->UpdateLayout();
+  ++FDockZonesDeferred;
+  try {
+    for (TkxCustomDockControl* C : std::vector<TkxCustomDockControl*>(FDockControls))
+      if (IndexOfDockControl(C) >= 0 && IsParentForm(C, AForm) && !C->IsDestroying() && !C->LayoutLocked())
+        C->UpdateLayout();
+  } catch (...) {
+    --FDockZonesDeferred;
+    UpdateDeferredDockZones();
+    throw;
+  }
+  --FDockZonesDeferred;
+  UpdateDeferredDockZones();
+}
+
+bool TkxDockingController::DeferDockZones(TkxCustomDockControl* AControl) {
+  if (FDockZonesDeferred == 0) return false;
+  AddOnce(FDeferredZoneControls, AControl);
+  return true;
+}
+
+// The zones left while layouts were updated, each control's once: a control
+// whose parent's zones are made gets its own with them.
+void TkxDockingController::UpdateDeferredDockZones() {
+  if (FDockZonesDeferred > 0) return;
+  std::vector<TkxCustomDockControl*> Pending;
+  Pending.swap(FDeferredZoneControls);
+  const auto pending = [&](TkxCustomDockControl* C) {
+    return std::find(Pending.begin(), Pending.end(), C) != Pending.end();
+  };
+  for (TkxCustomDockControl* C : Pending) {
+    if (IndexOfDockControl(C) < 0 || C->IsDestroying()) continue;
+    bool withParent = false;
+    for (TkxCustomDockControl* P = C->ParentDockControl(); P && !withParent; P = P->ParentDockControl())
+      withParent = pending(P) && IndexOfDockControl(P) >= 0 && !P->IsDestroying();
+    if (!withParent) C->UpdateDockZones();
+  }
 }
 
 void TkxDockingController::CalculateControls(TCustomForm* AForm) {

@@ -37,6 +37,10 @@ class TkxDockingController : public TObject {
   void AddPendingLayoutForm(TkxCustomDockControl* AControl);
   void RemovePendingLayoutForm(TCustomForm* AForm);
   void CheckPendingLayoutForm(TCustomForm* AForm);
+  // While the layouts of a form are updated, a control's dock zones are made
+  // once, at the end, instead of again for every layout that reaches it:
+  // true when AControl's are left for then.
+  bool DeferDockZones(TkxCustomDockControl* AControl);
 
   // ---- managers and settings ----
   TkxDockingManager* FindManager(TCustomForm* AForm);
@@ -187,6 +191,9 @@ class TkxDockingController : public TObject {
   TkxCustomDockControl* FCalculatingControl = nullptr;
   std::vector<TkxCustomDockControl*> FReleasedControls;
   std::vector<TCustomForm*> FPendingLayoutForms;
+  int FDockZonesDeferred = 0;
+  std::vector<TkxCustomDockControl*> FDeferredZoneControls;
+  void UpdateDeferredDockZones();
   std::vector<TkxCustomDockControl*> FDockControls;
   std::vector<TkxDockingManager*> FDockManagers;
   TkxCustomDockControl* FDraggingControl = nullptr;
