@@ -195,6 +195,8 @@ bool kxBarProcessShortCut(TShortCut ShortCut) {
   return ProcessShortCutIn(first, ShortCut) || (menu != first && ProcessShortCutIn(menu, ShortCut));
 }
 
+static bool FormMessageWanted(UINT Msg);
+
 bool kxBarHooksInstalled() { return HS().Keyboard || HS().Mouse || HS().CallWnd; }
 
 void kxBarAddManager(TkxBarManager* Manager) {
@@ -204,7 +206,11 @@ void kxBarAddManager(TkxBarManager* Manager) {
   DWORD thread = GetCurrentThreadId();
   if (!s.Keyboard) s.Keyboard = SetWindowsHookExA(WH_KEYBOARD, kxBarKeyboardHookProc, nullptr, thread);
   if (!s.Mouse) s.Mouse = SetWindowsHookExA(WH_MOUSE, kxBarMouseHookProc, nullptr, thread);
-  if (!s.CallWnd) s.CallWnd = SetWindowsHookExA(WH_CALLWNDPROC, kxBarCallWndProcHookProc, nullptr, thread);
+  if (!s.CallWnd) {
+    s.CallWnd = SetWindowsHookExA(WH_CALLWNDPROC, kxBarCallWndProcHookProc, nullptr, thread);
+    // every other message sent passes the hook without calling it
+    PvSetHookMessageFilter(s.CallWnd, FormMessageWanted);
+  }
 }
 
 void kxBarRemoveManager(TkxBarManager* Manager) {

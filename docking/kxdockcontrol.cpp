@@ -1162,7 +1162,7 @@ void kxFreeZones(TkxZoneList& Zones) {
 }
 
 void TkxCustomDockControl::UpdateDockZones() {
-  if (IsDestroying()) return;
+  if (IsDestroying() || Controller()->DeferDockZones(this)) return;
   kxFreeZones(FDockZones);
   const int L = DockLevel();
   const int Base = DockZonesWidth();

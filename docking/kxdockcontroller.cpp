@@ -9,6 +9,7 @@
 #include "docking/kxdockpainters.h"
 #include "framework/uxlookandfeel.h"
 #include "framework/uxwinutils.h"
+#include "platform/win/system.h"
 
 namespace {
 TkxDockingController* gController = nullptr;
@@ -47,6 +48,8 @@ TkxDockingController::TkxDockingController() {
   FSelectionBrush = std::make_unique<TBrush>();
   FSelectionBrush->SetBitmap(AllocPatternBitmap(clBlack, clWhite));
   FHook = SetWindowsHookExA(WH_CALLWNDPROC, &TkxDockingController::HookProc, nullptr, GetCurrentThreadId());
+  // the hook acts on four messages: the others pass it without a call
+  PvSetHookMessageFilter(FHook, &HookWants);
   TkxDockControlPainter::Class()->CreateColors();
   gPaletteNotifier = std::make_unique<TuxSystemPaletteChangedNotifier>(false);
   gPaletteNotifier->OnPaletteChanged = [] {
@@ -75,6 +78,7 @@ void TkxDockingController::UnregisterDockControl(TkxCustomDockControl* AControl)
   RemoveAll(FRedrawSuspendedControls, AControl);
   RemoveAll(FInvalidNCControls, AControl);
   RemoveAll(FInvalidLayoutControls, AControl);
+  RemoveAll(FDeferredZoneControls, AControl);
   if (FActivatingDockControl == AControl) FActivatingDockControl = nullptr;
   if (FDraggingControl == AControl) FDraggingControl = nullptr;
   if (FResizingControl == AControl) FResizingControl = nullptr;
@@ -374,9 +378,42 @@ void TkxDockingController::ViewChanged(TCustomForm* AForm, bool ResetManagerDefa
 }
 
 void TkxDockingController::UpdateLayouts(TCustomForm* AForm) {
-  for (TkxCustomDockControl* C : std::vector<TkxCustomDockControl*>(FDockControls))
-    if (IndexOfDockControl(C) >= 0 && IsParentForm(C, AForm) && !C->IsDestroying() && !C->LayoutLocked())
-      C->UpdateLayout();
+  ++FDockZonesDeferred;
+  try {
+    for (TkxCustomDockControl* C : std::vector<TkxCustomDockControl*>(FDockControls))
+      if (IndexOfDockControl(C) >= 0 && IsParentForm(C, AForm) && !C->IsDestroying() && !C->LayoutLocked())
+        C->UpdateLayout();
+  } catch (...) {
+    --FDockZonesDeferred;
+    UpdateDeferredDockZones();
+    throw;
+  }
+  --FDockZonesDeferred;
+  UpdateDeferredDockZones();
+}
+
+bool TkxDockingController::DeferDockZones(TkxCustomDockControl* AControl) {
+  if (FDockZonesDeferred == 0) return false;
+  AddOnce(FDeferredZoneControls, AControl);
+  return true;
+}
+
+// The zones left while layouts were updated, each control's once: a control
+// whose parent's zones are made gets its own with them.
+void TkxDockingController::UpdateDeferredDockZones() {
+  if (FDockZonesDeferred > 0) return;
+  std::vector<TkxCustomDockControl*> Pending;
+  Pending.swap(FDeferredZoneControls);
+  const auto pending = [&](TkxCustomDockControl* C) {
+    return std::find(Pending.begin(), Pending.end(), C) != Pending.end();
+  };
+  for (TkxCustomDockControl* C : Pending) {
+    if (IndexOfDockControl(C) < 0 || C->IsDestroying()) continue;
+    bool withParent = false;
+    for (TkxCustomDockControl* P = C->ParentDockControl(); P && !withParent; P = P->ParentDockControl())
+      withParent = pending(P) && IndexOfDockControl(P) >= 0 && !P->IsDestroying();
+    if (!withParent) C->UpdateDockZones();
+  }
 }
 
 void TkxDockingController::CalculateControls(TCustomForm* AForm) {
@@ -513,6 +550,11 @@ bool TkxDockingController::IsDockControlFocusedEx(TkxCustomDockControl* AControl
 
 // ---- the hook ----
 
+// The messages HookMessage acts on.
+bool TkxDockingController::HookWants(UINT Msg) {
+  return Msg == WM_SETFOCUS || Msg == WM_KILLFOCUS || Msg == WM_ACTIVATEAPP || Msg == WM_WINDOWPOSCHANGING;
+}
+
 LRESULT TkxDockingController::HookProc(int Code, WPARAM WParam, LPARAM LParam) {
   const LRESULT R = CallNextHookEx(gController ? gController->FHook : nullptr, Code, WParam, LParam);
   if (gController && Code >= 0 && LParam) gController->HookMessage(*reinterpret_cast<const CWPSTRUCT*>(LParam));
@@ -520,8 +562,8 @@ LRESULT TkxDockingController::HookProc(int Code, WPARAM WParam, LPARAM LParam) {
 }
 
 void TkxDockingController::HookMessage(const CWPSTRUCT& Msg) {
-  // Every message the program sends passes here: only the four below are
-  // looked at, and nothing is asked of the others.
+  // Only the four messages below come here (the hook's filter, set where it
+  // is installed, lets the others pass without a call).
   const auto appActive = [] { return Application && Application->Active(); };
   switch (Msg.message) {
     case WM_SETFOCUS:

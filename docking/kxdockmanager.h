@@ -37,6 +37,10 @@ class TkxDockingController : public TObject {
   void AddPendingLayoutForm(TkxCustomDockControl* AControl);
   void RemovePendingLayoutForm(TCustomForm* AForm);
   void CheckPendingLayoutForm(TCustomForm* AForm);
+  // While the layouts of a form are updated, a control's dock zones are made
+  // once, at the end, instead of again for every layout that reaches it:
+  // true when AControl's are left for then.
+  bool DeferDockZones(TkxCustomDockControl* AControl);
 
   // ---- managers and settings ----
   TkxDockingManager* FindManager(TCustomForm* AForm);
@@ -172,6 +176,7 @@ class TkxDockingController : public TObject {
   void SortForUpdate(std::vector<TkxCustomDockControl*>& List);
   static LRESULT HookProc(int Code, WPARAM WParam, LPARAM LParam);
   void HookMessage(const CWPSTRUCT& Msg);
+  static bool HookWants(UINT Msg);
   // The trees of a layout text, checked and planned: Plan receives a text that
   // loads without surprise. Raises EkxDockingLayoutError for a text that
   // cannot be loaded.
@@ -186,6 +191,9 @@ class TkxDockingController : public TObject {
   TkxCustomDockControl* FCalculatingControl = nullptr;
   std::vector<TkxCustomDockControl*> FReleasedControls;
   std::vector<TCustomForm*> FPendingLayoutForms;
+  int FDockZonesDeferred = 0;
+  std::vector<TkxCustomDockControl*> FDeferredZoneControls;
+  void UpdateDeferredDockZones();
   std::vector<TkxCustomDockControl*> FDockControls;
   std::vector<TkxDockingManager*> FDockManagers;
   TkxCustomDockControl* FDraggingControl = nullptr;

@@ -390,17 +390,32 @@ void FillGradientRect(HDC DC, const RECT& R, TColor Color1, TColor Color2, bool 
   const int N = std::min(E, 256);
   if (N < 1) return;
   const int Start = Horizontal ? R.left : R.top, End = Horizontal ? R.right : R.bottom;
+  // Neighbouring bands of one colour are filled together: between two close
+  // colours most of the 256 steps repeat the colour before them.
+  int RunStart = Start, RunEnd = Start;
+  TColor RunColor = 0;
+  auto flush = [&] {
+    if (RunEnd <= RunStart) return;
+    RECT Run = Horizontal ? RECT{RunStart, R.top, RunEnd, R.bottom} : RECT{R.left, RunStart, R.right, RunEnd};
+    FillRectWithColor(DC, Run, RunColor);
+  };
   int Prev = Start;
   for (int i = 0; i < N; ++i) {
     const int Next = Start + MulDiv(i + 1, E, N);
     auto ch = [&](int a, int b) { return N == 1 ? a : a + MulDiv(i, b - a, N - 1); };
     if (Next > Prev) {
-      RECT Band = Horizontal ? RECT{Prev, R.top, Next, R.bottom} : RECT{R.left, Prev, R.right, Next};
-      FillRectWithColor(DC, Band, MakeRGB(ch(R8(A), R8(B)), ch(G8(A), G8(B)), ch(B8(A), B8(B))));
+      const TColor Color = MakeRGB(ch(R8(A), R8(B)), ch(G8(A), G8(B)), ch(B8(A), B8(B)));
+      if (RunEnd > RunStart && Color != RunColor) {
+        flush();
+        RunStart = Prev;  // the bands touch: the run before ends here
+      }
+      RunColor = Color;
+      RunEnd = Next;
     }
     Prev = std::max(Prev, Next);
     if (Prev >= End) break;
   }
+  flush();
 }
 
 TColor GradientColorAt(const RECT& R, int X, TColor Color1, TColor Color2, bool Horizontal) {

@@ -249,6 +249,43 @@ TEST_F(Office11Fixture, LinearGradientBands) {
   EXPECT_EQ(Px(5, 12), RGB(255, 255, 255));
 }
 
+// Every pixel of a gradient has the colour of its band, whether the bands
+// change colour at every step or many neighbours share one.
+TEST_F(Office11Fixture, EveryGradientPixelHasItsBandsColour) {
+  struct Case {
+    const char* Name;
+    RECT R;
+    TColor From, To;
+    bool Horizontal;
+  };
+  const Case cases[] = {
+      {"close colours across", RECT{0, 0, 300, 2}, RGB(200, 210, 220), RGB(190, 215, 221), true},
+      {"black to white across", RECT{3, 4, 310, 5}, TColor(RGB(0, 0, 0)), TColor(RGB(255, 255, 255)), true},
+      {"fewer pixels than steps", RECT{0, 6, 100, 7}, RGB(0, 0, 0), RGB(255, 128, 7), true},
+      {"one colour channel", RECT{0, 8, 257, 9}, RGB(0, 0, 0), RGB(0, 0, 3), true},
+      {"close colours down", RECT{10, 12, 12, 32}, RGB(240, 240, 230), RGB(220, 230, 231), false},
+      {"far colours down", RECT{20, 12, 21, 31}, TColor(RGB(0, 0, 255)), TColor(RGB(255, 255, 0)), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FillGradientRect(DC(), c.R, c.From, c.To, c.Horizontal);
+    // Up to 256 bands, band i from MulDiv(i, E, N) to MulDiv(i + 1, E, N),
+    // its colour i / (N - 1) of the way.
+    const int Start = c.Horizontal ? c.R.left : c.R.top;
+    const int E = c.Horizontal ? c.R.right - c.R.left : c.R.bottom - c.R.top, N = std::min(E, 256);
+    auto ch = [&](int i, int a, int b) { return a + MulDiv(i, b - a, N - 1); };
+    const COLORREF A = COLORREF(c.From), B = COLORREF(c.To);
+    for (int i = 0; i < N; ++i) {
+      const COLORREF Want = RGB(ch(i, GetRValue(A), GetRValue(B)), ch(i, GetGValue(A), GetGValue(B)),
+                                ch(i, GetBValue(A), GetBValue(B)));
+      for (int p = Start + MulDiv(i, E, N); p < Start + MulDiv(i + 1, E, N); ++p)
+        for (int q = c.Horizontal ? c.R.top : c.R.left; q < (c.Horizontal ? c.R.bottom : c.R.right); ++q)
+          ASSERT_EQ(c.Horizontal ? Px(p, q) : Px(q, p), Want) << "band " << i << " at " << p;
+    }
+    EXPECT_EQ(Px(c.R.right, c.R.top), RGB(255, 255, 255)) << "nothing past the right edge";
+  }
+}
+
 // A colour fill paints exactly its rectangle in its colour and leaves the DC
 // as it found it: its own brush colour, selected brush and clipping.
 TEST_F(Office11Fixture, ColourFillsLeaveTheDCAsTheyFoundIt) {

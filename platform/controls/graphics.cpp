@@ -120,6 +120,9 @@ void TFont::FreeHandle() {
 void TFont::Assign(TPersistent* Source) {
   if (auto* f = dynamic_cast<TFont*>(Source)) {
     if (f == this) return;
+    // The same font again changes nothing and tells no one: controls that
+    // take their parent's font get it once for every child placed on them.
+    if (Equals(f) && FPixelsPerInch == f->FPixelsPerInch) return;
     FreeHandle();
     FName = f->FName;
     FHeight = f->FHeight;

@@ -29,6 +29,7 @@ static LRESULT CallHookFrom(int type, std::size_t from, int code, WPARAM w, LPAR
   for (std::size_t i = from; i < chain.size(); ++i) {
     Hook* hk = chain[i];
     if (hk->removed) continue;
+    if (hk->wants && code >= 0 && l && !hk->wants(reinterpret_cast<const CWPSTRUCT*>(l)->message)) continue;
     if (called) *called = true;
     // The running hook and its place while it runs, the outer ones restored
     // after it, also when it throws.
@@ -66,6 +67,13 @@ static void PurgeRemovedHooks() {
       }
     }
   }
+}
+
+// Whether some live hook of a call-window-procedure chain is to see Msg.
+static bool AnyHookWants(const std::vector<Hook*>& chain, UINT msg) {
+  for (const Hook* hk : chain)
+    if (!hk->removed && (!hk->wants || hk->wants(msg))) return true;
+  return false;
 }
 
 LRESULT CallHooks(int type, int code, WPARAM w, LPARAM l) {
@@ -908,7 +916,7 @@ LRESULT SendMessageA(HWND h, UINT msg, WPARAM w, LPARAM l) {
   Wnd* wnd = W(h);
   if (!wnd) return 0;
   State& s = S();
-  if (!s.hooks[WH_CALLWNDPROC + 1].empty()) {
+  if (AnyHookWants(s.hooks[WH_CALLWNDPROC + 1], msg)) {
     CWPSTRUCT cwp{l, w, msg, h};
     CallHooks(WH_CALLWNDPROC, HC_ACTION, 0, reinterpret_cast<LPARAM>(&cwp));
     if (!(wnd = W(h))) return 0;
@@ -1221,6 +1229,15 @@ int PvHookCount(int type) {
   for (Hook* hk : S().hooks[type + 1])
     if (!hk->removed) ++n;
   return n;
+}
+
+BOOL PvSetHookMessageFilter(HHOOK h, bool (*Wants)(UINT)) {
+  for (Hook* hk : S().hooks[WH_CALLWNDPROC + 1])
+    if (hk->h == h && !hk->removed) {
+      hk->wants = Wants;
+      return TRUE;
+    }
+  return FALSE;
 }
 
 LRESULT CallNextHookEx(HHOOK h, int code, WPARAM w, LPARAM l) {

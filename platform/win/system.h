@@ -257,6 +257,11 @@ BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data);
 void PvResetWindowManager();
 // The number of hooks of a type (WH_*) installed and not removed.
 int PvHookCount(int type);
+// Names the messages a WH_CALLWNDPROC hook acts on (Wants null: every
+// message). A message it does not want goes on to the next hook without
+// calling it, which is what the hook would have done with it; a send that no
+// hook wants calls no hook at all. FALSE for an unknown or removed hook.
+BOOL PvSetHookMessageFilter(HHOOK hook, bool (*Wants)(UINT msg));
 // Tells every top-level window that the system colours changed (WM_SYSCOLORCHANGE,
 // sent, so hooks see it); whoever changes the colours calls it.
 void PvSysColorsChanged();

@@ -103,6 +103,9 @@ struct Hook {
   HOOKPROC proc = nullptr;
   HHOOK h = nullptr;
   bool removed = false;
+  // For a call-window-procedure hook: the messages it acts on (null: all).
+  // The others pass it as if it had only called the next hook.
+  bool (*wants)(UINT) = nullptr;
 };
 
 struct PendingInput {

@@ -73,6 +73,39 @@ TEST(Fonts, SizeAndHeight) {
   EXPECT_EQ(std::strlen(lf.lfFaceName), 31u);
 }
 
+// Assigning a font tells of a change only when some value differs; the
+// values arrive either way.
+TEST(Fonts, AssignTellsOnlyOfAChange) {
+  struct Case {
+    const char* name;
+    std::function<void(TFont&)> alter;  // applied to the source
+    int changes;
+  };
+  const Case cases[] = {
+      {"the same font", [](TFont&) {}, 0},
+      {"another size", [](TFont& f) { f.SetSize(14); }, 1},
+      {"another colour", [](TFont& f) { f.SetColor(clRed); }, 1},
+      {"another style", [](TFont& f) { f.SetStyle({fsItalic}); }, 1},
+      {"another face", [](TFont& f) { f.SetName("Arial"); }, 1},
+      {"another pitch", [](TFont& f) { f.SetPitch(fpFixed); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFont source, target;
+    c.alter(source);
+    int changes = 0;
+    struct R {
+      int* n;
+      void On(TObject*) { ++*n; }
+    } r{&changes};
+    target.OnChange = TNotifyEvent(&r, &R::On);
+    target.Assign(&source);
+    EXPECT_EQ(changes, c.changes);
+    EXPECT_TRUE(target.Equals(&source));
+    EXPECT_EQ(target.Size(), source.Size());
+  }
+}
+
 // A font adopted from a turned handle stays turned when another font (a
 // canvas's) takes its values; changing a property makes an upright font.
 TEST(Fonts, TurnedHandleSurvivesAssign) {

@@ -483,6 +483,59 @@ TEST_F(WinTest, AHookThatChangesTheChainStillPassesTheMessageOn) {
   }
 }
 
+// A hook that names the messages it acts on sees only those; the hooks around
+// it see every message, in their order, whichever of them filters.
+namespace {
+HHOOK g_outer, g_inner;
+bool WantsUser(UINT m) { return m == WM_USER; }
+bool WantsNothing(UINT) { return false; }
+LRESULT LogHook(const char* who, HHOOK self, int code, WPARAM w, LPARAM l) {
+  const UINT m = reinterpret_cast<CWPSTRUCT*>(l)->message;
+  if (m == WM_USER || m == WM_USER + 1) g_hookLog.push_back(std::string(who) + (m == WM_USER ? ":WM_USER" : ":WM_USER+1"));
+  return CallNextHookEx(self, code, w, l);
+}
+}  // namespace
+TEST_F(WinTest, AFilteredHookSeesOnlyTheMessagesItNames) {
+  using Filter = bool (*)(UINT);
+  struct Case {
+    const char* name;
+    Filter outer, inner;  // the newer hook and the older one
+    V seen;
+  };
+  const Case cases[] = {
+      {"no filter", nullptr, nullptr,
+       {"outer:WM_USER", "inner:WM_USER", "outer:WM_USER+1", "inner:WM_USER+1"}},
+      {"newer filters", WantsUser, nullptr, {"outer:WM_USER", "inner:WM_USER", "inner:WM_USER+1"}},
+      {"older filters", nullptr, WantsUser, {"outer:WM_USER", "inner:WM_USER", "outer:WM_USER+1"}},
+      {"both filter", WantsUser, WantsUser, {"outer:WM_USER", "inner:WM_USER"}},
+      {"one wants nothing", WantsNothing, nullptr, {"inner:WM_USER", "inner:WM_USER+1"}},
+      {"none wants anything", WantsNothing, WantsNothing, {}},
+  };
+  HWND h = Top();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_hookLog.clear();
+    g_inner = SetWindowsHookExA(WH_CALLWNDPROC, [](int code, WPARAM w, LPARAM l) -> LRESULT {
+      return LogHook("inner", g_inner, code, w, l);
+    }, nullptr, GetCurrentThreadId());
+    g_outer = SetWindowsHookExA(WH_CALLWNDPROC, [](int code, WPARAM w, LPARAM l) -> LRESULT {
+      return LogHook("outer", g_outer, code, w, l);
+    }, nullptr, GetCurrentThreadId());
+    if (c.inner) {
+      EXPECT_TRUE(PvSetHookMessageFilter(g_inner, c.inner));
+    }
+    if (c.outer) {
+      EXPECT_TRUE(PvSetHookMessageFilter(g_outer, c.outer));
+    }
+    EXPECT_EQ(SendMessageA(h, WM_USER, 0, 0), 0);
+    SendMessageA(h, WM_USER + 1, 0, 0);
+    EXPECT_EQ(g_hookLog, c.seen);
+    UnhookWindowsHookEx(g_outer);
+    UnhookWindowsHookEx(g_inner);
+    EXPECT_FALSE(PvSetHookMessageFilter(g_outer, WantsUser));
+  }
+}
+
 TEST_F(WinTest, GetMessageHookCanRewriteAMessage) {
   HWND h = Top();
   Pump();
