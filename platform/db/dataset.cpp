@@ -935,6 +935,18 @@ const Cell* ValueCell(const Cell* c) { return c && !c->IsNull() ? c : nullptr; }
 }  // namespace
 
 const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
+  // Nearly every read: a data field of a record of the rows read, browsing,
+  // its column read. It finds what the general path below finds, at less
+  // cost.
+  if (FState == dsBrowse && Field->FFieldKind == fkData && !FRowsDeferred && FTempRow < 0 &&
+      FActiveRecord < FRecordCount && FActiveRecord != FEditBuffer) {
+    const int col = Field->FFieldNo - 1;
+    const int pos = FBuffers[FActiveRecord].Pos;
+    if (col >= 0 && pos >= 0) {
+      const int slot = FSlotOf.empty() ? col : col < static_cast<int>(FSlotOf.size()) ? FSlotOf[col] : -1;
+      if (slot >= 0) return ValueCell(FReadRow.Get(FRows[FView[pos]].Sized(), slot));
+    }
+  }
   if (FRowsDeferred) {
     // The first record, shown before the rows are read.
     const int col = Field->FFieldNo - 1;
@@ -942,7 +954,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
       Row first;
       first.Id = FDeferredFirstId;
       first.SetSized(FDeferredFirstData.data());
-      if (!ColumnUnread(col)) return ValueCell(FReadRow.Get(first.Data(), SlotOf(col)));
+      if (!ColumnUnread(col)) return ValueCell(FReadRow.Get(first.Sized(), SlotOf(col)));
       if (const std::vector<Cell>* cells = ReadAlone(first)) {
         auto& asked = const_cast<TDataSet*>(this)->FDeferredAsked;
         auto at = std::lower_bound(asked.begin(), asked.end(), col);
@@ -965,7 +977,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   if (col < 0) return nullptr;
   if (FTempRow >= 0) {
     if (ColumnUnread(col)) return UnreadCell(FTempRow, col);
-    return ValueCell(FReadRow.Get(FRows[FTempRow].Data(), SlotOf(col)));
+    return ValueCell(FReadRow.Get(FRows[FTempRow].Sized(), SlotOf(col)));
   }
   if (FRecordCount == 0 || FActiveRecord >= FRecordCount) {
     EnsureColumn(col);
@@ -989,7 +1001,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   }
   const int row = FView[pos];
   if (slot < 0) return UnreadCell(row, col);
-  return ValueCell(FReadRow.Get(FRows[row].Data(), slot));
+  return ValueCell(FReadRow.Get(FRows[row].Sized(), slot));
 }
 
 const std::vector<Cell>* TDataSet::ReadAlone(const Row& R) const {
@@ -1021,7 +1033,7 @@ const Cell* TDataSet::UnreadCell(int Row, int Col) const {
     for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
       if (FSlotOf[k] < 0 && LongColumn(k) == LongColumn(Col)) cols.push_back(k);
     ReadColumns(std::move(cols));
-    return ValueCell(FReadRow.Get(FRows[Row].Data(), SlotOf(Col)));
+    return ValueCell(FReadRow.Get(FRows[Row].Sized(), SlotOf(Col)));
   }
   return ValueCell(&(*alone)[Col]);
 }
@@ -1043,7 +1055,7 @@ const Cell* TDataSet::PeekOldCell(const TField* Field) const {
   int row = FEditRow >= 0 ? FEditRow : -1;
   if (row < 0 && FState != dsInsert) row = CurrentRowIndex();
   if (row < 0) return nullptr;
-  return ValueCell(FReadRow.Get(FRows[row].Data(), SlotOf(col)));
+  return ValueCell(FReadRow.Get(FRows[row].Sized(), SlotOf(col)));
 }
 
 void TDataSet::WidenIntegerColumn(int Col) {

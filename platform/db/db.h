@@ -102,18 +102,23 @@ class RowArena {
 
 // The cells of one packed row, decoded once: where each column starts, found
 // as far as the columns asked for, and each cell as it is first asked for.
-// Reading another row starts over at little cost; Reset forgets the row (its
-// bytes may be freed or reused after that).
+// A row is known by the address of its size (PutSizedRow), so a cell asked
+// for again, or another cell of the same row, costs no decoding of the size
+// and no scan of the cells before it. Reading another row starts over at
+// little cost; Reset forgets the row (its bytes may be freed or reused after
+// that).
 class DecodedRow {
  public:
-  // Column Col of the packed row Data; nullptr when the row has fewer
-  // columns. The cell holds until another row is read or Reset.
-  const Cell* Get(std::string_view Data, int Col) {
-    // A cell asked for again, of the row read last: at once.
-    if (Data.data() == FData && Data.size() == FSize && Col >= 0 && static_cast<size_t>(Col) < FScanned &&
-        FSlots[Col].Stamp == FStamp)
-      return &FSlots[Col].Value;
-    return Find(Data, Col);
+  // Column Col of the packed row whose size stands at Sized; nullptr when
+  // the row has fewer columns. The cell holds until another row is read or
+  // Reset.
+  const Cell* Get(const char* Sized, int Col) {
+    if (Sized == FSized && static_cast<size_t>(Col) < FScanned) {
+      Slot& slot = FSlots[static_cast<size_t>(Col)];
+      if (slot.Stamp != FStamp) Decode(slot);
+      return &slot.Value;
+    }
+    return Find(Sized, Col);
   }
   void Reset();
   // Forgets the row but keeps the cells' storage, so that a cell handed out
@@ -121,15 +126,18 @@ class DecodedRow {
   void Forget();
 
  private:
-  const Cell* Find(std::string_view Data, int Col);
   struct Slot {
     std::uint32_t Offset = 0;  // where the column starts in the row
     std::uint32_t Stamp = 0;   // FStamp when Value was decoded from this row
     Cell Value;
   };
-  const char* FData = nullptr;
+  const Cell* Find(const char* Sized, int Col);
+  void Decode(Slot& S);
+  const char* FSized = nullptr;  // the row read last, its size in front
+  const char* FData = nullptr;   // its bytes
   size_t FSize = 0;
   size_t FScanned = 0;  // columns whose Offset is known for this row
+  size_t FNext = 0;     // where the column after them starts
   std::uint32_t FStamp = 0;
   std::vector<Slot> FSlots;
 };
@@ -954,6 +962,8 @@ class TDataSet : public TComponent {
     Int64 Id = 0;  // the row's identity in the file (its key order)
     // Packed values, one per column of the field definitions.
     std::string_view Data() const { return pvdb::SizedRowBytes(FSized); }
+    // The address of the row's size, its bytes after it.
+    const char* Sized() const { return FSized; }
     void SetSized(const char* Sized) { FSized = Sized; }
 
    private:

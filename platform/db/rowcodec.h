@@ -39,6 +39,8 @@ class RowPacker {
   void Clear() { FUsed = 0; }
   PackTag Column(const pvsql::Stmt& St, int Col);
   PackTag Integer(Int64 Value);
+  // The value of the integer cell packed last.
+  Int64 LastInteger() const { return FLastInteger; }
   // The cells packed since Clear.
   std::string_view Bytes() const { return std::string_view(FBytes.get(), FUsed); }
 
@@ -54,6 +56,7 @@ class RowPacker {
   RowArena* FArena;
   std::unique_ptr<char[]> FBytes;
   size_t FUsed = 0, FCapacity = 0;
+  Int64 FLastInteger = 0;
 };
 // Reads column Col (0-based) of a packed row; false when the row has fewer columns.
 bool DecodeColumn(std::string_view Data, int Col, Cell& Out);
