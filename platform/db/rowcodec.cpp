@@ -32,7 +32,8 @@ size_t CellSize(const char* p) {
     case kInt16: return 3;
     case kInt32: return 5;
     case kShortText:
-    case kShortBlob: return 2 + static_cast<unsigned char>(p[1]);
+    case kShortBlob:
+    case kShortCp936: return 2 + static_cast<unsigned char>(p[1]);
     case kInt64:
     case kFloat: return 9;
     case kTextRef:
@@ -216,6 +217,10 @@ static void DecodeAt(const char* p, Cell& out) {
       out.kind = Cell::Blob;
       out.s.assign(p + 2, static_cast<unsigned char>(p[1]));
       break;
+    case kShortCp936:
+      out.kind = Cell::Text;
+      out.s.assign(p + 3, static_cast<unsigned char>(p[2]));
+      break;
     case kTextRef:
       out.kind = Cell::Text;
       Utf8ToAnsi(std::string_view(OutOfLine(p), GetU32(p + 1)), out.s);
@@ -285,8 +290,22 @@ const Cell* DecodedRow::Find(const char* sized, int col) {
 }
 
 void DecodedRow::Decode(Slot& slot) {
-  DecodeAt(FData + slot.Offset, slot.Value);
+  // The row's bytes are the data set's own (its row storage, never shared
+  // with the file's reader), so a short text is converted once: its code
+  // page 936 form takes the place of the UTF-8 bytes when it is shorter,
+  // which it is as soon as the text holds a Chinese character. The cell
+  // keeps its size, so every other cell stays where it was.
+  char* p = const_cast<char*>(FData) + slot.Offset;
+  DecodeAt(p, slot.Value);
   slot.Stamp = FStamp;
+  if (static_cast<unsigned char>(*p) == kShortText) {
+    const std::string& text = slot.Value.s;
+    if (text.size() < static_cast<unsigned char>(p[1])) {
+      p[0] = static_cast<char>(kShortCp936);
+      p[2] = static_cast<char>(static_cast<unsigned char>(text.size()));
+      if (!text.empty()) std::memcpy(p + 3, text.data(), text.size());
+    }
+  }
 }
 
 void DecodedRow::Forget() {
