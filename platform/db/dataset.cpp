@@ -368,15 +368,17 @@ void TDataSet::FillBuffersAround(int Pos, int PreferredIndex) {
 int TDataSet::GetNextRecord() {
   int next = FRecordCount > 0 ? FBuffers[FRecordCount - 1].Pos + 1 : 0;
   if (next < 0 || next >= static_cast<int>(FView.size())) return 0;
-  Buffer b;
-  b.Pos = next;
   int result = 1;
   if (FRecordCount < FBufferCount) {
+    Buffer b;
+    b.Pos = next;
     FBuffers.push_back(std::move(b));
     ++FRecordCount;
   } else {
-    FBuffers.pop_front();
-    FBuffers.push_back(std::move(b));
+    // The window moves on: the buffer dropped at the front comes back at the end.
+    Buffer& b = FBuffers.rotate_front_to_back();
+    b.Pos = next;
+    b.Calc.clear();
     result = 2;
   }
   if (FCalcFieldCount) CalculateFields(static_cast<int>(FBuffers.size()) - 1);
@@ -386,11 +388,17 @@ int TDataSet::GetNextRecord() {
 bool TDataSet::GetPriorRecord() {
   int prior = FRecordCount > 0 ? FBuffers[0].Pos - 1 : -1;
   if (prior < 0) return false;
-  Buffer b;
-  b.Pos = prior;
-  if (FRecordCount >= FBufferCount) FBuffers.pop_back();
-  else ++FRecordCount;
-  FBuffers.push_front(std::move(b));
+  if (FRecordCount >= FBufferCount) {
+    // The window moves back: the buffer dropped at the end comes back at the front.
+    Buffer& b = FBuffers.rotate_back_to_front();
+    b.Pos = prior;
+    b.Calc.clear();
+  } else {
+    Buffer b;
+    b.Pos = prior;
+    ++FRecordCount;
+    FBuffers.push_front(std::move(b));
+  }
   if (FCalcFieldCount) CalculateFields(0);
   return true;
 }

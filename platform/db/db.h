@@ -181,6 +181,20 @@ class Ring {
     FHead = (FHead + 1) & FMask;
     --FCount;
   }
+  // Moves the first item to the end, or the last to the front, as it is: a
+  // window that moves on by one reuses the item it drops. Needs an item.
+  T& rotate_front_to_back() {
+    T& spare = FItems[(FHead + FCount) & FMask];  // the first item itself when the ring is full
+    if (&spare != &FItems[FHead]) std::swap(spare, FItems[FHead]);
+    FHead = (FHead + 1) & FMask;
+    return (*this)[FCount - 1];
+  }
+  T& rotate_back_to_front() {
+    FHead = (FHead - 1) & FMask;
+    T& last = FItems[(FHead + FCount) & FMask];
+    if (&last != &FItems[FHead]) std::swap(last, FItems[FHead]);
+    return FItems[FHead];
+  }
   // Puts Value at index At, the items from there on one further.
   void insert(std::size_t At, T Value) {
     push_back(std::move(Value));
