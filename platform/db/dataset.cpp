@@ -944,8 +944,8 @@ const Cell* ValueCell(const Cell* c) { return c && !c->IsNull() ? c : nullptr; }
 
 const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   // Nearly every read: a data field of a record of the rows read, browsing,
-  // its column read. It finds what the general path below finds, at less
-  // cost.
+  // its column read. It finds what PeekFieldCellElse finds, at less cost;
+  // that one stays apart so that this path stays short.
   if (FState == dsBrowse && Field->FFieldKind == fkData && !FRowsDeferred && FTempRow < 0 &&
       FActiveRecord < FRecordCount && FActiveRecord != FEditBuffer) {
     const int col = Field->FFieldNo - 1;
@@ -955,6 +955,10 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
       if (slot >= 0) return ValueCell(FReadRow.Get(FRows[FView[pos]].Sized(), slot));
     }
   }
+  return PeekFieldCellElse(Field);
+}
+
+[[gnu::noinline]] const Cell* TDataSet::PeekFieldCellElse(const TField* Field) const {
   if (FRowsDeferred) {
     // The first record, shown before the rows are read.
     const int col = Field->FFieldNo - 1;

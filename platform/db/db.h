@@ -1096,6 +1096,8 @@ class TDataSet : public TComponent {
   // column; nullptr once enough rows were read so, or when the provider
   // reads no single row.
   const std::vector<pvdb::Cell>* ReadAlone(const Row& R) const;
+  // PeekFieldCell for every read but the common one it answers itself.
+  const pvdb::Cell* PeekFieldCellElse(const TField* Field) const;
   std::vector<int> FSlotOf;      // by column: its place in a packed row, -1 while unread
   std::vector<int> FRowColumns;  // by place in a packed row: its column
   int FUnreadCount = 0;
