@@ -104,9 +104,10 @@ class RowArena {
 // as far as the columns asked for, and each cell as it is first asked for.
 // A row is known by the address of its size (PutSizedRow), so a cell asked
 // for again, or another cell of the same row, costs no decoding of the size
-// and no scan of the cells before it. Reading another row starts over at
-// little cost; Reset forgets the row (its bytes may be freed or reused after
-// that).
+// and no scan of the cells before it. A short text read is kept in the row
+// converted to CP936, in place of its UTF-8 bytes, so the rows read are
+// storage of the data set's own. Reading another row starts over at little
+// cost; Reset forgets the row (its bytes may be freed or reused after that).
 class DecodedRow {
  public:
   // Column Col of the packed row whose size stands at Sized; nullptr when
