@@ -410,8 +410,11 @@ void TCustomADODataSet::InternalOpen() {
 }
 
 void TCustomADODataSet::NoteWidth(pvdb::PackTag Tag, const pvsql::Stmt& St, int StCol, int Col) {
-  if (Tag != pvdb::kInt64 || FColumns[Col].type != ftInteger || FColumns[Col].rowidKey) return;
-  if (!pvdb::WiderThanIntegerColumn(St.Int(StCol))) return;
+  if (Tag == pvdb::kInt64) NoteWidth(Col, St.Int(StCol));
+}
+
+void TCustomADODataSet::NoteWidth(int Col, Int64 Value) {
+  if (FColumns[Col].type != ftInteger || FColumns[Col].rowidKey || !pvdb::WiderThanIntegerColumn(Value)) return;
   FColumns[Col].type = ftLargeint;
   WidenIntegerColumn(Col);
 }
@@ -478,7 +481,7 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
     packer.Clear();
     for (size_t j = 0; j < cols.size(); ++j) {
       if (stCol[j] < 0) packer.Integer(r.Id);
-      else if (packer.Column(st, stCol[j]) == pvdb::kInt64) NoteWidth(pvdb::kInt64, st, stCol[j], cols[j]);
+      else if (packer.Column(st, stCol[j]) == pvdb::kInt64) NoteWidth(cols[j], packer.LastInteger());
     }
     if (expr) {
       full.clear();

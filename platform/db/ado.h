@@ -155,6 +155,8 @@ class TCustomADODataSet : public TDataSet {
   // Widens column Col when the value just packed from column StCol of St is
   // an integer no 32-bit column keeps.
   void NoteWidth(pvdb::PackTag Tag, const pvsql::Stmt& St, int StCol, int Col);
+  // Widens column Col when it holds Value, an integer no 32-bit column keeps.
+  void NoteWidth(int Col, Int64 Value);
 
   TADOConnection* FConnection = nullptr;
   std::unique_ptr<TADOConnection> FOwnConnection;

@@ -368,15 +368,17 @@ void TDataSet::FillBuffersAround(int Pos, int PreferredIndex) {
 int TDataSet::GetNextRecord() {
   int next = FRecordCount > 0 ? FBuffers[FRecordCount - 1].Pos + 1 : 0;
   if (next < 0 || next >= static_cast<int>(FView.size())) return 0;
-  Buffer b;
-  b.Pos = next;
   int result = 1;
   if (FRecordCount < FBufferCount) {
+    Buffer b;
+    b.Pos = next;
     FBuffers.push_back(std::move(b));
     ++FRecordCount;
   } else {
-    FBuffers.pop_front();
-    FBuffers.push_back(std::move(b));
+    // The window moves on: the buffer dropped at the front comes back at the end.
+    Buffer& b = FBuffers.rotate_front_to_back();
+    b.Pos = next;
+    b.Calc.clear();
     result = 2;
   }
   if (FCalcFieldCount) CalculateFields(static_cast<int>(FBuffers.size()) - 1);
@@ -386,11 +388,17 @@ int TDataSet::GetNextRecord() {
 bool TDataSet::GetPriorRecord() {
   int prior = FRecordCount > 0 ? FBuffers[0].Pos - 1 : -1;
   if (prior < 0) return false;
-  Buffer b;
-  b.Pos = prior;
-  if (FRecordCount >= FBufferCount) FBuffers.pop_back();
-  else ++FRecordCount;
-  FBuffers.push_front(std::move(b));
+  if (FRecordCount >= FBufferCount) {
+    // The window moves back: the buffer dropped at the end comes back at the front.
+    Buffer& b = FBuffers.rotate_back_to_front();
+    b.Pos = prior;
+    b.Calc.clear();
+  } else {
+    Buffer b;
+    b.Pos = prior;
+    ++FRecordCount;
+    FBuffers.push_front(std::move(b));
+  }
   if (FCalcFieldCount) CalculateFields(0);
   return true;
 }
@@ -935,6 +943,22 @@ const Cell* ValueCell(const Cell* c) { return c && !c->IsNull() ? c : nullptr; }
 }  // namespace
 
 const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
+  // Nearly every read: a data field of a record of the rows read, browsing,
+  // its column read. It finds what PeekFieldCellElse finds, at less cost;
+  // that one stays apart so that this path stays short.
+  if (FState == dsBrowse && Field->FFieldKind == fkData && !FRowsDeferred && FTempRow < 0 &&
+      FActiveRecord < FRecordCount && FActiveRecord != FEditBuffer) {
+    const int col = Field->FFieldNo - 1;
+    const int pos = FBuffers[FActiveRecord].Pos;
+    if (col >= 0 && pos >= 0) {
+      const int slot = FSlotOf.empty() ? col : col < static_cast<int>(FSlotOf.size()) ? FSlotOf[col] : -1;
+      if (slot >= 0) return ValueCell(FReadRow.Get(FRows[FView[pos]].Sized(), slot));
+    }
+  }
+  return PeekFieldCellElse(Field);
+}
+
+[[gnu::noinline]] const Cell* TDataSet::PeekFieldCellElse(const TField* Field) const {
   if (FRowsDeferred) {
     // The first record, shown before the rows are read.
     const int col = Field->FFieldNo - 1;
@@ -942,7 +966,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
       Row first;
       first.Id = FDeferredFirstId;
       first.SetSized(FDeferredFirstData.data());
-      if (!ColumnUnread(col)) return ValueCell(FReadRow.Get(first.Data(), SlotOf(col)));
+      if (!ColumnUnread(col)) return ValueCell(FReadRow.Get(first.Sized(), SlotOf(col)));
       if (const std::vector<Cell>* cells = ReadAlone(first)) {
         auto& asked = const_cast<TDataSet*>(this)->FDeferredAsked;
         auto at = std::lower_bound(asked.begin(), asked.end(), col);
@@ -965,7 +989,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   if (col < 0) return nullptr;
   if (FTempRow >= 0) {
     if (ColumnUnread(col)) return UnreadCell(FTempRow, col);
-    return ValueCell(FReadRow.Get(FRows[FTempRow].Data(), SlotOf(col)));
+    return ValueCell(FReadRow.Get(FRows[FTempRow].Sized(), SlotOf(col)));
   }
   if (FRecordCount == 0 || FActiveRecord >= FRecordCount) {
     EnsureColumn(col);
@@ -989,7 +1013,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   }
   const int row = FView[pos];
   if (slot < 0) return UnreadCell(row, col);
-  return ValueCell(FReadRow.Get(FRows[row].Data(), slot));
+  return ValueCell(FReadRow.Get(FRows[row].Sized(), slot));
 }
 
 const std::vector<Cell>* TDataSet::ReadAlone(const Row& R) const {
@@ -1021,7 +1045,7 @@ const Cell* TDataSet::UnreadCell(int Row, int Col) const {
     for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
       if (FSlotOf[k] < 0 && LongColumn(k) == LongColumn(Col)) cols.push_back(k);
     ReadColumns(std::move(cols));
-    return ValueCell(FReadRow.Get(FRows[Row].Data(), SlotOf(Col)));
+    return ValueCell(FReadRow.Get(FRows[Row].Sized(), SlotOf(Col)));
   }
   return ValueCell(&(*alone)[Col]);
 }
@@ -1043,7 +1067,7 @@ const Cell* TDataSet::PeekOldCell(const TField* Field) const {
   int row = FEditRow >= 0 ? FEditRow : -1;
   if (row < 0 && FState != dsInsert) row = CurrentRowIndex();
   if (row < 0) return nullptr;
-  return ValueCell(FReadRow.Get(FRows[row].Data(), SlotOf(col)));
+  return ValueCell(FReadRow.Get(FRows[row].Sized(), SlotOf(col)));
 }
 
 void TDataSet::WidenIntegerColumn(int Col) {

@@ -102,18 +102,24 @@ class RowArena {
 
 // The cells of one packed row, decoded once: where each column starts, found
 // as far as the columns asked for, and each cell as it is first asked for.
-// Reading another row starts over at little cost; Reset forgets the row (its
-// bytes may be freed or reused after that).
+// A row is known by the address of its size (PutSizedRow), so a cell asked
+// for again, or another cell of the same row, costs no decoding of the size
+// and no scan of the cells before it. A short text read is kept in the row
+// converted to CP936, in place of its UTF-8 bytes, so the rows read are
+// storage of the data set's own. Reading another row starts over at little
+// cost; Reset forgets the row (its bytes may be freed or reused after that).
 class DecodedRow {
  public:
-  // Column Col of the packed row Data; nullptr when the row has fewer
-  // columns. The cell holds until another row is read or Reset.
-  const Cell* Get(std::string_view Data, int Col) {
-    // A cell asked for again, of the row read last: at once.
-    if (Data.data() == FData && Data.size() == FSize && Col >= 0 && static_cast<size_t>(Col) < FScanned &&
-        FSlots[Col].Stamp == FStamp)
-      return &FSlots[Col].Value;
-    return Find(Data, Col);
+  // Column Col of the packed row whose size stands at Sized; nullptr when
+  // the row has fewer columns. The cell holds until another row is read or
+  // Reset.
+  const Cell* Get(const char* Sized, int Col) {
+    if (Sized == FSized && static_cast<size_t>(Col) < FScanned) {
+      Slot& slot = FSlots[static_cast<size_t>(Col)];
+      if (slot.Stamp != FStamp) Decode(slot);
+      return &slot.Value;
+    }
+    return Find(Sized, Col);
   }
   void Reset();
   // Forgets the row but keeps the cells' storage, so that a cell handed out
@@ -121,15 +127,18 @@ class DecodedRow {
   void Forget();
 
  private:
-  const Cell* Find(std::string_view Data, int Col);
   struct Slot {
     std::uint32_t Offset = 0;  // where the column starts in the row
     std::uint32_t Stamp = 0;   // FStamp when Value was decoded from this row
     Cell Value;
   };
-  const char* FData = nullptr;
+  const Cell* Find(const char* Sized, int Col);
+  void Decode(Slot& S);
+  const char* FSized = nullptr;  // the row read last, its size in front
+  const char* FData = nullptr;   // its bytes
   size_t FSize = 0;
   size_t FScanned = 0;  // columns whose Offset is known for this row
+  size_t FNext = 0;     // where the column after them starts
   std::uint32_t FStamp = 0;
   std::vector<Slot> FSlots;
 };
@@ -172,6 +181,20 @@ class Ring {
     FItems[FHead] = T{};
     FHead = (FHead + 1) & FMask;
     --FCount;
+  }
+  // Moves the first item to the end, or the last to the front, as it is: a
+  // window that moves on by one reuses the item it drops. Needs an item.
+  T& rotate_front_to_back() {
+    T& spare = FItems[(FHead + FCount) & FMask];  // the first item itself when the ring is full
+    if (&spare != &FItems[FHead]) std::swap(spare, FItems[FHead]);
+    FHead = (FHead + 1) & FMask;
+    return (*this)[FCount - 1];
+  }
+  T& rotate_back_to_front() {
+    FHead = (FHead - 1) & FMask;
+    T& last = FItems[(FHead + FCount) & FMask];
+    if (&last != &FItems[FHead]) std::swap(last, FItems[FHead]);
+    return FItems[FHead];
   }
   // Puts Value at index At, the items from there on one further.
   void insert(std::size_t At, T Value) {
@@ -954,6 +977,8 @@ class TDataSet : public TComponent {
     Int64 Id = 0;  // the row's identity in the file (its key order)
     // Packed values, one per column of the field definitions.
     std::string_view Data() const { return pvdb::SizedRowBytes(FSized); }
+    // The address of the row's size, its bytes after it.
+    const char* Sized() const { return FSized; }
     void SetSized(const char* Sized) { FSized = Sized; }
 
    private:
@@ -1072,6 +1097,8 @@ class TDataSet : public TComponent {
   // column; nullptr once enough rows were read so, or when the provider
   // reads no single row.
   const std::vector<pvdb::Cell>* ReadAlone(const Row& R) const;
+  // PeekFieldCell for every read but the common one it answers itself.
+  const pvdb::Cell* PeekFieldCellElse(const TField* Field) const;
   std::vector<int> FSlotOf;      // by column: its place in a packed row, -1 while unread
   std::vector<int> FRowColumns;  // by place in a packed row: its column
   int FUnreadCount = 0;

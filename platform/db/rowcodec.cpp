@@ -32,7 +32,8 @@ size_t CellSize(const char* p) {
     case kInt16: return 3;
     case kInt32: return 5;
     case kShortText:
-    case kShortBlob: return 2 + static_cast<unsigned char>(p[1]);
+    case kShortBlob:
+    case kShortCp936: return 2 + static_cast<unsigned char>(p[1]);
     case kInt64:
     case kFloat: return 9;
     case kTextRef:
@@ -160,12 +161,21 @@ void RowPacker::Grow(size_t n) {
 
 PackTag RowPacker::Column(const pvsql::Stmt& st, int col) {
   const pvsql::Stmt::Value v = st.Column(col);
-  return PutValue(Room(PackedSize(v, FArena != nullptr)), v, FArena);
+  switch (v.Type) {
+    case pvsql::ColType::Integer: return Integer(v.Int);
+    case pvsql::ColType::Null: *Room(1) = static_cast<char>(kNull); return kNull;
+    default: return PutValue(Room(PackedSize(v, FArena != nullptr)), v, FArena);
+  }
 }
 
 PackTag RowPacker::Integer(Int64 v) {
-  PutInteger(Room(IntegerSize(v)), v);
-  return IntegerKind(v);
+  // Room for the widest integer; the cell takes what its value needs.
+  if (FUsed + 9 > FCapacity) Grow(9);
+  FLastInteger = v;
+  char* at = FBytes.get() + FUsed;
+  const size_t size = static_cast<size_t>(PutInteger(at, v) - at);
+  FUsed += size;
+  return size == 9 ? kInt64 : kInt32;
 }
 
 static void DecodeAt(const char* p, Cell& out) {
@@ -207,6 +217,10 @@ static void DecodeAt(const char* p, Cell& out) {
       out.kind = Cell::Blob;
       out.s.assign(p + 2, static_cast<unsigned char>(p[1]));
       break;
+    case kShortCp936:
+      out.kind = Cell::Text;
+      out.s.assign(p + 3, static_cast<unsigned char>(p[2]));
+      break;
     case kTextRef:
       out.kind = Cell::Text;
       Utf8ToAnsi(std::string_view(OutOfLine(p), GetU32(p + 1)), out.s);
@@ -244,12 +258,15 @@ void DecodeAll(std::string_view data, int count, std::vector<Cell>& out) {
   }
 }
 
-const Cell* DecodedRow::Find(std::string_view data, int col) {
+const Cell* DecodedRow::Find(const char* sized, int col) {
   if (col < 0) return nullptr;
-  if (data.data() != FData || data.size() != FSize || FStamp == 0) {
+  if (sized != FSized || FStamp == 0) {
+    const std::string_view data = SizedRowBytes(sized);
+    FSized = sized;
     FData = data.data();
     FSize = data.size();
     FScanned = 0;
+    FNext = 0;
     if (++FStamp == 0) {  // wrapped: forget every stamp
       for (Slot& s : FSlots) s.Stamp = 0;
       FStamp = 1;
@@ -257,30 +274,50 @@ const Cell* DecodedRow::Find(std::string_view data, int col) {
   }
   const size_t want = static_cast<size_t>(col);
   if (FSlots.size() <= want) FSlots.resize(want + 1);
-  while (FScanned <= want) {
-    size_t at = 0;
-    if (FScanned > 0) at = FSlots[FScanned - 1].Offset + CellSize(FData + FSlots[FScanned - 1].Offset);
-    if (at >= FSize) return nullptr;
-    FSlots[FScanned++].Offset = static_cast<std::uint32_t>(at);
+  // The cells up to the one wanted, each found from the one before.
+  size_t scanned = FScanned, at = FNext;
+  for (; scanned <= want; ++scanned) {
+    if (at >= FSize) break;
+    FSlots[scanned].Offset = static_cast<std::uint32_t>(at);
+    at += CellSize(FData + at);
   }
+  FScanned = scanned;
+  FNext = at;
+  if (scanned <= want) return nullptr;
   Slot& slot = FSlots[want];
-  if (slot.Stamp != FStamp) {
-    DecodeAt(FData + slot.Offset, slot.Value);
-    slot.Stamp = FStamp;
-  }
+  if (slot.Stamp != FStamp) Decode(slot);
   return &slot.Value;
 }
 
+void DecodedRow::Decode(Slot& slot) {
+  // The row's bytes are the data set's own (its row storage, never shared
+  // with the file's reader), so a short text is converted once: its code
+  // page 936 form takes the place of the UTF-8 bytes when it is shorter,
+  // which it is as soon as the text holds a Chinese character. The cell
+  // keeps its size, so every other cell stays where it was.
+  char* p = const_cast<char*>(FData) + slot.Offset;
+  DecodeAt(p, slot.Value);
+  slot.Stamp = FStamp;
+  if (static_cast<unsigned char>(*p) == kShortText) {
+    const std::string& text = slot.Value.s;
+    if (text.size() < static_cast<unsigned char>(p[1])) {
+      p[0] = static_cast<char>(kShortCp936);
+      p[2] = static_cast<char>(static_cast<unsigned char>(text.size()));
+      if (!text.empty()) std::memcpy(p + 3, text.data(), text.size());
+    }
+  }
+}
+
 void DecodedRow::Forget() {
-  FData = nullptr;
+  FSized = FData = nullptr;
   FSize = 0;
-  FScanned = 0;
+  FScanned = FNext = 0;
 }
 
 void DecodedRow::Reset() {
-  FData = nullptr;
+  FSized = FData = nullptr;
   FSize = 0;
-  FScanned = 0;
+  FScanned = FNext = 0;
   FStamp = 0;
   FSlots.clear();
 }

@@ -16,10 +16,13 @@ namespace pvdb {
 // column was read); it decodes as null. Small integers and short texts and
 // blobs are packed in fewer bytes (kInt8, kInt16, kShortText, kShortBlob:
 // one byte of value or of size), since most values of a table are such; the
-// packing functions still name them kInt32, kText and kBlob.
+// packing functions still name them kInt32, kText and kBlob. kShortCp936 is
+// a short text already converted to code page 936 where it stands: the byte
+// after the tag still gives the bytes the cell spans, the next one the size
+// of the converted text, which follows.
 enum PackTag : unsigned char {
   kNull = 0, kInt32 = 1, kInt64 = 2, kFloat = 3, kText = 4, kBlob = 5, kTextRef = 6, kBlobRef = 7, kUnread = 8,
-  kInt8 = 9, kInt16 = 10, kShortText = 11, kShortBlob = 12
+  kInt8 = 9, kInt16 = 10, kShortText = 11, kShortBlob = 12, kShortCp936 = 13
 };
 
 // Appends column Col of the statement's current row and returns the kind of
@@ -39,6 +42,8 @@ class RowPacker {
   void Clear() { FUsed = 0; }
   PackTag Column(const pvsql::Stmt& St, int Col);
   PackTag Integer(Int64 Value);
+  // The value of the integer cell packed last.
+  Int64 LastInteger() const { return FLastInteger; }
   // The cells packed since Clear.
   std::string_view Bytes() const { return std::string_view(FBytes.get(), FUsed); }
 
@@ -54,6 +59,7 @@ class RowPacker {
   RowArena* FArena;
   std::unique_ptr<char[]> FBytes;
   size_t FUsed = 0, FCapacity = 0;
+  Int64 FLastInteger = 0;
 };
 // Reads column Col (0-based) of a packed row; false when the row has fewer columns.
 bool DecodeColumn(std::string_view Data, int Col, Cell& Out);

@@ -138,6 +138,80 @@ TEST_F(StorageTest, ChineseTextRoundTripsAndIsStoredAsUtf8) {
   EXPECT_EQ(again.RecordCount(), 1);
 }
 
+// A short text is converted to CP936 once, when first read, and kept so in
+// the data set's rows: every later read, a second walk, a search, a filter,
+// an edit, a read of more columns and a post see the same text, and the file
+// keeps the UTF-8 text it had.
+TEST_F(StorageTest, TextsReadAgainAfterAnyChangeReadAsTheFileHoldsThem) {
+  std::string cjk85;
+  for (int k = 0; k < 85; ++k) cjk85 += "夜";  // 255 bytes: the longest short text
+  const std::vector<std::string> texts = {
+      "plain", "第一章", "第1节 春夏之章", "é", "", cjk85, cjk85 + "城", "한글",  // Korean: not in CP936
+  };
+  // Wide enough that the data set reads columns as they are first read.
+  std::string sql = "CREATE TABLE t (tid INTEGER PRIMARY KEY, tname TEXT(255), tnote TEXT(50)";
+  for (int i = 1; i <= 7; ++i) sql += ", c" + std::to_string(i) + " INTEGER";
+  sql += ");";
+  for (size_t k = 0; k < texts.size(); ++k)
+    sql += "INSERT INTO t (tid, tname, tnote, c1, c7) VALUES (" + std::to_string(k + 1) + ", '" + texts[k] +
+           "', '" + texts[(k + 1) % texts.size()] + "', " + std::to_string(k) + ", " + std::to_string(k * 7) + ");";
+  MakeDatabase(dir.File("s.l"), sql);
+  TADOTable table(nullptr);
+  table.SetConnectionString(JetConnection(dir.File("s.l")));
+  table.SetTableName("t");
+  table.Open();
+  const auto expectWalk = [&](const char* when) {
+    SCOPED_TRACE(when);
+    size_t k = 0;
+    for (table.First(); !table.Eof(); table.Next(), ++k) {
+      ASSERT_LT(k, texts.size());
+      EXPECT_EQ(table.FieldByName("tname")->AsString(), Utf8ToAnsi(texts[k])) << k;
+      EXPECT_EQ(table.FieldByName("tname")->AsString(), Utf8ToAnsi(texts[k])) << k;  // asked again
+      EXPECT_EQ(table.FieldByName("tnote")->AsString(), Utf8ToAnsi(texts[(k + 1) % texts.size()])) << k;
+    }
+    EXPECT_EQ(k, texts.size());
+  };
+  const auto expectFile = [&] {
+    pvsql::Db raw(dir.File("s.l"));
+    pvsql::Stmt st(raw, "SELECT tname FROM t ORDER BY tid");
+    for (size_t k = 0; k < texts.size(); ++k) {
+      ASSERT_TRUE(st.Step());
+      EXPECT_EQ(std::string(st.Text(0)), k == 2 ? std::string("第二节") : texts[k]) << k;
+    }
+  };
+  expectWalk("first walk");
+  expectWalk("second walk");
+  for (size_t k = 0; k < texts.size(); ++k) {
+    if (k == 7) continue;  // its CP936 form is not its own text
+    EXPECT_TRUE(table.Locate("tname", Variant(Utf8ToAnsi(texts[k])), {})) << k;
+    EXPECT_EQ(table.FieldByName("tid")->AsInteger(), static_cast<int>(k + 1));
+  }
+  table.SetFilter("tname = '" + Utf8ToAnsi("第一章") + "'");
+  table.SetFiltered(true);
+  EXPECT_EQ(table.RecordCount(), 1);
+  EXPECT_EQ(table.FieldByName("tid")->AsInteger(), 2);
+  table.SetFiltered(false);
+  table.First();
+  EXPECT_EQ(table.FieldByName("c7")->AsInteger(), 0);  // more columns read: the rows are rewritten
+  expectWalk("after more columns were read");
+  table.First();
+  table.MoveBy(1);
+  table.Edit();
+  table.FieldByName("c1")->SetAsInteger(100);
+  table.Post();  // the texts as read are the texts as they were: only c1 is written
+  table.MoveBy(1);
+  table.Edit();
+  table.FieldByName("tname")->SetAsString(Utf8ToAnsi("第二节"));
+  table.Post();
+  EXPECT_EQ(table.FieldByName("tname")->AsString(), Utf8ToAnsi("第二节"));
+  expectFile();
+  table.Refresh();
+  table.First();
+  table.MoveBy(2);
+  EXPECT_EQ(table.FieldByName("tname")->AsString(), Utf8ToAnsi("第二节"));
+  EXPECT_EQ(table.FieldByName("tid")->AsInteger(), 3);
+}
+
 // Texts and blobs kept in their rows or apart from them, up to rows of a
 // megabyte: every column, before and after the long ones, reads back as
 // stored, also after a post and a refresh.
