@@ -277,9 +277,15 @@ void TkxDbOrgChart::LoadChart() {
   FCursorPos = 0;
   FMaxKey = Variant::Null();
   FLoadHint[0] = FLoadHint[1] = 0;
+  // Every record is read: the bound columns for all rows in one pass first.
+  ds->PrefetchFields(std::vector<TField*>(std::begin(FFields), std::end(FFields)));
+  const int back = -ds->MoveBy(-99999999);
   // Plain integer keys are read and found as integers while every key in
   // the index is one and no handler may make or move nodes during the load.
-  FLoadIntKeys = FLoadInOrder && FPlainInt[frKey] && FPlainInt[frParent] && (!FFields[frOrder] || FPlainInt[frOrder]);
+  // (The fields' types are taken once the rows are read: a column found to
+  // hold 64-bit values turns its integer field into a large one.)
+  FLoadIntKeys = FLoadInOrder && OcPlainIntField(FFields[frKey]) && OcPlainIntField(FFields[frParent]) &&
+                 (!FFields[frOrder] || OcPlainIntField(FFields[frOrder]));
   FLoadHasMax = false;
   FLoadKeys.clear();
   if (FLoadIntKeys) {
@@ -293,9 +299,6 @@ void TkxDbOrgChart::LoadChart() {
       FLoadKeys.push_back(n->RecordKey.AsInt64());
     }
   }
-  // Every record is read: the bound columns for all rows in one pass first.
-  ds->PrefetchFields(std::vector<TField*>(std::begin(FFields), std::end(FFields)));
-  const int back = -ds->MoveBy(-99999999);
   BeginUpdate();
   try {
     while (!ds->Eof()) {
@@ -354,8 +357,10 @@ void TkxDbOrgChart::EndIntKeys() {
 }
 
 TkxDbOrgChart::TOcKeyRead TkxDbOrgChart::ReadIntKeys(TOcIntKeys& Keys) {
-  if (FLoadKeys.size() != FKeyIndex.size()) {
-    // the index changed behind the load: its keys are found the general way
+  if (FLoadKeys.size() != FKeyIndex.size() || !OcIntegerField(FFields[frKey]) || !OcIntegerField(FFields[frParent]) ||
+      (FFields[frOrder] && !OcIntegerField(FFields[frOrder]))) {
+    // the index changed behind the load, or a column was found to hold wider
+    // values: the keys are found the general way
     FLoadIntKeys = false;
     FLoadKeys.clear();
     return krOther;
