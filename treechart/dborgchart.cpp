@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/strings.h"
@@ -138,6 +139,9 @@ void TkxDbOcNode::ReadData(TStream* Stream) {
 TkxDbOcNode::TkxDbOcNode(TkxCustomOrgChart* AOwner) : TkxOcNode(AOwner), FChart(dynamic_cast<TkxDbOrgChart*>(AOwner)) {}
 
 TkxDbOcNode::TkxDbOcNode(TkxDbOrgChart* AOwner) : TkxOcNode(AOwner), FChart(AOwner) {}
+
+TkxDbOcNode::TkxDbOcNode(TkxDbOrgChart* AOwner, Integer Key, Integer Order, const Variant& Parent)
+    : TkxOcNode(AOwner), RecordKey(Key), ParentKey(Parent), OrderValue(Order), FChart(AOwner) {}
 
 void TkxDbOcNode::SetText(const AnsiString& Value) {
   TField* f = FChart ? FChart->BoundField(TkxDbOrgChart::frText) : nullptr;
@@ -419,10 +423,14 @@ void TkxDbOrgChart::LoadRecord() {
       ints.HasParent && (ints.Node || !ints.ParentNode) ? Variant(Integer(ints.Parent)) : Variant::Null();
   TkxDbOcNode* n = ints.Node;
   if (!n) {
+    FNewNodeKeys = &ints;
     n = NewLoadNode(ints.ParentNode);
+    FNewNodeKeys = nullptr;
     if (!n) return;
-    n->RecordKey = Variant(Integer(ints.Key));
-    n->OrderValue = Variant(Integer(ints.Order));
+    if (n->RecordKey.IsNull()) {  // made without the keys (NewNode replaced)
+      n->RecordKey = Variant(Integer(ints.Key));
+      n->OrderValue = Variant(Integer(ints.Order));
+    }
   }
   LoadAttributes(n, ints.ParentNode, !ints.Node, parentKey);
 }
@@ -453,7 +461,7 @@ TkxDbOcNode* TkxDbOrgChart::NewLoadNode(TkxDbOcNode* Parent) {
   auto* n = static_cast<TkxDbOcNode*>(PrepareNode(Parent, 0));
   if (!n) return nullptr;
   n->RecordPos = FCursorPos;
-  if (Parent) n->ParentKey = Parent->RecordKey;
+  if (Parent && n->ParentKey.IsNull()) n->ParentKey = Parent->RecordKey;
   n->LoadedBy = FLoadSerial;
   return n;
 }
@@ -704,7 +712,13 @@ void TkxDbOrgChart::RenumberSiblings(TkxDbOcNode* Node) {
 
 // ---- node operations written through ----
 
-TkxOcNode* TkxDbOrgChart::NewNode() { return new TkxDbOcNode(this); }
+TkxOcNode* TkxDbOrgChart::NewNode() {
+  // a node for a record of a load on integer keys is made with its keys
+  if (const TOcIntKeys* k = std::exchange(FNewNodeKeys, nullptr))
+    return new TkxDbOcNode(this, Integer(k->Key), Integer(k->Order),
+                           k->ParentNode ? k->ParentNode->RecordKey : Variant::Null());
+  return new TkxDbOcNode(this);
+}
 
 TkxOcNode* TkxDbOrgChart::InsertNodeAt(TkxOcNode* Parent, int Data, int Index) {
   if (!Bound()) return nullptr;

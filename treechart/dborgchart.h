@@ -25,6 +25,8 @@ class TkxDbOcNode : public TkxOcNode {
  public:
   explicit TkxDbOcNode(TkxCustomOrgChart* AOwner);
   explicit TkxDbOcNode(TkxDbOrgChart* AOwner);
+  // A node of a record: its key, its order and its parent's key.
+  TkxDbOcNode(TkxDbOrgChart* AOwner, Integer Key, Integer Order, const Variant& Parent);
   Variant RecordKey = Variant::Null();
   Variant ParentKey = Variant::Null();
   Variant OrderValue;
@@ -193,6 +195,7 @@ class TkxDbOrgChart : public TkxCustomOrgChart {
   // While a load runs on plain integer keys: the keys of FKeyIndex as
   // integers, in its order, and the largest key the load read.
   std::vector<Int64> FLoadKeys;
+  const TOcIntKeys* FNewNodeKeys = nullptr;  // the keys NewNode gives the node it makes
   bool FLoadIntKeys = false;
   bool FLoadHasMax = false;
   Int64 FLoadMax = 0;
