@@ -186,6 +186,57 @@ TEST_F(DbOrgChartTest, StoredKeysOfEveryKindLoadAndReload) {
   }
 }
 
+// A loaded node takes its name as an edit would: its size follows the name
+// when the edit mode fits nodes to their text, and a handler told of each
+// loaded node sees the nodes as they load, in the same places.
+TEST_F(DbOrgChartTest, LoadedNamesFollowTheEditModeAndTheLoadHandler) {
+  struct Case {
+    const char* Name;
+    TkxOcEditMode Mode;
+    bool Handler;
+    bool Fitted;  // nodes whose names overflow the default size grow to them
+  } const cases[] = {
+      {"wrapping", {emWrap}, false, false},
+      {"growing", {emGrow}, false, true},
+      {"wrapping and growing", {emWrap, emGrow}, false, false},
+      {"neither", {}, false, true},
+      {"wrapping, with a load handler", {emWrap}, true, false},
+      {"growing, with a load handler", {emGrow}, true, true},
+  };
+  Open({"3,1,CCCCCCCCCCCCCCCCCCCCCCCCCCCC,0", "1,0,A,0", "2,1,BBBBBBBBBBBBBBBBBBBB,1", "4,9,D,0"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    struct LoadLog {
+      std::string Seen;  // the first letter of each node's name, as it loads
+      void Loaded(TObject*, TkxOcNode* N) { Seen += std::string(N->Text()).substr(0, 1); }
+    } log;
+    Chart->OnLoadNode = c.Handler ? TkxOcEvent(&log, &LoadLog::Loaded) : TkxOcEvent();
+    Table->Close();
+    Chart->SetEditMode(c.Mode);
+    Table->Open();
+    Chart->ExpandAll();
+    EXPECT_EQ(Layout(), "A(CCCCCCCCCCCCCCCCCCCCCCCCCCCC,BBBBBBBBBBBBBBBBBBBB),D");
+    EXPECT_EQ(log.Seen, c.Handler ? "CABD" : "");
+    int widths[3];
+    const char* const names[] = {"A", "BBBBBBBBBBBBBBBBBBBB", "CCCCCCCCCCCCCCCCCCCCCCCCCCCC"};
+    for (int k = 0; k < 3; ++k) {
+      TkxDbOcNode* n = Find(names[k]);
+      ASSERT_NE(n, nullptr);
+      widths[k] = n->Width();
+    }
+    // a name that fits the default size leaves the node at it (0)
+    EXPECT_EQ(widths[0], 0);
+    if (c.Fitted) {
+      EXPECT_GT(widths[1], 0);
+      EXPECT_GT(widths[2], widths[1]);
+    } else {
+      EXPECT_EQ(widths[1], 0);
+      EXPECT_EQ(widths[2], 0);
+    }
+  }
+  Chart->OnLoadNode = nullptr;
+}
+
 // Records another program adds join the nodes already there when the chart
 // reloads: each goes before the first sibling whose order is above its own,
 // whether or not the siblings stand in order after being moved.
