@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/strings.h"
@@ -35,6 +36,15 @@ class TOcWriteGuard {
   bool FOld;
   std::function<void()> FRestore;
 };
+
+// The integer kinds of variant, which keys compare by value.
+bool OcIntegralType(Word T) {
+  return T == varSmallint || T == varInteger || T == varShortInt || T == varByte || T == varWord ||
+         T == varLongWord || T == varInt64;
+}
+
+// A plain integer field's value in an integer cell: its low 32 bits.
+Int64 OcPlainCellInt(const pvdb::Cell& C) { return Integer(std::uint32_t(C.i)); }
 
 bool OcIntegerField(const TField* F) {
   if (!F) return false;
@@ -67,7 +77,7 @@ int OcCellInt(TDataSet* DS, TField* F, bool Plain, int IfNull) {
   const pvdb::Cell* c = DS->PeekFieldCell(F);
   if (!c) return IfNull;
   if (c->kind == pvdb::Cell::Int) {
-    if (Plain && OcIntegerField(F)) return Integer(std::uint32_t(c->i));
+    if (Plain && OcIntegerField(F)) return Integer(OcPlainCellInt(*c));
     if (c->i >= INT32_MIN && c->i <= INT32_MAX) return int(c->i);
   }
   return F->AsInteger();
@@ -79,7 +89,7 @@ Variant OcCellValue(TDataSet* DS, TField* F, bool Plain) {
   if (!Plain || !OcIntegerField(F)) return F->Value();
   const pvdb::Cell* c = DS->PeekFieldCell(F);
   if (!c) return Variant::Null();
-  if (c->kind == pvdb::Cell::Int) return Variant(Integer(std::uint32_t(c->i)));
+  if (c->kind == pvdb::Cell::Int) return Variant(Integer(OcPlainCellInt(*c)));
   return F->Value();
 }
 
@@ -99,11 +109,7 @@ int kxOcCompareValues(const Variant& A, const Variant& B) {
     return A.IsNull() ? -1 : 1;
   }
   // Keys are integers almost always: compare them without the general rules.
-  const auto integral = [](Word t) {
-    return t == varSmallint || t == varInteger || t == varShortInt || t == varByte || t == varWord ||
-           t == varLongWord || t == varInt64;
-  };
-  if (integral(A.Type()) && integral(B.Type())) {
+  if (OcIntegralType(A.Type()) && OcIntegralType(B.Type())) {
     const Int64 a = A.AsInt64(), b = B.AsInt64();
     return a == b ? 0 : (a < b ? -1 : 1);
   }
@@ -134,10 +140,19 @@ TkxDbOcNode::TkxDbOcNode(TkxCustomOrgChart* AOwner) : TkxOcNode(AOwner), FChart(
 
 TkxDbOcNode::TkxDbOcNode(TkxDbOrgChart* AOwner) : TkxOcNode(AOwner), FChart(AOwner) {}
 
+TkxDbOcNode::TkxDbOcNode(TkxDbOrgChart* AOwner, Integer Key, Integer Order, const Variant& Parent)
+    : TkxOcNode(AOwner), RecordKey(Key), ParentKey(Parent), OrderValue(Order), FChart(AOwner) {}
+
 void TkxDbOcNode::SetText(const AnsiString& Value) {
   TField* f = FChart ? FChart->BoundField(TkxDbOrgChart::frText) : nullptr;
   if (f && f->Size() > 0 && int(Value.size()) > f->Size()) TkxOcNode::SetText(OcCutText(Value, f->Size()));
   else TkxOcNode::SetText(Value);
+}
+
+void TkxDbOcNode::LoadText(const AnsiString& Value) {
+  TField* f = FChart ? FChart->BoundField(TkxDbOrgChart::frText) : nullptr;
+  if (f && f->Size() > 0 && int(Value.size()) > f->Size()) FText = OcCutText(Value, f->Size());
+  else FText = Value;
 }
 
 void TkxOcDataLink::ActiveChanged() { FChart->RebindChart(); }
@@ -269,6 +284,25 @@ void TkxDbOrgChart::LoadChart() {
   // Every record is read: the bound columns for all rows in one pass first.
   ds->PrefetchFields(std::vector<TField*>(std::begin(FFields), std::end(FFields)));
   const int back = -ds->MoveBy(-99999999);
+  // Plain integer keys are read and found as integers while every key in
+  // the index is one and no handler may make or move nodes during the load.
+  // (The fields' types are taken once the rows are read: a column found to
+  // hold 64-bit values turns its integer field into a large one.)
+  FLoadIntKeys = FLoadInOrder && OcPlainIntField(FFields[frKey]) && OcPlainIntField(FFields[frParent]) &&
+                 (!FFields[frOrder] || OcPlainIntField(FFields[frOrder]));
+  FLoadHasMax = false;
+  FLoadKeys.clear();
+  if (FLoadIntKeys) {
+    FLoadKeys.reserve(FKeyIndex.size());
+    for (TkxDbOcNode* n : FKeyIndex) {
+      if (!OcIntegralType(n->RecordKey.Type())) {
+        FLoadIntKeys = false;
+        FLoadKeys.clear();
+        break;
+      }
+      FLoadKeys.push_back(n->RecordKey.AsInt64());
+    }
+  }
   BeginUpdate();
   try {
     while (!ds->Eof()) {
@@ -277,6 +311,7 @@ void TkxDbOrgChart::LoadChart() {
       LoadRecord();
       ds->Next();
     }
+    EndIntKeys();
     PlaceTopLevelNodes();
     for (;;) {
       auto it = std::find_if(FKeyIndex.begin(), FKeyIndex.end(), [](TkxDbOcNode* n) { return !n->Visited; });
@@ -284,6 +319,7 @@ void TkxDbOrgChart::LoadChart() {
       DeleteNode(*it);
     }
   } catch (...) {
+    EndIntKeys();
     EndUpdate();
     throw;
   }
@@ -314,7 +350,92 @@ int TkxDbOrgChart::LoadOrderIndex(TkxOcNode* Parent, const Variant& Order) const
   return OrderIndex(Parent, Order, nullptr);
 }
 
+void TkxDbOrgChart::EndIntKeys() {
+  FLoadIntKeys = false;
+  FLoadKeys.clear();
+  FLoadKeys.shrink_to_fit();
+  if (!FLoadHasMax) return;
+  FLoadHasMax = false;
+  const Variant max{Integer(FLoadMax)};  // read as a 32-bit value
+  if (FMaxKey.IsNull() || kxOcCompareValues(max, FMaxKey) > 0) FMaxKey = max;
+}
+
+TkxDbOrgChart::TOcKeyRead TkxDbOrgChart::ReadIntKeys(TOcIntKeys& Keys) {
+  if (FLoadKeys.size() != FKeyIndex.size() || !OcIntegerField(FFields[frKey]) || !OcIntegerField(FFields[frParent]) ||
+      (FFields[frOrder] && !OcIntegerField(FFields[frOrder]))) {
+    // the index changed behind the load, or a column was found to hold wider
+    // values: the keys are found the general way
+    FLoadIntKeys = false;
+    FLoadKeys.clear();
+    return krOther;
+  }
+  TDataSet* ds = FDataLink->DataSet();
+  const pvdb::Cell* c = ds->PeekFieldCell(FFields[frKey]);
+  if (!c) return krNoKey;
+  if (c->kind != pvdb::Cell::Int) return krOther;
+  const Int64 key = OcPlainCellInt(*c);
+  c = ds->PeekFieldCell(FFields[frParent]);
+  if (c && c->kind != pvdb::Cell::Int) return krOther;
+  Keys.HasParent = c && OcPlainCellInt(*c) != key;
+  Keys.Parent = Keys.HasParent ? OcPlainCellInt(*c) : 0;
+  Keys.Node = FindLoadIntNode(key);
+  Keys.Order = key;
+  if (!Keys.Node && FFields[frOrder]) {
+    c = ds->PeekFieldCell(FFields[frOrder]);
+    if (c && c->kind != pvdb::Cell::Int) return krOther;
+    Keys.Order = c ? OcPlainCellInt(*c) : 0;
+  }
+  Keys.Key = key;
+  if (!FLoadHasMax || key > FLoadMax) {
+    FLoadMax = key;
+    FLoadHasMax = true;
+  }
+  Keys.ParentNode = Keys.HasParent ? FindLoadIntNode(Keys.Parent) : nullptr;
+  return krRead;
+}
+
+TkxDbOcNode* TkxDbOrgChart::FindLoadIntNode(Int64 Key) {
+  if (FLoadKeys.empty() || Key > FLoadKeys.back()) return nullptr;
+  // as FindLoadNode: the last key, then the hinted places, then a search
+  if (Key == FLoadKeys.back()) return FKeyIndex.back();
+  for (std::size_t at : {FLoadHint[0], FLoadHint[1], FLoadHint[1] + 1})
+    if (at < FLoadKeys.size() && FLoadKeys[at] == Key) {
+      FLoadHint[1] = at;
+      return FKeyIndex[at];
+    }
+  const auto it = std::lower_bound(FLoadKeys.begin(), FLoadKeys.end(), Key);
+  if (it == FLoadKeys.end() || *it != Key) return nullptr;
+  FLoadHint[1] = std::size_t(it - FLoadKeys.begin());
+  return FKeyIndex[FLoadHint[1]];
+}
+
 void TkxDbOrgChart::LoadRecord() {
+  TOcIntKeys ints;
+  const TOcKeyRead read = FLoadIntKeys ? ReadIntKeys(ints) : krOther;
+  if (read == krNoKey) return;
+  if (read == krOther) {
+    LoadRecordByValues();
+    return;
+  }
+  // The parent's key is kept for a node whose parent is not loaded yet, or
+  // for a node loaded before that has none.
+  Variant parentKey =
+      ints.HasParent && (ints.Node || !ints.ParentNode) ? Variant(Integer(ints.Parent)) : Variant::Null();
+  TkxDbOcNode* n = ints.Node;
+  if (!n) {
+    FNewNodeKeys = &ints;
+    n = NewLoadNode(ints.ParentNode);
+    FNewNodeKeys = nullptr;
+    if (!n) return;
+    if (n->RecordKey.IsNull()) {  // made without the keys (NewNode replaced)
+      n->RecordKey = Variant(Integer(ints.Key));
+      n->OrderValue = Variant(Integer(ints.Order));
+    }
+  }
+  LoadAttributes(n, ints.ParentNode, !ints.Node, parentKey);
+}
+
+void TkxDbOrgChart::LoadRecordByValues() {
   TDataSet* ds = FDataLink->DataSet();
   Variant key = OcCellValue(ds, FFields[frKey], FPlainInt[frKey]);
   if (key.IsNull()) return;
@@ -323,61 +444,74 @@ void TkxDbOrgChart::LoadRecord() {
   if (!parentKey.IsNull() && kxOcCompareValues(parentKey, key) == 0) parentKey = Variant::Null();
   TkxDbOcNode* n = FindLoadNode(key);
   TkxDbOcNode* q = parentKey.IsNull() ? nullptr : FindLoadNode(parentKey);
-  // A new node takes the record's values before it joins the tree, so that
-  // setting them tells nobody and lays nothing out; a node loaded before
-  // takes them in the tree, where each change counts.
-  bool fresh = false;
-  if (!n) {
+  const bool fresh = !n;
+  if (fresh) {
     TField* of = FFields[frOrder];
     Variant order = of ? OcCellValue(ds, of, FPlainInt[frOrder]) : key;
     if (order.IsNull()) order = Variant(0);
-    n = static_cast<TkxDbOcNode*>(PrepareNode(q, 0));
+    n = NewLoadNode(q);
     if (!n) return;
-    fresh = true;
     n->RecordKey = std::move(key);
-    n->RecordPos = FCursorPos;
     n->OrderValue = std::move(order);
-    if (q) n->ParentKey = q->RecordKey;
-    n->LoadedBy = FLoadSerial;
-  } else {
-    if (n->ParentKey.IsNull()) n->ParentKey = parentKey;
-    if (q != n->Parent() && q != n && !(q && q->IsDescendantOf(n))) MoveNodeTo(q, n, OrderIndex(q, n->OrderValue, n));
   }
-  if (TField* tf = FFields[frText]) LoadNodeText(n, tf);
+  LoadAttributes(n, q, fresh, parentKey);
+}
+
+TkxDbOcNode* TkxDbOrgChart::NewLoadNode(TkxDbOcNode* Parent) {
+  auto* n = static_cast<TkxDbOcNode*>(PrepareNode(Parent, 0));
+  if (!n) return nullptr;
+  n->RecordPos = FCursorPos;
+  if (Parent && n->ParentKey.IsNull()) n->ParentKey = Parent->RecordKey;
+  n->LoadedBy = FLoadSerial;
+  return n;
+}
+
+void TkxDbOrgChart::LoadAttributes(TkxDbOcNode* Node, TkxDbOcNode* Parent, bool Fresh, Variant& ParentKey) {
+  TDataSet* ds = FDataLink->DataSet();
+  // A new node takes the record's values before it joins the tree, so that
+  // setting them tells nobody and lays nothing out; a node loaded before
+  // takes them in the tree, where each change counts.
+  if (!Fresh) {
+    if (Node->ParentKey.IsNull()) Node->ParentKey = ParentKey;
+    if (Parent != Node->Parent() && Parent != Node && !(Parent && Parent->IsDescendantOf(Node)))
+      MoveNodeTo(Parent, Node, OrderIndex(Parent, Node->OrderValue, Node));
+  }
+  if (TField* tf = FFields[frText]) LoadNodeText(Node, tf, Fresh);
   const auto cellInt = [&](TFieldRole Role, int IfNull) {
     return OcCellInt(ds, FFields[Role], FPlainInt[Role], IfNull);
   };
-  if (FFields[frWidth]) n->SetWidth(Word(std::clamp(cellInt(frWidth, 0), 0, 65535)));
-  if (FFields[frHeight]) n->SetHeight(Word(std::clamp(cellInt(frHeight, 0), 0, 65535)));
-  if (FFields[frColor]) n->SetColor(cellInt(frColor, clNone));
-  if (FFields[frShape]) n->SetShape(TkxOcNodeShape(std::clamp(cellInt(frShape, 0), 0, int(nsDiamond))));
+  if (FFields[frWidth]) Node->SetWidth(Word(std::clamp(cellInt(frWidth, 0), 0, 65535)));
+  if (FFields[frHeight]) Node->SetHeight(Word(std::clamp(cellInt(frHeight, 0), 0, 65535)));
+  if (FFields[frColor]) Node->SetColor(cellInt(frColor, clNone));
+  if (FFields[frShape]) Node->SetShape(TkxOcNodeShape(std::clamp(cellInt(frShape, 0), 0, int(nsDiamond))));
   if (FFields[frChildAlign])
-    n->SetChildAlign(TkxOcChildAlignment(std::clamp(cellInt(frChildAlign, 1), 0, int(oaRight))));
+    Node->SetChildAlign(TkxOcChildAlignment(std::clamp(cellInt(frChildAlign, 1), 0, int(oaRight))));
   if (FFields[frImageAlign])
-    n->SetImageAlign(TkxOcImageAlign(std::clamp(cellInt(frImageAlign, 0), 0, int(iaBR))));
-  if (FFields[frImage]) n->SetImageIndex(SmallInt(std::clamp(cellInt(frImage, -1), -32768, 32767)));
-  if (fresh) {
-    AttachNode(q, n, LoadOrderIndex(q, n->OrderValue));
-    IndexAdd(n);
-    if (n->ParentKey.IsNull()) n->ParentKey = std::move(parentKey);
+    Node->SetImageAlign(TkxOcImageAlign(std::clamp(cellInt(frImageAlign, 0), 0, int(iaBR))));
+  if (FFields[frImage]) Node->SetImageIndex(SmallInt(std::clamp(cellInt(frImage, -1), -32768, 32767)));
+  if (Fresh) {
+    AttachNode(Parent, Node, LoadOrderIndex(Parent, Node->OrderValue));
+    IndexAdd(Node);
+    if (Node->ParentKey.IsNull()) Node->ParentKey = std::move(ParentKey);
   }
-  if (OnLoadNode && !FDestroying) OnLoadNode(this, n);
-  n->RecordPos = FCursorPos;
-  n->Visited = true;
+  if (OnLoadNode && !FDestroying) OnLoadNode(this, Node);
+  Node->RecordPos = FCursorPos;
+  Node->Visited = true;
 }
 
-void TkxDbOrgChart::LoadNodeText(TkxDbOcNode* Node, TField* Field) {
+void TkxDbOrgChart::LoadNodeText(TkxDbOcNode* Node, TField* Field, bool Fresh) {
   // A plain text field's value is its cell's text: the node takes it from the
   // cell without a copy in between, unless a text handler might move the
-  // cursor from under the cell.
+  // cursor from under the cell. A node just made, whose size does not follow
+  // its text, takes the text as it is: it has none yet and tells nobody.
   if (typeid(*Field) == typeid(TStringField) && !OnGetText && !OnSetText) {
     const pvdb::Cell* c = FDataLink->DataSet()->PeekFieldCell(Field);
-    if (!c) {
-      Node->ApplyEditedText(AnsiString());
-      return;
-    }
-    if (c->kind == pvdb::Cell::Text || c->kind == pvdb::Cell::Blob) {
-      Node->ApplyEditedText(c->s);
+    const bool text = c && (c->kind == pvdb::Cell::Text || c->kind == pvdb::Cell::Blob);
+    if (!c || text) {
+      static const AnsiString none;
+      const AnsiString& value = text ? c->s : none;
+      if (Fresh && !FitsNodesToText()) Node->LoadText(value);
+      else Node->ApplyEditedText(value);
       return;
     }
   }
@@ -444,15 +578,35 @@ TkxDbOcNode* TkxDbOrgChart::FindNode(const Variant& Key) const {
 }
 
 void TkxDbOrgChart::IndexAdd(TkxDbOcNode* Node) {
-  bool found = false;
-  const int at = IndexSearch(Node->RecordKey, found);
-  FKeyIndex.insert(FKeyIndex.begin() + at, Node);
-  FLoadHint[0] = std::size_t(at);
+  // A load on integer keys keeps FLoadKeys beside the index while it can.
+  const bool ints =
+      FLoadIntKeys && FLoadKeys.size() == FKeyIndex.size() && OcIntegralType(Node->RecordKey.Type());
+  if (FLoadIntKeys && !ints) {
+    FLoadIntKeys = false;
+    FLoadKeys.clear();
+  }
+  const Int64 key = ints ? Node->RecordKey.AsInt64() : 0;
+  std::size_t at = FKeyIndex.size();
+  if (!ints || (!FLoadKeys.empty() && key <= FLoadKeys.back())) {
+    bool found = false;
+    at = std::size_t(IndexSearch(Node->RecordKey, found));
+  }
+  FKeyIndex.insert(FKeyIndex.begin() + std::ptrdiff_t(at), Node);
+  if (ints) FLoadKeys.insert(FLoadKeys.begin() + std::ptrdiff_t(at), key);
+  FLoadHint[0] = at;
 }
 
 void TkxDbOrgChart::IndexRemove(TkxDbOcNode* Node) {
   auto it = std::find(FKeyIndex.begin(), FKeyIndex.end(), Node);
-  if (it != FKeyIndex.end()) FKeyIndex.erase(it);
+  if (it == FKeyIndex.end()) return;
+  if (FLoadIntKeys) {
+    if (FLoadKeys.size() == FKeyIndex.size()) FLoadKeys.erase(FLoadKeys.begin() + (it - FKeyIndex.begin()));
+    else {
+      FLoadIntKeys = false;
+      FLoadKeys.clear();
+    }
+  }
+  FKeyIndex.erase(it);
 }
 
 // ---- the position cache ----
@@ -558,7 +712,13 @@ void TkxDbOrgChart::RenumberSiblings(TkxDbOcNode* Node) {
 
 // ---- node operations written through ----
 
-TkxOcNode* TkxDbOrgChart::NewNode() { return new TkxDbOcNode(this); }
+TkxOcNode* TkxDbOrgChart::NewNode() {
+  // a node for a record of a load on integer keys is made with its keys
+  if (const TOcIntKeys* k = std::exchange(FNewNodeKeys, nullptr))
+    return new TkxDbOcNode(this, Integer(k->Key), Integer(k->Order),
+                           k->ParentNode ? k->ParentNode->RecordKey : Variant::Null());
+  return new TkxDbOcNode(this);
+}
 
 TkxOcNode* TkxDbOrgChart::InsertNodeAt(TkxOcNode* Parent, int Data, int Index) {
   if (!Bound()) return nullptr;

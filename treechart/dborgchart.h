@@ -25,6 +25,8 @@ class TkxDbOcNode : public TkxOcNode {
  public:
   explicit TkxDbOcNode(TkxCustomOrgChart* AOwner);
   explicit TkxDbOcNode(TkxDbOrgChart* AOwner);
+  // A node of a record: its key, its order and its parent's key.
+  TkxDbOcNode(TkxDbOrgChart* AOwner, Integer Key, Integer Order, const Variant& Parent);
   Variant RecordKey = Variant::Null();
   Variant ParentKey = Variant::Null();
   Variant OrderValue;
@@ -33,6 +35,9 @@ class TkxDbOcNode : public TkxOcNode {
   unsigned LoadedBy = 0;  // the number of the chart load that made the node
   void ReadData(TStream* Stream) override;
   void SetText(const AnsiString& Value) override;
+  // A node a load has just made takes its record's text as SetText would
+  // store it, with nobody told: it is not in the tree yet.
+  void LoadText(const AnsiString& Value);
 
  private:
   TkxDbOrgChart* FChart;  // the owner when it is a data-aware chart
@@ -126,12 +131,35 @@ class TkxDbOrgChart : public TkxCustomOrgChart {
   // before its children, as their siblings' parent or after the parent of
   // the records before.
   TkxDbOcNode* FindLoadNode(const Variant& Key);
+  // A load on plain integer keys: the record's key, parent and order read
+  // as integers and the nodes found among FLoadKeys. krOther, having changed
+  // nothing, when a cell holds something else (the record then loads by
+  // LoadRecordByValues); krNoKey for a record without a key.
+  struct TOcIntKeys {
+    Int64 Key = 0, Parent = 0, Order = 0;  // Order: read only when there is no Node
+    bool HasParent = false;                // a parent other than the record itself
+    TkxDbOcNode* Node = nullptr;           // the record's node, nil when none is loaded
+    TkxDbOcNode* ParentNode = nullptr;
+  };
+  enum TOcKeyRead { krNoKey, krRead, krOther };
+  TOcKeyRead ReadIntKeys(TOcIntKeys& Keys);
+  // LoadRecord with the keys and the order read as values.
+  void LoadRecordByValues();
+  // A node for the record under Parent, not in the tree yet.
+  TkxDbOcNode* NewLoadNode(TkxDbOcNode* Parent);
+  // The record's values other than its keys into Node, a node loaded before
+  // moved under Parent, a fresh one put into the tree there.
+  void LoadAttributes(TkxDbOcNode* Node, TkxDbOcNode* Parent, bool Fresh, Variant& ParentKey);
+  TkxDbOcNode* FindLoadIntNode(Int64 Key);
+  // Ends the integer keys of a load: the largest key read joins FMaxKey.
+  void EndIntKeys();
   // Where a loaded node with Order goes among Parent's children: as
   // OrderIndex, but after the last child without a walk when only this load
   // placed the children (so they stand in order) and the last is not above.
   int LoadOrderIndex(TkxOcNode* Parent, const Variant& Order) const;
-  // The record's text into Node as an edit would put it.
-  void LoadNodeText(TkxDbOcNode* Node, TField* Field);
+  // The record's text into Node as an edit would put it; Fresh: the node is
+  // not in the tree yet.
+  void LoadNodeText(TkxDbOcNode* Node, TField* Field, bool Fresh);
   void PlaceTopLevelNodes();
   void CursorMoved(int Distance);
   void ChartFieldEdited(TField* Field);
@@ -164,6 +192,13 @@ class TkxDbOrgChart : public TkxCustomOrgChart {
   unsigned FLoadSerial = 0;       // counts the loads, for TkxDbOcNode::LoadedBy
   bool FLoadInOrder = false;      // the running load may append in order (LoadOrderIndex)
   bool FRootInLoadOrder = false;  // the top level was empty when the load began
+  // While a load runs on plain integer keys: the keys of FKeyIndex as
+  // integers, in its order, and the largest key the load read.
+  std::vector<Int64> FLoadKeys;
+  const TOcIntKeys* FNewNodeKeys = nullptr;  // the keys NewNode gives the node it makes
+  bool FLoadIntKeys = false;
+  bool FLoadHasMax = false;
+  Int64 FLoadMax = 0;
   bool FWriteThrough = true;
   bool FKeyOrder = false;
 };

@@ -259,6 +259,9 @@ class TkxCustomOrgChart : public TCustomControl {
   TkxOcOptions Options() const { return FOptions; }
   void SetOptions(TkxOcOptions Value);
   TkxOcEditMode EditMode() const { return FEditMode; }
+  // Whether a node's size follows its text when the text changes (growing,
+  // or neither wrapping nor growing).
+  bool FitsNodesToText() const { return FEditMode.Contains(emGrow) || !FEditMode.Contains(emWrap); }
   void SetEditMode(TkxOcEditMode Value);
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);

@@ -381,8 +381,7 @@ void TkxOcNode::ApplyEditedText(const AnsiString& Text) {
   if (!FOwner) return;
   if (Text == GetText()) return;
   SetText(Text);
-  const TkxOcEditMode m = FOwner->EditMode();
-  if (m.Contains(emGrow) || !(m.Contains(emWrap) || m.Contains(emGrow))) FitToText(GetText());
+  if (FOwner->FitsNodesToText()) FitToText(GetText());
   if (Linked()) {
     FOwner->InvalidateNode(this);
     FOwner->NodeAttributesChanged(this);

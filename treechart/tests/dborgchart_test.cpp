@@ -144,6 +144,99 @@ TEST_F(DbOrgChartTest, RecordsLoadAsNodesInOrderUnderTheirParents) {
   EXPECT_EQ(Layout(), "A(D(F),C,E)");
 }
 
+// Keys, parents and orders as another program may have stored them in the
+// integer columns: beyond 32 bits, as text or fractions, missing; each record
+// loads the same whatever its neighbours hold, on the first load and on a
+// reload after the table changed.
+TEST_F(DbOrgChartTest, StoredKeysOfEveryKindLoadAndReload) {
+  struct Case {
+    const char* Name;
+    const char* Values;  // (tid, tparent, tname, tsortid) rows
+    const char* Layout;
+    const char* MaxKey;
+    const char* Change;  // SQL run before the reload
+    const char* Reloaded;
+  };
+  const Case cases[] = {
+      {"integers out of key order", "(5,0,'E',0),(2,5,'B',1),(9,2,'I',0),(1,5,'A',0),(3,9,'C',0)", "E(A,B(I(C)))", "9",
+       "UPDATE t SET tparent = 1 WHERE tid = 9", "E(A(I(C)),B)"},
+      {"keys beyond 32 bits", "(1,0,'A',0),(4294967298,1,'B',0),(3,2,'C',0)", "A(B),C", "4294967298",
+       "INSERT INTO t VALUES (4294967300,1,'D',1,0,0,0,0,0,0,0,'')", "A(B,D),C"},
+      {"a fractional key among integers", "(1,0,'A',0),(7.25,1,'X',0),(2,1,'B',1),(3,7,'C',0)", "A(X(C),B)", "7",
+       "INSERT INTO t (tid, tparent, tname, tsortid) VALUES (4,7.5,'D',0)", "A(X(C),B),D"},
+      {"a fractional parent and order", "(1,0,'A',0),(2,1.5,'B',0),(3,1,'C',0.5),(4,1,'D',0)", "A(D,C),B", "4",
+       "UPDATE t SET tsortid = 2.5 WHERE tid = 4", "A(D,C),B"},
+      {"missing keys, parents and orders", "(NULL,0,'N',0),(1,NULL,'A',NULL),(2,1,'B',NULL),(3,1,'C',-1)", "A(C,B)",
+       "3", "UPDATE t SET tparent = NULL WHERE tid = 3", "C,A(B)"},
+      {"negative keys", "(-5,0,'M',0),(-7,-5,'S',0),(-6,-5,'T',0),(0,-7,'Z',0)", "M(S(Z),T)", "0",
+       "INSERT INTO t (tid, tparent, tname, tsortid) VALUES (-8,-5,'U',0)", "M(S(Z),T,U)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(Dir.File("oc.l"));
+    OpenSql(std::string(kOcTableSql) + "INSERT INTO t (tid, tparent, tname, tsortid) VALUES " + c.Values + ";");
+    EXPECT_EQ(Layout(), c.Layout);
+    EXPECT_EQ(std::string(Chart->MaxKey().AsString()), c.MaxKey);
+    Conn->Database().Exec(c.Change);
+    Table->Refresh();
+    Chart->ExpandAll();
+    EXPECT_EQ(Layout(), c.Reloaded);
+    for (TComponent* o : std::initializer_list<TComponent*>{Chart, Source, Table, Conn}) o->Free();
+    Chart = nullptr;
+  }
+}
+
+// A loaded node takes its name as an edit would: its size follows the name
+// when the edit mode fits nodes to their text, and a handler told of each
+// loaded node sees the nodes as they load, in the same places.
+TEST_F(DbOrgChartTest, LoadedNamesFollowTheEditModeAndTheLoadHandler) {
+  struct Case {
+    const char* Name;
+    TkxOcEditMode Mode;
+    bool Handler;
+    bool Fitted;  // nodes whose names overflow the default size grow to them
+  } const cases[] = {
+      {"wrapping", {emWrap}, false, false},
+      {"growing", {emGrow}, false, true},
+      {"wrapping and growing", {emWrap, emGrow}, false, false},
+      {"neither", {}, false, true},
+      {"wrapping, with a load handler", {emWrap}, true, false},
+      {"growing, with a load handler", {emGrow}, true, true},
+  };
+  Open({"3,1,CCCCCCCCCCCCCCCCCCCCCCCCCCCC,0", "1,0,A,0", "2,1,BBBBBBBBBBBBBBBBBBBB,1", "4,9,D,0"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    struct LoadLog {
+      std::string Seen;  // the first letter of each node's name, as it loads
+      void Loaded(TObject*, TkxOcNode* N) { Seen += std::string(N->Text()).substr(0, 1); }
+    } log;
+    Chart->OnLoadNode = c.Handler ? TkxOcEvent(&log, &LoadLog::Loaded) : TkxOcEvent();
+    Table->Close();
+    Chart->SetEditMode(c.Mode);
+    Table->Open();
+    Chart->ExpandAll();
+    EXPECT_EQ(Layout(), "A(CCCCCCCCCCCCCCCCCCCCCCCCCCCC,BBBBBBBBBBBBBBBBBBBB),D");
+    EXPECT_EQ(log.Seen, c.Handler ? "CABD" : "");
+    int widths[3];
+    const char* const names[] = {"A", "BBBBBBBBBBBBBBBBBBBB", "CCCCCCCCCCCCCCCCCCCCCCCCCCCC"};
+    for (int k = 0; k < 3; ++k) {
+      TkxDbOcNode* n = Find(names[k]);
+      ASSERT_NE(n, nullptr);
+      widths[k] = n->Width();
+    }
+    // a name that fits the default size leaves the node at it (0)
+    EXPECT_EQ(widths[0], 0);
+    if (c.Fitted) {
+      EXPECT_GT(widths[1], 0);
+      EXPECT_GT(widths[2], widths[1]);
+    } else {
+      EXPECT_EQ(widths[1], 0);
+      EXPECT_EQ(widths[2], 0);
+    }
+  }
+  Chart->OnLoadNode = nullptr;
+}
+
 // Records another program adds join the nodes already there when the chart
 // reloads: each goes before the first sibling whose order is above its own,
 // whether or not the siblings stand in order after being moved.
