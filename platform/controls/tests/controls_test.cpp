@@ -49,24 +49,26 @@ TEST(Hints, SplitOnlyAtABarThatBeginsACharacter) {
   }
 }
 
+// Counts the change notifications of a font.
+struct ChangeCounter {
+  int n = 0;
+  void On(TObject*) { ++n; }
+};
+
 TEST(Fonts, SizeAndHeight) {
   TFont f;
   EXPECT_EQ(f.Name(), Utf8ToAnsi("宋体"));
   EXPECT_EQ(f.Size(), 9);
   EXPECT_EQ(f.Height(), -12);
-  int changes = 0;
-  struct R {
-    int* n;
-    void On(TObject*) { ++*n; }
-  } r{&changes};
-  f.OnChange = TNotifyEvent(&r, &R::On);
+  ChangeCounter changes;
+  f.OnChange = TNotifyEvent(&changes, &ChangeCounter::On);
   f.SetSize(12);
   EXPECT_EQ(f.Height(), -16);
   f.SetStyle({fsBold});
   EXPECT_EQ(f.LogFont().lfWeight, FW_BOLD);
-  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(changes.n, 2);
   f.SetSize(12);  // no change, no event
-  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(changes.n, 2);
   // A long double-byte face name is never cut inside a character.
   f.SetName(AnsiString(31, 'a') + Utf8ToAnsi("字"));
   LOGFONTA lf = f.LogFont();
@@ -93,14 +95,10 @@ TEST(Fonts, AssignTellsOnlyOfAChange) {
     SCOPED_TRACE(c.name);
     TFont source, target;
     c.alter(source);
-    int changes = 0;
-    struct R {
-      int* n;
-      void On(TObject*) { ++*n; }
-    } r{&changes};
-    target.OnChange = TNotifyEvent(&r, &R::On);
+    ChangeCounter changes;
+    target.OnChange = TNotifyEvent(&changes, &ChangeCounter::On);
     target.Assign(&source);
-    EXPECT_EQ(changes, c.changes);
+    EXPECT_EQ(changes.n, c.changes);
     EXPECT_TRUE(target.Equals(&source));
     EXPECT_EQ(target.Size(), source.Size());
   }
