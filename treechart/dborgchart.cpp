@@ -143,16 +143,21 @@ TkxDbOcNode::TkxDbOcNode(TkxDbOrgChart* AOwner) : TkxOcNode(AOwner), FChart(AOwn
 TkxDbOcNode::TkxDbOcNode(TkxDbOrgChart* AOwner, Integer Key, Integer Order, const Variant& Parent)
     : TkxOcNode(AOwner), RecordKey(Key), ParentKey(Parent), OrderValue(Order), FChart(AOwner) {}
 
-void TkxDbOcNode::SetText(const AnsiString& Value) {
+const AnsiString& TkxDbOcNode::FittedText(const AnsiString& Value, AnsiString& Cut) const {
   TField* f = FChart ? FChart->BoundField(TkxDbOrgChart::frText) : nullptr;
-  if (f && f->Size() > 0 && int(Value.size()) > f->Size()) TkxOcNode::SetText(OcCutText(Value, f->Size()));
-  else TkxOcNode::SetText(Value);
+  if (!f || f->Size() <= 0 || int(Value.size()) <= f->Size()) return Value;
+  Cut = OcCutText(Value, f->Size());
+  return Cut;
+}
+
+void TkxDbOcNode::SetText(const AnsiString& Value) {
+  AnsiString cut;
+  TkxOcNode::SetText(FittedText(Value, cut));
 }
 
 void TkxDbOcNode::LoadText(const AnsiString& Value) {
-  TField* f = FChart ? FChart->BoundField(TkxDbOrgChart::frText) : nullptr;
-  if (f && f->Size() > 0 && int(Value.size()) > f->Size()) FText = OcCutText(Value, f->Size());
-  else FText = Value;
+  AnsiString cut;
+  FText = FittedText(Value, cut);
 }
 
 void TkxOcDataLink::ActiveChanged() { FChart->RebindChart(); }

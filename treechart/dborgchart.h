@@ -40,6 +40,9 @@ class TkxDbOcNode : public TkxOcNode {
   void LoadText(const AnsiString& Value);
 
  private:
+  // Value, or in Cut its start that the bound text field holds (never cut
+  // inside a character) when Value is longer.
+  const AnsiString& FittedText(const AnsiString& Value, AnsiString& Cut) const;
   TkxDbOrgChart* FChart;  // the owner when it is a data-aware chart
 };
 
