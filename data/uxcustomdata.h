@@ -761,6 +761,7 @@ class TuxDataControllerGroups : public TObject {
 // rows and keeps focus, expansion and selection across recalculations.
 
 struct TuxSortKeyCache;
+struct TuxSortRanks;
 
 class TuxCustomDataControllerInfo : public TObject, public TuxSortBySummarySite {
   PV_CLASS(TuxCustomDataControllerInfo, TObject)
@@ -916,6 +917,12 @@ class TuxCustomDataControllerInfo : public TObject, public TuxSortBySummarySite 
   bool SortByCachedFields();
   template <std::size_t Count>
   bool SortByCachedKeys();
+  // Sorts by cached fields that each hold few distinct values: every key
+  // becomes its rank among them, and the records are distributed by rank
+  // instead of compared; false (nothing done) when a field holds too many.
+  bool SortByRanks();
+  // The ranks of the last sort by ranks, while the groups are built from it.
+  std::unique_ptr<TuxSortRanks> FSortRanks;
 };
 
 // ===========================================================================

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/uxcustomdata.h"
@@ -908,7 +909,127 @@ bool TuxCustomDataControllerInfo::SortByCachedKeys() {
   return true;
 }
 
+// The ranks of a sort's fields by record index: 0 for a null key, then 1, 2,
+// ... in the field's order (all reversed for a descending field), so that two
+// records compare by a field as its ranks do.
+struct TuxSortRanks {
+  std::vector<TuxScratchList<std::uint32_t>> fields;  // by sort field, by record index
+  std::vector<std::uint64_t> counts;                   // the ranks a field's keys take
+};
+
+bool TuxCustomDataControllerInfo::SortByRanks() {
+  FSortRanks.reset();
+  const std::vector<TuxSortKeyCache::FieldKeys>& fields = FKeyCache->fields;
+  const std::size_t n = FRecordList.size();
+  if (fields.empty() || n < 2) return false;
+  // A field takes at most as many ranks as there are records (a distribution
+  // pass then costs about two walks of the list); texts are given up sooner,
+  // as every distinct text is looked up and sorted.
+  const std::size_t maxRanks = std::max<std::size_t>(n, 4096);
+  const std::size_t maxTexts = std::max<std::size_t>(n / 16, 256);
+  auto ranks = std::make_unique<TuxSortRanks>();
+  for (const TuxSortKeyCache::FieldKeys& f : fields) {
+    if (f.kind != TuxSortKeyCache::kInt && f.kind != TuxSortKeyCache::kKey) return false;
+    for (int r : FRecordList)
+      if (r < 0 || static_cast<std::size_t>(r) >= f.cached.size() || f.cached[static_cast<std::size_t>(r)] == 0)
+        return false;
+    TuxScratchList<std::uint32_t> rank(f.cached.size(), 0);
+    std::uint64_t count = 1;  // rank 0: null
+    if (f.kind == TuxSortKeyCache::kInt) {
+      bool any = false;
+      Int64 lo = 0, hi = 0;
+      for (int r : FRecordList) {
+        const std::size_t k = static_cast<std::size_t>(r);
+        if (f.cached[k] != 2) continue;
+        const Int64 v = f.ints[k];
+        if (!any || v < lo) lo = v;
+        if (!any || v > hi) hi = v;
+        any = true;
+      }
+      if (any) {
+        const std::uint64_t span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
+        if (span >= maxRanks) return false;
+        count += span + 1;
+        for (int r : FRecordList) {
+          const std::size_t k = static_cast<std::size_t>(r);
+          if (f.cached[k] == 2)
+            rank[k] = static_cast<std::uint32_t>(1 + (static_cast<std::uint64_t>(f.ints[k]) - static_cast<std::uint64_t>(lo)));
+        }
+      }
+    } else {
+      std::unordered_map<std::string_view, std::uint32_t> ids;
+      std::vector<std::string_view> texts;
+      for (int r : FRecordList) {
+        const std::size_t k = static_cast<std::size_t>(r);
+        if (f.cached[k] != 2) continue;
+        const auto [it, added] = ids.try_emplace(f.views[k], static_cast<std::uint32_t>(texts.size()));
+        if (added) {
+          if (texts.size() >= maxTexts) return false;
+          texts.push_back(f.views[k]);
+        }
+        rank[k] = it->second;
+      }
+      // Ids in the order of the texts, the same byte order the cache compares by.
+      std::vector<std::uint32_t> byId(texts.size());
+      {
+        std::vector<std::uint32_t> order(texts.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+        for (std::uint32_t i = 0; i < order.size(); ++i) byId[order[i]] = i + 1;
+      }
+      for (int r : FRecordList) {
+        const std::size_t k = static_cast<std::size_t>(r);
+        if (f.cached[k] == 2) rank[k] = byId[rank[k]];
+      }
+      count += texts.size();
+    }
+    if (f.descending)
+      for (int r : FRecordList) {
+        const std::size_t k = static_cast<std::size_t>(r);
+        rank[k] = static_cast<std::uint32_t>(count - 1 - rank[k]);
+      }
+    ranks->fields.push_back(std::move(rank));
+    ranks->counts.push_back(count);
+  }
+  // Equal keys keep record index order: the list starts in that order, and
+  // every pass below keeps the order of equal ranks.
+  TuxScratchList<int> list(FRecordList.begin(), FRecordList.end());
+  if (!std::is_sorted(list.begin(), list.end())) {
+    TuxScratchList<char> present(fields.front().cached.size(), 0);
+    for (int r : list) present[static_cast<std::size_t>(r)] = 1;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < present.size(); ++k)
+      if (present[k]) list[at++] = static_cast<int>(k);
+  }
+  // From the last field to the first, a distribution pass per run of fields
+  // whose ranks combine into at most maxRanks buckets.
+  TuxScratchList<int> next(n);
+  TuxScratchList<std::uint32_t> start;
+  const std::size_t fieldCount = ranks->fields.size();
+  for (std::size_t last = fieldCount; last > 0;) {
+    std::size_t first = last - 1;
+    std::uint64_t buckets = ranks->counts[first];
+    while (first > 0 && buckets * ranks->counts[first - 1] <= maxRanks) buckets *= ranks->counts[--first];
+    auto keyOf = [&](int r) {
+      std::uint64_t key = 0;
+      for (std::size_t i = first; i < last; ++i)
+        key = key * ranks->counts[i] + ranks->fields[i][static_cast<std::size_t>(r)];
+      return static_cast<std::size_t>(key);
+    };
+    start.assign(static_cast<std::size_t>(buckets) + 1, 0);
+    for (int r : list) ++start[keyOf(r) + 1];
+    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    for (int r : list) next[start[keyOf(r)]++] = r;
+    list.swap(next);
+    last = first;
+  }
+  std::copy(list.begin(), list.end(), FRecordList.begin());
+  FSortRanks = std::move(ranks);
+  return true;
+}
+
 void TuxCustomDataControllerInfo::DoSort() {
+  FSortRanks.reset();
   UpdateTotalSortingFieldList();
   TuxCustomDataController* c = FDataController;
   if (c->IsGridMode() || FRecordList.empty()) return;
@@ -994,7 +1115,7 @@ void TuxCustomDataControllerInfo::DoSort() {
     for (const TuxSortKeyCache::FieldKeys& f : FKeyCache->fields)
       cachedOnly = cachedOnly && (f.kind == TuxSortKeyCache::kInt || f.kind == TuxSortKeyCache::kDouble ||
                                   f.kind == TuxSortKeyCache::kKey);
-  if (cachedOnly && SortByCachedFields()) {
+  if (cachedOnly && (SortByRanks() || SortByCachedFields())) {
   } else if (cachedOnly) {
     const TuxSortKeyCache* cache = FKeyCache.get();
     const std::size_t fields = cache->fields.size();
@@ -1043,12 +1164,27 @@ void TuxCustomDataControllerInfo::DoGrouping() {
       g->End = l == levels - 1 ? lastPos : FDataGroups->GetGroupCount() - 1;
     }
   };
+  // Right after a sort by ranks the ranks tell equal keys apart, as the
+  // comparison would (no record was being edited, or the sort would not
+  // have taken them).
+  const TuxSortRanks* ranks = FSortRanks && FSortRanks->fields.size() >= static_cast<std::size_t>(levels) &&
+                                      !(FDataController->Provider()->IsEditing() &&
+                                        FDataController->Provider()->EditingRecordIndex() >= 0)
+                                  ? FSortRanks.get()
+                                  : nullptr;
+  auto differ = [&](int first, int record, int level) {
+    if (ranks) {
+      const TuxScratchList<std::uint32_t>& rank = ranks->fields[static_cast<std::size_t>(level)];
+      return rank[static_cast<std::size_t>(first)] != rank[static_cast<std::size_t>(record)];
+    }
+    return CompareGroupRecords(first, record, level) != 0;
+  };
   openFrom(0, 0);
   for (int pos = 1; pos < n; ++pos) {
     const int record = FRecordList[static_cast<std::size_t>(pos)];
     const int first = FRecordList[static_cast<std::size_t>(FDataGroups->GetGroup(open.back())->Begin)];
     for (int l = 0; l < levels; ++l) {
-      if (CompareGroupRecords(first, record, l) != 0) {
+      if (differ(first, record, l)) {
         closeFrom(l, pos - 1);
         openFrom(l, pos);
         break;
@@ -1239,6 +1375,7 @@ void TuxCustomDataControllerInfo::Update() {
       if (FExpandingFlag) RemapSelection();
       if (FChanges & (dcicSorting | dcicExpanding)) c->RefreshSelectionState();
       FKeyCache.reset();
+      FSortRanks.reset();
       FInfoCalculation = false;
       ConvertChanges();
     });
