@@ -911,6 +911,7 @@ class TuxCustomDataControllerInfo : public TObject, public TuxSortBySummarySite 
   bool FFocusCheckAfterPass = false;
   mutable std::vector<int> FRecordMap;  // record index -> list position
   mutable bool FRecordMapValid = false;
+  mutable bool FRecordMapIdentity = false;  // the list is 0, 1, 2 ...: no map kept
   std::unique_ptr<TuxSortKeyCache> FKeyCache;
   // Sorts by up to four text or integer fields from the cache; false
   // (nothing done) for other fields or when a record's key is not cached.

@@ -370,13 +370,23 @@ int TuxCustomDataControllerInfo::GetRecordListIndex(int RecordIndex) const {
   if (RecordIndex < 0) return -1;
   if (!FRecordMapValid) {
     const int count = std::max(FDataController->GetRecordCount(), 0);
-    FRecordMap.assign(static_cast<std::size_t>(count), -1);
-    for (std::size_t i = 0; i < FRecordList.size(); ++i) {
-      const int r = FRecordList[i];
-      if (r >= 0 && r < count) FRecordMap[static_cast<std::size_t>(r)] = static_cast<int>(i);
+    // Every record in its own place (nothing filtered, sorted or grouped)
+    // needs no map.
+    FRecordMapIdentity = FRecordList.size() == static_cast<std::size_t>(count);
+    for (std::size_t i = 0; FRecordMapIdentity && i < FRecordList.size(); ++i)
+      FRecordMapIdentity = FRecordList[i] == static_cast<int>(i);
+    if (FRecordMapIdentity) {
+      std::vector<int>().swap(FRecordMap);
+    } else {
+      FRecordMap.assign(static_cast<std::size_t>(count), -1);
+      for (std::size_t i = 0; i < FRecordList.size(); ++i) {
+        const int r = FRecordList[i];
+        if (r >= 0 && r < count) FRecordMap[static_cast<std::size_t>(r)] = static_cast<int>(i);
+      }
     }
     FRecordMapValid = true;
   }
+  if (FRecordMapIdentity) return RecordIndex < static_cast<int>(FRecordList.size()) ? RecordIndex : -1;
   if (RecordIndex >= static_cast<int>(FRecordMap.size())) return -1;
   return FRecordMap[static_cast<std::size_t>(RecordIndex)];
 }
