@@ -775,16 +775,27 @@ void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const std:
                      (vt == varWord && size == 2) || (vt == varInt64 && size == 8) ||
                      (vt == varBoolean && size == 1) || (vt == varCurrency && size == 8);
   const bool isDouble = (vt == varDouble || vt == varDate) && size == 8;
-  if (type == TuxStringValueType::Instance()) {
+  const bool isText = type == TuxStringValueType::Instance();
+  if (!isText && !isInt && !isDouble) return;
+  // The definition has a slot (the caller checked): each record's cell is
+  // read straight from its buffer.
+  const TuxValueDef* def = F.def;
+  const std::size_t stored = static_cast<std::size_t>(std::max(Store->RecordCount(), 0));
+  auto cellOf = [&](int r) -> const Byte* {
+    const Byte* buffer = Store->NormalRecordBuffer(r);
+    return !buffer || def->SlotIsNull(buffer) ? nullptr : def->SlotCell(buffer);
+  };
+  F.cached.assign(Records, 0);
+  if (isText) {
     // 8-bit text compares by its bytes, read where the store keeps it: the
     // store does not change while the sort runs.
-    F.cached.assign(Records, 0);
     F.views.assign(Records, std::string_view());
     for (int r : List) {
-      if (r < 0 || static_cast<std::size_t>(r) >= Records) continue;
-      const void* content = nullptr;
+      if (r < 0 || static_cast<std::size_t>(r) >= Records || static_cast<std::size_t>(r) >= stored) continue;
       const std::size_t k = static_cast<std::size_t>(r);
-      if (Store->ValueDataPointer(r, F.def, content) || !content) {
+      const Byte* cell = cellOf(r);
+      const void* content = cell ? type->CellToContent(cell) : nullptr;
+      if (!content) {
         F.cached[k] = 1;
       } else {
         F.views[k] = TuxStringValueType::ContentText(content);
@@ -794,18 +805,15 @@ void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const std:
     F.kind = TuxSortKeyCache::kKey;
     return;
   }
-  if (!isInt && !isDouble) return;
-  TuxDataStorage* store = Store;
-  F.cached.assign(Records, 0);
   if (isInt)
     F.ints.assign(Records, 0);
   else
     F.doubles.assign(Records, 0);
   for (int r : List) {
-    if (r < 0 || static_cast<std::size_t>(r) >= Records) continue;
+    if (r < 0 || static_cast<std::size_t>(r) >= Records || static_cast<std::size_t>(r) >= stored) continue;
     const std::size_t k = static_cast<std::size_t>(r);
-    const void* content = nullptr;
-    if (store->ValueDataPointer(r, F.def, content)) {
+    const Byte* content = cellOf(r);
+    if (!content) {
       F.cached[k] = 1;
       continue;
     }
@@ -825,13 +833,31 @@ void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const std:
       std::memcpy(&v, content, 4);
       F.ints[k] = v;
     } else if (vt == varBoolean) {
-      F.ints[k] = *static_cast<const Byte*>(content);
+      F.ints[k] = *content;
     } else {
       std::memcpy(&F.ints[k], content, 8);
     }
   }
   F.kind = isInt ? TuxSortKeyCache::kInt : TuxSortKeyCache::kDouble;
 }
+
+// A quick hash of a short text for the ranks of a sort (the standard one
+// is made for long keys): its first sixteen bytes and its length, mixed.
+struct TuxShortTextHash {
+  std::size_t operator()(std::string_view S) const {
+    std::uint64_t a = 0, b = 0;
+    const std::size_t n = S.size();
+    std::memcpy(&a, S.data(), std::min<std::size_t>(n, 8));
+    if (n > 8) std::memcpy(&b, S.data() + 8, std::min<std::size_t>(n - 8, 8));
+    std::uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull) ^ n) * 0xBF58476D1CE4E5B9ull;
+    for (std::size_t at = 16; at < n; at += 8) {
+      std::uint64_t c = 0;
+      std::memcpy(&c, S.data() + at, std::min<std::size_t>(n - at, 8));
+      h = (h ^ c) * 0x94D049BB133111EBull;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+};
 
 }  // namespace
 
@@ -967,7 +993,7 @@ bool TuxCustomDataControllerInfo::SortByRanks() {
         }
       }
     } else {
-      std::unordered_map<std::string_view, std::uint32_t> ids;
+      std::unordered_map<std::string_view, std::uint32_t, TuxShortTextHash> ids;
       std::vector<std::string_view> texts;
       for (int r : FRecordList) {
         const std::size_t k = static_cast<std::size_t>(r);
@@ -1378,6 +1404,10 @@ void TuxCustomDataControllerInfo::ConvertChanges() {
 void TuxCustomDataControllerInfo::Update() {
   TuxCustomDataController* c = FDataController;
   FInfoCalculation = true;
+  // A pass over many records frees many small blocks (groups, summary
+  // values, the old lists): their pages go back to the system afterwards.
+  constexpr std::size_t kManyRecords = std::size_t(1) << 16;
+  const bool releasePages = (FChanges & (dcicLoad | dcicGrouping | dcicSorting)) != 0;
   {
     TuxFinally closing([this, c] {
       FExpandingInfos->ClearMemory();
@@ -1437,5 +1467,7 @@ void TuxCustomDataControllerInfo::Update() {
     CheckFocusedRow();
     c->CheckStoredFocus(-1);
   }
+  if (releasePages && std::max(FRecordList.size(), static_cast<std::size_t>(std::max(c->GetRecordCount(), 0))) >= kManyRecords)
+    ReleaseFreeHeapPages();
   c->CheckChanges();
 }

@@ -373,6 +373,8 @@ class TuxValueDef : public TObject {
   void LoadSlotText(Byte* Buffer, TStream* Stream) const;
   void SaveSlotText(const Byte* Buffer, TStream* Stream) const;
   bool IsTextValue() const { return FValueTypeClass->IsTextType(); }
+  // The cell of a slot that holds a value (not SlotIsNull).
+  const Byte* SlotCell(const Byte* Buffer) const { return CellOf(Buffer); }
 
   bool KeepValue() const { return FKeepValue; }
   void SetKeepValue(bool Value);
@@ -534,6 +536,9 @@ class TuxDataStorage : public TObject {
 
   // Raise EListError for an index outside the list.
   Byte* RecordBuffer(int RecordIndex) const;
+  // The buffer of normal record RecordIndex, which the caller has checked
+  // to lie within 0 .. RecordCount() - 1 (nullptr when it has none).
+  const Byte* NormalRecordBuffer(int RecordIndex) const { return FRecords[static_cast<std::size_t>(RecordIndex)]; }
   Byte* EnsureRecordBuffer(int RecordIndex);
   void SetRecordBufferPtr(int RecordIndex, Byte* Buffer);
   void ReleaseRecordBuffer(int RecordIndex);

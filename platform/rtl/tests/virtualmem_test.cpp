@@ -2,6 +2,9 @@
 // given back to the system when released; wrong uses refused.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,6 +36,29 @@ TEST(VirtualMemory, ARegionIsZeroedAndGivenBackWhole) {
   EXPECT_GT(ResidentMiB() - before, 60.0);
   EXPECT_EQ(VirtualFree(p, 0, MEM_RELEASE), TRUE);
   EXPECT_LT(ResidentMiB() - before, 8.0);
+}
+
+// 64 MiB of small blocks freed while a block after them stays: the heap
+// keeps the pages until told to give them back.
+TEST(VirtualMemory, FreedSmallBlocksAreGivenBackWhenAsked) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps freed blocks in quarantine";
+#else
+  constexpr std::size_t kBlock = 256, kCount = (64u << 20) / kBlock;
+  std::vector<char*> blocks(kCount);
+  for (char*& b : blocks) {
+    b = static_cast<char*>(std::malloc(kBlock));
+    ASSERT_NE(b, nullptr);
+    std::memset(b, 0x5A, kBlock);
+  }
+  char* last = static_cast<char*>(std::malloc(kBlock));  // holds the heap's end in place
+  ASSERT_NE(last, nullptr);
+  const double held = ResidentMiB();
+  for (char* b : blocks) std::free(b);
+  ReleaseFreeHeapPages();
+  EXPECT_GT(held - ResidentMiB(), 48.0);
+  std::free(last);
+#endif
 }
 
 TEST(VirtualMemory, WrongUsesAreRefused) {
