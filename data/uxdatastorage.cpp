@@ -201,15 +201,17 @@ bool TuxValueType::ConvertVariant(Variant& V) const {
 
 // ---- strings ----
 
-// A string cell holds its text without a holder object: a text of up to 15
+// A string cell holds its text without a holder object: a text of up to 11
 // bytes inline (first byte 2 * length + 1, then the bytes), a longer one in
 // one heap block of its length and bytes, the cell holding the block's
-// address (its first byte even, blocks being aligned). An all-zero cell holds
-// no text at all. The content of a string cell is the cell itself.
+// address in its first 8 bytes (its first byte even, blocks being aligned).
+// An all-zero cell holds no text at all. The content of a string cell is the
+// cell itself.
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "string cells tag the low byte of the block address");
-constexpr std::size_t kInlineText = 15;
+constexpr std::size_t kStringCell = 12;
+constexpr std::size_t kInlineText = kStringCell - 1;
 
 struct TextBlock {
   std::uint32_t Size;
@@ -217,8 +219,8 @@ struct TextBlock {
 };
 
 bool CellIsEmpty(const void* Cell) {
-  static const Byte kZero[16] = {};
-  return std::memcmp(Cell, kZero, 16) == 0;
+  static const Byte kZero[kStringCell] = {};
+  return std::memcmp(Cell, kZero, kStringCell) == 0;
 }
 
 std::string_view CellText(const void* Cell) {
@@ -231,7 +233,7 @@ std::string_view CellText(const void* Cell) {
 void FreeTextBlock(void* Cell) {
   auto* b = static_cast<Byte*>(Cell);
   if (!(b[0] & 1)) std::free(LoadPtr<TextBlock>(Cell));
-  std::memset(Cell, 0, 16);
+  std::memset(Cell, 0, kStringCell);
 }
 
 void StoreCellText(void* Cell, std::string_view S) {
@@ -260,10 +262,14 @@ void StoreCellText(void* Cell, std::string_view S) {
 
 }  // namespace
 
+static_assert(kStringCell >= sizeof(void*), "a string cell holds a block address");
+
 TuxValueTypeClass TuxStringValueType::Instance() {
   static const TuxStringValueType instance;
   return &instance;
 }
+
+int TuxStringValueType::GetCellSize() const { return static_cast<int>(kStringCell); }
 
 std::string_view TuxStringValueType::ContentText(const void* Content) {
   return Content ? CellText(Content) : std::string_view();

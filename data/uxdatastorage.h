@@ -82,7 +82,7 @@ class TuxValueType {
   virtual const void* CellToContent(const void* Cell) const { return Cell; }
 };
 
-// A cell of 16 bytes: a short text inline, a longer one in one heap block.
+// A cell of 12 bytes: a short text inline, a longer one in one heap block.
 // The content is the cell (nullptr for a cell that holds no text); its text
 // is ContentText.
 class TuxStringValueType : public TuxValueType {
@@ -91,7 +91,7 @@ class TuxStringValueType : public TuxValueType {
   static std::string_view ContentText(const void* Content);
   int CompareCells(const void* Cell1, const void* Cell2) const override;
   void FreeCellData(void* Cell) const override;
-  int GetCellSize() const override { return 16; }
+  int GetCellSize() const override;
   void CellToVariant(const void* Cell, Variant& V) const override;
   void ReadCell(void* Cell, TStream* Stream) const override;
   void VariantToCell(void* Cell, const Variant& V) const override;

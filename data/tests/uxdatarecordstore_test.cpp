@@ -23,14 +23,14 @@ AnsiString TextOf(int Seed, std::size_t Length) {
   return s;
 }
 
-// The value a record starts with, by record: lengths around the 15 bytes a
+// The value a record starts with, by record: lengths around the 11 bytes a
 // text is kept in place up to, empty texts and NULLs.
 Variant StartText(int Record) {
-  static const std::size_t kLengths[] = {1, 14, 15, 16, 40, 300};
-  switch (Record % 8) {
-    case 6: return Null();
-    case 7: return Variant(AnsiString());
-    default: return Variant(TextOf(Record, kLengths[Record % 6]));
+  static const std::size_t kLengths[] = {1, 10, 11, 12, 16, 40, 300};
+  switch (Record % 9) {
+    case 7: return Null();
+    case 8: return Variant(AnsiString());
+    default: return Variant(TextOf(Record, kLengths[Record % 7]));
   }
 }
 
@@ -85,13 +85,13 @@ TEST_F(RecordStoreTest, ValuesKeepTheirBytesThroughEditsInsertsDeletesAndLayoutC
     Variant Value;
   } Edits[] = {
       {0, 0, Variant(TextOf(1, 120))},  // 1 byte to 120
-      {4, 0, Variant(TextOf(2, 3))},    // 40 bytes to 3
-      {2, 2, Variant(TextOf(3, 16))},   // 15 bytes to 16
-      {3, 2, Variant(TextOf(4, 15))},   // 16 bytes to 15
-      {5, 0, Variant(AnsiString())},    // 300 bytes to empty
-      {6, 0, Variant(TextOf(5, 40))},   // NULL to 40 bytes
-      {7, 2, Null()},                   // empty to NULL
-      {8, 0, Variant(TextOf(6, 30))},   // 40 bytes to another 30
+      {4, 0, Variant(TextOf(2, 3))},    // 16 bytes to 3
+      {2, 0, Variant(TextOf(3, 12))},   // 11 bytes to 12
+      {3, 0, Variant(TextOf(4, 11))},   // 12 bytes to 11
+      {5, 0, Variant(AnsiString())},    // 40 bytes to empty
+      {7, 0, Variant(TextOf(5, 40))},   // NULL to 40 bytes
+      {5, 2, Null()},                   // empty to NULL
+      {2, 2, Variant(TextOf(6, 30))},   // 40 bytes to another 30
       {9, 1, Null()},
   };
   for (const auto& E : Edits) EditAndPost(E.Row, E.Column, E.Value);
