@@ -643,12 +643,7 @@ void TDataSet::Post() {
     InsertRowSorted(std::move(stored), rowIndex);
   }
   // The posted row stays in the view only when it still passes the filters.
-  auto it = std::lower_bound(FView.begin(), FView.end(), rowIndex);
-  bool inView = it != FView.end() && *it == rowIndex;
-  bool passes = RowPassesFilter(rowIndex);
-  if (passes && !inView) it = FView.insert(it, rowIndex);
-  else if (!passes && inView) it = FView.erase(it);
-  int pos = static_cast<int>(it - FView.begin());
+  int pos = static_cast<int>(FView.Show(rowIndex, RowPassesFilter(rowIndex)));
   FEditValues.clear();
   FEditRow = -1;
   FEditBuffer = -1;
@@ -749,46 +744,131 @@ void TDataSet::AppendRecord(const std::vector<Variant>& Values) {
 // ---------------------------------------------------------------------------
 // Rows and the view
 
+namespace pvdb {
+
+void RowView::SetPrefix(std::size_t Count) {
+  std::vector<int>().swap(FList);
+  FPrefix = true;
+  FCount = Count;
+}
+
+void RowView::Start(std::size_t Reserve) {
+  std::vector<int>().swap(FList);
+  FList.reserve(Reserve);
+  FPrefix = false;
+  FCount = 0;
+}
+
+std::size_t RowView::LowerBound(int Row) const {
+  if (FPrefix) return static_cast<std::size_t>(std::clamp<Int64>(Row, 0, static_cast<Int64>(FCount)));
+  return static_cast<std::size_t>(std::lower_bound(FList.begin(), FList.end(), Row) - FList.begin());
+}
+
+int RowView::PosOf(int Row) const {
+  const std::size_t pos = LowerBound(Row);
+  return pos < size() && (*this)[pos] == Row ? static_cast<int>(pos) : -1;
+}
+
+void RowView::ToList() {
+  if (!FPrefix) return;
+  std::vector<int> list(FCount);
+  for (std::size_t k = 0; k < FCount; ++k) list[k] = static_cast<int>(k);
+  FList.swap(list);
+  FPrefix = false;
+  FCount = 0;
+}
+
+// A list of the first rows without a gap needs no list.
+void RowView::Collapse() {
+  if (FPrefix || (!FList.empty() && FList.back() != static_cast<int>(FList.size()) - 1)) return;
+  SetPrefix(FList.size());
+}
+
+void RowView::InsertRow(int Row, bool Shown) {
+  if (FPrefix && static_cast<std::size_t>(Row) <= FCount) {
+    if (Shown) {
+      ++FCount;
+      return;
+    }
+    if (static_cast<std::size_t>(Row) == FCount) return;
+  } else if (FPrefix && !Shown) {
+    return;  // after the rows shown: none moves
+  }
+  ToList();
+  auto it = std::lower_bound(FList.begin(), FList.end(), Row);
+  for (auto k = it; k != FList.end(); ++k) ++*k;
+  if (Shown) FList.insert(it, Row);
+  Collapse();
+}
+
+void RowView::EraseRow(int Row) {
+  if (FPrefix) {
+    if (static_cast<std::size_t>(Row) < FCount) --FCount;
+    return;
+  }
+  auto it = std::lower_bound(FList.begin(), FList.end(), Row);
+  if (it != FList.end() && *it == Row) it = FList.erase(it);
+  for (; it != FList.end(); ++it) --*it;
+  Collapse();
+}
+
+std::size_t RowView::Show(int Row, bool Shown) {
+  std::size_t pos = LowerBound(Row);
+  const bool in = pos < size() && (*this)[pos] == Row;
+  if (in == Shown) return pos;
+  if (FPrefix && Shown && static_cast<std::size_t>(Row) == FCount) {
+    ++FCount;
+    return pos;
+  }
+  if (FPrefix && !Shown && static_cast<std::size_t>(Row) + 1 == FCount) {
+    --FCount;
+    return pos;
+  }
+  ToList();
+  if (Shown)
+    FList.insert(FList.begin() + static_cast<std::ptrdiff_t>(pos), Row);
+  else
+    FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(pos));
+  Collapse();
+  return pos;
+}
+
+}  // namespace pvdb
+
 int TDataSet::RowIndexOfId(Int64 Id) const {
   auto it = std::lower_bound(FRows.begin(), FRows.end(), Id, [](const Row& r, Int64 id) { return r.Id < id; });
   if (it == FRows.end() || it->Id != Id) return -1;
   return static_cast<int>(it - FRows.begin());
 }
 
-int TDataSet::ViewPosOfRow(int RowIndex) const {
-  auto it = std::lower_bound(FView.begin(), FView.end(), RowIndex);
-  if (it == FView.end() || *it != RowIndex) return -1;
-  return static_cast<int>(it - FView.begin());
-}
+int TDataSet::ViewPosOfRow(int RowIndex) const { return FView.PosOf(RowIndex); }
 
 void TDataSet::InsertRowSorted(Row R, int& RowIndex) {
   ++FChangeCount;
   auto it = std::lower_bound(FRows.begin(), FRows.end(), R.Id, [](const Row& r, Int64 id) { return r.Id < id; });
   RowIndex = static_cast<int>(it - FRows.begin());
   FRows.insert(it, std::move(R));
-  for (int& v : FView)
-    if (v >= RowIndex) ++v;
+  // Not shown yet: the caller shows it when it passes the filters.
+  FView.InsertRow(RowIndex, false);
 }
 
 void TDataSet::EraseRow(int RowIndex) {
   ++FChangeCount;
   FRows.erase(FRows.begin() + RowIndex);
-  auto it = std::lower_bound(FView.begin(), FView.end(), RowIndex);
-  if (it != FView.end() && *it == RowIndex) it = FView.erase(it);
-  for (; it != FView.end(); ++it) --*it;
+  FView.EraseRow(RowIndex);
 }
 
 void TDataSet::RebuildView() {
   ++FChangeCount;
-  FView.clear();
-  FView.reserve(FRows.size());
   const int n = static_cast<int>(FRows.size());
   if (!FFiltered || (!FFilterExpr && !FOnFilterRecord)) {
-    for (int k = 0; k < n; ++k) FView.push_back(k);
+    FView.SetPrefix(FRows.size());
     return;
   }
+  FView.Start(FRows.size());
   for (int k = 0; k < n; ++k)
-    if (RowPassesFilter(k)) FView.push_back(k);
+    if (RowPassesFilter(k)) FView.Add(k);
+  FView.Done();
 }
 
 bool TDataSet::RowPassesFilter(int RowIndex) {

@@ -216,6 +216,40 @@ class Ring {
   std::vector<T> FItems;
   std::size_t FHead = 0, FCount = 0, FMask = 0;
 };
+
+// The rows a data set shows, as row indexes in ascending order, by position.
+// While it shows the first rows without a gap (every row, when no filter
+// keeps any out) it holds no list: a position is then its row's index.
+class RowView {
+ public:
+  std::size_t size() const { return FPrefix ? FCount : FList.size(); }
+  bool empty() const { return size() == 0; }
+  int operator[](std::size_t Pos) const { return FPrefix ? static_cast<int>(Pos) : FList[Pos]; }
+  // Shows rows 0 .. Count - 1.
+  void SetPrefix(std::size_t Count);
+  void clear() { SetPrefix(0); }
+  // Starts a list filled by Add, in ascending order, and ended by Done.
+  void Start(std::size_t Reserve);
+  void Add(int Row) { FList.push_back(Row); }
+  void Done() { Collapse(); }
+  // The position of Row, or -1 when it is not shown.
+  int PosOf(int Row) const;
+  // A row entered the rows at index Row: the rows from there on are one
+  // further; the new row is shown when Shown.
+  void InsertRow(int Row, bool Shown);
+  // Row left the rows: the rows after it are one nearer.
+  void EraseRow(int Row);
+  // Shows Row or not; the position of Row, or of the first row after it.
+  std::size_t Show(int Row, bool Shown);
+
+ private:
+  std::size_t LowerBound(int Row) const;
+  void ToList();
+  void Collapse();
+  bool FPrefix = true;
+  std::size_t FCount = 0;  // the rows shown, while FPrefix
+  std::vector<int> FList;  // the rows shown, otherwise
+};
 }  // namespace pvdb
 
 using TDataSetNotifyEvent = TEvent<void(TDataSet* DataSet)>;
@@ -1166,7 +1200,7 @@ class TDataSet : public TComponent {
   std::unique_ptr<TFields> FFields;
   std::vector<TDataSource*> FDataSources;
 
-  std::vector<int> FView;  // row indexes passing the filters, in key order
+  pvdb::RowView FView;  // row indexes passing the filters, in key order
   pvdb::Ring<Buffer> FBuffers;  // scrolling adds at one end and drops at the other
   int FBufferCount = 1;
   int FRecordCount = 0;
