@@ -477,10 +477,10 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
   std::string full;
   while (st.Step()) {
     Row r;
-    r.Id = st.Int(0);
+    const Int64 id = st.Int(0);
     packer.Clear();
     for (size_t j = 0; j < cols.size(); ++j) {
-      if (stCol[j] < 0) packer.Integer(r.Id);
+      if (stCol[j] < 0) packer.Integer(id);
       else if (packer.Column(st, stCol[j]) == pvdb::kInt64) NoteWidth(cols[j], packer.LastInteger());
     }
     if (expr) {
@@ -507,7 +507,7 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
                              false, true);
       if (!ok) continue;
     }
-    r.SetSized(arena.AddRow(packer.Bytes()));
+    r.SetHead(arena.AddRow(id, packer.Bytes()));
     rows.push_back(std::move(r));
   }
   FRows = std::move(rows);
@@ -532,7 +532,7 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
   bool more = st.Step();
   Int64 fileId = more ? st.Int(0) : 0;
   for (size_t i = 0; i < FRows.size(); ++i) {
-    const Int64 id = FRows[i].Id;
+    const Int64 id = FRows[i].Id();
     while (more && fileId < id) {
       more = st.Step();
       if (more) fileId = st.Int(0);
@@ -545,9 +545,9 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
       }
     else
       scratch.append(Cols.size(), static_cast<char>(pvdb::kUnread));
-    data[i] = fresh.AddRow(scratch);
+    data[i] = fresh.AddRow(id, scratch);
   }
-  for (size_t i = 0; i < FRows.size(); ++i) FRows[i].SetSized(data[i]);
+  for (size_t i = 0; i < FRows.size(); ++i) FRows[i].SetHead(data[i]);
   FArena.SwapRows(fresh);
 }
 
@@ -558,7 +558,7 @@ std::string TCustomADODataSet::InternalReadRowColumns(const Row& R, const std::v
     sql += (j ? ", " : "") + pvsql::QuoteIdent(AnsiToUtf8(FColumns[Cols[j]].name));
   sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1";
   pvsql::Stmt st(Db(), sql);
-  st.BindInt(1, R.Id);
+  st.BindInt(1, R.Id());
   std::string data;
   if (st.Step())
     for (size_t j = 0; j < Cols.size(); ++j) {
@@ -578,13 +578,13 @@ bool TCustomADODataSet::ReadOneRow(const Int64* Id, Row& Out, std::string& Data)
   pvsql::Stmt st(Db(), sql);
   if (Id) st.BindInt(1, *Id);
   if (!st.Step()) return false;
-  Out.Id = st.Int(0);
+  const Int64 id = st.Int(0);
   std::string packed;
   for (int k = 1; k <= static_cast<int>(RowColumns().size()); ++k)
     NoteWidth(pvdb::PackColumn(packed, st, k, nullptr), st, k, RowColumns()[k - 1]);
   Data.clear();
-  pvdb::PutSizedRow(Data, packed);
-  Out.SetSized(Data.data());
+  pvdb::PutRowHead(Data, id, packed);
+  Out.SetHead(Data.data());
   return true;
 }
 
@@ -592,7 +592,7 @@ TDataSet::Row TCustomADODataSet::ReadRow(Int64 Id) {
   Row r;
   std::string data;
   if (!ReadOneRow(&Id, r, data)) DatabaseError(SRowChanged, this);
-  r.SetSized(FArena.AddRow(r.Data()));
+  r.SetHead(FArena.AddRow(r.Id(), r.Data()));
   return r;
 }
 
@@ -636,7 +636,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
   pvsql::WriteTxn txn(db);
   Int64 id;
   if (Original) {
-    id = Original->Id;
+    id = Original->Id();
     {
       std::string sql = "UPDATE " + table + " SET ";
       for (size_t j = 0; j < changed.size(); ++j) {
@@ -701,7 +701,7 @@ void TCustomADODataSet::InternalDelete(const Row& R) {
   ReadSnapshotsBeforeWrite(db, this);
   pvsql::WriteTxn txn(db);
   pvsql::Stmt st(db, "DELETE FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1");
-  st.BindInt(1, R.Id);
+  st.BindInt(1, R.Id());
   st.Step();
   // A row another connection removed already is gone as asked.
   txn.Commit();

@@ -635,7 +635,7 @@ void TDataSet::Post() {
   Row stored = InternalPost(inserting ? nullptr : &FRows[FEditRow], FEditValues);
   RowsChanged();
   int rowIndex;
-  if (!inserting && FRows[FEditRow].Id == stored.Id) {
+  if (!inserting && FRows[FEditRow].Id() == stored.Id()) {
     rowIndex = FEditRow;
     FRows[rowIndex] = std::move(stored);
   } else {
@@ -709,7 +709,7 @@ void TDataSet::Refresh() {
   CheckRows();
   if (BeforeRefresh) BeforeRefresh(this);
   int row = CurrentRowIndex();
-  Int64 id = row >= 0 ? FRows[row].Id : 0;
+  Int64 id = row >= 0 ? FRows[row].Id() : 0;
   int oldPos = CurrentPos();
   InternalRefresh();
   RowsChanged();
@@ -836,8 +836,8 @@ std::size_t RowView::Show(int Row, bool Shown) {
 }  // namespace pvdb
 
 int TDataSet::RowIndexOfId(Int64 Id) const {
-  auto it = std::lower_bound(FRows.begin(), FRows.end(), Id, [](const Row& r, Int64 id) { return r.Id < id; });
-  if (it == FRows.end() || it->Id != Id) return -1;
+  auto it = std::lower_bound(FRows.begin(), FRows.end(), Id, [](const Row& r, Int64 id) { return r.Id() < id; });
+  if (it == FRows.end() || it->Id() != Id) return -1;
   return static_cast<int>(it - FRows.begin());
 }
 
@@ -845,7 +845,7 @@ int TDataSet::ViewPosOfRow(int RowIndex) const { return FView.PosOf(RowIndex); }
 
 void TDataSet::InsertRowSorted(Row R, int& RowIndex) {
   ++FChangeCount;
-  auto it = std::lower_bound(FRows.begin(), FRows.end(), R.Id, [](const Row& r, Int64 id) { return r.Id < id; });
+  auto it = std::lower_bound(FRows.begin(), FRows.end(), R.Id(), [](const Row& r, Int64 id) { return r.Id() < id; });
   RowIndex = static_cast<int>(it - FRows.begin());
   FRows.insert(it, std::move(R));
   // Not shown yet: the caller shows it when it passes the filters.
@@ -1044,8 +1044,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
     const int col = Field->FFieldNo - 1;
     if (!FDeferredEmpty && Field->FFieldKind == fkData && col >= 0 && FTempRow < 0 && FState == dsBrowse) {
       Row first;
-      first.Id = FDeferredFirstId;
-      first.SetSized(FDeferredFirstData.data());
+      first.SetHead(FDeferredFirstData.data());
       if (!ColumnUnread(col)) return ValueCell(FReadRow.Get(first.Sized(), SlotOf(col)));
       if (const std::vector<Cell>* cells = ReadAlone(first)) {
         auto& asked = const_cast<TDataSet*>(this)->FDeferredAsked;
@@ -1099,7 +1098,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
 const std::vector<Cell>* TDataSet::ReadAlone(const Row& R) const {
   // About a screenful of records: a form or a grid page asks for no more.
   constexpr size_t kRowsReadAlone = 64;
-  auto it = FRowCells.find(R.Id);
+  auto it = FRowCells.find(R.Id());
   if (it != FRowCells.end()) return &it->second;
   if (FRowCells.size() >= kRowsReadAlone) return nullptr;
   std::vector<int> cols;
@@ -1112,7 +1111,7 @@ const std::vector<Cell>* TDataSet::ReadAlone(const Row& R) const {
   pvdb::DecodeAll(packed, static_cast<int>(cols.size()), read);
   std::vector<Cell> cells(FSlotOf.size());
   for (size_t j = 0; j < cols.size() && j < read.size(); ++j) cells[cols[j]] = std::move(read[j]);
-  return &FRowCells.emplace(R.Id, std::move(cells)).first->second;
+  return &FRowCells.emplace(R.Id(), std::move(cells)).first->second;
 }
 
 const Cell* TDataSet::UnreadCell(int Row, int Col) const {
@@ -1222,9 +1221,8 @@ void TDataSet::ReadRowsAndColumns(const std::vector<int>& Cols) const {
 void TDataSet::DeferRows(const Row* First) {
   FRowsDeferred = true;
   FDeferredEmpty = !First;
-  FDeferredFirstId = First ? First->Id : 0;
   FDeferredFirstData.clear();
-  if (First) pvdb::PutSizedRow(FDeferredFirstData, First->Data());
+  if (First) pvdb::PutRowHead(FDeferredFirstData, First->Id(), First->Data());
   FDeferredAsked.clear();
   FReadRow.Reset();
 }
@@ -1442,12 +1440,12 @@ TBookmarkStr TDataSet::Bookmark() const {
   if (FRowsDeferred) {
     // The first record's, known without reading the rows.
     if (FDeferredEmpty) return {};
-    id = FDeferredFirstId;
+    id = pvdb::RowHeadId(FDeferredFirstData.data());
     return TBookmarkStr(reinterpret_cast<const char*>(&id), sizeof id);
   }
   int row = CurrentRowIndex();
   if (row < 0) return {};
-  id = FRows[row].Id;
+  id = FRows[row].Id();
   return TBookmarkStr(reinterpret_cast<const char*>(&id), sizeof id);
 }
 

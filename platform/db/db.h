@@ -44,30 +44,50 @@ struct Cell {
   bool IsNull() const { return kind == Null; }
 };
 
-// A packed row as the data set holds it: its size (seven bits a byte, low
-// bits first, the high bit set on all but the last byte), then its bytes. A
-// row refers to it by the address of the size alone.
-// Writes the size of a row's bytes into Out; the bytes it took.
-inline std::size_t EncodeRowSize(char (&Out)[10], std::size_t Size) {
+// A packed row as the data set holds it: its identity, then the size of its
+// bytes, each seven bits a byte, low bits first, the high bit set on all but
+// the last byte; then its bytes. A row refers to it by the address of its
+// head (the identity); the rest is found from there.
+inline std::size_t EncodeVarint(char (&Out)[10], std::uint64_t Value) {
   std::size_t n = 0;
-  for (; Size >= 0x80; Size >>= 7) Out[n++] = static_cast<char>((Size & 0x7F) | 0x80);
-  Out[n++] = static_cast<char>(Size);
+  for (; Value >= 0x80; Value >>= 7) Out[n++] = static_cast<char>((Value & 0x7F) | 0x80);
+  Out[n++] = static_cast<char>(Value);
   return n;
 }
+inline std::uint64_t DecodeVarint(const char*& P) {
+  std::uint64_t v = 0;
+  for (int shift = 0;; shift += 7) {
+    const unsigned char b = static_cast<unsigned char>(*P++);
+    v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+    if (b < 0x80) return v;
+  }
+}
+// Writes the size of a row's bytes into Out; the bytes it took.
+inline std::size_t EncodeRowSize(char (&Out)[10], std::size_t Size) { return EncodeVarint(Out, Size); }
 inline void PutSizedRow(std::string& Out, std::string_view Bytes) {
   char size[10];
   Out.append(size, EncodeRowSize(size, Bytes.size()));
   Out.append(Bytes);
 }
+// Appends a row's head: its identity, then the row sized (PutSizedRow).
+inline void PutRowHead(std::string& Out, Int64 Id, std::string_view Bytes) {
+  char id[10];
+  Out.append(id, EncodeVarint(id, static_cast<std::uint64_t>(Id)));
+  PutSizedRow(Out, Bytes);
+}
 inline std::string_view SizedRowBytes(const char* P) {
   if (!P) return {};
-  std::size_t n = 0;
-  for (int shift = 0;; shift += 7) {
-    const unsigned char b = static_cast<unsigned char>(*P++);
-    n |= static_cast<std::size_t>(b & 0x7F) << shift;
-    if (b < 0x80) break;
-  }
+  const std::size_t n = DecodeVarint(P);
   return std::string_view(P, n);
+}
+// The identity of the row whose head stands at Head, and the address of its size.
+inline Int64 RowHeadId(const char* Head) {
+  return Head ? static_cast<Int64>(DecodeVarint(Head)) : 0;
+}
+inline const char* RowHeadSized(const char* Head) {
+  if (!Head) return nullptr;
+  while (static_cast<unsigned char>(*Head) >= 0x80) ++Head;
+  return Head + 1;
 }
 
 // Storage for packed rows: large blocks that never move, so rows can refer to
@@ -76,9 +96,8 @@ inline std::string_view SizedRowBytes(const char* P) {
 // and a walk over their short columns reads little memory.
 class RowArena {
  public:
-  // Keeps a row's bytes with their size in front (PutSizedRow); the address
-  // of the size.
-  const char* AddRow(std::string_view Data);
+  // Keeps a row's identity and bytes (PutRowHead); the address of the head.
+  const char* AddRow(Int64 Id, std::string_view Data);
   std::string_view AddOutOfLine(std::string_view Data) { return FLong.Add(Data); }
   // Exchanges the row blocks with Other's, keeping the bytes kept apart: rows
   // rewritten into Other replace this arena's rows.
@@ -1004,19 +1023,20 @@ class TDataSet : public TComponent {
   friend class TDataLink;
 
   // ---- the provider: subclasses fill and write the snapshot ----
-  // A row is kept small (a million rows make a million of them): its
-  // identity and the address of its packed values laid out with their size
-  // in front (pvdb::PutSizedRow), mostly in FArena.
+  // A row is kept small (a million rows make a million of them): the
+  // address of its head (pvdb::PutRowHead), mostly in FArena, which holds
+  // its identity and its packed values with their size in front.
   struct Row {
-    Int64 Id = 0;  // the row's identity in the file (its key order)
+    // The row's identity in the file (its key order).
+    Int64 Id() const { return pvdb::RowHeadId(FHead); }
     // Packed values, one per column of the field definitions.
-    std::string_view Data() const { return pvdb::SizedRowBytes(FSized); }
+    std::string_view Data() const { return pvdb::SizedRowBytes(Sized()); }
     // The address of the row's size, its bytes after it.
-    const char* Sized() const { return FSized; }
-    void SetSized(const char* Sized) { FSized = Sized; }
+    const char* Sized() const { return pvdb::RowHeadSized(FHead); }
+    void SetHead(const char* Head) { FHead = Head; }
 
    private:
-    const char* FSized = nullptr;
+    const char* FHead = nullptr;
   };
   // Reads the field definitions and all rows (in key order) into FFieldDefs and FRows.
   virtual void InternalOpen() = 0;
@@ -1138,8 +1158,7 @@ class TDataSet : public TComponent {
   int FUnreadCount = 0;
   bool FRowsDeferred = false;
   bool FDeferredEmpty = true;
-  Int64 FDeferredFirstId = 0;
-  std::string FDeferredFirstData;  // the first row, its size in front
+  std::string FDeferredFirstData;  // the first row's head
   // The unread columns, other than long ones, the first record was asked for
   // before the rows were read (ascending): a walk over the records asks for
   // them next, so the rows are read with them.

@@ -340,12 +340,14 @@ std::string_view RowArena::Blocks::Add(std::string_view data) {
   return std::string_view(p, data.size());
 }
 
-const char* RowArena::AddRow(std::string_view data) {
-  char size[10];
-  const size_t n = EncodeRowSize(size, data.size());
-  char* p = FRows.Allocate(n + data.size());
-  std::memcpy(p, size, n);
-  if (!data.empty()) std::memcpy(p + n, data.data(), data.size());
+const char* RowArena::AddRow(Int64 id, std::string_view data) {
+  char head[10], size[10];
+  const size_t n = EncodeVarint(head, static_cast<std::uint64_t>(id));
+  const size_t m = EncodeRowSize(size, data.size());
+  char* p = FRows.Allocate(n + m + data.size());
+  std::memcpy(p, head, n);
+  std::memcpy(p + n, size, m);
+  if (!data.empty()) std::memcpy(p + n + m, data.data(), data.size());
   return p;
 }
 
