@@ -123,9 +123,10 @@ class RowArena {
 // as far as the columns asked for, and each cell as it is first asked for.
 // A row is known by the address of its size (PutSizedRow), so a cell asked
 // for again, or another cell of the same row, costs no decoding of the size
-// and no scan of the cells before it. A short text read is kept in the row
-// converted to CP936, in place of its UTF-8 bytes, so the rows read are
-// storage of the data set's own. Reading another row starts over at little
+// and no scan of the cells before it. Short texts are mostly packed in
+// CP936 as the rows are read; one a row still holds in UTF-8 is kept in the
+// row converted to CP936 once read, in place of its UTF-8 bytes, so the rows
+// read are storage of the data set's own. Reading another row starts over at little
 // cost; Reset forgets the row (its bytes may be freed or reused after that).
 class DecodedRow {
  public:

@@ -33,7 +33,8 @@ size_t CellSize(const char* p) {
     case kInt32: return 5;
     case kShortText:
     case kShortBlob:
-    case kShortCp936: return 2 + static_cast<unsigned char>(p[1]);
+    case kShortCp936:
+    case kCp936: return 2 + static_cast<unsigned char>(p[1]);
     case kInt64:
     case kFloat: return 9;
     case kTextRef:
@@ -136,6 +137,22 @@ PackTag PutValue(char* p, const pvsql::Stmt::Value& v, RowArena* arena) {
       return kNull;
   }
 }
+// A short text is packed in code page 936, the form the data set hands it
+// out in: it is converted once, as it is read, and takes fewer bytes than
+// its UTF-8 as soon as it holds a Chinese character. Texts that go apart
+// stay UTF-8. True and the converted text in Out for a text packed so.
+bool ShortCp936(const pvsql::Stmt::Value& v, bool apart, std::string& out) {
+  if (v.Type != pvsql::ColType::Text || v.Bytes.size() > (apart ? kInlineMax : 0xFF)) return false;
+  Utf8ToAnsi(v.Bytes, out);
+  return out.size() <= 0xFF;
+}
+
+char* PutCp936(char* p, const std::string& text) {
+  *p++ = static_cast<char>(kCp936);
+  *p++ = static_cast<char>(static_cast<unsigned char>(text.size()));
+  if (!text.empty()) std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
 }  // namespace
 
 PackTag PackInteger(std::string& out, Int64 v) {
@@ -147,6 +164,12 @@ PackTag PackInteger(std::string& out, Int64 v) {
 PackTag PackColumn(std::string& out, const pvsql::Stmt& st, int col, RowArena* arena) {
   const pvsql::Stmt::Value v = st.Column(col);
   const size_t at = out.size();
+  std::string text;
+  if (ShortCp936(v, arena != nullptr, text)) {
+    out.resize(at + 2 + text.size());
+    PutCp936(out.data() + at, text);
+    return kText;
+  }
   out.resize(at + PackedSize(v, arena != nullptr));
   return PutValue(out.data() + at, v, arena);
 }
@@ -164,6 +187,12 @@ PackTag RowPacker::Column(const pvsql::Stmt& st, int col) {
   switch (v.Type) {
     case pvsql::ColType::Integer: return Integer(v.Int);
     case pvsql::ColType::Null: *Room(1) = static_cast<char>(kNull); return kNull;
+    case pvsql::ColType::Text:
+      if (ShortCp936(v, FArena != nullptr, FText)) {
+        PutCp936(Room(2 + FText.size()), FText);
+        return kText;
+      }
+      [[fallthrough]];
     default: return PutValue(Room(PackedSize(v, FArena != nullptr)), v, FArena);
   }
 }
@@ -220,6 +249,10 @@ static void DecodeAt(const char* p, Cell& out) {
     case kShortCp936:
       out.kind = Cell::Text;
       out.s.assign(p + 3, static_cast<unsigned char>(p[2]));
+      break;
+    case kCp936:
+      out.kind = Cell::Text;
+      out.s.assign(p + 2, static_cast<unsigned char>(p[1]));
       break;
     case kTextRef:
       out.kind = Cell::Text;

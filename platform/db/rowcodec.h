@@ -19,10 +19,12 @@ namespace pvdb {
 // packing functions still name them kInt32, kText and kBlob. kShortCp936 is
 // a short text already converted to code page 936 where it stands: the byte
 // after the tag still gives the bytes the cell spans, the next one the size
-// of the converted text, which follows.
+// of the converted text, which follows. kCp936 is a short text packed in
+// code page 936 as it was read: one byte of size, then the text; the packing
+// functions name it kText too.
 enum PackTag : unsigned char {
   kNull = 0, kInt32 = 1, kInt64 = 2, kFloat = 3, kText = 4, kBlob = 5, kTextRef = 6, kBlobRef = 7, kUnread = 8,
-  kInt8 = 9, kInt16 = 10, kShortText = 11, kShortBlob = 12, kShortCp936 = 13
+  kInt8 = 9, kInt16 = 10, kShortText = 11, kShortBlob = 12, kShortCp936 = 13, kCp936 = 14
 };
 
 // Appends column Col of the statement's current row and returns the kind of
@@ -60,6 +62,7 @@ class RowPacker {
   std::unique_ptr<char[]> FBytes;
   size_t FUsed = 0, FCapacity = 0;
   Int64 FLastInteger = 0;
+  std::string FText;  // a short text converted
 };
 // Reads column Col (0-based) of a packed row; false when the row has fewer columns.
 bool DecodeColumn(std::string_view Data, int Col, Cell& Out);
