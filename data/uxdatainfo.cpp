@@ -324,6 +324,25 @@ void TuxCustomDataControllerInfo::FullCollapse() {
 }
 
 // ---------------------------------------------------------------------------
+// Record list
+
+std::vector<int>& TuxRecordList::Items() {
+  if (FIdentity) {
+    FList.resize(FCount);
+    for (std::size_t i = 0; i < FCount; ++i) FList[i] = static_cast<int>(i);
+    FIdentity = false;
+  }
+  return FList;
+}
+
+void TuxRecordList::Collapse() {
+  if (FIdentity) return;
+  for (std::size_t i = 0; i < FList.size(); ++i)
+    if (FList[i] != static_cast<int>(i)) return;
+  SetIdentity(FList.size());
+}
+
+// ---------------------------------------------------------------------------
 // Rows
 
 void TuxCustomDataControllerInfo::CheckRowIndex(int RowIndex) const {
@@ -373,7 +392,7 @@ int TuxCustomDataControllerInfo::GetRecordListIndex(int RecordIndex) const {
     // Every record in its own place (nothing filtered, sorted or grouped)
     // needs no map.
     FRecordMapIdentity = FRecordList.size() == static_cast<std::size_t>(count);
-    for (std::size_t i = 0; FRecordMapIdentity && i < FRecordList.size(); ++i)
+    for (std::size_t i = 0; FRecordMapIdentity && !FRecordList.IsIdentity() && i < FRecordList.size(); ++i)
       FRecordMapIdentity = FRecordList[i] == static_cast<int>(i);
     if (FRecordMapIdentity) {
       std::vector<int>().swap(FRecordMap);
@@ -756,7 +775,7 @@ void TuxCustomDataControllerInfo::DoFilter() {
     if (accept) kept.push_back(r);
   }
   if (kept.size() == FRecordList.size()) return;
-  FRecordList.swap(kept);
+  FRecordList.Assign(std::move(kept));
   InvalidateRecordMap();
   FSelection->RemoveMissingRecords();
   if (c->FocusCheckRequested()) c->SetFocusCheckPending(true);
@@ -766,7 +785,7 @@ namespace {
 
 // The cells of the plain number kinds compare as the numbers they hold: they
 // are read once into a list of their own.
-void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const std::vector<int>& List,
+void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const TuxRecordList& List,
                   TuxDataStorage* Store) {
   TuxValueTypeClass type = F.def->ValueTypeClass();
   const Word vt = type->VarTypeCode();
@@ -941,7 +960,8 @@ bool TuxCustomDataControllerInfo::SortByCachedKeys() {
       if (const int r = compareField(i, a, b)) return r < 0;
     return c->CompareRecordsByIndex(a.Record, b.Record) < 0;
   });
-  for (std::size_t i = 0; i < entries.size(); ++i) FRecordList[i] = entries[i].Record;
+  std::vector<int>& list = FRecordList.Items();
+  for (std::size_t i = 0; i < entries.size(); ++i) list[i] = entries[i].Record;
   return true;
 }
 
@@ -1059,7 +1079,7 @@ bool TuxCustomDataControllerInfo::SortByRanks() {
     list.swap(next);
     last = first;
   }
-  std::copy(list.begin(), list.end(), FRecordList.begin());
+  std::copy(list.begin(), list.end(), FRecordList.Items().begin());
   FSortRanks = std::move(ranks);
   return true;
 }
@@ -1072,8 +1092,8 @@ void TuxCustomDataControllerInfo::DoSort() {
   const int count = FTotalSortingFieldList->EntryCount();
   if (count == 0) {
     // No order asked for: the records in their own order.
-    std::sort(FRecordList.begin(), FRecordList.end(),
-              [c](int a, int b) { return c->CompareRecordsByIndex(a, b) < 0; });
+    std::vector<int>& list = FRecordList.Items();
+    std::sort(list.begin(), list.end(), [c](int a, int b) { return c->CompareRecordsByIndex(a, b) < 0; });
     InvalidateRecordMap();
     return;
   }
@@ -1155,7 +1175,7 @@ void TuxCustomDataControllerInfo::DoSort() {
   } else if (cachedOnly) {
     const TuxSortKeyCache* cache = FKeyCache.get();
     const std::size_t fields = cache->fields.size();
-    uxQuickSort(FRecordList.data(), 0, static_cast<int>(FRecordList.size()) - 1, [cache, fields, c](int a, int b) {
+    uxQuickSort(FRecordList.Items().data(), 0, static_cast<int>(FRecordList.size()) - 1, [cache, fields, c](int a, int b) {
       if (a == b) return 0;
       for (std::size_t i = 0; i < fields; ++i) {
         const int r = cache->Compare(i, a, b);
@@ -1164,7 +1184,7 @@ void TuxCustomDataControllerInfo::DoSort() {
       return c->CompareRecordsByIndex(a, b);
     });
   } else {
-    uxQuickSort(FRecordList.data(), 0, static_cast<int>(FRecordList.size()) - 1,
+    uxQuickSort(FRecordList.Items().data(), 0, static_cast<int>(FRecordList.size()) - 1,
                 [this](int a, int b) { return CompareRecords(a, b); });
   }
   InvalidateRecordMap();
@@ -1430,8 +1450,7 @@ void TuxCustomDataControllerInfo::Update() {
     SaveExpanding();
     if (FChanges & dcicLoad) {
       const int count = std::max(c->GetRecordCount(), 0);
-      FRecordList.resize(static_cast<std::size_t>(count));
-      for (int i = 0; i < count; ++i) FRecordList[static_cast<std::size_t>(i)] = i;
+      FRecordList.SetIdentity(static_cast<std::size_t>(count));
       InvalidateRecordMap();
       DoFilter();
       FDataGroups->StructureChanged();
@@ -1467,6 +1486,8 @@ void TuxCustomDataControllerInfo::Update() {
     CheckFocusedRow();
     c->CheckStoredFocus(-1);
   }
+  // Back in their own order, the records need no list.
+  if (releasePages) FRecordList.Collapse();
   if (releasePages && std::max(FRecordList.size(), static_cast<std::size_t>(std::max(c->GetRecordCount(), 0))) >= kManyRecords)
     ReleaseFreeHeapPages();
   c->CheckChanges();

@@ -110,6 +110,47 @@ TEST_F(ControllerTest, SortsByOneAndTwoColumnsWithEqualKeysInRecordOrder) {
   EXPECT_EQ(Names(), (std::vector<AnsiString>{"b", "a", "c", "a", "b"}));
 }
 
+// The rows follow every change of the list and back to the records' own
+// order: filtered, sorted, grouped, ungrouped, unsorted, unfiltered, and a
+// record inserted and deleted in between. Each row shows its record, and each
+// record is found at its row (or at none when filtered out).
+TEST_F(ControllerTest, RowsFollowTheListIntoAndOutOfTheRecordsOwnOrder) {
+  LoadPeople({{"d", 4}, {"a", 1}, {"c", 3}, {"b", 2}, {"e", 5}});
+  auto expectRows = [&](const char* when, std::vector<AnsiString> names) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(Names(), names);
+    std::vector<int> rowOf(static_cast<std::size_t>(c->GetRecordCount()), -1);
+    for (int row = 0; row < c->GetRowCount(); ++row) {
+      const TuxRowInfo info = c->GetRowInfo(row);
+      if (info.Level == c->DataControllerInfo()->GroupingFieldCount()) rowOf[std::size_t(info.RecordIndex)] = row;
+    }
+    for (int r = 0; r < c->GetRecordCount(); ++r)
+      EXPECT_EQ(c->GetRowIndexByRecordIndex(r, false), rowOf[std::size_t(r)]) << "record " << r;
+  };
+  expectRows("loaded", U({"d", "a", "c", "b", "e"}));
+  c->Filter()->AddItem(nullptr, c->Columns[std::size_t(age)], fckGreater, Variant(2), "2");
+  c->Filter()->SetActive(true);
+  expectRows("filtered", U({"d", "c", "e"}));
+  c->Filter()->SetActive(false);
+  expectRows("unfiltered", U({"d", "a", "c", "b", "e"}));
+  c->ChangeSorting(name, soDescending);
+  expectRows("sorted", U({"e", "d", "c", "b", "a"}));
+  c->Groups()->ChangeGroupIndex(age, 0);
+  c->Groups()->FullExpand();
+  EXPECT_EQ(c->GetRowCount(), 10);
+  c->Groups()->ChangeGroupIndex(age, -1);
+  expectRows("ungrouped", U({"e", "d", "c", "b", "a"}));
+  c->ClearSorting(false);
+  expectRows("unsorted", U({"d", "a", "c", "b", "e"}));
+  c->InsertRecord(1);
+  c->SetValue(1, name, Variant(A("x")));
+  expectRows("a record inserted", U({"d", "x", "a", "c", "b", "e"}));
+  c->DeleteRecord(0);
+  expectRows("a record deleted", U({"x", "a", "c", "b", "e"}));
+  c->ChangeSorting(age, soAscending);
+  expectRows("sorted again", U({"x", "a", "b", "c", "e"}));
+}
+
 // Floats sort in the record store's one order both ways: Null first, then
 // -INF, the numbers, INF, and NaN after every number; a comparison filter
 // does not match NaN.
