@@ -480,7 +480,7 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
     const Int64 id = st.Int(0);
     packer.Clear();
     for (size_t j = 0; j < cols.size(); ++j) {
-      if (stCol[j] < 0) packer.Integer(id);
+      if (stCol[j] < 0) packer.RowKey();
       else if (packer.Column(st, stCol[j]) == pvdb::kInt64) NoteWidth(cols[j], packer.LastInteger());
     }
     if (expr) {
@@ -623,7 +623,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
   std::vector<int> changed;
   if (Original) {
     std::vector<Cell> before;
-    DecodeRowColumns(Original->Data(), before);
+    DecodeRowColumns(*Original, before);
     for (int k = 0; k < static_cast<int>(FColumns.size()); ++k)
       if (!FColumns[k].rowidKey && k < static_cast<int>(Values.size()) && !SameCell(before[k], Values[k]))
         changed.push_back(k);

@@ -535,7 +535,7 @@ void TDataSet::Edit() {
   if (FUnreadCount) ReadColumns({});  // before anything changes, as it may fail
   FEditBuffer = FActiveRecord;
   FEditRow = CurrentRowIndex();
-  DecodeRowColumns(FRows[FEditRow].Data(), FEditValues);
+  DecodeRowColumns(FRows[FEditRow], FEditValues);
   if (FCalcFieldCount) CalculateFields(FEditBuffer);
   SetState(dsEdit);
   DataEvent(deRecordChange, 0);
@@ -1032,7 +1032,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
     const int pos = FBuffers[FActiveRecord].Pos;
     if (col >= 0 && pos >= 0) {
       const int slot = FSlotOf.empty() ? col : col < static_cast<int>(FSlotOf.size()) ? FSlotOf[col] : -1;
-      if (slot >= 0) return ValueCell(FReadRow.Get(FRows[FView[pos]].Sized(), slot));
+      if (slot >= 0) return ValueCell(FReadRow.Get(FRows[FView[pos]].Head(), slot));
     }
   }
   return PeekFieldCellElse(Field);
@@ -1045,7 +1045,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
     if (!FDeferredEmpty && Field->FFieldKind == fkData && col >= 0 && FTempRow < 0 && FState == dsBrowse) {
       Row first;
       first.SetHead(FDeferredFirstData.data());
-      if (!ColumnUnread(col)) return ValueCell(FReadRow.Get(first.Sized(), SlotOf(col)));
+      if (!ColumnUnread(col)) return ValueCell(FReadRow.Get(first.Head(), SlotOf(col)));
       if (const std::vector<Cell>* cells = ReadAlone(first)) {
         auto& asked = const_cast<TDataSet*>(this)->FDeferredAsked;
         auto at = std::lower_bound(asked.begin(), asked.end(), col);
@@ -1068,7 +1068,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   if (col < 0) return nullptr;
   if (FTempRow >= 0) {
     if (ColumnUnread(col)) return UnreadCell(FTempRow, col);
-    return ValueCell(FReadRow.Get(FRows[FTempRow].Sized(), SlotOf(col)));
+    return ValueCell(FReadRow.Get(FRows[FTempRow].Head(), SlotOf(col)));
   }
   if (FRecordCount == 0 || FActiveRecord >= FRecordCount) {
     EnsureColumn(col);
@@ -1092,7 +1092,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   }
   const int row = FView[pos];
   if (slot < 0) return UnreadCell(row, col);
-  return ValueCell(FReadRow.Get(FRows[row].Sized(), slot));
+  return ValueCell(FReadRow.Get(FRows[row].Head(), slot));
 }
 
 const std::vector<Cell>* TDataSet::ReadAlone(const Row& R) const {
@@ -1124,7 +1124,7 @@ const Cell* TDataSet::UnreadCell(int Row, int Col) const {
     for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
       if (FSlotOf[k] < 0 && LongColumn(k) == LongColumn(Col)) cols.push_back(k);
     ReadColumns(std::move(cols));
-    return ValueCell(FReadRow.Get(FRows[Row].Sized(), SlotOf(Col)));
+    return ValueCell(FReadRow.Get(FRows[Row].Head(), SlotOf(Col)));
   }
   return ValueCell(&(*alone)[Col]);
 }
@@ -1146,7 +1146,7 @@ const Cell* TDataSet::PeekOldCell(const TField* Field) const {
   int row = FEditRow >= 0 ? FEditRow : -1;
   if (row < 0 && FState != dsInsert) row = CurrentRowIndex();
   if (row < 0) return nullptr;
-  return ValueCell(FReadRow.Get(FRows[row].Sized(), SlotOf(col)));
+  return ValueCell(FReadRow.Get(FRows[row].Head(), SlotOf(col)));
 }
 
 void TDataSet::WidenIntegerColumn(int Col) {
@@ -1170,13 +1170,13 @@ void TDataSet::SetUnreadColumns(const std::vector<bool>& Unread) {
   FUnreadCount = static_cast<int>(Unread.size() - FRowColumns.size());
 }
 
-void TDataSet::DecodeRowColumns(std::string_view Data, std::vector<Cell>& Out) const {
+void TDataSet::DecodeRowColumns(const Row& R, std::vector<Cell>& Out) const {
   if (FSlotOf.empty()) {
-    pvdb::DecodeAll(Data, FFieldDefs->Count(), Out);
+    pvdb::DecodeAll(R.Data(), FFieldDefs->Count(), Out, R.Id());
     return;
   }
   std::vector<Cell> cells;
-  pvdb::DecodeAll(Data, static_cast<int>(FRowColumns.size()), cells);
+  pvdb::DecodeAll(R.Data(), static_cast<int>(FRowColumns.size()), cells, R.Id());
   Out.assign(FSlotOf.size(), Cell{});
   for (size_t j = 0; j < FRowColumns.size(); ++j) Out[FRowColumns[j]] = std::move(cells[j]);
 }

@@ -121,7 +121,7 @@ class RowArena {
 
 // The cells of one packed row, decoded once: where each column starts, found
 // as far as the columns asked for, and each cell as it is first asked for.
-// A row is known by the address of its size (PutSizedRow), so a cell asked
+// A row is known by the address of its head (PutRowHead), so a cell asked
 // for again, or another cell of the same row, costs no decoding of the size
 // and no scan of the cells before it. Short texts are mostly packed in
 // CP936 as the rows are read; one a row still holds in UTF-8 is kept in the
@@ -130,16 +130,16 @@ class RowArena {
 // cost; Reset forgets the row (its bytes may be freed or reused after that).
 class DecodedRow {
  public:
-  // Column Col of the packed row whose size stands at Sized; nullptr when
-  // the row has fewer columns. The cell holds until another row is read or
-  // Reset.
-  const Cell* Get(const char* Sized, int Col) {
-    if (Sized == FSized && static_cast<size_t>(Col) < FScanned) {
+  // Column Col of the packed row whose head stands at Head (PutRowHead);
+  // nullptr when the row has fewer columns. The cell holds until another row
+  // is read or Reset.
+  const Cell* Get(const char* Head, int Col) {
+    if (Head == FHead && static_cast<size_t>(Col) < FScanned) {
       Slot& slot = FSlots[static_cast<size_t>(Col)];
       if (slot.Stamp != FStamp) Decode(slot);
       return &slot.Value;
     }
-    return Find(Sized, Col);
+    return Find(Head, Col);
   }
   void Reset();
   // Forgets the row but keeps the cells' storage, so that a cell handed out
@@ -152,10 +152,11 @@ class DecodedRow {
     std::uint32_t Stamp = 0;   // FStamp when Value was decoded from this row
     Cell Value;
   };
-  const Cell* Find(const char* Sized, int Col);
+  const Cell* Find(const char* Head, int Col);
   void Decode(Slot& S);
-  const char* FSized = nullptr;  // the row read last, its size in front
-  const char* FData = nullptr;   // its bytes
+  const char* FHead = nullptr;  // the row read last, its head
+  const char* FData = nullptr;  // its bytes
+  Int64 FId = 0;                // its identity
   size_t FSize = 0;
   size_t FScanned = 0;  // columns whose Offset is known for this row
   size_t FNext = 0;     // where the column after them starts
@@ -1034,6 +1035,7 @@ class TDataSet : public TComponent {
     std::string_view Data() const { return pvdb::SizedRowBytes(Sized()); }
     // The address of the row's size, its bytes after it.
     const char* Sized() const { return pvdb::RowHeadSized(FHead); }
+    const char* Head() const { return FHead; }
     void SetHead(const char* Head) { FHead = Head; }
 
    private:
@@ -1069,7 +1071,7 @@ class TDataSet : public TComponent {
   int SlotOf(int Col) const { return FSlotOf.empty() ? Col : FSlotOf[Col]; }
   // The cells of a packed row by column of the field definitions (null where
   // the row holds none).
-  void DecodeRowColumns(std::string_view Data, std::vector<pvdb::Cell>& Out) const;
+  void DecodeRowColumns(const Row& R, std::vector<pvdb::Cell>& Out) const;
   // Appends to every row of FRows the cells of the columns Cols (ascending),
   // unread ones, from the file as it is now; they go after the row's cells in
   // that order. While the rows are deferred (RowsDeferred), reads the rows

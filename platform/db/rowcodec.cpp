@@ -27,7 +27,8 @@ const char* OutOfLine(const char* p) {
 size_t CellSize(const char* p) {
   switch (static_cast<unsigned char>(*p)) {
     case kNull:
-    case kUnread: return 1;
+    case kUnread:
+    case kRowKey: return 1;
     case kInt8: return 2;
     case kInt16: return 3;
     case kInt32: return 5;
@@ -207,8 +208,12 @@ PackTag RowPacker::Integer(Int64 v) {
   return size == 9 ? kInt64 : kInt32;
 }
 
-static void DecodeAt(const char* p, Cell& out) {
+static void DecodeAt(const char* p, Cell& out, Int64 rowId) {
   switch (static_cast<unsigned char>(*p)) {
+    case kRowKey:
+      out.kind = Cell::Int;
+      out.i = rowId;
+      break;
     case kNull:
     case kUnread:
       out.kind = Cell::Null;
@@ -269,7 +274,7 @@ static void DecodeAt(const char* p, Cell& out) {
   }
 }
 
-bool DecodeColumn(std::string_view data, int col, Cell& out) {
+bool DecodeColumn(std::string_view data, int col, Cell& out, Int64 rowId) {
   const char* p = data.data();
   const char* end = p + data.size();
   for (int k = 0; k < col; ++k) {
@@ -277,25 +282,26 @@ bool DecodeColumn(std::string_view data, int col, Cell& out) {
     p += CellSize(p);
   }
   if (p >= end) return false;
-  DecodeAt(p, out);
+  DecodeAt(p, out, rowId);
   return true;
 }
 
-void DecodeAll(std::string_view data, int count, std::vector<Cell>& out) {
+void DecodeAll(std::string_view data, int count, std::vector<Cell>& out, Int64 rowId) {
   out.assign(count, Cell{});
   const char* p = data.data();
   const char* end = p + data.size();
   for (int k = 0; k < count && p < end; ++k) {
-    DecodeAt(p, out[k]);
+    DecodeAt(p, out[k], rowId);
     p += CellSize(p);
   }
 }
 
-const Cell* DecodedRow::Find(const char* sized, int col) {
+const Cell* DecodedRow::Find(const char* head, int col) {
   if (col < 0) return nullptr;
-  if (sized != FSized || FStamp == 0) {
-    const std::string_view data = SizedRowBytes(sized);
-    FSized = sized;
+  if (head != FHead || FStamp == 0) {
+    const std::string_view data = SizedRowBytes(RowHeadSized(head));
+    FHead = head;
+    FId = RowHeadId(head);
     FData = data.data();
     FSize = data.size();
     FScanned = 0;
@@ -329,7 +335,7 @@ void DecodedRow::Decode(Slot& slot) {
   // which it is as soon as the text holds a Chinese character. The cell
   // keeps its size, so every other cell stays where it was.
   char* p = const_cast<char*>(FData) + slot.Offset;
-  DecodeAt(p, slot.Value);
+  DecodeAt(p, slot.Value, FId);
   slot.Stamp = FStamp;
   if (static_cast<unsigned char>(*p) == kShortText) {
     const std::string& text = slot.Value.s;
@@ -342,13 +348,13 @@ void DecodedRow::Decode(Slot& slot) {
 }
 
 void DecodedRow::Forget() {
-  FSized = FData = nullptr;
+  FHead = FData = nullptr;
   FSize = 0;
   FScanned = FNext = 0;
 }
 
 void DecodedRow::Reset() {
-  FSized = FData = nullptr;
+  FHead = FData = nullptr;
   FSize = 0;
   FScanned = FNext = 0;
   FStamp = 0;

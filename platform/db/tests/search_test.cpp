@@ -252,8 +252,13 @@ TEST(RowIdentityTest, WideAndNegativeIdentitiesStayWithTheirRows) {
     table.SetBookmark(marks[i]);
     EXPECT_EQ(std::stoll(table.FieldByName("tid")->AsString()), ids[i]);
   }
+  table.SetFilter("tid < 0");
+  table.SetFiltered(true);
+  EXPECT_EQ(table.RecordCount(), 2);
+  table.SetFiltered(false);
   ASSERT_TRUE(table.Locate("tid", Variant(ids[0]), {}));
   table.Edit();
+  EXPECT_EQ(std::stoll(table.FieldByName("tid")->AsString()), ids[0]);
   table.FieldByName("tname")->SetAsString("far");
   table.Post();
   pvsql::Stmt st(conn.Database(), "SELECT tname FROM t WHERE tid=" + std::to_string(ids[0]));
