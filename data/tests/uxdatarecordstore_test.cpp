@@ -144,5 +144,51 @@ TEST_F(RecordStoreTest, ValuesKeepTheirBytesThroughEditsInsertsDeletesAndLayoutC
   EXPECT_EQ(c->ColumnInRowOrder(items[2]), expected);
 }
 
+// Enough records to fill the growing slabs and two of the largest: each
+// record keeps its values when records in slabs of every size are deleted,
+// their slots are taken again by new records, and a column added moves every
+// record to a wider layout.
+TEST(LargeRecordStore, RecordsInEverySlabKeepTheirValues) {
+  constexpr int kRecords = 64 * 2047 + 65536 + 100;
+  auto c = NewController();
+  const int number = c->AddColumn("Number", TuxIntegerValueType::Instance());
+  std::vector<int> model(kRecords);
+  c->BeginUpdate();
+  c->SetRecordCount(kRecords);
+  for (int r = 0; r < kRecords; ++r) {
+    model[std::size_t(r)] = r * 7 - 1000;
+    c->SetValue(r, number, Variant(model[std::size_t(r)]));
+  }
+  c->EndUpdate();
+  auto expectModel = [&](const char* Step) {
+    SCOPED_TRACE(Step);
+    ASSERT_EQ(c->GetRecordCount(), static_cast<int>(model.size()));
+    int wrong = 0;
+    for (std::size_t r = 0; r < model.size(); ++r) {
+      const Variant v = c->GetValue(static_cast<int>(r), number);
+      if (!v.IsNull() && v.AsInteger() == model[r]) continue;
+      if (++wrong <= 5) ADD_FAILURE() << "record " << r << ": " << VarToStr(v) << " / " << model[r];
+    }
+    EXPECT_EQ(wrong, 0);
+  };
+  expectModel("loaded");
+  // From the last slab to the first, so later positions stay valid.
+  for (int at : {kRecords - 1, 64 * 2047 + 5, 64 * 2047 - 1, 70000, 200, 63, 0}) {
+    c->DeleteRecord(at);
+    model.erase(model.begin() + at);
+  }
+  for (int k = 0; k < 9; ++k) {
+    const int r = c->AppendRecord();
+    c->SetValue(r, number, Variant(-k));
+    model.push_back(-k);
+  }
+  expectModel("deleted and appended");
+  const int note = c->AddColumn("Note", TuxStringValueType::Instance());
+  c->SetValue(kRecords - 3, note, Variant(AnsiString("last")));
+  expectModel("a column added");
+  EXPECT_EQ(VarToStr(c->GetValue(kRecords - 3, note)), "last");
+  EXPECT_TRUE(c->GetValue(64 * 2047, note).IsNull());
+}
+
 }  // namespace
 }  // namespace ctltest
