@@ -1057,108 +1057,36 @@ TuxValueDefs* TuxDataStorage::DefsOfRecord(int RecordIndex) const {
   return RecordIndex < 0 ? static_cast<TuxValueDefs*>(FInternalValueDefs) : FValueDefs;
 }
 
+std::vector<Byte*>& TuxDataStorage::ListOf(int RecordIndex) {
+  return RecordIndex < 0 ? FInternalRecords : FRecords;
+}
+
+const std::vector<Byte*>& TuxDataStorage::ListOf(int RecordIndex) const {
+  return RecordIndex < 0 ? FInternalRecords : FRecords;
+}
+
 std::size_t TuxDataStorage::EntryOf(int RecordIndex) const {
   const Int64 entry = RecordIndex < 0 ? -static_cast<Int64>(RecordIndex) - 1 : RecordIndex;
-  const std::size_t count = RecordIndex < 0 ? FInternalRecords.size() : FRecords.size();
-  if (entry >= static_cast<Int64>(count)) ListIndexError(RecordIndex);
+  if (entry >= static_cast<Int64>(ListOf(RecordIndex).size())) ListIndexError(RecordIndex);
   return static_cast<std::size_t>(entry);
 }
 
-Byte* TuxDataStorage::RecordBuffer(int RecordIndex) const {
-  const std::size_t entry = EntryOf(RecordIndex);
-  return RecordIndex < 0 ? FInternalRecords[entry] : BufferOf(FRecords[entry]);
-}
-
-std::uint32_t TuxDataStorage::HandleOf(Byte* Buffer) {
-  if (!Buffer) return 0;
-  std::uint32_t slot = 0;
-  if (FSlabs.Live != 0 && FSlabs.SlotOf(Buffer, slot)) return slot + 1;
-  std::uint32_t place;
-  if (!FLooseFree.empty()) {
-    place = FLooseFree.back();
-    FLooseFree.pop_back();
-    FLoose[place] = Buffer;
-  } else {
-    place = static_cast<std::uint32_t>(FLoose.size());
-    FLoose.push_back(Buffer);
-  }
-  return kLoose | place;
-}
-
-void TuxDataStorage::DropHandle(std::uint32_t Handle) {
-  if (!(Handle & kLoose)) return;
-  const std::uint32_t place = Handle & ~kLoose;
-  FLoose[place] = nullptr;
-  if (place + 1 == FLoose.size()) {
-    FLoose.pop_back();
-  } else {
-    FLooseFree.push_back(place);
-  }
-  if (FLoose.empty()) FLooseFree.clear();
-}
-
-std::uint32_t TuxDataStorage::NewNormalBuffer() {
-  const std::size_t stride = std::max(static_cast<std::size_t>(FValueDefs->RecordSize()), sizeof(std::uint32_t));
-  if (FSlabs.Live == 0) FSlabs.Stride = stride;
-  if (FSlabs.Stride == stride) return FSlabs.Allocate() + 1;
-  return HandleOf(NewBuffer(FValueDefs));
-}
+Byte* TuxDataStorage::RecordBuffer(int RecordIndex) const { return ListOf(RecordIndex)[EntryOf(RecordIndex)]; }
 
 Byte* TuxDataStorage::EnsureRecordBuffer(int RecordIndex) {
-  const std::size_t entry = EntryOf(RecordIndex);
-  if (RecordIndex < 0) {
-    Byte*& buffer = FInternalRecords[entry];
-    if (!buffer) buffer = NewBuffer(FInternalValueDefs);
-    return buffer;
-  }
-  std::uint32_t& handle = FRecords[entry];
-  if (!handle) handle = NewNormalBuffer();
-  return BufferOf(handle);
+  Byte*& buffer = ListOf(RecordIndex)[EntryOf(RecordIndex)];
+  if (!buffer) buffer = NewBuffer(DefsOfRecord(RecordIndex));
+  return buffer;
 }
 
-namespace {
-// Slabs of 64, 128, ... 65,536 slots, then of 65,536: the first slot of each.
-constexpr std::uint32_t kFirstSlab = 64, kLargestSlab = 65536;
-constexpr std::uint32_t kGrowingSlots = 64 * (2048 - 1);  // the slots of the eleven growing slabs
-}  // namespace
-
-Byte* TuxDataStorage::RecordSlabs::At(std::uint32_t Slot) const {
-  std::size_t slab, offset;
-  if (Slot < kGrowingSlots) {
-    slab = static_cast<std::size_t>(std::bit_width(Slot / kFirstSlab + 1) - 1);
-    offset = Slot - kFirstSlab * ((std::uint32_t(1) << slab) - 1);
-  } else {
-    slab = 11 + (Slot - kGrowingSlots) / kLargestSlab;
-    offset = (Slot - kGrowingSlots) % kLargestSlab;
-  }
-  return Slabs[slab].first.get() + offset * Stride;
-}
-
-bool TuxDataStorage::RecordSlabs::SlotOf(const Byte* Buffer, std::uint32_t& Slot) const {
-  const std::less<const Byte*> before;
-  std::size_t first = 0;
-  for (const auto& slab : Slabs) {
-    const Byte* start = slab.first.get();
-    if (!before(Buffer, start) && before(Buffer, start + slab.second * Stride)) {
-      Slot = static_cast<std::uint32_t>(first + static_cast<std::size_t>(Buffer - start) / Stride);
-      return true;
-    }
-    first += slab.second;
-  }
-  return false;
-}
-
-std::uint32_t TuxDataStorage::RecordSlabs::Allocate() {
-  std::uint32_t number;
-  Byte* slot;
-  if (FreeSlots) {
-    number = FreeSlots - 1;
-    slot = At(number);
+Byte* TuxDataStorage::RecordSlabs::Allocate() {
+  Byte* slot = FreeSlots;
+  if (slot) {
     std::memcpy(&FreeSlots, slot, sizeof FreeSlots);
   } else {
     if (Slabs.empty() || LastUsed == Slabs.back().second) {
       // Slabs double from 64 slots up to 65,536: small tables stay small.
-      const std::size_t slots = Slabs.empty() ? kFirstSlab : std::min<std::size_t>(Slabs.back().second * 2, kLargestSlab);
+      const std::size_t slots = Slabs.empty() ? 64 : std::min<std::size_t>(Slabs.back().second * 2, 65536);
       Slabs.emplace_back(std::unique_ptr<Byte[]>(new (std::nothrow) Byte[slots * Stride]), slots);
       if (!Slabs.back().first) {
         Slabs.pop_back();
@@ -1166,33 +1094,39 @@ std::uint32_t TuxDataStorage::RecordSlabs::Allocate() {
       }
       LastUsed = 0;
     }
-    const std::size_t k = Slabs.size() - 1;
-    const std::size_t first = k <= 11 ? kFirstSlab * ((std::size_t(1) << k) - 1) : kGrowingSlots + (k - 11) * kLargestSlab;
-    number = static_cast<std::uint32_t>(first + LastUsed);
     slot = Slabs.back().first.get() + LastUsed++ * Stride;
   }
   std::memset(slot, 0, Stride);
   ++Live;
-  return number;
+  return slot;
 }
 
-void TuxDataStorage::RecordSlabs::Release(std::uint32_t Slot) {
-  std::memcpy(At(Slot), &FreeSlots, sizeof FreeSlots);
-  FreeSlots = Slot + 1;
+bool TuxDataStorage::RecordSlabs::Owns(const Byte* Buffer) const {
+  const std::less<const Byte*> before;
+  for (auto it = Slabs.rbegin(); it != Slabs.rend(); ++it) {
+    const Byte* start = it->first.get();
+    if (!before(Buffer, start) && before(Buffer, start + it->second * Stride)) return true;
+  }
+  return false;
+}
+
+void TuxDataStorage::RecordSlabs::Release(Byte* Buffer) {
+  std::memcpy(Buffer, &FreeSlots, sizeof FreeSlots);
+  FreeSlots = Buffer;
   if (--Live == 0) {
     // Nothing left in use: the slabs go back.
     Slabs.clear();
     LastUsed = 0;
-    FreeSlots = 0;
+    FreeSlots = nullptr;
   }
 }
 
 Byte* TuxDataStorage::NewBuffer(TuxValueDefs* Defs) {
   const std::size_t size = static_cast<std::size_t>(Defs->RecordSize());
   if (Defs == FValueDefs) {
-    const std::size_t stride = std::max(size, sizeof(std::uint32_t));
+    const std::size_t stride = std::max(size, sizeof(Byte*));
     if (FSlabs.Live == 0) FSlabs.Stride = stride;
-    if (FSlabs.Stride == stride) return FSlabs.At(FSlabs.Allocate());
+    if (FSlabs.Stride == stride) return FSlabs.Allocate();
   }
   auto* buffer = static_cast<Byte*>(std::calloc(std::max<std::size_t>(size, 1), 1));
   if (!buffer) throw EOutOfResources(SOutOfMemory);
@@ -1200,21 +1134,14 @@ Byte* TuxDataStorage::NewBuffer(TuxValueDefs* Defs) {
 }
 
 void TuxDataStorage::FreeBufferMemory(Byte* Buffer, TuxValueDefs* Defs) {
-  std::uint32_t slot = 0;
-  if (Defs == FValueDefs && FSlabs.Live != 0 && FSlabs.SlotOf(Buffer, slot))
-    FSlabs.Release(slot);
+  if (Defs == FValueDefs && FSlabs.Live != 0 && FSlabs.Owns(Buffer))
+    FSlabs.Release(Buffer);
   else
     std::free(Buffer);
 }
 
 void TuxDataStorage::SetRecordBufferPtr(int RecordIndex, Byte* Buffer) {
-  const std::size_t entry = EntryOf(RecordIndex);
-  if (RecordIndex < 0) {
-    FInternalRecords[entry] = Buffer;
-    return;
-  }
-  DropHandle(FRecords[entry]);
-  FRecords[entry] = HandleOf(Buffer);
+  ListOf(RecordIndex)[EntryOf(RecordIndex)] = Buffer;
 }
 
 void TuxDataStorage::ReleaseBuffer(Byte* Buffer, TuxValueDefs* Defs) {
@@ -1225,16 +1152,9 @@ void TuxDataStorage::ReleaseBuffer(Byte* Buffer, TuxValueDefs* Defs) {
 }
 
 void TuxDataStorage::ReleaseRecordBuffer(int RecordIndex) {
-  const std::size_t entry = EntryOf(RecordIndex);
-  Byte* buffer;
-  if (RecordIndex < 0) {
-    buffer = FInternalRecords[entry];
-    FInternalRecords[entry] = nullptr;
-  } else {
-    buffer = BufferOf(FRecords[entry]);
-    DropHandle(FRecords[entry]);
-    FRecords[entry] = 0;
-  }
+  Byte*& entry = ListOf(RecordIndex)[EntryOf(RecordIndex)];
+  Byte* buffer = entry;
+  entry = nullptr;
   ReleaseBuffer(buffer, DefsOfRecord(RecordIndex));
 }
 
@@ -1249,7 +1169,7 @@ void TuxDataStorage::SetRecordCount(int Value) {
 }
 
 int TuxDataStorage::AddRecord() {
-  FRecords.push_back(0);
+  FRecords.push_back(nullptr);
   const int index = RecordCount() - 1;
   AssignMissingIds(index);
   return index;
@@ -1257,7 +1177,7 @@ int TuxDataStorage::AddRecord() {
 
 int TuxDataStorage::InsertRecordAt(int RecordIndex) {
   if (RecordIndex < 0 || RecordIndex > RecordCount()) ListIndexError(RecordIndex);
-  FRecords.insert(FRecords.begin() + RecordIndex, 0);
+  FRecords.insert(FRecords.begin() + RecordIndex, nullptr);
   AssignMissingIds(RecordIndex);
   return RecordIndex;
 }
@@ -1470,10 +1390,10 @@ void TuxDataStorage::ReplaceRecordBuffers(std::vector<Byte*>& Buffers) {
   if (Buffers.size() != FRecords.size()) ListIndexError(static_cast<int>(Buffers.size()));
   for (std::size_t i = 0; i < Buffers.size(); ++i) {
     ReleaseRecordBuffer(static_cast<int>(i));
-    FRecords[i] = HandleOf(Buffers[i]);
+    FRecords[i] = Buffers[i];
     Buffers[i] = nullptr;
     if (FKeepRecordIds && FRecords[i]) {
-      const Integer id = LoadVal<Integer>(BufferOf(FRecords[i]) + 1);
+      const Integer id = LoadVal<Integer>(FRecords[i] + 1);
       if (id >= FNextId && id < INT32_MAX) FNextId = id + 1;
     }
   }
@@ -1540,22 +1460,18 @@ void TuxDataStorage::MoveNormalBuffers(int NewSize, const std::function<void(Byt
   // Every new slot is taken before anything moves: running out of memory
   // leaves the records as they were.
   RecordSlabs fresh;
-  fresh.Stride = std::max(static_cast<std::size_t>(NewSize), sizeof(std::uint32_t));
-  std::vector<std::uint32_t> slots;
-  for (std::uint32_t handle : FRecords)
-    if (handle) slots.push_back(fresh.Allocate());
+  fresh.Stride = std::max(static_cast<std::size_t>(NewSize), sizeof(Byte*));
+  std::vector<Byte*> slots;
+  for (Byte* buffer : FRecords)
+    if (buffer) slots.push_back(fresh.Allocate());
   std::size_t next = 0;
-  for (std::uint32_t& handle : FRecords) {
-    if (!handle) continue;
-    const std::uint32_t slot = slots[next++];
-    Byte* buffer = BufferOf(handle);
-    Copy(buffer, fresh.At(slot));
+  for (Byte*& buffer : FRecords) {
+    if (!buffer) continue;
+    Byte* slot = slots[next++];
+    Copy(buffer, slot);
     FreeBufferMemory(buffer, FValueDefs);
-    handle = slot + 1;
+    buffer = slot;
   }
-  // Every buffer now stands in the fresh slabs.
-  FLoose.clear();
-  FLooseFree.clear();
   FSlabs = std::move(fresh);
 }
 
@@ -1617,19 +1533,11 @@ void TuxDataStorage::RemoveDefSlot(TuxValueDef* Def) {
   if (normal) FInternalValueDefs->RemoveTwin(Def);
   TuxValueDefs* defs = Def->ValueDefs();
   if (Def->SlotSize() == 0) return;
+  std::vector<Byte*>& records = normal ? FRecords : FInternalRecords;
   if (defs->SlotCount() == 1) {
-    if (normal) {
-      for (std::uint32_t& handle : FRecords) {
-        Byte* buffer = BufferOf(handle);
-        DropHandle(handle);
-        handle = 0;
-        ReleaseBuffer(buffer, defs);
-      }
-    } else {
-      for (Byte*& buffer : FInternalRecords) {
-        ReleaseBuffer(buffer, defs);
-        buffer = nullptr;
-      }
+    for (Byte*& buffer : records) {
+      ReleaseBuffer(buffer, defs);
+      buffer = nullptr;
     }
     return;
   }

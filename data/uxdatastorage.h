@@ -24,7 +24,6 @@
 // entry -I-1 of the internal list, laid out by the internal twins of the
 // normal definitions.
 #pragma once
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -539,7 +538,7 @@ class TuxDataStorage : public TObject {
   Byte* RecordBuffer(int RecordIndex) const;
   // The buffer of normal record RecordIndex, which the caller has checked
   // to lie within 0 .. RecordCount() - 1 (nullptr when it has none).
-  const Byte* NormalRecordBuffer(int RecordIndex) const { return BufferOf(FRecords[static_cast<std::size_t>(RecordIndex)]); }
+  const Byte* NormalRecordBuffer(int RecordIndex) const { return FRecords[static_cast<std::size_t>(RecordIndex)]; }
   Byte* EnsureRecordBuffer(int RecordIndex);
   void SetRecordBufferPtr(int RecordIndex, Byte* Buffer);
   void ReleaseRecordBuffer(int RecordIndex);
@@ -611,6 +610,8 @@ class TuxDataStorage : public TObject {
   TNotifyEvent OnInternalRecordsCleared;
 
  private:
+  std::vector<Byte*>& ListOf(int RecordIndex);
+  const std::vector<Byte*>& ListOf(int RecordIndex) const;
   std::size_t EntryOf(int RecordIndex) const;
   void FreeInternalRecord(int RecordIndex);
   void ReleaseBuffer(Byte* Buffer, TuxValueDefs* Defs);
@@ -632,41 +633,20 @@ class TuxDataStorage : public TObject {
   std::vector<Byte*> FInternalRecords;
   TuxInternalValueDefs* FInternalValueDefs = nullptr;
   bool FKeptValuesOnly = false;
+  std::vector<Byte*> FRecords;
   // The normal records' buffers are slots of a few large slabs rather than a
-  // heap block each; the few internal records use the heap. Slabs double
-  // from 64 slots up to 65,536, so a slot's number gives its slab.
+  // heap block each; the few internal records use the heap.
   struct RecordSlabs {
     std::size_t Stride = 0;  // bytes of a slot
     std::vector<std::pair<std::unique_ptr<Byte[]>, std::size_t>> Slabs;  // memory, slots
     std::size_t LastUsed = 0;                                             // slots handed out of the last slab
-    std::uint32_t FreeSlots = 0;  // a freed slot's number + 1, the next one's in its first bytes; 0: none
+    Byte* FreeSlots = nullptr;                                            // freed slots, chained by their first bytes
     std::size_t Live = 0;
-    // A zeroed slot's number.
-    std::uint32_t Allocate();
-    Byte* At(std::uint32_t Slot) const;
-    // The number of the slot at Buffer; false when no slab holds it.
-    bool SlotOf(const Byte* Buffer, std::uint32_t& Slot) const;
-    void Release(std::uint32_t Slot);
+    Byte* Allocate();
+    bool Owns(const Byte* Buffer) const;
+    void Release(Byte* Buffer);
   };
   RecordSlabs FSlabs;
-  // The normal records by a handle of 4 bytes each: 0 for no buffer, a slab
-  // slot's number + 1, or kLoose and the place in FLoose of a buffer the
-  // slabs do not hold (taken while records of another size are live).
-  static constexpr std::uint32_t kLoose = 0x80000000u;
-  std::vector<std::uint32_t> FRecords;
-  std::vector<Byte*> FLoose;
-  std::vector<std::uint32_t> FLooseFree;
-  Byte* BufferOf(std::uint32_t Handle) const {
-    if (Handle == 0) return nullptr;
-    return Handle & kLoose ? FLoose[Handle & ~kLoose] : FSlabs.At(Handle - 1);
-  }
-  // The handle of a normal buffer (nullptr: 0); one the slabs do not hold is
-  // kept in FLoose.
-  std::uint32_t HandleOf(Byte* Buffer);
-  // Forgets a handle's place in FLoose (the buffer itself is not freed).
-  void DropHandle(std::uint32_t Handle);
-  // A zeroed buffer of the normal layout, by its handle.
-  std::uint32_t NewNormalBuffer();
   int FNextId = 1;
   bool FKeepRecordIds = false;
   TuxValueDefs* FValueDefs = nullptr;
