@@ -130,28 +130,20 @@ TObject* TuxFilterControlCriteria::GetItemLinkByID(int ID) {
   return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(ID));
 }
 
-TuxValueTypeClass TuxFilterControlCriteria::ItemValueType(TuxFilterCriteriaItem* Item) {
-  IuxFilterControl* Link = FControl ? FControl->GetLinkIntf() : nullptr;
-  if (!Link) return nullptr;
-  for (int I = 0, N = Link->GetCount(); I < N; ++I)
-    if (Link->GetItemLink(I) == Item->ItemLink()) return Link->GetValueType(I);
-  return nullptr;  // an unknown item is refused by the loader itself
-}
-
 bool TuxFilterControlCriteria::IsItemValueValid(TuxFilterCriteriaItem* Item, const Variant& Value) {
-  if (Value.IsNull()) return true;
-  TuxValueTypeClass Type = ItemValueType(Item);
-  Variant Converted = Value;
-  try {
-    return !Type || Type->ConvertVariant(Converted);
-  } catch (const Exception&) {
-    return false;
+  IuxFilterControl* Link = FControl ? FControl->GetLinkIntf() : nullptr;
+  if (!Link || Value.IsNull()) return true;
+  for (int I = 0, N = Link->GetCount(); I < N; ++I) {
+    if (Link->GetItemLink(I) != Item->ItemLink()) continue;
+    TuxValueTypeClass Type = Link->GetValueType(I);
+    Variant Converted = Value;
+    try {
+      return !Type || Type->ConvertVariant(Converted);
+    } catch (const Exception&) {
+      return false;
+    }
   }
-}
-
-bool TuxFilterControlCriteria::IsItemTextValued(TuxFilterCriteriaItem* Item) {
-  TuxValueTypeClass Type = ItemValueType(Item);
-  return Type && Type->IsTextType();
+  return true;  // an unknown item is refused by the loader itself
 }
 
 TuxFilterCriteriaItemClass TuxFilterControlCriteria::GetItemClass() {

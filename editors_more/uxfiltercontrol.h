@@ -77,16 +77,12 @@ class TuxFilterControlCriteria : public TuxFilterCriteria {
   TuxFilterCriteriaItemClass GetItemClass() override;
   // A value the value type of the link's item converts.
   bool IsItemValueValid(TuxFilterCriteriaItem* Item, const Variant& Value) override;
-  // An item of a text value type.
-  bool IsItemTextValued(TuxFilterCriteriaItem* Item) override;
   // A condition of the builder shows one value where one belongs.
   bool IsItemValueListAllowed(TuxFilterCriteriaItem*) override { return false; }
   void AssignEvents(TPersistent*) override {}
   TuxCustomFilterControl* Control() const { return FControl; }
 
  private:
-  // The value type of the link's item; none for an item the link lacks.
-  TuxValueTypeClass ItemValueType(TuxFilterCriteriaItem* Item);
   TuxCustomFilterControl* FControl = nullptr;
 };
 

@@ -679,7 +679,6 @@ TEST_F(FilterFileTest, FilesWhoseConditionsCannotBeUsedAreRefused) {
       {"like with a list", 101, fckLike, uxMakeVarArray2(Variant("a"), Variant("b")), false},
       {"equal to a list for the number", 102, fckEqual, uxMakeVarArray2(Variant(1), Variant(2)), false},
       {"not equal to a list for the text", 101, fckNotEqual, uxMakeVarArray1(Variant("x")), false},
-      {"a relative date on a text item", 103, fckToday, Null(), false},
       {"is not blank carrying a list", 102, uxFilterNotNullOperatorKind, uxMakeVarArray1(Variant(1)), false},
       {"a relative date on the number", 102, fckThisMonth, Null(), true},
       {"between two numbers", 102, fckBetween, uxMakeVarArray2(Variant(1), Variant(9)), true},
