@@ -380,7 +380,62 @@ class DBEditKindsTest : public CtlTest {
     ClickAt(P);
     ASSERT_EQ(DC()->GetFocusedRowIndex(), Row + 1);
   }
+  // The date column's typing aid; the default one when not set.
+  void DayInputKind(TuxInputKind Kind) {
+    Cols[ekDay]->SetPropertiesClassName("TuxDateEditProperties");
+    static_cast<TuxDateEditProperties*>(Cols[ekDay]->GetProperties())->SetInputKind(Kind);
+  }
+  // Types a date that is no date ("2011-13-45") into the date cell of Row,
+  // key by key, and presses Enter: the cell shows Shows (what the typing aid
+  // took), Enter is refused with the editor's message and the editor stays
+  // open with that text. Escape then gives the row up and the row is left.
+  void TypeImpossibleDate(int Row, const std::string& Shows) {
+    FocusCell(Row, Cols[ekDay]);
+    Press(VK_F2);
+    ASSERT_TRUE(Editing()->IsEditing());
+    auto* E = dynamic_cast<TuxCustomDateEdit*>(Editor());
+    ASSERT_NE(E, nullptr);
+    for (const char* Ch : {"2", "0", "1", "1", "-", "1", "3", "-", "4", "5"}) Type(Ch);
+    EXPECT_EQ(AnsiToUtf8(E->Text()), Shows);
+    Press(VK_RETURN);
+    EXPECT_EQ(Shown, std::vector<std::string>{"Invalid Date"});
+    EXPECT_TRUE(Editing()->IsEditing());
+    EXPECT_EQ(Editor(), E);
+    EXPECT_EQ(AnsiToUtf8(E->Text()), Shows);
+    Shown.clear();
+    Press(VK_ESCAPE);
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(Editing()->IsEditing());
+    LeaveRow(Row);
+  }
+  // With each typing aid: the regular expression (the default) refuses the
+  // digits that cannot make a date as they are typed; the fixed-position mask
+  // and plain text take them all.
+  static constexpr struct {
+    const char* Name;
+    bool Set;
+    TuxInputKind Kind;
+    const char* Shows;
+  } kImpossibleDates[] = {{"default", false, ikRegExpr, "2011-1"},
+                          {"regular expression", true, ikRegExpr, "2011-1"},
+                          {"mask", true, ikMask, "2011-13-45"},
+                          {"plain text", true, ikStandard, "2011-13-45"}};
 };
+
+// A date that is no date typed into a date cell ("2011-13-45", Enter) never
+// becomes another date: the file keeps the row's date, whatever the typing aid.
+TEST_F(DBEditKindsTest, AnImpossibleDateTypedIsRefusedAndTheFieldKeepsItsDate) {
+  int Row = 0;
+  for (const auto& K : kImpossibleDates) {
+    SCOPED_TRACE(K.Name);
+    if (K.Set) DayInputKind(K.Kind);
+    const TRows Before = Db->Dump();
+    TypeImpossibleDate(Row++, K.Shows);
+    EXPECT_EQ(Db->Dump(), Before);
+  }
+  EXPECT_EQ(Shown, std::vector<std::string>{});
+}
+
 
 // Each kind in its own row: the file differs from before in exactly the
 // edited field of that row, which holds the intended value.
@@ -945,6 +1000,19 @@ TEST_F(UnboundEditKindsTest, EveryKindEditsItsValueByKeysAndMouse) {
     }
     EXPECT_EQ(Changes(Before, After), Expected);
     ++Row;
+  }
+  EXPECT_EQ(Shown, std::vector<std::string>{});
+}
+
+// The same in an unbound view: the record keeps its date.
+TEST_F(UnboundEditKindsTest, AnImpossibleDateTypedIsRefusedAndTheValueKeepsItsDate) {
+  int Row = 0;
+  for (const auto& K : kImpossibleDates) {
+    SCOPED_TRACE(K.Name);
+    if (K.Set) DayInputKind(K.Kind);
+    const TRows Before = Values();
+    TypeImpossibleDate(Row++, K.Shows);
+    EXPECT_EQ(Changes(Before, Values()), std::vector<std::string>{});
   }
   EXPECT_EQ(Shown, std::vector<std::string>{});
 }
