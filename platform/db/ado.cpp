@@ -479,7 +479,11 @@ void TCustomADODataSet::SetSort(const AnsiString& Value) {
 
 void TCustomADODataSet::SetIndexFieldNames(const AnsiString& Value) {
   if (Value == FIndexFieldNames) return;
-  if (Active()) SetRecordOrder(OrderOf(FSort, Value));
+  if (Active()) {
+    // Every name is checked, also while Sort gives the order.
+    if (!Value.empty()) OrderOf("", Value);
+    SetRecordOrder(OrderOf(FSort, Value));
+  }
   FIndexFieldNames = Value;
 }
 
