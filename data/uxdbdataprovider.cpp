@@ -495,7 +495,15 @@ void TuxDBDataProvider::Prior() {
 }
 
 void TuxDBDataProvider::Next() {
-  if (TDataSet* ds = DataSet()) ds->Next();
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  ds->Next();
+  // A detail reading its master's records reads on past those of other
+  // masters: the data set need not be ordered by the detail key (another
+  // program appended a record, or the data set keeps the file's order).
+  TuxDBDataController* c = DBController();
+  if (c->IsDetailMode() && !IsGridMode() && !c->MasterDetailKeyValues().IsEmpty())
+    while (!ds->Eof() && c->IsDetailEOF()) ds->Next();
 }
 
 void TuxDBDataProvider::Last() {

@@ -708,19 +708,22 @@ bool SameCell(const Cell& a, const Cell& b) {
 
 TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::vector<Cell>& Edited) {
   pvsql::Db& db = Db();
-  std::vector<Cell> Values(Edited.begin(), Edited.end());
-  for (size_t k = 0; k < Values.size() && k < FColumns.size(); ++k) Values[k] = FileCell(FColumns[k], Values[k]);
   std::vector<int> changed;
   if (Original) {
     std::vector<Cell> before;
     DecodeRowColumns(Original->Data(), before);
     for (int k = 0; k < static_cast<int>(FColumns.size()); ++k)
-      if (!FColumns[k].rowidKey && k < static_cast<int>(Values.size()) && !SameCell(before[k], Values[k]))
+      if (!FColumns[k].rowidKey && k < static_cast<int>(Edited.size()) && !SameCell(before[k], Edited[k]) &&
+          !SameCell(before[k], FileCell(FColumns[k], Edited[k])))
         changed.push_back(k);
     // Nothing to write: the file is not touched, so no other reader needs
     // its snapshot first.
     if (changed.empty()) return *Original;
   }
+  // What is written goes in the file's forms; a column not changed keeps its
+  // value as it stands in the file, whatever form other programs gave it.
+  std::vector<Cell> Values(Edited.begin(), Edited.end());
+  for (size_t k = 0; k < Values.size() && k < FColumns.size(); ++k) Values[k] = FileCell(FColumns[k], Values[k]);
   ReadSnapshotsBeforeWrite(db, this);
   const std::string table = pvsql::QuoteIdent(AnsiToUtf8(FTable));
   pvsql::WriteTxn txn(db);
