@@ -30,6 +30,9 @@ struct TInsertFieldStruct {
   AnsiString FieldName;
   std::vector<char> Buffer;                // the native data (DataSize + 1 bytes)
   std::unique_ptr<TMemoryStream> Blob;     // blob fields
+  // The value itself, for a field of another width in the target (an integer
+  // column read whole in one file and 32-bit in the other).
+  Variant Value;
 };
 
 }  // namespace
@@ -459,6 +462,7 @@ void TkxDBTreeView::CopyNodeData(std::vector<TTreeNode*>& SourceNodes, std::vect
             } else {
               v.Buffer.assign(std::size_t(f->DataSize()) + 1, 0);
               if (!f->GetData(v.Buffer.data())) continue;
+              v.Value = f->AsVariant();
             }
             values.push_back(std::move(v));
           } catch (const Exception&) {
@@ -475,6 +479,8 @@ void TkxDBTreeView::CopyNodeData(std::vector<TTreeNode*>& SourceNodes, std::vect
                 std::unique_ptr<TStream> out(ds->CreateBlobStream(f, bmWrite));
                 v.Blob->SetPosition(0);
                 out->CopyFrom(v.Blob.get(), 0);
+              } else if (std::size_t(f->DataSize()) + 1 != v.Buffer.size()) {
+                f->SetAsVariant(v.Value);
               } else {
                 f->SetData(v.Buffer.data());
               }

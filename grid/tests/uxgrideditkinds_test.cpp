@@ -48,6 +48,7 @@
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/db/ado.h"
+#include "platform/rtl/datetime.h"
 #include "platform/db/init.h"
 #include "platform/rtl/strings.h"
 
@@ -58,7 +59,8 @@ const char* const kEKPeople[] = {"林黛玉", "贾宝玉", "薛宝钗", "王熙�
 constexpr int kEKScenes = 18;
 
 // A story file of its own: people (id, name) and scenes with a column of
-// each kind of value. Dates and times are stored as day numbers.
+// each kind of value. Dates and times are stored as day numbers, as older
+// files hold them; they are written as ISO texts.
 struct TEditKindsFile : TSqliteTestFile {
   TEditKindsFile() : TSqliteTestFile("pveditkinds", "story.t") {
     std::string Sql =
@@ -452,8 +454,8 @@ TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByKeys) {
       {ekWords, VK_F2, "4321", "4321"},
       {ekWeight, VK_F2, "2.75", "2.75"},
       {ekPrice, VK_F2, "12.5", "12.5"},
-      {ekDay, VK_F2, "2024-3-5", "45356"},
-      {ekAt, VK_F2, "10:30:15", "0.437673611111111"},
+      {ekDay, VK_F2, "2024-3-5", "2024-03-05"},
+      {ekAt, VK_F2, "10:30:15", "10:30:15"},
       {ekDone, VK_SPACE, "", "1"},
       {ekPerson, VK_F2, "王熙凤", "4"},
       {ekWho, VK_F2, "史湘云", "5"},
@@ -568,7 +570,7 @@ TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByMouse) {
          ClickEditButton(0);
          PickDay(43831 + 6 + 3);  // three days after the row's date (2020-01-07)
        },
-       ekDay, "43840"},
+       ekDay, "2020-01-10"},
       // the lookup combo box and the lookup field store the key of the row picked
       {"lookup combo", ekPerson,
        {},
@@ -626,7 +628,7 @@ TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByMouse) {
          Press(VK_HOME);
          ClickEditButton(1);
        },
-       ekAt, "0.441666666666667"},
+       ekAt, "10:36:00"},
       {"memo", ekNotes, {},
        [&](int R) {
          ClickCell(R, ekNotes);
@@ -658,6 +660,33 @@ TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByMouse) {
     EXPECT_EQ(Changes(Before, Db->Dump()), Change(Row, K.Field, K.Stored));
     ++Row;
   }
+  EXPECT_EQ(Shown, std::vector<std::string>{});
+}
+
+// A date column whose rows hold ISO texts, as other programs write dates: a
+// date typed by keys and one picked from the calendar are written as ISO
+// texts too, so that SQL reads every row of the column as a date.
+TEST_F(DBEditKindsTest, DatesTypedAndPickedAreWrittenAsIsoTexts) {
+  Db->Exec("UPDATE scenes SET day = date(day + 2415018.5);");
+  Scenes->Close();
+  Scenes->Open();
+  ASSERT_EQ(Db->Query("SELECT day FROM scenes WHERE id = 2"), (TRows{{"2020-01-03"}}));
+  // typed
+  FocusCell(0, Cols[ekDay]);
+  Press(VK_F2);
+  Type("2011-11-11");
+  LeaveRow(0);
+  // picked: three days after the row's date
+  View->OptionsBehavior()->SetImmediateEditor(true);
+  ClickCell(1, ekDay);
+  ClickEditButton(0);
+  PickDay(EncodeDate(2020, 1, 6));
+  LeaveRow(1);
+  EXPECT_EQ(Db->Query("SELECT id, typeof(day), day FROM scenes WHERE id IN (1, 2) ORDER BY id"),
+            (TRows{{"1", "text", "2011-11-11"}, {"2", "text", "2020-01-06"}}));
+  EXPECT_EQ(Db->Query("SELECT count(*) FROM scenes WHERE typeof(day) <> 'text' OR date(day) IS NOT day"),
+            (TRows{{"0"}}));
+  EXPECT_EQ(Db->Query("SELECT id FROM scenes ORDER BY day LIMIT 1"), (TRows{{"1"}})) << "SQL orders them as dates";
   EXPECT_EQ(Shown, std::vector<std::string>{});
 }
 
