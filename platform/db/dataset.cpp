@@ -297,6 +297,22 @@ void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
 }
 
 void TDataSet::DisableControls() {
+  // Switched-off controls no longer hear UpdateRecord: what they hold and have
+  // not written yet goes into the record now, so that a cursor move made
+  // meanwhile posts the edit instead of cancelling it.
+  // (A control that switches them off while writing is not asked again.)
+  static TDataSet* writing = nullptr;
+  if (FDisableCount == 0 && IsEditState(FState) && writing != this) {
+    TDataSet* outer = writing;
+    writing = this;
+    try {
+      UpdateRecord();
+    } catch (...) {
+      writing = outer;
+      throw;
+    }
+    writing = outer;
+  }
   if (FDisableCount == 0) {
     FDisableState = FState;
     FDisabledActive = FState != dsInactive;

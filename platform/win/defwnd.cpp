@@ -523,7 +523,15 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETREDRAW:
       w->redrawOff = !wp;
       return 0;
+    case WM_IME_STARTCOMPOSITION: return 0;
+    case WM_IME_ENDCOMPOSITION:
+      ImeEndComposition(h);
+      return 0;
     case WM_IME_COMPOSITION:
+      // the text being composed shows in the composition window; a result
+      // (or a cancelled composition) takes it away
+      if (lp & GCS_COMPSTR) ImeShowComposition(h);
+      else ImeEndComposition(h);
       if (lp & GCS_RESULTSTR) {
         std::string text = ImeResultString();
         for (std::size_t i = 0; i < text.size();) {
