@@ -363,10 +363,9 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETTEXT: {
       const char* t = reinterpret_cast<const char*>(lp);
       w->text = t ? t : "";
-      if (IsTopLevel(w)) {
-        BackendTitle(w);
-        if ((w->style & WS_CAPTION) == WS_CAPTION) DefNcActivateRedraw(h);
-      }
+      if (IsTopLevel(w)) BackendTitle(w);
+      // a child with a caption (an MDI child) draws its own title bar too
+      if ((w->style & WS_CAPTION) == WS_CAPTION) DefNcActivateRedraw(h);
       return TRUE;
     }
     case WM_GETTEXT: {
