@@ -125,6 +125,8 @@ TComponent::TComponent(TComponent* AOwner) {
 }
 
 TComponent::~TComponent() {
+  // A read in progress forgets this component.
+  TReader::ComponentFreed(this);
   // A root being destroyed can no longer be found by name.
   if (FIsGlobalRoot) RemoveGlobalRoot(this);
   Destroying();
