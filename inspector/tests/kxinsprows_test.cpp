@@ -232,6 +232,51 @@ TEST_F(KxInspectorEditTest, TabThroughLeavesTheControl) {
   EXPECT_EQ(0, int(Insp->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB));
 }
 
+// Leaving the inspector for another control of the form, by a click on it or
+// by Tab (the inspector does not ask for Tab, so the form moves the focus),
+// posts the typed value into the row and fires OnEdited once.
+TEST_F(KxInspectorEditTest, LeavingTheControlPostsTheTypedValue) {
+  auto* other = NewObject<TEdit>(Form);
+  other->SetParent(Form);
+  other->SetBounds(250, 10, 80, 20);
+  Pump();
+  struct Case {
+    const char* Way;
+    std::function<void()> Leave;
+  };
+  const Case cases[] = {
+      {"click", [&] {
+         TPoint p{10, 10};
+         ::ClientToScreen(other->Handle(), &p);
+         hb->Click(p.x, p.y);
+         Pump();
+       }},
+      {"tab", [&] { Press(VK_TAB); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Way);
+    A->SetText("one");
+    Events.Edited.clear();
+    Insp->SetFocusedNode(A->Node());
+    Insp->SetFocus();
+    Pump();
+    ASSERT_TRUE(Insp->EditorFocused());
+    Press(VK_END);
+    Type("!");
+    c.Leave();
+    EXPECT_TRUE(other->Focused());
+    EXPECT_EQ("one!", A->Text());
+    ASSERT_EQ(1u, Events.Edited.size());
+    EXPECT_EQ(A, Events.Edited[0]);
+    EXPECT_FALSE(Insp->CurrentEditor() && Insp->CurrentEditor()->IsShown());
+    // Coming back shows the posted value in the editor.
+    Insp->SetFocus();
+    Pump();
+    ASSERT_TRUE(Insp->CurrentEditor());
+    EXPECT_EQ("one!", Insp->CurrentEditor()->GetText());
+  }
+}
+
 TEST_F(KxInspectorEditTest, ExpandKeysNeedCtrlOutsideCategories) {
   B->Node()->MoveTo(A->Node(), iamAddChild);
   A->Node()->Expand(false);
