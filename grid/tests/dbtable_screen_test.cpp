@@ -357,6 +357,52 @@ TEST_F(DBTableScreenTest, TheBarsTextOpensTheRecentFiltersInTheBarsWords) {
   EXPECT_EQ(StaleScreenPixels("text_escape"), 0);
 }
 
+// With the mouse resting on the bar's text, the list closed by Esc opens
+// again at the next press there, and a press while it is open closes it: each
+// time the screen shows the list or the rows under it.
+TEST_F(DBTableScreenTest, TheBarsTextUnderARestingMouseOpensTheListAgain) {
+  PickCityFilter("北京");
+  PickCityFilter("上海");
+  const TPoint Text = Screen(FilterBarTextPoint());
+  auto PressText = [&](bool Down) {
+    hb->AdvanceClock(2000);
+    if (Down) hb->MouseDown(Text.x, Text.y);
+    else hb->MouseUp(Text.x, Text.y);
+    Pump();
+  };
+  ClickAt(FilterBarTextPoint());
+  TuxGridFilterMRUItemsPopup* Recent = RecentPopup();
+  ASSERT_TRUE(Recent && Recent->Visible());
+  RECT Area{};
+  ASSERT_TRUE(Recent->HandleAllocated());
+  GetWindowRect(Recent->Handle(), &Area);
+  const std::vector<std::uint32_t> ListShown = hb->ComposeScreen(Area);
+  hb->Key(VK_ESCAPE);
+  Pump();
+  ASSERT_FALSE(Recent->Visible());
+  const std::vector<std::uint32_t> RowsShown = hb->ComposeScreen(Area);
+  ASSERT_NE(RowsShown, ListShown);
+  EXPECT_EQ(StaleScreenPixels("rest_escape"), 0);
+  struct Step {
+    const char* Name;
+    bool Down;
+    bool Open;  // the list afterwards
+  } Steps[] = {{"pressed after Esc", true, true}, {"released", false, true},
+               {"pressed while open", true, false}, {"released again", false, false},
+               {"pressed once more", true, true}};
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    PressText(S.Down);
+    EXPECT_EQ(Recent->Visible(), S.Open);
+    EXPECT_EQ(hb->ComposeScreen(Area), S.Open ? ListShown : RowsShown) << "what the screen shows";
+  }
+  hb->MouseUp(Text.x, Text.y);
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("上海")));
+  EXPECT_EQ(StaleScreenPixels("rest_closed"), 0);
+}
+
 // ---------------------------------------------------------------------------
 // master rows
 
