@@ -884,6 +884,9 @@ class TuxCustomDataControllerInfo : public TObject, public TuxSortBySummarySite 
   void SortingListChanged();
   void SyncSortingWithGrouping();
   void RemapSelection();
+  // After a pass: an anchor whose selected row did not survive it, or that
+  // lies beyond the rows, is dropped.
+  void CheckSelectionAnchor(bool AnchorWasSelected);
   void InvalidateRecordMap() { FRecordMapValid = false; }
   void ConvertChanges();
   int CompareRecordsWithEditing(int A, int B) const;

@@ -1211,8 +1211,12 @@ void TuxCustomDataControllerInfo::RemapSelection() {
     }
   }
   FSelection->SortEntries();
-  if (FSelection->AnchorRowIndex() != -1 && !FSelection->IsRowSelected(FSelection->AnchorRowIndex()))
-    FSelection->ClearAnchor();
+}
+
+void TuxCustomDataControllerInfo::CheckSelectionAnchor(bool AnchorWasSelected) {
+  const int anchor = FSelection->AnchorRowIndex();
+  if (anchor == -1) return;
+  if ((AnchorWasSelected && !FSelection->IsRowSelected(anchor)) || anchor >= GetRowCount()) FSelection->ClearAnchor();
 }
 
 void TuxCustomDataControllerInfo::ConvertChanges() {
@@ -1232,11 +1236,14 @@ void TuxCustomDataControllerInfo::ConvertChanges() {
 void TuxCustomDataControllerInfo::Update() {
   TuxCustomDataController* c = FDataController;
   FInfoCalculation = true;
+  const int anchor = FSelection->AnchorRowIndex();
+  const bool anchorSelected = anchor != -1 && FSelection->IsRowSelected(anchor);
   {
-    TuxFinally closing([this, c] {
+    TuxFinally closing([this, c, anchorSelected] {
       FExpandingInfos->ClearMemory();
       FExpandingSaved = false;
       if (FExpandingFlag) RemapSelection();
+      CheckSelectionAnchor(anchorSelected);
       if (FChanges & (dcicSorting | dcicExpanding)) c->RefreshSelectionState();
       FKeyCache.reset();
       FInfoCalculation = false;
