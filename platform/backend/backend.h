@@ -32,6 +32,8 @@ struct BackendInput {
     Restore,      // the desktop brought the minimised window `window` back
     Place,        // the desktop's window manager moved or sized the window `window` to
                   // (x, y) with `width` and `height` (screen coordinates, whole window)
+    Modifiers,    // the program has the keyboard again; of Shift, Ctrl and Alt only those
+                  // in `vk` (1 Shift, 2 Ctrl, 4 Alt) are held: the others were let go meanwhile
   };
   Kind kind = MouseMove;
   int x = 0, y = 0;

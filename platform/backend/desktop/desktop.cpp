@@ -31,6 +31,9 @@
 #include <QProcess>
 #include <QRegion>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <QStyleHints>
+#include <unistd.h>
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <xcb/xcb.h>
@@ -53,6 +56,8 @@
 namespace {
 
 const char kTextMime[] = "text/plain;charset=utf-8";
+// How long a notification area may take to embed a new icon.
+constexpr int kTrayEmbedWaitMs = 2000;
 
 QImage ToQImage(const BackendImage& img, bool alpha) {
   if (!img.pixels || img.width <= 0 || img.height <= 0) return QImage();
@@ -143,7 +148,19 @@ struct DesktopBackend::Impl {
   BackendWindowId reportedActive = 0;
   std::vector<BackendWindowId> requestedActive;
   bool lostOwnActive = false;
+  // The window manager's sink, as last seen by Poll or Wait.
+  IBackendSink* sink = nullptr;
+  // Wait also ends when this has something to read (a signal came).
+  std::unique_ptr<QSocketNotifier> wakeNotifier;
+  // A connection of our own to the display, watched for its end: the toolkit
+  // ends the process when its own connection breaks, so the window manager
+  // must hear of it first.
+  xcb_connection_t* watch = nullptr;
+  std::unique_ptr<QSocketNotifier> watchNotifier;
+  bool lost = false;  // the display went away: nothing is shown or waited for
 
+  void WatchDisplay();
+  void DisplayGone();
   void Push(BackendInput in) { queue.push_back(std::move(in)); }
   void Deliver(IBackendSink& sink) {
     CheckActivation();
@@ -180,6 +197,9 @@ struct DesktopBackend::Impl {
   void CheckActivation();
   // The pixel our windows show at a screen point (for the overlay's exclusive-or).
   std::uint32_t WindowPixelAt(int x, int y) const;
+  // A press at a screen point on our notification icon reaches the icon;
+  // false when no icon of ours is there.
+  bool PressTrayAt(QPoint at, Qt::MouseButton button);
 };
 
 namespace {
@@ -205,6 +225,7 @@ class DesktopWindow : public QWindow {
  public:
   DesktopWindow(DesktopBackend::Impl* impl, BackendWindowId id, const BackendWindowInfo& info)
       : impl_(impl), id_(id), owner_(info.owner), rect_(info.rect), popup_(info.popup), pressed_(Qt::NoButton),
+        diverted_(Qt::NoButton),
         store_(this) {
     setSurfaceType(QSurface::RasterSurface);
     setFlags(Flags(info));
@@ -406,6 +427,17 @@ class DesktopWindow : public QWindow {
   }
 
   void mousePressEvent(QMouseEvent* e) override {
+    // A menu holding the pointer hears of presses everywhere; one outside it
+    // on our notification icon reaches the icon, which closes the menu as a
+    // click elsewhere does (a double click on the icon that opened the menu
+    // with its first press is a double click).
+    if (popup_ && impl_->grabbing == this) {
+      const QPoint at = e->globalPosition().toPoint();
+      if (!geometry().contains(at) && impl_->PressTrayAt(at, e->button())) {
+        diverted_ |= e->button();
+        return;
+      }
+    }
     // a click gives a frame the keyboard, as a desktop with click-to-focus would;
     // the window manager activates it from the click itself
     if (!popup_ && !isActive()) impl_->RequestActivation(this);
@@ -416,9 +448,13 @@ class DesktopWindow : public QWindow {
   // double clicks are decided by the window manager's own rules; the toolkit
   // gives the second press as a double click only, so it becomes a press
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (!(pressed_ & e->button())) mousePressEvent(e);
+    if (!((pressed_ | diverted_) & e->button())) mousePressEvent(e);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
+    if (diverted_ & e->button()) {  // its press went to the icon
+      diverted_ &= ~e->button();
+      return;
+    }
     pressed_ &= ~e->button();
     Mouse(BackendInput::MouseMove, e->position(), Qt::NoButton);
     Mouse(BackendInput::ButtonUp, e->position(), e->button());
@@ -538,6 +574,7 @@ class DesktopWindow : public QWindow {
   RECT rect_;
   bool popup_;
   Qt::MouseButtons pressed_;  // buttons whose press the window manager was given
+  Qt::MouseButtons diverted_;  // buttons whose press went to the notification icon
   QFont imeFont_;
   bool perPixel_ = false;
   bool composing_ = false;
@@ -635,10 +672,30 @@ class TrayWindow : public QWindow {
   void SetTip(const QString& tip) { tip_ = tip; }
   // The area that embedded the icon went away.
   void Undocked() { area_ = XCB_NONE; }
-  // Asks the notification area owned by `area` to embed the icon (once: an
-  // area announcing itself late is not asked again).
+  // The area took the icon's native window with it when it went: the next
+  // area is offered a new one.
+  void NativeWindowDestroyed() {
+    area_ = XCB_NONE;
+    destroyed_ = true;
+  }
+  // Whether an area has embedded the icon (its window stands in the area's).
+  bool Embedded(xcb_connection_t* c) {
+    if (destroyed_ || area_ == XCB_NONE) return false;
+    auto* r = xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(winId())), nullptr);
+    const bool in = r && r->parent != r->root;
+    free(r);
+    return in;
+  }
+  // Asks the notification area owned by `area` to embed the icon. Every area
+  // that announces itself is asked, whatever became of the icon before (but
+  // the one that holds it).
   void Dock(xcb_connection_t* c, xcb_window_t area) {
-    if (area == area_) return;
+    if (!destroyed_ && area == area_ && Embedded(c)) return;  // it holds the icon already
+    if (destroyed_) {
+      destroy();
+      create();
+      destroyed_ = false;
+    }
     area_ = area;
     const xcb_window_t w = xcb_window_t(winId());
     // the area sizes its place for the icon from the window's minimum size
@@ -672,15 +729,31 @@ class TrayWindow : public QWindow {
   void mousePressEvent(QMouseEvent* e) override {
     tipTimer_.stop();
     HideTip();
-    if (e->button() == Qt::LeftButton) Activated(kTrayTrigger);
-    else if (e->button() == Qt::RightButton) Activated(kTrayContext);
-    else if (e->button() == Qt::MiddleButton) Activated(kTrayMiddleClick);
+    Pressed(e->button(), e->globalPosition().toPoint(), false);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) Activated(kTrayDoubleClick);
   }
 
+ public:
+  // A press on the icon that a menu of ours held the pointer for (the menu
+  // the icon opened): it reaches the icon as it would have, the second
+  // press of a double click as a double click.
+  void PressedThrough(Qt::MouseButton button, QPoint at) { Pressed(button, at, true); }
+
  private:
+  void Pressed(Qt::MouseButton button, QPoint at, bool through) {
+    const bool dbl = through && button == Qt::LeftButton && lastButton_ == Qt::LeftButton && lastPress_.isValid() &&
+                     lastPress_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+                     (at - lastAt_).manhattanLength() <= QGuiApplication::styleHints()->startDragDistance();
+    lastButton_ = dbl ? Qt::NoButton : button;  // a third press starts anew
+    lastAt_ = at;
+    lastPress_.start();
+    if (dbl) Activated(kTrayDoubleClick);
+    else if (button == Qt::LeftButton) Activated(kTrayTrigger);
+    else if (button == Qt::RightButton) Activated(kTrayContext);
+    else if (button == Qt::MiddleButton) Activated(kTrayMiddleClick);
+  }
   void Activated(int reason) {
     for (unsigned msg : TrayMouseMessages(reason)) {
       BackendInput in;
@@ -809,6 +882,10 @@ class TrayWindow : public QWindow {
   DesktopBackend::Impl* impl_;
   unsigned id_;
   xcb_window_t area_ = XCB_NONE;  // the area asked last
+  bool destroyed_ = false;        // the native window went with an area
+  QElapsedTimer lastPress_;       // the last press on the icon, for double clicks
+  Qt::MouseButton lastButton_ = Qt::NoButton;
+  QPoint lastAt_;
   QImage icon_;
   QString tip_;
   QBackingStore store_;
@@ -882,6 +959,10 @@ bool TrayWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr
           xcb_unmap_window(c_, r->window);
           xcb_flush(c_);
         }
+  } else if (kind == XCB_DESTROY_NOTIFY) {
+    auto* d = reinterpret_cast<xcb_destroy_notify_event_t*>(e);
+    for (auto& [id, t] : impl_->tray)
+      if (xcb_window_t(t->winId()) == d->window) t->NativeWindowDestroyed();
   }
   return false;  // the toolkit hears of them too
 }
@@ -904,6 +985,15 @@ QCursor DesktopBackend::Impl::Cursor() const {
   if (cursorShape == -1) return customCursor;
   if (cursorShape == 0) return QCursor(Qt::BlankCursor);
   return QCursor(CursorFor(cursorShape));
+}
+
+bool DesktopBackend::Impl::PressTrayAt(QPoint at, Qt::MouseButton button) {
+  for (auto& [id, t] : tray)
+    if (t->isExposed() && QRect(t->mapToGlobal(QPoint(0, 0)), t->size()).contains(at)) {
+      t->PressedThrough(button, at);
+      return true;
+    }
+  return false;
 }
 
 BackendWindowId DesktopBackend::Impl::IdOf(const QWindow* w) const {
@@ -957,6 +1047,16 @@ void DesktopBackend::Impl::Leaving(DesktopWindow* w) {
 void DesktopBackend::Impl::CheckActivation() {
   BackendWindowId now = IdOf(QGuiApplication::focusWindow());
   if (now == reportedActive) return;
+  if (now && !reportedActive) {
+    // The keyboard comes back: a modifier let go while it was elsewhere (the
+    // Alt of the Alt+F4 that hid the last window) sent us no release.
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    BackendInput keys;
+    keys.kind = BackendInput::Modifiers;
+    keys.vk = (held & Qt::ShiftModifier ? 1u : 0u) | (held & Qt::ControlModifier ? 2u : 0u) |
+              (held & Qt::AltModifier ? 4u : 0u);
+    Push(std::move(keys));
+  }
   reportedActive = now;
   auto asked = std::find(requestedActive.begin(), requestedActive.end(), now);
   if (now && asked != requestedActive.end()) {  // what we asked for: the window manager knows
@@ -1462,23 +1562,42 @@ std::string DesktopBackend::ClipboardError() { return d_->clipError; }
 void DesktopBackend::SetClipboardStallLimit(int ms) { d_->foreign.SetStallLimit(ms); }
 
 bool DesktopBackend::TrayAdd(unsigned id, const std::string& tip, const BackendImage& icon) {
+  if (d_->lost) return false;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (d_->tray.count(id) || !x11) return false;
+  if (!x11) return false;
   const xcb_window_t area = TrayArea(x11->connection());
   if (area == XCB_NONE) return false;
   if (!d_->trayWatch) {
     d_->trayWatch = std::make_unique<TrayWatch>(d_.get(), x11->connection());
     d_->app->installNativeEventFilter(d_->trayWatch.get());
   }
+  if (auto old = d_->tray.find(id); old != d_->tray.end()) {
+    if (old->second->Embedded(x11->connection())) return false;  // there already
+    delete old->second;  // its area went: offered afresh
+    d_->tray.erase(old);
+  }
   auto* t = new TrayWindow(d_.get(), id);
   t->SetIcon(TrayImage(icon));
   t->SetTip(QString::fromStdString(tip));
   t->Dock(x11->connection(), area);
+  // The icon is there only once the area has embedded it: an area that does
+  // not answer leaves the program as if there were none (a window hidden
+  // behind an icon nobody shows could not be reached again).
+  QElapsedTimer waited;
+  waited.start();
+  while (!t->Embedded(x11->connection())) {
+    if (waited.elapsed() >= kTrayEmbedWaitMs) {
+      delete t;
+      return false;
+    }
+    usleep(10000);
+  }
   d_->tray[id] = t;
   return true;
 }
 
 bool DesktopBackend::TrayModify(unsigned id, const std::string& tip, const BackendImage& icon) {
+  if (d_->lost) return false;
   auto it = d_->tray.find(id);
   if (it == d_->tray.end()) return false;
   it->second->SetTip(QString::fromStdString(tip));

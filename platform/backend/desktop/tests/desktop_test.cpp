@@ -1176,4 +1176,45 @@ TEST_F(Desktop, TheNotificationIconDocksShowsItsTipAndReportsClicks) {
   Pump();
 }
 
+// The icon is there only when an area has embedded it: an area that never
+// answers the request leaves adding it failed (and the program free to stay
+// reachable without it). Every area that announces itself is offered the
+// icon, also after one that went took the icon's window with it.
+TEST_F(Desktop, TheIconIsThereOnlyWhenAnAreaEmbedsItAndEveryNewAreaIsOfferedIt) {
+  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  auto within = [](int ms, auto done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!PumpUntil(done) && std::chrono::steady_clock::now() < end) {
+    }
+    return done();
+  };
+  NOTIFYICONDATAA d;
+  d.hWnd = frame;
+  d.uID = 2;
+  d.uFlags = NIF_MESSAGE | NIF_TIP;
+  d.uCallbackMessage = kTrayCallback;
+  std::strcpy(d.szTip, "tip");
+  std::string why;
+  {
+    TrayHost mute(1000, 0, false);
+    if (!mute.Start(&why)) GTEST_SKIP() << why;
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &d)) << "an icon nobody shows was taken for added";
+    EXPECT_GE(mute.Requests(), 1) << "the area was never asked";
+  }
+  auto leaving = std::make_unique<TrayHost>(1000, 0, true, false);
+  ASSERT_TRUE(leaving->Start(&why)) << why;
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
+  EXPECT_EQ(leaving->Poll().size(), 1u);
+  leaving.reset();  // the icon's window goes with it
+  TrayHost next;
+  ASSERT_TRUE(next.Start(&why)) << why;
+  EXPECT_TRUE(within(3000, [&] { return next.Poll().size() == 1u; })) << "the new area was not offered the icon";
+  // it answers clicks again
+  Log().clear();
+  RunProcess({"xdotool", "mousemove", "1016", "16", "click", "1"}, nullptr, 3000, [] { Pump(); });
+  EXPECT_TRUE(within(3000, [] { return Count(kTrayCallback) >= 2; })) << "the offered icon does not answer";
+  EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
+  Pump();
+}
+
 }  // namespace
