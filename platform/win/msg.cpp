@@ -772,6 +772,9 @@ static bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
   bool remove = (flags & PM_REMOVE) != 0;
   CollectGraveyard();
   if (s.backend) s.backend->Poll(s.sink);
+  // a termination signal: the windows hear of the session's end first, as
+  // messages sent from outside are handled while one is asked for
+  EndSessionWhenSignalled();
   DWORD now = Now();
   RunSystemTimers(now);
   for (;;) {

@@ -1161,9 +1161,44 @@ DesktopBackend::DesktopBackend() : d_(std::make_unique<Impl>()) {
   });
   // the desktop activated another window (of ours, of another program, or none)
   QObject::connect(d_->app, &QGuiApplication::focusWindowChanged, d_->app, [impl] { impl->CheckActivation(); });
+  d_->WatchDisplay();
+}
+
+void DesktopBackend::Impl::WatchDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) return;
+  watch = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(watch)) {
+    xcb_disconnect(watch);
+    watch = nullptr;
+    return;
+  }
+  // It asks for no events: it becomes readable only when the server goes.
+  watchNotifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(watch), QSocketNotifier::Read);
+  QObject::connect(watchNotifier.get(), &QSocketNotifier::activated, [this] {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(watch)) free(e);
+    if (xcb_connection_has_error(watch)) DisplayGone();
+  });
+}
+
+void DesktopBackend::Impl::DisplayGone() {
+  if (lost) return;
+  lost = true;
+  watchNotifier->setEnabled(false);
+  if (wakeNotifier) wakeNotifier->setEnabled(false);
+  std::fprintf(stderr, "penvro: the display went away; what is open is saved and the program ends\n");
+  // From inside the toolkit's event handling, before it could look at its
+  // own broken connection: the window manager ends the session and the
+  // process and does not come back.
+  if (sink) sink->DisplayGone();
+  std::fflush(nullptr);
+  _exit(0);
 }
 
 DesktopBackend::~DesktopBackend() {
+  d_->watchNotifier.reset();
+  d_->wakeNotifier.reset();
+  if (d_->watch) xcb_disconnect(d_->watch);
   for (auto& [id, w] : d_->windows) delete w;
   for (auto& [id, t] : d_->tray) delete t;
   delete d_->overlay;
@@ -1218,6 +1253,7 @@ void DesktopBackend::WindowDestroy(BackendWindowId id) {
 }
 
 void DesktopBackend::WindowShow(BackendWindowId id, bool visible) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it == d_->windows.end()) return;
   DesktopWindow* w = it->second;
@@ -1237,6 +1273,7 @@ void DesktopBackend::WindowShow(BackendWindowId id, bool visible) {
 }
 
 void DesktopBackend::CaptureMouse(BackendWindowId id) {
+  if (d_->lost) return;
   d_->capture = id;
   // a pointer grab taken over for an earlier capture ends with it
   auto it = d_->windows.find(id);
@@ -1248,11 +1285,13 @@ void DesktopBackend::CaptureMouse(BackendWindowId id) {
 }
 
 void DesktopBackend::WindowMove(BackendWindowId id, const RECT& rect) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it != d_->windows.end()) it->second->Place(rect);
 }
 
 void DesktopBackend::WindowMinimize(BackendWindowId id, bool minimized) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it == d_->windows.end() || it->second->Minimized() == minimized) return;
   DesktopWindow* w = it->second;
@@ -1262,6 +1301,7 @@ void DesktopBackend::WindowMinimize(BackendWindowId id, bool minimized) {
 }
 
 void DesktopBackend::WindowRestack(BackendWindowId id, BackendWindowId above) {
+  if (d_->lost) return;
   auto& st = d_->stack;
   st.erase(std::remove(st.begin(), st.end(), id), st.end());
   auto pos = above ? std::find(st.begin(), st.end(), above) : st.end();
@@ -1271,16 +1311,19 @@ void DesktopBackend::WindowRestack(BackendWindowId id, BackendWindowId above) {
 }
 
 void DesktopBackend::WindowTitle(BackendWindowId id, const std::string& utf8) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it != d_->windows.end()) it->second->setTitle(QString::fromStdString(utf8));
 }
 
 void DesktopBackend::WindowIcon(BackendWindowId id, const BackendImage& image) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it != d_->windows.end() && image.pixels) it->second->setIcon(ToIcon(image));
 }
 
 void DesktopBackend::WindowShape(BackendWindowId id, bool shaped, const std::vector<RECT>& rects) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it == d_->windows.end()) return;
   if (!shaped) {
@@ -1296,6 +1339,7 @@ void DesktopBackend::WindowShape(BackendWindowId id, bool shaped, const std::vec
 }
 
 void DesktopBackend::WindowOpacity(BackendWindowId id, int alpha, bool perPixel) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it == d_->windows.end()) return;
   it->second->SetPerPixel(perPixel);
@@ -1303,12 +1347,14 @@ void DesktopBackend::WindowOpacity(BackendWindowId id, int alpha, bool perPixel)
 }
 
 void DesktopBackend::Present(BackendWindowId id, const BackendImage& image, const RECT& damage) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it != d_->windows.end()) it->second->Present(image, damage);
   if (d_->overlay && d_->overlay->isVisible()) d_->overlay->Repaint();
 }
 
 void DesktopBackend::PresentOverlay(const BackendImage& image, const RECT&) {
+  if (d_->lost) return;
   if (!d_->overlay) d_->overlay = new OverlayWindow(d_.get());
   d_->overlay->Update(image);
 }
@@ -1316,12 +1362,16 @@ void DesktopBackend::PresentOverlay(const BackendImage& image, const RECT&) {
 // ---- the pump ----
 
 void DesktopBackend::Poll(IBackendSink& sink) {
+  d_->sink = &sink;
+  if (d_->lost) return;
   d_->FlushClipboard();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   d_->Deliver(sink);
 }
 
 bool DesktopBackend::Wait(IBackendSink& sink, std::uint32_t ms, bool) {
+  d_->sink = &sink;
+  if (d_->lost) return false;  // nothing can arrive any more
   d_->FlushClipboard();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (d_->queue.empty() && ms != 0 && !d_->woken.load()) {
@@ -1348,6 +1398,14 @@ void DesktopBackend::Wake() {
   if (d_->dispatcher) d_->dispatcher->wakeUp();
 }
 
+void DesktopBackend::WakeOnReadable(int fd) {
+  if (d_->wakeNotifier && d_->wakeNotifier->socket() == fd) return;
+  d_->wakeNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  Impl* impl = d_.get();
+  // the window manager reads what came; the wait only has to end
+  QObject::connect(impl->wakeNotifier.get(), &QSocketNotifier::activated, [impl] { impl->woken = true; });
+}
+
 std::uint32_t DesktopBackend::Now() { return std::uint32_t(d_->clock.elapsed()); }
 
 // ---- desktop services ----
@@ -1363,12 +1421,14 @@ RECT DesktopBackend::WorkArea() {
 }
 
 void DesktopBackend::SetCursorShape(int idc) {
+  if (d_->lost) return;
   if (idc == d_->cursorShape) return;
   d_->cursorShape = idc;
   for (auto& [id, w] : d_->windows) w->setCursor(d_->Cursor());
 }
 
 void DesktopBackend::SetCursorImage(const BackendImage& image, int hotX, int hotY) {
+  if (d_->lost) return;
   QImage img = ToQImage(image, true);
   if (img.isNull()) {
     SetCursorShape(32512);
@@ -1379,7 +1439,10 @@ void DesktopBackend::SetCursorImage(const BackendImage& image, int hotX, int hot
   for (auto& [id, w] : d_->windows) w->setCursor(d_->customCursor);
 }
 
-void DesktopBackend::WarpCursor(int x, int y) { QCursor::setPos(x, y); }
+void DesktopBackend::WarpCursor(int x, int y) {
+  if (d_->lost) return;
+  QCursor::setPos(x, y);
+}
 
 void DesktopBackend::SetImeCaret(BackendWindowId id, const RECT& caret) {
   auto it = d_->windows.find(id);
