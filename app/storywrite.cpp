@@ -3,6 +3,7 @@
 #include "app/libwindow.h"
 #include "app/mainform.h"
 #include "platform/classes/typinfo.h"
+#include "platform/rtl/files.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
@@ -114,9 +115,11 @@ bool TStoryWrite::PerformFileOpen() {
     ClientUserAliseTable->SetActive(true);
   } catch (const Exception&) {
     StoryConnection->Close();
-    ShowMessage(kBadStoryFormat);
+    // a file that is not there is no file of a wrong format
+    ShowMessage(FileExists(FileName) ? AnsiString(kBadStoryFormat) : A("文件“") + FileName + A("”不存在。"));
     return false;
   }
+  LibDataModule->GuardDisplayNames(ClientUserAliseTable);
   ClientUserTable->SetActive(false);
   const AnsiString name = ClientUserAliseTable->FieldByName("tname")->AsString();
   if (name.empty()) return true;  // no novel table listed yet
@@ -210,6 +213,7 @@ void TStoryWrite::OpenNovelOfAliasRow() {
     StoryConnection->Close();
     StoryConnection->Open();
     ClientUserAliseTable->SetActive(true);
+    LibDataModule->GuardDisplayNames(ClientUserAliseTable);
     ClientUserAliseTable->Locate("tid", picked, {});
     ClientUserTable->Open();
   }
