@@ -294,6 +294,10 @@ void ShowSettingsDialog(TMainForm* Frame) {
   Exportset->PageControl1->SetActivePageIndex(0);
   Exportset->initComponent();
   Exportset->ShowModal();
+  // The editor the focus goes back to takes the settings now, not only when
+  // it is left and entered again.
+  if (auto* editor = dynamic_cast<TCustomTxtEdit*>(LibDataModule->CurrentEditor))
+    LibDataModule->setDefaultEditor(editor);
 }
 
 }  // namespace

@@ -970,6 +970,8 @@ class TuxDataFilterCriteria : public TuxFilterCriteria {
   void PrepareConditionValue(TuxFilterCriteriaItem* Item, const Variant& V, Variant& Result) override;
   // A value its column's value type converts (Null always).
   bool IsItemValueValid(TuxFilterCriteriaItem* Item, const Variant& Value) override;
+  // A column of a text value type.
+  bool IsItemTextValued(TuxFilterCriteriaItem* Item) override;
   virtual bool IsFiltering();
 
   bool Active() const { return FActive; }

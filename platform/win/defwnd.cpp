@@ -363,10 +363,9 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETTEXT: {
       const char* t = reinterpret_cast<const char*>(lp);
       w->text = t ? t : "";
-      if (IsTopLevel(w)) {
-        BackendTitle(w);
-        if ((w->style & WS_CAPTION) == WS_CAPTION) DefNcActivateRedraw(h);
-      }
+      if (IsTopLevel(w)) BackendTitle(w);
+      // a child with a caption (an MDI child) draws its own title bar too
+      if ((w->style & WS_CAPTION) == WS_CAPTION) DefNcActivateRedraw(h);
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -523,7 +522,15 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETREDRAW:
       w->redrawOff = !wp;
       return 0;
+    case WM_IME_STARTCOMPOSITION: return 0;
+    case WM_IME_ENDCOMPOSITION:
+      ImeEndComposition(h);
+      return 0;
     case WM_IME_COMPOSITION:
+      // the text being composed shows in the composition window; a result
+      // (or a cancelled composition) takes it away
+      if (lp & GCS_COMPSTR) ImeShowComposition(h);
+      else ImeEndComposition(h);
       if (lp & GCS_RESULTSTR) {
         std::string text = ImeResultString();
         for (std::size_t i = 0; i < text.size();) {
