@@ -156,6 +156,7 @@ struct DesktopBackend::Impl {
   // ends the process when its own connection breaks, so the window manager
   // must hear of it first.
   xcb_connection_t* watch = nullptr;
+  xcb_connection_t* toolkit = nullptr;  // the toolkit's own connection
   std::unique_ptr<QSocketNotifier> watchNotifier;
   bool lost = false;  // the display went away: nothing is shown or waited for
 
@@ -1164,9 +1165,33 @@ DesktopBackend::DesktopBackend() : d_(std::make_unique<Impl>()) {
   d_->WatchDisplay();
 }
 
+namespace {
+// The backend whose display is watched, for the toolkit's messages below.
+DesktopBackend::Impl* gWatched = nullptr;
+QtMessageHandler gToolkitHandler = nullptr;
+
+// The toolkit may find its own connection broken before our connection is
+// seen readable; it then warns and ends the process with exit(), which would
+// tear down what the session's end still needs. Its warning comes first, on
+// the main thread, with everything in place: the session ends there.
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (gWatched && !gWatched->lost && (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) &&
+      gWatched->toolkit && xcb_connection_has_error(gWatched->toolkit)) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    gWatched->DisplayGone();
+  }
+  if (gToolkitHandler) gToolkitHandler(type, context, message);
+  else std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+}  // namespace
+
 void DesktopBackend::Impl::WatchDisplay() {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!display || !*display || !x11) return;
+  toolkit = x11->connection();
+  gWatched = this;
+  gToolkitHandler = qInstallMessageHandler(&OnToolkitMessage);
   watch = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(watch)) {
     xcb_disconnect(watch);
@@ -1184,7 +1209,7 @@ void DesktopBackend::Impl::WatchDisplay() {
 void DesktopBackend::Impl::DisplayGone() {
   if (lost) return;
   lost = true;
-  watchNotifier->setEnabled(false);
+  if (watchNotifier) watchNotifier->setEnabled(false);
   if (wakeNotifier) wakeNotifier->setEnabled(false);
   std::fprintf(stderr, "penvro: the display went away; what is open is saved and the program ends\n");
   // From inside the toolkit's event handling, before it could look at its
@@ -1196,6 +1221,10 @@ void DesktopBackend::Impl::DisplayGone() {
 }
 
 DesktopBackend::~DesktopBackend() {
+  if (gWatched == d_.get()) {
+    gWatched = nullptr;
+    qInstallMessageHandler(gToolkitHandler);
+  }
   d_->watchNotifier.reset();
   d_->wakeNotifier.reset();
   if (d_->watch) xcb_disconnect(d_->watch);
