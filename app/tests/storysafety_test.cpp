@@ -7,6 +7,8 @@
 // the file.
 #include <signal.h>
 
+#include <filesystem>
+
 #include "app/exportfiles.h"
 #include "app/storyname.h"
 #include "app/tests/storytest.h"
@@ -99,6 +101,16 @@ TEST_F(StorySafetyTest, TheEndOfTheSessionSavesTheTypedBodyText) {
   EXPECT_TRUE(PvSessionEnding());
   EXPECT_EQ(Query("SELECT ttext2 FROM Story1 WHERE tid = 1"), "第一章的正文，完。");
   EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+}
+
+// A story named on the command line that is not there: the author is told
+// it does not exist (not that its format is wrong), and no file is made.
+TEST_F(StorySafetyTest, AStoryThatIsNotThereIsReportedMissingAndNotMade) {
+  const std::string missing = Root + "story/nothere.t";
+  QueueDialogAnswer(TDialogAnswer().Press(mrOk));
+  Open(missing);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"文件“" + missing + "”不存在。"});
+  EXPECT_FALSE(std::filesystem::exists(missing)) << "opening made the file";
 }
 
 // A novel's name holding "/", "\" or ".." would lead its export files out of
