@@ -25,6 +25,9 @@ class SilentOwner {
   explicit SilentOwner(Mode mode, int delayMs = 0) : mode_(mode), delayMs_(delayMs) {}
   // How long it takes over the requests from now on.
   void SetDelay(int ms) { delayMs_ = ms; }
+  // How many requests came, and how many it has answered so far.
+  int Requests() const { return requests_; }
+  int Answered() const { return answered_; }
   // The text it offers when it answers.
   static constexpr const char* kText = "慢慢来";
   ~SilentOwner() {
@@ -78,6 +81,7 @@ class SilentOwner {
       }
       if ((e->response_type & 0x7F) == XCB_SELECTION_REQUEST && mode_ != NeverAnswers) {
         auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
+        ++requests_;
         if (mode_ == AnswersSlowly) {
           const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs_.load());
           while (!stop_ && std::chrono::steady_clock::now() < until)
@@ -93,12 +97,14 @@ class SilentOwner {
           const uint32_t size = 5000000;
           Reply(r, incr_, 32, &size, 1);
         }
+        ++answered_;
       }
       free(e);
     }
   }
   Mode mode_;
   std::atomic<int> delayMs_;
+  std::atomic<int> requests_{0}, answered_{0};
   xcb_connection_t* c_ = nullptr;
   xcb_window_t window_ = 0;
   xcb_atom_t clipboard_ = 0, targets_ = 0, utf8_ = 0, incr_ = 0;

@@ -364,16 +364,21 @@ TEST_F(Desktop, AClipboardHolderThatAnswersSlowlyWithinTheLimitIsWaitedFor) {
       EXPECT_EQ(db->ClipboardError(), "");
     }
   }
-  // one that answered too late for one paste and quickly since: the next
-  // paste gets the text, not the late answer to the request given up
+  // one that answered too late for one paste and at once since: the next
+  // paste gets the text, not the late answer to the request given up, which
+  // has come meanwhile
   {
     db->SetClipboardStallLimit(100);
-    SilentOwner late(SilentOwner::AnswersSlowly, 150);
+    SilentOwner late(SilentOwner::AnswersSlowly, 400);
     ASSERT_TRUE(late.Start());
     Pump();
     std::string data;
     EXPECT_FALSE(db->GetClipboard("text/plain;charset=utf-8", data));
-    late.SetDelay(10);
+    late.SetDelay(0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (late.Answered() < late.Requests() && std::chrono::steady_clock::now() < until) Pump();
+    ASSERT_EQ(late.Answered(), late.Requests()) << "the holder never answered";
+    db->SetClipboardStallLimit(1000);
     EXPECT_TRUE(db->GetClipboard("text/plain;charset=utf-8", data)) << db->ClipboardError();
     EXPECT_EQ(data, SilentOwner::kText);
   }
