@@ -259,7 +259,7 @@ void TExportset::ComboBox1CloseUp(TObject*) {
 
 void TExportset::Button1Click(TObject*) {
   const AnsiString name = InputBox(ExportsetText(" 新建库 :"), ExportsetText("库名"), "");
-  if (name.empty()) return;
+  if (name.empty() || !LibDataModule->CheckDisplayName(name)) return;
   TLibDataModule* m = LibDataModule;
   TDataSet* aliases = nullptr;
   const char* prefix = nullptr;

@@ -3,6 +3,7 @@
 #include "editor/txteditprops.h"
 #include "platform/classes/typinfo.h"
 #include "platform/controls/dbctrls.h"
+#include "platform/rtl/strings.h"
 
 TCustomDBTxtEdit::TCustomDBTxtEdit(TComponent* AOwner)
     : TCustomTxtEdit(AOwner), FDataLink(std::make_unique<TFieldDataLink>()) {
@@ -87,12 +88,34 @@ void TCustomDBTxtEdit::UpdateData(TObject*) {
   }
 }
 
+bool TCustomDBTxtEdit::HasRecord() const {
+  TField* f = FDataLink->Field();
+  TDataSet* ds = f ? f->DataSet() : nullptr;
+  return ds && ds->Active() && (!ds->IsEmpty() || ds->State() == dsInsert);
+}
+
+bool TCustomDBTxtEdit::RefusedForNoRecord(bool Tell) {
+  // an editor bound to no data source at all is a plain editor
+  if (!FDataLink->DataSource() || HasRecord() || ComponentState().Contains(csDesigning)) return false;
+  if (!Tell) return true;
+  TDataSet* ds = FDataLink->DataSet();
+  AnsiString reason = Utf8ToAnsi(ds && ds->Active() ? "表里还没有记录，输入的文字无处保存。"
+                                                    : "这里没有打开的表，输入的文字无处保存。");
+  if (OnNoRecord) OnNoRecord(this, reason);
+  throw EDatabaseError(reason);
+}
+
 void TCustomDBTxtEdit::PerformCommand(TTxtEditorCommand Command, char AChar, void* Data) {
   if (Command == ecChar && AChar == 27) {
     FDataLink->Reset();  // the stored value comes back; the edit is abandoned
     return;
   }
   if (Command > 500 && Command <= 1000) {
+    // Text with no record to hold it would be lost at the next save: it is
+    // not taken, and the author is told why.
+    const bool adds = Command == ecChar || Command == ecImeStr || Command == ecString || Command == ecPaste ||
+                      Command == ecLineBreak || Command == ecInsertLine || Command == ecTab;
+    if (RefusedForNoRecord(adds)) return;
     // a field that cannot change (a read-only file) takes no edit to lose later
     if (FDataLink->Field() && !FDataLink->CanModify()) return;
     FDataLink->Edit();
@@ -101,6 +124,7 @@ void TCustomDBTxtEdit::PerformCommand(TTxtEditorCommand Command, char AChar, voi
 }
 
 void TCustomDBTxtEdit::DragDrop(TObject* Source, int X, int Y) {
+  if (RefusedForNoRecord(true)) return;
   if (FDataLink->Field() && !FDataLink->CanModify()) return;
   FDataLink->Edit();
   TCustomTxtEdit::DragDrop(Source, X, Y);
@@ -152,5 +176,6 @@ void RegisterDBTxtEditClasses() {
     p.Prop("DataField", &TCustomDBTxtEdit::DataField, &TCustomDBTxtEdit::SetDataField).Default(AnsiString());
     p.Prop("DataSource", &TCustomDBTxtEdit::DataSource, &TCustomDBTxtEdit::SetDataSource);
     p.Prop("OnLoadData", &TCustomDBTxtEdit::OnLoadData, &TCustomDBTxtEdit::OnLoadData);
+    p.Prop("OnNoRecord", &TCustomDBTxtEdit::OnNoRecord, &TCustomDBTxtEdit::OnNoRecord);
   });
 }

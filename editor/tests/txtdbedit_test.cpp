@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "editor/tests/edfixture.h"
 #include "editor/txteditsearch.h"
@@ -213,6 +214,58 @@ TEST_F(DbEditTest, WithoutAFieldTheTextIsEmpty) {
   EXPECT_EQ(Joined(Db), "");
   Db->SetDataField("tname");  // a plain field: its text
   EXPECT_EQ(Joined(Db), "一");
+}
+
+// Where there is no record to hold the text (the table closed, a table
+// without records) typing takes nothing, starts no new
+// record and raises the reason to the message loop, in the host's words when
+// it gives them; an editor bound to no data source is a plain editor.
+TEST_F(DbEditTest, TypingWithNoRecordTakesNothingAndSaysWhy) {
+  struct Said : TObject {
+    std::vector<std::string> texts;
+    void Shown(TObject*, Exception* E) { texts.push_back(U(E->Message)); }
+    void Host(TObject*, AnsiString& Reason) { Reason = Utf8ToAnsi("还没有节点"); }
+  } said;
+  Application->OnException = TExceptionEvent(&said, &Said::Shown);
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* says;
+  } cases[] = {
+      {"the table closed", [&] { Table->Close(); }, "这里没有打开的表，输入的文字无处保存。"},
+      {"a table without records", [&] {
+         Table->Close();
+         pvsql::Db(Dir + "/n.t").Exec("DELETE FROM n");
+         Table->Open();
+       }, "表里还没有记录，输入的文字无处保存。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Application->OnException = TExceptionEvent(&said, &Said::Shown);
+    c.make();
+    Pump();
+    said.texts.clear();
+    TypeInto("x");
+    EXPECT_EQ(said.texts, std::vector<std::string>{c.says});
+    EXPECT_EQ(Joined(Db), "");
+    EXPECT_NE(Table->State(), dsInsert) << "typing started a record";
+    EXPECT_THROW(Db->RunCommand(ecPaste, 0, nullptr), EDatabaseError) << "a paste is refused too";
+    EXPECT_EQ(Joined(Db), "");
+  }
+  // the host's own words
+  Db->OnNoRecord = TNoRecordEvent(&said, &Said::Host);
+  said.texts.clear();
+  TypeInto("x");
+  EXPECT_EQ(said.texts, std::vector<std::string>{"还没有节点"});
+  // bound to nothing: a plain editor
+  Db->SetDataSource(nullptr);
+  said.texts.clear();
+  TypeInto("ok");
+  EXPECT_EQ(Joined(Db), "ok");
+  EXPECT_TRUE(said.texts.empty());
+  Application->OnException = TExceptionEvent();
 }
 
 TEST_F(DbEditTest, ReadOnlyFollowsTheLink) {

@@ -1,10 +1,12 @@
 // What a data-entry user types into a DB table view over a SQLite file is
-// never dropped or changed behind their back: closing the form, or freeing
-// the grid or the view, with a row in edit posts the row as leaving it would
+// never dropped or changed behind their back: closing the form, the end of
+// the desktop session, or freeing the grid or the view, with a row in edit
+// posts the row as leaving it would
 // (or shows why it cannot and keeps the form open); deleting a row asks
 // first; an edit the data refuses says why. Driven by keys and the form's
 // close message; checked in the file.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <functional>
 #include <memory>
@@ -32,6 +34,7 @@
 #include "platform/db/ado.h"
 #include "platform/db/init.h"
 #include "platform/rtl/strings.h"
+#include "platform/win/system.h"
 
 namespace {
 
@@ -108,14 +111,20 @@ class DBRowSafetyTest : public TDBTableFormTest<TRowSafetyFile> {
 // nothing typed is dropped
 
 // The form closed (by its close box, by Alt+F4, by the program, freed on
-// close), the grid freed or the view freed, with "CLOSED" typed into a cell
-// and the row not yet left: the row is in the file as leaving it would have
-// put it there, and nothing else changed.
+// close, by the end of the desktop session), the grid freed or the view
+// freed, with "CLOSED" typed into a cell and the row not yet left: the row is
+// in the file as leaving it would have put it there, and nothing else changed.
 TEST_F(DBRowSafetyTest, ClosingOrFreeingWithARowInEditPostsIt) {
   const struct {
     const char* Name;
     std::function<void()> Close;
   } Cases[] = {
+      {"the session's end (SIGTERM)", [this] {
+         PvEndSessionOnSignals();
+         raise(SIGTERM);
+         Pump();
+         signal(SIGTERM, SIG_DFL);
+       }},
       {"close box", [this] { CloseByCloseBox(); }},
       {"Alt+F4", [this] { Press(VK_F4, HeadlessBackend::Alt); }},
       {"Close()", [this] { Form->Close(); Pump(); }},
@@ -138,7 +147,8 @@ TEST_F(DBRowSafetyTest, ClosingOrFreeingWithARowInEditPostsIt) {
     K.Close();
     EXPECT_EQ(Db->Dump(), Expected);
     EXPECT_TRUE(Shown().empty()) << "nothing is asked";
-    if (Form && Grid && View) EXPECT_FALSE(Form->Visible());
+    // (the session's end closes nothing: the program ends after it)
+    if (Form && Grid && View && !PvSessionEnding()) EXPECT_FALSE(Form->Visible());
   }
 }
 

@@ -95,6 +95,7 @@ void SetBackend(IBackend* backend) {
   State& s = S();
   s.backend = backend;
   if (s.desktop) s.desktop->rect = s.desktop->client = Screen();
+  WatchWakePipe(backend);
 }
 
 // ---------------------------------------------------------------------------
@@ -1559,6 +1560,7 @@ void PvResetWindowManager() {
   s.cooked.clear();
   s.input.clear();
   s.quitPosted = false;
+  ResetSession();
   s.timers.clear();
   s.focus = s.active = s.capture = s.mouseWindow = nullptr;
   s.appActive = false;

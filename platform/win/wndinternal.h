@@ -125,7 +125,15 @@ struct MouseTrack {
 class Sink : public IBackendSink {
  public:
   void Input(const BackendInput& in) override;
+  void DisplayGone() override;
 };
+
+// session.cpp: the descriptor a signal wakes the message loop through, given
+// to a backend; the session's state made new; the end of the session run when
+// a signal came.
+void WatchWakePipe(IBackend* backend);
+void ResetSession();
+void EndSessionWhenSignalled();
 
 struct State {
   // handle table
@@ -192,6 +200,7 @@ struct State {
   IBackend* backend = nullptr;
   int paintCount = 0;  // windows waiting for WM_PAINT
   HWND lockedWindow = nullptr;  // LockWindowUpdate
+  bool sessionEnding = false;   // the windows are being told the session ends, or were
 };
 
 State& S();

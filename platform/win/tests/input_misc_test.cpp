@@ -406,3 +406,29 @@ TEST_F(WinTest, DragDetectTellsAPressFromADrag) {
     hb->AdvanceClock(1000);  // no double click next time
   }
 }
+
+// An Alt+key hides the only window (as Alt+F4 hides the frame to the
+// notification area): the release of Alt reaches no window, but Alt is up all
+// the same. Shown again, the window gets plain keys and characters, not Alt's
+// system keys.
+TEST_F(WinTest, KeysReleasedWhileNoWindowIsShownAreUpWhenOneIsShownAgain) {
+  HWND h = Top();
+  SetFocus(h);
+  Pump();
+  hb->KeyDown(VK_MENU);
+  Pump();
+  ShowWindow(h, SW_HIDE);
+  hb->KeyUp(VK_MENU);
+  Pump();
+  ShowWindow(h, SW_SHOW);
+  SetActiveWindow(h);
+  SetFocus(h);
+  Pump();
+  EXPECT_GE(GetKeyState(VK_MENU), 0) << "Alt is taken for held";
+  Clear();
+  hb->KeyDown('Z', false, "z");
+  hb->KeyUp('Z');
+  Pump();
+  EXPECT_EQ(Names(R().Of(h, {WM_KEYDOWN, WM_CHAR, WM_SYSKEYDOWN, WM_SYSCHAR, WM_KEYUP, WM_SYSKEYUP})),
+            Names({WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+}

@@ -45,9 +45,6 @@ long CpuTicks(pid_t pid) {
   return utime + stime;
 }
 
-// Where "新建" stands in the File menu (below "元库", a rule and "打开").
-constexpr int kNewItemY = 60;
-
 
 // The frame shows what the program draws with no display: its four menus on
 // the main-menu bar, in the Office 2003 style.
@@ -315,15 +312,16 @@ TEST_F(ProgramOnDisplay, AMinimisedFrameGoesToTheDesktopAndComesBackMaximised) {
 // hanzi) put on the clipboard by xclip is pasted whole into a story's body
 // text by Ctrl+V alone, saved and read back from the file; copied again it
 // reaches another program whole; the program answers throughout. (The input
-// method's clipboard history takes the first piece of so large a text and no
-// more, which leaves xclip deaf to everyone else.)
+// method's clipboard history is left out: it takes the first piece of so
+// large a text and no more, which leaves xclip deaf to everyone else, and the
+// program touches no other program's transfer to free it.)
 TEST_F(ProgramOnDisplay, FiveMegabytesOfChinesePasteAndCopyThroughTheDesktopsClipboard) {
   if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
   WindowManager wm;
   std::string why;
   if (!wm.Start(&why)) GTEST_SKIP() << why;
   InputMethod im;
-  if (!im.Start(dir / "im-home", &why)) GTEST_SKIP() << why;
+  if (!im.Start(dir / "im-home", &why, "clipboard")) GTEST_SKIP() << why;
   std::string text;
   text.reserve(5550000);
   for (std::uint32_t i = 0; i < 1850000; ++i) {

@@ -21,8 +21,8 @@ namespace pve2e {
 using namespace pvtest;
 namespace fs = std::filesystem;
 
-// The desktop's input method, fcitx5 with its add-ons (its clipboard history
-// among them): the one already on the display, or one started for the test
+// The desktop's input method, fcitx5 with its add-ons but those named in
+// `disabled`: the one already on the display, or one started for the test
 // with a home of its own in `home` (stopped with it).
 class InputMethod {
  public:
@@ -32,7 +32,7 @@ class InputMethod {
       Reap(pid_, 3000);
     }
   }
-  bool Start(const fs::path& home, std::string* why) {
+  bool Start(const fs::path& home, std::string* why, const std::string& disabled = "") {
     if (Running()) return true;
     if (!OnPath("fcitx5")) {
       *why = "fcitx5 is not installed";
@@ -40,7 +40,9 @@ class InputMethod {
     }
     fs::create_directories(home / ".config");
     // no session bus: it must not start one of its own for the display
-    Child c = Spawn({"fcitx5"}, nullptr,
+    std::vector<std::string> argv = {"fcitx5"};
+    if (!disabled.empty()) argv.push_back("--disable=" + disabled);
+    Child c = Spawn(argv, nullptr,
                     {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
                      "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus").string()});
     if (c.pid <= 0) {
@@ -81,6 +83,11 @@ inline fs::path Install() {
   fs::copy_file(data / "template.te", dir / "data" / "template.te");
   return dir;
 }
+
+// Where "新建" stands in the File menu (below "元库", a rule and "打开"), and
+// "打开" above it.
+constexpr int kNewItemY = 60;
+constexpr int kOpenItemY = kNewItemY - 23;
 
 class ProgramOnDisplay : public ::testing::Test {
  protected:
