@@ -15,10 +15,14 @@ class StorySaveTest : public StoryTest {
   // opened with the node selected and the focus in its body text.
   void OpenWithBody(const std::vector<std::string>& Lines) {
     AddNodes({{1, 0, "第一章"}});
-    std::string sql = "UPDATE Story1 SET ttext2 = ''";
-    for (std::size_t i = 0; i < Lines.size(); ++i)
-      sql += std::string(i ? " || char(13, 10)" : "") + " || '" + Lines[i] + "'";
-    Sql(sql + " WHERE tid = 1");
+    std::string text;
+    for (std::size_t i = 0; i < Lines.size(); ++i) text += (i ? "\r\n" : "") + Lines[i];
+    {
+      pvsql::Db db(StoryFile);
+      pvsql::Stmt st(db, "UPDATE Story1 SET ttext2 = ?1 WHERE tid = 1");
+      st.BindText(1, text);
+      st.Step();
+    }
     ASSERT_NE(Open(), nullptr);
     MainForm->SetBounds(0, 0, 1100, 750);
     NodeOf(W->FolderTree, 1)->SetSelected(true);
@@ -60,18 +64,31 @@ class StorySaveTest : public StoryTest {
   }
   std::string Stored() { return Query("SELECT ttext2 FROM Story1 WHERE tid = 1"); }
   std::string Shown() { return U8(Body->Lines()->GetText()); }
+  static std::string ReplacedAll(std::string S, const std::string& Word, const std::string& With) {
+    for (std::size_t at = S.find(Word); at != std::string::npos; at = S.find(Word, at + With.size()))
+      S.replace(at, Word.size(), With);
+    return S;
+  }
 };
 
+// A replace-all of more matches than the undo limit holds records, then
+// 保存: one Ctrl+Z gives the text back, and the next 保存 stores it.
 TEST_F(StorySaveTest, UndoOfAReplaceAllSurvivesASaveAndTheUndoneTextIsSavedNext) {
-  const std::vector<std::string> lines = {"月光照在青石路上。", "她说：“月光真亮。”", "", "远处月光下，有人走来。"};
+  std::vector<std::string> lines = {"月光照在青石路上。", "她说：“月光真亮。”", ""};
+  for (int i = 1; i <= 800; ++i) lines.push_back("第" + std::to_string(i) + "夜，远处月光下，有人走来。");
   OpenWithBody(lines);
   const std::string before = Shown();
-  ASSERT_EQ(before, "月光照在青石路上。\r\n她说：“月光真亮。”\r\n\r\n远处月光下，有人走来。");
+  ASSERT_TRUE(before.starts_with("月光照在青石路上。\r\n她说：“月光真亮。”\r\n\r\n第1夜，远处月光下")) << before.substr(0, 80);
 
   ReplaceAllFromTheMenu("月光", "星辉");
-  const std::string replaced = "星辉照在青石路上。\r\n她说：“星辉真亮。”\r\n\r\n远处星辉下，有人走来。";
+  const std::string replaced = ReplacedAll(before, "月光", "星辉");
   ASSERT_EQ(Shown(), replaced);
+  ASSERT_GT(Body->UndoList()->Count(), Body->MaxUndo());
   ASSERT_EQ(GetFocus(), Body->Handle());
+  // the author looks over the text: all selected, then to its end
+  hb->Key('A', HeadlessBackend::Ctrl);
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  Pump();
 
   ClickSave();
   EXPECT_EQ(Stored(), replaced);
