@@ -87,6 +87,7 @@ TEST_F(StorySaveTest, UndoOfAReplaceAllSurvivesASaveAndTheUndoneTextIsSavedNext)
   ASSERT_EQ(GetFocus(), Body->Handle());
   // the author looks over the text: all selected, then to its end
   hb->Key('A', HeadlessBackend::Ctrl);
+  hb->Key('C', HeadlessBackend::Ctrl);
   hb->Key(VK_END, HeadlessBackend::Ctrl);
   Pump();
 
@@ -106,6 +107,32 @@ TEST_F(StorySaveTest, UndoOfAReplaceAllSurvivesASaveAndTheUndoneTextIsSavedNext)
   Pump();
   EXPECT_EQ(Shown(), replaced);
   EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+}
+
+// Another program writes to the story file while the author works: coming
+// back to the window reads the novel again, which posts the body text and
+// brings the same text back. The replace-all is still undone by Ctrl+Z, and
+// 保存 stores what the undo gave back.
+TEST_F(StorySaveTest, ReadingTheNovelAgainOnActivationKeepsTheUndoHistory) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 30; ++i) lines.push_back("第" + std::to_string(i) + "夜，远处月光下，有人走来。");
+  OpenWithBody(lines);
+  const std::string before = Shown();
+  ReplaceAllFromTheMenu("月光", "星辉");
+  const std::string replaced = ReplacedAll(before, "月光", "星辉");
+  ASSERT_EQ(Shown(), replaced);
+  Sql("CREATE TABLE notes (x)");  // another program
+  hb->ActivateFromDesktop(0);
+  Pump();
+  hb->ActivateFromDesktop(reinterpret_cast<BackendWindowId>(MainForm->Handle()));
+  Pump();
+  EXPECT_EQ(Stored(), replaced) << "reading the novel again posts the body text first";
+  EXPECT_EQ(Shown(), replaced);
+  hb->Key('Z', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Shown(), before);
+  ClickSave();
+  EXPECT_EQ(Stored(), before);
 }
 
 }  // namespace
