@@ -87,7 +87,7 @@ std::string NovelText(int Count) {
       else if (r < 105) line.push_back(kMarks[below(4)]);
       else if (r < 112) line.push_back(std::string(" ") + kAscii[below(10)] + " ");
     }
-    for (const auto& piece : line) size += piece.size();
+    for (const auto& word : line) size += word.size();
     ++size;
     lines.push_back(std::move(line));
   }
@@ -98,7 +98,7 @@ std::string NovelText(int Count) {
   std::string text;
   for (const auto& line : lines) {
     std::string l;
-    for (const auto& piece : line) l += piece;
+    for (const auto& word : line) l += word;
     while (!l.empty() && l.front() == ' ') l.erase(l.begin());
     while (!l.empty() && l.back() == ' ') l.pop_back();  // the editor trims trailing blanks
     text += l + "\n";
