@@ -38,9 +38,22 @@ void TCustomDBTxtEdit::Notification(TComponent* AComponent, TOperation Operation
   if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource()) SetDataSource(nullptr);
 }
 
+bool TCustomDBTxtEdit::HoldsRecordText(TField* Field) const {
+  // Another record, or another field, starts a history of its own even when
+  // its text is the same.
+  if (Field != FLoadedField || Field->DataSet()->Bookmark() != FLoadedRecord || FLoadedRecord.empty()) return false;
+  if (!Field->IsBlob()) return Lines()->GetText() == Field->Text();
+  const pvdb::Cell* c = Field->DataSet()->PeekFieldCell(Field);
+  if (!c) return Lines()->HoldsStreamText({});
+  if (c->kind == pvdb::Cell::Text || c->kind == pvdb::Cell::Blob) return Lines()->HoldsStreamText(c->s);
+  return false;
+}
+
 void TCustomDBTxtEdit::DataChange(TObject*) {
   TField* f = FDataLink->Field();
   if (!f) {
+    FLoadedField = nullptr;
+    FLoadedRecord.clear();
     Lines()->SetText(ComponentState().Contains(csDesigning) ? Name() : AnsiString());
     return;
   }
@@ -48,24 +61,35 @@ void TCustomDBTxtEdit::DataChange(TObject*) {
     FEditJustBegun = false;  // the editor already shows the text being edited
     return;
   }
+  // The text of the record shown, brought back (after a post or a save that
+  // re-reads the records): the editor keeps its text, caret, scroll
+  // position, undo history and highlighting.
+  const bool same = HoldsRecordText(f);
+  FLoadedField = f;
+  FLoadedRecord = f->DataSet()->Bookmark();
   if (f->IsBlob()) {
-    try {
-      std::unique_ptr<TStream> stream(f->DataSet()->CreateBlobStream(f, bmRead));
-      Lines()->BeginUpdate();
-      try {
-        Lines()->LoadFromStream(stream.get());
-      } catch (...) {
-        Lines()->EndUpdate();
-        throw;
-      }
-      Lines()->EndUpdate();
+    if (same) {
       SetModified(false);
-      ClearUndoHistory();
-    } catch (const EInvalidOperation& e) {
-      Lines()->SetText("(" + e.Message + ")");
+    } else {
+      try {
+        std::unique_ptr<TStream> stream(f->DataSet()->CreateBlobStream(f, bmRead));
+        Lines()->BeginUpdate();
+        try {
+          Lines()->LoadFromStream(stream.get());
+        } catch (...) {
+          Lines()->EndUpdate();
+          throw;
+        }
+        Lines()->EndUpdate();
+        SetModified(false);
+        ClearUndoHistory();
+      } catch (const EInvalidOperation& e) {
+        FLoadedRecord.clear();
+        Lines()->SetText("(" + e.Message + ")");
+      }
     }
     EditingChange(this);
-  } else {
+  } else if (!same) {
     Lines()->SetText(f->Text());
   }
   if (OnLoadData) OnLoadData(this);

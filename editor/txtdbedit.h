@@ -52,6 +52,8 @@ class TCustomDBTxtEdit : public TCustomTxtEdit {
   bool GetReadOnly() override { return FDataLink->ReadOnly(); }
   void SetReadOnly(bool Value) override { FDataLink->SetReadOnly(Value); }
   void DataChange(TObject* Sender);
+  // The editor holds the text Field has in the record it was loaded from.
+  bool HoldsRecordText(TField* Field) const;
   void EditingChange(TObject* Sender);
   void UpdateData(TObject* Sender);
   void SetFocused(bool Value);
@@ -62,6 +64,9 @@ class TCustomDBTxtEdit : public TCustomTxtEdit {
   std::unique_ptr<TFieldDataLink> FDataLink;
   bool FFocused = false;
   bool FEditJustBegun = false;
+  // The field and record whose text the editor last loaded.
+  TField* FLoadedField = nullptr;
+  TBookmarkStr FLoadedRecord;
 
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(CM_ENTER, TMessage, CMEnter)

@@ -1,6 +1,5 @@
 #include "editor/txteditstringlist.h"
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -299,6 +298,36 @@ void TTxtEditStringList::LoadFromStream(TStream* Stream) {
   if (sawCr && !sawLf) LineBreakStyle = lbCr;
   else if (sawLf && !sawCr) LineBreakStyle = lbLf;
   else LineBreakStyle = lbCrLf;
+}
+
+bool TTxtEditStringList::HoldsStreamText(std::string_view Data) const {
+  // The lines LoadFromStream would make, compared as they are found.
+  bool sawCr = false, sawLf = false;
+  const char* p = Data.data();
+  const char* end = p + Data.size();
+  std::size_t line = 0;
+  while (p < end) {
+    const char* e = p;
+    while (e < end && *e != '\r' && *e != '\n') ++e;
+    if (line >= FList.size() || FList[line].Text != std::string_view(p, std::size_t(e - p))) return false;
+    ++line;
+    if (e < end && *e == '\r') {
+      sawCr = true;
+      ++e;
+    }
+    if (e < end && *e == '\n') {
+      sawLf = true;
+      ++e;
+    }
+    p = e;
+  }
+  if (!Data.empty() && (Data.back() == '\r' || Data.back() == '\n')) {
+    if (line >= FList.size() || !FList[line].Text.empty()) return false;
+    ++line;
+  }
+  if (line != FList.size()) return false;
+  const TTxtLineBreakStyle style = sawCr && !sawLf ? lbCr : sawLf && !sawCr ? lbLf : lbCrLf;
+  return style == LineBreakStyle;
 }
 
 void TTxtEditStringList::SaveToStream(TStream* Stream) {

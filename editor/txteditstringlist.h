@@ -3,6 +3,7 @@
 // width, tab flags). It keeps the line-break style of loaded text for saving
 // and reports every change through its events.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "editor/txteditmisc.h"
@@ -50,6 +51,9 @@ class TTxtEditStringList : public TStrings {
   void SetText(const AnsiString& Text) override;
   void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;
+  // True when loading Data (as LoadFromStream does) would give these very
+  // lines and line-break style: a reload of it would change nothing.
+  bool HoldsStreamText(std::string_view Data) const;
   void LoadFromFile(const AnsiString& FileName);
   void SaveToFile(const AnsiString& FileName);
 

@@ -125,6 +125,79 @@ TEST_F(DbEditTest, LeavingTheEditorWritesTheField) {
   EXPECT_EQ(Table->State(), dsEdit);
 }
 
+// What brings back the very text the editor holds (a post, the batch commit
+// of a save, a refresh that reads the record again) changes nothing in the
+// editor: its text, caret, scroll position and undo history stay, so Ctrl+Z
+// still undoes what was typed before.
+TEST_F(DbEditTest, TheTextBroughtBackLeavesTheEditorAsItWas) {
+  std::string text;
+  for (int i = 1; i <= 80; ++i) text += "第" + std::to_string(i) + "行\r\n";
+  const struct {
+    const char* name;
+    void (*bringBack)(TADOTable* Table);
+  } cases[] = {
+      {"post", [](TADOTable* T) { T->Post(); }},
+      {"batch commit", [](TADOTable* T) { T->UpdateBatch(arAll); }},
+      {"refresh", [](TADOTable* T) { T->Refresh(); }},
+      {"escape", [](TADOTable*) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Table->First();
+    Table->Edit();
+    Table->FieldByName("ttext2")->SetAsString(Utf8ToAnsi(text));
+    Table->Post();  // a text of its own: loaded afresh
+    ASSERT_FALSE(Db->UndoList()->HasItems());
+    Db->SetCaretXY(BC(1, 50));
+    Db->SetTopLine(45);
+    TypeInto("x");
+    const std::string typed = Joined(Db);
+    if (std::string(c.name) == "escape") {
+      Table->Post();
+      SendMessageA(Db->Handle(), WM_CHAR, 27, 0);
+      Pump();
+    } else {
+      c.bringBack(Table);
+    }
+    EXPECT_EQ(Joined(Db), typed);
+    EXPECT_EQ(Db->GetCaretPos(), BC(2, 50));
+    EXPECT_EQ(Db->TopLine(), 45);
+    EXPECT_FALSE(Db->Modified());
+    ASSERT_TRUE(Db->UndoList()->HasItems());
+    Key('Z', HeadlessBackend::Ctrl);
+    EXPECT_EQ(U(Db->Lines()->GetText()), text);
+    EXPECT_TRUE(Db->Modified()) << "undone past the save, the text differs from the stored one";
+    Table->Post();
+    EXPECT_EQ(Stored(), text);
+  }
+}
+
+// Another record whose text is the same is still another text: its history
+// starts empty, and so does that of a text read again after the record moved.
+TEST_F(DbEditTest, AnotherRecordWithTheSameTextStartsAHistoryOfItsOwn) {
+  {
+    pvsql::Db db(Dir + "/n.t");
+    db.Exec("INSERT INTO n (tname, ttext2) VALUES ('四', '第一段\r\n')");
+  }
+  Table->Refresh();
+  Table->First();
+  Db->SetCaretXY(BC(7, 1));
+  TypeInto("x");
+  Key(VK_BACK);
+  ASSERT_EQ(Joined(Db), "第一段|");
+  ASSERT_TRUE(Db->UndoList()->HasItems());
+  Table->Last();
+  EXPECT_EQ(Joined(Db), "第一段|");
+  EXPECT_FALSE(Db->UndoList()->HasItems());
+  Db->SetCaretXY(BC(7, 1));
+  TypeInto("y");
+  Table->First();
+  EXPECT_FALSE(Db->UndoList()->HasItems());
+  Table->Last();
+  EXPECT_EQ(Joined(Db), "第一段y|");
+  EXPECT_FALSE(Db->UndoList()->HasItems());
+}
+
 struct Refuser {
   void Validate(TField*) { throw EDatabaseError("refused"); }
   std::vector<std::string> Errors;
