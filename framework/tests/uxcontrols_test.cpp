@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/uxclasses.h"
+#include "framework/uxlookandfeel.h"
 #include "framework/uxscrollbar.h"
 #include "framework/uxtimers.h"
+#include "platform/controls/stdctrls.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/controls/timers.h"
 
@@ -40,6 +43,13 @@ class TContentControl : public TuxControl {
   void Scroll(TScrollBarKind Kind, TScrollCode Code, int&) override {
     Scrolls.push_back(Kind == sbHorizontal ? (Code == scLineUp ? 1 : 2) : (Code == scLineUp ? 3 : 4));
   }
+};
+
+// A control that never takes the focus.
+class TUnfocusableContent : public TContentControl {
+ public:
+  using TContentControl::TContentControl;
+  bool MayFocus() override { return false; }
 };
 
 struct Log {
@@ -588,6 +598,172 @@ TEST_F(UxControlTest, PopupMenuWithoutAutoPopupIsNotShown) {
   EXPECT_FALSE(ShowPopupMenu(a, menu, 10, 10));
   EXPECT_FALSE(ShowPopupMenu(a, nullptr, 10, 10));
   EXPECT_EQ(shown, 0);
+}
+
+// A menu component of its own kind: it records where it was asked to pop up
+// and takes Ctrl+K as its shortcut.
+class TRecordingMenu : public TComponent, public IuxPopupMenu {
+ public:
+  explicit TRecordingMenu(TComponent* AOwner) : TComponent(AOwner) {}
+  std::vector<TPoint> Shown;
+  int ShortCutsTaken = 0;
+  bool IsShortCut(TWMKey& M) override {
+    if (M.CharCode() != 'K' || GetKeyState(VK_CONTROL) >= 0) return false;
+    ++ShortCutsTaken;
+    return true;
+  }
+  void Popup(int X, int Y) override { Shown.push_back({X, Y}); }
+};
+
+struct KeyLog {
+  std::vector<Word> Keys;
+  bool Handle = false;
+  void Down(TObject*, Word& K, TShiftState) { Keys.push_back(K); }
+  void Context(TObject*, TPoint, bool& Handled) { Handled = Handle; }
+};
+
+// The user asks for a control's menu with the right button or from the
+// keyboard; the menu opens under the mouse, or at the control's corner for
+// the keyboard, unless the form's handler takes the request; its shortcut
+// works while the control, or a control inside it, has the focus.
+TEST_F(UxControlTest, ContextMenuFromTheMouseAndTheKeyboard) {
+  TContentControl* a = Add("A", 20, 10, 200, 150);
+  TContentControl* inner = NewObject<TContentControl>(Form);
+  inner->SetName("Inner");
+  inner->SetBounds(120, 80, 60, 40);
+  inner->SetParent(a);
+  auto* menu = new TRecordingMenu(Form);
+  a->SetPopupMenu(menu);
+  ASSERT_EQ(a->PopupMenu(), menu);
+  ShowForm();
+  KeyLog log;
+  a->OnKeyDown = TKeyEvent(&log, &KeyLog::Down);
+  a->OnContextPopup = TContextPopupEvent(&log, &KeyLog::Context);
+  TPoint p = At(a, 30, 40);
+  hb->Click(p.x, p.y);
+  Pump();
+  ASSERT_TRUE(a->Focused());
+
+  hb->AdvanceClock(1000);
+  hb->Click(p.x, p.y, HeadlessBackend::Right);
+  Pump();
+  hb->Key(VK_F10, HeadlessBackend::Shift);
+  Pump();
+  hb->Key(VK_APPS);
+  Pump();
+  const TPoint corner = At(a, 0, 0);
+  EXPECT_EQ(menu->Shown, (std::vector<TPoint>{p, corner, corner}));
+
+  // the form's handler takes the request: no menu
+  log.Handle = true;
+  menu->Shown.clear();
+  hb->AdvanceClock(1000);
+  hb->Click(p.x, p.y, HeadlessBackend::Right);
+  hb->Key(VK_APPS);
+  Pump();
+  EXPECT_TRUE(menu->Shown.empty());
+
+  // the shortcut is the menu's: the control never hears it, other keys it does
+  hb->Key('K', HeadlessBackend::Ctrl);
+  hb->Key('J', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(menu->ShortCutsTaken, 1);
+  EXPECT_EQ(std::count(log.Keys.begin(), log.Keys.end(), Word('K')), 0);
+  EXPECT_EQ(std::count(log.Keys.begin(), log.Keys.end(), Word('J')), 1);
+  // and it works from a control inside it that has no menu of its own
+  TPoint q = At(inner, 5, 5);
+  hb->AdvanceClock(1000);
+  hb->Click(q.x, q.y);
+  Pump();
+  ASSERT_TRUE(inner->Focused());
+  hb->Key('K', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(menu->ShortCutsTaken, 2);
+  a->OnKeyDown = nullptr;
+  a->OnContextPopup = nullptr;
+}
+
+// The control's own border and its internal bars are painted in the control's
+// look: standard sunken border and raised arrows; switching the control to
+// the ultra-flat look repaints the bars with one-pixel frames; the size grip
+// fills the corner between them.
+TEST_F(UxControlTest, BorderAndInternalBarsPaintedInTheControlsLook) {
+  TContentControl* a = Add("A", 10, 10, 200, 120);
+  a->SetBorderStyle(uxcbsDefault);
+  a->LookAndFeel()->SetKind(lfStandard);
+  a->ContentW = 500;
+  a->ContentH = 500;
+  ShowForm();
+  a->UpdateScrollBars();
+  Pump();
+  ASSERT_TRUE(a->IsVScrollBarVisible() && a->IsHScrollBarVisible());
+  auto Pixel = [&](TControl* C, int X, int Y) {
+    TPoint p = At(C, X, Y);
+    return hb->ScreenPixel(p.x, p.y) & 0xFFFFFF;
+  };
+  auto Rgb = [](TColor C) {
+    COLORREF c = ColorToRGB(C);
+    return std::uint32_t(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+  };
+  EXPECT_EQ(Pixel(a, 0, 0), Rgb(clBtnShadow));
+  EXPECT_EQ(Pixel(a, 1, 1), Rgb(cl3DDkShadow));
+  EXPECT_EQ(Pixel(a, 199, 119), Rgb(clBtnHighlight));
+  TuxScrollBar* v = a->VScrollBar();
+  EXPECT_EQ(v->Left(), 200 - 2 - v->Width());
+  EXPECT_EQ(Pixel(v, 0, 0), Rgb(clBtnFace));
+  EXPECT_EQ(Pixel(v, 1, 1), Rgb(clBtnHighlight));
+  const TRect grip = a->GetSizeGripBounds();
+  EXPECT_EQ(Pixel(a, grip.left + 2, grip.top + 2), Rgb(clBtnFace));
+
+  a->LookAndFeel()->SetKind(lfUltraFlat);
+  Pump();
+  EXPECT_EQ(Pixel(v, 0, 0), Rgb(clBtnText));
+  EXPECT_EQ(Pixel(v, 1, 1), Rgb(clBtnFace));
+  EXPECT_EQ(Pixel(a->HScrollBar(), 0, 0), Rgb(clBtnText));
+}
+
+// An editor that will not let the focus go (its value is refused on exit):
+// a click on the control then does nothing at all, neither the press event
+// nor a held mouse; a control that never takes the focus still hears it.
+struct Keeper {
+  TWinControl* Edit = nullptr;
+  void Exit(TObject*) { Edit->SetFocus(); }
+};
+
+TEST_F(UxControlTest, PressRefusedWhenTheFocusCannotMove) {
+  auto* edit = new TEdit(Form);
+  edit->SetBounds(10, 200, 100, 24);
+  edit->SetParent(Form);
+  TContentControl* a = Add("A", 0, 0, 100, 100);
+  auto* quiet = NewObject<TUnfocusableContent>(Form);
+  quiet->SetBounds(150, 0, 100, 100);
+  quiet->SetParent(Form);
+  ShowForm();
+  Keeper keeper{edit};
+  Log log;
+  edit->OnExit = TNotifyEvent(&keeper, &Keeper::Exit);
+  a->OnMouseDown = TMouseEvent(&log, &Log::Down);
+  quiet->OnMouseDown = TMouseEvent(&log, &Log::Down);
+  edit->SetFocus();
+  Pump();
+  ASSERT_TRUE(edit->Focused());
+  TPoint p = At(a, 20, 20);
+  hb->MouseDown(p.x, p.y);
+  Pump();
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_TRUE(log.Items.empty());
+  EXPECT_EQ(GetCapture(), HWND(nullptr));
+  EXPECT_FALSE(a->MouseButtonPressed());
+  hb->MouseUp(p.x, p.y);
+  Pump();
+  TPoint q = At(quiet, 20, 20);
+  hb->AdvanceClock(1000);
+  hb->Click(q.x, q.y);
+  Pump();
+  EXPECT_EQ(log.Items, (std::vector<std::string>{"down"}));
+  EXPECT_TRUE(edit->Focused());
+  edit->OnExit = nullptr;
+  a->OnMouseDown = quiet->OnMouseDown = nullptr;
 }
 
 // A control that takes no focus and has no scroll bars.

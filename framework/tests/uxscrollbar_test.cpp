@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/uxlookandfeel.h"
 #include "framework/uxthemes.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/rtl/strings.h"
@@ -267,6 +268,55 @@ TEST_F(ScrollBarInput, ThumbDragOverTheWidestRange) {
   hb->Drag(grab.x, grab.y, grab.x, grab.y + (Bar->LineDownRect().top - t.bottom), 4);
   Pump();
   EXPECT_EQ(Bar->Position(), INT_MAX);
+}
+
+// What the user sees of the arrows while hovering and pressing, in the look
+// that the application's controller sets: ultra-flat arrows light up under
+// the mouse and take the pressed colour; once the controller switches to the
+// standard look, the bar repaints itself in raised three-dimensional arrows
+// that ignore the hover.
+TEST_F(ScrollBarInput, ArrowsFollowTheMouseInTheControllersLook) {
+  auto* controller = new TuxLookAndFeelController(Form);
+  controller->SetKind(lfUltraFlat);
+  Pump();
+  auto Pixel = [&](int X, int Y) {
+    TPoint p = At(Bar, X, Y);
+    return hb->ScreenPixel(p.x, p.y) & 0xFFFFFF;
+  };
+  auto Rgb = [](TColor C) {
+    COLORREF c = ColorToRGB(C);
+    return std::uint32_t(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+  };
+  const TRect up = Bar->LineUpRect(), down = Bar->LineDownRect();
+  EXPECT_EQ(Pixel(up.left, up.top), Rgb(clBtnText));
+  EXPECT_EQ(Pixel(up.left + 2, up.top + 2), Rgb(clBtnFace));
+
+  TPoint over = At(Bar, up.left + 8, up.top + 8);
+  hb->MouseMove(over.x, over.y);
+  Pump();
+  EXPECT_EQ(Pixel(up.left, up.top), Rgb(clHighlight));
+  EXPECT_EQ(Pixel(up.left + 2, up.top + 2), Rgb(uxHotTrackColor()));
+  EXPECT_EQ(Pixel(down.left + 2, down.top + 2), Rgb(clBtnFace));
+
+  TPoint press = At(Bar, down.left + 8, down.top + 8);
+  hb->MouseMove(press.x, press.y);
+  hb->MouseDown(press.x, press.y);
+  Pump();
+  EXPECT_EQ(Pixel(down.left + 2, down.top + 2), Rgb(uxPressedColor()));
+  EXPECT_EQ(Pixel(up.left + 2, up.top + 2), Rgb(clBtnFace));
+  hb->MouseUp(press.x, press.y);
+  Pump();
+  EXPECT_EQ(Pixel(down.left + 2, down.top + 2), Rgb(uxHotTrackColor()));
+
+  controller->SetKind(lfStandard);
+  Pump();
+  EXPECT_EQ(Pixel(up.left, up.top), Rgb(clBtnFace));
+  EXPECT_EQ(Pixel(up.left + 1, up.top + 1), Rgb(clBtnHighlight));
+  EXPECT_EQ(Pixel(up.right - 1, up.bottom - 1), Rgb(cl3DDkShadow));
+  hb->MouseMove(over.x, over.y);
+  Pump();
+  EXPECT_EQ(Pixel(up.left + 1, up.top + 1), Rgb(clBtnHighlight));
+  EXPECT_EQ(Pixel(up.left + 3, up.top + 3), Rgb(clBtnFace));
 }
 
 // Counts its paints, so that a repaint after a theme change shows.
