@@ -52,6 +52,11 @@ class TUnfocusableContent : public TContentControl {
   bool MayFocus() override { return false; }
 };
 
+struct KeyLogFor {
+  std::vector<Word> Keys;
+  void Down(TObject*, Word& K, TShiftState) { Keys.push_back(K); }
+};
+
 struct Log {
   std::vector<std::string> Items;
   void Enter(TObject*, TControl* C) { Items.push_back("enter " + C->Name()); }
@@ -185,6 +190,72 @@ TEST_F(UxControlTest, DialogCodesFollowWantedKeys) {
     if (c.ctrl) hb->KeyUp(VK_CONTROL);
     Pump();
   }
+}
+
+// The same through the keyboard on a form: a key the control wants reaches
+// it and the focus stays; one it does not want moves the focus on.
+TEST_F(UxControlTest, WantedKeysDecideBetweenTheControlAndTheFormsNavigation) {
+  TContentControl* a = Add("A", 0, 0, 100, 100);
+  TContentControl* b = Add("B", 150, 0, 100, 100);
+  ShowForm();
+  KeyLogFor log;
+  a->OnKeyDown = TKeyEvent(&log, &KeyLogFor::Down);
+  struct Case {
+    const char* name;
+    TuxWantedKeys keys;
+    unsigned vk, modifiers;
+    bool reachesA;
+  } cases[] = {
+      {"Tab, not wanted", {}, VK_TAB, 0, false},
+      {"Tab, wanted", {wkTab}, VK_TAB, 0, true},
+      {"Tab with every key wanted", {wkAll}, VK_TAB, 0, false},
+      {"arrow, not wanted", {}, VK_RIGHT, 0, false},
+      {"arrow, wanted", {wkArrows}, VK_RIGHT, 0, true},
+      {"arrow with only every other key wanted", {wkAll}, VK_RIGHT, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    a->SetWantedKeys(c.keys);
+    a->SetFocus();
+    Pump();
+    ASSERT_TRUE(a->Focused());
+    log.Keys.clear();
+    hb->Key(c.vk, c.modifiers);
+    Pump();
+    EXPECT_EQ(a->Focused(), c.reachesA);
+    EXPECT_EQ(b->Focused(), !c.reachesA);
+    EXPECT_EQ(std::count(log.Keys.begin(), log.Keys.end(), Word(c.vk)), c.reachesA ? 1 : 0);
+  }
+  a->OnKeyDown = nullptr;
+
+  // Ctrl+Tab is left to the page control around a control that wants Tab:
+  // it turns the page
+  auto* pages = new TPageControl(Form);
+  pages->SetBounds(0, 120, 300, 150);
+  pages->SetParent(Form);
+  auto* first = new TTabSheet(Form);
+  first->SetPageControl(pages);
+  auto* second = new TTabSheet(Form);
+  second->SetPageControl(pages);
+  auto* inner = NewObject<TContentControl>(Form);
+  inner->SetBounds(5, 5, 80, 60);
+  inner->SetParent(first);
+  inner->SetWantedKeys({wkTab});
+  inner->OnKeyDown = TKeyEvent(&log, &KeyLogFor::Down);
+  pages->SetActivePage(first);
+  Pump();
+  inner->SetFocus();
+  Pump();
+  ASSERT_TRUE(inner->Focused());
+  log.Keys.clear();
+  hb->Key(VK_TAB);
+  Pump();
+  EXPECT_TRUE(inner->Focused());
+  hb->Key(VK_TAB, HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(pages->ActivePage(), second);
+  EXPECT_EQ(std::count(log.Keys.begin(), log.Keys.end(), Word(VK_TAB)), 1);
+  inner->OnKeyDown = nullptr;
 }
 
 TEST_F(UxControlTest, ClientBoundsLessBorderAndBars) {
