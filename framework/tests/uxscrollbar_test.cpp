@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -178,6 +179,45 @@ TEST_F(ScrollBarInput, HeldArrowRepeatsAfterADelay) {
   EXPECT_EQ(Bar->State(), shpNone);
 }
 
+// Holding the mouse on the track pages towards it until the thumb arrives
+// under the mouse, then stops there; releasing ends the scroll once.
+TEST_F(ScrollBarInput, HeldTrackPagesUntilTheThumbReachesTheMouse) {
+  Bar->SetLargeChange(10);
+  std::vector<TScrollCode> codes;
+  struct Rec {
+    std::vector<TScrollCode>* Codes;
+    void Scrolled(TObject*, TScrollCode C, int&) { Codes->push_back(C); }
+  } rec{&codes};
+  Bar->OnScroll = TuxScrollEvent(&rec, &Rec::Scrolled);
+  const int y = 150;
+  ASSERT_GT(y, Bar->ThumbRect().bottom);
+  TPoint p = At(Bar, 8, y);
+  hb->MouseDown(p.x, p.y);
+  Pump();
+  EXPECT_EQ(Bar->Position(), 10);
+  hb->AdvanceClock(400);
+  Pump();
+  for (int i = 0; i < 20; ++i) {
+    hb->AdvanceClock(60);
+    Pump();
+  }
+  const int reached = Bar->Position();
+  const TRect t = Bar->ThumbRect();
+  EXPECT_LE(t.top, y);
+  EXPECT_GT(t.bottom, y);
+  EXPECT_LT(reached, 90);
+  hb->AdvanceClock(600);
+  Pump();
+  EXPECT_EQ(Bar->Position(), reached);
+  hb->MouseUp(p.x, p.y);
+  Pump();
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.back(), scEndScroll);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), scEndScroll), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), scPageDown), reached / 10);
+  Bar->OnScroll = nullptr;
+}
+
 TEST_F(ScrollBarInput, ThumbDragAndSnapBack) {
   TRect t = Bar->ThumbRect();
   TPoint grab = At(Bar, 8, t.top + 2);
@@ -317,6 +357,31 @@ TEST_F(ScrollBarInput, ArrowsFollowTheMouseInTheControllersLook) {
   Pump();
   EXPECT_EQ(Pixel(up.left + 1, up.top + 1), Rgb(clBtnHighlight));
   EXPECT_EQ(Pixel(up.left + 3, up.top + 3), Rgb(clBtnFace));
+}
+
+// A change of the system colours repaints the bar in the new colours: its
+// arrows and the dotted track, whose pattern is made from the colours.
+TEST_F(ScrollBarInput, SystemColourChangeRepaintsArrowsAndTrack) {
+  Bar->LookAndFeel()->SetKind(lfStandard);
+  Pump();
+  auto Pixel = [&](int X, int Y) {
+    TPoint p = At(Bar, X, Y);
+    return hb->ScreenPixel(p.x, p.y) & 0xFFFFFF;
+  };
+  const TRect up = Bar->LineUpRect(), track = Bar->PageDownRect();
+  ASSERT_FALSE(uxIsRectEmpty(track));
+  const int index = COLOR_BTNFACE;
+  const COLORREF old = GetSysColor(index), red = RGB(200, 0, 0);
+  ASSERT_TRUE(SetSysColors(1, &index, &red));
+  Pump();
+  EXPECT_EQ(Pixel(up.left + 3, up.top + 3), 0xC80000u);
+  bool redInTrack = false;
+  for (int y = track.top; y < track.top + 2; ++y)
+    for (int x = track.left + 2; x < track.left + 4; ++x) redInTrack |= Pixel(x, y) == 0xC80000u;
+  EXPECT_TRUE(redInTrack);
+  SetSysColors(1, &index, &old);
+  Pump();
+  EXPECT_NE(Pixel(up.left + 3, up.top + 3), 0xC80000u);
 }
 
 // Counts its paints, so that a repaint after a theme change shows.
