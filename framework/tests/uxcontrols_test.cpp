@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "framework/uxclasses.h"
@@ -835,6 +836,65 @@ TEST_F(UxControlTest, PressRefusedWhenTheFocusCannotMove) {
   EXPECT_TRUE(edit->Focused());
   edit->OnExit = nullptr;
   a->OnMouseDown = quiet->OnMouseDown = nullptr;
+}
+
+// The class library's own pop-up menu on a control: a right click opens it
+// under the mouse and a click on an item runs it for that control; the item's
+// shortcut runs it while the control has the focus, without opening the menu.
+std::vector<std::function<void()>> gMenuSteps;
+LRESULT MenuIdleHook(int Code, WPARAM W, LPARAM L) {
+  auto* cwp = reinterpret_cast<CWPSTRUCT*>(L);
+  if (Code == HC_ACTION && cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU && !gMenuSteps.empty()) {
+    auto step = gMenuSteps.front();
+    gMenuSteps.erase(gMenuSteps.begin());
+    step();
+  }
+  return CallNextHookEx(nullptr, Code, W, L);
+}
+
+struct ItemLog {
+  std::vector<std::string> Items;
+  TPopupMenu* Menu = nullptr;
+  void Click(TObject* S) {
+    Items.push_back(static_cast<TMenuItem*>(S)->Caption() + " for " +
+                    (Menu->PopupComponent() ? Menu->PopupComponent()->Name() : AnsiString("nobody")));
+  }
+  void Popup(TObject*) { Items.push_back("(popup)"); }
+};
+
+TEST_F(UxControlTest, ClassLibraryMenuFromARightClickAndItsShortcut) {
+  TContentControl* a = Add("A", 10, 10, 200, 150);
+  auto* menu = new TPopupMenu(Form);
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("Copy");
+  item->SetShortCut(ShortCut('K', TShiftState{ssCtrl}));
+  menu->Items()->Add(item);
+  ItemLog log{{}, menu};
+  item->OnClick = TNotifyEvent(&log, &ItemLog::Click);
+  menu->OnPopup = TNotifyEvent(&log, &ItemLog::Popup);
+  a->SetPopupMenu(menu);
+  ShowForm();
+  a->SetFocus();
+  Pump();
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, MenuIdleHook, nullptr, 0);
+  const TPoint at = At(a, 40, 30);
+  gMenuSteps.push_back([&] {
+    RECT r{};
+    ASSERT_TRUE(GetMenuItemRect(nullptr, menu->Handle(), 0, &r));
+    EXPECT_EQ(r.left, at.x + 2);
+    EXPECT_EQ(r.top, at.y + 2);
+    hb->AdvanceClock(1000);
+    hb->Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  });
+  hb->Click(at.x, at.y, HeadlessBackend::Right);
+  Pump();
+  UnhookWindowsHookEx(hook);
+  gMenuSteps.clear();
+  EXPECT_EQ(log.Items, (std::vector<std::string>{"(popup)", "Copy for A"}));
+  log.Items.clear();
+  hb->Key('K', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(log.Items, (std::vector<std::string>{"Copy for A"}));
 }
 
 // A control that takes no focus and has no scroll bars.
