@@ -13,6 +13,7 @@
 #include "framework/uxlookandfeel.h"
 #include "framework/uxscrollbar.h"
 #include "framework/uxtimers.h"
+#include "platform/controls/extctrls.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/controls/timers.h"
@@ -150,6 +151,41 @@ TEST_F(UxControlTest, ClickFocusRules) {
   EXPECT_FALSE(b->MouseButtonPressed());
   a->OnFocusChanged = b->OnFocusChanged = nullptr;  // the log dies before the form
   b->OnMouseDown = nullptr;
+}
+
+// A click on a control half hidden in a scroll box: taking the focus scrolls
+// the box so the control comes into view, and the press is reported at the
+// control's pixel that was under the mouse, not at the old coordinates.
+TEST_F(UxControlTest, PressThatScrollsTheControlIntoViewKeepsItsPixel) {
+  auto* box = new TScrollBox(Form);
+  box->SetBounds(10, 10, 200, 120);
+  box->SetParent(Form);
+  auto* other = NewObject<TContentControl>(Form);
+  other->SetBounds(0, 0, 150, 40);
+  other->SetParent(box);
+  auto* a = NewObject<TContentControl>(Form);
+  a->SetBounds(0, 90, 150, 100);
+  a->SetParent(box);
+  ShowForm();
+  other->SetFocus();
+  Pump();
+  struct Where {
+    std::vector<TPoint> At;
+    void Down(TObject*, TMouseButton, TShiftState, int X, int Y) { At.push_back({X, Y}); }
+  } where;
+  a->OnMouseDown = TMouseEvent(&where, &Where::Down);
+  const int topBefore = a->Top();
+  const TPoint p = At(a, 20, 5);
+  hb->Click(p.x, p.y);
+  Pump();
+  ASSERT_TRUE(a->Focused());
+  const int moved = topBefore - a->Top();
+  ASSERT_GT(moved, 0) << "the box did not scroll the control into view";
+  ASSERT_EQ(where.At.size(), 1u);
+  EXPECT_EQ(where.At[0].x, 20);
+  EXPECT_EQ(where.At[0].y, 5 + moved);
+  EXPECT_EQ(a->ScreenToClient(p).y, 5 + moved);
+  a->OnMouseDown = nullptr;
 }
 
 TEST_F(UxControlTest, DoubleClickDoesNotMoveTheFocus) {
