@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,71 @@ TEST_F(ScrollBarInput, HeldTrackPagesUntilTheThumbReachesTheMouse) {
   EXPECT_EQ(std::count(codes.begin(), codes.end(), scEndScroll), 1);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), scPageDown), reached / 10);
   Bar->OnScroll = nullptr;
+}
+
+// A held press ends when something else interrupts it: another program
+// taking the activation, the bar being disabled or hidden. The press then ends
+// as a release does: one end-scroll, no more repeats, the mouse let go; a
+// dragged thumb keeps the place it was dragged to.
+TEST_F(ScrollBarInput, InterruptedPressEndsAsAReleaseDoes) {
+  struct Case {
+    const char* Name;
+    bool Thumb;
+    std::function<void(TuxScrollBar*)> Interrupt;
+  };
+  const Case cases[] = {
+      {"another program activated, arrow", false, [this](TuxScrollBar*) { hb->ActivateFromDesktop(0); }},
+      {"disabled, arrow", false, [](TuxScrollBar* b) { b->SetEnabled(false); }},
+      {"hidden, arrow", false, [](TuxScrollBar* b) { b->SetVisible(false); }},
+      {"another program activated, thumb", true, [this](TuxScrollBar*) { hb->ActivateFromDesktop(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bar->SetEnabled(true);
+    Bar->SetVisible(true);
+    Form->Show();
+    SetForegroundWindow(Form->Handle());
+    Pump();
+    Bar->SetPosition(0);
+    std::vector<TScrollCode> codes;
+    struct Rec {
+      std::vector<TScrollCode>* Codes;
+      void Scrolled(TObject*, TScrollCode C, int&) { Codes->push_back(C); }
+    } rec{&codes};
+    Bar->OnScroll = TuxScrollEvent(&rec, &Rec::Scrolled);
+    TPoint p;
+    if (c.Thumb) {
+      TRect t = Bar->ThumbRect();
+      p = At(Bar, 8, t.top + 2);
+      hb->MouseDown(p.x, p.y);
+      Pump();
+      hb->MouseMove(p.x, p.y + 60);
+      Pump();
+    } else {
+      TRect down = Bar->LineDownRect();
+      p = At(Bar, down.left + 3, down.top + 3);
+      hb->MouseDown(p.x, p.y);
+      Pump();
+    }
+    const int held = Bar->Position();
+    ASSERT_GT(held, 0);
+    ASSERT_EQ(GetCapture(), Bar->Handle());
+    c.Interrupt(Bar);
+    Pump();
+    EXPECT_EQ(Bar->State(), shpNone);
+    EXPECT_NE(GetCapture(), Bar->Handle());
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.back(), scEndScroll);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), scEndScroll), 1);
+    if (c.Thumb) EXPECT_EQ(std::count(codes.begin(), codes.end(), scPosition), 1);
+    hb->AdvanceClock(1000);
+    Pump();
+    EXPECT_EQ(Bar->Position(), held);
+    hb->MouseUp(p.x, p.y);
+    Pump();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), scEndScroll), 1);
+    Bar->OnScroll = nullptr;
+  }
 }
 
 TEST_F(ScrollBarInput, ThumbDragAndSnapBack) {
