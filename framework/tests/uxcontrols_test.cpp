@@ -830,6 +830,38 @@ TEST_F(UxControlTest, BorderAndInternalBarsPaintedInTheControlsLook) {
   EXPECT_EQ(Pixel(a->HScrollBar(), 0, 0), Rgb(clBtnText));
 }
 
+// The Office 2003 look keeps its colours already mixed from the system's; a
+// change of the system colours while a control in that look is shown must
+// reach its colours and repaint the control: its border and its bar's arrow.
+TEST_F(UxControlTest, Office2003LookFollowsASystemColourChange) {
+  TContentControl* a = Add("A", 10, 10, 200, 120);
+  a->SetBorderStyle(uxcbsDefault);
+  a->LookAndFeel()->SetKind(lfOffice11);
+  a->ContentH = 500;
+  ShowForm();
+  a->UpdateScrollBars();
+  Pump();
+  ASSERT_TRUE(a->IsVScrollBarVisible());
+  auto Pixel = [&](TControl* C, int X, int Y) {
+    TPoint p = At(C, X, Y);
+    return hb->ScreenPixel(p.x, p.y) & 0xFFFFFF;
+  };
+  TuxScrollBar* v = a->VScrollBar();
+  const int index[] = {COLOR_BTNSHADOW, COLOR_BTNFACE};
+  COLORREF old[2] = {GetSysColor(index[0]), GetSysColor(index[1])};
+  const COLORREF mine[2] = {RGB(200, 0, 0), RGB(0, 160, 0)};
+  ASSERT_NE(Pixel(a, 0, 60), 0xC80000u);
+  ASSERT_TRUE(SetSysColors(2, index, mine));
+  Pump();
+  EXPECT_EQ(Pixel(a, 0, 60), 0xC80000u) << "the border keeps the old shadow colour";
+  EXPECT_EQ(Pixel(a, 199, 60), 0xC80000u);
+  const TRect up = v->LineUpRect();
+  EXPECT_EQ(Pixel(v, up.left + 3, up.top + 3), 0x00A000u) << "the arrow keeps the old face colour";
+  SetSysColors(2, index, old);
+  Pump();
+  EXPECT_NE(Pixel(a, 0, 60), 0xC80000u);
+}
+
 // An editor that will not let the focus go (its value is refused on exit):
 // a click on the control then does nothing at all, neither the press event
 // nor a held mouse; a control that never takes the focus still hears it.
