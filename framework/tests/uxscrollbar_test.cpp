@@ -273,7 +273,9 @@ TEST_F(ScrollBarInput, InterruptedPressEndsAsAReleaseDoes) {
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.back(), scEndScroll);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), scEndScroll), 1);
-    if (c.Thumb) EXPECT_EQ(std::count(codes.begin(), codes.end(), scPosition), 1);
+    if (c.Thumb) {
+      EXPECT_EQ(std::count(codes.begin(), codes.end(), scPosition), 1);
+    }
     hb->AdvanceClock(1000);
     Pump();
     EXPECT_EQ(Bar->Position(), held);
@@ -304,6 +306,30 @@ TEST_F(ScrollBarInput, ThumbDragAndSnapBack) {
   EXPECT_EQ(Bar->Position(), moved);
   hb->MouseUp(grab.x + 400, grab.y + 20);
   Pump();
+}
+
+// With UnlimitedTracking the thumb keeps following the mouse however far
+// from the bar it goes, and the release keeps where it was dragged.
+TEST_F(ScrollBarInput, UnlimitedTrackingFollowsFarFromTheBar) {
+  Bar->SetUnlimitedTracking(true);
+  const TRect t = Bar->ThumbRect();
+  const TPoint grab = At(Bar, 8, t.top + 2);
+  hb->MouseDown(grab.x, grab.y);
+  Pump();
+  hb->MouseMove(grab.x + 400, grab.y + 60);
+  Pump();
+  const int far = Bar->Position();
+  EXPECT_GT(far, 20);
+  hb->MouseMove(grab.x + 400, grab.y + 600);
+  Pump();
+  EXPECT_EQ(Bar->Position(), 90) << "the thumb stops at the end of the track";
+  hb->MouseMove(grab.x + 400, grab.y + 60);
+  Pump();
+  EXPECT_EQ(Bar->Position(), far);
+  hb->MouseUp(grab.x + 400, grab.y + 60);
+  Pump();
+  EXPECT_EQ(Bar->Position(), far);
+  EXPECT_EQ(Bar->State(), shpNone);
 }
 
 TEST_F(ScrollBarGeometry, RangesThatWouldDivideByZeroOrOverflow) {
