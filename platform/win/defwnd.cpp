@@ -500,6 +500,13 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_SYSKEYDOWN:
+      // Shift+F10 asks for the focused window's context menu (position -1, -1)
+      // instead of the menu bar.
+      if (wp == VK_F10 && !(lp & (LPARAM(1) << 29)) && (GetKeyState(VK_SHIFT) & 0x8000)) {
+        s.lastKeyDown = 0;
+        Send(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), LPARAM(-1));
+        return 0;
+      }
       if (wp == VK_F4 && (lp & (LPARAM(1) << 29))) {
         Wnd* top = TopLevelOf(w);
         if (top) Send(top->h, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -507,6 +514,11 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SYSKEYUP:
     case WM_KEYUP:
+      // the menu key asks for the context menu when it is released
+      if (msg == WM_KEYUP && wp == VK_APPS) {
+        Send(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), LPARAM(-1));
+        return 0;
+      }
       // Alt or F10 pressed and released alone asks for the menu
       if ((wp == VK_MENU || wp == VK_F10) && s.lastKeyDown == wp) {
         s.lastKeyDown = 0;

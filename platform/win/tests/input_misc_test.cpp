@@ -194,6 +194,35 @@ TEST_F(WinTest, RightClickAsksForAContextMenuUpTheParentChain) {
   EXPECT_EQ(R().Last(p, WM_CONTEXTMENU)->lp, MAKELPARAM(30, 30));
 }
 
+// The keyboard asks for the menu of the focused window with Shift+F10 or the
+// menu key: the request carries -1, -1 for its position and goes up the
+// parent chain like a right click's; Shift+F10 does not open the menu bar,
+// F10 alone still does.
+TEST_F(WinTest, KeyboardAsksForAContextMenuWithMinusOne) {
+  HWND p = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+  HWND c = Child(p, 10, 10, 50, 50);
+  Pump();
+  SetFocus(c);
+  Clear();
+  hb->Key(VK_F10, HeadlessBackend::Shift);
+  Pump();
+  ASSERT_EQ(R().Count(c, WM_CONTEXTMENU), 1);
+  EXPECT_EQ(R().Count(p, WM_CONTEXTMENU), 1);
+  EXPECT_EQ(R().Last(c, WM_CONTEXTMENU)->lp, LPARAM(-1));
+  EXPECT_EQ(reinterpret_cast<HWND>(R().Last(p, WM_CONTEXTMENU)->wp), c);
+  EXPECT_EQ(R().Count(p, WM_SYSCOMMAND), 0);
+  Clear();
+  hb->Key(VK_APPS);
+  Pump();
+  ASSERT_EQ(R().Count(c, WM_CONTEXTMENU), 1);
+  EXPECT_EQ(R().Last(c, WM_CONTEXTMENU)->lp, LPARAM(-1));
+  Clear();
+  hb->Key(VK_F10);
+  Pump();
+  EXPECT_EQ(R().Count(c, WM_CONTEXTMENU), 0);
+  EXPECT_EQ(R().Count(p, WM_SYSCOMMAND), 1);
+}
+
 TEST_F(WinTest, DraggingTheCaptionMovesTheWindowInAModalLoop) {
   HWND h = Top(100, 100, 300, 200);
   hb->MouseMove(200, 110);
