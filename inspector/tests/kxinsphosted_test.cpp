@@ -240,4 +240,92 @@ TEST_F(KxHostedKindsTest, ARefusedValueStaysInItsRowAndNeverReachesTheFile) {
   SetDialogAnswersRequired(false);
 }
 
+// The paths that step or pick rather than type: the wheel over a spin row and
+// over a pick row, Ctrl+Up in a time row (the time editor steps the part under
+// the caret; Up alone leaves the row), the bounds of a spin row, the calculator
+// dropped down by Alt+Down and closed by "=", a second click on the live check
+// box and a day clicked in the calendar.
+TEST_F(KxHostedKindsTest, SteppingAndPickingPathsReachTheFile) {
+  auto* spin = Add<TkxInspectorDBSpinRow>("tcount");
+  spin->SetMinValue(0);
+  spin->SetMaxValue(10);
+  auto* pick = Add<TkxInspectorDBPickRow>("tpick");
+  pick->Items()->SetText("one\r\ntwo\r\nthree");
+  auto* time = Add<TkxInspectorDBTimeRow>("ttime");
+  auto* calc = Add<TkxInspectorDBCalcRow>("tratio");
+  calc->QuickClose = true;
+  auto* check = Add<TkxInspectorDBCheckRow>("tflag");
+  auto* date = Add<TkxInspectorDBDateRow>("tdate");
+  Table->Open();
+  Show();
+  auto wheel = [&](TkxInspectorRow* R, int Delta) {
+    TRect r = RowRect(R->Node());
+    TPoint p = Screen(DB->DividerPos() + 20, (r.top + r.bottom) / 2);
+    hb->Wheel(p.x, p.y, Delta);
+    Pump();
+  };
+  auto editorScreenRect = [&] {
+    RECT wr;
+    GetWindowRect(DB->CurrentEditor()->Handle(), &wr);
+    return wr;
+  };
+  struct Case {
+    const char* Name;
+    TkxInspectorRow* Row;
+    std::function<void()> Edit;  // after the click on the value
+    const char* Column;
+    const char* Want;
+  } cases[] = {
+      {"spin by the wheel", spin, [&] { wheel(spin, 120); wheel(spin, 120); Press(VK_RETURN); }, "tcount", "5"},
+      {"spin typed above its bound", spin, [&] { Press('A', HeadlessBackend::Ctrl); Type("15"); Press(VK_RETURN); },
+       "tcount", "10"},
+      {"pick by the wheel", pick, [&] { wheel(pick, -120); Press(VK_RETURN); }, "tpick", "two"},
+      {"time by Ctrl+Up on the hours", time,
+       [&] {
+         Press(VK_HOME);
+         Press(VK_UP, HeadlessBackend::Ctrl);
+         Press(VK_RETURN);
+       },
+       "substr(ttime, 12, 5)", "09:00"},
+      {"calculator", calc,
+       [&] {
+         Press(VK_DOWN, HeadlessBackend::Alt);
+         Press(VK_ESCAPE);  // the calculator starts from the cell: C first
+         Press(VK_DOWN, HeadlessBackend::Alt);
+         Type("2+3=");
+         Press(VK_RETURN);
+       },
+       "tratio", "5"},
+      {"check by a second click", check,
+       [&] {
+         RECT wr = editorScreenRect();
+         hb->Click((wr.left + wr.right) / 2, (wr.top + wr.bottom) / 2);
+         Pump();
+         Press(VK_RETURN);
+       },
+       "tflag", "1"},
+      {"date by a day of the calendar", date,
+       [&] {
+         RECT wr = editorScreenRect();
+         hb->Click(wr.right - 6, (wr.top + wr.bottom) / 2);  // the drop-down button
+         Pump();
+         Press(VK_RIGHT);
+         Press(VK_RETURN);
+         Press(VK_RETURN);
+       },
+       "substr(tdate, 1, 10)", "2024-03-06"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClickValue(c.Row);
+    ASSERT_EQ(c.Row->Node(), DB->FocusedNode());
+    ASSERT_TRUE(DB->CurrentEditor());
+    const int edited = Poster.Edited;
+    c.Edit();
+    EXPECT_EQ(edited + 1, Poster.Edited);
+    EXPECT_EQ(dsBrowse, Table->State());
+    EXPECT_EQ(c.Want, FileValue(c.Column));
+  }
+}
+
 }  // namespace kxinsphosted_test
