@@ -43,10 +43,10 @@ class KxHostedKindsTest : public InspectorTest {
     MakeDatabase(Dir.File("k.t"),
                  "CREATE TABLE t (tid INTEGER PRIMARY KEY AUTOINCREMENT, tname TEXT(40), tcode INTEGER, "
                  "tflag YESNO, tdate DATETIME, ttime DATETIME, tprice CURRENCY, tcount INTEGER, tratio DOUBLE, "
-                 "tpick TEXT(20), tmemo MEMO, tlink TEXT(80), tmru TEXT(20), tbtn TEXT(20));"
+                 "tpick TEXT(20), tmemo MEMO, tlink TEXT(80), tmru TEXT(20), tbtn TEXT(20), tnote MEMO);"
                  "INSERT INTO t (tname, tcode, tflag, tdate, ttime, tprice, tcount, tratio, tpick, tmemo, tlink, "
-                 "tmru, tbtn) VALUES ('甲', 5, 1, '2024-03-05 00:00:00', '2024-03-05 08:00:00', 12.5, 3, 0.25, "
-                 "'one', 'memo', 'http://a.cn', 'old', 'btn');");
+                 "tmru, tbtn, tnote) VALUES ('甲', 5, 1, '2024-03-05 00:00:00', '2024-03-05 08:00:00', 12.5, 3, 0.25, "
+                 "'one', 'memo', 'http://a.cn', 'old', 'btn', 'note');");
     Conn = NewObject<TADOConnection>(nullptr);
     Conn->SetConnectionString(JetConnection(Dir.File("k.t")));
     Table = NewObject<TADOTable>(Form);
@@ -114,6 +114,7 @@ TEST_F(KxHostedKindsTest, EachKindEditsItsFieldAndTheFileHoldsTheValue) {
   auto* link = Add<TkxInspectorDBHyperLinkRow>("tlink");
   auto* mru = Add<TkxInspectorDBMRURow>("tmru");
   auto* btn = Add<TkxInspectorDBButtonRow>("tbtn");
+  auto* blob = Add<TkxInspectorBlobRow>("tnote");
   Table->Open();
   Show();
 
@@ -159,6 +160,15 @@ TEST_F(KxHostedKindsTest, EachKindEditsItsFieldAndTheFileHoldsTheValue) {
        "http://b.cn"},
       {"mru", mru, [&] { Press('A', HeadlessBackend::Ctrl); Type("新"); Press(VK_RETURN); }, "tmru", "新"},
       {"button", btn, [&] { Press(VK_END); Type("2"); Press(VK_RETURN); }, "tbtn", "btn2"},
+      // The click drops the memo pop-up down; Ctrl+Enter takes its text.
+      {"blob memo pop-up", blob,
+       [&] {
+         Press(VK_END, HeadlessBackend::Ctrl);
+         Type("乙");
+         Press(VK_RETURN, HeadlessBackend::Ctrl);
+         Press(VK_RETURN);
+       },
+       "tnote", "note乙"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
