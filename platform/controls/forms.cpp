@@ -985,7 +985,11 @@ void TCustomForm::WMActivate(TMessage& M) {
     Activate();
     if (!FHandle) return;
     if (FActiveControl && FActiveControl->CanFocus() && !FActiveControl->ComponentState().Contains(csDestroying)) {
-      ::SetFocus(FActiveControl->Handle());
+      // The default handling gave the focus back to the window that last had
+      // it; a window inside the active control (an editor it hosts) keeps it.
+      const HWND focus = GetFocus();
+      const HWND active = FActiveControl->Handle();
+      if (!(focus && focus != active && IsChild(active, focus))) ::SetFocus(active);
     } else if (!FActiveControl) {
       TWinControl* first = FindNextControl(nullptr, true, true, false);
       if (first) first->SetFocus();
