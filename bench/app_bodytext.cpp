@@ -57,7 +57,7 @@ struct RemoveBenchFolderAtExit {
 // with punctuation and a few Latin words, LF line ends as a desktop clipboard
 // gives them; the word 月光 stands in it exactly Count times and its characters
 // and those of 星辉 nowhere else. Returned in code page 936.
-std::string NovelText(int Count) {
+std::string NovelText(int Count, std::size_t Bytes = 5u * 1024 * 1024) {
   std::mt19937 rng(1);
   auto below = [&](int n) { return int(rng() % unsigned(n)); };
   const std::string banned = "月光星辉";
@@ -76,7 +76,7 @@ std::string NovelText(int Count) {
   static const char* const kMarks[] = {"、", "；", "！", "？"};
   std::vector<std::vector<std::string>> lines;
   std::size_t size = 0;
-  while (size < 5u * 1024 * 1024) {
+  while (size < Bytes) {
     std::vector<std::string> line;
     const int n = 30 + below(51);
     for (int i = 0; i < n; ++i) {
@@ -371,6 +371,40 @@ void BM_Paste(benchmark::State& state) {
     state.SkipWithError("the pasted texts differ");
 }
 BENCHMARK(BM_Paste)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A 30 MB paste into the empty body text, against the same paste into the
+// plain editor.
+void BM_Paste30MB(benchmark::State& state) {
+  Bench& b = B();
+  static const std::string big = NovelText(kMatches, 30u * 1024 * 1024);
+  Alternate(
+      state,
+      [&] {
+        b.ToPlain();
+        b.Key('A', HeadlessBackend::Ctrl);
+        b.Key(VK_DELETE);
+        b.ToStory();
+        b.Key('A', HeadlessBackend::Ctrl);
+        b.Key(VK_DELETE);
+        b.ClickSave();
+        PutOnClipboard(big);
+        b.ToPlain();
+      },
+      [&] {
+        const auto t = Clock::now();
+        b.Key('V', HeadlessBackend::Ctrl);
+        return Ms(t);
+      },
+      [&] {
+        b.ToStory();
+        const auto t = Clock::now();
+        b.Key('V', HeadlessBackend::Ctrl);
+        return Ms(t);
+      });
+  if (b.Body->Lines()->GetText() != b.Plain->Lines()->GetText() || b.Body->Lines()->Count() < 150000)
+    state.SkipWithError("the pasted texts differ");
+}
+BENCHMARK(BM_Paste30MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_ReplaceAll(benchmark::State& state) {
   Bench& b = B();
