@@ -109,6 +109,57 @@ TEST_F(StorySaveTest, UndoOfAReplaceAllSurvivesASaveAndTheUndoneTextIsSavedNext)
   EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
 }
 
+// A text of tens of megabytes pasted into the body text from another program
+// (LF line ends, blanks at some line ends, lines that wrap into several rows,
+// empty lines): it arrives whole, trimmed as typing would be, its rows mapped
+// as a fresh wrap of the whole text maps them; Ctrl+Z takes it away and
+// Ctrl+Shift+Z brings it back; 保存 stores it.
+TEST_F(StorySaveTest, AVeryLargePasteArrivesWholeAndIsSaved) {
+  OpenWithBody({"开头。"});
+  const std::vector<std::string> kinds = {
+      "夜里下了一场雨，巷口的灯一盏一盏亮起来，她撑着伞走过石桥。",
+      "他说：“明天见。”  ",
+      "",
+      std::string(60, 'x') + " 长长的一句话，" + std::string(40, 'y') + "，还有许多许多字要写下去，写到行尾折成好几行为止。" +
+          std::string(90, 'z'),
+      "第二章 Wi-Fi 2026	 ",
+  };
+  std::string pasted, expected;
+  for (std::size_t i = 0; pasted.size() < 30u * 1024 * 1024; ++i) {
+    const std::string& k = kinds[i % kinds.size()];
+    pasted += k + "\n";
+    std::string trimmed = k;
+    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t')) trimmed.pop_back();
+    expected += trimmed + "\r\n";
+  }
+  expected = "开头。" + expected;  // pasted at the end of the line, the caret after it
+  // the window made narrow so that many lines wrap
+  MainForm->SetBounds(0, 0, 700, 750);
+  Pump();
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->SetDesktopClipboardText(pasted);
+  Pump();
+  hb->Key('V', HeadlessBackend::Ctrl);
+  Pump();
+  ASSERT_EQ(Shown(), expected);
+  ITxtEditBufferPlugin* wrap = Body->WordWrapPlugin();
+  ASSERT_NE(wrap, nullptr);
+  const int rows = wrap->TotalRows();
+  EXPECT_GT(rows, Body->Lines()->Count());
+  wrap->RebuildMap();
+  EXPECT_EQ(wrap->TotalRows(), rows);
+
+  hb->Key('Z', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Shown(), "开头。");
+  hb->Key('Z', HeadlessBackend::Ctrl | HeadlessBackend::Shift);
+  Pump();
+  EXPECT_EQ(Shown(), expected);
+
+  ClickSave();
+  EXPECT_EQ(Stored(), expected);
+}
+
 // Another program writes to the story file while the author works: coming
 // back to the window reads the novel again, which posts the body text and
 // brings the same text back. The replace-all is still undone by Ctrl+Z, and
