@@ -284,6 +284,9 @@ void TCoolTrayIcon::ShowPopup() {
   POINT pt;
   if (!GetCursorPos(&pt)) return;
   if (Application) Application->ProcessMessages();
+  // What was pending (the second press of a double click, which shows the
+  // main window and puts the icon away) may have made the menu moot.
+  if (!FIconVisible) return;
   TCustomForm* main = Application ? Application->MainForm() : nullptr;
   if (main && main->HandleAllocated()) SetForegroundWindow(main->Handle());
   FPopupMenu->SetPopupComponent(this);

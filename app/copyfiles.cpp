@@ -55,6 +55,9 @@ void TDataTransform::EvaluatePath(TCopySide& Side) {
     for (const char* list : kLibraryLists) items->Add(list);
   }
   Side.ComboBox->SetItemIndex(0);
+  // The table chosen in the file before goes, its name with it.
+  Side.LookupTree->SetKeyValue(Null());
+  Side.LookupTree->SetText(AnsiString());
   Side.Connection->Close();
   Side.Connection->SetConnectionString(LibConnectionString(Side.Path));
   try {
@@ -62,7 +65,11 @@ void TDataTransform::EvaluatePath(TCopySide& Side) {
   } catch (const Exception&) {
     Side.Connection->Close();
     ShowMessage(kBadFileFormat);
+    return;
   }
+  // The list the chooser shows is open at once, and the table chooser offers
+  // its tables without the list being picked again.
+  ChooseList(Side);
 }
 
 void TDataTransform::OpenFile(TCopySide& Side) {
@@ -104,7 +111,11 @@ void TDataTransform::ChooseList(TCopySide& Side) {
     name = "ClientUserTable";
   }
   Side.AliasTable->SetTableName(name);
-  if (!name.empty()) Side.AliasTable->Open();
+  if (name.empty()) return;
+  Side.AliasTable->Open();
+  // The table chooser now names the list's first table: the tree shows that
+  // table, not the one chosen before.
+  ChooseTable(Side, Side.LookupTree);
 }
 
 void TDataTransform::ChooseTable(TCopySide& Side, TObject* Picker) {
@@ -174,8 +185,10 @@ void TDataTransform::FormClose(TObject*, TCloseAction& Action) {
 TDataTransform* OpenCopyWindow(TMainForm* Frame) {
   // Like every window but the story window, owned by the application.
   auto* w = NewObject<TDataTransform>(Application);
-  // centred on the frame, unless it came up maximised over a maximised child
-  if (Frame && w->WindowState() == wsNormal) {
+  // At its normal size, centred on the frame, also when it came up maximised
+  // over a maximised child.
+  if (w->WindowState() != wsNormal) w->SetWindowState(wsNormal);
+  if (Frame) {
     RECT client{};
     if (HWND c = Frame->ClientHandle()) GetClientRect(c, &client);
     w->SetLeft(std::max(0, (int(client.right) - w->Width()) / 2));

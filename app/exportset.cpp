@@ -259,7 +259,7 @@ void TExportset::ComboBox1CloseUp(TObject*) {
 
 void TExportset::Button1Click(TObject*) {
   const AnsiString name = InputBox(ExportsetText(" 新建库 :"), ExportsetText("库名"), "");
-  if (name.empty()) return;
+  if (name.empty() || !LibDataModule->CheckDisplayName(name)) return;
   TLibDataModule* m = LibDataModule;
   TDataSet* aliases = nullptr;
   const char* prefix = nullptr;
@@ -294,6 +294,10 @@ void ShowSettingsDialog(TMainForm* Frame) {
   Exportset->PageControl1->SetActivePageIndex(0);
   Exportset->initComponent();
   Exportset->ShowModal();
+  // The editor the focus goes back to takes the settings now, not only when
+  // it is left and entered again.
+  if (auto* editor = dynamic_cast<TCustomTxtEdit*>(LibDataModule->CurrentEditor))
+    LibDataModule->setDefaultEditor(editor);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <memory>
 
+#include "app/mainform.h"
 #include "app/treecopyform.h"
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/stringlist.h"
@@ -61,6 +62,26 @@ void TLibDataModule::openTable() {
   }
   NodeTypeTable->SetActive(true);
   CopyTreeTemp->SetActive(true);
+  for (TDataSet* aliases : {static_cast<TDataSet*>(libAliasTable), static_cast<TDataSet*>(memAliasTable),
+                            static_cast<TDataSet*>(storyAliasTable), static_cast<TDataSet*>(storyAliasTable2)})
+    GuardDisplayNames(aliases);
+}
+
+bool TLibDataModule::CheckDisplayName(const AnsiString& Name) {
+  AnsiString why;
+  if (ValidStoryName(Name, why)) return true;
+  ShowMessage(why);
+  return false;
+}
+
+void TLibDataModule::GuardDisplayNames(TDataSet* Aliases) {
+  if (TField* f = Aliases && Aliases->Active() ? Aliases->FindField("tsortid") : nullptr)
+    f->OnValidate = TFieldNotifyEvent(this, &TLibDataModule::DisplayNameValidate);
+}
+
+void TLibDataModule::DisplayNameValidate(TField* Sender) {
+  AnsiString why;
+  if (!ValidStoryName(Sender->AsString(), why)) throw EDatabaseError(why);
 }
 
 void TLibDataModule::save() {

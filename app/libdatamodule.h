@@ -161,6 +161,14 @@ class TLibDataModule : public TDataModule {
   // DisplayName; the caller points TableOpertion's connection string at the
   // file first. Returns the new table's name.
   AnsiString CreateTable(TDataSet* AliasDataSet, const AnsiString& Prefix, const AnsiString& DisplayName);
+  // A table's display name names its export files: one holding "/", "\" or
+  // ".." (or a control character) is refused where it is entered, with the
+  // message export would give. CheckDisplayName shows it and says whether
+  // Name will do; GuardDisplayNames makes the alias list's name field refuse
+  // such a name as it is set (the edit that set it keeps the focus).
+  bool CheckDisplayName(const AnsiString& Name);
+  void GuardDisplayNames(TDataSet* Aliases);
+  void DisplayNameValidate(TField* Sender);
   // The physical name of the narrative table whose memAlias key is Id (as
   // text); empty when no row has it or Id is no number.
   AnsiString GetTableNameByID(const AnsiString& Id);

@@ -26,8 +26,10 @@ void CopyFrameBarStyle(TMainForm* Frame, TkxBarManager* Manager) {
 
 void ShowWholeTree(TkxDBTreeView* Tree) {
   Tree->SetOptions(kWholeTreeOptions);
-  // Without smart loading this only forgets the value; nothing reloads.
-  Tree->SetRootValue(Null());
+  // Without smart loading this reloads nothing: the value is what a node
+  // added or moved to the top level takes as its parent, 0 as in every
+  // shipped table (never the node's own key).
+  Tree->SetRootValue(Variant(0));
 }
 
 void ShowFocusedTree(TkxDBTreeView* Tree, const Variant& Root) {

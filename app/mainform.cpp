@@ -255,6 +255,11 @@ void TMainForm::N2Click(TObject*) {
 void TMainForm::FileOpenItemClick(TObject*) {
   OpenDialog->SetInitialDir(FRoot + "story/");
   OpenDialog->SetFilter(A("Penvarro 文档 |*.t"));
+  // Opening never makes a file: a name that is not there is refused by the
+  // dialog, which says so and stays open.
+  TOpenOptions options = OpenDialog->Options();
+  options << ofFileMustExist;
+  OpenDialog->SetOptions(options);
   if (!OpenDialog->Execute() || !FrameWindows().OpenStory) return;
   const AnsiString file = OpenDialog->FileName();
   const AnsiString name = ExtractFileName(file);

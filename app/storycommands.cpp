@@ -238,6 +238,7 @@ void TStoryWrite::N26Click(TObject*) {
   AnsiString answer;
   TFreeWatch self(this);  // the window may be closed while the question is open
   if (!InputQuery("\xD0\xC2\xBD\xA8", " \xC3\xFB\xB3\xC6:   ", answer) || answer.empty() || !self.Alive()) return;
+  if (!LibDataModule->CheckDisplayName(answer)) return;
   LibDataModule->TableOpertion->SetConnectionString(StoryConnection->ConnectionString());
   LibDataModule->CreateTable(ClientUserAliseTable, "Story", answer);
   // The alias list is on the new table's row: the novel picker shows it as

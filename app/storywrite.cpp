@@ -3,6 +3,7 @@
 #include "app/libwindow.h"
 #include "app/mainform.h"
 #include "platform/classes/typinfo.h"
+#include "platform/rtl/files.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
@@ -114,9 +115,11 @@ bool TStoryWrite::PerformFileOpen() {
     ClientUserAliseTable->SetActive(true);
   } catch (const Exception&) {
     StoryConnection->Close();
-    ShowMessage(kBadStoryFormat);
+    // a file that is not there is no file of a wrong format
+    ShowMessage(FileExists(FileName) ? AnsiString(kBadStoryFormat) : A("文件“") + FileName + A("”不存在。"));
     return false;
   }
+  LibDataModule->GuardDisplayNames(ClientUserAliseTable);
   ClientUserTable->SetActive(false);
   const AnsiString name = ClientUserAliseTable->FieldByName("tname")->AsString();
   if (name.empty()) return true;  // no novel table listed yet
@@ -210,6 +213,7 @@ void TStoryWrite::OpenNovelOfAliasRow() {
     StoryConnection->Close();
     StoryConnection->Open();
     ClientUserAliseTable->SetActive(true);
+    LibDataModule->GuardDisplayNames(ClientUserAliseTable);
     ClientUserAliseTable->Locate("tid", picked, {});
     ClientUserTable->Open();
   }
@@ -276,6 +280,14 @@ void TStoryWrite::EditorEnter(TObject* Sender) {
 }
 
 void TStoryWrite::Text1TxtEditExit(TObject*) { save(); }
+
+void TStoryWrite::NovelEditorNoRecord(TObject* Sender, AnsiString& Reason) {
+  auto* editor = dynamic_cast<TDBTxtEdit*>(Sender);
+  if (!editor || editor->DataSource() != ClientUserTableDS) return;
+  Reason = ClientUserTable->Active()
+               ? A("这个小说表还没有节点：请先在“小说”面板的树上点右键，选“添加”加一个节点，再输入文字。")
+               : A("这个故事还没有小说表：请先在“小说”面板点“新建”建一个小说表，再加节点、输入文字。");
+}
 void TStoryWrite::DBEdit1Exit(TObject*) { save(); }
 
 // The body text's menu opens once the editor has handled the press: a right
@@ -325,7 +337,10 @@ void TStoryWrite::libsave() { BatchSave(LibDataModule->libTable); }
 void TStoryWrite::Timer1Timer(TObject*) { save(); }
 
 void TStoryWrite::FormShow(TObject*) {
-  for (TDBTxtEdit* e : Editors()) LibDataModule->initDBTxtEdit(e);
+  for (TDBTxtEdit* e : Editors()) {
+    LibDataModule->initDBTxtEdit(e);
+    e->OnNoRecord = TNoRecordEvent(this, &TStoryWrite::NovelEditorNoRecord);
+  }
   // The three writing editors leave copy, cut and paste to Ctrl+C, X and V.
   for (TDBTxtEdit* e : {Text1TxtEdit, Text4TxtEdit, Text6TxtEdit}) {
     DropClipboardKeys(e);

@@ -130,6 +130,8 @@ class TStoryWrite : public TForm {
   void FormClose(TObject* Sender, TCloseAction& Action);
   void EditorEnter(TObject* Sender);
   void Text1TxtEditExit(TObject* Sender);
+  // Says in the story's words why an editor of the novel can take no text.
+  void NovelEditorNoRecord(TObject* Sender, AnsiString& Reason);
   void DBEdit1Exit(TObject* Sender);
   void Text1TxtEditMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void TreeBottomPanelMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -302,6 +302,19 @@ void TkxBarSubMenuControl::DetachMenu() {
     parent->SelectItem(control);
     if (kxBarIsBarControlAlive(parentRef) && parent->OwnsItemControl(control)) control->Activate(false);
   };
+  // A cancelled tear-off (Esc, the mouse back in the zone, no release) puts
+  // the bar back as it was: a docked bar that stayed out of its dock would
+  // shift the layout, and the menu would open again away from the cursor.
+  const TkxBarDockingStyle wasDocking = bar->DockingStyle();
+  const bool wasVisible = bar->Visible();
+  const int wasFloatLeft = bar->FloatLeft(), wasFloatTop = bar->FloatTop();
+  auto putBack = [&] {
+    bar->SetVisible(false);
+    bar->SetFloatLeft(wasFloatLeft);
+    bar->SetFloatTop(wasFloatTop);
+    bar->SetDockingStyle(wasDocking);
+    if (wasVisible) bar->SetVisible(true);
+  };
   m->SetDetachingMenu(true);
   HWND capture = parent->Handle();
   SetCapture(capture);
@@ -328,7 +341,7 @@ void TkxBarSubMenuControl::DetachMenu() {
             bar->SetVisible(true);
           }
         } else if (inside) {
-          bar->SetVisible(false);
+          putBack();
           tornOff = false;
           if (GetCapture() == capture) ReleaseCapture();
           reopen();
@@ -349,7 +362,7 @@ void TkxBarSubMenuControl::DetachMenu() {
         if (GetCapture() == capture) ReleaseCapture();
         // a menu not yet torn off is still open
         if (tornOff) {
-          bar->SetVisible(false);
+          putBack();
           tornOff = false;
           reopen();
         }
@@ -370,7 +383,7 @@ void TkxBarSubMenuControl::DetachMenu() {
       if (TkxBarControl* b = bar->Control()) b->StoreBarPosition();
       m->DesignerModified();
     } else {
-      bar->SetVisible(false);
+      putBack();
     }
   }
   m->SetDetachingMenu(false);

@@ -940,6 +940,9 @@ class TuxCustomDataControllerInfo : public TObject, public TuxSortBySummarySite 
   void SortingListChanged();
   void SyncSortingWithGrouping();
   void RemapSelection();
+  // After a pass: an anchor whose selected row did not survive it, or that
+  // lies beyond the rows, is dropped.
+  void CheckSelectionAnchor(bool AnchorWasSelected);
   void InvalidateRecordMap() { FRecordMapValid = false; }
   void ConvertChanges();
   int CompareRecordsWithEditing(int A, int B) const;
@@ -1033,6 +1036,8 @@ class TuxDataFilterCriteria : public TuxFilterCriteria {
   void PrepareConditionValue(TuxFilterCriteriaItem* Item, const Variant& V, Variant& Result) override;
   // A value its column's value type converts (Null always).
   bool IsItemValueValid(TuxFilterCriteriaItem* Item, const Variant& Value) override;
+  // A column of a text value type.
+  bool IsItemTextValued(TuxFilterCriteriaItem* Item) override;
   virtual bool IsFiltering();
 
   bool Active() const { return FActive; }

@@ -534,7 +534,14 @@ TObject* TuxCustomDataController::GetDetailDataController(int RecordIndex, int R
       if (pattern && pattern != this) pattern->FInCreateDetail = false;
       FCreatingDetailController = nullptr;
     });
-    link = CreateDetailDataController(relation, RecordIndex);
+    try {
+      link = CreateDetailDataController(relation, RecordIndex);
+    } catch (...) {
+      // A detail that cannot be made is not asked for again by every paint
+      // and key: the record is shown collapsed, the error once.
+      if (RecordIndex < GetRecordCount() && relations->FindDetailObject(RecordIndex) == detail) detail->Expanded = false;
+      throw;
+    }
   }
   if (link) {
     if (RecordIndex >= GetRecordCount() || relations->FindDetailObject(RecordIndex) != detail) {

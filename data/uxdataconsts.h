@@ -12,8 +12,9 @@ inline constexpr const char* uxSItemIndexError = "ItemIndex out of range";
 inline constexpr const char* uxSRowIndexError = "RowIndex out of range";
 inline constexpr const char* uxSItemExists = "Item already exists";
 inline constexpr const char* uxSKeyFieldNotFound = "Key Field not found";
-// A value that could not be read on loading: the field's message and the record number.
-inline constexpr const char* uxSUnreadValue = "%s (record %d)";
+// A value that could not be read as its field's type on loading (UTF-8): the
+// record number, the field's name and the text the file holds there.
+inline constexpr const char* uxSUnreadValue = "第 %d 条记录的“%s”字段中的“%s”不是该字段类型的值，按原文显示。";
 inline constexpr const char* uxSParentFieldAssigned = "ADataField.FParentField <> nil";
 inline constexpr const char* uxSNotGridMode = "DataController not in GridMode";
 inline constexpr const char* uxSDetailFilterControllerNotFound = "DetailFilterController not found";

@@ -174,9 +174,20 @@ void TuxDataFilterCriteria::PrepareConditionValue(TuxFilterCriteriaItem* Item, c
   PrepareValue(converted, Result);
 }
 
-bool TuxDataFilterCriteria::IsItemValueValid(TuxFilterCriteriaItem* Item, const Variant& Value) {
+namespace {
+TuxValueTypeClass ItemValueType(TuxFilterCriteriaItem* Item) {
   auto* field = dynamic_cast<TuxCustomDataField*>(Item->ItemLink());
-  TuxValueTypeClass type = field ? field->ValueType() : nullptr;
+  return field ? field->ValueType() : nullptr;
+}
+}  // namespace
+
+bool TuxDataFilterCriteria::IsItemTextValued(TuxFilterCriteriaItem* Item) {
+  TuxValueTypeClass type = ItemValueType(Item);
+  return type && type->IsTextType();
+}
+
+bool TuxDataFilterCriteria::IsItemValueValid(TuxFilterCriteriaItem* Item, const Variant& Value) {
+  TuxValueTypeClass type = ItemValueType(Item);
   if (!type || Value.IsNull() || Value.IsEmpty()) return true;
   Variant converted = Value;
   try {

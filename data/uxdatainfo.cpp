@@ -1403,8 +1403,12 @@ void TuxCustomDataControllerInfo::RemapSelection() {
     }
   }
   FSelection->SortEntries();
-  if (FSelection->AnchorRowIndex() != -1 && !FSelection->IsRowSelected(FSelection->AnchorRowIndex()))
-    FSelection->ClearAnchor();
+}
+
+void TuxCustomDataControllerInfo::CheckSelectionAnchor(bool AnchorWasSelected) {
+  const int anchor = FSelection->AnchorRowIndex();
+  if (anchor == -1) return;
+  if ((AnchorWasSelected && !FSelection->IsRowSelected(anchor)) || anchor >= GetRowCount()) FSelection->ClearAnchor();
 }
 
 void TuxCustomDataControllerInfo::ConvertChanges() {
@@ -1428,11 +1432,14 @@ void TuxCustomDataControllerInfo::Update() {
   // values, the old lists): their pages go back to the system afterwards.
   constexpr std::size_t kManyRecords = std::size_t(1) << 16;
   const bool releasePages = (FChanges & (dcicLoad | dcicGrouping | dcicSorting)) != 0;
+  const int anchor = FSelection->AnchorRowIndex();
+  const bool anchorSelected = anchor != -1 && FSelection->IsRowSelected(anchor);
   {
-    TuxFinally closing([this, c] {
+    TuxFinally closing([this, c, anchorSelected] {
       FExpandingInfos->ClearMemory();
       FExpandingSaved = false;
       if (FExpandingFlag) RemapSelection();
+      CheckSelectionAnchor(anchorSelected);
       if (FChanges & (dcicSorting | dcicExpanding)) c->RefreshSelectionState();
       FKeyCache.reset();
       FSortRanks.reset();

@@ -506,6 +506,9 @@ class TuxDBDataController : public TuxCustomDataController {
   TuxCustomDataRelationClass GetRelationClass() override;
   TClass GetDataSelectionClass() override;
   void SetMasterRelation(TuxCustomDataRelation* Relation, int MasterRecordIndex) override;
+  // Before a record's details are expanded, the key fields of every relation
+  // are checked: a missing one is named here, not while the grid paints.
+  bool DoDetailExpandingQuery(int RecordIndex, bool Expanded) override;
   void ReloadData(TuxCustomDataRelation* Relation) override;
   bool CheckBrowseModeForFocusChange() override;
   // Grid mode: the data set itself is searched, under the search's lock.
@@ -527,6 +530,11 @@ class TuxDBDataController : public TuxCustomDataController {
   const Variant& MasterDetailKeyValues() const { return FMasterDetailKeyValues; }
   // The detail data set's fields of the master-detail key.
   const std::vector<TField*>& MasterDetailKeyFields();
+  // Raises, naming it, for a field of DetailNames the open detail data set
+  // does not have, or of MasterNames the open data set of Master does not
+  // have (nothing when MasterNames is empty: no link).
+  void CheckMasterDetailKeyFieldNames(TuxCustomDataController* Master, const AnsiString& DetailNames,
+                                      const AnsiString& MasterNames);
   bool IsDataSetCurrent();
   void SetDataSetCurrent(bool Value);
   // The data set stands outside this detail's master record.

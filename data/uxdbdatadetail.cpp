@@ -156,8 +156,23 @@ void TuxDBDataRelation::GetMasterKeyValues(int RecordIndex, Variant& Values) {
 
 TuxCustomDataRelationClass TuxDBDataController::GetRelationClass() { return TuxDBDataRelation::StaticClass(); }
 
+void TuxDBDataController::CheckMasterDetailKeyFieldNames(TuxCustomDataController* Master,
+                                                        const AnsiString& DetailNames,
+                                                        const AnsiString& MasterNames) {
+  if (MasterNames.empty() || IsLoading()) return;
+  std::vector<TField*> fields;
+  TDataSet* ds = GetDataSet();
+  if (ds && ds->Active()) ds->GetFieldList(fields, DetailNames);
+  auto* master = dynamic_cast<TuxDBDataController*>(Master);
+  TDataSet* mds = master ? master->GetDataSet() : nullptr;
+  fields.clear();
+  if (mds && mds->Active()) mds->GetFieldList(fields, MasterNames);
+}
+
 void TuxDBDataController::SetDetailKeyFieldNames(const AnsiString& Value) {
   if (FDetailKeyFieldNames == Value) return;
+  if (GetMasterRelation())
+    CheckMasterDetailKeyFieldNames(GetMasterRelation()->GetMasterDataController(), Value, FMasterKeyFieldNames);
   FDetailKeyFieldNames = Value;
   FMasterDetailKeyFieldList.clear();
   FMasterDetailKeyFieldsValid = false;
@@ -166,6 +181,8 @@ void TuxDBDataController::SetDetailKeyFieldNames(const AnsiString& Value) {
 
 void TuxDBDataController::SetMasterKeyFieldNames(const AnsiString& Value) {
   if (FMasterKeyFieldNames == Value) return;
+  if (GetMasterRelation())
+    CheckMasterDetailKeyFieldNames(GetMasterRelation()->GetMasterDataController(), FDetailKeyFieldNames, Value);
   FMasterKeyFieldNames = Value;
   if (GetMasterRelation() && GetMasterRecordIndex() == -1) GetMasterRelation()->NotifyChanged();
 }
@@ -196,12 +213,23 @@ void TuxDBDataController::ReloadData(TuxCustomDataRelation* Relation) {
 }
 
 void TuxDBDataController::SetMasterRelation(TuxCustomDataRelation* Relation, int MasterRecordIndex) {
+  // A pattern taking its relation: its key fields are named now when missing.
+  if (Relation && MasterRecordIndex == -1 && Relation != GetMasterRelation())
+    CheckMasterDetailKeyFieldNames(Relation->GetMasterDataController(), FDetailKeyFieldNames, FMasterKeyFieldNames);
   TuxInfoUpdateLock lock(this);
   FMasterDetailKeyValues = Variant();
   if (Relation && MasterRecordIndex != -1)
     if (auto* r = dynamic_cast<TuxDBDataRelation*>(Relation)) r->GetMasterKeyValues(MasterRecordIndex, FMasterDetailKeyValues);
   TuxCustomDataController::SetMasterRelation(Relation, MasterRecordIndex);
   AddChanges(dccData);
+}
+
+bool TuxDBDataController::DoDetailExpandingQuery(int RecordIndex, bool Expanded) {
+  if (Expanded && Relations())
+    for (int i = 0; i < Relations()->GetCount(); ++i)
+      if (auto* pattern = dynamic_cast<TuxDBDataController*>(Relations()->RelationItems(i)->DetailDataController()))
+        pattern->CheckMasterDetailKeyFieldNames(this, pattern->DetailKeyFieldNames(), pattern->MasterKeyFieldNames());
+  return TuxCustomDataController::DoDetailExpandingQuery(RecordIndex, Expanded);
 }
 
 // ---------------------------------------------------------------------------

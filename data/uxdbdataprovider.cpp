@@ -125,9 +125,10 @@ void TuxValueDefDBReader::ValueOf(TuxValueDef* Def, Variant& Value) {
   else if (s.Field)
     try {
       uxGetFieldValue(s.Field, Value);
-    } catch (const EDatabaseError& E) {
-      // One value that cannot be read (a text in a date column that is no
-      // date) neither stops the loading nor hides the rows after it.
+    } catch (const EDatabaseError&) {
+      // One value that cannot be read (a text in a number or date column
+      // that is no value of its type) neither stops the loading nor hides the
+      // rows after it: the cell shows the text, and one message says where.
       Value = Null();
       FUnreadDef = Def;
       try {
@@ -137,7 +138,8 @@ void TuxValueDefDBReader::ValueOf(TuxValueDef* Def, Variant& Value) {
       }
       if (FUnread.empty()) {
         TDataSet* ds = s.Field->DataSet();
-        FUnread = Format(uxTranslateString(uxSUnreadValue), {E.Message, ds ? ds->RecNo() : 0});
+        FUnread = Format(uxTranslateString(Utf8ToAnsi(uxSUnreadValue)),
+                         {ds ? ds->RecNo() : 0, s.Field->DisplayName(), FUnreadText});
         auto* field = dynamic_cast<TuxDBDataField*>(Def->GetLinkObject());
         FUnreadProvider = field ? field->DBController()->DBProvider() : nullptr;
       }
@@ -493,7 +495,15 @@ void TuxDBDataProvider::Prior() {
 }
 
 void TuxDBDataProvider::Next() {
-  if (TDataSet* ds = DataSet()) ds->Next();
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  ds->Next();
+  // A detail reading its master's records reads on past those of other
+  // masters: the data set need not be ordered by the detail key (another
+  // program appended a record, or the data set keeps the file's order).
+  TuxDBDataController* c = DBController();
+  if (c->IsDetailMode() && !IsGridMode() && !c->MasterDetailKeyValues().IsEmpty())
+    while (!ds->Eof() && c->IsDetailEOF()) ds->Next();
 }
 
 void TuxDBDataProvider::Last() {

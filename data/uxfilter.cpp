@@ -700,21 +700,28 @@ void TuxFilterCriteria::CheckItems(TuxFilterCriteriaItemList* List) {
       auto* item = static_cast<TuxFilterCriteriaItem*>(child);
       const Byte kind = item->OperatorKind();
       const Variant& value = item->Value();
-      if (kind == uxFilterNullOperatorKind || kind == uxFilterNotNullOperatorKind ||
-          (kind >= fckYesterday && kind <= fckInFuture))
-        continue;
+      // Blank tests and relative dates take no value; a relative date
+      // compares the item's values as dates.
+      const bool blank = kind == uxFilterNullOperatorKind || kind == uxFilterNotNullOperatorKind;
+      const bool relativeDate = kind >= fckYesterday && kind <= fckInFuture;
+      if (blank && value.IsArray()) RefuseCondition(item, "has a list where no value belongs");
+      if (relativeDate && IsItemTextValued(item))
+        RefuseCondition(item, "holds texts, which a relative date cannot be compared with");
+      if (blank || relativeDate) continue;
       const bool range = kind == fckBetween || kind == fckNotBetween;
       const bool inList = kind == fckInList || kind == fckNotInList;
       const bool like = kind == fckLike || kind == fckNotLike;
+      const bool equal = kind == fckEqual || kind == fckNotEqual;
       std::vector<Variant> values;
       if (value.IsArray()) {
-        // Equal and not equal take an array for a condition over several fields.
-        if (!range && !inList && kind != fckEqual && kind != fckNotEqual)
+        // Equal and not equal take an array for a condition over several
+        // fields, where the item stands for several.
+        if (!range && !inList && (!equal || !IsItemValueListAllowed(item)))
           RefuseCondition(item, "has a list where one value belongs");
         for (int k = 0; k < value.ElementCount(); ++k) values.push_back(value[value.LowBound() + k]);
         for (const Variant& v : values)
           if (v.IsArray()) RefuseCondition(item, "has a list inside its list of values");
-        if (kind == fckEqual || kind == fckNotEqual) continue;  // one value per field
+        if (equal) continue;  // one value per field
       } else {
         values.push_back(value);
       }

@@ -531,10 +531,18 @@ class TuxFilterCriteria : public TPersistent {
   // Whether Value (a condition's value, or one element of a range or list)
   // is one the condition's item takes. The base knows no item types.
   virtual bool IsItemValueValid(TuxFilterCriteriaItem* Item, const Variant& Value) { return true; }
+  // Whether the condition's item holds texts, which the relative dates
+  // (yesterday, this week ...) cannot be compared with. The base knows no
+  // item types.
+  virtual bool IsItemTextValued(TuxFilterCriteriaItem* Item) { return false; }
+  // Whether an equal or not-equal condition of Item may hold a list: one
+  // value for each of the several fields the item stands for.
+  virtual bool IsItemValueListAllowed(TuxFilterCriteriaItem* Item) { return true; }
   // Raises EuxFilterCriteriaError for what the tree under List could not
-  // show, save or apply: a range without exactly two values, a list that is
-  // no array of values, an array where one value belongs, a value its item
-  // does not take, lists nested deeper than uxMaxFilterNesting.
+  // show, save or apply, whatever the operator: a range without exactly two
+  // values, a list that is no array of values, an array where one value or
+  // none belongs, a value its item does not take, a relative date on an item
+  // of texts, lists nested deeper than uxMaxFilterNesting.
   void CheckItems(TuxFilterCriteriaItemList* List);
   // The criteria's published properties, and what a subclass defines, in the
   // platform's component stream (a TFilterWrapper description).

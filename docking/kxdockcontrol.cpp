@@ -1158,7 +1158,8 @@ void kxFreeZones(TkxZoneList& Zones) {
   kxForgetZones(Zones);
   TkxZoneList Old;
   Old.swap(Zones);
-  for (TkxZone* Z : Old) delete Z;
+  for (TkxZone* Z : Old)
+    if (!TkxZoneKeeper::TakeOver(Z)) delete Z;
 }
 
 void TkxCustomDockControl::UpdateDockZones() {

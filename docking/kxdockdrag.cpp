@@ -349,14 +349,15 @@ void TkxCustomDockControl::Resizing(const TPoint& P) {
 void TkxCustomDockControl::EndResize(const TPoint& P, bool Cancel) {
   TkxZone* Zone = FResizingZone;
   ReleaseTakenCapture();
-  std::unique_ptr<TkxZone> Kept;
+  // A resize that rebuilds the zone lists must not free the zone before the
+  // end event has seen it; one that rebuilds nothing leaves it in its list
+  // for the next drag.
+  TkxZoneKeeper Keep(Zone);
   try {
     if (Zone) DrawResizingSelection(Zone, FResizingPoint, true);
     if (!Cancel && Zone && ParentDockControl()) {
       TkxCustomDockControl* Owner = Zone->Owner();
       FResizingZone = nullptr;
-      // Resizing rebuilds the zone lists: the zone is kept apart as it was.
-      Kept = kxTakeZone(Zone);
       if (Owner->AutoHide()) {
         Zone->DoResize(FResizingSourcePoint, FResizingPoint);
         if (TkxDockSite* S = Owner->AutoHideHostSite()) S->UpdateAutoHideContainerBounds(Owner);
@@ -394,6 +395,26 @@ void TkxCustomDockControl::DrawResizingSelection(TkxZone* Zone, const TPoint& P,
 }
 
 // ---- zones going away during a loop ----
+
+namespace {
+TkxZoneKeeper* Keepers = nullptr;  // innermost first
+}
+
+TkxZoneKeeper::TkxZoneKeeper(TkxZone* Zone) : FZone(Zone), FOuter(Keepers) { Keepers = this; }
+
+TkxZoneKeeper::~TkxZoneKeeper() {
+  Keepers = FOuter;
+  if (FOrphaned) delete FZone;
+}
+
+bool TkxZoneKeeper::TakeOver(TkxZone* Zone) {
+  for (TkxZoneKeeper* K = Keepers; K; K = K->FOuter)
+    if (Zone && K->FZone == Zone) {
+      K->FOrphaned = true;
+      return true;
+    }
+  return false;
+}
 
 std::unique_ptr<TkxZone> kxTakeZone(TkxZone* Zone) {
   if (!Zone) return nullptr;

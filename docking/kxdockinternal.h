@@ -57,6 +57,26 @@ class TkxLayoutLock {
   int FExceptions;
 };
 
+// Keeps a zone alive for a scope in which it changes the layout. A rebuild of
+// the list that holds the zone meanwhile hands the zone over here instead of
+// freeing it, and the scope's end frees it; a zone that no rebuild touched
+// stays in its list and keeps working.
+class TkxZoneKeeper {
+ public:
+  explicit TkxZoneKeeper(TkxZone* Zone);
+  ~TkxZoneKeeper();
+  TkxZoneKeeper(const TkxZoneKeeper&) = delete;
+  TkxZoneKeeper& operator=(const TkxZoneKeeper&) = delete;
+  // For the code that frees zone lists: True when a keeper holds Zone, which
+  // then is no longer the list's to free.
+  static bool TakeOver(TkxZone* Zone);
+
+ private:
+  TkxZone* FZone;
+  bool FOrphaned = false;
+  TkxZoneKeeper* FOuter;
+};
+
 // Screen rectangle of a window, or of a control's bounds when it has none.
 TRect kxControlScreenRect(TControl* AControl);
 // A rectangle moved by (DX, DY).

@@ -3,6 +3,7 @@
 #include "editor/txteditprops.h"
 #include "platform/classes/typinfo.h"
 #include "platform/controls/dbctrls.h"
+#include "platform/rtl/strings.h"
 
 TCustomDBTxtEdit::TCustomDBTxtEdit(TComponent* AOwner)
     : TCustomTxtEdit(AOwner), FDataLink(std::make_unique<TFieldDataLink>()) {
@@ -37,9 +38,22 @@ void TCustomDBTxtEdit::Notification(TComponent* AComponent, TOperation Operation
   if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource()) SetDataSource(nullptr);
 }
 
+bool TCustomDBTxtEdit::HoldsRecordText(TField* Field) const {
+  // Another record, or another field, starts a history of its own even when
+  // its text is the same.
+  if (Field != FLoadedField || Field->DataSet()->Bookmark() != FLoadedRecord || FLoadedRecord.empty()) return false;
+  if (!Field->IsBlob()) return Lines()->GetText() == Field->Text();
+  const pvdb::Cell* c = Field->DataSet()->PeekFieldCell(Field);
+  if (!c) return Lines()->HoldsStreamText({});
+  if (c->kind == pvdb::Cell::Text || c->kind == pvdb::Cell::Blob) return Lines()->HoldsStreamText(c->s);
+  return false;
+}
+
 void TCustomDBTxtEdit::DataChange(TObject*) {
   TField* f = FDataLink->Field();
   if (!f) {
+    FLoadedField = nullptr;
+    FLoadedRecord.clear();
     Lines()->SetText(ComponentState().Contains(csDesigning) ? Name() : AnsiString());
     return;
   }
@@ -47,24 +61,35 @@ void TCustomDBTxtEdit::DataChange(TObject*) {
     FEditJustBegun = false;  // the editor already shows the text being edited
     return;
   }
+  // The text of the record shown, brought back (after a post or a save that
+  // re-reads the records): the editor keeps its text, caret, scroll
+  // position, undo history and highlighting.
+  const bool same = HoldsRecordText(f);
+  FLoadedField = f;
+  FLoadedRecord = f->DataSet()->Bookmark();
   if (f->IsBlob()) {
-    try {
-      std::unique_ptr<TStream> stream(f->DataSet()->CreateBlobStream(f, bmRead));
-      Lines()->BeginUpdate();
-      try {
-        Lines()->LoadFromStream(stream.get());
-      } catch (...) {
-        Lines()->EndUpdate();
-        throw;
-      }
-      Lines()->EndUpdate();
+    if (same) {
       SetModified(false);
-      ClearUndoHistory();
-    } catch (const EInvalidOperation& e) {
-      Lines()->SetText("(" + e.Message + ")");
+    } else {
+      try {
+        std::unique_ptr<TStream> stream(f->DataSet()->CreateBlobStream(f, bmRead));
+        Lines()->BeginUpdate();
+        try {
+          Lines()->LoadFromStream(stream.get());
+        } catch (...) {
+          Lines()->EndUpdate();
+          throw;
+        }
+        Lines()->EndUpdate();
+        SetModified(false);
+        ClearUndoHistory();
+      } catch (const EInvalidOperation& e) {
+        FLoadedRecord.clear();
+        Lines()->SetText("(" + e.Message + ")");
+      }
     }
     EditingChange(this);
-  } else {
+  } else if (!same) {
     Lines()->SetText(f->Text());
   }
   if (OnLoadData) OnLoadData(this);
@@ -87,12 +112,34 @@ void TCustomDBTxtEdit::UpdateData(TObject*) {
   }
 }
 
+bool TCustomDBTxtEdit::HasRecord() const {
+  TField* f = FDataLink->Field();
+  TDataSet* ds = f ? f->DataSet() : nullptr;
+  return ds && ds->Active() && (!ds->IsEmpty() || ds->State() == dsInsert);
+}
+
+bool TCustomDBTxtEdit::RefusedForNoRecord(bool Tell) {
+  // an editor bound to no data source at all is a plain editor
+  if (!FDataLink->DataSource() || HasRecord() || ComponentState().Contains(csDesigning)) return false;
+  if (!Tell) return true;
+  TDataSet* ds = FDataLink->DataSet();
+  AnsiString reason = Utf8ToAnsi(ds && ds->Active() ? "表里还没有记录，输入的文字无处保存。"
+                                                    : "这里没有打开的表，输入的文字无处保存。");
+  if (OnNoRecord) OnNoRecord(this, reason);
+  throw EDatabaseError(reason);
+}
+
 void TCustomDBTxtEdit::PerformCommand(TTxtEditorCommand Command, char AChar, void* Data) {
   if (Command == ecChar && AChar == 27) {
     FDataLink->Reset();  // the stored value comes back; the edit is abandoned
     return;
   }
   if (Command > 500 && Command <= 1000) {
+    // Text with no record to hold it would be lost at the next save: it is
+    // not taken, and the author is told why.
+    const bool adds = Command == ecChar || Command == ecImeStr || Command == ecString || Command == ecPaste ||
+                      Command == ecLineBreak || Command == ecInsertLine || Command == ecTab;
+    if (RefusedForNoRecord(adds)) return;
     // a field that cannot change (a read-only file) takes no edit to lose later
     if (FDataLink->Field() && !FDataLink->CanModify()) return;
     FDataLink->Edit();
@@ -101,6 +148,7 @@ void TCustomDBTxtEdit::PerformCommand(TTxtEditorCommand Command, char AChar, voi
 }
 
 void TCustomDBTxtEdit::DragDrop(TObject* Source, int X, int Y) {
+  if (RefusedForNoRecord(true)) return;
   if (FDataLink->Field() && !FDataLink->CanModify()) return;
   FDataLink->Edit();
   TCustomTxtEdit::DragDrop(Source, X, Y);
@@ -152,5 +200,6 @@ void RegisterDBTxtEditClasses() {
     p.Prop("DataField", &TCustomDBTxtEdit::DataField, &TCustomDBTxtEdit::SetDataField).Default(AnsiString());
     p.Prop("DataSource", &TCustomDBTxtEdit::DataSource, &TCustomDBTxtEdit::SetDataSource);
     p.Prop("OnLoadData", &TCustomDBTxtEdit::OnLoadData, &TCustomDBTxtEdit::OnLoadData);
+    p.Prop("OnNoRecord", &TCustomDBTxtEdit::OnNoRecord, &TCustomDBTxtEdit::OnNoRecord);
   });
 }

@@ -9,6 +9,10 @@
 #include "editor/txtedit.h"
 #include "platform/db/db.h"
 
+// Why what is typed into a data-aware editor could reach no record; the
+// handler may put the host's own words for it into Reason.
+using TNoRecordEvent = TEvent<void(TObject* Sender, AnsiString& Reason)>;
+
 class TCustomDBTxtEdit : public TCustomTxtEdit {
   PV_CLASS(TCustomDBTxtEdit, TCustomTxtEdit)
  public:
@@ -29,12 +33,27 @@ class TCustomDBTxtEdit : public TCustomTxtEdit {
   void PerformCommand(TTxtEditorCommand Command, char AChar, void* Data) override;
 
   TNotifyEvent OnLoadData;
+  // Asked when text is typed, pasted or dropped into an editor bound to a
+  // data source where there is no record to hold it (no open table or no
+  // such field, or a table without records):
+  // the editor takes none of it and raises the reason as an error, which the
+  // message loop shows.
+  TNoRecordEvent OnNoRecord;
+  // Whether there is a record for the text: the field exists on an open
+  // dataset that holds a record or is inserting one.
+  bool HasRecord() const;
 
  protected:
+  // Refuses an edit when there is no record: nothing changes, and the reason
+  // is raised (Tell) or the edit is only left undone (a deletion or an undo
+  // in an editor that holds no text of a record).
+  bool RefusedForNoRecord(bool Tell);
   void FireChange() override;
   bool GetReadOnly() override { return FDataLink->ReadOnly(); }
   void SetReadOnly(bool Value) override { FDataLink->SetReadOnly(Value); }
   void DataChange(TObject* Sender);
+  // The editor holds the text Field has in the record it was loaded from.
+  bool HoldsRecordText(TField* Field) const;
   void EditingChange(TObject* Sender);
   void UpdateData(TObject* Sender);
   void SetFocused(bool Value);
@@ -45,6 +64,9 @@ class TCustomDBTxtEdit : public TCustomTxtEdit {
   std::unique_ptr<TFieldDataLink> FDataLink;
   bool FFocused = false;
   bool FEditJustBegun = false;
+  // The field and record whose text the editor last loaded.
+  TField* FLoadedField = nullptr;
+  TBookmarkStr FLoadedRecord;
 
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(CM_ENTER, TMessage, CMEnter)

@@ -65,7 +65,7 @@ void TCustomTxtEdit::StoreLine(int Line, const AnsiString& Text) { FLines->Put(L
 AnsiString TCustomTxtEdit::TextToStore(int Line, const AnsiString& Text) {
   if (!Has(eoTrimTrailingSpaces) || FReplayDepth > 0) return Text;
   if (FEditDepth == 0) return TrimTrailingBlanksText(Text);
-  if (std::find(FTrimLines.begin(), FTrimLines.end(), Line) == FTrimLines.end()) FTrimLines.push_back(Line);
+  FTrimLines.push_back(Line);  // repeats are dropped when the edit ends
   return Text;
 }
 
@@ -99,6 +99,7 @@ void TCustomTxtEdit::TrimEditedLines() {
   lines.swap(FTrimLines);
   if (!Has(eoTrimTrailingSpaces)) return;
   std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
   // the records of this edit, when it made any: the trimming joins their step
   TTxtEditUndoItem* top = FUndoList->Top();
   const bool recorded = top && (top != FEditTop || FUndoList->Count() != FEditCount);
@@ -589,23 +590,28 @@ int TCustomTxtEdit::InsertStream(const AnsiString& Text) {
     }
   }
   const AnsiString right = FCaretX - 1 < int(line.size()) ? line.substr(std::size_t(FCaretX - 1)) : AnsiString();
-  const std::vector<AnsiString> pieces = SplitPieces(Text);
+  std::vector<AnsiString> pieces = SplitPieces(Text);
   const int breaks = int(pieces.size()) - 1;
   AnsiString str;
   if (breaks == 0) {
     str = left + pieces[0] + right;
     StoreLine(FCaretY, str);
   } else {
-    str = left + pieces[0];
-    StoreLine(FCaretY, str);
-    FLines->InsertEmptyLines(FCaretY, breaks);
-  }
-  for (int k = 1; k <= breaks; ++k) {
-    ++FCaretY;
+    StoreLine(FCaretY, left + pieces[0]);
+    // the other lines go in at once: the store tells of them once, so that
+    // wrapping and highlighting take each line once, however many there are
+    std::vector<AnsiString> texts = std::move(pieces);
+    texts.back() += right;
+    const int first = FCaretY + 1;
+    FLines->InsertTexts(FCaretY, texts, 1);
+    for (int k = 1; k <= breaks; ++k) {
+      const AnsiString& text = texts[std::size_t(k)];
+      const AnsiString stored = TextToStore(first + k - 1, text);
+      if (stored.size() != text.size()) FLines->Put(first + k - 2, stored);
+    }
+    FCaretY += breaks;
     FStatusChanges << scCaretY;
-    str = pieces[std::size_t(k)];
-    if (k == breaks) str += right;
-    StoreLine(FCaretY, str);
+    str = texts.back();
   }
   FInsertTo = TBufferCoord{int(str.size()) - int(right.size()) + 1, FCaretY};
   if (Has(eoTrimTrailingSpaces) && right.empty()) {

@@ -1,6 +1,5 @@
 #include "editor/txteditstringlist.h"
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -105,6 +104,18 @@ void TTxtEditStringList::InsertEmptyLines(int Index, int NumLines) {
   FList.insert(FList.begin() + Index, std::size_t(NumLines), TTxtEditStringRec{});
   FLongestLineIndex = -1;
   if (OnLinesInserted) OnLinesInserted(this, Index, NumLines);
+}
+
+void TTxtEditStringList::InsertTexts(int Index, const std::vector<AnsiString>& Texts, std::size_t From) {
+  if (Index < 0 || Index > GetCount()) ListIndexError(Index);
+  if (From >= Texts.size()) return;
+  const int n = int(Texts.size() - From);
+  UpdateBracket bracket(*this);
+  SetCapacity(GetCount() + n);
+  FList.insert(FList.begin() + Index, std::size_t(n), TTxtEditStringRec{});
+  for (int k = 0; k < n; ++k) FList[std::size_t(Index + k)].Text = Texts[From + std::size_t(k)];
+  FLongestLineIndex = -1;
+  if (OnLinesInserted) OnLinesInserted(this, Index, n);
 }
 
 void TTxtEditStringList::AddStrings(TStrings* Strings) {
@@ -299,6 +310,36 @@ void TTxtEditStringList::LoadFromStream(TStream* Stream) {
   if (sawCr && !sawLf) LineBreakStyle = lbCr;
   else if (sawLf && !sawCr) LineBreakStyle = lbLf;
   else LineBreakStyle = lbCrLf;
+}
+
+bool TTxtEditStringList::HoldsStreamText(std::string_view Data) const {
+  // The lines LoadFromStream would make, compared as they are found.
+  bool sawCr = false, sawLf = false;
+  const char* p = Data.data();
+  const char* end = p + Data.size();
+  std::size_t line = 0;
+  while (p < end) {
+    const char* e = p;
+    while (e < end && *e != '\r' && *e != '\n') ++e;
+    if (line >= FList.size() || FList[line].Text != std::string_view(p, std::size_t(e - p))) return false;
+    ++line;
+    if (e < end && *e == '\r') {
+      sawCr = true;
+      ++e;
+    }
+    if (e < end && *e == '\n') {
+      sawLf = true;
+      ++e;
+    }
+    p = e;
+  }
+  if (!Data.empty() && (Data.back() == '\r' || Data.back() == '\n')) {
+    if (line >= FList.size() || !FList[line].Text.empty()) return false;
+    ++line;
+  }
+  if (line != FList.size()) return false;
+  const TTxtLineBreakStyle style = sawCr && !sawLf ? lbCr : sawLf && !sawCr ? lbLf : lbCrLf;
+  return style == LineBreakStyle;
 }
 
 void TTxtEditStringList::SaveToStream(TStream* Stream) {

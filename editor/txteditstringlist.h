@@ -3,6 +3,7 @@
 // width, tab flags). It keeps the line-break style of loaded text for saving
 // and reports every change through its events.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "editor/txteditmisc.h"
@@ -50,10 +51,16 @@ class TTxtEditStringList : public TStrings {
   void SetText(const AnsiString& Text) override;
   void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;
+  // True when loading Data (as LoadFromStream does) would give these very
+  // lines and line-break style: a reload of it would change nothing.
+  bool HoldsStreamText(std::string_view Data) const;
   void LoadFromFile(const AnsiString& FileName);
   void SaveToFile(const AnsiString& FileName);
 
   void InsertEmptyLines(int Index, int NumLines);
+  // Inserts the lines Texts[From..] at Index with one notification, so that
+  // listeners handle a large insertion once rather than line by line.
+  void InsertTexts(int Index, const std::vector<AnsiString>& Texts, std::size_t From);
   void RemoveLines(int Index, int NumLines);
 
   int Capacity() const { return FCapacity; }

@@ -66,14 +66,17 @@ void TTxtEditUndoList::RecordChange(TTxtUndoReason Reason, const TBufferCoord& S
 
 void TTxtEditUndoList::Trim() {
   // Whole steps go, oldest first, so that no step is ever half undone; the
-  // newest step stays whole even when it alone holds more records.
+  // newest edit stays whole even when it alone holds more records, and the
+  // group breaks after it (caret moves, a save) take nothing from it.
   if (FMaxItems <= 0) {
     Clear();
     return;
   }
   const std::size_t n = FItems.size(), max = std::size_t(FMaxItems);
   if (n <= max) return;
-  const int newest = FItems.back()->StepNumber;
+  std::size_t last = n - 1;
+  while (last > 0 && FItems[last]->Reason == urGroupBreak) --last;
+  const int newest = FItems[last]->StepNumber;
   std::size_t cut = 0;
   while (n - cut > max && FItems[cut]->StepNumber != newest) {
     const int step = FItems[cut]->StepNumber;
@@ -86,9 +89,9 @@ void TTxtEditUndoList::Trim() {
 
 void TTxtEditUndoList::Push(TTxtEditUndoItem* Item) {
   if (!Item) return;
-  const bool isBreak = Item->Reason == urGroupBreak;  // the item may be trimmed away at once
+  const bool isBreak = Item->Reason == urGroupBreak;
   FItems.push_back(Item);
-  Trim();
+  if (!isBreak) Trim();  // a break is no edit: it makes no room at the cost of one
   if (!isBreak && OnItemAdded) OnItemAdded(this);
 }
 

@@ -451,7 +451,15 @@ void TuxContainer::CMParentColorChanged(TMessage& M) {
 
 void TuxContainer::CMParentFontChanged(TMessage& M) {
   bool WasAssigned = Style()->AssignedValues() & uxStyleValue(csvFont);
-  TuxControl::Dispatch(M);
+  const bool Was = FTakingParentFont;
+  FTakingParentFont = ParentFont();
+  try {
+    TuxControl::Dispatch(M);
+  } catch (...) {
+    FTakingParentFont = Was;
+    throw;
+  }
+  FTakingParentFont = Was;
   if (!ParentFont()) Style()->ControllerChanged();
   if (!WasAssigned || ParentFont()) Style()->SetAssignedValues(Style()->AssignedValues() & ~uxStyleValue(csvFont));
 }

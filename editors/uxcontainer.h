@@ -415,6 +415,9 @@ class TuxContainer : public TuxControl, public IuxMouseTrackingCaller {
   virtual bool InnerControlDefaultHandler(TMessage&) { return false; }
   virtual bool InnerControlMessage(TMessage& Message);
   virtual bool IsInplace() { return false; }
+  // True also while the parent's font is being taken: the platform clears
+  // the flag during the copy and sets it again after.
+  bool FollowsParentFont() const { return ParentFont() || FTakingParentFont; }
   virtual void UpdateScrollBars(bool JustHide);
   // The framework's own scroll-bar layout is not used: the bars lie over the
   // inner control's bars.
@@ -463,6 +466,7 @@ class TuxContainer : public TuxControl, public IuxMouseTrackingCaller {
   TWinControl* FInnerControl = nullptr;
   bool FIsCreating = false;
   bool FInternalSetting = false;
+  bool FTakingParentFont = false;
   bool FInnerControlMouseDown = false;
   int FLockAlignControls = 0;
   int FPopupMenuLockCount = 0;

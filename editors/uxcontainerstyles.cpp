@@ -335,7 +335,7 @@ void TuxContainerStyle::UpdateFont() {
       FFont->Assign(From->GetFont());
     } else {
       TuxContainer* C = Container();
-      if (!(C && C->ParentFont())) {
+      if (!(C && C->FollowsParentFont())) {
         TFont Fresh;
         FFont->Assign(&Fresh);
       }

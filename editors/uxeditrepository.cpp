@@ -22,10 +22,13 @@ struct TDefaultDataEditor {
 
 TuxEditRepositoryItem::TuxEditRepositoryItem(TComponent* AOwner) : TComponent(AOwner) {}
 
-void TuxEditRepositoryItem::AfterConstruction() {
-  TComponent::AfterConstruction();
-  FProperties = dynamic_cast<TuxCustomEditProperties*>(GetEditPropertiesClass()->Create(this));
-  FProperties->OnPropertiesChanged = [this](TObject* S) { PropertiesChanged(S); };
+TuxCustomEditProperties* TuxEditRepositoryItem::Properties() const {
+  if (!FProperties) {
+    auto* Self = const_cast<TuxEditRepositoryItem*>(this);
+    FProperties = dynamic_cast<TuxCustomEditProperties*>(Self->GetEditPropertiesClass()->Create(Self));
+    FProperties->OnPropertiesChanged = [Self](TObject* S) { Self->PropertiesChanged(S); };
+  }
+  return FProperties;
 }
 
 void TuxEditRepositoryItem::BeforeDestruction() {

@@ -14,7 +14,6 @@ class TuxEditRepositoryItem : public TComponent {
  public:
   explicit TuxEditRepositoryItem(TComponent* AOwner);
   ~TuxEditRepositoryItem() override;
-  void AfterConstruction() override;
   void BeforeDestruction() override;
 
   virtual void PropertiesChanged(TObject* Sender);
@@ -23,9 +22,12 @@ class TuxEditRepositoryItem : public TComponent {
   virtual AnsiString GetBaseName();
   virtual void RemoveListener(IuxRepositoryItemListener* Listener);
 
-  TuxCustomEditProperties* Properties() const { return FProperties; }
-  TuxCustomEditProperties* GetProperties() const { return FProperties; }
-  void SetProperties(TuxCustomEditProperties* Value) { FProperties->Assign(Value); }
+  // Made on first use, of the class GetEditPropertiesClass names then: an item
+  // made before its kind's unit registered the kind still gets that kind's
+  // properties.
+  TuxCustomEditProperties* Properties() const;
+  TuxCustomEditProperties* GetProperties() const { return Properties(); }
+  void SetProperties(TuxCustomEditProperties* Value) { Properties()->Assign(Value); }
   TuxEditRepository* Repository() const { return FRepository; }
   void SetRepository(TuxEditRepository* Value);
   TComponent* GetParentComponent() const override;
@@ -37,7 +39,7 @@ class TuxEditRepositoryItem : public TComponent {
   TNotifyEvent PropertiesEvents;
 
  private:
-  TuxCustomEditProperties* FProperties = nullptr;
+  mutable TuxCustomEditProperties* FProperties = nullptr;
   TuxEditRepository* FRepository = nullptr;
   std::vector<IuxRepositoryItemListener*> FListeners;
 };
@@ -124,7 +126,7 @@ TuxEditDataRegisteredRepositoryItems* uxGetEditDataRepositoryItems();
 
 // A repository item class of a standard kind: its properties class is found
 // by name in the editor-properties registry (the kinds register it when their
-// units start); until then the item holds base properties.
+// units start); properties used before that are base properties.
 template <const char* PropertiesClassName>
 class TuxEditRepositoryKindItem : public TuxEditRepositoryItem {
  public:

@@ -368,10 +368,13 @@ bool TuxImageComboBoxListBox::DoDrawItem(int Index, const TRect& Rect, TOwnerDra
     else
       TR.left = std::max(TR.left, Part.right);
   }
-  RECT R = TR;
-  SetBkMode(C->Handle(), TRANSPARENT);
-  const AnsiString& S = Item->Description();
-  DrawTextA(C->Handle(), S.c_str(), int(S.size()), &R, Flags);
+  // Through the canvas, so that the font colour chosen for the row (the
+  // highlight text of the selected one) is the one drawn with; over the
+  // background already filled.
+  const TBrushStyle Style = C->Brush()->Style();
+  C->Brush()->SetStyle(bsClear);
+  C->TextRect(TR, Item->Description(), Flags);
+  C->Brush()->SetStyle(Style);
   return true;
 }
 

@@ -135,6 +135,10 @@ class TuxCustomMaskEdit : public TuxCustomTextEdit {
   virtual bool IsCharAllowedAt(char& Ch, int Position) { return true; }
   // Shows the current Text again.
   virtual void RefreshDisplayText();
+  // Whether the regular-expression modes refuse the rest of a run of typed
+  // characters once they refused one of it (the characters after it would
+  // land in other places of the value). False: each character is tried.
+  virtual bool StopsTypingOnRefusal() { return false; }
 
   // -- overrides --
   void Loaded() override;

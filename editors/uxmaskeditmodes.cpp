@@ -663,13 +663,28 @@ void TuxMaskEditRegExprMode::PutBackSelection() {
   FSelection.clear();
 }
 
+bool TuxMaskEditRegExprMode::InTypingRun() const {
+  return SelLength() == 0 && SelStart() == FRunCaret && EditText() == FRunText;
+}
+
+void TuxMaskEditRegExprMode::ContinueTypingRun(bool Refused) {
+  FRunText = EditText();
+  FRunCaret = SelStart();
+  FRunRefused = Refused && Edit()->StopsTypingOnRefusal();
+}
+
 bool TuxMaskEditRegExprMode::HandleChar(TuxMaskChar& Ch) {
   if (!IsEditUsable()) return true;
+  if (TypingRunRefused()) {
+    Beep();
+    return false;
+  }
   Resync();
   RemoveSelection();
   bool Result = false;
   if (FRegExpr.Advance(Ch)) {
     uxAppendMaskChar(FHead, Ch);
+    FRunRefused = false;
     Result = true;
     if (!TailFits()) {
       if (!FSelection.empty()) {
@@ -681,6 +696,7 @@ bool TuxMaskEditRegExprMode::HandleChar(TuxMaskChar& Ch) {
     }
   } else {
     PutBackSelection();
+    ContinueTypingRun(true);
   }
   if (!Result) Beep();
   FSelection.clear();
@@ -959,12 +975,19 @@ void TuxMaskEditRegExprExMode::RefeedOrDropTail() {
 
 bool TuxMaskEditRegExprExMode::HandleChar(TuxMaskChar& Ch) {
   if (!IsEditUsable() || !FRegExpr.IsCompiled()) return false;
+  if (TypingRunRefused()) {
+    Beep();
+    return false;
+  }
+  const bool InRun = InTypingRun();
   ResyncEx();
   ClearCompletion();
   if (NarrowSelectionAtStart()) return HandleChar(Ch);
   RemoveSelection();
   if (FRegExpr.Advance(Ch)) {
     int Count = CompleteNow();
+    FRunCompletion = FCompletionText;
+    FRunRetyped = 0;
     AnsiString Unit = uxMaskCharToText(Ch) + FCompletionText;
     // Fixed characters the rest of the text starts with already are kept
     // rather than typed again.
@@ -981,8 +1004,13 @@ bool TuxMaskEditRegExprExMode::HandleChar(TuxMaskChar& Ch) {
     FHead += Unit;
     FUnits.push_back(1 + Count);
     RefeedOrDropTail();
+    ContinueTypingRun(false);
   } else {
     PutBackSelection();
+    const AnsiString Typed = uxMaskCharToText(Ch);
+    const bool Retyped = InRun && FRunCompletion.compare(FRunRetyped, Typed.size(), Typed) == 0;
+    if (Retyped) FRunRetyped += Typed.size();
+    ContinueTypingRun(!Retyped);
     Beep();
   }
   FSelection.clear();

@@ -229,7 +229,10 @@ class TuxMaskEditRegExprMode : public TuxMaskEditCustomMode {
   bool IsCaretAtStart() override;
   bool IsCaretAtEnd() override;
   bool IsTextAccepted(const AnsiString& Text) override;
-  void CursorMoved() override { FResyncNeeded = true; }
+  void CursorMoved() override {
+    FResyncNeeded = true;
+    FRunRefused = false;
+  }
   bool HandleBackspace() override;
   bool HandleDelete() override;
   bool HandleEnd() override;
@@ -264,11 +267,28 @@ class TuxMaskEditRegExprMode : public TuxMaskEditCustomMode {
   // Moves Count characters between the end of the head and the tail.
   void MoveLeft(int Count);
   void MoveRight(int Count);
+  // A run of typing: characters typed one after the other, nothing else done
+  // between them. For an editor that stops typing on a refusal, once the
+  // expression refuses a character of the run the characters typed after it
+  // are refused too: they were meant to follow the refused one and would land
+  // in other places of the value (a month's digit taken as the day's).
+  // Editing, moving the caret or a new text ends the run.
+  // Whether the text, the caret and the selection are as the last typed
+  // character of the run left them.
+  bool InTypingRun() const;
+  // Notes the text and caret as the typed character handled leaves them;
+  // Refused: the expression refused the character.
+  void ContinueTypingRun(bool Refused);
+  // Whether the run has refused a character: the next one is refused too.
+  bool TypingRunRefused() const { return FRunRefused && InTypingRun(); }
 
   TuxRegExpr FRegExpr;
   AnsiString FHead, FTail, FSelection;
   int FPasteStart = 0;
   bool FSelectionAtTail = false, FResyncNeeded = false;
+  AnsiString FRunText;
+  int FRunCaret = -1;
+  bool FRunRefused = false;
 };
 
 // A regular expression whose fixed characters are typed by themselves.
@@ -318,6 +338,11 @@ class TuxMaskEditRegExprExMode : public TuxMaskEditRegExprMode {
   void RefeedTail();
   // Re-feeds the tail when it still fits, else drops it.
   void RefeedOrDropTail();
+  // The fixed characters completion typed after the last accepted character
+  // of the typing run, and how many of them the user has typed again since
+  // (typing them again is no refusal: the user types what completion did).
+  AnsiString FRunCompletion;
+  std::size_t FRunRetyped = 0;
   // Lets completion add the fixed characters that follow the state reached;
   // answers how many it added (they are in the completion text).
   int CompleteNow();

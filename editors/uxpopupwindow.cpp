@@ -214,6 +214,8 @@ bool uxIsPopupWindowShown(HWND Window) {
   return false;
 }
 
+bool uxIsPopupClosingForPress() { return MouseClosing; }
+
 void uxInstallPopupHooks() {
   if (CallWndProcHook) return;
   CallWndProcHook = SetWindowsHookExA(WH_CALLWNDPROC, CallWndProcHookProc, nullptr, GetCurrentThreadId());

@@ -114,6 +114,9 @@ class TuxCustomPopupWindow : public TuxPopupWindow {
 // walking it is safe).
 std::vector<TuxCustomPopupWindow*> uxShownPopupWindows();
 bool uxIsPopupWindowShown(HWND Window);
+// True while the mouse hook closes a pop-up for a press outside it; the press
+// reaches its own window afterwards.
+bool uxIsPopupClosingForPress();
 // The closing hooks: installed by the container unit's start-up, removed by
 // its shut-down; each returns at once when already done.
 void uxInstallPopupHooks();

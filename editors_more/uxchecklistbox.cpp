@@ -438,6 +438,12 @@ void TuxCustomInnerCheckListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState
 
 // ---- the container ----
 
+bool TuxCustomCheckListBox::DoDrawItem(TuxCanvas*, int Index, TOwnerDrawState State, TRect Rect) {
+  if (!OnDrawItem) return false;
+  OnDrawItem(this, Index, Rect, State);
+  return true;
+}
+
 TuxCustomCheckListBox::~TuxCustomCheckListBox() {
   if (FImages) {
     FImages->UnRegisterChanges(FImagesLink.get());
@@ -785,8 +791,10 @@ void uxInitCheckListBox() {
            [](C* O, TNotifyEvent E) { O->OnEditValueChanged = E; });
     p.Prop("OnEditValueToCheckStates", [](C* O) { return O->OnEditValueToCheckStates; },
            [](C* O, TuxEditValueToCheckStatesEvent E) { O->OnEditValueToCheckStates = E; });
+    p.Prop("OnDrawItem", [](C* O) { return O->OnDrawItem; }, [](C* O, TDrawItemEvent E) { O->OnDrawItem = E; });
     // the plain list box's settings that the check list does not have
-    for (const char* Hidden : {"ExtendedSelect", "ItemHeight", "ListStyle", "MultiSelect"})
+    for (const char* Hidden :
+         {"ExtendedSelect", "ItemHeight", "ListStyle", "MultiSelect", "OnData", "OnDataFind", "OnDataObject"})
       p.Prop(Hidden, [](C*) { return 0; }).Stored(false);
   });
 }

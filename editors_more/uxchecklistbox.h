@@ -210,6 +210,10 @@ class TuxCustomCheckListBox : public TuxListBox {
   TuxCheckStatesToEditValueEvent OnCheckStatesToEditValue;
   TuxEditValueToCheckStatesEvent OnEditValueToCheckStates;
   TNotifyEvent OnEditValueChanged;
+  // Told after each item is drawn, also for places beyond the items; the
+  // check list's own, in the platform's form (the plain list's is hidden).
+  TDrawItemEvent OnDrawItem;
+  bool DoDrawItem(TuxCanvas* ACanvas, int Index, TOwnerDrawState State, TRect Rect) override;
 
   void DataChange() override;
   void UpdateData() override;

@@ -178,6 +178,9 @@ class TuxCustomDateEdit : public TuxCustomPopupEdit {
   void SynchronizeEditValue() override;
   void SetDisplayValue(const Variant& Value) override;
   bool IsCharAllowedAt(char& Ch, int Position) override;
+  // A digit the date's expression refuses would let the following ones fill
+  // other parts of the date: the rest of the typing is refused too.
+  bool StopsTypingOnRefusal() override { return true; }
   void TextToEditValue(const AnsiString& Text, Variant& EditValue, bool EditFocused) override;
   void PopupLookAndFeelChanged() override;
   bool IsValidChar(char Key) override { return true; }

@@ -77,6 +77,8 @@ class TuxFilterControlCriteria : public TuxFilterCriteria {
   TuxFilterCriteriaItemClass GetItemClass() override;
   // A value the value type of the link's item converts.
   bool IsItemValueValid(TuxFilterCriteriaItem* Item, const Variant& Value) override;
+  // A condition of the builder shows one value where one belongs.
+  bool IsItemValueListAllowed(TuxFilterCriteriaItem*) override { return false; }
   void AssignEvents(TPersistent*) override {}
   TuxCustomFilterControl* Control() const { return FControl; }
 

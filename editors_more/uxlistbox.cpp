@@ -281,6 +281,22 @@ void uxInitListBox() {
   Done = true;
   RegisterClasses({TuxInnerListBox::StaticClass(), TuxListBox::StaticClass()});
   RegisterProps<TuxListBox>([](TPropBuilder<TuxListBox>& p) {
+    using L = TuxListBox;
+    // The font is the style's (Style.Font), as on every editor container.
+    PublishControlProps(p,
+                        "Align Anchors Constraints DragCursor DragKind DragMode Enabled ImeMode ImeName "
+                        "ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible "
+                        "OnClick OnContextPopup OnDblClick OnDragDrop OnDragOver OnEndDrag OnEnter OnExit "
+                        "OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDrag",
+                        TControlPropDefaults{clWindow, false, true, true});
+    p.Prop("Style", &L::Style, &L::SetStyle);
+    p.Prop("StyleDisabled", &L::StyleDisabled, &L::SetStyleDisabled);
+    p.Prop("StyleFocused", &L::StyleFocused, &L::SetStyleFocused);
+    p.Prop("StyleHot", &L::StyleHot, &L::SetStyleHot);
+    p.Prop("OnData", &L::OnData, &L::SetOnData);
+    p.Prop("OnDataFind", &L::OnDataFind, &L::SetOnDataFind);
+    p.Prop("OnDataObject", &L::OnDataObject, &L::SetOnDataObject);
+    p.Prop("OnMeasureItem", &L::OnMeasureItem, &L::SetOnMeasureItem);
     p.Prop("AutoComplete", &TuxListBox::AutoComplete, &TuxListBox::SetAutoComplete).Default(true);
     p.Prop("AutoCompleteDelay", &TuxListBox::AutoCompleteDelay, &TuxListBox::SetAutoCompleteDelay).Default(500);
     p.Prop("Columns", &TuxListBox::Columns, &TuxListBox::SetColumns).Default(0);

@@ -313,6 +313,9 @@ void TuxNavigatorViewInfo::Calculate(int& Width, int& Height, bool AddImageHeigh
 }
 
 void TuxNavigatorViewInfo::Recalculate() {
+  // An owner on its way out has no look and feel left to lay the buttons out
+  // with: the layout stays as it is, and dirty.
+  if (!FOwner->GetNavigatorLookAndFeel()) return;
   const TRect NB = FOwner->GetNavigatorBounds();
   int W = NB.right - NB.left, H = NB.bottom - NB.top;
   Calculate(W, H, false);

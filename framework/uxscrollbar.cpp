@@ -527,7 +527,7 @@ void uxInitScrollBars() {
     // After Position, whose change enables the bar: a disabled bar stays so.
     PublishControlProps(p, "Align Anchors Constraints Ctl3D ParentCtl3D DragCursor DragKind DragMode Enabled "
                            "ParentShowHint PopupMenu ShowHint Visible OnContextPopup OnDragDrop OnDragOver "
-                           "OnEndDrag OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp OnStartDrag");
+                           "OnEndDock OnEndDrag OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp OnStartDock OnStartDrag");
     p.Field("OnChange", &TuxScrollBar::OnChange);
     p.Field("OnScroll", &TuxScrollBar::OnScroll);
   });

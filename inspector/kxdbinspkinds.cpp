@@ -392,6 +392,17 @@ void kxInitInspectorKinds() {
                    TkxInspectorTextCurrencyRow::StaticClass(), TkxInspectorTextHyperLinkRow::StaticClass(),
                    TkxInspectorTextMRURow::StaticClass(), TkxInspectorTextButtonRow::StaticClass(),
                    TkxInspectorTextBlobRow::StaticClass(), TkxInspectorTextGraphicRow::StaticClass()});
+  // The kind rows leave the value to their text and data-aware forms: no
+  // description may name them, though registering a form adds its ancestors.
+  ExcludeClasses({TkxInspectorMaskRow::StaticClass(), TkxInspectorDropDownRow::StaticClass(),
+                  TkxInspectorDateRow::StaticClass(), TkxInspectorCheckRow::StaticClass(),
+                  TkxInspectorCalcRow::StaticClass(), TkxInspectorButtonRow::StaticClass(),
+                  TkxInspectorSpinRow::StaticClass(), TkxInspectorPickRow::StaticClass(),
+                  TkxInspectorImageRow::StaticClass(), TkxInspectorTimeRow::StaticClass(),
+                  TkxInspectorCurrencyRow::StaticClass(), TkxInspectorHyperLinkRow::StaticClass(),
+                  TkxInspectorCustomBlobRow::StaticClass(), TkxInspectorMRURow::StaticClass(),
+                  TkxInspectorPopupRow::StaticClass(), TkxInspectorMemoRow::StaticClass(),
+                  TkxInspectorGraphicRow::StaticClass()});
   RegisterKindProps();
   RegisterTextProp<TkxInspectorTextGraphicRow>();
   RegisterProps<TkxInspectorGraphicRow>([](TPropBuilder<TkxInspectorGraphicRow>& p) {

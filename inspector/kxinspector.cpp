@@ -1189,9 +1189,27 @@ void TCustomkxInspector::EndEdit(bool KeepEditor) {
 }
 
 void TCustomkxInspector::HideEditor() {
-  FEditedNode = nullptr;
-  EndEdit(false);
-  FEditor = nullptr;
+  // The value typed into the shown editor is validated and posted before it
+  // hides, so that the focus leaving the control (a click elsewhere, Tab)
+  // keeps the edit. The post may relayout the rows and reload the editor;
+  // the edit then ends without posting again, whatever editor is current.
+  auto end = [this] {
+    FEditedNode = nullptr;
+    EndEdit(false);
+    FEditor = nullptr;
+  };
+  if (FEditor && FEditedNode && FEditor->IsShown() && !FEditor->ComponentState().Contains(csDestroying)) {
+    // Closing: an editor that validates its text drops what it cannot take.
+    FEditor->CloseFlag = true;
+    try {
+      FEditor->ValidateEdit();
+      PostValue();
+    } catch (...) {
+      end();
+      throw;
+    }
+  }
+  end();
 }
 
 void TCustomkxInspector::PostEditor() {

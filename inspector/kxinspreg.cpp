@@ -6,6 +6,8 @@ PV_ENUM_NAMES(TkxInspectorAttachMode, "iamAdd iamAddChild iamInsert")
 void kxInitInspectorControl() {
   RegisterClasses({TkxInspectorTextRow::StaticClass(), TkxInspectorComplexRow::StaticClass(),
                    TkxInspectorComplexRowItem::StaticClass()});
+  // The plain row leaves its value to its descendants: no description may name it.
+  ExcludeClasses({TkxInspectorRow::StaticClass()});
   RegisterProps<TkxInspectorRow>([](TPropBuilder<TkxInspectorRow>& p) {
     p.Prop("Alignment", &TkxInspectorRow::Alignment, &TkxInspectorRow::SetAlignment).Default(taLeftJustify);
     p.Prop("Caption", &TkxInspectorRow::Caption, &TkxInspectorRow::SetCaption)

@@ -896,6 +896,9 @@ void TCustomkxInspectorControl::PostEditorValue(TkxInspectorNode* Node, TkxInpla
   TkxInspectorRow* r = GetEditedRow(Node);
   if (!r) return;
   r->SaveEditValue(Editor, Value);
+  // What the editor holds is the row's value now: hiding the editor after a
+  // post does not post it again.
+  Editor->SetModified(false);
   FStartValue = Value;
   if (OnEdited) OnEdited(this, Node, r);
 }

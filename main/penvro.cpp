@@ -22,6 +22,7 @@
 #include "platform/backend/desktop/desktop.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/controls/forms.h"
+#include "platform/win/system.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ int HeadlessScreenshot(const std::vector<std::string>& Args, const std::string& 
 
 int RunOnDisplay(const std::vector<std::string>& Args) {
   DesktopBackend::Install();
+  // kill, a closed terminal, Ctrl+C and the end of the session save and end
+  PvEndSessionOnSignals();
   InitProgram();
   Create(Args);
   Application->Run();

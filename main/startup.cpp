@@ -15,7 +15,6 @@
 #include "platform/classes/init.h"
 #include "platform/classes/resources_init.h"
 #include "platform/controls/controls_init.h"
-#include "platform/controls/dlgscript.h"
 #include "platform/db/init.h"
 #include "treechart/chartsinit.h"
 #include "treechart/kxtreeview.h"
@@ -40,7 +39,6 @@ void InitProgram() {
   InitEditorsMore();
   InitGrid();
   InitApp();
-  SetDialogAnswersRequired(false);  // dialogs wait for the user, not for a script
 }
 
 void FinalizeProgram() {

@@ -232,7 +232,8 @@ void TkxDbOrgChart::BindFields() {
     if (FFieldNames[r].empty()) continue;
     TField* f = ds->FindField(FFieldNames[r]);
     const bool numeric = r != frKey && r != frParent && r != frText;
-    if (f && numeric && !OcIntegerField(f)) f = nullptr;
+    // An integer column read whole (its values past 32 bits) is still one.
+    if (f && numeric && !OcIntegerField(f) && f->DataType() != ftLargeint) f = nullptr;
     FFields[r] = f;
     FPlainInt[r] = OcPlainIntField(f);
   }

@@ -30,6 +30,9 @@ struct TInsertFieldStruct {
   AnsiString FieldName;
   std::vector<char> Buffer;                // the native data (DataSize + 1 bytes)
   std::unique_ptr<TMemoryStream> Blob;     // blob fields
+  // The value itself, for a field of another width in the target (an integer
+  // column read whole in one file and 32-bit in the other).
+  Variant Value;
 };
 
 }  // namespace
@@ -40,29 +43,10 @@ bool TkxDBTreeView::DoDBAction(TTreeNode* DBNode1, TTreeNode* DBNode2, TkxDBTree
   return automatic;
 }
 
-// The parent value a node gets at root level (Copy: a copying drop).
-Variant TkxDBTreeView::RootLevelParent(TkxDBTreeNode* Node, RootLevelCase Case) const {
-  switch (Case) {
-    case RootLevelCase::Added: return IsNullKey(FRootValue) ? Node->RecordKey() : FRootValue;
-    case RootLevelCase::Moved:
-      return !IsNullKey(FRootValue) && FOptions.Contains(trSmartRecordLoad) ? FRootValue : Node->RecordKey();
-    case RootLevelCase::Copied:
-      if (!IsNullKey(FRootValue) || FOptions.Contains(trSmartRecordLoad)) return FRootValue;
-      return Node->RecordKey();
-  }
-  return Null();
-}
-
-// A node that was written at root level as its own parent before the database
-// gave it its key: the parent field follows the key.
-void TkxDBTreeView::FixOwnParent(TkxDBTreeNode* Node, const Variant& OldKey) {
-  if (!SameKey(Node->ParentKey, OldKey) || SameKey(OldKey, Node->RecordKey())) return;
-  TDataSet* ds = FDataLink->DataSet();
-  ds->Edit();
-  FParentField->SetValue(Node->RecordKey());
-  ds->Post();
-  Node->ParentKey = Node->RecordKey();
-}
+// The parent value a node gets at root level, added, moved or copied there:
+// the root value (Null when the tree has none). A record is never written as
+// its own parent: a walk up the parents from such a record would never end.
+Variant TkxDBTreeView::RootLevelParent() const { return FRootValue; }
 
 // ---------------------------------------------------------------------------
 // insert-item: a node was added or moved
@@ -94,7 +78,7 @@ void TkxDBTreeView::InsertRecordForNode(TkxDBTreeNode* Node, TTreeNode* Parent) 
         if (SmartLoad() && !parent->ChildrenFetched) LoadChildren(parent, false);
         Node->ParentKey = parent->RecordKey();
       } else {
-        Node->ParentKey = RootLevelParent(Node, RootLevelCase::Added);
+        Node->ParentKey = RootLevelParent();
       }
       ds->Append();
       FParentField->SetValue(Node->ParentKey);
@@ -104,17 +88,13 @@ void TkxDBTreeView::InsertRecordForNode(TkxDBTreeNode* Node, TTreeNode* Parent) 
         // original storage kept as Null).
         if (FListField->IsNull() || FListField->AsString().empty()) FListField->SetAsString(" ");
       }
-      const Variant provisional = Node->RecordKey();
       const bool autoInc = FKeyField->DataType() == ftAutoInc;
       if (!autoInc) {
         if (FKeyField->IsNull()) FKeyField->SetValue(Node->RecordKey());
         else Node->SetRecordKey(FKeyField->Value());
       }
       ds->Post();
-      if (autoInc) {
-        Node->SetRecordKey(FKeyField->Value());
-        FixOwnParent(Node, provisional);
-      }
+      if (autoInc) Node->SetRecordKey(FKeyField->Value());
       Node->FHasRecord = true;
       Node->FBookmark = ds->Bookmark();
       const AnsiString text = NodeDisplayText();
@@ -144,7 +124,7 @@ void TkxDBTreeView::ChangeParentRecord(TkxDBTreeNode* Node, TTreeNode* NewParent
   if (!ds || !DoDBAction(Node, NewParent, trDBChangeParent)) return;
   ControlsOff off(ds);
   auto* parent = dynamic_cast<TkxDBTreeNode*>(NewParent);
-  Node->ParentKey = parent ? parent->RecordKey() : RootLevelParent(Node, RootLevelCase::Moved);
+  Node->ParentKey = parent ? parent->RecordKey() : RootLevelParent();
   Variant remembered;
   bool moved = false;
   if (!IsCurrentRecord(Node)) {
@@ -421,19 +401,15 @@ void TkxDBTreeView::CopyNodeData(std::vector<TTreeNode*>& SourceNodes, std::vect
     auto* d = i < SourceNodes.size() ? dynamic_cast<TkxDBTreeNode*>(SourceNodes[i]) : nullptr;
     if (!n) continue;
     auto* parent = dynamic_cast<TkxDBTreeNode*>(n->Parent());
-    n->ParentKey = parent ? parent->RecordKey() : RootLevelParent(n, RootLevelCase::Copied);
+    n->ParentKey = parent ? parent->RecordKey() : RootLevelParent();
     if (!FDisplayFields.empty() && source == this && d && GotoNodeRecord(d)) n->SetText(FListField->Text());
     ds->Append();
     FParentField->SetValue(n->ParentKey);
     if (FListField && FListField != FKeyField && FListField != FParentField) FListField->SetAsString(n->Text());
     const bool autoInc = FKeyField->DataType() == ftAutoInc;
     if (!autoInc) FKeyField->SetValue(n->RecordKey());
-    const Variant provisional = n->RecordKey();
     ds->Post();
-    if (autoInc && !FKeyField->IsNull()) {
-      n->SetRecordKey(FKeyField->Value());
-      FixOwnParent(n, provisional);
-    }
+    if (autoInc && !FKeyField->IsNull()) n->SetRecordKey(FKeyField->Value());
     n->FHasRecord = true;
     n->FBookmark = ds->Bookmark();
     if (!fields.empty() && d) {
@@ -459,6 +435,7 @@ void TkxDBTreeView::CopyNodeData(std::vector<TTreeNode*>& SourceNodes, std::vect
             } else {
               v.Buffer.assign(std::size_t(f->DataSize()) + 1, 0);
               if (!f->GetData(v.Buffer.data())) continue;
+              v.Value = f->AsVariant();
             }
             values.push_back(std::move(v));
           } catch (const Exception&) {
@@ -475,6 +452,8 @@ void TkxDBTreeView::CopyNodeData(std::vector<TTreeNode*>& SourceNodes, std::vect
                 std::unique_ptr<TStream> out(ds->CreateBlobStream(f, bmWrite));
                 v.Blob->SetPosition(0);
                 out->CopyFrom(v.Blob.get(), 0);
+              } else if (std::size_t(f->DataSize()) + 1 != v.Buffer.size()) {
+                f->SetAsVariant(v.Value);
               } else {
                 f->SetData(v.Buffer.data());
               }

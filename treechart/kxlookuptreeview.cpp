@@ -124,6 +124,18 @@ void TPopupDBTreeView::WndProc(TMessage& Message) {
     }
     return;
   }
+  // A press on the entry already highlighted chooses it, as a double click
+  // does; the tree would start renaming it instead.
+  if (Message.Msg == WM_LBUTTONDOWN && FEdit && HandleAllocated()) {
+    const int x = GET_X_LPARAM(Message.LParam), y = GET_Y_LPARAM(Message.LParam);
+    TTreeNode* s = Selected();
+    const THitTests ht = GetHitTestInfoAt(x, y);
+    const bool onNode = ht.Contains(htOnLabel) || ht.Contains(htOnIcon) || ht.Contains(htOnStateIcon);
+    if (s && onNode && GetNodeAt(x, y) == s && FEdit->CanSelectNode(s)) {
+      FEdit->CloseUp(true);
+      return;
+    }
+  }
   TkxDBTreeView::WndProc(Message);
 }
 

@@ -50,9 +50,8 @@ const char* const kBadFormat = "   错误的文件格式.                   ";
 TEST_F(CopyFilesTest, ThePathIsEvaluatedOnEnterOrWhenTheBoxIsLeftNotOnEveryKey) {
   OpenWindow();
   EXPECT_EQ(U8(C->Caption()), "复制");
-  // described at normal size; opened over the maximised story window it is
-  // maximised too, as every MDI child opened while the active one is
-  EXPECT_EQ(C->WindowState(), wsMaximized);
+  // at normal size, also opened over the maximised story window
+  EXPECT_EQ(C->WindowState(), wsNormal);
   // Keys typed one by one only edit the text: no message on the way.
   C->LeftEdit->SetFocus();
   Pump();
@@ -69,6 +68,10 @@ TEST_F(CopyFilesTest, ThePathIsEvaluatedOnEnterOrWhenTheBoxIsLeftNotOnEveryKey) 
   ASSERT_TRUE(C->LeftConnection->Connected());
   EXPECT_EQ(U8(C->LeftComboBox->Items()->Text()), "叙述\r\n设计\r\n模板\r\n");
   EXPECT_EQ(C->LeftComboBox->ItemIndex(), 0);
+  // the list the chooser shows is open, and the table its chooser names
+  EXPECT_TRUE(C->LeftAliasTable->Active());
+  EXPECT_EQ(C->LeftAliasTable->TableName(), "memAlias");
+  EXPECT_EQ(C->LeftTable->TableName(), "mem1");
   // Then each bad path gives the message once, on Enter.
   const struct {
     std::string Path;
@@ -122,6 +125,20 @@ TEST_F(CopyFilesTest, ListsAndTablesOfALibraryAndOfAStory) {
   EXPECT_EQ(C->RightAliasTable->TableName(), "ClientUserTable");
   EXPECT_EQ(C->RightTable->TableName(), "Story1");
   EXPECT_EQ(TreeText(C->RightTree), "01.甲");
+  // Another file on that side: the chooser names the new file's first table
+  // and the tree shows it, nothing of the table chosen before.
+  C->RightEdit->SetText(A(Lib()));
+  char enter = '\r';
+  C->RightEditKeyPress(nullptr, enter);
+  EXPECT_EQ(C->RightAliasTable->TableName(), "memAlias");
+  EXPECT_EQ(U8(C->RightLookupTree->Text()), "叙事素材");
+  EXPECT_EQ(C->RightTable->TableName(), "mem1");
+  EXPECT_EQ(TreeText(C->RightTree), "00.开端|  00.初到小镇|  01.意外相遇");
+  // another list of the file: its first table likewise
+  C->RightComboBox->SetItemIndex(1);
+  C->RightComboBoxCloseUp(nullptr);
+  EXPECT_EQ(C->RightTable->TableName(), "region1");
+  OpenSide(C->Right(), StoryFile, 0, 1);
   // An alias row without a table name, or one naming no table, leaves the tree as it was, quietly.
   FileSql(StoryFile, "INSERT INTO ClientUserTable (tid, tparent, tname, tsortid) VALUES (2, 0, '', '空'), (3, 0, 'nosuch', '无')");
   C->RightAliasTable->Close();

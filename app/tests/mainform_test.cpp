@@ -267,6 +267,36 @@ TEST_F(FrameTest, ClosingHidesToTheTrayAndOnlyTheTraysExitEndsTheProgram) {
   EXPECT_EQ(std::string(st.Text(0)), "最后");
 }
 
+// A double click on the icon of the hidden frame: its first press opens the
+// icon's menu (LeftPopup), its second shows the frame, whether it comes
+// before the menu is up or while it is, and no menu stays open.
+TEST_F(FrameTest, ADoubleClickOnTheIconShowsTheFrameWhetherOrNotItsMenuOpenedFirst) {
+  TMainForm* f = Start();
+  struct SecondPress {
+    HeadlessBackend* hb;
+    void Popup(TObject*) {
+      hb->TrayMouse(1, WM_LBUTTONDBLCLK);
+      hb->TrayMouse(1, WM_LBUTTONUP);
+    }
+  } second{hb};
+  for (bool menuFirst : {false, true}) {
+    SCOPED_TRACE(menuFirst ? "the second press while the menu is up" : "both presses before the menu");
+    f->Close();
+    Pump();
+    ASSERT_FALSE(IsWindowVisible(f->Handle()));
+    f->TrayPopupMenu11->OnPopup = menuFirst ? TNotifyEvent(&second, &SecondPress::Popup) : TNotifyEvent();
+    hb->TrayMouse(1, WM_LBUTTONDOWN);
+    hb->TrayMouse(1, WM_LBUTTONUP);
+    if (!menuFirst) second.Popup(nullptr);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(f->Handle()));
+    EXPECT_FALSE(f->TrayIcon1->IconVisible());
+    EXPECT_EQ(FindWindowA("#32768", nullptr), nullptr) << "a menu stayed open";
+    EXPECT_FALSE(Application->Terminated());
+  }
+  f->TrayPopupMenu11->OnPopup = TNotifyEvent();
+}
+
 // With no notification area to hide in, closing the frame saves and ends the
 // program as the tray's exit does: hidden, it could never be reached again.
 TEST_F(FrameTest, WithoutANotificationAreaClosingSavesAndEnds) {

@@ -25,12 +25,17 @@ class NarrativeWindowTest : public LibWindowTest {
   }
 };
 
-TEST_F(NarrativeWindowTest, OpensEmptyAndShowsTheChosenTableFromItsStoredFocus) {
+// The first window of a run opens the table its chooser names, from its
+// stored focus; choosing a table again follows the focus stored with it.
+TEST_F(NarrativeWindowTest, OpensOnTheTableItsChooserNamesAndShowsTheChosenTableFromItsStoredFocus) {
+  Sql("UPDATE memAlias SET trootvalue = 1");
   Open();
   EXPECT_EQ(U8(W->Caption()), "叙述");
   EXPECT_EQ(W->WindowState(), wsMaximized);
   EXPECT_EQ(W->LibraryTree->DisplayField(), "tsortid;tname");
-  EXPECT_EQ(TreeText(W->LibraryTree), "");
+  EXPECT_EQ(LibDataModule->MemTable->TableName(), "mem1");
+  EXPECT_EQ(U8(W->TableAlisTree->Text()), "叙事素材");
+  EXPECT_EQ(TreeText(W->LibraryTree), "00.初到小镇|01.意外相遇");
   const struct {
     const char* Root;
     const char* Tree;
@@ -88,16 +93,18 @@ TEST_F(NarrativeWindowTest, AfterFocusAndWholeTableANodeAddedWithNothingSelected
   Select(W->LibraryTree, 1);
   W->N14Click(nullptr);  // "聚焦"
   W->N15Click(nullptr);  // "全局"
-  EXPECT_TRUE(W->LibraryTree->RootValue().IsNull());
+  EXPECT_EQ(W->LibraryTree->RootValue(), Variant(0));
   W->LibraryTree->SetSelected(nullptr);
   W->MenuItem1Click(nullptr);  // "添加"
   Pump();
   W->kxBarButton8Click(nullptr);
-  EXPECT_EQ(Query("SELECT tparent = tid FROM mem1 WHERE tid > 3"), "1");
+  // a root node as the shipped ones are, never its own parent
+  EXPECT_EQ(Query("SELECT tparent FROM mem1 WHERE tid > 3"), "0");
   EXPECT_EQ(Query("SELECT count(*) FROM mem1 WHERE tparent = 1"), "2");
 }
 
 TEST_F(NarrativeWindowTest, FocusWithNoTableOpenFails) {
+  Sql("UPDATE memAlias SET tname = ''");  // a list row naming no table
   Open();
   ASSERT_FALSE(LibDataModule->MemTable->Active());
   EXPECT_THROW(W->N14Click(nullptr), EDatabaseError);
@@ -145,6 +152,7 @@ TEST_F(NarrativeWindowTest, BodyTextAndNodesAreWrittenToTheFile) {
 TEST_F(NarrativeWindowTest, TheDesignerOpensWithoutATableAndItsResultIsThenDropped) {
   Sql("UPDATE memAlias SET trootvalue = 0");
   Open();
+  LibDataModule->MemTable->Close();
   int shown = 0;
   PushModalScript([&](TCustomForm* f) {
     ++shown;

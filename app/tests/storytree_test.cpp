@@ -166,11 +166,12 @@ TEST_F(StoryTreeTest, AfterFocusAndWholeTreeANodeAddedAtTheTopLevelIsARootNode) 
   MenuOnNode(2, 13);  // "全局"
   EXPECT_EQ(W->RootValue, -1);
   EXPECT_EQ(Query("SELECT trootvalue FROM ClientUserTable WHERE tid = 1"), "-1");
-  EXPECT_TRUE(W->FolderTree->RootValue().IsNull());
+  EXPECT_EQ(W->FolderTree->RootValue(), Variant(0));
   W->FolderTree->SetSelected(nullptr);
   W->Add1Click(nullptr);
   Pump();
-  EXPECT_EQ(Query("SELECT tparent = tid FROM Story1 WHERE tid > 3"), "1");
+  // a root node as the shipped ones are, never its own parent
+  EXPECT_EQ(Query("SELECT tparent FROM Story1 WHERE tid > 3"), "0");
   EXPECT_EQ(Query("SELECT count(*) FROM Story1 WHERE tparent = 1"), "1");
 }
 

@@ -8,6 +8,7 @@
 #include "app/codedatamodule.h"
 #include "app/exportset.h"
 #include "app/tests/storytest.h"
+#include "docking/kxdockcontrol.h"
 
 namespace {
 
@@ -526,9 +527,11 @@ TEST_F(StoryTest, TheSettingsFontColourColoursTheEditorsText) {
   Pump();
   EXPECT_EQ(PendingModalScriptSteps(), 0);
   EXPECT_EQ(LibDataModule->EditorFontColor, clNavy);
+  // The body text the focus went back to shows it at once.
+  ASSERT_EQ(GetFocus(), body->Handle());
+  EXPECT_GT(PixelsOf(hb, body, clNavy), 20);
   // The settings reach an editor when it next gets the focus: the author
   // clicks the node in the tree, then back into the body text.
-  ASSERT_EQ(GetFocus(), body->Handle());
   W->NovelPanel->Activate();
   Pump();
   const TPoint node = LabelPoint(W->FolderTree, NodeOf(W->FolderTree, 1));
@@ -548,3 +551,29 @@ TEST_F(StoryTest, TheSettingsFontColourColoursTheEditorsText) {
   Pump();
   EXPECT_GT(PixelsOf(hb, W->Text4TxtEdit, clNavy), 20);
 }
+
+namespace {
+
+// A layout saved with 保存样式 is loaded when the frame is created, before any
+// story window exists: it rebuilds only the forms that exist then, so a story
+// window opened afterwards keeps the arrangement of its window description
+// (its left and bottom panels on their hide bars), with no message.
+TEST_F(StoryTest, AStoredLayoutLeavesAStoryWindowOpenedLaterAsDescribed) {
+  std::ofstream(Root + "bin/qz.style", std::ios::binary)
+      << "[Root]\r\nDockControlCount=2\r\n\r\n"
+         "[0]\r\nClassName=TkxDockSite\r\nName=RightHost\r\nParentForm=StoryWrite\r\nChildCount=1\r\n"
+         "Children0=1\r\nVisible=1\r\nAutoSize=0\r\n\r\n"
+         "[1]\r\nClassName=TkxTabContainerDockSite\r\nName=leftTabContainerDockSite\r\nParentForm=StoryWrite\r\n"
+         "ChildCount=0\r\nDockType=4\r\nVisible=1\r\nAutoHide=0\r\nActiveChildIndex=-1\r\n\r\n";
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(DialogLog().empty());
+  auto* left = dynamic_cast<TkxTabContainerDockSite*>(W->FindComponent("leftTabContainerDockSite"));
+  auto* bottom = dynamic_cast<TkxTabContainerDockSite*>(W->FindComponent("bottomTabContainerDockSite"));
+  ASSERT_TRUE(left && bottom);
+  EXPECT_TRUE(left->AutoHide());
+  EXPECT_EQ(left->DockType(), dtLeft);
+  EXPECT_EQ(left->ChildCount(), 5);
+  EXPECT_TRUE(bottom->AutoHide());
+}
+
+}  // namespace

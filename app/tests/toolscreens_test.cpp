@@ -5,6 +5,7 @@
 #include "app/copyfiles.h"
 #include "app/libreplace.h"
 #include "app/storydesign.h"
+#include "app/storywrite.h"
 #include "app/tests/toolwindowtest.h"
 #include "docking/kxdockpanel.h"
 #include "platform/classes/filer.h"
@@ -90,6 +91,9 @@ TEST_F(ToolScreensTest, TheCopyWindow) {
   // paths below it.
   c->LeftEdit->SetText("data/lib.l");
   c->RightEdit->SetText("story/novel.t");
+  // the story window shows behind the copy window, its caption that path too
+  for (int i = 0; i < MainForm->ComponentCount(); ++i)
+    if (auto* story = dynamic_cast<TStoryWrite*>(MainForm->Components(i))) story->SetCaption("story/novel.t");
   Pump();
   EXPECT_TRUE(MatchesReference(FrameShot(), "app/tests/ref", "copyfiles"));
 }

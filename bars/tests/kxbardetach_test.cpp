@@ -119,8 +119,8 @@ TEST_F(BarsDetachTest, DraggingTheStripAwayMakesTheToolbarFloat) {
   EXPECT_EQ(ToolsBar->FloatLeft(), w.left);
 }
 
-// Moving back into the strip's zone hides the torn-off bar and opens the
-// menu again; Esc does the same.
+// Moving back into the strip's zone puts the torn-off bar back in its dock
+// and opens the menu again; Esc does the same.
 TEST_F(BarsDetachTest, BackIntoTheZoneOrEscOpensTheMenuAgain) {
   for (bool esc : {false, true}) {
     SCOPED_TRACE(esc ? "Esc" : "back");
@@ -138,16 +138,17 @@ TEST_F(BarsDetachTest, BackIntoTheZoneOrEscOpensTheMenuAgain) {
     // the menu is open again before the button goes up (released over one of
     // its items after Esc, the button then chooses that item as in any menu)
     TkxBarSubMenuControl* again = nullptr;
-    bool shown = false, hidden = false;
+    bool shown = false, docked = false;
     steps.push_back([&, this] {
       again = OpenMenu(MainMenu);
       shown = again && IsWindowVisible(again->Handle());
-      hidden = !ToolsBar->Visible();
+      docked = ToolsBar->Visible() && ToolsBar->DockingStyle() == dsTop;
     });
     steps.push_back([=, this] { hb->MouseUp(c.x, c.y + 2); });
     Run(steps);
-    EXPECT_TRUE(hidden) << "the torn-off bar is hidden again";
-    EXPECT_FALSE(ToolsBar->Visible());
+    EXPECT_TRUE(docked) << "the torn-off bar is back in its dock";
+    EXPECT_TRUE(ToolsBar->Visible());
+    EXPECT_EQ(ToolsBar->DockingStyle(), dsTop);
     EXPECT_TRUE(shown) << "the menu is open again";
     if (!esc) EXPECT_TRUE(OpenMenu(MainMenu) && OpenMenu(MainMenu) == again);
     EXPECT_FALSE(F->BarManager1->DetachingMenu());
@@ -218,6 +219,58 @@ TEST_F(BarsDetachTest, KeysDuringTheDragReachItsLoopAndNoOtherMenu) {
     Pump();
     ToolsBar->SetDockingStyle(dsTop);
     ToolsBar->SetVisible(true);
+    Pump();
+  }
+}
+
+// Torn off, then Esc while the button is still down: the bar goes back as it
+// was and the menu opens again in its place, where the button goes up on its
+// strip and leaves it open; from a docked bar (whose dock would otherwise
+// shrink and move the menu under the cursor) and from a hidden floating one.
+TEST_F(BarsDetachTest, EscTornOffThenReleasedOnTheStripLeavesTheMenuOpen) {
+  struct Case {
+    const char* Name;
+    TkxBarDockingStyle Docking;
+    bool Visible;
+  } cases[] = {{"docked bar", dsTop, true}, {"hidden floating bar", dsNone, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    ToolsBar->SetDockingStyle(k.Docking);
+    ToolsBar->SetVisible(k.Visible);
+    Pump();
+    TkxBarSubMenuControl* menu = nullptr;
+    TRect strip;
+    TPoint c = HoverStrip(menu, strip);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->DetachBarHot());
+    const TRect firstItem = LinkScreenRect(menu->ItemLinks()->Items(0));
+    TPoint away{c.x, strip.bottom + 80};
+    bool floated = false, reopened = false;
+    Run({[=, this] { hb->MouseDown(c.x, c.y); },
+         [=, this] { hb->MouseMove(away.x, away.y); },
+         [&, this] { floated = ToolsBar->Visible() && ToolsBar->DockingStyle() == dsNone; },
+         [=, this] { hb->Key(VK_ESCAPE); },
+         [&, this] { reopened = OpenMenu(MainMenu) != nullptr; },
+         [=, this] { hb->MouseMove(c.x, c.y); },
+         [=, this] { hb->MouseUp(c.x, c.y); }});
+    EXPECT_TRUE(floated) << "torn off";
+    EXPECT_TRUE(reopened) << "Esc opens the menu again";
+    Pump();
+    TkxBarSubMenuControl* again = OpenMenu(MainMenu);
+    ASSERT_NE(again, nullptr) << "the menu closed on the release";
+    EXPECT_TRUE(IsWindowVisible(again->Handle()));
+    EXPECT_EQ(Strip(again), strip) << "in its place";
+    EXPECT_EQ(LinkScreenRect(again->ItemLinks()->Items(0)), firstItem);
+    EXPECT_TRUE(F->Log.empty()) << "no item was chosen";
+    EXPECT_EQ(ToolsBar->DockingStyle(), k.Docking) << "the bar is back as it was";
+    EXPECT_EQ(ToolsBar->Visible(), k.Visible);
+    EXPECT_FALSE(F->BarManager1->DetachingMenu());
+    EXPECT_EQ(GetCapture(), nullptr);
+    // The menu works as before: Esc closes it.
+    hb->Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(OpenMenu(MainMenu), nullptr);
+    hb->Key(VK_ESCAPE);
     Pump();
   }
 }

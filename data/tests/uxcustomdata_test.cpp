@@ -381,10 +381,23 @@ TEST_F(ControllerTest, SelectionInSingleAndMultipleModes) {
   c->SelectFromAnchor(0, false);
   EXPECT_EQ(c->GetSelectedCount(), 3);
   EXPECT_EQ(c->GetSelectionAnchorRowIndex(), 2);
-  // Deleting the entry of the anchor row leaves no anchor.
+  // The anchor stays where it was set: unselecting its row or clearing the
+  // selection keeps it, and the next range starts there.
   c->ChangeRowSelection(2, false);
-  EXPECT_FALSE(c->IsSelectionAnchorExist());
+  EXPECT_EQ(c->GetSelectionAnchorRowIndex(), 2);
+  c->ClearSelection();
+  EXPECT_EQ(c->GetSelectionAnchorRowIndex(), 2);
+  c->SelectFromAnchor(4, false);
+  EXPECT_EQ(c->GetSelectedCount(), 3);
+  for (int row = 2; row <= 4; ++row) EXPECT_TRUE(c->IsRowSelected(row));
   EXPECT_THROW(c->SetSelectionAnchor(6), EuxInvalidDataControllerOperation);
+  // An anchor left beyond the rows by a deletion is dropped: no range is
+  // selected from a row that is not there.
+  c->SetSelectionAnchor(5);
+  c->ClearSelection();
+  c->DeleteRecord(0);
+  EXPECT_FALSE(c->IsSelectionAnchorExist());
+  EXPECT_NO_THROW(c->SelectFromAnchor(1, false));
   c->SetMultiSelect(false);
   EXPECT_EQ(c->DataControllerInfo()->GetSelectedCount(), 0);
 }

@@ -219,6 +219,11 @@ TEST_F(ControllerFilterTest, StreamsOfConditionsThatCannotBeUsedAreRefused) {
       {"a number as text", Age, fckEqual, Variant("30"), true},
       {"a pattern on the integer column", Age, fckLike, Variant("3%"), true},
       {"is blank", Name, fckEqual, Null(), true},
+      {"a relative date on the text column", Name, fckToday, Null(), false},
+      {"is not blank carrying a list", Age, uxFilterNotNullOperatorKind, uxMakeVarArray1(Variant(1)), false},
+      {"is blank carrying a list", Name, uxFilterNullOperatorKind, uxMakeVarArray2(Variant("a"), Variant("b")), false},
+      {"a relative date on the integer column", Age, fckLastWeek, Null(), true},
+      {"equal to a value for each of several fields", Age, fckEqual, uxMakeVarArray2(Variant(1), Variant(2)), true},
   };
   TuxDataFilterCriteria* f = c->Filter();
   f->AddItem(nullptr, c->Columns[static_cast<std::size_t>(name)], fckLike, Variant(A("第%")), "");

@@ -135,6 +135,38 @@ TEST_F(AutoHideTest, AClickedControlHoldsTheFocusAndStaysOutUnlessTheOptionSaysO
   }
 }
 
+// A slid-out control is widened by its free edge in several goes, and its
+// container follows each time.
+TEST_F(AutoHideTest, TheSlidOutControlsEdgeResizesEveryTimeItIsDragged) {
+  TkxDockPanel* P = Hidden("P", dtLeft, 200);
+  const TPoint B = ButtonPoint(ahpLeft, 0);
+  MoveTo(B);
+  hb->MouseDown(B.x, B.y);
+  hb->MouseUp(B.x, B.y);
+  Elapse(300);
+  ASSERT_EQ(Site->ShowingControl(), P);
+  for (int Drag = 1; Drag <= 3; ++Drag) {
+    SCOPED_TRACE(Drag);
+    hb->AdvanceClock(1000);  // no double click
+    const int Before = P->Width();
+    const TRect R = P->ScreenWindowRect();
+    const TPoint Edge(R.right - 1, (R.top + R.bottom) / 2);
+    MoveTo(Edge);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crHSplit));
+    hb->MouseDown(Edge.x, Edge.y);
+    Pump();
+    ASSERT_TRUE(GetDockingController()->IsResizing());
+    MoveTo(TPoint(Edge.x + 15, Edge.y));
+    MoveTo(TPoint(Edge.x + 30, Edge.y));
+    hb->MouseUp(Edge.x + 30, Edge.y);
+    Pump();
+    EXPECT_FALSE(GetDockingController()->IsResizing());
+    EXPECT_EQ(P->Width(), Before + 30);
+    EXPECT_EQ(P->AutoHideContainer()->Width(), Before + 30);
+    ASSERT_EQ(Site->ShowingControl(), P);
+  }
+}
+
 TEST_F(AutoHideTest, ButtonsStartAfterTheSpacingAndBelowAnOccupiedTopBar) {
   TkxDockPanel* L = Hidden("L", dtLeft, 200);
   TkxDockPanel* L2 = Hidden("L2", dtLeft, 200);

@@ -317,6 +317,59 @@ TEST_F(DragTest, DraggingAnEdgeResizesAtTheLastAcceptedPosition) {
   EXPECT_EQ(A->OriginalWidth(), 240);
 }
 
+// An author widens a panel in several goes: each drag of the edge shows the
+// split cursor and resizes, whether or not the resize rebuilt the zones.
+TEST_F(DragTest, AnEdgeResizesEveryTimeItIsDragged) {
+  struct TCase {
+    const char* Name;
+    std::function<TkxDockPanel*()> Build;
+  };
+  const TCase Cases[] = {
+      {"a panel at the site's left",
+       [&] {
+         TkxDockPanel* A = NewPanel(F, "A", 300, 200);
+         TkxDockPanel* X = NewPanel(F, "X", 150, 120);
+         A->DockTo(Site, dtClient, -1);
+         X->DockTo(Site, dtLeft, -1);
+         return X;
+       }},
+      {"a panel at the left with a client of its own",
+       [&] {
+         TkxDockPanel* X = NewPanel(F, "X", 150, 200);
+         TkxDockPanel* C = NewPanel(F, "C");
+         X->DockTo(Site, dtLeft, -1);
+         C->DockTo(X->LayoutDockSite(), dtClient, -1);
+         return X;
+       }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TkxDockPanel* X = Case.Build();
+    Pump();
+    for (int Drag = 1; Drag <= 3; ++Drag) {
+      SCOPED_TRACE(Drag);
+      const int Before = X->Width();
+      const TRect R = X->ScreenWindowRect();
+      const TPoint Edge(R.right - 1, R.top + 100);
+      MoveTo(Edge.x, Edge.y);
+      EXPECT_EQ(GetCursor(), ::Screen->Cursors(crHSplit));
+      hb->MouseDown(Edge.x, Edge.y);
+      Pump();
+      ASSERT_TRUE(GetDockingController()->IsResizing());
+      MoveTo(Edge.x + 10, Edge.y);
+      MoveTo(Edge.x + 20, Edge.y);
+      hb->MouseUp(Edge.x + 20, Edge.y);
+      Pump();
+      EXPECT_FALSE(GetDockingController()->IsResizing());
+      EXPECT_EQ(X->Width(), Before + 20);
+      hb->AdvanceClock(1000);  // the next press is no double click
+    }
+    for (const char* Name : {"A", "X", "C"})
+      if (TkxDockPanel* P = Panel(Name)) P->Free();
+    Pump();
+  }
+}
+
 TEST_F(DragTest, TabsSwitchPagesAndDragAPageOut) {
   TkxDockPanel* A = NewPanel(F, "A");
   TkxDockPanel* B = NewPanel(F, "B");

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "editor/tests/edfixture.h"
 #include "editor/txteditsearch.h"
@@ -124,6 +125,79 @@ TEST_F(DbEditTest, LeavingTheEditorWritesTheField) {
   EXPECT_EQ(Table->State(), dsEdit);
 }
 
+// What brings back the very text the editor holds (a post, the batch commit
+// of a save, a refresh that reads the record again) changes nothing in the
+// editor: its text, caret, scroll position and undo history stay, so Ctrl+Z
+// still undoes what was typed before.
+TEST_F(DbEditTest, TheTextBroughtBackLeavesTheEditorAsItWas) {
+  std::string text;
+  for (int i = 1; i <= 80; ++i) text += "第" + std::to_string(i) + "行\r\n";
+  const struct {
+    const char* name;
+    void (*bringBack)(TADOTable* Table);
+  } cases[] = {
+      {"post", [](TADOTable* T) { T->Post(); }},
+      {"batch commit", [](TADOTable* T) { T->UpdateBatch(arAll); }},
+      {"refresh", [](TADOTable* T) { T->Refresh(); }},
+      {"escape", [](TADOTable*) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Table->First();
+    Table->Edit();
+    Table->FieldByName("ttext2")->SetAsString(Utf8ToAnsi(text));
+    Table->Post();  // a text of its own: loaded afresh
+    ASSERT_FALSE(Db->UndoList()->HasItems());
+    Db->SetCaretXY(BC(1, 50));
+    Db->SetTopLine(45);
+    TypeInto("x");
+    const std::string typed = Joined(Db);
+    if (std::string(c.name) == "escape") {
+      Table->Post();
+      SendMessageA(Db->Handle(), WM_CHAR, 27, 0);
+      Pump();
+    } else {
+      c.bringBack(Table);
+    }
+    EXPECT_EQ(Joined(Db), typed);
+    EXPECT_EQ(Db->GetCaretPos(), BC(2, 50));
+    EXPECT_EQ(Db->TopLine(), 45);
+    EXPECT_FALSE(Db->Modified());
+    ASSERT_TRUE(Db->UndoList()->HasItems());
+    Key('Z', HeadlessBackend::Ctrl);
+    EXPECT_EQ(U(Db->Lines()->GetText()), text);
+    EXPECT_TRUE(Db->Modified()) << "undone past the save, the text differs from the stored one";
+    Table->Post();
+    EXPECT_EQ(Stored(), text);
+  }
+}
+
+// Another record whose text is the same is still another text: its history
+// starts empty, and so does that of a text read again after the record moved.
+TEST_F(DbEditTest, AnotherRecordWithTheSameTextStartsAHistoryOfItsOwn) {
+  {
+    pvsql::Db db(Dir + "/n.t");
+    db.Exec("INSERT INTO n (tname, ttext2) VALUES ('四', '第一段\r\n')");
+  }
+  Table->Refresh();
+  Table->First();
+  Db->SetCaretXY(BC(7, 1));
+  TypeInto("x");
+  Key(VK_BACK);
+  ASSERT_EQ(Joined(Db), "第一段|");
+  ASSERT_TRUE(Db->UndoList()->HasItems());
+  Table->Last();
+  EXPECT_EQ(Joined(Db), "第一段|");
+  EXPECT_FALSE(Db->UndoList()->HasItems());
+  Db->SetCaretXY(BC(7, 1));
+  TypeInto("y");
+  Table->First();
+  EXPECT_FALSE(Db->UndoList()->HasItems());
+  Table->Last();
+  EXPECT_EQ(Joined(Db), "第一段y|");
+  EXPECT_FALSE(Db->UndoList()->HasItems());
+}
+
 struct Refuser {
   void Validate(TField*) { throw EDatabaseError("refused"); }
   std::vector<std::string> Errors;
@@ -213,6 +287,58 @@ TEST_F(DbEditTest, WithoutAFieldTheTextIsEmpty) {
   EXPECT_EQ(Joined(Db), "");
   Db->SetDataField("tname");  // a plain field: its text
   EXPECT_EQ(Joined(Db), "一");
+}
+
+// Where there is no record to hold the text (the table closed, a table
+// without records) typing takes nothing, starts no new
+// record and raises the reason to the message loop, in the host's words when
+// it gives them; an editor bound to no data source is a plain editor.
+TEST_F(DbEditTest, TypingWithNoRecordTakesNothingAndSaysWhy) {
+  struct Said : TObject {
+    std::vector<std::string> texts;
+    void Shown(TObject*, Exception* E) { texts.push_back(U(E->Message)); }
+    void Host(TObject*, AnsiString& Reason) { Reason = Utf8ToAnsi("还没有节点"); }
+  } said;
+  Application->OnException = TExceptionEvent(&said, &Said::Shown);
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* says;
+  } cases[] = {
+      {"the table closed", [&] { Table->Close(); }, "这里没有打开的表，输入的文字无处保存。"},
+      {"a table without records", [&] {
+         Table->Close();
+         pvsql::Db(Dir + "/n.t").Exec("DELETE FROM n");
+         Table->Open();
+       }, "表里还没有记录，输入的文字无处保存。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Application->OnException = TExceptionEvent(&said, &Said::Shown);
+    c.make();
+    Pump();
+    said.texts.clear();
+    TypeInto("x");
+    EXPECT_EQ(said.texts, std::vector<std::string>{c.says});
+    EXPECT_EQ(Joined(Db), "");
+    EXPECT_NE(Table->State(), dsInsert) << "typing started a record";
+    EXPECT_THROW(Db->RunCommand(ecPaste, 0, nullptr), EDatabaseError) << "a paste is refused too";
+    EXPECT_EQ(Joined(Db), "");
+  }
+  // the host's own words
+  Db->OnNoRecord = TNoRecordEvent(&said, &Said::Host);
+  said.texts.clear();
+  TypeInto("x");
+  EXPECT_EQ(said.texts, std::vector<std::string>{"还没有节点"});
+  // bound to nothing: a plain editor
+  Db->SetDataSource(nullptr);
+  said.texts.clear();
+  TypeInto("ok");
+  EXPECT_EQ(Joined(Db), "ok");
+  EXPECT_TRUE(said.texts.empty());
+  Application->OnException = TExceptionEvent();
 }
 
 TEST_F(DbEditTest, ReadOnlyFollowsTheLink) {

@@ -187,6 +187,36 @@ TEST_F(FindTest, ReplaceAllOverFiveMegabytesIsUndoneWhole) {
   EXPECT_TRUE(Ed->Lines()->GetText() == after);
 }
 
+// What comes after a step larger than the undo limit without changing the
+// text (caret moves, selecting all, a save that clears Modified) takes
+// nothing from it: one undo still gives the whole text back. The next edit
+// does make room, whole steps at a time.
+TEST_F(FindTest, AStepBeyondTheUndoLimitOutlivesCaretMovesAndASave) {
+  SetText("x1x2x3x4x5x6");
+  Ed->SetMaxUndo(4);
+  ASSERT_EQ(Ed->FindReplace("x", "yy", {sfReplaceAll, sfEntireScope}), 6);
+  ASSERT_GT(Ed->UndoList()->Count(), Ed->MaxUndo());
+  const unsigned ctrl = HeadlessBackend::Ctrl;
+  Key(VK_HOME, ctrl);
+  Key('A', ctrl);
+  Key(VK_END, ctrl);
+  Key(VK_LEFT);
+  Ed->SetModified(false);
+  Key(VK_HOME, ctrl);
+  Key(VK_RIGHT);
+  Key('Z', ctrl);
+  EXPECT_EQ(Joined(Ed), "x1x2x3x4x5x6");
+  EXPECT_TRUE(Ed->Modified());
+  Key('Z', ctrl | HeadlessBackend::Shift);
+  EXPECT_EQ(Joined(Ed), "yy1yy2yy3yy4yy5yy6");
+  Key(VK_END, ctrl);
+  Key('Z');
+  ASSERT_EQ(Joined(Ed), "yy1yy2yy3yy4yy5yy6z");
+  Key('Z', ctrl);
+  Key('Z', ctrl);
+  EXPECT_EQ(Joined(Ed), "yy1yy2yy3yy4yy5yy6") << "the typed z made room: the replace-all went";
+}
+
 TEST_F(FindTest, PromptAnswers) {
   Answers ans;
   Ed->OnReplaceText = TReplaceTextEvent(&ans, &Answers::Ask);

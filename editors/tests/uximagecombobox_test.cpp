@@ -278,6 +278,39 @@ TEST_F(ImageComboBoxTest, MultiLineRowsWrapAndAreMeasuredAgainBesideTheScrollBar
   Press(VK_ESCAPE);
 }
 
+// In the open list the chosen row's description is drawn in the highlight
+// text colour on the highlight, the other rows in the window text colour.
+TEST_F(ImageComboBoxTest, TheOpenListDrawsTheSelectedRowInTheHighlightTextColour) {
+  for (bool MultiLine : {false, true}) {
+    SCOPED_TRACE(MultiLine ? "multi-line" : "single-line");
+    TuxImageComboBox* E = NewImageCombo(160);
+    E->Properties()->SetMultiLineText(MultiLine);
+    E->SetEditValue(Variant(2));
+    E->SetFocus();
+    Pump();
+    Press(VK_F4);
+    ASSERT_TRUE(E->DroppedDown());
+    auto* L = dynamic_cast<TuxImageComboBoxListBox*>(E->ListBox());
+    ASSERT_NE(L, nullptr);
+    ASSERT_EQ(L->ItemIndex(), 1);
+    // Pixels of the text part of a row (right of the image) in a colour.
+    auto Count = [&](int Row, TColor Colour) {
+      const TRect R = L->ItemRect(Row);
+      int N = 0;
+      for (int Y = R.top; Y < R.bottom; ++Y)
+        for (int X = R.left + Images->Width() + 4; X < R.right; ++X)
+          if (PixelAt(L, X, Y) == RGBOf(Colour)) ++N;
+      return N;
+    };
+    EXPECT_GT(Count(1, clHighlightText), 0);
+    EXPECT_EQ(Count(1, clWindowText), 0) << "no text of the selected row in the plain colour";
+    EXPECT_GT(Count(0, clWindowText), 0);
+    Press(VK_ESCAPE);
+    E->Free();
+    Pump();
+  }
+}
+
 TEST_F(ImageComboBoxTest, FreeingTheImageListClearsTheReference) {
   auto Own = NewImages();
   TuxImageComboBox* E = NewImageCombo();

@@ -5,6 +5,7 @@
 // is never written.
 #include <gtest/gtest.h>
 
+#include "editors/tests/publishednames.h"
 #include "editors/tests/uxeditorstest.h"
 #include "editors/uxbutton.h"
 #include "editors/uxbuttonedit.h"
@@ -61,47 +62,11 @@ void RegisterPublishedForm() {
   });
 }
 
-// A form with a style controller, a panel, an image list, a menu and a
-// repository item to refer to, and one component of Class, with Line (a "Path = Value" entry, or
-// nothing) among its values.
+using Row = PublishedRow;
+
 AnsiString Description(const char* Class, const AnsiString& Line) {
-  AnsiString D =
-      "object PublishedForm1: TPublishedForm\n"
-      "  object StyleController1: TuxEditStyleController\n"
-      "  end\n"
-      "  object Panel1: TPanel\n"
-      "  end\n"
-      "  object Images1: TImageList\n"
-      "  end\n"
-      "  object Menu1: TPopupMenu\n"
-      "  end\n"
-      "  object Repository1: TuxEditRepository\n"
-      "    object RepositoryText1: TuxEditRepositoryTextItem\n"
-      "    end\n"
-      "  end\n"
-      "  object C1: ";
-  D += Class;
-  D += "\n";
-  if (!Line.empty()) D += "    " + Line + "\n";
-  D += "  end\nend\n";
-  return D;
+  return PublishedDescription("TPublishedForm", Class, Line);
 }
-
-enum RowKind {
-  kValue,      // Default (nullptr: none declared here) and another value
-  kEvent,      // a handler of the form
-  kLoadsOnly,  // read and read back; the writer decides on its own
-  kNotStored,  // loads, never written
-  kObject,     // a list or collection: loads, is written, its text not compared
-};
-
-struct Row {
-  const char* Class;
-  const char* Path;
-  RowKind Kind;
-  const char* Default;
-  const char* Other;
-};
 
 class PublishedNames : public EditorsTest {
  protected:
@@ -432,49 +397,16 @@ TEST_F(PublishedNames, EachNameLoadsAndIsWrittenAgainstItsDefault) {
       {"TuxButton", "Colors.Disabled", kValue, nullptr, "clSilver"},
       {"TuxButton", "OnDropDownMenuPopup", kEvent, nullptr, "DropDownMenuPopup"},
       {"TuxButton", "OnGetDrawParams", kEvent, nullptr, "GetDrawParams"},
+      // and the platform button's usual names under them
+      {"TuxButton", "Caption", kValue, nullptr, "'Go'"},
+      {"TuxButton", "Cancel", kValue, "False", "True"},
+      {"TuxButton", "Default", kValue, "False", "True"},
+      {"TuxButton", "Enabled", kValue, "True", "False"},
+      {"TuxButton", "ModalResult", kValue, "0", "1"},
+      {"TuxButton", "TabStop", kValue, "True", "False"},
+      {"TuxButton", "OnClick", kEvent, nullptr, "Notify"},
   };
-  for (const Row& R : Rows) {
-    SCOPED_TRACE(testing::Message() << R.Class << "." << R.Path);
-    const AnsiString Line = AnsiString(R.Path) + " = " + R.Other;
-    // The name is published on its class, along its path.
-    TComponent* F = nullptr;
-    try {
-      F = ReadComponentFromText(Description(R.Class, Line), nullptr);
-    } catch (const Exception& E) {
-      ADD_FAILURE() << "does not load: " << E.Message;
-      continue;
-    }
-    ASSERT_NE(F, nullptr);
-    TComponent* C = F->FindComponent("C1");
-    ASSERT_NE(C, nullptr);
-    // (Writing the fake style controller does nothing: it reads the style's own.)
-    AnsiString Read = R.Other;
-    if (Read.size() >= 2 && Read.front() == '\'' && Read.back() == '\'') Read = Read.substr(1, Read.size() - 2);
-    for (size_t At; Read.front() == '[' && (At = Read.find(", ")) != AnsiString::npos;) Read.erase(At + 1, 1);
-    if (R.Kind == kNotStored) {
-      EXPECT_EQ(GetPropText(C, R.Path), AnsiString());
-    } else if (R.Kind != kObject) {
-      EXPECT_EQ(GetPropText(C, R.Path), Read);
-    }
-    AnsiString Out = WriteComponentToText(F);
-    const bool Written = Out.find("    " + Line + "\n") != AnsiString::npos;
-    if (R.Kind == kValue || R.Kind == kEvent || R.Kind == kObject) {
-      EXPECT_TRUE(Written) << Out;
-    }
-    if (R.Kind == kNotStored) {
-      EXPECT_EQ(Out.find(AnsiString(R.Path) + " ="), AnsiString::npos) << Out;
-    }
-    delete F;
-    // A fresh component reads its declared default and does not write it.
-    if (!R.Default) continue;
-    F = ReadComponentFromText(Description(R.Class, ""), nullptr);
-    C = F->FindComponent("C1");
-    EXPECT_EQ(GetPropText(C, R.Path), AnsiString(R.Default));
-    if (R.Kind == kValue) {
-      EXPECT_EQ(WriteComponentToText(F).find(AnsiString(R.Path) + " ="), AnsiString::npos);
-    }
-    delete F;
-  }
+  ExpectPublishedRows("TPublishedForm", Rows);
 }
 
 // A name the edit style does not know is refused with a clear error, and so

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "framework/uxclasses.h"
+#include "framework/uxlookandfeel.h"
 #include "framework/uxscrollbar.h"
 #include "framework/uxtimers.h"
+#include "platform/controls/extctrls.h"
+#include "platform/controls/stdctrls.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/controls/timers.h"
 
@@ -40,6 +45,18 @@ class TContentControl : public TuxControl {
   void Scroll(TScrollBarKind Kind, TScrollCode Code, int&) override {
     Scrolls.push_back(Kind == sbHorizontal ? (Code == scLineUp ? 1 : 2) : (Code == scLineUp ? 3 : 4));
   }
+};
+
+// A control that never takes the focus.
+class TUnfocusableContent : public TContentControl {
+ public:
+  using TContentControl::TContentControl;
+  bool MayFocus() override { return false; }
+};
+
+struct KeyLogFor {
+  std::vector<Word> Keys;
+  void Down(TObject*, Word& K, TShiftState) { Keys.push_back(K); }
 };
 
 struct Log {
@@ -136,6 +153,41 @@ TEST_F(UxControlTest, ClickFocusRules) {
   b->OnMouseDown = nullptr;
 }
 
+// A click on a control half hidden in a scroll box: taking the focus scrolls
+// the box so the control comes into view, and the press is reported at the
+// control's pixel that was under the mouse, not at the old coordinates.
+TEST_F(UxControlTest, PressThatScrollsTheControlIntoViewKeepsItsPixel) {
+  auto* box = new TScrollBox(Form);
+  box->SetBounds(10, 10, 200, 120);
+  box->SetParent(Form);
+  auto* other = NewObject<TContentControl>(Form);
+  other->SetBounds(0, 0, 150, 40);
+  other->SetParent(box);
+  auto* a = NewObject<TContentControl>(Form);
+  a->SetBounds(0, 90, 150, 100);
+  a->SetParent(box);
+  ShowForm();
+  other->SetFocus();
+  Pump();
+  struct Where {
+    std::vector<TPoint> At;
+    void Down(TObject*, TMouseButton, TShiftState, int X, int Y) { At.push_back({X, Y}); }
+  } where;
+  a->OnMouseDown = TMouseEvent(&where, &Where::Down);
+  const int topBefore = a->Top();
+  const TPoint p = At(a, 20, 5);
+  hb->Click(p.x, p.y);
+  Pump();
+  ASSERT_TRUE(a->Focused());
+  const int moved = topBefore - a->Top();
+  ASSERT_GT(moved, 0) << "the box did not scroll the control into view";
+  ASSERT_EQ(where.At.size(), 1u);
+  EXPECT_EQ(where.At[0].x, 20);
+  EXPECT_EQ(where.At[0].y, 5 + moved);
+  EXPECT_EQ(a->ScreenToClient(p).y, 5 + moved);
+  a->OnMouseDown = nullptr;
+}
+
 TEST_F(UxControlTest, DoubleClickDoesNotMoveTheFocus) {
   TContentControl* a = Add("A", 0, 0, 100, 100);
   TContentControl* b = Add("B", 150, 0, 100, 100);
@@ -175,6 +227,72 @@ TEST_F(UxControlTest, DialogCodesFollowWantedKeys) {
     if (c.ctrl) hb->KeyUp(VK_CONTROL);
     Pump();
   }
+}
+
+// The same through the keyboard on a form: a key the control wants reaches
+// it and the focus stays; one it does not want moves the focus on.
+TEST_F(UxControlTest, WantedKeysDecideBetweenTheControlAndTheFormsNavigation) {
+  TContentControl* a = Add("A", 0, 0, 100, 100);
+  TContentControl* b = Add("B", 150, 0, 100, 100);
+  ShowForm();
+  KeyLogFor log;
+  a->OnKeyDown = TKeyEvent(&log, &KeyLogFor::Down);
+  struct Case {
+    const char* name;
+    TuxWantedKeys keys;
+    unsigned vk, modifiers;
+    bool reachesA;
+  } cases[] = {
+      {"Tab, not wanted", {}, VK_TAB, 0, false},
+      {"Tab, wanted", {wkTab}, VK_TAB, 0, true},
+      {"Tab with every key wanted", {wkAll}, VK_TAB, 0, false},
+      {"arrow, not wanted", {}, VK_RIGHT, 0, false},
+      {"arrow, wanted", {wkArrows}, VK_RIGHT, 0, true},
+      {"arrow with only every other key wanted", {wkAll}, VK_RIGHT, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    a->SetWantedKeys(c.keys);
+    a->SetFocus();
+    Pump();
+    ASSERT_TRUE(a->Focused());
+    log.Keys.clear();
+    hb->Key(c.vk, c.modifiers);
+    Pump();
+    EXPECT_EQ(a->Focused(), c.reachesA);
+    EXPECT_EQ(b->Focused(), !c.reachesA);
+    EXPECT_EQ(std::count(log.Keys.begin(), log.Keys.end(), Word(c.vk)), c.reachesA ? 1 : 0);
+  }
+  a->OnKeyDown = nullptr;
+
+  // Ctrl+Tab is left to the page control around a control that wants Tab:
+  // it turns the page
+  auto* pages = new TPageControl(Form);
+  pages->SetBounds(0, 120, 300, 150);
+  pages->SetParent(Form);
+  auto* first = new TTabSheet(Form);
+  first->SetPageControl(pages);
+  auto* second = new TTabSheet(Form);
+  second->SetPageControl(pages);
+  auto* inner = NewObject<TContentControl>(Form);
+  inner->SetBounds(5, 5, 80, 60);
+  inner->SetParent(first);
+  inner->SetWantedKeys({wkTab});
+  inner->OnKeyDown = TKeyEvent(&log, &KeyLogFor::Down);
+  pages->SetActivePage(first);
+  Pump();
+  inner->SetFocus();
+  Pump();
+  ASSERT_TRUE(inner->Focused());
+  log.Keys.clear();
+  hb->Key(VK_TAB);
+  Pump();
+  EXPECT_TRUE(inner->Focused());
+  hb->Key(VK_TAB, HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(pages->ActivePage(), second);
+  EXPECT_EQ(std::count(log.Keys.begin(), log.Keys.end(), Word(VK_TAB)), 1);
+  inner->OnKeyDown = nullptr;
 }
 
 TEST_F(UxControlTest, ClientBoundsLessBorderAndBars) {
@@ -588,6 +706,263 @@ TEST_F(UxControlTest, PopupMenuWithoutAutoPopupIsNotShown) {
   EXPECT_FALSE(ShowPopupMenu(a, menu, 10, 10));
   EXPECT_FALSE(ShowPopupMenu(a, nullptr, 10, 10));
   EXPECT_EQ(shown, 0);
+}
+
+// A menu component of its own kind: it records where it was asked to pop up
+// and takes Ctrl+K as its shortcut.
+class TRecordingMenu : public TComponent, public IuxPopupMenu {
+ public:
+  explicit TRecordingMenu(TComponent* AOwner) : TComponent(AOwner) {}
+  std::vector<TPoint> Shown;
+  int ShortCutsTaken = 0;
+  bool IsShortCut(TWMKey& M) override {
+    if (M.CharCode() != 'K' || GetKeyState(VK_CONTROL) >= 0) return false;
+    ++ShortCutsTaken;
+    return true;
+  }
+  void Popup(int X, int Y) override { Shown.push_back({X, Y}); }
+};
+
+struct KeyLog {
+  std::vector<Word> Keys;
+  bool Handle = false;
+  void Down(TObject*, Word& K, TShiftState) { Keys.push_back(K); }
+  void Context(TObject*, TPoint, bool& Handled) { Handled = Handle; }
+};
+
+// The user asks for a control's menu with the right button or from the
+// keyboard; the menu opens under the mouse, or at the control's corner for
+// the keyboard, unless the form's handler takes the request; its shortcut
+// works while the control, or a control inside it, has the focus.
+TEST_F(UxControlTest, ContextMenuFromTheMouseAndTheKeyboard) {
+  TContentControl* a = Add("A", 20, 10, 200, 150);
+  TContentControl* inner = NewObject<TContentControl>(Form);
+  inner->SetName("Inner");
+  inner->SetBounds(120, 80, 60, 40);
+  inner->SetParent(a);
+  auto* menu = new TRecordingMenu(Form);
+  a->SetPopupMenu(menu);
+  ASSERT_EQ(a->PopupMenu(), menu);
+  ShowForm();
+  KeyLog log;
+  a->OnKeyDown = TKeyEvent(&log, &KeyLog::Down);
+  a->OnContextPopup = TContextPopupEvent(&log, &KeyLog::Context);
+  TPoint p = At(a, 30, 40);
+  hb->Click(p.x, p.y);
+  Pump();
+  ASSERT_TRUE(a->Focused());
+
+  hb->AdvanceClock(1000);
+  hb->Click(p.x, p.y, HeadlessBackend::Right);
+  Pump();
+  hb->Key(VK_F10, HeadlessBackend::Shift);
+  Pump();
+  hb->Key(VK_APPS);
+  Pump();
+  const TPoint corner = At(a, 0, 0);
+  EXPECT_EQ(menu->Shown, (std::vector<TPoint>{p, corner, corner}));
+
+  // the form's handler takes the request: no menu
+  log.Handle = true;
+  menu->Shown.clear();
+  hb->AdvanceClock(1000);
+  hb->Click(p.x, p.y, HeadlessBackend::Right);
+  hb->Key(VK_APPS);
+  Pump();
+  EXPECT_TRUE(menu->Shown.empty());
+
+  // the shortcut is the menu's: the control never hears it, other keys it does
+  hb->Key('K', HeadlessBackend::Ctrl);
+  hb->Key('J', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(menu->ShortCutsTaken, 1);
+  EXPECT_EQ(std::count(log.Keys.begin(), log.Keys.end(), Word('K')), 0);
+  EXPECT_EQ(std::count(log.Keys.begin(), log.Keys.end(), Word('J')), 1);
+  // and it works from a control inside it that has no menu of its own
+  TPoint q = At(inner, 5, 5);
+  hb->AdvanceClock(1000);
+  hb->Click(q.x, q.y);
+  Pump();
+  ASSERT_TRUE(inner->Focused());
+  hb->Key('K', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(menu->ShortCutsTaken, 2);
+  a->OnKeyDown = nullptr;
+  a->OnContextPopup = nullptr;
+}
+
+// The control's own border and its internal bars are painted in the control's
+// look: standard sunken border and raised arrows; switching the control to
+// the ultra-flat look repaints the bars with one-pixel frames; the size grip
+// fills the corner between them.
+TEST_F(UxControlTest, BorderAndInternalBarsPaintedInTheControlsLook) {
+  TContentControl* a = Add("A", 10, 10, 200, 120);
+  a->SetBorderStyle(uxcbsDefault);
+  a->LookAndFeel()->SetKind(lfStandard);
+  a->ContentW = 500;
+  a->ContentH = 500;
+  ShowForm();
+  a->UpdateScrollBars();
+  Pump();
+  ASSERT_TRUE(a->IsVScrollBarVisible() && a->IsHScrollBarVisible());
+  auto Pixel = [&](TControl* C, int X, int Y) {
+    TPoint p = At(C, X, Y);
+    return hb->ScreenPixel(p.x, p.y) & 0xFFFFFF;
+  };
+  auto Rgb = [](TColor C) {
+    COLORREF c = ColorToRGB(C);
+    return std::uint32_t(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+  };
+  EXPECT_EQ(Pixel(a, 0, 0), Rgb(clBtnShadow));
+  EXPECT_EQ(Pixel(a, 1, 1), Rgb(cl3DDkShadow));
+  EXPECT_EQ(Pixel(a, 199, 119), Rgb(clBtnHighlight));
+  TuxScrollBar* v = a->VScrollBar();
+  EXPECT_EQ(v->Left(), 200 - 2 - v->Width());
+  EXPECT_EQ(Pixel(v, 0, 0), Rgb(clBtnFace));
+  EXPECT_EQ(Pixel(v, 1, 1), Rgb(clBtnHighlight));
+  const TRect grip = a->GetSizeGripBounds();
+  EXPECT_EQ(Pixel(a, grip.left + 2, grip.top + 2), Rgb(clBtnFace));
+
+  a->LookAndFeel()->SetKind(lfUltraFlat);
+  Pump();
+  EXPECT_EQ(Pixel(v, 0, 0), Rgb(clBtnText));
+  EXPECT_EQ(Pixel(v, 1, 1), Rgb(clBtnFace));
+  EXPECT_EQ(Pixel(a->HScrollBar(), 0, 0), Rgb(clBtnText));
+}
+
+// The Office 2003 look keeps its colours already mixed from the system's; a
+// change of the system colours while a control in that look is shown must
+// reach its colours and repaint the control: its border and its bar's arrow.
+TEST_F(UxControlTest, Office2003LookFollowsASystemColourChange) {
+  TContentControl* a = Add("A", 10, 10, 200, 120);
+  a->SetBorderStyle(uxcbsDefault);
+  a->LookAndFeel()->SetKind(lfOffice11);
+  a->ContentH = 500;
+  ShowForm();
+  a->UpdateScrollBars();
+  Pump();
+  ASSERT_TRUE(a->IsVScrollBarVisible());
+  auto Pixel = [&](TControl* C, int X, int Y) {
+    TPoint p = At(C, X, Y);
+    return hb->ScreenPixel(p.x, p.y) & 0xFFFFFF;
+  };
+  TuxScrollBar* v = a->VScrollBar();
+  const int index[] = {COLOR_BTNSHADOW, COLOR_BTNFACE};
+  COLORREF old[2] = {GetSysColor(index[0]), GetSysColor(index[1])};
+  const COLORREF mine[2] = {RGB(200, 0, 0), RGB(0, 160, 0)};
+  ASSERT_NE(Pixel(a, 0, 60), 0xC80000u);
+  ASSERT_TRUE(SetSysColors(2, index, mine));
+  Pump();
+  EXPECT_EQ(Pixel(a, 0, 60), 0xC80000u) << "the border keeps the old shadow colour";
+  EXPECT_EQ(Pixel(a, 199, 60), 0xC80000u);
+  const TRect up = v->LineUpRect();
+  EXPECT_EQ(Pixel(v, up.left + 3, up.top + 3), 0x00A000u) << "the arrow keeps the old face colour";
+  SetSysColors(2, index, old);
+  Pump();
+  EXPECT_NE(Pixel(a, 0, 60), 0xC80000u);
+}
+
+// An editor that will not let the focus go (its value is refused on exit):
+// a click on the control then does nothing at all, neither the press event
+// nor a held mouse; a control that never takes the focus still hears it.
+struct Keeper {
+  TWinControl* Edit = nullptr;
+  void Exit(TObject*) { Edit->SetFocus(); }
+};
+
+TEST_F(UxControlTest, PressRefusedWhenTheFocusCannotMove) {
+  auto* edit = new TEdit(Form);
+  edit->SetBounds(10, 200, 100, 24);
+  edit->SetParent(Form);
+  TContentControl* a = Add("A", 0, 0, 100, 100);
+  auto* quiet = NewObject<TUnfocusableContent>(Form);
+  quiet->SetBounds(150, 0, 100, 100);
+  quiet->SetParent(Form);
+  ShowForm();
+  Keeper keeper{edit};
+  Log log;
+  edit->OnExit = TNotifyEvent(&keeper, &Keeper::Exit);
+  a->OnMouseDown = TMouseEvent(&log, &Log::Down);
+  quiet->OnMouseDown = TMouseEvent(&log, &Log::Down);
+  edit->SetFocus();
+  Pump();
+  ASSERT_TRUE(edit->Focused());
+  TPoint p = At(a, 20, 20);
+  hb->MouseDown(p.x, p.y);
+  Pump();
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_TRUE(log.Items.empty());
+  EXPECT_EQ(GetCapture(), HWND(nullptr));
+  EXPECT_FALSE(a->MouseButtonPressed());
+  hb->MouseUp(p.x, p.y);
+  Pump();
+  TPoint q = At(quiet, 20, 20);
+  hb->AdvanceClock(1000);
+  hb->Click(q.x, q.y);
+  Pump();
+  EXPECT_EQ(log.Items, (std::vector<std::string>{"down"}));
+  EXPECT_TRUE(edit->Focused());
+  edit->OnExit = nullptr;
+  a->OnMouseDown = quiet->OnMouseDown = nullptr;
+}
+
+// The class library's own pop-up menu on a control: a right click opens it
+// under the mouse and a click on an item runs it for that control; the item's
+// shortcut runs it while the control has the focus, without opening the menu.
+std::vector<std::function<void()>> gMenuSteps;
+LRESULT MenuIdleHook(int Code, WPARAM W, LPARAM L) {
+  auto* cwp = reinterpret_cast<CWPSTRUCT*>(L);
+  if (Code == HC_ACTION && cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU && !gMenuSteps.empty()) {
+    auto step = gMenuSteps.front();
+    gMenuSteps.erase(gMenuSteps.begin());
+    step();
+  }
+  return CallNextHookEx(nullptr, Code, W, L);
+}
+
+struct ItemLog {
+  std::vector<std::string> Items;
+  TPopupMenu* Menu = nullptr;
+  void Click(TObject* S) {
+    Items.push_back(static_cast<TMenuItem*>(S)->Caption() + " for " +
+                    (Menu->PopupComponent() ? Menu->PopupComponent()->Name() : AnsiString("nobody")));
+  }
+  void Popup(TObject*) { Items.push_back("(popup)"); }
+};
+
+TEST_F(UxControlTest, ClassLibraryMenuFromARightClickAndItsShortcut) {
+  TContentControl* a = Add("A", 10, 10, 200, 150);
+  auto* menu = new TPopupMenu(Form);
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("Copy");
+  item->SetShortCut(ShortCut('K', TShiftState{ssCtrl}));
+  menu->Items()->Add(item);
+  ItemLog log{{}, menu};
+  item->OnClick = TNotifyEvent(&log, &ItemLog::Click);
+  menu->OnPopup = TNotifyEvent(&log, &ItemLog::Popup);
+  a->SetPopupMenu(menu);
+  ShowForm();
+  a->SetFocus();
+  Pump();
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, MenuIdleHook, nullptr, 0);
+  const TPoint at = At(a, 40, 30);
+  gMenuSteps.push_back([&] {
+    RECT r{};
+    ASSERT_TRUE(GetMenuItemRect(nullptr, menu->Handle(), 0, &r));
+    EXPECT_EQ(r.left, at.x + 2);
+    EXPECT_EQ(r.top, at.y + 2);
+    hb->AdvanceClock(1000);
+    hb->Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  });
+  hb->Click(at.x, at.y, HeadlessBackend::Right);
+  Pump();
+  UnhookWindowsHookEx(hook);
+  gMenuSteps.clear();
+  EXPECT_EQ(log.Items, (std::vector<std::string>{"(popup)", "Copy for A"}));
+  log.Items.clear();
+  hb->Key('K', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(log.Items, (std::vector<std::string>{"Copy for A"}));
 }
 
 // A control that takes no focus and has no scroll bars.

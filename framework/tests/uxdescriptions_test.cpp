@@ -7,7 +7,9 @@
 #include "framework/uxcontrols.h"
 #include "framework/uxlookandfeel.h"
 #include "framework/uxscrollbar.h"
+#include "framework/uxtimers.h"
 #include "platform/classes/filer.h"
+#include "platform/classes/typinfo.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/tests/ctltest.h"
 
@@ -20,12 +22,39 @@ class TUxTestBox : public TuxControl {
   explicit TUxTestBox(TComponent* AOwner) : TuxControl(AOwner) {}
 };
 
+// A form with a handler of every event kind that the framework publishes.
+class TNamesForm : public TForm {
+  PV_CLASS(TNamesForm, TForm)
+ public:
+  explicit TNamesForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+  void Notify(TObject*) {}
+  void ContextPopup(TObject*, TPoint, bool&) {}
+  void DragDrop(TObject*, TObject*, int, int) {}
+  void DragOver(TObject*, TObject*, int, int, TDragState, bool&) {}
+  void EndDrag(TObject*, TObject*, int, int) {}
+  void StartDrag(TObject*, TDragObject*&) {}
+  void Key(TObject*, Word&, TShiftState) {}
+  void KeyPress(TObject*, char&) {}
+  void Scroll(TObject*, TScrollCode, int&) {}
+};
+
 class UxDescriptionTest : public CtlTest {
  protected:
   void SetUp() override {
     CtlTest::SetUp();
     InitFramework();
-    RegisterClasses({TUxTestBox::StaticClass()});
+    RegisterClasses({TUxTestBox::StaticClass(), TNamesForm::StaticClass()});
+    RegisterHandlers<TNamesForm>([](THandlerBuilder<TNamesForm>& h) {
+      h.Handler("Notify", &TNamesForm::Notify);
+      h.Handler("ContextPopup", &TNamesForm::ContextPopup);
+      h.Handler("DragDrop", &TNamesForm::DragDrop);
+      h.Handler("DragOver", &TNamesForm::DragOver);
+      h.Handler("EndDrag", &TNamesForm::EndDrag);
+      h.Handler("StartDrag", &TNamesForm::StartDrag);
+      h.Handler("Key", &TNamesForm::Key);
+      h.Handler("KeyPress", &TNamesForm::KeyPress);
+      h.Handler("Scroll", &TNamesForm::Scroll);
+    });
   }
   void TearDown() override {
     DoneForms();
@@ -210,6 +239,99 @@ TEST_F(UxDescriptionTest, OnlySettingsThatDifferFromTheirDefaultsAreWritten) {
   EXPECT_EQ(text.find("AssignedValues"), AnsiString::npos) << text;
   delete form;
   delete module;
+}
+
+// Each published name of the framework's components, on a form as the
+// designer writes it: it loads, reads back the value it was given, is written
+// when that differs from its declared default, and a fresh component reads
+// the default and leaves it out.
+TEST_F(UxDescriptionTest, EachPublishedNameLoadsAndIsWrittenAgainstItsDefault) {
+  struct Row {
+    const char* Class;
+    const char* Path;
+    const char* Default;  // nullptr: an event, or no default declared
+    const char* Other;
+  };
+  const Row Rows[] = {
+      {"TuxScrollBar", "Kind", "sbHorizontal", "sbVertical"},
+      {"TuxScrollBar", "Max", "100", "300"},
+      {"TuxScrollBar", "Min", "0", "-20"},
+      {"TuxScrollBar", "PageSize", "0", "10"},
+      {"TuxScrollBar", "Position", "0", "30"},
+      {"TuxScrollBar", "SmallChange", "1", "5"},
+      {"TuxScrollBar", "LargeChange", "1", "40"},
+      {"TuxScrollBar", "UnlimitedTracking", "False", "True"},
+      {"TuxScrollBar", "LookAndFeel.Kind", nullptr, "lfFlat"},
+      {"TuxScrollBar", "LookAndFeel.NativeStyle", nullptr, "True"},
+      {"TuxScrollBar", "Align", "alNone", "alBottom"},
+      {"TuxScrollBar", "Anchors", "[akLeft,akTop]", "[akLeft, akBottom]"},
+      {"TuxScrollBar", "Constraints.MaxHeight", "0", "40"},
+      {"TuxScrollBar", "Ctl3D", "True", "False"},
+      {"TuxScrollBar", "ParentCtl3D", "True", "False"},
+      {"TuxScrollBar", "DragCursor", "crDrag", "crHandPoint"},
+      {"TuxScrollBar", "DragKind", "dkDrag", "dkDock"},
+      {"TuxScrollBar", "DragMode", "dmManual", "dmAutomatic"},
+      {"TuxScrollBar", "Enabled", "True", "False"},
+      {"TuxScrollBar", "ParentShowHint", "True", "False"},
+      {"TuxScrollBar", "PopupMenu", nullptr, "Menu1"},
+      {"TuxScrollBar", "Visible", "True", "False"},
+      {"TuxScrollBar", "OnChange", nullptr, "Notify"},
+      {"TuxScrollBar", "OnScroll", nullptr, "Scroll"},
+      {"TuxScrollBar", "OnContextPopup", nullptr, "ContextPopup"},
+      {"TuxScrollBar", "OnDragDrop", nullptr, "DragDrop"},
+      {"TuxScrollBar", "OnDragOver", nullptr, "DragOver"},
+      {"TuxScrollBar", "OnEndDock", nullptr, "EndDrag"},
+      {"TuxScrollBar", "OnEndDrag", nullptr, "EndDrag"},
+      {"TuxScrollBar", "OnEnter", nullptr, "Notify"},
+      {"TuxScrollBar", "OnExit", nullptr, "Notify"},
+      {"TuxScrollBar", "OnKeyDown", nullptr, "Key"},
+      {"TuxScrollBar", "OnKeyPress", nullptr, "KeyPress"},
+      {"TuxScrollBar", "OnKeyUp", nullptr, "Key"},
+      {"TuxScrollBar", "OnStartDock", nullptr, "StartDrag"},
+      {"TuxScrollBar", "OnStartDrag", nullptr, "StartDrag"},
+      {"TuxTimer", "Enabled", "True", "False"},
+      {"TuxTimer", "Interval", "1000", "250"},
+      {"TuxTimer", "OnTimer", nullptr, "Notify"},
+      {"TuxLookAndFeelController", "Kind", "lfUltraFlat", "lfStandard"},
+      {"TuxLookAndFeelController", "NativeStyle", "False", "True"},
+      {"TUxTestBox", "BorderStyle", "uxcbsNone", "uxcbsDefault"},
+      {"TUxTestBox", "LookAndFeel.Kind", nullptr, "lfOffice11"},
+      {"TUxTestBox", "LookAndFeel.NativeStyle", nullptr, "True"},
+      {"TUxTestBox", "PopupMenu", nullptr, "Menu1"},
+  };
+  auto Description = [](const char* Class, const AnsiString& Line) {
+    AnsiString D = "object NamesForm1: TNamesForm\n  object Menu1: TPopupMenu\n  end\n  object C1: ";
+    D += Class;
+    D += "\n";
+    if (!Line.empty()) D += "    " + Line + "\n";
+    return D + "  end\nend\n";
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(testing::Message() << R.Class << "." << R.Path);
+    const AnsiString Line = AnsiString(R.Path) + " = " + R.Other;
+    TComponent* F = nullptr;
+    try {
+      F = ReadComponentFromText(Description(R.Class, Line), nullptr);
+    } catch (const Exception& E) {
+      ADD_FAILURE() << "does not load: " << E.Message;
+      continue;
+    }
+    ASSERT_NE(F, nullptr);
+    TComponent* C = F->FindComponent("C1");
+    ASSERT_NE(C, nullptr);
+    AnsiString Read = R.Other;
+    for (size_t At; Read.front() == '[' && (At = Read.find(", ")) != AnsiString::npos;) Read.erase(At + 1, 1);
+    EXPECT_EQ(GetPropText(C, R.Path), Read);
+    const AnsiString Out = WriteComponentToText(F);
+    EXPECT_NE(Out.find("    " + Line + "\n"), AnsiString::npos) << Out;
+    delete F;
+    if (!R.Default) continue;
+    F = ReadComponentFromText(Description(R.Class, ""), nullptr);
+    C = F->FindComponent("C1");
+    EXPECT_EQ(GetPropText(C, R.Path), AnsiString(R.Default));
+    EXPECT_EQ(WriteComponentToText(F).find(AnsiString(R.Path) + " ="), AnsiString::npos);
+    delete F;
+  }
 }
 
 }  // namespace

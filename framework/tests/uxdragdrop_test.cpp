@@ -111,6 +111,50 @@ TEST_F(DragTest, EscapeCancelsAndRestoresTheCursor) {
   Screen->SetCursor(crDefault);
 }
 
+// While the own drag runs the keyboard belongs to it: no key reaches the
+// control's handlers or moves the focus to the next control, and the drag
+// goes on until Escape.
+TEST_F(DragTest, KeysAreSwallowedWhileDragging) {
+  auto* c = Add<TDragging>(0);
+  auto* next = Add<TDragging>(200);
+  c->SetTabStop(true);
+  next->SetTabStop(true);
+  Form->Show();
+  Pump();
+  c->SetFocus();
+  struct Keys {
+    std::vector<Word> Seen;
+    void Down(TObject*, Word& K, TShiftState) { Seen.push_back(K); }
+    void Press(TObject*, char& K) { Seen.push_back(Word(static_cast<unsigned char>(K))); }
+  } keys;
+  c->OnKeyDown = TKeyEvent(&keys, &Keys::Down);
+  c->OnKeyPress = TKeyPressEvent(&keys, &Keys::Press);
+  TPoint a = At(c, 10, 10);
+  hb->MouseDown(a.x, a.y);
+  hb->MouseMove(a.x + 30, a.y);
+  Pump();
+  ASSERT_EQ(c->DragAndDropState(), odsDragging);
+  for (Word k : {Word('A'), Word(VK_DELETE), Word(VK_TAB), Word(VK_RIGHT), Word(VK_RETURN)}) {
+    hb->Key(k);
+    Pump();
+  }
+  EXPECT_TRUE(keys.Seen.empty());
+  EXPECT_TRUE(c->Focused());
+  EXPECT_EQ(c->DragAndDropState(), odsDragging);
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(c->DragAndDropState(), odsNone);
+  EXPECT_EQ(Log.back(), "after cancel");
+  hb->MouseUp(a.x + 30, a.y);
+  Pump();
+  // Once the drag is over the keys reach the control again.
+  hb->Key('A');
+  Pump();
+  EXPECT_FALSE(keys.Seen.empty());
+  c->OnKeyDown = nullptr;
+  c->OnKeyPress = nullptr;
+}
+
 // Another window taking the mouse ends the drag as a cancel; the capture
 // released as the button goes up ends it as a drop.
 TEST_F(DragTest, CaptureTakenByAnotherWindowCancels) {

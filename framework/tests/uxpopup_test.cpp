@@ -127,4 +127,53 @@ TEST_F(PopupTest, ClosesWhenTheApplicationIsDeactivated) {
   EXPECT_EQ(p.Seen, (std::vector<bool>{true, false}));
 }
 
+// Each frame as the user sees it once the pop-up has painted itself, and the
+// form under it keeps its active caption while the pop-up is open.
+TEST_F(PopupTest, FramesDrawnAndTheFormKeepsItsActiveCaption) {
+  auto Rgb = [](TColor C) {
+    COLORREF c = ColorToRGB(C);
+    return std::uint32_t(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+  };
+  auto CaptionPixel = [&] { return hb->ScreenPixel(Form->Left() + 60, Form->Top() + 8) & 0xFFFFFF; };
+  ASSERT_EQ(GetActiveWindow(), Form->Handle());
+  const std::uint32_t active = CaptionPixel();
+  TuxPopupWindow p(nullptr);
+  auto* child = new TBox(&p);
+  child->SetBounds(0, 0, 60, 30);
+  child->SetParent(&p);
+  p.SetAnchorControl(Form);
+  p.SetAnchorBounds(TRect{10, 10, 60, 30});
+  p.SetBorderColor(clRed);
+  struct Pixel {
+    int X, Y;  // from the left and top, or from the right and bottom when negative
+    TColor Colour;
+  };
+  struct Case {
+    TuxPopupBorderStyle Style;
+    std::vector<Pixel> Pixels;
+  } cases[] = {
+      {pwbSingle, {{0, 0, clRed}, {-1, -1, clRed}, {5, -1, clRed}}},
+      {pwbFlat, {{0, 0, clBtnHighlight}, {0, 5, clBtnHighlight}, {-1, -1, clBtnShadow}, {5, -1, clBtnShadow}}},
+      {pwb3D,
+       {{0, 0, cl3DLight}, {1, 1, clBtnHighlight}, {-1, -1, cl3DDkShadow}, {-2, -2, clBtnShadow}, {5, -2, clBtnShadow}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Style));
+    p.SetPopupBorderStyle(c.Style);
+    p.Popup();
+    Pump();
+    ASSERT_TRUE(p.Visible());
+    for (const Pixel& px : c.Pixels) {
+      const int x = px.X >= 0 ? p.Left() + px.X : p.Left() + p.Width() + px.X;
+      const int y = px.Y >= 0 ? p.Top() + px.Y : p.Top() + p.Height() + px.Y;
+      EXPECT_EQ(hb->ScreenPixel(x, y) & 0xFFFFFF, Rgb(px.Colour)) << px.X << "," << px.Y;
+    }
+    EXPECT_NE(GetActiveWindow(), Form->Handle());
+    EXPECT_EQ(CaptionPixel(), active);
+    p.ClosePopup();
+    Form->SetFocus();
+    Pump();
+  }
+}
+
 }  // namespace

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "framework/uxlookandfeel.h"
 #include "framework/uxthemes.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/rtl/strings.h"
@@ -177,6 +180,112 @@ TEST_F(ScrollBarInput, HeldArrowRepeatsAfterADelay) {
   EXPECT_EQ(Bar->State(), shpNone);
 }
 
+// Holding the mouse on the track pages towards it until the thumb arrives
+// under the mouse, then stops there; releasing ends the scroll once.
+TEST_F(ScrollBarInput, HeldTrackPagesUntilTheThumbReachesTheMouse) {
+  Bar->SetLargeChange(10);
+  std::vector<TScrollCode> codes;
+  struct Rec {
+    std::vector<TScrollCode>* Codes;
+    void Scrolled(TObject*, TScrollCode C, int&) { Codes->push_back(C); }
+  } rec{&codes};
+  Bar->OnScroll = TuxScrollEvent(&rec, &Rec::Scrolled);
+  const int y = 150;
+  ASSERT_GT(y, Bar->ThumbRect().bottom);
+  TPoint p = At(Bar, 8, y);
+  hb->MouseDown(p.x, p.y);
+  Pump();
+  EXPECT_EQ(Bar->Position(), 10);
+  hb->AdvanceClock(400);
+  Pump();
+  for (int i = 0; i < 20; ++i) {
+    hb->AdvanceClock(60);
+    Pump();
+  }
+  const int reached = Bar->Position();
+  const TRect t = Bar->ThumbRect();
+  EXPECT_LE(t.top, y);
+  EXPECT_GT(t.bottom, y);
+  EXPECT_LT(reached, 90);
+  hb->AdvanceClock(600);
+  Pump();
+  EXPECT_EQ(Bar->Position(), reached);
+  hb->MouseUp(p.x, p.y);
+  Pump();
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.back(), scEndScroll);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), scEndScroll), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), scPageDown), reached / 10);
+  Bar->OnScroll = nullptr;
+}
+
+// A held press ends when something else interrupts it: another program
+// taking the activation, the bar being disabled or hidden. The press then ends
+// as a release does: one end-scroll, no more repeats, the mouse let go; a
+// dragged thumb keeps the place it was dragged to.
+TEST_F(ScrollBarInput, InterruptedPressEndsAsAReleaseDoes) {
+  struct Case {
+    const char* Name;
+    bool Thumb;
+    std::function<void(TuxScrollBar*)> Interrupt;
+  };
+  const Case cases[] = {
+      {"another program activated, arrow", false, [this](TuxScrollBar*) { hb->ActivateFromDesktop(0); }},
+      {"disabled, arrow", false, [](TuxScrollBar* b) { b->SetEnabled(false); }},
+      {"hidden, arrow", false, [](TuxScrollBar* b) { b->SetVisible(false); }},
+      {"another program activated, thumb", true, [this](TuxScrollBar*) { hb->ActivateFromDesktop(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bar->SetEnabled(true);
+    Bar->SetVisible(true);
+    Form->Show();
+    SetForegroundWindow(Form->Handle());
+    Pump();
+    Bar->SetPosition(0);
+    std::vector<TScrollCode> codes;
+    struct Rec {
+      std::vector<TScrollCode>* Codes;
+      void Scrolled(TObject*, TScrollCode C, int&) { Codes->push_back(C); }
+    } rec{&codes};
+    Bar->OnScroll = TuxScrollEvent(&rec, &Rec::Scrolled);
+    TPoint p;
+    if (c.Thumb) {
+      TRect t = Bar->ThumbRect();
+      p = At(Bar, 8, t.top + 2);
+      hb->MouseDown(p.x, p.y);
+      Pump();
+      hb->MouseMove(p.x, p.y + 60);
+      Pump();
+    } else {
+      TRect down = Bar->LineDownRect();
+      p = At(Bar, down.left + 3, down.top + 3);
+      hb->MouseDown(p.x, p.y);
+      Pump();
+    }
+    const int held = Bar->Position();
+    ASSERT_GT(held, 0);
+    ASSERT_EQ(GetCapture(), Bar->Handle());
+    c.Interrupt(Bar);
+    Pump();
+    EXPECT_EQ(Bar->State(), shpNone);
+    EXPECT_NE(GetCapture(), Bar->Handle());
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.back(), scEndScroll);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), scEndScroll), 1);
+    if (c.Thumb) {
+      EXPECT_EQ(std::count(codes.begin(), codes.end(), scPosition), 1);
+    }
+    hb->AdvanceClock(1000);
+    Pump();
+    EXPECT_EQ(Bar->Position(), held);
+    hb->MouseUp(p.x, p.y);
+    Pump();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), scEndScroll), 1);
+    Bar->OnScroll = nullptr;
+  }
+}
+
 TEST_F(ScrollBarInput, ThumbDragAndSnapBack) {
   TRect t = Bar->ThumbRect();
   TPoint grab = At(Bar, 8, t.top + 2);
@@ -197,6 +306,30 @@ TEST_F(ScrollBarInput, ThumbDragAndSnapBack) {
   EXPECT_EQ(Bar->Position(), moved);
   hb->MouseUp(grab.x + 400, grab.y + 20);
   Pump();
+}
+
+// With UnlimitedTracking the thumb keeps following the mouse however far
+// from the bar it goes, and the release keeps where it was dragged.
+TEST_F(ScrollBarInput, UnlimitedTrackingFollowsFarFromTheBar) {
+  Bar->SetUnlimitedTracking(true);
+  const TRect t = Bar->ThumbRect();
+  const TPoint grab = At(Bar, 8, t.top + 2);
+  hb->MouseDown(grab.x, grab.y);
+  Pump();
+  hb->MouseMove(grab.x + 400, grab.y + 60);
+  Pump();
+  const int far = Bar->Position();
+  EXPECT_GT(far, 20);
+  hb->MouseMove(grab.x + 400, grab.y + 600);
+  Pump();
+  EXPECT_EQ(Bar->Position(), 90) << "the thumb stops at the end of the track";
+  hb->MouseMove(grab.x + 400, grab.y + 60);
+  Pump();
+  EXPECT_EQ(Bar->Position(), far);
+  hb->MouseUp(grab.x + 400, grab.y + 60);
+  Pump();
+  EXPECT_EQ(Bar->Position(), far);
+  EXPECT_EQ(Bar->State(), shpNone);
 }
 
 TEST_F(ScrollBarGeometry, RangesThatWouldDivideByZeroOrOverflow) {
@@ -267,6 +400,80 @@ TEST_F(ScrollBarInput, ThumbDragOverTheWidestRange) {
   hb->Drag(grab.x, grab.y, grab.x, grab.y + (Bar->LineDownRect().top - t.bottom), 4);
   Pump();
   EXPECT_EQ(Bar->Position(), INT_MAX);
+}
+
+// What the user sees of the arrows while hovering and pressing, in the look
+// that the application's controller sets: ultra-flat arrows light up under
+// the mouse and take the pressed colour; once the controller switches to the
+// standard look, the bar repaints itself in raised three-dimensional arrows
+// that ignore the hover.
+TEST_F(ScrollBarInput, ArrowsFollowTheMouseInTheControllersLook) {
+  auto* controller = new TuxLookAndFeelController(Form);
+  controller->SetKind(lfUltraFlat);
+  Pump();
+  auto Pixel = [&](int X, int Y) {
+    TPoint p = At(Bar, X, Y);
+    return hb->ScreenPixel(p.x, p.y) & 0xFFFFFF;
+  };
+  auto Rgb = [](TColor C) {
+    COLORREF c = ColorToRGB(C);
+    return std::uint32_t(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+  };
+  const TRect up = Bar->LineUpRect(), down = Bar->LineDownRect();
+  EXPECT_EQ(Pixel(up.left, up.top), Rgb(clBtnText));
+  EXPECT_EQ(Pixel(up.left + 2, up.top + 2), Rgb(clBtnFace));
+
+  TPoint over = At(Bar, up.left + 8, up.top + 8);
+  hb->MouseMove(over.x, over.y);
+  Pump();
+  EXPECT_EQ(Pixel(up.left, up.top), Rgb(clHighlight));
+  EXPECT_EQ(Pixel(up.left + 2, up.top + 2), Rgb(uxHotTrackColor()));
+  EXPECT_EQ(Pixel(down.left + 2, down.top + 2), Rgb(clBtnFace));
+
+  TPoint press = At(Bar, down.left + 8, down.top + 8);
+  hb->MouseMove(press.x, press.y);
+  hb->MouseDown(press.x, press.y);
+  Pump();
+  EXPECT_EQ(Pixel(down.left + 2, down.top + 2), Rgb(uxPressedColor()));
+  EXPECT_EQ(Pixel(up.left + 2, up.top + 2), Rgb(clBtnFace));
+  hb->MouseUp(press.x, press.y);
+  Pump();
+  EXPECT_EQ(Pixel(down.left + 2, down.top + 2), Rgb(uxHotTrackColor()));
+
+  controller->SetKind(lfStandard);
+  Pump();
+  EXPECT_EQ(Pixel(up.left, up.top), Rgb(clBtnFace));
+  EXPECT_EQ(Pixel(up.left + 1, up.top + 1), Rgb(clBtnHighlight));
+  EXPECT_EQ(Pixel(up.right - 1, up.bottom - 1), Rgb(cl3DDkShadow));
+  hb->MouseMove(over.x, over.y);
+  Pump();
+  EXPECT_EQ(Pixel(up.left + 1, up.top + 1), Rgb(clBtnHighlight));
+  EXPECT_EQ(Pixel(up.left + 3, up.top + 3), Rgb(clBtnFace));
+}
+
+// A change of the system colours repaints the bar in the new colours: its
+// arrows and the dotted track, whose pattern is made from the colours.
+TEST_F(ScrollBarInput, SystemColourChangeRepaintsArrowsAndTrack) {
+  Bar->LookAndFeel()->SetKind(lfStandard);
+  Pump();
+  auto Pixel = [&](int X, int Y) {
+    TPoint p = At(Bar, X, Y);
+    return hb->ScreenPixel(p.x, p.y) & 0xFFFFFF;
+  };
+  const TRect up = Bar->LineUpRect(), track = Bar->PageDownRect();
+  ASSERT_FALSE(uxIsRectEmpty(track));
+  const int index = COLOR_BTNFACE;
+  const COLORREF old = GetSysColor(index), red = RGB(200, 0, 0);
+  ASSERT_TRUE(SetSysColors(1, &index, &red));
+  Pump();
+  EXPECT_EQ(Pixel(up.left + 3, up.top + 3), 0xC80000u);
+  bool redInTrack = false;
+  for (int y = track.top; y < track.top + 2; ++y)
+    for (int x = track.left + 2; x < track.left + 4; ++x) redInTrack |= Pixel(x, y) == 0xC80000u;
+  EXPECT_TRUE(redInTrack);
+  SetSysColors(1, &index, &old);
+  Pump();
+  EXPECT_NE(Pixel(up.left + 3, up.top + 3), 0xC80000u);
 }
 
 // Counts its paints, so that a repaint after a theme change shows.

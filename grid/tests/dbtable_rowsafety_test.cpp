@@ -1,10 +1,12 @@
 // What a data-entry user types into a DB table view over a SQLite file is
-// never dropped or changed behind their back: closing the form, or freeing
-// the grid or the view, with a row in edit posts the row as leaving it would
+// never dropped or changed behind their back: closing the form, the end of
+// the desktop session, or freeing the grid or the view, with a row in edit
+// posts the row as leaving it would
 // (or shows why it cannot and keeps the form open); deleting a row asks
 // first; an edit the data refuses says why. Driven by keys and the form's
 // close message; checked in the file.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <functional>
 #include <memory>
@@ -23,6 +25,8 @@
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgridediting.h"
 #include "grid/uxgridtablectl.h"
+#include "grid/uxgridtableinfo.h"
+#include "editors_more/uxnavigator.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/dlgscript.h"
@@ -30,6 +34,7 @@
 #include "platform/db/ado.h"
 #include "platform/db/init.h"
 #include "platform/rtl/strings.h"
+#include "platform/win/system.h"
 
 namespace {
 
@@ -57,6 +62,7 @@ enum { rsId, rsTitle, rsWords };
 class DBRowSafetyTest : public TDBTableFormTest<TRowSafetyFile> {
  public:
   void FreeOnClose(TObject*, TCloseAction& Action) { Action = caFree; }
+  void KeepScenes(TDataSet*) { throw Exception(Utf8ToAnsi("场景不能删除")); }
   void NeedTitle(TDataSet* DataSet) {
     if (DataSet->FieldByName("title")->AsString().empty()) throw Exception(Utf8ToAnsi("场景需要标题"));
   }
@@ -105,14 +111,20 @@ class DBRowSafetyTest : public TDBTableFormTest<TRowSafetyFile> {
 // nothing typed is dropped
 
 // The form closed (by its close box, by Alt+F4, by the program, freed on
-// close), the grid freed or the view freed, with "CLOSED" typed into a cell
-// and the row not yet left: the row is in the file as leaving it would have
-// put it there, and nothing else changed.
+// close, by the end of the desktop session), the grid freed or the view
+// freed, with "CLOSED" typed into a cell and the row not yet left: the row is
+// in the file as leaving it would have put it there, and nothing else changed.
 TEST_F(DBRowSafetyTest, ClosingOrFreeingWithARowInEditPostsIt) {
   const struct {
     const char* Name;
     std::function<void()> Close;
   } Cases[] = {
+      {"the session's end (SIGTERM)", [this] {
+         PvEndSessionOnSignals();
+         raise(SIGTERM);
+         Pump();
+         signal(SIGTERM, SIG_DFL);
+       }},
       {"close box", [this] { CloseByCloseBox(); }},
       {"Alt+F4", [this] { Press(VK_F4, HeadlessBackend::Alt); }},
       {"Close()", [this] { Form->Close(); Pump(); }},
@@ -135,7 +147,8 @@ TEST_F(DBRowSafetyTest, ClosingOrFreeingWithARowInEditPostsIt) {
     K.Close();
     EXPECT_EQ(Db->Dump(), Expected);
     EXPECT_TRUE(Shown().empty()) << "nothing is asked";
-    if (Form && Grid && View) EXPECT_FALSE(Form->Visible());
+    // (the session's end closes nothing: the program ends after it)
+    if (Form && Grid && View && !PvSessionEnding()) EXPECT_FALSE(Form->Visible());
   }
 }
 
@@ -210,6 +223,74 @@ TEST_F(DBRowSafetyTest, CtrlDeleteAsksBeforeDeletingTheRow) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"删除当前记录吗?"});
     EXPECT_EQ(PendingDialogAnswers(), 0);
     EXPECT_EQ(Db->Ids("SELECT id FROM scenes ORDER BY id"), K.IdsAfter);
+  }
+}
+
+// The navigator's delete button clicked with the mouse asks first; whatever
+// its action ends in (a deletion, a cancelled question, the table refusing
+// the deletion with an error) the button is drawn as before the click, never
+// left pressed.
+TEST_F(DBRowSafetyTest, TheNavigatorsDeleteButtonAsksAndIsNeverLeftPressed) {
+  const struct {
+    const char* Name;
+    TModalResult Answer;
+    bool Refused;  // the table refuses deletions with an error
+    std::vector<int> IdsAfter;
+    std::vector<std::string> Errors;
+  } Cases[] = {
+      {"OK", mrOk, false, {1, 2, 4, 5}, {}},
+      {"Cancel", mrCancel, false, {1, 2, 3, 4, 5}, {}},
+      {"OK, the table refuses", mrOk, true, {1, 2, 3, 4, 5}, {"场景不能删除"}},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    std::vector<std::string> Errors;
+    struct TRecorder : TObject {
+      std::vector<std::string>* To;
+      void Record(TObject*, Exception* E) { To->push_back(AnsiToUtf8(E->Message)); }
+    } Recorder;
+    Recorder.To = &Errors;
+    Application->OnException = TExceptionEvent(&Recorder, &TRecorder::Record);
+    if (K.Refused) Scenes->BeforeDelete = TDataSetNotifyEvent(this, &DBRowSafetyTest::KeepScenes);
+    View->OptionsView()->SetNavigator(true);
+    FocusCell(2, rsTitle);
+    TuxNavigatorViewInfo* N = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo())->NavigatorViewInfo();
+    ASSERT_NE(N, nullptr);
+    TuxNavigatorButtonViewInfo* Delete = nullptr;
+    for (int I = 0; I < N->ButtonCount(); ++I)
+      if (N->Buttons(I)->Button->Index() == NBDI_DELETE) Delete = N->Buttons(I);
+    ASSERT_NE(Delete, nullptr);
+    const TPoint TL = View->Site()->ClientToScreen({Delete->Bounds.left, Delete->Bounds.top});
+    const RECT Area{TL.x, TL.y, TL.x + Delete->Bounds.Width(), TL.y + Delete->Bounds.Height()};
+    const TPoint Mid{(Area.left + Area.right) / 2, (Area.top + Area.bottom) / 2};
+    // the button as the screen shows it with the mouse moved away over the
+    // rows
+    const TPoint Away = View->Site()->ClientToScreen({View->Site()->ClientWidth() / 2, 30});
+    auto Look = [&] {
+      hb->MouseMove(Away.x, Away.y);
+      Pump();
+      hb->AdvanceClock(500);  // the hot button's tracking sees the mouse gone
+      Pump();
+      return hb->ComposeScreen(Area);
+    };
+    const std::vector<std::uint32_t> Before = Look();
+    AnswerButton(K.Answer);
+    hb->MouseMove(Mid.x, Mid.y);
+    Pump();
+    hb->Click(Mid.x, Mid.y);
+    Pump();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"删除当前记录吗?"});
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(Db->Ids("SELECT id FROM scenes ORDER BY id"), K.IdsAfter);
+    EXPECT_EQ(Errors, K.Errors);
+    EXPECT_EQ(N->PressedButton(), nullptr);
+    EXPECT_TRUE(Look() == Before) << "the delete button is drawn otherwise than before the click";
+    // the mouse moved over the rows with its button up drags nothing along
+    EXPECT_EQ(DC()->GetFocusedRowIndex(), 2);
+    Application->OnException = TExceptionEvent();
+    Scenes->BeforeDelete = TDataSetNotifyEvent();
   }
 }
 

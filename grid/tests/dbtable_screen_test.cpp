@@ -254,6 +254,17 @@ class DBTableScreenTest : public CtlTest {
       }
     return TPoint{-1, -1};
   }
+  // The screen pixels around the middle of the navigator's button of action Index.
+  std::vector<std::uint32_t> ButtonPixels(int Index) {
+    const TPoint Mid = NavigatorButton(Index);
+    std::vector<std::uint32_t> Px;
+    for (int Y = Mid.y - 5; Y <= Mid.y + 5; ++Y)
+      for (int X = Mid.x - 5; X <= Mid.x + 5; ++X) {
+        const TPoint S = Screen({X, Y});
+        Px.push_back(hb->ScreenPixel(S.x, S.y) & 0xFFFFFF);
+      }
+    return Px;
+  }
   TuxGridFilterViewInfo* FilterBar() {
     auto* VI = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo());
     for (int I = 0; I < VI->PartCount(); ++I)
@@ -357,6 +368,52 @@ TEST_F(DBTableScreenTest, TheBarsTextOpensTheRecentFiltersInTheBarsWords) {
   EXPECT_EQ(StaleScreenPixels("text_escape"), 0);
 }
 
+// With the mouse resting on the bar's text, the list closed by Esc opens
+// again at the next press there, and a press while it is open closes it: each
+// time the screen shows the list or the rows under it.
+TEST_F(DBTableScreenTest, TheBarsTextUnderARestingMouseOpensTheListAgain) {
+  PickCityFilter("北京");
+  PickCityFilter("上海");
+  const TPoint Text = Screen(FilterBarTextPoint());
+  auto PressText = [&](bool Down) {
+    hb->AdvanceClock(2000);
+    if (Down) hb->MouseDown(Text.x, Text.y);
+    else hb->MouseUp(Text.x, Text.y);
+    Pump();
+  };
+  ClickAt(FilterBarTextPoint());
+  TuxGridFilterMRUItemsPopup* Recent = RecentPopup();
+  ASSERT_TRUE(Recent && Recent->Visible());
+  RECT Area{};
+  ASSERT_TRUE(Recent->HandleAllocated());
+  GetWindowRect(Recent->Handle(), &Area);
+  const std::vector<std::uint32_t> ListShown = hb->ComposeScreen(Area);
+  hb->Key(VK_ESCAPE);
+  Pump();
+  ASSERT_FALSE(Recent->Visible());
+  const std::vector<std::uint32_t> RowsShown = hb->ComposeScreen(Area);
+  ASSERT_NE(RowsShown, ListShown);
+  EXPECT_EQ(StaleScreenPixels("rest_escape"), 0);
+  struct Step {
+    const char* Name;
+    bool Down;
+    bool Open;  // the list afterwards
+  } Steps[] = {{"pressed after Esc", true, true}, {"released", false, true},
+               {"pressed while open", true, false}, {"released again", false, false},
+               {"pressed once more", true, true}};
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    PressText(S.Down);
+    EXPECT_EQ(Recent->Visible(), S.Open);
+    EXPECT_EQ(hb->ComposeScreen(Area), S.Open ? ListShown : RowsShown) << "what the screen shows";
+  }
+  hb->MouseUp(Text.x, Text.y);
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("上海")));
+  EXPECT_EQ(StaleScreenPixels("rest_closed"), 0);
+}
+
 // ---------------------------------------------------------------------------
 // master rows
 
@@ -423,6 +480,82 @@ TEST_F(DBTableScreenTest, MasterRowsExpandAndCollapseOnTheScreen) {
   EXPECT_FALSE(C()->EditingController()->IsEditing());
   CheckCollapsed("collapsed by key");
   EXPECT_EQ(Db->Query("SELECT title FROM scenes WHERE id = 2")[0][0], "t2");
+}
+
+// A master row expanded, a cell of its detail edited, and the row collapsed
+// by its button: the rows below come back up to where they were, and the
+// screen shows them as before the row was expanded; the edit is in the file.
+TEST_F(DBTableScreenTest, MasterRowCollapsedAfterADetailEditShowsTheRowsBelow) {
+  AddNotes();
+  struct Case {
+    const char* Name;
+    bool ImmediateEditor;
+    bool FocusFirst;   // the master row focused before it is expanded
+    bool Enter;        // the note's editor closed by Enter before the collapse
+    const char* Typed;
+  } Cases[] = {{"open editor", true, true, false, "甲"}, {"enter", true, true, true, "乙"},
+               {"no immediate editor", false, true, false, "丙"}, {"unfocused row", true, false, false, "丁"},
+               {"unfocused row, enter", false, false, true, "戊"}};
+  auto ExpandButton = [this]() {
+    return FindHit([](TuxCustomGridHitTest* H) {
+      auto* B = dynamic_cast<TuxGridExpandButtonHitTest*>(H);
+      return B && B->GridRecord() && B->GridRecord()->Index == 1;
+    });
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    View->OptionsBehavior()->SetImmediateEditor(K.ImmediateEditor);
+    ClickAt(CellOf(K.FocusFirst ? 1 : 0, scTitle));
+    Press(VK_ESCAPE);
+    hb->MouseMove(0, 0);
+    FullRepaint();
+    const std::vector<int> Before = LaidOutIds(View);
+    ASSERT_GE(Before.size(), 10u);
+    const std::vector<std::uint32_t> CollapsedLook = GridPixels();
+    ClickAt(ExpandButton());
+    ASSERT_TRUE(DC()->GetDetailExpanded(DC()->GetRowInfo(1).RecordIndex));
+    auto* Detail = dynamic_cast<TuxGridDBTableView*>(DC()->GetDetailDataController(DC()->GetRowInfo(1).RecordIndex, 0));
+    ASSERT_NE(Detail, nullptr);
+    Pump();
+    const TPoint Cell = FindViewHit(Detail, [Detail](TuxCustomGridHitTest* H) {
+      auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+      return R && R->GridView == Detail && R->Item == Detail->Columns(2) && R->GridRecord() && R->GridRecord()->Index == 1;
+    }, 2);
+    ASSERT_TRUE(Found(Cell));
+    const TPoint CellOnScreen = Detail->Site()->ClientToScreen(Cell);
+    hb->AdvanceClock(2000);
+    hb->MouseMove(CellOnScreen.x, CellOnScreen.y);
+    Pump();
+    hb->Click(CellOnScreen.x, CellOnScreen.y);
+    Pump();
+    if (!K.ImmediateEditor) Press(VK_F2);
+    hb->CommitText(K.Typed);
+    Pump();
+    if (K.Enter) Press(VK_RETURN);
+    EXPECT_EQ(StaleScreenPixels("detail_edited"), 0);
+    ClickAt(ExpandButton());
+    EXPECT_FALSE(DC()->GetDetailExpanded(DC()->GetRowInfo(1).RecordIndex));
+    EXPECT_EQ(LaidOutIds(View), Before);
+    EXPECT_EQ(StaleScreenPixels("collapsed_after_edit"), 0);
+    hb->MouseMove(0, 0);
+    Pump();
+    if (!K.FocusFirst) {
+      ClickAt(CellOf(0, scTitle));
+      Press(VK_ESCAPE);
+      hb->MouseMove(0, 0);
+      Pump();
+    }
+    const std::vector<std::uint32_t> After = GridPixels();
+    int Diff = 0;
+    for (std::size_t I = 0; I < After.size(); ++I) Diff += After[I] != CollapsedLook[I];
+    EXPECT_EQ(Diff, 0) << "the collapsed look";
+    if (Diff) {
+      const TPoint TL = Grid->ClientToScreen({0, 0});
+      const RECT R{TL.x, TL.y, TL.x + Grid->Width(), TL.y + Grid->Height()};
+      hb->SaveScreenshot(Db->Dir + "/collapsed_" + std::to_string(&K - Cases) + ".png", &R);
+    }
+    EXPECT_EQ(Db->Query("SELECT text FROM notes WHERE id = 2")[0][0], K.Typed) << "the note as the file holds it";
+  }
 }
 
 // The details are no higher than MaxDetailHeight, and never higher than
@@ -773,16 +906,36 @@ TEST_F(DBTableScreenTest, NavigatorFilterEditsTheViewsFilter) {
   }
 }
 
-// The form closed while the pointer rests on a navigator button.
+// The form closed while the pointer rests on a navigator button: the
+// button clicked or not, the view a master of details or not (whose levels
+// go before the view's columns and change its data on the way).
 TEST_F(DBTableScreenTest, ClosingWithThePointerOnTheNavigator) {
-  View->TableOptionsView()->SetNavigator(true);
-  Pump();
-  const TPoint Next = Screen(NavigatorButton(NBDI_NEXT));
-  hb->MouseMove(Next.x, Next.y);
-  Pump();
-  delete Form;
-  Form = nullptr;
-  Pump();
+  const struct {
+    const char* Name;
+    bool Details, Clicked;
+  } Cases[] = {{"resting", false, false}, {"clicked", false, true}, {"master, resting", true, false},
+               {"master, clicked", true, true}};
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    if (!Form) {
+      TearDown();
+      SetUp();
+    }
+    if (K.Details) AddNotes();
+    View->TableOptionsView()->SetNavigator(true);
+    Pump();
+    const TPoint Next = Screen(NavigatorButton(NBDI_NEXT));
+    hb->MouseMove(Next.x, Next.y);
+    Pump();
+    if (K.Clicked) {
+      hb->Click(Next.x, Next.y);
+      Pump();
+      ASSERT_EQ(DC()->GetFocusedRowIndex(), 1);
+    }
+    delete Form;
+    Form = nullptr;
+    Pump();
+  }
 }
 
 // Each button pressed leaves the screen as a full repaint draws it: the
@@ -791,17 +944,7 @@ TEST_F(DBTableScreenTest, NavigatorButtonsPressedRepaintWhatChanged) {
   View->TableOptionsView()->SetNavigator(true);
   View->NavigatorButtons()->SetConfirmDelete(false);
   Pump();
-  // The screen pixels of a button, and how many of them are dark (its glyph).
-  auto ButtonPixels = [this](int Index) {
-    const TPoint Mid = NavigatorButton(Index);
-    std::vector<std::uint32_t> Px;
-    for (int Y = Mid.y - 5; Y <= Mid.y + 5; ++Y)
-      for (int X = Mid.x - 5; X <= Mid.x + 5; ++X) {
-        const TPoint S = Screen({X, Y});
-        Px.push_back(hb->ScreenPixel(S.x, S.y) & 0xFFFFFF);
-      }
-    return Px;
-  };
+  // How many of a button's pixels are dark (its glyph).
   auto Dark = [](const std::vector<std::uint32_t>& Px) {
     int N = 0;
     for (std::uint32_t P : Px) N += (P & 0xFF) < 0x40 && ((P >> 8) & 0xFF) < 0x40 && ((P >> 16) & 0xFF) < 0x40;
@@ -872,6 +1015,48 @@ TEST_F(DBTableScreenTest, NavigatorButtonsPressedRepaintWhatChanged) {
   hb->MouseMove(0, 0);
   EXPECT_EQ(StaleScreenPixels("nav_post"), 0);
   ASSERT_EQ(DC()->GetValue(DC()->GetFocusedRecordIndex(), scId).AsInteger(), std::stoi(Added[0][0]));
+}
+
+// A button clicked with the pointer left resting on it: the click that
+// brings the first (or the last) record leaves that button, hot under the
+// pointer, painted disabled, as the buttons beside it are.
+TEST_F(DBTableScreenTest, NavigatorButtonUnderThePointerRepaintsDisabled) {
+  View->TableOptionsView()->SetNavigator(true);
+  Pump();
+  const int Rows = DC()->GetRowCount();
+  struct Case {
+    const char* Name;
+    int Button;
+    int Row;          // the focused row the click brings
+    int Beside;       // a button disabled with it
+    int Away;         // the button that moves the focus away from that end first
+  } Cases[] = {{"first from the next row", NBDI_FIRST, 0, NBDI_PRIOR, NBDI_NEXT},
+               {"first from the last row", NBDI_FIRST, 0, NBDI_PRIOR, NBDI_LAST},
+               {"last from the prior row", NBDI_LAST, Rows - 1, NBDI_NEXT, NBDI_PRIOR},
+               {"last from the first row", NBDI_LAST, Rows - 1, NBDI_NEXT, NBDI_FIRST}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    // the disabled look, with the pointer away from the navigator
+    ClickAt(CellOf(K.Row == 0 ? 0 : 1, scTitle));
+    if (K.Row) ClickAt(NavigatorButton(NBDI_LAST));
+    hb->MouseMove(0, 0);
+    Pump();
+    ASSERT_EQ(DC()->GetFocusedRowIndex(), K.Row);
+    const std::vector<std::uint32_t> Disabled = ButtonPixels(K.Button), BesideDisabled = ButtonPixels(K.Beside);
+    // the focus a row away from that end, then the button clicked and left under the pointer
+    ClickAt(NavigatorButton(K.Away));
+    ASSERT_NE(DC()->GetFocusedRowIndex(), K.Row);
+    hb->MouseMove(0, 0);
+    Pump();
+    ASSERT_NE(ButtonPixels(K.Button), Disabled) << "enabled away from that end";
+    ClickAt(NavigatorButton(K.Button));
+    EXPECT_EQ(DC()->GetFocusedRowIndex(), K.Row);
+    EXPECT_EQ(ButtonPixels(K.Button), Disabled) << "the clicked button under the pointer";
+    EXPECT_EQ(ButtonPixels(K.Beside), BesideDisabled);
+    EXPECT_EQ(StaleScreenPixels(std::string("nav_rest_") + K.Name), 0);
+    hb->MouseMove(0, 0);
+    Pump();
+  }
 }
 
 }  // namespace

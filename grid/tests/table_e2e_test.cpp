@@ -575,6 +575,32 @@ TEST_F(TableE2ETest, SelectingWithShiftCtrlAndPulling) {
   EXPECT_TRUE(DC()->IsRowSelected(7));
 }
 
+// Ctrl+click on a selected row takes it out and makes it the anchor: the
+// next Shift+click selects from there.
+TEST_F(TableE2ETest, TheAnchorStaysOnARowThatCtrlClickUnselected) {
+  View->OptionsSelection()->SetMultiSelect(true);
+  Layout();
+  TPoint R[7];
+  for (int I = 1; I <= 6; ++I) R[I] = FindRow(I, Cols[colTitle]);
+  if (!Found(R[1]) || !Found(R[6])) GTEST_SKIP() << "no data cells: TuxGridDataRowViewInfo missing";
+  auto Selected = [&] {
+    std::string S;
+    for (int I = 0; I < DC()->GetSelectedCount(); ++I) S += std::to_string(DC()->GetSelectedRowIndex(I)) + " ";
+    return S;
+  };
+  ClickAt(R[1]);
+  ClickAt(R[4], {VK_SHIFT});
+  EXPECT_EQ(Selected(), "1 2 3 4 ");
+  ClickAt(R[2], {VK_CONTROL});
+  EXPECT_EQ(Selected(), "1 3 4 ");
+  ClickAt(R[5], {VK_SHIFT});
+  EXPECT_EQ(Selected(), "2 3 4 5 ");
+  // Shift+Ctrl adds the range from the same anchor to what is selected.
+  ClickAt(R[6], {VK_SHIFT, VK_CONTROL});
+  EXPECT_EQ(Selected(), "2 3 4 5 6 ");
+  EXPECT_EQ(DC()->GetSelectionAnchorRowIndex(), 2);
+}
+
 // The preview puts the place of each scene on a line of its own under the
 // row, so rows grow taller; its column leaves the header.
 TEST_F(TableE2ETest, PreviewLineUnderEachRow) {

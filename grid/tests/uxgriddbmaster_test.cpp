@@ -227,6 +227,114 @@ TEST_P(DBMasterDetailViewTest, CollapsingAndClosingWhileExpanded) {
       << "the row in edit is posted as leaving it would post it";
 }
 
+// Books stored out of author order, as another program leaves them, one
+// appended by another connection and one inserted through a detail: every
+// expanded author shows all its books, before and after the data sets are
+// reopened, and the book inserted stays in view after it is posted.
+TEST_P(DBMasterDetailViewTest, EveryBookShowsUnderItsAuthorWhateverTheOrderInTheFile) {
+  TuxCustomDataController* M = Master->DataController();
+  auto Reopen = [&] {
+    M->CollapseDetails();
+    TDataSet* BookData = Books->DataController()->GetDataSet();
+    BookData->Close();
+    AuthorTable->Close();
+    AuthorTable->Open();
+    BookData->Open();
+    for (int Record = 0; Record < 5; ++Record) ASSERT_TRUE(M->ChangeDetailExpanding(Record, true)) << Record;
+    Layout();
+  };
+  auto Check = [&](const char* When) {
+    for (int Record : {0, 2, 3, 4}) {
+      ASSERT_NE(Detail(Record), nullptr) << When;
+      EXPECT_EQ(Shown(Detail(Record)), BooksOf(AuthorId(Record))) << When << ", author " << AuthorId(Record);
+    }
+  };
+  Db->Exec(
+      "DELETE FROM book;"
+      "INSERT INTO book (author_id, title, words) VALUES (3, '家', 300), (1, '呐喊', 100), (5, '呼兰河传', 500),"
+      " (1, '彷徨', 110), (3, '春', 310), (4, '边城', 400), (1, '野草', 120), (5, '生死场', 510);");
+  Reopen();
+  Check("stored out of order");
+  Db->Exec("INSERT INTO book (author_id, title, words) VALUES (1, '朝花夕拾', 130);");
+  Reopen();
+  Check("one appended by another program");
+
+  // A book of the third author inserted through its detail.
+  TuxCustomDataController* D = Detail(2)->DataController();
+  D->Append();
+  D->SetEditValue(mdBookTitle, Variant(Utf8ToAnsi("秋")), evsValue);
+  D->SetEditValue(mdBookWords, Variant(320), evsValue);
+  D->Post();
+  Layout();
+  EXPECT_FALSE(D->IsEditing());
+  EXPECT_EQ(Db->Query("SELECT author_id FROM book WHERE title = '秋'"), (TMDRows{{"3"}}));
+  Check("after the post");
+  EXPECT_EQ(Shown(Detail(2)).size(), 3u);
+  Reopen();
+  Check("reopened");
+}
+
+// A detail key field the books do not have is named when it is set on the
+// linked level. Set while the books are closed, it is named when an author
+// is expanded by its key: the error is shown once, the author stays
+// collapsed, the grid paints as before and moves by keys.
+TEST_P(DBMasterDetailViewTest, AMissingDetailKeyFieldIsNamedAndTheGridStaysUsable) {
+  TuxGridDBDataController* P = Books->DataController();
+  try {
+    P->SetDetailKeyFieldNames("author");
+    ADD_FAILURE() << "accepted";
+  } catch (const EDatabaseError& E) {
+    EXPECT_NE(E.Message.find("Field 'author' not found"), AnsiString::npos) << E.Message;
+  }
+  EXPECT_EQ(P->DetailKeyFieldNames(), "author_id") << "kept";
+
+  TDataSet* BooksData = P->GetDataSet();
+  BooksData->Close();
+  P->SetDetailKeyFieldNames("author");
+  BooksData->Open();
+  static std::vector<AnsiString> Errors;
+  Errors.clear();
+  struct Recorder {
+    void Record(TObject*, Exception* E) { Errors.push_back(E->Message); }
+  } R;
+  Application->OnException = TExceptionEvent(&R, &Recorder::Record);
+  TuxCustomDataController* M = Master->DataController();
+  Master->Site()->SetFocus();
+  M->ChangeFocusedRowIndex(0);
+  Layout();
+  auto Pixels = [&] {
+    std::vector<std::uint32_t> Out;
+    const TRect C = Master->Site()->ClientRect();
+    for (int Y = C.top; Y < C.bottom; Y += 2)
+      for (int X = C.left; X < C.right; X += 2) {
+        const TPoint S = Master->Site()->ClientToScreen(TPoint{X, Y});
+        Out.push_back(hb->ScreenPixel(S.x, S.y));
+      }
+    return Out;
+  };
+  const std::vector<std::uint32_t> Before = Pixels();
+  hb->Key(VK_ADD);
+  Pump();
+  Layout();
+  Application->OnException = TExceptionEvent();
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_NE(Errors[0].find("Field 'author' not found"), AnsiString::npos) << Errors[0];
+  EXPECT_FALSE(M->GetDetailExpanded(0));
+  EXPECT_EQ(Pixels(), Before) << "the grid paints as before";
+  hb->Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(M->GetFocusedRowIndex(), 1) << "and moves by keys";
+  // Named rightly again, the author expands.
+  P->SetDetailKeyFieldNames("author_id");
+  M->ChangeFocusedRowIndex(0);
+  hb->Key(VK_ADD);
+  Pump();
+  Layout();
+  EXPECT_TRUE(M->GetDetailExpanded(0));
+  ASSERT_NE(Detail(0), nullptr);
+  EXPECT_EQ(Shown(Detail(0)), BooksOf(AuthorId(0)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, DBMasterDetailViewTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Query" : "Table"; });
 

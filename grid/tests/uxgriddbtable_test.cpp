@@ -719,11 +719,10 @@ TEST_F(DBTableViewTest, ValuesAtTheEdgesAreAllShownAndKept) {
     const int Id = DC()->GetValue(Rec, eId).AsInteger();
     EXPECT_EQ(DC()->GetDisplayText(Rec, eWords), Rows[std::size_t(Id - 1)][3]) << "row " << Id;
   }
-  // One message, naming the first record whose date cannot be read.
+  // One message, in Chinese, naming the first record whose date cannot be
+  // read, the field and the text.
   ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_NE(Messages[0].find("'garbage'"), AnsiString::npos) << Messages[0];
-  EXPECT_NE(Messages[0].find("'born'"), AnsiString::npos) << Messages[0];
-  EXPECT_NE(Messages[0].find("record 3"), AnsiString::npos) << Messages[0];
+  EXPECT_EQ(Messages[0], DBA("第 3 条记录的“born”字段中的“garbage”不是该字段类型的值，按原文显示。"));
   SetMessageBoxProc(nullptr);
 
   // Filters and sums over the whole values.
@@ -791,7 +790,7 @@ TEST_F(DBTableViewTest, UnreadableDatesShowTheirTextInBothDataModes) {
     ASSERT_EQ(View->ColumnCount(), 3);
     ASSERT_EQ(DC()->GetRowCount(), 5) << "no row hidden by a date that cannot be read";
     EXPECT_EQ(FileBytes(), Before) << "opening changes nothing in the file";
-    for (const AnsiString& M : Messages) EXPECT_NE(M.find("record 2"), AnsiString::npos) << M;
+    for (const AnsiString& M : Messages) EXPECT_NE(M.find(DBA("第 2 条记录")), AnsiString::npos) << M;
 
     // What each row's date cell shows, as the view laid it out.
     TuxCustomGridRecordsViewInfo* Rows = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo())->RecordsViewInfo();
@@ -819,6 +818,97 @@ TEST_F(DBTableViewTest, UnreadableDatesShowTheirTextInBothDataModes) {
     EXPECT_EQ(Db->Query("SELECT typeof(born) FROM born ORDER BY id"),
               (TDBRows{{"real"}, {"text"}, {"text"}, {"text"}, {"integer"}}));
     Db->Exec("UPDATE born SET name = 'b' WHERE id = 2");
+  }
+  SetMessageBoxProc(nullptr);
+}
+
+// A table other programs wrote: integers past 32 bits in INTEGER and
+// SMALLINT columns, and texts in INTEGER, SMALLINT, REAL, BOOLEAN and DATE
+// columns. In both data modes every row is shown, each number cell shows
+// the number the file holds whole and each text cell its text, at most one
+// message (in Chinese) names the first record that could not be read as its
+// field's type, and the file stays as it was.
+TEST_F(DBTableViewTest, ValuesOtherProgramsWroteAreShownInBothDataModes) {
+  Db->Exec(
+      "CREATE TABLE other (id INTEGER PRIMARY KEY, i INTEGER, s SMALLINT, r REAL, b BOOLEAN, d DATE);"
+      "INSERT INTO other VALUES (1, 1, 2, 1.5, 1, '2001-01-05');"
+      "INSERT INTO other VALUES (2, 2147483648, 2147483648, 2.5, 0, '2001-01-06');"
+      "INSERT INTO other VALUES (3, 4294967295, 40000, 'abc', 'maybe', 'soon');"
+      "INSERT INTO other VALUES (4, 'true', -32769, 3.5, 1, 36896);"
+      "INSERT INTO other VALUES (5, -2147483649, 'x', NULL, NULL, NULL);");
+  auto FileBytes = [&] {
+    std::ifstream In(Db->File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+  };
+  static std::vector<AnsiString> Messages;
+  SetMessageBoxProc([](HWND, const AnsiString& Text, const AnsiString&, UINT) {
+    Messages.push_back(Text);
+    return IDOK;
+  });
+  enum { oId, oI, oS, oR, oB, oD };
+  // What each cell shows by id; null: what the view's own formatting of the
+  // value shows (a real, a date).
+  const char* const Want[5][6] = {
+      {"1", "1", "2", nullptr, nullptr, nullptr},
+      {"2", "2147483648", "2147483648", nullptr, nullptr, nullptr},
+      {"3", "4294967295", "40000", "abc", "maybe", "soon"},
+      {"4", "true", "-32769", nullptr, nullptr, nullptr},
+      {"5", "-2147483649", "x", nullptr, nullptr, nullptr},
+  };
+  struct Case {
+    const char* Name;
+    bool GridMode;
+  } Cases[] = {{"loaded", false}, {"grid mode", true}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Messages.clear();
+    const std::string Before = FileBytes();
+    Table->Close();
+    View->DataController()->DeleteAllItems();
+    DC()->DataModeController()->SetGridMode(K.GridMode);
+    Table->SetTableName("other");
+    Table->Open();
+    DC()->CreateAllItems();
+    Layout();
+    ASSERT_EQ(View->ColumnCount(), 6);
+    ASSERT_EQ(DC()->GetRowCount(), 5) << "every row shown";
+    TuxCustomGridRecordsViewInfo* Rows = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo())->RecordsViewInfo();
+    ASSERT_EQ(Rows->Count(), 5);
+    for (int R = 0; R < 5; ++R) {
+      auto* Row = Rows->ItemAt(R);
+      ASSERT_NE(Row, nullptr);
+      const int Record = Row->GridRecord()->RecordIndex();
+      const int Id = DC()->GetValue(Record, oId).AsInteger();
+      ASSERT_TRUE(Id >= 1 && Id <= 5);
+      for (int C : {oI, oS, oR, oD}) {
+        auto* Cell = static_cast<TuxGridTableDataCellViewInfo*>(Row->GetCellViewInfoByItem(Col(C)));
+        ASSERT_NE(Cell, nullptr);
+        const char* W = Want[Id - 1][C];
+        if (W)
+          EXPECT_EQ(Cell->Text, W) << "id " << Id << " column " << C;
+        else
+          EXPECT_EQ(Cell->Text, DC()->GetDisplayText(Record, C)) << "id " << Id << " column " << C;
+      }
+      if (Id == 3) {
+        EXPECT_EQ(DC()->GetDisplayText(Record, oB), "maybe");
+      }
+    }
+    if (!K.GridMode) {
+      // The whole integers, as the footer finds their largest.
+      View->OptionsView()->SetFooter(true);
+      Col(oS)->Summary()->SetFooterKind(skMax);
+      Layout();
+      EXPECT_EQ(VarToStr(DC()->Summary()->GetFooterSummaryValue(0)), "2147483648");
+      View->OptionsView()->SetFooter(false);
+      Col(oS)->Summary()->SetFooterKind(skNone);
+    }
+    ASSERT_LE(Messages.size(), 1u);
+    if (!K.GridMode) {
+      ASSERT_EQ(Messages.size(), 1u) << "loading says once which record";
+    }
+    for (const AnsiString& M : Messages)
+      EXPECT_EQ(M, DBA("第 3 条记录的“r”字段中的“abc”不是该字段类型的值，按原文显示。"));
+    EXPECT_EQ(FileBytes(), Before) << "reading changes nothing in the file";
   }
   SetMessageBoxProc(nullptr);
 }

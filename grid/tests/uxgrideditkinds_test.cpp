@@ -48,6 +48,7 @@
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/db/ado.h"
+#include "platform/rtl/datetime.h"
 #include "platform/db/init.h"
 #include "platform/rtl/strings.h"
 
@@ -58,7 +59,8 @@ const char* const kEKPeople[] = {"林黛玉", "贾宝玉", "薛宝钗", "王熙�
 constexpr int kEKScenes = 18;
 
 // A story file of its own: people (id, name) and scenes with a column of
-// each kind of value. Dates and times are stored as day numbers.
+// each kind of value. Dates and times are stored as day numbers, as older
+// files hold them; they are written as ISO texts.
 struct TEditKindsFile : TSqliteTestFile {
   TEditKindsFile() : TSqliteTestFile("pveditkinds", "story.t") {
     std::string Sql =
@@ -380,7 +382,62 @@ class DBEditKindsTest : public CtlTest {
     ClickAt(P);
     ASSERT_EQ(DC()->GetFocusedRowIndex(), Row + 1);
   }
+  // The date column's typing aid; the default one when not set.
+  void DayInputKind(TuxInputKind Kind) {
+    Cols[ekDay]->SetPropertiesClassName("TuxDateEditProperties");
+    static_cast<TuxDateEditProperties*>(Cols[ekDay]->GetProperties())->SetInputKind(Kind);
+  }
+  // Types a date that is no date ("2011-13-45") into the date cell of Row,
+  // key by key, and presses Enter: the cell shows Shows (what the typing aid
+  // took), Enter is refused with the editor's message and the editor stays
+  // open with that text. Escape then gives the row up and the row is left.
+  void TypeImpossibleDate(int Row, const std::string& Shows) {
+    FocusCell(Row, Cols[ekDay]);
+    Press(VK_F2);
+    ASSERT_TRUE(Editing()->IsEditing());
+    auto* E = dynamic_cast<TuxCustomDateEdit*>(Editor());
+    ASSERT_NE(E, nullptr);
+    for (const char* Ch : {"2", "0", "1", "1", "-", "1", "3", "-", "4", "5"}) Type(Ch);
+    EXPECT_EQ(AnsiToUtf8(E->Text()), Shows);
+    Press(VK_RETURN);
+    EXPECT_EQ(Shown, std::vector<std::string>{"Invalid Date"});
+    EXPECT_TRUE(Editing()->IsEditing());
+    EXPECT_EQ(Editor(), E);
+    EXPECT_EQ(AnsiToUtf8(E->Text()), Shows);
+    Shown.clear();
+    Press(VK_ESCAPE);
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(Editing()->IsEditing());
+    LeaveRow(Row);
+  }
+  // With each typing aid: the regular expression (the default) refuses the
+  // digits that cannot make a date as they are typed; the fixed-position mask
+  // and plain text take them all.
+  static constexpr struct {
+    const char* Name;
+    bool Set;
+    TuxInputKind Kind;
+    const char* Shows;
+  } kImpossibleDates[] = {{"default", false, ikRegExpr, "2011-1"},
+                          {"regular expression", true, ikRegExpr, "2011-1"},
+                          {"mask", true, ikMask, "2011-13-45"},
+                          {"plain text", true, ikStandard, "2011-13-45"}};
 };
+
+// A date that is no date typed into a date cell ("2011-13-45", Enter) never
+// becomes another date: the file keeps the row's date, whatever the typing aid.
+TEST_F(DBEditKindsTest, AnImpossibleDateTypedIsRefusedAndTheFieldKeepsItsDate) {
+  int Row = 0;
+  for (const auto& K : kImpossibleDates) {
+    SCOPED_TRACE(K.Name);
+    if (K.Set) DayInputKind(K.Kind);
+    const TRows Before = Db->Dump();
+    TypeImpossibleDate(Row++, K.Shows);
+    EXPECT_EQ(Db->Dump(), Before);
+  }
+  EXPECT_EQ(Shown, std::vector<std::string>{});
+}
+
 
 // Each kind in its own row: the file differs from before in exactly the
 // edited field of that row, which holds the intended value.
@@ -397,8 +454,8 @@ TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByKeys) {
       {ekWords, VK_F2, "4321", "4321"},
       {ekWeight, VK_F2, "2.75", "2.75"},
       {ekPrice, VK_F2, "12.5", "12.5"},
-      {ekDay, VK_F2, "2024-3-5", "45356"},
-      {ekAt, VK_F2, "10:30:15", "0.437673611111111"},
+      {ekDay, VK_F2, "2024-3-5", "2024-03-05"},
+      {ekAt, VK_F2, "10:30:15", "10:30:15"},
       {ekDone, VK_SPACE, "", "1"},
       {ekPerson, VK_F2, "王熙凤", "4"},
       {ekWho, VK_F2, "史湘云", "5"},
@@ -513,7 +570,7 @@ TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByMouse) {
          ClickEditButton(0);
          PickDay(43831 + 6 + 3);  // three days after the row's date (2020-01-07)
        },
-       ekDay, "43840"},
+       ekDay, "2020-01-10"},
       // the lookup combo box and the lookup field store the key of the row picked
       {"lookup combo", ekPerson,
        {},
@@ -571,7 +628,7 @@ TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByMouse) {
          Press(VK_HOME);
          ClickEditButton(1);
        },
-       ekAt, "0.441666666666667"},
+       ekAt, "10:36:00"},
       {"memo", ekNotes, {},
        [&](int R) {
          ClickCell(R, ekNotes);
@@ -603,6 +660,33 @@ TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByMouse) {
     EXPECT_EQ(Changes(Before, Db->Dump()), Change(Row, K.Field, K.Stored));
     ++Row;
   }
+  EXPECT_EQ(Shown, std::vector<std::string>{});
+}
+
+// A date column whose rows hold ISO texts, as other programs write dates: a
+// date typed by keys and one picked from the calendar are written as ISO
+// texts too, so that SQL reads every row of the column as a date.
+TEST_F(DBEditKindsTest, DatesTypedAndPickedAreWrittenAsIsoTexts) {
+  Db->Exec("UPDATE scenes SET day = date(day + 2415018.5);");
+  Scenes->Close();
+  Scenes->Open();
+  ASSERT_EQ(Db->Query("SELECT day FROM scenes WHERE id = 2"), (TRows{{"2020-01-03"}}));
+  // typed
+  FocusCell(0, Cols[ekDay]);
+  Press(VK_F2);
+  Type("2011-11-11");
+  LeaveRow(0);
+  // picked: three days after the row's date
+  View->OptionsBehavior()->SetImmediateEditor(true);
+  ClickCell(1, ekDay);
+  ClickEditButton(0);
+  PickDay(EncodeDate(2020, 1, 6));
+  LeaveRow(1);
+  EXPECT_EQ(Db->Query("SELECT id, typeof(day), day FROM scenes WHERE id IN (1, 2) ORDER BY id"),
+            (TRows{{"1", "text", "2011-11-11"}, {"2", "text", "2020-01-06"}}));
+  EXPECT_EQ(Db->Query("SELECT count(*) FROM scenes WHERE typeof(day) <> 'text' OR date(day) IS NOT day"),
+            (TRows{{"0"}}));
+  EXPECT_EQ(Db->Query("SELECT id FROM scenes ORDER BY day LIMIT 1"), (TRows{{"1"}})) << "SQL orders them as dates";
   EXPECT_EQ(Shown, std::vector<std::string>{});
 }
 
@@ -945,6 +1029,19 @@ TEST_F(UnboundEditKindsTest, EveryKindEditsItsValueByKeysAndMouse) {
     }
     EXPECT_EQ(Changes(Before, After), Expected);
     ++Row;
+  }
+  EXPECT_EQ(Shown, std::vector<std::string>{});
+}
+
+// The same in an unbound view: the record keeps its date.
+TEST_F(UnboundEditKindsTest, AnImpossibleDateTypedIsRefusedAndTheValueKeepsItsDate) {
+  int Row = 0;
+  for (const auto& K : kImpossibleDates) {
+    SCOPED_TRACE(K.Name);
+    if (K.Set) DayInputKind(K.Kind);
+    const TRows Before = Values();
+    TypeImpossibleDate(Row++, K.Shows);
+    EXPECT_EQ(Changes(Before, Values()), std::vector<std::string>{});
   }
   EXPECT_EQ(Shown, std::vector<std::string>{});
 }

@@ -622,6 +622,45 @@ std::uint32_t GPRgb(TColor Color) {
   return std::uint32_t(GetRValue(C)) << 16 | std::uint32_t(GetGValue(C)) << 8 | GetBValue(C);
 }
 
+// The filter list takes the grid's font, whatever its size: each row is as
+// tall as the text, and a value's glyphs are drawn whole in their row.
+TEST_F(GridPopupTest, TheFilterListsRowsFitTheGridsFont) {
+  for (int Height : {-12, -16, -21}) {
+    SCOPED_TRACE(Height);
+    Grid->Font()->SetHeight(Height);
+    Pump();
+    TuxGridFilterPopup* P = OpenFilter(Place);
+    ASSERT_TRUE(P && P->IsVisible());
+    TuxListBox* L = P->ListBox();
+    TuxScreenCanvas* C = uxGetScreenCanvas();
+    C->SetFont(Grid->Font());
+    const int Text = C->TextHeight("Qq");
+    const int Line = LineOf(L, GPA(kGPPlaces[1]));
+    ASSERT_GE(Line, 0);
+    const TRect R = L->ItemRect(Line);
+    EXPECT_EQ(R.bottom - R.top, Text);
+    // The row's ink, from the finished screen.
+    hb->MouseMove(2000, 2000);
+    Pump();
+    const TPoint TL = L->ClientToScreen(TPoint{R.left, R.top});
+    const RECT Band{TL.x, TL.y, TL.x + (R.right - R.left), TL.y + (R.bottom - R.top)};
+    const std::vector<std::uint32_t> Px = hb->ComposeScreen(Band);
+    const int W = Band.right - Band.left;
+    const std::uint32_t Back = Px[0] & 0xFFFFFF;  // left of the text
+    int Top = -1, Bottom = -1;
+    for (int Y = 0; Y < Band.bottom - Band.top; ++Y)
+      for (int X = 0; X < W; ++X)
+        if ((Px[std::size_t(Y) * W + X] & 0xFFFFFF) != Back) {
+          if (Top < 0) Top = Y;
+          Bottom = Y;
+        }
+    ASSERT_GE(Top, 0) << "the value is drawn";
+    EXPECT_GE(Bottom - Top + 1, Text - 3) << "the glyphs are whole, not cut to a smaller row";
+    Press(VK_ESCAPE);
+    Pump();
+  }
+}
+
 // The three pop-ups in each look and feel: the frame of the look and feel
 // around the list, the filter list's separator below the recent value, the
 // check squares of the columns list. The pictures are compared with the

@@ -843,6 +843,33 @@ TEST_F(GridTableInfoTest, NoDataTextIsCentredInTheBackgroundStyle) {
   EXPECT_EQ(Img.At(Area.left + 2, Area.top + 2) & 0xFFFFFF, Rgb(clYellow));
 }
 
+// A style put into a slot, changed, and freed while the view is shown: the
+// view repaints itself each time, without being told to.
+TEST_F(GridTableInfoTest, StyleChangesRepaintTheShownView) {
+  Fill(0);
+  ASSERT_TRUE(VI()->IsNoData());
+  TRect Area;
+  VI()->GetNoDataInfoTextAreaBounds(Area);
+  auto Pixel = [&] {
+    Pump();
+    return CaptureGrid().At(Area.left + 2, Area.top + 2) & 0xFFFFFF;
+  };
+  const std::uint32_t Before = Pixel();
+  auto* Style = new TuxStyle(Form);
+  Style->SetColor(clYellow);
+  View->Styles()->SetValue(TuxCustomGridViewStyles::Background, Style);
+  EXPECT_EQ(Pixel(), Rgb(clYellow)) << "the slot was set";
+  Style->SetColor(clLime);
+  EXPECT_EQ(Pixel(), Rgb(clLime)) << "the style's colour changed";
+  Style->SetColor(clDefault);
+  EXPECT_EQ(Pixel(), Before) << "the style's colour went back to the default";
+  Style->SetColor(clAqua);
+  EXPECT_EQ(Pixel(), Rgb(clAqua));
+  delete Style;
+  EXPECT_EQ(Pixel(), Before) << "the style was freed";
+  EXPECT_EQ(View->Styles()->GetValue(TuxCustomGridViewStyles::Background), nullptr);
+}
+
 // Scrolling repaints the whole view when a background bitmap is shown or
 // when there are no records.
 TEST_F(GridTableInfoTest, ScrollingWithABackgroundBitmapRepaintsEverything) {

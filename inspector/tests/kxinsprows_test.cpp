@@ -2,6 +2,8 @@
 // row layout (the "Data" stream and the registry-ini layout).
 #include "inspector/tests/insptest.h"
 
+#include "inspector/kxdbinspkinds.h"
+#include "platform/classes/filer.h"
 #include "platform/rtl/inifiles.h"
 
 namespace kxinsprows_test {
@@ -230,6 +232,51 @@ TEST_F(KxInspectorEditTest, TabThroughLeavesTheControl) {
   EXPECT_EQ(0, int(Insp->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB));
 }
 
+// Leaving the inspector for another control of the form, by a click on it or
+// by Tab (the inspector does not ask for Tab, so the form moves the focus),
+// posts the typed value into the row and fires OnEdited once.
+TEST_F(KxInspectorEditTest, LeavingTheControlPostsTheTypedValue) {
+  auto* other = NewObject<TEdit>(Form);
+  other->SetParent(Form);
+  other->SetBounds(250, 10, 80, 20);
+  Pump();
+  struct Case {
+    const char* Way;
+    std::function<void()> Leave;
+  };
+  const Case cases[] = {
+      {"click", [&] {
+         TPoint p{10, 10};
+         ::ClientToScreen(other->Handle(), &p);
+         hb->Click(p.x, p.y);
+         Pump();
+       }},
+      {"tab", [&] { Press(VK_TAB); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Way);
+    A->SetText("one");
+    Events.Edited.clear();
+    Insp->SetFocusedNode(A->Node());
+    Insp->SetFocus();
+    Pump();
+    ASSERT_TRUE(Insp->EditorFocused());
+    Press(VK_END);
+    Type("!");
+    c.Leave();
+    EXPECT_TRUE(other->Focused());
+    EXPECT_EQ("one!", A->Text());
+    ASSERT_EQ(1u, Events.Edited.size());
+    EXPECT_EQ(A, Events.Edited[0]);
+    EXPECT_FALSE(Insp->CurrentEditor() && Insp->CurrentEditor()->IsShown());
+    // Coming back shows the posted value in the editor.
+    Insp->SetFocus();
+    Pump();
+    ASSERT_TRUE(Insp->CurrentEditor());
+    EXPECT_EQ("one!", Insp->CurrentEditor()->GetText());
+  }
+}
+
 TEST_F(KxInspectorEditTest, ExpandKeysNeedCtrlOutsideCategories) {
   B->Node()->MoveTo(A->Node(), iamAddChild);
   A->Node()->Expand(false);
@@ -261,6 +308,90 @@ TEST_F(KxInspectorEditTest, InspectorWithoutFocusShowsNoEditorUntilFocused) {
   Pump();
   ASSERT_TRUE(Insp->CurrentEditor());
   EXPECT_TRUE(Insp->CurrentEditor()->IsShown());
+}
+
+// ---------------------------------------------------------------------------
+// Rows read from window descriptions
+
+class TRowsForm : public TForm {
+  PV_CLASS(TRowsForm, TForm)
+ public:
+  explicit TRowsForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+};
+
+class KxInspectorDescriptionTest : public InspectorTest {
+ protected:
+  void SetUp() override {
+    InspectorTest::SetUp();
+    RegisterClass(TRowsForm::StaticClass());
+  }
+  // A form holding a data-aware inspector whose block has the given lines
+  // (its own properties first, then its rows).
+  static AnsiString Description(const std::string& InspectorBody) {
+    return ("object RowsForm: TRowsForm\n  Width = 300\n  Height = 240\n"
+            "  object Insp: TkxDBInspector\n    Left = 8\n    Top = 8\n    Width = 200\n    Height = 180\n" +
+            InspectorBody + "  end\nend\n");
+  }
+  static std::string Row(const char* Name, const char* Class, const char* Caption) {
+    return std::string("    object ") + Name + ": " + Class + "\n      Caption = '" + Caption + "'\n    end\n";
+  }
+};
+
+// Designed rows under an inspector that makes its rows from the fields: its
+// Loaded frees them, and reading the description goes on without touching
+// them (the sanitizer build reports any use of a freed row).
+TEST_F(KxInspectorDescriptionTest, DesignedRowsUnderDefaultFieldsAreDroppedSafely) {
+  auto* f = NewObject<TRowsForm>(Application);
+  ReadComponentFromText(Description(Row("InspRow1", "TkxInspectorDBRow", "one") +
+                                    Row("InspRow2", "TkxInspectorTextRow", "two") +
+                                    Row("InspRow3", "TkxInspectorTextMaskRow", "three")),
+                        f);
+  auto* insp = dynamic_cast<TkxDBInspector*>(f->FindComponent("Insp"));
+  ASSERT_TRUE(insp);
+  EXPECT_TRUE(insp->DefaultFields());
+  EXPECT_EQ(0, insp->RowCount());
+  EXPECT_EQ(nullptr, f->FindComponent("InspRow1"));
+  EXPECT_EQ(nullptr, f->FindComponent("InspRow3"));
+  f->Show();
+  Pump();
+  EXPECT_EQ(nullptr, insp->FocusedNode());
+  // The same rows with DefaultFields False stay.
+  auto* g = NewObject<TRowsForm>(Application);
+  ReadComponentFromText(Description("    DefaultFields = False\n" + Row("InspRow1", "TkxInspectorDBRow", "one") +
+                                    Row("InspRow2", "TkxInspectorTextRow", "two")),
+                        g);
+  auto* kept = dynamic_cast<TkxDBInspector*>(g->FindComponent("Insp"));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(2, kept->RowCount());
+  EXPECT_EQ("two", kept->FindRowByName("InspRow2")->Caption());
+}
+
+// Only the row classes meant for descriptions are found by name: the plain
+// row and the kind rows are refused with the reader's message, and nothing
+// of the failed read is left on the form.
+TEST_F(KxInspectorDescriptionTest, AbstractRowClassesAreRefused) {
+  for (const char* cls : {"TkxInspectorRow", "TkxInspectorMaskRow", "TkxInspectorDropDownRow", "TkxInspectorPickRow",
+                          "TkxInspectorSpinRow", "TkxInspectorCustomBlobRow"}) {
+    SCOPED_TRACE(cls);
+    auto* f = NewObject<TRowsForm>(Application);
+    const AnsiString text = Description("    DefaultFields = False\n" + Row("InspRow1", "TkxInspectorTextRow", "ok") +
+                                        Row("InspRow2", cls, "abstract"));
+    try {
+      ReadComponentFromText(text, f);
+      ADD_FAILURE() << "read";
+    } catch (const EReadError& e) {
+      EXPECT_NE(AnsiString::npos, e.Message.find(AnsiString("Class ") + cls + " not found")) << e.Message;
+    }
+    EXPECT_EQ(0, f->ComponentCount());
+    f->Free();
+  }
+  // Their text and data-aware forms are read.
+  auto* f = NewObject<TRowsForm>(Application);
+  ReadComponentFromText(Description("    DefaultFields = False\n" + Row("InspRow1", "TkxInspectorTextMaskRow", "a") +
+                                    Row("InspRow2", "TkxInspectorDBPickRow", "b") +
+                                    Row("InspRow3", "TkxInspectorTextSpinRow", "c")),
+                        f);
+  EXPECT_EQ(3, dynamic_cast<TkxDBInspector*>(f->FindComponent("Insp"))->RowCount());
 }
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,6 +20,9 @@
 #include "framework/uxscrollbar.h"
 #include "framework/uxthemes.h"
 #include "framework/uxwinutils.h"
+#include "grid/uxgridcolumns.h"
+#include "grid/uxgridtable.h"
+#include "grid/uxgridtableview.h"
 #include "app/libdatamodule.h"
 #include "data/data_init.h"
 #include "data/uxdatastorage.h"
@@ -35,6 +41,7 @@
 #include "platform/backend/headless/headless.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
@@ -115,6 +122,105 @@ void ExpectClassesFirstNamedAfterStartUpStream() {
   }
 }
 
+// The ink of a screen rectangle (pixels that differ from its commonest
+// colour), cropped to the ink's own bounds: one string a row, '#' for ink.
+std::vector<std::string> InkOf(HeadlessBackend& hb, const TRect& r) {
+  std::map<std::uint32_t, int> counts;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) ++counts[hb.ScreenPixel(x, y)];
+  std::uint32_t back = 0;
+  int most = -1;
+  for (const auto& [colour, n] : counts)
+    if (n > most) back = colour, most = n;
+  int left = r.right, right = r.left - 1, top = r.bottom, bottom = r.top - 1;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (hb.ScreenPixel(x, y) != back)
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  std::vector<std::string> ink;
+  for (int y = top; y <= bottom; ++y) {
+    std::string row;
+    for (int x = left; x <= right; ++x) row += hb.ScreenPixel(x, y) != back ? '#' : '.';
+    ink.push_back(row);
+  }
+  return ink;
+}
+
+// Unbound grid columns of the value types that have a default editor draw
+// their values through that editor in the program's own start-up order: the
+// check box's square, marked for True; the locale's date for a date and an
+// SQL time stamp, and the currency text for an amount, each as a text column
+// draws the same text. (Called with the workbench up.)
+void ExpectUnboundColumnsDrawTheirValues(HeadlessBackend& hb) {
+  auto* form = new TForm(Application, 0);
+  form->SetBounds(200, 150, 760, 200);
+  auto* grid = NewObject<TuxGridControl>(form);
+  grid->SetParent(form);
+  grid->SetAlign(alClient);
+  auto* view = NewObject<TuxGridTableView>(form);
+  view->SetControl(grid);
+  grid->RootLevel()->Add()->SetGridView(view);
+  view->OptionsView()->SetGridLines(glNone);
+  const TDateTime day = EncodeDate(2024, 3, 5);
+  const AnsiString date = "2024-3-5", amount = Utf8ToAnsi("￥1,234.50");
+  enum { boolean, dateTime, currency, timeStamp, dateText, amountText };
+  const struct {
+    const char* type;
+    Variant first, second;
+  } kinds[] = {
+      {"TuxBooleanValueType", Variant(true), Variant(false)},
+      {"TuxDateTimeValueType", VarFromDateTime(day), VarFromDateTime(day + 1)},
+      {"TuxCurrencyValueType", Variant(Currency::FromDouble(1234.5)), Variant(Currency::FromDouble(8))},
+      {"TuxSQLTimeStampValueType", VarFromDateTime(day), VarFromDateTime(day + 1)},
+      {"TuxStringValueType", Variant(date), Variant(date)},
+      {"TuxStringValueType", Variant(amount), Variant(amount)},
+  };
+  for (const auto& k : kinds) {
+    TuxGridColumn* c = view->CreateColumn();
+    c->SetWidth(120);
+    c->DataBinding()->SetValueType(k.type);
+    if (AnsiString(k.type) == "TuxStringValueType") c->SetPropertiesClassName("TuxTextEditProperties");
+  }
+  TuxCustomDataController* dc = view->DataController();
+  dc->SetRecordCount(2);
+  for (int i = 0; i < int(std::size(kinds)); ++i) {
+    dc->SetValue(0, i, kinds[i].first);
+    dc->SetValue(1, i, kinds[i].second);
+  }
+  form->Show();
+  Application->ProcessMessages();
+
+  // Each cell's rectangle on the screen, as the view's hit tests find it.
+  std::map<std::pair<int, int>, TRect> cells;
+  TuxGridSite* site = view->Site();
+  const TRect client = site->ClientRect();
+  for (int y = client.top; y < client.bottom; ++y)
+    for (int x = client.left; x < client.right; ++x) {
+      auto* h = dynamic_cast<TuxGridRecordCellHitTest*>(view->ViewInfo()->GetHitTest(TPoint(x, y)));
+      if (!h || !h->GridRecord() || !h->Item) continue;
+      const TPoint p = site->ClientToScreen(TPoint(x, y));
+      auto [it, fresh] = cells.try_emplace({h->GridRecord()->Index, h->Item->Index()}, TRect{p.x, p.y, p.x + 1, p.y + 1});
+      TRect& r = it->second;
+      r.left = std::min(r.left, p.x), r.top = std::min(r.top, p.y);
+      r.right = std::max(r.right, p.x + 1), r.bottom = std::max(r.bottom, p.y + 1);
+    }
+  ASSERT_EQ(cells.size(), 2 * std::size(kinds));
+  auto ink = [&](int row, int col) { return InkOf(hb, cells[{row, col}]); };
+  const std::vector<std::string> marked = ink(0, boolean), empty = ink(1, boolean);
+  ASSERT_FALSE(empty.empty()) << "the False cell shows its square";
+  EXPECT_GE(empty.size(), 11u);
+  EXPECT_EQ(empty.size(), empty[0].size()) << "a square";
+  EXPECT_EQ(marked.size(), empty.size());
+  EXPECT_NE(marked, empty) << "True is marked";
+  EXPECT_FALSE(ink(0, dateText).empty());
+  EXPECT_EQ(ink(0, dateTime), ink(0, dateText));
+  EXPECT_EQ(ink(0, timeStamp), ink(0, dateText));
+  EXPECT_FALSE(ink(0, amountText).empty());
+  EXPECT_EQ(ink(0, currency), ink(0, amountText));
+  delete form;
+  Application->ProcessMessages();
+}
+
 TEST(ProgramStartUp, InitialisesTheFrameworkAndShutDownReleasesIt) {
   HeadlessBackend::Install();
   ASSERT_FALSE(FrameworkInitialised());
@@ -179,6 +285,7 @@ TEST(ProgramStartUp, InitialisesTheFrameworkAndShutDownReleasesIt) {
   EXPECT_TRUE(IsWindowVisible(MainForm->Handle()));
   EXPECT_TRUE(LibDataModule->libTable->Active());
   ExpectClassesFirstNamedAfterStartUpStream();
+  ExpectUnboundColumnsDrawTheirValues(HeadlessBackend::Install());
 
   FinalizeProgram();
   EXPECT_FALSE(FrameworkInitialised());

@@ -32,6 +32,8 @@ struct BackendInput {
     Restore,      // the desktop brought the minimised window `window` back
     Place,        // the desktop's window manager moved or sized the window `window` to
                   // (x, y) with `width` and `height` (screen coordinates, whole window)
+    Modifiers,    // the program has the keyboard again; of Shift, Ctrl and Alt only those
+                  // in `vk` (1 Shift, 2 Ctrl, 4 Alt) are held: the others were let go meanwhile
   };
   Kind kind = MouseMove;
   int x = 0, y = 0;
@@ -68,6 +70,11 @@ class IBackendSink {
  public:
   virtual ~IBackendSink() = default;
   virtual void Input(const BackendInput& in) = 0;
+  // The display went away (the X server ended, the session closed): the
+  // window manager ends the session at once and then the process, from
+  // inside the backend's poll or wait, and does not return. From then on the
+  // backend shows nothing and waits for nothing.
+  virtual void DisplayGone() {}
 };
 
 class IBackend {
@@ -111,6 +118,9 @@ class IBackend {
   virtual void Poll(IBackendSink& sink) = 0;
   virtual bool Wait(IBackendSink& sink, std::uint32_t ms, bool cosmetic) = 0;
   virtual void Wake() = 0;
+  // Wait also ends when the descriptor `fd` has something to read (the
+  // window manager reads it).
+  virtual void WakeOnReadable(int fd) {}
   // Milliseconds since an arbitrary start; a headless backend runs a virtual clock.
   virtual std::uint32_t Now() = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "platform/classes/filer.h"
 #include "platform/rtl/rtlconsts.h"
@@ -28,6 +29,12 @@ std::map<AnsiString, TClass>& ClassMap() {
   return m;
 }
 
+// Classes kept out of the registry for good (see ExcludeClasses).
+std::set<TClass>& Excluded() {
+  static std::set<TClass> e;
+  return e;
+}
+
 std::vector<TComponent*>& Roots() {
   static std::vector<TComponent*> r;
   return r;
@@ -40,6 +47,7 @@ std::vector<TComponent*>& Roots() {
 
 void RegisterClass(TClass AClass) {
   for (TClass c = AClass; c; c = c->Parent) {
+    if (Excluded().count(c)) continue;  // an abstract base: its ancestors still count
     auto& m = ClassMap();
     AnsiString key = UpperCase(c->Name);
     auto it = m.find(key);
@@ -55,6 +63,14 @@ void RegisterClass(TClass AClass) {
 
 void RegisterClasses(std::initializer_list<TClass> Classes) {
   for (TClass c : Classes) RegisterClass(c);
+}
+
+void ExcludeClasses(std::initializer_list<TClass> Classes) {
+  for (TClass c : Classes) {
+    if (!c) continue;
+    Excluded().insert(c);
+    UnRegisterClass(c);
+  }
 }
 
 void UnRegisterClass(TClass AClass) {
@@ -84,7 +100,10 @@ TObject* CreateObject(TClass AClass, TObject* Owner) {
   return obj;
 }
 
-void ClearClassRegistry() { ClassMap().clear(); }
+void ClearClassRegistry() {
+  ClassMap().clear();
+  Excluded().clear();
+}
 
 bool IsValidIdent(const AnsiString& Ident, bool AllowDots) {
   if (Ident.empty()) return false;
@@ -125,6 +144,8 @@ TComponent::TComponent(TComponent* AOwner) {
 }
 
 TComponent::~TComponent() {
+  // A read in progress forgets this component.
+  TReader::ComponentFreed(this);
   // A root being destroyed can no longer be found by name.
   if (FIsGlobalRoot) RemoveGlobalRoot(this);
   Destroying();

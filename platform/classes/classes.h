@@ -28,6 +28,10 @@ using NativeInt = std::intptr_t;
 void RegisterClass(TClass AClass);
 void RegisterClasses(std::initializer_list<TClass> Classes);
 void UnRegisterClass(TClass AClass);
+// Classes that no description may name (abstract bases): they are taken out of
+// the registry and skipped when registering a descendant adds its ancestors,
+// whatever the order of the calls.
+void ExcludeClasses(std::initializer_list<TClass> Classes);
 // Raises EClassNotFound "Class %s not found".
 TClass FindClass(const AnsiString& ClassName);
 // nullptr when no class of that name is registered.

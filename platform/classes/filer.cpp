@@ -615,6 +615,31 @@ TReader::TReader(std::shared_ptr<const TDescObject> Tree) : FTree(std::move(Tree
 
 TReader::~TReader() = default;
 
+namespace {
+// The readers whose ReadRootComponent is running, innermost last (a Loaded
+// may read another description).
+std::vector<TReader*>& ActiveReaders() {
+  static std::vector<TReader*> readers;
+  return readers;
+}
+}  // namespace
+
+void TReader::ComponentFreed(TComponent* Component) {
+  for (TReader* r : ActiveReaders()) r->Forget(Component);
+}
+
+void TReader::Forget(TComponent* Component) {
+  std::erase(FLoaded, Component);
+  std::erase(FCreated, Component);
+  std::replace(FLoading.begin(), FLoading.end(), Component, static_cast<TComponent*>(nullptr));
+  std::replace(FReading.begin(), FReading.end(), Component, static_cast<TComponent*>(nullptr));
+  // A fix-up of a freed component (or of an object it owned) is dropped; one
+  // being applied is cleared in place.
+  std::erase_if(FFixups, [&](const Fixup& f) { return f.Component == Component || f.Instance == Component; });
+  for (Fixup& f : FResolving)
+    if (f.Component == Component || f.Instance == Component) f.Instance = nullptr;
+}
+
 void TReader::Error(const AnsiString& Message) const { throw EValueError(Message, FLine); }
 
 const TDescValue& TReader::Peek() const {
@@ -903,7 +928,7 @@ void TReader::ReadPropValue(TObject* Instance, const TPropInfo* Info, const TDes
       if (V.Type != vaIdent) bad();
       if (Info->PropClass && !Info->PropClass->InheritsFrom(TComponent::StaticClass())) bad();
       // References are resolved once the whole tree exists.
-      FFixups.push_back({Instance, Info, V.Str, Where, V.Line});
+      FFixups.push_back({Instance, FReading.empty() ? nullptr : FReading.back(), Info, V.Str, Where, V.Line});
       return;
     }
     case tkMethod: {
@@ -946,9 +971,11 @@ TComponent* TReader::FindReference(const AnsiString& Ref) const { return FindNes
 void TReader::ResolveFixups() {
   // Each fix-up is taken off the list before it is applied, so a failure leaves
   // nothing to apply twice.
-  std::vector<Fixup> fixups;
-  fixups.swap(FFixups);
-  for (const Fixup& f : fixups) {
+  FResolving.clear();
+  FResolving.swap(FFixups);
+  for (std::size_t i = 0; i < FResolving.size(); ++i) {
+    const Fixup f = FResolving[i];
+    if (!f.Instance) continue;  // its component was freed by an earlier one
     TComponent* c = FindReference(f.Ref);
     AnsiString where = "Error reading " + f.Where + ": ";
     if (!c) throw EReadError(LineText(where + "Component " + Quoted(f.Ref) + " not found", f.Line));
@@ -964,6 +991,7 @@ void TReader::ResolveFixups() {
       throw EReadError(LineText(where + e.Message, f.Line));
     }
   }
+  FResolving.clear();
 }
 
 TComponent* TReader::ReadComponent(const TDescObject& Node) {
@@ -1009,14 +1037,18 @@ TComponent* TReader::ReadComponent(const TDescObject& Node) {
   const TDescObject* savedNode = FNode;
   TComponent* container = FParent ? FParent : FRoot;
   FNode = &Node;
+  FReading.push_back(comp);
   try {
     comp->ReadState(this);
   } catch (...) {
     FNode = savedNode;
+    FReading.pop_back();
     throw;
   }
   FNode = savedNode;
-  if (Node.Index >= 0 && container) container->SetChildOrder(comp, Node.Index);
+  comp = FReading.back();  // nullptr when reading its block freed it
+  FReading.pop_back();
+  if (comp && Node.Index >= 0 && container) container->SetChildOrder(comp, Node.Index);
   return comp;
 }
 
@@ -1042,6 +1074,8 @@ void TReader::ReadData(TComponent* Instance) {
 
 void TReader::Cleanup() {
   FFixups.clear();
+  FResolving.clear();
+  FReading.clear();
   FCursors.clear();
   auto created = [this](TComponent* c) {
     return std::find(FCreated.begin(), FCreated.end(), c) != FCreated.end();
@@ -1059,11 +1093,24 @@ void TReader::Cleanup() {
   }
   FLoaded.clear();
   FCreated.clear();
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it) delete *it;
+  // Kept where Forget sees it: freeing one may free another (a control its
+  // child controls).
+  FLoading = std::move(tops);
+  while (!FLoading.empty()) {
+    TComponent* c = FLoading.back();
+    FLoading.pop_back();
+    delete c;
+  }
 }
 
 TComponent* TReader::ReadRootComponent(TComponent* Root) {
   if (!FTree) FTree = ParseDescription(FText);
+  // While this runs, components freed anywhere are dropped from this reader.
+  struct Active {
+    TReader* Reader;
+    explicit Active(TReader* R) : Reader(R) { ActiveReaders().push_back(R); }
+    ~Active() { std::erase(ActiveReaders(), Reader); }
+  } active(this);
   bool createdRoot = false;
   if (!Root) {
     TClass cls = GetClass(FTree->ClassName);
@@ -1103,7 +1150,9 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     }
     FLoaded.push_back(Root);
     FNode = FTree.get();
+    FReading.push_back(Root);
     Root->ReadState(this);
+    FReading.pop_back();
     FNode = nullptr;
     ResolveFixups();
   } catch (...) {
@@ -1112,11 +1161,20 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     if (createdRoot) delete Root;
     throw;
   }
-  std::vector<TComponent*> loaded;
-  loaded.swap(FLoaded);
+  // A Loaded may free components loaded after it (a control that rebuilds
+  // its children): those are skipped, never touched.
+  FLoading.swap(FLoaded);
+  FLoaded.clear();
   FCreated.clear();
-  for (TComponent* c : loaded) c->FComponentState >> csReading;
-  for (TComponent* c : loaded) c->Loaded();
+  for (TComponent* c : FLoading) c->FComponentState >> csReading;
+  try {
+    for (std::size_t i = 0; i < FLoading.size(); ++i)
+      if (TComponent* c = FLoading[i]) c->Loaded();
+  } catch (...) {
+    FLoading.clear();
+    throw;
+  }
+  FLoading.clear();
   return Root;
 }
 

@@ -166,11 +166,18 @@ class TReader : public TFiler {
   };
   struct Fixup {
     TObject* Instance;
+    TComponent* Component;  // the component whose block holds the property
     const TPropInfo* Prop;
     AnsiString Ref;
     AnsiString Where;
     int Line;
   };
+  friend class TComponent;
+  // Called by every component being destroyed while a read is in progress:
+  // each active reader drops what it still holds of it, so that a component
+  // freed by another one's property setter or Loaded is never touched again.
+  static void ComponentFreed(TComponent* Component);
+  void Forget(TComponent* Component);
   const TDescValue& Next(const char* expected);
   const TDescValue& Peek() const;
   TComponent* ReadComponent(const TDescObject& Node);
@@ -194,8 +201,11 @@ class TReader : public TFiler {
   const TDescValue* FPropValue = nullptr;
   bool FPropHandled = false;
   std::vector<Fixup> FFixups;
+  std::vector<Fixup> FResolving;  // the fix-ups being applied
   std::vector<TComponent*> FLoaded;
   std::vector<TComponent*> FCreated;
+  std::vector<TComponent*> FLoading;  // the components whose Loaded is running
+  std::vector<TComponent*> FReading;  // the components whose blocks are being read
 };
 
 class TWriter : public TFiler {

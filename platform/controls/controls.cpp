@@ -1818,13 +1818,22 @@ void TWinControl::ReadState(TReader* Reader) {
 }
 
 void TWinControl::FixupTabList() {
-  // Orders the tab list by the TabOrder values read from the description.
-  std::vector<TWinControl*> sorted = FTabList;
-  std::stable_sort(sorted.begin(), sorted.end(), [](TWinControl* a, TWinControl* b) {
-    int va = a->FTabOrderValue < 0 ? INT32_MAX : a->FTabOrderValue;
-    int vb = b->FTabOrderValue < 0 ? INT32_MAX : b->FTabOrderValue;
-    return va < vb;
-  });
+  // Orders the tab list by the TabOrder values read from the description:
+  // each control read with a value takes the place it names, the others (an
+  // ancestor's controls, read before an inherited description adds its own)
+  // keep their order in the places left.
+  std::vector<TWinControl*> placed, rest;
+  for (TWinControl* w : FTabList) (w->FTabOrderValue >= 0 ? placed : rest).push_back(w);
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](TWinControl* a, TWinControl* b) { return a->FTabOrderValue < b->FTabOrderValue; });
+  std::vector<TWinControl*> sorted;
+  sorted.reserve(FTabList.size());
+  std::size_t p = 0, r = 0;
+  while (sorted.size() < FTabList.size()) {
+    const bool takePlaced =
+        p < placed.size() && (r == rest.size() || placed[p]->FTabOrderValue <= int(sorted.size()));
+    sorted.push_back(takePlaced ? placed[p++] : rest[r++]);
+  }
   FTabList = sorted;
   for (TWinControl* w : FTabList) w->FTabOrderValue = -1;
 }

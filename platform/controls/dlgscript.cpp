@@ -5,7 +5,7 @@
 
 namespace {
 
-bool gRequired = true;
+bool gRequired = false;
 
 std::vector<TDialogRecord>& Log() {
   static std::vector<TDialogRecord> log;

@@ -1,14 +1,14 @@
-// Answers to dialogs, queued by tests (and by the headless runs of the
-// program). Each queued answer is consulted when the next dialog's modal loop
+// Answers to dialogs, queued by tests. Each queued answer is consulted when the next dialog's modal loop
 // starts and acts on the dialog through its own controls: it types into the
 // dialog's edit box, opens a folder of a file dialog's list, selects an item,
 // presses a button. When a dialog is still open after its answer (a refused
 // file name, say), the next queued answer goes on with the same dialog.
 //
-// While answers are required (the default; a program on a real display turns
-// this off), a dialog that finds no answer waiting, or is left open with none
-// left, is closed and its Execute/MessageDlg raises EDialogNotAnswered naming
-// the dialog, so a test never waits for input that will not come.
+// Dialogs are real by default: they wait for the user. A test that answers
+// them by script says so (SetDialogAnswersRequired(true)); from then on a
+// dialog that finds no answer waiting, or is left open with none left, is
+// closed and its Execute/MessageDlg raises EDialogNotAnswered naming the
+// dialog, so a test never waits for input that will not come.
 //
 //   QueueDialogAnswer(TDialogAnswer().OpenFolder("sub").TypeText("a.txt").Press(mrOk));
 //   AnswerButton(mrYes);   // the overwrite prompt that follows
@@ -66,7 +66,7 @@ void AnswerCancel();
 int PendingDialogAnswers();
 void ClearDialogAnswers();
 
-// Whether a dialog needs a queued answer (true by default).
+// Whether a dialog needs a queued answer (false by default: dialogs are real).
 void SetDialogAnswersRequired(bool Required);
 bool DialogAnswersRequired();
 

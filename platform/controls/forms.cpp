@@ -849,6 +849,37 @@ void TCustomForm::CMRelease(TMessage&) { Free(); }
 
 void TCustomForm::WMClose(TMessage&) { Close(); }
 
+void TCustomForm::WMQueryEndSession(TMessage& M) {
+  bool can = false;
+  try {
+    // the controls (a grid's row in edit) and the form's own handler save now
+    can = !ComponentState().Contains(csDesigning) && CloseQuery();
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+  }
+  M.Result = can ? 1 : 0;
+}
+
+void TCustomForm::WMEndSession(TMessage& M) {
+  if (!M.WParam || ComponentState().Contains(csDesigning)) return;  // the session goes on
+  // The session ends whatever anybody answered: the form closes as it
+  // would by its close box (the program ends after, so nothing is hidden or
+  // freed), its MDI children first. Hidden forms other than the main form
+  // were never open to the author and are left alone.
+  if (FFormStyle == fsMDIForm)
+    for (TCustomForm* c : MDIChildList()) c->CloseForSessionEnd();
+  if (FShowing || (Application && Application->MainForm() == this)) CloseForSessionEnd();
+}
+
+void TCustomForm::CloseForSessionEnd() {
+  TCloseAction action = FFormStyle == fsMDIChild ? caNone : caHide;
+  try {
+    DoClose(action);
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+  }
+}
+
 void TCustomForm::CloseModal() {
   TCloseAction action = caNone;
   if (CloseQuery()) {
@@ -954,7 +985,11 @@ void TCustomForm::WMActivate(TMessage& M) {
     Activate();
     if (!FHandle) return;
     if (FActiveControl && FActiveControl->CanFocus() && !FActiveControl->ComponentState().Contains(csDestroying)) {
-      ::SetFocus(FActiveControl->Handle());
+      // The default handling gave the focus back to the window that last had
+      // it; a window inside the active control (an editor it hosts) keeps it.
+      const HWND focus = GetFocus();
+      const HWND active = FActiveControl->Handle();
+      if (!(focus && focus != active && IsChild(active, focus))) ::SetFocus(active);
     } else if (!FActiveControl) {
       TWinControl* first = FindNextControl(nullptr, true, true, false);
       if (first) first->SetFocus();

@@ -349,6 +349,11 @@ class TCustomForm : public TScrollingWinControl {
   void CMTextChanged2(TMessage& Message);
   void CMMenuChanged(TMessage& Message);
   void CMRunModalScript(TMessage& Message);
+  // The end of the desktop session: asked as a close is (the answer is the
+  // close query's), then closed as a close does, MDI children first.
+  void WMQueryEndSession(TMessage& Message);
+  void WMEndSession(TMessage& Message);
+  void CloseForSessionEnd();
 
   TFormState FFormState;
   TModalResult FModalResult = mrNone;
@@ -403,6 +408,8 @@ class TCustomForm : public TScrollingWinControl {
     PV_MESSAGE_HANDLER(CM_TEXTCHANGED, TMessage, CMTextChanged2)
     PV_MESSAGE_HANDLER(CM_MENUCHANGED, TMessage, CMMenuChanged)
     PV_MESSAGE_HANDLER(CM_RUNMODALSCRIPT, TMessage, CMRunModalScript)
+    PV_MESSAGE_HANDLER(WM_QUERYENDSESSION, TMessage, WMQueryEndSession)
+    PV_MESSAGE_HANDLER(WM_ENDSESSION, TMessage, WMEndSession)
   END_MESSAGE_MAP(TScrollingWinControl)
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
+#include "platform/db/datetext.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/filter.h"
 #include "platform/db/rowcodec.h"
@@ -229,9 +231,16 @@ void ForEachParam(const AnsiString& text, F fn) {
       quote = c;
       continue;
     }
-    if (c == ':' && i + 1 < text.size() && (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '_')) {
+    // A name starts with a letter of any script (a double-byte character
+    // included) or '_', and goes on with those and digits.
+    auto letter = [&](size_t at) {
+      const unsigned char u = static_cast<unsigned char>(text[at]);
+      return std::isalpha(u) || u == '_' || (IsDBCSLeadByte(text[at]) && at + 1 < text.size());
+    };
+    if (c == ':' && i + 1 < text.size() && letter(i + 1)) {
       size_t e = i + 1;
-      while (e < text.size() && (std::isalnum(static_cast<unsigned char>(text[e])) || text[e] == '_')) ++e;
+      while (e < text.size() && (letter(e) || std::isdigit(static_cast<unsigned char>(text[e]))))
+        e += IsDBCSLeadByte(text[e]) ? 2 : 1;
       fn(i, e, text.substr(i + 1, e - i - 1));
       i = e - 1;
     }
@@ -364,24 +373,33 @@ void TCustomADODataSet::InternalOpen() {
   pvsql::Db& db = conn->Database();
   std::vector<pvdb::ColumnDef> all = pvdb::TableColumns(db, spec.table);
   std::vector<pvdb::ColumnDef> cols;
+  std::vector<AnsiString> names;
   if (spec.columns.empty()) {
     cols = all;
+    for (const auto& c : cols) names.push_back(c.name);
   } else {
-    for (const AnsiString& name : spec.columns) {
+    for (size_t k = 0; k < spec.columns.size(); ++k) {
+      const AnsiString& name = spec.columns[k];
       auto it = std::find_if(all.begin(), all.end(), [&](const pvdb::ColumnDef& c) { return SameText(c.name, name); });
       if (it == all.end()) DatabaseErrorFmt(SFieldNotFound, {name}, this);
       cols.push_back(*it);
+      // A column under another name (an alias) is still the table's column:
+      // it is read and written there.
+      names.push_back(k < spec.names.size() && !spec.names[k].empty() ? spec.names[k] : it->name);
     }
   }
   FFieldDefs->Clear();
-  for (const auto& c : cols) {
-    TFieldDef* d = FFieldDefs->Add(c.name, c.type, c.size, c.required);
+  for (size_t k = 0; k < cols.size(); ++k) {
+    const auto& c = cols[k];
+    TFieldDef* d = FFieldDefs->Add(names[k], c.type, c.size, c.required);
     d->ReadOnly = c.type == ftAutoInc;
   }
   FColumns = std::move(cols);
   FAllColumns = std::move(all);
   FTable = spec.table;
   FWhere = spec.where;
+  FOrderBy = spec.orderBy;
+  SetRecordOrder(OrderOf(FSort, FIndexFieldNames));
   FOpenedOn = conn;
   conn->RegisterClient(this);
   // A wide row set is read column by column as its fields are first read:
@@ -410,13 +428,63 @@ void TCustomADODataSet::InternalOpen() {
 }
 
 void TCustomADODataSet::NoteWidth(pvdb::PackTag Tag, const pvsql::Stmt& St, int StCol, int Col) {
-  if (Tag == pvdb::kInt64) NoteWidth(Col, St.Int(StCol));
+  if (Tag == pvdb::kInt64 || Tag == pvdb::kInt32) NoteWidth(Col, St.Int(StCol));
 }
 
 void TCustomADODataSet::NoteWidth(int Col, Int64 Value) {
-  if (FColumns[Col].type != ftInteger || FColumns[Col].rowidKey || !pvdb::WiderThanIntegerColumn(Value)) return;
+  if (!pvdb::WiderThanIntegerColumn(FColumns[Col].type, Value)) return;
   FColumns[Col].type = ftLargeint;
   WidenIntegerColumn(Col);
+}
+
+std::vector<TDataSet::OrderKey> TCustomADODataSet::OrderOf(const AnsiString& SortText,
+                                                            const AnsiString& IndexNames) const {
+  std::vector<pvdb::OrderItem> items;
+  if (!SortText.empty()) {
+    items = pvdb::ParseOrderList(SortText);
+  } else if (!IndexNames.empty()) {
+    for (int pos = 1; pos <= Length(IndexNames);) {
+      pvdb::OrderItem item;
+      item.name = ExtractFieldName(IndexNames, pos);
+      if (!item.name.empty()) items.push_back(item);
+    }
+  } else {
+    items = FOrderBy;
+  }
+  std::vector<OrderKey> keys;
+  for (const pvdb::OrderItem& item : items) {
+    OrderKey key;
+    key.Descending = item.descending;
+    key.Col = FFieldDefs->IndexOf(item.name);
+    // ORDER BY 2: the second column selected.
+    if (key.Col < 0 && !item.name.empty() && std::isdigit(static_cast<unsigned char>(item.name[0]))) {
+      const int n = std::atoi(item.name.c_str());
+      if (n >= 1 && n <= FFieldDefs->Count()) key.Col = n - 1;
+    }
+    // A column named by the table's own name under an alias.
+    for (size_t k = 0; key.Col < 0 && k < FColumns.size(); ++k)
+      if (SameText(FColumns[k].name, item.name)) key.Col = static_cast<int>(k);
+    if (key.Col < 0) DatabaseErrorFmt(SFieldNotFound, {item.name}, this);
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+void TCustomADODataSet::SetSort(const AnsiString& Value) {
+  if (Value == FSort) return;
+  if (Active()) SetRecordOrder(OrderOf(Value, FIndexFieldNames));
+  else pvdb::ParseOrderList(Value);  // a text that is no order is refused at once
+  FSort = Value;
+}
+
+void TCustomADODataSet::SetIndexFieldNames(const AnsiString& Value) {
+  if (Value == FIndexFieldNames) return;
+  if (Active()) {
+    // Every name is checked, also while Sort gives the order.
+    if (!Value.empty()) OrderOf("", Value);
+    SetRecordOrder(OrderOf(FSort, Value));
+  }
+  FIndexFieldNames = Value;
 }
 
 void TCustomADODataSet::InternalClose() {
@@ -480,8 +548,13 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
     const Int64 id = st.Int(0);
     packer.Clear();
     for (size_t j = 0; j < cols.size(); ++j) {
-      if (stCol[j] < 0) packer.RowKey();
-      else if (packer.Column(st, stCol[j]) == pvdb::kInt64) NoteWidth(cols[j], packer.LastInteger());
+      if (stCol[j] < 0) {
+        packer.RowKey();
+        NoteWidth(cols[j], id);
+      } else {
+        const pvdb::PackTag tag = packer.Column(st, stCol[j]);
+        if (tag == pvdb::kInt32 || tag == pvdb::kInt64) NoteWidth(cols[j], packer.LastInteger());
+      }
     }
     if (expr) {
       full.clear();
@@ -499,6 +572,12 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
                                                                                 : pvdb::FilterValue::Number;
                                  v.num = c.d;
                                } else {
+                                 const TFieldType t = FAllColumns[index].type;
+                                 if ((t == ftDate || t == ftTime || t == ftDateTime) &&
+                                     pvdb::TryFileTextToDateTime(c.s, v.num)) {
+                                   v.kind = pvdb::FilterValue::Date;
+                                   return v;
+                                 }
                                  v.kind = pvdb::FilterValue::Text;
                                  v.text = c.s;
                                }
@@ -607,6 +686,20 @@ void BindCell(pvsql::Stmt& st, int index, const Cell& c) {
   }
 }
 
+// The value as the file keeps it: a date as its ISO 8601 text, which
+// SQLite's date functions, ORDER BY and other programs read as a date. A
+// value no such text shows stays a day number.
+Cell FileCell(const pvdb::ColumnDef& Column, const Cell& Value) {
+  if (Column.type != ftDate && Column.type != ftTime && Column.type != ftDateTime) return Value;
+  if (Value.kind != Cell::Float && Value.kind != Cell::Int) return Value;
+  Cell text;
+  if (!pvdb::DateTimeToFileText(Column.type, Value.kind == Cell::Int ? static_cast<double>(Value.i) : Value.d,
+                                text.s))
+    return Value;
+  text.kind = Cell::Text;
+  return text;
+}
+
 bool SameCell(const Cell& a, const Cell& b) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
@@ -618,19 +711,24 @@ bool SameCell(const Cell& a, const Cell& b) {
 }
 }  // namespace
 
-TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::vector<Cell>& Values) {
+TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::vector<Cell>& Edited) {
   pvsql::Db& db = Db();
   std::vector<int> changed;
   if (Original) {
     std::vector<Cell> before;
     DecodeRowColumns(*Original, before);
     for (int k = 0; k < static_cast<int>(FColumns.size()); ++k)
-      if (!FColumns[k].rowidKey && k < static_cast<int>(Values.size()) && !SameCell(before[k], Values[k]))
+      if (!FColumns[k].rowidKey && k < static_cast<int>(Edited.size()) && !SameCell(before[k], Edited[k]) &&
+          !SameCell(before[k], FileCell(FColumns[k], Edited[k])))
         changed.push_back(k);
     // Nothing to write: the file is not touched, so no other reader needs
     // its snapshot first.
     if (changed.empty()) return *Original;
   }
+  // What is written goes in the file's forms; a column not changed keeps its
+  // value as it stands in the file, whatever form other programs gave it.
+  std::vector<Cell> Values(Edited.begin(), Edited.end());
+  for (size_t k = 0; k < Values.size() && k < FColumns.size(); ++k) Values[k] = FileCell(FColumns[k], Values[k]);
   ReadSnapshotsBeforeWrite(db, this);
   const std::string table = pvsql::QuoteIdent(AnsiToUtf8(FTable));
   pvsql::WriteTxn txn(db);
@@ -656,7 +754,8 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
     for (int k = 0; k < static_cast<int>(FColumns.size()); ++k) {
       const auto& c = FColumns[k];
       if (c.rowidKey) continue;  // numbered by the file
-      if (c.type == ftAutoInc) {
+      int size;
+      if (c.type == ftAutoInc || pvdb::MapDeclaredType(c.declType, size) == ftAutoInc) {
         // A counter column that is not the row key: one past the largest.
         std::string col = pvsql::QuoteIdent(AnsiToUtf8(c.name));
         pvsql::Stmt mx(db, "SELECT coalesce(max(" + col + "), 0) + 1 FROM " + table);

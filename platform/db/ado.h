@@ -117,6 +117,17 @@ class TCustomADODataSet : public TDataSet {
   TCursorType CursorType = ctKeyset;
   TADOLockType LockType = ltOptimistic;
 
+  // The order of the records, as "a, b DESC" (each field name followed by
+  // ASC or DESC, ASC when neither), or empty. Before IndexFieldNames and a
+  // query's ORDER BY. Set while open, the records are put in the new order at
+  // once; a field name the data set does not have raises and changes nothing.
+  const AnsiString& Sort() const { return FSort; }
+  void SetSort(const AnsiString& Value);
+  // The fields the records are ordered by, ascending, as "a;b", or empty; the
+  // order when Sort is empty. Set as Sort is.
+  const AnsiString& IndexFieldNames() const { return FIndexFieldNames; }
+  void SetIndexFieldNames(const AnsiString& Value);
+
   // Commits what is still pending (an edit in progress) and tells the links
   // that the records were written back.
   void UpdateBatch(TAffectRecords AffectRecords = arAll);
@@ -158,6 +169,12 @@ class TCustomADODataSet : public TDataSet {
   // Widens column Col when it holds Value, an integer no 32-bit column keeps.
   void NoteWidth(int Col, Int64 Value);
 
+  // The record order Sort, IndexFieldNames and ORDER BY give, by field
+  // definition; raises naming a field the data set does not have.
+  std::vector<OrderKey> OrderOf(const AnsiString& SortText, const AnsiString& IndexNames) const;
+  // What the open data set's record order comes from: its ORDER BY.
+  std::vector<pvdb::OrderItem> FOrderBy;
+  AnsiString FSort, FIndexFieldNames;
   TADOConnection* FConnection = nullptr;
   std::unique_ptr<TADOConnection> FOwnConnection;
   TADOConnection* FOpenedOn = nullptr;

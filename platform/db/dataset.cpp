@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/db/datetext.h"
 #include "platform/db/db.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/filter.h"
@@ -128,7 +129,8 @@ void TDataSet::OpenCursor() {
   FFilterExpr.reset();
   if (FFiltered) CompileFilter();
   // A filter or calculated fields need the rows for the view and the buffers.
-  if (FRowsDeferred && (FCalcFieldCount > 0 || (FFiltered && (FFilterExpr || FOnFilterRecord)))) CheckRows();
+  if (FRowsDeferred && (FCalcFieldCount > 0 || !FOrder.empty() || (FFiltered && (FFilterExpr || FOnFilterRecord))))
+    CheckRows();
   if (FRowsDeferred) {
     UpdateBufferCount();
     FBOF = true;
@@ -150,6 +152,8 @@ void TDataSet::CloseCursor() {
   FRecordCount = 0;
   FActiveRecord = 0;
   FView.clear();
+  FPosOfRow.clear();
+  FPosOfRowValid = false;
   FRows.clear();
   FArena.Clear();
   SetUnreadColumns({});
@@ -193,9 +197,20 @@ void TDataSet::DestroyFields() {
 }
 
 namespace {
-// A field of the class for 32-bit integers itself, on a 32-bit column.
+// The type of a field of one of the integer classes itself (not a class of a
+// program's own); ftUnknown for any other field.
+TFieldType OwnIntegerType(const TField* F) {
+  const TClass c = F->ClassType();
+  if (c == TIntegerField::StaticClass()) return ftInteger;
+  if (c == TSmallintField::StaticClass()) return ftSmallint;
+  if (c == TWordField::StaticClass()) return ftWord;
+  if (c == TAutoIncField::StaticClass()) return ftAutoInc;
+  return ftUnknown;
+}
+// Such a field, still of its own type.
 bool IsPlainIntegerField(const TField* F) {
-  return F->DataType() == ftInteger && F->ClassType() == TIntegerField::StaticClass();
+  const TFieldType own = OwnIntegerType(F);
+  return own != ftUnknown && F->DataType() == own;
 }
 }  // namespace
 
@@ -212,8 +227,8 @@ void TDataSet::BindFields(bool Binding) {
         if (d->DataType == ftLargeint && IsPlainIntegerField(f)) f->FDataType = ftLargeint;
       } else {
         f->FFieldNo = 0;
-        // A plain integer field widened for the column it was on is 32-bit again.
-        if (f->FDataType == ftLargeint && f->ClassType() == TIntegerField::StaticClass()) f->FDataType = ftInteger;
+        // A plain integer field widened for the column it was on is of its own type again.
+        if (f->FDataType == ftLargeint && OwnIntegerType(f) != ftUnknown) f->FDataType = OwnIntegerType(f);
       }
       f->FCalcIndex = -1;
     } else {
@@ -282,6 +297,22 @@ void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
 }
 
 void TDataSet::DisableControls() {
+  // Switched-off controls no longer hear UpdateRecord: what they hold and have
+  // not written yet goes into the record now, so that a cursor move made
+  // meanwhile posts the edit instead of cancelling it.
+  // (A control that switches them off while writing is not asked again.)
+  static TDataSet* writing = nullptr;
+  if (FDisableCount == 0 && IsEditState(FState) && writing != this) {
+    TDataSet* outer = writing;
+    writing = this;
+    try {
+      UpdateRecord();
+    } catch (...) {
+      writing = outer;
+      throw;
+    }
+    writing = outer;
+  }
   if (FDisableCount == 0) {
     FDisableState = FState;
     FDisabledActive = FState != dsInactive;
@@ -642,8 +673,20 @@ void TDataSet::Post() {
     if (!inserting) EraseRow(FEditRow);
     InsertRowSorted(std::move(stored), rowIndex);
   }
-  // The posted row stays in the view only when it still passes the filters.
-  int pos = static_cast<int>(FView.Show(rowIndex, RowPassesFilter(rowIndex)));
+  // The posted row stays in the view only when it still passes the filters;
+  // with a record order it takes its place in that order.
+  FPosOfRowValid = false;
+  int pos;
+  if (FOrder.empty()) {
+    pos = static_cast<int>(FView.Show(rowIndex, RowPassesFilter(rowIndex)));
+  } else {
+    std::vector<int>& view = FView.Ordered();
+    auto was = std::find(view.begin(), view.end(), rowIndex);
+    if (was != view.end()) view.erase(was);
+    auto it = ViewPlaceOf(rowIndex);
+    pos = static_cast<int>(it - view.begin());
+    if (RowPassesFilter(rowIndex)) view.insert(it, rowIndex);
+  }
   FEditValues.clear();
   FEditRow = -1;
   FEditBuffer = -1;
@@ -841,21 +884,45 @@ int TDataSet::RowIndexOfId(Int64 Id) const {
   return static_cast<int>(it - FRows.begin());
 }
 
-int TDataSet::ViewPosOfRow(int RowIndex) const { return FView.PosOf(RowIndex); }
+int TDataSet::ViewPosOfRow(int RowIndex) const {
+  if (!FOrder.empty()) {
+    if (!FPosOfRowValid) {
+      FPosOfRow.assign(FRows.size(), -1);
+      for (size_t k = 0; k < FView.size(); ++k) FPosOfRow[static_cast<size_t>(FView[k])] = static_cast<int>(k);
+      FPosOfRowValid = true;
+    }
+    return RowIndex >= 0 && RowIndex < static_cast<int>(FPosOfRow.size()) ? FPosOfRow[static_cast<size_t>(RowIndex)] : -1;
+  }
+  return FView.PosOf(RowIndex);
+}
 
 void TDataSet::InsertRowSorted(Row R, int& RowIndex) {
   ++FChangeCount;
   auto it = std::lower_bound(FRows.begin(), FRows.end(), R.Id(), [](const Row& r, Int64 id) { return r.Id() < id; });
   RowIndex = static_cast<int>(it - FRows.begin());
   FRows.insert(it, std::move(R));
-  // Not shown yet: the caller shows it when it passes the filters.
-  FView.InsertRow(RowIndex, false);
+  FPosOfRowValid = false;
+  if (FOrder.empty()) {
+    // Not shown yet: the caller shows it when it passes the filters.
+    FView.InsertRow(RowIndex, false);
+    return;
+  }
+  for (int& v : FView.Ordered())
+    if (v >= RowIndex) ++v;
 }
 
 void TDataSet::EraseRow(int RowIndex) {
   ++FChangeCount;
   FRows.erase(FRows.begin() + RowIndex);
-  FView.EraseRow(RowIndex);
+  FPosOfRowValid = false;
+  if (FOrder.empty()) {
+    FView.EraseRow(RowIndex);
+    return;
+  }
+  std::vector<int>& view = FView.Ordered();
+  view.erase(std::remove(view.begin(), view.end(), RowIndex), view.end());
+  for (int& v : view)
+    if (v > RowIndex) --v;
 }
 
 void TDataSet::RebuildView() {
@@ -863,12 +930,146 @@ void TDataSet::RebuildView() {
   const int n = static_cast<int>(FRows.size());
   if (!FFiltered || (!FFilterExpr && !FOnFilterRecord)) {
     FView.SetPrefix(FRows.size());
+  } else {
+    FView.Start(FRows.size());
+    for (int k = 0; k < n; ++k)
+      if (RowPassesFilter(k)) FView.Add(k);
+    FView.Done();
+  }
+  SortView();
+}
+
+namespace {
+// A value as the record order compares it: nulls first, then numbers (dates
+// as day numbers, whatever form the file keeps them in), then texts.
+struct OrderValue {
+  int Rank = 0;  // 0 null, 1 number, 2 text
+  bool IsInt = false;
+  Int64 I = 0;
+  double D = 0;
+  const std::string* Text = nullptr;
+};
+
+OrderValue OrderValueOf(const Cell& C, TFieldType Type) {
+  OrderValue v;
+  switch (C.kind) {
+    case Cell::Null: return v;
+    case Cell::Int:
+      v.Rank = 1;
+      v.IsInt = true;
+      v.I = C.i;
+      v.D = static_cast<double>(C.i);
+      return v;
+    case Cell::Float:
+      v.Rank = 1;
+      v.D = C.d;
+      return v;
+    default: break;
+  }
+  if (C.kind == Cell::Text && !IsTextType(Type)) {
+    double d;
+    const bool date = Type == ftDate || Type == ftTime || Type == ftDateTime;
+    if (date ? pvdb::TryFileTextToDateTime(C.s, d) : TryStrToFloat(Trim(C.s), d)) {
+      v.Rank = 1;
+      v.D = d;
+      return v;
+    }
+  }
+  v.Rank = 2;
+  v.Text = &C.s;
+  return v;
+}
+
+int CompareOrderValues(const OrderValue& A, const OrderValue& B, bool Bytes) {
+  if (A.Rank != B.Rank) return A.Rank < B.Rank ? -1 : 1;
+  if (A.Rank == 1) {
+    if (A.IsInt && B.IsInt) return A.I < B.I ? -1 : (A.I > B.I ? 1 : 0);
+    return A.D < B.D ? -1 : (A.D > B.D ? 1 : 0);
+  }
+  if (A.Rank == 2) {
+    if (Bytes) return A.Text->compare(*B.Text) < 0 ? -1 : (*A.Text == *B.Text ? 0 : 1);
+    // Without case first, then with it, so that equal texts stand together.
+    int r = AnsiCompareText(*A.Text, *B.Text);
+    if (r == 0) r = AnsiCompareStr(*A.Text, *B.Text);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  }
+  return 0;
+}
+
+bool IsBytesType(TFieldType t) {
+  return t == ftBlob || t == ftGraphic || t == ftBytes || t == ftVarBytes || t == ftTypedBinary;
+}
+}  // namespace
+
+void TDataSet::SortView() {
+  FPosOfRowValid = false;
+  if (FOrder.empty() || FView.size() < 2) return;
+  std::vector<int> unread;
+  for (const OrderKey& k : FOrder)
+    if (ColumnUnread(k.Col)) unread.push_back(k.Col);
+  if (!unread.empty()) ReadColumns(unread);
+  const size_t n = FView.size(), m = FOrder.size();
+  std::vector<Cell> cells(n * m);
+  std::vector<OrderValue> values(n * m);
+  std::vector<TFieldType> types(m);
+  for (size_t j = 0; j < m; ++j) types[j] = FFieldDefs->Items(FOrder[j].Col)->DataType;
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < m; ++j) {
+      Cell& c = cells[i * m + j];
+      const int slot = SlotOf(FOrder[j].Col);
+      const Row& row = FRows[static_cast<size_t>(FView[i])];
+      if (slot < 0 || !pvdb::DecodeColumn(row.Data(), slot, c, row.Id())) c = Cell{};
+      values[i * m + j] = OrderValueOf(c, types[j]);
+    }
+  std::vector<int> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = static_cast<int>(i);
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    for (size_t j = 0; j < m; ++j) {
+      int r = CompareOrderValues(values[static_cast<size_t>(a) * m + j], values[static_cast<size_t>(b) * m + j],
+                                 IsBytesType(types[j]));
+      if (r != 0) return FOrder[j].Descending ? r > 0 : r < 0;
+    }
+    return FView[static_cast<size_t>(a)] < FView[static_cast<size_t>(b)];
+  });
+  std::vector<int> view(n);
+  for (size_t i = 0; i < n; ++i) view[i] = FView[static_cast<size_t>(order[i])];
+  FView.Ordered() = std::move(view);
+}
+
+bool TDataSet::RowBefore(int A, int B) const {
+  for (const OrderKey& k : FOrder) {
+    const TFieldType t = FFieldDefs->Items(k.Col)->DataType;
+    const int slot = SlotOf(k.Col);
+    Cell a, b;
+    const Row& ra = FRows[static_cast<size_t>(A)];
+    const Row& rb = FRows[static_cast<size_t>(B)];
+    if (slot < 0 || !pvdb::DecodeColumn(ra.Data(), slot, a, ra.Id())) a = Cell{};
+    if (slot < 0 || !pvdb::DecodeColumn(rb.Data(), slot, b, rb.Id())) b = Cell{};
+    const int r = CompareOrderValues(OrderValueOf(a, t), OrderValueOf(b, t), IsBytesType(t));
+    if (r != 0) return k.Descending ? r > 0 : r < 0;
+  }
+  return A < B;
+}
+
+std::vector<int>::iterator TDataSet::ViewPlaceOf(int RowIndex) {
+  std::vector<int>& view = FView.Ordered();
+  return std::lower_bound(view.begin(), view.end(), RowIndex, [this](int a, int b) { return RowBefore(a, b); });
+}
+
+void TDataSet::SetRecordOrder(std::vector<OrderKey> Keys) {
+  for (const OrderKey& k : Keys)
+    if (k.Col < 0 || k.Col >= FFieldDefs->Count()) Error("Invalid record order");
+  if (!Active()) {
+    FOrder = std::move(Keys);
     return;
   }
-  FView.Start(FRows.size());
-  for (int k = 0; k < n; ++k)
-    if (RowPassesFilter(k)) FView.Add(k);
-  FView.Done();
+  CheckBrowseMode();
+  CheckRows();
+  const int row = CurrentRowIndex();
+  FOrder = std::move(Keys);
+  RebuildView();
+  const int pos = row >= 0 ? ViewPosOfRow(row) : 0;
+  Resync(std::max(pos, 0), FActiveRecord);
 }
 
 bool TDataSet::RowPassesFilter(int RowIndex) {
@@ -895,6 +1096,11 @@ bool TDataSet::RowPassesFilter(int RowIndex) {
               case ftDateTime:
                 v.kind = pvdb::FilterValue::Date;
                 v.num = c.kind == Cell::Int ? static_cast<double>(c.i) : c.d;
+                // A date the file keeps as text; one that is no date compares as its text.
+                if (c.kind == Cell::Text && !pvdb::TryFileTextToDateTime(c.s, v.num)) {
+                  v.kind = pvdb::FilterValue::Text;
+                  v.text = c.s;
+                }
                 break;
               case ftBoolean:
                 v.kind = pvdb::FilterValue::Number;
@@ -1152,7 +1358,7 @@ const Cell* TDataSet::PeekOldCell(const TField* Field) const {
 void TDataSet::WidenIntegerColumn(int Col) {
   if (Col < 0 || Col >= FFieldDefs->Count()) return;
   TFieldDef* d = FFieldDefs->Items(Col);
-  if (d->DataType != ftInteger) return;
+  if (d->DataType != ftInteger && d->DataType != ftSmallint && d->DataType != ftWord && d->DataType != ftAutoInc) return;
   d->DataType = ftLargeint;
   for (TField* f : FFields->FList)
     if (f->FFieldKind == fkData && f->FFieldNo == d->FieldNo && IsPlainIntegerField(f)) f->FDataType = ftLargeint;
@@ -1494,5 +1700,10 @@ bool TDataSet::BookmarkValid(TBookmark Bookmark) const {
 int TDataSet::CompareBookmarks(TBookmark Bookmark1, TBookmark Bookmark2) const {
   if (!Bookmark1 || !Bookmark2) return Bookmark1 == Bookmark2 ? 0 : (Bookmark1 ? 1 : -1);
   Int64 a = *static_cast<const Int64*>(Bookmark1), b = *static_cast<const Int64*>(Bookmark2);
+  if (!FOrder.empty() && !FRowsDeferred) {
+    // In the record order, for the records it holds.
+    const int pa = ViewPosOfRow(RowIndexOfId(a)), pb = ViewPosOfRow(RowIndexOfId(b));
+    if (pa >= 0 && pb >= 0) return pa < pb ? -1 : (pa > pb ? 1 : 0);
+  }
   return a < b ? -1 : (a > b ? 1 : 0);
 }

@@ -262,6 +262,13 @@ class RowView {
   void EraseRow(int Row);
   // Shows Row or not; the position of Row, or of the first row after it.
   std::size_t Show(int Row, bool Shown);
+  // The rows in an order of their own (a record order): the list itself, for
+  // the caller to keep. PosOf, InsertRow, EraseRow and Show assume the rows
+  // ascending, so they are not used while the rows stand in another order.
+  std::vector<int>& Ordered() {
+    ToList();
+    return FList;
+  }
 
  private:
   std::size_t LowerBound(int Row) const;
@@ -465,6 +472,10 @@ class TField : public TComponent {
   void CheckInactive() const;
   AnsiString GetText(bool Display) const;
   void PropertyChanged(bool Layout);
+  // True, with the text, when the field holds a text (written by another
+  // program) that is no value of its type: it is shown as the text it is,
+  // and reading it as the type still raises.
+  bool ForeignText(AnsiString& Text) const;
 
   TDataSet* FDataSet = nullptr;
   AnsiString FFieldName;
@@ -579,7 +590,7 @@ class TSmallintField : public TIntegerField {
   PV_CLASS(TSmallintField, TIntegerField)
  public:
   explicit TSmallintField(TComponent* AOwner);
-  int DataSize() const override { return 2; }
+  int DataSize() const override { return Wide() ? 8 : 2; }
   bool GetData(void* Buffer) const override;
   void SetData(const void* Buffer) override;
 
@@ -592,7 +603,7 @@ class TWordField : public TIntegerField {
   PV_CLASS(TWordField, TIntegerField)
  public:
   explicit TWordField(TComponent* AOwner);
-  int DataSize() const override { return 2; }
+  int DataSize() const override { return Wide() ? 8 : 2; }
   bool GetData(void* Buffer) const override;
   void SetData(const void* Buffer) override;
 
@@ -1099,6 +1110,17 @@ class TDataSet : public TComponent {
   // from the file as it is then, as a refresh would.
   void DeferRows(const Row* First);
   bool RowsDeferred() const { return FRowsDeferred; }
+  // The order of the records: by the values of these columns (of the field
+  // definitions), each ascending or descending, nulls first, records of equal
+  // values in key order. Empty: key order. An open data set is put in the new
+  // order at once and stays on its record; a record posted takes its place
+  // in the order.
+  struct OrderKey {
+    int Col = 0;
+    bool Descending = false;
+  };
+  void SetRecordOrder(std::vector<OrderKey> Keys);
+  const std::vector<OrderKey>& RecordOrder() const { return FOrder; }
   // Reads every column still unread.
   void ReadUnreadColumns() { ReadColumns({}); }
   bool HasUnreadColumns() const { return FUnreadCount != 0; }
@@ -1190,6 +1212,12 @@ class TDataSet : public TComponent {
   int CurrentRowIndex() const;
   const Row* CurrentRow() const;
   void RebuildView();
+  // Puts FView in the record order.
+  void SortView();
+  // Orders rows A and B (indexes into FRows) as the record order does.
+  bool RowBefore(int A, int B) const;
+  // Where RowIndex, passing the filters, stands in FView, or would stand.
+  std::vector<int>::iterator ViewPlaceOf(int RowIndex);
   bool RowPassesFilter(int RowIndex);
   void CompileFilter();
   void CalculateFields(int BufferIndex);
@@ -1222,7 +1250,12 @@ class TDataSet : public TComponent {
   std::unique_ptr<TFields> FFields;
   std::vector<TDataSource*> FDataSources;
 
-  pvdb::RowView FView;  // row indexes passing the filters, in key order
+  pvdb::RowView FView;  // row indexes passing the filters, in key order or the record order
+  std::vector<OrderKey> FOrder;
+  // With a record order: by row index, its position in FView (-1 for none);
+  // rebuilt when asked for after FView changed.
+  mutable std::vector<int> FPosOfRow;
+  mutable bool FPosOfRowValid = false;
   pvdb::Ring<Buffer> FBuffers;  // scrolling adds at one end and drops at the other
   int FBufferCount = 1;
   int FRecordCount = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/db/db.h"
+#include "platform/db/datetext.h"
 #include "platform/db/dbconsts.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/locale.h"
@@ -40,7 +41,7 @@ double CellFloat(const Cell& c, const TField* f) {
       double d;
       if (TryStrToFloat(Trim(c.s), d)) return d;
       TDateTime t;
-      if (TryStrToDateTime(c.s, t)) return t;
+      if (pvdb::TryFileTextToDateTime(c.s, t)) return t;
       DatabaseErrorFmt(SInvalidFloatValue, {c.s, f->DisplayName()}, f->DataSet());
     }
     default: return 0;
@@ -376,6 +377,18 @@ Variant TField::OldValue() const {
   }
 }
 
+bool TField::ForeignText(AnsiString& Text) const {
+  const Cell* c = PeekCell();
+  if (!c || (c->kind != Cell::Text && c->kind != Cell::Blob)) return false;
+  try {
+    (void)GetAsVariant();
+    return false;
+  } catch (const Exception&) {
+    Text = c->s;
+    return true;
+  }
+}
+
 AnsiString TField::GetText(bool Display) const {
   AnsiString text;
   if (OnGetText) {
@@ -499,12 +512,17 @@ Integer TIntegerField::GetAsInteger() const {
   if (!c) return 0;
   if (!Wide()) return CellInteger(*c, this);
   const Int64 v = CellInt(*c, this);
+  // The unsigned spelling of a 32-bit pattern (a colour other programs wrote
+  // as 0xFF000018) is read as that pattern, as a 32-bit column reads it.
+  if (v > INT32_MAX && v <= static_cast<Int64>(UINT32_MAX)) return CellInteger(*c, this);
   if (v < INT32_MIN || v > INT32_MAX) RangeError(static_cast<double>(v), INT32_MIN, INT32_MAX);
   return static_cast<Integer>(v);
 }
 AnsiString TIntegerField::GetAsString() const {
   const Cell* c = PeekCell();
   if (!c) return {};
+  AnsiString text;
+  if (ForeignText(text)) return text;
   return Wide() ? IntToStr(CellInt(*c, this)) : IntToStr(CellInteger(*c, this));
 }
 double TIntegerField::GetAsFloat() const {
@@ -526,6 +544,8 @@ Variant TIntegerField::GetAsVariant() const {
 AnsiString TIntegerField::GetDisplayText(bool Display) const {
   const Cell* c = PeekCell();
   if (!c) return {};
+  AnsiString text;
+  if (ForeignText(text)) return text;
   const AnsiString& fmt = Display ? FDisplayFormat : FEditFormat;
   if (Wide()) {
     const Int64 v = CellInt(*c, this);
@@ -601,13 +621,14 @@ void TIntegerField::SetData(const void* Buffer) {
 
 TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner) { FDataType = ftSmallint; }
 bool TSmallintField::GetData(void* Buffer) const {
+  if (Wide()) return TIntegerField::GetData(Buffer);
   Cell c = GetCell();
   std::int16_t v = c.IsNull() ? 0 : static_cast<std::int16_t>(GetAsInteger());
   std::memcpy(Buffer, &v, 2);
   return !c.IsNull();
 }
 void TSmallintField::SetData(const void* Buffer) {
-  if (!Buffer) return Clear();
+  if (!Buffer || Wide()) return TIntegerField::SetData(Buffer);
   std::int16_t v;
   std::memcpy(&v, Buffer, 2);
   StoreInt(v);
@@ -615,13 +636,14 @@ void TSmallintField::SetData(const void* Buffer) {
 
 TWordField::TWordField(TComponent* AOwner) : TIntegerField(AOwner) { FDataType = ftWord; }
 bool TWordField::GetData(void* Buffer) const {
+  if (Wide()) return TIntegerField::GetData(Buffer);
   Cell c = GetCell();
   std::uint16_t v = c.IsNull() ? 0 : static_cast<std::uint16_t>(GetAsInteger());
   std::memcpy(Buffer, &v, 2);
   return !c.IsNull();
 }
 void TWordField::SetData(const void* Buffer) {
-  if (!Buffer) return Clear();
+  if (!Buffer || Wide()) return TIntegerField::SetData(Buffer);
   std::uint16_t v;
   std::memcpy(&v, Buffer, 2);
   StoreInt(v);
@@ -638,9 +660,16 @@ Int64 TLargeintField::AsLargeInt() const {
   return c.IsNull() ? 0 : CellInt(c, this);
 }
 void TLargeintField::SetAsLargeInt(Int64 Value) { SetCell(IntCell(Value)); }
-AnsiString TLargeintField::GetAsString() const { return IsNull() ? AnsiString() : IntToStr(AsLargeInt()); }
+AnsiString TLargeintField::GetAsString() const {
+  if (IsNull()) return {};
+  AnsiString text;
+  if (ForeignText(text)) return text;
+  return IntToStr(AsLargeInt());
+}
 Integer TLargeintField::GetAsInteger() const {
   Int64 v = AsLargeInt();
+  // The unsigned spelling of a 32-bit pattern reads as that pattern.
+  if (v > INT32_MAX && v <= static_cast<Int64>(UINT32_MAX)) return static_cast<Integer>(static_cast<std::uint32_t>(v));
   if (v < INT32_MIN || v > INT32_MAX) RangeError(static_cast<double>(v), INT32_MIN, INT32_MAX);
   return static_cast<Integer>(v);
 }
@@ -665,6 +694,8 @@ void TLargeintField::SetAsVariantImpl(const Variant& Value) {
 }
 AnsiString TLargeintField::GetDisplayText(bool Display) const {
   if (IsNull()) return {};
+  AnsiString text;
+  if (ForeignText(text)) return text;
   const AnsiString& fmt = Display ? FDisplayFormat : FEditFormat;
   if (!fmt.empty()) return FormatFloat(fmt, static_cast<double>(AsLargeInt()));
   return IntToStr(AsLargeInt());
@@ -690,7 +721,12 @@ double TFloatField::GetAsFloat() const {
   Cell c = GetCell();
   return c.IsNull() ? 0.0 : CellFloat(c, this);
 }
-AnsiString TFloatField::GetAsString() const { return IsNull() ? AnsiString() : FloatToStr(GetAsFloat()); }
+AnsiString TFloatField::GetAsString() const {
+  if (IsNull()) return {};
+  AnsiString text;
+  if (ForeignText(text)) return text;
+  return FloatToStr(GetAsFloat());
+}
 Integer TFloatField::GetAsInteger() const {
   double d = std::nearbyint(GetAsFloat());
   if (d < INT32_MIN || d > INT32_MAX) RangeError(d, INT32_MIN, INT32_MAX);
@@ -734,6 +770,8 @@ void TFloatField::SetAsVariantImpl(const Variant& Value) {
 }
 AnsiString TFloatField::GetDisplayText(bool Display) const {
   if (IsNull()) return {};
+  AnsiString text;
+  if (ForeignText(text)) return text;
   double v = GetAsFloat();
   const AnsiString& fmt = Display ? FDisplayFormat : FEditFormat;
   if (!fmt.empty()) return FormatFloat(fmt, v);
@@ -772,10 +810,19 @@ TBCDField::TBCDField(TComponent* AOwner) : TNumericField(AOwner) {
 Currency TBCDField::GetAsCurrency() const {
   Cell c = GetCell();
   if (c.IsNull()) return Currency();
-  if (c.kind == Cell::Text) return StrToCurr(c.s);
+  if (c.kind == Cell::Text) {
+    Currency v;
+    if (TryStrToCurr(Trim(c.s), v)) return v;
+    DatabaseErrorFmt(SInvalidFloatValue, {c.s, DisplayName()}, FDataSet);
+  }
   return Currency::FromDouble(CellFloat(c, this));
 }
-AnsiString TBCDField::GetAsString() const { return IsNull() ? AnsiString() : CurrToStr(GetAsCurrency()); }
+AnsiString TBCDField::GetAsString() const {
+  if (IsNull()) return {};
+  AnsiString text;
+  if (ForeignText(text)) return text;
+  return CurrToStr(GetAsCurrency());
+}
 Integer TBCDField::GetAsInteger() const { return static_cast<Integer>(GetAsCurrency().Round()); }
 double TBCDField::GetAsFloat() const { return GetAsCurrency().ToDouble(); }
 Variant TBCDField::GetAsVariant() const {
@@ -838,6 +885,8 @@ bool TBooleanField::GetAsBoolean() const {
 }
 AnsiString TBooleanField::GetAsString() const {
   if (IsNull()) return {};
+  AnsiString text;
+  if (ForeignText(text)) return text;
   return GetAsBoolean() ? FTrueText : FFalseText;
 }
 Integer TBooleanField::GetAsInteger() const { return GetAsBoolean() ? 1 : 0; }
@@ -897,7 +946,7 @@ TDateTime TDateTimeField::GetAsDateTime() const {
   if (c.IsNull()) return 0;
   if (c.kind == Cell::Text) {
     TDateTime t;
-    if (TryStrToDateTime(c.s, t)) return t;
+    if (pvdb::TryFileTextToDateTime(c.s, t)) return t;
     DatabaseErrorFmt(SInvalidDateValue, {c.s, DisplayName()}, FDataSet);
   }
   return CellFloat(c, this);
@@ -909,7 +958,7 @@ bool TDateTimeField::UnreadableText(AnsiString& Text) const {
   const Cell* c = PeekCell();
   if (!c || c->kind != Cell::Text) return false;
   TDateTime t;
-  if (TryStrToDateTime(c->s, t)) return false;
+  if (pvdb::TryFileTextToDateTime(c->s, t)) return false;
   Text = c->s;
   return true;
 }

@@ -46,6 +46,8 @@ void DataSetProps(TPropBuilder<C>& p) {
   p.Prop("ConnectionString", &C::ConnectionString, &C::SetConnectionString).Stored([](TObject* o) {
     return static_cast<TCustomADODataSet*>(o)->Connection() == nullptr;
   });
+  p.Prop("IndexFieldNames", &C::IndexFieldNames, &C::SetIndexFieldNames);
+  p.Prop("Sort", &C::Sort, &C::SetSort);
   p.Prop("CursorLocation", &C::CursorLocation, &C::CursorLocation).Default(clUseClient);
   p.Prop("CursorType", &C::CursorType, &C::CursorType).Default(ctKeyset);
   p.Prop("LockType", &C::LockType, &C::LockType).Default(ltOptimistic);

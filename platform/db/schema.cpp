@@ -40,6 +40,13 @@ class Scanner {
     i_ += n;
     return true;
   }
+  // Whether the keyword comes next, leaving the position as it is.
+  bool PeekKeyword(const char* kw) {
+    const size_t at = i_;
+    const bool found = Keyword(kw);
+    i_ = at;
+    return found;
+  }
   bool Punct(char c) {
     SkipBlank();
     if (i_ < s_.size() && s_[i_] == c) { ++i_; return true; }
@@ -287,25 +294,124 @@ void ExecSchemaStatement(pvsql::Db& db, const AnsiString& sql) {
   Unsupported(sql);
 }
 
+namespace {
+
+// Where a top-level "ORDER BY" starts in S (outside quotes, brackets and
+// parentheses); npos when there is none.
+size_t FindOrderBy(const AnsiString& s) {
+  char quote = 0;
+  int depth = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (IsDBCSLeadByte(c) && i + 1 < s.size()) {
+      ++i;
+      continue;
+    }
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') quote = c;
+    else if (c == '[') quote = ']';
+    else if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    else if (depth == 0 && (c == 'O' || c == 'o') && (i == 0 || static_cast<unsigned char>(s[i - 1]) <= ' ')) {
+      AnsiString rest = s.substr(i);
+      Scanner sc(rest);
+      if (sc.Keyword("ORDER") && sc.Keyword("BY")) return i;
+    }
+  }
+  return AnsiString::npos;
+}
+
+// An identifier that may be qualified ("t.c", "[t].[c]"): the last part, and
+// the qualifier in Qualifier.
+AnsiString QualifiedIdent(Scanner& sc, AnsiString& Qualifier) {
+  Qualifier.clear();
+  AnsiString name = sc.Ident();
+  while (!name.empty() && sc.Punct('.')) {
+    Qualifier = name;
+    if (sc.Punct('*')) return "*";
+    name = sc.Ident();
+  }
+  return name;
+}
+
+std::vector<OrderItem> OrderList(Scanner& sc, const AnsiString& text) {
+  std::vector<OrderItem> items;
+  do {
+    OrderItem item;
+    AnsiString qualifier;
+    long number;
+    if (sc.Integer(number)) item.name = std::to_string(number);
+    else item.name = QualifiedIdent(sc, qualifier);
+    if (item.name.empty() || item.name == "*") Unsupported(text);
+    if (sc.Keyword("DESC")) item.descending = true;
+    else sc.Keyword("ASC");
+    items.push_back(item);
+  } while (sc.Punct(','));
+  if (!sc.AtEnd()) Unsupported(text);
+  return items;
+}
+
+}  // namespace
+
+std::vector<OrderItem> ParseOrderList(const AnsiString& text) {
+  Scanner sc(text);
+  if (sc.AtEnd()) return {};
+  return OrderList(sc, text);
+}
+
 SelectStatement ParseSelect(const AnsiString& sql) {
-  Scanner sc(sql);
+  // The order comes last: what stands before it is read as before.
+  const size_t orderAt = FindOrderBy(sql);
+  const AnsiString head = orderAt == AnsiString::npos ? sql : sql.substr(0, orderAt);
+  Scanner sc(head);
   SelectStatement spec;
   if (!sc.Keyword("SELECT")) Unsupported(sql);
   if (!sc.Punct('*')) {
     do {
-      AnsiString c = sc.Ident();
+      AnsiString qualifier;
+      AnsiString c = QualifiedIdent(sc, qualifier);
       if (c.empty()) Unsupported(sql);
+      if (c == "*") {
+        // "t.*": every column, and nothing else.
+        if (!spec.columns.empty()) Unsupported(sql);
+        break;
+      }
+      AnsiString name = c;
+      if (sc.Keyword("AS")) {
+        name = sc.Ident();
+        if (name.empty()) Unsupported(sql);
+      } else if (!sc.PeekKeyword("FROM")) {
+        AnsiString alias = sc.Ident();
+        if (!alias.empty()) name = alias;
+      }
       spec.columns.push_back(c);
+      spec.names.push_back(name);
     } while (sc.Punct(','));
   }
   if (!sc.Keyword("FROM")) Unsupported(sql);
   spec.table = sc.Ident();
   if (spec.table.empty()) Unsupported(sql);
+  // A name for the table: "AS t" or "t".
+  if (sc.Keyword("AS")) {
+    if (sc.Ident().empty()) Unsupported(sql);
+  } else if (!sc.AtEnd() && !sc.PeekKeyword("WHERE")) {
+    if (sc.Ident().empty()) Unsupported(sql);
+  }
   if (sc.Keyword("WHERE")) {
     spec.where = sc.Rest();
     if (spec.where.empty()) Unsupported(sql);
   } else if (!sc.AtEnd()) {
     Unsupported(sql);
+  }
+  if (orderAt != AnsiString::npos) {
+    AnsiString tail = sql.substr(orderAt);
+    Scanner osc(tail);
+    osc.Keyword("ORDER");
+    osc.Keyword("BY");
+    spec.orderBy = OrderList(osc, sql);
   }
   return spec;
 }

@@ -28,10 +28,19 @@ TFieldType MapDeclaredType(std::string_view decl, int& size);
 // table does not exist.
 std::vector<ColumnDef> TableColumns(pvsql::Db& db, const AnsiString& table);
 
-// Whether an integer is one no 32-bit integer column keeps: outside
-// -2^31 .. 2^32-1 (the upper half is the unsigned spelling of a 32-bit
-// pattern). A column holding one is read as a large-integer column.
-inline bool WiderThanIntegerColumn(Int64 Value) { return Value < -2147483647LL - 1 || Value > 4294967295LL; }
+// Whether an integer lies outside what a column of the integer type Type
+// keeps (16 bits signed, 16 bits unsigned, 32 bits signed). A column holding
+// one is read as a large-integer column, so that its values are read whole
+// whatever other programs declared it as. False for other types.
+inline bool WiderThanIntegerColumn(TFieldType Type, Int64 Value) {
+  switch (Type) {
+    case ftSmallint: return Value < -32768 || Value > 32767;
+    case ftWord: return Value < 0 || Value > 65535;
+    case ftInteger:
+    case ftAutoInc: return Value < -2147483647LL - 1 || Value > 2147483647LL;
+    default: return false;
+  }
+}
 
 // Runs one of the schema statements:
 //   SELECT * INTO <new> FROM <source>   (same columns, the key becomes a plain integer)
@@ -39,11 +48,24 @@ inline bool WiderThanIntegerColumn(Int64 Value) { return Value < -2147483647LL -
 // Anything else raises EDatabaseError naming the statement.
 void ExecSchemaStatement(pvsql::Db& db, const AnsiString& sql);
 
-// A single-table query: SELECT <* | a, b ...> FROM <table> [WHERE <condition>].
+// One item of an order: a field name (or the 1-based number of a selected
+// column, in Name as digits) and its direction.
+struct OrderItem {
+  AnsiString name;
+  bool descending = false;
+};
+// "a, b DESC, [c d] ASC": names bare, in [] or "", each with ASC or DESC.
+// Raises EDatabaseError naming the text when it is not of that form.
+std::vector<OrderItem> ParseOrderList(const AnsiString& text);
+
+// A single-table query: SELECT <* | a [[AS] x], t.b ...> FROM <table> [[AS] t]
+// [WHERE <condition>] [ORDER BY <order list>].
 struct SelectStatement {
   AnsiString table;
-  std::vector<AnsiString> columns;  // empty for *
+  std::vector<AnsiString> columns;  // the table's columns; empty for *
+  std::vector<AnsiString> names;    // the field name of each column (its alias, or its own name)
   AnsiString where;                 // filter text; empty when none
+  std::vector<OrderItem> orderBy;
 };
 // Raises EDatabaseError naming the statement when it is not of that form.
 SelectStatement ParseSelect(const AnsiString& sql);

@@ -122,6 +122,8 @@ BOOL SetCaretPos(int x, int y) {
   return TRUE;
 }
 
+HWND pvwin::CaretOwner() { return C().hwnd; }
+
 BOOL GetCaretPos(POINT* p) {
   Caret& c = C();
   if (!p || !c.hwnd) return FALSE;

@@ -363,10 +363,9 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETTEXT: {
       const char* t = reinterpret_cast<const char*>(lp);
       w->text = t ? t : "";
-      if (IsTopLevel(w)) {
-        BackendTitle(w);
-        if ((w->style & WS_CAPTION) == WS_CAPTION) DefNcActivateRedraw(h);
-      }
+      if (IsTopLevel(w)) BackendTitle(w);
+      // a child with a caption (an MDI child) draws its own title bar too
+      if ((w->style & WS_CAPTION) == WS_CAPTION) DefNcActivateRedraw(h);
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -501,6 +500,13 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_SYSKEYDOWN:
+      // Shift+F10 asks for the focused window's context menu (position -1, -1)
+      // instead of the menu bar.
+      if (wp == VK_F10 && !(lp & (LPARAM(1) << 29)) && (GetKeyState(VK_SHIFT) & 0x8000)) {
+        s.lastKeyDown = 0;
+        Send(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), LPARAM(-1));
+        return 0;
+      }
       if (wp == VK_F4 && (lp & (LPARAM(1) << 29))) {
         Wnd* top = TopLevelOf(w);
         if (top) Send(top->h, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -508,6 +514,11 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SYSKEYUP:
     case WM_KEYUP:
+      // the menu key asks for the context menu when it is released
+      if (msg == WM_KEYUP && wp == VK_APPS) {
+        Send(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), LPARAM(-1));
+        return 0;
+      }
       // Alt or F10 pressed and released alone asks for the menu
       if ((wp == VK_MENU || wp == VK_F10) && s.lastKeyDown == wp) {
         s.lastKeyDown = 0;
@@ -523,7 +534,15 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETREDRAW:
       w->redrawOff = !wp;
       return 0;
+    case WM_IME_STARTCOMPOSITION: return 0;
+    case WM_IME_ENDCOMPOSITION:
+      ImeEndComposition(h);
+      return 0;
     case WM_IME_COMPOSITION:
+      // the text being composed shows in the composition window; a result
+      // (or a cancelled composition) takes it away
+      if (lp & GCS_COMPSTR) ImeShowComposition(h);
+      else ImeEndComposition(h);
       if (lp & GCS_RESULTSTR) {
         std::string text = ImeResultString();
         for (std::size_t i = 0; i < text.size();) {

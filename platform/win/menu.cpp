@@ -573,7 +573,11 @@ void RelayoutOpen(Tracker& t) {
 
 // Shows `menu` as a pop-up at (x, y), aligned by the TPM_* flags; a submenu
 // that does not fit to the right of its parent (`avoid`) opens to its left.
-HWND OpenPopup(Tracker& t, HMENU menu, int x, int y, UINT flags, int index, const RECT* avoid = nullptr) {
+// A menu opened at a point (`atPoint`) that does not fit below or to the
+// right of it opens above or to its left instead, so that the point stays
+// at its corner, outside its items, wherever it was opened.
+HWND OpenPopup(Tracker& t, HMENU menu, int x, int y, UINT flags, int index, const RECT* avoid = nullptr,
+               bool atPoint = false) {
   Send(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(index, M(menu) && M(menu)->system ? 1 : 0));
   if (!M(menu) || !W(t.owner) || g_tracker != &t) return nullptr;
   RelayoutOpen(t);
@@ -586,6 +590,8 @@ HWND OpenPopup(Tracker& t, HMENU menu, int x, int y, UINT flags, int index, cons
   else if (flags & TPM_VCENTERALIGN) y -= height / 2;
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   if (avoid && x + width > sw) x = avoid->left - width;
+  if (atPoint && !(flags & (TPM_RIGHTALIGN | TPM_CENTERALIGN)) && x + width > sw) x -= width;
+  if (atPoint && !(flags & (TPM_BOTTOMALIGN | TPM_VCENTERALIGN)) && y + height > sh) y -= height;
   x = std::clamp(x, 0, std::max(0, sw - width));
   y = std::clamp(y, 0, std::max(0, sh - height));
   HWND p = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, "#32768", "", WS_POPUP, x, y, width,
@@ -821,6 +827,12 @@ void RunLoop(Tracker& t) {
     idle = false;
     if (msg.message == WM_QUIT) {
       PostQuitMessage(int(msg.wParam));
+      break;
+    }
+    if (t.done) {
+      // what ended the menu as it arrived (a click on the notification icon)
+      // is handled once the menu has closed
+      s.cooked.push_front(msg);
       break;
     }
     if ((msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) ||
@@ -1316,7 +1328,7 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAM
   if (!W(owner) || !M(menu)) return FALSE;
   Level root;
   root.menu = menu;
-  root.popup = OpenPopup(t, menu, x, y, flags, 0);
+  root.popup = OpenPopup(t, menu, x, y, flags, 0, nullptr, true);
   if (!root.popup) return FALSE;
   root.version = M(menu) ? M(menu)->version : 0;
   t.levels.push_back(root);

@@ -23,6 +23,8 @@ constexpr unsigned WM_QUERYOPEN = 0x0013;
 constexpr unsigned WM_ERASEBKGND = 0x0014;
 constexpr unsigned WM_SYSCOLORCHANGE = 0x0015;
 constexpr unsigned WM_ENDSESSION = 0x0016;
+// lParam of WM_QUERYENDSESSION and WM_ENDSESSION: the program is made to close; the user logs off.
+constexpr unsigned long ENDSESSION_CLOSEAPP = 0x00000001, ENDSESSION_LOGOFF = 0x80000000;
 constexpr unsigned WM_SHOWWINDOW = 0x0018;
 constexpr unsigned WM_WININICHANGE = 0x001A;
 constexpr unsigned WM_SETTINGCHANGE = 0x001A;

@@ -1,6 +1,7 @@
 // Messages: the send path, the posted queue, hooks, timers, and the conversion of
 // raw input into keyboard and mouse messages when they are retrieved.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -224,6 +225,27 @@ static void SetKey(int vk, bool down) {
   } else {
     k &= BYTE(~0x80);
   }
+}
+
+// The key or button of a key or button input goes down or up, with the
+// generic and left-hand keys that stand for it.
+static void SetKeyOf(const BackendInput& in) {
+  if (in.kind == BackendInput::ButtonDown || in.kind == BackendInput::ButtonUp) {
+    static const int vks[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+    int b = std::clamp(in.button, 0, 2);
+    if (S().swapButtons && b < 2) b ^= 1;
+    SetKey(vks[b], in.kind == BackendInput::ButtonDown);
+    return;
+  }
+  if (in.kind != BackendInput::KeyDown && in.kind != BackendInput::KeyUp) return;
+  const bool down = in.kind == BackendInput::KeyDown;
+  SetKey(int(in.vk), down);
+  if (in.vk == VK_LSHIFT || in.vk == VK_RSHIFT) SetKey(VK_SHIFT, down);
+  if (in.vk == VK_SHIFT) SetKey(VK_LSHIFT, down);
+  if (in.vk == VK_LCONTROL || in.vk == VK_RCONTROL) SetKey(VK_CONTROL, down);
+  if (in.vk == VK_CONTROL) SetKey(VK_LCONTROL, down);
+  if (in.vk == VK_LMENU || in.vk == VK_RMENU) SetKey(VK_MENU, down);
+  if (in.vk == VK_MENU) SetKey(VK_LMENU, down);
 }
 
 // Deepest visible, enabled window under a screen point that does not answer
@@ -461,12 +483,7 @@ static bool CommitInput(CookedInput& c, const BackendInput& in) {
       if (CallHooks(WH_MOUSE, HC_ACTION, m.message, reinterpret_cast<LPARAM>(&mh))) return false;
       if (!W(m.hwnd)) return false;
     }
-    if (in.kind == BackendInput::ButtonDown || in.kind == BackendInput::ButtonUp) {
-      static const int vks[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
-      int b = std::clamp(in.button, 0, 2);
-      if (s.swapButtons && b < 2) b ^= 1;
-      SetKey(vks[b], in.kind == BackendInput::ButtonDown);
-    }
+    SetKeyOf(in);
     if (m.message == WM_MOUSEWHEEL) return true;
     if (c.hit == HTERROR) {
       // over a disabled window: the cursor says no, and a click brings its enabled pop-up forward
@@ -532,13 +549,7 @@ static bool CommitInput(CookedInput& c, const BackendInput& in) {
     }
     bool down = in.kind == BackendInput::KeyDown;
     if (down) s.lastKeyDown = in.vk;
-    SetKey(int(in.vk), down);
-    if (in.vk == VK_LSHIFT || in.vk == VK_RSHIFT) SetKey(VK_SHIFT, down);
-    if (in.vk == VK_SHIFT) SetKey(VK_LSHIFT, down);
-    if (in.vk == VK_LCONTROL || in.vk == VK_RCONTROL) SetKey(VK_CONTROL, down);
-    if (in.vk == VK_CONTROL) SetKey(VK_LCONTROL, down);
-    if (in.vk == VK_LMENU || in.vk == VK_RMENU) SetKey(VK_MENU, down);
-    if (in.vk == VK_MENU) SetKey(VK_LMENU, down);
+    SetKeyOf(in);
     s.lastKeyText = down && !in.text.empty() ? Utf8ToCp936(in.text) : std::string();
     return W(m.hwnd) != nullptr;
   }
@@ -614,6 +625,11 @@ static void ExpandSpecial(const PendingInput& pi) {
     case BackendInput::TrayMouse: {
       HWND h;
       UINT msg;
+      // a press on the icon is a click outside any open menu: it closes
+      const UINT m = in.mouseMessage;
+      if (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_LBUTTONDBLCLK ||
+          m == WM_RBUTTONDBLCLK)
+        EndMenu();
       if (TrayCallback(in.trayId, &h, &msg) && W(h)) add(h, msg, in.trayId, LPARAM(in.mouseMessage));
       break;
     }
@@ -652,6 +668,18 @@ static void ExpandSpecial(const PendingInput& pi) {
     }
     case BackendInput::Activate:
       DesktopActivated(reinterpret_cast<HWND>(in.window));
+      break;
+    case BackendInput::Modifiers:
+      // Released while another program had the keyboard (the release never
+      // came here): up now, without a message, as a thread's key state is
+      // brought in line when it gets the keyboard back.
+      for (auto [bit, vks] : {std::pair{1u, std::array<int, 3>{VK_SHIFT, VK_LSHIFT, VK_RSHIFT}},
+                              {2u, {VK_CONTROL, VK_LCONTROL, VK_RCONTROL}}, {4u, {VK_MENU, VK_LMENU, VK_RMENU}}})
+        if (!(in.vk & bit))
+          for (int vk : vks) {
+            s.keys[vk] &= BYTE(~0x80);
+            s.asyncKeys[vk] = 0;
+          }
       break;
     case BackendInput::ClipboardChanged:
       ClipboardChangedOnDesktop();
@@ -744,6 +772,9 @@ static bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
   bool remove = (flags & PM_REMOVE) != 0;
   CollectGraveyard();
   if (s.backend) s.backend->Poll(s.sink);
+  // a termination signal: the windows hear of the session's end first, as
+  // messages sent from outside are handled while one is asked for
+  EndSessionWhenSignalled();
   DWORD now = Now();
   RunSystemTimers(now);
   for (;;) {
@@ -782,7 +813,7 @@ static bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
       if (k == BackendInput::ImeCommit || k == BackendInput::CloseRequest || k == BackendInput::DropFiles ||
           k == BackendInput::ImeCompose || k == BackendInput::TrayMouse || k == BackendInput::Activate ||
           k == BackendInput::ClipboardChanged || k == BackendInput::Minimize || k == BackendInput::Restore ||
-          k == BackendInput::Place) {
+          k == BackendInput::Place || k == BackendInput::Modifiers) {
         PendingInput pi = s.input.front();
         s.input.pop_front();
         std::size_t postedBefore = s.posted.size();
@@ -798,6 +829,10 @@ static bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
       CookedInput c;
       CookHead(c);
       if (!c.target || !W(c.msg.hwnd)) {
+        // no window hears it (the program's windows are all hidden), but the
+        // key or button is up or down all the same: a modifier released now
+        // is not held when a window is shown again
+        SetKeyOf(s.input.front().in);
         s.input.pop_front();
         continue;
       }

@@ -95,6 +95,7 @@ void SetBackend(IBackend* backend) {
   State& s = S();
   s.backend = backend;
   if (s.desktop) s.desktop->rect = s.desktop->client = Screen();
+  WatchWakePipe(backend);
 }
 
 // ---------------------------------------------------------------------------
@@ -774,6 +775,7 @@ struct ImeState {
   std::string composition;
   bool open = true;
   COMPOSITIONFORM form;
+  HWND formWindow = nullptr;  // the window that had the focus when the form was set
   LOGFONTA font;
 };
 ImeState& Ime() {
@@ -816,6 +818,7 @@ BOOL ImmSetCompositionWindow(HIMC imc, const COMPOSITIONFORM* form) {
   if (imc != TheContext() || !form) return FALSE;
   Ime().form = *form;
   State& s = S();
+  Ime().formWindow = s.focus;
   if (s.backend && s.focus) {
     Wnd* w = W(s.focus);
     Wnd* top = TopLevelOf(w);
@@ -851,6 +854,21 @@ BOOL ImmSetOpenStatus(HIMC imc, BOOL open) {
   return TRUE;
 }
 BOOL ImmNotifyIME(HIMC imc, DWORD, DWORD, DWORD) { return imc == TheContext(); }
+
+namespace pvwin {
+const std::string& ImeCompositionText() { return Ime().composition; }
+bool ImeCompositionPoint(HWND target, POINT* p) {
+  const ImeState& ime = Ime();
+  if (ime.formWindow != target || !W(target) || !(ime.form.dwStyle & (CFS_POINT | CFS_FORCE_POSITION))) return false;
+  *p = ime.form.ptCurrentPos;
+  return true;
+}
+bool ImeCompositionFont(LOGFONTA* lf) {
+  if (Ime().font.lfHeight == 0) return false;
+  *lf = Ime().font;
+  return true;
+}
+}  // namespace pvwin
 
 // ---------------------------------------------------------------------------
 // file drops
@@ -1542,6 +1560,7 @@ void PvResetWindowManager() {
   s.cooked.clear();
   s.input.clear();
   s.quitPosted = false;
+  ResetSession();
   s.timers.clear();
   s.focus = s.active = s.capture = s.mouseWindow = nullptr;
   s.appActive = false;
@@ -1563,6 +1582,8 @@ void PvResetWindowManager() {
   c.listeners.clear();
   Ime().result.clear();
   Ime().composition.clear();
+  Ime().formWindow = nullptr;
+  ImeResetComposition();
   ResetCaret();
   if (s.desktop) s.desktop->rect = s.desktop->client = Screen();
 }

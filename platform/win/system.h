@@ -251,6 +251,20 @@ using NOTIFYICONDATA = NOTIFYICONDATAA;
 BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data);
 #define Shell_NotifyIcon Shell_NotifyIconA
 
+// ---- the end of the session ----
+// Termination signals (SIGTERM, SIGHUP, SIGINT) end the program as the end of
+// a desktop session does: the next time a message is asked for, every
+// top-level window is sent WM_QUERYENDSESSION and then WM_ENDSESSION (with
+// ENDSESSION_CLOSEAPP), and WM_QUIT is posted. The handlers only note the
+// signal and wake the message loop. Installs them once; the program entry
+// calls it.
+void PvEndSessionOnSignals();
+// Ends the session now, as a signal does (Reason: the ENDSESSION_* flags the
+// windows are told). Only the first call does anything.
+void PvEndSession(LPARAM Reason);
+// Whether the session is ending (or has ended).
+bool PvSessionEnding();
+
 // ---- window manager set-up ----
 // Destroys every window and clears the queue, timers, hooks, focus and state:
 // tests start each case from a clean window manager.

@@ -125,7 +125,15 @@ struct MouseTrack {
 class Sink : public IBackendSink {
  public:
   void Input(const BackendInput& in) override;
+  void DisplayGone() override;
 };
+
+// session.cpp: the descriptor a signal wakes the message loop through, given
+// to a backend; the session's state made new; the end of the session run when
+// a signal came.
+void WatchWakePipe(IBackend* backend);
+void ResetSession();
+void EndSessionWhenSignalled();
 
 struct State {
   // handle table
@@ -192,6 +200,7 @@ struct State {
   IBackend* backend = nullptr;
   int paintCount = 0;  // windows waiting for WM_PAINT
   HWND lockedWindow = nullptr;  // LockWindowUpdate
+  bool sessionEnding = false;   // the windows are being told the session ends, or were
 };
 
 State& S();
@@ -266,6 +275,17 @@ void PurgeQueueOf(HWND h);
 void CaretWindowDestroyed(HWND h);
 void ImeSetResult(const std::string& cp936);
 void ImeSetComposition(const std::string& cp936);
+const std::string& ImeCompositionText();
+// The composition point `target` set, in its client coordinates (false: none).
+bool ImeCompositionPoint(HWND target, POINT* p);
+// The composition font a window gave the input method (false: none).
+bool ImeCompositionFont(LOGFONTA* lf);
+// The composition window of the default handling (imewnd.cpp): shown with
+// the text being composed for `target`, and gone when the composition ends.
+void ImeShowComposition(HWND target);
+void ImeEndComposition(HWND target);
+void ImeResetComposition();  // the window manager was reset: no window is left
+HWND CaretOwner();  // caret.cpp
 // Cooked input-method messages carrying their string (WM_IME_COMPOSITION underneath).
 constexpr UINT kImeResultMarker = WM_IME_COMPOSITION | 0x80000000u;
 constexpr UINT kImeCompMarker = WM_IME_COMPOSITION | 0x40000000u;

@@ -58,9 +58,11 @@ TEST_F(KxDBTreeEditsTest, AddingANodeInsertsItsRecord) {
     const char* row;  // the new record
   } cases[] = {
       {"under a node", kxDBTreeViewDefaultOptions, Null(), "人物", "新节点", 8, "9:1:新节点"},
-      {"at root level: its own key", kxDBTreeViewDefaultOptions, Null(), nullptr, "新节点", 8, "9:9:新节点"},
-      {"its own key, numbered by the database", kxDBTreeViewDefaultOptions, Null(), nullptr, "新节点", 20,
-       "21:21:新节点"},
+      // never its own parent: a walk up from it would not end
+      {"at root level: no parent", kxDBTreeViewDefaultOptions, Null(), nullptr, "新节点", 8, "9::新节点"},
+      {"no parent, numbered by the database", kxDBTreeViewDefaultOptions, Null(), nullptr, "新节点", 20,
+       "21::新节点"},
+      {"at root level: the root value", kxDBTreeViewDefaultOptions, 0, nullptr, "新节点", 8, "9:0:新节点"},
       {"empty text becomes a blank", kxDBTreeViewDefaultOptions, Null(), "地点", "", 8, "9:4: "},
       {"smart, at root level: the root value", kSmart, 4, nullptr, "新节点", 8, "9:4:新节点"},
       {"smart, under an unexpanded node", kSmart, 0, "地点", "新节点", 8, "9:4:新节点"},
@@ -217,7 +219,8 @@ TEST_F(KxDBTreeEditsTest, MovingANodeWritesItsParent) {
     const char* row;
   } cases[] = {
       {"under another node", kxDBTreeViewDefaultOptions, Null(), "反派", "地点", false, "6:4:反派"},
-      {"to root level: its own key", kxDBTreeViewDefaultOptions, Null(), "反派", nullptr, false, "6:6:反派"},
+      {"to root level: no parent", kxDBTreeViewDefaultOptions, Null(), "反派", nullptr, false, "6::反派"},
+      {"to root level: the root value", kxDBTreeViewDefaultOptions, 0, "反派", nullptr, false, "6:0:反派"},
       {"smart, to root level: the root value", kSmart, 0, "反派", nullptr, false, "6:0:反派"},
       {"refused", kxDBTreeViewDefaultOptions, Null(), "反派", "地点", true, "6:1:反派"},
   };

@@ -95,6 +95,32 @@ TEST_F(KxLookupTreeTest, ChoosingANodeStoresItsKeyInTheDataField) {
   EXPECT_EQ(Data->FieldByName("ttype")->AsInteger(), 7);
 }
 
+// One click on the highlighted entry chooses it (the tree would start
+// renaming it); a click on another entry only highlights it.
+TEST_F(KxLookupTreeTest, AClickOnTheHighlightedEntryChoosesIt) {
+  ASSERT_TRUE(Data->Locate("tid", 2, {}));
+  Open();
+  const auto click = [&](const char* Text) {
+    TRect r = Node(Popup(), Text)->DisplayRect(true);
+    TPoint p = Popup()->ClientToScreen(TPoint(r.left + 4, (r.top + r.bottom) / 2));
+    hb->AdvanceClock(2000);  // no double click with the press before
+    hb->MouseDown(p.x, p.y);
+    hb->MouseUp(p.x, p.y);
+    Pump();
+    hb->AdvanceClock(2000);  // past the delay after which a click on the selection renames
+    Pump();
+  };
+  click("地点");
+  EXPECT_TRUE(Edit->DroppedDown());
+  EXPECT_EQ(U8(Popup()->Selected()->Text()), "地点");
+  click("地点");
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_FALSE(Popup()->IsEditing()) << "not renamed";
+  EXPECT_EQ(CloseUps, std::vector<bool>{true});
+  EXPECT_EQ(Edit->KeyValue(), Variant(3));
+  EXPECT_EQ(Data->FieldByName("ttype")->AsInteger(), 3);
+}
+
 // The application's use: a node links to a narrative table picked from the
 // alias list memAlias; the field keeps the alias row's key as text.
 TEST_F(KxLookupTreeTest, AnAliasListPicksTheLinkedTable) {

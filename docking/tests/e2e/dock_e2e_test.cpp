@@ -200,7 +200,7 @@ struct PinState {
 // pinned again from the slid-out panel, with the mouse, they come back at the
 // width they had, with the frame as it started, after the window manager
 // resized it, and resized while they were slid out; then dragging their edge
-// still resizes them.
+// still resizes them. Their edge resizes them on every drag.
 TEST_F(DockingOnDisplay, LeftPagesUnpinnedAndPinnedAgainKeepTheirWidth) {
   WindowManager wm;
   std::string why;
@@ -242,6 +242,9 @@ TEST_F(DockingOnDisplay, LeftPagesUnpinnedAndPinnedAgainKeepTheirWidth) {
   // Drags the pinned pages' edge by Dx and waits for their new width.
   auto DragEdge = [&](PinState& St, int Dx) {
     const int want = St.Width + Dx;
+    // The last drag left the pointer on the edge: a move to where it already
+    // stands would never be reported, so it comes from just below.
+    MoveTo(St.EdgeX + s.dx, St.EdgeY + s.dy + 10);
     MoveTo(St.EdgeX + s.dx, St.EdgeY + s.dy);
     Xdo({"mousedown", "1"});
     for (int i = 1; i <= 6; ++i) MoveTo(St.EdgeX + s.dx + Dx * i / 6, St.EdgeY + s.dy);
@@ -260,7 +263,10 @@ TEST_F(DockingOnDisplay, LeftPagesUnpinnedAndPinnedAgainKeepTheirWidth) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_TRUE(DragEdge(st, 60)) << ReadFile(log);
+  // The edge keeps resizing drag after drag.
+  ASSERT_TRUE(DragEdge(st, 40)) << ReadFile(log);
+  ASSERT_TRUE(DragEdge(st, -20)) << ReadFile(log);
+  ASSERT_TRUE(DragEdge(st, 40)) << ReadFile(log);
   const int width = st.Width;
 
   struct Case {

@@ -5,6 +5,7 @@
 // sorts by a header click, groups by dragging a header to the group-by box,
 // filters through the filter builder dialog opened from the filter bar, and
 // edits a cell and posts it. Then the file is read back with sqlite3.
+#include "editors_more/uxnavigator.h"
 #include "grid/tests/xvfb/tableondisplay.h"
 
 namespace {
@@ -249,6 +250,25 @@ class DBTableUnderWindowManager : public DBTableOnDisplay {
 
   // ---- the hand ----
 
+  // The notes of a scene as the scenes' detail.
+  void AddNotes() {
+    auto* NotesTable = new TADOTable(Form);
+    NotesTable->SetConnection(Conn);
+    NotesTable->SetTableName("notes");
+    auto* NotesSource = new TDataSource(Form);
+    NotesSource->SetDataSet(NotesTable);
+    auto* Notes = NewObject<TuxGridDBTableView>(Form);
+    Notes->SetName("tvNotes");
+    Notes->SetControl(Grid);
+    NotesTable->Open();
+    Notes->DataController()->SetKeyFieldNames("id");
+    Notes->DataController()->SetDataSource(NotesSource);
+    Notes->DataController()->CreateAllItems();
+    Notes->DataController()->SetDetailKeyFieldNames("scene_id");
+    Notes->DataController()->SetMasterKeyFieldNames("id");
+    Grid->RootLevel()->Items(0)->Add()->SetGridView(Notes);
+  }
+
   // Waits until two pictures of the display taken a moment apart agree.
   QImage Steady(const std::string& Name) {
     QImage Last = Shot(Name);
@@ -295,22 +315,7 @@ TEST_F(DBTableUnderWindowManager, TheDisplayFollowsEachChange) {
   Other = new TEdit(Form);
   Other->SetParent(Form);
   Other->SetAlign(alBottom);
-  // the notes of a scene as the scenes' detail
-  auto* NotesTable = new TADOTable(Form);
-  NotesTable->SetConnection(Conn);
-  NotesTable->SetTableName("notes");
-  auto* NotesSource = new TDataSource(Form);
-  NotesSource->SetDataSet(NotesTable);
-  auto* Notes = NewObject<TuxGridDBTableView>(Form);
-  Notes->SetName("tvNotes");
-  Notes->SetControl(Grid);
-  NotesTable->Open();
-  Notes->DataController()->SetKeyFieldNames("id");
-  Notes->DataController()->SetDataSource(NotesSource);
-  Notes->DataController()->CreateAllItems();
-  Notes->DataController()->SetDetailKeyFieldNames("scene_id");
-  Notes->DataController()->SetMasterKeyFieldNames("id");
-  Grid->RootLevel()->Items(0)->Add()->SetGridView(Notes);
+  AddNotes();
   // a click on a cell focuses it without an editor (whose caret blinks)
   View->OptionsBehavior()->SetImmediateEditor(false);
   Application->ProcessMessages();
@@ -403,6 +408,113 @@ TEST_F(DBTableUnderWindowManager, TheDisplayFollowsEachChange) {
     ASSERT_TRUE(WaitFor([&] { return Form->Width() != FormWidth; })) << "the form kept its size";
     EXPECT_TRUE(WaitFor([&] { return Grid->Width() == Form->ClientWidth(); })) << "the grid was not laid out again";
     EXPECT_EQ(StalePixels("form_resized"), 0) << "the form resized by the window manager";
+  });
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A scene's notes opened by its expand button, a note typed, and the scene
+// closed again by the same button with the note's editor open: the note is
+// posted, and the display shows the rows below back where and as they were. Then the navigator's First button,
+// clicked with the pointer left on it, shows itself disabled on the first
+// record. Each time the display equals a full repaint.
+TEST_F(DBTableUnderWindowManager, MasterRowAndNavigatorRepaintAfterTheirClicks) {
+  OpenView();
+  AddNotes();
+  View->TableOptionsView()->SetNavigator(true);
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  Application->ProcessMessages();
+  RunHand([&] {
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == kRows; }));
+    const TPoint Cell = FindCell(1, colTitle);
+    ASSERT_TRUE(Found(Cell));
+    ClickAt(Cell);
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetFocusedRowIndex() == 1 && Site()->Focused(); }));
+    // the screen rectangle of the rows below the scene, as laid out while it is closed
+    const TRect Below = Queue.Call([&] {
+      TRect R{0, 0, 0, 0};
+      const TRect CR = Site()->ClientRect();
+      for (int Y = CR.top + 1; Y < CR.bottom; ++Y) {
+        auto* H = dynamic_cast<TuxGridRecordHitTest*>(View->ViewInfo()->GetHitTest(CR.right / 2, Y));
+        if (!H || !H->GridRecord() || H->GridRecord()->Index < 2) continue;
+        if (R.bottom == 0) R.top = Y;
+        R.bottom = Y + 1;
+      }
+      const TPoint TL = Site()->ClientToScreen({CR.left, R.top}), BR = Site()->ClientToScreen({CR.right, R.bottom});
+      return TRect{TL.x, TL.y, BR.x, BR.y};
+    });
+    ASSERT_GT(Below.bottom - Below.top, 200);
+    const QImage Closed = Steady("scene_closed");
+    const int SceneRecord = Queue.Call([&] { return DC()->GetRowInfo(1).RecordIndex; });
+    auto ExpandButton = [&] {
+      return FindHit([](TuxCustomGridHitTest* H) {
+        auto* B = dynamic_cast<TuxGridExpandButtonHitTest*>(H);
+        return B && B->GridRecord() && B->GridRecord()->Index == 1;
+      });
+    };
+    ASSERT_TRUE(Found(ExpandButton()));
+    ClickAt(ExpandButton());
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetDetailExpanded(SceneRecord); })) << "the notes did not open";
+    EXPECT_EQ(StalePixels("notes_open"), 0);
+
+    // ---- the first note's text, by a click, F2 and typing ----
+    auto* Detail = Queue.Call([&] { return dynamic_cast<TuxGridDBTableView*>(DC()->GetDetailDataController(SceneRecord, 0)); });
+    ASSERT_NE(Detail, nullptr);
+    const TPoint Note = Queue.Call([&] {
+      const TRect R = Detail->Site()->ClientRect();
+      for (int Y = R.top + 1; Y < R.bottom; Y += 3)
+        for (int X = R.left + 1; X < R.right; X += 3) {
+          auto* H = dynamic_cast<TuxGridRecordCellHitTest*>(Detail->ViewInfo()->GetHitTest(X, Y));
+          if (H && H->Item == Detail->Columns(2) && H->GridRecord() && H->GridRecord()->Index == 0)
+            return Detail->Site()->ClientToScreen(TPoint{X + 4, Y + 4});
+        }
+      return TPoint{-1, -1};
+    });
+    ASSERT_TRUE(Found(Note));
+    ClickAt(Note);
+    ASSERT_TRUE(WaitFor([&] { return Grid->FocusedView() == Detail; })) << "the note's row has no focus";
+    Key("F2");
+    ASSERT_TRUE(WaitFor([&] { return static_cast<TuxGridTableController*>(Detail->Controller())->EditingController()->IsEditing(); }));
+    Key("ctrl+a");
+    Xdo({"type", "--delay", "60", "new"});
+    ASSERT_TRUE(WaitFor([&] {
+      auto* E = dynamic_cast<TuxCustomTextEdit*>(static_cast<TuxGridTableController*>(Detail->Controller())->EditingController()->Editor());
+      return E && E->Text() == "new";
+    }));
+
+    // ---- the scene closed by its button ----
+    ASSERT_TRUE(Found(ExpandButton()));
+    ClickAt(ExpandButton());
+    ASSERT_TRUE(WaitFor([&] { return !DC()->GetDetailExpanded(SceneRecord); })) << "the notes stayed open";
+    const std::string NoteId = Scalar(File, "SELECT MIN(id) FROM notes WHERE scene_id = 2");
+    EXPECT_TRUE(WaitFor([&] { return Scalar(File, "SELECT text FROM notes WHERE id = " + NoteId) == "new"; }))
+        << "the note as the file holds it: " << Scalar(File, "SELECT text FROM notes WHERE id = " + NoteId);
+    MoveTo(TPoint{5, 700});
+    const QImage ClosedAgain = Steady("scene_closed_again");
+    EXPECT_EQ(Differing(Closed, ClosedAgain, Below), 0) << "the rows below the scene";
+    EXPECT_EQ(StalePixels("scene_closed_again"), 0);
+
+    // ---- the navigator's First button clicked on the second record, the pointer left on it ----
+    auto Button = [&](int Index) {
+      return Queue.Call([&] {
+        TuxNavigatorViewInfo* N = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo())->NavigatorViewInfo();
+        for (int I = 0; N && I < N->ButtonCount(); ++I)
+          if (N->Buttons(I)->Button->Index() == Index) {
+            const TRect B = N->Buttons(I)->Bounds;
+            return Site()->ClientToScreen(TPoint{(B.left + B.right) / 2, (B.top + B.bottom) / 2});
+          }
+        return TPoint{-1, -1};
+      });
+    };
+    const TPoint First = Button(NBDI_FIRST);
+    ASSERT_TRUE(Found(First));
+    const TRect FirstRect{First.x - 6, First.y - 6, First.x + 7, First.y + 7};
+    ASSERT_EQ(Focused(), 1);
+    const QImage Enabled = Steady("first_enabled");
+    ClickAt(First);
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetFocusedRowIndex() == 0; }));
+    const QImage Clicked = Steady("first_clicked");
+    EXPECT_GT(Differing(Enabled, Clicked, FirstRect), 0) << "the First button kept its enabled look";
+    EXPECT_EQ(StalePixels("first_clicked"), 0);
   });
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }

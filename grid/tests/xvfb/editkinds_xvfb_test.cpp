@@ -295,8 +295,8 @@ TEST_F(DBTableOnDisplay, EveryKindOfCellEditedByMouseAndKeys) {
     int Row, Col;
     std::string Value;
   } Changed[] = {{0, kTitle, "宝玉改名"}, {1, kWords, "4321"},   {2, kWeight, "2.75"},
-                 {3, kPrice, "12.5"},     {4, kDay, "45356"},   {5, kAt, "0.437673611111111"},
-                 {6, kDay, "43841"},      {7, kDone, "1"},      {8, kDone, "1"},
+                 {3, kPrice, "12.5"},     {4, kDay, "2024-03-05"},   {5, kAt, "10:30:15"},
+                 {6, kDay, "2020-01-11"},      {7, kDone, "1"},      {8, kDone, "1"},
                  {9, kPerson, "4"},       {10, kPerson, "5"},   {11, kPerson, "3"},
                  {12, kNotes, "m13夜读"}, {13, kPic, "null"}};
   for (const auto& C : Changed) Expected[std::size_t(C.Row)][std::size_t(C.Col)] = C.Value;

@@ -31,6 +31,9 @@
 #include <QProcess>
 #include <QRegion>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <QStyleHints>
+#include <unistd.h>
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <xcb/xcb.h>
@@ -53,6 +56,8 @@
 namespace {
 
 const char kTextMime[] = "text/plain;charset=utf-8";
+// How long a notification area may take to embed a new icon.
+constexpr int kTrayEmbedWaitMs = 2000;
 
 QImage ToQImage(const BackendImage& img, bool alpha) {
   if (!img.pixels || img.width <= 0 || img.height <= 0) return QImage();
@@ -143,7 +148,20 @@ struct DesktopBackend::Impl {
   BackendWindowId reportedActive = 0;
   std::vector<BackendWindowId> requestedActive;
   bool lostOwnActive = false;
+  // The window manager's sink, as last seen by Poll or Wait.
+  IBackendSink* sink = nullptr;
+  // Wait also ends when this has something to read (a signal came).
+  std::unique_ptr<QSocketNotifier> wakeNotifier;
+  // A connection of our own to the display, watched for its end: the toolkit
+  // ends the process when its own connection breaks, so the window manager
+  // must hear of it first.
+  xcb_connection_t* watch = nullptr;
+  xcb_connection_t* toolkit = nullptr;  // the toolkit's own connection
+  std::unique_ptr<QSocketNotifier> watchNotifier;
+  bool lost = false;  // the display went away: nothing is shown or waited for
 
+  void WatchDisplay();
+  void DisplayGone();
   void Push(BackendInput in) { queue.push_back(std::move(in)); }
   void Deliver(IBackendSink& sink) {
     CheckActivation();
@@ -180,6 +198,9 @@ struct DesktopBackend::Impl {
   void CheckActivation();
   // The pixel our windows show at a screen point (for the overlay's exclusive-or).
   std::uint32_t WindowPixelAt(int x, int y) const;
+  // A press at a screen point on our notification icon reaches the icon;
+  // false when no icon of ours is there.
+  bool PressTrayAt(QPoint at, Qt::MouseButton button);
 };
 
 namespace {
@@ -205,6 +226,7 @@ class DesktopWindow : public QWindow {
  public:
   DesktopWindow(DesktopBackend::Impl* impl, BackendWindowId id, const BackendWindowInfo& info)
       : impl_(impl), id_(id), owner_(info.owner), rect_(info.rect), popup_(info.popup), pressed_(Qt::NoButton),
+        diverted_(Qt::NoButton),
         store_(this) {
     setSurfaceType(QSurface::RasterSurface);
     setFlags(Flags(info));
@@ -406,6 +428,17 @@ class DesktopWindow : public QWindow {
   }
 
   void mousePressEvent(QMouseEvent* e) override {
+    // A menu holding the pointer hears of presses everywhere; one outside it
+    // on our notification icon reaches the icon, which closes the menu as a
+    // click elsewhere does (a double click on the icon that opened the menu
+    // with its first press is a double click).
+    if (popup_ && impl_->grabbing == this) {
+      const QPoint at = e->globalPosition().toPoint();
+      if (!geometry().contains(at) && impl_->PressTrayAt(at, e->button())) {
+        diverted_ |= e->button();
+        return;
+      }
+    }
     // a click gives a frame the keyboard, as a desktop with click-to-focus would;
     // the window manager activates it from the click itself
     if (!popup_ && !isActive()) impl_->RequestActivation(this);
@@ -416,9 +449,13 @@ class DesktopWindow : public QWindow {
   // double clicks are decided by the window manager's own rules; the toolkit
   // gives the second press as a double click only, so it becomes a press
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (!(pressed_ & e->button())) mousePressEvent(e);
+    if (!((pressed_ | diverted_) & e->button())) mousePressEvent(e);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
+    if (diverted_ & e->button()) {  // its press went to the icon
+      diverted_ &= ~e->button();
+      return;
+    }
     pressed_ &= ~e->button();
     Mouse(BackendInput::MouseMove, e->position(), Qt::NoButton);
     Mouse(BackendInput::ButtonUp, e->position(), e->button());
@@ -538,6 +575,7 @@ class DesktopWindow : public QWindow {
   RECT rect_;
   bool popup_;
   Qt::MouseButtons pressed_;  // buttons whose press the window manager was given
+  Qt::MouseButtons diverted_;  // buttons whose press went to the notification icon
   QFont imeFont_;
   bool perPixel_ = false;
   bool composing_ = false;
@@ -635,10 +673,30 @@ class TrayWindow : public QWindow {
   void SetTip(const QString& tip) { tip_ = tip; }
   // The area that embedded the icon went away.
   void Undocked() { area_ = XCB_NONE; }
-  // Asks the notification area owned by `area` to embed the icon (once: an
-  // area announcing itself late is not asked again).
+  // The area took the icon's native window with it when it went: the next
+  // area is offered a new one.
+  void NativeWindowDestroyed() {
+    area_ = XCB_NONE;
+    destroyed_ = true;
+  }
+  // Whether an area has embedded the icon (its window stands in the area's).
+  bool Embedded(xcb_connection_t* c) {
+    if (destroyed_ || area_ == XCB_NONE) return false;
+    auto* r = xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(winId())), nullptr);
+    const bool in = r && r->parent != r->root;
+    free(r);
+    return in;
+  }
+  // Asks the notification area owned by `area` to embed the icon. Every area
+  // that announces itself is asked, whatever became of the icon before (but
+  // the one that holds it).
   void Dock(xcb_connection_t* c, xcb_window_t area) {
-    if (area == area_) return;
+    if (!destroyed_ && area == area_ && Embedded(c)) return;  // it holds the icon already
+    if (destroyed_) {
+      destroy();
+      create();
+      destroyed_ = false;
+    }
     area_ = area;
     const xcb_window_t w = xcb_window_t(winId());
     // the area sizes its place for the icon from the window's minimum size
@@ -672,15 +730,31 @@ class TrayWindow : public QWindow {
   void mousePressEvent(QMouseEvent* e) override {
     tipTimer_.stop();
     HideTip();
-    if (e->button() == Qt::LeftButton) Activated(kTrayTrigger);
-    else if (e->button() == Qt::RightButton) Activated(kTrayContext);
-    else if (e->button() == Qt::MiddleButton) Activated(kTrayMiddleClick);
+    Pressed(e->button(), e->globalPosition().toPoint(), false);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) Activated(kTrayDoubleClick);
   }
 
+ public:
+  // A press on the icon that a menu of ours held the pointer for (the menu
+  // the icon opened): it reaches the icon as it would have, the second
+  // press of a double click as a double click.
+  void PressedThrough(Qt::MouseButton button, QPoint at) { Pressed(button, at, true); }
+
  private:
+  void Pressed(Qt::MouseButton button, QPoint at, bool through) {
+    const bool dbl = through && button == Qt::LeftButton && lastButton_ == Qt::LeftButton && lastPress_.isValid() &&
+                     lastPress_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+                     (at - lastAt_).manhattanLength() <= QGuiApplication::styleHints()->startDragDistance();
+    lastButton_ = dbl ? Qt::NoButton : button;  // a third press starts anew
+    lastAt_ = at;
+    lastPress_.start();
+    if (dbl) Activated(kTrayDoubleClick);
+    else if (button == Qt::LeftButton) Activated(kTrayTrigger);
+    else if (button == Qt::RightButton) Activated(kTrayContext);
+    else if (button == Qt::MiddleButton) Activated(kTrayMiddleClick);
+  }
   void Activated(int reason) {
     for (unsigned msg : TrayMouseMessages(reason)) {
       BackendInput in;
@@ -809,6 +883,10 @@ class TrayWindow : public QWindow {
   DesktopBackend::Impl* impl_;
   unsigned id_;
   xcb_window_t area_ = XCB_NONE;  // the area asked last
+  bool destroyed_ = false;        // the native window went with an area
+  QElapsedTimer lastPress_;       // the last press on the icon, for double clicks
+  Qt::MouseButton lastButton_ = Qt::NoButton;
+  QPoint lastAt_;
   QImage icon_;
   QString tip_;
   QBackingStore store_;
@@ -882,6 +960,10 @@ bool TrayWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr
           xcb_unmap_window(c_, r->window);
           xcb_flush(c_);
         }
+  } else if (kind == XCB_DESTROY_NOTIFY) {
+    auto* d = reinterpret_cast<xcb_destroy_notify_event_t*>(e);
+    for (auto& [id, t] : impl_->tray)
+      if (xcb_window_t(t->winId()) == d->window) t->NativeWindowDestroyed();
   }
   return false;  // the toolkit hears of them too
 }
@@ -904,6 +986,15 @@ QCursor DesktopBackend::Impl::Cursor() const {
   if (cursorShape == -1) return customCursor;
   if (cursorShape == 0) return QCursor(Qt::BlankCursor);
   return QCursor(CursorFor(cursorShape));
+}
+
+bool DesktopBackend::Impl::PressTrayAt(QPoint at, Qt::MouseButton button) {
+  for (auto& [id, t] : tray)
+    if (t->isExposed() && QRect(t->mapToGlobal(QPoint(0, 0)), t->size()).contains(at)) {
+      t->PressedThrough(button, at);
+      return true;
+    }
+  return false;
 }
 
 BackendWindowId DesktopBackend::Impl::IdOf(const QWindow* w) const {
@@ -957,6 +1048,16 @@ void DesktopBackend::Impl::Leaving(DesktopWindow* w) {
 void DesktopBackend::Impl::CheckActivation() {
   BackendWindowId now = IdOf(QGuiApplication::focusWindow());
   if (now == reportedActive) return;
+  if (now && !reportedActive) {
+    // The keyboard comes back: a modifier let go while it was elsewhere (the
+    // Alt of the Alt+F4 that hid the last window) sent us no release.
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    BackendInput keys;
+    keys.kind = BackendInput::Modifiers;
+    keys.vk = (held & Qt::ShiftModifier ? 1u : 0u) | (held & Qt::ControlModifier ? 2u : 0u) |
+              (held & Qt::AltModifier ? 4u : 0u);
+    Push(std::move(keys));
+  }
   reportedActive = now;
   auto asked = std::find(requestedActive.begin(), requestedActive.end(), now);
   if (now && asked != requestedActive.end()) {  // what we asked for: the window manager knows
@@ -1061,9 +1162,72 @@ DesktopBackend::DesktopBackend() : d_(std::make_unique<Impl>()) {
   });
   // the desktop activated another window (of ours, of another program, or none)
   QObject::connect(d_->app, &QGuiApplication::focusWindowChanged, d_->app, [impl] { impl->CheckActivation(); });
+  d_->WatchDisplay();
+}
+
+namespace {
+// The backend whose display is watched, for the toolkit's messages below.
+DesktopBackend::Impl* gWatched = nullptr;
+QtMessageHandler gToolkitHandler = nullptr;
+
+// The toolkit may find its own connection broken before our connection is
+// seen readable; it then warns and ends the process with exit(), which would
+// tear down what the session's end still needs. Its warning comes first, on
+// the main thread, with everything in place: the session ends there.
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (gWatched && !gWatched->lost && (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) &&
+      gWatched->toolkit && xcb_connection_has_error(gWatched->toolkit)) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    gWatched->DisplayGone();
+  }
+  if (gToolkitHandler) gToolkitHandler(type, context, message);
+  else std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+}  // namespace
+
+void DesktopBackend::Impl::WatchDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!display || !*display || !x11) return;
+  toolkit = x11->connection();
+  gWatched = this;
+  gToolkitHandler = qInstallMessageHandler(&OnToolkitMessage);
+  watch = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(watch)) {
+    xcb_disconnect(watch);
+    watch = nullptr;
+    return;
+  }
+  // It asks for no events: it becomes readable only when the server goes.
+  watchNotifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(watch), QSocketNotifier::Read);
+  QObject::connect(watchNotifier.get(), &QSocketNotifier::activated, [this] {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(watch)) free(e);
+    if (xcb_connection_has_error(watch)) DisplayGone();
+  });
+}
+
+void DesktopBackend::Impl::DisplayGone() {
+  if (lost) return;
+  lost = true;
+  if (watchNotifier) watchNotifier->setEnabled(false);
+  if (wakeNotifier) wakeNotifier->setEnabled(false);
+  std::fprintf(stderr, "penvro: the display went away; what is open is saved and the program ends\n");
+  // From inside the toolkit's event handling, before it could look at its
+  // own broken connection: the window manager ends the session and the
+  // process and does not come back.
+  if (sink) sink->DisplayGone();
+  std::fflush(nullptr);
+  _exit(0);
 }
 
 DesktopBackend::~DesktopBackend() {
+  if (gWatched == d_.get()) {
+    gWatched = nullptr;
+    qInstallMessageHandler(gToolkitHandler);
+  }
+  d_->watchNotifier.reset();
+  d_->wakeNotifier.reset();
+  if (d_->watch) xcb_disconnect(d_->watch);
   for (auto& [id, w] : d_->windows) delete w;
   for (auto& [id, t] : d_->tray) delete t;
   delete d_->overlay;
@@ -1118,6 +1282,7 @@ void DesktopBackend::WindowDestroy(BackendWindowId id) {
 }
 
 void DesktopBackend::WindowShow(BackendWindowId id, bool visible) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it == d_->windows.end()) return;
   DesktopWindow* w = it->second;
@@ -1137,6 +1302,7 @@ void DesktopBackend::WindowShow(BackendWindowId id, bool visible) {
 }
 
 void DesktopBackend::CaptureMouse(BackendWindowId id) {
+  if (d_->lost) return;
   d_->capture = id;
   // a pointer grab taken over for an earlier capture ends with it
   auto it = d_->windows.find(id);
@@ -1148,11 +1314,13 @@ void DesktopBackend::CaptureMouse(BackendWindowId id) {
 }
 
 void DesktopBackend::WindowMove(BackendWindowId id, const RECT& rect) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it != d_->windows.end()) it->second->Place(rect);
 }
 
 void DesktopBackend::WindowMinimize(BackendWindowId id, bool minimized) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it == d_->windows.end() || it->second->Minimized() == minimized) return;
   DesktopWindow* w = it->second;
@@ -1162,6 +1330,7 @@ void DesktopBackend::WindowMinimize(BackendWindowId id, bool minimized) {
 }
 
 void DesktopBackend::WindowRestack(BackendWindowId id, BackendWindowId above) {
+  if (d_->lost) return;
   auto& st = d_->stack;
   st.erase(std::remove(st.begin(), st.end(), id), st.end());
   auto pos = above ? std::find(st.begin(), st.end(), above) : st.end();
@@ -1171,16 +1340,19 @@ void DesktopBackend::WindowRestack(BackendWindowId id, BackendWindowId above) {
 }
 
 void DesktopBackend::WindowTitle(BackendWindowId id, const std::string& utf8) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it != d_->windows.end()) it->second->setTitle(QString::fromStdString(utf8));
 }
 
 void DesktopBackend::WindowIcon(BackendWindowId id, const BackendImage& image) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it != d_->windows.end() && image.pixels) it->second->setIcon(ToIcon(image));
 }
 
 void DesktopBackend::WindowShape(BackendWindowId id, bool shaped, const std::vector<RECT>& rects) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it == d_->windows.end()) return;
   if (!shaped) {
@@ -1196,6 +1368,7 @@ void DesktopBackend::WindowShape(BackendWindowId id, bool shaped, const std::vec
 }
 
 void DesktopBackend::WindowOpacity(BackendWindowId id, int alpha, bool perPixel) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it == d_->windows.end()) return;
   it->second->SetPerPixel(perPixel);
@@ -1203,12 +1376,14 @@ void DesktopBackend::WindowOpacity(BackendWindowId id, int alpha, bool perPixel)
 }
 
 void DesktopBackend::Present(BackendWindowId id, const BackendImage& image, const RECT& damage) {
+  if (d_->lost) return;
   auto it = d_->windows.find(id);
   if (it != d_->windows.end()) it->second->Present(image, damage);
   if (d_->overlay && d_->overlay->isVisible()) d_->overlay->Repaint();
 }
 
 void DesktopBackend::PresentOverlay(const BackendImage& image, const RECT&) {
+  if (d_->lost) return;
   if (!d_->overlay) d_->overlay = new OverlayWindow(d_.get());
   d_->overlay->Update(image);
 }
@@ -1216,12 +1391,16 @@ void DesktopBackend::PresentOverlay(const BackendImage& image, const RECT&) {
 // ---- the pump ----
 
 void DesktopBackend::Poll(IBackendSink& sink) {
+  d_->sink = &sink;
+  if (d_->lost) return;
   d_->FlushClipboard();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   d_->Deliver(sink);
 }
 
 bool DesktopBackend::Wait(IBackendSink& sink, std::uint32_t ms, bool) {
+  d_->sink = &sink;
+  if (d_->lost) return false;  // nothing can arrive any more
   d_->FlushClipboard();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (d_->queue.empty() && ms != 0 && !d_->woken.load()) {
@@ -1248,6 +1427,14 @@ void DesktopBackend::Wake() {
   if (d_->dispatcher) d_->dispatcher->wakeUp();
 }
 
+void DesktopBackend::WakeOnReadable(int fd) {
+  if (d_->wakeNotifier && d_->wakeNotifier->socket() == fd) return;
+  d_->wakeNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  Impl* impl = d_.get();
+  // the window manager reads what came; the wait only has to end
+  QObject::connect(impl->wakeNotifier.get(), &QSocketNotifier::activated, [impl] { impl->woken = true; });
+}
+
 std::uint32_t DesktopBackend::Now() { return std::uint32_t(d_->clock.elapsed()); }
 
 // ---- desktop services ----
@@ -1263,12 +1450,14 @@ RECT DesktopBackend::WorkArea() {
 }
 
 void DesktopBackend::SetCursorShape(int idc) {
+  if (d_->lost) return;
   if (idc == d_->cursorShape) return;
   d_->cursorShape = idc;
   for (auto& [id, w] : d_->windows) w->setCursor(d_->Cursor());
 }
 
 void DesktopBackend::SetCursorImage(const BackendImage& image, int hotX, int hotY) {
+  if (d_->lost) return;
   QImage img = ToQImage(image, true);
   if (img.isNull()) {
     SetCursorShape(32512);
@@ -1279,7 +1468,10 @@ void DesktopBackend::SetCursorImage(const BackendImage& image, int hotX, int hot
   for (auto& [id, w] : d_->windows) w->setCursor(d_->customCursor);
 }
 
-void DesktopBackend::WarpCursor(int x, int y) { QCursor::setPos(x, y); }
+void DesktopBackend::WarpCursor(int x, int y) {
+  if (d_->lost) return;
+  QCursor::setPos(x, y);
+}
 
 void DesktopBackend::SetImeCaret(BackendWindowId id, const RECT& caret) {
   auto it = d_->windows.find(id);
@@ -1462,23 +1654,42 @@ std::string DesktopBackend::ClipboardError() { return d_->clipError; }
 void DesktopBackend::SetClipboardStallLimit(int ms) { d_->foreign.SetStallLimit(ms); }
 
 bool DesktopBackend::TrayAdd(unsigned id, const std::string& tip, const BackendImage& icon) {
+  if (d_->lost) return false;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (d_->tray.count(id) || !x11) return false;
+  if (!x11) return false;
   const xcb_window_t area = TrayArea(x11->connection());
   if (area == XCB_NONE) return false;
   if (!d_->trayWatch) {
     d_->trayWatch = std::make_unique<TrayWatch>(d_.get(), x11->connection());
     d_->app->installNativeEventFilter(d_->trayWatch.get());
   }
+  if (auto old = d_->tray.find(id); old != d_->tray.end()) {
+    if (old->second->Embedded(x11->connection())) return false;  // there already
+    delete old->second;  // its area went: offered afresh
+    d_->tray.erase(old);
+  }
   auto* t = new TrayWindow(d_.get(), id);
   t->SetIcon(TrayImage(icon));
   t->SetTip(QString::fromStdString(tip));
   t->Dock(x11->connection(), area);
+  // The icon is there only once the area has embedded it: an area that does
+  // not answer leaves the program as if there were none (a window hidden
+  // behind an icon nobody shows could not be reached again).
+  QElapsedTimer waited;
+  waited.start();
+  while (!t->Embedded(x11->connection())) {
+    if (waited.elapsed() >= kTrayEmbedWaitMs) {
+      delete t;
+      return false;
+    }
+    usleep(10000);
+  }
   d_->tray[id] = t;
   return true;
 }
 
 bool DesktopBackend::TrayModify(unsigned id, const std::string& tip, const BackendImage& icon) {
+  if (d_->lost) return false;
   auto it = d_->tray.find(id);
   if (it == d_->tray.end()) return false;
   it->second->SetTip(QString::fromStdString(tip));

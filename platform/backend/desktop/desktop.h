@@ -40,6 +40,7 @@ class DesktopBackend : public IBackend {
   void Poll(IBackendSink& sink) override;
   bool Wait(IBackendSink& sink, std::uint32_t ms, bool cosmetic) override;
   void Wake() override;
+  void WakeOnReadable(int fd) override;
   std::uint32_t Now() override;
   RECT ScreenRect() override;
   RECT WorkArea() override;

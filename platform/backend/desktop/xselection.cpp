@@ -19,17 +19,10 @@ std::string TooLarge(std::size_t limit) {
   return "剪贴板中的数据超过 " + std::to_string(limit >> 20) + " MB，未取用任何内容";
 }
 
-// How long the holder gets before abandoned transfers are looked for.
-constexpr int kPromptAnswerMs = 300;
 // How long a holder that did not answer is taken for silent (one paste asks
-// for the formats, then for the data).
+// for the formats, then for the data), and how long it is waited for then.
 constexpr int kSilentForS = 10;
-// How long a found property's writer gets to put the next piece into it after
-// it was deleted, before the property is taken for something else and put back.
-constexpr int kNextPieceMs = 500;
-// Abandoned pieces are at least this large (a small property is no piece of a
-// piecewise transfer), unless the property is the announcement itself.
-constexpr std::uint32_t kSmallestPiece = 4096;
+constexpr int kSilentWaitMs = 300;
 
 }  // namespace
 
@@ -112,126 +105,42 @@ bool XSelectionReader::TakeProperty(std::string& out, std::uint32_t& type, std::
   }
 }
 
+std::uint32_t XSelectionReader::ServerTime() {
+  // appending nothing changes nothing but tells the time of the change
+  xcb_change_property(c_, XCB_PROP_MODE_APPEND, window_, property_, XCB_ATOM_STRING, 8, 0, nullptr);
+  xcb_flush(c_);
+  const std::uint32_t window = window_, property = property_;
+  auto* e = static_cast<xcb_property_notify_event_t*>(WaitFor(
+      [&](xcb_generic_event_t* g) {
+        if ((g->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+        auto* n = reinterpret_cast<xcb_property_notify_event_t*>(g);
+        return n->window == window && n->atom == property && n->state == XCB_PROPERTY_NEW_VALUE;
+      },
+      1000));
+  const std::uint32_t time = e ? e->time : std::uint32_t(XCB_CURRENT_TIME);
+  free(e);
+  return time;
+}
+
 bool XSelectionReader::Convert(std::uint32_t target, int ms, std::uint32_t& property) {
   const std::uint32_t clipboard = Atom("CLIPBOARD"), window = window_;
+  const std::uint32_t time = ServerTime();
   xcb_delete_property(c_, window_, property_);
-  xcb_convert_selection(c_, window_, clipboard, target, property_, XCB_CURRENT_TIME);
+  xcb_convert_selection(c_, window_, clipboard, target, property_, time);
   xcb_flush(c_);
   auto* e = static_cast<xcb_selection_notify_event_t*>(WaitFor(
       [&](xcb_generic_event_t* g) {
         if ((g->response_type & 0x7F) != XCB_SELECTION_NOTIFY) return false;
         auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(g);
-        return n->requestor == window && n->selection == clipboard;
+        // a holder answers with the time of the request it answers
+        return n->requestor == window && n->selection == clipboard &&
+               (n->time == time || n->time == XCB_CURRENT_TIME || time == XCB_CURRENT_TIME);
       },
       ms));
   if (!e) return false;
   property = e->property;
   free(e);
   return true;
-}
-
-bool XSelectionReader::ReleaseAbandonedTransfers() {
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-  auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, it.data->root), nullptr);
-  if (!tree) return false;
-  std::vector<std::uint32_t> windows(xcb_query_tree_children(tree),
-                                     xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
-  free(tree);
-  // the data types a selection is sent in
-  const std::uint32_t incr = Atom("INCR");
-  std::vector<std::uint32_t> dataTypes = {incr};
-  for (const char* t : {"UTF8_STRING", "STRING", "TEXT", "COMPOUND_TEXT"})
-    if (const std::uint32_t a = Atom(t)) dataTypes.push_back(a);
-  auto isDataType = [&](std::uint32_t type) {
-    if (std::find(dataTypes.begin(), dataTypes.end(), type) != dataTypes.end()) return true;
-    auto* r = xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, type), nullptr);
-    if (!r) return false;
-    const std::string name(xcb_get_atom_name_name(r), std::size_t(xcb_get_atom_name_name_length(r)));
-    free(r);
-    return name.rfind("text/", 0) == 0 || name.rfind("image/", 0) == 0;
-  };
-  std::vector<xcb_list_properties_cookie_t> lists;
-  for (std::uint32_t w : windows) lists.push_back(xcb_list_properties(c_, w));
-  struct Candidate {
-    std::uint32_t window, property;
-    xcb_get_property_cookie_t size;
-  };
-  std::vector<Candidate> candidates;
-  for (std::size_t i = 0; i < windows.size(); ++i) {
-    auto* r = xcb_list_properties_reply(c_, lists[i], nullptr);
-    if (!r) continue;
-    const xcb_atom_t* atoms = xcb_list_properties_atoms(r);
-    for (int k = 0; k < xcb_list_properties_atoms_length(r); ++k)
-      if (windows[i] != window_)
-        candidates.push_back({windows[i], atoms[k],
-                              xcb_get_property(c_, 0, windows[i], atoms[k], XCB_GET_PROPERTY_TYPE_ANY, 0, 0)});
-    free(r);
-  }
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
-  for (Candidate& c : candidates) {
-    auto* r = xcb_get_property_reply(c_, c.size, nullptr);
-    if (!r) continue;
-    const std::uint32_t type = r->type, size = r->bytes_after;
-    free(r);
-    if ((type == incr || size >= kSmallestPiece) && isDataType(type)) found.emplace_back(c.window, c.property);
-  }
-  bool released = false;
-  for (auto [window, property] : found) {
-    // what it holds, to put it back when it is no piece of a waiting transfer
-    auto* r = xcb_get_property_reply(
-        c_, xcb_get_property(c_, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, std::uint32_t(sizeLimit_ / 4)),
-        nullptr);
-    if (!r) continue;
-    const std::uint32_t type = r->type;
-    const std::uint8_t format = r->format;
-    const std::string value(static_cast<const char*>(xcb_get_property_value(r)),
-                            std::size_t(xcb_get_property_value_length(r)));
-    free(r);
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE, none = 0;
-    xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &mask);
-    xcb_delete_property(c_, window, property);
-    xcb_flush(c_);
-    auto* next = WaitFor(
-        [&](xcb_generic_event_t* g) {
-          if ((g->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
-          auto* n = reinterpret_cast<xcb_property_notify_event_t*>(g);
-          return n->window == window && n->atom == property && n->state == XCB_PROPERTY_NEW_VALUE;
-        },
-        kNextPieceMs);
-    if (next) {
-      free(next);
-      Drain(window, property);
-      released = true;
-    } else if (format) {
-      // nobody waited for its deletion: it is put back as it was
-      xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, property, type, format,
-                          std::uint32_t(value.size() / (format / 8)), value.data());
-    }
-    xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &none);
-    xcb_flush(c_);
-  }
-  return released;
-}
-
-void XSelectionReader::Drain(std::uint32_t window, std::uint32_t property) {
-  for (;;) {
-    auto* r = xcb_get_property_reply(
-        c_, xcb_get_property(c_, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
-    const bool last = !r || r->bytes_after == 0;
-    free(r);
-    xcb_delete_property(c_, window, property);
-    xcb_flush(c_);
-    if (last) return;
-    auto* next = WaitFor(
-        [&](xcb_generic_event_t* g) {
-          if ((g->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
-          auto* n = reinterpret_cast<xcb_property_notify_event_t*>(g);
-          return n->window == window && n->atom == property && n->state == XCB_PROPERTY_NEW_VALUE;
-        },
-        stallMs_);
-    if (!next) return;
-    free(next);
-  }
 }
 
 bool XSelectionReader::Read(const std::string& target, std::string& out, std::string& error) {
@@ -242,19 +151,19 @@ bool XSelectionReader::Read(const std::string& target, std::string& out, std::st
   const std::uint32_t owner = reply ? reply->owner : std::uint32_t(XCB_NONE);
   free(reply);
   if (owner == XCB_NONE || wanted == XCB_ATOM_NONE) return false;
-  // a holder that answers at once needs nothing more; one that does not may be
-  // held up by a transfer another requestor abandoned
+  // A holder that was silent a moment ago gets a short wait only, so that one
+  // paste (the formats, then the data) does not wait twice.
   const bool silentLately =
       owner == silentOwner_ && std::chrono::steady_clock::now() - silentAt_ < std::chrono::seconds(kSilentForS);
-  const int wait = silentLately ? std::min(stallMs_, kPromptAnswerMs) : stallMs_;
+  const int wait = silentLately ? std::min(stallMs_, kSilentWaitMs) : stallMs_;
   std::uint32_t answer = XCB_NONE;
-  bool answered = Convert(wanted, std::min(wait, kPromptAnswerMs), answer);
-  if (!answered && ReleaseAbandonedTransfers()) answered = Convert(wanted, wait, answer);
-  else if (!answered && wait > kPromptAnswerMs) answered = Convert(wanted, wait - kPromptAnswerMs, answer);
-  if (!answered) {
+  if (!Convert(wanted, wait, answer)) {
     silentOwner_ = owner;
     silentAt_ = std::chrono::steady_clock::now();
-    error = "持有剪贴板的程序在 " + Seconds(wait) + "内没有应答，未从中取得任何内容";
+    // after a short wait for a holder silent a moment ago, the author is told
+    // the whole while it has been given
+    error = "持有剪贴板的程序在 " + Seconds(stallMs_) +
+            "内没有应答（它可能正忙或已停止响应），未从中取得任何内容";
     return false;
   }
   silentOwner_ = 0;

@@ -2,14 +2,9 @@
 // holds, over a connection of our own, so that the toolkit's event queue is
 // never touched while waiting. Large data arrives in pieces (the INCR
 // protocol). Every wait is bounded: when the holder sends nothing for the
-// stall limit, the read fails with a message (in Chinese) that says so.
-//
-// A holder that sends large data in pieces to one requestor at a time (xclip
-// does) answers nobody else until that requestor has taken every piece. A
-// requestor that gives up halfway (the input method's clipboard history does,
-// for anything above one piece) leaves it waiting for ever. When the holder
-// does not answer at once, such an abandoned transfer is looked for and taken
-// to its end, so that the holder is free again for our request.
+// stall limit (a holder busy with another program's transfer, or slow), the
+// read fails with a message (in Chinese) that says so. Nothing but our own
+// window is ever read from or written to.
 #pragma once
 #include <chrono>
 #include <cstddef>
@@ -47,15 +42,13 @@ class XSelectionReader {
   // Waits for the next event that `match` accepts, at most `ms`; null on time-out.
   template <class Match>
   void* WaitFor(Match match, int ms);
+  // The server's time now, read from a change of our own property.
+  std::uint32_t ServerTime();
   // Asks the holder for `target` into our property and waits at most `ms` for
   // its answer; the answer's property (none when it refused), false on time-out.
+  // An answer the holder gives late to an earlier request is told apart by its
+  // time and passed over.
   bool Convert(std::uint32_t target, int ms, std::uint32_t& property);
-  // Takes abandoned piecewise transfers of other requestors to their end; true
-  // when one was found.
-  bool ReleaseAbandonedTransfers();
-  // Takes the pieces the holder puts into `property` of `window` after each
-  // deletion, up to the empty last one.
-  void Drain(std::uint32_t window, std::uint32_t property);
 
   xcb_connection_t* c_ = nullptr;
   std::uint32_t window_ = 0;

@@ -195,6 +195,44 @@ TEST_F(ComponentTest, ClassRegistryCreatesByName) {
   EXPECT_THROW(CreateObject(TStrings::StaticClass(), nullptr), EClassNotFound);
 }
 
+// An abstract base is never found by name, whether its descendants were
+// registered before or after it was excluded; the classes around it are.
+class TAbstractBase : public TTestComponent {
+  PV_CLASS(TAbstractBase, TTestComponent)
+ public:
+  explicit TAbstractBase(TComponent* AOwner) : TTestComponent(AOwner) {}
+};
+class TEarlyKind : public TAbstractBase {
+  PV_CLASS(TEarlyKind, TAbstractBase)
+ public:
+  explicit TEarlyKind(TComponent* AOwner) : TAbstractBase(AOwner) {}
+};
+class TLateKind : public TAbstractBase {
+  PV_CLASS(TLateKind, TAbstractBase)
+ public:
+  explicit TLateKind(TComponent* AOwner) : TAbstractBase(AOwner) {}
+};
+
+TEST_F(ComponentTest, ExcludedClassesAreNeverFoundByName) {
+  RegisterClass(TEarlyKind::StaticClass());
+  ASSERT_EQ(GetClass("TAbstractBase"), TAbstractBase::StaticClass());
+  ExcludeClasses({TAbstractBase::StaticClass()});
+  RegisterClass(TLateKind::StaticClass());
+  RegisterClass(TAbstractBase::StaticClass());
+  EXPECT_EQ(GetClass("TAbstractBase"), nullptr);
+  EXPECT_EQ(GetClass("TEarlyKind"), TEarlyKind::StaticClass());
+  EXPECT_EQ(GetClass("TLateKind"), TLateKind::StaticClass());
+  EXPECT_EQ(GetClass("TTestComponent"), TTestComponent::StaticClass());
+  TTestForm form(nullptr);
+  try {
+    ReadComponentFromText("object F: TTestForm\n  object A: TAbstractBase\n  end\nend\n", &form);
+    FAIL() << "an abstract base was created";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message.find("Class TAbstractBase not found"), AnsiString::npos) << e.Message;
+  }
+  EXPECT_EQ(form.ComponentCount(), 0);
+}
+
 TEST_F(ComponentTest, AssignBetweenUnrelatedClassesRaises) {
   TTestFont f;
   TStringList list;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/classes/tests/fixtures.h"
@@ -503,6 +504,74 @@ TEST_F(FilerTest, SetOfNumbersReadsAndWritesItsNumbers) {
   EXPECT_EQ(h->Slots, (TSet<TTestSlot>{tsl1, tsl3}));
   EXPECT_EQ(WriteComponentToText(h), text);
   EXPECT_THROW(ReadComponentFromText("object S: TSlotHolder\n  Slots = [4]\nend\n", nullptr), EReadError);
+}
+
+// A container that frees its child controls when it is loaded (a control that
+// rebuilds its rows) or when its Prune reference is set.
+class TPruner : public TTestControl {
+  PV_CLASS(TPruner, TTestControl)
+ public:
+  explicit TPruner(TComponent* AOwner) : TTestControl(AOwner) {}
+  bool PruneOnLoad = false;
+  TComponent* Prune() const { return nullptr; }
+  void SetPrune(TComponent*) { FreeChildren(); }
+  void Loaded() override {
+    TTestControl::Loaded();
+    if (PruneOnLoad) FreeChildren();
+  }
+
+ private:
+  void FreeChildren() {
+    std::vector<TComponent*> children;
+    GetChildren([&](TComponent* c) { children.push_back(c); }, Owner());
+    for (TComponent* c : children) delete c;
+  }
+};
+
+// Components freed by another one while the description is read (by a
+// reference set once the tree exists, or by a Loaded that runs before theirs)
+// are never touched again: no Loaded, no fix-up, no second delete when a later
+// error undoes the read.
+TEST_F(FilerTest, ComponentsFreedWhileReadingAreNotTouchedAgain) {
+  RegisterClass(TPruner::StaticClass());
+  RegisterProps<TPruner>([](TPropBuilder<TPruner>& p) {
+    p.Field("PruneOnLoad", &TPruner::PruneOnLoad).Default(false);
+    p.Prop("Prune", &TPruner::Prune, &TPruner::SetPrune);
+  });
+  struct Case {
+    const char* Name;
+    const char* Pruning;  // the pruner's property line
+    const char* After;    // a block after the pruner
+    bool Fails;
+  };
+  const Case cases[] = {
+      {"loaded", "PruneOnLoad = True", "", false},
+      {"reference", "Prune = F", "", false},
+      {"reference then error", "Prune = F", "  object Late: TTestControl\n    Link = Nobody\n  end\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EventLog().clear();
+    const AnsiString text = AnsiString("object F: TTestForm\n  object P: TPruner\n    ") + c.Pruning +
+                            "\n    object Kid1: TTestControl\n      Link = F\n    end\n"
+                            "    object Kid2: TTestControl\n      Link = P\n    end\n  end\n" +
+                            c.After + "end\n";
+    auto* f = new TTestForm(nullptr);
+    if (c.Fails) {
+      EXPECT_THROW(ReadComponentFromText(text, f), EReadError);
+      EXPECT_EQ(f->ComponentCount(), 0);
+    } else {
+      ReadComponentFromText(text, f);
+      ASSERT_EQ(f->ComponentCount(), 1);
+      EXPECT_EQ(f->Components(0)->Name(), "P");
+    }
+    const auto& log = EventLog();
+    for (const char* kid : {"Kid1", "Kid2"}) {
+      EXPECT_EQ(std::count(log.begin(), log.end(), std::string("destroy ") + kid), 1) << kid;
+      EXPECT_EQ(std::count(log.begin(), log.end(), std::string("loaded ") + kid), 0) << kid;
+    }
+    delete f;
+  }
 }
 
 }  // namespace

@@ -904,3 +904,35 @@ TEST_F(DialogsTest, DialogsReadAndWriteTheirSettingsInDescriptions) {
   EXPECT_NE(written.find("Color = clRed"), AnsiString::npos) << written;
 }
 }  // namespace
+
+// A control that keeps the keyboard in a window of its own inside it (an
+// editor placed over a cell, say) gets that window's focus back when a
+// message closes: the form gives the focus back to where it was as long as
+// that lies inside its active control, and to the active control otherwise.
+TEST_F(DialogsTest, AClosedMessageGivesTheFocusBackInsideTheActiveControl) {
+  auto* f = new TForm(Application, 0);
+  f->SetBounds(50, 50, 300, 200);
+  auto* host = new TPanel(f);
+  host->SetParent(f);
+  host->SetBounds(10, 10, 200, 100);
+  auto* other = new TEdit(f);
+  other->SetParent(f);
+  other->SetBounds(10, 120, 100, 21);
+  f->Show();
+  host->SetFocus();
+  HWND inner = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 4, 4, 80, 20, host->Handle(), nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(inner);
+  ::SetFocus(inner);
+  ASSERT_EQ(inner, GetFocus());
+  AnswerButton(mrOk);
+  Application->MessageBox("wrong", "t", MB_OK);
+  EXPECT_EQ(inner, GetFocus());
+  EXPECT_EQ(static_cast<TWinControl*>(host), f->ActiveControl());
+  // Focus on the active control itself stays the ordinary case.
+  other->SetFocus();
+  AnswerButton(mrOk);
+  Application->MessageBox("wrong", "t", MB_OK);
+  EXPECT_EQ(other->Handle(), GetFocus());
+  DestroyWindow(inner);
+}

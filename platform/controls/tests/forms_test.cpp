@@ -411,6 +411,55 @@ TEST_F(FormsTest, TabOrderFromDescriptionAndSelectNext) {
   EXPECT_EQ(f->ActiveControl(), f->Edit1);
 }
 
+// A form that inherits a described form and adds a control between two of
+// its ancestor's tab stops: the new control takes the place its TabOrder
+// names, and the ancestor's controls keep their order around it.
+class TTestFormPlus : public TTestForm {
+  PV_CLASS(TTestFormPlus, TTestForm)
+ public:
+  explicit TTestFormPlus(TComponent* AOwner) : TTestForm(AOwner) {}
+  TBox* Extra = nullptr;
+};
+
+TEST_F(FormsTest, AnInheritedControlTakesTheTabOrderItsDescriptionNames) {
+  static bool once = false;
+  if (!once) {
+    once = true;
+    RegisterClasses({TTestFormPlus::StaticClass()});
+    RegisterHandlers<TTestFormPlus>([](THandlerBuilder<TTestFormPlus>& h) { h.Field("Extra", &TTestFormPlus::Extra); });
+    static const char kPlus[] = R"(inherited TestFormPlus: TTestFormPlus
+  inherited Client: TBox
+    object Extra: TBox
+      Left = 120
+      Top = 10
+      Width = 100
+      Height = 20
+      TabOrder = 1
+      TabStop = True
+    end
+  end
+end
+)";
+    RegisterResource(RT_RCDATA, "TTestFormPlus", kPlus, sizeof kPlus - 1);
+  }
+  TTestFormPlus* f = nullptr;
+  Application->CreateForm(f);
+  ASSERT_NE(f->Extra, nullptr);
+  std::vector<TWinControl*> order;
+  f->Client->GetTabOrderList(order);
+  EXPECT_EQ(order, (std::vector<TWinControl*>{f->Edit2, f->Extra, f->Edit1, f->OkBtn, f->CancelBtn, f->BoomBtn}));
+  f->Show();
+  Pump();
+  EXPECT_EQ(GetFocus(), f->Edit2->Handle()) << "the ancestor's first tab stop still comes first";
+  hb->Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(GetFocus(), f->Extra->Handle());
+  hb->Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(GetFocus(), f->Edit1->Handle());
+  delete f;
+}
+
 // WM_NEXTDLGCTL moves the focus along the tab order like Tab and Shift+Tab,
 // or to the window it names.
 TEST_F(FormsTest, NextDialogControlMessageMovesTheFocus) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/classes/filer.h"
 #include "platform/classes/init.h"
 #include "platform/classes/typinfo.h"
@@ -34,8 +36,9 @@ TEST(DescriptionTest, DataModuleReadsItsDataAccessComponents) {
       "    Connection = LibConnection\n"
       "    CursorType = ctStatic\n"
       "    TableName = 'SysqzSet'\n"
-      "    Filter = 'ttype=110'\n"
+      "    Filter = 'ttype<>110'\n"
       "    Filtered = True\n"
+      "    Sort = 'ttype DESC, tid'\n"
       "    Active = True\n"
       "  end\n"
       "  object SystemSetDS: TDataSource\n"
@@ -53,7 +56,10 @@ TEST(DescriptionTest, DataModuleReadsItsDataAccessComponents) {
   EXPECT_EQ(table->Connection(), conn);
   EXPECT_EQ(ds->DataSet(), table);
   EXPECT_TRUE(table->Active());
-  EXPECT_EQ(table->RecordCount(), 1);  // the one row of type 110
+  EXPECT_EQ(table->Sort(), "ttype DESC, tid");
+  std::vector<int> ids;
+  for (table->First(); !table->Eof(); table->Next()) ids.push_back(table->FieldByName("tid")->AsInteger());
+  EXPECT_EQ(ids, (std::vector<int>{2, 1, 4}));  // the rows not of type 110, in the order sorted
   EXPECT_EQ(ds->State(), dsBrowse);
 }
 

@@ -80,40 +80,52 @@ TEST_F(FieldsTest, CurrencyFlagIsPublishedByName) {
   EXPECT_FALSE(IsPublishedProp(F("tname"), "Currency"));
 }
 
-TEST_F(FieldsTest, IntegersAreSigned32Bit) {
+// A 32-bit column keeps the unsigned spelling of a colour as its bit
+// pattern and refuses what no 32 bits hold; a column another program filled
+// with such a spelling reads it whole, and as its bits for a 32-bit reader.
+TEST_F(FieldsTest, IntegersKeepTheirBitsAndReadWhole) {
   table.SetRecNo(3);
+  EXPECT_EQ(F("ttype")->AsString(), "4278190104");
   EXPECT_EQ(F("ttype")->AsInteger(), static_cast<int>(0xFF000018u));
-  EXPECT_LT(F("ttype")->AsInteger(), 0);
-  EXPECT_EQ(F("ttype")->AsString(), "-16777192");
   table.Edit();
-  // The unsigned spelling of a colour keeps its bits.
-  F("ttype")->SetAsVariant(Variant(static_cast<long long>(0xFF00001Cu)));
-  EXPECT_EQ(F("ttype")->AsInteger(), static_cast<int>(0xFF00001Cu));
-  F("ttype")->SetAsString("-16777192");
-  EXPECT_EQ(F("ttype")->AsInteger(), static_cast<int>(0xFF000018u));
-  EXPECT_THROW(F("ttype")->SetAsString("4294967296"), EDatabaseError);
+  TField* parent = F("tparent");
+  parent->SetAsVariant(Variant(static_cast<long long>(0xFF00001Cu)));
+  EXPECT_EQ(parent->AsInteger(), static_cast<int>(0xFF00001Cu));
+  EXPECT_EQ(parent->AsString(), "-16777188");
+  parent->SetAsString("-16777192");
+  EXPECT_EQ(parent->AsInteger(), static_cast<int>(0xFF000018u));
+  EXPECT_THROW(parent->SetAsString("4294967296"), EDatabaseError);
   table.Post();
 }
 
-// An integer column becomes 64-bit only for an integer value beyond 32 bits;
-// texts and reals out of that range, or values at its edges, leave it 32-bit.
+// An integer column of any declared width becomes 64-bit for an integer
+// value its width does not hold, and every value then reads whole; texts
+// and reals out of that range, or values at its edges, leave it as declared.
 TEST_F(FieldsTest, IntegerColumnsWidenOnlyForWideIntegers) {
   struct Case {
+    const char* declared;
     const char* values;
     TFieldType type;
   } cases[] = {
-      {"(1), (NULL), (-2147483648), (4294967295)", ftInteger},
-      {"(1), ('four billion'), (10000000000.5)", ftInteger},
-      {"(1), (4294967296)", ftLargeint},
-      {"('x'), (-2147483649)", ftLargeint},
+      {"INTEGER", "(1), (NULL), (-2147483648), (2147483647)", ftInteger},
+      {"INTEGER", "(1), ('four billion'), (10000000000.5)", ftInteger},
+      {"INTEGER", "(1), (2147483648)", ftLargeint},
+      {"INTEGER", "(1), (4294967295)", ftLargeint},
+      {"INTEGER", "(1), (4294967296)", ftLargeint},
+      {"INTEGER", "('x'), (-2147483649)", ftLargeint},
+      {"SMALLINT", "(1), (-32768), (32767), ('x')", ftSmallint},
+      {"SMALLINT", "(1), (32768)", ftLargeint},
+      {"SMALLINT", "(2147483648)", ftLargeint},
+      {"BYTE", "(0), (65535)", ftWord},
+      {"BYTE", "(-1)", ftLargeint},
   };
   int n = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.values);
+    SCOPED_TRACE(std::string(c.declared) + " " + c.values);
     const std::string name = "w" + std::to_string(n++);
     {
       pvsql::Db db(dir.File("f.l"));
-      db.Exec("CREATE TABLE " + name + " (id INTEGER PRIMARY KEY, a INTEGER, b INTEGER);"
+      db.Exec("CREATE TABLE " + name + " (id INTEGER PRIMARY KEY, a " + c.declared + ", b " + c.declared + ");"
               "INSERT INTO " + name + " (a) VALUES " + c.values + ";");
     }
     TADOTable w(nullptr);
@@ -121,7 +133,14 @@ TEST_F(FieldsTest, IntegerColumnsWidenOnlyForWideIntegers) {
     w.SetTableName(name);
     w.Open();
     EXPECT_EQ(w.FieldByName("a")->DataType(), c.type);
-    EXPECT_EQ(w.FieldByName("b")->DataType(), ftInteger);
+    EXPECT_NE(w.FieldByName("b")->DataType(), ftLargeint);
+    // Every integer as the file holds it.
+    pvsql::Db db(dir.File("f.l"));
+    pvsql::Stmt st(db, "SELECT a FROM " + name + " ORDER BY id");
+    for (w.First(); !w.Eof(); w.Next()) {
+      ASSERT_TRUE(st.Step());
+      if (st.Type(0) == pvsql::ColType::Integer) EXPECT_EQ(w.FieldByName("a")->AsString(), std::to_string(st.Int(0)));
+    }
   }
 }
 
@@ -150,7 +169,9 @@ TEST_F(FieldsTest, ValuesAtTheEdgesOfTheFile) {
   const std::string before = bytes();
   table.Open();
   EXPECT_EQ(F("words")->ClassType(), TLargeintField::StaticClass());
-  EXPECT_EQ(F("colour")->ClassType(), TIntegerField::StaticClass()) << "32-bit patterns stay 32-bit";
+  EXPECT_EQ(F("colour")->ClassType(), TLargeintField::StaticClass()) << "the unsigned spelling reads whole";
+  EXPECT_EQ(F("colour")->AsString(), "4278190104");
+  EXPECT_EQ(F("colour")->AsInteger(), static_cast<int>(0xFF000018u)) << "and as its bits for a 32-bit reader";
   const char* words[] = {"-9223372036854775808", "9223372036854775807", "2147483648", "-2147483649"};
   const char* born[] = {nullptr, "garbage", "2024-02-30", ""};
   for (int r = 0; r < 4; ++r) {

@@ -351,6 +351,37 @@ TEST_F(LinksTest, FieldDataLinkFollowsItsField) {
   table.Close();
 }
 
+// What a control holds and has not written yet is not lost when the cursor
+// moves while the controls are switched off (as a control that reloads itself
+// does): switching them off first writes it into the record, and the move then
+// posts it instead of cancelling the edit.
+TEST_F(LinksTest, AnEditPendingInAControlSurvivesACursorMoveWithTheControlsOff) {
+  FieldLinkRecorder r;
+  TFieldDataLink fl;
+  fl.OnUpdateData = TNotifyEvent(&r, &FieldLinkRecorder::UpdateData);
+  fl.SetFieldName("tname");
+  fl.SetDataSource(&source);
+  table.Open();
+  ASSERT_TRUE(fl.Edit());
+  fl.Modified();  // typed into the control, not yet written to the field
+  table.DisableControls();
+  table.DisableControls();  // nested: the outer switch-off alone writes
+  table.First();
+  table.Next();
+  table.EnableControls();
+  table.EnableControls();
+  EXPECT_EQ(table.State(), dsBrowse);
+  table.First();
+  EXPECT_EQ(table.FieldByName("tname")->AsString(), "typed");
+  // nothing pending: switching the controls off changes nothing
+  table.Next();
+  table.DisableControls();
+  table.EnableControls();
+  EXPECT_EQ(table.State(), dsBrowse);
+  EXPECT_EQ(table.FieldByName("tname")->AsString(), "n2");
+  fl.SetDataSource(nullptr);
+}
+
 TEST_F(LinksTest, FreeingTheDataSourceOrDatasetDetachesLinks) {
   table.Open();
   {

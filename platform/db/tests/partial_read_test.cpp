@@ -133,8 +133,9 @@ TEST_F(PartialReadTest, AWideIntegerInOneRowIsReadWholeWhicheverWayItsColumnIsFi
     EXPECT_EQ(wide->DataType(), ftLargeint);
     EXPECT_EQ(wide->DataSize(), 8);
     EXPECT_THROW(wide->AsInteger(), EDatabaseError) << "no 32-bit reading of a wider value";
-    EXPECT_EQ(table.FieldByName("c3")->DataType(), ftInteger) << "the unsigned spelling of 32 bits";
-    EXPECT_EQ(table.FieldByName("c3")->AsInteger(), -1);
+    EXPECT_EQ(table.FieldByName("c3")->AsString(), "4294967295");
+    EXPECT_EQ(table.FieldByName("c3")->DataType(), ftLargeint) << "the unsigned spelling of 32 bits, read whole";
+    EXPECT_EQ(table.FieldByName("c3")->AsInteger(), -1) << "its bits for a 32-bit reader";
     table.MoveBy(-2);
     EXPECT_EQ(table.FieldByName("c4")->AsString(), "-2147483649");
     EXPECT_EQ(table.FieldByName("c4")->DataType(), ftLargeint);

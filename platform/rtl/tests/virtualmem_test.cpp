@@ -2,18 +2,20 @@
 // given back to the system when released; wrong uses refused.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <vector>
-
+#include <errno.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/rtl/virtualmem.h"
 
 namespace {
 
+// The process's resident memory, heap included.
 double ResidentMiB() {
   long pages = 0, resident = 0;
   if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -23,19 +25,41 @@ double ResidentMiB() {
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// 64 MiB written through: resident while held, gone once released.
+// The pages of [P, P + Size) the system keeps resident for the region, and
+// those no longer mapped at all. Counted on the region itself, not on the
+// process, so that what a sanitizer keeps beside it does not count.
+struct TPages {
+  std::size_t Resident = 0, Unmapped = 0;
+};
+TPages PagesOf(const void* P, std::size_t Size) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  TPages r;
+  unsigned char in = 0;
+  for (std::size_t off = 0; off < Size; off += page) {
+    void* at = const_cast<char*>(static_cast<const char*>(P) + off);
+    if (mincore(at, page, &in) != 0) r.Unmapped += errno == ENOMEM;
+    else r.Resident += in & 1;
+  }
+  return r;
+}
+
+// 64 MiB written through: resident while held, every page unmapped once released.
 TEST(VirtualMemory, ARegionIsZeroedAndGivenBackWhole) {
   constexpr std::size_t kSize = 64u << 20;
-  const double before = ResidentMiB();
+  const std::size_t pages = kSize / static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   auto* p = static_cast<unsigned char*>(VirtualAlloc(nullptr, kSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p[0], 0);
   EXPECT_EQ(p[kSize - 1], 0);
   std::memset(p, 0x5A, kSize);
   EXPECT_EQ(p[kSize / 2], 0x5A);
-  EXPECT_GT(ResidentMiB() - before, 60.0);
+  const TPages held = PagesOf(p, kSize);
+  EXPECT_EQ(held.Unmapped, 0u);
+  EXPECT_EQ(held.Resident, pages);
   EXPECT_EQ(VirtualFree(p, 0, MEM_RELEASE), TRUE);
-  EXPECT_LT(ResidentMiB() - before, 8.0);
+  const TPages freed = PagesOf(p, kSize);
+  EXPECT_EQ(freed.Resident, 0u);
+  EXPECT_EQ(freed.Unmapped, pages);
 }
 
 // 64 MiB of small blocks freed while a block after them stays: the heap

@@ -194,6 +194,35 @@ TEST_F(WinTest, RightClickAsksForAContextMenuUpTheParentChain) {
   EXPECT_EQ(R().Last(p, WM_CONTEXTMENU)->lp, MAKELPARAM(30, 30));
 }
 
+// The keyboard asks for the menu of the focused window with Shift+F10 or the
+// menu key: the request carries -1, -1 for its position and goes up the
+// parent chain like a right click's; Shift+F10 does not open the menu bar,
+// F10 alone still does.
+TEST_F(WinTest, KeyboardAsksForAContextMenuWithMinusOne) {
+  HWND p = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+  HWND c = Child(p, 10, 10, 50, 50);
+  Pump();
+  SetFocus(c);
+  Clear();
+  hb->Key(VK_F10, HeadlessBackend::Shift);
+  Pump();
+  ASSERT_EQ(R().Count(c, WM_CONTEXTMENU), 1);
+  EXPECT_EQ(R().Count(p, WM_CONTEXTMENU), 1);
+  EXPECT_EQ(R().Last(c, WM_CONTEXTMENU)->lp, LPARAM(-1));
+  EXPECT_EQ(reinterpret_cast<HWND>(R().Last(p, WM_CONTEXTMENU)->wp), c);
+  EXPECT_EQ(R().Count(p, WM_SYSCOMMAND), 0);
+  Clear();
+  hb->Key(VK_APPS);
+  Pump();
+  ASSERT_EQ(R().Count(c, WM_CONTEXTMENU), 1);
+  EXPECT_EQ(R().Last(c, WM_CONTEXTMENU)->lp, LPARAM(-1));
+  Clear();
+  hb->Key(VK_F10);
+  Pump();
+  EXPECT_EQ(R().Count(c, WM_CONTEXTMENU), 0);
+  EXPECT_EQ(R().Count(p, WM_SYSCOMMAND), 1);
+}
+
 TEST_F(WinTest, DraggingTheCaptionMovesTheWindowInAModalLoop) {
   HWND h = Top(100, 100, 300, 200);
   hb->MouseMove(200, 110);
@@ -405,4 +434,30 @@ TEST_F(WinTest, DragDetectTellsAPressFromADrag) {
     Pump();
     hb->AdvanceClock(1000);  // no double click next time
   }
+}
+
+// An Alt+key hides the only window (as Alt+F4 hides the frame to the
+// notification area): the release of Alt reaches no window, but Alt is up all
+// the same. Shown again, the window gets plain keys and characters, not Alt's
+// system keys.
+TEST_F(WinTest, KeysReleasedWhileNoWindowIsShownAreUpWhenOneIsShownAgain) {
+  HWND h = Top();
+  SetFocus(h);
+  Pump();
+  hb->KeyDown(VK_MENU);
+  Pump();
+  ShowWindow(h, SW_HIDE);
+  hb->KeyUp(VK_MENU);
+  Pump();
+  ShowWindow(h, SW_SHOW);
+  SetActiveWindow(h);
+  SetFocus(h);
+  Pump();
+  EXPECT_GE(GetKeyState(VK_MENU), 0) << "Alt is taken for held";
+  Clear();
+  hb->KeyDown('Z', false, "z");
+  hb->KeyUp('Z');
+  Pump();
+  EXPECT_EQ(Names(R().Of(h, {WM_KEYDOWN, WM_CHAR, WM_SYSKEYDOWN, WM_SYSCHAR, WM_KEYUP, WM_SYSKEYUP})),
+            Names({WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
 }

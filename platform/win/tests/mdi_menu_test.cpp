@@ -304,3 +304,27 @@ TEST_F(WinTest, SubmenusOpenByKeyAndHover) {
   R().handler = nullptr;
   DestroyMenu(m);
 }
+
+// A child's new title shows in its own title bar, active or not, without
+// anything else asking for a repaint.
+TEST_F(MdiTest, AChildsTitleBarShowsItsNewTitle) {
+  HWND a = Doc("A");
+  HWND b = Doc("B");
+  ASSERT_EQ(Active(), b);
+  Pump();
+  auto titleBar = [](HWND h) {
+    PvWindowImage img = PvCaptureWindow(h);
+    // the caption lies below the 4-pixel frame, 18 pixels high
+    return std::vector<std::uint32_t>(img.pixels.begin() + 4 * img.width, img.pixels.begin() + 22 * img.width);
+  };
+  for (HWND h : {a, b}) {
+    SCOPED_TRACE(h == a ? "inactive" : "active");
+    const auto before = titleBar(h);
+    SetWindowTextA(h, "\xB5\xDA\xD2\xBB\xD5\xC2 long title");
+    Pump();
+    EXPECT_NE(titleBar(h), before);
+    SetWindowTextA(h, h == a ? "A" : "B");
+    Pump();
+    EXPECT_EQ(titleBar(h), before);
+  }
+}

@@ -1159,6 +1159,62 @@ TEST_F(WinTest, InputMethodCompositionShowsItsStringUntilCommittedOrCancelled) {
             (V{"WM_IME_STARTCOMPOSITION", "WM_IME_COMPOSITION", "WM_IME_COMPOSITION", "WM_IME_ENDCOMPOSITION"}));
 }
 
+// Left to the default handling, the text being composed shows in the input
+// method's own window at the composition point the window gave (else at its
+// caret), never active, and goes when the composition is committed or
+// cancelled.
+TEST_F(WinTest, TheDefaultHandlingShowsTheCompositionAtTheCaretUntilItEnds) {
+  HWND h = Top(100, 100, 400, 300);
+  HWND c = Child(h, 10, 10, 300, 200);
+  SetFocus(c);
+  Pump();
+  const auto composition = [] { return FindWindowA("PvImeComposition", nullptr); };
+  const struct {
+    const char* name;
+    bool form;  // the window gives a composition point
+    POINT at;   // client point of the composition (or caret)
+  } cases[] = {{"at the composition point", true, {40, 60}}, {"at the caret", false, {120, 20}}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    CreateCaret(c, nullptr, 1, 14);
+    SetCaretPos(k.at.x, k.at.y);
+    COMPOSITIONFORM cf;
+    cf.dwStyle = k.form ? CFS_POINT : CFS_DEFAULT;
+    cf.ptCurrentPos = POINT{0, 0};
+    if (k.form) cf.ptCurrentPos = k.at;
+    ImmSetCompositionWindow(ImmGetContext(c), &cf);
+    hb->ComposeText("zhong");
+    Pump();
+    HWND ime = composition();
+    ASSERT_NE(ime, nullptr);
+    EXPECT_TRUE(IsWindowVisible(ime));
+    EXPECT_EQ(GetForegroundWindow(), h) << "it never takes the activation";
+    EXPECT_EQ(GetFocus(), c);
+    RECT r;
+    GetWindowRect(ime, &r);
+    POINT at = k.at;
+    ClientToScreen(c, &at);
+    EXPECT_EQ(r.left, at.x);
+    EXPECT_EQ(r.top, at.y);
+    // the letters are drawn there: dark pixels on the window's background
+    int ink = 0;
+    for (int y = r.top; y < r.bottom - 1; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        ink += (hb->ScreenPixel(x, y) & 0xFFFFFF) != (GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
+    EXPECT_GT(ink, 20);
+    const int wide = r.right - r.left;
+    hb->ComposeText("zhongwen");
+    Pump();
+    GetWindowRect(composition(), &r);
+    EXPECT_GT(r.right - r.left, wide) << "it follows the text";
+    if (k.form) hb->CommitText("\xE4\xB8\xAD");  // 中
+    else hb->ComposeText("");
+    Pump();
+    EXPECT_EQ(composition(), nullptr);
+    DestroyCaret();
+  }
+}
+
 TEST_F(WinTest, CbtHookCanRefuseCreationDestructionAndActivation) {
   static int refuse;
   refuse = -1;

@@ -27,6 +27,7 @@
 #include <vector>
 #include "platform/backend/desktop/desktop.h"
 #include "platform/backend/desktop/keymap.h"
+#include "platform/backend/desktop/tests/clipholder.h"
 #include "platform/backend/desktop/tests/testsupport.h"
 #include "platform/backend/desktop/tests/trayhost.h"
 #include "platform/gdi/pictures.h"
@@ -318,94 +319,17 @@ TEST_F(Desktop, LargeClipboardTextsTravelWholeBothWays) {
   close(server.out);
 }
 
-// Another program that holds the clipboard and then does not answer, or
-// stops halfway through sending a large text: the read ends after the stall
-// limit with a message that says so, and the program goes on.
-class SilentOwner {
- public:
-  enum Mode { NeverAnswers, StopsAfterFirstPiece };
-  explicit SilentOwner(Mode mode) : mode_(mode) {}
-  ~SilentOwner() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (c_) xcb_disconnect(c_);
-  }
-  bool Start() {
-    int screen = 0;
-    c_ = xcb_connect(nullptr, &screen);
-    if (xcb_connection_has_error(c_)) return false;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-    for (int i = 0; i < screen; ++i) xcb_screen_next(&it);
-    window_ = xcb_generate_id(c_);
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
-    clipboard_ = Atom("CLIPBOARD");
-    targets_ = Atom("TARGETS");
-    utf8_ = Atom("UTF8_STRING");
-    incr_ = Atom("INCR");
-    const bool mine = ClaimSelection(c_, window_, clipboard_);
-    if (mine) thread_ = std::thread([this] { Serve(); });
-    return mine;
-  }
-
- private:
-  xcb_atom_t Atom(const char* name) {
-    auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
-    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(r);
-    return a;
-  }
-  void Reply(const xcb_selection_request_event_t* r, xcb_atom_t type, int format, const void* data, uint32_t n) {
-    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r->requestor, r->property, type, uint8_t(format), n, data);
-    xcb_selection_notify_event_t ev{};
-    ev.response_type = XCB_SELECTION_NOTIFY;
-    ev.requestor = r->requestor;
-    ev.selection = r->selection;
-    ev.target = r->target;
-    ev.property = r->property;
-    ev.time = r->time;
-    xcb_send_event(c_, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
-    xcb_flush(c_);
-  }
-  void Serve() {
-    while (!stop_) {
-      xcb_generic_event_t* e = xcb_poll_for_event(c_);
-      if (!e) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        continue;
-      }
-      if ((e->response_type & 0x7F) == XCB_SELECTION_REQUEST && mode_ == StopsAfterFirstPiece) {
-        auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
-        if (r->target == targets_) {
-          const xcb_atom_t offered[] = {targets_, utf8_};
-          Reply(r, XCB_ATOM_ATOM, 32, offered, 2);
-        } else if (r->target == utf8_) {
-          // announces 5 MB in pieces and sends none of them
-          const uint32_t size = 5000000;
-          Reply(r, incr_, 32, &size, 1);
-        }
-      }
-      free(e);
-    }
-  }
-  Mode mode_;
-  xcb_connection_t* c_ = nullptr;
-  xcb_window_t window_ = 0;
-  xcb_atom_t clipboard_ = 0, targets_ = 0, utf8_ = 0, incr_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 TEST_F(Desktop, AClipboardHolderThatStopsAnsweringEndsTheReadWithAMessage) {
   struct Case {
     SilentOwner::Mode mode;
     const char* says;
   } cases[] = {{SilentOwner::NeverAnswers, "在 0.3 秒内没有应答"},
+               {SilentOwner::AnswersSlowly, "在 0.3 秒内没有应答"},
                {SilentOwner::StopsAfterFirstPiece, "传来 0 / 5000000 字节后停止应答"}};
   db->SetClipboardStallLimit(300);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
-    SilentOwner owner(c.mode);
+    SilentOwner owner(c.mode, 1000);
     ASSERT_TRUE(owner.Start());
     Pump();
     std::string data;
@@ -419,6 +343,44 @@ TEST_F(Desktop, AClipboardHolderThatStopsAnsweringEndsTheReadWithAMessage) {
     SetWindowTextA(frame, "still here");
     Pump();
     EXPECT_EQ(Text(frame), "still here");
+  }
+  db->SetClipboardStallLimit(5000);
+}
+
+// A holder that takes its time, but less than the stall limit, to answer
+// each request is waited for: its text arrives, and so does the next paste's,
+// however late its answers to requests that were given up came.
+TEST_F(Desktop, AClipboardHolderThatAnswersSlowlyWithinTheLimitIsWaitedFor) {
+  db->SetClipboardStallLimit(1500);
+  {
+    SilentOwner slow(SilentOwner::AnswersSlowly, 600);
+    ASSERT_TRUE(slow.Start());
+    Pump();
+    for (int paste = 1; paste <= 2; ++paste) {
+      SCOPED_TRACE("paste " + std::to_string(paste));
+      std::string data;
+      EXPECT_TRUE(db->GetClipboard("text/plain;charset=utf-8", data)) << db->ClipboardError();
+      EXPECT_EQ(data, SilentOwner::kText);
+      EXPECT_EQ(db->ClipboardError(), "");
+    }
+  }
+  // one that answered too late for one paste and at once since: the next
+  // paste gets the text, not the late answer to the request given up, which
+  // has come meanwhile
+  {
+    db->SetClipboardStallLimit(100);
+    SilentOwner late(SilentOwner::AnswersSlowly, 400);
+    ASSERT_TRUE(late.Start());
+    Pump();
+    std::string data;
+    EXPECT_FALSE(db->GetClipboard("text/plain;charset=utf-8", data));
+    late.SetDelay(0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (late.Answered() < late.Requests() && std::chrono::steady_clock::now() < until) Pump();
+    ASSERT_EQ(late.Answered(), late.Requests()) << "the holder never answered";
+    db->SetClipboardStallLimit(1000);
+    EXPECT_TRUE(db->GetClipboard("text/plain;charset=utf-8", data)) << db->ClipboardError();
+    EXPECT_EQ(data, SilentOwner::kText);
   }
   db->SetClipboardStallLimit(5000);
 }
@@ -445,7 +407,7 @@ class AbandoningRequestor {
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     bystander_ = xcb_generate_id(c_);
     xcb_create_window(c_, XCB_COPY_FROM_PARENT, bystander_, it.data->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     notes_.assign(8192, 'n');
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, bystander_, Atom("PV_NOTES"), Atom("UTF8_STRING"), 8,
                         uint32_t(notes_.size()), notes_.data());
@@ -490,6 +452,15 @@ class AbandoningRequestor {
     return v;
   }
   const std::string& NotesWritten() const { return notes_; }
+  // How many times a property of its two windows changed since the first
+  // piece came (it changes none itself from then on).
+  int ChangesSeen() {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+      changes_ += (e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY;
+      free(e);
+    }
+    return changes_;
+  }
 
  private:
   xcb_atom_t Atom(const char* name) {
@@ -501,13 +472,15 @@ class AbandoningRequestor {
   xcb_connection_t* c_ = nullptr;
   xcb_window_t window_ = 0, bystander_ = 0;
   std::string notes_;
+  int changes_ = 0;
 };
 
 // xclip sends a large text in pieces to one requestor at a time and answers
-// nobody else meanwhile: a requestor that abandoned its transfer would keep
-// the clipboard from every other program. Ours still pastes it whole, and
-// leaves the bystander's property as it was.
-TEST_F(Desktop, ATransferAnotherProgramAbandonedDoesNotKeepTheClipboardFromUs) {
+// nobody else meanwhile: a requestor that abandoned its transfer keeps the
+// clipboard from every other program. Ours waits its bounded while, says so,
+// and touches nothing of the other programs: neither the abandoned piece nor
+// a bystander's large property changes, not even for a moment.
+TEST_F(Desktop, AHolderKeptBusyByAnAbandonedTransferGetsTheBoundedWaitAndNothingElseIsTouched) {
   if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
   std::string utf8;
   for (std::uint32_t i = 0; utf8.size() < 2100000; ++i) {
@@ -527,13 +500,18 @@ TEST_F(Desktop, ATransferAnotherProgramAbandonedDoesNotKeepTheClipboardFromUs) {
   // xclip now answers nobody else
   EXPECT_NE(RunProcess({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, nullptr, 1000, [] { Pump(); }),
             0);
+  db->SetClipboardStallLimit(1000);
   Pump();
   std::string out;
-  EXPECT_TRUE(db->GetClipboard("text/plain;charset=utf-8", out)) << db->ClipboardError();
-  EXPECT_EQ(out.size(), utf8.size());
-  EXPECT_TRUE(out == utf8) << "the text arrived changed";
-  EXPECT_EQ(db->ClipboardError(), "");
+  EXPECT_FALSE(db->GetClipboard("text/plain;charset=utf-8", out));
+  EXPECT_NE(db->ClipboardError().find("没有应答"), std::string::npos) << db->ClipboardError();
+  ASSERT_TRUE(OpenClipboard(frame));
+  EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+  CloseClipboard();
+  EXPECT_NE(PvClipboardError().find(Utf8ToAnsi("没有应答")), std::string::npos);
+  EXPECT_EQ(history.ChangesSeen(), 0) << "a property of another program's window was changed";
   EXPECT_TRUE(history.Notes() == history.NotesWritten()) << "the bystander's property changed";
+  db->SetClipboardStallLimit(5000);
   kill(server.pid, SIGTERM);
   Reap(server.pid, 2000);
   close(server.out);
@@ -1173,6 +1151,47 @@ TEST_F(Desktop, TheNotificationIconDocksShowsItsTipAndReportsClicks) {
 
   EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
   DestroyIcon(icon);
+  Pump();
+}
+
+// The icon is there only when an area has embedded it: an area that never
+// answers the request leaves adding it failed (and the program free to stay
+// reachable without it). Every area that announces itself is offered the
+// icon, also after one that went took the icon's window with it.
+TEST_F(Desktop, TheIconIsThereOnlyWhenAnAreaEmbedsItAndEveryNewAreaIsOfferedIt) {
+  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  auto within = [](int ms, auto done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!PumpUntil(done) && std::chrono::steady_clock::now() < end) {
+    }
+    return done();
+  };
+  NOTIFYICONDATAA d;
+  d.hWnd = frame;
+  d.uID = 2;
+  d.uFlags = NIF_MESSAGE | NIF_TIP;
+  d.uCallbackMessage = kTrayCallback;
+  std::strcpy(d.szTip, "tip");
+  std::string why;
+  {
+    TrayHost mute(1000, 0, false);
+    if (!mute.Start(&why)) GTEST_SKIP() << why;
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &d)) << "an icon nobody shows was taken for added";
+    EXPECT_GE(mute.Requests(), 1) << "the area was never asked";
+  }
+  auto leaving = std::make_unique<TrayHost>(1000, 0, true, false);
+  ASSERT_TRUE(leaving->Start(&why)) << why;
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
+  EXPECT_EQ(leaving->Poll().size(), 1u);
+  leaving.reset();  // the icon's window goes with it
+  TrayHost next;
+  ASSERT_TRUE(next.Start(&why)) << why;
+  EXPECT_TRUE(within(3000, [&] { return next.Poll().size() == 1u; })) << "the new area was not offered the icon";
+  // it answers clicks again
+  Log().clear();
+  RunProcess({"xdotool", "mousemove", "1016", "16", "click", "1"}, nullptr, 3000, [] { Pump(); });
+  EXPECT_TRUE(within(3000, [] { return Count(kTrayCallback) >= 2; })) << "the offered icon does not answer";
+  EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
   Pump();
 }
 

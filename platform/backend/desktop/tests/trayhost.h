@@ -1,12 +1,19 @@
 // A notification area for the desktop tests: the system-tray protocol of X,
-// as a desktop's panel speaks it.
+// as a desktop's panel speaks it. It serves the icons that ask to dock on a
+// thread of its own, as a panel (another program) would, whatever the test
+// is doing meanwhile.
 #pragma once
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pvtest {
@@ -21,10 +28,17 @@ inline bool ClaimSelection(xcb_connection_t* C, xcb_window_t Window, xcb_atom_t 
 }
 
 // A notification area on the display: it owns the system-tray selection and
-// embeds the icon windows that ask to dock, side by side in its own window.
+// embeds the icon windows that ask to dock, side by side in its own window of
+// 240 x 32 at (X, Y). One that does not answer owns the selection and
+// embeds nothing. One that does not keep the icons takes them with it when
+// it goes, as an area that leaves them out of its save-set does.
 class TrayHost {
  public:
+  explicit TrayHost(int X = 1000, int Y = 0, bool Answers = true, bool KeepsIcons = true)
+      : x_(X), y_(Y), answers_(Answers), keepsIcons_(KeepsIcons) {}
   ~TrayHost() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
     if (c_) xcb_disconnect(c_);
   }
   bool Start(std::string* why) {
@@ -39,9 +53,12 @@ class TrayHost {
     xcb_screen_t* screen = it.data;
     window_ = xcb_generate_id(c_);
     const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 1000, 0, 240, 32, 0,
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, int16_t(x_), int16_t(y_), 240, 32, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
                       values);
+    // a panel stays where it is: no window manager places or decorates it
+    const uint32_t unmanaged = 1;
+    xcb_change_window_attributes(c_, window_, XCB_CW_OVERRIDE_REDIRECT, &unmanaged);
     xcb_map_window(c_, window_);
     const xcb_atom_t selection = Atom("_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber));
     opcode_ = Atom("_NET_SYSTEM_TRAY_OPCODE");
@@ -52,21 +69,35 @@ class TrayHost {
     }
     Send(screen->root, Atom("MANAGER"), {XCB_CURRENT_TIME, selection, window_, 0, 0},
          XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    thread_ = std::thread([this] { Serve(); });
     return true;
   }
-  // Docks the icons that asked since the last call; the icons docked so far.
-  const std::vector<xcb_window_t>& Poll() {
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+  // The icons docked so far.
+  std::vector<xcb_window_t> Poll() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return icons_;
+  }
+  // How many times an icon asked to dock (whether or not it was embedded).
+  int Requests() const { return requests_; }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      xcb_generic_event_t* e = xcb_poll_for_event(c_);
+      if (!e) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
       if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
         auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
-        if (m->type == opcode_ && m->data.data32[1] == 0) Dock(m->data.data32[2]);
+        if (m->type == opcode_ && m->data.data32[1] == 0) {
+          ++requests_;
+          if (answers_) Dock(m->data.data32[2]);
+        }
       }
       free(e);
     }
-    return icons_;
   }
-
- private:
   xcb_atom_t Atom(const std::string& name) {
     auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(name.size()), name.c_str()), nullptr);
     xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -84,20 +115,37 @@ class TrayHost {
     xcb_flush(c_);
   }
   void Dock(xcb_window_t icon) {
-    const int x = 4 + 28 * int(icons_.size());
+    // a window that is gone cannot be embedded; one embedded already stays
+    auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, icon), nullptr);
+    const bool exists = a != nullptr;
+    free(a);
+    std::size_t count;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!exists || std::find(icons_.begin(), icons_.end(), icon) != icons_.end()) return;
+      count = icons_.size();
+    }
+    const int x = 4 + 28 * int(count);
     // as areas do, so that the icon outlives the area's going away
-    xcb_change_save_set(c_, XCB_SET_MODE_INSERT, icon);
+    if (keepsIcons_) xcb_change_save_set(c_, XCB_SET_MODE_INSERT, icon);
     xcb_reparent_window(c_, icon, window_, int16_t(x), 4);
     const uint32_t size[] = {24, 24};
     xcb_configure_window(c_, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
     xcb_map_window(c_, icon);
     Send(icon, xembed_, {XCB_CURRENT_TIME, 0 /* embedded notify */, 0, window_, 0}, XCB_EVENT_MASK_NO_EVENT);
+    std::lock_guard<std::mutex> lock(mutex_);
     icons_.push_back(icon);
   }
+  int x_, y_;
+  bool answers_, keepsIcons_;
   xcb_connection_t* c_ = nullptr;
   xcb_window_t window_ = 0;
   xcb_atom_t opcode_ = XCB_ATOM_NONE, xembed_ = XCB_ATOM_NONE;
+  std::mutex mutex_;
   std::vector<xcb_window_t> icons_;
+  std::atomic<int> requests_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 }  // namespace pvtest

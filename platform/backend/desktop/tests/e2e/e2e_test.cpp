@@ -3,70 +3,15 @@
 // outside with xdotool as a user would, and ended through its own exit paths.
 // A small notification area (the system-tray protocol of X) stands in for the
 // desktop's where a test needs one.
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <xcb/xcb.h>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <memory>
-#include <sstream>
-#include "platform/backend/desktop/tests/testsupport.h"
-#include "platform/backend/desktop/tests/trayhost.h"
+#include "platform/backend/desktop/tests/e2e/programfixture.h"
 #include "platform/backend/desktop/tests/windowmanager.h"
 
 namespace {
 
-using namespace pvtest;
-namespace fs = std::filesystem;
-
-// The desktop's input method, fcitx5 with its add-ons (its clipboard history
-// among them): the one already on the display, or one started for the test
-// with a home of its own in `home` (stopped with it).
-class InputMethod {
- public:
-  ~InputMethod() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      Reap(pid_, 3000);
-    }
-  }
-  bool Start(const fs::path& home, std::string* why) {
-    if (Running()) return true;
-    if (!OnPath("fcitx5")) {
-      *why = "fcitx5 is not installed";
-      return false;
-    }
-    fs::create_directories(home / ".config");
-    // no session bus: it must not start one of its own for the display
-    Child c = Spawn({"fcitx5"}, nullptr,
-                    {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
-                     "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus").string()});
-    if (c.pid <= 0) {
-      *why = "fcitx5 could not be started";
-      return false;
-    }
-    close(c.out);
-    pid_ = c.pid;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!Running() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!Running()) *why = "fcitx5 did not come up";
-    return Running();
-  }
-
- private:
-  static bool Running() {
-    std::string out;
-    RunProcess({"xdotool", "search", "--name", "^Fcitx5 Input Window$"}, &out, 2000);
-    return !Trim(out).empty();
-  }
-  pid_t pid_ = -1;
-};
+using namespace pve2e;
 
 // The window that holds the desktop's clipboard (0 for none).
 std::uint32_t ClipboardOwner() {
@@ -100,227 +45,6 @@ long CpuTicks(pid_t pid) {
   return utime + stime;
 }
 
-// The program installed in a new temporary folder: the program in bin/, the
-// shipped files in data/ ("" when the folder cannot be made).
-fs::path Install() {
-  std::string tmpl = (fs::temp_directory_path() / "penvarro_e2e_XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) return {};
-  const fs::path dir = tmpl;
-  const fs::path built(PV_PROGRAM);
-  const fs::path data = built.parent_path().parent_path() / "data";
-  for (const char* d : {"bin", "data", "story", "out"}) fs::create_directories(dir / d);
-  std::error_code ec;
-  fs::create_hard_link(built, dir / "bin" / "penvro", ec);
-  if (ec) fs::copy_file(built, dir / "bin" / "penvro");
-  fs::copy_file(data / "lib.l", dir / "data" / "lib.l");
-  fs::copy_file(data / "template.te", dir / "data" / "template.te");
-  return dir;
-}
-
-// Where "新建" stands in the File menu (below "元库", a rule and "打开").
-constexpr int kNewItemY = 60;
-
-class ProgramOnDisplay : public ::testing::Test {
- protected:
-  TestDisplay display;
-  Child program;
-  fs::path dir;
-  std::unique_ptr<QGuiApplication> app;  // for screenshots
-  std::unique_ptr<TrayHost> tray;
-  int argc = 1;
-  char name[4] = "e2e";
-  char* argv[2] = {name, nullptr};
-
-  void SetUp() override {
-    std::string why;
-    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    if (!display.Open(&why)) GTEST_SKIP() << why;
-    dir = Install();
-    ASSERT_FALSE(dir.empty());
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  }
-  void TearDown() override {
-    // nothing is left running, whatever happened above
-    if (program.pid > 0) Reap(program.pid, 0), close(program.out);
-    tray.reset();
-    if (!dir.empty()) fs::remove_all(dir);
-    app.reset();
-    display.Close();
-  }
-
-  std::string Program() const { return (dir / "bin" / "penvro").string(); }
-  void Pump() {
-    if (tray) tray->Poll();
-  }
-
-  bool Exited(int* status) {
-    int st;
-    pid_t r = waitpid(program.pid, &st, WNOHANG);
-    if (r != program.pid) return false;
-    *status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    close(program.out);
-    program.pid = -1;
-    return true;
-  }
-
-  // The first visible window of the program whose title matches `title`,
-  // polled in short steps for at most `ms`.
-  std::string WaitForWindow(const std::string& title, int ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::string out;
-      RunProcess({"xdotool", "search", "--onlyvisible", "--name", title}, &out, 2000, [this] { Pump(); });
-      out = Trim(out);
-      if (!out.empty()) return out.substr(0, out.find('\n'));
-      int st;
-      if (Exited(&st)) return {};
-      Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return {};
-  }
-  // The frame's title, followed by a maximized story window's in brackets as MDI frames show it.
-  static constexpr const char* kFrameTitle = "^Penvarro( - \\[.*\\])?$";
-  std::string WaitForFrame(int ms) { return WaitForWindow(kFrameTitle, ms); }
-
-  void Xdo(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    ASSERT_EQ(RunProcess(args, nullptr, 5000, [this] { Pump(); }), 0) << args[1];
-  }
-  void ClickAt(const std::string& win, int x, int y, int button = 1) {
-    Xdo({"mousemove", "--sync", "--window", win, std::to_string(x), std::to_string(y)});
-    Xdo({"click", std::to_string(button)});
-  }
-
-  // Waits for the program to end by itself, for at most `ms`; its exit status or -1.
-  int WaitForExit(int ms) {
-    int status = -1;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!Exited(&status) && std::chrono::steady_clock::now() < deadline) {
-      Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return program.pid == -1 ? status : -1;
-  }
-
-  // A story file `name` in the story folder, a copy of the template holding
-  // the one node of `values` (tid, tparent, tname, tsortid, ttext2).
-  fs::path StoryWithNode(const std::string& name, const std::string& values) {
-    const fs::path story = dir / "story" / name;
-    fs::copy_file(dir / "data" / "template.te", story);
-    const std::string error =
-        Sql(story, "INSERT INTO Story1 (tid, tparent, tname, tsortid, ttext2) VALUES (" + values + ")");
-    EXPECT_EQ(error, "");
-    return story;
-  }
-  // Starts the program on a story and waits for its frame and first paint.
-  std::string StartOn(const fs::path& story) {
-    program = Spawn({Program(), story.string()});
-    if (program.pid <= 0) return {};
-    std::string win = WaitForFrame(15000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    return win;
-  }
-  // Starts the program and waits for its frame.
-  std::string Start() {
-    program = Spawn({Program()});
-    if (program.pid <= 0) return {};
-    return WaitForFrame(15000);
-  }
-
-  // A visible window of the program other than `other` (a pop-up), polled for at most `ms`.
-  std::string WaitForPopup(const std::string& other, int ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::string out;
-      RunProcess({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program.pid)}, &out, 2000,
-                 [this] { Pump(); });
-      // the largest new window: menus come with thin shadow windows beside them
-      std::istringstream ids(out);
-      std::string best;
-      int bestArea = 0;
-      for (std::string id; std::getline(ids, id);) {
-        id = Trim(id);
-        if (id.empty() || id == other) continue;
-        Geometry g = GeometryOf(id);
-        if (g.w >= 16 && g.h >= 16 && g.w * g.h > bestArea) best = id, bestArea = g.w * g.h;
-      }
-      if (!best.empty()) return best;
-      Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return {};
-  }
-  bool FrameVisible() {
-    std::string out;
-    RunProcess({"xdotool", "search", "--onlyvisible", "--name", kFrameTitle}, &out, 2000, [this] { Pump(); });
-    return !Trim(out).empty();
-  }
-  void Shot(const std::string& file) {
-    QRect all = app->primaryScreen()->geometry();
-    app->primaryScreen()->grabWindow(0, all.x(), all.y(), all.width(), all.height()).save(QString::fromStdString(file));
-  }
-  // Runs one statement on a file; the first column of its first row ("" when
-  // none), or the error.
-  static std::string Sql(const fs::path& file, const std::string& text) {
-    sqlite3* db = nullptr;
-    std::string result;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return "cannot open";
-    sqlite3_busy_timeout(db, 2000);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, text.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-      result = sqlite3_errmsg(db);
-    } else {
-      const int rc = sqlite3_step(st);
-      if (rc == SQLITE_ROW && sqlite3_column_text(st, 0))
-        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-      else if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        result = sqlite3_errmsg(db);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return result;
-  }
-  // Waits up to `ms` for a query on `file` to give `want`; what it gave last.
-  static std::string WaitForSql(const fs::path& file, const std::string& query, const std::string& want, int ms) {
-    std::string got;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while ((got = Sql(file, query)) != want && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return got;
-  }
-  // Whether the frame's empty client (the application work space) shows at
-  // (x, y) of `win` within `ms`: the child window that stood there is gone.
-  bool ClientEmptyAt(const std::string& win, int x, int y, int ms) {
-    const Geometry g = GeometryOf(win);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    do {
-      const QRgb p = app->primaryScreen()->grabWindow(0, g.x + x, g.y + y, 1, 1).toImage().pixel(0, 0);
-      if ((p & 0xFFFFFF) == 0x808080) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-  }
-  // Ends the program as a crash would; the file it had open stays sound.
-  void KillAndCheck(const fs::path& file) {
-    kill(program.pid, SIGKILL);
-    WaitForExit(5000);
-    EXPECT_EQ(IntegrityCheck(file), "ok");
-  }
-  static std::string IntegrityCheck(const fs::path& file) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-          sqlite3_step(st) == SQLITE_ROW)
-        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-      sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
-  }
-};
 
 // The frame shows what the program draws with no display: its four menus on
 // the main-menu bar, in the Office 2003 style.
@@ -588,15 +312,16 @@ TEST_F(ProgramOnDisplay, AMinimisedFrameGoesToTheDesktopAndComesBackMaximised) {
 // hanzi) put on the clipboard by xclip is pasted whole into a story's body
 // text by Ctrl+V alone, saved and read back from the file; copied again it
 // reaches another program whole; the program answers throughout. (The input
-// method's clipboard history takes the first piece of so large a text and no
-// more, which leaves xclip deaf to everyone else.)
+// method's clipboard history is left out: it takes the first piece of so
+// large a text and no more, which leaves xclip deaf to everyone else, and the
+// program touches no other program's transfer to free it.)
 TEST_F(ProgramOnDisplay, FiveMegabytesOfChinesePasteAndCopyThroughTheDesktopsClipboard) {
   if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
   WindowManager wm;
   std::string why;
   if (!wm.Start(&why)) GTEST_SKIP() << why;
   InputMethod im;
-  if (!im.Start(dir / "im-home", &why)) GTEST_SKIP() << why;
+  if (!im.Start(dir / "im-home", &why, "clipboard")) GTEST_SKIP() << why;
   std::string text;
   text.reserve(5550000);
   for (std::uint32_t i = 0; i < 1850000; ++i) {
@@ -1040,7 +765,7 @@ TEST(ProgramAloneOnItsDisplay, StartsAndShowsItsFrame) {
 // typed into it, the window closed, and the edit found in the library file.
 namespace {
 
-using namespace pvtest;
+using namespace pve2e;
 
 // Where 视图 stands on the frame's main-menu bar, and the items of its menu.
 constexpr int kViewMenuX = 17, kViewMenuY = 90;

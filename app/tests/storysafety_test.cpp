@@ -1,0 +1,169 @@
+// What the author types or names in a story window is never dropped or led
+// astray: typing where the novel has no record to hold it is refused with the
+// reason, and once a node is added it reaches the file; the end of the
+// desktop session saves what was typed; a novel's name that would lead its
+// export out of the export folder is refused where it is entered, with the
+// export's own message. Driven by keys and the input method, read back from
+// the file.
+#include <signal.h>
+
+#include <filesystem>
+
+#include "app/exportfiles.h"
+#include "app/storyname.h"
+#include "app/tests/storytest.h"
+
+namespace {
+
+class StorySafetyTest : public StoryTest {
+ protected:
+  void SetUp() override {
+    StoryTest::SetUp();
+    InitDialogs();  // errors the message loop shows are logged as every message box is
+  }
+  void TearDown() override {
+    // the test program goes back to ending on these signals
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) signal(sig, SIG_DFL);
+    ClearModalScript();
+    StoryTest::TearDown();
+  }
+  std::vector<std::string> Shown() {
+    std::vector<std::string> texts;
+    for (const TDialogRecord& r : DialogLog()) texts.push_back(U8(r.Text));
+    return texts;
+  }
+  // Types Utf8 into Editor as the author does: the editor takes the focus
+  // from a click, the input method commits the text.
+  void TypeInto(TDBTxtEdit* Editor, const char* Utf8) {
+    Editor->SetFocus();
+    Pump();
+    hb->Key(VK_END, HeadlessBackend::Ctrl);
+    hb->CommitText(Utf8);
+    Pump();
+  }
+};
+
+TEST_F(StorySafetyTest, TypingWhereTheNovelHasNoRecordIsRefusedWithTheReason) {
+  const struct {
+    const char* name;
+    const char* sql;
+    const char* says;
+  } cases[] = {
+      {"a story without a novel table", "UPDATE ClientUserTable SET tname = ''", "这个故事还没有小说表"},
+      {"a novel table without a node", nullptr, "这个小说表还没有节点"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (c.sql) Sql(c.sql);
+    ASSERT_NE(Open(), nullptr);
+    for (auto [panel, editor] : {std::pair{W->TextPanel, W->Text1TxtEdit}, {W->DesignPanel, W->Text4TxtEdit}}) {
+      SCOPED_TRACE(U8(editor->Name()));
+      panel->Activate();
+      Pump();
+      ClearDialogLog();
+      QueueDialogAnswer(TDialogAnswer().Press(mrOk));
+      TypeInto(editor, "丢了吗");
+      EXPECT_EQ(PendingDialogAnswers(), 0) << "nothing was said";
+      ASSERT_EQ(Shown().size(), 1u) << "one message for what was typed at once";
+      EXPECT_NE(Shown()[0].find(c.says), std::string::npos) << Shown()[0];
+      EXPECT_EQ(U8(editor->Text()), "") << "the pane took the text";
+    }
+    W->save();
+    EXPECT_EQ(Query("SELECT count(*) FROM Story1"), "0") << "typing made a record";
+  }
+  // Once the tree's 添加 has made a node in the novel table that had none,
+  // the body text takes the typing and 保存 writes it.
+  ClearDialogLog();
+  W->Add1Click(nullptr);
+  Pump();
+  ASSERT_EQ(Query("SELECT count(*) FROM Story1"), "1");
+  W->TextPanel->Activate();
+  TypeInto(W->Text1TxtEdit, "第一句。");
+  W->Refresh1Click(nullptr);
+  EXPECT_EQ(Query("SELECT ttext2 FROM Story1"), "第一句。");
+  EXPECT_TRUE(Shown().empty());
+}
+
+// The end of the desktop session (a SIGTERM, as `kill` sends): the body text
+// typed and not yet posted is in the file, before the program ends.
+TEST_F(StorySafetyTest, TheEndOfTheSessionSavesTheTypedBodyText) {
+  AddNodes({{1, 0, "第一章"}});
+  ASSERT_NE(Open(), nullptr);
+  NodeOf(W->FolderTree, 1)->SetSelected(true);
+  Pump();
+  TypeInto(W->Text1TxtEdit, "，完。");
+  ASSERT_EQ(Query("SELECT ttext2 FROM Story1 WHERE tid = 1"), "第一章的正文");
+  PvEndSessionOnSignals();
+  raise(SIGTERM);
+  Pump();
+  EXPECT_TRUE(PvSessionEnding());
+  EXPECT_EQ(Query("SELECT ttext2 FROM Story1 WHERE tid = 1"), "第一章的正文，完。");
+  EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+}
+
+// A story named on the command line that is not there: the author is told
+// it does not exist (not that its format is wrong), and no file is made.
+TEST_F(StorySafetyTest, AStoryThatIsNotThereIsReportedMissingAndNotMade) {
+  const std::string missing = Root + "story/nothere.t";
+  QueueDialogAnswer(TDialogAnswer().Press(mrOk));
+  Open(missing);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"文件“" + missing + "”不存在。"});
+  EXPECT_FALSE(std::filesystem::exists(missing)) << "opening made the file";
+}
+
+// A novel's name holding "/", "\" or ".." would lead its export files out of
+// the export folder: 新建 and the name dialog refuse it as it is entered, with
+// the message an export of such a name gives, and nothing is made or renamed.
+TEST_F(StorySafetyTest, ANovelNameThatWouldLeadItsExportAstrayIsRefusedWhereItIsEntered) {
+  ASSERT_NE(Open(), nullptr);
+  for (const char* name : {"上/下", "..", "甲\\乙"}) {
+    SCOPED_TRACE(name);
+    std::string exportSays;
+    try {
+      ExportBase(A(Root), A(name));
+    } catch (const Exception& e) {
+      exportSays = U8(e.Message);
+    }
+    ASSERT_FALSE(exportSays.empty());
+    ClearDialogLog();
+    AnswerText(A(name));
+    AnswerButton(mrOk);
+    W->N26Click(nullptr);
+    ASSERT_EQ(Shown().size(), 2u);
+    EXPECT_EQ(Shown()[1], exportSays);
+    EXPECT_EQ(Query("SELECT count(*) FROM ClientUserTable"), "1") << "a novel was listed";
+    EXPECT_EQ(Query("SELECT count(*) FROM sqlite_master WHERE name = 'Story2'"), "0") << "a table was made";
+  }
+  // typed into the name dialog and the edit left: refused, the edit keeps
+  // the focus; Escape takes the old name back
+  ClearDialogLog();
+  bool keptFocus = false;
+  PushModalScript([&](TCustomForm* Form) {
+    auto* f = dynamic_cast<TStoryNameForm*>(Form);
+    ASSERT_NE(f, nullptr);
+    NodeOf(f->FolderTree, 1)->SetSelected(true);
+    Pump();
+    f->DBEdit2->SetFocus();
+    Pump();
+    hb->Key(VK_HOME);
+    hb->Key(VK_END, HeadlessBackend::Shift);
+    hb->CommitText("上/下");
+    QueueDialogAnswer(TDialogAnswer().Press(mrOk));  // the message
+    hb->Key(VK_TAB);
+    Pump();
+    keptFocus = GetFocus() == f->DBEdit2->Handle();
+    hb->Key(VK_ESCAPE);
+    hb->Key(VK_TAB);
+    Pump();
+    f->SpeedButton1->Click();
+  });
+  W->StoryAlisFormClick(nullptr);
+  EXPECT_TRUE(keptFocus);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0], "文件名不能含有“/”、“\\”或“..”：上/下");
+  EXPECT_EQ(Query("SELECT tsortid FROM ClientUserTable WHERE tid = 1"), "我的小说");
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// Saving the story window while the author works in the body text: a save
+// writes the text and leaves the editor as it was (text, caret, scroll
+// position, undo history), so Ctrl+Z after 保存 still undoes, and what the
+// undo gives back reaches the file with the next 保存.
+#include "app/searchdialogs.h"
+#include "app/tests/storytest.h"
+
+namespace {
+
+class StorySaveTest : public StoryTest {
+ protected:
+  TDBTxtEdit* Body = nullptr;
+
+  // A story of one node whose body text is Text (lines joined by CR LF),
+  // opened with the node selected and the focus in its body text.
+  void OpenWithBody(const std::vector<std::string>& Lines) {
+    AddNodes({{1, 0, "第一章"}});
+    std::string text;
+    for (std::size_t i = 0; i < Lines.size(); ++i) text += (i ? "\r\n" : "") + Lines[i];
+    {
+      pvsql::Db db(StoryFile);
+      pvsql::Stmt st(db, "UPDATE Story1 SET ttext2 = ?1 WHERE tid = 1");
+      st.BindText(1, text);
+      st.Step();
+    }
+    ASSERT_NE(Open(), nullptr);
+    MainForm->SetBounds(0, 0, 1100, 750);
+    NodeOf(W->FolderTree, 1)->SetSelected(true);
+    Pump();
+    Body = W->Text1TxtEdit;
+    ASSERT_TRUE(IsWindowVisible(Body->Handle()));
+    ClickAt(Body->ClientToScreen(TPoint(200, 40)));
+    ASSERT_EQ(GetFocus(), Body->Handle());
+  }
+  void ClickAt(TPoint P) {
+    hb->AdvanceClock(2000);  // never part of a double click
+    hb->Click(P.x, P.y);
+    Pump();
+  }
+  // 保存 on the body text's toolbar.
+  void ClickSave() {
+    TkxBarItem* save = W->kxBarManager1->ItemByName("kxBarButtonSave");
+    ASSERT_NE(save, nullptr);
+    TkxBarItemLink* link = save->Links(0);
+    ASSERT_NE(link->BarControl(), nullptr);
+    const TRect r = link->ItemRect();
+    ClickAt(link->BarControl()->ClientToScreen(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+  }
+  // 替换 from the body text's pop-up menu: the word, its replacement, 确定,
+  // then 替换所有 in the confirmation.
+  void ReplaceAllFromTheMenu(const char* Word, const char* With) {
+    // the keys wait in the queue for the menu and the dialogs that read them
+    const TPoint p = Body->ClientToScreen(TPoint(200, 40));
+    hb->AdvanceClock(2000);
+    hb->Click(p.x, p.y, HeadlessBackend::Right);
+    for (int i = 0; i < 4; ++i) hb->Key(VK_DOWN);  // 查找, 上一个, 下一个, 替换
+    hb->Key(VK_RETURN);
+    hb->CommitText(Word);
+    hb->Key(VK_TAB);
+    hb->CommitText(With);
+    hb->Key(VK_RETURN);
+    hb->Key('A', HeadlessBackend::Alt);  // 替换所有
+    Pump();
+  }
+  std::string Stored() { return Query("SELECT ttext2 FROM Story1 WHERE tid = 1"); }
+  std::string Shown() { return U8(Body->Lines()->GetText()); }
+  static std::string ReplacedAll(std::string S, const std::string& Word, const std::string& With) {
+    for (std::size_t at = S.find(Word); at != std::string::npos; at = S.find(Word, at + With.size()))
+      S.replace(at, Word.size(), With);
+    return S;
+  }
+};
+
+// A replace-all of more matches than the undo limit holds records, then
+// 保存: one Ctrl+Z gives the text back, and the next 保存 stores it.
+TEST_F(StorySaveTest, UndoOfAReplaceAllSurvivesASaveAndTheUndoneTextIsSavedNext) {
+  std::vector<std::string> lines = {"月光照在青石路上。", "她说：“月光真亮。”", ""};
+  for (int i = 1; i <= 800; ++i) lines.push_back("第" + std::to_string(i) + "夜，远处月光下，有人走来。");
+  OpenWithBody(lines);
+  const std::string before = Shown();
+  ASSERT_TRUE(before.starts_with("月光照在青石路上。\r\n她说：“月光真亮。”\r\n\r\n第1夜，远处月光下")) << before.substr(0, 80);
+
+  ReplaceAllFromTheMenu("月光", "星辉");
+  const std::string replaced = ReplacedAll(before, "月光", "星辉");
+  ASSERT_EQ(Shown(), replaced);
+  ASSERT_GT(Body->UndoList()->Count(), Body->MaxUndo());
+  ASSERT_EQ(GetFocus(), Body->Handle());
+  // the author looks over the text: all selected, then to its end
+  hb->Key('A', HeadlessBackend::Ctrl);
+  hb->Key('C', HeadlessBackend::Ctrl);
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  Pump();
+
+  ClickSave();
+  EXPECT_EQ(Stored(), replaced);
+  EXPECT_EQ(Shown(), replaced);
+
+  hb->Key('Z', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Shown(), before) << "one Ctrl+Z after 保存 undoes the whole replace-all";
+
+  ClickSave();
+  EXPECT_EQ(Stored(), before);
+  EXPECT_EQ(Shown(), before);
+  // and the replace-all can be made again from the history
+  hb->Key('Z', HeadlessBackend::Ctrl | HeadlessBackend::Shift);
+  Pump();
+  EXPECT_EQ(Shown(), replaced);
+  EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+}
+
+// A text of tens of megabytes pasted into the body text from another program
+// (LF line ends, blanks at some line ends, lines that wrap into several rows,
+// empty lines): it arrives whole, trimmed as typing would be, its rows mapped
+// as a fresh wrap of the whole text maps them; Ctrl+Z takes it away and
+// Ctrl+Shift+Z brings it back; 保存 stores it.
+TEST_F(StorySaveTest, AVeryLargePasteArrivesWholeAndIsSaved) {
+  OpenWithBody({"开头。"});
+  const std::vector<std::string> kinds = {
+      "夜里下了一场雨，巷口的灯一盏一盏亮起来，她撑着伞走过石桥。",
+      "他说：“明天见。”  ",
+      "",
+      std::string(60, 'x') + " 长长的一句话，" + std::string(40, 'y') + "，还有许多许多字要写下去，写到行尾折成好几行为止。" +
+          std::string(90, 'z'),
+      "第二章 Wi-Fi 2026	 ",
+  };
+  std::string pasted, expected;
+  for (std::size_t i = 0; pasted.size() < 30u * 1024 * 1024; ++i) {
+    const std::string& k = kinds[i % kinds.size()];
+    pasted += k + "\n";
+    std::string trimmed = k;
+    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t')) trimmed.pop_back();
+    expected += trimmed + "\r\n";
+  }
+  expected = "开头。" + expected;  // pasted at the end of the line, the caret after it
+  // the window made narrow so that many lines wrap
+  MainForm->SetBounds(0, 0, 700, 750);
+  Pump();
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->SetDesktopClipboardText(pasted);
+  Pump();
+  hb->Key('V', HeadlessBackend::Ctrl);
+  Pump();
+  ASSERT_EQ(Shown(), expected);
+  ITxtEditBufferPlugin* wrap = Body->WordWrapPlugin();
+  ASSERT_NE(wrap, nullptr);
+  const int rows = wrap->TotalRows();
+  EXPECT_GT(rows, Body->Lines()->Count());
+  wrap->RebuildMap();
+  EXPECT_EQ(wrap->TotalRows(), rows);
+
+  hb->Key('Z', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Shown(), "开头。");
+  hb->Key('Z', HeadlessBackend::Ctrl | HeadlessBackend::Shift);
+  Pump();
+  EXPECT_EQ(Shown(), expected);
+
+  ClickSave();
+  EXPECT_EQ(Stored(), expected);
+}
+
+// Another program writes to the story file while the author works: coming
+// back to the window reads the novel again, which posts the body text and
+// brings the same text back. The replace-all is still undone by Ctrl+Z, and
+// 保存 stores what the undo gave back.
+TEST_F(StorySaveTest, ReadingTheNovelAgainOnActivationKeepsTheUndoHistory) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 30; ++i) lines.push_back("第" + std::to_string(i) + "夜，远处月光下，有人走来。");
+  OpenWithBody(lines);
+  const std::string before = Shown();
+  ReplaceAllFromTheMenu("月光", "星辉");
+  const std::string replaced = ReplacedAll(before, "月光", "星辉");
+  ASSERT_EQ(Shown(), replaced);
+  Sql("CREATE TABLE notes (x)");  // another program
+  hb->ActivateFromDesktop(0);
+  Pump();
+  hb->ActivateFromDesktop(reinterpret_cast<BackendWindowId>(MainForm->Handle()));
+  Pump();
+  EXPECT_EQ(Stored(), replaced) << "reading the novel again posts the body text first";
+  EXPECT_EQ(Shown(), replaced);
+  hb->Key('Z', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Shown(), before);
+  ClickSave();
+  EXPECT_EQ(Stored(), before);
+}
+
+}  // namespace

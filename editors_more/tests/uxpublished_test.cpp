@@ -1,0 +1,219 @@
+// The published names of the list box containers, read and written through
+// window descriptions: the control's usual properties and events and the
+// list's own, each loading, read back, written when it differs from its
+// default and left out when it equals it.
+#include <gtest/gtest.h>
+
+#include "editors/tests/publishednames.h"
+#include "editors/tests/uxeditorstest.h"
+#include "editors_more/editors_more_init.h"
+#include "editors_more/uxchecklistbox.h"
+#include "editors_more/uxlistbox.h"
+#include "editors_more/uxradiobutton.h"
+#include "editors_more/uxspinedit.h"
+
+namespace {
+
+class TListsForm : public TForm {
+  PV_CLASS(TListsForm, TForm)
+ public:
+  explicit TListsForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+  void Notify(TObject*) {}
+  void KeyDown(TObject*, Word&, TShiftState) {}
+  void KeyPress(TObject*, char&) {}
+  void MouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
+  void MouseMove(TObject*, TShiftState, int, int) {}
+  void DragDrop(TObject*, TObject*, int, int) {}
+  void DragOver(TObject*, TObject*, int, int, TDragState, bool&) {}
+  void StartDrag(TObject*, TDragObject*&) {}
+  void EndDrag(TObject*, TObject*, int, int) {}
+  void ContextPopup(TObject*, TPoint, bool&) {}
+  void Data(TWinControl*, int, AnsiString&) {}
+  int DataFind(TWinControl*, const AnsiString&) { return -1; }
+  void DataObject(TWinControl*, int, TObject*&) {}
+  void ListDrawItem(TuxListBox*, TuxCanvas*, int, TRect, TOwnerDrawState) {}
+  void ListMeasureItem(TuxListBox*, int, int&) {}
+  void DrawItem(TWinControl*, int, TRect, TOwnerDrawState) {}
+  void ClickCheck(TObject*, int, TuxCheckBoxState, TuxCheckBoxState) {}
+  void StatesToValue(TuxCustomCheckListBox*, const TuxCheckStates&, Variant&) {}
+  void ValueToStates(TuxCustomCheckListBox*, const Variant&, TuxCheckStates&) {}
+};
+
+void RegisterListsForm() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  RegisterClass(TListsForm::StaticClass());
+  RegisterHandlers<TListsForm>([](THandlerBuilder<TListsForm>& h) {
+    using F = TListsForm;
+    h.Handler("Notify", &F::Notify);
+    h.Handler("KeyDown", &F::KeyDown);
+    h.Handler("KeyPress", &F::KeyPress);
+    h.Handler("MouseDown", &F::MouseDown);
+    h.Handler("MouseMove", &F::MouseMove);
+    h.Handler("DragDrop", &F::DragDrop);
+    h.Handler("DragOver", &F::DragOver);
+    h.Handler("StartDrag", &F::StartDrag);
+    h.Handler("EndDrag", &F::EndDrag);
+    h.Handler("ContextPopup", &F::ContextPopup);
+    h.Handler("Data", &F::Data);
+    h.Handler("DataFind", &F::DataFind);
+    h.Handler("DataObject", &F::DataObject);
+    h.Handler("ListDrawItem", &F::ListDrawItem);
+    h.Handler("ListMeasureItem", &F::ListMeasureItem);
+    h.Handler("DrawItem", &F::DrawItem);
+    h.Handler("ClickCheck", &F::ClickCheck);
+    h.Handler("StatesToValue", &F::StatesToValue);
+    h.Handler("ValueToStates", &F::ValueToStates);
+  });
+}
+
+class PublishedNames : public EditorsTest {
+ protected:
+  void SetUp() override {
+    EditorsTest::SetUp();
+    InitEditorsMore();
+    RegisterListsForm();
+  }
+  void TearDown() override {
+    EditorsTest::TearDown();
+    FinalizeEditorsMore();
+  }
+};
+
+// The container's usual names and the list's settings, the same on both lists.
+const char* const kLists[] = {"TuxListBox", "TuxCheckListBox"};
+const PublishedRow kCommon[] = {
+    {nullptr, "Align", kValue, "alNone", "alTop"},
+    {nullptr, "Anchors", kValue, "[akLeft,akTop]", "[akRight, akBottom]"},
+    {nullptr, "Constraints.MinHeight", kValue, "0", "40"},
+    {nullptr, "DragCursor", kValue, "crDrag", "crHandPoint"},
+    {nullptr, "DragKind", kValue, "dkDrag", "dkDock"},
+    {nullptr, "DragMode", kValue, "dmManual", "dmAutomatic"},
+    {nullptr, "Enabled", kValue, "True", "False"},
+    {nullptr, "ImeMode", kValue, "imDontCare", "imClose"},
+    {nullptr, "ImeName", kValue, "", "'Pinyin'"},
+    {nullptr, "ParentColor", kValue, "False", "True"},
+    {nullptr, "ParentFont", kValue, "True", "False"},
+    {nullptr, "ParentShowHint", kValue, "True", "False"},
+    {nullptr, "PopupMenu", kValue, "", "Menu1"},
+    {nullptr, "ShowHint", kValue, nullptr, "True"},
+    {nullptr, "TabOrder", kValue, nullptr, "0"},
+    {nullptr, "TabStop", kValue, "True", "False"},
+    {nullptr, "Visible", kValue, "True", "False"},
+    {nullptr, "Style.Color", kValue, nullptr, "clYellow"},
+    {nullptr, "Style.BorderStyle", kValue, nullptr, "cbsSingle"},
+    {nullptr, "Style.Font.Height", kValue, nullptr, "-16"},
+    {nullptr, "StyleDisabled.Color", kValue, nullptr, "clGray"},
+    {nullptr, "StyleFocused.Color", kValue, nullptr, "clAqua"},
+    {nullptr, "StyleHot.Color", kValue, nullptr, "clLime"},
+    {nullptr, "OnClick", kEvent, nullptr, "Notify"},
+    {nullptr, "OnContextPopup", kEvent, nullptr, "ContextPopup"},
+    {nullptr, "OnDblClick", kEvent, nullptr, "Notify"},
+    {nullptr, "OnDragDrop", kEvent, nullptr, "DragDrop"},
+    {nullptr, "OnDragOver", kEvent, nullptr, "DragOver"},
+    {nullptr, "OnEndDrag", kEvent, nullptr, "EndDrag"},
+    {nullptr, "OnEnter", kEvent, nullptr, "Notify"},
+    {nullptr, "OnExit", kEvent, nullptr, "Notify"},
+    {nullptr, "OnKeyDown", kEvent, nullptr, "KeyDown"},
+    {nullptr, "OnKeyPress", kEvent, nullptr, "KeyPress"},
+    {nullptr, "OnKeyUp", kEvent, nullptr, "KeyDown"},
+    {nullptr, "OnMouseDown", kEvent, nullptr, "MouseDown"},
+    {nullptr, "OnMouseMove", kEvent, nullptr, "MouseMove"},
+    {nullptr, "OnMouseUp", kEvent, nullptr, "MouseDown"},
+    {nullptr, "OnStartDrag", kEvent, nullptr, "StartDrag"},
+    {nullptr, "OnMeasureItem", kEvent, nullptr, "ListMeasureItem"},
+    {nullptr, "AutoComplete", kValue, "True", "False"},
+    {nullptr, "AutoCompleteDelay", kValue, "500", "250"},
+    {nullptr, "Columns", kValue, "0", "2"},
+    {nullptr, "IntegralHeight", kValue, "False", "True"},
+    {nullptr, "ReadOnly", kValue, "False", "True"},
+    {nullptr, "ScrollWidth", kValue, "0", "300"},
+    {nullptr, "Sorted", kValue, "False", "True"},
+    {nullptr, "TabWidth", kValue, "0", "8"},
+};
+
+}  // namespace
+
+TEST_F(PublishedNames, EachNameLoadsAndIsWrittenAgainstItsDefault) {
+  for (const char* List : kLists) {
+    PublishedRow Rows[std::size(kCommon)];
+    for (std::size_t I = 0; I < std::size(kCommon); ++I) {
+      Rows[I] = kCommon[I];
+      Rows[I].Class = List;
+    }
+    ExpectPublishedRows("TListsForm", Rows);
+  }
+  const PublishedRow Own[] = {
+      // the plain list's own
+      {"TuxListBox", "ExtendedSelect", kValue, "True", "False"},
+      {"TuxListBox", "ItemHeight", kValue, nullptr, "20"},
+      {"TuxListBox", "Items.Strings", kObject, nullptr, "(\n      'a'\n      'b')"},
+      {"TuxListBox", "ListStyle", kValue, "lbStandard", "lbOwnerDrawFixed"},
+      {"TuxListBox", "MultiSelect", kValue, "False", "True"},
+      {"TuxListBox", "OnData", kEvent, nullptr, "Data"},
+      {"TuxListBox", "OnDataFind", kEvent, nullptr, "DataFind"},
+      {"TuxListBox", "OnDataObject", kEvent, nullptr, "DataObject"},
+      {"TuxListBox", "OnDrawItem", kEvent, nullptr, "ListDrawItem"},
+      // the check list's own
+      {"TuxCheckListBox", "AllowDblClickToggle", kValue, "True", "False"},
+      {"TuxCheckListBox", "AllowGrayed", kValue, "False", "True"},
+      {"TuxCheckListBox", "GlyphCount", kValue, "6", "3"},
+      {"TuxCheckListBox", "Items", kObject, nullptr, "<\n      item\n        Text = 'a'\n      end>"},
+      {"TuxCheckListBox", "EditValueFormat", kValue, "cvfInteger", "cvfCaptions"},
+      {"TuxCheckListBox", "Images", kValue, "", "Images1"},
+      {"TuxCheckListBox", "ImageLayout", kValue, "ilBeforeChecks", "ilAfterChecks"},
+      {"TuxCheckListBox", "ShowChecks", kValue, "True", "False"},
+      {"TuxCheckListBox", "OnClickCheck", kEvent, nullptr, "ClickCheck"},
+      {"TuxCheckListBox", "OnCheckStatesToEditValue", kEvent, nullptr, "StatesToValue"},
+      {"TuxCheckListBox", "OnDrawItem", kEvent, nullptr, "DrawItem"},
+      {"TuxCheckListBox", "OnEditValueChanged", kEvent, nullptr, "Notify"},
+      {"TuxCheckListBox", "OnEditValueToCheckStates", kEvent, nullptr, "ValueToStates"},
+      // the other controls of these editors that publish on top of a base's
+      // usual names: the radio button on the platform's, the spin editor on
+      // the editors'
+      {"TuxRadioButton", "Caption", kValue, nullptr, "'Go'"},
+      {"TuxRadioButton", "Enabled", kValue, "True", "False"},
+      {"TuxRadioButton", "ParentBackground", kValue, "True", "False"},
+      {"TuxRadioButton", "PopupMenu", kValue, "", "Menu1"},
+      {"TuxRadioButton", "Transparent", kValue, "False", "True"},
+      {"TuxRadioButton", "OnClick", kEvent, nullptr, "Notify"},
+      {"TuxSpinEdit", "Align", kValue, "alNone", "alTop"},
+      {"TuxSpinEdit", "Enabled", kValue, "True", "False"},
+      {"TuxSpinEdit", "Style.Color", kValue, nullptr, "clYellow"},
+      {"TuxSpinEdit", "OnKeyDown", kEvent, nullptr, "KeyDown"},
+  };
+  ExpectPublishedRows("TListsForm", Own);
+}
+
+// One description naming all the usual names at once loads, and is written
+// back as it was read; a style set in code is written as well.
+TEST_F(PublishedNames, ADescriptionNamingEveryUsualNameIsReadAndWrittenBack) {
+  for (const char* Class : kLists) {
+    SCOPED_TRACE(Class);
+    AnsiString Lines;
+    // (ParentColor is left out: the style's colour makes the list's own.)
+    for (const PublishedRow& R : kCommon)
+      if (AnsiString(R.Path) != "ParentColor") Lines += AnsiString("    ") + R.Path + " = " + R.Other + "\n";
+    Lines.erase(0, 4);
+    Lines.pop_back();
+    std::unique_ptr<TComponent> F;
+    try {
+      F.reset(ReadComponentFromText(PublishedDescription("TListsForm", Class, Lines), nullptr));
+    } catch (const Exception& E) {
+      FAIL() << "does not load: " << E.Message;
+    }
+    auto* L = dynamic_cast<TuxListBox*>(F->FindComponent("C1"));
+    ASSERT_NE(L, nullptr);
+    L->StyleHot()->SetTextColor(clRed);
+    const AnsiString Text = WriteComponentToText(F.get());
+    for (const PublishedRow& R : kCommon) {
+      if (AnsiString(R.Path) == "ParentColor") continue;
+      EXPECT_NE(Text.find(AnsiString("    ") + R.Path + " = " + R.Other + "\n"), AnsiString::npos) << R.Path;
+    }
+    EXPECT_NE(Text.find("    StyleHot.TextColor = clRed\n"), AnsiString::npos) << Text;
+    F.reset();
+    F.reset(ReadComponentFromText(Text, nullptr));
+    EXPECT_EQ(WriteComponentToText(F.get()), Text);
+  }
+}

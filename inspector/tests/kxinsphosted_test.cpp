@@ -1,0 +1,341 @@
+// Every editor kind in its real host: a data-aware inspector over a table in
+// a database file, one designed row per kind. Each row is reached by a click
+// on its value, edited with keys (or the mouse where the kind is a button),
+// confirmed as a user confirms it, and the value is read back from the file
+// through a connection of its own.
+#include "inspector/tests/insptest.h"
+
+#include <cstdio>
+#include <functional>
+
+#include "inspector/kxdbinspkinds.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/dlgscript.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/db/ado.h"
+#include "platform/db/sqlite_wrap.h"
+#include "platform/db/tests/dbtest.h"
+
+namespace kxinsphosted_test {
+
+// Posts the record after each edited row, as the story window does.
+class TPoster : public TObject {
+ public:
+  TDataSource* DS = nullptr;
+  int Edited = 0;
+  void OnEdited(TObject*, TkxInspectorNode*, TkxInspectorRow*) {
+    ++Edited;
+    TDataSet* ds = DS->DataSet();
+    if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Post();
+  }
+};
+
+class KxHostedKindsTest : public InspectorTest {
+ protected:
+  TempDir Dir;
+  TADOConnection* Conn = nullptr;
+  TADOTable* Table = nullptr;
+  TDataSource* DS = nullptr;
+  TkxDBInspector* DB = nullptr;
+  TPoster Poster;
+  void SetUp() override {
+    InspectorTest::SetUp();
+    MakeDatabase(Dir.File("k.t"),
+                 "CREATE TABLE t (tid INTEGER PRIMARY KEY AUTOINCREMENT, tname TEXT(40), tcode INTEGER, "
+                 "tflag YESNO, tdate DATETIME, ttime DATETIME, tprice CURRENCY, tcount INTEGER, tratio DOUBLE, "
+                 "tpick TEXT(20), tmemo MEMO, tlink TEXT(80), tmru TEXT(20), tbtn TEXT(20), tnote MEMO);"
+                 "INSERT INTO t (tname, tcode, tflag, tdate, ttime, tprice, tcount, tratio, tpick, tmemo, tlink, "
+                 "tmru, tbtn, tnote) VALUES ('甲', 5, 1, '2024-03-05 00:00:00', '2024-03-05 08:00:00', 12.5, 3, 0.25, "
+                 "'one', 'memo', 'http://a.cn', 'old', 'btn', 'note');");
+    Conn = NewObject<TADOConnection>(nullptr);
+    Conn->SetConnectionString(JetConnection(Dir.File("k.t")));
+    Table = NewObject<TADOTable>(Form);
+    Table->SetConnection(Conn);
+    Table->SetTableName("t");
+    DS = NewObject<TDataSource>(Form);
+    DS->SetDataSet(Table);
+    Form->SetBounds(100, 100, 420, 460);
+    DB = NewInspector<TkxDBInspector>(300, 420);
+    DB->SetDataSource(DS);
+    DB->SetDefaultFields(false);
+    Poster.DS = DS;
+    DB->OnEdited = TkxInspectorEditedEvent(&Poster, &TPoster::OnEdited);
+  }
+  void TearDown() override {
+    DoneForms();
+    Conn->Free();
+    InspectorTest::TearDown();
+  }
+  template <class R>
+  R* Add(const char* Field) {
+    auto* r = static_cast<R*>(DB->AddRow(R::StaticClass()));
+    r->SetFieldName(Field);
+    return r;
+  }
+  void ClickValue(TkxInspectorRow* R, int Dx = 20) {
+    TRect r = RowRect(R->Node());
+    ClickAt(DB->DividerPos() + Dx, (r.top + r.bottom) / 2);
+  }
+  // The stored value of a column of the first record, read from the file by
+  // a connection of its own: integers and texts as they are, reals with %g.
+  std::string FileValue(const char* Column) {
+    pvsql::Db db(Dir.File("k.t"));
+    pvsql::Stmt st(db, std::string("SELECT ") + Column + " FROM t WHERE tid = 1");
+    if (!st.Step()) return "<no row>";
+    switch (st.Type(0)) {
+      case pvsql::ColType::Null: return "NULL";
+      case pvsql::ColType::Integer: return std::to_string(st.Int(0));
+      case pvsql::ColType::Float: {
+        char b[64];
+        std::snprintf(b, sizeof b, "%g", st.Double(0));
+        return b;
+      }
+      default: return std::string(st.Text(0));
+    }
+  }
+};
+
+// One row per kind; each case edits its row the way a user does and looks at
+// the file afterwards. Enter confirms the row (the inspector then moves on);
+// the record is posted by the form's OnEdited handler.
+TEST_F(KxHostedKindsTest, EachKindEditsItsFieldAndTheFileHoldsTheValue) {
+  auto* text = Add<TkxInspectorDBRow>("tname");
+  auto* mask = Add<TkxInspectorDBMaskRow>("tcode");
+  mask->SetEditMask("999;0;_");
+  auto* check = Add<TkxInspectorDBCheckRow>("tflag");
+  auto* date = Add<TkxInspectorDBDateRow>("tdate");
+  auto* time = Add<TkxInspectorDBTimeRow>("ttime");
+  auto* price = Add<TkxInspectorDBCurrencyRow>("tprice");
+  auto* spin = Add<TkxInspectorDBSpinRow>("tcount");
+  auto* calc = Add<TkxInspectorDBCalcRow>("tratio");
+  auto* pick = Add<TkxInspectorDBPickRow>("tpick");
+  pick->Items()->SetText("one\r\ntwo\r\nthree");
+  auto* memo = Add<TkxInspectorDBMemoRow>("tmemo");
+  auto* link = Add<TkxInspectorDBHyperLinkRow>("tlink");
+  auto* mru = Add<TkxInspectorDBMRURow>("tmru");
+  auto* btn = Add<TkxInspectorDBButtonRow>("tbtn");
+  auto* blob = Add<TkxInspectorBlobRow>("tnote");
+  Table->Open();
+  Show();
+
+  struct Case {
+    const char* Name;
+    TkxInspectorRow* Row;
+    std::function<void()> Edit;  // after the click on the value
+    const char* Column;
+    const char* Want;  // UTF-8 as stored
+  } cases[] = {
+      {"text", text, [&] { Press('A', HeadlessBackend::Ctrl); Type("新名字"); Press(VK_RETURN); }, "tname",
+       "新名字"},
+      {"mask", mask, [&] { Press('A', HeadlessBackend::Ctrl); Type("42"); Press(VK_RETURN); }, "tcode", "42"},
+      // The click that opens a check row toggles it; Space toggles it again.
+      {"check by the click", check, [&] { Press(VK_RETURN); }, "tflag", "0"},
+      {"check by click and space", check, [&] { Press(VK_SPACE); Press(VK_RETURN); }, "tflag", "0"},
+      {"date typed", date, [&] { Press('A', HeadlessBackend::Ctrl); Type("2025-1-2"); Press(VK_RETURN); },
+       "substr(tdate, 1, 10)", "2025-01-02"},
+      {"date from the calendar", date,
+       [&] { Press(VK_DOWN, HeadlessBackend::Alt); Press(VK_RIGHT); Press(VK_RETURN); Press(VK_RETURN); },
+       "substr(tdate, 1, 10)", "2025-01-03"},
+      {"time", time, [&] { Press(VK_HOME); Type("09"); Press(VK_RETURN); }, "substr(ttime, 12, 5)", "09:00"},
+      {"currency", price, [&] { Press('A', HeadlessBackend::Ctrl); Type("1234.5"); Press(VK_RETURN); }, "tprice",
+       "1234.5"},
+      {"spin typed", spin, [&] { Press('A', HeadlessBackend::Ctrl); Type("17"); Press(VK_RETURN); }, "tcount", "17"},
+      {"spin by Ctrl+Up", spin, [&] { Press(VK_UP, HeadlessBackend::Ctrl); Press(VK_RETURN); }, "tcount", "18"},
+      {"calc", calc, [&] { Press('A', HeadlessBackend::Ctrl); Type("2.75"); Press(VK_RETURN); }, "tratio", "2.75"},
+      // Typing drops the list down: the first Enter takes its item, the
+      // second confirms the row.
+      {"pick completes", pick,
+       [&] {
+         Press('A', HeadlessBackend::Ctrl);
+         Type("tw");
+         EXPECT_TRUE(static_cast<TkxInplaceDropDownEdit*>(DB->CurrentEditor())->PopupShown());
+         Press(VK_RETURN);
+         EXPECT_FALSE(static_cast<TkxInplaceDropDownEdit*>(DB->CurrentEditor())->PopupShown());
+         Press(VK_RETURN);
+       },
+       "tpick", "two"},
+      // Enter types a line break in a memo: a click on another row leaves it.
+      {"memo", memo, [&] { Press(VK_END); Type("中"); ClickValue(text); }, "tmemo", "memo中"},
+      {"hyperlink", link, [&] { Press('A', HeadlessBackend::Ctrl); Type("http://b.cn"); Press(VK_RETURN); }, "tlink",
+       "http://b.cn"},
+      {"mru", mru, [&] { Press('A', HeadlessBackend::Ctrl); Type("新"); Press(VK_RETURN); }, "tmru", "新"},
+      {"button", btn, [&] { Press(VK_END); Type("2"); Press(VK_RETURN); }, "tbtn", "btn2"},
+      // The click drops the memo pop-up down; Ctrl+Enter takes its text.
+      {"blob memo pop-up", blob,
+       [&] {
+         Press(VK_END, HeadlessBackend::Ctrl);
+         Type("乙");
+         Press(VK_RETURN, HeadlessBackend::Ctrl);
+         Press(VK_RETURN);
+       },
+       "tnote", "note乙"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClickValue(c.Row);
+    ASSERT_EQ(c.Row->Node(), DB->FocusedNode());
+    ASSERT_TRUE(DB->CurrentEditor());
+    const int edited = Poster.Edited;
+    c.Edit();
+    EXPECT_EQ(edited + 1, Poster.Edited);
+    EXPECT_EQ(dsBrowse, Table->State());
+    EXPECT_EQ(c.Want, FileValue(c.Column));
+  }
+}
+
+// A value its editor refuses, met as the user meets it: a masked row left
+// incomplete and a date row holding no date. The key that would leave the row
+// shows the refusal as a message, the row keeps its editor and its text, the
+// file keeps the old value (Tab, which would leave the inspector for the
+// next control, is refused the same way); Escape gives the old value back and
+// the row can then be left.
+TEST_F(KxHostedKindsTest, ARefusedValueStaysInItsRowAndNeverReachesTheFile) {
+  auto* mask = Add<TkxInspectorDBMaskRow>("tcode");
+  mask->SetEditMask("000;0;_");
+  auto* date = Add<TkxInspectorDBDateRow>("tdate");
+  date->DateValidation = true;  // without it a text that is no date stands for today
+  Add<TkxInspectorDBRow>("tname");
+  // Another control on the form, so that Tab leaves the inspector.
+  auto* next = NewObject<TEdit>(Form);
+  next->SetParent(Form);
+  next->SetBounds(320, 10, 80, 21);
+  Table->Open();
+  Show();
+  InitDialogs();  // messages are the program's own dialogs, which the log records
+  SetDialogAnswersRequired(true);
+  struct Case {
+    const char* Name;
+    TkxInspectorRow* Row;
+    const char* Typed;
+    const char* Column;
+    const char* Old;
+  } cases[] = {
+      {"incomplete mask", mask, "7", "tcode", "5"},
+      {"no date", date, "hello", "substr(tdate, 1, 10)", "2024-03-05"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClickValue(c.Row);
+    ASSERT_EQ(c.Row->Node(), DB->FocusedNode());
+    const AnsiString before = DB->CurrentEditor()->GetText();
+    Press('A', HeadlessBackend::Ctrl);
+    Type(c.Typed);
+    const AnsiString typed = DB->CurrentEditor()->GetText();
+    for (unsigned key : {unsigned(VK_DOWN), unsigned(VK_RETURN), unsigned(VK_TAB)}) {
+      SCOPED_TRACE(key);
+      ClearDialogLog();
+      AnswerButton(mrOk);
+      Press(key);
+      EXPECT_EQ(0, PendingDialogAnswers());
+      ASSERT_EQ(1u, DialogLog().size());
+      EXPECT_EQ("Message", DialogLog()[0].Kind);
+      EXPECT_EQ(c.Row->Node(), DB->FocusedNode());
+      ASSERT_TRUE(DB->CurrentEditor());
+      EXPECT_EQ(typed, DB->CurrentEditor()->GetText());
+      EXPECT_EQ(DB->CurrentEditor()->Handle(), GetFocus());
+      EXPECT_EQ(0, Poster.Edited);
+      EXPECT_EQ(c.Old, FileValue(c.Column));
+    }
+    ClearDialogAnswers();
+    ClearDialogLog();
+    Press(VK_ESCAPE);
+    EXPECT_EQ(before, DB->CurrentEditor()->GetText());
+    Press(VK_ESCAPE);
+    EXPECT_EQ(dsBrowse, Table->State());
+    Press(VK_DOWN);
+    EXPECT_NE(c.Row->Node(), DB->FocusedNode());
+    EXPECT_TRUE(DialogLog().empty());
+    EXPECT_EQ(c.Old, FileValue(c.Column));
+  }
+  SetDialogAnswersRequired(false);
+}
+
+// The paths that step or pick rather than type: the wheel over a spin row and
+// over a pick row, Ctrl+Up in a time row (the time editor steps the part under
+// the caret; Up alone leaves the row), the bounds of a spin row, the calculator
+// dropped down by Alt+Down and closed by "=", a second click on the live check
+// box and a day clicked in the calendar.
+TEST_F(KxHostedKindsTest, SteppingAndPickingPathsReachTheFile) {
+  auto* spin = Add<TkxInspectorDBSpinRow>("tcount");
+  spin->SetMinValue(0);
+  spin->SetMaxValue(10);
+  auto* pick = Add<TkxInspectorDBPickRow>("tpick");
+  pick->Items()->SetText("one\r\ntwo\r\nthree");
+  auto* time = Add<TkxInspectorDBTimeRow>("ttime");
+  auto* calc = Add<TkxInspectorDBCalcRow>("tratio");
+  calc->QuickClose = true;
+  auto* check = Add<TkxInspectorDBCheckRow>("tflag");
+  auto* date = Add<TkxInspectorDBDateRow>("tdate");
+  Table->Open();
+  Show();
+  auto wheel = [&](TkxInspectorRow* R, int Delta) {
+    TRect r = RowRect(R->Node());
+    TPoint p = Screen(DB->DividerPos() + 20, (r.top + r.bottom) / 2);
+    hb->Wheel(p.x, p.y, Delta);
+    Pump();
+  };
+  auto editorScreenRect = [&] {
+    RECT wr;
+    GetWindowRect(DB->CurrentEditor()->Handle(), &wr);
+    return wr;
+  };
+  struct Case {
+    const char* Name;
+    TkxInspectorRow* Row;
+    std::function<void()> Edit;  // after the click on the value
+    const char* Column;
+    const char* Want;
+  } cases[] = {
+      {"spin by the wheel", spin, [&] { wheel(spin, 120); wheel(spin, 120); Press(VK_RETURN); }, "tcount", "5"},
+      {"spin typed above its bound", spin, [&] { Press('A', HeadlessBackend::Ctrl); Type("15"); Press(VK_RETURN); },
+       "tcount", "10"},
+      {"pick by the wheel", pick, [&] { wheel(pick, -120); Press(VK_RETURN); }, "tpick", "two"},
+      {"time by Ctrl+Up on the hours", time,
+       [&] {
+         Press(VK_HOME);
+         Press(VK_UP, HeadlessBackend::Ctrl);
+         Press(VK_RETURN);
+       },
+       "substr(ttime, 12, 5)", "09:00"},
+      {"calculator", calc,
+       [&] {
+         Press(VK_DOWN, HeadlessBackend::Alt);
+         Press(VK_ESCAPE);  // the calculator starts from the cell: C first
+         Press(VK_DOWN, HeadlessBackend::Alt);
+         Type("2+3=");
+         Press(VK_RETURN);
+       },
+       "tratio", "5"},
+      {"check by a second click", check,
+       [&] {
+         RECT wr = editorScreenRect();
+         hb->Click((wr.left + wr.right) / 2, (wr.top + wr.bottom) / 2);
+         Pump();
+         Press(VK_RETURN);
+       },
+       "tflag", "1"},
+      {"date by a day of the calendar", date,
+       [&] {
+         RECT wr = editorScreenRect();
+         hb->Click(wr.right - 6, (wr.top + wr.bottom) / 2);  // the drop-down button
+         Pump();
+         Press(VK_RIGHT);
+         Press(VK_RETURN);
+         Press(VK_RETURN);
+       },
+       "substr(tdate, 1, 10)", "2024-03-06"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClickValue(c.Row);
+    ASSERT_EQ(c.Row->Node(), DB->FocusedNode());
+    ASSERT_TRUE(DB->CurrentEditor());
+    const int edited = Poster.Edited;
+    c.Edit();
+    EXPECT_EQ(edited + 1, Poster.Edited);
+    EXPECT_EQ(dsBrowse, Table->State());
+    EXPECT_EQ(c.Want, FileValue(c.Column));
+  }
+}
+
+}  // namespace kxinsphosted_test

@@ -1,0 +1,115 @@
+// A clipboard holder for the desktop tests: another program that holds the
+// X clipboard and answers badly, served on a thread of its own.
+#pragma once
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/backend/desktop/tests/trayhost.h"
+
+namespace pvtest {
+
+// Another program that holds the clipboard and then does not answer, or
+// stops halfway through sending a large text, or answers each request only
+// after a while (one at a time, as a busy program does): a read waits for it
+// up to the stall limit and then ends with a message that says so, and the
+// program goes on.
+class SilentOwner {
+ public:
+  enum Mode { NeverAnswers, StopsAfterFirstPiece, AnswersSlowly };
+  explicit SilentOwner(Mode mode, int delayMs = 0) : mode_(mode), delayMs_(delayMs) {}
+  // How long it takes over the requests from now on.
+  void SetDelay(int ms) { delayMs_ = ms; }
+  // How many requests came, and how many it has answered so far.
+  int Requests() const { return requests_; }
+  int Answered() const { return answered_; }
+  // The text it offers when it answers.
+  static constexpr const char* kText = "慢慢来";
+  ~SilentOwner() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (c_) xcb_disconnect(c_);
+  }
+  bool Start() {
+    int screen = 0;
+    c_ = xcb_connect(nullptr, &screen);
+    if (xcb_connection_has_error(c_)) return false;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+    for (int i = 0; i < screen; ++i) xcb_screen_next(&it);
+    window_ = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    clipboard_ = Atom("CLIPBOARD");
+    targets_ = Atom("TARGETS");
+    utf8_ = Atom("UTF8_STRING");
+    incr_ = Atom("INCR");
+    const bool mine = ClaimSelection(c_, window_, clipboard_);
+    if (mine) thread_ = std::thread([this] { Serve(); });
+    return mine;
+  }
+
+ private:
+  xcb_atom_t Atom(const char* name) {
+    auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
+  }
+  void Reply(const xcb_selection_request_event_t* r, xcb_atom_t type, int format, const void* data, uint32_t n) {
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r->requestor, r->property, type, uint8_t(format), n, data);
+    xcb_selection_notify_event_t ev{};
+    ev.response_type = XCB_SELECTION_NOTIFY;
+    ev.requestor = r->requestor;
+    ev.selection = r->selection;
+    ev.target = r->target;
+    ev.property = r->property;
+    ev.time = r->time;
+    xcb_send_event(c_, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+    xcb_flush(c_);
+  }
+  void Serve() {
+    while (!stop_) {
+      xcb_generic_event_t* e = xcb_poll_for_event(c_);
+      if (!e) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      if ((e->response_type & 0x7F) == XCB_SELECTION_REQUEST && mode_ != NeverAnswers) {
+        auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
+        ++requests_;
+        if (mode_ == AnswersSlowly) {
+          const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs_.load());
+          while (!stop_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (r->target == targets_) {
+          const xcb_atom_t offered[] = {targets_, utf8_};
+          Reply(r, XCB_ATOM_ATOM, 32, offered, 2);
+        } else if (r->target == utf8_ && mode_ == AnswersSlowly) {
+          Reply(r, utf8_, 8, kText, uint32_t(std::strlen(kText)));
+        } else if (r->target == utf8_) {
+          // announces 5 MB in pieces and sends none of them
+          const uint32_t size = 5000000;
+          Reply(r, incr_, 32, &size, 1);
+        }
+        ++answered_;
+      }
+      free(e);
+    }
+  }
+  Mode mode_;
+  std::atomic<int> delayMs_;
+  std::atomic<int> requests_{0}, answered_{0};
+  xcb_connection_t* c_ = nullptr;
+  xcb_window_t window_ = 0;
+  xcb_atom_t clipboard_ = 0, targets_ = 0, utf8_ = 0, incr_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace pvtest

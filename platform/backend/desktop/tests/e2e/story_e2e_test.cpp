@@ -1,0 +1,392 @@
+// End to end: the story window as an author meets it under a window manager,
+// driven with X input: text typed into a node kept through every change of
+// the panels' layout, the rest of the window painted while the 小说 panel
+// slides out, the settings' font colour on the body text at once, the library
+// windows filled when first opened, pinyin shown at the caret while it is
+// composed, and a node added to an empty story.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include "platform/backend/desktop/tests/e2e/programfixture.h"
+#include "platform/backend/desktop/tests/windowmanager.h"
+
+namespace {
+
+using namespace pve2e;
+
+// Places in the story window of a frame at its first size, with the story
+// window maximised in it (client coordinates of the frame).
+constexpr int kNovelTabX = 44, kNovelTabY = 45;  // the 小说 tab on the left hide bar
+constexpr int kBodyX = 400, kBodyY = 200;        // the body text
+constexpr int kCaretX = 125;                     // near the end of "开头" on the body text's first line
+// In the settings dialog: the 字体 colour box and 确定.
+constexpr int kFontColourX = 330, kFontColourY = 113, kOkX = 569, kOkY = 521;
+// In the narrative-element window: the first rows of its tree.
+constexpr int kNarrativeTreeX = 40, kNarrativeTreeY = 74;
+// In the copy window: the path boxes, the trees' first rows.
+constexpr int kLeftPathX = 238, kRightPathX = 598, kPathY = 59, kLeftTreeX = 60, kRightTreeX = 420, kTreeY = 112;
+
+
+// The frame's main-menu bar and the items of its menus used here.
+constexpr int kViewMenuY = 90, kProjectMenuY = 130, kMenuX = 17;
+constexpr int kNarrativeItemY = 14, kSettingsItemY = 14, kCopyItemY = 60;
+
+// The desktop's input method with pinyin, reached through a session bus of
+// its own as a desktop session has one: the bus daemon and fcitx5 started for
+// the test in `home`, stopped with it.
+class PinyinInputMethod {
+ public:
+  ~PinyinInputMethod() {
+    for (pid_t p : {fcitx_, bus_})
+      if (p > 0) {
+        kill(p, SIGTERM);
+        Reap(p, 3000);
+      }
+  }
+  bool Start(const fs::path& home, std::string* why) {
+    for (const char* tool : {"fcitx5", "dbus-daemon"})
+      if (!OnPath(tool)) {
+        *why = std::string(tool) + " is not installed";
+        return false;
+      }
+    fs::create_directories(home / ".config" / "fcitx5");
+    {
+      std::ofstream profile(home / ".config" / "fcitx5" / "profile");
+      profile << "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=pinyin\n\n"
+                 "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
+                 "[Groups/0/Items/1]\nName=pinyin\nLayout=\n\n[GroupOrder]\n0=Default\n";
+    }
+    address_ = "unix:path=" + (home / "bus").string();
+    Child bus = Spawn({"dbus-daemon", "--session", "--nofork", "--address=" + address_});
+    if (bus.pid <= 0) {
+      *why = "dbus-daemon could not be started";
+      return false;
+    }
+    close(bus.out);
+    bus_ = bus.pid;
+    for (int i = 0; i < 100 && !fs::exists(home / "bus"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Child f = Spawn({"fcitx5", "--replace"}, nullptr,
+                    {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                     "DBUS_SESSION_BUS_ADDRESS=" + address_});
+    if (f.pid <= 0) {
+      *why = "fcitx5 could not be started";
+      return false;
+    }
+    close(f.out);
+    fcitx_ = f.pid;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    std::string out;
+    while (std::chrono::steady_clock::now() < deadline) {
+      RunProcess({"xdotool", "search", "--name", "^Fcitx5 Input Window$"}, &out, 2000);
+      if (!Trim(out).empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    *why = "fcitx5 did not come up";
+    return false;
+  }
+  // What a program needs in its environment to use it.
+  std::vector<std::string> Env() const { return {"QT_IM_MODULE=fcitx", "DBUS_SESSION_BUS_ADDRESS=" + address_}; }
+
+ private:
+  pid_t bus_ = -1, fcitx_ = -1;
+  std::string address_;
+};
+
+class StoryWindowOnDisplay : public ProgramOnDisplay {
+ protected:
+  WindowManager wm;
+  std::string win;
+
+  void SetUp() override {
+    ProgramOnDisplay::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::string why;
+    if (!wm.Start(&why)) GTEST_SKIP() << why;
+  }
+  // The frame's image now, in its client coordinates.
+  QImage Grab(const std::string& w) {
+    const Geometry g = GeometryOf(w);
+    return app->primaryScreen()->grabWindow(0, g.x, g.y, g.w, g.h).toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  // The body text as the editor holds it: all of it copied to the desktop's
+  // clipboard from the keyboard and read back.
+  std::string BodyText() {
+    ClickAt(win, kBodyX, kBodyY);
+    Xdo({"key", "ctrl+a", "ctrl+c"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::string out;
+    RunProcess({"xclip", "-o", "-selection", "clipboard"}, &out, 3000, [this] { Pump(); });
+    Xdo({"key", "ctrl+End"});
+    return out;
+  }
+  // The panels on the left hide bar out of their bar, then pinned.
+  void PinTheLeftPanels() {
+    ClickAt(win, kNovelTabX, kNovelTabY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ClickAt(win, 260, 35);  // the pin on their caption
+  }
+  // 保存 from the body text's menu, its eighth item, chosen from the keyboard.
+  void SaveFromTheBodysMenu() {
+    ClickAt(win, kBodyX + 30, kBodyY + 20, 3);  // (not where the pointer stands)
+    ASSERT_FALSE(WaitForPopup(win, 5000).empty()) << "the body text's menu did not open";
+    for (int i = 0; i < 8; ++i) Xdo({"key", "Down"});
+    Xdo({"key", "Return"});
+  }
+  // Pixels of A and B that differ in the part of the frame right of X.
+  static int DifferRightOf(const QImage& A, const QImage& B, int X) {
+    int n = 0;
+    for (int y = 0; y < std::min(A.height(), B.height()); ++y)
+      for (int x = X; x < std::min(A.width(), B.width()); ++x) n += A.pixel(x, y) != B.pixel(x, y);
+    return n;
+  }
+  // Pixels in `r` of `img` that are neither of the two background colours
+  // found at its corners: drawn text or lines.
+  static int InkIn(const QImage& img, const QRect& r) {
+    const QRgb a = img.pixel(r.topLeft()), b = img.pixel(r.bottomRight());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += img.pixel(x, y) != a && img.pixel(x, y) != b;
+    return n;
+  }
+  // Opens the item at ItemY of the frame's menu at MenuY.
+  void FrameMenu(int MenuY, int ItemY) {
+    ClickAt(win, kMenuX, MenuY);
+    const std::string menu = WaitForPopup(win, 5000);
+    ASSERT_FALSE(menu.empty()) << "the menu did not open";
+    ClickAt(menu, GeometryOf(menu).w / 2, ItemY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  }
+  // Drags with the left button from (x1, y1) to (x2, y2) of `w` in steps.
+  void Drag(const std::string& w, int x1, int y1, int x2, int y2) {
+    Xdo({"mousemove", "--sync", "--window", w, std::to_string(x1), std::to_string(y1)});
+    Xdo({"mousedown", "1"});
+    for (int i = 1; i <= 12; ++i) {
+      Xdo({"mousemove", "--sync", "--window", w, std::to_string(x1 + (x2 - x1) * i / 12),
+           std::to_string(y1 + (y2 - y1) * i / 12)});
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    Xdo({"mouseup", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+};
+
+// Text typed into a node's body text is not lost by any change of the
+// panels' layout: the 小说 panel pinned, docked to the right edge, dropped into
+// the page container, the 设计 panels unpinned and pinned again. After each
+// change the editor holds all that was typed, and after 保存 the file does.
+TEST_F(StoryWindowOnDisplay, TypedTextSurvivesEveryChangeOfTheLayout) {
+  const fs::path story = StoryWithNode("layout.t", "1, 0, '甲', '01', '开头'");
+  win = StartOn(story);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  ClickAt(win, kBodyX, kBodyY);
+  Xdo({"key", "ctrl+End"});
+  std::string typed = "开头";
+  // Each change meets text typed since the editor last had the focus.
+  const auto typeMore = [&](const std::string& s) {
+    Xdo({"type", "--delay", "50", s});
+    typed += s;
+  };
+  const struct {
+    const char* change;
+    std::function<void()> act;
+  } changes[] = {
+      {"小说 pinned", [&] { PinTheLeftPanels(); }},
+      {"小说 docked at the right edge", [&] { Drag(win, 53, 342, 695, 200); }},
+      {"小说 dropped into the pages", [&] {
+         Drag(win, 520, 36, 330, 200);
+         ClickAt(win, 285, 342);  // the 文本 page again
+       }},
+      {"设计 unpinned", [&] { ClickAt(win, 236, 35); }},
+      {"设计 pinned", [&] { PinTheLeftPanels(); }},
+  };
+  int n = 0;
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.change);
+    typeMore(std::string(1, char('a' + n++)) + "x");
+    c.act();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Shot(std::string("e2e_layout_") + std::to_string(n) + ".png");
+    EXPECT_EQ(BodyText(), typed);
+  }
+  SaveFromTheBodysMenu();
+  EXPECT_EQ(WaitForSql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1", typed, 5000), typed);
+  KillAndCheck(story);
+  EXPECT_EQ(Sql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1"), typed);
+}
+
+// Pointed at, the 小说 panel slides out over the body text; everything it
+// does not cover (the body text right of it, the toolbar, the page tabs' bar)
+// shows, during the slide and after it, what a repaint of the whole window
+// showed before.
+TEST_F(StoryWindowOnDisplay, WhileTheNovelPanelSlidesOutTheRestStaysPainted) {
+  std::string text = "开头";
+  for (int i = 0; i < 12; ++i) text += "，雨下了一夜，镇口的石桥上有人提着灯笼走过";
+  const fs::path story = StoryWithNode("slide.t", "1, 0, '甲', '01', '" + text + "'");
+  win = StartOn(story);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  // The keys go to the order label's box, left of the compared part: no
+  // caret blinks in it.
+  ClickAt(win, 265, 39);
+  Xdo({"mousemove", "--sync", "--window", win, "600", "300"});
+  // The reference: the whole window repainted, as a change of its size does.
+  const Geometry g = GeometryOf(win);
+  Xdo({"windowsize", win, std::to_string(g.w + 11), std::to_string(g.h + 12)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  Xdo({"windowsize", win, std::to_string(g.w), std::to_string(g.h)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const QImage before = Grab(win);
+  Xdo({"mousemove", "--sync", "--window", win, std::to_string(kNovelTabX), std::to_string(kNovelTabY)});
+  std::vector<QImage> shots;
+  for (int i = 0; i < 20; ++i) {
+    shots.push_back(Grab(win));
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  shots.push_back(Grab(win));
+  shots.back().save("e2e_slid_out.png");
+  // the panel came out: the tree's area, white, stands where the body was
+  EXPECT_NE(shots.back().pixel(150, 200), before.pixel(150, 200)) << "the panel did not slide out";
+  constexpr int kPanelRight = 300;  // the panel's right edge at its full width
+  for (std::size_t i = 0; i < shots.size(); ++i)
+    EXPECT_EQ(DifferRightOf(shots[i], before, kPanelRight), 0) << "shot " << i;
+}
+
+// The font colour chosen in 工程 → 设置 shows on the body text as soon as 确定
+// is pressed, the focus not moved.
+TEST_F(StoryWindowOnDisplay, TheSettingsFontColourReachesTheBodyTextAtOnce) {
+  const fs::path story = StoryWithNode("colour.t", "1, 0, '甲', '01', '开头开头开头开头开头'");
+  win = StartOn(story);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  ClickAt(win, kBodyX, kBodyY);  // the body text has the focus
+  const QRect line(120, 60, 200, 22);  // the first line of the body text
+  const auto colourPixels = [&](QRgb c) {
+    const QImage img = Grab(win);
+    int n = 0;
+    for (int y = line.top(); y <= line.bottom(); ++y)
+      for (int x = line.left(); x <= line.right(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF);
+    return n;
+  };
+  const QRgb maroon = qRgb(0x80, 0, 0);
+  ASSERT_EQ(colourPixels(maroon), 0);
+  FrameMenu(kProjectMenuY, kSettingsItemY);
+  const std::string dialog = WaitForWindow("^参数设置$", 5000);
+  ASSERT_FALSE(dialog.empty()) << "the settings dialog did not open";
+  ClickAt(dialog, kFontColourX, kFontColourY);  // the 字体 colour box drops down on black
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Xdo({"key", "Down"});  // the next colour: maroon
+  Xdo({"key", "Return"});
+  Shot("e2e_settings_colour.png");
+  ClickAt(dialog, kOkX, kOkY);  // 确定
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  Shot("e2e_colour_after_ok.png");
+  EXPECT_GT(colourPixels(maroon), 20) << "the body text is not drawn in the chosen colour";
+}
+
+// 视图 → 叙述分子 in a fresh installation: the tree shows the narrative table
+// its chooser names at once.
+TEST_F(StoryWindowOnDisplay, TheNarrativeWindowIsFilledWhenFirstOpened) {
+  win = Start();
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  FrameMenu(kViewMenuY, kNarrativeItemY);
+  Shot("e2e_narrative_first.png");
+  const QImage img = Grab(win);
+  EXPECT_GT(InkIn(img, QRect(kNarrativeTreeX, kNarrativeTreeY, 150, 20)), 50) << "the tree is empty";
+}
+
+// 工程 → 复制: at its normal size, not maximised; a file typed into each side
+// fills that side's tree with the first table of its first list.
+TEST_F(StoryWindowOnDisplay, TheCopyWindowIsFilledWhenItsFilesAreOpened) {
+  const fs::path story = StoryWithNode("copyside.t", "1, 0, 'jia', '01', ''");
+  win = Start();
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  FrameMenu(kProjectMenuY, kCopyItemY);
+  EXPECT_FALSE(WaitForWindow("^Penvarro$", 2000).empty()) << "the copy window came up maximised";
+  for (const auto& [edit, file] : {std::pair{kLeftPathX, dir / "data" / "lib.l"}, std::pair{kRightPathX, story}}) {
+    ClickAt(win, edit, kPathY);
+    Xdo({"type", "--delay", "20", file.string()});
+    Xdo({"key", "Return"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  Shot("e2e_copy_first.png");
+  const QImage img = Grab(win);
+  EXPECT_GT(InkIn(img, QRect(kLeftTreeX, kTreeY, 120, 40)), 50) << "the library's tree is empty";
+  EXPECT_GT(InkIn(img, QRect(kRightTreeX, kTreeY, 120, 20)), 20) << "the story's tree is empty";
+}
+
+// Pinyin typed with the desktop's input method shows at the caret while it
+// is being composed, before a candidate is chosen; the choice goes into the
+// text.
+TEST_F(StoryWindowOnDisplay, PinyinBeingComposedShowsAtTheCaret) {
+  PinyinInputMethod im;
+  std::string why;
+  if (!im.Start(dir / "im-home", &why)) GTEST_SKIP() << why;
+  const fs::path story = StoryWithNode("pinyin.t", "1, 0, '甲', '01', '开头'");
+  program = Spawn({Program(), story.string()}, nullptr, im.Env());
+  ASSERT_GT(program.pid, 0);
+  win = WaitForFrame(15000);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ClickAt(win, kBodyX - 20, kBodyY);
+  Xdo({"key", "ctrl+End", "End"});
+  Xdo({"key", "ctrl+space"});  // pinyin on (its dictionary loads the first time)
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Xdo({"type", "--delay", "80", "nihao"});
+  // The composition's own window: small, on the body text's first line,
+  // right of "开头", with the letters drawn in it.
+  const Geometry frame = GeometryOf(win);
+  std::string comp;
+  Geometry cg;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (comp.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::string out;
+    RunProcess({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program.pid)}, &out, 2000);
+    std::istringstream ids(out);
+    for (std::string id; std::getline(ids, id);) {
+      id = Trim(id);
+      if (id.empty() || id == win) continue;
+      const Geometry g = GeometryOf(id);
+      if (g.h > 8 && g.h < 40 && g.x >= frame.x + kCaretX && g.x < frame.x + kCaretX + 60 && g.y >= frame.y + 50 &&
+          g.y < frame.y + 80)
+        comp = id, cg = g;
+    }
+    if (comp.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  Shot("e2e_pinyin_composing.png");
+  ASSERT_FALSE(comp.empty()) << "the composition shows nowhere near the caret";
+  const QImage letters =
+      app->primaryScreen()->grabWindow(0, cg.x, cg.y, cg.w, cg.h).toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_GT(InkIn(letters, letters.rect()), 20) << "no letters in the composition's window";
+  Xdo({"key", "space"});  // the first candidate
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  Xdo({"key", "ctrl+space"});  // pinyin off again for the keys below
+  EXPECT_EQ(BodyText(), "开头你好");
+}
+
+// 添加 in an empty story adds a root node that is no node's child but the
+// top level's, and under it a child numbered 01.
+TEST_F(StoryWindowOnDisplay, NodesAddedToAnEmptyStoryAreNeverTheirOwnParent) {
+  const fs::path story = dir / "story" / "empty.t";
+  fs::copy_file(dir / "data" / "template.te", story);
+  win = StartOn(story);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  ClickAt(win, kNovelTabX, kNovelTabY);  // the tree slides out
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  for (int i = 0; i < 2; ++i) {
+    ClickAt(win, 180, 250 + i * 10, 3);  // the tree's empty part: its menu
+    ASSERT_FALSE(WaitForPopup(win, 5000).empty()) << "the tree's menu did not open";
+    Xdo({"key", "Down"});  // 添加
+    Xdo({"key", "Return"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  Shot("e2e_added_nodes.png");
+  EXPECT_EQ(WaitForSql(story, "SELECT group_concat(tid || ':' || tparent || ':' || tsortid, ' ') FROM Story1",
+                       "1:0:00 2:1:01", 5000),
+            "1:0:00 2:1:01");
+  EXPECT_EQ(Sql(story, "SELECT count(*) FROM Story1 WHERE tparent = tid"), "0");
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The record order of tables and queries (Sort, IndexFieldNames, ORDER BY),
+// queries with column aliases and parameters named in any letters, dates
+// written as ISO texts, and texts other programs left in number columns.
+// Every order is checked against what sqlite3 selects with ORDER BY.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/db/tests/dbtest.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// Chapters stored out of book order, with texts differing only in case, a
+// null and a Chinese title.
+class OrderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeDatabase(File(),
+                 "CREATE TABLE ch (id INTEGER PRIMARY KEY, book INTEGER, pos INTEGER, title TEXT(20));"
+                 "INSERT INTO ch VALUES (1, 3, 2, 'b'), (2, 1, 1, 'B'), (3, 3, 1, NULL), (4, 2, 5, 'a'),"
+                 " (5, 1, 3, 'A'), (6, 3, 3, '章'), (7, 1, 2, 'c');");
+    conn.SetConnectionString(JetConnection(File()));
+  }
+  std::string File() const { return dir.File("o.t"); }
+  // The first column of a statement's rows, as numbers.
+  std::vector<int> Select(const std::string& Sql) {
+    std::vector<int> ids;
+    pvsql::Db db(File());
+    pvsql::Stmt st(db, Sql);
+    while (st.Step()) ids.push_back(static_cast<int>(st.Int(0)));
+    return ids;
+  }
+  static std::vector<int> Ids(TDataSet& D, const char* Field = "id") {
+    std::vector<int> ids;
+    for (D.First(); !D.Eof(); D.Next()) ids.push_back(D.FieldByName(Field)->AsInteger());
+    return ids;
+  }
+  TempDir dir;
+  TADOConnection conn{nullptr};
+};
+
+TEST_F(OrderTest, TablesTakeTheOrderOfSortAndIndexFieldNames) {
+  TADOTable t(nullptr);
+  t.SetConnection(&conn);
+  t.SetTableName("ch");
+  struct Case {
+    const char* sort;
+    const char* index;
+    const char* sql;
+  } cases[] = {
+      {"", "", "SELECT id FROM ch ORDER BY id"},
+      {"", "book;pos", "SELECT id FROM ch ORDER BY book, pos"},
+      {"book DESC, pos", "", "SELECT id FROM ch ORDER BY book DESC, pos"},
+      {"[pos] ASC, book DESC", "book", "SELECT id FROM ch ORDER BY pos, book DESC"},
+      // nulls first, texts without case first and then lower case first
+      {"title", "", "SELECT id FROM ch ORDER BY title IS NOT NULL, lower(title), title DESC"},
+  };
+  for (bool open : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.sort) + " / " + c.index + (open ? " set while open" : ""));
+      if (!open) t.Close();
+      t.SetSort(c.sort);
+      t.SetIndexFieldNames(c.index);
+      if (!open) t.Open();
+      EXPECT_EQ(Ids(t), Select(c.sql));
+    }
+  }
+  // Set while open on a record, the order keeps the record current.
+  t.SetSort("");
+  t.SetIndexFieldNames("");
+  t.Locate("id", 5, {});
+  t.SetSort("pos DESC");
+  EXPECT_EQ(t.FieldByName("id")->AsInteger(), 5);
+  EXPECT_EQ(t.RecNo(), 2);
+  // A field the table does not have is refused and changes nothing.
+  EXPECT_THROW(t.SetSort("nosuch"), EDatabaseError);
+  EXPECT_THROW(t.SetIndexFieldNames("pos;nosuch"), EDatabaseError);
+  EXPECT_THROW(t.SetSort("pos DESC,"), EDatabaseError);
+  EXPECT_EQ(t.Sort(), "pos DESC");
+  EXPECT_EQ(t.IndexFieldNames(), "");
+  EXPECT_EQ(Ids(t), Select("SELECT id FROM ch ORDER BY pos DESC, id"));
+}
+
+// Records posted into an ordered table take their place in the order; so do
+// records another connection wrote, at a refresh and a reopen; Locate and
+// bookmarks follow the order.
+TEST_F(OrderTest, PostedAndRefreshedRecordsTakeTheirPlaceInTheOrder) {
+  TADOTable t(nullptr);
+  t.SetConnection(&conn);
+  t.SetTableName("ch");
+  t.SetIndexFieldNames("book;pos");
+  t.Open();
+  const char* order = "SELECT id FROM ch ORDER BY book, pos, id";
+  t.Append();
+  t.FieldByName("book")->SetAsInteger(1);
+  t.FieldByName("pos")->SetAsInteger(0);
+  t.Post();
+  EXPECT_EQ(t.FieldByName("pos")->AsInteger(), 0) << "the posted record stays current";
+  EXPECT_EQ(t.RecNo(), 1);
+  EXPECT_EQ(Ids(t), Select(order));
+  // An edit of the key moves the record.
+  ASSERT_TRUE(t.Locate("id", 4, {}));
+  t.Edit();
+  t.FieldByName("book")->SetAsInteger(0);
+  t.Post();
+  EXPECT_EQ(t.RecNo(), 1);
+  EXPECT_EQ(Ids(t), Select(order));
+  // Written by another connection: seen at a refresh and a reopen.
+  {
+    pvsql::Db other(File());
+    other.Exec("INSERT INTO ch (book, pos, title) VALUES (3, 0, 'x'), (1, 9, 'y');");
+  }
+  t.Refresh();
+  EXPECT_EQ(Ids(t), Select(order));
+  t.Close();
+  t.Open();
+  EXPECT_EQ(Ids(t), Select(order));
+  // Locate finds the first in the order; bookmarks compare in it.
+  ASSERT_TRUE(t.Locate("book", 3, {}));
+  EXPECT_EQ(t.FieldByName("pos")->AsInteger(), 0);
+  TBookmark first = t.GetBookmark();
+  t.First();
+  TBookmark top = t.GetBookmark();
+  EXPECT_EQ(t.CompareBookmarks(top, first), -1);
+  EXPECT_EQ(t.CompareBookmarks(first, top), 1);
+  t.FreeBookmark(first);
+  t.FreeBookmark(top);
+  // Deleting keeps the order of the rest.
+  t.Last();
+  t.Delete();
+  EXPECT_EQ(Ids(t), Select(order));
+}
+
+// A query with column aliases, a table name, parameters named in Chinese and
+// an ORDER BY: its fields carry the aliases, its records the order, and an
+// edit through an alias reaches the table's column.
+TEST_F(OrderTest, QueriesWithAliasesParametersAndOrderBy) {
+  TADOQuery q(nullptr);
+  q.SetConnection(&conn);
+  q.SQL()->SetText(Utf8ToAnsi("SELECT c.id AS 编号, pos 位置, title FROM ch c WHERE book = :书号 ORDER BY 2 DESC, title"));
+  q.Parameters()->ParamByName(Utf8ToAnsi("书号"))->Value = 1;
+  q.Open();
+  ASSERT_EQ(q.FieldCount(), 3);
+  EXPECT_EQ(q.Fields()->Fields(0)->FieldName(), Utf8ToAnsi("编号"));
+  EXPECT_EQ(q.Fields()->Fields(1)->FieldName(), Utf8ToAnsi("位置"));
+  EXPECT_EQ(Ids(q, Utf8ToAnsi("编号").c_str()), Select("SELECT id FROM ch WHERE book = 1 ORDER BY pos DESC, title"));
+  ASSERT_TRUE(q.Locate(Utf8ToAnsi("编号"), 2, {}));
+  q.Edit();
+  q.FieldByName(Utf8ToAnsi("位置"))->SetAsInteger(7);
+  q.Post();
+  EXPECT_EQ(q.RecNo(), 1) << "the record takes its place in the order";
+  EXPECT_EQ(Select("SELECT pos FROM ch WHERE id = 2"), std::vector<int>{7});
+  // Another value of the parameter, the same order.
+  q.Close();
+  q.Parameters()->ParamByName(Utf8ToAnsi("书号"))->Value = 3;
+  q.Open();
+  EXPECT_EQ(Ids(q, Utf8ToAnsi("编号").c_str()), Select("SELECT id FROM ch WHERE book = 3 ORDER BY pos DESC, title"));
+
+  // What cannot be read as a single-table query is refused, naming it.
+  for (const char* sql : {"SELECT pos + 1 FROM ch", "SELECT id FROM ch ORDER BY nosuch", "SELECT id FROM ch ORDER BY",
+                          "SELECT id FROM ch, book", "SELECT id FROM ch ORDER BY 4"}) {
+    SCOPED_TRACE(sql);
+    q.Close();
+    q.SQL()->SetText(sql);
+    EXPECT_THROW(q.Open(), EDatabaseError);
+    EXPECT_FALSE(q.Active());
+  }
+}
+
+// Dates typed into date, time and date-time columns reach the file as the ISO
+// texts SQLite's date functions read, beside the forms read before (day
+// numbers, ISO texts, the locale's texts), which all read as before; a
+// filter compares them as dates.
+TEST(DateTextTest, DatesAreWrittenAsIsoTextsAndEveryFormIsRead) {
+  TempDir dir;
+  const std::string file = dir.File("d.t");
+  MakeDatabase(file,
+               "CREATE TABLE d (id INTEGER PRIMARY KEY, day DATE, at TIME, stamp DATETIME);"
+               "INSERT INTO d VALUES (1, '2001-01-05', '10:30:00', '2001-01-05 10:30:00'),"
+               " (2, 36896, 0.4375, 36896.4375), (3, '2001-1-5', '10:30', '2001-01-05T10:30:00.000'),"
+               " (4, '2001-01-04', NULL, NULL);");
+  TADOConnection conn(nullptr);
+  conn.SetConnectionString(JetConnection(file));
+  TADOTable t(nullptr);
+  t.SetConnection(&conn);
+  t.SetTableName("d");
+  t.Open();
+  const TDateTime day = EncodeDate(2001, 1, 5), at = EncodeTime(10, 30, 0, 0);
+  for (int r = 1; r <= 3; ++r) {
+    SCOPED_TRACE(r);
+    t.SetRecNo(r);
+    EXPECT_EQ(t.FieldByName("day")->AsDateTime(), day);
+    EXPECT_DOUBLE_EQ(t.FieldByName("at")->AsDateTime(), at);
+    EXPECT_DOUBLE_EQ(t.FieldByName("stamp")->AsDateTime(), day + at);
+  }
+  struct Case {
+    const char* field;
+    TDateTime value;
+    const char* stored;
+  } cases[] = {
+      {"day", EncodeDate(2011, 11, 11), "2011-11-11"},
+      {"day", EncodeDate(2011, 11, 11) + EncodeTime(8, 0, 0, 0), "2011-11-11 08:00:00"},
+      {"at", EncodeTime(23, 59, 58, 0), "23:59:58"},
+      {"at", EncodeTime(7, 5, 3, 250), "07:05:03.250"},
+      {"stamp", EncodeDate(1899, 12, 30), "1899-12-30 00:00:00"},
+      {"stamp", EncodeDate(1850, 6, 1) - EncodeTime(6, 0, 0, 0), "1850-06-01 06:00:00"},
+      {"stamp", EncodeDate(2024, 2, 29) + EncodeTime(12, 0, 0, 1), "2024-02-29 12:00:00.001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    t.SetRecNo(4);
+    t.Edit();
+    t.FieldByName(c.field)->SetAsDateTime(c.value);
+    t.Post();
+    pvsql::Db db(file);
+    pvsql::Stmt st(db, std::string("SELECT typeof(") + c.field + "), " + c.field + " FROM d WHERE id = 4");
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(std::string(st.Text(0)), "text");
+    EXPECT_EQ(std::string(st.Text(1)), c.stored);
+    EXPECT_DOUBLE_EQ(t.FieldByName(c.field)->AsDateTime(), c.value) << "read back as written";
+  }
+  // The date as SQLite reads it, and a filter that compares dates.
+  pvsql::Db db(file);
+  pvsql::Stmt st(db, "SELECT julianday(stamp) - julianday('2024-02-29') FROM d WHERE id = 4");
+  ASSERT_TRUE(st.Step());
+  EXPECT_NEAR(st.Double(0), 0.5, 1e-6);
+  t.SetFilter("day < #2001-01-06#");
+  t.SetFiltered(true);
+  EXPECT_EQ(t.RecordCount(), 3);
+}
+
+// Texts other programs left in integer, real, currency and boolean columns
+// are shown as they are and raise only when read as their type; reading
+// changes nothing in the file.
+TEST(ForeignTextTest, TextsInNumberColumnsShowAsTheyAre) {
+  TempDir dir;
+  const std::string file = dir.File("f.t");
+  MakeDatabase(file,
+               "CREATE TABLE f (id INTEGER PRIMARY KEY, n INTEGER, s SMALLINT, r REAL, m CURRENCY, b BOOLEAN);"
+               "INSERT INTO f VALUES (1, 'true', 'x', 'abc', 'lots', 'maybe'), (2, '12', '7', '2.5', '3', 'True');");
+  auto bytes = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes();
+  TADOConnection conn(nullptr);
+  conn.SetConnectionString(JetConnection(file));
+  TADOTable t(nullptr);
+  t.SetConnection(&conn);
+  t.SetTableName("f");
+  t.Open();
+  const char* fields[] = {"n", "s", "r", "m", "b"};
+  const char* texts[] = {"true", "x", "abc", "lots", "maybe"};
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(fields[k]);
+    TField* f = t.FieldByName(fields[k]);
+    EXPECT_EQ(f->AsString(), texts[k]);
+    EXPECT_EQ(f->DisplayText(), texts[k]);
+    EXPECT_EQ(f->Text(), texts[k]);
+    EXPECT_THROW(f->AsVariant(), EDatabaseError);
+  }
+  t.Next();
+  EXPECT_EQ(t.FieldByName("n")->AsInteger(), 12) << "a text that is a number reads as one";
+  EXPECT_EQ(t.FieldByName("r")->AsFloat(), 2.5);
+  EXPECT_TRUE(t.FieldByName("b")->AsBoolean());
+  t.Close();
+  EXPECT_EQ(bytes(), before) << "reading changes nothing";
+}
+
+}  // namespace
