@@ -761,6 +761,62 @@ class TuxDataControllerGroups : public TObject {
 // rows and keeps focus, expansion and selection across recalculations.
 
 struct TuxSortKeyCache;
+struct TuxSortRanks;
+
+// The records a controller shows, as record indexes by position. While they
+// are every record in its own order (nothing filtered, sorted or grouped) it
+// holds no list: a position is then its record's index. Items gives the list
+// to change; Collapse drops it again when it holds 0, 1, 2 ... once more.
+class TuxRecordList {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = int;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const int*;
+    using reference = int;
+    const_iterator() = default;
+    const_iterator(const int* List, std::size_t Pos) : FList(List), FPos(Pos) {}
+    int operator*() const { return FList ? FList[FPos] : static_cast<int>(FPos); }
+    const_iterator& operator++() {
+      ++FPos;
+      return *this;
+    }
+    bool operator==(const const_iterator& Other) const { return FPos == Other.FPos; }
+    difference_type operator-(const const_iterator& Other) const {
+      return static_cast<difference_type>(FPos) - static_cast<difference_type>(Other.FPos);
+    }
+
+   private:
+    const int* FList = nullptr;
+    std::size_t FPos = 0;
+  };
+  std::size_t size() const { return FIdentity ? FCount : FList.size(); }
+  bool empty() const { return size() == 0; }
+  int operator[](std::size_t Pos) const { return FIdentity ? static_cast<int>(Pos) : FList[Pos]; }
+  const_iterator begin() const { return const_iterator(FIdentity ? nullptr : FList.data(), 0); }
+  const_iterator end() const { return const_iterator(FIdentity ? nullptr : FList.data(), size()); }
+  // Records 0 .. Count - 1 in their own order.
+  void SetIdentity(std::size_t Count) {
+    FIdentity = true;
+    FCount = Count;
+    std::vector<int>().swap(FList);
+  }
+  void Assign(std::vector<int>&& List) {
+    FIdentity = false;
+    FList = std::move(List);
+  }
+  // The list itself, to reorder or fill in place.
+  std::vector<int>& Items();
+  void Collapse();
+  bool IsIdentity() const { return FIdentity; }
+
+ private:
+  bool FIdentity = true;
+  std::size_t FCount = 0;  // the records, while FIdentity
+  std::vector<int> FList;  // the records by position, otherwise
+};
 
 class TuxCustomDataControllerInfo : public TObject, public TuxSortBySummarySite {
   PV_CLASS(TuxCustomDataControllerInfo, TObject)
@@ -903,7 +959,7 @@ class TuxCustomDataControllerInfo : public TObject, public TuxSortBySummarySite 
   bool FInfoCalculation = false;
   int FLockCount = 0;
   TuxDataFocusingInfo* FPrevFocusingInfo;
-  std::vector<int> FRecordList;
+  TuxRecordList FRecordList;
   TuxDataSelection* FSelection = nullptr;
   TuxSortingFieldList* FSortingFieldList;
   TuxSortingFieldList* FTotalSortingFieldList;
@@ -913,12 +969,19 @@ class TuxCustomDataControllerInfo : public TObject, public TuxSortBySummarySite 
   bool FFocusCheckAfterPass = false;
   mutable std::vector<int> FRecordMap;  // record index -> list position
   mutable bool FRecordMapValid = false;
+  mutable bool FRecordMapIdentity = false;  // the list is 0, 1, 2 ...: no map kept
   std::unique_ptr<TuxSortKeyCache> FKeyCache;
   // Sorts by up to four text or integer fields from the cache; false
   // (nothing done) for other fields or when a record's key is not cached.
   bool SortByCachedFields();
   template <std::size_t Count>
   bool SortByCachedKeys();
+  // Sorts by cached fields that each hold few distinct values: every key
+  // becomes its rank among them, and the records are distributed by rank
+  // instead of compared; false (nothing done) when a field holds too many.
+  bool SortByRanks();
+  // The ranks of the last sort by ranks, while the groups are built from it.
+  std::unique_ptr<TuxSortRanks> FSortRanks;
 };
 
 // ===========================================================================

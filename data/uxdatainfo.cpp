@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/uxcustomdata.h"
@@ -323,6 +324,25 @@ void TuxCustomDataControllerInfo::FullCollapse() {
 }
 
 // ---------------------------------------------------------------------------
+// Record list
+
+std::vector<int>& TuxRecordList::Items() {
+  if (FIdentity) {
+    FList.resize(FCount);
+    for (std::size_t i = 0; i < FCount; ++i) FList[i] = static_cast<int>(i);
+    FIdentity = false;
+  }
+  return FList;
+}
+
+void TuxRecordList::Collapse() {
+  if (FIdentity) return;
+  for (std::size_t i = 0; i < FList.size(); ++i)
+    if (FList[i] != static_cast<int>(i)) return;
+  SetIdentity(FList.size());
+}
+
+// ---------------------------------------------------------------------------
 // Rows
 
 void TuxCustomDataControllerInfo::CheckRowIndex(int RowIndex) const {
@@ -369,13 +389,23 @@ int TuxCustomDataControllerInfo::GetRecordListIndex(int RecordIndex) const {
   if (RecordIndex < 0) return -1;
   if (!FRecordMapValid) {
     const int count = std::max(FDataController->GetRecordCount(), 0);
-    FRecordMap.assign(static_cast<std::size_t>(count), -1);
-    for (std::size_t i = 0; i < FRecordList.size(); ++i) {
-      const int r = FRecordList[i];
-      if (r >= 0 && r < count) FRecordMap[static_cast<std::size_t>(r)] = static_cast<int>(i);
+    // Every record in its own place (nothing filtered, sorted or grouped)
+    // needs no map.
+    FRecordMapIdentity = FRecordList.size() == static_cast<std::size_t>(count);
+    for (std::size_t i = 0; FRecordMapIdentity && !FRecordList.IsIdentity() && i < FRecordList.size(); ++i)
+      FRecordMapIdentity = FRecordList[i] == static_cast<int>(i);
+    if (FRecordMapIdentity) {
+      std::vector<int>().swap(FRecordMap);
+    } else {
+      FRecordMap.assign(static_cast<std::size_t>(count), -1);
+      for (std::size_t i = 0; i < FRecordList.size(); ++i) {
+        const int r = FRecordList[i];
+        if (r >= 0 && r < count) FRecordMap[static_cast<std::size_t>(r)] = static_cast<int>(i);
+      }
     }
     FRecordMapValid = true;
   }
+  if (FRecordMapIdentity) return RecordIndex < static_cast<int>(FRecordList.size()) ? RecordIndex : -1;
   if (RecordIndex >= static_cast<int>(FRecordMap.size())) return -1;
   return FRecordMap[static_cast<std::size_t>(RecordIndex)];
 }
@@ -745,7 +775,7 @@ void TuxCustomDataControllerInfo::DoFilter() {
     if (accept) kept.push_back(r);
   }
   if (kept.size() == FRecordList.size()) return;
-  FRecordList.swap(kept);
+  FRecordList.Assign(std::move(kept));
   InvalidateRecordMap();
   FSelection->RemoveMissingRecords();
   if (c->FocusCheckRequested()) c->SetFocusCheckPending(true);
@@ -755,7 +785,7 @@ namespace {
 
 // The cells of the plain number kinds compare as the numbers they hold: they
 // are read once into a list of their own.
-void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const std::vector<int>& List,
+void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const TuxRecordList& List,
                   TuxDataStorage* Store) {
   TuxValueTypeClass type = F.def->ValueTypeClass();
   const Word vt = type->VarTypeCode();
@@ -764,16 +794,27 @@ void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const std:
                      (vt == varWord && size == 2) || (vt == varInt64 && size == 8) ||
                      (vt == varBoolean && size == 1) || (vt == varCurrency && size == 8);
   const bool isDouble = (vt == varDouble || vt == varDate) && size == 8;
-  if (type == TuxStringValueType::Instance()) {
+  const bool isText = type == TuxStringValueType::Instance();
+  if (!isText && !isInt && !isDouble) return;
+  // The definition has a slot (the caller checked): each record's cell is
+  // read straight from its buffer.
+  const TuxValueDef* def = F.def;
+  const std::size_t stored = static_cast<std::size_t>(std::max(Store->RecordCount(), 0));
+  auto cellOf = [&](int r) -> const Byte* {
+    const Byte* buffer = Store->NormalRecordBuffer(r);
+    return !buffer || def->SlotIsNull(buffer) ? nullptr : def->SlotCell(buffer);
+  };
+  F.cached.assign(Records, 0);
+  if (isText) {
     // 8-bit text compares by its bytes, read where the store keeps it: the
     // store does not change while the sort runs.
-    F.cached.assign(Records, 0);
     F.views.assign(Records, std::string_view());
     for (int r : List) {
-      if (r < 0 || static_cast<std::size_t>(r) >= Records) continue;
-      const void* content = nullptr;
+      if (r < 0 || static_cast<std::size_t>(r) >= Records || static_cast<std::size_t>(r) >= stored) continue;
       const std::size_t k = static_cast<std::size_t>(r);
-      if (Store->ValueDataPointer(r, F.def, content) || !content) {
+      const Byte* cell = cellOf(r);
+      const void* content = cell ? type->CellToContent(cell) : nullptr;
+      if (!content) {
         F.cached[k] = 1;
       } else {
         F.views[k] = TuxStringValueType::ContentText(content);
@@ -783,18 +824,15 @@ void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const std:
     F.kind = TuxSortKeyCache::kKey;
     return;
   }
-  if (!isInt && !isDouble) return;
-  TuxDataStorage* store = Store;
-  F.cached.assign(Records, 0);
   if (isInt)
     F.ints.assign(Records, 0);
   else
     F.doubles.assign(Records, 0);
   for (int r : List) {
-    if (r < 0 || static_cast<std::size_t>(r) >= Records) continue;
+    if (r < 0 || static_cast<std::size_t>(r) >= Records || static_cast<std::size_t>(r) >= stored) continue;
     const std::size_t k = static_cast<std::size_t>(r);
-    const void* content = nullptr;
-    if (store->ValueDataPointer(r, F.def, content)) {
+    const Byte* content = cellOf(r);
+    if (!content) {
       F.cached[k] = 1;
       continue;
     }
@@ -814,13 +852,31 @@ void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const std:
       std::memcpy(&v, content, 4);
       F.ints[k] = v;
     } else if (vt == varBoolean) {
-      F.ints[k] = *static_cast<const Byte*>(content);
+      F.ints[k] = *content;
     } else {
       std::memcpy(&F.ints[k], content, 8);
     }
   }
   F.kind = isInt ? TuxSortKeyCache::kInt : TuxSortKeyCache::kDouble;
 }
+
+// A quick hash of a short text for the ranks of a sort (the standard one
+// is made for long keys): its first sixteen bytes and its length, mixed.
+struct TuxShortTextHash {
+  std::size_t operator()(std::string_view S) const {
+    std::uint64_t a = 0, b = 0;
+    const std::size_t n = S.size();
+    std::memcpy(&a, S.data(), std::min<std::size_t>(n, 8));
+    if (n > 8) std::memcpy(&b, S.data() + 8, std::min<std::size_t>(n - 8, 8));
+    std::uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull) ^ n) * 0xBF58476D1CE4E5B9ull;
+    for (std::size_t at = 16; at < n; at += 8) {
+      std::uint64_t c = 0;
+      std::memcpy(&c, S.data() + at, std::min<std::size_t>(n - at, 8));
+      h = (h ^ c) * 0x94D049BB133111EBull;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+};
 
 }  // namespace
 
@@ -904,19 +960,140 @@ bool TuxCustomDataControllerInfo::SortByCachedKeys() {
       if (const int r = compareField(i, a, b)) return r < 0;
     return c->CompareRecordsByIndex(a.Record, b.Record) < 0;
   });
-  for (std::size_t i = 0; i < entries.size(); ++i) FRecordList[i] = entries[i].Record;
+  std::vector<int>& list = FRecordList.Items();
+  for (std::size_t i = 0; i < entries.size(); ++i) list[i] = entries[i].Record;
+  return true;
+}
+
+// The ranks of a sort's fields by record index: 0 for a null key, then 1, 2,
+// ... in the field's order (all reversed for a descending field), so that two
+// records compare by a field as its ranks do.
+struct TuxSortRanks {
+  std::vector<TuxScratchList<std::uint32_t>> fields;  // by sort field, by record index
+  std::vector<std::uint64_t> counts;                   // the ranks a field's keys take
+};
+
+bool TuxCustomDataControllerInfo::SortByRanks() {
+  FSortRanks.reset();
+  const std::vector<TuxSortKeyCache::FieldKeys>& fields = FKeyCache->fields;
+  const std::size_t n = FRecordList.size();
+  if (fields.empty() || n < 2) return false;
+  // A field takes at most as many ranks as there are records (a distribution
+  // pass then costs about two walks of the list); texts are given up sooner,
+  // as every distinct text is looked up and sorted.
+  const std::size_t maxRanks = std::max<std::size_t>(n, 4096);
+  const std::size_t maxTexts = std::max<std::size_t>(n / 16, 256);
+  auto ranks = std::make_unique<TuxSortRanks>();
+  for (const TuxSortKeyCache::FieldKeys& f : fields) {
+    if (f.kind != TuxSortKeyCache::kInt && f.kind != TuxSortKeyCache::kKey) return false;
+    for (int r : FRecordList)
+      if (r < 0 || static_cast<std::size_t>(r) >= f.cached.size() || f.cached[static_cast<std::size_t>(r)] == 0)
+        return false;
+    TuxScratchList<std::uint32_t> rank(f.cached.size(), 0);
+    std::uint64_t count = 1;  // rank 0: null
+    if (f.kind == TuxSortKeyCache::kInt) {
+      bool any = false;
+      Int64 lo = 0, hi = 0;
+      for (int r : FRecordList) {
+        const std::size_t k = static_cast<std::size_t>(r);
+        if (f.cached[k] != 2) continue;
+        const Int64 v = f.ints[k];
+        if (!any || v < lo) lo = v;
+        if (!any || v > hi) hi = v;
+        any = true;
+      }
+      if (any) {
+        const std::uint64_t span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
+        if (span >= maxRanks) return false;
+        count += span + 1;
+        for (int r : FRecordList) {
+          const std::size_t k = static_cast<std::size_t>(r);
+          if (f.cached[k] == 2)
+            rank[k] = static_cast<std::uint32_t>(1 + (static_cast<std::uint64_t>(f.ints[k]) - static_cast<std::uint64_t>(lo)));
+        }
+      }
+    } else {
+      std::unordered_map<std::string_view, std::uint32_t, TuxShortTextHash> ids;
+      std::vector<std::string_view> texts;
+      for (int r : FRecordList) {
+        const std::size_t k = static_cast<std::size_t>(r);
+        if (f.cached[k] != 2) continue;
+        const auto [it, added] = ids.try_emplace(f.views[k], static_cast<std::uint32_t>(texts.size()));
+        if (added) {
+          if (texts.size() >= maxTexts) return false;
+          texts.push_back(f.views[k]);
+        }
+        rank[k] = it->second;
+      }
+      // Ids in the order of the texts, the same byte order the cache compares by.
+      std::vector<std::uint32_t> byId(texts.size());
+      {
+        std::vector<std::uint32_t> order(texts.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+        for (std::uint32_t i = 0; i < order.size(); ++i) byId[order[i]] = i + 1;
+      }
+      for (int r : FRecordList) {
+        const std::size_t k = static_cast<std::size_t>(r);
+        if (f.cached[k] == 2) rank[k] = byId[rank[k]];
+      }
+      count += texts.size();
+    }
+    if (f.descending)
+      for (int r : FRecordList) {
+        const std::size_t k = static_cast<std::size_t>(r);
+        rank[k] = static_cast<std::uint32_t>(count - 1 - rank[k]);
+      }
+    ranks->fields.push_back(std::move(rank));
+    ranks->counts.push_back(count);
+  }
+  // Equal keys keep record index order: the list starts in that order, and
+  // every pass below keeps the order of equal ranks.
+  TuxScratchList<int> list(FRecordList.begin(), FRecordList.end());
+  if (!std::is_sorted(list.begin(), list.end())) {
+    TuxScratchList<char> present(fields.front().cached.size(), 0);
+    for (int r : list) present[static_cast<std::size_t>(r)] = 1;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < present.size(); ++k)
+      if (present[k]) list[at++] = static_cast<int>(k);
+  }
+  // From the last field to the first, a distribution pass per run of fields
+  // whose ranks combine into at most maxRanks buckets.
+  TuxScratchList<int> next(n);
+  TuxScratchList<std::uint32_t> start;
+  const std::size_t fieldCount = ranks->fields.size();
+  for (std::size_t last = fieldCount; last > 0;) {
+    std::size_t first = last - 1;
+    std::uint64_t buckets = ranks->counts[first];
+    while (first > 0 && buckets * ranks->counts[first - 1] <= maxRanks) buckets *= ranks->counts[--first];
+    auto keyOf = [&](int r) {
+      std::uint64_t key = 0;
+      for (std::size_t i = first; i < last; ++i)
+        key = key * ranks->counts[i] + ranks->fields[i][static_cast<std::size_t>(r)];
+      return static_cast<std::size_t>(key);
+    };
+    start.assign(static_cast<std::size_t>(buckets) + 1, 0);
+    for (int r : list) ++start[keyOf(r) + 1];
+    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    for (int r : list) next[start[keyOf(r)]++] = r;
+    list.swap(next);
+    last = first;
+  }
+  std::copy(list.begin(), list.end(), FRecordList.Items().begin());
+  FSortRanks = std::move(ranks);
   return true;
 }
 
 void TuxCustomDataControllerInfo::DoSort() {
+  FSortRanks.reset();
   UpdateTotalSortingFieldList();
   TuxCustomDataController* c = FDataController;
   if (c->IsGridMode() || FRecordList.empty()) return;
   const int count = FTotalSortingFieldList->EntryCount();
   if (count == 0) {
     // No order asked for: the records in their own order.
-    std::sort(FRecordList.begin(), FRecordList.end(),
-              [c](int a, int b) { return c->CompareRecordsByIndex(a, b) < 0; });
+    std::vector<int>& list = FRecordList.Items();
+    std::sort(list.begin(), list.end(), [c](int a, int b) { return c->CompareRecordsByIndex(a, b) < 0; });
     InvalidateRecordMap();
     return;
   }
@@ -994,11 +1171,11 @@ void TuxCustomDataControllerInfo::DoSort() {
     for (const TuxSortKeyCache::FieldKeys& f : FKeyCache->fields)
       cachedOnly = cachedOnly && (f.kind == TuxSortKeyCache::kInt || f.kind == TuxSortKeyCache::kDouble ||
                                   f.kind == TuxSortKeyCache::kKey);
-  if (cachedOnly && SortByCachedFields()) {
+  if (cachedOnly && (SortByRanks() || SortByCachedFields())) {
   } else if (cachedOnly) {
     const TuxSortKeyCache* cache = FKeyCache.get();
     const std::size_t fields = cache->fields.size();
-    uxQuickSort(FRecordList.data(), 0, static_cast<int>(FRecordList.size()) - 1, [cache, fields, c](int a, int b) {
+    uxQuickSort(FRecordList.Items().data(), 0, static_cast<int>(FRecordList.size()) - 1, [cache, fields, c](int a, int b) {
       if (a == b) return 0;
       for (std::size_t i = 0; i < fields; ++i) {
         const int r = cache->Compare(i, a, b);
@@ -1007,7 +1184,7 @@ void TuxCustomDataControllerInfo::DoSort() {
       return c->CompareRecordsByIndex(a, b);
     });
   } else {
-    uxQuickSort(FRecordList.data(), 0, static_cast<int>(FRecordList.size()) - 1,
+    uxQuickSort(FRecordList.Items().data(), 0, static_cast<int>(FRecordList.size()) - 1,
                 [this](int a, int b) { return CompareRecords(a, b); });
   }
   InvalidateRecordMap();
@@ -1043,12 +1220,27 @@ void TuxCustomDataControllerInfo::DoGrouping() {
       g->End = l == levels - 1 ? lastPos : FDataGroups->GetGroupCount() - 1;
     }
   };
+  // Right after a sort by ranks the ranks tell equal keys apart, as the
+  // comparison would (no record was being edited, or the sort would not
+  // have taken them).
+  const TuxSortRanks* ranks = FSortRanks && FSortRanks->fields.size() >= static_cast<std::size_t>(levels) &&
+                                      !(FDataController->Provider()->IsEditing() &&
+                                        FDataController->Provider()->EditingRecordIndex() >= 0)
+                                  ? FSortRanks.get()
+                                  : nullptr;
+  auto differ = [&](int first, int record, int level) {
+    if (ranks) {
+      const TuxScratchList<std::uint32_t>& rank = ranks->fields[static_cast<std::size_t>(level)];
+      return rank[static_cast<std::size_t>(first)] != rank[static_cast<std::size_t>(record)];
+    }
+    return CompareGroupRecords(first, record, level) != 0;
+  };
   openFrom(0, 0);
   for (int pos = 1; pos < n; ++pos) {
     const int record = FRecordList[static_cast<std::size_t>(pos)];
     const int first = FRecordList[static_cast<std::size_t>(FDataGroups->GetGroup(open.back())->Begin)];
     for (int l = 0; l < levels; ++l) {
-      if (CompareGroupRecords(first, record, l) != 0) {
+      if (differ(first, record, l)) {
         closeFrom(l, pos - 1);
         openFrom(l, pos);
         break;
@@ -1236,6 +1428,10 @@ void TuxCustomDataControllerInfo::ConvertChanges() {
 void TuxCustomDataControllerInfo::Update() {
   TuxCustomDataController* c = FDataController;
   FInfoCalculation = true;
+  // A pass over many records frees many small blocks (groups, summary
+  // values, the old lists): their pages go back to the system afterwards.
+  constexpr std::size_t kManyRecords = std::size_t(1) << 16;
+  const bool releasePages = (FChanges & (dcicLoad | dcicGrouping | dcicSorting)) != 0;
   const int anchor = FSelection->AnchorRowIndex();
   const bool anchorSelected = anchor != -1 && FSelection->IsRowSelected(anchor);
   {
@@ -1246,6 +1442,7 @@ void TuxCustomDataControllerInfo::Update() {
       CheckSelectionAnchor(anchorSelected);
       if (FChanges & (dcicSorting | dcicExpanding)) c->RefreshSelectionState();
       FKeyCache.reset();
+      FSortRanks.reset();
       FInfoCalculation = false;
       ConvertChanges();
     });
@@ -1260,8 +1457,7 @@ void TuxCustomDataControllerInfo::Update() {
     SaveExpanding();
     if (FChanges & dcicLoad) {
       const int count = std::max(c->GetRecordCount(), 0);
-      FRecordList.resize(static_cast<std::size_t>(count));
-      for (int i = 0; i < count; ++i) FRecordList[static_cast<std::size_t>(i)] = i;
+      FRecordList.SetIdentity(static_cast<std::size_t>(count));
       InvalidateRecordMap();
       DoFilter();
       FDataGroups->StructureChanged();
@@ -1297,5 +1493,9 @@ void TuxCustomDataControllerInfo::Update() {
     CheckFocusedRow();
     c->CheckStoredFocus(-1);
   }
+  // Back in their own order, the records need no list.
+  if (releasePages) FRecordList.Collapse();
+  if (releasePages && std::max(FRecordList.size(), static_cast<std::size_t>(std::max(c->GetRecordCount(), 0))) >= kManyRecords)
+    ReleaseFreeHeapPages();
   c->CheckChanges();
 }

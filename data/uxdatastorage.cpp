@@ -201,15 +201,17 @@ bool TuxValueType::ConvertVariant(Variant& V) const {
 
 // ---- strings ----
 
-// A string cell holds its text without a holder object: a text of up to 15
+// A string cell holds its text without a holder object: a text of up to 11
 // bytes inline (first byte 2 * length + 1, then the bytes), a longer one in
 // one heap block of its length and bytes, the cell holding the block's
-// address (its first byte even, blocks being aligned). An all-zero cell holds
-// no text at all. The content of a string cell is the cell itself.
+// address in its first 8 bytes (its first byte even, blocks being aligned).
+// An all-zero cell holds no text at all. The content of a string cell is the
+// cell itself.
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "string cells tag the low byte of the block address");
-constexpr std::size_t kInlineText = 15;
+constexpr std::size_t kStringCell = 12;
+constexpr std::size_t kInlineText = kStringCell - 1;
 
 struct TextBlock {
   std::uint32_t Size;
@@ -217,8 +219,8 @@ struct TextBlock {
 };
 
 bool CellIsEmpty(const void* Cell) {
-  static const Byte kZero[16] = {};
-  return std::memcmp(Cell, kZero, 16) == 0;
+  static const Byte kZero[kStringCell] = {};
+  return std::memcmp(Cell, kZero, kStringCell) == 0;
 }
 
 std::string_view CellText(const void* Cell) {
@@ -231,7 +233,7 @@ std::string_view CellText(const void* Cell) {
 void FreeTextBlock(void* Cell) {
   auto* b = static_cast<Byte*>(Cell);
   if (!(b[0] & 1)) std::free(LoadPtr<TextBlock>(Cell));
-  std::memset(Cell, 0, 16);
+  std::memset(Cell, 0, kStringCell);
 }
 
 void StoreCellText(void* Cell, std::string_view S) {
@@ -260,10 +262,14 @@ void StoreCellText(void* Cell, std::string_view S) {
 
 }  // namespace
 
+static_assert(kStringCell >= sizeof(void*), "a string cell holds a block address");
+
 TuxValueTypeClass TuxStringValueType::Instance() {
   static const TuxStringValueType instance;
   return &instance;
 }
+
+int TuxStringValueType::GetCellSize() const { return static_cast<int>(kStringCell); }
 
 std::string_view TuxStringValueType::ContentText(const void* Content) {
   return Content ? CellText(Content) : std::string_view();
@@ -780,7 +786,7 @@ void TuxValueDef::Layout(int& Offset) {
   FOffset = Offset;
   int advance = 0;
   if (HasValueSlot()) {
-    advance = 1 + FCellSize;
+    advance = FCellSize;
     if (HasTextSlot()) advance += static_cast<int>(sizeof(void*));
   }
   FSlotSize = advance;
@@ -788,7 +794,7 @@ void TuxValueDef::Layout(int& Offset) {
 }
 
 void TuxValueDef::GetSlotValue(const Byte* Buffer, Variant& V) const {
-  if (Buffer[FOffset] == 0)
+  if (SlotIsNull(Buffer))
     V = Null();
   else
     FValueTypeClass->CellToVariant(CellOf(Buffer), V);
@@ -798,7 +804,7 @@ void TuxValueDef::GetSlotText(const Byte* Buffer, AnsiString& S) const {
   if (HasTextSlot()) {
     const AnsiString* holder = LoadPtr<AnsiString>(TextCellOf(Buffer));
     S = holder ? *holder : AnsiString();
-  } else if (Buffer[FOffset] == 0) {
+  } else if (SlotIsNull(Buffer)) {
     S.clear();
   } else {
     FValueTypeClass->CellToDisplayText(CellOf(Buffer), S);
@@ -807,31 +813,31 @@ void TuxValueDef::GetSlotText(const Byte* Buffer, AnsiString& S) const {
 
 void TuxValueDef::PutSlotValue(Byte* Buffer, const Variant& V) const {
   if (V.IsNull()) {
-    SetSlotNull(Buffer + FOffset, true);
+    SetSlotNull(Buffer, true);
     return;
   }
   FValueTypeClass->VariantToCell(CellOf(Buffer), V);
-  Buffer[FOffset] = 1;
+  SetPresent(Buffer);
 }
 
 bool TuxValueDef::PutSlotInteger(Byte* Buffer, Integer V) const {
   if (FValueTypeClass != TuxIntegerValueType::Instance()) return false;
   StoreVal<Integer>(CellOf(Buffer), V);
-  Buffer[FOffset] = 1;
+  SetPresent(Buffer);
   return true;
 }
 
 bool TuxValueDef::PutSlotLargeInt(Byte* Buffer, Int64 V) const {
   if (FValueTypeClass != TuxLargeIntValueType::Instance()) return false;
   StoreVal<Int64>(CellOf(Buffer), V);
-  Buffer[FOffset] = 1;
+  SetPresent(Buffer);
   return true;
 }
 
 bool TuxValueDef::PutSlotString(Byte* Buffer, std::string_view S) const {
   if (FValueTypeClass != TuxStringValueType::Instance()) return false;
   StoreCellText(CellOf(Buffer), S);
-  Buffer[FOffset] = 1;
+  SetPresent(Buffer);
   return true;
 }
 
@@ -839,13 +845,14 @@ void TuxValueDef::PutSlotText(Byte* Buffer, const AnsiString& S) const {
   if (HasTextSlot()) FValueTypeClass->TextToTextCell(TextCellOf(Buffer), S);
 }
 
-void TuxValueDef::SetSlotNull(Byte* Slot, bool IsNull) const {
+void TuxValueDef::SetSlotNull(Byte* Buffer, bool IsNull) const {
+  if (!FNullMask) return;  // no slot
   if (IsNull) {
-    FValueTypeClass->FreeCellData(Slot + 1);
-    std::memset(Slot + 1, 0, static_cast<std::size_t>(FCellSize));
-    Slot[0] = 0;
+    FValueTypeClass->FreeCellData(CellOf(Buffer));
+    std::memset(CellOf(Buffer), 0, static_cast<std::size_t>(FCellSize));
+    Buffer[FNullByte] = static_cast<Byte>(Buffer[FNullByte] & ~FNullMask);
   } else {
-    Slot[0] = 1;
+    SetPresent(Buffer);
   }
 }
 
@@ -861,7 +868,7 @@ void TuxValueDef::ReleaseTextSlot(Byte* Buffer) const {
 }
 
 int TuxValueDef::CompareSlots(const Byte* Buffer1, const Byte* Buffer2) const {
-  const bool null1 = RecordSlotIsNull(Buffer1, FOffset), null2 = RecordSlotIsNull(Buffer2, FOffset);
+  const bool null1 = RecordSlotIsNull(Buffer1), null2 = RecordSlotIsNull(Buffer2);
   if (null1 || null2) return null1 == null2 ? 0 : null1 ? -1 : 1;
   return FValueTypeClass->CompareCells(CellOf(Buffer1), CellOf(Buffer2));
 }
@@ -874,7 +881,7 @@ int TuxValueDef::CompareDataPointers(bool IsNull1, bool IsNull2, const void* Con
 void TuxValueDef::LoadSlot(Byte* Buffer, TStream* Stream) const {
   const Byte isNull = uxReadByte(Stream);
   if (isNull == 1) {
-    SetSlotNull(Buffer + FOffset, true);
+    SetSlotNull(Buffer, true);
   } else if (isNull == 0) {
     try {
       FValueTypeClass->ReadCell(CellOf(Buffer), Stream);
@@ -883,14 +890,14 @@ void TuxValueDef::LoadSlot(Byte* Buffer, TStream* Stream) const {
     } catch (const EConvertError&) {
       uxStreamReadError();
     }
-    Buffer[FOffset] = 1;
+    SetPresent(Buffer);
   } else {
     uxStreamReadError();
   }
 }
 
 void TuxValueDef::SaveSlot(const Byte* Buffer, TStream* Stream) const {
-  if (Buffer[FOffset] == 0) {
+  if (SlotIsNull(Buffer)) {
     uxWriteByte(Stream, 1);
   } else {
     uxWriteByte(Stream, 0);
@@ -938,9 +945,27 @@ void TuxValueDefs::NotifyChanged(TuxValueDef* Def, bool ResyncNeeded) {
 
 void TuxValueDefs::Layout(int StartOffset) {
   FStartOffset = StartOffset;
-  int offset = StartOffset;
-  for (TuxValueDef* def : FItems) def->Layout(offset);
-  FRecordSize = offset;
+  FRecordSize = LayoutList(FItems, StartOffset);
+}
+
+int TuxValueDefs::LayoutList(const std::vector<TuxValueDef*>& Defs, int StartOffset) {
+  int slots = 0;
+  for (const TuxValueDef* def : Defs)
+    if (def->HasValueSlot()) ++slots;
+  int offset = StartOffset + (slots + 7) / 8;
+  int bit = 0;
+  for (TuxValueDef* def : Defs) {
+    def->Layout(offset);
+    if (def->FSlotSize > 0) {
+      def->FNullByte = StartOffset + bit / 8;
+      def->FNullMask = static_cast<Byte>(1u << (bit % 8));
+      ++bit;
+    } else {
+      def->FNullByte = 0;
+      def->FNullMask = 0;
+    }
+  }
+  return offset;
 }
 
 TuxValueDef* TuxValueDefs::CreateDef(TuxValueTypeClass AValueTypeClass) {
@@ -1237,7 +1262,7 @@ void TuxDataStorage::RecordText(int RecordIndex, TuxValueDef* Def, AnsiString& S
   }
   Def->GetSlotText(buffer, S);
   // A value that could not be read shows as the text its source holds.
-  if (S.empty() && !FUnreadTexts.empty() && Def->RecordSlotIsNull(buffer, Def->Offset())) {
+  if (S.empty() && !FUnreadTexts.empty() && Def->RecordSlotIsNull(buffer)) {
     auto it = FUnreadTexts.find({buffer, Def});
     if (it != FUnreadTexts.end()) S = it->second;
   }
@@ -1279,8 +1304,7 @@ int TuxDataStorage::CompareRecordValues(int RecordIndex1, int RecordIndex2, TuxV
 
 bool TuxDataStorage::ValueDataPointer(int RecordIndex, TuxValueDef* Def, const void*& Content) {
   const Byte* buffer = RecordBuffer(RecordIndex);
-  if (!buffer || !MapToInternalDef(RecordIndex, Def) || !Def->HasValueSlot() ||
-      Def->RecordSlotIsNull(buffer, Def->Offset()))
+  if (!buffer || !MapToInternalDef(RecordIndex, Def) || !Def->HasValueSlot() || Def->RecordSlotIsNull(buffer))
     return true;
   Content = Def->ValueTypeClass()->CellToContent(Def->CellOf(buffer));
   return false;
@@ -1426,25 +1450,10 @@ void TuxDataStorage::AddDefSlot(int Position, TuxValueDef* Def) {
   const bool normal = Def->ValueDefs() == FValueDefs;
   if (normal) FInternalValueDefs->Add(Def->ValueTypeClass(), true, Def, Def->KeepText());
   TuxValueDefs* defs = Def->ValueDefs();
-  const int size = Def->SlotSize();
-  if (size == 0) return;
-  const int oldSize = defs->RecordSize();
-  const int gap = Position < defs->Count() ? defs->FItems[static_cast<std::size_t>(Position)]->Offset() : oldSize;
-  if (normal) {
-    MoveNormalBuffers(oldSize + size, [&](Byte* From, Byte* To) {
-      std::memcpy(To, From, static_cast<std::size_t>(gap));
-      std::memcpy(To + gap + size, From + gap, static_cast<std::size_t>(oldSize - gap));
-    });
-    return;
-  }
-  for (Byte*& buffer : FInternalRecords) {
-    if (!buffer) continue;
-    auto* grown = static_cast<Byte*>(std::realloc(buffer, static_cast<std::size_t>(oldSize + size)));
-    if (!grown) throw EOutOfResources(SOutOfMemory);
-    std::memmove(grown + gap + size, grown + gap, static_cast<std::size_t>(oldSize - gap));
-    std::memset(grown + gap, 0, static_cast<std::size_t>(size));
-    buffer = grown;
-  }
+  if (Def->SlotSize() == 0) return;
+  std::vector<TuxValueDef*> list = defs->FItems;
+  list.insert(list.begin() + std::clamp<std::ptrdiff_t>(Position, 0, static_cast<std::ptrdiff_t>(list.size())), Def);
+  Relayout(defs, list, nullptr);
 }
 
 void TuxDataStorage::MoveNormalBuffers(int NewSize, const std::function<void(Byte*, Byte*)>& Copy) {
@@ -1466,6 +1475,56 @@ void TuxDataStorage::MoveNormalBuffers(int NewSize, const std::function<void(Byt
   FSlabs = std::move(fresh);
 }
 
+void TuxDataStorage::Relayout(TuxValueDefs* Defs, const std::vector<TuxValueDef*>& NewList, TuxValueDef* Dropped) {
+  // Where each value of the old layout lies, then where it goes.
+  struct Place {
+    int NullByte, Offset, Size;
+    Byte NullMask;
+  };
+  const std::vector<TuxValueDef*> oldList = Defs->FItems;
+  std::vector<Place> from;
+  for (const TuxValueDef* def : oldList) from.push_back({def->FNullByte, def->FOffset, def->FSlotSize, def->FNullMask});
+  const int start = Defs->StartOffset();
+  const int newSize = TuxValueDefs::LayoutList(NewList, start);
+  std::vector<Place> to;
+  for (const TuxValueDef* def : oldList) to.push_back({def->FNullByte, def->FOffset, def->FSlotSize, def->FNullMask});
+  auto copy = [&](Byte* From, Byte* To) {
+    if (Dropped) Dropped->ReleaseSlot(From);
+    std::memcpy(To, From, static_cast<std::size_t>(start));  // the flag byte and the id
+    for (std::size_t i = 0; i < oldList.size(); ++i) {
+      if (oldList[i] == Dropped || from[i].Size == 0) continue;
+      if (From[from[i].NullByte] & from[i].NullMask) To[to[i].NullByte] = static_cast<Byte>(To[to[i].NullByte] | to[i].NullMask);
+      std::memcpy(To + to[i].Offset, From + from[i].Offset, static_cast<std::size_t>(from[i].Size));
+    }
+  };
+  try {
+    if (Defs == FValueDefs) {
+      MoveNormalBuffers(newSize, copy);
+      return;
+    }
+    // The internal records: each new buffer taken before any moves.
+    std::vector<Byte*> fresh;
+    for (Byte* buffer : FInternalRecords) {
+      if (!buffer) continue;
+      fresh.push_back(static_cast<Byte*>(std::calloc(static_cast<std::size_t>(std::max(newSize, 1)), 1)));
+      if (!fresh.back()) {
+        for (Byte* b : fresh) std::free(b);
+        throw EOutOfResources(SOutOfMemory);
+      }
+    }
+    std::size_t next = 0;
+    for (Byte*& buffer : FInternalRecords) {
+      if (!buffer) continue;
+      copy(buffer, fresh[next]);
+      std::free(buffer);
+      buffer = fresh[next++];
+    }
+  } catch (...) {
+    TuxValueDefs::LayoutList(oldList, start);
+    throw;
+  }
+}
+
 void TuxDataStorage::RemoveDefSlot(TuxValueDef* Def) {
   if (FDestroying) return;
   // Buffers move when the layout changes: texts kept by buffer are dropped.
@@ -1473,33 +1532,18 @@ void TuxDataStorage::RemoveDefSlot(TuxValueDef* Def) {
   const bool normal = Def->ValueDefs() == FValueDefs;
   if (normal) FInternalValueDefs->RemoveTwin(Def);
   TuxValueDefs* defs = Def->ValueDefs();
-  const int size = Def->SlotSize();
-  if (size == 0) return;
-  std::vector<Byte*>& list = normal ? FRecords : FInternalRecords;
+  if (Def->SlotSize() == 0) return;
+  std::vector<Byte*>& records = normal ? FRecords : FInternalRecords;
   if (defs->SlotCount() == 1) {
-    for (Byte*& buffer : list) {
+    for (Byte*& buffer : records) {
       ReleaseBuffer(buffer, defs);
       buffer = nullptr;
     }
     return;
   }
-  const int oldSize = defs->RecordSize();
-  const int offset = Def->Offset();
-  if (normal) {
-    MoveNormalBuffers(oldSize - size, [&](Byte* From, Byte* To) {
-      Def->ReleaseSlot(From);
-      std::memcpy(To, From, static_cast<std::size_t>(offset));
-      std::memcpy(To + offset, From + offset + size, static_cast<std::size_t>(oldSize - offset - size));
-    });
-    return;
-  }
-  for (Byte*& buffer : list) {
-    if (!buffer) continue;
-    Def->ReleaseSlot(buffer);
-    std::memmove(buffer + offset, buffer + offset + size, static_cast<std::size_t>(oldSize - offset - size));
-    auto* shrunk = static_cast<Byte*>(std::realloc(buffer, static_cast<std::size_t>(oldSize - size)));
-    if (shrunk) buffer = shrunk;
-  }
+  std::vector<TuxValueDef*> list = defs->FItems;
+  list.erase(std::remove(list.begin(), list.end(), Def), list.end());
+  Relayout(defs, list, Def);
 }
 
 void TuxDataStorage::SetRecordFlag(Byte* Buffer, Byte Bits, bool On) {

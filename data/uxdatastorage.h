@@ -9,10 +9,12 @@
 //
 //   offset 0        record flag byte (bit 0: internal record in use)
 //   offset 1        record id, 32-bit signed (only with KeepRecordIds)
-//   offset 1 or 5   the slots of the definitions that have one, in order
+//   offset 1 or 5   the presence bits of the definitions that have a slot,
+//                   eight to a byte, in order (clear: Null, set: present)
+//   then            the slots of those definitions, in order
 //
-// and a slot is a presence byte (0 Null, 1 present), the cell, and with
-// KeepText a reference to the kept display text. String cells hold short
+// and a slot is the cell and, with KeepText, a reference to the kept display
+// text. String cells hold short
 // texts inline and longer ones in a single heap block; cells of wide strings,
 // variants and objects hold a pointer-sized reference to a heap holder; the
 // stream forms keep their fixed byte layouts.
@@ -80,7 +82,7 @@ class TuxValueType {
   virtual const void* CellToContent(const void* Cell) const { return Cell; }
 };
 
-// A cell of 16 bytes: a short text inline, a longer one in one heap block.
+// A cell of 12 bytes: a short text inline, a longer one in one heap block.
 // The content is the cell (nullptr for a cell that holds no text); its text
 // is ContentText.
 class TuxStringValueType : public TuxValueType {
@@ -89,7 +91,7 @@ class TuxStringValueType : public TuxValueType {
   static std::string_view ContentText(const void* Content);
   int CompareCells(const void* Cell1, const void* Cell2) const override;
   void FreeCellData(void* Cell) const override;
-  int GetCellSize() const override { return 16; }
+  int GetCellSize() const override;
   void CellToVariant(const void* Cell, Variant& V) const override;
   void ReadCell(void* Cell, TStream* Stream) const override;
   void VariantToCell(void* Cell, const Variant& V) const override;
@@ -341,10 +343,12 @@ class TuxValueDef : public TObject {
   virtual void Assign(TuxValueDef* Source);
 
   bool HasTextSlot() const { return HasValueSlot() && FKeepText; }
+  // Places the slot at Offset and advances it past the slot; the presence
+  // bit is placed by the list (TuxValueDefs::Layout).
   void Layout(int& Offset);
 
-  bool SlotIsNull(const Byte* Slot) const { return Slot[0] == 0; }
-  bool RecordSlotIsNull(const Byte* Buffer, int Offset) const { return !Buffer || Buffer[Offset] == 0; }
+  bool SlotIsNull(const Byte* Buffer) const { return (Buffer[FNullByte] & FNullMask) == 0; }
+  bool RecordSlotIsNull(const Byte* Buffer) const { return !Buffer || SlotIsNull(Buffer); }
   void GetSlotValue(const Byte* Buffer, Variant& V) const;
   void GetSlotText(const Byte* Buffer, AnsiString& S) const;
   // Null makes the slot null; a value that fails to convert leaves the slot as it was.
@@ -353,11 +357,11 @@ class TuxValueDef : public TObject {
   // Typed stores for readers that hold a value natively, with no variant in
   // between. Each stores only into a slot of its own value type (Integer,
   // String) and returns false, touching nothing, for any other type.
-  void PutSlotNull(Byte* Buffer) const { SetSlotNull(Buffer + FOffset, true); }
+  void PutSlotNull(Byte* Buffer) const { SetSlotNull(Buffer, true); }
   bool PutSlotInteger(Byte* Buffer, Integer V) const;
   bool PutSlotLargeInt(Byte* Buffer, Int64 V) const;
   bool PutSlotString(Byte* Buffer, std::string_view S) const;
-  void SetSlotNull(Byte* Slot, bool IsNull) const;
+  void SetSlotNull(Byte* Buffer, bool IsNull) const;
   void ReleaseSlot(Byte* Buffer) const;
   void ReleaseTextSlot(Byte* Buffer) const;
   // Absent buffers and null values order first.
@@ -369,6 +373,8 @@ class TuxValueDef : public TObject {
   void LoadSlotText(Byte* Buffer, TStream* Stream) const;
   void SaveSlotText(const Byte* Buffer, TStream* Stream) const;
   bool IsTextValue() const { return FValueTypeClass->IsTextType(); }
+  // The cell of a slot that holds a value (not SlotIsNull).
+  const Byte* SlotCell(const Byte* Buffer) const { return CellOf(Buffer); }
 
   bool KeepValue() const { return FKeepValue; }
   void SetKeepValue(bool Value);
@@ -376,8 +382,10 @@ class TuxValueDef : public TObject {
   void SetKeepText(bool Value);
   bool Streamed() const { return FStreamed; }
   void SetStreamed(bool Value) { FStreamed = Value; }
+  // The bytes of the slot (the cell and the text reference), 0 without one.
   int SlotSize() const { return FSlotSize; }
   int CellSize() const { return FCellSize; }
+  // Where the slot starts in a record.
   int Offset() const { return FOffset; }
   TuxValueDefs* ValueDefs() const { return FValueDefs; }
   TuxValueTypeClass ValueTypeClass() const { return FValueTypeClass; }
@@ -389,12 +397,15 @@ class TuxValueDef : public TObject {
  private:
   friend class TuxValueDefs;
   friend class TuxDataStorage;
-  Byte* CellOf(Byte* Buffer) const { return Buffer + FOffset + 1; }
-  const Byte* CellOf(const Byte* Buffer) const { return Buffer + FOffset + 1; }
-  Byte* TextCellOf(Byte* Buffer) const { return Buffer + FOffset + 1 + FCellSize; }
-  const Byte* TextCellOf(const Byte* Buffer) const { return Buffer + FOffset + 1 + FCellSize; }
+  Byte* CellOf(Byte* Buffer) const { return Buffer + FOffset; }
+  const Byte* CellOf(const Byte* Buffer) const { return Buffer + FOffset; }
+  Byte* TextCellOf(Byte* Buffer) const { return Buffer + FOffset + FCellSize; }
+  const Byte* TextCellOf(const Byte* Buffer) const { return Buffer + FOffset + FCellSize; }
+  void SetPresent(Byte* Buffer) const { Buffer[FNullByte] = static_cast<Byte>(Buffer[FNullByte] | FNullMask); }
 
   int FSlotSize = 0;
+  int FNullByte = 0;  // the byte of the presence bit
+  Byte FNullMask = 0; // the bit; 0 without a slot (always Null)
   int FCellSize = 0;
   bool FKeepValue = true;
   int FOffset = 0;
@@ -438,6 +449,9 @@ class TuxValueDefs : public TObject {
   TuxValueDef* Items(int Index) const;
   int IndexOf(const TuxValueDef* Def) const;
   int SlotCount() const;
+  // Lays out Defs from StartOffset: the presence bits of those that have a
+  // slot, then their slots in order; the record size.
+  static int LayoutList(const std::vector<TuxValueDef*>& Defs, int StartOffset);
   int RecordSize() const { return FRecordSize; }
   int StartOffset() const { return FStartOffset; }
   TuxDataStorage* Storage() const { return FStorage; }
@@ -522,6 +536,9 @@ class TuxDataStorage : public TObject {
 
   // Raise EListError for an index outside the list.
   Byte* RecordBuffer(int RecordIndex) const;
+  // The buffer of normal record RecordIndex, which the caller has checked
+  // to lie within 0 .. RecordCount() - 1 (nullptr when it has none).
+  const Byte* NormalRecordBuffer(int RecordIndex) const { return FRecords[static_cast<std::size_t>(RecordIndex)]; }
   Byte* EnsureRecordBuffer(int RecordIndex);
   void SetRecordBufferPtr(int RecordIndex, Byte* Buffer);
   void ReleaseRecordBuffer(int RecordIndex);
@@ -605,6 +622,10 @@ class TuxDataStorage : public TObject {
   // Gives every normal record a buffer of NewSize bytes filled by Copy from
   // its old one, which is freed without releasing its slots.
   void MoveNormalBuffers(int NewSize, const std::function<void(Byte*, Byte*)>& Copy);
+  // Lays Defs' list out anew as the definitions NewList and moves the values
+  // of every record of the list into the new layout; Dropped (a definition
+  // leaving the list, or nullptr) has its values released.
+  void Relayout(TuxValueDefs* Defs, const std::vector<TuxValueDef*>& NewList, TuxValueDef* Dropped);
   void ReleaseNormalBuffers();
   Byte* ReadBuffer(TuxValueDefs* Defs, bool WithId, TStream* Stream, int& Id);
 

@@ -110,6 +110,47 @@ TEST_F(ControllerTest, SortsByOneAndTwoColumnsWithEqualKeysInRecordOrder) {
   EXPECT_EQ(Names(), (std::vector<AnsiString>{"b", "a", "c", "a", "b"}));
 }
 
+// The rows follow every change of the list and back to the records' own
+// order: filtered, sorted, grouped, ungrouped, unsorted, unfiltered, and a
+// record inserted and deleted in between. Each row shows its record, and each
+// record is found at its row (or at none when filtered out).
+TEST_F(ControllerTest, RowsFollowTheListIntoAndOutOfTheRecordsOwnOrder) {
+  LoadPeople({{"d", 4}, {"a", 1}, {"c", 3}, {"b", 2}, {"e", 5}});
+  auto expectRows = [&](const char* when, std::vector<AnsiString> names) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(Names(), names);
+    std::vector<int> rowOf(static_cast<std::size_t>(c->GetRecordCount()), -1);
+    for (int row = 0; row < c->GetRowCount(); ++row) {
+      const TuxRowInfo info = c->GetRowInfo(row);
+      if (info.Level == c->DataControllerInfo()->GroupingFieldCount()) rowOf[std::size_t(info.RecordIndex)] = row;
+    }
+    for (int r = 0; r < c->GetRecordCount(); ++r)
+      EXPECT_EQ(c->GetRowIndexByRecordIndex(r, false), rowOf[std::size_t(r)]) << "record " << r;
+  };
+  expectRows("loaded", U({"d", "a", "c", "b", "e"}));
+  c->Filter()->AddItem(nullptr, c->Columns[std::size_t(age)], fckGreater, Variant(2), "2");
+  c->Filter()->SetActive(true);
+  expectRows("filtered", U({"d", "c", "e"}));
+  c->Filter()->SetActive(false);
+  expectRows("unfiltered", U({"d", "a", "c", "b", "e"}));
+  c->ChangeSorting(name, soDescending);
+  expectRows("sorted", U({"e", "d", "c", "b", "a"}));
+  c->Groups()->ChangeGroupIndex(age, 0);
+  c->Groups()->FullExpand();
+  EXPECT_EQ(c->GetRowCount(), 10);
+  c->Groups()->ChangeGroupIndex(age, -1);
+  expectRows("ungrouped", U({"e", "d", "c", "b", "a"}));
+  c->ClearSorting(false);
+  expectRows("unsorted", U({"d", "a", "c", "b", "e"}));
+  c->InsertRecord(1);
+  c->SetValue(1, name, Variant(A("x")));
+  expectRows("a record inserted", U({"d", "x", "a", "c", "b", "e"}));
+  c->DeleteRecord(0);
+  expectRows("a record deleted", U({"x", "a", "c", "b", "e"}));
+  c->ChangeSorting(age, soAscending);
+  expectRows("sorted again", U({"x", "a", "b", "c", "e"}));
+}
+
 // Floats sort in the record store's one order both ways: Null first, then
 // -INF, the numbers, INF, and NaN after every number; a comparison filter
 // does not match NaN.
@@ -493,6 +534,104 @@ TEST_P(GroupingReferenceTest, EveryGroupRowCoversTheRecordsOfItsGroup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GroupingReferenceTest, ::testing::Values(1, 2, 3, 4));
+
+// Columns of few distinct values sort and group by distributing the records,
+// columns of many by comparing them; the two give one order. A table with
+// both kinds, each with Nulls, sorted and grouped in both directions against
+// a reference: texts by their bytes, integers by value, Null first (last
+// when descending), equal keys in record order, a group row wherever a key
+// of its level or above changes.
+TEST(LargeTableOrder, FewAndManyDistinctValuesSortAndGroupInOneOrder) {
+  auto c = NewController();
+  enum { Few, Many, Small, Wide, Big };
+  const int cols[] = {c->AddColumn("Few", TuxStringValueType::Instance()),
+                      c->AddColumn("Many", TuxStringValueType::Instance()),
+                      c->AddColumn("Small", TuxIntegerValueType::Instance()),
+                      c->AddColumn("Wide", TuxIntegerValueType::Instance()),
+                      c->AddColumn("Big", TuxLargeIntValueType::Instance())};
+  const bool text[] = {true, true, false, false, false};
+  std::mt19937 rng(7u);
+  // Few: five texts sharing their first eight bytes or not, one longer than
+  // eight; Many: a text per record; Small: -3 .. 3; Wide: the whole 32-bit
+  // range; Big: 64-bit values that no distribution covers.
+  const char* const few[] = {"abcdefgh", "abcdefgh2", "abc", "\xB0\xA1", ""};
+  const int n = 3000;
+  std::vector<std::vector<Variant>> rows;
+  for (int i = 0; i < n; ++i) {
+    auto maybeNull = [&](Variant v) { return rng() % 11 == 0 ? Null() : v; };
+    const Int64 big = rng() % 2 ? std::numeric_limits<Int64>::max() - Int64(rng() % 3)
+                                : std::numeric_limits<Int64>::min() + Int64(rng() % 3);
+    rows.push_back({maybeNull(Variant(AnsiString(few[rng() % 5]))),
+                    maybeNull(Variant(AnsiString("m") + IntToStr(int(rng() % 100000)))),
+                    maybeNull(Variant(int(rng() % 7) - 3)),
+                    maybeNull(Variant(int(rng()))),
+                    maybeNull(Variant(big))});
+  }
+  c->Load(rows);
+  auto compare = [&](int col, int a, int b) {
+    const Variant &x = rows[a][col], &y = rows[b][col];
+    if (x.IsNull() || y.IsNull()) return x.IsNull() == y.IsNull() ? 0 : (x.IsNull() ? -1 : 1);
+    if (text[col]) return x.AsString() < y.AsString() ? -1 : (y.AsString() < x.AsString() ? 1 : 0);
+    return x.AsInt64() < y.AsInt64() ? -1 : (y.AsInt64() < x.AsInt64() ? 1 : 0);
+  };
+  struct Key {
+    int Col;
+    TuxDataSortOrder Order;
+  };
+  struct Case {
+    int Grouped;  // the first keys that group
+    std::vector<Key> Keys;
+  };
+  const Case cases[] = {
+      {0, {{Few, soAscending}, {Small, soDescending}}},
+      {0, {{Small, soAscending}, {Many, soDescending}}},
+      {0, {{Wide, soDescending}, {Few, soAscending}}},
+      {0, {{Big, soAscending}}},
+      {1, {{Few, soDescending}, {Big, soDescending}}},
+      {2, {{Small, soDescending}, {Few, soAscending}, {Wide, soAscending}}},
+      {3, {{Few, soAscending}, {Small, soAscending}, {Many, soDescending}}},
+      {2, {{Wide, soAscending}, {Small, soDescending}}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(::testing::PrintToString(t.Grouped) + " grouped of " + ::testing::PrintToString(t.Keys.size()));
+    c->BeginUpdate();
+    c->Groups()->ClearGrouping();
+    c->ClearSorting(false);
+    for (std::size_t k = 0; k < t.Keys.size(); ++k) {
+      if (int(k) < t.Grouped) c->Groups()->ChangeGroupIndex(cols[t.Keys[k].Col], int(k));
+      c->ChangeSorting(cols[t.Keys[k].Col], t.Keys[k].Order);
+    }
+    c->EndUpdate();
+    c->Groups()->FullExpand();
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
+    auto keyCompare = [&](std::size_t k, int a, int b) {
+      const int r = compare(t.Keys[k].Col, a, b);
+      return t.Keys[k].Order == soDescending ? -r : r;
+    };
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+      for (std::size_t k = 0; k < t.Keys.size(); ++k)
+        if (const int r = keyCompare(k, a, b)) return r < 0;
+      return a < b;
+    });
+    std::vector<RowShape> expected;
+    for (std::size_t p = 0; p < order.size(); ++p) {
+      int first = p == 0 ? 0 : t.Grouped;
+      for (int l = 0; p > 0 && l < t.Grouped; ++l)
+        if (keyCompare(std::size_t(l), order[p - 1], order[p]) != 0) {
+          first = l;
+          break;
+        }
+      for (int l = first; l < t.Grouped; ++l) expected.push_back({l, order[p]});
+      expected.push_back({t.Grouped, order[p]});
+    }
+    ASSERT_EQ(c->GetRowCount(), static_cast<int>(expected.size()));
+    for (int row = 0; row < c->GetRowCount(); ++row) {
+      const TuxRowInfo info = c->GetRowInfo(row);
+      ASSERT_EQ((RowShape{info.Level, info.RecordIndex}), expected[static_cast<std::size_t>(row)]) << "row " << row;
+    }
+  }
+}
 
 TEST_F(ControllerTest, GroupChildrenAndLevelsOfTheTree) {
   LoadPeople({{"a", 1}, {"b", 1}, {"c", 2}});

@@ -23,14 +23,14 @@ AnsiString TextOf(int Seed, std::size_t Length) {
   return s;
 }
 
-// The value a record starts with, by record: lengths around the 15 bytes a
+// The value a record starts with, by record: lengths around the 11 bytes a
 // text is kept in place up to, empty texts and NULLs.
 Variant StartText(int Record) {
-  static const std::size_t kLengths[] = {1, 14, 15, 16, 40, 300};
-  switch (Record % 8) {
-    case 6: return Null();
-    case 7: return Variant(AnsiString());
-    default: return Variant(TextOf(Record, kLengths[Record % 6]));
+  static const std::size_t kLengths[] = {1, 10, 11, 12, 16, 40, 300};
+  switch (Record % 9) {
+    case 7: return Null();
+    case 8: return Variant(AnsiString());
+    default: return Variant(TextOf(Record, kLengths[Record % 7]));
   }
 }
 
@@ -85,13 +85,13 @@ TEST_F(RecordStoreTest, ValuesKeepTheirBytesThroughEditsInsertsDeletesAndLayoutC
     Variant Value;
   } Edits[] = {
       {0, 0, Variant(TextOf(1, 120))},  // 1 byte to 120
-      {4, 0, Variant(TextOf(2, 3))},    // 40 bytes to 3
-      {2, 2, Variant(TextOf(3, 16))},   // 15 bytes to 16
-      {3, 2, Variant(TextOf(4, 15))},   // 16 bytes to 15
-      {5, 0, Variant(AnsiString())},    // 300 bytes to empty
-      {6, 0, Variant(TextOf(5, 40))},   // NULL to 40 bytes
-      {7, 2, Null()},                   // empty to NULL
-      {8, 0, Variant(TextOf(6, 30))},   // 40 bytes to another 30
+      {4, 0, Variant(TextOf(2, 3))},    // 16 bytes to 3
+      {2, 0, Variant(TextOf(3, 12))},   // 11 bytes to 12
+      {3, 0, Variant(TextOf(4, 11))},   // 12 bytes to 11
+      {5, 0, Variant(AnsiString())},    // 40 bytes to empty
+      {7, 0, Variant(TextOf(5, 40))},   // NULL to 40 bytes
+      {5, 2, Null()},                   // empty to NULL
+      {2, 2, Variant(TextOf(6, 30))},   // 40 bytes to another 30
       {9, 1, Null()},
   };
   for (const auto& E : Edits) EditAndPost(E.Row, E.Column, E.Value);
@@ -142,6 +142,52 @@ TEST_F(RecordStoreTest, ValuesKeepTheirBytesThroughEditsInsertsDeletesAndLayoutC
     return a < b;
   });
   EXPECT_EQ(c->ColumnInRowOrder(items[2]), expected);
+}
+
+// Enough records to fill the growing slabs and two of the largest: each
+// record keeps its values when records in slabs of every size are deleted,
+// their slots are taken again by new records, and a column added moves every
+// record to a wider layout.
+TEST(LargeRecordStore, RecordsInEverySlabKeepTheirValues) {
+  constexpr int kRecords = 64 * 2047 + 65536 + 100;
+  auto c = NewController();
+  const int number = c->AddColumn("Number", TuxIntegerValueType::Instance());
+  std::vector<int> model(kRecords);
+  c->BeginUpdate();
+  c->SetRecordCount(kRecords);
+  for (int r = 0; r < kRecords; ++r) {
+    model[std::size_t(r)] = r * 7 - 1000;
+    c->SetValue(r, number, Variant(model[std::size_t(r)]));
+  }
+  c->EndUpdate();
+  auto expectModel = [&](const char* Step) {
+    SCOPED_TRACE(Step);
+    ASSERT_EQ(c->GetRecordCount(), static_cast<int>(model.size()));
+    int wrong = 0;
+    for (std::size_t r = 0; r < model.size(); ++r) {
+      const Variant v = c->GetValue(static_cast<int>(r), number);
+      if (!v.IsNull() && v.AsInteger() == model[r]) continue;
+      if (++wrong <= 5) ADD_FAILURE() << "record " << r << ": " << VarToStr(v) << " / " << model[r];
+    }
+    EXPECT_EQ(wrong, 0);
+  };
+  expectModel("loaded");
+  // From the last slab to the first, so later positions stay valid.
+  for (int at : {kRecords - 1, 64 * 2047 + 5, 64 * 2047 - 1, 70000, 200, 63, 0}) {
+    c->DeleteRecord(at);
+    model.erase(model.begin() + at);
+  }
+  for (int k = 0; k < 9; ++k) {
+    const int r = c->AppendRecord();
+    c->SetValue(r, number, Variant(-k));
+    model.push_back(-k);
+  }
+  expectModel("deleted and appended");
+  const int note = c->AddColumn("Note", TuxStringValueType::Instance());
+  c->SetValue(kRecords - 3, note, Variant(AnsiString("last")));
+  expectModel("a column added");
+  EXPECT_EQ(VarToStr(c->GetValue(kRecords - 3, note)), "last");
+  EXPECT_TRUE(c->GetValue(64 * 2047, note).IsNull());
 }
 
 }  // namespace

@@ -250,6 +250,78 @@ TEST_F(StorageTest, AddingAndRemovingDefinitionsKeepsOtherValues) {
   EXPECT_EQ(storage.RecordBuffer(2), nullptr);
 }
 
+// The values of a record keep their nullness eight to a byte: with more
+// definitions than fit one byte, a definition added or removed before others
+// moves every later value and its nullness, in normal and internal records,
+// and the record stream keeps its form.
+TEST_F(StorageTest, ManyDefinitionsKeepTheirValuesAndNullsWhenOthersComeAndGo) {
+  // Each definition with its ordinal: every third one holds texts.
+  std::vector<std::pair<TuxValueDef*, int>> defs;
+  int made = 0;
+  auto add = [&] {
+    const bool text = made % 3 == 0;
+    defs.push_back({storage.ValueDefs()->Add(text ? TuxStringValueType::Instance() : TuxIntegerValueType::Instance(),
+                                             true, nullptr, false),
+                    made++});
+  };
+  // The value of definition N in record R (Null in a pattern that differs by record).
+  auto expected = [](int N, int R) {
+    if ((N + R + 8) % 4 == 1) return Null();
+    return N % 3 == 0 ? Variant(AnsiString("v") + IntToStr(N) + "." + IntToStr(R)) : Variant(N * 100 + R);
+  };
+  for (int i = 0; i < 9; ++i) add();
+  storage.SetRecordCount(3);
+  const int internal = storage.NewInternalRecord();
+  const int records[] = {0, 1, 2, internal};
+  auto fill = [&] {
+    for (int r : records)
+      for (const auto& [def, n] : defs) storage.SetRecordValue(r, def, expected(n, r));
+  };
+  auto check = [&](const char* When) {
+    for (int r : records)
+      for (const auto& [def, n] : defs) {
+        const Variant v = Value(storage, r, def), want = expected(n, r);
+        EXPECT_EQ(v.IsNull(), want.IsNull()) << When << ": record " << r << " value " << n;
+        if (!want.IsNull()) EXPECT_EQ(VarToStr(v), VarToStr(want)) << When << ": record " << r << " value " << n;
+      }
+  };
+  fill();
+  check("nine");
+  const AnsiString saved = SavedRecord(storage, 1);
+  // Removing the first and a middle definition moves every later value and
+  // its nullness down; the ones removed take their texts with them.
+  delete defs[4].first;
+  defs.erase(defs.begin() + 4);
+  delete defs[0].first;
+  defs.erase(defs.begin());
+  check("seven");
+  // Growing past eight again moves every value up; the new ones are Null.
+  for (int i = 0; i < 4; ++i) add();
+  for (int r : records) EXPECT_TRUE(Value(storage, r, defs.back().first).IsNull()) << r;
+  fill();
+  check("eleven");
+  // A value cleared to Null stays Null, its neighbours as they were.
+  storage.SetRecordValue(2, defs[7].first, Null());
+  EXPECT_TRUE(Value(storage, 2, defs[7].first).IsNull());
+  EXPECT_EQ(VarToStr(Value(storage, 2, defs[8].first)), VarToStr(expected(defs[8].second, 2)));
+  storage.SetRecordValue(2, defs[7].first, expected(defs[7].second, 2));
+  check("cleared and set");
+  // A record read back from its stream form holds what it held.
+  for (auto& d : defs) delete d.first;
+  defs.clear();
+  made = 0;
+  for (int i = 0; i < 9; ++i) add();
+  storage.SetRecordCount(3);
+  TStringStream in(saved);
+  storage.LoadRecord(1, &in);
+  EXPECT_EQ(SavedRecord(storage, 1), saved);
+  for (const auto& [def, n] : defs) {
+    const Variant v = Value(storage, 1, def), want = expected(n, 1);
+    EXPECT_EQ(v.IsNull(), want.IsNull()) << n;
+    if (!want.IsNull()) EXPECT_EQ(VarToStr(v), VarToStr(want)) << n;
+  }
+}
+
 TEST_F(StorageTest, KeptValuesOnlyDropsTheSlotsOfOtherDefinitions) {
   TuxValueDef* kept = storage.ValueDefs()->Add(TuxIntegerValueType::Instance(), true, nullptr, false);
   TuxValueDef* other = storage.ValueDefs()->Add(TuxIntegerValueType::Instance(), false, nullptr, false);

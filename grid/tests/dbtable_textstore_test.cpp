@@ -33,19 +33,19 @@
 
 namespace {
 
-// 15 bytes in code page 936 (seven characters and a letter), and 16.
-const char* const k15Bytes = "一二三四五六七a";
-const char* const k16Bytes = "一二三四五六七八";
+// 11 bytes in code page 936 (five characters and a letter), and 12.
+const char* const k11Bytes = "一二三四五a";
+const char* const k12Bytes = "一二三四五六";
 const char* const kLong = "第一章：山城的夜里，雨一直下到天亮，没有人出门。";
 
-// Notes (id, body) in a folder of the test's own: texts on either side of 15
+// Notes (id, body) in a folder of the test's own: texts on either side of 11
 // bytes, a NULL, Latin texts.
 struct TTextFile : TSqliteTestFile {
   TTextFile() : TSqliteTestFile("pvtextstore", "notes.t") {
     Exec(std::string("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT(60));BEGIN;") +
          "INSERT INTO notes VALUES (1, 'ab');" + "INSERT INTO notes VALUES (2, '" + kLong + "');" +
-         "INSERT INTO notes VALUES (3, '" + k15Bytes + "');" + "INSERT INTO notes VALUES (4, NULL);" +
-         "INSERT INTO notes VALUES (5, 'abc');" + "INSERT INTO notes VALUES (6, '" + k16Bytes + "');COMMIT;");
+         "INSERT INTO notes VALUES (3, '" + k11Bytes + "');" + "INSERT INTO notes VALUES (4, NULL);" +
+         "INSERT INTO notes VALUES (5, 'abc');" + "INSERT INTO notes VALUES (6, '" + k12Bytes + "');COMMIT;");
   }
   TSqlRows Dump() const { return Query("SELECT id, body FROM notes ORDER BY id"); }
 };
@@ -96,7 +96,7 @@ class DBTextStoreTest : public TDBTableFormTest<TTextFile> {
 
 // Each text replaced by typing, the row left with Down: the file, the
 // controller and the screen hold the new text exactly, whether it grew past
-// the 15 bytes a record holds in place, shrank below them, became empty or
+// the 11 bytes a record holds in place, shrank below them, became empty or
 // replaced a NULL; no other record changes.
 TEST_F(DBTextStoreTest, TextsTypedIntoCellsAreKeptExactly) {
   const struct {
@@ -106,8 +106,8 @@ TEST_F(DBTextStoreTest, TextsTypedIntoCellsAreKeptExactly) {
   } Cases[] = {
       {"short to long", 0, kLong},
       {"long to short", 1, "短"},
-      {"15 bytes to 16", 2, k16Bytes},
-      {"16 bytes to 15", 5, k15Bytes},
+      {"11 bytes to 12", 2, k12Bytes},
+      {"12 bytes to 11", 5, k11Bytes},
       {"NULL to Chinese", 3, "夜"},
       {"Latin to empty", 4, ""},
       {"long to another long", 1, "第二章：城外的河水涨了三尺，渡船停了整整一天。"},
@@ -157,7 +157,7 @@ TEST_F(DBTextStoreTest, RecordsInsertedAndDeletedInTheMiddleKeepTheirNeighbours)
   EXPECT_EQ(Expected.back(), (std::vector<std::string>{"7", "插入的一行：比十五个字节长得多的文字"}));
   EXPECT_EQ(Held(), Expected);
 
-  // The record of id 3 (15 bytes in place) goes.
+  // The record of id 3 (11 bytes in place) goes.
   int Row3 = -1;
   for (int I = 0; I < DC()->GetRowCount(); ++I)
     if (Shown(DC()->GetValue(DC()->GetRowInfo(I).RecordIndex, ntId)) == "3") Row3 = I;

@@ -545,11 +545,16 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
   std::string full;
   while (st.Step()) {
     Row r;
-    r.Id = st.Int(0);
+    const Int64 id = st.Int(0);
     packer.Clear();
     for (size_t j = 0; j < cols.size(); ++j) {
-      const pvdb::PackTag tag = stCol[j] < 0 ? packer.Integer(r.Id) : packer.Column(st, stCol[j]);
-      if (tag == pvdb::kInt32 || tag == pvdb::kInt64) NoteWidth(cols[j], packer.LastInteger());
+      if (stCol[j] < 0) {
+        packer.RowKey();
+        NoteWidth(cols[j], id);
+      } else {
+        const pvdb::PackTag tag = packer.Column(st, stCol[j]);
+        if (tag == pvdb::kInt32 || tag == pvdb::kInt64) NoteWidth(cols[j], packer.LastInteger());
+      }
     }
     if (expr) {
       full.clear();
@@ -581,7 +586,7 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
                              false, true);
       if (!ok) continue;
     }
-    r.SetSized(arena.AddRow(packer.Bytes()));
+    r.SetHead(arena.AddRow(id, packer.Bytes()));
     rows.push_back(std::move(r));
   }
   FRows = std::move(rows);
@@ -606,7 +611,7 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
   bool more = st.Step();
   Int64 fileId = more ? st.Int(0) : 0;
   for (size_t i = 0; i < FRows.size(); ++i) {
-    const Int64 id = FRows[i].Id;
+    const Int64 id = FRows[i].Id();
     while (more && fileId < id) {
       more = st.Step();
       if (more) fileId = st.Int(0);
@@ -619,9 +624,9 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
       }
     else
       scratch.append(Cols.size(), static_cast<char>(pvdb::kUnread));
-    data[i] = fresh.AddRow(scratch);
+    data[i] = fresh.AddRow(id, scratch);
   }
-  for (size_t i = 0; i < FRows.size(); ++i) FRows[i].SetSized(data[i]);
+  for (size_t i = 0; i < FRows.size(); ++i) FRows[i].SetHead(data[i]);
   FArena.SwapRows(fresh);
 }
 
@@ -632,7 +637,7 @@ std::string TCustomADODataSet::InternalReadRowColumns(const Row& R, const std::v
     sql += (j ? ", " : "") + pvsql::QuoteIdent(AnsiToUtf8(FColumns[Cols[j]].name));
   sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1";
   pvsql::Stmt st(Db(), sql);
-  st.BindInt(1, R.Id);
+  st.BindInt(1, R.Id());
   std::string data;
   if (st.Step())
     for (size_t j = 0; j < Cols.size(); ++j) {
@@ -652,13 +657,13 @@ bool TCustomADODataSet::ReadOneRow(const Int64* Id, Row& Out, std::string& Data)
   pvsql::Stmt st(Db(), sql);
   if (Id) st.BindInt(1, *Id);
   if (!st.Step()) return false;
-  Out.Id = st.Int(0);
+  const Int64 id = st.Int(0);
   std::string packed;
   for (int k = 1; k <= static_cast<int>(RowColumns().size()); ++k)
     NoteWidth(pvdb::PackColumn(packed, st, k, nullptr), st, k, RowColumns()[k - 1]);
   Data.clear();
-  pvdb::PutSizedRow(Data, packed);
-  Out.SetSized(Data.data());
+  pvdb::PutRowHead(Data, id, packed);
+  Out.SetHead(Data.data());
   return true;
 }
 
@@ -666,7 +671,7 @@ TDataSet::Row TCustomADODataSet::ReadRow(Int64 Id) {
   Row r;
   std::string data;
   if (!ReadOneRow(&Id, r, data)) DatabaseError(SRowChanged, this);
-  r.SetSized(FArena.AddRow(r.Data()));
+  r.SetHead(FArena.AddRow(r.Id(), r.Data()));
   return r;
 }
 
@@ -711,7 +716,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
   std::vector<int> changed;
   if (Original) {
     std::vector<Cell> before;
-    DecodeRowColumns(Original->Data(), before);
+    DecodeRowColumns(*Original, before);
     for (int k = 0; k < static_cast<int>(FColumns.size()); ++k)
       if (!FColumns[k].rowidKey && k < static_cast<int>(Edited.size()) && !SameCell(before[k], Edited[k]) &&
           !SameCell(before[k], FileCell(FColumns[k], Edited[k])))
@@ -729,7 +734,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
   pvsql::WriteTxn txn(db);
   Int64 id;
   if (Original) {
-    id = Original->Id;
+    id = Original->Id();
     {
       std::string sql = "UPDATE " + table + " SET ";
       for (size_t j = 0; j < changed.size(); ++j) {
@@ -795,7 +800,7 @@ void TCustomADODataSet::InternalDelete(const Row& R) {
   ReadSnapshotsBeforeWrite(db, this);
   pvsql::WriteTxn txn(db);
   pvsql::Stmt st(db, "DELETE FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1");
-  st.BindInt(1, R.Id);
+  st.BindInt(1, R.Id());
   st.Step();
   // A row another connection removed already is gone as asked.
   txn.Commit();

@@ -566,7 +566,7 @@ void TDataSet::Edit() {
   if (FUnreadCount) ReadColumns({});  // before anything changes, as it may fail
   FEditBuffer = FActiveRecord;
   FEditRow = CurrentRowIndex();
-  DecodeRowColumns(FRows[FEditRow].Data(), FEditValues);
+  DecodeRowColumns(FRows[FEditRow], FEditValues);
   if (FCalcFieldCount) CalculateFields(FEditBuffer);
   SetState(dsEdit);
   DataEvent(deRecordChange, 0);
@@ -666,7 +666,7 @@ void TDataSet::Post() {
   Row stored = InternalPost(inserting ? nullptr : &FRows[FEditRow], FEditValues);
   RowsChanged();
   int rowIndex;
-  if (!inserting && FRows[FEditRow].Id == stored.Id) {
+  if (!inserting && FRows[FEditRow].Id() == stored.Id()) {
     rowIndex = FEditRow;
     FRows[rowIndex] = std::move(stored);
   } else {
@@ -678,18 +678,14 @@ void TDataSet::Post() {
   FPosOfRowValid = false;
   int pos;
   if (FOrder.empty()) {
-    auto it = std::lower_bound(FView.begin(), FView.end(), rowIndex);
-    bool inView = it != FView.end() && *it == rowIndex;
-    bool passes = RowPassesFilter(rowIndex);
-    if (passes && !inView) it = FView.insert(it, rowIndex);
-    else if (!passes && inView) it = FView.erase(it);
-    pos = static_cast<int>(it - FView.begin());
+    pos = static_cast<int>(FView.Show(rowIndex, RowPassesFilter(rowIndex)));
   } else {
-    auto was = std::find(FView.begin(), FView.end(), rowIndex);
-    if (was != FView.end()) FView.erase(was);
+    std::vector<int>& view = FView.Ordered();
+    auto was = std::find(view.begin(), view.end(), rowIndex);
+    if (was != view.end()) view.erase(was);
     auto it = ViewPlaceOf(rowIndex);
-    pos = static_cast<int>(it - FView.begin());
-    if (RowPassesFilter(rowIndex)) FView.insert(it, rowIndex);
+    pos = static_cast<int>(it - view.begin());
+    if (RowPassesFilter(rowIndex)) view.insert(it, rowIndex);
   }
   FEditValues.clear();
   FEditRow = -1;
@@ -756,7 +752,7 @@ void TDataSet::Refresh() {
   CheckRows();
   if (BeforeRefresh) BeforeRefresh(this);
   int row = CurrentRowIndex();
-  Int64 id = row >= 0 ? FRows[row].Id : 0;
+  Int64 id = row >= 0 ? FRows[row].Id() : 0;
   int oldPos = CurrentPos();
   InternalRefresh();
   RowsChanged();
@@ -791,9 +787,100 @@ void TDataSet::AppendRecord(const std::vector<Variant>& Values) {
 // ---------------------------------------------------------------------------
 // Rows and the view
 
+namespace pvdb {
+
+void RowView::SetPrefix(std::size_t Count) {
+  std::vector<int>().swap(FList);
+  FPrefix = true;
+  FCount = Count;
+}
+
+void RowView::Start(std::size_t Reserve) {
+  std::vector<int>().swap(FList);
+  FList.reserve(Reserve);
+  FPrefix = false;
+  FCount = 0;
+}
+
+std::size_t RowView::LowerBound(int Row) const {
+  if (FPrefix) return static_cast<std::size_t>(std::clamp<Int64>(Row, 0, static_cast<Int64>(FCount)));
+  return static_cast<std::size_t>(std::lower_bound(FList.begin(), FList.end(), Row) - FList.begin());
+}
+
+int RowView::PosOf(int Row) const {
+  const std::size_t pos = LowerBound(Row);
+  return pos < size() && (*this)[pos] == Row ? static_cast<int>(pos) : -1;
+}
+
+void RowView::ToList() {
+  if (!FPrefix) return;
+  std::vector<int> list(FCount);
+  for (std::size_t k = 0; k < FCount; ++k) list[k] = static_cast<int>(k);
+  FList.swap(list);
+  FPrefix = false;
+  FCount = 0;
+}
+
+// A list of the first rows without a gap needs no list.
+void RowView::Collapse() {
+  if (FPrefix || (!FList.empty() && FList.back() != static_cast<int>(FList.size()) - 1)) return;
+  SetPrefix(FList.size());
+}
+
+void RowView::InsertRow(int Row, bool Shown) {
+  if (FPrefix && static_cast<std::size_t>(Row) <= FCount) {
+    if (Shown) {
+      ++FCount;
+      return;
+    }
+    if (static_cast<std::size_t>(Row) == FCount) return;
+  } else if (FPrefix && !Shown) {
+    return;  // after the rows shown: none moves
+  }
+  ToList();
+  auto it = std::lower_bound(FList.begin(), FList.end(), Row);
+  for (auto k = it; k != FList.end(); ++k) ++*k;
+  if (Shown) FList.insert(it, Row);
+  Collapse();
+}
+
+void RowView::EraseRow(int Row) {
+  if (FPrefix) {
+    if (static_cast<std::size_t>(Row) < FCount) --FCount;
+    return;
+  }
+  auto it = std::lower_bound(FList.begin(), FList.end(), Row);
+  if (it != FList.end() && *it == Row) it = FList.erase(it);
+  for (; it != FList.end(); ++it) --*it;
+  Collapse();
+}
+
+std::size_t RowView::Show(int Row, bool Shown) {
+  std::size_t pos = LowerBound(Row);
+  const bool in = pos < size() && (*this)[pos] == Row;
+  if (in == Shown) return pos;
+  if (FPrefix && Shown && static_cast<std::size_t>(Row) == FCount) {
+    ++FCount;
+    return pos;
+  }
+  if (FPrefix && !Shown && static_cast<std::size_t>(Row) + 1 == FCount) {
+    --FCount;
+    return pos;
+  }
+  ToList();
+  if (Shown)
+    FList.insert(FList.begin() + static_cast<std::ptrdiff_t>(pos), Row);
+  else
+    FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(pos));
+  Collapse();
+  return pos;
+}
+
+}  // namespace pvdb
+
 int TDataSet::RowIndexOfId(Int64 Id) const {
-  auto it = std::lower_bound(FRows.begin(), FRows.end(), Id, [](const Row& r, Int64 id) { return r.Id < id; });
-  if (it == FRows.end() || it->Id != Id) return -1;
+  auto it = std::lower_bound(FRows.begin(), FRows.end(), Id, [](const Row& r, Int64 id) { return r.Id() < id; });
+  if (it == FRows.end() || it->Id() != Id) return -1;
   return static_cast<int>(it - FRows.begin());
 }
 
@@ -806,18 +893,21 @@ int TDataSet::ViewPosOfRow(int RowIndex) const {
     }
     return RowIndex >= 0 && RowIndex < static_cast<int>(FPosOfRow.size()) ? FPosOfRow[static_cast<size_t>(RowIndex)] : -1;
   }
-  auto it = std::lower_bound(FView.begin(), FView.end(), RowIndex);
-  if (it == FView.end() || *it != RowIndex) return -1;
-  return static_cast<int>(it - FView.begin());
+  return FView.PosOf(RowIndex);
 }
 
 void TDataSet::InsertRowSorted(Row R, int& RowIndex) {
   ++FChangeCount;
-  auto it = std::lower_bound(FRows.begin(), FRows.end(), R.Id, [](const Row& r, Int64 id) { return r.Id < id; });
+  auto it = std::lower_bound(FRows.begin(), FRows.end(), R.Id(), [](const Row& r, Int64 id) { return r.Id() < id; });
   RowIndex = static_cast<int>(it - FRows.begin());
   FRows.insert(it, std::move(R));
   FPosOfRowValid = false;
-  for (int& v : FView)
+  if (FOrder.empty()) {
+    // Not shown yet: the caller shows it when it passes the filters.
+    FView.InsertRow(RowIndex, false);
+    return;
+  }
+  for (int& v : FView.Ordered())
     if (v >= RowIndex) ++v;
 }
 
@@ -825,27 +915,26 @@ void TDataSet::EraseRow(int RowIndex) {
   ++FChangeCount;
   FRows.erase(FRows.begin() + RowIndex);
   FPosOfRowValid = false;
-  if (!FOrder.empty()) {
-    FView.erase(std::remove(FView.begin(), FView.end(), RowIndex), FView.end());
-    for (int& v : FView)
-      if (v > RowIndex) --v;
+  if (FOrder.empty()) {
+    FView.EraseRow(RowIndex);
     return;
   }
-  auto it = std::lower_bound(FView.begin(), FView.end(), RowIndex);
-  if (it != FView.end() && *it == RowIndex) it = FView.erase(it);
-  for (; it != FView.end(); ++it) --*it;
+  std::vector<int>& view = FView.Ordered();
+  view.erase(std::remove(view.begin(), view.end(), RowIndex), view.end());
+  for (int& v : view)
+    if (v > RowIndex) --v;
 }
 
 void TDataSet::RebuildView() {
   ++FChangeCount;
-  FView.clear();
-  FView.reserve(FRows.size());
   const int n = static_cast<int>(FRows.size());
   if (!FFiltered || (!FFilterExpr && !FOnFilterRecord)) {
-    for (int k = 0; k < n; ++k) FView.push_back(k);
+    FView.SetPrefix(FRows.size());
   } else {
+    FView.Start(FRows.size());
     for (int k = 0; k < n; ++k)
-      if (RowPassesFilter(k)) FView.push_back(k);
+      if (RowPassesFilter(k)) FView.Add(k);
+    FView.Done();
   }
   SortView();
 }
@@ -928,7 +1017,8 @@ void TDataSet::SortView() {
     for (size_t j = 0; j < m; ++j) {
       Cell& c = cells[i * m + j];
       const int slot = SlotOf(FOrder[j].Col);
-      if (slot < 0 || !pvdb::DecodeColumn(FRows[static_cast<size_t>(FView[i])].Data(), slot, c)) c = Cell{};
+      const Row& row = FRows[static_cast<size_t>(FView[i])];
+      if (slot < 0 || !pvdb::DecodeColumn(row.Data(), slot, c, row.Id())) c = Cell{};
       values[i * m + j] = OrderValueOf(c, types[j]);
     }
   std::vector<int> order(n);
@@ -943,7 +1033,7 @@ void TDataSet::SortView() {
   });
   std::vector<int> view(n);
   for (size_t i = 0; i < n; ++i) view[i] = FView[static_cast<size_t>(order[i])];
-  FView = std::move(view);
+  FView.Ordered() = std::move(view);
 }
 
 bool TDataSet::RowBefore(int A, int B) const {
@@ -951,8 +1041,10 @@ bool TDataSet::RowBefore(int A, int B) const {
     const TFieldType t = FFieldDefs->Items(k.Col)->DataType;
     const int slot = SlotOf(k.Col);
     Cell a, b;
-    if (slot < 0 || !pvdb::DecodeColumn(FRows[static_cast<size_t>(A)].Data(), slot, a)) a = Cell{};
-    if (slot < 0 || !pvdb::DecodeColumn(FRows[static_cast<size_t>(B)].Data(), slot, b)) b = Cell{};
+    const Row& ra = FRows[static_cast<size_t>(A)];
+    const Row& rb = FRows[static_cast<size_t>(B)];
+    if (slot < 0 || !pvdb::DecodeColumn(ra.Data(), slot, a, ra.Id())) a = Cell{};
+    if (slot < 0 || !pvdb::DecodeColumn(rb.Data(), slot, b, rb.Id())) b = Cell{};
     const int r = CompareOrderValues(OrderValueOf(a, t), OrderValueOf(b, t), IsBytesType(t));
     if (r != 0) return k.Descending ? r > 0 : r < 0;
   }
@@ -960,7 +1052,8 @@ bool TDataSet::RowBefore(int A, int B) const {
 }
 
 std::vector<int>::iterator TDataSet::ViewPlaceOf(int RowIndex) {
-  return std::lower_bound(FView.begin(), FView.end(), RowIndex, [this](int a, int b) { return RowBefore(a, b); });
+  std::vector<int>& view = FView.Ordered();
+  return std::lower_bound(view.begin(), view.end(), RowIndex, [this](int a, int b) { return RowBefore(a, b); });
 }
 
 void TDataSet::SetRecordOrder(std::vector<OrderKey> Keys) {
@@ -1145,7 +1238,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
     const int pos = FBuffers[FActiveRecord].Pos;
     if (col >= 0 && pos >= 0) {
       const int slot = FSlotOf.empty() ? col : col < static_cast<int>(FSlotOf.size()) ? FSlotOf[col] : -1;
-      if (slot >= 0) return ValueCell(FReadRow.Get(FRows[FView[pos]].Sized(), slot));
+      if (slot >= 0) return ValueCell(FReadRow.Get(FRows[FView[pos]].Head(), slot));
     }
   }
   return PeekFieldCellElse(Field);
@@ -1157,9 +1250,8 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
     const int col = Field->FFieldNo - 1;
     if (!FDeferredEmpty && Field->FFieldKind == fkData && col >= 0 && FTempRow < 0 && FState == dsBrowse) {
       Row first;
-      first.Id = FDeferredFirstId;
-      first.SetSized(FDeferredFirstData.data());
-      if (!ColumnUnread(col)) return ValueCell(FReadRow.Get(first.Sized(), SlotOf(col)));
+      first.SetHead(FDeferredFirstData.data());
+      if (!ColumnUnread(col)) return ValueCell(FReadRow.Get(first.Head(), SlotOf(col)));
       if (const std::vector<Cell>* cells = ReadAlone(first)) {
         auto& asked = const_cast<TDataSet*>(this)->FDeferredAsked;
         auto at = std::lower_bound(asked.begin(), asked.end(), col);
@@ -1182,7 +1274,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   if (col < 0) return nullptr;
   if (FTempRow >= 0) {
     if (ColumnUnread(col)) return UnreadCell(FTempRow, col);
-    return ValueCell(FReadRow.Get(FRows[FTempRow].Sized(), SlotOf(col)));
+    return ValueCell(FReadRow.Get(FRows[FTempRow].Head(), SlotOf(col)));
   }
   if (FRecordCount == 0 || FActiveRecord >= FRecordCount) {
     EnsureColumn(col);
@@ -1206,13 +1298,13 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   }
   const int row = FView[pos];
   if (slot < 0) return UnreadCell(row, col);
-  return ValueCell(FReadRow.Get(FRows[row].Sized(), slot));
+  return ValueCell(FReadRow.Get(FRows[row].Head(), slot));
 }
 
 const std::vector<Cell>* TDataSet::ReadAlone(const Row& R) const {
   // About a screenful of records: a form or a grid page asks for no more.
   constexpr size_t kRowsReadAlone = 64;
-  auto it = FRowCells.find(R.Id);
+  auto it = FRowCells.find(R.Id());
   if (it != FRowCells.end()) return &it->second;
   if (FRowCells.size() >= kRowsReadAlone) return nullptr;
   std::vector<int> cols;
@@ -1225,7 +1317,7 @@ const std::vector<Cell>* TDataSet::ReadAlone(const Row& R) const {
   pvdb::DecodeAll(packed, static_cast<int>(cols.size()), read);
   std::vector<Cell> cells(FSlotOf.size());
   for (size_t j = 0; j < cols.size() && j < read.size(); ++j) cells[cols[j]] = std::move(read[j]);
-  return &FRowCells.emplace(R.Id, std::move(cells)).first->second;
+  return &FRowCells.emplace(R.Id(), std::move(cells)).first->second;
 }
 
 const Cell* TDataSet::UnreadCell(int Row, int Col) const {
@@ -1238,7 +1330,7 @@ const Cell* TDataSet::UnreadCell(int Row, int Col) const {
     for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
       if (FSlotOf[k] < 0 && LongColumn(k) == LongColumn(Col)) cols.push_back(k);
     ReadColumns(std::move(cols));
-    return ValueCell(FReadRow.Get(FRows[Row].Sized(), SlotOf(Col)));
+    return ValueCell(FReadRow.Get(FRows[Row].Head(), SlotOf(Col)));
   }
   return ValueCell(&(*alone)[Col]);
 }
@@ -1260,7 +1352,7 @@ const Cell* TDataSet::PeekOldCell(const TField* Field) const {
   int row = FEditRow >= 0 ? FEditRow : -1;
   if (row < 0 && FState != dsInsert) row = CurrentRowIndex();
   if (row < 0) return nullptr;
-  return ValueCell(FReadRow.Get(FRows[row].Sized(), SlotOf(col)));
+  return ValueCell(FReadRow.Get(FRows[row].Head(), SlotOf(col)));
 }
 
 void TDataSet::WidenIntegerColumn(int Col) {
@@ -1284,13 +1376,13 @@ void TDataSet::SetUnreadColumns(const std::vector<bool>& Unread) {
   FUnreadCount = static_cast<int>(Unread.size() - FRowColumns.size());
 }
 
-void TDataSet::DecodeRowColumns(std::string_view Data, std::vector<Cell>& Out) const {
+void TDataSet::DecodeRowColumns(const Row& R, std::vector<Cell>& Out) const {
   if (FSlotOf.empty()) {
-    pvdb::DecodeAll(Data, FFieldDefs->Count(), Out);
+    pvdb::DecodeAll(R.Data(), FFieldDefs->Count(), Out, R.Id());
     return;
   }
   std::vector<Cell> cells;
-  pvdb::DecodeAll(Data, static_cast<int>(FRowColumns.size()), cells);
+  pvdb::DecodeAll(R.Data(), static_cast<int>(FRowColumns.size()), cells, R.Id());
   Out.assign(FSlotOf.size(), Cell{});
   for (size_t j = 0; j < FRowColumns.size(); ++j) Out[FRowColumns[j]] = std::move(cells[j]);
 }
@@ -1335,9 +1427,8 @@ void TDataSet::ReadRowsAndColumns(const std::vector<int>& Cols) const {
 void TDataSet::DeferRows(const Row* First) {
   FRowsDeferred = true;
   FDeferredEmpty = !First;
-  FDeferredFirstId = First ? First->Id : 0;
   FDeferredFirstData.clear();
-  if (First) pvdb::PutSizedRow(FDeferredFirstData, First->Data());
+  if (First) pvdb::PutRowHead(FDeferredFirstData, First->Id(), First->Data());
   FDeferredAsked.clear();
   FReadRow.Reset();
 }
@@ -1555,12 +1646,12 @@ TBookmarkStr TDataSet::Bookmark() const {
   if (FRowsDeferred) {
     // The first record's, known without reading the rows.
     if (FDeferredEmpty) return {};
-    id = FDeferredFirstId;
+    id = pvdb::RowHeadId(FDeferredFirstData.data());
     return TBookmarkStr(reinterpret_cast<const char*>(&id), sizeof id);
   }
   int row = CurrentRowIndex();
   if (row < 0) return {};
-  id = FRows[row].Id;
+  id = FRows[row].Id();
   return TBookmarkStr(reinterpret_cast<const char*>(&id), sizeof id);
 }
 

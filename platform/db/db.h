@@ -44,30 +44,50 @@ struct Cell {
   bool IsNull() const { return kind == Null; }
 };
 
-// A packed row as the data set holds it: its size (seven bits a byte, low
-// bits first, the high bit set on all but the last byte), then its bytes. A
-// row refers to it by the address of the size alone.
-// Writes the size of a row's bytes into Out; the bytes it took.
-inline std::size_t EncodeRowSize(char (&Out)[10], std::size_t Size) {
+// A packed row as the data set holds it: its identity, then the size of its
+// bytes, each seven bits a byte, low bits first, the high bit set on all but
+// the last byte; then its bytes. A row refers to it by the address of its
+// head (the identity); the rest is found from there.
+inline std::size_t EncodeVarint(char (&Out)[10], std::uint64_t Value) {
   std::size_t n = 0;
-  for (; Size >= 0x80; Size >>= 7) Out[n++] = static_cast<char>((Size & 0x7F) | 0x80);
-  Out[n++] = static_cast<char>(Size);
+  for (; Value >= 0x80; Value >>= 7) Out[n++] = static_cast<char>((Value & 0x7F) | 0x80);
+  Out[n++] = static_cast<char>(Value);
   return n;
 }
+inline std::uint64_t DecodeVarint(const char*& P) {
+  std::uint64_t v = 0;
+  for (int shift = 0;; shift += 7) {
+    const unsigned char b = static_cast<unsigned char>(*P++);
+    v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+    if (b < 0x80) return v;
+  }
+}
+// Writes the size of a row's bytes into Out; the bytes it took.
+inline std::size_t EncodeRowSize(char (&Out)[10], std::size_t Size) { return EncodeVarint(Out, Size); }
 inline void PutSizedRow(std::string& Out, std::string_view Bytes) {
   char size[10];
   Out.append(size, EncodeRowSize(size, Bytes.size()));
   Out.append(Bytes);
 }
+// Appends a row's head: its identity, then the row sized (PutSizedRow).
+inline void PutRowHead(std::string& Out, Int64 Id, std::string_view Bytes) {
+  char id[10];
+  Out.append(id, EncodeVarint(id, static_cast<std::uint64_t>(Id)));
+  PutSizedRow(Out, Bytes);
+}
 inline std::string_view SizedRowBytes(const char* P) {
   if (!P) return {};
-  std::size_t n = 0;
-  for (int shift = 0;; shift += 7) {
-    const unsigned char b = static_cast<unsigned char>(*P++);
-    n |= static_cast<std::size_t>(b & 0x7F) << shift;
-    if (b < 0x80) break;
-  }
+  const std::size_t n = DecodeVarint(P);
   return std::string_view(P, n);
+}
+// The identity of the row whose head stands at Head, and the address of its size.
+inline Int64 RowHeadId(const char* Head) {
+  return Head ? static_cast<Int64>(DecodeVarint(Head)) : 0;
+}
+inline const char* RowHeadSized(const char* Head) {
+  if (!Head) return nullptr;
+  while (static_cast<unsigned char>(*Head) >= 0x80) ++Head;
+  return Head + 1;
 }
 
 // Storage for packed rows: large blocks that never move, so rows can refer to
@@ -76,9 +96,8 @@ inline std::string_view SizedRowBytes(const char* P) {
 // and a walk over their short columns reads little memory.
 class RowArena {
  public:
-  // Keeps a row's bytes with their size in front (PutSizedRow); the address
-  // of the size.
-  const char* AddRow(std::string_view Data);
+  // Keeps a row's identity and bytes (PutRowHead); the address of the head.
+  const char* AddRow(Int64 Id, std::string_view Data);
   std::string_view AddOutOfLine(std::string_view Data) { return FLong.Add(Data); }
   // Exchanges the row blocks with Other's, keeping the bytes kept apart: rows
   // rewritten into Other replace this arena's rows.
@@ -102,24 +121,25 @@ class RowArena {
 
 // The cells of one packed row, decoded once: where each column starts, found
 // as far as the columns asked for, and each cell as it is first asked for.
-// A row is known by the address of its size (PutSizedRow), so a cell asked
+// A row is known by the address of its head (PutRowHead), so a cell asked
 // for again, or another cell of the same row, costs no decoding of the size
-// and no scan of the cells before it. A short text read is kept in the row
-// converted to CP936, in place of its UTF-8 bytes, so the rows read are
-// storage of the data set's own. Reading another row starts over at little
+// and no scan of the cells before it. Short texts are mostly packed in
+// CP936 as the rows are read; one a row still holds in UTF-8 is kept in the
+// row converted to CP936 once read, in place of its UTF-8 bytes, so the rows
+// read are storage of the data set's own. Reading another row starts over at little
 // cost; Reset forgets the row (its bytes may be freed or reused after that).
 class DecodedRow {
  public:
-  // Column Col of the packed row whose size stands at Sized; nullptr when
-  // the row has fewer columns. The cell holds until another row is read or
-  // Reset.
-  const Cell* Get(const char* Sized, int Col) {
-    if (Sized == FSized && static_cast<size_t>(Col) < FScanned) {
+  // Column Col of the packed row whose head stands at Head (PutRowHead);
+  // nullptr when the row has fewer columns. The cell holds until another row
+  // is read or Reset.
+  const Cell* Get(const char* Head, int Col) {
+    if (Head == FHead && static_cast<size_t>(Col) < FScanned) {
       Slot& slot = FSlots[static_cast<size_t>(Col)];
       if (slot.Stamp != FStamp) Decode(slot);
       return &slot.Value;
     }
-    return Find(Sized, Col);
+    return Find(Head, Col);
   }
   void Reset();
   // Forgets the row but keeps the cells' storage, so that a cell handed out
@@ -132,10 +152,11 @@ class DecodedRow {
     std::uint32_t Stamp = 0;   // FStamp when Value was decoded from this row
     Cell Value;
   };
-  const Cell* Find(const char* Sized, int Col);
+  const Cell* Find(const char* Head, int Col);
   void Decode(Slot& S);
-  const char* FSized = nullptr;  // the row read last, its size in front
-  const char* FData = nullptr;   // its bytes
+  const char* FHead = nullptr;  // the row read last, its head
+  const char* FData = nullptr;  // its bytes
+  Int64 FId = 0;                // its identity
   size_t FSize = 0;
   size_t FScanned = 0;  // columns whose Offset is known for this row
   size_t FNext = 0;     // where the column after them starts
@@ -215,6 +236,47 @@ class Ring {
   }
   std::vector<T> FItems;
   std::size_t FHead = 0, FCount = 0, FMask = 0;
+};
+
+// The rows a data set shows, as row indexes in ascending order, by position.
+// While it shows the first rows without a gap (every row, when no filter
+// keeps any out) it holds no list: a position is then its row's index.
+class RowView {
+ public:
+  std::size_t size() const { return FPrefix ? FCount : FList.size(); }
+  bool empty() const { return size() == 0; }
+  int operator[](std::size_t Pos) const { return FPrefix ? static_cast<int>(Pos) : FList[Pos]; }
+  // Shows rows 0 .. Count - 1.
+  void SetPrefix(std::size_t Count);
+  void clear() { SetPrefix(0); }
+  // Starts a list filled by Add, in ascending order, and ended by Done.
+  void Start(std::size_t Reserve);
+  void Add(int Row) { FList.push_back(Row); }
+  void Done() { Collapse(); }
+  // The position of Row, or -1 when it is not shown.
+  int PosOf(int Row) const;
+  // A row entered the rows at index Row: the rows from there on are one
+  // further; the new row is shown when Shown.
+  void InsertRow(int Row, bool Shown);
+  // Row left the rows: the rows after it are one nearer.
+  void EraseRow(int Row);
+  // Shows Row or not; the position of Row, or of the first row after it.
+  std::size_t Show(int Row, bool Shown);
+  // The rows in an order of their own (a record order): the list itself, for
+  // the caller to keep. PosOf, InsertRow, EraseRow and Show assume the rows
+  // ascending, so they are not used while the rows stand in another order.
+  std::vector<int>& Ordered() {
+    ToList();
+    return FList;
+  }
+
+ private:
+  std::size_t LowerBound(int Row) const;
+  void ToList();
+  void Collapse();
+  bool FPrefix = true;
+  std::size_t FCount = 0;  // the rows shown, while FPrefix
+  std::vector<int> FList;  // the rows shown, otherwise
 };
 }  // namespace pvdb
 
@@ -974,19 +1036,21 @@ class TDataSet : public TComponent {
   friend class TDataLink;
 
   // ---- the provider: subclasses fill and write the snapshot ----
-  // A row is kept small (a million rows make a million of them): its
-  // identity and the address of its packed values laid out with their size
-  // in front (pvdb::PutSizedRow), mostly in FArena.
+  // A row is kept small (a million rows make a million of them): the
+  // address of its head (pvdb::PutRowHead), mostly in FArena, which holds
+  // its identity and its packed values with their size in front.
   struct Row {
-    Int64 Id = 0;  // the row's identity in the file (its key order)
+    // The row's identity in the file (its key order).
+    Int64 Id() const { return pvdb::RowHeadId(FHead); }
     // Packed values, one per column of the field definitions.
-    std::string_view Data() const { return pvdb::SizedRowBytes(FSized); }
+    std::string_view Data() const { return pvdb::SizedRowBytes(Sized()); }
     // The address of the row's size, its bytes after it.
-    const char* Sized() const { return FSized; }
-    void SetSized(const char* Sized) { FSized = Sized; }
+    const char* Sized() const { return pvdb::RowHeadSized(FHead); }
+    const char* Head() const { return FHead; }
+    void SetHead(const char* Head) { FHead = Head; }
 
    private:
-    const char* FSized = nullptr;
+    const char* FHead = nullptr;
   };
   // Reads the field definitions and all rows (in key order) into FFieldDefs and FRows.
   virtual void InternalOpen() = 0;
@@ -1018,7 +1082,7 @@ class TDataSet : public TComponent {
   int SlotOf(int Col) const { return FSlotOf.empty() ? Col : FSlotOf[Col]; }
   // The cells of a packed row by column of the field definitions (null where
   // the row holds none).
-  void DecodeRowColumns(std::string_view Data, std::vector<pvdb::Cell>& Out) const;
+  void DecodeRowColumns(const Row& R, std::vector<pvdb::Cell>& Out) const;
   // Appends to every row of FRows the cells of the columns Cols (ascending),
   // unread ones, from the file as it is now; they go after the row's cells in
   // that order. While the rows are deferred (RowsDeferred), reads the rows
@@ -1119,8 +1183,7 @@ class TDataSet : public TComponent {
   int FUnreadCount = 0;
   bool FRowsDeferred = false;
   bool FDeferredEmpty = true;
-  Int64 FDeferredFirstId = 0;
-  std::string FDeferredFirstData;  // the first row, its size in front
+  std::string FDeferredFirstData;  // the first row's head
   // The unread columns, other than long ones, the first record was asked for
   // before the rows were read (ascending): a walk over the records asks for
   // them next, so the rows are read with them.
@@ -1187,7 +1250,7 @@ class TDataSet : public TComponent {
   std::unique_ptr<TFields> FFields;
   std::vector<TDataSource*> FDataSources;
 
-  std::vector<int> FView;  // row indexes passing the filters, in key order or the record order
+  pvdb::RowView FView;  // row indexes passing the filters, in key order or the record order
   std::vector<OrderKey> FOrder;
   // With a record order: by row index, its position in FView (-1 for none);
   // rebuilt when asked for after FView changed.

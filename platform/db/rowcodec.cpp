@@ -27,13 +27,15 @@ const char* OutOfLine(const char* p) {
 size_t CellSize(const char* p) {
   switch (static_cast<unsigned char>(*p)) {
     case kNull:
-    case kUnread: return 1;
+    case kUnread:
+    case kRowKey: return 1;
     case kInt8: return 2;
     case kInt16: return 3;
     case kInt32: return 5;
     case kShortText:
     case kShortBlob:
-    case kShortCp936: return 2 + static_cast<unsigned char>(p[1]);
+    case kShortCp936:
+    case kCp936: return 2 + static_cast<unsigned char>(p[1]);
     case kInt64:
     case kFloat: return 9;
     case kTextRef:
@@ -136,6 +138,22 @@ PackTag PutValue(char* p, const pvsql::Stmt::Value& v, RowArena* arena) {
       return kNull;
   }
 }
+// A short text is packed in code page 936, the form the data set hands it
+// out in: it is converted once, as it is read, and takes fewer bytes than
+// its UTF-8 as soon as it holds a Chinese character. Texts that go apart
+// stay UTF-8. True and the converted text in Out for a text packed so.
+bool ShortCp936(const pvsql::Stmt::Value& v, bool apart, std::string& out) {
+  if (v.Type != pvsql::ColType::Text || v.Bytes.size() > (apart ? kInlineMax : 0xFF)) return false;
+  Utf8ToAnsi(v.Bytes, out);
+  return out.size() <= 0xFF;
+}
+
+char* PutCp936(char* p, const std::string& text) {
+  *p++ = static_cast<char>(kCp936);
+  *p++ = static_cast<char>(static_cast<unsigned char>(text.size()));
+  if (!text.empty()) std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
 }  // namespace
 
 PackTag PackInteger(std::string& out, Int64 v) {
@@ -147,6 +165,12 @@ PackTag PackInteger(std::string& out, Int64 v) {
 PackTag PackColumn(std::string& out, const pvsql::Stmt& st, int col, RowArena* arena) {
   const pvsql::Stmt::Value v = st.Column(col);
   const size_t at = out.size();
+  std::string text;
+  if (ShortCp936(v, arena != nullptr, text)) {
+    out.resize(at + 2 + text.size());
+    PutCp936(out.data() + at, text);
+    return kText;
+  }
   out.resize(at + PackedSize(v, arena != nullptr));
   return PutValue(out.data() + at, v, arena);
 }
@@ -164,6 +188,12 @@ PackTag RowPacker::Column(const pvsql::Stmt& st, int col) {
   switch (v.Type) {
     case pvsql::ColType::Integer: return Integer(v.Int);
     case pvsql::ColType::Null: *Room(1) = static_cast<char>(kNull); return kNull;
+    case pvsql::ColType::Text:
+      if (ShortCp936(v, FArena != nullptr, FText)) {
+        PutCp936(Room(2 + FText.size()), FText);
+        return kText;
+      }
+      [[fallthrough]];
     default: return PutValue(Room(PackedSize(v, FArena != nullptr)), v, FArena);
   }
 }
@@ -178,8 +208,12 @@ PackTag RowPacker::Integer(Int64 v) {
   return size == 9 ? kInt64 : kInt32;
 }
 
-static void DecodeAt(const char* p, Cell& out) {
+static void DecodeAt(const char* p, Cell& out, Int64 rowId) {
   switch (static_cast<unsigned char>(*p)) {
+    case kRowKey:
+      out.kind = Cell::Int;
+      out.i = rowId;
+      break;
     case kNull:
     case kUnread:
       out.kind = Cell::Null;
@@ -221,6 +255,10 @@ static void DecodeAt(const char* p, Cell& out) {
       out.kind = Cell::Text;
       out.s.assign(p + 3, static_cast<unsigned char>(p[2]));
       break;
+    case kCp936:
+      out.kind = Cell::Text;
+      out.s.assign(p + 2, static_cast<unsigned char>(p[1]));
+      break;
     case kTextRef:
       out.kind = Cell::Text;
       Utf8ToAnsi(std::string_view(OutOfLine(p), GetU32(p + 1)), out.s);
@@ -236,7 +274,7 @@ static void DecodeAt(const char* p, Cell& out) {
   }
 }
 
-bool DecodeColumn(std::string_view data, int col, Cell& out) {
+bool DecodeColumn(std::string_view data, int col, Cell& out, Int64 rowId) {
   const char* p = data.data();
   const char* end = p + data.size();
   for (int k = 0; k < col; ++k) {
@@ -244,25 +282,26 @@ bool DecodeColumn(std::string_view data, int col, Cell& out) {
     p += CellSize(p);
   }
   if (p >= end) return false;
-  DecodeAt(p, out);
+  DecodeAt(p, out, rowId);
   return true;
 }
 
-void DecodeAll(std::string_view data, int count, std::vector<Cell>& out) {
+void DecodeAll(std::string_view data, int count, std::vector<Cell>& out, Int64 rowId) {
   out.assign(count, Cell{});
   const char* p = data.data();
   const char* end = p + data.size();
   for (int k = 0; k < count && p < end; ++k) {
-    DecodeAt(p, out[k]);
+    DecodeAt(p, out[k], rowId);
     p += CellSize(p);
   }
 }
 
-const Cell* DecodedRow::Find(const char* sized, int col) {
+const Cell* DecodedRow::Find(const char* head, int col) {
   if (col < 0) return nullptr;
-  if (sized != FSized || FStamp == 0) {
-    const std::string_view data = SizedRowBytes(sized);
-    FSized = sized;
+  if (head != FHead || FStamp == 0) {
+    const std::string_view data = SizedRowBytes(RowHeadSized(head));
+    FHead = head;
+    FId = RowHeadId(head);
     FData = data.data();
     FSize = data.size();
     FScanned = 0;
@@ -296,7 +335,7 @@ void DecodedRow::Decode(Slot& slot) {
   // which it is as soon as the text holds a Chinese character. The cell
   // keeps its size, so every other cell stays where it was.
   char* p = const_cast<char*>(FData) + slot.Offset;
-  DecodeAt(p, slot.Value);
+  DecodeAt(p, slot.Value, FId);
   slot.Stamp = FStamp;
   if (static_cast<unsigned char>(*p) == kShortText) {
     const std::string& text = slot.Value.s;
@@ -309,13 +348,13 @@ void DecodedRow::Decode(Slot& slot) {
 }
 
 void DecodedRow::Forget() {
-  FSized = FData = nullptr;
+  FHead = FData = nullptr;
   FSize = 0;
   FScanned = FNext = 0;
 }
 
 void DecodedRow::Reset() {
-  FSized = FData = nullptr;
+  FHead = FData = nullptr;
   FSize = 0;
   FScanned = FNext = 0;
   FStamp = 0;
@@ -340,12 +379,14 @@ std::string_view RowArena::Blocks::Add(std::string_view data) {
   return std::string_view(p, data.size());
 }
 
-const char* RowArena::AddRow(std::string_view data) {
-  char size[10];
-  const size_t n = EncodeRowSize(size, data.size());
-  char* p = FRows.Allocate(n + data.size());
-  std::memcpy(p, size, n);
-  if (!data.empty()) std::memcpy(p + n, data.data(), data.size());
+const char* RowArena::AddRow(Int64 id, std::string_view data) {
+  char head[10], size[10];
+  const size_t n = EncodeVarint(head, static_cast<std::uint64_t>(id));
+  const size_t m = EncodeRowSize(size, data.size());
+  char* p = FRows.Allocate(n + m + data.size());
+  std::memcpy(p, head, n);
+  std::memcpy(p + n, size, m);
+  if (!data.empty()) std::memcpy(p + n + m, data.data(), data.size());
   return p;
 }
 

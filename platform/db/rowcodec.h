@@ -19,10 +19,13 @@ namespace pvdb {
 // packing functions still name them kInt32, kText and kBlob. kShortCp936 is
 // a short text already converted to code page 936 where it stands: the byte
 // after the tag still gives the bytes the cell spans, the next one the size
-// of the converted text, which follows.
+// of the converted text, which follows. kCp936 is a short text packed in
+// code page 936 as it was read: one byte of size, then the text; the packing
+// functions name it kText too. kRowKey stands for the row's identity, kept
+// in the row's head (PutRowHead): a row key column costs one byte.
 enum PackTag : unsigned char {
   kNull = 0, kInt32 = 1, kInt64 = 2, kFloat = 3, kText = 4, kBlob = 5, kTextRef = 6, kBlobRef = 7, kUnread = 8,
-  kInt8 = 9, kInt16 = 10, kShortText = 11, kShortBlob = 12, kShortCp936 = 13
+  kInt8 = 9, kInt16 = 10, kShortText = 11, kShortBlob = 12, kShortCp936 = 13, kCp936 = 14, kRowKey = 15
 };
 
 // Appends column Col of the statement's current row and returns the kind of
@@ -42,6 +45,8 @@ class RowPacker {
   void Clear() { FUsed = 0; }
   PackTag Column(const pvsql::Stmt& St, int Col);
   PackTag Integer(Int64 Value);
+  // The row key column: the identity the row's head holds (kRowKey).
+  void RowKey() { *Room(1) = static_cast<char>(kRowKey); }
   // The value of the integer cell packed last.
   Int64 LastInteger() const { return FLastInteger; }
   // The cells packed since Clear.
@@ -60,10 +65,12 @@ class RowPacker {
   std::unique_ptr<char[]> FBytes;
   size_t FUsed = 0, FCapacity = 0;
   Int64 FLastInteger = 0;
+  std::string FText;  // a short text converted
 };
-// Reads column Col (0-based) of a packed row; false when the row has fewer columns.
-bool DecodeColumn(std::string_view Data, int Col, Cell& Out);
+// Reads column Col (0-based) of a packed row; false when the row has fewer
+// columns. RowId is the row's identity, for its row key column.
+bool DecodeColumn(std::string_view Data, int Col, Cell& Out, Int64 RowId = 0);
 // Decodes every column.
-void DecodeAll(std::string_view Data, int Count, std::vector<Cell>& Out);
+void DecodeAll(std::string_view Data, int Count, std::vector<Cell>& Out, Int64 RowId = 0);
 
 }  // namespace pvdb

@@ -1,5 +1,6 @@
 #include "platform/rtl/virtualmem.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -49,3 +50,5 @@ BOOL VirtualFree(void* Address, std::size_t Size, DWORD FreeType) {
   }
   return munmap(Address, length) == 0 ? TRUE : FALSE;
 }
+
+void ReleaseFreeHeapPages() { malloc_trim(0); }

@@ -20,3 +20,9 @@ void* VirtualAlloc(void* Address, std::size_t Size, DWORD AllocationType, DWORD 
 // Releases the whole region at Address (FreeType MEM_RELEASE, Size 0); FALSE
 // for an address that is not the start of a region of VirtualAlloc.
 BOOL VirtualFree(void* Address, std::size_t Size, DWORD FreeType);
+
+// Gives the system back the free pages the heap keeps after large lists of
+// small blocks were freed (it returns only the memory at its end by itself).
+// Costs a walk over the heap's free blocks: for use after work on many
+// records, not in a loop.
+void ReleaseFreeHeapPages();

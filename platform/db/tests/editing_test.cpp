@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/db/tests/dbtest.h"
 #include "platform/rtl/strings.h"
 
@@ -279,6 +281,78 @@ TEST_F(EditingTest, FieldValuesFollowEveryChangeOfTheRows) {
     s.change();
     EXPECT_EQ(table.FieldByName("tname")->AsString(), s.name);
     EXPECT_TRUE(table.FieldByName("ttext1")->IsNull());
+  }
+}
+
+// The rows a table shows follow every change of its rows, whether the filter
+// lets every row pass, only the first ones or some here and there: after each
+// step they are the rows of the file that pass, in key order.
+TEST_F(EditingTest, ShownRowsFollowFiltersEditsInsertsAndDeletes) {
+  for (int i = 6; i <= 14; ++i)
+    conn.Database().Exec("INSERT INTO t (tparent, tname, ttype) VALUES (0, 'n" + std::to_string(i) + "', " +
+                         std::to_string(i % 3 == 0 ? 110 : 50) + ")");
+  table.Refresh();
+  auto shown = [this] {
+    std::vector<Int64> ids;
+    for (table.First(); !table.Eof(); table.Next()) ids.push_back(table.FieldByName("tid")->AsInteger());
+    return ids;
+  };
+  auto passing = [this](const char* where) {
+    std::vector<Int64> ids;
+    pvsql::Stmt st(conn.Database(), std::string("SELECT tid FROM t WHERE ") + where + " ORDER BY tid");
+    while (st.Step()) ids.push_back(st.Int(0));
+    return ids;
+  };
+  auto setType = [this](Int64 id, int type) {
+    ASSERT_TRUE(table.Locate("tid", Variant(static_cast<Integer>(id)), {}));
+    table.Edit();
+    table.FieldByName("ttype")->SetAsInteger(type);
+    table.Post();
+  };
+  auto insert = [this](int type) {
+    table.Append();
+    table.FieldByName("tname")->SetAsString("new");
+    table.FieldByName("ttype")->SetAsInteger(type);
+    table.Post();
+  };
+  auto remove = [this](Int64 id) {
+    ASSERT_TRUE(table.Locate("tid", Variant(static_cast<Integer>(id)), {}));
+    table.Delete();
+  };
+  auto filter = [this](const char* text) {
+    table.SetFiltered(false);
+    table.SetFilter(text);
+    table.SetFiltered(*text != 0);
+  };
+  const struct {
+    const char* What;
+    std::function<void()> Change;
+    const char* Where;  // the filter, as SQL
+  } Steps[] = {
+      {"every row", [] {}, "1"},
+      {"a middle row deleted", [&] { remove(4); }, "1"},
+      {"the last row deleted", [&] { remove(14); }, "1"},
+      {"a row appended", [&] { insert(50); }, "1"},
+      {"the first rows pass", [&] { filter("tid <= 7"); }, "tid <= 7"},
+      {"a shown row deleted", [&] { remove(2); }, "tid <= 7"},
+      {"a row appended that fails", [&] { insert(110); }, "tid <= 7"},
+      {"some rows pass", [&] { filter("ttype = 110"); }, "ttype = 110"},
+      {"a shown row edited to fail", [&] { setType(6, 50); }, "ttype = 110"},
+      {"a row appended that passes", [&] { insert(110); }, "ttype = 110"},
+      {"a row appended that fails", [&] { insert(120); }, "ttype = 110"},
+      {"a shown row deleted", [&] { remove(9); }, "ttype = 110"},
+      {"the first shown row edited to fail", [&] { setType(3, 120); }, "ttype = 110"},
+      {"every row passes the filter", [&] { filter("tid > 0"); }, "tid > 0"},
+      {"a row edited", [&] { setType(5, 110); }, "tid > 0"},
+      {"no row passes", [&] { filter("tid < 0"); }, "tid < 0"},
+      {"a row appended that fails", [&] { insert(50); }, "tid < 0"},
+      {"no filter", [&] { filter(""); }, "1"},
+  };
+  for (const auto& S : Steps) {
+    SCOPED_TRACE(S.What);
+    S.Change();
+    EXPECT_EQ(shown(), passing(S.Where));
+    EXPECT_EQ(table.RecordCount(), static_cast<int>(passing(S.Where).size()));
   }
 }
 

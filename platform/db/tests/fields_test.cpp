@@ -490,3 +490,34 @@ TEST_F(FieldsTest, OldValueIsTheRecordBeforeTheEdit) {
 }
 
 }  // namespace
+
+// A table's INTEGER PRIMARY KEY holds the file's row numbers, which may lie
+// past 32 bits: each reads whole, is found by its value and names its own
+// row when the record is changed.
+TEST_F(FieldsTest, RowKeysPastThirtyTwoBitsReadWhole) {
+  const std::string file = dir.File("f.l");
+  {
+    pvsql::Db db(file);
+    db.Exec(
+        "CREATE TABLE wide (id INTEGER PRIMARY KEY, name TEXT);"
+        "INSERT INTO wide VALUES (-7, 'a'), (5000000000, 'b'), (9223372036854775807, 'c');");
+  }
+  table.Close();
+  table.SetTableName("wide");
+  table.Open();
+  const char* ids[] = {"-7", "5000000000", "9223372036854775807"};
+  for (int r = 0; r < 3; ++r) {
+    table.SetRecNo(r + 1);
+    EXPECT_EQ(F("id")->AsString(), ids[r]) << r;
+    EXPECT_EQ(F("id")->DisplayText(), ids[r]) << r;
+  }
+  ASSERT_TRUE(table.Locate("id", Variant(static_cast<Int64>(5000000000LL)), {}));
+  EXPECT_EQ(F("name")->AsString(), "b");
+  table.Edit();
+  F("name")->SetAsString("B");
+  table.Post();
+  pvsql::Db db(file);
+  pvsql::Stmt st(db, "SELECT name FROM wide WHERE id=5000000000");
+  ASSERT_TRUE(st.Step());
+  EXPECT_EQ(st.Text(0), "B");
+}

@@ -58,6 +58,7 @@ TEST_F(OrderTest, TablesTakeTheOrderOfSortAndIndexFieldNames) {
       {"", "", "SELECT id FROM ch ORDER BY id"},
       {"", "book;pos", "SELECT id FROM ch ORDER BY book, pos"},
       {"book DESC, pos", "", "SELECT id FROM ch ORDER BY book DESC, pos"},
+      {"id DESC", "", "SELECT id FROM ch ORDER BY id DESC"},
       {"[pos] ASC, book DESC", "book", "SELECT id FROM ch ORDER BY pos, book DESC"},
       // nulls first, texts without case first and then lower case first
       {"title", "", "SELECT id FROM ch ORDER BY title IS NOT NULL, lower(title), title DESC"},

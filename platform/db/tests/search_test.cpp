@@ -225,6 +225,48 @@ TEST_F(SearchTest, BookmarksOrderLikeTheKey) {
   for (TBookmark m : marks) table.FreeBookmark(m);
 }
 
+// Row identities of every width and sign: each row keeps its own, read back
+// in key order, found again by its bookmark, and an edit reaches its row in
+// the file.
+TEST(RowIdentityTest, WideAndNegativeIdentitiesStayWithTheirRows) {
+  const Int64 ids[] = {-2147483647LL - 1, -7, 0, 127, 128, 16384, 2147483647LL};
+  TempDir dir;
+  std::string sql = "CREATE TABLE t (tid INTEGER PRIMARY KEY, tname TEXT(50));";
+  for (Int64 id : ids) sql += "INSERT INTO t VALUES (" + std::to_string(id) + ", 'n" + std::to_string(id) + "');";
+  MakeDatabase(dir.File("ids.l"), sql);
+  TADOConnection conn{nullptr};
+  conn.SetConnectionString(JetConnection(dir.File("ids.l")));
+  TADOTable table{nullptr};
+  table.SetConnection(&conn);
+  table.SetTableName("t");
+  table.Open();
+  std::vector<TBookmarkStr> marks;
+  std::vector<Int64> read;
+  for (table.First(); !table.Eof(); table.Next()) {
+    read.push_back(std::stoll(table.FieldByName("tid")->AsString()));
+    EXPECT_EQ(table.FieldByName("tname")->AsString(), "n" + std::to_string(read.back()));
+    marks.push_back(table.Bookmark());
+  }
+  EXPECT_EQ(read, std::vector<Int64>(std::begin(ids), std::end(ids)));
+  for (size_t i = marks.size(); i-- > 0;) {
+    table.SetBookmark(marks[i]);
+    EXPECT_EQ(std::stoll(table.FieldByName("tid")->AsString()), ids[i]);
+  }
+  table.SetFilter("tid < 0");
+  table.SetFiltered(true);
+  EXPECT_EQ(table.RecordCount(), 2);
+  table.SetFiltered(false);
+  ASSERT_TRUE(table.Locate("tid", Variant(ids[0]), {}));
+  table.Edit();
+  EXPECT_EQ(std::stoll(table.FieldByName("tid")->AsString()), ids[0]);
+  table.FieldByName("tname")->SetAsString("far");
+  table.Post();
+  pvsql::Stmt st(conn.Database(), "SELECT tname FROM t WHERE tid=" + std::to_string(ids[0]));
+  ASSERT_TRUE(st.Step());
+  EXPECT_EQ(st.Text(0), "far");
+  EXPECT_EQ(std::stoll(table.FieldByName("tid")->AsString()), ids[0]);
+}
+
 TEST_F(SearchTest, FieldValuesReadsListsAsArrays) {
   table.SetRecNo(6);
   Variant v = table.FieldValues("tid; tname");

@@ -138,8 +138,8 @@ TEST_F(StorageTest, ChineseTextRoundTripsAndIsStoredAsUtf8) {
   EXPECT_EQ(again.RecordCount(), 1);
 }
 
-// A short text is converted to CP936 once, when first read, and kept so in
-// the data set's rows: every later read, a second walk, a search, a filter,
+// A short text is kept in CP936 in the data set's rows, converted once as
+// it is read from the file or first read from a row: every later read, a second walk, a search, a filter,
 // an edit, a read of more columns and a post see the same text, and the file
 // keeps the UTF-8 text it had.
 TEST_F(StorageTest, TextsReadAgainAfterAnyChangeReadAsTheFileHoldsThem) {

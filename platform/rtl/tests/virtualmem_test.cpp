@@ -6,11 +6,24 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/rtl/virtualmem.h"
 
 namespace {
+
+// The process's resident memory, heap included.
+double ResidentMiB() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 // The pages of [P, P + Size) the system keeps resident for the region, and
 // those no longer mapped at all. Counted on the region itself, not on the
@@ -47,6 +60,29 @@ TEST(VirtualMemory, ARegionIsZeroedAndGivenBackWhole) {
   const TPages freed = PagesOf(p, kSize);
   EXPECT_EQ(freed.Resident, 0u);
   EXPECT_EQ(freed.Unmapped, pages);
+}
+
+// 64 MiB of small blocks freed while a block after them stays: the heap
+// keeps the pages until told to give them back.
+TEST(VirtualMemory, FreedSmallBlocksAreGivenBackWhenAsked) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps freed blocks in quarantine";
+#else
+  constexpr std::size_t kBlock = 256, kCount = (64u << 20) / kBlock;
+  std::vector<char*> blocks(kCount);
+  for (char*& b : blocks) {
+    b = static_cast<char*>(std::malloc(kBlock));
+    ASSERT_NE(b, nullptr);
+    std::memset(b, 0x5A, kBlock);
+  }
+  char* last = static_cast<char*>(std::malloc(kBlock));  // holds the heap's end in place
+  ASSERT_NE(last, nullptr);
+  const double held = ResidentMiB();
+  for (char* b : blocks) std::free(b);
+  ReleaseFreeHeapPages();
+  EXPECT_GT(held - ResidentMiB(), 48.0);
+  std::free(last);
+#endif
 }
 
 TEST(VirtualMemory, WrongUsesAreRefused) {
