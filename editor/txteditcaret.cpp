@@ -600,18 +600,23 @@ int TCustomTxtEdit::InsertStream(const AnsiString& Text) {
     StoreLine(FCaretY, left + pieces[0]);
     // the other lines go in at once: the store tells of them once, so that
     // wrapping and highlighting take each line once, however many there are
+    // and are moved into the store, not copied
     std::vector<AnsiString> texts = std::move(pieces);
     texts.back() += right;
+    str = texts.back();
+    const bool trim = Has(eoTrimTrailingSpaces) && FReplayDepth == 0;
+    if (trim && FEditDepth == 0)
+      for (int k = 1; k <= breaks; ++k) {
+        AnsiString& t = texts[std::size_t(k)];
+        if (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t = TrimTrailingBlanksText(t);
+      }
     const int first = FCaretY + 1;
-    FLines->InsertTexts(FCaretY, texts, 1);
-    for (int k = 1; k <= breaks; ++k) {
-      const AnsiString& text = texts[std::size_t(k)];
-      const AnsiString stored = TextToStore(first + k - 1, text);
-      if (stored.size() != text.size()) FLines->Put(first + k - 2, stored);
-    }
+    FLines->InsertTexts(FCaretY, std::move(texts), 1);
+    // inside an edit the lines are trimmed when it ends
+    if (trim && FEditDepth > 0)
+      for (int k = 1; k <= breaks; ++k) FTrimLines.push_back(first + k - 1);
     FCaretY += breaks;
     FStatusChanges << scCaretY;
-    str = texts.back();
   }
   FInsertTo = TBufferCoord{int(str.size()) - int(right.size()) + 1, FCaretY};
   if (Has(eoTrimTrailingSpaces) && right.empty()) {

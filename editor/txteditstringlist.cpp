@@ -106,14 +106,14 @@ void TTxtEditStringList::InsertEmptyLines(int Index, int NumLines) {
   if (OnLinesInserted) OnLinesInserted(this, Index, NumLines);
 }
 
-void TTxtEditStringList::InsertTexts(int Index, const std::vector<AnsiString>& Texts, std::size_t From) {
+void TTxtEditStringList::InsertTexts(int Index, std::vector<AnsiString>&& Texts, std::size_t From) {
   if (Index < 0 || Index > GetCount()) ListIndexError(Index);
   if (From >= Texts.size()) return;
   const int n = int(Texts.size() - From);
   UpdateBracket bracket(*this);
   SetCapacity(GetCount() + n);
   FList.insert(FList.begin() + Index, std::size_t(n), TTxtEditStringRec{});
-  for (int k = 0; k < n; ++k) FList[std::size_t(Index + k)].Text = Texts[From + std::size_t(k)];
+  for (int k = 0; k < n; ++k) FList[std::size_t(Index + k)].Text = std::move(Texts[From + std::size_t(k)]);
   FLongestLineIndex = -1;
   if (OnLinesInserted) OnLinesInserted(this, Index, n);
 }

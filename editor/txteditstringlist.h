@@ -59,8 +59,9 @@ class TTxtEditStringList : public TStrings {
 
   void InsertEmptyLines(int Index, int NumLines);
   // Inserts the lines Texts[From..] at Index with one notification, so that
-  // listeners handle a large insertion once rather than line by line.
-  void InsertTexts(int Index, const std::vector<AnsiString>& Texts, std::size_t From);
+  // listeners handle a large insertion once rather than line by line. The
+  // texts are moved into the list.
+  void InsertTexts(int Index, std::vector<AnsiString>&& Texts, std::size_t From);
   void RemoveLines(int Index, int NumLines);
 
   int Capacity() const { return FCapacity; }

@@ -1558,7 +1558,8 @@ bool DesktopBackend::Impl::ReadForeign(const std::string& mime, std::string& dat
       std::string raw;
       if (!read(t, raw)) return false;
       // STRING is Latin-1; the others are UTF-8
-      data = std::string(t) == "STRING" ? QString::fromLatin1(raw.data(), qsizetype(raw.size())).toStdString() : raw;
+      if (std::string(t) == "STRING") data = QString::fromLatin1(raw.data(), qsizetype(raw.size())).toStdString();
+      else data = std::move(raw);
       return true;
     }
     return false;
