@@ -552,6 +552,67 @@ TEST_F(StoryTest, TheSettingsFontColourColoursTheEditorsText) {
   EXPECT_GT(PixelsOf(hb, W->Text4TxtEdit, clNavy), 20);
 }
 
+// The author raises the font size with the up-down arrow beside its box and
+// switches the line numbers off with the mouse; OK writes both to the library
+// and the body text shows them when it next gets the focus.
+TEST_F(StoryTest, TheSettingsFontSizeAndLineNumbersSetByMouseReachTheFileAndTheEditors) {
+  AddNodes({{1, 0, "第一章"}});
+  ProvideSettingsDialog();
+  ASSERT_NE(Open(), nullptr);
+  MainForm->SetBounds(0, 0, 1100, 750);
+  NodeOf(W->FolderTree, 1)->SetSelected(true);
+  Pump();
+  TDBTxtEdit* body = W->Text1TxtEdit;
+  body->SetFocus();
+  Pump();
+  const int before = body->Font()->Size();
+  ASSERT_TRUE(body->Gutter()->Visible());
+  std::string shownSize;
+  PushModalScript([&](TCustomForm* Form) {
+    auto* d = dynamic_cast<TExportset*>(Form);
+    ASSERT_NE(d, nullptr);
+    shownSize = U8(d->FontSize->Text());
+    const TPoint up = At(d->UpDown1, d->UpDown1->Width() / 2, 3);
+    hb->AdvanceClock(2000);
+    hb->Click(up.x, up.y);
+    Pump();
+    hb->AdvanceClock(2000);
+    hb->Click(up.x, up.y);
+    Pump();
+    const TPoint box = At(d->showlineBar, 6, d->showlineBar->Height() / 2);
+    hb->AdvanceClock(2000);
+    hb->Click(box.x, box.y);
+    Pump();
+    const TPoint ok = At(d->OKBtn, 10, 10);
+    hb->AdvanceClock(2000);
+    hb->Click(ok.x, ok.y);
+  });
+  MainForm->QzSystemSet->Click();
+  Pump();
+  EXPECT_EQ(PendingModalScriptSteps(), 0);
+  const int size = std::stoi(shownSize) + 2;
+  {
+    pvsql::Db db(Root + "data/lib.l");
+    pvsql::Stmt st(db, "SELECT group_concat(tname || '=' || tvalue, ';') FROM SysqzSet WHERE tname IN "
+                       "('Font', 'showlineBar') ORDER BY tname");
+    ASSERT_TRUE(st.Step());
+    const std::string rows(st.Text(0));
+    EXPECT_NE(rows.find("Font=" + std::to_string(size)), std::string::npos) << rows;
+    EXPECT_NE(rows.find("showlineBar=-1"), std::string::npos) << rows;
+  }
+  W->DesignPanel->Activate();
+  Pump();
+  W->Text4TxtEdit->SetFocus();
+  Pump();
+  W->TextPanel->Activate();
+  Pump();
+  body->SetFocus();
+  Pump();
+  EXPECT_NE(body->Font()->Size(), before);
+  EXPECT_EQ(body->Font()->Size(), size);
+  EXPECT_FALSE(body->Gutter()->Visible());
+}
+
 namespace {
 
 // A layout saved with 保存样式 is loaded when the frame is created, before any
