@@ -613,6 +613,70 @@ TEST_F(StoryTest, TheSettingsFontSizeAndLineNumbersSetByMouseReachTheFileAndTheE
   EXPECT_FALSE(body->Gutter()->Visible());
 }
 
+// A correction pair made on the settings' "自动完整" page as the author makes
+// it: the tab clicked, "添加", the word typed into the grid's cell, the
+// correction into the memo beside it, OK. The pair is in the library file and
+// the body text corrects the word once it next gets the focus.
+TEST_F(StoryTest, ACorrectionTypedOnTheSettingsPageCorrectsTheBodyText) {
+  AddNodes({{1, 0, "第一章"}});
+  ProvideSettingsDialog();
+  ASSERT_NE(Open(), nullptr);
+  MainForm->SetBounds(0, 0, 1100, 750);
+  NodeOf(W->FolderTree, 1)->SetSelected(true);
+  Pump();
+  auto click = [this](TControl* C, int X, int Y) {
+    const TPoint p = At(C, X, Y);
+    hb->AdvanceClock(2000);
+    hb->Click(p.x, p.y);
+    Pump();
+  };
+  PushModalScript([&](TCustomForm* Form) {
+    auto* d = dynamic_cast<TExportset*>(Form);
+    ASSERT_NE(d, nullptr);
+    const TRect tab = d->PageControl1->TabRect(3);
+    click(d->PageControl1, (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    ASSERT_EQ(d->PageControl1->ActivePage(), d->TabSheet5);
+    click(d->BtnAdd3, 5, 5);
+    d->ListA3->SetFocus();
+    Pump();
+    hb->CommitText("teh");
+    hb->Key(VK_RETURN);
+    Pump();
+    click(d->Listb3, 20, 10);
+    hb->CommitText("the");
+    Pump();
+    click(d->OKBtn, 10, 10);
+  });
+  MainForm->QzSystemSet->Click();
+  Pump();
+  EXPECT_EQ(PendingModalScriptSteps(), 0);
+  {
+    pvsql::Db db(Root + "data/lib.l");
+    pvsql::Stmt st(db, "SELECT count(*) FROM SysqzSet WHERE ttype = 130 AND tname = 'teh' AND tvalue = 'the'");
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(std::string(st.Text(0)), "1");
+  }
+  PushModalScript([&](TCustomForm* Form) {
+    auto* d = dynamic_cast<TExportset*>(Form);
+    ASSERT_NE(d, nullptr);
+    click(d->OKBtn, 10, 10);
+  });
+  MainForm->QzSystemSet->Click();
+  Pump();
+  EXPECT_EQ(PendingModalScriptSteps(), 0);
+  TDBTxtEdit* body = W->Text1TxtEdit;
+  const TPoint in = At(body, 300, 100);
+  hb->AdvanceClock(2000);
+  hb->Click(in.x, in.y);
+  Pump();
+  ASSERT_EQ(GetFocus(), body->Handle());
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->CommitText(" teh");
+  hb->Key(VK_SPACE);
+  Pump();
+  EXPECT_EQ(U8(TrimRight(body->Text())), "第一章的正文 the");
+}
+
 namespace {
 
 // A layout saved with 保存样式 is loaded when the frame is created, before any
