@@ -373,6 +373,38 @@ TEST_F(DesignWindowTest, TheNotesEditorsShortcutsWalkSearchAndSave) {
   EXPECT_EQ(U8(e->GetSelText()), "雨");
 }
 
+// The frame's window commands, picked from its "帮助" menu with the mouse and
+// the keys: "垂直" lays two design windows side by side, "所有最小化"
+// minimises both.
+TEST_F(DesignWindowTest, TheFramesWindowCommandsArrangeTheOpenWindows) {
+  Open();
+  auto* second = OpenFromMenu<TSystemModuleForm>(MainForm->SystemModule);
+  ASSERT_NE(second, nullptr);
+  MainForm->SetBounds(0, 0, 1000, 700);
+  Pump();
+  auto pick = [this](int Downs) {
+    TkxBarItemLink* link = MainForm->HelpMenu->Links(0);
+    ASSERT_NE(link->BarControl(), nullptr);
+    const TRect r = link->ItemRect();
+    const TPoint p = link->BarControl()->ClientToScreen(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    hb->AdvanceClock(2000);
+    hb->Click(p.x, p.y);  // the drop-down reads the keys below in its own loop
+    for (int i = 0; i < Downs; ++i) hb->Key(VK_DOWN);
+    hb->Key(VK_RETURN);
+    Pump();
+  };
+  pick(3);  // 垂直
+  EXPECT_EQ(W->WindowState(), wsNormal);
+  EXPECT_EQ(second->WindowState(), wsNormal);
+  const TRect a = W->BoundsRect(), b = second->BoundsRect();
+  EXPECT_EQ(a.Height(), b.Height());
+  EXPECT_TRUE(a.right <= b.left || b.right <= a.left) << a.left << "-" << a.right << " " << b.left << "-" << b.right;
+  EXPECT_GT(a.Width(), 300);
+  pick(4);  // 所有最小化
+  EXPECT_EQ(W->WindowState(), wsMinimized);
+  EXPECT_EQ(second->WindowState(), wsMinimized);
+}
+
 TEST_F(DesignWindowTest, ClosingSavesAndTheWindowGoes) {
   OpenOnRegion();
   Select(W->LibraryTree, 5);
