@@ -954,6 +954,18 @@ TEST_F(FormsTest, ActionsUpdateOnIdleAndWindowActionsNeedChildren) {
   EXPECT_TRUE(cascade->Execute());
 }
 
+// "Minimise all" minimises every child, though each minimising brings another
+// child to the top of the list the frame keeps in z-order.
+TEST_F(FormsTest, MinimiseAllMinimisesEveryChild) {
+  std::vector<TForm*> kids;
+  TForm* frame = MdiFrame(3, kids);
+  auto* action = new TWindowMinimizeAll(frame);
+  action->SetForm(frame);
+  EXPECT_TRUE(action->Execute());
+  Pump();
+  for (TForm* k : kids) EXPECT_EQ(k->WindowState(), wsMinimized) << k->Handle();
+}
+
 // An action that acts on one kind of control, as the standard edit actions do.
 class TBoxAction : public TAction {
  public:
