@@ -120,6 +120,11 @@ TEST_F(KeysTest, TypingAndTheInputMethod) {
       {"space and enter", "", {1, 1}, "'a b' Enter 'c'", "a b|c", {2, 2}},
       {"commit replaces the selection", "abcd", {1, 1}, "S-Right S-Right ime:中", "中cd", {3, 1}},
       {"command key types nothing", "ab", {3, 1}, "C-A 'x'", "x", {2, 1}},
+      // the program's editors trim trailing blanks: a typed blank still separates words
+      {"blank between words when trimming", "", {1, 1}, "'a b'", "a b", {4, 1}, {eoTrimTrailingSpaces}},
+      {"blank between hanzi when trimming", "", {1, 1}, "ime:你 ' ' ime:好", "你 好", {6, 1}, {eoTrimTrailingSpaces}},
+      {"enter after a blank when trimming", "", {1, 1}, "'a ' Enter 'b'", "a|b", {2, 2}, {eoTrimTrailingSpaces}},
+      {"blank then backspace when trimming", "ab", {3, 1}, "' ' BS 'c'", "abc", {4, 1}, {eoTrimTrailingSpaces}},
   };
   for (const KeyCase& c : cases) Check(c);
 }
