@@ -105,7 +105,9 @@ class KeysTest : public EditorTest {
     Run(C.Keys);
     EXPECT_EQ(Joined(Ed), C.Expected);
     EXPECT_EQ(Ed->GetCaretPos(), C.ExpectedCaret);
-    if (C.ExpectedDisplayCaret.Char) EXPECT_EQ(Ed->GetDisplayCaret(), C.ExpectedDisplayCaret);
+    if (C.ExpectedDisplayCaret.Char) {
+      EXPECT_EQ(Ed->GetDisplayCaret(), C.ExpectedDisplayCaret);
+    }
   }
 };
 
