@@ -466,6 +466,8 @@ static bool CommitInput(CookedInput& c, const BackendInput& in) {
       int b = std::clamp(in.button, 0, 2);
       if (s.swapButtons && b < 2) b ^= 1;
       SetKey(vks[b], in.kind == BackendInput::ButtonDown);
+      // A press while Alt is held (Alt+click) uses Alt up: its release no longer asks for the menu.
+      if (in.kind == BackendInput::ButtonDown) s.lastKeyDown = 0;
     }
     if (m.message == WM_MOUSEWHEEL) return true;
     if (c.hit == HTERROR) {

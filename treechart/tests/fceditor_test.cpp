@@ -178,6 +178,41 @@ TEST_F(FcEditorTest, UndoClipboardAndZoom) {
   EXPECT_EQ(EC->Zoom(), 100);
 }
 
+// The zoom tool as the user holds it: a click zooms in, a click with Alt held
+// zooms out and shows the zoom-out cursor while Alt is down; Alt released after
+// such a click leaves the menu bar alone, so the next click zooms again.
+TEST_F(FcEditorTest, TheZoomToolZoomsInOnAClickAndOutWithAlt) {
+  OpenEditor();
+  const TPoint tool = Ed->sbZoom->ClientToScreen(TPoint{5, 5});
+  hb->AdvanceClock(1000);
+  hb->Click(tool.x, tool.y);
+  Pump();
+  ASSERT_TRUE(Ed->sbZoom->Down());
+  EXPECT_EQ(EC->Cursor(), crFcZoomIn);
+  EC->SetFocus();
+  Down(300, 200);
+  Up(300, 200);
+  EXPECT_EQ(EC->Zoom(), 110);
+  for (int zoom : {100, 90}) {
+    hb->KeyDown(VK_MENU);
+    Pump();
+    EXPECT_EQ(EC->Cursor(), crFcZoomOut);
+    Down(300, 200);
+    Up(300, 200);
+    hb->KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(EC->Zoom(), zoom);
+    EXPECT_EQ(EC->Cursor(), crFcZoomIn);
+    EXPECT_EQ(GetFocus(), EC->Handle()) << "the menu bar did not take the keyboard";
+  }
+  EXPECT_TRUE(Ed->miActualSize->Enabled());
+  hb->AdvanceClock(1000);
+  hb->Click(tool.x, tool.y);
+  Pump();
+  EXPECT_FALSE(Ed->sbZoom->Down());
+  EXPECT_EQ(EC->Cursor(), crDefault);
+}
+
 TEST_F(FcEditorTest, UndoKeepsAtMostItsDepth) {
   TkxFlowChart* c = ::NewObject<TkxFlowChart>(Form);
   TUndoManager u;
