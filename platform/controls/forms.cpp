@@ -934,6 +934,20 @@ int TCustomForm::ShowModal() {
 
 // -- activation and focus --
 
+void TCustomForm::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_SETFOCUS && FHandle) {
+    TWinControl* target = nullptr;
+    if (FFormStyle == fsMDIForm) target = ActiveMDIChild();
+    else if (FActiveControl != this) target = FActiveControl;
+    if (target && target->HandleAllocated() && target->CanFocus() &&
+        !target->ComponentState().Contains(csDestroying)) {
+      ::SetFocus(target->Handle());
+      return;
+    }
+  }
+  TScrollingWinControl::WndProc(Message);
+}
+
 void TCustomForm::WMActivate(TMessage& M) {
   DefaultHandler(M);
   if (FFormStyle == fsMDIForm && LOWORD(M.WParam) != WA_INACTIVE) {
