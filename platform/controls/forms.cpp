@@ -939,8 +939,10 @@ void TCustomForm::WndProc(TMessage& Message) {
     TWinControl* target = nullptr;
     if (FFormStyle == fsMDIForm) target = ActiveMDIChild();
     else if (FActiveControl != this) target = FActiveControl;
-    if (target && target->HandleAllocated() && target->CanFocus() &&
-        !target->ComponentState().Contains(csDestroying)) {
+    bool going = false;  // the target or a parent of it is being freed
+    for (TWinControl* c = target; c && c != this; c = c->Parent())
+      if (c->ComponentState().Contains(csDestroying)) going = true;
+    if (target && !going && GetParentForm(target, false) == this && target->HandleAllocated() && target->CanFocus()) {
       ::SetFocus(target->Handle());
       return;
     }

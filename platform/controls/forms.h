@@ -509,6 +509,7 @@ class TScreen : public TComponent {
  private:
   friend class TCustomForm;
   friend class TDataModule;
+  friend class TWinControl;
   friend class TApplication;
   void AddForm(TCustomForm* F);
   void RemoveForm(TCustomForm* F);
