@@ -484,6 +484,8 @@ static bool CommitInput(CookedInput& c, const BackendInput& in) {
       if (!W(m.hwnd)) return false;
     }
     SetKeyOf(in);
+    // A press while Alt is held (Alt+click) uses Alt up: its release no longer asks for the menu.
+    if (in.kind == BackendInput::ButtonDown) s.lastKeyDown = 0;
     if (m.message == WM_MOUSEWHEEL) return true;
     if (c.hit == HTERROR) {
       // over a disabled window: the cursor says no, and a click brings its enabled pop-up forward

@@ -197,3 +197,29 @@ TEST_F(FlowChartMouseTest, ConnectionsArePulledOutOfObjectsAndEndsReattached) {
 }
 
 }  // namespace
+
+namespace {
+
+// Resting the mouse on the handles of the selected object shows the sizing
+// cursor of each handle's direction; inside the object the plain arrow.
+TEST_F(FlowChartMouseTest, HandlesShowTheSizingCursorOfTheirDirection) {
+  TkxFcObject* a = Chart->CreateObject(50, 50, 100, 80, fskRectangle);
+  Chart->SetFocus();
+  a->SetSelected(true);
+  Pump();
+  constexpr int kArrow = 32512, kNwse = 32642, kNesw = 32643, kWe = 32644, kNs = 32645;
+  const struct {
+    int x, y, idc;
+  } cases[] = {{50, 50, kNwse}, {100, 50, kNs}, {149, 50, kNesw}, {149, 90, kWe},
+               {149, 129, kNwse}, {100, 129, kNs}, {50, 129, kNesw}, {50, 90, kWe}, {100, 100, kArrow}};
+  for (const auto& c : cases) {
+    const TPoint p = At(Chart, c.x, c.y);
+    hb->MouseMove(p.x + 1, p.y + 1);
+    Pump();
+    hb->MouseMove(p.x, p.y);
+    Pump();
+    EXPECT_EQ(hb->CursorShape(), c.idc) << c.x << "," << c.y;
+  }
+}
+
+}  // namespace

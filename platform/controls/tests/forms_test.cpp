@@ -500,6 +500,38 @@ TEST_F(FormsTest, EnterAndExitFollowTheFocus) {
   EXPECT_EQ(log, (std::vector<std::string>{"exit Edit2", "exit Client", "enter Client", "enter Edit1"}));
 }
 
+// The focus given to a form's own window goes on to its active control, as a
+// drop-down that closes gives the focus back to the form of the edit it
+// belongs to; a form without an active control keeps the focus itself.
+TEST_F(FormsTest, FocusGivenToTheFormGoesToItsActiveControl) {
+  TTestForm* f = MakeForm();
+  f->Show();
+  Pump();
+  f->Edit2->SetFocus();
+  Pump();
+  // another top-level window takes the focus, as an open drop-down does
+  TTestForm* other = MakeForm();
+  other->SetBounds(500, 100, 200, 200);
+  other->Show();
+  other->Edit1->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), other->Edit1->Handle());
+  ::SetFocus(f->Handle());
+  Pump();
+  EXPECT_EQ(GetFocus(), f->Edit2->Handle());
+  EXPECT_EQ(f->ActiveControl(), f->Edit2);
+  // within the active form, too
+  ::SetFocus(f->Handle());
+  Pump();
+  EXPECT_EQ(GetFocus(), f->Edit2->Handle());
+  auto* empty = new TForm(Application, 0);
+  empty->Show();
+  Pump();
+  ::SetFocus(empty->Handle());
+  Pump();
+  EXPECT_EQ(GetFocus(), empty->Handle());
+}
+
 TEST_F(FormsTest, DefaultCancelAndAcceleratorEndModalLoop) {
   struct Case {
     const char* name;

@@ -1278,7 +1278,8 @@ TEST_F(WinTest, AltAloneAndAltLettersAskForTheMenu) {
   EXPECT_EQ(cmds, (std::vector<std::pair<WPARAM, LPARAM>>{{SC_KEYMENU, 0}, {SC_KEYMENU, 'f'}}));
 }
 
-// Alt that served another key comes up as a plain WM_KEYUP (and opens no menu);
+// Alt that served another key or a mouse press comes up as a plain WM_KEYUP
+// (and opens no menu);
 // Alt pressed and released alone stays a system key. Ctrl+Alt types only what
 // the layout gives that combination.
 TEST_F(WinTest, AltAfterAnotherKeyComesUpAsAPlainKey) {
@@ -1297,6 +1298,15 @@ TEST_F(WinTest, AltAfterAnotherKeyComesUpAsAPlainKey) {
       {"Alt+F", [](HeadlessBackend* hb) { hb->Key('F', HeadlessBackend::Alt); }, WM_KEYUP, "f", 1},
       {"Alt+F4", [](HeadlessBackend* hb) { hb->Key(VK_F4, HeadlessBackend::Alt); }, WM_KEYUP, "", 0},
       {"Alt alone", [](HeadlessBackend* hb) { hb->Key(VK_MENU); }, WM_SYSKEYUP, "", 1},
+      {"Alt held over a click",
+       [c](HeadlessBackend* hb) {
+         POINT at{10, 10};
+         ClientToScreen(c, &at);
+         hb->KeyDown(VK_MENU);
+         hb->Click(at.x, at.y);
+         hb->KeyUp(VK_MENU);
+       },
+       WM_KEYUP, "", 0},
       {"Ctrl+Alt+X", [](HeadlessBackend* hb) { hb->Key('X', HeadlessBackend::Ctrl | HeadlessBackend::Alt); },
        WM_KEYUP, "", 0},
       {"Ctrl+Alt+Q typing @",
