@@ -182,7 +182,9 @@ TEST_F(BarsPaintTest, TheManagersBackgroundPicturesShowBehindBarsAndMenus) {
     TRect site = top->ClientRect();
     TPoint o = top->ClientToScreen({0, 0});
     const TRect free{std::max(tw.right, o.x) + 2, o.y + 2, o.x + site.right - 2, o.y + site.bottom - 2};
-    if (free.right > free.left) EXPECT_EQ(count(Screen(free), lime), free.Width() * free.Height());
+    if (free.right > free.left) {
+      EXPECT_EQ(count(Screen(free), lime), free.Width() * free.Height());
+    }
 
     ClickLink(MainMenu->ItemLinks()->Items(0));
     TkxBarSubMenuControl* open = OpenMenu(MainMenu);
