@@ -77,16 +77,18 @@ inline AnsiString OfC1(const AnsiString& Text) {
   return At == AnsiString::npos ? Text : Text.substr(At);
 }
 
-template <std::size_t N>
-void ExpectPublishedRows(const char* FormClass, const PublishedRow (&Rows)[N],
-                         const char* Companions = kPublishedCompanions) {
+// Makes the description of one row: the form class, C1's class and its line.
+using PublishedDescriber = AnsiString (*)(const char* FormClass, const char* Class, const AnsiString& Line);
+
+template <std::size_t N, class Describer>
+void ExpectPublishedRowsDescribed(const char* FormClass, const PublishedRow (&Rows)[N], Describer Describe) {
   for (const PublishedRow& R : Rows) {
     SCOPED_TRACE(testing::Message() << R.Class << "." << R.Path);
     const AnsiString Line = AnsiString(R.Path) + " = " + R.Other;
     // The name is published on its class, along its path.
     TComponent* F = nullptr;
     try {
-      F = ReadComponentFromText(PublishedDescription(FormClass, R.Class, Line, Companions), nullptr);
+      F = ReadComponentFromText(Describe(FormClass, R.Class, Line), nullptr);
     } catch (const Exception& E) {
       ADD_FAILURE() << "does not load: " << E.Message;
       continue;
@@ -114,7 +116,7 @@ void ExpectPublishedRows(const char* FormClass, const PublishedRow (&Rows)[N],
     delete F;
     // A fresh component reads its declared default and does not write it.
     if (!R.Default) continue;
-    F = ReadComponentFromText(PublishedDescription(FormClass, R.Class, "", Companions), nullptr);
+    F = ReadComponentFromText(Describe(FormClass, R.Class, ""), nullptr);
     C = F->FindComponent("C1");
     EXPECT_EQ(GetPropText(C, R.Path), AnsiString(R.Default));
     if (R.Kind == kValue) {
@@ -122,4 +124,19 @@ void ExpectPublishedRows(const char* FormClass, const PublishedRow (&Rows)[N],
     }
     delete F;
   }
+}
+
+// The rows of components described among Companions (PublishedDescription).
+template <std::size_t N>
+void ExpectPublishedRows(const char* FormClass, const PublishedRow (&Rows)[N],
+                         const char* Companions = kPublishedCompanions) {
+  ExpectPublishedRowsDescribed(FormClass, Rows, [Companions](const char* Form, const char* Class, const AnsiString& Line) {
+    return PublishedDescription(Form, Class, Line, Companions);
+  });
+}
+
+// The rows of components whose descriptions Describe makes.
+template <std::size_t N>
+void ExpectPublishedRows(const char* FormClass, const PublishedRow (&Rows)[N], PublishedDescriber Describe) {
+  ExpectPublishedRowsDescribed(FormClass, Rows, Describe);
 }

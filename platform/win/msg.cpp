@@ -546,12 +546,14 @@ static bool CommitInput(CookedInput& c, const BackendInput& in) {
     return !eat;
   }
   if (c.key) {
+    // The key leaves the queue here: the keyboard's state follows it even
+    // when a hook swallows it, so that the keys after it see Ctrl or Shift.
+    SetKeyOf(in);
     if (HooksInstalled(WH_KEYBOARD)) {
       if (CallHooks(WH_KEYBOARD, HC_ACTION, m.wParam, m.lParam)) return false;
     }
     bool down = in.kind == BackendInput::KeyDown;
     if (down) s.lastKeyDown = in.vk;
-    SetKeyOf(in);
     s.lastKeyText = down && !in.text.empty() ? Utf8ToCp936(in.text) : std::string();
     return W(m.hwnd) != nullptr;
   }

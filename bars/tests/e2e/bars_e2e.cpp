@@ -165,4 +165,38 @@ TEST_F(BarsOnDisplay, AMenuDraggedByItsStripBecomesAFloatingToolbar) {
   EXPECT_EQ(WaitForExit(program, 10000), 0);
 }
 
+// Keys typed on the real keyboard: Alt with a menu's access key opens it, an
+// access key inside runs its command, the arrows and Enter walk the menu and
+// choose, and a shortcut runs its command from anywhere in the form.
+TEST_F(BarsOnDisplay, AccessKeysArrowsAndShortcutsFromTheKeyboard) {
+  program = Spawn({PV_BARS_HOST}, nullptr, {"PENVARRO_EVENT_LOG=" + log.string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+  ASSERT_GT(program.pid, 0) << "cannot start " << PV_BARS_HOST;
+  const std::string form = FindWindow("Penvarro Bars", 10000);
+  ASSERT_FALSE(form.empty()) << "the form never appeared";
+  ASSERT_FALSE(WaitForLine("format ", 5000).empty());
+  RunProcess({"xdotool", "windowactivate", "--sync", form}, nullptr, 3000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto keys = [&](std::vector<std::string> Keys) {
+    for (const std::string& k : Keys) {
+      Xdo({"key", "--delay", "80", k});
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+  };
+  keys({"alt+o", "b"});
+  EXPECT_FALSE(WaitForLine("click Button4", 3000).empty()) << ReadFile(log.string());
+  keys({"alt+o", "Down", "Return"});
+  EXPECT_FALSE(WaitForLine("click Button5", 3000).empty()) << ReadFile(log.string());
+  keys({"ctrl+x"});
+  EXPECT_FALSE(WaitForLine("click Button1", 3000).empty()) << ReadFile(log.string());
+  // Esc closes a menu the keys opened: the next letter is no access key in it
+  keys({"alt+o", "Escape", "Escape", "b"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::istringstream in(ReadFile(log.string()));
+  int bolds = 0;
+  for (std::string line; std::getline(in, line);) bolds += line == "click Button4";
+  EXPECT_EQ(bolds, 1) << ReadFile(log.string());
+  RunProcess({"xdotool", "key", "--window", form, "alt+F4"}, nullptr, 10000);
+  EXPECT_EQ(WaitForExit(program, 10000), 0);
+}
+
 }  // namespace

@@ -579,6 +579,32 @@ TEST_F(WinTest, KeyboardAndMouseHooksCanSwallowInput) {
   EXPECT_EQ(keyCalls, 4);
 }
 
+// A key that a keyboard hook swallows still changes the keyboard's state: a
+// menu that takes every key through its hook reads Ctrl and Shift as held
+// for the keys that follow, and released after their release.
+TEST_F(WinTest, KeysSwallowedByAKeyboardHookStillChangeTheKeyState) {
+  HWND h = Top(0, 0, 200, 200);
+  Pump();
+  static std::vector<std::string> seen;
+  seen.clear();
+  g_h1 = SetWindowsHookExA(WH_KEYBOARD, [](int code, WPARAM w, LPARAM l) -> LRESULT {
+    if (code != HC_ACTION) return CallNextHookEx(g_h1, code, w, l);
+    if ((l & (LPARAM(1) << 31)) == 0 && w == VK_DOWN)
+      seen.push_back(std::string(GetKeyState(VK_CONTROL) < 0 ? "ctrl" : "") +
+                     (GetKeyState(VK_SHIFT) < 0 ? "shift" : "") + "+down");
+    return 1;  // every key swallowed
+  }, nullptr, 0);
+  Clear();
+  hb->Key(VK_DOWN, HeadlessBackend::Ctrl);
+  hb->Key(VK_DOWN, HeadlessBackend::Ctrl | HeadlessBackend::Shift);
+  hb->Key(VK_DOWN);
+  Pump();
+  UnhookWindowsHookEx(g_h1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"ctrl+down", "ctrlshift+down", "+down"}));
+  EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000);
+  EXPECT_EQ(R().Count(h, WM_KEYDOWN), 0);
+}
+
 // A hook that runs a loop of its own on a key (a menu whose item opens a modal
 // dialog) reads the input after that key: the key is off the queue already and
 // is neither seen again nor makes a later key disappear.
