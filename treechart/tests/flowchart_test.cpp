@@ -197,6 +197,32 @@ TEST_F(FlowChartControlTest, KeysRespectTheOptionsAndAMouseDrag) {
   EXPECT_EQ(Chart->SelectedObject(), farther);
 }
 
+// An object chosen by the arrow keys or grown by Shift+arrows beyond the
+// window is scrolled into view, by the least amount.
+TEST_F(FlowChartControlTest, KeysBringTheChosenObjectIntoView) {
+  TkxFcObject* a = Chart->CreateObject(100, 100, 40, 30, fskRectangle);
+  TkxFcObject* far = Chart->CreateObject(1500, 120, 40, 30, fskRectangle);
+  Chart->CreateObject(0, 900, 10, 10, fskRectangle);
+  Chart->SetFocus();
+  a->SetSelected(true);
+  Key(VK_RIGHT);
+  ASSERT_EQ(Chart->SelectedObject(), far);
+  EXPECT_EQ(Chart->LeftEdge(), 1540 - Chart->ClientWidth());
+  EXPECT_EQ(Chart->TopEdge(), 0);
+  EXPECT_EQ(Px(1520 - Chart->LeftEdge(), 135), COLORREF(ColorToRGB(far->BkColor()))) << "shown";
+  Key(VK_LEFT);
+  ASSERT_EQ(Chart->SelectedObject(), a);
+  EXPECT_EQ(Chart->LeftEdge(), 100) << "its left edge at the window's left";
+  Chart->SetLeftTop(0, 0);
+  for (int i = 0; i < 5; ++i) Key(VK_NEXT, HeadlessBackend::Shift);  // 5 taller each time
+  EXPECT_EQ(a->Height(), 35);
+  a->SetHeight(Chart->ClientHeight());
+  Key(VK_NEXT, HeadlessBackend::Shift);
+  // taller than the window: the bottom of its inner rectangle (one line
+  // width inside its last row, 99 + client height) is brought in
+  EXPECT_EQ(Chart->TopEdge(), 99);
+}
+
 TEST_F(FlowChartControlTest, ScrollingIsLimitedToTheExtent) {
   Chart->CreateObject(0, 0, 2000, 1500, fskRectangle);
   Chart->CreateObject(-300, -200, 10, 10, fskRectangle);
