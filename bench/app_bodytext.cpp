@@ -340,7 +340,9 @@ void EnsurePasted() {
 
 bool Replaced(TCustomTxtEdit* E) { return E->Lines()->GetText().find(Utf8ToAnsi("星辉")) != std::string::npos; }
 
-void BM_Paste(benchmark::State& state) {
+// Text pasted into the empty body text, against the same paste into the
+// plain editor; both must end with the same lines, at least MinLines of them.
+void PasteBoth(benchmark::State& state, const std::string& Pasted, int MinLines) {
   Bench& b = B();
   Alternate(
       state,
@@ -353,7 +355,7 @@ void BM_Paste(benchmark::State& state) {
         b.Key('A', HeadlessBackend::Ctrl);
         b.Key(VK_DELETE);
         b.ClickSave();
-        PutOnClipboard(Text());
+        PutOnClipboard(Pasted);
         b.ToPlain();
       },
       [&] {
@@ -367,42 +369,17 @@ void BM_Paste(benchmark::State& state) {
         b.Key('V', HeadlessBackend::Ctrl);
         return Ms(t);
       });
-  if (b.Body->Lines()->GetText() != b.Plain->Lines()->GetText() || b.Body->Lines()->Count() < 28000)
+  if (b.Body->Lines()->GetText() != b.Plain->Lines()->GetText() || b.Body->Lines()->Count() < MinLines)
     state.SkipWithError("the pasted texts differ");
 }
+
+void BM_Paste(benchmark::State& state) { PasteBoth(state, Text(), 28000); }
 BENCHMARK(BM_Paste)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A 30 MB paste into the empty body text, against the same paste into the
-// plain editor.
+// A 30 MB paste.
 void BM_Paste30MB(benchmark::State& state) {
-  Bench& b = B();
   static const std::string big = NovelText(kMatches, 30u * 1024 * 1024);
-  Alternate(
-      state,
-      [&] {
-        b.ToPlain();
-        b.Key('A', HeadlessBackend::Ctrl);
-        b.Key(VK_DELETE);
-        b.ToStory();
-        b.Key('A', HeadlessBackend::Ctrl);
-        b.Key(VK_DELETE);
-        b.ClickSave();
-        PutOnClipboard(big);
-        b.ToPlain();
-      },
-      [&] {
-        const auto t = Clock::now();
-        b.Key('V', HeadlessBackend::Ctrl);
-        return Ms(t);
-      },
-      [&] {
-        b.ToStory();
-        const auto t = Clock::now();
-        b.Key('V', HeadlessBackend::Ctrl);
-        return Ms(t);
-      });
-  if (b.Body->Lines()->GetText() != b.Plain->Lines()->GetText() || b.Body->Lines()->Count() < 150000)
-    state.SkipWithError("the pasted texts differ");
+  PasteBoth(state, big, 150000);
 }
 BENCHMARK(BM_Paste30MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
