@@ -45,13 +45,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct RemoveBenchFolderAtExit {
-  fs::path path;
-  ~RemoveBenchFolderAtExit() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-} gBenchFolder;
 
 // About 5.5 MB (UTF-8) of prose-like Chinese in lines of 30 to 80 characters
 // with punctuation and a few Latin words, LF line ends as a desktop clipboard
@@ -117,15 +110,7 @@ const std::string& Text() {
 // novel table holds one node with an empty body text.
 const fs::path& Root() {
   static fs::path root = [] {
-    const char* base = std::getenv("PV_BENCH_DIR");
-    fs::path r = (base ? fs::path(base) : fs::temp_directory_path()) / ("pv_body_bench_" + std::to_string(getpid()));
-    fs::remove_all(r);
-    for (const char* d : {"bin", "data", "story", "out"}) fs::create_directories(r / d);
-    const fs::path shipped = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "penvarro" / "data";
-    fs::copy_file(shipped / "lib.l", r / "data" / "lib.l");
-    fs::copy_file(shipped / "template.te", r / "data" / "template.te");
-    fs::copy_file(shipped / "template.te", r / "story" / "body.t");
-    gBenchFolder.path = r;
+    const fs::path r = InstallForBench("pv_body_bench", "body.t");
     sqlite3* db = nullptr;
     CheckSqlite(sqlite3_open((r / "story" / "body.t").c_str(), &db), db);
     CheckSqlite(sqlite3_exec(db, "INSERT INTO Story1 (tid, tparent, tname, tsortid, ttext2) VALUES (1, 0, '第一章', '01', '')",
