@@ -148,7 +148,7 @@ std::string Convert(Enc from, Enc to, const char* data, std::size_t size) {
     return out;
   }
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  out.resize(size * 4 + 16);
+  out.resize(size * 2 + 16);  // grown below when a text needs more
   char* in = const_cast<char*>(data);
   std::size_t inLeft = size;
   std::size_t used = 0;
@@ -336,9 +336,67 @@ std::size_t AdjustToCharStart(const AnsiString& S, std::size_t Pos) {
 // ---------------------------------------------------------------------------
 // Conversions
 
+namespace {
+// The UTF-8 of each CP936 byte pair and high single byte, found with the
+// converter the first time it is met: large texts (a novel's body saved to
+// its file) are converted a character at a time from then on, with no
+// zero-filled scratch buffer. Anything the converter marks or would cut
+// (a lone lead byte, an unmapped pair) sends the whole text through it.
+class Cp936Decoder {
+ public:
+  bool Decode(std::string_view S, std::string& Out) {
+    Out.clear();
+    Out.reserve(S.size() + S.size() / 2 + 4);
+    const auto* p = reinterpret_cast<const unsigned char*>(S.data());
+    const std::size_t n = S.size();
+    for (std::size_t i = 0; i < n;) {
+      std::size_t run = i;
+      while (run < n && p[run] < 0x80) ++run;
+      if (run > i) {
+        Out.append(S.data() + i, run - i);
+        i = run;
+        if (i == n) break;
+      }
+      const unsigned code = IsDBCSLeadByte(static_cast<char>(p[i])) && i + 1 < n && p[i + 1] >= 0x40
+                                ? (p[i] << 8) | p[i + 1]
+                                : p[i];
+      const std::uint32_t u = Lookup(code, S.substr(i, code > 0xFF ? 2 : 1));
+      if (u == kNone) return false;
+      const char bytes[3] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                             static_cast<char>((u >> 16) & 0xFF)};
+      Out.append(bytes, u >> 24);
+      i += code > 0xFF ? 2 : 1;
+    }
+    return true;
+  }
+
+ private:
+  // Up to three UTF-8 bytes, lowest first, and their count in the top byte.
+  static constexpr std::uint32_t kUnknown = 0, kNone = 0xFFFFFFFF;
+  std::uint32_t Lookup(unsigned Code, std::string_view Ansi) {
+    if (FUtf8.empty()) FUtf8.assign(0x10000, kUnknown);
+    std::uint32_t& u = FUtf8[Code];
+    if (u == kUnknown) {
+      const std::string c = Convert(Enc::Cp936, Enc::Utf8, Ansi.data(), Ansi.size());
+      if (c.empty() || c.size() > 3 || c.find('?') != std::string::npos) {
+        u = kNone;
+      } else {
+        u = static_cast<std::uint32_t>(c.size()) << 24;
+        for (std::size_t k = 0; k < c.size(); ++k) u |= static_cast<std::uint32_t>(B(c[k])) << (8 * k);
+      }
+    }
+    return u;
+  }
+  std::vector<std::uint32_t> FUtf8;
+};
+}  // namespace
+
 std::string AnsiToUtf8(std::string_view s) {
   if (IsAscii(s)) return std::string(s);
-  return Convert(Enc::Cp936, Enc::Utf8, s.data(), s.size());
+  thread_local Cp936Decoder decoder;
+  std::string out;
+  if (!decoder.Decode(s, out)) out = Convert(Enc::Cp936, Enc::Utf8, s.data(), s.size());
+  return out;
 }
 
 namespace {

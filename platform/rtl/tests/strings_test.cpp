@@ -104,6 +104,36 @@ TEST(Cp936Conversion, InvalidInputBecomesQuestionMarksAndConversionGoesOn) {
 
 // Text converted a character at a time once each character is known gives
 // what the converter gives for the whole text, also the second time round.
+// The other way, known byte pairs are converted from a table: each text gives
+// what the converter gives for the whole of it, also the second time round.
+TEST(Cp936Conversion, AnsiToUtf8GivesTheSameTheFirstAndTheSecondTime) {
+  const struct {
+    const char* what;
+    AnsiString ansi;
+    std::string utf8;
+  } cases[] = {
+      {"Chinese and Latin", "a" + kJiedian + "b" + kJiedian, "a\xE8\x8A\x82\xE7\x82\xB9" "b\xE8\x8A\x82\xE7\x82\xB9"},
+      {"the euro sign, one byte", "\x80" "1", "\xE2\x82\xAC" "1"},
+      {"a known pair, then a bad byte", kJiedian + "\xFF", "\xE8\x8A\x82\xE7\x82\xB9?"},
+      {"a lead byte cut off after known pairs", kJiedian + "\x81", "\xE8\x8A\x82\xE7\x82\xB9?"},
+      {"a lead byte before a blank", kJiedian + "\x81 z", "\xE8\x8A\x82\xE7\x82\xB9? z"},
+      {"a lead byte before DEL", "\x81\x7F" + kJiedian, "?\x7F\xE8\x8A\x82\xE7\x82\xB9"},
+      {"a two-byte character", "\xA1\xE8", "\xC2\xA4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(AnsiToUtf8(c.ansi), c.utf8);
+    EXPECT_EQ(AnsiToUtf8(c.ansi), c.utf8);
+  }
+  // A long text: every known character of the first rows of the code page.
+  AnsiString big;
+  for (int lead = 0xB0; lead <= 0xB8; ++lead)
+    for (int trail = 0xA1; trail <= 0xFE; ++trail) big += {char(lead), char(trail), 'x'};
+  const std::string once = AnsiToUtf8(big);
+  EXPECT_EQ(Utf8ToAnsi(once), big);
+  EXPECT_EQ(AnsiToUtf8(big), once);
+}
+
 TEST(Cp936Conversion, Utf8ToAnsiGivesTheSameTheFirstAndTheSecondTime) {
   struct Case {
     const char* what;
