@@ -319,6 +319,28 @@ TEST_F(DBTableViewTest, EditingACellPostsOnlyThatRow) {
   EXPECT_EQ(VarToStr(DC()->GetValue(DC()->GetFocusedRecordIndex(), dbName)), DBA("贾母"));
 }
 
+// A text typed into a cell stops at its field's size, counted in characters
+// (a double-byte character counts once), and the file gets what the cell shows.
+TEST_F(DBTableViewTest, TextTypedPastTheFieldsSizeStopsAtAWholeCharacter) {
+  const struct {
+    int Id;
+    int Column;
+    const char* Typed;
+    const char* Stored;
+  } Cases[] = {
+      {5, dbPlace, "abcdefghi林x", "abcdefghi林"},
+      {6, dbPlace, "潇湘馆大观园怡红院稻香村", "潇湘馆大观园怡红院稻"},
+      {7, dbName, "abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrst"},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Typed);
+    ASSERT_TRUE(TypeInto(K.Id, Col(K.Column), K.Typed));
+    const char* Field = K.Column == dbPlace ? "place" : "name";
+    EXPECT_EQ(Db->Query(std::string("SELECT ") + Field + " FROM orders WHERE id = " + std::to_string(K.Id))[0][0],
+              K.Stored);
+  }
+}
+
 TEST_F(DBTableViewTest, SummariesMatchSql) {
   View->OptionsView()->SetFooter(true);
   Col(dbWords)->Summary()->SetFooterKind(skSum);
