@@ -341,6 +341,56 @@ TEST_F(DBTableViewTest, TextTypedPastTheFieldsSizeStopsAtAWholeCharacter) {
   }
 }
 
+// The new-item row over the table: a click on its cell, the values typed
+// cell by cell with Tab, Enter and leaving the row add exactly one row to the
+// file; Escape leaves the file as it was.
+TEST_F(DBTableViewTest, NewItemRowAddsARowToTheFile) {
+  View->OptionsView()->SetNewItemRow(true);
+  View->OptionsBehavior()->SetFocusCellOnTab(true);
+  Layout();
+  auto NewRowCell = [this](TuxGridColumn* Column) {
+    const TRect R = View->Site()->ClientRect();
+    for (int Y = R.top + 1; Y < R.bottom; Y += 2)
+      for (int X = R.left + 1; X < R.right; X += 4) {
+        auto* H = dynamic_cast<TuxGridRecordCellHitTest*>(View->ViewInfo()->GetHitTest(TPoint{X, Y}));
+        if (H && H->GridRecord() && H->GridRecord()->IsNewItemRecord() && H->Item == Column)
+          return View->Site()->ClientToScreen(TPoint{X + 2, Y + 2});
+      }
+    ADD_FAILURE() << "no new-item cell";
+    return TPoint{0, 0};
+  };
+  // Escape twice: the editor closes, then the new record goes.
+  const TPoint Name = NewRowCell(Col(dbName));
+  hb->AdvanceClock(2000);
+  hb->Click(Name.x, Name.y);
+  Pump();
+  hb->CommitText("贾政");
+  Pump();
+  Press(VK_ESCAPE);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(Db->Query("SELECT COUNT(*) FROM orders")[0][0], std::to_string(kDBRows));
+  EXPECT_FALSE(DC()->IsEditing());
+
+  hb->AdvanceClock(2000);
+  hb->Click(Name.x, Name.y);
+  Pump();
+  hb->CommitText("贾政");
+  Pump();
+  Press(VK_TAB);
+  hb->CommitText("321");
+  Pump();
+  Press(VK_TAB);
+  hb->CommitText("荣禧堂");
+  Pump();
+  Press(VK_RETURN);
+  EXPECT_EQ(Db->Query("SELECT COUNT(*) FROM orders")[0][0], std::to_string(kDBRows)) << "the row is not left yet";
+  Press(VK_DOWN);
+  EXPECT_FALSE(DC()->IsEditing());
+  EXPECT_EQ(Db->Query("SELECT COUNT(*) FROM orders")[0][0], std::to_string(kDBRows + 1));
+  EXPECT_EQ(Db->Query("SELECT name, words, place FROM orders WHERE id > " + std::to_string(kDBRows)),
+            (TDBRows{{"贾政", "321", "荣禧堂"}}));
+}
+
 TEST_F(DBTableViewTest, SummariesMatchSql) {
   View->OptionsView()->SetFooter(true);
   Col(dbWords)->Summary()->SetFooterKind(skSum);
