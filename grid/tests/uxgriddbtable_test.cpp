@@ -8,7 +8,9 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -317,6 +319,140 @@ TEST_F(DBTableViewTest, EditingACellPostsOnlyThatRow) {
     }
   }
   EXPECT_EQ(VarToStr(DC()->GetValue(DC()->GetFocusedRecordIndex(), dbName)), DBA("贾母"));
+}
+
+// A text typed into a cell stops at its field's size, counted in characters
+// (a double-byte character counts once), and the file gets what the cell shows.
+TEST_F(DBTableViewTest, TextTypedPastTheFieldsSizeStopsAtAWholeCharacter) {
+  const struct {
+    int Id;
+    int Column;
+    const char* Typed;
+    const char* Stored;
+  } Cases[] = {
+      {5, dbPlace, "abcdefghi林x", "abcdefghi林"},
+      {6, dbPlace, "潇湘馆大观园怡红院稻香村", "潇湘馆大观园怡红院稻"},
+      {7, dbName, "abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrst"},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Typed);
+    ASSERT_TRUE(TypeInto(K.Id, Col(K.Column), K.Typed));
+    const char* Field = K.Column == dbPlace ? "place" : "name";
+    EXPECT_EQ(Db->Query(std::string("SELECT ") + Field + " FROM orders WHERE id = " + std::to_string(K.Id))[0][0],
+              K.Stored);
+  }
+}
+
+// The new-item row over the table: a click on its cell, the values typed
+// cell by cell with Tab, Enter and leaving the row add exactly one row to the
+// file; Escape leaves the file as it was.
+TEST_F(DBTableViewTest, NewItemRowAddsARowToTheFile) {
+  View->OptionsView()->SetNewItemRow(true);
+  View->OptionsBehavior()->SetFocusCellOnTab(true);
+  Layout();
+  auto NewRowCell = [this](TuxGridColumn* Column) {
+    const TRect R = View->Site()->ClientRect();
+    for (int Y = R.top + 1; Y < R.bottom; Y += 2)
+      for (int X = R.left + 1; X < R.right; X += 4) {
+        auto* H = dynamic_cast<TuxGridRecordCellHitTest*>(View->ViewInfo()->GetHitTest(TPoint{X, Y}));
+        if (H && H->GridRecord() && H->GridRecord()->IsNewItemRecord() && H->Item == Column)
+          return View->Site()->ClientToScreen(TPoint{X + 2, Y + 2});
+      }
+    ADD_FAILURE() << "no new-item cell";
+    return TPoint{0, 0};
+  };
+  // Escape twice: the editor closes, then the new record goes.
+  const TPoint Name = NewRowCell(Col(dbName));
+  hb->AdvanceClock(2000);
+  hb->Click(Name.x, Name.y);
+  Pump();
+  hb->CommitText("贾政");
+  Pump();
+  Press(VK_ESCAPE);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(Db->Query("SELECT COUNT(*) FROM orders")[0][0], std::to_string(kDBRows));
+  EXPECT_FALSE(DC()->IsEditing());
+
+  hb->AdvanceClock(2000);
+  hb->Click(Name.x, Name.y);
+  Pump();
+  hb->CommitText("贾政");
+  Pump();
+  Press(VK_TAB);
+  hb->CommitText("321");
+  Pump();
+  Press(VK_TAB);
+  hb->CommitText("荣禧堂");
+  Pump();
+  Press(VK_RETURN);
+  EXPECT_EQ(Db->Query("SELECT COUNT(*) FROM orders")[0][0], std::to_string(kDBRows)) << "the row is not left yet";
+  Press(VK_DOWN);
+  EXPECT_FALSE(DC()->IsEditing());
+  EXPECT_EQ(Db->Query("SELECT COUNT(*) FROM orders")[0][0], std::to_string(kDBRows + 1));
+  EXPECT_EQ(Db->Query("SELECT name, words, place FROM orders WHERE id > " + std::to_string(kDBRows)),
+            (TDBRows{{"贾政", "321", "荣禧堂"}}));
+}
+
+// Footer texts take their field's alignment on the screen: the sum of an
+// integer field sits at the right of its cell, the count of a text field at
+// the left, until the column's own footer alignment says otherwise.
+TEST_F(DBTableViewTest, FooterTextsTakeTheirFieldsAlignmentOnTheScreen) {
+  View->OptionsView()->SetFooter(true);
+  Col(dbWords)->SetWidth(120);
+  Col(dbName)->SetWidth(120);
+  Col(dbWords)->Summary()->SetFooterKind(skSum);
+  Col(dbName)->Summary()->SetFooterKind(skCount);
+  Layout();
+  // The ink of a column's footer cell: its left and right, and the cell's.
+  struct TInk {
+    int CellLeft, CellRight, Left, Right;
+  };
+  auto InkOf = [this](TuxGridColumn* Column) {
+    TRect Cell{0, 0, 0, 0};
+    const TRect R = View->Site()->ClientRect();
+    for (int Y = R.top; Y < R.bottom && Cell.right == 0; Y += 3)
+      for (int X = R.left; X < R.right && Cell.right == 0; X += 3) {
+        auto* H = dynamic_cast<TuxGridFooterCellHitTest*>(View->ViewInfo()->GetHitTest(TPoint{X, Y}));
+        auto* V = H ? dynamic_cast<TuxCustomGridViewCellViewInfo*>(H->ViewInfo) : nullptr;
+        if (!V || H->Column != Column) continue;
+        const TPoint TL = View->Site()->ClientToScreen(TPoint{V->Bounds.left, V->Bounds.top});
+        Cell = TRect{TL.x, TL.y, TL.x + V->Bounds.right - V->Bounds.left, TL.y + V->Bounds.bottom - V->Bounds.top};
+      }
+    TInk Ink{Cell.left, Cell.right, INT32_MAX, INT32_MIN};
+    if (Cell.left >= Cell.right) return Ink;
+    std::map<std::uint32_t, int> Counts;
+    for (int Y = Cell.top + 2; Y < Cell.bottom - 2; ++Y)
+      for (int X = Cell.left + 2; X < Cell.right - 2; ++X) ++Counts[hb->ScreenPixel(X, Y)];
+    const std::uint32_t Back =
+        std::max_element(Counts.begin(), Counts.end(), [](auto& A, auto& B) { return A.second < B.second; })->first;
+    for (int Y = Cell.top + 2; Y < Cell.bottom - 2; ++Y)
+      for (int X = Cell.left + 2; X < Cell.right - 2; ++X)
+        if (hb->ScreenPixel(X, Y) != Back) Ink.Left = std::min(Ink.Left, X), Ink.Right = std::max(Ink.Right, X + 1);
+    return Ink;
+  };
+  const struct {
+    int Column;
+    bool Right;
+  } Cases[] = {{dbWords, true}, {dbName, false}};
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(Col(K.Column)->Name());
+    const TInk I = InkOf(Col(K.Column));
+    ASSERT_LT(I.CellLeft, I.CellRight) << "no footer cell";
+    ASSERT_LT(I.Left, I.Right) << "no text";
+    const int Middle = (I.CellLeft + I.CellRight) / 2;
+    if (K.Right) {
+      EXPECT_GT(I.Left, Middle);
+      EXPECT_GE(I.Right, I.CellRight - 8);
+    } else {
+      EXPECT_LT(I.Right, Middle);
+      EXPECT_LE(I.Left, I.CellLeft + 8);
+    }
+  }
+  // The column's own footer alignment wins, and repaints.
+  Col(dbWords)->SetFooterAlignmentHorz(taLeftJustify);
+  Pump();
+  const TInk I = InkOf(Col(dbWords));
+  EXPECT_LT(I.Right, (I.CellLeft + I.CellRight) / 2);
 }
 
 TEST_F(DBTableViewTest, SummariesMatchSql) {

@@ -730,6 +730,59 @@ TEST_F(LookupComboTest, CompletionTakesTheRecordsLetterCase) {
   EXPECT_EQ(E->LookupData()->GetCurrentKey().AsInteger(), 2);
 }
 
+// With the list closed the keys move through the list's records (Home and
+// End only in the fixed-list style, elsewhere they move the caret), and a
+// double click on a box that may revert steps to the next record, from the
+// last one round to the first.
+TEST_F(LookupComboTest, ClosedListKeysAndDoubleClickStepThroughTheRecords) {
+  TuxLookupComboBox* E = NewLookup();
+  const struct {
+    TuxEditDropDownListStyle Style;
+    int From;
+    unsigned Key, Modifiers;
+    int To;
+  } Cases[] = {
+      {lsEditFixedList, 5, VK_DOWN, 0, 6},
+      {lsEditFixedList, 5, VK_UP, 0, 4},
+      {lsEditFixedList, 5, VK_NEXT, 0, 13},
+      {lsEditFixedList, 13, VK_PRIOR, 0, 5},
+      {lsEditFixedList, 5, VK_NEXT, HeadlessBackend::Ctrl, 20},
+      {lsEditFixedList, 13, VK_PRIOR, HeadlessBackend::Ctrl, 1},
+      {lsEditFixedList, 20, VK_DOWN, 0, 20},
+      {lsEditFixedList, 1, VK_UP, 0, 1},
+      {lsEditFixedList, 5, VK_HOME, HeadlessBackend::Ctrl, 5},
+      {lsEditFixedList, 5, VK_END, 0, 5},
+      {lsFixedList, 5, VK_HOME, 0, 1},
+      {lsFixedList, 5, VK_END, 0, 20},
+      {lsFixedList, 20, VK_DOWN, 0, 20},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(testing::Message() << K.Style << ": " << K.From << " key " << K.Key << " mod " << K.Modifiers);
+    E->Properties()->SetDropDownListStyle(K.Style);
+    E->SetEditValue(Variant(K.From));
+    Focus(E);
+    Press(K.Key, K.Modifiers);
+    EXPECT_FALSE(E->DroppedDown());
+    EXPECT_EQ(EditingKey(E), K.To);
+    EXPECT_EQ(E->Text(), LkA(kLookupPeople[K.To - 1][0]));
+    Press(VK_ESCAPE);
+  }
+  E->Properties()->SetDropDownListStyle(lsEditFixedList);
+  E->Properties()->SetRevertable(true);
+  for (const int From : {5, 20}) {
+    SCOPED_TRACE(From);
+    E->SetEditValue(Variant(From));
+    Focus(E);
+    const TPoint P = E->ClientToScreen(TPoint{30, 10});
+    hb->AdvanceClock(2000);
+    hb->DoubleClick(P.x, P.y);
+    Pump();
+    const int To = From == 20 ? 1 : From + 1;
+    EXPECT_EQ(EditingKey(E), To);
+    EXPECT_EQ(E->Text(), LkA(kLookupPeople[To - 1][0]));
+  }
+}
+
 TEST_F(LookupComboTest, TwoKeyFieldsGiveArraysOfNulls) {
   TuxLookupComboBox* E = NewLookup();
   TuxLookupComboBoxProperties* P = E->Properties();

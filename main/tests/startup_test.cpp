@@ -5,6 +5,7 @@
 #include "main/startup.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include "framework/uxthemes.h"
 #include "framework/uxwinutils.h"
 #include "grid/uxgridcolumns.h"
+#include "grid/uxgriddbtable.h"
+#include "platform/db/ado.h"
 #include "grid/uxgridtable.h"
 #include "grid/uxgridtableview.h"
 #include "app/libdatamodule.h"
@@ -223,6 +226,80 @@ void ExpectUnboundColumnsDrawTheirValues(HeadlessBackend& hb) {
   Application->ProcessMessages();
 }
 
+// A grid bound to a table of a story file shows each field through the
+// editor of its kind in the program's own start-up order: the check box for a
+// Boolean, the date editor for a date and a time stamp, the time editor, the
+// memo, the currency editor, the mask editor for text and numbers; every
+// cell of the row draws its value. (Called with the workbench up.)
+void ExpectDBColumnsTakeTheirFieldsEditors(HeadlessBackend& hb, const std::string& dir) {
+  auto* form = new TForm(Application, 0);
+  form->SetBounds(100, 120, 900, 200);
+  sqlite3* db = nullptr;
+  sqlite3_open((dir + "kinds.t").c_str(), &db);
+  sqlite3_exec(db,
+               "CREATE TABLE kinds (id INTEGER PRIMARY KEY, flag BOOLEAN, day DATE, stamp DATETIME, clock TIME, "
+               "note MEMO, price CURRENCY, name TEXT(10), n INTEGER);"
+               "INSERT INTO kinds VALUES (1, 1, '2024-03-05', '2024-03-05 10:20:00', '10:20:00', '笔记', 12.5, "
+               "'黛玉', 7);",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  auto* conn = NewObject<TADOConnection>(form);
+  conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir + "kinds.t");
+  conn->LoginPrompt = false;
+  auto* table = NewObject<TADOTable>(form);
+  table->SetConnection(conn);
+  table->SetTableName("kinds");
+  auto* source = NewObject<TDataSource>(form);
+  source->SetDataSet(table);
+  auto* grid = NewObject<TuxGridControl>(form);
+  grid->SetParent(form);
+  grid->SetAlign(alClient);
+  auto* view = NewObject<TuxGridDBTableView>(form);
+  view->SetName("tvKinds");
+  view->SetControl(grid);
+  grid->RootLevel()->Add()->SetGridView(view);
+  view->OptionsView()->SetGroupByBox(false);
+  view->OptionsView()->SetGridLines(glNone);
+  table->Open();
+  view->DataController()->SetKeyFieldNames("id");
+  view->DataController()->SetDataSource(source);
+  view->DataController()->CreateAllItems();
+  const std::map<std::string, const char*> kinds = {
+      {"id", "TuxMaskEditProperties"},      {"flag", "TuxCheckBoxProperties"},  {"day", "TuxDateEditProperties"},
+      {"stamp", "TuxDateEditProperties"},   {"clock", "TuxTimeEditProperties"}, {"note", "TuxMemoProperties"},
+      {"price", "TuxCurrencyEditProperties"}, {"name", "TuxMaskEditProperties"}, {"n", "TuxMaskEditProperties"}};
+  ASSERT_EQ(view->ColumnCount(), int(kinds.size()));
+  for (int i = 0; i < view->ColumnCount(); ++i) {
+    TuxGridDBColumn* c = view->Columns(i);
+    c->SetWidth(90);
+    const std::string field = c->DataBinding()->FieldName();
+    ASSERT_TRUE(c->GetProperties()) << field;
+    EXPECT_EQ(c->GetProperties()->ClassName(), kinds.at(field)) << field;
+  }
+  form->Show();
+  Application->ProcessMessages();
+  // Each cell's rectangle on the screen, as the view's hit tests find it.
+  std::map<int, TRect> cells;
+  TuxGridSite* site = view->Site();
+  const TRect client = site->ClientRect();
+  for (int y = client.top; y < client.bottom; y += 2)
+    for (int x = client.left; x < client.right; x += 2) {
+      auto* h = dynamic_cast<TuxGridRecordCellHitTest*>(view->ViewInfo()->GetHitTest(TPoint(x, y)));
+      if (!h || !h->GridRecord() || !h->Item) continue;
+      const TPoint p = site->ClientToScreen(TPoint(x, y));
+      auto [it, fresh] = cells.try_emplace(h->Item->Index(), TRect{p.x, p.y, p.x + 1, p.y + 1});
+      TRect& r = it->second;
+      r.left = std::min(r.left, p.x), r.top = std::min(r.top, p.y);
+      r.right = std::max(r.right, p.x + 2), r.bottom = std::max(r.bottom, p.y + 2);
+    }
+  ASSERT_EQ(cells.size(), kinds.size());
+  for (const auto& [index, r] : cells)
+    EXPECT_FALSE(InkOf(hb, TRect{r.left + 1, r.top + 1, r.right - 2, r.bottom - 2}).empty())
+        << view->Columns(index)->DataBinding()->FieldName() << " draws nothing";
+  delete form;
+  Application->ProcessMessages();
+}
+
 TEST(ProgramStartUp, InitialisesTheFrameworkAndShutDownReleasesIt) {
   HeadlessBackend::Install();
   ASSERT_FALSE(FrameworkInitialised());
@@ -293,6 +370,7 @@ TEST(ProgramStartUp, InitialisesTheFrameworkAndShutDownReleasesIt) {
   EXPECT_TRUE(LibDataModule->libTable->Active());
   ExpectClassesFirstNamedAfterStartUpStream();
   ExpectUnboundColumnsDrawTheirValues(HeadlessBackend::Install());
+  ExpectDBColumnsTakeTheirFieldsEditors(HeadlessBackend::Install(), inst.root);
 
   FinalizeProgram();
   EXPECT_FALSE(FrameworkInitialised());
