@@ -237,6 +237,25 @@ void TuxCustomInnerTextEdit::WndProc(TMessage& Message) {
       if (GetKeyState(VK_CONTROL) >= 0) Message.Result |= DLGC_WANTTAB;
       if (E && (E->IsInplace() || E->HasPopupWindow())) Message.Result |= DLGC_WANTALLKEYS;
       return;
+    // The focus leaving for another top-level window (a modal form hiding,
+    // another form clicked) sends no exit message: the window messages tell
+    // the editor, so that it repaints and a closing modal form takes its value.
+    case WM_KILLFOCUS: {
+      std::shared_ptr<bool> Alive = E ? E->AliveToken() : nullptr;
+      // The focus moving into the editor's own pop-up (its list) stays the editor's.
+      const HWND To = reinterpret_cast<HWND>(Message.WParam);
+      const bool Inside = E && To && uxIsWindowOfControl(E, To, true);
+      TCustomEdit::WndProc(Message);
+      if (Alive && *Alive && !Inside && !E->IsDestroying()) E->FocusChanged();
+      return;
+    }
+    // Esc undoes a modified editor before a dialog's cancel button may take it.
+    case CM_WANTSPECIALKEY:
+      if (Message.WParam == VK_ESCAPE && E && E->Modified()) {
+        Message.Result = 1;
+        return;
+      }
+      break;
     case WM_ERASEBKGND:
       Message.Result = 1;
       return;
@@ -352,10 +371,15 @@ void TuxCustomInnerTextEdit::WndProc(TMessage& Message) {
       TCustomEdit::WndProc(Message);
       if (FOnSelChange) FOnSelChange(this);
       return;
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
+      std::shared_ptr<bool> Alive = E ? E->AliveToken() : nullptr;
       TCustomEdit::WndProc(Message);
-      if (E && AutoSelect() && E->FInnerEdit == this && HandleAllocated()) TCustomEdit::SelectAll();
+      if (!Alive || !*Alive) return;
+      if (AutoSelect() && E->FInnerEdit == this && HandleAllocated()) TCustomEdit::SelectAll();
+      const HWND From = reinterpret_cast<HWND>(Message.WParam);
+      if (!E->IsDestroying() && !(E->HandleAllocated() && From == E->Handle())) E->FocusChanged();
       return;
+    }
     case WM_LBUTTONDBLCLK:
       // The editor hears the double click on its text (the edit selects the word first).
       TCustomEdit::WndProc(Message);
@@ -419,6 +443,9 @@ void TuxCustomTextEdit::BeforeDestruction() {
 
 
 TuxCustomTextEdit::~TuxCustomTextEdit() {
+  // Freed without BeforeDestruction (a plain delete): the inner edit, freed
+  // later with the controls, must not call back into this part.
+  if (FInnerEdit) FInnerEdit->FContainer = nullptr;
   if (FRegistered && uxFormatControllerExists()) uxGetFormatController()->RemoveListener(this);
   FRegistered = false;
   FLookupData = nullptr;

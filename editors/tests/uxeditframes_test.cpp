@@ -93,6 +93,38 @@ TEST_F(EditFrames, EachBorderStyleInEachLookAndFeelFocusedOrNot) {
   }
 }
 
+// The focused frame follows the focus out of the form: a click on another
+// window repaints the editor unfocused, a click back focused again.
+TEST_F(EditFrames, TheFocusedFrameGoesWhenAnotherWindowIsClicked) {
+  constexpr int W = 90, H = 21;
+  TuxTextEdit* E = NewTextEdit(20, 20, W, H);
+  E->GetStyle()->SetBorderStyle(ebsUltraFlat);
+  auto* Other = new TForm(nullptr, 0);
+  Other->SetBounds(750, 100, 150, 80);
+  auto* OtherEdit = new TEdit(Other);
+  OtherEdit->SetBounds(8, 8, 100, 21);
+  OtherEdit->SetParent(Other);
+  Other->Show();
+  Pump();
+  const TPoint InEditor = E->ClientToScreen({W / 2, H / 2});
+  const TPoint InOther = OtherEdit->ClientToScreen({20, 10});
+  for (int Round = 0; Round < 2; ++Round) {
+    hb->Click(InEditor.x, InEditor.y);
+    Pump();
+    hb->MouseMove(0, 0);
+    Pump();
+    ASSERT_TRUE(E->Focused());
+    EXPECT_EQ(PixelAt(E, 1, H / 2), RGBOf(clHighlight)) << Round;
+    hb->Click(InOther.x, InOther.y);
+    Pump();
+    hb->MouseMove(0, 0);
+    Pump();
+    ASSERT_FALSE(E->Focused());
+    EXPECT_EQ(PixelAt(E, 1, H / 2), RGBOf(clBtnShadow)) << Round << ": the frame of an editor without the focus";
+  }
+  delete Other;
+}
+
 // A shadowed one-pixel editor: the frame one pixel in, the shadow strips
 // right and below it, the outer corners left to the parent.
 TEST_F(EditFrames, ShadowedSingleBorder) {

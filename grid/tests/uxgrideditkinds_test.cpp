@@ -37,6 +37,7 @@
 #include "editors_more/uxcalendar.h"
 #include "editors/uximagecombobox.h"
 #include "editors/uxmaskedit.h"
+#include "editors/uxmruedit.h"
 #include "editors_more/uxblobedit.h"
 #include "editors_more/uxcalcedit.h"
 #include "editors_more/uximage.h"
@@ -114,6 +115,18 @@ void AsCombo(TuxGridColumn* C) {
   auto* P = static_cast<TuxComboBoxProperties*>(C->GetProperties());
   for (const char* T : {"甲", "乙", "丙"}) P->Items()->Add(Utf8ToAnsi(T));
 }
+// A standard mask that keeps its literal in the value.
+void AsStandardMask(TuxGridColumn* C) {
+  C->SetPropertiesClassName("TuxMaskEditProperties");
+  static_cast<TuxMaskEditProperties*>(C->GetProperties())->SetEditMask("00-00;1;_");
+}
+void AsMRU(TuxGridColumn* C) {
+  C->SetPropertiesClassName("TuxMRUEditProperties");
+  auto* P = static_cast<TuxMRUEditProperties*>(C->GetProperties());
+  for (const char* T : {"甲", "乙"}) P->LookupItems()->Add(Utf8ToAnsi(T));
+}
+void AsHyperLink(TuxGridColumn* C) { C->SetPropertiesClassName("TuxHyperLinkEditProperties"); }
+void AsButtonEdit(TuxGridColumn* C) { C->SetPropertiesClassName("TuxButtonEditProperties"); }
 void AsImageCombo(TuxGridColumn* C) {
   C->SetPropertiesClassName("TuxImageComboBoxProperties");
   auto* P = static_cast<TuxImageComboBoxProperties*>(C->GetProperties());
@@ -516,6 +529,13 @@ TEST_F(DBEditKindsTest, OtherKindsEditTheirFieldsByKeys) {
       {"image combo", ekPerson, AsImageCombo, {{VK_F2, 0}, {VK_DOWN, HeadlessBackend::Alt}, {VK_DOWN, 0}, {VK_RETURN, 0}}, "", {}, "5"},
       {"image pasted", ekPic, AsImage, {{VK_F2, 0}, {VK_INSERT, HeadlessBackend::Shift}}, "", {}, "<picture>"},
       {"blob memo", ekNotes, AsBlob, {{VK_F2, 0}, {VK_END, HeadlessBackend::Ctrl}}, "！", {{VK_RETURN, HeadlessBackend::Ctrl}}, "m11！", true},
+      {"standard mask", ekTitle, AsStandardMask, {{VK_F2, 0}}, "1234", {}, "12-34"},
+      {"standard mask by keys", ekTitle, AsStandardMask, {{VK_F2, 0}, {'1', 0}, {'2', 0}, {'3', 0}, {'4', 0}}, "", {}, "12-34"},
+      {"MRU typed", ekTitle, AsMRU, {{VK_F2, 0}}, "丙", {}, "丙"},
+      // the caret starts at the beginning (no select-all): the prefix goes
+      // in front of the site name typed before the old text
+      {"hyperlink typed", ekTitle, AsHyperLink, {{VK_F2, 0}}, "example.com", {}, "http://example.comt15"},
+      {"button edit typed", ekTitle, AsButtonEdit, {{VK_F2, 0}}, "乙", {}, "乙"},
   };
   int Row = 0;
   for (const auto& K : Cases) {

@@ -79,7 +79,9 @@ void TButton::CNCommand(TWMCommand& Message) {
 // Enter presses the default button and Escape the cancel button of the form.
 void TButton::CMDialogKey(TMessage& Message) {
   WPARAM key = Message.WParam;
-  if (((key == VK_RETURN && FActive) || (key == VK_ESCAPE && FCancel)) && CanFocus()) {
+  // Only the plain key: Ctrl+Enter and the like stay with the focused control.
+  if (((key == VK_RETURN && FActive) || (key == VK_ESCAPE && FCancel)) && KeyDataToShiftState(Message.LParam).Empty() &&
+      CanFocus()) {
     Click();
     Message.Result = 1;
     return;

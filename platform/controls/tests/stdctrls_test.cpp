@@ -250,6 +250,35 @@ TEST_F(StdCtrls, ButtonStyleIsOverridableAndWordWrapReachesTheWindow) {
   EXPECT_FALSE(GetWindowLongPtrA(b->Handle(), GWL_STYLE) & BS_MULTILINE);
 }
 
+// Enter and Esc typed into a focused edit press the default and the cancel
+// button; with a modifier held they are left to the edit.
+TEST_F(StdCtrls, DefaultAndCancelButtonsTakeOnlyThePlainKeys) {
+  auto* edit = Add<TEdit>(8, 8);
+  auto* ok = Add<TButton>(8, 40);
+  auto* cancel = Add<TButton>(100, 40);
+  ok->SetDefault(true);
+  ok->SetModalResult(mrOk);
+  cancel->SetCancel(true);
+  cancel->SetModalResult(mrCancel);
+  form->Show();
+  const struct {
+    unsigned key, modifiers;
+    TModalResult result;
+  } cases[] = {{VK_RETURN, 0, mrOk},
+               {VK_ESCAPE, 0, mrCancel},
+               {VK_RETURN, HeadlessBackend::Ctrl, mrNone},
+               {VK_RETURN, HeadlessBackend::Shift, mrNone},
+               {VK_ESCAPE, HeadlessBackend::Shift, mrNone}};
+  for (const auto& c : cases) {
+    form->SetModalResult(mrNone);
+    edit->SetFocus();
+    Pump();
+    hb->Key(c.key, c.modifiers);
+    Pump();
+    EXPECT_EQ(form->ModalResult(), c.result) << c.key << " " << c.modifiers;
+  }
+}
+
 // A double-buffered standard control paints into the image that its paint
 // hands it, so the window shows the control and not the empty image.
 TEST_F(StdCtrls, DoubleBufferedStandardControlsPaint) {
