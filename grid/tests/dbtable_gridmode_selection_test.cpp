@@ -51,11 +51,12 @@ class DBGridModeSelectionTest : public TDBTableFormTest<TGridModeFile> {
     DC()->DataModeController()->SetGridMode(GridMode);
     ShowForm();
   }
-  // The focus on the first row, then Down to the row of Id: the row focused
-  // by the keys, the selection and its anchor on it alone.
+  // The focus on the first record (Ctrl+Home), then Down to the row of Id:
+  // the row focused by the keys, the selection and its anchor on it alone.
   void FocusId(int Id) {
     FocusCell(0, 1);
-    for (int I = 1; I < Id; ++I) Press(VK_DOWN);
+    Press(VK_HOME, HeadlessBackend::Ctrl);
+    for (int I = 1; I < kGMRows && Table->FieldByName("id")->AsInteger() < Id; ++I) Press(VK_DOWN);
     ASSERT_EQ(Table->FieldByName("id")->AsInteger(), Id);
     ASSERT_EQ(DC()->GetSelectedCount(), 1);
   }
@@ -112,6 +113,34 @@ TEST_F(DBGridModeSelectionTest, CtrlASelectsEveryRecordOfTheTable) {
   EXPECT_EQ(DC()->GetSelectedCount(), kGMRows);
   DeleteSelected();
   EXPECT_EQ(Db->Left(), std::vector<int>{});
+}
+
+// Ctrl+arrows move the focus and leave the selection alone, also when the
+// view's rows move on through the table; a plain arrow then selects only the
+// focused row, wherever it is.
+TEST_F(DBGridModeSelectionTest, CtrlArrowsPastTheRowsHeldKeepTheSelection) {
+  for (bool GridMode : {true, false}) {
+    SCOPED_TRACE(GridMode ? "grid mode" : "all records loaded");
+    TearDown();
+    SetUp();
+    Open(GridMode);
+    FocusId(5);
+    for (int I = 0; I < 3; ++I) Press(VK_DOWN, HeadlessBackend::Shift);
+    for (int I = 0; I < 20; ++I) Press(VK_DOWN, HeadlessBackend::Ctrl);
+    EXPECT_EQ(Table->FieldByName("id")->AsInteger(), 28);
+    EXPECT_EQ(DC()->GetSelectedCount(), 4);
+    for (int I = 0; I < 22; ++I) Press(VK_UP, HeadlessBackend::Ctrl);
+    EXPECT_EQ(Table->FieldByName("id")->AsInteger(), 6);
+    EXPECT_EQ(DC()->GetSelectedCount(), 4);
+    for (int I = 0; I < 20; ++I) Press(VK_DOWN, HeadlessBackend::Ctrl);
+    DeleteSelected();
+    EXPECT_EQ(Db->Left(), AllBut(5, 8));
+    // The plain arrow past the rows held selects the focused row alone.
+    FocusId(9);
+    for (int I = 0; I < 3; ++I) Press(VK_DOWN, HeadlessBackend::Shift);
+    for (int I = 0; I < 15; ++I) Press(VK_DOWN);
+    EXPECT_EQ(DC()->GetSelectedCount(), 1);
+  }
 }
 
 // A selected record deleted by another program leaves the selection when the
