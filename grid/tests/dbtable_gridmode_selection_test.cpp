@@ -3,7 +3,7 @@
 // keys beyond the buffer, survives another program deleting a selected record,
 // and Ctrl+Delete removes exactly the selected records from the SQLite file.
 // Outside grid mode, a refresh of the table keeps the selection on the same
-// records by their keys.
+// records by their keys. Typing to search finds the same records in both modes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -161,6 +161,37 @@ TEST_F(DBGridModeSelectionTest, ARecordDeletedElsewhereLeavesTheSelection) {
     EXPECT_EQ(DC()->GetSelectedCount(), 3);
     DeleteSelected();
     EXPECT_EQ(Db->Left(), AllBut(5, 8, {1})) << "ids 5, 7 and 8 deleted, 6 and 1 gone before";
+  }
+}
+
+// Typing the start of a title focuses the first record from the focused one
+// that begins with it; Ctrl+Down and Ctrl+Up go to the next and previous match
+// and stay on the last one; the same in grid mode, where the records searched
+// are read from the table beyond the rows held.
+TEST_F(DBGridModeSelectionTest, TypingSearchesTheWholeTableInBothModes) {
+  for (bool GridMode : {false, true}) {
+    SCOPED_TRACE(GridMode ? "grid mode" : "all records loaded");
+    TearDown();
+    SetUp();
+    Open(GridMode);
+    View->OptionsBehavior()->SetIncSearch(true);
+    View->OptionsBehavior()->SetIncSearchItem(View->Columns(1));
+    FocusCell(0, 1);
+    const auto Id = [this] { return Table->FieldByName("id")->AsInteger(); };
+    hb->CommitText("t3");
+    Pump();
+    EXPECT_EQ(Id(), 3);
+    std::vector<int> Next;
+    for (int I = 0; I < 11; ++I) {
+      Press(VK_DOWN, HeadlessBackend::Ctrl);
+      Next.push_back(Id());
+    }
+    EXPECT_EQ(Next, (std::vector<int>{30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 39}));
+    Press(VK_UP, HeadlessBackend::Ctrl);
+    EXPECT_EQ(Id(), 38);
+    EXPECT_EQ(DC()->GetSelectedCount(), 1) << "the selection follows the found row";
+    DeleteSelected();
+    EXPECT_EQ(Db->Left(), AllBut(38, 38));
   }
 }
 

@@ -1,6 +1,7 @@
 // A filter on a DB table view over a SQLite file, as the user keeps it with the
 // window: each kind of condition (Chinese text, quotes, wildcards, ranges,
 // lists, blanks, negated groups) shows the rows the same WHERE clause selects,
+// whether the view filters or the table filters itself by the filter's text,
 // and the window description written and read back shows them again.
 #include <gtest/gtest.h>
 
@@ -119,11 +120,14 @@ TEST_F(DBSavedFilterTest, EachConditionShowsTheRowsOfItsWhereClauseAlsoAfterTheW
        // A blank number orders before every other value: it is less than 500.
        "IFNULL(words, -1) < 500 AND (place = '潇湘馆' OR title LIKE '%''%')"},
   };
+  for (bool ByDataSet : {false, true})
   for (const auto& K : Cases) {
     SCOPED_TRACE(K.Name);
+    SCOPED_TRACE(ByDataSet ? "the table filters itself" : "the view filters");
     TearDown();
     SetUp();
     TuxDataFilterCriteria* F = DC()->Filter();
+    DC()->GetFilter()->SetAutoDataSetFilter(ByDataSet);
     F->BeginUpdate();
     K.Build(F, View);
     F->SetActive(true);
@@ -132,6 +136,10 @@ TEST_F(DBSavedFilterTest, EachConditionShowsTheRowsOfItsWhereClauseAlsoAfterTheW
     const std::vector<int> Expected = Db->Ids(std::string("SELECT id FROM scenes WHERE ") + AnsiToUtf8(A(K.Where)) +
                                               " ORDER BY id");
     EXPECT_EQ(Shown(View), Expected);
+    if (ByDataSet) {
+      EXPECT_TRUE(Table->Filtered());
+      EXPECT_EQ(Table->RecordCount(), int(Expected.size())) << Table->Filter();
+    }
     const AnsiString FilterText = F->FilterText();
 
     // The window written out and read back filters the same way.
