@@ -1373,6 +1373,9 @@ void TuxCustomDataControllerInfo::RestoreExpanding() {
 }
 
 void TuxCustomDataControllerInfo::RemapSelection() {
+  // In grid mode the entries stand for the selected bookmarks, most of them
+  // outside the rows held: they have no rows to be mapped to.
+  if (FDataController->IsGridMode()) return;
   const bool grouped = IsGrouped() && FDataGroups->GetFieldCount() > 0;
   for (int i = FSelection->GetEntryCount() - 1; i >= 0; --i) {
     TuxDataSelectionEntry& e = FSelection->GetEntry(i);

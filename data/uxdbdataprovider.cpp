@@ -521,8 +521,10 @@ void TuxDBDataProvider::Scroll(int Distance) {
   else
     Distance += FDataLink->RecordCount() - FDataLink->ActiveRecord() - 1;
   DataSet()->MoveBy(Distance);
+  // The selection stays as it is: the key or mouse action that moved the
+  // rows decides about it, as it does while the rows are all held (Ctrl+arrows
+  // move the focus without selecting).
   FController->RefreshSelectionState();
-  FController->SyncSelected();
 }
 
 void TuxDBDataProvider::SavePos() {

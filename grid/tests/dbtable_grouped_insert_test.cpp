@@ -1,0 +1,137 @@
+// Inserting and deleting rows of a grouped DB table view over a SQLite file by
+// the keys: a row inserted inside a group takes the group's value, but a row
+// left with only that value is not written; a row typed into is written with
+// it. Deleting under smart refresh removes only that row from the view and the
+// file. Checked in the file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grid/tests/dbtableform.h"
+#include "grid/tests/sqlitetestfile.h"
+#include "grid/uxgridediting.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/dlgscript.h"
+#include "platform/db/ado.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+struct TGroupedInsertFile : TSqliteTestFile {
+  TGroupedInsertFile() : TSqliteTestFile("pvgroupedinsert", "story.t") {
+    Exec(
+        "CREATE TABLE scenes (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT(20), place TEXT(10));"
+        "INSERT INTO scenes (title, place) VALUES ('a1', '大观园');"
+        "INSERT INTO scenes (title, place) VALUES ('b1', '荣国府');"
+        "INSERT INTO scenes (title, place) VALUES ('a2', '大观园');"
+        "INSERT INTO scenes (title, place) VALUES ('b2', '荣国府');");
+  }
+  TSqlRows Dump() const { return Query("SELECT id, title, place FROM scenes ORDER BY id"); }
+};
+
+enum { giId, giTitle, giPlace };
+
+class DBGroupedInsertTest : public TDBTableFormTest<TGroupedInsertFile> {
+ protected:
+  void SetUp() override {
+    TDBTableFormTest::SetUp();
+    OpenForm("scenes", "tvScenes", 420, 260);
+    View->Columns(giPlace)->SetGroupIndex(0);
+    ShowForm();
+    DC()->Groups()->FullExpand();
+    Pump();
+  }
+  // The row of the record whose title is Title.
+  int RowOf(const char* Title) {
+    for (int Row = 0; Row < DC()->GetRowCount(); ++Row) {
+      const TuxRowInfo I = DC()->GetRowInfo(Row);
+      if (I.Level == DC()->Groups()->GetGroupedItemCount() && VarToStr(DC()->GetValue(I.RecordIndex, giTitle)) == Title)
+        return Row;
+    }
+    return -1;
+  }
+};
+
+TEST_F(DBGroupedInsertTest, ARowInsertedInAGroupIsWrittenOnlyWhenTypedInto) {
+  const TSqlRows Before = Db->Dump();
+  // Insert on a row of the second group, then leave the new row untouched for
+  // the row below it.
+  FocusCell(RowOf("b1"), giTitle);
+  Press(VK_INSERT);
+  ASSERT_TRUE(DC()->IsEditing());
+  EXPECT_EQ(AnsiToUtf8(VarToStr(Table->FieldByName("place")->AsVariant())), "荣国府")
+      << "the new row takes its group's value";
+  Press(VK_DOWN);
+  EXPECT_FALSE(DC()->IsEditing());
+  EXPECT_EQ(Db->Dump(), Before) << "a row holding only its group's value is not written";
+
+  // Insert again and type a title: the row is written with the group's value.
+  FocusCell(RowOf("b1"), giTitle);
+  Press(VK_INSERT);
+  ASSERT_TRUE(DC()->IsEditing());
+  Press(VK_F2);
+  ASSERT_TRUE(C()->EditingController()->IsEditing());
+  hb->CommitText("b3");
+  Pump();
+  Press(VK_DOWN);
+  EXPECT_FALSE(DC()->IsEditing());
+  const TSqlRows After = Db->Dump();
+  ASSERT_EQ(After.size(), Before.size() + 1);
+  EXPECT_EQ(After.back()[1], "b3");
+  EXPECT_EQ(After.back()[2], "荣国府");
+  EXPECT_NE(RowOf("b3"), -1) << "the new row is shown in its group";
+}
+
+TEST_F(DBGroupedInsertTest, DeletingUnderSmartRefreshRemovesOnlyThatRow) {
+  DC()->DataModeController()->SetSmartRefresh(true);
+  Pump();
+  FocusCell(RowOf("a2"), giTitle);
+  AnswerButton(mrOk);
+  Press(VK_DELETE, HeadlessBackend::Ctrl);
+  EXPECT_EQ(PendingDialogAnswers(), 0);
+  EXPECT_EQ(Db->Ids("SELECT id FROM scenes ORDER BY id"), (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(DC()->GetRecordCount(), 3);
+  for (const char* Title : {"a1", "b1", "b2"}) EXPECT_NE(RowOf(Title), -1) << Title;
+  EXPECT_EQ(RowOf("a2"), -1);
+}
+
+// Ctrl+Delete on a group row asks once and deletes every record of the group.
+TEST_F(DBGroupedInsertTest, CtrlDeleteOnAGroupRowDeletesTheWholeGroup) {
+  int GroupRow = -1;
+  for (int Row = 0; Row < DC()->GetRowCount() && GroupRow < 0; ++Row) {
+    const TuxRowInfo I = DC()->GetRowInfo(Row);
+    if (I.Level == 0 && AnsiToUtf8(VarToStr(DC()->GetValue(I.RecordIndex, giPlace))) == "荣国府") GroupRow = Row;
+  }
+  ASSERT_NE(GroupRow, -1);
+  FocusCell(GroupRow, giTitle);
+  AnswerButton(mrOk);
+  Press(VK_DELETE, HeadlessBackend::Ctrl);
+  EXPECT_EQ(PendingDialogAnswers(), 0);
+  EXPECT_EQ(Db->Ids("SELECT id FROM scenes ORDER BY id"), (std::vector<int>{1, 3}));
+  EXPECT_EQ(DC()->GetRecordCount(), 2);
+}
+
+// The groups the user opened stay open when the table is read again, also
+// after another program added a record to one and emptied another.
+TEST_F(DBGroupedInsertTest, ARefreshKeepsTheOpenGroupsOpen) {
+  DC()->Groups()->FullCollapse();
+  Pump();
+  ASSERT_EQ(DC()->GetRowCount(), 2);
+  // Open the second group (荣国府 sorts after 大观园) by the keys.
+  FocusCell(1, giTitle);
+  Press(VK_RIGHT);
+  ASSERT_EQ(DC()->GetRowCount(), 4);
+  Db->Exec("INSERT INTO scenes (title, place) VALUES ('b3', '荣国府'); DELETE FROM scenes WHERE place = '大观园';"
+           "INSERT INTO scenes (title, place) VALUES ('c1', '宁国府');");
+  Table->Refresh();
+  Pump();
+  std::vector<std::string> Rows;
+  for (int Row = 0; Row < DC()->GetRowCount(); ++Row) {
+    const TuxRowInfo I = DC()->GetRowInfo(Row);
+    Rows.push_back(AnsiToUtf8(VarToStr(DC()->GetValue(I.RecordIndex, I.Level == 0 ? giPlace : giTitle))));
+  }
+  EXPECT_EQ(Rows, (std::vector<std::string>{"宁国府", "荣国府", "b1", "b2", "b3"}));
+}
+
+}  // namespace
