@@ -3,7 +3,7 @@
 // row opens it once the pointer has rested on its expand button, a drop on a
 // row focuses it when the view asks for that, records dragged out of the view
 // reach the control they are dropped on), and the view's context menu opened
-// by the right button and by the keyboard.
+// by the right button and by the keyboard; hints under a resting pointer.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "grid/tests/gridtablefixture.h"
+#include "editors_more/uxnavigator.h"
 #include "grid/uxgridrows.h"
+#include "grid/uxgridtableinfo.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/menus.h"
 #include "platform/rtl/strings.h"
@@ -298,6 +300,53 @@ TEST_F(ContextMenuTest, TheViewsMenuOpensByTheRightButtonAndTheKeyboard) {
     gMenuSteps.clear();
   }
   Grid->UnregisterNotification(&Listener);
+}
+
+// The pointer resting on a navigator button shows the button's hint only
+// with the view's navigator hints, and on a clipped cell the whole text only
+// with its cell hints.
+TEST_F(DragDropTest, HintsUnderARestingPointerFollowTheirOptions) {
+  const AnsiString Long = Utf8ToAnsi("一个名字很长很长很长很长很长很长很长的人物角色");
+  View->DataController()->SetValue(0, 0, Long);
+  View->TableOptionsView()->SetNavigator(true);
+  Pump();
+  const auto NextButton = [this] {
+    auto* VI = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo());
+    TuxNavigatorViewInfo* N = VI->NavigatorViewInfo();
+    for (int I = 0; N && I < N->ButtonCount(); ++I)
+      if (N->Buttons(I)->Button == View->NavigatorButtons()->Buttons(NBDI_NEXT)) {
+        const TRect B = N->Buttons(I)->Bounds;
+        return TPoint{(B.left + B.right) / 2, (B.top + B.bottom) / 2};
+      }
+    return TPoint{-1, -1};
+  };
+  const auto ShownWindow = [](const AnsiString& Caption) {
+    HWND W = FindWindowA(nullptr, Caption.c_str());
+    return W && IsWindowVisible(W);
+  };
+  const auto CellHintShown = [this, &Long] {
+    THintWindow* W = View->Controller()->HintWindow();
+    return W && W->HandleAllocated() && IsWindowVisible(W->Handle()) && W->Caption() == Long;
+  };
+  for (bool On : {false, true}) {
+    SCOPED_TRACE(On ? "hints on" : "hints off");
+    View->TableOptionsBehavior()->SetNavigatorHints(On);
+    View->TableOptionsBehavior()->SetCellHints(On);
+    Pump();
+    // Away from the site first, then resting on the navigator's next button.
+    MoveTo(Screen(Panel, TPoint{40, 40}));
+    Rest(1000);
+    const TPoint Next = NextButton();
+    ASSERT_GE(Next.x, 0);
+    MoveTo(Screen(View->Site(), Next));
+    for (int I = 0; I < 10; ++I) Rest(100);
+    EXPECT_EQ(ShownWindow("Next record"), On) << "the navigator button's hint";
+    // Resting on the clipped cell.
+    MoveTo(Screen(View->Site(), RowPoint(0)));
+    for (int I = 0; I < 10; ++I) Rest(100);
+    EXPECT_FALSE(ShownWindow("Next record")) << "the button's hint went with the pointer";
+    EXPECT_EQ(CellHintShown(), On) << "the clipped cell's whole text";
+  }
 }
 
 }  // namespace
