@@ -3,7 +3,8 @@
 // row opens it once the pointer has rested on its expand button, a drop on a
 // row focuses it when the view asks for that, records dragged out of the view
 // reach the control they are dropped on), and the view's context menu opened
-// by the right button and by the keyboard; hints under a resting pointer.
+// by the right button and by the keyboard; hints under a resting pointer; and
+// the focus leaving the view by Tab from its last cell.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -14,9 +15,12 @@
 #include "grid/tests/gridtablefixture.h"
 #include "editors_more/uxnavigator.h"
 #include "grid/uxgridrows.h"
+#include "grid/uxgridediting.h"
+#include "grid/uxgridtablecontroller.h"
 #include "grid/uxgridtableinfo.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/menus.h"
+#include "platform/controls/stdctrls.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -346,6 +350,59 @@ TEST_F(DragDropTest, HintsUnderARestingPointerFollowTheirOptions) {
     for (int I = 0; I < 10; ++I) Rest(100);
     EXPECT_FALSE(ShownWindow("Next record")) << "the button's hint went with the pointer";
     EXPECT_EQ(CellHintShown(), On) << "the clipped cell's whole text";
+  }
+}
+
+// With Tab moving between cells, Tab from the last cell of the last record
+// and Ctrl+Tab anywhere hand the focus to the next control of the form, and
+// Shift+Tab there brings it back; with an editor open over the last cell too.
+TEST_F(DragDropTest, TabFromTheLastCellGoesToTheNextControl) {
+  auto* Button = new TButton(Form);
+  Button->SetParent(Form);
+  Button->SetBounds(420, 120, 80, 24);
+  Button->SetCaption("OK");
+  View->TableOptionsBehavior()->SetFocusCellOnTab(true);
+  Pump();
+  const struct {
+    const char* Name;
+    bool Editing;
+    int Row;
+    unsigned Mods;
+  } Cases[] = {
+      {"Tab at the last cell", false, 4, 0},
+      {"Tab in an editor at the last cell", true, 4, 0},
+      {"Ctrl+Tab in the middle", false, 1, HeadlessBackend::Ctrl},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    View->OptionsData()->SetEditing(K.Editing);
+    Pump();
+    const TPoint P = Screen(View->Site(), FindViewHit(
+                                              View,
+                                              [&K, this](TuxCustomGridHitTest* H) {
+                                                auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+                                                return R && R->Item == Role && R->GridRecord() &&
+                                                       R->GridRecord()->Index == K.Row;
+                                              },
+                                              3));
+    hb->AdvanceClock(2000);
+    MoveTo(P);
+    hb->Click(P.x, P.y);
+    Pump();
+    ASSERT_EQ(View->TableController()->FocusedItem(), Role);
+    ASSERT_EQ(View->DataController()->GetFocusedRowIndex(), K.Row);
+    if (K.Editing) {
+      hb->Key(VK_F2);
+      Pump();
+      ASSERT_TRUE(View->TableController()->EditingController()->IsEditing());
+    }
+    hb->Key(VK_TAB, K.Mods);
+    Pump();
+    EXPECT_EQ(GetFocus(), Button->Handle()) << "the focus went on to the button";
+    EXPECT_FALSE(View->TableController()->EditingController()->IsEditing());
+    hb->Key(VK_TAB, HeadlessBackend::Shift);
+    Pump();
+    EXPECT_TRUE(View->Site()->Focused()) << "and came back";
   }
 }
 
