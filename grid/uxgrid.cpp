@@ -386,7 +386,9 @@ void TuxGridControl::FocusChanged(bool AFocused) {
 }
 
 void TuxGridControl::FocusNextControl(bool GoForward) {
-  if (!Focused()) return;
+  // The focus is usually in a view's site or its editor, windows inside the grid.
+  const HWND Focus = GetFocus();
+  if (!HandleAllocated() || !Focus || (Focus != Handle() && !IsChild(Handle(), Focus))) return;
   if (TCustomForm* F = GetParentForm(this))
     if (F->HandleAllocated()) PostMessage(F->Handle(), WM_NEXTDLGCTL, GoForward ? 0 : 1, 0);
 }

@@ -906,6 +906,61 @@ TEST_F(DBTableScreenTest, NavigatorFilterEditsTheViewsFilter) {
   }
 }
 
+// The bar's customize button opens the filter builder for the whole filter:
+// Esc keeps the filter; OK applies what the builder holds, switches the filter
+// on again (it was switched off by the bar's check box) and remembers it among
+// the recent filters.
+TEST_F(DBTableScreenTest, TheBarsCustomizeButtonEditsTheFilterInTheBuilder) {
+  PickCityFilter("北京");
+  PickCityFilter("上海");
+  ASSERT_EQ(ShownIds(), Db->Ids(CityWhere("上海")));
+  ClickAt(FindCode(102));
+  ASSERT_FALSE(DC()->Filter()->Active());
+  const int RecentBefore = View->Filtering()->MRUItems()->Count();
+  struct Case {
+    const char* Name;
+    bool Ok;
+    std::vector<std::pair<unsigned, unsigned>> Keys;  // key, modifiers
+    bool Active;
+    std::string Sql;
+  } Cases[] = {
+      {"escape", false, {{VK_ESCAPE, 0}}, false, "SELECT id FROM scenes ORDER BY id"},
+      {"ok", true, {}, true, CityWhere("上海")},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    bool Shown = false;
+    QueueDialogAnswer(TDialogAnswer().Do([&](TCustomForm* F) {
+      auto* D = dynamic_cast<TfmFilterControlDialog*>(F);
+      Shown = D != nullptr;
+      for (auto [Key, Mods] : K.Keys) hb->Key(Key, Mods);
+      Application->ProcessMessages();
+      if (K.Ok && D) {
+        const TPoint P = D->btOk->ClientToScreen(TPoint{D->btOk->Width() / 2, D->btOk->Height() / 2});
+        hb->AdvanceClock(2000);
+        hb->MouseMove(P.x, P.y);
+        hb->Click(P.x, P.y);
+        Application->ProcessMessages();
+      }
+    }));
+    const TPoint Customize = FindCode(105);
+    ASSERT_TRUE(Found(Customize));
+    ClickAt(Customize);
+    EXPECT_TRUE(Shown) << "the filter builder opened";
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    ClearDialogAnswers();
+    EXPECT_EQ(DC()->Filter()->Active(), K.Active);
+    EXPECT_EQ(ShownIds(), Db->Ids(K.Sql));
+    hb->MouseMove(0, 0);
+    EXPECT_EQ(StaleScreenPixels(std::string("bar_customize_") + K.Name), 0);
+  }
+  // The applied filter is the most recent one (it was there already: moved
+  // to the front, not added twice).
+  EXPECT_EQ(View->Filtering()->MRUItems()->Count(), RecentBefore);
+  ASSERT_GT(View->Filtering()->MRUItems()->Count(), 0);
+  EXPECT_TRUE(View->Filtering()->MRUItems()->Items(0)->EqualsFilter(DC()->Filter()));
+}
+
 // The form closed while the pointer rests on a navigator button: the
 // button clicked or not, the view a master of details or not (whose levels
 // go before the view's columns and change its data on the way).
