@@ -367,6 +367,21 @@ TEST_F(PublishedNames, EditorNamesLoadAndAreWrittenAgainstTheirDefaults) {
       {"TuxBlobEdit", "Properties.ShowExPopupItems", kValue, "True", "False"},
       {"TuxBlobEdit", "Properties.ShowPicturePopup", kValue, "True", "False"},
       {"TuxBlobEdit", "Properties.OnPopup", kEvent, nullptr, "Notify"},
+      // filter builder
+      {"TuxFilterControl", "Color", kValue, "clBtnFace", "clWindow"},
+      {"TuxFilterControl", "ParentColor", kValue, "False", "True"},
+      {"TuxFilterControl", "ParentFont", kValue, "True", "False"},
+      {"TuxFilterControl", "HotTrackOnUnfocused", kValue, "True", "False"},
+      {"TuxFilterControl", "NullString", kValue, nullptr, "'(none)'"},
+      {"TuxFilterControl", "ShowLevelLines", kValue, "True", "False"},
+      {"TuxFilterControl", "SortItems", kValue, "False", "True"},
+      {"TuxFilterControl", "WantTabs", kValue, "False", "True"},
+      {"TuxFilterControl", "FontValue.Color", kValue, "clBlue", "clMaroon"},
+      {"TuxFilterControl", "FontItem.Color", kValue, "clGreen", "clMaroon"},
+      {"TuxFilterControl", "LookAndFeel.Kind", kValue, nullptr, "lfFlat"},
+      {"TuxFilterControl", "PopupMenu", kValue, "", "Menu1"},
+      {"TuxFilterControl", "OnApplyFilter", kEvent, nullptr, "Notify"},
+      {"TuxFilterControl", "OnEnter", kEvent, nullptr, "Notify"},
   };
   ExpectPublishedRows("TListsForm", Rows);
   // the chosen item of a group that has items
