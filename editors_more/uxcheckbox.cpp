@@ -655,6 +655,22 @@ void TuxCustomCheckBox::GetEditSizeSettings(TuxEditSizeProperties& Settings) {
   if (auto* VI = CheckViewInfo()) Settings.Width = std::max(0, int(VI->TextRect.right - VI->TextRect.left));
 }
 
+// The parent's background shows behind a natively painted stand-alone box.
+bool TuxCustomCheckBox::DrawsParentBackground() {
+  return UseNativeStyle() && ParentBackground() && !IsInplace() && !Transparent();
+}
+
+void TuxCustomCheckBox::SetParentBackground(bool Value) {
+  if (ParentBackground() == Value) return;
+  TControlStyle CS = ControlStyle();
+  if (Value)
+    CS << csParentBackground;
+  else
+    CS >> csParentBackground;
+  SetControlStyle(CS);
+  if (HandleAllocated()) Invalidate();
+}
+
 void TuxCustomCheckBox::Initialize() {
   TuxCustomEdit::Initialize();
   FControlStyle >> csDoubleClicks;
@@ -978,10 +994,15 @@ void uxInitCheckBox() {
   using C = TuxCheckBox;
   RegisterProps<C>([](TPropBuilder<C>& p) {
     PublishControlProps(p,
-                        "Action Anchors AutoSize Caption Constraints DragCursor DragKind DragMode Enabled "
+                        "Action Anchors Caption Constraints DragCursor DragKind DragMode Enabled "
                         "ParentColor ParentFont ParentShowHint PopupMenu ShowHint Visible OnClick OnMouseDown "
-                        "OnMouseMove OnMouseUp",
+                        "OnMouseMove OnMouseUp OnContextPopup OnDragDrop OnDragOver OnEndDrag OnStartDrag",
                         TControlPropDefaults{});
+    p.Prop("OnMouseEnter", [](C* O) { return O->OnMouseEnter; }, [](C* O, TuxControlEvent V) { O->OnMouseEnter = V; });
+    p.Prop("OnMouseLeave", [](C* O) { return O->OnMouseLeave; }, [](C* O, TuxControlEvent V) { O->OnMouseLeave = V; });
+    // A new box sizes itself to its caption.
+    p.Prop("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(true);
+    p.Prop("ParentBackground", &C::ParentBackground, &C::SetParentBackground).Default(true);
     p.Prop("TabOrder", &C::TabOrder, &C::SetTabOrder);
     p.Prop("TabStop", &C::TabStop, &C::SetTabStop).Default(true);
     p.Prop("State", &C::State, &C::SetState).Default(cbsUnchecked).Stored(&C::IsStateStored);

@@ -242,6 +242,9 @@ class TuxCustomCheckBox : public TuxCustomEdit {
   TuxContainerViewInfoClass GetViewInfoClass() override;
   TuxContainerStyleClass GetStyleClass() override;
   bool DefaultParentColor() override { return true; }
+  bool DrawsParentBackground() override;
+  bool ParentBackground() const { return ControlStyle().Contains(csParentBackground); }
+  void SetParentBackground(bool Value);
   bool UsesOwnBorderRegion() override;
   bool IsBoundToDataStore();
   bool SpacePressed() const { return FSpacePressed; }

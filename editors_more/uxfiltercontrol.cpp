@@ -92,7 +92,7 @@ void uxFilterControlInit() {
                              "DragKind DragMode ShowHint ParentShowHint OnClick OnContextPopup "
                              "OnDblClick OnDragDrop OnDragOver OnEndDrag OnEnter OnExit OnKeyDown OnKeyPress "
                              "OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDrag");
-      p.Prop("Color", &F::Color, &F::SetColor).Default(int(clBtnFace));
+      p.Prop("Color", &F::Color, &F::SetColor).Default(int(clBtnFace)).Idents(ColorIdentMap());
       p.Prop("ParentColor", &F::ParentColor, &F::SetParentColor).Default(false);
       const char* const Names[4] = {"FontBoolOperator", "FontItem", "FontCondition", "FontValue"};
       for (int I = 0; I < 4; ++I)

@@ -859,7 +859,7 @@ void uxInitImage() {
     TControlPropDefaults Defaults;
     Defaults.ParentColor = false;
     Defaults.TabStop = true;
-    PublishControlProps(p, "ParentColor OnDragDrop OnDragOver OnEndDrag OnStartDrag OnMouseWheel OnMouseWheelDown "
+    PublishControlProps(p, "ParentColor PopupMenu OnDragDrop OnDragOver OnEndDrag OnStartDrag OnMouseWheel OnMouseWheelDown "
                            "OnMouseWheelUp", Defaults);
     p.Prop("OnMouseEnter", [](I* O) { return O->OnMouseEnter; }, [](I* O, TuxControlEvent V) { O->OnMouseEnter = V; });
     p.Prop("OnMouseLeave", [](I* O) { return O->OnMouseLeave; }, [](I* O, TuxControlEvent V) { O->OnMouseLeave = V; });

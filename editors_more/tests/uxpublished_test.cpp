@@ -19,6 +19,7 @@ class TListsForm : public TForm {
  public:
   explicit TListsForm(TComponent* AOwner) : TForm(AOwner, 0) {}
   void Notify(TObject*) {}
+  void ControlEvent(TObject*, TControl*) {}
   void KeyDown(TObject*, Word&, TShiftState) {}
   void KeyPress(TObject*, char&) {}
   void MouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
@@ -47,6 +48,7 @@ void RegisterListsForm() {
   RegisterHandlers<TListsForm>([](THandlerBuilder<TListsForm>& h) {
     using F = TListsForm;
     h.Handler("Notify", &F::Notify);
+    h.Handler("ControlEvent", &F::ControlEvent);
     h.Handler("KeyDown", &F::KeyDown);
     h.Handler("KeyPress", &F::KeyPress);
     h.Handler("MouseDown", &F::MouseDown);
@@ -216,4 +218,178 @@ TEST_F(PublishedNames, ADescriptionNamingEveryUsualNameIsReadAndWrittenBack) {
     F.reset(ReadComponentFromText(Text, nullptr));
     EXPECT_EQ(WriteComponentToText(F.get()), Text);
   }
+}
+
+// The editors of this folder as a form designer writes them: each name of the
+// control and of its Properties loads, reads back, is written when it differs
+// from its declared default and left out when it equals it.
+TEST_F(PublishedNames, EditorNamesLoadAndAreWrittenAgainstTheirDefaults) {
+  const PublishedRow Rows[] = {
+      // check box
+      {"TuxCheckBox", "State", kValue, "cbsUnchecked", "cbsChecked"},
+      {"TuxCheckBox", "AutoSize", kValue, "True", "False"},
+      {"TuxCheckBox", "Caption", kValue, nullptr, "'Go'"},
+      {"TuxCheckBox", "Transparent", kValue, "False", "True"},
+      {"TuxCheckBox", "ParentBackground", kValue, "True", "False"},
+      {"TuxCheckBox", "PopupMenu", kValue, "", "Menu1"},
+      {"TuxCheckBox", "TabStop", kValue, "True", "False"},
+      {"TuxCheckBox", "Style.Color", kValue, nullptr, "clYellow"},
+      {"TuxCheckBox", "OnClick", kEvent, nullptr, "Notify"},
+      {"TuxCheckBox", "OnEnter", kEvent, nullptr, "Notify"},
+      {"TuxCheckBox", "OnKeyDown", kEvent, nullptr, "KeyDown"},
+      {"TuxCheckBox", "OnContextPopup", kEvent, nullptr, "ContextPopup"},
+      {"TuxCheckBox", "OnDragDrop", kEvent, nullptr, "DragDrop"},
+      {"TuxCheckBox", "OnDragOver", kEvent, nullptr, "DragOver"},
+      {"TuxCheckBox", "OnEndDrag", kEvent, nullptr, "EndDrag"},
+      {"TuxCheckBox", "OnStartDrag", kEvent, nullptr, "StartDrag"},
+      {"TuxCheckBox", "OnMouseEnter", kEvent, nullptr, "ControlEvent"},
+      {"TuxCheckBox", "Properties.Alignment", kValue, "taLeftJustify", "taCenter"},
+      {"TuxCheckBox", "Properties.AllowGrayed", kValue, "False", "True"},
+      {"TuxCheckBox", "Properties.DisplayChecked", kValue, "True", "'Yes'"},
+      {"TuxCheckBox", "Properties.DisplayUnchecked", kValue, "False", "'No'"},
+      {"TuxCheckBox", "Properties.DisplayGrayed", kValue, "", "'Maybe'"},
+      {"TuxCheckBox", "Properties.FullFocusRect", kValue, "False", "True"},
+      {"TuxCheckBox", "Properties.GlyphCount", kValue, "6", "3"},
+      {"TuxCheckBox", "Properties.ImmediatePost", kValue, "False", "True"},
+      {"TuxCheckBox", "Properties.MultiLine", kValue, "False", "True"},
+      {"TuxCheckBox", "Properties.NullStyle", kValue, "nssGrayedChecked", "nssInactive"},
+      {"TuxCheckBox", "Properties.ReadOnly", kValue, "False", "True"},
+      {"TuxCheckBox", "Properties.UseAlignmentWhenInplace", kValue, "False", "True"},
+      {"TuxCheckBox", "Properties.ValueChecked", kValue, "True", "'Y'"},
+      {"TuxCheckBox", "Properties.ValueUnchecked", kValue, "False", "'N'"},
+      {"TuxCheckBox", "Properties.OnChange", kEvent, nullptr, "Notify"},
+      {"TuxCheckBox", "Properties.OnEditValueChanged", kEvent, nullptr, "Notify"},
+      // radio group
+      {"TuxRadioGroup", "Alignment", kValue, "alTopLeft", "alCenterCenter"},
+      {"TuxRadioGroup", "Caption", kValue, nullptr, "'Go'"},
+      {"TuxRadioGroup", "ParentBackground", kValue, "True", "False"},
+      {"TuxRadioGroup", "Transparent", kValue, "False", "True"},
+      {"TuxRadioGroup", "TabStop", kValue, "True", "False"},
+      {"TuxRadioGroup", "OnClick", kEvent, nullptr, "Notify"},
+      {"TuxRadioGroup", "OnEnter", kEvent, nullptr, "Notify"},
+      {"TuxRadioGroup", "Properties.Columns", kValue, "1", "3"},
+      {"TuxRadioGroup", "Properties.DefaultCaption", kValue, "", "'None'"},
+      {"TuxRadioGroup", "Properties.ImmediatePost", kValue, "False", "True"},
+      {"TuxRadioGroup", "Properties.ReadOnly", kValue, "False", "True"},
+      {"TuxRadioGroup", "Properties.WordWrap", kValue, "False", "True"},
+      {"TuxRadioGroup", "Properties.Items", kObject, nullptr,
+       "<\n      item\n        Caption = 'a'\n        Value = 1\n      end>"},
+      {"TuxRadioGroup", "Properties.OnChange", kEvent, nullptr, "Notify"},
+      // spin editor
+      {"TuxSpinEdit", "Value", kValue, "0", "7"},
+      {"TuxSpinEdit", "Properties.CanEdit", kValue, "True", "False"},
+      {"TuxSpinEdit", "Properties.ExceptionOnInvalidInput", kValue, "False", "True"},
+      {"TuxSpinEdit", "Properties.Increment", kValue, "1", "2.5"},
+      {"TuxSpinEdit", "Properties.LargeIncrement", kValue, "10", "12.5"},
+      {"TuxSpinEdit", "Properties.MaxValue", kValue, "0", "100.5"},
+      {"TuxSpinEdit", "Properties.MinValue", kValue, "0", "-5.5"},
+      {"TuxSpinEdit", "Properties.UseCtrlIncrement", kValue, "False", "True"},
+      {"TuxSpinEdit", "Properties.SpinButtons.Position", kValue, "sbpVert", "sbpHorzLeftRight"},
+      {"TuxSpinEdit", "Properties.SpinButtons.ShowFastButtons", kValue, "False", "True"},
+      {"TuxSpinEdit", "Properties.ValueType", kValue, nullptr, "vtFloat"},
+      // time editor
+      {"TuxTimeEdit", "Properties.AutoCorrectHours", kValue, "True", "False"},
+      {"TuxTimeEdit", "Properties.Circular", kValue, "False", "True"},
+      {"TuxTimeEdit", "Properties.ShowDate", kValue, "False", "True"},
+      {"TuxTimeEdit", "Properties.TimeFormat", kValue, "tfHourMinSec", "tfHourMin"},
+      {"TuxTimeEdit", "Properties.Use24HourFormat", kValue, "True", "False"},
+      {"TuxTimeEdit", "Properties.UseCtrlIncrement", kValue, "False", "True"},
+      {"TuxTimeEdit", "Properties.UseTimeFormatWhenUnfocused", kValue, "True", "False"},
+      {"TuxTimeEdit", "Properties.ReadOnly", kValue, "False", "True"},
+      {"TuxTimeEdit", "Properties.OnChange", kEvent, nullptr, "Notify"},
+      {"TuxTimeEdit", "Time", kValue, "0", "0.5"},
+      {"TuxTimeEdit", "TabStop", kValue, "True", "False"},
+      // date editor
+      {"TuxDateEdit", "Properties.ArrowsForYear", kValue, "True", "False"},
+      {"TuxDateEdit", "Properties.DateButtons", kValue, "[btnClear,btnToday]", "[btnToday]"},
+      {"TuxDateEdit", "Properties.DateOnError", kValue, "deNoChange", "deToday"},
+      {"TuxDateEdit", "Properties.InputKind", kValue, "ikRegExpr", "ikMask"},
+      {"TuxDateEdit", "Properties.Kind", kValue, "ckDate", "ckDateTime"},
+      {"TuxDateEdit", "Properties.PostPopupValueOnTab", kValue, "False", "True"},
+      {"TuxDateEdit", "Properties.SaveTime", kValue, "True", "False"},
+      {"TuxDateEdit", "Properties.ShowTime", kValue, "True", "False"},
+      {"TuxDateEdit", "Properties.WeekNumbers", kValue, "False", "True"},
+      {"TuxDateEdit", "Properties.YearsInMonthList", kValue, "True", "False"},
+      {"TuxDateEdit", "Properties.ImmediatePost", kValue, "False", "True"},
+      {"TuxDateEdit", "Properties.OnCloseUp", kEvent, nullptr, "Notify"},
+      {"TuxDateEdit", "TabStop", kValue, "True", "False"},
+      // currency editor
+      {"TuxCurrencyEdit", "Properties.Nullable", kValue, "True", "False"},
+      {"TuxCurrencyEdit", "Properties.NullString", kValue, "", "'-'"},
+      {"TuxCurrencyEdit", "Properties.UseThousandSeparator", kValue, "False", "True"},
+      {"TuxCurrencyEdit", "Properties.ValidateOnEnter", kValue, "True", "False"},
+      {"TuxCurrencyEdit", "Properties.DecimalPlaces", kValue, nullptr, "4"},
+      {"TuxCurrencyEdit", "Properties.MaxValue", kValue, "0", "100.5"},
+      {"TuxCurrencyEdit", "Properties.OnChange", kEvent, nullptr, "Notify"},
+      {"TuxCurrencyEdit", "TabStop", kValue, "True", "False"},
+      // calc editor
+      {"TuxCalcEdit", "Properties.AutoSelect", kValue, "True", "False"},
+      {"TuxCalcEdit", "Properties.BeepOnError", kValue, "True", "False"},
+      {"TuxCalcEdit", "Properties.Precision", kValue, "15", "8"},
+      {"TuxCalcEdit", "Properties.QuickClose", kValue, "False", "True"},
+      {"TuxCalcEdit", "Properties.ScientificFormat", kValue, "False", "True"},
+      {"TuxCalcEdit", "Properties.UseThousandSeparator", kValue, "False", "True"},
+      {"TuxCalcEdit", "Properties.ValidateOnEnter", kValue, "True", "False"},
+      {"TuxCalcEdit", "Properties.ImmediatePost", kValue, "False", "True"},
+      {"TuxCalcEdit", "Properties.OnPopup", kEvent, nullptr, "Notify"},
+      {"TuxCalcEdit", "TabStop", kValue, "True", "False"},
+      // image
+      {"TuxImage", "AutoSize", kValue, "False", "True"},
+      {"TuxImage", "ParentColor", kValue, "False", "True"},
+      {"TuxImage", "TabStop", kValue, "True", "False"},
+      {"TuxImage", "PopupMenu", kValue, "", "Menu1"},
+      {"TuxImage", "OnDblClick", kEvent, nullptr, "Notify"},
+      {"TuxImage", "Properties.Caption", kValue, "", "'none'"},
+      {"TuxImage", "Properties.Center", kValue, "True", "False"},
+      {"TuxImage", "Properties.CustomFilter", kValue, "", "'*.bmp'"},
+      {"TuxImage", "Properties.GraphicTransparency", kValue, "gtDefault", "gtOpaque"},
+      {"TuxImage", "Properties.ShowFocusRect", kValue, "True", "False"},
+      {"TuxImage", "Properties.Stretch", kValue, "False", "True"},
+      {"TuxImage", "Properties.ReadOnly", kValue, "False", "True"},
+      {"TuxImage", "Properties.OnCustomClick", kEvent, nullptr, "Notify"},
+      // blob editor
+      {"TuxBlobEdit", "AutoSize", kValue, "True", "False"},
+      {"TuxBlobEdit", "BeepOnEnter", kValue, "True", "False"},
+      {"TuxBlobEdit", "ParentColor", kValue, "False", "True"},
+      {"TuxBlobEdit", "TabStop", kValue, "True", "False"},
+      {"TuxBlobEdit", "Properties.AlwaysSaveData", kValue, "True", "False"},
+      {"TuxBlobEdit", "Properties.BlobEditKind", kValue, "bekAuto", "bekMemo"},
+      {"TuxBlobEdit", "Properties.BlobPaintStyle", kValue, "bpsIcon", "bpsText"},
+      {"TuxBlobEdit", "Properties.MemoAutoReplace", kValue, "False", "True"},
+      {"TuxBlobEdit", "Properties.MemoMaxLength", kValue, "0", "20"},
+      {"TuxBlobEdit", "Properties.MemoScrollBars", kValue, "ssNone", "ssBoth"},
+      {"TuxBlobEdit", "Properties.MemoWantReturns", kValue, "True", "False"},
+      {"TuxBlobEdit", "Properties.MemoWantTabs", kValue, "True", "False"},
+      {"TuxBlobEdit", "Properties.MemoWordWrap", kValue, "True", "False"},
+      {"TuxBlobEdit", "Properties.PictureAutoSize", kValue, "True", "False"},
+      {"TuxBlobEdit", "Properties.PopupHeight", kValue, "200", "300"},
+      {"TuxBlobEdit", "Properties.PopupWidth", kValue, "250", "400"},
+      {"TuxBlobEdit", "Properties.ShowExPopupItems", kValue, "True", "False"},
+      {"TuxBlobEdit", "Properties.ShowPicturePopup", kValue, "True", "False"},
+      {"TuxBlobEdit", "Properties.OnPopup", kEvent, nullptr, "Notify"},
+      // filter builder
+      {"TuxFilterControl", "Color", kValue, "clBtnFace", "clWindow"},
+      {"TuxFilterControl", "ParentColor", kValue, "False", "True"},
+      {"TuxFilterControl", "ParentFont", kValue, "True", "False"},
+      {"TuxFilterControl", "HotTrackOnUnfocused", kValue, "True", "False"},
+      {"TuxFilterControl", "NullString", kValue, nullptr, "'(none)'"},
+      {"TuxFilterControl", "ShowLevelLines", kValue, "True", "False"},
+      {"TuxFilterControl", "SortItems", kValue, "False", "True"},
+      {"TuxFilterControl", "WantTabs", kValue, "False", "True"},
+      {"TuxFilterControl", "FontValue.Color", kValue, "clBlue", "clMaroon"},
+      {"TuxFilterControl", "FontItem.Color", kValue, "clGreen", "clMaroon"},
+      {"TuxFilterControl", "LookAndFeel.Kind", kValue, nullptr, "lfFlat"},
+      {"TuxFilterControl", "PopupMenu", kValue, "", "Menu1"},
+      {"TuxFilterControl", "OnApplyFilter", kEvent, nullptr, "Notify"},
+      {"TuxFilterControl", "OnEnter", kEvent, nullptr, "Notify"},
+  };
+  ExpectPublishedRows("TListsForm", Rows);
+  // the chosen item of a group that has items
+  const PublishedRow Chosen[] = {{"TuxRadioGroup", "ItemIndex", kValue, "-1", "1"}};
+  ExpectPublishedRows("TListsForm", Chosen, [](const char* Form, const char* Class, const AnsiString& Line) {
+    const AnsiString Items =
+        "Properties.Items = <\n      item\n        Caption = 'a'\n      end\n      item\n"
+        "        Caption = 'b'\n      end>";
+    return PublishedDescription(Form, Class, Line.empty() ? Items : Items + "\n    " + Line);
+  });
 }

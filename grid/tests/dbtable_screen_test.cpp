@@ -19,6 +19,8 @@
 #include "editors/uxbutton.h"
 #include "editors_more/uxfiltercontrol.h"
 #include "editors_more/uxfiltercontroldialog.h"
+#include "editors_more/uxfilterdialog.h"
+#include "data/uxdataconsts.h"
 #include "editors_more/uxnavigator.h"
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
@@ -959,6 +961,159 @@ TEST_F(DBTableScreenTest, TheBarsCustomizeButtonEditsTheFilterInTheBuilder) {
   EXPECT_EQ(View->Filtering()->MRUItems()->Count(), RecentBefore);
   ASSERT_GT(View->Filtering()->MRUItems()->Count(), 0);
   EXPECT_TRUE(View->Filtering()->MRUItems()->Items(0)->EqualsFilter(DC()->Filter()));
+}
+
+// The filter builder opened by the filter bar's customize button: the view's
+// filter saved to a file through the dialog's Save As, the filter removed,
+// then the file opened in a second dialog and applied by OK. The rows shown
+// are those the same SQL selects; Apply shows the filter before the dialog
+// closes and Cancel keeps it.
+TEST_F(DBTableScreenTest, FilterBuilderFromTheFilterBarSavesAndOpensFilterFiles) {
+  View->FilterBox()->SetVisible(fvAlways);
+  View->FilterBox()->SetCustomizeDialog(true);
+  Pump();
+  PickCityFilter("北京");
+  ASSERT_EQ(ShownIds(), Db->Ids(CityWhere("北京")));
+  const AnsiString Saved = AnsiString((Db->Dir + "/beijing.flt").c_str());
+  auto Customize = [&] {
+    const TPoint Button = FindCode(105);
+    EXPECT_TRUE(Found(Button)) << "no customize button on the filter bar";
+    if (Found(Button)) ClickAt(Button);
+  };
+  auto ClickButton = [this](TWinControl* B) {
+    const TPoint P = B->ClientToScreen(TPoint{B->Width() / 2, B->Height() / 2});
+    hb->AdvanceClock(2000);
+    hb->MouseMove(P.x, P.y);
+    hb->Click(P.x, P.y);
+    Application->ProcessMessages();
+  };
+
+  // saved, then the dialog cancelled
+  bool Shown = false;
+  AnsiString Caption;
+  QueueDialogAnswer(TDialogAnswer().Do([&](TCustomForm* F) {
+    auto* D = dynamic_cast<TfmFilterControlDialog*>(F);
+    Shown = D != nullptr;
+    if (!D) return;
+    QueueDialogAnswer(TDialogAnswer().TypeText(Saved).Press(mrOk));
+    ClickButton(D->btSave);
+    Caption = D->Caption();
+    ClickButton(D->btCancel);
+  }));
+  Customize();
+  ASSERT_TRUE(Shown) << "the filter builder opened";
+  EXPECT_EQ(PendingDialogAnswers(), 0);
+  EXPECT_EQ(Caption, "Filter builder - [" + Saved + "]");
+  ASSERT_TRUE(std::filesystem::exists(Saved.c_str()));
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("北京"))) << "Cancel changes nothing";
+
+  // the filter removed by the bar's close button
+  const TPoint Close = FindCode(103);
+  ASSERT_TRUE(Found(Close));
+  ClickAt(Close);
+  ASSERT_EQ(ShownIds(), Db->Ids("SELECT id FROM scenes ORDER BY id"));
+
+  // opened from the file: Apply filters the view while the dialog stays, then Cancel
+  std::vector<int> AfterApply;
+  Shown = false;
+  QueueDialogAnswer(TDialogAnswer().Do([&](TCustomForm* F) {
+    auto* D = dynamic_cast<TfmFilterControlDialog*>(F);
+    Shown = D != nullptr;
+    if (!D) return;
+    QueueDialogAnswer(TDialogAnswer().TypeText(Saved).Press(mrOk));
+    ClickButton(D->btOpen);
+    ClickButton(D->btApply);
+    AfterApply = ShownIds();
+    ClickButton(D->btCancel);
+  }));
+  Customize();
+  ASSERT_TRUE(Shown);
+  EXPECT_EQ(PendingDialogAnswers(), 0);
+  EXPECT_EQ(AfterApply, Db->Ids(CityWhere("北京"))) << "Apply";
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("北京"))) << "Cancel keeps what Apply applied";
+
+  // removed again, opened from the file and taken by OK
+  ClickAt(FindCode(103));
+  ASSERT_EQ(ShownIds(), Db->Ids("SELECT id FROM scenes ORDER BY id"));
+  Shown = false;
+  QueueDialogAnswer(TDialogAnswer().Do([&](TCustomForm* F) {
+    auto* D = dynamic_cast<TfmFilterControlDialog*>(F);
+    Shown = D != nullptr;
+    if (!D) return;
+    QueueDialogAnswer(TDialogAnswer().TypeText(Saved).Press(mrOk));
+    ClickButton(D->btOpen);
+    ClickButton(D->btOk);
+  }));
+  Customize();
+  ASSERT_TRUE(Shown);
+  EXPECT_EQ(PendingDialogAnswers(), 0);
+  ClearDialogAnswers();
+  EXPECT_TRUE(DC()->Filter()->Active());
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("北京")));
+  const std::vector<int> Laid = LaidOutIds(View), Rows = Db->Ids(CityWhere("北京"));
+  ASSERT_FALSE(Laid.empty());
+  EXPECT_EQ(Laid, std::vector<int>(Rows.begin(), Rows.begin() + std::min(Laid.size(), Rows.size())));
+  hb->MouseMove(0, 0);
+  EXPECT_EQ(StaleScreenPixels("builder_file"), 0);
+}
+
+// The custom filter dialog opened from the city column's filter pop-up and
+// filled by keys: Tab to the value, "%京" typed through the input method,
+// Enter. The rows shown are those SQL's LIKE selects; opened again, the
+// dialog shows the condition, and Escape leaves the filter as it was.
+TEST_F(DBTableScreenTest, CustomFilterDialogFromTheColumnFilterFilledByKeys) {
+  auto OpenCustom = [&] {
+    const TPoint Button = FindHit([this](TuxCustomGridHitTest* H) {
+      auto* B = dynamic_cast<TuxGridColumnHeaderFilterButtonHitTest*>(H);
+      return B && B->Column == View->Columns(scCity);
+    });
+    ASSERT_TRUE(Found(Button));
+    ClickAt(Button);
+    TuxGridFilterPopup* P = FilterPopup();
+    ASSERT_TRUE(P && P->Visible());
+    int Line = -1;
+    for (int I = 0; I < P->ListBox()->Items()->Count(); ++I)
+      if (P->ListBox()->Items()->Strings(I) == uxTranslateString(uxSFilterBoxCustomCaption)) Line = I;
+    ASSERT_GE(Line, 0);
+    ClickLine(P->ListBox(), Line);
+  };
+  const std::string Like = "SELECT id FROM scenes WHERE city LIKE '%京' ORDER BY id";
+  bool Shown = false;
+  AnsiString Typed;
+  QueueDialogAnswer(TDialogAnswer().Do([&](TCustomForm* F) {
+    auto* D = dynamic_cast<TuxFilterDialog*>(F);
+    Shown = D != nullptr;
+    if (!D) return;
+    hb->Key(VK_TAB);
+    hb->CommitText("%京");
+    Application->ProcessMessages();
+    Typed = D->Edit1()->Text();
+    hb->Key(VK_RETURN);
+    Application->ProcessMessages();
+  }));
+  OpenCustom();
+  ASSERT_TRUE(Shown) << "the custom filter dialog opened";
+  EXPECT_EQ(PendingDialogAnswers(), 0);
+  EXPECT_EQ(Typed, Utf8ToAnsi("%京"));
+  EXPECT_TRUE(DC()->Filter()->Active());
+  EXPECT_EQ(ShownIds(), Db->Ids(Like));
+  EXPECT_EQ(StaleScreenPixels("custom_like"), 0);
+
+  Variant Again;
+  Shown = false;
+  QueueDialogAnswer(TDialogAnswer().Do([&](TCustomForm* F) {
+    auto* D = dynamic_cast<TuxFilterDialog*>(F);
+    Shown = D != nullptr;
+    if (!D) return;
+    Again = D->Edit1()->EditValue();
+    hb->Key(VK_ESCAPE);
+    Application->ProcessMessages();
+  }));
+  OpenCustom();
+  ASSERT_TRUE(Shown);
+  ClearDialogAnswers();
+  EXPECT_EQ(VarToStr(Again), Utf8ToAnsi("%京"));
+  EXPECT_EQ(ShownIds(), Db->Ids(Like));
 }
 
 // The form closed while the pointer rests on a navigator button: the
