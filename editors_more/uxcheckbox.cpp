@@ -6,6 +6,7 @@
 #include "data/uxvariants.h"
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxeditrepository.h"
+#include "editors_more/uxparentbackground.h"
 #include "framework/uxclasses.h"
 #include "framework/uxpainters.h"
 #include "platform/classes/filer.h"
@@ -661,14 +662,7 @@ bool TuxCustomCheckBox::DrawsParentBackground() {
 }
 
 void TuxCustomCheckBox::SetParentBackground(bool Value) {
-  if (ParentBackground() == Value) return;
-  TControlStyle CS = ControlStyle();
-  if (Value)
-    CS << csParentBackground;
-  else
-    CS >> csParentBackground;
-  SetControlStyle(CS);
-  if (HandleAllocated()) Invalidate();
+  if (uxSetParentBackgroundStyle(this, Value) && HandleAllocated()) Invalidate();
 }
 
 void TuxCustomCheckBox::Initialize() {

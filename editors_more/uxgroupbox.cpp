@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editors/uxeditpaintutils.h"
+#include "editors_more/uxparentbackground.h"
 #include "framework/uxgraphics.h"
 #include "framework/uxthemes.h"
 #include "platform/gdi/gdi.h"
@@ -416,14 +417,7 @@ void TuxCustomGroupBox::SetAlignment(TuxCaptionAlignment Value) {
 }
 
 void TuxCustomGroupBox::SetParentBackground(bool Value) {
-  if (ParentBackground() == Value) return;
-  TControlStyle CS = ControlStyle();
-  if (Value)
-    CS << csParentBackground;
-  else
-    CS >> csParentBackground;
-  SetControlStyle(CS);
-  if (HandleAllocated()) Invalidate();
+  if (uxSetParentBackgroundStyle(this, Value) && HandleAllocated()) Invalidate();
 }
 
 void TuxCustomGroupBox::ContainerStyleChanged(TObject* Sender) {

@@ -1,6 +1,7 @@
 #include "editors_more/uxradiobutton.h"
 
 #include "editors/uxcontainer.h"
+#include "editors_more/uxparentbackground.h"
 #include "framework/uxcontrols.h"
 #include "framework/uxpainters.h"
 #include "framework/uxwinutils.h"
@@ -53,14 +54,7 @@ void TuxRadioButton::Notification(TComponent* AComponent, TOperation Operation) 
 }
 
 void TuxRadioButton::SetParentBackground(bool Value) {
-  if (ParentBackground() == Value) return;
-  TControlStyle CS = ControlStyle();
-  if (Value)
-    CS << csParentBackground;
-  else
-    CS >> csParentBackground;
-  SetControlStyle(CS);
-  Invalidate();
+  if (uxSetParentBackgroundStyle(this, Value)) Invalidate();
 }
 
 void TuxRadioButton::SetTransparent(bool Value) {

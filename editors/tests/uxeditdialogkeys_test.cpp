@@ -27,19 +27,6 @@ class EditDialogKeysTest : public EditorsTest {
     SetCursorPos(0, 0);
     Application->SetMainForm(Form);
   }
-  void Press(unsigned Vk, unsigned Modifiers = 0) {
-    hb->Key(Vk, Modifiers);
-    Pump();
-  }
-  void Type(const char* Latin) {
-    for (const char* C = Latin; *C; ++C) {
-      unsigned Vk = unsigned(std::toupper(static_cast<unsigned char>(*C)));
-      if (*C == '-') Vk = VK_OEM_MINUS;
-      hb->KeyDown(Vk, false, std::string(1, *C));
-      hb->KeyUp(Vk);
-      Pump();
-    }
-  }
   // A dialog with the editor Make gives, an OK and a Cancel button; Script
   // runs in its modal loop with the editor focused. Returns the modal result
   // (mrNone when the script had to close the dialog itself).

@@ -5,8 +5,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "editors/editors_init.h"
 #include "editors/uxcontainer.h"
@@ -78,4 +80,18 @@ class EditorsTest : public CtlTest {
     return TColor(((Bgra >> 16) & 0xFF) | (Bgra & 0xFF00) | ((Bgra & 0xFF) << 16));
   }
   static TColor RGBOf(TColor C) { return TColor(ColorToRGB(C)); }
+  void Press(unsigned Vk, unsigned Modifiers = 0) {
+    hb->Key(Vk, Modifiers);
+    Pump();
+  }
+  // Latin letters, digits and '-' typed key by key to the focused window.
+  void Type(const char* Latin) {
+    for (const char* C = Latin; *C; ++C) {
+      unsigned Vk = unsigned(std::toupper(static_cast<unsigned char>(*C)));
+      if (*C == '-') Vk = VK_OEM_MINUS;
+      hb->KeyDown(Vk, false, std::string(1, *C));
+      hb->KeyUp(Vk);
+      Pump();
+    }
+  }
 };

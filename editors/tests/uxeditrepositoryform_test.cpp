@@ -71,18 +71,6 @@ class EditRepositoryFormTest : public EditorsTest {
     EditorsTest::SetUp();
     SetCursorPos(0, 0);
   }
-  void Press(unsigned Vk, unsigned Modifiers = 0) {
-    hb->Key(Vk, Modifiers);
-    Pump();
-  }
-  void Type(const char* Latin) {
-    for (const char* C = Latin; *C; ++C) {
-      unsigned Vk = unsigned(std::toupper(static_cast<unsigned char>(*C)));
-      hb->KeyDown(Vk, false, std::string(1, *C));
-      hb->KeyUp(Vk);
-      Pump();
-    }
-  }
   static AnsiString ListOf(TStrings* L) {
     AnsiString S;
     for (int I = 0; I < L->Count(); ++I) S += (I ? "," : "") + L->Strings(I);

@@ -60,6 +60,15 @@ class DBGridModeSelectionTest : public TDBTableFormTest<TGridModeFile> {
     ASSERT_EQ(Table->FieldByName("id")->AsInteger(), Id);
     ASSERT_EQ(DC()->GetSelectedCount(), 1);
   }
+  // A fresh table in the given mode, the records of ids 5 to 8 selected by
+  // Shift+Down from the row of id 5.
+  void OpenWithFiveToEightSelected(bool GridMode) {
+    TearDown();
+    SetUp();
+    Open(GridMode);
+    FocusId(5);
+    for (int I = 0; I < 3; ++I) Press(VK_DOWN, HeadlessBackend::Shift);
+  }
   // Ctrl+Delete answered with OK; the question asked must be the one for
   // several records when more than one is selected.
   void DeleteSelected() {
@@ -121,11 +130,7 @@ TEST_F(DBGridModeSelectionTest, CtrlASelectsEveryRecordOfTheTable) {
 TEST_F(DBGridModeSelectionTest, CtrlArrowsPastTheRowsHeldKeepTheSelection) {
   for (bool GridMode : {true, false}) {
     SCOPED_TRACE(GridMode ? "grid mode" : "all records loaded");
-    TearDown();
-    SetUp();
-    Open(GridMode);
-    FocusId(5);
-    for (int I = 0; I < 3; ++I) Press(VK_DOWN, HeadlessBackend::Shift);
+    OpenWithFiveToEightSelected(GridMode);
     for (int I = 0; I < 20; ++I) Press(VK_DOWN, HeadlessBackend::Ctrl);
     EXPECT_EQ(Table->FieldByName("id")->AsInteger(), 28);
     EXPECT_EQ(DC()->GetSelectedCount(), 4);
@@ -148,11 +153,7 @@ TEST_F(DBGridModeSelectionTest, CtrlArrowsPastTheRowsHeldKeepTheSelection) {
 TEST_F(DBGridModeSelectionTest, ARecordDeletedElsewhereLeavesTheSelection) {
   for (bool GridMode : {true, false}) {
     SCOPED_TRACE(GridMode ? "grid mode" : "all records loaded");
-    TearDown();
-    SetUp();
-    Open(GridMode);
-    FocusId(5);
-    for (int I = 0; I < 3; ++I) Press(VK_DOWN, HeadlessBackend::Shift);
+    OpenWithFiveToEightSelected(GridMode);
     ASSERT_EQ(DC()->GetSelectedCount(), 4);
     Db->Exec("DELETE FROM scenes WHERE id = 6; INSERT INTO scenes VALUES (2, 'moved') ON CONFLICT DO NOTHING;");
     Db->Exec("DELETE FROM scenes WHERE id = 1;");

@@ -226,7 +226,8 @@ class DBTableScreenTest : public CtlTest {
   }
   // Opens the city column's filter pop-up by its header button and picks
   // the line that reads Text.
-  void PickCityFilter(const char* Utf8) {
+  void PickCityFilter(const char* Utf8) { PickCityFilterLine(Utf8ToAnsi(Utf8)); }
+  void PickCityFilterLine(const AnsiString& Text) {
     const TPoint Button = FindHit([this](TuxCustomGridHitTest* H) {
       auto* B = dynamic_cast<TuxGridColumnHeaderFilterButtonHitTest*>(H);
       return B && B->Column == View->Columns(scCity);
@@ -237,8 +238,8 @@ class DBTableScreenTest : public CtlTest {
     ASSERT_TRUE(P && P->Visible());
     int Line = -1;
     for (int I = 0; I < P->ListBox()->Items()->Count(); ++I)
-      if (P->ListBox()->Items()->Strings(I) == Utf8ToAnsi(Utf8)) Line = I;
-    ASSERT_GE(Line, 0) << Utf8;
+      if (P->ListBox()->Items()->Strings(I) == Text) Line = I;
+    ASSERT_GE(Line, 0) << AnsiToUtf8(Text);
     ClickLine(P->ListBox(), Line);
     ASSERT_FALSE(P->Visible());
   }
@@ -1062,21 +1063,7 @@ TEST_F(DBTableScreenTest, FilterBuilderFromTheFilterBarSavesAndOpensFilterFiles)
 // Enter. The rows shown are those SQL's LIKE selects; opened again, the
 // dialog shows the condition, and Escape leaves the filter as it was.
 TEST_F(DBTableScreenTest, CustomFilterDialogFromTheColumnFilterFilledByKeys) {
-  auto OpenCustom = [&] {
-    const TPoint Button = FindHit([this](TuxCustomGridHitTest* H) {
-      auto* B = dynamic_cast<TuxGridColumnHeaderFilterButtonHitTest*>(H);
-      return B && B->Column == View->Columns(scCity);
-    });
-    ASSERT_TRUE(Found(Button));
-    ClickAt(Button);
-    TuxGridFilterPopup* P = FilterPopup();
-    ASSERT_TRUE(P && P->Visible());
-    int Line = -1;
-    for (int I = 0; I < P->ListBox()->Items()->Count(); ++I)
-      if (P->ListBox()->Items()->Strings(I) == uxTranslateString(uxSFilterBoxCustomCaption)) Line = I;
-    ASSERT_GE(Line, 0);
-    ClickLine(P->ListBox(), Line);
-  };
+  auto OpenCustom = [&] { PickCityFilterLine(uxTranslateString(uxSFilterBoxCustomCaption)); };
   const std::string Like = "SELECT id FROM scenes WHERE city LIKE '%京' ORDER BY id";
   bool Shown = false;
   AnsiString Typed;

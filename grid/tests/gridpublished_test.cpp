@@ -5,19 +5,13 @@
 // equals it; events bind to the form's handlers.
 #include <gtest/gtest.h>
 
-#include "data/data_init.h"
-#include "editors/editors_init.h"
 #include "editors/tests/publishednames.h"
-#include "editors_more/editors_more_init.h"
-#include "framework/framework_init.h"
-#include "grid/grid_init.h"
+#include "grid/tests/dbgridunits.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgridtableview.h"
 #include "grid/uxlookupcombobox.h"
-#include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
-#include "platform/db/init.h"
 
 namespace {
 
@@ -160,24 +154,11 @@ class GridPublishedNames : public CtlTest {
  protected:
   void SetUp() override {
     CtlTest::SetUp();
-    InitDataAccess();
-    InitFramework();
-    InitData();
-    InitDataSetAdapters();
-    InitPageControl();
-    InitEditors();
-    InitEditorsMore();
-    InitGrid();
+    InitDBGridUnits();
     RegisterGridNamesForm();
   }
   void TearDown() override {
-    FinalizeGrid();
-    FinalizeEditorsMore();
-    FinalizeEditors();
-    FinalizePageControl();
-    FinalizeDataSetAdapters();
-    FinalizeData();
-    FinalizeFramework();
+    FinalizeDBGridUnits();
     CtlTest::TearDown();
   }
 };
