@@ -337,6 +337,23 @@ std::size_t AdjustToCharStart(const AnsiString& S, std::size_t Pos) {
 // Conversions
 
 namespace {
+// One conversion for each of the 65,536 codes, made the first time the code
+// is asked for (zero stands for "not made yet").
+template <class T>
+class CharTable {
+ public:
+  template <class Make>
+  T Get(unsigned Code, Make M) {
+    if (FEntries.empty()) FEntries.assign(0x10000, T{});
+    T& e = FEntries[Code];
+    if (e == T{}) e = M();
+    return e;
+  }
+
+ private:
+  std::vector<T> FEntries;
+};
+
 // The UTF-8 of each CP936 byte pair and high single byte, found with the
 // converter the first time it is met: large texts (a novel's body saved to
 // its file) are converted a character at a time from then on, with no
@@ -372,22 +389,17 @@ class Cp936Decoder {
 
  private:
   // Up to three UTF-8 bytes, lowest first, and their count in the top byte.
-  static constexpr std::uint32_t kUnknown = 0, kNone = 0xFFFFFFFF;
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
   std::uint32_t Lookup(unsigned Code, std::string_view Ansi) {
-    if (FUtf8.empty()) FUtf8.assign(0x10000, kUnknown);
-    std::uint32_t& u = FUtf8[Code];
-    if (u == kUnknown) {
+    return FUtf8.Get(Code, [Ansi] {
       const std::string c = Convert(Enc::Cp936, Enc::Utf8, Ansi.data(), Ansi.size());
-      if (c.empty() || c.size() > 3 || c.find('?') != std::string::npos) {
-        u = kNone;
-      } else {
-        u = static_cast<std::uint32_t>(c.size()) << 24;
-        for (std::size_t k = 0; k < c.size(); ++k) u |= static_cast<std::uint32_t>(B(c[k])) << (8 * k);
-      }
-    }
-    return u;
+      if (c.empty() || c.size() > 3 || c.find('?') != std::string::npos) return kNone;
+      std::uint32_t u = static_cast<std::uint32_t>(c.size()) << 24;
+      for (std::size_t k = 0; k < c.size(); ++k) u |= static_cast<std::uint32_t>(B(c[k])) << (8 * k);
+      return u;
+    });
   }
-  std::vector<std::uint32_t> FUtf8;
+  CharTable<std::uint32_t> FUtf8;
 };
 }  // namespace
 
@@ -441,19 +453,16 @@ class Cp936Encoder {
   }
 
  private:
-  static constexpr std::uint16_t kUnknown = 0, kNone = 0xFFFF;
+  static constexpr std::uint16_t kNone = 0xFFFF;
   std::uint16_t Lookup(unsigned Cp, std::string_view Utf8) {
-    if (FBytes.empty()) FBytes.assign(0x10000, kUnknown);
-    std::uint16_t& b = FBytes[Cp];
-    if (b == kUnknown) {
+    return FBytes.Get(Cp, [Utf8]() -> std::uint16_t {
       const std::string c = Convert(Enc::Utf8, Enc::Cp936, Utf8.data(), Utf8.size());
-      if (c.size() == 1 && c[0] != '?' && B(c[0]) >= 0x80) b = B(c[0]);
-      else if (c.size() == 2) b = static_cast<std::uint16_t>((B(c[0]) << 8) | B(c[1]));
-      else b = kNone;
-    }
-    return b;
+      if (c.size() == 1 && c[0] != '?' && B(c[0]) >= 0x80) return B(c[0]);
+      if (c.size() == 2) return static_cast<std::uint16_t>((B(c[0]) << 8) | B(c[1]));
+      return kNone;
+    });
   }
-  std::vector<std::uint16_t> FBytes;
+  CharTable<std::uint16_t> FBytes;
 };
 }  // namespace
 
