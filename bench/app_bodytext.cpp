@@ -237,6 +237,14 @@ struct Bench {
     hb->Key(Vk, Mods);
     Pump();
   }
+  // Ctrl+V, and a large paste's steps to its end.
+  void Paste() {
+    Key('V', HeadlessBackend::Ctrl);
+    while (Body->Pasting() || Plain->Pasting()) {
+      hb->AdvanceClock(USER_TIMER_MINIMUM);
+      Pump();
+    }
+  }
   // The replace dialog answered with the word and its replacement; the
   // confirmation answered with 替换所有 (Alt+A), the time taken from there.
   void AnswerReplaceAll(Clock::time_point& Start) {
@@ -329,12 +337,12 @@ void EnsurePasted() {
   if (b.Plain->Lines()->Count() < 1000) {
     b.ToPlain();
     PutOnClipboard(Text());
-    b.Key('V', HeadlessBackend::Ctrl);
+    b.Paste();
   }
   if (b.Body->Lines()->Count() < 1000) {
     b.ToStory();
     PutOnClipboard(Text());
-    b.Key('V', HeadlessBackend::Ctrl);
+    b.Paste();
   }
 }
 
@@ -358,13 +366,13 @@ void BM_Paste(benchmark::State& state) {
       },
       [&] {
         const auto t = Clock::now();
-        b.Key('V', HeadlessBackend::Ctrl);
+        b.Paste();
         return Ms(t);
       },
       [&] {
         b.ToStory();
         const auto t = Clock::now();
-        b.Key('V', HeadlessBackend::Ctrl);
+        b.Paste();
         return Ms(t);
       });
   if (b.Body->Lines()->GetText() != b.Plain->Lines()->GetText() || b.Body->Lines()->Count() < 28000)
@@ -392,13 +400,13 @@ void BM_Paste30MB(benchmark::State& state) {
       },
       [&] {
         const auto t = Clock::now();
-        b.Key('V', HeadlessBackend::Ctrl);
+        b.Paste();
         return Ms(t);
       },
       [&] {
         b.ToStory();
         const auto t = Clock::now();
-        b.Key('V', HeadlessBackend::Ctrl);
+        b.Paste();
         return Ms(t);
       });
   if (b.Body->Lines()->GetText() != b.Plain->Lines()->GetText() || b.Body->Lines()->Count() < 150000)

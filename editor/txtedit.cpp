@@ -110,6 +110,9 @@ TCustomTxtEdit::~TCustomTxtEdit() {
   if (FHighlighter) SetHighlighter(nullptr);
   FAutoScrollTimer->OnTimer = nullptr;
   FAutoScrollTimer.reset();
+  FPasteJob.reset();
+  if (FPasteTimer) FPasteTimer->OnTimer = nullptr;
+  FPasteTimer.reset();
   if (HandleAllocated()) DestroyHandle();
   FCommandHooks.clear();
   for (TTxtEditPlugin* p : std::vector<TTxtEditPlugin*>(FPluginList)) {

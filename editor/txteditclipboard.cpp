@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/txtedit.h"
+#include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -76,6 +77,10 @@ void TCustomTxtEdit::CopyToClipboard() {
 
 void TCustomTxtEdit::CutToClipboard() {
   if (GetReadOnly() || !HasSelection()) return;
+  if (FPasteJob) {
+    MessageBeep(MB_OK);  // a large paste is going on
+    return;
+  }
   BeginUndoGroup();
   try {
     CopyToClipboard();
@@ -93,13 +98,33 @@ bool TCustomTxtEdit::CanPaste() {
 
 // ---------------------------------------------------------------- paste
 
+namespace {
+// A pasted text longer than this goes in by steps, each splitting about this
+// much of it into lines, so that no step keeps the program from its input for long.
+constexpr std::size_t kPasteStepBytes = std::size_t(4) << 20;
+// The progress of a paste shows once it has lasted this long (milliseconds).
+constexpr DWORD kPasteProgressAfter = 1000;
+}  // namespace
+
 void TCustomTxtEdit::PasteFromClipboard() {
   if (!CanPaste()) return;
+  if (FPasteJob) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  bool isPrivate = false;
+  TTxtSelectionMode mode = smNormal;
+  AnsiString text;
+  if (!ReadClipboardForPaste(isPrivate, mode, text)) return;
+  if (mode == smNormal && text.size() > kPasteStepBytes) {
+    StartPasteJob(isPrivate, mode, std::move(text));
+    return;
+  }
   FirePaintTransient(ttBefore);
   BeginUndoGroup();
   BeginEdit();
   try {
-    DoPasteFromClipboard();
+    PasteText(isPrivate, mode, text);
   } catch (...) {
     EndEdit();
     EndUndoGroup();
@@ -111,9 +136,39 @@ void TCustomTxtEdit::PasteFromClipboard() {
   FirePaintTransient(ttAfter);
 }
 
-void TCustomTxtEdit::DoPasteFromClipboard() {
-  bool marker = false;
+bool TCustomTxtEdit::ReadClipboardForPaste(bool& Private, TTxtSelectionMode& Mode, AnsiString& Text) {
   const UINT privateFormat = TxtEditClipboardFormat();
+  if (IsClipboardFormatAvailable(privateFormat)) {
+    ClipboardOpen clip(HandleAllocated() ? Handle() : nullptr);
+    HANDLE mem = clip.Opened ? GetClipboardData(privateFormat) : nullptr;
+    const char* p = mem ? static_cast<const char*>(GlobalLock(mem)) : nullptr;
+    if (!p) throw ETxtEditError("Clipboard paste operation failed.");
+    const std::size_t size = GlobalSize(mem);
+    Private = true;
+    Mode = size == 0 ? smNormal : TTxtSelectionMode(std::min<unsigned>(Byte(p[0]), 2u));
+    Text.clear();
+    if (size > 1) Text.assign(p + 1, strnlen(p + 1, size - 1));
+    GlobalUnlock(mem);
+    return true;
+  }
+  if (IsClipboardFormatAvailable(CF_TEXT)) {
+    ClipboardOpen clip(HandleAllocated() ? Handle() : nullptr);
+    HANDLE mem = clip.Opened ? GetClipboardData(CF_TEXT) : nullptr;
+    const char* p = mem ? static_cast<const char*>(GlobalLock(mem)) : nullptr;
+    // text another program offered but could not send: its reason is told
+    if (!p) throw ETxtEditError(PvClipboardError().empty() ? AnsiString("Clipboard paste operation failed.")
+                                                            : PvClipboardError());
+    Private = false;
+    // the text replaces the selection in its mode, or goes in at the caret in the editor's
+    Mode = HasSelection() ? FActiveSelectionMode : FSelectionMode;
+    Text.assign(p, strnlen(p, GlobalSize(mem)));
+    GlobalUnlock(mem);
+    return true;
+  }
+  return false;
+}
+
+void TCustomTxtEdit::PasteText(bool Private, TTxtSelectionMode Mode, const AnsiString& Text) {
   auto recordSelectionDeletion = [&]() {
     if (HasSelection()) {
       RecordSelectionDeletion(false);
@@ -121,45 +176,17 @@ void TCustomTxtEdit::DoPasteFromClipboard() {
     }
     return false;
   };
-  if (IsClipboardFormatAvailable(privateFormat)) {
-    ClipboardOpen clip(HandleAllocated() ? Handle() : nullptr);
-    HANDLE mem = clip.Opened ? GetClipboardData(privateFormat) : nullptr;
-    const char* p = mem ? static_cast<const char*>(GlobalLock(mem)) : nullptr;
-    if (!p) throw ETxtEditError("Clipboard paste operation failed.");
-    try {
-      const std::size_t size = GlobalSize(mem);
-      FUndoList->RecordChange(urPasteBegin, GetSelectionStart(), GetSelectionEnd(), AnsiString(), smNormal);
-      marker = true;
-      const TTxtSelectionMode m = size == 0 ? smNormal : TTxtSelectionMode(std::min<unsigned>(Byte(p[0]), 2u));
-      AnsiString text;
-      if (size > 1) text.assign(p + 1, strnlen(p + 1, size - 1));
-      if (recordSelectionDeletion()) {
-        const TBufferCoord s = GetSelectionStart(), e = GetSelectionEnd();
-        FSelectionAnchor = s;
-        FSelectionFocus = e;
-      }
-      ReplaceSelectionInMode(m, text, true);
-      // the inserted span as a stream; a column block recorded its pieces
-      if (m != smColumn && !text.empty()) RecordInsertion(urPaste);
-    } catch (...) {
-      GlobalUnlock(mem);
-      throw;
+  FUndoList->RecordChange(urPasteBegin, GetSelectionStart(), GetSelectionEnd(), AnsiString(), smNormal);
+  if (Private) {
+    if (recordSelectionDeletion()) {
+      const TBufferCoord s = GetSelectionStart(), e = GetSelectionEnd();
+      FSelectionAnchor = s;
+      FSelectionFocus = e;
     }
-    GlobalUnlock(mem);
-  } else if (IsClipboardFormatAvailable(CF_TEXT)) {
-    AnsiString text;
-    {
-      ClipboardOpen clip(HandleAllocated() ? Handle() : nullptr);
-      HANDLE mem = clip.Opened ? GetClipboardData(CF_TEXT) : nullptr;
-      const char* p = mem ? static_cast<const char*>(GlobalLock(mem)) : nullptr;
-      // text another program offered but could not send: its reason is told
-      if (!p) throw ETxtEditError(PvClipboardError().empty() ? AnsiString("Clipboard paste operation failed.")
-                                                              : PvClipboardError());
-      text.assign(p, strnlen(p, GlobalSize(mem)));
-      GlobalUnlock(mem);
-    }
-    FUndoList->RecordChange(urPasteBegin, GetSelectionStart(), GetSelectionEnd(), AnsiString(), smNormal);
-    marker = true;
+    ReplaceSelectionInMode(Mode, Text, true);
+    // the inserted span as a stream; a column block recorded its pieces
+    if (Mode != smColumn && !Text.empty()) RecordInsertion(urPaste);
+  } else {
     if (!recordSelectionDeletion()) {
       FActiveSelectionMode = FSelectionMode;
       FSelectionAnchor = FSelectionFocus = GetCaretPos();
@@ -167,10 +194,10 @@ void TCustomTxtEdit::DoPasteFromClipboard() {
     const TBufferCoord s = GetSelectionStart(), e = GetSelectionEnd();
     FSelectionAnchor = s;
     FSelectionFocus = e;
-    SetSelText(text);
-    if (FActiveSelectionMode != smColumn && !text.empty()) RecordInsertion(urPaste);
+    SetSelText(Text);
+    if (FActiveSelectionMode != smColumn && !Text.empty()) RecordInsertion(urPaste);
   }
-  if (marker) FUndoList->RecordChange(urPasteEnd, GetSelectionStart(), GetSelectionEnd(), AnsiString(), smNormal);
+  FUndoList->RecordChange(urPasteEnd, GetSelectionStart(), GetSelectionEnd(), AnsiString(), smNormal);
   if (Has(eoHideShowScrollbars)) {
     const int lock = FPaintLock;
     FPaintLock = 0;
@@ -184,6 +211,163 @@ void TCustomTxtEdit::DoPasteFromClipboard() {
   }
   MakeCaretVisible();
   AddStatusChanges({scSelection});
+}
+
+// ---------------------------------------------------------------- a large paste in steps
+
+// The text is split into lines a step at a time on a timer, which the message
+// loop serves after input and painting; the lines then go in at once, as one
+// paste of the selection the author had when the paste began. Nothing in the
+// editor changes before that last step, so closing the window meanwhile (or
+// saving) meets the text as it was before the paste.
+void TCustomTxtEdit::StartPasteJob(bool Private, TTxtSelectionMode Mode, AnsiString&& Text) {
+  auto job = std::make_unique<TPasteJob>();
+  job->Private = Private;
+  job->Mode = Mode;
+  job->Text = std::move(Text);
+  job->Caret = GetCaretPos();
+  job->Anchor = FSelectionAnchor;
+  job->Focus = FSelectionFocus;
+  job->ActiveMode = FActiveSelectionMode;
+  job->Began = GetTickCount();
+  job->StoreChanges = FStoreChanges;
+  FPasteJob = std::move(job);
+  if (!FPasteTimer) {
+    FPasteTimer = std::make_unique<TTimer>(nullptr);
+    FPasteTimer->SetEnabled(false);
+    FPasteTimer->SetInterval(USER_TIMER_MINIMUM);
+    FPasteTimer->OnTimer = TNotifyEvent(this, &TCustomTxtEdit::PasteStep);
+  }
+  FPasteTimer->SetEnabled(true);
+  RefreshMouseCursor();
+}
+
+void TCustomTxtEdit::EndPasteJob() {
+  if (FPasteTimer) FPasteTimer->SetEnabled(false);
+  if (!FPasteJob) return;
+  const bool shown = FPasteJob->ShownPercent >= 0;
+  FPasteJob.reset();
+  if (shown && HandleAllocated()) {
+    const TRect r = PasteProgressRect();
+    InvalidateRect(Handle(), &r, FALSE);
+  }
+  RefreshMouseCursor();
+}
+
+void TCustomTxtEdit::PasteStep(TObject*) {
+  if (!FPasteJob) {
+    EndPasteJob();
+    return;
+  }
+  TPasteJob& j = *FPasteJob;
+  // the text changed under the paste (another node loaded, the editor made
+  // read-only): where it was to go is gone, and it is not put in
+  if (j.StoreChanges != FStoreChanges || GetReadOnly() || !HandleAllocated()) {
+    EndPasteJob();
+    MessageBeep(MB_OK);
+    return;
+  }
+  // the lines of the next part, split as a paste splits them (CR LF, CR or LF)
+  const char* t = j.Text.data();
+  const std::size_t n = j.Text.size(), limit = std::min(n, j.At + kPasteStepBytes);
+  std::size_t i = j.At, start = j.Start;
+  while (i < limit) {
+    const char c = t[i];
+    if (c == '\r' || c == '\n') {
+      j.Pieces.emplace_back(t + start, i - start);
+      if (c == '\r' && i + 1 < n && t[i + 1] == '\n') ++i;
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  j.At = i;
+  j.Start = start;
+  if (i < n) {
+    if (GetTickCount() - j.Began >= kPasteProgressAfter) {
+      const int percent = int(double(i) * 100.0 / double(n));
+      if (percent != j.ShownPercent) {
+        j.ShownPercent = percent;
+        const TRect r = PasteProgressRect();
+        InvalidateRect(Handle(), &r, FALSE);
+      }
+    }
+    return;
+  }
+  j.Pieces.emplace_back(t + start, n - start);
+  // the last step: the lines go in as one paste
+  const TBufferCoord caret = FPasteJob->Caret, anchor = FPasteJob->Anchor, focus = FPasteJob->Focus;
+  const TTxtSelectionMode active = FPasteJob->ActiveMode;
+  const bool isPrivate = FPasteJob->Private;
+  const TTxtSelectionMode mode = FPasteJob->Mode;
+  std::vector<AnsiString> pieces = std::move(FPasteJob->Pieces);
+  const AnsiString text = std::move(FPasteJob->Text);
+  EndPasteJob();
+  PlaceCaretAndSelection(caret, anchor, focus);
+  FActiveSelectionMode = active;
+  FPresplit = &pieces;
+  FirePaintTransient(ttBefore);
+  BeginUndoGroup();
+  BeginEdit();
+  try {
+    PasteText(isPrivate, mode, text);
+  } catch (...) {
+    FPresplit = nullptr;
+    EndEdit();
+    EndUndoGroup();
+    FirePaintTransient(ttAfter);
+    throw;
+  }
+  FPresplit = nullptr;
+  EndEdit();
+  EndUndoGroup();
+  CollapseSelectionAtCaret();
+  FirePaintTransient(ttAfter);
+}
+
+TRect TCustomTxtEdit::PasteProgressRect() {
+  const TRect c = ClientRect();
+  const int h = std::max(FLineHeight, 12) + 8;
+  return TRect{c.left + 2, std::max(c.top, c.bottom - h - 2), c.right - 2, c.bottom - 2};
+}
+
+// A line at the editor's foot: "正在粘贴…" and a bar of how much is done.
+void TCustomTxtEdit::DrawPasteProgress(TCanvas* C) {
+  const TRect r = PasteProgressRect();
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(clBtnFace);
+  C->FillRect(r);
+  C->Brush()->SetColor(clBtnShadow);
+  C->FrameRect(r);
+  C->Font()->Assign(Font());
+  C->Font()->SetColor(clBtnText);
+  C->Brush()->SetColor(clBtnFace);
+  const AnsiString caption = Utf8ToAnsi("正在粘贴…");
+  const int tw = C->TextWidth(caption), th = C->TextHeight(caption);
+  C->TextOut(r.left + 6, r.top + (r.bottom - r.top - th) / 2, caption);
+  TRect bar{r.left + 6 + tw + 8, r.top + 4, r.right - 6, r.bottom - 4};
+  if (bar.right - bar.left < 4) return;
+  C->Brush()->SetColor(clBtnShadow);
+  C->FrameRect(bar);
+  TRect inner{bar.left + 1, bar.top + 1, bar.right - 1, bar.bottom - 1};
+  C->Brush()->SetColor(clWindow);
+  C->FillRect(inner);
+  const int percent = std::clamp(FPasteJob ? FPasteJob->ShownPercent : 0, 0, 100);
+  TRect done = inner;
+  done.right = inner.left + (inner.right - inner.left) * percent / 100;
+  if (done.right > done.left) {
+    C->Brush()->SetColor(clHighlight);
+    C->FillRect(done);
+  }
+}
+
+// The pointer over the editor takes the cursor that says whether a paste is going on.
+void TCustomTxtEdit::RefreshMouseCursor() {
+  if (!HandleAllocated()) return;
+  POINT pt;
+  GetCursorPos(&pt);
+  if (WindowFromPoint(pt) == Handle())
+    SendMessageA(Handle(), WM_SETCURSOR, WPARAM(Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
 // ---------------------------------------------------------------- drag and drop

@@ -331,6 +331,7 @@ void TCustomTxtEdit::HideScrollHint() {
 void TCustomTxtEdit::StoreChanging(TObject*) { SetState(esStoreUpdating, true); }
 
 void TCustomTxtEdit::StoreChanged(TObject*) {
+  ++FStoreChanges;
   SetState(esStoreUpdating, false);
   if (!HandleAllocated()) return;
   UpdateScrollBars();
@@ -347,6 +348,7 @@ void TCustomTxtEdit::StoreChanged(TObject*) {
 }
 
 void TCustomTxtEdit::StoreCleared(TObject*) {
+  ++FStoreChanges;
   if (FWordWrapPlugin) FWordWrapPlugin->RebuildMap();
   ClearUndoHistory();
   FPendingInvalidArea = TRect{0, 0, 0, 0};
