@@ -237,12 +237,18 @@ struct Bench {
     hb->Key(Vk, Mods);
     Pump();
   }
-  // Ctrl+V, and a large paste's steps to its end.
+  // Ctrl+V, and a large paste's steps to its end; the longest time the
+  // program was away from its messages is kept.
+  double LongestStepMs = 0;
   void Paste() {
+    auto t = Clock::now();
     Key('V', HeadlessBackend::Ctrl);
+    LongestStepMs = Ms(t);
     while (Body->Pasting() || Plain->Pasting()) {
       hb->AdvanceClock(USER_TIMER_MINIMUM);
+      t = Clock::now();
       Pump();
+      LongestStepMs = std::max(LongestStepMs, Ms(t));
     }
   }
   // The replace dialog answered with the word and its replacement; the
@@ -409,6 +415,7 @@ void BM_Paste30MB(benchmark::State& state) {
         b.Paste();
         return Ms(t);
       });
+  state.counters["body_longest_step_ms"] = b.LongestStepMs;
   if (b.Body->Lines()->GetText() != b.Plain->Lines()->GetText() || b.Body->Lines()->Count() < 150000)
     state.SkipWithError("the pasted texts differ");
 }
