@@ -588,7 +588,7 @@ class TCustomTxtEdit : public TCustomControl {
   // around it made by the caller).
   void PasteText(bool Private, TTxtSelectionMode Mode, const AnsiString& Text);
   // The large paste in steps (see Pasting).
-  void StartPasteJob(bool Private, TTxtSelectionMode Mode, AnsiString&& Text);
+  void StartPasteJob(bool Private, TTxtSelectionMode Mode, AnsiString&& Text, DWORD Began);
   void PasteStep(TObject* Sender);
   void EndPasteJob();
   TRect PasteProgressRect();

@@ -112,12 +112,14 @@ void TCustomTxtEdit::PasteFromClipboard() {
     MessageBeep(MB_OK);
     return;
   }
+  // the paste lasts from here: the transfer from another program counts
+  const DWORD began = GetTickCount();
   bool isPrivate = false;
   TTxtSelectionMode mode = smNormal;
   AnsiString text;
   if (!ReadClipboardForPaste(isPrivate, mode, text)) return;
   if (mode == smNormal && text.size() > kPasteStepBytes) {
-    StartPasteJob(isPrivate, mode, std::move(text));
+    StartPasteJob(isPrivate, mode, std::move(text), began);
     return;
   }
   FirePaintTransient(ttBefore);
@@ -220,7 +222,7 @@ void TCustomTxtEdit::PasteText(bool Private, TTxtSelectionMode Mode, const AnsiS
 // paste of the selection the author had when the paste began. Nothing in the
 // editor changes before that last step, so closing the window meanwhile (or
 // saving) meets the text as it was before the paste.
-void TCustomTxtEdit::StartPasteJob(bool Private, TTxtSelectionMode Mode, AnsiString&& Text) {
+void TCustomTxtEdit::StartPasteJob(bool Private, TTxtSelectionMode Mode, AnsiString&& Text, DWORD Began) {
   auto job = std::make_unique<TPasteJob>();
   job->Private = Private;
   job->Mode = Mode;
@@ -229,9 +231,15 @@ void TCustomTxtEdit::StartPasteJob(bool Private, TTxtSelectionMode Mode, AnsiStr
   job->Anchor = FSelectionAnchor;
   job->Focus = FSelectionFocus;
   job->ActiveMode = FActiveSelectionMode;
-  job->Began = GetTickCount();
+  job->Began = Began;
   job->StoreChanges = FStoreChanges;
+  // a transfer that took long already shows its progress at once
+  if (GetTickCount() - Began >= kPasteProgressAfter) job->ShownPercent = 0;
   FPasteJob = std::move(job);
+  if (FPasteJob->ShownPercent >= 0 && HandleAllocated()) {
+    const TRect r = PasteProgressRect();
+    InvalidateRect(Handle(), &r, FALSE);
+  }
   if (!FPasteTimer) {
     FPasteTimer = std::make_unique<TTimer>(nullptr);
     FPasteTimer->SetEnabled(false);
