@@ -45,7 +45,7 @@ void TSystemModuleForm::showDesignGrapgh() {
   TADOTable* t = LibDataModule->libTable;
   if (showGrapgh->Checked() && t->Active() && !t->IsEmpty()) LoadChartFromRecord(t, kxFlowChart1);
   if (!t->Active()) {
-    LibDataModule->MemTable->Close();
+    CloseSharedTable(LibDataModule->MemTable);
     return;
   }
   if (t->IsEmpty()) return;

@@ -218,10 +218,17 @@ bool PickedAliasRow(TObject* Picker, TDataSet* Alias) {
   return !Alias->FieldByName("tname")->AsString().empty();
 }
 
+void CloseSharedTable(TADOTable* Table) {
+  if (!Table->Active()) return;
+  if (Table->State() == dsEdit || Table->State() == dsInsert) Table->Post();
+  Table->UpdateBatch(arAll);
+  Table->Close();
+}
+
 void SwitchTableTo(TADOTable* Table, TDataSet* Alias) {
   const AnsiString name = Alias->FieldByName("tname")->AsString();
   if (name.empty()) return;
-  Table->SetActive(false);
+  CloseSharedTable(Table);
   Table->SetTableName(name);
   Table->SetActive(true);
 }
@@ -234,7 +241,7 @@ void OpenLinkedTable(TDataSet* DataSet, TADOTable* NarrativeTable) {
   if (!DataSet->Active() || DataSet->IsEmpty()) return;
   const AnsiString name = LibDataModule->GetTableNameByID(DataSet->FieldByName("tlinktable")->AsString());
   if (name.empty()) return;
-  NarrativeTable->SetActive(false);
+  CloseSharedTable(NarrativeTable);
   NarrativeTable->SetTableName(name);
   NarrativeTable->SetActive(true);
 }
@@ -244,15 +251,15 @@ void ShowLinkedSubtree(TDataSet* DataSet, TADOTable* NarrativeTable, TkxDBTreeVi
   const AnsiString table = Trim(DataSet->FieldByName("tlinktable")->AsString());
   const AnsiString path = Trim(DataSet->FieldByName("tlinkpath")->AsString());
   if (table.empty() || path.empty()) {
-    if (CloseWhenUnlinked) NarrativeTable->Close();
+    if (CloseWhenUnlinked) CloseSharedTable(NarrativeTable);
     return;
   }
   const AnsiString name = LibDataModule->GetTableNameByID(table);
   if (name.empty()) {
-    if (CloseWhenUnknown) NarrativeTable->Close();
+    if (CloseWhenUnknown) CloseSharedTable(NarrativeTable);
     return;
   }
-  NarrativeTable->Close();
+  CloseSharedTable(NarrativeTable);
   NarrativeTable->SetTableName(name);
   NarrativeTable->Open();
   ShowFocusedTree(Tree, Variant(StrToIntDef(path, 0)));

@@ -132,6 +132,11 @@ void StoreChartInRecord(TDataSet* DataSet, TkxCustomFlowChart* Chart);
 // ---- tables ----
 // Moves Alias to the row the lookup Picker picked; whether that row names a table.
 bool PickedAliasRow(TObject* Picker, TDataSet* Alias);
+// Closes a library table that several windows share. What the author typed
+// into its current record and has not yet posted or committed reaches the
+// file first, so that one window choosing a table loses nothing typed in
+// another.
+void CloseSharedTable(TADOTable* Table);
 // Points Table at the current alias row's tname (close, set, open); nothing
 // when the row names no table.
 void SwitchTableTo(TADOTable* Table, TDataSet* Alias);

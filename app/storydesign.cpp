@@ -132,7 +132,7 @@ void TStoryModuleDesigner::libTreeCloseUp(TObject* Sender, bool) {
   if (picker && picker->KeyValue().IsNull()) return;
   TADOTable* t = LibDataModule->libTable;
   if (!PickedAliasRow(Sender, LibDataModule->libAliasTable)) {
-    t->Close();
+    CloseSharedTable(t);
     return;
   }
   SwitchTableTo(t, LibDataModule->libAliasTable);

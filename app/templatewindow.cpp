@@ -31,7 +31,14 @@ void TStoryDesigner::FormShow(TObject*) {
 
 // Nothing is saved here: posts are in the file, and the data module's batch
 // save commits the tables when the frame closes.
-void TStoryDesigner::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
+// The window saves nothing of its own, but what the author typed into its
+// editors goes into the records before the editors go, to be committed with
+// the library's tables later.
+void TStoryDesigner::FormClose(TObject*, TCloseAction& Action) {
+  for (TADOTable* t : {LibDataModule->libTable, LibDataModule->StoryTable, LibDataModule->MemTable})
+    if (t->State() == dsEdit || t->State() == dsInsert) t->UpdateRecord();
+  Action = caFree;
+}
 
 // ---------------------------------------------------------------------------
 // tables and what a node shows

@@ -36,7 +36,7 @@ void RegisterExtraProps() {
     using P = TkxBarProgressItem;
     p.Prop("BorderStyle", &TkxBarStatic::BorderStyle, &TkxBarStatic::SetBorderStyle)
         .Default(TkxBarStaticBorderStyle::sbsLowered);
-    p.Prop("Color", &P::Color, &P::SetColor).Default(clDefault);
+    p.Prop("Color", &P::Color, &P::SetColor).Default(clDefault).Idents(ColorIdentMap());
     p.Prop("Max", &P::Max, &P::SetMax).Default(100);
     p.Prop("Min", &P::Min, &P::SetMin).Default(0);
     p.Prop("Position", &P::Position, &P::SetPosition).Default(0);
@@ -86,11 +86,11 @@ void RegisterExtraProps() {
   });
   RegisterProps<TkxBarColorCombo>([](TPropBuilder<TkxBarColorCombo>& p) {
     using C = TkxBarColorCombo;
-    p.Prop("AutoColor", &C::AutoColor, &C::SetAutoColor).Default(clWindowText);
+    p.Prop("AutoColor", &C::AutoColor, &C::SetAutoColor).Default(clWindowText).Idents(ColorIdentMap());
     p.Prop("AutoColorText", &C::AutoColorText, &C::SetAutoColorText).Stored([](TObject* o) {
       return static_cast<C*>(o)->IsAutoColorTextStored();
     });
-    p.Prop("Color", &C::Color, &C::SetColor).NoDefault();
+    p.Prop("Color", &C::Color, &C::SetColor).NoDefault().Idents(ColorIdentMap());
     p.Prop("CustomColorText", &C::CustomColorText, &C::SetCustomColorText).Stored([](TObject* o) {
       return static_cast<C*>(o)->IsCustomColorTextStored();
     });

@@ -74,7 +74,9 @@ void TkxBarManager::ChildActivated(HWND) {
     throw;
   }
   if (FMainMenuBar) FMainMenuBar->SetLockUpdate(FMergeLock);
-  if (wasMaximized != FChildMaximized && FMainMenuBar)
+  // the links changed under the lock when another child took over, even
+  // when both were maximized: the window shows the new links only rebuilt
+  if ((wasMaximized != FChildMaximized || active != FLastActiveChild) && FMainMenuBar)
     if (TkxBarControl* c = FMainMenuBar->Control())
       if (c->HandleAllocated()) c->Rebuild();
   FLastActiveChild = active;

@@ -686,8 +686,9 @@ void TkxBarSubMenuControl::SetActive(bool Value) {
   TCustomkxBarControl::SetActive(Value);
   if (Value) {
     TkxBarManager* m = BarManager();
-    if (m && m->ShowFullMenusAfterDelay() && IsRecentMode() && !kxBarFullMenusShown && IsMarkVisible())
-      StartDelayTimer(4000, 1);
+    // the recent count is not known yet: whether there is anything to
+    // expand is asked when the time is up
+    if (m && m->ShowFullMenusAfterDelay() && IsRecentMode() && !kxBarFullMenusShown) StartDelayTimer(4000, 1);
   }
 }
 
@@ -737,7 +738,10 @@ void TkxBarSubMenuControl::SetMarkState(int State) {
 }
 
 void TkxBarSubMenuControl::ExpandMenu() {
-  if (!IsMarkVisible() && FMarkState != 2) return;
+  if (!IsMarkVisible()) {
+    FMarkState = 0;
+    return;
+  }
   kxBarFullMenusShown = true;
   FMarkState = 0;
   TkxBarItemLink* selected = FSelectedControl ? FSelectedControl->Link() : nullptr;

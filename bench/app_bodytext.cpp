@@ -45,13 +45,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct RemoveBenchFolderAtExit {
-  fs::path path;
-  ~RemoveBenchFolderAtExit() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-} gBenchFolder;
 
 // About 5.5 MB (UTF-8) of prose-like Chinese in lines of 30 to 80 characters
 // with punctuation and a few Latin words, LF line ends as a desktop clipboard
@@ -117,15 +110,7 @@ const std::string& Text() {
 // novel table holds one node with an empty body text.
 const fs::path& Root() {
   static fs::path root = [] {
-    const char* base = std::getenv("PV_BENCH_DIR");
-    fs::path r = (base ? fs::path(base) : fs::temp_directory_path()) / ("pv_body_bench_" + std::to_string(getpid()));
-    fs::remove_all(r);
-    for (const char* d : {"bin", "data", "story", "out"}) fs::create_directories(r / d);
-    const fs::path shipped = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "penvarro" / "data";
-    fs::copy_file(shipped / "lib.l", r / "data" / "lib.l");
-    fs::copy_file(shipped / "template.te", r / "data" / "template.te");
-    fs::copy_file(shipped / "template.te", r / "story" / "body.t");
-    gBenchFolder.path = r;
+    const fs::path r = InstallForBench("pv_body_bench", "body.t");
     sqlite3* db = nullptr;
     CheckSqlite(sqlite3_open((r / "story" / "body.t").c_str(), &db), db);
     CheckSqlite(sqlite3_exec(db, "INSERT INTO Story1 (tid, tparent, tname, tsortid, ttext2) VALUES (1, 0, '第一章', '01', '')",
@@ -354,7 +339,9 @@ void EnsurePasted() {
 
 bool Replaced(TCustomTxtEdit* E) { return E->Lines()->GetText().find(Utf8ToAnsi("星辉")) != std::string::npos; }
 
-void BM_Paste(benchmark::State& state) {
+// Text pasted into the empty body text, against the same paste into the
+// plain editor; both must end with the same lines, at least MinLines of them.
+void PasteBoth(benchmark::State& state, const std::string& Pasted, int MinLines) {
   Bench& b = B();
   Alternate(
       state,
@@ -367,7 +354,7 @@ void BM_Paste(benchmark::State& state) {
         b.Key('A', HeadlessBackend::Ctrl);
         b.Key(VK_DELETE);
         b.ClickSave();
-        PutOnClipboard(Text());
+        PutOnClipboard(Pasted);
         b.ToPlain();
       },
       [&] {
@@ -381,43 +368,19 @@ void BM_Paste(benchmark::State& state) {
         b.Paste();
         return Ms(t);
       });
-  if (b.Body->Lines()->GetText() != b.Plain->Lines()->GetText() || b.Body->Lines()->Count() < 28000)
+  if (b.Body->Lines()->GetText() != b.Plain->Lines()->GetText() || b.Body->Lines()->Count() < MinLines)
     state.SkipWithError("the pasted texts differ");
 }
+
+void BM_Paste(benchmark::State& state) { PasteBoth(state, Text(), 28000); }
 BENCHMARK(BM_Paste)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A 30 MB paste into the empty body text, against the same paste into the
-// plain editor.
+// A 30 MB paste.
 void BM_Paste30MB(benchmark::State& state) {
-  Bench& b = B();
   static const std::string big = NovelText(kMatches, 30u * 1024 * 1024);
-  Alternate(
-      state,
-      [&] {
-        b.ToPlain();
-        b.Key('A', HeadlessBackend::Ctrl);
-        b.Key(VK_DELETE);
-        b.ToStory();
-        b.Key('A', HeadlessBackend::Ctrl);
-        b.Key(VK_DELETE);
-        b.ClickSave();
-        PutOnClipboard(big);
-        b.ToPlain();
-      },
-      [&] {
-        const auto t = Clock::now();
-        b.Paste();
-        return Ms(t);
-      },
-      [&] {
-        b.ToStory();
-        const auto t = Clock::now();
-        b.Paste();
-        return Ms(t);
-      });
-  state.counters["body_longest_step_ms"] = b.LongestStepMs;
-  if (b.Body->Lines()->GetText() != b.Plain->Lines()->GetText() || b.Body->Lines()->Count() < 150000)
-    state.SkipWithError("the pasted texts differ");
+  PasteBoth(state, big, 150000);
+  // the body's paste is the last one timed
+  state.counters["body_longest_step_ms"] = B().LongestStepMs;
 }
 BENCHMARK(BM_Paste30MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -31,27 +31,12 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kNodes = 10000;
 
-struct RemoveBenchFolderAtExit {
-  fs::path path;
-  ~RemoveBenchFolderAtExit() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-} gBenchFolder;
 
 // An installation with the shipped library and template, and the story: ten
 // volumes of chapters of scenes, ten children each, in table Story1.
 const fs::path& Root() {
   static fs::path root = [] {
-    const char* base = std::getenv("PV_BENCH_DIR");
-    fs::path r = (base ? fs::path(base) : fs::temp_directory_path()) / ("pv_story_bench_" + std::to_string(getpid()));
-    fs::remove_all(r);
-    for (const char* d : {"bin", "data", "story", "out"}) fs::create_directories(r / d);
-    const fs::path shipped = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "penvarro" / "data";
-    fs::copy_file(shipped / "lib.l", r / "data" / "lib.l");
-    fs::copy_file(shipped / "template.te", r / "data" / "template.te");
-    fs::copy_file(shipped / "template.te", r / "story" / "big.t");
-    gBenchFolder.path = r;
+    const fs::path r = InstallForBench("pv_story_bench", "big.t");
     sqlite3* db = nullptr;
     CheckSqlite(sqlite3_open((r / "story" / "big.t").c_str(), &db), db);
     CheckSqlite(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 // The 64 columns of a node record, for CREATE TABLE.
 inline std::string NodeTableColumns() {
   std::string c = "tid INTEGER PRIMARY KEY AUTOINCREMENT, tparent INTEGER, tname TEXT(50)";
@@ -121,3 +123,28 @@ struct RemoveBenchFileAtExit {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
   }
 };
+
+// The program installed for a benchmark in a new folder Name_<pid> (under
+// PV_BENCH_DIR, or the temporary folder): bin, data, story and out, the
+// shipped library and template, and the story StoryFile, a copy of the
+// template. The folder is removed when the program ends.
+inline std::filesystem::path InstallForBench(const std::string& Name, const std::string& StoryFile) {
+  namespace fs = std::filesystem;
+  static struct RemoveAtExit {
+    fs::path path;
+    ~RemoveAtExit() {
+      std::error_code ec;
+      if (!path.empty()) fs::remove_all(path, ec);
+    }
+  } made;
+  const char* base = std::getenv("PV_BENCH_DIR");
+  fs::path r = (base ? fs::path(base) : fs::temp_directory_path()) / (Name + "_" + std::to_string(getpid()));
+  fs::remove_all(r);
+  for (const char* d : {"bin", "data", "story", "out"}) fs::create_directories(r / d);
+  const fs::path shipped = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "penvarro" / "data";
+  fs::copy_file(shipped / "lib.l", r / "data" / "lib.l");
+  fs::copy_file(shipped / "template.te", r / "data" / "template.te");
+  fs::copy_file(shipped / "template.te", r / "story" / StoryFile);
+  made.path = r;
+  return r;
+}

@@ -7,8 +7,12 @@
 
 template <class C>
 void PublishTxtEditProps(TPropBuilder<C>& p, bool DataAware) {
+  PublishControlProps(p, "Align Anchors Constraints Ctl3D ParentCtl3D Enabled Color Font ParentColor",
+                      TControlPropDefaults{clWindow, DataAware, true, true});
+  // The plain editor keeps its own font unless told otherwise; the data-aware
+  // one takes its parent's.
+  p.Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(DataAware);
   PublishControlProps(p,
-                      "Align Anchors Constraints Ctl3D ParentCtl3D Enabled Color Font ParentColor ParentFont "
                       "ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible "
                       "OnClick OnDblClick OnDragDrop OnDragOver OnEndDrag OnStartDrag OnEnter OnExit OnKeyDown "
                       "OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnMouseWheel OnMouseWheelDown "

@@ -312,6 +312,99 @@ TEST_F(DesignWindowTest, TheEditorMenusFindAndReplaceThroughTheLibraryModule) {
   EXPECT_EQ(shown, 1);
 }
 
+// The notes editor's menu works by its shortcuts while the author types:
+// Ctrl+D and Ctrl+P walk the tree, Ctrl+F asks for a text typed into the find
+// box, F3 and F4 search on and back, Ctrl+S writes the notes to the file.
+TEST_F(DesignWindowTest, TheNotesEditorsShortcutsWalkSearchAndSave) {
+  OpenOnRegion();
+  Select(W->LibraryTree, 1);
+  Pump();
+  TDBTxtEdit* e = W->ModeText1TxtEdit;
+  e->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), e->Handle());
+  hb->Key('D', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Selected(), 2);
+  hb->Key('D', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Selected(), 3);
+  hb->Key('P', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Selected(), 2);
+  EXPECT_EQ(LibDataModule->libTable->FieldByName("tid")->AsInteger(), 2);
+  // The author writes the notes of node 2 and saves them with Ctrl+S.
+  e->SetFocus();
+  Pump();
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->CommitText("雨停了，雨又下了。");
+  Pump();
+  hb->Key('S', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_NE(Query("SELECT ttext1 FROM region1 WHERE tid = 2").find("雨停了，雨又下了。"), std::string::npos);
+  // Ctrl+F: the find box takes the typed word and Enter confirms.
+  int shown = 0;
+  PushModalScript([&](TCustomForm* f) {
+    ++shown;
+    EXPECT_EQ(U8(f->Caption()), "查找");
+    hb->CommitText("雨");
+    hb->Key(VK_RETURN);
+  });
+  hb->Key('F', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(U8(e->GetSelText()), "雨");
+  const TBufferCoord first = e->GetSelectionStart();
+  hb->Key(VK_F3);
+  Pump();
+  EXPECT_EQ(U8(e->GetSelText()), "雨");
+  const TBufferCoord second = e->GetSelectionStart();
+  EXPECT_TRUE(second.Line > first.Line || (second.Line == first.Line && second.Char > first.Char));
+  // nothing after it: the selection collapses, and F4 then goes back
+  hb->Key(VK_F3);
+  Pump();
+  EXPECT_FALSE(e->HasSelection());
+  hb->Key(VK_F4);
+  Pump();
+  EXPECT_EQ(e->GetSelectionStart(), second);
+  hb->Key(VK_F4);
+  Pump();
+  EXPECT_EQ(e->GetSelectionStart(), first);
+  EXPECT_EQ(U8(e->GetSelText()), "雨");
+}
+
+// The frame's window commands, picked from its "帮助" menu with the mouse and
+// the keys: "垂直" lays two design windows side by side, "所有最小化"
+// minimises both.
+TEST_F(DesignWindowTest, TheFramesWindowCommandsArrangeTheOpenWindows) {
+  Open();
+  auto* second = OpenFromMenu<TSystemModuleForm>(MainForm->SystemModule);
+  ASSERT_NE(second, nullptr);
+  MainForm->SetBounds(0, 0, 1000, 700);
+  Pump();
+  auto pick = [this](int Downs) {
+    TkxBarItemLink* link = MainForm->HelpMenu->Links(0);
+    ASSERT_NE(link->BarControl(), nullptr);
+    const TRect r = link->ItemRect();
+    const TPoint p = link->BarControl()->ClientToScreen(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    hb->AdvanceClock(2000);
+    hb->Click(p.x, p.y);  // the drop-down reads the keys below in its own loop
+    for (int i = 0; i < Downs; ++i) hb->Key(VK_DOWN);
+    hb->Key(VK_RETURN);
+    Pump();
+  };
+  pick(3);  // 垂直
+  EXPECT_EQ(W->WindowState(), wsNormal);
+  EXPECT_EQ(second->WindowState(), wsNormal);
+  const TRect a = W->BoundsRect(), b = second->BoundsRect();
+  EXPECT_EQ(a.Height(), b.Height());
+  EXPECT_TRUE(a.right <= b.left || b.right <= a.left) << a.left << "-" << a.right << " " << b.left << "-" << b.right;
+  EXPECT_GT(a.Width(), 300);
+  pick(4);  // 所有最小化
+  EXPECT_EQ(W->WindowState(), wsMinimized);
+  EXPECT_EQ(second->WindowState(), wsMinimized);
+}
+
 TEST_F(DesignWindowTest, ClosingSavesAndTheWindowGoes) {
   OpenOnRegion();
   Select(W->LibraryTree, 5);

@@ -3,6 +3,7 @@
 // file as another program reads it; and its browser of the alias lists.
 #include "app/libreplace.h"
 #include "app/tests/toolwindowtest.h"
+#include "bars/kxbarmdi.h"
 
 namespace {
 
@@ -117,6 +118,66 @@ TEST_F(LibReplaceTest, TheBrowserShowsTheChosenAliasListAndLoadsTheClickedTable)
   R->Close();
   Pump();
   EXPECT_EQ(Child<TSearchallForm>(), nullptr);
+}
+
+// In the frame, over the maximized story window, the replace window opens
+// maximized: the frame's main menu shows its system menu (the entry opens it
+// with a click) and its minimize, restore and close buttons. Restored, the
+// entry and the buttons go; maximized again and closed with the frame's close
+// button, the window is freed and the entry is the story window's again.
+TEST_F(LibReplaceTest, TheMaximizedWindowLendsTheFramesMenuItsSystemMenuAndButtons) {
+  OpenWindow();
+  TkxBar* menu = MainForm->BarManager->MainMenuBar();
+  ASSERT_NE(menu, nullptr);
+  auto captions = [&] {
+    std::vector<std::string> r;
+    for (int i = 0; i < menu->ItemLinks()->Count(); ++i) {
+      TkxBarItem* item = menu->ItemLinks()->Items(i)->Item();
+      r.push_back(dynamic_cast<TSystemMenuSubItem*>(item) ? "[sys]" : U8(item->Caption()));
+    }
+    return r;
+  };
+  auto clickButton = [&](int Index) {
+    TkxBarControl* bar = menu->Control();
+    ASSERT_TRUE(bar->HasMDIButtons());
+    const TRect r = bar->GetMDIButtonRect(Index);
+    const TPoint p = bar->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    hb->Click(p.x, p.y);
+    Pump();
+  };
+  const std::vector<std::string> own{"文件", "视图", "工程", "帮助"};
+  const std::vector<std::string> merged{"[sys]", "文件", "视图", "工程", "帮助"};
+  ASSERT_EQ(R->WindowState(), wsMaximized);
+  EXPECT_EQ(captions(), merged);
+  EXPECT_EQ(static_cast<TSystemMenuSubItem*>(menu->ItemLinks()->Items(0)->Item())->ChildWindow(), R->Handle());
+
+  // The entry opens the window's system menu under it.
+  TkxBarItemLink* entry = menu->ItemLinks()->Items(0);
+  TRect er{};
+  menu->Control()->GetItemScreenRect(entry->Control(), er);
+  hb->Click((er.left + er.right) / 2, (er.top + er.bottom) / 2);
+  Pump();
+  TkxBarSubMenuControl* sys = menu->Control()->ChildMenu();
+  ASSERT_NE(sys, nullptr);
+  EXPECT_GE(sys->ItemLinks()->Count(), 6);
+  hb->Key(VK_ESCAPE);
+  hb->Key(VK_ESCAPE);
+  Pump();
+
+  clickButton(1);  // restore
+  EXPECT_EQ(R->WindowState(), wsNormal);
+  EXPECT_EQ(captions(), own);
+  EXPECT_FALSE(menu->Control()->HasMDIButtons());
+
+  R->SetWindowState(wsMaximized);
+  Pump();
+  EXPECT_EQ(captions(), merged);
+  clickButton(2);  // close
+  EXPECT_EQ(Child<TSearchallForm>(), nullptr);
+  ASSERT_EQ(captions(), merged);
+  EXPECT_EQ(static_cast<TSystemMenuSubItem*>(menu->ItemLinks()->Items(0)->Item())->ChildWindow(), W->Handle());
+  EXPECT_NE(menu->ItemLinks()->Items(0)->Control(), nullptr);
+  EXPECT_TRUE(menu->Control()->HasMDIButtons());
 }
 
 }  // namespace

@@ -196,3 +196,57 @@ TEST_F(NarrativeWindowTest, ClosingBeforeAnEditorHadTheFocusSavesAndCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The narrative window's menus are bar pop-ups opened by the right button,
+// worked with the mouse and the keys: "添加" on a node of the tree, "聚焦" on
+// another, and the text's own "保存" after typing.
+TEST_F(NarrativeWindowTest, TheRightButtonMenusOfTheTreeAndTheTextWork) {
+  OpenOnMem1();
+  MainForm->SetBounds(0, 0, 1100, 750);
+  Pump();
+  auto rightClick = [this](TPoint P, int Downs) {
+    hb->AdvanceClock(2000);
+    hb->Click(P.x, P.y);
+    Pump();
+    hb->AdvanceClock(2000);
+    hb->Click(P.x, P.y, HeadlessBackend::Right);  // the menu reads the keys below in its own loop
+    for (int i = 0; i < Downs; ++i) hb->Key(VK_DOWN);
+    hb->Key(VK_RETURN);
+    Pump();
+  };
+  auto label = [this](int Key) {
+    TTreeNode* n = NodeOf(W->LibraryTree, Key);
+    n->MakeVisible();
+    Pump();
+    const TRect r = n->DisplayRect(true);
+    return W->LibraryTree->ClientToScreen(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  };
+  const std::string before = Query("SELECT count(*) FROM mem1");
+  rightClick(label(1), 1);  // 添加
+  W->kxBarButton8Click(nullptr);
+  EXPECT_EQ(Query("SELECT count(*) FROM mem1"), std::to_string(std::stoi(before) + 1));
+  EXPECT_EQ(Query("SELECT tparent || ':' || tname FROM mem1 ORDER BY tid DESC LIMIT 1"), "1:节点");
+  // the body text typed and saved from its own menu's "保存", the eighth item
+  W->kxDockPanel1->Activate();
+  Pump();
+  Select(W->LibraryTree, 2);
+  Pump();
+  const TPoint text = At(W->MetedateText2TxtEdit, 200, 40);
+  hb->AdvanceClock(2000);
+  hb->Click(text.x, text.y);
+  Pump();
+  ASSERT_EQ(GetFocus(), W->MetedateText2TxtEdit->Handle());
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->CommitText("夜深了。");
+  Pump();
+  rightClick(text, 8);
+  EXPECT_NE(Query("SELECT ttext2 FROM mem1 WHERE tid = 2").find("夜深了。"), std::string::npos);
+  // "聚焦", the ninth item of the tree's menu, on 开端
+  rightClick(label(1), 9);
+  EXPECT_EQ(Query("SELECT trootvalue FROM memAlias WHERE tid = 1"), "1");
+  EXPECT_EQ(NodeOf(W->LibraryTree, 1), nullptr);
+}
+
+}  // namespace

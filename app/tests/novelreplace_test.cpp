@@ -145,6 +145,53 @@ TEST_F(NovelReplaceTest, OnePairChangesBodiesAndDesignNotesOfEveryNodeButNotMate
   ClearModalScript();
 }
 
+// The author works the dialog with the mouse and the keys its label names:
+// a click on the "批替换" tab, Insert for a new row above the current one, the
+// find text, Tab, the replacement and Enter; the last replacement is left by
+// a click on that page's "替换" straight away and still counts.
+TEST_F(NovelReplaceTest, PairsTypedIntoTheListWithItsKeysAreReplaced) {
+  AddNodes({{1, 0, "甲"}, {2, 0, "乙"}});
+  Sql("UPDATE Story1 SET ttext2 = '甲和乙', ttext1 = '乙' WHERE tid = 1");
+  ASSERT_NE(Open(), nullptr);
+  NodeOf(W->FolderTree, 2)->SetSelected(true);
+  Pump();
+  std::string rows;
+  PushModalScript([&](TCustomForm* Form) {
+    auto* f = dynamic_cast<TReplaceForm*>(Form);
+    ASSERT_NE(f, nullptr);
+    const TRect tab = f->PageControl1->TabRect(1);
+    const TPoint t = At(f->PageControl1, (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    hb->Click(t.x, t.y);
+    Pump();
+    ASSERT_EQ(f->PageControl1->ActivePage(), f->TabSheet2);
+    const TPoint l = At(f->ValueListEditor1, 20, 30);
+    hb->Click(l.x, l.y);
+    Pump();
+    // the later pair first: Insert puts the next row above it
+    hb->Key(VK_INSERT);
+    hb->CommitText("乙");
+    hb->Key(VK_TAB);
+    hb->CommitText("丙");
+    hb->Key(VK_RETURN);
+    Pump();
+    ASSERT_TRUE(f->Visible()) << "Enter in a cell is the cell's";
+    hb->Key(VK_INSERT);
+    hb->CommitText("甲");
+    hb->Key(VK_TAB);
+    hb->CommitText("乙");
+    Pump();
+    const TPoint b = At(f->BitBtn2, 5, 5);
+    hb->Click(b.x, b.y);
+    Pump();
+    rows = U8(f->ValueListEditor1->Strings()->Text());
+  });
+  W->kxBarButton18Click(nullptr);
+  EXPECT_EQ(PendingModalScriptSteps(), 0);
+  EXPECT_EQ(rows, "甲=乙\r\n乙=丙\r\n");
+  EXPECT_EQ(Column("ttext2 || '|' || ttext1", 1), "丙和丙|丙");
+  EXPECT_EQ(Selected(), 2);
+}
+
 TEST_F(NovelReplaceTest, TheListRunsEveryRowInOrderAlsoThoseOutOfSight) {
   AddNodes({{1, 0, "甲"}, {2, 0, "乙"}});
   Sql("UPDATE Story1 SET ttext2 = '甲', ttext1 = '戊' WHERE tid = 1");

@@ -293,3 +293,45 @@ TEST_F(StoryCommandsTest, FindFromTheBodyTextsMenuSelectsTheMatch) {
     EXPECT_EQ(GetFocus(), body->Handle());
   }
 }
+
+// 替换 by its shortcut in the design notes, worked with the keys alone: the
+// texts typed into the replace dialog, then each question answered with its
+// button's key (Enter replaces, N skips, A replaces the rest). The result is
+// what Ctrl+S writes to the file.
+TEST_F(StoryCommandsTest, ReplaceByItsShortcutAnswersEachQuestionFromTheKeyboard) {
+  OpenFive();
+  MainForm->SetBounds(0, 0, 1100, 750);
+  Select(1);
+  W->DesignPanel->Activate();
+  Pump();
+  TDBTxtEdit* notes = W->Text4TxtEdit;
+  notes->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), notes->Handle());
+  hb->Key('A', HeadlessBackend::Ctrl);
+  hb->CommitText("青石镇，青石路，青石桥，青石");
+  hb->Key(VK_HOME, HeadlessBackend::Ctrl);
+  Pump();
+  std::vector<std::string> asked;
+  PushModalScript([&](TCustomForm* Form) {
+    EXPECT_EQ(U8(Form->Caption()), "替换");
+    hb->CommitText("青石");
+    hb->Key(VK_TAB);
+    hb->CommitText("白石");
+    hb->Key(VK_RETURN);
+  });
+  for (unsigned key : {unsigned(VK_RETURN), unsigned('N'), unsigned('A')})
+    PushModalScript([&, key](TCustomForm* Form) {
+      EXPECT_EQ(U8(Form->Caption()), "确认替换");
+      asked.push_back(U8(notes->GetSelText()));
+      hb->Key(key, key == VK_RETURN ? 0 : HeadlessBackend::Alt);
+    });
+  hb->Key('R', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(PendingModalScriptSteps(), 0);
+  EXPECT_EQ(asked, (std::vector<std::string>{"青石", "青石", "青石"}));
+  EXPECT_EQ(U8(notes->Text()), "白石镇，青石路，白石桥，白石");
+  hb->Key('S', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Rows("ttext1", "tid = 1"), "白石镇，青石路，白石桥，白石");
+}

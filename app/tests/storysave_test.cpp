@@ -155,8 +155,15 @@ TEST_F(StorySaveTest, AVeryLargePasteArrivesWholeAndIsSaved) {
           std::string(90, 'z'),
       "第二章 Wi-Fi 2026	 ",
   };
+  // Under the sanitizers each whole-text copy costs a hundredfold: a tenth
+  // of the text takes the same paths there.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr std::size_t kPastedBytes = 3u << 20;
+#else
+  constexpr std::size_t kPastedBytes = 30u << 20;
+#endif
   std::string pasted, expected;
-  for (std::size_t i = 0; pasted.size() < 30u * 1024 * 1024; ++i) {
+  for (std::size_t i = 0; pasted.size() < kPastedBytes; ++i) {
     const std::string& k = kinds[i % kinds.size()];
     pasted += k + "\n";
     std::string trimmed = k;

@@ -175,6 +175,55 @@ TEST_F(StoryTreeTest, AfterFocusAndWholeTreeANodeAddedAtTheTopLevelIsARootNode) 
   EXPECT_EQ(Query("SELECT count(*) FROM Story1 WHERE tparent = 1"), "1");
 }
 
+// The tree's menu, worked with the mouse and the keys: a view picked from
+// its sub-menu arranges the tree and is stored; "彩色视图" colours the subtree
+// in that view; "复制节点" and "粘帖节点" copy a subtree under another node.
+TEST_F(StoryTreeTest, TheViewSubMenuColourAndCopyPasteFromTheTreesMenu) {
+  AddNodes({{1, 0, "第一章"}, {2, 1, "开头"}, {3, 0, "第二章"}, {4, 2, "细节"}});
+  Sql("UPDATE Story1 SET tview3 = 3, tviewname3 = '甲' WHERE tid = 2");
+  Sql("UPDATE Story1 SET tview3 = 2, tviewname3 = '乙' WHERE tid = 4");
+  Sql("UPDATE Story1 SET tview3 = 0, tviewname3 = '丙' WHERE tid IN (1, 3)");
+  OpenExpanded();
+  auto menu = [this](int Key, std::vector<unsigned> Keys) {
+    const TPoint p = LabelPoint(W->FolderTree, NodeOf(W->FolderTree, Key));
+    Click(p);
+    gMenuSteps.push_back([this, Keys] {
+      for (unsigned k : Keys) hb->Key(k);
+      hb->Key(VK_RETURN);
+    });
+    Click(p, HeadlessBackend::Right);
+  };
+  // "视图" is the ninth item; "按线程" the fourth of its sub-menu
+  menu(1, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN,
+           VK_DOWN});
+  EXPECT_EQ(W->CurrentView, 3);
+  EXPECT_EQ(U8(W->ViewLabel->Caption()), "线程");
+  EXPECT_EQ(Query("SELECT tcurrentView FROM ClientUserTable WHERE tid = 1"), "3");
+  W->FolderTree->FullExpand();
+  Pump();
+  EXPECT_EQ(TreeText(W->FolderTree), "丙.第二章|  甲.开头|    乙.细节|丙.第一章");  // 二 (er) before 一 (yi)
+  // "彩色视图" (tenth) on 开头 in view 3: tviewcolor3 of 开头 and 细节
+  LibDataModule->ColorDialog->SetColor(0x00123456);
+  AnswerButton(mrOk);
+  menu(2, std::vector<unsigned>(10, VK_DOWN));
+  EXPECT_EQ(PendingDialogAnswers(), 0);
+  EXPECT_EQ(Query("SELECT group_concat(tid || ':' || tviewcolor3, ';') FROM Story1 WHERE tviewcolor3 IS NOT NULL"),
+            "2:1193046;4:1193046");
+  // back to the scenes, then 开头 copied under 第二章
+  menu(1, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT});
+  EXPECT_EQ(W->CurrentView, 0);
+  W->FolderTree->FullExpand();
+  Pump();
+  menu(2, std::vector<unsigned>(7, VK_DOWN));
+  menu(3, std::vector<unsigned>(8, VK_DOWN));
+  W->save();
+  EXPECT_EQ(Query("SELECT count(*) FROM Story1"), "6");
+  EXPECT_EQ(Query("SELECT count(*) FROM Story1 WHERE tname = '开头' AND tparent = 3"), "1");
+  EXPECT_EQ(Query("SELECT count(*) FROM Story1 s JOIN Story1 p ON s.tparent = p.tid WHERE s.tname = '细节' AND "
+                  "p.tparent = 3"),
+            "1");
+}
+
 // Dragging a node onto another with the mouse, as a person does: the target
 // is highlighted while the mouse rests on it, and the drop moves the node
 // there, in the file too.

@@ -552,6 +552,131 @@ TEST_F(StoryTest, TheSettingsFontColourColoursTheEditorsText) {
   EXPECT_GT(PixelsOf(hb, W->Text4TxtEdit, clNavy), 20);
 }
 
+// The author raises the font size with the up-down arrow beside its box and
+// switches the line numbers off with the mouse; OK writes both to the library
+// and the body text shows them when it next gets the focus.
+TEST_F(StoryTest, TheSettingsFontSizeAndLineNumbersSetByMouseReachTheFileAndTheEditors) {
+  AddNodes({{1, 0, "第一章"}});
+  ProvideSettingsDialog();
+  ASSERT_NE(Open(), nullptr);
+  MainForm->SetBounds(0, 0, 1100, 750);
+  NodeOf(W->FolderTree, 1)->SetSelected(true);
+  Pump();
+  TDBTxtEdit* body = W->Text1TxtEdit;
+  body->SetFocus();
+  Pump();
+  const int before = body->Font()->Size();
+  ASSERT_TRUE(body->Gutter()->Visible());
+  std::string shownSize;
+  PushModalScript([&](TCustomForm* Form) {
+    auto* d = dynamic_cast<TExportset*>(Form);
+    ASSERT_NE(d, nullptr);
+    shownSize = U8(d->FontSize->Text());
+    const TPoint up = At(d->UpDown1, d->UpDown1->Width() / 2, 3);
+    hb->AdvanceClock(2000);
+    hb->Click(up.x, up.y);
+    Pump();
+    hb->AdvanceClock(2000);
+    hb->Click(up.x, up.y);
+    Pump();
+    const TPoint box = At(d->showlineBar, 6, d->showlineBar->Height() / 2);
+    hb->AdvanceClock(2000);
+    hb->Click(box.x, box.y);
+    Pump();
+    const TPoint ok = At(d->OKBtn, 10, 10);
+    hb->AdvanceClock(2000);
+    hb->Click(ok.x, ok.y);
+  });
+  MainForm->QzSystemSet->Click();
+  Pump();
+  EXPECT_EQ(PendingModalScriptSteps(), 0);
+  const int size = std::stoi(shownSize) + 2;
+  {
+    pvsql::Db db(Root + "data/lib.l");
+    pvsql::Stmt st(db, "SELECT group_concat(tname || '=' || tvalue, ';') FROM SysqzSet WHERE tname IN "
+                       "('Font', 'showlineBar') ORDER BY tname");
+    ASSERT_TRUE(st.Step());
+    const std::string rows(st.Text(0));
+    EXPECT_NE(rows.find("Font=" + std::to_string(size)), std::string::npos) << rows;
+    EXPECT_NE(rows.find("showlineBar=-1"), std::string::npos) << rows;
+  }
+  W->DesignPanel->Activate();
+  Pump();
+  W->Text4TxtEdit->SetFocus();
+  Pump();
+  W->TextPanel->Activate();
+  Pump();
+  body->SetFocus();
+  Pump();
+  EXPECT_NE(body->Font()->Size(), before);
+  EXPECT_EQ(body->Font()->Size(), size);
+  EXPECT_FALSE(body->Gutter()->Visible());
+}
+
+// A correction pair made on the settings' "自动完整" page as the author makes
+// it: the tab clicked, "添加", the word typed into the grid's cell, the
+// correction into the memo beside it, OK. The pair is in the library file and
+// the body text corrects the word once it next gets the focus.
+TEST_F(StoryTest, ACorrectionTypedOnTheSettingsPageCorrectsTheBodyText) {
+  AddNodes({{1, 0, "第一章"}});
+  ProvideSettingsDialog();
+  ASSERT_NE(Open(), nullptr);
+  MainForm->SetBounds(0, 0, 1100, 750);
+  NodeOf(W->FolderTree, 1)->SetSelected(true);
+  Pump();
+  auto click = [this](TControl* C, int X, int Y) {
+    const TPoint p = At(C, X, Y);
+    hb->AdvanceClock(2000);
+    hb->Click(p.x, p.y);
+    Pump();
+  };
+  PushModalScript([&](TCustomForm* Form) {
+    auto* d = dynamic_cast<TExportset*>(Form);
+    ASSERT_NE(d, nullptr);
+    const TRect tab = d->PageControl1->TabRect(3);
+    click(d->PageControl1, (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    ASSERT_EQ(d->PageControl1->ActivePage(), d->TabSheet5);
+    click(d->BtnAdd3, 5, 5);
+    d->ListA3->SetFocus();
+    Pump();
+    hb->CommitText("teh");
+    hb->Key(VK_RETURN);
+    Pump();
+    click(d->Listb3, 20, 10);
+    hb->CommitText("the");
+    Pump();
+    click(d->OKBtn, 10, 10);
+  });
+  MainForm->QzSystemSet->Click();
+  Pump();
+  EXPECT_EQ(PendingModalScriptSteps(), 0);
+  {
+    pvsql::Db db(Root + "data/lib.l");
+    pvsql::Stmt st(db, "SELECT count(*) FROM SysqzSet WHERE ttype = 130 AND tname = 'teh' AND tvalue = 'the'");
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(std::string(st.Text(0)), "1");
+  }
+  PushModalScript([&](TCustomForm* Form) {
+    auto* d = dynamic_cast<TExportset*>(Form);
+    ASSERT_NE(d, nullptr);
+    click(d->OKBtn, 10, 10);
+  });
+  MainForm->QzSystemSet->Click();
+  Pump();
+  EXPECT_EQ(PendingModalScriptSteps(), 0);
+  TDBTxtEdit* body = W->Text1TxtEdit;
+  const TPoint in = At(body, 300, 100);
+  hb->AdvanceClock(2000);
+  hb->Click(in.x, in.y);
+  Pump();
+  ASSERT_EQ(GetFocus(), body->Handle());
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->CommitText(" teh");
+  hb->Key(VK_SPACE);
+  Pump();
+  EXPECT_EQ(U8(TrimRight(body->Text())), "第一章的正文 the");
+}
+
 namespace {
 
 // A layout saved with 保存样式 is loaded when the frame is created, before any

@@ -178,6 +178,39 @@ TEST_F(TemplateWindowTest, TheLeftNodeShowsItsLinkedSubtreeAndAnUnlinkedOneClose
   EXPECT_TRUE(LibDataModule->MemTable2->Active());
 }
 
+// Text typed into a template node's notes and the window closed at once: a
+// new template window choosing the table again finds the text in the file
+// and shows it, instead of dropping it.
+TEST_F(TemplateWindowTest, NotesTypedBeforeTheWindowClosesAreKept) {
+  Open();
+  Select(W->RightTree, 4);
+  Pump();
+  W->kxDockPanel4->Activate();
+  Pump();
+  const TPoint p = At(W->rightTxtEdit, 100, 20);
+  hb->AdvanceClock(2000);
+  hb->Click(p.x, p.y);
+  Pump();
+  ASSERT_EQ(GetFocus(), W->rightTxtEdit->Handle());
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->CommitText("主角登场");
+  Pump();
+  W->Close();
+  Pump();
+  auto* again = OpenFromMenu<TStoryDesigner>(MainForm->StoryDesignMenu);
+  ASSERT_NE(again, nullptr);
+  ChooseRow(again->kxLookupTreeView1, 1);
+  Pump();
+  EXPECT_NE(Query("SELECT ttext1 FROM story1 WHERE tid = 4").find("主角登场"), std::string::npos);
+  again->RightTree->FullExpand();
+  Select(again->RightTree, 4);
+  Pump();
+  EXPECT_NE(U8(again->rightTxtEdit->Text()).find("主角登场"), std::string::npos);
+  MainForm->Close();  // hides to the tray, saving the library's tables
+  Pump();
+  EXPECT_NE(Query("SELECT ttext1 FROM story1 WHERE tid = 4").find("主角登场"), std::string::npos);
+}
+
 TEST_F(TemplateWindowTest, ClosingSavesNothingOfItsOwn) {
   Open();
   Select(W->RightTree, 2);

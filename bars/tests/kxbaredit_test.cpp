@@ -106,3 +106,44 @@ TEST_F(BarsEditTest, ComboPicksFromItsList) {
   F->SizeCombo->SetText(A("初号"));
   EXPECT_EQ(F->SizeCombo->ItemIndex(), -1);
 }
+
+// The list of a combo opens with Alt+Down; F4 opens and closes it again.
+// Without an editor the combo's whole face toggles the list on each click.
+TEST_F(BarsEditTest, TheComboListOpensFromTheKeysAndWithoutAnEditorFromEveryClick) {
+  ClickLink(ToolLink(F->SizeCombo));
+  auto* combo = dynamic_cast<TCustomkxBarComboControl*>(ToolLink(F->SizeCombo)->Control());
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(combo->Shown());
+  auto listShown = [&] {
+    TkxBarDropDownListBox* list = F->SizeCombo->ListBox();
+    return list && list->HandleAllocated() && IsWindowVisible(list->Handle());
+  };
+  hb->Key(VK_DOWN, HeadlessBackend::Alt);
+  Pump();
+  EXPECT_TRUE(listShown());
+  hb->Key(VK_F4);
+  Pump();
+  EXPECT_FALSE(listShown());
+  hb->Key(VK_F4);
+  Pump();
+  EXPECT_TRUE(listShown());
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(listShown());
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(F->SizeCombo->Text(), A("五号"));
+
+  F->SizeCombo->SetShowEditor(false);
+  Pump();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    TRect r = LinkScreenRect(ToolLink(F->SizeCombo));
+    hb->Click((r.left + r.right) / 2 - 5, (r.top + r.bottom) / 2);
+    Pump();
+    EXPECT_TRUE(listShown());
+    hb->Click((r.left + r.right) / 2 - 5, (r.top + r.bottom) / 2);
+    Pump();
+    EXPECT_FALSE(listShown());
+  }
+}

@@ -250,3 +250,53 @@ TEST_F(BarsFloatTest, AFloatingBarComesBackWhenTheFormsWindowIsMadeAgain) {
   EXPECT_FALSE(F->BarManager1->HasPendingBars());
 }
 
+
+// A floating toolbar dragged over the top site docks only after resting
+// there a moment, never while Ctrl is held; Ctrl let go re-decides at once.
+// Esc ends a drag where the window is.
+TEST_F(BarsFloatTest, DockingWaitsForRestAndCtrlAndEscKeepTheBarFloating) {
+  F->BarManager1->SetWaitForDockingTime(100);
+  FloatAt(300, 400);
+  ASSERT_EQ(ToolsBar->DockingStyle(), dsNone);
+  TPoint cap = CaptionPoint();
+  const TPoint site = F->ClientToScreen({200, 2});
+  TkxBarDockingStyle during = dsTop, withCtrl = dsTop;
+  RunSteps({[&] { hb->MouseDown(cap.x, cap.y); },
+            [&] { hb->MouseMove(cap.x + 10, cap.y - 10); },
+            [&] { hb->KeyDown(VK_CONTROL); },
+            [&] { hb->MouseMove(site.x, site.y); },
+            [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {},
+            [&] { withCtrl = ToolsBar->DockingStyle(); },
+            [&] { hb->KeyUp(VK_CONTROL); },
+            [&] { during = ToolsBar->DockingStyle(); },
+            [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {},
+            [&] { hb->MouseUp(site.x, site.y); }});
+  EXPECT_EQ(withCtrl, dsNone);
+  EXPECT_EQ(during, dsNone) << "not before the bar rested over the site";
+  EXPECT_EQ(ToolsBar->DockingStyle(), dsTop);
+  EXPECT_EQ(Tool()->Parent(), F->BarManager1->Bars()->DockControls(dsTop));
+
+  // Esc: the drag ends where the window is, and the mouse moves it no more
+  FloatAt(300, 400);
+  cap = CaptionPoint();
+  RunSteps({[&] { hb->MouseDown(cap.x, cap.y); },
+            [&] { hb->MouseMove(cap.x + 40, cap.y + 30); },
+            [&] { hb->Key(VK_ESCAPE); },
+            [&] { hb->MouseMove(cap.x + 120, cap.y + 90); },
+            [&] { hb->MouseUp(cap.x + 120, cap.y + 90); }});
+  EXPECT_EQ(ToolsBar->DockingStyle(), dsNone);
+  EXPECT_EQ(Tool()->GetWindowRect().left, 340);
+  EXPECT_EQ(Tool()->GetWindowRect().top, 430);
+  EXPECT_EQ(ToolsBar->FloatLeft(), 340);
+}
+
+// A bar that may take no place at all does not move: a drag on its grip
+// leaves it docked where it was.
+TEST_F(BarsFloatTest, ABarThatMayTakeNoPlaceDoesNotMove) {
+  ToolsBar->SetNotDocking(TkxBarDockingStyles{dsNone, dsLeft, dsTop, dsRight, dsBottom});
+  Pump();
+  const TRect before = Tool()->GetWindowRect();
+  FloatByDragging();
+  EXPECT_EQ(ToolsBar->DockingStyle(), dsTop);
+  EXPECT_EQ(Tool()->GetWindowRect(), before);
+}

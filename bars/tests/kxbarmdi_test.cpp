@@ -352,3 +352,33 @@ TEST_F(BarsMdiTest, AGreyedSystemCommandDisablesItsButton) {
   EXPECT_FALSE(IsIconic(child->Handle()));
   EXPECT_EQ(FrameMenu(), kMerged);
 }
+
+// The frame's menu shows the merged menus of whichever child took over: a
+// click on each of them opens it after a switch between two children (the
+// frame in the program covers two maximized ones).
+TEST_F(BarsMdiTest, TheMenusOfTheChildThatTookOverOpenFromTheFramesMenu) {
+  auto everyLinkOpens = [&](TForm* Child) {
+    TkxBarControl* bar = FM->MainMenuBar()->Control();
+    TkxBarItemLinks* l = FM->MainMenuBar()->ItemLinks();
+    for (int i = 0; i < l->Count(); ++i) {
+      if (l->Items(i)->Item()->BarManager() != kxBarGetManagerByForm(Child)) continue;
+      SCOPED_TRACE(AnsiToUtf8(l->Items(i)->Item()->Caption()));
+      ASSERT_NE(l->Items(i)->Control(), nullptr);
+      Wait(1000);
+      ClickLink(l->Items(i));
+      EXPECT_NE(bar->ChildMenu(), nullptr);
+      hb->Key(VK_ESCAPE);
+      hb->Key(VK_ESCAPE);
+      Pump();
+    }
+  };
+  FM->SetAlwaysMerge(true);
+  TForm* first = NewChild();
+  TForm* second = NewChild();
+  first->Show();
+  Pump();
+  everyLinkOpens(first);
+  second->Show();
+  Pump();
+  everyLinkOpens(second);
+}

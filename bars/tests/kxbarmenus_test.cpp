@@ -223,3 +223,115 @@ TEST_F(BarsMenuTest, TallMenusScroll) {
   Pump();
   EXPECT_EQ(OpenMenu(MainMenu), nullptr);
 }
+
+// Alt pressed and released alone starts the menu mode; Alt with another key
+// in between (one that is no access key) does not.
+TEST_F(BarsMenuTest, AltWithAnotherKeyInBetweenLeavesTheMenuAlone) {
+  hb->KeyDown(VK_MENU);
+  hb->KeyDown('Q');
+  hb->KeyUp('Q');
+  hb->KeyUp(VK_MENU);
+  Pump();
+  EXPECT_FALSE(F->BarManager1->HasBarInMenuMode());
+  EXPECT_EQ(FileMenuWindow(), nullptr);
+  EXPECT_TRUE(F->Log.empty());
+  Key(VK_MENU);
+  EXPECT_TRUE(F->BarManager1->HasBarInMenuMode());
+  Key(VK_MENU);
+  EXPECT_FALSE(F->BarManager1->HasBarInMenuMode());
+}
+
+// A press outside the open menus closes them all and still reaches what it
+// was meant for: a toolbar button runs its command, the edit takes the focus;
+// a right-button release outside the menus reaches nobody.
+TEST_F(BarsMenuTest, AClickOutsideTheOpenMenusClosesThemAndStillReachesItsTarget) {
+  ClickLink(MainMenu->ItemLinks()->Items(0));
+  ASSERT_NE(FileMenuWindow(), nullptr);
+  ClickLink(ToolLink(F->CopyButton));
+  EXPECT_EQ(FileMenuWindow(), nullptr);
+  EXPECT_FALSE(F->BarManager1->HasBarInMenuMode());
+  EXPECT_EQ(F->Log, std::vector<std::string>{"copy"});
+
+  // the edit takes the focus from the menu mode the keyboard started
+  F->Edit1->SetText("abc");
+  F->Edit1->SelectAll();
+  Key(VK_F10);
+  Key(VK_RIGHT);
+  ASSERT_NE(FileMenuWindow(), nullptr);
+  TPoint in = F->Edit1->ClientToScreen({5, 5});
+  hb->Click(in.x, in.y);
+  Pump();
+  EXPECT_EQ(FileMenuWindow(), nullptr);
+  EXPECT_FALSE(F->BarManager1->HasBarInMenuMode());
+  EXPECT_EQ(GetFocus(), F->Edit1->Handle());
+  // the click put the caret where it was made
+  EXPECT_EQ(F->Edit1->SelLength(), 0);
+
+  // a right-button release outside the open menus reaches nobody; a
+  // right-button press outside them closes them like any other press, and
+  // its release then asks for the edit's own menu
+  struct TMenuCount {
+    int Count = 0;
+    void Popup(TObject*, TPoint, bool& Handled) {
+      ++Count;
+      Handled = true;
+    }
+  } menus;
+  F->Edit1->OnContextPopup = TContextPopupEvent(&menus, &TMenuCount::Popup);
+  Wait(1000);
+  ClickLink(MainMenu->ItemLinks()->Items(0));
+  TkxBarSubMenuControl* open = FileMenuWindow();
+  ASSERT_NE(open, nullptr);
+  const TRect frame = open->GetWindowRect();
+  hb->MouseDown(frame.left + 1, (frame.top + frame.bottom) / 2, HeadlessBackend::Right);
+  Pump();
+  ASSERT_EQ(FileMenuWindow(), open);
+  hb->MouseUp(in.x, in.y, HeadlessBackend::Right);
+  Pump();
+  EXPECT_EQ(menus.Count, 0);
+  EXPECT_EQ(FileMenuWindow(), open);
+  hb->Click(in.x, in.y, HeadlessBackend::Right);
+  Pump();
+  EXPECT_EQ(FileMenuWindow(), nullptr);
+  EXPECT_FALSE(F->BarManager1->HasBarInMenuMode());
+  EXPECT_EQ(menus.Count, 1);
+}
+
+// A fast double click on a toolbar button runs its command twice in every
+// style: the standard style sees two clicks, the others replay the second
+// press.
+TEST_F(BarsMenuTest, ADoubleClickOnAToolbarButtonRunsItsCommandTwiceInEveryStyle) {
+  for (TkxBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11}) {
+    SCOPED_TRACE(int(style));
+    F->BarManager1->SetStyle(style);
+    Pump();
+    F->Log.clear();
+    const TRect r = LinkScreenRect(ToolLink(F->CutButton));
+    hb->DoubleClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Pump();
+    EXPECT_EQ(F->Log, (std::vector<std::string>{"cut", "cut"}));
+    EXPECT_EQ(OpenMenu(MainMenu), nullptr);
+  }
+}
+
+// A click on the item of an open menu closes the menu only in the standard
+// style; the other styles leave it open.
+TEST_F(BarsMenuTest, AClickOnTheItemOfAnOpenMenuClosesItOnlyInTheStandardStyle) {
+  const struct {
+    TkxBarManagerStyle Style;
+    bool Closes;
+  } Cases[] = {{bmsStandard, true}, {bmsEnhanced, false}, {bmsFlat, false}, {bmsOffice11, false}};
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(int(c.Style));
+    F->BarManager1->SetStyle(c.Style);
+    Pump();
+    ClickLink(MainMenu->ItemLinks()->Items(0));
+    ASSERT_NE(FileMenuWindow(), nullptr);
+    ClickLink(MainMenu->ItemLinks()->Items(0));
+    EXPECT_EQ(FileMenuWindow() == nullptr, c.Closes);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(FileMenuWindow(), nullptr);
+    EXPECT_FALSE(F->BarManager1->HasBarInMenuMode());
+  }
+}

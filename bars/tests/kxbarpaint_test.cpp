@@ -144,3 +144,65 @@ TEST_F(BarsPaintTest, SelectedRowsAndHotButtonsKeepTheirTextReadable) {
     ASSERT_FALSE(F->BarManager1->HasBarInMenuMode());
   }
 }
+
+// The manager's background pictures: the bar picture fills the toolbar and
+// its dock site behind the items, the sub-menu picture fills open menus; set
+// at run time, both show at the next paint, in every style.
+TEST_F(BarsPaintTest, TheManagersBackgroundPicturesShowBehindBarsAndMenus) {
+  auto picture = [](TColor C) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(8, 8);
+    b->Canvas()->Brush()->SetColor(C);
+    b->Canvas()->FillRect(TRect{0, 0, 8, 8});
+    return b;
+  };
+  auto count = [](const TRawImage& Image, std::uint32_t Rgb) {
+    int n = 0;
+    for (int y = 0; y < Image.Height; ++y)
+      for (int x = 0; x < Image.Width; ++x) n += (Image.At(x, y) & 0xFFFFFF) == Rgb;
+    return n;
+  };
+  const std::uint32_t lime = 0x00FF00, aqua = 0x00FFFF;  // the same either way round
+  auto bar = picture(clLime), menu = picture(clAqua);
+  for (TkxBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsFlat, bmsOffice11}) {
+    SCOPED_TRACE(int(style));
+    F->BarManager1->SetStyle(style);
+    F->BarManager1->Backgrounds()->SetBar(nullptr);
+    F->BarManager1->Backgrounds()->SetSubMenu(nullptr);
+    Pump();
+    TkxBarControl* tools = ControlOf(F, 1);
+    const TRect tw = tools->GetWindowRect();
+    EXPECT_EQ(count(Screen(tw), lime), 0);
+    F->BarManager1->Backgrounds()->SetBar(bar.get());
+    Pump();
+    // most of the toolbar's face that no item covers, and the free part of
+    // its site
+    EXPECT_GT(count(Screen(tw), lime), tw.Width() * tw.Height() / 10);
+    TkxDockControl* top = F->BarManager1->Bars()->DockControls(dsTop);
+    TRect site = top->ClientRect();
+    TPoint o = top->ClientToScreen({0, 0});
+    const TRect free{std::max(tw.right, o.x) + 2, o.y + 2, o.x + site.right - 2, o.y + site.bottom - 2};
+    if (free.right > free.left) {
+      EXPECT_EQ(count(Screen(free), lime), free.Width() * free.Height());
+    }
+
+    ClickLink(MainMenu->ItemLinks()->Items(0));
+    TkxBarSubMenuControl* open = OpenMenu(MainMenu);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(count(Screen(open->GetWindowRect()), aqua), 0);
+    hb->Key(VK_ESCAPE);
+    hb->Key(VK_ESCAPE);
+    Pump();
+    F->BarManager1->Backgrounds()->SetSubMenu(menu.get());
+    Wait(1000);  // no double click with the last press
+    ClickLink(MainMenu->ItemLinks()->Items(0));
+    open = OpenMenu(MainMenu);
+    ASSERT_NE(open, nullptr);
+    const TRect mw = open->GetWindowRect();
+    EXPECT_GT(count(Screen(mw), aqua), mw.Width() * mw.Height() / 10);
+    hb->Key(VK_ESCAPE);
+    hb->Key(VK_ESCAPE);
+    Pump();
+    Wait(1000);
+  }
+}

@@ -145,6 +145,45 @@ class TStubbornBox : public TBox {
   }
 };
 
+// The container's caption buttons and tabs worked with the mouse: a click on
+// a tab selects its page, the close button closes only the selected page and
+// selects the page that takes its place, and the pin (with the default
+// options) puts the whole container on a hide bar.
+TEST_F(ContainerTest, CaptionButtonsAndTabsClickedWithTheMouse) {
+  TkxTabContainerDockSite* T = Tabs({"A", "B", "C"});
+  ASSERT_NE(T, nullptr);
+  auto Click = [&](const TPoint& P) {
+    hb->AdvanceClock(1000);  // never a double click
+    hb->MouseMove(P.x, P.y);
+    Pump();
+    hb->MouseDown(P.x, P.y);
+    Pump();
+    hb->MouseUp(P.x, P.y);
+    Pump();
+  };
+  auto Middle = [&](const TRect& R) {
+    const TPoint W = WindowOrigin(T);
+    return TPoint(W.x + (R.left + R.right) / 2, W.y + (R.top + R.bottom) / 2);
+  };
+  Click(Middle(T->TabRect(1)));
+  EXPECT_EQ(T->ActiveChild(), Panel("B"));
+  EXPECT_EQ(GetCapture(), nullptr);
+  ASSERT_TRUE(T->HasCloseButton());
+  Click(Middle(T->CloseButtonRect()));
+  EXPECT_FALSE(Panel("B")->Visible());
+  EXPECT_TRUE(Panel("A")->Visible());
+  EXPECT_TRUE(Panel("C")->Visible());
+  EXPECT_EQ(T->ActiveChild(), Panel("C"));
+  EXPECT_EQ(GetDockingController()->ActiveDockControl(), Panel("C"));
+  Click(Middle(T->TabRect(0)));
+  EXPECT_EQ(T->ActiveChild(), Panel("A"));
+  ASSERT_TRUE(T->HasHideButton());
+  Click(Middle(T->HideButtonRect()));
+  EXPECT_TRUE(T->AutoHide());
+  EXPECT_FALSE(Panel("A")->AutoHide());
+  EXPECT_NE(Site->GetHideBarByControl(T), nullptr);
+}
+
 TEST_F(ContainerTest, APageWhoseEditorKeepsTheFocusStaysSelected) {
   TkxTabContainerDockSite* T = Tabs({"A", "B"});
   auto* Editor = new TStubbornBox(F);

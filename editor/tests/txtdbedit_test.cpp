@@ -94,6 +94,50 @@ TEST_F(DbEditTest, TypingStartsEditingWithoutReloading) {
   EXPECT_EQ(Stored(), "第一段，好\r\n");
 }
 
+// Each way a writer changes the body through the keyboard (keys, the input
+// method, the clipboard) starts editing the unchanged record, and the change
+// reaches the database file when the record is posted.
+TEST_F(DbEditTest, EveryKeyboardEditStartsEditingAndIsSaved) {
+  struct Case {
+    const char* Name;
+    TBufferCoord Caret;
+    std::function<void()> Keys;
+    const char* Stored;
+  };
+  auto key = [&](unsigned Vk, unsigned Mods = 0) { Key(Vk, Mods); };
+  const Case cases[] = {
+      {"input method", {7, 1}, [&] { hb->CommitText("，好"); Pump(); }, "第一段，好\r\n"},
+      {"a typed key", {1, 1}, [&] { hb->KeyDown(0xE7, false, "序"); hb->KeyUp(0xE7); Pump(); }, "序第一段\r\n"},
+      {"backspace", {7, 1}, [&] { key(VK_BACK); }, "第一\r\n"},
+      {"delete", {1, 1}, [&] { key(VK_DELETE); }, "一段\r\n"},
+      {"enter", {3, 1}, [&] { key(VK_RETURN); }, "第\r\n一段\r\n"},
+      {"cut", {1, 1}, [&] { key(VK_RIGHT, HeadlessBackend::Shift); key('X', HeadlessBackend::Ctrl); }, "一段\r\n"},
+      {"paste", {1, 2}, [&] { hb->SetDesktopClipboardText("尾声"); Pump(); key('V', HeadlessBackend::Ctrl); },
+       "第一段\r\n尾声"},
+      {"typing then undo", {1, 1}, [&] { hb->CommitText("甲"); Pump(); key(VK_RETURN); key('Z', HeadlessBackend::Ctrl); },
+       "甲第一段\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    {
+      pvsql::Db db(Dir + "/n.t");
+      db.Exec("UPDATE n SET ttext2 = '第一段\r\n' WHERE tid = 1");
+    }
+    Table->Close();
+    Table->Open();
+    ASSERT_EQ(Joined(Db), "第一段|");
+    Db->SetFocus();
+    Db->SetCaretXY(c.Caret);
+    c.Keys();
+    EXPECT_EQ(Table->State(), dsEdit);
+    Table->Post();
+    pvsql::Db db(Dir + "/n.t");
+    pvsql::Stmt st(db, "SELECT ttext2 FROM n WHERE tid = 1");
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(std::string(st.Text(0)), c.Stored);
+  }
+}
+
 TEST_F(DbEditTest, MovingTheRecordKeepsTypedText) {
   Db->SetCaretXY(BC(1, 1));
   TypeInto("序：");

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "editor/tests/edfixture.h"
+#include "editor/txtdbedit.h"
 #include "platform/classes/filer.h"
+#include "platform/classes/typinfo.h"
 
 namespace {
 
@@ -135,6 +137,167 @@ TEST_F(ModelTest, PublishedPropertiesTravelInDescriptions) {
   EXPECT_EQ(b->ActiveLineColor(), clYellow);
   EXPECT_EQ(b->Keystrokes()->Count(), 81);
   EXPECT_EQ(Joined(b), "first|second");
+}
+
+// A form whose handlers the event rows below name.
+class TEdPublishedForm : public TForm {
+  PV_CLASS(TEdPublishedForm, TForm)
+ public:
+  explicit TEdPublishedForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+  void Notify(TObject*) {}
+  void Command(TObject*, TTxtEditorCommand&, char&, void*) {}
+  void Status(TObject*, TTxtStatusChanges) {}
+  void LineColors(TObject*, int, bool&, TColor&, TColor&) {}
+  void GutterClick(TObject*, TMouseButton, int, int, int, TTxtEditMark*) {}
+  void Mark(TObject*, TTxtEditMark*&) {}
+  void Scroll(TObject*, TScrollBarKind) {}
+  void NoRecord(TObject*, AnsiString&) {}
+};
+
+void RegisterEdPublishedForm() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  RegisterClass(TEdPublishedForm::StaticClass());
+  RegisterHandlers<TEdPublishedForm>([](THandlerBuilder<TEdPublishedForm>& h) {
+    h.Handler("Notify", &TEdPublishedForm::Notify);
+    h.Handler("Command", &TEdPublishedForm::Command);
+    h.Handler("Status", &TEdPublishedForm::Status);
+    h.Handler("LineColors", &TEdPublishedForm::LineColors);
+    h.Handler("GutterClick", &TEdPublishedForm::GutterClick);
+    h.Handler("Mark", &TEdPublishedForm::Mark);
+    h.Handler("Scroll", &TEdPublishedForm::Scroll);
+    h.Handler("NoRecord", &TEdPublishedForm::NoRecord);
+  });
+}
+
+AnsiString EdDescription(const char* Class, const AnsiString& Line) {
+  AnsiString D = "object EdForm1: TEdPublishedForm\n  object C1: ";
+  D += Class;
+  D += "\n";
+  if (!Line.empty()) D += "    " + Line + "\n";
+  return D + "  end\nend\n";
+}
+
+// Each published name of both editor classes loads from a window description,
+// reads back what was written and is written again when it differs from its
+// declared default; a fresh control reads the default and leaves it out.
+TEST_F(ModelTest, EachPublishedNameLoadsAndIsWrittenAgainstItsDefault) {
+  RegisterEdPublishedForm();
+  struct Row {
+    const char* Class;
+    const char* Path;
+    const char* Default;  // nullptr: an event, or no default to compare
+    const char* Other;
+  };
+  const Row Rows[] = {
+      {"TTxtEdit", "ActiveLineColor", "clNone", "clYellow"},
+      {"TTxtEdit", "BorderStyle", "bsSingle", "bsNone"},
+      {"TTxtEdit", "Color", "clWindow", "clInfoBk"},
+      {"TTxtEdit", "Cursor", "crIBeam", "crArrow"},
+      {"TTxtEdit", "ExtraLineSpacing", "0", "3"},
+      {"TTxtEdit", "HideSelection", "False", "True"},
+      {"TTxtEdit", "InsertCaret", "ctVerticalLine", "ctHalfBlock"},
+      {"TTxtEdit", "InsertMode", "True", "False"},
+      {"TTxtEdit", "MaxScrollWidth", "1024", "200"},
+      {"TTxtEdit", "MaxUndo", "1024", "10"},
+      {"TTxtEdit", "OverwriteCaret", "ctBlock", "ctHorizontalLine"},
+      {"TTxtEdit", "ParentColor", "False", "True"},
+      {"TTxtEdit", "ParentFont", "False", "True"},
+      {"TTxtEdit", "ReadOnly", "False", "True"},
+      {"TTxtEdit", "RightEdge", "80", "72"},
+      {"TTxtEdit", "RightEdgeColor", "clSilver", "clRed"},
+      {"TTxtEdit", "ScrollBars", "ssBoth", "ssVertical"},
+      {"TTxtEdit", "ScrollHintColor", "clInfoBk", "clYellow"},
+      {"TTxtEdit", "ScrollHintFormat", "shfTopLineOnly", "shfTopToBottom"},
+      {"TTxtEdit", "SelectionMode", "smNormal", "smColumn"},
+      {"TTxtEdit", "TabStop", "True", "False"},
+      {"TTxtEdit", "TabWidth", "8", "4"},
+      {"TTxtEdit", "WantReturns", "True", "False"},
+      {"TTxtEdit", "WantTabs", "False", "True"},
+      {"TTxtEdit", "WordWrap", "False", "True"},
+      {"TTxtEdit", "Gutter.AutoSize", "False", "True"},
+      {"TTxtEdit", "Gutter.BorderStyle", "gbsMiddle", "gbsRight"},
+      {"TTxtEdit", "Gutter.Color", "clBtnFace", "clWhite"},
+      {"TTxtEdit", "Gutter.BorderColor", "clWindow", "clGray"},
+      {"TTxtEdit", "Gutter.DigitCount", "4", "6"},
+      {"TTxtEdit", "Gutter.LeadingZeros", "False", "True"},
+      {"TTxtEdit", "Gutter.LeftOffset", "16", "4"},
+      {"TTxtEdit", "Gutter.RightOffset", "2", "5"},
+      {"TTxtEdit", "Gutter.ShowLineNumbers", "False", "True"},
+      {"TTxtEdit", "Gutter.UseFontStyle", "True", "False"},
+      {"TTxtEdit", "Gutter.Visible", "True", "False"},
+      {"TTxtEdit", "Gutter.Width", "30", "40"},
+      {"TTxtEdit", "Gutter.ZeroStart", "False", "True"},
+      {"TTxtEdit", "Gutter.LineNumberStart", "1", "5"},
+      {"TTxtEdit", "Gutter.Gradient", "False", "True"},
+      {"TTxtEdit", "Gutter.GradientStartColor", "clWindow", "clRed"},
+      {"TTxtEdit", "Gutter.GradientEndColor", "clBtnFace", "clBlue"},
+      {"TTxtEdit", "Gutter.GradientSteps", "48", "12"},
+      {"TTxtEdit", "Gutter.Font.Name", nullptr, "'Arial'"},
+      {"TTxtEdit", "Gutter.Font.Height", nullptr, "-15"},
+      {"TTxtEdit", "BookMarkOptions.DrawBookmarksFirst", "True", "False"},
+      {"TTxtEdit", "BookMarkOptions.EnableKeys", "True", "False"},
+      {"TTxtEdit", "BookMarkOptions.GlyphsVisible", "True", "False"},
+      {"TTxtEdit", "BookMarkOptions.LeftMargin", "2", "6"},
+      {"TTxtEdit", "BookMarkOptions.Xoffset", "12", "20"},
+      {"TTxtEdit", "SelectedColor.Background", "clHighlight", "clRed"},
+      {"TTxtEdit", "SelectedColor.Foreground", "clHighlightText", "clWhite"},
+      {"TTxtEdit", "WordWrapGlyph.MaskColor", "clNone", "clFuchsia"},
+      {"TTxtEdit", "WordWrapGlyph.Visible", "True", "False"},
+      {"TTxtEdit", "Font.Name", nullptr, "'Consolas'"},
+      {"TTxtEdit", "OnChange", nullptr, "Notify"},
+      {"TTxtEdit", "OnProcessCommand", nullptr, "Command"},
+      {"TTxtEdit", "OnProcessUserCommand", nullptr, "Command"},
+      {"TTxtEdit", "OnCommandProcessed", nullptr, "Command"},
+      {"TTxtEdit", "OnStatusChange", nullptr, "Status"},
+      {"TTxtEdit", "OnSpecialLineColors", nullptr, "LineColors"},
+      {"TTxtEdit", "OnGutterClick", nullptr, "GutterClick"},
+      {"TTxtEdit", "OnPlaceBookmark", nullptr, "Mark"},
+      {"TTxtEdit", "OnClearBookmark", nullptr, "Mark"},
+      {"TTxtEdit", "OnScroll", nullptr, "Scroll"},
+      {"TTxtEdit", "OnEnter", nullptr, "Notify"},
+      {"TDBTxtEdit", "ParentColor", "True", "False"},
+      {"TDBTxtEdit", "ParentFont", "True", "False"},
+      {"TDBTxtEdit", "Options", nullptr, "[eoAutoIndent, eoTrimTrailingSpaces]"},
+      {"TDBTxtEdit", "TabWidth", "8", "4"},
+      {"TDBTxtEdit", "ReadOnly", "False", "True"},
+      {"TDBTxtEdit", "DataField", "", "'Body'"},
+      {"TDBTxtEdit", "Gutter.Visible", "True", "False"},
+      {"TDBTxtEdit", "OnChange", nullptr, "Notify"},
+      {"TDBTxtEdit", "OnStatusChange", nullptr, "Status"},
+      {"TDBTxtEdit", "OnNoRecord", nullptr, "NoRecord"},
+      {"TDBTxtEdit", "OnLoadData", nullptr, "Notify"},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(testing::Message() << R.Class << "." << R.Path);
+    const AnsiString Line = AnsiString(R.Path) + " = " + R.Other;
+    TComponent* F = nullptr;
+    try {
+      F = ReadComponentFromText(EdDescription(R.Class, Line), nullptr);
+    } catch (const Exception& E) {
+      ADD_FAILURE() << "does not load: " << E.Message;
+      continue;
+    }
+    TComponent* C = F->FindComponent("C1");
+    ASSERT_NE(C, nullptr);
+    AnsiString Read = R.Other;
+    if (Read.size() >= 2 && Read.front() == '\'' && Read.back() == '\'') Read = Read.substr(1, Read.size() - 2);
+    for (size_t At; Read.front() == '[' && (At = Read.find(", ")) != AnsiString::npos;) Read.erase(At + 1, 1);
+    EXPECT_EQ(GetPropText(C, R.Path), Read);
+    AnsiString Out = WriteComponentToText(F);
+    Out = Out.substr(Out.find("  object C1: "));
+    EXPECT_NE(Out.find("    " + Line + "\n"), AnsiString::npos) << Out;
+    delete F;
+    if (!R.Default) continue;
+    F = ReadComponentFromText(EdDescription(R.Class, ""), nullptr);
+    C = F->FindComponent("C1");
+    EXPECT_EQ(GetPropText(C, R.Path), AnsiString(R.Default));
+    Out = WriteComponentToText(F);
+    Out = Out.substr(Out.find("  object C1: "));
+    EXPECT_EQ(Out.find(" " + AnsiString(R.Path) + " ="), AnsiString::npos) << Out;
+    delete F;
+  }
 }
 
 }  // namespace

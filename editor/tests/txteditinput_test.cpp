@@ -96,6 +96,46 @@ TEST_F(InputTest, GutterClicks) {
   Pump();
 }
 
+// Clicks and drags over Chinese prose in a wrapped editor ten columns wide:
+// the caret never lands inside a character, and rows map back to the line.
+TEST_F(InputTest, ClicksAndDragsOverWrappedHanzi) {
+  Ed->SetClientWidth(Ed->GutterWidth() + 2 + 10 * Ed->CharWidth());
+  ASSERT_EQ(Ed->ColumnsInWindow(), 10);
+  Ed->SetWordWrap(true);
+  SetText("一二三四五六七八|ab");
+  struct Case {
+    const char* Name;
+    int Col, Row;  // display cell clicked (middle of the cell)
+    TBufferCoord Caret;
+  } cases[] = {
+      {"lead half of a character", 3, 1, {3, 1}},
+      {"trail half of a character", 4, 1, {5, 1}},
+      {"lower row", 3, 2, {13, 1}},
+      {"lower row trail half", 4, 2, {15, 1}},
+      {"past the end of the lower row", 9, 2, {19, 1}},
+      {"next line", 2, 3, {2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Later();
+    const TPoint p = Cell(c.Col, c.Row);
+    hb->Click(p.x, p.y);
+    Pump();
+    EXPECT_EQ(Ed->GetCaretPos(), c.Caret);
+    EXPECT_FALSE(Ed->HasSelection());
+  }
+  Later();
+  const TPoint a = Cell(3, 1), b = Cell(5, 2);
+  hb->Drag(a.x, a.y, b.x, b.y);
+  Pump();
+  EXPECT_EQ(U(Ed->GetSelText()), "二三四五六七");
+  Later();
+  const TPoint d = Cell(5, 2);
+  hb->DoubleClick(d.x, d.y);
+  Pump();
+  EXPECT_EQ(Joined(Ed), "一二三四五六七八|ab");
+}
+
 TEST_F(InputTest, RightPressMovesTheCaretOnlyOutsideTheSelection) {
   SetText("hello world");
   Ed->SetOptions(Ed->Options() + TTxtEditorOptions{eoRightMouseMovesCursor});

@@ -23,6 +23,8 @@ struct KeyCase {
   TTxtEditorOptions Add{};
   TTxtEditorOptions Remove{};
   int TabWidth = 8;
+  int WrapColumns = 0;  // word wrap in a text area of this many columns; 0: no wrap
+  TBufferCoord ExpectedDisplayCaret{0, 0};  // checked when set
 };
 
 class KeysTest : public EditorTest {
@@ -91,12 +93,21 @@ class KeysTest : public EditorTest {
     Ed->SetTabWidth(C.TabWidth);
     Ed->SetInsertMode(true);
     Ed->SetWantTabs(true);
+    Ed->SetWordWrap(false);
+    if (C.WrapColumns) {
+      Ed->SetClientWidth(Ed->GutterWidth() + 2 + C.WrapColumns * Ed->CharWidth());
+      ASSERT_EQ(Ed->ColumnsInWindow(), C.WrapColumns);
+      Ed->SetWordWrap(true);
+    }
     SetText(C.Text);
     Ed->SetCaretXY(C.Caret);
     Ed->ClearUndoHistory();
     Run(C.Keys);
     EXPECT_EQ(Joined(Ed), C.Expected);
     EXPECT_EQ(Ed->GetCaretPos(), C.ExpectedCaret);
+    if (C.ExpectedDisplayCaret.Char) {
+      EXPECT_EQ(Ed->GetDisplayCaret(), C.ExpectedDisplayCaret);
+    }
   }
 };
 
@@ -111,6 +122,11 @@ TEST_F(KeysTest, TypingAndTheInputMethod) {
       {"space and enter", "", {1, 1}, "'a b' Enter 'c'", "a b|c", {2, 2}},
       {"commit replaces the selection", "abcd", {1, 1}, "S-Right S-Right ime:中", "中cd", {3, 1}},
       {"command key types nothing", "ab", {3, 1}, "C-A 'x'", "x", {2, 1}},
+      // the program's editors trim trailing blanks: a typed blank still separates words
+      {"blank between words when trimming", "", {1, 1}, "'a b'", "a b", {4, 1}, {eoTrimTrailingSpaces}},
+      {"blank between hanzi when trimming", "", {1, 1}, "ime:你 ' ' ime:好", "你 好", {6, 1}, {eoTrimTrailingSpaces}},
+      {"enter after a blank when trimming", "", {1, 1}, "'a ' Enter 'b'", "a|b", {2, 2}, {eoTrimTrailingSpaces}},
+      {"blank then backspace when trimming", "ab", {3, 1}, "' ' BS 'c'", "abc", {4, 1}, {eoTrimTrailingSpaces}},
   };
   for (const KeyCase& c : cases) Check(c);
 }
@@ -397,4 +413,36 @@ TEST_F(KeysTest, AltBackspaceUndoesWithoutABeep) {
   EXPECT_EQ(hb->BeepCount(), beeps);
 }
 
+}  // namespace
+
+namespace {
+// Prose in a wrapped editor ten columns wide: "一二三四五" fills the first
+// row, "六七八" the second.
+const char* const kHanziRows = "一二三四五六七八";
+
+TEST_F(KeysTest, WrappedRows) {
+  const KeyCase cases[] = {
+      {"end goes to the end of the row", kHanziRows, {1, 1}, "End", kHanziRows, {11, 1}, {}, {}, 8, 10, {11, 1}},
+      {"typing at the row end", kHanziRows, {1, 1}, "End ime:了", "一二三四五了六七八", {13, 1}, {}, {}, 8, 10},
+      {"down keeps the display column", kHanziRows, {3, 1}, "Down", kHanziRows, {13, 1}, {}, {}, 8, 10, {3, 2}},
+      {"up from the lower row", kHanziRows, {15, 1}, "Up", kHanziRows, {5, 1}, {}, {}, 8, 10, {5, 1}},
+      {"home on the lower row", kHanziRows, {15, 1}, "Home", kHanziRows, {11, 1}, {}, {}, 8, 10, {1, 2}},
+      {"end on the lower row", kHanziRows, {11, 1}, "End", kHanziRows, {17, 1}, {}, {}, 8, 10, {7, 2}},
+      {"right over the wrap point", kHanziRows, {9, 1}, "Right", kHanziRows, {11, 1}, {}, {}, 8, 10},
+      {"right then right again", kHanziRows, {9, 1}, "Right Right", kHanziRows, {11, 1}, {}, {}, 8, 10, {1, 2}},
+      {"left from the lower row start", kHanziRows, {13, 1}, "Left Left", kHanziRows, {11, 1}, {}, {}, 8, 10, {11, 1}},
+      {"backspace at the lower row start", kHanziRows, {11, 1}, "BS", "一二三四六七八", {9, 1}, {}, {}, 8, 10},
+      {"shift+down selects a row", kHanziRows, {1, 1}, "S-Down BS", "六七八", {1, 1}, {}, {}, 8, 10},
+      {"shift+end selects to the row end", kHanziRows, {3, 1}, "S-End BS", "一六七八", {3, 1}, {}, {}, 8, 10},
+      {"typing wraps onto the next row", "", {1, 1}, "ime:一二三四五 ime:六", "一二三四五六", {13, 1}, {}, {}, 8, 10, {3, 2}},
+      {"odd start", "a一二三四五六", {1, 1}, "End", "a一二三四五六", {10, 1}, {}, {}, 8, 10, {10, 1}},
+      {"down onto a trail byte", "a一二三四五六|xxxxxxxxxx", {4, 1}, "Down", "a一二三四五六|xxxxxxxxxx", {14, 1}, {}, {}, 8, 10},
+      {"page down in wrapped text", "一二三四五六七八|b|c", {1, 1}, "C-End C-Home Down Down", "一二三四五六七八|b|c", {1, 2}, {}, {}, 8, 10},
+      {"end past the wrap point without past-eol", kHanziRows, {1, 1}, "End", kHanziRows, {11, 1}, {}, kNoPastEol, 8, 10, {11, 1}},
+      {"down without past-eol", "一二三四五六七八|ab", {9, 1}, "Down Down", "一二三四五六七八|ab", {3, 2}, {}, kNoPastEol, 8, 10},
+      {"enter at the row end", kHanziRows, {1, 1}, "End Enter", "一二三四五|六七八", {1, 2}, {}, {}, 8, 10},
+      {"delete at the row end", kHanziRows, {1, 1}, "End Del", "一二三四五七八", {11, 1}, {}, {}, 8, 10},
+  };
+  for (const KeyCase& c : cases) Check(c);
+}
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "editor/tests/edfixture.h"
@@ -298,6 +299,98 @@ TEST_F(RulesDesignerTest, HelpAndEscape) {
   PostMessageA(D->Tree->Handle(), WM_CHAR, VK_ESCAPE, 0);
   EXPECT_TRUE(D->Execute());
   EXPECT_FALSE(D->Form->Visible());
+}
+
+// The designer used with the mouse and the keyboard: a click on a tree node
+// shows its page, a click on a style box and typing into the word list and
+// the symbol edits change the rules, and the preview repaints in the new
+// colours by itself.
+TEST_F(RulesDesignerTest, MouseAndKeysEditTheRulesAndThePreviewRepaints) {
+  D->Tree->FullExpand();
+  Pump();
+  auto clickAt = [&](TControl* C, int X, int Y) {
+    const TPoint p = C->ClientToScreen(TPoint{X, Y});
+    hb->AdvanceClock(1000);
+    hb->Click(p.x, p.y);
+    Pump();
+  };
+  auto clickNode = [&](int Index) {
+    const TRect r = Node(Index)->DisplayRect(true);
+    clickAt(D->Tree, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  auto clickMiddle = [&](TControl* C) { clickAt(C, C->Width() / 2, C->Height() / 2); };
+  auto type = [&](const char* Text) {
+    for (const char* c = Text; *c; ++c) {
+      hb->KeyDown(0xE7, false, std::string(1, *c));
+      hb->KeyUp(0xE7);
+    }
+    Pump();
+  };
+  // The preview's count of pixels near a colour over the cells of columns
+  // First..Last of line 1 (the window has a two-pixel border).
+  auto previewCount = [&](int First, int Last, TColor Color) {
+    Pump();
+    PvWindowImage img = PvCaptureWindow(D->Preview->Handle());
+    const TPoint a = D->Preview->DisplayPosToPixels(TBufferCoord{First, 1});
+    const TPoint b = D->Preview->DisplayPosToPixels(TBufferCoord{Last + 1, 1});
+    const COLORREF c = ColorToRGB(Color);
+    auto near = [](int x, int y) { return x - y < 60 && y - x < 60; };
+    int n = 0;
+    for (int y = a.y + 2; y < a.y + 2 + D->Preview->LineHeight(); ++y)
+      for (int x = a.x + 2; x < b.x + 2; ++x) {
+        const std::uint32_t p = img.pixels[std::size_t(y) * img.width + x];
+        if (near(int((p >> 16) & 0xFF), GetRValue(c)) && near(int((p >> 8) & 0xFF), GetGValue(c)) &&
+            near(int(p & 0xFF), GetBValue(c)))
+          ++n;
+      }
+    if (const char* dir = std::getenv("PV_SHOTS")) {
+      TRawImage r;
+      r.Width = img.width;
+      r.Height = img.height;
+      r.Pixels = img.pixels;
+      pvref::WritePng(r, std::string(dir) + "/designer_preview.png");
+    }
+    return n;
+  };
+  ASSERT_GT(previewCount(1, 2, clBlue), 0);  // "if" in the keyword colour
+  EXPECT_EQ(previewCount(4, 4, clBlue), 0);  // "x" is no keyword yet
+
+  clickNode(1);  // "keys"
+  EXPECT_EQ(D->Tree->Selected(), Node(1));
+  EXPECT_EQ(D->Pages->ActivePage(), D->KeywordPage);
+  clickMiddle(D->DefaultStyle.Bold);
+  EXPECT_EQ(Keys->Attri->Style(), txtBold);
+  // a new word typed on the list's last, empty line
+  clickMiddle(D->Words);
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  type("x");
+  EXPECT_EQ(Keys->Words.Count(), 3);
+  EXPECT_GT(previewCount(4, 4, clBlue), 0);
+
+  // the comment range opened by "(" from now on, typed over the old symbol
+  clickNode(2);
+  EXPECT_EQ(D->Pages->ActivePage(), D->RangePage);
+  clickMiddle(D->OpenSymbol);
+  hb->Key(VK_HOME);
+  hb->Key(VK_END, HeadlessBackend::Shift);
+  type("(");
+  EXPECT_EQ(Comment->OpenSymbol.Symbol, "(");
+  EXPECT_EQ(previewCount(12, 15, clRed), 0);  // "todo" is no longer inside the comment
+
+  // a right click selects the node under the pointer (Escape closes its menu)
+  const TRect r = Node(1)->DisplayRect(true);
+  const TPoint p = D->Tree->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  hb->AdvanceClock(1000);
+  hb->Click(p.x, p.y, HeadlessBackend::Right);
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(D->Tree->Selected(), Node(1));
+  // a double click on a word of the preview adds it to the selected group
+  const TPoint w = D->Preview->ClientToScreen(D->Preview->DisplayPosToPixels(TBufferCoord{18, 1}));
+  hb->AdvanceClock(1000);
+  hb->DoubleClick(w.x + 2, w.y + 2);
+  Pump();
+  EXPECT_EQ(Keys->Words.Get(Keys->Words.Count() - 1), "y");
 }
 
 }  // namespace

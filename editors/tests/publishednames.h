@@ -2,8 +2,9 @@
 // each name loads on its class, reads back what was written, is written back
 // when it differs from its declared default and left out when it equals it.
 // The descriptions are forms of a class of the test's own (its handlers are
-// what event rows name) holding a style controller, a panel, an image list, a
-// menu and a repository item to refer to, and the component C1 under test.
+// what event rows name) holding companions to refer to (a panel, an image
+// list, a menu and, for the editors, a style controller and a repository
+// item), and the component C1 under test.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -27,29 +28,47 @@ struct PublishedRow {
   const char* Other;
 };
 
-// The form of FormClass with one component of Class, with Line (a
-// "Path = Value" entry, or nothing) among its values.
-inline AnsiString PublishedDescription(const char* FormClass, const char* Class, const AnsiString& Line) {
-  AnsiString D = AnsiString("object PublishedForm1: ") + FormClass +
-                 "\n"
-                 "  object StyleController1: TuxEditStyleController\n"
-                 "  end\n"
-                 "  object Panel1: TPanel\n"
-                 "  end\n"
-                 "  object Images1: TImageList\n"
-                 "  end\n"
-                 "  object Menu1: TPopupMenu\n"
-                 "  end\n"
-                 "  object Repository1: TuxEditRepository\n"
-                 "    object RepositoryText1: TuxEditRepositoryTextItem\n"
-                 "    end\n"
-                 "  end\n"
-                 "  object C1: ";
-  D += Class;
-  D += "\n";
-  if (!Line.empty()) D += "    " + Line + "\n";
-  D += "  end\nend\n";
-  return D;
+// The components every description holds besides C1, for C1's rows to refer to.
+inline const char* const kPublishedCompanions =
+    "  object StyleController1: TuxEditStyleController\n"
+    "  end\n"
+    "  object Panel1: TPanel\n"
+    "  end\n"
+    "  object Images1: TImageList\n"
+    "  end\n"
+    "  object Menu1: TPopupMenu\n"
+    "  end\n"
+    "  object Repository1: TuxEditRepository\n"
+    "    object RepositoryText1: TuxEditRepositoryTextItem\n"
+    "    end\n"
+    "  end\n";
+
+// Companions for controls outside the editors: the platform's own components.
+inline const char* const kPlatformCompanions =
+    "  object Panel1: TPanel\n"
+    "  end\n"
+    "  object Images1: TImageList\n"
+    "  end\n"
+    "  object Menu1: TPopupMenu\n"
+    "  end\n";
+
+// The form of FormClass with the companions and one component of Class, with
+// Line (a "Path = Value" entry, or nothing) among its values. C1 follows the
+// companions, or takes the place of a line "@C1" among them (a component that
+// lives inside a host, as a page inside its page control); "@C1 Path = Value"
+// gives C1 that value as well (one its host needs).
+inline AnsiString PublishedDescription(const char* FormClass, const char* Class, const AnsiString& Line,
+                                       const char* Companions = kPublishedCompanions) {
+  AnsiString Others = Companions;
+  const std::size_t At = Others.find("@C1");
+  const std::size_t End = At == AnsiString::npos ? At : Others.find('\n', At);
+  AnsiString C = AnsiString("  object C1: ") + Class + "\n";
+  if (At != AnsiString::npos && End > At + 4) C += "    " + Others.substr(At + 4, End - At - 4) + "\n";
+  if (!Line.empty()) C += "    " + Line + "\n";
+  C += "  end\n";
+  if (At == AnsiString::npos) return AnsiString("object PublishedForm1: ") + FormClass + "\n" + Others + C + "end\n";
+  Others.replace(At, End + 1 - At, C);
+  return AnsiString("object PublishedForm1: ") + FormClass + "\n" + Others + "end\n";
 }
 
 // The part of a written description that holds C1.
@@ -58,15 +77,18 @@ inline AnsiString OfC1(const AnsiString& Text) {
   return At == AnsiString::npos ? Text : Text.substr(At);
 }
 
-template <std::size_t N>
-void ExpectPublishedRows(const char* FormClass, const PublishedRow (&Rows)[N]) {
+// Makes the description of one row: the form class, C1's class and its line.
+using PublishedDescriber = AnsiString (*)(const char* FormClass, const char* Class, const AnsiString& Line);
+
+template <std::size_t N, class Describer>
+void ExpectPublishedRowsDescribed(const char* FormClass, const PublishedRow (&Rows)[N], Describer Describe) {
   for (const PublishedRow& R : Rows) {
     SCOPED_TRACE(testing::Message() << R.Class << "." << R.Path);
     const AnsiString Line = AnsiString(R.Path) + " = " + R.Other;
     // The name is published on its class, along its path.
     TComponent* F = nullptr;
     try {
-      F = ReadComponentFromText(PublishedDescription(FormClass, R.Class, Line), nullptr);
+      F = ReadComponentFromText(Describe(FormClass, R.Class, Line), nullptr);
     } catch (const Exception& E) {
       ADD_FAILURE() << "does not load: " << E.Message;
       continue;
@@ -94,7 +116,7 @@ void ExpectPublishedRows(const char* FormClass, const PublishedRow (&Rows)[N]) {
     delete F;
     // A fresh component reads its declared default and does not write it.
     if (!R.Default) continue;
-    F = ReadComponentFromText(PublishedDescription(FormClass, R.Class, ""), nullptr);
+    F = ReadComponentFromText(Describe(FormClass, R.Class, ""), nullptr);
     C = F->FindComponent("C1");
     EXPECT_EQ(GetPropText(C, R.Path), AnsiString(R.Default));
     if (R.Kind == kValue) {
@@ -102,4 +124,19 @@ void ExpectPublishedRows(const char* FormClass, const PublishedRow (&Rows)[N]) {
     }
     delete F;
   }
+}
+
+// The rows of components described among Companions (PublishedDescription).
+template <std::size_t N>
+void ExpectPublishedRows(const char* FormClass, const PublishedRow (&Rows)[N],
+                         const char* Companions = kPublishedCompanions) {
+  ExpectPublishedRowsDescribed(FormClass, Rows, [Companions](const char* Form, const char* Class, const AnsiString& Line) {
+    return PublishedDescription(Form, Class, Line, Companions);
+  });
+}
+
+// The rows of components whose descriptions Describe makes.
+template <std::size_t N>
+void ExpectPublishedRows(const char* FormClass, const PublishedRow (&Rows)[N], PublishedDescriber Describe) {
+  ExpectPublishedRowsDescribed(FormClass, Rows, Describe);
 }

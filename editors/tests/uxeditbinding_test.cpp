@@ -211,8 +211,11 @@ TEST_F(EditBindingTest, OnlyEditorOfAFormTakesItsValueWhenTheFocusStaysInTheWind
   F->Show();
   Pump();
   Focus(Alone);
+  // The form itself holds the focus: without an active control it keeps it.
+  F->SetActiveControl(nullptr);
   ::SetFocus(F->Handle());
   Pump();
+  ASSERT_EQ(GetFocus(), F->Handle());
   struct Case {
     bool SecondControl;
     const char* Value;

@@ -212,6 +212,35 @@ TEST_F(KxInspectorLayoutTest, TallRowMovesToTheNextBandOrStaysAloneClipped) {
   EXPECT_TRUE(last.LastRowClipped);
 }
 
+// The scroll bar worked with the mouse: its arrows scroll by a row, its
+// track by a page, and the rows follow on the screen.
+TEST_F(KxInspectorLayoutTest, TheScrollBarClickedWithTheMouse) {
+  NewInspector(200, 240);
+  Insp->BeginUpdate();
+  for (int i = 0; i < 100; ++i) TextRow(("R" + std::to_string(i)).c_str(), "v");
+  Insp->EndUpdate();
+  Show();
+  const int page = Insp->RowsPerPage();
+  ASSERT_GT(page, 3);
+  const TRect client = Insp->ClientRect();
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  auto ClickBar = [&](int Y) {
+    hb->AdvanceClock(1000);  // never a double click
+    ClickAt(client.right + bar / 2, Y);
+  };
+  ClickBar(client.bottom - bar / 2);  // the down arrow
+  EXPECT_EQ(1, Insp->TopIndex());
+  ClickBar(client.bottom - bar - 4);  // the track below the thumb
+  EXPECT_EQ(1 + page, Insp->TopIndex());
+  ClickBar(bar / 2);  // the up arrow
+  EXPECT_EQ(page, Insp->TopIndex());
+  // The first row on the screen is the one at the top index.
+  auto* top = dynamic_cast<TkxInspectorRowNode*>(Insp->TopNode());
+  ASSERT_TRUE(top);
+  EXPECT_EQ(0, RowRect(top).top);
+  EXPECT_EQ("R" + std::to_string(page), top->Row->Caption());
+}
+
 // A 500-row inspector scrolled by the wheel, the keys and the scroll bar.
 TEST_F(KxInspectorLayoutTest, ScrollingFiveHundredRows) {
   NewInspector(200, 240);

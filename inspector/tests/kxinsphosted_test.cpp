@@ -255,6 +255,77 @@ TEST_F(KxHostedKindsTest, ARefusedValueStaysInItsRowAndNeverReachesTheFile) {
 // the caret; Up alone leaves the row), the bounds of a spin row, the calculator
 // dropped down by Alt+Down and closed by "=", a second click on the live check
 // box and a day clicked in the calendar.
+// Typing on from row to row: each Enter stores the row and the next row's
+// editor takes the keys that follow, with or without going through.
+TEST_F(KxHostedKindsTest, EnterStoresTheRowAndTheKeysThatFollowGoOnEditing) {
+  auto* name = Add<TkxInspectorDBRow>("tname");
+  Add<TkxInspectorDBRow>("tpick");
+  Table->Open();
+  Show();
+  ClickValue(name);
+  ASSERT_EQ(name->Node(), DB->FocusedNode());
+  // Enter stays on the row: the next keys edit it again.
+  Press('A', HeadlessBackend::Ctrl);
+  Type("甲乙");
+  Press(VK_RETURN);
+  EXPECT_EQ("甲乙", FileValue("tname"));
+  Press(VK_END);
+  Type("丙");
+  Press(VK_RETURN);
+  EXPECT_EQ("甲乙丙", FileValue("tname"));
+  // Going through, Enter moves on and the next row takes the keys.
+  DB->SetOptions(DB->Options() + TkxDBInspectorOptions{dioEnterThrough});
+  Press('A', HeadlessBackend::Ctrl);
+  Type("丁");
+  Press(VK_RETURN);
+  EXPECT_EQ("丁", FileValue("tname"));
+  Press('A', HeadlessBackend::Ctrl);
+  Type("two");
+  Press(VK_RETURN);
+  EXPECT_EQ("two", FileValue("tpick"));
+}
+
+// A new record left untouched is dropped when the focus leaves the
+// inspector; a new record with a typed value reaches the file.
+TEST_F(KxHostedKindsTest, LeavingANewRecordDropsItUntouchedAndKeepsItTyped) {
+  auto* name = Add<TkxInspectorDBRow>("tname");
+  auto* other = NewObject<TEdit>(Form);
+  other->SetParent(Form);
+  other->SetBounds(320, 10, 80, 21);
+  Table->Open();
+  Show();
+  auto Count = [&] {
+    pvsql::Db db(Dir.File("k.t"));
+    pvsql::Stmt st(db, "SELECT count(*) FROM t");
+    return st.Step() ? st.Int(0) : -1;
+  };
+  auto Leave = [&] {
+    TPoint p{10, 10};
+    ::ClientToScreen(other->Handle(), &p);
+    hb->Click(p.x, p.y);
+    Pump();
+  };
+  ASSERT_TRUE(DB->Options().Contains(dioCancelOnExit));
+  Table->Insert();
+  ClickValue(name);
+  ASSERT_TRUE(DB->EditorFocused());
+  Leave();
+  EXPECT_TRUE(other->Focused());
+  EXPECT_EQ(dsBrowse, Table->State());
+  EXPECT_EQ(1, Count());
+  Table->Insert();
+  ClickValue(name);
+  ASSERT_TRUE(DB->EditorFocused());
+  Type("新的");
+  Leave();
+  EXPECT_TRUE(other->Focused());
+  EXPECT_EQ(2, Count());
+  pvsql::Db db(Dir.File("k.t"));
+  pvsql::Stmt st(db, "SELECT tname FROM t WHERE tid <> 1");
+  ASSERT_TRUE(st.Step());
+  EXPECT_EQ("新的", std::string(st.Text(0)));
+}
+
 TEST_F(KxHostedKindsTest, SteppingAndPickingPathsReachTheFile) {
   auto* spin = Add<TkxInspectorDBSpinRow>("tcount");
   spin->SetMinValue(0);

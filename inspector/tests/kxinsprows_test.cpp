@@ -277,6 +277,67 @@ TEST_F(KxInspectorEditTest, LeavingTheControlPostsTheTypedValue) {
   }
 }
 
+// Every key that moves the focus posts the typed value first, then loads the
+// editor of the row it lands on; Shift+Tab on the first row with
+// ioTabThrough goes to the form's previous control.
+TEST_F(KxInspectorEditTest, MovingKeysPostTheTypedValueAndLoadTheNextRow) {
+  auto* before = NewObject<TEdit>(Form);
+  before->SetParent(Form);
+  before->SetBounds(250, 10, 80, 20);
+  before->SetTabOrder(0);
+  Pump();
+  struct Case {
+    const char* Name;
+    TkxInspectorTextRow* From;
+    unsigned Vk, Modifiers;
+    TkxInspectorOptions Options;
+    TkxInspectorTextRow* To;  // nullptr: the focus left the inspector
+  };
+  const TkxInspectorOptions base = Insp->InternalOptions();
+  const Case cases[] = {
+      {"Enter without going through", A, VK_RETURN, 0, base - TkxInspectorOptions{ioEnterThrough}, A},
+      {"Enter through", A, VK_RETURN, 0, base + TkxInspectorOptions{ioEnterThrough}, B},
+      {"PgDn", A, VK_NEXT, 0, base, C},
+      {"Ctrl+PgUp", C, VK_PRIOR, HeadlessBackend::Ctrl, base, A},
+      {"Ctrl+PgDn", A, VK_NEXT, HeadlessBackend::Ctrl, base, C},
+      {"Tab", A, VK_TAB, 0, base + TkxInspectorOptions{ioTabs}, B},
+      {"Shift+Tab", C, VK_TAB, HeadlessBackend::Shift, base + TkxInspectorOptions{ioTabs}, B},
+      {"Shift+Tab out of the first row", A, VK_TAB, HeadlessBackend::Shift,
+       base + TkxInspectorOptions{ioTabs, ioTabThrough}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    A->SetText("one");
+    B->SetText("two");
+    C->SetText("three");
+    Insp->SetInternalOptions(c.Options);
+    // The user clicks the row's value.
+    hb->AdvanceClock(1000);
+    const TRect r = RowRect(c.From->Node());
+    ClickAt(Insp->DividerPos() + 20, (r.top + r.bottom) / 2);
+    ASSERT_EQ(c.From->Node(), Insp->FocusedNode());
+    ASSERT_TRUE(Insp->CurrentEditor());
+    ASSERT_EQ(GetFocus(), Insp->CurrentEditor()->Handle());
+    Events.Edited.clear();
+    const std::string was = c.From->Text();
+    Press(VK_END);
+    Type("+");
+    Press(c.Vk, c.Modifiers);
+    EXPECT_EQ(was + "+", c.From->Text());
+    EXPECT_EQ(1u, Events.Edited.size());
+    if (!Events.Edited.empty()) EXPECT_EQ(c.From, Events.Edited[0]);
+    if (!c.To) {
+      EXPECT_TRUE(before->Focused());
+      continue;
+    }
+    EXPECT_EQ(c.To->Node(), Insp->FocusedNode());
+    ASSERT_TRUE(Insp->CurrentEditor());
+    EXPECT_TRUE(Insp->EditorFocused());
+    EXPECT_EQ(c.To->Text(), Insp->CurrentEditor()->GetText());
+  }
+  Insp->SetInternalOptions(base);
+}
+
 TEST_F(KxInspectorEditTest, ExpandKeysNeedCtrlOutsideCategories) {
   B->Node()->MoveTo(A->Node(), iamAddChild);
   A->Node()->Expand(false);

@@ -339,6 +339,13 @@ TEST_F(KxStoryInspectorTest, TabMovesAndEveryKindEdits) {
   Press(VK_TAB);
   EXPECT_EQ(80, Table->FieldByName("tchartwidth")->AsInteger());
   EXPECT_EQ(Row("RowHeight")->Node(), DBInsp->FocusedNode());
+  // The keys that follow edit the row the focus landed on, after the form
+  // posted and refreshed the record.
+  Press('A', HeadlessBackend::Ctrl);
+  Type("45");
+  Press(VK_TAB);
+  EXPECT_EQ(45, Table->FieldByName("tchartheight")->AsInteger());
+  Press(VK_TAB, HeadlessBackend::Shift);
   Press(VK_TAB, HeadlessBackend::Shift);
   EXPECT_EQ(Row("RowWidth")->Node(), DBInsp->FocusedNode());
   // The mask row edits through its mask.
@@ -357,9 +364,10 @@ TEST_F(KxStoryInspectorTest, TabMovesAndEveryKindEdits) {
   static_cast<TkxInplaceImageEdit*>(DBInsp->CurrentEditor())->SetValueText("3");
   Press(VK_TAB);
   EXPECT_EQ(3, Table->FieldByName("tchartshape")->AsInteger());
-  EXPECT_EQ(3u, Story->EditedRows.size());
-  // Rows of one kind share one editor; each other kind adds one.
-  EXPECT_EQ(3, DBInsp->EditorCacheCount());
+  EXPECT_EQ(4u, Story->EditedRows.size());
+  // Rows of one kind share one editor; each other kind adds one (text,
+  // colour pop-up passed by Tab, mask, image).
+  EXPECT_EQ(4, DBInsp->EditorCacheCount());
 }
 
 // The colour row's pop-up holds its colour box: Alt+Down in the row's editor

@@ -34,6 +34,8 @@
 #include "app/mainform.h"
 #include "app/program.h"
 #include "docking/kxdockmanager.h"
+#include "treechart/fceditor.h"
+#include "treechart/kxtreeview.h"
 #include "editors/uxeditpaintutils.h"
 #include "editors/uxformats.h"
 #include "pagecontrol/pagecontrol_init.h"
@@ -245,6 +247,11 @@ TEST(ProgramStartUp, InitialisesTheFrameworkAndShutDownReleasesIt) {
   EXPECT_EQ(PaintersFactory()->Count(), 9);
   EXPECT_NE(GetClass("TkxFlowChart"), nullptr);
   EXPECT_NE(GetClass("TkxDbOrgChart"), nullptr);
+  // the trees' drag-copy cursor and the flow-chart editor's zoom cursors
+  EXPECT_NE(Screen->Cursors(crkxTreeDragCopy), Screen->Cursors(crDefault));
+  EXPECT_NE(Screen->Cursors(crkxTreeDragCopy), Screen->Cursors(crDrag));
+  EXPECT_NE(Screen->Cursors(crFcZoomIn), Screen->Cursors(crDefault));
+  EXPECT_NE(Screen->Cursors(crFcZoomOut), Screen->Cursors(crFcZoomIn));
   // the data layer's value types, by caption
   EXPECT_TRUE(DataInitialised());
   EXPECT_EQ(uxGetValueTypeClassList()->ItemByCaption("Integer"), TuxIntegerValueType::Instance());

@@ -493,7 +493,11 @@ void TWindowTileVertical::Act(TCustomForm* Form) {
 }
 TWindowMinimizeAll::TWindowMinimizeAll(TComponent* AOwner) : TWindowAction(AOwner) { SetCaption("&Minimize All"); }
 void TWindowMinimizeAll::Act(TCustomForm* Form) {
-  for (int i = Form->MDIChildCount() - 1; i >= 0; --i) Form->MDIChildren(i)->SetWindowState(wsMinimized);
+  // The children are listed in z-order, which each minimising changes (the
+  // next child comes to the top): take the list once, before the first.
+  std::vector<TCustomForm*> children;
+  for (int i = Form->MDIChildCount() - 1; i >= 0; --i) children.push_back(Form->MDIChildren(i));
+  for (TCustomForm* c : children) c->SetWindowState(wsMinimized);
 }
 TWindowArrange::TWindowArrange(TComponent* AOwner) : TWindowAction(AOwner) { SetCaption("&Arrange"); }
 void TWindowArrange::Act(TCustomForm* Form) { Form->ArrangeIcons(); }

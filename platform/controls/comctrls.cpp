@@ -1218,7 +1218,10 @@ void TCustomTreeView::CNNotify(TWMNotify& Message) {
       GetCursorPos(&p);
       TPoint c = ScreenToClient(TPoint(p.x, p.y));
       FRClickNode = GetNodeAt(c.x, c.y);
-      Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()), MAKELPARAM(p.x, p.y));
+      // The window keeps the right button's release to itself: report it, so
+      // that a mouse-up handler can act on the clicked node before the menu.
+      MouseUp(mbRight, GetShiftState(), c.x, c.y);
+      if (HandleAllocated()) Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()), MAKELPARAM(p.x, p.y));
       FRClickNode = nullptr;
       Message.Result = 1;
       break;

@@ -1404,6 +1404,8 @@ TWinControl* TWinControl::CreateParented(TClass Cls, HWND ParentWindow) {
 
 TWinControl::~TWinControl() {
   if (FParent) RemoveFocus(true);
+  // A control freed outside its form (or after leaving it) is no longer the screen's.
+  if (Screen && Screen->ActiveControl() == this) Screen->SetActiveControl(nullptr);
   // Leave the parent's lists while this is still a windowed control, so the
   // parent never keeps a pointer to a control freed without it.
   if (FParent) FParent->RemoveControl(this);
@@ -1414,6 +1416,7 @@ TWinControl::~TWinControl() {
     RemoveControl(c);
     c->Free();
   }
+  if (Screen && Screen->ActiveControl() == this) Screen->SetActiveControl(nullptr);
 }
 
 HWND TWinControl::Handle() {

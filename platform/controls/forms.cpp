@@ -965,6 +965,22 @@ int TCustomForm::ShowModal() {
 
 // -- activation and focus --
 
+void TCustomForm::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_SETFOCUS && FHandle) {
+    TWinControl* target = nullptr;
+    if (FFormStyle == fsMDIForm) target = ActiveMDIChild();
+    else if (FActiveControl != this) target = FActiveControl;
+    bool going = false;  // the target or a parent of it is being freed
+    for (TWinControl* c = target; c && c != this; c = c->Parent())
+      if (c->ComponentState().Contains(csDestroying)) going = true;
+    if (target && !going && GetParentForm(target, false) == this && target->HandleAllocated() && target->CanFocus()) {
+      ::SetFocus(target->Handle());
+      return;
+    }
+  }
+  TScrollingWinControl::WndProc(Message);
+}
+
 void TCustomForm::WMActivate(TMessage& M) {
   DefaultHandler(M);
   if (FFormStyle == fsMDIForm && LOWORD(M.WParam) != WA_INACTIVE) {

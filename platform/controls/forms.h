@@ -309,6 +309,9 @@ class TCustomForm : public TScrollingWinControl {
 
  protected:
   friend class TApplication;
+  // The focus given to the form's own window goes on to its active control
+  // (an MDI frame's, to its active child).
+  void WndProc(TMessage& Message) override;
   virtual void DoCreate();
   virtual void DoDestroy();
   virtual void DoShow();
@@ -513,6 +516,7 @@ class TScreen : public TComponent {
  private:
   friend class TCustomForm;
   friend class TDataModule;
+  friend class TWinControl;
   friend class TApplication;
   void AddForm(TCustomForm* F);
   void RemoveForm(TCustomForm* F);

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include "platform/classes/filer.h"
+#include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/stdwnd.h"
 #include "platform/rtl/strings.h"
 
 namespace {
 constexpr const char* kEditorOwnerProp = "PvValueListEditor";
+// Posted to the cell editor when it lost the focus: close it unless it got the focus back.
+constexpr UINT kHideEditorMessage = WM_APP + 0x3A1;
 }
 
 TValueListEditor::TValueListEditor(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -250,7 +253,12 @@ void TValueListEditor::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
   ShowEditor();
 }
 
-void TValueListEditor::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
+// While a cell is edited, Tab, Enter and Esc belong to the cell editor (which
+// has no control of its own to say so), not to the dialog around the list.
+void TValueListEditor::WMGetDlgCode(TMessage& Message) {
+  Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  if (FEditor) Message.Result |= DLGC_WANTTAB | DLGC_WANTALLKEYS;
+}
 
 void TValueListEditor::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
@@ -332,6 +340,34 @@ LRESULT TValueListEditor::EditorProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_CHAR:
       if (w == '\r' || w == 27 || w == '\t') return 0;
       break;
+    case WM_KILLFOCUS: {
+      // Leaving the cell for another control (a click on a button) keeps what
+      // was typed, as Enter does; the editor goes once the focus has moved.
+      LRESULT r = CallWindowProcA(old, h, m, w, l);
+      int len = GetWindowTextLengthA(h);
+      AnsiString text(std::size_t(len) + 1, '\0');
+      GetWindowTextA(h, text.data(), len + 1);
+      text.resize(std::strlen(text.c_str()));
+      if (self->FRow >= 1 && self->FRow < self->RowCount() && text != self->Cells(self->FCol, self->FRow)) {
+        try {
+          self->SetCells(self->FCol, self->FRow, text);
+        } catch (Exception& E) {
+          // a refused key stays in the editor, and the author is told why
+          if (Application) Application->ShowException(&E);
+        }
+      }
+      PostMessageA(h, kHideEditorMessage, 0, 0);
+      return r;
+    }
+    case kHideEditorMessage:
+      if (GetFocus() != h) {
+        try {
+          self->HideEditor(true);
+        } catch (Exception&) {
+          self->HideEditor(false);  // refused, and already reported when the focus left
+        }
+      }
+      return 0;
     case WM_KEYDOWN:
       switch (w) {
         case VK_RETURN:

@@ -203,8 +203,17 @@ bool MatchFace(const std::string& family, const char* lang, int weight, bool ita
   FcPatternGetInteger(m, FC_SLANT, 0, &slant);
   if (ok) {
     out.face = OpenFace(reinterpret_cast<const char*>(file), index);
-    out.emboldenSynth = weight >= 600 && w < FC_WEIGHT_DEMIBOLD;
-    out.obliqueSynth = italic && slant == FC_SLANT_ROMAN;
+    // The matched pattern may carry the weight and slant asked for (fontconfig
+    // marks a face it would embolden or slant as bold or oblique), so the face
+    // itself says whether it has the style.
+    bool faceBold = w >= FC_WEIGHT_DEMIBOLD, faceItalic = slant != FC_SLANT_ROMAN;
+    if (out.face) {
+      const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(out.face, FT_SFNT_OS2));
+      faceBold = (out.face->style_flags & FT_STYLE_FLAG_BOLD) || (os2 && os2->usWeightClass >= 600);
+      faceItalic = (out.face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    }
+    out.emboldenSynth = weight >= 600 && !faceBold;
+    out.obliqueSynth = italic && !faceItalic;
   }
   FcPatternDestroy(m);
   return ok && out.face;

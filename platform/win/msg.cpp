@@ -484,6 +484,8 @@ static bool CommitInput(CookedInput& c, const BackendInput& in) {
       if (!W(m.hwnd)) return false;
     }
     SetKeyOf(in);
+    // A press while Alt is held (Alt+click) uses Alt up: its release no longer asks for the menu.
+    if (in.kind == BackendInput::ButtonDown) s.lastKeyDown = 0;
     if (m.message == WM_MOUSEWHEEL) return true;
     if (c.hit == HTERROR) {
       // over a disabled window: the cursor says no, and a click brings its enabled pop-up forward
@@ -544,12 +546,14 @@ static bool CommitInput(CookedInput& c, const BackendInput& in) {
     return !eat;
   }
   if (c.key) {
+    // The key leaves the queue here: the keyboard's state follows it even
+    // when a hook swallows it, so that the keys after it see Ctrl or Shift.
+    SetKeyOf(in);
     if (HooksInstalled(WH_KEYBOARD)) {
       if (CallHooks(WH_KEYBOARD, HC_ACTION, m.wParam, m.lParam)) return false;
     }
     bool down = in.kind == BackendInput::KeyDown;
     if (down) s.lastKeyDown = in.vk;
-    SetKeyOf(in);
     s.lastKeyText = down && !in.text.empty() ? Utf8ToCp936(in.text) : std::string();
     return W(m.hwnd) != nullptr;
   }

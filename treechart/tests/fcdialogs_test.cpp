@@ -57,8 +57,9 @@ TEST_F(FcDialogsTest, ObjectDialogChangesOnlyWhatWasChanged) {
     auto* d = dynamic_cast<TFEditObject*>(f);
     d->seHeight->SetFocus();
     d->seHeight->SelectAll();
-    hb->CommitText("0");  // refused: below 1
-    hb->CommitText("75");
+    for (unsigned vk : {'0', '7', '5'}) hb->Key(vk);  // the 0 is refused: below 1
+    Pump();
+    EXPECT_EQ(d->seHeight->Text(), "75");
     d->cbShapeStyle->SetItemIndex(int(fskHexagon));
     d->MarkChange(d->cbShapeStyle);
     d->cbRaisedOut->SetChecked(true);  // on a page not shown: its click handler marks it
@@ -138,6 +139,104 @@ TEST_F(FcDialogsTest, ConnectionDialogShowsAndSetsAttachPointsFromOne) {
   EXPECT_EQ(c->DestArrow()->Width(), 20);
   EXPECT_EQ(c->DestArrow()->Height(), 20);
   EXPECT_EQ(c->SourceArrow()->Width(), 12);
+}
+
+// The connection dialog as the user fills it: keys typed into its edits and
+// lists, and only what was touched reaches both selected connections.
+TEST_F(FcDialogsTest, ConnectionDialogFilledByKeysChangesBothConnections) {
+  TkxFcObject* a = Chart->CreateObject(0, 0, 60, 40, fskRectangle);
+  TkxFcObject* b = Chart->CreateObject(200, 0, 60, 40, fskRectangle);
+  TkxFcConnection* c = Chart->CreateConnection(a, b, 9, 3);
+  TkxFcConnection* d = Chart->CreateConnection(b, a, 2, 1);
+  c->DestArrow()->SetWidth(14);
+  c->DestArrow()->SetHeight(14);
+  d->DestArrow()->SetWidth(8);
+  d->DestArrow()->SetHeight(6);
+  c->SetSelected(true);
+  d->SetSelected(true);
+  PushModalScript([&](TCustomForm* f) {
+    auto* dlg = dynamic_cast<TFEditConnection*>(f);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->Caption(), "\xC1\xAC\xBD\xD3\xC6\xF7\xCA\xF4\xD0\xD4");  // 连接器属性
+    dlg->seSPoint->SetFocus();
+    dlg->seSPoint->SelectAll();
+    for (unsigned vk : {'1', '7', '2'}) hb->Key(vk);  // 17 is refused, 12 taken
+    Pump();
+    EXPECT_EQ(dlg->seSPoint->Text(), "12");
+    dlg->cbSArrowStyle->SetFocus();
+    Pump();
+    hb->Key(VK_DOWN);
+    hb->Key(VK_DOWN);
+    Pump();
+    EXPECT_EQ(dlg->cbSArrowStyle->ItemIndex(), int(fakOval));
+    dlg->seSArrowSize->SetFocus();
+    dlg->seSArrowSize->SelectAll();
+    for (unsigned vk : {'0', '9'}) hb->Key(vk);  // 0 is refused
+    Pump();
+    EXPECT_EQ(dlg->seSArrowSize->Text(), "9");
+    dlg->MemoText->SetFocus();
+    hb->CommitText("go");
+    Pump();
+    ClickOn(dlg->btnOK);
+  });
+  EXPECT_TRUE(kxFcEditConnections(Chart, c));
+  for (TkxFcConnection* k : {c, d}) {
+    EXPECT_EQ(k->SourcePoint(), 11);
+    EXPECT_EQ(k->SourceArrow()->ArrowKind(), fakOval);
+    EXPECT_EQ(k->SourceArrow()->Width(), 9);
+    EXPECT_EQ(k->SourceArrow()->Height(), 9);
+    EXPECT_EQ(k->Text(), "go");
+  }
+  EXPECT_EQ(c->DestPoint(), 9) << "untouched";
+  EXPECT_EQ(d->DestPoint(), 2);
+  EXPECT_EQ(c->DestArrow()->Width(), 14);
+  EXPECT_EQ(d->DestArrow()->Height(), 6);
+  EXPECT_EQ(c->Source(), a) << "the ends stay attached";
+  EXPECT_EQ(d->Source(), b);
+}
+
+// The object dialog's other pages reached by clicking their tabs: a frame
+// edge ticked by the mouse and an image picked from the list.
+TEST_F(FcDialogsTest, ObjectDialogPagesAreUsedByTheMouse) {
+  TImageList images(nullptr);
+  images.SetSize(16, 16);
+  TBitmap bmp;
+  bmp.SetSize(16, 16);
+  images.Add(&bmp, nullptr);
+  images.Add(&bmp, nullptr);
+  Chart->SetImages(&images);
+  TkxFcObject* o = Chart->CreateObject(0, 0, 60, 40, fskRectangle);
+  o->SetSelected(true);
+  PushModalScript([&](TCustomForm* f) {
+    auto* dlg = dynamic_cast<TFEditObject*>(f);
+    ASSERT_NE(dlg, nullptr);
+    auto clickTab = [&](int Index) {
+      const TRect r = dlg->PageControl->TabRect(Index);
+      const TPoint p = dlg->PageControl->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      hb->AdvanceClock(1000);
+      hb->Click(p.x, p.y);
+      Pump();
+    };
+    clickTab(2);
+    EXPECT_EQ(dlg->PageControl->ActivePage(), dlg->tsFrame);
+    ClickOn(dlg->cbSunkenIn);
+    ClickOn(dlg->cbDiag);
+    Pump();
+    clickTab(1);
+    EXPECT_EQ(dlg->PageControl->ActivePage(), dlg->tsImage);
+    ASSERT_EQ(dlg->lwImage->Items()->Count(), 2);
+    const TRect item = dlg->lwImage->Items()->Item(1)->DisplayRect();
+    const TPoint p = dlg->lwImage->ClientToScreen(TPoint{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+    hb->AdvanceClock(1000);
+    hb->Click(p.x, p.y);
+    Pump();
+    ClickOn(dlg->btnOK);
+  });
+  EXPECT_TRUE(kxFcEditObjects(Chart, o));
+  EXPECT_EQ(o->FrameEdge(), BDR_SUNKENINNER);
+  EXPECT_EQ(o->FrameFlags(), 15 | BF_DIAGONAL);
+  EXPECT_EQ(o->ImageIndex(), 1);
+  Chart->SetImages(nullptr);
 }
 
 TEST_F(FcDialogsTest, UnionChooserListsUnionsByNumber) {

@@ -178,6 +178,41 @@ TEST_F(FcEditorTest, UndoClipboardAndZoom) {
   EXPECT_EQ(EC->Zoom(), 100);
 }
 
+// The zoom tool as the user holds it: a click zooms in, a click with Alt held
+// zooms out and shows the zoom-out cursor while Alt is down; Alt released after
+// such a click leaves the menu bar alone, so the next click zooms again.
+TEST_F(FcEditorTest, TheZoomToolZoomsInOnAClickAndOutWithAlt) {
+  OpenEditor();
+  const TPoint tool = Ed->sbZoom->ClientToScreen(TPoint{5, 5});
+  hb->AdvanceClock(1000);
+  hb->Click(tool.x, tool.y);
+  Pump();
+  ASSERT_TRUE(Ed->sbZoom->Down());
+  EXPECT_EQ(EC->Cursor(), crFcZoomIn);
+  EC->SetFocus();
+  Down(300, 200);
+  Up(300, 200);
+  EXPECT_EQ(EC->Zoom(), 110);
+  for (int zoom : {100, 90}) {
+    hb->KeyDown(VK_MENU);
+    Pump();
+    EXPECT_EQ(EC->Cursor(), crFcZoomOut);
+    Down(300, 200);
+    Up(300, 200);
+    hb->KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(EC->Zoom(), zoom);
+    EXPECT_EQ(EC->Cursor(), crFcZoomIn);
+    EXPECT_EQ(GetFocus(), EC->Handle()) << "the menu bar did not take the keyboard";
+  }
+  EXPECT_TRUE(Ed->miActualSize->Enabled());
+  hb->AdvanceClock(1000);
+  hb->Click(tool.x, tool.y);
+  Pump();
+  EXPECT_FALSE(Ed->sbZoom->Down());
+  EXPECT_EQ(EC->Cursor(), crDefault);
+}
+
 TEST_F(FcEditorTest, UndoKeepsAtMostItsDepth) {
   TkxFlowChart* c = ::NewObject<TkxFlowChart>(Form);
   TUndoManager u;
@@ -345,6 +380,184 @@ TEST_F(FcEditorTest, UnionHintsNameTheUnions) {
   Move(500, 300);
   EXPECT_EQ(Ed->HintObject(), nullptr);
   EXPECT_FALSE(EC->ShowHint());
+}
+
+}  // namespace
+
+namespace {
+
+// The editor opened by its entry function and driven only by the keys and the
+// mouse a user has: clicks on its buttons and its chart, its shortcuts, the
+// context menu, the setting menus and the property dialog opened by a double
+// click.
+class FcEditorByHandTest : public FlowChartTest {
+ protected:
+  void SetUp() override {
+    FlowChartTest::SetUp();
+    RegisterChartForms();
+    kxInitFlowChartDialogs();
+    kxInitFlowChartEditor();
+  }
+  void TearDown() override {
+    ClearDialogAnswers();
+    ClearModalScript();
+    FlowChartTest::TearDown();
+  }
+  void ClickOn(TControl* C, int X = -1, int Y = -1, HeadlessBackend::Button B = HeadlessBackend::Left) {
+    QueueClick(C, X, Y, B);
+    Pump();
+  }
+  // A click whose menu will read the keys queued after it.
+  void QueueClick(TControl* C, int X = -1, int Y = -1, HeadlessBackend::Button B = HeadlessBackend::Left) {
+    const TPoint p = C->ClientToScreen(TPoint{X < 0 ? C->Width() / 2 : X, Y < 0 ? C->Height() / 2 : Y});
+    hb->AdvanceClock(1000);
+    hb->MouseMove(p.x, p.y);
+    hb->Click(p.x, p.y, B);
+  }
+  void K(unsigned Vk, unsigned M = 0) {
+    hb->Key(Vk, M);
+    Pump();
+  }
+};
+
+TEST_F(FcEditorByHandTest, ShortcutsSelectCopyPasteUndoDeleteAndZoom) {
+  Chart->CreateObject(10, 10, 80, 40, fskRectangle);
+  Chart->CreateObject(200, 10, 80, 40, fskEllipse);
+  PushModalScript([&](TCustomForm* f) {
+    auto* e = dynamic_cast<TFChartEditor*>(f);
+    ASSERT_NE(e, nullptr);
+    TkxFlowChart* ec = e->Chart;
+    ClickOn(ec, 400, 300);
+    EXPECT_TRUE(ec->Focused());
+    const struct {
+      const char* keys;
+      unsigned vk, mods;
+      int objects, selected;
+    } steps[] = {
+        {"Ctrl+A", 'A', HeadlessBackend::Ctrl, 2, 2},
+        {"Ctrl+C", 'C', HeadlessBackend::Ctrl, 2, 2},
+        {"Ctrl+V", 'V', HeadlessBackend::Ctrl, 4, 2},
+        {"Ctrl+Z", 'Z', HeadlessBackend::Ctrl, 2, -1},
+        {"Ctrl+A", 'A', HeadlessBackend::Ctrl, 2, 2},
+        {"Del", VK_DELETE, 0, 0, 0},
+        {"Ctrl+Z", 'Z', HeadlessBackend::Ctrl, 2, -1},
+    };
+    for (const auto& s : steps) {
+      K(s.vk, s.mods);
+      EXPECT_EQ(ec->ObjectCount(), s.objects) << s.keys;
+      if (s.selected >= 0) EXPECT_EQ(ec->SelCount(), s.selected) << s.keys;
+    }
+    K('I', HeadlessBackend::Ctrl);
+    EXPECT_EQ(ec->Zoom(), 110);
+    K('U', HeadlessBackend::Ctrl);
+    EXPECT_EQ(ec->Zoom(), 100);
+    ClickOn(e->btnOK);
+  });
+  EXPECT_TRUE(kxFcExecuteEditor(Chart, "x"));
+  EXPECT_EQ(Chart->ObjectCount(), 2);
+}
+
+// A double click on an object opens its property dialog; a shape chosen there
+// by the keyboard reaches the object and, through OK, the caller's chart. The
+// context menu's first entry opens the same dialog.
+TEST_F(FcEditorByHandTest, DoubleClickAndTheContextMenuOpenTheObjectsProperties) {
+  Chart->CreateObject(10, 10, 80, 40, fskRectangle);
+  PushModalScript([&](TCustomForm* f) {
+    auto* e = dynamic_cast<TFChartEditor*>(f);
+    ASSERT_NE(e, nullptr);
+    TkxFlowChart* ec = e->Chart;
+    ClickOn(ec, 50, 30);
+    EXPECT_EQ(ec->SelCount(), 1);
+    PushModalScript([&](TCustomForm* g) {
+      auto* d = dynamic_cast<TFEditObject*>(g);
+      ASSERT_NE(d, nullptr);
+      d->cbShapeStyle->SetFocus();
+      Pump();
+      hb->Key(VK_DOWN);
+      Pump();
+      EXPECT_EQ(d->cbShapeStyle->ItemIndex(), 2);
+      ClickOn(d->btnOK);
+    });
+    const TPoint p = ec->ClientToScreen(TPoint{50, 30});
+    hb->AdvanceClock(1000);
+    hb->DoubleClick(p.x, p.y);
+    Pump();
+    EXPECT_EQ(PendingModalScriptSteps(), 0) << "the dialog opened";
+    EXPECT_EQ(ec->Objects(0)->ShapeKind(), fskEllipse);
+    // right click, first entry: the properties again; Cancel changes nothing
+    PushModalScript([&](TCustomForm* g) {
+      EXPECT_NE(dynamic_cast<TFEditObject*>(g), nullptr);
+      g->SetModalResult(mrCancel);
+    });
+    QueueClick(ec, 50, 30, HeadlessBackend::Right);
+    hb->Key(VK_DOWN);
+    hb->Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(PendingModalScriptSteps(), 0) << "the context menu opened the dialog";
+    EXPECT_EQ(ec->Objects(0)->ShapeKind(), fskEllipse);
+    ClickOn(e->btnOK);
+  });
+  EXPECT_TRUE(kxFcExecuteEditor(Chart, "x"));
+  EXPECT_EQ(Chart->Objects(0)->ShapeKind(), fskEllipse);
+}
+
+// A setting button opens its menu below itself; an entry chosen by the keys
+// sets the selected object and the button's value.
+TEST_F(FcEditorByHandTest, ASettingMenuChosenByKeysReachesTheSelection) {
+  Chart->CreateObject(10, 10, 80, 40, fskRectangle);
+  PushModalScript([&](TCustomForm* f) {
+    auto* e = dynamic_cast<TFChartEditor*>(f);
+    ASSERT_NE(e, nullptr);
+    TkxFlowChart* ec = e->Chart;
+    ClickOn(ec, 50, 30);
+    ASSERT_EQ(ec->SelCount(), 1);
+    QueueClick(e->sbShape);
+    hb->Key(VK_DOWN);
+    hb->Key(VK_DOWN);
+    hb->Key(VK_DOWN);
+    hb->Key(VK_RETURN);
+    Pump();
+    EXPECT_NE(ec->Objects(0)->ShapeKind(), fskRectangle);
+    EXPECT_EQ(e->sbShape->Tag(), int(ec->Objects(0)->ShapeKind()));
+    ClickOn(e->btnCancel);
+  });
+  EXPECT_FALSE(kxFcExecuteEditor(Chart, "x"));
+  EXPECT_EQ(Chart->Objects(0)->ShapeKind(), fskRectangle) << "Cancel leaves the caller's chart";
+}
+
+// Save as writes a file that Open reads back; a file that is no chart is
+// refused with an error and the chart keeps what it showed.
+TEST_F(FcEditorByHandTest, SaveAsAndOpenAndADamagedFileChangesNothing) {
+  std::string dir = (std::filesystem::temp_directory_path() / "pvfceXXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string one = dir + "/one.f", bad = dir + "/bad.f";
+  {
+    FILE* g = fopen(bad.c_str(), "wb");
+    ASSERT_NE(g, nullptr);
+    fputs("garbage that is no chart", g);
+    fclose(g);
+  }
+  Chart->CreateObject(10, 10, 80, 40, fskRectangle)->SetText("A");
+  PushModalScript([&](TCustomForm* f) {
+    auto* e = dynamic_cast<TFChartEditor*>(f);
+    ASSERT_NE(e, nullptr);
+    QueueDialogAnswer(TDialogAnswer().TypeText(one.c_str()).Press(mrOk));
+    e->miSaveAsClick(nullptr);
+    e->Chart->Clear();
+    e->Chart->CreateObject(1, 1, 5, 5, fskEllipse);
+    QueueDialogAnswer(TDialogAnswer().TypeText(bad.c_str()).Press(mrOk));
+    EXPECT_THROW(e->miOpenClick(nullptr), Exception);
+    ASSERT_EQ(e->Chart->ObjectCount(), 1) << "kept";
+    EXPECT_EQ(e->Chart->Objects(0)->ShapeKind(), fskEllipse);
+    QueueDialogAnswer(TDialogAnswer().TypeText(one.c_str()).Press(mrOk));
+    e->miOpenClick(nullptr);
+    ASSERT_EQ(e->Chart->ObjectCount(), 1);
+    EXPECT_EQ(e->Chart->Objects(0)->Text(), "A");
+    f->SetModalResult(mrOk);
+  });
+  EXPECT_TRUE(kxFcExecuteEditor(Chart, "x"));
+  EXPECT_EQ(Chart->Objects(0)->Text(), "A");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

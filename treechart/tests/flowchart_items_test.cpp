@@ -34,6 +34,55 @@ TEST_F(FlowChartTest, RectangleAttachPointsRunClockwiseFromTheTopLeft) {
   EXPECT_EQ(o->NearestHandle(2, 25), 7);
 }
 
+// Every shape of a 100 x 50 object at the origin: all sixteen attach points,
+// where a connection's end lands when it is attached to that point.
+TEST_F(FlowChartTest, AttachPointsFollowEveryShape) {
+  using P = TPoint;
+  const struct {
+    TkxFcShapeKind Kind;
+    P At[16];
+  } cases[] = {
+      {fskNone,
+       {{0, 0}, {25, 0}, {50, 0}, {75, 0}, {99, 0}, {99, 12}, {99, 25}, {99, 38},
+        {99, 49}, {75, 49}, {50, 49}, {25, 49}, {0, 49}, {0, 38}, {0, 25}, {0, 12}}},
+      {fskEllipse,
+       {{15, 7}, {25, 3}, {50, 0}, {75, 3}, {84, 7}, {92, 12}, {99, 25}, {92, 38},
+        {84, 42}, {75, 46}, {50, 49}, {25, 46}, {15, 42}, {7, 38}, {0, 25}, {7, 12}}},
+      {fskRoundRect,
+       {{7, 4}, {25, 0}, {50, 0}, {75, 0}, {92, 4}, {99, 12}, {99, 25}, {99, 38},
+        {92, 45}, {75, 49}, {50, 49}, {25, 49}, {7, 45}, {0, 38}, {0, 25}, {0, 12}}},
+      {fskDiamond,
+       {{25, 12}, {37, 6}, {50, 0}, {63, 6}, {74, 12}, {87, 18}, {99, 25}, {87, 32},
+        {74, 37}, {63, 43}, {50, 49}, {37, 43}, {25, 37}, {12, 32}, {0, 25}, {12, 18}}},
+      {fskNorthTriangle,
+       {{25, 25}, {25, 25}, {50, 0}, {75, 25}, {75, 25}, {62, 12}, {75, 25}, {87, 38},
+        {99, 49}, {75, 49}, {50, 49}, {25, 49}, {0, 49}, {12, 38}, {25, 25}, {38, 12}}},
+      {fskSouthTriangle,
+       {{0, 0}, {25, 0}, {50, 0}, {75, 0}, {99, 0}, {87, 12}, {75, 25}, {62, 38},
+        {75, 25}, {75, 25}, {50, 49}, {25, 25}, {25, 25}, {38, 38}, {25, 25}, {12, 12}}},
+      {fskEastTriangle,
+       {{0, 0}, {25, 6}, {50, 12}, {75, 19}, {50, 12}, {50, 12}, {99, 25}, {50, 38},
+        {50, 38}, {75, 31}, {50, 38}, {25, 43}, {0, 49}, {0, 38}, {0, 25}, {0, 12}}},
+      {fskWestTriangle,
+       {{50, 12}, {25, 19}, {50, 12}, {75, 6}, {99, 0}, {99, 12}, {99, 25}, {99, 38},
+        {99, 49}, {75, 43}, {50, 38}, {25, 31}, {50, 38}, {50, 38}, {0, 25}, {50, 12}}},
+      {fskHexagon,
+       {{12, 12}, {25, 0}, {50, 0}, {75, 0}, {87, 12}, {87, 12}, {99, 25}, {87, 38},
+        {87, 37}, {75, 49}, {50, 49}, {25, 49}, {12, 37}, {12, 38}, {0, 25}, {12, 12}}},
+  };
+  TkxFcObject* o = Chart->CreateObject(0, 0, 100, 50, fskRectangle);
+  TkxFcObject* far = Chart->CreateObject(300, 0, 40, 40, fskRectangle);
+  TkxFcConnection* c = Chart->CreateConnection(o, far, 14, 0);
+  for (const auto& k : cases) {
+    o->SetShapeKind(k.Kind);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(o->AttachPoint(i), k.At[i]) << "shape " << int(k.Kind) << " point " << i;
+    for (int i : {1, 5, 9, 13}) {
+      c->SetSource(o, Byte(i));
+      EXPECT_EQ(c->DisplayPoints()[0], k.At[i]) << "the connection's end, shape " << int(k.Kind) << " point " << i;
+    }
+  }
+}
+
 TEST_F(FlowChartTest, DisplayValuesFollowTheZoom) {
   TkxFcObject* o = Chart->CreateObject(100, 40, 10, 10, fskRectangle);
   Chart->SetZoom(50);

@@ -65,6 +65,34 @@ TEST_F(FlowChartMouseTest, HitTestsPreferShapesLinesAndHandlesAsTheyShould) {
   EXPECT_FALSE(Has(Chart->GetHitTestAt(150 - 1 - 3, 50 + 3), fhtHandle));
 }
 
+// A click on the route of each line style selects the line; a click beside
+// the route, though inside the line's bounds, selects nothing.
+TEST_F(FlowChartMouseTest, ClicksOnEachLineStyleSelectTheLine) {
+  const struct {
+    TkxFcLineStyle Style;
+    TPoint On, Off;
+  } cases[] = {
+      {flsStraight, {150, 350}, {150, 320}},
+      {flsRectHorizontal, {150, 300}, {150, 350}},
+      {flsRectVertical, {50, 350}, {150, 350}},
+      {flsCurved, {200, 325}, {150, 350}},  // the middle of the curve through (250, 300)
+  };
+  for (const auto& k : cases) {
+    TkxFcConnection* c = Chart->CreateConnection(nullptr, nullptr, 0, 0);
+    c->AddPoint({50, 300});
+    if (k.Style == flsCurved) c->AddPoint({250, 300});
+    c->AddPoint({250, 400});
+    c->SetStyle(k.Style);
+    Down(k.Off.x, k.Off.y);
+    Up(k.Off.x, k.Off.y);
+    EXPECT_EQ(Chart->SelCount(), 0) << "beside style " << int(k.Style);
+    Down(k.On.x, k.On.y);
+    Up(k.On.x, k.On.y);
+    EXPECT_EQ(Chart->SelectedConnection(), c) << "on style " << int(k.Style);
+    delete c;
+  }
+}
+
 TEST_F(FlowChartMouseTest, ClicksSelectAndDragsMoveTheSelectionWithItsUnion) {
   TkxFcObject* a = Chart->CreateObject(50, 50, 80, 60, fskRectangle);
   TkxFcObject* b = Chart->CreateObject(250, 50, 80, 60, fskRectangle);
@@ -194,6 +222,32 @@ TEST_F(FlowChartMouseTest, ConnectionsArePulledOutOfObjectsAndEndsReattached) {
   DragTo(380, 300, 399, 60);
   EXPECT_EQ(c->Dest(), b);
   EXPECT_EQ(c->FreePointCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Resting the mouse on the handles of the selected object shows the sizing
+// cursor of each handle's direction; inside the object the plain arrow.
+TEST_F(FlowChartMouseTest, HandlesShowTheSizingCursorOfTheirDirection) {
+  TkxFcObject* a = Chart->CreateObject(50, 50, 100, 80, fskRectangle);
+  Chart->SetFocus();
+  a->SetSelected(true);
+  Pump();
+  constexpr int kArrow = 32512, kNwse = 32642, kNesw = 32643, kWe = 32644, kNs = 32645;
+  const struct {
+    int x, y, idc;
+  } cases[] = {{50, 50, kNwse}, {100, 50, kNs}, {149, 50, kNesw}, {149, 90, kWe},
+               {149, 129, kNwse}, {100, 129, kNs}, {50, 129, kNesw}, {50, 90, kWe}, {100, 100, kArrow}};
+  for (const auto& c : cases) {
+    const TPoint p = At(Chart, c.x, c.y);
+    hb->MouseMove(p.x + 1, p.y + 1);
+    Pump();
+    hb->MouseMove(p.x, p.y);
+    Pump();
+    EXPECT_EQ(hb->CursorShape(), c.idc) << c.x << "," << c.y;
+  }
 }
 
 }  // namespace

@@ -85,6 +85,71 @@ TEST_F(FlowChartPaintTest, FramesImagesTextAndHandles) {
   EXPECT_EQ(Px(18, 18), COLORREF(0)) << "a handle";
 }
 
+// What the user changes by scrolling, zooming and dragging shows on the next
+// paint without a forced repaint: nothing of the old picture is left behind.
+TEST_F(FlowChartPaintTest, ScrollZoomAndDragsRepaintWhatChanged) {
+  const COLORREF bg = ColorToRGB(clWindow);
+  TkxFcObject* a = Chart->CreateObject(300, 100, 60, 40, fskRectangle);
+  a->SetBkColor(clRed);
+  TkxFcObject* b = Chart->CreateObject(500, 100, 60, 40, fskRectangle);
+  b->SetBkColor(clBlue);
+  Chart->CreateObject(1500, 1000, 10, 10, fskRectangle);
+  TkxFcConnection* c = Chart->CreateConnection(a, b, 14, 6);
+  c->SetColor(clLime);
+  EXPECT_EQ(Px(330, 120), COLORREF(clRed));
+  EXPECT_EQ(Px(430, 120), COLORREF(clLime)) << "the line between them";
+
+  Chart->SetLeftTop(100, 50);
+  EXPECT_EQ(Px(230, 70), COLORREF(clRed)) << "scrolled";
+  EXPECT_EQ(Px(330, 70), COLORREF(clLime));
+  EXPECT_EQ(Px(330, 120), bg);
+  Chart->SetLeftTop(0, 0);
+  Chart->SetZoom(50);
+  EXPECT_EQ(Px(165, 60), COLORREF(clRed)) << "half size";
+  EXPECT_EQ(Px(265, 60), COLORREF(clBlue));
+  EXPECT_EQ(Px(330, 120), bg);
+  EXPECT_EQ(Px(430, 120), bg);
+  Chart->SetZoom(100);
+  EXPECT_EQ(Px(330, 120), COLORREF(clRed));
+
+  // drag the right object down: its old place and the old line are cleared
+  const TPoint from = At(Chart, 530, 120);
+  hb->AdvanceClock(1000);
+  hb->MouseMove(from.x, from.y);
+  hb->MouseDown(from.x, from.y);
+  Pump();
+  for (int i = 0; i <= 5; ++i) {  // the drag begins 5 pixels away
+    hb->MouseMove(from.x, from.y + 5 + 40 * i);
+    Pump();
+  }
+  hb->MouseUp(from.x, from.y + 205);
+  Pump();
+  ASSERT_EQ(b->Top(), 300);
+  EXPECT_EQ(Px(530, 320), COLORREF(clBlue));
+  EXPECT_EQ(Px(530, 120), bg);
+  EXPECT_EQ(Px(430, 120), bg) << "the old line";
+  int onNewLine = 0;
+  for (int x = 425; x <= 435; ++x) onNewLine += Px(x, 220) == COLORREF(clLime) ? 1 : 0;
+  EXPECT_GT(onNewLine, 0) << "the line runs to the object's new place";
+}
+
+// Text wider than its object is cut to the object's inner rectangle.
+TEST_F(FlowChartPaintTest, TextIsCutToTheInnerRectangle) {
+  const COLORREF bg = ColorToRGB(clWindow);
+  TkxFcObject* o = Chart->CreateObject(20, 20, 40, 24, fskRectangle);
+  o->SetText("WWWWWWWWWWWWWWWWWWWW");
+  o->SetVertTextPos(fvpCenter);
+  int inside = 0, outside = 0;
+  Pump();
+  for (int y = 20; y < 44; ++y) {
+    if (y > 21 && y < 42)
+      for (int x = 22; x < 58; ++x) inside += Px(x, y) == COLORREF(0) ? 1 : 0;  // within the outline
+    for (int x = 61; x < 200; ++x) outside += Px(x, y) != bg ? 1 : 0;
+  }
+  EXPECT_GT(inside, 0) << "the text shows";
+  EXPECT_EQ(outside, 0) << "nothing beyond the object";
+}
+
 TEST_F(FlowChartPaintTest, ChartMatchesTheReference) {
   auto images = MakeImages(16);
   Chart->SetImages(images.get());

@@ -188,6 +188,50 @@ TEST_F(KxDBTreeEditsTest, ALabelEditWithDisplayFieldsChangesTheListFieldOnly) {
   EXPECT_NE(Node(t, "01.场所"), nullptr);
 }
 
+// The user's way to rename: F2 on the selected node, typing, Enter; Esc
+// leaves the name and the record as they were. With and without display
+// fields the record's name is what was typed and the node shows it.
+TEST_F(KxDBTreeEditsTest, F2TypingAndEnterRenameTheRecordAndEscKeepsIt) {
+  for (const bool display : {false, true}) {
+    SCOPED_TRACE(display ? "with display fields" : "list field only");
+    TADOTable* table = OpenTable("region1");
+    TkxDBTreeView* t = NewDBTree(table, kxDBTreeViewDefaultOptions);
+    if (display) {
+      t->SetDisplayField("tsortid;tname");
+      t->SetSeparatedSt(".");
+    }
+    const std::string prefix = display ? "01." : "";
+    t->SetFocus();
+    Node(t, prefix + "地点")->SetSelected(true);
+    Pump();
+    hb->Key(VK_F2);
+    Pump();
+    ASSERT_NE(TreeView_GetEditControl(t->Handle()), nullptr) << "F2 opens the label editor";
+    hb->CommitText("场所");  // the editor opens with its text selected
+    hb->Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(TreeView_GetEditControl(t->Handle()), nullptr);
+    EXPECT_NE(Node(t, prefix + "地点"), nullptr) << "Esc keeps the name";
+    table->CheckBrowseMode();
+    EXPECT_NE(Rows("region1").find("4:0:地点"), std::string::npos);
+
+    hb->Key(VK_F2);
+    Pump();
+    ASSERT_NE(TreeView_GetEditControl(t->Handle()), nullptr);
+    hb->CommitText("场所");  // the editor opens with its text selected
+    hb->Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(TreeView_GetEditControl(t->Handle()), nullptr);
+    ASSERT_NE(Node(t, prefix + "场所"), nullptr) << "the node shows the typed name";
+    hb->Key(VK_UP);
+    Pump();
+    EXPECT_NE(Rows("region1").find("4:0:场所"), std::string::npos) << Rows("region1");
+    Sql("UPDATE region1 SET tname = '地点' WHERE tid = 4");
+    delete t;
+    table->Close();
+  }
+}
+
 TEST_F(KxDBTreeEditsTest, TheLabelEditorRefusesWhatTheListFieldRefuses) {
   TADOTable* table = OpenTable("region1");
   TkxDBTreeView* t = NewDBTree(table, kxDBTreeViewDefaultOptions);

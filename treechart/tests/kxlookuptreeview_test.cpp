@@ -327,6 +327,63 @@ TEST_F(KxLookupTreeTest, TheKeyboardAndTheMouseOpenTheDropDown) {
   Edit->CloseUp(false);
 }
 
+// The user's keys on a dialog with a default and a cancel button: Alt+Down
+// opens the drop-down, Esc and Enter close it without pressing the form's
+// buttons, and the focus is back in the edit after each closing, so the next
+// Alt+Down opens it again and Tab leaves it.
+TEST_F(KxLookupTreeTest, KeysOpenChooseAndCloseAndTheFocusComesBackToTheEdit) {
+  int okClicks = 0, cancelClicks = 0;
+  struct Counter {
+    int* n;
+    void Click(TObject*) { ++*n; }
+  } okCount{&okClicks}, cancelCount{&cancelClicks};
+  auto* ok = new TTestButton(Form);
+  ok->SetParent(Form);
+  ok->SetBounds(20, 300, 75, 25);
+  ok->Default = true;
+  ok->OnClick = TNotifyEvent(&okCount, &Counter::Click);
+  auto* cancel = new TTestButton(Form);
+  cancel->SetParent(Form);
+  cancel->SetBounds(120, 300, 75, 25);
+  cancel->Cancel = true;
+  cancel->OnClick = TNotifyEvent(&cancelCount, &Counter::Click);
+  ASSERT_TRUE(Data->Locate("tid", 3, {}));
+  Edit->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), Edit->Handle());
+
+  hb->Key(VK_DOWN, HeadlessBackend::Alt);
+  Pump();
+  ASSERT_TRUE(Edit->DroppedDown());
+  EXPECT_EQ(GetFocus(), Popup()->Handle());
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(CloseUps, std::vector<bool>{false});
+  EXPECT_EQ(cancelClicks, 0) << "Esc belongs to the drop-down";
+  EXPECT_EQ(GetFocus(), Edit->Handle()) << "the focus is back in the edit";
+
+  hb->Key(VK_DOWN, HeadlessBackend::Alt);
+  Pump();
+  ASSERT_TRUE(Edit->DroppedDown()) << "Alt+Down opens it again";
+  EXPECT_EQ(U8(Popup()->Selected()->Text()), "配角") << "the field's value is selected";
+  hb->Key(VK_UP);
+  Pump();
+  hb->Key(VK_RETURN);
+  Pump();
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(CloseUps, (std::vector<bool>{false, true}));
+  EXPECT_EQ(okClicks, 0) << "Enter belongs to the drop-down";
+  EXPECT_EQ(GetFocus(), Edit->Handle());
+  EXPECT_EQ(U8(Edit->Text()), "主角");
+
+  hb->Key(VK_TAB);
+  Pump();
+  EXPECT_NE(GetFocus(), Edit->Handle()) << "Tab leaves the edit";
+  Data->Post();
+  EXPECT_NE(Rows("region1", "ttype").find("3:1:配角：苏晴:6"), std::string::npos) << Rows("region1", "ttype");
+}
+
 TEST_F(KxLookupTreeTest, ALinkToItsOwnListIsRefused) {
   auto* e = new TkxDBLookupTreeView(Form);
   e->SetKeyField("tid");

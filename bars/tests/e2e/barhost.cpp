@@ -121,6 +121,7 @@ const char* const kHostForm = R"(object BarsHost: TForm
       Caption = 'Cut'
       Category = 0
       Visible = ivAlways
+      ShortCut = 16472
     end
     object Button2: TkxBarButton
       Caption = 'Copy'
@@ -133,7 +134,7 @@ const char* const kHostForm = R"(object BarsHost: TForm
       Visible = ivAlways
     end
     object Button4: TkxBarButton
-      Caption = 'Bold'
+      Caption = '&Bold'
       Category = 0
       Visible = ivAlways
     end
@@ -143,7 +144,7 @@ const char* const kHostForm = R"(object BarsHost: TForm
       Visible = ivAlways
     end
     object FormatMenu: TkxBarSubItem
-      Caption = 'Format'
+      Caption = 'F&ormat'
       Category = 0
       Visible = ivAlways
       Detachable = True
@@ -189,6 +190,7 @@ class THostEvents {
     if (B == Format) Log(std::string("format-style ") + StyleName(B->DockingStyle()));
   }
   void Detaching(TObject*) { Log("detaching"); }
+  void Clicked(TkxBarManager*, TkxBarItem* Item) { Log("click " + std::string(Item->Name())); }
   void Shown(TObject*) {
     TkxBarControl* c = Bar->Control();
     if (!c || !c->HandleAllocated()) return;
@@ -230,6 +232,7 @@ int main() {
     if (auto* sub = dynamic_cast<TCustomkxBarSubItem*>(form->FindComponent("FormatMenu")))
       sub->OnDetaching = TNotifyEvent(&events, &THostEvents::Detaching);
     m->OnBarDockingStyleChange = TkxBarEvent(&events, &THostEvents::StyleChanged);
+    m->OnClickItem = TkxBarClickItemEvent(&events, &THostEvents::Clicked);
     form->OnClose = TCloseEvent(&events, &THostEvents::Closing);
     form->Show();
     Application->ProcessMessages();

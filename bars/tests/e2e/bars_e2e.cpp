@@ -8,49 +8,16 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/backend/desktop/tests/testsupport.h"
+#include "platform/backend/desktop/tests/e2e/hostfixture.h"
 
 namespace {
 
 using namespace pvtest;
 namespace fs = std::filesystem;
 
-class BarsOnDisplay : public ::testing::Test {
+class BarsOnDisplay : public HostOnDisplay {
  protected:
-  TestDisplay display;
-  Child program;
-  fs::path dir, log;
-
-  void SetUp() override {
-    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    std::string why;
-    if (!display.Open(&why)) GTEST_SKIP() << why;
-    std::string tmpl = (fs::temp_directory_path() / "pvbarse2eXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    log = dir / "events.txt";
-  }
-  void TearDown() override {
-    if (program.pid > 0) Reap(program.pid, 0), close(program.out);
-    if (!dir.empty()) fs::remove_all(dir);
-    display.Close();
-  }
-  // The first visible window whose name is exactly Name, "" when none within ms.
-  std::string FindWindow(const std::string& Name, int ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    do {
-      std::string out;
-      RunProcess({"xdotool", "search", "--onlyvisible", "--name", "^" + Name + "$"}, &out, 2000);
-      out = Trim(out);
-      if (!out.empty()) return out.substr(0, out.find('\n'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return {};
-  }
-  void Xdo(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    ASSERT_EQ(RunProcess(args, nullptr, 10000), 0) << args[1];
-  }
+  BarsOnDisplay() : HostOnDisplay("pvbarse2e") {}
   // Presses at one point, moves there in steps and releases at the other.
   void DragMouse(int x1, int y1, int x2, int y2) {
     Xdo({"mousemove", "--sync", std::to_string(x1), std::to_string(y1)});
@@ -161,6 +128,40 @@ TEST_F(BarsOnDisplay, AMenuDraggedByItsStripBecomesAFloatingToolbar) {
   Xdo({"click", "1"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   RunProcess({"xdotool", "windowactivate", "--sync", form}, nullptr, 3000);
+  RunProcess({"xdotool", "key", "--window", form, "alt+F4"}, nullptr, 10000);
+  EXPECT_EQ(WaitForExit(program, 10000), 0);
+}
+
+// Keys typed on the real keyboard: Alt with a menu's access key opens it, an
+// access key inside runs its command, the arrows and Enter walk the menu and
+// choose, and a shortcut runs its command from anywhere in the form.
+TEST_F(BarsOnDisplay, AccessKeysArrowsAndShortcutsFromTheKeyboard) {
+  program = Spawn({PV_BARS_HOST}, nullptr, {"PENVARRO_EVENT_LOG=" + log.string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+  ASSERT_GT(program.pid, 0) << "cannot start " << PV_BARS_HOST;
+  const std::string form = FindWindow("Penvarro Bars", 10000);
+  ASSERT_FALSE(form.empty()) << "the form never appeared";
+  ASSERT_FALSE(WaitForLine("format ", 5000).empty());
+  RunProcess({"xdotool", "windowactivate", "--sync", form}, nullptr, 3000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto keys = [&](std::vector<std::string> Keys) {
+    for (const std::string& k : Keys) {
+      Xdo({"key", "--delay", "80", k});
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+  };
+  keys({"alt+o", "b"});
+  EXPECT_FALSE(WaitForLine("click Button4", 3000).empty()) << ReadFile(log.string());
+  keys({"alt+o", "Down", "Return"});
+  EXPECT_FALSE(WaitForLine("click Button5", 3000).empty()) << ReadFile(log.string());
+  keys({"ctrl+x"});
+  EXPECT_FALSE(WaitForLine("click Button1", 3000).empty()) << ReadFile(log.string());
+  // Esc closes a menu the keys opened: the next letter is no access key in it
+  keys({"alt+o", "Escape", "Escape", "b"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::istringstream in(ReadFile(log.string()));
+  int bolds = 0;
+  for (std::string line; std::getline(in, line);) bolds += line == "click Button4";
+  EXPECT_EQ(bolds, 1) << ReadFile(log.string());
   RunProcess({"xdotool", "key", "--window", form, "alt+F4"}, nullptr, 10000);
   EXPECT_EQ(WaitForExit(program, 10000), 0);
 }

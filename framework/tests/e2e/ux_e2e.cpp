@@ -9,48 +9,16 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/backend/desktop/tests/testsupport.h"
+#include "platform/backend/desktop/tests/e2e/hostfixture.h"
 
 namespace {
 
 using namespace pvtest;
 namespace fs = std::filesystem;
 
-class ScrollBarOnDisplay : public ::testing::Test {
+class ScrollBarOnDisplay : public HostOnDisplay {
  protected:
-  TestDisplay display;
-  Child program;
-  fs::path dir, log;
-
-  void SetUp() override {
-    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    std::string why;
-    if (!display.Open(&why)) GTEST_SKIP() << why;
-    std::string tmpl = (fs::temp_directory_path() / "pvuxe2eXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    log = dir / "events.txt";
-  }
-  void TearDown() override {
-    if (program.pid > 0) Reap(program.pid, 0), close(program.out);
-    if (!dir.empty()) fs::remove_all(dir);
-    display.Close();
-  }
-  std::string FindWindow(const std::string& Name, int ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    do {
-      std::string out;
-      RunProcess({"xdotool", "search", "--onlyvisible", "--name", "^" + Name + "$"}, &out, 2000);
-      out = Trim(out);
-      if (!out.empty()) return out.substr(0, out.find('\n'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return {};
-  }
-  void Xdo(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    ASSERT_EQ(RunProcess(args, nullptr, 10000), 0) << args[1];
-  }
+  ScrollBarOnDisplay() : HostOnDisplay("pvuxe2e") {}
   void MoveTo(int X, int Y) { Xdo({"mousemove", "--sync", std::to_string(X), std::to_string(Y)}); }
   std::vector<std::string> Lines() {
     std::vector<std::string> out;

@@ -7,6 +7,7 @@
 #include "platform/classes/filer.h"
 #include "platform/controls/comctrls.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
 #include "platform/controls/tests/treelayout.h"
 #include "platform/controls/stdwnd.h"
 #include "platform/controls/valedit.h"
@@ -267,6 +268,45 @@ TEST_F(TreeWrapperTest, HitTestSetsAndNodeAt) {
     TTreeNode* n = tree->GetNodeAt(c.x, c.y);
     EXPECT_EQ(n ? std::string(n->Text()) : std::string("nil"), c.node ? c.node : "nil") << c.name;
   }
+}
+
+// A right click on a node of a tree that selects by right click reports the
+// release to OnMouseUp at the clicked point and shows the context menu with
+// that node as Selected; without the setting the release is the window's own.
+TEST_F(TreeWrapperTest, RightClickReportsTheReleaseAndNamesTheClickedNode) {
+  Build();
+  struct Probe {
+    TCountingTree* tree;
+    std::vector<std::string> log;
+    void Up(TObject*, TMouseButton B, TShiftState, int X, int Y) {
+      TTreeNode* n = tree->GetNodeAt(X, Y);
+      log.push_back(std::string(B == mbRight ? "right up " : "up ") + (n ? n->Text() : std::string("nil")));
+    }
+    void Popup(TObject*) {
+      TTreeNode* s = tree->Selected();
+      log.push_back("menu " + (s ? s->Text() : std::string("nil")));
+    }
+  } probe{tree, {}};
+  auto* menu = new TPopupMenu(panel.get());
+  menu->OnPopup = TNotifyEvent(&probe, &Probe::Popup);
+  tree->SetPopupMenu(menu);
+  tree->OnMouseUp = TMouseEvent(&probe, &Probe::Up);
+  Find("A")->SetSelected(true);
+  const TRect r = Find("B")->DisplayRect(true);
+  const TPoint at = tree->ClientToScreen(TPoint{r.left + 3, (r.top + r.bottom) / 2});
+  tree->SetRightClickSelect(true);
+  hb->Click(at.x, at.y, HeadlessBackend::Right);
+  hb->Key(VK_ESCAPE);  // closes the menu
+  PvProcessMessages();
+  EXPECT_EQ(probe.log, (std::vector<std::string>{"right up B", "menu B"}));
+  EXPECT_EQ(tree->Selected(), Find("A")) << "the setting alone selects nothing";
+  probe.log.clear();
+  tree->SetRightClickSelect(false);
+  hb->AdvanceClock(GetDoubleClickTime() + 10);
+  hb->Click(at.x, at.y, HeadlessBackend::Right);
+  hb->Key(VK_ESCAPE);
+  PvProcessMessages();
+  EXPECT_EQ(probe.log, (std::vector<std::string>{"menu A"}));
 }
 
 // With automatic dragging a press on a node selects it and the drag starts

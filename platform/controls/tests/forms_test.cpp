@@ -500,6 +500,38 @@ TEST_F(FormsTest, EnterAndExitFollowTheFocus) {
   EXPECT_EQ(log, (std::vector<std::string>{"exit Edit2", "exit Client", "enter Client", "enter Edit1"}));
 }
 
+// The focus given to a form's own window goes on to its active control, as a
+// drop-down that closes gives the focus back to the form of the edit it
+// belongs to; a form without an active control keeps the focus itself.
+TEST_F(FormsTest, FocusGivenToTheFormGoesToItsActiveControl) {
+  TTestForm* f = MakeForm();
+  f->Show();
+  Pump();
+  f->Edit2->SetFocus();
+  Pump();
+  // another top-level window takes the focus, as an open drop-down does
+  TTestForm* other = MakeForm();
+  other->SetBounds(500, 100, 200, 200);
+  other->Show();
+  other->Edit1->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), other->Edit1->Handle());
+  ::SetFocus(f->Handle());
+  Pump();
+  EXPECT_EQ(GetFocus(), f->Edit2->Handle());
+  EXPECT_EQ(f->ActiveControl(), f->Edit2);
+  // within the active form, too
+  ::SetFocus(f->Handle());
+  Pump();
+  EXPECT_EQ(GetFocus(), f->Edit2->Handle());
+  auto* empty = new TForm(Application, 0);
+  empty->Show();
+  Pump();
+  ::SetFocus(empty->Handle());
+  Pump();
+  EXPECT_EQ(GetFocus(), empty->Handle());
+}
+
 TEST_F(FormsTest, DefaultCancelAndAcceleratorEndModalLoop) {
   struct Case {
     const char* name;
@@ -952,6 +984,18 @@ TEST_F(FormsTest, ActionsUpdateOnIdleAndWindowActionsNeedChildren) {
   Application->DoIdle(done);
   EXPECT_TRUE(cascade->Enabled());
   EXPECT_TRUE(cascade->Execute());
+}
+
+// "Minimise all" minimises every child, though each minimising brings another
+// child to the top of the list the frame keeps in z-order.
+TEST_F(FormsTest, MinimiseAllMinimisesEveryChild) {
+  std::vector<TForm*> kids;
+  TForm* frame = MdiFrame(3, kids);
+  auto* action = new TWindowMinimizeAll(frame);
+  action->SetForm(frame);
+  EXPECT_TRUE(action->Execute());
+  Pump();
+  for (TForm* k : kids) EXPECT_EQ(k->WindowState(), wsMinimized) << k->Handle();
 }
 
 // An action that acts on one kind of control, as the standard edit actions do.

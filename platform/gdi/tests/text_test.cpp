@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "canvas.h"
 
@@ -485,6 +486,50 @@ TEST(RealFonts, HeightsAndStyles) {
   char face[LF_FACESIZE];
   GetTextFaceA(c.dc, LF_FACESIZE, face);
   EXPECT_STREQ(face, "Tahoma");
+}
+
+// Faces that have no bold or italic files of their own (the Chinese faces,
+// and the cell faces that stand for the fixed-pitch ones) are made bold and
+// slanted by the renderer, as the user's screen shows them: each style puts
+// its glyphs' ink elsewhere than the regular one does.
+TEST(RealFonts, StylesOfFacesWithoutStyleFilesAreSynthesised) {
+  if (!HaveCjkFont()) GTEST_SKIP() << "no CJK font installed";
+  struct Case {
+    const char* Face;
+    const char* Text;
+  } cases[] = {
+      {"Courier New", "MiWlxy"},
+      {"\xCB\xCE\xCC\xE5", "\xD6\xD0\xCE\xC4" "Ab"},  // 宋体, 中文Ab
+      {"\xBA\xDA\xCC\xE5", "\xD6\xD0\xCE\xC4"},    // 黑体, 中文
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Face);
+    auto ink = [&](bool Bold, bool Italic) {
+      Canvas cv(160, 30);
+      LOGFONTA lf{};
+      std::strcpy(lf.lfFaceName, c.Face);
+      lf.lfHeight = -16;
+      lf.lfCharSet = GB2312_CHARSET;
+      lf.lfWeight = Bold ? FW_BOLD : FW_NORMAL;
+      lf.lfItalic = Italic;
+      Selected f(cv.dc, CreateFontIndirectA(&lf));
+      SetTextColor(cv.dc, kInk);
+      SetBkMode(cv.dc, TRANSPARENT);
+      TextOutA(cv.dc, 4, 4, c.Text, int(std::strlen(c.Text)));
+      std::vector<COLORREF> px;
+      for (int y = 0; y < cv.h; ++y)
+        for (int x = 0; x < cv.w; ++x) px.push_back(cv.At(x, y));
+      return px;
+    };
+    const auto regular = ink(false, false), bold = ink(true, false), italic = ink(false, true);
+    auto darkness = [](const std::vector<COLORREF>& Px) {
+      long n = 0;
+      for (COLORREF p : Px) n += 255 - GetGValue(p);
+      return n;
+    };
+    EXPECT_GT(darkness(bold), darkness(regular) * 11 / 10);
+    EXPECT_TRUE(italic != regular) << "italic drawn upright";
+  }
 }
 
 }  // namespace

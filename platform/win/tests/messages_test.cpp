@@ -579,6 +579,32 @@ TEST_F(WinTest, KeyboardAndMouseHooksCanSwallowInput) {
   EXPECT_EQ(keyCalls, 4);
 }
 
+// A key that a keyboard hook swallows still changes the keyboard's state: a
+// menu that takes every key through its hook reads Ctrl and Shift as held
+// for the keys that follow, and released after their release.
+TEST_F(WinTest, KeysSwallowedByAKeyboardHookStillChangeTheKeyState) {
+  HWND h = Top(0, 0, 200, 200);
+  Pump();
+  static std::vector<std::string> seen;
+  seen.clear();
+  g_h1 = SetWindowsHookExA(WH_KEYBOARD, [](int code, WPARAM w, LPARAM l) -> LRESULT {
+    if (code != HC_ACTION) return CallNextHookEx(g_h1, code, w, l);
+    if ((l & (LPARAM(1) << 31)) == 0 && w == VK_DOWN)
+      seen.push_back(std::string(GetKeyState(VK_CONTROL) < 0 ? "ctrl" : "") +
+                     (GetKeyState(VK_SHIFT) < 0 ? "shift" : "") + "+down");
+    return 1;  // every key swallowed
+  }, nullptr, 0);
+  Clear();
+  hb->Key(VK_DOWN, HeadlessBackend::Ctrl);
+  hb->Key(VK_DOWN, HeadlessBackend::Ctrl | HeadlessBackend::Shift);
+  hb->Key(VK_DOWN);
+  Pump();
+  UnhookWindowsHookEx(g_h1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"ctrl+down", "ctrlshift+down", "+down"}));
+  EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000);
+  EXPECT_EQ(R().Count(h, WM_KEYDOWN), 0);
+}
+
 // A hook that runs a loop of its own on a key (a menu whose item opens a modal
 // dialog) reads the input after that key: the key is off the queue already and
 // is neither seen again nor makes a later key disappear.
@@ -1278,7 +1304,8 @@ TEST_F(WinTest, AltAloneAndAltLettersAskForTheMenu) {
   EXPECT_EQ(cmds, (std::vector<std::pair<WPARAM, LPARAM>>{{SC_KEYMENU, 0}, {SC_KEYMENU, 'f'}}));
 }
 
-// Alt that served another key comes up as a plain WM_KEYUP (and opens no menu);
+// Alt that served another key or a mouse press comes up as a plain WM_KEYUP
+// (and opens no menu);
 // Alt pressed and released alone stays a system key. Ctrl+Alt types only what
 // the layout gives that combination.
 TEST_F(WinTest, AltAfterAnotherKeyComesUpAsAPlainKey) {
@@ -1297,6 +1324,15 @@ TEST_F(WinTest, AltAfterAnotherKeyComesUpAsAPlainKey) {
       {"Alt+F", [](HeadlessBackend* hb) { hb->Key('F', HeadlessBackend::Alt); }, WM_KEYUP, "f", 1},
       {"Alt+F4", [](HeadlessBackend* hb) { hb->Key(VK_F4, HeadlessBackend::Alt); }, WM_KEYUP, "", 0},
       {"Alt alone", [](HeadlessBackend* hb) { hb->Key(VK_MENU); }, WM_SYSKEYUP, "", 1},
+      {"Alt held over a click",
+       [c](HeadlessBackend* hb) {
+         POINT at{10, 10};
+         ClientToScreen(c, &at);
+         hb->KeyDown(VK_MENU);
+         hb->Click(at.x, at.y);
+         hb->KeyUp(VK_MENU);
+       },
+       WM_KEYUP, "", 0},
       {"Ctrl+Alt+X", [](HeadlessBackend* hb) { hb->Key('X', HeadlessBackend::Ctrl | HeadlessBackend::Alt); },
        WM_KEYUP, "", 0},
       {"Ctrl+Alt+Q typing @",
