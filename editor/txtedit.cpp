@@ -110,7 +110,7 @@ TCustomTxtEdit::~TCustomTxtEdit() {
   if (FHighlighter) SetHighlighter(nullptr);
   FAutoScrollTimer->OnTimer = nullptr;
   FAutoScrollTimer.reset();
-  FPasteJob.reset();
+  EndPasteJob();  // a paste still reading the clipboard forgets the editor
   if (FPasteTimer) FPasteTimer->OnTimer = nullptr;
   FPasteTimer.reset();
   if (HandleAllocated()) DestroyHandle();

@@ -104,24 +104,68 @@ namespace {
 constexpr std::size_t kPasteStepBytes = std::size_t(4) << 20;
 // The progress of a paste shows once it has lasted this long (milliseconds).
 constexpr DWORD kPasteProgressAfter = 1000;
+
+// The editors whose paste is reading the clipboard. The program takes input
+// while another program's text comes, so the reading editor may be closed or
+// given another text meanwhile; it is looked for here before it is touched.
+std::vector<const TCustomTxtEdit*>& ClipboardReaders() {
+  static std::vector<const TCustomTxtEdit*> v;
+  return v;
+}
+bool StillReading(const TCustomTxtEdit* E) {
+  auto& v = ClipboardReaders();
+  return std::find(v.begin(), v.end(), E) != v.end();
+}
+void StopReading(const TCustomTxtEdit* E) {
+  auto& v = ClipboardReaders();
+  v.erase(std::remove(v.begin(), v.end(), E), v.end());
+}
 }  // namespace
 
 void TCustomTxtEdit::PasteFromClipboard() {
   if (!CanPaste()) return;
-  if (FPasteJob) {
+  // one paste at a time, in this editor or any other
+  if (FPasteJob || !ClipboardReaders().empty()) {
     MessageBeep(MB_OK);
     return;
   }
-  // the paste lasts from here: the transfer from another program counts
+  // the paste lasts from here: the transfer from another program counts.
+  // Until the text is here the editor takes no edits, as during the steps.
   const DWORD began = GetTickCount();
+  FPasteJob = std::make_unique<TPasteJob>();
+  FPasteJob->Began = began;
+  FPasteJob->StoreChanges = FStoreChanges;
+  ClipboardReaders().push_back(this);
+  struct Reading {
+    TCustomTxtEdit* E;
+    ~Reading() {
+      if (!StillReading(E)) return;  // ended (or the editor gone) meanwhile
+      StopReading(E);
+      E->EndPasteJob();
+    }
+  } reading{this};
+  // text from another program: the wait cursor while it comes
+  if (!GetClipboardOwner()) RefreshMouseCursor();
   bool isPrivate = false;
   TTxtSelectionMode mode = smNormal;
   AnsiString text;
   if (!ReadClipboardForPaste(isPrivate, mode, text)) return;
+  if (!StillReading(this)) return;
+  const bool changed = FStoreChanges != FPasteJob->StoreChanges || GetReadOnly();
+  StopReading(this);
+  if (changed) {
+    // another text was loaded (or the editor made read-only) while the
+    // clipboard was read: where the paste was to go is gone
+    EndPasteJob();
+    MessageBeep(MB_OK);
+    return;
+  }
   if (mode == smNormal && text.size() > kPasteStepBytes) {
+    FPasteJob.reset();  // the steps take its place
     StartPasteJob(isPrivate, mode, std::move(text), began);
     return;
   }
+  EndPasteJob();
   FirePaintTransient(ttBefore);
   BeginUndoGroup();
   BeginEdit();
@@ -143,6 +187,7 @@ bool TCustomTxtEdit::ReadClipboardForPaste(bool& Private, TTxtSelectionMode& Mod
   if (IsClipboardFormatAvailable(privateFormat)) {
     ClipboardOpen clip(HandleAllocated() ? Handle() : nullptr);
     HANDLE mem = clip.Opened ? GetClipboardData(privateFormat) : nullptr;
+    if (!StillReading(this)) return false;  // the editor may be gone
     const char* p = mem ? static_cast<const char*>(GlobalLock(mem)) : nullptr;
     if (!p) throw ETxtEditError("Clipboard paste operation failed.");
     const std::size_t size = GlobalSize(mem);
@@ -156,6 +201,7 @@ bool TCustomTxtEdit::ReadClipboardForPaste(bool& Private, TTxtSelectionMode& Mod
   if (IsClipboardFormatAvailable(CF_TEXT)) {
     ClipboardOpen clip(HandleAllocated() ? Handle() : nullptr);
     HANDLE mem = clip.Opened ? GetClipboardData(CF_TEXT) : nullptr;
+    if (!StillReading(this)) return false;  // the editor may be gone
     const char* p = mem ? static_cast<const char*>(GlobalLock(mem)) : nullptr;
     // text another program offered but could not send: its reason is told
     if (!p) throw ETxtEditError(PvClipboardError().empty() ? AnsiString("Clipboard paste operation failed.")
@@ -251,8 +297,13 @@ void TCustomTxtEdit::StartPasteJob(bool Private, TTxtSelectionMode Mode, AnsiStr
 }
 
 void TCustomTxtEdit::EndPasteJob() {
+  StopReading(this);
   if (FPasteTimer) FPasteTimer->SetEnabled(false);
   if (!FPasteJob) return;
+  if (FDestroying) {
+    FPasteJob.reset();
+    return;
+  }
   const bool shown = FPasteJob->ShownPercent >= 0;
   FPasteJob.reset();
   if (shown && HandleAllocated()) {
