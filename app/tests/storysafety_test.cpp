@@ -146,10 +146,10 @@ TEST_F(StorySafetyTest, ClosingWhileALargePasteGoesInSavesTheTextAsItWasBefore) 
   }
 }
 
-// Keys pressed right after Ctrl+V reach the window while the clipboard's
-// text is still being read and converted: a second Ctrl+V and a typed key
-// are refused with a beep, and Ctrl+F4 closes the window, which saves the
-// text as it was before the paste; nothing breaks when the read then ends.
+// Keys pressed right after Ctrl+V, while the clipboard's text is still being
+// read and converted, are taken once it is read: a second Ctrl+V and a typed
+// key are refused with a beep, and Ctrl+F4 closes the window, which saves the
+// text as it was before the paste.
 TEST_F(StorySafetyTest, KeysWhileTheClipboardIsReadAreRefusedAndClosingThenSavesTheTextAsBefore) {
   std::string pasted;
   while (pasted.size() < 30u * 1024 * 1024) pasted += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";

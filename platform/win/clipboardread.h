@@ -1,8 +1,9 @@
 // While the clipboard's data comes from another program, which may take a
-// while for a large text, the program handles its waiting keys, mouse and
-// painting between the pieces of the transfer. What could change the
-// clipboard or end a window under the reader (other input, posted messages,
-// timers) waits until the read is over.
+// while for a large text, the program handles the pointer's moves, the wheel
+// and painting between the pieces of the transfer. What could change the
+// clipboard, start another loop or end a window under the reader (keys,
+// mouse buttons, other input, posted messages, timers) waits until the read
+// is over.
 #pragma once
 #include "platform/win/winuser.h"
 

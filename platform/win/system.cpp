@@ -1186,6 +1186,11 @@ void FreeClipData(Clip& c) {
 void SyncFromDesktop() {
   State& s = S();
   if (!s.backend || (C().open && C().emptied)) return;  // being written here: ours wins
+  Clip& c = C();
+  if (c.changedWhileReading && !c.open && !c.reading && !c.betweenPieces) {
+    c.changedWhileReading = false;  // a change that came during a read
+    ClipboardChangedOnDesktop();
+  }
   s.backend->Poll(s.sink);
   auto changed = [](const PendingInput& p) { return p.in.kind == BackendInput::ClipboardChanged; };
   if (std::none_of(s.input.begin(), s.input.end(), changed)) return;
@@ -1200,7 +1205,7 @@ void pvwin::ClipboardChangedOnDesktop() {
   State& s = S();
   Clip& c = C();
   if (c.open && c.emptied) return;  // the clipboard is being written here: ours wins
-  if (c.reading || (c.open && c.changedWhileReading)) {
+  if (c.reading || c.betweenPieces || (c.open && c.changedWhileReading)) {
     c.changedWhileReading = true;  // taken when the reader closes the clipboard
     return;
   }
@@ -1317,8 +1322,10 @@ void (*gClipboardWaitHandler)(MSG&) = nullptr;
 
 void pvwin::SetClipboardWaitHandler(void (*Handler)(MSG&)) { gClipboardWaitHandler = Handler; }
 
-// Keys (with their characters and the input method's), the mouse and
-// painting, for every window; a bounded number at a time. Not nested.
+// The pointer's moves, the wheel and painting, for every window; a bounded
+// number at a time. Not nested. Keys and mouse buttons wait for the end of
+// the read: they may start a menu's or a dialog's loop, or close a window,
+// under the reader.
 void pvwin::BetweenClipboardPieces() {
   State& s = S();
   Clip& c = C();
@@ -1329,12 +1336,8 @@ void pvwin::BetweenClipboardPieces() {
     ~Done() { c.betweenPieces = false; }
   } done{c};
   s.backend->Poll(s.sink);
-  static constexpr std::pair<UINT, UINT> kRanges[] = {{WM_KEYFIRST, WM_KEYLAST},
-                                                       {WM_IME_STARTCOMPOSITION, WM_IME_KEYLAST},
-                                                       {WM_IME_SETCONTEXT, WM_IME_KEYUP},
-                                                       {WM_NCMOUSEMOVE, WM_NCMBUTTONDBLCLK},
-                                                       {WM_MOUSEFIRST, WM_MOUSELAST},
-                                                       {WM_PAINT, WM_PAINT}};
+  static constexpr std::pair<UINT, UINT> kRanges[] = {
+      {WM_MOUSEMOVE, WM_MOUSEMOVE}, {WM_NCMOUSEMOVE, WM_NCMOUSEMOVE}, {WM_MOUSEWHEEL, WM_MOUSEWHEEL}, {WM_PAINT, WM_PAINT}};
   for (int n = 0; n < 256; ++n) {
     MSG m;
     bool got = false;

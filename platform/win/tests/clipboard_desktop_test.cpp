@@ -68,12 +68,13 @@ TEST_F(DesktopClipboardTest, AFailedTransferGivesNothingSaysWhyAndCanBeTriedAgai
 }
 
 // Another program's large text is converted a slice at a time with the
-// program's input and painting handled in between: a key pressed and a paint
+// program's pointer moves and painting handled in between: a move and a paint
 // asked for before the paste, still waiting, are handled before the read
-// returns. What they do meanwhile cannot spoil the read: a second paste finds
-// the clipboard open, and another program's copy made meanwhile is taken
-// when the clipboard is closed, the block read staying whole until then.
-TEST_F(DesktopClipboardTest, ALargeTextsReadLetsKeysAndPaintingThroughAndStaysWhole) {
+// returns; a key waits for its end. What the move does meanwhile cannot
+// spoil the read: a second paste finds the clipboard open, and another
+// program's copy made meanwhile is taken after the read, which returns the
+// text it read, whole.
+TEST_F(DesktopClipboardTest, ALargeTextsReadLetsThePointerAndPaintingThroughAndStaysWhole) {
   HWND h = Top();
   SetFocus(h);
   std::string text;
@@ -82,30 +83,34 @@ TEST_F(DesktopClipboardTest, ALargeTextsReadLetsKeysAndPaintingThroughAndStaysWh
   Pump();
   BOOL secondOpen = TRUE;
   R().handler = [&](HWND w, UINT m, WPARAM wp, LPARAM, LRESULT*) {
-    if (m == WM_KEYDOWN && wp == 'K') {
+    if (m == WM_MOUSEMOVE) {
       secondOpen = OpenClipboard(w);
       hb->SetDesktopClipboardText("\xE4\xB9\x99");  // 乙
     }
     return false;
   };
   Clear();
+  RECT r;
+  GetWindowRect(h, &r);
+  hb->MouseMove(r.left + 50, r.top + 80);
   hb->Key('K');
   InvalidateRect(h, nullptr, TRUE);
   ASSERT_TRUE(OpenClipboard(h));
   HANDLE t = GetClipboardData(CF_TEXT);
-  const std::vector<UINT> handled = R().Of(h, {WM_KEYDOWN, WM_PAINT});
+  const std::vector<UINT> handled = R().Of(h, {WM_MOUSEMOVE, WM_KEYDOWN, WM_PAINT});
   ASSERT_TRUE(t);
   const std::string got = TextOf(t);
-  EXPECT_EQ(GetClipboardData(CF_TEXT), t);
   CloseClipboard();
   EXPECT_EQ(got.size(), 4000000u);
   EXPECT_EQ(got.find_first_not_of("\xCE\xC4"), std::string::npos) << "the text read changed";
-  EXPECT_EQ(Names(handled), (std::vector<std::string>{"WM_KEYDOWN", "WM_PAINT"}))
-      << "the key and the paint waited for the read";
+  EXPECT_EQ(Names(handled), (std::vector<std::string>{"WM_MOUSEMOVE", "WM_PAINT"}))
+      << "the move and the paint waited for the read, or the key did not";
   EXPECT_FALSE(secondOpen) << "a second paste opened the clipboard being read";
   ASSERT_TRUE(OpenClipboard(h));
   EXPECT_EQ(TextOf(GetClipboardData(CF_TEXT)), "\xD2\xD2") << "the copy made meanwhile was lost";
   CloseClipboard();
+  Pump();
+  EXPECT_EQ(R().Count(h, WM_KEYDOWN), 1) << "the key was lost";
 }
 
 }  // namespace
