@@ -590,6 +590,9 @@ class TCustomTxtEdit : public TCustomControl {
   // The large paste in steps (see Pasting).
   void StartPasteJob(bool Private, TTxtSelectionMode Mode, AnsiString&& Text, DWORD Began);
   void PasteStep(TObject* Sender);
+  // Wraps and highlights lines [From, To) (0-based) of a large paste that went
+  // in without; Last: they are the paste's last lines.
+  void FinishPastedLines(int From, int To, bool Last);
   void EndPasteJob();
   TRect PasteProgressRect();
   void DrawPasteProgress(TCanvas* Canvas);
@@ -709,6 +712,10 @@ class TCustomTxtEdit : public TCustomControl {
     DWORD Began = 0;
     unsigned StoreChanges = 0;  // the store's changes when it began: another change ends the paste
     int ShownPercent = -1;      // the progress shown (-1: none yet)
+    // The lines go into the store at once; their wrapping and highlighting
+    // follow in steps: lines [Pending, PendingEnd) (0-based) are still to do.
+    bool Inserting = false;
+    int PendingBegin = -1, Pending = -1, PendingEnd = -1, LinesPerStep = 0;
   };
   std::unique_ptr<TPasteJob> FPasteJob;
   std::unique_ptr<TTimer> FPasteTimer;

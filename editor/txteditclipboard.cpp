@@ -102,6 +102,8 @@ namespace {
 // A pasted text longer than this goes in by steps, each splitting about this
 // much of it into lines, so that no step keeps the program from its input for long.
 constexpr std::size_t kPasteStepBytes = std::size_t(4) << 20;
+// Once the lines are in, each step wraps and highlights about this much of them.
+constexpr std::size_t kWrapStepBytes = std::size_t(2) << 20;
 // The progress of a paste shows once it has lasted this long (milliseconds).
 constexpr DWORD kPasteProgressAfter = 1000;
 
@@ -319,6 +321,32 @@ void TCustomTxtEdit::PasteStep(TObject*) {
     return;
   }
   TPasteJob& j = *FPasteJob;
+  auto showProgress = [this](int Percent) {
+    TPasteJob& p = *FPasteJob;
+    if (GetTickCount() - p.Began < kPasteProgressAfter || Percent == p.ShownPercent) return;
+    p.ShownPercent = Percent;
+    const TRect r = PasteProgressRect();
+    InvalidateRect(Handle(), &r, FALSE);
+  };
+  if (j.PendingEnd >= 0) {
+    // the text is in: the next of its lines are wrapped and highlighted. Another
+    // text loaded meanwhile was wrapped and highlighted as it came.
+    if (j.StoreChanges != FStoreChanges || !HandleAllocated()) {
+      EndPasteJob();
+      return;
+    }
+    const int from = j.Pending, to = std::min(j.PendingEnd, from + j.LinesPerStep);
+    FinishPastedLines(from, to, to == j.PendingEnd);
+    j.Pending = to;
+    if (to < j.PendingEnd) {
+      showProgress(50 + int(50.0 * double(to - j.PendingBegin) / double(j.PendingEnd - j.PendingBegin)));
+      return;
+    }
+    EndPasteJob();
+    UpdateScrollBars();
+    MakeCaretVisible();
+    return;
+  }
   // the text changed under the paste (another node loaded, the editor made
   // read-only): where it was to go is gone, and it is not put in
   if (j.StoreChanges != FStoreChanges || GetReadOnly() || !HandleAllocated()) {
@@ -343,45 +371,55 @@ void TCustomTxtEdit::PasteStep(TObject*) {
   j.At = i;
   j.Start = start;
   if (i < n) {
-    if (GetTickCount() - j.Began >= kPasteProgressAfter) {
-      const int percent = int(double(i) * 100.0 / double(n));
-      if (percent != j.ShownPercent) {
-        j.ShownPercent = percent;
-        const TRect r = PasteProgressRect();
-        InvalidateRect(Handle(), &r, FALSE);
-      }
-    }
+    showProgress(int(double(i) * 50.0 / double(n)));
     return;
   }
   j.Pieces.emplace_back(t + start, n - start);
-  // the last step: the lines go in as one paste
-  const TBufferCoord caret = FPasteJob->Caret, anchor = FPasteJob->Anchor, focus = FPasteJob->Focus;
-  const TTxtSelectionMode active = FPasteJob->ActiveMode;
-  const bool isPrivate = FPasteJob->Private;
-  const TTxtSelectionMode mode = FPasteJob->Mode;
-  std::vector<AnsiString> pieces = std::move(FPasteJob->Pieces);
-  const AnsiString text = std::move(FPasteJob->Text);
-  EndPasteJob();
-  PlaceCaretAndSelection(caret, anchor, focus);
-  FActiveSelectionMode = active;
+  // the lines go in as one paste; their wrapping and highlighting follow
+  const std::size_t textBytes = n;
+  std::vector<AnsiString> pieces = std::move(j.Pieces);
+  const AnsiString text = std::move(j.Text);
+  j.Text.clear();
+  PlaceCaretAndSelection(j.Caret, j.Anchor, j.Focus);
+  FActiveSelectionMode = j.ActiveMode;
   FPresplit = &pieces;
+  j.Inserting = true;
+  const bool isPrivate = j.Private;
+  const TTxtSelectionMode mode = j.Mode;
   FirePaintTransient(ttBefore);
   BeginUndoGroup();
   BeginEdit();
   try {
     PasteText(isPrivate, mode, text);
   } catch (...) {
+    // (the job is looked at afresh: what the edit told of may have ended it)
     FPresplit = nullptr;
+    if (FPasteJob) FPasteJob->Inserting = false;
     EndEdit();
     EndUndoGroup();
     FirePaintTransient(ttAfter);
+    if (FPasteJob && FPasteJob->PendingEnd >= 0) FinishPastedLines(FPasteJob->Pending, FPasteJob->PendingEnd, true);
+    EndPasteJob();
     throw;
   }
   FPresplit = nullptr;
+  if (FPasteJob) FPasteJob->Inserting = false;
   EndEdit();
   EndUndoGroup();
   CollapseSelectionAtCaret();
   FirePaintTransient(ttAfter);
+  if (!FPasteJob) return;
+  TPasteJob& k = *FPasteJob;
+  if (k.PendingEnd < 0) {
+    EndPasteJob();
+    return;
+  }
+  // about as much text a step as splitting took
+  k.StoreChanges = FStoreChanges;
+  k.PendingBegin = k.Pending;
+  const double lines = double(k.PendingEnd - k.Pending);
+  k.LinesPerStep = std::max(256, int(lines * double(kWrapStepBytes) / double(std::max<std::size_t>(textBytes, 1))));
+  showProgress(50);
 }
 
 TRect TCustomTxtEdit::PasteProgressRect() {

@@ -275,6 +275,89 @@ TEST_F(StorySaveTest, AVeryLargePasteGoesInByStepsWhileTheWindowAnswers) {
   EXPECT_TRUE(Same(Stored(), expected));
 }
 
+// The lines of a very large paste go into the body text in one step, whole,
+// and are wrapped and highlighted in the steps that follow, between which the
+// window takes keys and paints: edits still beep, a key that moves the caret
+// moves it, the progress grows, and 保存 in the middle stores the whole text.
+// At the end the rows and the highlighting are those of the text read afresh,
+// and one Ctrl+Z takes the paste away.
+TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfter) {
+  OpenWithBody({"开头。", "第二行"});
+  std::string pasted, expected;
+  for (int i = 0; pasted.size() < 30u * 1024 * 1024; ++i) {
+    // long lines, some opening a quotation that the next line closes
+    const std::string line = "第" + std::to_string(i) + "行，夜里下了一场雨，巷口的灯一盏一盏亮起来，她撑着伞走过石桥" +
+                             (i % 3 == 0 ? "，他说：“明天" : "见。”还有许多许多字要写下去。");
+    pasted += line + "\n";
+    expected += line + "\r\n";
+  }
+  expected = "开头。" + expected + "\r\n第二行";
+  MainForm->SetBounds(0, 0, 700, 750);  // narrow: the lines wrap
+  Pump();
+  hb->Key(VK_HOME, HeadlessBackend::Ctrl);
+  hb->Key(VK_END);
+  hb->SetDesktopClipboardText(pasted);
+  Pump();
+  const std::string before = Shown();
+  const int linesBefore = Body->Lines()->Count();
+
+  hb->Key('V', HeadlessBackend::Ctrl);
+  Pump();
+  for (int i = 0; i < 1000 && Body->Pasting() && Body->Lines()->Count() == linesBefore; ++i) {
+    hb->AdvanceClock(USER_TIMER_MINIMUM);
+    Pump();
+  }
+  ASSERT_TRUE(Same(Shown(), expected)) << "the lines went in at once";
+  ASSERT_TRUE(Body->Pasting()) << "their wrapping and highlighting follow in steps";
+
+  const int beeps = hb->BeepCount();
+  hb->CommitText("字");
+  hb->Key(VK_BACK);
+  hb->Key(VK_HOME);
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  EXPECT_GE(hb->BeepCount(), beeps + 2) << "each key that would edit beeps";
+  EXPECT_EQ(Body->CaretX(), 1) << "a key that moves the caret works";
+  EXPECT_TRUE(Same(Shown(), expected));
+
+  hb->AdvanceClock(1000);
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  const int shown = HighlightedAtFoot();
+  EXPECT_GT(shown, 0) << "past a second the progress shows";
+  hb->AdvanceClock(USER_TIMER_MINIMUM);
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  EXPECT_GT(HighlightedAtFoot(), shown) << "and grows as the lines are wrapped";
+
+  MainForm->SetBounds(0, 0, 760, 750);  // the rows change meanwhile
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  ClickSave();
+  EXPECT_TRUE(Same(Stored(), expected)) << "保存 in the middle stores the whole text";
+  FinishPaste();
+  EXPECT_EQ(HighlightedAtFoot(), 0) << "the progress is gone";
+
+  ITxtEditBufferPlugin* wrap = Body->WordWrapPlugin();
+  ASSERT_NE(wrap, nullptr);
+  const int rows = wrap->TotalRows();
+  EXPECT_GT(rows, Body->Lines()->Count());
+  wrap->RebuildMap();
+  EXPECT_EQ(wrap->TotalRows(), rows) << "wrapped as the whole text wraps";
+  std::vector<Integer> states;
+  for (int i = 0; i < Body->Lines()->Count(); ++i) states.push_back(Body->Lines()->GetRangeState(i));
+  Body->RescanAllRanges();
+  int differ = 0;
+  for (int i = 0; i < Body->Lines()->Count(); ++i) differ += states[std::size_t(i)] != Body->Lines()->GetRangeState(i);
+  EXPECT_EQ(differ, 0) << "highlighted as the whole text is";
+
+  hb->Key('Z', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_TRUE(Same(Shown(), before)) << "one Ctrl+Z takes the whole paste away";
+  ClickSave();
+  EXPECT_TRUE(Same(Stored(), before));
+}
+
 // Another node chosen in the tree while a large paste goes in: the body text
 // shows that node's text, the paste is given up with a beep instead of going
 // into the wrong node, and both nodes keep their texts in the file.
@@ -301,6 +384,42 @@ TEST_F(StorySaveTest, AnotherNodeChosenWhileALargePasteGoesInKeepsBothNodesWhole
   ClickSave();
   EXPECT_TRUE(Same(Stored(), "开头。"));
   EXPECT_TRUE(Same(Query("SELECT ttext2 FROM Story1 WHERE tid = 2"), "第二章的正文"));
+}
+
+// Another node chosen once a large paste's lines are in, while they are still
+// being wrapped: the pasted text is stored whole with its node, and the body
+// text shows the other node's text, wrapped as it should be.
+TEST_F(StorySaveTest, AnotherNodeChosenWhileAPastesLinesAreWrappedStoresThePasteWhole) {
+  AddNodes({{2, 0, "第二章"}});
+  OpenWithBody({"开头。"});
+  std::string pasted, expected;
+  while (pasted.size() < 30u * 1024 * 1024) {
+    pasted += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
+    expected += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\r\n";
+  }
+  expected = "开头。" + expected;
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->SetDesktopClipboardText(pasted);
+  Body->SetFocus();
+  Pump();
+  hb->Key('V', HeadlessBackend::Ctrl);
+  Pump();
+  for (int i = 0; i < 1000 && Body->Pasting() && Body->Lines()->Count() == 1; ++i) {
+    hb->AdvanceClock(USER_TIMER_MINIMUM);
+    Pump();
+  }
+  ASSERT_TRUE(Body->Pasting());
+  ASSERT_GT(Body->Lines()->Count(), 1);
+  TTreeNode* second = NodeOf(W->FolderTree, 2);
+  ASSERT_NE(second, nullptr);
+  second->SetSelected(true);  // as the tree's click does
+  Pump();
+  FinishPaste();
+  EXPECT_TRUE(Same(Shown(), "第二章的正文"));
+  EXPECT_TRUE(Same(Stored(), expected));
+  ITxtEditBufferPlugin* wrap = Body->WordWrapPlugin();
+  ASSERT_NE(wrap, nullptr);
+  EXPECT_EQ(wrap->TotalRows(), 1);
 }
 
 // Another program writes to the story file while the author works: coming
