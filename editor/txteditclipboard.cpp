@@ -329,10 +329,17 @@ void TCustomTxtEdit::PasteStep(TObject*) {
     InvalidateRect(Handle(), &r, FALSE);
   };
   if (j.PendingEnd >= 0) {
-    // the text is in: the next of its lines are wrapped and highlighted. Another
-    // text loaded meanwhile was wrapped and highlighted as it came.
+    // the text is in: the next of its lines are wrapped and highlighted
     if (j.StoreChanges != FStoreChanges || !HandleAllocated()) {
+      // the text changed meanwhile by another way than the keys: all of it is
+      // wrapped and highlighted afresh
+      if (FWordWrapPlugin) FWordWrapPlugin->RebuildMap();
+      RescanAllRanges();
       EndPasteJob();
+      if (HandleAllocated()) {
+        InvalidateRect(Handle(), nullptr, FALSE);
+        UpdateScrollBars();
+      }
       return;
     }
     const int from = j.Pending, to = std::min(j.PendingEnd, from + j.LinesPerStep);
@@ -472,7 +479,8 @@ void TCustomTxtEdit::RefreshMouseCursor() {
 void TCustomTxtEdit::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
   TCustomControl::DragOver(Source, X, Y, State, Accept);
   auto* src = dynamic_cast<TCustomTxtEdit*>(Source);
-  if (!src || GetReadOnly()) return;
+  // nothing is dropped into an editor while a large paste goes on
+  if (!src || GetReadOnly() || FPasteJob || src->FPasteJob) return;
   Accept = true;
   src->SetDragCursor(GetKeyState(VK_CONTROL) < 0 ? crMultiDrag : crDrag);
   if (src != this) {
@@ -492,7 +500,7 @@ void TCustomTxtEdit::DragOver(TObject* Source, int X, int Y, TDragState State, b
 
 void TCustomTxtEdit::DragDrop(TObject* Source, int X, int Y) {
   auto* src = dynamic_cast<TCustomTxtEdit*>(Source);
-  if (GetReadOnly() || !src || !src->HasSelection()) {
+  if (GetReadOnly() || !src || !src->HasSelection() || FPasteJob || src->FPasteJob) {
     TCustomControl::DragDrop(Source, X, Y);
     return;
   }
@@ -616,7 +624,12 @@ void TCustomTxtEdit::WMPaste(TMessage& Message) {
 }
 
 void TCustomTxtEdit::WMClear(TMessage& Message) {
-  if (!GetReadOnly()) ReplaceSelection(AnsiString());
+  if (GetReadOnly()) return;
+  if (FPasteJob) {
+    MessageBeep(MB_OK);  // a large paste is going on
+    return;
+  }
+  ReplaceSelection(AnsiString());
 }
 
 void TCustomTxtEdit::WMUndo(TMessage& Message) { Undo(); }

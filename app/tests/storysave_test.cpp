@@ -313,11 +313,17 @@ TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfte
   const int beeps = hb->BeepCount();
   hb->CommitText("字");
   hb->Key(VK_BACK);
+  hb->Key(VK_UP);
   hb->Key(VK_HOME);
+  hb->Key(VK_END, HeadlessBackend::Shift);
+  Pump();
+  ASSERT_GT(Body->GetSelText().size(), 0u);
+  SendMessageA(Body->Handle(), WM_CLEAR, 0, 0);  // as an edit menu's 删除
+  hb->Key(VK_HOME, HeadlessBackend::Ctrl);
   Pump();
   ASSERT_TRUE(Body->Pasting());
-  EXPECT_GE(hb->BeepCount(), beeps + 2) << "each key that would edit beeps";
-  EXPECT_EQ(Body->CaretX(), 1) << "a key that moves the caret works";
+  EXPECT_GE(hb->BeepCount(), beeps + 3) << "each key that would edit beeps, and 删除 too";
+  EXPECT_EQ(Body->CaretY(), 1) << "a key that moves the caret works";
   EXPECT_TRUE(Same(Shown(), expected));
 
   hb->AdvanceClock(1000);
