@@ -222,6 +222,20 @@ struct Bench {
     hb->Key(Vk, Mods);
     Pump();
   }
+  // Ctrl+V, and a large paste's steps to its end; the longest time the
+  // program was away from its messages is kept.
+  double LongestStepMs = 0;
+  void Paste() {
+    auto t = Clock::now();
+    Key('V', HeadlessBackend::Ctrl);
+    LongestStepMs = Ms(t);
+    while (Body->Pasting() || Plain->Pasting()) {
+      hb->AdvanceClock(USER_TIMER_MINIMUM);
+      t = Clock::now();
+      Pump();
+      LongestStepMs = std::max(LongestStepMs, Ms(t));
+    }
+  }
   // The replace dialog answered with the word and its replacement; the
   // confirmation answered with 替换所有 (Alt+A), the time taken from there.
   void AnswerReplaceAll(Clock::time_point& Start) {
@@ -314,12 +328,12 @@ void EnsurePasted() {
   if (b.Plain->Lines()->Count() < 1000) {
     b.ToPlain();
     PutOnClipboard(Text());
-    b.Key('V', HeadlessBackend::Ctrl);
+    b.Paste();
   }
   if (b.Body->Lines()->Count() < 1000) {
     b.ToStory();
     PutOnClipboard(Text());
-    b.Key('V', HeadlessBackend::Ctrl);
+    b.Paste();
   }
 }
 
@@ -345,13 +359,13 @@ void PasteBoth(benchmark::State& state, const std::string& Pasted, int MinLines)
       },
       [&] {
         const auto t = Clock::now();
-        b.Key('V', HeadlessBackend::Ctrl);
+        b.Paste();
         return Ms(t);
       },
       [&] {
         b.ToStory();
         const auto t = Clock::now();
-        b.Key('V', HeadlessBackend::Ctrl);
+        b.Paste();
         return Ms(t);
       });
   if (b.Body->Lines()->GetText() != b.Plain->Lines()->GetText() || b.Body->Lines()->Count() < MinLines)
@@ -365,6 +379,8 @@ BENCHMARK(BM_Paste)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(
 void BM_Paste30MB(benchmark::State& state) {
   static const std::string big = NovelText(kMatches, 30u * 1024 * 1024);
   PasteBoth(state, big, 150000);
+  // the body's paste is the last one timed
+  state.counters["body_longest_step_ms"] = B().LongestStepMs;
 }
 BENCHMARK(BM_Paste30MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

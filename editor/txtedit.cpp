@@ -110,6 +110,9 @@ TCustomTxtEdit::~TCustomTxtEdit() {
   if (FHighlighter) SetHighlighter(nullptr);
   FAutoScrollTimer->OnTimer = nullptr;
   FAutoScrollTimer.reset();
+  EndPasteJob();  // a paste still reading the clipboard forgets the editor
+  if (FPasteTimer) FPasteTimer->OnTimer = nullptr;
+  FPasteTimer.reset();
   if (HandleAllocated()) DestroyHandle();
   FCommandHooks.clear();
   for (TTxtEditPlugin* p : std::vector<TTxtEditPlugin*>(FPluginList)) {

@@ -286,6 +286,11 @@ class TCustomTxtEdit : public TCustomControl {
   void CutToClipboard();
   void PasteFromClipboard();
   bool CanPaste();
+  // A large paste goes in by steps between which the program goes on handling
+  // input and painting; while it does, the editor takes no edit (a key that
+  // would edit it beeps) and shows the wait cursor, and a line of progress at
+  // its foot once the paste has lasted a second.
+  bool Pasting() const { return FPasteJob != nullptr; }
 
   // ---- painting and scrolling ----
   void BeginPaintLock();
@@ -576,7 +581,22 @@ class TCustomTxtEdit : public TCustomControl {
   void UndoItemAdded(TObject* Sender);
   void UpdateModifiedFromSavePoint();
   void CopyTextToClipboard(const AnsiString& Text);
-  void DoPasteFromClipboard();
+  // What a paste found on the clipboard: the text and how it goes in (the
+  // editor's own block keeps its selection mode). False: nothing to paste.
+  bool ReadClipboardForPaste(bool& Private, TTxtSelectionMode& Mode, AnsiString& Text);
+  // Puts Text in as a paste of the selection (one undo step with the edit
+  // around it made by the caller).
+  void PasteText(bool Private, TTxtSelectionMode Mode, const AnsiString& Text);
+  // The large paste in steps (see Pasting).
+  void StartPasteJob(bool Private, TTxtSelectionMode Mode, AnsiString&& Text, DWORD Began);
+  void PasteStep(TObject* Sender);
+  // Wraps and highlights lines [From, To) (0-based) of a large paste that went
+  // in without; Last: they are the paste's last lines.
+  void FinishPastedLines(int From, int To, bool Last);
+  void EndPasteJob();
+  TRect PasteProgressRect();
+  void DrawPasteProgress(TCanvas* Canvas);
+  void RefreshMouseCursor();
   void GutterChanged(TObject* Sender);
   void SelectedColorChanged(TObject* Sender);
   void BookMarkOptionsChanged(TObject* Sender);
@@ -680,6 +700,27 @@ class TCustomTxtEdit : public TCustomControl {
   std::vector<TWinControl*> FFocusControls;
   std::vector<TTxtEditPlugin*> FPluginList;
   std::unique_ptr<TTimer> FAutoScrollTimer;
+  // A large paste in progress: the text, the lines split from it so far, and
+  // the selection it replaces as it was when the paste began.
+  struct TPasteJob {
+    bool Private = false;
+    TTxtSelectionMode Mode = smNormal, ActiveMode = smNormal;
+    AnsiString Text;
+    std::vector<AnsiString> Pieces;
+    std::size_t At = 0, Start = 0;  // where splitting goes on, and where its current line began
+    TBufferCoord Caret, Anchor, Focus;
+    DWORD Began = 0;
+    unsigned StoreChanges = 0;  // the store's changes when it began: another change ends the paste
+    int ShownPercent = -1;      // the progress shown (-1: none yet)
+    // The lines go into the store at once; their wrapping and highlighting
+    // follow in steps: lines [Pending, PendingEnd) (0-based) are still to do.
+    bool Inserting = false;
+    int PendingBegin = -1, Pending = -1, PendingEnd = -1, LinesPerStep = 0;
+  };
+  std::unique_ptr<TPasteJob> FPasteJob;
+  std::unique_ptr<TTimer> FPasteTimer;
+  std::vector<AnsiString>* FPresplit = nullptr;  // the lines of the text InsertStream puts in, split already
+  unsigned FStoreChanges = 0;
   int FAutoScrollStepX = 0, FAutoScrollStepY = 0;
   bool FShowingSpecialChars = false;
   int FTransientPaintDepth = 0;

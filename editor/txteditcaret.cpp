@@ -590,7 +590,9 @@ int TCustomTxtEdit::InsertStream(const AnsiString& Text) {
     }
   }
   const AnsiString right = FCaretX - 1 < int(line.size()) ? line.substr(std::size_t(FCaretX - 1)) : AnsiString();
-  std::vector<AnsiString> pieces = SplitPieces(Text);
+  // a large paste split its text already
+  std::vector<AnsiString> pieces = FPresplit ? std::move(*FPresplit) : SplitPieces(Text);
+  FPresplit = nullptr;
   const int breaks = int(pieces.size()) - 1;
   AnsiString str;
   if (breaks == 0) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/txtedit.h"
+#include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -76,6 +77,10 @@ void TCustomTxtEdit::CopyToClipboard() {
 
 void TCustomTxtEdit::CutToClipboard() {
   if (GetReadOnly() || !HasSelection()) return;
+  if (FPasteJob) {
+    MessageBeep(MB_OK);  // a large paste is going on
+    return;
+  }
   BeginUndoGroup();
   try {
     CopyToClipboard();
@@ -93,13 +98,81 @@ bool TCustomTxtEdit::CanPaste() {
 
 // ---------------------------------------------------------------- paste
 
+namespace {
+// A pasted text longer than this goes in by steps, each splitting about this
+// much of it into lines, so that no step keeps the program from its input for long.
+constexpr std::size_t kPasteStepBytes = std::size_t(4) << 20;
+// Once the lines are in, each step wraps and highlights about this much of them.
+constexpr std::size_t kWrapStepBytes = std::size_t(2) << 20;
+// The progress of a paste shows once it has lasted this long (milliseconds).
+constexpr DWORD kPasteProgressAfter = 1000;
+
+// The editors whose paste is reading the clipboard. The program takes input
+// while another program's text comes, so the reading editor may be closed or
+// given another text meanwhile; it is looked for here before it is touched.
+std::vector<const TCustomTxtEdit*>& ClipboardReaders() {
+  static std::vector<const TCustomTxtEdit*> v;
+  return v;
+}
+bool StillReading(const TCustomTxtEdit* E) {
+  auto& v = ClipboardReaders();
+  return std::find(v.begin(), v.end(), E) != v.end();
+}
+void StopReading(const TCustomTxtEdit* E) {
+  auto& v = ClipboardReaders();
+  v.erase(std::remove(v.begin(), v.end(), E), v.end());
+}
+}  // namespace
+
 void TCustomTxtEdit::PasteFromClipboard() {
   if (!CanPaste()) return;
+  // one paste at a time, in this editor or any other
+  if (FPasteJob || !ClipboardReaders().empty()) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  // the paste lasts from here: the transfer from another program counts.
+  // Until the text is here the editor takes no edits, as during the steps.
+  const DWORD began = GetTickCount();
+  FPasteJob = std::make_unique<TPasteJob>();
+  FPasteJob->Began = began;
+  FPasteJob->StoreChanges = FStoreChanges;
+  ClipboardReaders().push_back(this);
+  struct Reading {
+    TCustomTxtEdit* E;
+    ~Reading() {
+      if (!StillReading(E)) return;  // ended (or the editor gone) meanwhile
+      StopReading(E);
+      E->EndPasteJob();
+    }
+  } reading{this};
+  // text from another program: the wait cursor while it comes
+  if (!GetClipboardOwner()) RefreshMouseCursor();
+  bool isPrivate = false;
+  TTxtSelectionMode mode = smNormal;
+  AnsiString text;
+  if (!ReadClipboardForPaste(isPrivate, mode, text)) return;
+  if (!StillReading(this)) return;
+  const bool changed = FStoreChanges != FPasteJob->StoreChanges || GetReadOnly();
+  StopReading(this);
+  if (changed) {
+    // another text was loaded (or the editor made read-only) while the
+    // clipboard was read: where the paste was to go is gone
+    EndPasteJob();
+    MessageBeep(MB_OK);
+    return;
+  }
+  if (mode == smNormal && text.size() > kPasteStepBytes) {
+    FPasteJob.reset();  // the steps take its place
+    StartPasteJob(isPrivate, mode, std::move(text), began);
+    return;
+  }
+  EndPasteJob();
   FirePaintTransient(ttBefore);
   BeginUndoGroup();
   BeginEdit();
   try {
-    DoPasteFromClipboard();
+    PasteText(isPrivate, mode, text);
   } catch (...) {
     EndEdit();
     EndUndoGroup();
@@ -111,9 +184,41 @@ void TCustomTxtEdit::PasteFromClipboard() {
   FirePaintTransient(ttAfter);
 }
 
-void TCustomTxtEdit::DoPasteFromClipboard() {
-  bool marker = false;
+bool TCustomTxtEdit::ReadClipboardForPaste(bool& Private, TTxtSelectionMode& Mode, AnsiString& Text) {
   const UINT privateFormat = TxtEditClipboardFormat();
+  if (IsClipboardFormatAvailable(privateFormat)) {
+    ClipboardOpen clip(HandleAllocated() ? Handle() : nullptr);
+    HANDLE mem = clip.Opened ? GetClipboardData(privateFormat) : nullptr;
+    if (!StillReading(this)) return false;  // the editor may be gone
+    const char* p = mem ? static_cast<const char*>(GlobalLock(mem)) : nullptr;
+    if (!p) throw ETxtEditError("Clipboard paste operation failed.");
+    const std::size_t size = GlobalSize(mem);
+    Private = true;
+    Mode = size == 0 ? smNormal : TTxtSelectionMode(std::min<unsigned>(Byte(p[0]), 2u));
+    Text.clear();
+    if (size > 1) Text.assign(p + 1, strnlen(p + 1, size - 1));
+    GlobalUnlock(mem);
+    return true;
+  }
+  if (IsClipboardFormatAvailable(CF_TEXT)) {
+    ClipboardOpen clip(HandleAllocated() ? Handle() : nullptr);
+    HANDLE mem = clip.Opened ? GetClipboardData(CF_TEXT) : nullptr;
+    if (!StillReading(this)) return false;  // the editor may be gone
+    const char* p = mem ? static_cast<const char*>(GlobalLock(mem)) : nullptr;
+    // text another program offered but could not send: its reason is told
+    if (!p) throw ETxtEditError(PvClipboardError().empty() ? AnsiString("Clipboard paste operation failed.")
+                                                            : PvClipboardError());
+    Private = false;
+    // the text replaces the selection in its mode, or goes in at the caret in the editor's
+    Mode = HasSelection() ? FActiveSelectionMode : FSelectionMode;
+    Text.assign(p, strnlen(p, GlobalSize(mem)));
+    GlobalUnlock(mem);
+    return true;
+  }
+  return false;
+}
+
+void TCustomTxtEdit::PasteText(bool Private, TTxtSelectionMode Mode, const AnsiString& Text) {
   auto recordSelectionDeletion = [&]() {
     if (HasSelection()) {
       RecordSelectionDeletion(false);
@@ -121,45 +226,17 @@ void TCustomTxtEdit::DoPasteFromClipboard() {
     }
     return false;
   };
-  if (IsClipboardFormatAvailable(privateFormat)) {
-    ClipboardOpen clip(HandleAllocated() ? Handle() : nullptr);
-    HANDLE mem = clip.Opened ? GetClipboardData(privateFormat) : nullptr;
-    const char* p = mem ? static_cast<const char*>(GlobalLock(mem)) : nullptr;
-    if (!p) throw ETxtEditError("Clipboard paste operation failed.");
-    try {
-      const std::size_t size = GlobalSize(mem);
-      FUndoList->RecordChange(urPasteBegin, GetSelectionStart(), GetSelectionEnd(), AnsiString(), smNormal);
-      marker = true;
-      const TTxtSelectionMode m = size == 0 ? smNormal : TTxtSelectionMode(std::min<unsigned>(Byte(p[0]), 2u));
-      AnsiString text;
-      if (size > 1) text.assign(p + 1, strnlen(p + 1, size - 1));
-      if (recordSelectionDeletion()) {
-        const TBufferCoord s = GetSelectionStart(), e = GetSelectionEnd();
-        FSelectionAnchor = s;
-        FSelectionFocus = e;
-      }
-      ReplaceSelectionInMode(m, text, true);
-      // the inserted span as a stream; a column block recorded its pieces
-      if (m != smColumn && !text.empty()) RecordInsertion(urPaste);
-    } catch (...) {
-      GlobalUnlock(mem);
-      throw;
+  FUndoList->RecordChange(urPasteBegin, GetSelectionStart(), GetSelectionEnd(), AnsiString(), smNormal);
+  if (Private) {
+    if (recordSelectionDeletion()) {
+      const TBufferCoord s = GetSelectionStart(), e = GetSelectionEnd();
+      FSelectionAnchor = s;
+      FSelectionFocus = e;
     }
-    GlobalUnlock(mem);
-  } else if (IsClipboardFormatAvailable(CF_TEXT)) {
-    AnsiString text;
-    {
-      ClipboardOpen clip(HandleAllocated() ? Handle() : nullptr);
-      HANDLE mem = clip.Opened ? GetClipboardData(CF_TEXT) : nullptr;
-      const char* p = mem ? static_cast<const char*>(GlobalLock(mem)) : nullptr;
-      // text another program offered but could not send: its reason is told
-      if (!p) throw ETxtEditError(PvClipboardError().empty() ? AnsiString("Clipboard paste operation failed.")
-                                                              : PvClipboardError());
-      text.assign(p, strnlen(p, GlobalSize(mem)));
-      GlobalUnlock(mem);
-    }
-    FUndoList->RecordChange(urPasteBegin, GetSelectionStart(), GetSelectionEnd(), AnsiString(), smNormal);
-    marker = true;
+    ReplaceSelectionInMode(Mode, Text, true);
+    // the inserted span as a stream; a column block recorded its pieces
+    if (Mode != smColumn && !Text.empty()) RecordInsertion(urPaste);
+  } else {
     if (!recordSelectionDeletion()) {
       FActiveSelectionMode = FSelectionMode;
       FSelectionAnchor = FSelectionFocus = GetCaretPos();
@@ -167,10 +244,10 @@ void TCustomTxtEdit::DoPasteFromClipboard() {
     const TBufferCoord s = GetSelectionStart(), e = GetSelectionEnd();
     FSelectionAnchor = s;
     FSelectionFocus = e;
-    SetSelText(text);
-    if (FActiveSelectionMode != smColumn && !text.empty()) RecordInsertion(urPaste);
+    SetSelText(Text);
+    if (FActiveSelectionMode != smColumn && !Text.empty()) RecordInsertion(urPaste);
   }
-  if (marker) FUndoList->RecordChange(urPasteEnd, GetSelectionStart(), GetSelectionEnd(), AnsiString(), smNormal);
+  FUndoList->RecordChange(urPasteEnd, GetSelectionStart(), GetSelectionEnd(), AnsiString(), smNormal);
   if (Has(eoHideShowScrollbars)) {
     const int lock = FPaintLock;
     FPaintLock = 0;
@@ -186,12 +263,224 @@ void TCustomTxtEdit::DoPasteFromClipboard() {
   AddStatusChanges({scSelection});
 }
 
+// ---------------------------------------------------------------- a large paste in steps
+
+// The text is split into lines a step at a time on a timer, which the message
+// loop serves after input and painting; the lines then go in at once, as one
+// paste of the selection the author had when the paste began. Nothing in the
+// editor changes before that last step, so closing the window meanwhile (or
+// saving) meets the text as it was before the paste.
+void TCustomTxtEdit::StartPasteJob(bool Private, TTxtSelectionMode Mode, AnsiString&& Text, DWORD Began) {
+  auto job = std::make_unique<TPasteJob>();
+  job->Private = Private;
+  job->Mode = Mode;
+  job->Text = std::move(Text);
+  job->Caret = GetCaretPos();
+  job->Anchor = FSelectionAnchor;
+  job->Focus = FSelectionFocus;
+  job->ActiveMode = FActiveSelectionMode;
+  job->Began = Began;
+  job->StoreChanges = FStoreChanges;
+  // a transfer that took long already shows its progress at once
+  if (GetTickCount() - Began >= kPasteProgressAfter) job->ShownPercent = 0;
+  FPasteJob = std::move(job);
+  if (FPasteJob->ShownPercent >= 0 && HandleAllocated()) {
+    const TRect r = PasteProgressRect();
+    InvalidateRect(Handle(), &r, FALSE);
+  }
+  if (!FPasteTimer) {
+    FPasteTimer = std::make_unique<TTimer>(nullptr);
+    FPasteTimer->SetEnabled(false);
+    FPasteTimer->SetInterval(USER_TIMER_MINIMUM);
+    FPasteTimer->OnTimer = TNotifyEvent(this, &TCustomTxtEdit::PasteStep);
+  }
+  FPasteTimer->SetEnabled(true);
+  RefreshMouseCursor();
+}
+
+void TCustomTxtEdit::EndPasteJob() {
+  StopReading(this);
+  if (FPasteTimer) FPasteTimer->SetEnabled(false);
+  if (!FPasteJob) return;
+  if (FDestroying) {
+    FPasteJob.reset();
+    return;
+  }
+  const bool shown = FPasteJob->ShownPercent >= 0;
+  FPasteJob.reset();
+  if (shown && HandleAllocated()) {
+    const TRect r = PasteProgressRect();
+    InvalidateRect(Handle(), &r, FALSE);
+  }
+  RefreshMouseCursor();
+}
+
+void TCustomTxtEdit::PasteStep(TObject*) {
+  if (!FPasteJob) {
+    EndPasteJob();
+    return;
+  }
+  TPasteJob& j = *FPasteJob;
+  auto showProgress = [this](int Percent) {
+    TPasteJob& p = *FPasteJob;
+    if (GetTickCount() - p.Began < kPasteProgressAfter || Percent == p.ShownPercent) return;
+    p.ShownPercent = Percent;
+    const TRect r = PasteProgressRect();
+    InvalidateRect(Handle(), &r, FALSE);
+  };
+  if (j.PendingEnd >= 0) {
+    // the text is in: the next of its lines are wrapped and highlighted
+    if (j.StoreChanges != FStoreChanges || !HandleAllocated()) {
+      // the text changed meanwhile by another way than the keys: all of it is
+      // wrapped and highlighted afresh
+      if (FWordWrapPlugin) FWordWrapPlugin->RebuildMap();
+      RescanAllRanges();
+      EndPasteJob();
+      if (HandleAllocated()) {
+        InvalidateRect(Handle(), nullptr, FALSE);
+        UpdateScrollBars();
+      }
+      return;
+    }
+    const int from = j.Pending, to = std::min(j.PendingEnd, from + j.LinesPerStep);
+    FinishPastedLines(from, to, to == j.PendingEnd);
+    j.Pending = to;
+    if (to < j.PendingEnd) {
+      showProgress(50 + int(50.0 * double(to - j.PendingBegin) / double(j.PendingEnd - j.PendingBegin)));
+      return;
+    }
+    EndPasteJob();
+    UpdateScrollBars();
+    MakeCaretVisible();
+    return;
+  }
+  // the text changed under the paste (another node loaded, the editor made
+  // read-only): where it was to go is gone, and it is not put in
+  if (j.StoreChanges != FStoreChanges || GetReadOnly() || !HandleAllocated()) {
+    EndPasteJob();
+    MessageBeep(MB_OK);
+    return;
+  }
+  // the lines of the next part, split as a paste splits them (CR LF, CR or LF)
+  const char* t = j.Text.data();
+  const std::size_t n = j.Text.size(), limit = std::min(n, j.At + kPasteStepBytes);
+  std::size_t i = j.At, start = j.Start;
+  while (i < limit) {
+    const char c = t[i];
+    if (c == '\r' || c == '\n') {
+      j.Pieces.emplace_back(t + start, i - start);
+      if (c == '\r' && i + 1 < n && t[i + 1] == '\n') ++i;
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  j.At = i;
+  j.Start = start;
+  if (i < n) {
+    showProgress(int(double(i) * 50.0 / double(n)));
+    return;
+  }
+  j.Pieces.emplace_back(t + start, n - start);
+  // the lines go in as one paste; their wrapping and highlighting follow
+  const std::size_t textBytes = n;
+  std::vector<AnsiString> pieces = std::move(j.Pieces);
+  const AnsiString text = std::move(j.Text);
+  j.Text.clear();
+  PlaceCaretAndSelection(j.Caret, j.Anchor, j.Focus);
+  FActiveSelectionMode = j.ActiveMode;
+  FPresplit = &pieces;
+  j.Inserting = true;
+  const bool isPrivate = j.Private;
+  const TTxtSelectionMode mode = j.Mode;
+  FirePaintTransient(ttBefore);
+  BeginUndoGroup();
+  BeginEdit();
+  try {
+    PasteText(isPrivate, mode, text);
+  } catch (...) {
+    // (the job is looked at afresh: what the edit told of may have ended it)
+    FPresplit = nullptr;
+    if (FPasteJob) FPasteJob->Inserting = false;
+    EndEdit();
+    EndUndoGroup();
+    FirePaintTransient(ttAfter);
+    if (FPasteJob && FPasteJob->PendingEnd >= 0) FinishPastedLines(FPasteJob->Pending, FPasteJob->PendingEnd, true);
+    EndPasteJob();
+    throw;
+  }
+  FPresplit = nullptr;
+  if (FPasteJob) FPasteJob->Inserting = false;
+  EndEdit();
+  EndUndoGroup();
+  CollapseSelectionAtCaret();
+  FirePaintTransient(ttAfter);
+  if (!FPasteJob) return;
+  TPasteJob& k = *FPasteJob;
+  if (k.PendingEnd < 0) {
+    EndPasteJob();
+    return;
+  }
+  // about as much text a step as splitting took
+  k.StoreChanges = FStoreChanges;
+  k.PendingBegin = k.Pending;
+  const double lines = double(k.PendingEnd - k.Pending);
+  k.LinesPerStep = std::max(256, int(lines * double(kWrapStepBytes) / double(std::max<std::size_t>(textBytes, 1))));
+  showProgress(50);
+}
+
+TRect TCustomTxtEdit::PasteProgressRect() {
+  const TRect c = ClientRect();
+  const int h = std::max(FLineHeight, 12) + 8;
+  return TRect{c.left + 2, std::max(c.top, c.bottom - h - 2), c.right - 2, c.bottom - 2};
+}
+
+// A line at the editor's foot: "正在粘贴…" and a bar of how much is done.
+void TCustomTxtEdit::DrawPasteProgress(TCanvas* C) {
+  const TRect r = PasteProgressRect();
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(clBtnFace);
+  C->FillRect(r);
+  C->Brush()->SetColor(clBtnShadow);
+  C->FrameRect(r);
+  C->Font()->Assign(Font());
+  C->Font()->SetColor(clBtnText);
+  C->Brush()->SetColor(clBtnFace);
+  const AnsiString caption = Utf8ToAnsi("正在粘贴…");
+  const int tw = C->TextWidth(caption), th = C->TextHeight(caption);
+  C->TextOut(r.left + 6, r.top + (r.bottom - r.top - th) / 2, caption);
+  TRect bar{r.left + 6 + tw + 8, r.top + 4, r.right - 6, r.bottom - 4};
+  if (bar.right - bar.left < 4) return;
+  C->Brush()->SetColor(clBtnShadow);
+  C->FrameRect(bar);
+  TRect inner{bar.left + 1, bar.top + 1, bar.right - 1, bar.bottom - 1};
+  C->Brush()->SetColor(clWindow);
+  C->FillRect(inner);
+  const int percent = std::clamp(FPasteJob ? FPasteJob->ShownPercent : 0, 0, 100);
+  TRect done = inner;
+  done.right = inner.left + (inner.right - inner.left) * percent / 100;
+  if (done.right > done.left) {
+    C->Brush()->SetColor(clHighlight);
+    C->FillRect(done);
+  }
+}
+
+// The pointer over the editor takes the cursor that says whether a paste is going on.
+void TCustomTxtEdit::RefreshMouseCursor() {
+  if (!HandleAllocated()) return;
+  POINT pt;
+  GetCursorPos(&pt);
+  if (WindowFromPoint(pt) == Handle())
+    SendMessageA(Handle(), WM_SETCURSOR, WPARAM(Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+}
+
 // ---------------------------------------------------------------- drag and drop
 
 void TCustomTxtEdit::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
   TCustomControl::DragOver(Source, X, Y, State, Accept);
   auto* src = dynamic_cast<TCustomTxtEdit*>(Source);
-  if (!src || GetReadOnly()) return;
+  // nothing is dropped into an editor while a large paste goes on
+  if (!src || GetReadOnly() || FPasteJob || src->FPasteJob) return;
   Accept = true;
   src->SetDragCursor(GetKeyState(VK_CONTROL) < 0 ? crMultiDrag : crDrag);
   if (src != this) {
@@ -211,7 +500,7 @@ void TCustomTxtEdit::DragOver(TObject* Source, int X, int Y, TDragState State, b
 
 void TCustomTxtEdit::DragDrop(TObject* Source, int X, int Y) {
   auto* src = dynamic_cast<TCustomTxtEdit*>(Source);
-  if (GetReadOnly() || !src || !src->HasSelection()) {
+  if (GetReadOnly() || !src || !src->HasSelection() || FPasteJob || src->FPasteJob) {
     TCustomControl::DragDrop(Source, X, Y);
     return;
   }
@@ -335,7 +624,12 @@ void TCustomTxtEdit::WMPaste(TMessage& Message) {
 }
 
 void TCustomTxtEdit::WMClear(TMessage& Message) {
-  if (!GetReadOnly()) ReplaceSelection(AnsiString());
+  if (GetReadOnly()) return;
+  if (FPasteJob) {
+    MessageBeep(MB_OK);  // a large paste is going on
+    return;
+  }
+  ReplaceSelection(AnsiString());
 }
 
 void TCustomTxtEdit::WMUndo(TMessage& Message) { Undo(); }

@@ -62,6 +62,14 @@ AnsiString ToggleCaseText(const AnsiString& S) {
   return r;
 }
 
+// Commands that change the text.
+bool IsEditingCommand(TTxtEditorCommand Command) {
+  return (Command >= ecDeleteLastChar && Command <= ecChar) || Command == ecImeStr || Command == ecString ||
+         Command == ecUndo || Command == ecRedo || Command == ecCut || Command == ecPaste ||
+         (Command >= ecBlockIndent && Command <= ecShiftTab) ||
+         (Command >= ecUpperCase && Command <= ecToggleCaseBlock && Command != 624);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- pipeline
@@ -90,6 +98,11 @@ void TCustomTxtEdit::RunCommandHooks(bool AfterProcessing, TTxtEditorCommand& Co
 }
 
 void TCustomTxtEdit::RunCommand(TTxtEditorCommand Command, char AChar, void* Data) {
+  // while a large paste goes on, nothing else edits the text: the key beeps
+  if (FPasteJob && IsEditingCommand(Command)) {
+    MessageBeep(MB_OK);
+    return;
+  }
   FireProcessCommand(Command, AChar, Data);
   if (Command != ecNone) RunCommandHooks(false, Command, AChar, Data);
   if (Command != ecNone && Command < ecUserFirst) PerformCommand(Command, AChar, Data);
@@ -122,10 +135,7 @@ void TCustomTxtEdit::PerformCommand(TTxtEditorCommand Command, char AChar, void*
       if (FBookMarkOptions->EnableKeys()) SetMarkerCommand(Command - ecSetMarker0, Data);
     } else if (Command == ecContextHelp) {
       if (OnContextHelp) OnContextHelp(this, WordAtCaret());
-    } else if ((Command >= ecDeleteLastChar && Command <= ecChar) || Command == ecImeStr || Command == ecUndo ||
-               Command == ecRedo || Command == ecCut || Command == ecPaste ||
-               (Command >= ecBlockIndent && Command <= ecShiftTab) ||
-               (Command >= ecUpperCase && Command <= ecToggleCaseBlock && Command != 624)) {
+    } else if (IsEditingCommand(Command) && Command != ecString) {
       if (!GetReadOnly()) EditCommand(Command, AChar, Data);
     }
   } catch (...) {
@@ -941,6 +951,10 @@ struct ReplayScope {
 
 void TCustomTxtEdit::Undo() {
   if (GetReadOnly()) return;
+  if (FPasteJob) {
+    MessageBeep(MB_OK);  // a large paste is going on
+    return;
+  }
   ReplayScope replay(FReplayDepth);
   if (FUndoList->TopReason() == urGroupBreak) {
     TTxtEditUndoItem* b = FUndoList->Pop();
@@ -993,6 +1007,10 @@ void TCustomTxtEdit::Undo() {
 
 void TCustomTxtEdit::Redo() {
   if (GetReadOnly()) return;
+  if (FPasteJob) {
+    MessageBeep(MB_OK);  // a large paste is going on
+    return;
+  }
   ReplayScope replay(FReplayDepth);
   TTxtEditUndoItem* f = FRedoList->Top();
   if (!f) return;

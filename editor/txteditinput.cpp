@@ -196,6 +196,11 @@ void TCustomTxtEdit::ChooseMouseCursor() {
 }
 
 void TCustomTxtEdit::WMSetCursor(TWMSetCursor& Message) {
+  if (FPasteJob && Message.HitTest() == HTCLIENT && Message.CursorWnd() == Handle()) {
+    ::SetCursor(Screen->Cursors(crHourGlass));
+    Message.Result = 1;
+    return;
+  }
   if (Message.HitTest() == HTCLIENT && Message.CursorWnd() == Handle() &&
       !ComponentState().Contains(csDesigning)) {
     ChooseMouseCursor();

@@ -127,6 +127,7 @@ void TCustomTxtEdit::Paint() {
     for (TTxtEditPlugin* p : FPluginList) p->AfterPaint(c, clip, firstRow, lastRow);
     FirePaint();
     FirePaintTransient(ttAfter);
+    if (FPasteJob && FPasteJob->ShownPercent >= 0) DrawPasteProgress(c);
   } catch (...) {
     PositionSystemCaret();
     throw;

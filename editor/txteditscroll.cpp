@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "editor/txtedit.h"
+#include "editor/txteditwordwrap.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
@@ -331,6 +332,7 @@ void TCustomTxtEdit::HideScrollHint() {
 void TCustomTxtEdit::StoreChanging(TObject*) { SetState(esStoreUpdating, true); }
 
 void TCustomTxtEdit::StoreChanged(TObject*) {
+  ++FStoreChanges;
   SetState(esStoreUpdating, false);
   if (!HandleAllocated()) return;
   UpdateScrollBars();
@@ -347,6 +349,7 @@ void TCustomTxtEdit::StoreChanged(TObject*) {
 }
 
 void TCustomTxtEdit::StoreCleared(TObject*) {
+  ++FStoreChanges;
   if (FWordWrapPlugin) FWordWrapPlugin->RebuildMap();
   ClearUndoHistory();
   FPendingInvalidArea = TRect{0, 0, 0, 0};
@@ -369,6 +372,22 @@ void TCustomTxtEdit::StoreDeleted(TObject*, int Index, int Count) {
 
 void TCustomTxtEdit::StoreInserted(TObject*, int Index, int Count) {
   ShiftTrimLines(Index, Count);
+  // the lines of a large paste: their wrapping and highlighting follow in
+  // steps (each line has one row meanwhile)
+  auto* wrap = dynamic_cast<TTxtWordWrapPlugin*>(FWordWrapPlugin.get());
+  if (FPasteJob && FPasteJob->Inserting && FPasteJob->PendingEnd < 0 && Count > 1 && (FHighlighter || wrap) &&
+      (wrap || !FWordWrapPlugin)) {
+    if (wrap) wrap->NoteLinesInsertedUnwrapped(Index, Count);
+    FPasteJob->Pending = Index;
+    FPasteJob->PendingEnd = Index + Count;
+    InvalidateTextLines(Index + 1, INT_MAX);
+    InvalidateGutterRows(Index + 1, INT_MAX);
+    if (Has(eoAutoSizeMaxScrollWidth)) {
+      const int w = FLines->ExpandedLineWidth(Index);
+      if (w > FMaxScrollWidth) SetMaxScrollWidth(w);
+    }
+    return;
+  }
   if (FHighlighter && LineCount() > 0) {
     int i = Index;
     while (i <= Index + Count - 1) i = RescanFrom(i) + 1;
@@ -416,14 +435,41 @@ int TCustomTxtEdit::RescanFrom(int Index) {
   }
 }
 
+namespace {
+// Scans lines [From, To) (0-based) from the state the line before ended in
+// (From 0: from the start), keeping the state each line ends in.
+void ScanRanges(TTxtCustomHighlighter* H, TTxtEditStringList* Lines, int From, int To) {
+  if (From <= 0) {
+    From = 0;
+    H->ResetScanState();
+  } else {
+    H->RestoreScanState(Lines->GetRangeState(From - 1));
+  }
+  for (int i = From; i < To; ++i) {
+    const AnsiString text = Lines->Get(i);  // alive for the whole scan of the line
+    H->StartLine(text, i);
+    H->ScanToLineEnd();
+    Lines->SetRangeState(i, H->ScanState());
+  }
+}
+}  // namespace
+
 void TCustomTxtEdit::RescanAllRanges() {
   const int count = LineCount();
   if (!FHighlighter || count == 0) return;
-  FHighlighter->ResetScanState();
-  for (int i = 0; i < count; ++i) {
-    const AnsiString text = FLines->Get(i);
-    FHighlighter->StartLine(text, i);
-    FHighlighter->ScanToLineEnd();
-    FLines->SetRangeState(i, FHighlighter->ScanState());
+  ScanRanges(FHighlighter, FLines.get(), 0, count);
+}
+
+void TCustomTxtEdit::FinishPastedLines(int From, int To, bool Last) {
+  To = std::min(To, LineCount());
+  if (To <= From) return;
+  if (FWordWrapPlugin) FWordWrapPlugin->NoteLinesReplaced(From, To - From);
+  if (FHighlighter) {
+    ScanRanges(FHighlighter, FLines.get(), From, To);
+    // the lines after the paste take the state it ends in
+    if (Last && To < LineCount()) RescanFrom(To);
   }
+  InvalidateTextLines(From + 1, INT_MAX);
+  InvalidateGutterRows(From + 1, INT_MAX);
+  UpdateScrollBars();
 }

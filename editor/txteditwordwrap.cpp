@@ -126,9 +126,42 @@ int TTxtWordWrapPlugin::NoteLinesDeleted(int Index, int Count) {
 int TTxtWordWrapPlugin::NoteLinesReplaced(int Index, int Count) {
   if (FMaxRowWidth <= 0) return 0;
   Check(Count > 0 && Index >= 0 && Index + Count <= FMappedLines, "NoteLinesReplaced");
-  int change = 0;
-  for (int i = Index; i < Index + Count; ++i) change += RewrapLine(i);
-  return change;
+  if (Count == 1) return RewrapLine(Index);
+  // the rows of all the lines are worked out first, then put in place at once
+  const int first = RowEnd(Index - 1), oldEnd = RowEnd(Index + Count - 1);
+  FScratch.clear();
+  std::vector<int> ends(static_cast<std::size_t>(Count));
+  TTxtEditStringList* lines = FEditor->Lines();
+  for (int k = 0; k < Count; ++k) {
+    WrapLine(lines->ExpandedLine(Index + k), FScratch);
+    ends[std::size_t(k)] = first + int(FScratch.size());
+  }
+  const int diff = int(FScratch.size()) - (oldEnd - first);
+  if (diff > 0) {
+    GrowTo(FRowWidths, FRowWidths.size() + std::size_t(diff), 512);
+    FRowWidths.insert(FRowWidths.begin() + oldEnd, std::size_t(diff), 0);
+  } else if (diff < 0) {
+    FRowWidths.erase(FRowWidths.begin() + oldEnd + diff, FRowWidths.begin() + oldEnd);
+  }
+  std::copy(FScratch.begin(), FScratch.end(), FRowWidths.begin() + first);
+  std::copy(ends.begin(), ends.end(), FLineRowEnds.begin() + Index);
+  if (diff != 0)
+    for (int j = Index + Count; j < FMappedLines; ++j) FLineRowEnds[std::size_t(j)] += diff;
+  return diff;
+}
+
+int TTxtWordWrapPlugin::NoteLinesInsertedUnwrapped(int Index, int Count) {
+  if (FMaxRowWidth <= 0) return 0;
+  Check(Count > 0 && Index >= 0 && Index <= FMappedLines, "NoteLinesInsertedUnwrapped");
+  const int base = RowEnd(Index - 1);
+  GrowTo(FRowWidths, FRowWidths.size() + std::size_t(Count), 512);
+  GrowTo(FLineRowEnds, FLineRowEnds.size() + std::size_t(Count), 256);
+  FRowWidths.insert(FRowWidths.begin() + base, std::size_t(Count), FMaxRowWidth);
+  FLineRowEnds.insert(FLineRowEnds.begin() + Index, std::size_t(Count), 0);
+  for (int k = 0; k < Count; ++k) FLineRowEnds[std::size_t(Index + k)] = base + k + 1;
+  FMappedLines += Count;
+  for (int j = Index + Count; j < FMappedLines; ++j) FLineRowEnds[std::size_t(j)] += Count;
+  return Count;
 }
 
 int TTxtWordWrapPlugin::RewrapLine(int Index) {

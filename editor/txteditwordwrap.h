@@ -21,6 +21,9 @@ class TTxtWordWrapPlugin : public ITxtEditBufferPlugin {
   int NoteLinesInserted(int Index, int Count) override;
   int NoteLinesDeleted(int Index, int Count) override;
   int NoteLinesReplaced(int Index, int Count) override;
+  // Lines inserted whose rows are worked out later, by NoteLinesReplaced (a
+  // large paste wraps its lines in steps): each has one row meanwhile.
+  int NoteLinesInsertedUnwrapped(int Index, int Count);
   void NoteWindowChanged() override;
   void RebuildMap() override;
 

@@ -103,6 +103,81 @@ TEST_F(StorySafetyTest, TheEndOfTheSessionSavesTheTypedBodyText) {
   EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
 }
 
+// The story window closed with Ctrl+F4, or the desktop session ended, while
+// a paste of tens of megabytes is still going in: the window or the program
+// ends cleanly, and the file holds the body text as it was before the paste
+// with what was typed before it; nothing of the paste is half saved.
+TEST_F(StorySafetyTest, ClosingWhileALargePasteGoesInSavesTheTextAsItWasBefore) {
+  std::string pasted;
+  while (pasted.size() < 30u * 1024 * 1024) pasted += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
+  for (const bool session : {false, true}) {
+    SCOPED_TRACE(session ? "the end of the session" : "Ctrl+F4");
+    TearDown();
+    SetUp();
+    AddNodes({{1, 0, "第一章"}});
+    ASSERT_NE(Open(), nullptr);
+    NodeOf(W->FolderTree, 1)->SetSelected(true);
+    Pump();
+    TDBTxtEdit* body = W->Text1TxtEdit;
+    TypeInto(body, "，完。");
+    hb->SetDesktopClipboardText(pasted);
+    hb->Key('V', HeadlessBackend::Ctrl);
+    hb->AdvanceClock(USER_TIMER_MINIMUM);
+    Pump();
+    ASSERT_TRUE(body->Pasting());
+    if (session) {
+      PvEndSessionOnSignals();
+      raise(SIGTERM);
+      Pump();
+      EXPECT_TRUE(PvSessionEnding());
+    } else {
+      hb->Key(VK_F4, HeadlessBackend::Ctrl);
+      Pump();
+      for (int i = 0; i < MainForm->ComponentCount(); ++i)
+        EXPECT_EQ(dynamic_cast<TStoryWrite*>(MainForm->Components(i)), nullptr) << "the window is gone";
+    }
+    for (int i = 0; i < 20; ++i) {  // the paste's timer, had it outlived the window
+      hb->AdvanceClock(USER_TIMER_MINIMUM);
+      Pump();
+    }
+    const std::string stored = Query("SELECT ttext2 FROM Story1 WHERE tid = 1");
+    EXPECT_TRUE(stored == "第一章的正文，完。") << stored.size() << " bytes: " << stored.substr(0, 60);
+    EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+  }
+}
+
+// Keys pressed right after Ctrl+V, while the clipboard's text is still being
+// read and converted, are taken once it is read: a second Ctrl+V and a typed
+// key are refused with a beep, and Ctrl+F4 closes the window, which saves the
+// text as it was before the paste.
+TEST_F(StorySafetyTest, KeysWhileTheClipboardIsReadAreRefusedAndClosingThenSavesTheTextAsBefore) {
+  std::string pasted;
+  while (pasted.size() < 30u * 1024 * 1024) pasted += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
+  AddNodes({{1, 0, "第一章"}});
+  ASSERT_NE(Open(), nullptr);
+  NodeOf(W->FolderTree, 1)->SetSelected(true);
+  Pump();
+  TDBTxtEdit* body = W->Text1TxtEdit;
+  TypeInto(body, "，完。");
+  hb->SetDesktopClipboardText(pasted);
+  const int beeps = hb->BeepCount();
+  hb->Key('V', HeadlessBackend::Ctrl);
+  hb->Key('V', HeadlessBackend::Ctrl);
+  hb->Key('X');
+  hb->Key(VK_F4, HeadlessBackend::Ctrl);
+  Pump();
+  for (int i = 0; i < 20; ++i) {
+    hb->AdvanceClock(USER_TIMER_MINIMUM);
+    Pump();
+  }
+  EXPECT_GE(hb->BeepCount() - beeps, 2) << "the second paste and the typed key were not refused";
+  for (int i = 0; i < MainForm->ComponentCount(); ++i)
+    EXPECT_EQ(dynamic_cast<TStoryWrite*>(MainForm->Components(i)), nullptr) << "the window is still there";
+  const std::string stored = Query("SELECT ttext2 FROM Story1 WHERE tid = 1");
+  EXPECT_TRUE(stored == "第一章的正文，完。") << stored.size() << " bytes: " << stored.substr(0, 60);
+  EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+}
+
 // A story named on the command line that is not there: the author is told
 // it does not exist (not that its format is wrong), and no file is made.
 TEST_F(StorySafetyTest, AStoryThatIsNotThereIsReportedMissingAndNotMade) {

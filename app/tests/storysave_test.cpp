@@ -2,6 +2,8 @@
 // writes the text and leaves the editor as it was (text, caret, scroll
 // position, undo history), so Ctrl+Z after 保存 still undoes, and what the
 // undo gives back reaches the file with the next 保存.
+#include <algorithm>
+
 #include "app/searchdialogs.h"
 #include "app/tests/storytest.h"
 
@@ -63,7 +65,36 @@ class StorySaveTest : public StoryTest {
     Pump();
   }
   std::string Stored() { return Query("SELECT ttext2 FROM Story1 WHERE tid = 1"); }
+  // Lets a paste that goes in by steps run to its end, each step on its timer.
+  void FinishPaste() {
+    for (int i = 0; i < 1000 && Body->Pasting(); ++i) {
+      hb->AdvanceClock(USER_TIMER_MINIMUM);
+      Pump();
+    }
+    ASSERT_FALSE(Body->Pasting());
+  }
+  // How many pixels of the body text's foot show in the selection colour,
+  // along a row that a line of progress there would cross.
+  int HighlightedAtFoot() {
+    const COLORREF c = GetSysColor(COLOR_HIGHLIGHT);
+    const std::uint32_t want = (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+    const TRect r = Body->ClientRect();
+    int n = 0;
+    for (int x = r.left; x < r.right; ++x) {
+      const TPoint p = Body->ClientToScreen(TPoint(x, r.bottom - 9));
+      if ((hb->ScreenPixel(p.x, p.y) & 0xFFFFFF) == want) ++n;
+    }
+    return n;
+  }
   std::string Shown() { return U8(Body->Lines()->GetText()); }
+  // Two texts of megabytes compared, a failure naming where they part.
+  static ::testing::AssertionResult Same(const std::string& Got, const std::string& Want) {
+    if (Got == Want) return ::testing::AssertionSuccess();
+    const auto at = std::size_t(std::mismatch(Got.begin(), Got.end(), Want.begin(), Want.end()).first - Got.begin());
+    return ::testing::AssertionFailure() << Got.size() << " bytes against " << Want.size() << ", apart from byte "
+                                         << at << ": \"" << Got.substr(at, 40) << "\" / \"" << Want.substr(at, 40)
+                                         << "\"";
+  }
   static std::string ReplacedAll(std::string S, const std::string& Word, const std::string& With) {
     for (std::size_t at = S.find(Word); at != std::string::npos; at = S.find(Word, at + With.size()))
       S.replace(at, Word.size(), With);
@@ -148,7 +179,8 @@ TEST_F(StorySaveTest, AVeryLargePasteArrivesWholeAndIsSaved) {
   Pump();
   hb->Key('V', HeadlessBackend::Ctrl);
   Pump();
-  ASSERT_EQ(Shown(), expected);
+  FinishPaste();
+  ASSERT_TRUE(Same(Shown(), expected));
   ITxtEditBufferPlugin* wrap = Body->WordWrapPlugin();
   ASSERT_NE(wrap, nullptr);
   const int rows = wrap->TotalRows();
@@ -161,10 +193,239 @@ TEST_F(StorySaveTest, AVeryLargePasteArrivesWholeAndIsSaved) {
   EXPECT_EQ(Shown(), "开头。");
   hb->Key('Z', HeadlessBackend::Ctrl | HeadlessBackend::Shift);
   Pump();
-  EXPECT_EQ(Shown(), expected);
+  EXPECT_TRUE(Same(Shown(), expected));
 
   ClickSave();
-  EXPECT_EQ(Stored(), expected);
+  EXPECT_TRUE(Same(Stored(), expected));
+}
+
+// A paste of tens of megabytes goes in by steps, and between them the window
+// goes on taking keys and painting: keys that would edit the body text beep
+// and change nothing, a key that moves the caret moves it, and the paste still
+// goes where the caret was when it began. Past a second a line of progress at
+// the editor's foot grows with the work; the pointer over the editor shows the
+// wait cursor until the end. The text arrives whole, one Ctrl+Z takes it away,
+// and 保存 stores it.
+TEST_F(StorySaveTest, AVeryLargePasteGoesInByStepsWhileTheWindowAnswers) {
+  OpenWithBody({"开头。", "第二行"});
+  std::string pasted, expected;
+  for (int i = 0; pasted.size() < 30u * 1024 * 1024; ++i) {
+    const std::string line = "第" + std::to_string(i) + "行，夜里下了一场雨，巷口的灯一盏一盏亮起来。";
+    pasted += line + "\n";
+    expected += line + "\r\n";
+  }
+  expected = "开头。" + expected + "\r\n第二行";  // at the end of the first line; its line break follows the text
+  const std::string before = Shown();
+  hb->Key(VK_HOME, HeadlessBackend::Ctrl);
+  hb->Key(VK_END);
+  hb->SetDesktopClipboardText(pasted);
+  const TPoint over = Body->ClientToScreen(TPoint(300, 200));
+  hb->MouseMove(over.x, over.y);
+  Pump();
+  ASSERT_EQ(HighlightedAtFoot(), 0);
+  const int cursorBefore = hb->CursorShape();
+
+  hb->Key('V', HeadlessBackend::Ctrl);
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  EXPECT_TRUE(Same(Shown(), before)) << "nothing goes in before the whole text is ready";
+  EXPECT_EQ(hb->CursorShape(), 32514) << "the wait cursor over the editor";
+  hb->AdvanceClock(USER_TIMER_MINIMUM);
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  EXPECT_EQ(HighlightedAtFoot(), 0) << "no progress within the first second";
+
+  // keys while it works: handled before the paste ends
+  const int beeps = hb->BeepCount();
+  hb->CommitText("字");
+  hb->Key(VK_BACK);
+  hb->Key('Z', HeadlessBackend::Ctrl);
+  hb->Key('V', HeadlessBackend::Ctrl);
+  hb->Key(VK_HOME);
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  EXPECT_GE(hb->BeepCount(), beeps + 4) << "each key that would edit beeps";
+  EXPECT_TRUE(Same(Shown(), before));
+  EXPECT_EQ(Body->CaretX(), 1) << "a key that moves the caret works";
+
+  hb->AdvanceClock(1000);
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  const int shown = HighlightedAtFoot();
+  EXPECT_GT(shown, 0) << "past a second the progress shows";
+  hb->AdvanceClock(USER_TIMER_MINIMUM);
+  Pump();
+  hb->AdvanceClock(USER_TIMER_MINIMUM);
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  EXPECT_GT(HighlightedAtFoot(), shown) << "and grows with the work";
+  EXPECT_EQ(hb->CursorShape(), 32514);
+
+  FinishPaste();
+  EXPECT_TRUE(Same(Shown(), expected));
+  EXPECT_EQ(HighlightedAtFoot(), 0) << "the progress is gone";
+  EXPECT_EQ(hb->CursorShape(), cursorBefore);
+  hb->Key('Z', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_TRUE(Same(Shown(), before)) << "one Ctrl+Z takes the whole paste away";
+  hb->Key('Z', HeadlessBackend::Ctrl | HeadlessBackend::Shift);
+  Pump();
+  EXPECT_TRUE(Same(Shown(), expected));
+  ClickSave();
+  EXPECT_TRUE(Same(Stored(), expected));
+}
+
+// The lines of a very large paste go into the body text in one step, whole,
+// and are wrapped and highlighted in the steps that follow, between which the
+// window takes keys and paints: edits still beep, a key that moves the caret
+// moves it, the progress grows, and 保存 in the middle stores the whole text.
+// At the end the rows and the highlighting are those of the text read afresh,
+// and one Ctrl+Z takes the paste away.
+TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfter) {
+  OpenWithBody({"开头。", "第二行"});
+  std::string pasted, expected;
+  for (int i = 0; pasted.size() < 30u * 1024 * 1024; ++i) {
+    // long lines, some opening a quotation that the next line closes
+    const std::string line = "第" + std::to_string(i) + "行，夜里下了一场雨，巷口的灯一盏一盏亮起来，她撑着伞走过石桥" +
+                             (i % 3 == 0 ? "，他说：“明天" : "见。”还有许多许多字要写下去。");
+    pasted += line + "\n";
+    expected += line + "\r\n";
+  }
+  expected = "开头。" + expected + "\r\n第二行";
+  MainForm->SetBounds(0, 0, 700, 750);  // narrow: the lines wrap
+  Pump();
+  hb->Key(VK_HOME, HeadlessBackend::Ctrl);
+  hb->Key(VK_END);
+  hb->SetDesktopClipboardText(pasted);
+  Pump();
+  const std::string before = Shown();
+  const int linesBefore = Body->Lines()->Count();
+
+  hb->Key('V', HeadlessBackend::Ctrl);
+  Pump();
+  for (int i = 0; i < 1000 && Body->Pasting() && Body->Lines()->Count() == linesBefore; ++i) {
+    hb->AdvanceClock(USER_TIMER_MINIMUM);
+    Pump();
+  }
+  ASSERT_TRUE(Same(Shown(), expected)) << "the lines went in at once";
+  ASSERT_TRUE(Body->Pasting()) << "their wrapping and highlighting follow in steps";
+
+  const int beeps = hb->BeepCount();
+  hb->CommitText("字");
+  hb->Key(VK_BACK);
+  hb->Key(VK_UP);
+  hb->Key(VK_HOME);
+  hb->Key(VK_END, HeadlessBackend::Shift);
+  Pump();
+  ASSERT_GT(Body->GetSelText().size(), 0u);
+  SendMessageA(Body->Handle(), WM_CLEAR, 0, 0);  // as an edit menu's 删除
+  hb->Key(VK_HOME, HeadlessBackend::Ctrl);
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  EXPECT_GE(hb->BeepCount(), beeps + 3) << "each key that would edit beeps, and 删除 too";
+  EXPECT_EQ(Body->CaretY(), 1) << "a key that moves the caret works";
+  EXPECT_TRUE(Same(Shown(), expected));
+
+  hb->AdvanceClock(1000);
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  const int shown = HighlightedAtFoot();
+  EXPECT_GT(shown, 0) << "past a second the progress shows";
+  hb->AdvanceClock(USER_TIMER_MINIMUM);
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  EXPECT_GT(HighlightedAtFoot(), shown) << "and grows as the lines are wrapped";
+
+  MainForm->SetBounds(0, 0, 760, 750);  // the rows change meanwhile
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  ClickSave();
+  EXPECT_TRUE(Same(Stored(), expected)) << "保存 in the middle stores the whole text";
+  FinishPaste();
+  EXPECT_EQ(HighlightedAtFoot(), 0) << "the progress is gone";
+
+  ITxtEditBufferPlugin* wrap = Body->WordWrapPlugin();
+  ASSERT_NE(wrap, nullptr);
+  const int rows = wrap->TotalRows();
+  EXPECT_GT(rows, Body->Lines()->Count());
+  wrap->RebuildMap();
+  EXPECT_EQ(wrap->TotalRows(), rows) << "wrapped as the whole text wraps";
+  std::vector<Integer> states;
+  for (int i = 0; i < Body->Lines()->Count(); ++i) states.push_back(Body->Lines()->GetRangeState(i));
+  Body->RescanAllRanges();
+  int differ = 0;
+  for (int i = 0; i < Body->Lines()->Count(); ++i) differ += states[std::size_t(i)] != Body->Lines()->GetRangeState(i);
+  EXPECT_EQ(differ, 0) << "highlighted as the whole text is";
+
+  hb->Key('Z', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_TRUE(Same(Shown(), before)) << "one Ctrl+Z takes the whole paste away";
+  ClickSave();
+  EXPECT_TRUE(Same(Stored(), before));
+}
+
+// Another node chosen in the tree while a large paste goes in: the body text
+// shows that node's text, the paste is given up with a beep instead of going
+// into the wrong node, and both nodes keep their texts in the file.
+TEST_F(StorySaveTest, AnotherNodeChosenWhileALargePasteGoesInKeepsBothNodesWhole) {
+  AddNodes({{2, 0, "第二章"}});
+  OpenWithBody({"开头。"});
+  std::string pasted;
+  while (pasted.size() < 30u * 1024 * 1024) pasted += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
+  hb->SetDesktopClipboardText(pasted);
+  Body->SetFocus();
+  Pump();
+  hb->Key('V', HeadlessBackend::Ctrl);
+  hb->AdvanceClock(USER_TIMER_MINIMUM);
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  const int beeps = hb->BeepCount();
+  TTreeNode* second = NodeOf(W->FolderTree, 2);
+  ASSERT_NE(second, nullptr);
+  second->SetSelected(true);  // as the tree's click does
+  Pump();
+  FinishPaste();
+  EXPECT_TRUE(Same(Shown(), "第二章的正文"));
+  EXPECT_GT(hb->BeepCount(), beeps) << "the paste given up is heard";
+  ClickSave();
+  EXPECT_TRUE(Same(Stored(), "开头。"));
+  EXPECT_TRUE(Same(Query("SELECT ttext2 FROM Story1 WHERE tid = 2"), "第二章的正文"));
+}
+
+// Another node chosen once a large paste's lines are in, while they are still
+// being wrapped: the pasted text is stored whole with its node, and the body
+// text shows the other node's text, wrapped as it should be.
+TEST_F(StorySaveTest, AnotherNodeChosenWhileAPastesLinesAreWrappedStoresThePasteWhole) {
+  AddNodes({{2, 0, "第二章"}});
+  OpenWithBody({"开头。"});
+  std::string pasted, expected;
+  while (pasted.size() < 30u * 1024 * 1024) {
+    pasted += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
+    expected += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\r\n";
+  }
+  expected = "开头。" + expected;
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->SetDesktopClipboardText(pasted);
+  Body->SetFocus();
+  Pump();
+  hb->Key('V', HeadlessBackend::Ctrl);
+  Pump();
+  for (int i = 0; i < 1000 && Body->Pasting() && Body->Lines()->Count() == 1; ++i) {
+    hb->AdvanceClock(USER_TIMER_MINIMUM);
+    Pump();
+  }
+  ASSERT_TRUE(Body->Pasting());
+  ASSERT_GT(Body->Lines()->Count(), 1);
+  TTreeNode* second = NodeOf(W->FolderTree, 2);
+  ASSERT_NE(second, nullptr);
+  second->SetSelected(true);  // as the tree's click does
+  Pump();
+  FinishPaste();
+  EXPECT_TRUE(Same(Shown(), "第二章的正文"));
+  EXPECT_TRUE(Same(Stored(), expected));
+  ITxtEditBufferPlugin* wrap = Body->WordWrapPlugin();
+  ASSERT_NE(wrap, nullptr);
+  EXPECT_EQ(wrap->TotalRows(), 1);
 }
 
 // Another program writes to the story file while the author works: coming

@@ -2,6 +2,7 @@
 // focus controls; the command pipeline with its events and hooks; the
 // clipboard and the private block; drag and drop within and between editors;
 // dropped files.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "editor/tests/edfixture.h"
@@ -382,6 +383,67 @@ TEST_F(InputTest, APasteTheOtherProgramFailsToSendSaysWhy) {
   ASSERT_EQ(errors.Seen.size(), 1u);
   EXPECT_EQ(errors.Seen[0], A(reason));
   EXPECT_EQ(Joined(Ed), "ab");
+}
+
+// A paste of megabytes goes in by steps: its lines come out as a small
+// paste's would wherever a line break falls against the steps (a CR LF
+// across two of them, a CR alone, the text ending in a break), it replaces
+// the selection the author had when it began even though the caret moved
+// meanwhile, and one Undo takes it away.
+TEST_F(InputTest, ALargePasteSplitsItsLinesAsASmallOneWhereverTheBreaksFall) {
+  constexpr std::size_t kStep = std::size_t(4) << 20;  // the bytes one step splits
+  const struct {
+    const char* name;
+    std::size_t at;   // where the break begins
+    const char* brk;
+    bool more;        // lines follow it
+  } cases[] = {
+      {"CR LF across two steps", kStep - 1, "\r\n", true},
+      {"CR alone at a step's end", kStep - 1, "\r", true},
+      {"LF first in a step", kStep, "\n", true},
+      {"the text ending in CR LF", kStep + 100, "\r\n", false},
+      {"the text ending in CR", kStep + 100, "\r", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    while (text.size() + 64 < c.at) text += std::string(63, 'x') + "\n";
+    text += std::string(c.at - text.size(), 'y');
+    text += c.brk;
+    if (c.more)
+      for (int i = 0; i < 500; ++i) text += "after" + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+    // the lines as a paste makes them: CR LF, CR or LF each break once
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' || text[i] == '\n') {
+        lines += '|';
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      } else {
+        lines += text[i];
+      }
+    }
+    hb->SetDesktopClipboardText(text);
+    SetText("甲乙丙");
+    Ed->UndoList()->Clear();
+    Key(VK_HOME);
+    Key(VK_RIGHT);
+    Key(VK_RIGHT, HeadlessBackend::Shift);  // 乙 selected
+    Key('V', HeadlessBackend::Ctrl);
+    ASSERT_TRUE(Ed->Pasting());
+    Key(VK_END);  // the caret moves meanwhile
+    for (int i = 0; i < 100 && Ed->Pasting(); ++i) {
+      hb->AdvanceClock(USER_TIMER_MINIMUM);
+      Pump();
+    }
+    ASSERT_FALSE(Ed->Pasting());
+    const std::string got = Joined(Ed), want = "甲" + lines + "丙";
+    const auto diff = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+    EXPECT_TRUE(got == want) << "differs at byte " << (diff.first - got.begin()) << ": "
+                             << got.substr(std::size_t(diff.first - got.begin()), 20) << " / "
+                             << want.substr(std::size_t(diff.second - want.begin()), 20);
+    Key('Z', HeadlessBackend::Ctrl);
+    EXPECT_EQ(Joined(Ed), "甲乙丙");
+  }
 }
 
 TEST_F(InputTest, PastingNothingChangesNothing) {

@@ -1,6 +1,7 @@
 // Forms, data modules, the screen and the application.
 #include "platform/controls/forms.h"
 #include "platform/controls/formclose.h"
+#include "platform/win/clipboardread.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -1695,7 +1696,38 @@ TMonitor* TScreen::MonitorFromRect(const TRect& Rect, DWORD MonitorDefault) cons
 // ---------------------------------------------------------------------------
 // TApplication
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) { FArgs.push_back(""); }
+namespace {
+// What the application's loop does with a message it took: its own handling
+// (OnMessage, hints, MDI keys, shortcuts) and else the window's; an exception
+// is reported by the application. Set when an application is made.
+void (*gHandleTaken)(TApplication*, MSG&) = nullptr;
+}  // namespace
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+  FArgs.push_back("");
+  gHandleTaken = [](TApplication* A, MSG& Msg) {
+    try {
+      bool handled = false;
+      if (A->OnMessage) A->OnMessage(Msg, handled);
+      if (!handled && !A->IsHintMsg(Msg) && !A->IsMDIMsg(Msg) && !A->IsKeyMsg(Msg)) {
+        TranslateMessage(&Msg);
+        DispatchMessageA(&Msg);
+      }
+    } catch (...) {
+      A->HandleException(A);
+    }
+  };
+  // keys and the mouse handled while another program's clipboard data comes
+  // go the same way as the loop's
+  pvwin::SetClipboardWaitHandler([](MSG& Msg) {
+    if (Application) {
+      gHandleTaken(Application, Msg);
+    } else {
+      TranslateMessage(&Msg);
+      DispatchMessageA(&Msg);
+    }
+  });
+}
 
 TApplication::~TApplication() {
   CancelHint();
@@ -1785,16 +1817,7 @@ bool TApplication::ProcessMessage(MSG& Msg) {
     FTerminated = true;
     return true;
   }
-  try {
-    bool handled = false;
-    if (OnMessage) OnMessage(Msg, handled);
-    if (!handled && !IsHintMsg(Msg) && !IsMDIMsg(Msg) && !IsKeyMsg(Msg)) {
-      TranslateMessage(&Msg);
-      DispatchMessageA(&Msg);
-    }
-  } catch (...) {
-    HandleException(this);
-  }
+  gHandleTaken(this, Msg);
   return true;
 }
 

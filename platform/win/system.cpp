@@ -11,6 +11,7 @@
 #include "platform/rtl/resources.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
+#include "platform/win/clipboardread.h"
 #include "platform/win/wndinternal.h"
 
 namespace pvwin {
@@ -1009,6 +1010,12 @@ struct Clip {
   // until it is pasted, and a transfer that fails can be tried again.
   std::map<UINT, std::string> desktopMime;
   std::string desktopError;  // why the last transfer from the desktop failed
+  // Data is being read from the desktop: a change of the desktop's clipboard
+  // meanwhile is taken when the clipboard is closed, so that nothing the
+  // reader holds is freed under it.
+  bool reading = false;
+  bool changedWhileReading = false;
+  bool betweenPieces = false;  // BetweenClipboardPieces is running
 };
 Clip& C() {
   static auto* c = new Clip();  // lives as long as the process
@@ -1091,6 +1098,22 @@ void ImportDesktop(IBackend* backend) {
     c.order.push_back(format);
   }
 }
+// A large text is converted a slice at a time, each cut before a character's
+// first byte, with the program's input and painting handled in between.
+constexpr std::size_t kConvertSliceBytes = std::size_t(2) << 20;
+std::string Utf8ToCp936InSlices(const std::string& utf8) {
+  if (utf8.size() <= kConvertSliceBytes) return Utf8ToCp936(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    std::size_t end = std::min(utf8.size(), at + kConvertSliceBytes);
+    while (end < utf8.size() && (BYTE(utf8[end]) & 0xC0) == 0x80) ++end;
+    out += Utf8ToCp936(utf8.substr(at, end - at));
+    at = end;
+    if (at < utf8.size()) BetweenClipboardPieces();
+  }
+  return out;
+}
 // Reads the data of a format the desktop offers; null when the desktop no
 // longer has it or the transfer failed (the reason is kept, and the format
 // stays offered, so that another try may succeed).
@@ -1099,15 +1122,23 @@ HANDLE DesktopData(UINT format) {
   auto m = c.desktopMime.find(format);
   State& s = S();
   if (m == c.desktopMime.end() || !s.backend) return nullptr;
+  const std::string mime = m->second;
   std::string bytes;
   c.desktopError.clear();
-  if (!s.backend->GetClipboard(m->second, bytes)) {
+  struct Reading {
+    Clip& c;
+    explicit Reading(Clip& clip) : c(clip) { c.reading = true; }
+    ~Reading() { c.reading = false; }
+  } reading(c);
+  if (!s.backend->GetClipboard(mime, bytes)) {
     c.desktopError = Utf8ToCp936(s.backend->ClipboardError());
     return nullptr;
   }
+  m = c.desktopMime.find(format);
+  if (m == c.desktopMime.end()) return nullptr;
   HANDLE h = nullptr;
   if (format == CF_TEXT) {
-    h = BytesBlock(Utf8ToCp936(bytes), true);
+    h = BytesBlock(Utf8ToCp936InSlices(bytes), true);
   } else if (format == CF_BITMAP) {
     // a picture another program made: a broken one is left out, never fatal
     try {
@@ -1155,6 +1186,11 @@ void FreeClipData(Clip& c) {
 void SyncFromDesktop() {
   State& s = S();
   if (!s.backend || (C().open && C().emptied)) return;  // being written here: ours wins
+  Clip& c = C();
+  if (c.changedWhileReading && !c.open && !c.reading && !c.betweenPieces) {
+    c.changedWhileReading = false;  // a change that came during a read
+    ClipboardChangedOnDesktop();
+  }
   s.backend->Poll(s.sink);
   auto changed = [](const PendingInput& p) { return p.in.kind == BackendInput::ClipboardChanged; };
   if (std::none_of(s.input.begin(), s.input.end(), changed)) return;
@@ -1169,6 +1205,10 @@ void pvwin::ClipboardChangedOnDesktop() {
   State& s = S();
   Clip& c = C();
   if (c.open && c.emptied) return;  // the clipboard is being written here: ours wins
+  if (c.reading || c.betweenPieces || (c.open && c.changedWhileReading)) {
+    c.changedWhileReading = true;  // taken when the reader closes the clipboard
+    return;
+  }
   if (W(c.owner)) SendMessageA(c.owner, WM_DESTROYCLIPBOARD, 0, 0);
   FreeClipData(c);
   c.owner = nullptr;
@@ -1269,7 +1309,48 @@ BOOL CloseClipboard() {
     NotifyViewers();
   }
   c.emptied = false;
+  if (c.changedWhileReading) {
+    c.changedWhileReading = false;
+    ClipboardChangedOnDesktop();
+  }
   return TRUE;
+}
+
+namespace {
+void (*gClipboardWaitHandler)(MSG&) = nullptr;
+}
+
+void pvwin::SetClipboardWaitHandler(void (*Handler)(MSG&)) { gClipboardWaitHandler = Handler; }
+
+// The pointer's moves, the wheel and painting, for every window; a bounded
+// number at a time. Not nested. Keys and mouse buttons wait for the end of
+// the read: they may start a menu's or a dialog's loop, or close a window,
+// under the reader.
+void pvwin::BetweenClipboardPieces() {
+  State& s = S();
+  Clip& c = C();
+  if (!s.backend || c.betweenPieces) return;
+  c.betweenPieces = true;
+  struct Done {
+    Clip& c;
+    ~Done() { c.betweenPieces = false; }
+  } done{c};
+  s.backend->Poll(s.sink);
+  static constexpr std::pair<UINT, UINT> kRanges[] = {
+      {WM_MOUSEMOVE, WM_MOUSEMOVE}, {WM_NCMOUSEMOVE, WM_NCMOUSEMOVE}, {WM_MOUSEWHEEL, WM_MOUSEWHEEL}, {WM_PAINT, WM_PAINT}};
+  for (int n = 0; n < 256; ++n) {
+    MSG m;
+    bool got = false;
+    for (const auto& [lo, hi] : kRanges)
+      if ((got = PeekMessageA(&m, nullptr, lo, hi, PM_REMOVE) != FALSE)) break;
+    if (!got) break;
+    if (gClipboardWaitHandler) {
+      gClipboardWaitHandler(m);
+    } else {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
 }
 
 BOOL EmptyClipboard() {

@@ -51,6 +51,7 @@
 #include <memory>
 #include "platform/backend/desktop/keymap.h"
 #include "platform/backend/desktop/xselection.h"
+#include "platform/win/clipboardread.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -1611,7 +1612,16 @@ std::vector<std::string> DesktopBackend::Impl::ForeignFormats() {
 bool DesktopBackend::GetClipboard(const std::string& mime, std::string& data) {
   d_->FlushClipboard();
   d_->clipError.clear();
-  if (!d_->OwnClipboard()) return d_->ReadForeign(mime, data);
+  if (!d_->OwnClipboard()) {
+    // the program goes on with its input while the data comes, which for a
+    // large text takes a while (the formats alone come at once: no hook)
+    struct Hooked {
+      XSelectionReader& r;
+      explicit Hooked(XSelectionReader& reader) : r(reader) { r.SetBetween([] { pvwin::BetweenClipboardPieces(); }); }
+      ~Hooked() { r.SetBetween(nullptr); }
+    } hooked(d_->foreign);
+    return d_->ReadForeign(mime, data);
+  }
   // ours: what the toolkit serves
   const QMimeData* md = QGuiApplication::clipboard()->mimeData();
   if (!md) return false;

@@ -23,6 +23,8 @@ std::string TooLarge(std::size_t limit) {
 // for the formats, then for the data), and how long it is waited for then.
 constexpr int kSilentForS = 10;
 constexpr int kSilentWaitMs = 300;
+// The longest the program is kept from its input while the holder is waited for.
+constexpr int kWaitSliceMs = 50;
 
 }  // namespace
 
@@ -76,7 +78,7 @@ void* XSelectionReader::WaitFor(Match match, int ms) {
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return nullptr;
     pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
-    poll(&p, 1, int(left));
+    if (poll(&p, 1, int(std::min<long long>(left, kWaitSliceMs))) == 0) Between();
   }
 }
 
@@ -102,6 +104,7 @@ bool XSelectionReader::TakeProperty(std::string& out, std::uint32_t& type, std::
     }
     if (!more) return true;
     offset += std::uint32_t(length / 4);
+    Between();
   }
 }
 
@@ -143,7 +146,24 @@ bool XSelectionReader::Convert(std::uint32_t target, int ms, std::uint32_t& prop
   return true;
 }
 
+void XSelectionReader::Between() {
+  if (between_) between_();
+}
+
 bool XSelectionReader::Read(const std::string& target, std::string& out, std::string& error) {
+  if (reading_) {
+    error = "剪贴板中的数据正在读取，请稍后再试";
+    return false;
+  }
+  struct Busy {
+    bool& b;
+    ~Busy() { b = false; }
+  } busy{reading_};
+  reading_ = true;
+  return ReadOnce(target, out, error);
+}
+
+bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std::string& error) {
   error.clear();
   if (!Connect(error)) return false;
   const std::uint32_t clipboard = Atom("CLIPBOARD"), incr = Atom("INCR"), wanted = Atom(target);
@@ -204,6 +224,7 @@ bool XSelectionReader::Read(const std::string& target, std::string& out, std::st
       return false;
     }
     all += piece;
+    Between();
   }
   out.swap(all);
   return true;

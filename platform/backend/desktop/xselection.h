@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ class XSelectionReader {
 
   // How long the holder may stay silent before a read fails (5 s at first).
   void SetStallLimit(int ms) { stallMs_ = ms; }
+  // Called between the pieces of a transfer and while the holder is waited
+  // for, so that the program can go on with its input meanwhile. A read that
+  // it starts again is refused (the transfer under way is kept whole).
+  void SetBetween(std::function<void()> between) { between_ = std::move(between); }
   // The largest transfer taken (256 MiB at first); a larger one fails.
   void SetSizeLimit(std::size_t bytes) { sizeLimit_ = bytes; }
 
@@ -49,6 +54,8 @@ class XSelectionReader {
   // An answer the holder gives late to an earlier request is told apart by its
   // time and passed over.
   bool Convert(std::uint32_t target, int ms, std::uint32_t& property);
+  bool ReadOnce(const std::string& target, std::string& out, std::string& error);
+  void Between();
 
   xcb_connection_t* c_ = nullptr;
   std::uint32_t window_ = 0;
@@ -60,4 +67,6 @@ class XSelectionReader {
   std::uint32_t silentOwner_ = 0;
   std::chrono::steady_clock::time_point silentAt_;
   std::size_t sizeLimit_ = std::size_t(256) << 20;
+  std::function<void()> between_;
+  bool reading_ = false;
 };

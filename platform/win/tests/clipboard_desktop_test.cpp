@@ -67,4 +67,110 @@ TEST_F(DesktopClipboardTest, AFailedTransferGivesNothingSaysWhyAndCanBeTriedAgai
   CloseClipboard();
 }
 
+// Another program's large text is converted a slice at a time with the
+// program's pointer moves and painting handled in between: a move and a paint
+// asked for before the paste, still waiting, are handled before the read
+// returns; a key waits for its end. What the move does meanwhile cannot
+// spoil the read: a second paste finds the clipboard open, and another
+// program's copy made meanwhile is taken after the read, which returns the
+// text it read, whole.
+TEST_F(DesktopClipboardTest, ALargeTextsReadLetsThePointerAndPaintingThroughAndStaysWhole) {
+  HWND h = Top();
+  SetFocus(h);
+  std::string text;
+  for (int i = 0; i < 2000000; ++i) text += "\xE6\x96\x87";  // 文, 6 MB
+  hb->SetDesktopClipboardText(text);
+  Pump();
+  BOOL secondOpen = TRUE;
+  R().handler = [&](HWND w, UINT m, WPARAM wp, LPARAM, LRESULT*) {
+    if (m == WM_MOUSEMOVE) {
+      secondOpen = OpenClipboard(w);
+      hb->SetDesktopClipboardText("\xE4\xB9\x99");  // 乙
+    }
+    return false;
+  };
+  Clear();
+  RECT r;
+  GetWindowRect(h, &r);
+  hb->MouseMove(r.left + 50, r.top + 80);
+  hb->Key('K');
+  InvalidateRect(h, nullptr, TRUE);
+  ASSERT_TRUE(OpenClipboard(h));
+  HANDLE t = GetClipboardData(CF_TEXT);
+  const std::vector<UINT> handled = R().Of(h, {WM_MOUSEMOVE, WM_KEYDOWN, WM_PAINT});
+  ASSERT_TRUE(t);
+  const std::string got = TextOf(t);
+  CloseClipboard();
+  EXPECT_EQ(got.size(), 4000000u);
+  EXPECT_EQ(got.find_first_not_of("\xCE\xC4"), std::string::npos) << "the text read changed";
+  EXPECT_EQ(Names(handled), (std::vector<std::string>{"WM_MOUSEMOVE", "WM_PAINT"}))
+      << "the move and the paint waited for the read, or the key did not";
+  EXPECT_FALSE(secondOpen) << "a second paste opened the clipboard being read";
+  ASSERT_TRUE(OpenClipboard(h));
+  EXPECT_EQ(TextOf(GetClipboardData(CF_TEXT)), "\xD2\xD2") << "the copy made meanwhile was lost";
+  CloseClipboard();
+  Pump();
+  EXPECT_EQ(R().Count(h, WM_KEYDOWN), 1) << "the key was lost";
+}
+
+// A loop of its own run while the text is read (a message box that a paint
+// handled between the pieces showed): the keys, timers and pastes it hands out
+// reach nothing that spoils the read. Another window's paste and a timer's
+// find the clipboard open, the formats are still told, and the read returns
+// the text whole, which stays on offer afterwards.
+TEST_F(DesktopClipboardTest, ALoopRunDuringTheReadCannotSpoilIt) {
+  HWND h = Top();
+  HWND other = Top(600, 100);
+  std::string text;
+  for (int i = 0; i < 2000000; ++i) text += "\xE6\x96\x87";  // 文, 6 MB
+  hb->SetDesktopClipboardText(text);
+  Pump();
+  SetFocus(other);
+  Pump();
+  bool looped = false, keyInLoop = false, timerInLoop = false, offered = false;
+  BOOL otherOpen = TRUE, timerOpen = TRUE;
+  R().handler = [&](HWND w, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m == WM_PAINT && w == h && !looped) {
+      looped = true;
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+    } else if (m == WM_KEYDOWN && w == other && looped) {
+      keyInLoop = true;
+      otherOpen = OpenClipboard(other);
+      if (otherOpen) CloseClipboard();
+      offered = IsClipboardFormatAvailable(CF_TEXT) != FALSE;
+    } else if (m == WM_TIMER && w == h && looped) {
+      timerInLoop = true;
+      timerOpen = OpenClipboard(h);
+    }
+    return false;
+  };
+  Clear();
+  SetTimer(h, 7, USER_TIMER_MINIMUM, nullptr);
+  hb->AdvanceClock(USER_TIMER_MINIMUM);
+  hb->Key('K');
+  InvalidateRect(h, nullptr, TRUE);
+  ASSERT_TRUE(OpenClipboard(h));
+  HANDLE t = GetClipboardData(CF_TEXT);
+  ASSERT_TRUE(t);
+  const std::string got = TextOf(t);
+  CloseClipboard();
+  KillTimer(h, 7);
+  ASSERT_TRUE(looped) << "no paint was handled during the read";
+  EXPECT_TRUE(keyInLoop);
+  EXPECT_TRUE(timerInLoop);
+  EXPECT_FALSE(otherOpen) << "another window opened the clipboard being read";
+  EXPECT_FALSE(timerOpen) << "a timer opened the clipboard being read";
+  EXPECT_TRUE(offered) << "the text was no longer offered during its read";
+  EXPECT_EQ(got.size(), 4000000u);
+  EXPECT_EQ(got.find_first_not_of("\xCE\xC4"), std::string::npos) << "the text read changed";
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  ASSERT_TRUE(OpenClipboard(other));
+  EXPECT_EQ(TextOf(GetClipboardData(CF_TEXT)), got);
+  CloseClipboard();
+}
+
 }  // namespace

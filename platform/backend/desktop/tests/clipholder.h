@@ -6,8 +6,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "platform/backend/desktop/tests/trayhost.h"
@@ -105,6 +108,117 @@ class SilentOwner {
   Mode mode_;
   std::atomic<int> delayMs_;
   std::atomic<int> requests_{0}, answered_{0};
+  xcb_connection_t* c_ = nullptr;
+  xcb_window_t window_ = 0;
+  xcb_atom_t clipboard_ = 0, targets_ = 0, utf8_ = 0, incr_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Another program that holds a large text and sends it in pieces, one each
+// time the requestor has taken the last. After the first piece it calls
+// `midway` once (on its own thread) before it sends the next, so a test can
+// make something happen while the transfer is under way.
+class PiecewiseOwner {
+ public:
+  PiecewiseOwner(std::string text, std::size_t pieceBytes, std::function<void()> midway)
+      : text_(std::move(text)), piece_(pieceBytes), midway_(std::move(midway)) {}
+  ~PiecewiseOwner() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (c_) xcb_disconnect(c_);
+  }
+  // How many pieces it had sent when `midway` returned (0: not yet called).
+  int PiecesBeforeMidway() const { return beforeMidway_; }
+  int PiecesSent() const { return sent_; }
+  bool Start() {
+    int screen = 0;
+    c_ = xcb_connect(nullptr, &screen);
+    if (xcb_connection_has_error(c_)) return false;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+    for (int i = 0; i < screen; ++i) xcb_screen_next(&it);
+    window_ = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    clipboard_ = Atom("CLIPBOARD");
+    targets_ = Atom("TARGETS");
+    utf8_ = Atom("UTF8_STRING");
+    incr_ = Atom("INCR");
+    const bool mine = ClaimSelection(c_, window_, clipboard_);
+    if (mine) thread_ = std::thread([this] { Serve(); });
+    return mine;
+  }
+
+ private:
+  xcb_atom_t Atom(const char* name) {
+    auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
+  }
+  void Notify(const xcb_selection_request_event_t* r) {
+    xcb_selection_notify_event_t ev{};
+    ev.response_type = XCB_SELECTION_NOTIFY;
+    ev.requestor = r->requestor;
+    ev.selection = r->selection;
+    ev.target = r->target;
+    ev.property = r->property;
+    ev.time = r->time;
+    xcb_send_event(c_, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+    xcb_flush(c_);
+  }
+  void Serve() {
+    xcb_window_t requestor = XCB_NONE;
+    xcb_atom_t property = XCB_NONE;
+    std::size_t at = 0;
+    bool sending = false;
+    while (!stop_) {
+      xcb_generic_event_t* e = xcb_poll_for_event(c_);
+      if (!e) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      const int type = e->response_type & 0x7F;
+      if (type == XCB_SELECTION_REQUEST) {
+        auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
+        if (r->target == targets_) {
+          const xcb_atom_t offered[] = {targets_, utf8_};
+          xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r->requestor, r->property, XCB_ATOM_ATOM, 32, 2, offered);
+        } else if (r->target == utf8_) {
+          // the requestor's deletions tell when to send the next piece
+          const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+          xcb_change_window_attributes(c_, r->requestor, XCB_CW_EVENT_MASK, &mask);
+          const uint32_t size = uint32_t(text_.size());
+          xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r->requestor, r->property, incr_, 32, 1, &size);
+          requestor = r->requestor;
+          property = r->property;
+          at = 0;
+          sending = true;
+        }
+        Notify(r);
+      } else if (type == XCB_PROPERTY_NOTIFY && sending) {
+        auto* n = reinterpret_cast<xcb_property_notify_event_t*>(e);
+        if (n->window == requestor && n->atom == property && n->state == XCB_PROPERTY_DELETE) {
+          if (sent_ == 1 && midway_) {
+            midway_();
+            beforeMidway_ = sent_.load();
+          }
+          const std::size_t n = std::min(piece_, text_.size() - at);
+          xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, utf8_, 8, uint32_t(n),
+                              text_.data() + at);
+          xcb_flush(c_);
+          at += n;
+          ++sent_;
+          if (n == 0) sending = false;  // the empty piece ends it
+        }
+      }
+      free(e);
+    }
+  }
+  std::string text_;
+  std::size_t piece_;
+  std::function<void()> midway_;
+  std::atomic<int> sent_{0}, beforeMidway_{0};
   xcb_connection_t* c_ = nullptr;
   xcb_window_t window_ = 0;
   xcb_atom_t clipboard_ = 0, targets_ = 0, utf8_ = 0, incr_ = 0;

@@ -385,6 +385,82 @@ TEST_F(Desktop, AClipboardHolderThatAnswersSlowlyWithinTheLimitIsWaitedFor) {
   db->SetClipboardStallLimit(5000);
 }
 
+// While another program's large text comes in pieces, the program handles
+// the pointer moving over its window and the painting that asks for, before
+// the read ends: the holder moves the pointer after its first piece and sends
+// the rest only once the window has seen the move and painted (or after a
+// while, when it never does). The text arrives whole, in the code page.
+std::atomic<int> gMovesSeen{0}, gPaintsSeen{0};
+std::vector<char> gWatcherLog;  // 'M' a move, 'P' a paint, on the main thread
+LRESULT WatcherProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_MOUSEMOVE) {
+    gWatcherLog.push_back('M');
+    ++gMovesSeen;
+    InvalidateRect(h, nullptr, TRUE);
+    return 0;
+  }
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    EndPaint(h, &ps);
+    gWatcherLog.push_back('P');
+    ++gPaintsSeen;
+    return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+TEST_F(Desktop, WhileALargeTextComesThePointerAndPaintingAreHandled) {
+  EnsureClass("ClipReadWatcher", WatcherProc);
+  HWND watcher = CreateWindowExA(0, "ClipReadWatcher", "watcher", WS_POPUP | WS_VISIBLE, 400, 300, 200, 150,
+                                 nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(watcher);
+  ASSERT_TRUE(PumpUntil([&] { return gPaintsSeen.load() > 0; }));
+  std::string utf8;
+  for (std::uint32_t i = 0; utf8.size() < 3000000; ++i) {
+    const std::uint32_t c = 0x4E00 + (i * 7919u) % 0x51A6;
+    utf8 += char(0xE0 | (c >> 12));
+    utf8 += char(0x80 | ((c >> 6) & 0x3F));
+    utf8 += char(0x80 | (c & 0x3F));
+  }
+  xcb_connection_t* pointer = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(pointer));
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(pointer)).data->root;
+  auto warp = [&](int x, int y) {
+    xcb_warp_pointer(pointer, XCB_NONE, root, 0, 0, 0, 0, int16_t(x), int16_t(y));
+    xcb_flush(pointer);
+  };
+  warp(10, 10);  // away from the window
+  bool seenInTime = false;
+  PiecewiseOwner owner(utf8, 256 * 1024, [&] {
+    const int moves = gMovesSeen, paints = gPaintsSeen;
+    warp(450, 350);
+    warp(460, 360);
+    for (int i = 0; i < 300 && !(gMovesSeen > moves && gPaintsSeen > paints); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    seenInTime = gMovesSeen > moves && gPaintsSeen > paints;
+  });
+  ASSERT_TRUE(owner.Start());
+  ASSERT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_TEXT) != FALSE; }));
+  gWatcherLog.clear();
+  ASSERT_TRUE(OpenClipboard(frame));
+  HANDLE t = GetClipboardData(CF_TEXT);
+  gWatcherLog.push_back('E');  // the read has ended
+  ASSERT_TRUE(t);
+  const std::string got(static_cast<const char*>(GlobalLock(t)));
+  GlobalUnlock(t);
+  CloseClipboard();
+  xcb_disconnect(pointer);
+  ASSERT_GT(owner.PiecesBeforeMidway(), 0) << "the holder never got to its second piece";
+  EXPECT_TRUE(seenInTime) << "the pointer's move waited for the read";
+  const std::string order(gWatcherLog.begin(), gWatcherLog.end());
+  EXPECT_LT(order.find('M'), order.find('E')) << order;
+  EXPECT_LT(order.find('P'), order.find('E')) << order;
+  EXPECT_TRUE(got == Utf8ToAnsi(utf8)) << "read " << got.size() << " bytes";
+  EXPECT_GT(owner.PiecesSent(), 10);
+  DestroyWindow(watcher);
+}
+
 // Another program that asked for the clipboard's text, took the first piece
 // of a large one and never asked for the next, as the input method's
 // clipboard history does; beside it, a window with a large text property of

@@ -366,6 +366,44 @@ TEST_F(StoryWindowOnDisplay, PinyinBeingComposedShowsAtTheCaret) {
   EXPECT_EQ(BodyText(), "开头你好");
 }
 
+// Thirty megabytes of Chinese held by another program (xclip) pasted into the
+// body text with Ctrl+V: a key typed right after it reaches the window while
+// the paste is still going in, and is refused there (it is not typed after
+// the pasted text, as it would be had the window taken no keys until the end);
+// the text arrives whole, and 保存 stores it.
+TEST_F(StoryWindowOnDisplay, AVeryLargePasteFromAnotherProgramArrivesWholeWhileTheWindowTakesKeys) {
+  if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
+  const fs::path story = StoryWithNode("paste.t", "1, 0, '甲', '01', '开头'");
+  std::string pasted, stored = "开头";
+  while (pasted.size() < (std::size_t(30) << 20)) {
+    pasted += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
+    stored += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\r\n";
+  }
+  const fs::path file = dir / "paste.txt";
+  std::ofstream(file, std::ios::binary) << pasted;
+  win = StartOn(story);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  ClickAt(win, kBodyX, kBodyY);
+  Xdo({"key", "ctrl+End"});
+  // in the foreground, so that it can be ended with the test
+  Child holder = Spawn({"xclip", "-quiet", "-selection", "clipboard", "-i", file.string()});
+  ASSERT_GT(holder.pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo({"key", "ctrl+v", "x"});
+  std::string got;
+  for (int i = 0; i < 20 && got.size() < stored.size(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    SaveFromTheBodysMenu();
+    got = WaitForSql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1", stored, 2000);
+  }
+  kill(holder.pid, SIGTERM);
+  Reap(holder.pid, 3000);
+  close(holder.out);
+  EXPECT_TRUE(got == stored) << got.size() << " bytes stored of " << stored.size() << ", ending "
+                             << got.substr(got.size() > 30 ? got.size() - 30 : 0);
+  KillAndCheck(story);
+}
+
 // 添加 in an empty story adds a root node that is no node's child but the
 // top level's, and under it a child numbered 01.
 TEST_F(StoryWindowOnDisplay, NodesAddedToAnEmptyStoryAreNeverTheirOwnParent) {
