@@ -1,5 +1,5 @@
 #!/bin/bash
-# usage: PERF_REAL=DIR bench/paste_fcitx.sh [PAIRS=3] [DISPLAY_NUM=174]
+# usage: [PERF_REAL=DIR] [CHUNK=BYTES] bench/paste_fcitx.sh [PAIRS=3] [DISPLAY_NUM=174]
 # Times a paste of 5.5 MB of Chinese into the installed program (build/penvarro, from `make run`)
 # and into SciTE, on one private Xvfb + openbox, with the fcitx5 input method running and
 # without, alternately; prints the medians per side and mode and the ratios.
@@ -8,6 +8,7 @@
 # its title shows the modified mark). The text is held by bench/clipholder.c, which serves
 # fcitx5's own fetch and the paste side by side. Every paste is checked: the program's text
 # after 保存 (read back from the story file) and SciTE's saved file must be the whole text.
+# CHUNK sets the holder's piece size for texts sent in pieces (default 256 KiB).
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd); INST=$ROOT/build/penvarro
 PR=${PERF_REAL:-/work/shared/perf-real}; PAIRS=${1:-3}; DN=${2:-174}
@@ -28,7 +29,7 @@ log() { echo "$*" >&2; }
 rec() { log "  $*"; echo "$*" >> $RES; }
 click() { xdotool mousemove $1 $2 click ${3:-1}; sleep ${4:-0.7}; }
 waitwin() { local i; for i in $(seq 1 100); do w=$(xdotool search --pid $1 --onlyvisible --name "$2" 2>/dev/null | head -1); [ -n "$w" ] && { echo $w; return; }; sleep 0.1; done; }
-hold() { HPID=$($W/clipholder -v $W/zh.txt 2>> $W/holder-$1.log); sleep 1; }   # fcitx5 fetches it at once
+hold() { HPID=$($W/clipholder -v -c ${CHUNK:-262144} $W/zh.txt 2>> $W/holder-$1.log); sleep 1; }   # fcitx5 fetches it at once
 fcitx_on() {   # as a desktop session starts it: its own profile (pinyin), the IM variables set
   mkdir -p $W/fc/.config/fcitx5
   printf '[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=pinyin\n[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n[Groups/0/Items/1]\nName=pinyin\nLayout=\n[GroupOrder]\n0=Default\n' > $W/fc/.config/fcitx5/profile
