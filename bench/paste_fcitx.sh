@@ -22,7 +22,7 @@ sleep 1.5; openbox > $W/openbox.log 2>&1 & OPID=$!
 read -r BUS BUSPID < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
 export DBUS_SESSION_BUS_ADDRESS=$BUS
 PID=""; HPID=""; FPID=""
-cleanup() { for p in $PID $HPID $FPID $OPID $XPID $BUSPID; do kill -9 $p 2>/dev/null; done; [ "${KEEP:-0}" = 1 ] || rm -rf $W; }
+cleanup() { [ -n "$PID" ] && kill -9 $PID; for p in $HPID $FPID $OPID $BUSPID $XPID; do kill $p 2>/dev/null; done; wait $XPID 2>/dev/null; [ "${KEEP:-0}" = 1 ] || rm -rf $W; }
 trap cleanup EXIT
 RES=$W/results.txt; : > $RES
 log() { echo "$*" >&2; }
