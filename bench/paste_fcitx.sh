@@ -35,7 +35,9 @@ fcitx_on() {   # as a desktop session starts it: its own profile (pinyin), the I
   printf '[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=pinyin\n[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n[Groups/0/Items/1]\nName=pinyin\nLayout=\n[GroupOrder]\n0=Default\n' > $W/fc/.config/fcitx5/profile
   HOME=$W/fc XDG_CONFIG_HOME=$W/fc/.config fcitx5 --replace > $W/fcitx5.log 2>&1 & FPID=$!
   export QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx GTK_IM_MODULE=fcitx
-  local i; for i in $(seq 1 50); do xdotool search --name 'Fcitx5 Input Window' > /dev/null 2>&1 && break; sleep 0.1; done; sleep 1
+  local i; for i in $(seq 1 50); do xdotool search --name 'Fcitx5 Input Window' > /dev/null 2>&1 && break; sleep 0.1; done
+  xdotool search --name 'Fcitx5 Input Window' > /dev/null 2>&1 || { log "fcitx5 did not start (see $W/fcitx5.log)"; KEEP=1; exit 1; }
+  sleep 1
 }
 fcitx_off() { kill $FPID; wait $FPID 2>/dev/null; FPID=""; unset QT_IM_MODULE XMODIFIERS GTK_IM_MODULE; }
 
@@ -93,3 +95,6 @@ for mode in plain fcitx; do
   r=$(awk -v a="$p" -v b="$s" 'BEGIN{ if (a=="n/a" || b=="n/a" || b+0==0) print "n/a"; else printf "%.2f", a/b }')
   echo "paste $mode penvarro=$p scite=$s ratio=$r$([ $f -gt 0 ] && echo " ($f failed checks)")"
 done
+# what the input method did with each text it was offered (its requests, as the holder saw them)
+echo "fcitx5 asked for the text in $(grep -l FCITX $W/holder-*fcitx*.log 2>/dev/null | wc -l) of $((2 * PAIRS)) fcitx5 runs;" \
+  "its transfers: $(grep -h 'transfer to .* FCITX' $W/holder-*.log | sed 's/.*FCITX_X11_SEL_CLIPBOARD //' | sort | uniq -c | tr -s ' ' | paste -sd';')"
