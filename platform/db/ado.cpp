@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/db/datetext.h"
 #include "platform/db/dbconsts.h"
@@ -700,6 +701,47 @@ Cell FileCell(const pvdb::ColumnDef& Column, const Cell& Value) {
   return text;
 }
 
+bool IsDateColumn(const pvdb::ColumnDef& Column) {
+  return Column.type == ftDate || Column.type == ftTime || Column.type == ftDateTime;
+}
+
+// How the file converts a value written into a column of this declared
+// type (its type affinity, by the file format's rules).
+enum class Affinity { Integer, Text, Blob, Real, Numeric };
+Affinity AffinityOf(const std::string& DeclType) {
+  const AnsiString t = UpperCase(DeclType);
+  if (t.find("INT") != std::string::npos) return Affinity::Integer;
+  if (t.find("CHAR") != std::string::npos || t.find("CLOB") != std::string::npos || t.find("TEXT") != std::string::npos)
+    return Affinity::Text;
+  if (t.empty() || t.find("BLOB") != std::string::npos) return Affinity::Blob;
+  if (t.find("REAL") != std::string::npos || t.find("FLOA") != std::string::npos || t.find("DOUB") != std::string::npos)
+    return Affinity::Real;
+  return Affinity::Numeric;
+}
+
+// Whether a text may read as a number to the file: only then may a column
+// of numeric affinity keep it as a number. Letters of "Inf" and "NaN" count
+// too; any other character makes it no number.
+bool MayReadAsNumber(std::string_view Text) {
+  for (unsigned char c : Text)
+    if (!std::strchr("0123456789+-.eEiInNfFaAtTyY \t\n\v\f\r", c) || c == 0) return false;
+  return true;
+}
+
+// Whether the file keeps a value written into the column as it was bound
+// (Bytes: a text's UTF-8), so that reading it back gives it unchanged.
+bool KeptAsBound(const pvdb::ColumnDef& Column, Cell::Kind Kind, std::string_view Bytes) {
+  const Affinity a = AffinityOf(Column.declType);
+  switch (Kind) {
+    case Cell::Null:
+    case Cell::Blob: return true;
+    case Cell::Text: return a == Affinity::Text || a == Affinity::Blob || !MayReadAsNumber(Bytes);
+    case Cell::Int: return a == Affinity::Integer || a == Affinity::Numeric || a == Affinity::Blob;
+    case Cell::Float: return a == Affinity::Real || a == Affinity::Blob;
+  }
+  return false;
+}
+
 bool SameCell(const Cell& a, const Cell& b) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
@@ -711,30 +753,80 @@ bool SameCell(const Cell& a, const Cell& b) {
 }
 }  // namespace
 
+bool TCustomADODataSet::KeepsWrittenValues(const std::vector<int>& Cols, const std::vector<Cell>& Written,
+                                           const std::vector<std::string>& Bytes) {
+  for (size_t j = 0; j < Cols.size(); ++j)
+    if (!KeptAsBound(FColumns[Cols[j]], Written[j].kind, Bytes[j])) return false;
+  // A trigger may change the row as it is written.
+  pvsql::Stmt st(Db(),
+                 "SELECT 1 FROM sqlite_master WHERE type='trigger' AND tbl_name=?1 COLLATE NOCASE "
+                 "UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type='trigger' AND tbl_name=?1 COLLATE NOCASE");
+  st.BindText(1, AnsiToUtf8(FTable));
+  return !st.Step();
+}
+
+TDataSet::Row TCustomADODataSet::RowAsWritten(const Row& Original, const std::vector<int>& Cols,
+                                               const std::vector<Cell>& Written, const std::vector<std::string>& Bytes) {
+  // The original row's cells, those written packed afresh as the file gives
+  // them back (texts in UTF-8); the others as they stood.
+  const std::string_view data = Original.Data();
+  std::string packed;
+  packed.reserve(data.size());
+  size_t at = 0;
+  for (int k : RowColumns()) {
+    const size_t size = at < data.size() ? pvdb::PackedCellSize(data.data() + at) : 0;
+    const auto it = std::find(Cols.begin(), Cols.end(), k);
+    if (it == Cols.end()) {
+      packed.append(data.substr(at, size));
+    } else {
+      const size_t j = static_cast<size_t>(it - Cols.begin());
+      pvsql::Stmt::Value v;
+      switch (Written[j].kind) {
+        case Cell::Null: v.Type = pvsql::ColType::Null; break;
+        case Cell::Int: v.Type = pvsql::ColType::Integer; v.Int = Written[j].i; break;
+        case Cell::Float: v.Type = pvsql::ColType::Float; v.Float = Written[j].d; break;
+        case Cell::Text: v.Type = pvsql::ColType::Text; v.Bytes = Bytes[j]; break;
+        case Cell::Blob: v.Type = pvsql::ColType::Blob; v.Bytes = Bytes[j]; break;
+      }
+      const pvdb::PackTag tag = pvdb::PackValue(packed, v, &FArena);
+      if (tag == pvdb::kInt32 || tag == pvdb::kInt64) NoteWidth(k, v.Int);
+    }
+    at += size;
+  }
+  Row r;
+  r.SetHead(FArena.AddRow(Original.Id(), packed));
+  return r;
+}
+
 TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::vector<Cell>& Edited) {
   pvsql::Db& db = Db();
   std::vector<int> changed;
   if (Original) {
-    std::vector<Cell> before;
-    DecodeRowColumns(*Original, before);
-    for (int k = 0; k < static_cast<int>(FColumns.size()); ++k)
-      if (!FColumns[k].rowidKey && k < static_cast<int>(Edited.size()) && !SameCell(before[k], Edited[k]) &&
-          !SameCell(before[k], FileCell(FColumns[k], Edited[k])))
+    // The row's cells as decoded for its fields: a long text the editors
+    // compared with theirs is not converted again.
+    for (int k = 0; k < static_cast<int>(FColumns.size()); ++k) {
+      if (FColumns[k].rowidKey || k >= static_cast<int>(Edited.size())) continue;
+      const Cell* stored = ColumnUnread(k) ? nullptr : FReadRow.Get(Original->Head(), SlotOf(k));
+      const Cell none;
+      const Cell& before = stored ? *stored : none;
+      if (!SameCell(before, Edited[k]) && (!IsDateColumn(FColumns[k]) || !SameCell(before, FileCell(FColumns[k], Edited[k]))))
         changed.push_back(k);
+    }
     // Nothing to write: the file is not touched, so no other reader needs
     // its snapshot first.
     if (changed.empty()) return *Original;
   }
-  // What is written goes in the file's forms; a column not changed keeps its
-  // value as it stands in the file, whatever form other programs gave it.
-  std::vector<Cell> Values(Edited.begin(), Edited.end());
-  for (size_t k = 0; k < Values.size() && k < FColumns.size(); ++k) Values[k] = FileCell(FColumns[k], Values[k]);
   ReadSnapshotsBeforeWrite(db, this);
   const std::string table = pvsql::QuoteIdent(AnsiToUtf8(FTable));
   pvsql::WriteTxn txn(db);
   Int64 id;
   if (Original) {
     id = Original->Id();
+    // Only the changed columns are written, in the file's forms; the others
+    // keep their values as they stand in the file, whatever form other
+    // programs gave them.
+    std::vector<Cell> written(changed.size());
+    std::vector<std::string> utf8(changed.size());
     {
       std::string sql = "UPDATE " + table + " SET ";
       for (size_t j = 0; j < changed.size(); ++j) {
@@ -743,12 +835,32 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
       }
       sql += " WHERE rowid=?" + std::to_string(changed.size() + 1);
       pvsql::Stmt st(db, sql);
-      for (size_t j = 0; j < changed.size(); ++j) BindCell(st, static_cast<int>(j + 1), Values[changed[j]]);
+      for (size_t j = 0; j < changed.size(); ++j) {
+        const int k = changed[j];
+        const int index = static_cast<int>(j + 1);
+        if (IsDateColumn(FColumns[k])) written[j] = FileCell(FColumns[k], Edited[k]);
+        const Cell& c = IsDateColumn(FColumns[k]) ? written[j] : Edited[k];
+        written[j].kind = c.kind;
+        written[j].i = c.i;
+        written[j].d = c.d;
+        if (c.kind == Cell::Text) {
+          utf8[j] = AnsiToUtf8(c.s);
+          st.BindText(index, utf8[j]);
+        } else {
+          BindCell(st, index, c);
+          if (c.kind == Cell::Blob) utf8[j] = c.s;
+        }
+      }
       st.BindInt(static_cast<int>(changed.size() + 1), id);
       st.Step();
       if (db.Changes() == 0) DatabaseError(SRowChanged, this);
     }
+    Row r = KeepsWrittenValues(changed, written, utf8) ? RowAsWritten(*Original, changed, written, utf8) : ReadRow(id);
+    txn.Commit();
+    return r;
   } else {
+    std::vector<Cell> Values(Edited.begin(), Edited.end());
+    for (size_t k = 0; k < Values.size() && k < FColumns.size(); ++k) Values[k] = FileCell(FColumns[k], Values[k]);
     std::vector<int> cols;
     std::vector<Cell> vals;
     for (int k = 0; k < static_cast<int>(FColumns.size()); ++k) {

@@ -163,7 +163,12 @@ PackTag PackInteger(std::string& out, Int64 v) {
 }
 
 PackTag PackColumn(std::string& out, const pvsql::Stmt& st, int col, RowArena* arena) {
-  const pvsql::Stmt::Value v = st.Column(col);
+  return PackValue(out, st.Column(col), arena);
+}
+
+size_t PackedCellSize(const char* p) { return CellSize(p); }
+
+PackTag PackValue(std::string& out, const pvsql::Stmt::Value& v, RowArena* arena) {
   const size_t at = out.size();
   std::string text;
   if (ShortCp936(v, arena != nullptr, text)) {

@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 #include "platform/db/db.h"
-
-namespace pvsql { class Stmt; }
+#include "platform/db/sqlite_wrap.h"
 
 namespace pvdb {
 
@@ -32,6 +31,10 @@ enum PackTag : unsigned char {
 // value it holds (kNull, kInt32, kInt64, kFloat, kText or kBlob). Long texts
 // and blobs go apart into Arena when one is given.
 PackTag PackColumn(std::string& Out, const pvsql::Stmt& St, int Col, RowArena* Arena = nullptr);
+// Appends a value as PackColumn packs the same value read from the file.
+PackTag PackValue(std::string& Out, const pvsql::Stmt::Value& V, RowArena* Arena = nullptr);
+// The bytes the cell starting at P takes, its tag included.
+size_t PackedCellSize(const char* P);
 // Appends an integer value as PackColumn does; returns kInt32 or kInt64.
 PackTag PackInteger(std::string& Out, Int64 Value);
 // Packs the cells of one row after another into storage of its own, as

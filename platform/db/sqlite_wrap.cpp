@@ -266,6 +266,11 @@ void Db::Configure() {
     // file's own journal mode.
     sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    // A transaction's changed pages stay in memory until it commits, up to
+    // 16384 pages (64 MiB at 4 KiB a page): a large value written (a long body
+    // text) would otherwise spill them into the file part way, each spill
+    // syncing the journal once more. The commit syncs as always.
+    sqlite3_exec(db_, "PRAGMA cache_spill=16384", nullptr, nullptr, nullptr);
   }
 }
 

@@ -252,6 +252,66 @@ TEST_F(StorageTest, LongTextsAndRowsReadEveryColumnBack) {
   }
 }
 
+// A posted record reads as the file then holds it, whatever its columns'
+// declared types make of the values written (a text that reads as a number
+// in a memo column is kept as that number), and whatever a trigger changes
+// as the row is written; the other columns and rows stay as they were.
+TEST_F(StorageTest, APostedRecordReadsAsTheFileHoldsIt) {
+  const struct Case {
+    const char* what;
+    const char* field;
+    const char* value;    // given as text to the field
+    const char* shown;    // the field's text after the post
+  } cases[] = {
+      {"a number in a text column", "tname", "12", "12"},
+      {"Chinese in a memo", "ttext1", "第一章\r\n青石镇", "第一章\r\n青石镇"},
+      {"a decimal in a memo", "ttext1", "1.50", "1.5"},
+      {"a number between blanks in a memo", "ttext1", " 42 ", "42"},
+      {"an exponent in a memo", "ttext1", "1e3", "1000"},
+      {"a hexadecimal in a memo", "ttext1", "0x10", "0x10"},
+      {"a number and a word in a memo", "ttext1", "42 页", "42 页"},
+      {"bytes", "ttext7", "\x01\x02", "\x01\x02"},
+      {"a fraction", "tratio", "2.5", "2.5"},
+      {"a whole fraction", "tratio", "3", "3"},
+      {"an integer", "ttype", "7", "7"},
+      {"money", "tprice", "3.25", "3.25"},
+      {"a yes", "tflag", "True", "True"},
+  };
+  for (const bool trigger : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (trigger ? ", a trigger naming the row" : ""));
+      TempDir here;
+      std::string sql = NodeTableSql("t", 3);
+      if (trigger) sql += "CREATE TRIGGER named AFTER UPDATE ON t BEGIN UPDATE t SET tname = 'x' || new.tid WHERE tid = new.tid; END;";
+      MakeDatabase(here.File("p.l"), sql);
+      TADOTable table(nullptr);
+      table.SetConnectionString(JetConnection(here.File("p.l")));
+      table.SetTableName("t");
+      table.Open();
+      table.Locate("tid", 2, {});
+      table.Edit();
+      table.FieldByName(c.field)->SetAsString(Utf8ToAnsi(c.value));
+      table.Post();
+      const bool named = std::string(c.field) == "tname";
+      EXPECT_EQ(AnsiToUtf8(table.FieldByName(c.field)->AsString()), trigger && named ? "x2" : c.shown);
+      EXPECT_EQ(table.FieldByName("tname")->AsString(), trigger ? "x2" : named ? "12" : "n2");
+      TADOTable file(nullptr);
+      file.SetConnectionString(JetConnection(here.File("p.l")));
+      file.SetTableName("t");
+      file.Open();
+      for (int row = 1; row <= 3; ++row) {
+        ASSERT_TRUE(table.Locate("tid", row, {}));
+        ASSERT_TRUE(file.Locate("tid", row, {}));
+        for (int k = 0; k < file.FieldCount(); ++k) {
+          TField* f = file.Fields()->Fields(k);
+          EXPECT_EQ(table.FieldByName(f->FieldName())->IsNull(), f->IsNull()) << row << " " << f->FieldName();
+          EXPECT_EQ(table.FieldByName(f->FieldName())->AsString(), f->AsString()) << row << " " << f->FieldName();
+        }
+      }
+    }
+  }
+}
+
 // Integers at the edges of each width a row holds them in, and empty and
 // short texts and blobs, read back as stored: when opened, after a post of
 // another column of their row and after a refresh.
