@@ -157,7 +157,9 @@ class ProgramOnDisplay : public ::testing::Test {
     ASSERT_EQ(RunProcess(args, nullptr, 5000, [this] { Pump(); }), 0) << args[1];
   }
   void ClickAt(const std::string& win, int x, int y, int button = 1) {
-    Xdo({"mousemove", "--sync", "--window", win, std::to_string(x), std::to_string(y)});
+    // No --sync: with a window given, xdotool waits for ever when the pointer
+    // already stands there. The server takes the move before the click anyway.
+    Xdo({"mousemove", "--window", win, std::to_string(x), std::to_string(y)});
     Xdo({"click", std::to_string(button)});
   }
 
