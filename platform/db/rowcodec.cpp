@@ -25,7 +25,10 @@ const char* OutOfLine(const char* p) {
 }
 // Size of the cell starting at P (tag included).
 size_t CellSize(const char* p) {
-  switch (static_cast<unsigned char>(*p)) {
+  const unsigned char tag = static_cast<unsigned char>(*p);
+  if (tag >= kTinyCp936) return 1 + (tag - kTinyCp936);
+  if (tag >= kTinyInt) return 1;
+  switch (tag) {
     case kNull:
     case kUnread:
     case kRowKey: return 1;
@@ -48,6 +51,7 @@ constexpr size_t kInlineMax = 64;  // longer texts and blobs go apart when an ar
 
 // Bytes an integer takes packed.
 size_t IntegerSize(Int64 v) {
+  if (v >= 0 && v <= kTinyIntMax) return 1;
   if (v >= INT8_MIN && v <= INT8_MAX) return 2;
   if (v >= INT16_MIN && v <= INT16_MAX) return 3;
   if (v >= INT32_MIN && v <= INT32_MAX) return 5;
@@ -60,6 +64,9 @@ PackTag IntegerKind(Int64 v) { return IntegerSize(v) == 9 ? kInt64 : kInt32; }
 
 char* PutInteger(char* p, Int64 v) {
   switch (IntegerSize(v)) {
+    case 1:
+      *p = static_cast<char>(kTinyInt + v);
+      return p + 1;
     case 2: {
       *p = static_cast<char>(kInt8);
       p[1] = static_cast<char>(static_cast<std::int8_t>(v));
@@ -148,9 +155,16 @@ bool ShortCp936(const pvsql::Stmt::Value& v, bool apart, std::string& out) {
   return out.size() <= 0xFF;
 }
 
+// Bytes a text packed in code page 936 takes (PutCp936).
+size_t Cp936Size(const std::string& text) { return (text.size() <= kTinyCp936Max ? 1 : 2) + text.size(); }
+
 char* PutCp936(char* p, const std::string& text) {
-  *p++ = static_cast<char>(kCp936);
-  *p++ = static_cast<char>(static_cast<unsigned char>(text.size()));
+  if (text.size() <= kTinyCp936Max) {
+    *p++ = static_cast<char>(kTinyCp936 + text.size());
+  } else {
+    *p++ = static_cast<char>(kCp936);
+    *p++ = static_cast<char>(static_cast<unsigned char>(text.size()));
+  }
   if (!text.empty()) std::memcpy(p, text.data(), text.size());
   return p + text.size();
 }
@@ -167,7 +181,7 @@ PackTag PackColumn(std::string& out, const pvsql::Stmt& st, int col, RowArena* a
   const size_t at = out.size();
   std::string text;
   if (ShortCp936(v, arena != nullptr, text)) {
-    out.resize(at + 2 + text.size());
+    out.resize(at + Cp936Size(text));
     PutCp936(out.data() + at, text);
     return kText;
   }
@@ -190,7 +204,7 @@ PackTag RowPacker::Column(const pvsql::Stmt& st, int col) {
     case pvsql::ColType::Null: *Room(1) = static_cast<char>(kNull); return kNull;
     case pvsql::ColType::Text:
       if (ShortCp936(v, FArena != nullptr, FText)) {
-        PutCp936(Room(2 + FText.size()), FText);
+        PutCp936(Room(Cp936Size(FText)), FText);
         return kText;
       }
       [[fallthrough]];
@@ -209,7 +223,18 @@ PackTag RowPacker::Integer(Int64 v) {
 }
 
 static void DecodeAt(const char* p, Cell& out, Int64 rowId) {
-  switch (static_cast<unsigned char>(*p)) {
+  const unsigned char tag = static_cast<unsigned char>(*p);
+  if (tag >= kTinyCp936) {
+    out.kind = Cell::Text;
+    out.s.assign(p + 1, tag - kTinyCp936);
+    return;
+  }
+  if (tag >= kTinyInt) {
+    out.kind = Cell::Int;
+    out.i = tag - kTinyInt;
+    return;
+  }
+  switch (tag) {
     case kRowKey:
       out.kind = Cell::Int;
       out.i = rowId;

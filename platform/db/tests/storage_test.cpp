@@ -253,13 +253,20 @@ TEST_F(StorageTest, LongTextsAndRowsReadEveryColumnBack) {
 }
 
 // Integers at the edges of each width a row holds them in, and empty and
-// short texts and blobs, read back as stored: when opened, after a post of
+// short texts and blobs (with Chinese, about the sizes that change how a
+// row holds them), read back as stored: when opened, after a post of
 // another column of their row and after a refresh.
 TEST_F(StorageTest, IntegersAndShortValuesOfEveryWidthReadBack) {
   const long long ints[] = {0,      1,      -1,     127,         128,         -128,       -129,
                             255,    256,    32767,  32768,       -32768,      -32769,     65536,
-                            100000, -100000, 2147483647LL, -2147483647LL - 1};
-  const std::string texts[] = {"", "a", "第一章", std::string(200, 'x') + "章", std::string(255, 'y')};
+                            100000, -100000, 2147483647LL, -2147483647LL - 1, 95, 96, 63, 64, -2};
+  std::string chapters;  // 63 Chinese characters: 189 bytes of UTF-8, 126 of code page 936
+  for (int k = 0; k < 63; ++k) chapters += "章";
+  std::string sixtyFour = "a";  // 64 bytes of UTF-8, 43 of code page 936
+  for (int k = 0; k < 21; ++k) sixtyFour += "章";
+  const std::string texts[] = {"", "a", "第一章", std::string(200, 'x') + "章", std::string(255, 'y'),
+                               sixtyFour, "x" + chapters, "xy" + chapters, std::string(127, 'z'),
+                               std::string(128, 'w')};
   std::string sql = "CREATE TABLE t (id INTEGER PRIMARY KEY, v INTEGER, s TEXT, b LONGBINARY, n INTEGER);";
   const int rows = static_cast<int>(std::size(ints));
   for (int i = 0; i < rows; ++i) {
