@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "platform/db/sqlite_wrap.h"
+#include "platform/rtl/rtlconsts.h"
 #include "platform/rtl/strings.h"
 
 namespace pvdb {
@@ -389,11 +391,12 @@ void DecodedRow::Reset() {
 char* RowArena::Blocks::Allocate(size_t size) {
   constexpr size_t kBlock = 1 << 20;
   if (Used + size > Capacity || List.empty()) {
-    Capacity = std::max(kBlock, size);
-    List.push_back(std::unique_ptr<char[]>(new char[Capacity]));  // no need to clear it
+    const size_t capacity = std::max(kBlock, size);
+    List.emplace_back(std::unique_ptr<char[]>(new char[capacity]), capacity);  // no need to clear it
+    Capacity = capacity;
     Used = 0;
   }
-  char* p = List.back().get() + Used;
+  char* p = List.back().first.get() + Used;
   Used += size;
   return p;
 }
@@ -408,11 +411,30 @@ const char* RowArena::AddRow(Int64 id, std::string_view data) {
   char head[10], size[10];
   const size_t n = EncodeVarint(head, static_cast<std::uint64_t>(id));
   const size_t m = EncodeRowSize(size, data.size());
+  const size_t blocks = FRows.List.size();
   char* p = FRows.Allocate(n + m + data.size());
+  if (FRows.List.size() >= (std::size_t{1} << (32 - kPlaceBits))) {
+    // A reference has no room for another block: the rows stay as they were.
+    FRows.List.resize(blocks);
+    FRows.Used = FRows.Capacity = FRows.List.empty() ? 0 : FRows.List.back().second;
+    throw EOutOfResources(SOutOfMemory);
+  }
   std::memcpy(p, head, n);
   std::memcpy(p + n, size, m);
   if (!data.empty()) std::memcpy(p + n + m, data.data(), data.size());
   return p;
+}
+
+std::uint32_t RowArena::Keep(const char* head) {
+  if (!head) return 0;
+  const std::less<const char*> before;
+  for (size_t k = FRows.List.size(); k-- > 0;) {
+    const char* start = FRows.List[k].first.get();
+    if (!before(head, start) && before(head, start + FRows.List[k].second))
+      return static_cast<std::uint32_t>((k + 1) << kPlaceBits | static_cast<size_t>(head - start));
+  }
+  const std::string_view data = SizedRowBytes(RowHeadSized(head));
+  return Keep(AddRow(RowHeadId(head), data));
 }
 
 void RowArena::Blocks::Clear() {
