@@ -30,6 +30,7 @@ size_t CellSize(const char* p) {
   const unsigned char tag = static_cast<unsigned char>(*p);
   if (tag >= kTinyCp936) return 1 + (tag - kTinyCp936);
   if (tag >= kTinyInt) return 1;
+  if (tag >= kSmallInt) return 2;
   switch (tag) {
     case kNull:
     case kUnread:
@@ -54,6 +55,7 @@ constexpr size_t kInlineMax = 64;  // longer texts and blobs go apart when an ar
 // Bytes an integer takes packed.
 size_t IntegerSize(Int64 v) {
   if (v >= 0 && v <= kTinyIntMax) return 1;
+  if (v >= 0 && v <= kSmallIntMax) return 2;
   if (v >= INT8_MIN && v <= INT8_MAX) return 2;
   if (v >= INT16_MIN && v <= INT16_MAX) return 3;
   if (v >= INT32_MIN && v <= INT32_MAX) return 5;
@@ -69,11 +71,15 @@ char* PutInteger(char* p, Int64 v) {
     case 1:
       *p = static_cast<char>(kTinyInt + v);
       return p + 1;
-    case 2: {
-      *p = static_cast<char>(kInt8);
-      p[1] = static_cast<char>(static_cast<std::int8_t>(v));
+    case 2:
+      if (v >= 0) {  // 96 .. kSmallIntMax
+        p[0] = static_cast<char>(kSmallInt + (v >> 8));
+        p[1] = static_cast<char>(v & 0xFF);
+      } else {
+        p[0] = static_cast<char>(kInt8);
+        p[1] = static_cast<char>(static_cast<std::int8_t>(v));
+      }
       return p + 2;
-    }
     case 3: {
       *p = static_cast<char>(kInt16);
       const std::int16_t i = static_cast<std::int16_t>(v);
@@ -234,6 +240,11 @@ static void DecodeAt(const char* p, Cell& out, Int64 rowId) {
   if (tag >= kTinyInt) {
     out.kind = Cell::Int;
     out.i = tag - kTinyInt;
+    return;
+  }
+  if (tag >= kSmallInt) {
+    out.kind = Cell::Int;
+    out.i = (tag - kSmallInt) << 8 | static_cast<unsigned char>(p[1]);
     return;
   }
   switch (tag) {

@@ -26,12 +26,14 @@ namespace pvdb {
 // commonest cells take a single byte with their value: kTinyInt + V for an
 // integer V of 0 .. kTinyIntMax, kTinyCp936 + N followed by the text for a
 // code page 936 text of N bytes, N up to kTinyCp936Max (the packing
-// functions name them kInt32 and kText).
+// functions name them kInt32 and kText). An integer of 0 .. kSmallIntMax
+// takes two: kSmallInt + its high bits, then its low byte.
 enum PackTag : unsigned char {
   kNull = 0, kInt32 = 1, kInt64 = 2, kFloat = 3, kText = 4, kBlob = 5, kTextRef = 6, kBlobRef = 7, kUnread = 8,
   kInt8 = 9, kInt16 = 10, kShortText = 11, kShortBlob = 12, kShortCp936 = 13, kCp936 = 14, kRowKey = 15,
-  kTinyInt = 0x20, kTinyCp936 = 0x80
+  kSmallInt = 0x10, kTinyInt = 0x20, kTinyCp936 = 0x80
 };
+constexpr int kSmallIntMax = ((kTinyInt - kSmallInt) << 8) - 1;  // 4095
 constexpr int kTinyIntMax = kTinyCp936 - kTinyInt - 1;  // 95
 constexpr std::size_t kTinyCp936Max = 0xFF - kTinyCp936;  // 127
 

@@ -260,7 +260,8 @@ TEST_F(StorageTest, LongTextsAndRowsReadEveryColumnBack) {
 TEST_F(StorageTest, IntegersAndShortValuesOfEveryWidthReadBack) {
   const long long ints[] = {0,      1,      -1,     127,         128,         -128,       -129,
                             255,    256,    32767,  32768,       -32768,      -32769,     65536,
-                            100000, -100000, 2147483647LL, -2147483647LL - 1, 95, 96, 63, 64, -2};
+                            100000, -100000, 2147483647LL, -2147483647LL - 1, 95, 96, 63, 64, -2,
+                            4095,   4096,   97};
   std::string chapters;  // 63 Chinese characters: 189 bytes of UTF-8, 126 of code page 936
   for (int k = 0; k < 63; ++k) chapters += "章";
   std::string sixtyFour = "a";  // 64 bytes of UTF-8, 43 of code page 936
