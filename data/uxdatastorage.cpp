@@ -1301,12 +1301,12 @@ void TuxDataStorage::AssignMissingIds(int RecordIndex) {
 
 int TuxDataStorage::RecordId(int RecordIndex) {
   if (!FKeepRecordIds || RecordIndex < 0) return 0;
-  return LoadVal<Integer>(EnsureRecordBuffer(RecordIndex) + 1);
+  return LoadVal<Integer>(EnsureRecordBuffer(RecordIndex));
 }
 
 void TuxDataStorage::SetRecordId(int RecordIndex, int Id) {
   if (!FKeepRecordIds || RecordIndex < 0) return;
-  StoreVal<Integer>(EnsureRecordBuffer(RecordIndex) + 1, Id);
+  StoreVal<Integer>(EnsureRecordBuffer(RecordIndex), Id);
 }
 
 bool TuxDataStorage::MapToInternalDef(int RecordIndex, TuxValueDef*& Def) const {
@@ -1417,7 +1417,7 @@ Byte* TuxDataStorage::ReadBuffer(TuxValueDefs* Defs, bool WithId, TStream* Strea
   try {
     if (WithId) {
       Id = uxReadInt32(Stream);
-      StoreVal<Integer>(buffer + 1, Id);
+      StoreVal<Integer>(buffer, Id);
     }
     for (int i = 0; i < Defs->Count(); ++i) {
       TuxValueDef* def = Defs->Items(i);
@@ -1462,7 +1462,7 @@ void TuxDataStorage::ReplaceRecordBuffers(std::vector<Byte*>& Buffers) {
     FRecords[i] = RefOfBuffer(Buffers[i]);
     Buffers[i] = nullptr;
     if (FKeepRecordIds && FRecords[i]) {
-      const Integer id = LoadVal<Integer>(BufferOfRef(FRecords[i]) + 1);
+      const Integer id = LoadVal<Integer>(BufferOfRef(FRecords[i]));
       if (id >= FNextId && id < INT32_MAX) FNextId = id + 1;
     }
   }
@@ -1477,7 +1477,7 @@ void TuxDataStorage::SaveRecord(int RecordIndex, TStream* Stream) {
     return;
   }
   uxWriteByte(Stream, 0);
-  if (FKeepRecordIds && RecordIndex >= 0) uxWriteInt32(Stream, LoadVal<Integer>(buffer + 1));
+  if (FKeepRecordIds && RecordIndex >= 0) uxWriteInt32(Stream, LoadVal<Integer>(buffer));
   TuxValueDefs* defs = DefsOfRecord(RecordIndex);
   for (int i = 0; i < defs->Count(); ++i) {
     TuxValueDef* def = defs->Items(i);
@@ -1565,7 +1565,7 @@ void TuxDataStorage::Relayout(TuxValueDefs* Defs, const std::vector<TuxValueDef*
   for (const TuxValueDef* def : oldList) to.push_back({def->FNullByte, def->FOffset, def->FSlotSize, def->FNullMask});
   auto copy = [&](Byte* From, Byte* To) {
     if (Dropped) Dropped->ReleaseSlot(From);
-    std::memcpy(To, From, static_cast<std::size_t>(start));  // the flag byte and the id
+    std::memcpy(To, From, static_cast<std::size_t>(start));  // the id, or the flag byte of an internal record
     for (std::size_t i = 0; i < oldList.size(); ++i) {
       if (oldList[i] == Dropped || from[i].Size == 0) continue;
       if (From[from[i].NullByte] & from[i].NullMask) To[to[i].NullByte] = static_cast<Byte>(To[to[i].NullByte] | to[i].NullMask);

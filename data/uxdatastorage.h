@@ -7,11 +7,15 @@
 //
 // A record is one contiguous byte buffer (absent until first written):
 //
-//   offset 0        record flag byte (bit 0: internal record in use)
-//   offset 1        record id, 32-bit signed (only with KeepRecordIds)
-//   offset 1 or 5   the presence bits of the definitions that have a slot,
+//   offset 0        a normal record: its record id, 32-bit signed (only
+//                   with KeepRecordIds); an internal record: its flag byte
+//                   (bit 0: in use)
+//   offset 0, 1, 4  the presence bits of the definitions that have a slot,
 //                   eight to a byte, in order (clear: Null, set: present)
 //   then            the slots of those definitions, in order
+//
+// A normal record needs no flag byte (only internal records are marked in
+// use): a million records are a megabyte smaller without it.
 //
 // and a slot is the cell and, with KeepText, a reference to the kept display
 // text. String cells hold short
@@ -533,7 +537,8 @@ class TuxDataStorage : public TObject {
 
   TuxValueDefs* ValueDefs() const { return FValueDefs; }
   TuxInternalValueDefs* InternalValueDefs() const { return FInternalValueDefs; }
-  int ValuesOffset() const { return FKeepRecordIds ? 5 : 1; }
+  // Where the values of a normal record start: after its id when ids are kept.
+  int ValuesOffset() const { return FKeepRecordIds ? 4 : 0; }
 
   // Raise EListError for an index outside the list.
   Byte* RecordBuffer(int RecordIndex) const;
