@@ -130,12 +130,9 @@ class RowArena {
   Blocks FRows, FLong;
 };
 
-}  // namespace pvdb
-
 // The rows of a data set in key order, each a reference to its head in the
-// data set's row arena (pvdb::RowArena::Keep): a row read from it is the
-// address of its head (TDataSet::Row).
-namespace pvdb {
+// data set's row arena (RowArena::Keep): a row read from it is the address
+// of its head (TDataSet::Row).
 template <class RowT>
 class RowList {
  public:
@@ -1092,9 +1089,9 @@ class TDataSet : public TComponent {
   friend class TDataLink;
 
   // ---- the provider: subclasses fill and write the snapshot ----
-  // A row is kept small (a million rows make a million of them): the
-  // address of its head (pvdb::PutRowHead), mostly in FArena, which holds
-  // its identity and its packed values with their size in front.
+  // A row is the address of its head (pvdb::PutRowHead), mostly in FArena,
+  // which holds its identity and its packed values with their size in front.
+  // FRows knows each of its rows by four bytes (pvdb::RowList).
   struct Row {
     // The row's identity in the file (its key order).
     Int64 Id() const { return pvdb::RowHeadId(FHead); }
