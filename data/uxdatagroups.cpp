@@ -30,7 +30,11 @@ void TuxDataGroups::SetGroup(int Index, TuxDataGroupInfo* Group) {
 
 void TuxDataGroups::ClearGroups() {
   for (TuxDataGroupInfo* g : FGroups) delete g;
-  FGroups.clear();
+  // The lists give their memory back: a million records grouped make tens of
+  // thousands of groups, kept no longer than the grouping.
+  std::vector<TuxDataGroupInfo*>().swap(FGroups);
+  std::vector<int>().swap(FParents);
+  std::vector<int>().swap(FSubtreeEnds);
   FMapsValid = false;
   std::vector<int>().swap(FDeepestByBegin);
 }

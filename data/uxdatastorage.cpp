@@ -1057,36 +1057,70 @@ TuxValueDefs* TuxDataStorage::DefsOfRecord(int RecordIndex) const {
   return RecordIndex < 0 ? static_cast<TuxValueDefs*>(FInternalValueDefs) : FValueDefs;
 }
 
-std::vector<Byte*>& TuxDataStorage::ListOf(int RecordIndex) {
-  return RecordIndex < 0 ? FInternalRecords : FRecords;
-}
-
-const std::vector<Byte*>& TuxDataStorage::ListOf(int RecordIndex) const {
-  return RecordIndex < 0 ? FInternalRecords : FRecords;
-}
-
 std::size_t TuxDataStorage::EntryOf(int RecordIndex) const {
   const Int64 entry = RecordIndex < 0 ? -static_cast<Int64>(RecordIndex) - 1 : RecordIndex;
-  if (entry >= static_cast<Int64>(ListOf(RecordIndex).size())) ListIndexError(RecordIndex);
+  const std::size_t count = RecordIndex < 0 ? FInternalRecords.size() : FRecords.size();
+  if (entry >= static_cast<Int64>(count)) ListIndexError(RecordIndex);
   return static_cast<std::size_t>(entry);
 }
 
-Byte* TuxDataStorage::RecordBuffer(int RecordIndex) const { return ListOf(RecordIndex)[EntryOf(RecordIndex)]; }
-
-Byte* TuxDataStorage::EnsureRecordBuffer(int RecordIndex) {
-  Byte*& buffer = ListOf(RecordIndex)[EntryOf(RecordIndex)];
-  if (!buffer) buffer = NewBuffer(DefsOfRecord(RecordIndex));
-  return buffer;
+Byte* TuxDataStorage::RecordBuffer(int RecordIndex) const {
+  const std::size_t entry = EntryOf(RecordIndex);
+  return RecordIndex < 0 ? FInternalRecords[entry] : BufferOfRef(FRecords[entry]);
 }
 
-Byte* TuxDataStorage::RecordSlabs::Allocate() {
+std::uint32_t TuxDataStorage::RefOfBuffer(Byte* Buffer) {
+  if (!Buffer) return 0;
+  if (FSlabs.Live != 0)
+    if (const std::uint32_t ref = FSlabs.RefOf(Buffer)) return ref;
+  std::uint32_t entry;
+  if (!FFreeOthers.empty()) {
+    entry = FFreeOthers.back();
+    FFreeOthers.pop_back();
+    FOtherBuffers[entry] = Buffer;
+  } else {
+    if (FOtherBuffers.size() >= kOtherRecord) throw EOutOfResources(SOutOfMemory);
+    entry = static_cast<std::uint32_t>(FOtherBuffers.size());
+    FOtherBuffers.push_back(Buffer);
+  }
+  return kOtherRecord | entry;
+}
+
+void TuxDataStorage::DropRef(std::uint32_t Ref) {
+  if (!(Ref & kOtherRecord)) return;
+  const std::uint32_t entry = Ref & ~kOtherRecord;
+  FOtherBuffers[entry] = nullptr;
+  if (entry + 1 == FOtherBuffers.size()) {
+    FOtherBuffers.pop_back();
+  } else {
+    FFreeOthers.push_back(entry);
+  }
+  if (FOtherBuffers.empty()) FFreeOthers.clear();
+}
+
+Byte* TuxDataStorage::EnsureRecordBuffer(int RecordIndex) {
+  const std::size_t entry = EntryOf(RecordIndex);
+  if (RecordIndex < 0) {
+    Byte*& buffer = FInternalRecords[entry];
+    if (!buffer) buffer = NewBuffer(FInternalValueDefs);
+    return buffer;
+  }
+  std::uint32_t& ref = FRecords[entry];
+  if (!ref) ref = NewNormalRef();
+  return BufferOfRef(ref);
+}
+
+Byte* TuxDataStorage::RecordSlabs::Allocate(std::uint32_t& Ref) {
   Byte* slot = FreeSlots;
   if (slot) {
     std::memcpy(&FreeSlots, slot, sizeof FreeSlots);
+    Ref = RefOf(slot);
   } else {
     if (Slabs.empty() || LastUsed == Slabs.back().second) {
       // Slabs double from 64 slots up to 65,536: small tables stay small.
-      const std::size_t slots = Slabs.empty() ? 64 : std::min<std::size_t>(Slabs.back().second * 2, 65536);
+      const std::size_t slots = Slabs.empty() ? 64 : std::min<std::size_t>(Slabs.back().second * 2, kMaxSlots);
+      // A reference keeps the slab's number below its top bit.
+      if (Slabs.size() + 1 >= (kOtherRecord >> 16)) throw EOutOfResources(SOutOfMemory);
       Slabs.emplace_back(std::unique_ptr<Byte[]>(new (std::nothrow) Byte[slots * Stride]), slots);
       if (!Slabs.back().first) {
         Slabs.pop_back();
@@ -1094,6 +1128,7 @@ Byte* TuxDataStorage::RecordSlabs::Allocate() {
       }
       LastUsed = 0;
     }
+    Ref = static_cast<std::uint32_t>(Slabs.size() << 16 | LastUsed);
     slot = Slabs.back().first.get() + LastUsed++ * Stride;
   }
   std::memset(slot, 0, Stride);
@@ -1101,13 +1136,14 @@ Byte* TuxDataStorage::RecordSlabs::Allocate() {
   return slot;
 }
 
-bool TuxDataStorage::RecordSlabs::Owns(const Byte* Buffer) const {
+std::uint32_t TuxDataStorage::RecordSlabs::RefOf(const Byte* Buffer) const {
   const std::less<const Byte*> before;
-  for (auto it = Slabs.rbegin(); it != Slabs.rend(); ++it) {
-    const Byte* start = it->first.get();
-    if (!before(Buffer, start) && before(Buffer, start + it->second * Stride)) return true;
+  for (std::size_t k = Slabs.size(); k-- > 0;) {
+    const Byte* start = Slabs[k].first.get();
+    if (!before(Buffer, start) && before(Buffer, start + Slabs[k].second * Stride))
+      return static_cast<std::uint32_t>((k + 1) << 16 | static_cast<std::size_t>(Buffer - start) / Stride);
   }
-  return false;
+  return 0;
 }
 
 void TuxDataStorage::RecordSlabs::Release(Byte* Buffer) {
@@ -1121,12 +1157,30 @@ void TuxDataStorage::RecordSlabs::Release(Byte* Buffer) {
   }
 }
 
+std::uint32_t TuxDataStorage::NewNormalRef() {
+  const std::size_t stride = std::max(static_cast<std::size_t>(FValueDefs->RecordSize()), sizeof(Byte*));
+  if (FSlabs.Live == 0) FSlabs.Stride = stride;
+  if (FSlabs.Stride == stride) {
+    std::uint32_t ref = 0;
+    FSlabs.Allocate(ref);
+    return ref;
+  }
+  Byte* buffer = NewBuffer(FValueDefs);
+  try {
+    return RefOfBuffer(buffer);
+  } catch (...) {
+    std::free(buffer);
+    throw;
+  }
+}
+
 Byte* TuxDataStorage::NewBuffer(TuxValueDefs* Defs) {
   const std::size_t size = static_cast<std::size_t>(Defs->RecordSize());
   if (Defs == FValueDefs) {
     const std::size_t stride = std::max(size, sizeof(Byte*));
     if (FSlabs.Live == 0) FSlabs.Stride = stride;
-    if (FSlabs.Stride == stride) return FSlabs.Allocate();
+    std::uint32_t ref = 0;
+    if (FSlabs.Stride == stride) return FSlabs.Allocate(ref);
   }
   auto* buffer = static_cast<Byte*>(std::calloc(std::max<std::size_t>(size, 1), 1));
   if (!buffer) throw EOutOfResources(SOutOfMemory);
@@ -1141,7 +1195,14 @@ void TuxDataStorage::FreeBufferMemory(Byte* Buffer, TuxValueDefs* Defs) {
 }
 
 void TuxDataStorage::SetRecordBufferPtr(int RecordIndex, Byte* Buffer) {
-  ListOf(RecordIndex)[EntryOf(RecordIndex)] = Buffer;
+  const std::size_t entry = EntryOf(RecordIndex);
+  if (RecordIndex < 0) {
+    FInternalRecords[entry] = Buffer;
+    return;
+  }
+  const std::uint32_t ref = RefOfBuffer(Buffer);
+  DropRef(FRecords[entry]);
+  FRecords[entry] = ref;
 }
 
 void TuxDataStorage::ReleaseBuffer(Byte* Buffer, TuxValueDefs* Defs) {
@@ -1152,9 +1213,17 @@ void TuxDataStorage::ReleaseBuffer(Byte* Buffer, TuxValueDefs* Defs) {
 }
 
 void TuxDataStorage::ReleaseRecordBuffer(int RecordIndex) {
-  Byte*& entry = ListOf(RecordIndex)[EntryOf(RecordIndex)];
-  Byte* buffer = entry;
-  entry = nullptr;
+  const std::size_t entry = EntryOf(RecordIndex);
+  Byte* buffer;
+  if (RecordIndex < 0) {
+    buffer = FInternalRecords[entry];
+    FInternalRecords[entry] = nullptr;
+  } else {
+    const std::uint32_t ref = FRecords[entry];
+    buffer = BufferOfRef(ref);
+    FRecords[entry] = 0;
+    DropRef(ref);
+  }
   ReleaseBuffer(buffer, DefsOfRecord(RecordIndex));
 }
 
@@ -1169,7 +1238,7 @@ void TuxDataStorage::SetRecordCount(int Value) {
 }
 
 int TuxDataStorage::AddRecord() {
-  FRecords.push_back(nullptr);
+  FRecords.push_back(0);
   const int index = RecordCount() - 1;
   AssignMissingIds(index);
   return index;
@@ -1177,7 +1246,7 @@ int TuxDataStorage::AddRecord() {
 
 int TuxDataStorage::InsertRecordAt(int RecordIndex) {
   if (RecordIndex < 0 || RecordIndex > RecordCount()) ListIndexError(RecordIndex);
-  FRecords.insert(FRecords.begin() + RecordIndex, nullptr);
+  FRecords.insert(FRecords.begin() + RecordIndex, 0);
   AssignMissingIds(RecordIndex);
   return RecordIndex;
 }
@@ -1232,12 +1301,12 @@ void TuxDataStorage::AssignMissingIds(int RecordIndex) {
 
 int TuxDataStorage::RecordId(int RecordIndex) {
   if (!FKeepRecordIds || RecordIndex < 0) return 0;
-  return LoadVal<Integer>(EnsureRecordBuffer(RecordIndex) + 1);
+  return LoadVal<Integer>(EnsureRecordBuffer(RecordIndex));
 }
 
 void TuxDataStorage::SetRecordId(int RecordIndex, int Id) {
   if (!FKeepRecordIds || RecordIndex < 0) return;
-  StoreVal<Integer>(EnsureRecordBuffer(RecordIndex) + 1, Id);
+  StoreVal<Integer>(EnsureRecordBuffer(RecordIndex), Id);
 }
 
 bool TuxDataStorage::MapToInternalDef(int RecordIndex, TuxValueDef*& Def) const {
@@ -1348,7 +1417,7 @@ Byte* TuxDataStorage::ReadBuffer(TuxValueDefs* Defs, bool WithId, TStream* Strea
   try {
     if (WithId) {
       Id = uxReadInt32(Stream);
-      StoreVal<Integer>(buffer + 1, Id);
+      StoreVal<Integer>(buffer, Id);
     }
     for (int i = 0; i < Defs->Count(); ++i) {
       TuxValueDef* def = Defs->Items(i);
@@ -1390,10 +1459,10 @@ void TuxDataStorage::ReplaceRecordBuffers(std::vector<Byte*>& Buffers) {
   if (Buffers.size() != FRecords.size()) ListIndexError(static_cast<int>(Buffers.size()));
   for (std::size_t i = 0; i < Buffers.size(); ++i) {
     ReleaseRecordBuffer(static_cast<int>(i));
-    FRecords[i] = Buffers[i];
+    FRecords[i] = RefOfBuffer(Buffers[i]);
     Buffers[i] = nullptr;
     if (FKeepRecordIds && FRecords[i]) {
-      const Integer id = LoadVal<Integer>(FRecords[i] + 1);
+      const Integer id = LoadVal<Integer>(BufferOfRef(FRecords[i]));
       if (id >= FNextId && id < INT32_MAX) FNextId = id + 1;
     }
   }
@@ -1408,7 +1477,7 @@ void TuxDataStorage::SaveRecord(int RecordIndex, TStream* Stream) {
     return;
   }
   uxWriteByte(Stream, 0);
-  if (FKeepRecordIds && RecordIndex >= 0) uxWriteInt32(Stream, LoadVal<Integer>(buffer + 1));
+  if (FKeepRecordIds && RecordIndex >= 0) uxWriteInt32(Stream, LoadVal<Integer>(buffer));
   TuxValueDefs* defs = DefsOfRecord(RecordIndex);
   for (int i = 0; i < defs->Count(); ++i) {
     TuxValueDef* def = defs->Items(i);
@@ -1461,18 +1530,24 @@ void TuxDataStorage::MoveNormalBuffers(int NewSize, const std::function<void(Byt
   // leaves the records as they were.
   RecordSlabs fresh;
   fresh.Stride = std::max(static_cast<std::size_t>(NewSize), sizeof(Byte*));
-  std::vector<Byte*> slots;
-  for (Byte* buffer : FRecords)
-    if (buffer) slots.push_back(fresh.Allocate());
+  std::vector<std::pair<Byte*, std::uint32_t>> slots;
+  for (std::uint32_t ref : FRecords)
+    if (ref) {
+      std::uint32_t slotRef = 0;
+      Byte* slot = fresh.Allocate(slotRef);
+      slots.emplace_back(slot, slotRef);
+    }
   std::size_t next = 0;
-  for (Byte*& buffer : FRecords) {
-    if (!buffer) continue;
-    Byte* slot = slots[next++];
-    Copy(buffer, slot);
+  for (std::uint32_t& ref : FRecords) {
+    if (!ref) continue;
+    Byte* buffer = BufferOfRef(ref);
+    Copy(buffer, slots[next].first);
     FreeBufferMemory(buffer, FValueDefs);
-    buffer = slot;
+    ref = slots[next++].second;
   }
   FSlabs = std::move(fresh);
+  FOtherBuffers.clear();
+  FFreeOthers.clear();
 }
 
 void TuxDataStorage::Relayout(TuxValueDefs* Defs, const std::vector<TuxValueDef*>& NewList, TuxValueDef* Dropped) {
@@ -1490,7 +1565,7 @@ void TuxDataStorage::Relayout(TuxValueDefs* Defs, const std::vector<TuxValueDef*
   for (const TuxValueDef* def : oldList) to.push_back({def->FNullByte, def->FOffset, def->FSlotSize, def->FNullMask});
   auto copy = [&](Byte* From, Byte* To) {
     if (Dropped) Dropped->ReleaseSlot(From);
-    std::memcpy(To, From, static_cast<std::size_t>(start));  // the flag byte and the id
+    std::memcpy(To, From, static_cast<std::size_t>(start));  // the id, or the flag byte of an internal record
     for (std::size_t i = 0; i < oldList.size(); ++i) {
       if (oldList[i] == Dropped || from[i].Size == 0) continue;
       if (From[from[i].NullByte] & from[i].NullMask) To[to[i].NullByte] = static_cast<Byte>(To[to[i].NullByte] | to[i].NullMask);
@@ -1533,11 +1608,14 @@ void TuxDataStorage::RemoveDefSlot(TuxValueDef* Def) {
   if (normal) FInternalValueDefs->RemoveTwin(Def);
   TuxValueDefs* defs = Def->ValueDefs();
   if (Def->SlotSize() == 0) return;
-  std::vector<Byte*>& records = normal ? FRecords : FInternalRecords;
   if (defs->SlotCount() == 1) {
-    for (Byte*& buffer : records) {
-      ReleaseBuffer(buffer, defs);
-      buffer = nullptr;
+    if (normal) {
+      ReleaseNormalBuffers();
+    } else {
+      for (Byte*& buffer : FInternalRecords) {
+        ReleaseBuffer(buffer, defs);
+        buffer = nullptr;
+      }
     }
     return;
   }

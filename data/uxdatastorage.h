@@ -7,11 +7,15 @@
 //
 // A record is one contiguous byte buffer (absent until first written):
 //
-//   offset 0        record flag byte (bit 0: internal record in use)
-//   offset 1        record id, 32-bit signed (only with KeepRecordIds)
-//   offset 1 or 5   the presence bits of the definitions that have a slot,
+//   offset 0        a normal record: its record id, 32-bit signed (only
+//                   with KeepRecordIds); an internal record: its flag byte
+//                   (bit 0: in use)
+//   offset 0, 1, 4  the presence bits of the definitions that have a slot,
 //                   eight to a byte, in order (clear: Null, set: present)
 //   then            the slots of those definitions, in order
+//
+// A normal record needs no flag byte (only internal records are marked in
+// use): a million records are a megabyte smaller without it.
 //
 // and a slot is the cell and, with KeepText, a reference to the kept display
 // text. String cells hold short
@@ -24,6 +28,7 @@
 // entry -I-1 of the internal list, laid out by the internal twins of the
 // normal definitions.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -532,13 +537,16 @@ class TuxDataStorage : public TObject {
 
   TuxValueDefs* ValueDefs() const { return FValueDefs; }
   TuxInternalValueDefs* InternalValueDefs() const { return FInternalValueDefs; }
-  int ValuesOffset() const { return FKeepRecordIds ? 5 : 1; }
+  // Where the values of a normal record start: after its id when ids are kept.
+  int ValuesOffset() const { return FKeepRecordIds ? 4 : 0; }
 
   // Raise EListError for an index outside the list.
   Byte* RecordBuffer(int RecordIndex) const;
   // The buffer of normal record RecordIndex, which the caller has checked
   // to lie within 0 .. RecordCount() - 1 (nullptr when it has none).
-  const Byte* NormalRecordBuffer(int RecordIndex) const { return FRecords[static_cast<std::size_t>(RecordIndex)]; }
+  const Byte* NormalRecordBuffer(int RecordIndex) const {
+    return BufferOfRef(FRecords[static_cast<std::size_t>(RecordIndex)]);
+  }
   Byte* EnsureRecordBuffer(int RecordIndex);
   void SetRecordBufferPtr(int RecordIndex, Byte* Buffer);
   void ReleaseRecordBuffer(int RecordIndex);
@@ -610,8 +618,6 @@ class TuxDataStorage : public TObject {
   TNotifyEvent OnInternalRecordsCleared;
 
  private:
-  std::vector<Byte*>& ListOf(int RecordIndex);
-  const std::vector<Byte*>& ListOf(int RecordIndex) const;
   std::size_t EntryOf(int RecordIndex) const;
   void FreeInternalRecord(int RecordIndex);
   void ReleaseBuffer(Byte* Buffer, TuxValueDefs* Defs);
@@ -633,17 +639,40 @@ class TuxDataStorage : public TObject {
   std::vector<Byte*> FInternalRecords;
   TuxInternalValueDefs* FInternalValueDefs = nullptr;
   bool FKeptValuesOnly = false;
-  std::vector<Byte*> FRecords;
+  // The normal records' buffers, four bytes a record (a million records
+  // make a million of them): a slot of the slabs as (slab + 1) << 16 | its
+  // place in the slab, any other buffer as kOtherRecord | its entry in
+  // FOtherBuffers, 0 for a record without a buffer.
+  std::vector<std::uint32_t> FRecords;
+  static constexpr std::uint32_t kOtherRecord = 0x80000000u;
+  std::vector<Byte*> FOtherBuffers;
+  std::vector<std::uint32_t> FFreeOthers;  // entries of FOtherBuffers free for reuse
+  Byte* BufferOfRef(std::uint32_t Ref) const {
+    if (Ref == 0) return nullptr;
+    if (Ref & kOtherRecord) return FOtherBuffers[Ref & ~kOtherRecord];
+    return FSlabs.Slabs[(Ref >> 16) - 1].first.get() + (Ref & 0xFFFFu) * FSlabs.Stride;
+  }
+  // The reference of a buffer of the normal layout that no record holds.
+  std::uint32_t RefOfBuffer(Byte* Buffer);
+  // Forgets a reference taken from a record (not its buffer).
+  void DropRef(std::uint32_t Ref);
+  // A new zeroed buffer of the normal layout, by its reference.
+  std::uint32_t NewNormalRef();
   // The normal records' buffers are slots of a few large slabs rather than a
   // heap block each; the few internal records use the heap.
   struct RecordSlabs {
+    // Slabs double up to this many slots, so a place in a slab takes 16 bits.
+    static constexpr std::size_t kMaxSlots = 65536;
     std::size_t Stride = 0;  // bytes of a slot
     std::vector<std::pair<std::unique_ptr<Byte[]>, std::size_t>> Slabs;  // memory, slots
     std::size_t LastUsed = 0;                                             // slots handed out of the last slab
     Byte* FreeSlots = nullptr;                                            // freed slots, chained by their first bytes
     std::size_t Live = 0;
-    Byte* Allocate();
-    bool Owns(const Byte* Buffer) const;
+    // A zeroed slot, and its reference in Ref.
+    Byte* Allocate(std::uint32_t& Ref);
+    bool Owns(const Byte* Buffer) const { return RefOf(Buffer) != 0; }
+    // The reference of a slot of these slabs; 0 for any other address.
+    std::uint32_t RefOf(const Byte* Buffer) const;
     void Release(Byte* Buffer);
   };
   RecordSlabs FSlabs;

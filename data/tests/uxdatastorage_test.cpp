@@ -250,6 +250,72 @@ TEST_F(StorageTest, AddingAndRemovingDefinitionsKeepsOtherValues) {
   EXPECT_EQ(storage.RecordBuffer(2), nullptr);
 }
 
+// More records than the first slabs hold: each record finds its own buffer
+// again after records are removed and inserted (freed slots handed out
+// anew), after a definition is added (every buffer moves) and when a buffer
+// comes from outside the storage.
+TEST_F(StorageTest, ManyRecordsKeepTheirOwnValuesAsBuffersAreFreedReusedAndMoved) {
+  TuxValueDef* num = storage.ValueDefs()->Add(TuxIntegerValueType::Instance(), true, nullptr, false);
+  TuxValueDef* str = storage.ValueDefs()->Add(TuxStringValueType::Instance(), true, nullptr, false);
+  const int count = 140000;  // past the slabs that double, into two of full size
+  auto text = [](int V) {
+    // short texts inline, long ones (every seventh) apart, Chinese in both
+    return (V % 7 ? AnsiString() : kChapter + kChapter + kChapter) + kChapter + IntToStr(V);
+  };
+  storage.SetRecordCount(count);
+  for (int i = 0; i < count; ++i) {
+    storage.SetRecordValue(i, num, Variant(i));
+    if (i % 5) storage.SetRecordValue(i, str, Variant(text(i)));
+  }
+  // removed records give their slots to records inserted later
+  std::vector<int> expect(count);
+  for (int i = 0; i < count; ++i) expect[static_cast<std::size_t>(i)] = i;
+  for (int i = count - 1; i >= 0; i -= 97) {
+    storage.RemoveRecord(i);
+    expect.erase(expect.begin() + i);
+  }
+  for (int k = 0; k < 300; ++k) {
+    const int at = (k * 449) % storage.RecordCount();
+    storage.InsertRecordAt(at);
+    storage.SetRecordValue(at, num, Variant(-k - 1));
+    storage.SetRecordValue(at, str, Variant(text(-k - 1)));
+    expect.insert(expect.begin() + at, -k - 1);
+  }
+  auto check = [&](const char* When) {
+    ASSERT_EQ(storage.RecordCount(), static_cast<int>(expect.size())) << When;
+    for (int i = 0; i < storage.RecordCount(); ++i) {
+      const int v = expect[static_cast<std::size_t>(i)];
+      ASSERT_EQ(Value(storage, i, num).AsInteger(), v) << When << " record " << i;
+      if (v >= 0 && v % 5 == 0)
+        ASSERT_TRUE(Value(storage, i, str).IsNull()) << When << " record " << i;
+      else
+        ASSERT_EQ(Value(storage, i, str).AsString(), text(v)) << When << " record " << i;
+    }
+  };
+  check("after removing and inserting");
+  TuxValueDef* added = storage.ValueDefs()->Add(TuxLargeIntValueType::Instance(), true, nullptr, false);
+  storage.SetRecordValue(1, added, Variant(static_cast<long long>(INT64_MAX)));
+  check("after a definition was added");
+  EXPECT_EQ(Value(storage, 1, added).AsInt64(), INT64_MAX);
+  // a buffer of the record layout made outside the storage, given to a record
+  auto* outside = static_cast<Byte*>(std::calloc(static_cast<std::size_t>(storage.ValueDefs()->RecordSize()), 1));
+  storage.ReleaseRecordBuffer(2);
+  storage.SetRecordBufferPtr(2, outside);
+  EXPECT_EQ(storage.RecordBuffer(2), outside);
+  storage.SetRecordValue(2, num, Variant(12345));
+  storage.SetRecordValue(2, str, Variant(text(7)));
+  EXPECT_EQ(Value(storage, 2, num).AsInteger(), 12345);
+  EXPECT_EQ(Value(storage, 2, str).AsString(), text(7));
+  expect[2] = 12346;
+  storage.SetRecordValue(2, num, Variant(12346));
+  storage.SetRecordValue(2, str, Variant(text(12346)));
+  delete added;  // every buffer moves again, the outside one with them
+  check("after the definition was removed");
+  storage.RemoveRecord(2);  // frees what it holds
+  expect.erase(expect.begin() + 2);
+  check("at the end");
+}
+
 // The values of a record keep their nullness eight to a byte: with more
 // definitions than fit one byte, a definition added or removed before others
 // moves every later value and its nullness, in normal and internal records,

@@ -540,12 +540,11 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
       DatabaseErrorFmt(SFieldNotFound, {name}, this);
     });
   }
-  std::vector<Row> rows;
+  std::vector<std::uint32_t> rows;
   pvdb::RowArena arena;
   pvdb::RowPacker packer(&arena);
   std::string full;
   while (st.Step()) {
-    Row r;
     const Int64 id = st.Int(0);
     packer.Clear();
     for (size_t j = 0; j < cols.size(); ++j) {
@@ -587,11 +586,10 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
                              false, true);
       if (!ok) continue;
     }
-    r.SetHead(arena.AddRow(id, packer.Bytes()));
-    rows.push_back(std::move(r));
+    rows.push_back(arena.Keep(arena.AddRow(id, packer.Bytes())));
   }
-  FRows = std::move(rows);
   FArena = std::move(arena);
+  FRows.Assign(std::move(rows));
 }
 
 void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
@@ -607,7 +605,7 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
   // file no longer holds gets unreadable cells (they read as null). The rows
   // change only once all are read, so a failure leaves them as they were.
   pvdb::RowArena fresh;
-  std::vector<const char*> data(FRows.size());
+  std::vector<std::uint32_t> data(FRows.size());
   std::string scratch;
   bool more = st.Step();
   Int64 fileId = more ? st.Int(0) : 0;
@@ -625,10 +623,10 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
       }
     else
       scratch.append(Cols.size(), static_cast<char>(pvdb::kUnread));
-    data[i] = fresh.AddRow(id, scratch);
+    data[i] = fresh.Keep(fresh.AddRow(id, scratch));
   }
-  for (size_t i = 0; i < FRows.size(); ++i) FRows[i].SetHead(data[i]);
   FArena.SwapRows(fresh);
+  FRows.Assign(std::move(data));
 }
 
 std::string TCustomADODataSet::InternalReadRowColumns(const Row& R, const std::vector<int>& Cols) {

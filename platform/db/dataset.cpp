@@ -663,12 +663,14 @@ void TDataSet::Post() {
   if (BeforePost) BeforePost(this);
   CheckRequiredFields();
   const bool inserting = FState == dsInsert;
-  Row stored = InternalPost(inserting ? nullptr : &FRows[FEditRow], FEditValues);
+  Row original;
+  if (!inserting) original = FRows[FEditRow];
+  Row stored = InternalPost(inserting ? nullptr : &original, FEditValues);
   RowsChanged();
   int rowIndex;
   if (!inserting && FRows[FEditRow].Id() == stored.Id()) {
     rowIndex = FEditRow;
-    FRows[rowIndex] = std::move(stored);
+    FRows.Set(rowIndex, stored);
   } else {
     if (!inserting) EraseRow(FEditRow);
     InsertRowSorted(std::move(stored), rowIndex);
@@ -879,9 +881,9 @@ std::size_t RowView::Show(int Row, bool Shown) {
 }  // namespace pvdb
 
 int TDataSet::RowIndexOfId(Int64 Id) const {
-  auto it = std::lower_bound(FRows.begin(), FRows.end(), Id, [](const Row& r, Int64 id) { return r.Id() < id; });
-  if (it == FRows.end() || it->Id() != Id) return -1;
-  return static_cast<int>(it - FRows.begin());
+  const std::size_t at = FRows.LowerBound(Id);
+  if (at == FRows.size() || FRows[at].Id() != Id) return -1;
+  return static_cast<int>(at);
 }
 
 int TDataSet::ViewPosOfRow(int RowIndex) const {
@@ -898,9 +900,9 @@ int TDataSet::ViewPosOfRow(int RowIndex) const {
 
 void TDataSet::InsertRowSorted(Row R, int& RowIndex) {
   ++FChangeCount;
-  auto it = std::lower_bound(FRows.begin(), FRows.end(), R.Id(), [](const Row& r, Int64 id) { return r.Id() < id; });
-  RowIndex = static_cast<int>(it - FRows.begin());
-  FRows.insert(it, std::move(R));
+  const std::size_t at = FRows.LowerBound(R.Id());
+  FRows.Insert(at, R);
+  RowIndex = static_cast<int>(at);
   FPosOfRowValid = false;
   if (FOrder.empty()) {
     // Not shown yet: the caller shows it when it passes the filters.
@@ -913,7 +915,7 @@ void TDataSet::InsertRowSorted(Row R, int& RowIndex) {
 
 void TDataSet::EraseRow(int RowIndex) {
   ++FChangeCount;
-  FRows.erase(FRows.begin() + RowIndex);
+  FRows.Erase(static_cast<std::size_t>(RowIndex));
   FPosOfRowValid = false;
   if (FOrder.empty()) {
     FView.EraseRow(RowIndex);

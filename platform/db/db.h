@@ -98,6 +98,17 @@ class RowArena {
  public:
   // Keeps a row's identity and bytes (PutRowHead); the address of the head.
   const char* AddRow(Int64 Id, std::string_view Data);
+  // A row kept here is known by four bytes (a million rows make a million
+  // of them): its row block, counted from 1, in the top bits and the place
+  // of its head in the block in the low kPlaceBits. A block holds rows up to
+  // 2^kPlaceBits bytes from its start, and a larger row alone at its start.
+  static constexpr unsigned kPlaceBits = 20;
+  const char* RowHead(std::uint32_t Ref) const {
+    return Ref ? FRows.List[(Ref >> kPlaceBits) - 1].first.get() + (Ref & ((1u << kPlaceBits) - 1)) : nullptr;
+  }
+  // The reference of the row whose head stands at Head; a row that stands
+  // elsewhere is copied here first. 0 for no row.
+  std::uint32_t Keep(const char* Head);
   std::string_view AddOutOfLine(std::string_view Data) { return FLong.Add(Data); }
   // Exchanges the row blocks with Other's, keeping the bytes kept apart: rows
   // rewritten into Other replace this arena's rows.
@@ -109,7 +120,7 @@ class RowArena {
 
  private:
   struct Blocks {
-    std::vector<std::unique_ptr<char[]>> List;
+    std::vector<std::pair<std::unique_ptr<char[]>, size_t>> List;  // memory, its size
     size_t Used = 0, Capacity = 0;
     std::string_view Add(std::string_view Data);
     // Room for Size bytes, uninitialised.
@@ -117,6 +128,48 @@ class RowArena {
     void Clear();
   };
   Blocks FRows, FLong;
+};
+
+// The rows of a data set in key order, each a reference to its head in the
+// data set's row arena (RowArena::Keep): a row read from it is the address
+// of its head (TDataSet::Row).
+template <class RowT>
+class RowList {
+ public:
+  explicit RowList(RowArena* Arena) : FArena(Arena) {}
+  std::size_t size() const { return FRefs.size(); }
+  bool empty() const { return FRefs.empty(); }
+  RowT operator[](std::size_t I) const {
+    RowT r;
+    r.SetHead(FArena->RowHead(FRefs[I]));
+    return r;
+  }
+  void clear() { FRefs.clear(); }
+  void Set(std::size_t I, const RowT& R) { FRefs[I] = FArena->Keep(R.Head()); }
+  void Insert(std::size_t I, const RowT& R) {
+    const std::uint32_t ref = FArena->Keep(R.Head());
+    FRefs.insert(FRefs.begin() + static_cast<std::ptrdiff_t>(I), ref);
+  }
+  void Erase(std::size_t I) { FRefs.erase(FRefs.begin() + static_cast<std::ptrdiff_t>(I)); }
+  // Rows given by their references in the arena.
+  void Assign(std::vector<std::uint32_t> Refs) { FRefs = std::move(Refs); }
+  void SetRef(std::size_t I, std::uint32_t Ref) { FRefs[I] = Ref; }
+  // The first row whose identity is not below Id.
+  std::size_t LowerBound(Int64 Id) const {
+    std::size_t lo = 0, hi = FRefs.size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (RowHeadId(FArena->RowHead(FRefs[mid])) < Id)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
+
+ private:
+  RowArena* FArena;
+  std::vector<std::uint32_t> FRefs;
 };
 
 // The cells of one packed row, decoded once: where each column starts, found
@@ -1036,9 +1089,9 @@ class TDataSet : public TComponent {
   friend class TDataLink;
 
   // ---- the provider: subclasses fill and write the snapshot ----
-  // A row is kept small (a million rows make a million of them): the
-  // address of its head (pvdb::PutRowHead), mostly in FArena, which holds
-  // its identity and its packed values with their size in front.
+  // A row is the address of its head (pvdb::PutRowHead), mostly in FArena,
+  // which holds its identity and its packed values with their size in front.
+  // FRows knows each of its rows by four bytes (pvdb::RowList).
   struct Row {
     // The row's identity in the file (its key order).
     Int64 Id() const { return pvdb::RowHeadId(FHead); }
@@ -1132,7 +1185,7 @@ class TDataSet : public TComponent {
   void DestroyFields();
   void BindFields(bool Binding);
 
-  std::vector<Row> FRows;
+  pvdb::RowList<Row> FRows{&FArena};
   pvdb::RowArena FArena;  // the bytes of FRows
   // The last row whose fields were read; reset whenever FRows or FArena may
   // have been replaced.

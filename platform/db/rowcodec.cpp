@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "platform/db/sqlite_wrap.h"
+#include "platform/rtl/rtlconsts.h"
 #include "platform/rtl/strings.h"
 
 namespace pvdb {
@@ -25,7 +27,11 @@ const char* OutOfLine(const char* p) {
 }
 // Size of the cell starting at P (tag included).
 size_t CellSize(const char* p) {
-  switch (static_cast<unsigned char>(*p)) {
+  const unsigned char tag = static_cast<unsigned char>(*p);
+  if (tag >= kTinyCp936) return 1 + (tag - kTinyCp936);
+  if (tag >= kTinyInt) return 1;
+  if (tag >= kSmallInt) return 2;
+  switch (tag) {
     case kNull:
     case kUnread:
     case kRowKey: return 1;
@@ -48,6 +54,8 @@ constexpr size_t kInlineMax = 64;  // longer texts and blobs go apart when an ar
 
 // Bytes an integer takes packed.
 size_t IntegerSize(Int64 v) {
+  if (v >= 0 && v <= kTinyIntMax) return 1;
+  if (v >= 0 && v <= kSmallIntMax) return 2;
   if (v >= INT8_MIN && v <= INT8_MAX) return 2;
   if (v >= INT16_MIN && v <= INT16_MAX) return 3;
   if (v >= INT32_MIN && v <= INT32_MAX) return 5;
@@ -60,11 +68,18 @@ PackTag IntegerKind(Int64 v) { return IntegerSize(v) == 9 ? kInt64 : kInt32; }
 
 char* PutInteger(char* p, Int64 v) {
   switch (IntegerSize(v)) {
-    case 2: {
-      *p = static_cast<char>(kInt8);
-      p[1] = static_cast<char>(static_cast<std::int8_t>(v));
+    case 1:
+      *p = static_cast<char>(kTinyInt + v);
+      return p + 1;
+    case 2:
+      if (v >= 0) {  // 96 .. kSmallIntMax
+        p[0] = static_cast<char>(kSmallInt + (v >> 8));
+        p[1] = static_cast<char>(v & 0xFF);
+      } else {
+        p[0] = static_cast<char>(kInt8);
+        p[1] = static_cast<char>(static_cast<std::int8_t>(v));
+      }
       return p + 2;
-    }
     case 3: {
       *p = static_cast<char>(kInt16);
       const std::int16_t i = static_cast<std::int16_t>(v);
@@ -148,9 +163,16 @@ bool ShortCp936(const pvsql::Stmt::Value& v, bool apart, std::string& out) {
   return out.size() <= 0xFF;
 }
 
+// Bytes a text packed in code page 936 takes (PutCp936).
+size_t Cp936Size(const std::string& text) { return (text.size() <= kTinyCp936Max ? 1 : 2) + text.size(); }
+
 char* PutCp936(char* p, const std::string& text) {
-  *p++ = static_cast<char>(kCp936);
-  *p++ = static_cast<char>(static_cast<unsigned char>(text.size()));
+  if (text.size() <= kTinyCp936Max) {
+    *p++ = static_cast<char>(kTinyCp936 + text.size());
+  } else {
+    *p++ = static_cast<char>(kCp936);
+    *p++ = static_cast<char>(static_cast<unsigned char>(text.size()));
+  }
   if (!text.empty()) std::memcpy(p, text.data(), text.size());
   return p + text.size();
 }
@@ -172,7 +194,7 @@ PackTag PackValue(std::string& out, const pvsql::Stmt::Value& v, RowArena* arena
   const size_t at = out.size();
   std::string text;
   if (ShortCp936(v, arena != nullptr, text)) {
-    out.resize(at + 2 + text.size());
+    out.resize(at + Cp936Size(text));
     PutCp936(out.data() + at, text);
     return kText;
   }
@@ -195,7 +217,7 @@ PackTag RowPacker::Column(const pvsql::Stmt& st, int col) {
     case pvsql::ColType::Null: *Room(1) = static_cast<char>(kNull); return kNull;
     case pvsql::ColType::Text:
       if (ShortCp936(v, FArena != nullptr, FText)) {
-        PutCp936(Room(2 + FText.size()), FText);
+        PutCp936(Room(Cp936Size(FText)), FText);
         return kText;
       }
       [[fallthrough]];
@@ -214,7 +236,23 @@ PackTag RowPacker::Integer(Int64 v) {
 }
 
 static void DecodeAt(const char* p, Cell& out, Int64 rowId) {
-  switch (static_cast<unsigned char>(*p)) {
+  const unsigned char tag = static_cast<unsigned char>(*p);
+  if (tag >= kTinyCp936) {
+    out.kind = Cell::Text;
+    out.s.assign(p + 1, tag - kTinyCp936);
+    return;
+  }
+  if (tag >= kTinyInt) {
+    out.kind = Cell::Int;
+    out.i = tag - kTinyInt;
+    return;
+  }
+  if (tag >= kSmallInt) {
+    out.kind = Cell::Int;
+    out.i = (tag - kSmallInt) << 8 | static_cast<unsigned char>(p[1]);
+    return;
+  }
+  switch (tag) {
     case kRowKey:
       out.kind = Cell::Int;
       out.i = rowId;
@@ -369,11 +407,12 @@ void DecodedRow::Reset() {
 char* RowArena::Blocks::Allocate(size_t size) {
   constexpr size_t kBlock = 1 << 20;
   if (Used + size > Capacity || List.empty()) {
-    Capacity = std::max(kBlock, size);
-    List.push_back(std::unique_ptr<char[]>(new char[Capacity]));  // no need to clear it
+    const size_t capacity = std::max(kBlock, size);
+    List.emplace_back(std::unique_ptr<char[]>(new char[capacity]), capacity);  // no need to clear it
+    Capacity = capacity;
     Used = 0;
   }
-  char* p = List.back().get() + Used;
+  char* p = List.back().first.get() + Used;
   Used += size;
   return p;
 }
@@ -388,11 +427,30 @@ const char* RowArena::AddRow(Int64 id, std::string_view data) {
   char head[10], size[10];
   const size_t n = EncodeVarint(head, static_cast<std::uint64_t>(id));
   const size_t m = EncodeRowSize(size, data.size());
+  const size_t blocks = FRows.List.size();
   char* p = FRows.Allocate(n + m + data.size());
+  if (FRows.List.size() >= (std::size_t{1} << (32 - kPlaceBits))) {
+    // A reference has no room for another block: the rows stay as they were.
+    FRows.List.resize(blocks);
+    FRows.Used = FRows.Capacity = FRows.List.empty() ? 0 : FRows.List.back().second;
+    throw EOutOfResources(SOutOfMemory);
+  }
   std::memcpy(p, head, n);
   std::memcpy(p + n, size, m);
   if (!data.empty()) std::memcpy(p + n + m, data.data(), data.size());
   return p;
+}
+
+std::uint32_t RowArena::Keep(const char* head) {
+  if (!head) return 0;
+  const std::less<const char*> before;
+  for (size_t k = FRows.List.size(); k-- > 0;) {
+    const char* start = FRows.List[k].first.get();
+    if (!before(head, start) && before(head, start + FRows.List[k].second))
+      return static_cast<std::uint32_t>((k + 1) << kPlaceBits | static_cast<size_t>(head - start));
+  }
+  const std::string_view data = SizedRowBytes(RowHeadSized(head));
+  return Keep(AddRow(RowHeadId(head), data));
 }
 
 void RowArena::Blocks::Clear() {

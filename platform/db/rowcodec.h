@@ -21,11 +21,20 @@ namespace pvdb {
 // of the converted text, which follows. kCp936 is a short text packed in
 // code page 936 as it was read: one byte of size, then the text; the packing
 // functions name it kText too. kRowKey stands for the row's identity, kept
-// in the row's head (PutRowHead): a row key column costs one byte.
+// in the row's head (PutRowHead): a row key column costs one byte. The
+// commonest cells take a single byte with their value: kTinyInt + V for an
+// integer V of 0 .. kTinyIntMax, kTinyCp936 + N followed by the text for a
+// code page 936 text of N bytes, N up to kTinyCp936Max (the packing
+// functions name them kInt32 and kText). An integer of 0 .. kSmallIntMax
+// takes two: kSmallInt + its high bits, then its low byte.
 enum PackTag : unsigned char {
   kNull = 0, kInt32 = 1, kInt64 = 2, kFloat = 3, kText = 4, kBlob = 5, kTextRef = 6, kBlobRef = 7, kUnread = 8,
-  kInt8 = 9, kInt16 = 10, kShortText = 11, kShortBlob = 12, kShortCp936 = 13, kCp936 = 14, kRowKey = 15
+  kInt8 = 9, kInt16 = 10, kShortText = 11, kShortBlob = 12, kShortCp936 = 13, kCp936 = 14, kRowKey = 15,
+  kSmallInt = 0x10, kTinyInt = 0x20, kTinyCp936 = 0x80
 };
+constexpr int kSmallIntMax = ((kTinyInt - kSmallInt) << 8) - 1;  // 4095
+constexpr int kTinyIntMax = kTinyCp936 - kTinyInt - 1;  // 95
+constexpr std::size_t kTinyCp936Max = 0xFF - kTinyCp936;  // 127
 
 // Appends column Col of the statement's current row and returns the kind of
 // value it holds (kNull, kInt32, kInt64, kFloat, kText or kBlob). Long texts

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 
 #include "platform/db/schema.h"
 #include "platform/db/tests/dbtest.h"
@@ -313,13 +314,21 @@ TEST_F(StorageTest, APostedRecordReadsAsTheFileHoldsIt) {
 }
 
 // Integers at the edges of each width a row holds them in, and empty and
-// short texts and blobs, read back as stored: when opened, after a post of
+// short texts and blobs (with Chinese, about the sizes that change how a
+// row holds them), read back as stored: when opened, after a post of
 // another column of their row and after a refresh.
 TEST_F(StorageTest, IntegersAndShortValuesOfEveryWidthReadBack) {
   const long long ints[] = {0,      1,      -1,     127,         128,         -128,       -129,
                             255,    256,    32767,  32768,       -32768,      -32769,     65536,
-                            100000, -100000, 2147483647LL, -2147483647LL - 1};
-  const std::string texts[] = {"", "a", "第一章", std::string(200, 'x') + "章", std::string(255, 'y')};
+                            100000, -100000, 2147483647LL, -2147483647LL - 1, 95, 96, 63, 64, -2,
+                            4095,   4096,   97};
+  std::string chapters;  // 63 Chinese characters: 189 bytes of UTF-8, 126 of code page 936
+  for (int k = 0; k < 63; ++k) chapters += "章";
+  std::string sixtyFour = "a";  // 64 bytes of UTF-8, 43 of code page 936
+  for (int k = 0; k < 21; ++k) sixtyFour += "章";
+  const std::string texts[] = {"", "a", "第一章", std::string(200, 'x') + "章", std::string(255, 'y'),
+                               sixtyFour, "x" + chapters, "xy" + chapters, std::string(127, 'z'),
+                               std::string(128, 'w')};
   std::string sql = "CREATE TABLE t (id INTEGER PRIMARY KEY, v INTEGER, s TEXT, b LONGBINARY, n INTEGER);";
   const int rows = static_cast<int>(std::size(ints));
   for (int i = 0; i < rows; ++i) {
@@ -355,6 +364,75 @@ TEST_F(StorageTest, IntegersAndShortValuesOfEveryWidthReadBack) {
     }
     EXPECT_TRUE(table.Eof());
   }
+}
+
+// Rows enough to fill several megabytes of the data set's row storage: each
+// record keeps its own values when rows are read, columns read later, rows
+// edited, added and deleted, and the file holds what was posted.
+TEST_F(StorageTest, ManyRowsKeepTheirValuesThroughEditsInsertsDeletesAndLaterReads) {
+  const int rows = 100000;
+  std::string sql = "CREATE TABLE t (tid INTEGER PRIMARY KEY AUTOINCREMENT, tname TEXT(50)";
+  for (int i = 1; i <= 9; ++i) sql += ", c" + std::to_string(i) + " INTEGER";
+  sql += "); INSERT INTO t (tname, c1, c5, c9) WITH RECURSIVE n(x) AS (VALUES(1) UNION ALL SELECT x + 1 FROM n "
+         "WHERE x < " + std::to_string(rows) + ") SELECT '第' || x || '行', x * 7, x % 100, x - 50000 FROM n;";
+  MakeDatabase(dir.File("many.l"), sql);
+  TADOConnection conn(nullptr);
+  conn.SetConnectionString(JetConnection(dir.File("many.l")));
+  TADOTable table(nullptr);
+  table.SetConnection(&conn);
+  table.SetTableName("t");
+  table.Open();
+  table.MoveBy(rows / 2);  // a record in the middle asked for first
+  EXPECT_EQ(table.FieldByName("tid")->AsInteger(), rows / 2 + 1);
+  EXPECT_EQ(table.FieldByName("c1")->AsInteger(), (rows / 2 + 1) * 7);
+  std::map<int, long long> c1Of;  // values changed, by row key
+  auto walk = [&](const char* When, int Expected) {
+    SCOPED_TRACE(When);
+    int n = 0, previous = 0;
+    for (table.First(); !table.Eof(); table.Next()) {
+      const int id = table.FieldByName("tid")->AsInteger();
+      ASSERT_GT(id, previous);
+      previous = id;
+      ++n;
+      const auto changed = c1Of.find(id);
+      ASSERT_EQ(table.FieldByName("c1")->AsInteger(), changed != c1Of.end() ? changed->second : id * 7LL) << id;
+      if (id > rows) continue;
+      ASSERT_EQ(table.FieldByName("tname")->AsString(), Utf8ToAnsi("第" + std::to_string(id) + "行")) << id;
+      ASSERT_EQ(table.FieldByName("c5")->AsInteger(), id % 100) << id;
+      ASSERT_EQ(table.FieldByName("c9")->AsInteger(), id - 50000) << id;
+      ASSERT_TRUE(table.FieldByName("c2")->IsNull()) << id;
+    }
+    EXPECT_EQ(n, Expected);
+  };
+  walk("opened", rows);
+  for (int id : {2, rows / 3, rows}) {
+    ASSERT_TRUE(table.Locate("tid", id, {}));
+    table.Edit();
+    table.FieldByName("c1")->SetAsInteger(-id);
+    table.Post();
+    c1Of[id] = -id;
+  }
+  ASSERT_TRUE(table.Locate("tid", rows / 2, {}));
+  table.Delete();
+  table.Append();
+  table.FieldByName("c1")->SetAsInteger(123456789);
+  table.Post();
+  const int added = table.FieldByName("tid")->AsInteger();
+  EXPECT_GT(added, rows);
+  c1Of[added] = 123456789;
+  // one row taken and one added
+  auto skipDeleted = [&](const char* When) {
+    walk(When, rows);
+    EXPECT_FALSE(table.Locate("tid", rows / 2, {}));
+  };
+  skipDeleted("after edits");
+  table.Refresh();
+  skipDeleted("refreshed");
+  pvsql::Db file(dir.File("many.l"));
+  pvsql::Stmt st(file, "SELECT c1 FROM t WHERE tid = ?1");
+  st.BindInt(1, rows / 3);
+  ASSERT_TRUE(st.Step());
+  EXPECT_EQ(st.Int(0), -(rows / 3));
 }
 
 TEST_F(StorageTest, SeveralConnectionsShareOneFile) {
