@@ -6,6 +6,7 @@
 
 #include "editor/txtedit.h"
 #include "platform/rtl/strings.h"
+#include "platform/win/clipboardread.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -151,7 +152,18 @@ void TCustomTxtEdit::PasteFromClipboard() {
   bool isPrivate = false;
   TTxtSelectionMode mode = smNormal;
   AnsiString text;
-  if (!ReadClipboardForPaste(isPrivate, mode, text)) return;
+  {
+    // the editor's timers wait for the read's end: a holder slow to send
+    // shows the progress once the paste has lasted long, as the steps do
+    pvwin::ClipboardReadWatch watch([this, began] {
+      if (!StillReading(this) || !FPasteJob || FPasteJob->ShownPercent >= 0 || !HandleAllocated()) return;
+      if (GetTickCount() - began < kPasteProgressAfter) return;
+      FPasteJob->ShownPercent = 0;
+      const TRect r = PasteProgressRect();
+      InvalidateRect(Handle(), &r, FALSE);
+    });
+    if (!ReadClipboardForPaste(isPrivate, mode, text)) return;
+  }
   if (!StillReading(this)) return;
   const bool changed = FStoreChanges != FPasteJob->StoreChanges || GetReadOnly();
   StopReading(this);

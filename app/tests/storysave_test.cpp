@@ -6,6 +6,7 @@
 
 #include "app/searchdialogs.h"
 #include "app/tests/storytest.h"
+#include "platform/backend/headless/slowholder.h"
 
 namespace {
 
@@ -85,6 +86,19 @@ class StorySaveTest : public StoryTest {
       if ((hb->ScreenPixel(p.x, p.y) & 0xFFFFFF) == want) ++n;
     }
     return n;
+  }
+  // Whether the line of progress shows at the body text's foot: a row just
+  // under its bar, in the button face colour across the editor's width.
+  bool ProgressAtFoot() {
+    const COLORREF c = GetSysColor(COLOR_BTNFACE);
+    const std::uint32_t want = (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+    const TRect r = Body->ClientRect();
+    int n = 0;
+    for (int x = r.left; x < r.right; ++x) {
+      const TPoint p = Body->ClientToScreen(TPoint(x, r.bottom - 5));
+      if ((hb->ScreenPixel(p.x, p.y) & 0xFFFFFF) == want) ++n;
+    }
+    return n > (r.right - r.left) * 3 / 4;
   }
   std::string Shown() { return U8(Body->Lines()->GetText()); }
   // Two texts of megabytes compared, a failure naming where they part.
@@ -362,6 +376,48 @@ TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfte
   EXPECT_TRUE(Same(Shown(), before)) << "one Ctrl+Z takes the whole paste away";
   ClickSave();
   EXPECT_TRUE(Same(Stored(), before));
+}
+
+// Another program slow to send its text (a short one): while it is waited
+// for, the pointer over the body text shows the wait cursor, and once the
+// paste has lasted a second the line of progress shows at the editor's foot,
+// though the editor's timers wait for the read. When the text has come it
+// goes in, the line goes, and one Ctrl+Z takes the paste away.
+TEST_F(StorySaveTest, AProgramSlowToSendItsTextShowsThePastesProgressAfterASecond) {
+  OpenWithBody({"开头。"});
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->SetDesktopClipboardText("夜里下了一场雨。");
+  const TPoint over = Body->ClientToScreen(TPoint(300, 200));
+  hb->MouseMove(over.x, over.y);
+  Pump();
+  ASSERT_FALSE(ProgressAtFoot());
+  const int cursorBefore = hb->CursorShape();
+  std::vector<std::pair<std::uint32_t, bool>> seen;  // (waited, progress shown)
+  std::vector<int> cursors;
+  SetClipboardTransferTime(*hb, 1600, [&](std::uint32_t waited) {
+    seen.emplace_back(waited, ProgressAtFoot());
+    cursors.push_back(hb->CursorShape());
+  });
+  hb->Key('V', HeadlessBackend::Ctrl);
+  Pump();
+  SetClipboardTransferTime(*hb, 0);
+  ASSERT_FALSE(seen.empty()) << "the text came at once";
+  EXPECT_EQ(seen.back().first, 1600u);
+  for (const auto& [waited, shown] : seen) {
+    SCOPED_TRACE("after " + std::to_string(waited) + " ms");
+    if (waited < 1000) EXPECT_FALSE(shown) << "the progress shows within the first second";
+    if (waited >= 1050) EXPECT_TRUE(shown) << "the progress does not show past a second";
+  }
+  EXPECT_EQ(std::count(cursors.begin(), cursors.end(), 32514), std::ptrdiff_t(cursors.size())) << "the wait cursor";
+  EXPECT_FALSE(Body->Pasting());
+  EXPECT_EQ(Shown(), "开头。夜里下了一场雨。");
+  EXPECT_FALSE(ProgressAtFoot()) << "the progress is gone";
+  EXPECT_EQ(hb->CursorShape(), cursorBefore);
+  hb->Key('Z', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Shown(), "开头。");
+  ClickSave();
+  EXPECT_EQ(Stored(), "开头。");
 }
 
 // Another node chosen in the tree while a large paste goes in: the body text

@@ -1318,9 +1318,19 @@ BOOL CloseClipboard() {
 
 namespace {
 void (*gClipboardWaitHandler)(MSG&) = nullptr;
+std::function<void()>& ClipboardReadWatcher() {
+  static std::function<void()> w;
+  return w;
 }
+}  // namespace
 
 void pvwin::SetClipboardWaitHandler(void (*Handler)(MSG&)) { gClipboardWaitHandler = Handler; }
+
+pvwin::ClipboardReadWatch::ClipboardReadWatch(std::function<void()> Watch)
+    : previous_(std::move(ClipboardReadWatcher())) {
+  ClipboardReadWatcher() = std::move(Watch);
+}
+pvwin::ClipboardReadWatch::~ClipboardReadWatch() { ClipboardReadWatcher() = std::move(previous_); }
 
 // The pointer's moves, the wheel and painting, for every window; a bounded
 // number at a time. Not nested. Keys and mouse buttons wait for the end of
@@ -1335,6 +1345,8 @@ void pvwin::BetweenClipboardPieces() {
     Clip& c;
     ~Done() { c.betweenPieces = false; }
   } done{c};
+  // (a copy: the watch may end itself)
+  if (const std::function<void()> watch = ClipboardReadWatcher()) watch();
   s.backend->Poll(s.sink);
   static constexpr std::pair<UINT, UINT> kRanges[] = {
       {WM_MOUSEMOVE, WM_MOUSEMOVE}, {WM_NCMOUSEMOVE, WM_NCMOUSEMOVE}, {WM_MOUSEWHEEL, WM_MOUSEWHEEL}, {WM_PAINT, WM_PAINT}};
