@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/txtedit.h"
+#include "editor/txteditwordwrap.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/clipboardread.h"
 #include "platform/win/system.h"
@@ -314,6 +315,7 @@ void TCustomTxtEdit::EndPasteJob() {
   StopReading(this);
   if (FPasteTimer) FPasteTimer->SetEnabled(false);
   if (!FPasteJob) return;
+  if (auto* wrap = dynamic_cast<TTxtWordWrapPlugin*>(FWordWrapPlugin.get())) wrap->SetUnwrapped(0, 0);
   if (FDestroying) {
     FPasteJob.reset();
     return;
@@ -345,6 +347,7 @@ void TCustomTxtEdit::PasteStep(TObject*) {
     if (j.StoreChanges != FStoreChanges || !HandleAllocated()) {
       // the text changed meanwhile by another way than the keys: all of it is
       // wrapped and highlighted afresh
+      if (auto* wrap = dynamic_cast<TTxtWordWrapPlugin*>(FWordWrapPlugin.get())) wrap->SetUnwrapped(0, 0);
       if (FWordWrapPlugin) FWordWrapPlugin->RebuildMap();
       RescanAllRanges();
       EndPasteJob();
@@ -357,6 +360,7 @@ void TCustomTxtEdit::PasteStep(TObject*) {
     const int from = j.Pending, to = std::min(j.PendingEnd, from + j.LinesPerStep);
     FinishPastedLines(from, to, to == j.PendingEnd);
     j.Pending = to;
+    if (auto* wrap = dynamic_cast<TTxtWordWrapPlugin*>(FWordWrapPlugin.get())) wrap->SetUnwrapped(to, j.PendingEnd);
     if (to < j.PendingEnd) {
       showProgress(50 + int(50.0 * double(to - j.PendingBegin) / double(j.PendingEnd - j.PendingBegin)));
       return;

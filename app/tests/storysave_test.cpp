@@ -6,6 +6,7 @@
 
 #include "app/searchdialogs.h"
 #include "app/tests/storytest.h"
+#include "editor/txteditwordwrap.h"
 #include "platform/backend/headless/slowholder.h"
 
 namespace {
@@ -323,6 +324,13 @@ TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfte
   }
   ASSERT_TRUE(Same(Shown(), expected)) << "the lines went in at once";
   ASSERT_TRUE(Body->Pasting()) << "their wrapping and highlighting follow in steps";
+  // nothing wrapped them all in that step, not even the scroll bar that the
+  // long text brought, which narrowed the editor
+  auto* wrapping = dynamic_cast<TTxtWordWrapPlugin*>(Body->WordWrapPlugin());
+  ASSERT_NE(wrapping, nullptr);
+  int lastPasted = Body->Lines()->Count() - 2;  // the last of the long ones
+  while (lastPasted > 0 && !U8(Body->Lines()->Get(lastPasted)).ends_with("写下去。")) --lastPasted;
+  EXPECT_EQ(wrapping->RowsOfLine(lastPasted), 1) << "the last line's rows were worked out with the others";
 
   const int beeps = hb->BeepCount();
   hb->CommitText("字");
@@ -353,6 +361,7 @@ TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfte
   MainForm->SetBounds(0, 0, 760, 750);  // the rows change meanwhile
   Pump();
   ASSERT_TRUE(Body->Pasting());
+  EXPECT_EQ(wrapping->RowsOfLine(lastPasted), 1) << "the new width wrapped all the lines in one step";
   ClickSave();
   EXPECT_TRUE(Same(Stored(), expected)) << "保存 in the middle stores the whole text";
   FinishPaste();
@@ -362,6 +371,7 @@ TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfte
   ASSERT_NE(wrap, nullptr);
   const int rows = wrap->TotalRows();
   EXPECT_GT(rows, Body->Lines()->Count());
+  EXPECT_GT(wrapping->RowsOfLine(lastPasted), 1) << "the last line wraps: the checks on it above tell nothing";
   wrap->RebuildMap();
   EXPECT_EQ(wrap->TotalRows(), rows) << "wrapped as the whole text wraps";
   std::vector<Integer> states;
