@@ -102,6 +102,31 @@ class StorySaveTest : public StoryTest {
     return n > (r.right - r.left) * 3 / 4;
   }
   std::string Shown() { return U8(Body->Lines()->GetText()); }
+  // The middle of the body text's display cell (Col, Row), on the screen.
+  TPoint Cell(int Col, int Row) {
+    const TPoint p = Body->DisplayPosToPixels(TBufferCoord{Col, Row});
+    return Body->ClientToScreen(TPoint{p.x + Body->CharWidth() / 2, p.y + Body->LineHeight() / 2});
+  }
+  // "开头" at the start of the body text selected with the keys, then dragged
+  // with the mouse to the end of its second line.
+  void DragTheFirstWordToTheSecondLinesEnd() {
+    hb->Key(VK_HOME, HeadlessBackend::Ctrl);
+    hb->Key(VK_RIGHT, HeadlessBackend::Shift);
+    hb->Key(VK_RIGHT, HeadlessBackend::Shift);
+    Pump();
+    const TPoint a = Cell(2, 1), b = Cell(7, 2);
+    hb->AdvanceClock(2000);
+    hb->MouseDown(a.x, a.y);
+    Pump();
+    hb->MouseMove(a.x + 10, a.y + 3);
+    Pump();
+    hb->MouseMove(b.x, b.y);
+    Pump();
+    hb->MouseMove(b.x - Body->CharWidth() / 2 + 1, b.y);
+    Pump();
+    hb->MouseUp(b.x - Body->CharWidth() / 2 + 1, b.y);
+    Pump();
+  }
   // Two texts of megabytes compared, a failure naming where they part.
   static ::testing::AssertionResult Same(const std::string& Got, const std::string& Want) {
     if (Got == Want) return ::testing::AssertionSuccess();
@@ -386,6 +411,45 @@ TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfte
   EXPECT_TRUE(Same(Shown(), before)) << "one Ctrl+Z takes the whole paste away";
   ClickSave();
   EXPECT_TRUE(Same(Stored(), before));
+}
+
+// Text dragged with the mouse within the body text while a large paste goes
+// in, before its lines are in and while they are wrapped, is not dropped:
+// nothing moves, and the paste arrives whole where it began. The same drag
+// with no paste going on moves the word.
+TEST_F(StorySaveTest, TextDraggedInTheBodyTextWhileALargePasteGoesInIsNotDropped) {
+  OpenWithBody({"开头。", "第二行"});
+  DragTheFirstWordToTheSecondLinesEnd();
+  ASSERT_EQ(Shown(), "。\r\n第二行开头") << "the drag itself does not move the word";
+  hb->Key('Z', HeadlessBackend::Ctrl);
+  Pump();
+  ASSERT_EQ(Shown(), "开头。\r\n第二行");
+
+  std::string pasted, expected;
+  while (pasted.size() < 30u * 1024 * 1024) {
+    pasted += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
+    expected += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\r\n";
+  }
+  expected = "开头。\r\n第二行" + expected;
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->SetDesktopClipboardText(pasted);
+  Pump();
+  hb->Key('V', HeadlessBackend::Ctrl);
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  DragTheFirstWordToTheSecondLinesEnd();
+  EXPECT_EQ(Shown(), "开头。\r\n第二行") << "dropped before the paste's lines went in";
+  for (int i = 0; i < 1000 && Body->Pasting() && Body->Lines()->Count() == 2; ++i) {
+    hb->AdvanceClock(USER_TIMER_MINIMUM);
+    Pump();
+  }
+  ASSERT_TRUE(Body->Pasting()) << "the lines are in, their wrapping follows";
+  DragTheFirstWordToTheSecondLinesEnd();
+  EXPECT_TRUE(Same(Shown(), expected)) << "dropped while the paste's lines were wrapped";
+  FinishPaste();
+  EXPECT_TRUE(Same(Shown(), expected));
+  ClickSave();
+  EXPECT_TRUE(Same(Stored(), expected));
 }
 
 // Another program slow to send its text (a short one): while it is waited
