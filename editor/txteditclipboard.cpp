@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "editor/txtedit.h"
+#include "editor/txteditwordwrap.h"
 #include "platform/rtl/strings.h"
+#include "platform/win/clipboardread.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -151,7 +153,18 @@ void TCustomTxtEdit::PasteFromClipboard() {
   bool isPrivate = false;
   TTxtSelectionMode mode = smNormal;
   AnsiString text;
-  if (!ReadClipboardForPaste(isPrivate, mode, text)) return;
+  {
+    // the editor's timers wait for the read's end: a holder slow to send
+    // shows the progress once the paste has lasted long, as the steps do
+    pvwin::ClipboardReadWatch watch([this, began] {
+      if (!StillReading(this) || !FPasteJob || FPasteJob->ShownPercent >= 0 || !HandleAllocated()) return;
+      if (GetTickCount() - began < kPasteProgressAfter) return;
+      FPasteJob->ShownPercent = 0;
+      const TRect r = PasteProgressRect();
+      InvalidateRect(Handle(), &r, FALSE);
+    });
+    if (!ReadClipboardForPaste(isPrivate, mode, text)) return;
+  }
   if (!StillReading(this)) return;
   const bool changed = FStoreChanges != FPasteJob->StoreChanges || GetReadOnly();
   StopReading(this);
@@ -302,6 +315,7 @@ void TCustomTxtEdit::EndPasteJob() {
   StopReading(this);
   if (FPasteTimer) FPasteTimer->SetEnabled(false);
   if (!FPasteJob) return;
+  if (auto* wrap = dynamic_cast<TTxtWordWrapPlugin*>(FWordWrapPlugin.get())) wrap->SetUnwrapped(0, 0);
   if (FDestroying) {
     FPasteJob.reset();
     return;
@@ -333,6 +347,7 @@ void TCustomTxtEdit::PasteStep(TObject*) {
     if (j.StoreChanges != FStoreChanges || !HandleAllocated()) {
       // the text changed meanwhile by another way than the keys: all of it is
       // wrapped and highlighted afresh
+      if (auto* wrap = dynamic_cast<TTxtWordWrapPlugin*>(FWordWrapPlugin.get())) wrap->SetUnwrapped(0, 0);
       if (FWordWrapPlugin) FWordWrapPlugin->RebuildMap();
       RescanAllRanges();
       EndPasteJob();
@@ -345,6 +360,7 @@ void TCustomTxtEdit::PasteStep(TObject*) {
     const int from = j.Pending, to = std::min(j.PendingEnd, from + j.LinesPerStep);
     FinishPastedLines(from, to, to == j.PendingEnd);
     j.Pending = to;
+    if (auto* wrap = dynamic_cast<TTxtWordWrapPlugin*>(FWordWrapPlugin.get())) wrap->SetUnwrapped(to, j.PendingEnd);
     if (to < j.PendingEnd) {
       showProgress(50 + int(50.0 * double(to - j.PendingBegin) / double(j.PendingEnd - j.PendingBegin)));
       return;

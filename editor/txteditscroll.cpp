@@ -350,6 +350,8 @@ void TCustomTxtEdit::StoreChanged(TObject*) {
 
 void TCustomTxtEdit::StoreCleared(TObject*) {
   ++FStoreChanges;
+  // (no line of a paste is left for its steps to wrap: they are gone)
+  if (auto* wrap = dynamic_cast<TTxtWordWrapPlugin*>(FWordWrapPlugin.get())) wrap->SetUnwrapped(0, 0);
   if (FWordWrapPlugin) FWordWrapPlugin->RebuildMap();
   ClearUndoHistory();
   FPendingInvalidArea = TRect{0, 0, 0, 0};
@@ -377,7 +379,10 @@ void TCustomTxtEdit::StoreInserted(TObject*, int Index, int Count) {
   auto* wrap = dynamic_cast<TTxtWordWrapPlugin*>(FWordWrapPlugin.get());
   if (FPasteJob && FPasteJob->Inserting && FPasteJob->PendingEnd < 0 && Count > 1 && (FHighlighter || wrap) &&
       (wrap || !FWordWrapPlugin)) {
-    if (wrap) wrap->NoteLinesInsertedUnwrapped(Index, Count);
+    if (wrap) {
+      wrap->NoteLinesInsertedUnwrapped(Index, Count);
+      wrap->SetUnwrapped(Index, Index + Count);
+    }
     FPasteJob->Pending = Index;
     FPasteJob->PendingEnd = Index + Count;
     InvalidateTextLines(Index + 1, INT_MAX);

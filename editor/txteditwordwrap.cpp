@@ -79,7 +79,15 @@ void TTxtWordWrapPlugin::RebuildMap() {
     return;
   }
   GrowTo(FLineRowEnds, std::size_t(n), 256);
+  const int skipFrom = std::clamp(FUnwrappedFrom, 0, n), skipTo = std::clamp(FUnwrappedTo, skipFrom, n);
   for (int i = 0; i < n; ++i) {
+    if (i == skipFrom && skipTo > skipFrom) {
+      // lines a later step wraps: one row each meanwhile
+      const int base = int(FRowWidths.size());
+      FRowWidths.insert(FRowWidths.end(), std::size_t(skipTo - skipFrom), FMaxRowWidth);
+      for (int k = 1; i < skipTo; ++i, ++k) FLineRowEnds.push_back(base + k);
+      if (i == n) break;
+    }
     WrapLine(lines->ExpandedLine(i), FRowWidths);
     FLineRowEnds.push_back(int(FRowWidths.size()));
   }

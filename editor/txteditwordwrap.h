@@ -24,6 +24,13 @@ class TTxtWordWrapPlugin : public ITxtEditBufferPlugin {
   // Lines inserted whose rows are worked out later, by NoteLinesReplaced (a
   // large paste wraps its lines in steps): each has one row meanwhile.
   int NoteLinesInsertedUnwrapped(int Index, int Count);
+  // Lines [From, To) (0-based) are such lines still: a rebuild of the map
+  // (the window's width changed) gives them one row each too, and leaves
+  // them to the steps. (0, 0): none.
+  void SetUnwrapped(int From, int To) {
+    FUnwrappedFrom = From;
+    FUnwrappedTo = To;
+  }
   void NoteWindowChanged() override;
   void RebuildMap() override;
 
@@ -50,4 +57,5 @@ class TTxtWordWrapPlugin : public ITxtEditBufferPlugin {
   int FMaxRowWidth = 0;
   std::bitset<256> FCutChars;
   mutable std::vector<int> FScratch;
+  int FUnwrappedFrom = 0, FUnwrappedTo = 0;
 };

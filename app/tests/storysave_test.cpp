@@ -6,6 +6,8 @@
 
 #include "app/searchdialogs.h"
 #include "app/tests/storytest.h"
+#include "editor/txteditwordwrap.h"
+#include "platform/backend/headless/slowholder.h"
 
 namespace {
 
@@ -86,7 +88,45 @@ class StorySaveTest : public StoryTest {
     }
     return n;
   }
+  // Whether the line of progress shows at the body text's foot: a row just
+  // under its bar, in the button face colour across the editor's width.
+  bool ProgressAtFoot() {
+    const COLORREF c = GetSysColor(COLOR_BTNFACE);
+    const std::uint32_t want = (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+    const TRect r = Body->ClientRect();
+    int n = 0;
+    for (int x = r.left; x < r.right; ++x) {
+      const TPoint p = Body->ClientToScreen(TPoint(x, r.bottom - 5));
+      if ((hb->ScreenPixel(p.x, p.y) & 0xFFFFFF) == want) ++n;
+    }
+    return n > (r.right - r.left) * 3 / 4;
+  }
   std::string Shown() { return U8(Body->Lines()->GetText()); }
+  // The middle of the body text's display cell (Col, Row), on the screen.
+  TPoint Cell(int Col, int Row) {
+    const TPoint p = Body->DisplayPosToPixels(TBufferCoord{Col, Row});
+    return Body->ClientToScreen(TPoint{p.x + Body->CharWidth() / 2, p.y + Body->LineHeight() / 2});
+  }
+  // "开头" at the start of the body text selected with the keys, then dragged
+  // with the mouse to the end of its second line.
+  void DragTheFirstWordToTheSecondLinesEnd() {
+    hb->Key(VK_HOME, HeadlessBackend::Ctrl);
+    hb->Key(VK_RIGHT, HeadlessBackend::Shift);
+    hb->Key(VK_RIGHT, HeadlessBackend::Shift);
+    Pump();
+    const TPoint a = Cell(2, 1), b = Cell(7, 2);
+    hb->AdvanceClock(2000);
+    hb->MouseDown(a.x, a.y);
+    Pump();
+    hb->MouseMove(a.x + 10, a.y + 3);
+    Pump();
+    hb->MouseMove(b.x, b.y);
+    Pump();
+    hb->MouseMove(b.x - Body->CharWidth() / 2 + 1, b.y);
+    Pump();
+    hb->MouseUp(b.x - Body->CharWidth() / 2 + 1, b.y);
+    Pump();
+  }
   // Two texts of megabytes compared, a failure naming where they part.
   static ::testing::AssertionResult Same(const std::string& Got, const std::string& Want) {
     if (Got == Want) return ::testing::AssertionSuccess();
@@ -309,6 +349,13 @@ TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfte
   }
   ASSERT_TRUE(Same(Shown(), expected)) << "the lines went in at once";
   ASSERT_TRUE(Body->Pasting()) << "their wrapping and highlighting follow in steps";
+  // nothing wrapped them all in that step, not even the scroll bar that the
+  // long text brought, which narrowed the editor
+  auto* wrapping = dynamic_cast<TTxtWordWrapPlugin*>(Body->WordWrapPlugin());
+  ASSERT_NE(wrapping, nullptr);
+  int lastPasted = Body->Lines()->Count() - 2;  // the last of the long ones
+  while (lastPasted > 0 && !U8(Body->Lines()->Get(lastPasted)).ends_with("写下去。")) --lastPasted;
+  EXPECT_EQ(wrapping->RowsOfLine(lastPasted), 1) << "the last line's rows were worked out with the others";
 
   const int beeps = hb->BeepCount();
   hb->CommitText("字");
@@ -339,6 +386,7 @@ TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfte
   MainForm->SetBounds(0, 0, 760, 750);  // the rows change meanwhile
   Pump();
   ASSERT_TRUE(Body->Pasting());
+  EXPECT_EQ(wrapping->RowsOfLine(lastPasted), 1) << "the new width wrapped all the lines in one step";
   ClickSave();
   EXPECT_TRUE(Same(Stored(), expected)) << "保存 in the middle stores the whole text";
   FinishPaste();
@@ -348,6 +396,7 @@ TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfte
   ASSERT_NE(wrap, nullptr);
   const int rows = wrap->TotalRows();
   EXPECT_GT(rows, Body->Lines()->Count());
+  EXPECT_GT(wrapping->RowsOfLine(lastPasted), 1) << "the last line wraps: the checks on it above tell nothing";
   wrap->RebuildMap();
   EXPECT_EQ(wrap->TotalRows(), rows) << "wrapped as the whole text wraps";
   std::vector<Integer> states;
@@ -362,6 +411,87 @@ TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfte
   EXPECT_TRUE(Same(Shown(), before)) << "one Ctrl+Z takes the whole paste away";
   ClickSave();
   EXPECT_TRUE(Same(Stored(), before));
+}
+
+// Text dragged with the mouse within the body text while a large paste goes
+// in, before its lines are in and while they are wrapped, is not dropped:
+// nothing moves, and the paste arrives whole where it began. The same drag
+// with no paste going on moves the word.
+TEST_F(StorySaveTest, TextDraggedInTheBodyTextWhileALargePasteGoesInIsNotDropped) {
+  OpenWithBody({"开头。", "第二行"});
+  DragTheFirstWordToTheSecondLinesEnd();
+  ASSERT_EQ(Shown(), "。\r\n第二行开头") << "the drag itself does not move the word";
+  hb->Key('Z', HeadlessBackend::Ctrl);
+  Pump();
+  ASSERT_EQ(Shown(), "开头。\r\n第二行");
+
+  std::string pasted, expected;
+  while (pasted.size() < 30u * 1024 * 1024) {
+    pasted += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
+    expected += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\r\n";
+  }
+  expected = "开头。\r\n第二行" + expected;
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->SetDesktopClipboardText(pasted);
+  Pump();
+  hb->Key('V', HeadlessBackend::Ctrl);
+  Pump();
+  ASSERT_TRUE(Body->Pasting());
+  DragTheFirstWordToTheSecondLinesEnd();
+  EXPECT_EQ(Shown(), "开头。\r\n第二行") << "dropped before the paste's lines went in";
+  for (int i = 0; i < 1000 && Body->Pasting() && Body->Lines()->Count() == 2; ++i) {
+    hb->AdvanceClock(USER_TIMER_MINIMUM);
+    Pump();
+  }
+  ASSERT_TRUE(Body->Pasting()) << "the lines are in, their wrapping follows";
+  DragTheFirstWordToTheSecondLinesEnd();
+  EXPECT_TRUE(Same(Shown(), expected)) << "dropped while the paste's lines were wrapped";
+  FinishPaste();
+  EXPECT_TRUE(Same(Shown(), expected));
+  ClickSave();
+  EXPECT_TRUE(Same(Stored(), expected));
+}
+
+// Another program slow to send its text (a short one): while it is waited
+// for, the pointer over the body text shows the wait cursor, and once the
+// paste has lasted a second the line of progress shows at the editor's foot,
+// though the editor's timers wait for the read. When the text has come it
+// goes in, the line goes, and one Ctrl+Z takes the paste away.
+TEST_F(StorySaveTest, AProgramSlowToSendItsTextShowsThePastesProgressAfterASecond) {
+  OpenWithBody({"开头。"});
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->SetDesktopClipboardText("夜里下了一场雨。");
+  const TPoint over = Body->ClientToScreen(TPoint(300, 200));
+  hb->MouseMove(over.x, over.y);
+  Pump();
+  ASSERT_FALSE(ProgressAtFoot());
+  const int cursorBefore = hb->CursorShape();
+  std::vector<std::pair<std::uint32_t, bool>> seen;  // (waited, progress shown)
+  std::vector<int> cursors;
+  SetClipboardTransferTime(*hb, 1600, [&](std::uint32_t waited) {
+    seen.emplace_back(waited, ProgressAtFoot());
+    cursors.push_back(hb->CursorShape());
+  });
+  hb->Key('V', HeadlessBackend::Ctrl);
+  Pump();
+  SetClipboardTransferTime(*hb, 0);
+  ASSERT_FALSE(seen.empty()) << "the text came at once";
+  EXPECT_EQ(seen.back().first, 1600u);
+  for (const auto& [waited, shown] : seen) {
+    SCOPED_TRACE("after " + std::to_string(waited) + " ms");
+    if (waited < 1000) EXPECT_FALSE(shown) << "the progress shows within the first second";
+    if (waited >= 1050) EXPECT_TRUE(shown) << "the progress does not show past a second";
+  }
+  EXPECT_EQ(std::count(cursors.begin(), cursors.end(), 32514), std::ptrdiff_t(cursors.size())) << "the wait cursor";
+  EXPECT_FALSE(Body->Pasting());
+  EXPECT_EQ(Shown(), "开头。夜里下了一场雨。");
+  EXPECT_FALSE(ProgressAtFoot()) << "the progress is gone";
+  EXPECT_EQ(hb->CursorShape(), cursorBefore);
+  hb->Key('Z', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Shown(), "开头。");
+  ClickSave();
+  EXPECT_EQ(Stored(), "开头。");
 }
 
 // Another node chosen in the tree while a large paste goes in: the body text

@@ -5,6 +5,8 @@
 // mouse buttons, other input, posted messages, timers) waits until the read
 // is over.
 #pragma once
+#include <functional>
+
 #include "platform/win/winuser.h"
 
 namespace pvwin {
@@ -13,4 +15,19 @@ void BetweenClipboardPieces();
 // then translation and dispatch): what is handed out between the pieces goes
 // the same way. Null: translated and dispatched.
 void SetClipboardWaitHandler(void (*Handler)(MSG& Msg));
+// While it lives, Watch is called between the pieces of a read and while a
+// slow holder is waited for (about every 50 ms), before the waiting paints
+// are handed out: a reader's own timers wait for the read's end, so this is
+// how it tells that the read has lasted long and shows so. The one made
+// last is called; the one before it comes back when it ends.
+class ClipboardReadWatch {
+ public:
+  explicit ClipboardReadWatch(std::function<void()> Watch);
+  ~ClipboardReadWatch();
+  ClipboardReadWatch(const ClipboardReadWatch&) = delete;
+  ClipboardReadWatch& operator=(const ClipboardReadWatch&) = delete;
+
+ private:
+  std::function<void()> previous_;
+};
 }  // namespace pvwin

@@ -1099,20 +1099,25 @@ void ImportDesktop(IBackend* backend) {
   }
 }
 // A large text is converted a slice at a time, each cut before a character's
-// first byte, with the program's input and painting handled in between.
+// first byte, with the program's input and painting handled in between. The
+// slices go straight into the clipboard's block (ended by two zero bytes), so
+// that no step copies or clears the whole text.
 constexpr std::size_t kConvertSliceBytes = std::size_t(2) << 20;
-std::string Utf8ToCp936InSlices(const std::string& utf8) {
-  if (utf8.size() <= kConvertSliceBytes) return Utf8ToCp936(utf8);
-  std::string out;
-  out.reserve(utf8.size());
+HANDLE Cp936TextBlock(const std::string& utf8) {
+  auto* b = new GlobalBlock();
+  std::vector<unsigned char>& out = b->data;
+  out.reserve(utf8.size() + 2);  // the code page never takes more bytes
   for (std::size_t at = 0; at < utf8.size();) {
     std::size_t end = std::min(utf8.size(), at + kConvertSliceBytes);
     while (end < utf8.size() && (BYTE(utf8[end]) & 0xC0) == 0x80) ++end;
-    out += Utf8ToCp936(utf8.substr(at, end - at));
+    const std::string part = Utf8ToCp936(utf8.substr(at, end - at));
+    out.insert(out.end(), part.begin(), part.end());
     at = end;
     if (at < utf8.size()) BetweenClipboardPieces();
   }
-  return out;
+  out.push_back(0);
+  out.push_back(0);
+  return b;
 }
 // Reads the data of a format the desktop offers; null when the desktop no
 // longer has it or the transfer failed (the reason is kept, and the format
@@ -1138,7 +1143,7 @@ HANDLE DesktopData(UINT format) {
   if (m == c.desktopMime.end()) return nullptr;
   HANDLE h = nullptr;
   if (format == CF_TEXT) {
-    h = BytesBlock(Utf8ToCp936InSlices(bytes), true);
+    h = Cp936TextBlock(bytes);
   } else if (format == CF_BITMAP) {
     // a picture another program made: a broken one is left out, never fatal
     try {
@@ -1318,9 +1323,19 @@ BOOL CloseClipboard() {
 
 namespace {
 void (*gClipboardWaitHandler)(MSG&) = nullptr;
+std::function<void()>& ClipboardReadWatcher() {
+  static std::function<void()> w;
+  return w;
 }
+}  // namespace
 
 void pvwin::SetClipboardWaitHandler(void (*Handler)(MSG&)) { gClipboardWaitHandler = Handler; }
+
+pvwin::ClipboardReadWatch::ClipboardReadWatch(std::function<void()> Watch)
+    : previous_(std::move(ClipboardReadWatcher())) {
+  ClipboardReadWatcher() = std::move(Watch);
+}
+pvwin::ClipboardReadWatch::~ClipboardReadWatch() { ClipboardReadWatcher() = std::move(previous_); }
 
 // The pointer's moves, the wheel and painting, for every window; a bounded
 // number at a time. Not nested. Keys and mouse buttons wait for the end of
@@ -1335,6 +1350,8 @@ void pvwin::BetweenClipboardPieces() {
     Clip& c;
     ~Done() { c.betweenPieces = false; }
   } done{c};
+  // (a copy: the watch may end itself)
+  if (const std::function<void()> watch = ClipboardReadWatcher()) watch();
   s.backend->Poll(s.sink);
   static constexpr std::pair<UINT, UINT> kRanges[] = {
       {WM_MOUSEMOVE, WM_MOUSEMOVE}, {WM_NCMOUSEMOVE, WM_NCMOUSEMOVE}, {WM_MOUSEWHEEL, WM_MOUSEWHEEL}, {WM_PAINT, WM_PAINT}};

@@ -25,6 +25,10 @@ constexpr int kSilentForS = 10;
 constexpr int kSilentWaitMs = 300;
 // The longest the program is kept from its input while the holder is waited for.
 constexpr int kWaitSliceMs = 50;
+// How much of a property one request reads (in 32-bit units: 1 MiB), and how
+// much of a text that came in pieces is joined, between the program's turns.
+constexpr std::uint32_t kPropertyStepUnits = 1u << 18;
+constexpr std::size_t kJoinStepBytes = std::size_t(4) << 20;
 
 }  // namespace
 
@@ -88,7 +92,7 @@ bool XSelectionReader::TakeProperty(std::string& out, std::uint32_t& type, std::
   for (;;) {
     // a property that is read to its end is deleted with the last request
     auto* r = xcb_get_property_reply(
-        c_, xcb_get_property(c_, 1, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, offset, 1u << 20), nullptr);
+        c_, xcb_get_property(c_, 1, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, offset, kPropertyStepUnits), nullptr);
     if (!r) {
       error = "无法从显示服务器读取剪贴板中的数据";
       return false;
@@ -96,6 +100,7 @@ bool XSelectionReader::TakeProperty(std::string& out, std::uint32_t& type, std::
     type = r->type;
     const int length = xcb_get_property_value_length(r);
     const bool more = r->bytes_after > 0;
+    if (more && out.empty()) out.reserve(std::size_t(length) + r->bytes_after);
     if (length > 0) out.append(static_cast<const char*>(xcb_get_property_value(r)), std::size_t(length));
     free(r);
     if (out.size() > sizeLimit_) {
@@ -198,8 +203,11 @@ bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std
   // In pieces: each comes after the last was deleted; an empty one ends them.
   std::uint32_t announced = 0;
   if (data.size() >= 4) std::memcpy(&announced, data.data(), 4);
-  std::string all;
-  all.reserve(std::min<std::size_t>(announced, sizeLimit_));
+  // the pieces are kept as they come and joined at the end, a piece a step:
+  // a holder need not announce the size, and growing one string as they came
+  // would copy all that came before in a single step
+  std::vector<std::string> pieces;
+  std::size_t total = 0;
   const std::uint32_t property = property_, window = window_;
   for (;;) {
     auto* p = static_cast<xcb_generic_event_t*>(WaitFor(
@@ -210,7 +218,7 @@ bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std
         },
         stallMs_));
     if (!p) {
-      error = "持有剪贴板的程序传来 " + std::to_string(all.size()) +
+      error = "持有剪贴板的程序传来 " + std::to_string(total) +
               (announced ? " / " + std::to_string(announced) : std::string()) + " 字节后停止应答（" +
               Seconds(stallMs_) + "内没有新数据），未从中取得任何内容";
       return false;
@@ -219,12 +227,29 @@ bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std
     std::string piece;
     if (!TakeProperty(piece, type, error)) return false;
     if (piece.empty()) break;
-    if (all.size() + piece.size() > sizeLimit_) {
+    if (total + piece.size() > sizeLimit_) {
       error = TooLarge(sizeLimit_);
       return false;
     }
-    all += piece;
+    total += piece.size();
+    pieces.push_back(std::move(piece));
     Between();
+  }
+  if (pieces.size() == 1) {
+    out.swap(pieces.front());
+    return true;
+  }
+  std::string all;
+  all.reserve(total);
+  std::size_t joined = 0;  // since the last pause
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    all += pieces[i];
+    joined += pieces[i].size();
+    std::string().swap(pieces[i]);
+    if (joined >= kJoinStepBytes && i + 1 < pieces.size()) {
+      Between();
+      joined = 0;
+    }
   }
   out.swap(all);
   return true;

@@ -5,6 +5,26 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/pictures.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/win/clipboardread.h"
+#include "platform/backend/headless/slowholder.h"
+
+namespace {
+// A slow holder's transfer time (SetClipboardTransferTime).
+struct SlowHolder {
+  std::uint32_t ms = 0;
+  std::function<void(std::uint32_t)> each;
+};
+SlowHolder& Slow() {
+  static SlowHolder s;
+  return s;
+}
+constexpr std::uint32_t kHolderSliceMs = 50;
+}  // namespace
+
+void SetClipboardTransferTime(HeadlessBackend&, std::uint32_t Ms, std::function<void(std::uint32_t)> Each) {
+  Slow().ms = Ms;
+  Slow().each = std::move(Each);
+}
 
 HeadlessBackend& HeadlessBackend::Install() {
   static HeadlessBackend* b = new HeadlessBackend();
@@ -20,6 +40,7 @@ void HeadlessBackend::Reset() {
   clipboard_.clear();
   clipFailure_.clear();
   clipReads_ = 0;
+  Slow() = SlowHolder();
   tray_.clear();
   trayImages_.clear();
   trayAvailable_ = true;
@@ -392,6 +413,15 @@ void HeadlessBackend::SetClipboard(const std::string& mime, const std::string& d
 
 bool HeadlessBackend::GetClipboard(const std::string& mime, std::string& data) {
   ++clipReads_;
+  // a slow holder: the wait, with the program's time between the pieces
+  const SlowHolder slow = Slow();
+  for (std::uint32_t waited = 0; waited < slow.ms;) {
+    const std::uint32_t step = std::min(kHolderSliceMs, slow.ms - waited);
+    clock_ += step;
+    waited += step;
+    pvwin::BetweenClipboardPieces();
+    if (slow.each) slow.each(waited);
+  }
   if (!clipFailure_.empty()) return false;
   auto it = clipboard_.find(mime);
   if (it == clipboard_.end()) return false;

@@ -2,7 +2,9 @@
 // takes only the list of formats when the clipboard changes and reads the data
 // of a format once, when it is asked for; a transfer that fails gives no data,
 // says why, and can be tried again.
+#include "platform/backend/headless/slowholder.h"
 #include "platform/rtl/strings.h"
+#include "platform/win/clipboardread.h"
 #include "platform/win/tests/wintest.h"
 
 namespace {
@@ -171,6 +173,52 @@ TEST_F(DesktopClipboardTest, ALoopRunDuringTheReadCannotSpoilIt) {
   ASSERT_TRUE(OpenClipboard(other));
   EXPECT_EQ(TextOf(GetClipboardData(CF_TEXT)), got);
   CloseClipboard();
+}
+
+// A holder slow to send its text: through the wait the reader's watch is
+// called every 50 ms, each time before the paints waiting are handed out, so
+// that what it asks to be painted shows during the wait; the reader's timer
+// waits for the read's end. A watch made inside another is the one called
+// while it lives; the outer one comes back after it, and none is called
+// once both have ended.
+TEST_F(DesktopClipboardTest, AReadersWatchIsCalledThroughASlowHoldersWaitBeforeThePaints) {
+  HWND h = Top();
+  std::string order;
+  R().handler = [&](HWND w, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (w == h && m == WM_PAINT) order += 'P';
+    if (w == h && m == WM_TIMER) order += 'T';
+    return false;
+  };
+  SetClipboardTransferTime(*hb, 300, [&](std::uint32_t) { order += '|'; });
+  SetTimer(h, 7, 100, nullptr);
+  auto read = [&] {
+    hb->SetDesktopClipboardText("\xE6\x96\x87");  // 文, offered anew: each read is a transfer
+    Pump();
+    order.clear();
+    EXPECT_TRUE(OpenClipboard(h));
+    const std::string got = TextOf(GetClipboardData(CF_TEXT));
+    CloseClipboard();
+    order += 'E';
+    EXPECT_EQ(got, "\xCE\xC4");
+    Pump();
+    return order;
+  };
+  {
+    pvwin::ClipboardReadWatch outer([&] {
+      order += 'o';
+      InvalidateRect(h, nullptr, FALSE);
+    });
+    {
+      pvwin::ClipboardReadWatch inner([&] {
+        order += 'i';
+        InvalidateRect(h, nullptr, FALSE);
+      });
+      EXPECT_EQ(read(), "iP|iP|iP|iP|iP|iP|ET") << "the watch, its paint, each slice; the timer after the read";
+    }
+    EXPECT_EQ(read(), "oP|oP|oP|oP|oP|oP|ET");
+  }
+  EXPECT_EQ(read(), "||||||ET");
+  KillTimer(h, 7);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "platform/backend/desktop/desktop.h"
 #include "platform/backend/desktop/keymap.h"
 #include "platform/backend/desktop/tests/clipholder.h"
+#include "platform/win/clipboardread.h"
 #include "platform/backend/desktop/tests/testsupport.h"
 #include "platform/backend/desktop/tests/trayhost.h"
 #include "platform/gdi/pictures.h"
@@ -349,7 +350,8 @@ TEST_F(Desktop, AClipboardHolderThatStopsAnsweringEndsTheReadWithAMessage) {
 
 // A holder that takes its time, but less than the stall limit, to answer
 // each request is waited for: its text arrives, and so does the next paste's,
-// however late its answers to requests that were given up came.
+// however late its answers to requests that were given up came. The reader's
+// watch is called while it waits.
 TEST_F(Desktop, AClipboardHolderThatAnswersSlowlyWithinTheLimitIsWaitedFor) {
   db->SetClipboardStallLimit(1500);
   {
@@ -359,9 +361,14 @@ TEST_F(Desktop, AClipboardHolderThatAnswersSlowlyWithinTheLimitIsWaitedFor) {
     for (int paste = 1; paste <= 2; ++paste) {
       SCOPED_TRACE("paste " + std::to_string(paste));
       std::string data;
-      EXPECT_TRUE(db->GetClipboard("text/plain;charset=utf-8", data)) << db->ClipboardError();
+      int watched = 0;
+      {
+        pvwin::ClipboardReadWatch watch([&] { ++watched; });
+        EXPECT_TRUE(db->GetClipboard("text/plain;charset=utf-8", data)) << db->ClipboardError();
+      }
       EXPECT_EQ(data, SilentOwner::kText);
       EXPECT_EQ(db->ClipboardError(), "");
+      EXPECT_GT(watched, 0) << "the reader's watch was not called during the wait";
     }
   }
   // one that answered too late for one paste and at once since: the next

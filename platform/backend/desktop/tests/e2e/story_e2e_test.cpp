@@ -100,6 +100,7 @@ class StoryWindowOnDisplay : public ProgramOnDisplay {
  protected:
   WindowManager wm;
   std::string win;
+  int menuX_ = 0;  // where the body text's menu was last opened
 
   void SetUp() override {
     ProgramOnDisplay::SetUp();
@@ -130,8 +131,11 @@ class StoryWindowOnDisplay : public ProgramOnDisplay {
     ClickAt(win, 260, 35);  // the pin on their caption
   }
   // 保存 from the body text's menu, its eighth item, chosen from the keyboard.
+  // The menu is opened at one of two points in turn, never where the pointer
+  // stands: a move there with --sync would wait for a motion that never comes.
   void SaveFromTheBodysMenu() {
-    ClickAt(win, kBodyX + 30, kBodyY + 20, 3);  // (not where the pointer stands)
+    menuX_ = menuX_ == kBodyX + 30 ? kBodyX + 60 : kBodyX + 30;
+    ClickAt(win, menuX_, kBodyY + 20, 3);
     ASSERT_FALSE(WaitForPopup(win, 5000).empty()) << "the body text's menu did not open";
     for (int i = 0; i < 8; ++i) Xdo({"key", "Down"});
     Xdo({"key", "Return"});
@@ -388,7 +392,13 @@ TEST_F(StoryWindowOnDisplay, AVeryLargePasteFromAnotherProgramArrivesWholeWhileT
   // in the foreground, so that it can be ended with the test
   Child holder = Spawn({"xclip", "-quiet", "-selection", "clipboard", "-i", file.string()});
   ASSERT_GT(holder.pid, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // xclip reads the whole file before it takes the clipboard
+  std::string targets;
+  for (int i = 0; i < 100 && targets.find("UTF8_STRING") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RunProcess({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, &targets, 2000, [this] { Pump(); });
+  }
+  ASSERT_NE(targets.find("UTF8_STRING"), std::string::npos) << "xclip never took the clipboard";
   Xdo({"key", "ctrl+v", "x"});
   std::string got;
   for (int i = 0; i < 20 && got.size() < stored.size(); ++i) {
