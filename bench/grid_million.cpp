@@ -8,7 +8,7 @@
 // BM_GroupByThree_<view>: the three columns dragged to the group-by box one
 // after the other (three unbracketed changes), the first page painted. Its
 // anchor BM_GroupByThree_SQLite runs GROUP BY of the three columns with their
-// counts and the rows in ORDER BY of the same columns. The goal: at most 2x.
+// counts and the rows in ORDER BY of the same columns. The goal: at most as long as SQLite.
 //
 // BM_AddSummaries_<how>: a footer sum and a group average of the amount added
 // while grouped, one property at a time (Unbracketed) or inside one
@@ -17,7 +17,7 @@
 //
 // The DB table view's resident growth (bind, group, summaries) is reported
 // with the table's data size (data_MiB: the bytes of its values); the goal
-// is at most twice the data size.
+// is at most three times the data size.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
