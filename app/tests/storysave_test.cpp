@@ -533,7 +533,7 @@ TEST_F(StorySaveViewsTest, SavingTheBodyTextLeavesTreeAndChartAsTheyStand) {
   }
 }
 
-// A node's name or order label typed in its edit box above the tree, then
+// A node's name or order label typed in its box on the toolbar, then
 // 保存: the file, the tree and the chart all show it.
 struct LabelCase {
   const char* column;
