@@ -331,7 +331,13 @@ void TkxDbOrgChart::LoadChart() {
   }
   EndUpdate();
   FCursorPos += ds->MoveBy(back - FCursorPos);
-  FLoaded.Set(ds, static_cast<int>(FKeyIndex.size()));
+  // A later change of other columns leaves the nodes as loaded, unless a
+  // handler read what it liked from the records.
+  std::vector<TField*> shown;
+  if (!OnLoadNode && !OnCreateNode)
+    for (TField* f : FFields)
+      if (f) shown.push_back(f);
+  FLoaded.Set(ds, static_cast<int>(FKeyIndex.size()), std::move(shown));
 }
 
 int TkxDbOrgChart::OrderIndex(TkxOcNode* Parent, const Variant& Order, const TkxOcNode* Skip) const {

@@ -596,7 +596,14 @@ void TkxDBTreeView::LoadTree() {
       }
     }
     SweepUnvisited();
-    FLoaded.Set(ds, Items()->Count());
+    // A later change of other columns leaves the nodes as loaded, unless a
+    // handler read what it liked from the records or orders the nodes.
+    std::vector<TField*> shown;
+    if (!OnRefreshNode && !(FSortType != stNone && OnCompare)) {
+      shown = {FKeyField, FParentField, FListField, FImageIndexField, FStateIndexField};
+      shown.insert(shown.end(), FDisplayFields.begin(), FDisplayFields.end());
+    }
+    FLoaded.Set(ds, Items()->Count(), std::move(shown));
   }
   SyncToCursor();
 }

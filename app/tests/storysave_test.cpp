@@ -8,6 +8,8 @@
 #include "app/tests/storytest.h"
 #include "editor/txteditwordwrap.h"
 #include "platform/backend/headless/slowholder.h"
+#include "treechart/dborgchart.h"
+#include "treechart/kxdbtreeview.h"
 
 namespace {
 
@@ -583,5 +585,115 @@ TEST_F(StorySaveTest, ReadingTheNovelAgainOnActivationKeepsTheUndoHistory) {
   ClickSave();
   EXPECT_EQ(Stored(), before);
 }
+
+}  // namespace
+
+namespace {
+
+// A save of the body text re-reads neither the novel tree nor the module
+// chart: no walk over the records, the same nodes, names, selection and
+// expansion. What the author changes in a node's name or order label still
+// shows in both after 保存.
+class StorySaveViewsTest : public StorySaveTest {
+ protected:
+  int Walked = 0;  // cursor moves over the story's records
+  void Scrolled(TDataSet*) { ++Walked; }
+
+  // 第一章 (1) with 乙 (2) and 丙 (3) under it, 丁 (4) under 丙, and 戊 (5) at
+  // the top; 丙 collapsed in the tree; the body text of 第一章 focused.
+  void OpenFive() {
+    AddNodes({{2, 1, "乙"}, {3, 1, "丙"}, {4, 3, "丁"}, {5, 0, "戊"}});
+    OpenWithBody({"开头。"});
+    W->FolderTree->FullExpand();
+    NodeOf(W->FolderTree, 3)->Collapse(false);
+    W->MduleOrgChart->ExpandAll();
+    Pump();
+    W->ClientUserTable->AfterScroll = TDataSetNotifyEvent(this, &StorySaveViewsTest::Scrolled);
+  }
+  // What the tree and the chart hold, node by node: the node objects, their
+  // texts, parents and expansion, and both selections.
+  struct Views {
+    std::vector<const void*> nodes;
+    std::vector<std::string> texts;
+    std::vector<bool> expanded;
+    const void* treeSelected;
+    const void* chartSelected;
+    const void* treeTop;
+    int treeCount;
+    bool operator==(const Views&) const = default;
+  };
+  Views Look() {
+    Views v{};
+    for (int key = 1; key <= 5; ++key) {
+      TTreeNode* t = NodeOf(W->FolderTree, key);
+      TkxDbOcNode* c = W->MduleOrgChart->FindNode(Variant(key));
+      EXPECT_NE(t, nullptr) << key;
+      EXPECT_NE(c, nullptr) << key;
+      if (!t || !c) return v;
+      v.nodes.insert(v.nodes.end(), {t, t->Parent(), c, c->Parent()});
+      v.texts.insert(v.texts.end(), {U8(t->Text()), U8(c->Text())});
+      v.expanded.insert(v.expanded.end(), {t->Expanded(), c->Expanded()});
+    }
+    v.treeSelected = W->FolderTree->Selected();
+    v.chartSelected = W->MduleOrgChart->Selected();
+    v.treeTop = W->FolderTree->TopItem();
+    v.treeCount = W->FolderTree->Items()->Count();
+    return v;
+  }
+};
+
+TEST_F(StorySaveViewsTest, SavingTheBodyTextLeavesTreeAndChartAsTheyStand) {
+  OpenFive();
+  const Views before = Look();
+  ASSERT_EQ(before.treeSelected, NodeOf(W->FolderTree, 1));
+  ASSERT_EQ(before.chartSelected, W->MduleOrgChart->FindNode(Variant(1)));
+  ASSERT_FALSE(NodeOf(W->FolderTree, 3)->Expanded());
+
+  // two rounds: an edit then 保存, and 保存 with nothing changed
+  for (const char* typed : {"新", ""}) {
+    SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+    if (*typed) hb->CommitText(typed);
+    Pump();
+    Walked = 0;
+    ClickSave();
+    EXPECT_EQ(Walked, 0) << "the records were walked again";
+    EXPECT_TRUE(Look() == before);
+    EXPECT_NE(Stored().find("新"), std::string::npos) << Stored();
+    EXPECT_EQ(GetFocus(), Body->Handle());
+  }
+}
+
+// A node's name or order label typed in its box on the toolbar, then
+// 保存: the file, the tree and the chart all show it.
+struct LabelCase {
+  const char* column;
+  std::string typed, file, tree, chart;
+};
+class StorySaveLabelTest : public StorySaveViewsTest, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(StorySaveLabelTest, TypedThenSavedShowsInTreeAndChart) {
+  const LabelCase& c = GetParam();
+  OpenFive();
+  NodeOf(W->FolderTree, 2)->SetSelected(true);  // as the tree's click does
+  Pump();
+  TDBEdit* box = std::string(c.column) == "tname" ? W->DBEdit2 : W->DBEdit1;
+  ASSERT_TRUE(IsWindowVisible(box->Handle()));
+  ClickAt(box->ClientToScreen(TPoint(box->ClientWidth() / 2, box->ClientHeight() / 2)));
+  ASSERT_EQ(GetFocus(), box->Handle());
+  hb->Key(VK_END);
+  hb->CommitText(c.typed);
+  Pump();
+  ClickSave();
+  EXPECT_EQ(Query(std::string("SELECT ") + c.column + " FROM Story1 WHERE tid = 2"), c.file);
+  EXPECT_EQ(U8(NodeOf(W->FolderTree, 2)->Text()), c.tree);
+  EXPECT_EQ(U8(W->MduleOrgChart->FindNode(Variant(2))->Text()), c.chart);
+  EXPECT_EQ(W->FolderTree->Selected(), NodeOf(W->FolderTree, 2));
+  EXPECT_EQ(W->MduleOrgChart->Selected(), W->MduleOrgChart->FindNode(Variant(2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, StorySaveLabelTest,
+                         ::testing::Values(LabelCase{"tname", "新", "乙新", "02.乙新", "乙新"},
+                                           LabelCase{"tsortid", "9", "029", "029.乙", "乙"}),
+                         [](const auto& Info) { return std::string(Info.param.column); });
 
 }  // namespace

@@ -812,7 +812,10 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
     }
     // Nothing to write: the file is not touched, so no other reader needs
     // its snapshot first.
-    if (changed.empty()) return *Original;
+    if (changed.empty()) {
+      NotePostedColumns({});
+      return *Original;
+    }
   }
   ReadSnapshotsBeforeWrite(db, this);
   const std::string table = pvsql::QuoteIdent(AnsiToUtf8(FTable));
@@ -853,8 +856,12 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
       st.Step();
       if (db.Changes() == 0) DatabaseError(SRowChanged, this);
     }
-    Row r = KeepsWrittenValues(changed, written, utf8) ? RowAsWritten(*Original, changed, written, utf8) : ReadRow(id);
+    // Without a trigger only the columns written changed; a trigger may have
+    // changed any.
+    const bool kept = KeepsWrittenValues(changed, written, utf8);
+    Row r = kept ? RowAsWritten(*Original, changed, written, utf8) : ReadRow(id);
     txn.Commit();
+    if (kept) NotePostedColumns(std::move(changed));
     return r;
   } else {
     std::vector<Cell> Values(Edited.begin(), Edited.end());

@@ -82,11 +82,37 @@ void TDataSet::CheckInactive() const {
 
 void TDataSet::Error(const AnsiString& Message) const { DatabaseError(Message, this); }
 
+void TDataSet::NoteNarrowChange(const std::vector<int>& Cols) {
+  if (FNarrowUpTo != FChangeCount - 1) FNarrowFrom = FChangeCount - 1;
+  FNarrowUpTo = FChangeCount;
+  for (int k : Cols) {
+    if (k < 0) continue;
+    if (static_cast<size_t>(k) >= FColumnChangedAt.size()) FColumnChangedAt.resize(static_cast<size_t>(k) + 1, 0);
+    FColumnChangedAt[static_cast<size_t>(k)] = FChangeCount;
+  }
+}
+
+bool TDataSet::ChangedSince(std::uint64_t Mark, const std::vector<TField*>& Fields) const {
+  if (FChangeCount == Mark) return false;
+  if (FNarrowUpTo != FChangeCount || Mark < FNarrowFrom || Mark > FChangeCount) return true;
+  for (const TField* f : Fields) {
+    if (!f) continue;
+    if (f->FFieldKind != fkData || f->FFieldNo <= 0) return true;
+    const size_t k = static_cast<size_t>(f->FFieldNo - 1);
+    if (k < FColumnChangedAt.size() && FColumnChangedAt[k] > Mark) return true;
+  }
+  return false;
+}
+
 void TDataSet::SetState(TDataSetState Value) {
   if (FState != Value) {
+    // Between browsing and editing the records stay as they are: the
+    // edited values count when they change.
+    const bool narrow = (FState == dsBrowse && Value == dsEdit) || (FState == dsEdit && Value == dsBrowse);
     FState = Value;
     FModified = false;
     ++FChangeCount;
+    if (narrow) NoteNarrowChange({});
     DataEvent(deUpdateState, 0);
   }
 }
@@ -271,9 +297,17 @@ void TDataSet::NotifySources(TDataEvent Event, NativeInt Info) {
 }
 
 void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
+  const bool recordChangeNarrow = FRecordChangeNarrow;
+  FRecordChangeNarrow = false;
   if (Event == deFieldChange || Event == deRecordChange || Event == deLayoutChange ||
-      (Event == deDataSetChange && FCalcFieldCount > 0))
+      (Event == deDataSetChange && FCalcFieldCount > 0)) {
     ++FChangeCount;
+    if (Event == deRecordChange && recordChangeNarrow && Info == 0) NoteNarrowChange({});
+    if (Event == deFieldChange && FCalcFieldCount == 0) {
+      const TField* f = reinterpret_cast<TField*>(Info);
+      if (f && f->FFieldKind == fkData && f->FFieldNo > 0) NoteNarrowChange({f->FFieldNo - 1});
+    }
+  }
   if (Event == deFieldChange) {
     TField* f = reinterpret_cast<TField*>(Info);
     if (f->FFieldKind == fkData || f->FFieldKind == fkInternalCalc) FModified = true;
@@ -569,6 +603,7 @@ void TDataSet::Edit() {
   DecodeRowColumns(FRows[FEditRow], FEditValues);
   if (FCalcFieldCount) CalculateFields(FEditBuffer);
   SetState(dsEdit);
+  FRecordChangeNarrow = true;  // the record shows what it showed
   DataEvent(deRecordChange, 0);
   if (AfterEdit) AfterEdit(this);
 }
@@ -663,10 +698,14 @@ void TDataSet::Post() {
   if (BeforePost) BeforePost(this);
   CheckRequiredFields();
   const bool inserting = FState == dsInsert;
+  const int posBefore = inserting ? -1 : ViewPosOfRow(FEditRow);
+  FPostedColumnsKnown = false;
   Row original;
   if (!inserting) original = FRows[FEditRow];
   Row stored = InternalPost(inserting ? nullptr : &original, FEditValues);
   RowsChanged();
+  const bool columnsKnown = FPostedColumnsKnown && !inserting && FRows[FEditRow].Id() == stored.Id();
+  FPostedColumnsKnown = false;
   int rowIndex;
   if (!inserting && FRows[FEditRow].Id() == stored.Id()) {
     rowIndex = FEditRow;
@@ -689,6 +728,9 @@ void TDataSet::Post() {
     pos = static_cast<int>(it - view.begin());
     if (RowPassesFilter(rowIndex)) view.insert(it, rowIndex);
   }
+  // A row that kept its place in the view changed only in the columns
+  // written; anything else changed what the records are.
+  if (columnsKnown && posBefore >= 0 && posBefore == pos && ViewPosOfRow(rowIndex) == pos) NoteNarrowChange(FPostedColumns);
   FEditValues.clear();
   FEditRow = -1;
   FEditBuffer = -1;

@@ -1060,6 +1060,12 @@ class TDataSet : public TComponent {
   // With calculated or lookup fields, whose values may come from elsewhere,
   // every data set change counts.
   std::uint64_t ChangeCount() const { return FChangeCount; }
+  // Whether any change counted since Mark (a ChangeCount read earlier) may
+  // have touched what Fields show: false only when every such change was
+  // known to touch other columns alone (a post or a field edit of them, a
+  // switch between browsing and editing). Calculated and lookup fields count
+  // as touched by any change; null entries are skipped.
+  bool ChangedSince(std::uint64_t Mark, const std::vector<TField*>& Fields) const;
   int BufferCount() const { return FBufferCount; }
   int ActiveRecord() const { return FActiveRecord; }
   int BufferRecordCount() const {
@@ -1198,8 +1204,24 @@ class TDataSet : public TComponent {
     ++FChangeCount;
   }
   std::uint64_t FChangeCount = 0;
+  // Called by InternalPost with the columns (0-based, ascending) it wrote of
+  // an existing row; without a call a post counts as changing everything.
+  void NotePostedColumns(std::vector<int> Cols) {
+    FPostedColumns = std::move(Cols);
+    FPostedColumnsKnown = true;
+  }
 
  private:
+  // The change just counted touched only the columns Cols (see ChangedSince).
+  // Consecutive such changes form a run starting after FNarrowFrom; any other
+  // change ends it.
+  void NoteNarrowChange(const std::vector<int>& Cols);
+  std::uint64_t FNarrowFrom = 0, FNarrowUpTo = 0;
+  std::vector<std::uint64_t> FColumnChangedAt;
+  std::vector<int> FPostedColumns;
+  bool FPostedColumnsKnown = false;
+  bool FRecordChangeNarrow = false;  // the next record change event is Edit's
+
   // Reads the unread columns Cols (all unread ones when empty).
   void ReadColumns(std::vector<int> Cols) const;
   // Reads the unread columns Cols (ascending, possibly none) and, when they
@@ -1340,20 +1362,29 @@ class TDataSet : public TComponent {
 // the records and was done) changed nothing the control shows.
 class TDataSetReadMark {
  public:
-  void Set(const TDataSet* DataSet, int Items) {
+  // Shown: the fields whose values the reader shows or orders by; with none
+  // given, every change counts.
+  void Set(const TDataSet* DataSet, int Items, std::vector<TField*> Shown = {}) {
     FDataSet = DataSet;
     FChanges = DataSet ? DataSet->ChangeCount() : 0;
     FItems = Items;
+    FShown = std::move(Shown);
   }
-  void Clear() { FDataSet = nullptr; }
+  void Clear() {
+    FDataSet = nullptr;
+    FShown.clear();
+  }
   bool Holds(const TDataSet* DataSet, int Items) const {
-    return DataSet && DataSet == FDataSet && DataSet->ChangeCount() == FChanges && Items == FItems;
+    if (!DataSet || DataSet != FDataSet || Items != FItems) return false;
+    if (DataSet->ChangeCount() == FChanges) return true;
+    return !FShown.empty() && !DataSet->ChangedSince(FChanges, FShown);
   }
 
  private:
   const TDataSet* FDataSet = nullptr;
   std::uint64_t FChanges = 0;
   int FItems = 0;
+  std::vector<TField*> FShown;
 };
 
 // ---------------------------------------------------------------------------

@@ -144,3 +144,103 @@ TEST_F(NavigationTest, OnlyChangesToTheRecordsMoveTheChangeCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reader that showed some columns asks whether the changes since it read
+// them touched those columns: a post or an edit of other columns does not;
+// anything that may add, drop, move or re-read records does.
+TEST_F(NavigationTest, ChangedSinceTellsWhetherTheColumnsShownWereTouched) {
+  struct Case {
+    const char* what;
+    std::function<void(TADOTable&)> run;
+    bool name, parent;  // whether tname, tparent count as touched
+  } cases[] = {
+      {"nothing", [](TADOTable&) {}, false, false},
+      {"a walk", [](TADOTable& t) { for (t.First(); !t.Eof(); t.Next()) {} }, false, false},
+      {"Edit", [](TADOTable& t) { t.Edit(); }, false, false},
+      {"Edit and Post of nothing", [](TADOTable& t) { t.Edit(); t.Post(); }, false, false},
+      {"a name posted",
+       [](TADOTable& t) {
+         t.Edit();
+         t.FieldByName("tname")->SetAsString("x");
+         t.Post();
+       },
+       true, false},
+      {"two posts, two columns",
+       [](TADOTable& t) {
+         t.Edit();
+         t.FieldByName("ttype")->SetAsInteger(7);
+         t.Post();
+         t.Next();
+         t.Edit();
+         t.FieldByName("tparent")->SetAsInteger(9);
+         t.Post();
+       },
+       false, true},
+      {"a name typed, then Cancel",
+       [](TADOTable& t) {
+         t.Edit();
+         t.FieldByName("tname")->SetAsString("y");
+         t.Cancel();
+       },
+       true, false},
+      {"another column posted, then Delete",
+       [](TADOTable& t) {
+         t.Edit();
+         t.FieldByName("ttype")->SetAsInteger(7);
+         t.Post();
+         t.Delete();
+       },
+       true, true},
+      {"Append and Post", [](TADOTable& t) { t.Append(); t.FieldByName("tname")->SetAsString("z"); t.Post(); }, true, true},
+      {"Insert and Cancel", [](TADOTable& t) { t.Insert(); t.Cancel(); }, true, true},
+      {"Refresh", [](TADOTable& t) { t.Refresh(); }, true, true},
+      {"a filter", [](TADOTable& t) { t.SetFilter("ttype = 110"); t.SetFiltered(true); }, true, true},
+      {"a display format", [](TADOTable& t) { t.FieldByName("tratio")->SetDisplayFormat("0.00"); }, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    table.SetFiltered(false);
+    table.First();
+    const std::uint64_t mark = table.ChangeCount();
+    c.run(table);
+    EXPECT_EQ(table.ChangedSince(mark, {table.FieldByName("tname")}), c.name);
+    EXPECT_EQ(table.ChangedSince(mark, {table.FieldByName("tparent")}), c.parent);
+    EXPECT_EQ(table.ChangedSince(mark, {table.FieldByName("tname"), table.FieldByName("tparent")}), c.name || c.parent);
+  }
+}
+
+// A post that moves its record in the record order moves it among the
+// others: every reader counts it as touched.
+TEST_F(NavigationTest, APostThatMovesItsRecordInTheOrderTouchesEverything) {
+  table.SetSort("tname");
+  table.First();
+  const std::uint64_t mark = table.ChangeCount();
+  table.Edit();
+  table.FieldByName("tname")->SetAsString("zz");
+  table.Post();
+  EXPECT_TRUE(table.ChangedSince(mark, {table.FieldByName("tparent")}));
+}
+
+// A trigger may change any column of the row written.
+TEST(ChangedSinceTest, APostUnderATriggerTouchesEverything) {
+  TempDir dir;
+  MakeDatabase(dir.File("g.l"), NodeTableSql("t", 3) +
+                                    "CREATE TRIGGER g AFTER UPDATE OF tname ON t BEGIN "
+                                    "UPDATE t SET tparent = 99 WHERE tid = new.tid; END;");
+  TADOConnection conn(nullptr);
+  conn.SetConnectionString(JetConnection(dir.File("g.l")));
+  TADOTable table(nullptr);
+  table.SetConnection(&conn);
+  table.SetTableName("t");
+  table.Open();
+  const std::uint64_t mark = table.ChangeCount();
+  table.Edit();
+  table.FieldByName("tname")->SetAsString("x");
+  table.Post();
+  EXPECT_EQ(table.FieldByName("tparent")->AsInteger(), 99);
+  EXPECT_TRUE(table.ChangedSince(mark, {table.FieldByName("tparent")}));
+}
+
+}  // namespace
