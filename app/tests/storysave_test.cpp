@@ -104,6 +104,16 @@ class StorySaveTest : public StoryTest {
     hb->Key('Z', HeadlessBackend::Ctrl | HeadlessBackend::Shift);
     Pump();
   }
+  // One Ctrl+Z takes a paste away (Before), Ctrl+Shift+Z brings it back
+  // (After), and 保存 stores it.
+  void ExpectUndoneRedoneAndSaved(const std::string& Before, const std::string& After) {
+    Undo();
+    EXPECT_TRUE(Same(Shown(), Before)) << "one Ctrl+Z takes the whole paste away";
+    Redo();
+    EXPECT_TRUE(Same(Shown(), After));
+    ClickSave();
+    EXPECT_TRUE(Same(Stored(), After));
+  }
   // A text of 30 MB to paste, the lines Line(0), Line(1), … each ended as
   // another program ends them (LF), and as the body text keeps it (CR LF).
   struct LargeText {
@@ -259,13 +269,7 @@ TEST_F(StorySaveTest, AVeryLargePasteArrivesWholeAndIsSaved) {
   wrap->RebuildMap();
   EXPECT_EQ(wrap->TotalRows(), rows);
 
-  Undo();
-  EXPECT_EQ(Shown(), "开头。");
-  Redo();
-  EXPECT_TRUE(Same(Shown(), expected));
-
-  ClickSave();
-  EXPECT_TRUE(Same(Stored(), expected));
+  ExpectUndoneRedoneAndSaved("开头。", expected);
 }
 
 // A paste of tens of megabytes goes in by steps, and between them the window
@@ -320,12 +324,7 @@ TEST_F(StorySaveTest, AVeryLargePasteGoesInByStepsWhileTheWindowAnswers) {
   EXPECT_TRUE(Same(Shown(), expected));
   EXPECT_EQ(HighlightedAtFoot(), 0) << "the progress is gone";
   EXPECT_EQ(hb->CursorShape(), cursorBefore);
-  Undo();
-  EXPECT_TRUE(Same(Shown(), before)) << "one Ctrl+Z takes the whole paste away";
-  Redo();
-  EXPECT_TRUE(Same(Shown(), expected));
-  ClickSave();
-  EXPECT_TRUE(Same(Stored(), expected));
+  ExpectUndoneRedoneAndSaved(before, expected);
 }
 
 // The lines of a very large paste go into the body text in one step, whole,
