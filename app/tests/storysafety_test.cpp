@@ -41,6 +41,43 @@ class StorySafetyTest : public StoryTest {
     hb->CommitText(Utf8);
     Pump();
   }
+  // A story of one node opened with the node selected, "，完。" typed at the
+  // end of its body text, and a text of 30 MB on the desktop's clipboard.
+  void OpenTypedWithALargeTextToPaste() {
+    static const std::string pasted = [] {
+      std::string s;
+      while (s.size() < 30u * 1024 * 1024) s += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
+      return s;
+    }();
+    Body = nullptr;
+    AddNodes({{1, 0, "第一章"}});
+    ASSERT_NE(Open(), nullptr);
+    NodeOf(W->FolderTree, 1)->SetSelected(true);
+    Pump();
+    Body = W->Text1TxtEdit;
+    TypeInto(Body, "，完。");
+    hb->SetDesktopClipboardText(pasted);
+  }
+  // Lets the timers of a paste run as long as they would take to end it.
+  void RunThePastesTimers() {
+    for (int i = 0; i < 20; ++i) {
+      hb->AdvanceClock(USER_TIMER_MINIMUM);
+      Pump();
+    }
+  }
+  // The story window is closed.
+  void ExpectNoStoryWindow() {
+    for (int i = 0; i < MainForm->ComponentCount(); ++i)
+      EXPECT_EQ(dynamic_cast<TStoryWrite*>(MainForm->Components(i)), nullptr) << "the story window is still there";
+  }
+  // The file holds the body text as it was before the paste, with what was
+  // typed, and nothing of the paste.
+  void ExpectStoredAsBeforeThePaste() {
+    const std::string stored = Query("SELECT ttext2 FROM Story1 WHERE tid = 1");
+    EXPECT_TRUE(stored == "第一章的正文，完。") << stored.size() << " bytes: " << stored.substr(0, 60);
+    EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+  }
+  TDBTxtEdit* Body = nullptr;
 };
 
 TEST_F(StorySafetyTest, TypingWhereTheNovelHasNoRecordIsRefusedWithTheReason) {
@@ -108,23 +145,15 @@ TEST_F(StorySafetyTest, TheEndOfTheSessionSavesTheTypedBodyText) {
 // ends cleanly, and the file holds the body text as it was before the paste
 // with what was typed before it; nothing of the paste is half saved.
 TEST_F(StorySafetyTest, ClosingWhileALargePasteGoesInSavesTheTextAsItWasBefore) {
-  std::string pasted;
-  while (pasted.size() < 30u * 1024 * 1024) pasted += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
   for (const bool session : {false, true}) {
     SCOPED_TRACE(session ? "the end of the session" : "Ctrl+F4");
     TearDown();
     SetUp();
-    AddNodes({{1, 0, "第一章"}});
-    ASSERT_NE(Open(), nullptr);
-    NodeOf(W->FolderTree, 1)->SetSelected(true);
-    Pump();
-    TDBTxtEdit* body = W->Text1TxtEdit;
-    TypeInto(body, "，完。");
-    hb->SetDesktopClipboardText(pasted);
+    ASSERT_NO_FATAL_FAILURE(OpenTypedWithALargeTextToPaste());
     hb->Key('V', HeadlessBackend::Ctrl);
     hb->AdvanceClock(USER_TIMER_MINIMUM);
     Pump();
-    ASSERT_TRUE(body->Pasting());
+    ASSERT_TRUE(Body->Pasting());
     if (session) {
       PvEndSessionOnSignals();
       raise(SIGTERM);
@@ -133,16 +162,10 @@ TEST_F(StorySafetyTest, ClosingWhileALargePasteGoesInSavesTheTextAsItWasBefore) 
     } else {
       hb->Key(VK_F4, HeadlessBackend::Ctrl);
       Pump();
-      for (int i = 0; i < MainForm->ComponentCount(); ++i)
-        EXPECT_EQ(dynamic_cast<TStoryWrite*>(MainForm->Components(i)), nullptr) << "the window is gone";
+      ExpectNoStoryWindow();
     }
-    for (int i = 0; i < 20; ++i) {  // the paste's timer, had it outlived the window
-      hb->AdvanceClock(USER_TIMER_MINIMUM);
-      Pump();
-    }
-    const std::string stored = Query("SELECT ttext2 FROM Story1 WHERE tid = 1");
-    EXPECT_TRUE(stored == "第一章的正文，完。") << stored.size() << " bytes: " << stored.substr(0, 60);
-    EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+    RunThePastesTimers();  // had they outlived the window
+    ExpectStoredAsBeforeThePaste();
   }
 }
 
@@ -151,31 +174,17 @@ TEST_F(StorySafetyTest, ClosingWhileALargePasteGoesInSavesTheTextAsItWasBefore) 
 // key are refused with a beep, and Ctrl+F4 closes the window, which saves the
 // text as it was before the paste.
 TEST_F(StorySafetyTest, KeysWhileTheClipboardIsReadAreRefusedAndClosingThenSavesTheTextAsBefore) {
-  std::string pasted;
-  while (pasted.size() < 30u * 1024 * 1024) pasted += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
-  AddNodes({{1, 0, "第一章"}});
-  ASSERT_NE(Open(), nullptr);
-  NodeOf(W->FolderTree, 1)->SetSelected(true);
-  Pump();
-  TDBTxtEdit* body = W->Text1TxtEdit;
-  TypeInto(body, "，完。");
-  hb->SetDesktopClipboardText(pasted);
+  ASSERT_NO_FATAL_FAILURE(OpenTypedWithALargeTextToPaste());
   const int beeps = hb->BeepCount();
   hb->Key('V', HeadlessBackend::Ctrl);
   hb->Key('V', HeadlessBackend::Ctrl);
   hb->Key('X');
   hb->Key(VK_F4, HeadlessBackend::Ctrl);
   Pump();
-  for (int i = 0; i < 20; ++i) {
-    hb->AdvanceClock(USER_TIMER_MINIMUM);
-    Pump();
-  }
+  RunThePastesTimers();
   EXPECT_GE(hb->BeepCount() - beeps, 2) << "the second paste and the typed key were not refused";
-  for (int i = 0; i < MainForm->ComponentCount(); ++i)
-    EXPECT_EQ(dynamic_cast<TStoryWrite*>(MainForm->Components(i)), nullptr) << "the window is still there";
-  const std::string stored = Query("SELECT ttext2 FROM Story1 WHERE tid = 1");
-  EXPECT_TRUE(stored == "第一章的正文，完。") << stored.size() << " bytes: " << stored.substr(0, 60);
-  EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+  ExpectNoStoryWindow();
+  ExpectStoredAsBeforeThePaste();
 }
 
 // A story named on the command line that is not there: the author is told

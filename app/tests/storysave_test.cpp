@@ -6,6 +6,7 @@
 
 #include "app/searchdialogs.h"
 #include "app/tests/storytest.h"
+#include "editor/tests/txtdrag.h"
 #include "editor/txteditwordwrap.h"
 #include "platform/backend/headless/slowholder.h"
 #include "treechart/dborgchart.h"
@@ -69,13 +70,66 @@ class StorySaveTest : public StoryTest {
     Pump();
   }
   std::string Stored() { return Query("SELECT ttext2 FROM Story1 WHERE tid = 1"); }
+  // One step of a paste that goes in by steps: its timer's while passes.
+  void Step() {
+    hb->AdvanceClock(USER_TIMER_MINIMUM);
+    Pump();
+  }
   // Lets a paste that goes in by steps run to its end, each step on its timer.
   void FinishPaste() {
-    for (int i = 0; i < 1000 && Body->Pasting(); ++i) {
-      hb->AdvanceClock(USER_TIMER_MINIMUM);
-      Pump();
-    }
+    for (int i = 0; i < 1000 && Body->Pasting(); ++i) Step();
     ASSERT_FALSE(Body->Pasting());
+  }
+  // Steps a paste on while the body text still holds Count lines: until
+  // the pasted lines are in, or the paste is over.
+  void StepUntilTheLinesAreIn(int Count) {
+    for (int i = 0; i < 1000 && Body->Pasting() && Body->Lines()->Count() == Count; ++i) Step();
+  }
+  // Past a second of a paste that goes in by steps, the progress shows at
+  // the editor's foot, and it grows over the next Steps steps.
+  void ExpectProgressPastASecondGrowingOver(int Steps, const char* Grows) {
+    hb->AdvanceClock(1000);
+    Pump();
+    ASSERT_TRUE(Body->Pasting());
+    const int shown = HighlightedAtFoot();
+    EXPECT_GT(shown, 0) << "past a second the progress shows";
+    for (int i = 0; i < Steps; ++i) Step();
+    ASSERT_TRUE(Body->Pasting());
+    EXPECT_GT(HighlightedAtFoot(), shown) << Grows;
+  }
+  // Ctrl+Z and Ctrl+Shift+Z in the body text.
+  void Undo() {
+    hb->Key('Z', HeadlessBackend::Ctrl);
+    Pump();
+  }
+  void Redo() {
+    hb->Key('Z', HeadlessBackend::Ctrl | HeadlessBackend::Shift);
+    Pump();
+  }
+  // One Ctrl+Z takes a paste away (Before), Ctrl+Shift+Z brings it back
+  // (After), and 保存 stores it.
+  void ExpectUndoneRedoneAndSaved(const std::string& Before, const std::string& After) {
+    Undo();
+    EXPECT_TRUE(Same(Shown(), Before)) << "one Ctrl+Z takes the whole paste away";
+    Redo();
+    EXPECT_TRUE(Same(Shown(), After));
+    ClickSave();
+    EXPECT_TRUE(Same(Stored(), After));
+  }
+  // A text of 30 MB to paste, the lines Line(0), Line(1), … each ended as
+  // another program ends them (LF), and as the body text keeps it (CR LF).
+  struct LargeText {
+    std::string pasted, kept;
+  };
+  template <class LineOf>
+  static LargeText LinesOf(LineOf Line) {
+    LargeText t;
+    for (int i = 0; t.pasted.size() < 30u * 1024 * 1024; ++i) {
+      const std::string line = Line(i);
+      t.pasted += line + "\n";
+      t.kept += line + "\r\n";
+    }
+    return t;
   }
   // How many pixels of the body text's foot show in the selection colour,
   // along a row that a line of progress there would cross.
@@ -116,18 +170,7 @@ class StorySaveTest : public StoryTest {
     hb->Key(VK_RIGHT, HeadlessBackend::Shift);
     hb->Key(VK_RIGHT, HeadlessBackend::Shift);
     Pump();
-    const TPoint a = Cell(2, 1), b = Cell(7, 2);
-    hb->AdvanceClock(2000);
-    hb->MouseDown(a.x, a.y);
-    Pump();
-    hb->MouseMove(a.x + 10, a.y + 3);
-    Pump();
-    hb->MouseMove(b.x, b.y);
-    Pump();
-    hb->MouseMove(b.x - Body->CharWidth() / 2 + 1, b.y);
-    Pump();
-    hb->MouseUp(b.x - Body->CharWidth() / 2 + 1, b.y);
-    Pump();
+    DragText(*hb, Cell(2, 1), Cell(7, 2), Body->CharWidth());
   }
   // Two texts of megabytes compared, a failure naming where they part.
   static ::testing::AssertionResult Same(const std::string& Got, const std::string& Want) {
@@ -168,16 +211,14 @@ TEST_F(StorySaveTest, UndoOfAReplaceAllSurvivesASaveAndTheUndoneTextIsSavedNext)
   EXPECT_EQ(Stored(), replaced);
   EXPECT_EQ(Shown(), replaced);
 
-  hb->Key('Z', HeadlessBackend::Ctrl);
-  Pump();
+  Undo();
   EXPECT_EQ(Shown(), before) << "one Ctrl+Z after 保存 undoes the whole replace-all";
 
   ClickSave();
   EXPECT_EQ(Stored(), before);
   EXPECT_EQ(Shown(), before);
   // and the replace-all can be made again from the history
-  hb->Key('Z', HeadlessBackend::Ctrl | HeadlessBackend::Shift);
-  Pump();
+  Redo();
   EXPECT_EQ(Shown(), replaced);
   EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
 }
@@ -230,15 +271,7 @@ TEST_F(StorySaveTest, AVeryLargePasteArrivesWholeAndIsSaved) {
   wrap->RebuildMap();
   EXPECT_EQ(wrap->TotalRows(), rows);
 
-  hb->Key('Z', HeadlessBackend::Ctrl);
-  Pump();
-  EXPECT_EQ(Shown(), "开头。");
-  hb->Key('Z', HeadlessBackend::Ctrl | HeadlessBackend::Shift);
-  Pump();
-  EXPECT_TRUE(Same(Shown(), expected));
-
-  ClickSave();
-  EXPECT_TRUE(Same(Stored(), expected));
+  ExpectUndoneRedoneAndSaved("开头。", expected);
 }
 
 // A paste of tens of megabytes goes in by steps, and between them the window
@@ -250,13 +283,10 @@ TEST_F(StorySaveTest, AVeryLargePasteArrivesWholeAndIsSaved) {
 // and 保存 stores it.
 TEST_F(StorySaveTest, AVeryLargePasteGoesInByStepsWhileTheWindowAnswers) {
   OpenWithBody({"开头。", "第二行"});
-  std::string pasted, expected;
-  for (int i = 0; pasted.size() < 30u * 1024 * 1024; ++i) {
-    const std::string line = "第" + std::to_string(i) + "行，夜里下了一场雨，巷口的灯一盏一盏亮起来。";
-    pasted += line + "\n";
-    expected += line + "\r\n";
-  }
-  expected = "开头。" + expected + "\r\n第二行";  // at the end of the first line; its line break follows the text
+  const auto [pasted, lines] =
+      LinesOf([](int i) { return "第" + std::to_string(i) + "行，夜里下了一场雨，巷口的灯一盏一盏亮起来。"; });
+  // at the end of the first line; its line break follows the text
+  const std::string expected = "开头。" + lines + "\r\n第二行";
   const std::string before = Shown();
   hb->Key(VK_HOME, HeadlessBackend::Ctrl);
   hb->Key(VK_END);
@@ -272,8 +302,7 @@ TEST_F(StorySaveTest, AVeryLargePasteGoesInByStepsWhileTheWindowAnswers) {
   ASSERT_TRUE(Body->Pasting());
   EXPECT_TRUE(Same(Shown(), before)) << "nothing goes in before the whole text is ready";
   EXPECT_EQ(hb->CursorShape(), 32514) << "the wait cursor over the editor";
-  hb->AdvanceClock(USER_TIMER_MINIMUM);
-  Pump();
+  Step();
   ASSERT_TRUE(Body->Pasting());
   EXPECT_EQ(HighlightedAtFoot(), 0) << "no progress within the first second";
 
@@ -290,31 +319,14 @@ TEST_F(StorySaveTest, AVeryLargePasteGoesInByStepsWhileTheWindowAnswers) {
   EXPECT_TRUE(Same(Shown(), before));
   EXPECT_EQ(Body->CaretX(), 1) << "a key that moves the caret works";
 
-  hb->AdvanceClock(1000);
-  Pump();
-  ASSERT_TRUE(Body->Pasting());
-  const int shown = HighlightedAtFoot();
-  EXPECT_GT(shown, 0) << "past a second the progress shows";
-  hb->AdvanceClock(USER_TIMER_MINIMUM);
-  Pump();
-  hb->AdvanceClock(USER_TIMER_MINIMUM);
-  Pump();
-  ASSERT_TRUE(Body->Pasting());
-  EXPECT_GT(HighlightedAtFoot(), shown) << "and grows with the work";
+  ASSERT_NO_FATAL_FAILURE(ExpectProgressPastASecondGrowingOver(2, "and grows with the work"));
   EXPECT_EQ(hb->CursorShape(), 32514);
 
   FinishPaste();
   EXPECT_TRUE(Same(Shown(), expected));
   EXPECT_EQ(HighlightedAtFoot(), 0) << "the progress is gone";
   EXPECT_EQ(hb->CursorShape(), cursorBefore);
-  hb->Key('Z', HeadlessBackend::Ctrl);
-  Pump();
-  EXPECT_TRUE(Same(Shown(), before)) << "one Ctrl+Z takes the whole paste away";
-  hb->Key('Z', HeadlessBackend::Ctrl | HeadlessBackend::Shift);
-  Pump();
-  EXPECT_TRUE(Same(Shown(), expected));
-  ClickSave();
-  EXPECT_TRUE(Same(Stored(), expected));
+  ExpectUndoneRedoneAndSaved(before, expected);
 }
 
 // The lines of a very large paste go into the body text in one step, whole,
@@ -325,15 +337,12 @@ TEST_F(StorySaveTest, AVeryLargePasteGoesInByStepsWhileTheWindowAnswers) {
 // and one Ctrl+Z takes the paste away.
 TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfter) {
   OpenWithBody({"开头。", "第二行"});
-  std::string pasted, expected;
-  for (int i = 0; pasted.size() < 30u * 1024 * 1024; ++i) {
-    // long lines, some opening a quotation that the next line closes
-    const std::string line = "第" + std::to_string(i) + "行，夜里下了一场雨，巷口的灯一盏一盏亮起来，她撑着伞走过石桥" +
-                             (i % 3 == 0 ? "，他说：“明天" : "见。”还有许多许多字要写下去。");
-    pasted += line + "\n";
-    expected += line + "\r\n";
-  }
-  expected = "开头。" + expected + "\r\n第二行";
+  // long lines, some opening a quotation that the next line closes
+  const auto [pasted, lines] = LinesOf([](int i) {
+    return "第" + std::to_string(i) + "行，夜里下了一场雨，巷口的灯一盏一盏亮起来，她撑着伞走过石桥" +
+           (i % 3 == 0 ? "，他说：“明天" : "见。”还有许多许多字要写下去。");
+  });
+  const std::string expected = "开头。" + lines + "\r\n第二行";
   MainForm->SetBounds(0, 0, 700, 750);  // narrow: the lines wrap
   Pump();
   hb->Key(VK_HOME, HeadlessBackend::Ctrl);
@@ -345,10 +354,7 @@ TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfte
 
   hb->Key('V', HeadlessBackend::Ctrl);
   Pump();
-  for (int i = 0; i < 1000 && Body->Pasting() && Body->Lines()->Count() == linesBefore; ++i) {
-    hb->AdvanceClock(USER_TIMER_MINIMUM);
-    Pump();
-  }
+  StepUntilTheLinesAreIn(linesBefore);
   ASSERT_TRUE(Same(Shown(), expected)) << "the lines went in at once";
   ASSERT_TRUE(Body->Pasting()) << "their wrapping and highlighting follow in steps";
   // nothing wrapped them all in that step, not even the scroll bar that the
@@ -375,15 +381,7 @@ TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfte
   EXPECT_EQ(Body->CaretY(), 1) << "a key that moves the caret works";
   EXPECT_TRUE(Same(Shown(), expected));
 
-  hb->AdvanceClock(1000);
-  Pump();
-  ASSERT_TRUE(Body->Pasting());
-  const int shown = HighlightedAtFoot();
-  EXPECT_GT(shown, 0) << "past a second the progress shows";
-  hb->AdvanceClock(USER_TIMER_MINIMUM);
-  Pump();
-  ASSERT_TRUE(Body->Pasting());
-  EXPECT_GT(HighlightedAtFoot(), shown) << "and grows as the lines are wrapped";
+  ASSERT_NO_FATAL_FAILURE(ExpectProgressPastASecondGrowingOver(1, "and grows as the lines are wrapped"));
 
   MainForm->SetBounds(0, 0, 760, 750);  // the rows change meanwhile
   Pump();
@@ -408,8 +406,7 @@ TEST_F(StorySaveTest, TheLinesOfAVeryLargePasteGoInWholeAndAreWrappedInStepsAfte
   for (int i = 0; i < Body->Lines()->Count(); ++i) differ += states[std::size_t(i)] != Body->Lines()->GetRangeState(i);
   EXPECT_EQ(differ, 0) << "highlighted as the whole text is";
 
-  hb->Key('Z', HeadlessBackend::Ctrl);
-  Pump();
+  Undo();
   EXPECT_TRUE(Same(Shown(), before)) << "one Ctrl+Z takes the whole paste away";
   ClickSave();
   EXPECT_TRUE(Same(Stored(), before));
@@ -423,16 +420,11 @@ TEST_F(StorySaveTest, TextDraggedInTheBodyTextWhileALargePasteGoesInIsNotDropped
   OpenWithBody({"开头。", "第二行"});
   DragTheFirstWordToTheSecondLinesEnd();
   ASSERT_EQ(Shown(), "。\r\n第二行开头") << "the drag itself does not move the word";
-  hb->Key('Z', HeadlessBackend::Ctrl);
-  Pump();
+  Undo();
   ASSERT_EQ(Shown(), "开头。\r\n第二行");
 
-  std::string pasted, expected;
-  while (pasted.size() < 30u * 1024 * 1024) {
-    pasted += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
-    expected += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\r\n";
-  }
-  expected = "开头。\r\n第二行" + expected;
+  const auto [pasted, lines] = LinesOf([](int) { return std::string("夜里下了一场雨，巷口的灯一盏一盏亮起来。"); });
+  const std::string expected = "开头。\r\n第二行" + lines;
   hb->Key(VK_END, HeadlessBackend::Ctrl);
   hb->SetDesktopClipboardText(pasted);
   Pump();
@@ -441,10 +433,7 @@ TEST_F(StorySaveTest, TextDraggedInTheBodyTextWhileALargePasteGoesInIsNotDropped
   ASSERT_TRUE(Body->Pasting());
   DragTheFirstWordToTheSecondLinesEnd();
   EXPECT_EQ(Shown(), "开头。\r\n第二行") << "dropped before the paste's lines went in";
-  for (int i = 0; i < 1000 && Body->Pasting() && Body->Lines()->Count() == 2; ++i) {
-    hb->AdvanceClock(USER_TIMER_MINIMUM);
-    Pump();
-  }
+  StepUntilTheLinesAreIn(2);
   ASSERT_TRUE(Body->Pasting()) << "the lines are in, their wrapping follows";
   DragTheFirstWordToTheSecondLinesEnd();
   EXPECT_TRUE(Same(Shown(), expected)) << "dropped while the paste's lines were wrapped";
@@ -489,8 +478,7 @@ TEST_F(StorySaveTest, AProgramSlowToSendItsTextShowsThePastesProgressAfterASecon
   EXPECT_EQ(Shown(), "开头。夜里下了一场雨。");
   EXPECT_FALSE(ProgressAtFoot()) << "the progress is gone";
   EXPECT_EQ(hb->CursorShape(), cursorBefore);
-  hb->Key('Z', HeadlessBackend::Ctrl);
-  Pump();
+  Undo();
   EXPECT_EQ(Shown(), "开头。");
   ClickSave();
   EXPECT_EQ(Stored(), "开头。");
@@ -502,14 +490,12 @@ TEST_F(StorySaveTest, AProgramSlowToSendItsTextShowsThePastesProgressAfterASecon
 TEST_F(StorySaveTest, AnotherNodeChosenWhileALargePasteGoesInKeepsBothNodesWhole) {
   AddNodes({{2, 0, "第二章"}});
   OpenWithBody({"开头。"});
-  std::string pasted;
-  while (pasted.size() < 30u * 1024 * 1024) pasted += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
-  hb->SetDesktopClipboardText(pasted);
+  hb->SetDesktopClipboardText(
+      LinesOf([](int) { return std::string("夜里下了一场雨，巷口的灯一盏一盏亮起来。"); }).pasted);
   Body->SetFocus();
   Pump();
   hb->Key('V', HeadlessBackend::Ctrl);
-  hb->AdvanceClock(USER_TIMER_MINIMUM);
-  Pump();
+  Step();
   ASSERT_TRUE(Body->Pasting());
   const int beeps = hb->BeepCount();
   TTreeNode* second = NodeOf(W->FolderTree, 2);
@@ -530,22 +516,15 @@ TEST_F(StorySaveTest, AnotherNodeChosenWhileALargePasteGoesInKeepsBothNodesWhole
 TEST_F(StorySaveTest, AnotherNodeChosenWhileAPastesLinesAreWrappedStoresThePasteWhole) {
   AddNodes({{2, 0, "第二章"}});
   OpenWithBody({"开头。"});
-  std::string pasted, expected;
-  while (pasted.size() < 30u * 1024 * 1024) {
-    pasted += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
-    expected += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\r\n";
-  }
-  expected = "开头。" + expected;
+  const auto [pasted, lines] = LinesOf([](int) { return std::string("夜里下了一场雨，巷口的灯一盏一盏亮起来。"); });
+  const std::string expected = "开头。" + lines;
   hb->Key(VK_END, HeadlessBackend::Ctrl);
   hb->SetDesktopClipboardText(pasted);
   Body->SetFocus();
   Pump();
   hb->Key('V', HeadlessBackend::Ctrl);
   Pump();
-  for (int i = 0; i < 1000 && Body->Pasting() && Body->Lines()->Count() == 1; ++i) {
-    hb->AdvanceClock(USER_TIMER_MINIMUM);
-    Pump();
-  }
+  StepUntilTheLinesAreIn(1);
   ASSERT_TRUE(Body->Pasting());
   ASSERT_GT(Body->Lines()->Count(), 1);
   TTreeNode* second = NodeOf(W->FolderTree, 2);
@@ -579,8 +558,7 @@ TEST_F(StorySaveTest, ReadingTheNovelAgainOnActivationKeepsTheUndoHistory) {
   Pump();
   EXPECT_EQ(Stored(), replaced) << "reading the novel again posts the body text first";
   EXPECT_EQ(Shown(), replaced);
-  hb->Key('Z', HeadlessBackend::Ctrl);
-  Pump();
+  Undo();
   EXPECT_EQ(Shown(), before);
   ClickSave();
   EXPECT_EQ(Stored(), before);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/tests/edfixture.h"
+#include "editor/tests/txtdrag.h"
 
 namespace {
 
@@ -484,24 +485,7 @@ class DragTest : public InputTest {
   void DragSelection(TCustomTxtEdit* From, TCustomTxtEdit* To, int Col, int Row, unsigned Modifier = 0) {
     const TBufferCoord s = From->GetSelectionStart();
     const TPoint a = Cell(From, From->TextPosToDisplayPos(s).Char, s.Line);
-    const TPoint b = Cell(To, Col, Row);
-    Later();
-    hb->MouseDown(a.x, a.y);
-    Pump();
-    hb->MouseMove(a.x + 10, a.y + 3);
-    Pump();
-    hb->MouseMove(b.x, b.y);
-    Pump();
-    if (Modifier == HeadlessBackend::Ctrl) hb->KeyDown(VK_CONTROL);
-    if (Modifier == HeadlessBackend::Shift) hb->KeyDown(VK_SHIFT);
-    Pump();
-    hb->MouseMove(b.x - Ed->CharWidth() / 2 + 1, b.y);
-    Pump();
-    hb->MouseUp(b.x - Ed->CharWidth() / 2 + 1, b.y);
-    Pump();
-    if (Modifier == HeadlessBackend::Ctrl) hb->KeyUp(VK_CONTROL);
-    if (Modifier == HeadlessBackend::Shift) hb->KeyUp(VK_SHIFT);
-    Pump();
+    DragText(*hb, a, Cell(To, Col, Row), Ed->CharWidth(), Modifier);
   }
   void Select(TCustomTxtEdit* E, int From, int To) {
     E->SetSelectionStart(BC(From, 1));

@@ -273,14 +273,7 @@ TEST_F(Desktop, ClipboardCarriesChineseBothWays) {
 // comes in pieces.
 TEST_F(Desktop, LargeClipboardTextsTravelWholeBothWays) {
   if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
-  std::string utf8;
-  utf8.reserve(5300000);
-  for (std::uint32_t i = 0; utf8.size() < 5250000; ++i) {
-    const std::uint32_t c = 0x4E00 + (i * 7919u) % 0x51A6;  // hanzi, all in the code page
-    utf8 += char(0xE0 | (c >> 12));
-    utf8 += char(0x80 | ((c >> 6) & 0x3F));
-    utf8 += char(0x80 | (c & 0x3F));
-  }
+  const std::string utf8 = Hanzi(5250000);
   const std::string cp936 = Utf8ToAnsi(utf8);
   ASSERT_EQ(cp936.size(), utf8.size() / 3 * 2);
   // ours to another program
@@ -423,13 +416,7 @@ TEST_F(Desktop, WhileALargeTextComesThePointerAndPaintingAreHandled) {
                                  nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(watcher);
   ASSERT_TRUE(PumpUntil([&] { return gPaintsSeen.load() > 0; }));
-  std::string utf8;
-  for (std::uint32_t i = 0; utf8.size() < 3000000; ++i) {
-    const std::uint32_t c = 0x4E00 + (i * 7919u) % 0x51A6;
-    utf8 += char(0xE0 | (c >> 12));
-    utf8 += char(0x80 | ((c >> 6) & 0x3F));
-    utf8 += char(0x80 | (c & 0x3F));
-  }
+  const std::string utf8 = Hanzi(3000000);
   xcb_connection_t* pointer = xcb_connect(nullptr, nullptr);
   ASSERT_FALSE(xcb_connection_has_error(pointer));
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(pointer)).data->root;
@@ -472,25 +459,12 @@ TEST_F(Desktop, WhileALargeTextComesThePointerAndPaintingAreHandled) {
 // of a large one and never asked for the next, as the input method's
 // clipboard history does; beside it, a window with a large text property of
 // its own that is no transfer at all.
-class AbandoningRequestor {
+class AbandoningRequestor : public OtherProgram {
  public:
-  ~AbandoningRequestor() {
-    if (c_) xcb_disconnect(c_);
-  }
   // Holds the first piece of the clipboard's text in its window's property.
   bool Start() {
-    int screen = 0;
-    c_ = xcb_connect(nullptr, &screen);
-    if (xcb_connection_has_error(c_)) return false;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-    for (int i = 0; i < screen; ++i) xcb_screen_next(&it);
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    window_ = xcb_generate_id(c_);
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-    bystander_ = xcb_generate_id(c_);
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, bystander_, it.data->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    if (!Connect(XCB_EVENT_MASK_PROPERTY_CHANGE)) return false;
+    bystander_ = NewWindow(XCB_EVENT_MASK_PROPERTY_CHANGE);
     notes_.assign(8192, 'n');
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, bystander_, Atom("PV_NOTES"), Atom("UTF8_STRING"), 8,
                         uint32_t(notes_.size()), notes_.data());
@@ -546,14 +520,7 @@ class AbandoningRequestor {
   }
 
  private:
-  xcb_atom_t Atom(const char* name) {
-    auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
-    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(r);
-    return a;
-  }
-  xcb_connection_t* c_ = nullptr;
-  xcb_window_t window_ = 0, bystander_ = 0;
+  xcb_window_t bystander_ = 0;
   std::string notes_;
   int changes_ = 0;
 };
@@ -565,13 +532,7 @@ class AbandoningRequestor {
 // a bystander's large property changes, not even for a moment.
 TEST_F(Desktop, AHolderKeptBusyByAnAbandonedTransferGetsTheBoundedWaitAndNothingElseIsTouched) {
   if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
-  std::string utf8;
-  for (std::uint32_t i = 0; utf8.size() < 2100000; ++i) {
-    const std::uint32_t c = 0x4E00 + (i * 7919u) % 0x51A6;
-    utf8 += char(0xE0 | (c >> 12));
-    utf8 += char(0x80 | ((c >> 6) & 0x3F));
-    utf8 += char(0x80 | (c & 0x3F));
-  }
+  const std::string utf8 = Hanzi(2100000);
   Child server = Spawn({"xclip", "-quiet", "-i", "-selection", "clipboard"}, &utf8);
   ASSERT_GT(server.pid, 0);
   std::string targets;

@@ -39,6 +39,20 @@ inline std::string Trim(std::string s) {
   return s;
 }
 
+// Hanzi in UTF-8, all of them in the code page, `bytes` long or a character
+// more (three bytes each).
+inline std::string Hanzi(std::size_t bytes) {
+  std::string utf8;
+  utf8.reserve(bytes + 3);
+  for (std::uint32_t i = 0; utf8.size() < bytes; ++i) {
+    const std::uint32_t c = 0x4E00 + (i * 7919u) % 0x51A6;
+    utf8 += char(0xE0 | (c >> 12));
+    utf8 += char(0x80 | ((c >> 6) & 0x3F));
+    utf8 += char(0x80 | (c & 0x3F));
+  }
+  return utf8;
+}
+
 // Waits for `pid` up to `ms`; kills it when it has not ended by then. Returns
 // its exit status (-1 when it had to be killed).
 inline int Reap(pid_t pid, int ms) {

@@ -202,30 +202,13 @@ TEST_F(AuthorsWorkOnDisplay, WithANotificationAreaThatNeverAnswersClosingSavesAn
 
 // Another program's window with a property of 5 KB of text, watched for any
 // change to its properties.
-class Bystander {
+class Bystander : public OtherProgram {
  public:
-  ~Bystander() {
-    if (c_) xcb_disconnect(c_);
-  }
   bool Start() {
-    int screen = 0;
-    c_ = xcb_connect(nullptr, &screen);
-    if (xcb_connection_has_error(c_)) return false;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-    for (int i = 0; i < screen; ++i) xcb_screen_next(&it);
-    window_ = xcb_generate_id(c_);
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    if (!Connect(XCB_EVENT_MASK_PROPERTY_CHANGE)) return false;
     std::string notes;
     while (notes.size() < 5120) notes += "笔记";
-    auto atom = [this](const char* name) {
-      auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
-      const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-      free(r);
-      return a;
-    };
-    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("PV_NOTES"), atom("UTF8_STRING"), 8,
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, Atom("PV_NOTES"), Atom("UTF8_STRING"), 8,
                         uint32_t(notes.size()), notes.data());
     xcb_flush(c_);
     Changes();  // its own change
@@ -245,8 +228,6 @@ class Bystander {
 
  private:
   void xcb_aux_sync() { free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
-  xcb_connection_t* c_ = nullptr;
-  xcb_window_t window_ = 0;
 };
 
 // A clipboard holder that answers only after seven seconds: a paste waits its

@@ -322,14 +322,7 @@ TEST_F(ProgramOnDisplay, FiveMegabytesOfChinesePasteAndCopyThroughTheDesktopsCli
   if (!wm.Start(&why)) GTEST_SKIP() << why;
   InputMethod im;
   if (!im.Start(dir / "im-home", &why, "clipboard")) GTEST_SKIP() << why;
-  std::string text;
-  text.reserve(5550000);
-  for (std::uint32_t i = 0; i < 1850000; ++i) {
-    const std::uint32_t c = 0x4E00 + (i * 7919u) % 0x51A6;  // hanzi, all in the code page
-    text += char(0xE0 | (c >> 12));
-    text += char(0x80 | ((c >> 6) & 0x3F));
-    text += char(0x80 | (c & 0x3F));
-  }
+  const std::string text = Hanzi(5550000);  // 1,850,000 of them
   const fs::path story = StoryWithNode("paste.t", "1, 0, '甲', '01', '开头'");
   std::string win = StartOn(story);
   ASSERT_FALSE(win.empty()) << "the frame never appeared";
