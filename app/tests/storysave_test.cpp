@@ -131,31 +131,27 @@ class StorySaveTest : public StoryTest {
     }
     return t;
   }
-  // How many pixels of the body text's foot show in the selection colour,
-  // along a row that a line of progress there would cross.
-  int HighlightedAtFoot() {
-    const COLORREF c = GetSysColor(COLOR_HIGHLIGHT);
+  // How many pixels of the row Up pixels above the body text's foot show in
+  // the system colour SysColor.
+  int PixelsAtFoot(int SysColor, int Up) {
+    const COLORREF c = GetSysColor(SysColor);
     const std::uint32_t want = (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
     const TRect r = Body->ClientRect();
     int n = 0;
     for (int x = r.left; x < r.right; ++x) {
-      const TPoint p = Body->ClientToScreen(TPoint(x, r.bottom - 9));
+      const TPoint p = Body->ClientToScreen(TPoint(x, r.bottom - Up));
       if ((hb->ScreenPixel(p.x, p.y) & 0xFFFFFF) == want) ++n;
     }
     return n;
   }
+  // How many pixels of the body text's foot show in the selection colour,
+  // along a row that a line of progress there would cross.
+  int HighlightedAtFoot() { return PixelsAtFoot(COLOR_HIGHLIGHT, 9); }
   // Whether the line of progress shows at the body text's foot: a row just
   // under its bar, in the button face colour across the editor's width.
   bool ProgressAtFoot() {
-    const COLORREF c = GetSysColor(COLOR_BTNFACE);
-    const std::uint32_t want = (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
     const TRect r = Body->ClientRect();
-    int n = 0;
-    for (int x = r.left; x < r.right; ++x) {
-      const TPoint p = Body->ClientToScreen(TPoint(x, r.bottom - 5));
-      if ((hb->ScreenPixel(p.x, p.y) & 0xFFFFFF) == want) ++n;
-    }
-    return n > (r.right - r.left) * 3 / 4;
+    return PixelsAtFoot(COLOR_BTNFACE, 5) > (r.right - r.left) * 3 / 4;
   }
   std::string Shown() { return U8(Body->Lines()->GetText()); }
   // The middle of the body text's display cell (Col, Row), on the screen.
