@@ -562,10 +562,15 @@ class TCustomTxtEdit : public TCustomControl {
   void BlockUnindent();
   void CaseCommand(TTxtEditorCommand Command);
   void DeleteSelectionByKey();
-  int InsertStream(const AnsiString& Text);
+  // Line: the caret line as the insertion sees it (by default the stored one).
+  int InsertStream(const AnsiString& Text, const AnsiString* Line = nullptr);
   int InsertColumn(const AnsiString& Text, bool AddToUndoList);
   int InsertLines(const AnsiString& Text);
   void DeleteSelectionInMode();
+  // A normal selection within one line, cut from that line's text without
+  // storing it, the caret placed at its start; false where the stored cut
+  // could differ (the cut trimmed, a start on a second byte).
+  bool CutSelectionInLine(AnsiString& Joined);
   // The selection collapses onto the caret (after a command that moved the caret itself).
   void CollapseSelectionAtCaret();
   // Records the deletion of the selection as it will happen: a stream span in

@@ -573,8 +573,23 @@ void TCustomTxtEdit::DeleteSelectionInMode() {
   }
 }
 
-int TCustomTxtEdit::InsertStream(const AnsiString& Text) {
-  const AnsiString line = LineText();
+bool TCustomTxtEdit::CutSelectionInLine(AnsiString& Joined) {
+  // the cut is stored trimmed outside an edit (see DeleteSelectionInMode)
+  const bool trimsCut = Has(eoScrollPastEol) && Has(eoTrimTrailingSpaces) && FEditDepth == 0 && FReplayDepth == 0;
+  if (FActiveSelectionMode != smNormal || trimsCut) return false;
+  const TBufferCoord s = GetSelectionStart(), e = GetSelectionEnd();
+  if (s.Line != e.Line || s.Line < 1 || s.Line > LineCount()) return false;
+  const AnsiString& line = LineAt(s.Line);
+  if (s.Char < 1 || e.Char - 1 > int(line.size())) return false;
+  Joined = line.substr(0, std::size_t(s.Char - 1)) + line.substr(std::size_t(e.Char - 1));
+  // the caret lands where it would on the cut line
+  if (IsTrailAt(line, s.Char) || IsTrailAt(Joined, s.Char)) return false;
+  PlaceCaret(false, s);
+  return true;
+}
+
+int TCustomTxtEdit::InsertStream(const AnsiString& Text, const AnsiString* Line) {
+  const AnsiString line = Line ? *Line : LineText();
   AnsiString left = line.substr(0, std::min<std::size_t>(line.size(), std::size_t(std::max(FCaretX - 1, 0))));
   FInsertFrom = GetCaretPos();
   FInsertOver.clear();
@@ -717,12 +732,20 @@ void TCustomTxtEdit::ReplaceSelectionInMode(TTxtSelectionMode Mode, const AnsiSt
   BeginPaintLock();
   FLines->BeginUpdate();
   try {
-    if (HasSelection()) DeleteSelectionInMode();
+    // A replacement within one line stores that line once, not cut and then
+    // filled: each store re-wraps and re-highlights the line and tells the
+    // line's watchers.
+    AnsiString joined;
+    bool cut = false;
+    if (HasSelection()) {
+      cut = Mode == smNormal && !Text.empty() && CutSelectionInLine(joined);
+      if (!cut) DeleteSelectionInMode();
+    }
     if (!Text.empty()) {
       const int fromLine = FCaretY + (Mode == smNormal && FCaretX > 1 ? 1 : 0);
       int added = 0;
       switch (Mode) {
-        case smNormal: added = InsertStream(Text); break;
+        case smNormal: added = InsertStream(Text, cut ? &joined : nullptr); break;
         case smColumn: added = InsertColumn(Text, AddToUndoList); break;
         case smLine: added = InsertLines(Text); break;
       }

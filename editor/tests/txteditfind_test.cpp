@@ -149,6 +149,41 @@ TEST_F(FindTest, ReplaceAndReplaceAll) {
   }
 }
 
+// With trailing blanks trimmed (as the story body has it), a replacement in
+// a line stores that line once: the blanks it leaves at the end go when the
+// step ends (the caret stays after them), and one undo gives back the text
+// exactly.
+TEST_F(FindTest, ReplaceAllWithTrimmedBlanksUndoesExactly) {
+  struct Case {
+    const char* Name;
+    const char* Text;
+    const char* Pattern;
+    const char* Replacement;
+    const char* Result;
+    TBufferCoord Caret;  // after the run
+  };
+  const Case cases[] = {
+      {"blanks left at the line's end", "ab x|cd x", "x", " ", "ab|cd", {5, 2}},
+      {"at the line's end", "天地人|人和", "人", "我", "天地我|我和", {3, 2}},
+      {"blanks inside stay", "a x b", "x", "  ", "a    b", {5, 1}},
+  };
+  TTxtEditorOptions options = Ed->Options();
+  options << eoTrimTrailingSpaces;
+  Ed->SetOptions(options);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText(c.Text);
+    Ed->ClearUndoHistory();
+    Ed->SetCaretXY({1, 1});
+    Ed->FindReplace(A(c.Pattern), A(c.Replacement), {sfReplaceAll, sfEntireScope});
+    EXPECT_EQ(Joined(Ed), c.Result);
+    EXPECT_EQ(Ed->GetCaretPos(), c.Caret);
+    Ed->Undo();
+    EXPECT_EQ(Joined(Ed), std::string(c.Text));
+    EXPECT_FALSE(Ed->CanUndo());
+  }
+}
+
 TEST_F(FindTest, ReplaceAllPaintsOnceAndIsOneUndoStep) {
   SetText("xxx");
   Pump();
