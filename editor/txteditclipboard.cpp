@@ -124,6 +124,23 @@ void StopReading(const TCustomTxtEdit* E) {
   auto& v = ClipboardReaders();
   v.erase(std::remove(v.begin(), v.end(), E), v.end());
 }
+// A large text is copied out of the clipboard's block a slice at a time, with
+// the pointer's moves and painting handled in between, as while it was read.
+// False when the reader's paste ended meanwhile (its editor may be gone).
+constexpr std::size_t kCopySliceBytes = std::size_t(2) << 20;
+bool CopyInSlices(const TCustomTxtEdit* Reader, const char* P, std::size_t Size, AnsiString& Text) {
+  Text.clear();
+  Text.reserve(Size);
+  for (std::size_t at = 0; at < Size;) {
+    const std::size_t n = std::min(kCopySliceBytes, Size - at);
+    Text.append(P + at, n);
+    at += n;
+    if (at == Size) break;
+    pvwin::BetweenClipboardPieces();
+    if (!StillReading(Reader)) return false;
+  }
+  return true;
+}
 }  // namespace
 
 void TCustomTxtEdit::PasteFromClipboard() {
@@ -209,9 +226,9 @@ bool TCustomTxtEdit::ReadClipboardForPaste(bool& Private, TTxtSelectionMode& Mod
     Private = true;
     Mode = size == 0 ? smNormal : TTxtSelectionMode(std::min<unsigned>(Byte(p[0]), 2u));
     Text.clear();
-    if (size > 1) Text.assign(p + 1, strnlen(p + 1, size - 1));
+    const bool whole = size <= 1 || CopyInSlices(this, p + 1, strnlen(p + 1, size - 1), Text);
     GlobalUnlock(mem);
-    return true;
+    return whole;
   }
   if (IsClipboardFormatAvailable(CF_TEXT)) {
     ClipboardOpen clip(HandleAllocated() ? Handle() : nullptr);
@@ -224,9 +241,9 @@ bool TCustomTxtEdit::ReadClipboardForPaste(bool& Private, TTxtSelectionMode& Mod
     Private = false;
     // the text replaces the selection in its mode, or goes in at the caret in the editor's
     Mode = HasSelection() ? FActiveSelectionMode : FSelectionMode;
-    Text.assign(p, strnlen(p, GlobalSize(mem)));
+    const bool whole = CopyInSlices(this, p, strnlen(p, GlobalSize(mem)), Text);
     GlobalUnlock(mem);
-    return true;
+    return whole;
   }
   return false;
 }

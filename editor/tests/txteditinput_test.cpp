@@ -447,6 +447,49 @@ TEST_F(InputTest, ALargePasteSplitsItsLinesAsASmallOneWhereverTheBreaksFall) {
   }
 }
 
+// A text of megabytes is copied out of the clipboard a slice at a time: the
+// editor, invalidated before Ctrl+V, is painted while the clipboard is still
+// open for the paste, whether another window or the editor itself put the
+// text there, and the text arrives whole.
+TEST_F(InputTest, ALargeTextIsCopiedOutOfTheClipboardWithPaintingBetween) {
+  struct Paints {
+    int during = 0, after = 0;
+    void Paint(TObject*, TCanvas*) { ++(GetOpenClipboardWindow() ? during : after); }
+  };
+  std::string big, lines = "ab";
+  for (int i = 0; big.size() < (std::size_t(6) << 20); ++i) {
+    const std::string line = (i ? "\n" : "") + ("line" + std::to_string(i)) + std::string(60, 'x');
+    big += line;
+    lines += line;
+  }
+  std::replace(lines.begin(), lines.end(), '\n', '|');
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "copied in the editor" : "put there by another window");
+    if (own) {
+      SetText(big.c_str());
+      Key('A', HeadlessBackend::Ctrl);
+      Key('C', HeadlessBackend::Ctrl);
+    } else {
+      ASSERT_TRUE(PvSetClipboardText(nullptr, big));
+    }
+    SetText("ab");
+    Key(VK_END);
+    Paints paints;
+    Ed->OnPaint = TTxtPaintEvent(&paints, &Paints::Paint);
+    InvalidateRect(Ed->Handle(), nullptr, FALSE);
+    hb->Key('V', HeadlessBackend::Ctrl);
+    Pump();
+    Ed->OnPaint = TTxtPaintEvent();
+    EXPECT_GE(paints.during, 1) << "the paint waited for the whole copy";
+    for (int i = 0; i < 100 && Ed->Pasting(); ++i) {
+      hb->AdvanceClock(USER_TIMER_MINIMUM);
+      Pump();
+    }
+    ASSERT_FALSE(Ed->Pasting());
+    EXPECT_TRUE(Joined(Ed) == lines) << Joined(Ed).size() << " bytes of " << lines.size();
+  }
+}
+
 TEST_F(InputTest, PastingNothingChangesNothing) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
