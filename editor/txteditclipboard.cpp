@@ -103,7 +103,7 @@ bool TCustomTxtEdit::CanPaste() {
 namespace {
 // A pasted text longer than this goes in by steps, each splitting about this
 // much of it into lines, so that no step keeps the program from its input for long.
-constexpr std::size_t kPasteStepBytes = std::size_t(4) << 20;
+constexpr std::size_t kPasteStepBytes = std::size_t(1) << 20;
 // Once the lines are in, each step wraps and highlights about this much of them.
 constexpr std::size_t kWrapStepBytes = std::size_t(2) << 20;
 // The progress of a paste shows once it has lasted this long (milliseconds).
@@ -394,27 +394,29 @@ void TCustomTxtEdit::PasteStep(TObject*) {
     MessageBeep(MB_OK);
     return;
   }
-  // the lines of the next part, split as a paste splits them (CR LF, CR or LF)
   const char* t = j.Text.data();
-  const std::size_t n = j.Text.size(), limit = std::min(n, j.At + kPasteStepBytes);
-  std::size_t i = j.At, start = j.Start;
-  while (i < limit) {
-    const char c = t[i];
-    if (c == '\r' || c == '\n') {
-      j.Pieces.emplace_back(t + start, i - start);
-      if (c == '\r' && i + 1 < n && t[i + 1] == '\n') ++i;
-      start = ++i;
-    } else {
-      ++i;
+  const std::size_t n = j.Text.size();
+  if (j.At < n) {
+    // the lines of the next part, split as a paste splits them (CR LF, CR or LF)
+    const std::size_t limit = std::min(n, j.At + kPasteStepBytes);
+    std::size_t i = j.At, start = j.Start;
+    while (i < limit) {
+      const char c = t[i];
+      if (c == '\r' || c == '\n') {
+        j.Pieces.emplace_back(t + start, i - start);
+        if (c == '\r' && i + 1 < n && t[i + 1] == '\n') ++i;
+        start = ++i;
+      } else {
+        ++i;
+      }
     }
-  }
-  j.At = i;
-  j.Start = start;
-  if (i < n) {
+    j.At = i;
+    j.Start = start;
+    if (i == n) j.Pieces.emplace_back(t + start, n - start);
+    // (the lines go in on a step of their own)
     showProgress(int(double(i) * 50.0 / double(n)));
     return;
   }
-  j.Pieces.emplace_back(t + start, n - start);
   // the lines go in as one paste; their wrapping and highlighting follow
   const std::size_t textBytes = n;
   std::vector<AnsiString> pieces = std::move(j.Pieces);
