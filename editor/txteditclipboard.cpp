@@ -104,6 +104,8 @@ namespace {
 // A pasted text longer than this goes in by steps, each splitting about this
 // much of it into lines, so that no step keeps the program from its input for long.
 constexpr std::size_t kPasteStepBytes = std::size_t(1) << 20;
+// Before that, each step counts the line breaks of about this much of it.
+constexpr std::size_t kCountStepBytes = std::size_t(4) << 20;
 // Once the lines are in, each step wraps and highlights about this much of them.
 constexpr std::size_t kWrapStepBytes = std::size_t(2) << 20;
 // The progress of a paste shows once it has lasted this long (milliseconds).
@@ -396,6 +398,19 @@ void TCustomTxtEdit::PasteStep(TObject*) {
   }
   const char* t = j.Text.data();
   const std::size_t n = j.Text.size();
+  if (j.Counted < n) {
+    // the line breaks are counted first, a part a step, and room for all the
+    // lines and the store's is reserved at once: growing as the lines come
+    // would copy all those split so far in a single step
+    const std::size_t limit = std::min(n, j.Counted + kCountStepBytes);
+    std::size_t breaks = 0;
+    for (std::size_t i = j.Counted; i < limit; ++i) breaks += t[i] == '\n' || t[i] == '\r';
+    j.Breaks += breaks;
+    j.Counted = limit;
+    if (limit == n) j.Pieces.reserve(j.Breaks + std::size_t(LineCount()) + 2);
+    showProgress(int(double(limit) * 10.0 / double(n)));
+    return;
+  }
   if (j.At < n) {
     // the lines of the next part, split as a paste splits them (CR LF, CR or LF)
     const std::size_t limit = std::min(n, j.At + kPasteStepBytes);
@@ -403,7 +418,7 @@ void TCustomTxtEdit::PasteStep(TObject*) {
     while (i < limit) {
       const char c = t[i];
       if (c == '\r' || c == '\n') {
-        j.Pieces.emplace_back(t + start, i - start);
+        j.Pieces.emplace_back().Text.assign(t + start, i - start);
         if (c == '\r' && i + 1 < n && t[i + 1] == '\n') ++i;
         start = ++i;
       } else {
@@ -412,14 +427,14 @@ void TCustomTxtEdit::PasteStep(TObject*) {
     }
     j.At = i;
     j.Start = start;
-    if (i == n) j.Pieces.emplace_back(t + start, n - start);
+    if (i == n) j.Pieces.emplace_back().Text.assign(t + start, n - start);
     // (the lines go in on a step of their own)
-    showProgress(int(double(i) * 50.0 / double(n)));
+    showProgress(10 + int(double(i) * 40.0 / double(n)));
     return;
   }
   // the lines go in as one paste; their wrapping and highlighting follow
   const std::size_t textBytes = n;
-  std::vector<AnsiString> pieces = std::move(j.Pieces);
+  std::vector<TTxtEditStringRec> pieces = std::move(j.Pieces);
   const AnsiString text = std::move(j.Text);
   j.Text.clear();
   PlaceCaretAndSelection(j.Caret, j.Anchor, j.Focus);
