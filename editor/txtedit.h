@@ -711,8 +711,9 @@ class TCustomTxtEdit : public TCustomControl {
     bool Private = false;
     TTxtSelectionMode Mode = smNormal, ActiveMode = smNormal;
     AnsiString Text;
-    std::vector<AnsiString> Pieces;
-    std::size_t At = 0, Start = 0;  // where splitting goes on, and where its current line began
+    std::vector<TTxtEditStringRec> Pieces;  // the lines split so far, as the store keeps them
+    std::size_t Counted = 0, Breaks = 0;  // how much of the text was looked at for line breaks, and how many
+    std::size_t At = 0, Start = 0;        // where splitting goes on, and where its current line began
     TBufferCoord Caret, Anchor, Focus;
     DWORD Began = 0;
     unsigned StoreChanges = 0;  // the store's changes when it began: another change ends the paste
@@ -724,7 +725,7 @@ class TCustomTxtEdit : public TCustomControl {
   };
   std::unique_ptr<TPasteJob> FPasteJob;
   std::unique_ptr<TTimer> FPasteTimer;
-  std::vector<AnsiString>* FPresplit = nullptr;  // the lines of the text InsertStream puts in, split already
+  std::vector<TTxtEditStringRec>* FPresplit = nullptr;  // the lines of the text InsertStream puts in, split already
   unsigned FStoreChanges = 0;
   int FAutoScrollStepX = 0, FAutoScrollStepY = 0;
   bool FShowingSpecialChars = false;

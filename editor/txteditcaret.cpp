@@ -108,7 +108,9 @@ void TCustomTxtEdit::TrimEditedLines() {
   };
   for (int l : lines) {
     if (l < 1 || l > LineCount()) continue;
-    const AnsiString line = LineAt(l);
+    const AnsiString& stored = FLines->Record(l - 1).Text;
+    if (stored.empty() || (stored.back() != ' ' && stored.back() != '\t')) continue;  // nothing to trim
+    const AnsiString line = stored;
     const AnsiString trimmed = TrimTrailingBlanksText(line);
     if (trimmed.size() == line.size()) continue;
     const TBufferCoord from{int(trimmed.size()) + 1, l}, to{int(line.size()) + 1, l};
@@ -606,29 +608,35 @@ int TCustomTxtEdit::InsertStream(const AnsiString& Text, const AnsiString* Line)
   }
   const AnsiString right = FCaretX - 1 < int(line.size()) ? line.substr(std::size_t(FCaretX - 1)) : AnsiString();
   // a large paste split its text already
-  std::vector<AnsiString> pieces = FPresplit ? std::move(*FPresplit) : SplitPieces(Text);
+  std::vector<TTxtEditStringRec> lines;
+  if (FPresplit) {
+    lines = std::move(*FPresplit);
+  } else {
+    std::vector<AnsiString> pieces = SplitPieces(Text);
+    lines.resize(pieces.size());
+    for (std::size_t k = 0; k < pieces.size(); ++k) lines[k].Text = std::move(pieces[k]);
+  }
   FPresplit = nullptr;
-  const int breaks = int(pieces.size()) - 1;
+  const int breaks = int(lines.size()) - 1;
   AnsiString str;
   if (breaks == 0) {
-    str = left + pieces[0] + right;
+    str = left + lines[0].Text + right;
     StoreLine(FCaretY, str);
   } else {
-    StoreLine(FCaretY, left + pieces[0]);
+    StoreLine(FCaretY, left + lines[0].Text);
     // the other lines go in at once: the store tells of them once, so that
     // wrapping and highlighting take each line once, however many there are
     // and are moved into the store, not copied
-    std::vector<AnsiString> texts = std::move(pieces);
-    texts.back() += right;
-    str = texts.back();
+    lines.back().Text += right;
+    str = lines.back().Text;
     const bool trim = Has(eoTrimTrailingSpaces) && FReplayDepth == 0;
     if (trim && FEditDepth == 0)
       for (int k = 1; k <= breaks; ++k) {
-        AnsiString& t = texts[std::size_t(k)];
+        AnsiString& t = lines[std::size_t(k)].Text;
         if (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t = TrimTrailingBlanksText(t);
       }
     const int first = FCaretY + 1;
-    FLines->InsertTexts(FCaretY, std::move(texts), 1);
+    FLines->InsertTexts(FCaretY, std::move(lines), 1);
     // inside an edit the lines are trimmed when it ends
     if (trim && FEditDepth > 0)
       for (int k = 1; k <= breaks; ++k) FTrimLines.push_back(first + k - 1);

@@ -103,7 +103,9 @@ bool TCustomTxtEdit::CanPaste() {
 namespace {
 // A pasted text longer than this goes in by steps, each splitting about this
 // much of it into lines, so that no step keeps the program from its input for long.
-constexpr std::size_t kPasteStepBytes = std::size_t(4) << 20;
+constexpr std::size_t kPasteStepBytes = std::size_t(1) << 20;
+// Before that, each step counts the line breaks of about this much of it.
+constexpr std::size_t kCountStepBytes = std::size_t(4) << 20;
 // Once the lines are in, each step wraps and highlights about this much of them.
 constexpr std::size_t kWrapStepBytes = std::size_t(2) << 20;
 // The progress of a paste shows once it has lasted this long (milliseconds).
@@ -123,6 +125,23 @@ bool StillReading(const TCustomTxtEdit* E) {
 void StopReading(const TCustomTxtEdit* E) {
   auto& v = ClipboardReaders();
   v.erase(std::remove(v.begin(), v.end(), E), v.end());
+}
+// A large text is copied out of the clipboard's block a slice at a time, with
+// the pointer's moves and painting handled in between, as while it was read.
+// False when the reader's paste ended meanwhile (its editor may be gone).
+constexpr std::size_t kCopySliceBytes = std::size_t(2) << 20;
+bool CopyInSlices(const TCustomTxtEdit* Reader, const char* P, std::size_t Size, AnsiString& Text) {
+  Text.clear();
+  Text.reserve(Size);
+  for (std::size_t at = 0; at < Size;) {
+    const std::size_t n = std::min(kCopySliceBytes, Size - at);
+    Text.append(P + at, n);
+    at += n;
+    if (at == Size) break;
+    pvwin::BetweenClipboardPieces();
+    if (!StillReading(Reader)) return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -209,9 +228,9 @@ bool TCustomTxtEdit::ReadClipboardForPaste(bool& Private, TTxtSelectionMode& Mod
     Private = true;
     Mode = size == 0 ? smNormal : TTxtSelectionMode(std::min<unsigned>(Byte(p[0]), 2u));
     Text.clear();
-    if (size > 1) Text.assign(p + 1, strnlen(p + 1, size - 1));
+    const bool whole = size <= 1 || CopyInSlices(this, p + 1, strnlen(p + 1, size - 1), Text);
     GlobalUnlock(mem);
-    return true;
+    return whole;
   }
   if (IsClipboardFormatAvailable(CF_TEXT)) {
     ClipboardOpen clip(HandleAllocated() ? Handle() : nullptr);
@@ -224,9 +243,9 @@ bool TCustomTxtEdit::ReadClipboardForPaste(bool& Private, TTxtSelectionMode& Mod
     Private = false;
     // the text replaces the selection in its mode, or goes in at the caret in the editor's
     Mode = HasSelection() ? FActiveSelectionMode : FSelectionMode;
-    Text.assign(p, strnlen(p, GlobalSize(mem)));
+    const bool whole = CopyInSlices(this, p, strnlen(p, GlobalSize(mem)), Text);
     GlobalUnlock(mem);
-    return true;
+    return whole;
   }
   return false;
 }
@@ -377,30 +396,45 @@ void TCustomTxtEdit::PasteStep(TObject*) {
     MessageBeep(MB_OK);
     return;
   }
-  // the lines of the next part, split as a paste splits them (CR LF, CR or LF)
   const char* t = j.Text.data();
-  const std::size_t n = j.Text.size(), limit = std::min(n, j.At + kPasteStepBytes);
-  std::size_t i = j.At, start = j.Start;
-  while (i < limit) {
-    const char c = t[i];
-    if (c == '\r' || c == '\n') {
-      j.Pieces.emplace_back(t + start, i - start);
-      if (c == '\r' && i + 1 < n && t[i + 1] == '\n') ++i;
-      start = ++i;
-    } else {
-      ++i;
-    }
-  }
-  j.At = i;
-  j.Start = start;
-  if (i < n) {
-    showProgress(int(double(i) * 50.0 / double(n)));
+  const std::size_t n = j.Text.size();
+  if (j.Counted < n) {
+    // the line breaks are counted first, a part a step, and room for all the
+    // lines and the store's is reserved at once: growing as the lines come
+    // would copy all those split so far in a single step
+    const std::size_t limit = std::min(n, j.Counted + kCountStepBytes);
+    std::size_t breaks = 0;
+    for (std::size_t i = j.Counted; i < limit; ++i) breaks += t[i] == '\n' || t[i] == '\r';
+    j.Breaks += breaks;
+    j.Counted = limit;
+    if (limit == n) j.Pieces.reserve(j.Breaks + std::size_t(LineCount()) + 2);
+    showProgress(int(double(limit) * 10.0 / double(n)));
     return;
   }
-  j.Pieces.emplace_back(t + start, n - start);
+  if (j.At < n) {
+    // the lines of the next part, split as a paste splits them (CR LF, CR or LF)
+    const std::size_t limit = std::min(n, j.At + kPasteStepBytes);
+    std::size_t i = j.At, start = j.Start;
+    while (i < limit) {
+      const char c = t[i];
+      if (c == '\r' || c == '\n') {
+        j.Pieces.emplace_back().Text.assign(t + start, i - start);
+        if (c == '\r' && i + 1 < n && t[i + 1] == '\n') ++i;
+        start = ++i;
+      } else {
+        ++i;
+      }
+    }
+    j.At = i;
+    j.Start = start;
+    if (i == n) j.Pieces.emplace_back().Text.assign(t + start, n - start);
+    // (the lines go in on a step of their own)
+    showProgress(10 + int(double(i) * 40.0 / double(n)));
+    return;
+  }
   // the lines go in as one paste; their wrapping and highlighting follow
   const std::size_t textBytes = n;
-  std::vector<AnsiString> pieces = std::move(j.Pieces);
+  std::vector<TTxtEditStringRec> pieces = std::move(j.Pieces);
   const AnsiString text = std::move(j.Text);
   j.Text.clear();
   PlaceCaretAndSelection(j.Caret, j.Anchor, j.Focus);

@@ -103,6 +103,11 @@ TColor TCustomTxtEdit::LineBackground(int Line) {
 
 // ---------------------------------------------------------------- paint entry
 
+namespace {
+// How long one paint draws rows while a large paste's lines are wrapped (ms).
+constexpr DWORD kPastePaintSliceMs = 30;
+}  // namespace
+
 void TCustomTxtEdit::Paint() {
   TCanvas* c = Canvas();
   const TRect clip = c->ClipRect();
@@ -571,7 +576,18 @@ void TCustomTxtEdit::PaintRows(PaintState& S) {
   S.RowRect = TRect{S.Clip.left, (S.FirstRow - FTopLine) * FLineHeight, S.Clip.right, 0};
   S.RowRect.bottom = S.RowRect.top;
   const int totalRows = DisplayRowCount();
+  // While a large paste's lines are wrapped in steps, a paint that has lasted
+  // long (the glyphs of many characters new to the font are drawn) leaves the
+  // rows below to the next paint, so that input is handled in between.
+  const bool bounded = FPasteJob && FPasteJob->PendingEnd >= 0 && HandleAllocated();
+  const DWORD began = bounded ? GetTickCount() : 0;
   for (int line = S.FirstLine; line <= S.LastLine; ++line) {
+    if (bounded && line > S.FirstLine && GetTickCount() - began >= kPastePaintSliceMs) {
+      const int row = std::max(FirstRowOfLine(line), S.FirstRow);
+      RECT rest{S.Clip.left, (row - FTopLine) * FLineHeight, S.Clip.right, S.Clip.bottom};
+      if (rest.top < rest.bottom) InvalidateRect(Handle(), &rest, FALSE);
+      return;
+    }
     S.Line = line;
     S.LineText = FLines->ExpandedLine(line - 1);
     S.CaretLine = line == FCaretY;

@@ -106,14 +106,26 @@ void TTxtEditStringList::InsertEmptyLines(int Index, int NumLines) {
   if (OnLinesInserted) OnLinesInserted(this, Index, NumLines);
 }
 
-void TTxtEditStringList::InsertTexts(int Index, std::vector<AnsiString>&& Texts, std::size_t From) {
+void TTxtEditStringList::InsertTexts(int Index, std::vector<TTxtEditStringRec>&& Lines, std::size_t From) {
   if (Index < 0 || Index > GetCount()) ListIndexError(Index);
-  if (From >= Texts.size()) return;
-  const int n = int(Texts.size() - From);
+  if (From >= Lines.size()) return;
+  const int n = int(Lines.size() - From);
   UpdateBracket bracket(*this);
-  SetCapacity(GetCount() + n);
-  FList.insert(FList.begin() + Index, std::size_t(n), TTxtEditStringRec{});
-  for (int k = 0; k < n; ++k) FList[std::size_t(Index + k)].Text = std::move(Texts[From + std::size_t(k)]);
+  const std::size_t at = std::size_t(Index);
+  if (std::size_t(n) > FList.size()) {
+    // the list's lines go round the new ones, in the new ones' storage
+    if (at > From) Lines.insert(Lines.begin(), at - From, TTxtEditStringRec{});
+    else if (at < From) Lines.erase(Lines.begin(), Lines.begin() + std::ptrdiff_t(From - at));
+    std::move(FList.begin(), FList.begin() + std::ptrdiff_t(at), Lines.begin());
+    Lines.insert(Lines.end(), std::make_move_iterator(FList.begin() + std::ptrdiff_t(at)),
+                 std::make_move_iterator(FList.end()));
+    FList.swap(Lines);
+    FCapacity = std::max(FCapacity, int(FList.capacity()));
+  } else {
+    SetCapacity(GetCount() + n);
+    FList.insert(FList.begin() + std::ptrdiff_t(at), std::make_move_iterator(Lines.begin() + std::ptrdiff_t(From)),
+                 std::make_move_iterator(Lines.end()));
+  }
   FLongestLineIndex = -1;
   if (OnLinesInserted) OnLinesInserted(this, Index, n);
 }

@@ -58,10 +58,13 @@ class TTxtEditStringList : public TStrings {
   void SaveToFile(const AnsiString& FileName);
 
   void InsertEmptyLines(int Index, int NumLines);
-  // Inserts the lines Texts[From..] at Index with one notification, so that
-  // listeners handle a large insertion once rather than line by line. The
-  // texts are moved into the list.
-  void InsertTexts(int Index, std::vector<AnsiString>&& Texts, std::size_t From);
+  // Inserts the lines Lines[From..] (fresh records) at Index with one
+  // notification, so that listeners handle a large insertion once rather than
+  // line by line. The records are moved into the list; more of them than the
+  // list holds take the list's lines into their own storage instead, so that
+  // a caller who reserved room for all of them has them put in without the
+  // list growing.
+  void InsertTexts(int Index, std::vector<TTxtEditStringRec>&& Lines, std::size_t From);
   void RemoveLines(int Index, int NumLines);
 
   int Capacity() const { return FCapacity; }

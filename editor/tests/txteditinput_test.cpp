@@ -392,7 +392,7 @@ TEST_F(InputTest, APasteTheOtherProgramFailsToSendSaysWhy) {
 // the selection the author had when it began even though the caret moved
 // meanwhile, and one Undo takes it away.
 TEST_F(InputTest, ALargePasteSplitsItsLinesAsASmallOneWhereverTheBreaksFall) {
-  constexpr std::size_t kStep = std::size_t(4) << 20;  // the bytes one step splits
+  constexpr std::size_t kStep = std::size_t(1) << 20;  // the bytes one step splits
   const struct {
     const char* name;
     std::size_t at;   // where the break begins
@@ -445,6 +445,95 @@ TEST_F(InputTest, ALargePasteSplitsItsLinesAsASmallOneWhereverTheBreaksFall) {
     Key('Z', HeadlessBackend::Ctrl);
     EXPECT_EQ(Joined(Ed), "甲乙丙");
   }
+}
+
+// A text of megabytes is copied out of the clipboard a slice at a time: the
+// editor, invalidated before Ctrl+V, is painted while the clipboard is still
+// open for the paste, whether another window or the editor itself put the
+// text there, and the text arrives whole.
+TEST_F(InputTest, ALargeTextIsCopiedOutOfTheClipboardWithPaintingBetween) {
+  struct Paints {
+    int during = 0, after = 0;
+    void Paint(TObject*, TCanvas*) { ++(GetOpenClipboardWindow() ? during : after); }
+  };
+  std::string big, lines = "ab";
+  for (int i = 0; big.size() < (std::size_t(6) << 20); ++i) {
+    const std::string line = (i ? "\n" : "") + ("line" + std::to_string(i)) + std::string(60, 'x');
+    big += line;
+    lines += line;
+  }
+  std::replace(lines.begin(), lines.end(), '\n', '|');
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "copied in the editor" : "put there by another window");
+    if (own) {
+      SetText(big.c_str());
+      Key('A', HeadlessBackend::Ctrl);
+      Key('C', HeadlessBackend::Ctrl);
+    } else {
+      ASSERT_TRUE(PvSetClipboardText(nullptr, big));
+    }
+    SetText("ab");
+    Key(VK_END);
+    Paints paints;
+    Ed->OnPaint = TTxtPaintEvent(&paints, &Paints::Paint);
+    InvalidateRect(Ed->Handle(), nullptr, FALSE);
+    hb->Key('V', HeadlessBackend::Ctrl);
+    Pump();
+    Ed->OnPaint = TTxtPaintEvent();
+    EXPECT_GE(paints.during, 1) << "the paint waited for the whole copy";
+    for (int i = 0; i < 100 && Ed->Pasting(); ++i) {
+      hb->AdvanceClock(USER_TIMER_MINIMUM);
+      Pump();
+    }
+    ASSERT_FALSE(Ed->Pasting());
+    EXPECT_TRUE(Joined(Ed) == lines) << Joined(Ed).size() << " bytes of " << lines.size();
+  }
+}
+
+// While a large paste's lines are wrapped in steps, a paint whose rows are
+// slow to draw (as rows of characters new to the font are) draws the rows it
+// has time for and leaves the others to the paints that follow; together they
+// show the editor as one paint of it all does.
+TEST_F(InputTest, APaintWhileALargePasteIsWrappedLeavesSlowRowsToTheNextPaint) {
+  struct SlowRows {
+    TCustomTxtEdit* Ed;
+    HeadlessBackend* hb;
+    std::vector<int> perPaint{0};  // the rows each paint drew, once the lines are in
+    void Colors(TObject*, int, bool&, TColor&, TColor&) {
+      if (!Ed->Pasting() || Ed->Lines()->Count() < 2) return;
+      ++perPaint.back();
+      hb->AdvanceClock(10);  // each row takes 10 ms
+    }
+    void Paint(TObject*, TCanvas*) {
+      if (perPaint.back()) perPaint.push_back(0);
+    }
+  } slow{Ed, hb};
+  Ed->SetWordWrap(true);
+  std::string big;
+  for (int i = 0; big.size() < (std::size_t(5) << 20); ++i) big += "line" + std::to_string(i) + std::string(70, 'x') + "\n";
+  ASSERT_TRUE(PvSetClipboardText(nullptr, big));
+  Ed->OnSpecialLineColors = TSpecialLineColorsEvent(&slow, &SlowRows::Colors);
+  Ed->OnPaint = TTxtPaintEvent(&slow, &SlowRows::Paint);
+  Key('V', HeadlessBackend::Ctrl);
+  for (int i = 0; i < 100 && Ed->Pasting(); ++i) {
+    hb->AdvanceClock(USER_TIMER_MINIMUM);
+    Pump();
+  }
+  ASSERT_FALSE(Ed->Pasting());
+  slow.perPaint.pop_back();
+  const int rows = Ed->RowsInWindow();
+  int drawn = 0;
+  for (const int n : slow.perPaint) {
+    EXPECT_LE(n, 3) << "a paint drew rows past its time";
+    drawn += n;
+  }
+  EXPECT_GE(drawn, rows) << "rows were left unpainted";
+  const TRawImage pieces = Picture(Ed);
+  Ed->OnSpecialLineColors = TSpecialLineColorsEvent();
+  Ed->OnPaint = TTxtPaintEvent();
+  InvalidateRect(Ed->Handle(), nullptr, FALSE);
+  const TRawImage whole = Picture(Ed);
+  EXPECT_TRUE(pieces.Pixels == whole.Pixels) << "the paints in pieces show another picture";
 }
 
 TEST_F(InputTest, PastingNothingChangesNothing) {

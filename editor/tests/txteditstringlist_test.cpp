@@ -112,6 +112,47 @@ TEST(TxtEditStringList, EventsOfEachOperation) {
   EXPECT_EQ(l.Capacity(), 16);
 }
 
+// Lines put in at once land between the list's own wherever they go, with one
+// notification, and keep the list's lines' state; more new lines than the
+// list holds are put in within the room their caller reserved, the list's
+// lines taken into it.
+TEST(TxtEditStringList, LinesPutInAtOnceLandBetweenTheListsOwn) {
+  const struct {
+    const char* name;
+    int index;
+    std::size_t from, fresh;  // the first record to put in, and how many records
+  } cases[] = {
+      {"many at the start", 0, 1, 6},     {"many after the first line", 1, 1, 6},
+      {"many in the middle", 2, 0, 6},    {"many at the end", 3, 1, 6},
+      {"many, two records skipped", 1, 2, 7}, {"few at the start", 0, 0, 2},
+      {"few in the middle", 2, 1, 3},     {"few at the end", 3, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTxtEditStringList l;
+    for (const char* s : {"a", "b", "c"}) l.Add(s);
+    l.SetRangeState(1, 42);
+    std::vector<TTxtEditStringRec> fresh(c.fresh);
+    fresh.reserve(c.fresh + 3);
+    std::vector<std::string> want = {"a", "b", "c"};
+    for (std::size_t k = 0; k < c.fresh; ++k) fresh[k].Text = "n" + std::to_string(k);
+    for (std::size_t k = c.fresh; k-- > c.from;) want.insert(want.begin() + c.index, "n" + std::to_string(k));
+    const void* room = fresh.data();
+    const bool many = c.fresh - c.from > 3;
+    Events ev;
+    ev.Attach(l);
+    l.InsertTexts(c.index, std::move(fresh), c.from);
+    EXPECT_EQ(Lines(l), want);
+    const int n = int(c.fresh - c.from);
+    EXPECT_EQ(ev.log, (std::vector<std::string>{"changing", "ins " + std::to_string(c.index) + "," + std::to_string(n),
+                                                "change"}));
+    const int b = c.index <= 1 ? 1 + n : 1;  // where "b" went
+    EXPECT_EQ(l.GetRangeState(b), 42) << "the list's lines keep their state";
+    EXPECT_EQ(l.GetRangeState(c.index), -1) << "a new line comes unscanned";
+    if (many) EXPECT_EQ(&l.Record(0), room) << "the list grew instead of taking the room reserved";
+  }
+}
+
 TEST(TxtEditStringList, IndexErrorsLeaveTheListUnchanged) {
   TTxtEditStringList l;
   l.Add("a");

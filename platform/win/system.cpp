@@ -1102,7 +1102,7 @@ void ImportDesktop(IBackend* backend) {
 // first byte, with the program's input and painting handled in between. The
 // slices go straight into the clipboard's block (ended by two zero bytes), so
 // that no step copies or clears the whole text.
-constexpr std::size_t kConvertSliceBytes = std::size_t(2) << 20;
+constexpr std::size_t kConvertSliceBytes = std::size_t(512) << 10;
 HANDLE Cp936TextBlock(const std::string& utf8) {
   auto* b = new GlobalBlock();
   std::vector<unsigned char>& out = b->data;

@@ -25,10 +25,10 @@ constexpr int kSilentForS = 10;
 constexpr int kSilentWaitMs = 300;
 // The longest the program is kept from its input while the holder is waited for.
 constexpr int kWaitSliceMs = 50;
-// How much of a property one request reads (in 32-bit units: 1 MiB), and how
+// How much of a property one request reads (in 32-bit units: 256 KiB), and how
 // much of a text that came in pieces is joined, between the program's turns.
-constexpr std::uint32_t kPropertyStepUnits = 1u << 18;
-constexpr std::size_t kJoinStepBytes = std::size_t(4) << 20;
+constexpr std::uint32_t kPropertyStepUnits = 1u << 16;
+constexpr std::size_t kJoinStepBytes = std::size_t(512) << 10;
 
 }  // namespace
 
