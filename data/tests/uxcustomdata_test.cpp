@@ -547,22 +547,37 @@ struct OrderCase {
   int Grouped;  // the first keys that group
   std::vector<OrderKey> Keys;
 };
-void ExpectReferenceOrder(TestController* C, const std::vector<int>& Cols, const std::vector<std::vector<Variant>>& Rows,
-                          const std::vector<bool>& Text, const std::vector<int>& Kept, const OrderCase& T) {
+// The columns of such a table, by name and value type: their items and
+// which of them hold texts.
+struct OrderColumns {
+  std::vector<int> Items;
+  std::vector<bool> Text;
+};
+OrderColumns AddOrderColumns(TestController* C, std::initializer_list<std::pair<const char*, TuxValueTypeClass>> Columns) {
+  OrderColumns r;
+  for (const auto& [name, type] : Columns) {
+    r.Items.push_back(C->AddColumn(name, type));
+    r.Text.push_back(type == TuxStringValueType::Instance());
+  }
+  return r;
+}
+void ExpectReferenceOrder(TestController* C, const OrderColumns& Cols, const std::vector<std::vector<Variant>>& Rows,
+                          const std::vector<int>& Kept, const OrderCase& T) {
   SCOPED_TRACE(::testing::PrintToString(T.Grouped) + " grouped of " + ::testing::PrintToString(T.Keys.size()));
   C->BeginUpdate();
   C->Groups()->ClearGrouping();
   C->ClearSorting(false);
   for (std::size_t k = 0; k < T.Keys.size(); ++k) {
-    if (int(k) < T.Grouped) C->Groups()->ChangeGroupIndex(Cols[std::size_t(T.Keys[k].Col)], int(k));
-    C->ChangeSorting(Cols[std::size_t(T.Keys[k].Col)], T.Keys[k].Order);
+    const int item = Cols.Items[std::size_t(T.Keys[k].Col)];
+    if (int(k) < T.Grouped) C->Groups()->ChangeGroupIndex(item, int(k));
+    C->ChangeSorting(item, T.Keys[k].Order);
   }
   C->EndUpdate();
   C->Groups()->FullExpand();
   auto compare = [&](int col, int a, int b) {
     const Variant &x = Rows[a][col], &y = Rows[b][col];
     if (x.IsNull() || y.IsNull()) return x.IsNull() == y.IsNull() ? 0 : (x.IsNull() ? -1 : 1);
-    if (Text[std::size_t(col)]) return x.AsString() < y.AsString() ? -1 : (y.AsString() < x.AsString() ? 1 : 0);
+    if (Cols.Text[std::size_t(col)]) return x.AsString() < y.AsString() ? -1 : (y.AsString() < x.AsString() ? 1 : 0);
     return x.AsInt64() < y.AsInt64() ? -1 : (y.AsInt64() < x.AsInt64() ? 1 : 0);
   };
   auto keyCompare = [&](std::size_t k, int a, int b) {
@@ -602,12 +617,11 @@ void ExpectReferenceOrder(TestController* C, const std::vector<int>& Cols, const
 TEST(LargeTableOrder, FewAndManyDistinctValuesSortAndGroupInOneOrder) {
   auto c = NewController();
   enum { Few, Many, Small, Wide, Big };
-  const std::vector<int> cols = {c->AddColumn("Few", TuxStringValueType::Instance()),
-                                 c->AddColumn("Many", TuxStringValueType::Instance()),
-                                 c->AddColumn("Small", TuxIntegerValueType::Instance()),
-                                 c->AddColumn("Wide", TuxIntegerValueType::Instance()),
-                                 c->AddColumn("Big", TuxLargeIntValueType::Instance())};
-  const std::vector<bool> text = {true, true, false, false, false};
+  const OrderColumns cols = AddOrderColumns(c.get(), {{"Few", TuxStringValueType::Instance()},
+                                                      {"Many", TuxStringValueType::Instance()},
+                                                      {"Small", TuxIntegerValueType::Instance()},
+                                                      {"Wide", TuxIntegerValueType::Instance()},
+                                                      {"Big", TuxLargeIntValueType::Instance()}});
   std::mt19937 rng(7u);
   // Few: five texts sharing their first eight bytes or not, one longer than
   // eight; Many: a text per record; Small: -3 .. 3; Wide: the whole 32-bit
@@ -638,7 +652,7 @@ TEST(LargeTableOrder, FewAndManyDistinctValuesSortAndGroupInOneOrder) {
   };
   std::vector<int> every(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) every[static_cast<std::size_t>(i)] = i;
-  for (const OrderCase& t : cases) ExpectReferenceOrder(c.get(), cols, rows, text, every, t);
+  for (const OrderCase& t : cases) ExpectReferenceOrder(c.get(), cols, rows, every, t);
 }
 
 // Filtered out records take no part, and keys whose ranks together exceed
@@ -648,12 +662,11 @@ TEST(LargeTableOrder, FewAndManyDistinctValuesSortAndGroupInOneOrder) {
 TEST(LargeTableOrder, FilteredRecordsOverSeveralDistributionPassesSortAndGroupInOneOrder) {
   auto c = NewController();
   enum { Few, Tag, Small, Mid, Keep };
-  const std::vector<int> cols = {c->AddColumn("Few", TuxStringValueType::Instance()),
-                                 c->AddColumn("Tag", TuxStringValueType::Instance()),
-                                 c->AddColumn("Small", TuxIntegerValueType::Instance()),
-                                 c->AddColumn("Mid", TuxIntegerValueType::Instance()),
-                                 c->AddColumn("Keep", TuxIntegerValueType::Instance())};
-  const std::vector<bool> text = {true, true, false, false, false};
+  const OrderColumns cols = AddOrderColumns(c.get(), {{"Few", TuxStringValueType::Instance()},
+                                                      {"Tag", TuxStringValueType::Instance()},
+                                                      {"Small", TuxIntegerValueType::Instance()},
+                                                      {"Mid", TuxIntegerValueType::Instance()},
+                                                      {"Keep", TuxIntegerValueType::Instance()}});
   std::mt19937 rng(11u);
   const char* const few[] = {"abcdefgh", "abcdefgh2", "abc", "\xB0\xA1", ""};
   const int n = 3000;
@@ -670,7 +683,7 @@ TEST(LargeTableOrder, FilteredRecordsOverSeveralDistributionPassesSortAndGroupIn
                     Variant(keep)});
   }
   c->Load(rows);
-  c->Filter()->AddItem(nullptr, c->Columns[std::size_t(cols[Keep])], fckEqual, Variant(1), "1");
+  c->Filter()->AddItem(nullptr, c->Columns[std::size_t(cols.Items[Keep])], fckEqual, Variant(1), "1");
   c->Filter()->SetActive(true);
   const OrderCase cases[] = {
       {1, {{Small, soAscending}, {Mid, soDescending}}},
@@ -679,7 +692,7 @@ TEST(LargeTableOrder, FilteredRecordsOverSeveralDistributionPassesSortAndGroupIn
       {3, {{Few, soDescending}, {Tag, soAscending}, {Small, soDescending}}},
       {0, {{Mid, soDescending}, {Tag, soDescending}}},
   };
-  for (const OrderCase& t : cases) ExpectReferenceOrder(c.get(), cols, rows, text, kept, t);
+  for (const OrderCase& t : cases) ExpectReferenceOrder(c.get(), cols, rows, kept, t);
 }
 
 TEST_F(ControllerTest, GroupChildrenAndLevelsOfTheTree) {
