@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +44,17 @@ struct TuxScratchAllocator {
     else
       VirtualFree(P, 0, MEM_RELEASE);
   }
+  // A list grown without a value leaves its entries as they come: every
+  // user writes an entry before it reads it, so filling fresh pages with
+  // zeros first would only be a second pass over them.
+  template <class U>
+  void construct(U* P) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(P)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* P, Args&&... A) {
+    ::new (static_cast<void*>(P)) U(std::forward<Args>(A)...);
+  }
   template <class U>
   bool operator==(const TuxScratchAllocator<U>&) const {
     return true;
@@ -70,8 +83,13 @@ struct TuxSortKeyCache {
     TuxScratchList<Int64> ints;        // by record index
     TuxScratchList<double> doubles;    // by record index
     TuxScratchList<char> cached;       // 0 not cached, 1 null, 2 key
+    // A number or 8-bit text field read from the record store: the lists
+    // above are filled only when a sort needs them (FillStoreKeys), as a
+    // sort by ranks reads the cells itself.
+    bool pending = false;
   };
   TuxDataStorage* store = nullptr;
+  std::size_t records = 0;  // the records the lists are made for
   std::vector<FieldKeys> fields;
 
   // -2 when the field cannot be compared from the cache for these records.
@@ -783,10 +801,11 @@ void TuxCustomDataControllerInfo::DoFilter() {
 
 namespace {
 
-// The cells of the plain number kinds compare as the numbers they hold: they
-// are read once into a list of their own.
-void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const TuxRecordList& List,
-                  TuxDataStorage* Store) {
+// The cells of the plain number kinds compare as the numbers they hold, and
+// 8-bit texts by their bytes: such a field is read from the record store
+// (its definition has a slot, the caller checked). Marks the field pending
+// with the kind it compares as; other cells stay with the store.
+void ClassifyStoreCells(TuxSortKeyCache::FieldKeys& F) {
   TuxValueTypeClass type = F.def->ValueTypeClass();
   const Word vt = type->VarTypeCode();
   const int size = type->GetCellSize();
@@ -796,68 +815,82 @@ void CacheNumbers(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const TuxR
   const bool isDouble = (vt == varDouble || vt == varDate) && size == 8;
   const bool isText = type == TuxStringValueType::Instance();
   if (!isText && !isInt && !isDouble) return;
-  // The definition has a slot (the caller checked): each record's cell is
-  // read straight from its buffer.
-  const TuxValueDef* def = F.def;
-  const std::size_t stored = static_cast<std::size_t>(std::max(Store->RecordCount(), 0));
-  auto cellOf = [&](int r) -> const Byte* {
-    const Byte* buffer = Store->NormalRecordBuffer(r);
-    return !buffer || def->SlotIsNull(buffer) ? nullptr : def->SlotCell(buffer);
-  };
-  F.cached.assign(Records, 0);
-  if (isText) {
-    // 8-bit text compares by its bytes, read where the store keeps it: the
-    // store does not change while the sort runs.
-    F.views.assign(Records, std::string_view());
-    for (int r : List) {
-      if (r < 0 || static_cast<std::size_t>(r) >= Records || static_cast<std::size_t>(r) >= stored) continue;
-      const std::size_t k = static_cast<std::size_t>(r);
-      const Byte* cell = cellOf(r);
-      const void* content = cell ? type->CellToContent(cell) : nullptr;
-      if (!content) {
-        F.cached[k] = 1;
-      } else {
-        F.views[k] = TuxStringValueType::ContentText(content);
-        F.cached[k] = 2;
-      }
+  F.kind = isText ? TuxSortKeyCache::kKey : isInt ? TuxSortKeyCache::kInt : TuxSortKeyCache::kDouble;
+  F.pending = true;
+}
+
+// The cell of a pending field in record R (within the store), nullptr for a
+// null value.
+const Byte* StoreCell(const TuxSortKeyCache::FieldKeys& F, TuxDataStorage* Store, int R) {
+  const Byte* buffer = Store->NormalRecordBuffer(R);
+  return !buffer || F.def->SlotIsNull(buffer) ? nullptr : F.def->SlotCell(buffer);
+}
+
+// The number in the cell of a pending integer field.
+Int64 StoreInt(const TuxSortKeyCache::FieldKeys& F, const Byte* Cell) {
+  switch (F.def->ValueTypeClass()->VarTypeCode()) {
+    case varSmallint: {
+      SmallInt v;
+      std::memcpy(&v, Cell, 2);
+      return v;
     }
-    F.kind = TuxSortKeyCache::kKey;
-    return;
+    case varWord: {
+      Word v;
+      std::memcpy(&v, Cell, 2);
+      return v;
+    }
+    case varInteger: {
+      Integer v;
+      std::memcpy(&v, Cell, 4);
+      return v;
+    }
+    case varBoolean: return *Cell;
+    default: {
+      Int64 v;
+      std::memcpy(&v, Cell, 8);
+      return v;
+    }
   }
-  if (isInt)
-    F.ints.assign(Records, 0);
+}
+
+// The text in the cell of a pending text field; false for a cell that holds none.
+bool StoreText(const TuxSortKeyCache::FieldKeys& F, const Byte* Cell, std::string_view& Text) {
+  const void* content = Cell ? F.def->ValueTypeClass()->CellToContent(Cell) : nullptr;
+  if (!content) return false;
+  Text = TuxStringValueType::ContentText(content);
+  return true;
+}
+
+// Fills a pending field's lists from the store, each listed record's key
+// once: 8-bit text is compared where the store keeps it (the store does
+// not change while the sort runs).
+void FillStoreKeys(TuxSortKeyCache::FieldKeys& F, std::size_t Records, const TuxRecordList& List,
+                   TuxDataStorage* Store) {
+  if (!F.pending) return;
+  F.pending = false;
+  const std::size_t stored = static_cast<std::size_t>(std::max(Store->RecordCount(), 0));
+  F.cached.assign(Records, 0);
+  if (F.kind == TuxSortKeyCache::kKey)
+    F.views.resize(Records);
+  else if (F.kind == TuxSortKeyCache::kInt)
+    F.ints.resize(Records);
   else
-    F.doubles.assign(Records, 0);
+    F.doubles.resize(Records);
   for (int r : List) {
     if (r < 0 || static_cast<std::size_t>(r) >= Records || static_cast<std::size_t>(r) >= stored) continue;
     const std::size_t k = static_cast<std::size_t>(r);
-    const Byte* content = cellOf(r);
-    if (!content) {
-      F.cached[k] = 1;
-      continue;
-    }
-    F.cached[k] = 2;
-    if (isDouble) {
-      std::memcpy(&F.doubles[k], content, 8);
-    } else if (vt == varSmallint) {
-      SmallInt v;
-      std::memcpy(&v, content, 2);
-      F.ints[k] = v;
-    } else if (vt == varWord) {
-      Word v;
-      std::memcpy(&v, content, 2);
-      F.ints[k] = v;
-    } else if (vt == varInteger) {
-      Integer v;
-      std::memcpy(&v, content, 4);
-      F.ints[k] = v;
-    } else if (vt == varBoolean) {
-      F.ints[k] = *content;
-    } else {
-      std::memcpy(&F.ints[k], content, 8);
+    const Byte* cell = StoreCell(F, Store, r);
+    F.cached[k] = 1;
+    if (F.kind == TuxSortKeyCache::kKey) {
+      if (StoreText(F, cell, F.views[k])) F.cached[k] = 2;
+    } else if (cell) {
+      F.cached[k] = 2;
+      if (F.kind == TuxSortKeyCache::kInt)
+        F.ints[k] = StoreInt(F, cell);
+      else
+        std::memcpy(&F.doubles[k], cell, 8);
     }
   }
-  F.kind = isInt ? TuxSortKeyCache::kInt : TuxSortKeyCache::kDouble;
 }
 
 // A quick hash of a short text for the ranks of a sort (the standard one
@@ -876,6 +909,40 @@ struct TuxShortTextHash {
     }
     return static_cast<std::size_t>(h ^ (h >> 31));
   }
+};
+
+// The distinct texts of a field in the order first met, each known by its
+// place in that order: an open table of their places, looked up by hash.
+class TuxTextIds {
+ public:
+  // The id of S, a new one for a text not met before.
+  std::uint32_t IdOf(std::string_view S) {
+    if ((FTexts.size() + 1) * 2 > FSlots.size()) Grow();
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t at = TuxShortTextHash()(S) & mask;; at = (at + 1) & mask) {
+      const std::uint32_t slot = FSlots[at];
+      if (slot == 0) {
+        FTexts.push_back(S);
+        FSlots[at] = static_cast<std::uint32_t>(FTexts.size());
+        return static_cast<std::uint32_t>(FTexts.size() - 1);
+      }
+      if (FTexts[slot - 1] == S) return slot - 1;
+    }
+  }
+  const std::vector<std::string_view>& Texts() const { return FTexts; }
+
+ private:
+  void Grow() {
+    FSlots.assign(std::max<std::size_t>(FSlots.size() * 2, 256), 0);
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t id = 0; id < FTexts.size(); ++id) {
+      std::size_t at = TuxShortTextHash()(FTexts[id]) & mask;
+      while (FSlots[at]) at = (at + 1) & mask;
+      FSlots[at] = static_cast<std::uint32_t>(id + 1);
+    }
+  }
+  std::vector<std::uint32_t> FSlots;  // id + 1 by hash, 0 for a free slot
+  std::vector<std::string_view> FTexts;
 };
 
 }  // namespace
@@ -975,93 +1042,138 @@ struct TuxSortRanks {
 
 bool TuxCustomDataControllerInfo::SortByRanks() {
   FSortRanks.reset();
-  const std::vector<TuxSortKeyCache::FieldKeys>& fields = FKeyCache->fields;
+  const TuxSortKeyCache& cache = *FKeyCache;
+  const std::vector<TuxSortKeyCache::FieldKeys>& fields = cache.fields;
   const std::size_t n = FRecordList.size();
   if (fields.empty() || n < 2) return false;
+  const std::size_t records = cache.records;
+  // Every listed record must have its keys: in the lists of a filled field,
+  // in the store for a pending one.
+  int highest = -1;
+  for (int r : FRecordList) {
+    if (r < 0) return false;
+    highest = std::max(highest, r);
+  }
+  const std::size_t top = static_cast<std::size_t>(highest);
+  const std::size_t stored = static_cast<std::size_t>(std::max(cache.store->RecordCount(), 0));
+  for (const TuxSortKeyCache::FieldKeys& f : fields) {
+    if (f.kind != TuxSortKeyCache::kInt && f.kind != TuxSortKeyCache::kKey) return false;
+    if (f.pending) {
+      if (top >= records || top >= stored) return false;
+    } else {
+      for (int r : FRecordList)
+        if (static_cast<std::size_t>(r) >= f.cached.size() || f.cached[static_cast<std::size_t>(r)] == 0) return false;
+    }
+  }
   // A field takes at most as many ranks as there are records (a distribution
   // pass then costs about two walks of the list); texts are given up sooner,
   // as every distinct text is looked up and sorted.
   const std::size_t maxRanks = std::max<std::size_t>(n, 4096);
   const std::size_t maxTexts = std::max<std::size_t>(n / 16, 256);
+  // One walk over the listed records reads every field's key (a record's
+  // cells share its buffer): a text gets the id of its first appearance,
+  // an integer is kept by its low 32 bits, its nulls marked apart. The
+  // ranks follow per field: the ids in the texts' byte order, an integer's
+  // distance from the least one (exact in 32 bits, as the span is below
+  // maxRanks).
+  struct FieldPass {
+    TuxScratchList<std::uint32_t> rank;  // by record index; only listed records are written
+    TuxScratchList<std::uint64_t> nulls;  // an integer field's nulls, a bit by record index
+    TuxTextIds ids;
+    Int64 lo = 0, hi = 0;
+    bool any = false;
+  };
+  const std::size_t fieldCount = fields.size();
+  std::vector<FieldPass> passes(fieldCount);
+  for (std::size_t i = 0; i < fieldCount; ++i) {
+    passes[i].rank.resize(top + 1);
+    if (fields[i].kind == TuxSortKeyCache::kInt) passes[i].nulls.assign(top / 64 + 1, 0);
+  }
+  for (int r : FRecordList) {
+    const std::size_t k = static_cast<std::size_t>(r);
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+      const TuxSortKeyCache::FieldKeys& f = fields[i];
+      FieldPass& p = passes[i];
+      const Byte* cell = f.pending ? StoreCell(f, cache.store, r) : nullptr;
+      if (f.kind == TuxSortKeyCache::kInt) {
+        const bool present = f.pending ? cell != nullptr : f.cached[k] == 2;
+        if (!present) {
+          p.nulls[k / 64] |= std::uint64_t(1) << (k % 64);
+          continue;
+        }
+        const Int64 v = f.pending ? StoreInt(f, cell) : f.ints[k];
+        if (!p.any || v < p.lo) p.lo = v;
+        if (!p.any || v > p.hi) p.hi = v;
+        p.any = true;
+        if (static_cast<std::uint64_t>(p.hi) - static_cast<std::uint64_t>(p.lo) >= maxRanks) return false;
+        p.rank[k] = static_cast<std::uint32_t>(static_cast<std::uint64_t>(v));
+      } else {
+        std::string_view text;
+        const bool present = f.pending ? StoreText(f, cell, text) : (f.cached[k] == 2 && (text = f.views[k], true));
+        if (!present) {
+          p.rank[k] = 0;
+          continue;
+        }
+        p.rank[k] = p.ids.IdOf(text) + 1;
+        if (p.ids.Texts().size() > maxTexts) return false;
+      }
+    }
+  }
   auto ranks = std::make_unique<TuxSortRanks>();
-  for (const TuxSortKeyCache::FieldKeys& f : fields) {
-    if (f.kind != TuxSortKeyCache::kInt && f.kind != TuxSortKeyCache::kKey) return false;
-    for (int r : FRecordList)
-      if (r < 0 || static_cast<std::size_t>(r) >= f.cached.size() || f.cached[static_cast<std::size_t>(r)] == 0)
-        return false;
-    TuxScratchList<std::uint32_t> rank(f.cached.size(), 0);
+  for (std::size_t i = 0; i < fieldCount; ++i) {
+    const TuxSortKeyCache::FieldKeys& f = fields[i];
+    FieldPass& p = passes[i];
+    TuxScratchList<std::uint32_t>& rank = p.rank;
     std::uint64_t count = 1;  // rank 0: null
     if (f.kind == TuxSortKeyCache::kInt) {
-      bool any = false;
-      Int64 lo = 0, hi = 0;
+      if (p.any) count += static_cast<std::uint64_t>(p.hi) - static_cast<std::uint64_t>(p.lo) + 1;
+      const std::uint32_t lo = static_cast<std::uint32_t>(static_cast<std::uint64_t>(p.lo));
       for (int r : FRecordList) {
         const std::size_t k = static_cast<std::size_t>(r);
-        if (f.cached[k] != 2) continue;
-        const Int64 v = f.ints[k];
-        if (!any || v < lo) lo = v;
-        if (!any || v > hi) hi = v;
-        any = true;
-      }
-      if (any) {
-        const std::uint64_t span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
-        if (span >= maxRanks) return false;
-        count += span + 1;
-        for (int r : FRecordList) {
-          const std::size_t k = static_cast<std::size_t>(r);
-          if (f.cached[k] == 2)
-            rank[k] = static_cast<std::uint32_t>(1 + (static_cast<std::uint64_t>(f.ints[k]) - static_cast<std::uint64_t>(lo)));
-        }
+        std::uint32_t& x = rank[k];
+        x = (p.nulls[k / 64] >> (k % 64)) & 1 ? 0 : x - lo + 1;
       }
     } else {
-      std::unordered_map<std::string_view, std::uint32_t, TuxShortTextHash> ids;
-      std::vector<std::string_view> texts;
-      for (int r : FRecordList) {
-        const std::size_t k = static_cast<std::size_t>(r);
-        if (f.cached[k] != 2) continue;
-        const auto [it, added] = ids.try_emplace(f.views[k], static_cast<std::uint32_t>(texts.size()));
-        if (added) {
-          if (texts.size() >= maxTexts) return false;
-          texts.push_back(f.views[k]);
-        }
-        rank[k] = it->second;
-      }
-      // Ids in the order of the texts, the same byte order the cache compares by.
-      std::vector<std::uint32_t> byId(texts.size());
+      const std::vector<std::string_view>& texts = p.ids.Texts();
+      std::vector<std::uint32_t> byId(texts.size() + 1, 0);
       {
         std::vector<std::uint32_t> order(texts.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        for (std::uint32_t t = 0; t < order.size(); ++t) order[t] = t;
         std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
-        for (std::uint32_t i = 0; i < order.size(); ++i) byId[order[i]] = i + 1;
+        for (std::uint32_t t = 0; t < order.size(); ++t) byId[order[t] + 1] = t + 1;
       }
       for (int r : FRecordList) {
-        const std::size_t k = static_cast<std::size_t>(r);
-        if (f.cached[k] == 2) rank[k] = byId[rank[k]];
+        std::uint32_t& x = rank[static_cast<std::size_t>(r)];
+        x = byId[x];
       }
       count += texts.size();
     }
     if (f.descending)
       for (int r : FRecordList) {
-        const std::size_t k = static_cast<std::size_t>(r);
-        rank[k] = static_cast<std::uint32_t>(count - 1 - rank[k]);
+        std::uint32_t& x = rank[static_cast<std::size_t>(r)];
+        x = static_cast<std::uint32_t>(count - 1 - x);
       }
     ranks->fields.push_back(std::move(rank));
     ranks->counts.push_back(count);
   }
-  // Equal keys keep record index order: the list starts in that order, and
-  // every pass below keeps the order of equal ranks.
-  TuxScratchList<int> list(FRecordList.begin(), FRecordList.end());
-  if (!std::is_sorted(list.begin(), list.end())) {
-    TuxScratchList<char> present(fields.front().cached.size(), 0);
-    for (int r : list) present[static_cast<std::size_t>(r)] = 1;
+  // Equal keys keep record index order: the first pass takes the records in
+  // that order, and every pass keeps the order of equal ranks. While every
+  // record is listed they are 0 .. n - 1 and need no list of their own.
+  TuxScratchList<int> list, next;
+  const int* from = nullptr;  // the records a pass takes, nullptr for 0 .. n - 1
+  if (top + 1 != n) {
+    TuxScratchList<char> present(top + 1, 0);
+    for (int r : FRecordList) present[static_cast<std::size_t>(r)] = 1;
+    list.resize(n);
     std::size_t at = 0;
     for (std::size_t k = 0; k < present.size(); ++k)
       if (present[k]) list[at++] = static_cast<int>(k);
+    from = list.data();
   }
   // From the last field to the first, a distribution pass per run of fields
-  // whose ranks combine into at most maxRanks buckets.
-  TuxScratchList<int> next(n);
+  // whose ranks combine into at most maxRanks buckets; the last pass writes
+  // the record list itself.
   TuxScratchList<std::uint32_t> start;
-  const std::size_t fieldCount = ranks->fields.size();
   for (std::size_t last = fieldCount; last > 0;) {
     std::size_t first = last - 1;
     std::uint64_t buckets = ranks->counts[first];
@@ -1072,14 +1184,27 @@ bool TuxCustomDataControllerInfo::SortByRanks() {
         key = key * ranks->counts[i] + ranks->fields[i][static_cast<std::size_t>(r)];
       return static_cast<std::size_t>(key);
     };
+    auto recordAt = [from](std::size_t i) { return from ? from[i] : static_cast<int>(i); };
     start.assign(static_cast<std::size_t>(buckets) + 1, 0);
-    for (int r : list) ++start[keyOf(r) + 1];
+    for (std::size_t i = 0; i < n; ++i) ++start[keyOf(recordAt(i)) + 1];
     for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    for (int r : list) next[start[keyOf(r)]++] = r;
-    list.swap(next);
+    int* to = nullptr;
+    if (first == 0) {
+      to = FRecordList.Items().data();
+    } else {
+      next.resize(n);
+      to = next.data();
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const int r = recordAt(i);
+      to[start[keyOf(r)]++] = r;
+    }
+    if (first != 0) {
+      list.swap(next);
+      from = list.data();
+    }
     last = first;
   }
-  std::copy(list.begin(), list.end(), FRecordList.Items().begin());
   FSortRanks = std::move(ranks);
   return true;
 }
@@ -1111,10 +1236,11 @@ void TuxCustomDataControllerInfo::DoSort() {
   if (!c->OnCompare.Assigned() && !c->IsProviderMode()) {
     auto cache = std::make_unique<TuxSortKeyCache>();
     cache->store = c->DataStorage();
+    cache->records = static_cast<std::size_t>(std::max(c->GetRecordCount(), 0));
     cache->fields.resize(static_cast<std::size_t>(count));
     const bool ansi = c->GetOptions().Contains(dcoAnsiSort);
     const bool caseInsensitive = c->GetOptions().Contains(dcoCaseInsensitive);
-    const std::size_t records = static_cast<std::size_t>(std::max(c->GetRecordCount(), 0));
+    const std::size_t records = cache->records;
     for (int i = 0; i < count; ++i) {
       TuxSortKeyCache::FieldKeys& f = cache->fields[static_cast<std::size_t>(i)];
       const TuxDataSortingFieldEntry entry = FTotalSortingFieldList->Entries(i);
@@ -1125,7 +1251,7 @@ void TuxCustomDataControllerInfo::DoSort() {
         f.kind = TuxSortKeyCache::kStore;
         f.def = entry.Field->ValueDefinition();
         if (f.def && !f.def->HasValueSlot()) f.def = nullptr;
-        if (f.def) CacheNumbers(f, records, FRecordList, c->DataStorage());
+        if (f.def) ClassifyStoreCells(f);
         continue;
       }
       f.kind = TuxSortKeyCache::kKey;
@@ -1158,8 +1284,8 @@ void TuxCustomDataControllerInfo::DoSort() {
     }
     // Keys made for the sort are compared through views as well.
     for (TuxSortKeyCache::FieldKeys& f : cache->fields)
-      if (f.kind == TuxSortKeyCache::kKey && f.views.empty()) {
-        f.views.assign(f.keys.size(), std::string_view());
+      if (f.kind == TuxSortKeyCache::kKey && !f.pending && f.views.empty()) {
+        f.views.resize(f.keys.size());
         for (std::size_t k = 0; k < f.keys.size(); ++k) f.views[k] = f.keys[k];
       }
     FKeyCache = std::move(cache);
@@ -1171,7 +1297,15 @@ void TuxCustomDataControllerInfo::DoSort() {
     for (const TuxSortKeyCache::FieldKeys& f : FKeyCache->fields)
       cachedOnly = cachedOnly && (f.kind == TuxSortKeyCache::kInt || f.kind == TuxSortKeyCache::kDouble ||
                                   f.kind == TuxSortKeyCache::kKey);
-  if (cachedOnly && (SortByRanks() || SortByCachedFields())) {
+  if (cachedOnly && SortByRanks()) {
+    InvalidateRecordMap();
+    return;
+  }
+  // The other sorts compare through the cache's lists.
+  if (FKeyCache)
+    for (TuxSortKeyCache::FieldKeys& f : FKeyCache->fields)
+      FillStoreKeys(f, FKeyCache->records, FRecordList, FKeyCache->store);
+  if (cachedOnly && SortByCachedFields()) {
   } else if (cachedOnly) {
     const TuxSortKeyCache* cache = FKeyCache.get();
     const std::size_t fields = cache->fields.size();

@@ -1059,14 +1059,14 @@ TuxValueDefs* TuxDataStorage::DefsOfRecord(int RecordIndex) const {
 
 std::size_t TuxDataStorage::EntryOf(int RecordIndex) const {
   const Int64 entry = RecordIndex < 0 ? -static_cast<Int64>(RecordIndex) - 1 : RecordIndex;
-  const std::size_t count = RecordIndex < 0 ? FInternalRecords.size() : FRecords.size();
+  const std::size_t count = RecordIndex < 0 ? FInternalRecords.size() : static_cast<std::size_t>(RecordCount());
   if (entry >= static_cast<Int64>(count)) ListIndexError(RecordIndex);
   return static_cast<std::size_t>(entry);
 }
 
 Byte* TuxDataStorage::RecordBuffer(int RecordIndex) const {
   const std::size_t entry = EntryOf(RecordIndex);
-  return RecordIndex < 0 ? FInternalRecords[entry] : BufferOfRef(FRecords[entry]);
+  return RecordIndex < 0 ? FInternalRecords[entry] : BufferOfRef(RefAt(entry));
 }
 
 std::uint32_t TuxDataStorage::RefOfBuffer(Byte* Buffer) {
@@ -1105,9 +1105,35 @@ Byte* TuxDataStorage::EnsureRecordBuffer(int RecordIndex) {
     if (!buffer) buffer = NewBuffer(FInternalValueDefs);
     return buffer;
   }
+  if (FInOrder) {
+    if (entry < FSlabs.Handed) return BufferOfRef(RecordSlabs::RefOfSlot(entry));
+    // The next slot handed out goes to the next record: still in order.
+    const std::size_t stride = std::max(static_cast<std::size_t>(FValueDefs->RecordSize()), sizeof(Byte*));
+    if (entry == FSlabs.Handed && !FSlabs.FreeSlots && (FSlabs.Live == 0 || FSlabs.Stride == stride)) {
+      if (FSlabs.Live == 0) FSlabs.Stride = stride;
+      std::uint32_t ref = 0;
+      return FSlabs.Allocate(ref);
+    }
+    KeepRefs();
+  }
   std::uint32_t& ref = FRecords[entry];
   if (!ref) ref = NewNormalRef();
   return BufferOfRef(ref);
+}
+
+void TuxDataStorage::KeepRefs() {
+  if (!FInOrder) return;
+  FRecords.resize(FOrderCount);
+  for (std::size_t i = 0; i < FOrderCount; ++i) FRecords[i] = RefAt(i);
+  FInOrder = false;
+  FOrderCount = 0;
+}
+
+void TuxDataStorage::CheckInOrder() {
+  if (FInOrder || !FRecords.empty() || !FSlabs.Slabs.empty()) return;
+  std::vector<std::uint32_t>().swap(FRecords);
+  FInOrder = true;
+  FOrderCount = 0;
 }
 
 Byte* TuxDataStorage::RecordSlabs::Allocate(std::uint32_t& Ref) {
@@ -1130,6 +1156,7 @@ Byte* TuxDataStorage::RecordSlabs::Allocate(std::uint32_t& Ref) {
     }
     Ref = static_cast<std::uint32_t>(Slabs.size() << 16 | LastUsed);
     slot = Slabs.back().first.get() + LastUsed++ * Stride;
+    ++Handed;
   }
   std::memset(slot, 0, Stride);
   ++Live;
@@ -1153,6 +1180,7 @@ void TuxDataStorage::RecordSlabs::Release(Byte* Buffer) {
     // Nothing left in use: the slabs go back.
     Slabs.clear();
     LastUsed = 0;
+    Handed = 0;
     FreeSlots = nullptr;
   }
 }
@@ -1177,6 +1205,8 @@ std::uint32_t TuxDataStorage::NewNormalRef() {
 Byte* TuxDataStorage::NewBuffer(TuxValueDefs* Defs) {
   const std::size_t size = static_cast<std::size_t>(Defs->RecordSize());
   if (Defs == FValueDefs) {
+    // A slot that no record takes yet: the records' slots are no longer in order.
+    KeepRefs();
     const std::size_t stride = std::max(size, sizeof(Byte*));
     if (FSlabs.Live == 0) FSlabs.Stride = stride;
     std::uint32_t ref = 0;
@@ -1200,6 +1230,7 @@ void TuxDataStorage::SetRecordBufferPtr(int RecordIndex, Byte* Buffer) {
     FInternalRecords[entry] = Buffer;
     return;
   }
+  KeepRefs();
   const std::uint32_t ref = RefOfBuffer(Buffer);
   DropRef(FRecords[entry]);
   FRecords[entry] = ref;
@@ -1219,6 +1250,7 @@ void TuxDataStorage::ReleaseRecordBuffer(int RecordIndex) {
     buffer = FInternalRecords[entry];
     FInternalRecords[entry] = nullptr;
   } else {
+    KeepRefs();
     const std::uint32_t ref = FRecords[entry];
     buffer = BufferOfRef(ref);
     FRecords[entry] = 0;
@@ -1228,6 +1260,7 @@ void TuxDataStorage::ReleaseRecordBuffer(int RecordIndex) {
 }
 
 void TuxDataStorage::ReleaseNormalBuffers() {
+  KeepRefs();
   for (std::size_t i = 0; i < FRecords.size(); ++i) ReleaseRecordBuffer(static_cast<int>(i));
 }
 
@@ -1238,7 +1271,10 @@ void TuxDataStorage::SetRecordCount(int Value) {
 }
 
 int TuxDataStorage::AddRecord() {
-  FRecords.push_back(0);
+  if (FInOrder)
+    ++FOrderCount;
+  else
+    FRecords.push_back(0);
   const int index = RecordCount() - 1;
   AssignMissingIds(index);
   return index;
@@ -1246,6 +1282,7 @@ int TuxDataStorage::AddRecord() {
 
 int TuxDataStorage::InsertRecordAt(int RecordIndex) {
   if (RecordIndex < 0 || RecordIndex > RecordCount()) ListIndexError(RecordIndex);
+  KeepRefs();
   FRecords.insert(FRecords.begin() + RecordIndex, 0);
   AssignMissingIds(RecordIndex);
   return RecordIndex;
@@ -1259,6 +1296,7 @@ void TuxDataStorage::RemoveRecord(int RecordIndex) {
   ReleaseRecordBuffer(RecordIndex);
   FRecords.erase(FRecords.begin() + RecordIndex);
   if (FRecords.empty()) FNextId = 1;
+  CheckInOrder();
 }
 
 void TuxDataStorage::FreeInternalRecord(int RecordIndex) { ReleaseRecordBuffer(RecordIndex); }
@@ -1288,6 +1326,7 @@ void TuxDataStorage::ClearBuffers(bool DeleteEntries) {
   ReleaseNormalBuffers();
   if (DeleteEntries) FRecords.clear();
   if (FRecords.empty()) FNextId = 1;
+  CheckInOrder();
   AssignMissingIds(-1);
 }
 
@@ -1456,7 +1495,8 @@ Byte* TuxDataStorage::ReadRecordBuffer(TStream* Stream, int& Id) {
 }
 
 void TuxDataStorage::ReplaceRecordBuffers(std::vector<Byte*>& Buffers) {
-  if (Buffers.size() != FRecords.size()) ListIndexError(static_cast<int>(Buffers.size()));
+  if (Buffers.size() != static_cast<std::size_t>(RecordCount())) ListIndexError(static_cast<int>(Buffers.size()));
+  KeepRefs();
   for (std::size_t i = 0; i < Buffers.size(); ++i) {
     ReleaseRecordBuffer(static_cast<int>(i));
     FRecords[i] = RefOfBuffer(Buffers[i]);
@@ -1528,6 +1568,7 @@ void TuxDataStorage::AddDefSlot(int Position, TuxValueDef* Def) {
 void TuxDataStorage::MoveNormalBuffers(int NewSize, const std::function<void(Byte*, Byte*)>& Copy) {
   // Every new slot is taken before anything moves: running out of memory
   // leaves the records as they were.
+  KeepRefs();
   RecordSlabs fresh;
   fresh.Stride = std::max(static_cast<std::size_t>(NewSize), sizeof(Byte*));
   std::vector<std::pair<Byte*, std::uint32_t>> slots;

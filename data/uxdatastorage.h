@@ -28,6 +28,7 @@
 // entry -I-1 of the internal list, laid out by the internal twins of the
 // normal definitions.
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -545,13 +546,13 @@ class TuxDataStorage : public TObject {
   // The buffer of normal record RecordIndex, which the caller has checked
   // to lie within 0 .. RecordCount() - 1 (nullptr when it has none).
   const Byte* NormalRecordBuffer(int RecordIndex) const {
-    return BufferOfRef(FRecords[static_cast<std::size_t>(RecordIndex)]);
+    return BufferOfRef(RefAt(static_cast<std::size_t>(RecordIndex)));
   }
   Byte* EnsureRecordBuffer(int RecordIndex);
   void SetRecordBufferPtr(int RecordIndex, Byte* Buffer);
   void ReleaseRecordBuffer(int RecordIndex);
 
-  int RecordCount() const { return static_cast<int>(FRecords.size()); }
+  int RecordCount() const { return static_cast<int>(FInOrder ? FOrderCount : FRecords.size()); }
   void SetRecordCount(int Value);
   int InternalRecordCount() const { return static_cast<int>(FInternalRecords.size()); }
   int AddRecord();
@@ -644,6 +645,21 @@ class TuxDataStorage : public TObject {
   // place in the slab, any other buffer as kOtherRecord | its entry in
   // FOtherBuffers, 0 for a record without a buffer.
   std::vector<std::uint32_t> FRecords;
+  // While the records hold the slots of the slabs in the order they were
+  // handed out (as a load fills them), the references are not kept:
+  // FRecords is empty, there are FOrderCount records, and record I holds
+  // slot I when that slot has been handed out, no buffer otherwise. Any
+  // other change to the records writes the references out first.
+  bool FInOrder = true;
+  std::size_t FOrderCount = 0;
+  std::uint32_t RefAt(std::size_t Entry) const {
+    if (!FInOrder) return FRecords[Entry];
+    return Entry < FSlabs.Handed ? RecordSlabs::RefOfSlot(Entry) : 0;
+  }
+  // Writes the references of the records out (FInOrder ends).
+  void KeepRefs();
+  // Back to records in slot order once there are neither records nor slabs.
+  void CheckInOrder();
   static constexpr std::uint32_t kOtherRecord = 0x80000000u;
   std::vector<Byte*> FOtherBuffers;
   std::vector<std::uint32_t> FFreeOthers;  // entries of FOtherBuffers free for reuse
@@ -668,6 +684,21 @@ class TuxDataStorage : public TObject {
     std::size_t LastUsed = 0;                                             // slots handed out of the last slab
     Byte* FreeSlots = nullptr;                                            // freed slots, chained by their first bytes
     std::size_t Live = 0;
+    std::size_t Handed = 0;  // slots handed out of the slabs, not counting reused ones
+    // The reference of the Slot-th slot handed out of slabs that doubled
+    // from 64 slots up to kMaxSlots.
+    static std::uint32_t RefOfSlot(std::size_t Slot) {
+      constexpr std::size_t kDoubling = kMaxSlots - 64;  // the slots of the slabs before the first full one
+      std::size_t slab = 0, place = 0;
+      if (Slot < kDoubling) {
+        slab = static_cast<std::size_t>(std::bit_width(Slot / 64 + 1)) - 1;
+        place = Slot - 64 * ((std::size_t(1) << slab) - 1);
+      } else {
+        slab = static_cast<std::size_t>(std::bit_width(kMaxSlots / 64)) - 1 + (Slot - kDoubling) / kMaxSlots;
+        place = (Slot - kDoubling) % kMaxSlots;
+      }
+      return static_cast<std::uint32_t>((slab + 1) << 16 | place);
+    }
     // A zeroed slot, and its reference in Ref.
     Byte* Allocate(std::uint32_t& Ref);
     bool Owns(const Byte* Buffer) const { return RefOf(Buffer) != 0; }

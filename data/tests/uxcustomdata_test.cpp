@@ -535,6 +535,79 @@ TEST_P(GroupingReferenceTest, EveryGroupRowCoversTheRecordsOfItsGroup) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, GroupingReferenceTest, ::testing::Values(1, 2, 3, 4));
 
+// A sort and grouping of a large table, checked against a reference: the
+// records of Kept ordered by the keys (texts by their bytes, integers by
+// value, Null first, all reversed for a descending key), equal keys in
+// record order, a group row wherever a key of its level or above changes.
+struct OrderKey {
+  int Col;
+  TuxDataSortOrder Order;
+};
+struct OrderCase {
+  int Grouped;  // the first keys that group
+  std::vector<OrderKey> Keys;
+};
+// The columns of such a table, by name and value type: their items and
+// which of them hold texts.
+struct OrderColumns {
+  std::vector<int> Items;
+  std::vector<bool> Text;
+};
+OrderColumns AddOrderColumns(TestController* C, std::initializer_list<std::pair<const char*, TuxValueTypeClass>> Columns) {
+  OrderColumns r;
+  for (const auto& [name, type] : Columns) {
+    r.Items.push_back(C->AddColumn(name, type));
+    r.Text.push_back(type == TuxStringValueType::Instance());
+  }
+  return r;
+}
+void ExpectReferenceOrder(TestController* C, const OrderColumns& Cols, const std::vector<std::vector<Variant>>& Rows,
+                          const std::vector<int>& Kept, const OrderCase& T) {
+  SCOPED_TRACE(::testing::PrintToString(T.Grouped) + " grouped of " + ::testing::PrintToString(T.Keys.size()));
+  C->BeginUpdate();
+  C->Groups()->ClearGrouping();
+  C->ClearSorting(false);
+  for (std::size_t k = 0; k < T.Keys.size(); ++k) {
+    const int item = Cols.Items[std::size_t(T.Keys[k].Col)];
+    if (int(k) < T.Grouped) C->Groups()->ChangeGroupIndex(item, int(k));
+    C->ChangeSorting(item, T.Keys[k].Order);
+  }
+  C->EndUpdate();
+  C->Groups()->FullExpand();
+  auto compare = [&](int col, int a, int b) {
+    const Variant &x = Rows[a][col], &y = Rows[b][col];
+    if (x.IsNull() || y.IsNull()) return x.IsNull() == y.IsNull() ? 0 : (x.IsNull() ? -1 : 1);
+    if (Cols.Text[std::size_t(col)]) return x.AsString() < y.AsString() ? -1 : (y.AsString() < x.AsString() ? 1 : 0);
+    return x.AsInt64() < y.AsInt64() ? -1 : (y.AsInt64() < x.AsInt64() ? 1 : 0);
+  };
+  auto keyCompare = [&](std::size_t k, int a, int b) {
+    const int r = compare(T.Keys[k].Col, a, b);
+    return T.Keys[k].Order == soDescending ? -r : r;
+  };
+  std::vector<int> order = Kept;
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    for (std::size_t k = 0; k < T.Keys.size(); ++k)
+      if (const int r = keyCompare(k, a, b)) return r < 0;
+    return a < b;
+  });
+  std::vector<RowShape> expected;
+  for (std::size_t p = 0; p < order.size(); ++p) {
+    int first = p == 0 ? 0 : T.Grouped;
+    for (int l = 0; p > 0 && l < T.Grouped; ++l)
+      if (keyCompare(std::size_t(l), order[p - 1], order[p]) != 0) {
+        first = l;
+        break;
+      }
+    for (int l = first; l < T.Grouped; ++l) expected.push_back({l, order[p]});
+    expected.push_back({T.Grouped, order[p]});
+  }
+  ASSERT_EQ(C->GetRowCount(), static_cast<int>(expected.size()));
+  for (int row = 0; row < C->GetRowCount(); ++row) {
+    const TuxRowInfo info = C->GetRowInfo(row);
+    ASSERT_EQ((RowShape{info.Level, info.RecordIndex}), expected[static_cast<std::size_t>(row)]) << "row " << row;
+  }
+}
+
 // Columns of few distinct values sort and group by distributing the records,
 // columns of many by comparing them; the two give one order. A table with
 // both kinds, each with Nulls, sorted and grouped in both directions against
@@ -544,12 +617,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, GroupingReferenceTest, ::testing::Values(1, 2, 
 TEST(LargeTableOrder, FewAndManyDistinctValuesSortAndGroupInOneOrder) {
   auto c = NewController();
   enum { Few, Many, Small, Wide, Big };
-  const int cols[] = {c->AddColumn("Few", TuxStringValueType::Instance()),
-                      c->AddColumn("Many", TuxStringValueType::Instance()),
-                      c->AddColumn("Small", TuxIntegerValueType::Instance()),
-                      c->AddColumn("Wide", TuxIntegerValueType::Instance()),
-                      c->AddColumn("Big", TuxLargeIntValueType::Instance())};
-  const bool text[] = {true, true, false, false, false};
+  const OrderColumns cols = AddOrderColumns(c.get(), {{"Few", TuxStringValueType::Instance()},
+                                                      {"Many", TuxStringValueType::Instance()},
+                                                      {"Small", TuxIntegerValueType::Instance()},
+                                                      {"Wide", TuxIntegerValueType::Instance()},
+                                                      {"Big", TuxLargeIntValueType::Instance()}});
   std::mt19937 rng(7u);
   // Few: five texts sharing their first eight bytes or not, one longer than
   // eight; Many: a text per record; Small: -3 .. 3; Wide: the whole 32-bit
@@ -568,21 +640,7 @@ TEST(LargeTableOrder, FewAndManyDistinctValuesSortAndGroupInOneOrder) {
                     maybeNull(Variant(big))});
   }
   c->Load(rows);
-  auto compare = [&](int col, int a, int b) {
-    const Variant &x = rows[a][col], &y = rows[b][col];
-    if (x.IsNull() || y.IsNull()) return x.IsNull() == y.IsNull() ? 0 : (x.IsNull() ? -1 : 1);
-    if (text[col]) return x.AsString() < y.AsString() ? -1 : (y.AsString() < x.AsString() ? 1 : 0);
-    return x.AsInt64() < y.AsInt64() ? -1 : (y.AsInt64() < x.AsInt64() ? 1 : 0);
-  };
-  struct Key {
-    int Col;
-    TuxDataSortOrder Order;
-  };
-  struct Case {
-    int Grouped;  // the first keys that group
-    std::vector<Key> Keys;
-  };
-  const Case cases[] = {
+  const OrderCase cases[] = {
       {0, {{Few, soAscending}, {Small, soDescending}}},
       {0, {{Small, soAscending}, {Many, soDescending}}},
       {0, {{Wide, soDescending}, {Few, soAscending}}},
@@ -592,45 +650,49 @@ TEST(LargeTableOrder, FewAndManyDistinctValuesSortAndGroupInOneOrder) {
       {3, {{Few, soAscending}, {Small, soAscending}, {Many, soDescending}}},
       {2, {{Wide, soAscending}, {Small, soDescending}}},
   };
-  for (const Case& t : cases) {
-    SCOPED_TRACE(::testing::PrintToString(t.Grouped) + " grouped of " + ::testing::PrintToString(t.Keys.size()));
-    c->BeginUpdate();
-    c->Groups()->ClearGrouping();
-    c->ClearSorting(false);
-    for (std::size_t k = 0; k < t.Keys.size(); ++k) {
-      if (int(k) < t.Grouped) c->Groups()->ChangeGroupIndex(cols[t.Keys[k].Col], int(k));
-      c->ChangeSorting(cols[t.Keys[k].Col], t.Keys[k].Order);
-    }
-    c->EndUpdate();
-    c->Groups()->FullExpand();
-    std::vector<int> order(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
-    auto keyCompare = [&](std::size_t k, int a, int b) {
-      const int r = compare(t.Keys[k].Col, a, b);
-      return t.Keys[k].Order == soDescending ? -r : r;
-    };
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-      for (std::size_t k = 0; k < t.Keys.size(); ++k)
-        if (const int r = keyCompare(k, a, b)) return r < 0;
-      return a < b;
-    });
-    std::vector<RowShape> expected;
-    for (std::size_t p = 0; p < order.size(); ++p) {
-      int first = p == 0 ? 0 : t.Grouped;
-      for (int l = 0; p > 0 && l < t.Grouped; ++l)
-        if (keyCompare(std::size_t(l), order[p - 1], order[p]) != 0) {
-          first = l;
-          break;
-        }
-      for (int l = first; l < t.Grouped; ++l) expected.push_back({l, order[p]});
-      expected.push_back({t.Grouped, order[p]});
-    }
-    ASSERT_EQ(c->GetRowCount(), static_cast<int>(expected.size()));
-    for (int row = 0; row < c->GetRowCount(); ++row) {
-      const TuxRowInfo info = c->GetRowInfo(row);
-      ASSERT_EQ((RowShape{info.Level, info.RecordIndex}), expected[static_cast<std::size_t>(row)]) << "row " << row;
-    }
+  std::vector<int> every(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) every[static_cast<std::size_t>(i)] = i;
+  for (const OrderCase& t : cases) ExpectReferenceOrder(c.get(), cols, rows, every, t);
+}
+
+// Filtered out records take no part, and keys whose ranks together exceed
+// what one distribution pass takes are distributed a run of keys at a time:
+// the order is still the reference order of the records kept. Mid holds a
+// thousand integers, Tag a hundred and fifty texts, both with Nulls.
+TEST(LargeTableOrder, FilteredRecordsOverSeveralDistributionPassesSortAndGroupInOneOrder) {
+  auto c = NewController();
+  enum { Few, Tag, Small, Mid, Keep };
+  const OrderColumns cols = AddOrderColumns(c.get(), {{"Few", TuxStringValueType::Instance()},
+                                                      {"Tag", TuxStringValueType::Instance()},
+                                                      {"Small", TuxIntegerValueType::Instance()},
+                                                      {"Mid", TuxIntegerValueType::Instance()},
+                                                      {"Keep", TuxIntegerValueType::Instance()}});
+  std::mt19937 rng(11u);
+  const char* const few[] = {"abcdefgh", "abcdefgh2", "abc", "\xB0\xA1", ""};
+  const int n = 3000;
+  std::vector<std::vector<Variant>> rows;
+  std::vector<int> kept;
+  for (int i = 0; i < n; ++i) {
+    auto maybeNull = [&](Variant v) { return rng() % 11 == 0 ? Null() : v; };
+    const int keep = rng() % 3 ? 1 : 0;
+    if (keep) kept.push_back(i);
+    rows.push_back({maybeNull(Variant(AnsiString(few[rng() % 5]))),
+                    maybeNull(Variant(AnsiString("t") + IntToStr(int(rng() % 150)))),
+                    maybeNull(Variant(int(rng() % 7) - 3)),
+                    maybeNull(Variant(int(rng() % 1000) - 500)),
+                    Variant(keep)});
   }
+  c->Load(rows);
+  c->Filter()->AddItem(nullptr, c->Columns[std::size_t(cols.Items[Keep])], fckEqual, Variant(1), "1");
+  c->Filter()->SetActive(true);
+  const OrderCase cases[] = {
+      {1, {{Small, soAscending}, {Mid, soDescending}}},
+      {2, {{Mid, soAscending}, {Small, soDescending}}},
+      {2, {{Tag, soDescending}, {Mid, soAscending}, {Few, soAscending}}},
+      {3, {{Few, soDescending}, {Tag, soAscending}, {Small, soDescending}}},
+      {0, {{Mid, soDescending}, {Tag, soDescending}}},
+  };
+  for (const OrderCase& t : cases) ExpectReferenceOrder(c.get(), cols, rows, kept, t);
 }
 
 TEST_F(ControllerTest, GroupChildrenAndLevelsOfTheTree) {

@@ -316,6 +316,83 @@ TEST_F(StorageTest, ManyRecordsKeepTheirOwnValuesAsBuffersAreFreedReusedAndMoved
   check("at the end");
 }
 
+// However the records of a load get their buffers (in order, from the end,
+// with records left without one, with a buffer read from a stream or a
+// record inserted halfway, or after the records were cleared and loaded
+// again) each keeps its own value, and a record never written has none.
+TEST_F(StorageTest, RecordsFilledInAnyOrderKeepTheirOwnValues) {
+  TuxValueDef* num = storage.ValueDefs()->Add(TuxIntegerValueType::Instance(), true, nullptr, false);
+  const int count = 70000;  // past the slabs that double, into a full one
+  enum Fill { InOrder, FromTheEnd, WithGaps, StreamedHalfway, InsertedHalfway, Reloaded };
+  struct Case {
+    const char* Name;
+    Fill How;
+  };
+  const Case cases[] = {{"in order", InOrder},           {"from the end", FromTheEnd},
+                        {"with gaps", WithGaps},         {"a buffer streamed halfway", StreamedHalfway},
+                        {"inserted halfway", InsertedHalfway}, {"reloaded", Reloaded}};
+  auto valueOf = [](int I) { return I * 3 + 1; };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.Name);
+    storage.ClearAll(false);
+    std::vector<int> expect(count, INT_MIN);  // INT_MIN: no buffer
+    storage.SetRecordCount(count);
+    auto put = [&](int I) {
+      storage.SetRecordValue(I, num, Variant(valueOf(I)));
+      expect[std::size_t(I)] = valueOf(I);
+    };
+    Byte* streamed = nullptr;
+    switch (t.How) {
+      case InOrder:
+        for (int i = 0; i < count; ++i) put(i);
+        break;
+      case FromTheEnd:
+        for (int i = count - 1; i >= 0; --i) put(i);
+        break;
+      case WithGaps:
+        for (int i = 0; i < count; ++i)
+          if (i % 1000 != 7) put(i);
+        break;
+      case StreamedHalfway: {
+        for (int i = 0; i < count / 2; ++i) put(i);
+        const AnsiString saved = SavedRecord(storage, 5);
+        TStringStream in(saved);
+        int id = 0;
+        streamed = storage.ReadRecordBuffer(&in, id);
+        for (int i = count / 2; i < count; ++i) put(i);
+        break;
+      }
+      case InsertedHalfway:
+        for (int i = 0; i < count / 2; ++i) put(i);
+        storage.InsertRecordAt(10);
+        expect.insert(expect.begin() + 10, INT_MIN);
+        expect.pop_back();
+        for (int i = count / 2; i < count; ++i) put(i);
+        break;
+      case Reloaded:
+        for (int i = 0; i < count; ++i) storage.SetRecordValue(i, num, Variant(-i));
+        storage.ClearBuffers(true);
+        ASSERT_EQ(storage.RecordCount(), 0);
+        storage.SetRecordCount(count);
+        for (int i = 0; i < count; ++i) put(i);
+        break;
+    }
+    ASSERT_EQ(storage.RecordCount(), t.How == InsertedHalfway ? count + 1 : count);
+    int wrong = 0;
+    for (int i = 0; i < count; ++i) {
+      const int e = expect[std::size_t(i)];
+      const bool ok = e == INT_MIN ? storage.RecordBuffer(i) == nullptr && Value(storage, i, num).IsNull()
+                                   : Value(storage, i, num).AsInteger() == e;
+      if (!ok && ++wrong <= 5) ADD_FAILURE() << "record " << i << ": " << VarToStr(Value(storage, i, num));
+    }
+    EXPECT_EQ(wrong, 0);
+    if (streamed) {
+      storage.FreeRecordBuffer(streamed);
+      EXPECT_EQ(Value(storage, 5, num).AsInteger(), valueOf(5));
+    }
+  }
+}
+
 // The values of a record keep their nullness eight to a byte: with more
 // definitions than fit one byte, a definition added or removed before others
 // moves every later value and its nullness, in normal and internal records,
