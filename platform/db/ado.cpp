@@ -764,7 +764,7 @@ bool TCustomADODataSet::KeepsWrittenValues(const std::vector<int>& Cols, const s
 }
 
 TDataSet::Row TCustomADODataSet::RowAsWritten(const Row& Original, const std::vector<int>& Cols,
-                                               const std::vector<Cell>& Written, const std::vector<std::string>& Bytes) {
+                                               const std::vector<Cell>& Written, std::vector<std::string>& Bytes) {
   // The original row's cells, those written packed afresh as the file gives
   // them back (texts in UTF-8); the others as they stood.
   const std::string_view data = Original.Data();
@@ -786,7 +786,8 @@ TDataSet::Row TCustomADODataSet::RowAsWritten(const Row& Original, const std::ve
         case Cell::Text: v.Type = pvsql::ColType::Text; v.Bytes = Bytes[j]; break;
         case Cell::Blob: v.Type = pvsql::ColType::Blob; v.Bytes = Bytes[j]; break;
       }
-      const pvdb::PackTag tag = pvdb::PackValue(packed, v, &FArena);
+      // a long text or blob keeps the bytes just written, not a copy of them
+      const pvdb::PackTag tag = pvdb::PackValue(packed, v, &FArena, &Bytes[j]);
       if (tag == pvdb::kInt32 || tag == pvdb::kInt64) NoteWidth(k, v.Int);
     }
     at += size;
