@@ -847,7 +847,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
         written[j].d = c.d;
         if (c.kind == Cell::Text) {
           utf8[j] = AnsiToUtf8(c.s);
-          st.BindText(index, utf8[j]);
+          st.BindTextInPlace(index, utf8[j]);  // utf8 outlives the statement
         } else {
           BindCell(st, index, c);
           if (c.kind == Cell::Blob) utf8[j] = c.s;

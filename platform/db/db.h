@@ -856,7 +856,7 @@ class TBlobField : public TField {
   bool IsBlob() const override { return true; }
   // The whole value as bytes (CP936 text for memos).
   AnsiString BlobValue() const;
-  void SetBlobValue(const AnsiString& Value);
+  void SetBlobValue(AnsiString Value);
   int BlobSize() const;
   void LoadFromStream(TStream* Stream);
   void SaveToStream(TStream* Stream) const;

@@ -122,6 +122,9 @@ void Stmt::BindDouble(int i, double v) { sqlite3_bind_double(st_, i, v); }
 void Stmt::BindText(int i, std::string_view s) {
   sqlite3_bind_text64(st_, i, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
+void Stmt::BindTextInPlace(int i, std::string_view s) {
+  sqlite3_bind_text64(st_, i, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
 void Stmt::BindBlob(int i, std::string_view s) {
   sqlite3_bind_blob64(st_, i, s.data(), s.size(), SQLITE_TRANSIENT);
 }
