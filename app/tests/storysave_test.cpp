@@ -608,6 +608,42 @@ TEST_F(StorySaveTest, SavingALongTextAgainAndAgainKeepsNoCopyOfEachSave) {
   EXPECT_TRUE(Same(Stored(), typed + text));
 }
 
+// A one-character edit of a long body text, then 保存: the save writes the
+// text once, and little besides (the journal of the few pages that lead to
+// it), not the text it replaces as well: the bytes the program hands to the
+// file system for the save stay well under twice the text's size.
+TEST_F(StorySaveTest, AnEditThenSaveOfALongTextWritesTheTextOnce) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 20000; ++i) lines.push_back("第" + std::to_string(i) + "夜，巷口的灯一盏一盏亮起来，她撑着伞走过石桥。");
+  OpenWithBody(lines);
+  const auto written = [] {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+      if (key == "wchar:") return value;
+    return std::uint64_t(0);
+  };
+  hb->Key(VK_HOME, HeadlessBackend::Ctrl);
+  // the first saves leave the old text's pages free in the file, as every
+  // later save finds them
+  std::string typed;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("save " + std::to_string(round + 1));
+    hb->CommitText("新");
+    Pump();
+    typed += "新";
+    const std::uint64_t from = written();
+    ClickSave();
+    const std::uint64_t bytes = written() - from;
+    const std::string stored = Stored();
+    ASSERT_TRUE(Same(stored, Shown()));
+    ASSERT_NE(stored.find("第20000夜"), std::string::npos);
+    if (round >= 2) EXPECT_LT(bytes, stored.size() * 3 / 2) << "written for a text of " << stored.size() << " bytes";
+  }
+  EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+}
+
 }  // namespace
 
 namespace {

@@ -274,6 +274,11 @@ void Db::Configure() {
     // text) would otherwise spill them into the file part way, each spill
     // syncing the journal once more. The commit syncs as always.
     sqlite3_exec(db_, "PRAGMA cache_spill=16384", nullptr, nullptr, nullptr);
+    // Pages a rewritten value leaves free are not overwritten with zeros
+    // where that costs extra writes (a library built to zero them all would
+    // journal and write a long body text's old pages again on each save);
+    // the next value written reuses them.
+    sqlite3_exec(db_, "PRAGMA secure_delete=FAST", nullptr, nullptr, nullptr);
   }
 }
 
