@@ -179,7 +179,8 @@ struct Bench {
     Plain->SetSearchEngine(Body->SearchEngine());
     Plain->OnReplaceText = TReplaceTextEvent(LibDataModule, &TLibDataModule::TxtEditReplaceText);
     CheckSqlite(sqlite3_open((Root() / "story" / "anchor.t").c_str(), &Db), Db);
-    CheckSqlite(sqlite3_exec(Db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_spill=16384", nullptr, nullptr, nullptr), Db);
+    CheckSqlite(sqlite3_exec(Db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_spill=16384; "
+                                     "PRAGMA secure_delete=FAST", nullptr, nullptr, nullptr), Db);
     CheckSqlite(sqlite3_prepare_v2(Db, "UPDATE Story1 SET ttext2 = ?1 WHERE tid = 1", -1, &Update, nullptr), Db);
   }
 

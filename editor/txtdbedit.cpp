@@ -103,10 +103,9 @@ void TCustomDBTxtEdit::EditingChange(TObject*) {
 void TCustomDBTxtEdit::UpdateData(TObject*) {
   TField* f = FDataLink->Field();
   if (!f) return;
-  if (f->IsBlob()) {
-    std::unique_ptr<TStream> stream(f->DataSet()->CreateBlobStream(f, bmWrite));
-    Lines()->SaveToStream(stream.get());
-    TDataSet::CommitBlobStream(stream.get());  // a refusal reaches the caller
+  if (auto* blob = dynamic_cast<TBlobField*>(f)) {
+    // the text is built once and handed over, not copied through a stream
+    blob->SetBlobValue(Lines()->StreamText());
   } else {
     f->SetAsString(Lines()->GetText());
   }

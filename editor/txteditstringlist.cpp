@@ -354,7 +354,7 @@ bool TTxtEditStringList::HoldsStreamText(std::string_view Data) const {
   return style == LineBreakStyle;
 }
 
-void TTxtEditStringList::SaveToStream(TStream* Stream) {
+AnsiString TTxtEditStringList::StreamText() const {
   const char* brk = BreakOf(LineBreakStyle);
   const std::size_t bl = std::strlen(brk);
   std::size_t size = 0;
@@ -365,6 +365,11 @@ void TTxtEditStringList::SaveToStream(TStream* Stream) {
     if (i) out.append(brk, bl);
     out += FList[i].Text;
   }
+  return out;
+}
+
+void TTxtEditStringList::SaveToStream(TStream* Stream) {
+  const AnsiString out = StreamText();
   if (!out.empty()) Stream->WriteBuffer(out.data(), LongInt(out.size()));
 }
 

@@ -51,6 +51,8 @@ class TTxtEditStringList : public TStrings {
   void SetText(const AnsiString& Text) override;
   void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;
+  // The text SaveToStream writes: the lines joined by the line-break style.
+  AnsiString StreamText() const;
   // True when loading Data (as LoadFromStream does) would give these very
   // lines and line-break style: a reload of it would change nothing.
   bool HoldsStreamText(std::string_view Data) const;

@@ -2,7 +2,10 @@
 // writes the text and leaves the editor as it was (text, caret, scroll
 // position, undo history), so Ctrl+Z after 保存 still undoes, and what the
 // undo gives back reaches the file with the next 保存.
+#include <malloc.h>
+
 #include <algorithm>
+#include <fstream>
 
 #include "app/searchdialogs.h"
 #include "app/tests/storytest.h"
@@ -154,6 +157,13 @@ class StorySaveTest : public StoryTest {
     return PixelsAtFoot(COLOR_BTNFACE, 5) > (r.right - r.left) * 3 / 4;
   }
   std::string Shown() { return U8(Body->Lines()->GetText()); }
+  // The story file's change counter (bytes 24 to 27 of its header, big-endian).
+  std::uint32_t FileChangeCounter() {
+    std::ifstream f(StoryFile, std::ios::binary);
+    unsigned char b[28] = {};
+    f.read(reinterpret_cast<char*>(b), sizeof b);
+    return std::uint32_t(b[24]) << 24 | std::uint32_t(b[25]) << 16 | std::uint32_t(b[26]) << 8 | b[27];
+  }
   // The middle of the body text's display cell (Col, Row), on the screen.
   TPoint Cell(int Col, int Row) {
     const TPoint p = Body->DisplayPosToPixels(TBufferCoord{Col, Row});
@@ -558,6 +568,80 @@ TEST_F(StorySaveTest, ReadingTheNovelAgainOnActivationKeepsTheUndoHistory) {
   EXPECT_EQ(Shown(), before);
   ClickSave();
   EXPECT_EQ(Stored(), before);
+}
+
+// A long body text saved again and again, a character typed before each
+// 保存: each save stores the text, and the memory the program holds does not
+// grow by a copy of the text with each save (nor does a save with nothing
+// changed write anything).
+TEST_F(StorySaveTest, SavingALongTextAgainAndAgainKeepsNoCopyOfEachSave) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 20000; ++i) lines.push_back("第" + std::to_string(i) + "夜，巷口的灯一盏一盏亮起来，她撑着伞走过石桥。");
+  OpenWithBody(lines);
+  const std::string text = Shown();
+  ASSERT_GT(text.size(), 1000000u);
+  const auto inUse = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  hb->Key(VK_HOME, HeadlessBackend::Ctrl);
+  std::string typed;
+  std::size_t before = 0;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("save " + std::to_string(round + 1));
+    hb->CommitText("新");
+    Pump();
+    typed += "新";
+    ClickSave();
+    ASSERT_TRUE(Same(Stored(), typed + text));
+    if (round == 0) before = inUse();  // what the first save set up stays
+  }
+  const std::size_t grown = inUse() > before ? inUse() - before : 0;
+  EXPECT_LT(grown, text.size()) << "seven saves of a text of " << text.size() << " bytes";
+
+  // 保存 again with nothing changed leaves the file as it is: its change
+  // counter, which every transaction that writes moves on, stands still
+  const std::uint32_t counter = FileChangeCounter();
+  ClickSave();
+  ClickSave();
+  EXPECT_EQ(FileChangeCounter(), counter);
+  EXPECT_TRUE(Same(Stored(), typed + text));
+}
+
+// A one-character edit of a long body text, then 保存: the save writes the
+// text once, and little besides (the journal of the few pages that lead to
+// it), not the text it replaces as well: the bytes the program hands to the
+// file system for the save stay well under twice the text's size.
+TEST_F(StorySaveTest, AnEditThenSaveOfALongTextWritesTheTextOnce) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 20000; ++i) lines.push_back("第" + std::to_string(i) + "夜，巷口的灯一盏一盏亮起来，她撑着伞走过石桥。");
+  OpenWithBody(lines);
+  const auto written = [] {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+      if (key == "wchar:") return value;
+    return std::uint64_t(0);
+  };
+  hb->Key(VK_HOME, HeadlessBackend::Ctrl);
+  // the first saves leave the old text's pages free in the file, as every
+  // later save finds them
+  std::string typed;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("save " + std::to_string(round + 1));
+    hb->CommitText("新");
+    Pump();
+    typed += "新";
+    const std::uint64_t from = written();
+    ClickSave();
+    const std::uint64_t bytes = written() - from;
+    const std::string stored = Stored();
+    ASSERT_TRUE(Same(stored, Shown()));
+    ASSERT_NE(stored.find("第20000夜"), std::string::npos);
+    if (round >= 2) EXPECT_LT(bytes, stored.size() * 3 / 2) << "written for a text of " << stored.size() << " bytes";
+  }
+  EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace

@@ -764,7 +764,7 @@ bool TCustomADODataSet::KeepsWrittenValues(const std::vector<int>& Cols, const s
 }
 
 TDataSet::Row TCustomADODataSet::RowAsWritten(const Row& Original, const std::vector<int>& Cols,
-                                               const std::vector<Cell>& Written, const std::vector<std::string>& Bytes) {
+                                               const std::vector<Cell>& Written, std::vector<std::string>& Bytes) {
   // The original row's cells, those written packed afresh as the file gives
   // them back (texts in UTF-8); the others as they stood.
   const std::string_view data = Original.Data();
@@ -786,7 +786,8 @@ TDataSet::Row TCustomADODataSet::RowAsWritten(const Row& Original, const std::ve
         case Cell::Text: v.Type = pvsql::ColType::Text; v.Bytes = Bytes[j]; break;
         case Cell::Blob: v.Type = pvsql::ColType::Blob; v.Bytes = Bytes[j]; break;
       }
-      const pvdb::PackTag tag = pvdb::PackValue(packed, v, &FArena);
+      // a long text or blob keeps the bytes just written, not a copy of them
+      const pvdb::PackTag tag = pvdb::PackValue(packed, v, &FArena, &Bytes[j]);
       if (tag == pvdb::kInt32 || tag == pvdb::kInt64) NoteWidth(k, v.Int);
     }
     at += size;
@@ -846,7 +847,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
         written[j].d = c.d;
         if (c.kind == Cell::Text) {
           utf8[j] = AnsiToUtf8(c.s);
-          st.BindText(index, utf8[j]);
+          st.BindTextInPlace(index, utf8[j]);  // utf8 outlives the statement
         } else {
           BindCell(st, index, c);
           if (c.kind == Cell::Blob) utf8[j] = c.s;

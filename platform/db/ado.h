@@ -163,9 +163,10 @@ class TCustomADODataSet : public TDataSet {
   bool KeepsWrittenValues(const std::vector<int>& Cols, const std::vector<pvdb::Cell>& Written,
                           const std::vector<std::string>& Bytes);
   // The row Original with the values Written into its columns Cols, as the
-  // file gives it back (Bytes: the UTF-8 of a text, the bytes of a blob).
+  // file gives it back (Bytes: the UTF-8 of a text, the bytes of a blob;
+  // the long ones are taken over).
   Row RowAsWritten(const Row& Original, const std::vector<int>& Cols, const std::vector<pvdb::Cell>& Written,
-                   const std::vector<std::string>& Bytes);
+                   std::vector<std::string>& Bytes);
   // Reads the row Id, or the first row in key order when Id is null: its
   // identity into Out and the columns the rows hold, packed into Data with
   // their size in front (Out then refers to Data). False when there is no

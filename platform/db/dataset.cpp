@@ -714,6 +714,9 @@ void TDataSet::Post() {
     if (!inserting) EraseRow(FEditRow);
     InsertRowSorted(std::move(stored), rowIndex);
   }
+  // The long values the posted row no longer holds (a body text written
+  // afresh) are not kept until the data set closes.
+  if (!inserting) FArena.ReleaseReplaced(original.Head(), FRows[rowIndex].Head());
   // The posted row stays in the view only when it still passes the filters;
   // with a record order it takes its place in that order.
   FPosOfRowValid = false;
@@ -767,9 +770,11 @@ void TDataSet::Delete() {
   if (!CanModify()) Error(SDataSetReadOnly);
   int rowIndex = FState == dsEdit ? FEditRow : CurrentRowIndex();
   int pos = ViewPosOfRow(rowIndex);
-  InternalDelete(FRows[rowIndex]);
+  const Row deleted = FRows[rowIndex];
+  InternalDelete(deleted);
   RowsChanged();
   EraseRow(rowIndex);
+  FArena.ReleaseReplaced(deleted.Head(), nullptr);
   FEditValues.clear();
   FEditRow = -1;
   FEditBuffer = -1;

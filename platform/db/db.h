@@ -109,13 +109,22 @@ class RowArena {
   // The reference of the row whose head stands at Head; a row that stands
   // elsewhere is copied here first. 0 for no row.
   std::uint32_t Keep(const char* Head);
-  std::string_view AddOutOfLine(std::string_view Data) { return FLong.Add(Data); }
+  // A value of kLargeValue bytes or more gets storage of its own, which
+  // ReleaseReplaced can give back while the arena lives on.
+  std::string_view AddOutOfLine(std::string_view Data);
+  std::string_view AddOutOfLine(std::string&& Data);  // takes the bytes over when large
+  static constexpr size_t kLargeValue = 64 * 1024;
+  // The row at Old was replaced by the row at New (nullptr: removed): the
+  // large values of Old that New does not share are freed. No other row
+  // refers to them (rows get their own copies when read or written).
+  void ReleaseReplaced(const char* Old, const char* New);
   // Exchanges the row blocks with Other's, keeping the bytes kept apart: rows
   // rewritten into Other replace this arena's rows.
   void SwapRows(RowArena& Other) { std::swap(FRows, Other.FRows); }
   void Clear() {
     FRows.Clear();
     FLong.Clear();
+    FLarge.clear();
   }
 
  private:
@@ -128,6 +137,7 @@ class RowArena {
     void Clear();
   };
   Blocks FRows, FLong;
+  std::unordered_map<const char*, std::unique_ptr<std::string>> FLarge;  // by the address of their bytes
 };
 
 // The rows of a data set in key order, each a reference to its head in the
@@ -846,7 +856,7 @@ class TBlobField : public TField {
   bool IsBlob() const override { return true; }
   // The whole value as bytes (CP936 text for memos).
   AnsiString BlobValue() const;
-  void SetBlobValue(const AnsiString& Value);
+  void SetBlobValue(AnsiString Value);
   int BlobSize() const;
   void LoadFromStream(TStream* Stream);
   void SaveToStream(TStream* Stream) const;

@@ -1029,10 +1029,10 @@ AnsiString TBlobField::BlobValue() const {
   Cell c = GetCell();
   return c.IsNull() ? AnsiString() : CellText(c);
 }
-void TBlobField::SetBlobValue(const AnsiString& Value) {
+void TBlobField::SetBlobValue(AnsiString Value) {
   Cell c;
   c.kind = StoresText() ? Cell::Text : Cell::Blob;
-  c.s = Value;
+  c.s = std::move(Value);
   SetCell(std::move(c));
 }
 int TBlobField::BlobSize() const { return static_cast<int>(BlobValue().size()); }

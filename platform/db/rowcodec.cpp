@@ -116,7 +116,7 @@ size_t PackedSize(const pvsql::Stmt::Value& v, bool apart) {
 // Writes V packed at P (PackedSize bytes): a text or blob inline, or when
 // long and the arena is given, as its size and the address of its bytes in
 // the arena. The kind of value packed.
-PackTag PutValue(char* p, const pvsql::Stmt::Value& v, RowArena* arena) {
+PackTag PutValue(char* p, const pvsql::Stmt::Value& v, RowArena* arena, std::string* take = nullptr) {
   switch (v.Type) {
     case pvsql::ColType::Integer:
       PutInteger(p, v.Int);
@@ -131,7 +131,7 @@ PackTag PutValue(char* p, const pvsql::Stmt::Value& v, RowArena* arena) {
       const std::string_view bytes = v.Bytes;
       const std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
       if (arena && bytes.size() > kInlineMax) {
-        const char* at = arena->AddOutOfLine(bytes).data();
+        const char* at = take ? arena->AddOutOfLine(std::move(*take)).data() : arena->AddOutOfLine(bytes).data();
         *p = static_cast<char>(text ? kTextRef : kBlobRef);
         std::memcpy(p + 1, &size, 4);
         std::memcpy(p + 5, &at, sizeof at);
@@ -190,7 +190,7 @@ PackTag PackColumn(std::string& out, const pvsql::Stmt& st, int col, RowArena* a
 
 size_t PackedCellSize(const char* p) { return CellSize(p); }
 
-PackTag PackValue(std::string& out, const pvsql::Stmt::Value& v, RowArena* arena) {
+PackTag PackValue(std::string& out, const pvsql::Stmt::Value& v, RowArena* arena, std::string* take) {
   const size_t at = out.size();
   std::string text;
   if (ShortCp936(v, arena != nullptr, text)) {
@@ -199,7 +199,7 @@ PackTag PackValue(std::string& out, const pvsql::Stmt::Value& v, RowArena* arena
     return kText;
   }
   out.resize(at + PackedSize(v, arena != nullptr));
-  return PutValue(out.data() + at, v, arena);
+  return PutValue(out.data() + at, v, arena, take);
 }
 
 void RowPacker::Grow(size_t n) {
@@ -421,6 +421,42 @@ std::string_view RowArena::Blocks::Add(std::string_view data) {
   char* p = Allocate(data.size());
   if (!data.empty()) std::memcpy(p, data.data(), data.size());
   return std::string_view(p, data.size());
+}
+
+std::string_view RowArena::AddOutOfLine(std::string_view Data) {
+  if (Data.size() < kLargeValue) return FLong.Add(Data);
+  return AddOutOfLine(std::string(Data));
+}
+
+std::string_view RowArena::AddOutOfLine(std::string&& Data) {
+  if (Data.size() < kLargeValue) return FLong.Add(Data);
+  auto kept = std::make_unique<std::string>(std::move(Data));
+  const std::string_view at = *kept;
+  FLarge.emplace(at.data(), std::move(kept));
+  return at;
+}
+
+namespace {
+// The large values a packed row keeps apart, by address.
+template <class F>
+void ForEachLargeValue(const char* Head, F Fn) {
+  if (!Head) return;
+  const std::string_view data = SizedRowBytes(RowHeadSized(Head));
+  for (size_t at = 0; at < data.size(); at += CellSize(data.data() + at)) {
+    const char* p = data.data() + at;
+    const unsigned char tag = static_cast<unsigned char>(*p);
+    if ((tag == kTextRef || tag == kBlobRef) && GetU32(p + 1) >= RowArena::kLargeValue) Fn(OutOfLine(p));
+  }
+}
+}  // namespace
+
+void RowArena::ReleaseReplaced(const char* Old, const char* New) {
+  if (FLarge.empty() || Old == New) return;
+  ForEachLargeValue(Old, [&](const char* value) {
+    bool shared = false;
+    ForEachLargeValue(New, [&](const char* kept) { shared = shared || kept == value; });
+    if (!shared) FLarge.erase(value);
+  });
 }
 
 const char* RowArena::AddRow(Int64 id, std::string_view data) {

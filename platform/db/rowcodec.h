@@ -41,7 +41,9 @@ constexpr std::size_t kTinyCp936Max = 0xFF - kTinyCp936;  // 127
 // and blobs go apart into Arena when one is given.
 PackTag PackColumn(std::string& Out, const pvsql::Stmt& St, int Col, RowArena* Arena = nullptr);
 // Appends a value as PackColumn packs the same value read from the file.
-PackTag PackValue(std::string& Out, const pvsql::Stmt::Value& V, RowArena* Arena = nullptr);
+// Take, when given, holds V's bytes: a long value kept apart takes them over
+// instead of a copy.
+PackTag PackValue(std::string& Out, const pvsql::Stmt::Value& V, RowArena* Arena = nullptr, std::string* Take = nullptr);
 // The bytes the cell starting at P takes, its tag included.
 size_t PackedCellSize(const char* P);
 // Appends an integer value as PackColumn does; returns kInt32 or kInt64.

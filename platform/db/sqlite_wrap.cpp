@@ -122,6 +122,9 @@ void Stmt::BindDouble(int i, double v) { sqlite3_bind_double(st_, i, v); }
 void Stmt::BindText(int i, std::string_view s) {
   sqlite3_bind_text64(st_, i, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
+void Stmt::BindTextInPlace(int i, std::string_view s) {
+  sqlite3_bind_text64(st_, i, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
 void Stmt::BindBlob(int i, std::string_view s) {
   sqlite3_bind_blob64(st_, i, s.data(), s.size(), SQLITE_TRANSIENT);
 }
@@ -271,6 +274,11 @@ void Db::Configure() {
     // text) would otherwise spill them into the file part way, each spill
     // syncing the journal once more. The commit syncs as always.
     sqlite3_exec(db_, "PRAGMA cache_spill=16384", nullptr, nullptr, nullptr);
+    // Pages a rewritten value leaves free are not overwritten with zeros
+    // where that costs extra writes (a library built to zero them all would
+    // journal and write a long body text's old pages again on each save);
+    // the next value written reuses them.
+    sqlite3_exec(db_, "PRAGMA secure_delete=FAST", nullptr, nullptr, nullptr);
   }
 }
 

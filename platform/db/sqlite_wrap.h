@@ -32,6 +32,9 @@ class Stmt {
   void BindInt(int i, Int64 v);
   void BindDouble(int i, double v);
   void BindText(int i, std::string_view utf8);
+  // Binds the text without a copy: its bytes must stay as they are until the
+  // statement is reset or freed.
+  void BindTextInPlace(int i, std::string_view utf8);
   void BindBlob(int i, std::string_view bytes);
   // True while a row is available; false at the end.
   bool Step();

@@ -356,21 +356,26 @@ class CharTable {
 
 // The UTF-8 of each CP936 byte pair and high single byte, found with the
 // converter the first time it is met: large texts (a novel's body saved to
-// its file) are converted a character at a time from then on, with no
-// zero-filled scratch buffer. Anything the converter marks or would cut
-// (a lone lead byte, an unmapped pair) sends the whole text through it.
+// its file) are converted a character at a time from then on, straight into
+// the result. Anything the converter marks or would cut (a lone lead byte,
+// an unmapped pair) sends the whole text through it.
 class Cp936Decoder {
  public:
   bool Decode(std::string_view S, std::string& Out) {
-    Out.clear();
-    Out.reserve(S.size() + S.size() / 2 + 4);
+    // A pair becomes at most three bytes; only a single high byte may take
+    // more than its share, and the room grows when it runs short.
+    Out.resize(S.size() + S.size() / 2 + 4);
+    char* o = Out.data();
+    char* end = o + Out.size();
     const auto* p = reinterpret_cast<const unsigned char*>(S.data());
     const std::size_t n = S.size();
     for (std::size_t i = 0; i < n;) {
       std::size_t run = i;
       while (run < n && p[run] < 0x80) ++run;
       if (run > i) {
-        Out.append(S.data() + i, run - i);
+        if (std::size_t(end - o) < run - i) Grow(Out, o, end, run - i);
+        std::memcpy(o, S.data() + i, run - i);
+        o += run - i;
         i = run;
         if (i == n) break;
       }
@@ -379,15 +384,25 @@ class Cp936Decoder {
                                 : p[i];
       const std::uint32_t u = Lookup(code, S.substr(i, code > 0xFF ? 2 : 1));
       if (u == kNone) return false;
-      const char bytes[3] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
-                             static_cast<char>((u >> 16) & 0xFF)};
-      Out.append(bytes, u >> 24);
+      if (end - o < 3) Grow(Out, o, end, 3);
+      o[0] = static_cast<char>(u & 0xFF);
+      o[1] = static_cast<char>((u >> 8) & 0xFF);
+      o[2] = static_cast<char>((u >> 16) & 0xFF);
+      o += u >> 24;
       i += code > 0xFF ? 2 : 1;
     }
+    Out.resize(std::size_t(o - Out.data()));
     return true;
   }
 
  private:
+  // More room in Out for at least Need bytes at O, which is kept in place.
+  static void Grow(std::string& Out, char*& O, char*& End, std::size_t Need) {
+    const std::size_t at = std::size_t(O - Out.data());
+    Out.resize(std::max(Out.size() * 2, at + Need));
+    O = Out.data() + at;
+    End = Out.data() + Out.size();
+  }
   // Up to three UTF-8 bytes, lowest first, and their count in the top byte.
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
   std::uint32_t Lookup(unsigned Code, std::string_view Ansi) {

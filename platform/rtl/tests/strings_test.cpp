@@ -119,6 +119,11 @@ TEST(Cp936Conversion, AnsiToUtf8GivesTheSameTheFirstAndTheSecondTime) {
       {"a lead byte before a blank", kJiedian + "\x81 z", "\xE8\x8A\x82\xE7\x82\xB9? z"},
       {"a lead byte before DEL", "\x81\x7F" + kJiedian, "?\x7F\xE8\x8A\x82\xE7\x82\xB9"},
       {"a two-byte character", "\xA1\xE8", "\xC2\xA4"},
+      // each one-byte euro sign takes three bytes: more than a text of pairs
+      {"euro signs between ASCII and pairs", "ab" + std::string(5000, '\x80') + kJiedian + "z",
+       "ab" + [] { std::string e; for (int i = 0; i < 5000; ++i) e += "\xE2\x82\xAC"; return e; }() +
+           "\xE8\x8A\x82\xE7\x82\xB9z"},
+      {"one euro sign alone", "\x80", "\xE2\x82\xAC"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
