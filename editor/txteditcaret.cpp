@@ -47,11 +47,7 @@ std::vector<AnsiString> SplitPieces(const AnsiString& Text) {
 
 bool TCustomTxtEdit::IsTrailAt(const AnsiString& S, int Column) const {
   if (Column < 2 || Column > int(S.size())) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(S.data());
-  const int n = int(S.size());
-  int i = 0;
-  while (i < Column - 1) i += int(txtdbcs::CharWidth(p, std::size_t(n), std::size_t(i)));
-  return i > Column - 1;
+  return txtdbcs::TrailAt(reinterpret_cast<const unsigned char*>(S.data()), S.size(), std::size_t(Column - 1));
 }
 
 TBufferCoord TCustomTxtEdit::MoveOffTrail(const TBufferCoord& P, int Direction) const {
