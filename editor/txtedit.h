@@ -580,7 +580,12 @@ class TCustomTxtEdit : public TCustomControl {
   void RecordSelectionDeletion(bool ByKey);
   // Records the last insertion (FInsertFrom..FInsertTo) with Reason.
   void RecordInsertion(TTxtUndoReason Reason);
-  void ReplayUndoRecord();
+  // Undoes the newest record (with the deletion it replaced, see below);
+  // returns the reason of the last record it took.
+  TTxtUndoReason ReplayUndoRecord();
+  // Whether the undo list's top is the deletion that Insertion (just taken
+  // from it) replaced within one line, in the same step.
+  bool ReplacedDeletionOnTop(const TTxtEditUndoItem& Insertion) const;
   void ShiftTrimLines(int Index, int Count);
   void ReplayRedoRecord();
   void UndoItemAdded(TObject* Sender);
