@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace txtdbcs {
@@ -32,8 +33,8 @@ inline bool TrailAt(const unsigned char* s, std::size_t n, std::size_t i) {
   const auto hasZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
   std::size_t j = i - 1;  // s[j..i) are lead-range bytes
   while (j >= 8) {
-    std::uint64_t w = 0;
-    for (int k = 0; k < 8; ++k) w |= std::uint64_t(s[j - 8 + std::size_t(k)]) << (8 * k);
+    std::uint64_t w;
+    std::memcpy(&w, s + j - 8, 8);
     // every byte in 0x81..0xFE: its top bit set, and neither 0x80 nor 0xFF
     if ((w & kHigh) != kHigh || hasZero(w ^ kHigh) || hasZero(~w)) break;
     j -= 8;

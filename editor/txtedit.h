@@ -529,6 +529,11 @@ class TCustomTxtEdit : public TCustomControl {
   void EndEdit();
   void TrimEditedLines();
   AnsiString LineAt(int Line) const { return FLines->Get(Line - 1); }  // 1-based, "" outside
+  // The same without a copy: valid until the line store next changes.
+  const AnsiString& LineRef(int Line) const {
+    static const AnsiString none;
+    return Line >= 1 && Line <= FLines->Count() ? FLines->Record(Line - 1).Text : none;
+  }
   int LineCount() const { return FLines->Count(); }
   bool IsTrailAt(const AnsiString& S, int Column) const;  // column (1-based) on a second byte
   TBufferCoord MoveOffTrail(const TBufferCoord& P, int Direction) const;
