@@ -145,6 +145,42 @@ TEST_F(StoryCommandsTest, FormattingTheNodeOrTheWholeNovelWritesTheTidiedTexts) 
   EXPECT_EQ(Selected(), 2);  // the walk keeps the selection
 }
 
+// After 新建 the window shows what it made without reading the novel again
+// when a dialog hands the activation back; what another program writes after
+// that is still read on the next activation, and the body text typed in
+// between reaches the file on 保存.
+TEST_F(StoryCommandsTest, AfterANewNovelTableTheWindowStillReadsWhatOthersWrite) {
+  OpenFive();
+  AnswerText(A("第二部"));
+  W->N26Click(nullptr);
+  ASSERT_EQ(W->ClientUserTable->TableName(), "Story2");
+  auto findRoundTrip = [&] {
+    PushModalScript([](TCustomForm* Form) {
+      auto* d = dynamic_cast<TTextSearchDialog*>(Form);
+      ASSERT_NE(d, nullptr);
+      d->SetFindText(A("无此字"));
+      d->SetModalResult(mrOk);
+    });
+    W->Find1Click(nullptr);
+    Pump();
+  };
+  findRoundTrip();
+  EXPECT_EQ(TreeText(W->FolderTree), "");
+  Sql("INSERT INTO Story2 (tid, tparent, tname, tsortid, ttext2) VALUES (1, 0, '外来', '01', '')");
+  findRoundTrip();
+  W->FolderTree->FullExpand();
+  ASSERT_EQ(TreeText(W->FolderTree), "01.外来");
+  NodeOf(W->FolderTree, 1)->SetSelected(true);
+  Pump();
+  W->Text1TxtEdit->SetFocus();
+  Pump();
+  hb->CommitText("月光照在青石路上");
+  Pump();
+  findRoundTrip();
+  W->save();
+  EXPECT_EQ(Query("SELECT ttext2 FROM Story2 WHERE tid = 1"), "月光照在青石路上");
+}
+
 TEST_F(StoryCommandsTest, NewNovelTableChartsAndTheOtherWindowsEntries) {
   OpenFive();
   // "新建": a novel table made from systable and listed under the answer.
