@@ -17,6 +17,15 @@ class StoryCommandsTest : public StoryTest {
     ASSERT_NE(Open(), nullptr);
     W->FolderTree->FullExpand();
   }
+  // The find dialog, when it opens, is answered with the word and 确定.
+  void AnswerFind(const char* Utf8) {
+    PushModalScript([Utf8](TCustomForm* Form) {
+      auto* d = dynamic_cast<TTextSearchDialog*>(Form);
+      ASSERT_NE(d, nullptr);
+      d->SetFindText(A(Utf8));
+      d->SetModalResult(mrOk);
+    });
+  }
   int Selected() {
     auto* n = dynamic_cast<TkxDBTreeNode*>(W->FolderTree->Selected());
     return n ? n->RecordKey().AsInteger() : 0;
@@ -155,12 +164,7 @@ TEST_F(StoryCommandsTest, AfterANewNovelTableTheWindowStillReadsWhatOthersWrite)
   W->N26Click(nullptr);
   ASSERT_EQ(W->ClientUserTable->TableName(), "Story2");
   auto findRoundTrip = [&] {
-    PushModalScript([](TCustomForm* Form) {
-      auto* d = dynamic_cast<TTextSearchDialog*>(Form);
-      ASSERT_NE(d, nullptr);
-      d->SetFindText(A("无此字"));
-      d->SetModalResult(mrOk);
-    });
+    AnswerFind("无此字");
     W->Find1Click(nullptr);
     Pump();
   };
@@ -268,12 +272,7 @@ TEST_F(StoryCommandsTest, FindAndReplaceWorkOnTheFocusedBodyText) {
   Pump();
   W->Text1TxtEdit->SetText(A("青石镇，青石路，青石桥"));
   W->Text1TxtEdit->SetCaretXY(TBufferCoord{1, 1});
-  PushModalScript([](TCustomForm* Form) {
-    auto* d = dynamic_cast<TTextSearchDialog*>(Form);
-    ASSERT_NE(d, nullptr);
-    d->SetFindText(A("青石"));
-    d->SetModalResult(mrOk);
-  });
+  AnswerFind("青石");
   W->Find1Click(nullptr);
   EXPECT_EQ(AnsiToUtf8(W->Text1TxtEdit->GetSelText()), "青石");
   EXPECT_EQ(W->Text1TxtEdit->GetSelectionStart().Char, 1);
