@@ -247,6 +247,10 @@ void TStoryWrite::N26Click(TObject*) {
   kxLookupTreeView4->SetKeyValue(ClientUserAliseTable->FieldByName("tid")->Value());
   kxLookupTreeView4->SetText(ClientUserAliseTable->FieldByName("tsortid")->AsString());
   OpenNovelOfAliasRow();
+  // The table was made through the library's connection, which the file
+  // counts as another writer; the window has just read what it made, so
+  // its next activation need not read the whole novel again for it.
+  FFileStamp = StoryConnection->ChangeStamp();
 }
 
 void TStoryWrite::StoryAlisFormClick(TObject*) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace txtdbcs {
@@ -19,6 +20,27 @@ inline bool PairAt(const unsigned char* s, std::size_t n, std::size_t i) {
 // Width of the character that starts at i (1 or 2).
 inline std::size_t CharWidth(const unsigned char* s, std::size_t n, std::size_t i) {
   return PairAt(s, n, i) ? 2 : 1;
+}
+
+// True when byte i of s[0..n) is the second byte of a double-byte character.
+// A byte outside the lead range ends a character wherever it stands, so only
+// the run of lead-range bytes just before i decides: the pairs in it start at
+// its first byte, and i is a second byte when the run's length is odd and i
+// can be one. The run is walked back eight bytes at a time.
+inline bool TrailAt(const unsigned char* s, std::size_t n, std::size_t i) {
+  if (i == 0 || i >= n || !IsTrailByte(s[i]) || !IsLead(s[i - 1])) return false;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const auto hasZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+  std::size_t j = i - 1;  // s[j..i) are lead-range bytes
+  while (j >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s + j - 8, 8);
+    // every byte in 0x81..0xFE: its top bit set, and neither 0x80 nor 0xFF
+    if ((w & kHigh) != kHigh || hasZero(w ^ kHigh) || hasZero(~w)) break;
+    j -= 8;
+  }
+  while (j > 0 && IsLead(s[j - 1])) --j;
+  return ((i - j) & 1) != 0;
 }
 
 // Fills flags[i] = 1 for every byte that is the second byte of a double-byte

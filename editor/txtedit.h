@@ -529,6 +529,11 @@ class TCustomTxtEdit : public TCustomControl {
   void EndEdit();
   void TrimEditedLines();
   AnsiString LineAt(int Line) const { return FLines->Get(Line - 1); }  // 1-based, "" outside
+  // The same without a copy: valid until the line store next changes.
+  const AnsiString& LineRef(int Line) const {
+    static const AnsiString none;
+    return Line >= 1 && Line <= FLines->Count() ? FLines->Record(Line - 1).Text : none;
+  }
   int LineCount() const { return FLines->Count(); }
   bool IsTrailAt(const AnsiString& S, int Column) const;  // column (1-based) on a second byte
   TBufferCoord MoveOffTrail(const TBufferCoord& P, int Direction) const;
@@ -580,7 +585,12 @@ class TCustomTxtEdit : public TCustomControl {
   void RecordSelectionDeletion(bool ByKey);
   // Records the last insertion (FInsertFrom..FInsertTo) with Reason.
   void RecordInsertion(TTxtUndoReason Reason);
-  void ReplayUndoRecord();
+  // Undoes the newest record (with the deletion it replaced, see below);
+  // returns the reason of the last record it took.
+  TTxtUndoReason ReplayUndoRecord();
+  // Whether the undo list's top is the deletion that Insertion (just taken
+  // from it) replaced within one line, in the same step.
+  bool ReplacedDeletionOnTop(const TTxtEditUndoItem& Insertion) const;
   void ShiftTrimLines(int Index, int Count);
   void ReplayRedoRecord();
   void UndoItemAdded(TObject* Sender);

@@ -47,16 +47,12 @@ std::vector<AnsiString> SplitPieces(const AnsiString& Text) {
 
 bool TCustomTxtEdit::IsTrailAt(const AnsiString& S, int Column) const {
   if (Column < 2 || Column > int(S.size())) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(S.data());
-  const int n = int(S.size());
-  int i = 0;
-  while (i < Column - 1) i += int(txtdbcs::CharWidth(p, std::size_t(n), std::size_t(i)));
-  return i > Column - 1;
+  return txtdbcs::TrailAt(reinterpret_cast<const unsigned char*>(S.data()), S.size(), std::size_t(Column - 1));
 }
 
 TBufferCoord TCustomTxtEdit::MoveOffTrail(const TBufferCoord& P, int Direction) const {
   if (P.Line < 1 || P.Line > LineCount()) return P;
-  if (!IsTrailAt(LineAt(P.Line), P.Char)) return P;
+  if (!IsTrailAt(LineRef(P.Line), P.Char)) return P;
   return TBufferCoord{P.Char + (Direction < 0 ? -1 : 1), P.Line};
 }
 
@@ -276,12 +272,12 @@ void TCustomTxtEdit::PlaceCaret(bool EnsureVisible, TBufferCoord P) {
     P.Line = 1;
     if (!Has(eoScrollPastEol)) limit = 1;
   } else if (!Has(eoScrollPastEol)) {
-    limit = int(LineAt(P.Line).size()) + 1;
+    limit = int(LineRef(P.Line).size()) + 1;
   }
   if (P.Char > limit && !(Has(eoScrollPastEol) && Has(eoAutoSizeMaxScrollWidth))) P.Char = limit;
   if (P.Char < 1) P.Char = 1;
   // never inside a double-byte character: a column on its second byte goes after it
-  if (P.Line <= LineCount() && IsTrailAt(LineAt(P.Line), P.Char)) ++P.Char;
+  if (P.Line <= LineCount() && IsTrailAt(LineRef(P.Line), P.Char)) ++P.Char;
   if (P.Char == FCaretX && P.Line == FCaretY) {
     RememberCaretColumn();
   } else {
@@ -390,7 +386,7 @@ void TCustomTxtEdit::SetSelectionStart(TBufferCoord P) {
   if (Has(eoScrollPastEol) && !FWordWrapPlugin) P.Char = std::min(P.Char, FMaxScrollWidth + 1);
   P.Line = ClampInt(P.Line, 1, std::max(1, LineCount()));
   if (FActiveSelectionMode == smNormal) {
-    if (P.Line >= 1 && P.Line <= LineCount()) P.Char = std::min(P.Char, int(LineAt(P.Line).size()) + 1);
+    if (P.Line >= 1 && P.Line <= LineCount()) P.Char = std::min(P.Char, int(LineRef(P.Line).size()) + 1);
     else P.Char = 1;
   }
   bool changed;
@@ -413,11 +409,11 @@ void TCustomTxtEdit::SetSelectionEnd(TBufferCoord P) {
   if (Has(eoScrollPastEol) && !FWordWrapPlugin) P.Char = std::min(P.Char, FMaxScrollWidth + 1);
   P.Line = ClampInt(P.Line, 1, std::max(1, LineCount()));
   if (FActiveSelectionMode == smNormal) {
-    if (P.Line >= 1 && P.Line <= LineCount()) P.Char = std::min(P.Char, int(LineAt(P.Line).size()) + 1);
+    if (P.Line >= 1 && P.Line <= LineCount()) P.Char = std::min(P.Char, int(LineRef(P.Line).size()) + 1);
     else P.Char = 1;
   }
   if (P == FSelectionFocus) return;
-  if (P.Line >= 1 && P.Line <= LineCount() && IsTrailAt(LineAt(P.Line), P.Char)) --P.Char;
+  if (P.Line >= 1 && P.Line <= LineCount() && IsTrailAt(LineRef(P.Line), P.Char)) --P.Char;
   if (P == FSelectionFocus) return;
   if (FActiveSelectionMode != smColumn || P.Char == FSelectionFocus.Char) {
     const int lo = std::min(FSelectionFocus.Line, P.Line), hi = std::max(FSelectionFocus.Line, P.Line);
@@ -451,7 +447,7 @@ void TCustomTxtEdit::PlaceCaretAndSelection(const TBufferCoord& Caret, const TBu
 
 void TCustomTxtEdit::SelectAll() {
   const int n = LineCount();
-  const TBufferCoord last = n == 0 ? TBufferCoord{1, 1} : TBufferCoord{int(LineAt(n).size()) + 1, n};
+  const TBufferCoord last = n == 0 ? TBufferCoord{1, 1} : TBufferCoord{int(LineRef(n).size()) + 1, n};
   PlaceCaretAndSelection(last, TBufferCoord{1, 1}, last);
   AddStatusChanges({scSelection});
 }
@@ -497,7 +493,7 @@ AnsiString TCustomTxtEdit::GetSelText() {
   };
   switch (FActiveSelectionMode) {
     case smNormal:
-      if (s.Line == e.Line) return piece(LineAt(s.Line), s.Char, e.Char);
+      if (s.Line == e.Line) return piece(LineRef(s.Line), s.Char, e.Char);
       out = piece(LineAt(s.Line), s.Char, INT_MAX) + "\r\n";
       for (int l = s.Line + 1; l < e.Line; ++l) out += LineAt(l) + "\r\n";
       out += piece(LineAt(e.Line), 1, e.Char);
@@ -581,7 +577,7 @@ bool TCustomTxtEdit::CutSelectionInLine(AnsiString& Joined) {
   if (FActiveSelectionMode != smNormal || trimsCut) return false;
   const TBufferCoord s = GetSelectionStart(), e = GetSelectionEnd();
   if (s.Line != e.Line || s.Line < 1 || s.Line > LineCount()) return false;
-  const AnsiString& line = LineAt(s.Line);
+  const AnsiString& line = LineRef(s.Line);
   if (s.Char < 1 || e.Char - 1 > int(line.size())) return false;
   Joined = line.substr(0, std::size_t(s.Char - 1)) + line.substr(std::size_t(e.Char - 1));
   // the caret lands where it would on the cut line
@@ -667,7 +663,7 @@ int TCustomTxtEdit::InsertColumn(const AnsiString& Text, bool AddToUndoList) {
     int from = at;  // where the line starts to change: filler counts as inserted
     if (FCaretY > LineCount()) {
       if (AddToUndoList) {
-        const TBufferCoord end{int(LineAt(LineCount()).size()) + 1, LineCount()};
+        const TBufferCoord end{int(LineRef(LineCount()).size()) + 1, LineCount()};
         FUndoList->RecordChange(urLineBreak, end, TBufferCoord{1, LineCount() + 1}, AnsiString(), smNormal);
       }
       if (!piece.empty()) {
@@ -785,7 +781,7 @@ void TCustomTxtEdit::RecordSelectionDeletion(bool ByKey) {
     case smNormal: {
       // an end past its line's end deletes from the line's end
       auto clamp = [this](TBufferCoord P) {
-        P.Char = std::min(P.Char, int(LineAt(P.Line).size()) + 1);
+        P.Char = std::min(P.Char, int(LineRef(P.Line).size()) + 1);
         return P;
       };
       FUndoList->RecordChange(reason, clamp(FSelectionAnchor), clamp(FSelectionFocus), GetSelText(), smNormal);
@@ -795,7 +791,7 @@ void TCustomTxtEdit::RecordSelectionDeletion(bool ByKey) {
       // the lines as a stream; the last line of the store is emptied, not removed
       const TBufferCoord a{1, s.Line};
       const TBufferCoord b = e.Line < LineCount() ? TBufferCoord{1, e.Line + 1}
-                                                  : TBufferCoord{int(LineAt(e.Line).size()) + 1, e.Line};
+                                                  : TBufferCoord{int(LineRef(e.Line).size()) + 1, e.Line};
       const AnsiString text = GetSelText();
       if (forward) FUndoList->RecordChange(reason, a, b, text, smNormal);
       else FUndoList->RecordChange(reason, b, a, text, smNormal);

@@ -972,9 +972,8 @@ void TCustomTxtEdit::Undo() {
     BeginPaintLock();
     try {
       for (;;) {
-        const TTxtUndoReason last = FUndoList->TopReason();
         const int lastStep = FUndoList->Top()->StepNumber;
-        ReplayUndoRecord();
+        const TTxtUndoReason last = ReplayUndoRecord();
         TTxtEditUndoItem* n = FUndoList->Top();
         if (!n) break;
         if (r == urAutoCompleteEnd || r == urPasteEnd) {
@@ -1055,9 +1054,10 @@ void TCustomTxtEdit::Redo() {
   UpdateModifiedFromSavePoint();
 }
 
-void TCustomTxtEdit::ReplayUndoRecord() {
+TTxtUndoReason TCustomTxtEdit::ReplayUndoRecord() {
   std::unique_ptr<TTxtEditUndoItem> item(FUndoList->Pop());
-  if (!item) return;
+  if (!item) return urNone;
+  TTxtUndoReason replayed = item->Reason;
   const TTxtSelectionMode oldMode = FSelectionMode, oldActive = FActiveSelectionMode;
   FSelectionMode = FActiveSelectionMode = item->SelectionMode;
   PastEolScope scope(FOptions);
@@ -1066,6 +1066,18 @@ void TCustomTxtEdit::ReplayUndoRecord() {
     FSelectionMode = oldMode;
     FActiveSelectionMode = oldActive;
     EndPaintLock();
+  };
+  // The caret, the selection and the redo record that undoing a deletion
+  // leaves once its text is back.
+  auto deletionRestored = [this](const TTxtEditUndoItem& D) {
+    const TBufferCoord s = D.StartPos, e = D.EndPos;
+    if (D.Reason == urReverseDelete || D.Reason == urDelete) {
+      PlaceCaretAndSelection(D.Reason == urReverseDelete ? s : e, s, e);
+    } else {
+      SetCaretAndCollapse(D.Reason == urCharDeleteAfter ? s : e);
+    }
+    MakeCaretVisible();
+    FRedoList->RecordChange(D.Reason, s, e, AnsiString(), D.SelectionMode);
   };
   try {
     const TBufferCoord s = item->StartPos, e = item->EndPos;
@@ -1077,13 +1089,25 @@ void TCustomTxtEdit::ReplayUndoRecord() {
         SetSelectionStart(s);
         SetSelectionEnd(e);
         const AnsiString taken = GetSelText();
-        ReplaceSelectionInMode(item->SelectionMode, item->Text, false);
+        // A replacement within one line (the deletion, then the insertion at
+        // its place, in one step) gets its old text back in one store of the
+        // line rather than a cut and a fill.
+        std::unique_ptr<TTxtEditUndoItem> deletion;
+        // (An insertion whose blanks were trimmed may select less than its
+        // span, or nothing: then the caret is where the cut leaves it.)
+        if (item->Text.empty() && HasSelection() && GetSelectionStart() == s && ReplacedDeletionOnTop(*item))
+          deletion.reset(FUndoList->Pop());
+        ReplaceSelectionInMode(item->SelectionMode, deletion ? deletion->Text : item->Text, false);
         const TBufferCoord restoredEnd = GetCaretPos();
         PlaceCaret(true, s);
         FRedoList->RecordChange(item->Reason, s, e, taken, item->SelectionMode);
         // Redo removes the text put back here before it inserts again.
         if (!item->Text.empty())
           FRedoList->RecordChange(urCharDeleteAfter, s, restoredEnd, AnsiString(), item->SelectionMode);
+        if (deletion) {
+          deletionRestored(*deletion);
+          replayed = deletion->Reason;
+        }
         break;
       }
       case urReverseDelete:
@@ -1098,13 +1122,7 @@ void TCustomTxtEdit::ReplayUndoRecord() {
         }
         SetCaretAndCollapse(p);
         ReplaceSelectionInMode(item->SelectionMode, item->Text, false);
-        if (item->Reason == urReverseDelete || item->Reason == urDelete) {
-          PlaceCaretAndSelection(item->Reason == urReverseDelete ? s : e, s, e);
-        } else {
-          SetCaretAndCollapse(item->Reason == urCharDeleteAfter ? s : e);
-        }
-        MakeCaretVisible();
-        FRedoList->RecordChange(item->Reason, s, e, AnsiString(), item->SelectionMode);
+        deletionRestored(*item);
         break;
       }
       case urIndent:
@@ -1150,6 +1168,21 @@ void TCustomTxtEdit::ReplayUndoRecord() {
     throw;
   }
   restore();
+  return replayed;
+}
+
+bool TCustomTxtEdit::ReplacedDeletionOnTop(const TTxtEditUndoItem& Insertion) const {
+  const TTxtEditUndoItem* d = FUndoList->Top();
+  const TBufferCoord s = Insertion.StartPos;
+  if (!d || Insertion.SelectionMode != smNormal || s.Line != Insertion.EndPos.Line || Insertion.EndPos.Char <= s.Char)
+    return false;
+  if (d->StepNumber != Insertion.StepNumber || d->SelectionMode != smNormal || d->Text.empty()) return false;
+  if (d->Reason != urDelete && d->Reason != urReverseDelete && d->Reason != urCharDeleteBefore &&
+      d->Reason != urCharDeleteAfter)
+    return false;
+  if (d->StartPos.Line != s.Line || d->EndPos.Line != s.Line || !(EarlierPosition(d->StartPos, d->EndPos) == s))
+    return false;
+  return s.Line >= 1 && s.Line <= LineCount() && d->Text.find_first_of("\r\n") == AnsiString::npos;
 }
 
 void TCustomTxtEdit::ReplayRedoRecord() {

@@ -23,13 +23,13 @@ int TCustomTxtEdit::FindReplace(const AnsiString& SearchText, const AnsiString& 
     end = GetSelectionEnd();
     if (FActiveSelectionMode == smLine) {
       start.Char = 1;
-      end.Char = int(LineAt(end.Line).size()) + 1;
+      end.Char = int(LineRef(end.Line).size()) + 1;
     } else if (FActiveSelectionMode == smColumn && start.Char > end.Char) {
       std::swap(start.Char, end.Char);
     }
   } else {
     start = TBufferCoord{1, 1};
-    end = TBufferCoord{int(LineAt(LineCount()).size()) + 1, LineCount()};
+    end = TBufferCoord{int(LineRef(LineCount()).size()) + 1, LineCount()};
     if (!Options.Contains(sfEntireScope)) {
       if (backward) end = GetCaretPos();
       else start = GetCaretPos();

@@ -143,12 +143,12 @@ TBufferCoord TCustomTxtEdit::PrecedingWordStartFrom(const TBufferCoord& Pos) {
     if (C > 0) C = NavScanBack(L, C, words, false) + 1;
     if (x > 0 && (C == 0 || C < x)) C = x;
     if (C == 0) {
-      if (Pos.Line > 1) return TBufferCoord{int(LineAt(Pos.Line - 1).size()) + 1, Pos.Line - 1};
+      if (Pos.Line > 1) return TBufferCoord{int(LineRef(Pos.Line - 1).size()) + 1, Pos.Line - 1};
       return TBufferCoord{1, Pos.Line};
     }
     return TBufferCoord{C, Pos.Line};
   }
-  if (Pos.Line > 1) return TBufferCoord{int(LineAt(Pos.Line - 1).size()) + 1, Pos.Line - 1};
+  if (Pos.Line > 1) return TBufferCoord{int(LineRef(Pos.Line - 1).size()) + 1, Pos.Line - 1};
   return TBufferCoord{1, Pos.Line};
 }
 
@@ -266,14 +266,14 @@ void TCustomTxtEdit::JumpToMatchingBracket() {
 int TCustomTxtEdit::PositionToOffset(const TBufferCoord& Pos) const {
   int off = 0;
   const int upto = std::min(Pos.Line, LineCount());
-  for (int l = 1; l < upto; ++l) off += int(LineAt(l).size()) + 2;
+  for (int l = 1; l < upto; ++l) off += int(LineRef(l).size()) + 2;
   return off + Pos.Char - 1;
 }
 
 TBufferCoord TCustomTxtEdit::OffsetToPosition(int Index) const {
   int off = 0;
   for (int l = 1; l <= LineCount(); ++l) {
-    const int len = int(LineAt(l).size()) + 2;
+    const int len = int(LineRef(l).size()) + 2;
     if (off + len > Index) return TBufferCoord{Index - off + 1, l};
     off += len;
   }
@@ -291,7 +291,7 @@ void TCustomTxtEdit::SelectByLength(int N) {
   TBufferCoord p;
   if (target < 0) {
     const int n = LineCount();
-    p = n == 0 ? TBufferCoord{1, 1} : TBufferCoord{int(LineAt(n).size()) + 1, n};
+    p = n == 0 ? TBufferCoord{1, 1} : TBufferCoord{int(LineRef(n).size()) + 1, n};
   } else {
     p = OffsetToPosition(target);
   }
@@ -341,7 +341,7 @@ void TCustomTxtEdit::StepCaretHorizontally(int DX, bool Sel) {
   const int len = int(line.size());
   TBufferCoord dst = GetCaretPos();
   if (!Has(eoScrollPastEol) && DX == -1 && FCaretX == 1 && FCaretY > 1) {
-    dst = TBufferCoord{int(LineAt(FCaretY - 1).size()) + 1, FCaretY - 1};
+    dst = TBufferCoord{int(LineRef(FCaretY - 1).size()) + 1, FCaretY - 1};
   } else if (!Has(eoScrollPastEol) && DX == 1 && FCaretX > len && FCaretY < LineCount()) {
     dst = TBufferCoord{1, FCaretY + 1};
   } else {
@@ -546,7 +546,7 @@ void TCustomTxtEdit::CaretCommand(TTxtEditorCommand Command, void* Data) {
       break;
     case ecEditorBottom: {
       const int n = LineCount();
-      MoveCaretWithSelection(GetCaretPos(), TBufferCoord{int(LineAt(n).size()) + 1, std::max(n, 1)}, sel);
+      MoveCaretWithSelection(GetCaretPos(), TBufferCoord{int(LineRef(n).size()) + 1, std::max(n, 1)}, sel);
       update = true;
       break;
     }

@@ -17,6 +17,15 @@ class StoryCommandsTest : public StoryTest {
     ASSERT_NE(Open(), nullptr);
     W->FolderTree->FullExpand();
   }
+  // The find dialog, when it opens, is answered with the word and 确定.
+  void AnswerFind(const char* Utf8) {
+    PushModalScript([Utf8](TCustomForm* Form) {
+      auto* d = dynamic_cast<TTextSearchDialog*>(Form);
+      ASSERT_NE(d, nullptr);
+      d->SetFindText(A(Utf8));
+      d->SetModalResult(mrOk);
+    });
+  }
   int Selected() {
     auto* n = dynamic_cast<TkxDBTreeNode*>(W->FolderTree->Selected());
     return n ? n->RecordKey().AsInteger() : 0;
@@ -145,6 +154,37 @@ TEST_F(StoryCommandsTest, FormattingTheNodeOrTheWholeNovelWritesTheTidiedTexts) 
   EXPECT_EQ(Selected(), 2);  // the walk keeps the selection
 }
 
+// After 新建 the window shows what it made without reading the novel again
+// when a dialog hands the activation back; what another program writes after
+// that is still read on the next activation, and the body text typed in
+// between reaches the file on 保存.
+TEST_F(StoryCommandsTest, AfterANewNovelTableTheWindowStillReadsWhatOthersWrite) {
+  OpenFive();
+  AnswerText(A("第二部"));
+  W->N26Click(nullptr);
+  ASSERT_EQ(W->ClientUserTable->TableName(), "Story2");
+  auto findRoundTrip = [&] {
+    AnswerFind("无此字");
+    W->Find1Click(nullptr);
+    Pump();
+  };
+  findRoundTrip();
+  EXPECT_EQ(TreeText(W->FolderTree), "");
+  Sql("INSERT INTO Story2 (tid, tparent, tname, tsortid, ttext2) VALUES (1, 0, '外来', '01', '')");
+  findRoundTrip();
+  W->FolderTree->FullExpand();
+  ASSERT_EQ(TreeText(W->FolderTree), "01.外来");
+  NodeOf(W->FolderTree, 1)->SetSelected(true);
+  Pump();
+  W->Text1TxtEdit->SetFocus();
+  Pump();
+  hb->CommitText("月光照在青石路上");
+  Pump();
+  findRoundTrip();
+  W->save();
+  EXPECT_EQ(Query("SELECT ttext2 FROM Story2 WHERE tid = 1"), "月光照在青石路上");
+}
+
 TEST_F(StoryCommandsTest, NewNovelTableChartsAndTheOtherWindowsEntries) {
   OpenFive();
   // "新建": a novel table made from systable and listed under the answer.
@@ -232,12 +272,7 @@ TEST_F(StoryCommandsTest, FindAndReplaceWorkOnTheFocusedBodyText) {
   Pump();
   W->Text1TxtEdit->SetText(A("青石镇，青石路，青石桥"));
   W->Text1TxtEdit->SetCaretXY(TBufferCoord{1, 1});
-  PushModalScript([](TCustomForm* Form) {
-    auto* d = dynamic_cast<TTextSearchDialog*>(Form);
-    ASSERT_NE(d, nullptr);
-    d->SetFindText(A("青石"));
-    d->SetModalResult(mrOk);
-  });
+  AnswerFind("青石");
   W->Find1Click(nullptr);
   EXPECT_EQ(AnsiToUtf8(W->Text1TxtEdit->GetSelText()), "青石");
   EXPECT_EQ(W->Text1TxtEdit->GetSelectionStart().Char, 1);

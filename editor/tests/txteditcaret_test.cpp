@@ -2,7 +2,10 @@
 // following the line store; window metrics.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "editor/tests/edfixture.h"
+#include "editor/txtdbcs.h"
 #include "editor/txteditwordwrap.h"
 #include "editor/txtrules.h"
 
@@ -57,6 +60,56 @@ TEST_F(CaretTest, TabsAndDoubleByteCharactersInConversions) {
   Ed->SetSelectionEnd(BC(4, 2));
   EXPECT_EQ(Ed->SelectionFocus(), BC(3, 2));
   EXPECT_EQ(U(Ed->GetSelText()), "中");
+}
+
+// The caret steps over whole characters in lines whose lead-range runs are
+// long, odd, broken by bytes that pair with nothing (0x80, 0xFF, 0x7F, a
+// lone lead before ASCII) and start at every offset of an eight-byte block;
+// the steps are checked against a forward walk of the line.
+TEST_F(CaretTest, ArrowKeysStepOverWholeDoubleByteCharactersInLongRuns) {
+  const std::string hz = A("中文字");  // 6 lead-range bytes
+  std::string run;
+  for (int i = 0; i < 7; ++i) run += hz;
+  std::vector<std::string> lines = {
+      run,
+      "a" + run + "x" + run,
+      "ab" + run.substr(0, 17) + "1" + run,
+      "\x80" + run + "\x80" + run.substr(0, 9),
+      run.substr(0, 13) + "\xFF" + run.substr(0, 12) + "\xFF",
+      run.substr(0, 11) + "\x7F" + run,
+      std::string("\xB0") + "1" + run.substr(0, 15) + " " + run.substr(0, 3),
+  };
+  std::mt19937 rng(7);
+  const unsigned char kinds[] = {'a', ' ', 0x40, 0x7F, 0x80, 0x81, 0xA1, 0xB0, 0xD7, 0xFE, 0xFF};
+  for (int k = 0; k < 24; ++k) {
+    std::string l;
+    const int n = 20 + int(rng() % 40);
+    for (int i = 0; i < n; ++i) l += char(rng() % 5 ? kinds[5 + rng() % 5] : kinds[rng() % 11]);
+    lines.push_back(l);
+  }
+  Ed->SetOptions(Ed->Options() - TTxtEditorOptions{eoScrollPastEol});
+  for (const std::string& line : lines) {
+    Ed->Lines()->SetText(line);
+    std::vector<std::uint8_t> trail;
+    txtdbcs::MarkTrailBytes(reinterpret_cast<const unsigned char*>(line.data()), line.size(), trail);
+    std::vector<int> starts;  // 1-based columns where characters start, and the end
+    for (std::size_t i = 0; i <= line.size(); ++i)
+      if (!trail[i]) starts.push_back(int(i) + 1);
+    Ed->SetCaretXY(BC(1, 1));
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+      Key(VK_RIGHT);
+      ASSERT_EQ(Ed->CaretX(), starts[i]) << "right, line " << &line - lines.data() << " step " << i;
+    }
+    for (std::size_t i = starts.size() - 1; i-- > 0;) {
+      Key(VK_LEFT);
+      ASSERT_EQ(Ed->CaretX(), starts[i]) << "left, line " << &line - lines.data() << " step " << i;
+    }
+    // a column on a second byte is taken after its character
+    for (int c = 1; c <= int(line.size()) + 1; ++c) {
+      Ed->SetCaretXY(BC(c, 1));
+      ASSERT_EQ(Ed->CaretX(), trail[std::size_t(c - 1)] ? c + 1 : c) << "line " << &line - lines.data() << " col " << c;
+    }
+  }
 }
 
 TEST_F(CaretTest, PixelsToTheNearestColumn) {

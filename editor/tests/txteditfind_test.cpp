@@ -184,6 +184,58 @@ TEST_F(FindTest, ReplaceAllWithTrimmedBlanksUndoesExactly) {
   }
 }
 
+// Undoing replacements gives back the text, leaves the first match selected
+// with the caret after it, and redo brings the run back; also where trimming
+// took the blanks a replacement left at a line's end, and for a replacement
+// typed over a selection.
+TEST_F(FindTest, UndoingReplacementsRestoresTextSelectionAndRedo) {
+  struct Case {
+    const char* Name;
+    const char* Text;
+    const char* Pattern;
+    const char* Replacement;  // "=c": the key c typed over a selection of the pattern's first match
+    bool Trim;
+    const char* Result;
+    TBufferCoord SelStart, SelEnd;  // after the undo
+  };
+  const Case cases[] = {
+      {"longer hanzi", "甲月光乙|月光月光", "月光", "星辉先生", false, "甲星辉先生乙|星辉先生星辉先生", {3, 1}, {7, 1}},
+      {"shorter", "ab月光cd月光", "月光", "x", false, "abxcdx", {3, 1}, {7, 1}},
+      {"blanks trimmed at the end", "ab x|cd x", "x", " ", true, "ab|cd", {4, 1}, {5, 1}},
+      {"blanks inside kept", "a x b", "x", "  ", true, "a    b", {3, 1}, {4, 1}},
+      {"typed over a selection", "天地人", "地", "=Z", false, "天Z人", {3, 1}, {5, 1}},
+      {"a blank typed over the line's end", "天地", "地", "= ", true, "天", {3, 1}, {5, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTxtEditorOptions options = Ed->Options();
+    if (c.Trim) options << eoTrimTrailingSpaces;
+    else options >> eoTrimTrailingSpaces;
+    Ed->SetOptions(options);
+    SetText(c.Text);
+    Ed->ClearUndoHistory();
+    Ed->SetCaretXY({1, 1});
+    if (c.Replacement[0] != '=') {
+      Ed->FindReplace(A(c.Pattern), A(c.Replacement), {sfReplaceAll, sfEntireScope});
+    } else {
+      Ed->FindReplace(A(c.Pattern), "", {});
+      Type(c.Replacement + 1);
+    }
+    const std::string replaced = Joined(Ed);
+    EXPECT_EQ(replaced, c.Result);
+    Key('Z', HeadlessBackend::Ctrl);
+    EXPECT_EQ(Joined(Ed), std::string(c.Text));
+    EXPECT_EQ(Ed->GetSelectionStart(), c.SelStart);
+    EXPECT_EQ(Ed->GetSelectionEnd(), c.SelEnd);
+    EXPECT_EQ(Ed->GetCaretPos(), c.SelEnd);
+    EXPECT_FALSE(Ed->CanUndo());
+    Ed->Redo();
+    EXPECT_EQ(Joined(Ed), replaced);
+    Key('Z', HeadlessBackend::Ctrl);
+    EXPECT_EQ(Joined(Ed), std::string(c.Text));
+  }
+}
+
 TEST_F(FindTest, ReplaceAllPaintsOnceAndIsOneUndoStep) {
   SetText("xxx");
   Pump();
