@@ -232,7 +232,9 @@ TEST_F(EditSearchTest, TheDialogsOpenWithTheLastTexts) {
     });
     Module->ShowSearchReplaceDialog(c.replace);
     EXPECT_EQ(shownFind, "来") << (c.replace ? "replace" : "find");
-    if (c.replace) EXPECT_EQ(shownReplacement, "去");
+    if (c.replace) {
+      EXPECT_EQ(shownReplacement, "去");
+    }
   }
 }
 

@@ -476,8 +476,12 @@ TEST_F(StorySaveTest, AProgramSlowToSendItsTextShowsThePastesProgressAfterASecon
   EXPECT_EQ(seen.back().first, 1600u);
   for (const auto& [waited, shown] : seen) {
     SCOPED_TRACE("after " + std::to_string(waited) + " ms");
-    if (waited < 1000) EXPECT_FALSE(shown) << "the progress shows within the first second";
-    if (waited >= 1050) EXPECT_TRUE(shown) << "the progress does not show past a second";
+    if (waited < 1000) {
+      EXPECT_FALSE(shown) << "the progress shows within the first second";
+    }
+    if (waited >= 1050) {
+      EXPECT_TRUE(shown) << "the progress does not show past a second";
+    }
   }
   EXPECT_EQ(std::count(cursors.begin(), cursors.end(), 32514), std::ptrdiff_t(cursors.size())) << "the wait cursor";
   EXPECT_FALSE(Body->Pasting());
@@ -639,7 +643,9 @@ TEST_F(StorySaveTest, AnEditThenSaveOfALongTextWritesTheTextOnce) {
     const std::string stored = Stored();
     ASSERT_TRUE(Same(stored, Shown()));
     ASSERT_NE(stored.find("第20000夜"), std::string::npos);
-    if (round >= 2) EXPECT_LT(bytes, stored.size() * 3 / 2) << "written for a text of " << stored.size() << " bytes";
+    if (round >= 2) {
+      EXPECT_LT(bytes, stored.size() * 3 / 2) << "written for a text of " << stored.size() << " bytes";
+    }
   }
   EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
 }

@@ -149,7 +149,9 @@ TEST(TxtEditStringList, LinesPutInAtOnceLandBetweenTheListsOwn) {
     const int b = c.index <= 1 ? 1 + n : 1;  // where "b" went
     EXPECT_EQ(l.GetRangeState(b), 42) << "the list's lines keep their state";
     EXPECT_EQ(l.GetRangeState(c.index), -1) << "a new line comes unscanned";
-    if (many) EXPECT_EQ(&l.Record(0), room) << "the list grew instead of taking the room reserved";
+    if (many) {
+      EXPECT_EQ(&l.Record(0), room) << "the list grew instead of taking the room reserved";
+    }
   }
 }
 
