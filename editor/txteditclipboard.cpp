@@ -106,6 +106,8 @@ namespace {
 constexpr std::size_t kPasteStepBytes = std::size_t(1) << 20;
 // Before that, each step counts the line breaks of about this much of it.
 constexpr std::size_t kCountStepBytes = std::size_t(4) << 20;
+// A text up to this long goes in at once, as it always has.
+constexpr std::size_t kPasteInStepsOver = std::size_t(4) << 20;
 // Once the lines are in, each step wraps and highlights about this much of them.
 constexpr std::size_t kWrapStepBytes = std::size_t(2) << 20;
 // The progress of a paste shows once it has lasted this long (milliseconds).
@@ -194,7 +196,7 @@ void TCustomTxtEdit::PasteFromClipboard() {
     MessageBeep(MB_OK);
     return;
   }
-  if (mode == smNormal && text.size() > kPasteStepBytes) {
+  if (mode == smNormal && text.size() > kPasteInStepsOver) {
     FPasteJob.reset();  // the steps take its place
     StartPasteJob(isPrivate, mode, std::move(text), began);
     return;

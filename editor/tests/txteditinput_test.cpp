@@ -392,18 +392,19 @@ TEST_F(InputTest, APasteTheOtherProgramFailsToSendSaysWhy) {
 // the selection the author had when it began even though the caret moved
 // meanwhile, and one Undo takes it away.
 TEST_F(InputTest, ALargePasteSplitsItsLinesAsASmallOneWhereverTheBreaksFall) {
-  constexpr std::size_t kStep = std::size_t(1) << 20;  // the bytes one step splits
+  // the bytes one step splits; a text over four of them goes in by steps
+  constexpr std::size_t kStep = std::size_t(1) << 20;
   const struct {
     const char* name;
     std::size_t at;   // where the break begins
     const char* brk;
     bool more;        // lines follow it
   } cases[] = {
-      {"CR LF across two steps", kStep - 1, "\r\n", true},
-      {"CR alone at a step's end", kStep - 1, "\r", true},
-      {"LF first in a step", kStep, "\n", true},
-      {"the text ending in CR LF", kStep + 100, "\r\n", false},
-      {"the text ending in CR", kStep + 100, "\r", false},
+      {"CR LF across two steps", 4 * kStep - 1, "\r\n", true},
+      {"CR alone at a step's end", 4 * kStep - 1, "\r", true},
+      {"LF first in a step", 4 * kStep, "\n", true},
+      {"the text ending in CR LF", 4 * kStep + 100, "\r\n", false},
+      {"the text ending in CR", 4 * kStep + 100, "\r", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
