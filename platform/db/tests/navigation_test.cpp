@@ -224,17 +224,12 @@ TEST_F(NavigationTest, APostThatMovesItsRecordInTheOrderTouchesEverything) {
 }
 
 // A trigger may change any column of the row written.
-TEST(ChangedSinceTest, APostUnderATriggerTouchesEverything) {
-  TempDir dir;
-  MakeDatabase(dir.File("g.l"), NodeTableSql("t", 3) +
-                                    "CREATE TRIGGER g AFTER UPDATE OF tname ON t BEGIN "
-                                    "UPDATE t SET tparent = 99 WHERE tid = new.tid; END;");
-  TADOConnection conn(nullptr);
-  conn.SetConnectionString(JetConnection(dir.File("g.l")));
-  TADOTable table(nullptr);
-  table.SetConnection(&conn);
-  table.SetTableName("t");
-  table.Open();
+class ChangedSinceTest : public OpenTableTest {};
+
+TEST_F(ChangedSinceTest, APostUnderATriggerTouchesEverything) {
+  OpenTable("g.l", NodeTableSql("t", 3) +
+                       "CREATE TRIGGER g AFTER UPDATE OF tname ON t BEGIN "
+                       "UPDATE t SET tparent = 99 WHERE tid = new.tid; END;");
   const std::uint64_t mark = table.ChangeCount();
   table.Edit();
   table.FieldByName("tname")->SetAsString("x");
