@@ -829,6 +829,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
     // programs gave them.
     std::vector<Cell> written(changed.size());
     std::vector<std::string> utf8(changed.size());
+    std::vector<int> asEdited;  // long values that read back as edited
     {
       std::string sql = "UPDATE " + table + " SET ";
       for (size_t j = 0; j < changed.size(); ++j) {
@@ -846,11 +847,16 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
         written[j].i = c.i;
         written[j].d = c.d;
         if (c.kind == Cell::Text) {
-          utf8[j] = AnsiToUtf8(c.s);
+          bool reversible;
+          utf8[j] = AnsiToUtf8(c.s, reversible);
           st.BindTextInPlace(index, utf8[j]);  // utf8 outlives the statement
+          if (reversible && !IsDateColumn(FColumns[k])) asEdited.push_back(k);
         } else {
           BindCell(st, index, c);
-          if (c.kind == Cell::Blob) utf8[j] = c.s;
+          if (c.kind == Cell::Blob) {
+            utf8[j] = c.s;
+            asEdited.push_back(k);
+          }
         }
       }
       st.BindInt(static_cast<int>(changed.size() + 1), id);
@@ -862,7 +868,10 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
     const bool kept = KeepsWrittenValues(changed, written, utf8);
     Row r = kept ? RowAsWritten(*Original, changed, written, utf8) : ReadRow(id);
     txn.Commit();
-    if (kept) NotePostedColumns(std::move(changed));
+    if (kept) {
+      NotePostedColumns(std::move(changed));
+      NoteStoredAsEdited(std::move(asEdited));
+    }
     return r;
   } else {
     std::vector<Cell> Values(Edited.begin(), Edited.end());

@@ -700,6 +700,7 @@ void TDataSet::Post() {
   const bool inserting = FState == dsInsert;
   const int posBefore = inserting ? -1 : ViewPosOfRow(FEditRow);
   FPostedColumnsKnown = false;
+  FStoredAsEdited.clear();
   Row original;
   if (!inserting) original = FRows[FEditRow];
   Row stored = InternalPost(inserting ? nullptr : &original, FEditValues);
@@ -717,6 +718,11 @@ void TDataSet::Post() {
   // The long values the posted row no longer holds (a body text written
   // afresh) are not kept until the data set closes.
   if (!inserting) FArena.ReleaseReplaced(original.Head(), FRows[rowIndex].Head());
+  if (!inserting && FRows[rowIndex].Id() == original.Id())
+    for (int col : FStoredAsEdited)
+      if (col < static_cast<int>(FEditValues.size()) && !ColumnUnread(col))
+        FReadRow.Keep(FRows[rowIndex].Head(), SlotOf(col), std::move(FEditValues[col]));
+  FStoredAsEdited.clear();
   // The posted row stays in the view only when it still passes the filters;
   // with a record order it takes its place in that order.
   FPosOfRowValid = false;

@@ -204,6 +204,9 @@ class DecodedRow {
     }
     return Find(Head, Col);
   }
+  // Takes Value as column Col of the row at Head, as decoding it would give
+  // it: a value just written need not be converted back.
+  void Keep(const char* Head, int Col, Cell&& Value);
   void Reset();
   // Forgets the row but keeps the cells' storage, so that a cell handed out
   // before stays a valid object (the rows' bytes were replaced).
@@ -216,6 +219,9 @@ class DecodedRow {
     Cell Value;
   };
   const Cell* Find(const char* Head, int Col);
+  // The slot of column Col of the row at Head, its offset found; nullptr
+  // when the row has fewer columns.
+  Slot* Locate(const char* Head, int Col);
   void Decode(Slot& S);
   const char* FHead = nullptr;  // the row read last, its head
   const char* FData = nullptr;  // its bytes
@@ -1220,6 +1226,10 @@ class TDataSet : public TComponent {
     FPostedColumns = std::move(Cols);
     FPostedColumnsKnown = true;
   }
+  // Called by InternalPost with the columns of the row written whose stored
+  // values read back exactly as edited: the posted row's cells take the
+  // edited values over instead of converting a long text back.
+  void NoteStoredAsEdited(std::vector<int> Cols) { FStoredAsEdited = std::move(Cols); }
 
  private:
   // The change just counted touched only the columns Cols (see ChangedSince).
@@ -1230,6 +1240,7 @@ class TDataSet : public TComponent {
   std::vector<std::uint64_t> FColumnChangedAt;
   std::vector<int> FPostedColumns;
   bool FPostedColumnsKnown = false;
+  std::vector<int> FStoredAsEdited;
   bool FRecordChangeNarrow = false;  // the next record change event is Edit's
 
   // Reads the unread columns Cols (all unread ones when empty).

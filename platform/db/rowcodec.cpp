@@ -340,6 +340,21 @@ void DecodeAll(std::string_view data, int count, std::vector<Cell>& out, Int64 r
 }
 
 const Cell* DecodedRow::Find(const char* head, int col) {
+  Slot* slot = Locate(head, col);
+  if (!slot) return nullptr;
+  if (slot->Stamp != FStamp) Decode(*slot);
+  return &slot->Value;
+}
+
+void DecodedRow::Keep(const char* head, int col, Cell&& value) {
+  Slot* slot = Locate(head, col);
+  // A short text is left to be decoded, which also packs it anew.
+  if (!slot || static_cast<unsigned char>(FData[slot->Offset]) == kShortText) return;
+  slot->Value = std::move(value);
+  slot->Stamp = FStamp;
+}
+
+DecodedRow::Slot* DecodedRow::Locate(const char* head, int col) {
   if (col < 0) return nullptr;
   if (head != FHead || FStamp == 0) {
     const std::string_view data = SizedRowBytes(RowHeadSized(head));
@@ -366,9 +381,7 @@ const Cell* DecodedRow::Find(const char* head, int col) {
   FScanned = scanned;
   FNext = at;
   if (scanned <= want) return nullptr;
-  Slot& slot = FSlots[want];
-  if (slot.Stamp != FStamp) Decode(slot);
-  return &slot.Value;
+  return &FSlots[want];
 }
 
 void DecodedRow::Decode(Slot& slot) {

@@ -361,7 +361,9 @@ class CharTable {
 // an unmapped pair) sends the whole text through it.
 class Cp936Decoder {
  public:
-  bool Decode(std::string_view S, std::string& Out) {
+  // Reversible: whether converting Out back gives S again (no character of
+  // S has a second code page form of its own).
+  bool Decode(std::string_view S, std::string& Out, bool& Reversible) {
     // A pair becomes at most three bytes; only a single high byte may take
     // more than its share, and the room grows when it runs short.
     Out.resize(S.size() + S.size() / 2 + 4);
@@ -369,6 +371,7 @@ class Cp936Decoder {
     char* end = o + Out.size();
     const auto* p = reinterpret_cast<const unsigned char*>(S.data());
     const std::size_t n = S.size();
+    std::uint32_t seen = 0;
     for (std::size_t i = 0; i < n;) {
       std::size_t run = i;
       while (run < n && p[run] < 0x80) ++run;
@@ -388,10 +391,12 @@ class Cp936Decoder {
       o[0] = static_cast<char>(u & 0xFF);
       o[1] = static_cast<char>((u >> 8) & 0xFF);
       o[2] = static_cast<char>((u >> 16) & 0xFF);
-      o += u >> 24;
+      o += (u >> 24) & kCountMask;
+      seen |= u;
       i += code > 0xFF ? 2 : 1;
     }
     Out.resize(std::size_t(o - Out.data()));
+    Reversible = !(seen & kOneWay);
     return true;
   }
 
@@ -403,13 +408,17 @@ class Cp936Decoder {
     O = Out.data() + at;
     End = Out.data() + Out.size();
   }
-  // Up to three UTF-8 bytes, lowest first, and their count in the top byte.
+  // Up to three UTF-8 bytes, lowest first, and their count in the top byte,
+  // marked kOneWay when the character converts back to other bytes.
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  static constexpr std::uint32_t kCountMask = 0x3;
+  static constexpr std::uint32_t kOneWay = 0x40000000;
   std::uint32_t Lookup(unsigned Code, std::string_view Ansi) {
     return FUtf8.Get(Code, [Ansi] {
       const std::string c = Convert(Enc::Cp936, Enc::Utf8, Ansi.data(), Ansi.size());
       if (c.empty() || c.size() > 3 || c.find('?') != std::string::npos) return kNone;
       std::uint32_t u = static_cast<std::uint32_t>(c.size()) << 24;
+      if (Convert(Enc::Utf8, Enc::Cp936, c.data(), c.size()) != Ansi) u |= kOneWay;
       for (std::size_t k = 0; k < c.size(); ++k) u |= static_cast<std::uint32_t>(B(c[k])) << (8 * k);
       return u;
     });
@@ -419,10 +428,19 @@ class Cp936Decoder {
 }  // namespace
 
 std::string AnsiToUtf8(std::string_view s) {
+  bool reversible;
+  return AnsiToUtf8(s, reversible);
+}
+
+std::string AnsiToUtf8(std::string_view s, bool& Reversible) {
+  Reversible = true;
   if (IsAscii(s)) return std::string(s);
   thread_local Cp936Decoder decoder;
   std::string out;
-  if (!decoder.Decode(s, out)) out = Convert(Enc::Cp936, Enc::Utf8, s.data(), s.size());
+  if (!decoder.Decode(s, out, Reversible)) {
+    out = Convert(Enc::Cp936, Enc::Utf8, s.data(), s.size());
+    Reversible = false;  // bytes the code page lacks became marks
+  }
   return out;
 }
 

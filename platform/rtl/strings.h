@@ -65,6 +65,8 @@ std::size_t AdjustToCharStart(const AnsiString& S, std::size_t Pos);
 // one '?', and the conversion goes on with the rest.
 
 std::string AnsiToUtf8(std::string_view s);
+// The same; Reversible tells whether Utf8ToAnsi of the result gives s again.
+std::string AnsiToUtf8(std::string_view s, bool& Reversible);
 AnsiString Utf8ToAnsi(std::string_view s);
 // The same into Out, whose storage is reused: no allocation per text when
 // many texts are converted one after another.

@@ -313,6 +313,49 @@ TEST_F(StorageTest, APostedRecordReadsAsTheFileHoldsIt) {
   }
 }
 
+// A long value posted reads as the file then holds it: a Chinese text as
+// edited, bytes the code page lacks as the marks the file got for them, a
+// blob as its bytes; also after another row was read, and as a second
+// connection reads the file.
+TEST_F(StorageTest, ALongValuePostedReadsAsTheFileHoldsIt) {
+  std::string chinese;
+  for (int i = 0; i < 10; ++i) chinese += Utf8ToAnsi("青石镇的月光\r\n");  // longer than a row keeps in place
+  const struct Case {
+    const char* what;
+    const char* field;
+    std::string value;  // code page bytes given to the field
+    std::string shown;  // the field's text after the post
+  } cases[] = {
+      {"Chinese", "ttext1", chinese, chinese},
+      {"a lead byte cut off at the end", "ttext1", chinese + "\x81", chinese + "?"},
+      {"a byte the code page lacks", "ttext1", "\xFF" + chinese, "?" + chinese},
+      {"bytes", "ttext7", std::string(300, '\x01') + "\xFF\x81", std::string(300, '\x01') + "\xFF\x81"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir here;
+    MakeDatabase(here.File("p.l"), NodeTableSql("t", 3));
+    TADOTable table(nullptr);
+    table.SetConnectionString(JetConnection(here.File("p.l")));
+    table.SetTableName("t");
+    table.Open();
+    table.Locate("tid", 2, {});
+    table.Edit();
+    table.FieldByName(c.field)->SetAsString(c.value);
+    table.Post();
+    EXPECT_EQ(table.FieldByName(c.field)->AsString(), c.shown);
+    table.Locate("tid", 1, {});
+    table.Locate("tid", 2, {});
+    EXPECT_EQ(table.FieldByName(c.field)->AsString(), c.shown);
+    TADOTable file(nullptr);
+    file.SetConnectionString(JetConnection(here.File("p.l")));
+    file.SetTableName("t");
+    file.Open();
+    ASSERT_TRUE(file.Locate("tid", 2, {}));
+    EXPECT_EQ(file.FieldByName(c.field)->AsString(), c.shown);
+  }
+}
+
 // Integers at the edges of each width a row holds them in, and empty and
 // short texts and blobs (with Chinese, about the sizes that change how a
 // row holds them), read back as stored: when opened, after a post of

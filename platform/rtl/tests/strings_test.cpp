@@ -102,6 +102,32 @@ TEST(Cp936Conversion, InvalidInputBecomesQuestionMarksAndConversionGoesOn) {
   EXPECT_EQ(Utf8ToWide("\xFF" "z"), u"?z");
 }
 
+// Whether a text comes back unchanged from UTF-8 is told with its
+// conversion: the text as given, each time it is converted.
+TEST(Cp936Conversion, AnsiToUtf8TellsWhetherTheTextComesBack) {
+  const struct Case {
+    const char* what;
+    std::string ansi;
+    bool back;
+  } cases[] = {
+      {"ascii", "abc\r\n", true},
+      {"Chinese", kJiedian + "\xA1\xA4", true},
+      {"a single high byte", "\x80", true},
+      {"a lead byte cut off at the end", kJiedian + "\x81", false},
+      {"a byte the code page lacks", "a\xFF" + kJiedian, false},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      bool back = !c.back;
+      const std::string utf8 = AnsiToUtf8(c.ansi, back);
+      EXPECT_EQ(back, c.back);
+      EXPECT_EQ(utf8, AnsiToUtf8(c.ansi));
+      EXPECT_EQ(Utf8ToAnsi(utf8) == c.ansi, c.back);
+    }
+  }
+}
+
 // Text converted a character at a time once each character is known gives
 // what the converter gives for the whole text, also the second time round.
 // The other way, known byte pairs are converted from a table: each text gives
