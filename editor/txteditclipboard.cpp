@@ -439,8 +439,16 @@ void TCustomTxtEdit::PasteStep(TObject*) {
   std::vector<TTxtEditStringRec> pieces = std::move(j.Pieces);
   const AnsiString text = std::move(j.Text);
   j.Text.clear();
-  PlaceCaretAndSelection(j.Caret, j.Anchor, j.Focus);
+  // Caret and selection as they were when the paste began (the text is the
+  // same), not through the selection setters, which would move an end that
+  // stands past its line's end: the paste goes where it would have gone at once.
+  MoveCaretTo(j.Caret);
+  if (HasSelection()) InvalidateSelection();
+  FSelectionAnchor = j.Anchor;
+  FSelectionFocus = j.Focus;
   FActiveSelectionMode = j.ActiveMode;
+  if (HasSelection()) InvalidateSelection();
+  AddStatusChanges({scSelection});
   FPresplit = &pieces;
   j.Inserting = true;
   const bool isPrivate = j.Private;

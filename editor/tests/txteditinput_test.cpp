@@ -3,6 +3,7 @@
 // clipboard and the private block; drag and drop within and between editors;
 // dropped files.
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "editor/tests/edfixture.h"
@@ -445,6 +446,71 @@ TEST_F(InputTest, ALargePasteSplitsItsLinesAsASmallOneWhereverTheBreaksFall) {
                              << want.substr(std::size_t(diff.second - want.begin()), 20);
     Key('Z', HeadlessBackend::Ctrl);
     EXPECT_EQ(Joined(Ed), "甲乙丙");
+  }
+}
+
+// A paste large enough to go in by steps goes in where the same paste at
+// once goes, from each caret and selection: a click past a line's end (the
+// gap filled with blanks), a selection made with the keys, and a selection
+// from a caret past the end of its line to that line's end, which holds
+// nothing and is replaced at the line's end.
+TEST_F(InputTest, APasteByStepsGoesWhereAPasteAtOnceGoes) {
+  const struct {
+    const char* name;
+    const char* text;
+    std::function<void()> place;
+  } cases[] = {
+      {"a click past the line's end", "ab|cd",
+       [&] {
+         const TPoint p = Cell(10, 1);
+         Later();
+         hb->MouseDown(p.x, p.y);
+         hb->MouseMove(p.x, p.y);
+         hb->MouseUp(p.x, p.y);
+         Pump();
+       }},
+      {"a selection by keys", "甲乙丙",
+       [&] {
+         Key(VK_HOME);
+         Key(VK_RIGHT);
+         Key(VK_RIGHT, HeadlessBackend::Shift);
+       }},
+      {"a selection of nothing past the line's end", "ab|cd",
+       [&] {
+         Ed->SetCaretXY(BC(10, 1));
+         Ed->SetSelectionEnd(BC(10, 1));  // held at the line's end
+       }},
+  };
+  std::string large, largeLines;
+  for (int i = 0; large.size() < (std::size_t(4) << 20) + 100; ++i) {
+    const std::string l = "line " + std::to_string(i) + std::string(60, 'x');
+    large += (i ? "\n" : "") + l;
+    largeLines += (i ? "|" : "") + l;
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // at once: where "短" lands tells what comes before and after the paste
+    SetText(c.text);
+    c.place();
+    hb->SetDesktopClipboardText("短");
+    Key('V', HeadlessBackend::Ctrl);
+    ASSERT_FALSE(Ed->Pasting());
+    const std::string once = Joined(Ed);
+    const std::size_t at = once.find("短");
+    ASSERT_NE(at, std::string::npos);
+    // by steps, from the same caret and selection
+    SetText(c.text);
+    c.place();
+    hb->SetDesktopClipboardText(large);
+    Key('V', HeadlessBackend::Ctrl);
+    ASSERT_TRUE(Ed->Pasting());
+    for (int i = 0; i < 100 && Ed->Pasting(); ++i) {
+      hb->AdvanceClock(USER_TIMER_MINIMUM);
+      Pump();
+    }
+    ASSERT_FALSE(Ed->Pasting());
+    EXPECT_TRUE(Joined(Ed) == once.substr(0, at) + largeLines + once.substr(at + std::string("短").size()))
+        << "at once: " << once;
   }
 }
 
