@@ -520,6 +520,74 @@ TEST_F(StorySaveTest, AnotherNodeChosenWhileALargePasteGoesInKeepsBothNodesWhole
   EXPECT_TRUE(Same(Query("SELECT ttext2 FROM Story1 WHERE tid = 2"), "第二章的正文"));
 }
 
+// The author clicks in the body text far right of a line's end (from the
+// tree: the press gives the body text the focus, which saves the window; or
+// with the focus in the body text already), then pastes another program's
+// text. A text long enough to go in by steps lands where a short one that
+// goes in at once lands, and 保存 stores exactly what the body text shows.
+TEST_F(StorySaveTest, APasteAfterAClickPastALinesEndLandsWhereverItsLengthIs) {
+  struct Case {
+    const char* line;  // the body text's first line before the click
+    bool focused;      // the body text has the focus before the click
+  };
+  const Case cases[] = {{"", false}, {"开头。", false}, {"", true}, {"开头。", true}};
+  const std::string small = "夜里下了一场雨。\n巷口的灯亮起来", smallKept = "夜里下了一场雨。\r\n巷口的灯亮起来";
+  std::string large, largeKept;
+  for (int i = 0; large.size() < 7u * 1024 * 1024; ++i) {
+    const std::string l = "第" + std::to_string(i) + "行，巷口的灯一盏一盏亮起来，她撑着伞走过石桥。";
+    large += l + "\n";
+    largeKept += l + "\r\n";
+  }
+  ASSERT_GT(A(large).size(), 4u * 1024 * 1024) << "more than a paste takes at once";
+  // two nodes a case, one for each text, their body text the line and a second line
+  const int count = 2 * int(std::size(cases));
+  std::vector<std::tuple<int, int, std::string>> nodes;
+  for (int i = 1; i <= count; ++i) nodes.emplace_back(i, 0, "第" + std::to_string(i) + "章");
+  AddNodes(nodes);
+  for (int i = 1; i <= count; ++i)
+    Sql("UPDATE Story1 SET ttext2 = '" + std::string(cases[(i - 1) / 2].line) + "\r\n第二行' WHERE tid = " +
+        std::to_string(i));
+  ASSERT_NE(Open(), nullptr);
+  MainForm->SetBounds(0, 0, 1100, 750);
+  Pump();
+  Body = W->Text1TxtEdit;
+  std::string before;  // what stands before the short text in the case's first node
+  for (int i = 1; i <= count; ++i) {
+    const Case& c = cases[(i - 1) / 2];
+    const bool byStepsToo = i % 2 == 0;
+    SCOPED_TRACE(std::string("line \"") + c.line + "\"" + (c.focused ? ", the focus in the body text" : ""));
+    NodeOf(W->FolderTree, i)->SetSelected(true);
+    ::SetFocus(c.focused ? Body->Handle() : W->FolderTree->Handle());
+    Pump();
+    ASSERT_EQ(Shown(), std::string(c.line) + "\r\n第二行");
+    // press far right on the first line, a move on the spot with the button down, release
+    const TPoint p = Cell(40, 1);
+    hb->AdvanceClock(2000);
+    hb->MouseDown(p.x, p.y);
+    hb->MouseMove(p.x, p.y);
+    hb->MouseUp(p.x, p.y);
+    Pump();
+    ASSERT_EQ(GetFocus(), Body->Handle());
+    hb->SetDesktopClipboardText(byStepsToo ? large : small);
+    Pump();
+    hb->Key('V', HeadlessBackend::Ctrl);
+    Pump();
+    EXPECT_EQ(Body->Pasting(), byStepsToo) << "only the long text goes in by steps";
+    FinishPaste();
+    const std::string shown = Shown(), kept = byStepsToo ? largeKept : smallKept;
+    const std::size_t at = shown.find(kept);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(shown.substr(at + kept.size()), "\r\n第二行");
+    if (!byStepsToo) {
+      before = shown.substr(0, at);
+    } else {
+      EXPECT_EQ(shown.substr(0, at), before) << "the long text lands where the short one did";
+    }
+    ClickSave();
+    EXPECT_TRUE(Same(Query("SELECT ttext2 FROM Story1 WHERE tid = " + std::to_string(i)), shown));
+  }
+}
+
 // Another node chosen once a large paste's lines are in, while they are still
 // being wrapped: the pasted text is stored whole with its node, and the body
 // text shows the other node's text, wrapped as it should be.
