@@ -50,6 +50,7 @@
 #include <map>
 #include <memory>
 #include "platform/backend/desktop/keymap.h"
+#include "platform/backend/desktop/lineends.h"
 #include "platform/backend/desktop/xselection.h"
 #include "platform/win/clipboardread.h"
 #include "platform/rtl/exceptions.h"
@@ -974,8 +975,10 @@ void DesktopBackend::Impl::FlushClipboard() {
   clipPending = false;
   auto* md = new QMimeData();
   for (auto& [mime, data] : pendingClip) {
-    if (mime.rfind("text/plain", 0) == 0) md->setText(QString::fromUtf8(data.data(), qsizetype(data.size())));
-    else if (mime == "text/html") md->setHtml(QString::fromUtf8(data.data(), qsizetype(data.size())));
+    if (mime.rfind("text/plain", 0) == 0) {
+      const std::string text = ToDesktopLineEnds(data);
+      md->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    } else if (mime == "text/html") md->setHtml(QString::fromUtf8(data.data(), qsizetype(data.size())));
     else if (mime == "image/png") md->setImageData(QImage::fromData(QByteArray(data.data(), qsizetype(data.size())), "PNG"));
     else md->setData(QString::fromStdString(mime), QByteArray(data.data(), qsizetype(data.size())));
   }
@@ -1559,8 +1562,8 @@ bool DesktopBackend::Impl::ReadForeign(const std::string& mime, std::string& dat
       std::string raw;
       if (!read(t, raw)) return false;
       // STRING is Latin-1; the others are UTF-8
-      if (std::string(t) == "STRING") data = QString::fromLatin1(raw.data(), qsizetype(raw.size())).toStdString();
-      else data = std::move(raw);
+      if (std::string(t) == "STRING") raw = QString::fromLatin1(raw.data(), qsizetype(raw.size())).toStdString();
+      data = FromDesktopLineEnds(raw);
       return true;
     }
     return false;
@@ -1627,7 +1630,7 @@ bool DesktopBackend::GetClipboard(const std::string& mime, std::string& data) {
   if (!md) return false;
   if (mime.rfind("text/plain", 0) == 0) {
     if (!md->hasText()) return false;
-    data = md->text().toStdString();
+    data = FromDesktopLineEnds(md->text().toStdString());
     return true;
   }
   if (mime == "text/html") {

@@ -268,6 +268,88 @@ TEST_F(Desktop, ClipboardCarriesChineseBothWays) {
   EXPECT_EQ(Text(edit), Utf8ToAnsi(text));
 }
 
+// Another program's text held on the clipboard by xclip for as long as it lives.
+struct XclipHolder {
+  Child c;
+  explicit XclipHolder(const std::string& text) { c = Spawn({"xclip", "-quiet", "-i", "-selection", "clipboard"}, &text); }
+  ~XclipHolder() {
+    if (c.pid <= 0) return;
+    kill(c.pid, SIGTERM);
+    Reap(c.pid, 2000);
+    close(c.out);
+  }
+};
+
+// Other programs see LF line ends where the program's text has CR LF, and a
+// lone CR as it is; their LF line ends reach the program as CR LF. A copy
+// that went out to another program and came back (xclip took it over)
+// pastes exactly as copied.
+TEST_F(Desktop, ClipboardLineEndsAreLfForOtherProgramsAndCrLfInTheProgram) {
+  if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
+  ASSERT_TRUE(AddClipboardFormatListener(frame));
+  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 10, 10, 260, 120, frame, nullptr,
+                              nullptr, nullptr);
+  auto copy = [&](const std::string& utf8) {
+    SetWindowTextA(edit, Utf8ToAnsi(utf8).c_str());
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, WM_COPY, 0, 0);
+    Pump();
+  };
+  auto paste = [&] {
+    SetWindowTextA(edit, "");
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    return AnsiToUtf8(Text(edit));
+  };
+  // waits until the program heard that another program took the clipboard
+  // (the end of the holder before it is news too, with nothing on offer)
+  auto heldBy = [&](const std::string& utf8) {
+    Log().clear();
+    auto holder = std::make_unique<XclipHolder>(utf8);
+    EXPECT_TRUE(PumpUntil([] { return Count(WM_CLIPBOARDUPDATE) > 0 && IsClipboardFormatAvailable(CF_TEXT); }))
+        << "the change never arrived";
+    return holder;
+  };
+  const struct {
+    const char* program;  // as the program holds it
+    const char* desktop;  // as other programs see it
+  } cases[] = {
+      {"甲\r\n乙", "甲\n乙"},
+      {"\r\n第一章\r\n\r\n", "\n第一章\n\n"},
+      {"甲\r乙", "甲\r乙"},
+      {"甲\r", "甲\r"},
+      {"甲\r\r\n乙", "甲\r\n乙"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    copy(c.program);
+    std::string out;
+    ASSERT_EQ(RunProcess({"xclip", "-o", "-selection", "clipboard"}, &out, 5000, [] { Pump(); }), 0);
+    EXPECT_EQ(out, c.desktop);
+    EXPECT_EQ(paste(), c.program) << "a paste of the program's own copy changed it";
+  }
+  const struct {
+    const char* desktop;
+    const char* program;
+  } back[] = {
+      {"丙\n丁", "丙\r\n丁"},
+      {"\n\n丙\n", "\r\n\r\n丙\r\n"},
+      {"丙\r\n丁", "丙\r\n丁"},
+      {"丙\r丁", "丙\r丁"},
+  };
+  for (const auto& c : back) {
+    SCOPED_TRACE(c.desktop);
+    auto holder = heldBy(c.desktop);
+    EXPECT_EQ(paste(), c.program);
+  }
+  // copied here, taken over by another program, pasted here
+  copy("甲\r\n乙\r\n");
+  std::string out;
+  ASSERT_EQ(RunProcess({"xclip", "-o", "-selection", "clipboard"}, &out, 5000, [] { Pump(); }), 0);
+  auto holder = heldBy(out);
+  EXPECT_EQ(paste(), "甲\r\n乙\r\n");
+  EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 3);
+}
+
 // A text of 5 MB (1.75 million hanzi) goes both ways whole: another program
 // reads ours while we keep serving, and ours reads another program's, which
 // comes in pieces.

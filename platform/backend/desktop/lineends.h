@@ -1,0 +1,10 @@
+// Line ends of clipboard text at the edge to other X programs. The program's
+// text ends its lines in CR LF; X programs expect LF alone. A lone CR is
+// neither and is left as it is both ways.
+#pragma once
+#include <string>
+
+// CR LF becomes LF.
+std::string ToDesktopLineEnds(const std::string& text);
+// LF without a CR before it becomes CR LF.
+std::string FromDesktopLineEnds(const std::string& text);
