@@ -1164,6 +1164,12 @@ DesktopBackend::DesktopBackend() : d_(std::make_unique<Impl>()) {
     in.kind = BackendInput::ClipboardChanged;
     impl->Push(std::move(in));
   });
+  // What another program put on the clipboard before we started is news too:
+  // the desktop tells of changes only, so without this the program would
+  // offer nothing to paste until the clipboard next changed.
+  BackendInput atStart;
+  atStart.kind = BackendInput::ClipboardChanged;
+  d_->Push(std::move(atStart));
   // the desktop activated another window (of ours, of another program, or none)
   QObject::connect(d_->app, &QGuiApplication::focusWindowChanged, d_->app, [impl] { impl->CheckActivation(); });
   d_->WatchDisplay();

@@ -409,6 +409,42 @@ TEST_F(ProgramOnDisplay, FiveMegabytesOfChinesePasteAndCopyThroughTheDesktopsCli
   KillAndCheck(story);
 }
 
+// Text that another program put on the clipboard before the program started
+// is there for the first Ctrl+V, the first thing done in the body text; its LF
+// line ends arrive as CR LF, as the program keeps its text.
+TEST_F(ProgramOnDisplay, TextOnTheClipboardBeforeTheStartGoesInWithTheFirstCtrlV) {
+  if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
+  WindowManager wm;
+  std::string why;
+  if (!wm.Start(&why)) GTEST_SKIP() << why;
+  const std::string text = "早先复制的一句。\n第二行";
+  Child server = Spawn({"xclip", "-quiet", "-i", "-selection", "clipboard"}, &text);
+  ASSERT_GT(server.pid, 0);
+  struct StopServer {
+    Child& c;
+    ~StopServer() {
+      kill(c.pid, SIGTERM);
+      Reap(c.pid, 2000);
+      close(c.out);
+    }
+  } stopServer{server};
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ClipboardOwner() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_NE(ClipboardOwner(), 0u) << "xclip never held the clipboard";
+
+  const fs::path story = StoryWithNode("early.t", "1, 0, '甲', '01', '开头'");
+  std::string win = StartOn(story);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  ClickAt(win, 400, 200);
+  Xdo({"key", "ctrl+End"});
+  Xdo({"key", "ctrl+v"});
+  ClickAt(win, 420, 39);  // "保存"
+  const std::string want = "开头早先复制的一句。\r\n第二行";
+  EXPECT_EQ(WaitForSql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1", want, 10000), want);
+  KillAndCheck(story);
+}
+
 // The desktop's stacking of the program's windows, bottom first (the window
 // manager's client list); empty when it keeps none.
 std::vector<std::string> Stacking() {
