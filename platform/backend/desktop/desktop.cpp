@@ -978,9 +978,13 @@ void DesktopBackend::Impl::FlushClipboard() {
     if (mime.rfind("text/plain", 0) == 0) {
       const std::string text = ToDesktopLineEnds(data);
       md->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
-    } else if (mime == "text/html") md->setHtml(QString::fromUtf8(data.data(), qsizetype(data.size())));
-    else if (mime == "image/png") md->setImageData(QImage::fromData(QByteArray(data.data(), qsizetype(data.size())), "PNG"));
-    else md->setData(QString::fromStdString(mime), QByteArray(data.data(), qsizetype(data.size())));
+    } else if (mime == "text/html") {
+      md->setHtml(QString::fromUtf8(data.data(), qsizetype(data.size())));
+    } else if (mime == "image/png") {
+      md->setImageData(QImage::fromData(QByteArray(data.data(), qsizetype(data.size())), "PNG"));
+    } else {
+      md->setData(QString::fromStdString(mime), QByteArray(data.data(), qsizetype(data.size())));
+    }
   }
   pendingClip.clear();
   QGuiApplication::clipboard()->setMimeData(md);
