@@ -139,9 +139,7 @@ class IBackend {
   virtual bool ShellOpen(const std::string& target) = 0;
   virtual void Beep(unsigned type) = 0;
 
-  // Clipboard with UTF-8 text, RTF and HTML bridged to the desktop. Text comes
-  // and goes with the program's CR LF line ends; a backend whose desktop ends
-  // lines otherwise converts at its edge.
+  // Clipboard with UTF-8 text, RTF and HTML bridged to the desktop.
   virtual void SetClipboard(const std::string& mime, const std::string& data) = 0;
   virtual bool GetClipboard(const std::string& mime, std::string& data) = 0;
   virtual std::vector<std::string> ClipboardFormats() = 0;

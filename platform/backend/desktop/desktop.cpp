@@ -1561,19 +1561,18 @@ bool DesktopBackend::Impl::ReadForeign(const std::string& mime, std::string& dat
     Failed(error);
     return false;
   }
-  auto read = [&](const std::string& target, std::string& out) {
-    if (foreign.Read(target, out, error)) return true;
+  auto read = [&](const std::string& target, std::string& out, XSelectionReader::Joiner join = nullptr) {
+    if (foreign.Read(target, out, error, join)) return true;
     Failed(error);
     return false;
   };
   if (mime.rfind("text/plain", 0) == 0) {
     for (const char* t : kTextTargets) {
       if (!Offered(targets, t)) continue;
-      std::string raw;
-      if (!read(t, raw)) return false;
+      // the line ends made the program's as the pieces are joined
+      if (!read(t, data, AppendFromDesktopLineEnds)) return false;
       // STRING is Latin-1; the others are UTF-8
-      if (std::string(t) == "STRING") raw = QString::fromLatin1(raw.data(), qsizetype(raw.size())).toStdString();
-      data = FromDesktopLineEnds(raw);
+      if (std::string(t) == "STRING") data = QString::fromLatin1(data.data(), qsizetype(data.size())).toStdString();
       return true;
     }
     return false;

@@ -3,8 +3,12 @@
 // neither and is left as it is both ways.
 #pragma once
 #include <string>
+#include <string_view>
 
 // CR LF becomes LF.
 std::string ToDesktopLineEnds(const std::string& text);
 // LF without a CR before it becomes CR LF.
 std::string FromDesktopLineEnds(const std::string& text);
+// The same for a text that comes in pieces: Piece is appended to Out, a CR
+// at Out's end counting for an LF at Piece's start.
+void AppendFromDesktopLineEnds(std::string& Out, std::string_view Piece);

@@ -155,7 +155,7 @@ void XSelectionReader::Between() {
   if (between_) between_();
 }
 
-bool XSelectionReader::Read(const std::string& target, std::string& out, std::string& error) {
+bool XSelectionReader::Read(const std::string& target, std::string& out, std::string& error, Joiner join) {
   if (reading_) {
     error = "剪贴板中的数据正在读取，请稍后再试";
     return false;
@@ -165,10 +165,12 @@ bool XSelectionReader::Read(const std::string& target, std::string& out, std::st
     ~Busy() { b = false; }
   } busy{reading_};
   reading_ = true;
-  return ReadOnce(target, out, error);
+  return ReadOnce(target, out, error, join);
 }
 
-bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std::string& error) {
+bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std::string& error, Joiner join) {
+  // what a read without a joiner does with a piece
+  if (!join) join = [](std::string& o, std::string_view piece) { o.append(piece); };
   error.clear();
   if (!Connect(error)) return false;
   const std::uint32_t clipboard = Atom("CLIPBOARD"), incr = Atom("INCR"), wanted = Atom(target);
@@ -197,7 +199,8 @@ bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std
   std::string data;
   if (!TakeProperty(data, type, error)) return false;
   if (type != incr) {
-    out.swap(data);
+    out.clear();
+    join(out, data);
     return true;
   }
   // In pieces: each comes after the last was deleted; an empty one ends them.
@@ -235,15 +238,11 @@ bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std
     pieces.push_back(std::move(piece));
     Between();
   }
-  if (pieces.size() == 1) {
-    out.swap(pieces.front());
-    return true;
-  }
   std::string all;
-  all.reserve(total);
+  all.reserve(total + total / 32);  // room for some more bytes a joiner adds
   std::size_t joined = 0;  // since the last pause
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    all += pieces[i];
+    join(all, pieces[i]);
     joined += pieces[i].size();
     std::string().swap(pieces[i]);
     if (joined >= kJoinStepBytes && i + 1 < pieces.size()) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct xcb_connection_t;
@@ -28,7 +29,10 @@ class XSelectionReader {
   bool Targets(std::vector<std::string>& out, std::string& error);
   // The data of `target`; false with an empty error when the holder has no such
   // format (or there is no holder), false with `error` set when it failed.
-  bool Read(const std::string& target, std::string& out, std::string& error);
+  // `join`, when given, appends each piece to what came before in place of a
+  // plain append (a text's line ends converted as it is joined).
+  using Joiner = void (*)(std::string& out, std::string_view piece);
+  bool Read(const std::string& target, std::string& out, std::string& error, Joiner join = nullptr);
 
   // How long the holder may stay silent before a read fails (5 s at first).
   void SetStallLimit(int ms) { stallMs_ = ms; }
@@ -54,7 +58,7 @@ class XSelectionReader {
   // An answer the holder gives late to an earlier request is told apart by its
   // time and passed over.
   bool Convert(std::uint32_t target, int ms, std::uint32_t& property);
-  bool ReadOnce(const std::string& target, std::string& out, std::string& error);
+  bool ReadOnce(const std::string& target, std::string& out, std::string& error, Joiner join);
   void Between();
 
   xcb_connection_t* c_ = nullptr;

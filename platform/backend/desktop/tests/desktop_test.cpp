@@ -27,6 +27,7 @@
 #include <vector>
 #include "platform/backend/desktop/desktop.h"
 #include "platform/backend/desktop/keymap.h"
+#include "platform/backend/desktop/lineends.h"
 #include "platform/backend/desktop/tests/clipholder.h"
 #include "platform/win/clipboardread.h"
 #include "platform/backend/desktop/tests/testsupport.h"
@@ -284,6 +285,24 @@ struct XclipHolder {
 // lone CR as it is; their LF line ends reach the program as CR LF. A copy
 // that went out to another program and came back (xclip took it over)
 // pastes exactly as copied.
+// A text that comes in pieces gets the line ends the whole text would get,
+// wherever it is cut: a CR ending one piece and the LF starting the next are
+// one line end.
+TEST(DesktopLineEnds, APieceAtATimeGivesWhatTheWholeTextGives) {
+  for (const std::string text : {"甲\r\n乙\n丙\r丁\r\r\n", "\n\r\n\r\r\n\n"}) {
+    const std::string whole = FromDesktopLineEnds(text);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      std::string joined;
+      AppendFromDesktopLineEnds(joined, std::string_view(text).substr(0, cut));
+      AppendFromDesktopLineEnds(joined, std::string_view(text).substr(cut));
+      EXPECT_EQ(joined, whole);
+    }
+  }
+  EXPECT_EQ(FromDesktopLineEnds("甲\r\n乙\n丙\r丁\r\r\n"), "甲\r\n乙\r\n丙\r丁\r\r\n");
+  EXPECT_EQ(ToDesktopLineEnds("甲\r\n乙\n丙\r丁\r\r\n"), "甲\n乙\n丙\r丁\r\n");
+}
+
 TEST_F(Desktop, ClipboardLineEndsAreLfForOtherProgramsAndCrLfInTheProgram) {
   if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
   ASSERT_TRUE(AddClipboardFormatListener(frame));
@@ -340,6 +359,23 @@ TEST_F(Desktop, ClipboardLineEndsAreLfForOtherProgramsAndCrLfInTheProgram) {
     SCOPED_TRACE(c.desktop);
     auto holder = heldBy(c.desktop);
     EXPECT_EQ(paste(), c.program);
+  }
+  {
+    // a text large enough to come in pieces, joined and converted as they come
+    std::string desktop, program;
+    for (int i = 0; desktop.size() < 2u * 1024 * 1024; ++i) {
+      const std::string line = "第" + std::to_string(i) + "行" + (i % 3 ? "" : "\r");
+      desktop += line + "\n";
+      program += line + (i % 3 ? "\r\n" : "\n");
+    }
+    auto holder = heldBy(desktop);
+    ASSERT_TRUE(OpenClipboard(frame));
+    HANDLE t = GetClipboardData(CF_TEXT);
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(std::string(static_cast<const char*>(GlobalLock(t))) == Utf8ToAnsi(program))
+        << "the large text came in changed";
+    GlobalUnlock(t);
+    CloseClipboard();
   }
   // copied here, taken over by another program, pasted here
   copy("甲\r\n乙\r\n");
