@@ -83,8 +83,9 @@ TEST_F(EditorOnDisplay, TypesChineseThroughKeysAndTheInputMethodAndCopiesIt) {
   Xdo({"key", "--delay", "40", "Multi_key", "w", "e"});  // and 文
   Xdo({"key", "Return"});
   Xdo({"type", "--delay", "20", "end"});
-  // all of it to the desktop's clipboard (asked again while the program is busy)
-  const std::string expected = "abc你好中文\r\nend";
+  // all of it to the desktop's clipboard (asked again while the program is
+  // busy), its line end there LF as other programs expect
+  const std::string expected = "abc你好中文\nend";
   std::string clip;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (clip != expected && std::chrono::steady_clock::now() < deadline) {
