@@ -55,6 +55,19 @@ TEST(DeclaredTypeTest, MapsToFieldTypesAndSizes) {
 class StorageTest : public ::testing::Test {
  protected:
   TempDir dir;
+  // Opens table t of a file made by Sql in Here and posts Value (code page
+  // bytes) to Field of its second row.
+  static void PostToTheSecondRow(TADOTable& Table, TempDir& Here, const std::string& Sql, const char* Field,
+                                 const std::string& Value) {
+    MakeDatabase(Here.File("p.l"), Sql);
+    Table.SetConnectionString(JetConnection(Here.File("p.l")));
+    Table.SetTableName("t");
+    Table.Open();
+    Table.Locate("tid", 2, {});
+    Table.Edit();
+    Table.FieldByName(Field)->SetAsString(Value);
+    Table.Post();
+  }
 };
 
 TEST_F(StorageTest, MissingFileRaisesAndIsNotCreated) {
@@ -284,15 +297,8 @@ TEST_F(StorageTest, APostedRecordReadsAsTheFileHoldsIt) {
       TempDir here;
       std::string sql = NodeTableSql("t", 3);
       if (trigger) sql += "CREATE TRIGGER named AFTER UPDATE ON t BEGIN UPDATE t SET tname = 'x' || new.tid WHERE tid = new.tid; END;";
-      MakeDatabase(here.File("p.l"), sql);
       TADOTable table(nullptr);
-      table.SetConnectionString(JetConnection(here.File("p.l")));
-      table.SetTableName("t");
-      table.Open();
-      table.Locate("tid", 2, {});
-      table.Edit();
-      table.FieldByName(c.field)->SetAsString(Utf8ToAnsi(c.value));
-      table.Post();
+      PostToTheSecondRow(table, here, sql, c.field, Utf8ToAnsi(c.value));
       const bool named = std::string(c.field) == "tname";
       EXPECT_EQ(AnsiToUtf8(table.FieldByName(c.field)->AsString()), trigger && named ? "x2" : c.shown);
       EXPECT_EQ(table.FieldByName("tname")->AsString(), trigger ? "x2" : named ? "12" : "n2");
@@ -334,15 +340,8 @@ TEST_F(StorageTest, ALongValuePostedReadsAsTheFileHoldsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir here;
-    MakeDatabase(here.File("p.l"), NodeTableSql("t", 3));
     TADOTable table(nullptr);
-    table.SetConnectionString(JetConnection(here.File("p.l")));
-    table.SetTableName("t");
-    table.Open();
-    table.Locate("tid", 2, {});
-    table.Edit();
-    table.FieldByName(c.field)->SetAsString(c.value);
-    table.Post();
+    PostToTheSecondRow(table, here, NodeTableSql("t", 3), c.field, c.value);
     EXPECT_EQ(table.FieldByName(c.field)->AsString(), c.shown);
     table.Locate("tid", 1, {});
     table.Locate("tid", 2, {});

@@ -30,6 +30,31 @@ std::uint32_t ClipboardOwner() {
   return owner;
 }
 
+// xclip holding Text on the desktop's clipboard while it lives; Held tells
+// whether it took the clipboard over within ten seconds.
+struct XclipHolder {
+  explicit XclipHolder(const std::string& Text) {
+    const std::uint32_t before = ClipboardOwner();
+    server = Spawn({"xclip", "-quiet", "-i", "-selection", "clipboard"}, &Text);
+    if (server.pid <= 0) return;
+    // (asking xclip itself may find it deaf already)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ClipboardOwner() == before && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Held = ClipboardOwner() != before;
+  }
+  ~XclipHolder() {
+    if (server.pid <= 0) return;
+    kill(server.pid, SIGTERM);
+    Reap(server.pid, 2000);
+    close(server.out);
+  }
+  XclipHolder(const XclipHolder&) = delete;
+  XclipHolder& operator=(const XclipHolder&) = delete;
+  Child server;
+  bool Held = false;
+};
+
 // The CPU time (user and system, in clock ticks) the process has used so far.
 long CpuTicks(pid_t pid) {
   const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
@@ -334,22 +359,8 @@ TEST_F(ProgramOnDisplay, FiveMegabytesOfChinesePasteAndCopyThroughTheDesktopsCli
   };
   const QImage before = grab();
 
-  const std::uint32_t ownerBefore = ClipboardOwner();
-  Child server = Spawn({"xclip", "-quiet", "-i", "-selection", "clipboard"}, &text);
-  ASSERT_GT(server.pid, 0);
-  struct StopServer {
-    Child& c;
-    ~StopServer() {
-      kill(c.pid, SIGTERM);
-      Reap(c.pid, 2000);
-      close(c.out);
-    }
-  } stopServer{server};
-  // (asking xclip itself may find it deaf already)
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ClipboardOwner() == ownerBefore && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_NE(ClipboardOwner(), ownerBefore) << "xclip never held the clipboard";
+  XclipHolder holder(text);
+  ASSERT_TRUE(holder.Held) << "xclip never held the clipboard";
 
   // Into the body text at once, while the program may still be taking the
   // news of the change, Ctrl+V and nothing more: the paste shows by itself
@@ -357,7 +368,7 @@ TEST_F(ProgramOnDisplay, FiveMegabytesOfChinesePasteAndCopyThroughTheDesktopsCli
   Xdo({"key", "ctrl+End"});
   Xdo({"key", "ctrl+v"});
   int changed = 0;
-  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (changed < 2000 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const QImage now = grab();
@@ -418,20 +429,8 @@ TEST_F(ProgramOnDisplay, TextOnTheClipboardBeforeTheStartGoesInWithTheFirstCtrlV
   std::string why;
   if (!wm.Start(&why)) GTEST_SKIP() << why;
   const std::string text = "早先复制的一句。\n第二行";
-  Child server = Spawn({"xclip", "-quiet", "-i", "-selection", "clipboard"}, &text);
-  ASSERT_GT(server.pid, 0);
-  struct StopServer {
-    Child& c;
-    ~StopServer() {
-      kill(c.pid, SIGTERM);
-      Reap(c.pid, 2000);
-      close(c.out);
-    }
-  } stopServer{server};
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!ClipboardOwner() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_NE(ClipboardOwner(), 0u) << "xclip never held the clipboard";
+  XclipHolder holder(text);
+  ASSERT_TRUE(holder.Held) << "xclip never held the clipboard";
 
   const fs::path story = StoryWithNode("early.t", "1, 0, '甲', '01', '开头'");
   std::string win = StartOn(story);
