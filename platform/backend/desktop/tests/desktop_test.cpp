@@ -1344,7 +1344,7 @@ TEST_F(Desktop, TheIconIsThereOnlyWhenAnAreaEmbedsItAndEveryNewAreaIsOfferedIt) 
   auto leaving = std::make_unique<TrayHost>(1000, 0, true, false);
   ASSERT_TRUE(leaving->Start(&why)) << why;
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
-  EXPECT_EQ(leaving->Poll().size(), 1u);
+  EXPECT_TRUE(within(3000, [&] { return leaving->Poll().size() == 1u; })) << "the icon never docked";
   leaving.reset();  // the icon's window goes with it
   TrayHost next;
   ASSERT_TRUE(next.Start(&why)) << why;
