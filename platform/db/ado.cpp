@@ -829,7 +829,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
     // programs gave them.
     std::vector<Cell> written(changed.size());
     std::vector<std::string> utf8(changed.size());
-    std::vector<int> asEdited;  // long values that read back as edited
+    std::vector<int> asEdited;  // columns whose stored values read back as edited
     {
       std::string sql = "UPDATE " + table + " SET ";
       for (size_t j = 0; j < changed.size(); ++j) {

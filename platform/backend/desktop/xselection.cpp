@@ -169,8 +169,6 @@ bool XSelectionReader::Read(const std::string& target, std::string& out, std::st
 }
 
 bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std::string& error, Joiner join) {
-  // what a read without a joiner does with a piece
-  if (!join) join = [](std::string& o, std::string_view piece) { o.append(piece); };
   error.clear();
   if (!Connect(error)) return false;
   const std::uint32_t clipboard = Atom("CLIPBOARD"), incr = Atom("INCR"), wanted = Atom(target);
@@ -199,8 +197,12 @@ bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std
   std::string data;
   if (!TakeProperty(data, type, error)) return false;
   if (type != incr) {
-    out.clear();
-    join(out, data);
+    if (join) {
+      out.clear();
+      join(out, data);
+    } else {
+      out.swap(data);
+    }
     return true;
   }
   // In pieces: each comes after the last was deleted; an empty one ends them.
@@ -238,11 +240,19 @@ bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std
     pieces.push_back(std::move(piece));
     Between();
   }
+  if (!join && pieces.size() == 1) {
+    out.swap(pieces.front());
+    return true;
+  }
   std::string all;
-  all.reserve(total + total / 32);  // room for some more bytes a joiner adds
+  all.reserve(join ? total + total / 32 : total);  // room for some more bytes a joiner adds
   std::size_t joined = 0;  // since the last pause
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    join(all, pieces[i]);
+    if (join) {
+      join(all, pieces[i]);
+    } else {
+      all += pieces[i];
+    }
     joined += pieces[i].size();
     std::string().swap(pieces[i]);
     if (joined >= kJoinStepBytes && i + 1 < pieces.size()) {
