@@ -431,16 +431,23 @@ bool TkxBarControl::PlacementMessage(TMessage& Message) {
       return false;
     case WM_LBUTTONDOWN:
       if (FIgnoreMouseUp) return false;
-      if (FHitCode == HTCAPTION && FBar && FBar->CanBeMoved()) {
+      if (FHitCode == HTCAPTION) {
+        // a bar that may take no place keeps it: its caption is not handed on to the
+        // platform's move loop either
+        if (!FBar || !FBar->CanBeMoved()) return false;
         TkxBarControlRef self = kxBarRef(this);
         if (FActive) CloseChain();
         if (kxBarIsBarControlAlive(self)) StartDragging();
         return true;
       }
-      if (FHitCode != 0 && FHitCode != HTCLIENT && !IsCustomizing() &&
-          !IsPointInClient(TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)})) {
-        Perform(WM_NCLBUTTONDOWN, WPARAM(FHitCode), Message.LParam);
-        return true;
+      if (FHitCode != 0 && FHitCode != HTCLIENT && !IsCustomizing()) {
+        TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+        if (!IsPointInClient(p)) {
+          // a non-client press carries its point in screen coordinates
+          TPoint s = ClientToScreen(p);
+          Perform(WM_NCLBUTTONDOWN, WPARAM(FHitCode), MAKELPARAM(s.x, s.y));
+          return true;
+        }
       }
       return false;
     case WM_LBUTTONDBLCLK:

@@ -300,3 +300,47 @@ TEST_F(BarsFloatTest, ABarThatMayTakeNoPlaceDoesNotMove) {
   EXPECT_EQ(ToolsBar->DockingStyle(), dsTop);
   EXPECT_EQ(Tool()->GetWindowRect(), before);
 }
+
+// A press on the caption of a floating bar drags it by exactly the mouse's
+// way; a bar that may take no place at all stays where it is however its
+// caption is pressed and moved.
+TEST_F(BarsFloatTest, TheCaptionMovesAFloatingBarByTheDragOnlyWhenItMayMove) {
+  FloatAt(300, 300);
+  ASSERT_NE(Tool(), nullptr);
+  const TRect before = Tool()->GetWindowRect();
+  TPoint cap = CaptionPoint();
+  ASSERT_EQ(HitAt(cap), HTCLIENT);
+  ASSERT_EQ(Tool()->HitCode(), HTCAPTION);
+  hb->MouseDown(cap.x, cap.y);
+  hb->MouseMove(cap.x + 20, cap.y + 10);
+  hb->KeyUp(VK_SHIFT);
+  hb->MouseMove(cap.x + 37, cap.y + 23);
+  hb->MouseUp(cap.x + 37, cap.y + 23);
+  Pump();
+  ASSERT_NE(Tool(), nullptr);
+  EXPECT_EQ(ToolsBar->DockingStyle(), dsNone);
+  EXPECT_EQ(Tool()->GetWindowRect().left, before.left + 37);
+  EXPECT_EQ(Tool()->GetWindowRect().top, before.top + 23);
+  EXPECT_EQ(ToolsBar->FloatLeft(), before.left + 37);
+
+  ToolsBar->SetNotDocking(TkxBarDockingStyles{dsNone, dsLeft, dsTop, dsRight, dsBottom});
+  Pump();
+  ASSERT_NE(Tool(), nullptr);
+  ASSERT_EQ(ToolsBar->DockingStyle(), dsNone);
+  const TRect fixed = Tool()->GetWindowRect();
+  const TPoint moves[] = {{1, 0}, {40, 30}};
+  for (TPoint d : moves) {
+    SCOPED_TRACE(d.x);
+    Wait(1000);  // not the second click of a double click
+    cap = CaptionPoint();
+    ASSERT_EQ(HitAt(cap), HTCLIENT);
+    hb->MouseDown(cap.x, cap.y);
+    hb->MouseMove(cap.x + d.x, cap.y + d.y);
+    hb->MouseUp(cap.x + d.x, cap.y + d.y);
+    Pump();
+    ASSERT_NE(Tool(), nullptr);
+    EXPECT_EQ(Tool()->GetWindowRect(), fixed);
+    EXPECT_EQ(ToolsBar->FloatLeft(), fixed.left);
+    EXPECT_EQ(ToolsBar->FloatTop(), fixed.top);
+  }
+}
