@@ -337,7 +337,14 @@ HRGN TkxBarControl::GetItemRegion(TkxBarItemControl* Control) const {
   TRect r;
   GetItemRect(Control, r);
   HRGN rgn = CreateRectRgnIndirect(&r);
-  kxBarExcludeRectFromRgn(rgn, Control->BeginGroupRect());
+  // the group separator in front of an item belongs to it: a drop there lands
+  // beside the separator (in the gap), not at some other place of the bar
+  TRect sep = Control->BeginGroupRect();
+  if (sep.right > sep.left && sep.bottom > sep.top) {
+    HRGN s = CreateRectRgnIndirect(&sep);
+    CombineRgn(rgn, rgn, s, RGN_OR);
+    DeleteObject(s);
+  }
   return rgn;
 }
 

@@ -290,6 +290,34 @@ TEST_F(CustomizeTest, ACommandDroppedOnTheGroupSeparatorTakesTheGroupStart) {
   EXPECT_NE(ToolLink(F->CopyButton), nullptr) << "the toolbar keeps its link";
 }
 
+// The separator before a toolbar's group: its trailing half puts a command
+// behind it (the command takes the group start), its leading half in front.
+TEST_F(CustomizeTest, ACommandDroppedOnAToolbarSeparatorLandsBesideIt) {
+  struct Case {
+    const char* Half;
+    bool Trailing;
+    std::vector<bool> Groups;
+  };
+  const std::vector<std::string> names{"CutButton",  "CopyButton",  "PasteButton", "NewItem", "StandardStyle",
+                                       "EnhancedStyle", "OfficeStyle", "SearchEdit",  "SizeCombo"};
+  for (const Case& c : {Case{"trailing", true, {false, false, false, true, false, false, false, true, false}},
+                        Case{"leading", false, {false, false, false, false, true, false, false, true, false}}}) {
+    SCOPED_TRACE(c.Half);
+    BarsFormTest::TearDown();
+    SetUp();
+    Customize();
+    TkxBarItemControl* standard = ToolLink(F->StandardStyle)->Control();
+    ASSERT_NE(standard, nullptr);
+    TRect sep = standard->BeginGroupRect();
+    ASSERT_GT(sep.Width(), 2) << "the separator is painted before the group";
+    TPoint to = ToolsBar->Control()->ClientToScreen(
+        TPoint{c.Trailing ? sep.right - 1 : sep.left, (sep.top + sep.bottom) / 2});
+    Run({[&] { M->DragItem(F->NewItem, nullptr); }, [=, this] { hb->MouseMove(to.x, to.y); }, Release(to)});
+    EXPECT_EQ(Names(Tools), names);
+    EXPECT_EQ(Groups(Tools), c.Groups);
+  }
+}
+
 TEST_F(CustomizeTest, ACommandDroppedOnAnEmptyBarIsItsOnlyLink) {
   TkxBar* empty = M->Bars()->Add();
   empty->SetCaption("Empty");
