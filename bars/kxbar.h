@@ -870,6 +870,10 @@ class TkxBar : public TCollectionItem {
   void SetDockedDockControl(TkxBarDockControl* Value);
   TkxBarDockingStyle DockedDockingStyle() const { return FDockedDockingStyle; }
   void SetDockedDockingStyle(TkxBarDockingStyle Value);
+  // The bar has a place to dock back to: it was docked, or its docked place was
+  // given (a description, a stored layout). The declared default docked style
+  // alone is no such place.
+  bool HasDockedPlace() const { return FDockedPlaceKnown && FDockedDockingStyle != dsNone; }
   int DockedLeft() const { return FDockedLeft; }
   void SetDockedLeft(int Value);
   int DockedTop() const { return FDockedTop; }
@@ -970,6 +974,7 @@ class TkxBar : public TCollectionItem {
   TkxBarDockControl* FDockControl = nullptr;
   TkxBarDockControl* FDockedDockControl = nullptr;
   TkxBarDockingStyle FDockedDockingStyle = dsTop;
+  bool FDockedPlaceKnown = false;
   int FDockedLeft = 0, FDockedTop = 0;
   TkxBarDockingStyle FDockingStyle = dsNone;
   int FFloatLeft = 0, FFloatTop = 0, FFloatClientWidth = 0, FFloatClientHeight = 0;

@@ -103,10 +103,9 @@ void TkxBarControl::DockOrFloat() {
     bar->SetVisible(true);
     return;
   }
-  TkxBarDockingStyle style = bar->DockedDockingStyle();
-  bool first = style == dsNone;
-  if (first) style = dsTop;
-  TkxDockControl* site = bar->DockedDockControl();
+  bool first = !bar->HasDockedPlace();
+  TkxBarDockingStyle style = first ? dsTop : bar->DockedDockingStyle();
+  TkxDockControl* site = first ? nullptr : bar->DockedDockControl();
   if (!site) site = m->Bars()->DockControls(style);
   if (!site || !m->CanDocking(bar, style, site)) return;
   bar->SetVisible(false);

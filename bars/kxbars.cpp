@@ -222,11 +222,13 @@ void TkxBar::SetUniqueName(const AnsiString& Text) {
 void TkxBar::SetDockedDockControl(TkxBarDockControl* Value) {
   if (Value && Value->BarManager() != BarManager()) return;
   FDockedDockControl = Value;
+  if (Value) FDockedPlaceKnown = true;
   if (TkxBarManager* m = BarManager()) m->DesignerModified();
 }
 
 void TkxBar::SetDockedDockingStyle(TkxBarDockingStyle Value) {
   FDockedDockingStyle = Value;
+  FDockedPlaceKnown = true;
   if (TkxBarManager* m = BarManager()) m->DesignerModified();
 }
 
@@ -405,6 +407,7 @@ void TkxBar::SetVisible(bool Value) {
         if (TkxDockCol* col = site->FindCol(c, &row)) {
           col->StorePos();
           FDockedDockingStyle = c->DockingStyle();
+          FDockedPlaceKnown = true;
           FDockedDockControl = site->IsMain() ? nullptr : dynamic_cast<TkxBarDockControl*>(site);
           FRow = std::max(row, 0);
           FOneOnRow = site->Rows(row)->ColCount() == 1;
@@ -662,6 +665,7 @@ void TkxBar::Assign(TPersistent* Source) {
   SetDockedDockingStyle(src->FDockedDockingStyle);
   SetDockedLeft(src->FDockedLeft);
   SetDockedTop(src->FDockedTop);
+  FDockedPlaceKnown = src->FDockedPlaceKnown;
   SetFloatLeft(src->FFloatLeft);
   SetFloatTop(src->FFloatTop);
   SetFloatClientWidth(src->FFloatClientWidth);

@@ -215,22 +215,59 @@ TEST_F(BarsFloatTest, TheCloseButtonHidesTheBarOnlyWhenReleasedOnIt) {
   F->BarManager1->OnBarClose = TkxBarEvent();
 }
 
-// A bar that never was docked goes to a new last row of the top site.
+// A bar that never was docked, double-clicked on its caption, goes to a new
+// last row of the top site: one added at run time (its docked style is the
+// declared default) as well as one whose docked style was cleared.
 TEST_F(BarsFloatTest, ABarNeverDockedDocksAsANewLastRowOnTop) {
-  F->BarManager1->MainMenuBar()->SetDockingStyle(dsTop);
-  Pump();
-  TkxDockControl* top = F->BarManager1->Bars()->DockControls(dsTop);
-  ToolsBar->SetDockingStyle(dsNone);
-  ToolsBar->SetDockedDockingStyle(dsNone);
-  Pump();
-  ASSERT_EQ(top->RowCount(), 1);
-  Tool()->DockOrFloat();
-  Pump();
-  ASSERT_NE(Tool(), nullptr);
-  EXPECT_EQ(ToolsBar->DockingStyle(), dsTop);
-  EXPECT_EQ(top->RowCount(), 2);
-  EXPECT_EQ(Tool()->GetRowIndex(), 1);
-  EXPECT_TRUE(ToolsBar->OneOnRow());
+  struct Case {
+    const char* what;
+    std::function<TkxBar*()> make;
+  };
+  const Case cases[] = {
+      {"added at run time",
+       [this] {
+         TkxBar* b = F->BarManager1->Bars()->Add();
+         b->SetCaption("Extra");
+         b->ItemLinks()->Add()->SetItem(F->CopyButton);
+         b->SetFloatLeft(300);
+         b->SetFloatTop(360);
+         b->SetVisible(true);
+         return b;
+       }},
+      {"docked style cleared",
+       [this] {
+         ToolsBar->SetFloatLeft(300);
+         ToolsBar->SetFloatTop(360);
+         ToolsBar->SetDockingStyle(dsNone);
+         ToolsBar->SetDockedDockingStyle(dsNone);
+         return ToolsBar;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BarsFormTest::TearDown();
+    SetUp();
+    F->BarManager1->MainMenuBar()->SetDockingStyle(dsTop);
+    Pump();
+    TkxDockControl* top = F->BarManager1->Bars()->DockControls(dsTop);
+    TkxBar* bar = c.make();
+    Pump();
+    ASSERT_NE(bar->Control(), nullptr);
+    ASSERT_EQ(bar->DockingStyle(), dsNone);
+    const int rows = top->RowCount();
+    ASSERT_GE(rows, 1);
+    TRect w = bar->Control()->GetWindowRect();
+    TRect cap = bar->Control()->GetCaptionRect();
+    TPoint at{w.left + cap.left + 4, w.top + (cap.top + cap.bottom) / 2};
+    hb->DoubleClick(at.x, at.y);
+    Pump();
+    ASSERT_NE(bar->Control(), nullptr);
+    EXPECT_EQ(bar->DockingStyle(), dsTop);
+    EXPECT_EQ(bar->Control()->Parent(), top);
+    EXPECT_EQ(top->RowCount(), rows + 1);
+    EXPECT_EQ(bar->Control()->GetRowIndex(), rows);
+    EXPECT_TRUE(bar->OneOnRow());
+  }
 }
 
 // A floating window taken down with its form's window comes back with the next one.
