@@ -302,19 +302,8 @@ void TkxBarSubMenuControl::DetachMenu() {
     parent->SelectItem(control);
     if (kxBarIsBarControlAlive(parentRef) && parent->OwnsItemControl(control)) control->Activate(false);
   };
-  // A cancelled tear-off (Esc, the mouse back in the zone, no release) puts
-  // the bar back as it was: a docked bar that stayed out of its dock would
-  // shift the layout, and the menu would open again away from the cursor.
-  const TkxBarDockingStyle wasDocking = bar->DockingStyle();
-  const bool wasVisible = bar->Visible();
-  const int wasFloatLeft = bar->FloatLeft(), wasFloatTop = bar->FloatTop();
-  auto putBack = [&] {
-    bar->SetVisible(false);
-    bar->SetFloatLeft(wasFloatLeft);
-    bar->SetFloatTop(wasFloatTop);
-    bar->SetDockingStyle(wasDocking);
-    if (wasVisible) bar->SetVisible(true);
-  };
+  // A tear-off ended without a release (Esc, the mouse back in the zone) hides the torn-off bar.
+  auto hideTornOff = [&] { bar->SetVisible(false); };
   m->SetDetachingMenu(true);
   HWND capture = parent->Handle();
   SetCapture(capture);
@@ -341,7 +330,7 @@ void TkxBarSubMenuControl::DetachMenu() {
             bar->SetVisible(true);
           }
         } else if (inside) {
-          putBack();
+          hideTornOff();
           tornOff = false;
           if (GetCapture() == capture) ReleaseCapture();
           reopen();
@@ -362,7 +351,7 @@ void TkxBarSubMenuControl::DetachMenu() {
         if (GetCapture() == capture) ReleaseCapture();
         // a menu not yet torn off is still open
         if (tornOff) {
-          putBack();
+          hideTornOff();
           tornOff = false;
           reopen();
         }
@@ -383,7 +372,7 @@ void TkxBarSubMenuControl::DetachMenu() {
       if (TkxBarControl* b = bar->Control()) b->StoreBarPosition();
       m->DesignerModified();
     } else {
-      putBack();
+      hideTornOff();
     }
   }
   m->SetDetachingMenu(false);

@@ -119,8 +119,8 @@ TEST_F(BarsDetachTest, DraggingTheStripAwayMakesTheToolbarFloat) {
   EXPECT_EQ(ToolsBar->FloatLeft(), w.left);
 }
 
-// Moving back into the strip's zone puts the torn-off bar back in its dock
-// and opens the menu again; Esc does the same.
+// Moving back into the strip's zone hides the torn-off bar and opens the
+// menu again; Esc does the same.
 TEST_F(BarsDetachTest, BackIntoTheZoneOrEscOpensTheMenuAgain) {
   for (bool esc : {false, true}) {
     SCOPED_TRACE(esc ? "Esc" : "back");
@@ -135,22 +135,26 @@ TEST_F(BarsDetachTest, BackIntoTheZoneOrEscOpensTheMenuAgain) {
                                                 [=, this] { EXPECT_TRUE(ToolsBar->Visible()); }};
     if (esc) steps.push_back([this] { hb->Key(VK_ESCAPE); });
     else steps.push_back([=, this] { hb->MouseMove(c.x, c.y + 2); });
-    // the menu is open again before the button goes up (released over one of
-    // its items after Esc, the button then chooses that item as in any menu)
+    // the menu is open again before the button goes up; the button goes up
+    // on its strip (over one of its items it would choose that item, as in
+    // any menu)
     TkxBarSubMenuControl* again = nullptr;
-    bool shown = false, docked = false;
+    bool shown = false, hidden = false;
+    TPoint up{};
     steps.push_back([&, this] {
       again = OpenMenu(MainMenu);
       shown = again && IsWindowVisible(again->Handle());
-      docked = ToolsBar->Visible() && ToolsBar->DockingStyle() == dsTop;
+      hidden = !ToolsBar->Visible();
+      up = again ? Centre(Strip(again)) : c;
+      hb->MouseMove(up.x, up.y);
     });
-    steps.push_back([=, this] { hb->MouseUp(c.x, c.y + 2); });
+    steps.push_back([&, this] { hb->MouseUp(up.x, up.y); });
     Run(steps);
-    EXPECT_TRUE(docked) << "the torn-off bar is back in its dock";
-    EXPECT_TRUE(ToolsBar->Visible());
-    EXPECT_EQ(ToolsBar->DockingStyle(), dsTop);
+    EXPECT_TRUE(hidden) << "the torn-off bar stayed";
+    EXPECT_FALSE(ToolsBar->Visible());
     EXPECT_TRUE(shown) << "the menu is open again";
-    if (!esc) EXPECT_TRUE(OpenMenu(MainMenu) && OpenMenu(MainMenu) == again);
+    EXPECT_TRUE(OpenMenu(MainMenu) && OpenMenu(MainMenu) == again);
+    EXPECT_TRUE(F->Log.empty()) << "no item was chosen";
     EXPECT_FALSE(F->BarManager1->DetachingMenu());
     hb->Key(VK_ESCAPE);
     hb->Key(VK_ESCAPE);
@@ -223,18 +227,21 @@ TEST_F(BarsDetachTest, KeysDuringTheDragReachItsLoopAndNoOtherMenu) {
   }
 }
 
-// Torn off, then Esc while the button is still down: the bar goes back as it
-// was and the menu opens again in its place, where the button goes up on its
-// strip and leaves it open; from a docked bar (whose dock would otherwise
-// shrink and move the menu under the cursor) and from a hidden floating one.
-TEST_F(BarsDetachTest, EscTornOffThenReleasedOnTheStripLeavesTheMenuOpen) {
+// Torn off, then Esc while the button is still down: the loop ends there, the
+// torn-off bar is hidden and the menu opens again; the button going up on the
+// menu's strip afterwards leaves the menu open and chooses nothing. The same
+// from a docked bar, a hidden floating one and a visible floating one.
+TEST_F(BarsDetachTest, EscTornOffEndsTheDragHidesTheBarAndReopensTheMenu) {
   struct Case {
     const char* Name;
     TkxBarDockingStyle Docking;
     bool Visible;
-  } cases[] = {{"docked bar", dsTop, true}, {"hidden floating bar", dsNone, false}};
+  } cases[] = {{"docked bar", dsTop, true}, {"hidden floating bar", dsNone, false},
+               {"visible floating bar", dsNone, true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Name);
+    ToolsBar->SetFloatLeft(320);
+    ToolsBar->SetFloatTop(400);
     ToolsBar->SetDockingStyle(k.Docking);
     ToolsBar->SetVisible(k.Visible);
     Pump();
@@ -243,28 +250,37 @@ TEST_F(BarsDetachTest, EscTornOffThenReleasedOnTheStripLeavesTheMenuOpen) {
     TPoint c = HoverStrip(menu, strip);
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->DetachBarHot());
-    const TRect firstItem = LinkScreenRect(menu->ItemLinks()->Items(0));
     TPoint away{c.x, strip.bottom + 80};
-    bool floated = false, reopened = false;
+    bool floated = false, endedByEsc = false, hiddenByEsc = false, endedByRelease = false;
+    TkxBarSubMenuControl* reopened = nullptr;
+    TPoint onStrip{};
     Run({[=, this] { hb->MouseDown(c.x, c.y); },
          [=, this] { hb->MouseMove(away.x, away.y); },
          [&, this] { floated = ToolsBar->Visible() && ToolsBar->DockingStyle() == dsNone; },
          [=, this] { hb->Key(VK_ESCAPE); },
-         [&, this] { reopened = OpenMenu(MainMenu) != nullptr; },
-         [=, this] { hb->MouseMove(c.x, c.y); },
-         [=, this] { hb->MouseUp(c.x, c.y); }});
+         [&, this] {
+           endedByEsc = !F->BarManager1->DetachingMenu() && GetCapture() != MainMenu->Handle();
+           hiddenByEsc = !ToolsBar->Visible();
+           reopened = OpenMenu(MainMenu);
+           onStrip = reopened ? Centre(Strip(reopened)) : c;
+           hb->MouseMove(onStrip.x, onStrip.y);
+         },
+         [&, this] { hb->MouseUp(onStrip.x, onStrip.y); },
+         [&, this] {
+           endedByRelease = !F->BarManager1->DetachingMenu();
+           // a loop still waiting would never end: take its capture away
+           if (!endedByRelease) ReleaseCapture();
+         }});
     EXPECT_TRUE(floated) << "torn off";
-    EXPECT_TRUE(reopened) << "Esc opens the menu again";
-    Pump();
+    EXPECT_TRUE(endedByEsc) << "Esc did not end the drag";
+    EXPECT_TRUE(endedByRelease) << "the drag still ran after the release";
+    EXPECT_TRUE(hiddenByEsc) << "the torn-off bar stayed";
+    EXPECT_FALSE(ToolsBar->Visible());
+    ASSERT_NE(reopened, nullptr) << "Esc opens the menu again";
     TkxBarSubMenuControl* again = OpenMenu(MainMenu);
-    ASSERT_NE(again, nullptr) << "the menu closed on the release";
+    ASSERT_EQ(again, reopened) << "the menu closed on the release";
     EXPECT_TRUE(IsWindowVisible(again->Handle()));
-    EXPECT_EQ(Strip(again), strip) << "in its place";
-    EXPECT_EQ(LinkScreenRect(again->ItemLinks()->Items(0)), firstItem);
     EXPECT_TRUE(F->Log.empty()) << "no item was chosen";
-    EXPECT_EQ(ToolsBar->DockingStyle(), k.Docking) << "the bar is back as it was";
-    EXPECT_EQ(ToolsBar->Visible(), k.Visible);
-    EXPECT_FALSE(F->BarManager1->DetachingMenu());
     EXPECT_EQ(GetCapture(), nullptr);
     // The menu works as before: Esc closes it.
     hb->Key(VK_ESCAPE);
