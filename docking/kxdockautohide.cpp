@@ -84,17 +84,14 @@ int TkxDockSiteHideBar::ButtonLength(TkxCustomDockControl* AControl, int ImageEx
   TCanvas* Cv = FOwner->Canvas();
   Cv->SetFont(FOwner->Font());
   if (auto* T = dynamic_cast<TkxTabContainerDockSite*>(AControl)) {
-    // the active page's part, then one cell for each page
-    const bool Vertical = GetPosition() == ahpLeft || GetPosition() == ahpRight;
-    int Widest = 0, Cells = 0;
+    // the widest caption, then one image cell for each page
+    int Widest = 0, Count = 0;
     for (int i = 0; i < T->ChildCount(); ++i)
       if (T->IsValidChild(T->Children(i))) {
         Widest = std::max(Widest, kxTextWidth(Cv, T->Children(i)->Caption()));
-        Cells += P->HideBarCellLength(T->Children(i), Vertical);
-        Cv->SetFont(FOwner->Font());
+        ++Count;
       }
-    (void)DefaultImageExtent;
-    return 2 * S + Widest + Cells;
+    return 2 * S + Widest + (2 * S + DefaultImageExtent) * Count;
   }
   int L = S + kxTextWidth(Cv, AControl->Caption()) + S;
   return ImageExtent == 0 ? L + S : L + 2 * S + ImageExtent;
@@ -119,14 +116,14 @@ TkxCustomDockControl* TkxDockSiteHideBar::TabChildAtPos(int Pos, int Start, int 
   int From = Start;
   for (int i = 0; i < A; ++i)
     if (T->IsValidChild(T->Children(i))) {
-      const int Cell = P->HideBarCellLength(T->Children(i), Vertical);
+      const int Cell = P->HideBarCellLength(Vertical);
       if (Pos >= From && Pos < From + Cell) return T->Children(i);
       From += Cell;
     }
   int To = End;
   for (int i = T->ChildCount() - 1; i > A; --i)
     if (T->IsValidChild(T->Children(i))) {
-      const int Cell = P->HideBarCellLength(T->Children(i), Vertical);
+      const int Cell = P->HideBarCellLength(Vertical);
       if (Pos >= To - Cell && Pos < To) return T->Children(i);
       To -= Cell;
     }

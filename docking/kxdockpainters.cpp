@@ -117,14 +117,8 @@ bool TkxDockControlPainter::IsValidImageIndex(int Index) {
   return I && Index >= 0 && Index < I->Count();
 }
 
-int TkxDockControlPainter::HideBarCellLength(TkxCustomDockControl* APage, bool Vertical) {
-  const int S = HideBarButtonSpacing();
-  if (IsValidImageIndex(APage->ImageIndex()))
-    return 2 * S + (Vertical ? GetDefaultImageHeight() : GetDefaultImageWidth());
-  // measured in the font the caption is drawn in; the text keeps 2 pixels off each end
-  TCanvas* Cv = FPaintedControl->Canvas();
-  Cv->SetFont(HideBarButtonFont());
-  return 2 * S + kxTextWidth(Cv, APage->Caption());
+int TkxDockControlPainter::HideBarCellLength(bool Vertical) {
+  return 2 * HideBarButtonSpacing() + (Vertical ? GetDefaultImageHeight() : GetDefaultImageWidth());
 }
 
 // ---- class helpers ----
@@ -440,7 +434,7 @@ void TkxDockControlPainter::DrawHideBarButton(TCanvas* C, TkxCustomDockControl* 
 void TkxDockControlPainter::DrawHideBarButtonContent(TCanvas* C, TkxCustomDockControl* AControl, TRect R,
                                                      TkxAutoHidePosition Pos) {
   const bool Vertical = Pos == ahpLeft || Pos == ahpRight;
-  const int ImageCell = 2 * HideBarButtonSpacing() + (Vertical ? GetDefaultImageHeight() : GetDefaultImageWidth());
+  const int ImageCell = HideBarCellLength(Vertical);
   const TColor Base = HideBarButtonColor();
   auto Separator = [&](const TRect& CellR) {
     DrawColorEdge(C, CellR, Base, 2, Vertical ? kxSideBottom : kxSideRight);
@@ -485,13 +479,13 @@ void TkxDockControlPainter::DrawHideBarButtonContent(TCanvas* C, TkxCustomDockCo
     }
     AfterActive = !After.empty();
     for (std::size_t k = 0; k < Before.size(); ++k) {
-      const TRect CellR = CutStart(R, HideBarCellLength(Before[k], Vertical));
+      const TRect CellR = CutStart(R, ImageCell);
       DrawCell(Before[k], CellR);
       if (k + 1 < Before.size() || Main || !After.empty()) Separator(CellR);
     }
     // Cut from the end, the last child first; each but the last is followed by another.
     for (std::size_t k = After.size(); k-- > 0;) {
-      const TRect CellR = CutEnd(R, HideBarCellLength(After[k], Vertical));
+      const TRect CellR = CutEnd(R, ImageCell);
       DrawCell(After[k], CellR);
       if (k + 1 < After.size()) Separator(CellR);
     }

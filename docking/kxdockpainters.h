@@ -108,10 +108,11 @@ class TkxDockControlPainter : public TObject {
   int GetDefaultImageHeight();
   int GetDefaultImageWidth();
   bool IsValidImageIndex(int Index);
-  // The length along a hide bar of the cell that stands for a page of a tab
-  // container on its tab: an image cell, or, for a page without an image, as
-  // long as its caption needs so that the caption shows whole.
-  int HideBarCellLength(TkxCustomDockControl* APage, bool Vertical);
+  // The length along a hide bar of the cell that stands for an inactive page of
+  // a tab container on its tab: an image cell (the default image's extent and
+  // the spacing on each side), with or without an image; a page without one
+  // shows its caption in it.
+  int HideBarCellLength(bool Vertical);
 
   // ---- class helpers ----
   static TColor LightColor(TColor C);

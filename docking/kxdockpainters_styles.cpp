@@ -373,7 +373,7 @@ void TkxDockControlOfficePainter::DrawHideBarButton(TCanvas* C, TkxCustomDockCon
     const int A = T->ActiveChild() ? T->ActiveChild()->DockIndex() : -1;
     for (int i = 0; i < T->ChildCount(); ++i) {
       if (i == A || !T->IsValidChild(T->Children(i))) continue;
-      const int Cell = HideBarCellLength(T->Children(i), Vertical);
+      const int Cell = HideBarCellLength(Vertical);
       if (i < A) (Vertical ? Part.top : Part.left) += Cell;
       else (Vertical ? Part.bottom : Part.right) -= Cell;
     }

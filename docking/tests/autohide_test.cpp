@@ -218,8 +218,9 @@ TEST_F(AutoHideTest, PointingAtAnInactivePageOfATabContainersButtonSwitchesThePa
   TkxDockSiteHideBar* Bar = Site->GetHideBarByPosition(ahpBottom);
   ASSERT_TRUE(Bar->Contains(T));
   // Pages after the active one take cells from the right end: C last, B before
-  // it; without images a cell is as long as its page's caption
-  const int CellB = Site->Painter()->HideBarCellLength(B, false), CellC = Site->Painter()->HideBarCellLength(C, false);
+  // it; without images a cell is 24 pixels long (the default image's 16 and 4
+  // on each side)
+  const int CellB = 24, CellC = 24;
   const TRect R = Bar->ButtonRects()[0];
   const TPoint W = WindowOrigin(Site);
   const TPoint OnB(W.x + R.right - CellC - CellB / 2, W.y + (R.top + R.bottom) / 2);

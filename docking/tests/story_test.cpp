@@ -94,61 +94,61 @@ class StoryHideBarTest : public StoryWindowTest {
   }
 };
 
-TEST_F(StoryHideBarTest, EveryPagesCellOnItsContainersTabShowsTheWholeCaption) {
-  // The pages have no images: each inactive page's cell on the tab shows its
-  // caption as whole as the active page's part shows it (not one character and
-  // an ellipsis), in every style.
+TEST_F(StoryHideBarTest, EveryInactivePageHasAnImageSizedCellHoldingItsCaption) {
+  // The pages have no images: on the container's tab each page after the
+  // active one gets a cell of 24 pixels (16 for the absent image and 4 on each
+  // side), cut from the tab's far end, the last page last; its caption is
+  // drawn inside the cell, and a separator line ends the part before it. The
+  // active page's part takes the rest and shows its whole caption.
   struct TBarCase {
     const char* Container;
     TkxAutoHidePosition Position;
   };
-  // How far along the bar the caption's ink (red) runs in the cell of page K,
-  // or in the active part when K is the active page.
-  auto Span = [&](TkxTabContainerDockSite* T, int K, TkxAutoHidePosition P) {
-    const bool Vertical = P == ahpLeft;
-    const TRect Button = Bar(P)->ButtonRects()[0];
-    const TRawImage Img = Shot();
-    const TPoint O = HostInShot();
-    std::vector<int> Ink;  // positions along the bar holding red
-    for (int a = Vertical ? Button.top : Button.left; a < (Vertical ? Button.bottom : Button.right); ++a)
-      for (int b = Vertical ? Button.left : Button.top; b < (Vertical ? Button.right : Button.bottom); ++b) {
-        const std::uint32_t Px = Vertical ? Img.At(O.x + b, O.y + a) : Img.At(O.x + a, O.y + b);
-        const int R = (Px >> 16) & 0xFF, G = (Px >> 8) & 0xFF, Bl = Px & 0xFF;
-        if (R > G + 60 && R > Bl + 60) {
-          Ink.push_back(a);
-          break;
-        }
-      }
-    // the runs of ink, separated by gaps wider than those between characters
-    std::vector<std::pair<int, int>> Runs;
-    for (int a : Ink)
-      if (Runs.empty() || a - Runs.back().second > 4) Runs.push_back({a, a});
-      else Runs.back().second = a;
-    // the run that belongs to page K: pages before the active one come first,
-    // those after it last
-    std::size_t Index = std::size_t(K);
-    if (Index >= Runs.size()) return 0;
-    return Runs[Index].second - Runs[Index].first + 1;
-  };
+  constexpr int Cell = 24;
   Host()->Font()->SetColor(clRed);
   for (const auto& S : Styles) {
     SCOPED_TRACE(S.Name);
     M->SetViewStyle(S.Style);
     Pump();
+    const TRawImage Img = Shot();
+    const TPoint O = HostInShot();
+    const TColor Line = TkxDockControlPainter::DarkColor(Host()->Painter()->HideBarButtonColor());
+    const std::uint32_t LinePx = 0xFF000000u | (std::uint32_t(Line & 0xFF) << 16) | (Line & 0xFF00) | ((Line >> 16) & 0xFF);
     for (const TBarCase& B : {TBarCase{"leftTabContainerDockSite", ahpLeft}, TBarCase{"bottomTabContainerDockSite", ahpBottom}}) {
       SCOPED_TRACE(B.Container);
       auto* T = Named<TkxTabContainerDockSite>(B.Container);
       ASSERT_EQ(T->ActiveChild(), T->Children(0));
-      for (int K = 1; K < T->ChildCount(); ++K) {
+      const bool Vertical = B.Position == ahpLeft;
+      const TRect Button = Bar(B.Position)->ButtonRects()[0];
+      const int Start = Vertical ? Button.top : Button.left, End = Vertical ? Button.bottom : Button.right;
+      const int Across0 = Vertical ? Button.left : Button.top, Across1 = Vertical ? Button.right : Button.bottom;
+      auto Px = [&](int Along, int Across) {
+        return Vertical ? Img.At(O.x + Across, O.y + Along) : Img.At(O.x + Along, O.y + Across);
+      };
+      auto Ink = [&](int Along) {
+        for (int b = Across0; b < Across1; ++b) {
+          const std::uint32_t P = Px(Along, b);
+          const int R = (P >> 16) & 0xFF, G = (P >> 8) & 0xFF, Bl = P & 0xFF;
+          if (R > G + 60 && R > Bl + 60) return true;
+        }
+        return false;
+      };
+      const int N = T->ChildCount();
+      const int FirstCell = End - Cell * (N - 1);
+      ASSERT_GT(FirstCell - Start, Cell) << "the active part keeps the rest";
+      // the active page's caption lies before the first cell, whole
+      int ActiveInk = 0;
+      for (int a = Start; a < FirstCell; ++a) ActiveInk += Ink(a);
+      EXPECT_GT(ActiveInk, 20);
+      for (int K = 1; K < N; ++K) {
         SCOPED_TRACE(AnsiToUtf8(T->Children(K)->Caption()));
-        const int Inactive = Span(T, K, B.Position);
-        T->SetActiveChild(T->Children(K));
-        Repaint();
-        const int Active = Span(T, K, B.Position);
-        T->SetActiveChild(T->Children(0));
-        Repaint();
-        EXPECT_GT(Active, 10);
-        EXPECT_EQ(Inactive, Active);
+        const int From = End - Cell * (N - K), To = From + Cell;
+        int Inside = 0, Margin = 0;
+        for (int a = From; a < To; ++a) (a >= From + 2 && a < To - 2 ? Inside : Margin) += Ink(a);
+        EXPECT_GT(Inside, 4) << "the cell shows its page's caption";
+        EXPECT_EQ(Margin, 0) << "the caption stays inside its cell";
+        // the part before the cell ends with a separator line
+        EXPECT_EQ(Px(From - 1, (Across0 + Across1) / 2) | 0xFF000000u, LinePx) << "no separator before the cell";
       }
     }
   }
