@@ -334,13 +334,13 @@ void TStoryModuleDesigner::Timer1Timer(TObject*) { save(); }
 // would reload the novel tree and undo a focus or a whole-tree command.
 void TStoryModuleDesigner::FormShow(TObject*) { Setup(); }
 
-// Closing commits the library's tables, and also posts what was typed into
-// the novel: its dataset goes with the window, and an edit left pending would
-// be lost with it.
+// Closing commits every table the window edits: the library's, the linked
+// narrative texts of the template and of the novel, and the novel, whose
+// dataset goes with the window.
 void TStoryModuleDesigner::FormClose(TObject*, TCloseAction& Action) {
   try {
     LibDataModule->save();
-    BatchSave(StoryTable);
+    for (TADOTable* t : {LibDataModule->MemTable2, LibDataModule->MemTable3, StoryTable}) BatchSave(t);
   } catch (const Exception&) {
     Application->HandleException(this);
   }

@@ -24,6 +24,14 @@ class StoryDesignTest : public ToolWindowTest {
     ASSERT_EQ(D->Owner(), Application);
     D->RightTree->FullExpand();
   }
+  // Brings the dock panel that holds Control to the front.
+  void ShowPanelOf(TControl* Control) {
+    TWinControl* p = Control->Parent();
+    while (p && !dynamic_cast<TkxDockPanel*>(p)) p = p->Parent();
+    ASSERT_NE(p, nullptr);
+    static_cast<TkxDockPanel*>(p)->Activate();
+    Pump();
+  }
   void ChooseLibraryTable(int AliasKey) {
     D->libTree->SetKeyValue(Variant(AliasKey));
     D->libTreeCloseUp(D->libTree, true);
@@ -204,6 +212,33 @@ TEST_F(StoryDesignTest, ALibraryNodeMovedIntoTheNovelArrivesWithEveryField) {
     }
     EXPECT_GT(compared, 40);
   }
+}
+
+// The linked narrative texts of a template node and of a novel node typed
+// into and the window closed with Ctrl+F4: the library file holds both at once.
+TEST_F(StoryDesignTest, LinkedNarrativeTextsAreInTheFileAsSoonAsTheWindowCloses) {
+  FileSql(Lib(), "UPDATE story1 SET tlinktable = '1', tlinkpath = '1' WHERE tid = 1");
+  OpenDesign();
+  FileSql(StoryFile, "UPDATE Story1 SET tlinktable = '1', tlinkpath = '1' WHERE tid = 3");
+  D->StoryTable->Refresh();
+  D->uxPageControl1->SetActivePage(D->uxTabSheet2);
+  Pump();
+  D->kxDBTreeView1->FullExpand();
+  ClickNode(D->kxDBTreeView1, 1);
+  ShowPanelOf(D->memTree2);
+  ClickNode(D->memTree2, 2);
+  ShowPanelOf(D->DBTxtEdit4);
+  TypeAtEnd(D->DBTxtEdit4, "雾起");
+  ClickNode(D->RightTree, 3);
+  ShowPanelOf(D->memTree3);
+  ClickNode(D->memTree3, 3);
+  ShowPanelOf(D->DBTxtEdit3);
+  TypeAtEnd(D->DBTxtEdit3, "夜深");
+  hb->Key(VK_F4, HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Child<TStoryModuleDesigner>(), nullptr);
+  EXPECT_EQ(FileQuery(Lib(), "SELECT group_concat(tid) FROM mem1 WHERE ttext2 LIKE '%雾起'"), "2");
+  EXPECT_EQ(FileQuery(Lib(), "SELECT group_concat(tid) FROM mem1 WHERE ttext2 LIKE '%夜深'"), "3");
 }
 
 // The set-up runs when the window is shown: painting it keeps what "全局"
