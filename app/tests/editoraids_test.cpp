@@ -62,4 +62,24 @@ TEST_F(EditorAidsTest, TheCompletionListShowsARowsTextAndInsertsItsName) {
   EXPECT_EQ(SavedNewLines(), "苏晴笑了");
 }
 
+// The shipped pair 的的 -> 的 corrects the word when what finishes it comes
+// from the input method as when it comes from the keyboard.
+TEST_F(EditorAidsTest, TheShippedCorrectionAppliesToTextFromTheInputMethod) {
+  OpenAtNewLine();
+  // The comma from the input method, then a blank.
+  hb->CommitText("的的");
+  hb->CommitText("，");
+  hb->Key(VK_SPACE);
+  hb->Key(VK_RETURN);
+  // A blank from the keyboard (trailing blanks are trimmed as they are typed).
+  hb->CommitText("的的");
+  hb->Key(VK_SPACE);
+  hb->Key(VK_RETURN);
+  // A phrase the input method gave in one piece is the author's choice.
+  hb->CommitText("的的确确");
+  hb->CommitText("。");
+  Pump();
+  EXPECT_EQ(SavedNewLines(), "的，|的|的的确确。");
+}
+
 }  // namespace
