@@ -174,6 +174,8 @@ void TDataTransform::N3Click(TObject*) { EditNode(LeftTree); }
 void TDataTransform::N4Click(TObject*) { EditNode(RightTree); }
 
 void TDataTransform::FormClose(TObject*, TCloseAction& Action) {
+  // A node renamed in place is written before its file is closed.
+  for (TADOTable* t : {RightTable, LeftTable}) BatchSave(t);
   RightConnection->Close();
   LeftConnection->Close();
   Action = caFree;

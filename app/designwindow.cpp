@@ -28,8 +28,11 @@ void TSystemModuleForm::FormShow(TObject*) {
 }
 
 void TSystemModuleForm::FormClose(TObject*, TCloseAction& Action) {
-  // A save that fails keeps the window open; the message loop shows the error.
+  // The narrative text of the 叙述 pane is committed too: nothing typed here
+  // waits in memory once the window is gone. A save that fails keeps the
+  // window open; the message loop shows the error.
   save();
+  BatchSave(LibDataModule->MemTable);
   Action = caFree;
 }
 

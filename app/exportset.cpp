@@ -119,8 +119,11 @@ void TExportset::initComponent() {
     inserts->Add(ds->FieldByName("tname")->AsString());
     items->Add(ds->FieldByName("tvalue")->AsString());
   }
-  m->TxtCompletionProposal1->SetInsertList(inserts.get());
-  m->TxtCompletionProposal1->SetItemList(items.get());
+  TTxtCompletionProposal* proposal = m->TxtCompletionProposal1;
+  // Without the insert list the chosen row's shown text would go in.
+  proposal->SetOptions(proposal->Options() + TTxtCompletionOptions{scoUseInsertList});
+  proposal->SetInsertList(inserts.get());
+  proposal->SetItemList(items.get());
 
   // Corrections: the list is rebuilt, so loading again adds no pair twice.
   m->TxtAutoCorrect1->Items()->Clear();

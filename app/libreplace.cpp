@@ -1,6 +1,7 @@
 #include "app/libreplace.h"
 
 #include "app/libdatamodule.h"
+#include "app/libwindow.h"
 #include "app/mainform.h"
 #include "app/novelreplace.h"
 #include "platform/classes/typinfo.h"
@@ -82,7 +83,12 @@ void TSearchallForm::kxDockPanel1Activate(TkxCustomDockControl*, bool Active) {
   if (Active) LibDataModule->ComomDS = LibDataModule->libAliasDS;
 }
 
-void TSearchallForm::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
+// A row renamed in the browser is written before the window goes.
+void TSearchallForm::FormClose(TObject*, TCloseAction& Action) {
+  TDataSource* list = kxDBTreeView1->DataSource();
+  BatchSave(dynamic_cast<TADOTable*>(list ? list->DataSet() : nullptr));
+  Action = caFree;
+}
 
 // ---------------------------------------------------------------------------
 // start-up

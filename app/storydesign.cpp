@@ -204,22 +204,13 @@ void TStoryModuleDesigner::FindNext1Click(TObject*) { LibDataModule->DoSearchRep
 void TStoryModuleDesigner::Replace1Click(TObject*) { LibDataModule->ShowSearchReplaceDialog(true); }
 
 // ---------------------------------------------------------------------------
-// drops: onto the library a copy; onto the novel or the template a move
-// within the tree, and a copy from another tree, so that neither the library
-// nor the template loses what the author drags out of it.
+// drops: the tree that receives the drop decides. Onto the library a copy;
+// onto the novel or the template a move: within the tree the node changes its
+// parent, from another tree it is copied in with its subtree and then deleted,
+// records included, where it came from. Ctrl changes nothing.
 
 void TStoryModuleDesigner::LeftTreeDragDropIsCopy(TTreeNode*, TTreeNode*, bool& IsCopy) { IsCopy = true; }
-
-void TStoryModuleDesigner::RightTreeDragDropIsCopy(TTreeNode* Destination, TTreeNode* Source, bool& IsCopy) {
-  TCustomTreeView* target = Destination ? Destination->TreeView() : nullptr;
-  if (!target) {
-    // A drop on empty space: the tree under the mouse.
-    TPoint p;
-    GetCursorPos(&p);
-    target = dynamic_cast<TCustomTreeView*>(FindVCLWindow(p));
-  }
-  IsCopy = !Source || !target || Source->TreeView() != target;
-}
+void TStoryModuleDesigner::RightTreeDragDropIsCopy(TTreeNode*, TTreeNode*, bool& IsCopy) { IsCopy = false; }
 
 void TStoryModuleDesigner::LeftTreeDragDropTreeNode(TTreeNode*, TTreeNode*, bool& Accept) { Accept = true; }
 void TStoryModuleDesigner::RightTreeDragDropTreeNode(TTreeNode*, TTreeNode*, bool& Accept) { Accept = true; }
@@ -343,13 +334,13 @@ void TStoryModuleDesigner::Timer1Timer(TObject*) { save(); }
 // would reload the novel tree and undo a focus or a whole-tree command.
 void TStoryModuleDesigner::FormShow(TObject*) { Setup(); }
 
-// Closing commits the library's tables, and also posts what was typed into
-// the novel: its dataset goes with the window, and an edit left pending would
-// be lost with it.
+// Closing commits every table the window edits: the library's, the linked
+// narrative texts of the template and of the novel, and the novel, whose
+// dataset goes with the window.
 void TStoryModuleDesigner::FormClose(TObject*, TCloseAction& Action) {
   try {
     LibDataModule->save();
-    BatchSave(StoryTable);
+    for (TADOTable* t : {LibDataModule->MemTable2, LibDataModule->MemTable3, StoryTable}) BatchSave(t);
   } catch (const Exception&) {
     Application->HandleException(this);
   }

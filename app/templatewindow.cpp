@@ -29,14 +29,12 @@ void TStoryDesigner::FormShow(TObject*) {
   }
 }
 
-// Nothing is saved here: posts are in the file, and the data module's batch
-// save commits the tables when the frame closes.
-// The window saves nothing of its own, but what the author typed into its
-// editors goes into the records before the editors go, to be committed with
-// the library's tables later.
+// Closing commits the tables the window edits (the design elements, the
+// template and the linked narrative table): nothing the author typed waits in
+// memory for a later save. A save that fails keeps the window open; the
+// message loop shows the error.
 void TStoryDesigner::FormClose(TObject*, TCloseAction& Action) {
-  for (TADOTable* t : {LibDataModule->libTable, LibDataModule->StoryTable, LibDataModule->MemTable})
-    if (t->State() == dsEdit || t->State() == dsInsert) t->UpdateRecord();
+  LibDataModule->save();
   Action = caFree;
 }
 

@@ -1,7 +1,8 @@
 // Corrections of finished words: before a blank, a punctuation mark, Tab or
-// a line break is typed, the run of characters since the previous blank is
-// compared with the originals of the pairs and, on a match, replaced by the
-// correction (one undo step). Optionally the last edited line is corrected
+// a line break is typed (or an input method's text that begins with one),
+// the run of characters since the previous blank is compared with the
+// originals of the pairs and, on a match, replaced by the correction (one
+// undo step). Optionally the last edited line is corrected
 // as a whole when the user clicks into the editor.
 #include <algorithm>
 
@@ -83,7 +84,7 @@ void TCustomTxtAutoCorrect::ItemAt(int Index, AnsiString& Original, AnsiString& 
 // ---------------------------------------------------------------- hooks
 
 void TCustomTxtAutoCorrect::EditorCommand(TObject*, bool AfterProcessing, bool& Handled,
-                                          TTxtEditorCommand& Command, char& AChar, void*, void*) {
+                                          TTxtEditorCommand& Command, char& AChar, void* Data, void*) {
   if (AfterProcessing) {
     if (FPendingCommand == ecNone || Command != FPendingCommand || !FEditor) return;
     FPendingCommand = ecNone;
@@ -93,8 +94,12 @@ void TCustomTxtAutoCorrect::EditorCommand(TObject*, bool AfterProcessing, bool& 
   FPendingCommand = ecNone;
   if (Handled || !FEnabled || !FEditor) return;
   FPrevLine = FEditor->CaretY();
+  // An input method's text is the author's chosen phrase: its first
+  // character finishes the word before it, as that character typed would.
+  const char* committed = Command == ecImeStr ? static_cast<const char*>(Data) : nullptr;
   const bool finishes = Command == ecLineBreak || Command == ecTab ||
-                        (Command == ecChar && !WordContinuationChars()[static_cast<unsigned char>(AChar)]);
+                        (Command == ecChar && !WordContinuationChars()[static_cast<unsigned char>(AChar)]) ||
+                        (committed && *committed && !WordContinuationChars()[static_cast<unsigned char>(*committed)]);
   if (!finishes) return;
   // the second byte of a double-byte character finishes no word
   if (Command == ecChar && HalfCharacterBefore(FEditor->LineText(), FEditor->CaretX())) return;

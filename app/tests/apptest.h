@@ -21,6 +21,7 @@
 #include "platform/controls/tests/ctltest.h"
 #include "platform/db/init.h"
 #include "platform/rtl/strings.h"
+#include "treechart/kxdbtreeview.h"
 #include "treechart/kxtreeview.h"
 
 class AppTest : public CtlTest {
@@ -80,6 +81,40 @@ class AppTest : public CtlTest {
   void Wait(int Ms) {
     hb->AdvanceClock(std::uint32_t(Ms));
     Pump();
+  }
+  // Clicks a screen point, never as the second click of a double click.
+  void ClickAt(TPoint P) {
+    hb->AdvanceClock(2000);
+    hb->Click(P.x, P.y);
+    Pump();
+  }
+  // Clicks the label of the node whose key is Key, as the author picks it.
+  void ClickNode(TkxDBTreeView* Tree, int Key) {
+    TTreeNode* n = Tree->FindNodeByKey(Variant(Key));
+    ASSERT_NE(n, nullptr) << Key;
+    ClickAt(LabelPoint(Tree, n));
+    ASSERT_EQ(Tree->Selected(), n);
+  }
+  // Clicks into an editor and types Text (UTF-8) at the end of its text
+  // through the input method.
+  void TypeAtEnd(TWinControl* Editor, const char* Text) {
+    ClickAt(At(Editor, 100, 20));
+    ASSERT_EQ(GetFocus(), Editor->Handle());
+    hb->Key(VK_END, HeadlessBackend::Ctrl);
+    hb->CommitText(Text);
+    Pump();
+  }
+  // Renames the selected node in place as the author does: F2, the new name
+  // over the old one, Enter.
+  void RenameSelected(TkxDBTreeView* Tree, const char* Name) {
+    hb->Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Tree->IsEditing());
+    hb->Key('A', HeadlessBackend::Ctrl);
+    hb->CommitText(Name);
+    hb->Key(VK_RETURN);
+    Pump();
+    ASSERT_FALSE(Tree->IsEditing());
   }
   static AnsiString A(const std::string& Utf8) { return Utf8ToAnsi(Utf8); }
   static std::string U8(const AnsiString& S) { return AnsiToUtf8(S); }

@@ -236,6 +236,25 @@ TEST_F(CopyFilesTest, TheStoryWindowShowsAndExportsWhatWasCopiedIntoItsFile) {
   EXPECT_NE(TreeText(W->FolderTree).find("丙"), std::string::npos);
 }
 
+// Nodes renamed in place on both sides and the window closed with Ctrl+F4:
+// each file holds its new name at once.
+TEST_F(CopyFilesTest, NodesRenamedInPlaceAreInTheirFilesAsSoonAsTheWindowCloses) {
+  AddNodes({{1, 0, "甲"}});
+  OpenWindow();
+  OpenSide(C->Left(), Lib(), 1, 1);
+  OpenSide(C->Right(), StoryFile, 0, 1);
+  C->LeftTree->FullExpand();
+  ClickNode(C->LeftTree, 2);
+  RenameSelected(C->LeftTree, "林远");
+  ClickNode(C->RightTree, 1);
+  RenameSelected(C->RightTree, "序章");
+  hb->Key(VK_F4, HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Child<TDataTransform>(), nullptr);
+  EXPECT_EQ(FileQuery(Lib(), "SELECT tname FROM region1 WHERE tid = 2"), "林远");
+  EXPECT_EQ(FileQuery(StoryFile, "SELECT tname FROM Story1 WHERE tid = 1"), "序章");
+}
+
 TEST_F(CopyFilesTest, ANodeWithChildrenIsDeletedOnlyWhenTheWordIsTypedExactly) {
   OpenWindow();
   OpenSide(C->Left(), Lib(), 1, 1);

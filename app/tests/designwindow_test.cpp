@@ -405,6 +405,23 @@ TEST_F(DesignWindowTest, TheFramesWindowCommandsArrangeTheOpenWindows) {
   EXPECT_EQ(second->WindowState(), wsMinimized);
 }
 
+// The narrative text typed into the 叙述 pane and the window closed with
+// Ctrl+F4: the library file holds it at once. (A node without a link, clicked
+// last, leaves the pane on the narrative it showed.)
+TEST_F(DesignWindowTest, TheNarrativeTextTypedInItsPaneIsInTheFileAsSoonAsTheWindowCloses) {
+  Sql("UPDATE region1 SET tlinktable = '1', tlinkpath = '1' WHERE tid = 2");
+  OpenOnRegion();
+  ClickNode(W->LibraryTree, 2);
+  ClickNode(W->LibraryTree, 5);
+  W->kxDockPanel3->Activate();
+  Pump();
+  TypeAtEnd(W->DBTxtEdit1, "雾起");
+  hb->Key(VK_F4, HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(LastWindow<TSystemModuleForm>(), nullptr);
+  EXPECT_EQ(Query("SELECT count(*) FROM mem1 WHERE ttext2 LIKE '%雾起'"), "1");
+}
+
 TEST_F(DesignWindowTest, ClosingSavesAndTheWindowGoes) {
   OpenOnRegion();
   Select(W->LibraryTree, 5);

@@ -120,6 +120,19 @@ TEST_F(LibReplaceTest, TheBrowserShowsTheChosenAliasListAndLoadsTheClickedTable)
   EXPECT_EQ(Child<TSearchallForm>(), nullptr);
 }
 
+// A list row renamed in place in the browser and the window closed with
+// Ctrl+F4: the library file holds the new name at once.
+TEST_F(LibReplaceTest, ARowRenamedInTheBrowserIsInTheFileAsSoonAsTheWindowCloses) {
+  OpenWindow();
+  R->kxDBTreeView1->FullExpand();
+  ClickNode(R->kxDBTreeView1, 1);
+  RenameSelected(R->kxDBTreeView1, "人物卷");
+  hb->Key(VK_F4, HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Child<TSearchallForm>(), nullptr);
+  EXPECT_EQ(LibQuery("SELECT tsortid FROM TableAlias WHERE tid = 1"), "人物卷");
+}
+
 // In the frame, over the maximized story window, the replace window opens
 // maximized: the frame's main menu shows its system menu (the entry opens it
 // with a click) and its minimize, restore and close buttons. Restored, the

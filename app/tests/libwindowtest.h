@@ -64,6 +64,11 @@ class LibWindowTest : public AppTest {
     EXPECT_TRUE(Item->Enabled());
     Item->Click();
     Pump();
+    return LastWindow<T>();
+  }
+  // The window of class T made last; null when there is none.
+  template <class T>
+  static T* LastWindow() {
     T* w = nullptr;
     for (int i = 0; i < Application->ComponentCount(); ++i)
       if (auto* f = dynamic_cast<T*>(Application->Components(i))) w = f;

@@ -24,6 +24,14 @@ class StoryDesignTest : public ToolWindowTest {
     ASSERT_EQ(D->Owner(), Application);
     D->RightTree->FullExpand();
   }
+  // Brings the dock panel that holds Control to the front.
+  void ShowPanelOf(TControl* Control) {
+    TWinControl* p = Control->Parent();
+    while (p && !dynamic_cast<TkxDockPanel*>(p)) p = p->Parent();
+    ASSERT_NE(p, nullptr);
+    static_cast<TkxDockPanel*>(p)->Activate();
+    Pump();
+  }
   void ChooseLibraryTable(int AliasKey) {
     D->libTree->SetKeyValue(Variant(AliasKey));
     D->libTreeCloseUp(D->libTree, true);
@@ -117,36 +125,50 @@ TEST_F(StoryDesignTest, EachViewArrangesTheNovelTreeAndIsNotWrittenBack) {
   EXPECT_EQ(Novel("tviewname3 IS NULL, tsortid IS NOT NULL", "tid > 6"), "1:1");
 }
 
-// Drops: the tree that receives the drop decides. Out of the library or the
-// template a node is copied, and neither loses it; within the novel a node
-// moves; onto the library everything copies.
-TEST_F(StoryDesignTest, DropsCopyOutOfTheLibraryAndTheTemplateAndMoveWithinTheNovel) {
+// Drops: the tree that receives the drop decides. Onto the novel or the
+// template a node moves: within the tree it changes its parent, from another
+// tree it arrives with its subtree and leaves the tree and table it came
+// from. Onto the library everything copies. Each file holds the result at
+// once, read by a connection of its own. (The library and the template are
+// pages of one control: no drag goes between them.)
+TEST_F(StoryDesignTest, DropsOntoTheNovelOrTheTemplateMoveAndOntoTheLibraryCopy) {
   OpenDesign();
   ChooseLibraryTable(1);
   D->kxDBTreeView1->FullExpand();
   TLibDataModule* m = LibDataModule;
-  const std::string libBefore = FileQuery(Lib(), "SELECT group_concat(tid || tparent || tname) FROM region1");
-  const std::string tplBefore = FileQuery(Lib(), "SELECT group_concat(tid || tparent || tname) FROM story1");
   enum Side { Library, Template, Story };
   auto tree = [&](Side s) { return s == Library ? D->LeftTree : s == Template ? D->kxDBTreeView1 : D->RightTree; };
+  auto rows = [&](const char* Table) {
+    return FileQuery(Lib(), std::string("SELECT group_concat(tparent || ':' || tname, ';') FROM (SELECT * FROM ") +
+                                Table + " ORDER BY tid)");
+  };
   const struct {
     Side From;
     int FromKey;
     Side To;
     int ToKey;
     bool Ctrl;
-    const char* Rows;  // afterwards: tparent:tname of the novel's rows, by key
+    // afterwards: tparent:tname of the rows of the novel, the design-element
+    // table and the template table, by key
+    const char* Novel;
+    const char* Library;
+    const char* Template;
   } cases[] = {
-      {Library, 2, Story, 5, false, "0:甲;1:乙;1:丙;3:丁;0:戊;5:主角：林远"},
-      {Library, 1, Story, 2, false, "0:甲;1:乙;1:丙;3:丁;0:戊;5:主角：林远;2:人物;7:主角：林远;7:配角：苏晴"},
-      {Template, 1, Story, 5, false,
-       "0:甲;1:乙;1:丙;3:丁;0:戊;5:主角：林远;2:人物;7:主角：林远;7:配角：苏晴;5:第一幕：铺垫;10:引子"},
-      {Story, 4, Story, 5, false,
-       "0:甲;1:乙;1:丙;5:丁;0:戊;5:主角：林远;2:人物;7:主角：林远;7:配角：苏晴;5:第一幕：铺垫;10:引子"},
+      {Library, 2, Story, 5, false, "0:甲;1:乙;1:丙;3:丁;0:戊;5:主角：林远", "0:人物;1:配角：苏晴;0:地点;4:青石镇",
+       "0:第一幕：铺垫;0:第二幕：对抗;0:第三幕：结局;1:引子"},
+      {Template, 1, Story, 5, false, "0:甲;1:乙;1:丙;3:丁;0:戊;5:主角：林远;5:第一幕：铺垫;7:引子",
+       "0:人物;1:配角：苏晴;0:地点;4:青石镇", "0:第二幕：对抗;0:第三幕：结局"},
+      {Story, 4, Story, 5, false, "0:甲;1:乙;1:丙;5:丁;0:戊;5:主角：林远;5:第一幕：铺垫;7:引子",
+       "0:人物;1:配角：苏晴;0:地点;4:青石镇", "0:第二幕：对抗;0:第三幕：结局"},
       {Story, 4, Story, 1, true,  // Ctrl changes nothing
-       "0:甲;1:乙;1:丙;1:丁;0:戊;5:主角：林远;2:人物;7:主角：林远;7:配角：苏晴;5:第一幕：铺垫;10:引子"},
-      {Story, 3, Library, 4, false,
-       "0:甲;1:乙;1:丙;1:丁;0:戊;5:主角：林远;2:人物;7:主角：林远;7:配角：苏晴;5:第一幕：铺垫;10:引子"},
+       "0:甲;1:乙;1:丙;1:丁;0:戊;5:主角：林远;5:第一幕：铺垫;7:引子", "0:人物;1:配角：苏晴;0:地点;4:青石镇",
+       "0:第二幕：对抗;0:第三幕：结局"},
+      {Story, 3, Library, 4, false, "0:甲;1:乙;1:丙;1:丁;0:戊;5:主角：林远;5:第一幕：铺垫;7:引子",
+       "0:人物;1:配角：苏晴;0:地点;4:青石镇;4:丙", "0:第二幕：对抗;0:第三幕：结局"},
+      {Story, 2, Template, 3, false, "0:甲;1:丙;1:丁;0:戊;5:主角：林远;5:第一幕：铺垫;7:引子",
+       "0:人物;1:配角：苏晴;0:地点;4:青石镇;4:丙", "0:第二幕：对抗;0:第三幕：结局;3:乙"},
+      {Template, 3, Template, 2, false, "0:甲;1:丙;1:丁;0:戊;5:主角：林远;5:第一幕：铺垫;7:引子",
+       "0:人物;1:配角：苏晴;0:地点;4:青石镇;4:丙", "0:第二幕：对抗;2:第三幕：结局;3:乙"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.FromKey) + " -> " + std::to_string(c.ToKey));
@@ -157,14 +179,66 @@ TEST_F(StoryDesignTest, DropsCopyOutOfTheLibraryAndTheTemplateAndMoveWithinTheNo
     tree(c.From)->FullExpand();
     tree(c.To)->FullExpand();
     DragNode(tree(c.From), c.FromKey, tree(c.To), c.ToKey, c.Ctrl);
-    D->Timer1Timer(nullptr);
-    EXPECT_EQ(Novel("tparent || ':' || tname"), c.Rows);
+    EXPECT_EQ(Novel("tparent || ':' || tname"), c.Novel);
+    EXPECT_EQ(rows("region1"), c.Library);
+    EXPECT_EQ(rows("story1"), c.Template);
   }
-  // The template lost nothing; the library gained the novel's 丙 under 地点 and lost nothing.
-  EXPECT_EQ(FileQuery(Lib(), "SELECT group_concat(tid || tparent || tname) FROM story1"), tplBefore);
-  EXPECT_EQ(FileQuery(Lib(), "SELECT group_concat(tid || tparent || tname) FROM region1 WHERE tid <= 5"), libBefore);
-  EXPECT_EQ(FileQuery(Lib(), "SELECT tname || ':' || ttext2 FROM region1 WHERE tparent = 4 AND tid > 5"), "丙:丙的正文");
+  EXPECT_TRUE(DialogLog().empty());
   EXPECT_TRUE(m->libTable->Active());
+}
+
+// A library node moved into the novel arrives whole: every field that both
+// tables have, for the node and each of its descendants, and the library
+// keeps none of them.
+TEST_F(StoryDesignTest, ALibraryNodeMovedIntoTheNovelArrivesWithEveryField) {
+  FillEveryField(Lib(), "region1");
+  // Links that name a narrative table and node, as the choosers store them.
+  FileSql(Lib(), "UPDATE region1 SET tlinktable = '1', tlinkpath = '2'");
+  std::map<int, std::map<std::string, std::string>> sources;
+  for (int id : {1, 2, 3}) sources[id] = Record(Lib(), "region1", "tid = " + std::to_string(id));
+  OpenDesign();
+  ChooseLibraryTable(1);
+  DragNode(D->LeftTree, 1, D->RightTree, 5);
+  EXPECT_EQ(FileQuery(Lib(), "SELECT group_concat(tid) FROM region1"), "4,5");
+  EXPECT_EQ(Novel("tid || ':' || tparent", "tid > 5"), "6:5;7:6;8:6");
+  for (const auto& [source, moved] : std::map<int, int>{{1, 6}, {2, 7}, {3, 8}}) {
+    SCOPED_TRACE(source);
+    const auto arrived = Record(StoryFile, "Story1", "tid = " + std::to_string(moved));
+    int compared = 0;
+    for (const auto& [column, value] : sources[source]) {
+      if (column == "tid" || column == "tparent" || !arrived.count(column)) continue;
+      EXPECT_EQ(arrived.at(column), value) << column;
+      ++compared;
+    }
+    EXPECT_GT(compared, 40);
+  }
+}
+
+// The linked narrative texts of a template node and of a novel node typed
+// into and the window closed with Ctrl+F4: the library file holds both at once.
+TEST_F(StoryDesignTest, LinkedNarrativeTextsAreInTheFileAsSoonAsTheWindowCloses) {
+  FileSql(Lib(), "UPDATE story1 SET tlinktable = '1', tlinkpath = '1' WHERE tid = 1");
+  OpenDesign();
+  FileSql(StoryFile, "UPDATE Story1 SET tlinktable = '1', tlinkpath = '1' WHERE tid = 3");
+  D->StoryTable->Refresh();
+  D->uxPageControl1->SetActivePage(D->uxTabSheet2);
+  Pump();
+  D->kxDBTreeView1->FullExpand();
+  ClickNode(D->kxDBTreeView1, 1);
+  ShowPanelOf(D->memTree2);
+  ClickNode(D->memTree2, 2);
+  ShowPanelOf(D->DBTxtEdit4);
+  TypeAtEnd(D->DBTxtEdit4, "雾起");
+  ClickNode(D->RightTree, 3);
+  ShowPanelOf(D->memTree3);
+  ClickNode(D->memTree3, 3);
+  ShowPanelOf(D->DBTxtEdit3);
+  TypeAtEnd(D->DBTxtEdit3, "夜深");
+  hb->Key(VK_F4, HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Child<TStoryModuleDesigner>(), nullptr);
+  EXPECT_EQ(FileQuery(Lib(), "SELECT group_concat(tid) FROM mem1 WHERE ttext2 LIKE '%雾起'"), "2");
+  EXPECT_EQ(FileQuery(Lib(), "SELECT group_concat(tid) FROM mem1 WHERE ttext2 LIKE '%夜深'"), "3");
 }
 
 // The set-up runs when the window is shown: painting it keeps what "全局"

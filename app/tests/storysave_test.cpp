@@ -42,11 +42,6 @@ class StorySaveTest : public StoryTest {
     ClickAt(Body->ClientToScreen(TPoint(200, 40)));
     ASSERT_EQ(GetFocus(), Body->Handle());
   }
-  void ClickAt(TPoint P) {
-    hb->AdvanceClock(2000);  // never part of a double click
-    hb->Click(P.x, P.y);
-    Pump();
-  }
   // 保存 on the body text's toolbar.
   void ClickSave() {
     TkxBarItem* save = W->kxBarManager1->ItemByName("kxBarButtonSave");

@@ -211,15 +211,31 @@ TEST_F(TemplateWindowTest, NotesTypedBeforeTheWindowClosesAreKept) {
   EXPECT_NE(Query("SELECT ttext1 FROM story1 WHERE tid = 4").find("主角登场"), std::string::npos);
 }
 
-TEST_F(TemplateWindowTest, ClosingSavesNothingOfItsOwn) {
+// Text typed into the three tables the window edits (a template node's
+// notes, a library node's notes, the linked narrative text) and the window
+// closed with Ctrl+F4: the library file holds all of it at once, read by a
+// connection of its own with no other save in between.
+TEST_F(TemplateWindowTest, WhatWasTypedIsInTheFileAsSoonAsTheWindowCloses) {
+  Sql("UPDATE region1 SET tlinktable = '1', tlinkpath = '1' WHERE tid = 2");
   Open();
-  Select(W->RightTree, 2);
-  LibDataModule->StoryTable->Edit();
-  LibDataModule->StoryTable->FieldByName("tname")->SetAsString(A("对抗"));
-  W->Close();
+  ClickNode(W->RightTree, 1);  // 第一幕：铺垫
+  W->kxDockPanel4->Activate();
   Pump();
-  EXPECT_EQ(Query("SELECT tname FROM story1 WHERE tid = 2"), "第二幕：对抗");
-  LibDataModule->StoryTable->Cancel();
+  TypeAtEnd(W->rightTxtEdit, "雨夜开场");
+  ClickNode(W->LeftTree, 2);  // 主角：林远, linked to the narrative 开端
+  W->kxDockPanel1->Activate();
+  Pump();
+  TypeAtEnd(W->leftTxtEdit, "沉默寡言");
+  W->kxDockPanel5->Activate();
+  Pump();
+  TypeAtEnd(W->DBTxtEdit1, "雾起");
+  ASSERT_EQ(Query("SELECT count(*) FROM story1 WHERE ttext1 LIKE '%雨夜开场%'"), "0") << "saved before the close";
+  hb->Key(VK_F4, HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(LastWindow<TStoryDesigner>(), nullptr) << "the window is still there";
+  EXPECT_EQ(Query("SELECT tid FROM story1 WHERE ttext1 LIKE '%雨夜开场'"), "1");
+  EXPECT_EQ(Query("SELECT tid FROM region1 WHERE ttext1 LIKE '%沉默寡言'"), "2");
+  EXPECT_EQ(Query("SELECT count(*) FROM mem1 WHERE ttext2 LIKE '%雾起'"), "1");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "editor/tests/edfixture.h"
 
 namespace {
@@ -190,6 +192,49 @@ TEST_F(AutoCorrectTest, FinishedWordsAreCorrectedBeforeTheFinishingCharacter) {
   Type("teh");
   Cmd(ecTab);
   EXPECT_EQ(U(Ed->Lines()->Get(0)).substr(0, 3), "the");
+}
+
+// Text committed by the input method arrives as WM_IME_COMPOSITION, not as
+// typed characters: its first character finishes the word before it as a
+// typed one would; the characters of one commit are the phrase the author
+// chose and finish nothing inside it.
+TEST_F(AutoCorrectTest, InputMethodCommitsFinishWordsAsTypedCharactersDo) {
+  const struct {
+    std::vector<const char*> Commits;  // "" types a blank on the keyboard
+    const char* Expected;
+  } cases[] = {
+      {{"的的", "，"}, "的，"},
+      {{"的的", "", "好"}, "的 好"},
+      {{"teh", "，"}, "the，"},
+      {{"teh", "的"}, "the的"},
+      {{"的的确确"}, "的的确确"},
+      {{"他的的", "，"}, "他的的，"},
+      {{"的的", "x"}, "的的x"},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const char* s : c.Commits) trace += std::string("[") + s + "]";
+    SCOPED_TRACE(trace);
+    Ed->ClearAll();
+    for (const char* s : c.Commits) {
+      if (*s)
+        hb->CommitText(s);
+      else
+        hb->Key(VK_SPACE);
+      Pump();
+    }
+    EXPECT_EQ(Joined(Ed), c.Expected);
+    EXPECT_EQ(Ed->PendingImeChars(), 0);
+  }
+  // One undo gives back the word as committed, with what finished it.
+  Ed->ClearAll();
+  hb->CommitText("的的");
+  hb->CommitText("，");
+  Pump();
+  ASSERT_EQ(Joined(Ed), "的，");
+  EXPECT_EQ(Ed->GetCaretPos(), BC(5, 1));
+  Ed->Undo();
+  EXPECT_EQ(Joined(Ed), "的的，");
 }
 
 TEST_F(AutoCorrectTest, UndoBringsTheMisspellingBack) {

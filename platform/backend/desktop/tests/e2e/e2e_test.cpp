@@ -894,4 +894,21 @@ TEST_F(LibraryWindowsOnDisplay, TheTemplateWindowWritesItsEditWhenTheAuthorMoves
   ExpectSoundAndEnd();
 }
 
+// 设计模板: notes typed into a template node and the window closed with
+// Ctrl+F4 are in the library file at once: the program killed a moment later
+// loses nothing.
+TEST_F(LibraryWindowsOnDisplay, TheTemplateWindowsNotesSurviveAKillAfterTheWindowCloses) {
+  std::string win = OpenFromViewMenu(kTemplateItem, "e2e_template_kill");
+  ASSERT_FALSE(win.empty());
+  ClickAt(win, 504, 82);    // 第一幕：铺垫 in the template tree
+  TypeInto(win, 656, 159);  // its notes beside the tree
+  Shot("e2e_template_kill.png");
+  EXPECT_EQ(Sql(Library(), "SELECT count(*) FROM story1 WHERE ttext1 LIKE '%abc xyz%'"), "0")
+      << "saved before the window closed";
+  CloseChild(win);
+  ASSERT_TRUE(ClientEmptyAt(win, 300, 200, 5000)) << "the window did not close";
+  KillAndCheck(Library());
+  EXPECT_EQ(Sql(Library(), "SELECT tid FROM story1 WHERE ttext1 LIKE '%abc xyz%'"), "1");
+}
+
 }  // namespace
