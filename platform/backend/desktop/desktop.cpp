@@ -1629,7 +1629,7 @@ bool DesktopBackend::GetClipboard(const std::string& mime, std::string& data) {
     // large text takes a while (the formats alone come at once: no hook)
     struct Hooked {
       XSelectionReader& r;
-      explicit Hooked(XSelectionReader& reader) : r(reader) { r.SetBetween([] { pvwin::BetweenClipboardPieces(); }); }
+      explicit Hooked(XSelectionReader& reader) : r(reader) { r.SetBetween([] { return pvwin::BetweenClipboardPieces(); }); }
       ~Hooked() { r.SetBetween(nullptr); }
     } hooked(d_->foreign);
     return d_->ReadForeign(mime, data);

@@ -419,7 +419,7 @@ bool HeadlessBackend::GetClipboard(const std::string& mime, std::string& data) {
     const std::uint32_t step = std::min(kHolderSliceMs, slow.ms - waited);
     clock_ += step;
     waited += step;
-    pvwin::BetweenClipboardPieces();
+    if (!pvwin::BetweenClipboardPieces()) return false;  // the program is ending
     if (slow.each) slow.each(waited);
   }
   if (!clipFailure_.empty()) return false;

@@ -20,6 +20,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -571,6 +572,24 @@ TEST_F(Desktop, WhileALargeTextComesThePointerAndPaintingAreHandled) {
   EXPECT_TRUE(got == Utf8ToAnsi(utf8)) << "read " << got.size() << " bytes";
   EXPECT_GT(owner.PiecesSent(), 10);
   DestroyWindow(watcher);
+}
+
+// A termination signal while another program sends a large text in slow
+// pieces (a minute's worth): the windows hear of the session's end and the
+// read is given up at once, with a message that says why, rather than kept
+// going until the holder is done.
+TEST_F(Desktop, AReadUnderWayIsGivenUpWhenTheProgramIsTerminated) {
+  PvEndSessionOnSignals();
+  PiecewiseOwner owner(Hanzi(3000000), 16 * 1024, [] { raise(SIGTERM); }, 200);
+  ASSERT_TRUE(owner.Start());
+  ASSERT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_TEXT) != FALSE; }));
+  ASSERT_TRUE(OpenClipboard(frame));
+  HANDLE t = GetClipboardData(CF_TEXT);
+  CloseClipboard();
+  EXPECT_EQ(t, nullptr) << "the whole text was read";
+  EXPECT_TRUE(PvSessionEnding());
+  EXPECT_LT(owner.PiecesSent(), 20);
+  EXPECT_NE(AnsiToUtf8(PvClipboardError()).find("程序正在结束"), std::string::npos) << AnsiToUtf8(PvClipboardError());
 }
 
 // Another program that asked for the clipboard's text, took the first piece

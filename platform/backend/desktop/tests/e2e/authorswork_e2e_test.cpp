@@ -104,6 +104,36 @@ TEST_F(AuthorsWorkOnDisplay, TextNotYetPostedIsSavedWhenTheDisplayEnds) {
   EXPECT_EQ(Sql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1"), "开头xyz");
 }
 
+// SIGTERM two seconds into a paste of a large text that another program
+// sends in slow pieces: the transfer is given up and the program saves what
+// it holds (the text typed before the paste) and ends within seconds, with
+// success; nothing of the paste is half stored.
+TEST_F(AuthorsWorkOnDisplay, TerminatedDuringASlowPasteTheProgramSavesAndEndsWithinSeconds) {
+  const fs::path story = StoryWithNode("slowpaste.t", "1, 0, '甲', '01', '开头'");
+  const std::string win = StartOn(story);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  TypeIntoBody(win, "abc");
+  std::string text;
+  while (text.size() < (std::size_t(8) << 20)) text += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
+  // a minute and more for the whole of it
+  PiecewiseOwner holder(text, 32 << 10, nullptr, 250);
+  ASSERT_TRUE(holder.Start());
+  Xdo({"key", "ctrl+v"});
+  const auto pasted = std::chrono::steady_clock::now();
+  auto deadline = pasted + std::chrono::seconds(10);
+  while (holder.PiecesSent() < 3 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_GE(holder.PiecesSent(), 3) << "the paste never started the transfer";
+  std::this_thread::sleep_until(std::max(pasted + std::chrono::seconds(2), std::chrono::steady_clock::now()));
+  kill(program.pid, SIGTERM);
+  const int status = WaitForExit(5000);
+  ASSERT_EQ(program.pid, -1) << "the program still ran 5 s after SIGTERM, " << holder.PiecesSent()
+                             << " pieces into the transfer";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(IntegrityCheck(story), "ok");
+  EXPECT_EQ(Sql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1"), "开头abc");
+}
+
 // A new story made by 文件 → 新建 has a novel table but no node yet: its body
 // text takes no typing and a message says why; nothing reaches the file.
 // Then, as the README's first steps go, a node added from the tree's menu
