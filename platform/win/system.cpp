@@ -1606,6 +1606,11 @@ std::map<unsigned, TrayIcon>& TrayIcons() {
 }
 }  // namespace
 
+bool PvNotificationAreaPresent() {
+  State& s = S();
+  return s.backend && s.backend->TrayAreaPresent();
+}
+
 bool pvwin::TrayCallback(unsigned id, HWND* h, UINT* msg) {
   auto it = TrayIcons().find(id);
   if (it == TrayIcons().end() || !it->second.callback) return false;
