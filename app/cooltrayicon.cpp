@@ -233,6 +233,10 @@ void TCoolTrayIcon::HandleIconMessage(TMessage& M) {
     M.Result = DefWindowProcA(FIconData.hWnd, M.Msg, M.WParam, M.LParam);
     return;
   }
+  if (M.LParam == PVN_TRAYAREAGONE) {
+    AreaGone();
+    return;
+  }
   if (!FEnabled) return;
   POINT pt{0, 0};
   GetCursorPos(&pt);
@@ -300,6 +304,13 @@ void TCoolTrayIcon::ShowPopup() {
   FPopupShowing = false;
   // Lets the menu close properly when the user clicks elsewhere.
   if (main && main->HandleAllocated()) PostMessageA(main->Handle(), WM_NULL, 0, 0);
+}
+
+void TCoolTrayIcon::AreaGone() {
+  // Nothing could bring back a main window hidden behind the icon until
+  // another area came: it is shown again. The icon stays, for the next area.
+  TCustomForm* main = Application ? Application->MainForm() : nullptr;
+  if (main && main->HandleAllocated() && !IsWindowVisible(main->Handle())) RestoreMainWindow();
 }
 
 void TCoolTrayIcon::CycleTimer(TObject*) {

@@ -6,8 +6,10 @@
 //
 // Where the desktop has no notification area, adding the icon fails
 // (AddTrayIcon returns false); minimising then leaves the program minimised
-// on the desktop instead of hiding it, so it can always be reached. Restoring
-// shows each window in the state it had: a maximised one stays maximised.
+// on the desktop instead of hiding it, so it can always be reached. When the
+// area that shows the icon goes away, a main window hidden behind the icon is
+// shown again. Restoring shows each window in the state it had: a maximised
+// one stays maximised.
 #pragma once
 #include <memory>
 
@@ -91,6 +93,8 @@ class TCoolTrayIcon : public TComponent {
   void CycleTimer(TObject* Sender);
   // The application window was minimised.
   void ApplicationMinimized();
+  // The notification area that showed the icon went away.
+  void AreaGone();
 
  private:
   // Fills the record before every add, remove or update; false when nothing

@@ -211,9 +211,20 @@ bool TMainForm::HideToTray() {
 }
 
 void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
-  // Without a notification area to hide in, closing ends the program as the
-  // tray's exit would.
-  CanClose = FExiting || !HideToTray();
+  if (FExiting || PvSessionEnding()) {
+    CanClose = true;  // the tray's exit, or the end of the session: nothing to hide
+  } else if (HideToTray()) {
+    CanClose = false;
+  } else if (!PvNotificationAreaPresent()) {
+    // Without a notification area to hide in, closing ends the program as
+    // the tray's exit would.
+    CanClose = true;
+  } else {
+    // An area that did not take the icon: the frame stays on the screen, and
+    // the program ends only when the author says so.
+    CanClose = Application->MessageBox(A("通知区域没有应答，Penvarro 不能隐藏到通知区域。\n\n要退出 Penvarro 吗？"),
+                                       A("Penvarro"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+  }
   SaveLibrary();
 }
 

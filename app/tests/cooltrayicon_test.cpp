@@ -246,6 +246,43 @@ TEST_F(CoolTrayIconTest, MinimisingGoesToTheTrayOnlyWhereThereIsOne) {
   EXPECT_EQ(hb->TrayIcons().count(1), 0u);
 }
 
+// The notification area goes away while the main window is hidden behind the
+// icon (hidden, or minimised to the tray): the window comes back, since
+// nothing else could bring it back before another area came. One minimised
+// on the desktop stays so. The icon stays added, and the next area shows it.
+TEST_F(CoolTrayIconTest, WhenTheAreaGoesAMainWindowHiddenBehindTheIconComesBack) {
+  auto* t = new TCoolTrayIcon(mainForm);
+  struct Case {
+    const char* name;
+    bool toTray;  // MinimizeToTray
+    bool minimise;
+    bool iconicAfter;
+  } cases[] = {
+      {"hidden", false, false, false},
+      {"minimised to the tray", true, true, false},
+      {"minimised on the desktop", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hb->SetTrayAvailable(true);
+    t->SetMinimizeToTray(c.toTray);
+    ASSERT_TRUE(t->AddTrayIcon());
+    if (c.minimise) Application->Minimize();
+    else t->HideMainWindow();
+    Pump();
+    hb->TrayAreaGone();
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(mainForm->Handle()));
+    EXPECT_EQ(IsIconic(mainForm->Handle()) != 0, c.iconicAfter);
+    EXPECT_TRUE(hb->TrayIcons().empty());
+    EXPECT_TRUE(t->IconVisible());
+    EXPECT_FALSE(t->UpdateTrayIcon()) << "an icon no area shows was taken for updated";
+    hb->SetTrayAvailable(true);
+    EXPECT_EQ(hb->TrayIcons().count(1), 1u) << "the next area does not show the icon";
+    t->RestoreMainWindow();
+  }
+}
+
 TEST_F(CoolTrayIconTest, CyclesThroughTheIconListOnlyWithAnInterval) {
   auto* t = new TCoolTrayIcon(mainForm);
   auto* list = new TImageList(mainForm);

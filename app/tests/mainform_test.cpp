@@ -13,6 +13,7 @@
 #include "app/tests/apptest.h"
 #include "app/treecopyform.h"
 #include "docking/kxdockmanager.h"
+#include "platform/controls/dialogs.h"
 #include "platform/controls/dlgscript.h"
 #include "platform/db/sqlite_wrap.h"
 
@@ -314,6 +315,52 @@ TEST_F(FrameTest, WithoutANotificationAreaClosingSavesAndEnds) {
   pvsql::Stmt st(db, "SELECT tname FROM region1 WHERE tid = 1");
   ASSERT_TRUE(st.Step());
   EXPECT_EQ(std::string(st.Text(0)), "关闭前");
+}
+
+// A notification area that does not take the icon: the frame comes back and
+// asks whether to end; "否" keeps the program running, "是" ends it as the
+// tray's exit does. Each close saves. At the end of the session (a signal)
+// nothing is hidden or asked.
+TEST_F(FrameTest, WithAnAreaThatDoesNotTakeTheIconClosingAsksBeforeItEnds) {
+  InitDialogs();  // the message box of the class library, which the answers act on
+  hb->SetTrayAnswers(false);
+  TMainForm* f = Start();
+  const char* names[] = {"否", "是"};
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
+    LibDataModule->libTable->Edit();
+    LibDataModule->libTable->FieldByName("tname")->SetAsString(A(names[yes]));
+    ClearDialogLog();
+    AnswerButton(yes ? mrYes : mrNo);
+    f->Close();
+    Pump();
+    ASSERT_EQ(DialogLog().size(), 1u) << "nothing was asked";
+    EXPECT_NE(AnsiToUtf8(DialogLog()[0].Text).find("要退出 Penvarro 吗"), std::string::npos);
+    EXPECT_EQ(Application->Terminated(), yes);
+    EXPECT_EQ(IsWindowVisible(f->Handle()) != 0, !yes) << "the frame is hidden behind an icon nobody shows";
+    EXPECT_FALSE(f->TrayIcon1->IconVisible());
+    pvsql::Db db(Root + "data/lib.l");
+    pvsql::Stmt st(db, "SELECT tname FROM region1 WHERE tid = 1");
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(std::string(st.Text(0)), names[yes]);
+  }
+}
+
+TEST_F(FrameTest, AtTheEndOfTheSessionTheFrameNeitherHidesNorAsks) {
+  InitDialogs();
+  hb->SetTrayAnswers(false);
+  TMainForm* f = Start();
+  LibDataModule->libTable->Edit();
+  LibDataModule->libTable->FieldByName("tname")->SetAsString(A("结束"));
+  PvEndSession(ENDSESSION_CLOSEAPP);
+  Pump();
+  EXPECT_TRUE(DialogLog().empty()) << "the end of the session asked";
+  EXPECT_EQ(hb->TrayIcons().size(), 0u);
+  EXPECT_FALSE(IsWindowVisible(f->Handle()));
+  pvsql::Db db(Root + "data/lib.l");
+  pvsql::Stmt st(db, "SELECT tname FROM region1 WHERE tid = 1");
+  ASSERT_TRUE(st.Step());
+  EXPECT_EQ(std::string(st.Text(0)), "结束");
 }
 
 // "打开" in the tray menu brings back the frame and its story window as they

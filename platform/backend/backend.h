@@ -26,6 +26,8 @@ struct BackendInput {
     DropFiles,    // files dropped at (x, y); text: one UTF-8 path per line
     TrayMouse,    // the notification icon `trayId` got the mouse message `mouseMessage` (WM_*),
                   // with the pointer at (x, y) on the screen
+    TrayGone,     // the notification area that showed the icon `trayId` went away; the icon
+                  // shows again when another area comes
     Activate,     // the desktop activated the window `window` (0: another program took the activation)
     ClipboardChanged,  // another program changed the desktop's clipboard
     Minimize,     // the desktop minimised the window `window` (its taskbar or window manager)
@@ -148,10 +150,14 @@ class IBackend {
   // answer in time, or stopped halfway); empty when the format simply is not there.
   virtual std::string ClipboardError() { return {}; }
 
-  // Notification area. Add returns false where the desktop has none.
+  // Notification area. Add returns false where the desktop has none, or its
+  // area did not show the icon in time; Modify returns false while no area
+  // shows the icon.
   virtual bool TrayAdd(unsigned id, const std::string& tipUtf8, const BackendImage& icon) = 0;
   virtual bool TrayModify(unsigned id, const std::string& tipUtf8, const BackendImage& icon) = 0;
   virtual bool TrayRemove(unsigned id) = 0;
+  // Whether the desktop has a notification area now, answering or not.
+  virtual bool TrayAreaPresent() { return false; }
 };
 
 // The backend the window manager talks to, installed once at start-up. Until one

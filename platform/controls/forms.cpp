@@ -913,6 +913,10 @@ BOOL DisableProc(HWND h, LPARAM l) {
 int TCustomForm::ShowModal() {
   if (FVisible || !FEnabled || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
     throw EInvalidOperation("Cannot make a visible window modal");
+  // Once the session ends (a termination signal, the display gone) the
+  // windows have saved and gone and the program is to end: nobody would
+  // answer, so the form is not shown and gets the cancel answer.
+  if (PvSessionEnding()) return mrCancel;
   if (HWND cap = GetCapture()) {
     SendMessageA(cap, WM_CANCELMODE, 0, 0);
     ReleaseCapture();

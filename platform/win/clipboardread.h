@@ -10,7 +10,9 @@
 #include "platform/win/winuser.h"
 
 namespace pvwin {
-void BetweenClipboardPieces();
+// False once the program is ending (a termination signal came meanwhile, and
+// the windows have saved and gone): the read under way is best given up.
+bool BetweenClipboardPieces();
 // How the program's loop handles a message it took (its own key handling,
 // then translation and dispatch): what is handed out between the pieces goes
 // the same way. Null: translated and dispatched.

@@ -637,6 +637,12 @@ static void ExpandSpecial(const PendingInput& pi) {
       if (TrayCallback(in.trayId, &h, &msg) && W(h)) add(h, msg, in.trayId, LPARAM(in.mouseMessage));
       break;
     }
+    case BackendInput::TrayGone: {
+      HWND h;
+      UINT msg;
+      if (TrayCallback(in.trayId, &h, &msg) && W(h)) add(h, msg, in.trayId, PVN_TRAYAREAGONE);
+      break;
+    }
     case BackendInput::CloseRequest: {
       HWND h = reinterpret_cast<HWND>(in.window);
       if (W(h)) add(h, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(in.x, in.y));
@@ -815,7 +821,8 @@ static bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
     while (!s.input.empty()) {
       const BackendInput::Kind k = s.input.front().in.kind;
       if (k == BackendInput::ImeCommit || k == BackendInput::CloseRequest || k == BackendInput::DropFiles ||
-          k == BackendInput::ImeCompose || k == BackendInput::TrayMouse || k == BackendInput::Activate ||
+          k == BackendInput::ImeCompose || k == BackendInput::TrayMouse || k == BackendInput::TrayGone ||
+          k == BackendInput::Activate ||
           k == BackendInput::ClipboardChanged || k == BackendInput::Minimize || k == BackendInput::Restore ||
           k == BackendInput::Place || k == BackendInput::Modifiers) {
         PendingInput pi = s.input.front();

@@ -1340,11 +1340,12 @@ pvwin::ClipboardReadWatch::~ClipboardReadWatch() { ClipboardReadWatcher() = std:
 // The pointer's moves, the wheel and painting, for every window; a bounded
 // number at a time. Not nested. Keys and mouse buttons wait for the end of
 // the read: they may start a menu's or a dialog's loop, or close a window,
-// under the reader.
-void pvwin::BetweenClipboardPieces() {
+// under the reader. A termination signal is heard here too (the windows save
+// and go): then the read is to be given up.
+bool pvwin::BetweenClipboardPieces() {
   State& s = S();
   Clip& c = C();
-  if (!s.backend || c.betweenPieces) return;
+  if (!s.backend || c.betweenPieces) return !s.sessionEnding;
   c.betweenPieces = true;
   struct Done {
     Clip& c;
@@ -1361,6 +1362,10 @@ void pvwin::BetweenClipboardPieces() {
     for (const auto& [lo, hi] : kRanges)
       if ((got = PeekMessageA(&m, nullptr, lo, hi, PM_REMOVE) != FALSE)) break;
     if (!got) break;
+    if (m.message == WM_QUIT) {  // the loop outside ends with it
+      PostQuitMessage(int(m.wParam));
+      break;
+    }
     if (gClipboardWaitHandler) {
       gClipboardWaitHandler(m);
     } else {
@@ -1368,6 +1373,7 @@ void pvwin::BetweenClipboardPieces() {
       DispatchMessageA(&m);
     }
   }
+  return !s.sessionEnding;
 }
 
 BOOL EmptyClipboard() {
@@ -1599,6 +1605,11 @@ std::map<unsigned, TrayIcon>& TrayIcons() {
   return *m;
 }
 }  // namespace
+
+bool PvNotificationAreaPresent() {
+  State& s = S();
+  return s.backend && s.backend->TrayAreaPresent();
+}
 
 bool pvwin::TrayCallback(unsigned id, HWND* h, UINT* msg) {
   auto it = TrayIcons().find(id);

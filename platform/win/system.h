@@ -250,6 +250,15 @@ struct NOTIFYICONDATAA {
 using NOTIFYICONDATA = NOTIFYICONDATAA;
 BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data);
 #define Shell_NotifyIcon Shell_NotifyIconA
+// This platform's own notice to an icon's window, in place of a mouse message
+// (the lParam of the icon's callback message): the notification area that
+// showed the icon went away. The icon stays added and shows again when
+// another area comes; meanwhile NIM_MODIFY fails.
+constexpr LPARAM PVN_TRAYAREAGONE = 0x0500;
+// Whether the desktop has a notification area, answering or not: where it
+// has one, an icon that could not be added was refused by an area that did
+// not answer in time.
+bool PvNotificationAreaPresent();
 
 // ---- the end of the session ----
 // Termination signals (SIGTERM, SIGHUP, SIGINT) end the program as the end of

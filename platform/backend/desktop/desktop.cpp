@@ -202,7 +202,7 @@ struct DesktopBackend::Impl {
   std::uint32_t WindowPixelAt(int x, int y) const;
   // A press at a screen point on our notification icon reaches the icon;
   // false when no icon of ours is there.
-  bool PressTrayAt(QPoint at, Qt::MouseButton button);
+  bool PressTrayAt(QPoint at, Qt::MouseButton button, ulong timestamp);
 };
 
 namespace {
@@ -436,7 +436,7 @@ class DesktopWindow : public QWindow {
     // with its first press is a double click).
     if (popup_ && impl_->grabbing == this) {
       const QPoint at = e->globalPosition().toPoint();
-      if (!geometry().contains(at) && impl_->PressTrayAt(at, e->button())) {
+      if (!geometry().contains(at) && impl_->PressTrayAt(at, e->button(), e->timestamp())) {
         diverted_ |= e->button();
         return;
       }
@@ -673,13 +673,13 @@ class TrayWindow : public QWindow {
     Repaint();
   }
   void SetTip(const QString& tip) { tip_ = tip; }
-  // The area that embedded the icon went away.
-  void Undocked() { area_ = XCB_NONE; }
-  // The area took the icon's native window with it when it went: the next
-  // area is offered a new one.
-  void NativeWindowDestroyed() {
+  // The area that embedded the icon went away (it left the icon's window on
+  // the bare screen, or took it with it: the next area is offered a new one).
+  // The program hears of it once for each area that had the icon.
+  void Undocked(bool destroyed) {
+    if (area_ != XCB_NONE && !destroyed_) Gone();
     area_ = XCB_NONE;
-    destroyed_ = true;
+    destroyed_ = destroyed_ || destroyed;
   }
   // Whether an area has embedded the icon (its window stands in the area's).
   bool Embedded(xcb_connection_t* c) {
@@ -732,30 +732,55 @@ class TrayWindow : public QWindow {
   void mousePressEvent(QMouseEvent* e) override {
     tipTimer_.stop();
     HideTip();
-    Pressed(e->button(), e->globalPosition().toPoint(), false);
+    Pressed(e->button(), e->globalPosition().toPoint(), e->timestamp());
   }
+  // the toolkit follows the second press of a double click with this one;
+  // the press has told the icon already
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton) Activated(kTrayDoubleClick);
+    if (e->timestamp() != lastStamp_) Pressed(e->button(), e->globalPosition().toPoint(), e->timestamp());
   }
 
  public:
   // A press on the icon that a menu of ours held the pointer for (the menu
-  // the icon opened): it reaches the icon as it would have, the second
-  // press of a double click as a double click.
-  void PressedThrough(Qt::MouseButton button, QPoint at) { Pressed(button, at, true); }
+  // the icon opened): it reaches the icon as it would have.
+  void PressedThrough(Qt::MouseButton button, QPoint at, ulong timestamp) { Pressed(button, at, timestamp); }
+  // Where the icon's window stands on the screen, asked of the display: the
+  // area may have moved the socket it stands in, which the window is never
+  // told of.
+  QRect OnScreen(xcb_connection_t* c) {
+    const xcb_window_t w = xcb_window_t(winId());
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+    auto* at = tree ? xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, tree->root, 0, 0), nullptr)
+                    : nullptr;
+    auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    const QRect r = at && g ? QRect(at->dst_x, at->dst_y, g->width, g->height) : QRect();
+    free(tree);
+    free(at);
+    free(g);
+    return r;
+  }
 
  private:
-  void Pressed(Qt::MouseButton button, QPoint at, bool through) {
-    const bool dbl = through && button == Qt::LeftButton && lastButton_ == Qt::LeftButton && lastPress_.isValid() &&
-                     lastPress_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+  // Every press tells the icon, as the area does on the platform the program
+  // was designed for: the second press of a double click (by the display's
+  // clock, which a busy program does not stretch) as a double click only.
+  void Pressed(Qt::MouseButton button, QPoint at, ulong timestamp) {
+    const bool dbl = button == Qt::LeftButton && lastButton_ == Qt::LeftButton &&
+                     timestamp - lastStamp_ < ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
                      (at - lastAt_).manhattanLength() <= QGuiApplication::styleHints()->startDragDistance();
     lastButton_ = dbl ? Qt::NoButton : button;  // a third press starts anew
     lastAt_ = at;
-    lastPress_.start();
+    lastStamp_ = timestamp;
     if (dbl) Activated(kTrayDoubleClick);
     else if (button == Qt::LeftButton) Activated(kTrayTrigger);
     else if (button == Qt::RightButton) Activated(kTrayContext);
     else if (button == Qt::MiddleButton) Activated(kTrayMiddleClick);
+  }
+  void Gone() {
+    BackendInput in;
+    in.kind = BackendInput::TrayGone;
+    in.trayId = id_;
+    impl_->Push(std::move(in));
   }
   void Activated(int reason) {
     for (unsigned msg : TrayMouseMessages(reason)) {
@@ -886,7 +911,7 @@ class TrayWindow : public QWindow {
   unsigned id_;
   xcb_window_t area_ = XCB_NONE;  // the area asked last
   bool destroyed_ = false;        // the native window went with an area
-  QElapsedTimer lastPress_;       // the last press on the icon, for double clicks
+  ulong lastStamp_ = 0;           // the display's time of the last press on the icon
   Qt::MouseButton lastButton_ = Qt::NoButton;
   QPoint lastAt_;
   QImage icon_;
@@ -958,14 +983,14 @@ bool TrayWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr
     if (r->parent == root_)
       for (auto& [id, t] : impl_->tray)
         if (xcb_window_t(t->winId()) == r->window) {
-          t->Undocked();
+          t->Undocked(false);
           xcb_unmap_window(c_, r->window);
           xcb_flush(c_);
         }
   } else if (kind == XCB_DESTROY_NOTIFY) {
     auto* d = reinterpret_cast<xcb_destroy_notify_event_t*>(e);
     for (auto& [id, t] : impl_->tray)
-      if (xcb_window_t(t->winId()) == d->window) t->NativeWindowDestroyed();
+      if (xcb_window_t(t->winId()) == d->window) t->Undocked(true);
   }
   return false;  // the toolkit hears of them too
 }
@@ -996,10 +1021,12 @@ QCursor DesktopBackend::Impl::Cursor() const {
   return QCursor(CursorFor(cursorShape));
 }
 
-bool DesktopBackend::Impl::PressTrayAt(QPoint at, Qt::MouseButton button) {
+bool DesktopBackend::Impl::PressTrayAt(QPoint at, Qt::MouseButton button, ulong timestamp) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return false;
   for (auto& [id, t] : tray)
-    if (t->isExposed() && QRect(t->mapToGlobal(QPoint(0, 0)), t->size()).contains(at)) {
-      t->PressedThrough(button, at);
+    if (t->isExposed() && t->OnScreen(x11->connection()).contains(at)) {
+      t->PressedThrough(button, at, timestamp);
       return true;
     }
   return false;
@@ -1629,7 +1656,7 @@ bool DesktopBackend::GetClipboard(const std::string& mime, std::string& data) {
     // large text takes a while (the formats alone come at once: no hook)
     struct Hooked {
       XSelectionReader& r;
-      explicit Hooked(XSelectionReader& reader) : r(reader) { r.SetBetween([] { pvwin::BetweenClipboardPieces(); }); }
+      explicit Hooked(XSelectionReader& reader) : r(reader) { r.SetBetween([] { return pvwin::BetweenClipboardPieces(); }); }
       ~Hooked() { r.SetBetween(nullptr); }
     } hooked(d_->foreign);
     return d_->ReadForeign(mime, data);
@@ -1717,7 +1744,15 @@ bool DesktopBackend::TrayModify(unsigned id, const std::string& tip, const Backe
   if (it == d_->tray.end()) return false;
   it->second->SetTip(QString::fromStdString(tip));
   if (icon.pixels) it->second->SetIcon(TrayImage(icon));
-  return true;
+  // kept for the next area; while none shows it, the icon is not there
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 && it->second->Embedded(x11->connection());
+}
+
+bool DesktopBackend::TrayAreaPresent() {
+  if (d_->lost) return false;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 && TrayArea(x11->connection()) != XCB_NONE;
 }
 
 bool DesktopBackend::TrayRemove(unsigned id) {

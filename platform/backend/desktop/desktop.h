@@ -61,6 +61,7 @@ class DesktopBackend : public IBackend {
   bool TrayAdd(unsigned id, const std::string& tipUtf8, const BackendImage& icon) override;
   bool TrayModify(unsigned id, const std::string& tipUtf8, const BackendImage& icon) override;
   bool TrayRemove(unsigned id) override;
+  bool TrayAreaPresent() override;
 
   // The native window that shows `id` (a toolkit QWindow pointer; null when
   // none). Tests use it to send toolkit events straight to the window.

@@ -30,6 +30,8 @@ constexpr int kWaitSliceMs = 50;
 constexpr std::uint32_t kPropertyStepUnits = 1u << 16;
 constexpr std::size_t kJoinStepBytes = std::size_t(512) << 10;
 
+const char kGivenUp[] = "程序正在结束，剪贴板中的数据没有读完，未从中取得任何内容";
+
 }  // namespace
 
 XSelectionReader::~XSelectionReader() {
@@ -73,6 +75,7 @@ template <class Match>
 void* XSelectionReader::WaitFor(Match match, int ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
+    if (givenUp_) return nullptr;
     while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
       if (match(e)) return e;
       free(e);
@@ -82,7 +85,7 @@ void* XSelectionReader::WaitFor(Match match, int ms) {
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return nullptr;
     pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
-    if (poll(&p, 1, int(std::min<long long>(left, kWaitSliceMs))) == 0) Between();
+    if (poll(&p, 1, int(std::min<long long>(left, kWaitSliceMs))) == 0 && !Between()) return nullptr;
   }
 }
 
@@ -109,7 +112,7 @@ bool XSelectionReader::TakeProperty(std::string& out, std::uint32_t& type, std::
     }
     if (!more) return true;
     offset += std::uint32_t(length / 4);
-    Between();
+    if (!Between()) return GiveUp(error);
   }
 }
 
@@ -151,8 +154,14 @@ bool XSelectionReader::Convert(std::uint32_t target, int ms, std::uint32_t& prop
   return true;
 }
 
-void XSelectionReader::Between() {
-  if (between_) between_();
+bool XSelectionReader::Between() {
+  if (between_ && !givenUp_ && !between_()) givenUp_ = true;
+  return !givenUp_;
+}
+
+bool XSelectionReader::GiveUp(std::string& error) const {
+  error = kGivenUp;
+  return false;
 }
 
 bool XSelectionReader::Read(const std::string& target, std::string& out, std::string& error, Joiner join) {
@@ -165,6 +174,7 @@ bool XSelectionReader::Read(const std::string& target, std::string& out, std::st
     ~Busy() { b = false; }
   } busy{reading_};
   reading_ = true;
+  givenUp_ = false;
   return ReadOnce(target, out, error, join);
 }
 
@@ -183,6 +193,7 @@ bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std
   const int wait = silentLately ? std::min(stallMs_, kSilentWaitMs) : stallMs_;
   std::uint32_t answer = XCB_NONE;
   if (!Convert(wanted, wait, answer)) {
+    if (givenUp_) return GiveUp(error);
     silentOwner_ = owner;
     silentAt_ = std::chrono::steady_clock::now();
     // after a short wait for a holder silent a moment ago, the author is told
@@ -222,6 +233,7 @@ bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std
           return n->window == window && n->atom == property && n->state == XCB_PROPERTY_NEW_VALUE;
         },
         stallMs_));
+    if (!p && givenUp_) return GiveUp(error);
     if (!p) {
       error = "持有剪贴板的程序传来 " + std::to_string(total) +
               (announced ? " / " + std::to_string(announced) : std::string()) + " 字节后停止应答（" +
@@ -238,7 +250,7 @@ bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std
     }
     total += piece.size();
     pieces.push_back(std::move(piece));
-    Between();
+    if (!Between()) return GiveUp(error);
   }
   if (!join && pieces.size() == 1) {
     out.swap(pieces.front());
@@ -256,7 +268,7 @@ bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std
     joined += pieces[i].size();
     std::string().swap(pieces[i]);
     if (joined >= kJoinStepBytes && i + 1 < pieces.size()) {
-      Between();
+      if (!Between()) return GiveUp(error);
       joined = 0;
     }
   }

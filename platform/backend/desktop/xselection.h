@@ -38,8 +38,9 @@ class XSelectionReader {
   void SetStallLimit(int ms) { stallMs_ = ms; }
   // Called between the pieces of a transfer and while the holder is waited
   // for, so that the program can go on with its input meanwhile. A read that
-  // it starts again is refused (the transfer under way is kept whole).
-  void SetBetween(std::function<void()> between) { between_ = std::move(between); }
+  // it starts again is refused (the transfer under way is kept whole). When
+  // it answers false (the program is ending) the read is given up at once.
+  void SetBetween(std::function<bool()> between) { between_ = std::move(between); }
   // The largest transfer taken (256 MiB at first); a larger one fails.
   void SetSizeLimit(std::size_t bytes) { sizeLimit_ = bytes; }
 
@@ -59,7 +60,10 @@ class XSelectionReader {
   // time and passed over.
   bool Convert(std::uint32_t target, int ms, std::uint32_t& property);
   bool ReadOnce(const std::string& target, std::string& out, std::string& error, Joiner join);
-  void Between();
+  // Lets the program go on; false once it asked for the read to be given up.
+  bool Between();
+  // Ends a read that was given up: false, with the error that says so.
+  bool GiveUp(std::string& error) const;
 
   xcb_connection_t* c_ = nullptr;
   std::uint32_t window_ = 0;
@@ -71,6 +75,7 @@ class XSelectionReader {
   std::uint32_t silentOwner_ = 0;
   std::chrono::steady_clock::time_point silentAt_;
   std::size_t sizeLimit_ = std::size_t(256) << 20;
-  std::function<void()> between_;
+  std::function<bool()> between_;
   bool reading_ = false;
+  bool givenUp_ = false;  // the read under way is given up
 };

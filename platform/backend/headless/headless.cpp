@@ -44,6 +44,8 @@ void HeadlessBackend::Reset() {
   tray_.clear();
   trayImages_.clear();
   trayAvailable_ = true;
+  trayAnswers_ = true;
+  trayLost_.clear();
   beeps_ = 0;
   cursorShape_ = 0;
   imeCaret_ = RECT();
@@ -419,7 +421,7 @@ bool HeadlessBackend::GetClipboard(const std::string& mime, std::string& data) {
     const std::uint32_t step = std::min(kHolderSliceMs, slow.ms - waited);
     clock_ += step;
     waited += step;
-    pvwin::BetweenClipboardPieces();
+    if (!pvwin::BetweenClipboardPieces()) return false;  // the program is ending
     if (slow.each) slow.each(waited);
   }
   if (!clipFailure_.empty()) return false;
@@ -469,8 +471,28 @@ void HeadlessBackend::KeepTrayImage(unsigned id, const BackendImage& icon) {
                     icon.pixels + std::size_t(y) * icon.stride + icon.width);
 }
 
+void HeadlessBackend::SetTrayAvailable(bool available) {
+  trayAvailable_ = available;
+  if (!available) return;
+  tray_.merge(trayLost_);
+  trayLost_.clear();
+}
+
+void HeadlessBackend::TrayAreaGone() {
+  trayAvailable_ = false;
+  for (auto& [id, tip] : tray_) {
+    BackendInput in;
+    in.kind = BackendInput::TrayGone;
+    in.trayId = id;
+    Push(in);
+  }
+  trayLost_.merge(tray_);
+  tray_.clear();
+}
+
 bool HeadlessBackend::TrayAdd(unsigned id, const std::string& tip, const BackendImage& icon) {
-  if (!trayAvailable_ || tray_.count(id)) return false;
+  if (!trayAvailable_ || !trayAnswers_ || tray_.count(id)) return false;
+  trayLost_.erase(id);
   tray_[id] = tip;
   KeepTrayImage(id, icon);
   return true;
@@ -485,5 +507,6 @@ bool HeadlessBackend::TrayModify(unsigned id, const std::string& tip, const Back
 
 bool HeadlessBackend::TrayRemove(unsigned id) {
   trayImages_.erase(id);
+  if (trayLost_.erase(id)) return true;
   return tray_.erase(id) > 0;
 }

@@ -96,7 +96,14 @@ class HeadlessBackend : public IBackend {
     auto it = trayImages_.find(id);
     return it == trayImages_.end() ? TrayPicture() : it->second;
   }
-  void SetTrayAvailable(bool available) { trayAvailable_ = available; }
+  // Whether the desktop has a notification area; one that comes shows the
+  // icons the one before it showed.
+  void SetTrayAvailable(bool available);
+  // Whether the area shows the icons it is given (one that does not answer
+  // is there all the same).
+  void SetTrayAnswers(bool answers) { trayAnswers_ = answers; }
+  // The notification area goes away, and the icons with it.
+  void TrayAreaGone();
   RECT ImeCaret() const { return imeCaret_; }
   struct ImeFontInfo {
     BackendWindowId window = 0;
@@ -148,6 +155,7 @@ class HeadlessBackend : public IBackend {
   bool TrayAdd(unsigned id, const std::string& tip, const BackendImage& icon) override;
   bool TrayModify(unsigned id, const std::string& tip, const BackendImage& icon) override;
   bool TrayRemove(unsigned id) override;
+  bool TrayAreaPresent() override { return trayAvailable_; }
 
   // Puts text on the desktop's clipboard as another program would, and tells the
   // window manager that the clipboard changed.
@@ -177,6 +185,8 @@ class HeadlessBackend : public IBackend {
   std::map<unsigned, TrayPicture> trayImages_;
   void KeepTrayImage(unsigned id, const BackendImage& icon);
   bool trayAvailable_ = true;
+  bool trayAnswers_ = true;
+  std::map<unsigned, std::string> trayLost_;  // icons whose area went
   int beeps_ = 0;
   int cursorShape_ = 0;
   RECT imeCaret_;

@@ -161,6 +161,27 @@ TEST_F(DialogsTest, UnansweredDialogsRaiseInsteadOfWaiting) {
   EXPECT_EQ(Screen->FormCount(), 0);  // nothing left on screen
 }
 
+// Once the session ends (a termination signal) nobody answers: a message
+// box or any modal form is not shown and gets the cancel answer at once,
+// rather than keep the program from ending.
+TEST_F(DialogsTest, NoDialogWaitsForAnAnswerOnceTheSessionEnds) {
+  PvEndSession(ENDSESSION_CLOSEAPP);
+  AnswerButton(mrYes);
+  EXPECT_EQ(MessageBoxA(nullptr, A("粘贴失败。").c_str(), "Penvarro", MB_YESNO), IDCANCEL);
+  EXPECT_EQ(PendingDialogAnswers(), 1) << "the box was answered";
+  ClearDialogAnswers();
+  TForm form(nullptr, 0);
+  bool shown = false;
+  struct OnShow {
+    bool& shown;
+    void Show(TObject*) { shown = true; }
+  } onShow{shown};
+  form.OnShow = TNotifyEvent(&onShow, &OnShow::Show);
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_FALSE(shown);
+  EXPECT_FALSE(form.Visible());
+}
+
 TEST_F(DialogsTest, ScriptErrorsReachTheCaller) {
   AnswerButton(mrRetry);  // not on the dialog
   EXPECT_THROW(MessageDlg("m", mtError, TMsgDlgButtons{mbOK}), EDialogScriptError);

@@ -2,6 +2,8 @@
 // takes only the list of formats when the clipboard changes and reads the data
 // of a format once, when it is asked for; a transfer that fails gives no data,
 // says why, and can be tried again.
+#include <signal.h>
+
 #include "platform/backend/headless/slowholder.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/clipboardread.h"
@@ -173,6 +175,31 @@ TEST_F(DesktopClipboardTest, ALoopRunDuringTheReadCannotSpoilIt) {
   ASSERT_TRUE(OpenClipboard(other));
   EXPECT_EQ(TextOf(GetClipboardData(CF_TEXT)), got);
   CloseClipboard();
+}
+
+// A termination signal while a slow holder is waited for: the windows hear
+// of the session's end between the pieces, the read is given up there rather
+// than waited out, and the quit the session's end posted still ends the
+// program's loop.
+TEST_F(DesktopClipboardTest, ASignalDuringAReadGivesItUpAndTheLoopStillEnds) {
+  HWND h = Top();
+  hb->SetDesktopClipboardText("\xE6\x96\x87");
+  Pump();
+  int waits = 0;
+  SetClipboardTransferTime(*hb, 60000, [&](std::uint32_t) {
+    if (++waits == 2) raise(SIGTERM);
+  });
+  PvEndSessionOnSignals();
+  ASSERT_TRUE(OpenClipboard(h));
+  EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+  CloseClipboard();
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) signal(sig, SIG_DFL);
+  EXPECT_LT(waits, 5) << "the read was waited out";
+  EXPECT_TRUE(PvSessionEnding());
+  MSG m;
+  bool quit = false;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) quit = quit || m.message == WM_QUIT;
+  EXPECT_TRUE(quit) << "the quit of the session's end was lost";
 }
 
 // A holder slow to send its text: through the wait the reader's watch is

@@ -165,13 +165,14 @@ class SilentOwner : public ClipboardHolder {
 };
 
 // Another program that holds a large text and sends it in pieces, one each
-// time the requestor has taken the last. After the first piece it calls
-// `midway` once (on its own thread) before it sends the next, so a test can
-// make something happen while the transfer is under way.
+// time the requestor has taken the last (a slow one only `pauseMs` after
+// that). After the first piece it calls `midway` once (on its own thread)
+// before it sends the next, so a test can make something happen while the
+// transfer is under way.
 class PiecewiseOwner : public ClipboardHolder {
  public:
-  PiecewiseOwner(std::string text, std::size_t pieceBytes, std::function<void()> midway)
-      : text_(std::move(text)), piece_(pieceBytes), midway_(std::move(midway)) {}
+  PiecewiseOwner(std::string text, std::size_t pieceBytes, std::function<void()> midway, int pauseMs = 0)
+      : text_(std::move(text)), piece_(pieceBytes), midway_(std::move(midway)), pauseMs_(pauseMs) {}
   ~PiecewiseOwner() override { Stop(); }
   // How many pieces it had sent when `midway` returned (0: not yet called).
   int PiecesBeforeMidway() const { return beforeMidway_; }
@@ -204,6 +205,9 @@ class PiecewiseOwner : public ClipboardHolder {
           midway_();
           beforeMidway_ = sent_.load();
         }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(pauseMs_);
+        while (!stop_ && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const std::size_t n = std::min(piece_, text_.size() - at_);
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor_, property_, utf8_, 8, uint32_t(n),
                             text_.data() + at_);
@@ -217,6 +221,7 @@ class PiecewiseOwner : public ClipboardHolder {
   std::string text_;
   std::size_t piece_;
   std::function<void()> midway_;
+  int pauseMs_;
   std::atomic<int> sent_{0}, beforeMidway_{0};
   // the transfer under way (only the serving thread touches these)
   xcb_window_t requestor_ = XCB_NONE;

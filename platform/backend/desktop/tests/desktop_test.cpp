@@ -20,6 +20,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -147,6 +148,15 @@ class Desktop : public ::testing::Test {
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     Pump();
+    return done();
+  }
+  // Runs the message loop until `done` holds or `ms` have passed; waits by the
+  // clock, not by rounds of the loop (a tip waits for the pointer to rest).
+  template <class Pred>
+  static bool Within(int ms, Pred done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!PumpUntil(done) && std::chrono::steady_clock::now() < end) {
+    }
     return done();
   }
   static int Count(UINT msg) {
@@ -571,6 +581,24 @@ TEST_F(Desktop, WhileALargeTextComesThePointerAndPaintingAreHandled) {
   EXPECT_TRUE(got == Utf8ToAnsi(utf8)) << "read " << got.size() << " bytes";
   EXPECT_GT(owner.PiecesSent(), 10);
   DestroyWindow(watcher);
+}
+
+// A termination signal while another program sends a large text in slow
+// pieces (a minute's worth): the windows hear of the session's end and the
+// read is given up at once, with a message that says why, rather than kept
+// going until the holder is done.
+TEST_F(Desktop, AReadUnderWayIsGivenUpWhenTheProgramIsTerminated) {
+  PvEndSessionOnSignals();
+  PiecewiseOwner owner(Hanzi(3000000), 16 * 1024, [] { raise(SIGTERM); }, 200);
+  ASSERT_TRUE(owner.Start());
+  ASSERT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_TEXT) != FALSE; }));
+  ASSERT_TRUE(OpenClipboard(frame));
+  HANDLE t = GetClipboardData(CF_TEXT);
+  CloseClipboard();
+  EXPECT_EQ(t, nullptr) << "the whole text was read";
+  EXPECT_TRUE(PvSessionEnding());
+  EXPECT_LT(owner.PiecesSent(), 20);
+  EXPECT_NE(AnsiToUtf8(PvClipboardError()).find("程序正在结束"), std::string::npos) << AnsiToUtf8(PvClipboardError());
 }
 
 // Another program that asked for the clipboard's text, took the first piece
@@ -1241,13 +1269,6 @@ namespace {
 // callback message (and puts the tip away).
 TEST_F(Desktop, TheNotificationIconDocksShowsItsTipAndReportsClicks) {
   if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-  // waits by the clock, not by rounds of the loop: the tip waits for the pointer to rest
-  auto within = [](int ms, auto done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!PumpUntil(done) && std::chrono::steady_clock::now() < end) {
-    }
-    return done();
-  };
   auto area = std::make_unique<TrayHost>();
   std::string why;
   if (!area->Start(&why)) GTEST_SKIP() << why;
@@ -1268,10 +1289,10 @@ TEST_F(Desktop, TheNotificationIconDocksShowsItsTipAndReportsClicks) {
   d.hIcon = icon;
   std::strcpy(d.szTip, Utf8ToAnsi("章节").c_str());
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
-  ASSERT_TRUE(within(3000, [&] { return area->Poll().size() == 1u; })) << "the icon never docked " << area->Poll().size();
+  ASSERT_TRUE(Within(3000, [&] { return area->Poll().size() == 1u; })) << "the icon never docked " << area->Poll().size();
 
   // the area places its first icon at (1004, 4), 24 x 24: the picture stands in its middle
-  EXPECT_TRUE(within(3000, [] { return ScreenPixel(1016, 16) == 0x0000FFu; }));
+  EXPECT_TRUE(Within(3000, [] { return ScreenPixel(1016, 16) == 0x0000FFu; }));
   EXPECT_EQ(ScreenPixel(1019, 8), 0x0000FFu);
   EXPECT_EQ(ScreenPixel(1008, 16), 0xFFFFFFu) << "the clear column shows the area behind it";
   EXPECT_EQ(ScreenPixel(1005, 5), 0xFFFFFFu);
@@ -1279,22 +1300,23 @@ TEST_F(Desktop, TheNotificationIconDocksShowsItsTipAndReportsClicks) {
   const std::uint32_t tip = QGuiApplication::palette().color(QPalette::ToolTipBase).rgb() & 0xFFFFFFu;
   RunProcess({"xdotool", "mousemove", "1016", "16"}, nullptr, 3000, [] { Pump(); });
   // the tip stands below and right of the pointer
-  EXPECT_TRUE(within(4000, [&] { return ScreenPixel(1020, 34) == tip; })) << "no tip";
+  EXPECT_TRUE(Within(4000, [&] { return ScreenPixel(1020, 34) == tip; })) << "no tip";
 
   Log().clear();
   RunProcess({"xdotool", "click", "1"}, nullptr, 3000, [] { Pump(); });
   std::vector<LPARAM> clicks;
-  within(3000, [&] {
+  Within(3000, [&] {
     clicks.clear();
     for (const Seen& s : Log())
       if (s.msg == kTrayCallback && s.wp == 1) clicks.push_back(s.lp);
     return clicks.size() >= 2;
   });
   EXPECT_EQ(clicks, (std::vector<LPARAM>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
-  EXPECT_TRUE(within(3000, [&] { return ScreenPixel(1020, 34) != tip; })) << "the tip stayed after the click";
+  EXPECT_TRUE(Within(3000, [&] { return ScreenPixel(1020, 34) != tip; })) << "the tip stayed after the click";
 
 
-  // the area goes (a panel ending): the icon leaves the screen; a new area gets it
+  // the area goes (a panel ending): the icon leaves the screen, and its window
+  // hears of it once; the icon cannot be modified until a new area gets it
   const xcb_window_t iconWindow = area->Poll()[0];
   auto viewable = [iconWindow] {
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
@@ -1303,16 +1325,97 @@ TEST_F(Desktop, TheNotificationIconDocksShowsItsTipAndReportsClicks) {
     free(a);
     return v;
   };
+  auto gone = [] {
+    int n = 0;
+    for (const Seen& s : Log()) n += s.msg == kTrayCallback && s.wp == 1 && s.lp == PVN_TRAYAREAGONE;
+    return n;
+  };
+  Log().clear();
   area.reset();
-  EXPECT_TRUE(within(3000, [&] { return !viewable(); })) << "the icon stayed on the bare screen";
+  EXPECT_TRUE(Within(3000, [&] { return !viewable(); })) << "the icon stayed on the bare screen";
+  EXPECT_TRUE(Within(3000, [&] { return gone() > 0; })) << "the icon's window never heard the area went";
+  EXPECT_EQ(gone(), 1);
   EXPECT_NE(ScreenPixel(1016, 16), 0x0000FFu);
+  EXPECT_FALSE(PvNotificationAreaPresent());
+  EXPECT_FALSE(Shell_NotifyIconA(NIM_MODIFY, &d)) << "an icon no area shows was taken for modified";
   area = std::make_unique<TrayHost>();
   ASSERT_TRUE(area->Start(&why)) << why;
-  EXPECT_TRUE(within(3000, [&] { return area->Poll().size() == 1u; })) << "the new area never got the icon";
-  EXPECT_TRUE(within(3000, [] { return ScreenPixel(1016, 16) == 0x0000FFu; }));
+  EXPECT_TRUE(Within(3000, [&] { return area->Poll().size() == 1u; })) << "the new area never got the icon";
+  EXPECT_TRUE(Within(3000, [] { return ScreenPixel(1016, 16) == 0x0000FFu; }));
+  EXPECT_TRUE(PvNotificationAreaPresent());
+  EXPECT_TRUE(Shell_NotifyIconA(NIM_MODIFY, &d));
+  EXPECT_EQ(gone(), 1);
 
   EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
   DestroyIcon(icon);
+  Pump();
+}
+
+// What the icon's window heard of the icon (the mouse messages of its
+// callback) since the log was cleared.
+std::vector<LPARAM> IconMessages() {
+  std::vector<LPARAM> v;
+  for (const Seen& s : Log())
+    if (s.msg == kTrayCallback) v.push_back(s.lp);
+  return v;
+}
+// The window of an icon whose first press opens a menu, as the workbench's
+// does: the menu holds the pointer while it is open.
+HMENU gIconMenu = nullptr;
+LRESULT MenuIconProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == kTrayCallback) {
+    Log().push_back({m, w, l});
+    if (l == WM_LBUTTONDOWN) {
+      POINT at;
+      GetCursorPos(&at);
+      TrackPopupMenu(gIconMenu, TPM_LEFTALIGN | TPM_TOPALIGN, at.x - 40, at.y + 30, 0, h, nullptr);
+    }
+    return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+// A double click on the icon, its presses 100 or 200 ms apart, reaches the
+// icon's window as a press and release, then a double click and release,
+// whether or not the first press opened a menu that holds the pointer; the
+// area placed the icon in a socket of its own and moved that only after (as
+// GTK's areas do), which the icon's window is never told of.
+TEST_F(Desktop, ADoubleClickOnTheIconIsAClickThenADoubleClick) {
+  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  TrayHost area(1000, 0);
+  area.AlignRight();
+  std::string why;
+  if (!area.Start(&why)) GTEST_SKIP() << why;
+  EnsureClass("MenuIconWindow", MenuIconProc);
+  HWND menuOwner = CreateWindowExA(0, "MenuIconWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  gIconMenu = CreatePopupMenu();
+  AppendMenuA(gIconMenu, MF_STRING, 1, "open");
+  AppendMenuA(gIconMenu, MF_STRING, 2, "exit");
+  NOTIFYICONDATAA d;
+  d.uID = 3;
+  d.uFlags = NIF_MESSAGE;
+  d.uCallbackMessage = kTrayCallback;
+  for (const bool menu : {false, true}) {
+    d.hWnd = menu ? menuOwner : frame;
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
+    ASSERT_TRUE(Within(3000, [&] { return !area.Poll().empty() && area.Shows(area.Poll().back()); }));
+    const std::string icon = std::to_string(area.Poll().back());
+    RunProcess({"xdotool", "mousemove", "--sync", "--window", icon, "12", "12"}, nullptr, 3000, [] { Pump(); });
+    for (const int pace : {100, 200}) {
+      SCOPED_TRACE(std::string(menu ? "a menu opened, " : "") + std::to_string(pace) + " ms apart");
+      Log().clear();
+      RunProcess({"xdotool", "click", "--repeat", "2", "--delay", std::to_string(pace), "1"}, nullptr, 5000,
+                 [] { Pump(); });
+      Within(3000, [] { return IconMessages().size() >= 4; });
+      Within(500, [] { return IconMessages().size() > 4; });  // anything more that came
+      EXPECT_EQ(IconMessages(), (std::vector<LPARAM>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+      EXPECT_EQ(FindWindowA("#32768", nullptr), nullptr) << "the menu stayed open";
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the next click is no third
+    }
+    EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
+  }
+  DestroyMenu(gIconMenu);
+  DestroyWindow(menuOwner);
   Pump();
 }
 
@@ -1322,12 +1425,6 @@ TEST_F(Desktop, TheNotificationIconDocksShowsItsTipAndReportsClicks) {
 // icon, also after one that went took the icon's window with it.
 TEST_F(Desktop, TheIconIsThereOnlyWhenAnAreaEmbedsItAndEveryNewAreaIsOfferedIt) {
   if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-  auto within = [](int ms, auto done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!PumpUntil(done) && std::chrono::steady_clock::now() < end) {
-    }
-    return done();
-  };
   NOTIFYICONDATAA d;
   d.hWnd = frame;
   d.uID = 2;
@@ -1340,19 +1437,26 @@ TEST_F(Desktop, TheIconIsThereOnlyWhenAnAreaEmbedsItAndEveryNewAreaIsOfferedIt) 
     if (!mute.Start(&why)) GTEST_SKIP() << why;
     EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &d)) << "an icon nobody shows was taken for added";
     EXPECT_GE(mute.Requests(), 1) << "the area was never asked";
+    EXPECT_TRUE(PvNotificationAreaPresent()) << "an area that does not answer is there all the same";
   }
   auto leaving = std::make_unique<TrayHost>(1000, 0, true, false);
   ASSERT_TRUE(leaving->Start(&why)) << why;
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
-  EXPECT_TRUE(within(3000, [&] { return leaving->Poll().size() == 1u; })) << "the icon never docked";
+  EXPECT_TRUE(Within(3000, [&] { return leaving->Poll().size() == 1u; })) << "the icon never docked";
+  Log().clear();
   leaving.reset();  // the icon's window goes with it
+  EXPECT_TRUE(Within(3000, [] {
+    for (const Seen& s : Log())
+      if (s.msg == kTrayCallback && s.lp == PVN_TRAYAREAGONE) return true;
+    return false;
+  })) << "the icon's window never heard the area went";
   TrayHost next;
   ASSERT_TRUE(next.Start(&why)) << why;
-  EXPECT_TRUE(within(3000, [&] { return next.Poll().size() == 1u; })) << "the new area was not offered the icon";
+  EXPECT_TRUE(Within(3000, [&] { return next.Poll().size() == 1u; })) << "the new area was not offered the icon";
   // it answers clicks again
   Log().clear();
   RunProcess({"xdotool", "mousemove", "1016", "16", "click", "1"}, nullptr, 3000, [] { Pump(); });
-  EXPECT_TRUE(within(3000, [] { return Count(kTrayCallback) >= 2; })) << "the offered icon does not answer";
+  EXPECT_TRUE(Within(3000, [] { return Count(kTrayCallback) >= 2; })) << "the offered icon does not answer";
   EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
   Pump();
 }

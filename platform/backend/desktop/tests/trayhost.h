@@ -79,6 +79,27 @@ class TrayHost {
   }
   // How many times an icon asked to dock (whether or not it was embedded).
   int Requests() const { return requests_; }
+  // Lays the icons out as a panel aligned to the right does (trayer, GTK's
+  // tray): the first at the area's right end, each later one to the left of
+  // those before, each in a socket window of its own that is made at the
+  // area's corner and moved into place only after the icon went into it (so
+  // the icon's window is never told where it ended up). Called before Start.
+  void AlignRight() { alignRight_ = true; }
+  // Whether the docked icon window `Icon` is there and shown in the area.
+  bool Shows(xcb_window_t Icon) {
+    auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, Icon), nullptr);
+    const bool mapped = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(a);
+    auto* t = mapped ? xcb_query_tree_reply(c_, xcb_query_tree(c_, Icon), nullptr) : nullptr;
+    bool inside = t && t->parent == window_;
+    if (t && !inside) {  // in a socket of the area's
+      auto* s = xcb_query_tree_reply(c_, xcb_query_tree(c_, t->parent), nullptr);
+      inside = s && s->parent == window_;
+      free(s);
+    }
+    free(t);
+    return inside;
+  }
 
  private:
   void Serve() {
@@ -125,19 +146,37 @@ class TrayHost {
       if (!exists || std::find(icons_.begin(), icons_.end(), icon) != icons_.end()) return;
       count = icons_.size();
     }
-    const int x = 4 + 28 * int(count);
+    const int x = alignRight_ ? 240 - 28 * (int(count) + 1) : 4 + 28 * int(count);
     // as areas do, so that the icon outlives the area's going away
     if (keepsIcons_) xcb_change_save_set(c_, XCB_SET_MODE_INSERT, icon);
-    xcb_reparent_window(c_, icon, window_, int16_t(x), 4);
     const uint32_t size[] = {24, 24};
-    xcb_configure_window(c_, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-    xcb_map_window(c_, icon);
+    if (alignRight_) {
+      const xcb_window_t socket = xcb_generate_id(c_);
+      xcb_create_window(c_, XCB_COPY_FROM_PARENT, socket, window_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                        XCB_COPY_FROM_PARENT, 0, nullptr);
+      xcb_map_window(c_, socket);
+      xcb_reparent_window(c_, icon, socket, 0, 0);
+      xcb_configure_window(c_, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+      xcb_map_window(c_, icon);
+      xcb_flush(c_);
+      // the panel's layout comes a moment later
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const uint32_t place[] = {uint32_t(x), 4, 24, 24};
+      xcb_configure_window(c_, socket,
+                           XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                           place);
+    } else {
+      xcb_reparent_window(c_, icon, window_, int16_t(x), 4);
+      xcb_configure_window(c_, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+      xcb_map_window(c_, icon);
+    }
     Send(icon, xembed_, {XCB_CURRENT_TIME, 0 /* embedded notify */, 0, window_, 0}, XCB_EVENT_MASK_NO_EVENT);
     std::lock_guard<std::mutex> lock(mutex_);
     icons_.push_back(icon);
   }
   int x_, y_;
   bool answers_, keepsIcons_;
+  bool alignRight_ = false;
   xcb_connection_t* c_ = nullptr;
   xcb_window_t window_ = 0;
   xcb_atom_t opcode_ = XCB_ATOM_NONE, xembed_ = XCB_ATOM_NONE;

@@ -9,9 +9,10 @@
 #include "platform/backend/desktop/tests/windowmanager.h"
 
 // End to end: what the author has open is never lost or stranded, whatever
-// ends the program or stands in the way: a signal, the display going away, a
-// pane with no record, a notification area that never answers, a slow
-// clipboard holder, a file name that is not there.
+// ends the program or stands in the way: a signal (also in the middle of a
+// slow paste), the display going away, a pane with no record, a notification
+// area that goes away or never answers, a slow clipboard holder, a file name
+// that is not there.
 namespace {
 
 using namespace pve2e;
@@ -28,14 +29,26 @@ class AuthorsWorkOnDisplay : public ProgramOnDisplay {
     Xdo({"type", "--delay", "60", Text});
   }
   // Hides the frame to the notification area by its close command; whether
-  // it went and the icon docked.
+  // it went and the area shows the icon.
   bool CloseToTheIcon(const std::string& Win) {
     ClickAt(Win, kBodyX, kBodyY);
     Xdo({"key", "alt+F4"});
+    auto hidden = [this] { return !FrameVisible() && !tray->Poll().empty() && tray->Shows(tray->Poll().back()); };
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((FrameVisible() || tray->Poll().empty()) && std::chrono::steady_clock::now() < deadline)
+    while (!hidden() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return !FrameVisible() && !tray->Poll().empty();
+    return hidden();
+  }
+  // A double click on the icon the area shows, its presses `PaceMs` apart.
+  void DoubleClickTheIcon(int PaceMs) {
+    const std::string icon = std::to_string(tray->Poll().back());
+    Xdo({"mousemove", "--sync", "--window", icon, "12", "12"});
+    Xdo({"click", "--repeat", "2", "--delay", std::to_string(PaceMs), "1"});
+  }
+  // Types `Text` at the end of the body text and stores it with 保存.
+  void TypeAndSave(const std::string& Win, const std::string& Text) {
+    TypeIntoBody(Win, Text);
+    ClickAt(Win, kSaveX, kSaveY);
   }
   // The names in the story folder.
   std::vector<std::string> Stories() {
@@ -104,6 +117,36 @@ TEST_F(AuthorsWorkOnDisplay, TextNotYetPostedIsSavedWhenTheDisplayEnds) {
   EXPECT_EQ(Sql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1"), "开头xyz");
 }
 
+// SIGTERM two seconds into a paste of a large text that another program
+// sends in slow pieces: the transfer is given up and the program saves what
+// it holds (the text typed before the paste) and ends within seconds, with
+// success; nothing of the paste is half stored.
+TEST_F(AuthorsWorkOnDisplay, TerminatedDuringASlowPasteTheProgramSavesAndEndsWithinSeconds) {
+  const fs::path story = StoryWithNode("slowpaste.t", "1, 0, '甲', '01', '开头'");
+  const std::string win = StartOn(story);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  TypeIntoBody(win, "abc");
+  std::string text;
+  while (text.size() < (std::size_t(8) << 20)) text += "夜里下了一场雨，巷口的灯一盏一盏亮起来。\n";
+  // a minute and more for the whole of it
+  PiecewiseOwner holder(text, 32 << 10, nullptr, 250);
+  ASSERT_TRUE(holder.Start());
+  Xdo({"key", "ctrl+v"});
+  const auto pasted = std::chrono::steady_clock::now();
+  auto deadline = pasted + std::chrono::seconds(10);
+  while (holder.PiecesSent() < 3 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_GE(holder.PiecesSent(), 3) << "the paste never started the transfer";
+  std::this_thread::sleep_until(std::max(pasted + std::chrono::seconds(2), std::chrono::steady_clock::now()));
+  kill(program.pid, SIGTERM);
+  const int status = WaitForExit(5000);
+  ASSERT_EQ(program.pid, -1) << "the program still ran 5 s after SIGTERM, " << holder.PiecesSent()
+                             << " pieces into the transfer";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(IntegrityCheck(story), "ok");
+  EXPECT_EQ(Sql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1"), "开头abc");
+}
+
 // A new story made by 文件 → 新建 has a novel table but no node yet: its body
 // text takes no typing and a message says why; nothing reaches the file.
 // Then, as the README's first steps go, a node added from the tree's menu
@@ -150,40 +193,85 @@ TEST_F(AuthorsWorkOnDisplay, ANewStoryWithNoNodeRefusesTypingWithAMessageUntilAN
   EXPECT_FALSE(Exited(&status));
 }
 
-// A double click on the notification icon brings the hidden frame back (the
-// menu its first press opens stands clear of the pointer, above it, as the
-// area stands at the foot of the screen).
-TEST_F(AuthorsWorkOnDisplay, ADoubleClickOnTheIconBringsTheFrameBack) {
+// A double click on the notification icon brings the hidden frame back, its
+// presses 100 or 200 ms apart, every time, in an area that lays its icons out
+// as a panel does: the menu its first press opens (stood clear of the
+// pointer, above it, as the area stands at the foot of the screen) takes
+// nothing from the second, and is gone with it. The frame then takes the
+// author's work again.
+TEST_F(AuthorsWorkOnDisplay, ADoubleClickOnTheIconBringsTheFrameBackAtEveryPace) {
   WindowManager wm;
   std::string why;
   if (!wm.Start(&why)) GTEST_SKIP() << why;
   tray = std::make_unique<TrayHost>(1000, 1024 - 32);
+  tray->AlignRight();
   if (!tray->Start(&why)) GTEST_SKIP() << why;
   const fs::path story = StoryWithNode("double.t", "1, 0, '甲', '01', '开头'");
   const std::string win = StartOn(story);
   ASSERT_FALSE(win.empty()) << "the frame never appeared";
-  ASSERT_TRUE(CloseToTheIcon(win)) << "the frame did not hide behind the icon";
-  const std::string icon = std::to_string(tray->Poll().back());
-  Xdo({"mousemove", "--sync", "--window", icon, "12", "12"});
-  Xdo({"click", "--repeat", "2", "--delay", "120", "1"});
-  EXPECT_FALSE(WaitForFrame(5000).empty()) << "a double click on the icon did not bring the frame back";
-  Shot("e2e_double_click_icon.png");
-  int status;
-  ASSERT_FALSE(Exited(&status)) << "the double click ended the program";
-  // the frame takes the author's work again (no menu holds the pointer, and
-  // the Alt of the Alt+F4 that hid it is not taken for held)
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ClickAt(win, kBodyX, kBodyY);
-  Xdo({"key", "ctrl+End"});
-  Xdo({"type", "--delay", "60", "z"});
-  ClickAt(win, kSaveX, kSaveY);
+  std::string typed = "开头";
+  for (const int pace : {100, 200}) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(std::to_string(pace) + " ms apart, round " + std::to_string(round));
+      ASSERT_TRUE(CloseToTheIcon(win)) << "the frame did not hide behind the icon";
+      DoubleClickTheIcon(pace);
+      const bool back = !WaitForFrame(5000).empty();
+      if (!back) Shot("e2e_double_click_icon_" + std::to_string(pace) + ".png");
+      ASSERT_TRUE(back) << "a double click on the icon did not bring the frame back";
+      EXPECT_EQ(WaitForPopup(win, 300), "") << "the icon's menu stayed open";
+      int status;
+      ASSERT_FALSE(Exited(&status)) << "the double click ended the program";
+      // the frame takes the author's work again (no menu holds the pointer,
+      // and the Alt of the Alt+F4 that hid it is not taken for held)
+      const std::string letter(1, char('a' + round + (pace == 200 ? 3 : 0)));
+      TypeAndSave(win, letter);
+      typed += letter;
+      EXPECT_EQ(WaitForSql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1", typed, 5000), typed);
+    }
+  }
+}
+
+// The notification area goes (its program killed) while the frame is hidden
+// behind the icon, whether the area kept the icon's window or took it with
+// it: the frame comes back at once, since nothing else could bring it back.
+// An area started again takes the icon at the next close, and a double click
+// on it brings the frame back.
+TEST_F(AuthorsWorkOnDisplay, WhenTheNotificationAreaGoesTheHiddenFrameComesBack) {
+  WindowManager wm;
+  std::string why;
+  if (!wm.Start(&why)) GTEST_SKIP() << why;
+  const fs::path story = StoryWithNode("areagoes.t", "1, 0, '甲', '01', '开头'");
+  std::string win;
+  for (const bool keepsIcons : {true, false}) {
+    SCOPED_TRACE(keepsIcons ? "the area keeps the icon's window" : "the area takes the icon's window with it");
+    tray = std::make_unique<TrayHost>(1000, 1024 - 32, true, keepsIcons);
+    tray->AlignRight();
+    ASSERT_TRUE(tray->Start(&why)) << why;
+    if (win.empty()) win = StartOn(story);
+    ASSERT_FALSE(win.empty()) << "the frame never appeared";
+    ASSERT_TRUE(CloseToTheIcon(win)) << "the frame did not hide behind the icon";
+    tray.reset();
+    const bool back = !WaitForFrame(3000).empty();
+    if (!back) Shot("e2e_area_gone.png");
+    EXPECT_TRUE(back) << "with the area gone the frame stayed out of reach";
+    int status;
+    ASSERT_FALSE(Exited(&status)) << "the area's going ended the program";
+  }
+  tray = std::make_unique<TrayHost>(1000, 1024 - 32);
+  tray->AlignRight();
+  ASSERT_TRUE(tray->Start(&why)) << why;
+  ASSERT_TRUE(CloseToTheIcon(win)) << "the frame did not hide behind the new area's icon";
+  DoubleClickTheIcon(150);
+  EXPECT_FALSE(WaitForFrame(5000).empty()) << "the new area's icon did not bring the frame back";
+  TypeAndSave(win, "z");
   EXPECT_EQ(WaitForSql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1", "开头z", 5000), "开头z");
 }
 
-// A notification area that owns its place but never embeds the icon: the
-// frame is not hidden behind an icon nobody shows; closing it saves and ends
-// the program as where there is no area at all.
-TEST_F(AuthorsWorkOnDisplay, WithANotificationAreaThatNeverAnswersClosingSavesAndEnds) {
+// A notification area that owns its place but never embeds the icon: closing
+// the frame neither leaves it hidden behind an icon nobody shows nor ends the
+// program by itself. The frame comes back and asks; "否" keeps the program
+// running, "是" saves and ends it.
+TEST_F(AuthorsWorkOnDisplay, WithANotificationAreaThatNeverAnswersTheProgramEndsOnlyWhenTheAuthorSaysSo) {
   tray = std::make_unique<TrayHost>(1000, 0, false);
   std::string why;
   if (!tray->Start(&why)) GTEST_SKIP() << why;
@@ -192,10 +280,25 @@ TEST_F(AuthorsWorkOnDisplay, WithANotificationAreaThatNeverAnswersClosingSavesAn
   ASSERT_FALSE(win.empty()) << "the frame never appeared";
   TypeIntoBody(win, "abc");
   Xdo({"key", "alt+F4"});
-  const int status = WaitForExit(15000);
-  ASSERT_EQ(program.pid, -1) << "closing left the program running behind an icon nobody shows";
-  EXPECT_EQ(status, 0);
+  std::string question = WaitForPopup(win, 10000);
+  Shot("e2e_mute_area.png");
+  int ended;
+  ASSERT_FALSE(question.empty()) << "closing with an icon nobody shows said nothing"
+                                 << (Exited(&ended) ? " and ended the program" : "");
   EXPECT_GE(tray->Requests(), 1) << "the program never asked the area for its icon";
+  Xdo({"key", "n"});
+  EXPECT_EQ(WaitForExit(3000), -1) << "the program ended though the author said no";
+  EXPECT_TRUE(FrameVisible()) << "the frame stayed hidden behind an icon nobody shows";
+  EXPECT_EQ(WaitForPopup(win, 300), "") << "the question stayed";
+
+  ClickAt(win, kBodyX, kBodyY);
+  Xdo({"key", "alt+F4"});
+  question = WaitForPopup(win, 10000);
+  ASSERT_FALSE(question.empty()) << "the second close said nothing";
+  Xdo({"key", "y"});
+  const int status = WaitForExit(15000);
+  ASSERT_EQ(program.pid, -1) << "the author's yes did not end the program";
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(Sql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1"), "开头abc");
   EXPECT_EQ(IntegrityCheck(story), "ok");
 }
