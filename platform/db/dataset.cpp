@@ -1071,13 +1071,20 @@ bool IsBytesType(TFieldType t) {
 }
 }  // namespace
 
-void TDataSet::SortView() {
-  FPosOfRowValid = false;
-  if (FOrder.empty() || FView.size() < 2) return;
+void TDataSet::ReadOrderColumns() const {
   std::vector<int> unread;
   for (const OrderKey& k : FOrder)
     if (ColumnUnread(k.Col)) unread.push_back(k.Col);
   if (!unread.empty()) ReadColumns(unread);
+}
+
+void TDataSet::SortView() {
+  FPosOfRowValid = false;
+  if (FOrder.empty()) return;
+  // Read even for fewer than two records: a record posted later is placed by
+  // these columns' values.
+  ReadOrderColumns();
+  if (FView.size() < 2) return;
   const size_t n = FView.size(), m = FOrder.size();
   std::vector<Cell> cells(n * m);
   std::vector<OrderValue> values(n * m);
@@ -1122,6 +1129,7 @@ bool TDataSet::RowBefore(int A, int B) const {
 }
 
 std::vector<int>::iterator TDataSet::ViewPlaceOf(int RowIndex) {
+  ReadOrderColumns();
   std::vector<int>& view = FView.Ordered();
   return std::lower_bound(view.begin(), view.end(), RowIndex, [this](int a, int b) { return RowBefore(a, b); });
 }

@@ -1310,6 +1310,8 @@ class TDataSet : public TComponent {
   void RebuildView();
   // Puts FView in the record order.
   void SortView();
+  // Reads the columns of the record order still unread.
+  void ReadOrderColumns() const;
   // Whether the record current now is not the row ShownId that the data set
   // showed before its deferred rows were read (WasDeferred): the file no
   // longer holds that row.
