@@ -169,12 +169,15 @@ TEST_F(OrderTest, ARecordPostedWithANullKeyTakesThePlaceOfNulls) {
           for (int k = 1; wide && k <= 6; ++k)
             db.Exec("ALTER TABLE ch ADD COLUMN x" + std::to_string(k) + " INTEGER;");
         }
+        auto open = [&](TADOTable& T) {
+          T.SetConnection(&conn);
+          T.SetTableName("ch");
+          T.SetSort(c.sort);
+          T.SetIndexFieldNames(c.index);
+          T.Open();
+        };
         TADOTable t(nullptr);
-        t.SetConnection(&conn);
-        t.SetTableName("ch");
-        t.SetSort(c.sort);
-        t.SetIndexFieldNames(c.index);
-        t.Open();
+        open(t);
         t.Append();
         t.FieldByName("book")->SetAsInteger(1);
         t.Post();
@@ -188,11 +191,7 @@ TEST_F(OrderTest, ARecordPostedWithANullKeyTakesThePlaceOfNulls) {
         EXPECT_EQ(t.FieldByName("id")->AsInteger(), 1);
         EXPECT_EQ(Ids(t), Select(c.sql));
         TADOTable fresh(nullptr);
-        fresh.SetConnection(&conn);
-        fresh.SetTableName("ch");
-        fresh.SetSort(c.sort);
-        fresh.SetIndexFieldNames(c.index);
-        fresh.Open();
+        open(fresh);
         EXPECT_EQ(Ids(t), Ids(fresh));
       }
 }

@@ -75,59 +75,55 @@ class ShownRowTest : public ::testing::Test {
   static constexpr std::pair<Shape, const char*> kShapes[] = {
       {kNarrow, "narrow"}, {kWideUnwalked, "wide, not walked"}, {kWideWalked, "wide, walked"}};
 
+  // For each shape and change: the data set shows n1, another connection
+  // makes the change, then Write deletes or edits the record shown. It must
+  // fail with SRowChanged, writing nothing, exactly when the row shown is
+  // gone; otherwise the file holds its rows as Written turns them.
+  void CheckWrite(const std::function<void()>& Write, const std::function<void(std::vector<std::string>&)>& Written) {
+    for (auto [shape, shapeName] : kShapes) {
+      for (const Change& c : kChanges) {
+        SCOPED_TRACE(std::string(shapeName) + ": " + c.name);
+        Open(shape);
+        WriteOutside(c.sql);
+        std::vector<std::string> expected = FileRows();
+        try {
+          Write();
+          EXPECT_FALSE(c.shownRowGone) << "written";
+          Written(expected);
+        } catch (const EDatabaseError& E) {
+          EXPECT_TRUE(c.shownRowGone) << E.Message;
+          EXPECT_EQ(E.Message, SRowChanged);
+          table.Cancel();
+        }
+        EXPECT_EQ(table.State(), dsBrowse);
+        EXPECT_EQ(FileRows(), expected);
+      }
+    }
+  }
+
   TempDir dir;
   TADOConnection conn{nullptr};
   TADOTable table{nullptr};
 };
 
 TEST_F(ShownRowTest, DeleteRemovesTheRowShownOrNothingWhenTheFileNoLongerHoldsIt) {
-  for (auto [shape, shapeName] : kShapes) {
-    for (const Change& c : kChanges) {
-      SCOPED_TRACE(std::string(shapeName) + ": " + c.name);
-      Open(shape);
-      WriteOutside(c.sql);
-      std::vector<std::string> expected = FileRows();
-      if (c.shownRowGone) {
-        try {
-          table.Delete();
-          ADD_FAILURE() << "deleted";
-        } catch (const EDatabaseError& E) {
-          EXPECT_EQ(E.Message, SRowChanged);
-        }
-        EXPECT_EQ(table.State(), dsBrowse);
-      } else {
-        table.Delete();
-        std::erase_if(expected, [](const std::string& r) { return r.rfind("1:", 0) == 0; });
-      }
-      EXPECT_EQ(FileRows(), expected);
-    }
-  }
+  CheckWrite([&] { table.Delete(); },
+             [](std::vector<std::string>& Rows) {
+               std::erase_if(Rows, [](const std::string& r) { return r.rfind("1:", 0) == 0; });
+             });
 }
 
 TEST_F(ShownRowTest, AnEditIsPostedToTheRowShownOrNowhereWhenTheFileNoLongerHoldsIt) {
-  for (auto [shape, shapeName] : kShapes) {
-    for (const Change& c : kChanges) {
-      SCOPED_TRACE(std::string(shapeName) + ": " + c.name);
-      Open(shape);
-      WriteOutside(c.sql);
-      std::vector<std::string> expected = FileRows();
-      try {
+  CheckWrite(
+      [&] {
         table.Edit();
         table.FieldByName("tname")->SetAsString("mine");
         table.Post();
-        EXPECT_FALSE(c.shownRowGone) << "posted";
-      } catch (const EDatabaseError& E) {
-        EXPECT_TRUE(c.shownRowGone) << E.Message;
-        EXPECT_EQ(E.Message, SRowChanged);
-        table.Cancel();
-      }
-      EXPECT_EQ(table.State(), dsBrowse);
-      if (!c.shownRowGone)
-        for (std::string& r : expected)
+      },
+      [](std::vector<std::string>& Rows) {
+        for (std::string& r : Rows)
           if (r.rfind("1:n1:", 0) == 0) r.replace(2, 2, "mine");
-      EXPECT_EQ(FileRows(), expected);
-    }
-  }
+      });
 }
 
 }  // namespace
