@@ -28,11 +28,11 @@ AnsiString ConditionName(TuxFilterCriteriaItem* Item) {
   return caption.empty() ? AnsiString("a condition") : "the condition on \"" + caption + "\"";
 }
 
-[[noreturn]] void RefuseCondition(TuxFilterCriteriaItem* Item, const AnsiString& Why) {
+}  // namespace
+
+void TuxFilterCriteria::RefuseCondition(TuxFilterCriteriaItem* Item, const AnsiString& Why) {
   throw EuxFilterCriteriaError("The filter cannot be used: " + ConditionName(Item) + " " + Why);
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Nodes

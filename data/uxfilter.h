@@ -544,6 +544,10 @@ class TuxFilterCriteria : public TPersistent {
   // none belongs, a value its item does not take, a relative date on an item
   // of texts, lists nested deeper than uxMaxFilterNesting.
   void CheckItems(TuxFilterCriteriaItemList* List);
+  // Raises EuxFilterCriteriaError "The filter cannot be used: ", naming the
+  // condition by its field caption, followed by Why: the refusal of
+  // CheckItems, and of a reader's own checks of a tree it was given.
+  [[noreturn]] static void RefuseCondition(TuxFilterCriteriaItem* Item, const AnsiString& Why);
   // The criteria's published properties, and what a subclass defines, in the
   // platform's component stream (a TFilterWrapper description).
   void ReadComponentData(TStream* Stream);

@@ -1580,20 +1580,25 @@ void TuxCustomFilterControl::ApplyFilter() {
 }
 
 namespace {
-// Whether every condition of List names one of the link's items.
-bool AllLinksKnown(TuxFilterCriteriaItemList* List, IuxFilterControl* Link) {
+// Refuses what the builder could read but never build back: a condition on
+// an item the link does not have, a range with a blank bound (the builder
+// asks for both values of a range).
+void CheckBuildable(TuxFilterCriteriaItemList* List, IuxFilterControl* Link) {
   for (int I = 0; I < List->GetCount(); ++I) {
     TuxCustomFilterCriteriaItem* Child = List->GetItem(I);
     if (Child->IsItemList()) {
-      if (!AllLinksKnown(static_cast<TuxFilterCriteriaItemList*>(Child), Link)) return false;
+      CheckBuildable(static_cast<TuxFilterCriteriaItemList*>(Child), Link);
       continue;
     }
-    TObject* ItemLink = static_cast<TuxFilterCriteriaItem*>(Child)->ItemLink();
+    auto* Item = static_cast<TuxFilterCriteriaItem*>(Child);
     bool Found = false;
-    for (int K = 0, N = Link->GetCount(); K < N && !Found; ++K) Found = Link->GetItemLink(K) == ItemLink;
-    if (!Found) return false;
+    for (int K = 0, N = Link->GetCount(); K < N && !Found; ++K) Found = Link->GetItemLink(K) == Item->ItemLink();
+    if (!Found) uxFilterControlError(uxTranslateString(kCantBuild));
+    const Variant& Value = Item->Value();
+    if ((Item->OperatorKind() == fckBetween || Item->OperatorKind() == fckNotBetween) && Value.IsArray())
+      for (int K = Value.LowBound(); K <= Value.HighBound(); ++K)
+        if (Value[K].IsNull()) TuxFilterCriteria::RefuseCondition(Item, "needs two values");
   }
-  return true;
 }
 }  // namespace
 
@@ -1605,7 +1610,7 @@ void TuxCustomFilterControl::LoadFromStream(TStream* Stream) {
   TuxFilterControlCriteria Fresh(this);
   Fresh.Assign(FCriteria);
   Fresh.LoadFromStream(Stream);
-  if (!AllLinksKnown(Fresh.Root(), GetLinkIntf())) uxFilterControlError(uxTranslateString(kCantBuild));
+  CheckBuildable(Fresh.Root(), GetLinkIntf());
   EndEdit(false);
   Clear();
   FCriteria->Assign(&Fresh);

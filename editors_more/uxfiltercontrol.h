@@ -401,10 +401,11 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   // reads the link's criteria back into the rows (also when copying or the
   // event raised; the error then passes on).
   virtual void ApplyFilter();
-  // Reads a criteria stream into new criteria; only when it was read whole and
-  // names no item the link lacks do they replace the builder's criteria and
-  // rows. Otherwise EuxFilterControlError (or the stream's read error) passes
-  // on and the user's rows stay as they were.
+  // Reads a criteria stream into new criteria; only when it was read whole,
+  // names no item the link lacks and holds no range with a blank bound do
+  // they replace the builder's criteria and rows. Otherwise
+  // EuxFilterControlError, EuxFilterCriteriaError (or the stream's read
+  // error) passes on and the user's rows stay as they were.
   void LoadFromStream(TStream* Stream);
   void LoadFromFile(const AnsiString& FileName);
   // Builds the criteria and writes their stream.

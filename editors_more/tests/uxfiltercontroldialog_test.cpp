@@ -115,6 +115,43 @@ TEST_F(FilterDialogTest, SaveAndOpenFilterFilesThroughTheFileDialogs) {
   EXPECT_EQ(RowsAfterOpen, 2);
 }
 
+// A filter file that reads well but holds a range with a blank bound: the
+// builder could show it but never build it back, so Open refuses it with a
+// message, and the dialog keeps its file and the user's filter, which Apply
+// then applies.
+TEST_F(FilterDialogTest, OpeningAFileWithABlankRangeBoundIsRefusedAndKeepsTheFilter) {
+  Link->Criteria.AddItem(nullptr, LinkOf(101), fckLike, kWang, kWang);
+  const AnsiString Blank = PathOf("blank.flt");
+  {
+    // A like condition on 名称, and 排序 between 1 and a blank.
+    std::ofstream F(Blank, std::ios::binary);
+    F << std::string("\xFF\xFF\xFF\xFF\x00\x02\x00\x00\x00"
+                     "\x00\x06\x04\x00\x00\x00%\xCD\xF5%\x65\x00\x00\x00\x06\x04%\x00$%"
+                     "\x00\x08\x03\x00\x00\x00\x32;9\x66\x00\x00\x00\x01\x02\x02\x02\x01\x00\x09",
+                     49);
+  }
+  AnsiString Caption, AfterOpen;
+  int RowsAfterOpen = 0;
+  Run([&](TfmFilterControlDialog* D) {
+    Caption = D->Caption();
+    QueueDialogAnswer(TDialogAnswer().TypeText(Blank).Press(mrOk));
+    ClickButton(D->btOpen);
+    AfterOpen = D->Caption();
+    RowsAfterOpen = Builder(D)->RowCount();
+    Link->Criteria.Clear();
+    ClickButton(D->btApply);
+    D->Close();
+  });
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0], "The filter cannot be used: the condition on \"" + AnsiString(kOrder) + "\" needs two values");
+  EXPECT_EQ(AfterOpen, Caption);
+  EXPECT_EQ(RowsAfterOpen, 2);  // the root and the user's condition
+  ASSERT_EQ(Link->Criteria.Root()->GetCount(), 1);
+  auto* Applied = static_cast<TuxFilterCriteriaItem*>(Link->Criteria.Root()->GetItem(0));
+  EXPECT_EQ(Applied->ItemLink(), LinkOf(101));
+  EXPECT_EQ(Applied->DisplayValue(), kWang);
+}
+
 TEST_F(FilterDialogTest, ApplyKeepsItOpenOkAppliesAndCancelDoesNotUndo) {
   int Rows = 0;
   bool StillShown = false;

@@ -662,8 +662,8 @@ TEST_F(FilterFileTest, BrokenOrForeignFilesLeaveTheUsersFilter) {
 
 // Filter files that read well but hold conditions the builder could not
 // build back (a value its item's type does not take, a range or list of one
-// value) are refused with a message and change nothing; each file that loads
-// can be shown, saved and applied.
+// value, a range with a blank bound) are refused with a message and change
+// nothing; each file that loads can be shown, saved and applied.
 TEST_F(FilterFileTest, FilesWhoseConditionsCannotBeUsedAreRefused) {
   struct Case {
     const char* Name;
@@ -676,6 +676,8 @@ TEST_F(FilterFileTest, FilesWhoseConditionsCannotBeUsedAreRefused) {
       {"between with one value", 102, fckBetween, Variant(5), false},
       {"not between with a one-element range", 102, fckNotBetween, uxMakeVarArray1(Variant(5)), false},
       {"in with one value", 102, fckInList, Variant(5), false},
+      {"between with a blank bound", 102, fckBetween, uxMakeVarArray2(Variant(1), Null()), false},
+      {"not between with a blank first bound", 102, fckNotBetween, uxMakeVarArray2(Null(), Variant(9)), false},
       {"like with a list", 101, fckLike, uxMakeVarArray2(Variant("a"), Variant("b")), false},
       {"equal to a list for the number", 102, fckEqual, uxMakeVarArray2(Variant(1), Variant(2)), false},
       {"not equal to a list for the text", 101, fckNotEqual, uxMakeVarArray1(Variant("x")), false},
@@ -683,6 +685,7 @@ TEST_F(FilterFileTest, FilesWhoseConditionsCannotBeUsedAreRefused) {
       {"a relative date on the number", 102, fckThisMonth, Null(), true},
       {"between two numbers", 102, fckBetween, uxMakeVarArray2(Variant(1), Variant(9)), true},
       {"in with one value in its list", 102, fckInList, uxMakeVarArray1(Variant(5)), true},
+      {"in with a blank in its list", 102, fckInList, uxMakeVarArray2(Variant(5), Null()), true},
       {"a pattern", 101, fckLike, Variant(kWang), true},
   };
   for (const Case& K : Cases) {

@@ -929,7 +929,9 @@ void TCustomADODataSet::InternalDelete(const Row& R) {
   pvsql::Stmt st(db, "DELETE FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1");
   st.BindInt(1, R.Id());
   st.Step();
-  // A row another connection removed already is gone as asked.
+  // A row another connection removed already is not there to delete: the
+  // user is told, as for a post to such a row.
+  if (db.Changes() == 0) DatabaseError(SRowChanged, this);
   txn.Commit();
 }
 

@@ -587,9 +587,16 @@ int TDataSet::RecordCount() const {
 
 void TDataSet::Edit() {
   if (IsEditState(FState)) return;
-  // Rows not read yet are read with every column, in one pass.
+  // Rows not read yet are read with every column, in one pass. The record
+  // shown is the one to edit: when the file no longer holds it, none is.
+  const bool deferred = FRowsDeferred && !FDeferredEmpty;
+  const Int64 shown = deferred ? pvdb::RowHeadId(FDeferredFirstData.data()) : 0;
   if (FRowsDeferred && FUnreadCount) ReadColumns({});
   CheckRows();
+  if (ShownRowGone(deferred, shown)) {
+    DataEvent(deDataSetChange, 0);
+    Error(SRowChanged);
+  }
   if (FRecordCount == 0) {
     Insert();
     return;
@@ -768,7 +775,15 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
+  // The record shown is the one to delete: when the file no longer holds
+  // it, none is.
+  const bool deferred = FRowsDeferred && !FDeferredEmpty;
+  const Int64 shown = deferred ? pvdb::RowHeadId(FDeferredFirstData.data()) : 0;
   CheckRows();
+  if (ShownRowGone(deferred, shown)) {
+    DataEvent(deDataSetChange, 0);
+    Error(SRowChanged);
+  }
   if (FRecordCount == 0) Error(SDataSetEmpty);
   DataEvent(deCheckBrowseMode, 0);
   if (BeforeDelete) BeforeDelete(this);
@@ -1056,13 +1071,20 @@ bool IsBytesType(TFieldType t) {
 }
 }  // namespace
 
-void TDataSet::SortView() {
-  FPosOfRowValid = false;
-  if (FOrder.empty() || FView.size() < 2) return;
+void TDataSet::ReadOrderColumns() const {
   std::vector<int> unread;
   for (const OrderKey& k : FOrder)
     if (ColumnUnread(k.Col)) unread.push_back(k.Col);
   if (!unread.empty()) ReadColumns(unread);
+}
+
+void TDataSet::SortView() {
+  FPosOfRowValid = false;
+  if (FOrder.empty()) return;
+  // Read even for fewer than two records: a record posted later is placed by
+  // these columns' values.
+  ReadOrderColumns();
+  if (FView.size() < 2) return;
   const size_t n = FView.size(), m = FOrder.size();
   std::vector<Cell> cells(n * m);
   std::vector<OrderValue> values(n * m);
@@ -1107,6 +1129,7 @@ bool TDataSet::RowBefore(int A, int B) const {
 }
 
 std::vector<int>::iterator TDataSet::ViewPlaceOf(int RowIndex) {
+  ReadOrderColumns();
   std::vector<int>& view = FView.Ordered();
   return std::lower_bound(view.begin(), view.end(), RowIndex, [this](int a, int b) { return RowBefore(a, b); });
 }
@@ -1464,19 +1487,31 @@ void TDataSet::ReadRowsAndColumns(const std::vector<int>& Cols) const {
   }
   self->FUnreadCount -= static_cast<int>(Cols.size());
   if (!FRowsDeferred) return;
-  // The rows read stand where the opening left the data set: on the first
-  // record. Nobody saw other records before, so this changes nothing shown;
-  // what the first record read on its own stays as read.
+  // The rows read stand on the record the opening showed: on the first
+  // record, unless another program added rows before it since. Nobody saw
+  // other records before, so when it is still first this changes nothing
+  // shown; what it read on its own stays as read. When the file no longer
+  // holds it, the data set stands where it stood, on the record after it.
+  const Int64 shown = FDeferredEmpty ? 0 : pvdb::RowHeadId(FDeferredFirstData.data());
+  const bool hadShown = !FDeferredEmpty;
   self->FRowsDeferred = false;
   self->FDeferredFirstData.clear();
   self->FDeferredAsked.clear();
   const std::uint64_t changes = FChangeCount;
   FReadRow.Reset();
   self->RebuildView();
-  self->FChangeCount = changes;
-  self->FillBuffersAround(0, 0);
-  self->FBOF = true;
+  const int row = hadShown ? RowIndexOfId(shown) : -1;
+  const int pos = row >= 0 ? std::max(ViewPosOfRow(row), 0) : 0;
+  if (row >= 0 && pos == 0) self->FChangeCount = changes;
+  self->FillBuffersAround(pos, 0);
+  self->FBOF = pos == 0;
   self->FEOF = FView.empty();
+}
+
+bool TDataSet::ShownRowGone(bool WasDeferred, Int64 ShownId) const {
+  if (!WasDeferred) return false;
+  const int row = CurrentRowIndex();
+  return row < 0 || FRows[row].Id() != ShownId;
 }
 
 void TDataSet::DeferRows(const Row* First) {

@@ -1310,6 +1310,12 @@ class TDataSet : public TComponent {
   void RebuildView();
   // Puts FView in the record order.
   void SortView();
+  // Reads the columns of the record order still unread.
+  void ReadOrderColumns() const;
+  // Whether the record current now is not the row ShownId that the data set
+  // showed before its deferred rows were read (WasDeferred): the file no
+  // longer holds that row.
+  bool ShownRowGone(bool WasDeferred, Int64 ShownId) const;
   // Orders rows A and B (indexes into FRows) as the record order does.
   bool RowBefore(int A, int B) const;
   // Where RowIndex, passing the filters, stands in FView, or would stand.

@@ -22,12 +22,13 @@ using Rows = std::vector<std::vector<std::string>>;
 class OrderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MakeDatabase(File(),
-                 "CREATE TABLE ch (id INTEGER PRIMARY KEY, book INTEGER, pos INTEGER, title TEXT(20));"
-                 "INSERT INTO ch VALUES (1, 3, 2, 'b'), (2, 1, 1, 'B'), (3, 3, 1, NULL), (4, 2, 5, 'a'),"
-                 " (5, 1, 3, 'A'), (6, 3, 3, '章'), (7, 1, 2, 'c');");
+    MakeDatabase(File(), kChapters);
     conn.SetConnectionString(JetConnection(File()));
   }
+  static constexpr const char* kChapters =
+      "CREATE TABLE ch (id INTEGER PRIMARY KEY, book INTEGER, pos INTEGER, title TEXT(20));"
+      "INSERT INTO ch VALUES (1, 3, 2, 'b'), (2, 1, 1, 'B'), (3, 3, 1, NULL), (4, 2, 5, 'a'),"
+      " (5, 1, 3, 'A'), (6, 3, 3, '章'), (7, 1, 2, 'c');";
   std::string File() const { return dir.File("o.t"); }
   // The first column of a statement's rows, as numbers.
   std::vector<int> Select(const std::string& Sql) {
@@ -137,6 +138,62 @@ TEST_F(OrderTest, PostedAndRefreshedRecordsTakeTheirPlaceInTheOrder) {
   t.Last();
   t.Delete();
   EXPECT_EQ(Ids(t), Select(order));
+}
+
+// A record posted with a null key stands where a fresh data set and the
+// file's ORDER BY put it: before every value when ascending, after them when
+// descending; so does a record whose key is edited to null. Also in a wide
+// table, whose order columns are read only when needed, and one of a single
+// row, which needs no sorting when opened.
+TEST_F(OrderTest, ARecordPostedWithANullKeyTakesThePlaceOfNulls) {
+  struct Case {
+    const char* sort;
+    const char* index;
+    const char* sql;
+  } cases[] = {
+      {"pos", "", "SELECT id FROM ch ORDER BY pos, id"},
+      {"", "pos", "SELECT id FROM ch ORDER BY pos, id"},
+      {"pos DESC", "", "SELECT id FROM ch ORDER BY pos DESC, id"},
+      {"", "book;pos", "SELECT id FROM ch ORDER BY book, pos, id"},
+      {"title", "", "SELECT id FROM ch ORDER BY title IS NOT NULL, lower(title), title DESC, id"},
+  };
+  for (const Case& c : cases)
+    for (bool wide : {false, true})
+      for (bool oneRow : {false, true}) {
+        SCOPED_TRACE(std::string(c.sort) + " / " + c.index + (wide ? ", wide" : "") + (oneRow ? ", one row" : ""));
+        {
+          pvsql::Db db(File());
+          db.Exec(std::string("DROP TABLE ch;") + kChapters);
+          if (oneRow) db.Exec("DELETE FROM ch WHERE id <> 1;");
+          // Columns enough that the rows are read as their fields are first read.
+          for (int k = 1; wide && k <= 6; ++k)
+            db.Exec("ALTER TABLE ch ADD COLUMN x" + std::to_string(k) + " INTEGER;");
+        }
+        auto open = [&](TADOTable& T) {
+          T.SetConnection(&conn);
+          T.SetTableName("ch");
+          T.SetSort(c.sort);
+          T.SetIndexFieldNames(c.index);
+          T.Open();
+        };
+        TADOTable t(nullptr);
+        open(t);
+        t.Append();
+        t.FieldByName("book")->SetAsInteger(1);
+        t.Post();
+        EXPECT_TRUE(t.FieldByName("pos")->IsNull()) << "the posted record stays current";
+        EXPECT_EQ(Ids(t), Select(c.sql));
+        ASSERT_TRUE(t.Locate("id", 1, {}));
+        t.Edit();
+        t.FieldByName("pos")->Clear();
+        t.FieldByName("title")->Clear();
+        t.Post();
+        EXPECT_EQ(t.FieldByName("id")->AsInteger(), 1);
+        EXPECT_EQ(Ids(t), Select(c.sql));
+        TADOTable fresh(nullptr);
+        open(fresh);
+        EXPECT_EQ(Ids(t), Ids(fresh));
+      }
 }
 
 // A query with column aliases, a table name, parameters named in Chinese and
