@@ -108,6 +108,9 @@ AnsiString BlobText(const std::string& Bytes) {
   return hex + "'";
 }
 
+// A value as a field that cannot read it shows it: a blob as BlobText.
+AnsiString ShownText(const Cell& c) { return c.kind == Cell::Blob ? BlobText(c.s) : CellText(c); }
+
 Cell IntCell(Int64 v) {
   Cell c;
   c.kind = Cell::Int;
@@ -449,7 +452,7 @@ bool TField::ForeignText(AnsiString& Text) const {
     (void)GetAsVariant();
     return false;
   } catch (const Exception&) {
-    Text = CellText(*c);
+    Text = ShownText(*c);
     return true;
   }
 }
@@ -493,7 +496,7 @@ TStringField::TStringField(TComponent* AOwner) : TField(AOwner) {
 AnsiString TStringField::GetAsString() const {
   const Cell* c = PeekCell();
   if (!c) return {};
-  return c->kind == Cell::Blob ? BlobText(c->s) : CellText(*c);
+  return ShownText(*c);
 }
 Integer TStringField::GetAsInteger() const { return StrToInt(GetAsString()); }
 double TStringField::GetAsFloat() const { return StrToFloat(GetAsString()); }
@@ -970,7 +973,7 @@ bool TBooleanField::GetAsBoolean() const {
       // A text, or bytes another program wrote, read as the text they are.
       bool b;
       if (TryStrToBool(c->s, b)) return b;
-      DatabaseErrorFmt(SInvalidBoolValue, {c->s, DisplayName()}, FDataSet);
+      DatabaseErrorFmt(SInvalidBoolValue, {ShownText(*c), DisplayName()}, FDataSet);
     }
   }
 }
@@ -1037,7 +1040,7 @@ TDateTime TDateTimeField::GetAsDateTime() const {
   if (!c) return 0;
   TDateTime t;
   if (pvdb::FileCellToDateTime(*c, t)) return t;
-  DatabaseErrorFmt(SInvalidDateValue, {CellText(*c), DisplayName()}, FDataSet);
+  DatabaseErrorFmt(SInvalidDateValue, {ShownText(*c), DisplayName()}, FDataSet);
 }
 double TDateTimeField::GetAsFloat() const { return GetAsDateTime(); }
 AnsiString TDateTimeField::GetAsString() const {

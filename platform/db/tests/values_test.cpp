@@ -251,7 +251,7 @@ TEST_F(ValuesTest, ABlobInAYesNoColumnReadsTheSameEverywhere) {
   EXPECT_EQ(first[1], "True");
   EXPECT_EQ(first[2], "True") << "a blob of the text \"1\" reads as that text";
   EXPECT_EQ(first[4], "False");
-  EXPECT_EQ(first[0], std::string("\0\xff", 2)) << "no yes/no: shown as it is";
+  EXPECT_EQ(first[0], "X'00FF'") << "no yes/no: shown as the bytes it is";
   fresh->First();
   EXPECT_THROW(fresh->FieldByName("flag")->AsBoolean(), EDatabaseError);
   // Edits given up twice and a refresh; then read from the last row back,
