@@ -542,9 +542,9 @@ class TField : public TComponent {
   AnsiString GetText(bool Display) const;
   void PropertyChanged(bool Layout);
   // True, with the text, when the field holds a value (written by another
-  // program) that is no value of its type: a text, a number no integer or
-  // date of the field is. It is shown as the text it is, and reading it as
-  // the type still raises.
+  // program) that is no value of its type: a text, a number beyond the
+  // field's integers or no date of the field, a blob. It is shown as the
+  // text it is (a blob as X'..'), and reading it as the type still raises.
   bool ForeignText(AnsiString& Text) const;
   bool IsDateType() const { return FDataType == ftDate || FDataType == ftTime || FDataType == ftDateTime; }
 
