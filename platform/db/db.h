@@ -646,9 +646,9 @@ class TIntegerField : public TNumericField {
   void SetAsBooleanImpl(bool Value) override;
   void SetAsVariantImpl(const Variant& Value) override;
   AnsiString GetDisplayText(bool Display) const override;
-  // Checks the range and stores. Pattern: Value is a stored integer copied
-  // (from a variant), whose unsigned 32-bit spelling a 32-bit field keeps as
-  // its bit pattern.
+  // Checks the range and stores. Pattern: Value is an integer given as a
+  // value (a variant), which a 32-bit field also takes in its unsigned
+  // 32-bit spelling.
   void StoreInt(Int64 Value, bool Pattern = false);
   virtual Int64 TypeMin() const { return -2147483647 - 1; }
   virtual Int64 TypeMax() const { return 2147483647; }

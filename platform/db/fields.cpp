@@ -570,19 +570,15 @@ TNumericField::TNumericField(TComponent* AOwner) : TField(AOwner) { FAlignment =
 TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner) { FDataType = ftInteger; }
 
 Int64 TIntegerField::ReadCell(const Cell& c) const {
-  // A real is an integer of the field only when it is a whole number the
-  // field holds.
+  // A real is an integer of the field only when the field's integers reach it.
   if (c.kind == Cell::Float) return FloatInt(c.d, FloatToStr(c.d), this, LowValue(), HighValue());
-  const Int64 v = CellInt(c, this);
-  // Values are signed 32-bit: a stored 0xFF000018 reads back negative.
-  return Wide() ? v : static_cast<Integer>(static_cast<std::uint32_t>(v));
+  return CellInt(c, this);
 }
 
 Integer TIntegerField::GetAsInteger() const {
   const Cell* c = PeekCell();
   if (!c) return 0;
   const Int64 v = ReadCell(*c);
-  if (!Wide()) return static_cast<Integer>(v);
   // The unsigned spelling of a 32-bit pattern (a colour other programs wrote
   // as 0xFF000018) is read as that pattern, as a 32-bit column reads it.
   if (v > INT32_MAX && v <= static_cast<Int64>(UINT32_MAX)) return static_cast<Integer>(static_cast<std::uint32_t>(v));
@@ -611,8 +607,7 @@ bool TIntegerField::GetAsBoolean() const { AccessError("Boolean"); }
 Variant TIntegerField::GetAsVariant() const {
   const Cell* c = PeekCell();
   if (!c) return Null();
-  const Int64 v = ReadCell(*c);
-  return Wide() ? Variant(static_cast<long long>(v)) : Variant(static_cast<Integer>(v));
+  return Wide() ? Variant(static_cast<long long>(ReadCell(*c))) : Variant(GetAsInteger());
 }
 AnsiString TIntegerField::GetDisplayText(bool Display) const {
   const Cell* c = PeekCell();
@@ -629,14 +624,14 @@ void TIntegerField::StoreInt(Int64 Value, bool Pattern) {
     if (Value < FMinValue || Value > FMaxValue) RangeError(static_cast<double>(Value), FMinValue, FMaxValue);
   } else if (!Wide()) {
     // A 32-bit integer column also takes the unsigned spelling of a stored
-    // value (colours such as 0xFF000018, copied from a column that keeps
-    // them so) and keeps its bit pattern. A value typed or computed is
-    // stored as it is or refused.
+    // value (a colour such as 0xFF000018, copied from a column that keeps
+    // it so), as that value: the column then reads it whole, and as its
+    // bit pattern for a 32-bit reader. A text typed is refused beyond the
+    // type's range.
     const bool spelling = Pattern && (FDataType == ftInteger || FDataType == ftAutoInc) && Value > TypeMax() &&
                           Value <= static_cast<Int64>(UINT32_MAX);
     if (!spelling && (Value < TypeMin() || Value > TypeMax()))
       RangeError(static_cast<double>(Value), TypeMin(), TypeMax());
-    if (spelling) Value = static_cast<std::int32_t>(static_cast<std::uint32_t>(Value));
   }
   SetCell(IntCell(Value));
 }

@@ -138,6 +138,42 @@ TEST_F(ValuesTest, RealsBeyondAnIntegerFieldShowAsTheirText) {
   EXPECT_EQ(Bytes(), before);
 }
 
+// An integer set into a 32-bit field is stored as it is or refused with the
+// range message: a text beyond the type's range is refused; a value given
+// as an integer may be the unsigned spelling of 32 bits (a colour copied
+// from a column that keeps it so), stored as that very number, which the
+// field then reads whole.
+TEST_F(ValuesTest, IntegersSetAreStoredAsTheyAreOrRefused) {
+  Make("CREATE TABLE t (id INTEGER PRIMARY KEY, n INTEGER, s SMALLINT); INSERT INTO t VALUES (1, 5, 6);");
+  auto t = Open("t");
+  TField* n = t->FieldByName("n");
+  TField* s = t->FieldByName("s");
+  t->Edit();
+  for (const char* text : {"3000000000", "2147483648", "-2147483649", "99999999999", "1e30"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(n->SetAsString(text), EDatabaseError);
+    EXPECT_EQ(n->AsString(), "5");
+  }
+  EXPECT_THROW(s->SetAsString("32768"), EDatabaseError);
+  EXPECT_THROW(s->SetAsVariant(Variant(40000LL)), EDatabaseError);
+  EXPECT_THROW(n->SetAsVariant(Variant(4294967296LL)), EDatabaseError);
+  try {
+    n->SetAsString("3000000000");
+    FAIL() << "3000000000 taken";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(std::string(e.Message),
+              "3000000000 is not a valid value for field 'n'. The allowed range is -2147483648 to 2147483647");
+  }
+  n->SetAsVariant(Variant(3000000000LL));
+  EXPECT_EQ(n->AsString(), "3000000000");
+  t->Post();
+  EXPECT_EQ(Column("SELECT n FROM t"), std::vector<std::string>{"integer:3000000000"});
+  EXPECT_EQ(n->DataType(), ftLargeint) << "read whole from now on";
+  auto fresh = Open("t");
+  EXPECT_EQ(fresh->FieldByName("n")->AsString(), "3000000000");
+  EXPECT_EQ(fresh->FieldByName("n")->AsInteger(), -1294967296) << "as its bits for a 32-bit reader";
+}
+
 // A float set into an integer field is refused with the range message when
 // the field's integers do not reach it, whatever the field's width; NaN is
 // no integer. The field keeps its value and the file is not written.
