@@ -185,8 +185,8 @@ bool TuxValueDefDBReader::PutSource(const Source& s, TuxValueDef* Def, Byte* Buf
   // Cells of another kind convert as the field converts them, by ValueOf.
   if (s.Direct == Source::Int && c->kind == pvdb::Cell::Int)
     return Def->PutSlotInteger(Buffer, static_cast<Integer>(static_cast<std::uint32_t>(c->i)));
-  if (s.Direct == Source::Text && (c->kind == pvdb::Cell::Text || c->kind == pvdb::Cell::Blob))
-    return Def->PutSlotString(Buffer, c->s);
+  // A blob in a text column is shown as the field reads it.
+  if (s.Direct == Source::Text && c->kind == pvdb::Cell::Text) return Def->PutSlotString(Buffer, c->s);
   return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -248,10 +250,26 @@ void ForEachParam(const AnsiString& text, F fn) {
   }
 }
 
+// A float written so that it reads back as the very same value: the
+// fewest significant digits that do (17 always do). The infinities as
+// numbers beyond any double, which read back as them; NaN, which the file
+// keeps as NULL, as NULL.
+AnsiString ExactFloatLiteral(double d) {
+  if (std::isnan(d)) return "NULL";
+  if (std::isinf(d)) return d > 0 ? "1e999" : "-1e999";
+  char buf[40];
+  for (int digits = 15; digits <= 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, d);
+    if (std::strtod(buf, nullptr) == d) break;
+  }
+  return buf;
+}
+
 AnsiString Literal(const Variant& v) {
   if (v.IsNull() || v.IsEmpty()) return "NULL";
   Word t = VarType(v);
   if (t == varBoolean) return v.AsBoolean() ? "TRUE" : "FALSE";
+  if (VarIsFloat(v)) return ExactFloatLiteral(v.AsDouble());
   if (VarIsNumeric(v)) {
     AnsiString s = VarToStr(v);
     for (char& c : s)
@@ -282,6 +300,10 @@ void TParameters::ParseSQL(const AnsiString& Text) {
 TCustomADODataSet::TCustomADODataSet(TComponent* AOwner) : TDataSet(AOwner) {}
 
 namespace {
+bool IsDateColumn(const pvdb::ColumnDef& Column) {
+  return Column.type == ftDate || Column.type == ftTime || Column.type == ftDateTime;
+}
+
 // The open data sets that left columns unread.
 std::vector<TCustomADODataSet*>& PartlyRead() {
   static std::vector<TCustomADODataSet*> list;
@@ -564,20 +586,15 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
                                pvdb::FilterValue v;
                                Cell c;
                                if (!pvdb::DecodeColumn(full, index, c) || c.IsNull()) return v;
-                               if (c.kind == Cell::Int) {
+                               if (IsDateColumn(FAllColumns[index]) && pvdb::FileCellToDateTime(c, v.num)) {
+                                 v.kind = pvdb::FilterValue::Date;
+                               } else if (c.kind == Cell::Int) {
                                  v.kind = pvdb::FilterValue::Number;
                                  v.num = static_cast<double>(c.i);
                                } else if (c.kind == Cell::Float) {
-                                 v.kind = FAllColumns[index].type == ftDateTime ? pvdb::FilterValue::Date
-                                                                                : pvdb::FilterValue::Number;
+                                 v.kind = pvdb::FilterValue::Number;
                                  v.num = c.d;
                                } else {
-                                 const TFieldType t = FAllColumns[index].type;
-                                 if ((t == ftDate || t == ftTime || t == ftDateTime) &&
-                                     pvdb::TryFileTextToDateTime(c.s, v.num)) {
-                                   v.kind = pvdb::FilterValue::Date;
-                                   return v;
-                                 }
                                  v.kind = pvdb::FilterValue::Text;
                                  v.text = c.s;
                                }
@@ -697,10 +714,6 @@ Cell FileCell(const pvdb::ColumnDef& Column, const Cell& Value) {
     return Value;
   text.kind = Cell::Text;
   return text;
-}
-
-bool IsDateColumn(const pvdb::ColumnDef& Column) {
-  return Column.type == ftDate || Column.type == ftTime || Column.type == ftDateTime;
 }
 
 // How the file converts a value written into a column of this declared

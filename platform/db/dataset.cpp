@@ -1022,6 +1022,16 @@ struct OrderValue {
 
 OrderValue OrderValueOf(const Cell& C, TFieldType Type) {
   OrderValue v;
+  if (C.kind != Cell::Null && (Type == ftDate || Type == ftTime || Type == ftDateTime)) {
+    // A date, whatever form the file keeps it in; one that is no date as
+    // the number or text it is.
+    double d;
+    if (pvdb::FileCellToDateTime(C, d)) {
+      v.Rank = 1;
+      v.D = d;
+      return v;
+    }
+  }
   switch (C.kind) {
     case Cell::Null: return v;
     case Cell::Int:
@@ -1036,10 +1046,9 @@ OrderValue OrderValueOf(const Cell& C, TFieldType Type) {
       return v;
     default: break;
   }
-  if (C.kind == Cell::Text && !IsTextType(Type)) {
+  if (C.kind == Cell::Text && !IsTextType(Type) && Type != ftDate && Type != ftTime && Type != ftDateTime) {
     double d;
-    const bool date = Type == ftDate || Type == ftTime || Type == ftDateTime;
-    if (date ? pvdb::TryFileTextToDateTime(C.s, d) : TryStrToFloat(Trim(C.s), d)) {
+    if (TryStrToFloat(Trim(C.s), d)) {
       v.Rank = 1;
       v.D = d;
       return v;
@@ -1172,17 +1181,21 @@ bool TDataSet::RowPassesFilter(int RowIndex) {
               case ftDate:
               case ftTime:
               case ftDateTime:
-                v.kind = pvdb::FilterValue::Date;
-                v.num = c.kind == Cell::Int ? static_cast<double>(c.i) : c.d;
-                // A date the file keeps as text; one that is no date compares as its text.
-                if (c.kind == Cell::Text && !pvdb::TryFileTextToDateTime(c.s, v.num)) {
+                // A date, whatever form the file keeps it in; one that is no
+                // date compares as the number or text it is.
+                if (pvdb::FileCellToDateTime(c, v.num)) {
+                  v.kind = pvdb::FilterValue::Date;
+                } else if (c.kind == Cell::Int || c.kind == Cell::Float) {
+                  v.kind = pvdb::FilterValue::Number;
+                  v.num = c.kind == Cell::Int ? static_cast<double>(c.i) : c.d;
+                } else {
                   v.kind = pvdb::FilterValue::Text;
                   v.text = c.s;
                 }
                 break;
               case ftBoolean:
                 v.kind = pvdb::FilterValue::Number;
-                v.num = (c.kind == Cell::Int ? c.i : static_cast<Int64>(c.d)) != 0;
+                v.num = (c.kind == Cell::Int ? c.i != 0 : c.d != 0) ? 1 : 0;
                 break;
               default:
                 if (c.kind == Cell::Int) {

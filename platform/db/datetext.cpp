@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
 
 namespace pvdb {
@@ -66,7 +67,50 @@ bool IsoToDateTime(const AnsiString& S, TDateTime& Value) {
   return IsoTime(S, 0, Value);
 }
 
+constexpr Int64 kMsPerDay = 86400000;
+// 1899-12-30 00:00, where the day count starts, in milliseconds from the
+// start of the Julian day count, and 1970-01-01 in milliseconds from it.
+constexpr Int64 kZeroJulianMs = 2415018 * kMsPerDay + kMsPerDay / 2;
+constexpr Int64 kUnixZeroMs = 25569 * kMsPerDay;
+// The first and last millisecond of the years 1 to 9999, counted from 1899-12-30.
+constexpr Int64 kFirstMs = -693593 * kMsPerDay;
+constexpr Int64 kLastMs = 2958466 * kMsPerDay - 1;
+
+// The date-time a count of milliseconds from 1899-12-30 stands for: the day
+// before the count's start keep their time apart from their day, as day
+// numbers do.
+bool MsToDateTime(Int64 Ms, TDateTime& Value) {
+  if (Ms < kFirstMs || Ms > kLastMs) return false;
+  Int64 day = Ms / kMsPerDay, ms = Ms % kMsPerDay;
+  if (ms < 0) {
+    --day;
+    ms += kMsPerDay;
+  }
+  const double time = static_cast<double>(ms) / kMsPerDay;
+  Value = day >= 0 ? static_cast<double>(day) + time : static_cast<double>(day) - time;
+  return true;
+}
+
 }  // namespace
+
+bool FileNumberToDateTime(double Number, TDateTime& Value) {
+  if (Number >= 1721425.5 && Number < 5373484.5)
+    return MsToDateTime(static_cast<Int64>(std::llround(Number * kMsPerDay)) - kZeroJulianMs, Value);
+  if (Number >= 0 && Number < 1721425.5) return MsToDateTime(static_cast<Int64>(std::llround(Number * kMsPerDay)), Value);
+  if (Number >= -210866760000.0 && Number <= 253402300799.0)
+    return MsToDateTime(static_cast<Int64>(std::llround(Number * 1000)) + kUnixZeroMs, Value);
+  return false;  // NaN too
+}
+
+bool FileCellToDateTime(const Cell& C, TDateTime& Value) {
+  switch (C.kind) {
+    case Cell::Int: return FileNumberToDateTime(static_cast<double>(C.i), Value);
+    case Cell::Float: return FileNumberToDateTime(C.d, Value);
+    case Cell::Text:
+    case Cell::Blob: return TryFileTextToDateTime(C.s, Value);
+    default: return false;
+  }
+}
 
 bool TryFileTextToDateTime(const AnsiString& Text, TDateTime& Value) {
   return IsoToDateTime(Text, Value) || TryStrToDateTime(Text, Value);

@@ -541,10 +541,12 @@ class TField : public TComponent {
   void CheckInactive() const;
   AnsiString GetText(bool Display) const;
   void PropertyChanged(bool Layout);
-  // True, with the text, when the field holds a text (written by another
-  // program) that is no value of its type: it is shown as the text it is,
-  // and reading it as the type still raises.
+  // True, with the text, when the field holds a value (written by another
+  // program) that is no value of its type: a text, a number beyond the
+  // field's integers or no date of the field, a blob. It is shown as the
+  // text it is (a blob as X'..'), and reading it as the type still raises.
   bool ForeignText(AnsiString& Text) const;
+  bool IsDateType() const { return FDataType == ftDate || FDataType == ftTime || FDataType == ftDateTime; }
 
   TDataSet* FDataSet = nullptr;
   AnsiString FFieldName;
@@ -644,10 +646,18 @@ class TIntegerField : public TNumericField {
   void SetAsBooleanImpl(bool Value) override;
   void SetAsVariantImpl(const Variant& Value) override;
   AnsiString GetDisplayText(bool Display) const override;
-  // Checks the range and stores.
-  virtual void StoreInt(Int64 Value);
+  // Checks the range and stores. Pattern: Value is an integer given as a
+  // value (a variant), which a 32-bit field also takes in its unsigned
+  // 32-bit spelling.
+  void StoreInt(Int64 Value, bool Pattern = false);
   virtual Int64 TypeMin() const { return -2147483647 - 1; }
   virtual Int64 TypeMax() const { return 2147483647; }
+  // The integers the field holds: its type's, or 64 bits once widened.
+  Int64 LowValue() const { return Wide() ? INT64_MIN : TypeMin(); }
+  Int64 HighValue() const { return Wide() ? INT64_MAX : TypeMax(); }
+  // The integer a cell holds, as the field reads it: raises for a value that
+  // is no integer of the field.
+  Int64 ReadCell(const pvdb::Cell& C) const;
   // A plain integer field on a column found to hold 64-bit values (its data
   // type then reads ftLargeint) keeps them whole, as a large-integer field.
   bool Wide() const { return FDataType == ftLargeint; }
@@ -829,8 +839,6 @@ class TDateTimeField : public TField {
   void SetAsDateTimeImpl(TDateTime Value) override;
   void SetAsVariantImpl(const Variant& Value) override;
   AnsiString GetDisplayText(bool Display) const override;
-  // True, with the text, when the field holds a text that is no date.
-  bool UnreadableText(AnsiString& Text) const;
   virtual AnsiString FormatValue(TDateTime Value) const;
   virtual TDateTime ParseText(const AnsiString& Text) const;
 };

@@ -16,16 +16,41 @@ namespace {
 
 AnsiString UpperKey(const AnsiString& s) { return UpperCase(s); }
 
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+// The range message of field F for Value and its bounds.
+[[noreturn]] void FieldRangeError(const TField* f, double Value, double Min, double Max) {
+  DatabaseErrorFmt(SFieldRangeError, {FloatToStr(Value), f->DisplayName(), FloatToStr(Min), FloatToStr(Max)},
+                   f->DataSet());
+}
+
+// Whether D is a whole number of Lo .. Hi; V gets it.
+bool WholeWithin(double d, Int64 lo, Int64 hi, Int64& v) {
+  if (!(d >= -kTwoTo63 && d < kTwoTo63) || d != std::trunc(d)) return false;  // NaN fails the first test
+  v = static_cast<Int64>(d);
+  return v >= lo && v <= hi;
+}
+
+// A number read as an integer of Lo .. Hi: a fraction rounds (half away
+// from zero), as the field converts it; a number beyond Lo .. Hi is none of
+// its integers (the range message), and NaN no number (Text names it).
+Int64 FloatInt(double d, const AnsiString& text, const TField* f, Int64 lo = INT64_MIN, Int64 hi = INT64_MAX) {
+  if (std::isnan(d)) DatabaseErrorFmt(SInvalidIntegerValue, {text, f->DisplayName()}, f->DataSet());
+  Int64 v;
+  if (!WholeWithin(std::round(d), lo, hi, v)) FieldRangeError(f, d, static_cast<double>(lo), static_cast<double>(hi));
+  return v;
+}
+
 Int64 CellInt(const Cell& c, const TField* f) {
   switch (c.kind) {
     case Cell::Int: return c.i;
-    case Cell::Float: return static_cast<Int64>(std::llround(c.d));
+    case Cell::Float: return FloatInt(c.d, FloatToStr(c.d), f);
     case Cell::Text:
     case Cell::Blob: {
       Int64 v;
       if (TryStrToInt64(Trim(c.s), v)) return v;
       double d;
-      if (TryStrToFloat(Trim(c.s), d)) return static_cast<Int64>(std::llround(d));
+      if (TryStrToFloat(Trim(c.s), d)) return FloatInt(d, c.s, f);
       DatabaseErrorFmt(SInvalidIntegerValue, {c.s, f->DisplayName()}, f->DataSet());
     }
     default: return 0;
@@ -58,6 +83,35 @@ AnsiString CellText(const Cell& c) {
   }
 }
 
+// Whether Bytes are UTF-8 text without a NUL.
+bool IsUtf8Text(const std::string& Bytes) {
+  for (size_t i = 0; i < Bytes.size();) {
+    const unsigned char b = static_cast<unsigned char>(Bytes[i]);
+    const size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    if (b == 0 || n == 0 || i + n > Bytes.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(Bytes[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// The text a blob stands for in a text field: the text its bytes spell when
+// they are UTF-8 text, as SQLite reads a blob as text; otherwise the blob as
+// SQL writes it (X'00FF').
+AnsiString BlobText(const std::string& Bytes) {
+  if (IsUtf8Text(Bytes)) return Utf8ToAnsi(Bytes);
+  AnsiString hex = "X'";
+  for (unsigned char b : Bytes) {
+    hex += "0123456789ABCDEF"[b >> 4];
+    hex += "0123456789ABCDEF"[b & 15];
+  }
+  return hex + "'";
+}
+
+// A value as a field that cannot read it shows it: a blob as BlobText.
+AnsiString ShownText(const Cell& c) { return c.kind == Cell::Blob ? BlobText(c.s) : CellText(c); }
+
 Cell IntCell(Int64 v) {
   Cell c;
   c.kind = Cell::Int;
@@ -83,8 +137,6 @@ size_t CharCount(const AnsiString& s) {
   for (size_t i = 0; i < s.size(); ++chars) i += (IsDBCSLeadByte(s[i]) && i + 1 < s.size()) ? 2 : 1;
   return chars;
 }
-
-AnsiString FmtNumber(double v) { return FloatToStr(v); }
 
 }  // namespace
 
@@ -294,7 +346,14 @@ void TField::SetDisplayFormat(const AnsiString& Value) {
 
 bool TField::CanModify() const {
   if (!FDataSet || FFieldKind != fkData || FFieldNo <= 0) return false;
-  return !FReadOnly && FDataSet->CanModify();
+  if (FReadOnly || !FDataSet->CanModify()) return false;
+  // A blob another program wrote into a text column is not edited as the
+  // text shown for it: that would replace bytes the text does not show.
+  if (InheritsFrom(TStringField::StaticClass()) && FDataSet->Active()) {
+    const Cell* c = PeekCell();
+    if (c && c->kind == Cell::Blob) return false;
+  }
+  return true;
 }
 
 void TField::SetLookupDataSet(TDataSet* Value) {
@@ -322,6 +381,10 @@ const pvdb::Cell* TField::PeekCell() const {
 
 void TField::SetCell(pvdb::Cell Value) {
   if (!FDataSet) DatabaseErrorFmt(SDataSetMissing, {DisplayName()});
+  // The file keeps no NaN (it would hold NULL instead): refused, as the text
+  // "NaN" typed is.
+  if (Value.kind == Cell::Float && std::isnan(Value.d))
+    DatabaseErrorFmt(SInvalidFloatValue, {FloatToStr(Value.d), DisplayName()}, FDataSet);
   if (FDataSet->State() != dsCalcFields && FFieldKind == fkData && FReadOnly)
     DatabaseErrorFmt(SFieldReadOnly, {DisplayName()}, FDataSet);
   FDataSet->SetFieldCell(this, std::move(Value));
@@ -334,9 +397,7 @@ void TField::AccessError(const char* TypeName) const {
   DatabaseErrorFmt(SFieldAccessError, {DisplayName(), TypeName}, FDataSet);
 }
 
-void TField::RangeError(double Value, double Min, double Max) const {
-  DatabaseErrorFmt(SFieldRangeError, {FmtNumber(Value), DisplayName(), FmtNumber(Min), FmtNumber(Max)}, FDataSet);
-}
+void TField::RangeError(double Value, double Min, double Max) const { FieldRangeError(this, Value, Min, Max); }
 
 AnsiString TField::GetAsString() const { AccessError("String"); }
 Integer TField::GetAsInteger() const { AccessError("Integer"); }
@@ -366,25 +427,33 @@ Variant TField::OldValue() const {
   const Cell& c = *cell;
   switch (c.kind) {
     case Cell::Int:
+      if (IsDateType()) break;
       if (FDataType == ftBoolean) return Variant(c.i != 0);
       if (FDataType == ftLargeint) return Variant(static_cast<long long>(c.i));
       return Variant(static_cast<int>(static_cast<std::int32_t>(c.i)));
     case Cell::Float:
-      if (FDataType == ftDate || FDataType == ftTime || FDataType == ftDateTime) return Variant::FromDate(c.d);
+      if (IsDateType()) break;
       return Variant(c.d);
     default:
       return Variant(c.s);
   }
+  // A number in a date column, as the field reads it; one that is no date
+  // as the number it is.
+  TDateTime t;
+  if (pvdb::FileCellToDateTime(c, t)) return Variant::FromDate(t);
+  return c.kind == Cell::Int ? Variant(static_cast<long long>(c.i)) : Variant(c.d);
 }
 
 bool TField::ForeignText(AnsiString& Text) const {
   const Cell* c = PeekCell();
-  if (!c || (c->kind != Cell::Text && c->kind != Cell::Blob)) return false;
+  // An integer is a value of every field but a date field's, which reads it
+  // as Unix seconds.
+  if (!c || c->IsNull() || (c->kind == Cell::Int && !IsDateType())) return false;
   try {
     (void)GetAsVariant();
     return false;
   } catch (const Exception&) {
-    Text = c->s;
+    Text = ShownText(*c);
     return true;
   }
 }
@@ -427,7 +496,8 @@ TStringField::TStringField(TComponent* AOwner) : TField(AOwner) {
 
 AnsiString TStringField::GetAsString() const {
   const Cell* c = PeekCell();
-  return c ? CellText(*c) : AnsiString();
+  if (!c) return {};
+  return ShownText(*c);
 }
 Integer TStringField::GetAsInteger() const { return StrToInt(GetAsString()); }
 double TStringField::GetAsFloat() const { return StrToFloat(GetAsString()); }
@@ -440,7 +510,7 @@ TDateTime TStringField::GetAsDateTime() const { return StrToDateTime(GetAsString
 Variant TStringField::GetAsVariant() const {
   const Cell* c = PeekCell();
   if (!c) return Null();
-  return Variant(CellText(*c));
+  return Variant(GetAsString());
 }
 void TStringField::SetAsStringImpl(const AnsiString& Value) {
   // A value that does not fit is refused, as the database would refuse it,
@@ -467,7 +537,7 @@ bool TStringField::GetData(void* Buffer) const {
   auto* out = static_cast<char*>(Buffer);
   std::memset(out, 0, DataSize());
   if (c.IsNull()) return false;
-  AnsiString s = CellText(c);
+  AnsiString s = GetAsString();
   std::memcpy(out, s.data(), std::min<size_t>(s.size(), DataSize() - 1));
   return true;
 }
@@ -483,9 +553,8 @@ void TStringField::SetData(const void* Buffer) {
 
 TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner) { FDataType = ftWideString; }
 Variant TWideStringField::GetAsVariant() const {
-  Cell c = GetCell();
-  if (c.IsNull()) return Null();
-  return Variant(AnsiToWide(CellText(c)));
+  if (IsNull()) return Null();
+  return Variant(AnsiToWide(GetAsString()));
 }
 
 TGuidField::TGuidField(TComponent* AOwner) : TStringField(AOwner) {
@@ -500,21 +569,19 @@ TNumericField::TNumericField(TComponent* AOwner) : TField(AOwner) { FAlignment =
 
 TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner) { FDataType = ftInteger; }
 
-namespace {
-// Values are signed 32-bit: a stored 0xFF000018 reads back negative.
-Integer CellInteger(const Cell& c, const TField* f) {
-  return static_cast<Integer>(static_cast<std::uint32_t>(CellInt(c, f)));
+Int64 TIntegerField::ReadCell(const Cell& c) const {
+  // A real is an integer of the field only when the field's integers reach it.
+  if (c.kind == Cell::Float) return FloatInt(c.d, FloatToStr(c.d), this, LowValue(), HighValue());
+  return CellInt(c, this);
 }
-}  // namespace
 
 Integer TIntegerField::GetAsInteger() const {
   const Cell* c = PeekCell();
   if (!c) return 0;
-  if (!Wide()) return CellInteger(*c, this);
-  const Int64 v = CellInt(*c, this);
+  const Int64 v = ReadCell(*c);
   // The unsigned spelling of a 32-bit pattern (a colour other programs wrote
   // as 0xFF000018) is read as that pattern, as a 32-bit column reads it.
-  if (v > INT32_MAX && v <= static_cast<Int64>(UINT32_MAX)) return CellInteger(*c, this);
+  if (v > INT32_MAX && v <= static_cast<Int64>(UINT32_MAX)) return static_cast<Integer>(static_cast<std::uint32_t>(v));
   if (v < INT32_MIN || v > INT32_MAX) RangeError(static_cast<double>(v), INT32_MIN, INT32_MAX);
   return static_cast<Integer>(v);
 }
@@ -523,23 +590,24 @@ AnsiString TIntegerField::GetAsString() const {
   if (!c) return {};
   AnsiString text;
   if (ForeignText(text)) return text;
-  return Wide() ? IntToStr(CellInt(*c, this)) : IntToStr(CellInteger(*c, this));
+  return IntToStr(ReadCell(*c));
 }
 double TIntegerField::GetAsFloat() const {
   const Cell* c = PeekCell();
   if (!c) return 0;
-  return Wide() ? static_cast<double>(CellInt(*c, this)) : CellInteger(*c, this);
+  if (c->kind == Cell::Float) return c->d;
+  return static_cast<double>(ReadCell(*c));
 }
 Currency TIntegerField::GetAsCurrency() const {
   const Cell* c = PeekCell();
   if (!c) return Currency(0);
-  return Wide() ? Currency(CellInt(*c, this)) : Currency(CellInteger(*c, this));
+  return Currency(ReadCell(*c));
 }
 bool TIntegerField::GetAsBoolean() const { AccessError("Boolean"); }
 Variant TIntegerField::GetAsVariant() const {
   const Cell* c = PeekCell();
   if (!c) return Null();
-  return Wide() ? Variant(static_cast<long long>(CellInt(*c, this))) : Variant(CellInteger(*c, this));
+  return Wide() ? Variant(static_cast<long long>(ReadCell(*c))) : Variant(GetAsInteger());
 }
 AnsiString TIntegerField::GetDisplayText(bool Display) const {
   const Cell* c = PeekCell();
@@ -547,24 +615,23 @@ AnsiString TIntegerField::GetDisplayText(bool Display) const {
   AnsiString text;
   if (ForeignText(text)) return text;
   const AnsiString& fmt = Display ? FDisplayFormat : FEditFormat;
-  if (Wide()) {
-    const Int64 v = CellInt(*c, this);
-    return fmt.empty() ? IntToStr(v) : FormatFloat(fmt, static_cast<double>(v));
-  }
-  const Integer v = CellInteger(*c, this);
-  return fmt.empty() ? IntToStr(v) : FormatFloat(fmt, v);
+  const Int64 v = ReadCell(*c);
+  return fmt.empty() ? IntToStr(v) : FormatFloat(fmt, static_cast<double>(v));
 }
 
-void TIntegerField::StoreInt(Int64 Value) {
+void TIntegerField::StoreInt(Int64 Value, bool Pattern) {
   if (FMinValue != 0 || FMaxValue != 0) {
     if (Value < FMinValue || Value > FMaxValue) RangeError(static_cast<double>(Value), FMinValue, FMaxValue);
   } else if (!Wide()) {
-    Int64 hi = TypeMax();
-    // A 32-bit integer column also takes the unsigned spelling of a value
-    // (colours such as 0xFF000018) and keeps its bit pattern.
-    if (FDataType == ftInteger || FDataType == ftAutoInc) hi = 0xFFFFFFFFLL;
-    if (Value < TypeMin() || Value > hi) RangeError(static_cast<double>(Value), TypeMin(), TypeMax());
-    if (Value > TypeMax()) Value = static_cast<std::int32_t>(static_cast<std::uint32_t>(Value));
+    // A 32-bit integer column also takes the unsigned spelling of a stored
+    // value (a colour such as 0xFF000018, copied from a column that keeps
+    // it so), as that value: the column then reads it whole, and as its
+    // bit pattern for a 32-bit reader. A text typed is refused beyond the
+    // type's range.
+    const bool spelling = Pattern && (FDataType == ftInteger || FDataType == ftAutoInc) && Value > TypeMax() &&
+                          Value <= static_cast<Int64>(UINT32_MAX);
+    if (!spelling && (Value < TypeMin() || Value > TypeMax()))
+      RangeError(static_cast<double>(Value), TypeMin(), TypeMax());
   }
   SetCell(IntCell(Value));
 }
@@ -576,15 +643,21 @@ void TIntegerField::SetAsStringImpl(const AnsiString& Value) {
     return;
   }
   Int64 v;
-  if (!TryStrToInt64(t, v)) DatabaseErrorFmt(SInvalidIntegerValue, {Value, DisplayName()}, FDataSet);
-  StoreInt(v);
+  if (TryStrToInt64(t, v)) return StoreInt(v);
+  // Digits beyond 64 bits are a number still, out of any integer range.
+  double d;
+  if (TryStrToFloat(t, d) && std::isfinite(d) && d == std::trunc(d) && (d < -kTwoTo63 || d >= kTwoTo63))
+    RangeError(d, static_cast<double>(LowValue()), static_cast<double>(HighValue()));
+  DatabaseErrorFmt(SInvalidIntegerValue, {Value, DisplayName()}, FDataSet);
 }
 void TIntegerField::SetAsIntegerImpl(Integer Value) { StoreInt(Value); }
 void TIntegerField::SetAsFloatImpl(double Value) {
   if (!std::isfinite(Value)) DatabaseErrorFmt(SInvalidIntegerValue, {FloatToStr(Value), DisplayName()}, FDataSet);
-  double r = std::nearbyint(Value);
-  if (r < -9.2e18 || r > 9.2e18) RangeError(Value, TypeMin(), TypeMax());
-  StoreInt(static_cast<Int64>(r));
+  const double r = std::nearbyint(Value);
+  Int64 v;
+  if (!WholeWithin(r, LowValue(), HighValue(), v))
+    RangeError(Value, static_cast<double>(LowValue()), static_cast<double>(HighValue()));
+  StoreInt(v);
 }
 void TIntegerField::SetAsCurrencyImpl(Currency Value) { StoreInt(Value.Round()); }
 void TIntegerField::SetAsBooleanImpl(bool) { AccessError("Boolean"); }
@@ -592,14 +665,14 @@ void TIntegerField::SetAsVariantImpl(const Variant& Value) {
   if (Value.IsNull() || Value.IsEmpty()) Clear();
   else if (VarIsStr(Value)) SetAsStringImpl(VarToStr(Value));
   else if (VarIsFloat(Value)) SetAsFloatImpl(Value.AsDouble());
-  else StoreInt(Value.AsInt64());
+  else StoreInt(Value.AsInt64(), true);
 }
 bool TIntegerField::IsValidChar(char c) const { return (c >= '0' && c <= '9') || c == '+' || c == '-'; }
 
 bool TIntegerField::GetData(void* Buffer) const {
   Cell c = GetCell();
   if (Wide()) {
-    const Int64 v = c.IsNull() ? 0 : CellInt(c, this);
+    const Int64 v = c.IsNull() ? 0 : ReadCell(c);
     std::memcpy(Buffer, &v, 8);
     return !c.IsNull();
   }
@@ -673,7 +746,11 @@ Integer TLargeintField::GetAsInteger() const {
   if (v < INT32_MIN || v > INT32_MAX) RangeError(static_cast<double>(v), INT32_MIN, INT32_MAX);
   return static_cast<Integer>(v);
 }
-double TLargeintField::GetAsFloat() const { return static_cast<double>(AsLargeInt()); }
+double TLargeintField::GetAsFloat() const {
+  const Cell* c = PeekCell();
+  if (c && c->kind == Cell::Float) return c->d;
+  return static_cast<double>(AsLargeInt());
+}
 Variant TLargeintField::GetAsVariant() const {
   if (IsNull()) return Null();
   return Variant(static_cast<long long>(AsLargeInt()));
@@ -682,14 +759,23 @@ void TLargeintField::SetAsStringImpl(const AnsiString& Value) {
   AnsiString t = Trim(Value);
   if (t.empty()) return Clear();
   Int64 v;
-  if (!TryStrToInt64(t, v)) DatabaseErrorFmt(SInvalidIntegerValue, {Value, DisplayName()}, FDataSet);
-  SetAsLargeInt(v);
+  if (TryStrToInt64(t, v)) return SetAsLargeInt(v);
+  double d;
+  if (TryStrToFloat(t, d) && std::isfinite(d) && d == std::trunc(d) && (d < -kTwoTo63 || d >= kTwoTo63))
+    RangeError(d, static_cast<double>(INT64_MIN), static_cast<double>(INT64_MAX));
+  DatabaseErrorFmt(SInvalidIntegerValue, {Value, DisplayName()}, FDataSet);
 }
 void TLargeintField::SetAsIntegerImpl(Integer Value) { SetAsLargeInt(Value); }
-void TLargeintField::SetAsFloatImpl(double Value) { SetAsLargeInt(static_cast<Int64>(std::nearbyint(Value))); }
+void TLargeintField::SetAsFloatImpl(double Value) {
+  if (!std::isfinite(Value)) DatabaseErrorFmt(SInvalidIntegerValue, {FloatToStr(Value), DisplayName()}, FDataSet);
+  Int64 v;
+  if (!WholeWithin(std::nearbyint(Value), INT64_MIN, INT64_MAX, v)) RangeError(Value, static_cast<double>(INT64_MIN), static_cast<double>(INT64_MAX));
+  SetAsLargeInt(v);
+}
 void TLargeintField::SetAsVariantImpl(const Variant& Value) {
   if (Value.IsNull() || Value.IsEmpty()) Clear();
   else if (VarIsStr(Value)) SetAsStringImpl(VarToStr(Value));
+  else if (VarIsFloat(Value)) SetAsFloatImpl(Value.AsDouble());
   else SetAsLargeInt(Value.AsInt64());
 }
 AnsiString TLargeintField::GetDisplayText(bool Display) const {
@@ -874,14 +960,18 @@ TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner) {
 }
 
 bool TBooleanField::GetAsBoolean() const {
-  Cell c = GetCell();
-  if (c.IsNull()) return false;
-  if (c.kind == Cell::Text) {
-    bool b;
-    if (TryStrToBool(c.s, b)) return b;
-    DatabaseErrorFmt(SInvalidBoolValue, {c.s, DisplayName()}, FDataSet);
+  const Cell* c = PeekCell();
+  if (!c) return false;
+  switch (c->kind) {
+    case Cell::Int: return c->i != 0;
+    case Cell::Float: return c->d != 0;
+    default: {
+      // A text, or bytes another program wrote, read as the text they are.
+      bool b;
+      if (TryStrToBool(c->s, b)) return b;
+      DatabaseErrorFmt(SInvalidBoolValue, {ShownText(*c), DisplayName()}, FDataSet);
+    }
   }
-  return c.kind == Cell::Float ? c.d != 0 : c.i != 0;
 }
 AnsiString TBooleanField::GetAsString() const {
   if (IsNull()) return {};
@@ -942,30 +1032,17 @@ void TBooleanField::SetData(const void* Buffer) {
 
 TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner) { FDataType = ftDateTime; }
 TDateTime TDateTimeField::GetAsDateTime() const {
-  Cell c = GetCell();
-  if (c.IsNull()) return 0;
-  if (c.kind == Cell::Text) {
-    TDateTime t;
-    if (pvdb::TryFileTextToDateTime(c.s, t)) return t;
-    DatabaseErrorFmt(SInvalidDateValue, {c.s, DisplayName()}, FDataSet);
-  }
-  return CellFloat(c, this);
+  const Cell* c = PeekCell();
+  if (!c) return 0;
+  TDateTime t;
+  if (pvdb::FileCellToDateTime(*c, t)) return t;
+  DatabaseErrorFmt(SInvalidDateValue, {ShownText(*c), DisplayName()}, FDataSet);
 }
 double TDateTimeField::GetAsFloat() const { return GetAsDateTime(); }
-// A text in the file that is no date is shown as the text it is; reading it
-// as a date still raises.
-bool TDateTimeField::UnreadableText(AnsiString& Text) const {
-  const Cell* c = PeekCell();
-  if (!c || c->kind != Cell::Text) return false;
-  TDateTime t;
-  if (pvdb::TryFileTextToDateTime(c->s, t)) return false;
-  Text = c->s;
-  return true;
-}
 AnsiString TDateTimeField::GetAsString() const {
   if (IsNull()) return {};
   AnsiString text;
-  if (UnreadableText(text)) return text;
+  if (ForeignText(text)) return text;
   return FormatValue(GetAsDateTime());
 }
 Variant TDateTimeField::GetAsVariant() const {
@@ -975,18 +1052,20 @@ Variant TDateTimeField::GetAsVariant() const {
 AnsiString TDateTimeField::GetDisplayText(bool Display) const {
   if (IsNull()) return {};
   AnsiString text;
-  if (UnreadableText(text)) return text;
+  if (ForeignText(text)) return text;
   if (Display && !FDisplayFormat.empty()) return FormatDateTime(FDisplayFormat, GetAsDateTime());
   return FormatValue(GetAsDateTime());
 }
 AnsiString TDateTimeField::FormatValue(TDateTime Value) const { return DateTimeToStr(Value); }
 TDateTime TDateTimeField::ParseText(const AnsiString& Text) const { return StrToDateTime(Text); }
 void TDateTimeField::SetAsDateTimeImpl(TDateTime Value) {
-  // NaN, the infinities and values beyond any date a text can show are no
-  // dates: refused, the field keeps its value.
-  if (!std::isfinite(Value) || std::fabs(Value) >= 3.6e9)
+  // Kept in the form the file keeps it, its ISO text. NaN, the infinities
+  // and days outside the years 1 to 9999 have none: refused, the field
+  // keeps its value.
+  AnsiString text;
+  if (!pvdb::DateTimeToFileText(FDataType, Value, text))
     DatabaseErrorFmt(SInvalidDateValue, {FloatToStr(Value), DisplayName()}, FDataSet);
-  SetCell(FloatCell(Value));
+  SetCell(TextCell(std::move(text)));
 }
 void TDateTimeField::SetAsFloatImpl(double Value) { SetAsDateTimeImpl(Value); }
 void TDateTimeField::SetAsStringImpl(const AnsiString& Value) {

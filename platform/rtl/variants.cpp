@@ -1,5 +1,6 @@
 #include "platform/rtl/variants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -153,6 +154,11 @@ Currency ToCurrency(const Variant& v) {
 // The variant conversion of text to a date: the run-time library's reading
 // first, then blanks, '/', '.', ',' and '-' also taken as date separators.
 bool TextToDate(const AnsiString& s, TDateTime& out) {
+  // A lone number is no date (a day needs its month) and no time (an hour
+  // needs its minutes or its AM/PM): the variant conversion refuses it,
+  // where StrToDateTime reads it as an hour.
+  const AnsiString t = Trim(s);
+  if (!t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
   if (TryStrToDateTime(s, out)) return true;
   const TFormatSettings& fs = FormatSettings();
   // Where the time begins: the number before the first time separator, or an
@@ -198,7 +204,7 @@ bool TextToDate(const AnsiString& s, TDateTime& out) {
     }
   }
   if (numbers.empty()) return timeStart < s.size() && TryStrToTime(s.substr(timeStart), out);
-  if (numbers.size() > 3) return false;
+  if (numbers.size() > 3 || (numbers.size() == 1 && timeStart == s.size())) return false;
   AnsiString text = numbers[0];
   for (std::size_t n = 1; n < numbers.size(); ++n) text += fs.DateSeparator + numbers[n];
   if (timeStart < s.size()) text += ' ' + s.substr(timeStart);

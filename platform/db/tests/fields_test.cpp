@@ -80,9 +80,9 @@ TEST_F(FieldsTest, CurrencyFlagIsPublishedByName) {
   EXPECT_FALSE(IsPublishedProp(F("tname"), "Currency"));
 }
 
-// A 32-bit column keeps the unsigned spelling of a colour as its bit
-// pattern and refuses what no 32 bits hold; a column another program filled
-// with such a spelling reads it whole, and as its bits for a 32-bit reader.
+// A 32-bit column takes the unsigned spelling of a colour given as a value,
+// as that value, and refuses what no 32 bits hold; a column holding such a
+// spelling reads it whole, and as its bits for a 32-bit reader.
 TEST_F(FieldsTest, IntegersKeepTheirBitsAndReadWhole) {
   table.SetRecNo(3);
   EXPECT_EQ(F("ttype")->AsString(), "4278190104");
@@ -91,10 +91,11 @@ TEST_F(FieldsTest, IntegersKeepTheirBitsAndReadWhole) {
   TField* parent = F("tparent");
   parent->SetAsVariant(Variant(static_cast<long long>(0xFF00001Cu)));
   EXPECT_EQ(parent->AsInteger(), static_cast<int>(0xFF00001Cu));
-  EXPECT_EQ(parent->AsString(), "-16777188");
+  EXPECT_EQ(parent->AsString(), "4278190108");
   parent->SetAsString("-16777192");
   EXPECT_EQ(parent->AsInteger(), static_cast<int>(0xFF000018u));
   EXPECT_THROW(parent->SetAsString("4294967296"), EDatabaseError);
+  EXPECT_THROW(parent->SetAsVariant(Variant(4294967296LL)), EDatabaseError);
   table.Post();
 }
 

@@ -188,13 +188,15 @@ TEST_F(VariantTest, ConversionToDates) {
       {Variant("2026.12.10 13:05:09"), EncodeDateTime(2026, 12, 10, 13, 5, 9, 0)},
       {Variant("26 1 2"), EncodeDate(2026, 1, 2)},
       {Variant("13:05"), EncodeTime(13, 5, 0, 0)},
+      {Variant("2 " + pm), EncodeTime(14, 0, 0, 0)},
       {Variant(u"2026-12-10"), EncodeDate(2026, 12, 10)},
       {Variant(46366), 46366},
       {Variant(1.5), 1.5},
       {Variant(), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(VarToDateTime(c.v), c.expected) << VarToStr(c.v);
-  for (const char* bad : {"abc", "2026 12 10 9", "2026-13-10", "2026x12x10", ""})
+  // A lone number is neither a day nor an hour.
+  for (const char* bad : {"abc", "2026 12 10 9", "2026-13-10", "2026x12x10", "", "2", " 12 ", "2.", "20261210"})
     EXPECT_EQ(CastMessage([bad] { VarToDateTime(Variant(bad)); }),
               "Could not convert variant of type (String) into type (Date)")
         << bad;

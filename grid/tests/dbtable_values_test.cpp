@@ -1,0 +1,245 @@
+// Values typed into the cells of a DB table view over a SQLite table of
+// books are stored exactly or refused with the field's message, and values
+// other programs wrote into the file are shown as what they are, without the
+// file changing. Driven by keys and the input method on the headless
+// backend; the messages are the dialogs the program showed; the file is read
+// back with SQL.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "editors/uxedit.h"
+#include "editors_more/uxdateedit.h"
+#include "grid/tests/dbgridunits.h"
+#include "grid/tests/dbtableform.h"
+#include "grid/tests/gridtablefixture.h"
+#include "grid/tests/sqlitetestfile.h"
+#include "grid/uxgriddbtable.h"
+#include "grid/uxgridediting.h"
+#include "grid/uxgridtablectl.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/dlgscript.h"
+#include "platform/controls/tests/ctltest.h"
+#include "platform/db/ado.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+// The books of a shop: ten columns, so that the data set reads its columns
+// as they are first shown.
+struct TBooksFile : TSqliteTestFile {
+  TBooksFile() : TSqliteTestFile("pvvalues", "books.t") {
+    Exec(
+        "CREATE TABLE 书 (id INTEGER PRIMARY KEY, 标题 TEXT(30), 作者 TEXT(20), 日期 DATE, 价格 CURRENCY, "
+        "库存 INTEGER, 已读 YESNO, 分类 INTEGER, 页数 INTEGER, 备注 TEXT(40));BEGIN;"
+        "INSERT INTO 书 VALUES (1, '红楼梦', '曹雪芹', '2011-11-11', 35.5, 10, 0, 1, 300, NULL);"
+        "INSERT INTO 书 VALUES (2, '水浒传', '施耐庵', '2012-01-02', 28, 20, 1, 2, 400, NULL);"
+        "INSERT INTO 书 VALUES (3, '西游记', '吴承恩', '2013-05-06', 30, 30, 0, 1, 500, NULL);"
+        "INSERT INTO 书 VALUES (4, '三国演义', '罗贯中', '2014-07-08', 40, 40, 1, 2, 600, NULL);COMMIT;");
+  }
+  std::string Value(int Id, const char* Column) const {
+    const TSqlRows R = Query(std::string("SELECT ") + Column + " FROM 书 WHERE id = " + std::to_string(Id));
+    return R.empty() ? "<none>" : R[0][0];
+  }
+  TSqlRows Dump() const { return Query("SELECT * FROM 书 ORDER BY id"); }
+  // The file's bytes, to show that reading it changed nothing.
+  std::string Bytes() const {
+    std::ifstream In(File, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  }
+};
+
+enum { bkId, bkTitle, bkAuthor, bkDate, bkPrice, bkStock, bkRead, bkKind, bkPages, bkNote };
+
+class DBValuesTest : public TDBTableFormTest<TBooksFile> {
+ protected:
+  void SetUp() override {
+    TDBTableFormTest::SetUp();
+    SetDialogAnswersRequired(true);
+  }
+  void TearDown() override {
+    SetDialogAnswersRequired(false);
+    TDBTableFormTest::TearDown();
+  }
+  void Open() {
+    OpenForm(Utf8ToAnsi("书").c_str(), "tvBooks", 900, 320);
+    ShowForm();
+  }
+  TuxGridEditingController* E() const { return C()->EditingController(); }
+  // A key with the character it types, as the keyboard sends it.
+  void TypeKeys(const std::string& Text) {
+    for (char Ch : Text) {
+      const unsigned Vk = Ch == '-' ? VK_OEM_MINUS : static_cast<unsigned>(Ch);
+      hb->KeyDown(Vk, false, std::string(1, Ch));
+      hb->KeyUp(Vk);
+      Pump();
+    }
+  }
+  void Commit(const char* Utf8) {
+    hb->CommitText(Utf8);
+    Pump();
+  }
+  // F2 on the cell, its text selected, to be typed over.
+  void StartTyping(int Row, int Column) {
+    FocusCell(Row, Column);
+    Press(VK_F2);
+    ASSERT_TRUE(E()->IsEditing());
+    Press('A', HeadlessBackend::Ctrl);
+  }
+  static std::vector<std::string> Shown() {
+    std::vector<std::string> R;
+    for (const TDialogRecord& D : DialogLog()) R.push_back(AnsiToUtf8(D.Text));
+    return R;
+  }
+  std::string CellText(int Row, int Column) const {
+    return AnsiToUtf8(View->ViewData()->Rows(Row)->GetDisplayText(Column));
+  }
+  // Gives the edit up: the editor, then the row.
+  void GiveUp() {
+    Press(VK_ESCAPE);
+    Press(VK_ESCAPE);
+    ASSERT_FALSE(E()->IsEditing());
+    ASSERT_FALSE(DC()->IsEditing());
+  }
+};
+
+// An integer typed into the 32-bit stock column is stored as typed, or
+// refused with the range message when no 32 bits hold it: the file keeps the
+// row's value and no other number ever reaches it.
+TEST_F(DBValuesTest, IntegersTypedAreStoredExactlyOrRefusedWithTheRange) {
+  Open();
+  const struct {
+    const char* Typed;
+    bool Stored;
+  } Cases[] = {
+      {"2147483647", true}, {"-2147483648", true}, {"3000000000", false},
+      {"2147483648", false}, {"-2147483649", false}, {"99999999999", false},
+  };
+  int Row = 0;
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Typed);
+    ClearDialogLog();
+    const TSqlRows Before = Db->Dump();
+    StartTyping(Row, bkStock);
+    TypeKeys(K.Typed);
+    if (!K.Stored) AnswerButton(mrOk);
+    Press(VK_DOWN);
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    if (K.Stored) {
+      EXPECT_TRUE(Shown().empty());
+      TSqlRows Expected = Before;
+      Expected[static_cast<std::size_t>(Row)][bkStock] = K.Typed;
+      EXPECT_EQ(Db->Dump(), Expected);
+      EXPECT_EQ(Db->Value(Row + 1, "typeof(库存)"), "integer");
+    } else {
+      EXPECT_EQ(Shown(), std::vector<std::string>{std::string(K.Typed) +
+                                                  " is not a valid value for field '库存'. The allowed range is "
+                                                  "-2147483648 to 2147483647."});
+      GiveUp();
+      EXPECT_EQ(Db->Dump(), Before);
+    }
+    Row = (Row + 1) % 4;
+  }
+}
+
+// A date typed in part, or with words the date's typing aid does not take
+// (月 and 日 typed, 约 picked by pinyin for 月), is no whole date: leaving
+// the row is refused with the date editor's message, the editor stays open,
+// and nothing reaches the file.
+TEST_F(DBValuesTest, PartialDatesTypedAreRefusedWithTheDateMessage) {
+  Open();
+  enum TStep { tsKeys, tsCompose, tsCommit };
+  const struct {
+    const char* Name;
+    std::vector<std::pair<TStep, const char*>> Steps;
+  } Cases[] = {
+      {"月 and 日 by the input method", {{tsKeys, "2"}, {tsCommit, "月"}, {tsKeys, "30"}, {tsCommit, "日"}}},
+      {"pinyin, Space picking 约",
+       {{tsKeys, "2"}, {tsCompose, "yue"}, {tsCommit, "约"}, {tsKeys, "30"}, {tsCompose, "ri"}, {tsCommit, "日"}}},
+      {"a lone number", {{tsKeys, "2"}}},
+      {"a day of no month", {{tsKeys, "2011-13-45"}}},
+  };
+  int Row = 0;
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    ClearDialogLog();
+    const TSqlRows Before = Db->Dump();
+    StartTyping(Row, bkDate);
+    for (const auto& [Kind, Text] : K.Steps) {
+      if (Kind == tsKeys) TypeKeys(Text);
+      else if (Kind == tsCompose) hb->ComposeText(Text), Pump();
+      else Commit(Text);
+    }
+    AnswerButton(mrOk);
+    Press(VK_DOWN);
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Invalid Date."});
+    EXPECT_TRUE(E()->IsEditing()) << "the editor keeps the text";
+    EXPECT_EQ(DC()->GetFocusedRowIndex(), Row);
+    GiveUp();
+    EXPECT_EQ(Db->Dump(), Before);
+    ++Row;
+  }
+}
+
+// Values another program wrote, read through the grid: reals no 32-bit
+// integer is and blobs in a text column are shown as what they are, numbers
+// in the date column as the dates SQLite reads them as, whether or not a
+// 64-bit value widens the stock field; the file is not changed, and typing
+// over a blob is refused rather than offered as an empty text.
+TEST_F(DBValuesTest, ValuesOtherProgramsWroteShowAsTheyAreAndStayInTheFile) {
+  const struct {
+    const char* Name;
+    const char* Wide;  // a row widening the stock field, or none
+  } Cases[] = {{"32-bit stock", ""}, {"stock widened to 64 bits", "INSERT INTO 书 (id, 库存) VALUES (8, 5000000000);"}};
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    Db->Exec(std::string("INSERT INTO 书 (id, 标题, 日期, 库存) VALUES (5, x'e4b9a6e5908d', 2460000.5, 1e308);"
+                         "INSERT INTO 书 (id, 标题, 日期, 库存) VALUES (6, x'00ff', 1700000000, -1e19);"
+                         "INSERT INTO 书 (id, 标题, 日期, 库存) VALUES (7, '七', 2460000, 1e19);") +
+             K.Wide);
+    const std::string File = Db->Bytes();
+    AnswerButton(mrOk);
+    Open();
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    // One message says where the first value the field cannot read is.
+    EXPECT_EQ(Shown(), std::vector<std::string>{"第 5 条记录的“库存”字段中的“1E308”不是该字段类型的值，按原文显示。"});
+    const std::vector<std::vector<std::string>> Expected = {
+        // 标题, 日期, 库存
+        {"书名", "2023-2-25", "1E308"},
+        {"X'00FF'", "2023-11-14 22:13:20", "-1E19"},
+        {"七", "2023-2-24 12:00:00", "1E19"},
+    };
+    // The same on the screen's rows before and after the focus walked to
+    // the last row and back.
+    for (int Walk = 0; Walk < 2; ++Walk) {
+      SCOPED_TRACE(Walk ? "after a walk" : "as opened");
+      for (std::size_t I = 0; I < Expected.size(); ++I) {
+        const int R = static_cast<int>(I) + 4;
+        EXPECT_EQ((std::vector<std::string>{CellText(R, bkTitle), CellText(R, bkDate), CellText(R, bkStock)}),
+                  Expected[I]);
+      }
+      if (*K.Wide) EXPECT_EQ(CellText(7, bkStock), "5000000000");
+      FocusCell(DC()->GetRowCount() - 1, bkStock);
+      FocusCell(0, bkStock);
+    }
+    // Typing over the blob is refused, and it stays in the file.
+    ClearDialogLog();
+    FocusCell(4, bkTitle);
+    AnswerButton(mrOk);
+    Commit("新");
+    Press(VK_DOWN);
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Field '标题' cannot be modified."});
+    EXPECT_EQ(CellText(4, bkTitle), "书名");
+    EXPECT_EQ(Db->Value(5, "hex(标题)"), "E4B9A6E5908D");
+    EXPECT_EQ(Db->Bytes(), File) << "reading and the refused typing change nothing";
+  }
+}
+
+}  // namespace
