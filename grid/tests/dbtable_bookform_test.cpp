@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "editors_more/uxnavigator.h"
 #include "grid/tests/dbgridunits.h"
 #include "grid/tests/gridtablefixture.h"
 #include "grid/tests/sqlitetestfile.h"
@@ -196,19 +195,8 @@ class DBBookFormTest : public CtlTest {
       R.push_back(Row[0] + " " + Row[1]);
     return R;
   }
-  // The middle of the navigator's button of action Index, on the books' site.
-  TPoint NavigatorButton(int Index) {
-    auto* VI = static_cast<TuxCustomGridTableViewInfo*>(Books->ViewInfo());
-    TuxNavigatorViewInfo* N = VI->NavigatorViewInfo();
-    for (int I = 0; N && I < N->ButtonCount(); ++I)
-      if (N->Buttons(I)->Button == Books->NavigatorButtons()->Buttons(Index)) {
-        const TRect B = N->Buttons(I)->Bounds;
-        return TPoint{(B.left + B.right) / 2, (B.top + B.bottom) / 2};
-      }
-    return TPoint{-1, -1};
-  }
   void ClickNavigator(int Index) {
-    const TPoint P = NavigatorButton(Index);
+    const TPoint P = NavigatorButtonPoint(Books, Index);
     ASSERT_TRUE(Found(P)) << "navigator button " << Index;
     ClickOn(Books, P);
   }
@@ -263,37 +251,53 @@ class DBBookFormTest : public CtlTest {
     }
     return N;
   }
-
-  // The grid as the screen shows it, and the same after a full repaint.
-  std::vector<std::uint32_t> GridPixels() {
-    const TPoint TL = Grid->ClientToScreen({0, 0});
-    const RECT R{TL.x, TL.y, TL.x + Grid->Width(), TL.y + Grid->Height()};
-    return hb->ComposeScreen(R);
-  }
+  // The pixels of the grid the step's own repaints left unlike a full repaint
+  // (kept in the test's folder when they differ).
   int StaleScreenPixels(const std::string& Step) {
-    Pump();
-    const std::vector<std::uint32_t> Shown = GridPixels();
-    RedrawWindow(Grid->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump();
-    const std::vector<std::uint32_t> Full = GridPixels();
-    int Diff = 0;
-    for (std::size_t I = 0; I < Shown.size() && I < Full.size(); ++I) Diff += Shown[I] != Full[I];
-    if (Diff) {
-      const TPoint TL = Grid->ClientToScreen({0, 0});
-      const RECT R{TL.x, TL.y, TL.x + Grid->Width(), TL.y + Grid->Height()};
-      hb->SaveScreenshot(Db->Dir + "/" + Step + "_full.png", &R);
-    }
-    return Diff;
+    return StaleGridPixels(*hb, Grid, Db->Dir + "/" + Step + "_full.png");
   }
 };
 
 // ---------------------------------------------------------------------------
 // what another program writes
 
+// The parameter: the chapters come from a query reopened for each book
+// instead of from the table.
+class DBBookChaptersTest : public DBBookFormTest, public ::testing::WithParamInterface<bool> {};
+
 // Chapters another program adds while the form is open show after the
 // navigator's refresh: under the expanded book at once, and under books
 // collapsed and expanded again or expanded for the first time, whether the
 // chapters come from the table or from a query per book.
+TEST_P(DBBookChaptersTest, ChaptersAnotherProgramAddsShowAfterTheRefresh) {
+  AddChapters(GetParam());
+  Books->TableOptionsView()->SetNavigator(true);
+  Show();
+  // book 3 seen and collapsed again; book 2 read last, left expanded
+  SetExpanded(3, true);
+  ASSERT_EQ(ShownChapters(3), FileChapters(3));
+  SetExpanded(3, false);
+  SetExpanded(2, true);
+  ASSERT_EQ(ShownChapters(2), FileChapters(2));
+  // another program: a chapter under each of three books and a new book
+  Db->Exec(
+      "INSERT INTO 章 (书id, 序号, 章名) VALUES (2, 9, '外来二'), (3, 9, '外来三'), (4, 9, '外来四');"
+      "INSERT INTO 书 (id, 标题) VALUES (9999, '外来书');");
+  ClickNavigator(NBDI_REFRESH);
+  EXPECT_GE(RowOfBook(9999), 0) << "the new book";
+  EXPECT_EQ(ShownChapters(2), FileChapters(2)) << "the book left expanded";
+  SetExpanded(2, false);
+  SetExpanded(2, true);
+  EXPECT_EQ(ShownChapters(2), FileChapters(2)) << "collapsed and expanded again";
+  SetExpanded(3, true);
+  EXPECT_EQ(ShownChapters(3), FileChapters(3)) << "expanded again after it was collapsed before";
+  SetExpanded(4, true);
+  EXPECT_EQ(ShownChapters(4), FileChapters(4)) << "expanded for the first time";
+  EXPECT_EQ(StaleScreenPixels("refreshed"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TableOrQuery, DBBookChaptersTest, ::testing::Bool());
+
 // ---------------------------------------------------------------------------
 // a posted new row
 
@@ -449,38 +453,5 @@ TEST_F(DBBookFormTest, HeldPageDownStopsWhenTheKeyIsLetGo) {
   EXPECT_LE(DC()->GetFocusedRowIndex(), TwoPages) << "the repeats not served moved the view after the key was let go";
   EXPECT_GE(DC()->GetFocusedRowIndex(), OnePage) << "the press itself";
 }
-
-// The parameter: the chapters come from a query reopened for each book
-// instead of from the table.
-class DBBookChaptersTest : public DBBookFormTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(DBBookChaptersTest, ChaptersAnotherProgramAddsShowAfterTheRefresh) {
-  AddChapters(GetParam());
-  Books->TableOptionsView()->SetNavigator(true);
-  Show();
-  // book 3 seen and collapsed again; book 2 read last, left expanded
-  SetExpanded(3, true);
-  ASSERT_EQ(ShownChapters(3), FileChapters(3));
-  SetExpanded(3, false);
-  SetExpanded(2, true);
-  ASSERT_EQ(ShownChapters(2), FileChapters(2));
-  // another program: a chapter under each of three books and a new book
-  Db->Exec(
-      "INSERT INTO 章 (书id, 序号, 章名) VALUES (2, 9, '外来二'), (3, 9, '外来三'), (4, 9, '外来四');"
-      "INSERT INTO 书 (id, 标题) VALUES (9999, '外来书');");
-  ClickNavigator(NBDI_REFRESH);
-  EXPECT_GE(RowOfBook(9999), 0) << "the new book";
-  EXPECT_EQ(ShownChapters(2), FileChapters(2)) << "the book left expanded";
-  SetExpanded(2, false);
-  SetExpanded(2, true);
-  EXPECT_EQ(ShownChapters(2), FileChapters(2)) << "collapsed and expanded again";
-  SetExpanded(3, true);
-  EXPECT_EQ(ShownChapters(3), FileChapters(3)) << "expanded again after it was collapsed before";
-  SetExpanded(4, true);
-  EXPECT_EQ(ShownChapters(4), FileChapters(4)) << "expanded for the first time";
-  EXPECT_EQ(StaleScreenPixels("refreshed"), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(TableOrQuery, DBBookChaptersTest, ::testing::Bool());
 
 }  // namespace
