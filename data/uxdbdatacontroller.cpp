@@ -326,6 +326,17 @@ void TuxDBDataController::SetDataSource(TDataSource* Value) {
 
 void TuxDBDataController::RefreshSourceData() {
   if (TDataSet* ds = GetDataSet()) ds->Refresh();
+  // The details read the file again too, and the details already made are
+  // made anew from what it holds now: rows another program wrote under a
+  // master show when it is expanded, not the rows read before.
+  TuxCustomDataRelationList* relations = Relations();
+  for (int i = 0; relations && i < relations->GetCount(); ++i) {
+    TuxCustomDataRelation* relation = relations->RelationItems(i);
+    auto* pattern = dynamic_cast<TuxDBDataController*>(relation->DetailDataController());
+    if (!pattern || pattern == this) continue;
+    pattern->RefreshSourceData();
+    ReloadDetails(relation->Item());
+  }
 }
 
 bool TuxDBDataController::ExecuteAction(TObject* Action) {

@@ -385,6 +385,16 @@ void TuxGridControl::FocusChanged(bool AFocused) {
   }
 }
 
+void TuxGridControl::FocusChanged() {
+  auto Alive = AliveToken();
+  TuxControl::FocusChanged();
+  if (!*Alive || IsDestroying() || !HandleAllocated() || GetFocus() != Handle()) return;
+  TuxCustomGridView* V = FFocusedView ? FFocusedView : ActiveView();
+  if (!V || !V->CanFocus()) return;
+  TuxGridSite* S = V->Site();
+  if (S && S->Parent() && S->CanFocus() && S->HandleAllocated()) S->SetFocus();
+}
+
 void TuxGridControl::FocusNextControl(bool GoForward) {
   // The focus is usually in a view's site or its editor, windows inside the grid.
   const HWND Focus = GetFocus();

@@ -288,6 +288,10 @@ class TuxGridControl : public TuxControl {
   void Paint() override;
   void Resize() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // The grid's own window got the focus (Tab into the grid, or the tab order
+  // coming round to it): the focus goes on to the focused view's site, where
+  // the keys work.
+  void FocusChanged() override;
   // The form closes: the rows in edit are posted, or the form stays open.
   void CMFormCloseQuery(TMessage& Message);
 

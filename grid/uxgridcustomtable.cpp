@@ -648,9 +648,9 @@ void TuxCustomGridTableView::ControllerFilterChanged() {
 }
 
 void TuxCustomGridTableView::ControllerFocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
-                                                            bool ANewItemRecordFocusingChanged) {
+                                                            bool ANewItemRecordFocusingChanged, bool AFocusedRowMoved) {
   PostChange(new TuxGridFocusedRecordChange(this, APrevFocusedRecordIndex, AFocusedRecordIndex,
-                                            ANewItemRecordFocusingChanged));
+                                            ANewItemRecordFocusingChanged, AFocusedRowMoved));
 }
 
 void TuxCustomGridTableView::RefreshNavigators() {

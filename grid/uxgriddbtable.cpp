@@ -158,9 +158,19 @@ void TuxGridDBDataController::DoDataSourceChanged() {
   TuxCustomGridTableView* V = TableView();
   if (!V) return;
   V->UpdateFakeLinks();
-  // Every item's provider follows the new data source.
-  for (int I = 0; I < V->ItemCount(); ++I)
-    if (TuxGridItemDataBinding* B = V->Items(I)->DataBinding()) B->Init();
+  InitItemBindings();
+}
+
+void TuxGridDBDataController::UpdateFields() {
+  TuxDBDataController::UpdateFields();
+  InitItemBindings();
+}
+
+void TuxGridDBDataController::InitItemBindings() {
+  // Every item's provider follows the data source and the field now bound.
+  if (TuxCustomGridTableView* V = TableView())
+    for (int I = 0; I < V->ItemCount(); ++I)
+      if (TuxGridItemDataBinding* B = V->Items(I)->DataBinding()) B->Init();
 }
 
 int TuxGridDBDataController::GetDefaultGridModeBufferCount() {

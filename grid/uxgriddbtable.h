@@ -52,6 +52,9 @@ class TuxGridDBDataController : public TuxDBDataController,
   bool IsDetailsFocusSyncNeeded() override;
   void DoDataSetCurrentChanged(bool Value) override;
   void DoDataSourceChanged() override;
+  // The items' fields were bound again (a reopened data set made new ones,
+  // also for a detail that shares it): every item's editor defaults follow.
+  void UpdateFields() override;
   int GetDefaultGridModeBufferCount() override;
   void UpdateScrollBars() override;
   // Grid mode on a sequenced dataset whose records the view shows at one height.
@@ -85,6 +88,7 @@ class TuxGridDBDataController : public TuxDBDataController,
 
  private:
   TuxCustomGridTableView* TableView() const;
+  void InitItemBindings();
   int FPrevScrollBarPos = 0;
   bool FInScrolling = false;
 };

@@ -370,7 +370,8 @@ void TuxGridFocusedRecordChange::Execute() {
   TuxCustomGridTableController* C = V->TableController();
   TuxCustomGridTableViewData* D = V->TableViewData();
   TuxCustomDataController* DC = V->DataController();
-  if ((FocusedRecordIndex != PrevFocusedRecordIndex || NewItemRecordFocusingChanged) && !C->IsChangingFocus())
+  if ((FocusedRecordIndex != PrevFocusedRecordIndex || FocusedRowMoved || NewItemRecordFocusingChanged) &&
+      !C->IsChangingFocus())
     C->MakeFocusedRecordVisible();
   auto RecordOf = [&](int RecordIndex) -> TuxCustomGridRecord* {
     return RecordIndex >= 0 && RecordIndex < DC->GetRecordCount() ? D->GetRecordByRecordIndex(RecordIndex) : nullptr;

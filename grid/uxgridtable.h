@@ -171,13 +171,16 @@ class TuxGridFocusedRecordChange : public TuxCustomGridViewChange {
   PV_CLASS(TuxGridFocusedRecordChange, TuxCustomGridViewChange)
  public:
   TuxGridFocusedRecordChange(TuxCustomGridView* AGridView, int APrevFocusedRecordIndex, int AFocusedRecordIndex,
-                             bool ANewItemRecordFocusingChanged)
+                             bool ANewItemRecordFocusingChanged, bool AFocusedRowMoved = false)
       : TuxCustomGridViewChange(AGridView),
         PrevFocusedRecordIndex(APrevFocusedRecordIndex),
         FocusedRecordIndex(AFocusedRecordIndex),
-        NewItemRecordFocusingChanged(ANewItemRecordFocusingChanged) {}
+        NewItemRecordFocusingChanged(ANewItemRecordFocusingChanged),
+        FocusedRowMoved(AFocusedRowMoved) {}
   int PrevFocusedRecordIndex, FocusedRecordIndex;
   bool NewItemRecordFocusingChanged;
+  // The same record is focused in another row: it is brought into sight too.
+  bool FocusedRowMoved;
   bool CanRunLocked() override { return false; }
   void Execute() override;
   bool SameAs(TuxCustomGridChange*) override { return false; }
@@ -1206,8 +1209,10 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   virtual void DoTopRecordIndexChanged();
   virtual void ControllerFilterChanged();
   virtual void DoFocusedItemChanged(TuxCustomGridTableItem* APrevFocusedItem, TuxCustomGridTableItem* AFocusedItem);
+  // AFocusedRowMoved: the focused record now shows in another row (the
+  // rows were sorted again around it, as after a post).
   virtual void ControllerFocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
-                                              bool ANewItemRecordFocusingChanged);
+                                              bool ANewItemRecordFocusingChanged, bool AFocusedRowMoved = false);
   virtual void ItemValueTypeClassChanged(int AItemIndex);
   virtual void ControllerRecordChanged(int ARecordIndex);
   void ControllerRecordCountChanged() override;

@@ -169,14 +169,14 @@ void TuxCustomGridTableController::FocusedItemChanged(TuxCustomGridTableItem* Pr
   V->DoFocusedItemChanged(PrevFocusedItem, FFocusedItem);
 }
 
-void TuxCustomGridTableController::FocusedRecordChanged(int, int FocusedRowIndex, int PrevFocusedRecordIndex,
+void TuxCustomGridTableController::FocusedRecordChanged(int PrevFocusedRowIndex, int FocusedRowIndex, int PrevFocusedRecordIndex,
                                                         int FocusedRecordIndex, bool NewItemRecordFocusingChanged) {
   MouseDownOnCell = false;
   if (FEditingController && FEditingController->HideEditOnFocusedRecordChange()) FEditingController->HideEdit(true);
   TuxCustomDataController* DC = DataController();
   if (!DC->IsSelectionAnchorExist() && FocusedRowIndex >= 0) DC->SetSelectionAnchor(FocusedRowIndex);
-  TableView()->ControllerFocusedRecordChanged(PrevFocusedRecordIndex, FocusedRecordIndex,
-                                              NewItemRecordFocusingChanged);
+  TableView()->ControllerFocusedRecordChanged(PrevFocusedRecordIndex, FocusedRecordIndex, NewItemRecordFocusingChanged,
+                                              FocusedRowIndex >= 0 && FocusedRowIndex != PrevFocusedRowIndex);
 }
 
 bool TuxCustomGridTableController::IsFocusedRecordFirst() {
@@ -583,7 +583,9 @@ void TuxCustomGridTableController::MakeRecordVisible(TuxCustomGridRecord* Record
   } else {
     while (Record->Index > FTopRecordIndex + GetRecordsVisibleCount() - 1) {
       const int Prev = FTopRecordIndex;
-      SetTopRecordIndex(Record->Index - GetVisibleRecordCount(Record->Index, false) + 1);
+      // A view not laid out yet has room for no record: the record then
+      // becomes the top one, never a top past it.
+      SetTopRecordIndex(Record->Index - std::max(1, GetVisibleRecordCount(Record->Index, false)) + 1);
       if (FTopRecordIndex == Prev) break;
     }
   }

@@ -134,28 +134,12 @@ class DBTableScreenTest : public CtlTest {
     RedrawWindow(Grid->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Pump();
   }
-  std::vector<std::uint32_t> GridPixels() {
-    const TPoint TL = Grid->ClientToScreen({0, 0});
-    const RECT R{TL.x, TL.y, TL.x + Grid->Width(), TL.y + Grid->Height()};
-    return hb->ComposeScreen(R);
-  }
+  std::vector<std::uint32_t> GridPixels() { return GridScreenPixels(*hb, Grid); }
   // The pixels of the grid that the step's own repaint left unlike a full
-  // repaint of the same state (both pictures are kept in the test's folder
+  // repaint of the same state (the full repaint is kept in the test's folder
   // when they differ).
   int StaleScreenPixels(const std::string& Step) {
-    Pump();
-    const std::vector<std::uint32_t> Shown = GridPixels();
-    FullRepaint();
-    const std::vector<std::uint32_t> Full = GridPixels();
-    int Diff = 0;
-    for (std::size_t I = 0; I < Shown.size() && I < Full.size(); ++I) Diff += Shown[I] != Full[I];
-    if (Diff) {
-      const TPoint TL = Grid->ClientToScreen({0, 0});
-      const RECT R{TL.x, TL.y, TL.x + Grid->Width(), TL.y + Grid->Height()};
-      hb->SaveScreenshot(Db->Dir + "/" + Step + "_full.png", &R);
-      (void)Shown;
-    }
-    return Diff;
+    return StaleGridPixels(*hb, Grid, Db->Dir + "/" + Step + "_full.png");
   }
 
   TPoint FindHit(const std::function<bool(TuxCustomGridHitTest*)>& Test) { return FindViewHit(View, Test, 2); }
@@ -247,16 +231,7 @@ class DBTableScreenTest : public CtlTest {
     return "SELECT id FROM scenes WHERE city = '" + std::string(Utf8) + "' ORDER BY id";
   }
   // The middle of the navigator's button of action Index, on the site.
-  TPoint NavigatorButton(int Index) {
-    auto* VI = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo());
-    TuxNavigatorViewInfo* N = VI->NavigatorViewInfo();
-    for (int I = 0; N && I < N->ButtonCount(); ++I)
-      if (N->Buttons(I)->Button == View->NavigatorButtons()->Buttons(Index)) {
-        const TRect B = N->Buttons(I)->Bounds;
-        return TPoint{(B.left + B.right) / 2, (B.top + B.bottom) / 2};
-      }
-    return TPoint{-1, -1};
-  }
+  TPoint NavigatorButton(int Index) { return NavigatorButtonPoint(View, Index); }
   // The screen pixels around the middle of the navigator's button of action Index.
   std::vector<std::uint32_t> ButtonPixels(int Index) {
     const TPoint Mid = NavigatorButton(Index);

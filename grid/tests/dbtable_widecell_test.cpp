@@ -73,23 +73,10 @@ class DBWideCellTest : public TDBTableFormTest<TWideFile> {
     TuxCustomGridCellViewInfo* Cell = View->Columns(Column)->GetFocusedCellViewInfo();
     return Cell ? Cell->Bounds : TRect{};
   }
-  std::vector<std::uint32_t> GridPixels() {
-    const TPoint TL = Grid->ClientToScreen({0, 0});
-    const RECT R{TL.x, TL.y, TL.x + Grid->Width(), TL.y + Grid->Height()};
-    return hb->ComposeScreen(R);
-  }
+  std::vector<std::uint32_t> GridPixels() { return GridScreenPixels(*hb, Grid); }
   // The pixels of the grid the last steps' own repaints left unlike a full
   // repaint of the same state.
-  int StalePixels() {
-    Pump();
-    const std::vector<std::uint32_t> Shown = GridPixels();
-    RedrawWindow(Grid->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump();
-    const std::vector<std::uint32_t> Full = GridPixels();
-    int Diff = 0;
-    for (std::size_t I = 0; I < Shown.size() && I < Full.size(); ++I) Diff += Shown[I] != Full[I];
-    return Diff;
-  }
+  int StalePixels() { return StaleGridPixels(*hb, Grid); }
 };
 
 enum class TOpen { F2, Enter, TypedChar, Click };

@@ -1,15 +1,19 @@
 // The set-up the table view tests share: the units a grid needs started and
 // finished around each test, a form with a grid control on the headless
 // backend, a view of the test's class on the grid's root level, text columns,
-// and the colour of a pixel of the composed screen.
+// the colour of a pixel of the composed screen, and the grid's pixels as the
+// screen shows them.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "data/data_init.h"
 #include "editors/editors_init.h"
+#include "editors_more/uxnavigator.h"
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
@@ -27,6 +31,44 @@ inline TPoint FindViewHit(TuxCustomGridView* View, const std::function<bool(TuxC
     for (int X = R.left + 1; X < R.right; X += Step) {
       TuxCustomGridHitTest* H = View->ViewInfo()->GetHitTest(X, Y);
       if (H && Test(H)) return TPoint{X, Y};
+    }
+  return TPoint{-1, -1};
+}
+
+// The grid as the composed screen shows it.
+inline std::vector<std::uint32_t> GridScreenPixels(HeadlessBackend& Hb, TWinControl* Grid) {
+  const TPoint TL = Grid->ClientToScreen({0, 0});
+  return Hb.ComposeScreen(RECT{TL.x, TL.y, TL.x + Grid->Width(), TL.y + Grid->Height()});
+}
+
+// The pixels of the grid that the repaints the last steps caused left unlike
+// a full repaint of the same state. When they differ and SavePath is given,
+// the full repaint is kept there as a picture.
+inline int StaleGridPixels(HeadlessBackend& Hb, TWinControl* Grid, const std::string& SavePath = {}) {
+  Application->ProcessMessages();
+  const std::vector<std::uint32_t> Shown = GridScreenPixels(Hb, Grid);
+  RedrawWindow(Grid->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  const std::vector<std::uint32_t> Full = GridScreenPixels(Hb, Grid);
+  int Diff = 0;
+  for (std::size_t I = 0; I < Shown.size() && I < Full.size(); ++I) Diff += Shown[I] != Full[I];
+  if (Diff && !SavePath.empty()) {
+    const TPoint TL = Grid->ClientToScreen({0, 0});
+    const RECT R{TL.x, TL.y, TL.x + Grid->Width(), TL.y + Grid->Height()};
+    Hb.SaveScreenshot(SavePath, &R);
+  }
+  return Diff;
+}
+
+// The middle of the button of navigator action Index (NBDI_*) of a table
+// view, on its site; {-1, -1} when the view shows no such button.
+inline TPoint NavigatorButtonPoint(TuxCustomGridTableView* View, int Index) {
+  auto* VI = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo());
+  TuxNavigatorViewInfo* N = VI->NavigatorViewInfo();
+  for (int I = 0; N && I < N->ButtonCount(); ++I)
+    if (N->Buttons(I)->Button == View->NavigatorButtons()->Buttons(Index)) {
+      const TRect B = N->Buttons(I)->Bounds;
+      return TPoint{(B.left + B.right) / 2, (B.top + B.bottom) / 2};
     }
   return TPoint{-1, -1};
 }

@@ -195,6 +195,17 @@ void Sink::Input(const BackendInput& in) {
     }
     case BackendInput::KeyDown:
       s.asyncKeys[in.vk & 0xFF] = 0x80;
+      // Repeats of a held key that the program has not read yet become one
+      // message with a higher repeat count, so that a program too slow for
+      // the repeat rate stops when the key is let go.
+      if (in.repeat && !s.input.empty()) {
+        PendingInput& last = s.input.back();
+        if (last.in.kind == BackendInput::KeyDown && last.in.repeat && last.in.vk == in.vk &&
+            last.in.extended == in.extended && last.in.text == in.text && last.repeats < 0xFFFF) {
+          ++last.repeats;
+          return;
+        }
+      }
       break;
     case BackendInput::KeyUp:
       s.asyncKeys[in.vk & 0xFF] = 0;
@@ -439,7 +450,7 @@ static bool CookHead(CookedInput& out) {
       m.wParam = in.vk & 0xFF;
       UINT scan = MapVirtualKeyA(in.vk & 0xFF, MAPVK_VK_TO_VSC);
       bool wasDown = (s.keys[in.vk & 0xFF] & 0x80) != 0;
-      LPARAM l = 1 | LPARAM(scan & 0xFF) << 16;
+      LPARAM l = LPARAM(down ? pi.repeats : 1) | LPARAM(scan & 0xFF) << 16;
       if (in.extended) l |= LPARAM(1) << 24;
       if (alt && sys) l |= LPARAM(1) << 29;  // the context code: only system keys carry it
       if (down ? (wasDown || in.repeat) : true) l |= LPARAM(1) << 30;

@@ -111,6 +111,9 @@ struct Hook {
 struct PendingInput {
   BackendInput in;
   DWORD time = 0;
+  // Key auto-repeats that arrived while this one still waited: the key
+  // message carries them in its repeat count.
+  int repeats = 1;
 };
 
 struct MouseTrack {

@@ -120,6 +120,15 @@ void HeadlessBackend::KeyDown(unsigned vk, bool extended, const std::string& tex
   Push(in);
 }
 
+void HeadlessBackend::KeyRepeat(unsigned vk, bool extended) {
+  BackendInput in;
+  in.kind = BackendInput::KeyDown;
+  in.vk = vk;
+  in.extended = extended;
+  in.repeat = true;
+  Push(in);
+}
+
 void HeadlessBackend::KeyUp(unsigned vk, bool extended) {
   BackendInput in;
   in.kind = BackendInput::KeyUp;

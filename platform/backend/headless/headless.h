@@ -34,6 +34,8 @@ class HeadlessBackend : public IBackend {
   void Wheel(int x, int y, int delta);
   void KeyDown(unsigned vk, bool extended = false, const std::string& textUtf8 = {});
   void KeyUp(unsigned vk, bool extended = false);
+  // A repeat of a key held down, as the desktop's auto-repeat sends it.
+  void KeyRepeat(unsigned vk, bool extended = false);
   // Presses and releases a key with modifiers held (Shift, Ctrl, Alt flags).
   void Key(unsigned vk, unsigned modifiers = 0);
   // Text committed by the input method (UTF-8).

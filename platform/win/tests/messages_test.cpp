@@ -870,6 +870,65 @@ TEST_F(WinTest, KeysTranslateToCharactersAndKeepTheKeyboardState) {
   EXPECT_EQ(dbcs, (std::vector<WPARAM>{0xA1, 0xA4}));
 }
 
+// Repeats of a held key that wait unread in the queue become one key message
+// whose repeat count says how many there were: a program slower than the
+// repeat rate does not go on acting on the key after it is let go. Repeats
+// read as they come, and the first press, stay messages of their own.
+TEST_F(WinTest, UnreadRepeatsOfAHeldKeyBecomeOneMessageWithTheirCount) {
+  HWND h = Top();
+  Pump();
+  struct Down {
+    WPARAM vk;
+    DWORD count, previous;
+  };
+  auto Downs = [&] {
+    std::vector<Down> r;
+    for (const Rec& x : R().log)
+      if (x.hwnd == h && x.msg == WM_KEYDOWN) r.push_back({x.wp, DWORD(x.lp) & 0xFFFF, (DWORD(x.lp) >> 30) & 1});
+    return r;
+  };
+  auto Same = [](const std::vector<Down>& A, const std::vector<Down>& B) {
+    if (A.size() != B.size()) return false;
+    for (std::size_t I = 0; I < A.size(); ++I)
+      if (A[I].vk != B[I].vk || A[I].count != B[I].count || A[I].previous != B[I].previous) return false;
+    return true;
+  };
+  // all of it waiting when the program reads the queue
+  Clear();
+  hb->KeyDown(VK_NEXT, true);
+  for (int I = 0; I < 30; ++I) hb->KeyRepeat(VK_NEXT, true);
+  hb->KeyUp(VK_NEXT, true);
+  Pump();
+  EXPECT_TRUE(Same(Downs(), {{VK_NEXT, 1, 0}, {VK_NEXT, 30, 1}}));
+  EXPECT_EQ(R().Count(h, WM_KEYUP), 1);
+  EXPECT_FALSE(GetKeyState(VK_NEXT) & 0x8000);
+  // read as they come
+  Clear();
+  hb->KeyDown(VK_DOWN, true);
+  Pump();
+  for (int I = 0; I < 3; ++I) {
+    hb->KeyRepeat(VK_DOWN, true);
+    Pump();
+  }
+  hb->KeyUp(VK_DOWN, true);
+  Pump();
+  EXPECT_TRUE(Same(Downs(), {{VK_DOWN, 1, 0}, {VK_DOWN, 1, 1}, {VK_DOWN, 1, 1}, {VK_DOWN, 1, 1}}));
+  // another key between them keeps them apart
+  Clear();
+  hb->KeyDown(VK_DOWN, true);
+  Pump();
+  hb->KeyRepeat(VK_DOWN, true);
+  hb->KeyRepeat(VK_DOWN, true);
+  hb->KeyDown(VK_RIGHT, true);
+  hb->KeyRepeat(VK_RIGHT, true);
+  hb->KeyRepeat(VK_RIGHT, true);
+  hb->KeyRepeat(VK_DOWN, true);
+  hb->KeyUp(VK_RIGHT, true);
+  hb->KeyUp(VK_DOWN, true);
+  Pump();
+  EXPECT_TRUE(Same(Downs(), {{VK_DOWN, 1, 0}, {VK_DOWN, 2, 1}, {VK_RIGHT, 1, 0}, {VK_RIGHT, 2, 1}, {VK_DOWN, 1, 1}}));
+}
+
 TEST_F(WinTest, KeyStateTogglesAndCanBeSet) {
   Top();
   Pump();

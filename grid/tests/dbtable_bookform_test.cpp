@@ -1,0 +1,457 @@
+// A data-entry form over a book table and its chapters in a SQLite file, as
+// a user works it with the mouse, the keys and the view's navigator: what
+// another program writes into the file while the form is open shows after a
+// refresh, also in the chapters; a posted new row stays in sight; chapters
+// read by a query keep their columns' alignment from one book to the next;
+// Tab from the last cell leaves the focus where the user can use it; a held
+// Page Down stops when it is let go.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grid/tests/dbgridunits.h"
+#include "grid/tests/gridtablefixture.h"
+#include "grid/tests/sqlitetestfile.h"
+#include "grid/uxgridcells.h"
+#include "grid/uxgriddbtable.h"
+#include "grid/uxgridediting.h"
+#include "grid/uxgridrows.h"
+#include "grid/uxgridtablectl.h"
+#include "grid/uxgridtableinfo.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/controls/tests/ctltest.h"
+#include "platform/db/ado.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+constexpr int kBfBooks = 300;
+
+// Books (标题, 作者, 日期, 价格, 库存, 已读, 分类) and their one to three
+// chapters each, the chapters stored in no particular order.
+struct TBfBookFile : TSqliteTestFile {
+  TBfBookFile() : TSqliteTestFile("pvbooks", "books.db") {
+    Exec(
+        "CREATE TABLE 书 (id INTEGER PRIMARY KEY, 标题 TEXT(60), 作者 TEXT(20), 日期 DATE, 价格 CURRENCY, "
+        "库存 INTEGER, 已读 BOOLEAN, 分类 INTEGER);"
+        "CREATE TABLE 章 (id INTEGER PRIMARY KEY, 书id INTEGER, 序号 INTEGER, 章名 TEXT(40));"
+        "BEGIN;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(kBfBooks) +
+        ") INSERT INTO 书 SELECT i, '书' || i, substr('鲁迅老舍巴金冰心', 1 + (i % 4) * 2, 2), "
+        "date('2000-01-01', '+' || ((i * 37) % 9000) || ' days'), round(10 + ((i * 7919) % 9000) / 100.0, 2), "
+        "(i * 13) % 500, i % 3 = 0, 1 + (i * 17) % 20 FROM n;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(kBfBooks) +
+        "), k(j) AS (VALUES (1), (2), (3)) INSERT INTO 章 (书id, 序号, 章名) SELECT i, j, '第' || j || '章' "
+        "FROM n, k WHERE j <= 1 + i % 3 ORDER BY (i * 7919 + j * 104729) % 1009;"
+        "COMMIT;");
+  }
+};
+
+enum { bfId, bfTitle, bfAuthor, bfDate, bfPrice, bfStock, bfRead, bfCategory };
+
+class DBBookFormTest : public CtlTest {
+ protected:
+  std::unique_ptr<TBfBookFile> Db;
+  TForm* Form = nullptr;
+  TADOConnection* Conn = nullptr;
+  TuxGridControl* Grid = nullptr;
+  TuxGridDBTableView* Books = nullptr;
+  TuxGridDBTableView* Chapters = nullptr;
+  TADOQuery* ChapterQuery = nullptr;
+
+  void SetUp() override {
+    CtlTest::SetUp();
+    Db = std::make_unique<TBfBookFile>();
+    InitDBGridUnits();
+    Form = new TForm(nullptr, 0);
+    Form->SetBounds(40, 40, 900, 460);
+    Conn = NewObject<TADOConnection>(Form);
+    Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Db->File);
+    Grid = NewObject<TuxGridControl>(Form);
+    Grid->SetParent(Form);
+    Grid->SetAlign(alClient);
+    Books = NewView("tvBooks", Table("书"));
+    Books->OptionsBehavior()->SetImmediateEditor(false);
+    Grid->RootLevel()->Add()->SetGridView(Books);
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeDBGridUnits();
+    Db.reset();
+    CtlTest::TearDown();
+  }
+
+  static AnsiString A(const char* Utf8) { return Utf8ToAnsi(Utf8); }
+  TADOTable* Table(const char* Utf8Name) {
+    auto* T = NewObject<TADOTable>(Form);
+    T->SetConnection(Conn);
+    T->SetTableName(A(Utf8Name));
+    return T;
+  }
+  TuxGridDBTableView* NewView(const char* Name, TCustomADODataSet* DataSet) {
+    auto* Source = NewObject<TDataSource>(Form);
+    Source->SetDataSet(DataSet);
+    auto* V = NewObject<TuxGridDBTableView>(Form);
+    V->SetName(Name);
+    V->SetControl(Grid);
+    V->OptionsView()->SetGroupByBox(false);
+    DataSet->Open();
+    V->DataController()->SetKeyFieldNames("id");
+    V->DataController()->SetDataSource(Source);
+    V->DataController()->CreateAllItems();
+    return V;
+  }
+  // The chapters as the books' detail level: the table in the order of its
+  // book key, or a query reopened for each book.
+  void AddChapters(bool Query) {
+    if (Query) {
+      ChapterQuery = NewObject<TADOQuery>(Form);
+      ChapterQuery->SetConnection(Conn);
+      ChapterQuery->SQL()->SetText(A("SELECT id, 书id AS 书号, 序号, 章名 FROM 章 WHERE 书id = :书号 ORDER BY 序号"));
+      ChapterQuery->Parameters()->ParamByName(A("书号"))->Value = 0;
+      Chapters = NewView("tvChapters", ChapterQuery);
+      Chapters->DataController()->DataModeController()->SetDetailInSQLMode(true);
+      Chapters->DataController()->SetDetailKeyFieldNames(A("书号"));
+    } else {
+      TADOTable* T = Table("章");
+      T->SetIndexFieldNames(A("书id;序号"));
+      Chapters = NewView("tvChapters", T);
+      Chapters->DataController()->SetDetailKeyFieldNames(A("书id"));
+    }
+    Chapters->DataController()->SetMasterKeyFieldNames("id");
+    Grid->RootLevel()->Items(0)->Add()->SetGridView(Chapters);
+  }
+  void Show() {
+    Form->Show();
+    Pump();
+  }
+
+  TuxGridDBDataController* DC() const { return Books->DataController(); }
+  TuxGridTableController* C() const { return static_cast<TuxGridTableController*>(Books->Controller()); }
+  TuxGridSite* Site() const { return Books->Site(); }
+  static bool Found(const TPoint& P) { return P.x >= 0; }
+
+  void ClickOn(TuxCustomGridView* V, const TPoint& SiteP) {
+    hb->AdvanceClock(2000);
+    const TPoint S = V->Site()->ClientToScreen(SiteP);
+    hb->MouseMove(S.x, S.y);
+    Pump();
+    hb->Click(S.x, S.y);
+    Pump();
+  }
+  void Press(unsigned Key, unsigned Modifiers = 0) {
+    hb->Key(Key, Modifiers);
+    Pump();
+  }
+  // The row of the books' view that shows book Id; -1 when none.
+  int RowOfBook(int Id) {
+    for (int R = 0; R < DC()->GetRowCount(); ++R)
+      if (DC()->GetValue(DC()->GetRowInfo(R).RecordIndex, bfId).AsInteger() == Id) return R;
+    return -1;
+  }
+  // The expand button of the row that shows book Id, on the site.
+  TPoint ExpandButton(int Id) {
+    const int Row = RowOfBook(Id);
+    return FindViewHit(Books, [Row](TuxCustomGridHitTest* H) {
+      auto* B = dynamic_cast<TuxGridExpandButtonHitTest*>(H);
+      return B && B->GridRecord() && B->GridRecord()->Index == Row;
+    }, 2);
+  }
+  bool Expanded(int Id) { return DC()->GetDetailExpanded(DC()->GetRowInfo(RowOfBook(Id)).RecordIndex); }
+  // Clicks the book's expand button until the book is Expanded (or not).
+  void SetExpanded(int Id, bool Expand) {
+    ASSERT_GE(RowOfBook(Id), 0);
+    if (Expanded(Id) == Expand) return;
+    const TPoint B = ExpandButton(Id);
+    ASSERT_TRUE(Found(B)) << "book " << Id << " shows no expand button";
+    ClickOn(Books, B);
+    ASSERT_EQ(Expanded(Id), Expand) << "book " << Id;
+  }
+  TuxGridDBTableView* DetailOf(int Id) {
+    return dynamic_cast<TuxGridDBTableView*>(DC()->GetDetailDataController(DC()->GetRowInfo(RowOfBook(Id)).RecordIndex, 0));
+  }
+  // The chapters the detail of book Id shows, as "序号 章名" lines in its rows' order.
+  std::vector<std::string> ShownChapters(int Id) {
+    std::vector<std::string> R;
+    TuxGridDBTableView* D = DetailOf(Id);
+    if (!D) return {"<no detail>"};
+    TuxCustomDataController* DD = D->DataController();
+    const int No = D->GetColumnByFieldName(A("序号"))->Index(), Name = D->GetColumnByFieldName(A("章名"))->Index();
+    for (int Row = 0; Row < DD->GetRowCount(); ++Row) {
+      const int Rec = DD->GetRowInfo(Row).RecordIndex;
+      R.push_back(AnsiToUtf8(VarToStr(DD->GetValue(Rec, No))) + " " + AnsiToUtf8(VarToStr(DD->GetValue(Rec, Name))));
+    }
+    return R;
+  }
+  std::vector<std::string> FileChapters(int Id) {
+    std::vector<std::string> R;
+    for (const auto& Row : Db->Query("SELECT 序号, 章名 FROM 章 WHERE 书id = " + std::to_string(Id) + " ORDER BY 序号"))
+      R.push_back(Row[0] + " " + Row[1]);
+    return R;
+  }
+  void ClickNavigator(int Index) {
+    const TPoint P = NavigatorButtonPoint(Books, Index);
+    ASSERT_TRUE(Found(P)) << "navigator button " << Index;
+    ClickOn(Books, P);
+  }
+
+
+  // The bounds of the cell of Column in row Row of view V, on V's site; empty when not shown.
+  static TRect CellBounds(TuxCustomGridView* V, TuxGridColumn* Column, int Row) {
+    const TPoint P = FindViewHit(V, [V, Column, Row](TuxCustomGridHitTest* H) {
+      auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+      return R && R->GridView == V && R->Item == Column && R->GridRecord() && R->GridRecord()->Index == Row &&
+             !R->GridRecord()->IsNewItemRecord();
+    }, 2);
+    if (!Found(P)) return TRect{0, 0, 0, 0};
+    return uxGridHitCell(V->ViewInfo()->GetHitTest(P.x, P.y))->Bounds;
+  }
+  // The pixels of a rectangle of a view's site as the screen shows them.
+  std::vector<std::uint32_t> SiteArea(TuxCustomGridView* V, const TRect& R) {
+    const TPoint TL = V->Site()->ClientToScreen({R.left, R.top});
+    return hb->ComposeScreen(RECT{TL.x, TL.y, TL.x + R.right - R.left, TL.y + R.bottom - R.top});
+  }
+  // Where the text of a cell lies on the screen: its gaps to the cell's left
+  // and right edges (pixels far lighter or darker than the cell's background,
+  // which is taken at its left edge). {-1, -1} without such pixels.
+  std::pair<int, int> TextGaps(TuxCustomGridView* V, TuxGridColumn* Column, int Row) {
+    const TRect B = CellBounds(V, Column, Row);
+    const int W = B.right - B.left, H = B.bottom - B.top;
+    if (W <= 4 || H <= 4) return {-1, -1};
+    const std::vector<std::uint32_t> Px = SiteArea(V, B);
+    auto Gray = [](std::uint32_t P) { return int(((P >> 16) & 0xFF) + ((P >> 8) & 0xFF) + (P & 0xFF)) / 3; };
+    const int Back = Gray(Px[std::size_t(H / 2 * W + 1)]);
+    int MinX = W, MaxX = -1;
+    for (int Y = 1; Y < H - 1; ++Y)
+      for (int X = 1; X < W - 1; ++X)
+        if (std::abs(Gray(Px[std::size_t(Y * W + X)]) - Back) > 0x90) {
+          MinX = std::min(MinX, X);
+          MaxX = std::max(MaxX, X);
+        }
+    if (MaxX < 0) return {-1, -1};
+    return {MinX, W - 1 - MaxX};
+  }
+  // The pixels of the row of the books' view that shows book Id (its data
+  // cells) in the colour of the selected row.
+  int HighlightedPixels(int Id) {
+    const int Row = RowOfBook(Id);
+    int N = 0;
+    const TColor Hl = TColor(ColorToRGB(clHighlight));
+    const std::uint32_t Bgra = ((Hl & 0xFF) << 16) | (Hl & 0xFF00) | ((Hl >> 16) & 0xFF);
+    for (int Col = bfAuthor; Col <= bfCategory; ++Col) {
+      const TRect B = CellBounds(Books, Books->Columns(Col), Row);
+      if (B.right <= B.left) continue;
+      for (std::uint32_t P : SiteArea(Books, B)) N += (P & 0xFFFFFF) == Bgra;
+    }
+    return N;
+  }
+  // The pixels of the grid the step's own repaints left unlike a full repaint
+  // (kept in the test's folder when they differ).
+  int StaleScreenPixels(const std::string& Step) {
+    return StaleGridPixels(*hb, Grid, Db->Dir + "/" + Step + "_full.png");
+  }
+};
+
+// ---------------------------------------------------------------------------
+// what another program writes
+
+// The parameter: the chapters come from a query reopened for each book
+// instead of from the table.
+class DBBookChaptersTest : public DBBookFormTest, public ::testing::WithParamInterface<bool> {};
+
+// Chapters another program adds while the form is open show after the
+// navigator's refresh: under the expanded book at once, and under books
+// collapsed and expanded again or expanded for the first time, whether the
+// chapters come from the table or from a query per book.
+TEST_P(DBBookChaptersTest, ChaptersAnotherProgramAddsShowAfterTheRefresh) {
+  AddChapters(GetParam());
+  Books->TableOptionsView()->SetNavigator(true);
+  Show();
+  // book 3 seen and collapsed again; book 2 read last, left expanded
+  SetExpanded(3, true);
+  ASSERT_EQ(ShownChapters(3), FileChapters(3));
+  SetExpanded(3, false);
+  SetExpanded(2, true);
+  ASSERT_EQ(ShownChapters(2), FileChapters(2));
+  // another program: a chapter under each of three books and a new book
+  Db->Exec(
+      "INSERT INTO 章 (书id, 序号, 章名) VALUES (2, 9, '外来二'), (3, 9, '外来三'), (4, 9, '外来四');"
+      "INSERT INTO 书 (id, 标题) VALUES (9999, '外来书');");
+  ClickNavigator(NBDI_REFRESH);
+  EXPECT_GE(RowOfBook(9999), 0) << "the new book";
+  EXPECT_EQ(ShownChapters(2), FileChapters(2)) << "the book left expanded";
+  SetExpanded(2, false);
+  SetExpanded(2, true);
+  EXPECT_EQ(ShownChapters(2), FileChapters(2)) << "collapsed and expanded again";
+  SetExpanded(3, true);
+  EXPECT_EQ(ShownChapters(3), FileChapters(3)) << "expanded again after it was collapsed before";
+  SetExpanded(4, true);
+  EXPECT_EQ(ShownChapters(4), FileChapters(4)) << "expanded for the first time";
+  EXPECT_EQ(StaleScreenPixels("refreshed"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TableOrQuery, DBBookChaptersTest, ::testing::Bool());
+
+// ---------------------------------------------------------------------------
+// a posted new row
+
+// In a view sorted by price, a row inserted by the navigator far down the
+// view, given a title and posted by the navigator sorts to the top (it has no
+// price): it is focused, in sight and drawn as the focused row, by the
+// repaints the post itself asks for; the file holds it.
+TEST_F(DBBookFormTest, APostedNewRowIsInSightAndHighlighted) {
+  Books->TableOptionsView()->SetNavigator(true);
+  Books->OptionsView()->SetIndicator(true);
+  Show();
+  Books->GetColumnByFieldName(A("价格"))->SetSortOrder(soAscending);
+  Pump();
+  // the user goes to the last row and into its title
+  Site()->SetFocus();
+  Press(VK_END, HeadlessBackend::Ctrl);
+  ASSERT_EQ(DC()->GetFocusedRowIndex(), DC()->GetRowCount() - 1);
+  const TRect Title = CellBounds(Books, Books->Columns(bfTitle), DC()->GetFocusedRowIndex());
+  ASSERT_GT(Title.right, Title.left);
+  ClickOn(Books, TPoint{(Title.left + Title.right) / 2, (Title.top + Title.bottom) / 2});
+  ASSERT_GT(C()->TopRecordIndex(), 100);
+  ClickNavigator(NBDI_INSERT);
+  ASSERT_TRUE(DC()->IsEditing());
+  Press(VK_F2);
+  ASSERT_TRUE(C()->EditingController()->IsEditing());
+  hb->CommitText("新书");
+  Pump();
+  ClickNavigator(NBDI_POST);
+  ASSERT_FALSE(DC()->IsEditing());
+  const TSqlRows Posted = Db->Query("SELECT id, 标题 FROM 书 WHERE 价格 IS NULL");
+  ASSERT_EQ(Posted.size(), 1u);
+  EXPECT_EQ(Posted[0][1], "新书");
+  const int Id = std::stoi(Posted[0][0]);
+  EXPECT_EQ(RowOfBook(Id), 0) << "no price sorts first";
+  EXPECT_EQ(DC()->GetFocusedRowIndex(), RowOfBook(Id));
+  EXPECT_EQ(C()->TopRecordIndex(), 0) << "the focused row is in sight";
+  EXPECT_GT(HighlightedPixels(Id), 0) << "the screen shows the new row as the focused one";
+  EXPECT_EQ(StaleScreenPixels("posted"), 0);
+}
+
+// ---------------------------------------------------------------------------
+// chapters from a query
+
+// Chapters read by a query reopened for each book: the numbers of the first
+// book's chapters stay right-aligned and its names left-aligned on the
+// screen after a second book is expanded, as in the second book's.
+TEST_F(DBBookFormTest, QueryChaptersKeepTheirColumnsAlignmentFromBookToBook) {
+  AddChapters(true);
+  Show();
+  SetExpanded(2, true);
+  TuxGridDBTableView* First = DetailOf(2);
+  ASSERT_NE(First, nullptr);
+  auto Check = [this](TuxGridDBTableView* D, const std::string& Step) {
+    SCOPED_TRACE(Step);
+    ASSERT_GE(D->DataController()->GetRowCount(), 2);
+    for (int Row = 0; Row < D->DataController()->GetRowCount(); ++Row) {
+      for (const char* Number : {"id", "书号", "序号"}) {
+        const std::pair<int, int> Gaps = TextGaps(D, D->GetColumnByFieldName(A(Number)), Row);
+        ASSERT_GE(Gaps.first, 0) << Number << " row " << Row;
+        EXPECT_LT(Gaps.second, Gaps.first) << Number << " row " << Row << " is not right-aligned";
+      }
+      const std::pair<int, int> Name = TextGaps(D, D->GetColumnByFieldName(A("章名")), Row);
+      ASSERT_GE(Name.first, 0) << "章名 row " << Row;
+      EXPECT_LT(Name.first, Name.second) << "章名 row " << Row << " is not left-aligned";
+    }
+  };
+  Check(First, "one book expanded");
+  SetExpanded(5, true);
+  Pump();
+  ASSERT_EQ(DetailOf(2), First);
+  Check(First, "the first book after a second was expanded");
+  Check(DetailOf(5), "the second book");
+  EXPECT_EQ(ShownChapters(2), FileChapters(2));
+  EXPECT_EQ(ShownChapters(5), FileChapters(5));
+  EXPECT_EQ(StaleScreenPixels("two_expanded"), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Tab and the held keys
+
+// With FocusCellOnTab on and no other control on the form, Tab from the last
+// cell (Shift+Tab from the first) leaves the focus in the grid: the arrow
+// keys go on moving the focused row at once.
+TEST_F(DBBookFormTest, TabFromTheLastCellKeepsTheFocusWhereTheKeysWork) {
+  Books->TableOptionsBehavior()->SetFocusCellOnTab(true);
+  Show();
+  struct Case {
+    const char* Name;
+    int Column;
+    unsigned Modifiers;
+  } Cases[] = {{"Tab from the last cell", bfCategory, 0}, {"Shift+Tab from the first cell", bfId, HeadlessBackend::Shift}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    const TRect Cell = CellBounds(Books, Books->Columns(K.Column), 2);
+    ASSERT_GT(Cell.right, Cell.left);
+    ClickOn(Books, TPoint{(Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2});
+    ASSERT_EQ(DC()->GetFocusedRowIndex(), 2);
+    ASSERT_EQ(C()->FocusedItem(), Books->Columns(K.Column));
+    Press(VK_TAB, K.Modifiers);
+    const HWND Focus = GetFocus();
+    ASSERT_NE(Focus, nullptr);
+    EXPECT_TRUE(Focus == Grid->Handle() || IsChild(Grid->Handle(), Focus)) << "the focus left the grid";
+    EXPECT_TRUE(IsWindowVisible(Focus)) << "the focus is in a window the user cannot see";
+    Press(VK_DOWN);
+    EXPECT_EQ(DC()->GetFocusedRowIndex(), 3) << "Down after the Tab";
+    Press(VK_UP);
+    EXPECT_EQ(DC()->GetFocusedRowIndex(), 2) << "Up after the Tab";
+  }
+  // with another control on the form the Tab goes there, and the next Tab
+  // comes back into the grid, where the keys work again
+  auto* Edit = NewObject<TEdit>(Form);
+  Edit->SetParent(Form);
+  Edit->SetAlign(alBottom);
+  Pump();
+  const TRect Cell = CellBounds(Books, Books->Columns(bfCategory), 2);
+  ClickOn(Books, TPoint{(Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2});
+  Press(VK_TAB);
+  EXPECT_EQ(GetFocus(), Edit->Handle());
+  Press(VK_TAB);
+  EXPECT_EQ(GetFocus(), Site()->Handle());
+  Press(VK_DOWN);
+  EXPECT_EQ(DC()->GetFocusedRowIndex(), 3) << "Down after the Tab back into the grid";
+}
+
+// Page Down held while the view cannot keep up: the key's repeats wait in
+// the queue when it is let go. Only the presses the view served move it:
+// the repeats it could not serve are dropped, so the view stops with the key.
+TEST_F(DBBookFormTest, HeldPageDownStopsWhenTheKeyIsLetGo) {
+  AddChapters(false);
+  Books->OptionsView()->SetIndicator(true);
+  Show();
+  ASSERT_EQ(C()->TopRecordIndex(), 0) << "the focused first row is in sight when the form opens";
+  SetExpanded(1, true);
+  const TRect Title = CellBounds(Books, Books->Columns(bfTitle), 0);
+  ClickOn(Books, TPoint{(Title.left + Title.right) / 2, (Title.top + Title.bottom) / 2});
+  ASSERT_EQ(GetFocus(), Site()->Handle());
+  ASSERT_EQ(DC()->GetFocusedRowIndex(), 0);
+  // one and two pages from the top, pressed one at a time, for comparison
+  Press(VK_NEXT);
+  const int OnePage = DC()->GetFocusedRowIndex();
+  ASSERT_GT(OnePage, 2);
+  Press(VK_NEXT);
+  const int TwoPages = DC()->GetFocusedRowIndex();
+  ASSERT_GT(TwoPages, OnePage);
+  Press(VK_HOME, HeadlessBackend::Ctrl);
+  ASSERT_EQ(DC()->GetFocusedRowIndex(), 0);
+  ASSERT_EQ(C()->TopRecordIndex(), 0);
+  // the press and forty repeats arrived before the view read any of them
+  hb->KeyDown(VK_NEXT, true);
+  for (int I = 0; I < 40; ++I) hb->KeyRepeat(VK_NEXT, true);
+  hb->KeyUp(VK_NEXT, true);
+  Pump();
+  EXPECT_LE(DC()->GetFocusedRowIndex(), TwoPages) << "the repeats not served moved the view after the key was let go";
+  EXPECT_GE(DC()->GetFocusedRowIndex(), OnePage) << "the press itself";
+}
+
+}  // namespace
