@@ -439,3 +439,30 @@ TEST_F(TableEditTest, FreeingTheColumnHoldingTheFocusLeavesAWorkingView) {
   }
 }
 
+// With many rows selected by keys: once the focused row is selected alone it
+// is where the next range starts, not a row focused long before.
+TEST_F(TableEditTest, KeyRangesStartAtTheRowSelectedAlone) {
+  View->OptionsSelection()->SetMultiSelect(true);
+  DC()->BeginUpdate();
+  while (DC()->GetRecordCount() < 200) DC()->AppendRecord();
+  DC()->EndUpdate();
+  FocusCell(0, ColName);
+  struct Case {
+    const char* Name;
+    unsigned Key, Modifiers;
+  };
+  for (const Case& K : {Case{"Shift+Page Down", VK_NEXT, HeadlessBackend::Shift},
+                        Case{"Ctrl+Shift+End", VK_END, HeadlessBackend::Shift | HeadlessBackend::Ctrl}}) {
+    SCOPED_TRACE(K.Name);
+    DC()->ChangeFocusedRowIndex(100);
+    C()->SelectOnlyFocused();
+    ASSERT_EQ(DC()->GetSelectedCount(), 1);
+    Press(K.Key, K.Modifiers);
+    const int Focused = DC()->GetFocusedRowIndex();
+    ASSERT_GT(Focused, 100);
+    EXPECT_EQ(DC()->GetSelectedCount(), Focused - 100 + 1);
+    EXPECT_TRUE(DC()->IsRowSelected(100));
+    EXPECT_FALSE(DC()->IsRowSelected(99));
+    EXPECT_TRUE(DC()->IsRowSelected(Focused));
+  }
+}
