@@ -355,10 +355,10 @@ void TuxDataSelection::InternalClear() {
   FBookmarks.clear();
 }
 
-// The anchor is a row position, not an entry: a range selected from it later
-// starts there even while its own row is unselected.
+// Deleting the anchor row's entry leaves no anchor.
 void TuxDataSelection::InternalDelete(int Index) {
   if (Index < 0 || Index >= GetEntryCount()) return;
+  if (FEntries[static_cast<std::size_t>(Index)].RowIndex == FAnchorRowIndex) ClearAnchor();
   FEntries.erase(FEntries.begin() + Index);
 }
 

@@ -155,7 +155,10 @@ void TuxGridColumnSummary::Assign(TPersistent* Source) {
 // selection. Its own sub-objects go here: the base destructor reaches only the
 // base's DestroySubClasses.
 TuxGridColumn::~TuxGridColumn() {
-  LeaveView();
+  // The column leaves its view while it is still a whole column: moving the
+  // focus off it recalculates the layout at once, and that asks every column
+  // still listed about itself.
+  if (TuxGridTableView* V = GridView()) V->RemoveItem(this);
   FreeAndNil(FSummary);
   FreeAndNil(FHeaderGlyph);
 }

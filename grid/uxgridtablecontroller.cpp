@@ -868,10 +868,14 @@ void TuxCustomGridTableController::DoMouseUpSelection(TuxCustomGridHitTest* HitT
   if (!UnselectingOnMouseUp) return;
   TuxCustomGridRecord* R = HitRecord(HitTest);
   if (R && R->Index == UnselectingRecordIndex) {
-    if (IsOnly(Shift, TShiftState{ssCtrl}))
+    if (IsOnly(Shift, TShiftState{ssCtrl})) {
       R->SetSelected(!R->Selected());
-    else
+      // Unselecting the anchor's row drops the anchor; the record clicked is
+      // where the next range starts.
+      DataController()->SetSelectionAnchor(R->Index);
+    } else {
       SelectOnlyFocusedByMouse(HitTest);
+    }
   }
   ClearUnselectMark();
 }
@@ -879,6 +883,8 @@ void TuxCustomGridTableController::DoMouseUpSelection(TuxCustomGridHitTest* HitT
 void TuxCustomGridTableController::SelectOnlyFocused() {
   TuxCustomDataController* DC = DataController();
   TuxCustomGridRecord* R = FocusedRecord();
+  // The row selected alone is where the next range starts.
+  if (R && FocusedRowIndex() >= 0) DC->SetSelectionAnchor(FocusedRowIndex());
   if (DC->GetSelectedCount() == 1 && R && R->Selected()) return;
   TableView()->BeginUpdate();
   TuxFinally Unlock([this] { TableView()->EndUpdate(); });

@@ -197,8 +197,11 @@ void TkxInspectorDataLink::DataSetChanged() {
 }
 
 void TkxInspectorDataLink::RecordChanged(TField* Field) {
+  // A value the live editor writes itself stays its change, posted when the
+  // edit ends; any other change of the record reloads the editor.
+  const bool own = !FDataSetChanged && FInspector->EditorChangingItsValue();
   FInspector->DataRecordChanged(FDataSetChanged);
-  Modified = false;
+  if (!own) Modified = false;
 }
 
 void TkxInspectorDataLink::LayoutChanged() {
@@ -417,6 +420,11 @@ bool TkxDBInspector::CompareRowValue(const Variant& Value, TkxInspectorRow* Row)
   return v == Value;
 }
 
+bool TkxDBInspector::EditorChangingItsValue() const {
+  const TkxInplaceEdit* e = CurrentEditor();
+  return e && (e->InternalChanging || e->DisableRefresh);
+}
+
 void TkxDBInspector::DataRecordChanged(bool DataSetWide) {
   if (!HandleAllocated()) return;
   Invalidate();
@@ -424,7 +432,9 @@ void TkxDBInspector::DataRecordChanged(bool DataSetWide) {
   TkxInspectorRow* row = GetEditedRow(FFocusedNode);
   if (!row) return;
   if (!DataSetWide) {
-    if (!CurrentEditor() || CurrentEditor()->InternalChanging || row->IsEditValueCurrent(StartValue())) return;
+    // Not reloaded by a change it makes itself: the reload would end what
+    // the editor is doing.
+    if (!CurrentEditor() || EditorChangingItsValue() || row->IsEditValueCurrent(StartValue())) return;
   }
   if (FInEdit && row->IsEditValueCurrent(StartValue())) return;
   CancelEditor();

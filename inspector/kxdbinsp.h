@@ -71,6 +71,9 @@ class TkxDBInspector : public TCustomkxInspectorControl {
   void FocusRowOfField(TField* Field);
   TField* FocusedField();
   void DataRecordChanged(bool DataSetWide);
+  // The live editor is changing its own value (a lookup writing the key of
+  // what its search found): a change of the record it causes is its own.
+  bool EditorChangingItsValue() const;
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
 
   virtual void BuildFieldList();

@@ -391,7 +391,9 @@ void TkxOcNode::SizesChanged(TkxOcAxis Axis) {
   }
   if (!IsVisible()) return;
   if (FExpanded) FOwner->LayoutChanged();
-  else if (Count() < 2) FOwner->InvalidateNode(this);
+  // A collapsed node whose button may have appeared or gone: the area the
+  // button takes is repainted either way.
+  else if (Count() < 2) FOwner->InvalidateNodeArea(this, FOwner->Options().Contains(ocButtons));
 }
 
 // ---- TkxCustomOrgChart: creation ----
@@ -691,13 +693,15 @@ void TkxCustomOrgChart::Invalidate() {
   TCustomControl::Invalidate();
 }
 
-bool TkxCustomOrgChart::InvalidateNode(TkxOcNode* Node) {
+bool TkxCustomOrgChart::InvalidateNode(TkxOcNode* Node) { return InvalidateNodeArea(Node, Node && ShowsButton(Node)); }
+
+bool TkxCustomOrgChart::InvalidateNodeArea(TkxOcNode* Node, bool ButtonArea) {
   if (!Node || !HandleAllocated() || FDestroying) return false;
   if (FUpdateCount > 0 && FInvalidatePending) return false;
   TRect r = Node->DisplayRect();
   if (IsRectEmpty(&r)) return false;
   const int lw = LineWidth();
-  int farDown = ShowsButton(Node) ? 6 : 0;
+  int farDown = ButtonArea ? 6 : 0;
   int farAcross = 0;
   if (Has3DEdge(Node)) {
     farDown = std::max(farDown, lw);

@@ -372,6 +372,9 @@ class TkxCustomOrgChart : public TCustomControl {
   void ScrollMessage(int Bar, TMessage& Message);
   TPoint MinimumNodeSize() const;
   void InvalidateSlotArea(TkxOcNode* N);
+  // InvalidateNode with the expand button's allowance below the box taken in
+  // when ButtonArea is set, whether or not the node shows a button now.
+  bool InvalidateNodeArea(TkxOcNode* Node, bool ButtonArea);
   bool NodeShowsImage(const TkxOcNode* N) const;
   // Painting.
   void PositionPass(TkxOcNode* N, int X, int Y, bool Start, const TRect& Clip);

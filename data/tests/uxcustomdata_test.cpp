@@ -381,9 +381,13 @@ TEST_F(ControllerTest, SelectionInSingleAndMultipleModes) {
   c->SelectFromAnchor(0, false);
   EXPECT_EQ(c->GetSelectedCount(), 3);
   EXPECT_EQ(c->GetSelectionAnchorRowIndex(), 2);
-  // The anchor stays where it was set: unselecting its row or clearing the
-  // selection keeps it, and the next range starts there.
+  // Unselecting the anchor's row leaves no anchor; unselecting another row
+  // or clearing the whole selection keeps it, and the next range starts there.
   c->ChangeRowSelection(2, false);
+  EXPECT_FALSE(c->IsSelectionAnchorExist());
+  c->ChangeRowSelection(2, true);
+  c->SetSelectionAnchor(2);
+  c->ChangeRowSelection(1, false);
   EXPECT_EQ(c->GetSelectionAnchorRowIndex(), 2);
   c->ClearSelection();
   EXPECT_EQ(c->GetSelectionAnchorRowIndex(), 2);

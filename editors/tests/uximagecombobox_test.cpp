@@ -278,21 +278,38 @@ TEST_F(ImageComboBoxTest, MultiLineRowsWrapAndAreMeasuredAgainBesideTheScrollBar
   Press(VK_ESCAPE);
 }
 
-// In the open list the chosen row's description is drawn in the highlight
-// text colour on the highlight, the other rows in the window text colour.
+// In the list opened by F4 the chosen row's description is drawn in the
+// highlight text colour on the highlight, the other rows in the window text
+// colour, also after Down chose the next row: on one line or wrapped, with
+// every row shown or with a scroll bar, the first row chosen or another.
 TEST_F(ImageComboBoxTest, TheOpenListDrawsTheSelectedRowInTheHighlightTextColour) {
-  for (bool MultiLine : {false, true}) {
-    SCOPED_TRACE(MultiLine ? "multi-line" : "single-line");
+  struct Case {
+    bool MultiLine;
+    int Items, Rows, Value;
+  };
+  for (const Case& K : {Case{false, 3, 8, 2}, Case{true, 3, 8, 2}, Case{false, 5, 3, 1}, Case{true, 5, 3, 1}}) {
+    SCOPED_TRACE(testing::Message() << (K.MultiLine ? "multi-line" : "single-line") << ", " << K.Items
+                                    << " items in " << K.Rows << " rows, value " << K.Value);
     TuxImageComboBox* E = NewImageCombo(160);
-    E->Properties()->SetMultiLineText(MultiLine);
-    E->SetEditValue(Variant(2));
+    TuxImageComboBoxProperties* P = E->Properties();
+    const char* More[] = {"第四章", "第五章"};
+    for (int I = 3; I < K.Items; ++I) {
+      TuxImageComboBoxItem* Item = P->Items()->Add();
+      Item->SetValue(Variant(I + 1));
+      Item->SetDescription(ImgGbk(More[I - 3]));
+      Item->SetImageIndex(I % 3);
+    }
+    P->SetMultiLineText(K.MultiLine);
+    P->SetDropDownRows(K.Rows);
+    E->SetEditValue(Variant(K.Value));
     E->SetFocus();
     Pump();
     Press(VK_F4);
     ASSERT_TRUE(E->DroppedDown());
     auto* L = dynamic_cast<TuxImageComboBoxListBox*>(E->ListBox());
     ASSERT_NE(L, nullptr);
-    ASSERT_EQ(L->ItemIndex(), 1);
+    const int Chosen = K.Value - 1, Other = Chosen == 0 ? 1 : 0;
+    ASSERT_EQ(L->ItemIndex(), Chosen);
     // Pixels of the text part of a row (right of the image) in a colour.
     auto Count = [&](int Row, TColor Colour) {
       const TRect R = L->ItemRect(Row);
@@ -302,9 +319,18 @@ TEST_F(ImageComboBoxTest, TheOpenListDrawsTheSelectedRowInTheHighlightTextColour
           if (PixelAt(L, X, Y) == RGBOf(Colour)) ++N;
       return N;
     };
-    EXPECT_GT(Count(1, clHighlightText), 0);
-    EXPECT_EQ(Count(1, clWindowText), 0) << "no text of the selected row in the plain colour";
-    EXPECT_GT(Count(0, clWindowText), 0);
+    auto ExpectChosen = [&](int Row, int Plain) {
+      EXPECT_GT(Count(Row, clHighlight), 0) << "the chosen row's ground";
+      EXPECT_GT(Count(Row, clHighlightText), 0);
+      EXPECT_EQ(Count(Row, clWindowText), 0) << "no text of the chosen row in the plain colour";
+      EXPECT_EQ(Count(Plain, clHighlight), 0);
+      EXPECT_GT(Count(Plain, clWindowText), 0);
+    };
+    ExpectChosen(Chosen, Other);
+    // Down moves the choice to the next row, drawn the same way.
+    Press(VK_DOWN);
+    ASSERT_EQ(L->ItemIndex(), Chosen + 1);
+    ExpectChosen(Chosen + 1, Chosen);
     Press(VK_ESCAPE);
     E->Free();
     Pump();

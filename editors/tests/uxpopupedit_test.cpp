@@ -9,6 +9,7 @@
 #include "editors/uxpopupedit.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/extctrls.h"
+#include "platform/controls/stdctrls.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
@@ -435,6 +436,66 @@ TEST_F(PopupEditTest, AHostedControlFreedWhileOpenIsNotRestored) {
   EXPECT_FALSE(E->DroppedDown());
   Open(E);
   EXPECT_FALSE(E->DroppedDown()) << "nothing left to host";
+}
+
+// Frees its target when it handles a posted message: a message handled
+// inside the pop-up's local loop frees the editor that opened it.
+class TEditorFreer : public TBox {
+  PV_CLASS(TEditorFreer, TBox)
+ public:
+  using TBox::TBox;
+  static constexpr UINT FreeMessage = WM_APP + 41;
+  TControl* Target = nullptr;
+  void PostFree(TObject*) { PostMessageA(Handle(), FreeMessage, 0, 0); }
+  void FreeTarget(TMessage&) {
+    delete Target;
+    Target = nullptr;
+  }
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(FreeMessage, TMessage, FreeTarget)
+  END_MESSAGE_MAP(TBox)
+};
+
+// The form keeps the keyboard when its focused editor is freed, whether the
+// editor's pop-up is open in its own loop or not: the focus ends on the form
+// or a control of it, and the keys typed next reach it.
+TEST_F(PopupEditTest, FreeingTheFocusedEditorLeavesTheFocusOnItsForm) {
+  auto* Next = NewObject<TEdit>(Form);
+  Next->SetParent(Form);
+  Next->SetBounds(20, 60, 160, 21);
+  auto* Freer = NewObject<TEditorFreer>(Form);
+  Freer->SetParent(Form);
+  Freer->SetBounds(300, 10, 40, 20);
+  for (bool Open : {false, true}) {
+    SCOPED_TRACE(Open ? "freed inside its open pop-up's loop" : "freed with no pop-up");
+    TuxPopupEdit* E = NewPopupEdit();
+    E->PopupWindow()->SetModalLoop(true);
+    TPanel* Panel = NewPanel();
+    Panel->SetVisible(false);
+    E->Properties()->SetPopupControl(Panel);
+    Freer->Target = E;
+    E->SetFocus();
+    Pump();
+    ASSERT_TRUE(E->Focused());
+    if (Open) {
+      E->Properties()->OnPopup = TNotifyEvent(Freer, &TEditorFreer::PostFree);
+      hb->Key(VK_F4);  // the pop-up's loop runs until the editor has gone
+    } else {
+      Freer->PostFree(nullptr);
+    }
+    Pump();
+    ASSERT_EQ(Freer->Target, nullptr) << "the editor was freed";
+    EXPECT_TRUE(uxShownPopupWindows().empty());
+    const HWND Focus = GetFocus();
+    ASSERT_TRUE(Focus) << "nothing has the focus";
+    EXPECT_TRUE(Focus == Form->Handle() || IsChild(Form->Handle(), Focus));
+    // Tab reaches the form and moves on to its edit box.
+    hb->Key(VK_TAB);
+    Pump();
+    EXPECT_EQ(GetFocus(), Next->Handle());
+    Panel->Free();
+    Pump();
+  }
 }
 
 }  // namespace

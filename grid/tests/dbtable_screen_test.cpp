@@ -346,6 +346,68 @@ TEST_F(DBTableScreenTest, TheBarsTextOpensTheRecentFiltersInTheBarsWords) {
   EXPECT_EQ(StaleScreenPixels("text_escape"), 0);
 }
 
+// A filter chosen from a drop-down list (a column's filter list, or the
+// recent filters opened by their button or by the bar's text), then the mouse
+// resting on the bar's text for a while: the next press there shows the
+// recent filters, on the screen, and the release keeps them open.
+TEST_F(DBTableScreenTest, AfterAFilterIsChosenFromAListAPressOnTheBarsTextShowsTheRecentFilters) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Choose;
+  } Cases[] = {
+      {"a column's filter list", [&] { PickCityFilter("上海"); }},
+      {"the recent filters opened by their button",
+       [&] {
+         ClickAt(FindCode(104));
+         ASSERT_TRUE(RecentPopup() && RecentPopup()->Visible());
+         ClickLine(RecentPopup()->ListBox(), 0);
+       }},
+      {"the recent filters opened by the text",
+       [&] {
+         ClickAt(FilterBarTextPoint());
+         ASSERT_TRUE(RecentPopup() && RecentPopup()->Visible());
+         ClickLine(RecentPopup()->ListBox(), 0);
+       }},
+      {"the recent filters opened by the text, a line chosen by keys",
+       [&] {
+         ClickAt(FilterBarTextPoint());
+         ASSERT_TRUE(RecentPopup() && RecentPopup()->Visible());
+         Press(VK_DOWN);
+         Press(VK_RETURN);
+       }},
+  };
+  PickCityFilter("北京");
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    K.Choose();
+    ASSERT_TRUE(!RecentPopup() || !RecentPopup()->Visible());
+    const TPoint Text = Screen(FilterBarTextPoint());
+    hb->MouseMove(Text.x, Text.y);
+    Pump();
+    for (int I = 0; I < 10; ++I) {  // the pointer rests on the text
+      hb->AdvanceClock(100);
+      Pump();
+    }
+    const TRect Rows = Site()->ClientRect();
+    const RECT Area{Screen({0, 0}).x, Screen({0, 0}).y, Screen({Rows.right, Rows.bottom}).x,
+                    Screen({Rows.right, Rows.bottom}).y};
+    const std::vector<std::uint32_t> Before = hb->ComposeScreen(Area);
+    hb->MouseDown(Text.x, Text.y);
+    Pump();
+    TuxGridFilterMRUItemsPopup* Recent = RecentPopup();
+    ASSERT_TRUE(Recent);
+    EXPECT_TRUE(Recent->Visible());
+    ASSERT_TRUE(Recent->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(Recent->Handle()));
+    EXPECT_NE(hb->ComposeScreen(Area), Before) << "the list is on the screen";
+    hb->MouseUp(Text.x, Text.y);
+    Pump();
+    EXPECT_TRUE(Recent->Visible()) << "the release keeps it";
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(Recent->Visible());
+  }
+}
+
 // With the mouse resting on the bar's text, the list closed by Esc opens
 // again at the next press there, and a press while it is open closes it: each
 // time the screen shows the list or the rows under it.

@@ -392,3 +392,77 @@ TEST_F(TableEditTest, TheEditorTakesTheStyleOfTheEditedCell) {
   View->TableStyles()->SetStyleOf(TuxCustomGridTableViewStyles::ContentEven, nullptr);
   View->TableStyles()->SetStyleOf(TuxCustomGridTableViewStyles::ContentOdd, nullptr);
 }
+
+// A column freed while the user works in it (its cell clicked, its editor
+// open or not) leaves the view: the focus leaves it, the view keeps painting
+// and taking clicks and typing, and nothing of the freed column is touched
+// afterwards.
+TEST_F(TableEditTest, FreeingTheColumnHoldingTheFocusLeavesAWorkingView) {
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  for (bool EditorOpen : {false, true}) {
+    SCOPED_TRACE(EditorOpen ? "editor open" : "editor closed");
+    TuxGridColumn* Gone = AddColumn(EditorOpen ? "colGoneEditing" : "colGone", "备注");
+    Gone->SetIndex(0);  // not the right-most column
+    Layout();
+    Site()->SetFocus();
+    const TPoint P = FindCell([](TuxCustomGridRecord* R) { return R->Index == 2; }, Gone);
+    ASSERT_GE(P.x, 0);
+    ClickAt(P);
+    ASSERT_EQ(C()->FocusedItem(), Gone);
+    if (EditorOpen) {
+      Press(VK_F2);
+      ASSERT_TRUE(Editing()->IsEditing());
+      hb->CommitText("丢");
+      Pump();
+    }
+    delete Gone;
+    Pump();
+    EXPECT_EQ(View->ColumnCount(), 2);
+    EXPECT_FALSE(Editing()->IsEditing());
+    EXPECT_TRUE(C()->FocusedItem() == nullptr || C()->FocusedItem() == ColName || C()->FocusedItem() == ColPlace)
+        << "the focus is on no column or a living one";
+    EXPECT_EQ(DC()->GetFocusedRowIndex(), 2);
+    // The view goes on working as before: a click on a cell and typing there.
+    Layout();
+    const TPoint Q = FindCell([](TuxCustomGridRecord* R) { return R->Index == 3; }, ColPlace);
+    ASSERT_GE(Q.x, 0);
+    ClickAt(Q);
+    EXPECT_EQ(C()->FocusedItem(), ColPlace);
+    Press(VK_F2);
+    ASSERT_TRUE(Editing()->IsEditing());
+    hb->CommitText(EditorOpen ? "稻香村" : "秋爽斋");
+    Pump();
+    Press(VK_RETURN);
+    if (DC()->IsEditing()) DC()->Post();
+    EXPECT_EQ(AnsiToUtf8(Value(3, 1)), EditorOpen ? "稻香村" : "秋爽斋");
+    EXPECT_EQ(AnsiToUtf8(Value(3, 0)), kTENames[3]);
+  }
+}
+
+// With many rows selected by keys: once the focused row is selected alone it
+// is where the next range starts, not a row focused long before.
+TEST_F(TableEditTest, KeyRangesStartAtTheRowSelectedAlone) {
+  View->OptionsSelection()->SetMultiSelect(true);
+  DC()->BeginUpdate();
+  while (DC()->GetRecordCount() < 200) DC()->AppendRecord();
+  DC()->EndUpdate();
+  FocusCell(0, ColName);
+  struct Case {
+    const char* Name;
+    unsigned Key, Modifiers;
+  };
+  for (const Case& K : {Case{"Shift+Page Down", VK_NEXT, HeadlessBackend::Shift},
+                        Case{"Ctrl+Shift+End", VK_END, HeadlessBackend::Shift | HeadlessBackend::Ctrl}}) {
+    SCOPED_TRACE(K.Name);
+    DC()->ChangeFocusedRowIndex(100);
+    C()->SelectOnlyFocused();
+    ASSERT_EQ(DC()->GetSelectedCount(), 1);
+    Press(K.Key, K.Modifiers);
+    const int Focused = DC()->GetFocusedRowIndex();
+    ASSERT_GT(Focused, 100);
+    EXPECT_EQ(DC()->GetSelectedCount(), Focused - 100 + 1);
+    EXPECT_TRUE(DC()->IsRowSelected(100));
+    EXPECT_FALSE(DC()->IsRowSelected(99));
+    EXPECT_TRUE(DC()->IsRowSelected(Focused));
+  }
+}

@@ -5,9 +5,12 @@
 // through a connection of its own.
 #include "inspector/tests/insptest.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
+#include "inplace/kxlookup.h"
 #include "inspector/kxdbinspkinds.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/dlgscript.h"
@@ -324,6 +327,69 @@ TEST_F(KxHostedKindsTest, LeavingANewRecordDropsItUntouchedAndKeepsItTyped) {
   pvsql::Stmt st(db, "SELECT tname FROM t WHERE tid <> 1");
   ASSERT_TRUE(st.Step());
   EXPECT_EQ("新的", std::string(st.Text(0)));
+}
+
+// A lookup row over the record's key: the letters typed search the lookup
+// table on, each one narrowing the match, as the same editor does in a plain
+// cell; writing the key of each match does not end the search. The key of
+// the last match is what the file holds once the row is confirmed.
+TEST_F(KxHostedKindsTest, TypingInALookupRowSearchesOnAndStoresTheKeyOfTheMatch) {
+  pvsql::Db(Dir.File("k.t"))
+      .Exec("CREATE TABLE k (kid INTEGER PRIMARY KEY, kname TEXT(50));"
+            "INSERT INTO k VALUES (1, 'Apple'); INSERT INTO k VALUES (2, 'apricot');"
+            "INSERT INTO k VALUES (3, 'Banana'); INSERT INTO k VALUES (5, 'Cherry');");
+  auto* kinds = NewObject<TADOTable>(Form);
+  kinds->SetConnection(Conn);
+  kinds->SetTableName("k");
+  kinds->Open();
+  auto* tid = NewObject<TIntegerField>(Form);
+  tid->SetFieldName("tid");
+  auto* tname = NewObject<TStringField>(Form);
+  tname->SetFieldName("tname");
+  tname->SetSize(40);
+  auto* tcode = NewObject<TIntegerField>(Form);
+  tcode->SetFieldName("tcode");
+  auto* kindName = NewObject<TStringField>(Form);
+  kindName->SetFieldName("kindName");
+  kindName->SetFieldKind(fkLookup);
+  kindName->SetLookupDataSet(kinds);
+  kindName->KeyFields = "tcode";
+  kindName->LookupKeyFields = "kid";
+  kindName->LookupResultField = "kname";
+  kindName->SetSize(50);
+  for (TField* f : std::initializer_list<TField*>{tid, tname, tcode, kindName}) f->SetDataSet(Table);
+  Add<TkxInspectorDBRow>("tname");
+  auto* kind = Add<TkxInspectorLookupRow>("kindName");
+  kind->ListFieldName = "kname";
+  Table->Open();
+  Show();
+  ClickValue(kind);
+  ASSERT_EQ(kind->Node(), DB->FocusedNode());
+  auto* e = dynamic_cast<TkxInplaceLookupEdit*>(DB->CurrentEditor());
+  ASSERT_TRUE(e);
+  ASSERT_EQ("Cherry", e->GetText());
+  struct Step {
+    char Typed;
+    const char* Text;  // shown, the typed prefix before the selected rest
+    int Prefix;
+    int Key;  // the key written
+  } steps[] = {{'a', "Apple", 1, 1}, {'p', "Apple", 2, 1}, {'r', "apricot", 3, 2}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Typed);
+    hb->KeyDown(unsigned(std::toupper(s.Typed)), false, std::string(1, s.Typed));
+    hb->KeyUp(unsigned(std::toupper(s.Typed)));
+    Pump();
+    ASSERT_EQ(e, DB->CurrentEditor());
+    EXPECT_EQ(s.Text, e->GetText());
+    EXPECT_EQ(s.Prefix, e->SelStart());
+    EXPECT_EQ(int(std::strlen(s.Text)) - s.Prefix, e->SelLength());
+    EXPECT_TRUE(e->Searching());
+    EXPECT_EQ(s.Key, tcode->AsInteger());
+  }
+  ASSERT_FALSE(e->PopupShown());
+  Press(VK_RETURN);
+  EXPECT_EQ(dsBrowse, Table->State());
+  EXPECT_EQ("2", FileValue("tcode"));
 }
 
 TEST_F(KxHostedKindsTest, SteppingAndPickingPathsReachTheFile) {

@@ -1088,6 +1088,12 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
   // The screen must not keep a control that is going away.
   if (Removing && Screen && Screen->ActiveControl() && Control->ContainsControl(Screen->ActiveControl()))
     Screen->SetActiveControl(nullptr);
+  // The form keeps the keyboard: a focus inside a control that leaves it
+  // goes to the form itself before the control's windows go.
+  if (Removing && FHandle && Control->HandleAllocated()) {
+    const HWND Focus = GetFocus();
+    if (Focus && (Focus == Control->Handle() || IsChild(Control->Handle(), Focus))) ::SetFocus(FHandle);
+  }
 }
 
 bool TCustomForm::SetFocusedControl(TWinControl* Control) {

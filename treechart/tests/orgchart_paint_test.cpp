@@ -78,6 +78,41 @@ TEST_F(OrgChartPaintTest, ButtonsShowPlusWhenCollapsedAndMinusWhenExpanded) {
   EXPECT_EQ(Px(35, 51), ColorToRGB(clWindow)) << "no buttons";
 }
 
+// A collapsed node loses its button when its last hidden child goes, however
+// it goes: what the chart repaints then (through the window's own
+// invalidation) is what a full repaint shows, with no rest of the button
+// below the box.
+TEST_F(OrgChartPaintTest, AButtonGoesWithTheLastChildOfACollapsedNode) {
+  struct Case {
+    const char* Name;
+    void (*Remove)(TkxCustomOrgChart*, TkxOcNode* Parent);
+  } cases[] = {
+      {"the child deleted", [](TkxCustomOrgChart* C, TkxOcNode* P) { C->DeleteNode(P->FirstChild()); }},
+      {"the children deleted", [](TkxCustomOrgChart*, TkxOcNode* P) { P->DeleteChildren(); }},
+      {"the child moved away",
+       [](TkxCustomOrgChart* C, TkxOcNode* P) { P->FirstChild()->MoveTo(C->FirstNode()->NextSibling(), naAddChild); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Chart->Clear();
+    Build("A(A1),B");
+    TkxOcNode* a = Find("A");
+    a->Collapse(false);
+    Shot();
+    ASSERT_EQ(Px(40, 54), COLORREF(0)) << "the plus sign";
+    c.Remove(Chart, a);
+    Pump();
+    const TPoint o = Chart->ClientToScreen(TPoint{0, 0});
+    const RECT r{o.x, o.y, o.x + Chart->ClientWidth(), o.y + Chart->ClientHeight()};
+    const std::vector<std::uint32_t> shown = hb->ComposeScreen(r);
+    const TRawImage full = Shot();
+    int stale = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) stale += shown[i] != full.Pixels[i];
+    EXPECT_EQ(stale, 0) << "pixels the repaint left behind";
+    EXPECT_EQ(Rgb(full.At(40, 54)), ColorToRGB(clWindow)) << "no button";
+  }
+}
+
 TEST_F(OrgChartPaintTest, ImageSitsAtTheTextRectanglesCorner) {
   auto images = MakeImages();
   Chart->SetImages(images.get());

@@ -532,6 +532,30 @@ TEST_F(FormsTest, FocusGivenToTheFormGoesToItsActiveControl) {
   EXPECT_EQ(GetFocus(), empty->Handle());
 }
 
+// A form keeps the keyboard when the control holding its focus is freed,
+// alone or with the box around it: the focus is then the form's own, never
+// nowhere, and the form's active control is not the freed one.
+TEST_F(FormsTest, FreeingTheFocusedControlLeavesTheFocusOnTheForm) {
+  for (bool WithItsBox : {false, true}) {
+    SCOPED_TRACE(WithItsBox ? "the box around it freed" : "the control freed");
+    TTestForm* f = MakeForm();
+    f->Show();
+    Pump();
+    f->Edit1->SetFocus();
+    Pump();
+    ASSERT_EQ(GetFocus(), f->Edit1->Handle());
+    if (WithItsBox)
+      delete f->Client;
+    else
+      delete f->Edit1;
+    Pump();
+    EXPECT_EQ(GetFocus(), f->Handle());
+    EXPECT_EQ(f->ActiveControl(), nullptr);
+    delete f;
+    Pump();
+  }
+}
+
 TEST_F(FormsTest, DefaultCancelAndAcceleratorEndModalLoop) {
   struct Case {
     const char* name;
