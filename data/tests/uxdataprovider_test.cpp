@@ -203,5 +203,65 @@ TEST(DataKeys, TheSelectionFollowsItsRecordsByKeyAcrossAReload) {
   EXPECT_EQ(records, (std::vector<int>{0, 2}));
 }
 
+
+// Keyed controllers on three levels: each detail is a keyed controller whose
+// records are its master's key times ten plus 1, 2 and 3, and a detail of a
+// detail finds its pattern through its own pattern's relation.
+class KeyedMasterController : public KeyedController {
+  PV_CLASS(KeyedMasterController, KeyedController)
+ public:
+  using KeyedController::KeyedController;
+  TObject* CreateDetailDataController(TuxCustomDataRelation* Relation, int RecordIndex) override {
+    auto* pattern = static_cast<KeyedMasterController*>(Relation->DetailDataController());
+    if (!pattern && GetMasterRelation())
+      pattern = static_cast<KeyedMasterController*>(GetMasterRelation()
+                                                        ->DetailDataController()
+                                                        ->GetRelations()
+                                                        ->RelationItems(Relation->GetIndex())
+                                                        ->DetailDataController());
+    if (!pattern) return nullptr;
+    auto* detail = NewObject<KeyedMasterController>(nullptr);
+    detail->AddColumn("K", TuxIntegerValueType::Instance());
+    if (pattern->GetRelations()->GetCount() > 0) detail->GetRelations()->Add(pattern->GetRelations()->RelationItems(0)->Item());
+    detail->SetMasterRelation(Relation, RecordIndex);
+    const int key = GetValue(RecordIndex, 0).AsInteger();
+    detail->Load({{Variant(key * 10 + 1)}, {Variant(key * 10 + 2)}, {Variant(key * 10 + 3)}});
+    return detail;
+  }
+};
+
+TEST(DataKeys, DetailsExpandedTwoLevelsDeepAreExpandedAgainAfterAReload) {
+  using Ptr = std::unique_ptr<KeyedMasterController, ControllerDeleter>;
+  auto make = [] {
+    Ptr c(NewObject<KeyedMasterController>(nullptr));
+    c->AddColumn("K", TuxIntegerValueType::Instance());
+    return c;
+  };
+  Ptr master = make(), chapters = make(), scenes = make();
+  Column chapterLevel, sceneLevel;
+  chapters->SetPatternMasterRelation(master->GetRelations()->Add(&chapterLevel), true);
+  scenes->SetPatternMasterRelation(chapters->GetRelations()->Add(&sceneLevel), true);
+  master->Load({{Variant(1)}, {Variant(2)}, {Variant(3)}});
+  ASSERT_TRUE(master->ChangeDetailExpanding(1, true));  // key 2
+  TuxCustomDataController* detail = master->GetDetailController(1, 0);
+  ASSERT_NE(detail, nullptr);
+  ASSERT_TRUE(detail->ChangeDetailExpanding(2, true));  // key 23
+  // The reload: key 1 goes, key 2 moves to the first record, key 5 comes.
+  master->BeginFullUpdate();
+  master->SetRecordCount(0);
+  master->SetRecordCount(3);
+  const int keys[] = {2, 5, 3};
+  for (int i = 0; i < 3; ++i) master->SetValue(i, 0, Variant(keys[i]));
+  master->EndFullUpdate();
+  EXPECT_TRUE(master->GetDetailExpanded(0));
+  EXPECT_FALSE(master->GetDetailExpanded(1));
+  EXPECT_FALSE(master->GetDetailExpanded(2));
+  detail = master->GetDetailController(0, 0);
+  ASSERT_NE(detail, nullptr);
+  ASSERT_EQ(detail->GetRecordCount(), 3);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(detail->GetDetailExpanded(r), detail->GetValue(r, 0).AsInteger() == 23) << r;
+  master->GetRelations()->RemoveAllRelations();
+}
+
 }  // namespace
 }  // namespace ctltest
