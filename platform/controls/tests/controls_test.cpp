@@ -104,6 +104,68 @@ TEST(Fonts, AssignTellsOnlyOfAChange) {
   }
 }
 
+// A control that makes its font other than the platform's, as an editor
+// makes 10-point "Courier New".
+class TOwnFontBox : public TCustomControl {
+  PV_CLASS(TOwnFontBox, TCustomControl)
+ public:
+  explicit TOwnFontBox(TComponent* AOwner) : TCustomControl(AOwner) {
+    Font()->SetName("Courier New");
+    Font()->SetSize(10);
+    Font()->SetStyle({fsBold});
+    SetParentFont(false);
+    Font()->RecordDefaults();
+  }
+};
+
+void RegisterOwnFontBox() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterClass(TOwnFontBox::StaticClass());
+  RegisterProps<TOwnFontBox>([](TPropBuilder<TOwnFontBox>& p) { PublishControlProps(p, "Font ParentFont"); });
+}
+
+// A description stores the values of a font that differ from what its control
+// makes by itself, the platform's own values included, and reads them back.
+TEST(Fonts, ADescriptionKeepsWhatDiffersFromTheFontItsControlMakes) {
+  InitGraphicsProps();
+  InitControlsProps();
+  RegisterOwnFontBox();
+  const AnsiString songti = Utf8ToAnsi("宋体");
+  struct Case {
+    const char* name;
+    std::function<void(TFont*)> set;
+    const char* written;  // the entry the description holds; nullptr: none
+  } cases[] = {
+      {"as made", [](TFont*) {}, nullptr},
+      {"the platform's 9 points", [](TFont* f) { f->SetSize(9); }, "Font.Height = -12"},
+      {"12 points", [](TFont* f) { f->SetSize(12); }, "Font.Height = -16"},
+      {"the platform's face", [songti](TFont* f) { f->SetName(songti); }, "Font.Name = "},
+      {"no style", [](TFont* f) { f->SetStyle({}); }, "Font.Style = []"},
+      {"the platform's colour", [](TFont* f) { f->SetColor(clWindowText); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TOwnFontBox> box(new TOwnFontBox(nullptr));
+    box->SetName("Box1");
+    c.set(box->Font());
+    const AnsiString text = WriteComponentToText(box.get());
+    if (c.written) {
+      EXPECT_NE(text.find(c.written), AnsiString::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("Font."), AnsiString::npos) << text;
+    }
+    std::unique_ptr<TOwnFontBox> back(new TOwnFontBox(nullptr));
+    ReadComponentFromText(text, back.get());
+    EXPECT_TRUE(back->Font()->Equals(box->Font())) << text;
+  }
+  // A font of the platform's making stores nothing at the platform's values.
+  TFont plain;
+  for (const TPropInfo* p : GetPropList(TFont::StaticClass()))
+    EXPECT_FALSE(IsStoredProp(&plain, p)) << p->Name;
+}
+
 // A font adopted from a turned handle stays turned when another font (a
 // canvas's) takes its values; changing a property makes an upright font.
 TEST(Fonts, TurnedHandleSurvivesAssign) {
