@@ -677,6 +677,63 @@ TEST_F(ControlsTest, TimerFiresOnInterval) {
   EXPECT_EQ(n, before);
 }
 
+// A window that publishes the dock-site setting and events, on a form with
+// handlers for them.
+class TDockSiteBox : public TCustomControl {
+  PV_CLASS(TDockSiteBox, TCustomControl)
+ public:
+  explicit TDockSiteBox(TComponent* AOwner) : TCustomControl(AOwner) {}
+};
+
+class TDockSiteForm : public TForm {
+  PV_CLASS(TDockSiteForm, TForm)
+ public:
+  explicit TDockSiteForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+  void Drop(TObject*, TObject*, int, int) {}
+  void Over(TObject*, TObject*, int, int, TDragState, bool&) {}
+  void SiteInfo(TObject*, TControl*, TRect&, TPoint, bool&) {}
+  void UnDock(TObject*, TControl*, TWinControl*, bool&) {}
+  void Dock(TObject*, TDragObject*&) {}
+  void Docked(TObject*, TObject*, int, int) {}
+};
+
+TEST_F(ControlsTest, DockSiteSettingAndEventsAreReadAndWritten) {
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    RegisterClasses({TDockSiteBox::StaticClass(), TDockSiteForm::StaticClass()});
+    RegisterProps<TDockSiteBox>([](TPropBuilder<TDockSiteBox>& p) {
+      PublishControlProps(p, "DockSite OnDockDrop OnDockOver OnGetSiteInfo OnUnDock OnStartDock OnEndDock");
+    });
+    RegisterHandlers<TDockSiteForm>([](THandlerBuilder<TDockSiteForm>& h) {
+      h.Handler("Drop", &TDockSiteForm::Drop);
+      h.Handler("Over", &TDockSiteForm::Over);
+      h.Handler("SiteInfo", &TDockSiteForm::SiteInfo);
+      h.Handler("UnDock", &TDockSiteForm::UnDock);
+      h.Handler("Dock", &TDockSiteForm::Dock);
+      h.Handler("Docked", &TDockSiteForm::Docked);
+    });
+  }
+  const char* const entries[] = {"DockSite = True",        "OnDockDrop = Drop",  "OnDockOver = Over",
+                                 "OnGetSiteInfo = SiteInfo", "OnUnDock = UnDock", "OnStartDock = Dock",
+                                 "OnEndDock = Docked"};
+  AnsiString text = "object DockForm1: TDockSiteForm\n  object Box1: TDockSiteBox\n";
+  for (const char* e : entries) text += AnsiString("    ") + e + "\n";
+  text += "  end\nend\n";
+  std::unique_ptr<TComponent> form(ReadComponentFromText(text, nullptr));
+  auto* box = static_cast<TDockSiteBox*>(form->FindComponent("Box1"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->DockSite());
+  EXPECT_TRUE(box->OnGetSiteInfo.Assigned());
+  const AnsiString written = WriteComponentToText(form.get());
+  for (const char* e : entries) EXPECT_NE(written.find(e), AnsiString::npos) << e << "\n" << written;
+  // a fresh window is no dock site and says nothing of it
+  std::unique_ptr<TDockSiteBox> fresh(new TDockSiteBox(nullptr));
+  fresh->SetName("Box2");
+  EXPECT_FALSE(fresh->DockSite());
+  EXPECT_EQ(WriteComponentToText(fresh.get()).find("DockSite ="), AnsiString::npos);
+}
+
 TEST_F(ControlsTest, ImageListStoredInDescription) {
   auto* il = new TImageList(Application);
   il->SetName("Images1");
