@@ -72,6 +72,7 @@ TkxBarManager::TkxBarManager(TComponent* AOwner) : TComponent(ResolveOwner(AOwne
     FStyle = bmsStandard;
     SetStyle(bmsEnhanced);
     SetUseSystemFont(true);
+    FFont->RecordDefaults();  // the system menu font is the manager's own
     CreateResources();
   } catch (...) {
     kxBarRemoveManager(this);

@@ -27,6 +27,7 @@ TkxBarPopupMenu::TkxBarPopupMenu(TComponent* AOwner) : TComponent(AOwner) {
   FBackgroundBitmap = std::make_unique<TBitmap>();
   FFont = std::make_unique<TFont>();
   FFont->Assign(m->Font());
+  FFont->RecordDefaults();
   FFont->OnChange = TNotifyEvent(this, &TkxBarPopupMenu::FontChanged);
   FItemLinks = std::make_unique<TkxBarItemLinks>(m, this);
   FItemLinks->SetOwnUseRecentItems(false);

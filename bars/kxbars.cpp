@@ -20,6 +20,7 @@ TkxBar::TkxBar(TCollection* Collection) : TCollectionItem(Collection) {
   FBackgroundBitmap->OnChange = TNotifyEvent(this, &TkxBar::BitmapChanged);
   FFont = std::make_unique<TFont>();
   if (m) FFont->Assign(m->Font());
+  FFont->RecordDefaults();
   FFont->OnChange = TNotifyEvent(this, &TkxBar::FontChanged);
   FItemLinks = std::make_unique<TkxBarItemLinks>(m, this);
   FItemLinks->SetOwnUseRecentItems(FUseRecentItems);

@@ -40,6 +40,8 @@ TTxtBaseCompletionProposalForm::TTxtBaseCompletionProposalForm(TComponent* AOwne
   FTitleFont->SetSize(8);
   FTitleFont->SetStyle(TFontStyles{fsBold});
   FTitleFont->SetColor(clBtnText);
+  FFont->RecordDefaults();
+  FTitleFont->RecordDefaults();
   SetKeyPreview(false);
   FScrollbar = new TScrollBar(this);
   FScrollbar->SetKind(sbVertical);

@@ -198,6 +198,7 @@ void RegisterDBTxtEditClasses() {
     PublishTxtEditProps(p, true);
     p.Prop("DataField", &TCustomDBTxtEdit::DataField, &TCustomDBTxtEdit::SetDataField).Default(AnsiString());
     p.Prop("DataSource", &TCustomDBTxtEdit::DataSource, &TCustomDBTxtEdit::SetDataSource);
+    p.Prop("Field", &TCustomDBTxtEdit::Field);
     p.Prop("OnLoadData", &TCustomDBTxtEdit::OnLoadData, &TCustomDBTxtEdit::OnLoadData);
     p.Prop("OnNoRecord", &TCustomDBTxtEdit::OnNoRecord, &TCustomDBTxtEdit::OnNoRecord);
   });

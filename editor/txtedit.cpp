@@ -97,6 +97,7 @@ TCustomTxtEdit::TCustomTxtEdit(TComponent* AOwner) : TCustomControl(AOwner) {
   FScrollHintColor = clInfoBk;
   FScrollHintFormat = shfTopLineOnly;
   ApplyFontChange();
+  Font()->RecordDefaults();  // 10-point "Courier New" is the editor's own font
 }
 
 void TCustomTxtEdit::BeforeDestruction() {

@@ -37,6 +37,7 @@ TTxtGutter::TTxtGutter() : FFont(std::make_unique<TFont>()) {
   FFont->SetName("Courier New");
   FFont->SetSize(8);
   FFont->SetStyle(TFontStyles{});
+  FFont->RecordDefaults();
   FFont->OnChange = TNotifyEvent(this, &TTxtGutter::FontChanged);
 }
 

@@ -16,7 +16,7 @@ void PublishTxtEditProps(TPropBuilder<C>& p, bool DataAware) {
                       "ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible "
                       "OnClick OnDblClick OnDragDrop OnDragOver OnEndDrag OnStartDrag OnEnter OnExit OnKeyDown "
                       "OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnMouseWheel OnMouseWheelDown "
-                      "OnMouseWheelUp",
+                      "OnMouseWheelUp OnEndDock OnStartDock",
                       TControlPropDefaults{clWindow, DataAware, true, true});
   p.Prop("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crIBeam).Idents(CursorIdentMap());
   p.Prop("Height", &TControl::Height, &TControl::SetHeight).NoDefault();
@@ -34,6 +34,9 @@ void PublishTxtEditProps(TPropBuilder<C>& p, bool DataAware) {
   p.Prop("Highlighter", &TCustomTxtEdit::Highlighter, &TCustomTxtEdit::SetHighlighter);
   p.Prop("InsertCaret", &TCustomTxtEdit::InsertCaret, &TCustomTxtEdit::SetInsertCaret).Default(ctVerticalLine);
   p.Prop("InsertMode", &TCustomTxtEdit::InsertMode, &TCustomTxtEdit::SetInsertMode).Default(true);
+  // Found by name; a description keeps the table as its differences from the
+  // default one ("RemovedKeystrokes", "AddedKeystrokes"), never whole.
+  p.Prop("Keystrokes", &TCustomTxtEdit::Keystrokes, &TCustomTxtEdit::SetKeystrokes).Stored(false);
   if (!DataAware) {
     p.Prop("Lines", [](TCustomTxtEdit* e) { return static_cast<TStrings*>(e->Lines()); }, &TCustomTxtEdit::SetLines);
   }

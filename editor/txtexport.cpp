@@ -27,6 +27,7 @@ void SetDefaultExportFont(TFont* F) {
 TTxtCustomExporter::TTxtCustomExporter(TComponent* AOwner)
     : TComponent(AOwner), FBuffer(std::make_unique<TMemoryStream>()), FFont(std::make_unique<TFont>()) {
   SetDefaultExportFont(FFont.get());
+  FFont->RecordDefaults();
   FTitle = kUntitled;
   ResetOutput();
 }

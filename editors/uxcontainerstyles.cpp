@@ -580,9 +580,11 @@ void uxInitContainerStyles() {
     p.Prop("TextStyle", &S::GetTextStyle, &S::SetTextStyle).Stored(St(csvTextStyle));
     p.Prop("TransparentBorder", &S::GetTransparentBorder, &S::SetTransparentBorder).Stored(St(csvTransparentBorder));
   });
-  // Containers and editors: read from the normal style, never written, so that
-  // descriptions that name it still load.
+  // Containers are tab stops unless told otherwise. The fake style controller
+  // of containers and editors is read from the normal style, never written, so
+  // that descriptions that name it still load.
   RegisterProps<TuxContainer>([](TPropBuilder<TuxContainer>& p) {
+    p.Prop("TabStop", &TuxContainer::TabStop, &TuxContainer::SetTabStop).Default(true);
     p.Prop("FakeStyleController", &TuxContainer::FakeStyleController, &TuxContainer::SetFakeStyleController)
         .Stored([](TObject*) { return false; });
   });

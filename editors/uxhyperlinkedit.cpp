@@ -341,7 +341,7 @@ void uxInitHyperLinkEditUnit() {
     PublishControlProps(p,
                         "Align Anchors Constraints DragCursor DragKind DragMode Enabled ImeMode ImeName "
                         "ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible "
-                        "OnClick OnDblClick OnDragDrop OnDragOver OnEndDrag OnEnter OnExit OnKeyDown "
+                        "OnClick OnContextPopup OnDblClick OnDragDrop OnDragOver OnEndDrag OnEnter OnExit OnKeyDown "
                         "OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDrag",
                         TControlPropDefaults{clWindow, false, true, true});
   });

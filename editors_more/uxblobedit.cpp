@@ -730,6 +730,7 @@ void uxInitBlobEdit() {
   using P = TuxBlobEditProperties;
   RegisterProps<P>([](TPropBuilder<P>& p) {
     p.Prop("AlwaysSaveData", &P::AlwaysSaveData, &P::SetAlwaysSaveData).Default(true);
+    p.Prop("AssignedValues", &P::AssignedValues);
     p.Prop("BlobEditKind", &P::BlobEditKind, &P::SetBlobEditKind).Default(bekAuto);
     p.Prop("BlobPaintStyle", &P::BlobPaintStyle, &P::SetBlobPaintStyle).Default(bpsIcon);
     p.Prop("ClearKey", &P::ClearKey, &P::SetClearKey).Default(TShortCut(0));
@@ -777,7 +778,7 @@ void uxInitBlobEdit() {
     PublishControlProps(p,
                         "Align Anchors Constraints DragCursor DragKind DragMode Enabled ImeMode ImeName "
                         "ParentColor ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible "
-                        "OnClick OnDblClick OnDragDrop OnDragOver OnEndDrag OnEnter OnExit OnKeyDown "
+                        "OnClick OnContextPopup OnDblClick OnDragDrop OnDragOver OnEndDrag OnEnter OnExit OnKeyDown "
                         "OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDrag",
                         TControlPropDefaults{clWindow, false, true, true});
   });

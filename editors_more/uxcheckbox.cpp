@@ -961,6 +961,7 @@ void uxInitCheckBox() {
   RegisterProps<P>([](TPropBuilder<P>& p) {
     p.Prop("Alignment", &P::Alignment, &P::SetHorzAlignment).Stored(&P::IsAlignmentStored);
     p.Prop("AllowGrayed", &P::AllowGrayed, &P::SetAllowGrayed).Default(false);
+    p.Prop("AssignedValues", &P::AssignedValues);
     // read into the caption that the control takes over, never written
     p.Prop("Caption", &P::Caption, &P::SetCaption).Stored(false);
     p.Prop("ClearKey", &P::ClearKey, &P::SetClearKey).Default(0);
@@ -990,7 +991,8 @@ void uxInitCheckBox() {
     PublishControlProps(p,
                         "Action Anchors Caption Constraints DragCursor DragKind DragMode Enabled "
                         "ParentColor ParentFont ParentShowHint PopupMenu ShowHint Visible OnClick OnMouseDown "
-                        "OnMouseMove OnMouseUp OnContextPopup OnDragDrop OnDragOver OnEndDrag OnStartDrag",
+                        "OnMouseMove OnMouseUp OnContextPopup OnDragDrop OnDragOver OnEndDock OnEndDrag OnStartDock "
+                        "OnStartDrag",
                         TControlPropDefaults{});
     p.Prop("OnMouseEnter", [](C* O) { return O->OnMouseEnter; }, [](C* O, TuxControlEvent V) { O->OnMouseEnter = V; });
     p.Prop("OnMouseLeave", [](C* O) { return O->OnMouseLeave; }, [](C* O, TuxControlEvent V) { O->OnMouseLeave = V; });

@@ -91,7 +91,8 @@ void uxFilterControlInit() {
       PublishControlProps(p, "Align Anchors Enabled Font ParentFont PopupMenu TabOrder TabStop Visible DragCursor "
                              "DragKind DragMode ShowHint ParentShowHint OnClick OnContextPopup "
                              "OnDblClick OnDragDrop OnDragOver OnEndDrag OnEnter OnExit OnKeyDown OnKeyPress "
-                             "OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDrag");
+                             "OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDrag",
+                          TControlPropDefaults{clBtnFace, false, true, true});  // a new control is a tab stop
       p.Prop("Color", &F::Color, &F::SetColor).Default(int(clBtnFace)).Idents(ColorIdentMap());
       p.Prop("ParentColor", &F::ParentColor, &F::SetParentColor).Default(false);
       const char* const Names[4] = {"FontBoolOperator", "FontItem", "FontCondition", "FontValue"};
@@ -826,6 +827,7 @@ TuxCustomFilterControl::TuxCustomFilterControl(TComponent* AOwner) : TuxControl(
     FFonts[I]->Assign(Font());
     FFonts[I]->SetColor(kPartFontColors[I]);
     if (I < 3) FFonts[I]->SetStyle(TFontStyles{fsUnderline});
+    FFonts[I]->RecordDefaults();  // a part's colour and style are its own
     FFonts[I]->OnChange = TNotifyEvent(this, &TuxCustomFilterControl::PartFontChanged);
   }
   CreateInternalControls();

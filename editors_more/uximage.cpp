@@ -859,8 +859,8 @@ void uxInitImage() {
     TControlPropDefaults Defaults;
     Defaults.ParentColor = false;
     Defaults.TabStop = true;
-    PublishControlProps(p, "ParentColor PopupMenu OnDragDrop OnDragOver OnEndDrag OnStartDrag OnMouseWheel OnMouseWheelDown "
-                           "OnMouseWheelUp", Defaults);
+    PublishControlProps(p, "ParentColor PopupMenu OnDragDrop OnDragOver OnEndDock OnEndDrag OnStartDock OnStartDrag "
+                           "OnMouseWheel OnMouseWheelDown OnMouseWheelUp", Defaults);
     p.Prop("OnMouseEnter", [](I* O) { return O->OnMouseEnter; }, [](I* O, TuxControlEvent V) { O->OnMouseEnter = V; });
     p.Prop("OnMouseLeave", [](I* O) { return O->OnMouseLeave; }, [](I* O, TuxControlEvent V) { O->OnMouseLeave = V; });
     p.Prop("Picture", &I::Picture, &I::SetPicture);

@@ -537,7 +537,7 @@ void uxInitNavigator() {
   });
   RegisterProps<TuxNavigatorControlButtons>([](TPropBuilder<TuxNavigatorControlButtons>& p) {
     using B = TuxNavigatorControlButtons;
-    p.Prop("ConfirmDelete", &B::ConfirmDelete, &B::SetConfirmDelete).Default(true);
+    p.Prop("ConfirmDelete", &B::ConfirmDelete, &B::SetConfirmDelete).Stored(&B::IsConfirmDeleteStored);
     p.Prop("Images", &B::Images, &B::SetImages);
     p.Prop("First", &B::First, &B::SetFirst);
     p.Prop("PriorPage", &B::PriorPage, &B::SetPriorPage);
@@ -554,6 +554,7 @@ void uxInitNavigator() {
     p.Prop("SaveBookmark", &B::SaveBookmark, &B::SetSaveBookmark);
     p.Prop("GotoBookmark", &B::GotoBookmark, &B::SetGotoBookmark);
     p.Prop("Filter", &B::Filter, &B::SetFilter);
+    p.Prop("OnButtonClick", &B::OnButtonClick, &B::SetOnButtonClick);
   });
 }
 

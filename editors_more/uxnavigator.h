@@ -133,6 +133,10 @@ class TuxCustomNavigatorButtons : public TPersistent {
   void SetButtons(int Index, TuxNavigatorButton* Value) { Buttons(Index)->Assign(Value); }
   bool ConfirmDelete() const { return FConfirmDelete; }
   void SetConfirmDelete(bool Value);
+  // Takes the present ConfirmDelete as the set's own default, which a
+  // description leaves out (a grid view makes its set without confirmation).
+  void RecordDefaults() { FDefaultConfirmDelete = FConfirmDelete; }
+  bool IsConfirmDeleteStored() const { return FConfirmDelete != FDefaultConfirmDelete; }
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
   const TuxNavigatorButtonClickEvent& OnButtonClick() const { return FOnButtonClick; }
@@ -155,6 +159,7 @@ class TuxCustomNavigatorButtons : public TPersistent {
   TCustomImageList* FImages = nullptr;
   std::unique_ptr<TChangeLink> FImageChangeLink;
   bool FConfirmDelete = true;
+  bool FDefaultConfirmDelete = true;
   TuxNavigatorButtonClickEvent FOnButtonClick;
 };
 

@@ -720,6 +720,7 @@ void uxInitRadioGroup() {
   });
   using P = TuxRadioGroupProperties;
   RegisterProps<P>([](TPropBuilder<P>& p) {
+    p.Prop("AssignedValues", &P::AssignedValues);
     p.Prop("ClearKey", &P::ClearKey, &P::SetClearKey).Default(0);
     p.Prop("Columns", &P::Columns, &P::SetColumns).Default(1);
     p.Prop("DefaultCaption", &P::DefaultCaption, &P::SetDefaultCaption).Stored(&P::IsDefaultCaptionStored);
@@ -737,7 +738,8 @@ void uxInitRadioGroup() {
     PublishControlProps(p,
                         "Align Anchors BiDiMode Caption Constraints Ctl3D DragCursor DragKind DragMode Enabled "
                         "ParentBiDiMode ParentColor ParentCtl3D ParentFont ParentShowHint PopupMenu ShowHint "
-                        "Visible OnClick OnContextPopup OnDragDrop OnDragOver OnEndDrag OnEnter OnExit OnStartDrag",
+                        "Visible OnClick OnContextPopup OnDragDrop OnDragOver OnEndDock OnEndDrag OnEnter OnExit OnStartDock "
+                        "OnStartDrag",
                         TControlPropDefaults{});
     p.Prop("Properties", &C::GetProperties, &C::SetProperties);
     p.Prop("ItemIndex", &C::ItemIndex, &C::SetItemIndex).Default(-1);

@@ -124,6 +124,7 @@ void TuxCustomGridTableView::CreateHandlers() {
   FNavigatorButtons = new TuxNavigatorControlButtons(Owner ? Owner : &NullNavigatorOwner);
   FNavigatorButtons->OnGetDataSource = TuxNavigatorGetDataSourceEvent(this, &TuxCustomGridTableView::GetNavigatorDataSource);
   FNavigatorButtons->SetConfirmDelete(false);
+  FNavigatorButtons->RecordDefaults();
 }
 
 void TuxCustomGridTableView::DestroyHandlers() {

@@ -23,7 +23,16 @@ AnsiString kxDateEditMask();
 
 enum TDateButton { btnToday, btnClear };
 using TDateButtons = TSet<TDateButton>;
+// The in-place date editor's answer to a text that is no date. The editor
+// framework's date editor has an enumeration of the same name with other
+// values (deNoChange first); both are in one program, so this one lives in a
+// namespace of its own and the two keep their own value names.
+namespace kxdate {
 enum TDateOnError { deToday, deNull };
+}
+using kxdate::TDateOnError;
+using kxdate::deToday;
+using kxdate::deNull;
 PV_ENUM_NAMES(TDateOnError, "deToday deNull")
 
 using TkxDateValidateInput =

@@ -316,6 +316,7 @@ void RegisterKindProps() {
     using R = TkxInspectorCustomBlobRow;
     p.Prop("PopupAlignment", &R::PopupAlignment, &R::PopupAlignment).Default(taLeftJustify);
     p.Prop("PopupBorder", &R::PopupBorder, &R::PopupBorder).Default(pbDefault);
+    p.Prop("OnEditButtonClick", &R::OnEditButtonClick, &R::OnEditButtonClick);
     p.Field("AlwaysSaveText", &R::AlwaysSaveText).Default(false);
     p.Prop("BlobPaintStyle", &R::BlobPaintStyle, &R::SetBlobPaintStyle).Default(bpsIcon);
     p.Prop("ImmediatePopup", &R::ImmediatePopup, &R::ImmediatePopup).Default(false);
@@ -356,8 +357,10 @@ void RegisterKindProps() {
   });
   RegisterProps<TkxInspectorHyperLinkRow>([](TPropBuilder<TkxInspectorHyperLinkRow>& p) {
     using R = TkxInspectorHyperLinkRow;
-    p.Prop("EditBackgroundColor", &R::EditBackgroundColor, &R::SetEditBackgroundColor).Default(16777215);
-    p.Prop("EditFontColor", &R::EditFontColor, &R::SetEditFontColor).Default(16711680);
+    p.Prop("EditBackgroundColor", &R::EditBackgroundColor, &R::SetEditBackgroundColor)
+        .Default(clWhite)
+        .Idents(ColorIdentMap());
+    p.Prop("EditFontColor", &R::EditFontColor, &R::SetEditFontColor).Default(clBlue).Idents(ColorIdentMap());
     p.Prop("SingleClick", &R::SingleClick, &R::SetSingleClick).Default(false);
     p.Field("StartKey", &R::StartKey).Default(16397);
     p.Field("OnStartClick", &R::OnStartClick);

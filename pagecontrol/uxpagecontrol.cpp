@@ -485,8 +485,9 @@ void uxInitPageControl() {
     p.Prop("ActivePage", &TuxPageControl::ActivePage, &TuxPageControl::SetActivePage);
     PublishTabControlProps(p);
     PublishControlProps(p,
-                        "OnContextPopup OnDragDrop OnDragOver OnEndDrag OnEnter OnExit OnMouseDown OnMouseMove "
-                        "OnMouseUp OnResize OnStartDrag",
+                        "DockSite OnContextPopup OnDockDrop OnDockOver OnDragDrop OnDragOver OnEndDock OnEndDrag "
+                        "OnEnter OnExit OnGetSiteInfo OnMouseDown OnMouseMove OnMouseUp OnResize OnStartDock "
+                        "OnStartDrag OnUnDock",
                         Defaults);
     PublishTabControlEvents(p);
     p.Prop("OnPageChanging", &TuxPageControl::OnPageChanging, &TuxPageControl::OnPageChanging);

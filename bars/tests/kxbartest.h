@@ -170,7 +170,6 @@ inline const char* const kBarsFormText = R"(object BarsTestForm: TBarsTestForm
     Categories.Strings = (
       'File'
       'Style')
-    Font.Charset = GB2312_CHARSET
     Style = bmsStandard
     UseSystemFont = False
     DockControlHeights = (

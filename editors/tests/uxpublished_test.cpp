@@ -10,6 +10,7 @@
 #include "editors/uxbutton.h"
 #include "editors/uxbuttonedit.h"
 #include "editors/uxcombobox.h"
+#include "editors/uxcontainer.h"
 #include "editors/uxhyperlinkedit.h"
 #include "editors/uximagecombobox.h"
 #include "editors/uxinnerlistbox.h"
@@ -41,11 +42,20 @@ class TPublishedForm : public TForm {
   void GetDrawParams(TuxCustomButton*, TuxButtonState, TColor&, TFont*) {}
 };
 
+// A container of a kind that publishes nothing of its own: what it has comes
+// from the container.
+class TBareContainer : public TuxContainer {
+  PV_CLASS(TBareContainer, TuxContainer)
+ public:
+  explicit TBareContainer(TComponent* AOwner) : TuxContainer(AOwner) {}
+};
+
 void RegisterPublishedForm() {
   static bool Done = false;
   if (Done) return;
   Done = true;
   RegisterClass(TPublishedForm::StaticClass());
+  RegisterClass(TBareContainer::StaticClass());
   RegisterHandlers<TPublishedForm>([](THandlerBuilder<TPublishedForm>& h) {
     h.Handler("MouseEnter", &TPublishedForm::MouseEnter);
     h.Handler("StartDock", &TPublishedForm::StartDock);
@@ -85,6 +95,7 @@ TEST_F(PublishedNames, EachNameLoadsAndIsWrittenAgainstItsDefault) {
       {"TuxMemo", "FakeStyleController", kNotStored, nullptr, "StyleController1"},
       {"TuxEditStyleController", "FakeStyleController", kNotStored, nullptr, "StyleController1"},
       {"TuxTextEdit", "TabStop", kValue, "True", "False"},
+      {"TBareContainer", "TabStop", kValue, "True", "False"},
       // the edit style: each value is written once assigned
       {"TuxTextEdit", "Style.AssignedValues", kLoadsOnly, "0", "1"},
       {"TuxTextEdit", "Style.BorderColor", kValue, nullptr, "clRed"},

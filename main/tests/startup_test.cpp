@@ -73,58 +73,16 @@ struct Installation {
   }
 };
 
-// Classes that the workbench does not use while it starts still read and
-// write every published property, with their defaults, when a window
-// description first names them after start-up: inherited entries, own
-// entries, and defaults that a class changes from its ancestor's. (Called
-// with the workbench up: the program starts once per process.)
-void ExpectClassesFirstNamedAfterStartUpStream() {
-  struct Row {
-    const char* cls;
-    std::vector<const char*> lines;  // values other than the defaults
-    std::vector<std::pair<const char*, const char*>> defaults;
-  } rows[] = {
-      {"TuxPageControl",
-       {"Left = 8", "Color = clRed", "ParentBackground = False"},
-       {{"ParentBackground", "True"}, {"NavigatorPosition", "npRightTop"}, {"HotTrack", "False"}}},
-      {"TuxListBox",
-       {"Left = 8", "AutoCompleteDelay = 100", "MultiSelect = True"},
-       {{"AutoCompleteDelay", "500"}, {"ExtendedSelect", "True"}, {"ListStyle", "lbStandard"}}},
-      {"TkxDBInspector",
-       {"Left = 8", "BandWidth = 150", "Color = clWindow"},
-       {{"BandWidth", "200"}, {"Color", "clBtnFace"}, {"BorderStyle", "bsSingle"}}},
-  };
-  // the editor kinds a column's properties are picked from keep their order
-  // by caption, sorted when the list is first read
+// The editor kinds a column's properties are picked from keep their order by
+// caption, sorted when the list is first read after start-up. (Called with the
+// workbench up; the published names of every class are the census's,
+// publishednames_test.cpp.)
+void ExpectEditorKindsSortedByCaption() {
   TuxRegisteredClasses* kinds = uxGetEditPropertiesRegistry();
   ASSERT_GE(kinds->Count(), 4);
   for (int i = 1; i < kinds->Count(); ++i)
     EXPECT_LE(AnsiCompareText(kinds->GetDescription(i - 1), kinds->GetDescription(i)), 0)
         << kinds->GetDescription(i - 1) << " / " << kinds->GetDescription(i);
-
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.cls);
-    ASSERT_NE(GetClass(r.cls), nullptr);
-    AnsiString text = AnsiString("object Form1: TForm\n  object C1: ") + r.cls + "\n";
-    for (const char* line : r.lines) text += AnsiString("    ") + line + "\n";
-    text += "  end\nend\n";
-    std::unique_ptr<TComponent> form(ReadComponentFromText(text, nullptr));
-    ASSERT_NE(form, nullptr);
-    TComponent* c = form->FindComponent("C1");
-    ASSERT_NE(c, nullptr);
-    const AnsiString out = WriteComponentToText(form.get());
-    for (const char* line : r.lines) EXPECT_NE(out.find(AnsiString("    ") + line + "\n"), AnsiString::npos) << line << "\n" << out;
-    form.reset();
-
-    // a fresh one reads its defaults and writes none of them
-    form.reset(ReadComponentFromText(AnsiString("object Form1: TForm\n  object C1: ") + r.cls + "\n  end\nend\n", nullptr));
-    c = form->FindComponent("C1");
-    const AnsiString fresh = WriteComponentToText(form.get());
-    for (const auto& [name, value] : r.defaults) {
-      EXPECT_EQ(GetPropText(c, name), value) << name;
-      EXPECT_EQ(fresh.find(AnsiString("    ") + name + " ="), AnsiString::npos) << name << "\n" << fresh;
-    }
-  }
 }
 
 // The ink of a screen rectangle (pixels that differ from its commonest
@@ -368,7 +326,7 @@ TEST(ProgramStartUp, InitialisesTheFrameworkAndShutDownReleasesIt) {
   Application->ProcessMessages();
   EXPECT_TRUE(IsWindowVisible(MainForm->Handle()));
   EXPECT_TRUE(LibDataModule->libTable->Active());
-  ExpectClassesFirstNamedAfterStartUpStream();
+  ExpectEditorKindsSortedByCaption();
   ExpectUnboundColumnsDrawTheirValues(HeadlessBackend::Install());
   ExpectDBColumnsTakeTheirFieldsEditors(HeadlessBackend::Install(), inst.root);
 

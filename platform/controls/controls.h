@@ -248,6 +248,12 @@ using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, int X, int Y
 using TContextPopupEvent = TEvent<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 using TMouseWheelEvent = TEvent<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 using TMouseWheelUpDownEvent = TEvent<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+// The dock-site events (Source: the dock drag object).
+using TDockDropEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TDockOverEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TGetSiteInfoEvent =
+    TEvent<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect, TPoint MousePos, bool& CanDock)>;
+using TUnDockEvent = TEvent<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
 using TCanResizeEvent = TEvent<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
 using TConstrainedResizeEvent = TEvent<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
 
@@ -674,6 +680,10 @@ class TWinControl : public TControl {
   void SetParentCtl3D(bool Value);
   bool DoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+  // Whether other controls may dock into this one. The setting and the
+  // dock-site events are kept and streamed; no platform code docks controls.
+  bool DockSite() const { return FDockSite; }
+  void SetDockSite(bool Value) { FDockSite = Value; }
   TImeMode ImeMode() const { return FImeMode; }
   void SetImeMode(TImeMode Value) { FImeMode = Value; }
   AnsiString ImeName() const { return FImeName; }
@@ -703,6 +713,11 @@ class TWinControl : public TControl {
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
   TKeyEvent OnKeyUp;
+  // -- dock-site events --
+  TDockDropEvent OnDockDrop;
+  TDockOverEvent OnDockOver;
+  TGetSiteInfoEvent OnGetSiteInfo;
+  TUnDockEvent OnUnDock;
 
   // -- for the library and descendants --
   virtual void CreateParams(TCreateParams& Params);
@@ -823,6 +838,7 @@ class TWinControl : public TControl {
   bool FCtl3D = true;
   bool FParentCtl3D = true;
   bool FDoubleBuffered = false;
+  bool FDockSite = false;
   TImeMode FImeMode = imDontCare;
   AnsiString FImeName;
   bool FRecreating = false;
@@ -1148,10 +1164,10 @@ struct TControlPropDefaults {
 //   Align Anchors AutoSize BiDiMode Caption Color Constraints Ctl3D Cursor DragCursor
 //   DragKind DragMode Enabled Font ImeMode ImeName ParentBiDiMode ParentColor ParentCtl3D
 //   ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Text Visible
-//   DoubleBuffered BorderWidth Action
+//   DoubleBuffered BorderWidth Action DockSite OnDockDrop OnDockOver OnGetSiteInfo OnUnDock
 //   OnClick OnDblClick OnMouseDown OnMouseMove OnMouseUp OnMouseWheel OnMouseWheelDown
 //   OnMouseWheelUp OnResize OnCanResize OnConstrainedResize OnContextPopup OnDragDrop
-//   OnDragOver OnEndDrag OnStartDrag OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp
+//   OnDragOver OnEndDrag OnStartDrag OnStartDock OnEndDock OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp
 // Raises EPropertyError for an unknown name. Color, ParentColor, TabStop and Visible
 // take their defaults from Defaults (Color and Font are stored unless ParentColor /
 // ParentFont); Anchors are stored when they differ from those the alignment gives.
@@ -1227,6 +1243,11 @@ void PublishControlProps(TPropBuilder<C>& p, const char* Names, const TControlPr
       else if (n == "ImeMode") p.Prop("ImeMode", &TWinControl::ImeMode, &TWinControl::SetImeMode).Default(imDontCare);
       else if (n == "ImeName") p.Prop("ImeName", &TWinControl::ImeName, &TWinControl::SetImeName);
       else if (n == "DoubleBuffered") p.Prop("DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered).Default(false);
+      else if (n == "DockSite") p.Prop("DockSite", &TWinControl::DockSite, &TWinControl::SetDockSite).Default(false);
+      else if (n == "OnDockDrop") p.Prop("OnDockDrop", &TWinControl::OnDockDrop, &TWinControl::OnDockDrop);
+      else if (n == "OnDockOver") p.Prop("OnDockOver", &TWinControl::OnDockOver, &TWinControl::OnDockOver);
+      else if (n == "OnGetSiteInfo") p.Prop("OnGetSiteInfo", &TWinControl::OnGetSiteInfo, &TWinControl::OnGetSiteInfo);
+      else if (n == "OnUnDock") p.Prop("OnUnDock", &TWinControl::OnUnDock, &TWinControl::OnUnDock);
       else if (n == "BorderWidth") p.Prop("BorderWidth", &TWinControl::BorderWidth, &TWinControl::SetBorderWidth).Default(0);
       else if (n == "OnEnter") p.Prop("OnEnter", &TWinControl::OnEnter, &TWinControl::OnEnter);
       else if (n == "OnExit") p.Prop("OnExit", &TWinControl::OnExit, &TWinControl::OnExit);

@@ -108,8 +108,10 @@ void TGraphicsObject::Changed() {
   if (OnChange) OnChange(this);
 }
 
-TFont::TFont() : FName(DefFontName), FHeight(-MulDiv(DefFontSize, 96, 72)) {}
+TFont::TFont() : FName(DefFontName), FHeight(-MulDiv(DefFontSize, 96, 72)) { RecordDefaults(); }
 TFont::~TFont() { FreeHandle(); }
+
+void TFont::RecordDefaults() { FDefaults = {FName, FHeight, FColor, FStyle, FCharset, FPitch}; }
 
 void TFont::FreeHandle() {
   if (FHandle) DeleteObject(FHandle);
@@ -1402,13 +1404,15 @@ void InitGraphicsProps() {
   RegisterClasses({TFont::StaticClass(), TPen::StaticClass(), TBrush::StaticClass(), TBitmap::StaticClass(),
                    TIcon::StaticClass(), TJPEGImage::StaticClass(), TPicture::StaticClass()});
   RegisterProps<TFont>([](TPropBuilder<TFont>& p) {
-    p.Prop("Charset", &TFont::Charset, &TFont::SetCharset).Default(int(DEFAULT_CHARSET)).Idents(&CharsetMap());
-    p.Prop("Color", &TFont::Color, &TFont::SetColor).Default(clWindowText).Idents(&ColorMap());
-    p.Prop("Height", &TFont::Height, &TFont::SetHeight).Default(-MulDiv(DefFontSize, 96, 72));
-    p.Prop("Name", &TFont::Name, &TFont::SetName).Default(AnsiString(DefFontName));
-    p.Prop("Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);
+    // Each value is stored when it differs from the font's recorded defaults
+    // (the platform's, or what the owning class made; RecordDefaults).
+    p.Prop("Charset", &TFont::Charset, &TFont::SetCharset).Idents(&CharsetMap()).Stored(&TFont::IsCharsetStored);
+    p.Prop("Color", &TFont::Color, &TFont::SetColor).Idents(&ColorMap()).Stored(&TFont::IsColorStored);
+    p.Prop("Height", &TFont::Height, &TFont::SetHeight).Stored(&TFont::IsHeightStored);
+    p.Prop("Name", &TFont::Name, &TFont::SetName).Stored(&TFont::IsNameStored);
+    p.Prop("Pitch", &TFont::Pitch, &TFont::SetPitch).Stored(&TFont::IsPitchStored);
     p.Prop("Size", &TFont::Size, &TFont::SetSize).Stored(false);
-    p.Prop("Style", &TFont::Style, &TFont::SetStyle).Default(TFontStyles{});
+    p.Prop("Style", &TFont::Style, &TFont::SetStyle).Stored(&TFont::IsStyleStored);
   });
   RegisterProps<TPen>([](TPropBuilder<TPen>& p) {
     p.Prop("Color", &TPen::Color, &TPen::SetColor).Default(clBlack).Idents(&ColorMap());

@@ -147,9 +147,29 @@ class TFont : public TGraphicsObject {
   // The font as a LOGFONT (for CreateFontIndirect).
   LOGFONTA LogFont() const;
   bool Equals(const TFont* Other) const;
+  // Takes the present values as the font's own defaults: a window description
+  // stores what differs from them. A class that makes its font other than the
+  // platform's does so once the font is made, so that a font set back to the
+  // platform's values is stored and read back as set. Assign leaves them.
+  void RecordDefaults();
+  bool IsNameStored() const { return FName != FDefaults.Name; }
+  bool IsHeightStored() const { return FHeight != FDefaults.Height; }
+  bool IsColorStored() const { return FColor != FDefaults.Color; }
+  bool IsStyleStored() const { return FStyle != FDefaults.Style; }
+  bool IsCharsetStored() const { return FCharset != FDefaults.Charset; }
+  bool IsPitchStored() const { return FPitch != FDefaults.Pitch; }
 
  private:
   void FreeHandle();
+  struct TRecorded {
+    AnsiString Name;
+    int Height;
+    TColor Color;
+    TFontStyles Style;
+    TFontCharset Charset;
+    TFontPitch Pitch;
+  };
+  TRecorded FDefaults;
   HFONT FHandle = nullptr;
   AnsiString FName;
   int FHeight;

@@ -104,6 +104,68 @@ TEST(Fonts, AssignTellsOnlyOfAChange) {
   }
 }
 
+// A control that makes its font other than the platform's, as an editor
+// makes 10-point "Courier New".
+class TOwnFontBox : public TCustomControl {
+  PV_CLASS(TOwnFontBox, TCustomControl)
+ public:
+  explicit TOwnFontBox(TComponent* AOwner) : TCustomControl(AOwner) {
+    Font()->SetName("Courier New");
+    Font()->SetSize(10);
+    Font()->SetStyle({fsBold});
+    SetParentFont(false);
+    Font()->RecordDefaults();
+  }
+};
+
+void RegisterOwnFontBox() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterClass(TOwnFontBox::StaticClass());
+  RegisterProps<TOwnFontBox>([](TPropBuilder<TOwnFontBox>& p) { PublishControlProps(p, "Font ParentFont"); });
+}
+
+// A description stores the values of a font that differ from what its control
+// makes by itself, the platform's own values included, and reads them back.
+TEST(Fonts, ADescriptionKeepsWhatDiffersFromTheFontItsControlMakes) {
+  InitGraphicsProps();
+  InitControlsProps();
+  RegisterOwnFontBox();
+  const AnsiString songti = Utf8ToAnsi("宋体");
+  struct Case {
+    const char* name;
+    std::function<void(TFont*)> set;
+    const char* written;  // the entry the description holds; nullptr: none
+  } cases[] = {
+      {"as made", [](TFont*) {}, nullptr},
+      {"the platform's 9 points", [](TFont* f) { f->SetSize(9); }, "Font.Height = -12"},
+      {"12 points", [](TFont* f) { f->SetSize(12); }, "Font.Height = -16"},
+      {"the platform's face", [songti](TFont* f) { f->SetName(songti); }, "Font.Name = "},
+      {"no style", [](TFont* f) { f->SetStyle({}); }, "Font.Style = []"},
+      {"the platform's colour", [](TFont* f) { f->SetColor(clWindowText); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TOwnFontBox> box(new TOwnFontBox(nullptr));
+    box->SetName("Box1");
+    c.set(box->Font());
+    const AnsiString text = WriteComponentToText(box.get());
+    if (c.written) {
+      EXPECT_NE(text.find(c.written), AnsiString::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("Font."), AnsiString::npos) << text;
+    }
+    std::unique_ptr<TOwnFontBox> back(new TOwnFontBox(nullptr));
+    ReadComponentFromText(text, back.get());
+    EXPECT_TRUE(back->Font()->Equals(box->Font())) << text;
+  }
+  // A font of the platform's making stores nothing at the platform's values.
+  TFont plain;
+  for (const TPropInfo* p : GetPropList(TFont::StaticClass()))
+    EXPECT_FALSE(IsStoredProp(&plain, p)) << p->Name;
+}
+
 // A font adopted from a turned handle stays turned when another font (a
 // canvas's) takes its values; changing a property makes an upright font.
 TEST(Fonts, TurnedHandleSurvivesAssign) {
@@ -613,6 +675,63 @@ TEST_F(ControlsTest, TimerFiresOnInterval) {
   hb->AdvanceClock(500);
   Pump();
   EXPECT_EQ(n, before);
+}
+
+// A window that publishes the dock-site setting and events, on a form with
+// handlers for them.
+class TDockSiteBox : public TCustomControl {
+  PV_CLASS(TDockSiteBox, TCustomControl)
+ public:
+  explicit TDockSiteBox(TComponent* AOwner) : TCustomControl(AOwner) {}
+};
+
+class TDockSiteForm : public TForm {
+  PV_CLASS(TDockSiteForm, TForm)
+ public:
+  explicit TDockSiteForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+  void Drop(TObject*, TObject*, int, int) {}
+  void Over(TObject*, TObject*, int, int, TDragState, bool&) {}
+  void SiteInfo(TObject*, TControl*, TRect&, TPoint, bool&) {}
+  void UnDock(TObject*, TControl*, TWinControl*, bool&) {}
+  void Dock(TObject*, TDragObject*&) {}
+  void Docked(TObject*, TObject*, int, int) {}
+};
+
+TEST_F(ControlsTest, DockSiteSettingAndEventsAreReadAndWritten) {
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    RegisterClasses({TDockSiteBox::StaticClass(), TDockSiteForm::StaticClass()});
+    RegisterProps<TDockSiteBox>([](TPropBuilder<TDockSiteBox>& p) {
+      PublishControlProps(p, "DockSite OnDockDrop OnDockOver OnGetSiteInfo OnUnDock OnStartDock OnEndDock");
+    });
+    RegisterHandlers<TDockSiteForm>([](THandlerBuilder<TDockSiteForm>& h) {
+      h.Handler("Drop", &TDockSiteForm::Drop);
+      h.Handler("Over", &TDockSiteForm::Over);
+      h.Handler("SiteInfo", &TDockSiteForm::SiteInfo);
+      h.Handler("UnDock", &TDockSiteForm::UnDock);
+      h.Handler("Dock", &TDockSiteForm::Dock);
+      h.Handler("Docked", &TDockSiteForm::Docked);
+    });
+  }
+  const char* const entries[] = {"DockSite = True",        "OnDockDrop = Drop",  "OnDockOver = Over",
+                                 "OnGetSiteInfo = SiteInfo", "OnUnDock = UnDock", "OnStartDock = Dock",
+                                 "OnEndDock = Docked"};
+  AnsiString text = "object DockForm1: TDockSiteForm\n  object Box1: TDockSiteBox\n";
+  for (const char* e : entries) text += AnsiString("    ") + e + "\n";
+  text += "  end\nend\n";
+  std::unique_ptr<TComponent> form(ReadComponentFromText(text, nullptr));
+  auto* box = static_cast<TDockSiteBox*>(form->FindComponent("Box1"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->DockSite());
+  EXPECT_TRUE(box->OnGetSiteInfo.Assigned());
+  const AnsiString written = WriteComponentToText(form.get());
+  for (const char* e : entries) EXPECT_NE(written.find(e), AnsiString::npos) << e << "\n" << written;
+  // a fresh window is no dock site and says nothing of it
+  std::unique_ptr<TDockSiteBox> fresh(new TDockSiteBox(nullptr));
+  fresh->SetName("Box2");
+  EXPECT_FALSE(fresh->DockSite());
+  EXPECT_EQ(WriteComponentToText(fresh.get()).find("DockSite ="), AnsiString::npos);
 }
 
 TEST_F(ControlsTest, ImageListStoredInDescription) {

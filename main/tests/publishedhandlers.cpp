@@ -1,0 +1,307 @@
+// The census form's no-op handlers, one per event type of the published events.
+#include "main/tests/censusform.h"
+
+#include "app/cooltrayicon.h"
+#include "bars/kxbarconsts.h"
+#include "bars/kxbaritemsext.h"
+#include "data/uxcustomdata.h"
+#include "data/uxdbdata.h"
+#include "docking/kxdocktypes.h"
+#include "editor/txtautotyping.h"
+#include "editor/txtcompletion.h"
+#include "editor/txtdbedit.h"
+#include "editor/txtedit.h"
+#include "editor/txteditkbdhandler.h"
+#include "editor/txteditstringlist.h"
+#include "editor/txtmethodchain.h"
+#include "editor/txtscheme.h"
+#include "editors/uxbutton.h"
+#include "editors/uxcombobox.h"
+#include "editors/uxedit.h"
+#include "editors/uxregexpr.h"
+#include "editors/uxtextedit.h"
+#include "editors_more/uxcalc.h"
+#include "editors_more/uxcalendar.h"
+#include "editors_more/uxchecklistbox.h"
+#include "editors_more/uximage.h"
+#include "editors_more/uxlistbox.h"
+#include "editors_more/uxnavigator.h"
+#include "editors_more/uxspinedit.h"
+#include "framework/uxcontrols.h"
+#include "framework/uxscrollbar.h"
+#include "grid/uxgrid.h"
+#include "grid/uxgridcolumns.h"
+#include "grid/uxgridpopup.h"
+#include "grid/uxgridtable.h"
+#include "grid/uxgridtableview.h"
+#include "grid/uxlookupedit.h"
+#include "grid/uxlookupgrid.h"
+#include "pagecontrol/uxpagecontrol.h"
+#include "pagecontrol/uxpc.h"
+#include "platform/classes/events.h"
+#include "platform/controls/actnlist.h"
+#include "platform/controls/comctrls.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/extctrls.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/db/db.h"
+#include "treechart/dborgchart.h"
+#include "treechart/flowchart.h"
+#include "treechart/kxdbtreeview.h"
+#include "treechart/kxlookuptreeview.h"
+#include "treechart/kxtreeview.h"
+#include "treechart/orgchart.h"
+
+void AddCensusHandlers(THandlerBuilder<TCensusForm>& h) {
+  NoOpHandler<TCycleEvent>::Add(h, "TCycleEvent");
+  NoOpHandler<TkxBarEvent>::Add(h, "TkxBarEvent");
+  NoOpHandler<TkxBarVisibleChangeEvent>::Add(h, "TkxBarVisibleChangeEvent");
+  NoOpHandler<TkxBarItemLinkEvent>::Add(h, "TkxBarItemLinkEvent");
+  NoOpHandler<TkxBarCanDockingEvent>::Add(h, "TkxBarCanDockingEvent");
+  NoOpHandler<TkxBarClickItemEvent>::Add(h, "TkxBarClickItemEvent");
+  NoOpHandler<TkxBarMenuMergeEvent>::Add(h, "TkxBarMenuMergeEvent");
+  NoOpHandler<TkxBarShowPopupEvent>::Add(h, "TkxBarShowPopupEvent");
+  NoOpHandler<TkxBarPaintSubMenuBarEvent>::Add(h, "TkxBarPaintSubMenuBarEvent");
+  NoOpHandler<TkxBarPopupMenuLinkActionEvent>::Add(h, "TkxBarPopupMenuLinkActionEvent");
+  NoOpHandler<TkxBarCheckKeyForDropDownWindowEvent>::Add(h, "TkxBarCheckKeyForDropDownWindowEvent");
+  NoOpHandler<TkxBarGetDropDownWindowEvent>::Add(h, "TkxBarGetDropDownWindowEvent");
+  NoOpHandler<TkxBarDrawItemEvent>::Add(h, "TkxBarDrawItemEvent");
+  NoOpHandler<TkxBarMeasureItemEvent>::Add(h, "TkxBarMeasureItemEvent");
+  NoOpHandler<TkxBarInPlaceSubItemEvent>::Add(h, "TkxBarInPlaceSubItemEvent");
+  NoOpHandler<TkxBarSpinEditButtonClickEvent>::Add(h, "TkxBarSpinEditButtonClickEvent");
+  NoOpHandler<TkxBarTreeViewComboCanSelectNodeEvent>::Add(h, "TkxBarTreeViewComboCanSelectNodeEvent");
+  NoOpHandler<TuxDataControllerNotifyEvent>::Add(h, "TuxDataControllerNotifyEvent");
+  NoOpHandler<TuxDataDetailExpandedEvent>::Add(h, "TuxDataDetailExpandedEvent");
+  NoOpHandler<TuxDataDetailExpandingEvent>::Add(h, "TuxDataDetailExpandingEvent");
+  NoOpHandler<TuxDataFilterRecordEvent>::Add(h, "TuxDataFilterRecordEvent");
+  NoOpHandler<TuxDataControllerCompareEvent>::Add(h, "TuxDataControllerCompareEvent");
+  NoOpHandler<TuxDataRecordChangedEvent>::Add(h, "TuxDataRecordChangedEvent");
+  NoOpHandler<TuxUpdateControlEvent>::Add(h, "TuxUpdateControlEvent");
+  NoOpHandler<TuxDataControllerEachRowProc>::Add(h, "TuxDataControllerEachRowProc");
+  NoOpHandler<TuxDataFilterGetValueListEvent>::Add(h, "TuxDataFilterGetValueListEvent");
+  NoOpHandler<TuxDataSummaryItemGetTextEvent>::Add(h, "TuxDataSummaryItemGetTextEvent");
+  NoOpHandler<TuxSummaryEvent>::Add(h, "TuxSummaryEvent");
+  NoOpHandler<TuxAfterSummaryEvent>::Add(h, "TuxAfterSummaryEvent");
+  NoOpHandler<TuxDBDataDetailHasChildrenEvent>::Add(h, "TuxDBDataDetailHasChildrenEvent");
+  NoOpHandler<TuxDBDataModeControllerDetailFirstEvent>::Add(h, "TuxDBDataModeControllerDetailFirstEvent");
+  NoOpHandler<TuxDBDataModeControllerDetailIsCurrentQueryEvent>::Add(h, "TuxDBDataModeControllerDetailIsCurrentQueryEvent");
+  NoOpHandler<TkxActivateEvent>::Add(h, "TkxActivateEvent");
+  NoOpHandler<TkxDockControlNotifyEvent>::Add(h, "TkxDockControlNotifyEvent");
+  NoOpHandler<TkxCanResizeEvent>::Add(h, "TkxCanResizeEvent");
+  NoOpHandler<TkxDockControlCloseQueryEvent>::Add(h, "TkxDockControlCloseQueryEvent");
+  NoOpHandler<TkxCanDockingEvent>::Add(h, "TkxCanDockingEvent");
+  NoOpHandler<TkxCreateFloatSiteEvent>::Add(h, "TkxCreateFloatSiteEvent");
+  NoOpHandler<TkxCreateLayoutSiteEvent>::Add(h, "TkxCreateLayoutSiteEvent");
+  NoOpHandler<TkxCreateSideContainerEvent>::Add(h, "TkxCreateSideContainerEvent");
+  NoOpHandler<TkxCreateTabContainerEvent>::Add(h, "TkxCreateTabContainerEvent");
+  NoOpHandler<TkxCustomDrawSelectionEvent>::Add(h, "TkxCustomDrawSelectionEvent");
+  NoOpHandler<TkxDockEvent>::Add(h, "TkxDockEvent");
+  NoOpHandler<TkxDockingEvent>::Add(h, "TkxDockingEvent");
+  NoOpHandler<TkxEndDockingEvent>::Add(h, "TkxEndDockingEvent");
+  NoOpHandler<TkxResizingEvent>::Add(h, "TkxResizingEvent");
+  NoOpHandler<TkxGetAutoHidePositionEvent>::Add(h, "TkxGetAutoHidePositionEvent");
+  NoOpHandler<TkxMakeFloatingEvent>::Add(h, "TkxMakeFloatingEvent");
+  NoOpHandler<TkxDockPositionEvent>::Add(h, "TkxDockPositionEvent");
+  NoOpHandler<TkxStartDockingEvent>::Add(h, "TkxStartDockingEvent");
+  NoOpHandler<TkxUnDockEvent>::Add(h, "TkxUnDockEvent");
+  NoOpHandler<TkxUpdateZonesEvent>::Add(h, "TkxUpdateZonesEvent");
+  NoOpHandler<TkxActiveChildChangeEvent>::Add(h, "TkxActiveChildChangeEvent");
+  NoOpHandler<TkxAutoHideControlEvent>::Add(h, "TkxAutoHideControlEvent");
+  NoOpHandler<TkxSetFloatFormCaptionEvent>::Add(h, "TkxSetFloatFormCaptionEvent");
+  NoOpHandler<TAutoCorrectEvent>::Add(h, "TAutoCorrectEvent");
+  NoOpHandler<TCompletionExecute>::Add(h, "TCompletionExecute");
+  NoOpHandler<TCompletionChange>::Add(h, "TCompletionChange");
+  NoOpHandler<TTxtBaseCompletionProposalPaintItem>::Add(h, "TTxtBaseCompletionProposalPaintItem");
+  NoOpHandler<TTxtBaseCompletionProposalMeasureItem>::Add(h, "TTxtBaseCompletionProposalMeasureItem");
+  NoOpHandler<TCompletionParameter>::Add(h, "TCompletionParameter");
+  NoOpHandler<TCompletionAccept>::Add(h, "TCompletionAccept");
+  NoOpHandler<TCodeCompletionEvent>::Add(h, "TCodeCompletionEvent");
+  NoOpHandler<TAfterCodeCompletionEvent>::Add(h, "TAfterCodeCompletionEvent");
+  NoOpHandler<TNoRecordEvent>::Add(h, "TNoRecordEvent");
+  NoOpHandler<TPlaceMarkEvent>::Add(h, "TPlaceMarkEvent");
+  NoOpHandler<TProcessCommandEvent>::Add(h, "TProcessCommandEvent");
+  NoOpHandler<TContextHelpEvent>::Add(h, "TContextHelpEvent");
+  NoOpHandler<TDropFilesEvent>::Add(h, "TDropFilesEvent");
+  NoOpHandler<TGutterClickEvent>::Add(h, "TGutterClickEvent");
+  NoOpHandler<TGutterGetTextEvent>::Add(h, "TGutterGetTextEvent");
+  NoOpHandler<TGutterPaintEvent>::Add(h, "TGutterPaintEvent");
+  NoOpHandler<TTxtPaintEvent>::Add(h, "TTxtPaintEvent");
+  NoOpHandler<TPaintTransient>::Add(h, "TPaintTransient");
+  NoOpHandler<TReplaceTextEvent>::Add(h, "TReplaceTextEvent");
+  NoOpHandler<TTxtScrollEvent>::Add(h, "TTxtScrollEvent");
+  NoOpHandler<TSpecialLineColorsEvent>::Add(h, "TSpecialLineColorsEvent");
+  NoOpHandler<TStatusChangeEvent>::Add(h, "TStatusChangeEvent");
+  NoOpHandler<THookedCommandEvent>::Add(h, "THookedCommandEvent");
+  NoOpHandler<TTxtMouseCursorEvent>::Add(h, "TTxtMouseCursorEvent");
+  NoOpHandler<TTxtStringListChangeEvent>::Add(h, "TTxtStringListChangeEvent");
+  NoOpHandler<TTxtExceptionEvent>::Add(h, "TTxtExceptionEvent");
+  NoOpHandler<TTxtMarkerCheckEvent>::Add(h, "TTxtMarkerCheckEvent");
+  NoOpHandler<TuxButtonDropDownMenuPopupEvent>::Add(h, "TuxButtonDropDownMenuPopupEvent");
+  NoOpHandler<TuxButtonGetDrawParamsEvent>::Add(h, "TuxButtonGetDrawParamsEvent");
+  NoOpHandler<TuxEditDrawItemEvent>::Add(h, "TuxEditDrawItemEvent");
+  NoOpHandler<TuxEditMeasureItemEvent>::Add(h, "TuxEditMeasureItemEvent");
+  NoOpHandler<TuxEditButtonClickEvent>::Add(h, "TuxEditButtonClickEvent");
+  NoOpHandler<TuxEditValidateEvent>::Add(h, "TuxEditValidateEvent");
+  NoOpHandler<TuxEditEditingEvent>::Add(h, "TuxEditEditingEvent");
+  NoOpHandler<TuxEditClosePopupEvent>::Add(h, "TuxEditClosePopupEvent");
+  NoOpHandler<TuxEditDrawBackgroundEvent>::Add(h, "TuxEditDrawBackgroundEvent");
+  NoOpHandler<TuxEditDrawButtonEvent>::Add(h, "TuxEditDrawButtonEvent");
+  NoOpHandler<TuxEditDrawButtonBackgroundEvent>::Add(h, "TuxEditDrawButtonBackgroundEvent");
+  NoOpHandler<TuxEditButtonStateEvent>::Add(h, "TuxEditButtonStateEvent");
+  NoOpHandler<TuxRegExprLiteralAppendedEvent>::Add(h, "TuxRegExprLiteralAppendedEvent");
+  NoOpHandler<TuxRegExprLiteralRemovedEvent>::Add(h, "TuxRegExprLiteralRemovedEvent");
+  NoOpHandler<TuxNewLookupDisplayTextEvent>::Add(h, "TuxNewLookupDisplayTextEvent");
+  NoOpHandler<TuxCalcButtonClickEvent>::Add(h, "TuxCalcButtonClickEvent");
+  NoOpHandler<TuxCalcHidePopupEvent>::Add(h, "TuxCalcHidePopupEvent");
+  NoOpHandler<TuxCalendarHidePopupEvent>::Add(h, "TuxCalendarHidePopupEvent");
+  NoOpHandler<TuxClickCheckEvent>::Add(h, "TuxClickCheckEvent");
+  NoOpHandler<TuxCheckStatesToEditValueEvent>::Add(h, "TuxCheckStatesToEditValueEvent");
+  NoOpHandler<TuxEditValueToCheckStatesEvent>::Add(h, "TuxEditValueToCheckStatesEvent");
+  NoOpHandler<TuxImageAssignPictureEvent>::Add(h, "TuxImageAssignPictureEvent");
+  NoOpHandler<TuxImageGraphicClassEvent>::Add(h, "TuxImageGraphicClassEvent");
+  NoOpHandler<TuxImageEditGraphicClassEvent>::Add(h, "TuxImageEditGraphicClassEvent");
+  NoOpHandler<TuxListBoxDrawItemEvent>::Add(h, "TuxListBoxDrawItemEvent");
+  NoOpHandler<TuxListBoxMeasureItemEvent>::Add(h, "TuxListBoxMeasureItemEvent");
+  NoOpHandler<TuxNavigatorButtonClickEvent>::Add(h, "TuxNavigatorButtonClickEvent");
+  NoOpHandler<TuxNavigatorGetDataSourceEvent>::Add(h, "TuxNavigatorGetDataSourceEvent");
+  NoOpHandler<TuxSpinEditGetValueEvent>::Add(h, "TuxSpinEditGetValueEvent");
+  NoOpHandler<TuxControlEvent>::Add(h, "TuxControlEvent");
+  NoOpHandler<TuxScrollEvent>::Add(h, "TuxScrollEvent");
+  NoOpHandler<TuxGridLevelGetGridViewEvent>::Add(h, "TuxGridLevelGetGridViewEvent");
+  NoOpHandler<TuxGridLevelGetOwnTabStyleEvent>::Add(h, "TuxGridLevelGetOwnTabStyleEvent");
+  NoOpHandler<TuxGridLevelGetTabStyleEvent>::Add(h, "TuxGridLevelGetTabStyleEvent");
+  NoOpHandler<TuxGridViewGetStoredPropertiesEvent>::Add(h, "TuxGridViewGetStoredPropertiesEvent");
+  NoOpHandler<TuxGridViewGetStoredPropertyValueEvent>::Add(h, "TuxGridViewGetStoredPropertyValueEvent");
+  NoOpHandler<TuxGridViewSetStoredPropertyValueEvent>::Add(h, "TuxGridViewSetStoredPropertyValueEvent");
+  NoOpHandler<TuxGridViewInitStoredObjectEvent>::Add(h, "TuxGridViewInitStoredObjectEvent");
+  NoOpHandler<TuxGridColumnCompareRowValuesEvent>::Add(h, "TuxGridColumnCompareRowValuesEvent");
+  NoOpHandler<TuxGridColumnCompareValuesEvent>::Add(h, "TuxGridColumnCompareValuesEvent");
+  NoOpHandler<TuxGridPopupListBoxItemEvent>::Add(h, "TuxGridPopupListBoxItemEvent");
+  NoOpHandler<TuxGridGetCellStyleEvent>::Add(h, "TuxGridGetCellStyleEvent");
+  NoOpHandler<TuxGridTableDataCellCustomDrawEvent>::Add(h, "TuxGridTableDataCellCustomDrawEvent");
+  NoOpHandler<TuxGridGetDataTextEvent>::Add(h, "TuxGridGetDataTextEvent");
+  NoOpHandler<TuxGridGetDisplayTextEvent>::Add(h, "TuxGridGetDisplayTextEvent");
+  NoOpHandler<TuxGridGetFilterDisplayTextEvent>::Add(h, "TuxGridGetFilterDisplayTextEvent");
+  NoOpHandler<TuxGridGetFilterValuesEvent>::Add(h, "TuxGridGetFilterValuesEvent");
+  NoOpHandler<TuxGridGetPropertiesEvent>::Add(h, "TuxGridGetPropertiesEvent");
+  NoOpHandler<TuxGridTableItemGetStoredPropertiesEvent>::Add(h, "TuxGridTableItemGetStoredPropertiesEvent");
+  NoOpHandler<TuxGridTableItemGetStoredPropertyValueEvent>::Add(h, "TuxGridTableItemGetStoredPropertyValueEvent");
+  NoOpHandler<TuxGridTableItemSetStoredPropertyValueEvent>::Add(h, "TuxGridTableItemSetStoredPropertyValueEvent");
+  NoOpHandler<TuxGridUserFilteringEvent>::Add(h, "TuxGridUserFilteringEvent");
+  NoOpHandler<TuxGridAllowRecordOperationEvent>::Add(h, "TuxGridAllowRecordOperationEvent");
+  NoOpHandler<TuxGridCellClickEvent>::Add(h, "TuxGridCellClickEvent");
+  NoOpHandler<TuxGridPartCustomDrawBackgroundEvent>::Add(h, "TuxGridPartCustomDrawBackgroundEvent");
+  NoOpHandler<TuxGridFocusedRecordChangedEvent>::Add(h, "TuxGridFocusedRecordChangedEvent");
+  NoOpHandler<TuxGridEditingEvent>::Add(h, "TuxGridEditingEvent");
+  NoOpHandler<TuxGridEditKeyEvent>::Add(h, "TuxGridEditKeyEvent");
+  NoOpHandler<TuxGridEditKeyPressEvent>::Add(h, "TuxGridEditKeyPressEvent");
+  NoOpHandler<TuxGridCustomTableItemEvent>::Add(h, "TuxGridCustomTableItemEvent");
+  NoOpHandler<TuxGridFocusedItemChangedEvent>::Add(h, "TuxGridFocusedItemChangedEvent");
+  NoOpHandler<TuxGridGetCellHeightEvent>::Add(h, "TuxGridGetCellHeightEvent");
+  NoOpHandler<TuxGridGetDragDropTextEvent>::Add(h, "TuxGridGetDragDropTextEvent");
+  NoOpHandler<TuxGridInitEditEvent>::Add(h, "TuxGridInitEditEvent");
+  NoOpHandler<TuxGridCustomTableViewEvent>::Add(h, "TuxGridCustomTableViewEvent");
+  NoOpHandler<TuxGridFilterCustomizationEvent>::Add(h, "TuxGridFilterCustomizationEvent");
+  NoOpHandler<TuxGridFilterDialogShowEvent>::Add(h, "TuxGridFilterDialogShowEvent");
+  NoOpHandler<TuxGridColumnEvent>::Add(h, "TuxGridColumnEvent");
+  NoOpHandler<TuxGridColumnCustomDrawHeaderEvent>::Add(h, "TuxGridColumnCustomDrawHeaderEvent");
+  NoOpHandler<TuxGridTableCellCustomDrawEvent>::Add(h, "TuxGridTableCellCustomDrawEvent");
+  NoOpHandler<TuxGridIndicatorCellCustomDrawEvent>::Add(h, "TuxGridIndicatorCellCustomDrawEvent");
+  NoOpHandler<TuxGridGetFooterStyleExEvent>::Add(h, "TuxGridGetFooterStyleExEvent");
+  NoOpHandler<TuxGridGetGroupStyleEvent>::Add(h, "TuxGridGetGroupStyleEvent");
+  NoOpHandler<TuxGridGetHeaderStyleEvent>::Add(h, "TuxGridGetHeaderStyleEvent");
+  NoOpHandler<TuxLookupListCloseUpEvent>::Add(h, "TuxLookupListCloseUpEvent");
+  NoOpHandler<TuxLookupGridCloseUpEvent>::Add(h, "TuxLookupGridCloseUpEvent");
+  NoOpHandler<TuxPageChangingEvent>::Add(h, "TuxPageChangingEvent");
+  NoOpHandler<TuxDrawTabEvent>::Add(h, "TuxDrawTabEvent");
+  NoOpHandler<TuxDrawTabExEvent>::Add(h, "TuxDrawTabExEvent");
+  NoOpHandler<TuxGetTabImageEvent>::Add(h, "TuxGetTabImageEvent");
+  NoOpHandler<TuxTabChangingEvent>::Add(h, "TuxTabChangingEvent");
+  NoOpHandler<TuxCanCloseEvent>::Add(h, "TuxCanCloseEvent");
+  NoOpHandler<TNotifyEvent>::Add(h, "TNotifyEvent");
+  NoOpHandler<TKeyEvent>::Add(h, "TKeyEvent");
+  NoOpHandler<TKeyPressEvent>::Add(h, "TKeyPressEvent");
+  NoOpHandler<TMouseEvent>::Add(h, "TMouseEvent");
+  NoOpHandler<TMouseMoveEvent>::Add(h, "TMouseMoveEvent");
+  NoOpHandler<TCloseEvent>::Add(h, "TCloseEvent");
+  NoOpHandler<TCloseQueryEvent>::Add(h, "TCloseQueryEvent");
+  NoOpHandler<TGetStrProc>::Add(h, "TGetStrProc");
+  NoOpHandler<TActionEvent>::Add(h, "TActionEvent");
+  NoOpHandler<TTVChangingEvent>::Add(h, "TTVChangingEvent");
+  NoOpHandler<TTVChangedEvent>::Add(h, "TTVChangedEvent");
+  NoOpHandler<TTVEditingEvent>::Add(h, "TTVEditingEvent");
+  NoOpHandler<TTVEditedEvent>::Add(h, "TTVEditedEvent");
+  NoOpHandler<TTVExpandingEvent>::Add(h, "TTVExpandingEvent");
+  NoOpHandler<TTVCollapsingEvent>::Add(h, "TTVCollapsingEvent");
+  NoOpHandler<TTVExpandedEvent>::Add(h, "TTVExpandedEvent");
+  NoOpHandler<TTVCompareEvent>::Add(h, "TTVCompareEvent");
+  NoOpHandler<TTVCustomDrawEvent>::Add(h, "TTVCustomDrawEvent");
+  NoOpHandler<TTVCustomDrawItemEvent>::Add(h, "TTVCustomDrawItemEvent");
+  NoOpHandler<TTVAdvancedCustomDrawEvent>::Add(h, "TTVAdvancedCustomDrawEvent");
+  NoOpHandler<TTVAdvancedCustomDrawItemEvent>::Add(h, "TTVAdvancedCustomDrawItemEvent");
+  NoOpHandler<TTabChangingEvent>::Add(h, "TTabChangingEvent");
+  NoOpHandler<TUDClickEvent>::Add(h, "TUDClickEvent");
+  NoOpHandler<TUDChangingEvent>::Add(h, "TUDChangingEvent");
+  NoOpHandler<TLVSelectItemEvent>::Add(h, "TLVSelectItemEvent");
+  NoOpHandler<TLVDeletedEvent>::Add(h, "TLVDeletedEvent");
+  NoOpHandler<TWndMethod>::Add(h, "TWndMethod");
+  NoOpHandler<TDragOverEvent>::Add(h, "TDragOverEvent");
+  NoOpHandler<TDragDropEvent>::Add(h, "TDragDropEvent");
+  NoOpHandler<TStartDragEvent>::Add(h, "TStartDragEvent");
+  NoOpHandler<TEndDragEvent>::Add(h, "TEndDragEvent");
+  NoOpHandler<TContextPopupEvent>::Add(h, "TContextPopupEvent");
+  NoOpHandler<TMouseWheelEvent>::Add(h, "TMouseWheelEvent");
+  NoOpHandler<TMouseWheelUpDownEvent>::Add(h, "TMouseWheelUpDownEvent");
+  NoOpHandler<TDockDropEvent>::Add(h, "TDockDropEvent");
+  NoOpHandler<TDockOverEvent>::Add(h, "TDockOverEvent");
+  NoOpHandler<TGetSiteInfoEvent>::Add(h, "TGetSiteInfoEvent");
+  NoOpHandler<TUnDockEvent>::Add(h, "TUnDockEvent");
+  NoOpHandler<TCanResizeEvent>::Add(h, "TCanResizeEvent");
+  NoOpHandler<TConstrainedResizeEvent>::Add(h, "TConstrainedResizeEvent");
+  NoOpHandler<TCanResizeSplitEvent>::Add(h, "TCanResizeSplitEvent");
+  NoOpHandler<TShortCutEvent>::Add(h, "TShortCutEvent");
+  NoOpHandler<TScrollEvent>::Add(h, "TScrollEvent");
+  NoOpHandler<TExceptionEvent>::Add(h, "TExceptionEvent");
+  NoOpHandler<TIdleEvent>::Add(h, "TIdleEvent");
+  NoOpHandler<TMessageEvent>::Add(h, "TMessageEvent");
+  NoOpHandler<TShowHintEvent>::Add(h, "TShowHintEvent");
+  NoOpHandler<TMenuDrawItemEvent>::Add(h, "TMenuDrawItemEvent");
+  NoOpHandler<TMenuMeasureItemEvent>::Add(h, "TMenuMeasureItemEvent");
+  NoOpHandler<TMenuChangeEvent>::Add(h, "TMenuChangeEvent");
+  NoOpHandler<TLBGetDataEvent>::Add(h, "TLBGetDataEvent");
+  NoOpHandler<TLBFindDataEvent>::Add(h, "TLBFindDataEvent");
+  NoOpHandler<TLBGetDataObjectEvent>::Add(h, "TLBGetDataObjectEvent");
+  NoOpHandler<TDrawItemEvent>::Add(h, "TDrawItemEvent");
+  NoOpHandler<TMeasureItemEvent>::Add(h, "TMeasureItemEvent");
+  NoOpHandler<TDataSetNotifyEvent>::Add(h, "TDataSetNotifyEvent");
+  NoOpHandler<TFilterRecordEvent>::Add(h, "TFilterRecordEvent");
+  NoOpHandler<TFieldNotifyEvent>::Add(h, "TFieldNotifyEvent");
+  NoOpHandler<TFieldGetTextEvent>::Add(h, "TFieldGetTextEvent");
+  NoOpHandler<TFieldSetTextEvent>::Add(h, "TFieldSetTextEvent");
+  NoOpHandler<TDataChangeEvent>::Add(h, "TDataChangeEvent");
+  NoOpHandler<TkxOcNewKeyEvent>::Add(h, "TkxOcNewKeyEvent");
+  NoOpHandler<TkxFcEvent>::Add(h, "TkxFcEvent");
+  NoOpHandler<TkxFcAllowEvent>::Add(h, "TkxFcAllowEvent");
+  NoOpHandler<TkxFcDrawEvent>::Add(h, "TkxFcDrawEvent");
+  NoOpHandler<TkxFcEditEvent>::Add(h, "TkxFcEditEvent");
+  NoOpHandler<TAddNewDBTreeNodeEvent>::Add(h, "TAddNewDBTreeNodeEvent");
+  NoOpHandler<TCreateNewKeyValue>::Add(h, "TCreateNewKeyValue");
+  NoOpHandler<TSetDisplayItemText>::Add(h, "TSetDisplayItemText");
+  NoOpHandler<TkxDBTreeViewActionEvent>::Add(h, "TkxDBTreeViewActionEvent");
+  NoOpHandler<TDBTreeRefreshNodeEvent>::Add(h, "TDBTreeRefreshNodeEvent");
+  NoOpHandler<TkxTreeViewCloseUp>::Add(h, "TkxTreeViewCloseUp");
+  NoOpHandler<TDragDropTreeNode>::Add(h, "TDragDropTreeNode");
+  NoOpHandler<TEndDragTreeNode>::Add(h, "TEndDragTreeNode");
+  NoOpHandler<TDragDropIsCopy>::Add(h, "TDragDropIsCopy");
+  NoOpHandler<TTreeViewCustomDraw>::Add(h, "TTreeViewCustomDraw");
+  NoOpHandler<TTreeGetEditingTextEvent>::Add(h, "TTreeGetEditingTextEvent");
+  NoOpHandler<TkxOcEvent>::Add(h, "TkxOcEvent");
+  NoOpHandler<TkxOcAllowEvent>::Add(h, "TkxOcAllowEvent");
+  NoOpHandler<TkxOcFontEvent>::Add(h, "TkxOcFontEvent");
+  NoOpHandler<TkxOcDrawEvent>::Add(h, "TkxOcDrawEvent");
+  NoOpHandler<TkxOcGetTextEvent>::Add(h, "TkxOcGetTextEvent");
+  NoOpHandler<TkxOcSetTextEvent>::Add(h, "TkxOcSetTextEvent");
+  NoOpHandler<TkxOcEditedEvent>::Add(h, "TkxOcEditedEvent");
+}
