@@ -1094,6 +1094,7 @@ void TDataSet::SortView() {
   // these columns' values.
   ReadOrderColumns();
   if (FView.size() < 2) return;
+  if (SortViewByIntegers()) return;
   const size_t n = FView.size(), m = FOrder.size();
   std::vector<Cell> cells(n * m);
   std::vector<OrderValue> values(n * m);
@@ -1120,6 +1121,66 @@ void TDataSet::SortView() {
   std::vector<int> view(n);
   for (size_t i = 0; i < n; ++i) view[i] = FView[static_cast<size_t>(order[i])];
   FView.Ordered() = std::move(view);
+}
+
+namespace {
+// A record's key when every column of the order holds an integer: the values
+// and the row, sorted as one block rather than through an index.
+template <size_t M>
+struct IntegerKey {
+  Int64 K[M];
+  int Row;
+};
+
+template <size_t M>
+void SortByIntegerKeys(std::vector<int>& View, const std::vector<Int64>& Values, const std::vector<bool>& Descending) {
+  const size_t n = View.size();
+  std::vector<IntegerKey<M>> keys(n);
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = 0; j < M; ++j) keys[i].K[j] = Values[i * M + j];
+    keys[i].Row = View[i];
+  }
+  std::sort(keys.begin(), keys.end(), [&](const IntegerKey<M>& a, const IntegerKey<M>& b) {
+    for (size_t j = 0; j < M; ++j)
+      if (a.K[j] != b.K[j]) return Descending[j] ? a.K[j] > b.K[j] : a.K[j] < b.K[j];
+    return a.Row < b.Row;
+  });
+  for (size_t i = 0; i < n; ++i) View[i] = keys[i].Row;
+}
+}  // namespace
+
+bool TDataSet::SortViewByIntegers() {
+  // The order CompareOrderValues gives, for the common case of keys that are
+  // integers in every row: numbers compare as integers, ties by the row.
+  const size_t n = FView.size(), m = FOrder.size();
+  if (m > 3) return false;
+  std::vector<int> slots(m);
+  std::vector<bool> descending(m);
+  for (size_t j = 0; j < m; ++j) {
+    const TFieldType t = FFieldDefs->Items(FOrder[j].Col)->DataType;
+    if (t == ftDate || t == ftTime || t == ftDateTime) return false;
+    slots[j] = SlotOf(FOrder[j].Col);
+    if (slots[j] < 0) return false;
+    descending[j] = FOrder[j].Descending;
+  }
+  std::vector<Int64> values(n * m);
+  Cell c;
+  for (size_t i = 0; i < n; ++i) {
+    const Row& row = FRows[static_cast<size_t>(FView[i])];
+    for (size_t j = 0; j < m; ++j) {
+      if (!pvdb::DecodeColumn(row.Data(), slots[j], c, row.Id()) || c.kind != Cell::Int) return false;
+      values[i * m + j] = c.i;
+    }
+  }
+  std::vector<int> view(n);
+  for (size_t i = 0; i < n; ++i) view[i] = FView[i];
+  switch (m) {
+    case 1: SortByIntegerKeys<1>(view, values, descending); break;
+    case 2: SortByIntegerKeys<2>(view, values, descending); break;
+    default: SortByIntegerKeys<3>(view, values, descending); break;
+  }
+  FView.Ordered() = std::move(view);
+  return true;
 }
 
 bool TDataSet::RowBefore(int A, int B) const {
