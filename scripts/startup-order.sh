@@ -22,7 +22,7 @@ inst="$build/penvarro"
 command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
 
 tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
+trap '[ -n "${PV_KEEP_ORDER_RUNS:-}" ] || rm -rf "$tmp"' EXIT
 cp -r "$inst" "$tmp/penvarro"
 exe="$tmp/penvarro/bin/penvro"
 cg=(valgrind --tool=callgrind --demangle=no --dump-instr=no)
@@ -36,7 +36,9 @@ if command -v xvfb-run >/dev/null; then
   # while it writes its profile, so the display run is never cut short.
   HOME="$tmp" xvfb-run -a -s "-screen 0 1280x1024x24" timeout -s TERM 30 \
     "${cg[@]}" --callgrind-out-file="$tmp/desktop.%p.out" "$exe" >"$tmp/desktop.log" 2>&1 || true
-  grep -q "Process terminating" "$tmp/desktop.log" || { echo "the display run did not run to its end:" >&2; cat "$tmp/desktop.log" >&2; exit 1; }
+  # The program ends its session on the signal and exits; callgrind then
+  # reports what it collected (older builds died of the signal instead).
+  grep -q "Collected" "$tmp/desktop.log" || { echo "the display run did not run to its end:" >&2; cat "$tmp/desktop.log" >&2; exit 1; }
 fi
 
 # The functions of the program's own object that ran ("fn=" entries while the
