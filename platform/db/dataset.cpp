@@ -1132,12 +1132,19 @@ struct IntegerKey {
   int Row;
 };
 
-template <size_t M>
-void SortByIntegerKeys(std::vector<int>& View, const std::vector<Int64>& Values, const std::vector<bool>& Descending) {
+// Sorts the rows of View by the integers in Slots of their packed rows;
+// false, leaving View as it was, when a row holds anything else there.
+template <size_t M, class RowAt>
+bool SortByIntegerKeys(std::vector<int>& View, const int* Slots, const bool* Descending, RowAt&& Row) {
   const size_t n = View.size();
   std::vector<IntegerKey<M>> keys(n);
+  Cell c;
   for (size_t i = 0; i < n; ++i) {
-    for (size_t j = 0; j < M; ++j) keys[i].K[j] = Values[i * M + j];
+    const auto row = Row(View[i]);
+    for (size_t j = 0; j < M; ++j) {
+      if (!pvdb::DecodeColumn(row.Data(), Slots[j], c, row.Id()) || c.kind != Cell::Int) return false;
+      keys[i].K[j] = c.i;
+    }
     keys[i].Row = View[i];
   }
   std::sort(keys.begin(), keys.end(), [&](const IntegerKey<M>& a, const IntegerKey<M>& b) {
@@ -1146,6 +1153,7 @@ void SortByIntegerKeys(std::vector<int>& View, const std::vector<Int64>& Values,
     return a.Row < b.Row;
   });
   for (size_t i = 0; i < n; ++i) View[i] = keys[i].Row;
+  return true;
 }
 }  // namespace
 
@@ -1154,8 +1162,8 @@ bool TDataSet::SortViewByIntegers() {
   // integers in every row: numbers compare as integers, ties by the row.
   const size_t n = FView.size(), m = FOrder.size();
   if (m > 3) return false;
-  std::vector<int> slots(m);
-  std::vector<bool> descending(m);
+  int slots[3];
+  bool descending[3];
   for (size_t j = 0; j < m; ++j) {
     const TFieldType t = FFieldDefs->Items(FOrder[j].Col)->DataType;
     if (t == ftDate || t == ftTime || t == ftDateTime) return false;
@@ -1163,24 +1171,17 @@ bool TDataSet::SortViewByIntegers() {
     if (slots[j] < 0) return false;
     descending[j] = FOrder[j].Descending;
   }
-  std::vector<Int64> values(n * m);
-  Cell c;
-  for (size_t i = 0; i < n; ++i) {
-    const Row& row = FRows[static_cast<size_t>(FView[i])];
-    for (size_t j = 0; j < m; ++j) {
-      if (!pvdb::DecodeColumn(row.Data(), slots[j], c, row.Id()) || c.kind != Cell::Int) return false;
-      values[i * m + j] = c.i;
-    }
-  }
   std::vector<int> view(n);
   for (size_t i = 0; i < n; ++i) view[i] = FView[i];
+  auto row = [this](int R) { return FRows[static_cast<size_t>(R)]; };
+  bool sorted;
   switch (m) {
-    case 1: SortByIntegerKeys<1>(view, values, descending); break;
-    case 2: SortByIntegerKeys<2>(view, values, descending); break;
-    default: SortByIntegerKeys<3>(view, values, descending); break;
+    case 1: sorted = SortByIntegerKeys<1>(view, slots, descending, row); break;
+    case 2: sorted = SortByIntegerKeys<2>(view, slots, descending, row); break;
+    default: sorted = SortByIntegerKeys<3>(view, slots, descending, row); break;
   }
-  FView.Ordered() = std::move(view);
-  return true;
+  if (sorted) FView.Ordered() = std::move(view);
+  return sorted;
 }
 
 bool TDataSet::RowBefore(int A, int B) const {
