@@ -270,6 +270,33 @@ struct Bench {
     Pump();
     return Ms(start);
   }
+  // 替换 opened and left with 取消; the time until the dialog shows.
+  double OpenReplaceInBody() {
+    Clock::time_point shown;
+    PushModalScript([&shown](TCustomForm* Form) {
+      shown = Clock::now();
+      Form->SetModalResult(mrCancel);
+    });
+    const TPoint p = Body->ClientToScreen(TPoint(300, 60));
+    hb->AdvanceClock(2000);
+    const auto start = Clock::now();
+    hb->Click(p.x, p.y, HeadlessBackend::Right);
+    for (int i = 0; i < 4; ++i) hb->Key(VK_DOWN);
+    hb->Key(VK_RETURN);
+    Pump();
+    return std::chrono::duration<double, std::milli>(shown - start).count();
+  }
+  double OpenReplaceInPlain() {
+    Clock::time_point shown;
+    PushModalScript([&shown](TCustomForm* Form) {
+      shown = Clock::now();
+      Form->SetModalResult(mrCancel);
+    });
+    const auto start = Clock::now();
+    LibDataModule->ShowSearchReplaceDialog(true);
+    Pump();
+    return std::chrono::duration<double, std::milli>(shown - start).count();
+  }
   // The least a save does: the text as the editor saves it, in UTF-8, into
   // the row, in one transaction.
   void AnchorSave() {
@@ -446,6 +473,24 @@ void BM_UndoReplaceAll(benchmark::State& state) {
   if (Replaced(b.Body) || b.Body->Lines()->GetText() != b.Plain->Lines()->GetText()) state.SkipWithError("undo");
 }
 BENCHMARK(BM_UndoReplaceAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The replace dialog opened over a body text that holds what the file
+// holds (pasted and saved), against the same dialog over the plain editor.
+void BM_OpenReplaceDialogOnASavedBody(benchmark::State& state) {
+  Bench& b = B();
+  EnsurePasted();
+  b.ToStory();
+  b.ClickSave();
+  Alternate(
+      state, [&] { b.ToPlain(); }, [&] { return b.OpenReplaceInPlain(); },
+      [&] {
+        // as the author comes to it: 保存 clicked, then 替换 from the pop-up menu
+        b.ToStory();
+        b.ClickSave();
+        return b.OpenReplaceInBody();
+      });
+}
+BENCHMARK(BM_OpenReplaceDialogOnASavedBody)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // 保存 of a text that differs from the stored one in 40,000 places: the
 // replace-all done or undone, in turn.

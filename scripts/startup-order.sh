@@ -5,7 +5,11 @@
 # start-up maps a few hundred pages of code and tables instead of touching
 # nearly every page of them (see main/CMakeLists.txt).
 #
-#   scripts/startup-order.sh [BUILD]     (BUILD defaults to build)
+#   scripts/startup-order.sh [BUILD [OUT]]
+#
+# BUILD (default build) holds the installation penvarro/; OUT (default
+# main/startup-order.txt) is the file written. The build runs it on the
+# program linked without an order (see main/CMakeLists.txt).
 #
 # The program runs under callgrind twice from a copy of the installation: once
 # building and painting its frame headless, once on a virtual X display until
@@ -18,6 +22,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-build}"
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 inst="$build/penvarro"
+out="${2:-$root/main/startup-order.txt}"
 [ -x "$inst/bin/penvro" ] || { echo "no program in $inst/bin: build first" >&2; exit 1; }
 command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
 
@@ -36,7 +41,9 @@ if command -v xvfb-run >/dev/null; then
   # while it writes its profile, so the display run is never cut short.
   HOME="$tmp" xvfb-run -a -s "-screen 0 1280x1024x24" timeout -s TERM 30 \
     "${cg[@]}" --callgrind-out-file="$tmp/desktop.%p.out" "$exe" >"$tmp/desktop.log" 2>&1 || true
-  grep -q "Process terminating" "$tmp/desktop.log" || { echo "the display run did not run to its end:" >&2; cat "$tmp/desktop.log" >&2; exit 1; }
+  # The program ends its session on the signal and exits; callgrind then
+  # reports what it collected (older builds died of the signal instead).
+  grep -q "Collected" "$tmp/desktop.log" || { echo "the display run did not run to its end:" >&2; cat "$tmp/desktop.log" >&2; exit 1; }
 fi
 
 # The functions of the program's own object that ran ("fn=" entries while the
@@ -112,5 +119,6 @@ LC_ALL=C sort -u "$tmp/data.txt" >"$tmp/data.sorted"
 LC_ALL=C sort -u "$tmp/relocated.txt" | LC_ALL=C comm -13 "$tmp/data.sorted" - >"$tmp/relocated.rest"
 cat "$tmp/relocated.rest" >>"$tmp/data.txt"
 d=$(wc -l <"$tmp/data.txt")
-cat "$tmp/order.txt" "$tmp/data.txt" >"$root/main/startup-order.txt"
-echo "main/startup-order.txt: $n functions, $d tables"
+cat "$tmp/order.txt" "$tmp/data.txt" >"$out.tmp"
+mv "$out.tmp" "$out"
+echo "$out: $n functions, $d tables"

@@ -1094,6 +1094,7 @@ void TDataSet::SortView() {
   // these columns' values.
   ReadOrderColumns();
   if (FView.size() < 2) return;
+  if (SortViewByIntegers()) return;
   const size_t n = FView.size(), m = FOrder.size();
   std::vector<Cell> cells(n * m);
   std::vector<OrderValue> values(n * m);
@@ -1120,6 +1121,67 @@ void TDataSet::SortView() {
   std::vector<int> view(n);
   for (size_t i = 0; i < n; ++i) view[i] = FView[static_cast<size_t>(order[i])];
   FView.Ordered() = std::move(view);
+}
+
+namespace {
+// A record's key when every column of the order holds an integer: the values
+// and the row, sorted as one block rather than through an index.
+template <size_t M>
+struct IntegerKey {
+  Int64 K[M];
+  int Row;
+};
+
+// Sorts the rows of View by the integers in Slots of their packed rows;
+// false, leaving View as it was, when a row holds anything else there.
+template <size_t M, class RowAt>
+bool SortByIntegerKeys(std::vector<int>& View, const int* Slots, const bool* Descending, RowAt&& Row) {
+  const size_t n = View.size();
+  std::vector<IntegerKey<M>> keys(n);
+  Cell c;
+  for (size_t i = 0; i < n; ++i) {
+    const auto row = Row(View[i]);
+    for (size_t j = 0; j < M; ++j) {
+      if (!pvdb::DecodeColumn(row.Data(), Slots[j], c, row.Id()) || c.kind != Cell::Int) return false;
+      keys[i].K[j] = c.i;
+    }
+    keys[i].Row = View[i];
+  }
+  std::sort(keys.begin(), keys.end(), [&](const IntegerKey<M>& a, const IntegerKey<M>& b) {
+    for (size_t j = 0; j < M; ++j)
+      if (a.K[j] != b.K[j]) return Descending[j] ? a.K[j] > b.K[j] : a.K[j] < b.K[j];
+    return a.Row < b.Row;
+  });
+  for (size_t i = 0; i < n; ++i) View[i] = keys[i].Row;
+  return true;
+}
+}  // namespace
+
+bool TDataSet::SortViewByIntegers() {
+  // The order CompareOrderValues gives, for the common case of keys that are
+  // integers in every row: numbers compare as integers, ties by the row.
+  const size_t n = FView.size(), m = FOrder.size();
+  if (m > 3) return false;
+  int slots[3];
+  bool descending[3];
+  for (size_t j = 0; j < m; ++j) {
+    const TFieldType t = FFieldDefs->Items(FOrder[j].Col)->DataType;
+    if (t == ftDate || t == ftTime || t == ftDateTime) return false;
+    slots[j] = SlotOf(FOrder[j].Col);
+    if (slots[j] < 0) return false;
+    descending[j] = FOrder[j].Descending;
+  }
+  std::vector<int> view(n);
+  for (size_t i = 0; i < n; ++i) view[i] = FView[i];
+  auto row = [this](int R) { return FRows[static_cast<size_t>(R)]; };
+  bool sorted;
+  switch (m) {
+    case 1: sorted = SortByIntegerKeys<1>(view, slots, descending, row); break;
+    case 2: sorted = SortByIntegerKeys<2>(view, slots, descending, row); break;
+    default: sorted = SortByIntegerKeys<3>(view, slots, descending, row); break;
+  }
+  if (sorted) FView.Ordered() = std::move(view);
+  return sorted;
 }
 
 bool TDataSet::RowBefore(int A, int B) const {

@@ -1318,6 +1318,9 @@ class TDataSet : public TComponent {
   void RebuildView();
   // Puts FView in the record order.
   void SortView();
+  // SortView for keys that hold integers in every row; false, leaving the
+  // view as it was, for any other.
+  bool SortViewByIntegers();
   // Reads the columns of the record order still unread.
   void ReadOrderColumns() const;
   // Whether the record current now is not the row ShownId that the data set

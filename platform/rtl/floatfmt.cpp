@@ -34,14 +34,19 @@ Decimal FromDouble(double v) {
   }
   if (v == 0) return d;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17e", std::fabs(v));
-  // "d.ddddddddddddddddde±XX"
-  d.digits += buf[0];
+  // "d.ddddddddddddddddde±XX", correctly rounded as printf's "%.17e" gives it
+  const auto r = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, 17);
+  *r.ptr = '\0';
+  // the digits without the point and the trailing zeros, in one piece: most
+  // values then stay within the string's own room
+  buf[1] = buf[0];
   const char* p = buf + 2;
-  while (*p >= '0' && *p <= '9') d.digits += *p++;
+  while (*p >= '0' && *p <= '9') ++p;
   int e = std::atoi(p + 1);
   d.exponent = e + 1;
-  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+  const char* end = p;
+  while (end > buf + 1 && end[-1] == '0') --end;
+  d.digits.assign(buf + 1, static_cast<std::size_t>(end - (buf + 1)));
   return d;
 }
 

@@ -124,6 +124,7 @@ class TrayWatch;
 
 struct DesktopBackend::Impl {
   QGuiApplication* app = nullptr;
+  bool noSessionBus = false;  // the environment named no session bus
   QElapsedTimer clock;
   std::deque<BackendInput> queue;
   std::map<BackendWindowId, DesktopWindow*> windows;
@@ -1176,6 +1177,16 @@ DesktopBackend::DesktopBackend() : d_(std::make_unique<Impl>()) {
   if (!QCoreApplication::instance()) {
     // windows are placed at exact positions, which X11 allows and Wayland does not
     if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // With no session bus named, the toolkit's accessibility bridge would
+    // have the D-Bus library launch one for the display (a fork of the whole
+    // program, and a bus daemon left running) while the first window waits;
+    // the program starts no bus of its own. Programs it opens get the
+    // environment as it was.
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus || !*bus) {
+      setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+      d_->noSessionBus = true;
+    }
     static int argc = 1;
     static char name[] = "penvro";
     static char* argv[] = {name, nullptr};
@@ -1534,7 +1545,15 @@ bool DesktopBackend::ShellOpen(const std::string& target) {
   QString lower = t.toLower();
   bool address = lower.startsWith("http://") || lower.startsWith("https://") || lower.startsWith("mailto:");
   if (!address && !QFileInfo::exists(t)) return false;
-  return QProcess::startDetached("xdg-open", {t});
+  QProcess opener;
+  opener.setProgram("xdg-open");
+  opener.setArguments({t});
+  if (d_->noSessionBus) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    opener.setProcessEnvironment(env);
+  }
+  return opener.startDetached();
 }
 
 void DesktopBackend::Beep(unsigned) {

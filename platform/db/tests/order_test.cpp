@@ -60,6 +60,10 @@ TEST_F(OrderTest, TablesTakeTheOrderOfSortAndIndexFieldNames) {
       {"", "book;pos", "SELECT id FROM ch ORDER BY book, pos"},
       {"book DESC, pos", "", "SELECT id FROM ch ORDER BY book DESC, pos"},
       {"id DESC", "", "SELECT id FROM ch ORDER BY id DESC"},
+      // equal keys keep the rows' order, either way
+      {"book", "", "SELECT id FROM ch ORDER BY book, id"},
+      {"book DESC", "", "SELECT id FROM ch ORDER BY book DESC, id"},
+      {"book, pos, book DESC, id", "", "SELECT id FROM ch ORDER BY book, pos, id"},
       {"[pos] ASC, book DESC", "book", "SELECT id FROM ch ORDER BY pos, book DESC"},
       // nulls first, texts without case first and then lower case first
       {"title", "", "SELECT id FROM ch ORDER BY title IS NOT NULL, lower(title), title DESC"},
@@ -138,6 +142,24 @@ TEST_F(OrderTest, PostedAndRefreshedRecordsTakeTheirPlaceInTheOrder) {
   t.Last();
   t.Delete();
   EXPECT_EQ(Ids(t), Select(order));
+}
+
+// An integer column that also holds a fraction and a text orders the
+// numbers as numbers, equal ones in the rows' order, and the text after them.
+TEST_F(OrderTest, IntegerKeysMixedWithOtherNumbersOrderAsNumbers) {
+  {
+    pvsql::Db db(File());
+    db.Exec("CREATE TABLE m (id INTEGER PRIMARY KEY, k INTEGER);"
+            "INSERT INTO m VALUES (1, 2), (2, 1.5), (3, '一'), (4, 1), (5, -3), (6, 1);");
+  }
+  TADOTable t(nullptr);
+  t.SetConnection(&conn);
+  t.SetTableName("m");
+  t.SetSort("k");
+  t.Open();
+  EXPECT_EQ(Ids(t), (std::vector<int>{5, 4, 6, 2, 1, 3}));
+  t.SetSort("k DESC");
+  EXPECT_EQ(Ids(t), (std::vector<int>{3, 1, 2, 4, 6, 5}));
 }
 
 // A record posted with a null key stands where a fresh data set and the

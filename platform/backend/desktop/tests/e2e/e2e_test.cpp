@@ -5,6 +5,7 @@
 // desktop's where a test needs one.
 #include <xcb/xcb.h>
 #include <algorithm>
+#include <fstream>
 #include <array>
 #include "platform/backend/desktop/tests/e2e/programfixture.h"
 #include "platform/backend/desktop/tests/windowmanager.h"
@@ -785,6 +786,55 @@ TEST(ProgramAloneOnItsDisplay, StartsAndShowsItsFrame) {
     for (ssize_t n; (n = read(program.out, buf, sizeof buf)) > 0;) out.append(buf, std::size_t(n));
   }
   EXPECT_EQ(status, -1) << "the program ended: " << out;
+}
+
+// Started where no session bus is named, the program shows its frame without
+// having a bus launched for the display: a stand-in for the launcher, first on
+// the path, notes every call.
+TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNone) {
+  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  TestDisplay display;
+  std::string why;
+  if (!display.Start(&why, {})) GTEST_SKIP() << why;
+  const fs::path dir = Install();
+  ASSERT_FALSE(dir.empty());
+  const fs::path tools = dir / "tools", mark = dir / "launched";
+  fs::create_directories(tools);
+  {
+    std::ofstream launcher(tools / "dbus-launch");
+    launcher << "#!/bin/sh\necho \"$@\" >> '" << mark.string() << "'\nexit 1\n";
+  }
+  fs::permissions(tools / "dbus-launch", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  Child program = Spawn({(dir / "bin" / "penvro").string()}, nullptr,
+                        {"DBUS_SESSION_BUS_ADDRESS", "PATH=" + tools.string() + ":" + (path ? path : "/usr/bin:/bin")},
+                        true);
+  struct Cleanup {
+    Child& c;
+    const fs::path& dir;
+    ~Cleanup() {
+      if (c.pid > 0) Reap(c.pid, 0), close(c.out);
+      fs::remove_all(dir);
+    }
+  } cleanup{program, dir};
+  ASSERT_GT(program.pid, 0);
+  std::string frame;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (frame.empty() && std::chrono::steady_clock::now() < deadline) {
+    RunProcess({"xdotool", "search", "--onlyvisible", "--name", "^Penvarro$"}, &frame, 2000);
+    frame = Trim(frame);
+    if (frame.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (frame.empty()) {
+    kill(program.pid, SIGKILL);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = read(program.out, buf, sizeof buf)) > 0;) out.append(buf, std::size_t(n));
+    FAIL() << "the frame never appeared: " << out;
+  }
+  // what the start does after the first paint has had time to run too
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(fs::exists(mark)) << "a session bus was launched: " << ReadFile(mark.string());
 }
 
 }  // namespace
