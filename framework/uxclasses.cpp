@@ -31,12 +31,14 @@ void TuxComponent::UpdateFakeLinks() {
   if (!GetIsDesigning() || IsDestroying() || Owner() == nullptr) return;
   std::vector<TComponent*> list;
   GetFakeComponentLinks(list);
-  for (size_t i = 0; i < 3; ++i) {
-    FFakeLinks[i] = i < list.size() ? list[i] : nullptr;
-    // The linked components may live on other forms: hear when they go, so
-    // that a link never outlives its component.
-    if (FFakeLinks[i] && FFakeLinks[i] != this) FFakeLinks[i]->FreeNotification(this);
-  }
+  for (size_t i = 0; i < 3; ++i) SetFakeLink(int(i), i < list.size() ? list[i] : nullptr);
+}
+
+void TuxComponent::SetFakeLink(int Index, TComponent* Value) {
+  FFakeLinks[Index] = Value;
+  // The linked components may live on other forms: hear when they go, so
+  // that a link never outlives its component.
+  if (Value && Value != this) Value->FreeNotification(this);
 }
 
 void TuxComponent::Notification(TComponent* AComponent, TOperation Operation) {

@@ -33,10 +33,11 @@ class TuxComponent : public TComponent {
   TComponent* FakeComponentLink1() const { return FFakeLinks[0]; }
   TComponent* FakeComponentLink2() const { return FFakeLinks[1]; }
   TComponent* FakeComponentLink3() const { return FFakeLinks[2]; }
-  // The links are computed (UpdateFakeLinks); a value read from a description is ignored.
-  void SetFakeComponentLink1(TComponent*) {}
-  void SetFakeComponentLink2(TComponent*) {}
-  void SetFakeComponentLink3(TComponent*) {}
+  // Computed by UpdateFakeLinks in design mode; a value read from a
+  // description is kept, so that the description is written back whole.
+  void SetFakeComponentLink1(TComponent* Value) { SetFakeLink(0, Value); }
+  void SetFakeComponentLink2(TComponent* Value) { SetFakeLink(1, Value); }
+  void SetFakeComponentLink3(TComponent* Value) { SetFakeLink(2, Value); }
 
   bool GetIsDesigning() const { return ComponentState().Contains(csDesigning); }
   bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
@@ -49,6 +50,7 @@ class TuxComponent : public TComponent {
   virtual void GetFakeComponentLinks(std::vector<TComponent*>& List) {}
 
  private:
+  void SetFakeLink(int Index, TComponent* Value);
   TComponent* FFakeLinks[3] = {nullptr, nullptr, nullptr};
 };
 

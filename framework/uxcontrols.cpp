@@ -116,6 +116,10 @@ TDragObject* uxCurrentDragObject() { return g_currentDragObject; }
 
 void uxSetDesignerModifiedProc(TuxDesignerModifiedProc Proc) { g_designerModified = Proc; }
 
+void uxNotifyFormDesignerModified(TCustomForm* Form) {
+  if (Form && g_designerModified) g_designerModified(Form);
+}
+
 // ---------------------------------------------------------------------------
 // mouse-leave tracking
 

@@ -76,6 +76,8 @@ using TuxControlEvent = TEvent<void(TObject* Sender, TControl* Control)>;
 // runs; nullptr (the running program) makes NotifyDesignerModified do nothing.
 using TuxDesignerModifiedProc = void (*)(TCustomForm* Form);
 void uxSetDesignerModifiedProc(TuxDesignerModifiedProc Proc);
+// Tells the designer that Form changed, when a designer is listening.
+void uxNotifyFormDesignerModified(TCustomForm* Form);
 
 // Registers TuxControl's published settings (BorderStyle, LookAndFeel,
 // PopupMenu), which every descendant inherits; part of the ordered start-up.

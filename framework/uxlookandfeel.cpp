@@ -1,9 +1,11 @@
 #include "framework/uxlookandfeel.h"
 
+#include "framework/uxcontrols.h"
 #include "framework/uxoffice11.h"
 #include "framework/uxpainters.h"
 
 #include "platform/controls/controls.h"
+#include "platform/controls/forms.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win/messages.h"
 
@@ -290,7 +292,14 @@ bool TuxLookAndFeelController::NativeStyle() const { return Root ? Root->NativeS
 void TuxLookAndFeelController::SetNativeStyle(bool Value) {
   if (Root) Root->SetNativeStyle(Value);
 }
-void TuxLookAndFeelController::MasterDestroying(TuxLookAndFeel*) {}
+// The root goes away under a controller on a designed form (or on a data
+// module that such a form holds): the form's description changes with it.
+void TuxLookAndFeelController::MasterDestroying(TuxLookAndFeel*) {
+  TComponent* O = Owner();
+  auto* F = dynamic_cast<TCustomForm*>(O);
+  if (!F && O) F = dynamic_cast<TCustomForm*>(O->Owner());
+  if (F && F->ComponentState().Contains(csDesigning)) uxNotifyFormDesignerModified(F);
+}
 
 TuxLookAndFeel* uxGetRootLookAndFeel() { return Root; }
 

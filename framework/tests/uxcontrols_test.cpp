@@ -1030,3 +1030,34 @@ TEST_F(UxControlTest, FactoryAndCreationByNameSettleTabStopAndScrollBarsAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// A control that shows a hand over its left part: the shape changes as the
+// mouse moves onto that part and back, while the control's own cursor stays.
+class THandZone : public TuxControl {
+ public:
+  explicit THandZone(TComponent* AOwner) : TuxControl(AOwner) {}
+  TCursor GetCursor(int X, int Y) override { return X < 50 ? crHandPoint : TuxControl::GetCursor(X, Y); }
+};
+
+TEST_F(UxControlTest, CursorFollowsThePartUnderTheMouse) {
+  auto* c = NewObject<THandZone>(Form);
+  c->SetBounds(10, 10, 200, 100);
+  c->SetParent(Form);
+  c->SetCursor(crIBeam);
+  ShowForm();
+  struct Case {
+    int X;
+    TCursor Shown;
+  } cases[] = {{100, crIBeam}, {20, crHandPoint}, {120, crIBeam}, {30, crHandPoint}};
+  for (const Case& k : cases) {
+    const TPoint p = At(c, k.X, 20);
+    hb->MouseMove(p.x, p.y);
+    Pump();
+    EXPECT_EQ(::GetCursor(), Screen->Cursors(k.Shown)) << k.X;
+  }
+  EXPECT_EQ(c->GetCursor(120, 20), crIBeam);
+}
+
+}  // namespace

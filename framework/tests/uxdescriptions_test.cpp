@@ -22,6 +22,13 @@ class TUxTestBox : public TuxControl {
   explicit TUxTestBox(TComponent* AOwner) : TuxControl(AOwner) {}
 };
 
+// A framework component as a descendant publishes it: nothing of its own.
+class TUxTestComponent : public TuxComponent {
+  PV_CLASS(TUxTestComponent, TuxComponent)
+ public:
+  explicit TUxTestComponent(TComponent* AOwner) : TuxComponent(AOwner) {}
+};
+
 // A form with a handler of every event kind that the framework publishes.
 class TNamesForm : public TForm {
   PV_CLASS(TNamesForm, TForm)
@@ -43,7 +50,7 @@ class UxDescriptionTest : public CtlTest {
   void SetUp() override {
     CtlTest::SetUp();
     InitFramework();
-    RegisterClasses({TUxTestBox::StaticClass(), TNamesForm::StaticClass()});
+    RegisterClasses({TUxTestBox::StaticClass(), TUxTestComponent::StaticClass(), TNamesForm::StaticClass()});
     RegisterHandlers<TNamesForm>([](THandlerBuilder<TNamesForm>& h) {
       h.Handler("Notify", &TNamesForm::Notify);
       h.Handler("ContextPopup", &TNamesForm::ContextPopup);
@@ -298,6 +305,9 @@ TEST_F(UxDescriptionTest, EachPublishedNameLoadsAndIsWrittenAgainstItsDefault) {
       {"TUxTestBox", "LookAndFeel.Kind", nullptr, "lfOffice11"},
       {"TUxTestBox", "LookAndFeel.NativeStyle", nullptr, "True"},
       {"TUxTestBox", "PopupMenu", nullptr, "Menu1"},
+      {"TUxTestComponent", "FakeComponentLink1", nullptr, "Menu1"},
+      {"TUxTestComponent", "FakeComponentLink2", nullptr, "Menu1"},
+      {"TUxTestComponent", "FakeComponentLink3", nullptr, "Menu1"},
   };
   auto Description = [](const char* Class, const AnsiString& Line) {
     AnsiString D = "object NamesForm1: TNamesForm\n  object Menu1: TPopupMenu\n  end\n  object C1: ";

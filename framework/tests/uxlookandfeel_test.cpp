@@ -257,3 +257,37 @@ TEST_F(LookAndFeelTest, AssignedValuesFromMasterSkipOwnValues) {
   Child.SetAssignedValuesFromMaster(&Master, lfvsNativeStyle);
   EXPECT_TRUE(R.Calls.empty());
 }
+
+#include "framework/uxcontrols.h"
+#include "platform/controls/forms.h"
+
+namespace {
+
+// A controller placed on a form, or on a data module held by a form, that is
+// being designed: when the application-wide look and feel goes away, the
+// designer hears that the form changed; a running form's controller tells
+// nobody.
+TEST(LookAndFeelControllerDesign, RootGoingAwayMarksTheDesignedFormModified) {
+  HeadlessBackend::Install();
+  static std::vector<TCustomForm*> Modified;
+  uxSetDesignerModifiedProc([](TCustomForm* F) { Modified.push_back(F); });
+  struct Case {
+    bool Designing, OnModule;
+  } Cases[] = {{true, false}, {true, true}, {false, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Designing << C.OnModule);
+    Modified.clear();
+    uxInitLookAndFeel();
+    auto* Form = new TForm(nullptr, 0);
+    Form->SetDesigning(C.Designing);
+    TComponent* Holder = Form;
+    if (C.OnModule) Holder = new TComponent(Form);
+    new TuxLookAndFeelController(Holder);
+    uxDoneLookAndFeel();
+    EXPECT_EQ(Modified, C.Designing ? std::vector<TCustomForm*>{Form} : std::vector<TCustomForm*>{});
+    delete Form;
+  }
+  uxSetDesignerModifiedProc(nullptr);
+}
+
+}  // namespace

@@ -2220,7 +2220,12 @@ void TWinControl::FontChanged(TObject* Sender) { TControl::FontChanged(Sender); 
 
 void TWinControl::CMTextChanged(TMessage&) {}
 void TWinControl::CMCursorChanged(TMessage&) {
-  // The cursor shape changes at the next mouse move over the control.
+  // With the mouse resting on the control and nobody holding the capture, the
+  // new shape shows at once instead of at the next mouse move.
+  if (!FHandle || GetCapture()) return;
+  POINT p;
+  GetCursorPos(&p);
+  if (WindowFromPoint(p) == FHandle) Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(FHandle), HTCLIENT);
 }
 void TWinControl::CMShowHintChanged(TMessage&) { NotifyControls(CM_PARENTSHOWHINTCHANGED); }
 void TWinControl::CMSysColorChange(TMessage&) {

@@ -792,3 +792,38 @@ TEST(Actions, ControlHearsOfItsActionsChanges) {
   delete C;
   delete Act;
 }
+
+namespace {
+
+// A control whose cursor is changed while the mouse rests on it shows the new
+// shape at once, as it does while the mouse moves; under a held capture, or
+// with the mouse elsewhere, the shown cursor is left alone.
+TEST_F(ControlsTest, CursorChangedUnderTheMouseShowsAtOnce) {
+  TForm form(nullptr, 0);
+  form.SetBounds(100, 100, 300, 200);
+  auto* box = new TBox(&form);
+  box->SetBounds(10, 10, 100, 80);
+  box->SetParent(&form);
+  auto* other = new TBox(&form);
+  other->SetBounds(150, 10, 100, 80);
+  other->SetParent(&form);
+  form.Show();
+  Pump();
+  const TPoint on = At(box, 20, 20);
+  hb->MouseMove(on.x, on.y);
+  Pump();
+  const HCURSOR arrow = ::GetCursor();
+  box->SetCursor(crHandPoint);
+  EXPECT_EQ(::GetCursor(), Screen->Cursors(crHandPoint));
+  box->SetCursor(crDefault);
+  EXPECT_EQ(::GetCursor(), arrow);
+  other->SetCursor(crCross);  // the mouse is not on it
+  EXPECT_EQ(::GetCursor(), arrow);
+  SetCapture(other->Handle());
+  box->SetCursor(crHandPoint);
+  EXPECT_EQ(::GetCursor(), arrow);
+  ReleaseCapture();
+  Pump();
+}
+
+}  // namespace
