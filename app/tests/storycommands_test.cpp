@@ -254,6 +254,33 @@ TEST_F(StoryCommandsTest, TheSearchAddressCarriesTheWordEncodedAndSaysWhenNothin
   EXPECT_EQ(W->WebBrowser1->LocationURL(), "http://127.0.0.1:7887/search?word=%E5%B1%B1");
 }
 
+// A word typed into the search box and the 查找 button clicked: the search is
+// for that word, though the box lost its focus to the click before Enter.
+TEST_F(StoryCommandsTest, TheSearchButtonSearchesForTheWordTypedIntoTheBox) {
+  OpenFive();
+  MainForm->SetBounds(0, 0, 1100, 750);
+  Pump();
+  auto click = [this](TkxBarItem* Item) {
+    TkxBarItemLink* link = Item->Links(0);
+    ASSERT_NE(link->BarControl(), nullptr);
+    ASSERT_TRUE(IsWindowVisible(link->BarControl()->Handle()));
+    const TRect r = link->ItemRect();
+    ClickAt(link->BarControl()->ClientToScreen(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+  };
+  click(W->kxBarEdit1);
+  hb->CommitText(" 青石 ");
+  Pump();
+  click(W->kxBarManager1->ItemByName("kxBarButton17"));
+  EXPECT_EQ(W->WebBrowser1->LocationURL(), "http://127.0.0.1:7887/search?word=%E9%9D%92%E7%9F%B3");
+  // the box still holds the word, and Escape after more typing keeps it
+  EXPECT_EQ(U8(W->kxBarEdit1->Text()), " 青石 ");
+  click(W->kxBarEdit1);
+  hb->CommitText("山");
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(U8(W->kxBarEdit1->Text()), " 青石 ");
+}
+
 TEST_F(StoryCommandsTest, AClosedWindowsEditorIsNoLongerTheCurrentEditor) {
   OpenFive();
   W->Text1TxtEdit->SetFocus();
