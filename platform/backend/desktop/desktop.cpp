@@ -1181,9 +1181,14 @@ DesktopBackend::DesktopBackend() : d_(std::make_unique<Impl>()) {
     // have the D-Bus library launch one for the display (a fork of the whole
     // program, and a bus daemon left running) while the first window waits;
     // the program starts no bus of its own. Programs it opens get the
-    // environment as it was.
+    // environment as it was. An input method that talks over the bus
+    // (fcitx, ibus) still needs it found, so then the environment is left
+    // alone.
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!bus || !*bus) {
+    const char* im = std::getenv("QT_IM_MODULE");
+    const std::string module = im ? im : "";
+    const bool imOnBus = module.rfind("fcitx", 0) == 0 || module.rfind("ibus", 0) == 0;
+    if ((!bus || !*bus) && !imOnBus) {
       setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
       d_->noSessionBus = true;
     }

@@ -790,9 +790,12 @@ TEST(ProgramAloneOnItsDisplay, StartsAndShowsItsFrame) {
 
 // Started where no session bus is named, the program shows its frame without
 // having a bus launched for the display: a stand-in for the launcher, first on
-// the path, notes every call.
-TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNone) {
+// the path, notes every call. With an input method that talks over the bus
+// the bus is still looked for, so that Chinese input keeps working.
+TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInputMethodNeedsOne) {
   if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  for (const char* module : {"", "fcitx"}) {
+  SCOPED_TRACE(std::string("QT_IM_MODULE=") + module);
   TestDisplay display;
   std::string why;
   if (!display.Start(&why, {})) GTEST_SKIP() << why;
@@ -807,7 +810,8 @@ TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNone) {
   fs::permissions(tools / "dbus-launch", fs::perms::owner_all);
   const char* path = std::getenv("PATH");
   Child program = Spawn({(dir / "bin" / "penvro").string()}, nullptr,
-                        {"DBUS_SESSION_BUS_ADDRESS", "PATH=" + tools.string() + ":" + (path ? path : "/usr/bin:/bin")},
+                        {"DBUS_SESSION_BUS_ADDRESS", std::string("QT_IM_MODULE=") + module,
+                         "PATH=" + tools.string() + ":" + (path ? path : "/usr/bin:/bin")},
                         true);
   struct Cleanup {
     Child& c;
@@ -834,7 +838,11 @@ TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNone) {
   }
   // what the start does after the first paint has had time to run too
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_FALSE(fs::exists(mark)) << "a session bus was launched: " << ReadFile(mark.string());
+  if (*module)
+    EXPECT_TRUE(fs::exists(mark)) << "the input method's bus was not looked for";
+  else
+    EXPECT_FALSE(fs::exists(mark)) << "a session bus was launched: " << ReadFile(mark.string());
+  }
 }
 
 }  // namespace
