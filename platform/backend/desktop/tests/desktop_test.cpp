@@ -457,11 +457,17 @@ TEST_F(Desktop, AClipboardHolderThatStopsAnsweringEndsTheReadWithAMessage) {
     std::string data;
     EXPECT_FALSE(db->GetClipboard("text/plain;charset=utf-8", data));
     EXPECT_NE(db->ClipboardError().find(c.says), std::string::npos) << db->ClipboardError();
-    // the window manager gives nothing for the paste, says why, and goes on
+    // the window manager gives nothing for the paste, says why, and goes on;
+    // this is a read of its own, and on a busy machine the holder may not
+    // even send its first piece in time, so either of the holder's silences
+    // may be the reason given
     ASSERT_TRUE(OpenClipboard(frame));
     EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
     CloseClipboard();
-    EXPECT_NE(PvClipboardError().find(Utf8ToAnsi(c.says)), std::string::npos) << PvClipboardError();
+    const std::string why = PvClipboardError();
+    EXPECT_TRUE(why.find(Utf8ToAnsi(c.says)) != std::string::npos ||
+                why.find(Utf8ToAnsi("在 0.3 秒内没有应答")) != std::string::npos)
+        << why;
     SetWindowTextA(frame, "still here");
     Pump();
     EXPECT_EQ(Text(frame), "still here");
