@@ -1,5 +1,7 @@
 // Data fields, the field list, relations and the detail objects of master records.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "data/uxcustomdata.h"
 #include "data/uxdataconsts.h"
@@ -59,9 +61,22 @@ void TuxCustomDataField::SetSharedWith(TuxCustomDataField* Value) {
 
 void TuxCustomDataField::SetKeepText(bool Value) {
   if (FSharedWith || FKeepText == Value) return;
+  // Only the kept display texts come or go: the values of every record,
+  // internal ones included, move to the rebuilt definition.
+  TuxCustomDataController* c = Controller();
+  TuxDataStorage* storage = c ? c->DataStorage() : nullptr;
+  std::vector<std::pair<int, Variant>> values;
+  if (FValueDef && storage && FRebuildLockCount == 0)
+    for (int r = -storage->InternalRecordCount(); r < storage->RecordCount(); ++r) {
+      Variant v;
+      storage->RecordValue(r, FValueDef, v);
+      if (!v.IsNull()) values.emplace_back(r, std::move(v));
+    }
   BeginRebuild();
   FKeepText = Value;
   EndRebuild();
+  if (FValueDef)
+    for (const auto& [record, v] : values) storage->SetRecordValue(record, FValueDef, v);
 }
 
 TuxValueTypeClass TuxCustomDataField::ValueType() const { return SharingEnd()->FValueType; }

@@ -144,6 +144,23 @@ TEST_F(RecordStoreTest, ValuesKeepTheirBytesThroughEditsInsertsDeletesAndLayoutC
   EXPECT_EQ(c->ColumnInRowOrder(items[2]), expected);
 }
 
+// Keeping display texts beside a column's values, or no longer keeping them,
+// changes only the texts: every record keeps its values, and a text set
+// while texts are kept reads back.
+TEST_F(RecordStoreTest, KeepingTextsOrNotLeavesEveryValueInPlace) {
+  for (std::size_t i : {0u, 1u}) {
+    c->ChangeItemTextStored(items[i], true);
+    ASSERT_TRUE(c->GetItemTextStored(items[i]));
+  }
+  ExpectModel("texts kept");
+  c->SetDisplayText(3, items[1], "nine");
+  EXPECT_EQ(c->GetDisplayText(3, items[1]), "nine");
+  EditAndPost(4, 1, Variant(41));
+  ExpectModel("edited while texts are kept");
+  for (std::size_t i : {0u, 1u}) c->ChangeItemTextStored(items[i], false);
+  ExpectModel("texts no longer kept");
+}
+
 // Enough records to fill the growing slabs and two of the largest: each
 // record keeps its values when records in slabs of every size are deleted,
 // their slots are taken again by new records, and a column added moves every
