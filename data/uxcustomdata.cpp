@@ -1287,6 +1287,7 @@ bool TuxCustomDataController::DoFilterRecord(int RecordIndex) {
 void TuxCustomDataController::FilterChanged() {
   FFocusCheckRequested = true;
   Cancel();
+  FDataControllerInfo->MarkFilterPass();
   Refresh();
   CheckStoredFocus(-1);
   RefreshSelectionState();

@@ -835,6 +835,9 @@ class TuxCustomDataControllerInfo : public TObject, public TuxSortBySummarySite 
   void AddChanges(Word Changes) { FChanges |= Changes; }
   Word Changes() const { return FChanges; }
   void Refresh();
+  // The next pass lays the records out again for a changed filter alone
+  // (nothing else waits): it frees no more than the old record list.
+  void MarkFilterPass() { FFilterPassOnly = FChanges == 0; }
   void ResetFocusing();
   void SummaryChanged(bool RedrawOnly);
   void ExpandingChanged();
@@ -948,6 +951,7 @@ class TuxCustomDataControllerInfo : public TObject, public TuxSortBySummarySite 
   int CompareRecordsWithEditing(int A, int B) const;
 
   Word FChanges = 0;
+  bool FFilterPassOnly = false;
   TuxCustomDataController* FDataController;
   TuxDataGroups* FDataGroups;
   TuxDataExpandingInfos* FExpandingInfos;

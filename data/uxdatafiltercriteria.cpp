@@ -12,7 +12,13 @@
 // ---------------------------------------------------------------------------
 // TuxDataFilterCriteriaItem
 
-TuxCustomDataField* TuxDataFilterCriteriaItem::Field() const { return dynamic_cast<TuxCustomDataField*>(ItemLink()); }
+// Asked for every record a filter tests: the class chain is walked instead of
+// a dynamic_cast, which compares type names.
+TuxCustomDataField* TuxDataFilterCriteriaItem::Field() const {
+  TObject* link = ItemLink();
+  return link && link->InheritsFrom(TuxCustomDataField::StaticClass()) ? static_cast<TuxCustomDataField*>(link)
+                                                                       : nullptr;
+}
 
 // Items of this class are made only by data criteria (GetItemClass).
 TuxDataFilterCriteria* TuxDataFilterCriteriaItem::DataCriteria() const {

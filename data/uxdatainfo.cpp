@@ -1567,8 +1567,11 @@ void TuxCustomDataControllerInfo::Update() {
   FInfoCalculation = true;
   // A pass over many records frees many small blocks (groups, summary
   // values, the old lists): their pages go back to the system afterwards.
+  // A filter change over ungrouped records frees only the old list, and
+  // giving pages back would cost it more than the filtering.
   constexpr std::size_t kManyRecords = std::size_t(1) << 16;
-  const bool releasePages = (FChanges & (dcicLoad | dcicGrouping | dcicSorting)) != 0;
+  const bool filterPassOnly = std::exchange(FFilterPassOnly, false) && !IsGrouped();
+  const bool releasePages = !filterPassOnly && (FChanges & (dcicLoad | dcicGrouping | dcicSorting)) != 0;
   const int anchor = FSelection->AnchorRowIndex();
   const bool anchorSelected = anchor != -1 && FSelection->IsRowSelected(anchor);
   {

@@ -51,7 +51,12 @@ TuxDataSummaryItem::~TuxDataSummaryItem() {
   // only through FieldRemoved; nothing here holds a reference to the item itself.
 }
 
-TuxDataSummaryItems* TuxDataSummaryItem::SummaryItems() const { return dynamic_cast<TuxDataSummaryItems*>(Collection()); }
+// Asked for every record a summary takes: the class chain is walked instead
+// of a dynamic_cast, which compares type names.
+TuxDataSummaryItems* TuxDataSummaryItem::SummaryItems() const {
+  TCollection* c = Collection();
+  return c && c->InheritsFrom(TuxDataSummaryItems::StaticClass()) ? static_cast<TuxDataSummaryItems*>(c) : nullptr;
+}
 
 bool TuxDataSummaryItem::IsCurrency(Word VarType) { return uxVarTypeIsCurrency(VarType); }
 
