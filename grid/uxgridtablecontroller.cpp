@@ -414,7 +414,15 @@ int TuxCustomGridTableController::GetVisibleRecordCount(int FirstIndex, bool Cal
   if (Fitting == -1 && VI && TableView()->IsEqualHeightRecords()) Fitting = VI->GetFittingRecordCount();
   if (Fitting != -1) return std::max(0, std::min(Fitting, Limit));
   // Records of different heights: a layout from FirstIndex tells.
-  if (VI) return MeasureVisibleRecordCount(VI, FirstIndex, CalculateDown);
+  if (VI) {
+    if (!FKeepMeasuredCounts) return MeasureVisibleRecordCount(VI, FirstIndex, CalculateDown);
+    for (const MeasuredCount& M : FMeasuredCounts)
+      if (M.FirstIndex == FirstIndex && M.Down == CalculateDown && M.RecordCount == Count && EqualRect(&M.Bounds, &B))
+        return M.Result;
+    const int Result = MeasureVisibleRecordCount(VI, FirstIndex, CalculateDown);
+    FMeasuredCounts.push_back({FirstIndex, Count, Result, CalculateDown, B});
+    return Result;
+  }
   return CalculateVisibleRecordCount(FirstIndex, CalculateDown);
 }
 

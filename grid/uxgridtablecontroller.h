@@ -6,6 +6,7 @@
 // pulls the focus beyond the records), and owns the editing controller.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "grid/uxgrid.h"
 
@@ -312,6 +313,26 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   // The records that fit from FirstIndex in the given direction, counted by a
   // temporary layout of the view from that record.
   int MeasureVisibleRecordCount(TuxCustomGridTableViewInfo* Current, int FirstIndex, bool CalculateDown);
+  // While one is alive, a count measured by a layout is kept and answered
+  // again for the same record, direction, bounds and record count: setting
+  // up the scroll bars asks for the same counts more than once, and each
+  // measurement lays the records out anew.
+  class MeasuredCountsKept {
+   public:
+    explicit MeasuredCountsKept(TuxCustomGridTableController* C) : FController(C), FOuter(C->FKeepMeasuredCounts) {
+      C->FKeepMeasuredCounts = true;
+    }
+    ~MeasuredCountsKept() {
+      FController->FKeepMeasuredCounts = FOuter;
+      if (!FOuter) FController->FMeasuredCounts.clear();
+    }
+    MeasuredCountsKept(const MeasuredCountsKept&) = delete;
+    MeasuredCountsKept& operator=(const MeasuredCountsKept&) = delete;
+
+   private:
+    TuxCustomGridTableController* FController;
+    bool FOuter;
+  };
   // The record that the hit test names, when it is a record of this view.
   TuxCustomGridRecord* HitRecord(TuxCustomGridHitTest* HitTest);
 
@@ -334,6 +355,13 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   TComponent* FFilterPopup = nullptr;                       // owned
   TComponent* FItemsCustomizationPopup = nullptr;           // owned
   int FTopRecordIndex = 0;
+  struct MeasuredCount {
+    int FirstIndex, RecordCount, Result;
+    bool Down;
+    TRect Bounds;
+  };
+  bool FKeepMeasuredCounts = false;
+  std::vector<MeasuredCount> FMeasuredCounts;
   bool FChangingFocus = false;
   bool FCheckingTopRecord = false;
   bool FGridModeUpdatePending = false;

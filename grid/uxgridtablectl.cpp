@@ -662,6 +662,7 @@ Byte TuxGridTableController::GetDragScrollDirection(int X, int Y) {
 void TuxGridTableController::InitScrollBarsParameters() {
   SetScrollBarInfo(sbHorizontal, 0, DataWidth() - 1, kHorzScrollStep, VisibleDataWidth(), FLeftPos, true,
                    CanHScrollBarHide());
+  MeasuredCountsKept Kept(this);
   SetScrollBarInfo(sbVertical, 0, GetScrollBarRecordCount() - 1, 1, GetRecordsVisibleCount(), GetScrollBarPos(),
                    true, true);
 }
