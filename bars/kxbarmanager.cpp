@@ -444,7 +444,9 @@ void TkxBarManager::UpdateSystemFont() {
 
 void TkxBarManager::FontChanged(TObject*) {
   if (!FSystemFontFlag) FUseSystemFont = false;
-  if (FScaled) {
+  // While a description is read, Scaled may come after the font: the
+  // height follows the system menu font once everything is read (Loaded).
+  if (FScaled && !IsLoading()) {
     TNotifyEvent saved = FFont->OnChange;
     FFont->OnChange = TNotifyEvent();
     try {
@@ -805,6 +807,7 @@ void TkxBarManager::ReadState(TReader* Reader) {
 
 void TkxBarManager::Loaded() {
   TComponent::Loaded();
+  if (FScaled && !FUseSystemFont) UpdateSystemFont();
   if (FLockUpdate) return;
   FBars->SetLocked(true);
   try {

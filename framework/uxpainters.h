@@ -546,6 +546,8 @@ class TuxWinXPLookAndFeelPainter : public TuxStandardLookAndFeelPainter {
   bool IsExpandButtonPaintedFirst() const override { return false; }
   bool HeaderOption1() const override { return false; }
   bool HeaderOption2() const override { return true; }
+  // Header sections have the header's border in every state.
+  int GetHeaderSectionBorderWidth(TuxButtonState) const override { return GetHeaderBorderWidth(); }
   TSize GetSortingMarkSize() const override { return TSize{7, 8}; }
   bool FooterOption() const override { return false; }
   void PaintSortingMark(TuxCanvas* Canvas, const TRect& R, bool Ascending) const override;

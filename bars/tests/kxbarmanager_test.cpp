@@ -14,6 +14,21 @@ AnsiString ObjectBlock(const AnsiString& Text, const char* Head) {
   return to == AnsiString::npos ? AnsiString() : Text.substr(from, to + 7 - from);
 }
 
+// A form with nothing of its own: its description holds only what a test gives it.
+class TBareBarsForm : public TForm {
+  PV_CLASS(TBareBarsForm, TForm)
+ public:
+  explicit TBareBarsForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+};
+
+// The manager of a description read as a bare form.
+std::unique_ptr<TComponent> ReadBareForm(const AnsiString& ManagerSettings) {
+  static const bool Registered = (RegisterClass(TBareBarsForm::StaticClass()), true);
+  (void)Registered;
+  return std::unique_ptr<TComponent>(ReadComponentFromText(
+      "object BareBarsForm1: TBareBarsForm\n  object M1: TkxBarManager\n" + ManagerSettings + "  end\nend\n", nullptr));
+}
+
 }  // namespace
 
 TEST_F(BarsTest, DescriptionLoadsTheMainMenuAndToolbarAndWritesBackTheSame) {
@@ -100,6 +115,36 @@ TEST_F(BarsTest, StyleChoosesThePainter) {
   EXPECT_FALSE(m->IsShowRecentItemsFirst());
   m->SetStyle(bmsEnhanced);
   EXPECT_TRUE(m->IsShowRecentItemsFirst());
+}
+
+// A font stored with the manager keeps its height when the manager does not
+// scale it, whatever the order of the settings in the description; a scaled
+// manager takes the height of the system menu font.
+TEST_F(BarsTest, StoredFontHeightSurvivesReadingUnlessScaled) {
+  NONCLIENTMETRICSA nm;
+  SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(nm), &nm, 0);
+  const int MenuHeight = nm.lfMenuFont.lfHeight;
+  ASSERT_NE(MenuHeight, -15);
+  struct Case {
+    const char* Settings;
+    int Height;
+  } Cases[] = {
+      {"    Font.Height = -15\n    Font.Name = 'Arial'\n    Scaled = False\n    UseSystemFont = False\n", -15},
+      {"    Scaled = False\n    UseSystemFont = False\n    Font.Height = -15\n", -15},
+      {"    Font.Height = -15\n    UseSystemFont = False\n", MenuHeight},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Settings);
+    std::unique_ptr<TComponent> F = ReadBareForm(C.Settings);
+    auto* M = static_cast<TkxBarManager*>(F->FindComponent("M1"));
+    ASSERT_NE(M, nullptr);
+    EXPECT_FALSE(M->UseSystemFont());
+    EXPECT_EQ(M->Font()->Height(), C.Height);
+    // written and read again: the same height
+    const AnsiString Written = WriteComponentToText(F.get());
+    std::unique_ptr<TComponent> G(ReadComponentFromText(Written, nullptr));
+    EXPECT_EQ(static_cast<TkxBarManager*>(G->FindComponent("M1"))->Font()->Height(), C.Height) << Written;
+  }
 }
 
 TEST_F(BarsTest, LookupsByNameAndUniqueNames) {

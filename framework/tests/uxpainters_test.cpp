@@ -273,6 +273,22 @@ TEST_F(PainterFixture, IndicatorImagesComeFromTheResources) {
   EXPECT_EQ(uxAutoHideOnBitmap()->Width(), 12);
 }
 
+// The native-theme painter takes its header width for header sections in
+// every state, so a section's content starts one pixel inside its bounds.
+TEST_F(PainterFixture, NativeHeaderSectionsUseTheHeaderBorderWidth) {
+  auto* P = TuxWinXPLookAndFeelPainter::Instance();
+  const TRect B = uxRect(10, 10, 60, 30);
+  for (TuxButtonState State : {uxbsNormal, uxbsHot, uxbsPressed, uxbsDisabled}) {
+    SCOPED_TRACE(int(State));
+    EXPECT_EQ(P->GetHeaderSectionBorderWidth(State), P->GetHeaderBorderWidth());
+    const TRect C = P->GetHeaderSectionContentBounds(B, State);
+    EXPECT_EQ(C.left, 11);
+    EXPECT_EQ(C.top, 11);
+    EXPECT_EQ(C.right, 59);
+    EXPECT_EQ(C.bottom, 29);
+  }
+}
+
 // One sheet per look: buttons in every state (with and without caption, tool
 // and grouped buttons), check boxes and radio buttons, scroll-bar parts and a
 // scrolled control with its size-grip corner, headers, footers, indicators,
