@@ -9,6 +9,7 @@
 #include "platform/controls/dialogs.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/resources.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/variants.h"
 
@@ -21,6 +22,11 @@ const char* const kTodayCaption = "\xBD\xF1\xCC\xEC";                    // 今�
 const char* const kClearCaption = "\xC7\xE5\xB3\xFD";                    // 清除
 
 TDateTime Today() { return kxBarDateOf(Date()); }
+
+// The kind's own picture, shown beside its caption in menus and customizing.
+void LoadKindGlyph(TkxBarItem* Item, const char* Name) {
+  if (FindResourceData(RT_BITMAP, Name)) Item->Glyph()->LoadFromResourceName(Name);
+}
 
 // The select-date dialog of one date item, alive while it is shown.
 class TSelectDateDialog : public TObject {
@@ -135,6 +141,7 @@ TDateTime kxBarDateComboTextToDate(const AnsiString& Text) {
 // TkxBarDateCombo
 
 TkxBarDateCombo::TkxBarDateCombo(TComponent* AOwner) : TCustomkxBarCombo(AOwner) {
+  LoadKindGlyph(this, "KXBARDATECOMBO");
   FNavigator = new TkxBarDateNavigator(nullptr, this, true);
   ApplyDateOnStart();
 }
@@ -346,6 +353,7 @@ TkxBarFontNameCombo::TkxBarFontNameCombo(TComponent* AOwner) : TkxBarCustomCombo
   SetShowEditor(false);
   SetSorted(true);
   SetWidth(160);
+  LoadKindGlyph(this, "KXBARFONTNAMECOMBO");
   // No printer is reachable here: the families are those of the screen.
   HDC dc = GetDC(nullptr);
   LOGFONTA lf;

@@ -379,8 +379,10 @@ void TkxBarSubMenuControl::DetachMenu() {
 }
 
 TRect TkxBarSubMenuControl::GetDetachBarRect() {
-  TRect r{0, 0, Width(), GetDetachBarAreaHeight()};
+  // the painter's inset of the window, as high as the detach bar itself
+  TRect r{0, 0, Width(), Height()};
   Painter()->InsetDetachBar(this, r);
+  r.bottom = r.top + GetDetachBarHeight();
   return r;
 }
 

@@ -482,4 +482,29 @@ TEST_F(BarsDateComboTest, FontNames) {
   EXPECT_TRUE(asked);
 }
 
+// Both kinds bring their own picture, which goes into the description with
+// them: the date item a calendar sheet, the font item a letter.
+TEST_F(BarsDateComboTest, DateAndFontItemsCarryTheirPictures) {
+  auto* fonts = new TkxBarFontNameCombo(F);
+  fonts->SetName("Fonts1");
+  fonts->SetCategory(0);
+  AnsiString text = WriteComponentToText(F);
+  struct Case {
+    const char* Head;
+    TkxBarItem* Item;
+    int X, Y;
+    COLORREF Ink;
+  } cases[] = {{"object DateCombo1: TkxBarDateCombo", Combo, 5, 3, RGB(192, 0, 0)},
+               {"object Fonts1: TkxBarFontNameCombo", fonts, 5, 14, RGB(0, 0, 128)}};
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.Item->Glyph()->Empty()) << c.Head;
+    EXPECT_EQ(c.Item->Glyph()->Width(), 16);
+    EXPECT_EQ(ColorToRGB(c.Item->Glyph()->Canvas()->Pixels(c.X, c.Y)), c.Ink) << c.Head;
+    std::size_t at = text.find(c.Head);
+    ASSERT_NE(at, AnsiString::npos) << c.Head;
+    AnsiString section = text.substr(at, text.find("\n    end", at) - at);
+    EXPECT_NE(section.find("Glyph.Data"), AnsiString::npos) << section;
+  }
+}
+
 }  // namespace kxbardate_test

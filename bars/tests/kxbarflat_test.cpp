@@ -127,3 +127,33 @@ TEST_F(BarsFlatTest, DetachStripGripSpansTheMiddleThirtyThreePixels) {
   EXPECT_EQ(at(40, 3), shadow);
   menu->Free();
 }
+
+// A detachable menu's strip is as high as the detach bar, so that its grip
+// shows three striped rows, and in the hot state two rows inside the frame.
+TEST_F(BarsFlatTest, DetachStripOfAnOpenMenuIsTheDetachBarHigh) {
+  F->FileMenu->SetDetachable(true);
+  F->FileMenu->SetDetachingBar(1);
+  ClickLink(LinkOf(MainMenu->ItemLinks(), F->FileMenu));
+  TkxBarSubMenuControl* menu = OpenMenu(MainMenu);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->IsDetachable());
+  int h = menu->GetDetachBarHeight();
+  ASSERT_GE(h, 5);
+  TRect w = menu->GetWindowRect();
+  int x = w.left + w.Width() / 2;
+  auto at = [&](int Y) { return hb->ScreenPixel(x, w.top + Y) & 0xFFFFFF; };
+  auto rgb = [](COLORREF C) { return std::uint32_t(GetRValue(C)) << 16 | std::uint32_t(GetGValue(C)) << 8 | GetBValue(C); };
+  std::uint32_t shadow = rgb(GetSysColor(COLOR_BTNSHADOW));
+  // the strip runs from two pixels below the window's top for the bar's height;
+  // its grip is one pixel in from the strip's top and bottom
+  for (int y = 3; y < 2 + h - 1; ++y) EXPECT_EQ(at(y) == shadow, (y - 3) % 2 == 0) << "row " << y;
+  hb->MouseMove(x, w.top + 4);
+  Pump();
+  std::uint32_t frame = rgb(GetSysColor(COLOR_HIGHLIGHT)), text = rgb(GetSysColor(COLOR_BTNTEXT));
+  EXPECT_EQ(at(2), frame);
+  EXPECT_EQ(at(2 + h - 1), frame);
+  for (int y = 4; y < 2 + h - 2; ++y) EXPECT_EQ(at(y) == text, (y - 4) % 2 == 0) << "hot row " << y;
+  hb->Key(VK_ESCAPE);
+  hb->Key(VK_ESCAPE);
+  Pump();
+}
