@@ -413,7 +413,15 @@ void TkxBarDateNavigator::PaintNonClient() {
   GetWindowRect(Handle(), &r);
   OffsetRect(&r, -r.left, -r.top);
   if (s == bcsFlat) {
-    DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    // the edge rings the client area, inside any frame the window has
+    POINT origin{0, 0};
+    ::ClientToScreen(Handle(), &origin);
+    RECT w;
+    GetWindowRect(Handle(), &w);
+    RECT e{origin.x - w.left - 1, origin.y - w.top - 1, 0, 0};
+    e.right = e.left + ClientWidth() + 2;
+    e.bottom = e.top + ClientHeight() + 2;
+    DrawEdge(dc, &e, BDR_SUNKENOUTER, BF_RECT);
   } else {
     FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
   }

@@ -521,11 +521,15 @@ class TkxBarSpinEdit : public TkxBarEdit {
   // Steps by a button, then OnButtonClick.
   void ButtonClick(TkxBarSpinEditButton Button);
   void SetText(const AnsiString& Value) override;
+  void Loaded() override;
   TkxBarSpinEditButtonClickEvent OnButtonClick;
 
  private:
   AnsiString WithoutPrefix(const AnsiString& S) const;
   void Recheck(double Old, double OldCur, bool Editing);
+  // Truncates the increment and the range to whole numbers, then re-checks
+  // the value and the text being edited.
+  void MakeWhole(double Old, double OldCur, bool Editing);
   double FIncrement = 1, FMinValue = 0, FMaxValue = 0;
   TkxBarSpinEditValueType FValueType = svtInteger;
   AnsiString FPrefix;

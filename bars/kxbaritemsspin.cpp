@@ -71,8 +71,9 @@ void TkxBarSpinEdit::SetValue(double Value) {
 double TkxBarSpinEdit::CurValue() { return TextToValue(GetCurText()); }
 
 void TkxBarSpinEdit::SetIncrement(double Value) {
-  if (FValueType == svtInteger) Value = std::trunc(Value);
-  if (FValueType == svtInteger ? Value < 1 : Value <= 0) Value = 1;
+  // while loading, the value type may come later: whole numbers are made in Loaded
+  if (FValueType == svtInteger && !IsLoading()) Value = std::trunc(Value);
+  if (FValueType == svtInteger && !IsLoading() ? Value < 1 : Value <= 0) Value = 1;
   FIncrement = Value;
 }
 
@@ -85,7 +86,7 @@ void TkxBarSpinEdit::Recheck(double Old, double OldCur, bool Editing) {
 }
 
 void TkxBarSpinEdit::SetMinValue(double Value) {
-  if (FValueType == svtInteger) Value = std::trunc(Value);
+  if (FValueType == svtInteger && !IsLoading()) Value = std::trunc(Value);
   if (FMinValue == Value) return;
   double old = this->Value(), cur = CurValue();
   bool editing = FocusedItemLink() != nullptr;
@@ -95,7 +96,7 @@ void TkxBarSpinEdit::SetMinValue(double Value) {
 }
 
 void TkxBarSpinEdit::SetMaxValue(double Value) {
-  if (FValueType == svtInteger) Value = std::trunc(Value);
+  if (FValueType == svtInteger && !IsLoading()) Value = std::trunc(Value);
   if (FMaxValue == Value) return;
   double old = this->Value(), cur = CurValue();
   bool editing = FocusedItemLink() != nullptr;
@@ -124,12 +125,21 @@ void TkxBarSpinEdit::SetValueType(TkxBarSpinEditValueType Value) {
   bool editing = FocusedItemLink() != nullptr;
   FValueType = Value;
   if (Value != svtInteger || IsLoading()) return;
+  MakeWhole(v, cur, editing);
+}
+
+void TkxBarSpinEdit::MakeWhole(double Old, double OldCur, bool Editing) {
   double inc = FIncrement, mn = FMinValue, mx = FMaxValue;
   FMinValue = FMaxValue = 0;
   SetIncrement(inc);
   SetMinValue(mn);
   SetMaxValue(mx);
-  Recheck(v, cur, editing);
+  Recheck(Old, OldCur, Editing);
+}
+
+void TkxBarSpinEdit::Loaded() {
+  TkxBarEdit::Loaded();
+  if (FValueType == svtInteger) MakeWhole(Value(), Value(), false);
 }
 
 void TkxBarSpinEdit::ButtonClick(TkxBarSpinEditButton Button) {

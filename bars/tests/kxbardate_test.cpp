@@ -389,6 +389,36 @@ TEST_F(BarsDateComboTest, DropDownChoosesADate) {
   EXPECT_FALSE(n->HandleAllocated() && IsWindowVisible(n->Handle()));
 }
 
+// The flat drop-down keeps its dialog frame and rings its client area with
+// a one-pixel sunken edge: shadow above and left, highlight below and right.
+TEST_F(BarsDateComboTest, FlatDropDownEdgeRingsTheClientArea) {
+  ClickLink(ToolLink(Combo));
+  TkxBarDateComboControl* c = Control();
+  ASSERT_NE(c, nullptr);
+  c->SetDroppedDown(true);
+  Pump();
+  TkxBarDateNavigator* n = Combo->Navigator();
+  ASSERT_TRUE(n->HandleAllocated());
+  ASSERT_EQ(n->GetStyle(), bcsFlat);
+  ASSERT_TRUE(GetWindowLongA(n->Handle(), GWL_STYLE) & WS_DLGFRAME);
+  auto pixel = [&](int X, int Y) {
+    TPoint s = n->ClientToScreen(TPoint{X, Y});
+    return Screen(TRect{s.x, s.y, s.x + 1, s.y + 1}).Pixels[0] & 0xFFFFFF;
+  };
+  auto rgb = [](TColor C) {
+    COLORREF r = ColorToRGB(C);
+    return unsigned(GetRValue(r)) << 16 | unsigned(GetGValue(r)) << 8 | GetBValue(r);
+  };
+  int w = n->ClientWidth(), h = n->ClientHeight();
+  struct Case {
+    int X, Y;
+    TColor Want;
+  };
+  const Case ring[] = {{-1, -1, clBtnShadow}, {w / 2, -1, clBtnShadow}, {-1, h / 2, clBtnShadow},
+                       {w, h, clBtnHighlight}, {w / 2, h, clBtnHighlight}, {w, h / 2, clBtnHighlight}};
+  for (const Case& k : ring) EXPECT_EQ(pixel(k.X, k.Y), rgb(k.Want)) << k.X << "," << k.Y;
+}
+
 // The select-date dialog: its clear button empties its edit, and OK then
 // empties the item; cancel keeps the item's date.
 TEST_F(BarsDateComboTest, SelectDateDialog) {

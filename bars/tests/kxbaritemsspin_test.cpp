@@ -154,3 +154,54 @@ TEST_F(BarsSpinTest, AHeldButtonRepeats) {
 }
 
 }  // namespace kxbaritemsspin_test
+
+namespace kxbaritemsspin_test {
+
+// A description lists the increment and the range before the value type, as
+// the writer puts them: a float spin edit keeps its fractions when it is read
+// back, and an integer one still gets whole numbers.
+TEST_F(BarsSpinTest, ADescriptionKeepsTheSettingsOfItsValueType) {
+  struct Case {
+    const char* Type;
+    double Increment, Min, Max, Value;
+  };
+  const Case cases[] = {{"svtFloat", 0.5, -3.5, 20, 2.5}, {"svtInteger", 2, -3, 20, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Type);
+    std::string text = std::string(R"(object Form3: TForm
+  object Manager3: TkxBarManager
+    object Step: TkxBarSpinEdit
+      Category = 0
+      Visible = ivAlways
+      Text = '2.5'
+      Increment = 2.5
+      MaxValue = 20.0
+      MinValue = -3.5
+      ValueType = )") + c.Type + R"(
+      Value = 2.5
+    end
+    object Half: TkxBarSpinEdit
+      Category = 0
+      Visible = ivAlways
+      Increment = 0.5
+      ValueType = )" + c.Type + R"(
+    end
+  end
+end
+)";
+    auto* form = new TForm(nullptr, 0);
+    ReadComponentFromText(text.c_str(), form);
+    auto* step = dynamic_cast<TkxBarSpinEdit*>(form->FindComponent("Step"));
+    auto* half = dynamic_cast<TkxBarSpinEdit*>(form->FindComponent("Half"));
+    ASSERT_NE(step, nullptr);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(step->Increment(), std::string(c.Type) == "svtFloat" ? 2.5 : 2);
+    EXPECT_EQ(step->MinValue(), c.Min);
+    EXPECT_EQ(step->MaxValue(), c.Max);
+    EXPECT_EQ(step->Value(), c.Value);
+    EXPECT_EQ(half->Increment(), std::string(c.Type) == "svtFloat" ? 0.5 : 1);
+    form->Free();
+  }
+}
+
+}  // namespace kxbaritemsspin_test
