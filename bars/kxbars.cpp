@@ -220,8 +220,15 @@ void TkxBar::SetUniqueName(const AnsiString& Text) {
   FName = Text.empty() || !taken ? Text : bars->GetUniqueBarName(Text);
 }
 
+// While a description loads, a site named before its own manager reference is
+// read has no manager yet: it is taken now and checked when loading ends.
+static bool IsForeignSite(TkxBarDockControl* Site, TkxBarManager* Manager, bool Loading) {
+  if (!Site || Site->BarManager() == Manager) return false;
+  return !(Loading && !Site->BarManager());
+}
+
 void TkxBar::SetDockedDockControl(TkxBarDockControl* Value) {
-  if (Value && Value->BarManager() != BarManager()) return;
+  if (IsForeignSite(Value, BarManager(), IsLoading())) return;
   FDockedDockControl = Value;
   if (Value) FDockedPlaceKnown = true;
   if (TkxBarManager* m = BarManager()) m->DesignerModified();
@@ -485,6 +492,8 @@ void TkxBar::ReshowPending() {
 }
 
 void TkxBar::ApplyLoadedPlace() {
+  if (FDockedDockControl && FDockedDockControl->BarManager() != BarManager()) FDockedDockControl = nullptr;
+  if (FLoadedDockControl && FLoadedDockControl->BarManager() != BarManager()) FLoadedDockControl = nullptr;
   if (FLoadedDockControl) SetDockControl(FLoadedDockControl);
   else if (FHasLoadedPlace) SetDockingStyle(FLoadedDockingStyle);
   FLoadedDockControl = nullptr;
@@ -521,7 +530,7 @@ void TkxBar::SetDockingStyle(TkxBarDockingStyle Value) {
 
 void TkxBar::SetDockControl(TkxBarDockControl* Value) {
   TkxBarManager* m = BarManager();
-  if (Value && Value->BarManager() != m) return;
+  if (IsForeignSite(Value, m, IsLoading())) return;
   if (IsLoading()) {
     FLoadedDockControl = Value;
     return;

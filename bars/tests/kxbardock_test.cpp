@@ -161,6 +161,32 @@ TEST_F(BarsDockTest, BarsMoveBetweenEdgesHideAndShow) {
   M->OnBarDockingStyleChange = TkxBarEvent();
 }
 
+// The form written back names the manager before the panel that holds the
+// site; read again, the bar finds its site (and its docked-back site) all
+// the same and its window sits there.
+TEST_F(BarsDockTest, ABarKeepsItsSiteWhenTheSiteIsDescribedAfterTheManager) {
+  PanelBar()->SetVisible(false);
+  PanelBar()->SetVisible(true);
+  Pump();
+  const AnsiString Text = WriteComponentToText(F);
+  ASSERT_LT(Text.find("object BarManager1"), Text.find("object BarDockControl1"));
+  ASSERT_NE(Text.find("DockedDockControl = BarDockControl1"), AnsiString::npos);
+  F->Free();
+  F = new TForm(Application, 0);
+  ReadComponentFromText(Text, F);
+  F->Show();
+  Pump();
+  M = dynamic_cast<TkxBarManager*>(F->FindComponent("BarManager1"));
+  Site = dynamic_cast<TkxBarDockControl*>(F->FindComponent("BarDockControl1"));
+  TkxBar* bar = PanelBar();
+  EXPECT_EQ(bar->DockControl(), Site);
+  EXPECT_EQ(bar->DockedDockControl(), Site);
+  ASSERT_NE(bar->Control(), nullptr);
+  EXPECT_EQ(bar->Control()->Parent(), Site);
+  EXPECT_EQ(WriteComponentToText(F), Text);
+  F->Free();
+}
+
 // A site freed under its bar takes the bar's window with it; the bar stays
 // in the collection and keeps working.
 TEST_F(BarsDockTest, ASiteFreedUnderItsBar) {
