@@ -381,8 +381,10 @@ void TkxBarSubMenuControl::DetachMenu() {
 }
 
 TRect TkxBarSubMenuControl::GetDetachBarRect() {
-  TRect r{0, 0, Width(), GetDetachBarAreaHeight()};
+  // the window's rectangle inset by the painter, one strip high
+  TRect r{0, 0, Width(), Height()};
   Painter()->InsetDetachBar(this, r);
+  r.bottom = r.top + GetDetachBarHeight();
   return r;
 }
 
