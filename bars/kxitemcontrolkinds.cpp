@@ -662,7 +662,15 @@ void TkxBarButtonControl::GlyphChanged() {
 
 void TkxBarButtonControl::Deactivate(bool Flag) {
   TkxBarItemControl::Deactivate(Flag);
-  if (FDroppedDown && IsDropDownStyle()) CloseUp();
+  if (!FDroppedDown || !IsDropDownStyle()) return;
+  // the open drop-down menu closes (one already left by a closing chain is
+  // freed with that chain); its closing ends the dropped-down state
+  auto* menu = dynamic_cast<TkxBarSubMenuControl*>(GetChildBarControl());
+  if (menu && menu->Active() && !menu->Closing()) {
+    if (FParent && FParent->ChildMenu() == menu) FParent->SetChildMenu(nullptr);
+    menu->CloseMenu();
+  }
+  if (FDroppedDown) CloseUp();
 }
 
 void TkxBarButtonControl::Activate(bool Flag) {
