@@ -135,8 +135,11 @@ void TkxBarWinControl::SetFocused(bool Show) {
     FShown = false;
     AnsiString text = GetWindowText();
     bool esc = GetKeyState(VK_ESCAPE) < 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+    // hiding the focused window hands the focus to the bar; it goes back to
+    // where it was unless it is already on its way elsewhere
+    HWND focus = GetFocus();
     ShowWindow(FWindow, SW_HIDE);
-    if (GetFocus() == FWindow || GetFocus() == nullptr) {
+    if (focus == FWindow || focus == nullptr) {
       if (FPrevFocus && IsWindow(FPrevFocus) && IsWindowVisible(FPrevFocus)) ::SetFocus(FPrevFocus);
       else if (TkxBarManager* m = BarManager())
         if (m->OwnerForm() && m->OwnerForm()->HandleAllocated()) ::SetFocus(m->OwnerForm()->Handle());
@@ -659,7 +662,15 @@ void TkxBarButtonControl::GlyphChanged() {
 
 void TkxBarButtonControl::Deactivate(bool Flag) {
   TkxBarItemControl::Deactivate(Flag);
-  if (FDroppedDown && IsDropDownStyle()) CloseUp();
+  if (!FDroppedDown || !IsDropDownStyle()) return;
+  // the open drop-down menu closes (one already left by a closing chain is
+  // freed with that chain); its closing ends the dropped-down state
+  auto* menu = dynamic_cast<TkxBarSubMenuControl*>(GetChildBarControl());
+  if (menu && menu->Active() && !menu->Closing()) {
+    if (FParent && FParent->ChildMenu() == menu) FParent->SetChildMenu(nullptr);
+    menu->CloseMenu();
+  }
+  if (FDroppedDown) CloseUp();
 }
 
 void TkxBarButtonControl::Activate(bool Flag) {

@@ -227,6 +227,8 @@ bool TkxBarSubMenuControl::IsDetachable() const {
 namespace {
 // "拖曳使菜单浮动"
 const char* const kDetachHint = "\xCD\xCF\xD2\xB7\xCA\xB9\xB2\xCB\xB5\xA5\xB8\xA1\xB6\xAF";
+// "扩展 (Ctrl-Down)"
+const char* const kExpandHint = "\xC0\xA9\xD5\xB9 (Ctrl-Down)";
 
 TkxBar* DetachingBarOf(const TCustomkxBarSubItem* Sub) {
   TkxBarManager* m = Sub ? Sub->BarManager() : nullptr;
@@ -722,9 +724,20 @@ void TkxBarSubMenuControl::SetMarkState(int State) {
     InvalidateRect(Handle(), &r, FALSE);
   }
   TkxBarManager* m = BarManager();
-  if (m && m->ShowFullMenusAfterDelay()) {
+  if (!m) return;
+  if (m->ShowFullMenusAfterDelay()) {
+    // only a hot button with the cursor resting on it expands by itself; one
+    // made hot by the selection's wait just stays hot
     StopDelayTimer();
-    if (State == 1) StartDelayTimer(1000, 1);
+    if (State == 1 && HandleAllocated()) {
+      POINT p;
+      GetCursorPos(&p);
+      if (IsOverExpandButton(ScreenToClient(TPoint{p.x, p.y}))) StartDelayTimer(1000, 1);
+    }
+  } else if (State == 1) {
+    m->ShowHint(true, uxTranslateString(kExpandHint));
+  } else {
+    m->ShowHint(false, AnsiString());
   }
 }
 

@@ -302,3 +302,22 @@ TEST_F(BarsDetachTest, AManagerFreedBeforeItsItemsLeavesTheSubItemWithoutADetach
 }
 
 }  // namespace kxbardetach_test
+
+namespace kxbardetach_test {
+// The strip is as high as the detach bar, below the painter's inset: its
+// lowest row turns hot under the mouse and is drawn hot.
+TEST_F(BarsDetachTest, TheWholeStripHeightIsHotAndDrawn) {
+  TkxBarSubMenuControl* menu = OpenFileMenu();
+  ASSERT_NE(menu, nullptr);
+  const int h = menu->GetDetachBarHeight();
+  ASSERT_EQ(h % 2, 1);
+  const TRect w = menu->GetWindowRect();
+  const TPoint low{(w.left + w.right) / 2, w.top + 3 + h - 1};  // the standard painter insets by 3
+  const std::uint32_t idle = hb->ScreenPixel(w.left + 4, low.y);
+  hb->MouseMove(low.x, low.y);
+  Pump();
+  EXPECT_TRUE(menu->DetachBarHot());
+  EXPECT_NE(hb->ScreenPixel(w.left + 4, low.y), idle);
+  EXPECT_EQ(menu->GetDetachBarRect().Height(), h);
+}
+}  // namespace kxbardetach_test

@@ -147,3 +147,17 @@ TEST_F(BarsEditTest, TheComboListOpensFromTheKeysAndWithoutAnEditorFromEveryClic
     EXPECT_FALSE(listShown());
   }
 }
+
+// An edit item disabled while the user types in it gives the focus back to
+// the control that had it, not to the toolbar.
+TEST_F(BarsEditTest, DisabledWhileEditingTheFocusGoesBack) {
+  ClickLink(ToolLink(F->SearchEdit));
+  TkxBarWinControl* edit = WinControl(F->SearchEdit);
+  ASSERT_TRUE(edit && edit->Shown());
+  ASSERT_EQ(GetFocus(), edit->Window());
+  F->SearchEdit->SetEnabled(false);
+  Pump();
+  EXPECT_FALSE(edit->Shown());
+  EXPECT_FALSE(IsWindowVisible(edit->Window()));
+  EXPECT_EQ(GetFocus(), F->Edit1->Handle());
+}

@@ -230,3 +230,37 @@ TEST_F(BarsPopupTest, AMenuInADescriptionReadsBackWithItsLinksAndTheFormsManager
   EXPECT_EQ(read->ItemLinks()->Items(1)->Item(), g->NewItem);
   g->Free();
 }
+
+// In a menu the right arrow opens a drop-down button's menu with its first
+// command selected; Escape closes only that menu and the button stays selected.
+TEST_F(BarsPopupTest, InAMenuTheRightArrowOpensADropDownAndEscapeClosesItAlone) {
+  F->CutButton->SetButtonStyle(bsDropDown);
+  F->CutButton->SetDropDownMenu(Menu);
+  F->FileMenu->ItemLinks()->Add()->SetItem(F->CutButton);
+  Pump();
+  ClickLink(MainMenu->ItemLinks()->Items(0));
+  TkxBarSubMenuControl* file = OpenMenu(MainMenu);
+  ASSERT_NE(file, nullptr);
+  for (int i = 0; i < 10 && SelectedItemOf(file) != F->CutButton; ++i) {
+    hb->Key(VK_UP);
+    Pump();
+  }
+  ASSERT_EQ(SelectedItemOf(file), F->CutButton);
+  hb->Key(VK_RIGHT);
+  Pump();
+  ASSERT_TRUE(Menu->Shown());
+  EXPECT_EQ(SelectedItemOf(Menu->SubMenuControl()), F->OpenItem);
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(Menu->Shown());
+  EXPECT_EQ(OpenMenu(MainMenu), file);
+  EXPECT_EQ(SelectedItemOf(file), F->CutButton);
+  hb->Key(VK_RIGHT);
+  Pump();
+  EXPECT_TRUE(Menu->Shown());
+  hb->Key(VK_DOWN);
+  hb->Key(VK_RETURN);
+  Pump();
+  EXPECT_FALSE(Menu->Shown());
+  EXPECT_EQ(F->Log.back(), "new");
+}

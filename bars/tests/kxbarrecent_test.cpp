@@ -138,3 +138,47 @@ TEST_F(BarsRecentTest, TheStandardStyleShowsEveryCommand) {
   OpenFileMenu();
   EXPECT_EQ(Shown(), kShort);
 }
+
+// Made hot by the wait after a change of selection, the expand button only
+// turns hot; resting the mouse on it expands the menu a second later.
+TEST_F(BarsRecentTest, TheButtonMadeHotByWaitingExpandsOnlyUnderTheMouse) {
+  OpenFileMenu();
+  TkxBarSubMenuControl* menu = FileMenuWindow();
+  const TRect open = LinkScreenRect(LinkIn(menu, F->OpenItem));
+  hb->MouseMove(open.left + 10, (open.top + open.bottom) / 2);
+  Pump();
+  Wait(4100);
+  EXPECT_EQ(menu->MarkState(), 1);
+  Wait(3000);
+  EXPECT_EQ(Shown(), kShort);
+  const TRect b = menu->GetExpandButtonRect();
+  const TPoint p = menu->ClientToScreen({(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  hb->MouseMove(open.left + 12, (open.top + open.bottom) / 2);
+  hb->KeyUp(VK_SHIFT);  // keeps the two moves apart
+  hb->MouseMove(p.x, p.y);
+  Pump();
+  Wait(900);
+  EXPECT_EQ(Shown(), kShort);
+  Wait(200);
+  EXPECT_EQ(Shown(), kFull);
+}
+
+// Without the expanding by time, the hot expand button tells its keys.
+TEST_F(BarsRecentTest, TheHotExpandButtonShowsItsHintWhenMenusDoNotExpandByThemselves) {
+  F->BarManager1->SetShowFullMenusAfterDelay(false);
+  OpenFileMenu();
+  TkxBarSubMenuControl* menu = FileMenuWindow();
+  const TRect b = menu->GetExpandButtonRect();
+  const TPoint p = menu->ClientToScreen({(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  hb->MouseMove(p.x, p.y);
+  Pump();
+  Wait(1000);
+  TkxBarHintWindow* w = kxBarHintWindow();
+  ASSERT_TRUE(w && w->HandleAllocated() && IsWindowVisible(w->Handle()));
+  EXPECT_EQ(w->HintText(), A("扩展 (Ctrl-Down)"));
+  const TRect open = LinkScreenRect(LinkIn(menu, F->OpenItem));
+  hb->MouseMove(open.left + 10, (open.top + open.bottom) / 2);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(w->Handle()));
+  EXPECT_EQ(Shown(), kShort);
+}
