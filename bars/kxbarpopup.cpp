@@ -171,6 +171,9 @@ void TkxBarPopupMenu::Popup(int X, int Y) {
     kxBarShowSubMenu(menu);
   } catch (...) {
     if (kxBarIsBarControlAlive(menuRef)) menu->CloseChain();
+    // a window that failed before it had a handle never sends its close
+    // notice; the menu still closes the way it opened
+    if (FShown) DoCloseUp(this);
     throw;
   }
   if (FDropDownOwner) return;

@@ -162,11 +162,20 @@ void TkxDockControl::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.Style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   Params.WindowClass.style |= CS_DBLCLKS;
+  if (ComponentState().Contains(csDesigning) && dynamic_cast<TkxBarDockControl*>(this))
+    Params.WindowClass.style |= CS_HREDRAW | CS_VREDRAW;
 }
 
 void TkxDockControl::Paint() {
   TRect r = ClientRect();
   FillBackground(Canvas()->Handle(), r, Color(), r);
+  // a site placed on a form shows where it is while the form is designed
+  if (ComponentState().Contains(csDesigning) && dynamic_cast<TkxBarDockControl*>(this)) {
+    Canvas()->Pen()->SetStyle(psDot);
+    Canvas()->Pen()->SetColor(clBlack);
+    Canvas()->Brush()->SetStyle(bsClear);
+    Canvas()->Rectangle(r);
+  }
 }
 
 void TkxDockControl::InitiateAction() {
@@ -230,6 +239,14 @@ void TkxDockControl::WMNCPaint(TMessage& Message) {
 void TkxDockControl::WMSize3(TWMSize& Message) {
   FreeBackgroundCache();
   TCustomControl::Dispatch(Message);
+  // a user-placed site with no bars keeps only its design minimum across
+  if (!dynamic_cast<TkxBarDockControl*>(this) || RowCount() > 0 || ComponentState().Contains(csLoading)) return;
+  int minimum = DesignMinimum();
+  if (Horizontal()) {
+    if (ClientHeight() != minimum) SetClientHeight(minimum);
+  } else if (ClientWidth() != minimum) {
+    SetClientWidth(minimum);
+  }
 }
 
 void TkxDockControl::WMWindowPosChanged3(TMessage& Message) {
@@ -496,10 +513,9 @@ void TkxDockControl::GetRowMiddlePoint(int Row, bool OneOnRow, TPoint& ScreenPoi
     int f2, t2, f0, t0;
     GetRowZone(Row - 1, 2, f2, t2);
     GetRowZone(Row, 0, f0, t0);
-    from = f2;
+    // the two halves are made equally long when the upper one is the longer
+    from = t2 - f2 > t0 - f0 ? t2 - (t0 - f0) : f2;
     to = t0;
-    (void)t2;
-    (void)f0;
   }
   int middle = (from + to) / 2;
   TPoint local = const_cast<TkxDockControl*>(this)->ScreenToClient(ScreenPoint);

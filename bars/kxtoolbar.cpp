@@ -118,8 +118,10 @@ void TkxBarControl::RecreateBar() {
   if (FDockingStyle != dsNone) {
     UpdateFrame();
   } else if (FBar && FBar->Visible()) {
-    FBar->SetVisible(false);
-    FBar->SetVisible(true);
+    // hiding the bar frees this window: only the bar is touched afterwards
+    TkxBar* bar = FBar;
+    bar->SetVisible(false);
+    bar->SetVisible(true);
   }
 }
 

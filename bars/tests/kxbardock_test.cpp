@@ -205,3 +205,79 @@ TEST_F(BarsDockTest, ASiteFreedUnderItsBar) {
   EXPECT_EQ(bar->Control()->Parent(), M->Bars()->DockControls(dsTop));
   F->Free();
 }
+
+// A site on a form that holds no bar keeps no room across, whatever size it is
+// given: its height on a top or bottom site, its width on a left or right one;
+// with or without a manager.
+TEST_F(BarsDockTest, AnEmptySiteGivenRoomShrinksBackToNothing) {
+  PanelBar()->SetVisible(false);
+  Pump();
+  ASSERT_EQ(Site->RowCount(), 0);
+  auto* lone = new TkxBarDockControl(F);
+  lone->SetParent(dynamic_cast<TWinControl*>(F->FindComponent("Panel1")));
+  Pump();
+  struct TCase {
+    TkxBarDockAlign Align;
+    bool Across;  // height across (top, bottom) or width across (left, right)
+  };
+  for (TkxBarDockControl* site : {Site, lone})
+    for (TCase c : {TCase{dalTop, true}, TCase{dalBottom, true}, TCase{dalLeft, false}, TCase{dalRight, false}}) {
+      site->SetDockAlign(c.Align);
+      site->SetBounds(site->Left(), site->Top(), 40, 40);
+      Pump();
+      EXPECT_EQ(c.Across ? site->Height() : site->Width(), 0) << int(c.Align) << (site == lone ? " alone" : "");
+    }
+  // at design time a sliver of 3 pixels stays, unless zero size is allowed
+  lone->SetDockAlign(dalTop);
+  F->SetDesigning(true);
+  lone->SetBounds(lone->Left(), lone->Top(), 200, 40);
+  EXPECT_EQ(lone->Height(), 3);
+  Pump();
+  TPoint o = lone->ClientToScreen(TPoint{0, 0});
+  // the sliver shows a dotted frame: black dashes with the face between them
+  COLORREF f = ColorToRGB(clBtnFace);
+  std::uint32_t faceRgb = std::uint32_t(GetRValue(f)) << 16 | std::uint32_t(GetGValue(f)) << 8 | GetBValue(f);
+  int black = 0, face = 0;
+  for (int x = 0; x < 12; ++x) {
+    std::uint32_t px = hb->ScreenPixel(o.x + x, o.y) & 0xFFFFFF;
+    black += px == 0;
+    face += px == faceRgb;
+  }
+  EXPECT_GT(black, 0);
+  EXPECT_GT(face, 0);
+  EXPECT_EQ(hb->ScreenPixel(o.x, o.y + 1) & 0xFFFFFF, 0u);
+  lone->SetAllowZeroSizeInDesignTime(true);
+  lone->SetBounds(lone->Left(), lone->Top(), 200, 40);
+  EXPECT_EQ(lone->Height(), 0);
+  F->SetDesigning(false);
+}
+
+// Where a drag starts the bar is held at the boundary in front of its row,
+// halfway through the band that still joins that row.
+TEST_F(BarsDockTest, ADragStartsAtTheMiddleOfTheBandThatJoinsTheRow) {
+  TkxDockControl* top = M->Bars()->DockControls(dsTop);
+  PanelBar()->SetVisible(false);
+  PanelBar()->SetDockingStyleAndControl(dsTop, nullptr);
+  PanelBar()->SetRow(1);
+  PanelBar()->SetOneOnRow(true);
+  PanelBar()->SetVisible(true);
+  Pump();
+  ASSERT_EQ(top->RowCount(), 2);
+  int h0 = top->GetRowRect(0).Height();
+  ASSERT_GT(h0, 14 + 9);
+  struct TCase {
+    int Row;
+    bool OneOnRow;
+    int Across;  // expected, in the site's client coordinates
+  };
+  // row 1: [14, h0) of row 0 is longer than [h0, h0 + 9) of row 1, so the band
+  // starts at h0 - 9 and its middle is the boundary; one on a row: the strip
+  // [9, 14) of row 0; row 0: [-9, 0) and [0, 9)
+  for (TCase c : {TCase{1, false, h0}, TCase{1, true, 11}, TCase{0, false, 0}}) {
+    TPoint p = top->ClientToScreen(TPoint{7, 5});
+    top->GetRowMiddlePoint(c.Row, c.OneOnRow, p);
+    TPoint local = top->ScreenToClient(p);
+    EXPECT_EQ(local.y, c.Across) << c.Row << " " << c.OneOnRow;
+    EXPECT_EQ(local.x, 7);
+  }
+}

@@ -381,3 +381,18 @@ TEST_F(BarsFloatTest, TheCaptionMovesAFloatingBarByTheDragOnlyWhenItMayMove) {
     EXPECT_EQ(ToolsBar->FloatTop(), fixed.top);
   }
 }
+
+// A new look for the manager re-opens a floating toolbar in a new window at
+// the same place; the old window is gone and nothing touches it any more.
+TEST_F(BarsFloatTest, ChangingTheStyleReopensAFloatingToolbarInPlace) {
+  FloatAt(300, 350);
+  for (TkxBarManagerStyle style : {bmsFlat, bmsStandard, bmsOffice11, bmsEnhanced}) {
+    F->BarManager1->SetStyle(style);
+    Pump();
+    ASSERT_NE(Tool(), nullptr) << int(style);
+    EXPECT_EQ(ToolsBar->DockingStyle(), dsNone);
+    EXPECT_TRUE(IsWindowVisible(Tool()->Handle()));
+    EXPECT_EQ(Tool()->Left(), 300);
+    EXPECT_EQ(Tool()->Top(), 350);
+  }
+}

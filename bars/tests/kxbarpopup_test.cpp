@@ -264,3 +264,32 @@ TEST_F(BarsPopupTest, InAMenuTheRightArrowOpensADropDownAndEscapeClosesItAlone) 
   EXPECT_FALSE(Menu->Shown());
   EXPECT_EQ(F->Log.back(), "new");
 }
+
+// A menu whose opening fails closes again: the error reaches the caller, no
+// window stays, the menu says it is closed (its close notice pairs the open
+// one) and opens normally the next time.
+TEST_F(BarsPopupTest, AMenuWhoseOpeningFailsClosesAndReportsItClosed) {
+  struct TFailing {
+    std::vector<std::string>* Log;
+    bool Fail = true;
+    void Shown(TObject* Sender) {
+      Log->push_back("shown");
+      if (Fail) throw Exception("no room for the menu");
+      PostMessageA(static_cast<TkxBarPopupMenu*>(Sender)->SubMenuControl()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+    void Closed(TObject*) { Log->push_back("closed"); }
+  } failing{&F->Log};
+  Menu->OnPopup = TNotifyEvent(&failing, &TFailing::Shown);
+  Menu->OnCloseUp = TNotifyEvent(&failing, &TFailing::Closed);
+  int before = kxBarBarControlCount();
+  EXPECT_THROW(Menu->PopupAtCursor(), Exception);
+  Pump();
+  EXPECT_EQ(Menu->SubMenuControl(), nullptr);
+  EXPECT_FALSE(Menu->Shown());
+  EXPECT_EQ(kxBarBarControlCount(), before);
+  EXPECT_EQ(F->Log, (std::vector<std::string>{"shown", "closed"}));
+  failing.Fail = false;
+  Menu->PopupAtCursor();
+  EXPECT_FALSE(Menu->Shown());
+  EXPECT_EQ(F->Log, (std::vector<std::string>{"shown", "closed", "shown", "closed"}));
+}
