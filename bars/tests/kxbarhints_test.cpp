@@ -114,3 +114,19 @@ TEST_F(BarsHintsTest, AHintStaysOnTheWorkAreaAndNearTheBottomGoesAboveTheCursor)
   TRect r = HintRect();
   EXPECT_EQ(SendMessageA(w->Handle(), WM_NCHITTEST, 0, MAKELPARAM(r.left + 2, r.top + 2)), LRESULT(HTTRANSPARENT));
 }
+
+// Leaving the form straight for a place where none of its windows is (the
+// desktop) hides the hint and lets the item go, as leaving for a window does.
+TEST_F(BarsHintsTest, AHintGoesWhenTheMouseLeavesTheFormForTheDesktop) {
+  TPoint cut = Centre(F->CutButton);
+  hb->MouseMove(cut.x, cut.y);
+  Pump();
+  Wait(1010);
+  ASSERT_TRUE(HintVisible());
+  ASSERT_EQ(SelectedItemOf(ToolsBar->Control()), F->CutButton);
+  TRect form = F->BoundsRect();
+  hb->MouseMove(form.left - 20, form.top - 20);
+  Pump();
+  EXPECT_FALSE(HintVisible());
+  EXPECT_EQ(SelectedItemOf(ToolsBar->Control()), nullptr);
+}

@@ -855,6 +855,11 @@ static bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
         // key or button is up or down all the same: a modifier released now
         // is not held when a window is shown again
         SetKeyOf(s.input.front().in);
+        // the cursor went where no window of ours is: a tracked window has lost it
+        if (c.mouse) {
+          CheckMouseLeave(nullptr, HTNOWHERE);
+          s.mouseWindow = nullptr;
+        }
         s.input.pop_front();
         continue;
       }

@@ -990,6 +990,31 @@ TEST_F(WinTest, MouseLeaveIsPostedOnceTheCursorLeaves) {
   EXPECT_GE(R().Count(b, WM_MOUSEMOVE), 1);
 }
 
+// The cursor leaving for a place where no window of the program is (the
+// desktop, another program) ends the tracking just as leaving for a window does.
+TEST_F(WinTest, MouseLeaveIsPostedWhenTheCursorLeavesForNoWindow) {
+  HWND a = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  hb->MouseMove(50, 50);
+  Pump();
+  TRACKMOUSEEVENT tme;
+  tme.dwFlags = TME_LEAVE;
+  tme.hwndTrack = a;
+  ASSERT_TRUE(TrackMouseEvent(&tme));
+  Clear();
+  hb->MouseMove(400, 300);
+  Pump();
+  EXPECT_EQ(R().Count(a, WM_MOUSELEAVE), 1);
+  TRACKMOUSEEVENT q;
+  q.dwFlags = TME_QUERY;
+  TrackMouseEvent(&q);
+  EXPECT_EQ(q.hwndTrack, nullptr);
+  // back over the window: tracked again only when asked again
+  hb->MouseMove(50, 50);
+  hb->MouseMove(400, 300);
+  Pump();
+  EXPECT_EQ(R().Count(a, WM_MOUSELEAVE), 1);
+}
+
 // A window that answers HTCLIENT over a band of its frame gets client mouse
 // messages there, and tracking the mouse there does not end at once.
 TEST_F(WinTest, MouseTrackingFollowsTheWindowsHitTest) {
