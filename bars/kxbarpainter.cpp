@@ -302,7 +302,8 @@ void TkxBarItemControlPainter::GetEditColors(TkxBarItemControl* Control, TColor&
 
 TColor TkxBarItemControlPainter::GetFadedGlyphColor(TCustomkxBarControl* Bar) const {
   TkxBarManager* m = Bar ? Bar->BarManager() : nullptr;
-  if (m && m->MakeDisabledImagesFaded()) return MixColorsByPercent(clBtnShadow, clWhite, 70);
+  // 70% of the way from the shadow colour to white
+  if (m && m->MakeDisabledImagesFaded()) return MixColorsByPercent(clWhite, clBtnShadow, 70);
   return clNone;
 }
 
