@@ -526,10 +526,12 @@ void TkxBarItemControlPainter::DrawMark(TCustomkxBarControl* Bar, HDC DC, const 
   }
 }
 
-void TkxBarItemControlPainter::GetCaptionTextLeft(TCustomkxBarControl* Bar, TRect&, int& X) const {
+void TkxBarItemControlPainter::GetCaptionTextLeft(TCustomkxBarControl* Bar, TRect& R, int& X) const {
   TRect r;
   GetMarkRect(Bar, r);
   X = r.right + 3;
+  // the mark is measured in client coordinates, the caption band R in window coordinates
+  if (auto* t = dynamic_cast<TkxBarControl*>(Bar)) X += t->GetCaptionRect().left - t->GetCaptionClientRect().left;
 }
 
 void TkxBarItemControlPainter::FillFloatingCaption(TCustomkxBarControl*, HDC DC, HBRUSH Brush, const TRect& R) const {
