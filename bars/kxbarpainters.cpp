@@ -178,7 +178,10 @@ void TkxBarItemControlStandardPainter::DrawCloseButton(TCustomkxBarControl* Bar,
   DeleteObject(b);
   TRect r = R;
   InflateRect(&r, -1, -1);
-  DrawFrameControl(DC, &r, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+  // pushed while the mouse holds it down over the button
+  auto* t = dynamic_cast<TkxBarControl*>(Bar);
+  bool pushed = t && t->CloseButtonState() == 2;
+  DrawFrameControl(DC, &r, DFC_CAPTION, DFCS_CAPTIONCLOSE | (pushed ? DFCS_PUSHED : 0));
 }
 
 void TkxBarItemControlStandardPainter::DrawDockedBorder(TCustomkxBarControl* Bar, HDC DC, HBRUSH, TRect R) const {

@@ -416,3 +416,24 @@ TEST_F(BarsFloatTest, TheMarkOfAFloatingBarSitsAtTheLeftOfItsCaption) {
   F->BarManager1->HideAll();
   Pump();
 }
+
+// In the standard style the close button of a floating bar shows pushed
+// while the mouse holds it down over it, and raised again when the mouse
+// moves off.
+TEST_F(BarsFloatTest, TheCloseButtonShowsPushedWhileHeldDown) {
+  F->BarManager1->SetStyle(bmsStandard);
+  FloatAt(300, 300);
+  ASSERT_NE(Tool(), nullptr);
+  TRect w = Tool()->GetWindowRect();
+  TRect close = Tool()->GetCloseButtonRect(true);
+  OffsetRect(&close, w.left, w.top);
+  TPoint c = FloatCentre(close);
+  TRawImage up = Screen(close), held, off;
+  RunSteps({[&] { hb->MouseDown(c.x, c.y); }, [&] { held = Screen(close); },
+            [&] { hb->MouseMove(c.x - 60, c.y + 40); }, [&] { off = Screen(close); },
+            [&] { hb->MouseUp(c.x - 60, c.y + 40); }});
+  ASSERT_EQ(held.Pixels.size(), up.Pixels.size());
+  EXPECT_NE(held.Pixels, up.Pixels) << "pushed while held";
+  EXPECT_EQ(off.Pixels, up.Pixels) << "raised again off the button";
+  EXPECT_TRUE(ToolsBar->Visible());
+}
