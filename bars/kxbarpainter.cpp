@@ -302,7 +302,8 @@ void TkxBarItemControlPainter::GetEditColors(TkxBarItemControl* Control, TColor&
 
 TColor TkxBarItemControlPainter::GetFadedGlyphColor(TCustomkxBarControl* Bar) const {
   TkxBarManager* m = Bar ? Bar->BarManager() : nullptr;
-  if (m && m->MakeDisabledImagesFaded()) return MixColorsByPercent(clBtnShadow, clWhite, 70);
+  // 70% of the way from the shadow colour to white
+  if (m && m->MakeDisabledImagesFaded()) return MixColorsByPercent(clWhite, clBtnShadow, 70);
   return clNone;
 }
 
@@ -525,10 +526,12 @@ void TkxBarItemControlPainter::DrawMark(TCustomkxBarControl* Bar, HDC DC, const 
   }
 }
 
-void TkxBarItemControlPainter::GetCaptionTextLeft(TCustomkxBarControl* Bar, TRect&, int& X) const {
+void TkxBarItemControlPainter::GetCaptionTextLeft(TCustomkxBarControl* Bar, TRect& R, int& X) const {
   TRect r;
   GetMarkRect(Bar, r);
   X = r.right + 3;
+  // the mark is measured in client coordinates, the caption band R in window coordinates
+  if (auto* t = dynamic_cast<TkxBarControl*>(Bar)) X += t->GetCaptionRect().left - t->GetCaptionClientRect().left;
 }
 
 void TkxBarItemControlPainter::FillFloatingCaption(TCustomkxBarControl*, HDC DC, HBRUSH Brush, const TRect& R) const {

@@ -27,6 +27,15 @@ void Stroke(HDC DC, std::initializer_list<POINT> Points, COLORREF Color) {
   DeleteObject(pen);
 }
 
+// The mark of a floating bar: the left end of its caption band, 13 pixels
+// wide (client coordinates, so the band lies above the client area).
+TRect FloatingMarkRect(TkxBarControl* Bar) {
+  if (!Bar) return TRect{};
+  TRect r = Bar->GetCaptionClientRect();
+  r.right = r.left + 13;
+  return r;
+}
+
 void Segment(HDC DC, int X1, int Y1, int X2, int Y2, COLORREF Color) { Stroke(DC, {POINT{X1, Y1}, POINT{X2, Y2}}, Color); }
 
 HBRUSH ItemBrushOf(TkxBarItemControl* Control) {
@@ -169,7 +178,10 @@ void TkxBarItemControlStandardPainter::DrawCloseButton(TCustomkxBarControl* Bar,
   DeleteObject(b);
   TRect r = R;
   InflateRect(&r, -1, -1);
-  DrawFrameControl(DC, &r, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+  // pushed while the mouse holds it down over the button
+  auto* t = dynamic_cast<TkxBarControl*>(Bar);
+  bool pushed = t && t->CloseButtonState() == 2;
+  DrawFrameControl(DC, &r, DFC_CAPTION, DFCS_CAPTIONCLOSE | (pushed ? DFCS_PUSHED : 0));
 }
 
 void TkxBarItemControlStandardPainter::DrawDockedBorder(TCustomkxBarControl* Bar, HDC DC, HBRUSH, TRect R) const {
@@ -231,7 +243,7 @@ void TkxBarItemControlStandardPainter::GetMarkRect(TCustomkxBarControl* Bar, TRe
   auto* t = dynamic_cast<TkxBarControl*>(Bar);
   if (t && t->IsVertical()) R = TRect{w - 9, h - 11, w, h};
   else if (t && t->IsHorizontal()) R = TRect{w - 11, 0, w, 9};
-  else R = TRect{0, 0, 13, GetSmallCaptionHeight()};
+  else R = FloatingMarkRect(t);
 }
 
 void TkxBarItemControlStandardPainter::DrawDropDownButtonArrow(TkxBarItemControl* Control, HDC DC, int PaintKind,
@@ -407,5 +419,5 @@ void TkxBarItemControlEnhancedPainter::GetMarkRect(TCustomkxBarControl* Bar, TRe
   auto* t = dynamic_cast<TkxBarControl*>(Bar);
   if (t && t->IsVertical()) R = TRect{0, h - 11, w, h};
   else if (t && t->IsHorizontal()) R = TRect{w - 11, 0, w, h};
-  else R = TRect{0, 0, 13, GetSmallCaptionHeight()};
+  else R = FloatingMarkRect(t);
 }

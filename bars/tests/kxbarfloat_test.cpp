@@ -1,6 +1,7 @@
 // Moving toolbars with the mouse: a docked bar dragged off its site floats
 // in a window of its own with a caption and close button, sizes to what its
 // items can fill, stays on the screen, and docks back on a double click.
+#include "bars/kxbarcustomize.h"
 #include "bars/tests/kxbartest.h"
 
 namespace {
@@ -395,4 +396,59 @@ TEST_F(BarsFloatTest, ChangingTheStyleReopensAFloatingToolbarInPlace) {
     EXPECT_EQ(Tool()->Left(), 300);
     EXPECT_EQ(Tool()->Top(), 350);
   }
+}
+
+// In the standard and enhanced styles the mark of a floating bar is the left
+// end of its caption, 13 pixels wide: a click there opens the quick
+// customizing window, the caption text starts right of it, and the first
+// button under it stays a button.
+TEST_F(BarsFloatTest, TheMarkOfAFloatingBarSitsAtTheLeftOfItsCaption) {
+  F->BarManager1->SetStyle(bmsEnhanced);
+  FloatAt(300, 300);
+  ASSERT_NE(Tool(), nullptr);
+  ASSERT_TRUE(Tool()->IsMarkVisible());
+  TRect w = Tool()->GetWindowRect();
+  TRect c = Tool()->GetCaptionRect();
+  // the mark's triangle in the caption-text colour, left of the caption text
+  TRawImage img = Screen(TRect{w.left + c.left, w.top + c.top, w.left + c.left + 13, w.top + c.bottom});
+  COLORREF text = GetSysColor(COLOR_CAPTIONTEXT);
+  unsigned want = unsigned(GetRValue(text)) << 16 | unsigned(GetGValue(text)) << 8 | GetBValue(text);
+  int y = (c.Height() - 4) / 2;
+  EXPECT_EQ(img.At(3 + 3, y) & 0xFFFFFF, want) << "the triangle's top row";
+  EXPECT_EQ(img.At(3 + 3, y + 3) & 0xFFFFFF, want) << "its tip";
+  // the first button's cell is not covered by the mark
+  TRect cut = LinkScreenRect(ToolLink(F->CutButton));
+  EXPECT_EQ(HitAt(TPoint{cut.left + 3, cut.top + 3}), HTCLIENT);
+  hb->Click(cut.left + 3, cut.top + 3);
+  Pump();
+  EXPECT_EQ(F->Log, std::vector<std::string>{"cut"});
+  EXPECT_EQ(kxBarGetQuickControl(), nullptr);
+  // a click on the caption's left end opens the quick-customizing window
+  Wait(1000);
+  hb->Click(w.left + c.left + 6, w.top + (c.top + c.bottom) / 2);
+  Pump();
+  EXPECT_NE(kxBarGetQuickControl(), nullptr);
+  F->BarManager1->HideAll();
+  Pump();
+}
+
+// In the standard style the close button of a floating bar shows pushed
+// while the mouse holds it down over it, and raised again when the mouse
+// moves off.
+TEST_F(BarsFloatTest, TheCloseButtonShowsPushedWhileHeldDown) {
+  F->BarManager1->SetStyle(bmsStandard);
+  FloatAt(300, 300);
+  ASSERT_NE(Tool(), nullptr);
+  TRect w = Tool()->GetWindowRect();
+  TRect close = Tool()->GetCloseButtonRect(true);
+  OffsetRect(&close, w.left, w.top);
+  TPoint c = FloatCentre(close);
+  TRawImage up = Screen(close), held, off;
+  RunSteps({[&] { hb->MouseDown(c.x, c.y); }, [&] { held = Screen(close); },
+            [&] { hb->MouseMove(c.x - 60, c.y + 40); }, [&] { off = Screen(close); },
+            [&] { hb->MouseUp(c.x - 60, c.y + 40); }});
+  ASSERT_EQ(held.Pixels.size(), up.Pixels.size());
+  EXPECT_NE(held.Pixels, up.Pixels) << "pushed while held";
+  EXPECT_EQ(off.Pixels, up.Pixels) << "raised again off the button";
+  EXPECT_TRUE(ToolsBar->Visible());
 }

@@ -206,3 +206,22 @@ TEST_F(BarsPaintTest, TheManagersBackgroundPicturesShowBehindBarsAndMenus) {
     Wait(1000);
   }
 }
+
+// With the manager's faded disabled images, a disabled button's glyph is
+// drawn in the colour 70% of the way from the shadow colour to white
+// (grey 128 becomes 217), lightened by the glyph's own brightness: the
+// yellow square shows as a light grey, not as a darker one.
+TEST_F(BarsPaintTest, FadedDisabledGlyphsTakeTheLightColour) {
+  auto glyph = std::make_unique<TBitmap>();
+  glyph->Assign(F->CutButton->Glyph());
+  F->PasteButton->SetGlyph(glyph.get());
+  F->BarManager1->SetStyle(bmsEnhanced);
+  F->BarManager1->SetMakeDisabledImagesFaded(true);
+  Pump();
+  ASSERT_FALSE(F->PasteButton->Enabled());
+  TRect r = LinkScreenRect(ToolLink(F->PasteButton));
+  // the glyph is centred in the 23 x 22 cell: its yellow square covers 7..14
+  TRawImage img = Screen(r);
+  std::uint32_t yellow = img.At(10, 10) & 0xFFFFFF;
+  EXPECT_EQ(yellow, 0xDDDDDDu) << std::hex << yellow;
+}
