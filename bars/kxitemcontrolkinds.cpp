@@ -1037,6 +1037,8 @@ void TkxBarContainerItemControl::CreateSubMenu() {
   auto* menu = new TContainerItemSubMenuControl(m);
   menu->SetItemLinks(container->ItemLinks());
   menu->SetContainerItem(container);
+  // the container's entries become the menu's links for this opening
+  container->AddListedItemLinks(container->ItemLinks(), 0, Link(), true);
   container->MarkListStale();
 }
 
@@ -1061,7 +1063,11 @@ TContainerItemSubMenuControl::~TContainerItemSubMenuControl() = default;
 
 void TContainerItemSubMenuControl::DestroyWnd() {
   TkxBarSubMenuControl::DestroyWnd();
-  if (FContainer) FContainer->ClearItemList();
+  if (!FContainer) return;
+  // the entries' links go with the menu; their items stay until the next
+  // opening, since a chosen entry is still being clicked
+  FContainer->DeleteListedItemLinks(FContainer->ItemLinks(), 0);
+  FContainer->MarkListStale();
 }
 
 int kxBarGetEditStateId(TkxBarItemControl* Control) {

@@ -905,6 +905,7 @@ void TkxBarContainerItem::AddListedItemLinks(TkxBarItemLinks* Target, int Index,
 }
 
 void TkxBarContainerItem::DeleteListedItemLinks(TkxBarItemLinks* Target, int Index) {
+  if (Target == FItemLinks.get()) return;  // its own links are shown, not copies
   for (int i = 0; i < FItemLinks->Count(); ++i) {
     if (!FItemLinks->Items(i)->Visible()) continue;
     if (Index < Target->Count()) delete Target->Items(Index);

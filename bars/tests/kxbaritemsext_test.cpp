@@ -248,6 +248,56 @@ TEST_F(BarsExtraItemsTest, AClickedMRUEntryIsRemoved) {
   EXPECT_EQ(mru->ItemIndex(), -1);
 }
 
+// A list on a toolbar opens a menu of its entries; a chosen entry clicks the
+// list with its index, and each opening shows the entries once. A container
+// of links shows its own links and keeps them when its menu closes.
+TEST_F(BarsExtraItemsTest, AListOnAToolbarOpensAMenuOfItsEntries) {
+  auto* mru = new TkxBarMRUListItem(F);
+  mru->SetName("Recent");
+  mru->SetCaption("Recent");
+  for (const char* s : {"one.t", "two.t"}) mru->Items()->Add(s);
+  std::vector<int> seen;
+  struct Recorder {
+    TkxBarMRUListItem* Item;
+    std::vector<int>* Seen;
+    void Click(TObject*) { Seen->push_back(Item->ItemIndex()); }
+  } recorder{mru, &seen};
+  mru->OnClick = TNotifyEvent(&recorder, &Recorder::Click);
+  auto* holder = new TkxBarContainerItem(F);
+  holder->SetCaption("Holder");
+  holder->ItemLinks()->Add()->SetItem(F->CutButton);
+  holder->ItemLinks()->Add()->SetItem(F->CopyButton);
+  OnToolbar(holder);
+  OnToolbar(mru);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ClickLink(ToolLink(mru));
+    TkxBarSubMenuControl* menu = OpenMenu(Bar());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->ItemLinks()->Count(), 2);
+    EXPECT_NE(menu->ItemLinks()->Items(0)->Caption().find("one.t"), AnsiString::npos);
+    EXPECT_NE(menu->ItemLinks()->Items(1)->Caption().find("two.t"), AnsiString::npos);
+    if (round == 0) {
+      hb->Key(VK_ESCAPE);
+      Pump();
+    } else {
+      ClickLink(menu->ItemLinks()->Items(1));
+    }
+    EXPECT_EQ(OpenMenu(Bar()), nullptr);
+    EXPECT_EQ(mru->ItemLinks()->Count(), 0) << "the entries leave with the menu";
+  }
+  EXPECT_EQ(seen, std::vector<int>{1});
+  ClickLink(ToolLink(holder));
+  TkxBarSubMenuControl* menu = OpenMenu(Bar());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->ItemLinks()->Count(), 2);
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(OpenMenu(Bar()), nullptr);
+  ASSERT_EQ(holder->ItemLinks()->Count(), 2);
+  EXPECT_EQ(holder->ItemLinks()->Items(1)->Item(), F->CopyButton);
+}
+
 // ---- in-place sub items ----
 
 class BarsInPlaceTest : public BarsExtraItemsTest {
