@@ -493,7 +493,7 @@ class TkxBarItem : public TComponent {
   void SetCategoryDirect(int Value) { FCategory = Value; }
   void SetCategory(int Value);
   AnsiString Description() const { return FDescription; }
-  void SetDescription(const AnsiString& Value) { FDescription = Value; }
+  void SetDescription(const AnsiString& Value);
   // During run-time customizing an item with a category reads as enabled.
   bool Enabled() const;
   bool StoredEnabled() const { return FEnabled; }

@@ -661,6 +661,10 @@ void HookCategoryChanged(TkxBarItem* Item) {
 void HookItemNameChanged() {
   if (gForm) gForm->CalcAllCommandsWidths();
 }
+// The description shown is the selected command's own.
+void HookDescriptionChanged(TkxBarItem* Item) {
+  if (gForm && Item && gForm->SelectedCommand() == Item) gForm->DescriptionLabel->SetCaption(Item->Description());
+}
 void HookGroupsChanged() {
   if (gForm) gForm->RefreshGroups();
 }
@@ -794,6 +798,7 @@ void kxBarRegisterCustomizingForms() {
   hooks.OptionsChanged = HookOptionsChanged;
   hooks.CategoryChanged = HookCategoryChanged;
   hooks.ItemNameChanged = HookItemNameChanged;
+  hooks.DescriptionChanged = HookDescriptionChanged;
   hooks.GroupsChanged = HookGroupsChanged;
   hooks.GroupItemsChanged = HookGroupItemsChanged;
   kxBarSetCustomizingFormHooks(hooks);

@@ -85,6 +85,7 @@ void kxBarCustomizingFormItemDestroyed() { KXBAR_FORM_CALL(ItemDestroyed); }
 void kxBarCustomizingFormOptionsChanged() { KXBAR_FORM_CALL(OptionsChanged); }
 void kxBarCustomizingFormCategoryChanged(TkxBarItem* Item) { KXBAR_FORM_CALL(CategoryChanged, Item); }
 void kxBarCustomizingFormItemNameChanged() { KXBAR_FORM_CALL(ItemNameChanged); }
+void kxBarCustomizingFormDescriptionChanged(TkxBarItem* Item) { KXBAR_FORM_CALL(DescriptionChanged, Item); }
 void kxBarCustomizingFormGroupsChanged() { KXBAR_FORM_CALL(GroupsChanged); }
 void kxBarCustomizingFormGroupItemsChanged() { KXBAR_FORM_CALL(GroupItemsChanged); }
 

@@ -41,6 +41,7 @@ struct TkxBarCustomizingFormHooks {
   void (*OptionsChanged)() = nullptr;
   void (*CategoryChanged)(TkxBarItem* Item) = nullptr;
   void (*ItemNameChanged)() = nullptr;
+  void (*DescriptionChanged)(TkxBarItem* Item) = nullptr;
   void (*GroupsChanged)() = nullptr;
   void (*GroupItemsChanged)() = nullptr;
 };
@@ -60,6 +61,7 @@ void kxBarCustomizingFormItemDestroyed();
 void kxBarCustomizingFormOptionsChanged();
 void kxBarCustomizingFormCategoryChanged(TkxBarItem* Item);
 void kxBarCustomizingFormItemNameChanged();
+void kxBarCustomizingFormDescriptionChanged(TkxBarItem* Item);
 void kxBarCustomizingFormGroupsChanged();
 void kxBarCustomizingFormGroupItemsChanged();
 

@@ -382,6 +382,11 @@ void TkxBarItem::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TkxBarItem::ReadState(TReader* Reader) { TComponent::ReadState(Reader); }
 
+void TkxBarItem::SetDescription(const AnsiString& Value) {
+  FDescription = Value;
+  kxBarCustomizingFormDescriptionChanged(this);
+}
+
 void TkxBarItem::SetName(const AnsiString& NewName) {
   TComponent::SetName(NewName);
   if (FBarManager) FBarManager->ItemChangedInCustomizing(this);

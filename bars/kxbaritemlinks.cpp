@@ -5,6 +5,7 @@
 
 #include "bars/kxbar.h"
 #include "bars/kxbaritems.h"
+#include "bars/kxbarmdi.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
@@ -693,6 +694,10 @@ void TkxBarItemLinks::Assign(TPersistent* Source) {
     TCollection::Assign(Source);
     return;
   }
+  // The system-menu entry of a maximized MDI child is not part of any other
+  // list: it is kept in front of the assigned links.
+  TkxBarItem* system = nullptr;
+  if (Count() > 0 && dynamic_cast<TSystemMenuSubItem*>(Items(0)->Item())) system = Items(0)->Item();
   FAssigning = true;
   try {
     TCollection::Assign(Source);
@@ -702,6 +707,11 @@ void TkxBarItemLinks::Assign(TPersistent* Source) {
   }
   FAssigning = false;
   for (int i = 0; i < Count(); ++i) Items(i)->ApplyDeferredVisible();
+  if (system && !(Count() > 0 && Items(0)->Item() == system)) {
+    TkxBarItemLink* link = Add();
+    link->SetItem(system);
+    link->SetIndex(0);
+  }
 }
 
 void TkxBarItemLinks::Update(TCollectionItem* Item) {

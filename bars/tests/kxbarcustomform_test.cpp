@@ -724,3 +724,25 @@ TEST_F(CustomizeFormTest, DesignTimeMenusEditCategoriesAndCommands) {
   Pump();
   EXPECT_EQ(kxBarCustomizingFormInstance(), nullptr);
 }
+
+// A command's description changed while it is selected on the commands page
+// shows at once; another command's change leaves the shown text alone.
+TEST_F(CustomizeFormTest, TheSelectedCommandsNewDescriptionShowsAtOnce) {
+  TkxBarCustomizingForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->PageControl->SetActivePage(f->TabSheet2);
+  f->LCategories->SetItemIndex(1);
+  f->LCategoriesClick(nullptr);
+  Pump();
+  TCommandsListBox* cmds = f->CommandsList();
+  TRect r = cmds->ItemRect(1);
+  ClickControl(cmds, r.left + 30, r.top + 5);
+  ASSERT_EQ(cmds->SelectedItem(), F->EnhancedStyle);
+  EXPECT_EQ(CustU8(f->DescriptionLabel->Caption()), "");
+  F->EnhancedStyle->SetDescription(A("增强的样式"));
+  Pump();
+  EXPECT_EQ(CustU8(f->DescriptionLabel->Caption()), "增强的样式");
+  F->OfficeStyle->SetDescription(A("别的说明"));
+  Pump();
+  EXPECT_EQ(CustU8(f->DescriptionLabel->Caption()), "增强的样式");
+}

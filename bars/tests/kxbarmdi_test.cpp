@@ -382,3 +382,29 @@ TEST_F(BarsMdiTest, TheMenusOfTheChildThatTookOverOpenFromTheFramesMenu) {
   Pump();
   everyLinkOpens(second);
 }
+
+// Links assigned to a merged main menu from another list keep the child's
+// system-menu entry in front, where the buttons of the maximized child expect it.
+TEST_F(BarsMdiTest, LinksAssignedToAMergedMenuKeepTheSystemEntryFirst) {
+  TForm* child = NewChild();
+  child->SetWindowState(wsMaximized);
+  Pump();
+  ASSERT_EQ(FrameMenu(), kMerged);
+  TSystemMenuSubItem* sys = SystemItem();
+  TkxBar* other = FM->Bars()->Add();
+  TkxBarItemLinks* source = other->ItemLinks();
+  TkxBarItemLinks* menu = FM->MainMenuBar()->ItemLinks();
+  for (int i = menu->Count() - 1; i >= 1; --i) source->Add()->SetItem(menu->Items(i)->Item());
+  menu->Assign(source);
+  Pump();
+  EXPECT_EQ(FrameMenu(), (std::vector<std::string>{"[sys]", "格式", "编辑", "窗口", "文件"}));
+  EXPECT_EQ(SystemItem(), sys);
+  // the entry is drawn as the child's system-menu entry, beside the child's buttons
+  EXPECT_NE(dynamic_cast<TSystemMenuSubItemControl*>(menu->Items(0)->Control()), nullptr);
+  EXPECT_TRUE(FM->MainMenuBar()->Control()->HasMDIButtons());
+  other->Free();
+  // restored, the child takes its own menus back and the entry goes
+  child->SetWindowState(wsNormal);
+  Pump();
+  EXPECT_EQ(FrameMenu(), (std::vector<std::string>{"窗口", "文件"}));
+}
