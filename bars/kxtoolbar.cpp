@@ -15,6 +15,8 @@
 
 namespace {
 constexpr int kMark = 11;  // the room the mark takes along the bar
+// Hint of the hot mark: "更多按钮".
+const char* const kMarkHint = "\xB8\xFC\xB6\xE0\xB0\xB4\xC5\xA5";
 }  // namespace
 
 TkxBarControl::TkxBarControl(TComponent* AOwner, TkxBar* ABar) : TCustomkxBarControl(AOwner), FBar(ABar) {
@@ -968,6 +970,12 @@ void TkxBarControl::SetMarkState(int State) {
   } else {
     if (FQuickControl) CloseQuickControl();
     if (State == 1 && FDockingStyle == dsNone) StartMarkTimer();
+  }
+  if (TkxBarManager* m = BarManager()) {
+    if (State == 1)
+      m->ShowHint(true, uxTranslateString(kMarkHint));
+    else if (State == 0 && !FSelectedControl)
+      m->ShowHint(false, AnsiString());
   }
   if (HandleAllocated()) {
     TRect r = GetMarkPaintRect();
