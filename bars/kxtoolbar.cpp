@@ -278,6 +278,17 @@ void TkxBarControl::WndProc(TMessage& Message) {
       break;
     case WM_SETCURSOR:
       if (!GetCapture()) CheckEditEdges();
+      if (!FDragMode && !FResizingEdit && HandleAllocated()) {
+        // over the grip of a bar that can be moved: the move cursor
+        POINT p;
+        GetCursorPos(&p);
+        TPoint c = ScreenToClient(TPoint{p.x, p.y});
+        TRect grip;
+        GetMovingBounds(grip);
+        bool onGrip = FBar && FBar->CanBeMoved() && c.x >= grip.left && c.x < grip.right && c.y >= grip.top &&
+                      c.y < grip.bottom;
+        SetMoveCursor(onGrip);
+      }
       if (FResizingEdit && Screen) {
         ::SetCursor(Screen->Cursors(kxBarEditSizingCursor));
         Message.Result = 1;

@@ -153,3 +153,18 @@ TEST_F(BarsToolbarTest, TheMarkUnderTheMouseShowsItsHint) {
     EXPECT_FALSE(IsWindowVisible(hint->Handle()));
   }
 }
+
+// The grip of a docked toolbar shows the move cursor; its items the default.
+TEST_F(BarsToolbarTest, TheGripShowsTheMoveCursor) {
+  TkxBarControl* bar = ToolsBar->Control();
+  RECT w;
+  GetWindowRect(bar->Handle(), &w);
+  TPoint client = bar->ClientToScreen({0, 0});
+  ASSERT_GT(client.x - w.left, 4);
+  hb->MouseMove(w.left + 3, (w.top + w.bottom) / 2);
+  Pump();
+  EXPECT_EQ(GetCursor(), ::Screen->Cursors(crSizeAll));
+  hb->MouseMove(client.x + 10, client.y + 5);
+  Pump();
+  EXPECT_EQ(GetCursor(), ::Screen->Cursors(crDefault));
+}
