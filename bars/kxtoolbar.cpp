@@ -15,6 +15,8 @@
 
 namespace {
 constexpr int kMark = 11;  // the room the mark takes along the bar
+// Hint of the hot mark: "更多按钮".
+const char* const kMarkHint = "\xB8\xFC\xB6\xE0\xB0\xB4\xC5\xA5";
 }  // namespace
 
 TkxBarControl::TkxBarControl(TComponent* AOwner, TkxBar* ABar) : TCustomkxBarControl(AOwner), FBar(ABar) {
@@ -276,6 +278,17 @@ void TkxBarControl::WndProc(TMessage& Message) {
       break;
     case WM_SETCURSOR:
       if (!GetCapture()) CheckEditEdges();
+      if (!FDragMode && !FResizingEdit && HandleAllocated()) {
+        // over the grip of a bar that can be moved: the move cursor
+        POINT p;
+        GetCursorPos(&p);
+        TPoint c = ScreenToClient(TPoint{p.x, p.y});
+        TRect grip;
+        GetMovingBounds(grip);
+        bool onGrip = FBar && FBar->CanBeMoved() && c.x >= grip.left && c.x < grip.right && c.y >= grip.top &&
+                      c.y < grip.bottom;
+        SetMoveCursor(onGrip);
+      }
       if (FResizingEdit && Screen) {
         ::SetCursor(Screen->Cursors(kxBarEditSizingCursor));
         Message.Result = 1;
@@ -968,6 +981,12 @@ void TkxBarControl::SetMarkState(int State) {
   } else {
     if (FQuickControl) CloseQuickControl();
     if (State == 1 && FDockingStyle == dsNone) StartMarkTimer();
+  }
+  if (TkxBarManager* m = BarManager()) {
+    if (State == 1)
+      m->ShowHint(true, uxTranslateString(kMarkHint));
+    else if (State == 0 && !FSelectedControl)
+      m->ShowHint(false, AnsiString());
   }
   if (HandleAllocated()) {
     TRect r = GetMarkPaintRect();

@@ -1,6 +1,7 @@
 // The toolbar window's layout: a bar too long for its row hides the rest
 // behind its mark, whose quick-customizing window shows the hidden items; a multi-line bar
 // wraps instead; the multi-line main menu on the left wraps into columns.
+#include "bars/kxbarpopup.h"
 #include "bars/tests/kxbartest.h"
 
 class BarsToolbarTest : public BarsFormTest {
@@ -117,4 +118,53 @@ TEST_F(BarsToolbarTest, TheLeftMainMenuWrapsIntoColumns) {
   TkxBarSubMenuControl* help = OpenMenu(menu);
   ASSERT_NE(help, nullptr);
   EXPECT_EQ(help->GetWindowRect().left, LinkScreenRect(links->Items(3)).right);
+}
+
+// The mouse over a toolbar's mark makes it hot and, after the usual delay,
+// shows the hint "更多按钮"; moving off it hides it again, on a docked and on
+// a floating bar alike.
+TEST_F(BarsToolbarTest, TheMarkUnderTheMouseShowsItsHint) {
+  F->BarManager1->SetStyle(bmsFlat);
+  Pump();
+  for (TkxBarDockingStyle style : {dsTop, dsNone}) {
+    SCOPED_TRACE(int(style));
+    ToolsBar->SetDockingStyle(style);
+    Pump();
+    TkxBarControl* bar = ToolsBar->Control();
+    ASSERT_TRUE(bar->IsMarkVisible());
+    TRect mark;
+    bar->GetMarkScreenRect(mark);
+    hb->MouseMove(mark.left + 1, mark.top + 1);
+    Pump();
+    hb->MouseMove((mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2);
+    Pump();
+    EXPECT_EQ(bar->MarkState(), 1);
+    Wait(1100);
+    TkxBarHintWindow* hint = kxBarHintWindow();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
+    EXPECT_EQ(hint->HintText(), A("更多按钮"));
+    // into the gap in front of the second group: no item there
+    TRect paste = LinkScreenRect(Tools->Items(2));
+    hb->MouseMove(paste.right + 2, (paste.top + paste.bottom) / 2);
+    Pump();
+    Wait(60);
+    EXPECT_EQ(bar->MarkState(), 0);
+    EXPECT_FALSE(IsWindowVisible(hint->Handle()));
+  }
+}
+
+// The grip of a docked toolbar shows the move cursor; its items the default.
+TEST_F(BarsToolbarTest, TheGripShowsTheMoveCursor) {
+  TkxBarControl* bar = ToolsBar->Control();
+  RECT w;
+  GetWindowRect(bar->Handle(), &w);
+  TPoint client = bar->ClientToScreen({0, 0});
+  ASSERT_GT(client.x - w.left, 4);
+  hb->MouseMove(w.left + 3, (w.top + w.bottom) / 2);
+  Pump();
+  EXPECT_EQ(GetCursor(), ::Screen->Cursors(crSizeAll));
+  hb->MouseMove(client.x + 10, client.y + 5);
+  Pump();
+  EXPECT_EQ(GetCursor(), ::Screen->Cursors(crDefault));
 }
