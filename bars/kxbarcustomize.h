@@ -199,6 +199,9 @@ class TkxBarQuickControl : public TkxBarSubMenuControl {
   TCustomkxBarControl* GetOwnerBarControl() const override { return FOwnerToolbar; }
   HBRUSH BkBrush() const override;
 
+ protected:
+  void WndProc(TMessage& Message) override;
+
  private:
   TkxBarControl* FOwnerToolbar;
   std::unique_ptr<TkxBarItemLinks> FLinks;

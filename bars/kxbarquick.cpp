@@ -157,6 +157,15 @@ void TkxBarQuickControl::Close() {
   if (FOwnerToolbar) FOwnerToolbar->SetMarkState(0);
 }
 
+void TkxBarQuickControl::WndProc(TMessage& Message) {
+  TkxBarSubMenuControl::WndProc(Message);
+  // hidden by anyone but its own closing: close, so that the mark is normal again
+  if (Message.Msg == WM_WINDOWPOSCHANGED && !IsDestroying()) {
+    auto* wp = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+    if (wp && (wp->flags & SWP_HIDEWINDOW)) Close();
+  }
+}
+
 void TkxBarQuickControl::StartCloseTimer() {
   if (!kq::gCloseTimer) kq::gCloseTimer = SetTimer(nullptr, 0, 200, kq::CloseTimerProc);
 }

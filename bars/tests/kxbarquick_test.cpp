@@ -162,3 +162,17 @@ TEST_F(QuickTest, TheResetEntryResetsTheToolbarAfterTheWindowClosed) {
   EXPECT_EQ(kxBarGetQuickControl(), nullptr);
   EXPECT_EQ(Tools->Count(), designed);
 }
+
+// A quick window that gets hidden (by the platform or another program's
+// request) closes: the toolbar's mark goes back to normal and the next click
+// on the mark opens a fresh window.
+TEST_F(QuickTest, AHiddenQuickWindowCloses) {
+  TkxBarQuickControl* q = OpenQuick(ToolsBar->Control());
+  ASSERT_NE(q, nullptr);
+  ShowWindow(q->Handle(), SW_HIDE);
+  Pump();
+  EXPECT_EQ(kxBarGetQuickControl(), nullptr);
+  EXPECT_EQ(ToolsBar->Control()->QuickControl(), nullptr);
+  Wait(1000);
+  EXPECT_NE(OpenQuick(ToolsBar->Control()), nullptr);
+}
