@@ -118,8 +118,10 @@ void TkxBarControl::RecreateBar() {
   if (FDockingStyle != dsNone) {
     UpdateFrame();
   } else if (FBar && FBar->Visible()) {
-    FBar->SetVisible(false);
-    FBar->SetVisible(true);
+    // hiding a floating bar frees this window: the bar shows a new one
+    TkxBar* bar = FBar;
+    bar->SetVisible(false);
+    bar->SetVisible(true);
   }
 }
 
