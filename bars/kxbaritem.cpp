@@ -227,14 +227,22 @@ void TkxBarItem::RepaintControls() {
 }
 
 void TkxBarItem::RebuildWindows() {
-  std::vector<TCustomkxBarControl*> windows;
-  for (TkxBarItemLink* l : FLinks) {
-    TCustomkxBarControl* w = l->BarControl();
-    if (!w || std::find(windows.begin(), windows.end(), w) != windows.end()) continue;
-    if (w->Active() && l->Control() && w->SelectedControl() == l->Control()) continue;
-    windows.push_back(w);
+  // A rebuild may close other windows (a toolbar's rebuild closes its open
+  // menus), so the next window is looked up again among the links each time.
+  std::vector<TCustomkxBarControl*> done;
+  for (;;) {
+    TCustomkxBarControl* next = nullptr;
+    for (TkxBarItemLink* l : FLinks) {
+      TCustomkxBarControl* w = l->BarControl();
+      if (!w || std::find(done.begin(), done.end(), w) != done.end()) continue;
+      if (w->Active() && l->Control() && w->SelectedControl() == l->Control()) continue;
+      next = w;
+      break;
+    }
+    if (!next) break;
+    done.push_back(next);
+    next->Rebuild();
   }
-  for (TCustomkxBarControl* w : windows) w->Rebuild();
 }
 
 void TkxBarItem::VisibleChanged() {

@@ -157,3 +157,16 @@ TEST_F(BarsFlatTest, DetachStripOfAnOpenMenuIsTheDetachBarHigh) {
   hb->Key(VK_ESCAPE);
   Pump();
 }
+
+// Changing the style while a toolbar floats shows the toolbar again in the
+// new style.
+TEST_F(BarsFlatTest, ChangingTheStyleWhileAToolbarFloatsShowsItAgain) {
+  ToolsBar->SetDockingStyle(dsNone);
+  Pump();
+  ASSERT_NE(ToolsBar->Control(), nullptr);
+  F->BarManager1->SetStyle(bmsOffice11);
+  Pump();
+  ASSERT_NE(ToolsBar->Control(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(ToolsBar->Control()->Handle()));
+  EXPECT_EQ(ToolsBar->Control()->Painter(), TkxBarItemControlOffice11Painter::Instance());
+}

@@ -126,6 +126,28 @@ TEST_F(BarsExtraItemsTest, AProgressItemDrawsItsBarAfterItsCaption) {
 // A static item without a caption or glyph still keeps the glyph's room; it
 // never takes the mouse's highlight in normal use, and clicks reach OnClick
 // only when AllowClick is set.
+// An item on a toolbar and in the open menu below it changes its size: both
+// windows take the new size, and the one that goes away while the other
+// rebuilds is not touched again.
+TEST_F(BarsExtraItemsTest, ResizingAnItemShownInAnOpenMenuAndOnAToolbar) {
+  auto* s = new TkxBarStatic(F);
+  s->SetCaption(A("状态"));
+  s->SetBorderStyle(TkxBarStaticBorderStyle::sbsLowered);
+  OnToolbar(s);
+  static_cast<TkxBarItemLink*>(F->FileMenu->ItemLinks()->Add())->SetItem(s);
+  s->SetHeight(30);
+  Pump();
+  EXPECT_EQ(ToolLink(s)->Control()->GetHeight(), 30);
+  ClickLink(LinkOf(MainMenu->ItemLinks(), F->FileMenu));
+  ASSERT_NE(OpenMenu(MainMenu), nullptr);
+  s->SetHeight(0);
+  Pump();
+  EXPECT_EQ(ToolLink(s)->Control()->GetHeight(), Bar()->RowUnit() - 3 + 2 * s->BorderWidth());
+  hb->Key(VK_ESCAPE);
+  hb->Key(VK_ESCAPE);
+  Pump();
+}
+
 TEST_F(BarsExtraItemsTest, AStaticItemIsALabelThatMayAllowClicks) {
   auto* s = new TkxBarStatic(F);
   s->SetShowCaption(false);
