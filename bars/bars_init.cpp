@@ -23,17 +23,17 @@ void InitBars() {
   kxBarRegisterCoreProps();
   kxBarRegisterItemKinds();
   kxBarRegisterQuickItems();
+  kxBarRegisterMDIItems();
   kxBarRegisterCompanions();
   kxBarRegisterExtraItems();
-  kxBarRegisterMDIItems();
   kxBarRegisterCustomizingForms();
 }
 
 void FinalizeBars() {
   if (!gInitialised) return;
   gInitialised = false;
-  kxBarUnregisterMDIItems();
   kxBarUnregisterExtraItems();
+  kxBarUnregisterMDIItems();
   kxBarUnregisterQuickItems();
   kxBarUnregisterItemKinds();
   kxBarDoneUtils();

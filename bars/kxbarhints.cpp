@@ -229,7 +229,7 @@ void TkxBarManager::ShowHintNow() {
       return;
     }
     show = !text.empty() && (c->IsEnabled() || FShowHintForDisabledItems);
-    if (show && FShowShortCutInHint)
+    if (show && (FShowShortCutInHint || Application->HintShortCuts()))
       if (TShortCut sc = c->GetShortCut()) text += " (" + ShortCutToText(sc) + ")";
   }
   if (!show || !s.Window) {

@@ -30,7 +30,8 @@ TEST_F(BarsHintsTest, AHintComesAfterTheDelayGoesOnLeavingAndTheNextComesAtOnce)
   EXPECT_FALSE(HintVisible());
   Wait(20);
   ASSERT_TRUE(HintVisible());
-  EXPECT_EQ(kxBarHintWindow()->HintText(), A("剪切"));  // the short part, before "|"
+  // the short part, before "|", and the shortcut the application names
+  EXPECT_EQ(kxBarHintWindow()->HintText(), A("剪切") + " (Ctrl+X)");
   EXPECT_EQ(HintRect().top, cut.y + 20);
   EXPECT_EQ(HintRect().left, cut.x);
   // leaving the item hides it; the next item within 400 ms shows its hint at once
@@ -73,18 +74,43 @@ TEST_F(BarsHintsTest, AHintSplitsAtItsBarNotInsideADoubleByteCharacter) {
   EXPECT_EQ(kxBarHintWindow()->HintText(), A("東方"));
 }
 
-TEST_F(BarsHintsTest, ShortCutsJoinTheHintWhenAskedAndNoHintsWhenSwitchedOff) {
+// A shortcut joins the hint when the manager asks for it or the application
+// names shortcuts in hints (its default); with both off the hint is bare.
+TEST_F(BarsHintsTest, ShortCutsJoinTheHintWhenTheManagerOrTheApplicationAsks) {
   TkxBarManager* m = F->BarManager1;
-  m->SetShowShortCutInHint(true);
+  struct Case {
+    bool Manager, Application;
+    const char* Want;
+  };
+  const Case cases[] = {
+      {false, true, " (Ctrl+X)"},
+      {true, false, " (Ctrl+X)"},
+      {true, true, " (Ctrl+X)"},
+      {false, false, ""},
+  };
   TPoint cut = Centre(F->CutButton);
-  hb->MouseMove(cut.x, cut.y);
-  Pump();
-  Wait(1010);
-  ASSERT_TRUE(HintVisible());
-  EXPECT_EQ(kxBarHintWindow()->HintText(), A("剪切") + " (Ctrl+X)");
-  hb->MouseMove(300, 200);
-  Pump();
-  Wait(1000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("manager ") + (c.Manager ? "on" : "off") + ", application " +
+                 (c.Application ? "on" : "off"));
+    m->SetShowShortCutInHint(c.Manager);
+    Application->SetHintShortCuts(c.Application);
+    hb->MouseMove(cut.x, cut.y);
+    Pump();
+    Wait(1010);
+    bool shown = HintVisible();
+    AnsiString text = shown ? kxBarHintWindow()->HintText() : AnsiString();
+    hb->MouseMove(300, 200);
+    Pump();
+    Wait(1000);
+    Application->SetHintShortCuts(true);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(text, A("剪切") + c.Want);
+  }
+}
+
+TEST_F(BarsHintsTest, NoHintsWhenTheManagerSwitchesThemOff) {
+  TkxBarManager* m = F->BarManager1;
+  TPoint cut = Centre(F->CutButton);
   m->SetShowHint(false);
   hb->MouseMove(cut.x, cut.y);
   Pump();

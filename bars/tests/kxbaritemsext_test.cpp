@@ -10,6 +10,32 @@ namespace kxbaritemsext_test {
 
 using BarsExtraItemsTest = BarsItemsTest;
 
+// The library's own kinds open the registry in a fixed order, each with its
+// control class and whether the customizing window offers it; the extra kinds
+// come only after them.
+TEST_F(BarsExtraItemsTest, TheCoreKindsOpenTheRegistryInOrder) {
+  std::vector<std::string> kinds;
+  for (int i = 0; i < kxBarRegisteredItemClassCount() && i < 11; ++i) {
+    const TRegItemRecord& r = kxBarRegisteredItemClass(i);
+    kinds.push_back(std::string(r.ItemClass->Name) + ":" + r.ControlClass->Name +
+                    (r.VisibleInCustomizing ? ":shown" : ":hidden"));
+  }
+  const std::vector<std::string> want = {
+      "TkxBarButton:TkxBarButtonControl:shown",
+      "TkxBarEdit:TkxBarEditControl:shown",
+      "TCustomkxBarCombo:TCustomkxBarComboControl:shown",
+      "TkxBarCombo:TkxBarComboControl:shown",
+      "TkxBarSubItem:TkxBarSubItemControl:shown",
+      "TkxBarListItem:TkxBarContainerItemControl:shown",
+      "TkxBarContainerItem:TkxBarContainerItemControl:shown",
+      "TkxBarQuickCustExtButton:TkxBarQuickCustExtButtonControl:hidden",
+      "TkxBarQuickCustItem:TkxBarQuickCustItemControl:hidden",
+      "TkxBarQuickSubItem:TkxBarSubItemControl:hidden",
+      "TSystemMenuSubItem:TSystemMenuSubItemControl:hidden",
+  };
+  EXPECT_EQ(kinds, want);
+}
+
 // The extra kinds follow the core ones in the registry, in the customizing
 // window's order, each with its control class.
 TEST_F(BarsExtraItemsTest, TheExtraKindsAreRegisteredInOrder) {

@@ -609,6 +609,10 @@ class TApplication : public TComponent {
   void SetHintHidePause(int Value) { FHintHidePause = Value; }
   TColor HintColor() const { return FHintColor; }
   void SetHintColor(TColor Value);
+  // Whether hints of items that have a shortcut name it after the hint text;
+  // the components that show such hints read it.
+  bool HintShortCuts() const { return FHintShortCuts; }
+  void SetHintShortCuts(bool Value) { FHintShortCuts = Value; }
   void ActivateHint(const TPoint& CursorPos);
   void CancelHint();
   void HideHint();
@@ -669,7 +673,7 @@ class TApplication : public TComponent {
   HWND FHandle = nullptr;
   std::vector<AnsiString> FArgs;
   AnsiString FHint;
-  bool FShowHint = true;
+  bool FShowHint = true, FHintShortCuts = true;
   int FHintPause = 500, FHintShortPause = 50, FHintHidePause = 2500;
   AnsiString FHelpFile;
   TColor FHintColor = clInfoBk;

@@ -658,6 +658,15 @@ TEST_F(ControlsTest, HintShowsAfterPause) {
   EXPECT_FALSE(Application->HintWindow()->Showing());
 }
 
+// The application names shortcuts in hints until the program says otherwise.
+TEST_F(ControlsTest, TheApplicationNamesShortCutsInHintsUntilToldNot) {
+  EXPECT_TRUE(Application->HintShortCuts());
+  Application->SetHintShortCuts(false);
+  EXPECT_FALSE(Application->HintShortCuts());
+  Application->SetHintShortCuts(true);
+  EXPECT_TRUE(Application->HintShortCuts());
+}
+
 TEST_F(ControlsTest, TimerFiresOnInterval) {
   auto* t = new TTimer(Application);
   int n = 0;
