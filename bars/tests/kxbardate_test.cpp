@@ -295,6 +295,16 @@ class BarsDateComboTest : public BarsFormTest {
     BarsFormTest::TearDown();
   }
   TkxBarDateComboControl* Control() { return dynamic_cast<TkxBarDateComboControl*>(ToolLink(Combo)->Control()); }
+  // Clicks the item on the toolbar and drops its navigator down (nullptr when
+  // the item shows no control).
+  TkxBarDateNavigator* DropDown() {
+    ClickLink(ToolLink(Combo));
+    TkxBarDateComboControl* c = Control();
+    if (!c) return nullptr;
+    c->SetDroppedDown(true);
+    Pump();
+    return Combo->Navigator();
+  }
   TkxBarDateCombo* Combo = nullptr;
 };
 
@@ -365,12 +375,8 @@ TEST_F(BarsDateComboTest, PlusAndMinusStepADay) {
 // it into the item and closes the drop-down.
 TEST_F(BarsDateComboTest, DropDownChoosesADate) {
   Combo->SetDate(EncodeDate(2024, 1, 10));
-  ClickLink(ToolLink(Combo));
-  TkxBarDateComboControl* c = Control();
-  ASSERT_NE(c, nullptr);
-  c->SetDroppedDown(true);
-  Pump();
-  TkxBarDateNavigator* n = Combo->Navigator();
+  TkxBarDateNavigator* n = DropDown();
+  ASSERT_NE(n, nullptr);
   ASSERT_TRUE(n->HandleAllocated());
   ASSERT_TRUE(IsWindowVisible(n->Handle()));
   EXPECT_TRUE(n->HasButtons());
@@ -392,12 +398,8 @@ TEST_F(BarsDateComboTest, DropDownChoosesADate) {
 // The flat drop-down keeps its dialog frame and rings its client area with
 // a one-pixel sunken edge: shadow above and left, highlight below and right.
 TEST_F(BarsDateComboTest, FlatDropDownEdgeRingsTheClientArea) {
-  ClickLink(ToolLink(Combo));
-  TkxBarDateComboControl* c = Control();
-  ASSERT_NE(c, nullptr);
-  c->SetDroppedDown(true);
-  Pump();
-  TkxBarDateNavigator* n = Combo->Navigator();
+  TkxBarDateNavigator* n = DropDown();
+  ASSERT_NE(n, nullptr);
   ASSERT_TRUE(n->HandleAllocated());
   ASSERT_EQ(n->GetStyle(), bcsFlat);
   ASSERT_TRUE(GetWindowLongA(n->Handle(), GWL_STYLE) & WS_DLGFRAME);

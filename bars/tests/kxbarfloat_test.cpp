@@ -23,6 +23,13 @@ class BarsFloatTest : public BarsFormTest {
     TRect w = Tool()->GetWindowRect();
     return TPoint{w.left + 3, (w.top + w.bottom) / 2};
   }
+  // The close button of the floating toolbar, in screen coordinates.
+  TRect CloseButtonOnScreen() {
+    TRect w = Tool()->GetWindowRect();
+    TRect close = Tool()->GetCloseButtonRect(true);
+    OffsetRect(&close, w.left, w.top);
+    return close;
+  }
   // A point on the caption of the floating toolbar, clear of the close button.
   TPoint CaptionPoint() {
     TRect w = Tool()->GetWindowRect();
@@ -194,9 +201,7 @@ TEST_F(BarsFloatTest, TheCloseButtonHidesTheBarOnlyWhenReleasedOnIt) {
   F->BarManager1->OnBarClose = TkxBarEvent(&log, &TCloseLog::Close);
   FloatAt(300, 300);
   ASSERT_NE(Tool(), nullptr);
-  TRect w = Tool()->GetWindowRect();
-  TRect close = Tool()->GetCloseButtonRect(true);
-  OffsetRect(&close, w.left, w.top);
+  TRect close = CloseButtonOnScreen();
   TPoint c = FloatCentre(close);
   // pressed, moved off and released elsewhere: the bar stays
   hb->MouseDown(c.x, c.y);
@@ -439,9 +444,7 @@ TEST_F(BarsFloatTest, TheCloseButtonShowsPushedWhileHeldDown) {
   F->BarManager1->SetStyle(bmsStandard);
   FloatAt(300, 300);
   ASSERT_NE(Tool(), nullptr);
-  TRect w = Tool()->GetWindowRect();
-  TRect close = Tool()->GetCloseButtonRect(true);
-  OffsetRect(&close, w.left, w.top);
+  TRect close = CloseButtonOnScreen();
   TPoint c = FloatCentre(close);
   TRawImage up = Screen(close), held, off;
   RunSteps({[&] { hb->MouseDown(c.x, c.y); }, [&] { held = Screen(close); },

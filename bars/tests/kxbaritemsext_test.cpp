@@ -268,6 +268,13 @@ TEST_F(BarsExtraItemsTest, MRUEntriesShowShortenedPaths) {
   mru->Free();
 }
 
+// Notes the entry index a list item's click is given.
+struct TEntryRecorder {
+  TkxBarMRUListItem* Item;
+  std::vector<int>* Seen;
+  void Click(TObject*) { Seen->push_back(Item->ItemIndex()); }
+};
+
 // A click on an entry runs the item's click with that entry's index, then
 // removes the entry when RemoveItemOnClick is set.
 TEST_F(BarsExtraItemsTest, AClickedMRUEntryIsRemoved) {
@@ -276,12 +283,8 @@ TEST_F(BarsExtraItemsTest, AClickedMRUEntryIsRemoved) {
   for (const char* s : {"one.t", "two.t", "three.t"}) mru->Items()->Add(s);
   mru->SetRemoveItemOnClick(true);
   std::vector<int> seen;
-  struct Recorder {
-    TkxBarMRUListItem* Item;
-    std::vector<int>* Seen;
-    void Click(TObject*) { Seen->push_back(Item->ItemIndex()); }
-  } recorder{mru, &seen};
-  mru->OnClick = TNotifyEvent(&recorder, &Recorder::Click);
+  TEntryRecorder recorder{mru, &seen};
+  mru->OnClick = TNotifyEvent(&recorder, &TEntryRecorder::Click);
   F->FileMenu->ItemLinks()->Add()->SetItem(mru);
   ClickLink(MainMenu->ItemLinks()->Items(0));
   TkxBarSubMenuControl* menu = OpenMenu(MainMenu);
@@ -305,12 +308,8 @@ TEST_F(BarsExtraItemsTest, AListOnAToolbarOpensAMenuOfItsEntries) {
   mru->SetCaption("Recent");
   for (const char* s : {"one.t", "two.t"}) mru->Items()->Add(s);
   std::vector<int> seen;
-  struct Recorder {
-    TkxBarMRUListItem* Item;
-    std::vector<int>* Seen;
-    void Click(TObject*) { Seen->push_back(Item->ItemIndex()); }
-  } recorder{mru, &seen};
-  mru->OnClick = TNotifyEvent(&recorder, &Recorder::Click);
+  TEntryRecorder recorder{mru, &seen};
+  mru->OnClick = TNotifyEvent(&recorder, &TEntryRecorder::Click);
   auto* holder = new TkxBarContainerItem(F);
   holder->SetCaption("Holder");
   holder->ItemLinks()->Add()->SetItem(F->CutButton);

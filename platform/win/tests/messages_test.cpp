@@ -964,15 +964,22 @@ TEST_F(WinTest, WheelGoesToTheFocusWindowAndUpTheParents) {
   EXPECT_EQ(lines, 3u);
 }
 
+namespace {
+// Asks for a WM_MOUSELEAVE when the cursor leaves Window.
+bool TrackLeaving(HWND Window) {
+  TRACKMOUSEEVENT tme;
+  tme.dwFlags = TME_LEAVE;
+  tme.hwndTrack = Window;
+  return TrackMouseEvent(&tme) != FALSE;
+}
+}  // namespace
+
 TEST_F(WinTest, MouseLeaveIsPostedOnceTheCursorLeaves) {
   HWND a = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND b = Top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   hb->MouseMove(50, 50);
   Pump();
-  TRACKMOUSEEVENT tme;
-  tme.dwFlags = TME_LEAVE;
-  tme.hwndTrack = a;
-  ASSERT_TRUE(TrackMouseEvent(&tme));
+  ASSERT_TRUE(TrackLeaving(a));
   TRACKMOUSEEVENT q;
   q.dwFlags = TME_QUERY;
   TrackMouseEvent(&q);
@@ -996,10 +1003,7 @@ TEST_F(WinTest, MouseLeaveIsPostedWhenTheCursorLeavesForNoWindow) {
   HWND a = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   hb->MouseMove(50, 50);
   Pump();
-  TRACKMOUSEEVENT tme;
-  tme.dwFlags = TME_LEAVE;
-  tme.hwndTrack = a;
-  ASSERT_TRUE(TrackMouseEvent(&tme));
+  ASSERT_TRUE(TrackLeaving(a));
   Clear();
   hb->MouseMove(400, 300);
   Pump();
