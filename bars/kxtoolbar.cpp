@@ -285,9 +285,7 @@ void TkxBarControl::WndProc(TMessage& Message) {
         TPoint c = ScreenToClient(TPoint{p.x, p.y});
         TRect grip;
         GetMovingBounds(grip);
-        bool onGrip = FBar && FBar->CanBeMoved() && c.x >= grip.left && c.x < grip.right && c.y >= grip.top &&
-                      c.y < grip.bottom;
-        SetMoveCursor(onGrip);
+        SetMoveCursor(FBar && FBar->CanBeMoved() && PtInRect(&grip, POINT{c.x, c.y}));
       }
       if (FResizingEdit && Screen) {
         ::SetCursor(Screen->Cursors(kxBarEditSizingCursor));
