@@ -1081,10 +1081,9 @@ std::string PngOfClipboard();
 void ImportDesktop(IBackend* backend) {
   Clip& c = C();
   std::vector<std::string> formats = backend->ClipboardFormats();
-  c.desktopError = Utf8ToCp936(backend->ClipboardError());
   // The holder did not say what it offers: text is assumed, so that a paste
-  // tries it and reports what went wrong.
-  if (formats.empty() && !c.desktopError.empty()) formats.push_back(kTextMime);
+  // tries it and reports what went wrong. The last paste's reason stays.
+  if (formats.empty() && !backend->ClipboardError().empty()) formats.push_back(kTextMime);
   for (const std::string& mime : formats) {
     UINT format = 0;
     if (mime.rfind("text/plain", 0) == 0) format = CF_TEXT;

@@ -71,6 +71,25 @@ TEST_F(DesktopClipboardTest, AFailedTransferGivesNothingSaysWhyAndCanBeTriedAgai
   CloseClipboard();
 }
 
+// The reason a paste got nothing stays until the next read, whatever the
+// clipboard does meanwhile: a change that came during the read is taken when
+// the clipboard is closed, and the formats it lists come without a reason.
+TEST_F(DesktopClipboardTest, AFailedReadsReasonOutlastsTheNextChangeOfTheClipboard) {
+  HWND h = Top();
+  hb->SetDesktopClipboardText("\xE6\x96\x87");
+  Pump();
+  hb->SetClipboardFailure("持有剪贴板的程序停止应答");
+  ASSERT_TRUE(OpenClipboard(h));
+  EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+  hb->SetClipboardFailure("");
+  hb->SetDesktopClipboardText("\xE4\xB9\x99");
+  Pump();
+  CloseClipboard();
+  Pump();
+  EXPECT_EQ(PvClipboardError(), Utf8ToAnsi("持有剪贴板的程序停止应答"));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT)) << "the new text is offered";
+}
+
 // Another program's large text is converted a slice at a time with the
 // program's pointer moves and painting handled in between: a move and a paint
 // asked for before the paste, still waiting, are handled before the read

@@ -451,9 +451,16 @@ TEST_F(Desktop, AClipboardHolderThatStopsAnsweringEndsTheReadWithAMessage) {
   db->SetClipboardStallLimit(300);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
+    // the clipboard is emptied here first, so that the window manager's text
+    // comes from the holder only once the program has heard of it
+    ASSERT_TRUE(OpenClipboard(frame));
+    EmptyClipboard();
+    CloseClipboard();
+    Pump();
     SilentOwner owner(c.mode, 1000);
     ASSERT_TRUE(owner.Start());
-    Pump();
+    ASSERT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_TEXT) != FALSE; }))
+        << "the program never heard of the new holder";
     std::string data;
     EXPECT_FALSE(db->GetClipboard("text/plain;charset=utf-8", data));
     EXPECT_NE(db->ClipboardError().find(c.says), std::string::npos) << db->ClipboardError();
