@@ -31,7 +31,11 @@ class TuxKeyValueReader : public TuxValueDefUnboundReader {
   std::vector<TuxValueDef*> KeyDefs;
 };
 
-TuxDBDataField* AsDBField(TuxCustomDataField* Field) { return dynamic_cast<TuxDBDataField*>(Field); }
+// Asked for every record a filter or a grid-mode read takes: the class chain
+// is walked instead of a dynamic_cast, which compares type names.
+TuxDBDataField* AsDBField(TuxCustomDataField* Field) {
+  return Field && Field->InheritsFrom(TuxDBDataField::StaticClass()) ? static_cast<TuxDBDataField*>(Field) : nullptr;
+}
 
 }  // namespace
 
