@@ -494,6 +494,12 @@ class TkxBarButtonControl : public TkxBarItemControl {
   void DropDown(bool ByMouse);
   void CloseUp();
 
+ protected:
+  // The arrow part of a drop-down button, in its colours.
+  void DrawArrowPart(HDC DC, const TRect& R, int PaintKind, bool Pressed, bool Selected);
+
+ public:
+
   void GlyphChanged() override;
   void Deactivate(bool Flag) override;
   void Activate(bool Flag) override;

@@ -356,13 +356,7 @@ void TkxBarLargeButtonControl::Paint(HDC DC, const TRect& R, int PaintKind) {
     }
     DrawToolbarCaption(DC, pressed, false, rotated, align, cr);
   }
-  if (dropDown) {
-    int colorIndex = COLOR_BTNTEXT;
-    HBRUSH brush = nullptr;
-    GetArrowColors(PaintKind, colorIndex, brush, FDroppedDown || pressed, selected, IsEnabled());
-    p->DrawDropDownButtonArrow(this, DC, PaintKind, b->DropDownMenu(), b->DropDownEnabled(), FDroppedDown, pressed,
-                               selected, colorIndex, brush, arrowR);
-  }
+  if (dropDown) DrawArrowPart(DC, arrowR, PaintKind, pressed, selected);
 }
 
 // ===========================================================================

@@ -381,9 +381,10 @@ void TkxBarItemControlPainter::DrawCenteredText(HDC DC, const TRect& R, bool Opa
                                                 int Offset) const {
   TRect r = R;
   OffsetRect(&r, Offset, Offset);
+  // opaque text stands on face over the whole rectangle, not only its own cell
+  if (Opaque) FillColor(DC, R, COLOR_BTNFACE);
   SetTextColor(DC, GetSysColor(COLOR_BTNTEXT));
-  SetBkColor(DC, GetSysColor(COLOR_BTNFACE));
-  SetBkMode(DC, Opaque ? OPAQUE : TRANSPARENT);
+  SetBkMode(DC, TRANSPARENT);
   DrawTextA(DC, Text.c_str(), int(Text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 

@@ -763,6 +763,9 @@ void TkxBarButtonControl::Paint(HDC DC, const TRect& R, int PaintKind) {
       bool flat = p->HasFlatButtons() && !IsWhiteFaceScheme();
       p->DrawItemCaption(this, DC, flat, false, false, selected, IsEnabled(), 2, t, text);
     }
+    // a drop-down button shows its arrow part at the row's right end too
+    if (IsDropDownStyle())
+      DrawArrowPart(DC, TRect{r.right - GetArrowWidth(), r.top, r.right, r.bottom}, PaintKind, false, selected);
     return;
   }
   bool dropDown = IsDropDownStyle();
@@ -808,13 +811,16 @@ void TkxBarButtonControl::Paint(HDC DC, const TRect& R, int PaintKind) {
     p->OffsetButtonCaption(this, pressed, cr);
     DrawToolbarCaption(DC, pressed, shownDown, rotated, 0, cr);
   }
-  if (dropDown) {
-    int colorIndex = COLOR_BTNTEXT;
-    HBRUSH brush = nullptr;
-    GetArrowColors(PaintKind, colorIndex, brush, FDroppedDown || pressed, selected, IsEnabled());
-    p->DrawDropDownButtonArrow(this, DC, PaintKind, b && b->DropDownMenu(), b && b->DropDownEnabled(), FDroppedDown,
-                               pressed, selected, colorIndex, brush, arrowR);
-  }
+  if (dropDown) DrawArrowPart(DC, arrowR, PaintKind, pressed, selected);
+}
+
+void TkxBarButtonControl::DrawArrowPart(HDC DC, const TRect& R, int PaintKind, bool Pressed, bool Selected) {
+  TkxBarButton* b = ButtonItem();
+  int colorIndex = COLOR_BTNTEXT;
+  HBRUSH brush = nullptr;
+  GetArrowColors(PaintKind, colorIndex, brush, FDroppedDown || Pressed, Selected, IsEnabled());
+  GetPainter()->DrawDropDownButtonArrow(this, DC, PaintKind, b && b->DropDownMenu(), b && b->DropDownEnabled(),
+                                        FDroppedDown, Pressed, Selected, colorIndex, brush, R);
 }
 
 // ===========================================================================

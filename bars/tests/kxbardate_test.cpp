@@ -421,6 +421,31 @@ TEST_F(BarsDateComboTest, FlatDropDownEdgeRingsTheClientArea) {
   for (const Case& k : ring) EXPECT_EQ(pixel(k.X, k.Y), rgb(k.Want)) << k.X << "," << k.Y;
 }
 
+// The today and clear buttons of the drop-down are face all over inside
+// their frames, in the 3-D and the flat looks alike: the caption's own cell
+// is not a grey box on the calendar's white.
+TEST_F(BarsDateComboTest, TheCalendarButtonsAreFaceInsideTheirFrames) {
+  for (TkxBarManagerStyle style : {bmsStandard, bmsFlat}) {
+    F->BarManager1->SetStyle(style);
+    Pump();
+    ClickLink(ToolLink(Combo));
+    hb->Key(VK_F4);
+    Pump();
+    TkxBarDateNavigator* n = Combo->Navigator();
+    ASSERT_NE(n, nullptr);
+    ASSERT_TRUE(n->HandleAllocated() && IsWindowVisible(n->Handle()));
+    for (const TRect& b : {n->GetTodayButtonRect(), n->GetClearButtonRect()}) {
+      TPoint s = n->ClientToScreen(TPoint{b.left, b.top});
+      TRawImage img = Screen(TRect{s.x, s.y, s.x + b.Width(), s.y + b.Height()});
+      // the corners inside the two-pixel frame and the middle of the left end
+      for (TPoint p : {TPoint{2, 2}, TPoint{b.Width() - 3, b.Height() - 3}, TPoint{3, b.Height() / 2}})
+        EXPECT_EQ(img.At(p.x, p.y) & 0xFFFFFF, 0xD4D0C8u) << "style " << style << " at " << p.x << "," << p.y;
+    }
+    hb->Key(VK_ESCAPE);
+    Pump();
+  }
+}
+
 // The select-date dialog: its clear button empties its edit, and OK then
 // empties the item; cancel keeps the item's date.
 TEST_F(BarsDateComboTest, SelectDateDialog) {

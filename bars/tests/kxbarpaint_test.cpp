@@ -225,3 +225,48 @@ TEST_F(BarsPaintTest, FadedDisabledGlyphsTakeTheLightColour) {
   std::uint32_t yellow = img.At(10, 10) & 0xFFFFFF;
   EXPECT_EQ(yellow, 0xDDDDDDu) << std::hex << yellow;
 }
+
+// A drop-down button in a menu shows its arrow part at the row's right end:
+// the arrow pointing right, and in the 3-D styles an etched line before it.
+TEST_F(BarsPaintTest, ADropDownButtonInAMenuShowsItsArrowPart) {
+  auto* popup = new TkxBarPopupMenu(F);
+  popup->SetBarManager(F->BarManager1);
+  static_cast<TkxBarItemLink*>(popup->ItemLinks()->Add())->SetItem(F->NewItem);
+  auto* button = new TkxBarButton(F);
+  button->SetBarManager(F->BarManager1);
+  button->SetCaption("More");
+  button->SetButtonStyle(bsDropDown);
+  button->SetDropDownMenu(popup);
+  static_cast<TkxBarItemLink*>(F->FileMenu->ItemLinks()->Add())->SetItem(button);
+  struct Case {
+    TkxBarManagerStyle Style;
+    bool Etched;
+  } cases[] = {{bmsStandard, true}, {bmsEnhanced, true}, {bmsFlat, false}, {bmsOffice11, false}};
+  for (const Case& c : cases) {
+    F->BarManager1->SetStyle(c.Style);
+    F->BarManager1->SetMenusShowRecentItemsFirst(false);
+    Pump();
+    Wait(1000);
+    ClickLink(MainMenu->ItemLinks()->Items(0));
+    TkxBarSubMenuControl* menu = OpenMenu(MainMenu);
+    ASSERT_NE(menu, nullptr) << c.Style;
+    TkxBarItemLink* link = LinkIn(menu, button);
+    ASSERT_NE(link, nullptr);
+    auto* control = dynamic_cast<TkxBarButtonControl*>(link->Control());
+    ASSERT_NE(control, nullptr);
+    TRect row = LinkScreenRect(link);
+    int part = control->GetArrowWidth();
+    TRawImage img = Screen(TRect{row.right - part, row.top, row.right, row.bottom});
+    int arrow = 0;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 2; x < img.Width; ++x) arrow += (img.At(x, y) & 0xFFFFFF) == 0u;
+    EXPECT_GE(arrow, 6) << "style " << c.Style << ": the arrow";
+    if (c.Etched) {
+      EXPECT_EQ(img.At(0, img.Height / 2) & 0xFFFFFF, 0x808080u) << c.Style;
+      EXPECT_EQ(img.At(1, img.Height / 2) & 0xFFFFFF, 0xFFFFFFu) << c.Style;
+    }
+    hb->Key(VK_ESCAPE);
+    hb->Key(VK_ESCAPE);
+    Pump();
+  }
+}
