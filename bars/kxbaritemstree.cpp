@@ -277,14 +277,6 @@ void TkxBarTreeView::WndProc(TMessage& Message) {
     case WM_MOUSEACTIVATE:
       Message.Result = MA_NOACTIVATE;
       return;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      // the tree takes the focus on a press; the item's editor keeps it
-      HWND focus = GetFocus();
-      TCustomTreeView::WndProc(Message);
-      if (HandleAllocated() && focus && focus != Handle() && GetFocus() == Handle() && IsWindow(focus)) ::SetFocus(focus);
-      return;
-    }
     case WM_CAPTURECHANGED:
       FCloseTracking = false;
       SetCloseHot(false);

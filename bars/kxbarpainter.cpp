@@ -827,6 +827,10 @@ TRect TkxBarItemControlPainter::DrawMenuScrollParts(TkxBarSubMenuControl* Menu, 
   if (Menu->CanScrollDown() && last) {
     Menu->FillBackground(DC, lr, true, bk, nullptr);
     DrawMenuScrollArrow(Menu, DC, false, lr);
+    // the arrow stands in for a command that starts a band: the line above it
+    // still shows that band's colour
+    HBRUSH band = last->NonRecent() && Menu->RecentBrush() ? Menu->RecentBrush() : bk;
+    if (last->BandStart() && HasBandLine()) FillWith(DC, TRect{lr.left, lr.top - 1, lr.right, lr.top}, band);
   }
   return lr;
 }

@@ -329,7 +329,9 @@ void TCustomkxBarCombo::DropDown(int X, int Y) {
   }
   X = std::max(X, int(work.left));
   Y = std::max(Y, int(work.top));
-  SetWindowPos(w, HWND_TOPMOST, X, Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  // the frame is measured again at the new place: a sizable drop-down puts its
+  // bar on the side away from the combo, which is known only now
+  SetWindowPos(w, HWND_TOPMOST, X, Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   DropDownShown();
 }

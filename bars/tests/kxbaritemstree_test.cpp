@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bars/kxbaritemsext.h"
+#include "treechart/dropdownhelpers.h"
 #include "platform/controls/imglist.h"
 #include "bars/tests/kxbartest.h"
 
@@ -89,6 +90,35 @@ TEST_F(BarsTreeComboTest, EnterChoosesANodeUnlessRefused) {
   EXPECT_EQ(Combo->CurrentNode(), Hero);
 }
 
+// The tree opened below its combo has its frame bar at the bottom: the line
+// in the frame colour, the face under it, the size grip at the right corner
+// and the close button at the left end, both answering the hit test.
+TEST_F(BarsTreeComboTest, TheTreeOpenedBelowShowsItsBarWithGripAndClose) {
+  Open();
+  TkxBarTreeView* tree = Combo->TreeView();
+  RECT w;
+  GetWindowRect(tree->Handle(), &w);
+  TRect link = LinkScreenRect(ToolLink(Combo));
+  ASSERT_GE(w.top, link.bottom) << "opened below the combo";
+  int bar = kxPopupNCBarHeight();
+  TPoint origin = tree->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(origin.y, w.top + 1);
+  EXPECT_EQ(origin.y + tree->ClientHeight(), w.bottom - 1 - bar) << "the client ends above the bar";
+  auto rgb = [](COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
+  TRawImage img = Screen(TRect{w.left, w.top, w.right, w.bottom});
+  int line = img.Height - 1 - bar;
+  int mid = img.Width / 2;
+  EXPECT_EQ(img.At(mid, line) & 0xFFFFFF, rgb(GetSysColor(COLOR_WINDOWFRAME))) << "line above the bar";
+  EXPECT_EQ(img.At(mid, line + 3) & 0xFFFFFF, rgb(GetSysColor(COLOR_BTNFACE))) << "bar face";
+  LPARAM grip = MAKELPARAM(w.right - 3, w.bottom - 3);
+  EXPECT_EQ(SendMessageA(tree->Handle(), WM_NCHITTEST, 0, grip), HTBOTTOMRIGHT);
+  int cy = w.bottom - 1 - bar / 2;
+  int cx = w.left + 1 + GetSystemMetrics(SM_CXSIZE) / 2;
+  hb->MouseMove(cx, cy);
+  Pump();
+  EXPECT_EQ(SendMessageA(tree->Handle(), WM_NCHITTEST, 0, MAKELPARAM(cx, cy)), HTBORDER) << "close button at the left";
+}
+
 // Without ChooseByDblClick a single click on a label chooses; a click beside
 // the nodes does not.
 TEST_F(BarsTreeComboTest, ASingleClickChoosesWhenAsked) {
@@ -97,9 +127,13 @@ TEST_F(BarsTreeComboTest, ASingleClickChoosesWhenAsked) {
   TkxBarTreeView* tree = Combo->TreeView();
   TRect client = tree->ClientRect();
   TPoint empty = tree->ClientToScreen(TPoint{client.right - 5, client.bottom - 5});
+  ASSERT_EQ(WindowFromPoint(POINT{empty.x, empty.y}), tree->Handle());
+  ASSERT_EQ(SendMessageA(tree->Handle(), WM_NCHITTEST, 0, MAKELPARAM(empty.x, empty.y)), HTCLIENT);
+  HWND focus = GetFocus();
   hb->Click(empty.x, empty.y);
   Pump();
-  EXPECT_TRUE(IsWindowVisible(tree->Handle()));
+  EXPECT_TRUE(IsWindowVisible(tree->Handle())) << "a click beside the nodes keeps the tree open";
+  EXPECT_EQ(GetFocus(), focus) << "the tree never takes the focus";
   EXPECT_EQ(Combo->CurrentNode(), nullptr);
   TPoint p = LabelPoint(Places);
   hb->Click(p.x, p.y);

@@ -182,3 +182,45 @@ TEST_F(BarsRecentTest, TheHotExpandButtonShowsItsHintWhenMenusDoNotExpandByThems
   EXPECT_FALSE(IsWindowVisible(w->Handle()));
   EXPECT_EQ(Shown(), kShort);
 }
+
+// A full menu that scrolls shows its down arrow in place of its last shown
+// command; when that command starts the band of less used ones, the line
+// above it still takes the band's colour.
+TEST_F(BarsRecentTest, AScrolledMenuKeepsTheBandLineAboveItsLastShownCommand) {
+  F->BarManager1->SetStyle(bmsEnhanced);
+  TkxBarItemLinks* links = F->ViewMenu->ItemLinks();
+  for (int i = 0; i < 80; ++i) {
+    auto* b = new TkxBarButton(F);
+    b->SetCaption(A("命令") + IntToStr(i + 1));
+    links->Add()->SetItem(b);
+  }
+  auto openFull = [&](int Recent) {
+    for (int i = 0; i < links->Count(); ++i) links->Items(i)->SetMostRecentlyUsed(i < Recent);
+    Wait(1000);
+    ClickLink(MainMenu->ItemLinks()->Items(1));
+    Key(VK_DOWN, HeadlessBackend::Ctrl);
+    return OpenMenu(MainMenu);
+  };
+  // the command shown last when every command is recent starts the band
+  TkxBarSubMenuControl* menu = openFull(links->Count());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->CanScrollDown());
+  int last = menu->LastVisibleControl()->Link()->Index();
+  CloseMenus();
+  menu = openFull(last);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->CanScrollDown());
+  TkxBarItemControl* c = menu->LastVisibleControl();
+  ASSERT_EQ(c->Link()->Index(), last);
+  ASSERT_TRUE(c->BandStart());
+  ASSERT_TRUE(c->NonRecent());
+  TRect r = c->Link()->ItemRect();
+  TPoint o = menu->ClientToScreen(TPoint{0, 0});
+  TRawImage img = Screen(TRect{o.x, o.y, o.x + menu->ClientWidth(), o.y + menu->ClientHeight()});
+  LOGBRUSH band;
+  ASSERT_NE(GetObject(menu->RecentBrush(), sizeof band, &band), 0);
+  std::uint32_t want = ((band.lbColor & 0xFF) << 16) | (band.lbColor & 0xFF00) | ((band.lbColor >> 16) & 0xFF);
+  for (int x : {r.left + 1, (r.left + r.right) / 2, r.right - 2})
+    EXPECT_EQ(img.At(x, r.top - 1) & 0xFFFFFF, want) << "x " << x;
+  CloseMenus();
+}

@@ -1641,7 +1641,9 @@ void ButtonDown(Tree& t, LPARAM l, bool right) {
   if (t.edit) EndEdit(t, false);
   KillTimer(t.hwnd, kEditTimer);
   t.editPending = nullptr;
-  bool wasFocused = GetFocus() == t.hwnd;
+  // the tree's own focus flag decides: a tree sent a set-focus message to draw
+  // as focused (a drop-down) leaves the keyboard focus where it is
+  bool wasFocused = t.focused;
   if (!wasFocused) SetFocus(t.hwnd);
   POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
   Item* it = nullptr;

@@ -651,6 +651,28 @@ TEST_F(TreeViewTest, MouseNotificationOrder) {
   EXPECT_EQ(Codes(), (std::vector<UINT>{NM_RCLICK}));
 }
 
+// A tree told by a set-focus message that it has the focus (drawn as focused
+// while another window keeps the keyboard) takes no focus on a press; the
+// click still selects.
+TEST_F(TreeViewTest, ATreeThatBelievesItHasTheFocusLeavesTheFocusWhereItIsOnAPress) {
+  HTREEITEM a = Add(TVI_ROOT, "A");
+  HTREEITEM b = Add(TVI_ROOT, "B");
+  HWND other = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 220, 10, 60, 20, host, nullptr, nullptr, nullptr);
+  SetFocus(other);
+  ASSERT_EQ(GetFocus(), other);
+  SendMessageA(tv, WM_SETFOCUS, 0, 0);
+  RECT rb = LabelRect(b);
+  ClickAt(rb.left + 3, (rb.top + rb.bottom) / 2);
+  EXPECT_EQ(GetFocus(), other);
+  EXPECT_EQ(TreeView_GetSelection(tv), b);
+  // a tree without that belief takes the focus as usual
+  SendMessageA(tv, WM_KILLFOCUS, 0, 0);
+  RECT ra = LabelRect(a);
+  ClickAt(ra.left + 3, (ra.top + ra.bottom) / 2);
+  EXPECT_EQ(GetFocus(), tv);
+  EXPECT_EQ(TreeView_GetSelection(tv), a);
+}
+
 TEST_F(TreeViewTest, ClickOnTheSelectedLabelStartsEditingAfterTheDoubleClickTime) {
   HTREEITEM a = Add(TVI_ROOT, "A");
   RECT r = LabelRect(a);
