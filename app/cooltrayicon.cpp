@@ -22,6 +22,9 @@ WNDPROC gPreviousAppProc = nullptr;
 HWND gHookedAppWindow = nullptr;
 
 constexpr int kTipBytes = 64;
+// The size of the notification-area record of the first layout, whose tip
+// holds kTipBytes.
+constexpr DWORD kRecordSize = 88;
 
 }  // namespace
 
@@ -30,7 +33,7 @@ TCoolTrayIcon::TCoolTrayIcon(TComponent* AOwner) : TComponent(AOwner), FIcon(std
   FEnabled = true;
   FClicked = FShownOnce = false;
   FIconData = NOTIFYICONDATAA();
-  FIconData.cbSize = sizeof FIconData;
+  FIconData.cbSize = kRecordSize;
   FIconData.hWnd = AllocateHWnd([this](TMessage& M) { HandleIconMessage(M); });
   FIconData.uID = 1;
   FIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;

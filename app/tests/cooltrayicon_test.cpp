@@ -77,6 +77,7 @@ class CoolTrayIconTest : public AppTest {
 TEST_F(CoolTrayIconTest, TheTipIsTheHintCutTo63BytesAndOnlyWithShowHint) {
   auto* t = new TCoolTrayIcon(mainForm);
   EXPECT_TRUE(t->IconVisible());
+  EXPECT_EQ(t->IconData().cbSize, 88u);
   EXPECT_EQ(t->IconData().uCallbackMessage, 0x800u);
   EXPECT_EQ(t->IconData().uID, 1u);
   EXPECT_EQ(t->IconData().uFlags, 7u);

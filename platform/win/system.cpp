@@ -1618,6 +1618,17 @@ bool pvwin::TrayCallback(unsigned id, HWND* h, UINT* msg) {
   return true;
 }
 
+namespace {
+// The size a caller of the first record layout gives in cbSize.
+constexpr DWORD kNotifyIconV1Size = 88;
+constexpr std::size_t kNotifyIconV1TipBytes = 64;
+// A record of the first layout holds a 64-byte tip whose last byte is its
+// terminator; bytes past it are not its own.
+std::size_t TipBytes(const NOTIFYICONDATAA& d) {
+  return d.cbSize == kNotifyIconV1Size ? kNotifyIconV1TipBytes - 1 : sizeof d.szTip;
+}
+}  // namespace
+
 BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* d) {
   State& s = S();
   if (!d || !s.backend) return FALSE;
@@ -1627,7 +1638,7 @@ BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* d) {
   BackendImage img = (d->uFlags & NIF_ICON) ? IconImage(d->hIcon, store) : BackendImage();
   auto known = TrayIcons().find(d->uID);
   std::string tip = (d->uFlags & NIF_TIP) || message == NIM_ADD || known == TrayIcons().end()
-                        ? Cp936ToUtf8(std::string(d->szTip, strnlen(d->szTip, sizeof d->szTip)))
+                        ? Cp936ToUtf8(std::string(d->szTip, strnlen(d->szTip, TipBytes(*d))))
                         : known->second.tip;
   switch (message) {
     case NIM_ADD: ok = s.backend->TrayAdd(d->uID, tip, img); break;

@@ -263,6 +263,28 @@ TEST_F(BackendEvents, NotificationIconClicksArriveAsTheCallbackMessage) {
   Shell_NotifyIconA(NIM_DELETE, &d);
 }
 
+// A caller of the first record layout (cbSize 88) owns only a 64-byte tip:
+// nothing past its 63 bytes and terminator is read, whatever follows in memory.
+TEST_F(BackendEvents, NotificationIconOfTheFirstLayoutShowsAtMost63TipBytes) {
+  struct Case {
+    const char* name;
+    DWORD size;
+    std::size_t shown;
+  } cases[] = {{"first layout", 88, 63}, {"full layout", sizeof(NOTIFYICONDATAA), 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NOTIFYICONDATAA d;
+    d.cbSize = c.size;
+    d.hWnd = Top();
+    d.uID = 5;
+    d.uFlags = NIF_TIP;
+    std::memset(d.szTip, 'x', 100);
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
+    EXPECT_EQ(hb->TrayIcons().at(5), std::string(c.shown, 'x'));
+    Shell_NotifyIconA(NIM_DELETE, &d);
+  }
+}
+
 TEST_F(BackendEvents, NotificationIconShowsItsPictureAndAModifyChangesOnlyWhatItNames) {
   TIconImage im;
   im.Image.Width = 2;
