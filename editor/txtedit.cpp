@@ -287,7 +287,9 @@ void TCustomTxtEdit::SetHighlighter(TTxtCustomHighlighter* Value) {
   if (FHighlighter == Value) return;
   const TNotifyEvent hook(this, &TCustomTxtEdit::HighlighterAttrChanged);
   if (FHighlighter) {
-    FHighlighter->UnhookAttributeChange(hook);
+    // A highlighter that is being destroyed tells us from its base part, after
+    // its own members (the hook list among them) are gone: nothing to unhook.
+    if (!FHighlighter->ComponentState().Contains(csDestroying)) FHighlighter->UnhookAttributeChange(hook);
     FHighlighter->RemoveFreeNotification(this);
   }
   FHighlighter = Value;

@@ -192,7 +192,9 @@ void TCustomTxtEdit::ChooseMouseCursor() {
   else cursor = Cursor();
   if (OnMouseCursor) OnMouseCursor(this, pos, cursor);
   FKbdHandler.RunMouseCursor(this, pos, cursor);
-  Screen->SetCursor(TCursor(cursor));
+  // The shape for this moment only: the application's override (Screen's
+  // Cursor) stays its own, so neighbouring controls keep their cursors.
+  ::SetCursor(Screen->Cursors(cursor == crDefault ? crArrow : cursor));
 }
 
 void TCustomTxtEdit::WMSetCursor(TWMSetCursor& Message) {

@@ -7,6 +7,7 @@
 
 #include "editor/tests/edfixture.h"
 #include "editor/txtdbedit.h"
+#include "editor/txtrules.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
 
@@ -297,6 +298,25 @@ TEST_F(ModelTest, EachPublishedNameLoadsAndIsWrittenAgainstItsDefault) {
     Out = Out.substr(Out.find("  object C1: "));
     EXPECT_EQ(Out.find(" " + AnsiString(R.Path) + " ="), AnsiString::npos) << Out;
     delete F;
+  }
+}
+
+// Freeing a highlighter that an editor shows, whether the two share an owner
+// or not: the editor lets go of it and paints plain text afterwards.
+TEST_F(ModelTest, AFreedHighlighterLeavesTheEditorPlain) {
+  for (const bool SameOwner : {true, false}) {
+    SCOPED_TRACE(SameOwner ? "same owner" : "other owner");
+    auto* H = new TTxtRules(SameOwner ? static_cast<TComponent*>(Form) : nullptr);
+    SetText("alpha beta");
+    Ed->SetHighlighter(H);
+    Picture(Ed);
+    H->Free();
+    EXPECT_EQ(Ed->Highlighter(), nullptr);
+    Ed->Invalidate();
+    const TRawImage img = Picture(Ed);
+    EXPECT_GT(img.Width, 0);
+    Key('X');
+    EXPECT_EQ(Joined(Ed), "xalpha beta");
   }
 }
 

@@ -684,6 +684,49 @@ TEST_F(DragTest, BetweenTwoEditors) {
   EXPECT_EQ(Joined(other), "betaxalpha yz");
 }
 
+struct CursorChoice {
+  void Choose(TObject*, const TBufferCoord& Pos, int& Cursor) {
+    if (Pos.Line == 2) Cursor = crHandPoint;
+  }
+};
+
+// The pointer's shape over the text, the gutter, the selection and a line
+// the application restyles, and over a neighbouring control afterwards: the
+// editor sets the shape for the moment and never the application's override.
+TEST_F(InputTest, MouseCursorFollowsThePointerAndStaysTheEditorsOwn) {
+  SetText("hello world|second line");
+  Ed->SetSelectionStart(BC(1, 1));
+  Ed->SetSelectionEnd(BC(6, 1));
+  auto* box = new TBox(Form);
+  box->SetParent(Form);
+  box->SetBounds(410, 10, 40, 40);
+  CursorChoice choice;
+  Ed->OnMouseCursor = TTxtMouseCursorEvent(&choice, &CursorChoice::Choose);
+  Pump();
+  const TPoint inBox = box->ClientToScreen(TPoint{20, 20});
+  const TPoint gutter = Ed->ClientToScreen(TPoint{5, 5});
+  struct Case {
+    const char* Where;
+    TPoint At;
+    int Shape;
+  } cases[] = {
+      {"neighbour first", inBox, 32512},
+      {"text", Cell(9, 1), 32513},            // I-beam
+      {"selection", Cell(2, 1), 32512},       // arrow: the selection can be dragged
+      {"gutter", gutter, 32512},              // the gutter's default cursor
+      {"restyled line", Cell(3, 2), 32649},   // the hand chosen by OnMouseCursor
+      {"text again", Cell(9, 1), 32513},
+      {"neighbour", inBox, 32512},            // the box keeps its own arrow
+  };
+  for (const Case& c : cases) {
+    hb->MouseMove(c.At.x, c.At.y);
+    Pump();
+    EXPECT_EQ(hb->CursorShape(), c.Shape) << c.Where;
+  }
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  Ed->OnMouseCursor = {};
+}
+
 struct DroppedFiles {
   std::vector<std::string> Names;
   void Dropped(TObject*, int, int, TStrings* Files) {
