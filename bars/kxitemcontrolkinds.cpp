@@ -763,6 +763,15 @@ void TkxBarButtonControl::Paint(HDC DC, const TRect& R, int PaintKind) {
       bool flat = p->HasFlatButtons() && !IsWhiteFaceScheme();
       p->DrawItemCaption(this, DC, flat, false, false, selected, IsEnabled(), 2, t, text);
     }
+    // a drop-down button's arrow part at the row's right end, where a press opens its menu
+    if (IsDropDownStyle()) {
+      TRect arrowR{r.right - GetArrowWidth(), r.top, r.right, r.bottom};
+      int colorIndex = COLOR_BTNTEXT;
+      HBRUSH brush = nullptr;
+      GetArrowColors(PaintKind, colorIndex, brush, FDroppedDown, selected, IsEnabled());
+      p->DrawDropDownButtonArrow(this, DC, PaintKind, b && b->DropDownMenu(), b && b->DropDownEnabled(), FDroppedDown,
+                                 false, selected, colorIndex, brush, arrowR);
+    }
     return;
   }
   bool dropDown = IsDropDownStyle();
