@@ -369,6 +369,13 @@ void TCommandsListBox::WMPaint2(TMessage& Message) {
   ReleaseDC(Handle(), dc);
 }
 
+// The painter draws the focused row's mark itself (none in the flat styles),
+// so the list box's own focus rectangle is left out.
+void TCommandsListBox::CNDrawItem2(TMessage& Message) {
+  if (auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam)) dis->itemState |= ODS_NOFOCUSRECT;
+  TCustomListBox::Dispatch(Message);
+}
+
 void TCommandsListBox::WMMouseActivate2(TMessage& Message) {
   TCustomListBox::Dispatch(Message);
   POINT p;

@@ -152,6 +152,7 @@ class TCommandsListBox : public TCustomListBox {
   void WMPaint2(TMessage& Message);
   void WMMouseActivate2(TMessage& Message);
   void WMRButtonDown2(TWMMouse& Message);
+  void CNDrawItem2(TMessage& Message);
   // Fills the area below the last row with the unselected background.
   void FillBelowRows(HDC DC);
 
@@ -163,6 +164,7 @@ class TCommandsListBox : public TCustomListBox {
     PV_MESSAGE_HANDLER(WM_PAINT, TMessage, WMPaint2)
     PV_MESSAGE_HANDLER(WM_MOUSEACTIVATE, TMessage, WMMouseActivate2)
     PV_MESSAGE_HANDLER(WM_RBUTTONDOWN, TWMMouse, WMRButtonDown2)
+    PV_MESSAGE_HANDLER(CN_DRAWITEM, TMessage, CNDrawItem2)
   END_MESSAGE_MAP(TCustomListBox)
 };
 

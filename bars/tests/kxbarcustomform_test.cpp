@@ -7,6 +7,7 @@
 #include "bars/kxbarcustomform.h"
 #include "bars/kxbarcustomize.h"
 #include "bars/tests/kxbartest.h"
+#include "framework/uxoffice11.h"
 #include "platform/gdi/tests/refimage.h"
 
 namespace {
@@ -745,4 +746,47 @@ TEST_F(CustomizeFormTest, TheSelectedCommandsNewDescriptionShowsAtOnce) {
   F->OfficeStyle->SetDescription(A("别的说明"));
   Pump();
   EXPECT_EQ(CustU8(f->DescriptionLabel->Caption()), "增强的样式");
+}
+
+// The focused command row carries only its style's own focus mark: the flat
+// and Office 2003 rows a whole frame in their frame colour, the standard row
+// a dotted rectangle two pixels inside and nothing on its outer edge.
+TEST_F(CustomizeFormTest, TheFocusedCommandShowsOnlyItsStylesFocusMark) {
+  struct TCase {
+    TkxBarManagerStyle Style;
+    const char* Name;
+  };
+  for (TCase c : {TCase{bmsStandard, "standard"}, TCase{bmsFlat, "flat"}, TCase{bmsOffice11, "office 2003"}}) {
+    SCOPED_TRACE(c.Name);
+    M->SetStyle(c.Style);
+    TkxBarCustomizingForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    f->PageControl->SetActivePage(f->TabSheet2);
+    Pump();
+    TRect cr = f->LCategories->ItemRect(1);
+    ClickControl(f->LCategories, cr.left + 5, cr.top + 3);
+    TCommandsListBox* cmds = f->CommandsList();
+    TRect r = cmds->ItemRect(1);
+    ClickControl(cmds, r.left + 40, r.top + 5);
+    ASSERT_EQ(cmds->SelectedItem(), F->EnhancedStyle);
+    ASSERT_TRUE(cmds->Focused());
+    TPoint o = cmds->ClientToScreen(TPoint{r.left, r.top});
+    TRawImage img = Screen(TRect{o.x, o.y, o.x + r.Width(), o.y + r.Height()});
+    TColor edge = c.Style == bmsOffice11 ? Office11SelectedBorderColor : clHighlight;
+    std::uint32_t c2 = std::uint32_t(ColorToRGB(edge));
+    std::uint32_t want = ((c2 & 0xFF) << 16) | (c2 & 0xFF00) | ((c2 >> 16) & 0xFF);
+    auto rgb = [&](int X, int Y) { return img.At(X, Y) & 0xFFFFFFu; };
+    int wrong = 0;
+    for (int x = 0; x < r.Width(); ++x) wrong += (rgb(x, 0) != want) + (rgb(x, r.Height() - 1) != want);
+    for (int y = 0; y < r.Height(); ++y) wrong += (rgb(0, y) != want) + (rgb(r.Width() - 1, y) != want);
+    EXPECT_EQ(wrong, 0) << "outer edge pixels not in the frame colour";
+    if (c.Style == bmsStandard) {
+      // the dotted rectangle: every other pixel of its top row differs from the fill
+      int dots = 0;
+      for (int x = 40; x < 60; ++x) dots += rgb(x, 2) != want;
+      EXPECT_EQ(dots, 10);
+    }
+    M->SetCustomizing(false);
+    Pump();
+  }
 }

@@ -170,3 +170,46 @@ TEST_F(BarsFlatTest, ChangingTheStyleWhileAToolbarFloatsShowsItAgain) {
   EXPECT_TRUE(IsWindowVisible(ToolsBar->Control()->Handle()));
   EXPECT_EQ(ToolsBar->Control()->Painter(), TkxBarItemControlOffice11Painter::Instance());
 }
+
+// A drop-down button in a menu shows its arrow part at the row's right end:
+// framed in the shadow colour at rest and by the highlight frame when hot,
+// with the arrow pointing right inside.
+TEST_F(BarsFlatTest, ADropDownButtonInAMenuShowsItsArrowPart) {
+  auto* popup = new TkxBarPopupMenu(F);
+  popup->ItemLinks()->Add()->SetItem(F->OpenItem);
+  auto* button = new TkxBarButton(F);
+  button->SetCaption(A("下拉"));
+  button->SetButtonStyle(bsDropDown);
+  button->SetDropDownMenu(popup);
+  TkxBarItemLink* added = F->FileMenu->ItemLinks()->Add();
+  added->SetItem(button);
+  added->SetVisible(true);
+  Wait(1000);
+  ClickLink(MainMenu->ItemLinks()->Items(0));
+  TkxBarSubMenuControl* menu = OpenMenu(MainMenu);
+  ASSERT_NE(menu, nullptr);
+  TkxBarItemLink* link = LinkIn(menu, button);
+  ASSERT_NE(link, nullptr);
+  int part = menu->ArrowPartWidth();
+  auto arrowPart = [&] {
+    TRect r = LinkScreenRect(link);
+    return Screen(TRect{r.right - part, r.top, r.right, r.bottom});
+  };
+  auto countOf = [](const TRawImage& Img, COLORREF C) {
+    int n = 0;
+    for (int y = 1; y < Img.Height - 1; ++y)
+      for (int x = 1; x < Img.Width - 1; ++x) n += FlatPixel(Img, x, y) == C;
+    return n;
+  };
+  TRawImage rest = arrowPart();
+  EXPECT_EQ(FlatPixel(rest, 0, rest.Height / 2), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(FlatPixel(rest, rest.Width - 1, rest.Height / 2), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_GT(countOf(rest, GetSysColor(COLOR_BTNTEXT)), 2) << "no arrow inside";
+  TRect r = LinkScreenRect(link);
+  hb->MouseMove(r.left + 20, (r.top + r.bottom) / 2);
+  Pump();
+  Wait(50);
+  TRawImage hot = arrowPart();
+  EXPECT_EQ(FlatPixel(hot, 0, hot.Height / 2), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_GT(countOf(hot, GetSysColor(COLOR_BTNTEXT)), 2) << "no arrow inside";
+}
