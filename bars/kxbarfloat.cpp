@@ -475,6 +475,14 @@ bool TkxBarControl::PlacementMessage(TMessage& Message) {
         FBar->SetDockingStyleAndControl(FDockingStyle, FDockControl);
       if (!kxBarIsBarControlAlive(self)) return true;
       StoreBarPosition();
+      // an open quick-customizing window stays joined to the mark where it went
+      if (FQuickControl && FQuickControl->HandleAllocated()) {
+        TRect mark;
+        GetMarkScreenRect(mark);
+        FQuickControl->SetOwnerItemRect(mark);
+        FQuickControl->UpdateShadow();
+        RedrawWindow(FQuickControl->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+      }
       auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam);
       if (wp && (wp->flags & SWP_NOSIZE) && !(wp->flags & SWP_NOMOVE) && FDockingStyle != dsNone &&
           FSizeGripVisible != FBar->IsSizeGripVisible())

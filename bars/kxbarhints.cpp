@@ -139,6 +139,7 @@ void TkxBarHintWindow::WndProc(TMessage& Message) {
 void TkxBarHintWindow::Paint() {
   TRect r = ClientRect();
   HDC dc = Canvas()->Handle();
+  SelectObject(dc, Canvas()->Font()->Handle());  // the text in the font the size was measured with
   DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
   InflateRect(&r, -1, -1);
   r.left += 2;
@@ -162,6 +163,7 @@ void TkxBarHintWindow::ActivateHint(TPoint P, const AnsiString& Text, TkxBarMana
   TRect work = kxBarGetWorkArea(P);
   RECT m{0, 0, work.Width(), 0};
   HDC dc = Canvas()->Handle();
+  SelectObject(dc, font->Handle());
   DrawTextA(dc, FText.c_str(), int(FText.size()), &m, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   int w = m.right - m.left + 6, h = m.bottom - m.top + 6;
   TRect r{P.x, P.y, P.x + w, P.y + h};

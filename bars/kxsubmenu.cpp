@@ -877,6 +877,15 @@ void TkxBarSubMenuControl::WndProc(TMessage& Message) {
     case WM_GETDLGCODE:
       Message.Result = 7;
       return;
+    case WM_PRINT:
+      // the platform prints the client area; the menu's frame goes over its border
+      TCustomkxBarControl::WndProc(Message);
+      if (Message.WParam && HandleAllocated()) PaintNonClient(reinterpret_cast<HDC>(Message.WParam));
+      return;
+    case WM_PRINTCLIENT:
+      TCustomkxBarControl::WndProc(Message);
+      if (Message.WParam && HandleAllocated()) Perform(WM_PAINT, Message.WParam, 0);
+      return;
     case WM_NCCALCSIZE: {
       auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam);
       RECT& r = p->rgrc[0];

@@ -276,21 +276,34 @@ TEST_F(BarsFloatTest, ABarNeverDockedDocksAsANewLastRowOnTop) {
   }
 }
 
-// A floating window taken down with its form's window comes back with the next one.
-TEST_F(BarsFloatTest, AFloatingBarComesBackWhenTheFormsWindowIsMadeAgain) {
+// Bar windows taken down with their form's window (a new border style makes
+// the form's window again) come back with the next one: the floating one in
+// its place, the docked ones in their sites.
+TEST_F(BarsFloatTest, BarsComeBackWhenTheFormsWindowIsMadeAgain) {
   FloatAt(300, 300);
   ASSERT_NE(Tool(), nullptr);
-  F->RecreateWnd();
-  EXPECT_TRUE(F->BarManager1->HasPendingBars());
-  F->HandleNeeded();
-  F->Show();
+  HWND old = F->Handle();
+  F->SetBorderStyle(bsSingle);
   Pump();
+  ASSERT_NE(F->Handle(), old);
+  EXPECT_TRUE(IsWindowVisible(F->Handle()));
   ASSERT_TRUE(ToolsBar->Visible());
   ASSERT_NE(Tool(), nullptr);
   ASSERT_TRUE(Tool()->HandleAllocated());
-  EXPECT_EQ(IsWindowVisible(Tool()->Handle()), IsWindowVisible(F->Handle()));
+  EXPECT_TRUE(IsWindowVisible(Tool()->Handle()));
   EXPECT_EQ(Tool()->Left(), 300);
   EXPECT_FALSE(F->BarManager1->HasPendingBars());
+  TkxBarControl* menu = ControlOf(F, 0);
+  ASSERT_TRUE(menu && menu->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+  // docked back into the new window, the toolbar shows there too
+  ToolsBar->SetDockingStyle(dsTop);
+  Pump();
+  F->SetBorderStyle(bsSizeable);
+  Pump();
+  ASSERT_TRUE(Tool() && Tool()->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(Tool()->Handle()));
+  EXPECT_EQ(Tool()->Parent(), F->BarManager1->Bars()->DockControls(dsTop));
 }
 
 

@@ -156,3 +156,28 @@ TEST_F(BarsHintsTest, AHintGoesWhenTheMouseLeavesTheFormForTheDesktop) {
   EXPECT_FALSE(HintVisible());
   EXPECT_EQ(SelectedItemOf(ToolsBar->Control()), nullptr);
 }
+
+// The hint is measured and drawn in the manager's font (the system's status
+// bar font when the manager uses the system font): a 24-pixel font makes a
+// hint window 24 pixels of text high, with its characters drawn that tall.
+TEST_F(BarsHintsTest, TheHintIsMeasuredAndDrawnInTheManagersFont) {
+  TkxBarManager* m = F->BarManager1;
+  m->SetScaled(false);
+  m->SetUseSystemFont(false);
+  m->Font()->SetHeight(-24);
+  F->CopyButton->SetHint(A("复制"));
+  TPoint copy = Centre(F->CopyButton);
+  hb->MouseMove(copy.x, copy.y);
+  Pump();
+  Wait(1010);
+  ASSERT_TRUE(HintVisible());
+  TRect r = HintRect();
+  EXPECT_EQ(r.Height(), 24 + 6);
+  EXPECT_EQ(r.Width(), 2 * 24 + 6);
+  // text pixels (dark) reach the lower half of the 24-pixel line
+  TRawImage img = Screen(r);
+  int darkLow = 0;
+  for (int y = 3 + 14; y < 3 + 24; ++y)
+    for (int x = 3; x < img.Width - 3; ++x) darkLow += (img.At(x, y) & 0xFFFFFF) == 0;
+  EXPECT_GT(darkLow, 0);
+}

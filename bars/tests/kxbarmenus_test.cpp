@@ -335,3 +335,40 @@ TEST_F(BarsMenuTest, AClickOnTheItemOfAnOpenMenuClosesItOnlyInTheStandardStyle) 
     EXPECT_FALSE(F->BarManager1->HasBarInMenuMode());
   }
 }
+
+// A menu printed into a device context (the whole window, or its client area
+// alone) looks as it does on the screen, frame included.
+TEST_F(BarsMenuTest, APrintedMenuLooksAsItDoesOnTheScreen) {
+  ClickLink(MainMenu->ItemLinks()->Items(0));
+  TkxBarSubMenuControl* menu = FileMenuWindow();
+  ASSERT_NE(menu, nullptr);
+  TRect w = menu->GetWindowRect();
+  TPoint c = menu->ClientToScreen(TPoint(0, 0));
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, w.Width(), w.Height());
+  HGDIOBJ old = SelectObject(dc, bmp);
+  struct Case {
+    UINT Msg, Flags;
+    TPoint Origin;
+    int Width, Height;
+  };
+  for (Case k : {Case{WM_PRINT, PRF_NONCLIENT | PRF_CLIENT, TPoint(w.left, w.top), w.Width(), w.Height()},
+                 Case{WM_PRINTCLIENT, PRF_CLIENT, c, menu->ClientWidth(), menu->ClientHeight()}}) {
+    SCOPED_TRACE(k.Msg);
+    PatBlt(dc, 0, 0, w.Width(), w.Height(), BLACKNESS);
+    SendMessageA(menu->Handle(), k.Msg, WPARAM(dc), LPARAM(k.Flags));
+    int differ = 0;
+    for (int y = 0; y < k.Height; ++y)
+      for (int x = 0; x < k.Width; ++x) {
+        COLORREF p = GetPixel(dc, x, y);
+        std::uint32_t rgb = std::uint32_t(GetRValue(p)) << 16 | std::uint32_t(GetGValue(p)) << 8 | GetBValue(p);
+        differ += rgb != (hb->ScreenPixel(k.Origin.x + x, k.Origin.y + y) & 0xFFFFFF);
+      }
+    EXPECT_EQ(differ, 0);
+  }
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}

@@ -176,3 +176,27 @@ TEST_F(QuickTest, AHiddenQuickWindowCloses) {
   Wait(1000);
   EXPECT_NE(OpenQuick(ToolsBar->Control()), nullptr);
 }
+
+// The open window stays joined to the mark when the floating toolbar moves:
+// its top line shows the joint under the mark's new place.
+TEST_F(QuickTest, TheWindowStaysJoinedToTheMarkOfAMovedToolbar) {
+  ToolsBar->SetFloatLeft(100);
+  ToolsBar->SetFloatTop(100);
+  ToolsBar->SetDockingStyle(dsNone);
+  Pump();
+  TkxBarControl* bar = ToolsBar->Control();
+  ASSERT_NE(bar, nullptr);
+  TkxBarQuickControl* q = OpenQuick(bar);
+  ASSERT_NE(q, nullptr);
+  SetWindowPos(bar->Handle(), nullptr, 130, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  ASSERT_EQ(bar->QuickControl(), q);
+  TRect mark;
+  bar->GetMarkScreenRect(mark);
+  TRect w = q->GetWindowRect();
+  ASSERT_EQ(w.top, mark.bottom);
+  ASSERT_TRUE(w.left < mark.left && mark.right <= w.right);
+  std::uint32_t frame = hb->ScreenPixel(w.left + 20, w.top) & 0xFFFFFF;
+  for (int x = mark.left + 2; x < mark.right - 2; ++x)
+    EXPECT_NE(hb->ScreenPixel(x, w.top) & 0xFFFFFF, frame) << x;
+}

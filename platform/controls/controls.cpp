@@ -1554,9 +1554,12 @@ void TWinControl::RecreateWnd() {
   if (!FHandle || FRecreating) return;
   FRecreating = true;
   bool hadFocus = Focused();
+  // a shown top-level window comes back shown with its new handle
+  bool shownTop = !FParent && !FParentWindow && FShowing && FVisible;
   try {
     DestroyHandle();
     UpdateControlState();
+    if (shownTop && !FHandle) Perform(CM_VISIBLECHANGED, 1, 0);
   } catch (...) {
     FRecreating = false;
     throw;

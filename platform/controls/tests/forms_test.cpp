@@ -243,6 +243,33 @@ TEST_F(FormsTest, DescriptionBuildsLiveForm) {
   EXPECT_EQ(f->ClientWidth(), 400);
 }
 
+// A new border style makes the form's window again: a shown form stays shown
+// with its controls, a hidden one stays hidden.
+TEST_F(FormsTest, ANewBorderStyleKeepsTheFormAsShownOrHiddenAsItWas) {
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    TTestForm* f = MakeForm();
+    if (shown) f->Show();
+    f->HandleNeeded();
+    Pump();
+    HWND old = f->Handle();
+    f->SetBorderStyle(bsSingle);
+    Pump();
+    ASSERT_TRUE(f->HandleAllocated() || !shown);
+    if (shown) {
+      EXPECT_NE(f->Handle(), old);
+      EXPECT_TRUE(IsWindowVisible(f->Handle()));
+      ASSERT_TRUE(f->Edit1->HandleAllocated());
+      EXPECT_TRUE(IsWindowVisible(f->Edit1->Handle()));
+      EXPECT_TRUE(IsChild(f->Handle(), f->Edit1->Handle()));
+    } else {
+      EXPECT_FALSE(f->HandleAllocated() && IsWindowVisible(f->Handle()));
+    }
+    delete f;
+    Pump();
+  }
+}
+
 // Controls read with ParentColor paint their background (the brush their
 // parent hands out through WM_CTLCOLOR...) in their parent's colour.
 TEST_F(FormsTest, DescribedControlsTakeTheirParentsColourForTheirBrush) {
