@@ -221,7 +221,7 @@ TEST_F(BarsDateTest, MonthList) {
   kxbardate::TAMonthListBox* list = n->MonthList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->TopDate(), EncodeDate(2024, 2, 1));
-  EXPECT_EQ(list->GetChosenMonth(), EncodeDate(2024, 2, 1));  // the first row, until the mouse moves
+  EXPECT_EQ(list->GetChosenMonth(), EncodeDate(2024, 5, 1));  // the row that opened under the still mouse
   int h = list->ClientHeight();
   struct Case {
     int Y, Id;
@@ -254,6 +254,37 @@ TEST_F(BarsDateTest, MonthList) {
   hb->MouseUp(row.x, row.y);
   Pump();
   EXPECT_EQ(n->FirstDate(), EncodeDate(2024, 7, 1));
+}
+
+// A click on the title, released without moving, or a press there ended by a
+// cancelled mode, keeps the month shown: the list opened under the still mouse
+// has the shown month under it.
+TEST_F(BarsDateTest, AClickOnTheTitleKeepsTheMonth) {
+  for (bool popup : {false, true}) {
+    TkxBarDateNavigator* n = Make(popup);
+    n->SetFirstDate(EncodeDate(2024, 5, 1));
+    TPoint title = Middle(n, n->GetTitleRect());
+    hb->MouseMove(title.x, title.y);
+    Pump();
+    hb->Click(title.x, title.y);
+    Pump();
+    EXPECT_EQ(n->MonthList(), nullptr) << popup;
+    EXPECT_EQ(n->FirstDate(), EncodeDate(2024, 5, 1)) << popup;
+
+    Wait(1000);  // not a double click
+    hb->MouseDown(title.x, title.y);
+    Pump();
+    ASSERT_NE(n->MonthList(), nullptr) << popup;
+    SendMessageA(n->Handle(), WM_CANCELMODE, 0, 0);
+    Pump();
+    EXPECT_EQ(n->MonthList(), nullptr) << popup;
+    EXPECT_EQ(n->FirstDate(), EncodeDate(2024, 5, 1)) << popup;
+    hb->MouseUp(title.x, title.y);
+    Pump();
+    EXPECT_EQ(n->FirstDate(), EncodeDate(2024, 5, 1)) << popup;
+    n->Free();
+    Wait(1000);
+  }
 }
 
 // The navigator as drawn: the month and year in the header, one-character

@@ -273,4 +273,83 @@ end
   form->Free();
 }
 
+// The combo's nodes go into the form's description and come back whole: the
+// read form's drop-down shows the same nodes in the same order, and expanding
+// a node shows its children. Damaged node data is refused with an error that
+// names the property.
+TEST_F(BarsTreeComboTest, NodesAreWrittenToTheDescriptionAndReadBack) {
+  Combo->SetCategory(0);
+  TTreeNode* lead = Combo->Items()->AddChild(Hero, A("林"));
+  lead->SetImageIndex(2);
+  AnsiString text = WriteComponentToText(F);
+  ASSERT_NE(text.find("Items.Data = {"), AnsiString::npos);
+  F->Hide();
+
+  auto* form = new TBarsTestForm(nullptr);
+  ReadComponentFromText(text, form);
+  form->Show();
+  Pump();
+  auto* combo = dynamic_cast<TkxBarTreeViewCombo*>(form->FindComponent("Kinds"));
+  ASSERT_NE(combo, nullptr);
+  TkxBarTreeView* tree = combo->TreeView();
+  // the drop-down tree as the item shows it
+  tree->SetBounds(60, 60, 200, 200);
+  ShowWindow(tree->Handle(), SW_SHOWNA);
+  UpdateWindow(tree->Handle());
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(tree->Handle()));
+  // the rows the user sees, top to bottom
+  auto rows = [&] {
+    std::vector<AnsiString> r;
+    TTreeNode* first = tree->Items()->GetFirstNode();
+    int h = first ? first->DisplayRect(false).Height() : 0;
+    for (int y = h / 2; h > 0 && y < tree->ClientHeight(); y += h)
+      if (TTreeNode* n = tree->GetNodeAt(40, y)) r.push_back(n->Text());
+    return r;
+  };
+  EXPECT_EQ(rows(), (std::vector<AnsiString>{A("人物"), "Places"}));
+  // a click on the button of 人物 opens it
+  auto openByButton = [&](const AnsiString& Text) {
+    for (TTreeNode* n = tree->Items()->GetFirstNode(); n; n = n->GetNext()) {
+      if (n->Text() != Text) continue;
+      TRect r = n->DisplayRect(true);
+      int y = (r.top + r.bottom) / 2;
+      for (int x = 0; x < r.left; ++x) {
+        if (tree->GetHitTestInfoAt(x, y).Contains(htOnButton)) {
+          TPoint p = tree->ClientToScreen(TPoint{x, y});
+          hb->Click(p.x, p.y);
+          Pump();
+          Wait(1000);
+          return;
+        }
+      }
+    }
+    ADD_FAILURE() << "no button for " << Text;
+  };
+  openByButton(A("人物"));
+  EXPECT_EQ(rows(), (std::vector<AnsiString>{A("人物"), A("主角"), A("配角"), "Places"}));
+  // the third level and its stored image index
+  TTreeNode* third = tree->Items()->Item(2);
+  EXPECT_EQ(third->Text(), A("林"));
+  EXPECT_EQ(third->Parent()->Text(), A("主角"));
+  EXPECT_EQ(third->ImageIndex(), 2);
+  form->Free();
+  Pump();
+
+  // damaged: the count of top-level nodes beyond what the data holds
+  std::size_t at = text.find("Items.Data = {") + 14;
+  while (!std::isxdigit(static_cast<unsigned char>(text[at]))) ++at;
+  AnsiString bad = text;
+  bad.replace(at, 8, "FFFF0000");
+  auto* broken = new TBarsTestForm(nullptr);
+  try {
+    ReadComponentFromText(bad, broken);
+    ADD_FAILURE() << "damaged node data was read";
+  } catch (const EReadError& e) {
+    EXPECT_NE(AnsiString(e.what()).find("Items.Data"), AnsiString::npos) << e.what();
+    EXPECT_NE(AnsiString(e.what()).find("Tree node data is not valid"), AnsiString::npos) << e.what();
+  }
+  broken->Free();
+}
+
 }  // namespace kxbaritemstree_test

@@ -489,7 +489,7 @@ TEST_F(UxCalendarTest, MonthListInYearsModeScrollsByDistanceAndMovesTheCalendar)
   EXPECT_EQ(L->ItemHeight(), Cal->HeaderHeight() - 2);
   EXPECT_EQ(L->Width(), 6 * Cal->ColWidth() + 2);
   EXPECT_EQ(L->Height(), 7 * L->ItemHeight() + 2);
-  EXPECT_EQ(L->HotItem(), -1);
+  EXPECT_EQ(L->HotItem(), 3);  // the row that opened under the still mouse: the shown month
   int Y, Mo;
   L->GetItemDate(0, Y, Mo);
   EXPECT_EQ(Y * 100 + Mo, 202402);  // three months before the shown one

@@ -276,11 +276,11 @@ TEST_F(KxCalendarTest, HoldingTheCaptionOpensTheMonthList) {
   EXPECT_TRUE(IsWindowVisible(list->Handle()));
   EXPECT_EQ(Ymd(2024, 4, 1), list->FirstMonth);
   EXPECT_EQ(7 * list->LineHeight, list->ClientHeight());
-  // Released without a move: the top row.
+  // Released without a move: the row under the still mouse, the month shown.
   hb->MouseUp(cap.x, cap.y);
   Pump();
   EXPECT_EQ(nullptr, C->MonthList());
-  EXPECT_EQ(Ymd(2024, 4, 1), C->MonthStart());
+  EXPECT_EQ(Ymd(2024, 7, 1), C->MonthStart());
   EXPECT_TRUE(Shown());
   EXPECT_EQ(0, Selected.N);
 
@@ -297,7 +297,7 @@ TEST_F(KxCalendarTest, HoldingTheCaptionOpensTheMonthList) {
   EXPECT_EQ(5, list->HotRow);
   hb->MouseUp(row5.x, row5.y);
   Pump();
-  EXPECT_EQ(Ymd(2024, 6, 1), C->MonthStart());
+  EXPECT_EQ(Ymd(2024, 9, 1), C->MonthStart());
 }
 
 TEST_F(KxCalendarTest, DraggingBeyondTheMonthListScrollsFasterFurtherOut) {

@@ -2,8 +2,10 @@
 #include "platform/controls/comctrls.h"
 #include "platform/controls/menus.h"
 #include <algorithm>
+#include "platform/classes/filer.h"
 #include "platform/rtl/collation.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -654,6 +656,135 @@ void TTreeNodes::EndUpdate() {
     SendMessageA(FOwner->Handle(), WM_SETREDRAW, TRUE, 0);
     FOwner->Invalidate();
   }
+}
+
+void TTreeNodes::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      "Data", [this](TStream* s) { ReadData(s); }, [this](TStream* s) { WriteData(s); }, Count() > 0);
+}
+
+namespace {
+// One node as stored: a 32-bit size of what follows, then the image, selected
+// image, state and overlay indexes, the data value, the count of children (all
+// 32-bit, little-endian) and the text as a length byte and that many bytes.
+struct TStoredNode {
+  std::int32_t ImageIndex = 0, SelectedIndex = 0, StateIndex = -1, OverlayIndex = -1, Data = 0, Count = 0;
+  AnsiString Text;
+  int Parent = -1;  // index of the parent in the list read, -1 at the top level
+};
+constexpr std::int32_t kStoredNodeFixed = 6 * 4 + 1;
+
+void PutInt32(TStream* Stream, std::int32_t V) {
+  unsigned char b[4] = {static_cast<unsigned char>(V), static_cast<unsigned char>(V >> 8),
+                        static_cast<unsigned char>(V >> 16), static_cast<unsigned char>(V >> 24)};
+  Stream->WriteBuffer(b, 4);
+}
+
+std::int32_t GetInt32(TStream* Stream) {
+  unsigned char b[4];
+  Stream->ReadBuffer(b, 4);
+  return std::int32_t(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                      std::uint32_t(b[3]) << 24);
+}
+
+[[noreturn]] void BadNodeData(const AnsiString& Why) { throw EStreamError("Tree node data is not valid: " + Why); }
+}  // namespace
+
+void TTreeNodes::WriteData(TStream* Stream) {
+  std::int32_t top = 0;
+  for (TTreeNode* n = GetFirstNode(); n; n = n->GetNextSibling()) ++top;
+  PutInt32(Stream, top);
+  // depth-first, each node before its children
+  for (TTreeNode* n = GetFirstNode(); n; n = n->GetNext()) {
+    // the length is one byte: a longer text is cut at 255 bytes, before a
+    // double-byte character rather than inside it
+    AnsiString text = n->Text();
+    if (text.size() > 255) {
+      std::size_t cut = 0;
+      while (cut < text.size()) {
+        std::size_t step = IsDBCSLeadByte(static_cast<unsigned char>(text[cut])) && cut + 1 < text.size() ? 2 : 1;
+        if (cut + step > 255) break;
+        cut += step;
+      }
+      text.resize(cut);
+    }
+    PutInt32(Stream, kStoredNodeFixed + std::int32_t(text.size()));
+    PutInt32(Stream, n->ImageIndex());
+    PutInt32(Stream, n->SelectedIndex());
+    PutInt32(Stream, n->StateIndex());
+    PutInt32(Stream, n->OverlayIndex());
+    PutInt32(Stream, std::int32_t(reinterpret_cast<std::intptr_t>(n->Data())));
+    PutInt32(Stream, n->Count());
+    unsigned char len = static_cast<unsigned char>(text.size());
+    Stream->WriteBuffer(&len, 1);
+    if (len) Stream->WriteBuffer(text.data(), len);
+  }
+}
+
+void TTreeNodes::ReadData(TStream* Stream) {
+  // Everything is read and checked before the tree changes, so that damaged
+  // data leaves the nodes as they were.
+  auto need = [Stream](Int64 n, const char* what) {
+    if (Stream->Remaining() < n) BadNodeData(what);
+  };
+  need(4, "no node count");
+  std::int32_t top = GetInt32(Stream);
+  // every node takes at least its size and fixed part
+  const Int64 smallest = 4 + kStoredNodeFixed;
+  if (top < 0 || top > Stream->Remaining() / smallest) BadNodeData("node count out of range");
+  std::vector<TStoredNode> nodes;
+  // children still to read at each open level: (parent index, count left)
+  std::vector<std::pair<int, std::int32_t>> open;
+  if (top > 0) open.emplace_back(-1, top);
+  while (!open.empty()) {
+    if (open.back().second == 0) {
+      open.pop_back();
+      continue;
+    }
+    --open.back().second;
+    need(4, "a node is missing");
+    std::int32_t size = GetInt32(Stream);
+    if (size < kStoredNodeFixed || size > kStoredNodeFixed + 255) BadNodeData("node size out of range");
+    need(size, "a node is cut short");
+    TStoredNode n;
+    n.ImageIndex = GetInt32(Stream);
+    n.SelectedIndex = GetInt32(Stream);
+    n.StateIndex = GetInt32(Stream);
+    n.OverlayIndex = GetInt32(Stream);
+    n.Data = GetInt32(Stream);
+    n.Count = GetInt32(Stream);
+    unsigned char len = 0;
+    Stream->ReadBuffer(&len, 1);
+    if (kStoredNodeFixed + len != size) BadNodeData("text length does not match the node size");
+    n.Text.resize(len);
+    if (len) Stream->ReadBuffer(n.Text.data(), len);
+    if (n.Count < 0 || n.Count > Stream->Remaining() / smallest) BadNodeData("child count out of range");
+    n.Parent = open.back().first;
+    nodes.push_back(std::move(n));
+    if (nodes.back().Count > 0) open.emplace_back(int(nodes.size()) - 1, nodes.back().Count);
+  }
+  if (Stream->Remaining() != 0) BadNodeData("data after the last node");
+
+  BeginUpdate();
+  try {
+    Clear();
+    std::vector<TTreeNode*> made;
+    made.reserve(nodes.size());
+    for (const TStoredNode& n : nodes) {
+      TTreeNode* c = AddChildObject(n.Parent < 0 ? nullptr : made[std::size_t(n.Parent)], n.Text,
+                                    reinterpret_cast<void*>(std::intptr_t(n.Data)));
+      c->SetImageIndex(n.ImageIndex);
+      c->SetSelectedIndex(n.SelectedIndex);
+      c->SetStateIndex(n.StateIndex);
+      c->SetOverlayIndex(n.OverlayIndex);
+      made.push_back(c);
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 void TTreeNodes::Assign(TPersistent* Source) {
@@ -1828,6 +1959,11 @@ void InitComCtrlsProps() {
     p.Field("OnCompare", &TCustomTreeView::OnCompare);
     p.Field("OnCustomDraw", &TCustomTreeView::OnCustomDraw);
     p.Field("OnCustomDrawItem", &TCustomTreeView::OnCustomDrawItem);
+  });
+  // only the plain tree view stores its nodes: a tree filled from elsewhere
+  // (a data-aware one) does not
+  RegisterProps<TTreeView>([](TPropBuilder<TTreeView>& p) {
+    p.Prop("Items", &TCustomTreeView::Items, &TCustomTreeView::SetItems);
   });
   RegisterProps<TTabSheet>([](TPropBuilder<TTabSheet>& p) {
     PublishControlProps(p, "BorderWidth Caption Font ParentFont ParentShowHint PopupMenu ShowHint "

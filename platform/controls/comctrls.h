@@ -198,6 +198,12 @@ class TTreeNodes : public TPersistent {
   TTreeNode* InternalAddObject(TTreeNode* Node, AnsiString S, void* Ptr, TAddMode AddMode);
   HTREEITEM AddItem(HTREEITEM Parent, HTREEITEM Target, TTreeNode* Node, TAddMode AddMode);
 
+  // The nodes in a window description: "Data", the count of top-level nodes,
+  // then each node before its children (see WriteData).
+  void DefineProperties(TFiler* Filer) override;
+  void ReadData(TStream* Stream);
+  void WriteData(TStream* Stream);
+
   TCustomTreeView* FOwner;
   int FUpdateCount = 0;
 };

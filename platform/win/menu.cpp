@@ -365,6 +365,10 @@ struct Tracker {
   int chosen = -1;
   int pressed = -1;  // a bar item without a drop-down, pressed with the mouse
   HFONT font = nullptr, bold = nullptr;
+  // where the mouse was last seen: a move to the same point (one made for a
+  // window that appeared under the still cursor) selects nothing, as on the
+  // original platform
+  POINT lastMouse = S().cursor;
 };
 Tracker* g_tracker = nullptr;
 
@@ -709,8 +713,10 @@ void HandleMouse(Tracker& t, const MSG& msg) {
   }
   bool onBar = t.bar && level == 0;
   UINT m = msg.message;
+  bool still = msg.pt.x == t.lastMouse.x && msg.pt.y == t.lastMouse.y;
+  t.lastMouse = msg.pt;
   if (m == WM_MOUSEMOVE) {
-    if (level < 0 || at < 0) return;
+    if (still || level < 0 || at < 0) return;
     Level& l = t.levels[std::size_t(level)];
     bool openParent = std::size_t(level) + 1 < t.levels.size() && l.selected == at;
     if (openParent) return;

@@ -174,22 +174,26 @@ void Sink::Input(const BackendInput& in) {
   switch (in.kind) {
     case BackendInput::MouseMove:
       s.cursor = {in.x, in.y};
+      s.cursorPlaced = true;
       // consecutive moves collapse into the latest
       if (!s.input.empty() && s.input.back().in.kind == BackendInput::MouseMove) {
         s.input.back().in = in;
         s.input.back().time = now;
+        s.input.back().synthetic = false;
         return;
       }
       break;
     case BackendInput::TrayMouse:
       // the pointer is over the icon: a menu the icon opens opens there
       s.cursor = {in.x, in.y};
+      s.cursorPlaced = true;
       break;
     case BackendInput::ButtonDown:
     case BackendInput::ButtonUp: {
       static const int vks[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
       int b = std::clamp(in.button, 0, 2);
       s.cursor = {in.x, in.y};
+      s.cursorPlaced = true;
       s.asyncKeys[vks[b]] = in.kind == BackendInput::ButtonDown ? 0x80 : 0;
       break;
     }
@@ -265,11 +269,8 @@ static HWND HitWindowBelow(POINT pt, int* hit, Wnd* first);
 
 static HWND HitWindow(POINT pt, int* hit) { return HitWindowBelow(pt, hit, S().desktop->firstChild); }
 
-// The same search over the top-level windows from `first` on: a top-level
-// window that answers HTTRANSPARENT (a hint window) lets the point through
-// to the windows beneath it.
-static HWND HitWindowBelow(POINT pt, int* hit, Wnd* first) {
-  Wnd* top = nullptr;
+// The top-level window from `first` on whose shape holds a screen point.
+static Wnd* TopLevelAt(POINT pt, Wnd* first) {
   for (Wnd* c = first; c; c = c->next) {
     if (!(c->style & WS_VISIBLE)) continue;
     RECT r = c->rect;
@@ -278,39 +279,55 @@ static HWND HitWindowBelow(POINT pt, int* hit, Wnd* first) {
     if (c->windowRgn) {
       if (!PtInRegion(c->windowRgn, pt.x - r.left, pt.y - r.top)) continue;
     }
-    top = c;
-    break;
+    return c;
   }
+  return nullptr;
+}
+
+// The deepest visible, enabled child of `w` whose shape holds a screen point
+// inside its parents' client areas (`w` itself when none).
+static Wnd* DeepestChildAt(Wnd* w, POINT pt) {
+  for (;;) {
+    POINT o = ClientOrigin(w);
+    RECT cr = ScreenClient(w);
+    if (pt.x < cr.left || pt.x >= cr.right || pt.y < cr.top || pt.y >= cr.bottom) return w;
+    Wnd* found = nullptr;
+    for (Wnd* c = w->firstChild; c; c = c->next) {
+      if (!(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
+      RECT r = c->rect;
+      int x = pt.x - o.x, y = pt.y - o.y;
+      if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
+      if (c->windowRgn && !PtInRegion(c->windowRgn, x - r.left, y - r.top)) continue;
+      found = c;
+      break;
+    }
+    if (!found) return w;
+    w = found;
+  }
+}
+
+HWND WindowShapeAt(POINT pt) {
+  Wnd* top = TopLevelAt(pt, S().desktop->firstChild);
+  if (!top) return nullptr;
+  return (top->style & WS_DISABLED) ? top->h : DeepestChildAt(top, pt)->h;
+}
+
+// The same search over the top-level windows from `first` on: a top-level
+// window that answers HTTRANSPARENT (a hint window) lets the point through
+// to the windows beneath it.
+static HWND HitWindowBelow(POINT pt, int* hit, Wnd* first) {
+  Wnd* top = TopLevelAt(pt, first);
   if (!top) {
     *hit = HTNOWHERE;
     return nullptr;
   }
   const HWND topHandle = top->h;
-  Wnd* w = top;
-  if (w->style & WS_DISABLED) {
+  if (top->style & WS_DISABLED) {
     // a disabled window (behind a modal one) takes no mouse input
     *hit = HTERROR;
-    return w->h;
+    return top->h;
   }
-  {
-    for (;;) {
-      POINT o = ClientOrigin(w);
-      RECT cr = ScreenClient(w);
-      if (pt.x < cr.left || pt.x >= cr.right || pt.y < cr.top || pt.y >= cr.bottom) break;
-      Wnd* found = nullptr;
-      for (Wnd* c = w->firstChild; c; c = c->next) {
-        if (!(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
-        RECT r = c->rect;
-        int x = pt.x - o.x, y = pt.y - o.y;
-        if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
-        if (c->windowRgn && !PtInRegion(c->windowRgn, x - r.left, y - r.top)) continue;
-        found = c;
-        break;
-      }
-      if (!found) break;
-      w = found;
-    }
-  }
+  Wnd* w = DeepestChildAt(top, pt);
   // ask the window; HTTRANSPARENT passes the point to the parent
   HWND h = w->h;
   for (;;) {
@@ -356,6 +373,7 @@ struct CookedInput {
   HWND target = nullptr;
   bool mouse = false, key = false, buttonDown = false;
   bool ime = false;
+  bool redundant = false;  // a move made by the window manager that changes nothing
 };
 
 static bool CookHead(CookedInput& out) {
@@ -386,6 +404,14 @@ static bool CookHead(CookedInput& out) {
       out.target = target;
       out.hit = hit;
       if (!target) return true;  // over no window: dropped
+      if (pi.synthetic && !s.capture && target == s.mouseWindow && hit == s.mouseHit) {
+        // the same window under the cursor at the same point: nothing to tell it
+        POINT o = hit == HTCLIENT ? ClientOrigin(W(target)) : POINT{0, 0};
+        if (pt.x - o.x == s.mouseClientPt.x && pt.y - o.y == s.mouseClientPt.y) {
+          out.redundant = true;
+          return true;
+        }
+      }
       UINT base;
       if (in.kind == BackendInput::MouseMove) base = 0;
       else base = in.kind == BackendInput::ButtonDown ? 1 : 2;
@@ -530,6 +556,11 @@ static bool CommitInput(CookedInput& c, const BackendInput& in) {
     }
     CheckMouseLeave(m.hwnd, c.hit);
     s.mouseWindow = m.hwnd;
+    s.mouseHit = c.hit;
+    {
+      POINT o = c.hit == HTCLIENT ? ClientOrigin(W(m.hwnd)) : POINT{0, 0};
+      s.mouseClientPt = {m.pt.x - o.x, m.pt.y - o.y};
+    }
     if (s.track.hwnd == m.hwnd && (s.track.flags & TME_HOVER)) {
       if (!s.track.hoverArmed || std::abs(m.pt.x - s.track.hoverPt.x) > 2 || std::abs(m.pt.y - s.track.hoverPt.y) > 2) {
         s.track.hoverArmed = true;
@@ -827,7 +858,20 @@ static bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
       got = true;
       break;
     }
-    // input
+    // input; a window changed under the still cursor first makes a move there,
+    // unless a move of the mouse itself is next anyway
+    if (s.mouseMoveDue) {
+      s.mouseMoveDue = false;
+      if (s.input.empty() || s.input.front().in.kind != BackendInput::MouseMove) {
+        PendingInput pi;
+        pi.in.kind = BackendInput::MouseMove;
+        pi.in.x = s.cursor.x;
+        pi.in.y = s.cursor.y;
+        pi.time = now;
+        pi.synthetic = true;
+        s.input.push_front(pi);
+      }
+    }
     bool inputDone = false;
     while (!s.input.empty()) {
       const BackendInput::Kind k = s.input.front().in.kind;
@@ -850,6 +894,10 @@ static bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
       }
       CookedInput c;
       CookHead(c);
+      if (c.redundant) {
+        s.input.pop_front();
+        continue;
+      }
       if (!c.target || !W(c.msg.hwnd)) {
         // no window hears it (the program's windows are all hidden), but the
         // key or button is up or down all the same: a modifier released now

@@ -127,6 +127,17 @@ BOOL SetWindowPosImpl(HWND h, HWND after, int x, int y, int cx, int cy, UINT fla
     if (flags & SWP_NOSIZE) { wp.cx = w->rect.Width(); wp.cy = w->rect.Height(); }
     if (flags & SWP_NOMOVE) { wp.x = w->rect.left; wp.y = w->rect.top; }
   }
+  // What lies under a cursor that stays where it is, before and after: when
+  // the change puts another window, or another point of the same one, under
+  // it, the window there hears a mouse move as on the original platform (made
+  // when messages are next retrieved, see Fetch). Changes elsewhere send none.
+  const bool watchCursor = s.cursorPlaced;
+  HWND underBefore = nullptr;
+  POINT originBefore{0, 0};
+  if (watchCursor) {
+    underBefore = WindowShapeAt(s.cursor);
+    if (Wnd* u = W(underBefore)) originBefore = ClientOrigin(u);
+  }
   RECT oldRect = w->rect, oldClient = w->client;
   RECT newRect{wp.x, wp.y, wp.x + std::max(0, wp.cx), wp.y + std::max(0, wp.cy)};
   bool sizeChanged = newRect.Width() != oldRect.Width() || newRect.Height() != oldRect.Height();
@@ -165,6 +176,12 @@ BOOL SetWindowPosImpl(HWND h, HWND after, int x, int y, int cx, int cy, UINT fla
     // a hidden window loses the capture; focus inside it leaves
     if (Wnd* c = W(s.capture); c && IsDescendant(w, c)) ReleaseCaptureImpl(true);
     if (!(w = W(h))) return FALSE;
+  }
+  if (watchCursor) {
+    HWND under = WindowShapeAt(s.cursor);
+    Wnd* u = W(under);
+    POINT origin = u ? ClientOrigin(u) : POINT{0, 0};
+    if (under != underBefore || origin.x != originBefore.x || origin.y != originBefore.y) s.mouseMoveDue = true;
   }
   if (top) {
     if (sizeChanged || moved) BackendGeometry(w);

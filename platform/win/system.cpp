@@ -1682,6 +1682,10 @@ void PvResetWindowManager() {
   ResetSession();
   s.timers.clear();
   s.focus = s.active = s.capture = s.mouseWindow = nullptr;
+  s.mouseHit = HTNOWHERE;
+  s.mouseClientPt = {0, 0};
+  s.cursorPlaced = false;
+  s.mouseMoveDue = false;
   s.appActive = false;
   std::memset(s.keys, 0, sizeof s.keys);
   std::memset(s.asyncKeys, 0, sizeof s.asyncKeys);

@@ -114,6 +114,9 @@ struct PendingInput {
   // Key auto-repeats that arrived while this one still waited: the key
   // message carries them in its repeat count.
   int repeats = 1;
+  // A mouse move made by the window manager itself after windows changed under
+  // a cursor that stayed where it was.
+  bool synthetic = false;
 };
 
 struct MouseTrack {
@@ -185,6 +188,10 @@ struct State {
   HCURSOR cursorShape = nullptr;
   int cursorShowCount = 0;
   HWND mouseWindow = nullptr;  // window under the cursor at the last mouse message
+  int mouseHit = HTNOWHERE;     // its hit-test code then
+  POINT mouseClientPt{0, 0};    // and the point in its client coordinates
+  bool cursorPlaced = false;    // the cursor has a known position (some mouse input or SetCursorPos)
+  bool mouseMoveDue = false;    // a window changed under the cursor: a mouse move is to follow
   UINT dblClickTime = 500;
   bool swapButtons = false;
   struct {
@@ -229,6 +236,9 @@ bool IsTopLevel(Wnd* w);
 Wnd* TopLevelOf(Wnd* w);
 bool IsDescendant(Wnd* ancestor, Wnd* w);
 bool IsReallyVisible(Wnd* w);
+// The window whose shape is under a screen point (no hit-test message asked):
+// the deepest visible, enabled child, or a disabled top-level window itself.
+HWND WindowShapeAt(POINT pt);
 // WM_PARENTNOTIFY up the parent chain of `child`: WM_CREATE, WM_DESTROY or a
 // button press (WM_LBUTTONDOWN ...) at the screen point `screenPt`.
 void SendParentNotify(HWND child, UINT event, POINT screenPt);

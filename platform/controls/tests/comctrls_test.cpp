@@ -857,4 +857,65 @@ TEST_F(TreeWrapperTest, CommonControlsKeepTheirPlacementInDescriptions) {
   EXPECT_NE(pagesText.find("Anchors = [akLeft, akTop, akRight]"), AnsiString::npos) << pagesText;
 }
 
+// The nodes go into a description whole: text, shape, order and the stored
+// indexes and data; damaged node data is refused and the tree keeps its nodes.
+TEST_F(TreeWrapperTest, NodesAreWrittenToADescriptionAndReadBackWhole) {
+  InitComCtrlsProps();
+  Build();
+  tree->SetName("Tree1");
+  TTreeNode* a1 = Find("A1");
+  a1->SetImageIndex(3);
+  a1->SetSelectedIndex(4);
+  a1->SetStateIndex(1);
+  a1->SetData(reinterpret_cast<void*>(std::intptr_t(77)));
+  TTreeNode* deep = tree->Items()->AddChild(Find("B1"), "\xC9\xEE\xB2\xE3");  // 深层 in CP936
+  deep->SetImageIndex(-1);
+  AnsiString text = WriteComponentToText(tree);
+  ASSERT_NE(text.find("Items.Data = {"), AnsiString::npos) << text;
+
+  std::unique_ptr<TTreeView> holder(new TTreeView(nullptr));  // a name of its own: not the panel's
+  TTreeView* copy = holder.get();
+  copy->SetParent(panel.get());
+  copy->SetBounds(240, 10, 150, 200);
+  copy->Items()->Add(nullptr, "old");
+  ReadComponentFromText(text, copy);
+  EXPECT_EQ(TreeLayout(copy->Items()->GetFirstNode()), "A(A1,A2),B(B1(\xC9\xEE\xB2\xE3)),C");
+  TTreeNode* r1 = copy->Items()->Item(1);
+  EXPECT_EQ(r1->Text(), "A1");
+  EXPECT_EQ(r1->ImageIndex(), 3);
+  EXPECT_EQ(r1->SelectedIndex(), 4);
+  EXPECT_EQ(r1->StateIndex(), 1);
+  EXPECT_EQ(reinterpret_cast<std::intptr_t>(r1->Data()), 77);
+  EXPECT_EQ(copy->Items()->Item(5)->ImageIndex(), -1);
+
+  // an empty tree stores nothing
+  copy->Items()->Clear();
+  EXPECT_EQ(WriteComponentToText(copy).find("Items.Data"), AnsiString::npos);
+  copy->Items()->Add(nullptr, "kept");
+
+  // damaged: a count beyond the data, a node cut short, a text longer than its node, bytes after the end
+  std::size_t at = text.find("Items.Data = {") + 14;
+  std::size_t end = text.find('}', at);
+  AnsiString hex;
+  for (std::size_t i = at; i < end; ++i)
+    if (std::isxdigit(static_cast<unsigned char>(text[i]))) hex += text[i];
+  auto with = [&](const AnsiString& h) { return text.substr(0, at) + h + text.substr(end); };
+  struct Case {
+    const char* what;
+    AnsiString data;
+  } cases[] = {{"count", "FFFFFF7F" + hex.substr(8)},
+               {"cut short", hex.substr(0, hex.size() - 6)},
+               {"text length", hex.substr(0, 8 + 8 + 6 * 8) + "FF" + hex.substr(8 + 8 + 6 * 8 + 2)},
+               {"trailing", hex + "00"}};
+  for (const Case& c : cases) {
+    try {
+      ReadComponentFromText(with(c.data), copy);
+      ADD_FAILURE() << c.what << ": damaged data was read";
+    } catch (const EReadError& e) {
+      EXPECT_NE(AnsiString(e.what()).find("Items.Data"), AnsiString::npos) << c.what << ": " << e.what();
+    }
+    EXPECT_EQ(TreeLayout(copy->Items()->GetFirstNode()), "kept") << c.what;
+  }
+}
+
 }  // namespace

@@ -461,3 +461,94 @@ TEST_F(WinTest, KeysReleasedWhileNoWindowIsShownAreUpWhenOneIsShownAgain) {
   EXPECT_EQ(Names(R().Of(h, {WM_KEYDOWN, WM_CHAR, WM_SYSKEYDOWN, WM_SYSCHAR, WM_KEYUP, WM_SYSKEYUP})),
             Names({WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
 }
+
+// Windows that change under a cursor that does not move: the window now under
+// it hears a mouse move (after the hit test and the cursor's question), as a
+// real move would give; nothing is sent when what is under the cursor did not change.
+TEST_F(WinTest, AWindowChangingUnderAStillCursorGetsAMouseMove) {
+  auto moves = [&](HWND h) { return R().Count(h, WM_MOUSEMOVE); };
+  auto lastAt = [&](HWND h) {
+    const Rec* r = R().Last(h, WM_MOUSEMOVE);
+    return r ? std::pair<int, int>{GET_X_LPARAM(r->lp), GET_Y_LPARAM(r->lp)} : std::pair<int, int>{-1, -1};
+  };
+  HWND under = Top(0, 0, 400, 300, WS_POPUP | WS_VISIBLE);
+  HWND child = Child(under, 10, 10, 100, 100, WS_CHILD);  // hidden for now
+  hb->MouseMove(50, 50);
+  Pump();
+  ASSERT_EQ(moves(under), 1);
+
+  // a child shown under the cursor: it gets the move at its own client point
+  Clear();
+  ShowWindow(child, SW_SHOWNA);
+  Pump();
+  EXPECT_EQ(moves(under), 0);
+  ASSERT_EQ(moves(child), 1);
+  EXPECT_EQ(lastAt(child), std::make_pair(40, 40));
+  std::vector<UINT> seq = R().Of(child, {WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE});
+  EXPECT_EQ(seq, (std::vector<UINT>{WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE}));
+
+  // moved under the cursor: the same window at another point
+  Clear();
+  SetWindowPos(child, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  EXPECT_EQ(lastAt(child), std::make_pair(30, 30));
+
+  // a window shown, moved or sized away from the cursor changes nothing under it
+  Clear();
+  HWND away = Top(600, 400, 100, 100, WS_POPUP | WS_VISIBLE);
+  SetWindowPos(away, nullptr, 610, 400, 120, 90, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(child, nullptr, 0, 0, 100, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);  // sized, same point
+  Pump();
+  EXPECT_EQ(moves(under) + moves(child) + moves(away), 0);
+
+  // hidden from over the cursor: the window below it hears the move
+  Clear();
+  ShowWindow(child, SW_HIDE);
+  Pump();
+  ASSERT_EQ(moves(under), 1);
+  EXPECT_EQ(lastAt(under), std::make_pair(50, 50));
+
+  // a real move waiting in the queue serves: no second move
+  Clear();
+  ShowWindow(child, SW_SHOWNA);
+  hb->MouseMove(52, 52);
+  Pump();
+  EXPECT_EQ(moves(child), 1);
+  EXPECT_EQ(lastAt(child), std::make_pair(32, 32));
+}
+
+// With the mouse captured, the move made for a window shown under the cursor
+// goes to the capturing window, as every mouse message does; a press and a
+// release queued together see it between them.
+TEST_F(WinTest, AWindowShownUnderTheCursorDuringACaptureMovesTheCapturingWindow) {
+  HWND owner = Top(0, 0, 400, 300, WS_POPUP | WS_VISIBLE);
+  HWND popup = Top(20, 20, 100, 100, WS_POPUP, WS_EX_TOPMOST, owner);  // hidden
+  R().handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (h == owner && m == WM_LBUTTONDOWN) {
+      SetCapture(owner);
+      ShowWindow(popup, SW_SHOWNA);
+    }
+    if (h == owner && m == WM_LBUTTONUP) ReleaseCapture();
+    return false;
+  };
+  hb->MouseMove(50, 50);
+  Pump();
+  Clear();
+  hb->Click(50, 50);
+  Pump();
+  std::vector<UINT> seq = R().Of(owner, {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP});
+  EXPECT_EQ(seq, (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}));
+  EXPECT_EQ(R().Count(popup, WM_MOUSEMOVE), 0);
+  const Rec* mv = R().Last(owner, WM_MOUSEMOVE);
+  ASSERT_TRUE(mv);
+  EXPECT_EQ(GET_X_LPARAM(mv->lp), 50);
+  EXPECT_EQ(mv->wp & MK_LBUTTON, WPARAM(MK_LBUTTON));
+
+  // without capture the popup, now under the cursor, is the one told
+  Clear();
+  ShowWindow(popup, SW_HIDE);
+  Pump();
+  ShowWindow(popup, SW_SHOWNA);
+  Pump();
+  EXPECT_EQ(R().Count(popup, WM_MOUSEMOVE), 1);
+}
