@@ -108,6 +108,29 @@ TEST_F(BarsHintsTest, ShortCutsJoinTheHintWhenTheManagerOrTheApplicationAsks) {
   }
 }
 
+// An item linked to an action shows the short part of the action's hint,
+// as it does of its own.
+TEST_F(BarsHintsTest, AnActionsItemShowsTheShortPartOfTheActionsHint) {
+  TAction action(F);
+  action.SetDisableIfNoHandler(false);
+  action.SetCaption(A("动作"));
+  action.SetHint(A("动作|动作的说明"));
+  action.SetShortCut(TextToShortCut("Ctrl+Q"));
+  F->CutButton->SetAction(&action);
+  TPoint cut = Centre(F->CutButton);
+  hb->MouseMove(cut.x, cut.y);
+  Pump();
+  Wait(1010);
+  const bool shown = HintVisible();
+  const AnsiString text = shown ? kxBarHintWindow()->HintText() : AnsiString();
+  hb->MouseMove(300, 200);
+  Pump();
+  Wait(1000);
+  F->CutButton->SetAction(nullptr);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(text, A("动作") + " (Ctrl+Q)");
+}
+
 TEST_F(BarsHintsTest, NoHintsWhenTheManagerSwitchesThemOff) {
   TkxBarManager* m = F->BarManager1;
   TPoint cut = Centre(F->CutButton);

@@ -325,8 +325,10 @@ bool TCustomAction::Update() {
   return handled;
 }
 
+// The hint a client is about to show (already cut to its short part) is
+// kept: the action's own Hint reached the client through its link.
 bool TCustomAction::DoHint(AnsiString& HintStr) {
-  HintStr = FHint;
+  (void)HintStr;
   return true;
 }
 
