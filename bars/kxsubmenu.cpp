@@ -1050,6 +1050,8 @@ void TkxBarSubMenuControl::DoMouseMove(TWMMouse& Message) {
     if (FScrollTimer) return;
     HotTrack(nullptr);
     if (TkxBarManager* m = BarManager()) m->SetSelectedItem(nullptr);
+    // clearing the selection may close this menu (a customizing drag's)
+    if (!kxBarIsBarControlAlive(self) || !HandleAllocated()) return;
     FScrollDirection = up ? -1 : 1;
     FScrollTimer = SetTimer(Handle(), kScrollTimer, 80, nullptr);
     FLastMousePos = ClientToScreen(p);

@@ -366,6 +366,42 @@ TEST_F(CustomizeTest, ALinkMovesFromAToolbarIntoAMenu) {
   EXPECT_EQ(names[1], "CutButton");
 }
 
+// A link dragged over a tall menu's bottom scroll arrow finds no place
+// there; the menu the arrow belongs to may close under the mouse, and the
+// drag goes on without it.
+TEST_F(CustomizeTest, ALinkDraggedOntoATallMenusScrollArrowFindsNoPlace) {
+  for (int i = 0; i < 70; ++i) {
+    auto* b = new TkxBarButton(F);
+    b->SetCaption(A("命令") + IntToStr(i + 1));
+    F->FileMenu->ItemLinks()->Add()->SetItem(b);
+  }
+  Customize();
+  auto before = Names(Tools);
+  const int fileCount = F->FileMenu->ItemLinks()->Count();
+  TPoint copy = Centre(LinkScreenRect(ToolLink(F->CopyButton)));
+  TPoint overFile = Centre(LinkScreenRect(LinkOf(MainMenu->ItemLinks(), F->FileMenu)));
+  TPoint arrow{};
+  bool scrolls = false;
+  auto steps = DragTo(copy, overFile);
+  steps.push_back([&, this] {
+    TkxBarSubMenuControl* menu = OpenMenu(MainMenu);
+    ASSERT_NE(menu, nullptr);
+    scrolls = menu->CanScrollDown();
+    TRect r = menu->GetWindowRect();
+    arrow = TPoint{(r.left + r.right) / 2, r.bottom - 8};
+    hb->MouseMove(arrow.x, arrow.y);
+  });
+  steps.push_back([&, this] { hb->MouseMove(arrow.x, arrow.y - 1); });
+  steps.push_back([this] { hb->KeyDown(VK_ESCAPE); });
+  steps.push_back([&, this] { hb->MouseUp(arrow.x, arrow.y - 1); });
+  Run(steps);
+  EXPECT_TRUE(scrolls) << "the menu was not tall enough to scroll";
+  EXPECT_EQ(Names(Tools), before);
+  EXPECT_EQ(F->FileMenu->ItemLinks()->Count(), fileCount);
+  EXPECT_FALSE(M->Dragging());
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(CustomizeTest, TheToolbarListHasACheckedEntryPerClosableBar) {
   TkxBar* hidden = M->Bars()->Add();
   hidden->SetCaption("Hidden");
