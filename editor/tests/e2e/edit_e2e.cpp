@@ -78,7 +78,9 @@ TEST_F(EditorOnDisplay, TypesChineseThroughKeysAndTheInputMethodAndCopiesIt) {
   Xdo({"mousemove", "--sync", "--window", win, "51", "5"});
   Xdo({"click", "1"});
   Xdo({"type", "--delay", "20", "abc"});
-  Xdo({"type", "--delay", "40", "你好"});           // keys of the layout
+  // keys of the layout: xdotool binds each hanzi to a spare key for the
+  // moment; the pause lets the program read the binding before it goes
+  Xdo({"type", "--delay", "150", "你好"});
   Xdo({"key", "--delay", "40", "Multi_key", "z", "h"});  // the input method commits 中
   Xdo({"key", "--delay", "40", "Multi_key", "w", "e"});  // and 文
   Xdo({"key", "Return"});
