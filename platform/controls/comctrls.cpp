@@ -640,9 +640,21 @@ void TTreeNodes::Delete(TTreeNode* Node) {
 
 void TTreeNodes::Clear() {
   if (!FOwner || !FOwner->HandleAllocated()) return;
+  // A tree whose window has no parent sends its delete notices to no one:
+  // its nodes are told of and freed here instead.
+  std::vector<TTreeNode*> unheard;
+  if (!GetParent(FOwner->Handle()))
+    for (TTreeNode* n = GetFirstNode(); n; n = n->GetNext()) unheard.push_back(n);
   BeginUpdate();
   TreeView_DeleteAllItems(FOwner->Handle());
   EndUpdate();
+  for (auto it = unheard.rbegin(); it != unheard.rend(); ++it) {
+    TTreeNode* n = *it;
+    if (!FOwner->FSilentDelete) FOwner->Delete(n);
+    n->FItemId = nullptr;
+    n->FDeleting = true;
+    delete n;
+  }
 }
 
 void TTreeNodes::BeginUpdate() {
