@@ -239,3 +239,42 @@ TEST_F(TemplateWindowTest, WhatWasTypedIsInTheFileAsSoonAsTheWindowCloses) {
 }
 
 }  // namespace
+
+// "复制节点" and "粘帖节点" from the trees' right-button menus, worked on the
+// nodes the author right-clicks (another node stays selected before each):
+// the copy keeps the shape of its subtree, in the file too.
+TEST_F(TemplateWindowTest, TheRightButtonMenuCopiesAndPastesTheRightClickedSubtreeWhole) {
+  Open();
+  MainForm->SetBounds(0, 0, 1100, 750);
+  Pump();
+  auto rightClick = [this](TkxDBTreeView* Tree, int Key, int Downs) {
+    TTreeNode* n = NodeOf(Tree, Key);
+    ASSERT_NE(n, nullptr) << Key;
+    n->MakeVisible();
+    Pump();
+    const TRect r = n->DisplayRect(true);
+    const TPoint p = Tree->ClientToScreen(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    hb->AdvanceClock(2000);
+    hb->Click(p.x, p.y, HeadlessBackend::Right);  // the menu reads the keys below in its own loop
+    for (int i = 0; i < Downs; ++i) hb->Key(VK_DOWN);
+    hb->Key(VK_RETURN);
+    Pump();
+  };
+  // 人物 (主角, 配角) copied, pasted under 地点, with 青石镇 selected before
+  Select(W->LeftTree, 5);
+  rightClick(W->LeftTree, 1, 7);
+  EXPECT_EQ(W->LeftTree->Selected(), NodeOf(W->LeftTree, 1)) << "a right click selects the node";
+  Select(W->LeftTree, 5);
+  rightClick(W->LeftTree, 4, 8);
+  EXPECT_EQ(Query("SELECT c.tname FROM region1 p JOIN region1 c ON c.tparent = p.tid "
+                  "WHERE p.tparent = 4 AND p.tname = '人物' ORDER BY c.tsortid"),
+            "主角：林远;配角：苏晴");
+  EXPECT_EQ(Query("SELECT count(*) FROM region1 WHERE tparent = 4"), "2");
+  // the same on the template's side: 第一幕 (引子) under 第三幕
+  Select(W->RightTree, 2);
+  rightClick(W->RightTree, 1, 7);
+  Select(W->RightTree, 2);
+  rightClick(W->RightTree, 3, 8);
+  EXPECT_EQ(Query("SELECT c.tname FROM story1 p JOIN story1 c ON c.tparent = p.tid WHERE p.tparent = 3"), "引子");
+  EXPECT_EQ(Query("SELECT count(*) FROM story1 WHERE tparent = 3"), "1");
+}

@@ -1341,6 +1341,7 @@ void TCustomTreeView::CNNotify(TWMNotify& Message) {
     }
     case TVN_SELCHANGEDA: {
       auto* nm = reinterpret_cast<NMTREEVIEWA*>(hdr);
+      FRClickNode = nullptr;
       Change(GetNodeFromItem(nm->itemNew));
       break;
     }
@@ -1360,7 +1361,12 @@ void TCustomTreeView::CNNotify(TWMNotify& Message) {
       POINT p;
       GetCursorPos(&p);
       TPoint c = ScreenToClient(TPoint(p.x, p.y));
-      FRClickNode = GetNodeAt(c.x, c.y);
+      // The node under the mouse becomes the selected one, so that the menu's
+      // commands act on it. Selected() answers it until the selection moves,
+      // even where a change handler refused the selection.
+      TTreeNode* node = GetNodeAt(c.x, c.y);
+      if (node) node->SetSelected(true);
+      FRClickNode = node;
       // The window keeps the right button's release to itself: report it, so
       // that a mouse-up handler can act on the clicked node before the menu.
       MouseUp(mbRight, GetShiftState(), c.x, c.y);

@@ -271,8 +271,10 @@ TEST_F(TreeWrapperTest, HitTestSetsAndNodeAt) {
 }
 
 // A right click on a node of a tree that selects by right click reports the
-// release to OnMouseUp at the clicked point and shows the context menu with
-// that node as Selected; without the setting the release is the window's own.
+// release to OnMouseUp at the clicked point, selects the node and shows the
+// context menu with it as Selected; a command that moves the selection then
+// reads the new node. Without the setting the release is the window's own and
+// the selection stays.
 TEST_F(TreeWrapperTest, RightClickReportsTheReleaseAndNamesTheClickedNode) {
   Build();
   struct Probe {
@@ -286,9 +288,15 @@ TEST_F(TreeWrapperTest, RightClickReportsTheReleaseAndNamesTheClickedNode) {
       TTreeNode* s = tree->Selected();
       log.push_back("menu " + (s ? s->Text() : std::string("nil")));
     }
+    void Command(TObject*) {
+      tree->Items()->GetFirstNode()->SetSelected(true);
+      TTreeNode* s = tree->Selected();
+      log.push_back("command moved to " + (s ? s->Text() : std::string("nil")));
+    }
   } probe{tree, {}};
   auto* menu = new TPopupMenu(panel.get());
   menu->OnPopup = TNotifyEvent(&probe, &Probe::Popup);
+  menu->Items()->Add(NewItem("Move", 0, false, true, TNotifyEvent(&probe, &Probe::Command), 0, "MoveItem"));
   tree->SetPopupMenu(menu);
   tree->OnMouseUp = TMouseEvent(&probe, &Probe::Up);
   Find("A")->SetSelected(true);
@@ -299,7 +307,16 @@ TEST_F(TreeWrapperTest, RightClickReportsTheReleaseAndNamesTheClickedNode) {
   hb->Key(VK_ESCAPE);  // closes the menu
   PvProcessMessages();
   EXPECT_EQ(probe.log, (std::vector<std::string>{"right up B", "menu B"}));
-  EXPECT_EQ(tree->Selected(), Find("A")) << "the setting alone selects nothing";
+  EXPECT_EQ(tree->Selected(), Find("B"));
+  probe.log.clear();
+  Find("A")->SetSelected(true);
+  hb->AdvanceClock(GetDoubleClickTime() + 10);
+  hb->Click(at.x, at.y, HeadlessBackend::Right);
+  hb->Key(VK_DOWN);
+  hb->Key(VK_RETURN);  // the command moves the selection to the first node
+  PvProcessMessages();
+  EXPECT_EQ(probe.log, (std::vector<std::string>{"right up B", "menu B", "command moved to A"}));
+  EXPECT_EQ(tree->Selected(), Find("A"));
   probe.log.clear();
   tree->SetRightClickSelect(false);
   hb->AdvanceClock(GetDoubleClickTime() + 10);
@@ -307,6 +324,7 @@ TEST_F(TreeWrapperTest, RightClickReportsTheReleaseAndNamesTheClickedNode) {
   hb->Key(VK_ESCAPE);
   PvProcessMessages();
   EXPECT_EQ(probe.log, (std::vector<std::string>{"menu A"}));
+  EXPECT_EQ(tree->Selected(), Find("A"));
 }
 
 // With automatic dragging a press on a node selects it and the drag starts
