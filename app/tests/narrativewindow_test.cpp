@@ -200,8 +200,8 @@ TEST_F(NarrativeWindowTest, ClosingBeforeAnEditorHadTheFocusSavesAndCloses) {
 namespace {
 
 // The narrative window's menus are bar pop-ups opened by the right button,
-// worked with the mouse and the keys: "添加" on a node of the tree, "聚焦" on
-// another, and the text's own "保存" after typing.
+// worked with the mouse and the keys: "添加" and "编辑" on nodes of the tree,
+// "聚焦" on another, and the text's own "保存" after typing and "查找".
 TEST_F(NarrativeWindowTest, TheRightButtonMenusOfTheTreeAndTheTextWork) {
   OpenOnMem1();
   MainForm->SetBounds(0, 0, 1100, 750);
@@ -228,6 +228,15 @@ TEST_F(NarrativeWindowTest, TheRightButtonMenusOfTheTreeAndTheTextWork) {
   W->kxBarButton8Click(nullptr);
   EXPECT_EQ(Query("SELECT count(*) FROM mem1"), std::to_string(std::stoi(before) + 1));
   EXPECT_EQ(Query("SELECT tparent || ':' || tname FROM mem1 ORDER BY tid DESC LIMIT 1"), "1:节点");
+  // "编辑", the second item, leaves the right-clicked node in label editing
+  // once the press is over
+  Select(W->LibraryTree, 3);
+  Pump();
+  rightClick(label(3), 2);
+  EXPECT_TRUE(W->LibraryTree->IsEditing());
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(W->LibraryTree->IsEditing());
   // the body text typed and saved from its own menu's "保存", the eighth item
   W->kxDockPanel1->Activate();
   Pump();
@@ -243,6 +252,18 @@ TEST_F(NarrativeWindowTest, TheRightButtonMenusOfTheTreeAndTheTextWork) {
   Pump();
   rightClick(text, 8);
   EXPECT_NE(Query("SELECT ttext2 FROM mem1 WHERE tid = 2").find("夜深了。"), std::string::npos);
+  // "查找", the first item: the find box opened from the menu takes the typed
+  // word, and Enter finds it in the text
+  int shown = 0;
+  PushModalScript([&](TCustomForm* f) {
+    ++shown;
+    EXPECT_EQ(U8(f->Caption()), "查找");
+    hb->CommitText("夜深");
+    hb->Key(VK_RETURN);
+  });
+  rightClick(At(W->MetedateText2TxtEdit, 40, 8), 1);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(U8(W->MetedateText2TxtEdit->GetSelText()), "夜深");
   // "聚焦", the ninth item of the tree's menu, on 开端
   rightClick(label(1), 9);
   EXPECT_EQ(Query("SELECT trootvalue FROM memAlias WHERE tid = 1"), "1");

@@ -710,15 +710,17 @@ void TControl::WMLButtonUp(TWMMouse& M) {
   if (!FControlStyle.Contains(csNoStdEvents)) MouseUp(mbLeft, KeysToShiftState(M.Keys()), M.XPos(), M.YPos());
 }
 
+// As with the left button, the window's own procedure sees a press first, so
+// that what a mouse-down handler starts (an edit, a menu) is not ended by it.
 void TControl::WMRButtonDown(TWMMouse& M) {
   SendCancelMode(this);
-  if (!FControlStyle.Contains(csNoStdEvents)) MouseDown(mbRight, KeysToShiftState(M.Keys()), M.XPos(), M.YPos());
   DefaultHandler(M);
+  if (!FControlStyle.Contains(csNoStdEvents)) MouseDown(mbRight, KeysToShiftState(M.Keys()), M.XPos(), M.YPos());
 }
 void TControl::WMRButtonDblClk(TWMMouse& M) {
+  DefaultHandler(M);
   if (!FControlStyle.Contains(csNoStdEvents))
     MouseDown(mbRight, KeysToShiftState(M.Keys()) + TShiftState{ssDouble}, M.XPos(), M.YPos());
-  DefaultHandler(M);
 }
 void TControl::WMRButtonUp(TWMMouse& M) {
   if (!FControlStyle.Contains(csNoStdEvents)) MouseUp(mbRight, KeysToShiftState(M.Keys()), M.XPos(), M.YPos());
@@ -726,8 +728,8 @@ void TControl::WMRButtonUp(TWMMouse& M) {
 }
 void TControl::WMMButtonDown(TWMMouse& M) {
   SendCancelMode(this);
-  if (!FControlStyle.Contains(csNoStdEvents)) MouseDown(mbMiddle, KeysToShiftState(M.Keys()), M.XPos(), M.YPos());
   DefaultHandler(M);
+  if (!FControlStyle.Contains(csNoStdEvents)) MouseDown(mbMiddle, KeysToShiftState(M.Keys()), M.XPos(), M.YPos());
 }
 void TControl::WMMButtonUp(TWMMouse& M) {
   if (!FControlStyle.Contains(csNoStdEvents)) MouseUp(mbMiddle, KeysToShiftState(M.Keys()), M.XPos(), M.YPos());
