@@ -131,6 +131,51 @@ TEST_F(BarsHintsTest, AnActionsItemShowsTheShortPartOfTheActionsHint) {
   EXPECT_EQ(text, A("动作") + " (Ctrl+Q)");
 }
 
+// The action's hint handler may change the text the item shows, or refuse
+// it, and then no hint shows.
+TEST_F(BarsHintsTest, AnActionsHintHandlerChangesOrRefusesTheItemsHint) {
+  struct Handler {
+    const char* Text;
+    bool Show;
+    void Hint(AnsiString& HintStr, bool& CanShow) {
+      if (Text) HintStr = A(Text);
+      CanShow = Show;
+    }
+  };
+  struct Case {
+    Handler H;
+    bool Shown;
+    const char* Want;
+  };
+  const Case cases[] = {
+      {{nullptr, true}, true, "动作"},
+      {{"改过的提示", true}, true, "改过的提示"},
+      {{nullptr, false}, false, ""},
+  };
+  TPoint cut = Centre(F->CutButton);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Want);
+    Handler h = c.H;
+    TAction action(F);
+    action.SetDisableIfNoHandler(false);
+    action.SetCaption(A("动作"));
+    action.SetHint(A("动作|动作的说明"));
+    action.OnHint = THintEvent(&h, &Handler::Hint);
+    F->CutButton->SetAction(&action);
+    hb->MouseMove(cut.x, cut.y);
+    Pump();
+    Wait(1010);
+    const bool shown = HintVisible();
+    const AnsiString text = shown ? kxBarHintWindow()->HintText() : AnsiString();
+    hb->MouseMove(300, 200);
+    Pump();
+    Wait(1000);
+    F->CutButton->SetAction(nullptr);
+    EXPECT_EQ(shown, c.Shown);
+    if (shown) EXPECT_EQ(text, A(c.Want));
+  }
+}
+
 TEST_F(BarsHintsTest, NoHintsWhenTheManagerSwitchesThemOff) {
   TkxBarManager* m = F->BarManager1;
   TPoint cut = Centre(F->CutButton);

@@ -328,8 +328,9 @@ bool TCustomAction::Update() {
 // The hint a client is about to show (already cut to its short part) is
 // kept: the action's own Hint reached the client through its link.
 bool TCustomAction::DoHint(AnsiString& HintStr) {
-  (void)HintStr;
-  return true;
+  bool canShow = true;
+  if (OnHint) OnHint(HintStr, canShow);
+  return canShow;
 }
 
 // ---------------------------------------------------------------------------
@@ -525,6 +526,7 @@ void InitActnListProps() {
   });
   RegisterProps<TCustomAction>([](TPropBuilder<TCustomAction>& p) {
     p.Prop("AutoCheck", &TCustomAction::AutoCheck, &TCustomAction::SetAutoCheck).Default(false);
+    p.Prop("OnHint", &TCustomAction::OnHint, &TCustomAction::OnHint);
     p.Prop("Caption", &TCustomAction::Caption, &TCustomAction::SetCaption);
     p.Prop("Checked", &TCustomAction::Checked, &TCustomAction::SetChecked).Default(false);
     p.Prop("Enabled", &TCustomAction::Enabled, &TCustomAction::SetEnabled).Default(true);

@@ -17,6 +17,7 @@ using TShortCut = Word;
 constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000, scNone = 0;
 
 using TActionEvent = TEvent<void(class TBasicAction* Action, bool& Handled)>;
+using THintEvent = TEvent<void(AnsiString& HintStr, bool& CanShow)>;
 
 // A command: Execute calls OnExecute, Update calls OnUpdate. Execute and Update
 // return whether anything handled them.
@@ -126,8 +127,9 @@ class TCustomAction : public TContainedAction {
   void SetDisableIfNoHandler(bool Value) { FDisableIfNoHandler = Value; }
   bool Execute() override;
   bool Update() override;
-  // Called by the idle update for actions nobody handled.
+  // Lets OnHint change the hint a client is about to show; false: show none.
   bool DoHint(AnsiString& HintStr);
+  THintEvent OnHint;
 
  private:
   AnsiString FCaption, FHint;
