@@ -255,6 +255,31 @@ TEST_F(CopyFilesTest, NodesRenamedInPlaceAreInTheirFilesAsSoonAsTheWindowCloses)
   EXPECT_EQ(FileQuery(StoryFile, "SELECT tname FROM Story1 WHERE tid = 1"), "序章");
 }
 
+// A node picked with the right button, not the one selected before, renamed
+// through the menu's 编辑: its own record takes the name, the other keeps its own.
+TEST_F(CopyFilesTest, ANodeRenamedThroughTheMenuOfTheRightButtonKeepsTheNameInItsOwnRecord) {
+  OpenWindow();
+  OpenSide(C->Left(), Lib(), 1, 1);
+  C->LeftTree->FullExpand();
+  ClickNode(C->LeftTree, 1);
+  const TPoint p = LabelPoint(C->LeftTree, NodeOf(C->LeftTree, 4));
+  hb->AdvanceClock(2000);
+  hb->Click(p.x, p.y, HeadlessBackend::Right);  // the menu reads the keys below in its own loop
+  hb->Key(VK_DOWN);
+  hb->Key(VK_RETURN);
+  Pump();
+  ASSERT_TRUE(C->LeftTree->IsEditing());
+  hb->Key('A', HeadlessBackend::Ctrl);
+  hb->CommitText("场景");
+  hb->Key(VK_RETURN);
+  Pump();
+  hb->Key(VK_F4, HeadlessBackend::Ctrl);
+  Pump();
+  ASSERT_EQ(Child<TDataTransform>(), nullptr);
+  EXPECT_EQ(FileQuery(Lib(), "SELECT tname FROM region1 WHERE tid = 4"), "场景");
+  EXPECT_EQ(FileQuery(Lib(), "SELECT tname FROM region1 WHERE tid = 1"), "人物");
+}
+
 TEST_F(CopyFilesTest, ANodeWithChildrenIsDeletedOnlyWhenTheWordIsTypedExactly) {
   OpenWindow();
   OpenSide(C->Left(), Lib(), 1, 1);
