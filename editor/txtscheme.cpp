@@ -64,7 +64,8 @@ void TScheme::SetEndExpr(const AnsiString& Value) { SetExpr(FEndExpr, Value); }
 void TScheme::SetHighlighter(TTxtCustomHighlighter* Value) {
   if (Value == FHighlighter) return;
   TTxtCustomHighlighter* owner = OwnerHighlighter();
-  if (owner && FHighlighter && FHighlighter != owner) {
+  // a highlighter being freed has already lost its hook list: only forget it
+  if (owner && FHighlighter && FHighlighter != owner && !FHighlighter->ComponentState().Contains(csDestroying)) {
     FHighlighter->UnhookAttributeChange(TNotifyEvent(owner, &TTxtCustomHighlighter::NotifyAttributeChange));
     FHighlighter->RemoveFreeNotification(owner);
   }

@@ -314,6 +314,30 @@ TEST_F(ProposalTest, PlacementNearTheScreenEdges) {
   Key(VK_ESCAPE);
 }
 
+// Dragging the list's frame keeps whole rows: the height snaps to the rows
+// that fit, and the list remembers its new size when it closes.
+TEST_F(ProposalTest, SizingTheListKeepsWholeRows) {
+  SetItems({"a1", "a2", "a3", "a4", "a5", "a6"});
+  SetText("a");
+  P->SetNbLinesInWindow(4);
+  Open(2);
+  ASSERT_TRUE(List()->Visible());
+  const int frame = GetSystemMetrics(SM_CYFRAME), rh = List()->RowHeight(), th = List()->TitleHeight();
+  ASSERT_EQ(List()->Height(), 4 * rh + th + 2 * frame);
+  RECT w;
+  GetWindowRect(List()->Handle(), &w);
+  const int y = w.bottom - 1, dy = -(2 * rh + rh / 2);
+  hb->AdvanceClock(1000);
+  hb->MouseDown(w.left + 20, y);
+  hb->MouseMove(w.left + 20, y + dy);
+  hb->MouseUp(w.left + 20, y + dy);
+  Pump();
+  EXPECT_EQ(List()->Height(), 2 * rh + th + 2 * frame);
+  EXPECT_EQ(List()->Scrollbar()->Max(), 6 - 2);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(P->NbLinesInWindow(), 2);
+}
+
 TEST_F(ProposalTest, ReadOnlyEmptyAndVetoedListsDoNotOpen) {
   SetItems({"alpha"});
   SetText("al");

@@ -161,6 +161,17 @@ TEST(TScheme, ExpressionsAreValidated) {
   EXPECT_EQ(s->EndExpr(), "abc");
 }
 
+// A scheme's inner highlighter freed first: the item forgets it without
+// touching the freed highlighter, and later changes reach nobody.
+TEST(TScheme, AFreedInnerHighlighterIsForgotten) {
+  TQuietHighlighter<TTxtCustomMultiHighlighter> multi(nullptr);
+  auto* inner = new TQuietHighlighter<>(nullptr);
+  auto* s = static_cast<TScheme*>(multi.Schemes()->Add());
+  s->SetHighlighter(inner);
+  delete inner;
+  EXPECT_EQ(s->Highlighter(), nullptr);
+}
+
 // ---------------------------------------------------------------- form streaming
 
 class StreamingTest : public ::testing::Test {

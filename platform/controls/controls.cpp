@@ -1629,8 +1629,31 @@ void TWinControl::DefaultHandler(TMessage& Message) {
   TControl::DefaultHandler(Message);
 }
 
+namespace {
+// The control whose SetBounds is moving its window: that size has already
+// been through CanResize and the constraints.
+const TWinControl* gSettingBounds = nullptr;
+}  // namespace
+
 void TWinControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_WINDOWPOSCHANGING: {
+      // A size given by the window manager (the user dragging the frame, a
+      // tiling or a maximising) is asked of CanResize, which may adjust it or
+      // refuse it, as a size set through SetBounds is.
+      auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam);
+      if (wp && !(wp->flags & SWP_NOSIZE) && gSettingBounds != this && !ComponentState().Contains(csLoading) &&
+          !ComponentState().Contains(csDestroying) && (wp->cx != FWidth || wp->cy != FHeight)) {
+        int w = wp->cx, h = wp->cy;
+        if (CanResize(w, h)) {
+          wp->cx = w;
+          wp->cy = h;
+        } else {
+          wp->flags |= SWP_NOSIZE;
+        }
+      }
+      break;
+    }
     case WM_SETFOCUS: {
       TCustomForm* f = GetParentForm(this);
       if (f && f != this && !f->SetFocusedControl(this)) return;
@@ -2050,6 +2073,11 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (ALeft == FLeft && ATop == FTop && w == FWidth && h == FHeight) return;
   bool sized = w != FWidth || h != FHeight;
   if (FHandle && !ComponentState().Contains(csLoading)) {
+    struct TSettingBounds {
+      const TWinControl* Outer = gSettingBounds;
+      explicit TSettingBounds(const TWinControl* C) { gSettingBounds = C; }
+      ~TSettingBounds() { gSettingBounds = Outer; }
+    } setting(this);
     SetWindowPos(FHandle, nullptr, ALeft, ATop, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     // WM_WINDOWPOSCHANGED has updated the fields; make sure they hold what
     // the window really has, which a handler of the size change may itself

@@ -383,6 +383,47 @@ TEST_F(FormsTest, ConstraintsLimitSize) {
   EXPECT_EQ(b->Width(), 20);
 }
 
+// A form sized by dragging its frame asks its CanResize (here its
+// OnCanResize), which may round or refuse the size the drag asks for.
+struct TSizeRounder : TObject {
+  bool Refuse = false;
+  void CanResize(TObject*, int& W, int& H, bool& Resize) {
+    H = H / 20 * 20;
+    Resize = !Refuse;
+  }
+};
+
+TEST_F(FormsTest, DraggingTheFrameAsksCanResize) {
+  auto* f = new TForm(Application, 0);
+  f->SetBounds(100, 100, 200, 200);
+  f->Show();
+  Pump();
+  TSizeRounder r;
+  f->OnCanResize = TCanResizeEvent(&r, &TSizeRounder::CanResize);
+  auto dragBottom = [&](int Dy) {
+    RECT w;
+    GetWindowRect(f->Handle(), &w);
+    hb->AdvanceClock(1000);
+    hb->MouseDown(w.left + 50, w.bottom - 1);
+    hb->MouseMove(w.left + 50, w.bottom - 1 + Dy);
+    hb->MouseUp(w.left + 50, w.bottom - 1 + Dy);
+    Pump();
+  };
+  dragBottom(-35);
+  EXPECT_EQ(f->Height(), 160);  // 165 asked, rounded down
+  RECT w;
+  GetWindowRect(f->Handle(), &w);
+  EXPECT_EQ(w.bottom - w.top, 160);
+  r.Refuse = true;
+  dragBottom(-50);
+  EXPECT_EQ(f->Height(), 160);
+  // a size set by the program is asked once, as before
+  r.Refuse = false;
+  f->SetBounds(100, 100, 200, 215);
+  EXPECT_EQ(f->Height(), 200);
+  delete f;
+}
+
 // A control that leaves its parent out of the tab order.
 class TTabHidingEdit : public TEdit {
   PV_CLASS(TTabHidingEdit, TEdit)
