@@ -128,13 +128,16 @@ int DefaultHitTest(Wnd* w, POINT screen) {
 }
 
 // The sizes the window allows: the defaults, then what it answers to
-// WM_GETMINMAXINFO. False when the window went away meanwhile.
+// WM_GETMINMAXINFO. Only a top-level window with a sizing frame (or an
+// overlapped one) has a smallest size of its own; any other window is held
+// only by what it answers. False when the window went away meanwhile.
 static bool TrackingLimits(Wnd* w, MINMAXINFO& mmi) {
   State& s = S();
   RECT work = s.backend ? s.backend->WorkArea() : RECT{0, 0, 1920, 1080};
   mmi.ptMaxSize = {work.Width(), work.Height()};
   mmi.ptMaxPosition = {work.left, work.top};
-  mmi.ptMinTrackSize = {(w->style & WS_CHILD) ? 0 : 112, (w->style & WS_CHILD) ? 0 : 27};
+  const bool framed = !(w->style & WS_CHILD) && ((w->style & WS_THICKFRAME) || !(w->style & WS_POPUP));
+  mmi.ptMinTrackSize = {framed ? 112 : 0, framed ? 27 : 0};
   mmi.ptMaxTrackSize = {work.Width() + 8, work.Height() + 8};
   HWND h = w->h;
   Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));

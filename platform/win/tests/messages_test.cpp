@@ -212,23 +212,26 @@ TEST_F(WinTest, SizingByTheMouseKeepsTheTrackingSizesTheWindowGives) {
     const char* name;
     int hit;
     int dx, dy;
+    bool limits;  // the window answers WM_GETMINMAXINFO
     RECT after;
   } cases[] = {
-      {"bottom right, shrunk past the minimum", HTBOTTOMRIGHT, -150, -150, {100, 100, 200, 200}},
-      {"top left, shrunk past the minimum", HTTOPLEFT, 150, 150, {130, 130, 230, 230}},
-      {"bottom right, grown past the maximum", HTBOTTOMRIGHT, 400, 20, {100, 100, 400, 250}},
-      {"bottom right, within the limits", HTBOTTOMRIGHT, -10, 20, {100, 100, 220, 250}},
+      {"bottom right, shrunk past the minimum", HTBOTTOMRIGHT, -150, -150, true, {100, 100, 200, 200}},
+      {"top left, shrunk past the minimum", HTTOPLEFT, 150, 150, true, {130, 130, 230, 230}},
+      {"bottom right, grown past the maximum", HTBOTTOMRIGHT, 400, 20, true, {100, 100, 400, 250}},
+      {"bottom right, within the limits", HTBOTTOMRIGHT, -10, 20, true, {100, 100, 220, 250}},
+      {"a pop-up that gives no limits", HTBOTTOMRIGHT, -100, -110, false, {100, 100, 130, 120}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HWND h = Top(100, 100, 130, 130, WS_POPUP | WS_BORDER | WS_VISIBLE);
     const int hit = c.hit;
-    R().handler = [hit](HWND, UINT m, WPARAM, LPARAM l, LRESULT* res) {
+    const bool limits = c.limits;
+    R().handler = [hit, limits](HWND, UINT m, WPARAM, LPARAM l, LRESULT* res) {
       if (m == WM_NCHITTEST) {
         *res = hit;
         return true;
       }
-      if (m == WM_GETMINMAXINFO) {
+      if (m == WM_GETMINMAXINFO && limits) {
         auto* mm = reinterpret_cast<MINMAXINFO*>(l);
         mm->ptMinTrackSize = {100, 100};
         mm->ptMaxTrackSize = {300, 300};
