@@ -127,22 +127,34 @@ int DefaultHitTest(Wnd* w, POINT screen) {
   return HTBORDER;
 }
 
+// The sizes the window allows: the defaults, then what it answers to
+// WM_GETMINMAXINFO. Only a top-level window with a sizing frame (or an
+// overlapped one) has a smallest size of its own; any other window is held
+// only by what it answers. False when the window went away meanwhile.
+static bool TrackingLimits(Wnd* w, MINMAXINFO& mmi) {
+  State& s = S();
+  RECT work = s.backend ? s.backend->WorkArea() : RECT{0, 0, 1920, 1080};
+  mmi.ptMaxSize = {work.Width(), work.Height()};
+  mmi.ptMaxPosition = {work.left, work.top};
+  const bool framed = !(w->style & WS_CHILD) && ((w->style & WS_THICKFRAME) || !(w->style & WS_POPUP));
+  mmi.ptMinTrackSize = {framed ? 112 : 0, framed ? 27 : 0};
+  mmi.ptMaxTrackSize = {work.Width() + 8, work.Height() + 8};
+  HWND h = w->h;
+  Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  // a maximum below the minimum gives way to it
+  mmi.ptMinTrackSize = {std::min(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x),
+                        std::min(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y)};
+  return W(h) != nullptr;
+}
+
 static void ClampToMinMax(Wnd* w, WINDOWPOS* wp) {
   if (wp->flags & SWP_NOSIZE) return;
   if (!((w->style & WS_THICKFRAME) || !(w->style & (WS_POPUP | WS_CHILD)))) return;
   if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) return;
-  State& s = S();
-  RECT work = s.backend ? s.backend->WorkArea() : RECT{0, 0, 1920, 1080};
   MINMAXINFO mmi;
-  mmi.ptMaxSize = {work.Width(), work.Height()};
-  mmi.ptMaxPosition = {work.left, work.top};
-  mmi.ptMinTrackSize = {(w->style & WS_CHILD) ? 0 : 112, (w->style & WS_CHILD) ? 0 : 27};
-  mmi.ptMaxTrackSize = {work.Width() + 8, work.Height() + 8};
-  HWND h = w->h;
-  Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-  if (!W(h)) return;
-  wp->cx = std::clamp<int>(wp->cx, std::min(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x), mmi.ptMaxTrackSize.x);
-  wp->cy = std::clamp<int>(wp->cy, std::min(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y), mmi.ptMaxTrackSize.y);
+  if (!TrackingLimits(w, mmi)) return;
+  wp->cx = std::clamp<int>(wp->cx, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
+  wp->cy = std::clamp<int>(wp->cy, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
 }
 
 static HCURSOR CursorForHit(int hit) {
@@ -167,6 +179,10 @@ void MoveSizeLoop(HWND h, UINT cmd, POINT start) {
   int hit = int(cmd & 0x0F);  // SC_SIZE + WMSZ_* edge; 0 with SC_SIZE from the keyboard
   bool moving = (cmd & 0xFFF0) == SC_MOVE;
   RECT orig = w->rect;
+  // Sizing keeps within the tracking sizes the window gives, whatever its
+  // style (a drop-down sized by its own grip has no sizing frame).
+  MINMAXINFO limits;
+  if (!moving && !TrackingLimits(w, limits)) return;
   Send(h, WM_ENTERSIZEMOVE);
   SetCapture(h);
   MSG msg;
@@ -200,6 +216,18 @@ void MoveSizeLoop(HWND h, UINT cmd, POINT start) {
         if (hit == 2 || hit == 5 || hit == 8) r.right += dx;
         if (hit == 3 || hit == 4 || hit == 5) r.top += dy;
         if (hit == 6 || hit == 7 || hit == 8) r.bottom += dy;
+        // the dragged edges stop where the size reaches a limit
+        const auto clampEdge = [](LONG& moved, LONG fixed, int sign, int lo, int hi) {
+          moved = fixed + sign * std::clamp<int>(sign * (moved - fixed), lo, hi);
+        };
+        if (hit == 1 || hit == 4 || hit == 7)
+          clampEdge(r.left, r.right, -1, limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x);
+        if (hit == 2 || hit == 5 || hit == 8)
+          clampEdge(r.right, r.left, 1, limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x);
+        if (hit == 3 || hit == 4 || hit == 5)
+          clampEdge(r.top, r.bottom, -1, limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y);
+        if (hit == 6 || hit == 7 || hit == 8)
+          clampEdge(r.bottom, r.top, 1, limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y);
         Send(h, WM_SIZING, WPARAM(hit), reinterpret_cast<LPARAM>(&r));
       }
       if (!W(h)) break;

@@ -271,6 +271,28 @@ TEST_F(KxLookupTreeTest, TheSizeGivenIsKeptForTheNextOpening) {
   EXPECT_EQ(Edit->DropDownRows(), 2);
 }
 
+// Dragged smaller than it may be, the pop-up stops at 100 by 100 pixels and
+// the next opening shows the rows that fit in it.
+TEST_F(KxLookupTreeTest, TheGripStopsAtTheSmallestSize) {
+  Open();
+  const TRect pr = PopupRect();
+  ASSERT_GT(pr.Width(), 100);
+  ASSERT_GT(pr.Height(), 100);
+  const TRect grip = Popup()->GripRect();
+  const TPoint g((grip.left + grip.right) / 2, (grip.top + grip.bottom) / 2);
+  hb->MouseMove(g.x, g.y);
+  Pump();
+  hb->MouseDown(g.x, g.y);
+  hb->MouseMove(g.x - 100, g.y - 100);
+  hb->MouseMove(g.x - 200, g.y - 200);
+  hb->MouseUp(g.x - 200, g.y - 200);
+  Pump();
+  EXPECT_EQ(PopupRect(), TRect(pr.left, pr.top, pr.left + 100, pr.top + 100));
+  Edit->CloseUp(false);
+  EXPECT_EQ(Edit->DropDownWidth(), 100);
+  EXPECT_EQ(Edit->DropDownRows(), (100 - 26) / FontTextHeightOf(Edit));
+}
+
 TEST_F(KxLookupTreeTest, TheCloseButtonClosesOnlyWhenReleasedOverIt) {
   Open();
   const TRect close = Popup()->CloseRect();

@@ -204,6 +204,56 @@ TEST_F(WinTest, ResizingAndMovingSendTheirMessages) {
   EXPECT_EQ(r.Height(), GetSystemMetrics(SM_CYMINTRACK));
 }
 
+// A window sized by the mouse through a corner its hit test names (a
+// drop-down's size grip, with no sizing frame) stays within the tracking
+// sizes it gives, and the corner opposite the dragged one stays in place.
+TEST_F(WinTest, SizingByTheMouseKeepsTheTrackingSizesTheWindowGives) {
+  struct Case {
+    const char* name;
+    int hit;
+    int dx, dy;
+    bool limits;  // the window answers WM_GETMINMAXINFO
+    RECT after;
+  } cases[] = {
+      {"bottom right, shrunk past the minimum", HTBOTTOMRIGHT, -150, -150, true, {100, 100, 200, 200}},
+      {"top left, shrunk past the minimum", HTTOPLEFT, 150, 150, true, {130, 130, 230, 230}},
+      {"bottom right, grown past the maximum", HTBOTTOMRIGHT, 400, 20, true, {100, 100, 400, 250}},
+      {"bottom right, within the limits", HTBOTTOMRIGHT, -10, 20, true, {100, 100, 220, 250}},
+      {"a pop-up that gives no limits", HTBOTTOMRIGHT, -100, -110, false, {100, 100, 130, 120}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND h = Top(100, 100, 130, 130, WS_POPUP | WS_BORDER | WS_VISIBLE);
+    const int hit = c.hit;
+    const bool limits = c.limits;
+    R().handler = [hit, limits](HWND, UINT m, WPARAM, LPARAM l, LRESULT* res) {
+      if (m == WM_NCHITTEST) {
+        *res = hit;
+        return true;
+      }
+      if (m == WM_GETMINMAXINFO && limits) {
+        auto* mm = reinterpret_cast<MINMAXINFO*>(l);
+        mm->ptMinTrackSize = {100, 100};
+        mm->ptMaxTrackSize = {300, 300};
+        return true;
+      }
+      return false;
+    };
+    const POINT from = hit == HTTOPLEFT ? POINT{101, 101} : POINT{228, 228};
+    hb->MouseMove(from.x, from.y);
+    hb->MouseDown(from.x, from.y);
+    hb->MouseMove(from.x + c.dx / 2, from.y + c.dy / 2);
+    hb->MouseMove(from.x + c.dx, from.y + c.dy);
+    hb->MouseUp(from.x + c.dx, from.y + c.dy);
+    Pump();
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r, c.after);
+    R().handler = nullptr;
+    DestroyWindow(h);
+  }
+}
+
 TEST_F(WinTest, WindowPosChangingCanAlterTheRequest) {
   HWND h = Top(0, 0, 300, 200, WS_POPUP | WS_VISIBLE);
   R().handler = [](HWND, UINT m, WPARAM, LPARAM l, LRESULT*) {
