@@ -166,6 +166,7 @@ class TkxOcInplaceEdit : public TCustomEdit {
   void WMKillFocus2(TMessage& Message);
   void WMKeyDown2(TWMKey& Message);
   void WMChar2(TWMKey& Message);
+  void WMImeChar(TMessage& Message);
   void WMKeyUp2(TWMKey& Message);
 
   BEGIN_MESSAGE_MAP
@@ -174,6 +175,7 @@ class TkxOcInplaceEdit : public TCustomEdit {
     PV_MESSAGE_HANDLER(WM_KEYDOWN, TWMKey, WMKeyDown2)
     PV_MESSAGE_HANDLER(WM_SYSKEYDOWN, TWMKey, WMKeyDown2)
     PV_MESSAGE_HANDLER(WM_CHAR, TWMKey, WMChar2)
+    PV_MESSAGE_HANDLER(WM_IME_CHAR, TMessage, WMImeChar)
     PV_MESSAGE_HANDLER(WM_KEYUP, TWMKey, WMKeyUp2)
   END_MESSAGE_MAP(TCustomEdit)
 };

@@ -513,6 +513,12 @@ void TkxOcInplaceEdit::WMChar2(TWMKey& Message) {
   AutoSize();
 }
 
+// A character from the input method becomes its lead and trail WM_CHARs, so
+// that it passes the chart's key press and the box grows with it.
+void TkxOcInplaceEdit::WMImeChar(TMessage& Message) {
+  if (HandleAllocated()) Message.Result = DefWindowProcA(Handle(), WM_IME_CHAR, Message.WParam, Message.LParam);
+}
+
 void TkxOcInplaceEdit::WMKeyUp2(TWMKey& Message) {
   if (TkxCustomOrgChart* c = Chart()) {
     Word key = Message.CharCode();

@@ -3,6 +3,7 @@
 // feedback on the desktop overlay) and auto-scrolling at the window edge.
 #include "treechart/tests/orgchart_fixture.h"
 
+#include "platform/rtl/strings.h"
 #include "platform/win/messages.h"
 
 namespace {
@@ -165,6 +166,30 @@ TEST_F(OrgChartInputTest, EditorKeepsOrDiscardsTheTypedText) {
   Chart->SetOptions(Chart->Options() - TkxOcOptions{ocEdit});
   Key(VK_F2);
   EXPECT_FALSE(Chart->IsEditing());
+}
+
+// Hanzi committed by the input method pass the chart's key press byte by byte
+// and the box grows with them, as with typed letters, so none of them is
+// refused for want of room.
+TEST_F(OrgChartInputTest, InputMethodTextPassesTheKeyPressAndGrowsTheEditor) {
+  Build("A,B");
+  struct TPresses : TObject {
+    std::string Bytes;
+    void Press(TObject*, char& K) { Bytes += K; }
+  } presses;
+  Chart->OnKeyPress = TKeyPressEvent(&presses, &TPresses::Press);
+  Chart->SetSelected(Find("A"));
+  Key(VK_F2);
+  ASSERT_TRUE(Chart->IsEditing());
+  TCustomEdit* e = Chart->Editor();
+  const int height = e->Height(), middle = e->Top() * 2 + e->Height();
+  const std::string typed = "一段很长的中文标题在框里换行";
+  Type(typed);
+  EXPECT_EQ(presses.Bytes, std::string(Utf8ToAnsi(typed)));
+  EXPECT_GT(e->Height(), height);
+  EXPECT_NEAR(e->Top() * 2 + e->Height(), middle, 1) << "it grows around its centre";
+  Key(VK_F2);
+  EXPECT_EQ(AnsiToUtf8(Chart->Selected()->Text()), typed + "A");
 }
 
 TEST_F(OrgChartInputTest, EditedTextGrowsTheNodeAsTheEditModeSays) {
