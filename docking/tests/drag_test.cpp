@@ -439,6 +439,33 @@ TEST_F(DragTest, TheKeyboardFocusMovingIntoAPageMakesItTheActiveOne) {
   EXPECT_EQ(GetDockingController()->ActiveDockControl(), C);
 }
 
+// A press on a panel that holds nothing to focus (its caption, or its empty
+// client area) still makes it the active one.
+TEST_F(DragTest, APressOnAPanelWithNothingToFocusActivatesIt) {
+  M->SetOptions(M->Options() - TkxDockingOptions{doActivateAfterDocking});
+  TkxDockPanel* A = NewPanel(F, "A", 200, 200);
+  TkxDockPanel* B = NewPanel(F, "B", 200, 200);
+  A->DockTo(Site, dtLeft, -1);
+  B->DockTo(Site, dtRight, -1);
+  Pump();
+  ASSERT_EQ(GetDockingController()->ActiveDockControl(), nullptr);
+  struct TCase {
+    const char* Name;
+    TkxDockPanel* Panel;
+    TPoint At;
+  } const Cases[] = {{"B's caption", B, CaptionPoint(B)}, {"A's client area", A, ScreenOf(A, 20, 20)}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    hb->AdvanceClock(1000);  // never a double click
+    MoveTo(C.At.x, C.At.y);
+    hb->MouseDown(C.At.x, C.At.y);
+    hb->MouseUp(C.At.x, C.At.y);
+    Pump();
+    EXPECT_TRUE(C.Panel->IsActive());
+  }
+  EXPECT_FALSE(B->IsActive());
+}
+
 TEST_F(DragTest, CaptionButtonsActWhenReleasedOverThemselves) {
   // A and B side by side in a container (so B has all three buttons), X at the left.
   TkxDockPanel* A = NewPanel(F, "A", 200, 200);

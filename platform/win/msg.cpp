@@ -494,10 +494,13 @@ static void Activate(HWND target, int hit, UINT msg, bool* eat) {
   Wnd* tw = W(target);
   if (!tw) return;
   Wnd* top = TopLevelOf(tw);
-  if (!top || top->h == s.active) return;
+  // Every press on a window other than the active one asks it, a child of the
+  // active window included; only an inactive top-level window is activated.
+  if (!top || target == s.active) return;
   LRESULT r = Send(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->h), MAKELPARAM(hit, msg));
   if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT) *eat = true;
-  if ((r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT || r == 0) && W(top->h) && !(top->style & WS_DISABLED))
+  if ((r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT || r == 0) && W(top->h) && top->h != S().active &&
+      !(top->style & WS_DISABLED))
     ActivateWindow(top->h, WA_CLICKACTIVE, true);
 }
 

@@ -812,6 +812,34 @@ TEST_F(WinTest, ClickingAnInactiveWindowActivatesItInThePlatformOrder) {
   EXPECT_EQ(R().Last(a, WM_SETCURSOR)->lp, MAKELPARAM(HTCLIENT, WM_LBUTTONUP));
 }
 
+// A press on a child window asks it whether to activate even while its top-level
+// window is already the active one (controls that activate on any click rely on
+// it); a press on the active window itself asks nothing.
+TEST_F(WinTest, APressOnAChildOfTheActiveWindowAsksTheChildToo) {
+  HWND a = Top(0, 0, 200, 200);
+  HWND c = Child(a, 20, 20, 100, 100);
+  Pump();
+  hb->Click(150, 150);  // activates a
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), a);
+  Clear();
+  hb->AdvanceClock(1000);
+  POINT p{10, 10};
+  ClientToScreen(c, &p);
+  hb->Click(p.x, p.y);
+  Pump();
+  EXPECT_EQ(R().Count(c, WM_MOUSEACTIVATE), 1);
+  EXPECT_EQ(R().Count(c, WM_LBUTTONDOWN), 1);
+  EXPECT_EQ(R().Count(a, WM_ACTIVATE), 0);  // already active: activated no second time
+  EXPECT_EQ(GetActiveWindow(), a);
+  Clear();
+  hb->AdvanceClock(1000);
+  hb->Click(150, 150);  // on the active window itself
+  Pump();
+  EXPECT_EQ(R().Count(a, WM_MOUSEACTIVATE), 0);
+  EXPECT_EQ(R().Count(a, WM_LBUTTONDOWN), 1);
+}
+
 TEST_F(WinTest, MouseActivateResultsDecideActivationAndEating) {
   struct Case {
     LRESULT answer;
