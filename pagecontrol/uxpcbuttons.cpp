@@ -112,7 +112,9 @@ void TuxPCFlatButtonsPainter::DrawTab(int VisibleIndex) {
   const int Inset = (Interval.x - 2) / 2;
   SaveClipRegion();
   TRect Line;
-  if (Band.Width() == R.Width()) {
+  // The band lies below or above the tab when captions run vertically, else to
+  // its right; its length is the tab's, whatever the tab's own size.
+  if (IsVerticalCaption()) {
     const int Y = Band.top + Inset;
     DrawPolyline({pcPoint(R.left + 1, Y), pcPoint(R.right - 2, Y)}, nullptr, clBtnShadow);
     DrawPolyline({pcPoint(R.left + 1, Y + 1), pcPoint(R.right - 2, Y + 1)}, nullptr, clBtnHighlight);

@@ -77,6 +77,33 @@ TEST_F(PcButtonsTest, SeparatorsBetweenNeighboursOfARow) {
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(pcIsEmpty(P->GetSeparatorBand(i))) << i;
 }
 
+// The etched line stands in the band beside each tab, whatever the tab's
+// width: a tab exactly as wide as the band must not turn the line across it.
+TEST_F(PcButtonsTest, SeparatorLineStandsBetweenTabsOfAnyWidth) {
+  for (int Width : {60, 10}) {
+    SCOPED_TRACE(Width);
+    auto* C = MakeControl(300, 60, {"a", "b", "c"}, 3);
+    C->SetTabWidth(SmallInt(Width));
+    C->SetColor(clYellow);
+    Form->Show();
+    Pump();
+    const TRect A = C->VisibleTab(1)->FullRect();
+    const int X = A.right + 4, Y = (A.top + A.bottom) / 2;
+    auto ScreenAt = [&](int PX, int PY) {
+      const TPoint P = At(C, PX, PY);
+      const std::uint32_t V = hb->ScreenPixel(P.x, P.y);
+      return TColor(((V >> 16) & 255) | (V & 0xFF00) | ((V & 255) << 16));
+    };
+    EXPECT_EQ(ScreenAt(X, Y), Rgb(clBtnShadow));
+    EXPECT_EQ(ScreenAt(X + 1, Y), Rgb(clBtnHighlight));
+    EXPECT_EQ(ScreenAt(X - 1, Y), Rgb(clYellow));
+    EXPECT_EQ(ScreenAt(X + 2, Y), Rgb(clYellow));
+    EXPECT_EQ(ScreenAt(A.left + 1, A.top + 4), Rgb(clBtnFace));  // nothing drawn across the tab
+    Form->Hide();
+    delete C;
+  }
+}
+
 TEST_F(PcButtonsTest, CtrlClickTogglesSelection) {
   auto* C = MakeControl(400, 100, {"a", "b", "c"}, 2);
   C->Tabs()->Tabs(1)->SetSelected(true);
