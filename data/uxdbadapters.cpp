@@ -20,9 +20,11 @@ bool IsBinaryOrObjectType(TFieldType T) {
   return T == ftBytes || T == ftVarBytes || (T >= ftBlob && T <= ftCursor) || (T >= ftADT && T <= ftDataSet);
 }
 
-bool IsFloatCurrency(TField* Field) {
-  auto* f = dynamic_cast<TFloatField*>(Field);
-  return f && f->IsCurrency();
+// A float or BCD field whose Currency is set.
+bool IsCurrencyMarked(TField* Field) {
+  if (auto* f = dynamic_cast<TFloatField*>(Field)) return f->IsCurrency();
+  if (auto* f = dynamic_cast<TBCDField*>(Field)) return f->IsCurrency();
+  return false;
 }
 
 TuxDBAdapterList* filterOperatorAdapters = nullptr;
@@ -137,7 +139,7 @@ bool uxIsFieldTextStored(TField* Field, bool EditsAsText) {
   if (Field->FieldKind() == fkAggregate) return !Field->DisplayFormat().empty();
   if (Field->InheritsFrom(TNumericField::StaticClass())) {
     if (!Field->DisplayFormat().empty() || !Field->EditFormat().empty()) return true;
-    return IsFloatCurrency(Field);
+    return IsCurrencyMarked(Field);
   }
   // Date, time, date-time and SQL time-stamp fields.
   if (Field->InheritsFrom(TDateTimeField::StaticClass())) return !Field->DisplayFormat().empty();
@@ -145,7 +147,7 @@ bool uxIsFieldTextStored(TField* Field, bool EditsAsText) {
 }
 
 bool uxIsDefaultCurrencyField(TField* Field) {
-  return IsFloatCurrency(Field) && Field->DisplayFormat().empty() && !Field->OnGetText;
+  return IsCurrencyMarked(Field) && Field->DisplayFormat().empty() && !Field->OnGetText;
 }
 
 // ---------------------------------------------------------------------------

@@ -56,8 +56,8 @@ bool uxCanModifyField(TField* Field, bool AsValue);
 bool uxCanModifyLookupField(TField* Field);
 // Whether an item bound to the field keeps display texts for its values.
 bool uxIsFieldTextStored(TField* Field, bool EditsAsText);
-// A float field marked as currency, with neither a DisplayFormat nor an
-// OnGetText handler.
+// A float or BCD field marked as currency, with neither a DisplayFormat nor
+// an OnGetText handler.
 bool uxIsDefaultCurrencyField(TField* Field);
 
 // ---------------------------------------------------------------------------

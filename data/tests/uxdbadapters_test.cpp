@@ -157,3 +157,54 @@ TEST(DBAdapters, CriteriaPublishTheirDataSetProperties) {
 }
 
 }  // namespace
+
+namespace {
+
+// A float or BCD field marked as currency keeps its display texts and counts
+// as a default currency field; unmarked, or with a format of its own, not.
+TEST(DBAdapters, CurrencyMarkedNumericFieldsKeepTheirTexts) {
+  TempDir dir;
+  const std::string path = dir.File("c.l");
+  Exec(path, "CREATE TABLE t (id INTEGER PRIMARY KEY, amount DECIMAL, ratio DOUBLE, price CURRENCY);"
+             "INSERT INTO t (amount, ratio, price) VALUES (1.5, 2.5, 3.5);");
+  TableSource src;
+  src.Open(path, "t");
+  auto* amount = dynamic_cast<TBCDField*>(src.Table.FieldByName("amount"));
+  auto* ratio = dynamic_cast<TFloatField*>(src.Table.FieldByName("ratio"));
+  ASSERT_NE(amount, nullptr);
+  ASSERT_NE(ratio, nullptr);
+  struct Case {
+    const char* What;
+    TField* Field;
+    bool Currency;
+    const char* DisplayFormat;
+    bool TextStored, DefaultCurrency;
+  };
+  const Case cases[] = {
+      {"BCD", amount, false, "", false, false},
+      {"BCD marked", amount, true, "", true, true},
+      {"BCD marked with a format", amount, true, "0.0", true, false},
+      {"float", ratio, false, "", false, false},
+      {"float marked", ratio, true, "", true, true},
+      {"currency", src.Table.FieldByName("price"), true, "", true, true},
+  };
+  for (const Case& k : cases) {
+    if (auto* f = dynamic_cast<TBCDField*>(k.Field)) f->SetCurrency(k.Currency);
+    if (auto* f = dynamic_cast<TFloatField*>(k.Field)) f->SetCurrency(k.Currency);
+    k.Field->SetDisplayFormat(k.DisplayFormat);
+    EXPECT_EQ(uxIsFieldTextStored(k.Field, false), k.TextStored) << k.What;
+    EXPECT_EQ(uxIsDefaultCurrencyField(k.Field), k.DefaultCurrency) << k.What;
+  }
+  // A controller's item bound to the marked BCD field keeps the field's text.
+  amount->SetDisplayFormat("");
+  amount->SetCurrency(true);
+  ControllerPtr c = NewController();
+  c->BeginUpdate();
+  const int item = c->AddColumn("amount");
+  c->SetDataSource(&src.Source);
+  c->EndUpdate();
+  EXPECT_TRUE(c->IsItemTextStored(item, false));
+  EXPECT_EQ(c->GetDisplayText(0, item), amount->DisplayText());
+}
+
+}  // namespace
