@@ -351,19 +351,22 @@ void TuxGridControl::SetFocusedView(TuxCustomGridView* View) {
   }
   FFocusedView = View;
   if (Prev) {
-    const bool WasFocused = Focused();
+    // The keyboard is usually in the previous view's site, a window inside
+    // the grid; when that site goes with its view, the grid keeps the keyboard
+    // and passes it on to the new view's site.
+    const bool WasFocused = HoldsFocus();
     try {
       Prev->FocusChanged(false);
     } catch (...) {
       SetFocusedView(Prev);
       throw;
     }
-    if (WasFocused && !Focused() && CanFocus() && HandleAllocated()) SetFocus();
+    if (WasFocused && !HoldsFocus() && CanFocus() && HandleAllocated()) SetFocus();
   }
   if (FFocusedView) {
     FFocusedView->FocusChanged(true);
     if (FFocusedView && FFocusedView->Level()) FFocusedView->Level()->SetActive(true);
-  } else if (Focused() && CanFocus()) {
+  } else if (HoldsFocus() && CanFocus()) {
     SetFocus();
   }
   FocusedViewChanged(Prev, FFocusedView);
@@ -459,6 +462,16 @@ bool TuxGridControl::HoldsFocus() {
   if (!HandleAllocated()) return false;
   HWND F = GetFocus();
   return F && (F == Handle() || IsChild(Handle(), F));
+}
+
+void TuxGridControl::GetTabOrderList(std::vector<TWinControl*>& List) {
+  // The parent lists this grid just before asking it for the windows inside.
+  const std::size_t First = List.size();
+  TuxControl::GetTabOrderList(List);
+  if (First == 0 || List[First - 1] != this) return;
+  const bool InnerStop = std::any_of(List.begin() + std::ptrdiff_t(First), List.end(),
+                                     [](TWinControl* C) { return C->TabStop() && C->CanFocus(); });
+  if (InnerStop) List.erase(List.begin() + std::ptrdiff_t(First - 1));
 }
 
 void TuxGridControl::ForgetDragOpen(TObject* Goner) {

@@ -245,6 +245,10 @@ class TuxGridControl : public TuxControl {
   void InvalidateWithViews();
   // The grid's own window or a window inside it has the keyboard.
   bool HoldsFocus();
+  // While a window inside the grid (a view's site) is a tab stop, it stands
+  // for the grid in the tab order: the grid's own window, which only passes
+  // the keyboard on to that site, is left out, so Shift+Tab leaves the grid.
+  void GetTabOrderList(std::vector<TWinControl*>& List) override;
   TuxCustomGridDragOpenInfo* DragOpenInfo() const { return FDragOpenInfo; }
   TuxTimer* DragOpenTimer() const { return FDragOpenTimer; }
 
