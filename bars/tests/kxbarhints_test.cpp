@@ -1,6 +1,8 @@
 // Item hints appear a second after the mouse settles on an item, 20 pixels
 // below the cursor, go when it leaves, come at once for the next item within
 // the grace time, leave after ten seconds and stay on the screen's work area.
+#include <optional>
+
 #include "bars/kxbarpopup.h"
 #include "bars/tests/kxbartest.h"
 
@@ -18,6 +20,20 @@ class BarsHintsTest : public BarsFormTest {
   TPoint Centre(TkxBarItem* Item) {
     TRect r = LinkScreenRect(ToolLink(Item));
     return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  // Rests the mouse on Item until its hint is due, then leaves it again.
+  // The hint's text, or nothing when none showed.
+  std::optional<AnsiString> HintAfterResting(TkxBarItem* Item) {
+    const TPoint at = Centre(Item);
+    hb->MouseMove(at.x, at.y);
+    Pump();
+    Wait(1010);
+    std::optional<AnsiString> text;
+    if (HintVisible()) text = kxBarHintWindow()->HintText();
+    hb->MouseMove(300, 200);
+    Pump();
+    Wait(1000);
+    return text;
   }
 };
 
@@ -117,18 +133,10 @@ TEST_F(BarsHintsTest, AnActionsItemShowsTheShortPartOfTheActionsHint) {
   action.SetHint(A("动作|动作的说明"));
   action.SetShortCut(TextToShortCut("Ctrl+Q"));
   F->CutButton->SetAction(&action);
-  TPoint cut = Centre(F->CutButton);
-  hb->MouseMove(cut.x, cut.y);
-  Pump();
-  Wait(1010);
-  const bool shown = HintVisible();
-  const AnsiString text = shown ? kxBarHintWindow()->HintText() : AnsiString();
-  hb->MouseMove(300, 200);
-  Pump();
-  Wait(1000);
+  const std::optional<AnsiString> text = HintAfterResting(F->CutButton);
   F->CutButton->SetAction(nullptr);
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(text, A("动作") + " (Ctrl+Q)");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, A("动作") + " (Ctrl+Q)");
 }
 
 // The action's hint handler may change the text the item shows, or refuse
@@ -152,7 +160,6 @@ TEST_F(BarsHintsTest, AnActionsHintHandlerChangesOrRefusesTheItemsHint) {
       {{"改过的提示", true}, true, "改过的提示"},
       {{nullptr, false}, false, ""},
   };
-  TPoint cut = Centre(F->CutButton);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Want);
     Handler h = c.H;
@@ -162,17 +169,10 @@ TEST_F(BarsHintsTest, AnActionsHintHandlerChangesOrRefusesTheItemsHint) {
     action.SetHint(A("动作|动作的说明"));
     action.OnHint = THintEvent(&h, &Handler::Hint);
     F->CutButton->SetAction(&action);
-    hb->MouseMove(cut.x, cut.y);
-    Pump();
-    Wait(1010);
-    const bool shown = HintVisible();
-    const AnsiString text = shown ? kxBarHintWindow()->HintText() : AnsiString();
-    hb->MouseMove(300, 200);
-    Pump();
-    Wait(1000);
+    const std::optional<AnsiString> text = HintAfterResting(F->CutButton);
     F->CutButton->SetAction(nullptr);
-    EXPECT_EQ(shown, c.Shown);
-    if (shown) EXPECT_EQ(text, A(c.Want));
+    EXPECT_EQ(text.has_value(), c.Shown);
+    if (text) EXPECT_EQ(*text, A(c.Want));
   }
 }
 
