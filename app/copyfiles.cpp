@@ -165,12 +165,7 @@ void TDataTransform::DeleteNode(TkxDBTreeView* Tree) {
 }
 
 void TDataTransform::EditNode(TkxDBTreeView* Tree) {
-  TTreeNode* sel = Tree->Selected();
-  if (!sel) return;
-  // A node picked with the right button becomes the selected one, so that the
-  // record under the editor, the one the new name goes into, is its own.
-  if (!sel->Selected()) sel->SetSelected(true);
-  sel->EditText();
+  if (TTreeNode* sel = Tree->Selected()) sel->EditText();
 }
 
 void TDataTransform::N1Click(TObject*) { DeleteNode(LeftTree); }
