@@ -798,7 +798,10 @@ TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInput
   SCOPED_TRACE(std::string("QT_IM_MODULE=") + module);
   TestDisplay display;
   std::string why;
-  if (!display.Start(&why, {})) GTEST_SKIP() << why;
+  // -noreset: xdotool's searches below may be the server's only client for a
+  // moment; a server that reset when they left would turn the starting
+  // program away (the bare server's own case is the test above)
+  if (!display.Start(&why, {"-noreset"})) GTEST_SKIP() << why;
   const fs::path dir = Install();
   ASSERT_FALSE(dir.empty());
   const fs::path tools = dir / "tools", mark = dir / "launched";
