@@ -521,7 +521,9 @@ void TuxGridDataRowViewInfo::Calculate(int ALeft, int ATop) {
     FPreviewViewInfo->Calculate(R);
   }
   if (FCellsAreaViewInfo) FCellsAreaViewInfo->Calculate(FCellsAreaBounds);
-  CalculateCells();
+  // A layout that only counts the records that fit needs the rows' heights,
+  // not their cells (auto-height rows measured theirs already).
+  if (TableViewInfo()->AssignedFirstRecordIndex() == -1) CalculateCells();
 }
 
 bool TuxGridDataRowViewInfo::GetCellAutoHeight() { return RowsViewInfo()->GetAutoDataRecordHeight(); }
