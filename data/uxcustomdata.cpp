@@ -1305,6 +1305,11 @@ Variant TuxCustomDataController::GetFilterDataValue(int RecordIndex, TuxCustomDa
   return GetInternalValue(RecordIndex, Field);
 }
 
+// As GetInternalValue reads it for a record of the list.
+bool TuxCustomDataController::IsFilterDataValueStored(TuxCustomDataField* Field) {
+  return Field && !(IsProviderMode() && IsFieldValueFromProvider(Field));
+}
+
 bool TuxCustomDataController::MatchesFilterText(int RecordIndex) {
   if (!FFilterField) return true;
   return uxTextMatches(GetInternalDisplayText(RecordIndex, FFilterField), FFilterText, true);

@@ -1819,6 +1819,9 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   virtual bool IsFocusStored() const { return FStoredFocusedRecordIndex != -1; }
   virtual bool IsRowFocusStored(int RowIndex);
   virtual Variant GetFilterDataValue(int RecordIndex, TuxCustomDataField* Field);
+  // Whether GetFilterDataValue of Field is the value in the record store, so
+  // that a filter may read the store's cells directly.
+  virtual bool IsFilterDataValueStored(TuxCustomDataField* Field);
   virtual AnsiString GetItemCaption(TObject* AItem) { return AnsiString(); }
   virtual AnsiString GetItemName(TObject* AItem) { return GetItemCaption(AItem); }
   virtual int FindRecordIndexByText(int AStartIndex, int AItemIndex, const AnsiString& AText, bool APartialCompare,

@@ -13,6 +13,8 @@
 
 #include "data/uxcustomdata.h"
 #include "data/uxdataconsts.h"
+#include "data/uxfilter.h"
+#include "data/uxlike.h"
 #include "data/uxvariants.h"
 #include "platform/rtl/collation.h"
 #include "platform/rtl/strings.h"
@@ -766,6 +768,193 @@ int TuxCustomDataControllerInfo::CompareGroupRecords(int RecordIndex1, int Recor
 // ---------------------------------------------------------------------------
 // The recalculation
 
+namespace {
+
+// The number in an integer cell of the record store (the value type's
+// code tells the cell's width).
+Int64 CellInt(const TuxValueDef* Def, const Byte* Cell) {
+  switch (Def->ValueTypeClass()->VarTypeCode()) {
+    case varSmallint: {
+      SmallInt v;
+      std::memcpy(&v, Cell, 2);
+      return v;
+    }
+    case varWord: {
+      Word v;
+      std::memcpy(&v, Cell, 2);
+      return v;
+    }
+    case varInteger: {
+      Integer v;
+      std::memcpy(&v, Cell, 4);
+      return v;
+    }
+    case varBoolean: return *Cell;
+    default: {
+      Int64 v;
+      std::memcpy(&v, Cell, 8);
+      return v;
+    }
+  }
+}
+
+// Criteria whose conditions all compare a stored integer with an integer or
+// an 8-bit text with a LIKE pattern are decided from the store's cells, with
+// no value made per record. Whatever a plan cannot decide the same way as
+// the criteria themselves (a null or empty cell, other kinds, operators or
+// item classes, nested groups) leaves the record to the criteria.
+class TuxQuickFilter {
+ public:
+  // False when the criteria hold a condition no plan is made for.
+  bool Plan(TuxCustomDataController* C) {
+    TuxDataFilterCriteria* criteria = C->Filter();
+    TuxFilterCriteriaItemList* root = criteria->Root();
+    if (root->GetCount() == 0) return false;
+    FStore = C->DataStorage();
+    FOperator = root->BoolOperatorKind();
+    FFold = criteria->Options().Contains(fcoCaseInsensitive);
+    FPercent = criteria->PercentWildcard();
+    FUnderscore = criteria->UnderscoreWildcard();
+    for (int i = 0; i < root->GetCount(); ++i) {
+      TuxCustomFilterCriteriaItem* child = root->GetItem(i);
+      // a data item's record value is the controller's filter value (no
+      // item class below overrides GetDataValue)
+      if (child->IsItemList() || !child->InheritsFrom(TuxDataFilterCriteriaItem::StaticClass())) return false;
+      auto* item = static_cast<TuxDataFilterCriteriaItem*>(child);
+      Condition q;
+      if (!PlanItem(C, criteria, item, q)) return false;
+      FConditions.push_back(std::move(q));
+    }
+    return true;
+  }
+
+  // 1 the record matches, 0 it does not, -1 the criteria decide.
+  int Matches(int RecordIndex) {
+    const Byte* buffer = FStore->NormalRecordBuffer(RecordIndex);
+    if (!buffer) return -1;
+    bool result = true;
+    for (std::size_t i = 0; i < FConditions.size(); ++i) {
+      const int m = Matches(FConditions[i], buffer);
+      if (m < 0) return -1;
+      const bool a = m == 1;
+      // as the criteria fold a group's conditions
+      if (i == 0) {
+        result = FOperator == fgoNotAnd || FOperator == fgoNotOr ? !a : a;
+        continue;
+      }
+      switch (FOperator) {
+        case fgoAnd: result = result && a; break;
+        case fgoOr: result = result || a; break;
+        case fgoNotAnd: result = result || !a; break;
+        case fgoNotOr: result = result && !a; break;
+      }
+    }
+    return result ? 1 : 0;
+  }
+
+ private:
+  enum TCompare { kEqual, kNotEqual, kLess, kLessEqual, kGreater, kGreaterEqual, kLike, kNotLike };
+  struct Condition {
+    const TuxValueDef* Def = nullptr;
+    TCompare Compare = kEqual;
+    Int64 Number = 0;
+    AnsiString Pattern;
+  };
+
+  static bool PlanItem(TuxCustomDataController* C, TuxDataFilterCriteria* Criteria, TuxDataFilterCriteriaItem* Item,
+                       Condition& Q) {
+    static const std::pair<TClass, TCompare> kOperators[] = {
+        {TuxFilterEqualOperator::StaticClass(), kEqual},
+        {TuxFilterNotEqualOperator::StaticClass(), kNotEqual},
+        {TuxFilterLessOperator::StaticClass(), kLess},
+        {TuxFilterLessEqualOperator::StaticClass(), kLessEqual},
+        {TuxFilterGreaterOperator::StaticClass(), kGreater},
+        {TuxFilterGreaterEqualOperator::StaticClass(), kGreaterEqual},
+        {TuxFilterLikeOperator::StaticClass(), kLike},
+        {TuxFilterNotLikeOperator::StaticClass(), kNotLike}};
+    TuxFilterOperator* op = Item->Operator();
+    if (!op) return false;
+    bool known = false;
+    for (const auto& [cls, compare] : kOperators)
+      if (op->ClassType() == cls) {
+        Q.Compare = compare;
+        known = true;
+      }
+    if (!known) return false;
+    TuxCustomDataField* field = Item->Field();
+    if (!field || !C->IsFilterDataValueStored(field)) return false;
+    TuxValueDef* def = field->ValueDefinition();
+    if (!def || !def->HasValueSlot()) return false;
+    Q.Def = def;
+    Variant value;
+    try {
+      Criteria->PrepareConditionValue(Item, Item->Value(), value);
+    } catch (...) {
+      return false;  // the criteria raise or soften it themselves
+    }
+    TuxValueTypeClass type = def->ValueTypeClass();
+    if (Q.Compare == kLike || Q.Compare == kNotLike) {
+      if (type != TuxStringValueType::Instance() || value.Type() != varString) return false;
+      Q.Pattern = value.AsString();
+      return true;
+    }
+    const Word vt = type->VarTypeCode();
+    const int size = type->GetCellSize();
+    const bool intCell = (vt == varSmallint && size == 2) || (vt == varInteger && size == 4) ||
+                         (vt == varWord && size == 2) || (vt == varInt64 && size == 8);
+    switch (value.Type()) {
+      case varShortInt:
+      case varByte:
+      case varSmallint:
+      case varWord:
+      case varInteger:
+      case varLongWord:
+      case varInt64: break;
+      default: return false;
+    }
+    if (!intCell) return false;
+    Q.Number = value.AsInt64();
+    return true;
+  }
+
+  int Matches(const Condition& Q, const Byte* Buffer) {
+    if (Q.Def->SlotIsNull(Buffer)) return -1;
+    const Byte* cell = Q.Def->SlotCell(Buffer);
+    if (Q.Compare == kLike || Q.Compare == kNotLike) {
+      const void* content = Q.Def->ValueTypeClass()->CellToContent(cell);
+      if (!content) return -1;
+      std::string_view text = TuxStringValueType::ContentText(content);
+      if (text.empty()) return -1;  // may count as null for the criteria
+      // Folding changes single-byte a..z only: a text without them folds to itself.
+      if (FFold && std::any_of(text.begin(), text.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; })) {
+        FFolded = AnsiUpperCase(AnsiString(text));
+        text = FFolded;
+      }
+      const bool like = uxLikeMatch(text.data(), text.size(), Q.Pattern.data(), Q.Pattern.size(), FUnderscore,
+                                    FPercent);
+      return like == (Q.Compare == kLike) ? 1 : 0;
+    }
+    const Int64 v = CellInt(Q.Def, cell);
+    switch (Q.Compare) {
+      case kEqual: return v == Q.Number;
+      case kNotEqual: return v != Q.Number;
+      case kLess: return v < Q.Number;
+      case kLessEqual: return v <= Q.Number;
+      case kGreater: return v > Q.Number;
+      default: return v >= Q.Number;
+    }
+  }
+
+  TuxDataStorage* FStore = nullptr;
+  TuxFilterGroupOperator FOperator = fgoAnd;
+  bool FFold = false;
+  char FPercent = '%', FUnderscore = '_';
+  std::vector<Condition> FConditions;
+  AnsiString FFolded;
+};
+
+}  // namespace
+
 void TuxCustomDataControllerInfo::DoFilter() {
   TuxCustomDataController* c = FDataController;
   const bool gridMode = c->IsGridMode();
@@ -782,13 +971,20 @@ void TuxCustomDataControllerInfo::DoFilter() {
   });
   TuxCustomDataProvider* provider = c->Provider();
   const int editing = provider->IsEditing() ? provider->EditingRecordIndex() : uxNullEditingRecordIndex;
+  TuxQuickFilter quick;
+  const bool quickly = byCriteria && !c->IsGridMode() && quick.Plan(c);
+  auto matchesCriteria = [&](int r) {
+    if (quickly)
+      if (const int m = quick.Matches(r); m >= 0) return m == 1;
+    return c->Filter()->FilterRecord(r);
+  };
   std::vector<int> kept;
   kept.reserve(FRecordList.size());
   for (int r : FRecordList) {
     bool accept = r == editing;
     if (!accept) {
       accept = (!byEvent || c->DoFilterRecord(r)) && (!byText || c->MatchesFilterText(r)) &&
-               (!byCriteria || c->Filter()->FilterRecord(r));
+               (!byCriteria || matchesCriteria(r));
     }
     if (accept) kept.push_back(r);
   }
@@ -827,31 +1023,7 @@ const Byte* StoreCell(const TuxSortKeyCache::FieldKeys& F, TuxDataStorage* Store
 }
 
 // The number in the cell of a pending integer field.
-Int64 StoreInt(const TuxSortKeyCache::FieldKeys& F, const Byte* Cell) {
-  switch (F.def->ValueTypeClass()->VarTypeCode()) {
-    case varSmallint: {
-      SmallInt v;
-      std::memcpy(&v, Cell, 2);
-      return v;
-    }
-    case varWord: {
-      Word v;
-      std::memcpy(&v, Cell, 2);
-      return v;
-    }
-    case varInteger: {
-      Integer v;
-      std::memcpy(&v, Cell, 4);
-      return v;
-    }
-    case varBoolean: return *Cell;
-    default: {
-      Int64 v;
-      std::memcpy(&v, Cell, 8);
-      return v;
-    }
-  }
-}
+Int64 StoreInt(const TuxSortKeyCache::FieldKeys& F, const Byte* Cell) { return CellInt(F.def, Cell); }
 
 // The text in the cell of a pending text field; false for a cell that holds none.
 bool StoreText(const TuxSortKeyCache::FieldKeys& F, const Byte* Cell, std::string_view& Text) {

@@ -478,6 +478,7 @@ class TuxDBDataController : public TuxCustomDataController {
   bool IsItemTextStored(int ItemIndex, bool ExcludeCurrency) override;
   Variant GetGroupValue(int RecordIndex, TuxCustomDataField* Field) override;
   Variant GetFilterDataValue(int RecordIndex, TuxCustomDataField* Field) override;
+  bool IsFilterDataValueStored(TuxCustomDataField* Field) override;
   int CompareFieldValues(int RecordIndex1, int RecordIndex2, TuxCustomDataField* Field, int Mode) override;
   void DeleteRecordInternal(int RecordIndex) override;
   void RemoveNotification(TComponent* AComponent) override;

@@ -639,6 +639,16 @@ Variant TuxDBDataController::GetFilterDataValue(int RecordIndex, TuxCustomDataFi
   return TuxCustomDataController::GetFilterDataValue(RecordIndex, Field);
 }
 
+// Lookup keys and grid-mode reads (GetFilterDataValue, GetInternalValue) do
+// not come from the store.
+bool TuxDBDataController::IsFilterDataValueStored(TuxCustomDataField* Field) {
+  if (auto* f = AsDBField(Field)) {
+    if (f->IsLookup()) return false;
+    if (IsGridMode() && Field != FBookmarkField && f->Field()) return false;
+  }
+  return TuxCustomDataController::IsFilterDataValueStored(Field);
+}
+
 int TuxDBDataController::CompareFieldValues(int RecordIndex1, int RecordIndex2, TuxCustomDataField* Field, int Mode) {
   if (IsFieldComparedByController(Field)) {
     auto* f = AsDBField(Field);

@@ -337,5 +337,98 @@ TEST_F(ControllerFilterTest, NestingStopsAtSixtyFourLevelsForBuildingAndReading)
   }
 }
 
+
+// Conditions on stored integers and 8-bit texts are decided from the record
+// store; the same conditions inside a nested group go the criteria's general
+// way. Both must keep the same records, whatever the values, options and
+// group operator.
+TEST(ControllerFilterFromTheStore, KeepsTheRecordsTheCriteriaKeep) {
+  ControllerPtr c = NewController();
+  const int text = c->AddColumn("Text", TuxStringValueType::Instance());
+  const int number = c->AddColumn("Number", TuxIntegerValueType::Instance());
+  const int large = c->AddColumn("Large", TuxLargeIntValueType::Instance());
+  const int word = c->AddColumn("Word", TuxWordValueType::Instance());
+  const Int64 big = Int64(1) << 40;
+  c->Load({{Variant(A("春天 abc")), Variant(-5), Variant(big), Variant(65535)},
+           {Variant(A("ABC 夏")), Variant(0), Variant(-big), Variant(0)},
+           {Variant(""), Variant(50), Variant(Int64(49)), Variant(50)},
+           {Null(), Null(), Null(), Null()},
+           {Variant(A("乐乒乓球 xyz")), Variant(49), Variant(Int64(50)), Variant(49)},
+           {Variant(A("秋_冬%")), Variant(2147483647), Variant(Int64(0)), Variant(1)}});
+  TObject* textCol = c->Columns[static_cast<std::size_t>(text)];
+  TObject* numberCol = c->Columns[static_cast<std::size_t>(number)];
+  TObject* largeCol = c->Columns[static_cast<std::size_t>(large)];
+  TObject* wordCol = c->Columns[static_cast<std::size_t>(word)];
+  struct Condition {
+    TObject* Column;
+    Byte Kind;
+    Variant Value;
+  };
+  struct Case {
+    std::vector<Condition> Conditions;
+    TuxFilterGroupOperator Group;
+    TuxFilterCriteriaOptions Options;
+  };
+  const TuxFilterCriteriaOptions none{}, folded{fcoCaseInsensitive},
+      softNull{fcoSoftNull, fcoIgnoreNull, fcoCaseInsensitive};
+  const std::vector<Case> cases = {
+      {{{numberCol, fckLess, Variant(50)}}, fgoAnd, none},
+      {{{numberCol, fckGreaterEqual, Variant("49")}}, fgoAnd, none},
+      {{{numberCol, fckNotEqual, Variant(0)}}, fgoAnd, softNull},
+      {{{numberCol, fckEqual, Variant(2147483647)}}, fgoAnd, none},
+      {{{largeCol, fckGreater, Variant(Int64(49))}}, fgoAnd, none},
+      {{{largeCol, fckLessEqual, Variant(-big)}}, fgoAnd, none},
+      {{{wordCol, fckGreater, Variant(49)}}, fgoAnd, none},
+      {{{textCol, fckLike, Variant("%abc%")}}, fgoAnd, none},
+      {{{textCol, fckLike, Variant("%abc%")}}, fgoAnd, folded},
+      {{{textCol, fckLike, Variant(A("%乒%"))}}, fgoAnd, folded},
+      {{{textCol, fckNotLike, Variant(A("%夏"))}}, fgoAnd, none},
+      {{{textCol, fckLike, Variant("%")}}, fgoAnd, softNull},
+      {{{textCol, fckNotLike, Variant("_%")}}, fgoAnd, softNull},
+      {{{textCol, fckLike, Variant(A("秋_冬%"))}}, fgoAnd, none},
+      {{{numberCol, fckLess, Variant(50)}, {textCol, fckLike, Variant("%A%")}}, fgoOr, folded},
+      {{{numberCol, fckLess, Variant(50)}, {textCol, fckLike, Variant("%A%")}}, fgoAnd, none},
+      {{{numberCol, fckLess, Variant(50)}, {wordCol, fckEqual, Variant(49)}}, fgoNotAnd, none},
+      {{{numberCol, fckLess, Variant(50)}, {wordCol, fckEqual, Variant(49)}}, fgoNotOr, none},
+  };
+  auto records = [&] {
+    std::vector<int> r;
+    for (int i = 0; i < c->GetFilteredRecordCount(); ++i) r.push_back(c->GetFilteredRecordIndex(i));
+    return r;
+  };
+  TuxDataFilterCriteria* f = c->Filter();
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE("case " + std::to_string(k));
+    const Case& t = cases[k];
+    std::vector<int> byStore, byCriteria;
+    for (bool nested : {false, true}) {
+      f->BeginUpdate();
+      f->Clear();
+      f->SetOptions(t.Options);
+      TuxFilterCriteriaItemList* list = f->Root();
+      if (nested) list = list->AddItemList(fgoAnd);
+      list->SetBoolOperatorKind(t.Group);
+      for (const Condition& q : t.Conditions) f->AddItem(list, q.Column, q.Kind, q.Value, "");
+      f->SetActive(true);
+      f->EndUpdate();
+      (nested ? byCriteria : byStore) = records();
+    }
+    EXPECT_EQ(byStore, byCriteria);
+  }
+  // A few by hand: the numbers below 50 (nulls sort first, so the null row
+  // too) and the texts with "abc" in any case.
+  f->BeginUpdate();
+  f->Clear();
+  f->SetOptions(folded);
+  f->AddItem(nullptr, numberCol, fckLess, Variant(50), "");
+  f->EndUpdate();
+  EXPECT_EQ(records(), (std::vector<int>{0, 1, 3, 4}));
+  f->BeginUpdate();
+  f->Clear();
+  f->AddItem(nullptr, textCol, fckLike, Variant("%abc%"), "");
+  f->EndUpdate();
+  EXPECT_EQ(records(), (std::vector<int>{0, 1}));
+}
+
 }  // namespace
 }  // namespace ctltest
