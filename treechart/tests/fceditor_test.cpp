@@ -178,6 +178,21 @@ TEST_F(FcEditorTest, UndoClipboardAndZoom) {
   EXPECT_EQ(EC->Zoom(), 100);
 }
 
+// The menus as the editor opens: the view commands are all available, and
+// only the edit commands that need a selection, a clipboard or a change wait.
+TEST_F(FcEditorTest, MenusOpenWithTheirStartingStates) {
+  OpenEditor();
+  const struct {
+    TMenuItem* Item;
+    bool Enabled;
+  } cases[] = {
+      {Ed->miOpen, true},     {Ed->miSaveAs, true},  {Ed->miUndo, false},    {Ed->miCut, false},
+      {Ed->miPaste, false},   {Ed->miSelectAll, true}, {Ed->miZoomIn, true}, {Ed->miZoomOut, true},
+      {Ed->miFit, true},      {Ed->miActualSize, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.Item->Enabled(), c.Enabled) << c.Item->Name();
+}
+
 // The zoom tool as the user holds it: a click zooms in, a click with Alt held
 // zooms out and shows the zoom-out cursor while Alt is down; Alt released after
 // such a click leaves the menu bar alone, so the next click zooms again.
