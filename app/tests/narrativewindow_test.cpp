@@ -271,3 +271,57 @@ TEST_F(NarrativeWindowTest, TheRightButtonMenusOfTheTreeAndTheTextWork) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text's right-button menu searches while the author points away from
+// any match: "查找" selects the first match, "下一个" the following ones until
+// none is left, "上一个" goes back; the press that opened the menu does not
+// take the found match's selection away afterwards.
+TEST_F(NarrativeWindowTest, TheTextMenusSearchesKeepTheMatchSelected) {
+  OpenOnMem1();
+  MainForm->SetBounds(0, 0, 1100, 750);
+  Pump();
+  W->kxDockPanel1->Activate();
+  Pump();
+  ClickNode(W->LibraryTree, 2);
+  TDBTxtEdit* e = W->MetedateText2TxtEdit;
+  TypeAtEnd(e, "雨停了，");
+  hb->Key(VK_RETURN);
+  hb->CommitText("雨又下了。");
+  hb->Key(VK_RETURN);
+  hb->CommitText("雨");
+  Pump();
+  ASSERT_EQ(e->Lines()->Count(), 3);
+  const TPoint away = At(e, 400, e->LineHeight() / 2);  // past the end of the first line
+  auto menu = [&](int Downs) {
+    hb->AdvanceClock(2000);
+    hb->Click(away.x, away.y, HeadlessBackend::Right);  // the menu reads the keys below in its own loop
+    for (int i = 0; i < Downs; ++i) hb->Key(VK_DOWN);
+    hb->Key(VK_RETURN);
+    Pump();
+  };
+  PushModalScript([&](TCustomForm* f) {
+    EXPECT_EQ(U8(f->Caption()), "查找");
+    hb->CommitText("雨");
+    hb->Key(VK_RETURN);
+  });
+  const struct {
+    const char* Item;
+    int Downs, Line;
+  } steps[] = {{"查找", 1, 1},  {"下一个", 3, 2}, {"下一个", 3, 3},
+               {"下一个", 3, 0}, {"上一个", 2, 3}, {"上一个", 2, 2}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Item + std::to_string(s.Line));
+    menu(s.Downs);
+    if (s.Line == 0) {  // nothing after the last: the selection collapses
+      EXPECT_FALSE(e->HasSelection());
+      continue;
+    }
+    EXPECT_EQ(U8(e->GetSelText()), "雨");
+    EXPECT_EQ(e->GetSelectionStart(), (TBufferCoord{1, s.Line}));
+  }
+  EXPECT_EQ(PendingModalScriptSteps(), 0);
+}
+
+}  // namespace
