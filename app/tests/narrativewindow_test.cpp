@@ -23,6 +23,15 @@ class NarrativeWindowTest : public LibWindowTest {
     Pump();
     W->LibraryTree->FullExpand();
   }
+  // Presses the right button at P and picks the item Downs down in the menu
+  // it pops up, with the keys its own loop reads.
+  void PickFromMenu(TPoint P, int Downs) {
+    hb->AdvanceClock(2000);
+    hb->Click(P.x, P.y, HeadlessBackend::Right);
+    for (int i = 0; i < Downs; ++i) hb->Key(VK_DOWN);
+    hb->Key(VK_RETURN);
+    Pump();
+  }
 };
 
 // The first window of a run opens the table its chooser names, from its
@@ -207,14 +216,8 @@ TEST_F(NarrativeWindowTest, TheRightButtonMenusOfTheTreeAndTheTextWork) {
   MainForm->SetBounds(0, 0, 1100, 750);
   Pump();
   auto rightClick = [this](TPoint P, int Downs) {
-    hb->AdvanceClock(2000);
-    hb->Click(P.x, P.y);
-    Pump();
-    hb->AdvanceClock(2000);
-    hb->Click(P.x, P.y, HeadlessBackend::Right);  // the menu reads the keys below in its own loop
-    for (int i = 0; i < Downs; ++i) hb->Key(VK_DOWN);
-    hb->Key(VK_RETURN);
-    Pump();
+    ClickAt(P);
+    PickFromMenu(P, Downs);
   };
   auto label = [this](int Key) {
     TTreeNode* n = NodeOf(W->LibraryTree, Key);
@@ -294,13 +297,6 @@ TEST_F(NarrativeWindowTest, TheTextMenusSearchesKeepTheMatchSelected) {
   Pump();
   ASSERT_EQ(e->Lines()->Count(), 3);
   const TPoint away = At(e, 400, e->LineHeight() / 2);  // past the end of the first line
-  auto menu = [&](int Downs) {
-    hb->AdvanceClock(2000);
-    hb->Click(away.x, away.y, HeadlessBackend::Right);  // the menu reads the keys below in its own loop
-    for (int i = 0; i < Downs; ++i) hb->Key(VK_DOWN);
-    hb->Key(VK_RETURN);
-    Pump();
-  };
   PushModalScript([&](TCustomForm* f) {
     EXPECT_EQ(U8(f->Caption()), "查找");
     hb->CommitText("雨");
@@ -313,7 +309,7 @@ TEST_F(NarrativeWindowTest, TheTextMenusSearchesKeepTheMatchSelected) {
                {"下一个", 3, 0}, {"上一个", 2, 3}, {"上一个", 2, 2}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.Item + std::to_string(s.Line));
-    menu(s.Downs);
+    PickFromMenu(away, s.Downs);
     if (s.Line == 0) {  // nothing after the last: the selection collapses
       EXPECT_FALSE(e->HasSelection());
       continue;
