@@ -18,11 +18,17 @@ void TCustomTxtEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     FPressPointX = X;
     FPressPointY = Y;
   }
+  const TBufferCoord caretBefore = GetCaretPos();
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (Button == mbLeft && Shift.Contains(ssDouble)) return;
+  // A menu popped up by the mouse-down event runs its command before the
+  // press comes back here; what that command selected or where it put the
+  // caret (a search, say) stands.
+  const bool eventMovedCaret = GetCaretPos() != caretBefore || FSelectionAnchor != keepAnchor ||
+                               FSelectionFocus != keepFocus;
   FKbdHandler.RunMouseDown(this, Button, Shift, X, Y);
   if (Button == mbRight) {
-    if (!Has(eoRightMouseMovesCursor) ||
+    if (!Has(eoRightMouseMovesCursor) || eventMovedCaret ||
         (HasSelection() && IsPointInSelection(DisplayPosToTextPos(PixelsToDisplayPos(X, Y))))) {
       // the press leaves caret and selection alone
     } else {

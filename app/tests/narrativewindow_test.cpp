@@ -23,6 +23,15 @@ class NarrativeWindowTest : public LibWindowTest {
     Pump();
     W->LibraryTree->FullExpand();
   }
+  // Presses the right button at P and picks the item Downs down in the menu
+  // it pops up, with the keys its own loop reads.
+  void PickFromMenu(TPoint P, int Downs) {
+    hb->AdvanceClock(2000);
+    hb->Click(P.x, P.y, HeadlessBackend::Right);
+    for (int i = 0; i < Downs; ++i) hb->Key(VK_DOWN);
+    hb->Key(VK_RETURN);
+    Pump();
+  }
 };
 
 // The first window of a run opens the table its chooser names, from its
@@ -207,14 +216,8 @@ TEST_F(NarrativeWindowTest, TheRightButtonMenusOfTheTreeAndTheTextWork) {
   MainForm->SetBounds(0, 0, 1100, 750);
   Pump();
   auto rightClick = [this](TPoint P, int Downs) {
-    hb->AdvanceClock(2000);
-    hb->Click(P.x, P.y);
-    Pump();
-    hb->AdvanceClock(2000);
-    hb->Click(P.x, P.y, HeadlessBackend::Right);  // the menu reads the keys below in its own loop
-    for (int i = 0; i < Downs; ++i) hb->Key(VK_DOWN);
-    hb->Key(VK_RETURN);
-    Pump();
+    ClickAt(P);
+    PickFromMenu(P, Downs);
   };
   auto label = [this](int Key) {
     TTreeNode* n = NodeOf(W->LibraryTree, Key);
@@ -268,6 +271,50 @@ TEST_F(NarrativeWindowTest, TheRightButtonMenusOfTheTreeAndTheTextWork) {
   rightClick(label(1), 9);
   EXPECT_EQ(Query("SELECT trootvalue FROM memAlias WHERE tid = 1"), "1");
   EXPECT_EQ(NodeOf(W->LibraryTree, 1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The text's right-button menu searches while the author points away from
+// any match: "查找" selects the first match, "下一个" the following ones,
+// "上一个" goes back (right after "下一个" it finds the same match again,
+// the search ending at the caret); the press that opened the menu does not
+// take the found match's selection away afterwards.
+TEST_F(NarrativeWindowTest, TheTextMenusSearchesKeepTheMatchSelected) {
+  OpenOnMem1();
+  MainForm->SetBounds(0, 0, 1100, 750);
+  Pump();
+  W->kxDockPanel1->Activate();
+  Pump();
+  ClickNode(W->LibraryTree, 2);
+  TDBTxtEdit* e = W->MetedateText2TxtEdit;
+  TypeAtEnd(e, "雨停了，");
+  hb->Key(VK_RETURN);
+  hb->CommitText("雨又下了。");
+  hb->Key(VK_RETURN);
+  hb->CommitText("雨");
+  Pump();
+  ASSERT_EQ(e->Lines()->Count(), 3);
+  const TPoint away = At(e, 400, e->LineHeight() / 2);  // past the end of the first line
+  PushModalScript([&](TCustomForm* f) {
+    EXPECT_EQ(U8(f->Caption()), "查找");
+    hb->CommitText("雨");
+    hb->Key(VK_RETURN);
+  });
+  const struct {
+    const char* Item;
+    int Downs, Line;
+  } steps[] = {{"查找", 1, 1},   {"下一个", 3, 2}, {"下一个", 3, 3},
+               {"上一个", 2, 3}, {"上一个", 2, 2}, {"上一个", 2, 1}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Item + std::to_string(s.Line));
+    PickFromMenu(away, s.Downs);
+    EXPECT_EQ(U8(e->GetSelText()), "雨");
+    EXPECT_EQ(e->GetSelectionStart(), (TBufferCoord{1, s.Line}));
+  }
+  EXPECT_EQ(PendingModalScriptSteps(), 0);
 }
 
 }  // namespace
