@@ -487,7 +487,12 @@ void TkxCustomDockControl::DestroyLayout(TkxCustomDockControl* AControl) {
 void TkxCustomDockControl::DetachFromLayout() {
   if (AutoHide()) {
     TkxDockSite* S = AutoHideHostSite();
-    if (S && !S->IsDestroying()) SetAutoHide(false);
+    if (S && !S->IsDestroying()) {
+      // A form freeing its children may free the auto-hide container first:
+      // the control then only leaves its hide bar.
+      if (AutoHideContainer()) SetAutoHide(false);
+      else if (TkxDockSiteHideBar* Bar = S->GetHideBarByControl(this)) Bar->RemoveDockControl(this);
+    }
   }
   if (TkxCustomDockControl* P = ParentDockControl()) {
     if (P->IsDestroying()) {

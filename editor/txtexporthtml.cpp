@@ -6,6 +6,7 @@
 // code page 936 becomes an entity or the replacement character.
 #include <cstdio>
 
+#include "editor/txtdbcs.h"
 #include "editor/txteditmisc.h"
 #include "editor/txtexport.h"
 #include "platform/win/system.h"
@@ -63,12 +64,19 @@ AnsiString TTxtExporterHTML::HtmlColor(TColor Color) {
 }
 
 AnsiString TTxtExporterHTML::ValidClassName(const AnsiString& Name) {
-  AnsiString s = Name;
-  for (std::size_t i = s.size(); i-- > 0;) {
-    char& c = s[i];
+  AnsiString s;
+  const auto* p = reinterpret_cast<const unsigned char*>(Name.data());
+  for (std::size_t i = 0; i < Name.size(); ++i) {
+    // a double-byte character goes whole, even when its second byte looks
+    // like a letter or "_"
+    if (txtdbcs::IsLead(p[i])) {
+      if (txtdbcs::PairAt(p, Name.size(), i)) ++i;
+      continue;
+    }
+    char c = char(p[i]);
     if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    if (c == '.' || c == '_') c = '-';
-    else if (!(c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) s.erase(i, 1);
+    if (c == '.' || c == '_') s += '-';
+    else if (c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) s += c;
   }
   return s;
 }

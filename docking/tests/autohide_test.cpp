@@ -234,3 +234,38 @@ TEST_F(AutoHideTest, PointingAtAnInactivePageOfATabContainersButtonSwitchesThePa
 }
 
 }  // namespace
+
+namespace {
+
+class AutoHideFreeTest : public DockTest {};
+
+// A form read from its description and freed without ever being shown: the
+// auto-hide container goes first and takes the panel with it.
+TEST_F(AutoHideFreeTest, AFormHoldingAnAutoHiddenPanelIsFreedWithoutBeingShown) {
+  for (const char* Layout : {"", "    object L1: TkxLayoutDockSite\n      DockType = 1\n    end\n"}) {
+    SCOPED_TRACE(*Layout ? "with a layout site" : "alone");
+    const AnsiString Text = AnsiString(
+                                "object AutoHideForm1: TForm\n"
+                                "  object Site1: TkxDockSite\n"
+                                "    Align = alClient\n") +
+                            Layout +
+                            "    object P1: TkxDockPanel\n"
+                            "      AutoHide = True\n"
+                            "      DockType = 2\n"
+                            "      OriginalWidth = 150\n"
+                            "    end\n"
+                            "  end\n"
+                            "end\n";
+    TComponent* F = ReadComponentFromText(Text, nullptr);
+    ASSERT_NE(F, nullptr);
+    auto* P = dynamic_cast<TkxDockPanel*>(F->FindComponent("P1"));
+    ASSERT_NE(P, nullptr);
+    EXPECT_TRUE(P->AutoHide());
+    auto* Site = dynamic_cast<TkxDockSite*>(F->FindComponent("Site1"));
+    ASSERT_NE(Site->GetHideBarByControl(P), nullptr);
+    delete F;
+    EXPECT_EQ(GetDockingController()->DockControlCount(), 0);
+  }
+}
+
+}  // namespace

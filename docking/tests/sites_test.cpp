@@ -111,6 +111,34 @@ TEST_F(SiteTest, DockControlsCannotGoInsideAPanelNorOrdinaryControlsInsideASite)
   EXPECT_THROW(L->SetParent(F), Exception);
 }
 
+TEST_F(SiteTest, AnOrdinaryControlGivenASiteAsParentLandsOnTheForm) {
+  TkxDockPanel* A = NewPanel(F, "A");
+  TkxDockPanel* B = NewPanel(F, "B");
+  A->DockTo(Site, dtLeft, -1);
+  B->DockTo(A, dtClient, -1);
+  AnsiString Expected = kxDockingText(kxsCannotInsertIntoSite);
+  Expected.replace(Expected.find("%s"), 2, "TButton");
+  const struct {
+    const char* What;
+    TWinControl* Host;
+  } Hosts[] = {{"layout site", dynamic_cast<TkxLayoutDockSite*>(Site->Children(0))}, {"form-edge site", Site}, {"tab container", A->TabContainer()}};
+  for (const auto& H : Hosts) {
+    SCOPED_TRACE(H.What);
+    ASSERT_NE(H.Host, nullptr);
+    const int Before = H.Host->ControlCount();
+    auto* Button = new TButton(F);
+    try {
+      Button->SetParent(H.Host);
+      ADD_FAILURE() << "accepted";
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message, Expected);
+    }
+    EXPECT_EQ(Button->Parent(), F);
+    EXPECT_EQ(H.Host->ControlCount(), Before);
+  }
+  EXPECT_EQ(FormTreeFaults(F), "");
+}
+
 TEST_F(SiteTest, DeletingALayoutSiteIsRefusedWhileItHoldsTheLayout) {
   TkxDockPanel* A = NewPanel(F, "A");
   TkxDockPanel* B = NewPanel(F, "B");

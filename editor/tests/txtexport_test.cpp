@@ -237,7 +237,9 @@ TEST_F(ExportTest, RtfDocument) {
 
 TEST_F(ExportTest, HtmlHelpers) {
   const std::pair<const char*, const char*> names[] = {
-      {"Uni1.Key Word", "uni1-keyword"}, {"Uni1.汉字", "uni1-"}, {"A_b.C9", "a-b-c9"}, {"x--y", "x--y"}};
+      {"Uni1.Key Word", "uni1-keyword"}, {"Uni1.汉字", "uni1-"}, {"A_b.C9", "a-b-c9"}, {"x--y", "x--y"},
+      // second bytes that look like letters or "_" (說 D5 66, 開 E9 5F) go with their character
+      {"Uni1.說開", "uni1-"}, {"a說b", "ab"}};
   for (const auto& [in, out] : names) EXPECT_EQ(TTxtExporterHTML::ValidClassName(Utf8ToAnsi(in)), out);
   EXPECT_EQ(TTxtExporterHTML::HtmlColor(clRed), "#FF0000");
   EXPECT_EQ(TTxtExporterHTML::HtmlColor(clBlack), "#000000");
@@ -311,6 +313,11 @@ TEST_F(ExportTest, HtmlOfTheRuleHighlighterKeepsItsColours) {
   g->Attri->SetForeground(clRed);
   g->Name = "names";
   r->AddKeywordGroup(g);
+  // 說 ends in the byte of "f": the whole character leaves the class name
+  auto* h = new TTxtSymbolGroup("said", r->AddAttributes(Utf8ToAnsi("說明")));
+  h->Attri->SetForeground(clBlue);
+  h->Name = "verbs";
+  r->AddKeywordGroup(h);
   rules.PrepareRules();
   TTxtExporterHTML x(nullptr);
   x.SetHighlighter(&rules);
@@ -322,6 +329,8 @@ TEST_F(ExportTest, HtmlOfTheRuleHighlighterKeepsItsColours) {
   // the class names start with the short class name: "TTxtRules" without "TTxt"
   EXPECT_NE(t.find("\">Lin</span><span class=\"rules1-"), std::string::npos) << t;
   EXPECT_EQ(t.find("class=\"\""), std::string::npos);
+  EXPECT_NE(t.find("<span class=\"rules1-2\">said"), std::string::npos) << t;
+  EXPECT_NE(t.find(".rules1-2 { color: #0000FF; }"), std::string::npos) << t;
 }
 
 // The document opened in a headless browser: the Chinese text is in the

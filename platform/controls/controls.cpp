@@ -1717,6 +1717,8 @@ TControl* TWinControl::Controls(int Index) const {
 }
 
 void TWinControl::InsertControl(TControl* AControl) {
+  // The new parent may refuse the control before anything changes.
+  AControl->ValidateContainer(this);
   AControl->FParent = this;
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     FWinControls.push_back(w);

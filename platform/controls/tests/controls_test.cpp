@@ -836,3 +836,46 @@ TEST_F(ControlsTest, CursorChangedUnderTheMouseShowsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A container that takes only boxes as children.
+class TBoxesOnly : public TCustomControl {
+  PV_CLASS(TBoxesOnly, TCustomControl)
+ public:
+  explicit TBoxesOnly(TComponent* AOwner) : TCustomControl(AOwner) {}
+  int ListChanges = 0;
+
+ protected:
+  void ValidateInsert(TComponent* AComponent) override {
+    if (!dynamic_cast<TBox*>(AComponent)) throw EInvalidOperation("only boxes");
+  }
+  void CMControlListChange(TMessage&) { ++ListChanges; }
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(CM_CONTROLLISTCHANGE, TMessage, CMControlListChange)
+  END_MESSAGE_MAP(TCustomControl)
+};
+
+TEST_F(ControlsTest, AParentRefusingAControlLeavesItOutOfItsLists) {
+  auto* F = new TForm(Application, 0);
+  auto* Host = new TBoxesOnly(F);
+  Host->SetParent(F);
+  auto* Box = new TBox(F);
+  Box->SetParent(Host);
+  EXPECT_EQ(Box->Parent(), Host);
+  auto* Button = new TTestButton(F);
+  Button->SetParent(F);
+  try {
+    Button->SetParent(Host);
+    ADD_FAILURE() << "a refused control was inserted";
+  } catch (const EInvalidOperation& E) {
+    EXPECT_EQ(E.Message, "only boxes");
+  }
+  EXPECT_EQ(Button->Parent(), nullptr);
+  EXPECT_EQ(Host->ControlCount(), 1);
+  EXPECT_EQ(Host->Controls(0), Box);
+  EXPECT_EQ(Host->ListChanges, 1);  // only the box was announced
+  delete F;
+}
+
+}  // namespace
