@@ -393,6 +393,28 @@ void TCustomTxtEdit::PaintRows(PaintState& S) {
     c->Brush()->SetColor(S.DrawBg);
   };
 
+  // How far the last character of Text, in the drawer's current style, reaches
+  // past its cell (slanted or heavy glyphs); 0 when it fits.
+  auto overhang = [&](const AnsiString& Text) {
+    if (Text.empty()) return 0;
+    const unsigned char last = static_cast<unsigned char>(Text.back());
+    UINT code = last;
+    if (Text.size() >= 2 && IsTrailAt(Text, int(Text.size())))
+      code = (UINT(static_cast<unsigned char>(Text[Text.size() - 2])) << 8) | last;
+    ABC abc;
+    int width;
+    if (GetCharABCWidthsA(dc, code, code, &abc)) width = abc.abcA + int(abc.abcB) + (abc.abcC >= 0 ? abc.abcC : 0);
+    else {
+      SIZE sz{0, 0};
+      char buf[2] = {char(code >> 8), char(code & 0xFF)};
+      if (code > 0xFF) GetTextExtentPoint32A(dc, buf, 2, &sz);
+      else GetTextExtentPoint32A(dc, buf + 1, 1, &sz);
+      width = int(sz.cx);
+    }
+    const int cellW = code > 0xFF ? 2 * cw : cw;
+    return std::max(width - cellW, 0);
+  };
+
   // Draws columns First..Last of Text, whose first character stands after ColumnsBefore columns.
   auto drawPart = [&](const AnsiString& Text, int ColumnsBefore, int First, int Last) {
     if (Last < First || S.TokenRect.right <= S.TokenRect.left) return;
@@ -423,8 +445,11 @@ void TCustomTxtEdit::PaintRows(PaintState& S) {
         marks.push_back({i, smkSpace});
       }
     }
-    FTextDrawer->ExtTextOut(x, S.TokenRect.top, ETO_OPAQUE | ETO_CLIPPED, S.TokenRect, shown.c_str(),
-                            std::max(count, 0));
+    // A styled glyph that reaches past its cell keeps that part: the rectangle
+    // grows by it, and the line's fill after the run starts beyond it.
+    RECT drawn = S.TokenRect;
+    if (S.RunStyle != 0 && count > 0) drawn.right += overhang(shown);
+    FTextDrawer->ExtTextOut(x, S.TokenRect.top, ETO_OPAQUE | ETO_CLIPPED, drawn, shown.c_str(), std::max(count, 0));
     const COLORREF fg = ColorToRGB(S.DrawFg);
     for (const auto& m : marks) {
       RECT cell{x + m.first * cw, S.TokenRect.top, x + (m.first + 1) * cw, S.TokenRect.bottom};
@@ -456,23 +481,7 @@ void TCustomTxtEdit::PaintRows(PaintState& S) {
   };
 
   auto skipOverhang = [&]() {
-    if (S.Run.empty() || S.RunStyle == 0) return;
-    const unsigned char last = static_cast<unsigned char>(S.Run.back());
-    UINT code = last;
-    if (S.Run.size() >= 2 && IsTrailAt(S.Run, int(S.Run.size())))
-      code = (UINT(static_cast<unsigned char>(S.Run[S.Run.size() - 2])) << 8) | last;
-    ABC abc;
-    int width;
-    if (GetCharABCWidthsA(dc, code, code, &abc)) width = abc.abcA + int(abc.abcB) + (abc.abcC >= 0 ? abc.abcC : 0);
-    else {
-      SIZE sz{0, 0};
-      char buf[2] = {char(code >> 8), char(code & 0xFF)};
-      if (code > 0xFF) GetTextExtentPoint32A(dc, buf, 2, &sz);
-      else GetTextExtentPoint32A(dc, buf + 1, 1, &sz);
-      width = int(sz.cx);
-    }
-    const int cellW = code > 0xFF ? 2 * cw : cw;
-    if (width > cellW) S.TokenRect.left += width - cellW;
+    if (S.RunStyle != 0) S.TokenRect.left += overhang(S.Run);
   };
 
   auto flush = [&](bool FillToEnd) {
@@ -520,10 +529,10 @@ void TCustomTxtEdit::PaintRows(PaintState& S) {
       if (!S.Special) S.RunBg = LineBackground(S.Line);
       else S.RunBg = S.LineBg;
       S.RunFg = S.LineFg;
+      skipOverhang();  // once, before the first fill
       auto fill = [&](int Right, bool Selected) {
         useColors(Selected);
         S.TokenRect.right = Right;
-        skipOverhang();
         if (S.TokenRect.left < S.TokenRect.right) c->FillRect(S.TokenRect);
         S.TokenRect.left = Right;
       };

@@ -3,6 +3,7 @@
 // pictures do not pin down (invalidation, special characters, the caret).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -160,6 +161,86 @@ TEST_F(PaintTest, EndlessHighlighterStopsThePaint) {
   EXPECT_EQ(errors.Messages[0], "The highlighter seems to be in an infinite loop");
   Ed->SetHighlighter(nullptr);
   EXPECT_EQ(Ed->TextDrawer()->DC(), nullptr);  // the drawer was released
+}
+
+// A highlighter of one token per line in one style.
+class TSlantedHighlighter : public TTxtCustomHighlighter {
+ public:
+  explicit TSlantedHighlighter(TComponent* AOwner) : TTxtCustomHighlighter(AOwner) {
+    Style = new TTxtHighlighterAttributes("Slanted");
+    Style->SetForeground(clRed);
+    Style->SetStyle(txtBold | txtItalic);
+    AddAttribute(Style);
+  }
+  TTxtHighlighterAttributes* Style;
+  TTxtHighlighterAttributes* DefaultAttribute(int) override { return nullptr; }
+  bool AtLineEnd() const override { return Done; }
+  AnsiString TokenText() const override { return Line; }
+  TTxtHighlighterAttributes* TokenAttribute() const override { return Style; }
+  int TokenKind() const override { return 0; }
+  int TokenStart() const override { return 0; }
+  void NextToken() override { Done = true; }
+  void StartLine(const AnsiString& Text, int) override {
+    Line = Text;
+    Done = Text.empty();
+  }
+
+ private:
+  AnsiString Line;
+  bool Done = true;
+};
+
+// A bold italic glyph that reaches past its cell keeps that part when the
+// line's fill follows it, and the fill leaves no stale band behind it, also
+// where the selection starts after the text.
+TEST_F(PaintTest, StyledTextKeepsTheOverhangOfItsLastGlyph) {
+  TSlantedHighlighter h(nullptr);
+  Ed->SetHighlighter(&h);
+  const int cw = Ed->CharWidth(), lh = Ed->LineHeight();
+  // how far the slanted f reaches past its cell, measured by the platform in the same font
+  HDC dc = CreateCompatibleDC(nullptr);
+  LOGFONTA lf = Ed->Font()->LogFont();
+  lf.lfWeight = 700;
+  lf.lfItalic = 1;
+  HFONT f = CreateFontIndirectA(&lf);
+  HGDIOBJ oldF = SelectObject(dc, f);
+  ABC abc;
+  ASSERT_TRUE(GetCharABCWidthsA(dc, 'f', 'f', &abc));
+  SelectObject(dc, oldF);
+  DeleteObject(f);
+  DeleteDC(dc);
+  const int over = abc.abcA + int(abc.abcB) - cw;
+  ASSERT_GT(over, 0) << "the font's slanted f fits its cell; the case needs one that does not";
+
+  const int x0 = Ed->TextStartX() + cw;  // just right of the first cell
+  auto band = [&](int X, int Width) {  // row 1's pixels, as COLORREF, from X on
+    TRawImage img = Picture(Ed);
+    std::vector<COLORREF> r;
+    for (int y = 0; y < lh; ++y)
+      for (int x = X; x < X + Width; ++x) {
+        const std::uint32_t p = img.At(x + 2, y + 2);
+        r.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+      }
+    return r;
+  };
+  SetText("f");
+  const std::vector<COLORREF> glyph = band(x0, over);
+  EXPECT_NE(std::count(glyph.begin(), glyph.end(), RGB(255, 255, 255)), std::ptrdiff_t(glyph.size()))
+      << "the part of the glyph past its cell is drawn";
+  SetText("ff");
+  Ed->SetCaretXY(BC(3, 1));
+  Key(VK_BACK);
+  EXPECT_EQ(band(x0, over), glyph) << "after the next character was deleted";
+  // line 1 selected from after its text: the selection colour starts right after the overhang
+  SetText("f|x");
+  Ed->SetSelectionStart(BC(2, 1));
+  Ed->SetSelectionEnd(BC(1, 2));
+  EXPECT_EQ(band(x0, over), glyph);
+  const std::vector<COLORREF> after = band(x0 + over, cw);
+  const COLORREF sel = ColorToRGB(Ed->SelectedColor()->Background());
+  EXPECT_EQ(std::count(after.begin(), after.end(), sel), std::ptrdiff_t(after.size()))
+      << "no unpainted band between the glyph and the selection";
+  Ed->SetHighlighter(nullptr);
 }
 
 TEST_F(PaintTest, GutterGradientRunsLeftToRight) {
