@@ -8,6 +8,7 @@
 #include "bars/kxbarpopup.h"
 #include "framework/uxclasses.h"
 #include "framework/uxoffice11.h"
+#include "framework/uxthemes.h"
 #include "platform/controls/graphics.h"
 #include "platform/rtl/strings.h"
 
@@ -297,6 +298,45 @@ void TkxBarCustomizingFormOffice11Painter::FillGlyphColumn(TCanvas* Canvas, cons
 
 void TkxBarCustomizingFormOffice11Painter::FrameSelected(TCanvas* Canvas, const TRect& R) const {
   CmdFrame(Canvas, R, Office11SelectedBorderColor);
+}
+
+// ---- native theme ----
+
+namespace kxbarcustcommands {
+constexpr int kMenuItemPart = 1, kMenuItemSelected = 2;  // the menu class's item, selected
+constexpr int kEditTextPart = 1, kEditTextSelected = 3;   // the edit class's text box, selected
+
+bool ThemePart(TkxThemeClassKind Kind, TCanvas* C, int Part, int State, const TRect& R) {
+  HTHEME t = kxOpenThemeOfKind(Kind);
+  return t && DrawThemeBackground(t, C->Handle(), Part, State, RECT{R.left, R.top, R.right, R.bottom}) >= 0;
+}
+}  // namespace kxbarcustcommands
+
+void TkxBarCustomizingFormXPPainter::DrawCommand(TCanvas* Canvas, TRect R, bool Selected, const AnsiString& Caption,
+                                                 TkxBarItem* Item) const {
+  TkxBarCustomizingFormStandardPainter::DrawCommand(Canvas, R, Selected, Caption, Item);
+  if (!Selected) return;
+  TRect column{R.left, R.top, R.left + kGlyphColumn, R.bottom};
+  if (ThemePart(tckMenu, Canvas, kMenuItemPart, kMenuItemSelected, column) && HasGlyph(Item))
+    DrawItemGlyph(Canvas, column, Item);
+}
+
+void TkxBarCustomizingFormXPPainter::DrawEditBox(TCanvas* Canvas, TRect R, bool Selected, bool Combo) const {
+  if (!Selected || !ThemePart(tckEdit, Canvas, kEditTextPart, kEditTextSelected, R)) {
+    TkxBarCustomizingFormStandardPainter::DrawEditBox(Canvas, R, Selected, Combo);
+    return;
+  }
+  if (!Combo) return;
+  TRect button{R.right - 14, R.top + 2, R.right - 2, R.bottom - 2};
+  CmdEdge(Canvas, button, EDGE_RAISED);
+  CmdFill(Canvas, TRect{button.left - 1, button.top, button.left, button.bottom}, clBtnFace);
+  kxBarDrawArrow(Canvas->Handle(), button, true, true, true, false);
+}
+
+void TkxBarCustomizingFormXPPainter::DrawFocusRect(TCanvas* Canvas, const TRect& R, TkxBarItem* Item) const {
+  // the focused row is the selected one, themed when its class has a theme
+  if (kxOpenThemeOfKind(dynamic_cast<TkxBarEdit*>(Item) ? tckEdit : tckMenu)) return;
+  TkxBarCustomizingFormStandardPainter::DrawFocusRect(Canvas, R, Item);
 }
 
 // ---------------------------------------------------------------------------

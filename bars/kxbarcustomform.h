@@ -121,10 +121,18 @@ class TkxBarCustomizingFormOffice11Painter : public TkxBarCustomizingFormFlatPai
   void FrameSelected(TCanvas* Canvas, const TRect& R) const override;
 };
 
-// With no visual styles on this platform it draws as the standard painter.
+// The standard look, with a selected row's glyph column drawn as the visual
+// style's selected menu item and its edit box as the style's edit; a themed
+// row gets no focus rectangle.
 class TkxBarCustomizingFormXPPainter : public TkxBarCustomizingFormStandardPainter {
  public:
   static const TkxBarCustomizingFormPainter* Instance();
+  void DrawCommand(TCanvas* Canvas, TRect R, bool Selected, const AnsiString& Caption,
+                   TkxBarItem* Item) const override;
+  void DrawFocusRect(TCanvas* Canvas, const TRect& R, TkxBarItem* Item) const override;
+
+ protected:
+  void DrawEditBox(TCanvas* Canvas, TRect R, bool Selected, bool Combo) const override;
 };
 
 // The painter that matches a manager's item-control painter.

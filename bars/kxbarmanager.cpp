@@ -6,6 +6,7 @@
 #include "bars/kxbarpopup.h"
 #include "bars/kxbarcustomize.h"
 #include "bars/kxbarhooks.h"
+#include "framework/uxclasses.h"
 #include "framework/uxcontrols.h"
 #include "framework/uxoffice11.h"
 #include "platform/classes/filer.h"
@@ -658,7 +659,13 @@ void TkxBarManager::SetSelectedItem(TkxBarItemControl* Control) {
   if (IsCustomizingOrDesigning() && old &&
       (!Control || kxBarGetItemControlRootToolbar(Control) != kxBarGetItemControlRootToolbar(old))) {
     if (TkxBarControl* root = kxBarGetItemControlRootToolbar(old))
-      if (root->ChildMenu()) root->ChildMenu()->CloseMenu();
+      if (root->ChildMenu()) {
+        // the old selection may sit in the menus that close: it goes with them
+        TuxObjectLink* alive = uxAddObjectLink(old);
+        root->ChildMenu()->CloseMenu();
+        if (!alive->Ref) old = nullptr;
+        uxRemoveObjectLink(alive);
+      }
   }
   FSelectedItem = Control;
   if (old && old->Parent() && !FDragging && old->Link()) old->Repaint();

@@ -58,8 +58,12 @@ bool TkxBarItemControl::IsPressedUnderMouse() const {
 }
 
 int TkxBarItemControl::DefaultHeight() {
-  if (Align() == iaClient && kxBarIsVerticalToolbar(FParent))
-    return kxBarIsRotatedToolbar(FParent) ? GetMinWidth() : GetClientAlignedHeight();
+  if (Align() == iaClient && kxBarIsVerticalToolbar(FParent)) {
+    int least = kxBarIsRotatedToolbar(FParent) ? GetMinWidth() : GetClientAlignedHeight();
+    // a vertical bar is as long as its items: it must hold the control whole,
+    // the layout only stretches it further where the bar is longer
+    return std::max(least, GetHeight());
+  }
   return GetHeight();
 }
 

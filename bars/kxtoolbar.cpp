@@ -520,7 +520,8 @@ void TkxBarControl::CalcControlsPositions() {
         switch (c->Align()) {
           case iaCenter: newStart = start + (lim - start - itemAlong) / 2; break;
           case iaRight: newStart = lim - itemAlong; break;
-          case iaClient: newLen = std::max(lim - start, c->GetMinWidth()); break;
+          // on a vertical bar the control's least length is its length along the bar
+          case iaClient: newLen = std::max(lim - start, vert ? itemAlong : c->GetMinWidth()); break;
           default: break;
         }
         newStart = std::max(newStart, start);

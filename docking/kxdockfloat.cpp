@@ -123,7 +123,9 @@ void TkxFloatDockSite::UpdateControlOriginalSize(TkxCustomDockControl* AControl)
 void TkxFloatDockSite::ChildVisibilityChanged(TkxCustomDockControl* AChild) {
   if (AChild != GetChild()) return;
   SetVisible(AChild->Visible());
-  if (FFloatForm) FFloatForm->SetVisible(AChild->Visible() && IsParentFormVisible());
+  // While the site is read from a description its window waits for Loaded,
+  // which sizes it first; shown earlier it would take a size it never had.
+  if (FFloatForm && !IsLoading()) FFloatForm->SetVisible(AChild->Visible() && IsParentFormVisible());
 }
 
 void TkxFloatDockSite::UpdateCaption() {

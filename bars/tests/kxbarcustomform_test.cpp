@@ -6,6 +6,7 @@
 
 #include "bars/kxbarcustomform.h"
 #include "bars/kxbarcustomize.h"
+#include "bars/tests/kxbarfaketheme.h"
 #include "bars/tests/kxbartest.h"
 #include "framework/uxoffice11.h"
 #include "platform/gdi/tests/refimage.h"
@@ -788,5 +789,78 @@ TEST_F(CustomizeFormTest, TheFocusedCommandShowsOnlyItsStylesFocusMark) {
     }
     M->SetCustomizing(false);
     Pump();
+  }
+}
+
+// With visual styles the command list of the native-theme style draws the
+// selected command's glyph column as the style's selected menu item and the
+// selected edit command's box as the style's edit, and a themed row carries
+// no dotted focus rectangle; the other rows keep the standard look.
+TEST_F(CustomizeFormTest, WithVisualStylesTheSelectedCommandIsDrawnWithTheMenuAndEditParts) {
+  struct TThemeOn {
+    TThemeOn() { TFakeBarTheme::Load(); }
+    ~TThemeOn() { TFakeBarTheme::Unload(); }
+  } theme;
+  constexpr int kEdit = 5, kMenu = 10;
+  M->SetStyle(bmsXP);
+  TkxBarCustomizingForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->PageControl->SetActivePage(f->TabSheet2);
+  Pump();
+  TCommandsListBox* cmds = f->CommandsList();
+  ASSERT_EQ(cmds->Painter(), TkxBarCustomizingFormXPPainter::Instance());
+  auto rowOf = [&](TkxBarItem* Item) {
+    for (int i = 0; i < cmds->Items()->Count(); ++i)
+      if (cmds->Item(i) == Item) return i;
+    return -1;
+  };
+  auto rgb = [](TColor C) {
+    std::uint32_t c = std::uint32_t(ColorToRGB(C));
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  };
+  struct TCase {
+    TkxBarItem* Item;
+    TkxBarItem* Other;  // an unselected row of the same kind
+    const char* Name;
+  };
+  // the other row is one that stays in view when the keys reach the command
+  for (TCase c : {TCase{F->CutButton, F->ExitItem, "button"}, TCase{F->SizeCombo, F->SearchEdit, "combo"},
+                  TCase{F->SearchEdit, F->SizeCombo, "edit"}}) {
+    SCOPED_TRACE(c.Name);
+    int row = rowOf(c.Item), other = rowOf(c.Other);
+    ASSERT_GE(row, 0);
+    ASSERT_GE(other, 0);
+    // the first row clicked, then the arrow keys down to the command
+    TRect first = cmds->ItemRect(cmds->TopIndex());
+    ClickControl(cmds, first.right - 30, first.top + 5);
+    for (int guard = 0; cmds->ItemIndex() != row && guard < 40; ++guard) {
+      hb->Key(cmds->ItemIndex() < row ? VK_DOWN : VK_UP);
+      Pump();
+    }
+    ASSERT_EQ(cmds->SelectedItem(), c.Item);
+    ASSERT_TRUE(cmds->Focused());
+    TRect r = cmds->ItemRect(row);
+    TPoint o = cmds->ClientToScreen(TPoint{r.left, r.top});
+    TRawImage img = Screen(TRect{o.x, o.y, o.x + r.Width(), o.y + r.Height()});
+    auto at = [&](int X, int Y) { return img.At(X, Y) & 0xFFFFFFu; };
+    TRect ro = cmds->ItemRect(other);
+    TPoint oo = cmds->ClientToScreen(TPoint{ro.left, ro.top});
+    TRawImage oimg = Screen(TRect{oo.x, oo.y, oo.x + ro.Width(), oo.y + ro.Height()});
+    auto otherAt = [&](int X, int Y) { return oimg.At(X, Y) & 0xFFFFFFu; };
+    if (c.Item == F->CutButton) {
+      EXPECT_EQ(at(5, 11), ThemedPixel(kMenu, 1, 2)) << "selected glyph column";
+      EXPECT_EQ(at(40, 2), rgb(clHighlight));
+      EXPECT_EQ(otherAt(5, 11), rgb(clBtnFace)) << "unselected glyph column";
+    } else {
+      // inside the edit box, away from its edges and a combo's button
+      int x = r.Width() - 30, y = r.Height() / 2;
+      EXPECT_EQ(at(x, y), ThemedPixel(kEdit, 1, 3)) << "selected edit box";
+      EXPECT_EQ(otherAt(x, y), rgb(clWindow)) << "unselected edit box";
+    }
+    // no dotted focus rectangle two pixels inside the themed row (its text part, or its edit box)
+    int from = c.Item == F->CutButton ? 26 : r.Width() - 60, to = c.Item == F->CutButton ? r.Width() - 4 : r.Width() - 20;
+    int dots = 0;
+    for (int x = from; x < to; ++x) dots += at(x, 2) != at(from, 2);
+    EXPECT_EQ(dots, 0);
   }
 }

@@ -366,6 +366,34 @@ TEST_F(CustomizeTest, ALinkMovesFromAToolbarIntoAMenu) {
   EXPECT_EQ(names[1], "CutButton");
 }
 
+// A link dragged out of an open menu onto a toolbar: the menu closes under
+// the drag, which goes on and drops the link in front of the toolbar button.
+TEST_F(CustomizeTest, ALinkDraggedOutOfAnOpenMenuLandsOnAToolbar) {
+  Customize();
+  ClickLink(LinkOf(MainMenu->ItemLinks(), F->FileMenu));
+  TkxBarSubMenuControl* menu = OpenMenu(MainMenu);
+  ASSERT_NE(menu, nullptr);
+  HWND menuWnd = menu->Handle();
+  TPoint from = Centre(LinkScreenRect(LinkIn(menu, F->NewItem)));
+  TRect cut = LinkScreenRect(ToolLink(F->CutButton));
+  TPoint to{cut.left + 3, (cut.top + cut.bottom) / 2};
+  bool menuClosed = false;
+  auto steps = DragTo(from, to);
+  steps.push_back([&, this] {
+    menuClosed = !IsWindow(menuWnd) || !IsWindowVisible(menuWnd);
+    hb->MouseMove(to.x + 1, to.y);
+  });
+  steps.push_back(Release(TPoint{to.x + 1, to.y}));
+  Run(steps);
+  EXPECT_TRUE(menuClosed);
+  auto names = Names(Tools);
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names[0], "NewItem");
+  EXPECT_EQ(names[1], "CutButton");
+  EXPECT_EQ(LinkOf(F->FileMenu->SubItemLinks(), F->NewItem), nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 // A link dragged over a tall menu's bottom scroll arrow finds no place
 // there; the menu the arrow belongs to may close under the mouse, and the
 // drag goes on without it.

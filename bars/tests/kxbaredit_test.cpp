@@ -161,3 +161,44 @@ TEST_F(BarsEditTest, DisabledWhileEditingTheFocusGoesBack) {
   EXPECT_FALSE(IsWindowVisible(edit->Window()));
   EXPECT_EQ(GetFocus(), F->Edit1->Handle());
 }
+
+// An edit item aligned to fill the rest of a toolbar docked at the right edge
+// is shown whole inside the bar, at least as long as its natural size along
+// the bar, both with the bar's items turned and upright; upright, a click on
+// it opens its edit window for typing.
+TEST_F(BarsEditTest, AClientAlignedEditOnAVerticalToolbarIsShownWholeAndTakesClicks) {
+  for (bool rotated : {false, true}) {
+    SCOPED_TRACE(rotated ? "rotated" : "upright");
+    for (int i = 0; i < Tools->Count(); ++i)
+      if (Tools->Items(i)->Item() != F->SearchEdit) Tools->Items(i)->SetVisible(false);
+    F->SearchEdit->SetAlign(iaClient);
+    ToolsBar->SetRotateWhenVertical(rotated);
+    ToolsBar->SetDockingStyle(dsRight);
+    Pump();
+    TkxBarItemLink* link = ToolLink(F->SearchEdit);
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(link->Control(), nullptr);
+    TkxBarControl* bar = ToolsBar->Control();
+    ASSERT_NE(bar, nullptr);
+    TRect item = LinkScreenRect(link);
+    RECT client{};
+    GetClientRect(bar->Handle(), &client);
+    POINT org{0, 0};
+    ClientToScreen(bar->Handle(), &org);
+    EXPECT_GE(item.top, org.y);
+    EXPECT_LE(item.bottom, org.y + client.bottom);
+    EXPECT_GE(item.left, org.x);
+    EXPECT_LE(item.right, org.x + client.right);
+    EXPECT_GE(item.Height(), link->Control()->GetHeight());
+    EXPECT_GT(item.Height(), 1);
+    if (!rotated) {
+      ClickLink(link);
+      TkxBarWinControl* edit = WinControl(F->SearchEdit);
+      ASSERT_NE(edit, nullptr);
+      EXPECT_TRUE(edit->Shown());
+      EXPECT_EQ(GetFocus(), edit->Window());
+      hb->Key(VK_ESCAPE);
+      Pump();
+    }
+  }
+}

@@ -193,4 +193,36 @@ TEST_F(FloatTest, DraggingTheFloatCaptionWhereNoZoneTakesItMovesTheWindow) {
   EXPECT_EQ(WR2.top - WR.top, 150);
 }
 
+TEST_F(FloatTest, AFloatingWindowReadFromADescriptionKeepsItsPlaceAndSize) {
+  ShowTheForm();
+  TkxDockPanel* X = NewPanel(F, "X", 210, 140);
+  X->MakeFloating(333, 222);
+  Pump();
+  X->FloatDockSite()->SetName("FloatSite1");
+  const AnsiString Text = WriteComponentToText(F);
+  F->Free();
+  F = nullptr;
+  Pump();
+  auto* G = dynamic_cast<TForm*>(ReadComponentFromText(Text, nullptr));
+  ASSERT_NE(G, nullptr);
+  G->Show();
+  Pump();
+  auto* S = dynamic_cast<TkxFloatDockSite*>(G->FindComponent("FloatSite1"));
+  ASSERT_NE(S, nullptr);
+  TkxFloatForm* W = S->FloatForm();
+  ASSERT_NE(W, nullptr);
+  EXPECT_TRUE(IsWindowVisible(W->Handle()));
+  RECT R;
+  GetWindowRect(W->Handle(), &R);
+  EXPECT_EQ(R.left, 333);
+  EXPECT_EQ(R.top, 222);
+  EXPECT_EQ(W->ClientWidth(), 210);
+  EXPECT_EQ(W->ClientHeight(), 140);
+  EXPECT_EQ(W->Caption(), "X");
+  // Written again, the description is the one that was read.
+  EXPECT_EQ(WriteComponentToText(G), Text);
+  G->Free();
+  Pump();
+}
+
 }  // namespace
