@@ -1471,6 +1471,8 @@ class TkxBarControl : public TCustomkxBarControl {
   TRect GetMDIButtonRect(int Index);
   bool IsMDIButtonEnabled(int Index, UINT Flags) const;
   void DrawMDIButtons(HDC DC);
+  // Marks the enabled MDI (or close) button under the client point hot.
+  void TrackMDIButtonHot(const TPoint& P);
 
   // ---- the mark ----
   void GetMarkRect(TRect& R) const;

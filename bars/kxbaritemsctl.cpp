@@ -280,11 +280,19 @@ void TkxBarControlContainerControl::PlaceControl() {
 void TkxBarControlContainerControl::Paint(HDC DC, const TRect& R, int PaintKind) {
   if (!FParent) return;
   if (IsInQuickControl()) {
+    // a menu line of the quick window: an empty check square at the left,
+    // then the caption on the menu's background or its selection
     bool selected = IsSelected();
-    TRect row = R, check{};
-    GetPainter()->CalcQuickCustCheckRect(this, DC, selected, row, check);
-    GetPainter()->DrawQuickCustCheck(this, DC, selected, check, row);
-    DrawCaption(DC, GetCaption(), false, true, false, selected, true, 0, row);
+    TRect row = R, check = R;
+    TkxBarItemControlPainterClass p = GetPainter();
+    p->CalcQuickCustCheckRect(this, DC, selected, row, check);
+    TkxBarButtonPaintState s;
+    s.Selected = selected;
+    s.NoGlyph = true;
+    s.PaintKind = kxPaintKindMenu;
+    DrawGlyphButton(DC, check, s, false);
+    DrawMenuButton(DC, row, false, true, selected);
+    p->DrawQuickCustCheck(this, DC, selected, check, R);
     return;
   }
   TkxBarManager* m = BarManager();

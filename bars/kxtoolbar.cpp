@@ -1081,6 +1081,20 @@ bool TkxBarControl::IsMDIButtonEnabled(int Index, UINT Flags) const {
   return state == UINT(-1) || !(state & Flags);
 }
 
+void TkxBarControl::TrackMDIButtonHot(const TPoint& P) {
+  if (FMDIPressed >= 0 || IsCustomizing()) return;
+  int hot = -1;
+  if (HasMDIOrCloseButtons())
+    for (int k = HasMDIButtons() ? 0 : 2; k < 3; ++k) {
+      TRect r = GetMDIButtonRect(k);
+      if (P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom && IsMDIButtonEnabled(k, MF_GRAYED | MF_DISABLED))
+        hot = k;
+    }
+  if (hot == FMDIHot) return;
+  FMDIHot = hot;
+  Invalidate();
+}
+
 void TkxBarControl::DrawMDIButtons(HDC DC) {
   for (int k = HasMDIButtons() ? 0 : 2; k < 3; ++k)
     Painter()->DrawMDIButton(this, k, GetMDIButtonRect(k), DC, FMDIPressed == k, FMDIHot == k);
@@ -1316,7 +1330,10 @@ void TkxBarControl::DoMouseMove(TWMMouse& Message) {
     return;
   }
   bool moved = !IsMouseStill(p);
+  TkxBarControlRef self = kxBarRef(this);
   TCustomkxBarControl::DoMouseMove(Message);
+  if (!kxBarIsBarControlAlive(self)) return;
+  if (moved) TrackMDIButtonHot(p);
   if (moved && !FActive && Painter()->SupportsQuickCustomizing() && IsMarkVisible() && FMarkState != 2) {
     TRect r;
     GetMarkRect(r);

@@ -3,6 +3,7 @@
 // one control per item of a manager, the placeholder of an item without a
 // control, re-layout on outside resizes only, links that do not fit, the
 // bar's window going and coming back, a freed control and the description.
+#include "bars/kxbarcustomize.h"
 #include "bars/kxbaritemsext.h"
 #include "bars/tests/kxbartest.h"
 #include "platform/db/tests/dbtest.h"
@@ -277,6 +278,67 @@ TEST_F(BarsContainerTest, TheControlIsStoredInTheDescription) {
   AnsiString text = WriteComponentToText(F);
   EXPECT_NE(text.find("object Holder: TkxBarControlContainerItem"), AnsiString::npos);
   EXPECT_NE(text.find("Control = Edit1"), AnsiString::npos);
+}
+
+// A container whose link did not fit shows in the mark's quick window as a
+// menu line: its caption beside the check square, and highlighted like the
+// other lines when the mouse is on it.
+TEST_F(BarsContainerTest, AHiddenContainerIsAMenuLineInTheQuickWindow) {
+  F->BarManager1->SetStyle(bmsEnhanced);
+  auto* edit = new TEdit(F);
+  edit->SetBounds(0, 0, 90, 20);
+  Item->SetControl(edit);
+  Link()->SetIndex(Tools->Count() - 1);
+  F->SetWidth(300);
+  F->Edit1->SetFocus();
+  Pump();
+  ASSERT_LE(Link()->ItemRect().Width(), 0) << "behind the mark";
+  TRect mark;
+  Bar()->GetMarkScreenRect(mark);
+  hb->Click((mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2);
+  Pump();
+  auto* q = dynamic_cast<TkxBarQuickControl*>(Bar()->QuickControl());
+  ASSERT_NE(q, nullptr);
+  TkxBarItemLink* line = nullptr;
+  TkxBarItemLink* other = nullptr;
+  for (int i = 0; i < q->ItemLinks()->Count(); ++i) {
+    TkxBarItemLink* l = q->ItemLinks()->Items(i);
+    if (l->Item() == Item) line = l;
+    else if (l->Item() == F->OfficeStyle) other = l;
+  }
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(Item->PlaceForm()->Visible()) << "no control in the quick window";
+  TRect r = LinkScreenRect(line);
+  auto px = [&](int X, int Y) { return hb->ScreenPixel(X, Y) & 0xFFFFFF; };
+  std::uint32_t background = px(r.right - 3, r.top + r.Height() / 2);
+  int firstInk = -1;
+  for (int x = r.left; x < r.right && firstInk < 0; ++x)
+    for (int y = r.top + 1; y < r.bottom - 1; ++y)
+      if (px(x, y) != background) {
+        firstInk = x - r.left;
+        break;
+      }
+  EXPECT_GE(firstInk, r.Height()) << "the caption starts right of the check square";
+  // the look of a hot line, taken from another line of the window
+  TRect o = LinkScreenRect(other);
+  hb->MouseMove(o.right - 3, o.top + o.Height() / 2);
+  Pump();
+  hb->MouseMove(o.right - 4, o.top + o.Height() / 2);
+  Pump();
+  std::uint32_t hot = px(o.right - 3, o.top + o.Height() / 2);
+  ASSERT_NE(hot, background);
+  hb->MouseMove(r.right - 4, r.top + r.Height() / 2);
+  Pump();
+  hb->MouseMove(r.right - 3, r.top + r.Height() / 2);
+  Pump();
+  ASSERT_EQ(q->SelectedControl(), line->Control());
+  EXPECT_EQ(px(r.right - 3, r.top + r.Height() / 2), hot);
+  // a click closes the window and runs nothing
+  hb->Click(r.right - 3, r.top + r.Height() / 2);
+  Pump();
+  EXPECT_EQ(kxBarGetQuickControl(), nullptr);
+  EXPECT_TRUE(F->Log.empty());
 }
 
 }  // namespace kxbaritemsctl_test

@@ -408,3 +408,37 @@ TEST_F(BarsMdiTest, LinksAssignedToAMergedMenuKeepTheSystemEntryFirst) {
   Pump();
   EXPECT_EQ(FrameMenu(), (std::vector<std::string>{"窗口", "文件"}));
 }
+
+// Resting the mouse on an MDI button marks it hot: the flat style fills it
+// with its selection colour inside the highlight frame, and it turns normal
+// again when the mouse moves on.
+TEST_F(BarsMdiTest, TheMDIButtonUnderTheMouseIsHot) {
+  TForm* child = NewChild();
+  child->SetWindowState(wsMaximized);
+  FM->SetStyle(bmsFlat);
+  Pump();
+  TkxBarControl* bar = FM->MainMenuBar()->Control();
+  ASSERT_TRUE(bar->HasMDIButtons());
+  auto rgb = [](TColor C) {
+    COLORREF c = ColorToRGB(C);
+    return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+  };
+  auto screen = [&](TPoint P) { return hb->ScreenPixel(P.x, P.y) & 0xFFFFFF; };
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    TRect r = bar->GetMDIButtonRect(k);
+    TPoint frame = bar->ClientToScreen(TPoint{r.left, r.top});
+    TPoint inside = bar->ClientToScreen(TPoint{r.left + 1, r.top + 1});
+    TPoint centre = bar->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    std::uint32_t restFrame = screen(frame), restInside = screen(inside);
+    hb->MouseMove(centre.x, centre.y);
+    Pump();
+    EXPECT_EQ(screen(frame), rgb(clHighlight)) << "the selection frame";
+    EXPECT_EQ(screen(inside), rgb(FM->XPSelectedColor())) << "the hot fill";
+    TPoint away = bar->ClientToScreen(TPoint{r.left - 40, (r.top + r.bottom) / 2});
+    hb->MouseMove(away.x, away.y);
+    Pump();
+    EXPECT_EQ(screen(frame), restFrame);
+    EXPECT_EQ(screen(inside), restInside);
+  }
+}
