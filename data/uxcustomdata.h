@@ -153,6 +153,9 @@ class TuxCustomDataField : public TObject {
   virtual bool CanEditValue(int Kind = 0);
   virtual bool IsUnboundField() { return false; }
   virtual bool IsInternal() const { return FInternal; }
+  // The type a filter condition's value (element Element of an array value)
+  // is converted to before it is compared with this field's filter values.
+  virtual TuxValueTypeClass FilterValueType(int Element) const { return ValueType(); }
 
   void SetInternal(bool Value);
   TuxCustomDataField* SharedWith() const { return FSharedWith; }

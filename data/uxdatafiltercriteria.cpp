@@ -152,16 +152,17 @@ namespace {
 
 // A value converted to the kind of a column's values; left as it is when it
 // does not convert.
-void ConvertToField(TuxCustomDataField* Field, const Variant& V, Variant& Result) {
+void ConvertToField(TuxCustomDataField* Field, const Variant& V, Variant& Result, int Element = 0) {
   Result = V;
-  TuxValueTypeClass type = Field ? Field->ValueType() : nullptr;
-  if (!type || V.IsNull() || V.IsEmpty()) return;
+  TuxValueTypeClass type = Field ? Field->FilterValueType(Element) : nullptr;
   if (V.IsArray()) {
     std::vector<Variant> items(static_cast<std::size_t>(V.ElementCount()));
-    for (int i = 0; i < V.ElementCount(); ++i) ConvertToField(Field, V[V.LowBound() + i], items[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < V.ElementCount(); ++i)
+      ConvertToField(Field, V[V.LowBound() + i], items[static_cast<std::size_t>(i)], i);
     Result = VarArrayOf(items);
     return;
   }
+  if (!type || V.IsNull() || V.IsEmpty()) return;
   Variant converted = V;
   if (type->ConvertVariant(converted)) Result = converted;
 }

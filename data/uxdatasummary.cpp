@@ -60,7 +60,9 @@ TuxDataSummaryItems* TuxDataSummaryItem::SummaryItems() const {
 
 bool TuxDataSummaryItem::IsCurrency(Word VarType) { return uxVarTypeIsCurrency(VarType); }
 
-bool TuxDataSummaryItem::IsDataItem() { return FField != nullptr || (FKind == skCount && Position() == spGroup); }
+// The field is the item's own (a summary item of a dataset controller may
+// name a field of its own besides the item it is shown under).
+bool TuxDataSummaryItem::IsDataItem() { return GetField() != nullptr || (FKind == skCount && Position() == spGroup); }
 
 bool TuxDataSummaryItem::HasStoredPosition() {
   TuxDataSummaryItems* items = SummaryItems();

@@ -365,6 +365,8 @@ class TuxDBDataField : public TuxCustomDataField {
   void ComponentRemoved(TComponent* Component) override;
   bool CanEditValue(int Kind = 0) override;
   bool IsUnboundField() override;
+  // A lookup field filters by its keys: the type of the key field of Element.
+  TuxValueTypeClass FilterValueType(int Element) const override;
 
   const AnsiString& FieldName() const { return FFieldName; }
   // Through sharing: the field a referring data field stands for.
@@ -376,7 +378,8 @@ class TuxDBDataField : public TuxCustomDataField {
   void ClearSubFields();
   TuxDBDataField* ParentField() const { return FParentField; }
   bool IsLookup() const;
-  bool IsCurrency() const { return FIsCurrency; }
+  // Through sharing, as the field.
+  bool IsCurrency() const { return Target()->FIsCurrency; }
   TuxDBDataController* DBController() const;
 
  private:

@@ -193,6 +193,13 @@ bool TuxDBDataField::IsLookup() const {
   return f && f->Lookup();
 }
 
+TuxValueTypeClass TuxDBDataField::FilterValueType(int Element) const {
+  if (!IsLookup()) return TuxCustomDataField::FilterValueType(Element);
+  const int n = SubFieldCount();
+  if (n == 1) return SubField(0)->ValueType();
+  return Element >= 0 && Element < n ? SubField(Element)->ValueType() : nullptr;
+}
+
 bool TuxDBDataField::IsUnboundField() {
   return !IsInternal() && FFieldName.empty() && !FField && ValueDefinition() != nullptr;
 }

@@ -326,12 +326,17 @@ void TuxDBDataController::SetDataSetCurrent(bool Value) {
   if (Value) {
     for (TuxDBDataProvider* s : p->SiblingProviders()) {
       TuxDBDataController* c = s->DBController();
-      if (s == p || !c->IsDetailMode() || c->IsPattern() || c->FResettingCurrent || !s->FDataSetCurrent) continue;
+      if (s == p || !c->IsDetailMode() || c->IsPattern() || c->FResettingCurrent) continue;
       c->FResettingCurrent = true;
       TuxFinally clear([c] { c->FResettingCurrent = false; });
-      s->FDataSetCurrent = false;
-      c->DoDataSetCurrentChanged(false);
+      if (s->FDataSetCurrent) {
+        s->FDataSetCurrent = false;
+        c->DoDataSetCurrentChanged(false);
+      }
       TuxUpdateLock lock(c);
+      // Its focused record goes, in the provider too: the data set's later
+      // moves are another detail's and must not bring its focus back.
+      s->SetCurrentRecordIndex(-1);
       c->DataControllerInfo()->ChangeFocusedRow(-1, true);
     }
   }

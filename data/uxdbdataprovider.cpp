@@ -1234,8 +1234,11 @@ void TuxDBDataProvider::DataScrolled(int Distance) {
   // unless the controller is moving the data set itself.
   const int record = FindRecordByCurrentBookmark();
   if (record != -1) FCurrentRecordIndex = record;
+  // A detail whose shared data set another detail now holds keeps its focus
+  // cleared, even when the data set comes back to one of its records.
+  const bool otherDetails = c->IsDetailMode() && !c->IsPattern() && !c->IsDataSetCurrent();
   if (FController->LocateCount() == 0 && LocateCount() == 0 && IsSyncMode() && record != -1 &&
-      record != FController->GetFocusedRecordIndex() && !IsInserting())
+      record != FController->GetFocusedRecordIndex() && !IsInserting() && !otherDetails)
     FController->ResetFocusing();
   ResetChanging();
   // A detail pattern holds no records: its masters follow the data set instead.

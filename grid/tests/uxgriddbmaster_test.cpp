@@ -17,6 +17,7 @@
 #include "editors_more/editors_more_init.h"
 #include "framework/framework_init.h"
 #include "grid/tests/dbgridunits.h"
+#include "grid/tests/gridtablefixture.h"
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/grid_init.h"
 #include "grid/uxgriddbtable.h"
@@ -137,6 +138,35 @@ class DBMasterDetailViewTest : public CtlTest, public ::testing::WithParamInterf
       Rows.push_back(Row);
     }
     return Rows;
+  }
+  // The screen point in the middle of the cell of Column in row Row of view V
+  // (an expanded detail has a site of its own inside the master's).
+  TPoint CellOf(TuxGridDBTableView* V, int Row, int Column) {
+    const TPoint P = FindViewHit(V, [V, Row, Column](TuxCustomGridHitTest* H) {
+      auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+      return R && R->GridView == V && R->Item == V->Columns(Column) && R->GridRecord() &&
+             R->GridRecord()->Index == Row;
+    }, 2);
+    return P.x < 0 ? P : V->Site()->ClientToScreen(P);
+  }
+  void ClickAt(const TPoint& S) {
+    ASSERT_GE(S.x, 0) << "no such cell on the screen";
+    hb->AdvanceClock(2000);
+    hb->MouseMove(S.x, S.y);
+    Pump();
+    hb->Click(S.x, S.y);
+    Pump();
+  }
+  void Press(unsigned Key) {
+    hb->Key(Key);
+    Pump();
+  }
+  // Expands the author in master row Row by clicking it and pressing +.
+  void ExpandByKey(int Row) {
+    Master->OptionsBehavior()->SetImmediateEditor(false);
+    ClickAt(CellOf(Master, Row, 1));
+    Press(VK_ADD);
+    Layout();
   }
   TMDRows BooksOf(int Author) const {
     return Db->Query("SELECT id, author_id, title, words FROM book WHERE author_id = " + std::to_string(Author) +
@@ -333,6 +363,59 @@ TEST_P(DBMasterDetailViewTest, AMissingDetailKeyFieldIsNamedAndTheGridStaysUsabl
   EXPECT_TRUE(M->GetDetailExpanded(0));
   ASSERT_NE(Detail(0), nullptr);
   EXPECT_EQ(Shown(Detail(0)), BooksOf(AuthorId(0)));
+}
+
+// The books' data set is shared by every expanded author: expanding a
+// second author hands it to the second detail, and the first one no longer
+// has a focused book.
+TEST_P(DBMasterDetailViewTest, ExpandingAnotherAuthorTakesTheFocusedBookFromTheFirst) {
+  Layout();
+  ExpandByKey(0);
+  TuxGridDBTableView* First = Detail(0);
+  ASSERT_NE(First, nullptr);
+  ClickAt(CellOf(First, 1, mdBookTitle));
+  ASSERT_EQ(First->DataController()->GetFocusedRowIndex(), 1);
+  ASSERT_TRUE(First->DataController()->IsDataSetCurrent());
+
+  ExpandByKey(2);
+  TuxGridDBTableView* Second = Detail(2);
+  ASSERT_NE(Second, nullptr);
+  EXPECT_EQ(Shown(Second), BooksOf(AuthorId(2)));
+  EXPECT_EQ(First->DataController()->GetFocusedRowIndex(), -1);
+  EXPECT_FALSE(First->DataController()->IsDataSetCurrent());
+  EXPECT_EQ(Shown(First), BooksOf(AuthorId(0))) << "the first still shows its books";
+
+  // Clicking a book of the first author takes the data set back.
+  ClickAt(CellOf(First, 2, mdBookTitle));
+  EXPECT_EQ(First->DataController()->GetFocusedRowIndex(), 2);
+  EXPECT_TRUE(First->DataController()->IsDataSetCurrent());
+  EXPECT_EQ(Second->DataController()->GetFocusedRowIndex(), -1);
+}
+
+// An author's name being typed is posted when the user clicks one of its
+// books. The post reloads the authors and builds their expanded details anew,
+// so the detail clicked is gone and the click focuses nothing; the author
+// stays expanded with its books.
+TEST_P(DBMasterDetailViewTest, ClickingABookWhileEditingTheAuthorPostsTheAuthorAndKeepsItsBooks) {
+  Layout();
+  ExpandByKey(2);
+  ASSERT_NE(Detail(2), nullptr);
+  ClickAt(CellOf(Master, 2, 1));
+  Press(VK_F2);
+  hb->CommitText("全集");
+  Pump();
+  ASSERT_TRUE(Master->DataController()->IsEditing());
+
+  ClickAt(CellOf(Detail(2), 1, mdBookTitle));
+  Layout();
+  EXPECT_FALSE(Master->DataController()->IsEditing());
+  EXPECT_EQ(Db->Query("SELECT name FROM author WHERE id = 3"), (TMDRows{{"全集"}}));
+  EXPECT_TRUE(Master->DataController()->GetDetailExpanded(2));
+  ASSERT_NE(Detail(2), nullptr);
+  EXPECT_EQ(Shown(Detail(2)), BooksOf(3));
+  // The books take clicks again.
+  ClickAt(CellOf(Detail(2), 1, mdBookTitle));
+  EXPECT_EQ(Detail(2)->DataController()->GetFocusedRowIndex(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, DBMasterDetailViewTest, ::testing::Bool(),
