@@ -645,6 +645,15 @@ void TkxDockSite::WMLButtonDown3(TWMMouse& Message) {
   TkxCustomDockSite::Dispatch(Message);
 }
 
+// The form designer lets the bars have the mouse, so that their buttons work there too.
+void TkxDockSite::CMDesignHitTest3(TWMMouse& Message) {
+  if (GetHideBarAtPos(Message.Pos())) {
+    Message.Result = 1;
+    return;
+  }
+  TkxCustomDockSite::Dispatch(Message);
+}
+
 void TkxDockSite::CMMouseLeave3(TMessage& Message) {
   TkxCustomDockSite::Dispatch(Message);
   if (FShowingControl) StartAutoHideTimer();

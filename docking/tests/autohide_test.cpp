@@ -233,4 +233,23 @@ TEST_F(AutoHideTest, PointingAtAnInactivePageOfATabContainersButtonSwitchesThePa
   EXPECT_TRUE(Site->ShowingControl() == T || Site->MovingControl() == T);
 }
 
+// The form designer asks whether a point wants the mouse: the bars answer yes,
+// the rest of the site leaves it to the designer.
+TEST_F(AutoHideTest, TheDesignerLeavesTheMouseToTheBarsOnly) {
+  Hidden("L", dtLeft, 200);
+  Hidden("B", dtBottom, 300, 120);
+  const struct {
+    const char* Where;
+    TPoint Screen;
+    LRESULT Answer;
+  } Cases[] = {{"a button of the left bar", ButtonPoint(ahpLeft, 0), 1},
+               {"the empty rest of the bottom bar", ScreenOf(Site, Site->ClientWidth() - 5, Site->ClientHeight() + 5), 1},
+               {"the client area", ScreenOf(Site, Site->ClientWidth() / 2, Site->ClientHeight() / 2), 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Where);
+    const TPoint P = Site->ScreenToClient(C.Screen);
+    EXPECT_EQ(Site->Perform(CM_DESIGNHITTEST, 0, MAKELPARAM(P.x, P.y)), C.Answer);
+  }
+}
+
 }  // namespace
