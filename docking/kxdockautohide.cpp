@@ -551,7 +551,9 @@ void TkxDockSite::ShowImmediately(TkxCustomDockControl* AControl) {
 }
 
 void TkxDockSite::HideImmediately(bool KeepContainer) {
-  if (TkxCustomDockControl* S = FShowingControl) {
+  // A control caught sliding out counts as out: left alone it would stay half
+  // open over the window with no timer to take it back.
+  if (TkxCustomDockControl* S = FShowingControl ? FShowingControl : FMovingControl) {
     DoHideControl(S);
     if (!KeepContainer)
       if (TkxDockSiteAutoHideContainer* C = S->AutoHideContainer()) C->SetVisible(false);
