@@ -551,7 +551,9 @@ void TkxDockSite::ShowImmediately(TkxCustomDockControl* AControl) {
 }
 
 void TkxDockSite::HideImmediately(bool KeepContainer) {
-  if (TkxCustomDockControl* S = FShowingControl) {
+  // A control caught sliding out counts as out: left alone it would stay half
+  // open over the window with no timer to take it back.
+  if (TkxCustomDockControl* S = FShowingControl ? FShowingControl : FMovingControl) {
     DoHideControl(S);
     if (!KeepContainer)
       if (TkxDockSiteAutoHideContainer* C = S->AutoHideContainer()) C->SetVisible(false);
@@ -639,6 +641,15 @@ void TkxDockSite::WMLButtonDown3(TWMMouse& Message) {
   if (TkxCustomDockControl* C = GetHideBarControlAtPos(Message.Pos(), Sub)) {
     Controller()->SetActiveDockControl(C);
     Controller()->SetActivatingDockControl(C);
+    Message.Result = 1;
+    return;
+  }
+  TkxCustomDockSite::Dispatch(Message);
+}
+
+// The form designer lets the bars have the mouse, so that their buttons work there too.
+void TkxDockSite::CMDesignHitTest3(TWMMouse& Message) {
+  if (GetHideBarAtPos(Message.Pos())) {
     Message.Result = 1;
     return;
   }

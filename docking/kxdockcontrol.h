@@ -1166,6 +1166,7 @@ class TkxDockSite : public TkxCustomDockSite {
   static void TimerProc(HWND Wnd, UINT Msg, UINT_PTR Id, DWORD Time);
   void CMControlListChange(TMessage& Message);
   void CMMouseLeave3(TMessage& Message);
+  void CMDesignHitTest3(TWMMouse& Message);
   void WMLButtonDown3(TWMMouse& Message);
   void WMMouseMove3(TWMMouse& Message);
 
@@ -1181,6 +1182,7 @@ class TkxDockSite : public TkxCustomDockSite {
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(CM_CONTROLLISTCHANGE, TMessage, CMControlListChange)
     PV_MESSAGE_HANDLER(CM_MOUSELEAVE, TMessage, CMMouseLeave3)
+    PV_MESSAGE_HANDLER(CM_DESIGNHITTEST, TWMMouse, CMDesignHitTest3)
     PV_MESSAGE_HANDLER(WM_LBUTTONDOWN, TWMMouse, WMLButtonDown3)
     PV_MESSAGE_HANDLER(WM_MOUSEMOVE, TWMMouse, WMMouseMove3)
   END_MESSAGE_MAP(TkxCustomDockSite)

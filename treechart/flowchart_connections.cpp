@@ -169,10 +169,12 @@ void TkxFcConnection::Assign(TPersistent* Source) {
     TkxFcItem::Assign(Source);
     return;
   }
+  if (src == this) return;
+  // detached from its own ends first, so that no object keeps it in its list
+  SetSource(nullptr, 0);
+  SetDest(nullptr, 0);
   FPoints.clear();
   FDisplay.clear();
-  FSource = nullptr;
-  FDest = nullptr;
   SetSource(src->Source(), src->SourcePoint());
   SetDest(src->Dest(), src->DestPoint());
   FSourceArrow->Assign(src->SourceArrow());

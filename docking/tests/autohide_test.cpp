@@ -233,6 +233,60 @@ TEST_F(AutoHideTest, PointingAtAnInactivePageOfATabContainersButtonSwitchesThePa
   EXPECT_TRUE(Site->ShowingControl() == T || Site->MovingControl() == T);
 }
 
+// The form designer asks whether a point wants the mouse: the bars answer yes,
+// the rest of the site leaves it to the designer.
+TEST_F(AutoHideTest, TheDesignerLeavesTheMouseToTheBarsOnly) {
+  Hidden("L", dtLeft, 200);
+  Hidden("B", dtBottom, 300, 120);
+  const struct {
+    const char* Where;
+    TPoint Screen;
+    LRESULT Answer;
+  } Cases[] = {{"a button of the left bar", ButtonPoint(ahpLeft, 0), 1},
+               {"the empty rest of the bottom bar", ScreenOf(Site, Site->ClientWidth() - 5, Site->ClientHeight() + 5), 1},
+               {"the client area", ScreenOf(Site, Site->ClientWidth() / 2, Site->ClientHeight() / 2), 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Where);
+    const TPoint P = Site->ScreenToClient(C.Screen);
+    EXPECT_EQ(Site->Perform(CM_DESIGNHITTEST, 0, MAKELPARAM(P.x, P.y)), C.Answer);
+  }
+}
+
+// Pinning another panel ends the slide at once; the control caught half way
+// out goes back onto its bar instead of staying half open over the window.
+TEST_F(AutoHideTest, AControlCaughtSlidingOutIsPutAwayWhenAnotherIsPinned) {
+  TkxDockPanel* A = Hidden("A", dtLeft, 300);
+  TkxDockPanel* B = NewPanel(F, "B", 200, 150);
+  B->DockTo(Site, dtRight, -1);
+  Pump();
+  ShowHideLog Log;
+  Site->OnShowControl = TkxAutoHideControlEvent(&Log, &ShowHideLog::Shown);
+  Site->OnHideControl = TkxAutoHideControlEvent(&Log, &ShowHideLog::Hidden);
+  MoveTo(ButtonPoint(ahpLeft, 0));
+  Elapse(330);
+  ASSERT_EQ(Site->MovingControl(), A);
+  ASSERT_LT(A->AutoHideContainer()->Width(), 300);
+  const TRect R = B->HideButtonRect();
+  const TPoint W = WindowOrigin(B);
+  const TPoint Pin(W.x + (R.left + R.right) / 2, W.y + (R.top + R.bottom) / 2);
+  MoveTo(Pin);
+  hb->MouseDown(Pin.x, Pin.y);
+  Pump();
+  hb->MouseUp(Pin.x, Pin.y);
+  Pump();
+  ASSERT_TRUE(B->AutoHide());
+  EXPECT_EQ(Site->MovingControl(), nullptr);
+  EXPECT_EQ(Site->ShowingControl(), nullptr);
+  EXPECT_FALSE(A->Visible());
+  EXPECT_FALSE(A->AutoHideContainer()->Visible());
+  EXPECT_EQ(Log.Events, (std::vector<std::string>{"show A", "hide A"}));
+  // Pointing at it again slides it out from the edge.
+  MoveTo(ButtonPoint(ahpLeft, 0));
+  Elapse(600);
+  EXPECT_EQ(Site->ShowingControl(), A);
+  EXPECT_EQ(A->AutoHideContainer()->Width(), 300);
+}
+
 }  // namespace
 
 namespace {

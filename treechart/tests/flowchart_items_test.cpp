@@ -286,4 +286,34 @@ TEST_F(FlowChartTest, ConnectionAssignCopiesEndsArrowsAndPoints) {
   EXPECT_EQ(d->Text(), "t");
 }
 
+// Assigning onto a connection that is attached leaves it on its new ends
+// only: the objects it left no longer list it, and freeing both is safe.
+TEST_F(FlowChartTest, ConnectionAssignLeavesItsOldEnds) {
+  TkxFcObject* a = Chart->CreateObject(0, 0, 40, 40, fskRectangle);
+  TkxFcObject* b = Chart->CreateObject(200, 0, 40, 40, fskRectangle);
+  TkxFcConnection* free = Chart->CreateConnection(nullptr, nullptr, 0, 0);
+  free->AddPoint({10, 100});
+  free->AddPoint({90, 100});
+  TkxFcConnection* e = Chart->CreateConnection(a, b, 4, 12);
+  e->AddPoint({120, 60});
+  e->Assign(free);
+  EXPECT_EQ(e->Source(), nullptr);
+  EXPECT_EQ(e->Dest(), nullptr);
+  EXPECT_EQ(a->ConnectionCount(), 0);
+  EXPECT_EQ(b->ConnectionCount(), 0);
+  ASSERT_EQ(e->PointCount(), 2);
+  EXPECT_EQ(e->Points(0), (TPoint{10, 100}));
+  EXPECT_EQ(e->Points(1), (TPoint{90, 100}));
+  // onto itself it keeps what it has
+  TkxFcConnection* f = Chart->CreateConnection(a, nullptr, 0, 2);
+  f->AddPoint({300, 300});
+  f->Assign(f);
+  EXPECT_EQ(f->Source(), a);
+  EXPECT_EQ(f->FreePointCount(), 1);
+  delete e;
+  delete b;
+  delete a;
+  EXPECT_EQ(Chart->ConnectionCount(), 1) << "f went with its source, e and the free line stay";
+}
+
 }  // namespace
