@@ -83,9 +83,25 @@ FT_Library Ft() {
 // Font files are read through a stream of positioned reads rather than the
 // whole-file mapping FreeType makes by default: a CJK collection is several
 // megabytes, of which a program touches the tables and the glyphs it draws.
-unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
-  const int fd = static_cast<int>(stream->descriptor.value);
-  if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek
+// FreeType reads a glyph's metrics field by field (two bytes at a time), so
+// small reads are served from a few cached blocks of the file instead of a
+// system call each.
+struct FontFile {
+  static constexpr unsigned long kBlock = 4096;
+  static constexpr int kBlocks = 16;
+  int fd = -1;
+  unsigned long clock = 0;
+  // per block: its number in the file (~0: empty), the bytes read (less at the
+  // file's end) and when it was last read from, for replacing the oldest; the
+  // blocks' data apart, so that blocks never used cost no memory
+  unsigned long index[kBlocks] = {~0ul, ~0ul, ~0ul, ~0ul, ~0ul, ~0ul, ~0ul, ~0ul,
+                                  ~0ul, ~0ul, ~0ul, ~0ul, ~0ul, ~0ul, ~0ul, ~0ul};
+  unsigned long size[kBlocks] = {};
+  unsigned long used[kBlocks] = {};
+  unsigned char data[kBlocks][kBlock];
+};
+
+unsigned long ReadAt(int fd, unsigned long offset, unsigned char* buffer, unsigned long count) {
   unsigned long done = 0;
   while (done < count) {
     const ssize_t n = pread(fd, buffer + done, count - done, off_t(offset + done));
@@ -96,8 +112,43 @@ unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char
   return done;
 }
 
+// The slot holding block `index` of the file, read into the oldest slot when absent.
+int CachedBlock(FontFile& file, unsigned long index) {
+  int slot = 0;
+  for (int i = 0; i < FontFile::kBlocks; ++i) {
+    if (file.index[i] == index) {
+      file.used[i] = ++file.clock;
+      return i;
+    }
+    if (file.used[i] < file.used[slot]) slot = i;
+  }
+  file.size[slot] = ReadAt(file.fd, index * FontFile::kBlock, file.data[slot], FontFile::kBlock);
+  file.index[slot] = file.size[slot] ? index : ~0ul;
+  file.used[slot] = ++file.clock;
+  return slot;
+}
+
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  auto& file = *static_cast<FontFile*>(stream->descriptor.pointer);
+  if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek
+  if (count >= FontFile::kBlock) return ReadAt(file.fd, offset, buffer, count);
+  unsigned long done = 0;
+  while (done < count) {
+    const unsigned long at = offset + done;
+    const int b = CachedBlock(file, at / FontFile::kBlock);
+    const unsigned long in = at % FontFile::kBlock;
+    if (in >= file.size[b]) break;
+    const unsigned long n = std::min(count - done, file.size[b] - in);
+    std::memcpy(buffer + done, file.data[b] + in, n);
+    done += n;
+  }
+  return done;
+}
+
 void CloseFontFile(FT_Stream stream) {
-  close(static_cast<int>(stream->descriptor.value));
+  auto* file = static_cast<FontFile*>(stream->descriptor.pointer);
+  close(file->fd);
+  delete file;
   delete stream;
 }
 
@@ -110,7 +161,9 @@ FT_Face OpenFace(const std::string& path, int index) {
   struct stat st{};
   if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
     auto* stream = new FT_StreamRec{};
-    stream->descriptor.value = fd;
+    auto* file = new FontFile;
+    file->fd = fd;
+    stream->descriptor.pointer = file;
     stream->size = static_cast<unsigned long>(st.st_size);
     stream->read = ReadFontFile;
     stream->close = CloseFontFile;
@@ -179,7 +232,7 @@ Substitution Substitute(const std::string& utf8) {
   return {};
 }
 
-bool MatchFace(const std::string& family, const char* lang, int weight, bool italic, FaceRef& out) {
+bool MatchFaceNow(const std::string& family, const char* lang, int weight, bool italic, FaceRef& out) {
   if (!g_fcInit) {
     FcInit();
     g_fcInit = true;
@@ -217,6 +270,27 @@ bool MatchFace(const std::string& family, const char* lang, int weight, bool ita
   }
   FcPatternDestroy(m);
   return ok && out.face;
+}
+
+// Fontconfig gives the same face for the same request while the program runs,
+// and every font realized asks for its family, the CJK face and the Latin
+// face: each request is matched once.
+bool MatchFace(const std::string& family, const char* lang, int weight, bool italic, FaceRef& out) {
+  static std::map<std::string, std::pair<bool, FaceRef>> matched;
+  std::string key = family;
+  key += '\0';
+  if (lang) key += lang;
+  key += '\0';
+  key += weight >= 600 ? 'b' : 'r';
+  key += italic ? 'i' : 'r';
+  auto it = matched.find(key);
+  if (it == matched.end()) {
+    FaceRef ref;
+    const bool ok = MatchFaceNow(family, lang, weight, italic, ref);
+    it = matched.emplace(std::move(key), std::make_pair(ok, ref)).first;
+  }
+  out = it->second.second;
+  return it->second.first;
 }
 
 void SetSize(FontInstance* fi, FT_Face f) { FT_Set_Pixel_Sizes(f, FT_UInt(fi->xem), FT_UInt(fi->em)); }
