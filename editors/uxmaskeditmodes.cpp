@@ -1008,7 +1008,12 @@ bool TuxMaskEditRegExprExMode::HandleChar(TuxMaskChar& Ch) {
   } else {
     PutBackSelection();
     const AnsiString Typed = uxMaskCharToText(Ch);
-    const bool Retyped = InRun && FRunCompletion.compare(FRunRetyped, Typed.size(), Typed) == 0;
+    // In a mask that ignores case, "AY" typed after "tod" completed to "today" types it again.
+    const AnsiString Completed = InRun ? FRunCompletion.substr(std::min(FRunRetyped, FRunCompletion.size()), Typed.size())
+                                       : AnsiString();
+    const bool Retyped = InRun && (Completed == Typed || (Completed.size() == Typed.size() &&
+                                                          GetProperties()->GetCaseInsensitive() &&
+                                                          AnsiSameText(Completed, Typed)));
     if (Retyped) FRunRetyped += Typed.size();
     ContinueTypingRun(!Retyped);
     Beep();

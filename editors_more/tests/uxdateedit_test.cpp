@@ -268,6 +268,33 @@ TEST_F(DateEditTest, YearsBelowOneThousandAreTyped) {
   }
 }
 
+// The date expression ignores case and completes a keyword by itself: the
+// rest of a keyword typed in capitals is taken as typed again, and a day
+// offset typed behind it still counts.
+TEST_F(DateEditTest, AKeywordTypedInCapitalsKeepsTheDayOffsetBehindIt) {
+  TuxDateEdit* E = NewEdit();
+  ASSERT_EQ(E->Properties()->InputKind(), ikRegExpr);
+  Focus(E);
+  const double Today = std::trunc(::Date());
+  const struct {
+    const char* Typed;
+    const char* Shown;
+    double Date;
+  } Cases[] = {
+      {"TODAY+3", "today+3", Today + 3},
+      {"ToMoRrOw-10", "tomorrow-10", Today - 9},
+      {"today+3", "today+3", Today + 3},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    Retype(E, C.Typed);
+    EXPECT_EQ(E->Text(), C.Shown);
+    hb->Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(E->Date(), C.Date);
+  }
+}
+
 TEST_F(DateEditTest, TypingADateAndTheTimeOfDayKeptInDateMode) {
   TuxDateEdit* E = NewEdit();
   TuxDateEditProperties* P = E->Properties();
