@@ -446,6 +446,10 @@ void RestoreItems(std::unique_ptr<TStringList>& from, TStrings* to) {
 TCustomListBox::TCustomListBox(TComponent* AOwner)
     : TWinControl(AOwner), FItems(std::make_unique<TWinItemStrings>(this, false)),
       FCanvas(std::make_unique<TCanvas>()) {
+  // The list window captures the mouse itself and tells of clicks and double
+  // clicks by its selection and double-click notices: the control's own
+  // click events would repeat them.
+  SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks, csOpaque});
   SetBounds(Left(), Top(), 121, 97);
   SetTabStop(true);
   SetColor(TColor(0xFF000000 + COLOR_WINDOW));

@@ -319,6 +319,34 @@ TEST_F(StdCtrls, ListBoxItemsSurviveRecreation) {
   EXPECT_EQ(clicks.n, 0);  // changes made by the program are not clicks
 }
 
+// A list box's click is its list's selection notice: one OnClick per click
+// of the mouse (the same item again included), one OnDblClick per double
+// click, and none for the button's release.
+TEST_F(StdCtrls, AListBoxClickedWithTheMouseFiresEachEventOnce) {
+  form->Show();
+  auto* lb = Add<TListBox>(8, 8, 120, 100);
+  for (const char* s : {"a", "b", "c"}) lb->Items()->Add(s);
+  Counter clicks, doubles;
+  lb->OnClick = TNotifyEvent(&clicks, &Counter::Hit);
+  lb->OnDblClick = TNotifyEvent(&doubles, &Counter::Hit);
+  Pump();
+  const TRect r = lb->ItemRect(1);
+  const TPoint p = lb->ClientToScreen({r.left + 5, r.top + 3});
+  hb->AdvanceClock(2000);
+  hb->Click(p.x, p.y);
+  Pump();
+  EXPECT_EQ(lb->ItemIndex(), 1);
+  EXPECT_EQ(clicks.n, 1);
+  hb->AdvanceClock(2000);
+  hb->Click(p.x, p.y);
+  Pump();
+  EXPECT_EQ(clicks.n, 2);
+  hb->AdvanceClock(2000);
+  hb->DoubleClick(p.x, p.y);
+  Pump();
+  EXPECT_EQ(doubles.n, 1);
+}
+
 TEST_F(StdCtrls, ComboBoxEvents) {
   auto* cb = Add<TComboBox>(8, 8, 120);
   cb->SetStyle(csDropDownList);
