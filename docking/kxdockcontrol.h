@@ -1286,6 +1286,7 @@ class TkxFloatForm : public TCustomForm {
   void WMNCMouseMove(TMessage& Message);
   void WMNCLButtonUp(TMessage& Message);
   void WMNCLButtonDblClk(TMessage& Message);
+  void WMWindowPosChanged2(TMessage& Message);
 
   bool FSiteAttached = false;
   bool FCaptionPressed = false;
@@ -1304,6 +1305,7 @@ class TkxFloatForm : public TCustomForm {
     PV_MESSAGE_HANDLER(WM_NCMOUSEMOVE, TMessage, WMNCMouseMove)
     PV_MESSAGE_HANDLER(WM_NCLBUTTONUP, TMessage, WMNCLButtonUp)
     PV_MESSAGE_HANDLER(WM_NCLBUTTONDBLCLK, TMessage, WMNCLButtonDblClk)
+    PV_MESSAGE_HANDLER(WM_WINDOWPOSCHANGED, TMessage, WMWindowPosChanged2)
   END_MESSAGE_MAP(TCustomForm)
 };
 

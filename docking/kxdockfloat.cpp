@@ -275,11 +275,27 @@ bool TkxFloatForm::IsShortCut(TWMKey& Message) {
   return F && F->IsShortCut(Message);
 }
 
-void TkxFloatForm::DMHideFloatForm(TMessage&) { Hide(); }
+void TkxFloatForm::DMHideFloatForm(TMessage&) {
+  // Posted when the site's form was hidden; by now that form may be shown again.
+  TCustomForm* F = FDockSite ? FDockSite->ParentForm() : nullptr;
+  if (F && F->HandleAllocated() && IsWindowVisible(F->Handle())) return;
+  Hide();
+}
 
 void TkxFloatForm::DMShowFloatForm(TMessage&) {
   if (HandleAllocated()) ShowWindow(Handle(), SW_SHOWNOACTIVATE);
   SetVisible(true);
+}
+
+void TkxFloatForm::WMWindowPosChanged2(TMessage& Message) {
+  TCustomForm::Dispatch(Message);
+  // Shown while the window that owns it is minimized (the panel shown, the
+  // window made anew): it waits hidden with its owner, as the others do, and
+  // comes back when the owner is restored.
+  const auto* WP = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+  HWND Owner = HandleAllocated() ? GetWindow(Handle(), GW_OWNER) : nullptr;
+  if (WP && (WP->flags & SWP_SHOWWINDOW) && Owner && IsIconic(Owner))
+    SendMessageA(Handle(), WM_SHOWWINDOW, FALSE, SW_PARENTCLOSING);
 }
 
 void TkxFloatForm::WMClose2(TMessage& Message) {

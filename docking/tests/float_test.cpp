@@ -226,3 +226,81 @@ TEST_F(FloatTest, AFloatingWindowReadFromADescriptionKeepsItsPlaceAndSize) {
 }
 
 }  // namespace
+
+namespace {
+
+class FloatOwnerTest : public DockFormTest {
+ protected:
+  FloatOwnerTest() { FormW = 700, FormH = 520, ClientW = 0; }
+  bool Shows(TkxFloatForm* W) { return IsWindowVisible(W->Handle()) != 0; }
+};
+
+// A floating window waits with its minimized main window: whatever shows it
+// again meanwhile leaves it hidden until the main window is restored.
+TEST_F(FloatOwnerTest, AFloatingWindowStaysHiddenWhileItsMainWindowIsMinimized) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TkxDockPanel*)> Act;
+  };
+  const TCase Cases[] = {
+      {"the panel hidden and shown again",
+       [this](TkxDockPanel* X) {
+         X->SetVisible(false);
+         Pump();
+         X->SetVisible(true);
+       }},
+      {"floating on top switched off and on",
+       [this](TkxDockPanel*) {
+         M->SetOptions(M->Options() - TkxDockingOptions{doFloatingOnTop});
+         Pump();
+         M->SetOptions(M->Options() + TkxDockingOptions{doFloatingOnTop});
+       }},
+      {"the main window hidden and shown again",
+       [this](TkxDockPanel*) {
+         F->Hide();
+         Pump();
+         F->Show();
+       }},
+  };
+  int N = 0;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TkxDockPanel* X = NewPanel(F, ("X" + std::to_string(N++)).c_str());
+    X->MakeFloating(300, 300);
+    Pump();
+    ASSERT_TRUE(Shows(X->FloatForm()));
+    ShowWindow(F->Handle(), SW_MINIMIZE);
+    Pump();
+    ASSERT_FALSE(Shows(X->FloatForm()));
+    C.Act(X);
+    Pump();
+    ASSERT_TRUE(IsIconic(F->Handle()));
+    EXPECT_FALSE(Shows(X->FloatForm()));
+    EXPECT_TRUE(X->FloatForm()->Visible());
+    ShowWindow(F->Handle(), SW_RESTORE);
+    Pump();
+    EXPECT_TRUE(Shows(X->FloatForm()));
+    X->SetVisible(false);
+    Pump();
+  }
+}
+
+// Hidden and shown again before any message is handled, the main window
+// brings its floating windows back: the late hiding request is dropped.
+TEST_F(FloatOwnerTest, HidingAndShowingTheMainWindowAtOnceKeepsTheFloatingWindowsShown) {
+  TkxDockPanel* X = NewPanel(F, "X");
+  X->MakeFloating(300, 300);
+  Pump();
+  ASSERT_TRUE(Shows(X->FloatForm()));
+  F->Hide();
+  F->Show();
+  Pump();
+  EXPECT_TRUE(Shows(X->FloatForm()));
+  EXPECT_TRUE(X->FloatForm()->Visible());
+  // Hidden for good, they go with it.
+  F->Hide();
+  Pump();
+  EXPECT_FALSE(Shows(X->FloatForm()));
+}
+
+}  // namespace
