@@ -6,6 +6,7 @@
 #include "docking/kxdockinternal.h"
 #include "docking/kxdockpanel.h"
 #include "framework/uxwinutils.h"
+#include "platform/controls/menus.h"
 #include "platform/rtl/streams.h"
 
 void kxFreeDockingController();
@@ -39,6 +40,13 @@ void TkxCustomDockControlProperties::SetManagerColor(bool Value) {
 void TkxCustomDockControlProperties::SetManagerFont(bool Value) {
   if (Value && !ManagerLoading() && FManager) FFont->Assign(FManager->Font());
   FManagerFont = Value;
+}
+
+// The manager hears of the menu's end wherever the menu lives, so that no
+// properties object keeps a freed menu.
+void TkxCustomDockControlProperties::SetPopupMenu(TPopupMenu* Value) {
+  FPopupMenu = Value;
+  if (Value && FManager) Value->FreeNotification(FManager);
 }
 
 void TkxCustomDockControlProperties::AssignTo(TPersistent* Dest) {
@@ -77,7 +85,7 @@ void TkxCustomDockControlProperties::AssignTo(TPersistent* Dest) {
     P->FHint = FHint;
     P->SetManagerColor(FManagerColor);
     P->SetManagerFont(FManagerFont);
-    P->FPopupMenu = FPopupMenu;
+    P->SetPopupMenu(FPopupMenu);
     P->FShowHint = FShowHint;
     P->FTag = FTag;
     return;

@@ -250,7 +250,7 @@ class TkxCustomDockControlProperties : public TPersistent {
   bool ManagerFont() const { return FManagerFont; }
   void SetManagerFont(bool Value);
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(TPopupMenu* V) { FPopupMenu = V; }
+  void SetPopupMenu(TPopupMenu* Value);
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool V) { FShowHint = V; }
   int Tag() const { return FTag; }

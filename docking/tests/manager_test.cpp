@@ -2,6 +2,7 @@
 // serves, the view style that picks the painters, the default properties of
 // created sites, and its window description.
 #include "docking/tests/docktest.h"
+#include "platform/controls/menus.h"
 
 namespace {
 
@@ -177,6 +178,23 @@ TEST_F(ManagerTest, AFreedImageListIsForgotten) {
   EXPECT_EQ(M->Images(), Images);
   delete Images;
   EXPECT_EQ(M->Images(), nullptr);
+}
+
+TEST_F(ManagerTest, APopUpMenuOfAnotherFormIsForgottenWhenThatFormGoes) {
+  TForm* Menus = NewForm("Menus");
+  auto* Menu = new TPopupMenu(Menus);
+  M->DefaultTabContainerSiteProperties()->SetPopupMenu(Menu);
+  delete Menus;
+  EXPECT_EQ(M->DefaultTabContainerSiteProperties()->PopupMenu(), nullptr);
+  // A tab container made by docking afterwards has no menu.
+  TForm* F = NewForm();
+  TkxDockSite* S = NewSite(F);
+  TkxDockPanel* A = NewPanel(F, "A");
+  TkxDockPanel* B = NewPanel(F, "B");
+  A->DockTo(S, dtClient, -1);
+  B->DockTo(A, dtClient, -1);
+  ASSERT_NE(A->TabContainer(), nullptr);
+  EXPECT_EQ(A->TabContainer()->PopupMenu(), nullptr);
 }
 
 }  // namespace
