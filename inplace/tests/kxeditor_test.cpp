@@ -4,7 +4,11 @@
 // measuring without a live editor.
 #include "inplace/tests/kxtest.h"
 
+#include <deque>
+#include <functional>
+
 #include "inplace/kxeditor.h"
+#include "platform/controls/menus.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -13,6 +17,31 @@ class ChangeCounter : public TObject {
  public:
   int Changes = 0;
   void Changed(TObject*) { ++Changes; }
+};
+
+// Which menu shows each time a menu loop waits for input: the editor's own
+// menu (true) or another one (false); each is closed with Escape.
+std::vector<bool> gMenusShown;
+TPopupMenu* gOwnMenu = nullptr;
+HeadlessBackend* gMenuBackend = nullptr;
+TPopupMenu* gShowing = nullptr;
+LRESULT MenuIdleHook(int Code, WPARAM W, LPARAM L) {
+  auto* cwp = reinterpret_cast<CWPSTRUCT*>(L);
+  if (Code == HC_ACTION && cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU && gMenusShown.size() < 8) {
+    gMenusShown.push_back(gShowing == gOwnMenu);
+    gShowing = nullptr;
+    gMenuBackend->Key(VK_ESCAPE);
+  }
+  return CallNextHookEx(nullptr, Code, W, L);
+}
+
+class MenuWatch : public TObject {
+ public:
+  std::vector<TPopupMenu*> Popped;
+  void Popup(TObject* Sender) {
+    gShowing = static_cast<TPopupMenu*>(Sender);
+    Popped.push_back(gShowing);
+  }
 };
 
 class KxTextEditTest : public InplaceTest {
@@ -146,6 +175,35 @@ TEST_F(KxTextEditTest, ContextMenuStates) {
   EXPECT_EQ("", E->Text());
   E->ContextMenuClick(kxmcUndo);
   EXPECT_EQ("secret", E->Text());
+}
+
+// A right click shows one menu: the editor's own, or the form's when the form
+// has one; the edit window shows none of its own.
+TEST_F(KxTextEditTest, RightClickShowsOneMenu) {
+  Activate(E, kxRect(20, 30, 150, 50), Variant("hello"));
+  MenuWatch watch;
+  gOwnMenu = E->ContextMenu();
+  gOwnMenu->OnPopup = TNotifyEvent(&watch, &MenuWatch::Popup);
+  auto* formMenu = NewObject<TPopupMenu>(Form);
+  auto* item = new TMenuItem(formMenu);
+  item->SetCaption("X");
+  formMenu->Items()->Add(item);
+  formMenu->OnPopup = TNotifyEvent(&watch, &MenuWatch::Popup);
+  gMenuBackend = hb;
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, MenuIdleHook, nullptr, 0);
+  const TPoint p = At(E, 10, 5);
+  for (bool withFormMenu : {false, true}) {
+    SCOPED_TRACE(withFormMenu ? "form menu" : "no form menu");
+    Form->SetPopupMenu(withFormMenu ? formMenu : nullptr);
+    gMenusShown.clear();
+    watch.Popped.clear();
+    hb->Click(p.x, p.y, HeadlessBackend::Right);
+    Pump();
+    EXPECT_EQ(std::vector<bool>{!withFormMenu}, gMenusShown);
+    EXPECT_EQ(std::vector<TPopupMenu*>{withFormMenu ? formMenu : gOwnMenu}, watch.Popped);
+  }
+  UnhookWindowsHookEx(hook);
+  Form->SetPopupMenu(nullptr);
 }
 
 TEST_F(KxTextEditTest, RecreatingTheWindowKeepsTextAndModified) {

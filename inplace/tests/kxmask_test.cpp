@@ -214,6 +214,28 @@ TEST_F(KxMaskEditTest, PasteFitsTheMaskAndValidatesAtOnce) {
   EXPECT_EQ("____", E->GetEditText());
 }
 
+// Ctrl+V and Shift+Insert, pressed as keys, each paste the clipboard once.
+TEST_F(KxMaskEditTest, PasteKeysPasteOnce) {
+  Start("999999;1;_", "");
+  OpenClipboard(E->Handle());
+  EmptyClipboard();
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, 3);
+  std::memcpy(GlobalLock(mem), "12", 3);
+  GlobalUnlock(mem);
+  SetClipboardData(CF_TEXT, mem);
+  CloseClipboard();
+  struct Case {
+    unsigned Vk, Mods;
+  } cases[] = {{'V', HeadlessBackend::Ctrl}, {VK_INSERT, HeadlessBackend::Shift}};
+  for (const Case& c : cases) {
+    E->SetEditValue(Variant(""));
+    E->PlaceCaret(0);
+    Press(c.Vk, c.Mods);
+    EXPECT_EQ("12____", E->GetEditText()) << c.Vk;
+    EXPECT_EQ(2, Sel().first) << c.Vk;
+  }
+}
+
 TEST_F(KxMaskEditTest, CutAndClearBlankOnlyTheSelection) {
   Start("000-000;1;_", "123-456");
   SendMessageA(E->Handle(), EM_SETSEL, 1, 5);

@@ -682,6 +682,14 @@ void KeyDown(HWND h, WPARAM vk) {
       else if (shift)
         Paste(h);
       break;
+    case 'C':
+    case 'V':
+    case 'X':
+      move = false;
+      // Ctrl and the letter alone; through the window's own messages as the characters are.
+      if (e->rich && ctrl && !shift && GetKeyState(VK_MENU) >= 0)
+        SendMessageA(h, vk == 'C' ? WM_COPY : vk == 'V' ? WM_PASTE : WM_CUT, 0, 0);
+      break;
     default: move = false;
   }
   if (!move) return;
@@ -708,9 +716,16 @@ void Char(HWND h, unsigned ch) {
   switch (ch) {
     // The clipboard and undo characters go through the window's own messages,
     // so that a window procedure that wraps this one sees and may refuse them.
-    case 0x03: SendMessageA(h, WM_COPY, 0, 0); return;
-    case 0x16: SendMessageA(h, WM_PASTE, 0, 0); return;
-    case 0x18: SendMessageA(h, WM_CUT, 0, 0); return;
+    // The rich edit box takes the clipboard keys on key-down instead.
+    case 0x03:
+      if (!e->rich) SendMessageA(h, WM_COPY, 0, 0);
+      return;
+    case 0x16:
+      if (!e->rich) SendMessageA(h, WM_PASTE, 0, 0);
+      return;
+    case 0x18:
+      if (!e->rich) SendMessageA(h, WM_CUT, 0, 0);
+      return;
     case 0x1A:
       if (!e->ReadOnly()) SendMessageA(h, WM_UNDO, 0, 0);
       return;
@@ -1019,6 +1034,8 @@ LRESULT EditCoreProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool rich) {
       SelectWordAt(e, PointToPos(e, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));
       return 0;
     case WM_CONTEXTMENU:
+      // The rich edit box has no menu of its own: its parent may show one.
+      if (e->rich) return DefWindowProcA(h, msg, wp, lp);
       ContextMenu(h, lp);
       return 0;
     case WM_VSCROLL:

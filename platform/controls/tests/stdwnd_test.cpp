@@ -24,7 +24,9 @@ std::vector<Note>& Notes() {
   static std::vector<Note> n;
   return n;
 }
+int gParentContextMenus = 0;
 LRESULT ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_CONTEXTMENU) ++gParentContextMenus;
   if (m == WM_COMMAND && l) Notes().push_back({reinterpret_cast<HWND>(l), int(SHORT(HIWORD(w)))});
   if (m == WM_NOTIFY) {
     auto* nm = reinterpret_cast<NMHDR*>(l);
@@ -464,6 +466,41 @@ TEST_F(StdWnd, ClipboardCharactersGoThroughTheWindowsMessages) {
     EXPECT_EQ(3, gRefused) << cls;
     DestroyWindow(e);
   }
+}
+
+// The rich edit box takes Ctrl+C, Ctrl+X and Ctrl+V as keys, so their
+// characters alone do nothing there (the EDIT box takes the characters); it has
+// no menu of its own and leaves a right click to its parent.
+TEST_F(StdWnd, RichEditTakesClipboardKeysAndLeavesItsMenuToItsParent) {
+  HWND r = Make("RichEdit20A", ES_AUTOHSCROLL, "abc");
+  HWND e = Make("EDIT", ES_AUTOHSCROLL, "abc");
+  SendMessageA(r, EM_SETSEL, 0, 1);
+  SendMessageA(r, WM_COPY, 0, 0);
+  for (HWND h : {r, e}) SendMessageA(h, EM_SETSEL, 3, 3);
+  SendMessageA(r, WM_CHAR, 0x16, 1);
+  SendMessageA(e, WM_CHAR, 0x16, 1);
+  EXPECT_EQ(Text(r), "abc");
+  EXPECT_EQ(Text(e), "abca");
+  SetFocus(r);
+  Key('V', HeadlessBackend::Ctrl);
+  EXPECT_EQ(Text(r), "abca");
+  SendMessageA(r, EM_SETSEL, 0, 2);
+  Key('X', HeadlessBackend::Ctrl);
+  EXPECT_EQ(Text(r), "ca");
+  SendMessageA(r, EM_SETSEL, 0, 1);
+  Key('C', HeadlessBackend::Ctrl);
+  SendMessageA(r, EM_SETSEL, 2, 2);
+  Key('V', HeadlessBackend::Ctrl);
+  EXPECT_EQ(Text(r), "cac");
+
+  gParentContextMenus = 0;
+  POINT p{5, 5};
+  ClientToScreen(r, &p);
+  hb->Click(p.x, p.y, HeadlessBackend::Right);
+  PvProcessMessages();
+  EXPECT_EQ(1, gParentContextMenus);
+  SendMessageA(r, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(r), LPARAM(-1));
+  EXPECT_EQ(2, gParentContextMenus);
 }
 
 // A window that grows wide enough for its text shows it from the start, even
