@@ -152,12 +152,15 @@ void TkxInspectorNode::MakeVisible() { FOwner->MakeNodeVisible(this); }
 void TkxInspectorNode::MoveTo(TkxInspectorNode* Destination, TkxInspectorAttachMode Mode) {
   if (!Destination || Destination->HasAsParent(this)) return;
   if (Destination == this && Mode != iamAdd) return;
+  // The destination's parent is taken before detaching: a node moved onto
+  // itself (iamAdd) goes back into the list it came from.
+  TkxInspectorNode* const destParent = Destination->FParent;
   FOwner->BeginUpdate();
   try {
     Detach();
     FParent = nullptr;
-    if (Destination->FParent && Mode != iamAddChild) {
-      TkxInspectorNode* p = Destination->FParent;
+    if (destParent && Mode != iamAddChild) {
+      TkxInspectorNode* p = destParent;
       if (!p->FChildren) p->FChildren = std::make_unique<std::vector<TkxInspectorNode*>>();
       if (Mode == iamAdd)
         p->FChildren->push_back(this);

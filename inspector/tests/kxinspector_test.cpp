@@ -64,6 +64,14 @@ TEST_F(KxInspectorTreeTest, MoveToEdgeCases) {
   A->MoveTo(A, iamAdd);  // to the end of its own list
   EXPECT_EQ(1, A->Index());
   EXPECT_EQ(A, Insp->FocusedNode());
+  // A child moved onto itself stays below its parent, at the end of the list.
+  B->MoveTo(B, iamAdd);
+  EXPECT_EQ(A, B->Parent());
+  EXPECT_EQ(1, B->Index());
+  EXPECT_EQ(C, A->Items(0));
+  EXPECT_EQ(2, Insp->Count());
+  EXPECT_EQ(B, Insp->FocusedNode());
+  B->MoveTo(C, iamInsert);  // back in front of C
   // Moving the last children out collapses the parent and frees its list.
   B->MoveTo(D, iamInsert);
   C->MoveTo(D, iamAdd);
