@@ -67,7 +67,9 @@ class TkxPopupEditForm : public TCustomForm {
   bool FCloseButtonHot = false;
   bool FCloseButtonPressed = false;
   bool FClosing = false;
+  HWND FActivating = nullptr;  // the window taking the activation while this form loses it
 
+  void WMNCCreate(TMessage& Message);
   void WMNCCalcSize(TMessage& Message);
   void WMNCPaint(TMessage& Message);
   void WMNCHitTest(TMessage& Message);
@@ -84,6 +86,7 @@ class TkxPopupEditForm : public TCustomForm {
   void CMMouseLeave(TMessage& Message);
 
   BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(WM_NCCREATE, TMessage, WMNCCreate)
     PV_MESSAGE_HANDLER(WM_NCCALCSIZE, TMessage, WMNCCalcSize)
     PV_MESSAGE_HANDLER(WM_NCPAINT, TMessage, WMNCPaint)
     PV_MESSAGE_HANDLER(WM_NCHITTEST, TMessage, WMNCHitTest)
