@@ -483,6 +483,17 @@ TkxInplacePopupEdit::TkxInplacePopupEdit(TComponent* AOwner) : TkxInplaceDropDow
 }
 
 TkxInplacePopupEdit::~TkxInplacePopupEdit() {
+  *FAlive = false;
+  if (FForm && FShowing) {
+    // Destroyed from inside its own pop-up loop: the form is hidden and
+    // forgets the editor, the loop ends at its next pass, and the caller of
+    // the loop frees the form. The hosted control goes home now.
+    FForm->SetEditor(nullptr);
+    FForm->Hide();
+    RestorePopupControl();
+    FForm = nullptr;
+    return;
+  }
   if (FForm) {
     if (FForm->Visible()) FForm->ClosePopup(false);
     FForm->SetEditor(nullptr);
@@ -577,13 +588,23 @@ void TkxInplacePopupEdit::ShowPopupForm() {
   InitPopupForm(FForm);
   FPopupShown = false;
   FShowing = true;
+  TkxPopupEditForm* form = FForm;
+  const std::shared_ptr<bool> alive = FAlive;
   try {
-    FForm->ShowPopup();
+    form->ShowPopup();
   } catch (...) {
+    if (!*alive) {
+      delete form;
+      throw;
+    }
     FShowing = false;
     RestorePopupControl();
     FCurrentPopup = nullptr;
     throw;
+  }
+  if (!*alive) {
+    delete form;
+    return;
   }
   FShowing = false;
   RestorePopupControl();

@@ -5,6 +5,7 @@
 // closing, activation and focus treat the family as one.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "inplace/kxdropdown.h"
@@ -159,6 +160,9 @@ class TkxInplacePopupEdit : public TkxInplaceDropDownEdit {
   int FPopupHeight = 200, FPopupMinHeight = 100, FPopupMinWidth = 100, FPopupWidth = 250;
   TkxPopupEditForm* FForm = nullptr;
   bool FShowing = false;
+  // Cleared when the editor is destroyed: a pop-up loop still running for it
+  // then frees the form itself and touches the editor no more.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   // The hosted control's state, given back when the pop-up closes.
   TControl* FSavedControl = nullptr;
   TAlign FSavedAlign = alNone;

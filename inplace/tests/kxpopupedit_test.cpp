@@ -398,4 +398,25 @@ TEST_F(KxPopupEditTest, ClicksCloseNestedPopupsFromTheInsideOut) {
   EXPECT_FALSE(E->PopupShowing());
 }
 
+// The editor destroyed while its pop-up is shown (its host rebuilding its
+// editors): the loop ends, the form goes, and the hosted control is home again.
+TEST_F(KxPopupEditTest, AnEditorDestroyedWhileItsPopupShowsEndsTheLoop) {
+  E->SetPopupControl(Hosted);
+  Activate(E, kxRect(20, 30, 180, 50), Variant("abc"));
+  bool hostedMoved = false;
+  Script.Steps.push_back([&] {
+    hostedMoved = Hosted->Parent() == E->PopupForm();
+    delete E;
+    E = nullptr;
+    Script.Edit = nullptr;
+  });
+  E->DropDown();
+  Pump();
+  EXPECT_TRUE(hostedMoved);
+  EXPECT_TRUE(kxPopupEditFormList().empty());
+  EXPECT_EQ(Home, Hosted->Parent());
+  EXPECT_EQ(kxRect(5, 6, 155, 86), Hosted->BoundsRect());
+  EXPECT_TRUE(Hosted->Visible());
+}
+
 }  // namespace
