@@ -81,19 +81,20 @@ class KxPopupEditTest : public InplaceTest {
       step();
     }
   }
-  // A step that looks, once the input sent before it has been handled,
-  // whether the pop-up form is still shown.
+  // Steps that look, once the input sent before them has been handled,
+  // whether the pop-up form is still shown (the first look that finds it
+  // hidden, or the last one, decides).
   void CheckShownAfterInput(bool& Shown) {
-    auto tries = std::make_shared<int>(0);
-    auto check = std::make_shared<std::function<void()>>();
-    *check = [this, &Shown, tries, check] {
-      if (E->PopupForm()->Visible() && ++*tries < 50) {
-        Script.Steps.push_front(*check);
-        return;
-      }
-      Shown = E->PopupForm()->Visible();
-    };
-    Script.Steps.push_back(*check);
+    auto decided = std::make_shared<bool>(false);
+    for (int i = 0; i < 50; ++i)
+      Script.Steps.push_back([this, &Shown, decided, last = i == 49] {
+        if (*decided) return;
+        const bool visible = E->PopupForm()->Visible();
+        if (!visible || last) {
+          Shown = visible;
+          *decided = true;
+        }
+      });
   }
 };
 
