@@ -146,6 +146,21 @@ void TkxPopupEditForm::CreateParams(TCreateParams& Params) {
   ComputeBar();
 }
 
+// The system menu of a sizeable form offers Size first and no Move: the form
+// stays against its editor.
+void TkxPopupEditForm::WMNCCreate(TMessage& Message) {
+  TCustomForm::Dispatch(Message);
+  if (!FSizeable || !Message.Result || !HandleAllocated()) return;
+  HMENU menu = GetSystemMenu(Handle(), FALSE);
+  if (!menu) return;
+  char text[1024] = {};
+  const bool hasSize = GetMenuStringA(menu, SC_SIZE, text, sizeof text - 1, MF_BYCOMMAND) > 0;
+  DeleteMenu(menu, SC_MOVE, MF_BYCOMMAND);
+  if (!hasSize) return;
+  DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
+  InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, SC_SIZE, text);
+}
+
 void TkxPopupEditForm::WMNCCalcSize(TMessage& Message) {
   TCustomForm::Dispatch(Message);
   if (FPopupBorderStyle != pbsSimple && FPopupBorderStyle != pbsSysPanel) return;
@@ -341,6 +356,15 @@ void TkxPopupEditForm::WMSysKeyDown(TWMKey& Message) {
 }
 
 void TkxPopupEditForm::WMActivate2(TMessage& Message) {
+  // While the form is told it loses activation, the window taking it is the
+  // message's lParam (the window manager still answers this form as active).
+  HWND taking = LOWORD(Message.WParam) == WA_INACTIVE ? reinterpret_cast<HWND>(Message.LParam) : nullptr;
+  std::swap(FActivating, taking);
+  struct Restore {
+    HWND& slot;
+    HWND old;
+    ~Restore() { slot = old; }
+  } restore{FActivating, taking};
   TCustomForm::Dispatch(Message);
   const bool active = LOWORD(Message.WParam) != WA_INACTIVE;
   for (TkxPopupEditForm* f : std::vector<TkxPopupEditForm*>(FormList())) {
@@ -353,10 +377,17 @@ void TkxPopupEditForm::WMActivate2(TMessage& Message) {
 
 void TkxPopupEditForm::Deactivate() {
   TCustomForm::Deactivate();
-  HWND now = GetActiveWindow();
-  for (TkxPopupEditForm* f : FormList())
-    if (f->HandleAllocated() && f->Handle() == now) return;  // activation stays in the family
+  HWND now = FActivating ? FActivating : GetActiveWindow();
   std::vector<TkxPopupEditForm*> forms = FormList();
+  for (std::size_t i = 0; i < forms.size(); ++i)
+    if (forms[i]->HandleAllocated() && forms[i]->Handle() == now) {
+      // Activation stays in the family: only the pop-ups opened after the
+      // one now active close (a click into an outer pop-up closes the inner).
+      for (std::size_t j = forms.size(); j-- > i + 1;)
+        if (Registered(forms[j]) && forms[j]->HandleAllocated() && IsWindowEnabled(forms[j]->Handle()))
+          forms[j]->ClosePopup(false);
+      return;
+    }
   for (auto it = forms.rbegin(); it != forms.rend(); ++it)
     if (Registered(*it) && (*it)->HandleAllocated() && IsWindowEnabled((*it)->Handle())) (*it)->ClosePopup(false);
   if (!FormList().empty() && Registered(this)) ClosePopup(false);
@@ -452,6 +483,17 @@ TkxInplacePopupEdit::TkxInplacePopupEdit(TComponent* AOwner) : TkxInplaceDropDow
 }
 
 TkxInplacePopupEdit::~TkxInplacePopupEdit() {
+  *FAlive = false;
+  if (FForm && FShowing) {
+    // Destroyed from inside its own pop-up loop: the form is hidden and
+    // forgets the editor, the loop ends at its next pass, and the caller of
+    // the loop frees the form. The hosted control goes home now.
+    FForm->SetEditor(nullptr);
+    FForm->Hide();
+    RestorePopupControl();
+    FForm = nullptr;
+    return;
+  }
   if (FForm) {
     if (FForm->Visible()) FForm->ClosePopup(false);
     FForm->SetEditor(nullptr);
@@ -546,13 +588,23 @@ void TkxInplacePopupEdit::ShowPopupForm() {
   InitPopupForm(FForm);
   FPopupShown = false;
   FShowing = true;
+  TkxPopupEditForm* form = FForm;
+  const std::shared_ptr<bool> alive = FAlive;
   try {
-    FForm->ShowPopup();
+    form->ShowPopup();
   } catch (...) {
+    if (!*alive) {
+      delete form;
+      throw;
+    }
     FShowing = false;
     RestorePopupControl();
     FCurrentPopup = nullptr;
     throw;
+  }
+  if (!*alive) {
+    delete form;
+    return;
   }
   FShowing = false;
   RestorePopupControl();

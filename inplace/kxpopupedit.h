@@ -5,6 +5,7 @@
 // closing, activation and focus treat the family as one.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "inplace/kxdropdown.h"
@@ -67,7 +68,9 @@ class TkxPopupEditForm : public TCustomForm {
   bool FCloseButtonHot = false;
   bool FCloseButtonPressed = false;
   bool FClosing = false;
+  HWND FActivating = nullptr;  // the window taking the activation while this form loses it
 
+  void WMNCCreate(TMessage& Message);
   void WMNCCalcSize(TMessage& Message);
   void WMNCPaint(TMessage& Message);
   void WMNCHitTest(TMessage& Message);
@@ -84,6 +87,7 @@ class TkxPopupEditForm : public TCustomForm {
   void CMMouseLeave(TMessage& Message);
 
   BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(WM_NCCREATE, TMessage, WMNCCreate)
     PV_MESSAGE_HANDLER(WM_NCCALCSIZE, TMessage, WMNCCalcSize)
     PV_MESSAGE_HANDLER(WM_NCPAINT, TMessage, WMNCPaint)
     PV_MESSAGE_HANDLER(WM_NCHITTEST, TMessage, WMNCHitTest)
@@ -156,6 +160,9 @@ class TkxInplacePopupEdit : public TkxInplaceDropDownEdit {
   int FPopupHeight = 200, FPopupMinHeight = 100, FPopupMinWidth = 100, FPopupWidth = 250;
   TkxPopupEditForm* FForm = nullptr;
   bool FShowing = false;
+  // Cleared when the editor is destroyed: a pop-up loop still running for it
+  // then frees the form itself and touches the editor no more.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   // The hosted control's state, given back when the pop-up closes.
   TControl* FSavedControl = nullptr;
   TAlign FSavedAlign = alNone;

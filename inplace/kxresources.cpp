@@ -145,5 +145,6 @@ void kxDoneResources() {
   }
   for (auto& t : kxEditorCommandTexts) t = TkxCommandText{};
   for (auto& s : kxPopupButtonCaptions) s.clear();
+  for (auto& s : kxDateKeywords) s.clear();
   kxInvalidDateText.clear();
 }

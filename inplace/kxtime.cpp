@@ -78,6 +78,20 @@ bool TkxInplaceTimeEdit::IsValidSpinChar(char Ch) {
   }
 }
 
+void TkxInplaceTimeEdit::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key != VK_BACK || !Shift.Empty()) {
+    TkxInplaceSpinEdit::KeyDown(Key, Shift);
+    return;
+  }
+  if (!IsValidSpinChar('\b')) {
+    MessageBeep(0);
+    Key = 0;
+  } else {
+    TkxInplaceSpinEdit::KeyDown(Key, Shift);
+  }
+  if (HandleAllocated()) kxRemovePendingChar(Handle());
+}
+
 double TkxInplaceTimeEdit::GetValue() {
   TDateTime t = 0;
   return TryStrToTime(GetEditText(), t) ? t : 0;

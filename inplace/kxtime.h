@@ -40,6 +40,9 @@ class TkxInplaceTimeEdit : public TkxInplaceSpinEdit {
   TDateTime FDatePart = 0;
   TDateTime FTime = 0;
   TkxTimeEditFormat FTimeEditFormat = tfHourMinSec;
+  // Backspace is tested where the caret stands before the mask deletes
+  // anything; its character then no longer reaches the test.
+  void KeyDown(Word& Key, TShiftState Shift) override;
   // Shows X, which may lie past the last second of the day (a value read from
   // data): the text shows the last second, the time keeps X.
   void LoadTime(TDateTime X);

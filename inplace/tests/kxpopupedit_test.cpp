@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 #include "inplace/kxpopupedit.h"
 #include "platform/controls/extctrls.h"
@@ -25,8 +26,8 @@ class TIdleScript : public TObject {
       auto step = Steps.front();
       Steps.pop_front();
       step();
-    } else if (Edit && Edit->PopupForm() && Edit->PopupForm()->Visible()) {
-      Edit->PopupForm()->SetModalResult(mrCancel);
+    } else if (!kxPopupEditFormList().empty()) {
+      kxPopupEditFormList().back()->SetModalResult(mrCancel);  // the newest, so nested loops end too
     }
   }
 };
@@ -70,9 +71,30 @@ class KxPopupEditTest : public InplaceTest {
     Application->OnIdle = TIdleEvent();
     InplaceTest::TearDown();
   }
+  // Drops the pop-up down; steps left when its loop has ended run afterwards.
   void Open() {
     E->DropDown();
     Pump();
+    while (!Script.Steps.empty()) {
+      auto step = Script.Steps.front();
+      Script.Steps.pop_front();
+      step();
+    }
+  }
+  // Steps that look, once the input sent before them has been handled,
+  // whether the pop-up form is still shown (the first look that finds it
+  // hidden, or the last one, decides).
+  void CheckShownAfterInput(bool& Shown) {
+    auto decided = std::make_shared<bool>(false);
+    for (int i = 0; i < 50; ++i)
+      Script.Steps.push_back([this, &Shown, decided, last = i == 49] {
+        if (*decided) return;
+        const bool visible = E->PopupForm()->Visible();
+        if (!visible || last) {
+          Shown = visible;
+          *decided = true;
+        }
+      });
   }
 };
 
@@ -243,6 +265,159 @@ TEST_F(KxPopupEditTest, NestedPopupsCloseInnerFirst) {
   EXPECT_FALSE(inner->PopupShowing());
   EXPECT_FALSE(E->PopupShowing());
   EXPECT_EQ(Form, panel->Owner());
+}
+
+// Clicking the host form outside the pop-up abandons it; the click that lands
+// on the editor's own button closes it without opening it again.
+TEST_F(KxPopupEditTest, AClickOutsideThePopupAbandonsIt) {
+  Activate(E, kxRect(20, 30, 180, 50), Variant("abc"));
+  V.NewText = "never";
+  RECT er;
+  GetWindowRect(E->Handle(), &er);
+  const TPoint button = kxPoint(er.right - 4, (er.top + er.bottom) / 2);
+  struct Case {
+    const char* Name;
+    TPoint At;
+  } cases[] = {{"host form", At(Form, 380, 270)}, {"drop-down button", button}};
+  for (const Case& c : cases) {
+    bool openBefore = false, openAfter = true;
+    Script.Steps.push_back([&] {
+      openBefore = E->PopupForm()->Visible();
+      hb->AdvanceClock(2000);
+      hb->Click(c.At.x, c.At.y);
+    });
+    CheckShownAfterInput(openAfter);
+    const int closeUps = V.CloseUps;
+    Open();
+    EXPECT_TRUE(openBefore) << c.Name;
+    EXPECT_FALSE(openAfter) << c.Name;
+    EXPECT_FALSE(E->PopupShowing()) << c.Name;
+    EXPECT_EQ(closeUps + 1, V.CloseUps) << c.Name;
+    EXPECT_EQ("abc", E->Text()) << c.Name;
+  }
+}
+
+// Alt+F4 and the close button of a system-panel bar ask OnCloseQuery; a
+// refusal keeps the pop-up open, a consent closes it abandoned.
+TEST_F(KxPopupEditTest, CloseCommandsAskTheCloseQuery) {
+  E->PopupFormBorderStyle = pbsSysPanel;
+  Activate(E, kxRect(20, 30, 180, 50), Variant("abc"));
+  auto pressAltF4 = [&] { hb->Key(VK_F4, HeadlessBackend::Alt); };
+  auto clickCloseButton = [&] {
+    const TRect b = E->PopupForm()->BoundsRect();
+    hb->AdvanceClock(2000);
+    hb->Click(b.left + 10, b.bottom - E->PopupForm()->BarHeight() / 2 - 1);
+  };
+  struct Case {
+    const char* Name;
+    std::function<void()> Close;
+  } cases[] = {{"Alt+F4", pressAltF4}, {"close button", clickCloseButton}};
+  for (const Case& c : cases) {
+    V.CanClose = false;
+    bool openAfterRefusal = false, openAfterConsent = true;
+    Script.Steps.push_back([&] { c.Close(); });
+    CheckShownAfterInput(openAfterRefusal);
+    Script.Steps.push_back([&] {
+      V.CanClose = true;
+      c.Close();
+    });
+    CheckShownAfterInput(openAfterConsent);
+    const int closeUps = V.CloseUps;
+    Open();
+    EXPECT_TRUE(openAfterRefusal) << c.Name;
+    EXPECT_FALSE(openAfterConsent) << c.Name;
+    EXPECT_EQ(closeUps + 1, V.CloseUps) << c.Name;
+    EXPECT_FALSE(E->PopupShowing()) << c.Name;
+  }
+}
+
+// The system menu of a sizeable pop-up offers Size first and no Move.
+TEST_F(KxPopupEditTest, TheSystemMenuOffersSizeButNoMove) {
+  Activate(E, kxRect(20, 30, 180, 50), Variant("abc"));
+  std::vector<UINT> ids;
+  Script.Steps.push_back([&] {
+    HMENU m = GetSystemMenu(E->PopupForm()->Handle(), FALSE);
+    for (int i = 0; m && i < GetMenuItemCount(m); ++i) ids.push_back(GetMenuItemID(m, i));
+    E->PopupForm()->SetModalResult(mrCancel);
+  });
+  Open();
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(UINT(SC_SIZE), ids.front());
+  EXPECT_EQ(ids.end(), std::find(ids.begin(), ids.end(), UINT(SC_MOVE)));
+}
+
+// A click into an outer pop-up closes only the pop-up opened from it; a click
+// outside both closes both, the inner one first.
+TEST_F(KxPopupEditTest, ClicksCloseNestedPopupsFromTheInsideOut) {
+  auto* panel = NewObject<TPanel>(Form);
+  panel->SetBounds(0, 0, 220, 120);
+  auto* innerHost = NewObject<TTestContainer>(panel);
+  innerHost->SetParent(panel);
+  innerHost->SetBounds(0, 0, 210, 60);
+  auto* inner = NewObject<TkxInplacePopupEdit>(innerHost);
+  inner->SetParent(innerHost);
+  auto* innerControl = NewObject<TBox>(Form);
+  innerControl->SetBounds(0, 0, 60, 40);
+  inner->SetPopupControl(innerControl);
+  struct Order {
+    std::vector<std::string>* Log;
+    const char* Name;
+    void CloseUp(TObject*, AnsiString&, bool&) { Log->push_back(Name); }
+  };
+  std::vector<std::string> closed;
+  Order innerOrder{&closed, "inner"}, outerOrder{&closed, "outer"};
+  inner->OnCloseUp = TkxPopupEditCloseUpEvent(&innerOrder, &Order::CloseUp);
+  E->OnCloseUp = TkxPopupEditCloseUpEvent(&outerOrder, &Order::CloseUp);
+  E->SetPopupControl(panel);
+  Activate(E, kxRect(20, 30, 180, 50), Variant("outer"));
+  std::size_t open = 0, afterInside = 0;
+  Script.Steps.push_back([&] {
+    inner->ShowInRect(kxRect(5, 5, 150, 25));
+    RECT r;
+    GetWindowRect(inner->Handle(), &r);
+    hb->AdvanceClock(2000);
+    hb->Click(r.right - 4, (r.top + r.bottom) / 2);
+  });
+  Script.Steps.push_back([&] {
+    open = kxPopupEditFormList().size();
+    const TRect o = E->PopupForm()->BoundsRect();
+    hb->AdvanceClock(2000);
+    hb->Click(o.right - 20, o.bottom - 15);
+  });
+  Script.Steps.push_back([&] {
+    afterInside = kxPopupEditFormList().size();
+    const TPoint away = At(Form, 380, 270);
+    hb->AdvanceClock(2000);
+    hb->Click(away.x, away.y);
+  });
+  Script.Steps.push_back([&] {});
+  Open();
+  EXPECT_EQ(2u, open);
+  EXPECT_EQ(1u, afterInside);
+  EXPECT_EQ((std::vector<std::string>{"inner", "outer"}), closed);
+  EXPECT_TRUE(kxPopupEditFormList().empty());
+  EXPECT_FALSE(E->PopupShowing());
+}
+
+// The editor destroyed while its pop-up is shown (its host rebuilding its
+// editors): the loop ends, the form goes, and the hosted control is home again.
+TEST_F(KxPopupEditTest, AnEditorDestroyedWhileItsPopupShowsEndsTheLoop) {
+  E->SetPopupControl(Hosted);
+  Activate(E, kxRect(20, 30, 180, 50), Variant("abc"));
+  bool hostedMoved = false;
+  Script.Steps.push_back([&] {
+    hostedMoved = Hosted->Parent() == E->PopupForm();
+    delete E;
+    E = nullptr;
+    Script.Edit = nullptr;
+  });
+  E->DropDown();
+  Pump();
+  EXPECT_TRUE(hostedMoved);
+  EXPECT_TRUE(kxPopupEditFormList().empty());
+  EXPECT_EQ(Home, Hosted->Parent());
+  EXPECT_EQ(kxRect(5, 6, 155, 86), Hosted->BoundsRect());
+  EXPECT_TRUE(Hosted->Visible());
 }
 
 }  // namespace

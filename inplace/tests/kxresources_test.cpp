@@ -57,7 +57,11 @@ TEST_F(KxResourcesTest, ImageListsCursorAndTexts) {
   EXPECT_EQ(nullptr, kxBlobImages);
   EXPECT_NE(hand, Screen->Cursors(kxHandPointCursor));
   EXPECT_TRUE(kxEditorCommandTexts[0].Caption.empty());
+  for (const AnsiString& k : kxDateKeywords) EXPECT_TRUE(k.empty()) << k;
+  EXPECT_TRUE(kxPopupButtonCaptions[0].empty());
+  EXPECT_TRUE(kxInvalidDateText.empty());
   InitInplace();
+  EXPECT_EQ("TODAY", kxDateKeywords[0]);
   EXPECT_NE(nullptr, kxToolbarImages);
 }
 

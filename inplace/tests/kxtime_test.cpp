@@ -92,6 +92,32 @@ TEST_F(KxTimeEditTest, TypedDigitsStayWithinTheDay) {
   EXPECT_EQ("28:15:00", E->GetEditText());
 }
 
+// Backspace is refused (with a beep) where a typed digit would be tested
+// against its range: the first digit of each part, and the second hour digit
+// after a "2"; elsewhere it blanks the digit before the caret, silently.
+TEST_F(KxTimeEditTest, BackspaceBeepsOnlyAtTheFirstDigitOfAPart) {
+  ShowTime(Variant(EncodeTime(8, 15, 0, 0)));
+  E->SetFocus();
+  struct Case {
+    const char* Text;
+    int Caret;
+    bool Beeps;
+    const char* After;
+  } cases[] = {
+      {"08:15:30", 0, true, "08:15:30"},  {"08:15:30", 3, true, "08:15:30"}, {"08:15:30", 6, true, "08:15:30"},
+      {"23:15:30", 1, true, "23:15:30"},  {"13:15:30", 1, false, "03:15:30"}, {"08:15:30", 4, false, "08:05:30"},
+      {"08:15:30", 7, false, "08:15:00"}, {"08:15:30", 2, false, "00:15:30"},
+  };
+  for (const Case& c : cases) {
+    E->SetEditText(c.Text);
+    Caret(c.Caret);
+    const int beeps = hb->BeepCount();
+    Press(VK_BACK);
+    EXPECT_EQ(c.Beeps ? beeps + 1 : beeps, hb->BeepCount()) << c.Text << " at " << c.Caret;
+    EXPECT_EQ(AnsiString(c.After), E->GetEditText()) << c.Text << " at " << c.Caret;
+  }
+}
+
 TEST_F(KxTimeEditTest, ValuesKeepTheirDatePart) {
   ShowTime(Variant::Null());
   EXPECT_EQ("00:00:00", E->Text());

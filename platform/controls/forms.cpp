@@ -1208,9 +1208,6 @@ void TCustomForm::UpdateActions() {
 
 void TCustomForm::WMSysCommand(TMessage& M) {
   switch (M.WParam & 0xFFF0) {
-    case SC_CLOSE:
-      Close();
-      return;
     case SC_MINIMIZE:
       if (Application && Application->MainForm() == this) {
         DefaultHandler(M);

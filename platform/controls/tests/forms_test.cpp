@@ -1423,4 +1423,41 @@ TEST_F(FormsTest, AFormWithAParentWindowIsAChildWindowOfIt) {
   EXPECT_FALSE(IsWindow(h));
   delete inner;
 }
+// A form that answers WM_CLOSE itself: it keeps itself open while Keep is set.
+class TCloseRefusingForm : public TForm {
+  PV_CLASS(TCloseRefusingForm, TForm)
+ public:
+  TCloseRefusingForm() : TForm(nullptr, 0) {}
+  bool Keep = true;
+  int Asked = 0;
+  void WMClose(TMessage& M) {
+    ++Asked;
+    if (!Keep) TForm::Dispatch(M);
+  }
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(WM_CLOSE, TMessage, WMClose)
+  END_MESSAGE_MAP(TForm)
+};
+
+// The close box, the system menu's Close and Alt+F4 all arrive as WM_CLOSE,
+// so a form that handles WM_CLOSE can keep itself open.
+TEST_F(FormsTest, SystemCloseCommandsArriveAsCloseMessages) {
+  auto* f = new TCloseRefusingForm();
+  f->SetBounds(50, 50, 200, 120);
+  f->Show();
+  Pump();
+  ASSERT_EQ(f->Handle(), GetActiveWindow());
+  hb->Key(VK_F4, HeadlessBackend::Alt);
+  Pump();
+  SendMessageA(f->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  Pump();
+  EXPECT_EQ(2, f->Asked);
+  EXPECT_TRUE(f->Visible());
+  f->Keep = false;
+  SendMessageA(f->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  Pump();
+  EXPECT_EQ(3, f->Asked);
+  EXPECT_FALSE(f->Visible());
+  delete f;
+}
 }  // namespace
