@@ -444,6 +444,7 @@ void TkxDBInspector::DataRecordChanged(bool DataSetWide) {
 void TkxDBInspector::FocusRowOfField(TField* Field) {
   TkxInspectorRow* edited = GetEditedRow(FFocusedNode);
   if (edited && edited->GetField() == Field) return;
+  // Every match is focused in turn: the last one in row-list order stays.
   for (int i = 0; i < RowCount(); ++i) {
     TkxInspectorRow* r = Rows(i);
     if (!r->Visible()) continue;
@@ -453,12 +454,10 @@ void TkxDBInspector::FocusRowOfField(TField* Field) {
         if (ir && ir->GetField() == Field && c->Node()) {
           SetFocusedNode(c->Node());
           SetFocusedItem(k);
-          return;
         }
       }
     } else if (r->GetField() == Field && r->Node()) {
       SetFocusedNode(r->Node());
-      return;
     }
   }
 }

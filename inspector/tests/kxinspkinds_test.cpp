@@ -289,7 +289,7 @@ TEST_F(KxDBInspectorTest, RegistryOffersAndEqualPriorities) {
   EXPECT_EQ(TkxInspectorDBRow::StaticClass(), GetFieldRowClass(Table->FieldByName("tflag")));
 }
 
-TEST_F(KxDBInspectorTest, DesignedRowsBindByNameAndFocusTheFirstRowOfAField) {
+TEST_F(KxDBInspectorTest, DesignedRowsBindByNameAndFocusTheLastRowOfAField) {
   DB->SetDefaultFields(false);
   auto* a = static_cast<TkxInspectorDBMaskRow*>(DB->AddRow(TkxInspectorDBMaskRow::StaticClass()));
   a->SetFieldName("tname");
@@ -304,9 +304,15 @@ TEST_F(KxDBInspectorTest, DesignedRowsBindByNameAndFocusTheFirstRowOfAField) {
   EXPECT_EQ("nothere", missing->Caption());
   EXPECT_FALSE(missing->CanModify());
   EXPECT_EQ("", missing->DisplayText());
+  // The dataset asking for the field's control: of the two rows of the
+  // field, the last one in row order ends focused, with its editor.
   DB->SetFocusedNode(missing->Node());
-  DB->FocusRowOfField(Table->FieldByName("tname"));
-  EXPECT_EQ(a->Node(), DB->FocusedNode());  // the first match
+  Table->FieldByName("tname")->FocusControl();
+  Pump();
+  EXPECT_EQ(b->Node(), DB->FocusedNode());
+  EXPECT_TRUE(DB->EditorFocused());
+  ASSERT_TRUE(DB->CurrentEditor());
+  EXPECT_EQ("a", DB->CurrentEditor()->GetText());
 }
 
 TEST_F(KxDBInspectorTest, EscapeCyclesAndNoCancel) {
