@@ -77,6 +77,8 @@ void TkxFieldBinding::SetFieldName(TkxInspectorRow* Row, const AnsiString& Value
   TkxDBInspector* i = DBInspector(Row);
   if (i && i->DataLink() && i->DataLink()->DataSet() && !i->IsLoading() && !Value.empty())
     Field = i->DataLink()->DataSet()->FindField(Value);
+  // A field freed later, with the table open or closed, unbinds the row first.
+  if (Field) Field->FreeNotification(i);
   FieldName = Value;
   Row->Changed();
 }
@@ -507,10 +509,12 @@ void TkxDBInspector::Notification(TComponent* AComponent, TOperation Operation) 
     SetDataSource(nullptr);
     return;
   }
-  if (auto* f = dynamic_cast<TField*>(AComponent)) {
+  // The notice comes while the field is being destroyed, when it can no
+  // longer be told apart as a field: rows compare their field with it.
+  {
     bool any = false;
     for (int i = 0; i < RowCount(); ++i)
-      if (Rows(i)->GetField() == f) {
+      if (Rows(i)->GetField() && static_cast<TComponent*>(Rows(i)->GetField()) == AComponent) {
         Rows(i)->SetField(nullptr);
         any = true;
       }

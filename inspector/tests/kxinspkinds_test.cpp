@@ -315,6 +315,40 @@ TEST_F(KxDBInspectorTest, DesignedRowsBindByNameAndFocusTheLastRowOfAField) {
   EXPECT_EQ("a", DB->CurrentEditor()->GetText());
 }
 
+// A persistent field freed while rows are bound to it: the rows let go of it
+// before it goes, whether they were bound while the table was open or while
+// it was closed, and show their field name afterwards.
+TEST_F(KxDBInspectorTest, AFreedFieldLeavesItsRowsUnbound) {
+  for (bool openedFirst : {true, false}) {
+    SCOPED_TRACE(openedFirst);
+    auto* tid = NewObject<TIntegerField>(Form);
+    tid->SetFieldName("tid");
+    auto* tname = NewObject<TStringField>(Form);
+    tname->SetFieldName("tname");
+    tname->SetSize(40);
+    for (TField* f : std::initializer_list<TField*>{tid, tname}) f->SetDataSet(Table);
+    DB->SetDefaultFields(false);
+    auto* row = static_cast<TkxInspectorDBRow*>(DB->AddRow(TkxInspectorDBRow::StaticClass()));
+    row->SetFieldName("tname");
+    ASSERT_EQ(tname, row->GetField());
+    if (openedFirst) {
+      Table->Open();
+      Show();
+      Table->Close();
+    }
+    tname->Free();
+    EXPECT_EQ(nullptr, row->GetField());
+    Table->Open();
+    Pump();
+    EXPECT_EQ(nullptr, row->GetField());
+    EXPECT_EQ("tname", row->Caption());
+    EXPECT_FALSE(row->CanModify());
+    Table->Close();
+    tid->Free();
+    DB->ClearRows();
+  }
+}
+
 TEST_F(KxDBInspectorTest, EscapeCyclesAndNoCancel) {
   DB->SetDefaultFields(false);
   auto* a = static_cast<TkxInspectorDBRow*>(DB->AddRow(TkxInspectorDBRow::StaticClass()));
