@@ -110,6 +110,28 @@ TEST_F(KxInspectorKindsTest, CheckTextsAndStates) {
   EXPECT_EQ("True", c->Text());
 }
 
+// The glyph of a check row is one of its settings: taking the settings of a
+// row without a glyph drops it, and the row shrinks back to the height of the
+// text.
+TEST_F(KxInspectorKindsTest, CheckGlyphGoesWithTheDefaults) {
+  NewInspector();
+  auto* c = Add<TkxInspectorTextCheckRow>("True");
+  auto* plain = Add<TkxInspectorTextCheckRow>("False");
+  Show();
+  const int textHeight = RowRect(c->Node()).Height();
+  TBitmap glyph;
+  glyph.SetWidth(60);
+  glyph.SetHeight(40);
+  c->SetGlyph(&glyph);
+  c->SetGlyphCount(2);
+  Pump();
+  EXPECT_LT(textHeight, RowRect(c->Node()).Height());
+  c->Assign(plain);
+  Pump();
+  EXPECT_EQ(textHeight, RowRect(c->Node()).Height());
+  EXPECT_EQ(6, c->GlyphCount());
+}
+
 TEST_F(KxInspectorKindsTest, SpinPostsRoundedOrGeneralNumbers) {
   NewInspector();
   auto* s = Add<TkxInspectorTextSpinRow>("abc");
