@@ -77,6 +77,8 @@ void TkxFieldBinding::SetFieldName(TkxInspectorRow* Row, const AnsiString& Value
   TkxDBInspector* i = DBInspector(Row);
   if (i && i->DataLink() && i->DataLink()->DataSet() && !i->IsLoading() && !Value.empty())
     Field = i->DataLink()->DataSet()->FindField(Value);
+  // A field freed later, with the table open or closed, unbinds the row first.
+  if (Field) Field->FreeNotification(i);
   FieldName = Value;
   Row->Changed();
 }
@@ -444,6 +446,7 @@ void TkxDBInspector::DataRecordChanged(bool DataSetWide) {
 void TkxDBInspector::FocusRowOfField(TField* Field) {
   TkxInspectorRow* edited = GetEditedRow(FFocusedNode);
   if (edited && edited->GetField() == Field) return;
+  // Every match is focused in turn: the last one in row-list order stays.
   for (int i = 0; i < RowCount(); ++i) {
     TkxInspectorRow* r = Rows(i);
     if (!r->Visible()) continue;
@@ -453,12 +456,10 @@ void TkxDBInspector::FocusRowOfField(TField* Field) {
         if (ir && ir->GetField() == Field && c->Node()) {
           SetFocusedNode(c->Node());
           SetFocusedItem(k);
-          return;
         }
       }
     } else if (r->GetField() == Field && r->Node()) {
       SetFocusedNode(r->Node());
-      return;
     }
   }
 }
@@ -508,10 +509,12 @@ void TkxDBInspector::Notification(TComponent* AComponent, TOperation Operation) 
     SetDataSource(nullptr);
     return;
   }
-  if (auto* f = dynamic_cast<TField*>(AComponent)) {
+  // The notice comes while the field is being destroyed, when it can no
+  // longer be told apart as a field: rows compare their field with it.
+  {
     bool any = false;
     for (int i = 0; i < RowCount(); ++i)
-      if (Rows(i)->GetField() == f) {
+      if (Rows(i)->GetField() && static_cast<TComponent*>(Rows(i)->GetField()) == AComponent) {
         Rows(i)->SetField(nullptr);
         any = true;
       }

@@ -337,6 +337,9 @@ void TkxInspectorCheckRow::Assign(TPersistent* Source) {
 
 void TkxInspectorCheckRow::RestoreDefaults() {
   TkxInspectorRow::RestoreDefaults();
+  // No glyph by default: one is made again when it is read or set.
+  delete FGlyph;
+  FGlyph = nullptr;
   AllowGrayed = false;
   FBorder3D = false;
   FGlyphCount = 6;

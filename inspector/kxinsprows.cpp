@@ -1357,6 +1357,10 @@ void TCustomkxInspectorControl::Loaded() {
   };
   try {
     TCustomkxInspector::Loaded();
+    // Rows the description hides lose their nodes first: a stored layout
+    // that names a shown row as a hidden row's child leaves it where it is
+    // instead of freeing it with the hidden row's node.
+    HideInvisibleRows();
     ++FLoadingLayout;
     try {
       ApplyLayoutData();

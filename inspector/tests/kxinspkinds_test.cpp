@@ -110,6 +110,28 @@ TEST_F(KxInspectorKindsTest, CheckTextsAndStates) {
   EXPECT_EQ("True", c->Text());
 }
 
+// The glyph of a check row is one of its settings: taking the settings of a
+// row without a glyph drops it, and the row shrinks back to the height of the
+// text.
+TEST_F(KxInspectorKindsTest, CheckGlyphGoesWithTheDefaults) {
+  NewInspector();
+  auto* c = Add<TkxInspectorTextCheckRow>("True");
+  auto* plain = Add<TkxInspectorTextCheckRow>("False");
+  Show();
+  const int textHeight = RowRect(c->Node()).Height();
+  TBitmap glyph;
+  glyph.SetWidth(60);
+  glyph.SetHeight(40);
+  c->SetGlyph(&glyph);
+  c->SetGlyphCount(2);
+  Pump();
+  EXPECT_LT(textHeight, RowRect(c->Node()).Height());
+  c->Assign(plain);
+  Pump();
+  EXPECT_EQ(textHeight, RowRect(c->Node()).Height());
+  EXPECT_EQ(6, c->GlyphCount());
+}
+
 TEST_F(KxInspectorKindsTest, SpinPostsRoundedOrGeneralNumbers) {
   NewInspector();
   auto* s = Add<TkxInspectorTextSpinRow>("abc");
@@ -289,7 +311,7 @@ TEST_F(KxDBInspectorTest, RegistryOffersAndEqualPriorities) {
   EXPECT_EQ(TkxInspectorDBRow::StaticClass(), GetFieldRowClass(Table->FieldByName("tflag")));
 }
 
-TEST_F(KxDBInspectorTest, DesignedRowsBindByNameAndFocusTheFirstRowOfAField) {
+TEST_F(KxDBInspectorTest, DesignedRowsBindByNameAndFocusTheLastRowOfAField) {
   DB->SetDefaultFields(false);
   auto* a = static_cast<TkxInspectorDBMaskRow*>(DB->AddRow(TkxInspectorDBMaskRow::StaticClass()));
   a->SetFieldName("tname");
@@ -304,9 +326,49 @@ TEST_F(KxDBInspectorTest, DesignedRowsBindByNameAndFocusTheFirstRowOfAField) {
   EXPECT_EQ("nothere", missing->Caption());
   EXPECT_FALSE(missing->CanModify());
   EXPECT_EQ("", missing->DisplayText());
+  // The dataset asking for the field's control: of the two rows of the
+  // field, the last one in row order ends focused, with its editor.
   DB->SetFocusedNode(missing->Node());
-  DB->FocusRowOfField(Table->FieldByName("tname"));
-  EXPECT_EQ(a->Node(), DB->FocusedNode());  // the first match
+  Table->FieldByName("tname")->FocusControl();
+  Pump();
+  EXPECT_EQ(b->Node(), DB->FocusedNode());
+  EXPECT_TRUE(DB->EditorFocused());
+  ASSERT_TRUE(DB->CurrentEditor());
+  EXPECT_EQ("a", DB->CurrentEditor()->GetText());
+}
+
+// A persistent field freed while rows are bound to it: the rows let go of it
+// before it goes, whether they were bound while the table was open or while
+// it was closed, and show their field name afterwards.
+TEST_F(KxDBInspectorTest, AFreedFieldLeavesItsRowsUnbound) {
+  for (bool openedFirst : {true, false}) {
+    SCOPED_TRACE(openedFirst);
+    auto* tid = NewObject<TIntegerField>(Form);
+    tid->SetFieldName("tid");
+    auto* tname = NewObject<TStringField>(Form);
+    tname->SetFieldName("tname");
+    tname->SetSize(40);
+    for (TField* f : std::initializer_list<TField*>{tid, tname}) f->SetDataSet(Table);
+    DB->SetDefaultFields(false);
+    auto* row = static_cast<TkxInspectorDBRow*>(DB->AddRow(TkxInspectorDBRow::StaticClass()));
+    row->SetFieldName("tname");
+    ASSERT_EQ(tname, row->GetField());
+    if (openedFirst) {
+      Table->Open();
+      Show();
+      Table->Close();
+    }
+    tname->Free();
+    EXPECT_EQ(nullptr, row->GetField());
+    Table->Open();
+    Pump();
+    EXPECT_EQ(nullptr, row->GetField());
+    EXPECT_EQ("tname", row->Caption());
+    EXPECT_FALSE(row->CanModify());
+    Table->Close();
+    tid->Free();
+    DB->ClearRows();
+  }
 }
 
 TEST_F(KxDBInspectorTest, EscapeCyclesAndNoCancel) {

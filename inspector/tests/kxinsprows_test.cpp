@@ -427,6 +427,41 @@ TEST_F(KxInspectorDescriptionTest, DesignedRowsUnderDefaultFieldsAreDroppedSafel
   EXPECT_EQ("two", kept->FindRowByName("InspRow2")->Caption());
 }
 
+// A stored layout that names a visible row as the child of a row the
+// description hides: the hidden row's record moves nothing, and the visible
+// row stays a root of its own instead of going with the hidden row's node.
+TEST_F(KxInspectorDescriptionTest, AStoredChildOfAHiddenRowStaysShown) {
+  auto ints = [](std::initializer_list<int> Values) {
+    std::string s;
+    for (int v : Values) s.append(reinterpret_cast<const char*>(&v), 4);
+    return s;
+  };
+  const std::string body = ints({2}) + ints({8, 1, 1}) + "B" + ints({8, 0, 1}) + "C" + ints({8, 0, 1}) + "A";
+  const std::string data = ints({int(body.size())}) + body;
+  std::string hex;
+  for (unsigned char c : data) {
+    static const char* digits = "0123456789ABCDEF";
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  auto* f = NewObject<TRowsForm>(Application);
+  ReadComponentFromText(Description("    DefaultFields = False\n    Data = {\n      " + hex + "}\n" +
+                                    Row("A", "TkxInspectorTextRow", "a") +
+                                    "    object B: TkxInspectorTextRow\n      Visible = False\n    end\n" +
+                                    Row("C", "TkxInspectorTextRow", "c")),
+                        f);
+  auto* insp = dynamic_cast<TkxDBInspector*>(f->FindComponent("Insp"));
+  ASSERT_TRUE(insp);
+  TkxInspectorRow* c = insp->FindRowByName("C");
+  EXPECT_TRUE(c->Visible());
+  ASSERT_TRUE(c->Node());
+  EXPECT_EQ(nullptr, c->Node()->Parent());
+  EXPECT_EQ(nullptr, insp->FindRowByName("B")->Node());
+  ASSERT_EQ(2, insp->Count());
+  EXPECT_EQ(c->Node(), insp->Items(0));
+  EXPECT_EQ(insp->FindRowByName("A")->Node(), insp->Items(1));
+}
+
 // Only the row classes meant for descriptions are found by name: the plain
 // row and the kind rows are refused with the reader's message, and nothing
 // of the failed read is left on the form.
