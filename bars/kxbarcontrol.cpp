@@ -374,8 +374,9 @@ void TCustomkxBarControl::HotTrack(TkxBarItemControl* Control) {
 
 void TCustomkxBarControl::SetSelectedControl(TkxBarItemControl* Control) {
   if (Control == FSelectedControl) return;
-  // an open quick-customizing window that lost the chain closes soon
-  if (TkxBarQuickControl* q = kxBarGetQuickControl(); q && q != this && !q->Active() && Control)
+  // an open quick-customizing window closes soon when a control outside it
+  // is selected while the user is not working in it
+  if (TkxBarQuickControl* q = kxBarGetQuickControl(); q && Control && !q->InUse() && !q->HoldsWindow(this))
     TkxBarQuickControl::StartCloseTimer();
   TkxBarItemControl* previous = FSelectedControl;
   FSelectedControl = Control;
@@ -385,7 +386,9 @@ void TCustomkxBarControl::SetSelectedControl(TkxBarItemControl* Control) {
     if (m) m->SetSelectedItem(Control);
     if (!kxBarIsBarControlAlive(self)) return;
   } else if (m && !m->IsCustomizingOrDesigning()) {
-    m->SetSelectedItem(Control);
+    // a window letting go of its selection (the mouse left it late) keeps
+    // what another window selected meanwhile
+    if (Control || m->SelectedItem() == previous) m->SetSelectedItem(Control);
   }
   RepaintSelection(previous);
   POINT p;

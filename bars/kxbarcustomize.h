@@ -193,6 +193,10 @@ class TkxBarQuickControl : public TkxBarSubMenuControl {
   // The toolbar's mark goes back to normal, which frees this window.
   void Close();
   static void StartCloseTimer();
+  // True for this window and the menus opened from it.
+  bool HoldsWindow(TCustomkxBarControl* Bar) const;
+  // The user works inside the window: the menu of one of its entries is open.
+  bool InUse() const { return ChildMenu() != nullptr; }
   void FillQuickSubItem(TObject* Sender);
 
   bool IsQuickCustomizing() const override { return true; }

@@ -22,8 +22,7 @@ void CloseTimerProc(HWND, UINT, UINT_PTR, DWORD) {
   try {
     TkxBarQuickControl* q = gQuick;
     TkxBarManager* m = q ? q->BarManager() : nullptr;
-    if (q && m && m->SelectedItem() && kxBarGetItemControlRootToolbar(m->SelectedItem()) != q->OwnerToolbar())
-      q->Close();
+    if (q && m && m->SelectedItem() && !q->HoldsWindow(m->SelectedItem()->Parent())) q->Close();
   } catch (...) {
     // the check only tidies up; a failure leaves the window open
   }
@@ -164,6 +163,23 @@ void TkxBarQuickControl::WndProc(TMessage& Message) {
     auto* wp = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
     if (wp && (wp->flags & SWP_HIDEWINDOW)) Close();
   }
+}
+
+bool TkxBarQuickControl::HoldsWindow(TCustomkxBarControl* Bar) const {
+  // up the chain of menus to the toolbar that opened them
+  for (int guard = 0; Bar && guard < 64; ++guard) {
+    if (Bar == this) return true;
+    if (dynamic_cast<TkxBarControl*>(Bar)) return false;
+    if (Bar->ParentBar()) {
+      Bar = Bar->ParentBar();
+      continue;
+    }
+    auto* menu = dynamic_cast<TkxBarSubMenuControl*>(Bar);
+    TkxBarItemControl* opener = menu ? (menu->SubItemControl() ? menu->SubItemControl() : menu->OwnerControl())
+                                     : nullptr;
+    Bar = opener ? opener->Parent() : nullptr;
+  }
+  return false;
 }
 
 void TkxBarQuickControl::StartCloseTimer() {

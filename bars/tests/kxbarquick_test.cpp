@@ -200,3 +200,39 @@ TEST_F(QuickTest, TheWindowStaysJoinedToTheMarkOfAMovedToolbar) {
   for (int x = mark.left + 2; x < mark.right - 2; ++x)
     EXPECT_NE(hb->ScreenPixel(x, w.top) & 0xFFFFFF, frame) << x;
 }
+
+// Moving the mouse from the open window onto another button of the toolbar
+// selects that button; the window closes a moment later. Resting on the
+// window's own entry or on a row of its menu keeps it open.
+TEST_F(QuickTest, TheWindowClosesWhenTheMouseSelectsAButtonOutsideIt) {
+  TkxBarControl* bar = ToolsBar->Control();
+  TkxBarQuickControl* q = OpenQuick(bar);
+  ASSERT_NE(q, nullptr);
+  TRect own = LinkScreenRect(LinkOf(q->ItemLinks(), q->QuickSubItem()));
+  hb->MouseMove((own.left + own.right) / 2, (own.top + own.bottom) / 2);
+  Pump();
+  Wait(300);
+  ASSERT_EQ(bar->QuickControl(), q);
+  // nor does a row of its add-or-remove menu
+  TkxBarSubMenuControl* rows = OpenRows(q);
+  ASSERT_NE(rows, nullptr);
+  TRect row = LinkScreenRect(rows->ItemLinks()->Items(1));
+  hb->MouseMove(row.left + 30, (row.top + row.bottom) / 2);
+  Pump();
+  Wait(300);
+  ASSERT_EQ(bar->QuickControl(), q);
+  hb->Key(VK_ESCAPE);
+  Pump();
+  ASSERT_EQ(q->ChildMenu(), nullptr);
+  TRect copy = LinkScreenRect(ToolLink(F->CopyButton));
+  hb->MouseMove(copy.left + 3, (copy.top + copy.bottom) / 2);
+  hb->MouseMove(copy.left + 5, (copy.top + copy.bottom) / 2);
+  Pump();
+  EXPECT_EQ(SelectedItemOf(bar), F->CopyButton);
+  Wait(100);
+  EXPECT_EQ(bar->QuickControl(), q);
+  Wait(200);
+  EXPECT_EQ(bar->QuickControl(), nullptr);
+  EXPECT_EQ(kxBarGetQuickControl(), nullptr);
+  EXPECT_EQ(bar->MarkState(), 0);
+}
