@@ -743,6 +743,10 @@ void TCustomkxBlobPopup::WMSize2(TWMSize& Message) {
 void TCustomkxBlobPopup::PictureCommand(int Index) {
   TkxInplaceEdit* e = FOwnerEdit;
   const bool canModify = e && e->CanModify();
+  // A file dialog takes the focus, which hides the pop-up; it comes back after.
+  auto showAgain = [this] {
+    if (HandleAllocated() && !IsWindowVisible(Handle())) TkxInplacePopupControl::ShowPopup();
+  };
   switch (Index) {
     case ptbCut:
       PictureCommand(ptbCopy);
@@ -776,7 +780,7 @@ void TCustomkxBlobPopup::PictureCommand(int Index) {
           throw;
         }
       }
-      if (HandleAllocated() && !IsWindowVisible(Handle())) TkxInplacePopupControl::ShowPopup();
+      showAgain();
       break;
     }
     case ptbSave: {
@@ -786,6 +790,7 @@ void TCustomkxBlobPopup::PictureCommand(int Index) {
       d->SetFilter(!PictureFilter.empty() ? PictureFilter : GraphicFilter(c));
       d->SetDefaultExt(GraphicExtension(c));
       if (d->Execute()) FPicture->SaveToFile(d->FileName());
+      showAgain();
       break;
     }
     case kBlobUndo: SendMessageA(Handle(), EM_UNDO, 0, 0); break;

@@ -6,6 +6,7 @@
 
 #include "inplace/kxblob.h"
 #include "inplace/kxresources.h"
+#include "platform/controls/dlgscript.h"
 #include "platform/gdi/tests/refimage.h"
 
 namespace {
@@ -237,6 +238,36 @@ TEST_F(KxBlobEditTest, TheMemoPopupLooksLikeAMemoWithItsButtonPanel) {
   Chars("!");
   Pump();
   EXPECT_TRUE(MatchesReference(Shot(E->Popup()), "inplace/tests/ref", "blob_memo_popup"));
+}
+
+// The file commands of the picture pop-up's menu: the file dialog takes the
+// focus from the pop-up, which comes back when the dialog is done.
+TEST_F(KxBlobEditTest, ThePicturePopupComesBackAfterItsFileDialogs) {
+  TKxTempDir dir;
+  TPicture pic;
+  pic.Bitmap()->SetSize(30, 20);
+  E->SetBlobEditKind(bekPict);
+  ShowBlob(kxPictureToString(&pic));
+  Press(VK_F4);
+  ASSERT_TRUE(PopupShown());
+  auto menuCommand = [&](char Key) {
+    hb->Key(VK_F10, HeadlessBackend::Shift);
+    hb->Key(Key);
+    Pump();
+  };
+  AnswerText(AnsiString(dir.Path) + "/pic");
+  menuCommand('S');
+  EXPECT_TRUE(std::filesystem::exists(dir.Path + "/pic.bmp"));
+  EXPECT_TRUE(PopupShown());
+  // The saved file loads back into the shown pop-up.
+  menuCommand('D');
+  EXPECT_TRUE(kxIsPictureEmpty(E->Popup()->Picture()));
+  AnswerText(AnsiString(dir.Path) + "/pic.bmp");
+  menuCommand('L');
+  EXPECT_TRUE(PopupShown());
+  EXPECT_EQ(30, E->Popup()->Picture()->Width());
+  EXPECT_EQ(0, PendingDialogAnswers());
+  Press(VK_ESCAPE);
 }
 
 }  // namespace
