@@ -431,7 +431,9 @@ void TuxContainer::CMFontChanged(TMessage& M) {
   if (!FInternalSetting && FStyles && !FIsCreating) {
     bool WasAssigned = Style()->AssignedValues() & uxStyleValue(csvFont);
     Style()->SetFont(Font());
-    if (!WasAssigned) Style()->SetAssignedValues(Style()->AssignedValues() & ~uxStyleValue(csvFont));
+    // Only the mark goes: the font just copied must not be replaced by the
+    // controller's or a default one, as a change of the assigned set would.
+    if (!WasAssigned) Style()->FAssignedValues &= ~uxStyleValue(csvFont);
     return;
   }
   TuxControl::Dispatch(M);

@@ -221,6 +221,7 @@ class TuxContainerStyle : public TPersistent {
 
  private:
   friend class TuxStyleController;
+  friend class TuxContainer;
   void LookAndFeelChanged(TuxLookAndFeel*, TuxLookAndFeelValues);
   bool TryAssigned(TuxContainerStyleValue Value, TuxContainerStyle*& From);
   void SetValueAssigned(TuxContainerStyleValue Value) { FAssignedValues |= uxStyleValue(Value); }

@@ -169,6 +169,28 @@ TEST_F(Container, ColourSetOnTheControlGoesToTheStyle) {
   EXPECT_EQ(P->Style()->GetColor(), clAqua);
 }
 
+// A font set on the control reaches the normal style and the inner control
+// and stays there, without counting as the style's own font.
+TEST_F(Container, FontSetOnTheControlIsKeptUnassigned) {
+  TTestContainer* C = NewContainer(10, 10);
+  Pump();
+  C->Font()->SetSize(14);
+  C->Font()->SetStyle(TFontStyles{fsBold});
+  Pump();
+  EXPECT_EQ(C->Font()->Size(), 14);
+  EXPECT_EQ(C->Style()->GetFont()->Size(), 14);
+  EXPECT_FALSE(C->Style()->IsValueAssigned(csvFont));
+  EXPECT_EQ(C->InnerControl()->Font()->Size(), 14);
+  EXPECT_TRUE(C->InnerControl()->Font()->Style().Contains(fsBold));
+  // once the style owns a font, a font set on the control stays assigned
+  TFont Own;
+  Own.SetSize(16);
+  C->Style()->SetFont(&Own);
+  C->Font()->SetSize(18);
+  EXPECT_TRUE(C->Style()->IsValueAssigned(csvFont));
+  EXPECT_EQ(C->InnerControl()->Font()->Size(), 18);
+}
+
 TEST_F(Container, FocusGoesToTheInnerControlAndTabMovesOn) {
   TTestContainer* A = NewContainer(10, 10);
   TTestContainer* B = NewContainer(10, 50);
