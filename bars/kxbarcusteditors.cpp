@@ -143,7 +143,12 @@ void TkxBarSubMenuEditor::Notification(TComponent* AComponent, TOperation Operat
 void TkxBarSubMenuEditor::ShowMenu() {
   if (!FItemLinks || !HandleAllocated()) return;
   TkxBarManager* m = FItemLinks->BarManager();
-  if (m && m->Dragging() && FItemLinks->RefersTo(m->DragItem())) return;
+  // a menu that could take the dragged item into itself (the sub item or one
+  // of its items is being dragged) stays closed until the drag ends
+  if (m && m->Dragging()) {
+    TkxBarItem* dragged = m->DragItem();
+    if (dragged && (FItemLinks->Owner() == dragged || FItemLinks->RefersTo(dragged))) return;
+  }
   if (FItemLinks->BarControl()) return;
   auto* menu = dynamic_cast<TkxBarSubMenuControl*>(FItemLinks->CreateBarControl());
   if (!menu) return;

@@ -553,6 +553,62 @@ TEST_F(CustomizeFormTest, SubMenuEditorShowsTheMenuUnderItsCaption) {
   EXPECT_FALSE(M->IsCustomizing());
 }
 
+// Activated while a command is dragged, the sub-menu editor keeps its menu
+// closed when the drop could put the sub item into itself: the sub item or
+// one of its items is being dragged; any other drag opens the menu.
+TEST_F(CustomizeFormTest, SubMenuEditorKeepsItsMenuClosedWhileItsSubItemIsDragged) {
+  struct Case {
+    const char* What;
+    bool CutInFile;
+    std::function<TkxBarItemLink*()> Link;
+    bool Opens;
+  };
+  const Case cases[] = {
+      {"the sub item itself", false, [this] { return LinkOf(MainMenu->ItemLinks(), F->FileMenu); }, false},
+      {"an item of its menu", true, [this] { return ToolLink(F->CutButton); }, false},
+      {"another item", false, [this] { return ToolLink(F->CopyButton); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TearDown();
+    SetUp();
+    TkxBarItemLinks* links = F->FileMenu->ItemLinks();
+    if (c.CutInFile) links->Add()->SetItem(F->CutButton);
+    kxBarShowSubMenuEditor(links);
+    Pump();
+    TkxBarSubMenuEditor* e = kxBarGetSubMenuEditor();
+    TkxBarCustomizingForm* f = kxBarCustomizingFormInstance();
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(f, nullptr);
+    SetWindowPos(e->Handle(), nullptr, 600, 400, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(f->Handle(), nullptr, 300, 450, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    // a click on the customizing window's caption activates it and closes the editor's menu
+    RECT fr;
+    GetWindowRect(f->Handle(), &fr);
+    hb->Click(fr.left + 60, fr.top + 8);
+    Pump();
+    hb->AdvanceClock(1000);
+    ASSERT_EQ(links->BarControl(), nullptr);
+    TRect r = LinkScreenRect(c.Link());
+    TPoint from{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, to{from.x + 40, from.y + 200};
+    bool dragging = false, closedBefore = false, opened = false;
+    RunSteps({[=, this] { hb->MouseMove(from.x, from.y); }, [=, this] { hb->MouseDown(from.x, from.y); },
+              [=, this] { hb->MouseMove(from.x + 6, from.y); }, [=, this] { hb->MouseMove(to.x, to.y); },
+              [&] {
+                dragging = M->Dragging();
+                closedBefore = links->BarControl() == nullptr;
+                SetActiveWindow(kxBarGetSubMenuEditor()->Handle());
+              },
+              [&] { opened = links->BarControl() != nullptr; }, [this] { hb->KeyDown(VK_ESCAPE); },
+              [this] { hb->KeyUp(VK_ESCAPE); }});
+    EXPECT_TRUE(dragging);
+    EXPECT_TRUE(closedBefore);
+    EXPECT_EQ(opened, c.Opens);
+    EXPECT_FALSE(M->Dragging());
+  }
+}
+
 // The groups page (shown only while a form is designed) adds, fills,
 // reorders and deletes groups.
 TEST_F(CustomizeFormTest, GroupsPageEditsTheManagersGroups) {
