@@ -118,8 +118,12 @@ void TkxInspectorDBTimeRow::LoadEditValue(TkxInplaceEdit* Edit, Variant& Value) 
 bool TkxInspectorDBTimeRow::IsEditValueCurrent(const Variant& Value) {
   TField* f = Binding.Field;
   if (!f) return TkxInspectorTimeRow::IsEditValueCurrent(Value);
-  const Variant current = Variant::FromDate(f->IsNull() ? 0 : kxTimeOfDateTime(f->AsDateTime()));
-  return Value.Type() == current.Type() && Value == current;
+  // The editor's value is loaded as a number: compared as a date Variant it
+  // would never be current, and every change of the record would reload the
+  // editor under the user's typing.
+  const Word t = Value.Type();
+  if (t != varDate && t != varDouble) return false;
+  return Value.AsDouble() == (f->IsNull() ? 0 : double(kxTimeOfDateTime(f->AsDateTime())));
 }
 
 // ---------------------------------------------------------------------------

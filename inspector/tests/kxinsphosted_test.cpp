@@ -186,6 +186,28 @@ TEST_F(KxHostedKindsTest, EachKindEditsItsFieldAndTheFileHoldsTheValue) {
   }
 }
 
+// Digits typed into the minutes of a data-aware time row, the first key
+// being the one that puts the record into edit state: the editor is not
+// reloaded under the typing (its value is loaded as a number, which a
+// comparison as a date never found current), so both digits land and the
+// file holds the time with the field's own day.
+TEST_F(KxHostedKindsTest, DigitsTypedIntoATimeRowAllLand) {
+  auto* time = Add<TkxInspectorDBTimeRow>("ttime");
+  Table->Open();
+  Show();
+  ClickValue(time);  // the caret lands before the minutes
+  auto* edit = static_cast<TkxInplaceMaskEdit*>(DB->CurrentEditor());
+  ASSERT_TRUE(edit);
+  ASSERT_EQ(3, edit->SelStart());
+  ASSERT_EQ(dsBrowse, Table->State());
+  Type("3");
+  Type("0");
+  EXPECT_EQ("08:30:00", edit->Text());
+  Press(VK_RETURN);
+  EXPECT_EQ(dsBrowse, Table->State());
+  EXPECT_EQ("2024-03-05 08:30", FileValue("substr(ttime, 1, 16)"));
+}
+
 // A value its editor refuses, met as the user meets it: a masked row left
 // incomplete and a date row holding no date. The key that would leave the row
 // shows the refusal as a message, the row keeps its editor and its text, the
