@@ -170,14 +170,7 @@ bool TkxBarQuickControl::HoldsWindow(TCustomkxBarControl* Bar) const {
   for (int guard = 0; Bar && guard < 64; ++guard) {
     if (Bar == this) return true;
     if (dynamic_cast<TkxBarControl*>(Bar)) return false;
-    if (Bar->ParentBar()) {
-      Bar = Bar->ParentBar();
-      continue;
-    }
-    auto* menu = dynamic_cast<TkxBarSubMenuControl*>(Bar);
-    TkxBarItemControl* opener = menu ? (menu->SubItemControl() ? menu->SubItemControl() : menu->OwnerControl())
-                                     : nullptr;
-    Bar = opener ? opener->Parent() : nullptr;
+    Bar = kxBarGetOpeningBarControl(Bar);
   }
   return false;
 }

@@ -185,18 +185,21 @@ AnsiString kxBarMakeUniqueItemName(TkxBarManager* Manager, TClass ItemClass) {
   }
 }
 
+TCustomkxBarControl* kxBarGetOpeningBarControl(TCustomkxBarControl* BarControl) {
+  if (!BarControl) return nullptr;
+  if (BarControl->ParentBar()) return BarControl->ParentBar();
+  auto* menu = dynamic_cast<TkxBarSubMenuControl*>(BarControl);
+  TkxBarItemControl* opener = menu ? (menu->SubItemControl() ? menu->SubItemControl() : menu->OwnerControl())
+                                   : nullptr;
+  return opener ? opener->Parent() : nullptr;
+}
+
 TCustomkxBarControl* kxBarGetRootBarControl(TCustomkxBarControl* BarControl) {
   TCustomkxBarControl* c = BarControl;
   for (int guard = 0; c && guard < 64 && !dynamic_cast<TkxBarControl*>(c); ++guard) {
-    if (c->ParentBar()) {
-      c = c->ParentBar();
-      continue;
-    }
-    auto* menu = dynamic_cast<TkxBarSubMenuControl*>(c);
-    TkxBarItemControl* opener = menu ? (menu->SubItemControl() ? menu->SubItemControl() : menu->OwnerControl())
-                                     : nullptr;
-    if (!opener || !opener->Parent()) break;
-    c = opener->Parent();
+    TCustomkxBarControl* up = kxBarGetOpeningBarControl(c);
+    if (!up) break;
+    c = up;
   }
   return c;
 }

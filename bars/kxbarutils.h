@@ -76,6 +76,9 @@ TkxBarManager* kxBarGetManagerByForm(TComponent* Form);
 void kxBarDesignerModified(TkxBarManager* Manager);
 // "kxBarButton2" for a TkxBarButton when kxBarButton1 is taken.
 AnsiString kxBarMakeUniqueItemName(TkxBarManager* Manager, TClass ItemClass);
+// The bar control one step up the chain of menus: its parent bar, or the bar
+// holding the item control that opened it; nullptr at the top.
+TCustomkxBarControl* kxBarGetOpeningBarControl(TCustomkxBarControl* BarControl);
 TCustomkxBarControl* kxBarGetRootBarControl(TCustomkxBarControl* BarControl);
 TkxBarControl* kxBarGetRootToolbar(TCustomkxBarControl* BarControl);
 TCustomkxBarControl* kxBarGetItemControlRootBarControl(TkxBarItemControl* ItemControl);
