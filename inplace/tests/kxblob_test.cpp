@@ -271,3 +271,106 @@ TEST_F(KxBlobEditTest, ThePicturePopupComesBackAfterItsFileDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records, for each step of a thumb drag, the track position the pop-up is
+// told and the position it scrolls the picture to.
+class TThumbSpy : public TObject {
+ public:
+  TWndMethod Old;
+  HWND Wnd = nullptr;
+  std::vector<std::pair<int, int>> Steps;
+  void Proc(TMessage& M) {
+    const bool track = M.Msg == WM_HSCROLL && LOWORD(M.WParam) == SB_THUMBTRACK;
+    SCROLLINFO si;
+    si.fMask = SIF_TRACKPOS;
+    if (track) GetScrollInfo(Wnd, SB_HORZ, &si);
+    Old(M);
+    if (track) Steps.push_back({si.nTrackPos, GetScrollPos(Wnd, SB_HORZ)});
+  }
+};
+
+// Dragging the thumb of a picture wider than the pop-up: the picture follows
+// the thumb in steps of 4 pixels (the track position + 1 rounded down), and
+// exactly near its end, so that its last column can be reached.
+TEST_F(KxBlobEditTest, DraggingThePictureThumbMovesInStepsOfFourAndExactlyAtTheEnd) {
+  auto column = [](int X) { return std::uint32_t(RGB(X & 0xFF, (X >> 8) * 40 + 10, 200)); };
+  auto show = [&](int Width) {
+    TPicture pic;
+    TBitmap* b = pic.Bitmap();
+    b->SetSize(Width, 60);
+    for (int x = 0; x < Width; ++x) {
+      b->Canvas()->Brush()->SetColor(TColor(column(x)));
+      b->Canvas()->FillRect(kxRect(x, 0, x + 1, 60));
+    }
+    ShowBlob(kxPictureToString(&pic));
+    Press(VK_F4);
+  };
+  E->SetBlobEditKind(bekPict);
+  E->PictureAutoSize = false;
+  E->PopupWidth = 300;
+  E->PopupHeight = 160;
+  // A picture whose last offset is no multiple of 4, so that the end shows
+  // whether the position is exact there.
+  show(1200);
+  ASSERT_TRUE(PopupShown());
+  const int client = E->Popup()->ClientWidth();
+  Press(VK_ESCAPE);
+  const int width = 1200 + (2 - (1200 - client) % 4 + 4) % 4;
+  show(width);
+  ASSERT_TRUE(PopupShown());
+  ASSERT_EQ(client, E->Popup()->ClientWidth());
+  ASSERT_EQ(2, (width - client) % 4);
+  TCustomkxBlobPopup* p = E->Popup();
+  HWND h = p->Handle();
+  TThumbSpy spy;
+  spy.Wnd = h;
+  spy.Old = p->WindowProc;
+  p->WindowProc = TWndMethod(&spy, &TThumbSpy::Proc);
+  // The colour of the picture's column at the pop-up's left client edge.
+  auto leftColumn = [&] {
+    TPoint pt{0, 5};
+    ::ClientToScreen(h, &pt);
+    const std::uint32_t c = hb->ScreenPixel(pt.x, pt.y) & 0xFFFFFF;
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);  // as RGB() packs it
+  };
+  SCROLLBARINFO sb;
+  ASSERT_TRUE(GetScrollBarInfo(h, OBJID_HSCROLL, &sb));
+  const int y = (sb.rcScrollBar.top + sb.rcScrollBar.bottom) / 2;
+  // Drags of a few pixels each: every step scrolls to the rounded track position.
+  bool rounded = false;
+  for (int d : {5, 13, 7, 22, 9}) {
+    SCOPED_TRACE(d);
+    ASSERT_TRUE(GetScrollBarInfo(h, OBJID_HSCROLL, &sb));
+    const int x = sb.rcScrollBar.left + (sb.xyThumbTop + sb.xyThumbBottom) / 2;
+    spy.Steps.clear();
+    hb->AdvanceClock(1000);
+    hb->Drag(x, y, x + d, y, 2);
+    Pump();
+    ASSERT_FALSE(spy.Steps.empty());
+    for (const auto& [track, pos] : spy.Steps) {
+      EXPECT_EQ((track + 1) / 4 * 4, pos) << track;
+      rounded = rounded || pos != track + 1;
+    }
+  }
+  EXPECT_TRUE(rounded);
+  const int last = spy.Steps.back().second;
+  EXPECT_EQ(last, GetScrollPos(h, SB_HORZ));
+  EXPECT_EQ(column(last), leftColumn());
+  // Dragged to the end: the picture's last column at the right edge.
+  spy.Steps.clear();
+  ASSERT_TRUE(GetScrollBarInfo(h, OBJID_HSCROLL, &sb));
+  const int x2 = sb.rcScrollBar.left + (sb.xyThumbTop + sb.xyThumbBottom) / 2;
+  hb->AdvanceClock(1000);
+  hb->Drag(x2, y, sb.rcScrollBar.right + 5, y, 4);
+  Pump();
+  ASSERT_FALSE(spy.Steps.empty());
+  EXPECT_EQ(width - client, spy.Steps.back().second);
+  EXPECT_EQ(width - client, GetScrollPos(h, SB_HORZ));
+  EXPECT_EQ(column(width - client), leftColumn());
+  p->WindowProc = spy.Old;
+  Press(VK_ESCAPE);
+}
+
+}  // namespace

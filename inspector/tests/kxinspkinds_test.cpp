@@ -3,8 +3,12 @@
 // and control, and the data-aware inspector with its field-type rows.
 #include "inspector/tests/insptest.h"
 
+#include "inplace/tests/idlescript.h"
 #include "inspector/kxdbinspkinds.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/dlgscript.h"
 #include "platform/controls/extctrls.h"
+#include "platform/controls/stdctrls.h"
 #include "platform/db/ado.h"
 #include "platform/db/tests/dbtest.h"
 
@@ -529,6 +533,150 @@ TEST_F(KxInspectorKindsTest, DateRowTextThatIsNoDate) {
     Insp = nullptr;
   }
   ResetClock();
+}
+
+}  // namespace kxinspkinds_test
+
+namespace kxinspkinds_test {
+
+// The events a row takes from its editor: each arrives with the row as its
+// Sender and with the editor's var arguments, which the handler may change.
+class TRoutedEvents : public TObject {
+ public:
+  std::vector<std::pair<std::string, TObject*>> Seen;
+  AnsiString PopupText;
+  int RefusedCloses = 1;
+  void DateInput(TObject* Sender, const AnsiString& AText, TDateTime& ADate, AnsiString& AMessage, bool& AError) {
+    Seen.push_back({"date " + std::string(AText.c_str()), Sender});
+    if (AText == "tomorrow") {
+      ADate = EncodeDate(2024, 7, 9);
+      AError = false;
+    } else if (AError) {
+      AMessage = "not a day of the plan";
+    }
+  }
+  void PickCloseUp(TObject* Sender, Variant& Value, bool& Accept) {
+    Seen.push_back({"pick " + std::string(VarToStr(Value).c_str()), Sender});
+    Value = Variant(AnsiString(VarToStr(Value) + "!"));
+  }
+  void InitPopup(TObject* Sender) { Seen.push_back({"init", Sender}); }
+  void Popup(TObject* Sender, const AnsiString& EditText) {
+    Seen.push_back({"popup " + std::string(EditText.c_str()), Sender});
+  }
+  void CloseQuery(TObject* Sender, bool& CanClose) {
+    Seen.push_back({"query", Sender});
+    if (RefusedCloses > 0) {
+      --RefusedCloses;
+      CanClose = false;
+    }
+  }
+  void CloseUp(TObject* Sender, AnsiString& Text, bool& Accept) {
+    Seen.push_back({"closeup " + std::string(Text.c_str()) + (Accept ? " ok" : " cancel"), Sender});
+    Text = "picked";
+  }
+};
+
+TEST_F(KxInspectorKindsTest, EditorEventsReachTheRowWithTheRowAsSender) {
+  NewInspector(260, 240);
+  TRoutedEvents ev;
+  auto* date = Add<TkxInspectorTextDateRow>("2024-7-1");
+  date->DateValidation = true;
+  date->OnDateValidateInput = TkxDateValidateInput(&ev, &TRoutedEvents::DateInput);
+  auto* pick = Add<TkxInspectorTextPickRow>("a");
+  pick->Items()->Add("a");
+  pick->Items()->Add("b");
+  pick->OnCloseUp = TkxInspectorPickColumnCloseUp(&ev, &TRoutedEvents::PickCloseUp);
+  auto* pop = Add<TkxInspectorTextPopupRow>("start");
+  auto* panel = NewObject<TPanel>(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(280, 10, 120, 80);
+  auto* ok = NewObject<TButton>(panel);
+  ok->SetParent(panel);
+  ok->SetBounds(10, 10, 60, 24);
+  ok->SetModalResult(mrOk);
+  pop->SetPopupControl(panel);
+  pop->OnInitPopup = TNotifyEvent(&ev, &TRoutedEvents::InitPopup);
+  pop->OnPopup = TkxPopupEditPopupEvent(&ev, &TRoutedEvents::Popup);
+  pop->OnCloseQuery = TkxPopupEditCloseQueryEvent(&ev, &TRoutedEvents::CloseQuery);
+  pop->OnCloseUp = TkxPopupEditCloseUpEvent(&ev, &TRoutedEvents::CloseUp);
+  Show();
+  InitDialogs();
+  SetDialogAnswersRequired(true);
+  using Seen = std::vector<std::pair<std::string, TObject*>>;
+
+  // A date the handler reads from text that is no date is the one stored.
+  ASSERT_TRUE(dynamic_cast<TkxInplaceDateEdit*>(Open(date)));
+  Press('A', HeadlessBackend::Ctrl);
+  Type("tomorrow");
+  Press(VK_RETURN);
+  ASSERT_FALSE(ev.Seen.empty());
+  EXPECT_EQ("date tomorrow", ev.Seen[0].first);
+  for (const auto& e : ev.Seen) EXPECT_EQ(date, e.second);
+  EXPECT_EQ(AnsiString("2024-7-9"), date->Text());
+  // An error the handler sets shows its own message and keeps the typing.
+  ev.Seen.clear();
+  ClearDialogLog();
+  Open(date);
+  Press('A', HeadlessBackend::Ctrl);
+  Type("someday");
+  AnswerButton(mrOk);
+  Press(VK_RETURN);
+  EXPECT_EQ((Seen{{"date someday", date}}), ev.Seen);
+  ASSERT_EQ(1u, DialogLog().size());
+  EXPECT_EQ(AnsiString("not a day of the plan."), DialogLog()[0].Text);
+  EXPECT_EQ(date->Node(), Insp->FocusedNode());
+  EXPECT_EQ(AnsiString("2024-7-9"), date->Text());
+  Press(VK_ESCAPE);
+
+  // The pick list's close-up value, changed by the handler, is what the row takes.
+  ev.Seen.clear();
+  ASSERT_TRUE(Open(pick));
+  Press(VK_DOWN, HeadlessBackend::Alt);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  EXPECT_EQ((Seen{{"pick b", pick}}), ev.Seen);
+  Press(VK_RETURN);
+  EXPECT_EQ(AnsiString("b!"), pick->Text());
+
+  // The pop-up: opened on the row's text, refused once, then closed with the
+  // handler's text, which the row stores.
+  ev.Seen.clear();
+  ASSERT_TRUE(Open(pop));
+  TIdleScript script;
+  Application->OnIdle = TIdleEvent(&script, &TIdleScript::Idle);
+  auto clickOk = [&] {
+    RECT r;
+    GetWindowRect(ok->Handle(), &r);
+    hb->Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  bool shownFirst = false, shownAfterRefusal = false;
+  Seen atFirst;
+  script.Steps.push_back([&] {
+    shownFirst = panel->HandleAllocated() && IsWindowVisible(panel->Handle());
+    atFirst = ev.Seen;
+    clickOk();
+  });
+  for (int i = 0; i < 10; ++i) script.Steps.push_back([] {});
+  script.Steps.push_back([&] {
+    shownAfterRefusal = panel->HandleAllocated() && IsWindowVisible(panel->Handle());
+    hb->AdvanceClock(1000);  // no double click
+    clickOk();
+  });
+  for (int i = 0; i < 10; ++i) script.Steps.push_back([] {});
+  Press(VK_DOWN, HeadlessBackend::Alt);
+  Application->OnIdle = TIdleEvent();
+  EXPECT_TRUE(shownFirst);
+  EXPECT_EQ((Seen{{"init", pop}, {"popup start", pop}}), atFirst);
+  EXPECT_TRUE(shownAfterRefusal);
+  auto* editor = dynamic_cast<TkxInplacePopupEdit*>(Insp->CurrentEditor());
+  ASSERT_TRUE(editor);
+  EXPECT_FALSE(editor->PopupShowing());
+  EXPECT_EQ(Form, panel->Parent());  // given back
+  EXPECT_EQ((Seen{{"init", pop}, {"popup start", pop}, {"query", pop}, {"query", pop}, {"closeup start ok", pop}}),
+            ev.Seen);
+  Press(VK_RETURN);
+  EXPECT_EQ(AnsiString("picked"), pop->Text());
+  SetDialogAnswersRequired(false);
 }
 
 }  // namespace kxinspkinds_test
