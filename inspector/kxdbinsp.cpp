@@ -199,11 +199,11 @@ void TkxInspectorDataLink::DataSetChanged() {
 }
 
 void TkxInspectorDataLink::RecordChanged(TField* Field) {
-  // A value the live editor writes itself stays its change, posted when the
-  // edit ends; any other change of the record reloads the editor.
-  const bool own = !FDataSetChanged && FInspector->EditorChangingItsValue();
-  FInspector->DataRecordChanged(FDataSetChanged);
-  if (!own) Modified = false;
+  // The live editor's change stays pending, to be posted when the edit ends,
+  // unless the record change reloaded the editor: a value it writes itself,
+  // or another field of the record changed by the program while the user
+  // types, leaves the typing in place.
+  if (!FInspector->DataRecordChanged(FDataSetChanged)) Modified = false;
 }
 
 void TkxInspectorDataLink::LayoutChanged() {
@@ -225,9 +225,10 @@ void TkxInspectorDataLink::PostEditedValue() {
 }
 
 void TkxInspectorDataLink::Reset() {
-  if (Modified)
+  if (Modified) {
     RecordChanged(nullptr);
-  else if (DataSet())
+    Modified = false;
+  } else if (DataSet())
     DataSet()->Cancel();
 }
 
@@ -427,20 +428,22 @@ bool TkxDBInspector::EditorChangingItsValue() const {
   return e && (e->InternalChanging || e->DisableRefresh);
 }
 
-void TkxDBInspector::DataRecordChanged(bool DataSetWide) {
-  if (!HandleAllocated()) return;
+bool TkxDBInspector::DataRecordChanged(bool DataSetWide) {
+  if (!HandleAllocated()) return false;
   Invalidate();
-  if (!FFocusedNode) return;
+  if (!FFocusedNode) return false;
   TkxInspectorRow* row = GetEditedRow(FFocusedNode);
-  if (!row) return;
+  if (!row) return false;
   if (!DataSetWide) {
     // Not reloaded by a change it makes itself: the reload would end what
     // the editor is doing.
-    if (!CurrentEditor() || EditorChangingItsValue() || row->IsEditValueCurrent(StartValue())) return;
+    if (!CurrentEditor()) return false;
+    if (EditorChangingItsValue() || row->IsEditValueCurrent(StartValue())) return true;
   }
-  if (FInEdit && row->IsEditValueCurrent(StartValue())) return;
+  if (FInEdit && row->IsEditValueCurrent(StartValue())) return CurrentEditor() != nullptr;
   CancelEditor();
   if (CurrentEditor()) CurrentEditor()->MoveCaretToEnd();
+  return false;
 }
 
 void TkxDBInspector::FocusRowOfField(TField* Field) {

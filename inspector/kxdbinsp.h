@@ -70,7 +70,8 @@ class TkxDBInspector : public TCustomkxInspectorControl {
 
   void FocusRowOfField(TField* Field);
   TField* FocusedField();
-  void DataRecordChanged(bool DataSetWide);
+  // The record changed; true when the live editor keeps its edit (not reloaded).
+  bool DataRecordChanged(bool DataSetWide);
   // The live editor is changing its own value (a lookup writing the key of
   // what its search found): a change of the record it causes is its own.
   bool EditorChangingItsValue() const;

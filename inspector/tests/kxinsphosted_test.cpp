@@ -208,6 +208,41 @@ TEST_F(KxHostedKindsTest, DigitsTypedIntoATimeRowAllLand) {
   EXPECT_EQ("2024-03-05 08:30", FileValue("substr(ttime, 1, 16)"));
 }
 
+// The program changes another field of the record while the user types into
+// a row (a handler of another control, a timer): the typing stays in the
+// editor and Enter stores it beside the program's value.
+TEST_F(KxHostedKindsTest, TypingSurvivesTheProgramChangingAnotherField) {
+  auto* time = Add<TkxInspectorDBTimeRow>("ttime");
+  auto* name = Add<TkxInspectorDBRow>("tname");
+  Table->Open();
+  Show();
+  struct Case {
+    const char* Name;
+    TkxInspectorRow* Row;
+    const char* Typed;
+    const char* Column;
+    const char* Want;
+    int Count;
+  } cases[] = {
+      {"time", time, "30", "substr(ttime, 12, 5)", "08:30", 11},  // the caret lands before the minutes
+      {"text", name, "乙丙", "tname", "乙丙", 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClickValue(c.Row);
+    ASSERT_EQ(c.Row->Node(), DB->FocusedNode());
+    if (c.Row == name) Press('A', HeadlessBackend::Ctrl);
+    Type(c.Typed);
+    ASSERT_EQ(dsEdit, Table->State());
+    Table->FieldByName("tcount")->SetAsInteger(c.Count);
+    Pump();
+    Press(VK_RETURN);
+    EXPECT_EQ(dsBrowse, Table->State());
+    EXPECT_EQ(c.Want, FileValue(c.Column));
+    EXPECT_EQ(std::to_string(c.Count), FileValue("tcount"));
+  }
+}
+
 // A value its editor refuses, met as the user meets it: a masked row left
 // incomplete and a date row holding no date. The key that would leave the row
 // shows the refusal as a message, the row keeps its editor and its text, the
