@@ -348,7 +348,11 @@ void TuxCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
         if (!Shift.Contains(ssShift)) {
           Consumed = !FMode->HandleDelete();
         } else if (SelLength() == 0) {
-          Consumed = !FMode->HandleBackspace();
+          // Backspace's own work: a mode that lets the key through has
+          // stepped back already, and the inner edit would take Shift+Delete
+          // for a cut of nothing.
+          if (FMode->HandleBackspace()) SendChar(char(VK_BACK));
+          Consumed = true;
         } else {
           // A cut through the mask, so that the text keeps the mask's form.
           CutToClipboard();

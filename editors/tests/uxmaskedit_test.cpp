@@ -13,6 +13,7 @@
 #include "platform/classes/filer.h"
 #include "platform/controls/graphics.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/locale.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
@@ -694,5 +695,23 @@ TEST_F(MaskEditTest, AReadOnlyMaskedEditorKeepsItsText) {
     EXPECT_EQ(Inner(E), Before);
     EXPECT_FALSE(E->Modified());
     delete E;
+  }
+}
+
+TEST_F(MaskEditTest, ShiftDeleteWithoutSelectionActsAsBackspaceInTheRegularExpressionModes) {
+  for (TuxEditMaskKind Kind : {emkRegExpr, emkRegExprEx}) {
+    TuxMaskEdit* E = NewEdit("\\d\\d\\d", Kind);
+    Focus(E);
+    Type("123");
+    ASSERT_EQ(E->SelLength(), 0);
+    Press(VK_DELETE, HeadlessBackend::Shift);
+    EXPECT_EQ(Inner(E), "12") << Kind;
+    EXPECT_EQ(Caret(E), 2) << Kind;
+    // The mask still holds: one more digit completes it, a second is refused.
+    Type("45");
+    EXPECT_EQ(Inner(E), "124") << Kind;
+    EXPECT_TRUE(E->Mode()->IsTextAccepted(Inner(E))) << Kind;
+    delete E;
+    Pump();
   }
 }
