@@ -624,7 +624,9 @@ void TuxCustomCheckListBox::DecodeStates(bool Strict) {
   Items->EndLock(false);
 }
 
-void TuxCustomCheckListBox::SetEditValue(const Variant& Value) {
+void TuxCustomCheckListBox::SetEditValue(const Variant& Value) { AssignEditValue(Value, true); }
+
+void TuxCustomCheckListBox::AssignEditValue(const Variant& Value, bool Strict) {
   const Variant Old = FEditValue;
   const bool OldFromItems = FStatesFromItems;
   FStatesFromItems = false;
@@ -632,7 +634,7 @@ void TuxCustomCheckListBox::SetEditValue(const Variant& Value) {
   FEditValue = Value;
   if (!ComponentState().Contains(csLoading)) {
     try {
-      DecodeStates(true);
+      DecodeStates(Strict);
     } catch (...) {
       FEditValue = Old;
       FStatesFromItems = OldFromItems;
@@ -727,9 +729,11 @@ int TuxCustomCheckListBox::GetOptimalWidth() {
 void TuxCustomCheckListBox::DataChange() {
   if (!GetInnerListBox()) return;
   if (FShowChecks) {
+    // a stored value that is no list of states in the format shows every
+    // item unchecked: the data is shown, not refused
     Variant V;
     DataBinding()->GetBoundValue(V);
-    SetEditValue(V);
+    AssignEditValue(V, false);
   } else if (DataBinding()->IsDataAvailable()) {
     Variant V;
     DataBinding()->GetBoundValue(V);

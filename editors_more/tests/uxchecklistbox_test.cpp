@@ -316,6 +316,55 @@ TEST_F(CheckListBox, BoundInEachFormat) {
   EXPECT_EQ(VarToStr(L->Binding()->Stored), kTexts[3]);
 }
 
+// A data source holding something that is no list of states in the list's
+// format: the record is shown with every item unchecked, the value kept as
+// the data gave it, and nothing is raised out of the data change.
+TEST_F(CheckListBox, AStoredValueThatIsNoListOfStatesShowsEveryItemUnchecked) {
+  auto* L = NewList<TBoundCheckListBox>(10, 10);
+  struct Case {
+    TuxCheckStatesValueFormat Format;
+    Variant Good, Bad;
+  } Cases[] = {
+      {cvfCaptions, Variant(AnsiString(";4:") + kTexts[1]), Variant("4:\xB0\xA1\xB0\xA1")},
+      {cvfIndices, Variant("0,2"), Variant("7")},
+      {cvfInteger, Variant("12"), Variant("twelve")},
+      {cvfStatesString, Variant("2001"), Variant("20x1")},
+  };
+  for (const Case& K : Cases) {
+    L->SetEditValueFormat(K.Format);
+    L->Binding()->Stored = K.Good;
+    L->Binding()->NotifyDataChange(nullptr, nullptr);
+    ASSERT_NE(States(L), TuxCheckStates(4, Un)) << K.Format;
+    L->Binding()->Stored = K.Bad;
+    EXPECT_NO_THROW(L->Binding()->NotifyDataChange(nullptr, nullptr)) << K.Format;
+    EXPECT_EQ(States(L), TuxCheckStates(4, Un)) << K.Format;
+    EXPECT_EQ(VarToStr(L->EditValue()), VarToStr(K.Bad)) << K.Format;
+  }
+  // the squares on screen follow
+  L->SetEditValueFormat(cvfStatesString);
+  L->Binding()->Stored = Variant("1111");
+  L->Binding()->NotifyDataChange(nullptr, nullptr);
+  Pump();
+  const TRect Box = L->InnerCheckListBox()->GetCheckRect(0);
+  auto Square = [&] {
+    std::vector<TColor> V;
+    for (int Y = Box.top; Y < Box.bottom; ++Y)
+      for (int X = Box.left; X < Box.right; ++X) V.push_back(PixelAt(L->InnerCheckListBox(), X, Y));
+    return V;
+  };
+  const std::vector<TColor> Checked = Square();
+  L->Binding()->Stored = Variant("1x");
+  L->Binding()->NotifyDataChange(nullptr, nullptr);
+  Pump();
+  EXPECT_NE(Square(), Checked);
+  L->Binding()->Stored = Variant("0000");
+  L->Binding()->NotifyDataChange(nullptr, nullptr);
+  L->Binding()->Stored = Variant("1111");
+  L->Binding()->NotifyDataChange(nullptr, nullptr);
+  Pump();
+  EXPECT_EQ(Square(), Checked);
+}
+
 TEST_F(CheckListBox, ImagesTakeTheirRoomAndLeaveWithTheirList) {
   TuxCheckListBox* L = NewList(10, 10);
   const int PlainOffset = L->TextOffset(), PlainHeight = L->InnerCheckListBox()->ItemHeight();
