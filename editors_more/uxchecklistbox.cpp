@@ -315,8 +315,10 @@ void TuxCustomInnerCheckListBox::WndProc(TMessage& Message) {
       if (Index >= 0 && Index < FCheckItems->Count() && FCheckItems->GetItem(Index)->Enabled()) {
         if (C->DragMode() == dmAutomatic || !FullyVisible)
           Toggle(Index);
-        else
+        else {
           SetPressedCheck(Index);
+          SetHotCheck(Index);  // the pointer is over it
+        }
       }
       return;
     }
@@ -369,7 +371,8 @@ void TuxCustomInnerCheckListBox::WndProc(TMessage& Message) {
 TuxCheckButtonState TuxCustomInnerCheckListBox::CheckButtonStateOf(int Index) {
   TuxCustomCheckListBox* C = CheckListBox();
   if (!C->Enabled() || !FCheckItems->GetItem(Index)->Enabled()) return ecsDisabled;
-  if (Index == FPressedCheckIndex) return ecsPressed;
+  // a pressed square looks pressed only while the pointer is over it
+  if (Index == FPressedCheckIndex) return Index == FHotCheckIndex ? ecsPressed : ecsNormal;
   if (Index == FHotCheckIndex) return ecsHot;
   return ecsNormal;
 }

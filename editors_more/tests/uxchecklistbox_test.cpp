@@ -9,6 +9,7 @@
 #include "platform/rtl/strings.h"
 
 #include "editors/tests/uxeditorstest.h"
+#include "editors/uxeditpaintutils.h"
 #include "editors_more/editors_more_init.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/imglist.h"
@@ -191,6 +192,37 @@ TEST_F(CheckListBox, MouseTogglesOnTheSquare) {
   hb->DoubleClick(T0.x, T0.y);
   Pump();
   EXPECT_EQ(States(L)[0], Un);
+}
+
+// A square pressed with the mouse looks pressed while the pointer stays over
+// it; dragged away it looks as it did before the press, and back over it,
+// pressed again. Released over it, it toggles.
+TEST_F(CheckListBox, APressedSquareLooksPressedOnlyWhileThePointerIsOverIt) {
+  TuxCheckListBox* L = NewList(10, 10);
+  L->Style()->GetLookAndFeel()->SetKind(lfUltraFlat);  // a face colour by button state
+  Pump();
+  TuxCustomInnerCheckListBox* In = L->InnerCheckListBox();
+  const TRect Box = In->GetCheckRect(1);
+  auto Face = [&] { return RGBOf(PixelAt(In, Box.left + 3, Box.bottom - 3)); };
+  const TColor Normal = Face();
+  ASSERT_EQ(Normal, RGBOf(clWindow));
+  const TPoint P = SquareOf(L, 1), Away = TextOf(L, 1);
+  hb->MouseMove(P.x, P.y);
+  hb->MouseDown(P.x, P.y);
+  Pump();
+  const TColor Pressed = Face();
+  EXPECT_EQ(Pressed, RGBOf(uxGetUltraFlatButtonColor(true, false)));
+  hb->MouseMove(Away.x + 20, Away.y);
+  Pump();
+  EXPECT_EQ(Face(), Normal);
+  EXPECT_EQ(States(L)[1], Un);
+  hb->MouseMove(P.x, P.y);
+  Pump();
+  EXPECT_EQ(Face(), Pressed);
+  hb->MouseUp(P.x, P.y);
+  Pump();
+  EXPECT_EQ(States(L)[1], Ch);
+  EXPECT_EQ(Face(), RGBOf(uxGetUltraFlatButtonColor(false, false)));  // hot again, under the pointer
 }
 
 TEST_F(CheckListBox, PartlyVisibleItemTogglesOnThePress) {
