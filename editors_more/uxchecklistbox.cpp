@@ -315,8 +315,10 @@ void TuxCustomInnerCheckListBox::WndProc(TMessage& Message) {
       if (Index >= 0 && Index < FCheckItems->Count() && FCheckItems->GetItem(Index)->Enabled()) {
         if (C->DragMode() == dmAutomatic || !FullyVisible)
           Toggle(Index);
-        else
+        else {
           SetPressedCheck(Index);
+          SetHotCheck(Index);  // the pointer is over it
+        }
       }
       return;
     }
@@ -369,7 +371,8 @@ void TuxCustomInnerCheckListBox::WndProc(TMessage& Message) {
 TuxCheckButtonState TuxCustomInnerCheckListBox::CheckButtonStateOf(int Index) {
   TuxCustomCheckListBox* C = CheckListBox();
   if (!C->Enabled() || !FCheckItems->GetItem(Index)->Enabled()) return ecsDisabled;
-  if (Index == FPressedCheckIndex) return ecsPressed;
+  // a pressed square looks pressed only while the pointer is over it
+  if (Index == FPressedCheckIndex) return Index == FHotCheckIndex ? ecsPressed : ecsNormal;
   if (Index == FHotCheckIndex) return ecsHot;
   return ecsNormal;
 }
@@ -624,7 +627,9 @@ void TuxCustomCheckListBox::DecodeStates(bool Strict) {
   Items->EndLock(false);
 }
 
-void TuxCustomCheckListBox::SetEditValue(const Variant& Value) {
+void TuxCustomCheckListBox::SetEditValue(const Variant& Value) { AssignEditValue(Value, true); }
+
+void TuxCustomCheckListBox::AssignEditValue(const Variant& Value, bool Strict) {
   const Variant Old = FEditValue;
   const bool OldFromItems = FStatesFromItems;
   FStatesFromItems = false;
@@ -632,7 +637,7 @@ void TuxCustomCheckListBox::SetEditValue(const Variant& Value) {
   FEditValue = Value;
   if (!ComponentState().Contains(csLoading)) {
     try {
-      DecodeStates(true);
+      DecodeStates(Strict);
     } catch (...) {
       FEditValue = Old;
       FStatesFromItems = OldFromItems;
@@ -727,9 +732,11 @@ int TuxCustomCheckListBox::GetOptimalWidth() {
 void TuxCustomCheckListBox::DataChange() {
   if (!GetInnerListBox()) return;
   if (FShowChecks) {
+    // a stored value that is no list of states in the format shows every
+    // item unchecked: the data is shown, not refused
     Variant V;
     DataBinding()->GetBoundValue(V);
-    SetEditValue(V);
+    AssignEditValue(V, false);
   } else if (DataBinding()->IsDataAvailable()) {
     Variant V;
     DataBinding()->GetBoundValue(V);

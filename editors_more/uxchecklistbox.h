@@ -229,6 +229,10 @@ class TuxCustomCheckListBox : public TuxListBox {
   // Item states to the edit value, and back.
   void EncodeStates();
   void DecodeStates(bool Strict);
+  // Stores Value and decodes it; with Strict a value not valid in the format
+  // raises and leaves value and states as they were, otherwise it shows
+  // every item unchecked.
+  void AssignEditValue(const Variant& Value, bool Strict);
   void SortItems();
   bool StatesFromItems() const { return FStatesFromItems; }
 

@@ -9,6 +9,7 @@
 #include "platform/rtl/strings.h"
 
 #include "editors/tests/uxeditorstest.h"
+#include "editors/uxeditpaintutils.h"
 #include "editors_more/editors_more_init.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/imglist.h"
@@ -193,6 +194,37 @@ TEST_F(CheckListBox, MouseTogglesOnTheSquare) {
   EXPECT_EQ(States(L)[0], Un);
 }
 
+// A square pressed with the mouse looks pressed while the pointer stays over
+// it; dragged away it looks as it did before the press, and back over it,
+// pressed again. Released over it, it toggles.
+TEST_F(CheckListBox, APressedSquareLooksPressedOnlyWhileThePointerIsOverIt) {
+  TuxCheckListBox* L = NewList(10, 10);
+  L->Style()->GetLookAndFeel()->SetKind(lfUltraFlat);  // a face colour by button state
+  Pump();
+  TuxCustomInnerCheckListBox* In = L->InnerCheckListBox();
+  const TRect Box = In->GetCheckRect(1);
+  auto Face = [&] { return RGBOf(PixelAt(In, Box.left + 3, Box.bottom - 3)); };
+  const TColor Normal = Face();
+  ASSERT_EQ(Normal, RGBOf(clWindow));
+  const TPoint P = SquareOf(L, 1), Away = TextOf(L, 1);
+  hb->MouseMove(P.x, P.y);
+  hb->MouseDown(P.x, P.y);
+  Pump();
+  const TColor Pressed = Face();
+  EXPECT_EQ(Pressed, RGBOf(uxGetUltraFlatButtonColor(true, false)));
+  hb->MouseMove(Away.x + 20, Away.y);
+  Pump();
+  EXPECT_EQ(Face(), Normal);
+  EXPECT_EQ(States(L)[1], Un);
+  hb->MouseMove(P.x, P.y);
+  Pump();
+  EXPECT_EQ(Face(), Pressed);
+  hb->MouseUp(P.x, P.y);
+  Pump();
+  EXPECT_EQ(States(L)[1], Ch);
+  EXPECT_EQ(Face(), RGBOf(uxGetUltraFlatButtonColor(false, false)));  // hot again, under the pointer
+}
+
 TEST_F(CheckListBox, PartlyVisibleItemTogglesOnThePress) {
   TuxCheckListBox* L = NewList(10, 10);
   const int H = L->InnerCheckListBox()->ItemHeight();
@@ -314,6 +346,55 @@ TEST_F(CheckListBox, BoundInEachFormat) {
   L->SetItemIndex(3);
   L->UpdateData();
   EXPECT_EQ(VarToStr(L->Binding()->Stored), kTexts[3]);
+}
+
+// A data source holding something that is no list of states in the list's
+// format: the record is shown with every item unchecked, the value kept as
+// the data gave it, and nothing is raised out of the data change.
+TEST_F(CheckListBox, AStoredValueThatIsNoListOfStatesShowsEveryItemUnchecked) {
+  auto* L = NewList<TBoundCheckListBox>(10, 10);
+  struct Case {
+    TuxCheckStatesValueFormat Format;
+    Variant Good, Bad;
+  } Cases[] = {
+      {cvfCaptions, Variant(AnsiString(";4:") + kTexts[1]), Variant("4:\xB0\xA1\xB0\xA1")},
+      {cvfIndices, Variant("0,2"), Variant("7")},
+      {cvfInteger, Variant("12"), Variant("twelve")},
+      {cvfStatesString, Variant("2001"), Variant("20x1")},
+  };
+  for (const Case& K : Cases) {
+    L->SetEditValueFormat(K.Format);
+    L->Binding()->Stored = K.Good;
+    L->Binding()->NotifyDataChange(nullptr, nullptr);
+    ASSERT_NE(States(L), TuxCheckStates(4, Un)) << K.Format;
+    L->Binding()->Stored = K.Bad;
+    EXPECT_NO_THROW(L->Binding()->NotifyDataChange(nullptr, nullptr)) << K.Format;
+    EXPECT_EQ(States(L), TuxCheckStates(4, Un)) << K.Format;
+    EXPECT_EQ(VarToStr(L->EditValue()), VarToStr(K.Bad)) << K.Format;
+  }
+  // the squares on screen follow
+  L->SetEditValueFormat(cvfStatesString);
+  L->Binding()->Stored = Variant("1111");
+  L->Binding()->NotifyDataChange(nullptr, nullptr);
+  Pump();
+  const TRect Box = L->InnerCheckListBox()->GetCheckRect(0);
+  auto Square = [&] {
+    std::vector<TColor> V;
+    for (int Y = Box.top; Y < Box.bottom; ++Y)
+      for (int X = Box.left; X < Box.right; ++X) V.push_back(PixelAt(L->InnerCheckListBox(), X, Y));
+    return V;
+  };
+  const std::vector<TColor> Checked = Square();
+  L->Binding()->Stored = Variant("1x");
+  L->Binding()->NotifyDataChange(nullptr, nullptr);
+  Pump();
+  EXPECT_NE(Square(), Checked);
+  L->Binding()->Stored = Variant("0000");
+  L->Binding()->NotifyDataChange(nullptr, nullptr);
+  L->Binding()->Stored = Variant("1111");
+  L->Binding()->NotifyDataChange(nullptr, nullptr);
+  Pump();
+  EXPECT_EQ(Square(), Checked);
 }
 
 TEST_F(CheckListBox, ImagesTakeTheirRoomAndLeaveWithTheirList) {
