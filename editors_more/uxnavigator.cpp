@@ -454,7 +454,7 @@ void TuxNavigatorViewInfo::MouseMove(int X, int Y) {
     if (FHotButton && FHotButton->Enabled) InvalidateButton(FHotButton);
     FHotButton = B;
     if (B && B->Enabled) InvalidateButton(B);
-    if (FHintShowing) ShowHint(false);
+    if (FHintShowing) ShowHint(true);
     else FHintTimer->SetEnabled(true);
   }
   if (!FHotButton) HideHint();

@@ -1172,6 +1172,33 @@ TEST_F(DBTableScreenTest, ClosingWithThePointerOnTheNavigator) {
   }
 }
 
+// With navigator hints on, the hint of the button under the pointer comes
+// after a pause; moving on to another button while it shows replaces it at
+// once with the new button's hint.
+TEST_F(DBTableScreenTest, NavigatorHintFollowsThePointerFromButtonToButton) {
+  View->TableOptionsView()->SetNavigator(true);
+  View->TableOptionsBehavior()->SetNavigatorHints(true);
+  Pump();
+  auto* VI = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo());
+  auto Hint = [&]() -> AnsiString {
+    TuxNavigatorViewInfo* N = VI->NavigatorViewInfo();
+    THintWindow* W = N ? N->HintWindow() : nullptr;
+    return W && W->HandleAllocated() && IsWindowVisible(W->Handle()) ? W->Caption() : AnsiString("<none>");
+  };
+  const TPoint Next = Screen(NavigatorButton(NBDI_NEXT)), Prior = Screen(NavigatorButton(NBDI_PRIOR));
+  hb->MouseMove(Next.x, Next.y);
+  Pump();
+  EXPECT_EQ(Hint(), "<none>");
+  for (int T = 0; T < 600; T += 50) {
+    hb->AdvanceClock(50);
+    Pump();
+  }
+  EXPECT_EQ(Hint(), "Next record");
+  hb->MouseMove(Prior.x, Prior.y);
+  Pump();
+  EXPECT_EQ(Hint(), "Prior record");
+}
+
 // Each button pressed leaves the screen as a full repaint draws it: the
 // buttons with their glyphs, the disabled ones greyed, and the rows moved.
 TEST_F(DBTableScreenTest, NavigatorButtonsPressedRepaintWhatChanged) {
