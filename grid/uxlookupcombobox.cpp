@@ -354,6 +354,10 @@ void PublishLookupComboBox() {
   using P = TuxLookupComboBoxProperties;
   RegisterProps<P>([](TPropBuilder<P>& p) {
     p.Prop("AssignedValues", &P::AssignedValues);
+    // The drop-down button alone is the default: it is not written.
+    p.Prop("Buttons", &P::Buttons, &P::SetButtons).Stored([](TObject* O) {
+      return !static_cast<P*>(O)->HasDefaultButtons();
+    });
     p.Prop("ButtonGlyph", &P::ButtonGlyph, &P::SetButtonGlyph).Stored([](TObject* O) {
       return !static_cast<P*>(O)->ButtonGlyph()->Empty();
     });

@@ -566,6 +566,43 @@ TEST_F(LookupComboTest, PublishedPropertiesThroughWindowDescriptions) {
   delete F;
 }
 
+// The drop-down button every lookup combo box has is not written to the
+// description; a description that names it (or more buttons) still loads.
+TEST_F(LookupComboTest, TheDropDownButtonAloneIsNotWritten) {
+  TuxLookupComboBox* E = NewLookup();
+  E->SetName("Lookup1");
+  Source->SetName("PeopleSource");
+  auto* Repo = NewObject<TuxEditRepository>(Form);
+  Repo->SetName("Repo1");
+  TuxEditRepositoryItem* Item = Repo->CreateItemEx(TuxEditRepositoryLookupComboBoxItem::StaticClass(), Form);
+  Item->SetName("RepoLookup");
+  Form->Hide();
+  AnsiString Out = WriteComponentToText(Form);
+  EXPECT_EQ(Out.find("Properties.Buttons"), AnsiString::npos) << Out;
+  ASSERT_NE(Out.find("object Lookup1: TuxLookupComboBox"), AnsiString::npos) << Out;
+  ASSERT_NE(Out.find("object RepoLookup: TuxEditRepositoryLookupComboBoxItem"), AnsiString::npos) << Out;
+  // A second button is written, and comes back.
+  E->Properties()->Buttons()->Add();
+  Out = WriteComponentToText(Form);
+  EXPECT_NE(Out.find("Properties.Buttons"), AnsiString::npos) << Out;
+  // A description written with the single button loads one button.
+  const char* Text = R"(object LookupForm2: TForm
+  object Lookup2: TuxLookupComboBox
+    Properties.Buttons = <
+      item
+      end>
+  end
+end
+)";
+  auto* F = dynamic_cast<TForm*>(ReadComponentFromText(Text, nullptr));
+  ASSERT_NE(F, nullptr);
+  auto* L = dynamic_cast<TuxLookupComboBox*>(F->FindComponent("Lookup2"));
+  ASSERT_NE(L, nullptr);
+  EXPECT_EQ(L->Properties()->Buttons()->Count(), 1);
+  EXPECT_EQ(WriteComponentToText(F).find("Properties.Buttons"), AnsiString::npos);
+  delete F;
+}
+
 TEST_F(LookupComboTest, RegisteredKindFilterHelperAndRepositoryItem) {
   TClass C = uxGetEditPropertiesRegistry()->FindByClassName("TuxLookupComboBoxProperties");
   ASSERT_EQ(C, TuxLookupComboBoxProperties::StaticClass());
