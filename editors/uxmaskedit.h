@@ -41,6 +41,7 @@ class TuxCustomMaskEditProperties : public TuxCustomTextEditProperties, public I
   bool GetCaseInsensitive() const override { return FCaseInsensitive; }
   bool GetIgnoreMaskBlank() const override { return FIgnoreMaskBlank; }
   TEditCharCase GetCharCase() const override { return CharCase(); }
+  bool GetBeepOnError() const override { return BeepOnError(); }
 
   // -- values --
   // The effective mask: a data field's edit mask stands in for an empty

@@ -449,7 +449,14 @@ bool TuxMaskEditStandardMode::HandleDelete() {
     NewText += Ch;
   }
   NewText += Text.substr(std::size_t(Starts[std::size_t(End)]));
-  if (NewText != Text) PutText(NewText, SelStartBytes);
+  if (NewText != Text) {
+    PutText(NewText, SelStartBytes);
+  } else {
+    // Nothing to blank (literals or blanks only): the selection still goes
+    // back to one character at its start, as after a change.
+    Edit()->SetSelStartInternal(SelStartBytes);
+    CursorMoved();
+  }
   return false;
 }
 

@@ -715,3 +715,66 @@ TEST_F(MaskEditTest, ShiftDeleteWithoutSelectionActsAsBackspaceInTheRegularExpre
     Pump();
   }
 }
+
+TEST_F(MaskEditTest, TypingIntoAnUntouchedMaskThatStartsWithALiteral) {
+  // Entering selects the whole empty text; the first key lands on the first
+  // editable position instead of being lost at the end.
+  TuxMaskEdit* E = NewEdit("(000) 000;1;_");
+  Focus(E);
+  ASSERT_EQ(E->SelLength(), 9);
+  Type("12");
+  EXPECT_EQ(Inner(E), "(12_) ___");
+  EXPECT_EQ(Caret(E), 3);
+  EXPECT_EQ(E->SelLength(), 1);
+  // Delete over literals and blanks only keeps the one-character caret.
+  E->SetSelection(3, 3);
+  Press(VK_DELETE);
+  EXPECT_EQ(Inner(E), "(12_) ___");
+  EXPECT_EQ(Caret(E), 3);
+  EXPECT_EQ(E->SelLength(), 1);
+  // Backspace on the first editable position blanks it and stays there.
+  Press(VK_HOME);
+  Press(VK_BACK);
+  EXPECT_EQ(Inner(E), "(_2_) ___");
+  EXPECT_EQ(Caret(E), 1);
+}
+
+TEST_F(MaskEditTest, RefusedKeysBeepOnlyWithBeepOnError) {
+  const struct {
+    const char* Mask;
+    TuxEditMaskKind Kind;
+    const char* Typed;   // typed first
+    unsigned RefusedVk;  // then this key, which the mask refuses
+    const char* RefusedText;
+    const char* Shown;
+  } Cases[] = {
+      {"[a-z]+\\d\\d", emkRegExpr, "ab12", 'X', "x", "ab12"},
+      {"'ID-'\\d+", emkRegExprEx, "", VK_BACK, "", "ID-"},
+      {"'ID-'\\d+", emkRegExprEx, "", 'X', "x", "ID-"},
+  };
+  int Y = 20;
+  for (const auto& C : Cases) {
+    for (bool BeepOnError : {false, true}) {
+      SCOPED_TRACE(std::string(C.Mask) + (BeepOnError ? " beeping" : " silent"));
+      TuxMaskEdit* E = NewEdit(C.Mask, C.Kind, Y);
+      Y += 30;
+      E->Properties()->SetBeepOnError(BeepOnError);
+      Focus(E);
+      Type(C.Typed);
+      const int Beeps = PvBeepCount();
+      hb->KeyDown(C.RefusedVk, false, C.RefusedText);
+      hb->KeyUp(C.RefusedVk);
+      Pump();
+      EXPECT_EQ(Inner(E), C.Shown);
+      EXPECT_EQ(PvBeepCount() - Beeps, BeepOnError ? 1 : 0);
+    }
+  }
+  // The standard mask drops a character its position refuses without a sound.
+  TuxMaskEdit* E = NewEdit("000;1;_", emkStandard, Y);
+  E->Properties()->SetBeepOnError(true);
+  Focus(E);
+  const int Beeps = PvBeepCount();
+  Type("x");
+  EXPECT_EQ(Inner(E), "___");
+  EXPECT_EQ(PvBeepCount(), Beeps);
+}
