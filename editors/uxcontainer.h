@@ -428,6 +428,8 @@ class TuxContainer : public TuxControl, public IuxMouseTrackingCaller {
 
   // -- platform and framework operations taken over --
   bool Focused();
+  // The container counts as focused while its inner control has the focus.
+  bool IsFocused() override { return IsContainerFocused(); }
   void SetFocus() override;
   TuxLookAndFeel* GetLookAndFeel() override;
   bool HasScrollBars() override { return false; }

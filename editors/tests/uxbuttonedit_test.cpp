@@ -144,4 +144,43 @@ TEST_F(ButtonEditTest, RegisteredWithItsText) {
   delete P;
 }
 
+// ---- the mouse over the buttons of an editor that has not the focus ----
+
+struct TMouseDownLog : TObject {
+  int Downs = 0;
+  void Down(TObject*, TMouseButton, TShiftState, int, int) { ++Downs; }
+};
+
+// The press that focuses the editor keeps the mouse: dragged off the button
+// and back, the button is pressed again and the release clicks it.
+TEST_F(ButtonEditTest, PressThatFocusesTheEditorFollowsTheMouseOffAndBackOntoTheButton) {
+  TuxButtonEdit* Other = NewButtonEdit();
+  Other->SetTop(80);
+  TuxButtonEdit* E = NewButtonEdit();
+  TMouseDownLog Downs;
+  E->OnMouseDown = TMouseEvent(&Downs, &TMouseDownLog::Down);
+  Other->SetFocus();
+  Pump();
+  ASSERT_EQ(E->GetViewInfo()->ButtonsInfo.size(), 1u);
+  const TRect R = E->GetViewInfo()->ButtonsInfo[0]->Bounds;
+  const TPoint On = E->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+  const TPoint Off = E->ClientToScreen(TPoint{20, 10});
+  hb->MouseDown(On.x, On.y);
+  Pump();
+  EXPECT_TRUE(E->Focused());
+  EXPECT_EQ(Downs.Downs, 1);
+  EXPECT_EQ(E->GetViewInfo()->ButtonsInfo[0]->State, 2);
+  hb->MouseMove(Off.x, Off.y);
+  Pump();
+  EXPECT_EQ(E->GetViewInfo()->ButtonsInfo[0]->State, 1);
+  hb->MouseMove(On.x, On.y);
+  Pump();
+  EXPECT_EQ(E->GetViewInfo()->ButtonsInfo[0]->State, 2);
+  EXPECT_TRUE(Log.Clicks.empty());
+  hb->MouseUp(On.x, On.y);
+  Pump();
+  EXPECT_EQ(Log.Clicks, std::vector<int>{0});
+  EXPECT_EQ(E->GetViewInfo()->ButtonsInfo[0]->State, 3);
+}
+
 }  // namespace
