@@ -204,7 +204,26 @@ void TuxCustomInnerMemo::CreateParams(TCreateParams& Params) {
 }
 
 void TuxCustomInnerMemo::SetEditValue(const Variant& Value) {
-  TuxCustomInnerTextEdit::SetEditValue(Variant(NormalizeLineBreaks(VarIsNull(Value) ? AnsiString() : VarToStr(Value))));
+  ++FSetTextLock;
+  try {
+    TuxCustomInnerTextEdit::SetEditValue(
+        Variant(NormalizeLineBreaks(VarIsNull(Value) ? AnsiString() : VarToStr(Value))));
+  } catch (...) {
+    --FSetTextLock;
+    throw;
+  }
+  --FSetTextLock;
+}
+
+void TuxCustomInnerMemo::CreateWnd() {
+  ++FSetTextLock;
+  try {
+    TuxCustomInnerTextEdit::CreateWnd();
+  } catch (...) {
+    --FSetTextLock;
+    throw;
+  }
+  --FSetTextLock;
 }
 
 void TuxCustomInnerMemo::KeyPress(char& Key) {
@@ -288,8 +307,15 @@ void TuxCustomInnerMemo::WndProc(TMessage& Message) {
       AnsiString T = NormalizeLineBreaks(P ? AnsiString(P) : AnsiString());
       Message.LParam = reinterpret_cast<LPARAM>(T.c_str());
       TuxCustomInnerTextEdit::WndProc(Message);
+      // Text put in from outside (the program's Lines) is the editor's value too.
+      if ((M = Memo()) && FSetTextLock == 0 && !M->IsDestroying() && HandleAllocated()) M->SynchronizeEditValue();
       return;
     }
+    case WM_SETTEXT:
+      TuxCustomInnerTextEdit::WndProc(Message);
+      if ((M = Memo()) && FSetTextLock == 0 && !M->IsDestroying() && HandleAllocated())
+        M->SetEditValueDirect(Variant(GetText()));
+      return;
     case WM_NCPAINT:
       // The container draws the scroll bars over the memo's own; only the
       // corner between two bars is left, and it is filled plain.

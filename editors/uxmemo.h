@@ -107,6 +107,7 @@ class TuxCustomInnerMemo : public TuxCustomInnerTextEdit {
   void WndProc(TMessage& Message) override;
 
  protected:
+  void CreateWnd() override;
   void KeyPress(char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
 
@@ -117,6 +118,9 @@ class TuxCustomInnerMemo : public TuxCustomInnerTextEdit {
   TScrollStyle FScrollBars = ssNone;
   bool FWantReturns = true, FWantTabs = false, FWordWrap = true;
   bool FEscProcessing = false;
+  // Held while the memo itself writes its window text: only text written
+  // from outside (the program through Lines) becomes the editor's value.
+  int FSetTextLock = 0;
 };
 
 // ---- the memo editor ----

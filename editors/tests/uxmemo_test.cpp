@@ -454,3 +454,31 @@ TEST_F(MemoTest, TextOutFlagsFollowWrapScrollBarsAndAlignment) {
   std::unique_ptr<TuxCustomEditViewData> D(M->Properties()->CreateViewData(M->GetStyle(), false));
   EXPECT_EQ(static_cast<TuxCustomMemoViewData*>(D.get())->GetRowLimit(), 4);
 }
+
+TEST_F(MemoTest, LinesWrittenByTheProgramBecomeTheEditValue) {
+  // The program fills the memo through its lines, as a window's code does;
+  // the memo's value follows, and a later change of the scroll bars (which
+  // re-creates the windows) shows the same text.
+  TuxMemo* M = NewMemo();
+  struct TChanges : TObject {
+    int N = 0;
+    void Changed(TObject*) { ++N; }
+  } Changes;
+  M->Properties()->OnEditValueChanged = TNotifyEvent(&Changes, &TChanges::Changed);
+  const AnsiString Two = MemoGbk("第一章") + "\r\n" + MemoGbk("第二章") + "\r\n";
+  M->Lines()->SetText(Two);
+  EXPECT_EQ(VarToStr(M->EditValue()), Two);
+  EXPECT_EQ(Changes.N, 1);
+  M->Lines()->Add(MemoGbk("尾声"));
+  EXPECT_EQ(VarToStr(M->EditValue()), Two + MemoGbk("尾声") + "\r\n");
+  M->Lines()->Delete(0);
+  EXPECT_EQ(VarToStr(M->EditValue()), MemoGbk("第二章") + "\r\n" + MemoGbk("尾声") + "\r\n");
+  EXPECT_FALSE(M->Modified()) << "the program's text is no change of the user's";
+  M->Properties()->SetScrollBars(ssBoth);
+  Pump();
+  ASSERT_EQ(M->Lines()->Count(), 2);
+  EXPECT_EQ(M->Lines()->Get(0), MemoGbk("第二章"));
+  EXPECT_EQ(M->Lines()->Get(1), MemoGbk("尾声"));
+  M->Lines()->Clear();
+  EXPECT_EQ(VarToStr(M->EditValue()), "");
+}
