@@ -447,6 +447,30 @@ TEST_F(DateEditTest, EscInTheCalendarsTimeEditorClosesUntilTheTimeIsEdited) {
   Pump();
 }
 
+TEST_F(DateEditTest, TabInTheCalendarLeavesTheEditorAndPostsOnlyWhenAsked) {
+  for (bool Post : {true, false}) {
+    SCOPED_TRACE(Post);
+    TuxDateEdit* E = NewEdit();
+    TuxDateEdit* Next = NewEdit(60);
+    E->Properties()->SetPostPopupValueOnTab(Post);
+    E->SetDate(D(2024, 3, 1));
+    Focus(E);
+    hb->Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(E->DroppedDown());
+    hb->Key(VK_RIGHT);
+    Pump();
+    hb->Key(VK_TAB);
+    Pump();
+    EXPECT_FALSE(E->DroppedDown());
+    EXPECT_TRUE(Next->Focused()) << "Tab moves on to the next control";
+    EXPECT_DOUBLE_EQ(E->Date(), Post ? D(2024, 3, 2) : D(2024, 3, 1));
+    delete E;
+    delete Next;
+    Pump();
+  }
+}
+
 TEST_F(DateEditTest, KeysOpenTheCalendarAndAClickOnADayPicksIt) {
   TuxDateEdit* E = NewEdit();
   E->SetDate(D(2024, 3, 1));
