@@ -880,7 +880,8 @@ void TuxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
   }
   switch (Key) {
     case VK_TAB:
-      if (Focused() && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !P->HandlesTabKey()) {
+      // A drop-down whose pop-up holds the focus passes Tab on to its editor.
+      if ((Focused() || HasPopupWindow()) && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !P->HandlesTabKey()) {
         DoBeforeTabExit(Shift);
         DoAfterKeyDown(Key, Shift);
         if (Key == 0) return;

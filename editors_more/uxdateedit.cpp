@@ -445,8 +445,11 @@ void TuxDateEditPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
   bool Pass = false;
   if (Key == VK_ESCAPE) {
     TWinControl* F = FindControl(GetFocus());
+    // The time editor has the focus also while its inner edit holds it.
+    TuxCustomEdit* T = C->TimeEdit();
+    const bool InTimeEdit = F && T && (F == T || T->ContainsControl(F));
     Pass = F && (F == C->TodayButton() || F == C->NowButton() || F == C->ClearButton() || F == C->OKButton() ||
-                 (F == C->TimeEdit() && !C->TimeEdit()->ModifiedAfterEnter()));
+                 (InTimeEdit && !T->ModifiedAfterEnter()));
   } else if (Key == VK_UP || Key == VK_DOWN) {
     Pass = Alt;
   } else if (Key == VK_F4) {

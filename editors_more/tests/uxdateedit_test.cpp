@@ -411,6 +411,66 @@ TEST_F(DateEditTest, KeysCloseTheDropDown) {
   }
 }
 
+TEST_F(DateEditTest, EscInTheCalendarsTimeEditorClosesUntilTheTimeIsEdited) {
+  TuxDateEdit* E = NewEdit();
+  E->Properties()->SetKind(ckDateTime);
+  E->SetDate(D(2024, 3, 1) + T(9, 15));
+  Focus(E);
+  hb->Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(E->DroppedDown());
+  TuxCustomEdit* TimeEdit = E->Calendar()->TimeEdit();
+  ASSERT_NE(TimeEdit, nullptr);
+  hb->Key(VK_TAB);  // the time editor comes first in the tab order
+  Pump();
+  ASSERT_TRUE(TimeEdit->Focused());
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(E->DroppedDown()) << "an untouched time editor lets Esc close the drop-down";
+  EXPECT_EQ(E->CloseReason(), pcrCancel);
+  EXPECT_DOUBLE_EQ(E->Date(), D(2024, 3, 1) + T(9, 15));
+  // Once the time was typed into, Esc belongs to the time editor.
+  hb->Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(E->DroppedDown());
+  hb->Key(VK_TAB);
+  Pump();
+  ASSERT_TRUE(TimeEdit->Focused());
+  hb->KeyDown('1', false, "1");
+  hb->KeyUp('1');
+  Pump();
+  ASSERT_TRUE(TimeEdit->ModifiedAfterEnter());
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_TRUE(E->DroppedDown());
+  E->CloseUp(pcrCancel);
+  Pump();
+}
+
+TEST_F(DateEditTest, TabInTheCalendarLeavesTheEditorAndPostsOnlyWhenAsked) {
+  for (bool Post : {true, false}) {
+    SCOPED_TRACE(Post);
+    TuxDateEdit* E = NewEdit();
+    TuxDateEdit* Next = NewEdit(60);
+    E->Properties()->SetPostPopupValueOnTab(Post);
+    E->SetDate(D(2024, 3, 1));
+    Focus(E);
+    hb->Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(E->DroppedDown());
+    hb->Key(VK_RIGHT);
+    Pump();
+    hb->Key(VK_TAB);
+    Pump();
+    EXPECT_FALSE(E->DroppedDown());
+    EXPECT_TRUE(Next->Focused()) << "Tab moves on to the next control";
+    EXPECT_DOUBLE_EQ(E->Date(), Post ? D(2024, 3, 2) : D(2024, 3, 1));
+    delete E;
+    delete Next;
+    Pump();
+  }
+}
+
 TEST_F(DateEditTest, KeysOpenTheCalendarAndAClickOnADayPicksIt) {
   TuxDateEdit* E = NewEdit();
   E->SetDate(D(2024, 3, 1));
