@@ -341,6 +341,11 @@ void TuxCustomInnerTextEdit::WndProc(TMessage& Message) {
       if (!E || !*Alive || !HandleAllocated() || Message.WParam == 0) return;
       if (GetText() != OldText || SelStart() != OldStart || SelLength() != OldLength) {
         E->FFindSelection = false;
+      } else {
+        // A key that changed nothing here (an arrow at the edge of the text)
+        // is the owner's to navigate with: a grid moves to the next cell.
+        Word K = Word(Message.WParam);
+        E->DoAfterKeyDown(K, uxGetCurrentShiftState());
       }
       return;
     }

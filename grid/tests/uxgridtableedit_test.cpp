@@ -466,3 +466,32 @@ TEST_F(TableEditTest, KeyRangesStartAtTheRowSelectedAlone) {
     EXPECT_TRUE(DC()->IsRowSelected(Focused));
   }
 }
+
+// With the editor always shown, Left and Right move the caret inside the
+// text; only at the edge of the text do they move the focus to the
+// neighbouring cell, whose editor opens at once.
+TEST_F(TableEditTest, ArrowsAtTheEdgeOfTheAlwaysShownEditorMoveToTheNeighbouringCell) {
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  View->TableOptionsBehavior()->SetAlwaysShowEditor(true);
+  FocusCell(2, ColName);
+  ASSERT_TRUE(Editing()->IsEditing());
+  auto Text = [this] {
+    auto* E = dynamic_cast<TuxCustomTextEdit*>(Editing()->Editor());
+    return E ? AnsiToUtf8(E->Text()) : std::string("<no editor>");
+  };
+  EXPECT_EQ(Text(), kTENames[2]);
+  Press(VK_HOME);
+  Press(VK_RIGHT);
+  EXPECT_EQ(C()->FocusedItem(), ColName) << "inside the text Right moves the caret";
+  Press(VK_END);
+  Press(VK_RIGHT);
+  EXPECT_EQ(C()->FocusedItem(), ColPlace) << "at the end of the text Right moves to the next cell";
+  ASSERT_TRUE(Editing()->IsEditing());
+  EXPECT_EQ(Editing()->EditItem(), ColPlace);
+  EXPECT_EQ(Text(), kTEPlaces[2]);
+  EXPECT_EQ(DC()->GetFocusedRowIndex(), 2);
+  Press(VK_HOME);
+  Press(VK_LEFT);
+  EXPECT_EQ(C()->FocusedItem(), ColName) << "at the start of the text Left moves to the previous cell";
+  EXPECT_EQ(Editing()->EditItem(), ColName);
+}
