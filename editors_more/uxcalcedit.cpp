@@ -88,6 +88,8 @@ bool TuxPopupCalculator::ProcessKeyDown(Word Key, TShiftState Shift) {
 }
 
 TuxPopupCalculator::TuxPopupCalculator(TComponent* AOwner) : TuxCustomCalculator(AOwner) {
+  // Tab reaches the drop-down calculator, which passes it on to the editor.
+  SetWantedKeys(WantedKeys() << wkTab);
   OnButtonClick = TuxCalcButtonClickEvent(this, &TuxPopupCalculator::RememberButton);
   OnResult = TNotifyEvent(this, &TuxPopupCalculator::ResultShown);
 }

@@ -243,4 +243,20 @@ TEST_F(CalcEditTest, WindowDescriptionRoundTrip) {
   EXPECT_EQ(Written.find("ScientificFormat"), AnsiString::npos);
 }
 
+// Tab in the open calculator goes to the editor's own Tab handling: the
+// drop-down closes and the focus moves on to the next control.
+TEST_F(CalcEditTest, TabInTheOpenCalculatorLeavesTheEditor) {
+  TuxCalcEdit* E = NewEdit();
+  TuxCalcEdit* Next = NewEdit(60);
+  Focus(E);
+  hb->Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(E->DroppedDown());
+  TypeChars("5");
+  hb->Key(VK_TAB);
+  Pump();
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_TRUE(Next->Focused());
+}
+
 }  // namespace uxcalcedit_test
