@@ -1799,7 +1799,10 @@ void TuxCustomFilterControl::KeyPress(char& Key) {
   TuxControl::KeyPress(Key);
   if (Key == '\r' || Key == ' ') {
     ProcessPart(FFocusedInfo.HitTest, false);
-  } else if (static_cast<unsigned char>(Key) >= ' ' && FFocusedInfo.HitTest == fcpValue) {
+  } else if (Key != '\x1b' && Key != '\t' && Key != 0 && FFocusedInfo.HitTest == fcpValue) {
+    // Any other character, Backspace and Ctrl+V among them, opens the value's
+    // editor with that key; Tab's character belongs to the Tab key-down has
+    // already consumed as a move between parts.
     EditValue(1, Key);
   }
 }

@@ -156,6 +156,40 @@ TEST_F(FilterInputTest, TypedValuesAreStoredByEnterAndDroppedByEscape) {
   EXPECT_EQ(FC->RowCount(), 1);
 }
 
+// Backspace and Ctrl+V on a focused value open its editor and act in it, as
+// a typed character does; Tab, consumed as navigation, opens nothing.
+TEST_F(FilterInputTest, BackspaceAndPasteOnAValueOpenItsEditor) {
+  FC->SetWantTabs(true);
+  FC->AddCondition(nullptr);
+  Cond(1)->SetItemIndex(1);  // 排序, an integer
+  Cond(1)->SetOperator(fboEqual);
+  FC->SetFocusedHit(Cond(1), fcpValue, 0);
+  Press('1');
+  Press('2');
+  Press(VK_RETURN);
+  ASSERT_EQ(Cond(1)->Values()->Values(0).ValueText, "12");
+
+  Press(VK_BACK);
+  ASSERT_NE(FC->ValueEditor(), nullptr);
+  EXPECT_EQ(FC->ValueEditor()->Text(), "");
+  Press('5');
+  Press(VK_RETURN);
+  EXPECT_EQ(Cond(1)->Values()->Values(0).ValueText, "5");
+
+  hb->SetDesktopClipboardText("34");
+  Press('V', hb->Ctrl);
+  ASSERT_NE(FC->ValueEditor(), nullptr);
+  EXPECT_EQ(FC->ValueEditor()->Text(), "34");
+  Press(VK_RETURN);
+  EXPECT_EQ(Cond(1)->Values()->Values(0).Value.AsInteger(), 34);
+
+  FC->SetFocusedHit(Cond(1), fcpOperator);
+  Press(VK_TAB);  // onto the value: no editor
+  EXPECT_EQ(Part(), fcpValue);
+  EXPECT_EQ(FC->ValueEditor(), nullptr);
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(FilterInputTest, ChineseValueTypedThroughTheInputMethod) {
   FC->AddCondition(nullptr);  // 名称 like
   FC->SetFocusedHit(Cond(1), fcpValue, 0);
