@@ -938,3 +938,52 @@ TEST_F(LookupComboTest, ReferenceImageOfTheOpenList) {
 }
 
 }  // namespace
+
+namespace {
+class LookupFreeTextTest : public LookupComboTest {};
+}  // namespace
+
+// In a free list, a text that names no record keeps the key while it is typed
+// and takes the null key when the value is taken (Enter once the list is
+// closed, or the focus leaving): the value never keeps the key of the text
+// that was replaced. Typing opened the list (it filters as the text grows);
+// the first Enter closes it.
+TEST_F(LookupFreeTextTest, TextThatNamesNoRecordTakesTheNullKey) {
+  auto* Next = new TEdit(Form);
+  Next->SetParent(Form);
+  Next->SetBounds(20, 200, 100, 21);
+  for (bool ByEnter : {true, false}) {
+    SCOPED_TRACE(ByEnter ? "Enter" : "Tab");
+    TuxLookupComboBox* E = NewLookup();
+    E->Properties()->SetDropDownListStyle(lsEditList);
+    E->SetEditValue(Variant(1));
+    Pump();
+    ASSERT_EQ(E->Text(), LkA("林黛玉"));
+    Focus(E);
+    E->SelectAll();
+    Press('Z');
+    Press('Z');
+    EXPECT_EQ(E->Text(), "zz");
+    EXPECT_EQ(EditKey(E), 1) << "unchanged while typing";
+    if (ByEnter) {
+      ASSERT_TRUE(E->DroppedDown());
+      Press(VK_RETURN);
+      EXPECT_FALSE(E->DroppedDown());
+      EXPECT_EQ(E->Text(), "zz");
+      Press(VK_RETURN);
+      EXPECT_TRUE(E->Focused());
+    } else {
+      Press(VK_TAB);
+      EXPECT_TRUE(Next->Focused());
+    }
+    EXPECT_TRUE(VarIsNull(E->EditValue())) << VarToStr(E->EditValue());
+    // A name of the list gives its key again.
+    Focus(E);
+    E->SelectAll();
+    Commit("妙玉");
+    Press(ByEnter ? VK_RETURN : VK_TAB);
+    if (ByEnter && E->DroppedDown()) Press(VK_RETURN);
+    EXPECT_EQ(EditKey(E), 7);
+    delete E;
+  }
+}
