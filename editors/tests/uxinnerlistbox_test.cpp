@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct InnerListBoxFixture : ::testing::Test {
@@ -111,8 +113,15 @@ class TListHost : public TuxContainer {
   TuxCustomInnerListBox* List = nullptr;
   int Clicks = 0, KeyDowns = 0;
   TPoint LastMouseDown{-1, -1};
+  // The mouse-state refreshes the container ran for mouse events, with the
+  // point it was given.
+  std::vector<TPoint> MouseRefreshes;
 
  protected:
+  bool RefreshView(const TPoint& P, Byte Button, TShiftState Shift, bool IsMouseEvent) override {
+    if (IsMouseEvent) MouseRefreshes.push_back(P);
+    return TuxContainer::RefreshView(P, Button, Shift, IsMouseEvent);
+  }
   void Click() override { ++Clicks; }
   void KeyDown(Word& Key, TShiftState Shift) override {
     ++KeyDowns;
@@ -126,6 +135,17 @@ class TListHost : public TuxContainer {
 
 class InnerListBoxInContainer : public EditorsTest {
  protected:
+  // Handles the queue, then one idle pass of the application (where mouse
+  // enter and leave are noticed) without waiting for more input.
+  void PumpIdle() {
+    Pump();
+    struct NoWait {
+      void Idle(TObject*, bool& Done) { Done = false; }
+    } Nw;
+    Application->OnIdle = TIdleEvent(&Nw, &NoWait::Idle);
+    Application->HandleMessage();
+    Application->OnIdle = nullptr;
+  }
   TListHost* Host(int X, int Y, int W, int H) {
     auto* C = NewObject<TListHost>(Form);
     C->SetBounds(X, Y, W, H);
@@ -154,6 +174,35 @@ TEST_F(InnerListBoxInContainer, KeysMouseAndClicksReachTheContainer) {
   Pump();
   EXPECT_EQ(C->List->ItemIndex(), 1);
   EXPECT_EQ(C->LastMouseDown, (TPoint{R1.left + 4 + C->List->Left(), R1.top + 2 + C->List->Top()}));
+}
+
+// The pointer leaving the list for the container's frame refreshes the
+// container's mouse state at the pointer's place; leaving for the form
+// refreshes it as outside.
+TEST_F(InnerListBoxInContainer, PointerLeavingTheListRefreshesTheContainersMouseState) {
+  TListHost* C = Host(20, 20, 150, 100);
+  C->Style()->SetBorderStyle(cbsThick);
+  Pump();
+  for (const char* S : {"one", "two", "three"}) C->List->Items()->Add(S);
+  Pump();
+  ASSERT_GT(C->List->Left(), 0);
+  const TPoint InList = C->List->ClientToScreen({10, 10});
+  hb->MouseMove(InList.x, InList.y);
+  PumpIdle();
+  const TPoint OnFrame = C->ClientToScreen({C->List->Left() - 1, C->List->Top() + 10});
+  C->MouseRefreshes.clear();
+  hb->MouseMove(OnFrame.x, OnFrame.y);
+  PumpIdle();
+  ASSERT_FALSE(C->MouseRefreshes.empty());
+  EXPECT_EQ(C->MouseRefreshes.back(), C->ScreenToClient(OnFrame));
+  hb->MouseMove(InList.x, InList.y);
+  PumpIdle();
+  C->MouseRefreshes.clear();
+  const TPoint Outside = Form->ClientToScreen({5, 200});
+  hb->MouseMove(Outside.x, Outside.y);
+  PumpIdle();
+  ASSERT_FALSE(C->MouseRefreshes.empty());
+  EXPECT_EQ(C->MouseRefreshes.back(), (TPoint{-1, -1}));
 }
 
 TEST_F(InnerListBoxInContainer, TabGoesToTheContainerCtrlTabToTheDialog) {
