@@ -244,6 +244,108 @@ TEST_F(PopupWindow, LocalLoopEndsOnlyWhenCloseQueryAgrees) {
   EXPECT_EQ(P->Queries, 2);
 }
 
+// A focus-capturing pop-up in its local loop drops queued Alt, Enter and
+// Space system keys; others arrive. Down ends the loop.
+class TKeyPopup : public TuxCustomPopupWindow {
+ public:
+  using TuxCustomPopupWindow::TuxCustomPopupWindow;
+  std::vector<Word> Keys;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    Keys.push_back(Key);
+    if (Key == VK_DOWN) SetModalResult(1);
+    TuxCustomPopupWindow::KeyDown(Key, Shift);
+  }
+};
+
+TEST_F(PopupWindow, LocalLoopDropsQueuedAltEnterAndSpaceSystemKeys) {
+  auto* P = NewObject<TKeyPopup>(Edit);
+  P->SetBounds(0, 0, 120, 60);
+  P->SetAdjustable(false);
+  P->SetOwnerParent(Form);
+  P->SetOwnerBounds(Edit->BoundsRect());
+  struct Poster : TObject {
+    TKeyPopup* P;
+    void Shown(TObject*) {
+      // Keys as pressed one by one: each followed by other traffic.
+      for (WPARAM K : {WPARAM(VK_RETURN), WPARAM(VK_MENU), WPARAM(VK_SPACE), WPARAM(VK_DOWN)}) {
+        PostMessageA(P->Handle(), WM_SYSKEYDOWN, K, 0x20000000);
+        PostMessageA(P->Handle(), WM_NULL, 0, 0);
+      }
+    }
+  } K;
+  K.P = P;
+  P->OnShown = TNotifyEvent(&K, &Poster::Shown);
+  ASSERT_TRUE(P->CaptureFocus());
+  ASSERT_TRUE(P->ModalLoop());
+  P->ShowPopup(nullptr);  // returns once Down has closed it
+  EXPECT_FALSE(P->IsVisible());
+  EXPECT_EQ(P->Keys, (std::vector<Word>{VK_DOWN}));
+}
+
+// A click on the owner that closes its pop-up is thrown away when closing
+// hid the owner: nothing invisible takes the press.
+TEST_F(PopupWindow, AClickOnAnOwnerThatClosingHidesIsDiscarded) {
+  TuxCustomPopupWindow* P = NewPopup(Edit, false, "p");
+  struct Hider : TObject {
+    TControl* Owner;
+    void Closed(TObject*) { Owner->SetVisible(false); }
+  } H;
+  H.Owner = Edit;
+  P->OnClosed = TNotifyEvent(&H, &Hider::Closed);
+  P->ShowPopup(nullptr);
+  Pump();
+  const TPoint OnOwner = Edit->ClientToScreen({1, 12});
+  hb->Click(OnOwner.x, OnOwner.y);
+  Pump();
+  EXPECT_FALSE(P->IsVisible());
+  EXPECT_EQ(Edit->MouseDownPos(), TPoint(-1, -1));
+}
+
+// In a frame of child windows, a click on the frame's client area or in
+// another child closes a pop-up opened in one child.
+TEST_F(PopupWindow, AClickInTheFrameOrAnotherChildClosesAChildsPopup) {
+  auto* Frame = new TForm(Application, 0);
+  Application->SetMainForm(Frame);
+  Frame->SetFormStyle(fsMDIForm);
+  Frame->SetBounds(50, 50, 700, 500);
+  Frame->Show();
+  Pump();
+  TForm* Kids[2];
+  for (int I = 0; I < 2; ++I) {
+    Kids[I] = new TForm(Application, 0);
+    Kids[I]->SetFormStyle(fsMDIChild);
+    Kids[I]->SetBounds(10 + 260 * I, 10, 240, 160);
+    Kids[I]->Show();
+  }
+  Pump();
+  auto* Owner = NewObject<TTestContainer>(Kids[0]);
+  Owner->SetBounds(10, 10, 120, 24);
+  Owner->SetParent(Kids[0]);
+  Pump();
+  TuxCustomPopupWindow* P = NewPopup(Owner, false, "p");
+  const TPoint Corner = Kids[0]->ClientToScreen({0, 0});
+  const TPoint Targets[] = {Kids[1]->ClientToScreen({100, 80}), TPoint{Corner.x - 5, Corner.y + 240}};
+  for (const TPoint& At : Targets) {
+    SCOPED_TRACE(testing::Message() << At.x << "," << At.y);
+    P->ShowPopup(nullptr);
+    Pump();
+    ASSERT_TRUE(P->IsVisible());
+    HWND Under = WindowFromPoint(POINT{At.x, At.y});
+    ASSERT_TRUE(Under == Kids[1]->Handle() || Under == Frame->ClientHandle()) << "target not in the frame";
+    hb->Click(At.x, At.y);
+    Pump();
+    EXPECT_FALSE(P->IsVisible());
+    hb->AdvanceClock(2000);
+  }
+  delete Kids[0];
+  delete Kids[1];
+  Application->SetMainForm(nullptr);
+  delete Frame;
+  Pump();
+}
+
 TEST_F(PopupWindow, ShutDownLeavesNoHookInTheChains) {
   EXPECT_TRUE(uxPopupHooksInstalled());
   for (int Type : {WH_CALLWNDPROC, WH_GETMESSAGE, WH_MOUSE}) EXPECT_EQ(PvHookCount(Type), 1) << Type;
