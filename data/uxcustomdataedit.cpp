@@ -551,7 +551,9 @@ TObject* TuxCustomDataController::GetDetailDataController(int RecordIndex, int R
       detail->SetLinkObject(RelationIndex, link);
     }
   }
-  if (!link && !FInCreateDetailSecondTry) {
+  // Asked once more when the record's detail was replaced meanwhile; a record
+  // that is gone gets none.
+  if (!link && !FInCreateDetailSecondTry && RecordIndex >= 0 && RecordIndex < GetRecordCount()) {
     FInCreateDetailSecondTry = true;
     TuxFinally clear([this] { FInCreateDetailSecondTry = false; });
     link = GetDetailDataController(RecordIndex, RelationIndex);

@@ -130,5 +130,36 @@ TEST_F(DetailTest, RemovingTheRelationDetachesEverything) {
   EXPECT_FALSE(master->IsDetailDataControllerExist(1, 0));
 }
 
+// A pattern attached again as the pattern of its relation stays the pattern
+// and details are still made from it.
+TEST_F(DetailTest, APatternAttachedAgainStaysThePattern) {
+  pattern->SetPatternMasterRelation(relation, true);
+  EXPECT_TRUE(pattern->IsPattern());
+  EXPECT_EQ(relation->DetailDataController(), pattern.get());
+  TuxCustomDataController* d = master->GetDetailController(0, 0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->GetPatternDataController(), pattern.get());
+  EXPECT_EQ(d->GetRecordCount(), 1);
+  EXPECT_EQ(pattern->GetRecordCount(), 0);
+}
+
+// A master record deleted while its detail is being made: the new detail is
+// freed and nothing is returned, also on the second try.
+TEST_F(DetailTest, AMasterRecordDeletedWhileItsDetailIsMadeGetsNoDetail) {
+  int made = 0;
+  master->FillDetail = [&](TestController*, int Master) {
+    ++made;
+    master->DeleteRecord(Master);
+  };
+  master->GetRelations()->GetDetailObject(2);
+  EXPECT_EQ(master->GetDetailController(2, 0), nullptr);
+  EXPECT_EQ(made, 1) << "the record is gone: no second detail";
+  EXPECT_EQ(master->GetRecordCount(), 2);
+  EXPECT_FALSE(master->IsDetailDataControllerExist(1, 0));
+  // A record that stays gets its detail.
+  master->FillDetail = nullptr;
+  EXPECT_NE(master->GetDetailController(1, 0), nullptr);
+}
+
 }  // namespace
 }  // namespace ctltest

@@ -730,6 +730,44 @@ namespace {
 // ---------------------------------------------------------------------------
 // the keyboard between master and detail
 
+// A level under a detail level: an author's book expands by its key into its
+// chapters, a clone of the chapter level's view found through the books'
+// pattern, shown inside the book detail.
+TEST_F(MasterDetailTest, ADetailsOwnDetailExpandsIntoItsNestedLevel) {
+  TuxGridLevel* Chapters = BooksLevel->Add();
+  Chapters->SetCaption(MA("章节"));
+  TuxGridTableView* ChapterView = NewView();
+  AddColumn(ChapterView, "章", 100);
+  Chapters->SetGridView(ChapterView);
+  Layout();
+  const TPoint P = SiteCentre(MasterRow(0)->CellsAreaBounds());
+  hb->Click(P.x, P.y);
+  Pump();
+  hb->Key(VK_ESCAPE);
+  for (unsigned K : {unsigned(VK_ADD), unsigned(VK_DOWN), unsigned(VK_ADD)}) {
+    hb->Key(K);
+    Pump();
+  }
+  Layout();
+  ASSERT_TRUE(MasterRow(0) && MasterRow(0)->DetailsSiteVisible());
+  TuxCustomGridView* Books = MasterRow(0)->DetailsSiteViewInfo()->ActiveGridView();
+  ASSERT_NE(Books, nullptr);
+  EXPECT_EQ(Grid->FocusedView(), Books);
+  EXPECT_TRUE(Books->DataController()->GetDetailExpanded(0));
+  auto* Nested = dynamic_cast<TuxCustomGridView*>(Books->DataController()->GetDetailDataController(0, 0));
+  ASSERT_NE(Nested, nullptr);
+  EXPECT_EQ(Nested->PatternGridView(), ChapterView);
+  EXPECT_EQ(Nested->DataController()->GetDetailMode(), 2);
+  EXPECT_EQ(Nested->DataController()->GetMasterRecordIndex(), 0);
+  EXPECT_EQ(Nested->DataController()->GetPatternDataController(), ChapterView->DataController());
+  EXPECT_EQ(Nested->DataController()->GetTopMasterDataController(), Master->DataController());
+  EXPECT_TRUE(ChapterView->DataController()->IsPattern());
+  EXPECT_EQ(ChapterView->DataController()->GetRecordCount(), 0) << "a pattern holds no records";
+  ASSERT_NE(Nested->Site(), nullptr);
+  EXPECT_TRUE(Nested->Site()->Visible());
+  EXPECT_EQ(Nested->Site()->Parent(), Books->Site());
+}
+
 TEST_F(MasterDetailTest, KeysWalkMasterAndDetailAndTheKeyboardFollowsTheFocusedView) {
   // The user clicks the first author, then only presses keys; each goes to
   // whichever window has the keyboard.
