@@ -217,6 +217,11 @@ class TTableForm : public TForm {
   void ItemNameGetDataText(TuxCustomGridTableItem*, int ARecordIndex, AnsiString& AText) {
     AText = IntToStr(ARecordIndex + 1) + ". " + AText;
   }
+  // The record counts seen by each data-changed notice.
+  std::vector<int> DataChanges;
+  void View1DataChanged(TObject* Sender) {
+    DataChanges.push_back(static_cast<TuxCustomDataController*>(Sender)->GetRecordCount());
+  }
 };
 
 // Handlers for the view's and items' events, with a log.
@@ -251,6 +256,7 @@ void RegisterTestClasses() {
                    TTableForm::StaticClass()});
   RegisterHandlers<TTableForm>([](THandlerBuilder<TTableForm>& h) {
     h.Handler("ItemNameGetDataText", &TTableForm::ItemNameGetDataText);
+    h.Handler("View1DataChanged", &TTableForm::View1DataChanged);
   });
 }
 
@@ -557,6 +563,22 @@ TEST_F(GridDescriptionTest, RecordsAndItemPropertiesRoundTrip) {
     EXPECT_EQ(V->DataController()->GetValue(int(I), 2).AsInteger(), std::stoi(kPeople[I][2]));
   }
   EXPECT_EQ(WriteComponentToText(R.get()), Text);
+}
+
+// A data-changed handler named in a description hears nothing while the
+// records are read, and once when reading is done, with every record there.
+TEST_F(GridDescriptionTest, DataChangedWaitsUntilTheDescriptionIsRead) {
+  TTableForm* F = NewStoredForm(true);
+  AnsiString Text = WriteComponentToText(F);
+  delete F;
+  const std::size_t At = Text.find("DataController.Data");
+  ASSERT_NE(At, AnsiString::npos);
+  Text.insert(At, "DataController.OnDataChanged = View1DataChanged\n    ");
+  std::unique_ptr<TComponent> R(ReadComponentFromText(Text, nullptr));
+  auto* Form = dynamic_cast<TTableForm*>(R.get());
+  ASSERT_NE(Form, nullptr);
+  EXPECT_EQ(Form->DataChanges, std::vector<int>{4});
+  EXPECT_NE(WriteComponentToText(R.get()).find("OnDataChanged = View1DataChanged"), AnsiString::npos);
 }
 
 TEST_F(GridDescriptionTest, AViewWithoutRecordsWritesNoData) {
