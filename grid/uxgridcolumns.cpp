@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/uxgraphics.h"
+#include "framework/uxtimers.h"
 #include "grid/uxgridtablecontroller.h"
 #include "grid/uxgridtablectl.h"
 
@@ -415,8 +416,12 @@ int TuxGridColumn::GetBestFitWidth() {
 void TuxGridColumn::ApplyBestFit(bool CheckSizingAbility, bool FireEvents) {
   TuxGridTableView* V = GridView();
   if (!V || V->IsPattern() || (CheckSizingAbility && !CanHorzSize())) return;
+  // Measuring every cell may take a while.
+  ShowHourglassCursor();
+  TuxFinally Hide([] { HideHourglassCursor(); });
   TuxFinally Applied([this, FireEvents] { BestFitApplied(FireEvents); });
   ForceWidth(GetBestFitWidth());
+  Changed(vcSize);
 }
 
 bool TuxGridColumn::CanEdit() { return TuxCustomGridTableItem::CanEdit() && !CanCellMerging(); }

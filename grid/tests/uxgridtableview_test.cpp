@@ -5,6 +5,7 @@
 // window description of a whole view read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "framework/uxgraphics.h"
 #include "framework/uxpainters.h"
 #include "grid/grid_init.h"
+#include "grid/tests/gridtablefixture.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgriddatarows.h"
 #include "grid/uxgridrows.h"
@@ -57,6 +59,11 @@ class TTVForm : public TForm {
     Done = true;
   }
   TuxStyle* PickedStyle = nullptr;
+  // The screen cursors seen while a column asked for its cells' properties.
+  std::vector<TCursor> CursorsWhileMeasuring;
+  void ColumnProperties(TuxCustomGridTableItem*, TuxCustomGridRecord*, TuxCustomEditProperties*&) {
+    CursorsWhileMeasuring.push_back(Screen->Cursor());
+  }
 };
 
 void RegisterTVClasses() {
@@ -778,6 +785,34 @@ TEST_F(TableViewTest, BestFitTakesTheWidestTextAndFiresSizeChanged) {
   Name->SetBestFitMaxWidth(0);
   View->ApplyBestFit(Name, true, true);
   EXPECT_EQ(Name->Width(), 30) << "a column the user cannot size is left alone";
+}
+
+// A double click on a column's sizing edge fits the column to its widest
+// cell with the hourglass shown while the cells are measured, and puts the
+// cursor back afterwards.
+TEST_F(TableViewTest, BestFitByDoubleClickShowsTheHourglassWhileMeasuring) {
+  Name->SetOnGetProperties(TuxGridGetPropertiesEvent(Form, &TTVForm::ColumnProperties));
+  Name->SetWidth(30);
+  Layout();
+  const TPoint Edge = FindViewHit(
+      View,
+      [this](TuxCustomGridHitTest* H) {
+        auto* E = dynamic_cast<TuxGridColumnHeaderHorzSizingEdgeHitTest*>(H);
+        return E && E->Column == Name;
+      },
+      1);
+  ASSERT_GE(Edge.x, 0);
+  const TPoint S = View->Site()->ClientToScreen(Edge);
+  hb->AdvanceClock(2000);
+  hb->MouseMove(S.x, S.y);
+  Application->ProcessMessages();
+  Form->CursorsWhileMeasuring.clear();
+  hb->DoubleClick(S.x, S.y);
+  Application->ProcessMessages();
+  EXPECT_GT(Name->Width(), 30) << "fitted to its widest cell";
+  EXPECT_NE(std::find(Form->CursorsWhileMeasuring.begin(), Form->CursorsWhileMeasuring.end(), crHourGlass),
+            Form->CursorsWhileMeasuring.end());
+  EXPECT_EQ(Screen->Cursor(), crDefault);
 }
 
 TEST_F(TableViewTest, GroupingHidesAColumnAndUngroupingShowsItAgain) {
