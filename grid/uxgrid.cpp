@@ -385,6 +385,11 @@ void TuxGridControl::FocusChanged(bool AFocused) {
   if ((AFocused && !FHasFocus) || (!AFocused && FHasFocus && !Focused())) {
     FHasFocus = AFocused;
     ControllerFocusChanged();
+    // The focused view hears it too: its focused record shows as active or
+    // inactive, and leaving the grid does what leaving the view asks
+    // (unselecting the focused record, ending the new-item row).
+    if (FFocusedView && !FFocusedView->IsDestroying() && !ComponentState().Contains(csDestroying))
+      FFocusedView->FocusChanged(AFocused);
   }
 }
 
