@@ -388,7 +388,10 @@ void TuxGridControl::FocusChanged(bool AFocused) {
     // The focused view hears it too: its focused record shows as active or
     // inactive, and leaving the grid does what leaving the view asks
     // (unselecting the focused record, ending the new-item row).
-    if (FFocusedView && !FFocusedView->IsDestroying() && !ComponentState().Contains(csDestroying))
+    // (Not while the window goes or is hidden: a closing form moves the
+    // focus before it frees its components.)
+    if (FFocusedView && !FFocusedView->IsDestroying() && !ComponentState().Contains(csDestroying) &&
+        HandleAllocated() && IsWindowVisible(Handle()))
       FFocusedView->FocusChanged(AFocused);
   }
 }
