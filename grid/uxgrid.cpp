@@ -385,6 +385,14 @@ void TuxGridControl::FocusChanged(bool AFocused) {
   if ((AFocused && !FHasFocus) || (!AFocused && FHasFocus && !Focused())) {
     FHasFocus = AFocused;
     ControllerFocusChanged();
+    // The focused view hears it too: its focused record shows as active or
+    // inactive, and leaving the grid does what leaving the view asks
+    // (unselecting the focused record, ending the new-item row).
+    // (Not while the window goes or is hidden: a closing form moves the
+    // focus before it frees its components.)
+    if (FFocusedView && !FFocusedView->IsDestroying() && !ComponentState().Contains(csDestroying) &&
+        HandleAllocated() && IsWindowVisible(Handle()))
+      FFocusedView->FocusChanged(AFocused);
   }
 }
 

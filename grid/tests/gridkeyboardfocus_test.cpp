@@ -94,4 +94,48 @@ TEST_F(GridKeyboardFocusTest, PressingAnotherTopLevelsTabKeepsTheKeyboardInTheGr
   EXPECT_EQ(Second->DataController()->GetFocusedRowIndex(), Row + 1) << "the keys reach the new view";
 }
 
+// Leaving the grid by Tab shows its focused record in the inactive colours,
+// or, with multi-select, unselects it (the record was the only one
+// selected); coming back shows the selection colour again.
+TEST_F(GridKeyboardFocusTest, LeavingTheGridShowsTheFocusedRecordInactiveOrUnselected) {
+  AddTextColumn(View, "B", 80);
+  View->DataController()->ChangeFocusedRowIndex(1);
+  Pump();
+  Before->SetFocus();
+  Pump();
+  PressTab(false);
+  ASSERT_TRUE(View->Site()->Focused());
+  auto* Rows = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo())->RecordsViewInfo();
+  TRect Row{};
+  for (int I = 0; I < Rows->Count(); ++I)
+    if (Rows->ItemAt(I)->GridRecord()->Index == 1) Row = Rows->ItemAt(I)->Bounds;
+  ASSERT_GT(Row.bottom, Row.top);
+  // A point in the second cell: with InvertSelect only the focused cell
+  // shows as content.
+  const int X = Row.left + 80 + 40, Y = Row.bottom - 3;
+  EXPECT_EQ(SitePixel(View, X, Y), RGBOf(clHighlight));
+  struct Case {
+    const char* Name;
+    bool MultiSelect;
+    TColor Away;
+  };
+  for (const Case& C : {Case{"single", false, clBtnFace}, Case{"multi-select", true, clWindow}}) {
+    SCOPED_TRACE(C.Name);
+    View->OptionsSelection()->SetMultiSelect(C.MultiSelect);
+    ASSERT_TRUE(View->Site()->Focused());
+    hb->Key(VK_UP);
+    hb->Key(VK_DOWN);
+    Pump();
+    ASSERT_TRUE(View->TableViewData()->Records(1)->Selected());
+    EXPECT_EQ(SitePixel(View, X, Y), RGBOf(clHighlight));
+    PressTab(false);
+    ASSERT_TRUE(After->Focused());
+    EXPECT_EQ(View->TableViewData()->Records(1)->Selected(), !C.MultiSelect);
+    EXPECT_EQ(SitePixel(View, X, Y), RGBOf(C.Away));
+    PressTab(true);
+    ASSERT_TRUE(View->Site()->Focused());
+    if (!C.MultiSelect) EXPECT_EQ(SitePixel(View, X, Y), RGBOf(clHighlight));
+  }
+}
+
 }  // namespace
