@@ -504,8 +504,13 @@ bool TuxGridColumnHeaderViewInfo::CalculateMultiLinePainting() {
 
 bool TuxGridColumnHeaderViewInfo::ShowEndEllipsis() { return HeaderOptions(GridView())->ItemCaptionEndEllipsis(); }
 
+// A column's own header style (and its event) comes first; its defaults are
+// the view's header parameters for the column.
 void TuxGridColumnHeaderViewInfo::GetViewParams(TuxPaintParams& AParams) {
-  TableView()->Styles()->GetHeaderParams(FColumn, AParams);
+  if (FColumn)
+    FColumn->Styles()->GetHeaderParams(AParams);
+  else
+    TableView()->Styles()->GetHeaderParams(FColumn, AParams);
 }
 
 TBitmap* TuxGridColumnHeaderViewInfo::GetBackgroundBitmap() {

@@ -134,7 +134,14 @@ void PlanObject(TObject* Object, const AnsiString& Section, TCustomIniFile* Ini,
     Variant Current;
     S->GetStoredPropertyValue(Name, Current);
     const AnsiString Where = "\"" + Name + "\" of \"" + Section + "\"";
-    Variant V = TextToValue(Ini->ReadString(Section, Keys.Strings(I), ""), Current.Type(), Where);
+    const AnsiString Text = Ini->ReadString(Section, Keys.Strings(I), "");
+    Variant V;
+    try {
+      V = TextToValue(Text, Current.Type(), Where);
+    } catch (const EuxStoreError&) {
+      if (!S->TakesStoredText(Name)) throw;
+      V = Variant(Text);
+    }
     S->CheckStoredPropertyValue(Name, V);
     P.Values.emplace_back(Name, V);
   }

@@ -32,6 +32,10 @@ class IuxStoredObject {
   // A property the object takes when restoring although it does not store it
   // now (one of a numbered series of which it holds fewer at present).
   virtual bool IsRestoredProperty(const AnsiString&) { return false; }
+  // A property whose restored text the object reads itself (as text) when it
+  // does not convert to the type of the current value: an older form of the
+  // setting. CheckStoredPropertyValue still decides whether it is taken.
+  virtual bool TakesStoredText(const AnsiString&) { return false; }
   // Raises EuxStoreError for a restored value the object cannot take.
   virtual void CheckStoredPropertyValue(const AnsiString&, const Variant&) {}
   // Around the setting of the restored values.

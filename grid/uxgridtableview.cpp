@@ -758,6 +758,10 @@ void TuxGridTableView::CheckStoredPropertyValue(const AnsiString& AName, const V
   TuxCustomGridTableView::CheckStoredPropertyValue(AName, AValue);
 }
 
+bool TuxGridTableView::TakesStoredText(const AnsiString& AName) {
+  return AName == "GroupFooters" || TuxCustomGridTableView::TakesStoredText(AName);
+}
+
 void TuxGridTableView::SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) {
   bool B = false;
   TuxGridGroupFootersMode M = gfInvisible;

@@ -420,6 +420,8 @@ class TuxGridTableView : public TuxCustomGridTableView {
   void GetStoredPropertyValue(const AnsiString& AName, Variant& AValue) override;
   void SetStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
   void CheckStoredPropertyValue(const AnsiString& AName, const Variant& AValue) override;
+  // "GroupFooters" may come as an older Boolean text.
+  bool TakesStoredText(const AnsiString& AName) override;
   void AssignLayout(TuxCustomGridView* Source) override;
   AnsiString GetLayoutCustomizationCaption() override;
   void DetailDataChanged(TuxCustomGridView* Detail) override;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "grid/grid_init.h"
 #include "grid/tests/gridtablefixture.h"
 #include "grid/uxgridcolumns.h"
+#include "grid/uxgridheader.h"
 #include "grid/uxgriddatarows.h"
 #include "grid/uxgridrows.h"
 #include "grid/uxgridstore.h"
@@ -472,6 +474,34 @@ TEST_F(TableViewTest, StylePickedByAnEventChangesOnlyWhatItAssigns) {
   EXPECT_NE(H.Font, nullptr);
 }
 
+// A column's own header style, and the style its header event picks, paint
+// that column's header only; the other headers keep the view's header colour.
+TEST_F(TableViewTest, ColumnHeaderStylesPaintOnlyTheirOwnHeader) {
+  auto* Repo = NewObject<TuxStyleRepository>(Form);
+  auto* Own = static_cast<TuxStyle*>(Repo->CreateItem(TuxStyle::StaticClass()));
+  Own->SetColor(clYellow);
+  Own->SetAssignedValues(TuxStyleValues{svColor});
+  auto* Picked = static_cast<TuxStyle*>(Repo->CreateItem(TuxStyle::StaticClass()));
+  Picked->SetColor(clAqua);
+  Picked->SetAssignedValues(TuxStyleValues{svColor});
+  Form->PickedStyle = Picked;
+  // A new handler only repaints: the style set afterwards lays the headers out anew.
+  Age->Styles()->SetOnGetHeaderStyle(TuxGridGetHeaderStyleEvent(Form, &TTVForm::GetHeaderStyle));
+  Role->Styles()->SetValue(TuxGridColumnStyles::Header, Own);
+  Pump();
+  auto* Info = static_cast<TuxGridTableViewInfo*>(View->ViewInfo());
+  auto HeaderColour = [&](TuxGridColumn* C) {
+    const TRect R = Info->HeaderViewInfo()->FindItem(C)->Bounds;
+    // Low in the header, left of the filter button and clear of the caption.
+    const TPoint P = View->Site()->ClientToScreen(TPoint{R.right - 30, R.bottom - 3});
+    const std::uint32_t Bgra = hb->ScreenPixel(P.x, P.y);
+    return TColor(((Bgra >> 16) & 0xFF) | (Bgra & 0xFF00) | ((Bgra & 0xFF) << 16));
+  };
+  EXPECT_EQ(HeaderColour(Role), TColor(ColorToRGB(clYellow)));
+  EXPECT_EQ(HeaderColour(Age), TColor(ColorToRGB(clAqua)));
+  EXPECT_EQ(HeaderColour(Name), TColor(ColorToRGB(View->LookAndFeelPainter()->DefaultHeaderColor())));
+}
+
 TEST_F(TableViewTest, GroupStyleFollowsTheGroupRowStyle) {
   const TuxLookAndFeelPainterClass P = View->LookAndFeelPainter();
   Role->ChangeGroupIndex(0, true);
@@ -532,6 +562,36 @@ TEST_F(TableViewTest, StoredGroupFootersAcceptsOlderBooleanText) {
   }
   EXPECT_THROW(View->CheckStoredPropertyValue("GroupFooters", Variant(3)), EuxStoreError);
   EXPECT_THROW(View->CheckStoredPropertyValue("Footer", Variant(AnsiString("ja"))), EuxStoreError);
+}
+
+// Settings written when "GroupFooters" was a Boolean come back from the
+// store's text: True shows group footers when expanded, False hides them;
+// any other text is refused, and so is a Boolean text for an integer setting.
+TEST_F(TableViewTest, StoredGroupFootersReadsAnOlderBooleanTextFromTheStore) {
+  auto Restore = [&](const char* From, const char* To) {
+    TMemoryStream S;
+    uxStoreToStream(View, &S);
+    AnsiString Text(std::size_t(S.Size()), '\0');
+    S.SetPosition(0);
+    S.ReadBuffer(Text.data(), LongInt(Text.size()));
+    const auto P = Text.find(From);
+    EXPECT_NE(P, AnsiString::npos) << Text;
+    if (P != AnsiString::npos) Text.replace(P, std::strlen(From), To);
+    TMemoryStream Old;
+    Old.WriteBuffer(Text.data(), LongInt(Text.size()));
+    Old.SetPosition(0);
+    uxRestoreFromStream(View, &Old);
+  };
+  View->OptionsView()->SetGroupFooters(gfInvisible);
+  Restore("GroupFooters=0", "GroupFooters=True");
+  EXPECT_EQ(View->OptionsView()->GroupFooters(), gfVisibleWhenExpanded);
+  View->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+  Restore("GroupFooters=2", "GroupFooters=FALSE");
+  EXPECT_EQ(View->OptionsView()->GroupFooters(), gfInvisible);
+  View->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+  EXPECT_THROW(Restore("GroupFooters=2", "GroupFooters=perhaps"), EuxStoreError);
+  EXPECT_EQ(View->OptionsView()->GroupFooters(), gfAlwaysVisible);
+  EXPECT_THROW(Restore("Width=", "Width=True\nOld="), EuxStoreError);
 }
 
 // A damaged store is refused as a whole: nothing of the view changes.
