@@ -245,6 +245,8 @@ class TuxGridNewItemRowViewInfo : public TuxGridDataRowViewInfo {
   TRect InfoTextBounds();
   void GetInfoTextParams(TuxPaintParams& Params);
 
+  // Forgets the height computed for the last calculation.
+  void ResetHeight() { FHeight = -1; }
   bool HasPreview() override { return false; }
   int GetCellLeftBound(int Index) override;
   int GetCellWidth(int Index) override;

@@ -325,6 +325,36 @@ TEST_F(DataRowsTest, NewItemRowKeepsTheDataRowHeightAndShowsItsInfoText) {
   EXPECT_TRUE(N->ShowCells());
 }
 
+// The new-item row follows a data row height and a separator width changed
+// while it is shown; the data rows start right below it.
+TEST_F(DataRowsTest, NewItemRowFollowsChangedHeights) {
+  View->OptionsView()->SetNewItemRow(true);
+  View->OptionsView()->SetNewItemRowSeparatorColor(clRed);
+  Fill({{"甲", "北京", 1}, {"乙", "上海", 2}});
+  Pump();
+  struct TCase {
+    int DataRowHeight, SeparatorWidth;
+  };
+  for (const TCase& T : {TCase{40, 6}, TCase{40, 12}, TCase{0, 3}}) {
+    View->OptionsView()->SetDataRowHeight(T.DataRowHeight);
+    View->OptionsView()->SetNewItemRowSeparatorWidth(T.SeparatorWidth);
+    Pump();
+    auto* N = dynamic_cast<TuxGridNewItemRowViewInfo*>(Rows()->NewItemRowViewInfo());
+    ASSERT_TRUE(N && DataRow(0));
+    const int H = Rows()->DataRowHeight();
+    if (T.DataRowHeight) {
+      EXPECT_EQ(H, T.DataRowHeight);
+    }
+    EXPECT_EQ(N->Bounds.bottom - N->Bounds.top, H + T.SeparatorWidth) << T.DataRowHeight << " " << T.SeparatorWidth;
+    EXPECT_EQ(DataRow(0)->Bounds.top, N->Bounds.bottom);
+    // The separator bar lies at the bottom of the row, in its colour inside its borders.
+    const int Mid = N->Bounds.bottom - T.SeparatorWidth / 2 - 1;
+    EXPECT_EQ(PixelAt(N->Bounds.left + 50, Mid), RGBOf(clRed)) << T.DataRowHeight << " " << T.SeparatorWidth;
+    EXPECT_NE(PixelAt(N->Bounds.left + 50, N->Bounds.bottom - T.SeparatorWidth - 2), RGBOf(clRed));
+    EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
+  }
+}
+
 TEST_F(DataRowsTest, NewItemRowPaintsItsInfoTextAndSeparator) {
   View->OptionsView()->SetNewItemRow(true);
   Fill({{"甲", "北京", 1}});
