@@ -175,6 +175,34 @@ TEST_F(DataRowsTest, MergedCellsPassPressesAndFocusToTheirMergingCell) {
   EXPECT_EQ(D->GetFocusedRowIndex(), 0);
 }
 
+// A value changed under a merged cell splits the merge: the row shows its
+// own value with the grid line above it again, and an equal value merges again.
+TEST_F(DataRowsTest, MergedCellsFollowAChangedValue) {
+  City->Options()->SetCellMerging(true);
+  View->OptionsView()->SetGridLineColor(clRed);
+  Fill({{"甲", "北京", 1}, {"乙", "北京", 2}, {"丙", "北京", 3}, {"丁", "上海", 4}});
+  Pump();
+  ASSERT_TRUE(DataRow(0) && DataRow(0)->CellViewInfos(1));
+  ASSERT_EQ(DataRow(0)->CellViewInfos(1)->MergedCellCount(), 2);
+  const TRect Cell = DataRow(0)->CellViewInfos(1)->OriginalBounds();
+  const int X = (Cell.left + Cell.right) / 2;
+  // Merged: no grid line between rows 0 and 1 in the city column.
+  EXPECT_NE(PixelAt(X, Cell.bottom - 1), RGBOf(clRed));
+  struct TCase {
+    const char* City;  // the new city of row 1
+    int Merged;        // cells row 0 covers afterwards
+    bool LineBelowRow0;
+  };
+  for (const TCase& T : {TCase{"上海", 0, true}, TCase{"北京", 2, false}}) {
+    View->DataController()->SetValue(1, City->Index(), A(T.City));
+    Pump();
+    ASSERT_TRUE(DataRow(0) && DataRow(0)->CellViewInfos(1));
+    EXPECT_EQ(DataRow(0)->CellViewInfos(1)->MergedCellCount(), T.Merged) << T.City;
+    EXPECT_EQ(PixelAt(X, Cell.bottom - 1) == RGBOf(clRed), T.LineBelowRow0) << T.City;
+    EXPECT_EQ(StaleGridPixels(*hb, Grid), 0) << T.City;
+  }
+}
+
 // Scrolling sideways frees the cells whose header left the view, makes the
 // ones whose header came into view, and keeps the footer cells with their headers.
 TEST_F(DataRowsTest, SidewaysScrollingFollowsTheHeaders) {
