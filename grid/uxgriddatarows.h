@@ -201,6 +201,9 @@ class TuxGridDataRowViewInfo : public TuxCustomGridRowViewInfo {
   // Cell merging, after all rows are calculated / before the next calculation.
   void AfterRowsCalculated() override;
   void BeforeRowsRecalculation() override;
+  // A row laid out again on its own: the cells covering its merged cells
+  // take its new state (focus, selection) and are repainted.
+  void AfterRecalculation() override;
 
   // -- the row's answers --
   int CalculateHeight() override;

@@ -203,6 +203,35 @@ TEST_F(DataRowsTest, MergedCellsFollowAChangedValue) {
   }
 }
 
+// Moving the focus down through merged cells with the keyboard keeps each
+// merge whole: the merging cell still spans its rows, shows the focused
+// row's selection, and the screen shows what a full repaint shows.
+TEST_F(DataRowsTest, MergedCellsStayWholeWhileTheFocusMovesThroughThem) {
+  City->Options()->SetCellMerging(true);
+  Fill({{"甲", "北京", 1}, {"乙", "北京", 2}, {"丙", "北京", 3}, {"丁", "上海", 4}, {"戊", "上海", 5}});
+  Pump();
+  View->Site()->SetFocus();
+  Pump();
+  for (int Step = 0; Step < 5; ++Step) {
+    hb->Key(VK_DOWN);
+    Pump();
+    const int F = View->DataController()->GetFocusedRowIndex();
+    ASSERT_EQ(F, Step);
+    const int First = F < 3 ? 0 : 3, Last = F < 3 ? 2 : 4;
+    ASSERT_TRUE(DataRow(First) && DataRow(Last));
+    TuxGridDataCellViewInfo* M = DataRow(First)->CellViewInfos(1);
+    ASSERT_TRUE(M);
+    EXPECT_EQ(M->Bounds.top, DataRow(First)->Bounds.top) << F;
+    EXPECT_EQ(M->Bounds.bottom, DataRow(Last)->Bounds.bottom) << F;
+    EXPECT_TRUE(M->Selected()) << F;
+    // The city column shows the selection in the focused row like the name column.
+    const TRect NameCell = DataRow(F)->CellViewInfos(0)->Bounds;
+    const TRect CityCell = DataRow(F)->CellViewInfos(1)->OriginalBounds();
+    EXPECT_EQ(PixelAt(CityCell.right - 3, CityCell.top + 3), PixelAt(NameCell.right - 3, NameCell.top + 3)) << F;
+    EXPECT_EQ(StaleGridPixels(*hb, Grid), 0) << F;
+  }
+}
+
 // Scrolling sideways frees the cells whose header left the view, makes the
 // ones whose header came into view, and keeps the footer cells with their headers.
 TEST_F(DataRowsTest, SidewaysScrollingFollowsTheHeaders) {
