@@ -562,11 +562,17 @@ void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
   if (!IsLoading() && !IsDestroying() && TableViewData()) {
     const bool SameRows = TableViewData()->RecordCount() == DataController()->GetRowCount();
     if (auto* D = dynamic_cast<TuxDataChangedInfo*>(Info)) {
-      // A change of one record repaints it, unless the rows changed with it.
+      // A change of one record repaints it, unless the rows changed with it;
+      // where the layout of the rows depends on the values (row heights,
+      // merged cells) the rows are laid out again.
       if (SameRows && (D->Kind == dcRecordChanged || D->Kind == dcValueChanged) &&
           TableViewData()->GetRecordByRecordIndex(D->RecordIndex)) {
-        TuxCustomGridRecord* R = TableViewData()->GetRecordByRecordIndex(D->RecordIndex);
-        R->Invalidate(D->ItemIndex >= 0 && D->ItemIndex < ItemCount() ? Items(D->ItemIndex) : nullptr);
+        if (IsRecordHeightDependsOnData()) {
+          SizeChanged();
+        } else {
+          TuxCustomGridRecord* R = TableViewData()->GetRecordByRecordIndex(D->RecordIndex);
+          R->Invalidate(D->ItemIndex >= 0 && D->ItemIndex < ItemCount() ? Items(D->ItemIndex) : nullptr);
+        }
       } else {
         ControllerDataChanged();
       }

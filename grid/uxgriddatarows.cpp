@@ -196,7 +196,14 @@ void TuxGridDataCellViewInfo::GetPaintBounds(TRect& R) { R = Bounds; }
 
 void TuxGridDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
   TuxGridTableDataCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
-  FOriginalBounds = Bounds;
+  const TRect Own = Bounds;
+  // A row laid out again on its own (its focus or selection changed) keeps
+  // reaching down over the cells it merges.
+  if (IsMerging()) {
+    const int Bottom = FMergedCells.back()->Bounds.bottom;
+    if (Bottom > Own.bottom) TuxGridTableDataCellViewInfo::Calculate(ALeft, ATop, AWidth, Bottom - ATop);
+  }
+  FOriginalBounds = Own;
 }
 
 void TuxGridDataCellViewInfo::Offset(int DX, int DY) {
@@ -476,6 +483,16 @@ void TuxGridDataRowViewInfo::AfterRowsCalculated() {
     TuxGridDataCellViewInfo* C = FCellViewInfos[static_cast<std::size_t>(I)];
     if (C && C->Visible && C->Calculated && !C->IsMerged() && !C->IsMerging() && C->CanCellMerging()) C->DoMerging();
   }
+}
+
+void TuxGridDataRowViewInfo::AfterRecalculation() {
+  TuxCustomGridRowViewInfo::AfterRecalculation();
+  for (TuxGridDataCellViewInfo* C : FCellViewInfos)
+    if (TuxGridDataCellViewInfo* M = C ? C->MergingCell() : nullptr) {
+      M->ResetParams();
+      M->Calculate(M->OriginalBounds());
+      M->Invalidate();
+    }
 }
 
 void TuxGridDataRowViewInfo::BeforeRowsRecalculation() {

@@ -201,6 +201,9 @@ class TuxGridDataRowViewInfo : public TuxCustomGridRowViewInfo {
   // Cell merging, after all rows are calculated / before the next calculation.
   void AfterRowsCalculated() override;
   void BeforeRowsRecalculation() override;
+  // A row laid out again on its own: the cells covering its merged cells
+  // take its new state (focus, selection) and are repainted.
+  void AfterRecalculation() override;
 
   // -- the row's answers --
   int CalculateHeight() override;
@@ -245,6 +248,8 @@ class TuxGridNewItemRowViewInfo : public TuxGridDataRowViewInfo {
   TRect InfoTextBounds();
   void GetInfoTextParams(TuxPaintParams& Params);
 
+  // Forgets the height computed for the last calculation.
+  void ResetHeight() { FHeight = -1; }
   bool HasPreview() override { return false; }
   int GetCellLeftBound(int Index) override;
   int GetCellWidth(int Index) override;

@@ -169,6 +169,8 @@ void TuxGridRowsViewInfo::BeforeCalculate() {
   if (FNewItemRowViewInfo && (!O->NewItemRow() || FNewItemRowViewInfo->GridRecord() != NewItem))
     DestroyNewItemRowViewInfo();
   if (!FNewItemRowViewInfo && O->NewItemRow()) CreateNewItemRowViewInfo();
+  // The new-item row takes the data row height and separator width of this calculation.
+  if (auto* NewItemRow = dynamic_cast<TuxGridNewItemRowViewInfo*>(FNewItemRowViewInfo)) NewItemRow->ResetHeight();
   FDataRowHeight = O->DataRowHeight() != 0 ? O->DataRowHeight() : CalculateDataRowHeight();
   FGroupRowHeight = CalculateGroupRowHeight();
 }

@@ -848,7 +848,9 @@ bool TuxGridTableView::IsEqualHeightRecords() {
 }
 
 bool TuxGridTableView::IsRecordHeightDependsOnData() {
-  return TuxCustomGridTableView::IsRecordHeightDependsOnData() || (FPreview->Active() && FPreview->AutoHeight());
+  // A merging cell reaches as far down as the equal values below it.
+  return TuxCustomGridTableView::IsRecordHeightDependsOnData() || (FPreview->Active() && FPreview->AutoHeight()) ||
+         HasCellMergingColumns();
 }
 
 void TuxGridTableView::ApplyBestFit(TuxCustomGridTableItem* AItem, bool ACheckSizingAbility, bool AFireEvents) {

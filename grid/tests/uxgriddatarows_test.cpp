@@ -175,6 +175,63 @@ TEST_F(DataRowsTest, MergedCellsPassPressesAndFocusToTheirMergingCell) {
   EXPECT_EQ(D->GetFocusedRowIndex(), 0);
 }
 
+// A value changed under a merged cell splits the merge: the row shows its
+// own value with the grid line above it again, and an equal value merges again.
+TEST_F(DataRowsTest, MergedCellsFollowAChangedValue) {
+  City->Options()->SetCellMerging(true);
+  View->OptionsView()->SetGridLineColor(clRed);
+  Fill({{"甲", "北京", 1}, {"乙", "北京", 2}, {"丙", "北京", 3}, {"丁", "上海", 4}});
+  Pump();
+  ASSERT_TRUE(DataRow(0) && DataRow(0)->CellViewInfos(1));
+  ASSERT_EQ(DataRow(0)->CellViewInfos(1)->MergedCellCount(), 2);
+  const TRect Cell = DataRow(0)->CellViewInfos(1)->OriginalBounds();
+  const int X = (Cell.left + Cell.right) / 2;
+  // Merged: no grid line between rows 0 and 1 in the city column.
+  EXPECT_NE(PixelAt(X, Cell.bottom - 1), RGBOf(clRed));
+  struct TCase {
+    const char* City;  // the new city of row 1
+    int Merged;        // cells row 0 covers afterwards
+    bool LineBelowRow0;
+  };
+  for (const TCase& T : {TCase{"上海", 0, true}, TCase{"北京", 2, false}}) {
+    View->DataController()->SetValue(1, City->Index(), A(T.City));
+    Pump();
+    ASSERT_TRUE(DataRow(0) && DataRow(0)->CellViewInfos(1));
+    EXPECT_EQ(DataRow(0)->CellViewInfos(1)->MergedCellCount(), T.Merged) << T.City;
+    EXPECT_EQ(PixelAt(X, Cell.bottom - 1) == RGBOf(clRed), T.LineBelowRow0) << T.City;
+    EXPECT_EQ(StaleGridPixels(*hb, Grid), 0) << T.City;
+  }
+}
+
+// Moving the focus down through merged cells with the keyboard keeps each
+// merge whole: the merging cell still spans its rows, shows the focused
+// row's selection, and the screen shows what a full repaint shows.
+TEST_F(DataRowsTest, MergedCellsStayWholeWhileTheFocusMovesThroughThem) {
+  City->Options()->SetCellMerging(true);
+  Fill({{"甲", "北京", 1}, {"乙", "北京", 2}, {"丙", "北京", 3}, {"丁", "上海", 4}, {"戊", "上海", 5}});
+  Pump();
+  View->Site()->SetFocus();
+  Pump();
+  for (int Step = 0; Step < 5; ++Step) {
+    hb->Key(VK_DOWN);
+    Pump();
+    const int F = View->DataController()->GetFocusedRowIndex();
+    ASSERT_EQ(F, Step);
+    const int First = F < 3 ? 0 : 3, Last = F < 3 ? 2 : 4;
+    ASSERT_TRUE(DataRow(First) && DataRow(Last));
+    TuxGridDataCellViewInfo* M = DataRow(First)->CellViewInfos(1);
+    ASSERT_TRUE(M);
+    EXPECT_EQ(M->Bounds.top, DataRow(First)->Bounds.top) << F;
+    EXPECT_EQ(M->Bounds.bottom, DataRow(Last)->Bounds.bottom) << F;
+    EXPECT_TRUE(M->Selected()) << F;
+    // The city column shows the selection in the focused row like the name column.
+    const TRect NameCell = DataRow(F)->CellViewInfos(0)->Bounds;
+    const TRect CityCell = DataRow(F)->CellViewInfos(1)->OriginalBounds();
+    EXPECT_EQ(PixelAt(CityCell.right - 3, CityCell.top + 3), PixelAt(NameCell.right - 3, NameCell.top + 3)) << F;
+    EXPECT_EQ(StaleGridPixels(*hb, Grid), 0) << F;
+  }
+}
+
 // Scrolling sideways frees the cells whose header left the view, makes the
 // ones whose header came into view, and keeps the footer cells with their headers.
 TEST_F(DataRowsTest, SidewaysScrollingFollowsTheHeaders) {
@@ -323,6 +380,36 @@ TEST_F(DataRowsTest, NewItemRowKeepsTheDataRowHeightAndShowsItsInfoText) {
   ASSERT_TRUE(N);
   EXPECT_FALSE(N->ShowInfoText());
   EXPECT_TRUE(N->ShowCells());
+}
+
+// The new-item row follows a data row height and a separator width changed
+// while it is shown; the data rows start right below it.
+TEST_F(DataRowsTest, NewItemRowFollowsChangedHeights) {
+  View->OptionsView()->SetNewItemRow(true);
+  View->OptionsView()->SetNewItemRowSeparatorColor(clRed);
+  Fill({{"甲", "北京", 1}, {"乙", "上海", 2}});
+  Pump();
+  struct TCase {
+    int DataRowHeight, SeparatorWidth;
+  };
+  for (const TCase& T : {TCase{40, 6}, TCase{40, 12}, TCase{0, 3}}) {
+    View->OptionsView()->SetDataRowHeight(T.DataRowHeight);
+    View->OptionsView()->SetNewItemRowSeparatorWidth(T.SeparatorWidth);
+    Pump();
+    auto* N = dynamic_cast<TuxGridNewItemRowViewInfo*>(Rows()->NewItemRowViewInfo());
+    ASSERT_TRUE(N && DataRow(0));
+    const int H = Rows()->DataRowHeight();
+    if (T.DataRowHeight) {
+      EXPECT_EQ(H, T.DataRowHeight);
+    }
+    EXPECT_EQ(N->Bounds.bottom - N->Bounds.top, H + T.SeparatorWidth) << T.DataRowHeight << " " << T.SeparatorWidth;
+    EXPECT_EQ(DataRow(0)->Bounds.top, N->Bounds.bottom);
+    // The separator bar lies at the bottom of the row, in its colour inside its borders.
+    const int Mid = N->Bounds.bottom - T.SeparatorWidth / 2 - 1;
+    EXPECT_EQ(PixelAt(N->Bounds.left + 50, Mid), RGBOf(clRed)) << T.DataRowHeight << " " << T.SeparatorWidth;
+    EXPECT_NE(PixelAt(N->Bounds.left + 50, N->Bounds.bottom - T.SeparatorWidth - 2), RGBOf(clRed));
+    EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
+  }
 }
 
 TEST_F(DataRowsTest, NewItemRowPaintsItsInfoTextAndSeparator) {
