@@ -558,6 +558,16 @@ void TuxCustomGridTableView::PrepareLayoutView(TuxCustomGridView* ALayoutView) {
 // ===========================================================================
 // data controller notifications
 
+namespace {
+
+bool HasSummaryItems(TuxCustomDataController* DC) {
+  TuxDataSummary* S = DC ? DC->Summary() : nullptr;
+  return S && (S->FooterSummaryItems()->Count() > 0 || S->DefaultGroupSummaryItems()->Count() > 0 ||
+               S->SummaryGroups()->Count() > 0);
+}
+
+}  // namespace
+
 void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
   if (!IsLoading() && !IsDestroying() && TableViewData()) {
     const bool SameRows = TableViewData()->RecordCount() == DataController()->GetRowCount();
@@ -567,6 +577,8 @@ void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
           TableViewData()->GetRecordByRecordIndex(D->RecordIndex)) {
         TuxCustomGridRecord* R = TableViewData()->GetRecordByRecordIndex(D->RecordIndex);
         R->Invalidate(D->ItemIndex >= 0 && D->ItemIndex < ItemCount() ? Items(D->ItemIndex) : nullptr);
+        // Totals in footers, group footers and group captions follow the record.
+        if (HasSummaryItems(DataController())) SizeChanged();
       } else {
         ControllerDataChanged();
       }
