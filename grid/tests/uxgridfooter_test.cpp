@@ -180,4 +180,36 @@ TEST_F(FooterTest, TotalFollowsAnAmountTheUserEdits) {
   EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
 }
 
+// With FooterAutoHeight the footer is as high as its tallest total needs,
+// also right after the data changed: a total that wraps in its narrow column
+// makes the footer taller, a short one makes it low again.
+TEST_F(FooterTest, AutoHeightFollowsTheTotalsAfterADataChange) {
+  Fill({{"甲", "北京", 1}, {"乙", "上海", 2}});
+  Amount->SetWidth(60);
+  Amount->Summary()->SetFooterKind(skSum);
+  Amount->Summary()->SetFooterFormat(A("合计 0"));
+  View->OptionsView()->SetFooterAutoHeight(true);
+  Pump();
+  auto FooterHeight = [this] { return Footer()->Bounds.bottom - Footer()->Bounds.top; };
+  const int OneLine = FooterHeight();
+  for (int Value : {112345678, 1}) {
+    SCOPED_TRACE(Value);
+    TuxCustomDataController* D = View->DataController();
+    D->BeginUpdate();
+    D->SetValue(0, Amount->Index(), Value);
+    D->EndUpdate();
+    Pump();
+    const int Shown = FooterHeight();
+    // What a layout made afresh gives for the same data.
+    Grid->SizeChanged();
+    Pump();
+    EXPECT_EQ(Shown, FooterHeight());
+    if (Value > 1)
+      EXPECT_GT(Shown, OneLine);
+    else
+      EXPECT_EQ(Shown, OneLine);
+  }
+  EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
+}
+
 }  // namespace
