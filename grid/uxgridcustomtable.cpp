@@ -558,6 +558,16 @@ void TuxCustomGridTableView::PrepareLayoutView(TuxCustomGridView* ALayoutView) {
 // ===========================================================================
 // data controller notifications
 
+namespace {
+
+bool HasSummaryItems(TuxCustomDataController* DC) {
+  TuxDataSummary* S = DC ? DC->Summary() : nullptr;
+  return S && (S->FooterSummaryItems()->Count() > 0 || S->DefaultGroupSummaryItems()->Count() > 0 ||
+               S->SummaryGroups()->Count() > 0);
+}
+
+}  // namespace
+
 void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
   if (!IsLoading() && !IsDestroying() && TableViewData()) {
     const bool SameRows = TableViewData()->RecordCount() == DataController()->GetRowCount();
@@ -567,7 +577,9 @@ void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
       // merged cells) the rows are laid out again.
       if (SameRows && (D->Kind == dcRecordChanged || D->Kind == dcValueChanged) &&
           TableViewData()->GetRecordByRecordIndex(D->RecordIndex)) {
-        if (IsRecordHeightDependsOnData()) {
+        // Totals in footers, group footers and group captions follow the
+        // record too.
+        if (IsRecordHeightDependsOnData() || HasSummaryItems(DataController())) {
           SizeChanged();
         } else {
           TuxCustomGridRecord* R = TableViewData()->GetRecordByRecordIndex(D->RecordIndex);

@@ -198,9 +198,25 @@ TuxGridColumnHeaderViewInfo* TuxGridFooterViewInfo::CreateItem(TuxGridColumn* Co
   return new TuxGridFooterCellViewInfo(this, Column);
 }
 
+int TuxGridFooterViewInfo::GetCellMeasureWidth(int Index) {
+  TuxGridHeaderViewInfo* Header = TableViewInfo()->HeaderViewInfo();
+  int W = Header && Index < Header->Count() ? Header->Items(Index)->WidthValue() : -1;
+  if (W < 0) W = GetColumnWidth(GetColumn(Index));
+  if (Index == 0) W -= BorderWidth(bLeft);
+  if (Index == Count() - 1) W -= BorderWidth(bRight);
+  return W;
+}
+
 int TuxGridFooterViewInfo::CalculateItemHeight() {
   int H = 0;
-  for (int I = 0; I < Count(); ++I) H = std::max(H, Items(I)->CalculateHeight());
+  for (int I = 0; I < Count(); ++I) {
+    // The cells live from one calculation to the next: they are measured
+    // with their current texts and styles, in the widths they will get now.
+    auto* Cell = static_cast<TuxGridFooterCellViewInfo*>(Items(I));
+    Cell->ResetParams();
+    Cell->SetWidthValue(GetCellMeasureWidth(I));
+    H = std::max(H, Cell->CalculateHeight());
+  }
   if (Count() == 0) {
     // Without columns: one line of the footer's font.
     CheckParams();
@@ -297,6 +313,10 @@ int TuxGridRowFooterViewInfo::Indent() {
 void TuxGridRowFooterViewInfo::GetCellHorzBounds(int Index, int& ALeft, int& AWidth) {
   TuxGridFooterViewInfo::GetCellHorzBounds(Index, ALeft, AWidth);
   if (Index == 0) AWidth -= Indent();
+}
+
+int TuxGridRowFooterViewInfo::GetCellMeasureWidth(int Index) {
+  return TuxGridFooterViewInfo::GetCellMeasureWidth(Index) - (Index == 0 ? Indent() : 0);
 }
 
 void TuxGridRowFooterViewInfo::GetFooterParams(TuxPaintParams& AParams) {

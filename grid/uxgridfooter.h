@@ -91,6 +91,8 @@ class TuxGridFooterViewInfo : public TuxGridHeaderViewInfo {
   virtual TuxBorders GetFooterBorders();
   // The left edge of the column's cell and its width (the header's measures).
   virtual void GetCellHorzBounds(int Index, int& ALeft, int& AWidth);
+  // The width a cell is measured in before the footer is placed.
+  virtual int GetCellMeasureWidth(int Index);
   virtual void CalculateCells();
   // The footer's own parameters: no row, no column, level -1.
   virtual void GetFooterParams(TuxPaintParams& Params);
@@ -152,6 +154,7 @@ class TuxGridRowFooterViewInfo : public TuxGridFooterViewInfo {
   int ColumnsOrigin() override { return Bounds.left - Indent(); }
   int GetSeparatorWidth() override { return 0; }
   void GetCellHorzBounds(int Index, int& ALeft, int& AWidth) override;
+  int GetCellMeasureWidth(int Index) override;
   void GetFooterParams(TuxPaintParams& Params) override;
   TClass GetItemClass() override;
   TuxGridColumnHeaderViewInfo* CreateItem(TuxGridColumn* Column) override;

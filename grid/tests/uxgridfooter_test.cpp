@@ -155,4 +155,61 @@ TEST_F(FooterTest, CustomDrawingStopsAtTheFirstThatIsDone) {
   for (const std::string& C : H.Calls) EXPECT_EQ(C, "column");
 }
 
+// The user edits an amount and moves to the next row: the total under the
+// column follows at once, and the screen shows what a full repaint shows.
+TEST_F(FooterTest, TotalFollowsAnAmountTheUserEdits) {
+  Fill({{"甲", "北京", 1}, {"乙", "上海", 2}});
+  Amount->Summary()->SetFooterKind(skSum);
+  Amount->Summary()->SetFooterFormat("0");
+  Pump();
+  ASSERT_EQ(FooterCell(Amount)->Text, "3");
+  const TRect R = Row(0)->Bounds;
+  const TRect H = VI()->HeaderViewInfo()->Items(Amount->VisibleIndex())->Bounds;
+  const TPoint Cell = View->Site()->ClientToScreen(TPoint{(H.left + H.right) / 2, (R.top + R.bottom) / 2});
+  hb->AdvanceClock(2000);
+  hb->Click(Cell.x, Cell.y);
+  Pump();
+  hb->Key(VK_F2);
+  hb->Key('A', HeadlessBackend::Ctrl);
+  hb->KeyDown('4', false, "4");
+  hb->KeyDown('0', false, "0");
+  hb->Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(View->DataController()->GetValue(0, Amount->Index()).AsInteger(), 40);
+  EXPECT_EQ(FooterCell(Amount)->Text, "42");
+  EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
+}
+
+// With FooterAutoHeight the footer is as high as its tallest total needs,
+// also right after the data changed: a total that wraps in its narrow column
+// makes the footer taller, a short one makes it low again.
+TEST_F(FooterTest, AutoHeightFollowsTheTotalsAfterADataChange) {
+  Fill({{"甲", "北京", 1}, {"乙", "上海", 2}});
+  Amount->SetWidth(60);
+  Amount->Summary()->SetFooterKind(skSum);
+  Amount->Summary()->SetFooterFormat(A("合计 0"));
+  View->OptionsView()->SetFooterAutoHeight(true);
+  Pump();
+  auto FooterHeight = [this] { return Footer()->Bounds.bottom - Footer()->Bounds.top; };
+  const int OneLine = FooterHeight();
+  for (int Value : {112345678, 1}) {
+    SCOPED_TRACE(Value);
+    TuxCustomDataController* D = View->DataController();
+    D->BeginUpdate();
+    D->SetValue(0, Amount->Index(), Value);
+    D->EndUpdate();
+    Pump();
+    const int Shown = FooterHeight();
+    // What a layout made afresh gives for the same data.
+    Grid->SizeChanged();
+    Pump();
+    EXPECT_EQ(Shown, FooterHeight());
+    if (Value > 1)
+      EXPECT_GT(Shown, OneLine);
+    else
+      EXPECT_EQ(Shown, OneLine);
+  }
+  EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
+}
+
 }  // namespace

@@ -178,4 +178,30 @@ TEST_F(GroupRowsTest, GroupRowSizingSetsTheGroupRowHeight) {
   EXPECT_EQ(View->OptionsView()->GroupRowHeight(), 0);
 }
 
+// The user edits an amount in a group: the group's total in its caption
+// follows as soon as the edited row is left.
+TEST_F(GroupRowsTest, CaptionTotalFollowsAnAmountTheUserEdits) {
+  TuxDataSummaryItem* S = View->DataController()->Summary()->DefaultGroupSummaryItems()->Add();
+  S->SetKind(skSum);
+  S->SetItemLink(Amount);
+  S->SetFormat("0");
+  Pump();
+  ASSERT_EQ(GroupRow(0)->CellViewInfo()->Text, "City : " + A("北京") + " (3)");
+  auto* Data = RowAs<TuxGridDataRowViewInfo>(1);
+  ASSERT_TRUE(Data);
+  const TRect H = VI()->HeaderViewInfo()->Items(Amount->VisibleIndex())->Bounds;
+  const TPoint Cell =
+      View->Site()->ClientToScreen(TPoint{(H.left + H.right) / 2, Data->Bounds.top + Data->DataHeight() / 2});
+  hb->AdvanceClock(2000);
+  hb->Click(Cell.x, Cell.y);
+  Pump();
+  hb->Key(VK_F2);
+  hb->Key('A', HeadlessBackend::Ctrl);
+  hb->KeyDown('9', false, "9");
+  hb->Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(GroupRow(0)->CellViewInfo()->Text, "City : " + A("北京") + " (11)");
+  EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
+}
+
 }  // namespace
