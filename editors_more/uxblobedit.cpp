@@ -206,7 +206,18 @@ TCustomImageList* uxBlobEditImages() {
 }
 
 void TuxBlobEditViewInfo::Paint(TuxCanvas* Canvas) {
-  TuxCustomTextEditViewInfo::Paint(Canvas);
+  // The text editor's painting would draw its own focus rectangle on the same
+  // rectangle before the icon; drawn twice, the dotted (inverting) lines
+  // cancel out. The focus rectangle is drawn once, last, below.
+  const bool WasFocused = Focused;
+  Focused = false;
+  try {
+    TuxCustomTextEditViewInfo::Paint(Canvas);
+  } catch (...) {
+    Focused = WasFocused;
+    throw;
+  }
+  Focused = WasFocused;
   if (IconIndex >= 0) {
     TCustomImageList* L = uxBlobEditImages();
     TRect R = IconRect;
