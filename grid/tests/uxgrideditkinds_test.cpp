@@ -746,6 +746,39 @@ TEST_F(DBEditKindsTest, FreeingAColumnAfterItsDropDownCellWasEdited) {
 
 
 // The same view with the program's messages answered and logged.
+// A memo shown as its first line or as its kind text in a blob cell stands
+// in the middle of a tall row, like the blob's icon, not at the row's top.
+TEST_F(DBEditKindsTest, BlobCellTextStandsInTheMiddleOfATallRow) {
+  for (TuxBlobPaintStyle Style : {bpsText, bpsDefault}) {
+    SCOPED_TRACE(int(Style));
+    AsBlob(Cols[ekNotes]);
+    static_cast<TuxBlobEditProperties*>(Cols[ekNotes]->GetProperties())->SetBlobPaintStyle(Style);
+    View->OptionsView()->SetDataRowHeight(48);
+    Pump();
+    TuxGridTableDataCellViewInfo* Cell = CellInfo(1, Cols[ekNotes]);  // not the focused row
+    ASSERT_NE(Cell, nullptr);
+    const TRect B = Cell->Bounds;
+    ASSERT_GE(B.bottom - B.top, 40);
+    // The rows of the cell where the text has dark pixels.
+    int Top = -1, Bottom = -1;
+    for (int Y = B.top + 1; Y < B.bottom - 1; ++Y)
+      for (int X = B.left + 2; X < B.right - 2; ++X) {
+        const TPoint S = View->Site()->ClientToScreen(TPoint{X, Y});
+        const std::uint32_t P = hb->ScreenPixel(S.x, S.y);
+        if ((P & 0xFF) < 0x60 && ((P >> 8) & 0xFF) < 0x60 && ((P >> 16) & 0xFF) < 0x60) {
+          if (Top < 0) Top = Y;
+          Bottom = Y;
+          break;
+        }
+      }
+    ASSERT_GE(Top, 0) << "the text is drawn";
+    // Centred (the font's descent leaves a little more room below).
+    const int Above = Top - B.top, Below = B.bottom - 1 - Bottom, Quarter = (B.bottom - B.top) / 4;
+    EXPECT_GT(Above, Quarter) << Above << " above the text, " << Below << " below";
+    EXPECT_GT(Below, Quarter) << Above << " above the text, " << Below << " below";
+  }
+}
+
 class DBRefusedEditTest : public DBEditKindsTest {
  protected:
   void SetUp() override {
