@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1100,3 +1101,48 @@ TEST_F(UnboundEditKindsTest, AnImpossibleDateTypedIsRefusedAndTheValueKeepsItsDa
 }
 
 }  // namespace
+
+// A picture cell asks its graphic class for its own column and record: an
+// application can read some records' pictures in another format than the
+// others'. Here record 2's bytes are read as an icon, which they are not, so
+// that cell shows no picture while record 1 shows its own.
+TEST_F(UnboundEditKindsTest, PictureCellsAskTheGraphicClassForTheirColumnAndRecord) {
+  TBitmap B;
+  B.SetSize(30, 12);
+  B.Canvas()->Brush()->SetColor(clRed);
+  B.Canvas()->FillRect(TRect{0, 0, 30, 12});
+  TPicture P;
+  P.SetBitmap(&B);
+  const AnsiString Red = SavePictureToValue(&P);
+  struct TAsked : TObject {
+    TObject* Column = nullptr;
+    std::set<int> Records;
+    bool OtherItem = false;
+    void Ask(TObject* Item, int Record, bool, TClass& Class) {
+      if (Item != Column) OtherItem = true;
+      Records.insert(Record);
+      if (Record == 2) Class = TIcon::StaticClass();
+    }
+  } Asked;
+  Asked.Column = Cols[ekPic];
+  static_cast<TuxImageProperties*>(Cols[ekPic]->GetProperties())->OnGetGraphicClass =
+      TuxImageGraphicClassEvent(&Asked, &TAsked::Ask);
+  DC()->SetValue(1, ekPic, Variant(Red));
+  DC()->SetValue(2, ekPic, Variant(Red));
+  Pump();
+  EXPECT_FALSE(Asked.OtherItem);
+  EXPECT_EQ(Asked.Records, (std::set<int>{1, 2}));
+  auto RedPixels = [&](int Row) {
+    TuxGridTableDataCellViewInfo* Cell = CellInfo(Row, Cols[ekPic]);
+    if (!Cell) return -1;
+    int N = 0;
+    for (int Y = Cell->Bounds.top; Y < Cell->Bounds.bottom; ++Y)
+      for (int X = Cell->Bounds.left; X < Cell->Bounds.right; ++X) {
+        const TPoint S = View->Site()->ClientToScreen(TPoint{X, Y});
+        N += (hb->ScreenPixel(S.x, S.y) & 0xFFFFFFu) == 0xFF0000u;  // red, as BGRA
+      }
+    return N;
+  };
+  EXPECT_GT(RedPixels(1), 0);
+  EXPECT_EQ(RedPixels(2), 0);
+}
