@@ -206,7 +206,18 @@ TCustomImageList* uxBlobEditImages() {
 }
 
 void TuxBlobEditViewInfo::Paint(TuxCanvas* Canvas) {
-  TuxCustomTextEditViewInfo::Paint(Canvas);
+  // The text editor's painting would draw its own focus rectangle on the same
+  // rectangle before the icon; drawn twice, the dotted (inverting) lines
+  // cancel out. The focus rectangle is drawn once, last, below.
+  const bool WasFocused = Focused;
+  Focused = false;
+  try {
+    TuxCustomTextEditViewInfo::Paint(Canvas);
+  } catch (...) {
+    Focused = WasFocused;
+    throw;
+  }
+  Focused = WasFocused;
   if (IconIndex >= 0) {
     TCustomImageList* L = uxBlobEditImages();
     TRect R = IconRect;
@@ -248,12 +259,20 @@ void TuxBlobEditViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds, cons
   const int L = C.left + (C.right - C.left - W) / 2, T = C.top + (C.bottom - C.top - H) / 2;
   VI->IconRect = TRect{L, T, L + W, T + H};
   VI->DrawFocus = Focused && !IsInplace && !IsPopupOpen;
-  VI->TextOutFlags = UXTO_SINGLELINE | UXTO_CENTER_VERTICALLY | (IsInplace ? 0 : UXTO_END_ELLIPSIS);
+  CalculateTextOutFlags(Canvas, VI);
   if (auto* E = dynamic_cast<TuxCustomEdit*>(Edit)) {
     Variant V;
     E->GetEditValue(V);
     EditValueToDrawValue(Canvas, V, ViewInfo);
   }
+}
+
+void TuxBlobEditViewData::CalculateTextOutFlags(TuxCanvas*, TuxCustomTextEditViewInfo* ViewInfo) {
+  // One line, centred vertically whatever the cell's alignment; end ellipses
+  // stand-alone or when the host asks for them.
+  ViewInfo->TextOutFlags =
+      UXTO_SINGLELINE | UXTO_CENTER_VERTICALLY | (!IsInplace || (PaintOptions & 8) ? UXTO_END_ELLIPSIS : 0);
+  ViewInfo->ComboLayout = IsComboLike();
 }
 
 void TuxBlobEditViewData::CalculateEditConstantPartSize(TuxCanvas* Canvas,

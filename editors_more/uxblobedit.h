@@ -143,6 +143,7 @@ class TuxBlobEditViewData : public TuxCustomDropDownEditViewData {
   void Calculate(TuxCanvas* Canvas, const TRect& Bounds, const TPoint& P, int Button, TShiftState Shift,
                  TuxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) override;
   void EditValueToDrawValue(TuxCanvas* Canvas, const Variant& Value, TuxCustomEditViewInfo* ViewInfo) override;
+  void CalculateTextOutFlags(TuxCanvas* Canvas, TuxCustomTextEditViewInfo* ViewInfo) override;
   // The frame and buttons, and the icon's width in icon mode.
   void CalculateEditConstantPartSize(TuxCanvas* Canvas, const TuxEditSizeProperties& SizeProperties,
                                      TSize& Size) override;

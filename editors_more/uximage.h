@@ -175,9 +175,6 @@ class TuxImageViewData : public TuxCustomEditViewData {
   void EditValueToDrawValue(TuxCanvas* Canvas, const Variant& Value, TuxCustomEditViewInfo* ViewInfo) override;
   TSize InternalGetEditContentSize(TuxCanvas* Canvas, const Variant& Value,
                                    const TuxEditSizeProperties& SizeProperties) override;
-  // The grid item and record the view data paints for (graphic class look-up).
-  TObject* Item = nullptr;
-  int RecordIndex = -1;
   TuxCustomImageProperties* ImageProperties() const { return static_cast<TuxCustomImageProperties*>(Properties); }
 };
 

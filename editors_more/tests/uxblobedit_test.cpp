@@ -9,6 +9,7 @@
 
 #include "editors/tests/uxeditorstest.h"
 #include "editors/uxeditrepository.h"
+#include "editors/uxtextedit.h"
 #include "editors_more/editors_more_init.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/resources_init.h"
@@ -530,4 +531,67 @@ TEST_F(BlobEditTest, AssignCopiesEverySetting) {
   EXPECT_EQ(B.PopupMinWidth(), 160);
   EXPECT_EQ(B.PopupMinHeight(), 140);
   EXPECT_TRUE(B.ImmediatePopup());
+}
+
+// A focused stand-alone editor shows one dotted focus rectangle just inside
+// its client area, whatever it paints there; none once the focus has gone
+// or while its pop-up is open.
+TEST_F(BlobEditTest, FocusedEditorShowsItsFocusRectangleOnce) {
+  const struct {
+    const char* Name;
+    TuxBlobPaintStyle Style;
+    Variant Value;
+  } Cases[] = {
+      {"icon of a memo", bpsIcon, Variant("memo")},
+      {"icon of no memo", bpsIcon, Variant::Null()},
+      {"first line", bpsText, Variant("a")},
+      {"kind text", bpsDefault, Variant("memo")},
+  };
+  auto* Before = NewObject<TuxTextEdit>(Form);
+  Before->SetBounds(20, 60, 100, 21);
+  Before->SetParent(Form);
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    auto* E = NewBlob(bekMemo);
+    E->Properties()->SetBlobPaintStyle(K.Style);
+    E->SetEditValue(K.Value);
+    Before->SetFocus();
+    Pump();
+    const TRect C = E->GetViewInfo()->ClientRect;
+    // The pixels of the rectangle's top line (left of the icon) and left
+    // line that differ from the unfocused picture.
+    auto Line = [&](bool Top) {
+      std::vector<TColor> L;
+      if (Top)
+        for (int X = C.left + 20; X < C.left + 60; ++X) L.push_back(PixelAt(E, X, C.top + 1));
+      else
+        for (int Y = C.top + 1; Y < C.bottom - 1; ++Y) L.push_back(PixelAt(E, C.left + 1, Y));
+      return L;
+    };
+    const std::vector<TColor> Plain = Line(true), PlainLeft = Line(false);
+    auto Changed = [&](const std::vector<TColor>& Was, bool Top) {
+      const std::vector<TColor> Now = Line(Top);
+      int N = 0;
+      for (std::size_t I = 0; I < Now.size(); ++I) N += Now[I] != Was[I];
+      return N;
+    };
+    auto TopDots = [&] { return Changed(Plain, true); };
+    auto LeftDots = [&] { return Changed(PlainLeft, false); };
+    Press(VK_TAB);
+    ASSERT_TRUE(E->Focused());
+    EXPECT_EQ(TopDots(), 20) << "every other pixel of the top line";
+    EXPECT_GT(LeftDots(), 4);
+    Press(VK_F4);
+    ASSERT_TRUE(E->DroppedDown());
+    EXPECT_EQ(TopDots(), 0) << "the pop-up is open";
+    Press(VK_ESCAPE);
+    ASSERT_FALSE(E->DroppedDown());
+    EXPECT_EQ(TopDots(), 20);
+    Before->SetFocus();
+    Pump();
+    EXPECT_EQ(TopDots(), 0);
+    EXPECT_EQ(LeftDots(), 0);
+    delete E;
+    Pump();
+  }
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -746,6 +747,39 @@ TEST_F(DBEditKindsTest, FreeingAColumnAfterItsDropDownCellWasEdited) {
 
 
 // The same view with the program's messages answered and logged.
+// A memo shown as its first line or as its kind text in a blob cell stands
+// in the middle of a tall row, like the blob's icon, not at the row's top.
+TEST_F(DBEditKindsTest, BlobCellTextStandsInTheMiddleOfATallRow) {
+  for (TuxBlobPaintStyle Style : {bpsText, bpsDefault}) {
+    SCOPED_TRACE(int(Style));
+    AsBlob(Cols[ekNotes]);
+    static_cast<TuxBlobEditProperties*>(Cols[ekNotes]->GetProperties())->SetBlobPaintStyle(Style);
+    View->OptionsView()->SetDataRowHeight(48);
+    Pump();
+    TuxGridTableDataCellViewInfo* Cell = CellInfo(1, Cols[ekNotes]);  // not the focused row
+    ASSERT_NE(Cell, nullptr);
+    const TRect B = Cell->Bounds;
+    ASSERT_GE(B.bottom - B.top, 40);
+    // The rows of the cell where the text has dark pixels.
+    int Top = -1, Bottom = -1;
+    for (int Y = B.top + 1; Y < B.bottom - 1; ++Y)
+      for (int X = B.left + 2; X < B.right - 2; ++X) {
+        const TPoint S = View->Site()->ClientToScreen(TPoint{X, Y});
+        const std::uint32_t P = hb->ScreenPixel(S.x, S.y);
+        if ((P & 0xFF) < 0x60 && ((P >> 8) & 0xFF) < 0x60 && ((P >> 16) & 0xFF) < 0x60) {
+          if (Top < 0) Top = Y;
+          Bottom = Y;
+          break;
+        }
+      }
+    ASSERT_GE(Top, 0) << "the text is drawn";
+    // Centred (the font's descent leaves a little more room below).
+    const int Above = Top - B.top, Below = B.bottom - 1 - Bottom, Quarter = (B.bottom - B.top) / 4;
+    EXPECT_GT(Above, Quarter) << Above << " above the text, " << Below << " below";
+    EXPECT_GT(Below, Quarter) << Above << " above the text, " << Below << " below";
+  }
+}
+
 class DBRefusedEditTest : public DBEditKindsTest {
  protected:
   void SetUp() override {
@@ -1067,3 +1101,48 @@ TEST_F(UnboundEditKindsTest, AnImpossibleDateTypedIsRefusedAndTheValueKeepsItsDa
 }
 
 }  // namespace
+
+// A picture cell asks its graphic class for its own column and record: an
+// application can read some records' pictures in another format than the
+// others'. Here record 2's bytes are read as an icon, which they are not, so
+// that cell shows no picture while record 1 shows its own.
+TEST_F(UnboundEditKindsTest, PictureCellsAskTheGraphicClassForTheirColumnAndRecord) {
+  TBitmap B;
+  B.SetSize(30, 12);
+  B.Canvas()->Brush()->SetColor(clRed);
+  B.Canvas()->FillRect(TRect{0, 0, 30, 12});
+  TPicture P;
+  P.SetBitmap(&B);
+  const AnsiString Red = SavePictureToValue(&P);
+  struct TAsked : TObject {
+    TObject* Column = nullptr;
+    std::set<int> Records;
+    bool OtherItem = false;
+    void Ask(TObject* Item, int Record, bool, TClass& Class) {
+      if (Item != Column) OtherItem = true;
+      Records.insert(Record);
+      if (Record == 2) Class = TIcon::StaticClass();
+    }
+  } Asked;
+  Asked.Column = Cols[ekPic];
+  static_cast<TuxImageProperties*>(Cols[ekPic]->GetProperties())->OnGetGraphicClass =
+      TuxImageGraphicClassEvent(&Asked, &TAsked::Ask);
+  DC()->SetValue(1, ekPic, Variant(Red));
+  DC()->SetValue(2, ekPic, Variant(Red));
+  Pump();
+  EXPECT_FALSE(Asked.OtherItem);
+  EXPECT_EQ(Asked.Records, (std::set<int>{1, 2}));
+  auto RedPixels = [&](int Row) {
+    TuxGridTableDataCellViewInfo* Cell = CellInfo(Row, Cols[ekPic]);
+    if (!Cell) return -1;
+    int N = 0;
+    for (int Y = Cell->Bounds.top; Y < Cell->Bounds.bottom; ++Y)
+      for (int X = Cell->Bounds.left; X < Cell->Bounds.right; ++X) {
+        const TPoint S = View->Site()->ClientToScreen(TPoint{X, Y});
+        N += (hb->ScreenPixel(S.x, S.y) & 0xFFFFFFu) == 0xFF0000u;  // red, as BGRA
+      }
+    return N;
+  };
+  EXPECT_GT(RedPixels(1), 0);
+  EXPECT_EQ(RedPixels(2), 0);
+}
