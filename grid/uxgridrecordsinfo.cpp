@@ -748,6 +748,7 @@ bool TuxGridTableDataCellViewInfo::MouseDown(TuxCustomGridHitTest* AHitTest, TMo
   TuxCustomGridTableController* C = Controller();
   TuxCustomGridViewInfo* VI = GridViewInfo();
   TuxCustomGridTableItem* AItem = FItem;
+  const int RecordIndex = GridRecord()->RecordIndex();
   WasFocusedBeforeClick = IsFocusedCell();
   TuxGridListenerLink* Link = V->AddListenerLink();
   const bool CanActivate = CanActivateEditorOnMouse(Button);
@@ -787,7 +788,15 @@ bool TuxGridTableDataCellViewInfo::MouseDown(TuxCustomGridHitTest* AHitTest, TMo
         ItemFocused = false;
       }
     }
-    if (Exists() && C->EditingItem() != AItem) C->ClickedCell = this;
+    if (Exists()) {
+      if (C->EditingItem() != AItem) C->ClickedCell = this;
+    } else if (LinkAlive(Link) && C->EditingItem() != AItem) {
+      // Focusing the item laid the cells out anew: the click belongs to the
+      // cell that now shows this record's item.
+      if (TuxCustomGridRecord* R = V->TableViewData()->GetRecordByRecordIndex(RecordIndex))
+        if (auto* RVI = dynamic_cast<TuxCustomGridRecordViewInfo*>(R->ViewInfo))
+          C->ClickedCell = dynamic_cast<TuxGridTableDataCellViewInfo*>(RVI->GetCellViewInfoByItem(AItem));
+    }
   } catch (...) {
     Finish();
     throw;

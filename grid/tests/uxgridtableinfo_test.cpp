@@ -281,8 +281,12 @@ class TIHandlers : public TObject {
     }
     AHandled = false;
   }
-  void CellClick(TuxCustomGridTableView*, TuxGridTableDataCellViewInfo*, TMouseButton, TShiftState, bool& AHandled) {
+  // The item and the record of every clicked cell.
+  std::vector<std::pair<TObject*, int>> Clicked;
+  void CellClick(TuxCustomGridTableView*, TuxGridTableDataCellViewInfo* ACell, TMouseButton, TShiftState,
+                 bool& AHandled) {
     Log.push_back("click");
+    Clicked.push_back({ACell->Item(), ACell->GridRecord()->RecordIndex()});
     AHandled = false;
   }
   void CustomDrawPart(TuxCustomGridTableView*, TuxCanvas* C, TuxCustomGridCellViewInfo* VI, bool& ADone) {
@@ -1065,6 +1069,27 @@ TEST_F(GridTableInfoCellTest, CtrlPressFocusesWithoutTheEditor) {
   ClickAt(Q);
   EXPECT_EQ(C->FocusedRowIndex(), 2);
   EXPECT_EQ(C->EditingItem(), nullptr);
+}
+
+// A click with the mouse on a cell of another column, which moves the focused
+// column and lays the cells out anew under the press, still reaches
+// OnCellClick with the cell clicked.
+TEST_F(GridTableInfoCellTest, ACellClickThatMovesTheFocusedColumnReachesTheHandler) {
+  Fill(3);
+  View->TableOptionsData()->SetEditing(false);
+  View->OnCellClick = TuxGridCellClickEvent(&H, &TIHandlers::CellClick);
+  FocusCell(0, Name);
+  Layout();
+  for (auto [Row, Item] : {std::pair{1, Role}, std::pair{1, Name}, std::pair{2, Role}}) {
+    const TPoint P = View->Site()->ClientToScreen(Center(Cell(Row, Item)->Bounds));
+    hb->AdvanceClock(1000);
+    hb->Click(P.x, P.y);
+    Pump();
+    EXPECT_EQ(View->TableController()->FocusedItem(), Item);
+    ASSERT_FALSE(H.Clicked.empty());
+    EXPECT_EQ(H.Clicked.back(), (std::pair<TObject*, int>{Item, Row}));
+  }
+  EXPECT_EQ(H.Clicked.size(), 3u);
 }
 
 // Clicks reach OnCellClick; a double-click handler that frees the whole
