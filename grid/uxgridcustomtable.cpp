@@ -562,8 +562,9 @@ void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
   if (!IsLoading() && !IsDestroying() && TableViewData()) {
     const bool SameRows = TableViewData()->RecordCount() == DataController()->GetRowCount();
     if (auto* D = dynamic_cast<TuxDataChangedInfo*>(Info)) {
-      // A change of one record repaints it, unless the rows changed with it.
-      if (SameRows && (D->Kind == dcRecordChanged || D->Kind == dcValueChanged) &&
+      // A change of one record repaints it, unless the rows changed with it
+      // or the record's height may follow its values.
+      if (SameRows && (D->Kind == dcRecordChanged || D->Kind == dcValueChanged) && !IsRecordHeightDependsOnData() &&
           TableViewData()->GetRecordByRecordIndex(D->RecordIndex)) {
         TuxCustomGridRecord* R = TableViewData()->GetRecordByRecordIndex(D->RecordIndex);
         R->Invalidate(D->ItemIndex >= 0 && D->ItemIndex < ItemCount() ? Items(D->ItemIndex) : nullptr);
