@@ -487,6 +487,45 @@ TEST_F(TableLayoutTest, CellAutoHeightRowsGrowToTheLinesOfTheirValues) {
   EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
 }
 
+// A click whose OnCellClick handler frees the form with the grid leaves
+// nothing of the freed view touched afterwards.
+TEST_F(TableLayoutTest, CellClickHandlerMayFreeTheForm) {
+  struct THandler {
+    TForm* FormToFree = nullptr;
+    int Clicks = 0;
+    void Click(TuxCustomGridTableView*, TuxGridTableDataCellViewInfo*, TMouseButton, TShiftState, bool& AHandled) {
+      ++Clicks;
+      delete FormToFree;
+      FormToFree = nullptr;
+      AHandled = false;
+    }
+  } H;
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  View->Site()->SetFocus();
+  Pump();
+  auto CellPoint = [this](int Row) {
+    const TRect C = Rows()->ItemAt(Row)->GetCellViewInfoByItem(Cols[0])->Bounds;
+    return View->Site()->ClientToScreen(TPoint{(C.left + C.right) / 2, (C.top + C.bottom) / 2});
+  };
+  TPoint P = CellPoint(1);
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  Pump();
+  View->OnCellClick = TuxGridCellClickEvent(&H, &THandler::Click);
+  P = CellPoint(2);
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_EQ(H.Clicks, 1);
+  H.FormToFree = Form;
+  P = CellPoint(3);
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  Form = nullptr;
+  Pump();
+  EXPECT_EQ(H.Clicks, 2);
+}
+
 TEST_F(TableLayoutTest, GroupRowHeightByStyleAndGridLines) {
   struct Case {
     TuxGridGroupRowStyle Style;
