@@ -272,7 +272,14 @@ TSize TuxCustomTextEditViewData::InternalGetEditContentSize(TuxCanvas* Canvas, c
   TSize Size = TuxCustomEditViewData::InternalGetEditContentSize(Canvas, Value, SizeProperties);
   AnsiString Text;
   GetDisplayText(Value, Text);
-  uxCalcTextEditContentSize(Canvas, this, Text, Size, true, 0, SizeProperties, GetTextOutFlags());
+  int Flags = GetTextOutFlags();
+  // Measured within a given width for a view that breaks the text into lines
+  // there (a grid cell that sizes its row to the text), the text takes as
+  // many lines as painting it there does.
+  if ((PaintOptions & 2) && SizeProperties.Width >= 0 && !TextProperties()->IsMultiLine() &&
+      (Properties->GetSupportedOperations() & 2))
+    Flags = (Flags & ~UXTO_SINGLELINE) | UXTO_WORDBREAK;
+  uxCalcTextEditContentSize(Canvas, this, Text, Size, true, 0, SizeProperties, Flags);
   return Size;
 }
 

@@ -572,14 +572,14 @@ void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
   if (!IsLoading() && !IsDestroying() && TableViewData()) {
     const bool SameRows = TableViewData()->RecordCount() == DataController()->GetRowCount();
     if (auto* D = dynamic_cast<TuxDataChangedInfo*>(Info)) {
-      // A change of one record repaints it, unless the rows changed with it;
-      // where the layout of the rows depends on the values (row heights,
-      // merged cells) the rows are laid out again.
-      if (SameRows && (D->Kind == dcRecordChanged || D->Kind == dcValueChanged) &&
+      // A change of one record repaints it, unless the rows changed with it
+      // or the layout of the rows may follow the values (row heights, merged
+      // cells): then the rows are laid out again.
+      if (SameRows && (D->Kind == dcRecordChanged || D->Kind == dcValueChanged) && !IsRecordHeightDependsOnData() &&
           TableViewData()->GetRecordByRecordIndex(D->RecordIndex)) {
         // Totals in footers, group footers and group captions follow the
         // record too.
-        if (IsRecordHeightDependsOnData() || HasSummaryItems(DataController())) {
+        if (HasSummaryItems(DataController())) {
           SizeChanged();
         } else {
           TuxCustomGridRecord* R = TableViewData()->GetRecordByRecordIndex(D->RecordIndex);

@@ -874,6 +874,8 @@ int TuxGridTableDataCellViewInfo::CalculateHeight() {
       if (EditViewData) {
         GetEditContentOffsets(EditViewData->ContentParams.Offsets);
         EditViewData->PaintOptions |= 1;
+        // A cell that wraps its text when painted is measured wrapped.
+        if (GetCellAutoHeight() || MultiLine) EditViewData->PaintOptions |= 2;
         TuxEditSizeProperties SP;
         SP.Width = W;
         SP.MaxLineCount = GetMaxLineCount();

@@ -1671,7 +1671,10 @@ void TuxCustomGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TuxCustomGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  std::shared_ptr<bool> Alive = FAlive;
   TuxCustomGridController::MouseUp(Button, Shift, X, Y);
+  // A click handler may have freed the view.
+  if (!IsViewAlive(Alive, this)) return;
   StopPullFocusing();
   if (Button == mbLeft) {
     TuxCustomGridHitTest* H = ViewInfo()->GetHitTest(X, Y);

@@ -1448,8 +1448,10 @@ void TuxGridSite::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     TuxControl::MouseUp(Button, Shift, X, Y);
     Controller()->MouseUp(Button, Shift, X, Y);
   } else {
+    std::shared_ptr<bool> Alive = AliveToken();
     Controller()->MouseUp(Button, Shift, X, Y);
-    TuxControl::MouseUp(Button, Shift, X, Y);
+    // A click handler may have freed the site with its view.
+    if (*Alive) TuxControl::MouseUp(Button, Shift, X, Y);
   }
 }
 

@@ -442,6 +442,90 @@ TEST_F(TableLayoutTest, FixedDataRowHeightSwitchesCellAutoHeightOff) {
   EXPECT_TRUE(Rows()->GetAutoDataRecordHeight());
 }
 
+// With CellAutoHeight a value wider than its column takes as many lines as
+// it breaks into, both for a value already there and for one typed into a
+// cell; the other rows keep one line.
+TEST_F(TableLayoutTest, CellAutoHeightRowsGrowToTheLinesOfTheirValues) {
+  const AnsiString Long = Utf8ToAnsi("林黛玉 贾宝玉 薛宝钗 王熙凤");
+  View->DataController()->SetValue(1, 1, Long);
+  Options()->SetCellAutoHeight(true);
+  Layout();
+  auto RowHeight = [this](int Row) {
+    TuxCustomGridRecordViewInfo* R = Rows()->ItemAt(Row);
+    return R ? R->Bounds.bottom - R->Bounds.top : -1;
+  };
+  const int One = RowHeight(0);
+  ASSERT_GT(One, 0);
+  EXPECT_GE(RowHeight(1), One + kTLTextHeight) << "two lines or more";
+  EXPECT_EQ(RowHeight(2), One);
+  EXPECT_EQ(Rows()->ItemAt(2)->Bounds.top, Rows()->ItemAt(1)->Bounds.bottom);
+
+  // A value typed into the cell of another row makes that row grow too.
+  View->Site()->SetFocus();
+  Pump();
+  TuxCustomGridRecordViewInfo* Row3 = Rows()->ItemAt(3);
+  const TRect Cell = Row3->GetCellViewInfoByItem(Cols[1])->Bounds;
+  const TPoint P = View->Site()->ClientToScreen(TPoint{(Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2});
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  Pump();
+  ASSERT_TRUE(View->TableController()->EditingController()->IsEditing());
+  hb->Key('A', HeadlessBackend::Ctrl);
+  hb->CommitText("林黛玉 贾宝玉 薛宝钗 王熙凤");
+  hb->Key(VK_RETURN);
+  Pump();
+  ASSERT_EQ(View->DataController()->GetDisplayText(3, 1), Long);
+  EXPECT_EQ(RowHeight(3), RowHeight(1));
+  // The words that do not fit the first line are drawn below it, inside the grown row.
+  const TuxGridTableDataCellViewInfo* C = static_cast<TuxGridTableDataCellViewInfo*>(
+      Rows()->ItemAt(3)->GetCellViewInfoByItem(Cols[1]));
+  const TColor Back = PixelAt(C->Bounds.right - 4, C->Bounds.bottom - 4);
+  int Ink = 0;
+  for (int Y = C->Bounds.top + kTLTextHeight + 3; Y < C->Bounds.bottom - 3; ++Y)
+    for (int X = C->Bounds.left + 2; X < C->Bounds.right - 3; ++X) Ink += PixelAt(X, Y) != Back;
+  EXPECT_GT(Ink, 20);
+  EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
+}
+
+// A click whose OnCellClick handler frees the form with the grid leaves
+// nothing of the freed view touched afterwards.
+TEST_F(TableLayoutTest, CellClickHandlerMayFreeTheForm) {
+  struct THandler {
+    TForm* FormToFree = nullptr;
+    int Clicks = 0;
+    void Click(TuxCustomGridTableView*, TuxGridTableDataCellViewInfo*, TMouseButton, TShiftState, bool& AHandled) {
+      ++Clicks;
+      delete FormToFree;
+      FormToFree = nullptr;
+      AHandled = false;
+    }
+  } H;
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  View->Site()->SetFocus();
+  Pump();
+  auto CellPoint = [this](int Row) {
+    const TRect C = Rows()->ItemAt(Row)->GetCellViewInfoByItem(Cols[0])->Bounds;
+    return View->Site()->ClientToScreen(TPoint{(C.left + C.right) / 2, (C.top + C.bottom) / 2});
+  };
+  TPoint P = CellPoint(1);
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  Pump();
+  View->OnCellClick = TuxGridCellClickEvent(&H, &THandler::Click);
+  P = CellPoint(2);
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_EQ(H.Clicks, 1);
+  H.FormToFree = Form;
+  P = CellPoint(3);
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  Form = nullptr;
+  Pump();
+  EXPECT_EQ(H.Clicks, 2);
+}
+
 TEST_F(TableLayoutTest, GroupRowHeightByStyleAndGridLines) {
   struct Case {
     TuxGridGroupRowStyle Style;
