@@ -638,4 +638,25 @@ TEST_F(DateEditTest, TheClockFollowsTheTimeTypedIntoTheCalendar) {
   Pump();
 }
 
+// Bounds given to an editor that already holds a date outside them bring the
+// date within them; a bound of 0 is no bound.
+TEST_F(DateEditTest, BoundsSetAfterTheDateClampIt) {
+  TuxDateEdit* E = NewEdit();
+  TuxDateEdit* Other = NewEdit(60);
+  Focus(Other);
+  E->SetDate(D(2031, 5, 5));
+  E->Properties()->SetMaxDate(D(2030, 12, 31));
+  EXPECT_DOUBLE_EQ(E->Date(), D(2030, 12, 31));
+  EXPECT_EQ(E->Text(), "2030-12-31");
+  E->SetDate(D(2010, 1, 1));
+  E->Properties()->SetMinDate(D(2020, 1, 1));
+  EXPECT_DOUBLE_EQ(E->Date(), D(2020, 1, 1));
+  E->Properties()->SetMinDate(0);
+  E->Properties()->SetMaxDate(0);
+  E->SetDate(D(1950, 1, 1));
+  E->Properties()->SetKind(ckDateTime);
+  EXPECT_DOUBLE_EQ(E->Date(), D(1950, 1, 1)) << "no bound";
+  EXPECT_FALSE(E->ModifiedAfterEnter());
+}
+
 }  // namespace uxdateedit_test
