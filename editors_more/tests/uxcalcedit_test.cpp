@@ -259,4 +259,26 @@ TEST_F(CalcEditTest, TabInTheOpenCalculatorLeavesTheEditor) {
   EXPECT_TRUE(Next->Focused());
 }
 
+// Typing keeps the text a number a double holds: beyond 1.7e308 or closer to
+// 0 than 5e-324 the last character is refused with a beep.
+TEST_F(CalcEditTest, TypingStopsAtNumbersADoubleCannotHold) {
+  TuxCalcEdit* E = NewEdit();
+  struct Case {
+    const char* Typed;
+    const char* Text;
+  } Cases[] = {{"17e307", "17e307"}, {"18e307", "18e30"}, {"5e-324", "5e-324"},
+               {"2e-324", "2e-32"},  {"1e-330", "1e-33"}, {"0e-330", "0e-330"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    Focus(E);
+    E->SelectAll();
+    hb->Key(VK_DELETE);
+    Pump();
+    const int Beeps = hb->BeepCount();
+    TypeChars(C.Typed);
+    EXPECT_EQ(E->Text(), C.Text);
+    EXPECT_EQ(hb->BeepCount() - Beeps, std::string(C.Typed) == C.Text ? 0 : 1);
+  }
+}
+
 }  // namespace uxcalcedit_test
