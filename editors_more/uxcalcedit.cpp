@@ -49,6 +49,10 @@ bool StrToCalcValue(const AnsiString& Text, double& Value) {
 
 void TuxPopupCalculator::GetDisplayText(AnsiString& Text) { Text = FEdit ? FEdit->Text() : AnsiString(); }
 
+TuxLookAndFeelPainterClass TuxPopupCalculator::GetPainter() {
+  return FEdit ? uxLookAndFeelPainterOfKind(FEdit->GetPopupLookAndFeelKind()) : TuxCustomCalculator::GetPainter();
+}
+
 void TuxPopupCalculator::SetDisplayText(const AnsiString& Text) {
   if (!FEdit || !FEdit->DoEditing()) return;
   FEdit->SetInnerEditDisplayValue(Variant(Text));
