@@ -745,10 +745,10 @@ void TuxCustomCalendar::SetTimeEditTime(TDateTime T) {
 
 TDateTime TuxCustomCalendar::TimeEditTime() {
   if (!FTimeEdit) return FClock->Time();
-  Variant V;
-  FTimeEdit->GetEditingValue(V);  // the typed time, not yet validated
-  if (VarIsNull(V) || VarIsEmpty(V)) return 0;
   try {
+    Variant V;
+    FTimeEdit->GetEditingValue(V);  // the typed time, not yet validated
+    if (VarIsNull(V) || VarIsEmpty(V)) return 0;
     const double D = V.AsDouble();
     return D - std::floor(D);
   } catch (const Exception&) {
