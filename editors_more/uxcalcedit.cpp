@@ -26,10 +26,17 @@ AnsiString CalcEditWithoutSeparators(const AnsiString& Text) {
 }  // namespace
 
 bool StrToCalcValue(const AnsiString& Text, double& Value) {
+  const AnsiString S = Trim(CalcEditWithoutSeparators(Text));
   double V = 0;
-  if (TryStrToFloat(Trim(CalcEditWithoutSeparators(Text)), V)) {
-    const double A = std::fabs(V);
-    if (V == 0 || (A >= 5e-324 && A <= 1.7e308)) {
+  if (TryStrToFloat(S, V)) {
+    // The range test takes the number in extended precision: a number too
+    // small for a double would otherwise pass as 0.
+    std::string C(S.c_str());
+    for (char& Ch : C)
+      if (Ch == FormatSettings().DecimalSeparator) Ch = '.';
+    const long double E = std::strtold(C.c_str(), nullptr);
+    const long double A = std::fabs(E);
+    if (E == 0 || (A >= 5e-324L && A <= 1.7e308L)) {
       Value = V;
       return true;
     }
@@ -41,6 +48,10 @@ bool StrToCalcValue(const AnsiString& Text, double& Value) {
 // ---- pop-up calculator ----
 
 void TuxPopupCalculator::GetDisplayText(AnsiString& Text) { Text = FEdit ? FEdit->Text() : AnsiString(); }
+
+TuxLookAndFeelPainterClass TuxPopupCalculator::GetPainter() {
+  return FEdit ? uxLookAndFeelPainterOfKind(FEdit->GetPopupLookAndFeelKind()) : TuxCustomCalculator::GetPainter();
+}
 
 void TuxPopupCalculator::SetDisplayText(const AnsiString& Text) {
   if (!FEdit || !FEdit->DoEditing()) return;

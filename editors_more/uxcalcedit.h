@@ -23,6 +23,8 @@ class TuxPopupCalculator : public TuxCustomCalculator {
   void SetEdit(TuxCustomCalcEdit* Value) { FEdit = Value; }
   void GetDisplayText(AnsiString& Text) override;
   void SetDisplayText(const AnsiString& Text) override;
+  // The painter of the editor's drop-down look and feel.
+  TuxLookAndFeelPainterClass GetPainter() override;
 
  protected:
   bool ProcessKeyDown(Word Key, TShiftState Shift) override;

@@ -349,6 +349,8 @@ TuxCustomCalendar::TuxCustomCalendar(TComponent* AOwner) : TuxControl(AOwner) {
     TuxCustomEditProperties* P = FTimeEdit->Properties();
     if (GetPropInfo(P, "Circular")) SetOrdProp(P, "Circular", 1);
     P->OnEditValueChanged = TNotifyEvent(this, &TuxCustomCalendar::TimeEditChanged);
+    // the clock also follows the time while it is being typed or stepped
+    P->OnChange = TNotifyEvent(this, &TuxCustomCalendar::TimeEditChanged);
   }
   FClock = NewObject<TuxClock>(this);
   FClock->SetParent(this);
@@ -452,7 +454,7 @@ void TuxCustomCalendar::GetSize(int& AWidth, int& AHeight) {
   int W = (FWeekNumbers ? FWeekNumberWidth + 5 : 0) + 2 * FSideWidth + 7 * FColWidth;
   if (FKind == ckDateTime) {
     const int M = (FFooterHeight - FButtonsHeight - 1) / 2;
-    const int TW = FTimeEdit ? FTimeEdit->Width() : 0, TH = FTimeEdit ? FTimeEdit->Height() : 0;
+    const int TW = TimeEditWidth(), TH = FTimeEdit ? FTimeEdit->Height() : 0;
     FClockSize = std::max(0, H - FHeaderHeight - CY - FFooterHeight - TH - 3 * M);
     W += 2 * CX + FColWidth + 2 * M + std::max(FClockSize, TW);
   }
@@ -556,7 +558,7 @@ void TuxCustomCalendar::PlaceChildren() {
     if (FTimeEdit) {
       TuxCanvas* C = GetActiveCanvas();
       C->Font()->Assign(Font());
-      TW = FTimeEdit->Width() + C->TextWidth("0");
+      TW = TimeEditWidth() + C->TextWidth("0");
       TH = FTimeEdit->Height();
       FTimeEdit->SetBounds(ColRight - M - TW, ColBottom - M - TH, TW, TH);
     }
@@ -743,14 +745,23 @@ void TuxCustomCalendar::SetTimeEditTime(TDateTime T) {
 
 TDateTime TuxCustomCalendar::TimeEditTime() {
   if (!FTimeEdit) return FClock->Time();
-  Variant V = FTimeEdit->EditValue();
-  if (VarIsNull(V) || VarIsEmpty(V)) return 0;
   try {
+    Variant V;
+    FTimeEdit->GetEditingValue(V);  // the typed time, not yet validated
+    if (VarIsNull(V) || VarIsEmpty(V)) return 0;
     const double D = V.AsDouble();
     return D - std::floor(D);
   } catch (const Exception&) {
     return 0;
   }
+}
+
+int TuxCustomCalendar::TimeEditWidth() {
+  if (!FTimeEdit) return 0;
+  // the editor's own width, before the layout widens it by a digit; taking
+  // the widened width again would grow the calendar at every layout
+  if (FTimeEditWidth < 0) FTimeEditWidth = FTimeEdit->Width();
+  return FTimeEditWidth;
 }
 
 void TuxCustomCalendar::TimeEditChanged(TObject*) {

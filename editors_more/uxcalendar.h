@@ -238,6 +238,7 @@ class TuxCustomCalendar : public TuxControl, public IuxMouseTrackingCaller {
   void PaintDays(TuxCanvas* C);
   void SetTimeEditTime(TDateTime T);
   TDateTime TimeEditTime();
+  int TimeEditWidth();
   TuxButton* MakeButton(const char* Caption, int Tag);
 
   bool FArrowsForYear = true;
@@ -269,6 +270,7 @@ class TuxCustomCalendar : public TuxControl, public IuxMouseTrackingCaller {
   bool FYearsInMonthList = true;
   int FTopOffset = 0;  // the top border offset
   int FPressedArrow = -1;
+  int FTimeEditWidth = -1;  // the time editor's width before the layout placed it
   bool FCalculating = false;
 };
 

@@ -55,6 +55,8 @@ class TuxCustomDateEditProperties : public TuxCustomPopupEditProperties {
   void PrepareDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused) override;
   void ValidateDisplayValue(Variant& DisplayValue, TCaption& ErrorText, bool& Error, TuxCustomEdit* Edit) override;
   int HasTextualValue(bool Flag) override { return IsValueFormattedByProvider(false); }
+  // Dates have bounds: assigned bounds clamp the value (CheckEditValueBounds).
+  bool IsValueEditor() override { return true; }
   bool IsValueBoundDefined(int Bound) override;
   bool IsValueBoundsDefined() override;
   bool ValidateAndNormalizeValue(Variant& Value, bool IsFocused) override;

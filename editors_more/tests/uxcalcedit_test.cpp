@@ -259,4 +259,60 @@ TEST_F(CalcEditTest, TabInTheOpenCalculatorLeavesTheEditor) {
   EXPECT_TRUE(Next->Focused());
 }
 
+// Typing keeps the text a number a double holds: beyond 1.7e308 or closer to
+// 0 than 5e-324 the last character is refused with a beep.
+TEST_F(CalcEditTest, TypingStopsAtNumbersADoubleCannotHold) {
+  TuxCalcEdit* E = NewEdit();
+  struct Case {
+    const char* Typed;
+    const char* Text;
+  } Cases[] = {{"17e307", "17e307"}, {"18e307", "18e30"}, {"5e-324", "5e-324"},
+               {"2e-324", "2e-32"},  {"1e-330", "1e-33"}, {"0e-330", "0e-330"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    Focus(E);
+    E->SelectAll();
+    hb->Key(VK_DELETE);
+    Pump();
+    const int Beeps = hb->BeepCount();
+    TypeChars(C.Typed);
+    EXPECT_EQ(E->Text(), C.Text);
+    EXPECT_EQ(hb->BeepCount() - Beeps, std::string(C.Typed) == C.Text ? 0 : 1);
+  }
+}
+
+// The drop-down calculator paints with the editor's drop-down look: under an
+// ultra-flat look the button under the cursor is hot and drawn so; under the
+// standard look no button becomes hot.
+TEST_F(CalcEditTest, TheDropDownCalculatorFollowsTheEditorsLook) {
+  for (TuxLookAndFeelKind Kind : {lfUltraFlat, lfStandard}) {
+    SCOPED_TRACE(int(Kind));
+    TuxCalcEdit* E = NewEdit();
+    E->Style()->GetLookAndFeel()->SetKind(Kind);
+    Focus(E);
+    hb->Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(E->DroppedDown());
+    TuxPopupCalculator* C = E->Calculator();
+    const TRect& R8 = C->Button(cbNum8).BoundsRect;
+    // a corner pixel of "8" (no caption there) before and with the cursor over it
+    const TPoint Corner{R8.left + 2, R8.top + 2};
+    const TColor Normal = PixelAt(C, Corner.x, Corner.y);
+    const TPoint P = C->ClientToScreen({(R8.left + R8.right) / 2, (R8.top + R8.bottom) / 2});
+    hb->MouseMove(P.x, P.y);
+    Pump();
+    if (Kind == lfUltraFlat) {
+      EXPECT_EQ(C->HotButton(), cbNum8);
+      EXPECT_NE(PixelAt(C, Corner.x, Corner.y), Normal) << "drawn hot";
+    } else {
+      EXPECT_EQ(C->HotButton(), cbNone);
+      EXPECT_EQ(PixelAt(C, Corner.x, Corner.y), Normal);
+    }
+    hb->Key(VK_ESCAPE);
+    Pump();
+    delete E;
+    Pump();
+  }
+}
+
 }  // namespace uxcalcedit_test

@@ -583,4 +583,80 @@ TEST_F(DateEditTest, WindowDescriptionRoundTrip) {
   EXPECT_EQ(Written.find("Properties.MaxDate"), AnsiString::npos);
 }
 
+// Each drop-down lays the calendar out again; its time editor and so the
+// whole calendar keep their size however often it opens.
+TEST_F(DateEditTest, ReopeningTheDateAndTimeCalendarKeepsItsSize) {
+  TuxDateEdit* E = NewEdit();
+  E->Properties()->SetKind(ckDateTime);
+  E->SetDate(D(2024, 3, 1) + T(9, 15));
+  Focus(E);
+  int Width = 0, EditorWidth = 0;
+  for (int I = 0; I < 3; ++I) {
+    SCOPED_TRACE(I);
+    hb->Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(E->DroppedDown());
+    TuxPopupCalendar* C = E->Calendar();
+    ASSERT_NE(C->TimeEdit(), nullptr);
+    if (I == 0) {
+      Width = C->Width();
+      EditorWidth = C->TimeEdit()->Width();
+    }
+    EXPECT_EQ(C->Width(), Width);
+    EXPECT_EQ(C->TimeEdit()->Width(), EditorWidth);
+    hb->Key(VK_ESCAPE);
+    Pump();
+  }
+}
+
+// The clock shows the time as it is typed or stepped in the calendar's time
+// editor, before that editor is left.
+TEST_F(DateEditTest, TheClockFollowsTheTimeTypedIntoTheCalendar) {
+  TuxDateEdit* E = NewEdit();
+  E->Properties()->SetKind(ckDateTime);
+  E->SetDate(D(2024, 3, 1) + T(9, 15));
+  Focus(E);
+  hb->Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(E->DroppedDown());
+  TuxPopupCalendar* C = E->Calendar();
+  ASSERT_NE(C->TimeEdit(), nullptr);
+  EXPECT_NEAR(C->Clock()->Time(), T(9, 15), 1e-9);
+  C->TimeEdit()->SetFocus();
+  Pump();
+  hb->Key(VK_HOME);
+  Pump();
+  hb->KeyDown('1', false, "1");
+  hb->KeyUp('1');
+  Pump();
+  ASSERT_EQ(C->TimeEdit()->Text(), "19:15:00");
+  EXPECT_NEAR(C->Clock()->Time(), T(19, 15), 1e-9);
+  hb->Key(VK_UP);
+  Pump();
+  EXPECT_NEAR(C->Clock()->Time(), T(20, 15), 1e-9);
+  hb->Key(VK_ESCAPE);
+  Pump();
+}
+
+// Bounds given to an editor that already holds a date outside them bring the
+// date within them; a bound of 0 is no bound.
+TEST_F(DateEditTest, BoundsSetAfterTheDateClampIt) {
+  TuxDateEdit* E = NewEdit();
+  TuxDateEdit* Other = NewEdit(60);
+  Focus(Other);
+  E->SetDate(D(2031, 5, 5));
+  E->Properties()->SetMaxDate(D(2030, 12, 31));
+  EXPECT_DOUBLE_EQ(E->Date(), D(2030, 12, 31));
+  EXPECT_EQ(E->Text(), "2030-12-31");
+  E->SetDate(D(2010, 1, 1));
+  E->Properties()->SetMinDate(D(2020, 1, 1));
+  EXPECT_DOUBLE_EQ(E->Date(), D(2020, 1, 1));
+  E->Properties()->SetMinDate(0);
+  E->Properties()->SetMaxDate(0);
+  E->SetDate(D(1950, 1, 1));
+  E->Properties()->SetKind(ckDateTime);
+  EXPECT_DOUBLE_EQ(E->Date(), D(1950, 1, 1)) << "no bound";
+  EXPECT_FALSE(E->ModifiedAfterEnter());
+}
+
 }  // namespace uxdateedit_test
