@@ -344,6 +344,14 @@ int uxGetEditButtonsContentVerticalOffset(TuxCanvas*, TuxEditButtonStyle ButtonS
   return ByStyle[ButtonStyle];
 }
 
+int uxGetNativeInnerTextEditContentHeightCorrection(TuxCustomEditProperties* Properties, bool IsInplace) {
+  return IsInplace && Properties && Properties->Buttons()->Count() > 0 ? 1 : 0;
+}
+
+bool uxEditHasShadow(TuxCustomEditViewData* ViewData) {
+  return ViewData->Style->GetShadow() && !ViewData->NativeStyle;
+}
+
 void uxDrawEditButton(TuxCanvas* Canvas, TuxCustomEditViewInfo* VI, int Index, TuxEditButtonStyle Style, TRect R) {
   TuxEditButtonViewInfo* B = VI->ButtonsInfo[Index];
   const bool Pressed = B->State == 2, Hot = B->State == 3;

@@ -103,6 +103,14 @@ class TuxEditButtonViewInfo;
 int uxCalcEditButtonWidth(TuxCanvas* Canvas, TuxEditButtonViewInfo* ButtonViewInfo);
 // How much higher than its content a button of Style is.
 int uxGetEditButtonsContentVerticalOffset(TuxCanvas* Canvas, TuxEditButtonStyle ButtonStyle, bool Native);
+class TuxCustomEditProperties;
+class TuxCustomEditViewData;
+// The extra content height of a native inner text edit: 1 in place with at
+// least one button, else 0.
+int uxGetNativeInnerTextEditContentHeightCorrection(TuxCustomEditProperties* Properties, bool IsInplace);
+// Whether an editor of ViewData draws its shadow: the style's Shadow, unless
+// the editor is drawn in the native style.
+bool uxEditHasShadow(TuxCustomEditViewData* ViewData);
 // The frame of button Index of ViewInfo in R by ButtonStyle, then its content
 // through the view info's DrawButtonContent.
 void uxDrawEditButton(TuxCanvas* Canvas, TuxCustomEditViewInfo* ViewInfo, int Index, TuxEditButtonStyle ButtonStyle,

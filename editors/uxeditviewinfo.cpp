@@ -277,7 +277,7 @@ TColor TuxCustomEditViewData::GetBorderColor(unsigned EditState) {
   return clBtnShadow;
 }
 
-bool TuxCustomEditViewData::HasShadow() { return Style->GetShadow(); }
+bool TuxCustomEditViewData::HasShadow() { return uxEditHasShadow(this); }
 
 void TuxCustomEditViewData::GetBorderWidths(TRect& R) {
   if (IsInplace) {

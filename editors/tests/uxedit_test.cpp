@@ -8,6 +8,7 @@
 #include "data/uxdatastorage.h"
 #include "editors/tests/uxeditorstest.h"
 #include "editors/uxedit.h"
+#include "editors/uxeditpaintutils.h"
 #include "editors/uxeditrepository.h"
 #include "platform/controls/graphics.h"
 
@@ -511,6 +512,28 @@ TEST_F(EditBaseTest, NarrowEditorClipsItsButtons) {
   TuxEditButtonViewInfo* First = VI.ButtonsInfo[0];
   EXPECT_LT(First->VisibleBounds.right - First->VisibleBounds.left, First->Bounds.right - First->Bounds.left);
   EXPECT_EQ(VI.ButtonsInfo[2]->Bounds.right, 48);  // inside the 2-pixel border
+}
+
+// The native inner edit's height correction: 1 in place with a button, else
+// 0; the shadow is the style's, never in the native style.
+TEST_F(EditBaseTest, NativeHeightCorrectionAndShadowRule) {
+  TuxCustomEditProperties P(nullptr);
+  P.AfterConstruction();
+  EXPECT_EQ(uxGetNativeInnerTextEditContentHeightCorrection(&P, true), 0);
+  P.Buttons()->Add();
+  EXPECT_EQ(uxGetNativeInnerTextEditContentHeightCorrection(&P, false), 0);
+  EXPECT_EQ(uxGetNativeInnerTextEditContentHeightCorrection(&P, true), 1);
+  TTestEdit* Host = NewEdit(10, 10);
+  std::unique_ptr<TuxCustomEditViewData> D(P.CreateViewData(Host->GetStyle(), false));
+  const struct {
+    bool Shadow, Native, Drawn;
+  } Cases[] = {{false, false, false}, {true, false, true}, {true, true, false}, {false, true, false}};
+  for (const auto& K : Cases) {
+    Host->GetStyle()->SetShadow(K.Shadow);
+    D->NativeStyle = K.Native;
+    EXPECT_EQ(uxEditHasShadow(D.get()), K.Drawn) << K.Shadow << K.Native;
+    EXPECT_EQ(D->HasShadow(), K.Drawn) << K.Shadow << K.Native;
+  }
 }
 
 TEST_F(EditBaseTest, HideInactiveButtonsAndUltraFlatBorderColour) {
