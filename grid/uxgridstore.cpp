@@ -82,13 +82,17 @@ bool ValidName(const AnsiString& Name) {
          Name.find(']') == AnsiString::npos;
 }
 
+// A child its parent lists without being a stored object itself (a holder of
+// other children, such as a summary group) still gets its section, so that a
+// restore creates it before the children that go into it.
 void StoreObject(TObject* Object, const AnsiString& Section, TCustomIniFile* Ini, bool Root) {
   IuxStoredObject* S = StoredOf(Object);
-  if (!S) return;
+  if (!S && Root) return;
   if (Root)
     Ini->WriteString(Section, kMarkerKey, uxStoreMarker);
   else
     Ini->WriteString(Section, kClassKey, Object->ClassName());
+  if (!S) return;
   TStringList Names;
   if (S->GetStoredProperties(&Names))
     for (int I = 0; I < Names.Count(); ++I) {
@@ -101,7 +105,7 @@ void StoreObject(TObject* Object, const AnsiString& Section, TCustomIniFile* Ini
     P->GetStoredChildren(&Children);
     for (int I = 0; I < Children.Count(); ++I) {
       TObject* Child = Children.Objects(I);
-      if (!StoredOf(Child)) continue;
+      if (!Child) continue;
       const AnsiString Name = ChildName(&Children, I);
       if (!ValidName(Name)) Fail("A stored object cannot be named \"" + Name + "\"");
       StoreObject(Child, Section + "/" + Name, Ini, false);
@@ -158,7 +162,7 @@ void PlanObject(TObject* Object, const AnsiString& Section, TCustomIniFile* Ini,
     if (!ValidName(Name)) continue;  // deeper down, or no name
     TObject* Child = nullptr;
     for (int J = 0; J < Existing.Count() && !Child; ++J)
-      if (StoredOf(Existing.Objects(J)) && SameText(ChildName(&Existing, J), Name)) Child = Existing.Objects(J);
+      if (Existing.Objects(J) && SameText(ChildName(&Existing, J), Name)) Child = Existing.Objects(J);
     if (!Child) {
       Child = Parent->CreateStoredObjectEx(Name, Ini->ReadString(Full, kClassKey, ""));
       if (!Child) continue;

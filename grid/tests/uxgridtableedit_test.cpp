@@ -24,6 +24,8 @@
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/tests/rtltest.h"
+#include "grid/uxgridstore.h"
 
 namespace {
 
@@ -494,4 +496,42 @@ TEST_F(TableEditTest, ArrowsAtTheEdgeOfTheAlwaysShownEditorMoveToTheNeighbouring
   Press(VK_LEFT);
   EXPECT_EQ(C()->FocusedItem(), ColName) << "at the start of the text Left moves to the previous cell";
   EXPECT_EQ(Editing()->EditItem(), ColName);
+}
+
+// A view's summaries go into its stored settings with it: footer and default
+// group summary items, and summary groups with their items and links, come
+// back as they were, both into a view that lost them and into one that still
+// has them.
+TEST_F(TableEditTest, StoredSettingsKeepSummaryGroupsWithTheirItemsAndLinks) {
+  TuxDataSummary* S = DC()->Summary();
+  ASSERT_NE(S, nullptr);
+  S->FooterSummaryItems()->Add();
+  S->DefaultGroupSummaryItems()->Add();
+  for (int G = 0; G < 2; ++G) {
+    TuxDataSummaryGroup* Group = S->SummaryGroups()->Add();
+    for (int I = 0; I <= G; ++I) Group->SummaryItems()->Add();
+    Group->Links()->Add();
+  }
+  TempDir Dir;
+  const AnsiString File = Dir.File("people.ini");
+  uxStoreToIniFile(View, File);
+  auto Shape = [&] {
+    std::vector<int> R{S->FooterSummaryItems()->Count(), S->DefaultGroupSummaryItems()->Count(),
+                       S->SummaryGroups()->Count()};
+    for (int G = 0; G < S->SummaryGroups()->Count(); ++G) {
+      R.push_back(S->SummaryGroups()->GetItem(G)->SummaryItems()->Count());
+      R.push_back(S->SummaryGroups()->GetItem(G)->Links()->Count());
+    }
+    return R;
+  };
+  const std::vector<int> Stored{1, 1, 2, 1, 1, 2, 1};
+  ASSERT_EQ(Shape(), Stored);
+  uxRestoreFromIniFile(View, File);
+  EXPECT_EQ(Shape(), Stored) << "restored onto the same summaries";
+  S->FooterSummaryItems()->Clear();
+  S->DefaultGroupSummaryItems()->Clear();
+  S->SummaryGroups()->Clear();
+  uxRestoreFromIniFile(View, File);
+  EXPECT_EQ(Shape(), Stored) << "restored into a view without summaries";
+  EXPECT_EQ(View->ColumnCount(), 2);
 }
