@@ -528,9 +528,21 @@ TEST_F(CustomTableViewTest, FilterBuilderDialogEditsTheViewsFilter) {
   SetFilter(View, Role, CTA("主角"));
   bool Linked = false;
   AnsiString Caption;
+  // The view's show event reaches the dialog; the builder takes the grid's
+  // look and feel and keeps its own colour.
+  struct TShown : TObject {
+    TObject* Sender = nullptr;
+    void Show(TObject* S) { Sender = S; }
+  } Shown;
+  View->OnFilterControlDialogShow = TNotifyEvent(&Shown, &TShown::Show);
+  bool SharesLook = false;
+  TColor BuilderColor = clNone;
   PushModalScript([&](TCustomForm* F) {
     auto* D = static_cast<TfmFilterControlDialog*>(F);
-    Linked = static_cast<TuxFilterControl*>(D->FilterControl())->LinkComponent() == View;
+    auto* B = static_cast<TuxFilterControl*>(D->FilterControl());
+    Linked = B->LinkComponent() == View;
+    SharesLook = B->LookAndFeel()->MasterLookAndFeel() == Grid->LookAndFeel();
+    BuilderColor = B->Color();
     Caption = D->Caption();
     hb->AdvanceClock(2000);
     const TPoint P = D->btOk->ClientToScreen(TPoint{5, 5});
@@ -539,6 +551,9 @@ TEST_F(CustomTableViewTest, FilterBuilderDialogEditsTheViewsFilter) {
   });
   View->Filtering()->RunCustomizeDialog(nullptr);
   EXPECT_TRUE(Linked);
+  EXPECT_NE(Shown.Sender, nullptr);
+  EXPECT_TRUE(SharesLook);
+  EXPECT_EQ(BuilderColor, clBtnFace) << "its own default colour";
   EXPECT_FALSE(Caption.empty()) << "the dialog keeps its own caption";
   EXPECT_TRUE(DC()->Filter()->Active());
   EXPECT_EQ(DC()->GetRowCount(), 2);
