@@ -562,6 +562,7 @@ void TuxCustomGridTableController::CheckTopRecordIndex(int& Index) {
 void TuxCustomGridTableController::SetTopRecordIndex(int Value) {
   CheckTopRecordIndex(Value);
   if (Value == FTopRecordIndex) return;
+  const int Delta = Value - FTopRecordIndex;
   FTopRecordIndex = Value;
   TuxCustomGridTableView* V = TableView();
   TuxCustomGridViewInfo* VI = ViewInfo();
@@ -570,7 +571,11 @@ void TuxCustomGridTableController::SetTopRecordIndex(int Value) {
   {
     TuxFinally Restore([VI, Check] { VI->CheckCoordinatesEnabled = Check; });
     if (Value != -1) {
-      if (V->IsMaster())
+      // A short scroll keeps the rows still shown and moves their pixels;
+      // a longer one lays the view out again.
+      if (Value - Delta != -1 && V->CanOffset(Delta))
+        V->ScrollByOffset(Delta, 0, 0);
+      else if (V->IsMaster())
         V->SizeChanged(!V->IsDetail(), false);
       else
         V->LayoutChanged(true);

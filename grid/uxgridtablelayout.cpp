@@ -1046,8 +1046,12 @@ void TuxGridTablePainter::ScrollRecords(int Distance) {
   const int DY = Rows ? Rows->ItemsOffset : 0;
   if (DY == 0 || Distance == 0) return;
   MovePixels(0, DY);
-  Site()->Update();
+  // The dotted focus frame lines up with the window, not with the row: moved
+  // by an odd distance its dots would fall between the fresh ones.
   auto* C = static_cast<TuxCustomGridTableController*>(Controller());
+  if (TuxCustomGridRecord* F = C->FocusedRecord())
+    if (TuxCustomGridRecordViewInfo* R = Rows->GetRecordViewInfo(F)) Site()->InvalidateRect(R->Bounds, false);
+  Site()->Update();
   if (C->HasEditingController())
     if (TWinControl* Edit = C->EditingController()->Editor())
       if (Edit->HandleAllocated())

@@ -821,8 +821,11 @@ bool TuxGridTableView::LayoutAffectsSize() {
          IsMaster();
 }
 
+// Moving the rows keeps as many rows as scrolled out; that fills the area
+// only when every row has one height, so rows of several heights (or a last
+// row with a line of its own) are laid out again.
 bool TuxGridTableView::CanOffset(int ARecordCountDelta) {
-  return !IsMaster() && TuxCustomGridTableView::CanOffset(ARecordCountDelta);
+  return !IsMaster() && IsEqualHeightRecords() && TuxCustomGridTableView::CanOffset(ARecordCountDelta);
 }
 
 void TuxGridTableView::GetItemsForClipboard(std::vector<TuxCustomGridTableItem*>& List, bool CopyAll) {

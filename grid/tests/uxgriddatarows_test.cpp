@@ -561,3 +561,132 @@ TEST_F(DataRowsTest, CellsGiveTheViewDataTheirOffsetsRecordAndSelection) {
 }
 
 }  // namespace
+
+// Scrolling by fewer records than the view shows keeps the rows that stay on
+// the screen (the same row objects, moved) and makes only the rows that come
+// in; rows of several heights (values wrapped by CellAutoHeight) are laid out
+// anew. Either way the screen then equals a full repaint, the dotted focus
+// frame included. Driven by Down past the last shown row, Up past the first,
+// and the wheel.
+TEST_F(DataRowsTest, ScrollingByAFewRecordsKeepsTheRowsStillShown) {
+  std::vector<gridrows::TRowValues> Values;
+  std::vector<std::string> Names(40);
+  for (int I = 0; I < 40; ++I) {
+    Names[I] = "名" + std::to_string(I);
+    Values.push_back({Names[I].c_str(), I % 4 == 1 ? "林黛玉 贾宝玉 薛宝钗 王熙凤" : "北京", I});
+  }
+  Fill(Values);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Setup;
+    bool KeepsRows;
+  };
+  const TCase Cases[] = {
+      {"one height", [] {}, true},
+      {"several heights", [this] { View->OptionsView()->SetCellAutoHeight(true); }, false},
+      {"footer and indicator",
+       [this] {
+         View->OptionsView()->SetFooter(true);
+         View->OptionsView()->SetIndicator(true);
+       },
+       true},
+  };
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(T.Name);
+    View->OptionsView()->SetCellAutoHeight(false);
+    View->OptionsView()->SetFooter(false);
+    View->OptionsView()->SetIndicator(false);
+    T.Setup();
+    View->DataController()->ChangeFocusedRowIndex(0);
+    View->TableController()->SetTopRecordIndex(0);
+    Layout();
+    View->Site()->SetFocus();
+    Pump();
+    // Record index -> its row object, for the rows laid out now.
+    auto Shown = [this] {
+      std::map<int, TuxCustomGridRecordViewInfo*> M;
+      for (int I = 0; I < Rows()->Count(); ++I)
+        if (TuxCustomGridRecordViewInfo* R = Rows()->ItemAt(I)) M[R->GridRecord()->Index] = R;
+      return M;
+    };
+    // One step; when it moved the top by fewer records than are shown, the
+    // rows shown before and after keep their objects and the screen is whole.
+    // Answers whether the top moved.
+    auto Step = [&](const char* What, const std::function<void()>& Do) {
+      SCOPED_TRACE(What);
+      const int Top = View->TableController()->TopRecordIndex();
+      const auto Before = Shown();
+      Do();
+      Pump();
+      const int Moved = View->TableController()->TopRecordIndex() - Top;
+      if (Moved == 0) return false;
+      EXPECT_LT(std::abs(Moved), Rows()->VisibleCount);
+      int Kept = 0, Both = 0;
+      for (const auto& [Index, R] : Shown())
+        if (auto It = Before.find(Index); It != Before.end()) {
+          ++Both;
+          Kept += It->second == R;
+        }
+      EXPECT_GT(Both, 0);
+      if (T.KeepsRows) EXPECT_EQ(Kept, Both) << "rows still shown keep their objects";
+      EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
+      return true;
+    };
+    const TRect Client = View->Site()->ClientRect();
+    const TPoint Mid = View->Site()->ClientToScreen(TPoint{Client.right / 2, Client.bottom / 2});
+    // Down until the view has scrolled twice, the wheel both ways, then Up
+    // until the view scrolls back.
+    for (int Scrolls = 0, Keys = 0; Scrolls < 2 && Keys < 60; ++Keys)
+      Scrolls += Step("Down", [&] { hb->Key(VK_DOWN); });
+    EXPECT_GT(View->TableController()->TopRecordIndex(), 0);
+    EXPECT_TRUE(Step("wheel down", [&] { hb->Wheel(Mid.x, Mid.y, -120); }));
+    EXPECT_TRUE(Step("wheel up", [&] { hb->Wheel(Mid.x, Mid.y, 120); }));
+    bool Up = false;
+    for (int Keys = 0; !Up && Keys < 60; ++Keys) Up = Step("Up", [&] { hb->Key(VK_UP); });
+    EXPECT_TRUE(Up);
+  }
+}
+
+// An editor open in a cell while the wheel scrolls the rows stays over its
+// cell (or goes with it out of sight) and the screen equals a full repaint.
+TEST_F(DataRowsTest, AnOpenEditorFollowsItsCellWhenTheWheelScrolls) {
+  std::vector<gridrows::TRowValues> Values;
+  std::vector<std::string> Names(40);
+  for (int I = 0; I < 40; ++I) {
+    Names[I] = "名" + std::to_string(I);
+    Values.push_back({Names[I].c_str(), "北京", I});
+  }
+  Fill(Values);
+  Layout();
+  View->Site()->SetFocus();
+  Pump();
+  const TRect Cell5 = DataRow(5)->CellViewInfos(0)->Bounds;
+  const TPoint P = View->Site()->ClientToScreen(TPoint{Cell5.left + 20, (Cell5.top + Cell5.bottom) / 2});
+  hb->AdvanceClock(2000);
+  hb->Click(P.x, P.y);
+  Pump();
+  hb->Key(VK_F2);
+  Pump();
+  auto* EC = View->TableController()->EditingController();
+  ASSERT_TRUE(EC->IsEditing());
+  // Where the editor lies inside the focused cell.
+  auto EditorOffset = [&]() -> int {
+    TWinControl* E = EC->Editor();
+    TuxCustomGridRecordViewInfo* R = Rows()->GetRecordViewInfo(View->TableController()->FocusedRecord());
+    if (!EC->IsEditing() || !E || !E->Visible() || !R) return -1000;
+    return E->Top() - R->GetCellViewInfoByItem(View->TableController()->FocusedItem())->Bounds.top;
+  };
+  const int Offset = EditorOffset();
+  ASSERT_GE(Offset, 0);
+  const TRect Client = View->Site()->ClientRect();
+  const TPoint Mid = View->Site()->ClientToScreen(TPoint{Client.right / 2, Client.bottom / 2});
+  for (int Delta : {-120, 120}) {
+    SCOPED_TRACE(Delta);
+    const int Top = View->TableController()->TopRecordIndex();
+    hb->Wheel(Mid.x, Mid.y, Delta);
+    Pump();
+    ASSERT_NE(View->TableController()->TopRecordIndex(), Top);
+    EXPECT_EQ(EditorOffset(), Offset);
+    EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
+  }
+}
