@@ -681,6 +681,11 @@ class TuxCustomEdit : public TuxContainer, public IuxRepositoryItemListener {
   void SetRepositoryItem(TuxEditRepositoryItem* Value);
   TuxEditDataBinding* DataBinding() const { return FDataBinding; }
   bool IsInplace() override { return FIsInplace; }
+  // In place: the item (a grid column) and record index of the cell the
+  // editor edits, given by its host while the editor is shown in the cell;
+  // none and -1 otherwise.
+  TObject* InplaceItem = nullptr;
+  int InplaceRecordIndex = -1;
 
   // -- edit value --
   virtual void GetEditValue(Variant& Value) { Value = FEditValue; }

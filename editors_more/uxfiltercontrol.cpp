@@ -716,11 +716,8 @@ void TuxFilterControlViewInfo::Calculate() {
   TRect R{Client.left - FControl->LeftOffset(), Client.top, Client.right, Client.top + RowHeight};
   R.top -= FControl->TopRow() * RowHeight;
   R.bottom -= FControl->TopRow() * RowHeight;
-  MaxRowWidth = 0;
   for (int I = 0; I < FControl->RowCount(); ++I) {
-    TuxCustomRowViewInfo* Row = FControl->Rows(I);
-    Row->Calculate(R);
-    MaxRowWidth = std::max(MaxRowWidth, Row->GetWidth());
+    FControl->Rows(I)->Calculate(R);
     R.top += RowHeight;
     R.bottom += RowHeight;
   }
@@ -731,9 +728,16 @@ void TuxFilterControlViewInfo::Calculate() {
   const int Left = R.left + Last->Indent() + 4;
   const int Top = R.top + (RowHeight - BH) / 2;
   AddConditionRect = TRect{Left, Top, Left + W, Top + BH};
-  MaxRowWidth = std::max(MaxRowWidth, W + Last->Indent() + 4);
+  MaxRowWidth = CalcMaxRowWidth();
   AddConditionButtonStateChanged();
   CalcFocusRect();
+}
+
+int TuxFilterControlViewInfo::CalcMaxRowWidth() {
+  int Result = 0;
+  for (int I = 0; I < FControl->RowCount(); ++I) Result = std::max(Result, FControl->Rows(I)->GetWidth());
+  TuxCustomRowViewInfo* Last = FControl->Rows(FControl->RowCount() - 1);
+  return std::max(Result, AddConditionRect.Width() + Last->Indent() + 4);
 }
 
 void TuxFilterControlViewInfo::AddConditionButtonStateChanged() {
@@ -1181,8 +1185,9 @@ void TuxCustomFilterControl::SetFocusedHit(TuxCustomRowViewInfo* Row, TuxFilterC
 }
 
 void TuxCustomFilterControl::SetHotHit(const TuxFilterControlHitInfo& Hit) {
+  const TuxFilterControlHitInfo Old = FHotTrack;
   FHotTrack = Hit;
-  LayoutChanged();
+  HotTrackRowChanged(Old);
 }
 
 void TuxCustomFilterControl::LayoutChanged() {
@@ -1838,17 +1843,63 @@ void TuxCustomFilterControl::MouseLeave(TControl* Control) {
 
 void TuxCustomFilterControl::MouseLeave() {
   EndMouseTracking(this);
-  const TuxFilterControlHitInfo Old = FHotTrack;
   FHotTrack = TuxFilterControlHitInfo{};
-  HotTrackRowChanged(Old);
+  LayoutChanged();
 }
 
 void TuxCustomFilterControl::HotTrackRowChanged(const TuxFilterControlHitInfo& Old) {
   // Texts (Boolean operator, item, operator) have no hot look.
   auto NoHotLook = [](TuxFilterControlPart P) { return P == fcpNone || (P >= fcpBoolOperator && P <= fcpOperator); };
   if (NoHotLook(Old.HitTest) && NoHotLook(FHotTrack.HitTest)) return;
-  if (Old.Row == FHotTrack.Row && Old.HitTest == FHotTrack.HitTest && Old.ValueIndex == FHotTrack.ValueIndex) return;
-  LayoutChanged();
+  if (FLockCount > 0 || IsDestroying() || IsLoading() || !HandleAllocated()) return;
+  if (FComboBox && FComboBox->DroppedDown()) return;
+  if (FViewInfo->RowHeight == 0) {
+    LayoutChanged();
+    return;
+  }
+  // Only the rows whose hot part changed are re-calculated and repainted;
+  // the other rows and the scrolling state stay as they are.
+  if (Old.Row != FHotTrack.Row) {
+    if (!NoHotLook(Old.HitTest) && !RecalculateRow(Old.Row)) return;
+    if (NoHotLook(FHotTrack.HitTest)) {
+      RefreshAddConditionButton();
+      return;
+    }
+  } else if (Old.HitTest == FHotTrack.HitTest && Old.ValueIndex == FHotTrack.ValueIndex) {
+    return;
+  }
+  if (!RecalculateRow(FHotTrack.Row)) return;
+  RefreshAddConditionButton();
+}
+
+bool TuxCustomFilterControl::RecalculateRow(TuxCustomRowViewInfo* Row) {
+  // A row removed since it was hot is no longer there to repaint.
+  if (IndexOfRow(Row) < 0) return true;
+  const TRect OldFocusRect = FViewInfo->FocusRect;
+  BeginLock();
+  Row->Calculate(Row->RowRect);
+  const int Widest = FViewInfo->CalcMaxRowWidth();
+  if (Row == FFocusedInfo.Row) FViewInfo->CalcFocusRect();
+  EndLock();
+  // A hot value is drawn at least the minimum value width wide: when that
+  // changes the widest row, the scroll range changes with it, and the whole
+  // control is laid out again.
+  if (Widest != FViewInfo->MaxRowWidth) {
+    LayoutChanged();
+    return false;
+  }
+  InvalidateRect(Row->RowRect, false);
+  if (FViewInfo->FocusRect != OldFocusRect) {
+    InvalidateRect(OldFocusRect, false);
+    InvalidateRect(FViewInfo->FocusRect, false);
+  }
+  return true;
+}
+
+void TuxCustomFilterControl::RefreshAddConditionButton() {
+  const TuxButtonState Old = FViewInfo->AddConditionButtonState;
+  FViewInfo->AddConditionButtonStateChanged();
+  if (FViewInfo->AddConditionButtonState != Old) InvalidateRect(FViewInfo->AddConditionRect, false);
 }
 
 TCursor TuxCustomFilterControl::GetCursor(int X, int Y) {

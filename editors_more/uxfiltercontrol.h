@@ -328,6 +328,9 @@ class TuxFilterControlViewInfo : public TObject {
   void Calculate();
   void Paint();
   void AddConditionButtonStateChanged();
+  // The widest row width from the rows' current geometry and the
+  // add-condition button.
+  int CalcMaxRowWidth();
 
   TuxCustomFilterControl* Control() const { return FControl; }
   TBitmap* Bitmap() const { return FBitmap.get(); }
@@ -553,6 +556,11 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   TuxFilterControlPart FirstPart(TuxCustomRowViewInfo* Row) const;
   void FocusRowLast(TuxCustomRowViewInfo* Row);
   void HotTrackRowChanged(const TuxFilterControlHitInfo& Old);
+  // Re-calculates one row in its rectangle and invalidates it; false when the
+  // widest row changed and the whole control was laid out instead.
+  bool RecalculateRow(TuxCustomRowViewInfo* Row);
+  // Refreshes the add-condition button state, invalidating it when it changed.
+  void RefreshAddConditionButton();
   void RefreshRowList();
   void AddRowsTo(TuxCustomRowViewInfo* Row);
   void ReadList(TuxGroupViewInfo* Group, TuxFilterCriteriaItemList* List);

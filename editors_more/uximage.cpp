@@ -579,7 +579,7 @@ void TuxCustomImage::UpdateScrollBars(bool) {
 TClass TuxCustomImage::GetGraphicClass(bool APastingFromClipboard) {
   TClass C;
   if (IsInplace())
-    C = ActiveProperties()->GetGraphicClass(nullptr, -1, APastingFromClipboard);
+    C = ActiveProperties()->GetGraphicClass(InplaceItem, InplaceRecordIndex, APastingFromClipboard);
   else {
     C = ActiveProperties()->GraphicClass();
     if (!C && APastingFromClipboard) C = TBitmap::StaticClass();

@@ -67,10 +67,18 @@ void TuxGridEditingController::InitEdit() {
   FSavedOnEditValueChanged = P->OnEditValueChanged;
   P->OnChange = nullptr;
   P->OnEditValueChanged = nullptr;
+  SetEditorCell();
   if (TuxGridSite* Site = GridView()->Site()) FEditor->SetParent(Site);
   EditCellCalculated();
   UpdateEditValue();
   AssignEditEvents();
+}
+
+void TuxGridEditingController::SetEditorCell() {
+  if (!FEditor) return;
+  TuxCustomGridRecord* R = FEditItem ? FController->FocusedRecord() : nullptr;
+  FEditor->InplaceItem = R ? FEditItem : nullptr;
+  FEditor->InplaceRecordIndex = R ? R->RecordIndex() : -1;
 }
 
 void TuxGridEditingController::PostEditingData() { GridView()->DataController()->PostEditingData(); }
@@ -248,6 +256,8 @@ void TuxGridEditingController::HideEdit(bool Accept) {
     E->SetVisible(false);
     E->SetParent(nullptr);
     E->SetRepositoryItem(nullptr);
+    E->InplaceItem = nullptr;
+    E->InplaceRecordIndex = -1;
     FEditor = nullptr;
   }
   FExitError = false;
@@ -269,6 +279,8 @@ void TuxGridEditingController::DropEditor() {
     FEditor->SetVisible(false);
     FEditor->SetParent(nullptr);
     FEditor->SetRepositoryItem(nullptr);
+    FEditor->InplaceItem = nullptr;
+    FEditor->InplaceRecordIndex = -1;
     FEditor = nullptr;
   }
   FEditItem = nullptr;
@@ -279,6 +291,9 @@ void TuxGridEditingController::DropEditor() {
 void TuxGridEditingController::UpdateEditValue() {
   if (!CanUpdateEditValue()) return;
   Variant V;
+  // The editor may stay open while another record is focused: it takes the
+  // record's cell with its value.
+  SetEditorCell();
   FEditor->LockChangeEvents(true);
   try {
     FEditItem->GetEditValue(V);

@@ -78,6 +78,8 @@ class TuxGridEditingController : public TObject {
   // The user typed into a cell whose value cannot change: they are told why,
   // once for each edit.
   void ShowEditRefused(TuxCustomGridTableItem* Item);
+  // Tells the editor the item and record index of the cell it edits.
+  void SetEditorCell();
   bool FRefusalShown = false;
   bool FSkipTrailByte = false;  // the first byte of a refused character was answered
   TuxCustomGridTableController* FController;

@@ -575,6 +575,184 @@ TEST_F(FilterInputTest, HotPartsLook) {
   EXPECT_TRUE(MatchesReference(Sheet, "editors_more/tests/ref", "filtercontrol_hot"));
 }
 
+// ---- what a hot change repaints ----
+
+// Four conditions under the root: a text value, a number, a range of two
+// values, and a list of two values with its "+" button. The mouse is moved
+// with only the mouse messages handed on, so what a move invalidated is
+// still pending when it is read.
+class FilterHotRepaintTest : public FilterInputTest {
+ protected:
+  enum class Spot { Value, Item, Operator, Button, AddValue, AddCondition };
+  struct Target {
+    Spot Kind;
+    int Row = 0;
+    int Index = 0;
+  };
+  static constexpr int kAddCondition = 5;  // an area number after the rows 0..4
+
+  void SetUp() override {
+    FilterInputTest::SetUp();
+    TuxFilterControlCriteria Source;
+    Source.AddItem(nullptr, LinkOf(101), fckLike, kWang, kWang);
+    Source.AddItem(nullptr, LinkOf(102), fckEqual, 5, "5");
+    Source.AddItem(nullptr, LinkOf(102), fckBetween, uxMakeVarArray2(20, 30), "20;30");
+    Variant V = uxMakeVarArray1(kName);
+    uxVarArrayAppend(V, kOrder);
+    Source.AddItem(nullptr, LinkOf(101), fckInList, V, AnsiString(kName) + ";" + kOrder);
+    Load(Source);
+    Pump();
+  }
+  TPoint PointOf(const Target& T) {
+    TRect R{};
+    switch (T.Kind) {
+      case Spot::Value: R = Cond(T.Row)->Values()->Values(T.Index).ValueRect; break;
+      case Spot::Item: R = Cond(T.Row)->ItemRect; break;
+      case Spot::Operator: R = Cond(T.Row)->OperatorRect; break;
+      case Spot::Button: R = FC->Rows(T.Row)->ButtonRect; break;
+      case Spot::AddValue: R = Cond(T.Row)->Values()->AddButtonRect; break;
+      case Spot::AddCondition: R = FC->ViewInfo()->AddConditionRect; break;
+    }
+    return TPoint{R.left + 2, (R.top + R.bottom) / 2};
+  }
+  void MoveOnly(const Target& T) {
+    const TPoint P = At(FC, PointOf(T).x, PointOf(T).y);
+    hb->MouseMove(P.x, P.y);
+    MSG M;
+    while (PeekMessageA(&M, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+      TranslateMessage(&M);
+      DispatchMessageA(&M);
+    }
+  }
+  // An area of the client: a row, or the add-condition button.
+  TRect Area(int A) {
+    TRect R = A == kAddCondition ? FC->ViewInfo()->AddConditionRect : FC->Rows(A)->RowRect;
+    RECT Client;
+    GetClientRect(FC->Handle(), &Client);
+    IntersectRect(&R, &R, &Client);
+    return R;
+  }
+  std::vector<std::uint32_t> Screen() {
+    const TPoint TL = At(FC, 0, 0);
+    return hb->ComposeScreen(RECT{TL.x, TL.y, TL.x + FC->Width(), TL.y + FC->Height()});
+  }
+  std::uint32_t ScreenRgb(TPoint P) {
+    const TPoint S = At(FC, P.x, P.y);
+    return hb->ScreenPixel(S.x, S.y) & 0xFFFFFF;
+  }
+  static std::uint32_t Rgb(TColor C) {
+    const std::uint32_t V = ColorToRGB(C);
+    return ((V & 0xFF) << 16) | (V & 0xFF00) | ((V >> 16) & 0xFF);
+  }
+  // A point on the background of a hot value: selected values are widened to
+  // the minimum value width, well past their short text.
+  TPoint HotValueBackground(const Target& T) {
+    const TRect R = Cond(T.Row)->Values()->Values(T.Index).ValueRect;
+    return TPoint{R.right - 3, (R.top + R.bottom) / 2};
+  }
+};
+
+// A move repaints the row that lost its hot look and the row that gained
+// one, and the add-condition button only when its look changed; texts have
+// no hot look. The screen afterwards is what a full layout paints.
+TEST_F(FilterHotRepaintTest, AHotChangeRepaintsOnlyTheRowsWhoseHotPartChanged) {
+  using S = Spot;
+  struct Case {
+    const char* Name;
+    Target From, To;
+    std::vector<int> Repainted, Untouched;
+  } Cases[] = {
+      {"value to a value of another row", {S::Value, 1}, {S::Value, 3, 1}, {1, 3}, {0, 2, 4, kAddCondition}},
+      {"value to the other value of its row", {S::Value, 3, 0}, {S::Value, 3, 1}, {3}, {0, 1, 2, 4, kAddCondition}},
+      {"value to an operator of another row", {S::Value, 1}, {S::Operator, 3}, {1}, {0, 2, 3, 4, kAddCondition}},
+      {"button to a button", {S::Button, 2}, {S::Button, 4}, {2, 4}, {0, 1, 3, kAddCondition}},
+      {"value to the row's \"+\"", {S::Value, 4, 0}, {S::AddValue, 4}, {4}, {0, 1, 2, 3, kAddCondition}},
+      {"value to the add-condition button", {S::Value, 2}, {S::AddCondition}, {2, kAddCondition}, {1, 3, 4}},
+      {"add-condition button to a value", {S::AddCondition}, {S::Value, 1}, {1, kAddCondition}, {2, 3, 4}},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    MoveOnly(K.From);
+    Pump();
+    ASSERT_FALSE(GetUpdateRect(FC->Handle(), nullptr, FALSE));
+    const bool FromValue = K.From.Kind == S::Value;
+    const TPoint OldHotSpot = FromValue ? HotValueBackground(K.From) : TPoint{};
+    if (FromValue) EXPECT_EQ(ScreenRgb(OldHotSpot), Rgb(clWindow));
+    const int Widest = FC->ViewInfo()->MaxRowWidth;
+
+    MoveOnly(K.To);
+    HRGN Update = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(FC->Handle(), Update, FALSE);
+    for (int A : K.Repainted) {
+      const TRect R = Area(A);
+      HRGN Rest = CreateRectRgnIndirect(&R);
+      EXPECT_EQ(CombineRgn(Rest, Rest, Update, RGN_DIFF), NULLREGION) << "area " << A << " not repainted";
+      DeleteObject(Rest);
+    }
+    for (int A : K.Untouched) {
+      const TRect R = Area(A);
+      EXPECT_FALSE(RectInRegion(Update, &R)) << "area " << A << " repainted";
+    }
+    DeleteObject(Update);
+    EXPECT_EQ(FC->ViewInfo()->MaxRowWidth, Widest);
+
+    Pump();
+    if (K.To.Kind == S::Value) EXPECT_EQ(ScreenRgb(HotValueBackground(K.To)), Rgb(clWindow));
+    if (FromValue && K.From.Row != K.To.Row) EXPECT_EQ(ScreenRgb(OldHotSpot), Rgb(FC->Color()));
+    const std::vector<std::uint32_t> Moved = Screen();
+    FC->LayoutChanged();
+    Pump();
+    EXPECT_TRUE(Moved == Screen()) << "the screen differs from a full layout's";
+  }
+}
+
+TEST_F(FilterHotRepaintTest, MovesBetweenTextsRepaintNothing) {
+  MoveOnly({Spot::Item, 1});
+  Pump();
+  const Target Texts[] = {{Spot::Operator, 3}, {Spot::Item, 2}, {Spot::Operator, 2}};
+  for (const Target& T : Texts) {
+    MoveOnly(T);
+    EXPECT_EQ(FC->HotTrack().HitTest, T.Kind == Spot::Item ? fcpItem : fcpOperator);
+    EXPECT_FALSE(GetUpdateRect(FC->Handle(), nullptr, FALSE));
+  }
+}
+
+// A hot value is widened to the minimum value width; when that makes its
+// row the widest (or no longer the widest), the horizontal scroll range
+// follows as a full layout sets it.
+TEST_F(FilterInputTest, AHotValueWideningTheWidestRowKeepsTheScrollRangeRight) {
+  Link->Captions[0] = AnsiString(60, 'W');
+  TuxFilterControlCriteria Source;
+  Source.AddItem(nullptr, LinkOf(101), fckLike, "a", "a");
+  Load(Source);
+  Pump();
+  FC->SetLeftOffset(1 << 20);  // the thumb dragged to the end
+  Pump();
+  ASSERT_TRUE(FC->IsHScrollBarVisible());
+  const int Natural = FC->ViewInfo()->MaxRowWidth;
+  const TRect V = Cond(1)->Values()->Values(0).ValueRect;
+  const TRect Op = Cond(1)->OperatorRect;
+  struct Step {
+    TPoint At;
+    bool Wider;
+  } Steps[] = {{{V.left + 2, (V.top + V.bottom) / 2}, true}, {{Op.left + 2, (Op.top + Op.bottom) / 2}, false}};
+  for (const Step& K : Steps) {
+    const TPoint P = At(FC, K.At.x, K.At.y);
+    hb->MouseMove(P.x, P.y);
+    Pump();
+    const int Widest = FC->ViewInfo()->MaxRowWidth;
+    const int Range = FC->HScrollBar()->Max();
+    if (K.Wider)
+      EXPECT_GT(Widest, Natural);
+    else
+      EXPECT_EQ(Widest, Natural);
+    EXPECT_EQ(Range, Widest);
+    FC->LayoutChanged();
+    EXPECT_EQ(FC->ViewInfo()->MaxRowWidth, Widest);
+    EXPECT_EQ(FC->HScrollBar()->Max(), Range);
+  }
+}
+
 // ---- applying ----
 
 TEST_F(FilterInputTest, ApplyCopiesToTheLinkAndReadsItBack) {

@@ -1146,3 +1146,65 @@ TEST_F(UnboundEditKindsTest, PictureCellsAskTheGraphicClassForTheirColumnAndReco
   EXPECT_GT(RedPixels(1), 0);
   EXPECT_EQ(RedPixels(2), 0);
 }
+
+// The picture cell's in-place editor asks the graphic class for the cell it
+// edits: loading the cell's value and pasting both name the column and the
+// record, and after the editor has moved to another record, that record.
+// Record 2 answers a JPEG class for a paste, so its pasted picture is stored
+// compressed while record 1's stays a bitmap.
+TEST_F(UnboundEditKindsTest, InPlacePictureEditorAsksTheGraphicClassForItsColumnAndRecord) {
+  TPicture Small;
+  Small.Bitmap()->SetSize(8, 6);
+  const AnsiString Stored = SavePictureToValue(&Small);
+  DC()->SetValue(1, ekPic, Variant(Stored));
+  DC()->SetValue(2, ekPic, Variant(Stored));
+  {
+    TPicture Copied;
+    Copied.Bitmap()->SetSize(6, 4);
+    CopyPictureToClipboard(&Copied);
+  }
+  struct TAsked : TObject {
+    TObject* Column = nullptr;
+    std::vector<std::string> Asks;  // "column 1 load", "other -1 paste", ...
+    void Ask(TObject* Item, int Record, bool Pasting, TClass& Class) {
+      Asks.push_back(std::string(Item == Column ? "column " : "other ") + std::to_string(Record) +
+                     (Pasting ? " paste" : " load"));
+      if (Pasting && Record == 2) Class = TJPEGImage::StaticClass();
+    }
+    // The asks so far as a set, the loads or the pastes; forgets them.
+    std::set<std::string> Take(const char* Kind) {
+      std::set<std::string> S;
+      for (const std::string& A : Asks)
+        if (A.ends_with(Kind)) S.insert(A);
+      Asks.clear();
+      return S;
+    }
+  } Asked;
+  Asked.Column = Cols[ekPic];
+  static_cast<TuxImageProperties*>(Cols[ekPic]->GetProperties())->OnGetGraphicClass =
+      TuxImageGraphicClassEvent(&Asked, &TAsked::Ask);
+
+  FocusCell(1, Cols[ekPic]);
+  for (int Row : {1, 2}) {
+    SCOPED_TRACE("record " + std::to_string(Row));
+    const std::string Cell = "column " + std::to_string(Row);
+    Asked.Asks.clear();
+    Press(Row == 1 ? VK_F2 : VK_RETURN);
+    ASSERT_TRUE(Editing()->IsEditing());
+    // The editor loading the value, and the repainted cell under it, ask
+    // for that cell.
+    EXPECT_EQ(Asked.Take("load"), std::set<std::string>{Cell + " load"});
+    Press('V', HeadlessBackend::Ctrl);
+    EXPECT_EQ(Asked.Take("paste"), std::set<std::string>{Cell + " paste"});
+    EXPECT_TRUE(Editor()->ModifiedAfterEnter());
+    if (Row == 1) {
+      Press(VK_DOWN);
+      ASSERT_EQ(DC()->GetFocusedRowIndex(), 2);
+    }
+  }
+  LeaveRow(2);
+  const TRows After = Values();
+  EXPECT_NE(After[1][ekPic].find(":424D"), std::string::npos) << After[1][ekPic];  // a bitmap file
+  EXPECT_NE(After[2][ekPic].find(":FFD8"), std::string::npos) << After[2][ekPic];  // a JPEG file
+  EXPECT_EQ(Shown, std::vector<std::string>{});
+}
