@@ -603,7 +603,7 @@ bool TuxCustomBlobEdit::PopupEditorKey(Word Key, TShiftState Shift, bool IsMemo)
 TClass TuxCustomBlobEdit::GetPictureGraphicClass(bool APastingFromClipboard) {
   TClass C;
   if (IsInplace())
-    C = GetActiveProperties()->GetPictureGraphicClass(nullptr, -1, APastingFromClipboard);
+    C = GetActiveProperties()->GetPictureGraphicClass(InplaceItem, InplaceRecordIndex, APastingFromClipboard);
   else {
     C = GetActiveProperties()->PictureGraphicClass();
     if (!C && APastingFromClipboard) C = TBitmap::StaticClass();

@@ -1208,3 +1208,90 @@ TEST_F(UnboundEditKindsTest, InPlacePictureEditorAsksTheGraphicClassForItsColumn
   EXPECT_NE(After[2][ekPic].find(":FFD8"), std::string::npos) << After[2][ekPic];  // a JPEG file
   EXPECT_EQ(Shown, std::vector<std::string>{});
 }
+
+// A blob cell of pictures asks the graphic class for the cell it edits: its
+// pop-up, dropped as the editor opens, by Alt+Down in the open editor or by a
+// click on the editor's button, loads the cell's value and takes a paste
+// asking for the column and that record. Record 2 answers a JPEG class for a
+// paste, so its pasted picture is stored compressed while the others' stay
+// bitmaps.
+TEST_F(UnboundEditKindsTest, BlobPicturePopupAsksTheGraphicClassForItsColumnAndRecord) {
+  Cols[ekPic]->SetPropertiesClassName("TuxBlobEditProperties");
+  auto* Blob = static_cast<TuxBlobEditProperties*>(Cols[ekPic]->GetProperties());
+  Blob->SetBlobEditKind(bekPict);
+  TPicture Small;
+  Small.Bitmap()->SetSize(8, 6);
+  const AnsiString Stored = SavePictureToValue(&Small);
+  for (int Row : {1, 2, 3}) DC()->SetValue(Row, ekPic, Variant(Stored));
+  {
+    TPicture Copied;
+    Copied.Bitmap()->SetSize(6, 4);
+    CopyPictureToClipboard(&Copied);
+  }
+  struct TAsked : TObject {
+    TObject* Column = nullptr;
+    std::vector<std::string> Asks;  // "column 1 load", "other -1 paste", ...
+    void Ask(TObject* Item, int Record, bool Pasting, TClass& Class) {
+      Asks.push_back(std::string(Item == Column ? "column " : "other ") + std::to_string(Record) +
+                     (Pasting ? " paste" : " load"));
+      if (Pasting && Record == 2) Class = TJPEGImage::StaticClass();
+    }
+  } Asked;
+  Asked.Column = Cols[ekPic];
+  Blob->OnGetGraphicClass = TuxImageGraphicClassEvent(&Asked, &TAsked::Ask);
+
+  // F2 opens the editor, which drops its pop-up at once; the pop-up holds its
+  // own message loop until it closes, so what follows is typed ahead. Escape
+  // closes the pop-up and leaves the editor open for the other ways.
+  auto OpenEditor = [&] {
+    hb->Key(VK_F2);
+    hb->Key(VK_ESCAPE);
+    Pump();
+    ASSERT_TRUE(Editing()->IsEditing());
+    Asked.Asks.clear();
+  };
+  const struct {
+    const char* Name;
+    int Record;
+    std::function<void()> Drop;
+  } Cases[] = {
+      {"as the editor opens", 1, [&] { hb->Key(VK_F2); }},
+      {"by Alt+Down", 2,
+       [&] {
+         OpenEditor();
+         hb->Key(VK_DOWN, HeadlessBackend::Alt);
+       }},
+      {"by a click on the button", 3,
+       [&] {
+         OpenEditor();
+         const auto& Buttons = Editor()->GetViewInfo()->ButtonsInfo;
+         ASSERT_FALSE(Buttons.empty());
+         const TPoint P = Editor()->ClientToScreen(Mid(Buttons[0]->Bounds));
+         hb->AdvanceClock(2000);
+         hb->MouseMove(P.x, P.y);
+         hb->Click(P.x, P.y);
+       }},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    FocusCell(K.Record, Cols[ekPic]);
+    Asked.Asks.clear();
+    K.Drop();
+    hb->Key('V', HeadlessBackend::Ctrl);
+    hb->Key(VK_RETURN);
+    Pump();
+    const std::string Cell = "column " + std::to_string(K.Record);
+    EXPECT_EQ(Asked.Asks, (std::vector<std::string>{Cell + " load", Cell + " paste"}));
+    ASSERT_TRUE(Editing()->IsEditing());
+    auto* E = dynamic_cast<TuxCustomBlobEdit*>(Editor());
+    ASSERT_NE(E, nullptr);
+    EXPECT_FALSE(E->DroppedDown());
+    EXPECT_TRUE(E->ModifiedAfterEnter());
+    LeaveRow(K.Record);
+  }
+  const TRows After = Values();
+  for (int Row : {1, 3})
+    EXPECT_NE(After[Row][ekPic].find(":424D"), std::string::npos) << After[Row][ekPic];  // a bitmap file
+  EXPECT_NE(After[2][ekPic].find(":FFD8"), std::string::npos) << After[2][ekPic];  // a JPEG file
+  EXPECT_EQ(Shown, std::vector<std::string>{});
+}
