@@ -576,6 +576,12 @@ TEST_F(DataRowsTest, ScrollingByAFewRecordsKeepsTheRowsStillShown) {
     Values.push_back({Names[I].c_str(), I % 4 == 1 ? "林黛玉 贾宝玉 薛宝钗 王熙凤" : "北京", I});
   }
   Fill(Values);
+  TBitmap Stripes;
+  Stripes.SetSize(8, 8);
+  Stripes.Canvas()->Brush()->SetColor(clAqua);
+  Stripes.Canvas()->FillRect(TRect{0, 0, 8, 4});
+  Stripes.Canvas()->Brush()->SetColor(clYellow);
+  Stripes.Canvas()->FillRect(TRect{0, 4, 8, 8});
   struct TCase {
     const char* Name;
     std::function<void()> Setup;
@@ -590,12 +596,16 @@ TEST_F(DataRowsTest, ScrollingByAFewRecordsKeepsTheRowsStillShown) {
          View->OptionsView()->SetIndicator(true);
        },
        true},
+      // Rows over a striped picture cannot move their pixels; they are kept and repainted.
+      {"background picture",
+       [&] { View->BackgroundBitmaps()->SetValue(TuxCustomGridTableBackgroundBitmaps::Content, &Stripes); }, true},
   };
   for (const TCase& T : Cases) {
     SCOPED_TRACE(T.Name);
     View->OptionsView()->SetCellAutoHeight(false);
     View->OptionsView()->SetFooter(false);
     View->OptionsView()->SetIndicator(false);
+    View->BackgroundBitmaps()->SetValue(TuxCustomGridTableBackgroundBitmaps::Content, nullptr);
     T.Setup();
     View->DataController()->ChangeFocusedRowIndex(0);
     View->TableController()->SetTopRecordIndex(0);
