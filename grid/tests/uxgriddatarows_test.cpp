@@ -2,6 +2,7 @@
 // merging of equal cells, the preview line and the new-item row.
 #include "grid/tests/gridrowstest.h"
 #include "editors/uxtextedit.h"
+#include "framework/uxscrollbar.h"
 
 using gridrows::A;
 
@@ -631,6 +632,8 @@ TEST_F(DataRowsTest, ScrollingByAFewRecordsKeepsTheRowsStillShown) {
       const int Moved = View->TableController()->TopRecordIndex() - Top;
       if (Moved == 0) return false;
       EXPECT_LT(std::abs(Moved), Rows()->VisibleCount);
+      EXPECT_EQ(View->Site()->VScrollBar()->Position(), View->TableController()->TopRecordIndex())
+          << "the scroll bar follows";
       int Kept = 0, Both = 0;
       for (const auto& [Index, R] : Shown())
         if (auto It = Before.find(Index); It != Before.end()) {
