@@ -197,3 +197,38 @@ TEST_F(DBGridModeSelectionTest, TypingSearchesTheWholeTableInBothModes) {
 }
 
 }  // namespace
+
+namespace {
+constexpr int kLongRows = 300;
+struct TLongGridModeFile : TSqliteTestFile {
+  TLongGridModeFile() : TSqliteTestFile("pvgridmodelong", "story.t") {
+    std::string Sql = "CREATE TABLE scenes (id INTEGER PRIMARY KEY, title TEXT(20));BEGIN;";
+    for (int I = 1; I <= kLongRows; ++I)
+      Sql += "INSERT INTO scenes VALUES (" + std::to_string(I) + ", 't" + std::to_string(I) + "');";
+    Exec(Sql + "COMMIT;");
+  }
+};
+class DBGridModeBufferTest : public TDBTableFormTest<TLongGridModeFile> {};
+}  // namespace
+
+// In grid mode the view holds as many records as the screen's height shows
+// rows, plus two; a changed data row height changes how many.
+TEST_F(DBGridModeBufferTest, TheRecordsHeldFollowTheDataRowHeight) {
+  OpenForm("scenes", "tvScenes", 420, 260);
+  DC()->DataModeController()->SetGridMode(true);
+  ShowForm();
+  Pump();
+  auto* VI = static_cast<TuxGridTableViewInfo*>(View->ViewInfo());
+  const int ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+  for (int Height : {0, 40, 0}) {
+    SCOPED_TRACE(Height);
+    View->OptionsView()->SetDataRowHeight(Height);
+    Pump();
+    hb->AdvanceClock(50);  // the buffer is re-checked shortly after the layout
+    Pump();
+    const int RowHeight = VI->RowsViewInfo()->DataRowHeight();
+    ASSERT_GT(RowHeight, 0);
+    if (Height) EXPECT_EQ(RowHeight, Height);
+    EXPECT_EQ(DC()->GetRowCount(), ScreenHeight / RowHeight + 2);
+  }
+}
