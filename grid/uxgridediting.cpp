@@ -309,8 +309,11 @@ void TuxGridEditingController::UpdateEditValue() {
 void TuxGridEditingController::UpdateValue() {
   if (!IsEditing() || !FEditor || !FEditor->ModifiedAfterEnter()) return;
   FEditor->ValidateEdit(true);
-  FEditItem->SetEditValue(FEditor->EditValue());
-  FEditor->SetModifiedAfterEnter(false);
+  TuxCustomEdit* E = FEditor;
+  FEditItem->SetEditValue(E->EditValue());
+  // A data controller that posts each value at once closes the editor while
+  // the value is stored; the editor itself lives on in the cache.
+  E->SetModifiedAfterEnter(false);
 }
 
 // ---- placement ----

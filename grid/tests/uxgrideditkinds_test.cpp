@@ -36,6 +36,7 @@
 #include "editors/uxcombobox.h"
 #include "editors_more/uxdateedit.h"
 #include "editors_more/uxcalendar.h"
+#include "editors_more/uxcheckbox.h"
 #include "editors/uximagecombobox.h"
 #include "editors/uxmaskedit.h"
 #include "editors/uxmruedit.h"
@@ -681,6 +682,27 @@ TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByMouse) {
     EXPECT_EQ(Changes(Before, Db->Dump()), Change(Row, K.Field, K.Stored));
     ++Row;
   }
+  EXPECT_EQ(Shown, std::vector<std::string>{});
+}
+
+// A check box column that posts its value at each click, in a view whose data
+// controller posts every stored value at once: each click on the box of
+// another row writes that row's field to the file at once, without leaving
+// the row, and a second click on the same box writes it back.
+TEST_F(DBEditKindsTest, ACheckBoxThatPostsAtOnceWritesEachClickToTheFile) {
+  View->OptionsBehavior()->SetImmediateEditor(true);
+  TuxDataControllerOptions O = DC()->GetOptions();
+  O << dcoImmediatePost;
+  DC()->SetOptions(O);
+  Cols[ekDone]->SetPropertiesClassName("TuxCheckBoxProperties");
+  static_cast<TuxCheckBoxProperties*>(Cols[ekDone]->GetProperties())->SetImmediatePost(true);
+  const TRows Before = Db->Dump();
+  ClickCell(2, ekDone);
+  EXPECT_EQ(Changes(Before, Db->Dump()), Change(2, ekDone, "1"));
+  ClickCell(5, ekDone);
+  EXPECT_EQ(Changes(Before, Db->Dump()), (std::vector<std::string>{"3.done=1", "6.done=1"}));
+  ClickCell(5, ekDone);
+  EXPECT_EQ(Changes(Before, Db->Dump()), Change(2, ekDone, "1"));
   EXPECT_EQ(Shown, std::vector<std::string>{});
 }
 
