@@ -506,6 +506,41 @@ TEST_F(UxButtonTest, DropDownButtonOpensItsMenuOnlyFromTheArrowPart) {
   EXPECT_EQ(L.Events, (std::vector<std::string>{"click", "menu", "menu"}));
 }
 
+TEST_F(UxButtonTest, KeyDownEventFiresOnceAfterTheFormsPreview) {
+  struct Keys {
+    std::vector<std::string> Events;
+    void Form(TObject*, Word& Key, TShiftState) { Events.push_back("form " + std::to_string(Key)); }
+    void Button(TObject*, Word& Key, TShiftState) { Events.push_back("button " + std::to_string(Key)); }
+  } K;
+  Form->SetKeyPreview(true);
+  Form->OnKeyDown = TKeyEvent(&K, &Keys::Form);
+  auto* Plain = AddButton(8, 8);
+  auto* Split = AddButton(8, 48, 120, 30);
+  Split->SetKind(uxbkDropDownButton);
+  Split->SetDropDownMenu(AddMenu());
+  AddButton(8, 88);  // where arrow keys would move the focus
+  Show();
+  for (TuxButton* B : {Plain, Split}) {
+    SCOPED_TRACE(B == Plain ? "standard" : "with an arrow part");
+    B->OnKeyDown = TKeyEvent(&K, &Keys::Button);
+    B->SetFocus();
+    Pump();
+    K.Events.clear();
+    hb->Key('A');
+    Pump();
+    EXPECT_EQ(K.Events, (std::vector<std::string>{"form 65", "button 65"}));
+  }
+  // Shift+Down opens the menu of the arrow part and goes no further: the
+  // focus stays and the arrow reaches no handler (the Shift key does)
+  K.Events.clear();
+  gSteps.push_back([] { gHb->Key(VK_ESCAPE); });
+  hb->Key(VK_DOWN, HeadlessBackend::Shift);
+  Pump();
+  EXPECT_EQ(L.Menus, 1);
+  EXPECT_EQ(Form->ActiveControl(), Split);
+  EXPECT_EQ(K.Events, (std::vector<std::string>{"form 16", "button 16"}));
+}
+
 TEST_F(UxButtonTest, DropDownKindOpensByMouseAndKeyboardWithoutClicking) {
   auto* B = AddButton(8, 8);
   B->SetKind(uxbkDropDown);
