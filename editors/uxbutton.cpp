@@ -785,9 +785,13 @@ void TuxCustomButton::CMEnabledChanged(TMessage& Message) {
 
 // ---- keys and context menu ----
 
+bool TuxCustomButton::IsDropDownKey(Word Key, TShiftState Shift) const {
+  return FKind == uxbkDropDownButton && (Key == VK_UP || Key == VK_DOWN) &&
+         (Shift.Contains(ssAlt) || Shift.Contains(ssShift));
+}
+
 void TuxCustomButton::KeyDown(Word& Key, TShiftState Shift) {
-  if (FKind == uxbkDropDownButton && (Key == VK_UP || Key == VK_DOWN) &&
-      (Shift.Contains(ssAlt) || Shift.Contains(ssShift))) {
+  if (IsDropDownKey(Key, Shift)) {
     if (!FIsMenuVisible) DropDown();
     Key = 0;
     return;
@@ -800,10 +804,10 @@ void TuxCustomButton::CNKeyDown(TWMKey& Message) {
     Message.Result = 1;
     return;
   }
-  // the drop-down keys are taken before the dialog moves the focus on arrows
-  Word Key = Message.CharCode();
-  KeyDown(Key, KeyDataToShiftState(Message.KeyData()));
-  if (Key == 0) {
+  // The drop-down keys are taken before the dialog moves the focus on arrows;
+  // every other key reaches KeyDown (and OnKeyDown) once, with the key message.
+  if (IsDropDownKey(Message.CharCode(), KeyDataToShiftState(Message.KeyData()))) {
+    if (!FIsMenuVisible) DropDown();
     Message.Result = 1;
     return;
   }

@@ -246,6 +246,8 @@ class TuxCustomButton : public TButton, public IuxMouseTrackingCaller {
   void DoContextPopup(TPoint MousePos, bool& Handled) override;
   void ActionChange(TObject* Sender, bool CheckDefaults) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // Up or Down with Alt or Shift on a button with an arrow part.
+  bool IsDropDownKey(Word Key, TShiftState Shift) const;
   // Draws the whole button onto Canvas in the current flags.
   void DrawButton(const TRect& Client);
 

@@ -506,6 +506,41 @@ TEST_F(UxButtonTest, DropDownButtonOpensItsMenuOnlyFromTheArrowPart) {
   EXPECT_EQ(L.Events, (std::vector<std::string>{"click", "menu", "menu"}));
 }
 
+TEST_F(UxButtonTest, KeyDownEventFiresOnceAfterTheFormsPreview) {
+  struct Keys {
+    std::vector<std::string> Events;
+    void Form(TObject*, Word& Key, TShiftState) { Events.push_back("form " + std::to_string(Key)); }
+    void Button(TObject*, Word& Key, TShiftState) { Events.push_back("button " + std::to_string(Key)); }
+  } K;
+  Form->SetKeyPreview(true);
+  Form->OnKeyDown = TKeyEvent(&K, &Keys::Form);
+  auto* Plain = AddButton(8, 8);
+  auto* Split = AddButton(8, 48, 120, 30);
+  Split->SetKind(uxbkDropDownButton);
+  Split->SetDropDownMenu(AddMenu());
+  AddButton(8, 88);  // where arrow keys would move the focus
+  Show();
+  for (TuxButton* B : {Plain, Split}) {
+    SCOPED_TRACE(B == Plain ? "standard" : "with an arrow part");
+    B->OnKeyDown = TKeyEvent(&K, &Keys::Button);
+    B->SetFocus();
+    Pump();
+    K.Events.clear();
+    hb->Key('A');
+    Pump();
+    EXPECT_EQ(K.Events, (std::vector<std::string>{"form 65", "button 65"}));
+  }
+  // Shift+Down opens the menu of the arrow part and goes no further: the
+  // focus stays and the arrow reaches no handler (the Shift key does)
+  K.Events.clear();
+  gSteps.push_back([] { gHb->Key(VK_ESCAPE); });
+  hb->Key(VK_DOWN, HeadlessBackend::Shift);
+  Pump();
+  EXPECT_EQ(L.Menus, 1);
+  EXPECT_EQ(Form->ActiveControl(), Split);
+  EXPECT_EQ(K.Events, (std::vector<std::string>{"form 16", "button 16"}));
+}
+
 TEST_F(UxButtonTest, DropDownKindOpensByMouseAndKeyboardWithoutClicking) {
   auto* B = AddButton(8, 8);
   B->SetKind(uxbkDropDown);
@@ -688,6 +723,68 @@ TEST_F(UxButtonTest, ContextMenuAndPopupMenuReference) {
   EXPECT_EQ(L.Events, (std::vector<std::string>{"menu"}));
   delete Menu;
   EXPECT_EQ(B->PopupMenu(), nullptr);
+}
+
+TEST_F(UxButtonTest, ShortcutOfThePopupMenuRunsItsItemAndGoesNoFurther) {
+  struct Keys {
+    std::vector<Word> Seen;
+    void Down(TObject*, Word& Key, TShiftState) { Seen.push_back(Key); }
+  } K;
+  Form->SetKeyPreview(true);
+  Form->OnKeyDown = TKeyEvent(&K, &Keys::Down);
+  auto* B = AddButton(8, 8);
+  auto* Other = AddButton(8, 48);
+  B->SetPopupMenu(NewPopupMenu(
+      Form, "", paLeft, true,
+      {NewItem("Ctrl", ShortCut('K', TShiftState{ssCtrl}), false, true, TNotifyEvent(&L, &Log::Item), 0, ""),
+       NewItem("Alt", ShortCut('J', TShiftState{ssAlt}), false, true, TNotifyEvent(&L, &Log::Item), 0, "")}));
+  Show();
+  const struct {
+    TuxButton* Focused;
+    unsigned Vk, Modifier;
+    std::vector<std::string> Events;
+    std::vector<Word> Seen;  // by the form's key preview
+  } Cases[] = {
+      {B, 'K', HeadlessBackend::Ctrl, {"item Ctrl"}, {VK_CONTROL}},
+      {B, 'J', HeadlessBackend::Alt, {"item Alt"}, {VK_MENU}},
+      {B, 'L', HeadlessBackend::Ctrl, {}, {VK_CONTROL, 'L'}},
+      {Other, 'K', HeadlessBackend::Ctrl, {}, {VK_CONTROL, 'K'}},  // another button's menu
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(1, char(C.Vk)) + (C.Focused == B ? " on the menu's button" : " elsewhere"));
+    C.Focused->SetFocus();
+    Pump();
+    L.Events.clear();
+    K.Seen.clear();
+    hb->Key(C.Vk, C.Modifier);
+    Pump();
+    EXPECT_EQ(L.Events, C.Events);
+    EXPECT_EQ(K.Seen, C.Seen);
+  }
+}
+
+TEST_F(UxButtonTest, AssignedColoursRepaintTheButton) {
+  auto* Source = AddButton(8, 8);
+  auto* B = AddButton(8, 48);
+  B->SetName("Target");
+  Show();
+  const std::uint32_t Face = Pixel(B, 50, 5);
+  Source->Colors()->SetNormal(clRed);
+  Source->Colors()->SetHot(clLime);
+  B->Colors()->Assign(Source->Colors());
+  Pump();
+  EXPECT_EQ(Pixel(B, 50, 5), Rgb(clRed));
+  EXPECT_EQ(B->Colors()->AssignedColors(), (TuxButtonAssignedColors{uxbciNormal, uxbciHot}));
+  EXPECT_EQ(B->Colors()->Hot(), clLime);
+  const AnsiString Out = WriteComponentToText(Form);
+  const AnsiString Target = Out.substr(Out.find("object Target"));
+  EXPECT_NE(Target.find("Colors.Normal = clRed"), AnsiString::npos) << Out;
+  // colours with none assigned take the button back to the painter's face
+  TuxButtonColors None(nullptr);
+  B->Colors()->Assign(&None);
+  Pump();
+  EXPECT_EQ(Pixel(B, 50, 5), Face);
+  EXPECT_TRUE(B->Colors()->AssignedColors().Empty());
 }
 
 TEST_F(UxButtonTest, OptimalSizeFromTheCaptionWithoutItsAccelerator) {

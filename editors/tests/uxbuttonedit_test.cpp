@@ -118,6 +118,53 @@ TEST_F(ButtonEditTest, StoredButtonsReplaceTheDefaultButton) {
   delete F;
 }
 
+TEST_F(ButtonEditTest, AnInheritedDescriptionKeepsTheButtonsOfItsAncestor) {
+  // The derived form's description changes the editor without storing
+  // buttons: the two read from the ancestor's description stay.
+  const char* const Derived = R"(inherited ButtonEditForm1: TForm
+  Caption = 'Derived'
+  inherited ButtonEdit1: TuxButtonEdit
+    Properties.HideCursor = True
+  end
+end
+)";
+  auto* F = new TForm(nullptr, 0);
+  ReadComponentFromText(kButtonEditFormText, F);
+  ReadComponentFromText(Derived, F);
+  auto* E = dynamic_cast<TuxButtonEdit*>(F->FindComponent("ButtonEdit1"));
+  ASSERT_NE(E, nullptr);
+  EXPECT_EQ(F->Caption(), "Derived");
+  EXPECT_TRUE(E->Properties()->HideCursor());
+  TuxEditButtons* B = E->Properties()->Buttons();
+  ASSERT_EQ(B->Count(), 2);
+  EXPECT_EQ(B->GetItem(0)->Kind(), bkGlyph);
+  EXPECT_EQ(B->GetItem(1)->Caption(), "Go");
+  delete F;
+}
+
+TEST_F(ButtonEditTest, AssignedPropertiesTakeEffectInTheEditorsOwnObject) {
+  TuxButtonEdit* E = NewButtonEdit();
+  TButtonEditLog Other;
+  auto* P = NewObject<TuxButtonEditProperties>(nullptr);
+  P->Buttons()->Add()->SetKind(bkText);
+  P->SetEditMask("000;1;_");
+  P->SetClickKey(ShortCut(VK_F2, TShiftState{}));
+  P->OnButtonClick = TuxEditButtonClickEvent(&Other, &TButtonEditLog::Click);
+  TuxButtonEditProperties* Own = E->Properties();
+  E->SetProperties(P);
+  delete P;  // the editor keeps copies, not the object
+  Pump();
+  EXPECT_EQ(E->Properties(), Own);
+  EXPECT_EQ(E->GetViewInfo()->ButtonsInfo.size(), 2u);
+  E->SetFocus();
+  Pump();
+  EXPECT_EQ(E->InnerTextEdit()->GetText(), "___");
+  hb->Key(VK_F2);
+  Pump();
+  EXPECT_EQ(Other.Clicks, std::vector<int>{0});
+  EXPECT_TRUE(Log.Clicks.empty());
+}
+
 TEST_F(ButtonEditTest, ADescriptionWithoutButtonsKeepsTheDefaultOne) {
   // The buttons are written whenever there is one, so an editor written with
   // its default button reads back with that one button, not two.

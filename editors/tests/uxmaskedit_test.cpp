@@ -778,3 +778,41 @@ TEST_F(MaskEditTest, RefusedKeysBeepOnlyWithBeepOnError) {
   EXPECT_EQ(Inner(E), "___");
   EXPECT_EQ(PvBeepCount(), Beeps);
 }
+
+TEST_F(MaskEditTest, TypingFollowsTheRulesOfTheRepositoryItemInForce) {
+  // The editor's own properties fold no case and stay silent; the item's
+  // fold case and beep. The mode stays the same across the switch.
+  TuxMaskEdit* E = NewEdit("(a|b|c)+", emkRegExpr);
+  E->Properties()->SetCaseInsensitive(false);
+  auto* Item = static_cast<TuxEditRepositoryMaskItem*>(
+      uxGetDefaultEditRepository()->CreateItem(TuxEditRepositoryMaskItem::StaticClass()));
+  auto* IP = static_cast<TuxMaskEditProperties*>(Item->Properties());
+  IP->SetMaskKind(emkRegExpr);
+  IP->SetEditMask("(a|b|c)+");
+  IP->SetCaseInsensitive(true);
+  IP->SetBeepOnError(true);
+  Focus(E);
+  struct {
+    bool WithItem;
+    const char* Typed;
+    const char* Shown;
+    int Beeps;
+  } const Cases[] = {
+      {false, "aBx", "a", 0},
+      {true, "aBx", "ab", 1},
+      {false, "aBx", "a", 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.WithItem ? "the item's properties" : "the own properties");
+    E->SetRepositoryItem(C.WithItem ? Item : nullptr);
+    Pump();
+    E->SetSelection(0, int(Inner(E).size()));
+    Press(VK_DELETE);
+    const int Beeps = PvBeepCount();
+    Type(C.Typed);
+    EXPECT_EQ(Inner(E), C.Shown);
+    EXPECT_EQ(PvBeepCount() - Beeps, C.Beeps);
+  }
+  E->SetRepositoryItem(nullptr);
+  delete Item;
+}

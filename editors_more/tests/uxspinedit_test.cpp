@@ -848,3 +848,78 @@ TEST_F(SpinEditTest, ButtonsPaintTheirArrowsInEveryLookAndFeel) {
     delete E;
   }
 }
+
+// A narrower range set while the user edits brings the editor's value into
+// it, whether the value was typed over or spun; the edit stays modified.
+TEST_F(SpinEditTest, NarrowedRangeBringsAnEditedValueIntoIt) {
+  const struct {
+    const char* Typed;  // typed over the selected text, else
+    unsigned Vk;        // a spin key
+    const char* Edited;
+  } Cases[] = {
+      {"3", 0, "3"},
+      {"", VK_DOWN, "6"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Edited);
+    TuxSpinEdit* E = NewSpin(vtInt);
+    E->Properties()->SetMinValue(0);
+    E->Properties()->SetMaxValue(9);
+    E->SetValue(Variant(7));
+    Focus(E);
+    E->SelectAll();
+    if (*C.Typed)
+      Type(C.Typed);
+    else
+      Key(C.Vk);
+    ASSERT_EQ(TextOf(E), C.Edited);
+    ASSERT_TRUE(E->Modified());
+    E->Properties()->SetMaxValue(5);
+    Pump();
+    EXPECT_EQ(TextOf(E), "5");
+    EXPECT_EQ(E->EditValue().AsInt64(), 5);
+    EXPECT_TRUE(E->Modified());
+    E->SetVisible(false);
+  }
+}
+
+// The value takes numbers only; texts, Null, Empty and dates leave it alone,
+// from code and from a window description.
+TEST_F(SpinEditTest, ValueTakesNumbersOnly) {
+  TuxSpinEdit* E = NewSpin(vtInt);
+  E->SetValue(Variant(5));
+  const Variant Ignored[] = {Variant("12"), Variant("abc"), Null(), Variant(), VarFromDateTime(2.5)};
+  for (const Variant& V : Ignored) {
+    E->SetValue(V);
+    EXPECT_EQ(TextOf(E), "5") << "variant type " << VarType(V);
+    EXPECT_EQ(E->EditValue().AsInt64(), 5) << "variant type " << VarType(V);
+  }
+  E->SetValue(Variant(8.0));
+  EXPECT_EQ(TextOf(E), "8");
+  std::unique_ptr<TComponent> F(ReadComponentFromText("object SpinForm1: TForm\n"
+                                                      "  object Spin1: TuxSpinEdit\n"
+                                                      "    Value = '12'\n"
+                                                      "  end\n"
+                                                      "end\n",
+                                                      nullptr));
+  ASSERT_TRUE(F);
+  auto* S = dynamic_cast<TuxSpinEdit*>(F->FindComponent("Spin1"));
+  ASSERT_TRUE(S);
+  EXPECT_EQ(S->Value().AsInt64(), 0);
+}
+
+// A spin editor has no pop-up: its popup border style is not written, while
+// its button style is (a plain mask editor writes neither).
+TEST_F(SpinEditTest, OnlyTheButtonStyleValuesItUsesAreWritten) {
+  std::unique_ptr<TComponent> F(ReadComponentFromText("object SpinForm1: TForm\n"
+                                                      "  object Spin1: TuxSpinEdit\n"
+                                                      "    Style.ButtonStyle = btsFlat\n"
+                                                      "    Style.PopupBorderStyle = epbsSingle\n"
+                                                      "  end\n"
+                                                      "end\n",
+                                                      nullptr));
+  ASSERT_TRUE(F);
+  const AnsiString Written = WriteComponentToText(F.get());
+  EXPECT_NE(Written.find("Style.ButtonStyle = btsFlat"), AnsiString::npos) << Written;
+  EXPECT_EQ(Written.find("PopupBorderStyle"), AnsiString::npos) << Written;
+}

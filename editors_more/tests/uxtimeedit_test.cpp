@@ -438,3 +438,48 @@ TEST_F(TimeEditTest, TypingTheFirstCharacterOfADesignatorPutsItWhole) {
   Pump();
   EXPECT_EQ(E->Text(), "09:00:00 " + AM);
 }
+
+// An empty display text stays empty in 12-hour mode instead of showing the
+// mask's digits in the designator; the 24-hour mask shows midnight.
+TEST_F(TimeEditTest, EmptyDisplayTextStaysEmptyInTwelveHourMode) {
+  const struct {
+    bool Use24, Focused;
+    const char* Shown;
+  } Cases[] = {
+      {false, false, ""}, {false, true, ""}, {true, false, "00:00:00"}, {true, true, "00:00:00"}};
+  for (const auto& C : Cases) {
+    TuxTimeEdit* E = NewTime(C.Use24);
+    E->SetTime(HMS(9, 30, 0));
+    if (C.Focused) Focus(E);
+    E->SetDisplayValue(Variant(""));
+    Pump();
+    EXPECT_EQ(E->Text(), C.Shown) << "24-hour " << C.Use24 << " focused " << C.Focused;
+    if (C.Focused) Unfocus();
+    E->SetVisible(false);
+  }
+}
+
+// A focused editor whose edit value is no time shows midnight in its own
+// format and steps from there.
+TEST_F(TimeEditTest, UnreadableEditValueShowsMidnightWhileFocused) {
+  const struct {
+    bool Use24;
+    TuxTimeEditTimeFormat Format;
+    AnsiString Shown, AfterUp;
+  } Cases[] = {
+      {true, tfHourMinSec, "00:00:00", "01:00:00"},
+      {true, tfHour, "00", "01"},
+      {false, tfHourMin, "12:00 " + AM, "01:00 " + AM},
+  };
+  for (const auto& C : Cases) {
+    TuxTimeEdit* E = NewTime(C.Use24, C.Format);
+    E->SetEditValue(Variant("later"));
+    Focus(E);
+    EXPECT_EQ(E->Text(), C.Shown);
+    Caret(E, 0);
+    Key(VK_UP);
+    EXPECT_EQ(E->Text(), C.AfterUp);
+    Unfocus();
+    E->SetVisible(false);
+  }
+}
