@@ -522,12 +522,19 @@ void TuxImageComboBoxViewData::CalculateEditConstantPartSize(TuxCanvas* Canvas,
                                                              const TuxEditSizeProperties& SizeProperties,
                                                              TSize& Size) {
   TuxCustomDropDownEditViewData::CalculateEditConstantPartSize(Canvas, SizeProperties, Size);
-  if (TCustomImageList* IL = ImageProperties()->Images()) {
-    Size.cy = std::max<int>(Size.cy, IL->Height());
+  // The image stands beside the text, in the content: it widens the constant
+  // part, and its height is a minimum of the content's (not added to it).
+  if (TCustomImageList* IL = ImageProperties()->Images())
     Size.cx += 5 + IL->Width();
-  } else {
+  else
     Size.cx += 1;
-  }
+}
+
+TSize TuxImageComboBoxViewData::InternalGetEditContentSize(TuxCanvas* Canvas, const Variant& Value,
+                                                           const TuxEditSizeProperties& SizeProperties) {
+  TSize Size = TuxCustomDropDownEditViewData::InternalGetEditContentSize(Canvas, Value, SizeProperties);
+  if (TCustomImageList* IL = ImageProperties()->Images()) Size.cy = std::max<int>(Size.cy, IL->Height());
+  return Size;
 }
 
 // ---- the editor ----

@@ -194,6 +194,8 @@ class TuxImageComboBoxViewData : public TuxCustomDropDownEditViewData {
   void GetDisplayText(const Variant& Value, AnsiString& Text) override;
   void CalculateEditConstantPartSize(TuxCanvas* Canvas, const TuxEditSizeProperties& SizeProperties,
                                      TSize& Size) override;
+  TSize InternalGetEditContentSize(TuxCanvas* Canvas, const Variant& Value,
+                                   const TuxEditSizeProperties& SizeProperties) override;
   bool IsComboLike() override { return true; }
 };
 

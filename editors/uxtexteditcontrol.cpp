@@ -420,6 +420,8 @@ void TuxCustomTextEdit::Initialize() {
   FInnerEdit->SetOnSelChange(TNotifyEvent(this, &TuxCustomTextEdit::InnerSelectionChanged));
   FInnerEdit->SetOnChange(TNotifyEvent(this, &TuxCustomTextEdit::ChangeHandler));
   FInnerEdit->SetParent(this);
+  // The inner edit shows the editor's hint, not hints of its own.
+  FInnerEdit->SetParentShowHint(false);
   SetInnerControl(FInnerEdit);
   SetWidth(121);
   SetHeight(21);

@@ -417,6 +417,8 @@ void TuxGridEditingController::EditEditingHandler(TObject*, bool& CanEdit) {
 
 void TuxGridEditingController::EditExitHandler(TObject*) {
   if (!CanHideEditOnExit()) return;
+  TuxGridControl* Grid = GridView()->GridControl();
+  const std::shared_ptr<bool> GridAlive = Grid ? Grid->AliveToken() : nullptr;
   try {
     HideEdit(!FController->IsCancelOnExitNeeded());
   } catch (...) {
@@ -426,6 +428,11 @@ void TuxGridEditingController::EditExitHandler(TObject*) {
     }
     throw;
   }
+  // The keyboard went from the editor to another control outside the grid:
+  // the grid has lost the focus, as when it leaves the view's site.
+  if (!Grid || !*GridAlive || !Grid->HasFocus() || Grid->HoldsFocus()) return;
+  TuxCustomGridView* V = Grid->FocusedView();
+  Grid->FocusChanged(V && !V->IsDestroying() ? V->IsControlFocused() : false);
 }
 
 void TuxGridEditingController::EditKeyDownHandler(TObject*, Word& Key, TShiftState Shift) {

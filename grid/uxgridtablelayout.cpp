@@ -518,7 +518,10 @@ int TuxGridTableViewInfo::GetFittingRecordCount() {
   TuxGridRowsViewInfo* Rows = RowsViewInfo();
   const int Step = Rows ? Rows->GetRowPagingHeight() : 0;
   if (Step <= 0) return 0;
-  return (CalculationHeight() - GetNonRecordsHeight(false)) / Step;
+  // The new-item row takes its height from the room the records have.
+  int NonRecords = GetNonRecordsHeight(false);
+  if (Rows->NewItemRowViewInfo()) NonRecords += Rows->NewItemRowViewInfo()->GetHeight();
+  return (CalculationHeight() - NonRecords) / Step;
 }
 
 int TuxGridTableViewInfo::FitHeight(int Height, int ExtraCount) {

@@ -973,3 +973,39 @@ TEST_F(ComboBoxTest, DisablingTheEditorClosesItsList) {
   ClickAt(Item);
   EXPECT_EQ(E->ItemIndex(), -1) << "nothing chosen through a closed list";
 }
+
+// The combo's hint shows for the pointer resting over its text or its button
+// while the list is closed, and not while the list is open.
+TEST_F(ComboBoxTest, TheHintShowsOnlyWhileTheListIsClosed) {
+  TuxComboBox* E = NewCombo();
+  E->SetHint(ComboGbk("选择城市"));
+  E->SetShowHint(true);
+  Pump();
+  auto HintShown = [&](const TPoint& P) {
+    hb->MouseMove(P.x, P.y);
+    Pump();
+    hb->AdvanceClock(Application->HintPause() + 10);
+    Pump();
+    const bool Shown = Application->HintWindow() && Application->HintWindow()->Showing();
+    if (Shown) EXPECT_EQ(Application->HintWindow()->Caption(), ComboGbk("选择城市"));
+    hb->MouseMove(0, 0);
+    Pump();
+    Application->CancelHint();
+    return Shown;
+  };
+  const struct {
+    const char* Where;
+    TPoint P;
+  } Points[] = {{"over the text", E->ClientToScreen({20, E->Height() / 2})}, {"over the button", ButtonPoint(E)}};
+  for (const auto& W : Points) {
+    SCOPED_TRACE(W.Where);
+    EXPECT_TRUE(HintShown(W.P)) << "closed";
+    Focus(E);
+    Press(VK_F4);
+    ASSERT_TRUE(E->DroppedDown());
+    EXPECT_FALSE(HintShown(W.P)) << "open";
+    Press(VK_ESCAPE);
+    ASSERT_FALSE(E->DroppedDown());
+    Focus(Form);
+  }
+}

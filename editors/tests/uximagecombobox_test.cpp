@@ -366,6 +366,36 @@ TEST_F(ImageComboBoxTest, ChangingTheImageListRepaints) {
   EXPECT_GT(Changes, 0);
 }
 
+// An auto-sized editor is as high as its text needs, or as its image where
+// the image is the higher: an image lower than the text leaves the height of
+// an editor without images, a high image fits exactly between the borders.
+TEST_F(ImageComboBoxTest, AutoSizeFitsTheTextOrTheHigherImage) {
+  auto Small = NewImages(8), Large = NewImages(32);
+  struct Measured {
+    int Height, ClientHeight, ImageHeight;
+  };
+  auto Measure = [&](TCustomImageList* IL) {
+    TuxImageComboBox* E = NewImageCombo(160, false);
+    EXPECT_TRUE(E->AutoSize());
+    E->Properties()->SetImages(IL);
+    E->SetEditValue(Variant(1));
+    Pump();
+    TuxImageComboBoxViewInfo* VI = ViewInfoOf(E);
+    Measured M{E->Height(), VI->ClientRect.bottom - VI->ClientRect.top, VI->ImageRect.bottom - VI->ImageRect.top};
+    E->Free();
+    Pump();
+    return M;
+  };
+  const Measured None = Measure(nullptr), Low = Measure(Small.get()), High = Measure(Large.get());
+  ASSERT_GT(None.ClientHeight, 8);
+  ASSERT_LT(None.ClientHeight, 32);
+  EXPECT_EQ(Low.Height, None.Height) << "an image lower than the text adds no height";
+  EXPECT_EQ(Low.ImageHeight, 8);
+  EXPECT_EQ(High.ImageHeight, 32) << "the high image is shown whole";
+  EXPECT_EQ(High.ClientHeight, 32);
+  EXPECT_EQ(High.Height, None.Height - None.ClientHeight + 32) << "the borders and the image, nothing more";
+}
+
 const char* const kImageComboFormText = R"(object ImageComboForm1: TForm
   Left = 100
   Top = 100

@@ -5,6 +5,8 @@
 
 #include "grid/tests/gridtablefixture.h"
 #include "grid/uxgriddetails.h"
+#include "grid/uxgridediting.h"
+#include "grid/uxgridtablectl.h"
 #include "platform/controls/stdctrls.h"
 
 namespace {
@@ -135,6 +137,54 @@ TEST_F(GridKeyboardFocusTest, LeavingTheGridShowsTheFocusedRecordInactiveOrUnsel
     PressTab(true);
     ASSERT_TRUE(View->Site()->Focused());
     if (!C.MultiSelect) EXPECT_EQ(SitePixel(View, X, Y), RGBOf(clHighlight));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving the grid from its in-place editor is leaving the grid too: the
+// focused record shows in the inactive colours, or, with multi-select and
+// the record selected alone, is unselected.
+TEST_F(GridKeyboardFocusTest, LeavingTheGridFromItsEditorShowsTheFocusedRecordInactiveOrUnselected) {
+  AddTextColumn(View, "B", 80);
+  Pump();
+  auto* Rows = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo())->RecordsViewInfo();
+  TRect Row{};
+  for (int I = 0; I < Rows->Count(); ++I)
+    if (Rows->ItemAt(I)->GridRecord()->Index == 1) Row = Rows->ItemAt(I)->Bounds;
+  ASSERT_GT(Row.bottom, Row.top);
+  // The click goes into the first cell; the second cell shows the record's colour.
+  const TPoint Cell = View->Site()->ClientToScreen(TPoint{Row.left + 40, (Row.top + Row.bottom) / 2});
+  const int X = Row.left + 80 + 40, Y = Row.bottom - 3;
+  const TPoint Away = After->ClientToScreen(TPoint{10, 10});
+  struct Case {
+    const char* Name;
+    bool MultiSelect;
+    TColor Colour;
+  };
+  for (const Case& C : {Case{"single", false, clBtnFace}, Case{"multi-select", true, clWindow}}) {
+    SCOPED_TRACE(C.Name);
+    View->OptionsSelection()->SetMultiSelect(C.MultiSelect);
+    View->DataController()->ChangeFocusedRowIndex(0);
+    View->Site()->SetFocus();
+    Pump();
+    hb->AdvanceClock(2000);
+    hb->Click(Cell.x, Cell.y);
+    Pump();
+    TuxGridTableController* TC = static_cast<TuxGridTableController*>(View->Controller());
+    ASSERT_TRUE(TC->EditingController()->IsEditing()) << "the click opened the editor";
+    ASSERT_FALSE(View->Site()->Focused()) << "the editor has the keyboard";
+    ASSERT_TRUE(View->TableViewData()->Records(1)->Selected());
+    EXPECT_EQ(SitePixel(View, X, Y), RGBOf(clHighlight));
+    hb->AdvanceClock(2000);
+    hb->Click(Away.x, Away.y);
+    Pump();
+    ASSERT_TRUE(After->Focused());
+    EXPECT_FALSE(Grid->HasFocus());
+    EXPECT_EQ(View->TableViewData()->Records(1)->Selected(), !C.MultiSelect);
+    EXPECT_EQ(SitePixel(View, X, Y), RGBOf(C.Colour));
   }
 }
 

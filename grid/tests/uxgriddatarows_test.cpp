@@ -383,6 +383,39 @@ TEST_F(DataRowsTest, NewItemRowKeepsTheDataRowHeightAndShowsItsInfoText) {
   EXPECT_TRUE(N->ShowCells());
 }
 
+// Below a new-item row fewer records fit: Ctrl+End and Page Down still leave
+// the record they focus wholly on the screen, in the selection colour.
+TEST_F(DataRowsTest, KeysKeepTheFocusedRecordWhollyShownBelowANewItemRow) {
+  std::vector<gridrows::TRowValues> Values(40, gridrows::TRowValues{"甲", "北京", 1});
+  Fill(Values);
+  View->OptionsView()->SetNewItemRow(true);
+  Layout();
+  View->Site()->SetFocus();
+  View->DataController()->ChangeFocusedRowIndex(0);
+  Layout();
+  ASSERT_TRUE(Rows()->NewItemRowViewInfo());
+  auto* Ctl = static_cast<TuxCustomGridTableController*>(View->Controller());
+  struct Case {
+    const char* Name;
+    unsigned Key, Modifiers;
+  };
+  for (const Case& K : {Case{"Page Down", VK_NEXT, 0}, Case{"Ctrl+End", VK_END, HeadlessBackend::Ctrl}}) {
+    SCOPED_TRACE(K.Name);
+    hb->Key(K.Key, K.Modifiers);
+    Layout();
+    TuxCustomGridRecord* Focused = Ctl->FocusedRecord();
+    ASSERT_TRUE(Focused);
+    TuxCustomGridRowViewInfo* Shown = nullptr;
+    for (int I = 0; I < Rows()->Count(); ++I)
+      if (Rows()->Rows(I)->GridRecord() == Focused) Shown = Rows()->Rows(I);
+    ASSERT_TRUE(Shown) << "record " << Focused->Index << " has no row on the screen";
+    EXPECT_LE(Shown->Bounds.bottom, VI()->ClientBounds().bottom) << "record " << Focused->Index << " is cut off";
+    const TRect B = Header(1)->Bounds;
+    EXPECT_EQ(PixelAt((B.left + B.right) / 2, Shown->Bounds.bottom - 3), RGBOf(clHighlight));
+  }
+  EXPECT_EQ(Ctl->FocusedRecord()->Index, 39);
+}
+
 // The new-item row follows a data row height and a separator width changed
 // while it is shown; the data rows start right below it.
 TEST_F(DataRowsTest, NewItemRowFollowsChangedHeights) {

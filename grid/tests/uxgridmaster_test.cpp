@@ -940,4 +940,38 @@ TEST_F(MasterDetailTest, AfterEachChangeTheScreenShowsWhatAFullRepaintWouldShow)
   }
 }
 
+// An expanded row opens on the first detail level that is shown: with the
+// first level hidden, the second is active and shows the author's rows.
+TEST_F(MasterDetailTest, AnExpandedRowOpensOnTheFirstShownDetailLevel) {
+  BooksLevel->SetVisible(false);
+  Layout();
+  FocusMasterRow(1);
+  hb->Key(VK_ADD);
+  Pump();
+  Layout();
+  ASSERT_TRUE(Record(1)->GetExpanded());
+  ASSERT_NE(MasterRow(1), nullptr);
+  TuxGridDetailsSiteViewInfo* Site = MasterRow(1)->DetailsSiteViewInfo();
+  ASSERT_NE(Site, nullptr);
+  EXPECT_EQ(Site->GetActiveLevel(), NotesLevel);
+  ASSERT_NE(Site->TabsViewInfo(), nullptr);
+  EXPECT_EQ(Site->TabsViewInfo()->Count(), 1);
+  TuxCustomGridView* Detail = Site->ActiveGridView();
+  ASSERT_NE(Detail, nullptr);
+  EXPECT_EQ(Detail->PatternGridView(), NotesLevel->GridView());
+  EXPECT_EQ(Texts(Detail), Children(1, 2));
+  EXPECT_EQ(Master->DataController()->GetDetailController(1, 1), Detail->DataController());
+
+  // Shown again, the first level is where the next expanded row opens.
+  BooksLevel->SetVisible(true);
+  Layout();
+  FocusMasterRow(3);
+  hb->Key(VK_ADD);
+  Pump();
+  Layout();
+  ASSERT_NE(MasterRow(3), nullptr);
+  ASSERT_NE(MasterRow(3)->DetailsSiteViewInfo(), nullptr);
+  EXPECT_EQ(MasterRow(3)->DetailsSiteViewInfo()->GetActiveLevel(), BooksLevel);
+}
+
 }  // namespace

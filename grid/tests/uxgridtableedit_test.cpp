@@ -343,6 +343,106 @@ TEST_F(TableEditTest, TheExpandButtonDoesNotTakeTheFocus) {
   EXPECT_EQ(DC()->GetFocusedRowIndex(), 3);
 }
 
+// What the program hangs on the edited column and on the view hears the
+// editor while it is open: the column's own change handlers still run, the
+// view's edit events follow them, and a key-press handler can change the
+// key. The column gets its handlers back when the editor goes.
+class TEditEventLog : public TObject {
+  PV_CLASS(TEditEventLog, TObject)
+ public:
+  std::vector<std::string> Heard;
+  void ColumnChange(TObject*) { Heard.push_back("column change"); }
+  void ColumnValueChanged(TObject*) { Heard.push_back("column value changed"); }
+  void ViewChanged(TuxCustomGridTableView*, TuxCustomGridTableItem* Item) {
+    Heard.push_back("view changed " + AnsiToUtf8(Item->Caption()));
+  }
+  void ViewValueChanged(TuxCustomGridTableView*, TuxCustomGridTableItem* Item) {
+    Heard.push_back("view value changed " + AnsiToUtf8(Item->Caption()));
+  }
+  void KeyPress(TuxCustomGridTableView*, TuxCustomGridTableItem* Item, TuxCustomEdit* Edit, char& Key) {
+    Heard.push_back(std::string("press ") + Key + (Edit ? " in editor" : ""));
+    if (Key == 'q') Key = 'w';
+  }
+  void KeyUp(TuxCustomGridTableView*, TuxCustomGridTableItem*, TuxCustomEdit* Edit, Word& Key, TShiftState) {
+    Heard.push_back("up " + std::to_string(Key) + (Edit ? " in editor" : ""));
+  }
+};
+
+TEST_F(TableEditTest, EditorEventsReachTheViewAfterTheColumnsOwnHandlers) {
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  TEditEventLog Log;
+  const TNotifyEvent OwnChange(&Log, &TEditEventLog::ColumnChange);
+  const TNotifyEvent OwnValueChanged(&Log, &TEditEventLog::ColumnValueChanged);
+  ColPlace->Properties()->OnChange = OwnChange;
+  ColPlace->Properties()->OnEditValueChanged = OwnValueChanged;
+  View->OnEditChanged = TuxGridCustomTableItemEvent(&Log, &TEditEventLog::ViewChanged);
+  View->OnEditValueChanged = TuxGridCustomTableItemEvent(&Log, &TEditEventLog::ViewValueChanged);
+  View->OnEditKeyPress = TuxGridEditKeyPressEvent(&Log, &TEditEventLog::KeyPress);
+  View->OnEditKeyUp = TuxGridEditKeyEvent(&Log, &TEditEventLog::KeyUp);
+  FocusCell(1, ColPlace);
+  Press(VK_F2);
+  ASSERT_TRUE(Editing()->IsEditing());
+  Log.Heard.clear();
+  Press('A');
+  const std::vector<std::string> Typed{"press a in editor", "column change", "view changed " + std::string(AnsiToUtf8(ColPlace->Caption())),
+                                       "up 65 in editor"};
+  EXPECT_EQ(Log.Heard, Typed);
+  Press('Q');
+  auto* E = dynamic_cast<TuxCustomTextEdit*>(Editing()->Editor());
+  ASSERT_NE(E, nullptr);
+  EXPECT_EQ(AnsiToUtf8(E->Text()), "aw") << "the view's key-press handler changed the key";
+  Log.Heard.clear();
+  Press(VK_RETURN);
+  EXPECT_FALSE(Editing()->IsEditing());
+  EXPECT_EQ(AnsiToUtf8(Value(1, 1)), "aw");
+  const std::vector<std::string> Posted{"column value changed",
+                                        "view value changed " + std::string(AnsiToUtf8(ColPlace->Caption()))};
+  std::vector<std::string> ValueChanges;
+  for (const std::string& H : Log.Heard)
+    if (H.find("value changed") != std::string::npos) ValueChanges.push_back(H);
+  EXPECT_EQ(ValueChanges, Posted);
+  EXPECT_TRUE(ColPlace->Properties()->OnChange == OwnChange) << "the column has its own handler back";
+  EXPECT_TRUE(ColPlace->Properties()->OnEditValueChanged == OwnValueChanged);
+
+  // Typing in the other column does not reach this column's handlers.
+  FocusCell(2, ColName);
+  Press(VK_F2);
+  Log.Heard.clear();
+  Press('B');
+  for (const std::string& H : Log.Heard) EXPECT_EQ(H.find("column"), std::string::npos) << H;
+  Press(VK_ESCAPE);
+}
+
+// A program that asks the grid's data controller to focus the control of a
+// column gets the editor of that column open over the focused record's cell,
+// with the keyboard in it; a column that may not be edited is refused.
+TEST_F(TableEditTest, FocusingAColumnThroughTheDataControllerOpensItsEditor) {
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  FocusCell(2, ColName);
+  ASSERT_FALSE(Editing()->IsEditing());
+  bool Done = false;
+  DC()->FocusControl(ColPlace->Index(), Done);
+  Pump();
+  EXPECT_TRUE(Done);
+  ASSERT_TRUE(Editing()->IsEditing());
+  EXPECT_EQ(Editing()->EditItem(), ColPlace);
+  EXPECT_EQ(C()->FocusedItem(), ColPlace);
+  ASSERT_NE(Editing()->Editor(), nullptr);
+  EXPECT_TRUE(Editing()->Editor()->Focused());
+  Press('H');
+  Press(VK_RETURN);
+  EXPECT_EQ(AnsiToUtf8(Value(2, 1)), "h");
+  EXPECT_EQ(AnsiToUtf8(Value(2, 0)), kTENames[2]);
+
+  ColName->Options()->SetEditing(false);
+  Done = true;
+  DC()->FocusControl(ColName->Index(), Done);
+  Pump();
+  EXPECT_FALSE(Done);
+  EXPECT_FALSE(Editing()->IsEditing());
+  EXPECT_EQ(C()->FocusedItem(), ColPlace) << "the refused column does not take the focus";
+}
+
 }  // namespace
 
 // The editor takes over the edited cell's look: the content style of its row

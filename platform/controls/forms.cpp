@@ -1918,6 +1918,13 @@ bool TApplication::IsHintMsg(MSG& Msg) {
 
 namespace {
 bool WantsHint(TControl* c) { return c && c->ShowHint() && !GetShortHint(c->Hint()).empty(); }
+// The control whose hint belongs to the pointer over Control: Control itself,
+// or, when it shows no hints, the nearest parent that does (the inner parts
+// of a composite control show the hint of the control around them).
+TControl* HintControlOf(TControl* c) {
+  while (c && !c->ShowHint()) c = c->Parent();
+  return c;
+}
 }  // namespace
 
 void TApplication::SetHint(const AnsiString& Value) {
@@ -1951,6 +1958,7 @@ void TApplication::StopHintTimer() {
 void TApplication::HintMouseMessage(TControl* Control, MSG& Msg) {
   if (Control) SetHint(GetLongHint(Control->Hint()));
   if (!FShowHint) return;
+  Control = HintControlOf(Control);
   POINT p;
   GetCursorPos(&p);
   if (Control == FHintControl && FHintActive) {
@@ -1976,7 +1984,7 @@ void TApplication::HintTimerExpired() {
   if (FHintTimerKind == 1) {
     POINT p;
     GetCursorPos(&p);
-    if (FHintControl && FindDragTarget(p, true) == FHintControl) ActivateHint(p);
+    if (FHintControl && HintControlOf(FindDragTarget(p, true)) == FHintControl) ActivateHint(p);
   } else {
     HideHint();
   }

@@ -658,6 +658,79 @@ TEST_F(ControlsTest, HintShowsAfterPause) {
   EXPECT_FALSE(Application->HintWindow()->Showing());
 }
 
+// A part of a composite control that shows no hints of its own (ParentShowHint
+// and ShowHint off) shows the hint of the nearest control around it that does;
+// a part with hints of its own shows its own, and a part of a control without
+// hints shows none. The hint control is asked by CM_HINTSHOW and may refuse.
+class THintRefusingBox : public TBox {
+  PV_CLASS(THintRefusingBox, TBox)
+ public:
+  using TBox::TBox;
+  bool Refuse = false;
+  int Asked = 0;
+  void WndProc(TMessage& M) override {
+    if (M.Msg == CM_HINTSHOW) {
+      ++Asked;
+      if (Refuse) {
+        M.Result = 1;
+        return;
+      }
+    }
+    TBox::WndProc(M);
+  }
+};
+
+TEST_F(ControlsTest, APartWithoutHintsShowsTheHintOfTheControlAroundIt) {
+  struct Case {
+    const char* Name;
+    bool OuterShowHint, PartShowHint, Refuse;
+    const char* PartHint;
+    const char* Expected;  // nullptr: no hint window shows
+  } Cases[] = {
+      {"part without hints", true, false, false, "", "外框"},
+      {"part with its own hint", true, true, false, "内件", "内件"},
+      {"outer control shows no hints", false, false, false, "", nullptr},
+      {"outer control refuses", true, false, true, "", nullptr},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* f = new TForm(Application, 0);
+    f->SetBounds(0, 0, 300, 200);
+    auto* outer = new THintRefusingBox(f);
+    outer->SetParent(f);
+    outer->SetBounds(10, 10, 200, 100);
+    outer->SetHint(Utf8ToAnsi("外框"));
+    outer->SetShowHint(C.OuterShowHint);
+    outer->Refuse = C.Refuse;
+    auto* part = new TBox(outer);
+    part->SetParent(outer);
+    part->SetBounds(10, 10, 80, 40);
+    part->SetParentShowHint(false);
+    part->SetShowHint(C.PartShowHint);
+    part->SetHint(Utf8ToAnsi(C.PartHint));
+    f->Show();
+    Pump();
+    TPoint p = At(part, 10, 10);
+    hb->MouseMove(p.x, p.y);
+    Pump();
+    hb->AdvanceClock(Application->HintPause() + 10);
+    Pump();
+    const bool Showing = Application->HintWindow() && Application->HintWindow()->Showing();
+    if (C.Expected) {
+      ASSERT_TRUE(Showing);
+      EXPECT_EQ(Application->HintWindow()->Caption(), Utf8ToAnsi(C.Expected));
+    } else {
+      EXPECT_FALSE(Showing);
+    }
+    if (C.Refuse) EXPECT_GT(outer->Asked, 0) << "the control around the part is asked";
+    hb->MouseMove(0, 0);
+    Pump();
+    Application->CancelHint();
+    delete f;
+    Pump();
+  }
+}
+
 // The application names shortcuts in hints until the program says otherwise.
 TEST_F(ControlsTest, TheApplicationNamesShortCutsInHintsUntilToldNot) {
   EXPECT_TRUE(Application->HintShortCuts());
