@@ -674,7 +674,9 @@ TEST_F(DataRowsTest, ScrollingByAFewRecordsKeepsTheRowsStillShown) {
           Kept += It->second == R;
         }
       EXPECT_GT(Both, 0);
-      if (T.KeepsRows) EXPECT_EQ(Kept, Both) << "rows still shown keep their objects";
+      if (T.KeepsRows) {
+        EXPECT_EQ(Kept, Both) << "rows still shown keep their objects";
+      }
       EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
       return true;
     };
