@@ -302,7 +302,9 @@ void TuxCustomRadioGroupViewData::Calculate(TuxCanvas* Canvas, const TRect& Boun
   if (!VI) return;
   VI->GlyphSize = RadioGlyphSize();
   VI->SetBackgroundColor(BackgroundColor != clDefault ? BackgroundColor : Style->GetColor());
-  if (auto* G = dynamic_cast<TuxCustomRadioGroup*>(Edit)) VI->ItemIndex = G->ItemIndex();
+  // A painted copy of a data-bound group shows the stored value, already
+  // turned into the item to show; only the live view follows the control.
+  if (auto* G = dynamic_cast<TuxCustomRadioGroup*>(Edit); G && !G->IsDataPaintCopy()) VI->ItemIndex = G->ItemIndex();
 }
 
 void TuxCustomRadioGroupViewData::EditValueToDrawValue(TuxCanvas*, const Variant& Value,

@@ -572,6 +572,76 @@ TEST_F(RadioGroupFixture, PaintsACellWithoutWindows) {
   EXPECT_EQ(VI2.ItemIndex, 0);
 }
 
+// A binding to a data store holding the value 3, whatever the group shows.
+class TDataStoreProvider : public TuxCustomEditDefaultValuesProvider {
+  PV_CLASS(TDataStoreProvider, TuxCustomEditDefaultValuesProvider)
+ public:
+  explicit TDataStoreProvider(TPersistent* AOwner = nullptr) : TuxCustomEditDefaultValuesProvider(AOwner) {}
+  bool IsDataStore() override { return true; }
+};
+class TStoredThreeBinding : public TuxEditDataBinding {
+  PV_CLASS(TStoredThreeBinding, TuxEditDataBinding)
+ public:
+  explicit TStoredThreeBinding(TuxCustomEdit* AEdit) : TuxEditDataBinding(AEdit) {}
+  TuxCustomEditDefaultValuesProviderClass GetDefaultValuesProviderClass() override { return TDataStoreProvider::StaticClass(); }
+  void GetStoredValue(Variant& Value) override { Value = Variant(3); }
+};
+class TStoredGroup : public TuxRadioGroup {
+  PV_CLASS(TStoredGroup, TuxRadioGroup)
+ public:
+  explicit TStoredGroup(TComponent* AOwner) : TuxRadioGroup(AOwner) {}
+  TuxEditDataBindingClass GetDataBindingClass() override {
+    return [](TuxCustomEdit* E) -> TuxEditDataBinding* { return NewObject<TStoredThreeBinding>(E); };
+  }
+};
+
+// A painted copy of a data-bound group (a data grid's copies of a record)
+// draws the buttons itself: the chosen one is the stored value's, not the one
+// the user has chosen on screen, and each glyph sits one pixel right of the
+// button's edge. The copy is looked at with the button windows hidden, as
+// painting a copy paints visible child windows over it.
+TEST_F(RadioGroupFixture, PaintedDataCopyShowsTheStoredChoice) {
+  auto* G = NewObject<TStoredGroup>(Form);
+  G->SetBounds(10, 10, 200, 100);
+  for (int V : {1, 2, 3}) {
+    TuxRadioGroupItem* I = G->GetProperties()->GetItems()->Add();
+    I->SetCaption(AnsiString("It") + IntToStr(V));
+    I->SetValue(V);
+  }
+  G->SetParent(Form);
+  Pump();
+  G->SetEditValue(Variant(1));
+  Pump();
+  ASSERT_EQ(G->ItemIndex(), 0);
+  ASSERT_EQ(G->ButtonCount(), 3);
+  for (int I = 0; I < 3; ++I) G->Button(I)->SetVisible(false);
+  TBitmap Copy;
+  Copy.SetSize(200, 100);
+  G->PaintTo(Copy.Canvas(), 0, 0);
+  const TSize Gs = TuxRadioButtonImageList::Instance()->GlyphSize();
+  auto Dot = [&](int I) {  // dark pixels in the middle of the glyph of item I
+    const TRect B = G->Button(I)->BoundsRect();
+    const int L = B.left + 1, T = B.top + (B.bottom - B.top - Gs.cy) / 2;
+    int N = 0;
+    for (int Y = T + Gs.cy / 4; Y < T + Gs.cy - Gs.cy / 4; ++Y)
+      for (int X = L + Gs.cx / 4; X < L + Gs.cx - Gs.cx / 4; ++X)
+        N += (ColorToRGB(Copy.Canvas()->Pixels(X, Y)) & 0xFFFFFF) == 0;
+    return N;
+  };
+  EXPECT_EQ(Dot(0), 0) << "the choice on screen";
+  EXPECT_EQ(Dot(1), 0);
+  EXPECT_GT(Dot(2), 0) << "the stored choice";
+  for (int I = 0; I < 3; ++I) {
+    const TRect B = G->Button(I)->BoundsRect();
+    const int Y = (B.top + B.bottom) / 2;
+    const TColor Face = Copy.Canvas()->Pixels(B.left, Y);
+    int X = B.left;
+    while (X < B.right && Copy.Canvas()->Pixels(X, Y) == Face) ++X;
+    EXPECT_EQ(X, B.left + 1) << "glyph of item " << I;
+  }
+  EXPECT_EQ(G->ItemIndex(), 0) << "the group itself keeps the user's choice";
+}
+
 // Measuring: the widest caption, the glyph and the gaps per column, one
 // line per row; no items give one line and no width.
 TEST_F(RadioGroupFixture, MeasuresFromCaptionsColumnsAndRows) {
