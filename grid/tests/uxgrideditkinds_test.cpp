@@ -1169,6 +1169,27 @@ TEST_F(UnboundEditKindsTest, PictureCellsAskTheGraphicClassForTheirColumnAndReco
   EXPECT_EQ(RedPixels(2), 0);
 }
 
+// The graphic-class questions a picture column's handler gets, as "column 1
+// load", "other -1 paste", ...; a paste into record 2 is answered with the
+// JPEG class.
+struct TGraphicClassAsks : TObject {
+  TObject* Column = nullptr;
+  std::vector<std::string> Asks;
+  void Ask(TObject* Item, int Record, bool Pasting, TClass& Class) {
+    Asks.push_back(std::string(Item == Column ? "column " : "other ") + std::to_string(Record) +
+                   (Pasting ? " paste" : " load"));
+    if (Pasting && Record == 2) Class = TJPEGImage::StaticClass();
+  }
+  // The asks so far as a set, the loads or the pastes; forgets them.
+  std::set<std::string> Take(const char* Kind) {
+    std::set<std::string> S;
+    for (const std::string& A : Asks)
+      if (A.ends_with(Kind)) S.insert(A);
+    Asks.clear();
+    return S;
+  }
+};
+
 // The picture cell's in-place editor asks the graphic class for the cell it
 // edits: loading the cell's value and pasting both name the column and the
 // record, and after the editor has moved to another record, that record.
@@ -1185,26 +1206,10 @@ TEST_F(UnboundEditKindsTest, InPlacePictureEditorAsksTheGraphicClassForItsColumn
     Copied.Bitmap()->SetSize(6, 4);
     CopyPictureToClipboard(&Copied);
   }
-  struct TAsked : TObject {
-    TObject* Column = nullptr;
-    std::vector<std::string> Asks;  // "column 1 load", "other -1 paste", ...
-    void Ask(TObject* Item, int Record, bool Pasting, TClass& Class) {
-      Asks.push_back(std::string(Item == Column ? "column " : "other ") + std::to_string(Record) +
-                     (Pasting ? " paste" : " load"));
-      if (Pasting && Record == 2) Class = TJPEGImage::StaticClass();
-    }
-    // The asks so far as a set, the loads or the pastes; forgets them.
-    std::set<std::string> Take(const char* Kind) {
-      std::set<std::string> S;
-      for (const std::string& A : Asks)
-        if (A.ends_with(Kind)) S.insert(A);
-      Asks.clear();
-      return S;
-    }
-  } Asked;
+  TGraphicClassAsks Asked;
   Asked.Column = Cols[ekPic];
   static_cast<TuxImageProperties*>(Cols[ekPic]->GetProperties())->OnGetGraphicClass =
-      TuxImageGraphicClassEvent(&Asked, &TAsked::Ask);
+      TuxImageGraphicClassEvent(&Asked, &TGraphicClassAsks::Ask);
 
   FocusCell(1, Cols[ekPic]);
   for (int Row : {1, 2}) {
@@ -1250,17 +1255,9 @@ TEST_F(UnboundEditKindsTest, BlobPicturePopupAsksTheGraphicClassForItsColumnAndR
     Copied.Bitmap()->SetSize(6, 4);
     CopyPictureToClipboard(&Copied);
   }
-  struct TAsked : TObject {
-    TObject* Column = nullptr;
-    std::vector<std::string> Asks;  // "column 1 load", "other -1 paste", ...
-    void Ask(TObject* Item, int Record, bool Pasting, TClass& Class) {
-      Asks.push_back(std::string(Item == Column ? "column " : "other ") + std::to_string(Record) +
-                     (Pasting ? " paste" : " load"));
-      if (Pasting && Record == 2) Class = TJPEGImage::StaticClass();
-    }
-  } Asked;
+  TGraphicClassAsks Asked;
   Asked.Column = Cols[ekPic];
-  Blob->OnGetGraphicClass = TuxImageGraphicClassEvent(&Asked, &TAsked::Ask);
+  Blob->OnGetGraphicClass = TuxImageGraphicClassEvent(&Asked, &TGraphicClassAsks::Ask);
 
   // F2 opens the editor, which drops its pop-up at once; the pop-up holds its
   // own message loop until it closes, so what follows is typed ahead. Escape
