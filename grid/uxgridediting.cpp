@@ -253,12 +253,7 @@ void TuxGridEditingController::HideEdit(bool Accept) {
     } else if (TuxCustomGridRecord* R = FController->FocusedRecord()) {
       R->Invalidate();
     }
-    E->SetVisible(false);
-    E->SetParent(nullptr);
-    E->SetRepositoryItem(nullptr);
-    E->InplaceItem = nullptr;
-    E->InplaceRecordIndex = -1;
-    FEditor = nullptr;
+    ReleaseEditor(E);
   }
   FExitError = false;
 }
@@ -271,17 +266,21 @@ void TuxGridEditingController::RemoveEdit(TuxCustomEditProperties* Properties) {
   FEditorCache->RemoveEdit(Properties);
 }
 
+void TuxGridEditingController::ReleaseEditor(TuxCustomEdit* E) {
+  E->SetVisible(false);
+  E->SetParent(nullptr);
+  E->SetRepositoryItem(nullptr);
+  E->InplaceItem = nullptr;
+  E->InplaceRecordIndex = -1;
+  FEditor = nullptr;
+}
+
 void TuxGridEditingController::DropEditor() {
   StopDelayedEdit();
   FPlacementPending = false;
   if (FEditor) {
     UnassignEditEvents();
-    FEditor->SetVisible(false);
-    FEditor->SetParent(nullptr);
-    FEditor->SetRepositoryItem(nullptr);
-    FEditor->InplaceItem = nullptr;
-    FEditor->InplaceRecordIndex = -1;
-    FEditor = nullptr;
+    ReleaseEditor(FEditor);
   }
   FEditItem = nullptr;
 }

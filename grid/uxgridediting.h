@@ -80,6 +80,9 @@ class TuxGridEditingController : public TObject {
   void ShowEditRefused(TuxCustomGridTableItem* Item);
   // Tells the editor the item and record index of the cell it edits.
   void SetEditorCell();
+  // Hides editor E, takes it off the site and forgets its cell; the cache
+  // keeps it. No editor is current afterwards.
+  void ReleaseEditor(TuxCustomEdit* E);
   bool FRefusalShown = false;
   bool FSkipTrailByte = false;  // the first byte of a refused character was answered
   TuxCustomGridTableController* FController;
