@@ -562,7 +562,7 @@ void TuxCustomGridTableController::CheckTopRecordIndex(int& Index) {
 void TuxCustomGridTableController::SetTopRecordIndex(int Value) {
   CheckTopRecordIndex(Value);
   if (Value == FTopRecordIndex) return;
-  const int Delta = Value - FTopRecordIndex;
+  const int Old = FTopRecordIndex;
   FTopRecordIndex = Value;
   TuxCustomGridTableView* V = TableView();
   TuxCustomGridViewInfo* VI = ViewInfo();
@@ -573,8 +573,8 @@ void TuxCustomGridTableController::SetTopRecordIndex(int Value) {
     if (Value != -1) {
       // A short scroll keeps the rows still shown and moves their pixels;
       // a longer one lays the view out again.
-      if (Value - Delta != -1 && V->CanOffset(Delta))
-        V->ScrollByOffset(Delta, 0, 0);
+      if (Old != -1 && V->CanOffset(Value - Old))
+        V->ScrollByOffset(Value - Old, 0, 0);
       else if (V->IsMaster())
         V->SizeChanged(!V->IsDetail(), false);
       else
