@@ -46,6 +46,14 @@ class DateEditTest : public EditorsTest {
     E->SetFocus();
     Pump();
   }
+  // A focused date-and-time editor holding 2024-3-1 9:15.
+  TuxDateEdit* NewFocusedDateTimeEdit() {
+    TuxDateEdit* E = NewEdit();
+    E->Properties()->SetKind(ckDateTime);
+    E->SetDate(D(2024, 3, 1) + T(9, 15));
+    Focus(E);
+    return E;
+  }
   void Open(TuxDateEdit* E) {
     E->DropDown();
     Pump();
@@ -386,10 +394,7 @@ TEST_F(DateEditTest, PickingADateKeepsTheTimeWithSaveTime) {
 }
 
 TEST_F(DateEditTest, KeysCloseTheDropDown) {
-  TuxDateEdit* E = NewEdit();
-  E->Properties()->SetKind(ckDateTime);
-  E->SetDate(D(2024, 3, 1) + T(9, 15));
-  Focus(E);
+  TuxDateEdit* E = NewFocusedDateTimeEdit();
   struct Case {
     Word Key;
     unsigned Mods;
@@ -412,10 +417,7 @@ TEST_F(DateEditTest, KeysCloseTheDropDown) {
 }
 
 TEST_F(DateEditTest, EscInTheCalendarsTimeEditorClosesUntilTheTimeIsEdited) {
-  TuxDateEdit* E = NewEdit();
-  E->Properties()->SetKind(ckDateTime);
-  E->SetDate(D(2024, 3, 1) + T(9, 15));
-  Focus(E);
+  TuxDateEdit* E = NewFocusedDateTimeEdit();
   hb->Key(VK_F4);
   Pump();
   ASSERT_TRUE(E->DroppedDown());
@@ -586,10 +588,7 @@ TEST_F(DateEditTest, WindowDescriptionRoundTrip) {
 // Each drop-down lays the calendar out again; its time editor and so the
 // whole calendar keep their size however often it opens.
 TEST_F(DateEditTest, ReopeningTheDateAndTimeCalendarKeepsItsSize) {
-  TuxDateEdit* E = NewEdit();
-  E->Properties()->SetKind(ckDateTime);
-  E->SetDate(D(2024, 3, 1) + T(9, 15));
-  Focus(E);
+  TuxDateEdit* E = NewFocusedDateTimeEdit();
   int Width = 0, EditorWidth = 0;
   for (int I = 0; I < 3; ++I) {
     SCOPED_TRACE(I);
@@ -612,10 +611,7 @@ TEST_F(DateEditTest, ReopeningTheDateAndTimeCalendarKeepsItsSize) {
 // The clock shows the time as it is typed or stepped in the calendar's time
 // editor, before that editor is left.
 TEST_F(DateEditTest, TheClockFollowsTheTimeTypedIntoTheCalendar) {
-  TuxDateEdit* E = NewEdit();
-  E->Properties()->SetKind(ckDateTime);
-  E->SetDate(D(2024, 3, 1) + T(9, 15));
-  Focus(E);
+  TuxDateEdit* E = NewFocusedDateTimeEdit();
   hb->Key(VK_F4);
   Pump();
   ASSERT_TRUE(E->DroppedDown());
