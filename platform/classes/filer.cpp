@@ -978,7 +978,10 @@ void TReader::ResolveFixups() {
     if (!f.Instance) continue;  // its component was freed by an earlier one
     TComponent* c = FindReference(f.Ref);
     AnsiString where = "Error reading " + f.Where + ": ";
-    if (!c) throw EReadError(LineText(where + "Component " + Quoted(f.Ref) + " not found", f.Line));
+    if (!c) {
+      if (FSkipMissingReferences) continue;
+      throw EReadError(LineText(where + "Component " + Quoted(f.Ref) + " not found", f.Line));
+    }
     if (f.Prop->PropClass && !c->InheritsFrom(f.Prop->PropClass))
       throw EReadError(LineText(where + "A " + c->ClassName() + " cannot be assigned to a " + f.Prop->PropClass->Name +
                                     " property",

@@ -129,6 +129,11 @@ class TReader : public TFiler {
   // Reads the current block's properties and children into Instance (called by
   // TComponent::ReadState).
   void ReadData(TComponent* Instance);
+  // A reference to a component that cannot be found is left unset instead of
+  // failing the read: for a part of a description read on its own, whose
+  // references may name components outside that part.
+  void SetSkipMissingReferences(bool Value) { FSkipMissingReferences = Value; }
+  bool SkipMissingReferences() const { return FSkipMissingReferences; }
 
   TComponent* Owner() const { return FOwner; }
   TComponent* Parent() const { return FParent; }
@@ -202,6 +207,7 @@ class TReader : public TFiler {
   bool FPropHandled = false;
   std::vector<Fixup> FFixups;
   std::vector<Fixup> FResolving;  // the fix-ups being applied
+  bool FSkipMissingReferences = false;
   std::vector<TComponent*> FLoaded;
   std::vector<TComponent*> FCreated;
   std::vector<TComponent*> FLoading;  // the components whose Loaded is running

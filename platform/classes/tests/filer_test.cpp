@@ -388,6 +388,50 @@ TEST_F(FilerTest, ReassignedCollectionDropsReferencesOfItsOldItems) {
   EXPECT_EQ(static_cast<TTestColumn*>(grid->Columns.Items(1))->Source, form);
 }
 
+// A part of a description read on its own: references to components outside
+// it are left unset, every other reference is still made.
+TEST_F(FilerTest, AReaderThatSkipsMissingReferencesLeavesThemUnset) {
+  const AnsiString text =
+      "object F: TTestForm\n"
+      "  Link = LibDataModule.noDS\n"
+      "  object Grid: TTestControl\n"
+      "    Link = Nobody\n"
+      "    Columns = <\n"
+      "      item\n"
+      "        Source = Elsewhere\n"
+      "      end\n"
+      "      item\n"
+      "        Source = Edit1\n"
+      "      end>\n"
+      "  end\n"
+      "  object Edit1: TTestControl\n"
+      "    Link = LibDataModule.libDS\n"
+      "  end\n"
+      "end\n";
+  form = new TTestForm(nullptr);
+  TReader reader(text);
+  reader.SetSkipMissingReferences(true);
+  ASSERT_EQ(reader.ReadRootComponent(form), form);
+  auto* grid = static_cast<TTestControl*>(form->FindComponent("Grid"));
+  auto* edit = static_cast<TTestControl*>(form->FindComponent("Edit1"));
+  ASSERT_TRUE(grid && edit);
+  EXPECT_EQ(form->Link(), nullptr);
+  EXPECT_EQ(grid->Link(), nullptr);
+  ASSERT_EQ(grid->Columns.Count(), 2);
+  EXPECT_EQ(static_cast<TTestColumn*>(grid->Columns.Items(0))->Source, nullptr);
+  EXPECT_EQ(static_cast<TTestColumn*>(grid->Columns.Items(1))->Source, edit);
+  EXPECT_EQ(edit->Link(), module->FindComponent("libDS"));
+  EXPECT_FALSE(form->ComponentState().Contains(csLoading));
+  // the same text read as usual fails on the first missing one
+  form2 = new TTestForm(nullptr);
+  try {
+    ReadComponentFromText(text, form2);
+    FAIL() << "no error";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message.find("Component 'LibDataModule.noDS' not found"), AnsiString::npos) << e.Message;
+  }
+}
+
 TEST_F(FilerTest, ParserAcceptsValueForms) {
   auto tree = ParseDescription(
       "object A: TX [3]\n"
