@@ -121,7 +121,12 @@ TCustomForm* TkxBarManager::CreateFormFromResource() {
       bool wasReading = kxBarReadingTempForm;
       kxBarReadingTempForm = true;
       try {
-        ReadComponentFromText(text, form);
+        // The manager's block names sites, image lists and hosted controls of
+        // the real form; the copy is only read for its bars and links, so
+        // those references stay unset rather than reaching into that form.
+        TReader reader(text);
+        reader.SetSkipMissingReferences(true);
+        reader.ReadRootComponent(form);
       } catch (...) {
         kxBarReadingTempForm = wasReading;
         form->Free();

@@ -1,0 +1,211 @@
+// Resetting a toolbar of the program's own windows as the author does it:
+// the toolbar's chevron, 添加或删除按钮, a row unticked, 重置工具栏 and the
+// question answered with 确定 by mouse. The toolbar gets back the links its
+// window's shipped description declares, every time.
+#include "app/storydesign.h"
+#include "app/tests/toolwindowtest.h"
+#include "bars/kxbarcustomize.h"
+#include "docking/kxdockpanel.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/rtl/resources.h"
+#include "platform/rtl/stringlist.h"
+
+namespace {
+
+// A window of the program, how the author opens it and the toolbar tried.
+struct TResetCase {
+  const char* Name;
+  const char* FormClass;
+  const char* Bar;
+};
+
+class BarResetTest : public ToolWindowTest, public ::testing::WithParamInterface<TResetCase> {
+ protected:
+  TCustomForm* Window = nullptr;
+  TkxBarManager* M = nullptr;
+  TkxBar* Bar = nullptr;
+
+  void SetUp() override {
+    ToolWindowTest::SetUp();
+    InitDialogs();  // the message box of the class library, clicked like any window
+  }
+  // Opens the window named by the case: the story window from the command
+  // line, the story design window from the story window, the library windows
+  // from the frame's menu.
+  void OpenWindow() {
+    AddNodes({{1, 0, "甲"}, {2, 1, "乙"}});
+    ASSERT_NE(Open(), nullptr);
+    MainForm->SetBounds(0, 0, 1000, 700);
+    Pump();
+    const std::string cls = GetParam().FormClass;
+    if (cls == "TStoryWrite") {
+      Window = W;
+    } else if (cls == "TStoryModuleDesigner") {
+      W->N27Click(nullptr);
+      Pump();
+      Window = Child<TStoryModuleDesigner>();
+    } else {
+      TkxBarButton* item = cls == "TStoryDesigner"  ? MainForm->StoryDesignMenu
+                           : cls == "TMetaDataForm" ? MainForm->N4
+                                                    : MainForm->SystemModule;
+      ASSERT_TRUE(item->Enabled());
+      item->Click();
+      Pump();
+      for (int i = 0; i < Application->ComponentCount(); ++i)
+        if (Application->Components(i)->ClassName() == cls) Window = dynamic_cast<TCustomForm*>(Application->Components(i));
+    }
+    ASSERT_NE(Window, nullptr);
+    ASSERT_EQ(Window->ClassName(), cls);
+    for (int i = 0; i < Window->ComponentCount() && !M; ++i) M = dynamic_cast<TkxBarManager*>(Window->Components(i));
+    ASSERT_NE(M, nullptr);
+    for (int i = 0; i < M->Bars()->Count(); ++i)
+      if (M->Bars()->Items(i)->Name() == A(GetParam().Bar)) Bar = M->Bars()->Items(i);
+    ASSERT_NE(Bar, nullptr);
+    ASSERT_NE(Bar->Control(), nullptr);
+    // the pane that holds the toolbar in front, as its tab brings it
+    for (TWinControl* p = Bar->Control()->Parent(); p; p = p->Parent())
+      if (auto* panel = dynamic_cast<TkxDockPanel*>(p)) {
+        panel->Activate();
+        break;
+      }
+    Pump();
+    ASSERT_TRUE(Bar->Control()->Showing());
+    TRect mark;
+    Bar->Control()->GetMarkScreenRect(mark);
+    ASSERT_EQ(WindowFromPoint(POINT{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2}), Bar->Control()->Handle())
+        << "the chevron is in sight";
+  }
+  // The links that the window's shipped description declares for the bar, in
+  // order: item names, "-" after a hidden one.
+  std::string Declared() {
+    TResourceData res = FindResourceData(RT_RCDATA, Window->ClassName());
+    EXPECT_TRUE(bool(res));
+    if (!res) return {};
+    TStringList lines;
+    lines.SetText(AnsiString(reinterpret_cast<const char*>(res.Data), res.Size));
+    const AnsiString header = "object " + M->Name() + ": " + M->ClassName();
+    int i = 0;
+    while (i < lines.Count() && Trim(lines.Strings(i)) != header) ++i;
+    const AnsiString indent = lines.Strings(i).substr(0, lines.Strings(i).find_first_not_of(' '));
+    const AnsiString bars = indent + "    item", links = indent + "        item";
+    const AnsiString item = indent + "          Item = ", shown = indent + "          Visible = True";
+    std::vector<std::pair<std::string, bool>> found;
+    for (int bar = -1; ++i < lines.Count() && lines.Strings(i) != indent + "end";) {
+      const AnsiString& l = lines.Strings(i);
+      if (l == indent + "    end>") break;  // the last bar
+      if (l == bars) ++bar;
+      if (bar != Bar->Index()) continue;
+      if (l == links) found.emplace_back("", false);
+      else if (!found.empty() && l.compare(0, item.size(), item) == 0) found.back().first = U8(l.substr(item.size()));
+      else if (!found.empty() && l == shown) found.back().second = true;
+    }
+    std::string s;
+    for (const auto& [name, visible] : found) s += (s.empty() ? "" : " ") + name + (visible ? "" : "-");
+    return s;
+  }
+  // The bar's links as they stand, in the same form.
+  std::string Links() {
+    std::string s;
+    for (int i = 0; i < Bar->ItemLinks()->Count(); ++i) {
+      TkxBarItemLink* l = Bar->ItemLinks()->Items(i);
+      s += (i ? " " : "") + U8(l->Item() ? l->Item()->Name() : AnsiString("?")) + (l->Visible() ? "" : "-");
+    }
+    return s;
+  }
+  TRect LinkScreenRect(TkxBarItemLink* Link) {
+    TRect r{};
+    if (Link && Link->Control()) Link->Control()->Parent()->GetItemScreenRect(Link->Control(), r);
+    return r;
+  }
+  void ClickLink(TkxBarItemLink* Link) {
+    TRect r = LinkScreenRect(Link);
+    ASSERT_LT(r.left, r.right);
+    ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  }
+  // The chevron's window, opened by a click on the chevron.
+  TkxBarQuickControl* OpenQuick() {
+    TRect mark;
+    Bar->Control()->GetMarkScreenRect(mark);
+    EXPECT_LT(mark.left, mark.right);
+    ClickAt({(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2});
+    return dynamic_cast<TkxBarQuickControl*>(Bar->Control()->QuickControl());
+  }
+  // 添加或删除按钮 of the chevron's window: a row for each link of the bar.
+  TkxBarSubMenuControl* OpenRows() {
+    TkxBarQuickControl* q = OpenQuick();
+    if (!q) return nullptr;
+    for (int i = 0; i < q->ItemLinks()->Count(); ++i)
+      if (q->ItemLinks()->Items(i)->Item() == q->QuickSubItem()) ClickLink(q->ItemLinks()->Items(i));
+    return q->ChildMenu();
+  }
+  TkxBarItemLink* RowCaptioned(TkxBarSubMenuControl* Rows, const char* Caption) {
+    for (int i = 0; i < Rows->ItemLinks()->Count(); ++i)
+      if (Rows->ItemLinks()->Items(i)->Item()->Caption() == A(Caption)) return Rows->ItemLinks()->Items(i);
+    return nullptr;
+  }
+  // A button of a dialog, clicked at its middle.
+  static void ClickButton(TWinControl* Parent, const char* Caption, HeadlessBackend* Hb) {
+    for (int i = 0; i < Parent->ControlCount(); ++i) {
+      if (auto* b = dynamic_cast<TButton*>(Parent->Controls(i)); b && b->Caption() == A(Caption)) {
+        TPoint c = b->ClientToScreen({b->Width() / 2, b->Height() / 2});
+        Hb->AdvanceClock(2000);
+        Hb->Click(c.x, c.y);
+        Application->ProcessMessages();
+        return;
+      }
+      if (auto* w = dynamic_cast<TWinControl*>(Parent->Controls(i))) ClickButton(w, Caption, Hb);
+    }
+  }
+  // Unticks the row of the link at Index, then chooses 重置工具栏 and
+  // answers the question with 确定.
+  void HideThenReset(int Index) {
+    TkxBarSubMenuControl* rows = OpenRows();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_GT(rows->ItemLinks()->Count(), Index);
+    TkxBarItemLink* row = rows->ItemLinks()->Items(Index);
+    ASSERT_EQ(row->OriginalLink(), Bar->ItemLinks()->Items(Index));
+    ClickLink(row);
+    ASSERT_FALSE(Bar->ItemLinks()->Items(Index)->Visible()) << "the row hid its link";
+    ASSERT_EQ(rows, Bar->Control()->QuickControl() ? Bar->Control()->QuickControl()->ChildMenu() : nullptr);
+    TkxBarItemLink* reset = RowCaptioned(rows, "重置工具栏(&R)");
+    ASSERT_NE(reset, nullptr);
+    HeadlessBackend* b = hb;
+    QueueDialogAnswer(TDialogAnswer().Do([b](TCustomForm* f) { ClickButton(f, "确定", b); }));
+    ClickLink(reset);
+    Pump();
+    EXPECT_EQ(PendingDialogAnswers(), 0) << "the question was asked";
+    ASSERT_FALSE(DialogLog().empty());
+    EXPECT_EQ(U8(DialogLog().back().Text),
+              "是否确认要放弃对工具栏 '" + U8(Bar->Caption()) + "' 的修改?");
+  }
+};
+
+TEST_P(BarResetTest, TheResetBringsBackTheDeclaredLinksEveryTime) {
+  OpenWindow();
+  const std::string declared = Declared();
+  ASSERT_FALSE(declared.empty());
+  ASSERT_EQ(Links(), declared) << "the window shows the bar as declared";
+  const int last = Bar->ItemLinks()->Count() - 1;
+  for (int index : {0, last}) {
+    SCOPED_TRACE(index);
+    ClearDialogLog();
+    HideThenReset(index);
+    ASSERT_NE(Bar->Control(), nullptr);
+    EXPECT_EQ(Links(), declared);
+    TRect r = LinkScreenRect(Bar->ItemLinks()->Items(index));
+    EXPECT_LT(r.left, r.right) << "the link is on the toolbar again";
+    EXPECT_EQ(Bar->Control()->QuickControl(), nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, BarResetTest,
+    ::testing::Values(TResetCase{"StoryWindow", "TStoryWrite", "ContectToobar"},
+                      TResetCase{"StoryDesignWindow", "TStoryModuleDesigner", "RightText"},
+                      TResetCase{"TemplateWindow", "TStoryDesigner", "RightGraphics"},
+                      TResetCase{"NarrativeWindow", "TMetaDataForm", "图形"},
+                      TResetCase{"DesignWindow", "TSystemModuleForm", "RightToolBar"}),
+    [](const ::testing::TestParamInfo<TResetCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace
