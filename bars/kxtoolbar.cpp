@@ -333,14 +333,14 @@ void TkxBarControl::GetItemRect(TkxBarItemControl* Control, TRect& R) const {
   if (!Control || !Control->Link()) return;
   TRect r = Control->Link()->ItemRect();
   if (r.right <= r.left && r.bottom <= r.top) return;
+  // The layout put the item at (thickness - size) / 2 into its row: taking the
+  // same amount off gives the row's band whatever the parity of the two.
   int thick = Control->Link()->RowHeight();
   if (IsVertical() && thick > 0) {
-    int mid = (r.left + r.right) / 2;
-    r.left = mid - thick / 2;
+    r.left -= (thick - r.Width()) / 2;
     r.right = r.left + thick;
   } else if (thick > 0) {
-    int mid = (r.top + r.bottom) / 2;
-    r.top = mid - thick / 2;
+    r.top -= (thick - r.Height()) / 2;
     r.bottom = r.top + thick;
   }
   R = r;

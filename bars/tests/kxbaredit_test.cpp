@@ -202,3 +202,39 @@ TEST_F(BarsEditTest, AClientAlignedEditOnAVerticalToolbarIsShownWholeAndTakesCli
     }
   }
 }
+
+// The mouse resting on an edit item of a docked toolbar draws its hot frame
+// whole in every style: the frame's top line is on the screen as its bottom
+// line is, and the item lies inside the bar across. The flat and Office 2003
+// styles make the edit one pixel shorter than the bar, which is what moved
+// its frame's top line out of the bar.
+TEST_F(BarsEditTest, TheHotFrameOfAnEditItemIsDrawnWholeInEveryStyle) {
+  for (TkxBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsFlat, bmsOffice11}) {
+    SCOPED_TRACE(int(style));
+    F->BarManager1->SetStyle(style);
+    Wait(1000);
+    TkxBarItemLink* link = ToolLink(F->SearchEdit);
+    ASSERT_NE(link, nullptr);
+    TkxBarControl* bar = ToolsBar->Control();
+    ASSERT_NE(bar, nullptr);
+    TRect item = LinkScreenRect(link);
+    RECT client{};
+    GetClientRect(bar->Handle(), &client);
+    POINT org{0, 0};
+    ClientToScreen(bar->Handle(), &org);
+    EXPECT_GE(item.top, org.y);
+    EXPECT_LE(item.bottom, org.y + client.bottom);
+    hb->MouseMove(item.left + 4, (item.top + item.bottom) / 2);
+    Pump();
+    ASSERT_TRUE(link->Control()->IsSelected()) << "the item is hot";
+    if (style != bmsFlat && style != bmsOffice11) continue;
+    // a one-pixel frame: its left column gives the colour of all four lines
+    const std::uint32_t frame = hb->ScreenPixel(item.left, (item.top + item.bottom) / 2) & 0xFFFFFF;
+    for (int x = item.left + 2; x < item.right - 2; x += 7) {
+      EXPECT_EQ(hb->ScreenPixel(x, item.top) & 0xFFFFFF, frame) << "top line at " << x;
+      EXPECT_EQ(hb->ScreenPixel(x, item.bottom - 1) & 0xFFFFFF, frame) << "bottom line at " << x;
+    }
+    hb->MouseMove(org.x + client.right + 200, org.y + 300);
+    Pump();
+  }
+}
