@@ -4,6 +4,7 @@
 // window's shipped description declares, every time.
 #include "app/storydesign.h"
 #include "app/tests/toolwindowtest.h"
+#include "bars/kxbarcustomform.h"
 #include "bars/kxbarcustomize.h"
 #include "docking/kxdockpanel.h"
 #include "platform/controls/dialogs.h"
@@ -196,6 +197,53 @@ TEST_P(BarResetTest, TheResetBringsBackTheDeclaredLinksEveryTime) {
     TRect r = LinkScreenRect(Bar->ItemLinks()->Items(index));
     EXPECT_LT(r.left, r.right) << "the link is on the toolbar again";
     EXPECT_EQ(Bar->Control()->QuickControl(), nullptr);
+  }
+}
+
+// 重置我的使用数据 on the options page of the customizing window, opened
+// from the chevron: asked, answered 是 by mouse, the links' usage marks are
+// the declared ones again and the user's arrangement stays. Twice.
+TEST_P(BarResetTest, ForgettingTheUsageDataBringsBackTheDeclaredMarks) {
+  OpenWindow();
+  TkxBarItemLink* first = Bar->ItemLinks()->Items(0);
+  ASSERT_TRUE(first->MostRecentlyUsed()) << "declared as recently used";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    first->SetMostRecentlyUsed(false);  // as long disuse leaves it
+    Bar->ItemLinks()->Items(1)->SetVisible(false);  // the user's own change
+    TkxBarQuickControl* q = OpenQuick();
+    ASSERT_NE(q, nullptr);
+    TkxBarItemLink* customize = nullptr;
+    for (int i = 0; i < q->ItemLinks()->Count(); ++i)
+      if (q->ItemLinks()->Items(i)->Item()->Caption() == A("自定义(&C)...")) customize = q->ItemLinks()->Items(i);
+    if (!customize) {  // the entry sits in the add-or-remove menu
+      TkxBarSubMenuControl* rows = nullptr;
+      for (int i = 0; i < q->ItemLinks()->Count(); ++i)
+        if (q->ItemLinks()->Items(i)->Item() == q->QuickSubItem()) ClickLink(q->ItemLinks()->Items(i));
+      rows = q->ChildMenu();
+      ASSERT_NE(rows, nullptr);
+      customize = RowCaptioned(rows, "自定义(&C)...");
+    }
+    ASSERT_NE(customize, nullptr);
+    ClickLink(customize);
+    TkxBarCustomizingForm* f = kxBarCustomizingFormInstance();
+    ASSERT_NE(f, nullptr);
+    TRect tab = f->PageControl->TabRect(2);
+    ClickAt(f->PageControl->ClientToScreen({(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2}));
+    ASSERT_EQ(f->PageControl->ActivePage(), f->TabSheet3);
+    ASSERT_TRUE(f->BResetUsageData->Showing());
+    ClearDialogLog();
+    HeadlessBackend* b = hb;
+    QueueDialogAnswer(TDialogAnswer().Do([b](TCustomForm* d) { ClickButton(d, "是(&Y)", b); }));
+    ClickAt(f->BResetUsageData->ClientToScreen({10, 10}));
+    EXPECT_EQ(PendingDialogAnswers(), 0) << "the question was asked";
+    ASSERT_EQ(DialogLog().size(), 1u) << "one question, no error";
+    EXPECT_TRUE(first->MostRecentlyUsed());
+    EXPECT_FALSE(Bar->ItemLinks()->Items(1)->Visible()) << "the arrangement stays";
+    ClickAt(f->BClose->ClientToScreen({10, 10}));
+    EXPECT_EQ(kxBarCustomizingFormInstance(), nullptr);
+    Bar->ItemLinks()->Items(1)->SetVisible(true);
+    Pump();
   }
 }
 
