@@ -145,6 +145,19 @@ bool TADOConnection::ReadOnly() const { return FDb && FDb->ReadOnly(); }
 
 bool TADOConnection::FileReplaced() const { return FDb && FDb->Replaced(); }
 
+bool TADOConnection::FileOverwritten() const { return FDb && FDb->Overwritten(); }
+
+void TADOConnection::SaveCopyAs(const AnsiString& FileName) {
+  const std::string path = AnsiToUtf8(FileName);
+  Database().CopyTo(path);
+  FDb = std::make_unique<pvsql::Db>(path);
+  // The connection names the new file; it stays connected.
+  AnsiString rebuilt;
+  for (auto& [k, v] : ParseConnectionString(FConnectionString))
+    if (!SameText(k, "Data Source")) rebuilt += k + "=" + v + ";";
+  FConnectionString = rebuilt + "Data Source=" + FileName;
+}
+
 Int64 TADOConnection::ChangeStamp() {
   if (!FDb) return 0;
   pvsql::Stmt st(*FDb, "PRAGMA data_version");

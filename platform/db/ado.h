@@ -36,6 +36,16 @@ class TADOConnection : public TComponent {
   // program moved or removed it, or put another file in its place. Nothing
   // is written then (a write raises EDatabaseError saying so).
   bool FileReplaced() const;
+  // The file connected to was overwritten in place by another file's content
+  // (a copy over it): the connection reads that content now. When the file
+  // is replaced otherwise (moved away, removed, renamed over), the connection
+  // still reads the file connected to.
+  bool FileOverwritten() const;
+  // Writes the file as the connection reads it into the new file FileName
+  // (which must not exist) and goes on with that file: the open data sets
+  // stay as they are and write there from now on. For a file moved away or
+  // removed while connected, this keeps what was written to it.
+  void SaveCopyAs(const AnsiString& FileName);
   // A number that changes whenever another connection (of this program or of
   // another) has written to the file; 0 when not connected. A window compares
   // it to know that what it shows is no longer what the file holds.

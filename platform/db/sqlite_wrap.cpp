@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
@@ -281,9 +282,38 @@ Db::Db(const std::string& path) : path_(path) {
 bool Db::Replaced() const {
   int moved = 0;
   if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) return true;
+  return Overwritten();
+}
+
+bool Db::Overwritten() const {
   std::uint32_t id = 0;
   if (!ReadIdentity(db_, id)) return false;  // nothing to tell by
   return id != identity_ && id != own_;
+}
+
+void Db::CopyTo(const std::string& Path) {
+  struct stat sb{};
+  if (::stat(Path.c_str(), &sb) == 0) throw EDatabaseError(Say("文件“%s”已经存在。", Path));
+  sqlite3* out = nullptr;
+  int rc = sqlite3_open_v2(Path.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(out, kBusyTimeoutMs);
+    sqlite3_backup* b = sqlite3_backup_init(out, "main", db_, "main");
+    if (!b) {
+      rc = sqlite3_errcode(out);
+    } else {
+      rc = sqlite3_backup_step(b, -1);
+      const int end = sqlite3_backup_finish(b);
+      rc = rc == SQLITE_DONE ? end : rc;
+    }
+    if (rc == SQLITE_OK) sqlite3_exec(out, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close_v2(out);
+  if (rc != SQLITE_OK) {
+    ::unlink(Path.c_str());
+    std::string problem = FileProblem(rc, Path);
+    throw EDatabaseError(problem.empty() ? Say("无法建立文件“%s”。", Path) : problem);
+  }
 }
 
 std::unique_ptr<Db> Db::Create(const std::string& path) {

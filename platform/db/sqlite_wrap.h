@@ -101,6 +101,13 @@ class Db {
   // another file was put in its place (a copy over it, a rename onto it).
   // Begin refuses to write then.
   bool Replaced() const;
+  // The file opened holds another file's content now (a copy over it): what
+  // this connection reads is no longer the file opened. Else, when Replaced,
+  // the connection still reads the file opened (moved away or removed).
+  bool Overwritten() const;
+  // Writes the database as this connection reads it into a new file Path
+  // (which must not exist), whole and consistent.
+  void CopyTo(const std::string& Path);
 
  private:
   Db() = default;

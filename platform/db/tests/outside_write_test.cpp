@@ -440,3 +440,40 @@ TEST_F(ReplacedFileTest, WritesOfOtherConnectionsToTheSameFileChangeNothingOfTha
 }
 
 }  // namespace
+
+namespace {
+
+// A file moved away or renamed over while connected is still read through
+// the connection: a copy of it under a new name keeps what was written to it,
+// and the data sets go on there with the edit they hold.
+TEST_F(ReplacedFileTest, ACopyUnderANewNameKeepsWhatWasWrittenToAFileMovedAway) {
+  namespace fs = std::filesystem;
+  Write("saved");
+  fs::rename(dir.File("other.t"), dir.File("mine.t"));
+  table.Edit();
+  table.FieldByName("c0")->SetAsString("typed");
+  EXPECT_THROW(table.Post(), EDatabaseError);
+  ASSERT_FALSE(conn.FileOverwritten());
+  conn.SaveCopyAs(dir.File("rescued.t"));
+  EXPECT_EQ(conn.DataSource(), dir.File("rescued.t"));
+  EXPECT_FALSE(conn.FileReplaced());
+  EXPECT_EQ(Rows(dir.File("rescued.t")), (std::vector<std::string>{"saved"}));
+  table.Post();
+  table.AppendRecord({Variant("more")});
+  EXPECT_EQ(Rows(dir.File("rescued.t")), (std::vector<std::string>{"typed", "more"}));
+  EXPECT_EQ(Rows(dir.File("mine.t")), (std::vector<std::string>{"other.t"}));
+  // a name already taken is refused, and nothing changes
+  EXPECT_THROW(conn.SaveCopyAs(dir.File("mine.t")), EDatabaseError);
+  EXPECT_EQ(conn.DataSource(), dir.File("rescued.t"));
+  EXPECT_EQ(Rows(dir.File("mine.t")), (std::vector<std::string>{"other.t"}));
+}
+
+TEST_F(ReplacedFileTest, AFileOverwrittenInPlaceIsToldFromOneMovedAway) {
+  Write("saved");
+  std::filesystem::copy_file(dir.File("other.t"), dir.File("mine.t"),
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_TRUE(conn.FileReplaced());
+  EXPECT_TRUE(conn.FileOverwritten());
+}
+
+}  // namespace
