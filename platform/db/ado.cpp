@@ -907,10 +907,13 @@ TDataSet::Row TCustomADODataSet::RowAsWritten(const Row& Original, const std::ve
     if (other != others.end()) {
       const int stCol = static_cast<int>(other - others.begin());
       pvsql::Stmt::Value then;
-      if (!pvdb::FileValue(data.substr(at, size), 0, Original.Id(), then, scratch) ||
-          !SameFileValue(then, st->Column(stCol)))
+      if (pvdb::FileValue(data.substr(at, size), 0, Original.Id(), then, scratch) &&
+          SameFileValue(then, st->Column(stCol))) {
+        packed.append(data.substr(at, size));  // as it stood, a long value not copied again
+      } else {
         Moved.push_back(k);
-      NoteWidth(pvdb::PackColumn(packed, *st, stCol, &FArena), *st, stCol, k);
+        NoteWidth(pvdb::PackColumn(packed, *st, stCol, &FArena), *st, stCol, k);
+      }
     } else if (it == Cols.end()) {
       packed.append(data.substr(at, size));  // the row key
     } else {
