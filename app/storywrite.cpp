@@ -7,6 +7,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/win/system.h"
 
 // 错误的文件格式, with three blanks before it and twelve after.
 const char* const kBadStoryFormat = "   \xB4\xED\xCE\xF3\xB5\xC4\xCE\xC4\xBC\xFE\xB8\xF1\xCA\xBD.            ";
@@ -231,6 +232,9 @@ void TStoryWrite::ShowNovelNameInPicker() {
 
 void TStoryWrite::ShowWhatTheFileHolds() {
   if (!StoryConnection->Connected()) return;
+  // Another file in the story file's place is not read into the window: it
+  // would take the place of what the author wrote (see save).
+  if (FOffering || StoryConnection->FileReplaced()) return;
   const Int64 stamp = StoryConnection->ChangeStamp();
   if (stamp == FFileStamp) return;
   FFileStamp = stamp;
@@ -328,8 +332,84 @@ void TStoryWrite::kxDBInspectorEdited(TObject*, TkxInspectorNode*, TkxInspectorR
 // saving and the window's life
 
 void TStoryWrite::save() {
+  // the offer's own dialogs move the focus: that saves nothing
+  if (FOffering) return;
+  try {
+    BatchSaveKeepingCaret(this, FCurrentEditor, {ClientUserTable, LibDataModule->libAliasTable, LibDataModule->libTable});
+  } catch (const EDatabaseError&) {
+    if (!StoryConnection->Connected() || !StoryConnection->FileReplaced() || PvSessionEnding()) throw;
+    OfferToSaveElsewhere(true);
+    return;
+  }
+  FolderTree->Repaint();
+}
+
+void TStoryWrite::OfferToSaveElsewhere(bool Pending) {
+  FOffering = FOffered = true;
+  struct Done {
+    bool& Offering;
+    ~Done() { Offering = false; }
+  } done{FOffering};
+  // Copied over, the file holds the other story now and what was saved here
+  // is gone: only the texts being written are left. Moved away or renamed
+  // over, the story as opened is still read here, and is saved whole.
+  const bool overwritten = StoryConnection->FileOverwritten();
+  AnsiString text = A("故事文件“") + FileName + A("”已经不是打开时的那个文件：它被另一个程序替换、移走或删除了。") +
+                    (Pending ? A("刚写的内容没有写进去，") : AnsiString()) + A("现在那个位置上的文件没有被改动。");
+  if (overwritten && !Pending) {
+    ShowMessage(text + A("此前保存到这个故事里的内容已不在那个文件里。"));
+    return;
+  }
+  text += overwritten ? A("\n\n要把正在写的文字另存为一个文本文件吗？")
+                      : A("\n\n要把这个故事连同刚写的内容另存为一个新文件吗？");
+  if (MessageDlg(text, mtWarning, {mbYes, mbNo}) != mrYes) return;
+  AnsiString name, file;
+  for (;;) {
+    if (!InputQuery(A("另存为"), A("文件名"), name)) return;
+    name = Trim(name);
+    AnsiString why;
+    if (!ValidStoryName(name, why)) {
+      ShowMessage(why);
+      continue;
+    }
+    file = ExtractFilePath(FileName) + name + (overwritten ? ".txt" : ".t");
+    if (!FileExists(file)) break;
+    ShowMessage(A("文件“") + file + A("”已经存在，请换一个名字。"));
+  }
+  if (overwritten) {
+    SaveUnwrittenTexts(file);
+    ShowMessage(A("正在写的文字已存入“") + file + A("”。"));
+    return;
+  }
+  StoryConnection->SaveCopyAs(file);
+  FileName = file;
+  SetCaption(name);
+  FFileStamp = StoryConnection->ChangeStamp();
   BatchSaveKeepingCaret(this, FCurrentEditor, {ClientUserTable, LibDataModule->libAliasTable, LibDataModule->libTable});
   FolderTree->Repaint();
+  ShowMessage(A("故事已另存为“") + file + A("”，以后的修改都写进这个文件。"));
+}
+
+void TStoryWrite::SaveUnwrittenTexts(const AnsiString& File) {
+  TStringList lines;
+  TADOTable* t = ClientUserTable;
+  if (t->Active() && (t->State() == dsEdit || t->State() == dsInsert)) {
+    if (TField* name = t->FindField("tname")) lines.Add(A("节点：") + name->AsString());
+    for (int i = 0; i < t->FieldCount(); ++i) {
+      TField* f = t->Fields()->Fields(i);
+      const TFieldType type = f->DataType();
+      if (type != ftString && type != ftWideString && type != ftMemo && type != ftFmtMemo) continue;
+      const pvdb::Cell* old = t->PeekOldCell(f);
+      const AnsiString now = f->AsString();
+      if (t->State() == dsEdit ? (old && old->kind == pvdb::Cell::Text && old->s == now) || (!old && now.empty())
+                               : now.empty())
+        continue;
+      lines.Add(A("【") + f->DisplayName() + A("】"));
+      lines.Add(now);
+      lines.Add("");
+    }
+  }
+  lines.SaveToFile(File);
 }
 
 void TStoryWrite::libsave() { BatchSave(LibDataModule->libTable); }
@@ -352,7 +432,12 @@ void TStoryWrite::FormShow(TObject*) {
 
 void TStoryWrite::FormCloseQuery(TObject*, bool& CanClose) {
   try {
+    FOffered = false;
     save();
+    // With nothing left to write, a story moved away or renamed over still
+    // holds what was saved to it: once the window closes, only a copy does.
+    if (!FOffered && StoryConnection->Connected() && !PvSessionEnding() && StoryConnection->FileReplaced())
+      OfferToSaveElsewhere(false);
   } catch (const Exception&) {
     Application->HandleException(this);
   }

@@ -238,6 +238,16 @@ class TStoryWrite : public TForm {
   TPoint FEditMenuPoint;
   // The story connection's change stamp when the novel was last read.
   Int64 FFileStamp = 0;
+  // Another program put another file in the story file's place, or moved it
+  // away, while it was open (nothing is written then): tells the author and
+  // offers to save what was written under a new name. Pending: a save was
+  // just refused, its edit not written.
+  void OfferToSaveElsewhere(bool Pending);
+  // The texts of the node being edited that the file did not take, into the
+  // text file File.
+  void SaveUnwrittenTexts(const AnsiString& File);
+  bool FOffering = false;  // the offer is on the screen
+  bool FOffered = false;   // made since the window began to close
   // The "图形" pane's chart follows the novel table's current node.
   std::unique_ptr<TRecordChartLink> FChartLink;
 };

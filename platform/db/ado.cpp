@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "platform/db/datetext.h"
 #include "platform/db/dbconsts.h"
@@ -141,6 +142,21 @@ void TADOConnection::SetConnected(bool Value) {
 }
 
 bool TADOConnection::ReadOnly() const { return FDb && FDb->ReadOnly(); }
+
+bool TADOConnection::FileReplaced() const { return FDb && FDb->Replaced(); }
+
+bool TADOConnection::FileOverwritten() const { return FDb && FDb->Overwritten(); }
+
+void TADOConnection::SaveCopyAs(const AnsiString& FileName) {
+  const std::string path = AnsiToUtf8(FileName);
+  Database().CopyTo(path);
+  FDb = std::make_unique<pvsql::Db>(path);
+  // The connection names the new file; it stays connected.
+  AnsiString rebuilt;
+  for (auto& [k, v] : ParseConnectionString(FConnectionString))
+    if (!SameText(k, "Data Source")) rebuilt += k + "=" + v + ";";
+  FConnectionString = rebuilt + "Data Source=" + FileName;
+}
 
 Int64 TADOConnection::ChangeStamp() {
   if (!FDb) return 0;
@@ -753,6 +769,16 @@ bool KeptAsBound(const pvdb::ColumnDef& Column, Cell::Kind Kind, std::string_vie
   return false;
 }
 
+bool SameFileValue(const pvsql::Stmt::Value& a, const pvsql::Stmt::Value& b) {
+  if (a.Type != b.Type) return false;
+  switch (a.Type) {
+    case pvsql::ColType::Null: return true;
+    case pvsql::ColType::Integer: return a.Int == b.Int;
+    case pvsql::ColType::Float: return a.Float == b.Float;
+    default: return a.Bytes == b.Bytes;
+  }
+}
+
 bool SameCell(const Cell& a, const Cell& b) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
@@ -769,26 +795,127 @@ bool TCustomADODataSet::KeepsWrittenValues(const std::vector<int>& Cols, const s
   for (size_t j = 0; j < Cols.size(); ++j)
     if (!KeptAsBound(FColumns[Cols[j]], Written[j].kind, Bytes[j])) return false;
   // A trigger may change the row as it is written.
+  return !HasTrigger();
+}
+
+bool TCustomADODataSet::HasTrigger() {
   pvsql::Stmt st(Db(),
                  "SELECT 1 FROM sqlite_master WHERE type='trigger' AND tbl_name=?1 COLLATE NOCASE "
                  "UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type='trigger' AND tbl_name=?1 COLLATE NOCASE");
   st.BindText(1, AnsiToUtf8(FTable));
-  return !st.Step();
+  return st.Step();
+}
+
+bool TCustomADODataSet::WriteMayChangeOtherRows() {
+  if (HasTrigger()) return true;
+  // A unique column that replaces on conflict removes the row that held the
+  // value written.
+  pvsql::Stmt st(Db(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE AND sql LIKE "
+                       "'%REPLACE%'");
+  st.BindText(1, AnsiToUtf8(FTable));
+  return st.Step();
+}
+
+std::string TCustomADODataSet::AsReadCondition(const std::vector<int>& Cols, int FirstParam) const {
+  std::string sql;
+  for (size_t j = 0; j < Cols.size(); ++j)
+    sql += " AND " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[Cols[j]].name)) + " IS ?" +
+           std::to_string(FirstParam + static_cast<int>(j)) + " COLLATE BINARY";
+  return sql;
+}
+
+void TCustomADODataSet::BindAsRead(pvsql::Stmt& St, const Row& R, const std::vector<int>& Cols, int FirstParam,
+                                   std::vector<std::string>& Scratch) const {
+  Scratch.resize(Cols.size());
+  for (size_t j = 0; j < Cols.size(); ++j) {
+    pvsql::Stmt::Value v;
+    Cell shown;
+    if (!ColumnUnread(Cols[j])) {
+      // a cell the file no longer held when it was read compares as null
+      pvdb::FileValue(R.Data(), SlotOf(Cols[j]), R.Id(), v, Scratch[j]);
+    } else if (ShownCell(R, Cols[j], shown)) {
+      switch (shown.kind) {
+        case Cell::Null: break;
+        case Cell::Int: v.Type = pvsql::ColType::Integer; v.Int = shown.i; break;
+        case Cell::Float: v.Type = pvsql::ColType::Float; v.Float = shown.d; break;
+        case Cell::Text: v.Type = pvsql::ColType::Text; Scratch[j] = AnsiToUtf8(shown.s); v.Bytes = Scratch[j]; break;
+        case Cell::Blob: v.Type = pvsql::ColType::Blob; Scratch[j] = std::move(shown.s); v.Bytes = Scratch[j]; break;
+      }
+    }
+    St.BindInPlace(FirstParam + static_cast<int>(j), v);
+  }
+}
+
+bool TCustomADODataSet::FileRowAsRead(const Row& R, const std::vector<int>& Cols) {
+  std::string sql = "SELECT rowid";
+  for (int k : Cols) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
+  sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1";
+  pvsql::Stmt st(Db(), sql);
+  st.BindInt(1, R.Id());
+  if (!st.Step()) return false;
+  std::string packed;
+  Cell now, then;
+  for (size_t j = 0; j < Cols.size(); ++j) {
+    packed.clear();
+    pvdb::PackColumn(packed, st, static_cast<int>(j + 1));
+    pvdb::DecodeColumn(packed, 0, now, R.Id());
+    if (!ShownCell(R, Cols[j], then) || !SameCell(now, then)) return false;
+  }
+  return true;
+}
+
+void TCustomADODataSet::RunAsRead(pvsql::Stmt& Guarded, const Row& R, const std::vector<int>& Cols,
+                                  const std::function<int()>& Unguarded, const char* NotTaken) {
+  pvsql::Db& db = Db();
+  Guarded.Step();
+  if (db.Changes() != 0) return;
+  // Nothing written: the row is gone or holds other values than were read,
+  // or the values are those read in a form the comparison missed (a text
+  // with characters code page 936 lacks), and the file refused the write.
+  if (!FileRowAsRead(R, Cols)) DatabaseError(SRowChanged, this);
+  if (Unguarded() == 0) DatabaseError(Utf8ToAnsi(NotTaken), this);
 }
 
 TDataSet::Row TCustomADODataSet::RowAsWritten(const Row& Original, const std::vector<int>& Cols,
-                                               const std::vector<Cell>& Written, std::vector<std::string>& Bytes) {
-  // The original row's cells, those written packed afresh as the file gives
-  // them back (texts in UTF-8); the others as they stood.
+                                               const std::vector<Cell>& Written, std::vector<std::string>& Bytes,
+                                               std::vector<int>& Moved) {
+  // The cells written packed afresh as the file gives them back (texts in
+  // UTF-8); the others as the file holds them now, which another program
+  // may have changed since they were read.
+  std::vector<int> others;
+  for (int k : RowColumns())
+    if (!FColumns[k].rowidKey && std::find(Cols.begin(), Cols.end(), k) == Cols.end()) others.push_back(k);
+  std::unique_ptr<pvsql::Stmt> st;
+  if (!others.empty()) {
+    std::string sql = "SELECT ";
+    for (size_t j = 0; j < others.size(); ++j)
+      sql += (j ? ", " : "") + pvsql::QuoteIdent(AnsiToUtf8(FColumns[others[j]].name));
+    sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1";
+    st = std::make_unique<pvsql::Stmt>(Db(), sql);
+    st->BindInt(1, Original.Id());
+    if (!st->Step()) DatabaseError(SRowChanged, this);
+  }
   const std::string_view data = Original.Data();
   std::string packed;
   packed.reserve(data.size());
   size_t at = 0;
+  std::string scratch;
   for (int k : RowColumns()) {
     const size_t size = at < data.size() ? pvdb::PackedCellSize(data.data() + at) : 0;
     const auto it = std::find(Cols.begin(), Cols.end(), k);
-    if (it == Cols.end()) {
-      packed.append(data.substr(at, size));
+    const auto other = std::find(others.begin(), others.end(), k);
+    if (other != others.end()) {
+      const int stCol = static_cast<int>(other - others.begin());
+      pvsql::Stmt::Value then;
+      if (pvdb::FileValue(data.substr(at, size), 0, Original.Id(), then, scratch) &&
+          SameFileValue(then, st->Column(stCol))) {
+        packed.append(data.substr(at, size));  // as it stood, a long value not copied again
+      } else {
+        Moved.push_back(k);
+        NoteWidth(pvdb::PackColumn(packed, *st, stCol, &FArena), *st, stCol, k);
+      }
+    } else if (it == Cols.end()) {
+      packed.append(data.substr(at, size));  // the row key
     } else {
       const size_t j = static_cast<size_t>(it - Cols.begin());
       pvsql::Stmt::Value v;
@@ -850,6 +977,10 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
         sql += pvsql::QuoteIdent(AnsiToUtf8(FColumns[changed[j]].name)) + "=?" + std::to_string(j + 1);
       }
       sql += " WHERE rowid=?" + std::to_string(changed.size() + 1);
+      // Written only while the columns written still hold what was read: a
+      // value another program put there since is not overwritten unseen.
+      const std::string unguarded = sql;
+      sql += AsReadCondition(changed, static_cast<int>(changed.size() + 2));
       pvsql::Stmt st(db, sql);
       for (size_t j = 0; j < changed.size(); ++j) {
         const int k = changed[j];
@@ -873,15 +1004,38 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
         }
       }
       st.BindInt(static_cast<int>(changed.size() + 1), id);
-      st.Step();
-      if (db.Changes() == 0) DatabaseError(SRowChanged, this);
+      std::vector<std::string> asRead;
+      BindAsRead(st, *Original, changed, static_cast<int>(changed.size() + 2), asRead);
+      RunAsRead(st, *Original, changed,
+                [&] {
+                  pvsql::Stmt again(db, unguarded);
+                  for (size_t j = 0; j < changed.size(); ++j) {
+                    pvsql::Stmt::Value v;
+                    switch (written[j].kind) {
+                      case Cell::Null: break;
+                      case Cell::Int: v.Type = pvsql::ColType::Integer; v.Int = written[j].i; break;
+                      case Cell::Float: v.Type = pvsql::ColType::Float; v.Float = written[j].d; break;
+                      case Cell::Text: v.Type = pvsql::ColType::Text; v.Bytes = utf8[j]; break;
+                      case Cell::Blob: v.Type = pvsql::ColType::Blob; v.Bytes = utf8[j]; break;
+                    }
+                    again.BindInPlace(static_cast<int>(j + 1), v);
+                  }
+                  again.BindInt(static_cast<int>(changed.size() + 1), id);
+                  again.Step();
+                  return db.Changes();
+                },
+                "文件没有收下对这条记录的修改（表的约束或触发器略过了它），修改没有保存。");
     }
+    if (WriteMayChangeOtherRows()) NoteOtherRowsChanged();
     // Without a trigger only the columns written changed; a trigger may have
     // changed any.
     const bool kept = KeepsWrittenValues(changed, written, utf8);
-    Row r = kept ? RowAsWritten(*Original, changed, written, utf8) : ReadRow(id);
+    std::vector<int> moved;  // columns another program changed since they were read
+    Row r = kept ? RowAsWritten(*Original, changed, written, utf8, moved) : ReadRow(id);
     txn.Commit();
     if (kept) {
+      changed.insert(changed.end(), moved.begin(), moved.end());
+      std::sort(changed.begin(), changed.end());
       NotePostedColumns(std::move(changed));
       NoteStoredAsEdited(std::move(asEdited));
     }
@@ -928,7 +1082,12 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
     pvsql::Stmt st(db, sql);
     for (size_t j = 0; j < vals.size(); ++j) BindCell(st, static_cast<int>(j + 1), vals[j]);
     st.Step();
+    // A unique column that ignores conflicts, or a trigger, may drop the
+    // record: then no row was inserted, and the last row number is another's.
+    if (db.Changes() == 0)
+      DatabaseError(Utf8ToAnsi("文件没有收下这条新记录（表的约束或触发器略过了它），记录没有保存。"), this);
     id = db.LastInsertRowid();
+    if (WriteMayChangeOtherRows()) NoteOtherRowsChanged();
   }
   Row r = ReadRow(id);
   txn.Commit();
@@ -939,12 +1098,26 @@ void TCustomADODataSet::InternalDelete(const Row& R) {
   pvsql::Db& db = Db();
   ReadSnapshotsBeforeWrite(db, this);
   pvsql::WriteTxn txn(db);
-  pvsql::Stmt st(db, "DELETE FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1");
+  // Deleted only while the row holds what was read of it: a row another
+  // program changed since is not removed unseen, nor one it removed already.
+  std::vector<int> cols;
+  Cell shown;
+  for (int k = 0; k < static_cast<int>(FColumns.size()); ++k)
+    if (!FColumns[k].rowidKey && ShownCell(R, k, shown)) cols.push_back(k);
+  const std::string unguarded = "DELETE FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1";
+  pvsql::Stmt st(db, unguarded + AsReadCondition(cols, 2));
   st.BindInt(1, R.Id());
-  st.Step();
-  // A row another connection removed already is not there to delete: the
-  // user is told, as for a post to such a row.
-  if (db.Changes() == 0) DatabaseError(SRowChanged, this);
+  std::vector<std::string> asRead;
+  BindAsRead(st, R, cols, 2, asRead);
+  RunAsRead(st, R, cols,
+            [&] {
+              pvsql::Stmt again(db, unguarded);
+              again.BindInt(1, R.Id());
+              again.Step();
+              return db.Changes();
+            },
+            "文件没有删除这条记录（表的触发器略过了删除）。");
+  if (HasTrigger()) NoteOtherRowsChanged();
   txn.Commit();
 }
 

@@ -2,6 +2,7 @@
 // components, stored in SQLite files. The provider named in the connection
 // string opens the file at "Data Source"; a missing file is never created.
 #pragma once
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -31,6 +32,20 @@ class TADOConnection : public TComponent {
   bool Connected() const { return FDb != nullptr; }
   // Connected to a file that can be read but not changed.
   bool ReadOnly() const;
+  // The file named by Data Source is no longer the one connected to: another
+  // program moved or removed it, or put another file in its place. Nothing
+  // is written then (a write raises EDatabaseError saying so).
+  bool FileReplaced() const;
+  // The file connected to was overwritten in place by another file's content
+  // (a copy over it): the connection reads that content now. When the file
+  // is replaced otherwise (moved away, removed, renamed over), the connection
+  // still reads the file connected to.
+  bool FileOverwritten() const;
+  // Writes the file as the connection reads it into the new file FileName
+  // (which must not exist) and goes on with that file: the open data sets
+  // stay as they are and write there from now on. For a file moved away or
+  // removed while connected, this keeps what was written to it.
+  void SaveCopyAs(const AnsiString& FileName);
   // A number that changes whenever another connection (of this program or of
   // another) has written to the file; 0 when not connected. A window compares
   // it to know that what it shows is no longer what the file holds.
@@ -158,15 +173,37 @@ class TCustomADODataSet : public TDataSet {
   // Reads every row with the columns RowColumns gives, then Extra.
   void ReadRows(const std::vector<int>& Extra);
   Row ReadRow(Int64 Id);
+  // Whether a trigger fires on writes to the table.
+  bool HasTrigger();
+  // Whether a write to the table may change rows other than the one written
+  // (a trigger, or a unique column that replaces the row holding a value).
+  bool WriteMayChangeOtherRows();
+  // " AND col IS ?n ..." for the columns Cols, parameters from FirstParam,
+  // compared exactly; BindAsRead binds the values row R showed (ShownCell),
+  // in the file's form (Scratch keeps converted texts until the statement
+  // ends).
+  std::string AsReadCondition(const std::vector<int>& Cols, int FirstParam) const;
+  void BindAsRead(pvsql::Stmt& St, const Row& R, const std::vector<int>& Cols, int FirstParam,
+                  std::vector<std::string>& Scratch) const;
+  // Whether the file still holds row R with the values of Cols as the data
+  // set showed them (ShownCell).
+  bool FileRowAsRead(const Row& R, const std::vector<int>& Cols);
+  // Runs Guarded, a write of row R conditioned on Cols holding what was read.
+  // When it writes nothing: raises SRowChanged if the row changed or is gone;
+  // else runs Unguarded (the same write by row alone), and raises NotTaken
+  // (UTF-8) when the file took nothing of that either.
+  void RunAsRead(pvsql::Stmt& Guarded, const Row& R, const std::vector<int>& Cols,
+                 const std::function<int()>& Unguarded, const char* NotTaken);
   // Whether the file holds the values written into the columns Cols of a row
   // exactly as they were bound (Bytes: the UTF-8 of a text).
   bool KeepsWrittenValues(const std::vector<int>& Cols, const std::vector<pvdb::Cell>& Written,
                           const std::vector<std::string>& Bytes);
   // The row Original with the values Written into its columns Cols, as the
-  // file gives it back (Bytes: the UTF-8 of a text, the bytes of a blob;
-  // the long ones are taken over).
+  // file gives it back (Bytes: the UTF-8 of a text, the bytes of a blob; the
+  // long ones are taken over), and its other columns read afresh: those
+  // whose values differ from Original's are added to Moved.
   Row RowAsWritten(const Row& Original, const std::vector<int>& Cols, const std::vector<pvdb::Cell>& Written,
-                   std::vector<std::string>& Bytes);
+                   std::vector<std::string>& Bytes, std::vector<int>& Moved);
   // Reads the row Id, or the first row in key order when Id is null: its
   // identity into Out and the columns the rows hold, packed into Data with
   // their size in front (Out then refers to Data). False when there is no

@@ -708,6 +708,7 @@ void TDataSet::Post() {
   const int posBefore = inserting ? -1 : ViewPosOfRow(FEditRow);
   FPostedColumnsKnown = false;
   FStoredAsEdited.clear();
+  FOtherRowsChanged = false;
   Row original;
   if (!inserting) original = FRows[FEditRow];
   Row stored = InternalPost(inserting ? nullptr : &original, FEditValues);
@@ -752,6 +753,7 @@ void TDataSet::Post() {
   FEditBuffer = -1;
   SetState(dsBrowse);
   Resync(pos, FActiveRecord);
+  if (FOtherRowsChanged) RereadRows();
   if (AfterPost) AfterPost(this);
 }
 
@@ -792,6 +794,7 @@ void TDataSet::Delete() {
   int rowIndex = FState == dsEdit ? FEditRow : CurrentRowIndex();
   int pos = ViewPosOfRow(rowIndex);
   const Row deleted = FRows[rowIndex];
+  FOtherRowsChanged = false;
   InternalDelete(deleted);
   RowsChanged();
   EraseRow(rowIndex);
@@ -801,6 +804,7 @@ void TDataSet::Delete() {
   FEditBuffer = -1;
   SetState(dsBrowse);
   Resync(std::min(pos, static_cast<int>(FView.size()) - 1), FActiveRecord);
+  if (FOtherRowsChanged) RereadRows();
   if (AfterDelete) AfterDelete(this);
   DoAfterScroll();
 }
@@ -821,6 +825,12 @@ void TDataSet::Refresh() {
   CheckBrowseMode();
   CheckRows();
   if (BeforeRefresh) BeforeRefresh(this);
+  RereadRows();
+  if (AfterRefresh) AfterRefresh(this);
+}
+
+void TDataSet::RereadRows() {
+  FOtherRowsChanged = false;
   int row = CurrentRowIndex();
   Int64 id = row >= 0 ? FRows[row].Id() : 0;
   int oldPos = CurrentPos();
@@ -834,7 +844,6 @@ void TDataSet::Refresh() {
     if (pos < 0) pos = std::min(oldPos, static_cast<int>(FView.size()) - 1);
   }
   Resync(pos, FActiveRecord);
-  if (AfterRefresh) AfterRefresh(this);
 }
 
 void TDataSet::ClearFields() {
@@ -1473,6 +1482,14 @@ const std::vector<Cell>* TDataSet::ReadAlone(const Row& R) const {
   return &FRowCells.emplace(R.Id(), std::move(cells)).first->second;
 }
 
+bool TDataSet::ShownCell(const Row& R, int Col, Cell& Out) const {
+  if (!ColumnUnread(Col)) return pvdb::DecodeColumn(R.Data(), SlotOf(Col), Out, R.Id());
+  const auto it = FRowCells.find(R.Id());
+  if (it == FRowCells.end() || Col >= static_cast<int>(it->second.size())) return false;
+  Out = it->second[Col];
+  return true;
+}
+
 const Cell* TDataSet::UnreadCell(int Row, int Col) const {
   const std::vector<Cell>* alone = ReadAlone(FRows[Row]);
   if (!alone) {
@@ -1561,6 +1578,7 @@ void TDataSet::ReadRowsAndColumns(const std::vector<int>& Cols) const {
     self->FRowColumns.push_back(k);
   }
   self->FUnreadCount -= static_cast<int>(Cols.size());
+  self->KeepCellsReadAlone(Cols);
   if (!FRowsDeferred) return;
   // The rows read stand on the record the opening showed: on the first
   // record, unless another program added rows before it since. Nobody saw
@@ -1581,6 +1599,37 @@ void TDataSet::ReadRowsAndColumns(const std::vector<int>& Cols) const {
   self->FillBuffersAround(pos, 0);
   self->FBOF = pos == 0;
   self->FEOF = FView.empty();
+}
+
+void TDataSet::KeepCellsReadAlone(const std::vector<int>& Cols) {
+  if (FRowCells.empty() || Cols.empty()) return;
+  const size_t first = FRowColumns.size() - Cols.size();  // where the columns just read stand
+  std::string packed;
+  std::vector<std::string> bytes(Cols.size());
+  for (const auto& [id, cells] : FRowCells) {
+    const int row = RowIndexOfId(id);
+    if (row < 0) continue;
+    const std::string_view data = FRows[row].Data();
+    size_t at = 0;
+    for (size_t s = 0; s < first && at < data.size(); ++s) at += pvdb::PackedCellSize(data.data() + at);
+    packed.assign(data.substr(0, at));
+    for (size_t j = 0; j < Cols.size(); ++j) {
+      const Cell& c = cells[Cols[j]];
+      pvsql::Stmt::Value v;
+      switch (c.kind) {
+        case Cell::Null: break;
+        case Cell::Int: v.Type = pvsql::ColType::Integer; v.Int = c.i; break;
+        case Cell::Float: v.Type = pvsql::ColType::Float; v.Float = c.d; break;
+        case Cell::Text: v.Type = pvsql::ColType::Text; bytes[j] = AnsiToUtf8(c.s); v.Bytes = bytes[j]; break;
+        case Cell::Blob: v.Type = pvsql::ColType::Blob; v.Bytes = c.s; break;
+      }
+      pvdb::PackValue(packed, v, &FArena);
+    }
+    Row r;
+    r.SetHead(FArena.AddRow(id, packed));
+    FRows.Set(row, r);
+  }
+  FReadRow.Reset();
 }
 
 bool TDataSet::ShownRowGone(bool WasDeferred, Int64 ShownId) const {

@@ -1204,6 +1204,10 @@ class TDataSet : public TComponent {
   };
   void SetRecordOrder(std::vector<OrderKey> Keys);
   const std::vector<OrderKey>& RecordOrder() const { return FOrder; }
+  // The value column Col of row R showed: from the row, or for a column the
+  // row leaves unread, as it was read for that row alone. False when the
+  // data set has not read it for R.
+  bool ShownCell(const Row& R, int Col, pvdb::Cell& Out) const;
   // Reads every column still unread.
   void ReadUnreadColumns() { ReadColumns({}); }
   bool HasUnreadColumns() const { return FUnreadCount != 0; }
@@ -1234,6 +1238,10 @@ class TDataSet : public TComponent {
     FPostedColumns = std::move(Cols);
     FPostedColumnsKnown = true;
   }
+  // Called by InternalPost or InternalDelete when the write may have changed
+  // or removed other rows too (a trigger, a unique column that replaces): the
+  // data set then reads its rows again, so that it shows what the file holds.
+  void NoteOtherRowsChanged() { FOtherRowsChanged = true; }
   // Called by InternalPost with the columns of the row written whose stored
   // values read back exactly as edited: the posted row's cells take the
   // edited values over instead of converting a long text back.
@@ -1249,6 +1257,10 @@ class TDataSet : public TComponent {
   std::vector<int> FPostedColumns;
   bool FPostedColumnsKnown = false;
   std::vector<int> FStoredAsEdited;
+  bool FOtherRowsChanged = false;
+  // Reads the rows again, staying on the record shown when the file still
+  // holds it (else on the one at its place).
+  void RereadRows();
   bool FRecordChangeNarrow = false;  // the next record change event is Edit's
 
   // Reads the unread columns Cols (all unread ones when empty).
@@ -1256,6 +1268,11 @@ class TDataSet : public TComponent {
   // Reads the unread columns Cols (ascending, possibly none) and, when they
   // are deferred, the rows with them.
   void ReadRowsAndColumns(const std::vector<int>& Cols) const;
+  // The columns Cols were just read for every row: a row that showed them
+  // read for itself alone keeps those values, whatever the file holds by now,
+  // so that a record changes nothing it shows and a post or a delete
+  // compares with what it showed.
+  void KeepCellsReadAlone(const std::vector<int>& Cols);
   // Reads the rows when they are deferred.
   void CheckRows() const {
     if (FRowsDeferred) ReadRowsAndColumns(std::vector<int>(FDeferredAsked));

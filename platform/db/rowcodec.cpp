@@ -339,6 +339,48 @@ void DecodeAll(std::string_view data, int count, std::vector<Cell>& out, Int64 r
   }
 }
 
+bool FileValue(std::string_view data, int col, Int64 rowId, pvsql::Stmt::Value& out, std::string& scratch) {
+  const char* p = data.data();
+  const char* end = p + data.size();
+  for (int k = 0; k < col; ++k) {
+    if (p >= end) return false;
+    p += CellSize(p);
+  }
+  if (p >= end) return false;
+  out = {};
+  const auto bytes = [&](pvsql::ColType type, const char* at, size_t size) {
+    out.Type = type;
+    out.Bytes = std::string_view(at, size);
+    return true;
+  };
+  const auto cp936 = [&](const char* at, size_t size) {
+    scratch = AnsiToUtf8(std::string_view(at, size));
+    return bytes(pvsql::ColType::Text, scratch.data(), scratch.size());
+  };
+  const unsigned char tag = static_cast<unsigned char>(*p);
+  if (tag >= kTinyCp936) return cp936(p + 1, tag - kTinyCp936);
+  switch (tag) {
+    case kUnread: return false;
+    case kShortText: return bytes(pvsql::ColType::Text, p + 2, static_cast<unsigned char>(p[1]));
+    case kText: return bytes(pvsql::ColType::Text, p + 5, GetU32(p + 1));
+    case kTextRef: return bytes(pvsql::ColType::Text, OutOfLine(p), GetU32(p + 1));
+    case kShortCp936: return cp936(p + 3, static_cast<unsigned char>(p[2]));
+    case kCp936: return cp936(p + 2, static_cast<unsigned char>(p[1]));
+    case kShortBlob: return bytes(pvsql::ColType::Blob, p + 2, static_cast<unsigned char>(p[1]));
+    case kBlobRef: return bytes(pvsql::ColType::Blob, OutOfLine(p), GetU32(p + 1));
+    case kBlob: return bytes(pvsql::ColType::Blob, p + 5, GetU32(p + 1));
+    default: break;
+  }
+  Cell c;
+  DecodeAt(p, c, rowId);
+  switch (c.kind) {
+    case Cell::Int: out.Type = pvsql::ColType::Integer; out.Int = c.i; break;
+    case Cell::Float: out.Type = pvsql::ColType::Float; out.Float = c.d; break;
+    default: break;  // null
+  }
+  return true;
+}
+
 const Cell* DecodedRow::Find(const char* head, int col) {
   Slot* slot = Locate(head, col);
   if (!slot) return nullptr;

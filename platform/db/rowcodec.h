@@ -86,5 +86,10 @@ class RowPacker {
 bool DecodeColumn(std::string_view Data, int Col, Cell& Out, Int64 RowId = 0);
 // Decodes every column.
 void DecodeAll(std::string_view Data, int Count, std::vector<Cell>& Out, Int64 RowId = 0);
+// Column Col (0-based) of a packed row in the form the file holds it, for
+// comparing with the file: a text packed in code page 936 is given in UTF-8
+// again (into Scratch); texts and blobs otherwise refer to the row's bytes.
+// False when the row has fewer columns or the cell could not be read.
+bool FileValue(std::string_view Data, int Col, Int64 RowId, pvsql::Stmt::Value& Out, std::string& Scratch);
 
 }  // namespace pvdb

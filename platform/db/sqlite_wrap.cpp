@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
@@ -83,6 +84,26 @@ std::string StatementProblem(sqlite3* db, int rc) {
     default:
       return Say("数据库操作失败。");
   }
+}
+
+// The identity a file at inode Ino is given: never 0, which files made
+// elsewhere hold.
+std::uint32_t IdentityOf(ino_t Ino) {
+  const auto v = static_cast<std::uint64_t>(Ino);
+  const auto id = static_cast<std::uint32_t>(v ^ (v >> 32));
+  return id ? id : 1;
+}
+
+// The identity in the file's header as it stands on disk now, read through
+// the connection's own handle (never a cached copy; a handle of our own would
+// lose the connection's locks when closed). False when it cannot be read.
+bool ReadIdentity(sqlite3* Db, std::uint32_t& Out) {
+  sqlite3_file* f = nullptr;
+  if (sqlite3_file_control(Db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) return false;
+  unsigned char b[4];
+  if (f->pMethods->xRead(f, b, 4, 60) != SQLITE_OK) return false;  // the header's user version
+  Out = std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+  return true;
 }
 
 std::string JournalMode(sqlite3* db) {
@@ -195,6 +216,17 @@ Stmt::Value Stmt::Column(int i) const {
   }
   return out;
 }
+void Stmt::BindInPlace(int i, const Value& v) {
+  // an empty text or blob is no null: it needs an address
+  const char* bytes = v.Bytes.data() ? v.Bytes.data() : "";
+  switch (v.Type) {
+    case ColType::Null: BindNull(i); break;
+    case ColType::Integer: BindInt(i, v.Int); break;
+    case ColType::Float: BindDouble(i, v.Float); break;
+    case ColType::Text: sqlite3_bind_text64(st_, i, bytes, v.Bytes.size(), SQLITE_STATIC, SQLITE_UTF8); break;
+    case ColType::Blob: sqlite3_bind_blob64(st_, i, bytes, v.Bytes.size(), SQLITE_STATIC); break;
+  }
+}
 std::string Stmt::ColumnName(int i) const {
   const char* n = sqlite3_column_name(st_, i);
   return n ? n : "";
@@ -241,6 +273,47 @@ Db::Db(const std::string& path) : path_(path) {
     throw EDatabaseError(msg.empty() ? FileProblem(SQLITE_NOTADB, path) : msg);
   }
   Configure();
+  // Opening writes nothing: a file gets the identity of its place with the
+  // first write made here (Begin).
+  own_ = IdentityOf(sb.st_ino);
+  if (!ReadIdentity(db_, identity_)) identity_ = 0;
+}
+
+bool Db::Replaced() const {
+  int moved = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) return true;
+  return Overwritten();
+}
+
+bool Db::Overwritten() const {
+  std::uint32_t id = 0;
+  if (!ReadIdentity(db_, id)) return false;  // nothing to tell by
+  return id != identity_ && id != own_;
+}
+
+void Db::CopyTo(const std::string& Path) {
+  struct stat sb{};
+  if (::stat(Path.c_str(), &sb) == 0) throw EDatabaseError(Say("文件“%s”已经存在。", Path));
+  sqlite3* out = nullptr;
+  int rc = sqlite3_open_v2(Path.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(out, kBusyTimeoutMs);
+    sqlite3_backup* b = sqlite3_backup_init(out, "main", db_, "main");
+    if (!b) {
+      rc = sqlite3_errcode(out);
+    } else {
+      rc = sqlite3_backup_step(b, -1);
+      const int end = sqlite3_backup_finish(b);
+      rc = rc == SQLITE_DONE ? end : rc;
+    }
+    if (rc == SQLITE_OK) sqlite3_exec(out, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close_v2(out);
+  if (rc != SQLITE_OK) {
+    ::unlink(Path.c_str());
+    std::string problem = FileProblem(rc, Path);
+    throw EDatabaseError(problem.empty() ? Say("无法建立文件“%s”。", Path) : problem);
+  }
 }
 
 std::unique_ptr<Db> Db::Create(const std::string& path) {
@@ -250,6 +323,8 @@ std::unique_ptr<Db> Db::Create(const std::string& path) {
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) throw EDatabaseError(Say("无法创建数据库文件“%s”。", path));
   d->Configure();
+  struct stat sb{};
+  if (::stat(path.c_str(), &sb) == 0) d->own_ = IdentityOf(sb.st_ino);
   return d;
 }
 
@@ -308,8 +383,29 @@ void Db::Exec(std::string_view sql) {
   if (rc != SQLITE_OK) Fail(rc, sql);
 }
 
-void Db::Begin() { Exec("BEGIN IMMEDIATE"); }
-void Db::Commit() { Exec("COMMIT"); }
+void Db::Begin() {
+  Exec("BEGIN IMMEDIATE");
+  // Nothing is written into a file that is not the one opened: with the
+  // write lock held, the path must still name it and it must know itself.
+  if (Replaced()) {
+    Rollback();
+    throw EDatabaseError(Say("文件“%s”已经不是打开时的那个文件：它被另一个程序替换、移走或删除了。修改没有写进去。", path_));
+  }
+  if (identity_ != own_) {
+    // the first write here gives the file the identity of its place, known
+    // as its identity once committed
+    try {
+      Exec("PRAGMA user_version=" + std::to_string(static_cast<std::int32_t>(own_)));
+    } catch (...) {
+      Rollback();
+      throw;
+    }
+  }
+}
+void Db::Commit() {
+  Exec("COMMIT");
+  identity_ = own_;
+}
 void Db::Rollback() noexcept {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -3,6 +3,7 @@
 // platform/db (and its tools and benches) includes this header; sqlite3.h stays
 // inside sqlite_wrap.cpp.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,8 @@ class Stmt {
     std::string_view Bytes;
   };
   Value Column(int i) const;
+  // Binds V without a copy of its bytes (see BindTextInPlace).
+  void BindInPlace(int i, const Value& V);
   sqlite3_stmt* Handle() const { return st_; }
 
  private:
@@ -94,11 +97,29 @@ class Db {
 
   bool TableExists(std::string_view name);
 
+  // The path no longer holds the file opened: it was moved, removed, or
+  // another file was put in its place (a copy over it, a rename onto it).
+  // Begin refuses to write then.
+  bool Replaced() const;
+  // The file opened holds another file's content now (a copy over it): what
+  // this connection reads is no longer the file opened. Else, when Replaced,
+  // the connection still reads the file opened (moved away or removed).
+  bool Overwritten() const;
+  // Writes the database as this connection reads it into a new file Path
+  // (which must not exist), whole and consistent.
+  void CopyTo(const std::string& Path);
+
  private:
   Db() = default;
   void Configure();
   sqlite3* db_ = nullptr;
   std::string path_;
+  // A file knows itself by a number in its header, made from the inode the
+  // file had when the number was written: a copy of it elsewhere, and any
+  // other file, holds another. Identity is the number the file held once
+  // opened; Own the number of the inode opened.
+  std::uint32_t identity_ = 0;
+  std::uint32_t own_ = 0;
 };
 
 // Rolls back on scope exit unless committed.

@@ -198,7 +198,12 @@ TEST_F(PartialReadTest, WritesByOtherDataSetsOfThisProgramLeaveTheSnapshotAsRead
          sameConn.FieldByName("tname")->SetAsString("changed");
          sameConn.Post();
        }},
-      {"a delete on another connection", [&] { otherConn.Delete(); }},
+      // (the row it deletes was changed by the post: it reads it first)
+      {"a delete on another connection",
+       [&] {
+         otherConn.Refresh();
+         otherConn.Delete();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

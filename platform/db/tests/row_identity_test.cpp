@@ -1,6 +1,7 @@
 // A delete or a post reaches exactly the row the data set shows, whatever
 // another connection did to the file since it was read: a row changed there
-// is still that row, a row gone from the file is written nowhere (the data
+// is still that row (a post of other columns reaches it, a delete does not
+// remove it unseen), a row gone from the file is written nowhere (the data
 // set says so), and a row added there is never taken for the one shown.
 // Narrow and wide tables (a wide one reads its rows only when first needed)
 // must behave alike.
@@ -66,11 +67,12 @@ class ShownRowTest : public ::testing::Test {
     const char* name;
     const char* sql;
     bool shownRowGone;
+    bool shownRowChanged;
   };
   static constexpr Change kChanges[] = {
-      {"the row shown deleted", "DELETE FROM t WHERE tid = 1;", true},
-      {"the row shown changed", "UPDATE t SET ttype = 7 WHERE tid = 1;", false},
-      {"a row added before it", "INSERT INTO t (tid, tname, ttype) VALUES (0, 'n0', 9);", false},
+      {"the row shown deleted", "DELETE FROM t WHERE tid = 1;", true, false},
+      {"the row shown changed", "UPDATE t SET ttype = 7 WHERE tid = 1;", false, true},
+      {"a row added before it", "INSERT INTO t (tid, tname, ttype) VALUES (0, 'n0', 9);", false, false},
   };
   static constexpr std::pair<Shape, const char*> kShapes[] = {
       {kNarrow, "narrow"}, {kWideUnwalked, "wide, not walked"}, {kWideWalked, "wide, walked"}};
@@ -78,20 +80,23 @@ class ShownRowTest : public ::testing::Test {
   // For each shape and change: the data set shows n1, another connection
   // makes the change, then Write deletes or edits the record shown. It must
   // fail with SRowChanged, writing nothing, exactly when the row shown is
-  // gone; otherwise the file holds its rows as Written turns them.
-  void CheckWrite(const std::function<void()>& Write, const std::function<void(std::vector<std::string>&)>& Written) {
+  // gone, or changed and ChangedRefused; otherwise the file holds its rows as
+  // Written turns them.
+  void CheckWrite(const std::function<void()>& Write, const std::function<void(std::vector<std::string>&)>& Written,
+                  bool ChangedRefused = false) {
     for (auto [shape, shapeName] : kShapes) {
       for (const Change& c : kChanges) {
         SCOPED_TRACE(std::string(shapeName) + ": " + c.name);
         Open(shape);
         WriteOutside(c.sql);
         std::vector<std::string> expected = FileRows();
+        const bool refused = c.shownRowGone || (ChangedRefused && c.shownRowChanged);
         try {
           Write();
-          EXPECT_FALSE(c.shownRowGone) << "written";
+          EXPECT_FALSE(refused) << "written";
           Written(expected);
         } catch (const EDatabaseError& E) {
-          EXPECT_TRUE(c.shownRowGone) << E.Message;
+          EXPECT_TRUE(refused) << E.Message;
           EXPECT_EQ(E.Message, SRowChanged);
           table.Cancel();
         }
@@ -106,11 +111,13 @@ class ShownRowTest : public ::testing::Test {
   TADOTable table{nullptr};
 };
 
+// A row another program changed since it was read is not deleted unseen.
 TEST_F(ShownRowTest, DeleteRemovesTheRowShownOrNothingWhenTheFileNoLongerHoldsIt) {
   CheckWrite([&] { table.Delete(); },
              [](std::vector<std::string>& Rows) {
                std::erase_if(Rows, [](const std::string& r) { return r.rfind("1:", 0) == 0; });
-             });
+             },
+             true);
 }
 
 TEST_F(ShownRowTest, AnEditIsPostedToTheRowShownOrNowhereWhenTheFileNoLongerHoldsIt) {

@@ -587,6 +587,83 @@ TEST_F(ProgramOnDisplay, TextPostedBeforeAKillIsThereWhenTheStoryOpensAgain) {
   EXPECT_EQ(Sql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1"), "开头abc xyz");
 }
 
+// Another story put in the place of the open one, by a copy over it or a
+// rename onto it (as sync tools and editors that save by rename do): 保存
+// writes nothing into the other story, tells the author and offers to save
+// what was written under a new name, typed into the program's own dialog.
+class ReplacedStoryOnDisplay : public ProgramOnDisplay {
+ protected:
+  // Opens mine.t (one node, "开头"), types "abc" into its body text and
+  // saves it; other.t is another story of one node.
+  void OpenAndSave() {
+    mine = StoryWithNode("mine.t", "1, 0, '甲', '01', '开头'");
+    other = StoryWithNode("other.t", "1, 0, '乙', '01', '别的故事'");
+    win = StartOn(mine);
+    ASSERT_FALSE(win.empty()) << "the frame never appeared";
+    TypeAndSave("abc");
+    ASSERT_EQ(WaitForSql(mine, kBody, "开头abc", 5000), "开头abc");
+  }
+  // Types Text at the end of the body text, then presses 保存 on its toolbar.
+  void TypeAndSave(const char* Text) {
+    ClickAt(win, 400, 200);
+    Xdo({"key", "ctrl+End"});
+    Xdo({"type", "--delay", "60", Text});
+    ClickAt(win, 420, 39);
+  }
+  // Answers the dialog that opens with Keys (xdotool key names), waiting for
+  // it first; false when none opened.
+  bool Answer(std::vector<std::string> Keys) {
+    const std::string popup = WaitForPopup(win, 5000);
+    if (popup.empty()) return false;
+    RunProcess({"xdotool", "windowactivate", "--sync", popup}, nullptr, 3000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Keys.insert(Keys.begin(), "key");
+    Keys.insert(Keys.begin() + 1, {"--delay", "60"});
+    Xdo(Keys);
+    for (int i = 0; i < 100 && WaitForPopup(win, 50) == popup; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return true;
+  }
+  static constexpr const char* kBody = "SELECT ttext2 FROM Story1 WHERE tid = 1";
+  fs::path mine, other;
+  std::string win;
+};
+
+TEST_F(ReplacedStoryOnDisplay, ACopyOverTheOpenStoryIsNotWrittenAndTheTextIsSavedApart) {
+  OpenAndSave();
+  fs::copy_file(other, mine, fs::copy_options::overwrite_existing);
+  TypeAndSave("xyz");
+  // the question, then the name, then the word of where the text went
+  ASSERT_TRUE(Answer({"Return"})) << "no question";
+  ASSERT_TRUE(Answer({"r", "e", "s", "c", "u", "e", "d", "Return"})) << "no name asked";
+  ASSERT_TRUE(Answer({"Return"})) << "not told where the text went";
+  EXPECT_EQ(Sql(mine, kBody), "别的故事") << "written into the other story";
+  EXPECT_EQ(Sql(other, kBody), "别的故事");
+  std::ifstream saved(dir / "story" / "rescued.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("abcxyz"), std::string::npos) << text;
+  KillAndCheck(mine);
+  EXPECT_EQ(Sql(mine, kBody), "别的故事");
+}
+
+TEST_F(ReplacedStoryOnDisplay, ARenameOntoTheOpenStoryKeepsTheStoryUnderANewName) {
+  OpenAndSave();
+  fs::rename(other, mine);
+  TypeAndSave("xyz");
+  ASSERT_TRUE(Answer({"Return"})) << "no question";
+  ASSERT_TRUE(Answer({"r", "e", "s", "c", "u", "e", "d", "Return"})) << "no name asked";
+  ASSERT_TRUE(Answer({"Return"})) << "not told where the story went";
+  const fs::path rescued = dir / "story" / "rescued.t";
+  // what was saved before the rename and what was typed after it
+  EXPECT_EQ(WaitForSql(rescued, kBody, "开头abcxyz", 5000), "开头abcxyz");
+  EXPECT_EQ(Sql(mine, kBody), "别的故事") << "written into the other story";
+  // the window goes on in the new file
+  TypeAndSave("q");
+  EXPECT_EQ(WaitForSql(rescued, kBody, "开头abcxyzq", 5000), "开头abcxyzq");
+  KillAndCheck(rescued);
+  EXPECT_EQ(Sql(rescued, kBody), "开头abcxyzq");
+  EXPECT_EQ(Sql(mine, kBody), "别的故事");
+}
+
 // The library tool windows, each opened as the author opens it, given one
 // edit and closed with Ctrl+F4; the edit is then read from the file. Typed
 // text is ASCII (see above). Positions are those of the frame at its first

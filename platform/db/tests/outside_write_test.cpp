@@ -1,0 +1,479 @@
+// Another program (a second connection) writes the file between the data
+// set's steps: the data set never overwrites or removes unseen what that
+// program wrote, says plainly when the file did not take a write, and after
+// its own write shows the rows the file holds. Narrow tables (2 columns, read
+// whole) and wide ones (9 columns, read column by column) behave alike.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/db/dbconsts.h"
+#include "platform/db/tests/dbtest.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+class OutsideWriteTest : public ::testing::Test {
+ protected:
+  // A table t of Columns columns c0, c1, ... (c0 declared as C0Decl), rows 1
+  // to 3 holding "r<row>c<column>", then Setup run; open on row 2, whose
+  // values the data set shows.
+  void Open(int Columns, const std::string& C0Decl = "TEXT", const std::string& Setup = "") {
+    table.Close();
+    {
+      pvsql::Db db(File());
+      std::string sql = "DROP TABLE IF EXISTS t; CREATE TABLE t (c0 " + C0Decl;
+      for (int c = 1; c < Columns; ++c) sql += ", c" + std::to_string(c) + " TEXT";
+      sql += ");";
+      for (int r = 1; r <= 3; ++r) {
+        sql += "INSERT INTO t VALUES (";
+        for (int c = 0; c < Columns; ++c) sql += (c ? ", 'r" : "'r") + std::to_string(r) + "c" + std::to_string(c) + "'";
+        sql += ");";
+      }
+      db.Exec(sql + Setup);
+    }
+    columns = Columns;
+    table.Open();
+    table.First();
+    table.Next();
+    for (int c = 0; c < Columns; ++c) table.FieldByName("c" + std::to_string(c))->AsString();
+  }
+  // Writes through a connection of its own, as another program would.
+  void Peer(const std::string& Sql) {
+    pvsql::Db db(File());
+    db.Exec(Sql);
+  }
+  // A row as "c0|c1|...", null as "null".
+  std::string FileRow(int RowId) {
+    pvsql::Db db(File());
+    pvsql::Stmt st(db, "SELECT * FROM t WHERE rowid=" + std::to_string(RowId));
+    if (!st.Step()) return "gone";
+    std::string row;
+    for (int c = 0; c < st.ColumnCount(); ++c)
+      row += (c ? "|" : "") + (st.Type(c) == pvsql::ColType::Null ? std::string("null") : std::string(st.Text(c)));
+    return row;
+  }
+  // Every row of the file as "c0|c1", in key order.
+  std::vector<std::string> FileRows() {
+    pvsql::Db db(File());
+    pvsql::Stmt st(db, "SELECT coalesce(c0, 'null') || '|' || coalesce(c1, 'null') FROM t ORDER BY rowid");
+    std::vector<std::string> rows;
+    while (st.Step()) rows.emplace_back(Utf8ToAnsi(st.Text(0)));
+    return rows;
+  }
+  // Every record the data set shows, as FileRows gives them.
+  std::vector<std::string> ShownRows() {
+    std::vector<std::string> rows;
+    for (table.First(); !table.Eof(); table.Next()) {
+      auto value = [&](const char* name) {
+        TField* f = table.FieldByName(name);
+        return f->IsNull() ? AnsiString("null") : f->AsString();
+      };
+      rows.push_back(value("c0") + "|" + value("c1"));
+    }
+    return rows;
+  }
+  // Edits the record shown: c0 set to Value, then posted.
+  void EditC0(const AnsiString& Value) {
+    table.Edit();
+    table.FieldByName("c0")->SetAsString(Value);
+    table.Post();
+  }
+  std::string File() const { return dir.File("o.t"); }
+  static AnsiString Message(const char* Utf8) { return Utf8ToAnsi(Utf8); }
+
+  void SetUp() override {
+    MakeDatabase(File(), "CREATE TABLE t (c0 TEXT);");
+    conn.SetConnectionString(JetConnection(File()));
+    table.SetConnection(&conn);
+    table.SetTableName("t");
+  }
+
+  static constexpr int kShapes[] = {2, 9};
+  TempDir dir;
+  TADOConnection conn{nullptr};
+  TADOTable table{nullptr};
+  int columns = 0;
+};
+
+TEST_F(OutsideWriteTest, APostIsRefusedWhenTheColumnsItWritesChangedInTheFileAndKeepsTheEdit) {
+  for (int n : kShapes) {
+    SCOPED_TRACE(std::to_string(n) + " columns");
+    Open(n);
+    Peer("UPDATE t SET c0 = 'peer' WHERE rowid = 2");
+    const std::string peerRow = FileRow(2);
+    table.Edit();
+    table.FieldByName("c0")->SetAsString("mine");
+    try {
+      table.Post();
+      ADD_FAILURE() << "posted over the other program's value";
+    } catch (const EDatabaseError& E) {
+      EXPECT_EQ(E.Message, SRowChanged);
+    }
+    EXPECT_EQ(FileRow(2), peerRow);
+    // the edit stays, for the user to cancel or refresh
+    EXPECT_EQ(table.State(), dsEdit);
+    EXPECT_EQ(table.FieldByName("c0")->AsString(), "mine");
+    table.Cancel();
+    table.Refresh();
+    EXPECT_EQ(table.FieldByName("c0")->AsString(), "peer");
+    // once the data set shows what the file holds, the same edit goes through
+    EditC0("mine");
+    EXPECT_EQ(FileRow(2).substr(0, 7), "mine|r2");
+  }
+}
+
+TEST_F(OutsideWriteTest, APostGoesThroughWhenOnlyOtherColumnsChangedAndShowsTheFilesRow) {
+  for (int n : kShapes) {
+    SCOPED_TRACE(std::to_string(n) + " columns");
+    Open(n);
+    Peer("UPDATE t SET c1 = 'peer' WHERE rowid = 2");
+    EditC0("mine");
+    EXPECT_EQ(FileRow(2).substr(0, 9), "mine|peer");
+    EXPECT_EQ(table.FieldByName("c1")->AsString(), "peer") << "the row shown is not the file's";
+    EXPECT_EQ(ShownRows(), FileRows());
+  }
+}
+
+// The comparison with the value read is exact, whatever form the value has,
+// and misses no change another program made.
+TEST_F(OutsideWriteTest, TheValuesReadAreComparedExactly) {
+  const std::string longText(100000, 'a');
+  struct Case {
+    const char* name;
+    const char* decl;    // of c0
+    std::string before;  // c0 of row 2 when read (SQL)
+    std::string after;   // what the other program sets it to (SQL), or "" for nothing
+    bool refused;
+  };
+  const Case cases[] = {
+      {"text with a character code page 936 lacks, unchanged", "TEXT", "'x\xF0\x9F\x98\x80y'", "", false},
+      {"short Chinese text, unchanged", "TEXT", "'\xE4\xB8\xAD\xE6\x96\x87'", "", false},
+      {"short Chinese text, changed", "TEXT", "'\xE4\xB8\xAD\xE6\x96\x87'", "'\xE4\xB8\xAD\xE5\x9B\xBD'", true},
+      {"case changed under a case-blind collation", "TEXT COLLATE NOCASE", "'abc'", "'ABC'", true},
+      {"trailing blank added under RTRIM", "TEXT COLLATE RTRIM", "'abc'", "'abc '", true},
+      {"empty text became null", "TEXT", "''", "NULL", true},
+      {"null, unchanged", "TEXT", "NULL", "", false},
+      {"real changed in its last digit", "REAL", "0.1", "0.10000000000000002", true},
+      {"real, unchanged", "REAL", "0.1", "", false},
+      {"blob changed in one byte", "BLOB", "x'0102'", "x'0103'", true},
+      {"blob, unchanged", "BLOB", "x'0102'", "", false},
+      {"long text, unchanged", "TEXT", "'" + longText + "'", "", false},
+      {"long text, changed at its end", "TEXT", "'" + longText + "'", "'" + longText.substr(1) + "b'", true},
+  };
+  for (int n : kShapes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(n) + " columns, " + c.name);
+      Open(n, c.decl, "UPDATE t SET c0 = " + c.before + " WHERE rowid = 2;");
+      if (!c.after.empty()) Peer("UPDATE t SET c0 = " + c.after + " WHERE rowid = 2");
+      const std::string before = FileRow(2);
+      // a value of the column's kind
+      const bool real = std::string(c.decl) == "REAL";
+      try {
+        EditC0(real ? "1.5" : "mine");
+        EXPECT_FALSE(c.refused) << "posted over the other program's value";
+        EXPECT_EQ(FileRow(2).substr(0, 5), real ? "1.5|r" : "mine|");
+      } catch (const EDatabaseError& E) {
+        EXPECT_TRUE(c.refused) << E.Message;
+        EXPECT_EQ(E.Message, SRowChanged);
+        EXPECT_EQ(FileRow(2), before);
+        table.Cancel();
+      }
+    }
+  }
+}
+
+TEST_F(OutsideWriteTest, ADeleteIsRefusedWhenTheRowChangedInTheFile) {
+  struct Case {
+    const char* name;
+    const char* sql;  // the other program's change
+    bool refused;
+  };
+  const Case cases[] = {
+      {"nothing changed", "", false},
+      {"another row changed", "UPDATE t SET c0 = 'peer' WHERE rowid = 3", false},
+      {"its first column changed", "UPDATE t SET c0 = 'peer' WHERE rowid = 2", true},
+      {"its last column changed", "UPDATE t SET c1 = 'peer' WHERE rowid = 2", true},
+      {"a column set to null", "UPDATE t SET c1 = NULL WHERE rowid = 2", true},
+  };
+  for (int n : kShapes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(n) + " columns, " + c.name);
+      Open(n);
+      if (*c.sql) Peer(c.sql);
+      const std::string before = FileRow(2);
+      try {
+        table.Delete();
+        EXPECT_FALSE(c.refused) << "deleted a row the other program changed";
+        EXPECT_EQ(FileRow(2), "gone");
+      } catch (const EDatabaseError& E) {
+        EXPECT_TRUE(c.refused) << E.Message;
+        EXPECT_EQ(E.Message, SRowChanged);
+        EXPECT_EQ(FileRow(2), before);
+      }
+    }
+  }
+}
+
+// A wide table's record shown reads the columns the rows leave unread for
+// itself alone: a change to one of those is seen too.
+TEST_F(OutsideWriteTest, ADeleteSeesAChangeToAColumnTheRecordShownReadAlone) {
+  Open(9);
+  EXPECT_EQ(table.FieldByName("c8")->AsString(), "r2c8");
+  Peer("UPDATE t SET c8 = 'peer' WHERE rowid = 2");
+  EXPECT_THROW(table.Delete(), EDatabaseError);
+  EXPECT_EQ(FileRow(2), "r2c0|r2c1|r2c2|r2c3|r2c4|r2c5|r2c6|r2c7|peer");
+}
+
+// A unique column that ignores conflicts, or a trigger that ignores the row,
+// drops a record the data set posts: the user is told, the edit stays, and
+// no row is shown twice. Also without an earlier insert on the connection.
+TEST_F(OutsideWriteTest, AnInsertTheFileDropsIsReportedAndShowsNoRowTwice) {
+  struct Case {
+    const char* name;
+    const char* decl;
+    const char* setup;
+  };
+  const Case cases[] = {
+      {"unique, ignoring conflicts", "TEXT UNIQUE ON CONFLICT IGNORE", ""},
+      {"a trigger ignoring the row", "TEXT",
+       "CREATE TRIGGER drop_dup BEFORE INSERT ON t WHEN NEW.c0 = 'r1c0' BEGIN SELECT RAISE(IGNORE); END;"},
+  };
+  for (int n : kShapes) {
+    for (const Case& c : cases) {
+      for (bool earlierInsert : {false, true}) {
+        SCOPED_TRACE(std::to_string(n) + " columns, " + c.name + (earlierInsert ? ", after an insert" : ""));
+        Open(n, c.decl, c.setup);
+        if (earlierInsert) {
+          table.Append();
+          table.FieldByName("c0")->SetAsString("new");
+          table.Post();
+        }
+        const std::vector<std::string> before = FileRows();
+        table.Append();
+        table.FieldByName("c0")->SetAsString("r1c0");
+        table.FieldByName("c1")->SetAsString("typed");
+        try {
+          table.Post();
+          ADD_FAILURE() << "the post said nothing";
+        } catch (const EDatabaseError& E) {
+          EXPECT_EQ(E.Message, Message("文件没有收下这条新记录（表的约束或触发器略过了它），记录没有保存。"));
+        }
+        EXPECT_EQ(table.State(), dsInsert);
+        EXPECT_EQ(table.FieldByName("c1")->AsString(), "typed");
+        EXPECT_EQ(FileRows(), before);
+        table.Cancel();
+        EXPECT_EQ(ShownRows(), before);
+      }
+    }
+  }
+}
+
+TEST_F(OutsideWriteTest, AnEditOrDeleteTheFileIgnoresIsReported) {
+  for (int n : kShapes) {
+    SCOPED_TRACE(std::to_string(n) + " columns");
+    Open(n, "TEXT UNIQUE ON CONFLICT IGNORE",
+         "CREATE TRIGGER keep BEFORE DELETE ON t BEGIN SELECT RAISE(IGNORE); END;");
+    const std::vector<std::string> before = FileRows();
+    table.Edit();
+    table.FieldByName("c0")->SetAsString("r3c0");
+    try {
+      table.Post();
+      ADD_FAILURE() << "the post said nothing";
+    } catch (const EDatabaseError& E) {
+      EXPECT_EQ(E.Message, Message("文件没有收下对这条记录的修改（表的约束或触发器略过了它），修改没有保存。"));
+    }
+    EXPECT_EQ(table.State(), dsEdit);
+    table.Cancel();
+    try {
+      table.Delete();
+      ADD_FAILURE() << "the delete said nothing";
+    } catch (const EDatabaseError& E) {
+      EXPECT_EQ(E.Message, Message("文件没有删除这条记录（表的触发器略过了删除）。"));
+    }
+    EXPECT_EQ(FileRows(), before);
+    EXPECT_EQ(ShownRows(), before);
+  }
+}
+
+// A unique column that replaces on conflict removes the row that held the
+// value written: the data set then shows the file's rows.
+TEST_F(OutsideWriteTest, RowsTheFileReplacesAreNoLongerShown) {
+  for (int n : kShapes) {
+    SCOPED_TRACE(std::to_string(n) + " columns");
+    Open(n, "TEXT UNIQUE ON CONFLICT REPLACE");
+    EditC0("r3c0");
+    EXPECT_EQ(FileRows(), (std::vector<std::string>{"r1c0|r1c1", "r3c0|r2c1"}));
+    EXPECT_EQ(table.FieldByName("c1")->AsString(), "r2c1") << "not on the record posted";
+    EXPECT_EQ(ShownRows(), FileRows());
+    table.Append();
+    table.FieldByName("c0")->SetAsString("r1c0");
+    table.FieldByName("c1")->SetAsString("new");
+    table.Post();
+    EXPECT_EQ(FileRows(), (std::vector<std::string>{"r3c0|r2c1", "r1c0|new"}));
+    EXPECT_EQ(ShownRows(), FileRows());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Another file put in the place of the one connected to, by a copy over it
+// or a rename onto it (as sync tools and editors that save by rename do), or
+// the file moved away: nothing is written into a file that is not the one
+// opened, and the writer is told. Writes of other connections to the same
+// file, of this program or of another, are no such change.
+class ReplacedFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"mine.t", "other.t"})
+      MakeDatabase(dir.File(name), std::string("CREATE TABLE t (c0 TEXT); INSERT INTO t VALUES ('") + name + "');");
+    conn.SetConnectionString(JetConnection(dir.File("mine.t")));
+    table.SetConnection(&conn);
+    table.SetTableName("t");
+    table.Open();
+  }
+  // Column c0 of each row of File, read back with SQL.
+  std::vector<std::string> Rows(const std::string& File) {
+    pvsql::Db db(File);
+    pvsql::Stmt st(db, "SELECT c0 FROM t ORDER BY rowid");
+    std::vector<std::string> rows;
+    while (st.Step()) rows.emplace_back(st.Text(0));
+    return rows;
+  }
+  void Write(const char* Value) {
+    table.Edit();
+    table.FieldByName("c0")->SetAsString(Value);
+    table.Post();
+  }
+  TempDir dir;
+  TADOConnection conn{nullptr};
+  TADOTable table{nullptr};
+};
+
+TEST_F(ReplacedFileTest, NothingIsWrittenIntoAFileThatTookThePlaceOfTheOneOpened) {
+  namespace fs = std::filesystem;
+  const std::string mine = dir.File("mine.t"), other = dir.File("other.t"), kept = dir.File("kept.t");
+  struct Case {
+    const char* name;
+    std::function<void()> replace;
+    bool otherAtThePath;  // the path then holds the other file
+  };
+  const Case cases[] = {
+      {"copied over it", [&] { fs::copy_file(other, mine, fs::copy_options::overwrite_existing); }, true},
+      {"renamed onto it", [&] { fs::rename(other, mine); }, true},
+      {"moved away", [&] { fs::rename(mine, kept); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"mine.t", "other.t", "kept.t"}) fs::remove(dir.File(name));
+    table.Close();
+    conn.Close();
+    SetUp();
+    Write("saved");  // a first write, before the file is replaced
+    const std::vector<std::string> otherRows = Rows(other);
+    c.replace();
+    EXPECT_TRUE(conn.FileReplaced());
+    // the write of an edit, of a new record and of a delete: none reaches a file
+    const std::vector<std::function<void()>> writes = {
+        [&] { Write("lost?"); },
+        [&] { table.AppendRecord({Variant("new")}); },
+        [&] { table.Delete(); }};
+    for (const auto& write : writes) {
+      try {
+        write();
+        ADD_FAILURE() << "written";
+      } catch (const EDatabaseError& E) {
+        EXPECT_NE(E.Message.find(Utf8ToAnsi("已经不是打开时的那个文件")), AnsiString::npos) << E.Message;
+      }
+      table.Cancel();
+    }
+    if (c.otherAtThePath) EXPECT_EQ(Rows(mine), otherRows) << "the other file was written";
+    else EXPECT_EQ(Rows(kept), (std::vector<std::string>{"saved"}));
+  }
+}
+
+TEST_F(ReplacedFileTest, WritesOfOtherConnectionsToTheSameFileChangeNothingOfThat) {
+  // another program writes the file, then a second connection of this
+  // program, made while the file had never been written here
+  {
+    pvsql::Db peer(dir.File("mine.t"));
+    peer.Exec("UPDATE t SET c0 = 'peer'");
+  }
+  TADOConnection conn2(nullptr);
+  conn2.SetConnectionString(JetConnection(dir.File("mine.t")));
+  TADOTable second(nullptr);
+  second.SetConnection(&conn2);
+  second.SetTableName("t");
+  second.Open();
+  second.AppendRecord({Variant("second")});
+  table.Refresh();
+  Write("first");
+  EXPECT_FALSE(conn.FileReplaced());
+  EXPECT_FALSE(conn2.FileReplaced());
+  second.Refresh();
+  second.First();
+  second.Edit();
+  second.FieldByName("c0")->SetAsString("again");
+  second.Post();
+  EXPECT_EQ(Rows(dir.File("mine.t")), (std::vector<std::string>{"again", "second"}));
+  // a copy of the file made elsewhere, opened there, is a file of its own
+  std::filesystem::copy_file(dir.File("mine.t"), dir.File("copy.t"));
+  TADOConnection conn3(nullptr);
+  conn3.SetConnectionString(JetConnection(dir.File("copy.t")));
+  TADOTable third(nullptr);
+  third.SetConnection(&conn3);
+  third.SetTableName("t");
+  third.Open();
+  third.AppendRecord({Variant("copy")});
+  EXPECT_EQ(Rows(dir.File("copy.t")), (std::vector<std::string>{"again", "second", "copy"}));
+  // and copied back over the file, it is not taken for it
+  std::filesystem::copy_file(dir.File("copy.t"), dir.File("mine.t"), std::filesystem::copy_options::overwrite_existing);
+  EXPECT_TRUE(conn.FileReplaced());
+  EXPECT_THROW(Write("lost?"), EDatabaseError);
+  table.Cancel();
+  EXPECT_EQ(Rows(dir.File("mine.t")), (std::vector<std::string>{"again", "second", "copy"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A file moved away or renamed over while connected is still read through
+// the connection: a copy of it under a new name keeps what was written to it,
+// and the data sets go on there with the edit they hold.
+TEST_F(ReplacedFileTest, ACopyUnderANewNameKeepsWhatWasWrittenToAFileMovedAway) {
+  namespace fs = std::filesystem;
+  Write("saved");
+  fs::rename(dir.File("other.t"), dir.File("mine.t"));
+  table.Edit();
+  table.FieldByName("c0")->SetAsString("typed");
+  EXPECT_THROW(table.Post(), EDatabaseError);
+  ASSERT_FALSE(conn.FileOverwritten());
+  conn.SaveCopyAs(dir.File("rescued.t"));
+  EXPECT_EQ(conn.DataSource(), dir.File("rescued.t"));
+  EXPECT_FALSE(conn.FileReplaced());
+  EXPECT_EQ(Rows(dir.File("rescued.t")), (std::vector<std::string>{"saved"}));
+  table.Post();
+  table.AppendRecord({Variant("more")});
+  EXPECT_EQ(Rows(dir.File("rescued.t")), (std::vector<std::string>{"typed", "more"}));
+  EXPECT_EQ(Rows(dir.File("mine.t")), (std::vector<std::string>{"other.t"}));
+  // a name already taken is refused, and nothing changes
+  EXPECT_THROW(conn.SaveCopyAs(dir.File("mine.t")), EDatabaseError);
+  EXPECT_EQ(conn.DataSource(), dir.File("rescued.t"));
+  EXPECT_EQ(Rows(dir.File("mine.t")), (std::vector<std::string>{"other.t"}));
+}
+
+TEST_F(ReplacedFileTest, AFileOverwrittenInPlaceIsToldFromOneMovedAway) {
+  Write("saved");
+  std::filesystem::copy_file(dir.File("other.t"), dir.File("mine.t"),
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_TRUE(conn.FileReplaced());
+  EXPECT_TRUE(conn.FileOverwritten());
+}
+
+}  // namespace
