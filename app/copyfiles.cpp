@@ -60,6 +60,7 @@ void TDataTransform::EvaluatePath(TCopySide& Side) {
   Side.LookupTree->SetText(AnsiString());
   Side.Connection->Close();
   Side.Connection->SetConnectionString(LibConnectionString(Side.Path));
+  Side.Connection->SetMarksItsFile(true);
   try {
     Side.Connection->Open();
   } catch (const Exception&) {

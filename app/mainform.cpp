@@ -101,6 +101,7 @@ bool TMainForm::ConnectLibrary() {
   TADOConnection* conn = LibDataModule->LibConnection;
   conn->Close();
   conn->SetConnectionString(LibConnectionString(FLibraryPath));
+  conn->SetMarksItsFile(true);
   try {
     conn->Open();
     LibDataModule->openTable();

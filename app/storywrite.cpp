@@ -111,6 +111,7 @@ void TStoryWrite::ReadLoadedColumns() {
 bool TStoryWrite::PerformFileOpen() {
   StoryConnection->Close();
   StoryConnection->SetConnectionString(LibConnectionString(FileName));
+  StoryConnection->SetMarksItsFile(true);
   try {
     StoryConnection->Open();
     ClientUserAliseTable->SetActive(true);

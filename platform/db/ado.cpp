@@ -131,6 +131,7 @@ void TADOConnection::SetConnected(bool Value) {
     if (path.empty()) throw EDatabaseError("No data source is named in the connection string");
     // File names are CP936 here; the file system takes UTF-8.
     FDb = std::make_unique<pvsql::Db>(AnsiToUtf8(path));
+    FDb->SetMarksItsFile(FMarksItsFile);
     if (AfterConnect) AfterConnect(this);
   } else {
     bool destroying = ComponentState().Contains(csDestroying);
@@ -145,12 +146,18 @@ bool TADOConnection::ReadOnly() const { return FDb && FDb->ReadOnly(); }
 
 bool TADOConnection::FileReplaced() const { return FDb && FDb->Replaced(); }
 
+void TADOConnection::SetMarksItsFile(bool Value) {
+  FMarksItsFile = Value;
+  if (FDb) FDb->SetMarksItsFile(Value);
+}
+
 bool TADOConnection::FileOverwritten() const { return FDb && FDb->Overwritten(); }
 
 void TADOConnection::SaveCopyAs(const AnsiString& FileName) {
   const std::string path = AnsiToUtf8(FileName);
   Database().CopyTo(path);
   FDb = std::make_unique<pvsql::Db>(path);
+  FDb->SetMarksItsFile(FMarksItsFile);
   // The connection names the new file; it stays connected.
   AnsiString rebuilt;
   for (auto& [k, v] : ParseConnectionString(FConnectionString))

@@ -46,6 +46,11 @@ class TADOConnection : public TComponent {
   // stay as they are and write there from now on. For a file moved away or
   // removed while connected, this keeps what was written to it.
   void SaveCopyAs(const AnsiString& FileName);
+  // For files of this program only: the file is marked at the first write so
+  // that a copy of another file over it is noticed (FileOverwritten). Files of
+  // other programs keep their headers as they are; a move or a rename over
+  // them is noticed all the same.
+  void SetMarksItsFile(bool Value);
   // A number that changes whenever another connection (of this program or of
   // another) has written to the file; 0 when not connected. A window compares
   // it to know that what it shows is no longer what the file holds.
@@ -86,6 +91,7 @@ class TADOConnection : public TComponent {
   void UnRegisterClient(TDataSet* DataSet);
   AnsiString FConnectionString;
   std::unique_ptr<pvsql::Db> FDb;
+  bool FMarksItsFile = false;
   std::vector<TDataSet*> FDataSets;
   bool FStreamedConnected = false;
 };

@@ -287,7 +287,7 @@ bool Db::Replaced() const {
 
 bool Db::Overwritten() const {
   std::uint32_t id = 0;
-  if (!ReadIdentity(db_, id)) return false;  // nothing to tell by
+  if (!marks_ || !ReadIdentity(db_, id)) return false;  // nothing to tell by
   return id != identity_ && id != own_;
 }
 
@@ -391,7 +391,7 @@ void Db::Begin() {
     Rollback();
     throw EDatabaseError(Say("文件“%s”已经不是打开时的那个文件：它被另一个程序替换、移走或删除了。修改没有写进去。", path_));
   }
-  if (identity_ != own_) {
+  if (marks_ && identity_ != own_) {
     // the first write here gives the file the identity of its place, known
     // as its identity once committed
     try {

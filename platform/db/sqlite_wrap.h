@@ -108,6 +108,11 @@ class Db {
   // Writes the database as this connection reads it into a new file Path
   // (which must not exist), whole and consistent.
   void CopyTo(const std::string& Path);
+  // Whether the connection marks the file with a number of its own in the
+  // header's user version at its first write, so that a copy of another file
+  // put over it is told apart (Overwritten). Only for files of this program:
+  // other programs' headers are theirs. Off by default.
+  void SetMarksItsFile(bool Value) { marks_ = Value; }
 
  private:
   Db() = default;
@@ -120,6 +125,7 @@ class Db {
   // opened; Own the number of the inode opened.
   std::uint32_t identity_ = 0;
   std::uint32_t own_ = 0;
+  bool marks_ = false;
 };
 
 // Rolls back on scope exit unless committed.

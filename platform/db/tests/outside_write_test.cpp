@@ -333,6 +333,7 @@ class ReplacedFileTest : public ::testing::Test {
     for (const char* name : {"mine.t", "other.t"})
       MakeDatabase(dir.File(name), std::string("CREATE TABLE t (c0 TEXT); INSERT INTO t VALUES ('") + name + "');");
     conn.SetConnectionString(JetConnection(dir.File("mine.t")));
+    conn.SetMarksItsFile(true);  // the program's own file
     table.SetConnection(&conn);
     table.SetTableName("t");
     table.Open();
@@ -406,6 +407,7 @@ TEST_F(ReplacedFileTest, WritesOfOtherConnectionsToTheSameFileChangeNothingOfTha
   }
   TADOConnection conn2(nullptr);
   conn2.SetConnectionString(JetConnection(dir.File("mine.t")));
+  conn2.SetMarksItsFile(true);
   TADOTable second(nullptr);
   second.SetConnection(&conn2);
   second.SetTableName("t");
@@ -425,6 +427,7 @@ TEST_F(ReplacedFileTest, WritesOfOtherConnectionsToTheSameFileChangeNothingOfTha
   std::filesystem::copy_file(dir.File("mine.t"), dir.File("copy.t"));
   TADOConnection conn3(nullptr);
   conn3.SetConnectionString(JetConnection(dir.File("copy.t")));
+  conn3.SetMarksItsFile(true);
   TADOTable third(nullptr);
   third.SetConnection(&conn3);
   third.SetTableName("t");
@@ -474,6 +477,41 @@ TEST_F(ReplacedFileTest, AFileOverwrittenInPlaceIsToldFromOneMovedAway) {
                              std::filesystem::copy_options::overwrite_existing);
   EXPECT_TRUE(conn.FileReplaced());
   EXPECT_TRUE(conn.FileOverwritten());
+}
+
+// A file of another program: its header stays its own (a schema version it
+// keeps there is neither overwritten nor taken for a replaced file), and a
+// rename over it is still noticed.
+TEST_F(ReplacedFileTest, AnotherProgramsFileKeepsItsHeader) {
+  namespace fs = std::filesystem;
+  const std::string theirs = dir.File("theirs.db");
+  MakeDatabase(theirs, "CREATE TABLE t (c0 TEXT); INSERT INTO t VALUES ('a'); PRAGMA user_version = 7;");
+  auto version = [&] {
+    pvsql::Db db(theirs);
+    pvsql::Stmt st(db, "PRAGMA user_version");
+    return st.Step() ? st.Int(0) : -1;
+  };
+  TADOConnection other(nullptr);
+  other.SetConnectionString(JetConnection(theirs));
+  TADOTable t(nullptr);
+  t.SetConnection(&other);
+  t.SetTableName("t");
+  t.Open();
+  t.AppendRecord({Variant("b")});
+  EXPECT_EQ(version(), 7);
+  {
+    pvsql::Db peer(theirs);
+    peer.Exec("PRAGMA user_version = 8");
+  }
+  t.AppendRecord({Variant("c")});
+  EXPECT_FALSE(other.FileReplaced());
+  EXPECT_EQ(version(), 8);
+  EXPECT_EQ(Rows(theirs), (std::vector<std::string>{"a", "b", "c"}));
+  fs::rename(dir.File("other.t"), theirs);
+  EXPECT_TRUE(other.FileReplaced());
+  EXPECT_THROW(t.AppendRecord({Variant("lost?")}), EDatabaseError);
+  t.Cancel();
+  EXPECT_EQ(Rows(theirs), (std::vector<std::string>{"other.t"}));
 }
 
 }  // namespace
