@@ -15,10 +15,11 @@
 
 namespace exportread {
 
-// The text of an RTF document as this exporter writes it: the groups of the
-// header skipped, "\par" as a line break, hexadecimal escapes as bytes.
-inline AnsiString RtfText(const AnsiString& Rtf) {
-  AnsiString r;
+// Walks the body of an RTF document as this exporter writes it: the groups
+// of the header skipped, Char for each byte of text (hexadecimal escapes as
+// bytes), Word for each control word with its number (0 without one).
+template <class TChar, class TWord>
+void RtfBody(const AnsiString& Rtf, TChar Char, TWord Word) {
   int depth = 0, skipFrom = 0;
   for (std::size_t i = 0; i < Rtf.size();) {
     const char c = Rtf[i];
@@ -33,27 +34,39 @@ inline AnsiString RtfText(const AnsiString& Rtf) {
     } else if (c == '\\') {
       const char n = i + 1 < Rtf.size() ? Rtf[i + 1] : '\0';
       if (n == '\\' || n == '{' || n == '}') {
-        if (!skipFrom) r += n;
+        if (!skipFrom) Char(n);
         i += 2;
       } else if (n == '\'') {
-        if (!skipFrom && i + 3 < Rtf.size()) r += char(HexDigitValue(Rtf[i + 2]) * 16 + HexDigitValue(Rtf[i + 3]));
+        if (!skipFrom && i + 3 < Rtf.size()) Char(char(HexDigitValue(Rtf[i + 2]) * 16 + HexDigitValue(Rtf[i + 3])));
         i += 4;
       } else {
         std::size_t j = i + 1;
-        while (j < Rtf.size() && (std::isalpha(static_cast<unsigned char>(Rtf[j])) ||
-                                  std::isdigit(static_cast<unsigned char>(Rtf[j])) || Rtf[j] == '-'))
-          ++j;
-        if (!skipFrom && Rtf.substr(i + 1, j - i - 1) == "par") r += "\n";
+        while (j < Rtf.size() && std::isalpha(static_cast<unsigned char>(Rtf[j]))) ++j;
+        const std::string word = Rtf.substr(i + 1, j - i - 1);
+        const std::size_t digits = j;
+        while (j < Rtf.size() && (std::isdigit(static_cast<unsigned char>(Rtf[j])) || Rtf[j] == '-')) ++j;
+        if (!skipFrom) Word(word, j > digits ? std::atoi(Rtf.substr(digits, j - digits).c_str()) : 0);
         if (j < Rtf.size() && Rtf[j] == ' ') ++j;
         i = j;
       }
     } else if (c == '\r' || c == '\n') {
       ++i;
     } else {
-      if (!skipFrom) r += c;
+      if (!skipFrom) Char(c);
       ++i;
     }
   }
+}
+
+// The text of an RTF document as this exporter writes it: the groups of the
+// header skipped, "\par" as a line break, hexadecimal escapes as bytes.
+inline AnsiString RtfText(const AnsiString& Rtf) {
+  AnsiString r;
+  RtfBody(
+      Rtf, [&](char C) { r += C; },
+      [&](const std::string& Word, int) {
+        if (Word == "par") r += "\n";
+      });
   return r;
 }
 
@@ -101,48 +114,12 @@ inline std::string RtfColours(const AnsiString& Rtf) {
     }
     r += C;
   };
-  int depth = 0, skipFrom = 0;
-  for (std::size_t i = 0; i < Rtf.size();) {
-    const char c = Rtf[i];
-    if (c == '{') {
-      ++depth;
-      if (depth >= 2 && !skipFrom) skipFrom = depth;
-      ++i;
-    } else if (c == '}') {
-      if (depth == skipFrom) skipFrom = 0;
-      --depth;
-      ++i;
-    } else if (c == '\\') {
-      const char n = i + 1 < Rtf.size() ? Rtf[i + 1] : '\0';
-      if (n == '\\' || n == '{' || n == '}') {
-        if (!skipFrom) put(n);
-        i += 2;
-      } else if (n == '\'') {
-        if (!skipFrom && i + 3 < Rtf.size()) put(char(HexDigitValue(Rtf[i + 2]) * 16 + HexDigitValue(Rtf[i + 3])));
-        i += 4;
-      } else {
-        std::size_t j = i + 1;
-        while (j < Rtf.size() && std::isalpha(static_cast<unsigned char>(Rtf[j]))) ++j;
-        const std::string word = Rtf.substr(i + 1, j - i - 1);
-        const std::size_t digits = j;
-        while (j < Rtf.size() && (std::isdigit(static_cast<unsigned char>(Rtf[j])) || Rtf[j] == '-')) ++j;
-        const int arg = j > digits ? std::atoi(Rtf.substr(digits, j - digits).c_str()) : 0;
-        if (!skipFrom) {
-          if (word == "par") put('\n');
-          else if (word == "cf") fg = colour(arg);
-          else if (word == "cb") bg = colour(arg);
-          else if (word == "plain") fg = bg = "auto";
-        }
-        if (j < Rtf.size() && Rtf[j] == ' ') ++j;
-        i = j;
-      }
-    } else if (c == '\r' || c == '\n') {
-      ++i;
-    } else {
-      if (!skipFrom) put(c);
-      ++i;
-    }
-  }
+  RtfBody(Rtf, put, [&](const std::string& Word, int Arg) {
+    if (Word == "par") put('\n');
+    else if (Word == "cf") fg = colour(Arg);
+    else if (Word == "cb") bg = colour(Arg);
+    else if (Word == "plain") fg = bg = "auto";
+  });
   return r;
 }
 

@@ -286,24 +286,6 @@ TEST_F(PopupWindow, LocalLoopDropsQueuedAltEnterAndSpaceSystemKeys) {
   EXPECT_EQ(P->Keys, (std::vector<Word>{VK_DOWN}));
 }
 
-// Frees its target when it handles a posted message: a message handled
-// inside a pop-up's local loop frees the pop-up's owner.
-class TOwnerFreer : public TBox {
-  PV_CLASS(TOwnerFreer, TBox)
- public:
-  using TBox::TBox;
-  static constexpr UINT FreeMessage = WM_APP + 42;
-  TControl* Target = nullptr;
-  void PostFree(TObject*) { PostMessageA(Handle(), FreeMessage, 0, 0); }
-  void FreeTarget(TMessage&) {
-    delete Target;
-    Target = nullptr;
-  }
-  BEGIN_MESSAGE_MAP
-    PV_MESSAGE_HANDLER(FreeMessage, TMessage, FreeTarget)
-  END_MESSAGE_MAP(TBox)
-};
-
 // A focus-capturing pop-up in its local loop whose owner, never focused (the
 // pop-up has the focus), is freed by a message handled inside the loop: the
 // owner's form keeps the keyboard, and Tab and the letters typed next reach
@@ -318,7 +300,7 @@ TEST_F(PopupWindow, TheOwnersFormKeepsTheKeyboardWhenTheOwnerIsFreedInsideTheLoo
   auto* Box = new TEdit(Other.get());
   Box->SetParent(Other.get());
   Box->SetBounds(10, 60, 120, 21);
-  auto* Freer = NewObject<TOwnerFreer>(Form);
+  auto* Freer = NewObject<TControlFreer>(Form);
   Freer->SetParent(Form);
   Freer->SetBounds(300, 10, 40, 20);
   Freer->Target = Owner;
@@ -330,7 +312,7 @@ TEST_F(PopupWindow, TheOwnersFormKeepsTheKeyboardWhenTheOwnerIsFreedInsideTheLoo
   P->SetBounds(0, 0, 100, 80);
   P->SetOwnerParent(Other.get());
   P->SetOwnerBounds(Owner->BoundsRect());
-  P->OnShown = TNotifyEvent(Freer, &TOwnerFreer::PostFree);
+  P->OnShown = TNotifyEvent(Freer, &TControlFreer::PostFree);
   ASSERT_TRUE(P->ModalLoop());
   P->ShowPopup(nullptr);  // returns once the owner, and the pop-up with it, are gone
   Pump();
