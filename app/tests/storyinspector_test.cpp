@@ -284,7 +284,8 @@ TEST_F(StoryColourPopupTest, TheEditedColourRowShowsTheColourAndNeverTheNumber) 
     if (how == ByClick) {
       hb->Click(cell.left + 30, (cell.top + cell.bottom) / 2);
     } else if (how == ByUpKey) {
-      hb->Click(cell.left + 30, (cell.top + cell.bottom) / 2 + rowHeight);
+      // the caption of the row below: it takes the focus, no editor opens there
+      hb->Click(cell.left - 30, (cell.top + cell.bottom) / 2 + rowHeight);
       Pump();
       ASSERT_NE(ColourRow->Node(), Insp->FocusedNode());
       hb->Key(VK_UP);

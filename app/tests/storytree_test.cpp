@@ -2,11 +2,15 @@
 // with the mouse and the keyboard, dragging nodes with real mouse messages,
 // focusing and showing the whole tree again, new novel tables, and the "图形"
 // pane next to the tree. Every result is read back from the story file.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/libwindow.h"
 #include "app/tests/libwindowtest.h"
 #include "app/tests/storytest.h"
+#include "editor/tests/exportread.h"
 #include "treechart/kxdbtreeview.h"
 #include "treechart/kxlookuptreeview.h"
 
@@ -173,6 +177,26 @@ TEST_F(StoryTreeTest, AfterFocusAndWholeTreeANodeAddedAtTheTopLevelIsARootNode) 
   // a root node as the shipped ones are, never its own parent
   EXPECT_EQ(Query("SELECT tparent FROM Story1 WHERE tid > 3"), "0");
   EXPECT_EQ(Query("SELECT count(*) FROM Story1 WHERE tparent = 1"), "1");
+}
+
+// "输出" from the tree's menu: the RTF file in the out folder, read as a word
+// processor that honours background colours reads it, shows every line in
+// black on no background (the shared highlighter's blanks have none), never
+// black on black.
+TEST_F(StoryTreeTest, TheExportedRtfShowsTheTextOnNoBackground) {
+  AddNodes({{1, 0, "第一章"}, {2, 1, "开头"}});
+  OpenExpanded();
+  const std::string rtf = Root + "out/我的小说.rtf";
+  ASSERT_FALSE(std::filesystem::exists(rtf));
+  MenuOnNode(2, 14);  // "输出", after "聚焦" and "全局"
+  std::ifstream f(rtf, std::ios::binary);
+  ASSERT_TRUE(f) << "no RTF file";
+  const std::string doc((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string shown = U8(exportread::RtfColours(doc));
+  EXPECT_NE(shown.find("第一章的正文"), std::string::npos) << shown;
+  // black text on no background, and no run anywhere on a background
+  EXPECT_EQ(shown.substr(0, 20), "<#000000/auto>设计") << shown;
+  EXPECT_EQ(shown.find("/#"), std::string::npos) << shown;
 }
 
 // The tree's menu, worked with the mouse and the keys: a view picked from

@@ -156,7 +156,9 @@ TEST_F(BarsLargeItemsTest, ColoursChooseTheirEntries) {
   };
   const Case cases[] = {{clRed, false, 9, "红"},          {clRed, true, 10, "红"},
                         {clBtnFace, false, -1, ""},       {TColor(RGB(0, 128, 128)), false, 6, "青色"},
-                        {clWindowText, true, 0, "(自动)"}};
+                        {clWindowText, true, 0, "(自动)"},
+                        // "no colour" is no entry of the list (not black)
+                        {clNone, false, -1, ""}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Index);
     c->SetShowAutoColor(k.Auto);

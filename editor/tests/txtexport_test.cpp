@@ -233,7 +233,53 @@ TEST_F(ExportTest, RtfDocument) {
   EXPECT_EQ(x.Font()->Name(), "Courier New");
 }
 
+// Backgrounds as a reader that honours \cb shows them, with the document's
+// colour taken from a whitespace attribute that has none: text without a
+// background of its own stands on no background (not on black), also after
+// a run that has one; with UseBackground off no background is written.
+TEST_F(ExportTest, RtfRunsWithoutABackgroundHaveNone) {
+  struct Case {
+    const char* Line;
+    TColor KeyBackground;
+    bool UseBackground;
+    const char* Shown;
+  };
+  const Case cases[] = {
+      {"ab if ab", clNone, true, "<#000000/auto>ab <#0000FF/auto>if<#000000/auto> ab\n"},
+      {"ab if ab", clYellow, true, "<#000000/auto>ab <#0000FF/#FFFF00>if<#000000/auto> ab\n"},
+      {"if ab", clYellow, true, "<#0000FF/#FFFF00>if<#000000/auto> ab\n"},
+      {"ab if ab", clYellow, false, "<#000000/auto>ab <#0000FF/auto>if<#000000/auto> ab\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Line) + (c.KeyBackground == clNone ? "" : ", yellow keyword") +
+                 (c.UseBackground ? "" : ", no backgrounds"));
+    H.Key->SetBackground(c.KeyBackground);
+    TTxtExporterRTF x(nullptr);
+    x.SetHighlighter(&H);
+    x.SetUseBackground(c.UseBackground);
+    SetLines({c.Line});
+    x.ExportAll(&Lines);
+    const AnsiString t = x.BufferText();
+    EXPECT_EQ(exportread::RtfColours(t), c.Shown) << t;
+    if (c.KeyBackground == clNone || !c.UseBackground) EXPECT_EQ(t.find("\\cb"), AnsiString::npos) << t;
+  }
+}
+
 // ---------------------------------------------------------------- HTML
+
+// The page of a document whose whitespace has no background is white, not
+// black, when backgrounds are written.
+TEST_F(ExportTest, HtmlPageWithoutABackgroundColourIsWhite) {
+  TTxtExporterHTML x(nullptr);
+  x.SetHighlighter(&H);
+  x.SetUseBackground(true);
+  x.SetExportAsText(true);
+  ASSERT_EQ(x.Color(), clNone);
+  SetLines({"if ab"});
+  x.ExportAll(&Lines);
+  const std::string t = x.BufferText();
+  EXPECT_NE(t.find("body { color: #000000; background-color: #FFFFFF; }"), std::string::npos) << t;
+}
 
 TEST_F(ExportTest, HtmlHelpers) {
   const std::pair<const char*, const char*> names[] = {

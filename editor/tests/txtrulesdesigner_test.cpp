@@ -154,6 +154,27 @@ TEST_F(RulesDesignerTest, EditsGoToTheRulesAndThePreviewFollows) {
   EXPECT_EQ(D->DefaultStyle.Background->BevelOuter(), bvRaised);
 }
 
+// A style without a background: its colour dialog, left with OK as it opened,
+// keeps the style without one (it never turns it black), and the keyword
+// stands on the line's own background in the preview.
+TEST_F(RulesDesignerTest, OkOnTheColourDialogOfAStyleWithoutBackgroundKeepsItWithout) {
+  Keys->Attri->SetBackground(clNone);
+  Select(2);
+  Select(1);
+  ASSERT_EQ(D->DefaultStyle.Background->Color(), clNone);
+  QueueDialogAnswer(TDialogAnswer().Press(mrOk));
+  const TPoint p = D->DefaultStyle.Background->ClientToScreen(TPoint(20, 10));
+  hb->Click(p.x, p.y);
+  Pump();
+  EXPECT_EQ(PendingDialogAnswers(), 0) << "the colour dialog was shown";
+  EXPECT_EQ(Keys->Attri->Background(), clNone);
+  EXPECT_EQ(D->DefaultStyle.Background->Color(), clNone);
+  AnsiString token;
+  TTxtHighlighterAttributes* a = nullptr;
+  ASSERT_TRUE(D->Preview->TokenAttributeAt(TBufferCoord{1, 1}, token, a) && a);
+  EXPECT_EQ(a->Background(), clNone);
+}
+
 TEST_F(RulesDesignerTest, AddRenameAndDelete) {
   Select(2);
   D->AddKeywordGroup();

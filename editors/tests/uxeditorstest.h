@@ -37,6 +37,24 @@ class TTestContainer : public TuxContainer {
   bool Memo, OwnScrollBars;
 };
 
+// Frees its target when it handles the message PostFree posts: a message
+// handled inside a pop-up's local loop frees the pop-up's owner.
+class TControlFreer : public TBox {
+  PV_CLASS(TControlFreer, TBox)
+ public:
+  using TBox::TBox;
+  static constexpr UINT FreeMessage = WM_APP + 41;
+  TControl* Target = nullptr;
+  void PostFree(TObject*) { PostMessageA(Handle(), FreeMessage, 0, 0); }
+  void FreeTarget(TMessage&) {
+    delete Target;
+    Target = nullptr;
+  }
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(FreeMessage, TMessage, FreeTarget)
+  END_MESSAGE_MAP(TBox)
+};
+
 // Writes the composed picture of the form's client area when
 // PV_WRITE_REFERENCE_IMAGES names a folder (reference images are looked at,
 // not compared).

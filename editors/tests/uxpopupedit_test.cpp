@@ -438,24 +438,6 @@ TEST_F(PopupEditTest, AHostedControlFreedWhileOpenIsNotRestored) {
   EXPECT_FALSE(E->DroppedDown()) << "nothing left to host";
 }
 
-// Frees its target when it handles a posted message: a message handled
-// inside the pop-up's local loop frees the editor that opened it.
-class TEditorFreer : public TBox {
-  PV_CLASS(TEditorFreer, TBox)
- public:
-  using TBox::TBox;
-  static constexpr UINT FreeMessage = WM_APP + 41;
-  TControl* Target = nullptr;
-  void PostFree(TObject*) { PostMessageA(Handle(), FreeMessage, 0, 0); }
-  void FreeTarget(TMessage&) {
-    delete Target;
-    Target = nullptr;
-  }
-  BEGIN_MESSAGE_MAP
-    PV_MESSAGE_HANDLER(FreeMessage, TMessage, FreeTarget)
-  END_MESSAGE_MAP(TBox)
-};
-
 // The form keeps the keyboard when its focused editor is freed, whether the
 // editor's pop-up is open in its own loop or not: the focus ends on the form
 // or a control of it, and the keys typed next reach it.
@@ -463,7 +445,7 @@ TEST_F(PopupEditTest, FreeingTheFocusedEditorLeavesTheFocusOnItsForm) {
   auto* Next = NewObject<TEdit>(Form);
   Next->SetParent(Form);
   Next->SetBounds(20, 60, 160, 21);
-  auto* Freer = NewObject<TEditorFreer>(Form);
+  auto* Freer = NewObject<TControlFreer>(Form);
   Freer->SetParent(Form);
   Freer->SetBounds(300, 10, 40, 20);
   for (bool Open : {false, true}) {
@@ -478,7 +460,7 @@ TEST_F(PopupEditTest, FreeingTheFocusedEditorLeavesTheFocusOnItsForm) {
     Pump();
     ASSERT_TRUE(E->Focused());
     if (Open) {
-      E->Properties()->OnPopup = TNotifyEvent(Freer, &TEditorFreer::PostFree);
+      E->Properties()->OnPopup = TNotifyEvent(Freer, &TControlFreer::PostFree);
       hb->Key(VK_F4);  // the pop-up's loop runs until the editor has gone
     } else {
       Freer->PostFree(nullptr);

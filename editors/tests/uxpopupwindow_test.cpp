@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "editors/tests/uxeditorstest.h"
 #include "editors/uxpopupwindow.h"
+#include "platform/controls/stdctrls.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -282,6 +284,47 @@ TEST_F(PopupWindow, LocalLoopDropsQueuedAltEnterAndSpaceSystemKeys) {
   P->ShowPopup(nullptr);  // returns once Down has closed it
   EXPECT_FALSE(P->IsVisible());
   EXPECT_EQ(P->Keys, (std::vector<Word>{VK_DOWN}));
+}
+
+// A focus-capturing pop-up in its local loop whose owner, never focused (the
+// pop-up has the focus), is freed by a message handled inside the loop: the
+// owner's form keeps the keyboard, and Tab and the letters typed next reach
+// the form's edit box.
+TEST_F(PopupWindow, TheOwnersFormKeepsTheKeyboardWhenTheOwnerIsFreedInsideTheLoop) {
+  std::unique_ptr<TForm> Other(new TForm(nullptr, 0));
+  Other->SetBounds(200, 150, 300, 200);
+  Other->Show();
+  auto* Owner = NewObject<TTestContainer>(Other.get());
+  Owner->SetParent(Other.get());
+  Owner->SetBounds(10, 10, 120, 24);
+  auto* Box = new TEdit(Other.get());
+  Box->SetParent(Other.get());
+  Box->SetBounds(10, 60, 120, 21);
+  auto* Freer = NewObject<TControlFreer>(Form);
+  Freer->SetParent(Form);
+  Freer->SetBounds(300, 10, 40, 20);
+  Freer->Target = Owner;
+  Edit->SetFocus();
+  Pump();
+  auto* P = NewObject<TuxCustomPopupWindow>(Owner);
+  P->SetCaptureFocus(true);
+  P->SetAdjustable(false);
+  P->SetBounds(0, 0, 100, 80);
+  P->SetOwnerParent(Other.get());
+  P->SetOwnerBounds(Owner->BoundsRect());
+  P->OnShown = TNotifyEvent(Freer, &TControlFreer::PostFree);
+  ASSERT_TRUE(P->ModalLoop());
+  P->ShowPopup(nullptr);  // returns once the owner, and the pop-up with it, are gone
+  Pump();
+  ASSERT_EQ(Freer->Target, nullptr) << "the owner was freed";
+  EXPECT_TRUE(uxShownPopupWindows().empty());
+  const HWND Focus = GetFocus();
+  ASSERT_TRUE(Focus) << "nothing has the focus";
+  EXPECT_TRUE(Focus == Other->Handle() || IsChild(Other->Handle(), Focus));
+  Press(VK_TAB);
+  EXPECT_EQ(GetFocus(), Box->Handle());
+  Type("ab");
+  EXPECT_EQ(Box->Text(), "ab");
 }
 
 // A click on the owner that closes its pop-up is thrown away when closing

@@ -56,7 +56,7 @@ const TIdentMap& CharsetMap() {
 const TIdentMap* ColorIdentMap() { return &ColorMap(); }
 
 COLORREF ColorToRGB(TColor Color) {
-  if (Color == clNone) return 0;
+  if (Color == clNone) return COLORREF(clNone);
   if (Color == clDefault) return GetSysColor(COLOR_WINDOW);
   if (Color < 0) return GetSysColor(Color & 0xFF);
   return COLORREF(Color) & 0xFFFFFF;

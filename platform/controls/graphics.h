@@ -58,8 +58,9 @@ constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, cl
                  clSkyBlue = 0xF0CAA6, clCream = 0xF0FBFF, clMedGray = 0xA4A0A0;
 constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 
-// The RGB value of a colour (system colours looked up; clNone and clDefault
-// give black and the window colour's RGB respectively).
+// The RGB value of a colour: system colours looked up, clDefault the window
+// colour's RGB; clNone comes back unchanged, so that a caller can still tell
+// "no colour" from black.
 COLORREF ColorToRGB(TColor Color);
 // "clRed", or "$00BBGGRR" for a colour without a name.
 AnsiString ColorToString(TColor Color);

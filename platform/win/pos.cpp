@@ -663,9 +663,12 @@ HWND SetFocus(HWND h) {
   if (h && !w) return nullptr;
   if (w) {
     if (w->style & WS_DISABLED) return nullptr;
-    // a window inside a minimised or disabled ancestor cannot take the focus
-    for (Wnd* p = w; p && p != s.desktop; p = p->parent)
+    // a window inside a minimised or disabled ancestor cannot take the focus,
+    // nor one on its way out: the focus it took would go nowhere with it
+    for (Wnd* p = w; p && p != s.desktop; p = p->parent) {
+      if (p->destroying) return nullptr;
       if (p != w && (p->style & (WS_DISABLED | WS_MINIMIZE)) && (p->style & WS_CHILD)) return nullptr;
+    }
     if (HooksInstalled(WH_CBT) &&
         CallHooks(WH_CBT, HCBT_SETFOCUS, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(old)))
       return nullptr;

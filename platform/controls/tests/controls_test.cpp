@@ -25,6 +25,9 @@ TEST(Colors, NamesAndValues) {
   EXPECT_EQ(ColorToRGB(clRed), RGB(255, 0, 0));
   EXPECT_EQ(ColorToRGB(clBtnFace), GetSysColor(COLOR_BTNFACE));
   EXPECT_EQ(ColorToRGB(clWindowText), GetSysColor(COLOR_WINDOWTEXT));
+  // "no colour" stays itself, so that it is never taken for black
+  EXPECT_EQ(ColorToRGB(clNone), COLORREF(clNone));
+  EXPECT_NE(ColorToRGB(clNone), ColorToRGB(clBlack));
 }
 
 TEST(Hints, SplitOnlyAtABarThatBeginsACharacter) {

@@ -110,6 +110,27 @@ TEST_F(WinTest, DestroyingAFocusedChildMovesTheFocusToItsParentAndNotifiesIt) {
   EXPECT_EQ(GetFocus(), p);
 }
 
+// A window that is being destroyed takes the focus no more: a parent that
+// hands the focus it gets back to the dying child (as a form hands it to the
+// control it last focused) keeps it, and the key typed next reaches it.
+TEST_F(WinTest, AWindowBeingDestroyedTakesNoFocusAndItsParentKeepsIt) {
+  HWND p = Top();
+  HWND c = Child(p, 0, 0, 10, 10, WS_CHILD | WS_VISIBLE, 3);
+  SetFocus(c);
+  R().handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (h == p && m == WM_SETFOCUS && IsWindow(c)) SetFocus(c);
+    return false;
+  };
+  DestroyWindow(c);
+  R().handler = nullptr;
+  EXPECT_FALSE(IsWindow(c));
+  EXPECT_EQ(GetFocus(), p);
+  Clear();
+  hb->Key('A');
+  Pump();
+  EXPECT_EQ(R().Count(p, WM_KEYDOWN), 1) << "the key reached the parent";
+}
+
 TEST_F(WinTest, OwnedWindowsAreDestroyedBeforeTheirOwner) {
   HWND owner = Top();
   HWND owned = Top(10, 10, 100, 100, WS_POPUP | WS_VISIBLE, 0, owner);
