@@ -824,16 +824,23 @@ void TDataSet::Refresh() {
   int row = CurrentRowIndex();
   Int64 id = row >= 0 ? FRows[row].Id() : 0;
   int oldPos = CurrentPos();
-  InternalRefresh();
-  RowsChanged();
-  RebuildView();
-  int pos = 0;
-  if (row >= 0) {
-    int r = RowIndexOfId(id);
-    pos = r >= 0 ? ViewPosOfRow(r) : -1;
-    if (pos < 0) pos = std::min(oldPos, static_cast<int>(FView.size()) - 1);
+  FRefreshing = true;
+  try {
+    InternalRefresh();
+    RowsChanged();
+    RebuildView();
+    int pos = 0;
+    if (row >= 0) {
+      int r = RowIndexOfId(id);
+      pos = r >= 0 ? ViewPosOfRow(r) : -1;
+      if (pos < 0) pos = std::min(oldPos, static_cast<int>(FView.size()) - 1);
+    }
+    Resync(pos, FActiveRecord);
+  } catch (...) {
+    FRefreshing = false;
+    throw;
   }
-  Resync(pos, FActiveRecord);
+  FRefreshing = false;
   if (AfterRefresh) AfterRefresh(this);
 }
 
