@@ -471,6 +471,9 @@ class TuxDBDataController : public TuxCustomDataController {
   int GetDataSetFocusedRecordIndex() override;
   void Loaded() override;
   void RefreshSourceData() override;
+  // The data set was refreshed (the data link heard it): the details read
+  // their data sets again and are made anew.
+  void DataSetRefreshed();
   // The base first; when it declines, the data link's.
   bool ExecuteAction(TObject* Action) override;
   bool UpdateAction(TObject* Action) override;

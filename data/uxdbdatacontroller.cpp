@@ -336,10 +336,17 @@ void TuxDBDataController::SetDataSource(TDataSource* Value) {
 }
 
 void TuxDBDataController::RefreshSourceData() {
+  // The details follow through the data link (DataSetRefreshed).
   if (TDataSet* ds = GetDataSet()) ds->Refresh();
+}
+
+void TuxDBDataController::DataSetRefreshed() {
+  // A detail made for one master record is made anew by its master's refresh.
+  if (GetDetailMode() == 2) return;
   // The details read the file again too, and the details already made are
   // made anew from what it holds now: rows another program wrote under a
-  // master show when it is expanded, not the rows read before.
+  // master show when it is expanded, not the rows read before. So however
+  // the refresh was asked: by the navigator or by the data set's Refresh.
   TuxCustomDataRelationList* relations = Relations();
   for (int i = 0; relations && i < relations->GetCount(); ++i) {
     TuxCustomDataRelation* relation = relations->RelationItems(i);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "grid/tests/dbgridunits.h"
@@ -261,16 +262,31 @@ class DBBookFormTest : public CtlTest {
 // ---------------------------------------------------------------------------
 // what another program writes
 
-// The parameter: the chapters come from a query reopened for each book
-// instead of from the table.
-class DBBookChaptersTest : public DBBookFormTest, public ::testing::WithParamInterface<bool> {};
+// How the books are refreshed: by the navigator's button, or by the books'
+// data set's Refresh called from the program's code.
+enum TBfRefresh { bfrNavigator, bfrDataSet };
+
+// The parameters: the chapters come from a query reopened for each book
+// instead of from the table; the way the books are refreshed.
+class DBBookChaptersTest : public DBBookFormTest, public ::testing::WithParamInterface<std::tuple<bool, TBfRefresh>> {
+ protected:
+  void RefreshBooks() {
+    if (std::get<1>(GetParam()) == bfrNavigator)
+      ClickNavigator(NBDI_REFRESH);
+    else {
+      DC()->GetDataSet()->Refresh();
+      Pump();
+    }
+  }
+};
 
 // Chapters another program adds while the form is open show after the
-// navigator's refresh: under the expanded book at once, and under books
-// collapsed and expanded again or expanded for the first time, whether the
-// chapters come from the table or from a query per book.
+// books are refreshed, however that is asked: under the expanded book at
+// once, and under books collapsed and expanded again or expanded for the
+// first time, whether the chapters come from the table or from a query per
+// book.
 TEST_P(DBBookChaptersTest, ChaptersAnotherProgramAddsShowAfterTheRefresh) {
-  AddChapters(GetParam());
+  AddChapters(std::get<0>(GetParam()));
   Books->TableOptionsView()->SetNavigator(true);
   Show();
   // book 3 seen and collapsed again; book 2 read last, left expanded
@@ -283,7 +299,7 @@ TEST_P(DBBookChaptersTest, ChaptersAnotherProgramAddsShowAfterTheRefresh) {
   Db->Exec(
       "INSERT INTO 章 (书id, 序号, 章名) VALUES (2, 9, '外来二'), (3, 9, '外来三'), (4, 9, '外来四');"
       "INSERT INTO 书 (id, 标题) VALUES (9999, '外来书');");
-  ClickNavigator(NBDI_REFRESH);
+  RefreshBooks();
   EXPECT_GE(RowOfBook(9999), 0) << "the new book";
   EXPECT_EQ(ShownChapters(2), FileChapters(2)) << "the book left expanded";
   SetExpanded(2, false);
@@ -296,7 +312,12 @@ TEST_P(DBBookChaptersTest, ChaptersAnotherProgramAddsShowAfterTheRefresh) {
   EXPECT_EQ(StaleScreenPixels("refreshed"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(TableOrQuery, DBBookChaptersTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(TableOrQuery, DBBookChaptersTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(bfrNavigator, bfrDataSet)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, TBfRefresh>>& I) {
+                           return std::string(std::get<0>(I.param) ? "Query" : "Table") +
+                                  (std::get<1>(I.param) == bfrNavigator ? "Navigator" : "DataSetRefresh");
+                         });
 
 // ---------------------------------------------------------------------------
 // a posted new row
