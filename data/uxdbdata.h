@@ -362,6 +362,9 @@ class TuxDBDataField : public TuxCustomDataField {
   using TuxCustomDataField::TuxCustomDataField;
   ~TuxDBDataField() override;
 
+  // The data and the field it is read from: the fields that shared Source
+  // named the same field.
+  void TakeOver(TuxCustomDataField* Source) override;
   void ComponentRemoved(TComponent* Component) override;
   bool CanEditValue(int Kind = 0) override;
   bool IsUnboundField() override;

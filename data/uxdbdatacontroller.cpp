@@ -145,6 +145,14 @@ const TuxDBDataField* TuxDBDataField::Target() const {
 
 TField* TuxDBDataField::Field() const { return Target()->FField; }
 
+void TuxDBDataField::TakeOver(TuxCustomDataField* Source) {
+  TuxCustomDataField::TakeOver(Source);
+  if (auto* source = dynamic_cast<TuxDBDataField*>(Source)) {
+    SetField(source->FField);
+    FIsCurrency = source->FIsCurrency;
+  }
+}
+
 TuxDBDataController* TuxDBDataField::DBController() const {
   return dynamic_cast<TuxDBDataController*>(Controller());
 }
@@ -485,7 +493,13 @@ void TuxDBDataController::SetKeyFieldNames(const AnsiString& Value) {
 
 void TuxDBDataController::BindFieldNames(TuxDBDataField* DataField, const AnsiString& Names, bool AsLookupKeys) {
   DataField->ClearSubFields();
-  if (!AsLookupKeys) DataField->FFieldName = Names;
+  if (!AsLookupKeys && DataField->FFieldName != Names) {
+    // The fields that read this one's data were bound to its old name and
+    // stay with it: the first of them takes the data over, so that an item
+    // never shows or edits the field a key or summary field is renamed to.
+    if (TuxCustomDataFieldList* list = DataField->FieldList()) list->ReleaseSharing(DataField);
+    DataField->FFieldName = Names;
+  }
   if (AsLookupKeys || uxHasMultipleFieldNames(Names)) {
     DataField->SetSharedWith(nullptr);
     TuxInfoUpdateLock lock(this);
