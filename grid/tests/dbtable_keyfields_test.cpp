@@ -44,6 +44,19 @@ class DBKeyFieldsTest : public TDBTableFormTest<TKeyChaptersFile> {
   std::string CellText(int Row, int Column) const {
     return AnsiToUtf8(View->ViewData()->Rows(Row)->GetDisplayText(Column));
   }
+  // Types Utf8 over the cell's text (F2, all selected), then Enter and Down
+  // post the row.
+  void TypeOver(int Row, int Column, const char* Utf8) {
+    FocusCell(Row, Column);
+    Press(VK_F2);
+    ASSERT_TRUE(C()->EditingController()->IsEditing());
+    Press('A', HeadlessBackend::Ctrl);
+    hb->CommitText(Utf8);
+    Pump();
+    Press(VK_RETURN);
+    Press(VK_DOWN);
+    ASSERT_FALSE(DC()->IsEditing());
+  }
 };
 
 // The view made with the key "id" is given another key while shown. The id
@@ -65,27 +78,12 @@ TEST_F(DBKeyFieldsTest, AColumnNamedByTheOldKeyKeepsItsField) {
   }
 
   const TSqlRows Old = Db->Dump();
-  FocusCell(1, kcId);
-  Press(VK_F2);
-  ASSERT_TRUE(C()->EditingController()->IsEditing());
-  Press('A', HeadlessBackend::Ctrl);
-  for (char Ch : std::string("20")) {
-    hb->KeyDown(static_cast<unsigned>(Ch), false, std::string(1, Ch));
-    hb->KeyUp(static_cast<unsigned>(Ch));
-    Pump();
-  }
-  Press(VK_RETURN);
-  Press(VK_DOWN);
-  ASSERT_FALSE(DC()->IsEditing());
+  TypeOver(1, kcId, "20");
   TSqlRows Expected = Old;
   Expected[1][0] = "20";
   EXPECT_EQ(Db->Dump(), Expected) << "the id typed, in the id of that row only";
   EXPECT_EQ(CellText(1, kcId), "20");
 }
-
-}  // namespace
-
-namespace {
 
 // Two columns bound to the title; the first is bound to grp afterwards. The
 // second keeps showing the titles, and the title typed into it reaches the
@@ -105,15 +103,7 @@ TEST_F(DBKeyFieldsTest, AColumnSharingAFieldKeepsItWhenTheOtherIsRebound) {
   EXPECT_EQ(CellText(2, SecondIndex), "承") << "the second column still shows the title";
 
   const TSqlRows Old = Db->Dump();
-  FocusCell(2, SecondIndex);
-  Press(VK_F2);
-  ASSERT_TRUE(C()->EditingController()->IsEditing());
-  Press('A', HeadlessBackend::Ctrl);
-  hb->CommitText("合");
-  Pump();
-  Press(VK_RETURN);
-  Press(VK_DOWN);
-  ASSERT_FALSE(DC()->IsEditing());
+  TypeOver(2, SecondIndex, "合");
   TSqlRows Expected = Old;
   Expected[2][2] = "合";
   EXPECT_EQ(Db->Dump(), Expected);
