@@ -362,6 +362,9 @@ class TuxDBDataField : public TuxCustomDataField {
   using TuxCustomDataField::TuxCustomDataField;
   ~TuxDBDataField() override;
 
+  // The data and the field it is read from: the fields that shared Source
+  // named the same field.
+  void TakeOver(TuxCustomDataField* Source) override;
   void ComponentRemoved(TComponent* Component) override;
   bool CanEditValue(int Kind = 0) override;
   bool IsUnboundField() override;
@@ -471,6 +474,9 @@ class TuxDBDataController : public TuxCustomDataController {
   int GetDataSetFocusedRecordIndex() override;
   void Loaded() override;
   void RefreshSourceData() override;
+  // The data set was refreshed (the data link heard it): the details read
+  // their data sets again and are made anew.
+  void DataSetRefreshed();
   // The base first; when it declines, the data link's.
   bool ExecuteAction(TObject* Action) override;
   bool UpdateAction(TObject* Action) override;

@@ -145,6 +145,14 @@ const TuxDBDataField* TuxDBDataField::Target() const {
 
 TField* TuxDBDataField::Field() const { return Target()->FField; }
 
+void TuxDBDataField::TakeOver(TuxCustomDataField* Source) {
+  TuxCustomDataField::TakeOver(Source);
+  if (auto* source = dynamic_cast<TuxDBDataField*>(Source)) {
+    SetField(source->FField);
+    FIsCurrency = source->FIsCurrency;
+  }
+}
+
 TuxDBDataController* TuxDBDataField::DBController() const {
   return dynamic_cast<TuxDBDataController*>(Controller());
 }
@@ -336,10 +344,17 @@ void TuxDBDataController::SetDataSource(TDataSource* Value) {
 }
 
 void TuxDBDataController::RefreshSourceData() {
+  // The details follow through the data link (DataSetRefreshed).
   if (TDataSet* ds = GetDataSet()) ds->Refresh();
+}
+
+void TuxDBDataController::DataSetRefreshed() {
+  // A detail made for one master record is made anew by its master's refresh.
+  if (GetDetailMode() == 2) return;
   // The details read the file again too, and the details already made are
   // made anew from what it holds now: rows another program wrote under a
-  // master show when it is expanded, not the rows read before.
+  // master show when it is expanded, not the rows read before. So however
+  // the refresh was asked: by the navigator or by the data set's Refresh.
   TuxCustomDataRelationList* relations = Relations();
   for (int i = 0; relations && i < relations->GetCount(); ++i) {
     TuxCustomDataRelation* relation = relations->RelationItems(i);
@@ -478,7 +493,13 @@ void TuxDBDataController::SetKeyFieldNames(const AnsiString& Value) {
 
 void TuxDBDataController::BindFieldNames(TuxDBDataField* DataField, const AnsiString& Names, bool AsLookupKeys) {
   DataField->ClearSubFields();
-  if (!AsLookupKeys) DataField->FFieldName = Names;
+  if (!AsLookupKeys && DataField->FFieldName != Names) {
+    // The fields that read this one's data were bound to its old name and
+    // stay with it: the first of them takes the data over, so that an item
+    // never shows or edits the field a key or summary field is renamed to.
+    if (TuxCustomDataFieldList* list = DataField->FieldList()) list->ReleaseSharing(DataField);
+    DataField->FFieldName = Names;
+  }
   if (AsLookupKeys || uxHasMultipleFieldNames(Names)) {
     DataField->SetSharedWith(nullptr);
     TuxInfoUpdateLock lock(this);

@@ -259,7 +259,10 @@ void TuxDBDataLink::DataEvent(TDataEvent Event, NativeInt Info) {
 }
 
 void TuxDBDataLink::DataSetChanged() {
-  if (!FProvider->FDestroying) FProvider->LinkDataSetChanged();
+  if (FProvider->FDestroying) return;
+  FProvider->LinkDataSetChanged();
+  if (TDataSet* ds = DataSet(); ds && ds->Refreshing() && !FProvider->FDestroying)
+    FProvider->DBController()->DataSetRefreshed();
 }
 
 void TuxDBDataLink::DataSetScrolled(int Distance) {

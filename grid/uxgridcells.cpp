@@ -316,8 +316,16 @@ bool TuxCustomGridCellViewInfo::MouseMove(TuxCustomGridHitTest* AHitTest, TShift
   return true;
 }
 
-bool TuxCustomGridCellViewInfo::MouseUp(TuxCustomGridHitTest*, TMouseButton Button, TShiftState) {
-  if (Button != mbLeft || HasPopup()) return false;
+bool TuxCustomGridCellViewInfo::MouseUp(TuxCustomGridHitTest* AHitTest, TMouseButton Button, TShiftState) {
+  if (Button != mbLeft) return false;
+  if (HasPopup()) {
+    // A press that closed this cell's pop-up left the cell normal and did
+    // nothing more; released over the cell, it is hot again, so that the
+    // next press there opens the pop-up again.
+    if (State() == gcsNone && IsHotTrackable() && AHitTest && IsOwnHitTest(AHitTest) && HasPoint(AHitTest->Pos))
+      SetState(gcsHot);
+    return false;
+  }
   bool WasPressed = State() == gcsPressed;
   SetState(gcsNone);
   if (WasPressed) Click();

@@ -250,8 +250,16 @@ void TuxGridEditingController::HideEdit(bool Accept) {
         TuxFinally Restore([this, Focusing] { FController->IsFocusing = Focusing; });
         Site->SetFocus();
       }
-    } else if (TuxCustomGridRecord* R = FController->FocusedRecord()) {
-      R->Invalidate();
+    } else {
+      // The grid's focus moved on to another view (Down into a detail, Up out
+      // of it): the keyboard follows it there before the editor hides, or
+      // hiding the focused editor would hand it to this view's site and take
+      // the grid's focus back to this view.
+      if (HadFocus && !V->IsDestroying())
+        if (TuxGridControl* G = V->GridControl())
+          if (TuxCustomGridView* F = G->FocusedView(); F && F != V && F->Site() && F->Site()->CanFocus())
+            F->Site()->SetFocus();
+      if (TuxCustomGridRecord* R = FController->FocusedRecord()) R->Invalidate();
     }
     ReleaseEditor(E);
   }

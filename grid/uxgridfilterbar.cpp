@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "editors/uxpopupwindow.h"
 #include "framework/uxclasses.h"
 #include "framework/uxpainters.h"
 #include "platform/rtl/strings.h"
@@ -168,13 +167,6 @@ void TuxGridFilterViewInfo::StateChanged() {
   TuxCustomGridPartViewInfo::StateChanged();
   if (State() == gcsPressed && FButtonsViewInfo)
     if (TuxGridFilterDropDownButtonViewInfo* D = FButtonsViewInfo->DropDownButtonViewInfo()) D->SetState(gcsPressed);
-}
-
-bool TuxGridFilterViewInfo::MouseUp(TuxCustomGridHitTest* AHitTest, TMouseButton Button, TShiftState Shift) {
-  const bool Result = TuxCustomGridPartViewInfo::MouseUp(AHitTest, Button, Shift);
-  if (Button == mbLeft && State() == gcsNone && IsHotTrackable() && AHitTest && IsOwnHitTest(AHitTest))
-    SetState(gcsHot);
-  return Result;
 }
 
 TClass TuxGridFilterViewInfo::GetHitTestClass() { return TuxGridFilterHitTest::StaticClass(); }
@@ -417,20 +409,7 @@ void TuxGridFilterDropDownButtonViewInfo::GetPopupOwnerBounds(TRect& R) {
 
 void TuxGridFilterDropDownButtonViewInfo::BeforeStateChange() {
   TuxCustomGridFilterButtonViewInfo::BeforeStateChange();
-  if (State() != gcsPressed) return;
-  TuxGridFilterViewInfo* F = FilterViewInfo();
-  F->SetState(gcsNone);
-  // The list closed under a resting mouse (Esc, a line chosen): the text it
-  // rests on is hot again, as a move there would make it, so that the next
-  // press on it opens the list. A list closed by a press (on the text too)
-  // leaves the text normal: that press only closes it.
-  TuxGridSite* S = GridView()->Site();
-  if (F->IsDestroying || !S || !S->HandleAllocated() || !F->IsHotTrackable() || uxIsPopupClosingForPress()) return;
-  TPoint P{};
-  GetCursorPos(&P);
-  if (WindowFromPoint(P) != S->Handle()) return;
-  P = S->ScreenToClient(P);
-  if (TuxCustomGridHitTest* H = GridView()->ViewInfo()->GetHitTest(P.x, P.y); H && F->HasPoint(P)) F->MouseMove(H, TShiftState());
+  if (State() == gcsPressed) FilterViewInfo()->SetState(gcsNone);
 }
 
 void TuxGridFilterDropDownButtonViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {

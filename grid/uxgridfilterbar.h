@@ -85,9 +85,6 @@ class TuxGridFilterViewInfo : public TuxCustomGridPartViewInfo {
   bool IsOwnHitTest(TuxCustomGridHitTest* AHitTest) override;
   bool InvalidateOnStateChange() override { return false; }
   void StateChanged() override;
-  // A press that closed the list left the text normal; released there, the
-  // text is hot again, so that the next press opens the list.
-  bool MouseUp(TuxCustomGridHitTest* AHitTest, TMouseButton Button, TShiftState Shift) override;
   TClass GetHitTestClass() override;
   TClass GetPainterClass() override;
   void Calculate(int ALeft, int ATop, int AWidth, int AHeight) override;

@@ -13,6 +13,8 @@ namespace {
 // pop-up it owns.
 std::vector<TuxCustomGridPopup*> LivePopups;
 HHOOK KeyHook = nullptr, FocusHook = nullptr;
+// Set while the hook closes a pop-up for a press outside it.
+bool ClosingForPress = false;
 
 bool IsWindowOf(TuxCustomGridPopup* P, HWND W) {
   if (!P->HandleAllocated()) return false;
@@ -41,9 +43,14 @@ LRESULT GetMessageHookProc(int Code, WPARAM WParam, LPARAM LParam) {
           break;
         case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
         case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
-        case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK: case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK:
+        case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK: case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK: {
+          ClosingForPress = true;
+          struct Reset {
+            ~Reset() { ClosingForPress = false; }
+          } Done;
           P->ClosePopup();
           break;
+        }
       }
     }
   }
@@ -158,7 +165,26 @@ void TuxCustomGridPopup::VisibilityChanged() {
   TuxCustomPopupWindow::VisibilityChanged();
   if (Visible() || !FOwner) return;
   TuxCustomGridCellViewInfo* O = FOwner;
-  if (!O->IsDestroying) O->PopupClosed();
+  // An owner going away (with its view information, or with the view) has
+  // nothing left to tell.
+  if (O->IsDestroying) return;
+  O->PopupClosed();
+  // Closed under a resting pointer (Escape, a choice in it): the view hears
+  // a move where the pointer rests, as if it had moved there, so that the
+  // cell under it is hot and the next press there opens its pop-up again. A
+  // press that closed the pop-up goes on to where it was made instead (its
+  // release makes the cell that owned the pop-up hot, see its MouseUp).
+  if (!ClosingForPress && !uxIsPopupClosingForPress()) PointerRests();
+}
+
+void TuxCustomGridPopup::PointerRests() {
+  TuxGridSite* S = FGridView ? FGridView->Site() : nullptr;
+  if (!S || !S->HandleAllocated() || FGridView->IsDestroying() || !IsWindowVisible(S->Handle())) return;
+  POINT P{};
+  GetCursorPos(&P);
+  if (WindowFromPoint(P) != S->Handle()) return;
+  const TPoint Q = S->ScreenToClient(TPoint{P.x, P.y});
+  if (TuxCustomGridController* C = FGridView->Controller()) C->MouseMove(TShiftState(), Q.x, Q.y);
 }
 
 TWinControl* TuxCustomGridPopup::GetKeyTarget() { return nullptr; }

@@ -49,6 +49,9 @@ class TuxCustomGridPopup : public TuxCustomPopupWindow {
   void Paint() override;
 
  private:
+  // The view hears a mouse move where the pointer rests over its site.
+  void PointerRests();
+
   TuxCustomGridView* FGridView;
   TuxCustomGridCellViewInfo* FOwner = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "grid/tests/dbgridunits.h"
@@ -261,16 +262,31 @@ class DBBookFormTest : public CtlTest {
 // ---------------------------------------------------------------------------
 // what another program writes
 
-// The parameter: the chapters come from a query reopened for each book
-// instead of from the table.
-class DBBookChaptersTest : public DBBookFormTest, public ::testing::WithParamInterface<bool> {};
+// How the books are refreshed: by the navigator's button, or by the books'
+// data set's Refresh called from the program's code.
+enum TBfRefresh { bfrNavigator, bfrDataSet };
+
+// The parameters: the chapters come from a query reopened for each book
+// instead of from the table; the way the books are refreshed.
+class DBBookChaptersTest : public DBBookFormTest, public ::testing::WithParamInterface<std::tuple<bool, TBfRefresh>> {
+ protected:
+  void RefreshBooks() {
+    if (std::get<1>(GetParam()) == bfrNavigator)
+      ClickNavigator(NBDI_REFRESH);
+    else {
+      DC()->GetDataSet()->Refresh();
+      Pump();
+    }
+  }
+};
 
 // Chapters another program adds while the form is open show after the
-// navigator's refresh: under the expanded book at once, and under books
-// collapsed and expanded again or expanded for the first time, whether the
-// chapters come from the table or from a query per book.
+// books are refreshed, however that is asked: under the expanded book at
+// once, and under books collapsed and expanded again or expanded for the
+// first time, whether the chapters come from the table or from a query per
+// book.
 TEST_P(DBBookChaptersTest, ChaptersAnotherProgramAddsShowAfterTheRefresh) {
-  AddChapters(GetParam());
+  AddChapters(std::get<0>(GetParam()));
   Books->TableOptionsView()->SetNavigator(true);
   Show();
   // book 3 seen and collapsed again; book 2 read last, left expanded
@@ -283,7 +299,7 @@ TEST_P(DBBookChaptersTest, ChaptersAnotherProgramAddsShowAfterTheRefresh) {
   Db->Exec(
       "INSERT INTO 章 (书id, 序号, 章名) VALUES (2, 9, '外来二'), (3, 9, '外来三'), (4, 9, '外来四');"
       "INSERT INTO 书 (id, 标题) VALUES (9999, '外来书');");
-  ClickNavigator(NBDI_REFRESH);
+  RefreshBooks();
   EXPECT_GE(RowOfBook(9999), 0) << "the new book";
   EXPECT_EQ(ShownChapters(2), FileChapters(2)) << "the book left expanded";
   SetExpanded(2, false);
@@ -296,7 +312,12 @@ TEST_P(DBBookChaptersTest, ChaptersAnotherProgramAddsShowAfterTheRefresh) {
   EXPECT_EQ(StaleScreenPixels("refreshed"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(TableOrQuery, DBBookChaptersTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(TableOrQuery, DBBookChaptersTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(bfrNavigator, bfrDataSet)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, TBfRefresh>>& I) {
+                           return std::string(std::get<0>(I.param) ? "Query" : "Table") +
+                                  (std::get<1>(I.param) == bfrNavigator ? "Navigator" : "DataSetRefresh");
+                         });
 
 // ---------------------------------------------------------------------------
 // a posted new row
@@ -421,6 +442,71 @@ TEST_F(DBBookFormTest, TabFromTheLastCellKeepsTheFocusWhereTheKeysWork) {
   Press(VK_DOWN);
   EXPECT_EQ(DC()->GetFocusedRowIndex(), 3) << "Down after the Tab back into the grid";
 }
+
+// Down on an expanded book goes into it: the first press focuses its first
+// chapter, and the book is no longer drawn as the focused row; so again when
+// the book is clicked once more. The book is clicked with and without an
+// editor opening on the click, and expanded by its button or by +. The cell
+// typed into then is that chapter's, as the file shows. Whether the chapters
+// come from the table or from a query per book.
+class DBBookDownIntoChaptersTest : public DBBookFormTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DBBookDownIntoChaptersTest, TheFirstDownFromAnExpandedBookFocusesItsFirstChapter) {
+  AddChapters(GetParam());
+  Books->OptionsView()->SetIndicator(true);
+  Show();
+  const struct {
+    int Book;
+    bool EditorOnClick;  // the click on the title opens its editor
+  } Cases[] = {{2, true}, {3, false}};
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Book);
+    Books->OptionsBehavior()->SetImmediateEditor(K.EditorOnClick);
+    auto ClickTitle = [&] {
+      const TRect Title = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(K.Book));
+      ClickOn(Books, TPoint{(Title.left + Title.right) / 2, (Title.top + Title.bottom) / 2});
+      ASSERT_EQ(DC()->GetFocusedRowIndex(), RowOfBook(K.Book));
+      ASSERT_EQ(C()->EditingController()->IsEditing(), K.EditorOnClick);
+    };
+    if (K.EditorOnClick) {
+      SetExpanded(K.Book, true);
+    } else {
+      ClickTitle();
+      Press(VK_ADD);
+      ASSERT_TRUE(Expanded(K.Book));
+    }
+    TuxGridDBTableView* D = DetailOf(K.Book);
+    ASSERT_NE(D, nullptr);
+    for (const char* Name : {"改名", "又改"}) {
+      SCOPED_TRACE(Name);
+      ClickTitle();
+      ASSERT_EQ(Grid->FocusedView(), Books);
+      ASSERT_GT(HighlightedPixels(K.Book), 0) << "the book is drawn focused";
+      Press(VK_DOWN);
+      EXPECT_EQ(Grid->FocusedView(), D) << "the chapters took the focus";
+      EXPECT_TRUE(D->Site()->Focused()) << "and the keys";
+      EXPECT_EQ(D->DataController()->GetFocusedRowIndex(), 0);
+      EXPECT_EQ(HighlightedPixels(K.Book), 0) << "the book is no longer drawn focused";
+      // the name of the focused chapter typed over
+      Press(VK_END);
+      Press(VK_F2);
+      ASSERT_TRUE(static_cast<TuxGridTableController*>(D->Controller())->EditingController()->IsEditing());
+      Press('A', HeadlessBackend::Ctrl);
+      hb->CommitText(Name);
+      Pump();
+      Press(VK_RETURN);
+      Press(VK_UP);
+      EXPECT_EQ(Grid->FocusedView(), Books) << "Up leaves the chapters";
+      EXPECT_FALSE(D->DataController()->IsEditing());
+      EXPECT_EQ(FileChapters(K.Book).front(), std::string("1 ") + Name) << "the first chapter in the file";
+      EXPECT_EQ(Db->Query("SELECT 标题 FROM 书 WHERE id = " + std::to_string(K.Book)),
+                (TSqlRows{{"书" + std::to_string(K.Book)}}));
+      EXPECT_EQ(DC()->GetFocusedRowIndex(), RowOfBook(K.Book));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TableOrQuery, DBBookDownIntoChaptersTest, ::testing::Bool());
 
 // Page Down held while the view cannot keep up: the key's repeats wait in
 // the queue when it is let go. Only the presses the view served move it:

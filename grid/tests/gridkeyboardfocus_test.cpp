@@ -6,6 +6,7 @@
 #include "grid/tests/gridtablefixture.h"
 #include "grid/uxgriddetails.h"
 #include "grid/uxgridediting.h"
+#include "grid/uxgridrecordsinfo.h"
 #include "grid/uxgridtablectl.h"
 #include "platform/controls/stdctrls.h"
 

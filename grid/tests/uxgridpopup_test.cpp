@@ -579,6 +579,161 @@ TEST_F(GridPopupTest, ColumnsPopupShowsAndHidesColumns) {
   P->ClosePopup();
 }
 
+// Every pop-up of the view opens again by the gesture that opened it, after
+// it closed in each way: Escape, a choice in it, a click on a row, a press on
+// what opened it. The recent filters open from the bar's drop-down button and
+// from its text, so they are also opened by one and again by the other. A
+// gesture moves the pointer to its target only when it is not resting there
+// already, lets it rest, then presses and releases there; nothing is laid out
+// or repainted by hand in between. Two rounds each, as the user tries again.
+TEST_F(GridPopupTest, EveryPopupOpensAgainAfterEachWayOfClosing) {
+  // Two filters applied, so that the bar offers a recent filter.
+  for (int I : {0, 4}) {
+    DC()->Filter()->SetActive(false);
+    TuxGridFilterPopup* P = OpenFilter(Place);
+    ASSERT_TRUE(P);
+    ClickLine(P->ListBox(), LineOf(P->ListBox(), GPA(kGPPlaces[I])));
+  }
+  TuxGridColumn* Extra = View->CreateColumn();
+  Extra->SetCaption("Extra");
+  Extra->SetVisible(false);
+  View->FilterBox()->SetVisible(fvAlways);
+  View->OptionsCustomize()->SetItemsQuickCustomization(true);
+  Layout();
+
+  enum TKind { pkFilter, pkRecent, pkColumns };
+  auto PopupOf = [this](TKind K) -> TuxCustomGridPopup* {
+    TObject* P = nullptr;
+    switch (K) {
+      case pkFilter: P = C()->HasFilterPopup() ? C()->FilterPopup() : nullptr; break;
+      case pkRecent: P = C()->HasFilterMRUItemsPopup() ? C()->FilterMRUItemsPopup() : nullptr; break;
+      case pkColumns: P = C()->HasItemsCustomizationPopup() ? C()->ItemsCustomizationPopup() : nullptr; break;
+    }
+    return static_cast<TuxCustomGridPopup*>(P);
+  };
+  auto Shown = [&](TKind K) {
+    TuxCustomGridPopup* P = PopupOf(K);
+    return P && P->IsVisible() && P->HandleAllocated() && IsWindowVisible(P->Handle());
+  };
+  auto FilterBarText = [this] {
+    auto* VI = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo());
+    TRect R{-2, -2, 0, 0};
+    for (int I = 0; I < VI->PartCount(); ++I)
+      if (auto* F = dynamic_cast<TuxGridFilterViewInfo*>(VI->Parts(I))) F->GetAlignedTextBounds(R);
+    return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+  };
+  // The site point a gesture presses, found in the view as it is now.
+  struct TGesture {
+    const char* Name;
+    TKind Kind;
+    std::function<TPoint()> Target;
+  };
+  const TGesture FilterButtonG{"the column's filter button", pkFilter, [this] { return FilterButton(Place); }};
+  const TGesture BarButtonG{"the bar's drop-down button", pkRecent,
+                            [this] { return FindHit([](TuxCustomGridHitTest* H) { return H->GetHitTestCode() == 104; }); }};
+  const TGesture BarTextG{"the bar's text", pkRecent, FilterBarText};
+  const TGesture IndicatorG{"the indicator's header", pkColumns, [this] {
+                              return FindHit([](TuxCustomGridHitTest* H) {
+                                return dynamic_cast<TuxGridIndicatorHeaderItemViewInfo*>(uxGridHitCell(H)) != nullptr;
+                              });
+                            }};
+  const struct {
+    const TGesture& Open;
+    const TGesture& Reopen;
+  } Routes[] = {{FilterButtonG, FilterButtonG}, {BarButtonG, BarButtonG}, {BarTextG, BarTextG},
+                {BarButtonG, BarTextG},         {BarTextG, BarButtonG},   {IndicatorG, IndicatorG}};
+
+  auto PressAt = [&](const TPoint& SiteP) {
+    ASSERT_GE(SiteP.x, 0) << "no such part of the view";
+    const TPoint S = Screen(SiteP);
+    POINT Cur{};
+    GetCursorPos(&Cur);
+    hb->AdvanceClock(2000);
+    if (Cur.x != S.x || Cur.y != S.y) {
+      hb->MouseMove(S.x, S.y);
+      Pump();
+    }
+    hb->MouseDown(S.x, S.y);
+    Pump();
+    hb->MouseUp(S.x, S.y);
+    Pump();
+  };
+  int Round = 0;
+  // A choice in the list; the columns list stays open on a check, so a check
+  // changed is followed by Escape.
+  auto Choose = [&](TKind K) {
+    ++Round;
+    switch (K) {
+      case pkFilter: {
+        auto* P = static_cast<TuxGridFilterPopup*>(PopupOf(K));
+        ClickLine(P->ListBox(), LineOf(P->ListBox(), GPA(kGPPlaces[Round % 2 ? 1 : 4])));
+        break;
+      }
+      case pkRecent:
+        ClickLine(static_cast<TuxGridFilterMRUItemsPopup*>(PopupOf(K))->ListBox(), 0);
+        break;
+      case pkColumns: {
+        auto* P = static_cast<TuxGridColumnsCustomizationPopup*>(PopupOf(K));
+        TuxCustomInnerCheckListBox* Inner = P->CheckListBox()->InnerCheckListBox();
+        const TRect Check = Inner->GetCheckRect(P->CheckListBox()->CheckItems()->Count() - 1);
+        const TPoint CP = Inner->ClientToScreen(TPoint{(Check.left + Check.right) / 2, (Check.top + Check.bottom) / 2});
+        hb->AdvanceClock(2000);
+        hb->MouseMove(CP.x, CP.y);
+        Pump();
+        hb->Click(CP.x, CP.y);
+        Pump();
+        Press(VK_ESCAPE);
+        break;
+      }
+    }
+  };
+  // A cell of a row that the shown pop-up does not cover.
+  auto RowCell = [&](TKind K) {
+    RECT Covered{};
+    if (TuxCustomGridPopup* P = PopupOf(K); P && P->HandleAllocated()) GetWindowRect(P->Handle(), &Covered);
+    return FindHit([&](TuxCustomGridHitTest* H) {
+      auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+      const TPoint S = Screen(H->Pos);
+      return R && R->GridRecord() && !PtInRect(&Covered, POINT{S.x, S.y});
+    });
+  };
+  enum TClose { ckEscape, ckChoice, ckRowClick, ckOpener };
+  const struct {
+    const char* Name;
+    TClose Way;
+  } Closings[] = {{"Escape", ckEscape}, {"a choice", ckChoice}, {"a click on a row", ckRowClick},
+                  {"a press on what opened it", ckOpener}};
+
+  for (const auto& R : Routes)
+    for (const auto& W : Closings) {
+      SCOPED_TRACE(std::string("opened by ") + R.Open.Name + ", closed by " + W.Name + ", opened again by " +
+                   R.Reopen.Name);
+      const TKind K = R.Open.Kind;
+      // The pointer starts away from the view.
+      hb->MouseMove(2000, 2000);
+      Pump();
+      PressAt(R.Open.Target());
+      ASSERT_TRUE(Shown(K)) << "the first press opens it";
+      const TGesture* OpenedBy = &R.Open;
+      for (int Try = 0; Try < 2; ++Try) {
+        SCOPED_TRACE(Try);
+        switch (W.Way) {
+          case ckEscape: Press(VK_ESCAPE); break;
+          case ckChoice: Choose(K); break;
+          case ckRowClick: ClickSite(RowCell(K)); break;
+          case ckOpener: PressAt(OpenedBy->Target()); break;
+        }
+        ASSERT_FALSE(Shown(K)) << "closed";
+        PressAt(R.Reopen.Target());
+        EXPECT_TRUE(Shown(K)) << "the same gesture opens it again";
+        if (!Shown(K)) break;
+        OpenedBy = &R.Reopen;
+      }
+      if (Shown(K)) Press(VK_ESCAPE);
+      ASSERT_FALSE(Shown(K));
+    }
+}
+
 // The list's size: DropDownCount rows and a scroll-bar allowance when not
 // every item fits; never narrower than the owner cell less the frame.
 TEST_F(GridPopupTest, PopupListSizes) {

@@ -834,16 +834,23 @@ void TDataSet::RereadRows() {
   int row = CurrentRowIndex();
   Int64 id = row >= 0 ? FRows[row].Id() : 0;
   int oldPos = CurrentPos();
-  InternalRefresh();
-  RowsChanged();
-  RebuildView();
-  int pos = 0;
-  if (row >= 0) {
-    int r = RowIndexOfId(id);
-    pos = r >= 0 ? ViewPosOfRow(r) : -1;
-    if (pos < 0) pos = std::min(oldPos, static_cast<int>(FView.size()) - 1);
+  FRefreshing = true;
+  try {
+    InternalRefresh();
+    RowsChanged();
+    RebuildView();
+    int pos = 0;
+    if (row >= 0) {
+      int r = RowIndexOfId(id);
+      pos = r >= 0 ? ViewPosOfRow(r) : -1;
+      if (pos < 0) pos = std::min(oldPos, static_cast<int>(FView.size()) - 1);
+    }
+    Resync(pos, FActiveRecord);
+  } catch (...) {
+    FRefreshing = false;
+    throw;
   }
-  Resync(pos, FActiveRecord);
+  FRefreshing = false;
 }
 
 void TDataSet::ClearFields() {

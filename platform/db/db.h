@@ -1006,6 +1006,9 @@ class TDataSet : public TComponent {
   void UpdateRecord();
   void Refresh();
   void Requery() { Refresh(); }
+  // True while Refresh reads the rows again and tells the links: a link can
+  // tell a refresh from the other changes of the whole data set.
+  bool Refreshing() const { return FRefreshing; }
   void ClearFields();
   void AppendRecord(const std::vector<Variant>& Values);
 
@@ -1373,6 +1376,7 @@ class TDataSet : public TComponent {
   int FDisableCount = 0;
   bool FModified = false;
   bool FReadOnly = false;
+  bool FRefreshing = false;
   bool FBOF = true, FEOF = true;
   bool FDefaultFields = false;
   bool FInternalCalc = false;

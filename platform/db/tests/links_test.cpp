@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/db/tests/dbtest.h"
 
 namespace {
@@ -200,6 +202,54 @@ TEST_F(LinksTest, DisableControlsNestsAndEnableReportsOnce) {
   table.EnableControls();
   EXPECT_EQ(Take(), (Log_{"EditingChanged:on", "OnStateChange", "DataSetChanged", "OnDataChange(nil)"}));
   table.Cancel();
+}
+
+// A link can tell a refresh from the other changes of the whole data set:
+// the data set says it is refreshing only while Refresh tells the links, not
+// in AfterRefresh, and not for a post, a cancel, a delete or a move to the
+// first record; nor after a refresh that failed.
+class RefreshSeeingLink : public TDataLink {
+ public:
+  std::vector<bool> changes;  // one per DataSetChanged: whether refreshing
+  bool inAfterRefresh = true;
+  void AfterRefresh(TDataSet* d) { inAfterRefresh = d->Refreshing(); }
+
+ protected:
+  void DataSetChanged() override { changes.push_back(DataSet()->Refreshing()); }
+};
+
+TEST_F(LinksTest, ALinkTellsARefreshFromOtherChanges) {
+  RefreshSeeingLink rl;
+  rl.SetDataSource(&source);
+  table.Open();
+  table.AfterRefresh = TDataSetNotifyEvent(&rl, &RefreshSeeingLink::AfterRefresh);
+  const struct {
+    const char* name;
+    std::function<void(TADOTable&)> op;
+    bool refresh;
+  } steps[] = {
+      {"edit and post", [](TADOTable& t) { t.Edit(); t.FieldByName("tname")->SetAsString("x"); t.Post(); }, false},
+      {"refresh", [](TADOTable& t) { t.Refresh(); }, true},
+      {"insert and cancel", [](TADOTable& t) { t.Insert(); t.Cancel(); }, false},
+      {"first", [](TADOTable& t) { t.Last(); t.First(); }, false},
+      {"delete", [](TADOTable& t) { t.Delete(); }, false},
+      {"refresh again", [](TADOTable& t) { t.Refresh(); }, true},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    rl.changes.clear();
+    s.op(table);
+    ASSERT_FALSE(rl.changes.empty()) << "the links hear the change";
+    for (bool r : rl.changes) EXPECT_EQ(r, s.refresh);
+    EXPECT_FALSE(table.Refreshing()) << "afterwards";
+  }
+  EXPECT_FALSE(rl.inAfterRefresh);
+
+  // The table gone from the file: the refresh fails and says so, and the
+  // data set is not left refreshing.
+  pvsql::Db(dir.File("l.l")).Exec("DROP TABLE t");
+  EXPECT_ANY_THROW(table.Refresh());
+  EXPECT_FALSE(table.Refreshing());
 }
 
 // A link hears that the dataset closed while its controls were disabled, and
