@@ -177,6 +177,11 @@ class TLibDataModule : public TDataModule {
   void addNewRecord(TkxDBTreeView* Tree) { addNewRecordbyView(Tree, 0); }
   // Fills the defaults of the node just added and selected in Tree.
   void addNewRecordbyView(TkxDBTreeView* Tree, int View);
+  // Gives Node, just arrived in Tree from another tree and standing on its
+  // record, the next free order label of View among its siblings: one past
+  // the highest number they carry there, or what 添加 would give it in that
+  // place when none carries a number.
+  void TakeNextFreeOrder(TkxDBTreeView* Tree, TTreeNode* Node, int View);
   // Copies SourceTree's selected node with its subtree under TargetTree's
   // selected node (at top level when none is selected).
   void copyTree(TkxDBTreeView* SourceTree, TkxDBTreeView* TargetTree);

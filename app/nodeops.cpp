@@ -86,13 +86,18 @@ std::vector<Variant> ReadCopied(TDataSet* DataSet) {
   return v;
 }
 
+// An order label as 添加 writes it: two digits at least.
+AnsiString OrderLabel(int Order) { return Order >= 0 && Order < 10 ? "0" + IntToStr(Order) : IntToStr(Order); }
+
+// The number 添加 gives a node in its place: its parent's child count, 0 at
+// the top level.
+int AddedOrder(TTreeNode* Node) { return Node && Node->Parent() ? Node->Parent()->Count() : 0; }
+
 }  // namespace
 
 void TLibDataModule::addNewRecordbyView(TkxDBTreeView* Tree, int View) {
   const TNodeView& view = NodeView(View);
-  int order = 0;
-  if (TTreeNode* sel = Tree->Selected(); sel && sel->Parent()) order = sel->Parent()->Count();
-  const AnsiString label = order < 10 ? "0" + IntToStr(order) : IntToStr(order);
+  const AnsiString label = OrderLabel(AddedOrder(Tree->Selected()));
   TDataSet* ds = TreeDataSet(Tree);
   ds->Edit();
   ds->FieldByName("tname")->SetAsString(kNewNodeName);
@@ -109,6 +114,24 @@ void TLibDataModule::addNewRecordbyView(TkxDBTreeView* Tree, int View) {
   ds->FieldByName("tchartimage")->SetAsInteger(1);
   ds->FieldByName("tchartimalign")->SetAsInteger(1);
   ds->FieldByName(view.OrderField)->SetAsString(label);
+  ds->Post();
+}
+
+void TLibDataModule::TakeNextFreeOrder(TkxDBTreeView* Tree, TTreeNode* Node, int View) {
+  const AnsiString& field = NodeView(View).OrderField;
+  TDataSet* ds = TreeDataSet(Tree);
+  int highest = -1;
+  TTreeNode* first = Node->Parent() ? Node->Parent()->GetFirstChild() : Tree->Items()->GetFirstNode();
+  for (TTreeNode* s = first; s; s = s->GetNextSibling()) {
+    auto* sibling = dynamic_cast<TkxDBTreeNode*>(s);
+    if (!sibling || s == Node) continue;
+    // read without moving the dataset off Node's record
+    const Variant label = ds->Lookup(Tree->KeyField(), sibling->RecordKey(), field);
+    int n = 0;
+    if (!label.IsNull() && TryStrToInt(Trim(VarToStr(label)), n) && n > highest) highest = n;
+  }
+  ds->Edit();
+  ds->FieldByName(field)->SetAsString(OrderLabel(highest >= 0 ? highest + 1 : AddedOrder(Node)));
   ds->Post();
 }
 

@@ -65,6 +65,10 @@ void TCustomDBTxtEdit::DataChange(TObject*) {
   // re-reads the records): the editor keeps its text, caret, scroll
   // position, undo history and highlighting.
   const bool same = HoldsRecordText(f);
+  // Escape in the text of the record loaded last: what it replaces stays
+  // one Ctrl+Z away.
+  const bool revert = FReverting && !same && f == FLoadedField && !FLoadedRecord.empty() &&
+                      f->DataSet()->Bookmark() == FLoadedRecord;
   FLoadedField = f;
   FLoadedRecord = f->DataSet()->Bookmark();
   if (f->IsBlob()) {
@@ -73,22 +77,32 @@ void TCustomDBTxtEdit::DataChange(TObject*) {
     } else {
       try {
         std::unique_ptr<TStream> stream(f->DataSet()->CreateBlobStream(f, bmRead));
-        Lines()->BeginUpdate();
-        try {
-          Lines()->LoadFromStream(stream.get());
-        } catch (...) {
+        if (revert) {
+          AnsiString data(std::size_t(stream->Size()), '\0');
+          stream->SetPosition(0);
+          if (!data.empty()) stream->ReadBuffer(data.data(), LongInt(data.size()));
+          ReplaceAllText(data);
+          Lines()->LineBreakStyle = TTxtEditStringList::LineBreakStyleOf(data);
+        } else {
+          Lines()->BeginUpdate();
+          try {
+            Lines()->LoadFromStream(stream.get());
+          } catch (...) {
+            Lines()->EndUpdate();
+            throw;
+          }
           Lines()->EndUpdate();
-          throw;
+          SetModified(false);
+          ClearUndoHistory();
         }
-        Lines()->EndUpdate();
-        SetModified(false);
-        ClearUndoHistory();
       } catch (const EInvalidOperation& e) {
         FLoadedRecord.clear();
         Lines()->SetText("(" + e.Message + ")");
       }
     }
     EditingChange(this);
+  } else if (revert) {
+    ReplaceAllText(f->Text());
   } else if (!same) {
     Lines()->SetText(f->Text());
   }
@@ -130,7 +144,15 @@ bool TCustomDBTxtEdit::RefusedForNoRecord(bool Tell) {
 
 void TCustomDBTxtEdit::PerformCommand(TTxtEditorCommand Command, char AChar, void* Data) {
   if (Command == ecChar && AChar == 27) {
-    FDataLink->Reset();  // the stored value comes back; the edit is abandoned
+    // the stored value comes back; the edit is abandoned
+    FReverting = true;
+    try {
+      FDataLink->Reset();
+    } catch (...) {
+      FReverting = false;
+      throw;
+    }
+    FReverting = false;
     return;
   }
   if (Command > 500 && Command <= 1000) {

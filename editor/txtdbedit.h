@@ -64,6 +64,8 @@ class TCustomDBTxtEdit : public TCustomTxtEdit {
   std::unique_ptr<TFieldDataLink> FDataLink;
   bool FFocused = false;
   bool FEditJustBegun = false;
+  // Escape is bringing the stored value back.
+  bool FReverting = false;
   // The field and record whose text the editor last loaded.
   TField* FLoadedField = nullptr;
   TBookmarkStr FLoadedRecord;

@@ -187,6 +187,10 @@ class TCustomTxtEdit : public TCustomControl {
                          bool AddToUndoList);
   // Replaces the selection (or inserts at the caret) as one undo step.
   void ReplaceSelection(const AnsiString& Text);
+  // Replaces the whole text with Text (lines broken at CR LF, LF or CR)
+  // exactly as given, no blank trimmed, as an undo step of its own. The caret
+  // keeps its place as far as the new text reaches, and the selection goes.
+  void ReplaceAllText(const AnsiString& Text);
   void EraseSelection() {
     if (HasSelection()) ReplaceSelection(AnsiString());
   }

@@ -224,6 +224,29 @@ void TCustomTxtEdit::ReplaceSelection(const AnsiString& Text) {
   EndUndoGroup();
 }
 
+void TCustomTxtEdit::ReplaceAllText(const AnsiString& Text) {
+  TBufferCoord caret = GetCaretPos();
+  ++FReplayDepth;  // stored as given, as a replay stores it
+  // a step of its own: neither the edit before nor the one after joins it
+  if (Has(eoGroupUndo) && FUndoList->HasItems()) FUndoList->PushGroupBreak();
+  BeginUndoGroup();
+  try {
+    SelectAll();
+    FActiveSelectionMode = smNormal;
+    ReplaceSelection(Text);
+  } catch (...) {
+    EndUndoGroup();
+    --FReplayDepth;
+    throw;
+  }
+  EndUndoGroup();
+  --FReplayDepth;
+  if (Has(eoGroupUndo) && FUndoList->HasItems()) FUndoList->PushGroupBreak();
+  caret.Line = ClampInt(caret.Line, 1, std::max(1, LineCount()));
+  caret.Char = ClampInt(caret.Char, 1, int(LineAt(caret.Line).size()) + 1);
+  SetCaretAndCollapse(caret);
+}
+
 void TCustomTxtEdit::DeleteSelectionByKey() {
   BeginUndoGroup();  // a column block is one record per line
   try {

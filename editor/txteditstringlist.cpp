@@ -17,6 +17,14 @@ const char* BreakOf(TTxtLineBreakStyle style) {
     default: return "\r\n";
   }
 }
+
+// The style of a text whose breaks include lone CRs, LFs or both: CR LF
+// whenever the two meet, and for a text of one line.
+TTxtLineBreakStyle StyleOfBreaks(bool SawCr, bool SawLf) {
+  if (SawCr && !SawLf) return lbCr;
+  if (SawLf && !SawCr) return lbLf;
+  return lbCrLf;
+}
 }  // namespace
 
 TTxtEditStringList::TTxtEditStringList() : FTabExpander(ChooseTabExpander(8)) {}
@@ -319,12 +327,16 @@ void TTxtEditStringList::LoadFromStream(TStream* Stream) {
     }
     if (n > 0 && (end[-1] == '\r' || end[-1] == '\n')) AppendLoaded("", 0);
   }
-  if (sawCr && !sawLf) LineBreakStyle = lbCr;
-  else if (sawLf && !sawCr) LineBreakStyle = lbLf;
-  else LineBreakStyle = lbCrLf;
+  LineBreakStyle = StyleOfBreaks(sawCr, sawLf);
+}
+
+TTxtLineBreakStyle TTxtEditStringList::LineBreakStyleOf(std::string_view Data) {
+  return StyleOfBreaks(Data.find('\r') != Data.npos, Data.find('\n') != Data.npos);
 }
 
 bool TTxtEditStringList::HoldsStreamText(std::string_view Data) const {
+  // One empty line holds the empty text as no line does: each saves nothing.
+  if (Data.empty() && FList.size() == 1 && FList[0].Text.empty()) return true;
   // The lines LoadFromStream would make, compared as they are found.
   bool sawCr = false, sawLf = false;
   const char* p = Data.data();
@@ -350,8 +362,7 @@ bool TTxtEditStringList::HoldsStreamText(std::string_view Data) const {
     ++line;
   }
   if (line != FList.size()) return false;
-  const TTxtLineBreakStyle style = sawCr && !sawLf ? lbCr : sawLf && !sawCr ? lbLf : lbCrLf;
-  return style == LineBreakStyle;
+  return StyleOfBreaks(sawCr, sawLf) == LineBreakStyle;
 }
 
 AnsiString TTxtEditStringList::StreamText() const {

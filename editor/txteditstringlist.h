@@ -56,6 +56,8 @@ class TTxtEditStringList : public TStrings {
   // True when loading Data (as LoadFromStream does) would give these very
   // lines and line-break style: a reload of it would change nothing.
   bool HoldsStreamText(std::string_view Data) const;
+  // The line-break style LoadFromStream finds in Data.
+  static TTxtLineBreakStyle LineBreakStyleOf(std::string_view Data);
   void LoadFromFile(const AnsiString& FileName);
   void SaveToFile(const AnsiString& FileName);
 

@@ -791,11 +791,13 @@ void TkxInspectorPopupRow::DoPopupCloseUp(TObject* Sender, AnsiString& Text, boo
 }
 
 namespace {
-// The colour a value text holds; false when the text is no number.
+// The colour a value text holds; false when the text is no number of 32
+// bits. A colour kept in its unsigned spelling (0xFF000018 as 4278190104, as
+// a column that holds it whole shows it) is that colour.
 bool TextColour(const AnsiString& Text, TColor& Colour) {
-  Integer value = 0;
-  if (!TryStrToInt(Trim(Text), value)) return false;
-  Colour = TColor(value);
+  Int64 value = 0;
+  if (!TryStrToInt64(Trim(Text), value) || value < INT32_MIN || value > Int64(UINT32_MAX)) return false;
+  Colour = StringToColor(Text);
   return true;
 }
 

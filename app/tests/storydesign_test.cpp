@@ -188,8 +188,8 @@ TEST_F(StoryDesignTest, DropsOntoTheNovelOrTheTemplateMoveAndOntoTheLibraryCopy)
 }
 
 // A library node moved into the novel arrives whole: every field that both
-// tables have, for the node and each of its descendants, and the library
-// keeps none of them.
+// tables have, for the node and each of its descendants (but the dropped
+// node's order label), and the library keeps none of them.
 TEST_F(StoryDesignTest, ALibraryNodeMovedIntoTheNovelArrivesWithEveryField) {
   FillEveryField(Lib(), "region1");
   // Links that name a narrative table and node, as the choosers store them.
@@ -207,11 +207,67 @@ TEST_F(StoryDesignTest, ALibraryNodeMovedIntoTheNovelArrivesWithEveryField) {
     int compared = 0;
     for (const auto& [column, value] : sources[source]) {
       if (column == "tid" || column == "tparent" || !arrived.count(column)) continue;
-      EXPECT_EQ(arrived.at(column), value) << column;
+      // the node dropped takes the next free order label under 戊; its
+      // children keep theirs
+      EXPECT_EQ(arrived.at(column), column == "tsortid" && moved == 6 ? "'01'" : value) << column;
       ++compared;
     }
     EXPECT_GT(compared, 40);
   }
+}
+
+// The library's 地点 (with its child 青石镇) dragged with the mouse onto a
+// novel node: it arrives with the colour the library gave it, which the
+// novel's inspector shows as that colour (the tooltip background), and with
+// the next free order label among its new siblings, so that tree, chart and
+// file order agree; its child keeps its label. The library file no longer
+// holds either.
+TEST_F(StoryDesignTest, ALibraryNodeMovedIntoTheNovelKeepsItsColourAndTakesTheNextFreeOrder) {
+  OpenDesign();
+  ChooseLibraryTable(1);
+  // 戊 gets a child 节点 from the novel tree's menu: order label 01
+  NodeOf(D->RightTree, 5)->SetSelected(true);
+  D->MenuItem1Click(nullptr);
+  Pump();
+  ASSERT_EQ(Novel("tid || ':' || tsortid || ':' || tname", "tparent = 5"), "6:01:节点");
+  ASSERT_EQ(Novel("tchartcolor", "tid = 6"), std::to_string(int(clInfoBk)));
+  // the shipped library keeps that colour in its unsigned spelling
+  const std::string colour = FileQuery(Lib(), "SELECT tchartcolor FROM region1 WHERE tid = 4");
+  ASSERT_EQ(colour, "4278190104");
+  ASSERT_EQ(FileQuery(Lib(), "SELECT tsortid FROM region1 WHERE tid = 4"), "01");
+  DragNode(D->LeftTree, 4, D->RightTree, 5);
+  EXPECT_EQ(Novel("tsortid || ':' || tname", "tparent = 5"), "01:节点;02:地点");
+  EXPECT_EQ(Novel("tsortid || ':' || tname", "tparent = 7"), "00:青石镇");
+  EXPECT_EQ(Novel("tchartcolor", "tid >= 7"), colour + ";" + colour);
+  EXPECT_EQ(FileQuery(Lib(), "SELECT count(*) FROM region1 WHERE tid IN (4, 5)"), "0");
+  D->RightTree->FullExpand();
+  EXPECT_EQ(TreeText(D->RightTree), "01.甲|  02.乙|  03.丙|    04.丁|05.戊|  01.节点|  02.地点|    00.青石镇");
+  // and onto 甲, whose children carry 02 and 03: after them
+  DragNode(D->LeftTree, 1, D->RightTree, 1);
+  EXPECT_EQ(Novel("tsortid || ':' || tname", "tparent = 1"), "02:乙;03:丙;04:人物");
+  // a novel node moved onto the template's 第一幕, whose child carries 00
+  D->uxPageControl1->SetActivePage(D->uxTabSheet2);
+  Pump();
+  D->kxDBTreeView1->FullExpand();
+  DragNode(D->RightTree, 4, D->kxDBTreeView1, 1);
+  EXPECT_EQ(FileQuery(Lib(), "SELECT group_concat(tsortid || ':' || tname, ';') FROM "
+                             "(SELECT * FROM story1 WHERE tparent = 1 ORDER BY tid)"),
+            "00:引子;01:丁");
+
+  // the novel's inspector shows the moved node's colour as it shows 节点's
+  MainForm->SetBounds(0, 0, 1400, 1000);
+  Pump();
+  auto* row = dynamic_cast<TkxInspectorRow*>(D->FindComponent("right1RowColor"));
+  ASSERT_NE(row, nullptr);
+  const auto colourOf = [&](int Key) {
+    ShowPanelOf(D->RightTree);
+    ClickNode(D->RightTree, Key);
+    ShowPanelOf(D->rightDBInspector1);
+    return CellShot(D->rightDBInspector1, row);
+  };
+  const TRawImage moved = colourOf(7);
+  EXPECT_GT(Count(moved, clInfoBk), (moved.Height - 6) * (moved.Height - 6)) << "no swatch of the colour";
+  EXPECT_TRUE(colourOf(6).Pixels == moved.Pixels);
 }
 
 // The linked narrative texts of a template node and of a novel node typed

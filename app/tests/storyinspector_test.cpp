@@ -45,21 +45,8 @@ class StoryInspectorTest : public StoryTest {
     Pump();
   }
   // The colour row's value cell on the screen.
-  RECT ValueCell() {
-    TRect r;
-    Insp->GetRowRect(ColourRow->Node(), r);
-    const TPoint tl = Insp->ClientToScreen(TPoint(r.left + Insp->DividerPos() + 2, r.top + 1));
-    const TPoint br = Insp->ClientToScreen(TPoint(r.right - 1, r.bottom - 1));
-    return RECT{tl.x, tl.y, br.x, br.y};
-  }
-  TRawImage CellShot() {
-    const RECT r = ValueCell();
-    TRawImage img;
-    img.Pixels = hb->ComposeScreen(r);
-    img.Width = r.right - r.left;
-    img.Height = r.bottom - r.top;
-    return img;
-  }
+  RECT ValueCell() { return StoryTest::ValueCell(Insp, ColourRow); }
+  TRawImage CellShot() { return StoryTest::CellShot(Insp, ColourRow); }
   // Which pixels of the left half of Img differ from its commonest colour there.
   static std::vector<bool> Ink(const TRawImage& Img) {
     std::map<std::uint32_t, int> seen;
@@ -73,14 +60,6 @@ class StoryInspectorTest : public StoryTest {
     for (int y = 0; y < Img.Height; ++y)
       for (int x = 0; x < Img.Width / 2; ++x) ink.push_back((Img.Pixels[y * Img.Width + x] | 0xFF000000u) != back);
     return ink;
-  }
-  static int Count(const TRawImage& Img, TColor Color) {
-    const COLORREF rgb = ColorToRGB(Color);
-    const std::uint32_t bgra = 0xFF000000u | (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
-    int n = 0;
-    for (std::uint32_t p : Img.Pixels)
-      if ((p | 0xFF000000u) == bgra) ++n;
-    return n;
   }
 };
 

@@ -637,6 +637,105 @@ TEST_F(StorySaveTest, ReadingTheNovelAgainOnActivationKeepsTheUndoHistory) {
   EXPECT_EQ(Stored(), before);
 }
 
+// A line typed, a blank, F9, Down and Enter put a name from the completion
+// list into the body text; then Esc. Esc brings back the text stored with
+// the last save, as one step that Ctrl+Z takes back exactly, also after a
+// 保存 in between: the typing is not lost. The caret stays inside the text
+// Esc brought back, so typing goes on there; 保存 stores what the body text
+// shows each time.
+TEST_F(StorySaveTest, EscAfterACompletionRevertsAsAStepThatCtrlZTakesBack) {
+  OpenWithBody({"开头。"});
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->Key(VK_RETURN);
+  hb->CommitText("她回头看见");
+  hb->Key(VK_SPACE);
+  hb->Key(VK_F9);
+  Pump();
+  TTxtBaseCompletionProposalForm* list = LibDataModule->TxtCompletionProposal1->Form();
+  ASSERT_TRUE(list->Visible());
+  hb->Key(VK_DOWN);
+  hb->Key(VK_RETURN);
+  Pump();
+  ASSERT_FALSE(list->Visible());
+  const std::string typed = "开头。\r\n她回头看见 苏晴";
+  ASSERT_EQ(Shown(), typed);
+  ASSERT_EQ(GetFocus(), Body->Handle());
+
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(Shown(), "开头。") << "Esc brings back the stored text";
+  const TRawImage shown = FrameShot();
+  RedrawWindow(MainForm->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  EXPECT_TRUE(FrameShot().Pixels == shown.Pixels) << "the screen after Esc differs from a full repaint";
+  const TBufferCoord caret = Body->GetCaretPos();
+  EXPECT_EQ(caret.Line, 1);
+  EXPECT_LE(caret.Char, int(Body->Lines()->Get(0).size()) + 1);
+  EXPECT_FALSE(Body->HasSelection());
+  ClickSave();
+  EXPECT_EQ(Stored(), "开头。");
+  // typing goes on inside the text
+  hb->CommitText("雨");
+  Pump();
+  EXPECT_EQ(Shown(), "开头。雨");
+  Undo();
+  EXPECT_EQ(Shown(), "开头。");
+  Undo();
+  EXPECT_EQ(Shown(), typed) << "Ctrl+Z takes Esc back";
+  ClickSave();
+  EXPECT_EQ(Stored(), typed);
+  // Esc once more, saved: the file holds what Esc brought back
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(Shown(), typed) << "nothing to bring back after 保存";
+}
+
+// Counts the openings of a menu.
+struct MenuWatch : TObject {
+  int Opened = 0;
+  void Popup(TObject*) { ++Opened; }
+};
+
+// Esc that closes a pop-up over the body text closes only the pop-up: the
+// completion list (F9) and the body text's menu (the right button), each
+// opened and closed twice. The text typed stays, and 保存 stores it.
+TEST_F(StorySaveTest, EscThatClosesAPopUpOverTheBodyTextKeepsTheTyping) {
+  OpenWithBody({"开头。"});
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->Key(VK_RETURN);
+  hb->CommitText("她回头看见 苏");
+  Pump();
+  const std::string typed = "开头。\r\n她回头看见 苏";
+  ASSERT_EQ(Shown(), typed);
+  TTxtBaseCompletionProposalForm* list = LibDataModule->TxtCompletionProposal1->Form();
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("the completion list, round " + std::to_string(round));
+    hb->Key(VK_F9);
+    Pump();
+    ASSERT_TRUE(list->Visible());
+    hb->Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(list->Visible());
+    EXPECT_EQ(Shown(), typed) << "Esc closing the list took the typing away";
+    EXPECT_EQ(GetFocus(), Body->Handle());
+  }
+  MenuWatch watch;
+  W->editBarPopupMenu->OnPopup = TNotifyEvent(&watch, &MenuWatch::Popup);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("the body text's menu, round " + std::to_string(round));
+    const TPoint p = Body->ClientToScreen(TPoint(200, 40));
+    hb->AdvanceClock(2000);
+    hb->Click(p.x, p.y, HeadlessBackend::Right);
+    hb->Key(VK_ESCAPE);  // read by the menu in its own loop
+    Pump();
+    EXPECT_EQ(watch.Opened, round);
+    EXPECT_EQ(Shown(), typed) << "Esc closing the menu took the typing away";
+    EXPECT_EQ(GetFocus(), Body->Handle());
+  }
+  W->editBarPopupMenu->OnPopup = nullptr;
+  ClickSave();
+  EXPECT_EQ(Stored(), typed);
+}
+
 // A long body text saved again and again, a character typed before each
 // 保存: each save stores the text, and the memory the program holds does not
 // grow by a copy of the text with each save (nor does a save with nothing

@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "app/storywrite.h"
 #include "app/tests/apptest.h"
+#include "inspector/kxdbinsp.h"
 #include "platform/controls/dlgscript.h"
 #include "platform/db/sqlite_wrap.h"
 #include "platform/gdi/tests/refimage.h"
@@ -80,6 +81,31 @@ class StoryTest : public AppTest {
     return s;
   }
   TTreeNode* NodeOf(TkxDBTreeView* Tree, int Key) { return Tree->FindNodeByKey(Variant(Key)); }
+  // The value cell of an inspector's row on the screen.
+  static RECT ValueCell(TkxDBInspector* Insp, TkxInspectorRow* Row) {
+    TRect r;
+    Insp->GetRowRect(Row->Node(), r);
+    const TPoint tl = Insp->ClientToScreen(TPoint(r.left + Insp->DividerPos() + 2, r.top + 1));
+    const TPoint br = Insp->ClientToScreen(TPoint(r.right - 1, r.bottom - 1));
+    return RECT{tl.x, tl.y, br.x, br.y};
+  }
+  TRawImage CellShot(TkxDBInspector* Insp, TkxInspectorRow* Row) {
+    const RECT r = ValueCell(Insp, Row);
+    TRawImage img;
+    img.Pixels = hb->ComposeScreen(r);
+    img.Width = r.right - r.left;
+    img.Height = r.bottom - r.top;
+    return img;
+  }
+  // How many pixels of Img show Color.
+  static int Count(const TRawImage& Img, TColor Color) {
+    const COLORREF rgb = ColorToRGB(Color);
+    const std::uint32_t bgra = 0xFF000000u | (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
+    int n = 0;
+    for (std::uint32_t p : Img.Pixels)
+      if ((p | 0xFF000000u) == bgra) ++n;
+    return n;
+  }
   // The frame and what it holds, as the screen shows it.
   TRawImage FrameShot() {
     Pump();

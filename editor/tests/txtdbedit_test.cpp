@@ -160,6 +160,70 @@ TEST_F(DbEditTest, EscapeBringsTheStoredTextBack) {
   EXPECT_EQ(Table->State(), dsEdit);
 }
 
+// Escape brings back the stored text exactly (its line-break style too) as a
+// step of its own: the caret stays inside that text, typing after it is a
+// step apart, and Ctrl+Z takes the Escape back to the very text typed, also
+// after a post in between, and a post then stores it. Stored texts ending in a break, with LF breaks, with
+// none at all, and with blanks and a tab at the ends of lines that the
+// editor's trimming would take from typed text; a typed text longer or
+// shorter than the stored one.
+TEST_F(DbEditTest, EscapeIsAStepThatCtrlZTakesBackExactly) {
+  Db->SetOptions(Db->Options() + TTxtEditorOptions{eoTrimTrailingSpaces, eoGroupUndo, eoScrollPastEol});
+  {
+    pvsql::Db db(Dir + "/n.t");
+    db.Exec("INSERT INTO n (tname, ttext2) VALUES ('四', '甲  ' || char(13, 10) || char(9) || '乙 ')");
+  }
+  Table->Refresh();
+  const struct {
+    int key;
+    const char* stored;  // as the file holds it; "-" for NULL
+    int lines;           // Enter presses typed at the text's end
+    bool clear;          // the typing replaces the whole text
+    const char* typed;   // the text the editor then holds, its lines joined by CR LF
+    const char* posted;  // as the record then stores it, in its line-break style
+  } cases[] = {
+      {1, "第一段\r\n", 1, false, "第一段\r\n\r\n新行", "第一段\r\n\r\n新行"},
+      {2, "line one\nline two", 2, false, "line one\r\nline two\r\n\r\n新行", "line one\nline two\n\n新行"},
+      {3, "-", 0, false, "新行", "新行"},
+      {4, "甲  \r\n\t乙 ", 0, true, "新行", "新行"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ASSERT_TRUE(Table->Locate("tid", Variant(c.key), {}));
+    const std::string stored = std::string(c.stored) == "-" ? "" : c.stored;
+    ASSERT_EQ(U(Db->Lines()->StreamText()), stored);
+    if (c.clear) Key('A', HeadlessBackend::Ctrl);
+    else Key(VK_END, HeadlessBackend::Ctrl);
+    for (int i = 0; i < c.lines; ++i) Key(VK_RETURN);
+    hb->CommitText("新行");  // through the input method
+    Pump();
+    ASSERT_EQ(U(Db->Lines()->GetText()), c.typed);
+    const TBufferCoord typedCaret = Db->GetCaretPos();
+
+    Key(VK_ESCAPE);
+    EXPECT_EQ(U(Db->Lines()->StreamText()), stored) << "Escape brings back the stored text";
+    const TBufferCoord caret = Db->GetCaretPos();
+    EXPECT_EQ(caret.Line, std::min(typedCaret.Line, std::max(1, Db->Lines()->Count())));
+    EXPECT_LE(caret.Char, int(Db->Lines()->Get(caret.Line - 1).size()) + 1);
+    EXPECT_FALSE(Db->HasSelection());
+    EXPECT_EQ(Table->State(), dsEdit);
+    Table->Post();
+    EXPECT_EQ(Stored(), stored);
+    // typing after Escape is a step apart
+    Key('X');
+    Key('Z', HeadlessBackend::Ctrl);
+    EXPECT_EQ(U(Db->Lines()->StreamText()), stored);
+    Key('Z', HeadlessBackend::Ctrl);
+    EXPECT_EQ(U(Db->Lines()->GetText()), c.typed) << "Ctrl+Z takes Escape back";
+    Table->Post();
+    EXPECT_EQ(Stored(), c.posted) << "what Ctrl+Z gave back is posted";
+    EXPECT_EQ(U(Db->Lines()->GetText()), c.typed);
+    // Escape after the post: nothing to bring back
+    Key(VK_ESCAPE);
+    EXPECT_EQ(U(Db->Lines()->GetText()), c.typed);
+  }
+}
+
 TEST_F(DbEditTest, LeavingTheEditorWritesTheField) {
   Db->SetCaretXY(BC(1, 2));
   TypeInto("新");

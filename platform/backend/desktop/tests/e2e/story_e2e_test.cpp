@@ -23,6 +23,7 @@ using namespace pve2e;
 constexpr int kNovelTabX = 44, kNovelTabY = 45;  // the 小说 tab on the left hide bar
 constexpr int kBodyX = 400, kBodyY = 200;        // the body text
 constexpr int kCaretX = 125;                     // near the end of "开头" on the body text's first line
+constexpr int kSaveX = 420, kSaveY = 39;         // 保存 on the body text's toolbar
 // In the settings dialog: the 字体 colour box and 确定.
 constexpr int kFontColourX = 330, kFontColourY = 113, kOkX = 569, kOkY = 521;
 // In the narrative-element window: the first rows of its tree.
@@ -435,6 +436,36 @@ TEST_F(StoryWindowOnDisplay, NodesAddedToAnEmptyStoryAreNeverTheirOwnParent) {
                        "1:0:00 2:1:01", 5000),
             "1:0:00 2:1:01");
   EXPECT_EQ(Sql(story, "SELECT count(*) FROM Story1 WHERE tparent = tid"), "0");
+}
+
+// A line typed, a blank, F9, Down and Enter put a name from the completion
+// list into the body text; then Esc. Esc brings back the stored text, and
+// typing goes on at the end of it with no error; 保存 stores that. Two Ctrl+Z
+// take the typing and then the Esc back, and 保存 stores the whole line.
+TEST_F(StoryWindowOnDisplay, EscAfterACompletionIsTakenBackByCtrlZ) {
+  const fs::path story = StoryWithNode("esc.t", "1, 0, '甲', '01', '开头'");
+  win = StartOn(story);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  ClickAt(win, kBodyX, kBodyY);
+  Xdo({"key", "ctrl+End", "Return"});
+  Xdo({"type", "--delay", "50", "she saw "});
+  Xdo({"key", "F9"});
+  ASSERT_FALSE(WaitForPopup(win, 5000).empty()) << "F9 opened no completion list";
+  Xdo({"key", "Down", "Return"});
+  EXPECT_EQ(WaitForPopup(win, 500), "") << "Enter left the list open";
+  Xdo({"key", "Escape"});
+  Xdo({"type", "--delay", "50", "x"});
+  const std::string message = WaitForPopup(win, 500);
+  Shot("e2e_esc_after_completion.png");
+  ASSERT_EQ(message, "") << "typing after Esc raised an error";
+  ClickAt(win, kSaveX, kSaveY);
+  EXPECT_EQ(WaitForSql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1", "开头x", 5000), "开头x");
+  Xdo({"key", "ctrl+z", "ctrl+z"});
+  ClickAt(win, kSaveX, kSaveY);
+  const std::string whole = "开头\r\nshe saw 苏晴";
+  EXPECT_EQ(WaitForSql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1", whole, 5000), whole);
+  int status;
+  EXPECT_FALSE(Exited(&status));
 }
 
 }  // namespace
