@@ -14,6 +14,7 @@ struct TMoveCase {
   const char* Name;
   const char* FormClass;
   const char* Bar;
+  bool Restored = false;  // the window restored from maximized, away from the frame's corner
 };
 
 class BarMoveBase : public ToolWindowTest {
@@ -70,6 +71,14 @@ class BarMoveTest : public BarMoveBase, public ::testing::WithParamInterface<TMo
   void OpenAndFloat() {
     OpenBarWindow(GetParam().FormClass, GetParam().Bar, Window, M, Bar);
     if (HasFatalFailure()) return;
+    if (GetParam().Restored) {
+      auto* child = dynamic_cast<TForm*>(Window);
+      ASSERT_NE(child, nullptr);
+      child->SetWindowState(wsNormal);
+      child->SetBounds(60, 40, 800, 500);
+      Pump();
+      ASSERT_NE(Window->ClientToScreen({0, 0}), MainForm->ClientToScreen({0, 0}));
+    }
     FloatByDragging({500, 400});
     ASSERT_EQ(Bar->DockingStyle(), dsNone);
     ASSERT_NE(Tool(), nullptr);
@@ -312,6 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TMoveCase{"Frame", "TMainForm", "Main Menu"},
                       TMoveCase{"StoryWindow", "TStoryWrite", "ContectToobar"},
                       TMoveCase{"StoryWindowChart", "TStoryWrite", "图形"},
+                      TMoveCase{"StoryWindowRestored", "TStoryWrite", "ContectToobar", true},
                       TMoveCase{"StoryDesignWindow", "TStoryModuleDesigner", "RightText"},
                       TMoveCase{"TemplateWindow", "TStoryDesigner", "RightGraphics"},
                       TMoveCase{"NarrativeWindow", "TMetaDataForm", "图形"},
