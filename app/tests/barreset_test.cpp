@@ -31,47 +31,9 @@ class BarResetTest : public ToolWindowTest, public ::testing::WithParamInterface
     ToolWindowTest::SetUp();
     InitDialogs();  // the message box of the class library, clicked like any window
   }
-  // Opens the window named by the case: the story window from the command
-  // line, the story design window from the story window, the library windows
-  // from the frame's menu.
   void OpenWindow() {
-    AddNodes({{1, 0, "甲"}, {2, 1, "乙"}});
-    ASSERT_NE(Open(), nullptr);
-    MainForm->SetBounds(0, 0, 1000, 700);
-    Pump();
-    const std::string cls = GetParam().FormClass;
-    if (cls == "TStoryWrite") {
-      Window = W;
-    } else if (cls == "TStoryModuleDesigner") {
-      W->N27Click(nullptr);
-      Pump();
-      Window = Child<TStoryModuleDesigner>();
-    } else {
-      TkxBarButton* item = cls == "TStoryDesigner"  ? MainForm->StoryDesignMenu
-                           : cls == "TMetaDataForm" ? MainForm->N4
-                                                    : MainForm->SystemModule;
-      ASSERT_TRUE(item->Enabled());
-      item->Click();
-      Pump();
-      for (int i = 0; i < Application->ComponentCount(); ++i)
-        if (Application->Components(i)->ClassName() == cls) Window = dynamic_cast<TCustomForm*>(Application->Components(i));
-    }
-    ASSERT_NE(Window, nullptr);
-    ASSERT_EQ(Window->ClassName(), cls);
-    for (int i = 0; i < Window->ComponentCount() && !M; ++i) M = dynamic_cast<TkxBarManager*>(Window->Components(i));
-    ASSERT_NE(M, nullptr);
-    for (int i = 0; i < M->Bars()->Count(); ++i)
-      if (M->Bars()->Items(i)->Name() == A(GetParam().Bar)) Bar = M->Bars()->Items(i);
-    ASSERT_NE(Bar, nullptr);
-    ASSERT_NE(Bar->Control(), nullptr);
-    // the pane that holds the toolbar in front, as its tab brings it
-    for (TWinControl* p = Bar->Control()->Parent(); p; p = p->Parent())
-      if (auto* panel = dynamic_cast<TkxDockPanel*>(p)) {
-        panel->Activate();
-        break;
-      }
-    Pump();
-    ASSERT_TRUE(Bar->Control()->Showing());
+    OpenBarWindow(GetParam().FormClass, GetParam().Bar, Window, M, Bar);
+    if (HasFatalFailure()) return;
     TRect mark;
     Bar->Control()->GetMarkScreenRect(mark);
     ASSERT_EQ(WindowFromPoint(POINT{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2}), Bar->Control()->Handle())
@@ -113,11 +75,6 @@ class BarResetTest : public ToolWindowTest, public ::testing::WithParamInterface
       s += (i ? " " : "") + U8(l->Item() ? l->Item()->Name() : AnsiString("?")) + (l->Visible() ? "" : "-");
     }
     return s;
-  }
-  TRect LinkScreenRect(TkxBarItemLink* Link) {
-    TRect r{};
-    if (Link && Link->Control()) Link->Control()->Parent()->GetItemScreenRect(Link->Control(), r);
-    return r;
   }
   void ClickLink(TkxBarItemLink* Link) {
     TRect r = LinkScreenRect(Link);

@@ -7,7 +7,10 @@
 #include <map>
 #include <string>
 
+#include "app/storydesign.h"
 #include "app/tests/storytest.h"
+#include "bars/kxbar.h"
+#include "docking/kxdockpanel.h"
 
 class ToolWindowTest : public StoryTest {
  protected:
@@ -78,5 +81,61 @@ class ToolWindowTest : public StoryTest {
     const TPoint from = LabelPoint(From, source);
     const TPoint to = LabelPoint(To, target);
     DragTo(from, to, Ctrl);
+  }
+  // The screen rectangle of a toolbar link's control, empty when not shown.
+  static TRect LinkScreenRect(TkxBarItemLink* Link) {
+    TRect r{};
+    if (Link && Link->Control()) Link->Control()->Parent()->GetItemScreenRect(Link->Control(), r);
+    return r;
+  }
+  // Opens a window of the program with toolbars as the author opens it, with
+  // a story of two nodes: the frame and the story window from the command
+  // line, the story design window from the story window, the library windows
+  // from the frame's menu. Gives the window, its bar manager and its bar of
+  // that name, brought in sight.
+  void OpenBarWindow(const std::string& Cls, const char* BarName, TCustomForm*& Window, TkxBarManager*& M,
+                     TkxBar*& Bar) {
+    Window = nullptr;
+    M = nullptr;
+    Bar = nullptr;
+    AddNodes({{1, 0, "甲"}, {2, 1, "乙"}});
+    ASSERT_NE(Open(), nullptr);
+    MainForm->SetBounds(0, 0, 1000, 700);
+    Pump();
+    if (Cls == "TMainForm") {
+      Window = MainForm;
+    } else if (Cls == "TStoryWrite") {
+      Window = W;
+    } else if (Cls == "TStoryModuleDesigner") {
+      W->N27Click(nullptr);
+      Pump();
+      Window = Child<TStoryModuleDesigner>();
+    } else {
+      TkxBarButton* item = Cls == "TStoryDesigner"  ? MainForm->StoryDesignMenu
+                           : Cls == "TMetaDataForm" ? MainForm->N4
+                                                    : MainForm->SystemModule;
+      ASSERT_TRUE(item->Enabled());
+      item->Click();
+      Pump();
+      for (int i = 0; i < Application->ComponentCount(); ++i)
+        if (Application->Components(i)->ClassName() == Cls) Window = dynamic_cast<TCustomForm*>(Application->Components(i));
+    }
+    ASSERT_NE(Window, nullptr);
+    ASSERT_EQ(Window->ClassName(), Cls);
+    for (int i = 0; i < Window->ComponentCount() && !M; ++i) M = dynamic_cast<TkxBarManager*>(Window->Components(i));
+    ASSERT_NE(M, nullptr);
+    for (int i = 0; i < M->Bars()->Count(); ++i)
+      if (M->Bars()->Items(i)->Name() == A(BarName)) Bar = M->Bars()->Items(i);
+    ASSERT_NE(Bar, nullptr);
+    // the pane that holds the toolbar in front, as its tab brings it
+    TWinControl* site = Bar->Control() ? Bar->Control()->Parent() : Bar->DockControl();
+    for (TWinControl* p = site; p; p = p->Parent())
+      if (auto* panel = dynamic_cast<TkxDockPanel*>(p)) {
+        panel->Activate();
+        break;
+      }
+    Pump();
+    ASSERT_NE(Bar->Control(), nullptr);
+    ASSERT_TRUE(Bar->Control()->Showing());
   }
 };

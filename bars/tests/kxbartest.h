@@ -380,24 +380,7 @@ inline void RegisterBarsTestForm() {
   RegisterResource(RT_RCDATA, "TBarsTestForm", desc.data(), desc.size());
 }
 
-namespace kxbartest {
-// Input given one action a tick from a thread timer, so that every action is
-// read by whatever message loop runs then (a drag loop too).
-inline std::vector<std::function<void()>> gSteps;
-inline std::size_t gNext = 0;
-inline UINT_PTR gTimer = 0;
-
-inline void StepTick(HWND, UINT, UINT_PTR, DWORD) {
-  if (gNext < gSteps.size()) {
-    auto step = gSteps[gNext++];
-    step();
-  }
-  if (gNext >= gSteps.size() && gTimer) {
-    KillTimer(nullptr, gTimer);
-    gTimer = 0;
-  }
-}
-}  // namespace kxbartest
+#include "bars/tests/steps.h"
 
 class BarsTest : public CtlTest {
  protected:
@@ -413,9 +396,7 @@ class BarsTest : public CtlTest {
     RegisterBarsTestForm();
   }
   void TearDown() override {
-    if (kxbartest::gTimer) KillTimer(nullptr, kxbartest::gTimer);
-    kxbartest::gTimer = 0;
-    kxbartest::gSteps.clear();
+    kxbartest::StopSteps();
     DoneForms();
     FinalizeBars();
     FinalizeFramework();
@@ -430,16 +411,7 @@ class BarsTest : public CtlTest {
     return f;
   }
   // Runs the steps one a tick until all ran and the loops they started ended.
-  void RunSteps(std::vector<std::function<void()>> Steps) {
-    kxbartest::gSteps = std::move(Steps);
-    kxbartest::gNext = 0;
-    kxbartest::gTimer = SetTimer(nullptr, 0, 10, kxbartest::StepTick);
-    for (int guard = 0; kxbartest::gTimer && guard < 200; ++guard) {
-      hb->AdvanceClock(10);
-      Pump();
-    }
-    Pump();
-  }
+  void RunSteps(std::vector<std::function<void()>> Steps) { kxbartest::RunSteps(*hb, std::move(Steps)); }
   // Lets timers due within Ms fire.
   void Wait(int Ms) {
     hb->AdvanceClock(std::uint32_t(Ms));
