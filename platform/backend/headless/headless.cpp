@@ -232,7 +232,11 @@ bool HeadlessBackend::Wait(IBackendSink& sink, std::uint32_t ms, bool cosmetic) 
     Poll(sink);
     return true;
   }
-  if (ms == 0xFFFFFFFFu || cosmetic) return false;  // nothing can ever arrive
+  if (ms == 0xFFFFFFFFu || cosmetic) {  // nothing can ever arrive, unless the walk gives it
+    if (!idleInput_ || !idleInput_() || input_.empty()) return false;
+    Poll(sink);
+    return true;
+  }
   clock_ += ms;  // virtual time: the wait is over at once
   return true;
 }

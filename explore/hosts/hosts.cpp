@@ -1,0 +1,21 @@
+// The table of hosts: a name (used by --hosts and in reproductions) and the
+// function that makes the host.
+#include "explore/hosts/hosts.h"
+
+const std::vector<TExpHostEntry>& ExpHosts() {
+  static const std::vector<TExpHostEntry> Hosts = {
+      {"frame", &MakeFrameHost},
+      {"story_window", &MakeStoryWindowHost},
+      {"design_window", &MakeDesignWindowHost},
+      {"narrative_window", &MakeNarrativeWindowHost},
+      {"template_window", &MakeTemplateWindowHost},
+      {"replace_window", &MakeReplaceWindowHost},
+      {"copy_window", &MakeCopyWindowHost},
+      {"settings_dialog", &MakeSettingsDialogHost},
+      {"find_dialog", &MakeFindDialogHost},
+      {"replace_dialog", &MakeReplaceDialogHost},
+      {"grid_books", &MakeGridBooksHost},
+      {"check_controls", &MakeCheckControlsHost},
+  };
+  return Hosts;
+}

@@ -1,0 +1,20 @@
+// The settings dialog (设置), loaded from its description as the frame makes
+// it and filled from the library's settings rows; shown without its modal
+// loop so that the walk can work inside it.
+#include "app/exportset.h"
+#include "explore/hosts/program.h"
+
+namespace {
+
+class TSettingsDialogHost : public TExpProgramHost {
+ protected:
+  void Open(TExpContext& Ctx) override {
+    if (!Exportset) throw Exception("the frame made no settings dialog");
+    Exportset->initComponent();
+    Exportset->Show();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TExpHost> MakeSettingsDialogHost() { return std::make_unique<TSettingsDialogHost>(); }
