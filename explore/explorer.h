@@ -145,10 +145,12 @@ struct TExpRepro {
 // ending the run.
 std::vector<TExpViolation> ExpReplay(const std::string& Host, const std::vector<TExpStep>& Steps,
                                      std::uint64_t Seed);
-// The shortest list of steps found (delta debugging) that still shows a
-// violation of the same oracle.
+// The shortest list of steps found (delta debugging) that still shows the
+// same violation (the same oracle, and the same text but for its numbers).
 std::vector<TExpStep> ExpShrink(const std::string& Host, const std::vector<TExpStep>& Steps, std::uint64_t Seed,
-                                const std::string& Oracle, int Budget = 400);
+                                const TExpViolation& Kept, int Budget = 400);
+// Whether two violations are the same but for numbers (pixel counts, places).
+bool ExpSameViolation(const std::string& Host, const TExpViolation& A, const TExpViolation& B);
 
 // The libraries started as the program starts them, on the headless backend,
 // once per process.

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     }
     for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed)) {
       std::printf("replay: %s after step %d: %s\n", V.Oracle.c_str(), V.Step + 1, V.What.c_str());
-      if (V.Oracle == R.Violation.Oracle) {
+      if (ExpSameViolation(R.Host, V, R.Violation)) {
         std::printf("replay: the violation still occurs\n");
         return 1;
       }
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   }
   const TExpResult Res = ExpWalk(O);
   std::printf("steps per second: %.1f\n", Res.StepsPerSecond);
-  if (!Res.Reproductions.empty()) std::printf("reproductions in %s\n", O.OutDir.c_str());
+  if (!O.OutDir.empty()) std::printf("reproductions in %s\n", O.OutDir.c_str());
   std::printf("explored: %lld steps, %zu windows, %d violations\n", Res.Steps, Res.Windows.size(), Res.Violations);
   std::fflush(stdout);
   // The windows and libraries go with the process.

@@ -552,7 +552,12 @@ void TExpSession::CheckTyping(const TExpStep& Step, const TTyping& Before, std::
 // A pop-up that closed opens again by the gesture that opened it.
 void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Before, HWND TargetBefore,
                               std::vector<TExpViolation>& Out, int Index) {
-  const bool Gesture = Step.Kind == "click" || Step.Kind == "rclick" || Step.Kind == "dclick" || Step.Kind == "key";
+  // Keys count as a gesture where they open a pop-up of the focused control
+  // whatever came before (Enter or a letter may open one only in a menu mode
+  // an earlier step began).
+  const bool OpeningKey = Step.Kind == "key" && ((Step.Int(0) == VK_DOWN && Step.Int(1) == HeadlessBackend::Alt) ||
+                                                 ((Step.Int(0) == VK_F4 || Step.Int(0) == VK_F9) && Step.Int(1) == 0));
+  const bool Gesture = Step.Kind == "click" || Step.Kind == "rclick" || Step.Kind == "dclick" || OpeningKey;
   std::vector<HWND> Now = Popups();
   bool Opened = false;
   for (HWND P : Now)

@@ -1,15 +1,21 @@
-// Walks, replays and shrinking, and the watchdog that ends a step that hangs.
+// Walks, replays and shrinking. Every walk over a host and every replay runs
+// in a process of its own, forked from one that has started the libraries and
+// shows no window: a crash, a sanitizer's report or a hang ends that process
+// only, and is a violation like any other.
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <thread>
 
 #include "explore/session.h"
 #include "main/startup.h"
@@ -29,46 +35,25 @@ std::uint64_t Mix(std::uint64_t Seed, std::uint64_t N) {
   return Z ^ (Z >> 31);
 }
 
-// The watchdog: a step that runs longer than this is taken for a hang; the
-// walk so far is written out and the process ends.
-constexpr int kHangSeconds = 120;
+// A step that runs longer than this is taken for a hang.
+constexpr int kHangSeconds = 60;
+// A step whose loops move the backend's clock on by more than this without
+// any input (timers firing one after the other) is taken for a hang too.
+constexpr std::uint32_t kHangClockMs = 6 * 3600 * 1000;
 
-struct TWatch {
-  std::mutex Lock;
-  std::string Repro;  // the walk of the running segment, as a reproduction
-  std::string File;
-  std::atomic<long long> StepStart{0};  // milliseconds of the steady clock; 0: no step runs
-  std::atomic<bool> Running{false};
-};
-TWatch& Watch() {
-  static TWatch W;
-  return W;
-}
-
-long long NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now().time_since_epoch()).count();
-}
-
-void StartWatchdog() {
-  static bool Started = false;
-  if (Started) return;
-  Started = true;
-  std::thread([] {
+// In the walk's process: ends it as a hang when a step runs its loops on
+// timers alone for kHangClockMs of the backend's clock.
+void WatchClock(FILE* Out, std::atomic<std::uint32_t>* StepClock) {
+  std::thread([Out, StepClock] {
+    HeadlessBackend& Hb = HeadlessBackend::Install();
     for (;;) {
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      const long long S = Watch().StepStart.load();
-      if (!S || NowMs() - S < kHangSeconds * 1000LL) continue;
-      std::lock_guard<std::mutex> G(Watch().Lock);
-      std::string Text = Watch().Repro + "oracle hang\nwhat the last step ran for more than " +
-                         std::to_string(kHangSeconds) + " seconds\n";
-      if (!Watch().File.empty()) {
-        std::ofstream(Watch().File) << Text;
-        std::fprintf(stderr, "explore: a step hangs; the walk is in %s\n", Watch().File.c_str());
-      } else {
-        std::fprintf(stderr, "explore: a step hangs:\n%s", Text.c_str());
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      const std::uint32_t S = StepClock->load();
+      if (S && Hb.Now() - S > kHangClockMs) {
+        std::fprintf(Out, "violation hang -1 the step runs on timers alone: the clock moved on by hours with no input\n");
+        std::fflush(Out);
+        _exit(0);
       }
-      std::fflush(stderr);
-      _exit(3);
     }
   }).detach();
 }
@@ -78,6 +63,123 @@ std::string Signature(const std::string& Host, const TExpViolation& V) {
   for (char C : V.What)
     if (!(C >= '0' && C <= '9')) S += C;
   return S.substr(0, 160);
+}
+
+// What a child process said, line by line, and how it ended.
+struct TChild {
+  std::vector<std::string> Lines;
+  bool Finished = false;  // it said "done"
+  std::string Death;      // how it died, when it did
+};
+
+// Runs Body in a child process that writes lines to Out (ending with "done").
+// A child that stays silent for kHangSeconds is ended.
+template <class F>
+TChild RunForked(F Body) {
+  TChild R;
+  int Fds[2];
+  if (pipe(Fds) != 0) {
+    R.Death = "no pipe";
+    return R;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    close(Fds[0]);
+    FILE* Out = fdopen(Fds[1], "w");
+    setvbuf(Out, nullptr, _IOLBF, 0);
+    Body(Out);
+    std::fprintf(Out, "done\n");
+    std::fflush(Out);
+    _exit(0);
+  }
+  close(Fds[1]);
+  std::string Buf;
+  bool Hung = false;
+  for (;;) {
+    pollfd P{Fds[0], POLLIN, 0};
+    const int N = poll(&P, 1, kHangSeconds * 1000);
+    if (N == 0) {
+      Hung = true;
+      kill(Pid, SIGKILL);
+      break;
+    }
+    char Chunk[4096];
+    const ssize_t Got = read(Fds[0], Chunk, sizeof Chunk);
+    if (Got <= 0) break;
+    Buf.append(Chunk, std::size_t(Got));
+  }
+  close(Fds[0]);
+  int Status = 0;
+  waitpid(Pid, &Status, 0);
+  for (std::size_t P = 0; P < Buf.size();) {
+    const std::size_t E = Buf.find('\n', P);
+    if (E == std::string::npos) break;
+    R.Lines.push_back(Buf.substr(P, E - P));
+    P = E + 1;
+  }
+  R.Finished = !R.Lines.empty() && R.Lines.back() == "done";
+  if (Hung) R.Death = "the step ran for more than " + std::to_string(kHangSeconds) + " seconds";
+  else if (WIFSIGNALED(Status)) R.Death = std::string("the process died of ") + strsignal(WTERMSIG(Status));
+  else if (!R.Finished) R.Death = "the process ended with status " + std::to_string(WEXITSTATUS(Status));
+  return R;
+}
+
+void SayViolation(FILE* Out, const TExpViolation& V) {
+  std::string What = V.What;
+  std::replace(What.begin(), What.end(), '\n', ' ');
+  std::fprintf(Out, "violation %s %d %s\n", V.Oracle.c_str(), V.Step, What.c_str());
+}
+
+bool ReadViolation(const std::string& Line, TExpViolation& V) {
+  if (Line.rfind("violation ", 0) != 0) return false;
+  char Oracle[64] = {0};
+  int Step = 0, Used = 0;
+  if (std::sscanf(Line.c_str() + 10, "%63s %d %n", Oracle, &Step, &Used) < 2) return false;
+  V = {Oracle, Line.substr(10 + std::size_t(Used)), Step};
+  return true;
+}
+
+// The violations of a child, with its death as one more ("crash" or "hang")
+// after the last step it began.
+std::vector<TExpViolation> ViolationsOf(const TChild& C, int LastStep) {
+  std::vector<TExpViolation> R;
+  bool Hang = false;
+  for (const std::string& L : C.Lines) {
+    TExpViolation V;
+    if (!ReadViolation(L, V)) continue;
+    if (V.Oracle == "hang") {
+      Hang = true;
+      V.Step = LastStep;
+    }
+    R.push_back(V);
+  }
+  if (!C.Death.empty() && !Hang)
+    R.push_back({C.Death.find("seconds") != std::string::npos ? "hang" : "crash", C.Death, LastStep});
+  return R;
+}
+
+std::vector<TExpViolation> ReplayHere(const std::string& Host, const std::vector<TExpStep>& Steps,
+                                      std::uint64_t Seed, FILE* Out) {
+  const TExpHostEntry* E = ExpFindHost(Host);
+  if (!E) return {{"build", "no host named " + Host, -1}};
+  std::vector<TExpViolation> R;
+  {
+    TExpSession S(*E, Seed);
+    if (!S.BuildError().empty()) return {{"build", S.BuildError(), -1}};
+    static std::atomic<std::uint32_t> StepClock{0};
+    if (Out) WatchClock(Out, &StepClock);
+    for (std::size_t I = 0; I < Steps.size() && R.empty(); ++I) {
+      if (Out) std::fprintf(Out, "begin %zu\n", I);
+      StepClock = std::max<std::uint32_t>(
+          1, HeadlessBackend::Install().Now() + (Steps[I].Kind == "wait" ? std::uint32_t(Steps[I].Int(0)) : 0));
+      R = S.Run(Steps[I], int(I));
+      StepClock = 0;
+    }
+    if (Out) std::fprintf(Out, "begin %zu\n", Steps.size());  // the windows close
+  }
+  return R;
 }
 
 }  // namespace
@@ -90,7 +192,9 @@ void ExpStartProgram() {
   std::string Tmpl = (std::filesystem::temp_directory_path() / "pvexplorecfgXXXXXX").string();
   if (mkdtemp(Tmpl.data())) {
     setenv("XDG_CONFIG_HOME", Tmpl.c_str(), 1);
+    static const pid_t Owner = getpid();
     std::atexit([] {
+      if (getpid() != Owner) return;
       if (const char* D = std::getenv("XDG_CONFIG_HOME")) {
         std::error_code Ec;
         std::filesystem::remove_all(D, Ec);
@@ -103,6 +207,10 @@ void ExpStartProgram() {
   DoneForms();
 }
 
+bool ExpSameViolation(const std::string& Host, const TExpViolation& A, const TExpViolation& B) {
+  return Signature(Host, A) == Signature(Host, B);
+}
+
 const TExpHostEntry* ExpFindHost(const std::string& Name) {
   for (const TExpHostEntry& E : ExpHosts())
     if (Name == E.Name) return &E;
@@ -112,25 +220,24 @@ const TExpHostEntry* ExpFindHost(const std::string& Name) {
 std::vector<TExpViolation> ExpReplay(const std::string& Host, const std::vector<TExpStep>& Steps,
                                      std::uint64_t Seed) {
   ExpStartProgram();
-  const TExpHostEntry* E = ExpFindHost(Host);
-  if (!E) return {{"build", "no host named " + Host, -1}};
-  TExpSession S(*E, Seed);
-  if (!S.BuildError().empty()) return {{"build", S.BuildError(), -1}};
-  for (std::size_t I = 0; I < Steps.size(); ++I) {
-    std::vector<TExpViolation> V = S.Run(Steps[I], int(I));
-    if (!V.empty()) return V;
-  }
-  return {};
+  const TChild C = RunForked([&](FILE* Out) {
+    for (const TExpViolation& V : ReplayHere(Host, Steps, Seed, Out)) SayViolation(Out, V);
+  });
+  int Last = -1;
+  for (const std::string& L : C.Lines)
+    if (L.rfind("begin ", 0) == 0) Last = std::atoi(L.c_str() + 6);
+  return ViolationsOf(C, Last);
 }
 
 std::vector<TExpStep> ExpShrink(const std::string& Host, const std::vector<TExpStep>& Steps, std::uint64_t Seed,
-                                const std::string& Oracle, int Budget) {
+                                const TExpViolation& Kept, int Budget) {
+  const std::string Want = Signature(Host, Kept);
   const TClock::time_point Start = TClock::now();
   int Runs = 0;
   auto Fails = [&](const std::vector<TExpStep>& S) {
     ++Runs;
     for (const TExpViolation& V : ExpReplay(Host, S, Seed))
-      if (V.Oracle == Oracle) return true;
+      if (Signature(Host, V) == Want) return true;
     return false;
   };
   auto Spent = [&] { return Runs >= Budget || SecondsSince(Start) > 120; };
@@ -159,7 +266,6 @@ std::vector<TExpStep> ExpShrink(const std::string& Host, const std::vector<TExpS
 
 TExpResult ExpWalk(const TExpOptions& O) {
   ExpStartProgram();
-  StartWatchdog();
   TExpResult Result;
   std::vector<const TExpHostEntry*> Hosts;
   if (O.Hosts.empty()) {
@@ -189,45 +295,45 @@ TExpResult ExpWalk(const TExpOptions& O) {
     }
     const TExpHostEntry& E = *Hosts[Order[Seg % Hosts.size()]];
     const std::uint64_t SegSeed = Mix(O.Seed, Seg);
-    std::vector<TExpStep> Steps;
-    TExpViolation Found;
-    bool Violated = false;
-    std::string Shots;
-    {
+    long long Budget = O.SegmentSteps;
+    if (O.Steps > 0) Budget = std::min(Budget, O.Steps - Result.Steps);
+    const double Left = O.Seconds > 0 ? O.Seconds - SecondsSince(Start) : 0;
+    const TChild C = RunForked([&](FILE* Out) {
       TExpSession S(E, SegSeed);
-      Result.Windows.insert(E.Name);
       if (!S.BuildError().empty()) {
-        Found = {"build", S.BuildError(), -1};
-        Violated = true;
+        SayViolation(Out, {"build", S.BuildError(), -1});
+        return;
       }
-      for (int I = 0; !Violated && I < O.SegmentSteps && !Over(); ++I) {
+      const TClock::time_point Began = TClock::now();
+      static std::atomic<std::uint32_t> StepClock{0};
+      WatchClock(Out, &StepClock);
+      for (long long I = 0; I < Budget && !(Left > 0 && SecondsSince(Began) >= Left); ++I) {
         TExpStep St = S.Choose();
-        Steps.push_back(St);
-        {
-          std::lock_guard<std::mutex> G(Watch().Lock);
-          if (I == 0) {
-            Watch().Repro = "host " + std::string(E.Name) + "\nseed " + std::to_string(SegSeed) + "\n";
-            Watch().File = O.OutDir.empty() ? std::string()
-                                            : O.OutDir + "/hang-" + E.Name + "-" + std::to_string(SegSeed) + ".txt";
-          }
-          Watch().Repro += "step " + St.Line() + "\n";
-        }
-        Watch().StepStart = NowMs();
-        std::vector<TExpViolation> V = S.Run(St, I);
-        Watch().StepStart = 0;
-        ++Result.Steps;
-        if (O.Verbose) std::fprintf(stderr, "%s %d: %s\n", E.Name, I, St.Line().c_str());
-        if (!V.empty()) {
-          Found = V.front();
-          Violated = true;
-          if (!O.OutDir.empty() && Found.Oracle == "screen" && !Seen.count(Signature(E.Name, Found))) {
-            Shots = O.OutDir + "/" + E.Name + "-" + std::to_string(SegSeed);
-            S.SaveLastScreens(Shots);
-          }
-        }
+        std::fprintf(Out, "step %s\n", St.Line().c_str());
+        if (O.Verbose) std::fprintf(stderr, "%s %lld: %s\n", E.Name, I, St.Line().c_str());
+        StepClock = std::max<std::uint32_t>(1, HeadlessBackend::Install().Now() + (St.Kind == "wait" ? std::uint32_t(St.Int(0)) : 0));
+        std::vector<TExpViolation> V = S.Run(St, int(I));
+        StepClock = 0;
+        if (V.empty()) continue;
+        if (!O.OutDir.empty() && V.front().Oracle == "screen" && !Seen.count(Signature(E.Name, V.front())))
+          S.SaveLastScreens(O.OutDir + "/" + E.Name + "-" + std::to_string(SegSeed));
+        SayViolation(Out, V.front());
+        return;
       }
+      std::fprintf(Out, "closing\n");
+    });
+    Result.Windows.insert(E.Name);
+    std::vector<TExpStep> Steps;
+    for (const std::string& L : C.Lines) {
+      TExpStep St;
+      if (L.rfind("step ", 0) == 0 && TExpStep::Parse(L.substr(5), St)) Steps.push_back(St);
     }
-    if (!Violated) continue;
+    Result.Steps += (long long)Steps.size();
+    const bool Closing = std::find(C.Lines.begin(), C.Lines.end(), "closing") != C.Lines.end();
+    // a death after the last step, while the windows closed, comes after all the steps
+    std::vector<TExpViolation> Vs = ViolationsOf(C, int(Steps.size()) - (Closing ? 0 : 1));
+    if (Vs.empty()) continue;
+    const TExpViolation Found = Vs.front();
     const std::string Sig = Signature(E.Name, Found);
     if (!Seen.insert(Sig).second) continue;
     ++Result.Violations;
@@ -239,11 +345,8 @@ TExpResult ExpWalk(const TExpOptions& O) {
     R.Violation = Found;
     R.Steps = Steps;
     const TClock::time_point ShrinkStart = TClock::now();
-    if (O.Shrink && Found.Oracle != "build" && Steps.size() > 1) {
-      R.Steps = ExpShrink(E.Name, Steps, SegSeed, Found.Oracle);
-      std::vector<TExpViolation> Again = ExpReplay(E.Name, R.Steps, SegSeed);
-      for (const TExpViolation& V : Again)
-        if (V.Oracle == Found.Oracle) R.Violation = V;
+    if (O.Shrink && Found.Oracle != "build" && Found.Oracle != "hang" && Steps.size() > 1) {
+      R.Steps = ExpShrink(E.Name, Steps, SegSeed, Found);
     }
     ShrinkSeconds += SecondsSince(ShrinkStart);
     if (!O.OutDir.empty()) {

@@ -67,6 +67,8 @@ class TGridBooksHost : public TExpHost {
     return {
         // the user types a text that is no number or date into such a cell
         {"is not a valid", "a text typed into a number, currency or date cell"},
+        {"删除当前记录吗?", "the Delete key or the navigator's delete button asks before a record goes"},
+        {"Field 'id' cannot be modified", "typing into the key column, which the file numbers itself"},
     };
   }
 
