@@ -612,12 +612,19 @@ void TExpSession::CheckScreen(std::vector<TExpViolation>& Out, int Index) {
     const auto Id = reinterpret_cast<BackendWindowId>(H);
     const HeadlessBackend::Window* W = Hb.FindWindow(Id);
     if (!W || W->image.empty() || !W->visible) continue;
+    // A window nothing was presented to since it was last compared is
+    // compared every fourth step only (a change that asked for no repaint
+    // stays on screen until then); a replay compares every window every step.
+    auto Last = FPresents.find(H);
+    if (!FThorough && Index % 4 != 3 && Last != FPresents.end() && Last->second == W->presents) continue;
     const std::vector<std::uint32_t> Shown = W->image;
     const int Wd = W->width, Ht = W->height;
     RedrawWindow(H, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     FCtx->Pump();
     W = Hb.FindWindow(Id);
-    if (!W || W->width != Wd || W->height != Ht || W->image.size() != Shown.size()) continue;
+    if (!W) continue;
+    FPresents[H] = W->presents;
+    if (W->width != Wd || W->height != Ht || W->image.size() != Shown.size()) continue;
     int N = 0, L = Wd, T = Ht, R = -1, B = -1;
     for (int Y = 0; Y < Ht; ++Y)
       for (int X = 0; X < Wd; ++X) {

@@ -25,6 +25,9 @@ class TExpSession : public TObject {
   // The pictures of the last screen violation (shown, then repainted), as PNG files.
   void SaveLastScreens(const std::string& Prefix);
 
+  // Whether every window is compared with a full repaint after every step
+  // (replays), or windows nothing was presented to only every fourth step.
+  void SetThorough(bool Value) { FThorough = Value; }
   // The application's exception handler: records the message.
   void OnException(TObject* Sender, Exception* E);
 
@@ -77,4 +80,6 @@ class TExpSession : public TObject {
   std::vector<TFileWatch> FFiles;
   std::vector<std::uint32_t> FShownPixels, FFullPixels;
   int FShotWidth = 0, FShotHeight = 0;
+  bool FThorough = true;
+  std::map<HWND, int> FPresents;
 };

@@ -60,9 +60,17 @@ void WatchClock(FILE* Out, std::atomic<std::uint32_t>* StepClock) {
 
 std::string Signature(const std::string& Host, const TExpViolation& V) {
   std::string S = Host + "|" + V.Oracle + "|";
-  for (char C : V.What)
-    if (!(C >= '0' && C <= '9')) S += C;
-  return S.substr(0, 160);
+  for (std::size_t I = 0; I < V.What.size(); ++I) {
+    const char C = V.What[I];
+    if (C >= '0' && C <= '9') continue;
+    if (V.What.compare(I, 3, " | ") == 0) {  // a step's answer
+      I += 2;
+      while (I + 1 < V.What.size() && V.What[I + 1] != ' ' && V.What[I + 1] != '"') ++I;
+      continue;
+    }
+    S += C;
+  }
+  return S.substr(0, 200);
 }
 
 // What a child process said, line by line, and how it ended.
@@ -300,6 +308,7 @@ TExpResult ExpWalk(const TExpOptions& O) {
     const double Left = O.Seconds > 0 ? O.Seconds - SecondsSince(Start) : 0;
     const TChild C = RunForked([&](FILE* Out) {
       TExpSession S(E, SegSeed);
+      S.SetThorough(false);
       if (!S.BuildError().empty()) {
         SayViolation(Out, {"build", S.BuildError(), -1});
         return;

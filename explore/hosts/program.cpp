@@ -56,7 +56,11 @@ std::vector<HWND> TExpProgramHost::Windows() {
 
 TComponent* TExpProgramHost::Root() { return MainForm; }
 
-std::vector<TExpAllowed> TExpProgramHost::Allowed() { return {}; }
+std::vector<TExpAllowed> TExpProgramHost::Allowed() {
+  return {
+      {"Do you want to delete the item", "the Delete key on a tree's node asks before the node goes"},
+  };
+}
 
 void TExpProgramHost::OpenFromFrame(const char* Item) {
   auto* I = dynamic_cast<TkxBarItem*>(MainForm->FindComponent(Item));

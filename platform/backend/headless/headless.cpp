@@ -222,6 +222,7 @@ void HeadlessBackend::Poll(IBackendSink& sink) {
   while (!input_.empty()) {
     BackendInput in = std::move(input_.front());
     input_.pop_front();
+    lastInput_ = clock_;
     sink.Input(in);
   }
 }
@@ -238,6 +239,11 @@ bool HeadlessBackend::Wait(IBackendSink& sink, std::uint32_t ms, bool cosmetic) 
     return true;
   }
   clock_ += ms;  // virtual time: the wait is over at once
+  // A loop that has run on its timers alone for a while waits for the user too.
+  if (idleInput_ && clock_ - lastInput_ > kIdleInputAfterMs) {
+    lastInput_ = clock_;
+    if (idleInput_() && !input_.empty()) Poll(sink);
+  }
   return true;
 }
 
