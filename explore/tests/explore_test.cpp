@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "explore/explorer.h"
@@ -61,7 +62,8 @@ TEST(ExploreSteps, AReproductionReadsBack) {
 }
 
 // A bounded walk over every host from fixed seeds: no violation. A failure
-// names the reproductions it wrote (kept in the folder printed).
+// shows each violation's reproduction (unshrunk: the walk's steps up to it),
+// which pv_explore --replay runs from a file.
 TEST(Exploring, FixedSeedsWalkEveryHostWithoutViolation) {
   std::string Dir = (std::filesystem::temp_directory_path() / "pvexploreoutXXXXXX").string();
   ASSERT_NE(mkdtemp(Dir.data()), nullptr);
@@ -74,10 +76,15 @@ TEST(Exploring, FixedSeedsWalkEveryHostWithoutViolation) {
     O.Shrink = false;
     const TExpResult R = ExpWalk(O);
     EXPECT_EQ(R.Windows.size(), ExpHosts().size()) << "seed " << Seed;
-    EXPECT_EQ(R.Violations, 0) << "seed " << Seed << ": reproductions in " << Dir;
+    EXPECT_EQ(R.Violations, 0) << "seed " << Seed;
+    for (const std::string& F : R.Reproductions) {
+      std::ifstream In(F);
+      const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+      ADD_FAILURE() << "seed " << Seed << ", " << std::filesystem::path(F).filename().string() << ":\n" << Text;
+    }
   }
   std::error_code Ec;
-  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(Dir, Ec);
+  std::filesystem::remove_all(Dir, Ec);
 }
 
 }  // namespace
