@@ -564,6 +564,7 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
     if (!Contains(Before, P)) {
       Opened = true;
       if (Gesture && TargetBefore) FOpen.push_back({P, Step, TargetBefore, Index});
+      if (std::getenv("PV_EXPLORE_TRACE")) std::fprintf(stderr, "  pop-up %s opened\n", Describe(P).c_str());
       break;
     }
   std::vector<TPopupOpen> Closed;

@@ -3,7 +3,8 @@
 #include "explore/hosts/hosts.h"
 
 const std::vector<TExpHostEntry>& ExpHosts() {
-  static const std::vector<TExpHostEntry> Hosts = {
+  static const std::vector<TExpHostEntry> Hosts = [] {
+    std::vector<TExpHostEntry> H = {
       {"frame", &MakeFrameHost},
       {"story_window", &MakeStoryWindowHost},
       {"design_window", &MakeDesignWindowHost},
@@ -16,6 +17,9 @@ const std::vector<TExpHostEntry>& ExpHosts() {
       {"replace_dialog", &MakeReplaceDialogHost},
       {"grid_books", &MakeGridBooksHost},
       {"check_controls", &MakeCheckControlsHost},
-  };
+    };
+    for (const TExpHostEntry& E : EditorAloneHosts()) H.push_back(E);
+    return H;
+  }();
   return Hosts;
 }

@@ -17,3 +17,5 @@ std::unique_ptr<TExpHost> MakeFindDialogHost();
 std::unique_ptr<TExpHost> MakeReplaceDialogHost();
 std::unique_ptr<TExpHost> MakeGridBooksHost();
 std::unique_ptr<TExpHost> MakeCheckControlsHost();
+// One host for each editor kind alone on a form.
+std::vector<TExpHostEntry> EditorAloneHosts();
