@@ -83,6 +83,8 @@ struct TExpHostEntry {
 // Every host, in one table (hosts/hosts.cpp).
 const std::vector<TExpHostEntry>& ExpHosts();
 const TExpHostEntry* ExpFindHost(const std::string& Name);
+// Adds a host to the table (the explorer's own tests add hosts with faults).
+void ExpRegisterHost(const TExpHostEntry& Entry);
 
 struct TExpViolation {
   std::string Oracle;  // errors, screen, reopen, typing, files, hang

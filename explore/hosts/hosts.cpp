@@ -2,8 +2,9 @@
 // function that makes the host.
 #include "explore/hosts/hosts.h"
 
-const std::vector<TExpHostEntry>& ExpHosts() {
-  static const std::vector<TExpHostEntry> Hosts = [] {
+namespace {
+std::vector<TExpHostEntry>& Table() {
+  static std::vector<TExpHostEntry> Hosts = [] {
     std::vector<TExpHostEntry> H = {
       {"frame", &MakeFrameHost},
       {"story_window", &MakeStoryWindowHost},
@@ -23,3 +24,8 @@ const std::vector<TExpHostEntry>& ExpHosts() {
   }();
   return Hosts;
 }
+}  // namespace
+
+const std::vector<TExpHostEntry>& ExpHosts() { return Table(); }
+
+void ExpRegisterHost(const TExpHostEntry& Entry) { Table().push_back(Entry); }

@@ -70,12 +70,14 @@ TEST(Exploring, FixedSeedsWalkEveryHostWithoutViolation) {
   for (std::uint64_t Seed : {1u, 2u, 3u}) {
     TExpOptions O;
     O.Seed = Seed;
-    O.Steps = 60 * std::int64_t(ExpHosts().size());
+    O.Steps = 60 * std::int64_t(ExpHosts().size());  // about one walk of 60 steps per host
     O.SegmentSteps = 60;
     O.OutDir = Dir;
     O.Shrink = false;
+    for (const TExpHostEntry& E : ExpHosts())
+      if (std::string(E.Name).find("for_tests") == std::string::npos) O.Hosts.push_back(E.Name);
     const TExpResult R = ExpWalk(O);
-    EXPECT_EQ(R.Windows.size(), ExpHosts().size()) << "seed " << Seed;
+    EXPECT_EQ(R.Windows.size(), O.Hosts.size()) << "seed " << Seed;
     EXPECT_EQ(R.Violations, 0) << "seed " << Seed;
     for (const std::string& F : R.Reproductions) {
       std::ifstream In(F);
