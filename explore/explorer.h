@@ -70,6 +70,10 @@ class TExpHost {
   virtual void AddSteps(TExpContext& Ctx, std::vector<std::pair<TExpStep, int>>& Out) {}
   // Runs a step of kind "host"; false when the host knows no such command.
   virtual bool RunHostStep(TExpContext& Ctx, const TExpStep& Step) { return false; }
+  // What an owner-drawn control of the host shows at a screen point (the
+  // class of its hit test, say): a pop-up's opening click is repeated only
+  // where the same kind of zone still is. Empty: only the window counts.
+  virtual std::string ZoneAt(int X, int Y) { return {}; }
   // The SQLite files the host's windows work on.
   virtual std::vector<std::string> Files() { return {}; }
   // Messages and exceptions a listed bad input raises here.

@@ -491,6 +491,7 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
   InstallAnswerer();
   const std::vector<HWND> PopsBefore = Popups();
   const HWND TargetBefore = TargetOf(Step);
+  const std::string ZoneBefore = ZoneOf(Step);
   const TTyping Typing = TypingState();
   try {
     Execute(Step);
@@ -501,7 +502,7 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
   }
   CheckErrors(Out, Index);
   CheckTyping(Step, Typing, Out, Index);
-  CheckReopen(Step, PopsBefore, TargetBefore, Out, Index);
+  CheckReopen(Step, PopsBefore, TargetBefore, ZoneBefore, Out, Index);
   CheckErrors(Out, Index);
   CheckScreen(Out, Index);
   CheckFiles(Step, Out, Index);
@@ -550,8 +551,13 @@ void TExpSession::CheckTyping(const TExpStep& Step, const TTyping& Before, std::
 }
 
 // A pop-up that closed opens again by the gesture that opened it.
+std::string TExpSession::ZoneOf(const TExpStep& S) {
+  if (S.Kind == "click" || S.Kind == "rclick" || S.Kind == "dclick") return FHost->ZoneAt(S.Int(0), S.Int(1));
+  return {};
+}
+
 void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Before, HWND TargetBefore,
-                              std::vector<TExpViolation>& Out, int Index) {
+                              const std::string& ZoneBefore, std::vector<TExpViolation>& Out, int Index) {
   // Keys count as a gesture where they open a pop-up of the focused control
   // whatever came before (Enter or a letter may open one only in a menu mode
   // an earlier step began).
@@ -563,7 +569,7 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   for (HWND P : Now)
     if (!Contains(Before, P)) {
       Opened = true;
-      if (Gesture && TargetBefore) FOpen.push_back({P, Step, TargetBefore, Index});
+      if (Gesture && TargetBefore) FOpen.push_back({P, Step, TargetBefore, ZoneBefore, Index});
       if (std::getenv("PV_EXPLORE_TRACE")) std::fprintf(stderr, "  pop-up %s opened\n", Describe(P).c_str());
       break;
     }
@@ -579,6 +585,7 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   if (Closed.empty() || Opened || !Now.empty()) return;
   const TPopupOpen E = Closed.back();
   if (TargetOf(E.Opener) != E.Target || !IsWindowVisible(E.Target) || !IsWindowEnabled(E.Target)) return;
+  if (ZoneOf(E.Opener) != E.Zone) return;  // the gesture aims at another part now
   const std::vector<HWND> Pre = Popups();
   Execute(E.Opener);
   HWND Again = nullptr;
@@ -593,7 +600,7 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   }
   FCtx->Hb().Key(VK_ESCAPE);
   FCtx->Pump();
-  if (IsWindow(Again) && IsWindowVisible(Again)) FOpen.push_back({Again, E.Opener, E.Target, E.Index});
+  if (IsWindow(Again) && IsWindowVisible(Again)) FOpen.push_back({Again, E.Opener, E.Target, E.Zone, E.Index});
 }
 
 // The screen equals a full repaint of the same windows.

@@ -36,6 +36,7 @@ class TExpSession : public TObject {
     HWND Popup = nullptr;
     TExpStep Opener;
     HWND Target = nullptr;  // under the opener's point, or focused for a key
+    std::string Zone;       // the host's zone under the opener's point
     int Index = -1;
   };
   struct TTyping {
@@ -57,7 +58,8 @@ class TExpSession : public TObject {
   void CheckErrors(std::vector<TExpViolation>& Out, int Index);
   void CheckTyping(const TExpStep& Step, const TTyping& Before, std::vector<TExpViolation>& Out, int Index);
   void CheckReopen(const TExpStep& Step, const std::vector<HWND>& Before, HWND TargetBefore,
-                   std::vector<TExpViolation>& Out, int Index);
+                   const std::string& ZoneBefore, std::vector<TExpViolation>& Out, int Index);
+  std::string ZoneOf(const TExpStep& Step);
   void CheckScreen(std::vector<TExpViolation>& Out, int Index);
   void CheckFiles(const TExpStep& Step, std::vector<TExpViolation>& Out, int Index);
   HWND TargetOf(const TExpStep& Step);

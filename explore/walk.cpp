@@ -248,7 +248,7 @@ std::vector<TExpStep> ExpShrink(const std::string& Host, const std::vector<TExpS
       if (Signature(Host, V) == Want) return true;
     return false;
   };
-  auto Spent = [&] { return Runs >= Budget || SecondsSince(Start) > 120; };
+  auto Spent = [&] { return Runs >= Budget || SecondsSince(Start) > 60; };
   std::vector<TExpStep> Cur = Steps;
   std::size_t N = 2;
   while (Cur.size() >= 2 && !Spent()) {
@@ -287,12 +287,15 @@ TExpResult ExpWalk(const TExpOptions& O) {
   if (Hosts.empty()) return Result;
   if (!O.OutDir.empty()) std::filesystem::create_directories(O.OutDir);
   const TClock::time_point Start = TClock::now();
+  double ShrinkSeconds = 0;
+  // The time budget is for walking: shrinking comes on top, up to as long
+  // again (later violations are written as they were walked).
   auto Over = [&] {
-    return (O.Seconds > 0 && SecondsSince(Start) >= O.Seconds) || (O.Steps > 0 && Result.Steps >= O.Steps);
+    return (O.Seconds > 0 && SecondsSince(Start) - ShrinkSeconds >= O.Seconds) ||
+           (O.Steps > 0 && Result.Steps >= O.Steps);
   };
   std::set<std::string> Seen;
   std::vector<std::size_t> Order;
-  double ShrinkSeconds = 0;
   for (std::uint64_t Seg = 0; !Over(); ++Seg) {
     if (Seg % Hosts.size() == 0) {
       // each round walks every host once, in an order of the seed's
@@ -305,7 +308,7 @@ TExpResult ExpWalk(const TExpOptions& O) {
     const std::uint64_t SegSeed = Mix(O.Seed, Seg);
     long long Budget = O.SegmentSteps;
     if (O.Steps > 0) Budget = std::min(Budget, O.Steps - Result.Steps);
-    const double Left = O.Seconds > 0 ? O.Seconds - SecondsSince(Start) : 0;
+    const double Left = O.Seconds > 0 ? O.Seconds - (SecondsSince(Start) - ShrinkSeconds) : 0;
     const TChild C = RunForked([&](FILE* Out) {
       TExpSession S(E, SegSeed);
       S.SetThorough(false);
@@ -354,7 +357,8 @@ TExpResult ExpWalk(const TExpOptions& O) {
     R.Violation = Found;
     R.Steps = Steps;
     const TClock::time_point ShrinkStart = TClock::now();
-    if (O.Shrink && Found.Oracle != "build" && Found.Oracle != "hang" && Steps.size() > 1) {
+    const bool ShrinkTime = O.Seconds <= 0 || ShrinkSeconds < O.Seconds;
+    if (O.Shrink && ShrinkTime && Found.Oracle != "build" && Found.Oracle != "hang" && Steps.size() > 1) {
       R.Steps = ExpShrink(E.Name, Steps, SegSeed, Found);
     }
     ShrinkSeconds += SecondsSince(ShrinkStart);

@@ -63,10 +63,17 @@ class TGridBooksHost : public TExpHost {
   std::vector<HWND> Windows() override { return {FForm->Handle()}; }
   TComponent* Root() override { return FForm; }
   std::vector<std::string> Files() override { return {FFile}; }
+  std::string ZoneAt(int X, int Y) override {
+    if (!FBooks->Site() || !FBooks->Site()->HandleAllocated()) return {};
+    const TPoint P = FBooks->Site()->ScreenToClient(TPoint(X, Y));
+    TuxCustomGridHitTest* H = FBooks->ViewInfo()->GetHitTest(P.x, P.y);
+    return H ? AnsiToUtf8(H->ClassName()) : std::string();
+  }
   std::vector<TExpAllowed> Allowed() override {
     return {
         // the user types a text that is no number or date into such a cell
         {"is not a valid", "a text typed into a number, currency or date cell"},
+        {"Invalid Date", "a text typed into a date cell that is no date"},
         {"删除当前记录吗?", "the Delete key or the navigator's delete button asks before a record goes"},
         {"Field 'id' cannot be modified", "typing into the key column, which the file numbers itself"},
     };

@@ -17,6 +17,7 @@ std::vector<TExpHostEntry>& Table() {
       {"find_dialog", &MakeFindDialogHost},
       {"replace_dialog", &MakeReplaceDialogHost},
       {"grid_books", &MakeGridBooksHost},
+      {"grid_cells", &MakeGridCellsHost},
       {"check_controls", &MakeCheckControlsHost},
     };
     for (const TExpHostEntry& E : EditorAloneHosts()) H.push_back(E);

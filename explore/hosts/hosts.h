@@ -16,6 +16,7 @@ std::unique_ptr<TExpHost> MakeSettingsDialogHost();
 std::unique_ptr<TExpHost> MakeFindDialogHost();
 std::unique_ptr<TExpHost> MakeReplaceDialogHost();
 std::unique_ptr<TExpHost> MakeGridBooksHost();
+std::unique_ptr<TExpHost> MakeGridCellsHost();
 std::unique_ptr<TExpHost> MakeCheckControlsHost();
 // One host for each editor kind alone on a form.
 std::vector<TExpHostEntry> EditorAloneHosts();
