@@ -502,6 +502,7 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
   }
   CheckErrors(Out, Index);
   CheckTyping(Step, Typing, Out, Index);
+  if (Out.empty()) CheckShownIsStored(Out, Index);
   CheckReopen(Step, PopsBefore, TargetBefore, ZoneBefore, Out, Index);
   CheckErrors(Out, Index);
   CheckScreen(Out, Index);
@@ -548,6 +549,28 @@ void TExpSession::CheckTyping(const TExpStep& Step, const TTyping& Before, std::
                        std::to_string(Before.Text.size()) + " bytes before, " + std::to_string(After.Text.size()) +
                        " after, " + std::to_string(Back.size()) + " after Ctrl+Z)",
                    Index});
+}
+
+// What a data-aware text editor shows is stored or pending: once its record
+// is no longer being edited, the field holds the editor's text (else what was
+// typed would vanish at the next reload).
+void TExpSession::CheckShownIsStored(std::vector<TExpViolation>& Out, int Index) {
+  const TTyping T = TypingState();
+  if (!T.Editor) return;
+  auto* Link = dynamic_cast<TFieldDataLink*>(reinterpret_cast<TDataLink*>(T.Control->Perform(CM_GETDATALINK, 0, 0)));
+  if (!Link || !Link->Field() || Link->DataSet()->State() != dsBrowse || Link->IsModified()) return;
+  const TFieldType Type = Link->Field()->DataType();
+  if (Type != ftString && Type != ftMemo && Type != ftWideString && Type != ftFixedChar) return;
+  auto Plain = [](std::string S) {
+    S.erase(std::remove(S.begin(), S.end(), '\r'), S.end());
+    return S;
+  };
+  if (Plain(T.Text) == Plain(Link->Field()->AsString())) return;
+  Out.push_back({"typing",
+                 Describe(T.Editor) + " shows a text its field does not hold while the record is not being edited (" +
+                     std::to_string(T.Text.size()) + " bytes shown, " +
+                     std::to_string(Link->Field()->AsString().size()) + " in the field)",
+                 Index});
 }
 
 // A pop-up that closed opens again by the gesture that opened it.

@@ -57,6 +57,7 @@ class TExpSession : public TObject {
   TTyping TypingState();
   void CheckErrors(std::vector<TExpViolation>& Out, int Index);
   void CheckTyping(const TExpStep& Step, const TTyping& Before, std::vector<TExpViolation>& Out, int Index);
+  void CheckShownIsStored(std::vector<TExpViolation>& Out, int Index);
   void CheckReopen(const TExpStep& Step, const std::vector<HWND>& Before, HWND TargetBefore,
                    const std::string& ZoneBefore, std::vector<TExpViolation>& Out, int Index);
   std::string ZoneOf(const TExpStep& Step);
