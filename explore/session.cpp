@@ -239,6 +239,16 @@ std::vector<HWND> TExpSession::Popups() {
   return R;
 }
 
+// The shown top-level windows that are no pop-ups.
+std::vector<HWND> TExpSession::Framed() {
+  std::vector<HWND> R;
+  const std::vector<HWND> P = Popups();
+  for (HWND H : VisibleTops())
+    if (!Contains(P, H) && !dynamic_cast<THintWindow*>(FindControl(H))) R.push_back(H);
+  std::sort(R.begin(), R.end());
+  return R;
+}
+
 std::string TExpSession::Describe(HWND H) {
   std::string S = ClassOf(H);
   if (TWinControl* C = FindControl(H))
@@ -592,7 +602,7 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   for (HWND P : Now)
     if (!Contains(Before, P)) {
       Opened = true;
-      if (Gesture && TargetBefore) FOpen.push_back({P, Step, TargetBefore, ZoneBefore, Index});
+      if (Gesture && TargetBefore) FOpen.push_back({P, Step, TargetBefore, ZoneBefore, Index, Framed()});
       if (std::getenv("PV_EXPLORE_TRACE")) std::fprintf(stderr, "  pop-up %s opened\n", Describe(P).c_str());
       break;
     }
@@ -609,6 +619,9 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   const TPopupOpen E = Closed.back();
   if (TargetOf(E.Opener) != E.Target || !IsWindowVisible(E.Target) || !IsWindowEnabled(E.Target)) return;
   if (ZoneOf(E.Opener) != E.Zone) return;  // the gesture aims at another part now
+  // A pick that opened or closed a window (the customizing window, a dialog
+  // left open) changed what the gesture means.
+  if (Framed() != E.Framed) return;
   const std::vector<HWND> Pre = Popups();
   Execute(E.Opener);
   HWND Again = nullptr;
@@ -623,7 +636,7 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   }
   FCtx->Hb().Key(VK_ESCAPE);
   FCtx->Pump();
-  if (IsWindow(Again) && IsWindowVisible(Again)) FOpen.push_back({Again, E.Opener, E.Target, E.Zone, E.Index});
+  if (IsWindow(Again) && IsWindowVisible(Again)) FOpen.push_back({Again, E.Opener, E.Target, E.Zone, E.Index, E.Framed});
 }
 
 // The screen equals a full repaint of the same windows.

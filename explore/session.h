@@ -38,6 +38,7 @@ class TExpSession : public TObject {
     HWND Target = nullptr;  // under the opener's point, or focused for a key
     std::string Zone;       // the host's zone under the opener's point
     int Index = -1;
+    std::vector<HWND> Framed;  // the windows shown then, pop-ups aside
   };
   struct TTyping {
     HWND Editor = nullptr;
@@ -52,6 +53,7 @@ class TExpSession : public TObject {
   void Answer(TCustomForm* Form);
   std::vector<HWND> VisibleTops();
   std::vector<HWND> Popups();
+  std::vector<HWND> Framed();
   bool IsHostWindow(HWND H);
   bool IsEditStep(const TExpStep& Step);
   TTyping TypingState();
