@@ -52,6 +52,7 @@ void HeadlessBackend::Reset() {
   imeFont_ = ImeFontInfo();
   cursorImage_ = CursorPicture();
   shellOpened_.clear();
+  idleInput_ = nullptr;
 }
 
 // ---- synthetic input ----
