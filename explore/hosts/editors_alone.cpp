@@ -60,6 +60,7 @@ class TEditorAloneHost : public TExpHost {
     return {
         {"is not a valid", "a text typed that is no number, date or time of the editor's kind"},
         {"Invalid", "a text typed that is no number, date or time of the editor's kind"},
+        {"The edit value is invalid", "a text that does not fit the editor's mask, left by Enter or Tab"},
     };
   }
   void AddSteps(TExpContext& Ctx, std::vector<std::pair<TExpStep, int>>& Out) override {

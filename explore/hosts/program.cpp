@@ -59,7 +59,7 @@ TComponent* TExpProgramHost::Root() { return MainForm; }
 std::vector<TExpAllowed> TExpProgramHost::Allowed() {
   return {
       {"Do you want to delete the item", "the Delete key on a tree's node asks before the node goes"},
-      {"表里还没有记录，输入的文字无处保存", "typing into a pane whose table holds no record yet"},
+      {"输入的文字无处保存", "typing into a pane whose table is not open or holds no record yet"},
       {"是否确认要放弃对工具栏", "the customizing window's reset asks before a toolbar's changes go"},
   };
 }
