@@ -22,6 +22,7 @@
 #include "editors_more/uxspinedit.h"
 #include "editors_more/uxtimeedit.h"
 #include "explore/hosts/hosts.h"
+#include "explore/hosts/pictures.h"
 #include "platform/controls/imglist.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/rtl/strings.h"
@@ -84,16 +85,7 @@ class TEditorAloneHost : public TExpHost {
   }
   // Square pictures in three colours, 16x16, freed after the forms.
   TCustomImageList* Images() {
-    if (!FImages) {
-      FImages = std::make_unique<TCustomImageList>(16, 16);
-      for (TColor C : {clRed, clLime, clBlue}) {
-        TBitmap B;
-        B.SetSize(16, 16);
-        B.Canvas()->Brush()->SetColor(C);
-        B.Canvas()->FillRect(TRect{0, 0, 16, 16});
-        FImages->Add(&B, nullptr);
-      }
-    }
+    if (!FImages) FImages = ExpSquareImages();
     return FImages.get();
   }
 

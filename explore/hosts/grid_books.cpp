@@ -5,8 +5,7 @@
 // adds and changes rows in the file.
 #include <sqlite3.h>
 
-#include <map>
-
+#include "explore/hosts/gridzones.h"
 #include "explore/hosts/hosts.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgriddbtable.h"
@@ -63,12 +62,7 @@ class TGridBooksHost : public TExpHost {
   std::vector<HWND> Windows() override { return {FForm->Handle()}; }
   TComponent* Root() override { return FForm; }
   std::vector<std::string> Files() override { return {FFile}; }
-  std::string ZoneAt(int X, int Y) override {
-    if (!FBooks->Site() || !FBooks->Site()->HandleAllocated()) return {};
-    const TPoint P = FBooks->Site()->ScreenToClient(TPoint(X, Y));
-    TuxCustomGridHitTest* H = FBooks->ViewInfo()->GetHitTest(P.x, P.y);
-    return H ? AnsiToUtf8(H->ClassName()) : std::string();
-  }
+  std::string ZoneAt(int X, int Y) override { return TExpGridZones::ZoneAt(FBooks, X, Y); }
   std::vector<TExpAllowed> Allowed() override {
     return {
         // the user types a text that is no number or date into such a cell
@@ -81,26 +75,7 @@ class TGridBooksHost : public TExpHost {
 
   void AddSteps(TExpContext& Ctx, std::vector<std::pair<TExpStep, int>>& Out) override {
     // a point of a zone the view's hit tests find, zones chosen alike
-    if (FZonesAge-- <= 0) FindZones();
-    if (!FZones.empty()) {
-      auto It = FZones.begin();
-      std::advance(It, Ctx.Below(int(FZones.size())));
-      const TPoint P = It->second[std::size_t(Ctx.Below(int(It->second.size())))];
-      const TPoint S = FBooks->Site()->ClientToScreen(P);
-      TExpStep St;
-      St.Kind = Ctx.Below(6) == 0 ? "dclick" : "click";
-      St.Args = {std::to_string(S.x), std::to_string(S.y)};
-      St.Note = It->first;
-      Out.push_back({St, 30});
-      TExpStep D;
-      D.Kind = "drag";
-      const TPoint T = FBooks->Site()->ClientToScreen(
-          FZones.begin()->second[std::size_t(Ctx.Below(int(FZones.begin()->second.size())))]);
-      D.Args = {std::to_string(S.x), std::to_string(S.y), std::to_string(T.x + Ctx.Below(41) - 20),
-                std::to_string(T.y + Ctx.Below(41) - 20)};
-      D.Note = It->first;
-      Out.push_back({D, 6});
-    }
+    FZones.AddSteps(FBooks, Ctx, Out, 30, 6, 6);
     static const char* const kSql[] = {
         "INSERT INTO 章 (书id, 序号, 章名) VALUES (2, 9, '外来')",
         "UPDATE 书 SET 标题 = '改名' || id WHERE id = 3",
@@ -144,25 +119,13 @@ class TGridBooksHost : public TExpHost {
     V->DataController()->CreateAllItems();
     return V;
   }
-  // The site's points by the class of what the view's hit test finds there.
-  void FindZones() {
-    FZones.clear();
-    if (!FBooks->Site() || !FBooks->Site()->HandleAllocated()) return;
-    const TRect R = FBooks->Site()->ClientRect();
-    for (int Y = R.top + 2; Y < R.bottom; Y += 7)
-      for (int X = R.left + 2; X < R.right; X += 7)
-        if (TuxCustomGridHitTest* H = FBooks->ViewInfo()->GetHitTest(X, Y))
-          FZones[AnsiToUtf8(H->ClassName())].push_back(TPoint{X, Y});
-    FZonesAge = 8;  // found again after a few steps: the screen changes
-  }
 
   std::string FFile;
   TForm* FForm = nullptr;
   TuxGridControl* FGrid = nullptr;
   TuxGridDBTableView* FBooks = nullptr;
   TuxGridDBTableView* FChapters = nullptr;
-  std::map<std::string, std::vector<TPoint>> FZones;
-  int FZonesAge = 0;
+  TExpGridZones FZones{7};
 };
 
 }  // namespace

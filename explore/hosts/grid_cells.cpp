@@ -3,11 +3,11 @@
 // combo with pictures, combo, spin, date, time, currency, calculator, memo,
 // MRU), rows highlighted and focused cell by cell as the user clicks, tabs
 // and types through them.
-#include <map>
-
 #include "editors/uxcombobox.h"
 #include "editors/uximagecombobox.h"
+#include "explore/hosts/gridzones.h"
 #include "explore/hosts/hosts.h"
+#include "explore/hosts/pictures.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgridtablectl.h"
@@ -35,14 +35,7 @@ class TGridCellsHost : public TExpHost {
           "substr('北京上海广州', 1 + (i % 3) * 2, 2), i * 3, date('2001-01-01', '+' || i || ' days'), "
           "'12:3' || (i % 10) || ':00', i * 1.25, i / 4.0, '第一行' || char(13, 10) || '第二行', '北京' FROM n;");
     }
-    FImages = std::make_unique<TCustomImageList>(16, 16);
-    for (TColor C : {clRed, clLime, clBlue}) {
-      TBitmap B;
-      B.SetSize(16, 16);
-      B.Canvas()->Brush()->SetColor(C);
-      B.Canvas()->FillRect(TRect{0, 0, 16, 16});
-      FImages->Add(&B, nullptr);
-    }
+    FImages = ExpSquareImages();
     FForm = NewObject<TForm>(Application, 0);
     FForm->SetName("CellForm");
     FForm->SetBounds(30, 30, 1100, 480);
@@ -99,12 +92,7 @@ class TGridCellsHost : public TExpHost {
   std::vector<HWND> Windows() override { return {FForm->Handle()}; }
   TComponent* Root() override { return FForm; }
   std::vector<std::string> Files() override { return {FFile}; }
-  std::string ZoneAt(int X, int Y) override {
-    if (!FView->Site() || !FView->Site()->HandleAllocated()) return {};
-    const TPoint P = FView->Site()->ScreenToClient(TPoint(X, Y));
-    TuxCustomGridHitTest* H = FView->ViewInfo()->GetHitTest(P.x, P.y);
-    return H ? AnsiToUtf8(H->ClassName()) : std::string();
-  }
+  std::string ZoneAt(int X, int Y) override { return TExpGridZones::ZoneAt(FView, X, Y); }
   std::vector<TExpAllowed> Allowed() override {
     return {
         {"is not a valid", "a text typed into a cell of a number, currency, date or time column"},
@@ -114,24 +102,7 @@ class TGridCellsHost : public TExpHost {
     };
   }
   void AddSteps(TExpContext& Ctx, std::vector<std::pair<TExpStep, int>>& Out) override {
-    if (FZonesAge-- <= 0) {
-      FZones.clear();
-      const TRect R = FView->Site()->ClientRect();
-      for (int Y = R.top + 2; Y < R.bottom; Y += 9)
-        for (int X = R.left + 2; X < R.right; X += 9)
-          if (TuxCustomGridHitTest* H = FView->ViewInfo()->GetHitTest(X, Y))
-            FZones[AnsiToUtf8(H->ClassName())].push_back(TPoint{X, Y});
-      FZonesAge = 8;
-    }
-    if (FZones.empty()) return;
-    auto It = FZones.begin();
-    std::advance(It, Ctx.Below(int(FZones.size())));
-    const TPoint S = FView->Site()->ClientToScreen(It->second[std::size_t(Ctx.Below(int(It->second.size())))]);
-    TExpStep St;
-    St.Kind = Ctx.Below(5) == 0 ? "dclick" : "click";
-    St.Args = {std::to_string(S.x), std::to_string(S.y)};
-    St.Note = It->first;
-    Out.push_back({St, 30});
+    FZones.AddSteps(FView, Ctx, Out, 30, 5, 0);
   }
 
  private:
@@ -140,8 +111,7 @@ class TGridCellsHost : public TExpHost {
   TForm* FForm = nullptr;
   TuxGridControl* FGrid = nullptr;
   TuxGridDBTableView* FView = nullptr;
-  std::map<std::string, std::vector<TPoint>> FZones;
-  int FZonesAge = 0;
+  TExpGridZones FZones{9};
 };
 
 }  // namespace
