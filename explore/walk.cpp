@@ -185,6 +185,9 @@ std::vector<TExpViolation> ReplayHere(const std::string& Host, const std::vector
       R = S.Run(Steps[I], int(I));
       StepClock = 0;
     }
+    // PV_EXPLORE_SHOT names a PNG file for the screen after the last step.
+    if (const char* Shot = std::getenv("PV_EXPLORE_SHOT"); Shot && *Shot)
+      HeadlessBackend::Install().SaveScreenshot(Shot);
     if (Out) std::fprintf(Out, "begin %zu\n", Steps.size());  // the windows close
   }
   return R;

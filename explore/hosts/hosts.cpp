@@ -19,6 +19,9 @@ std::vector<TExpHostEntry>& Table() {
       {"grid_books", &MakeGridBooksHost},
       {"grid_cells", &MakeGridCellsHost},
       {"check_controls", &MakeCheckControlsHost},
+      {"bars_menus", &MakeBarsMenusHost},
+      {"dock_sites", &MakeDockSitesHost},
+      {"page_control", &MakePageControlHost},
     };
     for (const TExpHostEntry& E : EditorAloneHosts()) H.push_back(E);
     return H;

@@ -18,5 +18,8 @@ std::unique_ptr<TExpHost> MakeReplaceDialogHost();
 std::unique_ptr<TExpHost> MakeGridBooksHost();
 std::unique_ptr<TExpHost> MakeGridCellsHost();
 std::unique_ptr<TExpHost> MakeCheckControlsHost();
+std::unique_ptr<TExpHost> MakeBarsMenusHost();
+std::unique_ptr<TExpHost> MakeDockSitesHost();
+std::unique_ptr<TExpHost> MakePageControlHost();
 // One host for each editor kind alone on a form.
 std::vector<TExpHostEntry> EditorAloneHosts();
