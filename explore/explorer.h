@@ -51,6 +51,19 @@ struct TExpAllowed {
 
 class TExpContext;
 
+// What a step may change in the host's files. The session itself allows the
+// current records of the application's open data sets (before and after the
+// step: their rows, their deletion, new rows of their tables) and everything
+// a "sql" step's other connection writes; a host adds what its own commands
+// write.
+struct TExpWrites {
+  std::set<std::string> Tables;                       // any change to these tables (UTF-8 names)
+  std::set<std::pair<std::string, long long>> Rows;   // these rows (table, rowid): changed or deleted
+  std::set<std::string> NewRows;                      // tables that may get new rows
+  void Merge(const TExpWrites& O);
+  bool AllowsRow(const std::string& Table, long long Row) const;
+};
+
 // A window of the program or a host of a component library, built fresh for
 // every walk over it.
 class TExpHost {
@@ -76,6 +89,9 @@ class TExpHost {
   virtual std::string ZoneAt(int X, int Y) { return {}; }
   // The SQLite files the host's windows work on.
   virtual std::vector<std::string> Files() { return {}; }
+  // What the step may write besides the data sets' current records (asked
+  // before and after the step).
+  virtual void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) {}
   // Messages and exceptions a listed bad input raises here.
   virtual std::vector<TExpAllowed> Allowed() { return {}; }
 };

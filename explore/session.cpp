@@ -5,6 +5,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 
@@ -13,6 +15,7 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/dlgscript.h"
+#include "platform/db/ado.h"
 #include "platform/db/db.h"
 #include "platform/db/sqlite_wrap.h"
 #include "platform/gdi/pictures.h"
@@ -124,13 +127,8 @@ TExpSession::TExpSession(const TExpHostEntry& Entry, std::uint64_t Seed) : FHost
     }
     FFiles.push_back(W);
   }
-  for (TFileWatch& W : FFiles) {
-    sqlite3_stmt* St = nullptr;
-    if (W.Db && sqlite3_prepare_v2(static_cast<sqlite3*>(W.Db), "PRAGMA data_version", -1, &St, nullptr) == SQLITE_OK &&
-        sqlite3_step(St) == SQLITE_ROW)
-      W.Version = sqlite3_column_int64(St, 0);
-    sqlite3_finalize(St);
-  }
+  Rebase();
+  FWritable = Writable(TExpStep());
 }
 
 TExpSession::~TExpSession() {
@@ -461,8 +459,11 @@ void TExpSession::Execute(const TExpStep& S) {
     const std::vector<std::string> Files = FHost->Files();
     const std::size_t I = std::size_t(std::max(0, X));
     if (I >= Files.size() || S.Args.size() < 2) return;
-    pvsql::Db Db(Files[I]);
-    Db.Exec(S.Args[1]);
+    {
+      pvsql::Db Db(Files[I]);
+      Db.Exec(S.Args[1]);
+    }
+    Rebase();  // what the other program wrote; the program's answer to it is checked
     Pump();
   } else if (S.Kind == "host") {
     if (!FHost->RunHostStep(*FCtx, S)) FErrors.push_back("walk: the host knows no step \"" + S.Line() + "\"");
@@ -714,8 +715,141 @@ void TExpSession::SaveLastScreens(const std::string& Prefix) {
   Save(FFullPixels, Prefix + "_repainted.png");
 }
 
-// The files stay sound: every change passes the integrity check.
+void TExpWrites::Merge(const TExpWrites& O) {
+  Tables.insert(O.Tables.begin(), O.Tables.end());
+  Rows.insert(O.Rows.begin(), O.Rows.end());
+  NewRows.insert(O.NewRows.begin(), O.NewRows.end());
+}
+bool TExpWrites::AllowsRow(const std::string& Table, long long Row) const {
+  return Tables.count(Table) || Rows.count({Table, Row});
+}
+
+namespace {
+
+// The table a data set reads: a table's name, or the first after FROM in a query.
+std::string TableOf(TDataSet* D) {
+  if (auto* T = dynamic_cast<TADOTable*>(D)) return U8(T->TableName());
+  if (auto* Q = dynamic_cast<TADOQuery*>(D)) {
+    const std::string Sql = U8(Q->SQL()->Text());
+    std::string Up = Sql;
+    for (char& C : Up) C = char(std::toupper(static_cast<unsigned char>(C)));
+    std::size_t P = Up.find(" FROM ");
+    if (P == std::string::npos) return {};
+    P += 6;
+    while (P < Sql.size() && Sql[P] == ' ') ++P;
+    std::size_t E = P;
+    const char Close = P < Sql.size() && (Sql[P] == '"' || Sql[P] == '[' || Sql[P] == '`') ? (Sql[P] == '[' ? ']' : Sql[P]) : 0;
+    if (Close) {
+      E = Sql.find(Close, ++P);
+      return E == std::string::npos ? std::string() : Sql.substr(P, E - P);
+    }
+    while (E < Sql.size() && !std::isspace(static_cast<unsigned char>(Sql[E])) && Sql[E] != ';' && Sql[E] != ',') ++E;
+    return Sql.substr(P, E - P);
+  }
+  return {};
+}
+
+void AddDataSets(TComponent* C, TExpWrites& W) {
+  for (int I = 0; I < C->ComponentCount(); ++I) {
+    TComponent* Sub = C->Components(I);
+    if (auto* D = dynamic_cast<TDataSet*>(Sub); D && D->Active()) {
+      const std::string Table = TableOf(D);
+      if (!Table.empty()) {
+        W.NewRows.insert(Table);
+        const TBookmarkStr B = D->Bookmark();
+        if (B.size() == sizeof(long long)) {
+          long long Id;
+          std::memcpy(&Id, B.data(), sizeof Id);
+          W.Rows.insert({Table, Id});
+        }
+      }
+    }
+    if (Sub->ComponentCount()) AddDataSets(Sub, W);
+  }
+}
+
+std::uint64_t HashBytes(std::uint64_t H, const void* P, std::size_t N) {
+  const auto* B = static_cast<const unsigned char*>(P);
+  for (std::size_t I = 0; I < N; ++I) H = (H ^ B[I]) * 1099511628211ull;
+  return H;
+}
+
+}  // namespace
+
+TExpWrites TExpSession::Writable(const TExpStep& Step) {
+  TExpWrites W;
+  if (FFiles.empty()) return W;
+  AddDataSets(Application, W);
+  FHost->MayWrite(*FCtx, Step, W);
+  return W;
+}
+
+std::map<std::string, TExpSession::TTableSnap> TExpSession::Snapshot(void* Handle) {
+  auto* Db = static_cast<sqlite3*>(Handle);
+  std::map<std::string, TTableSnap> Out;
+  std::vector<std::string> Names{"sqlite_master"};
+  sqlite3_stmt* St = nullptr;
+  if (sqlite3_prepare_v2(Db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &St, nullptr) == SQLITE_OK)
+    while (sqlite3_step(St) == SQLITE_ROW)
+      Names.push_back(reinterpret_cast<const char*>(sqlite3_column_text(St, 0)));
+  sqlite3_finalize(St);
+  for (const std::string& Name : Names) {
+    std::string Quoted = "\"";
+    for (char C : Name) Quoted += C == '"' ? std::string("\"\"") : std::string(1, C);
+    Quoted += '"';
+    TTableSnap& T = Out[Name];
+    bool Rowids = Name != "sqlite_master";
+    St = nullptr;
+    if (!Rowids || sqlite3_prepare_v2(Db, ("SELECT rowid, * FROM " + Quoted).c_str(), -1, &St, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(St);
+      St = nullptr;
+      Rowids = false;
+      if (sqlite3_prepare_v2(Db, ("SELECT 0, * FROM " + Quoted).c_str(), -1, &St, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(St);
+        continue;
+      }
+    }
+    const int N = sqlite3_column_count(St);
+    std::uint64_t All = 1469598103934665603ull;
+    while (sqlite3_step(St) == SQLITE_ROW) {
+      std::uint64_t H = 1469598103934665603ull;
+      for (int C = 1; C < N; ++C) {
+        const int Type = sqlite3_column_type(St, C);
+        H = HashBytes(H, &Type, sizeof Type);
+        const void* B = Type == SQLITE_BLOB ? sqlite3_column_blob(St, C) : sqlite3_column_text(St, C);
+        H = HashBytes(H, B, std::size_t(sqlite3_column_bytes(St, C)));
+        H = HashBytes(H, "\x1f", 1);
+      }
+      if (Rowids)
+        T[sqlite3_column_int64(St, 0)] = H;
+      else
+        All = HashBytes(All, &H, sizeof H);
+    }
+    if (!Rowids) T[0] = All;
+    sqlite3_finalize(St);
+  }
+  return Out;
+}
+
+void TExpSession::Rebase() {
+  for (TFileWatch& W : FFiles) {
+    if (!W.Db) continue;
+    sqlite3_stmt* St = nullptr;
+    if (sqlite3_prepare_v2(static_cast<sqlite3*>(W.Db), "PRAGMA data_version", -1, &St, nullptr) == SQLITE_OK &&
+        sqlite3_step(St) == SQLITE_ROW)
+      W.Version = sqlite3_column_int64(St, 0);
+    sqlite3_finalize(St);
+    W.Tables = Snapshot(W.Db);
+  }
+}
+
+// The files stay sound: every change passes the integrity check, and changes
+// only rows the step may write (the data sets' current records before or
+// after it, new rows of their tables, what the host lists).
 void TExpSession::CheckFiles(const TExpStep& Step, std::vector<TExpViolation>& Out, int Index) {
+  TExpWrites May = FWritable;
+  FWritable = Writable(Step);
+  May.Merge(FWritable);
   for (TFileWatch& W : FFiles) {
     if (!W.Db) continue;
     auto* Db = static_cast<sqlite3*>(W.Db);
@@ -737,8 +871,39 @@ void TExpSession::CheckFiles(const TExpStep& Step, std::vector<TExpViolation>& O
       Result = sqlite3_errmsg(Db);
     }
     sqlite3_finalize(St);
-    if (Result != "ok")
-      Out.push_back({"files", std::filesystem::path(W.Path).filename().string() + " fails the integrity check: " + Result,
-                     Index});
+    const std::string File = std::filesystem::path(W.Path).filename().string();
+    if (Result != "ok") {
+      Out.push_back({"files", File + " fails the integrity check: " + Result, Index});
+      continue;
+    }
+    std::map<std::string, TTableSnap> Now = Snapshot(W.Db);
+    std::string Wrong;
+    auto Note = [&](const std::string& What) {
+      if (Wrong.size() < 300) Wrong += (Wrong.empty() ? "" : "; ") + What;
+    };
+    for (const auto& [Table, Rows] : Now) {
+      auto Was = W.Tables.find(Table);
+      // SQLite's own record of the keys it gave out changes with new rows
+      const bool Any = May.Tables.count(Table) > 0 || (Table == "sqlite_sequence" && !May.NewRows.empty());
+      if (Any) continue;
+      static const TTableSnap kNone;
+      const TTableSnap& Old = Was == W.Tables.end() ? kNone : Was->second;
+      if (Was == W.Tables.end()) Note("table " + Table + " made");
+      for (const auto& [Id, H] : Rows) {
+        auto O = Old.find(Id);
+        if (O == Old.end()) {
+          if (!May.NewRows.count(Table)) Note(Table + " row " + std::to_string(Id) + " added");
+        } else if (O->second != H && !May.AllowsRow(Table, Id)) {
+          Note(Table + " row " + std::to_string(Id) + " changed");
+        }
+      }
+      for (const auto& [Id, H] : Old)
+        if (!Rows.count(Id) && !May.AllowsRow(Table, Id)) Note(Table + " row " + std::to_string(Id) + " deleted");
+    }
+    for (const auto& [Table, Rows] : W.Tables)
+      if (!Now.count(Table) && !May.Tables.count(Table)) Note("table " + Table + " dropped");
+    W.Tables = std::move(Now);
+    if (!Wrong.empty())
+      Out.push_back({"files", File + " changed where the step wrote nothing: " + Wrong, Index});
   }
 }

@@ -65,6 +65,11 @@ class TExpSession : public TObject {
   std::string ZoneOf(const TExpStep& Step);
   void CheckScreen(std::vector<TExpViolation>& Out, int Index);
   void CheckFiles(const TExpStep& Step, std::vector<TExpViolation>& Out, int Index);
+  // The current records of the application's open data sets, and what the
+  // host adds for the step.
+  TExpWrites Writable(const TExpStep& Step);
+  // Takes the watched files as they are now for the next comparison.
+  void Rebase();
   HWND TargetOf(const TExpStep& Step);
   std::string Describe(HWND H);
 
@@ -77,11 +82,17 @@ class TExpSession : public TObject {
   int FIdle = 0;
   std::vector<std::string> FErrors;  // messages and exceptions of the step (UTF-8)
   std::vector<TPopupOpen> FOpen;
+  // A table as last seen: a hash of each row by its rowid (tables without
+  // rowids: one hash of all their rows, under rowid 0).
+  using TTableSnap = std::map<long long, std::uint64_t>;
   struct TFileWatch {
     std::string Path;
     void* Db = nullptr;  // our own connection
     long long Version = -1;
+    std::map<std::string, TTableSnap> Tables;  // with the schema as table "sqlite_master"
   };
+  static std::map<std::string, TTableSnap> Snapshot(void* Db);
+  TExpWrites FWritable;  // what the step about to run may write (as the last one left the data sets)
   std::vector<TFileWatch> FFiles;
   std::vector<std::uint32_t> FShownPixels, FFullPixels;
   int FShotWidth = 0, FShotHeight = 0;

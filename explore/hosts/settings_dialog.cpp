@@ -13,6 +13,8 @@ class TSettingsDialogHost : public TExpProgramHost {
     Exportset->initComponent();
     Exportset->Show();
   }
+  // Its OK button keeps the settings in the library's settings table.
+  void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) override { Out.Tables.insert("SysqzSet"); }
 };
 
 }  // namespace

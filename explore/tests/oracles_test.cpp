@@ -9,6 +9,8 @@
 #include "explore/explorer.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/db/ado.h"
+#include "platform/db/sqlite_wrap.h"
 
 namespace {
 
@@ -59,10 +61,15 @@ class TFaultyHost : public TExpHost {
  public:
   void Build(TExpContext& Ctx) override {
     FFile = Ctx.Dir() + "/faulty.db";
-    {
-      std::ofstream(FFile, std::ios::binary);  // the file exists; the host step fills it
-    }
+    pvsql::Db::Create(FFile)->Exec(
+        "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT); INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c');"
+        "CREATE TABLE saved (id INTEGER PRIMARY KEY, v TEXT);");
     FForm = NewObject<TForm>(Application, 0);
+    FTable = NewObject<TADOTable>(FForm);
+    FTable->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + FFile);
+    FTable->SetTableName("t");
+    FTable->Open();
+    FTable->Next();  // the record of row 2 is the current one
     FForm->SetBounds(100, 100, 400, 200);
     FLabel = NewObject<TForgetfulLabel>(FForm);
     FLabel->SetParent(FForm);
@@ -81,6 +88,9 @@ class TFaultyHost : public TExpHost {
   }
   std::vector<HWND> Windows() override { return {FForm->Handle()}; }
   std::vector<std::string> Files() override { return {FFile}; }
+  void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) override {
+    if (Step.Kind == "host" && !Step.Args.empty() && Step.Args[0] == "save") Out.Tables.insert("saved");
+  }
   bool RunHostStep(TExpContext& Ctx, const TExpStep& S) override {
     const std::string C = S.Args.empty() ? "" : S.Args[0];
     if (C == "stale") FLabel->Shown = "second, longer text";
@@ -96,6 +106,14 @@ class TFaultyHost : public TExpHost {
         F.put('\0');
         for (int I = 0; I < 4096; ++I) F.put(char(I * 7));
       }
+    } else if (C == "post") {  // the current record edited and posted: row 2
+      FTable->Edit();
+      FTable->FieldByName("v")->SetAsString("posted");
+      FTable->Post();
+    } else if (C == "stray") {  // a row that is no data set's current record
+      pvsql::Db(FFile).Exec("UPDATE t SET v = 'stray' WHERE id = 3");
+    } else if (C == "save") {  // a command that writes the table it says it writes
+      pvsql::Db(FFile).Exec("INSERT INTO saved (v) VALUES ('kept')");
     } else if (C == "nothing") {
     } else {
       return false;
@@ -108,6 +126,7 @@ class TFaultyHost : public TExpHost {
   TForm* FForm = nullptr;
   TForm* FPopup = nullptr;
   TForgetfulLabel* FLabel = nullptr;
+  TADOTable* FTable = nullptr;
   TOnceOpener* FOpener = nullptr;
   TPopupKeys FKeys;
 };
@@ -132,6 +151,12 @@ TEST(ExploreOracles, EachFaultGivesTheViolationOfItsOracle) {
       {{"host stale"}, "screen"},
       {{"host raise"}, "errors"},
       {{"host corrupt"}, "files"},
+      // the files change only where something was written
+      {{"host post"}, ""},
+      {{"host save"}, ""},
+      {{"sql 0 UPDATE%20t%20SET%20v%20=%20'other'%20WHERE%20id%20=%203"}, ""},
+      {{"host stray"}, "files"},
+      {{"host nothing", "host save", "host stray"}, "files"},
       {{"host crash"}, "crash"},
       {{"host hang"}, "hang"},
       // the form's client starts near (103, 122): the opener is below the label
