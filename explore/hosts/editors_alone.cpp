@@ -1,7 +1,7 @@
 // Each editor kind alone on a form, beside a plain edit box that can take the
 // focus from it: a host per kind (text, mask, memo, button, combo, image
 // combo with 16x16 images, MRU, hyperlink, spin, date, calculator, currency,
-// time, blob, check list, pop-up), with a value of its own and the
+// time, blob, check list, pop-up, list box, radio group, image), with a value of its own and the
 // properties a program changes while the user works.
 #include <utility>
 
@@ -19,6 +19,9 @@
 #include "editors_more/uxchecklistbox.h"
 #include "editors_more/uxcurrencyedit.h"
 #include "editors_more/uxdateedit.h"
+#include "editors_more/uximage.h"
+#include "editors_more/uxlistbox.h"
+#include "editors_more/uxradiogroup.h"
 #include "editors_more/uxspinedit.h"
 #include "editors_more/uxtimeedit.h"
 #include "explore/hosts/hosts.h"
@@ -192,6 +195,28 @@ const TKind kKinds[] = {
        return E;
      },
      90},
+    {"editor_list",
+     [](TForm* F, TEditorAloneHost&) -> TControl* {
+       auto* E = New<TuxListBox>(F);
+       for (const char* S : {"宝玉", "黛玉", "宝钗", "湘云", "探春", "惜春", "迎春", "妙玉", "巧姐", "李纨"})
+         E->Items()->Add(A(S));
+       return E;
+     },
+     90},
+    {"editor_radio_group",
+     [](TForm* F, TEditorAloneHost&) -> TControl* {
+       auto* E = New<TuxRadioGroup>(F);
+       E->SetCaption(A("视角(&V)"));
+       int V = 0;
+       for (const char* S : {"第一人称(&1)", "第三人称", "全知视角"}) {
+         TuxRadioGroupItem* Item = E->GetProperties()->GetItems()->Add();
+         Item->SetCaption(A(S));
+         Item->SetValue(Variant(++V));
+       }
+       return E;
+     },
+     90},
+    {"editor_image", [](TForm* F, TEditorAloneHost&) -> TControl* { return New<TuxImage>(F); }, 90},
 };
 
 template <std::size_t I>
