@@ -768,6 +768,11 @@ void AddDataSets(TComponent* C, TExpWrites& W) {
   }
 }
 
+std::string LowerAscii(std::string S) {
+  for (char& C : S) C = char(std::tolower(static_cast<unsigned char>(C)));
+  return S;
+}
+
 std::uint64_t HashBytes(std::uint64_t H, const void* P, std::size_t N) {
   const auto* B = static_cast<const unsigned char*>(P);
   for (std::size_t I = 0; I < N; ++I) H = (H ^ B[I]) * 1099511628211ull;
@@ -797,7 +802,7 @@ std::map<std::string, TExpSession::TTableSnap> TExpSession::Snapshot(void* Handl
     std::string Quoted = "\"";
     for (char C : Name) Quoted += C == '"' ? std::string("\"\"") : std::string(1, C);
     Quoted += '"';
-    TTableSnap& T = Out[Name];
+    TTableSnap& T = Out[LowerAscii(Name)];
     bool Rowids = Name != "sqlite_master";
     St = nullptr;
     if (!Rowids || sqlite3_prepare_v2(Db, ("SELECT rowid, * FROM " + Quoted).c_str(), -1, &St, nullptr) != SQLITE_OK) {
@@ -847,9 +852,13 @@ void TExpSession::Rebase() {
 // only rows the step may write (the data sets' current records before or
 // after it, new rows of their tables, what the host lists).
 void TExpSession::CheckFiles(const TExpStep& Step, std::vector<TExpViolation>& Out, int Index) {
-  TExpWrites May = FWritable;
+  TExpWrites Both = FWritable;
   FWritable = Writable(Step);
-  May.Merge(FWritable);
+  Both.Merge(FWritable);
+  TExpWrites May;  // SQLite's names know no case
+  for (const std::string& T : Both.Tables) May.Tables.insert(LowerAscii(T));
+  for (const std::string& T : Both.NewRows) May.NewRows.insert(LowerAscii(T));
+  for (const auto& [T, R] : Both.Rows) May.Rows.insert({LowerAscii(T), R});
   for (TFileWatch& W : FFiles) {
     if (!W.Db) continue;
     auto* Db = static_cast<sqlite3*>(W.Db);

@@ -22,6 +22,7 @@ std::vector<TExpHostEntry>& Table() {
       {"bars_menus", &MakeBarsMenusHost},
       {"dock_sites", &MakeDockSitesHost},
       {"page_control", &MakePageControlHost},
+      {"db_tree", &MakeDbTreeHost},
     };
     for (const TExpHostEntry& E : EditorAloneHosts()) H.push_back(E);
     return H;

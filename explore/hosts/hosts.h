@@ -21,5 +21,6 @@ std::unique_ptr<TExpHost> MakeCheckControlsHost();
 std::unique_ptr<TExpHost> MakeBarsMenusHost();
 std::unique_ptr<TExpHost> MakeDockSitesHost();
 std::unique_ptr<TExpHost> MakePageControlHost();
+std::unique_ptr<TExpHost> MakeDbTreeHost();
 // One host for each editor kind alone on a form.
 std::vector<TExpHostEntry> EditorAloneHosts();

@@ -93,3 +93,5 @@ void TExpProgramHost::AddSteps(TExpContext& Ctx, std::vector<std::pair<TExpStep,
   W.Args = {"600000"};
   Out.push_back({W, 1});
 }
+
+void TExpProgramHost::MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) { FTreeRows.Add(Files(), Out); }

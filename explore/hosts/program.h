@@ -6,6 +6,7 @@
 #include <string>
 
 #include "explore/hosts/hosts.h"
+#include "explore/hosts/treerows.h"
 
 class TMainForm;
 
@@ -18,6 +19,10 @@ class TExpProgramHost : public TExpHost {
   std::vector<std::string> Files() override { return {FRoot + "data/lib.l", FStory}; }
   std::vector<TExpAllowed> Allowed() override;
   void AddSteps(TExpContext& Ctx, std::vector<std::pair<TExpStep, int>>& Out) override;
+  // The program's trees keep their nodes in tables with a parent column: a
+  // node's deletion takes its subtree, a move renumbers its siblings and
+  // changes its parent.
+  void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) override;
 
  protected:
   // Opens the host's own window once the frame is shown.
@@ -29,4 +34,7 @@ class TExpProgramHost : public TExpHost {
   // Maximises the frame's active child.
   void FitChild();
   std::string FRoot, FStory;
+
+ private:
+  TExpTreeRows FTreeRows;
 };
