@@ -89,8 +89,8 @@ class TExpHost {
   virtual std::string ZoneAt(int X, int Y) { return {}; }
   // The SQLite files the host's windows work on.
   virtual std::vector<std::string> Files() { return {}; }
-  // What the step may write besides the data sets' current records (asked
-  // before and after the step).
+  // What the step just run may write besides the data sets' current records
+  // before and after it (Out holds those already).
   virtual void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) {}
   // Messages and exceptions a listed bad input raises here.
   virtual std::vector<TExpAllowed> Allowed() { return {}; }

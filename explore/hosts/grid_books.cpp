@@ -63,6 +63,12 @@ class TGridBooksHost : public TExpHost {
   TComponent* Root() override { return FForm; }
   std::vector<std::string> Files() override { return {FFile}; }
   std::string ZoneAt(int X, int Y) override { return TExpGridZones::ZoneAt(FBooks, X, Y); }
+  // A double click on the navigator's delete button deletes two records, the
+  // second one current only between the clicks.
+  void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) override {
+    if (Step.Kind == "dclick" && ZoneAt(Step.Int(0), Step.Int(1)) == "TuxGridNavigatorHitTest")
+      Out.Tables.insert({"书", "章"});
+  }
   std::vector<TExpAllowed> Allowed() override {
     return {
         // the user types a text that is no number or date into such a cell
