@@ -662,7 +662,10 @@ void TExpSession::CheckScreen(std::vector<TExpViolation>& Out, int Index) {
     // stays on screen until then); a replay compares every window every step.
     auto Last = FPresents.find(H);
     if (!FThorough && Index % 4 != 3 && Last != FPresents.end() && Last->second == W->presents) continue;
-    const std::vector<std::uint32_t> Shown = W->image;
+    // the buffer is kept from check to check: a fresh one of a large window
+    // costs more in page faults than the comparison
+    std::vector<std::uint32_t>& Shown = FShownBuffer;
+    Shown.assign(W->image.begin(), W->image.end());
     const int Wd = W->width, Ht = W->height;
     RedrawWindow(H, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     FCtx->Pump();
@@ -671,9 +674,12 @@ void TExpSession::CheckScreen(std::vector<TExpViolation>& Out, int Index) {
     FPresents[H] = W->presents;
     if (W->width != Wd || W->height != Ht || W->image.size() != Shown.size()) continue;
     int N = 0, L = Wd, T = Ht, R = -1, B = -1;
-    for (int Y = 0; Y < Ht; ++Y)
+    for (int Y = 0; Y < Ht; ++Y) {
+      const std::size_t Row = std::size_t(Y) * std::size_t(Wd);
+      // rows alike to the byte are the rule; only others are looked at pixel by pixel
+      if (std::memcmp(&Shown[Row], &W->image[Row], std::size_t(Wd) * sizeof(std::uint32_t)) == 0) continue;
       for (int X = 0; X < Wd; ++X) {
-        const std::size_t I = std::size_t(Y) * std::size_t(Wd) + std::size_t(X);
+        const std::size_t I = Row + std::size_t(X);
         if ((Shown[I] & 0xFFFFFF) == (W->image[I] & 0xFFFFFF)) continue;
         ++N;
         L = std::min(L, X);
@@ -681,6 +687,7 @@ void TExpSession::CheckScreen(std::vector<TExpViolation>& Out, int Index) {
         R = std::max(R, X);
         B = std::max(B, Y);
       }
+    }
     if (!N) continue;
     RECT Wr;
     GetWindowRect(H, &Wr);

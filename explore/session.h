@@ -94,7 +94,7 @@ class TExpSession : public TObject {
   static std::map<std::string, TTableSnap> Snapshot(void* Db);
   TExpWrites FWritable;  // what the step about to run may write (as the last one left the data sets)
   std::vector<TFileWatch> FFiles;
-  std::vector<std::uint32_t> FShownPixels, FFullPixels;
+  std::vector<std::uint32_t> FShownPixels, FFullPixels, FShownBuffer;
   int FShotWidth = 0, FShotHeight = 0;
   bool FThorough = true;
   std::map<HWND, int> FPresents;

@@ -23,6 +23,9 @@ std::vector<TExpHostEntry>& Table() {
       {"dock_sites", &MakeDockSitesHost},
       {"page_control", &MakePageControlHost},
       {"db_tree", &MakeDbTreeHost},
+      {"org_chart", &MakeOrgChartHost},
+      {"flow_chart", &MakeFlowChartHost},
+      {"db_inspector", &MakeDbInspectorHost},
     };
     for (const TExpHostEntry& E : EditorAloneHosts()) H.push_back(E);
     return H;

@@ -22,5 +22,8 @@ std::unique_ptr<TExpHost> MakeBarsMenusHost();
 std::unique_ptr<TExpHost> MakeDockSitesHost();
 std::unique_ptr<TExpHost> MakePageControlHost();
 std::unique_ptr<TExpHost> MakeDbTreeHost();
+std::unique_ptr<TExpHost> MakeOrgChartHost();
+std::unique_ptr<TExpHost> MakeFlowChartHost();
+std::unique_ptr<TExpHost> MakeDbInspectorHost();
 // One host for each editor kind alone on a form.
 std::vector<TExpHostEntry> EditorAloneHosts();
