@@ -13,6 +13,12 @@ class TSettingsDialogHost : public TExpProgramHost {
     Exportset->initComponent();
     Exportset->Show();
   }
+  std::vector<TExpAllowed> Allowed() override {
+    std::vector<TExpAllowed> A = TExpProgramHost::Allowed();
+    A.push_back({"Cannot make a visible window modal",
+                 "the frame's menu opens the settings dialog, which the host already shows without its modal loop"});
+    return A;
+  }
   // Its OK button keeps the settings in the library's settings table.
   void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) override { Out.Tables.insert("SysqzSet"); }
 };
