@@ -2,7 +2,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: deps configure build run test asan bench clean
+.PHONY: deps configure build run test asan bench explore clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,6 +33,16 @@ asan: deps
 	@if [ ! -f $(ASAN_BUILD)/CMakeCache.txt ]; then cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPV_SANITIZE=ON; fi
 	cmake --build $(ASAN_BUILD) --parallel $(JOBS)
 	cd $(ASAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j$(JOBS)
+
+# Random walks through every window and component host for EXPLORE_SECONDS,
+# from EXPLORE_SEED; each violation is written as a shrunk reproduction into
+# the folder named at the end (replay one with pv_explore --replay FILE).
+EXPLORE_SECONDS ?= 600
+EXPLORE_SEED ?= 1
+EXPLORE_OUT ?= $(BUILD)/explore-out/seed-$(EXPLORE_SEED)
+explore: configure
+	cmake --build $(BUILD) --parallel $(JOBS) --target pv_explore
+	$(BUILD)/explore/pv_explore --seconds $(EXPLORE_SECONDS) --seed $(EXPLORE_SEED) --out $(EXPLORE_OUT)
 
 bench: configure
 	cmake --build $(BUILD) --parallel $(JOBS) --target benches

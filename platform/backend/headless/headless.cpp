@@ -52,6 +52,7 @@ void HeadlessBackend::Reset() {
   imeFont_ = ImeFontInfo();
   cursorImage_ = CursorPicture();
   shellOpened_.clear();
+  idleInput_ = nullptr;
 }
 
 // ---- synthetic input ----
@@ -222,6 +223,7 @@ void HeadlessBackend::Poll(IBackendSink& sink) {
   while (!input_.empty()) {
     BackendInput in = std::move(input_.front());
     input_.pop_front();
+    lastInput_ = clock_;
     sink.Input(in);
   }
 }
@@ -232,8 +234,17 @@ bool HeadlessBackend::Wait(IBackendSink& sink, std::uint32_t ms, bool cosmetic) 
     Poll(sink);
     return true;
   }
-  if (ms == 0xFFFFFFFFu || cosmetic) return false;  // nothing can ever arrive
+  if (ms == 0xFFFFFFFFu || cosmetic) {  // nothing can ever arrive, unless the walk gives it
+    if (!idleInput_ || !idleInput_() || input_.empty()) return false;
+    Poll(sink);
+    return true;
+  }
   clock_ += ms;  // virtual time: the wait is over at once
+  // A loop that has run on its timers alone for a while waits for the user too.
+  if (idleInput_ && clock_ - lastInput_ > kIdleInputAfterMs) {
+    lastInput_ = clock_;
+    if (idleInput_() && !input_.empty()) Poll(sink);
+  }
   return true;
 }
 

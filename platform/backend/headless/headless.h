@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +44,17 @@ class HeadlessBackend : public IBackend {
   // Text being composed in the input method (UTF-8); empty cancels the composition.
   void ComposeText(const std::string& utf8);
   void RequestClose(BackendWindowId id);
+  // Called when a message loop would otherwise wait for ever (no input, timer
+  // or posted message can arrive: a menu or a modal window waiting for the
+  // user); it may give the input a user would give there, and says whether it
+  // gave any. A walk that does not script every loop answers them this way;
+  // a loop that waits only for its timers is asked too, once the clock has
+  // run on kIdleInputAfterMs with no input.
+  void SetIdleInput(std::function<bool()> give) {
+    idleInput_ = std::move(give);
+    lastInput_ = clock_;
+  }
+  static constexpr std::uint32_t kIdleInputAfterMs = 10000;
   // A mouse message (WM_LBUTTONUP, WM_RBUTTONUP ...) on the notification icon `id`,
   // with the pointer where it is, or over the icon at screen point (x, y).
   void TrayMouse(unsigned id, unsigned mouseMessage);
@@ -196,4 +208,6 @@ class HeadlessBackend : public IBackend {
   CursorPicture cursorImage_;
   std::vector<std::string> shellOpened_;
   int mouseX_ = 0, mouseY_ = 0;
+  std::function<bool()> idleInput_;
+  std::uint32_t lastInput_ = 0;
 };

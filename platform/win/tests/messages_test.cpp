@@ -469,6 +469,45 @@ TEST_F(WinTest, GetMessageWithNothingToWaitForFailsInsteadOfHanging) {
   EXPECT_THROW(GetMessageA(&m, nullptr, 0, 0), EInvalidOperation);
 }
 
+// A loop that would wait for ever, or that runs on its timers alone for ten
+// seconds of the clock, asks the backend's idle input for what a user would
+// do there; without one, waiting for ever fails as before.
+TEST_F(WinTest, ALoopWithNothingToWaitForAsksTheIdleInput) {
+  for (const bool Timer : {false, true}) {
+    HWND h = Top();
+    SetFocus(h);
+    Pump();
+    if (Timer) SetTimer(h, 1, 1000, nullptr);
+    int Asked = 0;
+    hb->SetIdleInput([&] {
+      ++Asked;
+      hb->Key(VK_ESCAPE);
+      return true;
+    });
+    const DWORD Start = GetTickCount();
+    MSG m{};
+    int Timers = 0;
+    for (int I = 0; I < 100; ++I) {
+      ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+      if (m.message == WM_KEYDOWN) break;
+      Timers += m.message == WM_TIMER;
+    }
+    EXPECT_EQ(m.message, UINT(WM_KEYDOWN)) << "timer " << Timer;
+    EXPECT_EQ(m.wParam, WPARAM(VK_ESCAPE));
+    EXPECT_EQ(Asked, 1);
+    if (Timer) {
+      EXPECT_GE(GetTickCount() - Start, 10000u);
+      EXPECT_GE(Timers, 9);
+      KillTimer(h, 1);
+    }
+    hb->SetIdleInput(nullptr);
+    Pump();
+    DestroyWindow(h);
+  }
+  MSG m;
+  EXPECT_THROW(GetMessageA(&m, nullptr, 0, 0), EInvalidOperation);
+}
+
 TEST_F(WinTest, RegisteredMessagesAreStableAndCaseBlind) {
   UINT a = RegisterWindowMessageA("PvTestMessage");
   EXPECT_GE(a, 0xC000u);

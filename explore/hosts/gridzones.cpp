@@ -1,0 +1,50 @@
+// Zones of a grid view's site by its hit tests.
+#include "explore/hosts/gridzones.h"
+
+#include "grid/uxgrid.h"
+#include "platform/rtl/strings.h"
+
+void TExpGridZones::Find(TuxCustomGridView* View) {
+  FZones.clear();
+  if (!View->Site() || !View->Site()->HandleAllocated()) return;
+  const TRect R = View->Site()->ClientRect();
+  for (int Y = R.top + 2; Y < R.bottom; Y += FSpacing)
+    for (int X = R.left + 2; X < R.right; X += FSpacing)
+      if (TuxCustomGridHitTest* H = View->ViewInfo()->GetHitTest(X, Y))
+        FZones[AnsiToUtf8(H->ClassName())].push_back(TPoint{X, Y});
+  FAge = 8;  // found again after a few steps: the screen changes
+}
+
+void TExpGridZones::AddSteps(TuxCustomGridView* View, TExpContext& Ctx, std::vector<std::pair<TExpStep, int>>& Out,
+                             int Weight, int Rarity, int DragWeight) {
+  if (FAge-- <= 0) Find(View);
+  if (FZones.empty()) return;
+  auto Pick = [&](std::string& Zone) {
+    auto It = FZones.begin();
+    std::advance(It, Ctx.Below(int(FZones.size())));
+    Zone = It->first;
+    return View->Site()->ClientToScreen(It->second[std::size_t(Ctx.Below(int(It->second.size())))]);
+  };
+  std::string Zone, Other;
+  const TPoint S = Pick(Zone);
+  TExpStep St;
+  St.Kind = Ctx.Below(Rarity) == 0 ? "dclick" : "click";
+  St.Args = {std::to_string(S.x), std::to_string(S.y)};
+  St.Note = Zone;
+  Out.push_back({St, Weight});
+  if (DragWeight <= 0) return;
+  const TPoint T = Pick(Other);
+  TExpStep D;
+  D.Kind = "drag";
+  D.Args = {std::to_string(S.x), std::to_string(S.y), std::to_string(T.x + Ctx.Below(41) - 20),
+            std::to_string(T.y + Ctx.Below(41) - 20)};
+  D.Note = Zone + " to " + Other;
+  Out.push_back({D, DragWeight});
+}
+
+std::string TExpGridZones::ZoneAt(TuxCustomGridView* View, int X, int Y) {
+  if (!View->Site() || !View->Site()->HandleAllocated()) return {};
+  const TPoint P = View->Site()->ScreenToClient(TPoint(X, Y));
+  TuxCustomGridHitTest* H = View->ViewInfo()->GetHitTest(P.x, P.y);
+  return H ? AnsiToUtf8(H->ClassName()) : std::string();
+}

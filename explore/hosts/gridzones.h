@@ -1,0 +1,29 @@
+// The zones of a grid view's site, found by its own hit tests: points of the
+// site by the class of what the view answers there. Grid hosts aim their
+// clicks at zones chosen alike, so that small ones (the indicator's header,
+// a filter button) are met as often as the cells.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "explore/explorer.h"
+
+class TuxCustomGridView;
+
+class TExpGridZones {
+ public:
+  explicit TExpGridZones(int Spacing) : FSpacing(Spacing) {}
+  // A click (one in Rarity a double click) at a point of a zone, and a drag
+  // from there to near a point of another; none while the site is not shown.
+  void AddSteps(TuxCustomGridView* View, TExpContext& Ctx, std::vector<std::pair<TExpStep, int>>& Out,
+                int Weight, int Rarity, int DragWeight);
+  // The class of the view's hit test at a screen point (empty: none).
+  static std::string ZoneAt(TuxCustomGridView* View, int X, int Y);
+
+ private:
+  void Find(TuxCustomGridView* View);
+  int FSpacing;
+  std::map<std::string, std::vector<TPoint>> FZones;
+  int FAge = 0;
+};

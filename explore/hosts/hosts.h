@@ -1,0 +1,29 @@
+// The hosts the explorer walks: each is made by a function of its own file,
+// and listed once in the table of hosts.cpp.
+#pragma once
+#include <memory>
+
+#include "explore/explorer.h"
+
+std::unique_ptr<TExpHost> MakeFrameHost();
+std::unique_ptr<TExpHost> MakeStoryWindowHost();
+std::unique_ptr<TExpHost> MakeDesignWindowHost();
+std::unique_ptr<TExpHost> MakeNarrativeWindowHost();
+std::unique_ptr<TExpHost> MakeTemplateWindowHost();
+std::unique_ptr<TExpHost> MakeReplaceWindowHost();
+std::unique_ptr<TExpHost> MakeCopyWindowHost();
+std::unique_ptr<TExpHost> MakeSettingsDialogHost();
+std::unique_ptr<TExpHost> MakeFindDialogHost();
+std::unique_ptr<TExpHost> MakeReplaceDialogHost();
+std::unique_ptr<TExpHost> MakeGridBooksHost();
+std::unique_ptr<TExpHost> MakeGridCellsHost();
+std::unique_ptr<TExpHost> MakeCheckControlsHost();
+std::unique_ptr<TExpHost> MakeBarsMenusHost();
+std::unique_ptr<TExpHost> MakeDockSitesHost();
+std::unique_ptr<TExpHost> MakePageControlHost();
+std::unique_ptr<TExpHost> MakeDbTreeHost();
+std::unique_ptr<TExpHost> MakeOrgChartHost();
+std::unique_ptr<TExpHost> MakeFlowChartHost();
+std::unique_ptr<TExpHost> MakeDbInspectorHost();
+// One host for each editor kind alone on a form.
+std::vector<TExpHostEntry> EditorAloneHosts();

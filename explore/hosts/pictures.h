@@ -1,0 +1,18 @@
+// Pictures the hosts give their image lists: 16x16 squares in red, green and
+// blue.
+#pragma once
+#include <memory>
+
+#include "platform/controls/imglist.h"
+
+inline std::unique_ptr<TCustomImageList> ExpSquareImages() {
+  auto L = std::make_unique<TCustomImageList>(16, 16);
+  for (TColor C : {clRed, clLime, clBlue}) {
+    TBitmap B;
+    B.SetSize(16, 16);
+    B.Canvas()->Brush()->SetColor(C);
+    B.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    L->Add(&B, nullptr);
+  }
+  return L;
+}

@@ -1,0 +1,97 @@
+// The installation and the workbench under the hosts of the program's windows.
+#include "explore/hosts/program.h"
+
+#include <filesystem>
+
+#include "app/mainform.h"
+#include "app/program.h"
+#include "bars/kxbar.h"
+#include "platform/db/sqlite_wrap.h"
+#include "platform/rtl/strings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The shipped data folder the build writes beside the programs.
+fs::path ShippedData() {
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "penvarro" / "data";
+}
+
+}  // namespace
+
+void TExpProgramHost::Build(TExpContext& Ctx) {
+  FRoot = Ctx.Dir() + "/";
+  for (const char* D : {"bin", "data", "story", "out"}) fs::create_directories(FRoot + D);
+  fs::copy_file(ShippedData() / "lib.l", FRoot + "data/lib.l");
+  fs::copy_file(ShippedData() / "template.te", FRoot + "data/template.te");
+  FStory = FRoot + "story/novel.t";
+  fs::copy_file(ShippedData() / "template.te", FStory);
+  {
+    pvsql::Db Db(FStory);
+    Db.Exec(
+        "INSERT INTO Story1 (tid, tparent, tname, tsortid, ttext2) VALUES "
+        "(1, 0, '第一章', '01', '第一章的正文'), (2, 1, '清晨', '02', '    清晨的雾还没散。'), "
+        "(3, 1, '黄昏', '03', '黄昏'), (4, 0, '第二章', '04', '')");
+  }
+  const std::string Exe = FRoot + "bin/penvro";
+  const char* Argv[] = {Exe.c_str(), FStory.c_str()};
+  CreateWorkbench(StartWithStory() ? 2 : 1, Argv);
+  MainForm->SetBounds(0, 0, 1280, 860);
+  MainForm->Show();
+  Ctx.Pump();
+  Open(Ctx);
+  Ctx.Pump();
+}
+
+std::vector<HWND> TExpProgramHost::Windows() {
+  std::vector<HWND> R;
+  if (!Screen) return R;
+  for (int I = 0; I < Screen->FormCount(); ++I) {
+    TCustomForm* F = Screen->Forms(I);
+    if (F->HandleAllocated() && F->Visible() && F->FormStyle() != fsMDIChild) R.push_back(F->Handle());
+  }
+  return R;
+}
+
+TComponent* TExpProgramHost::Root() { return MainForm; }
+
+std::vector<TExpAllowed> TExpProgramHost::Allowed() {
+  return {
+      {"Do you want to delete the item", "the Delete key on a tree's node asks before the node goes"},
+      {"输入的文字无处保存", "typing into a pane whose table is not open or holds no record yet"},
+      {"是否确认要放弃对工具栏", "the customizing window's reset asks before a toolbar's changes go"},
+  };
+}
+
+void TExpProgramHost::OpenFromFrame(const char* Item) {
+  auto* I = dynamic_cast<TkxBarItem*>(MainForm->FindComponent(Item));
+  if (!I) throw Exception(AnsiString("the frame has no item ") + Item);
+  I->Click();
+}
+
+void TExpProgramHost::FitChild() {
+  if (auto* C = dynamic_cast<TForm*>(MainForm->ActiveMDIChild())) {
+    C->SetWindowState(wsNormal);
+    C->SetWindowState(wsMaximized);
+  }
+}
+
+void TExpProgramHost::AddSteps(TExpContext& Ctx, std::vector<std::pair<TExpStep, int>>& Out) {
+  // another program writes into the story file
+  static const char* const kSql[] = {
+      "UPDATE Story1 SET tname = '改过的' WHERE tid = 3",
+      "INSERT INTO Story1 (tid, tparent, tname, tsortid) VALUES ((SELECT max(tid) + 1 FROM Story1), 1, '外来', '09')",
+  };
+  TExpStep S;
+  S.Kind = "sql";
+  S.Args = {"1", kSql[Ctx.Below(int(std::size(kSql)))]};
+  Out.push_back({S, 1});
+  // the user leaves the program alone for ten minutes: the autosave runs
+  TExpStep W;
+  W.Kind = "wait";
+  W.Args = {"600000"};
+  Out.push_back({W, 1});
+}
+
+void TExpProgramHost::MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) { FTreeRows.Add(Files(), Out); }

@@ -1,0 +1,28 @@
+// The settings dialog (设置), loaded from its description as the frame makes
+// it and filled from the library's settings rows; shown without its modal
+// loop so that the walk can work inside it.
+#include "app/exportset.h"
+#include "explore/hosts/program.h"
+
+namespace {
+
+class TSettingsDialogHost : public TExpProgramHost {
+ protected:
+  void Open(TExpContext& Ctx) override {
+    if (!Exportset) throw Exception("the frame made no settings dialog");
+    Exportset->initComponent();
+    Exportset->Show();
+  }
+  std::vector<TExpAllowed> Allowed() override {
+    std::vector<TExpAllowed> A = TExpProgramHost::Allowed();
+    A.push_back({"Cannot make a visible window modal",
+                 "the frame's menu opens the settings dialog, which the host already shows without its modal loop"});
+    return A;
+  }
+  // Its OK button keeps the settings in the library's settings table.
+  void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) override { Out.Tables.insert("SysqzSet"); }
+};
+
+}  // namespace
+
+std::unique_ptr<TExpHost> MakeSettingsDialogHost() { return std::make_unique<TSettingsDialogHost>(); }

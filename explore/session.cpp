@@ -1,0 +1,925 @@
+// One walk over one host, and the oracles asked after every step.
+#include "explore/session.h"
+
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/backend/headless/headless.h"
+#include "platform/classes/typinfo.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/dlgscript.h"
+#include "platform/db/ado.h"
+#include "platform/db/db.h"
+#include "platform/db/sqlite_wrap.h"
+#include "platform/gdi/pictures.h"
+#include "platform/rtl/strings.h"
+#include "platform/win/system.h"
+
+namespace {
+
+std::string U8(const AnsiString& S) { return AnsiToUtf8(S); }
+
+struct TKey {
+  unsigned Vk, Mods;
+  int Weight;
+  const char* Name;
+  bool Edits;  // may change the text of the focused editor
+};
+// The keys a walk presses, with how often.
+const TKey kKeys[] = {
+    {VK_ESCAPE, 0, 10, "Esc", false},      {VK_TAB, 0, 4, "Tab", true},
+    {VK_TAB, HeadlessBackend::Shift, 2, "Shift+Tab", true},
+    {VK_RETURN, 0, 6, "Enter", true},      {VK_UP, 0, 3, "Up", false},
+    {VK_DOWN, 0, 5, "Down", false},        {VK_LEFT, 0, 2, "Left", false},
+    {VK_RIGHT, 0, 2, "Right", false},      {VK_DOWN, HeadlessBackend::Alt, 4, "Alt+Down", false},
+    {VK_F4, 0, 3, "F4", false},            {VK_F9, 0, 5, "F9", true},
+    {'Z', HeadlessBackend::Ctrl, 3, "Ctrl+Z", true},
+    {VK_HOME, 0, 1, "Home", false},        {VK_END, 0, 1, "End", false},
+    {VK_PRIOR, 0, 1, "PgUp", false},       {VK_NEXT, 0, 1, "PgDn", false},
+    {VK_SPACE, 0, 3, "Space", true},       {VK_DELETE, 0, 1, "Delete", true},
+    {VK_BACK, 0, 2, "Backspace", true},    {VK_F2, 0, 2, "F2", false},
+    {VK_HOME, HeadlessBackend::Ctrl, 1, "Ctrl+Home", false},
+    {VK_END, HeadlessBackend::Ctrl, 1, "Ctrl+End", false},
+    {VK_RIGHT, HeadlessBackend::Shift, 1, "Shift+Right", false},
+    {'A', HeadlessBackend::Ctrl, 1, "Ctrl+A", false},
+    {'C', HeadlessBackend::Ctrl, 1, "Ctrl+C", false},
+    {'V', HeadlessBackend::Ctrl, 1, "Ctrl+V", true},
+    {'X', HeadlessBackend::Ctrl, 1, "Ctrl+X", true},
+    {VK_F10, 0, 1, "F10", false},
+    {VK_INSERT, 0, 1, "Insert", false},
+};
+
+const char* const kWords[] = {"a", "abc", "Hello", "x1", "a b", "42", " ", "end."};
+const char* const kHanzi[] = {"苏", "林黛玉", "第一章", "你好", "。", "清晨的雾", "苏晴", "的"};
+const char* const kAnswers[] = {"esc", "esc", "ok", "yes", "no", "cancel"};
+
+bool Contains(const std::vector<HWND>& V, HWND H) { return std::find(V.begin(), V.end(), H) != V.end(); }
+
+std::string ClassOf(HWND H) {
+  char B[128] = {0};
+  GetClassNameA(H, B, sizeof B);
+  return B;
+}
+
+// Every visible, enabled descendant of H.
+void Descendants(HWND H, std::vector<HWND>& Out) {
+  for (HWND C = GetWindow(H, GW_CHILD); C; C = GetWindow(C, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(C)) continue;
+    if (IsWindowEnabled(C)) Out.push_back(C);
+    Descendants(C, Out);
+  }
+}
+
+std::string KeyName(unsigned Vk, unsigned Mods) {
+  for (const TKey& K : kKeys)
+    if (K.Vk == Vk && K.Mods == Mods) return K.Name;
+  return "key " + std::to_string(Vk);
+}
+
+}  // namespace
+
+void TExpContext::Pump() {
+  if (Application) Application->ProcessMessages();
+}
+
+TExpSession::TExpSession(const TExpHostEntry& Entry, std::uint64_t Seed) : FHostName(Entry.Name) {
+  HeadlessBackend& Hb = HeadlessBackend::Install();
+  PvResetWindowManager();
+  Hb.Reset();
+  Hb.SetClock(100000);
+  InitForms();
+  ClearModalScript();
+  ClearDialogLog();
+  SetDialogAnswersRequired(true);
+  Application->OnException = TExceptionEvent(this, &TExpSession::OnException);
+  std::string Tmpl = (std::filesystem::temp_directory_path() / "pvexploreXXXXXX").string();
+  if (!mkdtemp(Tmpl.data())) throw Exception("cannot make a folder for the walk");
+  FCtx = std::make_unique<TExpContext>(Hb, Tmpl, Seed);
+  FHost = Entry.Make();
+  InstallAnswerer();
+  Hb.SetIdleInput([this] { return IdleInput(); });
+  try {
+    FHost->Build(*FCtx);
+    FCtx->Pump();
+  } catch (Exception& E) {
+    FBuildError = U8(E.Message);
+  } catch (std::exception& E) {
+    FBuildError = E.what();
+  }
+  if (FBuildError.empty() && !FErrors.empty()) FBuildError = "while built: " + FErrors.front();
+  FErrors.clear();
+  for (const std::string& F : FHost->Files()) {
+    TFileWatch W;
+    W.Path = F;
+    sqlite3* Db = nullptr;
+    if (sqlite3_open_v2(F.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(Db, 2000);
+      W.Db = Db;
+    } else if (Db) {
+      sqlite3_close(Db);
+    }
+    FFiles.push_back(W);
+  }
+  Rebase();
+  FWritable = Writable(TExpStep());
+}
+
+TExpSession::~TExpSession() {
+  for (TFileWatch& W : FFiles)
+    if (W.Db) sqlite3_close(static_cast<sqlite3*>(W.Db));
+  ClearModalScript();
+  // Closing windows may still ask: every question gets the cancel answer.
+  try {
+    FHost->TearDown(*FCtx);
+  } catch (...) {
+  }
+  if (Application) Application->OnException = TExceptionEvent();
+  try {
+    DoneForms();
+  } catch (...) {
+  }
+  FHost.reset();
+  ClearModalScript();
+  PvResetWindowManager();
+  FCtx->Hb().Reset();
+  FCtx->Hb().SetIdleInput(nullptr);
+  std::error_code Ec;
+  std::filesystem::remove_all(FCtx->Dir(), Ec);
+}
+
+void TExpSession::OnException(TObject*, Exception* E) { FErrors.push_back("exception: " + U8(E->Message)); }
+
+// ---------------------------------------------------------------------------
+// dialogs
+
+void TExpSession::InstallAnswerer() {
+  ClearModalScript();
+  PushModalScript([this](TCustomForm* Form) { Answer(Form); });
+}
+
+// Answers a modal window the step opened as the step says: Escape, OK, Yes,
+// No or Cancel (the closest button the window has). Messages are kept for the
+// error oracle.
+void TExpSession::Answer(TCustomForm* Form) {
+  ++FDialogs;
+  TScriptableDialog* D = dynamic_cast<TScriptableDialog*>(Form);
+  if (D && D->DialogKind() == "Message") FErrors.push_back("message: " + U8(D->DialogText()));
+  TModalResult R = mrCancel;
+  const std::string& A = FCurrent.Answer;
+  if (FDialogs <= 6) {
+    if (A == "ok") R = mrOk;
+    else if (A == "yes") R = mrYes;
+    else if (A == "no") R = mrNo;
+  }
+  // The next window the step opens is answered too.
+  PushModalScript([this](TCustomForm* F) { Answer(F); });
+  if (D) {
+    for (TModalResult Try : {R, mrOk, mrCancel, mrNo, mrYes}) {
+      try {
+        D->ScriptPress(Try);
+      } catch (...) {
+        continue;
+      }
+      if (Form->ModalResult() != mrNone) break;
+    }
+  }
+  if (Form->FormState().Contains(fsModal) && Form->ModalResult() == mrNone)
+    Form->SetModalResult(R == mrYes || R == mrNo ? mrCancel : R);
+}
+
+// A loop waits for the user (a menu, a modal window no script answered): the
+// step's answer is given as keys, Escape at last.
+bool TExpSession::IdleInput() {
+  if (++FIdle > 12) return false;
+  HeadlessBackend& Hb = FCtx->Hb();
+  const std::string& A = FCurrent.Answer;
+  if (FIdle <= 2 && (A == "ok" || A == "yes")) {
+    Hb.Key(VK_DOWN);
+    Hb.Key(VK_RETURN);
+  } else {
+    Hb.Key(VK_ESCAPE);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// windows on screen
+
+std::vector<HWND> TExpSession::VisibleTops() {
+  std::vector<HWND> R;
+  for (BackendWindowId Id : FCtx->Hb().Stacking()) {
+    HWND H = reinterpret_cast<HWND>(Id);
+    if (IsWindow(H) && IsWindowVisible(H)) R.push_back(H);
+  }
+  return R;
+}
+
+bool TExpSession::IsHostWindow(HWND H) { return Contains(FHost->Windows(), H); }
+
+// Visible top-level windows that are neither the host's nor hints nor framed
+// windows of their own (floating bars and panels): menus, drop-downs, lists.
+std::vector<HWND> TExpSession::Popups() {
+  std::vector<HWND> R;
+  for (HWND H : VisibleTops()) {
+    if (IsHostWindow(H)) continue;
+    const LONG_PTR Style = GetWindowLongA(H, GWL_STYLE);
+    if (!(Style & WS_POPUP) || (Style & WS_CAPTION) == WS_CAPTION) continue;
+    if (dynamic_cast<THintWindow*>(FindControl(H))) continue;
+    R.push_back(H);
+  }
+  return R;
+}
+
+// The shown top-level windows that are no pop-ups.
+std::vector<HWND> TExpSession::Framed() {
+  std::vector<HWND> R;
+  const std::vector<HWND> P = Popups();
+  for (HWND H : VisibleTops())
+    if (!Contains(P, H) && !dynamic_cast<THintWindow*>(FindControl(H))) R.push_back(H);
+  std::sort(R.begin(), R.end());
+  return R;
+}
+
+std::string TExpSession::Describe(HWND H) {
+  std::string S = ClassOf(H);
+  if (TWinControl* C = FindControl(H))
+    if (!C->Name().empty()) S += " " + U8(C->Name());
+  return S;
+}
+
+HWND TExpSession::TargetOf(const TExpStep& S) {
+  if (S.Kind == "click" || S.Kind == "rclick" || S.Kind == "dclick") {
+    POINT P{S.Int(0), S.Int(1)};
+    return WindowFromPoint(P);
+  }
+  if (S.Kind == "key") return GetFocus();
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// choosing a step
+
+TExpStep TExpSession::Choose() {
+  TExpContext& R = *FCtx;
+  std::vector<std::pair<TExpStep, int>> C;
+  auto PointIn = [&](HWND H, int& X, int& Y) {
+    RECT Rc;
+    GetWindowRect(H, &Rc);
+    X = Rc.left + R.Below(std::max(1, int(Rc.right - Rc.left)));
+    Y = Rc.top + R.Below(std::max(1, int(Rc.bottom - Rc.top)));
+  };
+  auto Mouse = [&](const char* Kind, HWND H, int Weight) {
+    int X, Y;
+    PointIn(H, X, Y);
+    TExpStep S;
+    S.Kind = Kind;
+    S.Args = {std::to_string(X), std::to_string(Y)};
+    S.Note = Describe(H);
+    C.push_back({S, Weight});
+  };
+  const std::vector<HWND> Pops = Popups();
+  std::vector<HWND> Targets;
+  if (!Pops.empty()) {
+    Targets.push_back(Pops.front());
+    Descendants(Pops.front(), Targets);
+  } else {
+    for (HWND T : VisibleTops()) {
+      if (!IsWindowEnabled(T)) continue;
+      Targets.push_back(T);
+      Descendants(T, Targets);
+    }
+  }
+  if (!Targets.empty()) {
+    HWND T = Targets[std::size_t(R.Below(int(Targets.size())))];
+    Mouse("click", T, Pops.empty() ? 30 : 35);
+    T = Targets[std::size_t(R.Below(int(Targets.size())))];
+    Mouse("rclick", T, 4);
+    T = Targets[std::size_t(R.Below(int(Targets.size())))];
+    Mouse("dclick", T, 5);
+    T = Targets[std::size_t(R.Below(int(Targets.size())))];
+    Mouse("move", T, 2);
+    {
+      T = Targets[std::size_t(R.Below(int(Targets.size())))];
+      int X, Y;
+      PointIn(T, X, Y);
+      TExpStep S;
+      S.Kind = "drag";
+      const int Far = R.Below(3) == 0 ? 300 : 40;
+      S.Args = {std::to_string(X), std::to_string(Y), std::to_string(X + R.Below(2 * Far + 1) - Far),
+                std::to_string(Y + R.Below(2 * Far + 1) - Far)};
+      S.Note = Describe(T);
+      C.push_back({S, 5});
+      TExpStep W;
+      W.Kind = "wheel";
+      W.Args = {std::to_string(X), std::to_string(Y), R.Below(2) ? "120" : "-120"};
+      W.Note = S.Note;
+      C.push_back({W, 2});
+    }
+  }
+  if (!Pops.empty()) {
+    // outside the pop-up: on a host window, away from it
+    std::vector<HWND> Own = FHost->Windows();
+    if (!Own.empty() && IsWindowVisible(Own.front())) {
+      RECT P, W;
+      GetWindowRect(Pops.front(), &P);
+      GetWindowRect(Own.front(), &W);
+      for (int Try = 0; Try < 4; ++Try) {
+        const int X = W.left + R.Below(std::max(1, int(W.right - W.left)));
+        const int Y = W.top + R.Below(std::max(1, int(W.bottom - W.top)));
+        if (X >= P.left && X < P.right && Y >= P.top && Y < P.bottom) continue;
+        TExpStep S;
+        S.Kind = "click";
+        S.Args = {std::to_string(X), std::to_string(Y)};
+        S.Note = "outside the pop-up";
+        C.push_back({S, 6});
+        break;
+      }
+    }
+  }
+  {
+    int Total = 0;
+    for (const TKey& K : kKeys) Total += K.Weight;
+    int Pick = R.Below(Total);
+    for (const TKey& K : kKeys) {
+      if ((Pick -= K.Weight) >= 0) continue;
+      TExpStep S;
+      S.Kind = "key";
+      S.Args = {std::to_string(K.Vk), std::to_string(K.Mods)};
+      S.Note = K.Name;
+      C.push_back({S, Pops.empty() ? 30 : 40});
+      break;
+    }
+  }
+  {
+    TExpStep S;
+    S.Kind = "text";
+    S.Args = {kWords[R.Below(int(std::size(kWords)))]};
+    C.push_back({S, 7});
+    TExpStep I;
+    I.Kind = "ime";
+    I.Args = {kHanzi[R.Below(int(std::size(kHanzi)))]};
+    C.push_back({I, 6});
+  }
+  FHost->AddSteps(R, C);
+  int Total = 0;
+  for (const auto& P : C) Total += P.second;
+  int Pick = R.Below(Total);
+  TExpStep Chosen = C.front().first;
+  for (const auto& P : C)
+    if ((Pick -= P.second) < 0) {
+      Chosen = P.first;
+      break;
+    }
+  Chosen.Answer = kAnswers[R.Below(int(std::size(kAnswers)))];
+  return Chosen;
+}
+
+// ---------------------------------------------------------------------------
+// running a step
+
+void TExpSession::Execute(const TExpStep& S) {
+  HeadlessBackend& Hb = FCtx->Hb();
+  auto Pump = [&] { FCtx->Pump(); };
+  const int X = S.Int(0), Y = S.Int(1);
+  if (S.Kind == "click" || S.Kind == "rclick") {
+    Hb.AdvanceClock(2000);  // never the second click of a double click
+    Hb.MouseMove(X, Y);
+    Pump();
+    Hb.Click(X, Y, S.Kind == "click" ? HeadlessBackend::Left : HeadlessBackend::Right);
+    Pump();
+  } else if (S.Kind == "dclick") {
+    Hb.AdvanceClock(2000);
+    Hb.MouseMove(X, Y);
+    Pump();
+    Hb.DoubleClick(X, Y);
+    Pump();
+  } else if (S.Kind == "move") {
+    Hb.MouseMove(X, Y);
+    Pump();
+  } else if (S.Kind == "drag") {
+    const int X2 = S.Int(2), Y2 = S.Int(3);
+    Hb.AdvanceClock(2000);
+    Hb.MouseMove(X, Y);
+    Pump();
+    Hb.MouseDown(X, Y);
+    Pump();
+    for (int I = 1; I <= 4; ++I) {
+      Hb.AdvanceClock(50);
+      Hb.MouseMove(X + (X2 - X) * I / 4, Y + (Y2 - Y) * I / 4);
+      Pump();
+    }
+    Hb.MouseUp(X2, Y2);
+    Pump();
+  } else if (S.Kind == "wheel") {
+    Hb.MouseMove(X, Y);
+    Hb.Wheel(X, Y, S.Int(2));
+    Pump();
+  } else if (S.Kind == "key") {
+    Hb.Key(unsigned(S.Int(0)), unsigned(S.Int(1)));
+    Pump();
+  } else if (S.Kind == "text") {
+    for (char Ch : S.Args.empty() ? std::string() : S.Args[0]) {
+      unsigned Vk = unsigned(std::toupper(static_cast<unsigned char>(Ch)));
+      if (Ch == ' ') Vk = VK_SPACE;
+      else if (Ch == '.') Vk = 0xBE;
+      Hb.KeyDown(Vk, false, std::string(1, Ch));
+      Hb.KeyUp(Vk);
+    }
+    Pump();
+  } else if (S.Kind == "ime") {
+    Hb.CommitText(S.Args.empty() ? std::string() : S.Args[0]);
+    Pump();
+  } else if (S.Kind == "wait") {
+    Hb.AdvanceClock(std::uint32_t(std::max(0, X)));
+    Pump();
+  } else if (S.Kind == "prop") {
+    if (S.Args.size() < 3) return;
+    TComponent* Obj = FHost->Root();
+    std::string Path = S.Args[0];
+    for (std::size_t P = 0; Obj && !Path.empty();) {
+      P = Path.find('.');
+      const std::string Name = Path.substr(0, P);
+      if (Name != "-") Obj = Obj->FindComponent(Utf8ToAnsi(Name));
+      Path = P == std::string::npos ? "" : Path.substr(P + 1);
+    }
+    if (!Obj) {
+      FErrors.push_back("walk: no component " + S.Args[0]);
+      return;
+    }
+    SetPropText(Obj, Utf8ToAnsi(S.Args[1]), Utf8ToAnsi(S.Args[2]));
+    Pump();
+  } else if (S.Kind == "sql") {
+    const std::vector<std::string> Files = FHost->Files();
+    const std::size_t I = std::size_t(std::max(0, X));
+    if (I >= Files.size() || S.Args.size() < 2) return;
+    {
+      pvsql::Db Db(Files[I]);
+      Db.Exec(S.Args[1]);
+    }
+    Rebase();  // what the other program wrote; the program's answer to it is checked
+    Pump();
+  } else if (S.Kind == "host") {
+    if (!FHost->RunHostStep(*FCtx, S)) FErrors.push_back("walk: the host knows no step \"" + S.Line() + "\"");
+    Pump();
+  }
+}
+
+bool TExpSession::IsEditStep(const TExpStep& S) {
+  if (S.Kind == "key") {
+    for (const TKey& K : kKeys)
+      if (K.Vk == unsigned(S.Int(0)) && K.Mods == unsigned(S.Int(1))) return K.Edits;
+    return true;
+  }
+  return S.Kind != "wait" && S.Kind != "move" && S.Kind != "wheel";
+}
+
+TExpSession::TTyping TExpSession::TypingState() {
+  TTyping T;
+  HWND F = GetFocus();
+  TWinControl* C = F ? FindControl(F) : nullptr;
+  if (!C) return T;
+  auto* Link = dynamic_cast<TFieldDataLink*>(reinterpret_cast<TDataLink*>(C->Perform(CM_GETDATALINK, 0, 0)));
+  if (!Link || !Link->Field() || !Link->DataSet() || !Link->DataSet()->Active()) return T;
+  T.Editor = F;
+  T.Control = C;
+  T.Text = C->Text();
+  T.Record = Link->DataSet()->Bookmark() + "/" + Link->FieldName();
+  return T;
+}
+
+std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
+  std::vector<TExpViolation> Out;
+  FCurrent = Step;
+  FDialogs = 0;
+  FIdle = 0;
+  InstallAnswerer();
+  const std::vector<HWND> PopsBefore = Popups();
+  const HWND TargetBefore = TargetOf(Step);
+  const std::string ZoneBefore = ZoneOf(Step);
+  const TTyping Typing = TypingState();
+  try {
+    Execute(Step);
+  } catch (Exception& E) {
+    FErrors.push_back("exception: " + U8(E.Message));
+  } catch (std::exception& E) {
+    FErrors.push_back(std::string("exception: ") + E.what());
+  }
+  CheckErrors(Out, Index);
+  CheckTyping(Step, Typing, Out, Index);
+  if (Out.empty()) CheckShownIsStored(Out, Index);
+  CheckReopen(Step, PopsBefore, TargetBefore, ZoneBefore, Out, Index);
+  CheckErrors(Out, Index);
+  CheckScreen(Out, Index);
+  CheckFiles(Step, Out, Index);
+  return Out;
+}
+
+// ---------------------------------------------------------------------------
+// the oracles
+
+void TExpSession::CheckErrors(std::vector<TExpViolation>& Out, int Index) {
+  const std::vector<TExpAllowed> Allowed = FHost->Allowed();
+  for (const std::string& E : FErrors) {
+    bool Ok = false;
+    for (const TExpAllowed& A : Allowed) Ok = Ok || E.find(A.Text) != std::string::npos;
+    if (!Ok) Out.push_back({"errors", E, Index});
+  }
+  FErrors.clear();
+}
+
+// Text typed into a data-aware editor is not lost: a step that is no edit and
+// changes the editor's text without writing it to the field must be undone by
+// Ctrl+Z.
+void TExpSession::CheckTyping(const TExpStep& Step, const TTyping& Before, std::vector<TExpViolation>& Out,
+                              int Index) {
+  if (!Before.Editor || IsEditStep(Step)) return;
+  if (Step.Kind != "key" && TargetOf(Step) != Before.Editor) return;
+  if (!IsWindow(Before.Editor) || FindControl(Before.Editor) != Before.Control) return;
+  const TTyping After = TypingState();
+  if (After.Editor != Before.Editor || After.Record != Before.Record || After.Text == Before.Text) return;
+  auto* Link = dynamic_cast<TFieldDataLink*>(reinterpret_cast<TDataLink*>(After.Control->Perform(CM_GETDATALINK, 0, 0)));
+  auto Plain = [](std::string S) {
+    S.erase(std::remove(S.begin(), S.end(), '\r'), S.end());
+    return S;
+  };
+  if (Link && Link->Field() && Plain(Link->Field()->AsString()) == Plain(Before.Text)) return;  // written
+  FCtx->Hb().Key('Z', HeadlessBackend::Ctrl);
+  FCtx->Pump();
+  const std::string Back = IsWindow(Before.Editor) ? std::string(Before.Control->Text()) : std::string();
+  if (Back != Before.Text)
+    Out.push_back({"typing",
+                   "\"" + Step.Line() + "\" changed the text of " + Describe(Before.Editor) +
+                       " without writing it, and Ctrl+Z does not bring it back (" +
+                       std::to_string(Before.Text.size()) + " bytes before, " + std::to_string(After.Text.size()) +
+                       " after, " + std::to_string(Back.size()) + " after Ctrl+Z)",
+                   Index});
+}
+
+// What a data-aware text editor shows is stored or pending: once its record
+// is no longer being edited, the field holds the editor's text (else what was
+// typed would vanish at the next reload).
+void TExpSession::CheckShownIsStored(std::vector<TExpViolation>& Out, int Index) {
+  const TTyping T = TypingState();
+  if (!T.Editor) return;
+  auto* Link = dynamic_cast<TFieldDataLink*>(reinterpret_cast<TDataLink*>(T.Control->Perform(CM_GETDATALINK, 0, 0)));
+  if (!Link || !Link->Field() || Link->DataSet()->State() != dsBrowse || Link->IsModified()) return;
+  const TFieldType Type = Link->Field()->DataType();
+  if (Type != ftString && Type != ftMemo && Type != ftWideString && Type != ftFixedChar) return;
+  auto Plain = [](std::string S) {
+    S.erase(std::remove(S.begin(), S.end(), '\r'), S.end());
+    return S;
+  };
+  if (Plain(T.Text) == Plain(Link->Field()->AsString())) return;
+  Out.push_back({"typing",
+                 Describe(T.Editor) + " shows a text its field does not hold while the record is not being edited (" +
+                     std::to_string(T.Text.size()) + " bytes shown, " +
+                     std::to_string(Link->Field()->AsString().size()) + " in the field)",
+                 Index});
+}
+
+// A pop-up that closed opens again by the gesture that opened it.
+std::string TExpSession::ZoneOf(const TExpStep& S) {
+  if (S.Kind == "click" || S.Kind == "rclick" || S.Kind == "dclick") return FHost->ZoneAt(S.Int(0), S.Int(1));
+  return {};
+}
+
+void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Before, HWND TargetBefore,
+                              const std::string& ZoneBefore, std::vector<TExpViolation>& Out, int Index) {
+  // Keys count as a gesture where they open a pop-up of the focused control
+  // whatever came before (Enter or a letter may open one only in a menu mode
+  // an earlier step began).
+  const bool OpeningKey = Step.Kind == "key" && ((Step.Int(0) == VK_DOWN && Step.Int(1) == HeadlessBackend::Alt) ||
+                                                 ((Step.Int(0) == VK_F4 || Step.Int(0) == VK_F9) && Step.Int(1) == 0));
+  const bool Gesture = Step.Kind == "click" || Step.Kind == "rclick" || Step.Kind == "dclick" || OpeningKey;
+  std::vector<HWND> Now = Popups();
+  bool Opened = false;
+  for (HWND P : Now)
+    if (!Contains(Before, P)) {
+      Opened = true;
+      if (Gesture && TargetBefore) FOpen.push_back({P, Step, TargetBefore, ZoneBefore, Index, Framed()});
+      if (std::getenv("PV_EXPLORE_TRACE")) std::fprintf(stderr, "  pop-up %s opened\n", Describe(P).c_str());
+      break;
+    }
+  std::vector<TPopupOpen> Closed;
+  for (auto It = FOpen.begin(); It != FOpen.end();) {
+    if (!IsWindow(It->Popup) || !IsWindowVisible(It->Popup)) {
+      Closed.push_back(*It);
+      It = FOpen.erase(It);
+    } else {
+      ++It;
+    }
+  }
+  if (Closed.empty() || Opened || !Now.empty()) return;
+  const TPopupOpen E = Closed.back();
+  if (TargetOf(E.Opener) != E.Target || !IsWindowVisible(E.Target) || !IsWindowEnabled(E.Target)) return;
+  if (ZoneOf(E.Opener) != E.Zone) return;  // the gesture aims at another part now
+  // A pick that opened or closed a window (the customizing window, a dialog
+  // left open) changed what the gesture means.
+  if (Framed() != E.Framed) return;
+  const std::vector<HWND> Pre = Popups();
+  Execute(E.Opener);
+  HWND Again = nullptr;
+  for (HWND P : Popups())
+    if (!Contains(Pre, P)) Again = P;
+  if (!Again) {
+    Out.push_back({"reopen",
+                   "the pop-up that \"" + E.Opener.Line() + "\" opened (step " + std::to_string(E.Index + 1) +
+                       ") does not open again by the same gesture after \"" + Step.Line() + "\" closed it",
+                   Index});
+    return;
+  }
+  FCtx->Hb().Key(VK_ESCAPE);
+  FCtx->Pump();
+  if (IsWindow(Again) && IsWindowVisible(Again)) FOpen.push_back({Again, E.Opener, E.Target, E.Zone, E.Index, E.Framed});
+}
+
+// The screen equals a full repaint of the same windows.
+void TExpSession::CheckScreen(std::vector<TExpViolation>& Out, int Index) {
+  HeadlessBackend& Hb = FCtx->Hb();
+  // The caret blinks, and a repaint shows it again at once: both pictures are
+  // taken with it hidden.
+  const bool CaretHidden = HideCaret(nullptr);
+  if (CaretHidden) FCtx->Pump();
+  struct TShowCaret {
+    bool On;
+    ~TShowCaret() {
+      if (On) ShowCaret(nullptr);
+    }
+  } Restore{CaretHidden};
+  for (HWND H : VisibleTops()) {
+    const auto Id = reinterpret_cast<BackendWindowId>(H);
+    const HeadlessBackend::Window* W = Hb.FindWindow(Id);
+    if (!W || W->image.empty() || !W->visible) continue;
+    // A window nothing was presented to since it was last compared is
+    // compared every fourth step only (a change that asked for no repaint
+    // stays on screen until then); a replay compares every window every step.
+    auto Last = FPresents.find(H);
+    if (!FThorough && Index % 4 != 3 && Last != FPresents.end() && Last->second == W->presents) continue;
+    // the buffer is kept from check to check: a fresh one of a large window
+    // costs more in page faults than the comparison
+    std::vector<std::uint32_t>& Shown = FShownBuffer;
+    Shown.assign(W->image.begin(), W->image.end());
+    const int Wd = W->width, Ht = W->height;
+    RedrawWindow(H, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    FCtx->Pump();
+    W = Hb.FindWindow(Id);
+    if (!W) continue;
+    FPresents[H] = W->presents;
+    if (W->width != Wd || W->height != Ht || W->image.size() != Shown.size()) continue;
+    int N = 0, L = Wd, T = Ht, R = -1, B = -1;
+    for (int Y = 0; Y < Ht; ++Y) {
+      const std::size_t Row = std::size_t(Y) * std::size_t(Wd);
+      // rows alike to the byte are the rule; only others are looked at pixel by pixel
+      if (std::memcmp(&Shown[Row], &W->image[Row], std::size_t(Wd) * sizeof(std::uint32_t)) == 0) continue;
+      for (int X = 0; X < Wd; ++X) {
+        const std::size_t I = Row + std::size_t(X);
+        if ((Shown[I] & 0xFFFFFF) == (W->image[I] & 0xFFFFFF)) continue;
+        ++N;
+        L = std::min(L, X);
+        T = std::min(T, Y);
+        R = std::max(R, X);
+        B = std::max(B, Y);
+      }
+    }
+    if (!N) continue;
+    RECT Wr;
+    GetWindowRect(H, &Wr);
+    POINT Mid{Wr.left + (L + R) / 2, Wr.top + (T + B) / 2};
+    HWND Under = WindowFromPoint(Mid);
+    FShownPixels = Shown;
+    FFullPixels = W->image;
+    FShotWidth = Wd;
+    FShotHeight = Ht;
+    Out.push_back({"screen",
+                   std::to_string(N) + " pixels of " + Describe(H) + " unlike a full repaint, in (" +
+                       std::to_string(L) + "," + std::to_string(T) + ")-(" + std::to_string(R) + "," +
+                       std::to_string(B) + "), over " + (Under ? Describe(Under) : std::string("nothing")),
+                   Index});
+  }
+}
+
+void TExpSession::SaveLastScreens(const std::string& Prefix) {
+  if (FShownPixels.empty()) return;
+  auto Save = [&](const std::vector<std::uint32_t>& Px, const std::string& File) {
+    TRawImage Img;
+    Img.Width = FShotWidth;
+    Img.Height = FShotHeight;
+    Img.Pixels = Px;
+    const TBytes Png = EncodePng(Img);
+    if (FILE* F = std::fopen(File.c_str(), "wb")) {
+      std::fwrite(Png.data(), 1, Png.size(), F);
+      std::fclose(F);
+    }
+  };
+  Save(FShownPixels, Prefix + "_shown.png");
+  Save(FFullPixels, Prefix + "_repainted.png");
+}
+
+void TExpWrites::Merge(const TExpWrites& O) {
+  Tables.insert(O.Tables.begin(), O.Tables.end());
+  Rows.insert(O.Rows.begin(), O.Rows.end());
+  NewRows.insert(O.NewRows.begin(), O.NewRows.end());
+}
+bool TExpWrites::AllowsRow(const std::string& Table, long long Row) const {
+  return Tables.count(Table) || Rows.count({Table, Row});
+}
+
+namespace {
+
+// The table a data set reads: a table's name, or the first after FROM in a query.
+std::string TableOf(TDataSet* D) {
+  if (auto* T = dynamic_cast<TADOTable*>(D)) return U8(T->TableName());
+  if (auto* Q = dynamic_cast<TADOQuery*>(D)) {
+    const std::string Sql = U8(Q->SQL()->Text());
+    std::string Up = Sql;
+    for (char& C : Up) C = char(std::toupper(static_cast<unsigned char>(C)));
+    std::size_t P = Up.find(" FROM ");
+    if (P == std::string::npos) return {};
+    P += 6;
+    while (P < Sql.size() && Sql[P] == ' ') ++P;
+    std::size_t E = P;
+    const char Close = P < Sql.size() && (Sql[P] == '"' || Sql[P] == '[' || Sql[P] == '`') ? (Sql[P] == '[' ? ']' : Sql[P]) : 0;
+    if (Close) {
+      E = Sql.find(Close, ++P);
+      return E == std::string::npos ? std::string() : Sql.substr(P, E - P);
+    }
+    while (E < Sql.size() && !std::isspace(static_cast<unsigned char>(Sql[E])) && Sql[E] != ';' && Sql[E] != ',') ++E;
+    return Sql.substr(P, E - P);
+  }
+  return {};
+}
+
+void AddDataSets(TComponent* C, TExpWrites& W) {
+  for (int I = 0; I < C->ComponentCount(); ++I) {
+    TComponent* Sub = C->Components(I);
+    if (auto* D = dynamic_cast<TDataSet*>(Sub); D && D->Active()) {
+      const std::string Table = TableOf(D);
+      if (!Table.empty()) {
+        W.NewRows.insert(Table);
+        const TBookmarkStr B = D->Bookmark();
+        if (B.size() == sizeof(long long)) {
+          long long Id;
+          std::memcpy(&Id, B.data(), sizeof Id);
+          W.Rows.insert({Table, Id});
+        }
+      }
+    }
+    if (Sub->ComponentCount()) AddDataSets(Sub, W);
+  }
+}
+
+std::string LowerAscii(std::string S) {
+  for (char& C : S) C = char(std::tolower(static_cast<unsigned char>(C)));
+  return S;
+}
+
+std::uint64_t HashBytes(std::uint64_t H, const void* P, std::size_t N) {
+  const auto* B = static_cast<const unsigned char*>(P);
+  for (std::size_t I = 0; I < N; ++I) H = (H ^ B[I]) * 1099511628211ull;
+  return H;
+}
+
+}  // namespace
+
+TExpWrites TExpSession::Writable(const TExpStep& Step) {
+  TExpWrites W;
+  if (FFiles.empty()) return W;
+  AddDataSets(Application, W);
+  FHost->MayWrite(*FCtx, Step, W);
+  return W;
+}
+
+std::map<std::string, TExpSession::TTableSnap> TExpSession::Snapshot(void* Handle) {
+  auto* Db = static_cast<sqlite3*>(Handle);
+  std::map<std::string, TTableSnap> Out;
+  std::vector<std::string> Names{"sqlite_master"};
+  sqlite3_stmt* St = nullptr;
+  if (sqlite3_prepare_v2(Db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &St, nullptr) == SQLITE_OK)
+    while (sqlite3_step(St) == SQLITE_ROW)
+      Names.push_back(reinterpret_cast<const char*>(sqlite3_column_text(St, 0)));
+  sqlite3_finalize(St);
+  for (const std::string& Name : Names) {
+    std::string Quoted = "\"";
+    for (char C : Name) Quoted += C == '"' ? std::string("\"\"") : std::string(1, C);
+    Quoted += '"';
+    TTableSnap& T = Out[LowerAscii(Name)];
+    bool Rowids = Name != "sqlite_master";
+    St = nullptr;
+    if (!Rowids || sqlite3_prepare_v2(Db, ("SELECT rowid, * FROM " + Quoted).c_str(), -1, &St, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(St);
+      St = nullptr;
+      Rowids = false;
+      if (sqlite3_prepare_v2(Db, ("SELECT 0, * FROM " + Quoted).c_str(), -1, &St, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(St);
+        continue;
+      }
+    }
+    const int N = sqlite3_column_count(St);
+    std::uint64_t All = 1469598103934665603ull;
+    while (sqlite3_step(St) == SQLITE_ROW) {
+      std::uint64_t H = 1469598103934665603ull;
+      for (int C = 1; C < N; ++C) {
+        const int Type = sqlite3_column_type(St, C);
+        H = HashBytes(H, &Type, sizeof Type);
+        const void* B = Type == SQLITE_BLOB ? sqlite3_column_blob(St, C) : sqlite3_column_text(St, C);
+        H = HashBytes(H, B, std::size_t(sqlite3_column_bytes(St, C)));
+        H = HashBytes(H, "\x1f", 1);
+      }
+      if (Rowids)
+        T[sqlite3_column_int64(St, 0)] = H;
+      else
+        All = HashBytes(All, &H, sizeof H);
+    }
+    if (!Rowids) T[0] = All;
+    sqlite3_finalize(St);
+  }
+  return Out;
+}
+
+void TExpSession::Rebase() {
+  for (TFileWatch& W : FFiles) {
+    if (!W.Db) continue;
+    sqlite3_stmt* St = nullptr;
+    if (sqlite3_prepare_v2(static_cast<sqlite3*>(W.Db), "PRAGMA data_version", -1, &St, nullptr) == SQLITE_OK &&
+        sqlite3_step(St) == SQLITE_ROW)
+      W.Version = sqlite3_column_int64(St, 0);
+    sqlite3_finalize(St);
+    W.Tables = Snapshot(W.Db);
+  }
+}
+
+// The files stay sound: every change passes the integrity check, and changes
+// only rows the step may write (the data sets' current records before or
+// after it, new rows of their tables, what the host lists).
+void TExpSession::CheckFiles(const TExpStep& Step, std::vector<TExpViolation>& Out, int Index) {
+  TExpWrites Both = FWritable;
+  FWritable = Writable(Step);
+  Both.Merge(FWritable);
+  TExpWrites May;  // SQLite's names know no case
+  for (const std::string& T : Both.Tables) May.Tables.insert(LowerAscii(T));
+  for (const std::string& T : Both.NewRows) May.NewRows.insert(LowerAscii(T));
+  for (const auto& [T, R] : Both.Rows) May.Rows.insert({LowerAscii(T), R});
+  for (TFileWatch& W : FFiles) {
+    if (!W.Db) continue;
+    auto* Db = static_cast<sqlite3*>(W.Db);
+    sqlite3_stmt* St = nullptr;
+    long long V = -1;
+    if (sqlite3_prepare_v2(Db, "PRAGMA data_version", -1, &St, nullptr) == SQLITE_OK && sqlite3_step(St) == SQLITE_ROW)
+      V = sqlite3_column_int64(St, 0);
+    sqlite3_finalize(St);
+    if (V == W.Version) continue;
+    W.Version = V;
+    std::string Result;
+    if (sqlite3_prepare_v2(Db, "PRAGMA integrity_check", -1, &St, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(St) == SQLITE_ROW) {
+        const unsigned char* T = sqlite3_column_text(St, 0);
+        if (!Result.empty()) Result += "; ";
+        Result += T ? reinterpret_cast<const char*>(T) : "";
+      }
+    } else {
+      Result = sqlite3_errmsg(Db);
+    }
+    sqlite3_finalize(St);
+    const std::string File = std::filesystem::path(W.Path).filename().string();
+    if (Result != "ok") {
+      Out.push_back({"files", File + " fails the integrity check: " + Result, Index});
+      continue;
+    }
+    std::map<std::string, TTableSnap> Now = Snapshot(W.Db);
+    std::string Wrong;
+    auto Note = [&](const std::string& What) {
+      if (Wrong.size() < 300) Wrong += (Wrong.empty() ? "" : "; ") + What;
+    };
+    for (const auto& [Table, Rows] : Now) {
+      auto Was = W.Tables.find(Table);
+      // SQLite's own record of the keys it gave out changes with new rows
+      const bool Any = May.Tables.count(Table) > 0 || (Table == "sqlite_sequence" && !May.NewRows.empty());
+      if (Any) continue;
+      static const TTableSnap kNone;
+      const TTableSnap& Old = Was == W.Tables.end() ? kNone : Was->second;
+      if (Was == W.Tables.end()) Note("table " + Table + " made");
+      for (const auto& [Id, H] : Rows) {
+        auto O = Old.find(Id);
+        if (O == Old.end()) {
+          if (!May.NewRows.count(Table)) Note(Table + " row " + std::to_string(Id) + " added");
+        } else if (O->second != H && !May.AllowsRow(Table, Id)) {
+          Note(Table + " row " + std::to_string(Id) + " changed");
+        }
+      }
+      for (const auto& [Id, H] : Old)
+        if (!Rows.count(Id) && !May.AllowsRow(Table, Id)) Note(Table + " row " + std::to_string(Id) + " deleted");
+    }
+    for (const auto& [Table, Rows] : W.Tables)
+      if (!Now.count(Table) && !May.Tables.count(Table)) Note("table " + Table + " dropped");
+    W.Tables = std::move(Now);
+    if (!Wrong.empty())
+      Out.push_back({"files", File + " changed where the step wrote nothing: " + Wrong, Index});
+  }
+}

@@ -1,0 +1,101 @@
+// One walk over one host: the host built fresh in a folder of its own, steps
+// chosen from what is on screen, run through the backend's input, and the
+// oracles asked after each of them.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "explore/explorer.h"
+#include "platform/rtl/exceptions.h"
+
+class TExpSession : public TObject {
+ public:
+  TExpSession(const TExpHostEntry& Entry, std::uint64_t Seed);
+  ~TExpSession() override;
+
+  const std::string& HostName() const { return FHostName; }
+  // What went wrong while the host was built (empty: it was built).
+  const std::string& BuildError() const { return FBuildError; }
+  // A step chosen from what is on screen now.
+  TExpStep Choose();
+  // Runs a step and asks the oracles; the violations seen.
+  std::vector<TExpViolation> Run(const TExpStep& Step, int Index);
+  // The pictures of the last screen violation (shown, then repainted), as PNG files.
+  void SaveLastScreens(const std::string& Prefix);
+
+  // Whether every window is compared with a full repaint after every step
+  // (replays), or windows nothing was presented to only every fourth step.
+  void SetThorough(bool Value) { FThorough = Value; }
+  // The application's exception handler: records the message.
+  void OnException(TObject* Sender, Exception* E);
+
+ private:
+  struct TPopupOpen {
+    HWND Popup = nullptr;
+    TExpStep Opener;
+    HWND Target = nullptr;  // under the opener's point, or focused for a key
+    std::string Zone;       // the host's zone under the opener's point
+    int Index = -1;
+    std::vector<HWND> Framed;  // the windows shown then, pop-ups aside
+  };
+  struct TTyping {
+    HWND Editor = nullptr;
+    TControl* Control = nullptr;
+    std::string Text;
+    std::string Record;
+  };
+
+  void Execute(const TExpStep& Step);
+  void InstallAnswerer();
+  bool IdleInput();
+  void Answer(TCustomForm* Form);
+  std::vector<HWND> VisibleTops();
+  std::vector<HWND> Popups();
+  std::vector<HWND> Framed();
+  bool IsHostWindow(HWND H);
+  bool IsEditStep(const TExpStep& Step);
+  TTyping TypingState();
+  void CheckErrors(std::vector<TExpViolation>& Out, int Index);
+  void CheckTyping(const TExpStep& Step, const TTyping& Before, std::vector<TExpViolation>& Out, int Index);
+  void CheckShownIsStored(std::vector<TExpViolation>& Out, int Index);
+  void CheckReopen(const TExpStep& Step, const std::vector<HWND>& Before, HWND TargetBefore,
+                   const std::string& ZoneBefore, std::vector<TExpViolation>& Out, int Index);
+  std::string ZoneOf(const TExpStep& Step);
+  void CheckScreen(std::vector<TExpViolation>& Out, int Index);
+  void CheckFiles(const TExpStep& Step, std::vector<TExpViolation>& Out, int Index);
+  // The current records of the application's open data sets, and what the
+  // host adds for the step.
+  TExpWrites Writable(const TExpStep& Step);
+  // Takes the watched files as they are now for the next comparison.
+  void Rebase();
+  HWND TargetOf(const TExpStep& Step);
+  std::string Describe(HWND H);
+
+  std::string FHostName;
+  std::unique_ptr<TExpContext> FCtx;
+  std::unique_ptr<TExpHost> FHost;
+  std::string FBuildError;
+  TExpStep FCurrent;
+  int FDialogs = 0;
+  int FIdle = 0;
+  std::vector<std::string> FErrors;  // messages and exceptions of the step (UTF-8)
+  std::vector<TPopupOpen> FOpen;
+  // A table as last seen: a hash of each row by its rowid (tables without
+  // rowids: one hash of all their rows, under rowid 0).
+  using TTableSnap = std::map<long long, std::uint64_t>;
+  struct TFileWatch {
+    std::string Path;
+    void* Db = nullptr;  // our own connection
+    long long Version = -1;
+    std::map<std::string, TTableSnap> Tables;  // with the schema as table "sqlite_master"
+  };
+  static std::map<std::string, TTableSnap> Snapshot(void* Db);
+  TExpWrites FWritable;  // what the step about to run may write (as the last one left the data sets)
+  std::vector<TFileWatch> FFiles;
+  std::vector<std::uint32_t> FShownPixels, FFullPixels, FShownBuffer;
+  int FShotWidth = 0, FShotHeight = 0;
+  bool FThorough = true;
+  std::map<HWND, int> FPresents;
+};

@@ -1,0 +1,92 @@
+// The explorer's own tests: steps survive being written and read back, and a
+// bounded walk over every host from a few fixed seeds meets no violation.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "explore/explorer.h"
+
+namespace {
+
+TEST(ExploreSteps, ALineReadsBackAsTheSameStep) {
+  const struct {
+    const char* Kind;
+    std::vector<std::string> Args;
+    const char* Answer;
+  } Cases[] = {
+      {"click", {"10", "20"}, "esc"},
+      {"text", {"a b#c|d%e\nf"}, "yes"},
+      {"ime", {"林黛玉"}, "no"},
+      {"prop", {"Radio1", "Caption", ""}, "ok"},
+      {"sql", {"1", "UPDATE t SET a = 'x y' WHERE id = 3"}, "cancel"},
+  };
+  for (const auto& C : Cases) {
+    TExpStep S;
+    S.Kind = C.Kind;
+    S.Args = C.Args;
+    S.Answer = C.Answer;
+    S.Note = "a note # with | marks";
+    TExpStep Back;
+    ASSERT_TRUE(TExpStep::Parse(S.Line(), Back)) << S.Line();
+    EXPECT_EQ(Back.Kind, S.Kind);
+    EXPECT_EQ(Back.Args, S.Args) << S.Line();
+    EXPECT_EQ(Back.Answer, S.Answer);
+  }
+}
+
+TEST(ExploreSteps, AReproductionReadsBack) {
+  std::string Dir = (std::filesystem::temp_directory_path() / "pvexptestXXXXXX").string();
+  ASSERT_NE(mkdtemp(Dir.data()), nullptr);
+  TExpRepro R;
+  R.Host = ExpHosts().front().Name;
+  R.Seed = 77;
+  R.Violation = {"screen", "3 pixels", 1};
+  TExpStep S;
+  S.Kind = "key";
+  S.Args = {"27", "0"};
+  R.Steps = {S, S};
+  std::ofstream(Dir + "/r.txt") << R.Text();
+  TExpRepro Back;
+  std::string Error;
+  ASSERT_TRUE(TExpRepro::Load(Dir + "/r.txt", Back, Error)) << Error;
+  EXPECT_EQ(Back.Host, R.Host);
+  EXPECT_EQ(Back.Seed, 77u);
+  EXPECT_EQ(Back.Violation.Oracle, "screen");
+  ASSERT_EQ(Back.Steps.size(), 2u);
+  EXPECT_EQ(Back.Steps[1].Line(), S.Line());
+  std::filesystem::remove_all(Dir);
+}
+
+// A bounded walk over every host from fixed seeds: no violation. A failure
+// shows each violation's reproduction (unshrunk: the walk's steps up to it),
+// which pv_explore --replay runs from a file.
+TEST(Exploring, FixedSeedsWalkEveryHostWithoutViolation) {
+  std::string Dir = (std::filesystem::temp_directory_path() / "pvexploreoutXXXXXX").string();
+  ASSERT_NE(mkdtemp(Dir.data()), nullptr);
+  for (std::uint64_t Seed : {1u, 2u, 3u}) {
+    TExpOptions O;
+    O.Seed = Seed;
+    O.Steps = 60 * std::int64_t(ExpHosts().size());  // about one walk of 60 steps per host
+    O.SegmentSteps = 60;
+    O.OutDir = Dir;
+    O.Shrink = false;
+    for (const TExpHostEntry& E : ExpHosts())
+      if (std::string(E.Name).find("for_tests") == std::string::npos) O.Hosts.push_back(E.Name);
+    const TExpResult R = ExpWalk(O);
+    EXPECT_EQ(R.Windows.size(), O.Hosts.size()) << "seed " << Seed;
+    EXPECT_EQ(R.Violations, 0) << "seed " << Seed;
+    for (const std::string& F : R.Reproductions) {
+      std::ifstream In(F);
+      const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+      ADD_FAILURE() << "seed " << Seed << ", " << std::filesystem::path(F).filename().string() << ":\n" << Text;
+    }
+  }
+  std::error_code Ec;
+  std::filesystem::remove_all(Dir, Ec);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The explorer's oracles find what they are for: a host with a fault of each
+// kind, driven by the step that shows it, gives a violation of the oracle
+// meant for it, and a harmless step gives none.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+
+#include "explore/explorer.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/db/ado.h"
+#include "platform/db/sqlite_wrap.h"
+
+namespace {
+
+// A control that draws its text, and forgets to ask for a repaint when the
+// host changes the text behind its back ("host stale").
+class TForgetfulLabel : public TCustomControl {
+  PV_CLASS(TForgetfulLabel, TCustomControl)
+ public:
+  explicit TForgetfulLabel(TComponent* AOwner) : TCustomControl(AOwner) {}
+  std::string Shown = "first text";
+
+ protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clWindow);
+    Canvas()->FillRect(ClientRect());
+    Canvas()->TextOut(4, 4, Shown);
+  }
+};
+
+// A button that opens a pop-up on its first click only.
+class TOnceOpener : public TCustomControl {
+  PV_CLASS(TOnceOpener, TCustomControl)
+ public:
+  explicit TOnceOpener(TComponent* AOwner) : TCustomControl(AOwner) {}
+  TForm* Popup = nullptr;
+  bool Opened = false;
+  void Click() override {
+    if (Opened) return;
+    Opened = true;
+    Popup->Show();
+  }
+
+ protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clBtnFace);
+    Canvas()->FillRect(ClientRect());
+  }
+};
+
+struct TPopupKeys : TObject {
+  TForm* Popup = nullptr;
+  void KeyDown(TObject*, Word& Key, TShiftState) {
+    if (Key == VK_ESCAPE) Popup->Hide();
+  }
+};
+
+class TFaultyHost : public TExpHost {
+ public:
+  void Build(TExpContext& Ctx) override {
+    FFile = Ctx.Dir() + "/faulty.db";
+    pvsql::Db::Create(FFile)->Exec(
+        "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT); INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c');"
+        "CREATE TABLE saved (id INTEGER PRIMARY KEY, v TEXT);");
+    FForm = NewObject<TForm>(Application, 0);
+    FTable = NewObject<TADOTable>(FForm);
+    FTable->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + FFile);
+    FTable->SetTableName("t");
+    FTable->Open();
+    FTable->Next();  // the record of row 2 is the current one
+    FForm->SetBounds(100, 100, 400, 200);
+    FLabel = NewObject<TForgetfulLabel>(FForm);
+    FLabel->SetParent(FForm);
+    FLabel->SetBounds(10, 10, 200, 24);
+    FOpener = NewObject<TOnceOpener>(FForm);
+    FOpener->SetParent(FForm);
+    FOpener->SetBounds(10, 60, 80, 24);
+    FPopup = NewObject<TForm>(Application, 0);
+    FPopup->SetBorderStyle(bsNone);
+    FPopup->SetBounds(120, 200, 120, 80);
+    FPopup->SetKeyPreview(true);
+    FKeys.Popup = FPopup;
+    FPopup->OnKeyDown = TKeyEvent(&FKeys, &TPopupKeys::KeyDown);
+    FOpener->Popup = FPopup;
+    FForm->Show();
+  }
+  std::vector<HWND> Windows() override { return {FForm->Handle()}; }
+  std::vector<std::string> Files() override { return {FFile}; }
+  void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) override {
+    if (Step.Kind == "host" && !Step.Args.empty() && Step.Args[0] == "save") Out.Tables.insert("saved");
+  }
+  bool RunHostStep(TExpContext& Ctx, const TExpStep& S) override {
+    const std::string C = S.Args.empty() ? "" : S.Args[0];
+    if (C == "stale") FLabel->Shown = "second, longer text";
+    else if (C == "raise") throw Exception("a fault of the host");
+    else if (C == "crash") raise(SIGSEGV);
+    else if (C == "hang") {
+      SetTimer(FForm->Handle(), 7, 1000, nullptr);
+      for (;;) Application->HandleMessage();
+    } else if (C == "corrupt") {
+      {
+        std::ofstream F(FFile, std::ios::binary | std::ios::trunc);
+        F << "SQLite format 3";
+        F.put('\0');
+        for (int I = 0; I < 4096; ++I) F.put(char(I * 7));
+      }
+    } else if (C == "post") {  // the current record edited and posted: row 2
+      FTable->Edit();
+      FTable->FieldByName("v")->SetAsString("posted");
+      FTable->Post();
+    } else if (C == "stray") {  // a row that is no data set's current record
+      pvsql::Db(FFile).Exec("UPDATE t SET v = 'stray' WHERE id = 3");
+    } else if (C == "save") {  // a command that writes the table it says it writes
+      pvsql::Db(FFile).Exec("INSERT INTO saved (v) VALUES ('kept')");
+    } else if (C == "nothing") {
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  std::string FFile;
+  TForm* FForm = nullptr;
+  TForm* FPopup = nullptr;
+  TForgetfulLabel* FLabel = nullptr;
+  TADOTable* FTable = nullptr;
+  TOnceOpener* FOpener = nullptr;
+  TPopupKeys FKeys;
+};
+
+TExpStep Step(const std::string& Line) {
+  TExpStep S;
+  EXPECT_TRUE(TExpStep::Parse(Line, S)) << Line;
+  return S;
+}
+
+TEST(ExploreOracles, EachFaultGivesTheViolationOfItsOracle) {
+  static bool Registered = false;
+  if (!Registered) {
+    Registered = true;
+    ExpRegisterHost({"faulty_for_tests", [] { return std::unique_ptr<TExpHost>(new TFaultyHost); }});
+  }
+  const struct {
+    std::vector<std::string> Steps;
+    const char* Oracle;  // "" for none
+  } Cases[] = {
+      {{"host nothing", "click 150 120"}, ""},
+      {{"host stale"}, "screen"},
+      {{"host raise"}, "errors"},
+      {{"host corrupt"}, "files"},
+      // the files change only where something was written
+      {{"host post"}, ""},
+      {{"host save"}, ""},
+      {{"sql 0 UPDATE%20t%20SET%20v%20=%20'other'%20WHERE%20id%20=%203"}, ""},
+      {{"host stray"}, "files"},
+      {{"host nothing", "host save", "host stray"}, "files"},
+      {{"host crash"}, "crash"},
+      {{"host hang"}, "hang"},
+      // the form's client starts near (103, 122): the opener is below the label
+      {{"click 140 195", "key 27 0"}, "reopen"},
+  };
+  for (const auto& C : Cases) {
+    std::vector<TExpStep> Steps;
+    for (const std::string& L : C.Steps) Steps.push_back(Step(L));
+    const std::vector<TExpViolation> V = ExpReplay("faulty_for_tests", Steps, 1);
+    const std::string Got = V.empty() ? "" : V.front().Oracle;
+    EXPECT_EQ(Got, C.Oracle) << C.Steps.front() << (V.empty() ? "" : ": " + V.front().What);
+  }
+}
+
+}  // namespace
