@@ -4,7 +4,8 @@
 // refresh, also in the chapters; a posted new row stays in sight; chapters
 // read by a query keep their columns' alignment from one book to the next;
 // Tab from the last cell leaves the focus where the user can use it; a held
-// Page Down stops when it is let go.
+// Page Down stops when it is let go; the form closes cleanly after work on
+// the chapters.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -56,6 +57,9 @@ struct TBfBookFile : TSqliteTestFile {
 enum { bfId, bfTitle, bfAuthor, bfDate, bfPrice, bfStock, bfRead, bfCategory };
 
 class DBBookFormTest : public CtlTest {
+ public:
+  void FreeOnClose(TObject*, TCloseAction& Action) { Action = caFree; }
+
  protected:
   std::unique_ptr<TBfBookFile> Db;
   TForm* Form = nullptr;
@@ -452,6 +456,74 @@ TEST_F(DBBookFormTest, HeldPageDownStopsWhenTheKeyIsLetGo) {
   Pump();
   EXPECT_LE(DC()->GetFocusedRowIndex(), TwoPages) << "the repeats not served moved the view after the key was let go";
   EXPECT_GE(DC()->GetFocusedRowIndex(), OnePage) << "the press itself";
+}
+
+// ---------------------------------------------------------------------------
+// closing the form
+
+// The form of books and their chapters, with everything the book view shows
+// on (indicator, group-by box, footer, navigator, filter bar), freed on close
+// after the user worked a book row and its chapters, closed by its close box
+// or by Alt+F4: the grid goes before the views the form owns, and nothing
+// reaches its levels and relations once they are freed (a sanitizer or
+// valgrind sees such a read; a plain build may crash or not).
+TEST_F(DBBookFormTest, ClosingAfterWorkingTheChaptersFreesTheFormCleanly) {
+  auto DoubleClickOn = [this](const TPoint& SiteP) {
+    const TPoint S = Site()->ClientToScreen(SiteP);
+    hb->AdvanceClock(2000);
+    hb->MouseMove(S.x, S.y);
+    Pump();
+    hb->DoubleClick(S.x, S.y);
+    Pump();
+  };
+  auto ClickChapter = [this](bool Edit) {
+    SetExpanded(5, true);
+    TuxGridDBTableView* D = DetailOf(5);
+    ASSERT_NE(D, nullptr);
+    const TRect Cell = CellBounds(D, D->GetColumnByFieldName(A("章名")), 0);
+    ASSERT_GT(Cell.right, Cell.left);
+    ClickOn(D, TPoint{(Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2});
+    ASSERT_EQ(Grid->FocusedView(), D);
+    if (Edit) {
+      Press(VK_F2);
+      ASSERT_TRUE(static_cast<TuxGridTableController*>(D->Controller())->EditingController()->IsEditing());
+    }
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Work;
+  } Works[] = {
+      {"a double click on a book's expand button", [&] { DoubleClickOn(ExpandButton(5)); }},
+      {"a book expanded", [&] { SetExpanded(5, true); }},
+      {"a chapter focused", [&] { ClickChapter(false); }},
+      {"a chapter's editor open", [&] { ClickChapter(true); }},
+  };
+  const struct {
+    const char* Name;
+    std::function<void(HWND)> Close;
+  } Closes[] = {
+      {"close box", [&](HWND W) { hb->RequestClose(reinterpret_cast<BackendWindowId>(W)); Pump(); }},
+      {"Alt+F4", [&](HWND) { Press(VK_F4, HeadlessBackend::Alt); }},
+  };
+  for (const auto& W : Works)
+    for (const auto& K : Closes) {
+      SCOPED_TRACE(std::string(W.Name) + ", " + K.Name);
+      TearDown();
+      SetUp();
+      AddChapters(false);
+      Books->OptionsView()->SetIndicator(true);
+      Books->OptionsView()->SetGroupByBox(true);
+      Books->OptionsView()->SetFooter(true);
+      Books->TableOptionsView()->SetNavigator(true);
+      Books->FilterBox()->SetVisible(fvAlways);
+      Show();
+      W.Work();
+      const HWND Window = Form->Handle();
+      Form->OnClose = TCloseEvent(this, &DBBookFormTest::FreeOnClose);
+      K.Close(Window);
+      EXPECT_FALSE(IsWindow(Window)) << "the form was not freed on close";
+      if (!IsWindow(Window)) Form = nullptr;
+    }
 }
 
 }  // namespace
