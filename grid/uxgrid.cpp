@@ -164,6 +164,12 @@ void TuxGridControl::BeforeDestruction() {
 TuxGridControl::~TuxGridControl() {
   StopDragOpen();
   FreeTabsSiteViewInfo();
+  // The views may outlive the grid (the form owns them and frees them after
+  // its controls): the detail views go while the levels and the relations
+  // they reach their masters through still stand.
+  for (int I = 0; FRootLevel && I < FRootLevel->Count(); ++I)
+    if (TuxCustomGridView* V = FRootLevel->Items(I)->GridView())
+      if (TuxCustomDataController* DC = V->DataController()) DC->DropAllDetails();
   for (TuxCustomGridChange* C : FChanges) delete C;
   FChanges.clear();
   FreeAndNil(FRootLevel);

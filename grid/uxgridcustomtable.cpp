@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editors/uxdropdownedit.h"
 #include "framework/uxstorage.h"
 #include "grid/uxgridcells.h"
 #include "grid/uxgridediting.h"
@@ -1265,9 +1266,14 @@ bool TuxCustomGridTableView::IsControlFocused() {
   if (F && F->Site() && F->Site()->Focused()) return true;
   TuxCustomGridTableController* C = TableController();
   if (!C) return false;
-  if (C->HasEditingController() && C->EditingController()->IsEditing() && C->EditingController()->Editor() &&
-      C->EditingController()->Editor()->Focused())
-    return true;
+  // The editor holds the focus also while its own pop-up (a calendar, a
+  // list) has it: the focused record looks the same before and after the
+  // drop-down, as a full repaint draws it.
+  if (C->HasEditingController() && C->EditingController()->IsEditing())
+    if (TuxCustomEdit* E = C->EditingController()->Editor()) {
+      auto* D = dynamic_cast<TuxCustomDropDownEdit*>(E);
+      if (D ? D->Focused() : E->Focused()) return true;
+    }
   auto Shown = [](TComponent* P) {
     auto* W = dynamic_cast<TControl*>(P);
     return W && W->Visible();

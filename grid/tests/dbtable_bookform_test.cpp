@@ -4,7 +4,8 @@
 // refresh, also in the chapters; a posted new row stays in sight; chapters
 // read by a query keep their columns' alignment from one book to the next;
 // Tab from the last cell leaves the focus where the user can use it; a held
-// Page Down stops when it is let go.
+// Page Down stops when it is let go; the form closes cleanly after work on
+// the chapters; the focused row keeps no picture of a cell's editor.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -57,6 +58,9 @@ struct TBfBookFile : TSqliteTestFile {
 enum { bfId, bfTitle, bfAuthor, bfDate, bfPrice, bfStock, bfRead, bfCategory };
 
 class DBBookFormTest : public CtlTest {
+ public:
+  void FreeOnClose(TObject*, TCloseAction& Action) { Action = caFree; }
+
  protected:
   std::unique_ptr<TBfBookFile> Db;
   TForm* Form = nullptr;
@@ -538,6 +542,143 @@ TEST_F(DBBookFormTest, HeldPageDownStopsWhenTheKeyIsLetGo) {
   Pump();
   EXPECT_LE(DC()->GetFocusedRowIndex(), TwoPages) << "the repeats not served moved the view after the key was let go";
   EXPECT_GE(DC()->GetFocusedRowIndex(), OnePage) << "the press itself";
+}
+
+// ---------------------------------------------------------------------------
+// closing the form
+
+// The form of books and their chapters, with everything the book view shows
+// on (indicator, group-by box, footer, navigator, filter bar), freed on close
+// after the user worked a book row and its chapters, closed by its close box
+// or by Alt+F4: the grid goes before the views the form owns, and nothing
+// reaches its levels and relations once they are freed (a sanitizer or
+// valgrind sees such a read; a plain build may crash or not).
+TEST_F(DBBookFormTest, ClosingAfterWorkingTheChaptersFreesTheFormCleanly) {
+  auto DoubleClickOn = [this](const TPoint& SiteP) {
+    const TPoint S = Site()->ClientToScreen(SiteP);
+    hb->AdvanceClock(2000);
+    hb->MouseMove(S.x, S.y);
+    Pump();
+    hb->DoubleClick(S.x, S.y);
+    Pump();
+  };
+  auto ClickChapter = [this](bool Edit) {
+    SetExpanded(5, true);
+    TuxGridDBTableView* D = DetailOf(5);
+    ASSERT_NE(D, nullptr);
+    const TRect Cell = CellBounds(D, D->GetColumnByFieldName(A("章名")), 0);
+    ASSERT_GT(Cell.right, Cell.left);
+    ClickOn(D, TPoint{(Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2});
+    ASSERT_EQ(Grid->FocusedView(), D);
+    if (Edit) {
+      Press(VK_F2);
+      ASSERT_TRUE(static_cast<TuxGridTableController*>(D->Controller())->EditingController()->IsEditing());
+    }
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Work;
+  } Works[] = {
+      {"a double click on a book's expand button", [&] { DoubleClickOn(ExpandButton(5)); }},
+      {"a book expanded", [&] { SetExpanded(5, true); }},
+      {"a chapter focused", [&] { ClickChapter(false); }},
+      {"a chapter's editor open", [&] { ClickChapter(true); }},
+  };
+  const struct {
+    const char* Name;
+    std::function<void(HWND)> Close;
+  } Closes[] = {
+      {"close box", [&](HWND W) { hb->RequestClose(reinterpret_cast<BackendWindowId>(W)); Pump(); }},
+      {"Alt+F4", [&](HWND) { Press(VK_F4, HeadlessBackend::Alt); }},
+  };
+  for (const auto& W : Works)
+    for (const auto& K : Closes) {
+      SCOPED_TRACE(std::string(W.Name) + ", " + K.Name);
+      TearDown();
+      SetUp();
+      AddChapters(false);
+      Books->OptionsView()->SetIndicator(true);
+      Books->OptionsView()->SetGroupByBox(true);
+      Books->OptionsView()->SetFooter(true);
+      Books->TableOptionsView()->SetNavigator(true);
+      Books->FilterBox()->SetVisible(fvAlways);
+      Show();
+      W.Work();
+      const HWND Window = Form->Handle();
+      Form->OnClose = TCloseEvent(this, &DBBookFormTest::FreeOnClose);
+      K.Close(Window);
+      EXPECT_FALSE(IsWindow(Window)) << "the form was not freed on close";
+      if (!IsWindow(Window)) Form = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// an editor's picture
+
+// With the editor shown at once on a click: a cell's editor opened by a
+// click, or a date cell's by a double click and its calendar dropped down by
+// Alt+Down, then left by a click on the footer or by Esc. After each step
+// the screen equals a full repaint: the focused row looks the same whether
+// the editor or its pop-up has the focus, and keeps no picture of either.
+TEST_F(DBBookFormTest, TheRowKeepsNoPictureOfTheEditorAfterItCloses) {
+  Books->OptionsBehavior()->SetImmediateEditor(true);
+  Books->OptionsView()->SetIndicator(true);
+  Books->OptionsView()->SetFooter(true);
+  Books->GetColumnByFieldName(A("价格"))->Summary()->SetFooterKind(skSum);
+  Books->OptionsView()->SetGroupByBox(true);
+  Books->TableOptionsView()->SetNavigator(true);
+  Books->FilterBox()->SetVisible(fvAlways);
+  Books->OptionsCustomize()->SetItemsQuickCustomization(true);
+  AddChapters(false);
+  Show();
+  const TPoint Footer = FindViewHit(Books, [](TuxCustomGridHitTest* H) {
+    return dynamic_cast<TuxGridFooterCellHitTest*>(H) != nullptr;
+  }, 2);
+  ASSERT_TRUE(Found(Footer));
+  auto Middle = [](const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; };
+  struct TCase {
+    std::string Name;
+    int Column;
+    bool DropDown;
+    std::function<void()> Leave;
+    bool EditorEnds;  // a click outside an open pop-up only closes the pop-up
+  };
+  std::vector<TCase> Cases;
+  for (int Column : {bfTitle, bfAuthor, bfDate, bfPrice, bfStock, bfRead}) {
+    const std::string Name = AnsiToUtf8(Books->Columns(Column)->Caption());
+    Cases.push_back({Name + ", a click on the footer", Column, false, [&] { ClickOn(Books, Footer); }, true});
+    Cases.push_back({Name + ", Esc", Column, false, [&] { Press(VK_ESCAPE); }, true});
+  }
+  Cases.push_back({"date, its calendar dropped down, a click on the footer", bfDate, true,
+                   [&] { ClickOn(Books, Footer); }, false});
+  Cases.push_back({"date, its calendar dropped down, Esc twice", bfDate, true, [&] {
+                     Press(VK_ESCAPE);
+                     Press(VK_ESCAPE);
+                   }, true});
+  int Row = -1;
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    ++Row;
+    const TRect Cell = CellBounds(Books, Books->Columns(K.Column), Row);
+    ASSERT_GT(Cell.right, Cell.left);
+    if (K.DropDown) {
+      const TPoint S = Site()->ClientToScreen(Middle(Cell));
+      hb->AdvanceClock(2000);
+      hb->MouseMove(S.x, S.y);
+      Pump();
+      hb->DoubleClick(S.x, S.y);
+      Pump();
+      ASSERT_TRUE(C()->EditingController()->IsEditing());
+      Press(VK_DOWN, HeadlessBackend::Alt);
+    } else {
+      ClickOn(Books, Middle(Cell));
+      ASSERT_TRUE(C()->EditingController()->IsEditing());
+    }
+    EXPECT_EQ(StaleScreenPixels(std::string("editing_") + std::to_string(Row)), 0);
+    K.Leave();
+    EXPECT_EQ(C()->EditingController()->IsEditing(), !K.EditorEnds);
+    EXPECT_EQ(StaleScreenPixels(std::string("left_") + std::to_string(Row)), 0);
+  }
 }
 
 }  // namespace
