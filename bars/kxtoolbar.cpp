@@ -710,6 +710,9 @@ void TkxBarControl::GetSizeForWidth(TkxBarDockingStyle Style, int Width, TSize& 
       if (trial.cx > Width || trial.cy == Size.cy) break;
       Size = trial;
     }
+    // The trial given up left its column breaks on the controls: the kept
+    // height sets them again (the layout uses them).
+    GetSizeForHeight(Style, Size.cy, Size);
   } else if (multi) {
     Size = TSize{GetMaxWidth(Style), GetMaxHeight(Style)};
     CalcRowsForWidth(Style, Width, Size);
@@ -754,6 +757,9 @@ void TkxBarControl::GetSizeForHeight(TkxBarDockingStyle Style, int Height, TSize
       if (trial.cy > Height || trial.cx == Size.cx) break;
       Size = trial;
     }
+    // The trial given up left its row breaks on the controls: the kept width
+    // sets them again (the layout uses them).
+    GetSizeForWidth(Style, Size.cx, Size);
   } else if (!vert) {
     Size = TSize{GetSingleRowWidth(Style), GetMaxHeight(Style)};
   } else {

@@ -824,6 +824,14 @@ void TuxCustomDropDownEdit::UXMLookupSync() {
   if (IuxTextEditLookupData* L = GetLookupDataInterface()) L->TextChanged();
 }
 
+void TuxCustomDropDownEdit::PopupLookAndFeelChangedHandler(TuxLookAndFeel*, TuxLookAndFeelValues) {
+  // An open pop-up and the control in it are drawn in the pop-up look: they
+  // are drawn again in the new one.
+  if (FPopupWindow && FPopupWindow->HandleAllocated() && FPopupWindow->Visible())
+    RedrawWindow(FPopupWindow->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  PopupLookAndFeelChanged();
+}
+
 void TuxCustomDropDownEdit::ContainerStyleChanged(TObject* Sender) {
   if (FPopupLookAndFeel) FPopupLookAndFeel->Sync();
   TuxCustomMaskEdit::ContainerStyleChanged(Sender);

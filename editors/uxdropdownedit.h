@@ -274,7 +274,7 @@ class TuxCustomDropDownEdit : public TuxCustomMaskEdit, public IuxEditPopupOwner
   void UpdateHotAndPopup();
   bool IsPrintable(char Key) const { return static_cast<unsigned char>(Key) >= 32 && Key != 127; }
   TuxCustomDropDownEditData* DropDownEditData() const { return dynamic_cast<TuxCustomDropDownEditData*>(EditData()); }
-  void PopupLookAndFeelChangedHandler(TuxLookAndFeel*, TuxLookAndFeelValues) { PopupLookAndFeelChanged(); }
+  void PopupLookAndFeelChangedHandler(TuxLookAndFeel*, TuxLookAndFeelValues);
   void UXMLookupSync();
   bool FInMouseDown = false;
 

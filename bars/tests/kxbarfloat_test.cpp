@@ -3,6 +3,7 @@
 // items can fill, stays on the screen, and docks back on a double click.
 #include "bars/kxbarcustomize.h"
 #include "bars/tests/kxbartest.h"
+#include "platform/controls/tests/fullrepaint.h"
 
 namespace {
 
@@ -467,4 +468,32 @@ TEST_F(BarsFloatTest, TheCloseButtonShowsPushedWhileHeldDown) {
   EXPECT_NE(held.Pixels, up.Pixels) << "pushed while held";
   EXPECT_EQ(off.Pixels, up.Pixels) << "raised again off the button";
   EXPECT_TRUE(ToolsBar->Visible());
+}
+
+// The main menu floated by a double click on it, then a click on its caption:
+// the four menus stay in one row of the window as they were, and the screen
+// shows what a full repaint shows.
+TEST_F(BarsFloatTest, AClickOnTheCaptionOfAFloatingMenuBarKeepsItsRow) {
+  TkxBar* Menu = F->BarManager1->Bars()->Items(0);
+  TRect w = Menu->Control()->GetWindowRect();
+  hb->DoubleClick(w.left + 3, w.top + 3);
+  Pump();
+  ASSERT_EQ(Menu->DockingStyle(), dsNone);
+  TkxBarControl* C = Menu->Control();
+  ASSERT_EQ(PixelsUnlikeAFullRepaint(C->Handle()), 0);
+  const int Top = Menu->ItemLinks()->Items(0)->ItemRect().top;
+  for (int I = 0; I < Menu->ItemLinks()->Count(); ++I) ASSERT_EQ(Menu->ItemLinks()->Items(I)->ItemRect().top, Top);
+  Wait(1000);  // not the second click of a double click
+  w = C->GetWindowRect();
+  hb->Click(w.left + 30, w.top + 2);
+  Pump();
+  ASSERT_EQ(Menu->Control(), C);
+  EXPECT_EQ(C->GetWindowRect(), w);
+  EXPECT_EQ(PixelsUnlikeAFullRepaint(C->Handle()), 0);
+  for (int I = 0; I < Menu->ItemLinks()->Count(); ++I) {
+    SCOPED_TRACE(I);
+    const TRect R = Menu->ItemLinks()->Items(I)->ItemRect();
+    EXPECT_EQ(R.top, Top);
+    EXPECT_LE(R.right, C->ClientWidth());
+  }
 }

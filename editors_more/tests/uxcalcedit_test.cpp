@@ -11,6 +11,7 @@
 #include "editors/uxeditrepository.h"
 #include "editors_more/editors_more_init.h"
 #include "platform/classes/filer.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
@@ -308,6 +309,35 @@ TEST_F(CalcEditTest, TheDropDownCalculatorFollowsTheEditorsLook) {
       EXPECT_EQ(C->HotButton(), cbNone);
       EXPECT_EQ(PixelAt(C, Corner.x, Corner.y), Normal);
     }
+    hb->Key(VK_ESCAPE);
+    Pump();
+    delete E;
+    Pump();
+  }
+}
+
+// The editor's look changed while its calculator is open: the open calculator
+// is drawn again in the new look at once (also the hot button an ultra-flat
+// look showed, which the flat look does not show).
+TEST_F(CalcEditTest, TheOpenCalculatorTakesANewLookAtOnce) {
+  struct Case {
+    TuxLookAndFeelKind From, To;
+  };
+  for (const Case& K : {Case{lfUltraFlat, lfFlat}, Case{lfStandard, lfUltraFlat}, Case{lfFlat, lfStandard}}) {
+    SCOPED_TRACE(std::to_string(int(K.From)) + " to " + std::to_string(int(K.To)));
+    TuxCalcEdit* E = NewEdit();
+    E->Style()->GetLookAndFeel()->SetKind(K.From);
+    Focus(E);
+    hb->Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(E->DroppedDown());
+    TuxPopupCalculator* C = E->Calculator();
+    const TRect& R0 = C->Button(cbNum0).BoundsRect;
+    const TPoint P = C->ClientToScreen({(R0.left + R0.right) / 2, (R0.top + R0.bottom) / 2});
+    hb->MouseMove(P.x, P.y);
+    Pump();
+    E->Style()->GetLookAndFeel()->SetKind(K.To);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(C->Parent()->Handle()), 0);
     hb->Key(VK_ESCAPE);
     Pump();
     delete E;

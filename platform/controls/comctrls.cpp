@@ -1774,6 +1774,19 @@ void TPageControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
   ChangeActivePage(VisibleTabs()[std::size_t(i)]);
 }
 
+void TPageControl::WndProc(TMessage& Message) {
+  TCustomControl::WndProc(Message);
+  // The active tab carries the focus mark only while the control has the
+  // focus: the row of tabs is drawn again when the focus comes or goes.
+  if ((Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) && HandleAllocated()) {
+    const int th = VisibleTabs().empty() ? 0 : TabHeight();
+    if (th) {
+      RECT row{0, 0, ClientWidth(), th};
+      InvalidateRect(Handle(), &row, FALSE);
+    }
+  }
+}
+
 void TPageControl::CMDialogKey(TMessage& Message) {
   // Ctrl+Tab and Ctrl+Shift+Tab turn the pages of the control holding the focus.
   if (Message.WParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000)) {

@@ -439,6 +439,7 @@ class TPageControl : public TCustomControl {
   void ChangeActivePage(TTabSheet* Page);
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void WndProc(TMessage& Message) override;
   void CMDialogKey(TMessage& Message);
   std::vector<TTabSheet*> VisibleTabs() const;
   std::vector<TTabSheet*> FPages;

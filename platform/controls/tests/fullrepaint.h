@@ -1,0 +1,28 @@
+// The screen a window shows after the normal repaints, against a full repaint
+// of the same state: what a change forgot to invalidate stays visible only in
+// the first picture.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/controls/forms.h"
+#include "platform/win/winuser.h"
+
+// The count of pixels of top-level window Top (its window rectangle) that
+// differ from a full repaint of it. Everything pending is handled and painted
+// first, through the application's loop; the full repaint then draws the
+// window with its frame and all its children again. When Stale is given, the
+// picture shown before the full repaint is kept there.
+inline int PixelsUnlikeAFullRepaint(HWND Top, PvWindowImage* Stale = nullptr) {
+  Application->ProcessMessages();
+  const PvWindowImage Shown = PvCaptureWindow(Top);
+  RedrawWindow(Top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  const PvWindowImage Full = PvCaptureWindow(Top);
+  if (Stale) *Stale = Shown;
+  if (Shown.width != Full.width || Shown.height != Full.height) return Full.width * Full.height;
+  int N = 0;
+  for (std::size_t I = 0; I < Shown.pixels.size(); ++I) N += (Shown.pixels[I] & 0xFFFFFF) != (Full.pixels[I] & 0xFFFFFF);
+  return N;
+}
