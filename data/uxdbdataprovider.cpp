@@ -501,8 +501,10 @@ void TuxDBDataProvider::Next() {
   // A detail reading its master's records reads on past those of other
   // masters: the data set need not be ordered by the detail key (another
   // program appended a record, or the data set keeps the file's order).
+  // When its order keeps each key's records together, none follows.
   TuxDBDataController* c = DBController();
-  if (c->IsDetailMode() && !IsGridMode() && !c->MasterDetailKeyValues().IsEmpty())
+  if (c->IsDetailMode() && !IsGridMode() && !c->MasterDetailKeyValues().IsEmpty() && !ds->Eof() &&
+      c->IsDetailEOF() && !ds->KeepsValuesTogether(c->MasterDetailKeyFields()))
     while (!ds->Eof() && c->IsDetailEOF()) ds->Next();
 }
 
