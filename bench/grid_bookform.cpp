@@ -330,7 +330,7 @@ void BM_ExpandMasters_BookForm(benchmark::State& state) {
     Ids += (Row ? "," : "") + std::string(VarToStr(DC->GetValue(Record, 0)));
   }
   const std::string Sql = "SELECT * FROM 章 WHERE 书id IN (" + Ids + ") ORDER BY 书id, 序号";
-  std::vector<double> Grid, Sqlite;
+  std::vector<double> Grid, Loaded, Sqlite;
   int Shown = 0, Selected = 0;
   long long Sum = 0;
   for (auto _ : state) {
@@ -338,9 +338,12 @@ void BM_ExpandMasters_BookForm(benchmark::State& state) {
     for (int Record : Records) DC->ChangeDetailExpanding(Record, true);
     F.Painted();
     const double GridS = std::chrono::duration<double>(Clock::now() - t0).count();
+    // The details not on the page are read when first asked for.
+    t0 = Clock::now();
     Shown = 0;
     for (int Record : Records)
       if (TuxCustomDataController* Detail = DC->GetDetailController(Record, 0)) Shown += Detail->GetRecordCount();
+    Loaded.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
     DC->CollapseDetails();
     F.Painted();
     t0 = Clock::now();
@@ -354,6 +357,7 @@ void BM_ExpandMasters_BookForm(benchmark::State& state) {
   if (Shown != Selected) state.SkipWithError("the details hold other rows than SQLite reads");
   state.counters["rows"] = Shown;
   state.counters["grid_ms"] = Median(Grid) * 1000;
+  state.counters["rest_loaded_ms"] = Median(Loaded) * 1000;
   state.counters["sqlite_ms"] = Median(Sqlite) * 1000;
   state.counters["ratio"] = Median(Grid) / Median(Sqlite);
 }

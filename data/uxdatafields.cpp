@@ -448,8 +448,13 @@ TuxDetailObject* TuxCustomDataRelationList::FindDetailObject(int RecordIndex) co
   if (!FDetailObjectField || !FDetailObjectField->ValueDefinition()) return nullptr;
   TuxDataStorage* store = FController->DataStorage();
   if (RecordIndex < 0 || RecordIndex >= store->RecordCount()) return nullptr;
+  // Most records of a long list have no detail object: their slot says so
+  // without a value being read.
+  TuxValueDef* def = FDetailObjectField->ValueDefinition();
+  const Byte* buffer = store->NormalRecordBuffer(RecordIndex);
+  if (!buffer || !def->HasValueSlot() || def->SlotIsNull(buffer)) return nullptr;
   Variant v;
-  store->RecordValue(RecordIndex, FDetailObjectField->ValueDefinition(), v);
+  store->RecordValue(RecordIndex, def, v);
   if (v.IsNull() || v.IsEmpty()) return nullptr;
   return static_cast<TuxDetailObject*>(reinterpret_cast<TObject*>(static_cast<std::intptr_t>(v.AsInt64())));
 }

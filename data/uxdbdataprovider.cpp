@@ -345,6 +345,7 @@ std::vector<TuxDBDataProvider*> TuxDBDataProvider::SiblingProviders() const {
   return r;
 }
 
+
 void TuxDBDataProvider::AddListener(TuxDBDataProvider* Provider) {
   const bool Told = FInNotifyListeners && std::find(FTold.begin(), FTold.end(), Provider) != FTold.end();
   auto& l = Told ? FDeferredListeners : FListeners;
@@ -397,9 +398,7 @@ bool TuxDBDataProvider::IsDataSetFieldsReady() {
 }
 
 bool TuxDBDataProvider::IsOtherInsert() {
-  for (TuxDBDataProvider* p : SiblingProviders())
-    if (p != this && p->FInInsertOrAppend) return true;
-  return false;
+  return FirstSibling([this](TuxDBDataProvider* p) { return p != this && p->FInInsertOrAppend; });
 }
 
 bool TuxDBDataProvider::IsSyncMode() {
@@ -1114,14 +1113,12 @@ void TuxDBDataProvider::Unfreeze() {
 bool TuxDBDataProvider::HeldByOther(bool& Listen) {
   Listen = false;
   TuxDBDataController* c = DBController();
-  for (TuxDBDataProvider* p : SiblingProviders()) {
-    if (p == this) continue;
-    if (p->LockCount() > 0 || (p->LocateCount() > 0 && c->LocatesByKey())) {
-      if (p->FController->LocateCount() == 0) p->AddListener(this);
-      return true;
-    }
-  }
-  return false;
+  TuxDBDataProvider* holder = FirstSibling([this, c](TuxDBDataProvider* p) {
+    return p != this && (p->LockCount() > 0 || (p->LocateCount() > 0 && c->LocatesByKey()));
+  });
+  if (!holder) return false;
+  if (holder->FController->LocateCount() == 0) holder->AddListener(this);
+  return true;
 }
 
 void TuxDBDataProvider::LinkDataSetChanged() {
@@ -1137,14 +1134,13 @@ void TuxDBDataProvider::LinkDataSetChanged() {
   TuxDBDataController* c = DBController();
   if (c->IgnoresDataSetChange()) return;
   const bool gridMode = IsGridMode();
-  for (TuxDBDataProvider* p : SiblingProviders()) {
+  TuxDBDataProvider* busy = FirstSibling([c, gridMode](TuxDBDataProvider* p) {
     const bool locating = p->LocateCount() > 0 && (c->LocatesByKey() || gridMode);
-    if (!(p->FInNotifyListeners || p->LockCount() > 0 || locating)) continue;
-    if (!(FPostLocate || (!p->FInNotifyListeners && gridMode && LocateCount() > 0))) {
-      DataScrolled(0);
-      return;
-    }
-    break;
+    return p->FInNotifyListeners || p->LockCount() > 0 || locating;
+  });
+  if (busy && !(FPostLocate || (!busy->FInNotifyListeners && gridMode && LocateCount() > 0))) {
+    DataScrolled(0);
+    return;
   }
   if (gridMode) {
     FInGridModeBufferReload = true;
