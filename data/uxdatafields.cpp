@@ -459,6 +459,19 @@ TuxDetailObject* TuxCustomDataRelationList::FindDetailObject(int RecordIndex) co
   return static_cast<TuxDetailObject*>(reinterpret_cast<TObject*>(static_cast<std::intptr_t>(v.AsInt64())));
 }
 
+int TuxCustomDataRelationList::NextDetailRecord(int From, int To) const {
+  if (!FDetailObjectField || !FDetailObjectField->ValueDefinition()) return -1;
+  TuxValueDef* def = FDetailObjectField->ValueDefinition();
+  if (!def->HasValueSlot()) return -1;
+  TuxDataStorage* store = FController->DataStorage();
+  To = std::min(To, store->RecordCount());
+  for (int r = std::max(From, 0); r < To; ++r) {
+    const Byte* buffer = store->NormalRecordBuffer(r);
+    if (buffer && !def->SlotIsNull(buffer)) return r;
+  }
+  return -1;
+}
+
 TuxDetailObject* TuxCustomDataRelationList::GetDetailObject(int RecordIndex) {
   FController->CheckRecordRange(RecordIndex);
   if (!FDetailObjectField || !FDetailObjectField->ValueDefinition() || RecordIndex < 0) return nullptr;
