@@ -1,22 +1,30 @@
 // A programmer's data-entry form over a SQLite file of 100,000 books
 // (/work/shared/perf-real/bookdb.sh makes it; $PV_BOOKDB names a ready one,
 // else the bench makes its own with the same statements): a DB table view of
-// the books with a lookup column (the category's name from the category
-// table), a footer (the sum of the prices, the count of the books) and a
-// detail level of the chapters (about 200,000 rows, stored in random order),
-// that data set ordered on the book key by its Sort.
+// the books with an item for every field (as the view makes them), a lookup
+// column (the category's name from the category table), a footer (the sum of
+// the prices, the count of the books), the navigator, the filter bar and the
+// group-by box, and a detail level of the chapters (about 200,000 rows,
+// stored in random order, that data set ordered on the book key by its Sort).
 //
 // - BM_BookFormStartsToItsFirstPaintedPage: this program started again as
 //   the form (headless), from its start to the first page of the grid painted
 //   through the message loop; in the same run, alternating with it, the
 //   sqlite3 shell reading the same rows (every column of the books in key
 //   order and of the chapters in the order of their book key) to /dev/null.
-//   Reported: the medians of both and their ratio.
+//   Reported: the medians of both and their ratio, and the growth of the
+//   form's resident memory from its start to the painted page against the
+//   file's size.
+// - BM_ExpandMasters_BookForm: on the open form, the first 1,000 books
+//   expanded (ChangeDetailExpanding) and the page painted; alternating with
+//   it, SQLite reading those books' chapters (every column, WHERE 书id IN
+//   (...) ORDER BY 书id, 序号). Reported: the medians and their ratio.
 // - BM_Filter_BookForm/<condition>: on the open form, the condition made the
 //   view's filter as the filter bar makes it (one item, activated) and the
 //   page painted; alternating with it, SQLite reading every column of the
 //   books with the same condition in WHERE. Reported: the medians and their
 //   ratio.
+// The anchors of the last two are the sqlite3 library in this process.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -96,9 +104,10 @@ const std::string& BookFile() {
   return path;
 }
 
-// The form: the books with their category looked up, a footer, and their
-// chapters as the detail level, as a programmer puts it together; the data
-// sets are opened last, as a loaded form opens them.
+// The form: the books with their category looked up, a footer, the
+// navigator, the filter bar and the group-by box, and their chapters as the
+// detail level, as a programmer puts it together; the data sets are opened
+// last, as a loaded form opens them.
 struct BookForm {
   TForm* Form = nullptr;
   TuxGridControl* Grid = nullptr;
@@ -135,6 +144,9 @@ struct BookForm {
     Books = NewObject<TuxGridDBTableView>(Form);
     Books->SetControl(Grid);
     Books->OptionsView()->SetFooter(true);
+    Books->OptionsView()->SetGroupByBox(true);
+    Books->OptionsView()->SetNavigator(true);
+    Books->FilterBox()->SetVisible(fvAlways);
     Books->DataController()->SetKeyFieldNames("id");
     Books->DataController()->SetDataSource(Source(BookTable));
     const char* const BookFields[] = {"id", "标题", "作者", "日期", "价格", "库存", "已读", "分类"};
@@ -184,7 +196,18 @@ struct BookForm {
 // The form as a program: builds it over File, shows it, and once its first
 // page is painted writes the records it holds and the first row's category
 // to standard output.
+// Resident memory in kB, from /proc/self/statm.
+long ResidentKiB() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 int RunForm(const char* File) {
+  const long StartKiB = ResidentKiB();
   InitOnce();
   InitEditorsMore();
   BookForm F(File);
@@ -192,7 +215,7 @@ int RunForm(const char* File) {
   F.Painted();
   TuxCustomDataController* DC = F.Books->DataController();
   const AnsiString Kind = DC->GetRowCount() > 0 ? DC->GetDisplayText(DC->GetRowInfo(0).RecordIndex, 7) : "";
-  std::printf("%d %s\n", DC->GetRecordCount(), AnsiToUtf8(Kind).c_str());
+  std::printf("%d %s %ld\n", DC->GetRecordCount(), AnsiToUtf8(Kind).c_str(), ResidentKiB() - StartKiB);
   std::fflush(stdout);
   std::_Exit(0);  // the first page is what was timed; no clean-up
 }
@@ -271,8 +294,13 @@ void BM_BookFormStartsToItsFirstPaintedPage(benchmark::State& state) {
   state.counters["form_ms"] = Median(Form) * 1000;
   state.counters["sqlite3_ms"] = Median(Shell) * 1000;
   state.counters["ratio"] = Median(Form) / Median(Shell);
+  // The last run's growth of resident memory from its start to the page.
   while (!Seen.empty() && Seen.back() == '\n') Seen.pop_back();
-  state.SetLabel(Seen);
+  const std::size_t Space = Seen.rfind(' ');
+  const double GrowthKiB = Space == std::string::npos ? 0 : std::atof(Seen.c_str() + Space + 1);
+  state.counters["rss_growth_MiB"] = GrowthKiB / 1024;
+  state.counters["rss_growth_per_file"] = GrowthKiB * 1024 / double(fs::file_size(File));
+  state.SetLabel(Seen.substr(0, Space));
 }
 BENCHMARK(BM_BookFormStartsToItsFirstPaintedPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
@@ -287,6 +315,53 @@ BookForm& OpenForm() {
   }();
   return *F;
 }
+
+// The first 1,000 books expanded, each showing its chapters, and the page
+// painted; the anchor reads the same chapters in one statement.
+void BM_ExpandMasters_BookForm(benchmark::State& state) {
+  constexpr int kMasters = 1000;
+  BookForm& F = OpenForm();
+  TuxCustomDataController* DC = F.Books->DataController();
+  std::vector<int> Records;
+  std::string Ids;
+  for (int Row = 0; Row < kMasters && Row < DC->GetRowCount(); ++Row) {
+    const int Record = DC->GetRowInfo(Row).RecordIndex;
+    Records.push_back(Record);
+    Ids += (Row ? "," : "") + std::string(VarToStr(DC->GetValue(Record, 0)));
+  }
+  const std::string Sql = "SELECT * FROM 章 WHERE 书id IN (" + Ids + ") ORDER BY 书id, 序号";
+  std::vector<double> Grid, Loaded, Sqlite;
+  int Shown = 0, Selected = 0;
+  long long Sum = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    for (int Record : Records) DC->ChangeDetailExpanding(Record, true);
+    F.Painted();
+    const double GridS = std::chrono::duration<double>(Clock::now() - t0).count();
+    // The details not on the page are read when first asked for.
+    t0 = Clock::now();
+    Shown = 0;
+    for (int Record : Records)
+      if (TuxCustomDataController* Detail = DC->GetDetailController(Record, 0)) Shown += Detail->GetRecordCount();
+    Loaded.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    DC->CollapseDetails();
+    F.Painted();
+    t0 = Clock::now();
+    Selected = ReadEveryColumn(BookFile(), Sql, Sum);
+    const double SqliteS = std::chrono::duration<double>(Clock::now() - t0).count();
+    Grid.push_back(GridS);
+    Sqlite.push_back(SqliteS);
+    state.SetIterationTime(GridS);
+  }
+  benchmark::DoNotOptimize(Sum);
+  if (Shown != Selected) state.SkipWithError("the details hold other rows than SQLite reads");
+  state.counters["rows"] = Shown;
+  state.counters["grid_ms"] = Median(Grid) * 1000;
+  state.counters["rest_loaded_ms"] = Median(Loaded) * 1000;
+  state.counters["sqlite_ms"] = Median(Sqlite) * 1000;
+  state.counters["ratio"] = Median(Grid) / Median(Sqlite);
+}
+BENCHMARK(BM_ExpandMasters_BookForm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 struct FilterCase {
   int Column;

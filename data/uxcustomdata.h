@@ -333,6 +333,9 @@ class TuxCustomDataRelationList : public TObject {
   TuxDetailObject* GetDetailObject(int RecordIndex);
   // The detail object when the record has one, without creating or checking.
   TuxDetailObject* FindDetailObject(int RecordIndex) const;
+  // The first record from From up to (not including) To that holds a detail
+  // object, or -1: a pass over the records that skips the many without one.
+  int NextDetailRecord(int From, int To) const;
   bool RelationsInUse() const;
   bool HasDetailLink(int RecordIndex, int RelationIndex);
   bool ClearDetailLinks(int RecordIndex, int RelationIndex);

@@ -598,7 +598,7 @@ bool TuxCustomDataController::GetDetailHasChildren(int RecordIndex, int Relation
 void TuxCustomDataController::ResetDetailHasChildren() {
   if (!FRelations) return;
   bool any = false;
-  for (int r = 0; r < GetRecordCount(); ++r)
+  for (int r = 0; (r = FRelations->NextDetailRecord(r, GetRecordCount())) >= 0; ++r)
     if (TuxDetailObject* detail = FRelations->FindDetailObject(r)) any |= detail->ResetHasChildrenFlags();
   if (any) Change(dccLayout);
 }
@@ -693,7 +693,8 @@ void TuxCustomDataController::CollapseDetails() {
   CheckBrowseMode();
   if (!FRelations) return;
   TuxInfoUpdateLock lock(this);
-  for (int r = 0; r < GetRecordCount(); ++r) {
+  // only a record with a detail object has details to drop or collapse
+  for (int r = 0; (r = FRelations->NextDetailRecord(r, GetRecordCount())) >= 0; ++r) {
     DropDetails(r, -1);
     if (TuxDetailObject* detail = FRelations->FindDetailObject(r)) detail->Expanded = false;
   }

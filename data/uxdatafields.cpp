@@ -448,10 +448,28 @@ TuxDetailObject* TuxCustomDataRelationList::FindDetailObject(int RecordIndex) co
   if (!FDetailObjectField || !FDetailObjectField->ValueDefinition()) return nullptr;
   TuxDataStorage* store = FController->DataStorage();
   if (RecordIndex < 0 || RecordIndex >= store->RecordCount()) return nullptr;
+  // Most records of a long list have no detail object: their slot says so
+  // without a value being read.
+  TuxValueDef* def = FDetailObjectField->ValueDefinition();
+  const Byte* buffer = store->NormalRecordBuffer(RecordIndex);
+  if (!buffer || !def->HasValueSlot() || def->SlotIsNull(buffer)) return nullptr;
   Variant v;
-  store->RecordValue(RecordIndex, FDetailObjectField->ValueDefinition(), v);
+  store->RecordValue(RecordIndex, def, v);
   if (v.IsNull() || v.IsEmpty()) return nullptr;
   return static_cast<TuxDetailObject*>(reinterpret_cast<TObject*>(static_cast<std::intptr_t>(v.AsInt64())));
+}
+
+int TuxCustomDataRelationList::NextDetailRecord(int From, int To) const {
+  if (!FDetailObjectField || !FDetailObjectField->ValueDefinition()) return -1;
+  TuxValueDef* def = FDetailObjectField->ValueDefinition();
+  if (!def->HasValueSlot()) return -1;
+  TuxDataStorage* store = FController->DataStorage();
+  To = std::min(To, store->RecordCount());
+  for (int r = std::max(From, 0); r < To; ++r) {
+    const Byte* buffer = store->NormalRecordBuffer(r);
+    if (buffer && !def->SlotIsNull(buffer)) return r;
+  }
+  return -1;
 }
 
 TuxDetailObject* TuxCustomDataRelationList::GetDetailObject(int RecordIndex) {

@@ -120,10 +120,6 @@ int uxCompareDoubles(double a, double b) {
 
 int TuxValueType::CompareCells(const void* Cell1, const void* Cell2) const { return CompareContents(Cell1, Cell2); }
 
-void TuxValueType::FreeTextCell(void* TextCell) const {
-  delete LoadPtr<AnsiString>(TextCell);
-  StorePtr(TextCell, nullptr);
-}
 
 void TuxValueType::CellToDisplayText(const void* Cell, AnsiString& S) const {
   try {
@@ -143,20 +139,6 @@ void TuxValueType::ReadCell(void* Cell, TStream* Stream) const {
   VariantToCell(Cell, V);
 }
 
-void TuxValueType::ReadTextCell(void* TextCell, TStream* Stream) const {
-  AnsiString S;
-  uxReadAnsiString(Stream, S);
-  TextToTextCell(TextCell, S);
-}
-
-void TuxValueType::TextToTextCell(void* TextCell, const AnsiString& S) const {
-  AnsiString* holder = LoadPtr<AnsiString>(TextCell);
-  if (!holder) {
-    holder = new AnsiString;
-    StorePtr(TextCell, holder);
-  }
-  *holder = S;
-}
 
 void TuxValueType::WriteCell(const void* Cell, TStream* Stream) const {
   Variant V;
@@ -164,10 +146,6 @@ void TuxValueType::WriteCell(const void* Cell, TStream* Stream) const {
   uxWriteVariant(Stream, V);
 }
 
-void TuxValueType::WriteTextCell(const void* TextCell, TStream* Stream) const {
-  const AnsiString* holder = LoadPtr<AnsiString>(TextCell);
-  uxWriteAnsiString(Stream, holder ? *holder : AnsiString());
-}
 
 AnsiString TuxValueType::Caption() const {
   for (const auto& e : uxValueTypeTable())
@@ -206,12 +184,13 @@ bool TuxValueType::ConvertVariant(Variant& V) const {
 // one heap block of its length and bytes, the cell holding the block's
 // address in its first 8 bytes (its first byte even, blocks being aligned).
 // An all-zero cell holds no text at all. The content of a string cell is the
-// cell itself.
+// cell itself. A kept display text is held the same way in a cell of 8 bytes
+// (up to 7 bytes inline).
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "string cells tag the low byte of the block address");
 constexpr std::size_t kStringCell = 12;
-constexpr std::size_t kInlineText = kStringCell - 1;
+constexpr std::size_t kTextCell = sizeof(void*);
 
 struct TextBlock {
   std::uint32_t Size;
@@ -230,16 +209,18 @@ std::string_view CellText(const void* Cell) {
   return block ? std::string_view(block->Data, block->Size) : std::string_view();
 }
 
+template <std::size_t Size = kStringCell>
 void FreeTextBlock(void* Cell) {
   auto* b = static_cast<Byte*>(Cell);
   if (!(b[0] & 1)) std::free(LoadPtr<TextBlock>(Cell));
-  std::memset(Cell, 0, kStringCell);
+  std::memset(Cell, 0, Size);
 }
 
+template <std::size_t Size = kStringCell>
 void StoreCellText(void* Cell, std::string_view S) {
   auto* b = static_cast<Byte*>(Cell);
-  if (S.size() <= kInlineText) {
-    FreeTextBlock(Cell);
+  if (S.size() <= Size - 1) {
+    FreeTextBlock<Size>(Cell);
     b[0] = static_cast<Byte>(S.size() * 2 + 1);
     if (!S.empty()) std::memcpy(b + 1, S.data(), S.size());
     return;
@@ -256,11 +237,27 @@ void StoreCellText(void* Cell, std::string_view S) {
   if (!block) throw EOutOfResources(SOutOfMemory);
   block->Size = static_cast<std::uint32_t>(S.size());
   std::memcpy(block->Data, S.data(), S.size());
-  FreeTextBlock(Cell);
+  FreeTextBlock<Size>(Cell);
   StorePtr(Cell, block);
 }
 
 }  // namespace
+
+void TuxValueType::FreeTextCell(void* TextCell) const { FreeTextBlock<kTextCell>(TextCell); }
+
+void TuxValueType::ReadTextCell(void* TextCell, TStream* Stream) const {
+  AnsiString S;
+  uxReadAnsiString(Stream, S);
+  TextToTextCell(TextCell, S);
+}
+
+void TuxValueType::TextToTextCell(void* TextCell, const AnsiString& S) const {
+  StoreCellText<kTextCell>(TextCell, S);
+}
+
+void TuxValueType::WriteTextCell(const void* TextCell, TStream* Stream) const {
+  uxWriteAnsiString(Stream, AnsiString(CellText(TextCell)));
+}
 
 static_assert(kStringCell >= sizeof(void*), "a string cell holds a block address");
 
@@ -802,8 +799,7 @@ void TuxValueDef::GetSlotValue(const Byte* Buffer, Variant& V) const {
 
 void TuxValueDef::GetSlotText(const Byte* Buffer, AnsiString& S) const {
   if (HasTextSlot()) {
-    const AnsiString* holder = LoadPtr<AnsiString>(TextCellOf(Buffer));
-    S = holder ? *holder : AnsiString();
+    S = CellText(TextCellOf(Buffer));
   } else if (SlotIsNull(Buffer)) {
     S.clear();
   } else {

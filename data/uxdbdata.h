@@ -309,6 +309,17 @@ class TuxDBDataProvider : public TuxCustomDataProvider {
   static std::vector<TuxDBDataProvider*>& Providers();
   // The providers bound to the same data set, this one included.
   std::vector<TuxDBDataProvider*> SiblingProviders() const;
+  // The first of SiblingProviders, in their order, that Accept accepts, or
+  // nullptr; without making the list. Accept only looks: it makes and frees
+  // no provider.
+  template <class Fn>
+  TuxDBDataProvider* FirstSibling(Fn&& Accept) const {
+    TDataSet* ds = DataSet();
+    if (!ds) return nullptr;
+    for (TuxDBDataProvider* p : Providers())
+      if (!p->FDestroying && p->DataSet() == ds && Accept(p)) return p;
+    return nullptr;
+  }
 
  private:
   friend class TuxDBDataLink;

@@ -938,7 +938,7 @@ void TuxDBDataController::CheckBrowseMode() {
     }
   }
   if (Relations())
-    for (int r = 0; r < GetRecordCount(); ++r) {
+    for (int r = 0; (r = Relations()->NextDetailRecord(r, GetRecordCount())) >= 0; ++r) {
       TuxDetailObject* detail = Relations()->FindDetailObject(r);
       if (!detail) continue;
       for (int i = 0; i < detail->InfoCount(); ++i)

@@ -348,6 +348,7 @@ std::vector<TuxDBDataProvider*> TuxDBDataProvider::SiblingProviders() const {
   return r;
 }
 
+
 void TuxDBDataProvider::AddListener(TuxDBDataProvider* Provider) {
   const bool Told = FInNotifyListeners && std::find(FTold.begin(), FTold.end(), Provider) != FTold.end();
   auto& l = Told ? FDeferredListeners : FListeners;
@@ -400,9 +401,7 @@ bool TuxDBDataProvider::IsDataSetFieldsReady() {
 }
 
 bool TuxDBDataProvider::IsOtherInsert() {
-  for (TuxDBDataProvider* p : SiblingProviders())
-    if (p != this && p->FInInsertOrAppend) return true;
-  return false;
+  return FirstSibling([this](TuxDBDataProvider* p) { return p != this && p->FInInsertOrAppend; });
 }
 
 bool TuxDBDataProvider::IsSyncMode() {
@@ -504,8 +503,10 @@ void TuxDBDataProvider::Next() {
   // A detail reading its master's records reads on past those of other
   // masters: the data set need not be ordered by the detail key (another
   // program appended a record, or the data set keeps the file's order).
+  // When its order keeps each key's records together, none follows.
   TuxDBDataController* c = DBController();
-  if (c->IsDetailMode() && !IsGridMode() && !c->MasterDetailKeyValues().IsEmpty())
+  if (c->IsDetailMode() && !IsGridMode() && !c->MasterDetailKeyValues().IsEmpty() && !ds->Eof() &&
+      c->IsDetailEOF() && !ds->KeepsValuesTogether(c->MasterDetailKeyFields()))
     while (!ds->Eof() && c->IsDetailEOF()) ds->Next();
 }
 
@@ -1115,14 +1116,12 @@ void TuxDBDataProvider::Unfreeze() {
 bool TuxDBDataProvider::HeldByOther(bool& Listen) {
   Listen = false;
   TuxDBDataController* c = DBController();
-  for (TuxDBDataProvider* p : SiblingProviders()) {
-    if (p == this) continue;
-    if (p->LockCount() > 0 || (p->LocateCount() > 0 && c->LocatesByKey())) {
-      if (p->FController->LocateCount() == 0) p->AddListener(this);
-      return true;
-    }
-  }
-  return false;
+  TuxDBDataProvider* holder = FirstSibling([this, c](TuxDBDataProvider* p) {
+    return p != this && (p->LockCount() > 0 || (p->LocateCount() > 0 && c->LocatesByKey()));
+  });
+  if (!holder) return false;
+  if (holder->FController->LocateCount() == 0) holder->AddListener(this);
+  return true;
 }
 
 void TuxDBDataProvider::LinkDataSetChanged() {
@@ -1138,14 +1137,13 @@ void TuxDBDataProvider::LinkDataSetChanged() {
   TuxDBDataController* c = DBController();
   if (c->IgnoresDataSetChange()) return;
   const bool gridMode = IsGridMode();
-  for (TuxDBDataProvider* p : SiblingProviders()) {
+  TuxDBDataProvider* busy = FirstSibling([c, gridMode](TuxDBDataProvider* p) {
     const bool locating = p->LocateCount() > 0 && (c->LocatesByKey() || gridMode);
-    if (!(p->FInNotifyListeners || p->LockCount() > 0 || locating)) continue;
-    if (!(FPostLocate || (!p->FInNotifyListeners && gridMode && LocateCount() > 0))) {
-      DataScrolled(0);
-      return;
-    }
-    break;
+    return p->FInNotifyListeners || p->LockCount() > 0 || locating;
+  });
+  if (busy && !(FPostLocate || (!busy->FInNotifyListeners && gridMode && LocateCount() > 0))) {
+    DataScrolled(0);
+    return;
   }
   if (gridMode) {
     FInGridModeBufferReload = true;

@@ -157,6 +157,22 @@ TEST_F(RecordStoreTest, KeepingTextsOrNotLeavesEveryValueInPlace) {
   EXPECT_EQ(c->GetDisplayText(3, items[1]), "nine");
   EditAndPost(4, 1, Variant(41));
   ExpectModel("edited while texts are kept");
+  // Texts of every length around the 7 bytes a kept text is held in place
+  // up to, replaced across that limit both ways, and through a wider layout.
+  static const std::size_t kLengths[] = {0, 1, 6, 7, 8, 12, 40};
+  auto textFor = [](int Record, int Round) {
+    return TextOf(Record, kLengths[static_cast<std::size_t>(Record + Round) % std::size(kLengths)]);
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (int r = 10; r < 60; ++r) c->SetDisplayText(r, items[0], textFor(r, round));
+    if (round == 2) {
+      items.push_back(c->AddColumn("Note", TuxStringValueType::Instance()));
+      for (auto& row : model) row.push_back(Null());
+    }
+    for (int r = 10; r < 60; ++r) EXPECT_EQ(c->GetDisplayText(r, items[0]), textFor(r, round)) << "record " << r;
+  }
+  ExpectModel("kept texts of every length");
   for (std::size_t i : {0u, 1u}) c->ChangeItemTextStored(items[i], false);
   ExpectModel("texts no longer kept");
 }

@@ -257,6 +257,31 @@ TEST_P(DBMasterDetailViewTest, CollapsingAndClosingWhileExpanded) {
       << "the row in edit is posted as leaving it would post it";
 }
 
+// A detail row left in edit under the last master is posted when another
+// master is expanded, and collapsing every detail reaches the last ones too.
+TEST_P(DBMasterDetailViewTest, AnEditUnderTheLastMasterIsPostedWhenAnotherExpands) {
+  TuxCustomDataController* M = Master->DataController();
+  for (int Record : {0, 4}) ASSERT_TRUE(M->ChangeDetailExpanding(Record, true));
+  Layout();
+  ASSERT_NE(Detail(4), nullptr);
+  TuxCustomDataController* D = Detail(4)->DataController();
+  ASSERT_TRUE(D->ChangeFocusedRowIndex(1));
+  D->Edit();
+  D->SetEditValue(mdBookWords, Variant(777), evsValue);
+  ASSERT_TRUE(M->ChangeDetailExpanding(3, true));
+  Layout();
+  EXPECT_EQ(Db->Query("SELECT words FROM book WHERE title = '生死场'"), (TMDRows{{"777"}}));
+  EXPECT_EQ(Shown(Detail(4)), BooksOf(AuthorId(4)));
+  EXPECT_EQ(Shown(Detail(3)), BooksOf(AuthorId(3)));
+  M->CollapseDetails();
+  Layout();
+  for (int Record = 0; Record < 5; ++Record) EXPECT_FALSE(M->GetDetailExpanded(Record)) << Record;
+  ASSERT_TRUE(M->ChangeDetailExpanding(4, true));
+  Layout();
+  ASSERT_NE(Detail(4), nullptr);
+  EXPECT_EQ(Shown(Detail(4)), BooksOf(AuthorId(4)));
+}
+
 // Books stored out of author order, as another program leaves them, one
 // appended by another connection and one inserted through a detail: every
 // expanded author shows all its books, before and after the data sets are

@@ -1811,6 +1811,8 @@ int TDataSet::FindRow(const AnsiString& KeyFields, const Variant& KeyValues, TLo
       Error("Invalid variant type conversion");
     for (size_t k = 0; k < Fields.size(); ++k) keys.push_back(KeyValues[KeyValues.LowBound() + static_cast<int>(k)]);
   }
+  int found;
+  if (Options.Empty() && FindRowInOrder(Fields, keys, found)) return found;
   int savedTemp = FTempRow;
   try {
     for (size_t pos = 0; pos < FView.size(); ++pos) {
@@ -1826,6 +1828,86 @@ int TDataSet::FindRow(const AnsiString& KeyFields, const Variant& KeyValues, TLo
   }
   FTempRow = savedTemp;
   return -1;
+}
+
+std::vector<int> TDataSet::OrderedFieldsOf(const std::vector<TField*>& Fields) const {
+  const size_t m = Fields.size();
+  if (m == 0 || m > FOrder.size() || !Active()) return {};
+  std::vector<int> fieldAt(m, -1);
+  for (size_t k = 0; k < m; ++k) {
+    const TField* f = Fields[k];
+    if (!f || f->DataSet() != this || f->FFieldKind != fkData) return {};
+    const TFieldType t = f->FDataType;
+    if (t != ftInteger && t != ftAutoInc && t != ftLargeint) return {};
+    size_t j = 0;
+    while (j < m && FOrder[j].Col != f->FFieldNo - 1) ++j;
+    if (j == m || fieldAt[j] >= 0) return {};
+    fieldAt[j] = static_cast<int>(k);
+  }
+  CheckRows();
+  if (FIntegerColumnAt != FChangeCount || FIntegerColumn.size() != static_cast<size_t>(FFieldDefs->Count())) {
+    FIntegerColumn.assign(static_cast<size_t>(FFieldDefs->Count()), -1);
+    FIntegerColumnAt = FChangeCount;
+  }
+  for (size_t j = 0; j < m; ++j) {
+    const int col = FOrder[j].Col;
+    const int slot = SlotOf(col);
+    if (slot < 0) return {};
+    signed char& kind = FIntegerColumn[static_cast<size_t>(col)];
+    if (kind < 0) {
+      kind = 2;
+      Cell c;
+      for (size_t r = 0; r < FRows.size() && kind > 0; ++r) {
+        const Row& row = FRows[r];
+        if (!pvdb::DecodeColumn(row.Data(), slot, c, row.Id()) || c.kind == Cell::Null) continue;
+        if (c.kind != Cell::Int) kind = 0;
+        else if (c.i < INT32_MIN || c.i > INT32_MAX) kind = 1;
+      }
+    }
+    // A 32-bit field reads a wider integer as another number.
+    const bool wide = Fields[static_cast<size_t>(fieldAt[j])]->FDataType == ftLargeint;
+    if (kind == 0 || (kind == 1 && !wide)) return {};
+  }
+  return fieldAt;
+}
+
+bool TDataSet::KeepsValuesTogether(const std::vector<TField*>& Fields) const {
+  return !OrderedFieldsOf(Fields).empty();
+}
+
+bool TDataSet::FindRowInOrder(const std::vector<TField*>& Fields, const std::vector<Variant>& Keys, int& Pos) const {
+  for (const Variant& key : Keys)
+    if (!VarIsOrdinal(key) || key.Type() == varBoolean) return false;
+  const std::vector<int> fieldAt = OrderedFieldsOf(Fields);
+  if (fieldAt.empty()) return false;
+  const size_t m = fieldAt.size();
+  std::vector<Int64> want(m);
+  std::vector<int> slots(m);
+  for (size_t j = 0; j < m; ++j) {
+    want[j] = Keys[static_cast<size_t>(fieldAt[j])].AsInt64();
+    slots[j] = SlotOf(FOrder[j].Col);
+  }
+  // Where the record at Pos stands against the keys in the record order:
+  // nulls before every integer, as the order has them.
+  auto compare = [&](size_t At) {
+    const Row& row = FRows[static_cast<size_t>(FView[At])];
+    Cell c;
+    for (size_t j = 0; j < m; ++j) {
+      int r = -1;
+      if (pvdb::DecodeColumn(row.Data(), slots[j], c, row.Id()) && c.kind == Cell::Int)
+        r = c.i < want[j] ? -1 : (c.i > want[j] ? 1 : 0);
+      if (r != 0) return FOrder[j].Descending ? -r : r;
+    }
+    return 0;
+  };
+  size_t lo = 0, hi = FView.size();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (compare(mid) < 0) lo = mid + 1;
+    else hi = mid;
+  }
+  Pos = lo < FView.size() && compare(lo) == 0 ? static_cast<int>(lo) : -1;
+  return true;
 }
 
 bool TDataSet::Locate(const AnsiString& KeyFields, const Variant& KeyValues, TLocateOptions Options) {

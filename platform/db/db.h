@@ -1031,6 +1031,12 @@ class TDataSet : public TComponent {
   // ---- searching ----
   bool Locate(const AnsiString& KeyFields, const Variant& KeyValues, TLocateOptions Options);
   Variant Lookup(const AnsiString& KeyFields, const Variant& KeyValues, const AnsiString& ResultFields);
+  // Whether the records, in their order, stand together for every value of
+  // Fields: the record order starts with the fields' columns, and those hold
+  // integers (or nulls) that their fields read as they are. A walk over the
+  // records of one value can then stop at the first record of another, and
+  // Locate finds such a value by halving rather than by a walk.
+  bool KeepsValuesTogether(const std::vector<TField*>& Fields) const;
 
   // ---- bookmarks ----
   TBookmarkStr Bookmark() const;
@@ -1360,6 +1366,20 @@ class TDataSet : public TComponent {
                 TLocateOptions Options);
   int FindRow(const AnsiString& KeyFields, const Variant& KeyValues, TLocateOptions Options,
               std::vector<TField*>& Fields);
+  // FindRow for integer Keys of Fields when the records keep their values
+  // together (KeepsValuesTogether): the first position holding them, or -1.
+  // False when that does not hold.
+  bool FindRowInOrder(const std::vector<TField*>& Fields, const std::vector<Variant>& Keys, int& Pos) const;
+  // For KeepsValuesTogether: by place in the record order, the field of
+  // Fields on that column (its index in Fields), for the first Fields.size()
+  // order keys; empty when they are not the fields' columns or the columns
+  // hold anything but integers and nulls.
+  std::vector<int> OrderedFieldsOf(const std::vector<TField*>& Fields) const;
+  // By column, what its cells were found to be at the change count
+  // FIntegerColumnAt: -1 not looked at, 0 not only integers and nulls, 1
+  // integers and nulls, 2 those with every integer in the 32-bit range.
+  mutable std::vector<signed char> FIntegerColumn;
+  mutable std::uint64_t FIntegerColumnAt = 0;
   int RowIndexOfId(Int64 Id) const;
   int ViewPosOfRow(int RowIndex) const;
   void InsertRowSorted(Row R, int& RowIndex);

@@ -162,6 +162,88 @@ TEST_F(OrderTest, IntegerKeysMixedWithOtherNumbersOrderAsNumbers) {
   EXPECT_EQ(Ids(t), (std::vector<int>{3, 1, 2, 4, 6, 5}));
 }
 
+// Locate on an ordered table finds the first record of its key in the
+// order, as a walk from the first record finds it: with duplicates, nulls,
+// keys that are missing, descending orders, two key fields, a filter and a
+// record moved by an edit; and whether the order keeps each key's records
+// together, which only an order led by integer columns read as they are does.
+TEST_F(OrderTest, LocateInAnOrderedTableFindsWhatAWalkFinds) {
+  {
+    pvsql::Db db(File());
+    db.Exec("CREATE TABLE k (id INTEGER PRIMARY KEY, book INTEGER, pos INTEGER, note TEXT(10));"
+            "INSERT INTO k (book, pos, note) VALUES (3, 2, 'a'), (1, 1, 'b'), (NULL, 4, 'c'), (3, 1, 'd'),"
+            " (-2, 7, 'e'), (1, 3, 'f'), (3, 3, NULL), (7, NULL, 'g'), (1, 2, 'h'), (-2, 1, 'i');");
+  }
+  // The first record, walking in the order, whose Fields hold Keys.
+  auto walk = [](TDataSet& D, const std::vector<const char*>& Fields, const std::vector<int>& Keys) {
+    for (D.First(); !D.Eof(); D.Next()) {
+      bool all = true;
+      for (size_t i = 0; i < Fields.size(); ++i) {
+        TField* f = D.FieldByName(Fields[i]);
+        all = all && !f->IsNull() && VarCompareValue(f->AsVariant(), Variant(Keys[i])) == vrEqual;
+      }
+      if (all) return D.FieldByName("id")->AsInteger();
+    }
+    return -1;
+  };
+  struct Case {
+    const char* sort;
+    const char* filter;
+    bool together;      // for the field book
+    bool bothTogether;  // for book and pos
+  } cases[] = {
+      {"book", "", true, false},
+      {"book DESC", "", true, false},
+      {"book, pos", "", true, true},
+      {"book DESC, pos DESC", "pos <> 2", true, true},
+      {"pos, book", "", false, true},
+      {"note", "", false, false},
+      {"", "", false, false},
+  };
+  for (bool other : {false, true}) {
+    // Another program left a fraction in the column, which the field reads
+    // as an integer: the order no longer keeps the values of the field
+    // together.
+    if (other) {
+      pvsql::Db db(File());
+      db.Exec("INSERT INTO k (book, pos) VALUES (2.5, 2);");
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.sort) + " / " + c.filter + (other ? ", other values" : ""));
+      TADOTable t(nullptr);
+      t.SetConnection(&conn);
+      t.SetTableName("k");
+      t.SetSort(c.sort);
+      t.SetFilter(c.filter);
+      t.SetFiltered(*c.filter != 0);
+      t.Open();
+      std::vector<TField*> book{t.FieldByName("book")};
+      EXPECT_EQ(t.KeepsValuesTogether(book), c.together && !other);
+      std::vector<TField*> both{t.FieldByName("pos"), t.FieldByName("book")};
+      EXPECT_EQ(t.KeepsValuesTogether(both), c.bothTogether && !other);
+      for (int round = 0; round < 2; ++round) {
+        for (int key : {-3, -2, 0, 1, 2, 3, 7, 8}) {
+          SCOPED_TRACE("book " + std::to_string(key));
+          const int expected = walk(t, {"book"}, {key});
+          t.First();
+          EXPECT_EQ(t.Locate("book", key, {}), expected >= 0);
+          if (expected >= 0) EXPECT_EQ(t.FieldByName("id")->AsInteger(), expected);
+          for (int pos : {1, 2, 3}) {
+            const int expected2 = walk(t, {"book", "pos"}, {key, pos});
+            EXPECT_EQ(t.Locate("pos;book", VarArrayOf({pos, key}), {}), expected2 >= 0);
+            if (expected2 >= 0) EXPECT_EQ(t.FieldByName("id")->AsInteger(), expected2);
+          }
+        }
+        // A record of book 3 moves to book 1, then back.
+        ASSERT_TRUE(t.Locate("id", 4, {}));
+        t.Edit();
+        t.FieldByName("book")->SetAsInteger(round == 0 ? 1 : 3);
+        t.Post();
+      }
+    }
+  }
+}
+
 // A record posted with a null key stands where a fresh data set and the
 // file's ORDER BY put it: before every value when ascending, after them when
 // descending; so does a record whose key is edited to null. Also in a wide
