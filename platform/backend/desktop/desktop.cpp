@@ -137,6 +137,7 @@ struct DesktopBackend::Impl {
   // bounded waits; the toolkit serves ours.
   XSelectionReader foreign;
   std::string clipError;
+  std::string clipNotice;
   std::map<unsigned, TrayWindow*> tray;
   std::unique_ptr<TrayWatch> trayWatch;  // made with the first icon
   OverlayWindow* overlay = nullptr;
@@ -1605,6 +1606,44 @@ bool PngBytes(const QImage& img, std::string& data) {
 }
 }  // namespace
 
+namespace {
+// Whether what came for the text target `target` is text: 8-bit items typed
+// as a text (the target itself, a text type, or a text/ format).
+bool IsTextKind(const std::string& target, const XSelectionReader::Kind& kind) {
+  if (kind.format != 8) return false;
+  const std::string& t = kind.type;
+  return t == target || t == "UTF8_STRING" || t == "STRING" || t == "TEXT" || t == "C_STRING" ||
+         t.rfind("text/", 0) == 0;
+}
+// Makes each byte of `s` that is not part of a well-formed UTF-8 sequence
+// (overlong forms, surrogates and values past U+10FFFF among them) a "?";
+// the count of them.
+std::size_t MarkNotUtf8(std::string& s) {
+  std::size_t bad = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = std::uint8_t(s[i]);
+    std::size_t n = 0;
+    std::uint32_t lo = 0x80, hi = 0xBF;  // the range of the second byte
+    if (b < 0x80) n = 1;
+    else if (b >= 0xC2 && b <= 0xDF) n = 2;
+    else if (b >= 0xE0 && b <= 0xEF) n = 3, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+    else if (b >= 0xF0 && b <= 0xF4) n = 4, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+    bool ok = n > 0 && i + n <= s.size();
+    for (std::size_t k = 1; ok && k < n; ++k) {
+      const auto c = std::uint8_t(s[i + k]);
+      ok = k == 1 ? c >= lo && c <= hi : (c & 0xC0) == 0x80;
+    }
+    if (ok) {
+      i += n;
+    } else {
+      ++bad;
+      s[i++] = '?';
+    }
+  }
+  return bad;
+}
+}  // namespace
+
 bool DesktopBackend::Impl::ReadForeign(const std::string& mime, std::string& data) {
   std::vector<std::string> targets;
   std::string error;
@@ -1621,9 +1660,28 @@ bool DesktopBackend::Impl::ReadForeign(const std::string& mime, std::string& dat
     for (const char* t : kTextTargets) {
       if (!Offered(targets, t)) continue;
       // the line ends made the program's as the pieces are joined
-      if (!read(t, data, AppendFromDesktopLineEnds)) return false;
+      XSelectionReader::Kind kind;
+      if (foreign.Read(t, data, error, AppendFromDesktopLineEnds, &kind)) {
+        // what a holder sends under a text's name but typed as something
+        // else (numbers, atoms, 16-bit items) is no text: none of it goes in
+        if (!IsTextKind(t, kind)) {
+          data.clear();
+          Failed("持有剪贴板的程序以文字格式 " + std::string(t) + " 提供的数据不是文字（类型为 " +
+                 (kind.type.empty() ? std::string("无") : kind.type) + "，每项 " + std::to_string(kind.format) +
+                 " 位），未从中取得任何内容");
+          return false;
+        }
+      } else {
+        Failed(error);
+        return false;
+      }
       // STRING is Latin-1; the others are UTF-8
-      if (std::string(t) == "STRING") data = QString::fromLatin1(data.data(), qsizetype(data.size())).toStdString();
+      if (std::string(t) == "STRING") {
+        data = QString::fromLatin1(data.data(), qsizetype(data.size())).toStdString();
+      } else if (const std::size_t bad = MarkNotUtf8(data)) {
+        clipNotice = "剪贴板中的文字有 " + std::to_string(bad) +
+                     " 个字节不是 UTF-8 编码的文字，它们粘贴后显示为“?”";
+      }
       return true;
     }
     return false;
@@ -1675,6 +1733,7 @@ std::vector<std::string> DesktopBackend::Impl::ForeignFormats() {
 bool DesktopBackend::GetClipboard(const std::string& mime, std::string& data) {
   d_->FlushClipboard();
   d_->clipError.clear();
+  d_->clipNotice.clear();
   if (!d_->OwnClipboard()) {
     // the program goes on with its input while the data comes, which for a
     // large text takes a while (the formats alone come at once: no hook)
@@ -1724,6 +1783,8 @@ std::vector<std::string> DesktopBackend::ClipboardFormats() {
 }
 
 std::string DesktopBackend::ClipboardError() { return d_->clipError; }
+
+std::string DesktopBackend::ClipboardNotice() { return d_->clipNotice; }
 
 void DesktopBackend::SetClipboardStallLimit(int ms) { d_->foreign.SetStallLimit(ms); }
 
