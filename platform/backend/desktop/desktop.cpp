@@ -43,6 +43,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1174,6 +1175,48 @@ DesktopBackend& DesktopBackend::Install() {
   return *b;
 }
 
+namespace {
+// The bus the fcitx input method is on, as it writes it for programs of the
+// display that have none named: "<settings>/fcitx/dbus/<machine>-<display>"
+// holds the address, ended by a zero byte. Empty when there is none, or it
+// is not a local socket.
+std::string FcitxBusAddress() {
+  std::string machine;
+  for (const char* f : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
+    std::FILE* in = std::fopen(f, "r");
+    if (!in) continue;
+    char buf[64] = {};
+    if (std::fgets(buf, sizeof buf, in)) machine = buf;
+    std::fclose(in);
+    machine.erase(std::remove_if(machine.begin(), machine.end(), [](char c) { return !std::isxdigit(uchar(c)); }),
+                  machine.end());
+    if (!machine.empty()) break;
+  }
+  const char* display = std::getenv("DISPLAY");
+  if (machine.empty() || !display) return {};
+  std::string number = display;
+  const std::size_t colon = number.rfind(':');
+  if (colon == std::string::npos) return {};
+  number = number.substr(colon + 1);
+  number = number.substr(0, number.find('.'));
+  if (number.empty() || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return {};
+  std::string settings;
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) settings = x;
+  else if (const char* h = std::getenv("HOME"); h && *h) settings = std::string(h) + "/.config";
+  else return {};
+  std::FILE* in = std::fopen((settings + "/fcitx/dbus/" + machine + "-" + number).c_str(), "rb");
+  if (!in) return {};
+  char buf[1024] = {};
+  const std::size_t n = std::fread(buf, 1, sizeof buf - 1, in);
+  std::fclose(in);
+  std::string address(buf, strnlen(buf, n));
+  while (!address.empty() && std::isspace(uchar(address.back()))) address.pop_back();
+  if (address.rfind("unix:", 0) != 0) return {};
+  return address;
+}
+}  // namespace
+
 DesktopBackend::DesktopBackend() : d_(std::make_unique<Impl>()) {
   if (!QCoreApplication::instance()) {
     // windows are placed at exact positions, which X11 allows and Wayland does not
@@ -1183,8 +1226,8 @@ DesktopBackend::DesktopBackend() : d_(std::make_unique<Impl>()) {
     // program, and a bus daemon left running) while the first window waits;
     // the program starts no bus of its own. Programs it opens get the
     // environment as it was. An input method that talks over the bus
-    // (fcitx, ibus) still needs it found, so then the environment is left
-    // alone.
+    // (fcitx, ibus) still needs it found: fcitx's own word on where it is
+    // is taken, else the environment is left alone.
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     const char* im = std::getenv("QT_IM_MODULE");
     const std::string module = im ? im : "";
@@ -1192,6 +1235,14 @@ DesktopBackend::DesktopBackend() : d_(std::make_unique<Impl>()) {
     if ((!bus || !*bus) && !imOnBus) {
       setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
       d_->noSessionBus = true;
+    } else if ((!bus || !*bus) && module.rfind("fcitx", 0) == 0) {
+      // fcitx tells programs with no bus named the one it is on; without it
+      // a launched bus would be one that fcitx is not on
+      const std::string fcitxBus = FcitxBusAddress();
+      if (!fcitxBus.empty()) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", fcitxBus.c_str(), 1);
+        d_->noSessionBus = true;
+      }
     }
     static int argc = 1;
     static char name[] = "penvro";

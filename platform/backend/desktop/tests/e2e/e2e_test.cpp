@@ -834,17 +834,24 @@ class UserBusStandIn {
 // having a bus launched for the display: a stand-in for the launcher, first on
 // the path, notes every call. With an input method that talks over the bus
 // the bus is still looked for, so that Chinese input keeps working: through
-// the launcher where the runtime folder has no bus, and at the user's bus
-// where a desktop session keeps one there (then nothing is launched). The
-// runtime and settings folders are the test's own, whatever session runs it.
+// the launcher where the runtime folder has no bus, at the user's bus where
+// a desktop session keeps one there, and at the bus fcitx says it is on
+// (then nothing is launched). The runtime and settings folders are the
+// test's own, whatever session runs it.
 TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInputMethodNeedsOne) {
   if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  enum Bus { kNone, kUserBus, kFcitxSays };  // where a bus is to be found
   const struct {
     const char* module;
-    bool userBus;  // the runtime folder has the user's bus
-  } cases[] = {{"", false}, {"fcitx", false}, {"", true}, {"fcitx", true}};
+    Bus bus;
+  } cases[] = {{"", kNone}, {"fcitx", kNone}, {"", kUserBus}, {"fcitx", kUserBus}, {"", kFcitxSays},
+               {"fcitx", kFcitxSays}};
+  std::string machine;
+  for (const char* f : {"/var/lib/dbus/machine-id", "/etc/machine-id"})
+    if (machine.empty()) machine = Trim(ReadFile(f));
   for (const auto& k : cases) {
-  SCOPED_TRACE(std::string("QT_IM_MODULE=") + k.module + (k.userBus ? ", a user bus" : ", no user bus"));
+  if (k.bus == kFcitxSays && machine.empty()) continue;  // fcitx names its bus by the machine
+  SCOPED_TRACE(std::string("QT_IM_MODULE=") + k.module + " bus " + std::to_string(int(k.bus)));
   TestDisplay display;
   std::string why;
   // -noreset: xdotool's searches below may be the server's only client for a
@@ -864,10 +871,18 @@ TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInput
   }
   fs::permissions(tools / "dbus-launch", fs::perms::owner_all);
   std::optional<UserBusStandIn> bus;
-  if (k.userBus) {
-    bus.emplace(run / "bus");
-    ASSERT_TRUE(bus->Ok()) << "no stand-in for the user's bus";
+  if (k.bus == kUserBus) bus.emplace(run / "bus");
+  if (k.bus == kFcitxSays) {
+    bus.emplace(dir / "fcitxbus");
+    std::string number = std::getenv("DISPLAY");
+    number = number.substr(number.rfind(':') + 1);
+    number = number.substr(0, number.find('.'));
+    fs::create_directories(config / "fcitx" / "dbus");
+    std::ofstream said(config / "fcitx" / "dbus" / (machine + "-" + number), std::ios::binary);
+    said << "unix:path=" << (dir / "fcitxbus").string() << ",guid=0123456789abcdef0123456789abcdef" << '\0'
+         << "\x01\x02\x03\x04\x05\x06\x07\x08";
   }
+  if (bus) ASSERT_TRUE(bus->Ok()) << "no stand-in for the bus";
   const char* path = std::getenv("PATH");
   Child program = Spawn({(dir / "bin" / "penvro").string()}, nullptr,
                         {"DBUS_SESSION_BUS_ADDRESS", std::string("QT_IM_MODULE=") + k.module,
@@ -904,7 +919,7 @@ TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInput
   if (!*k.module) {
     EXPECT_FALSE(launched) << "a session bus was launched: " << ReadFile(mark.string());
     EXPECT_EQ(connected, 0) << "the user's bus was looked for with no input method that needs it";
-  } else if (k.userBus) {
+  } else if (bus) {
     EXPECT_GT(connected, 0) << "the input method's bus was not looked for";
     EXPECT_FALSE(launched) << "a bus was launched beside the user's: " << ReadFile(mark.string());
   } else {
