@@ -1618,7 +1618,7 @@ bool TuxCustomGridTableController::EditorKeptFocusFrom(TShiftState Shift, int X,
   if (!FEditingController || !FEditingController->IsEditing() || Shift.Contains(ssDouble)) return false;
   TuxCustomEdit* E = FEditingController->Editor();
   TuxGridSite* S = Site();
-  return E && S && E->Focused() && !S->Focused() && S->CanFocusOnClickAt(X, Y);
+  return E && S && S->Pressing() && E->Focused() && !S->Focused() && S->CanFocusOnClickAt(X, Y);
 }
 
 void TuxCustomGridTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
