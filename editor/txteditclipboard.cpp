@@ -6,6 +6,7 @@
 
 #include "editor/txtedit.h"
 #include "editor/txteditwordwrap.h"
+#include "platform/controls/forms.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/clipboardread.h"
 #include "platform/win/system.h"
@@ -187,6 +188,12 @@ void TCustomTxtEdit::PasteFromClipboard() {
     if (!ReadClipboardForPaste(isPrivate, mode, text)) return;
   }
   if (!StillReading(this)) return;
+  // text from another program that had bytes which were no text goes in as
+  // it came, and the author is told so once it is there
+  const AnsiString notice = isPrivate ? AnsiString() : AnsiString(PvClipboardNotice());
+  auto tell = [&notice] {
+    if (!notice.empty() && Application) Application->MessageBox(notice, Application->Title(), MB_OK | MB_ICONWARNING);
+  };
   const bool changed = FStoreChanges != FPasteJob->StoreChanges || GetReadOnly();
   StopReading(this);
   if (changed) {
@@ -199,6 +206,7 @@ void TCustomTxtEdit::PasteFromClipboard() {
   if (mode == smNormal && text.size() > kPasteInStepsOver) {
     FPasteJob.reset();  // the steps take its place
     StartPasteJob(isPrivate, mode, std::move(text), began);
+    tell();
     return;
   }
   EndPasteJob();
@@ -216,6 +224,7 @@ void TCustomTxtEdit::PasteFromClipboard() {
   EndEdit();
   EndUndoGroup();
   FirePaintTransient(ttAfter);
+  tell();
 }
 
 bool TCustomTxtEdit::ReadClipboardForPaste(bool& Private, TTxtSelectionMode& Mode, AnsiString& Text) {

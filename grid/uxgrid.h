@@ -1239,6 +1239,9 @@ class TuxGridSite : public TuxControl {
   int SiteClientHeight() const { return FClientHeight; }
   TuxTimer* DeferredResizeTimer() const { return FDeferredResizeTimer; }
   bool IsParked() const { return Left() == 30000; }
+  // A press of the mouse is being handled, after the site tried to take the
+  // focus for it.
+  bool Pressing() const { return FPressing; }
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   // The view information places the site; no alignment is asked of the parent.
@@ -1302,6 +1305,7 @@ class TuxGridSite : public TuxControl {
   TuxCustomGridViewInfo* FViewInfo;
   int FClientWidth = 0, FClientHeight = 0;
   TuxTimer* FDeferredResizeTimer = nullptr;  // owned
+  bool FPressing = false;
 
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(CN_KEYDOWN, TWMKey, CNKeyDownGrid)

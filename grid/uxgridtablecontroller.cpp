@@ -1614,6 +1614,13 @@ void TuxCustomGridTableController::KeyPress(char& Key) {
 // ===========================================================================
 // mouse
 
+bool TuxCustomGridTableController::EditorKeptFocusFrom(TShiftState Shift, int X, int Y) {
+  if (!FEditingController || !FEditingController->IsEditing() || Shift.Contains(ssDouble)) return false;
+  TuxCustomEdit* E = FEditingController->Editor();
+  TuxGridSite* S = Site();
+  return E && S && S->Pressing() && E->Focused() && !S->Focused() && S->CanFocusOnClickAt(X, Y);
+}
+
 void TuxCustomGridTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   std::shared_ptr<bool> Alive = FAlive;
   if (FEditingController) FEditingController->StopDelayedEdit();
@@ -1627,6 +1634,10 @@ void TuxCustomGridTableController::MouseDown(TMouseButton Button, TShiftState Sh
   const bool IsNewItem = R && R->IsNewItemRecord();
   TuxCustomGridTableItem* CellItem = nullptr;
   if (auto* C = dynamic_cast<TuxGridRecordCellHitTest*>(H)) CellItem = C->Item;
+  // The press went to take the focus from the editor and the editor kept it:
+  // it refused its text and has said so. A press on a record ends there, so
+  // that moving the focus does not raise (and show) the same refusal again.
+  if (R && EditorKeptFocusFrom(Shift, X, Y)) return;
   TuxCustomGridController::MouseDown(Button, Shift, X, Y);
   if (!IsViewAlive(Alive, this)) return;
   // A press on a record focuses it (and the cell's item); an editor that

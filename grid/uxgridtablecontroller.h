@@ -308,6 +308,9 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   // The count of records of one height that fit the client bounds; -1 when
   // records differ in height (the layout must then be measured).
   virtual int GetFittingRecordCount() { return -1; }
+  // A press at (X, Y) went to take the focus to the site and the open editor
+  // kept it (it refused its text, and said so).
+  bool EditorKeptFocusFrom(TShiftState Shift, int X, int Y);
   // The records that fit from FirstIndex without a table layout to measure with.
   virtual int CalculateVisibleRecordCount(int FirstIndex, bool CalculateDown);
   // The records that fit from FirstIndex in the given direction, counted by a

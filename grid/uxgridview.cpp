@@ -1435,7 +1435,16 @@ void TuxGridSite::KeyUp(Word& Key, TShiftState Shift) {
 
 void TuxGridSite::BeforeMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TuxControl::BeforeMouseDown(Button, Shift, X, Y);
-  if (HandleAllocated()) Controller()->MouseDown(Button, Shift, X, Y);
+  if (!HandleAllocated()) return;
+  struct Press {  // the site may go while the press is handled, or it may raise
+    TuxGridSite* Site;
+    std::shared_ptr<bool> Alive;
+    ~Press() {
+      if (*Alive) Site->FPressing = false;
+    }
+  } press{this, AliveToken()};
+  FPressing = true;
+  Controller()->MouseDown(Button, Shift, X, Y);
 }
 
 void TuxGridSite::MouseMove(TShiftState Shift, int X, int Y) {

@@ -243,3 +243,55 @@ TEST_F(DBValuesTest, ValuesOtherProgramsWroteShowAsTheyAreAndStayInTheFile) {
 }
 
 }  // namespace
+
+// A date the editor refuses when the author clicks another cell is told once,
+// in a message that takes the keyboard: Return or Esc closes it, and the
+// keys go back to the editor, which keeps the text; nothing reaches the file.
+TEST_F(DBValuesTest, ADateRefusedByAClickElsewhereIsToldOnceAndTheKeysCloseTheMessage) {
+  Open();
+  const struct {
+    const char* Name;
+    int Row, Column;  // the cell clicked
+    unsigned Key;     // what closes the message
+  } Cases[] = {
+      {"another row, Return", 2, bkTitle, VK_RETURN},
+      {"another row, Esc", 3, bkAuthor, VK_ESCAPE},
+      {"the same row, Return", 0, bkTitle, VK_RETURN},
+      {"the same row, Esc", 0, bkPrice, VK_ESCAPE},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    ClearDialogLog();
+    const TSqlRows Before = Db->Dump();
+    StartTyping(0, bkDate);
+    TypeKeys("5");
+    const TPoint P = FindViewHit(View, [&](TuxCustomGridHitTest* H) {
+      auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+      return R && R->GridRecord() && R->GridRecord()->Index == K.Row && R->Item == View->Columns(K.Column);
+    }, 3);
+    ASSERT_GE(P.x, 0) << "no such cell";
+    const TPoint S = View->Site()->ClientToScreen({P.x + 2, P.y + 2});
+    QueueDialogAnswer(TDialogAnswer().Do([&](TCustomForm*) {
+      hb->Key(K.Key);
+      Pump();
+    }));
+    AnswerButton(mrOk);  // a second message, should one follow
+    hb->MouseMove(S.x, S.y);
+    Pump();
+    hb->Click(S.x, S.y);
+    Pump();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Invalid Date."});
+    EXPECT_EQ(PendingDialogAnswers(), 1) << "the key did not close the message, or another followed";
+    ClearDialogAnswers();
+    ASSERT_TRUE(E()->IsEditing()) << "the editor keeps the text";
+    EXPECT_EQ(DC()->GetFocusedRowIndex(), 0);
+    EXPECT_EQ(E()->EditItem(), View->Columns(bkDate));
+    auto* Ed = static_cast<TuxCustomTextEdit*>(E()->Editor());
+    EXPECT_EQ(AnsiToUtf8(Ed->Text()), "5");
+    // the keys are the editor's again (the refused text is there to type over)
+    TypeKeys("6");
+    EXPECT_NE(AnsiToUtf8(Ed->Text()).find('6'), std::string::npos) << AnsiToUtf8(Ed->Text());
+    GiveUp();
+    EXPECT_EQ(Db->Dump(), Before);
+  }
+}

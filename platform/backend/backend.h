@@ -149,6 +149,9 @@ class IBackend {
   // the data but it could not be had (the program holding the clipboard did not
   // answer in time, or stopped halfway); empty when the format simply is not there.
   virtual std::string ClipboardError() { return {}; }
+  // What the author should know of the data the last GetClipboard gave (text
+  // with bytes that were no UTF-8, shown as "?"); empty when there is nothing.
+  virtual std::string ClipboardNotice() { return {}; }
 
   // Notification area. Add returns false where the desktop has none, or its
   // area did not show the icon in time; Modify returns false while no area

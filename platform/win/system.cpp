@@ -1010,6 +1010,7 @@ struct Clip {
   // until it is pasted, and a transfer that fails can be tried again.
   std::map<UINT, std::string> desktopMime;
   std::string desktopError;  // why the last transfer from the desktop failed
+  std::string desktopNotice;  // what the author should know of the last one that came
   // Data is being read from the desktop: a change of the desktop's clipboard
   // meanwhile is taken when the clipboard is closed, so that nothing the
   // reader holds is freed under it.
@@ -1129,6 +1130,7 @@ HANDLE DesktopData(UINT format) {
   const std::string mime = m->second;
   std::string bytes;
   c.desktopError.clear();
+  c.desktopNotice.clear();
   struct Reading {
     Clip& c;
     explicit Reading(Clip& clip) : c(clip) { c.reading = true; }
@@ -1142,6 +1144,7 @@ HANDLE DesktopData(UINT format) {
   if (m == c.desktopMime.end()) return nullptr;
   HANDLE h = nullptr;
   if (format == CF_TEXT) {
+    c.desktopNotice = Utf8ToCp936(s.backend->ClipboardNotice());
     h = Cp936TextBlock(bytes);
   } else if (format == CF_BITMAP) {
     // a picture another program made: a broken one is left out, never fatal
@@ -1183,6 +1186,7 @@ void FreeClipData(Clip& c) {
   c.data.clear();
   c.order.clear();
   c.desktopMime.clear();
+  c.desktopNotice.clear();
 }
 // Another program changed the desktop's clipboard and the program has not yet
 // taken the news from its queue: it is taken now, so that what is asked of
@@ -1222,6 +1226,8 @@ void pvwin::ClipboardChangedOnDesktop() {
 }
 
 std::string PvClipboardError() { return C().desktopError; }
+
+std::string PvClipboardNotice() { return C().desktopNotice; }
 
 BOOL AddClipboardFormatListener(HWND h) {
   if (!W(h)) return FALSE;
@@ -1701,6 +1707,7 @@ void PvResetWindowManager() {
   FreeClipData(c);
   c.owner = nullptr;
   c.desktopError.clear();
+  c.desktopNotice.clear();
   c.viewers.clear();
   c.listeners.clear();
   Ime().result.clear();

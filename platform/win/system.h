@@ -232,6 +232,10 @@ bool PvSetClipboardText(HWND owner, const std::string& text);
 // nothing although it was offered (that program did not answer in time, or
 // stopped halfway), in the code page; empty when the last transfer succeeded.
 std::string PvClipboardError();
+// What the author should know of the text the last GetClipboardData took from
+// another program although it came (bytes that were no UTF-8, now "?"), in the
+// code page; empty when there is nothing to tell.
+std::string PvClipboardNotice();
 #define RegisterClipboardFormat RegisterClipboardFormatA
 #define GetClipboardFormatName GetClipboardFormatNameA
 

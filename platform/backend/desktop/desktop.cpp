@@ -43,6 +43,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,6 +138,7 @@ struct DesktopBackend::Impl {
   // bounded waits; the toolkit serves ours.
   XSelectionReader foreign;
   std::string clipError;
+  std::string clipNotice;
   std::map<unsigned, TrayWindow*> tray;
   std::unique_ptr<TrayWatch> trayWatch;  // made with the first icon
   OverlayWindow* overlay = nullptr;
@@ -1173,6 +1175,48 @@ DesktopBackend& DesktopBackend::Install() {
   return *b;
 }
 
+namespace {
+// The bus the fcitx input method is on, as it writes it for programs of the
+// display that have none named: "<settings>/fcitx/dbus/<machine>-<display>"
+// holds the address, ended by a zero byte. Empty when there is none, or it
+// is not a local socket.
+std::string FcitxBusAddress() {
+  std::string machine;
+  for (const char* f : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
+    std::FILE* in = std::fopen(f, "r");
+    if (!in) continue;
+    char buf[64] = {};
+    if (std::fgets(buf, sizeof buf, in)) machine = buf;
+    std::fclose(in);
+    machine.erase(std::remove_if(machine.begin(), machine.end(), [](char c) { return !std::isxdigit(uchar(c)); }),
+                  machine.end());
+    if (!machine.empty()) break;
+  }
+  const char* display = std::getenv("DISPLAY");
+  if (machine.empty() || !display) return {};
+  std::string number = display;
+  const std::size_t colon = number.rfind(':');
+  if (colon == std::string::npos) return {};
+  number = number.substr(colon + 1);
+  number = number.substr(0, number.find('.'));
+  if (number.empty() || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return {};
+  std::string settings;
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) settings = x;
+  else if (const char* h = std::getenv("HOME"); h && *h) settings = std::string(h) + "/.config";
+  else return {};
+  std::FILE* in = std::fopen((settings + "/fcitx/dbus/" + machine + "-" + number).c_str(), "rb");
+  if (!in) return {};
+  char buf[1024] = {};
+  const std::size_t n = std::fread(buf, 1, sizeof buf - 1, in);
+  std::fclose(in);
+  std::string address(buf, strnlen(buf, n));
+  while (!address.empty() && std::isspace(uchar(address.back()))) address.pop_back();
+  if (address.rfind("unix:", 0) != 0) return {};
+  return address;
+}
+}  // namespace
+
 DesktopBackend::DesktopBackend() : d_(std::make_unique<Impl>()) {
   if (!QCoreApplication::instance()) {
     // windows are placed at exact positions, which X11 allows and Wayland does not
@@ -1182,8 +1226,8 @@ DesktopBackend::DesktopBackend() : d_(std::make_unique<Impl>()) {
     // program, and a bus daemon left running) while the first window waits;
     // the program starts no bus of its own. Programs it opens get the
     // environment as it was. An input method that talks over the bus
-    // (fcitx, ibus) still needs it found, so then the environment is left
-    // alone.
+    // (fcitx, ibus) still needs it found: fcitx's own word on where it is
+    // is taken, else the environment is left alone.
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     const char* im = std::getenv("QT_IM_MODULE");
     const std::string module = im ? im : "";
@@ -1191,6 +1235,14 @@ DesktopBackend::DesktopBackend() : d_(std::make_unique<Impl>()) {
     if ((!bus || !*bus) && !imOnBus) {
       setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
       d_->noSessionBus = true;
+    } else if ((!bus || !*bus) && module.rfind("fcitx", 0) == 0) {
+      // fcitx tells programs with no bus named the one it is on; without it
+      // a launched bus would be one that fcitx is not on
+      const std::string fcitxBus = FcitxBusAddress();
+      if (!fcitxBus.empty()) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", fcitxBus.c_str(), 1);
+        d_->noSessionBus = true;
+      }
     }
     static int argc = 1;
     static char name[] = "penvro";
@@ -1605,6 +1657,44 @@ bool PngBytes(const QImage& img, std::string& data) {
 }
 }  // namespace
 
+namespace {
+// Whether what came for the text target `target` is text: 8-bit items typed
+// as a text (the target itself, a text type, or a text/ format).
+bool IsTextKind(const std::string& target, const XSelectionReader::Kind& kind) {
+  if (kind.format != 8) return false;
+  const std::string& t = kind.type;
+  return t == target || t == "UTF8_STRING" || t == "STRING" || t == "TEXT" || t == "C_STRING" ||
+         t.rfind("text/", 0) == 0;
+}
+// Makes each byte of `s` that is not part of a well-formed UTF-8 sequence
+// (overlong forms, surrogates and values past U+10FFFF among them) a "?";
+// the count of them.
+std::size_t MarkNotUtf8(std::string& s) {
+  std::size_t bad = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = std::uint8_t(s[i]);
+    std::size_t n = 0;
+    std::uint32_t lo = 0x80, hi = 0xBF;  // the range of the second byte
+    if (b < 0x80) n = 1;
+    else if (b >= 0xC2 && b <= 0xDF) n = 2;
+    else if (b >= 0xE0 && b <= 0xEF) n = 3, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+    else if (b >= 0xF0 && b <= 0xF4) n = 4, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+    bool ok = n > 0 && i + n <= s.size();
+    for (std::size_t k = 1; ok && k < n; ++k) {
+      const auto c = std::uint8_t(s[i + k]);
+      ok = k == 1 ? c >= lo && c <= hi : (c & 0xC0) == 0x80;
+    }
+    if (ok) {
+      i += n;
+    } else {
+      ++bad;
+      s[i++] = '?';
+    }
+  }
+  return bad;
+}
+}  // namespace
+
 bool DesktopBackend::Impl::ReadForeign(const std::string& mime, std::string& data) {
   std::vector<std::string> targets;
   std::string error;
@@ -1621,9 +1711,28 @@ bool DesktopBackend::Impl::ReadForeign(const std::string& mime, std::string& dat
     for (const char* t : kTextTargets) {
       if (!Offered(targets, t)) continue;
       // the line ends made the program's as the pieces are joined
-      if (!read(t, data, AppendFromDesktopLineEnds)) return false;
+      XSelectionReader::Kind kind;
+      if (foreign.Read(t, data, error, AppendFromDesktopLineEnds, &kind)) {
+        // what a holder sends under a text's name but typed as something
+        // else (numbers, atoms, 16-bit items) is no text: none of it goes in
+        if (!IsTextKind(t, kind)) {
+          data.clear();
+          Failed("持有剪贴板的程序以文字格式 " + std::string(t) + " 提供的数据不是文字（类型为 " +
+                 (kind.type.empty() ? std::string("无") : kind.type) + "，每项 " + std::to_string(kind.format) +
+                 " 位），未从中取得任何内容");
+          return false;
+        }
+      } else {
+        Failed(error);
+        return false;
+      }
       // STRING is Latin-1; the others are UTF-8
-      if (std::string(t) == "STRING") data = QString::fromLatin1(data.data(), qsizetype(data.size())).toStdString();
+      if (std::string(t) == "STRING") {
+        data = QString::fromLatin1(data.data(), qsizetype(data.size())).toStdString();
+      } else if (const std::size_t bad = MarkNotUtf8(data)) {
+        clipNotice = "剪贴板中的文字有 " + std::to_string(bad) +
+                     " 个字节不是 UTF-8 编码的文字，它们粘贴后显示为“?”";
+      }
       return true;
     }
     return false;
@@ -1675,6 +1784,7 @@ std::vector<std::string> DesktopBackend::Impl::ForeignFormats() {
 bool DesktopBackend::GetClipboard(const std::string& mime, std::string& data) {
   d_->FlushClipboard();
   d_->clipError.clear();
+  d_->clipNotice.clear();
   if (!d_->OwnClipboard()) {
     // the program goes on with its input while the data comes, which for a
     // large text takes a while (the formats alone come at once: no hook)
@@ -1724,6 +1834,8 @@ std::vector<std::string> DesktopBackend::ClipboardFormats() {
 }
 
 std::string DesktopBackend::ClipboardError() { return d_->clipError; }
+
+std::string DesktopBackend::ClipboardNotice() { return d_->clipNotice; }
 
 void DesktopBackend::SetClipboardStallLimit(int ms) { d_->foreign.SetStallLimit(ms); }
 

@@ -55,6 +55,7 @@ class DesktopBackend : public IBackend {
   bool GetClipboard(const std::string& mime, std::string& data) override;
   std::vector<std::string> ClipboardFormats() override;
   std::string ClipboardError() override;
+  std::string ClipboardNotice() override;
   // How long another program holding the clipboard may stay silent during a
   // transfer before it fails (5 s at first).
   void SetClipboardStallLimit(int ms);

@@ -71,6 +71,15 @@ std::uint32_t XSelectionReader::Atom(const std::string& name) {
   return a;
 }
 
+std::string XSelectionReader::AtomName(std::uint32_t atom) {
+  if (atom == XCB_ATOM_NONE) return {};
+  auto* r = xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, atom), nullptr);
+  if (!r) return {};
+  std::string name(xcb_get_atom_name_name(r), std::size_t(xcb_get_atom_name_name_length(r)));
+  free(r);
+  return name;
+}
+
 template <class Match>
 void* XSelectionReader::WaitFor(Match match, int ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -89,7 +98,7 @@ void* XSelectionReader::WaitFor(Match match, int ms) {
   }
 }
 
-bool XSelectionReader::TakeProperty(std::string& out, std::uint32_t& type, std::string& error) {
+bool XSelectionReader::TakeProperty(std::string& out, std::uint32_t& type, std::string& error, int* format) {
   out.clear();
   std::uint32_t offset = 0;  // in 32-bit units
   for (;;) {
@@ -101,6 +110,7 @@ bool XSelectionReader::TakeProperty(std::string& out, std::uint32_t& type, std::
       return false;
     }
     type = r->type;
+    if (format) *format = r->format;
     const int length = xcb_get_property_value_length(r);
     const bool more = r->bytes_after > 0;
     if (more && out.empty()) out.reserve(std::size_t(length) + r->bytes_after);
@@ -164,7 +174,8 @@ bool XSelectionReader::GiveUp(std::string& error) const {
   return false;
 }
 
-bool XSelectionReader::Read(const std::string& target, std::string& out, std::string& error, Joiner join) {
+bool XSelectionReader::Read(const std::string& target, std::string& out, std::string& error, Joiner join,
+                            Kind* kind) {
   if (reading_) {
     error = "剪贴板中的数据正在读取，请稍后再试";
     return false;
@@ -175,10 +186,11 @@ bool XSelectionReader::Read(const std::string& target, std::string& out, std::st
   } busy{reading_};
   reading_ = true;
   givenUp_ = false;
-  return ReadOnce(target, out, error, join);
+  return ReadOnce(target, out, error, join, kind);
 }
 
-bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std::string& error, Joiner join) {
+bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std::string& error, Joiner join,
+                               Kind* kind) {
   error.clear();
   if (!Connect(error)) return false;
   const std::uint32_t clipboard = Atom("CLIPBOARD"), incr = Atom("INCR"), wanted = Atom(target);
@@ -205,9 +217,11 @@ bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std
   silentOwner_ = 0;
   if (answer == XCB_NONE) return false;
   std::uint32_t type = 0;
+  int format = 0;
   std::string data;
-  if (!TakeProperty(data, type, error)) return false;
+  if (!TakeProperty(data, type, error, &format)) return false;
   if (type != incr) {
+    if (kind) *kind = {AtomName(type), format};
     if (join) {
       out.clear();
       join(out, data);
@@ -224,6 +238,8 @@ bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std
   // would copy all that came before in a single step
   std::vector<std::string> pieces;
   std::size_t total = 0;
+  std::uint32_t pieceType = XCB_ATOM_NONE;
+  int pieceFormat = 0;
   const std::uint32_t property = property_, window = window_;
   for (;;) {
     auto* p = static_cast<xcb_generic_event_t*>(WaitFor(
@@ -242,8 +258,10 @@ bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std
     }
     free(p);
     std::string piece;
-    if (!TakeProperty(piece, type, error)) return false;
+    if (!TakeProperty(piece, type, error, &format)) return false;
     if (piece.empty()) break;
+    pieceType = type;
+    pieceFormat = format;
     if (total + piece.size() > sizeLimit_) {
       error = TooLarge(sizeLimit_);
       return false;
@@ -252,6 +270,7 @@ bool XSelectionReader::ReadOnce(const std::string& target, std::string& out, std
     pieces.push_back(std::move(piece));
     if (!Between()) return GiveUp(error);
   }
+  if (kind) *kind = {AtomName(pieceType), pieceFormat};
   if (!join && pieces.size() == 1) {
     out.swap(pieces.front());
     return true;

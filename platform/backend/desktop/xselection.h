@@ -32,7 +32,14 @@ class XSelectionReader {
   // `join`, when given, appends each piece to what came before in place of a
   // plain append (a text's line ends converted as it is joined).
   using Joiner = void (*)(std::string& out, std::string_view piece);
-  bool Read(const std::string& target, std::string& out, std::string& error, Joiner join = nullptr);
+  // How the holder typed what it sent: the type's name and the bits of each
+  // item (8, 16 or 32); for data sent in pieces, those of the pieces.
+  struct Kind {
+    std::string type;
+    int format = 0;
+  };
+  bool Read(const std::string& target, std::string& out, std::string& error, Joiner join = nullptr,
+            Kind* kind = nullptr);
 
   // How long the holder may stay silent before a read fails (5 s at first).
   void SetStallLimit(int ms) { stallMs_ = ms; }
@@ -47,8 +54,11 @@ class XSelectionReader {
  private:
   bool Connect(std::string& error);
   std::uint32_t Atom(const std::string& name);
-  // Reads the whole property from our window and deletes it; its type is set.
-  bool TakeProperty(std::string& out, std::uint32_t& type, std::string& error);
+  // Reads the whole property from our window and deletes it; its type and
+  // format are set.
+  bool TakeProperty(std::string& out, std::uint32_t& type, std::string& error, int* format = nullptr);
+  // The name of an atom of the server; empty when it has none.
+  std::string AtomName(std::uint32_t atom);
   // Waits for the next event that `match` accepts, at most `ms`; null on time-out.
   template <class Match>
   void* WaitFor(Match match, int ms);
@@ -59,7 +69,7 @@ class XSelectionReader {
   // An answer the holder gives late to an earlier request is told apart by its
   // time and passed over.
   bool Convert(std::uint32_t target, int ms, std::uint32_t& property);
-  bool ReadOnce(const std::string& target, std::string& out, std::string& error, Joiner join);
+  bool ReadOnce(const std::string& target, std::string& out, std::string& error, Joiner join, Kind* kind);
   // Lets the program go on; false once it asked for the read to be given up.
   bool Between();
   // Ends a read that was given up: false, with the error that says so.

@@ -957,3 +957,91 @@ TEST_F(DialogsTest, AClosedMessageGivesTheFocusBackInsideTheActiveControl) {
   EXPECT_EQ(other->Handle(), GetFocus());
   DestroyWindow(inner);
 }
+
+namespace {
+// Asks a question when its handlers run, and keeps the answer (-1 for a
+// question left open, which the dialog script then closes).
+struct Asker {
+  int Result = -2;
+  void Ask() {
+    try {
+      Result = Application->MessageBox("question", "t", MB_OKCANCEL);
+    } catch (const EDialogNotAnswered&) {
+      Result = -1;
+    }
+  }
+  void OnExit(TObject*) { Ask(); }
+  void OnMouseDown(TObject*, TMouseButton, TShiftState, int, int) { Ask(); }
+  void OnMessage(MSG& Msg, bool& Handled) {
+    if (Msg.message != WM_APP + 7) return;
+    Handled = true;
+    Ask();
+  }
+};
+}  // namespace
+
+// However a message is raised (in a press of the mouse button, while the
+// focus moves from one control to another, for a posted message), the keys
+// are its own as it appears: Return gives its default button, Esc cancels.
+TEST_F(DialogsTest, AMessageTakesTheKeysHoweverItWasRaised) {
+  auto* f = new TForm(Application, 0);
+  f->SetBounds(50, 50, 300, 200);
+  auto* first = new TEdit(f);
+  first->SetParent(f);
+  first->SetBounds(10, 10, 100, 21);
+  auto* second = new TEdit(f);
+  second->SetParent(f);
+  second->SetBounds(10, 40, 100, 21);
+  auto* pad = new TPanel(f);
+  pad->SetParent(f);
+  pad->SetBounds(10, 80, 100, 40);
+  f->Show();
+  enum How { InAPress, InAFocusChange, ForAPostedMessage };
+  const struct {
+    const char* Name;
+    How Way;
+    unsigned Key;
+    int Result;
+  } Cases[] = {
+      {"a press, Return", InAPress, VK_RETURN, IDOK},
+      {"a press, Esc", InAPress, VK_ESCAPE, IDCANCEL},
+      {"a focus change, Return", InAFocusChange, VK_RETURN, IDOK},
+      {"a focus change, Esc", InAFocusChange, VK_ESCAPE, IDCANCEL},
+      {"a posted message, Return", ForAPostedMessage, VK_RETURN, IDOK},
+      {"a posted message, Esc", ForAPostedMessage, VK_ESCAPE, IDCANCEL},
+  };
+  int Along = 0;  // each click a little further along: two in one place would be a double click
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Along += 12;
+    first->SetFocus();
+    Asker A;
+    if (K.Way == InAPress) pad->OnMouseDown = TMouseEvent(&A, &Asker::OnMouseDown);
+    if (K.Way == InAFocusChange) first->OnExit = TNotifyEvent(&A, &Asker::OnExit);
+    if (K.Way == ForAPostedMessage) Application->OnMessage = TMessageEvent(&A, &Asker::OnMessage);
+    HWND Box = nullptr;
+    QueueDialogAnswer(TDialogAnswer().Do([&](TCustomForm* Form) {
+      Box = Form->Handle();
+      hb->Key(K.Key);
+      Application->ProcessMessages();
+    }));
+    if (K.Way == InAPress) {
+      const TPoint P = pad->ClientToScreen({Along, 5});
+      hb->Click(P.x, P.y);
+    } else if (K.Way == InAFocusChange) {
+      const TPoint P = second->ClientToScreen({Along, 5});
+      hb->Click(P.x, P.y);
+    } else {
+      PostMessageA(f->Handle(), WM_APP + 7, 0, 0);
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(A.Result, K.Result);
+    EXPECT_EQ(PendingDialogAnswers(), 0) << "no message came";
+    ClearDialogAnswers();
+    EXPECT_NE(Box, nullptr);
+    first->OnExit = TNotifyEvent();
+    pad->OnMouseDown = TMouseEvent();
+    Application->OnMessage = TMessageEvent();
+  }
+  f->Free();
+}

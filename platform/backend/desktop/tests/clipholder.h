@@ -230,4 +230,34 @@ class PiecewiseOwner : public ClipboardHolder {
   bool sending_ = false;
 };
 
+// Another program that offers UTF-8 text and answers with `data` typed as it
+// chooses: a type named `type` and items of `format` bits (data that is no
+// text under a text's name, or bytes that are no UTF-8).
+class TypedOwner : public ClipboardHolder {
+ public:
+  TypedOwner(std::string type, int format, std::string data)
+      : typeName_(std::move(type)), format_(format), data_(std::move(data)) {}
+  ~TypedOwner() override { Stop(); }
+
+ private:
+  void Handle(xcb_generic_event_t* e) override {
+    if ((e->response_type & 0x7F) != XCB_SELECTION_REQUEST) return;
+    auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
+    if (r->target == targets_) {
+      OfferTargets(r);
+    } else if (r->target == utf8_) {
+      if (!type_) type_ = Atom(typeName_.c_str());
+      Reply(r, type_, format_, data_.data(), uint32_t(data_.size() / std::size_t(format_ / 8)));
+    } else {
+      xcb_selection_request_event_t refused = *r;
+      refused.property = XCB_ATOM_NONE;
+      Notify(&refused);
+    }
+  }
+  std::string typeName_;
+  int format_;
+  std::string data_;
+  xcb_atom_t type_ = 0;
+};
+
 }  // namespace pvtest

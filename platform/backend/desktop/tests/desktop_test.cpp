@@ -526,6 +526,64 @@ TEST_F(Desktop, AClipboardHolderThatAnswersSlowlyWithinTheLimitIsWaitedFor) {
   db->SetClipboardStallLimit(5000);
 }
 
+// A holder that offers UTF-8 text and sends something else under its name:
+// data that is no text (numbers, 16-bit items) is refused with a message
+// and nothing goes into the edit box; text with bytes that are no UTF-8
+// goes in with those bytes as "?" and a notice for the author.
+TEST_F(Desktop, ClipboardDataThatIsNoTextIsRefusedAndBytesThatAreNoUtf8AreTold) {
+  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 5, 5, 200, 24, frame, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  const std::string word = "\xE7\x94\xB2\xE4\xB9\x99";  // 甲乙
+  const std::string a32(8, 'A');                      // two 32-bit numbers 0x41414141
+  const std::string utf16 = "\x32\x75\x59\x4E";        // 甲乙 as 16-bit items
+  const struct {
+    const char* name;
+    const char* type;
+    int format;
+    std::string data;
+    std::string pasted;  // what the edit box then holds (UTF-8)
+    const char* error;   // part of the message of a refusal
+    const char* notice;  // part of the notice of a paste that went in
+  } cases[] = {
+      {"numbers", "INTEGER", 32, a32, "", "不是文字（类型为 INTEGER，每项 32 位）", nullptr},
+      {"16-bit items", "UTF8_STRING", 16, utf16, "", "不是文字（类型为 UTF8_STRING，每项 16 位）", nullptr},
+      {"atoms", "ATOM", 32, a32, "", "不是文字（类型为 ATOM，每项 32 位）", nullptr},
+      {"bytes that are no UTF-8", "UTF8_STRING", 8, "\xE7\x94\xB2\xFF\xE4\xB9", "甲???", nullptr,
+       "有 3 个字节不是 UTF-8"},
+      {"an overlong form", "UTF8_STRING", 8, "a\xC0\xAF" "b", "a??b", nullptr, "有 2 个字节不是 UTF-8"},
+      {"text", "UTF8_STRING", 8, word, "甲乙", nullptr, nullptr},
+      {"text typed as its format", "text/plain;charset=utf-8", 8, word, "甲乙", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(OpenClipboard(frame));
+    EmptyClipboard();
+    CloseClipboard();
+    Pump();
+    TypedOwner owner(c.type, c.format, c.data);
+    ASSERT_TRUE(owner.Start());
+    ASSERT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_TEXT) != FALSE; }))
+        << "the program never heard of the new holder";
+    SetWindowTextA(edit, "");
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    Pump();
+    EXPECT_EQ(AnsiToUtf8(Text(edit)), c.pasted);
+    const std::string error = AnsiToUtf8(PvClipboardError()), notice = AnsiToUtf8(PvClipboardNotice());
+    if (c.error) {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      EXPECT_NE(error.find("未从中取得任何内容"), std::string::npos) << error;
+    } else {
+      EXPECT_EQ(error, "");
+    }
+    if (c.notice) {
+      EXPECT_NE(notice.find(c.notice), std::string::npos) << notice;
+    } else {
+      EXPECT_EQ(notice, "");
+    }
+  }
+  DestroyWindow(edit);
+}
+
 // While another program's large text comes in pieces, the program handles
 // the pointer moving over its window and the painting that asks for, before
 // the read ends: the holder moves the pointer after its first piece and sends

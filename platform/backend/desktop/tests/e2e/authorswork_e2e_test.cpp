@@ -373,6 +373,48 @@ TEST_F(AuthorsWorkOnDisplay, ASlowClipboardHolderGetsAChineseMessageAndOtherWind
   EXPECT_EQ(Sql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1"), "开头");
 }
 
+// A holder that offers text and sends numbers under its name: the paste into
+// the body text is refused with a message (in Chinese, the output says why)
+// and nothing goes in. One that sends text with a byte that is no UTF-8:
+// the text goes in with a "?" in its place, and the author is told.
+TEST_F(AuthorsWorkOnDisplay, ClipboardDataThatIsNoTextIsRefusedAndTextWithBrokenBytesGoesInWithANotice) {
+  const fs::path story = StoryWithNode("typed.t", "1, 0, '甲', '01', '开头'");
+  program = Spawn({Program(), story.string()}, nullptr, {}, true);
+  ASSERT_GT(program.pid, 0);
+  const std::string win = WaitForFrame(15000);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const struct {
+    const char* name;
+    const char* type;
+    int format;
+    std::string data;
+    const char* file;  // the body text saved afterwards
+  } cases[] = {
+      {"numbers", "INTEGER", 32, std::string(8, 'A'), "开头"},
+      {"a byte that is no UTF-8", "UTF8_STRING", 8, "\xE4\xB9\x99\xFF", "开头乙?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TypedOwner holder(c.type, c.format, c.data);
+    ASSERT_TRUE(holder.Start());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ClickAt(win, kBodyX, kBodyY);
+    Xdo({"key", "ctrl+End"});
+    Xdo({"key", "ctrl+v"});
+    const std::string message = WaitForPopup(win, 5000);
+    Shot(std::string("e2e_typed_clipboard_") + c.type + ".png");
+    ASSERT_FALSE(message.empty()) << "the paste said nothing";
+    Xdo({"key", "Return"});
+    EXPECT_EQ(WaitForPopup(win, 500), "") << "Return did not close the message";
+    ClickAt(win, kSaveX, kSaveY);
+    EXPECT_EQ(WaitForSql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1", c.file, 5000), c.file);
+  }
+  EXPECT_NE(Output().find("不是文字（类型为 INTEGER，每项 32 位）"), std::string::npos) << Output();
+  int status;
+  EXPECT_FALSE(Exited(&status));
+}
+
 // 打开 with a name that is not there makes no file and says the file does not
 // exist; the dialog starts in the story folder, so a story's bare name there
 // opens it.

@@ -3,10 +3,13 @@
 // outside with xdotool as a user would, and ended through its own exit paths.
 // A small notification area (the system-tray protocol of X) stands in for the
 // desktop's where a test needs one.
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <xcb/xcb.h>
 #include <algorithm>
 #include <fstream>
 #include <array>
+#include <atomic>
 #include "platform/backend/desktop/tests/e2e/programfixture.h"
 #include "platform/backend/desktop/tests/windowmanager.h"
 
@@ -865,14 +868,67 @@ TEST(ProgramAloneOnItsDisplay, StartsAndShowsItsFrame) {
   EXPECT_EQ(status, -1) << "the program ended: " << out;
 }
 
+// A stand-in for the user's bus in the runtime folder, where a desktop session
+// has one: it counts who connects and closes each connection at once (the
+// connecting program then goes on without a bus).
+class UserBusStandIn {
+ public:
+  explicit UserBusStandIn(const fs::path& socketPath) {
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const std::string path = socketPath.string();
+    if (fd_ < 0 || path.size() >= sizeof a.sun_path) return;
+    std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 8) != 0) return;
+    ok_ = true;
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) continue;
+        const int c = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c >= 0) ++connections_, close(c);
+      }
+    });
+  }
+  ~UserBusStandIn() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  bool Ok() const { return ok_; }
+  int Connections() const { return connections_; }
+
+ private:
+  int fd_ = -1;
+  bool ok_ = false;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> connections_{0};
+  std::thread thread_;
+};
+
 // Started where no session bus is named, the program shows its frame without
 // having a bus launched for the display: a stand-in for the launcher, first on
 // the path, notes every call. With an input method that talks over the bus
-// the bus is still looked for, so that Chinese input keeps working.
+// the bus is still looked for, so that Chinese input keeps working: through
+// the launcher where the runtime folder has no bus, at the user's bus where
+// a desktop session keeps one there, and at the bus fcitx says it is on
+// (then nothing is launched). The runtime and settings folders are the
+// test's own, whatever session runs it.
 TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInputMethodNeedsOne) {
   if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-  for (const char* module : {"", "fcitx"}) {
-  SCOPED_TRACE(std::string("QT_IM_MODULE=") + module);
+  enum Bus { kNone, kUserBus, kFcitxSays };  // where a bus is to be found
+  const struct {
+    const char* module;
+    Bus bus;
+  } cases[] = {{"", kNone}, {"fcitx", kNone}, {"", kUserBus}, {"fcitx", kUserBus}, {"", kFcitxSays},
+               {"fcitx", kFcitxSays}};
+  std::string machine;
+  for (const char* f : {"/var/lib/dbus/machine-id", "/etc/machine-id"})
+    if (machine.empty()) machine = Trim(ReadFile(f));
+  for (const auto& k : cases) {
+  if (k.bus == kFcitxSays && machine.empty()) continue;  // fcitx names its bus by the machine
+  SCOPED_TRACE(std::string("QT_IM_MODULE=") + k.module + " bus " + std::to_string(int(k.bus)));
   TestDisplay display;
   std::string why;
   // -noreset: xdotool's searches below may be the server's only client for a
@@ -881,16 +937,33 @@ TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInput
   if (!display.Start(&why, {"-noreset"})) GTEST_SKIP() << why;
   const fs::path dir = Install();
   ASSERT_FALSE(dir.empty());
-  const fs::path tools = dir / "tools", mark = dir / "launched";
+  const fs::path tools = dir / "tools", mark = dir / "launched", run = dir / "run", config = dir / "config";
   fs::create_directories(tools);
+  fs::create_directories(config);
+  fs::create_directories(run);
+  fs::permissions(run, fs::perms::owner_all);
   {
     std::ofstream launcher(tools / "dbus-launch");
     launcher << "#!/bin/sh\necho \"$@\" >> '" << mark.string() << "'\nexit 1\n";
   }
   fs::permissions(tools / "dbus-launch", fs::perms::owner_all);
+  std::optional<UserBusStandIn> bus;
+  if (k.bus == kUserBus) bus.emplace(run / "bus");
+  if (k.bus == kFcitxSays) {
+    bus.emplace(dir / "fcitxbus");
+    std::string number = std::getenv("DISPLAY");
+    number = number.substr(number.rfind(':') + 1);
+    number = number.substr(0, number.find('.'));
+    fs::create_directories(config / "fcitx" / "dbus");
+    std::ofstream said(config / "fcitx" / "dbus" / (machine + "-" + number), std::ios::binary);
+    said << "unix:path=" << (dir / "fcitxbus").string() << ",guid=0123456789abcdef0123456789abcdef" << '\0'
+         << "\x01\x02\x03\x04\x05\x06\x07\x08";
+  }
+  if (bus) ASSERT_TRUE(bus->Ok()) << "no stand-in for the bus";
   const char* path = std::getenv("PATH");
   Child program = Spawn({(dir / "bin" / "penvro").string()}, nullptr,
-                        {"DBUS_SESSION_BUS_ADDRESS", std::string("QT_IM_MODULE=") + module,
+                        {"DBUS_SESSION_BUS_ADDRESS", std::string("QT_IM_MODULE=") + k.module,
+                         "XDG_RUNTIME_DIR=" + run.string(), "XDG_CONFIG_HOME=" + config.string(),
                          "PATH=" + tools.string() + ":" + (path ? path : "/usr/bin:/bin")},
                         true);
   struct Cleanup {
@@ -918,10 +991,17 @@ TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInput
   }
   // what the start does after the first paint has had time to run too
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  if (*module)
-    EXPECT_TRUE(fs::exists(mark)) << "the input method's bus was not looked for";
-  else
-    EXPECT_FALSE(fs::exists(mark)) << "a session bus was launched: " << ReadFile(mark.string());
+  const bool launched = fs::exists(mark);
+  const int connected = bus ? bus->Connections() : 0;
+  if (!*k.module) {
+    EXPECT_FALSE(launched) << "a session bus was launched: " << ReadFile(mark.string());
+    EXPECT_EQ(connected, 0) << "the user's bus was looked for with no input method that needs it";
+  } else if (bus) {
+    EXPECT_GT(connected, 0) << "the input method's bus was not looked for";
+    EXPECT_FALSE(launched) << "a bus was launched beside the user's: " << ReadFile(mark.string());
+  } else {
+    EXPECT_TRUE(launched) << "the input method's bus was not looked for";
+  }
   }
 }
 
