@@ -3,6 +3,7 @@
 #include "grid/tests/gridrowstest.h"
 #include "editors/uxtextedit.h"
 #include "framework/uxscrollbar.h"
+#include "grid/uxgridediting.h"
 
 using gridrows::A;
 
