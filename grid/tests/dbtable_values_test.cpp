@@ -242,4 +242,35 @@ TEST_F(DBValuesTest, ValuesOtherProgramsWroteShowAsTheyAreAndStayInTheFile) {
   }
 }
 
+// Fractions another program wrote into the integer columns (reals, which
+// SQLite keeps as reals there) are shown as the file holds
+// them, not rounded to an integer the file does not hold; one message says
+// where the first is; reading changes nothing in the file.
+TEST_F(DBValuesTest, FractionsInIntegerColumnsShowAsTheFileHoldsThem) {
+  Db->Exec(
+      "UPDATE 书 SET 库存 = 12.75 WHERE id = 2;"
+      "UPDATE 书 SET 库存 = -0.5 WHERE id = 3;"
+      "UPDATE 书 SET 库存 = 2.5, 页数 = '7.5' WHERE id = 4;");
+  ASSERT_EQ(Db->Value(2, "typeof(库存) || ':' || 库存"), "real:12.75");
+  ASSERT_EQ(Db->Value(4, "typeof(页数) || ':' || 页数"), "real:7.5");
+  const std::string File = Db->Bytes();
+  AnswerButton(mrOk);
+  Open();
+  EXPECT_EQ(PendingDialogAnswers(), 0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"第 2 条记录的“库存”字段中的“12.75”不是该字段类型的值，按原文显示。"});
+  const std::vector<std::vector<std::string>> Expected = {
+      // 库存, 页数
+      {"10", "300"},
+      {"12.75", "400"},
+      {"-0.5", "500"},
+      {"2.5", "7.5"},
+  };
+  for (std::size_t I = 0; I < Expected.size(); ++I) {
+    SCOPED_TRACE(testing::Message() << "row " << I);
+    const int R = static_cast<int>(I);
+    EXPECT_EQ((std::vector<std::string>{CellText(R, bkStock), CellText(R, bkPages)}), Expected[I]);
+  }
+  EXPECT_EQ(Db->Bytes(), File) << "reading changes nothing";
+}
+
 }  // namespace

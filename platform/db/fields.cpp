@@ -31,14 +31,16 @@ bool WholeWithin(double d, Int64 lo, Int64 hi, Int64& v) {
   return v >= lo && v <= hi;
 }
 
-// A number read as an integer of Lo .. Hi: a fraction rounds (half away
-// from zero), as the field converts it; a number beyond Lo .. Hi is none of
-// its integers (the range message), and NaN no number (Text names it).
+// A number read as an integer of Lo .. Hi: only a whole number in range is
+// one. A fraction (another program's 12.75) is no integer of the field, so
+// that it is shown as the file holds it rather than rounded to a value the
+// file does not hold; so is NaN (Text names them). A whole number beyond
+// Lo .. Hi gets the range message.
 Int64 FloatInt(double d, const AnsiString& text, const TField* f, Int64 lo = INT64_MIN, Int64 hi = INT64_MAX) {
-  if (std::isnan(d)) DatabaseErrorFmt(SInvalidIntegerValue, {text, f->DisplayName()}, f->DataSet());
   Int64 v;
-  if (!WholeWithin(std::round(d), lo, hi, v)) FieldRangeError(f, d, static_cast<double>(lo), static_cast<double>(hi));
-  return v;
+  if (WholeWithin(d, lo, hi, v)) return v;
+  if (std::isfinite(d) && d == std::trunc(d)) FieldRangeError(f, d, static_cast<double>(lo), static_cast<double>(hi));
+  DatabaseErrorFmt(SInvalidIntegerValue, {text, f->DisplayName()}, f->DataSet());
 }
 
 Int64 CellInt(const Cell& c, const TField* f) {
