@@ -160,7 +160,15 @@ void TuxValueDefDBReader::Done() {
   if (!FUnreadProvider) return;
   if (FUnreadProvider->FReportedUnread == FUnread) return;
   FUnreadProvider->FReportedUnread = FUnread;
-  if (Application) Application->MessageBox(FUnread, Application->Title(), MB_OK | MB_ICONERROR);
+  if (!Application) return;
+  // Through the application's exception handling, so that a program with
+  // OnException decides how its user hears of it (by default the message
+  // box), even while its first form is still being made.
+  try {
+    throw EDatabaseError(FUnread);
+  } catch (const EDatabaseError&) {
+    Application->HandleException(FUnreadProvider->DBController());
+  }
 }
 
 TuxValueDefReader::TPutResult TuxValueDefDBReader::Put(TuxValueDef* Def, Byte* Buffer) {

@@ -273,4 +273,35 @@ TEST_F(DBValuesTest, FractionsInIntegerColumnsShowAsTheFileHoldsThem) {
   EXPECT_EQ(Db->Bytes(), File) << "reading changes nothing";
 }
 
+// What the application's exception handling was given.
+struct TCaught {
+  std::vector<std::string> Messages;
+  std::vector<TObject*> Senders;
+  void Caught(TObject* Sender, Exception* E) {
+    Messages.push_back(AnsiToUtf8(E->Message));
+    Senders.push_back(Sender);
+  }
+};
+
+// A value the first load cannot read (another program's 'yes' in the yes/no
+// column) is reported through the application's exception handling: a
+// program with OnException set hears of it there, with the view's data
+// controller as the sender, and no message box is shown; the cell shows the
+// text, and the file is not changed.
+TEST_F(DBValuesTest, AValueTheLoadCannotReadGoesToTheApplicationsExceptionHandling) {
+  Db->Exec("UPDATE 书 SET 已读 = 'yes' WHERE id = 3;");
+  ASSERT_EQ(Db->Value(3, "typeof(已读)"), "text");
+  const std::string File = Db->Bytes();
+  TCaught Caught;
+  Application->OnException = TExceptionEvent(&Caught, &TCaught::Caught);
+  TuxFinally Restore([] { Application->OnException = nullptr; });
+  Open();
+  EXPECT_TRUE(Shown().empty()) << "no message box";
+  EXPECT_EQ(Caught.Messages, std::vector<std::string>{"第 3 条记录的“已读”字段中的“yes”不是该字段类型的值，按原文显示。"});
+  ASSERT_EQ(Caught.Senders.size(), 1u);
+  EXPECT_EQ(Caught.Senders[0], View->DataController());
+  EXPECT_EQ(CellText(2, bkRead), "yes");
+  EXPECT_EQ(Db->Bytes(), File);
+}
+
 }  // namespace
