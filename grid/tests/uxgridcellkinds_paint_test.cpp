@@ -2,13 +2,18 @@
 // the keyboard on the headless backend and looked at on the composed screen
 // after the view repainted itself: a hyperlink cell in the focused row and
 // an image combo box's open list in a cell, each then compared with a full
-// repaint of the grid.
+// repaint.
+#include "editors/tests/uxeditorstest.h"
 #include "editors/uxhyperlinkedit.h"
 #include "editors/uximagecombobox.h"
 #include "grid/tests/gridrowstest.h"
 #include "grid/uxgridediting.h"
 #include "grid/uxgridtablecontroller.h"
 #include "platform/controls/imglist.h"
+
+#include <memory>
+
+using gridrows::A;
 
 namespace {
 
@@ -79,6 +84,63 @@ TEST_F(CellKindsPaintTest, AHyperLinkCellDrawnHighlightedTakesTheHighlightedText
   Pump();
   ASSERT_EQ(View->DataController()->GetFocusedRowIndex(), 1);
   Expect(1, "Up to the middle row");
+}
+
+// An image combo box cell with 16×16 images and five items in three rows:
+// the editor opened by a click, the list dropped by F4. The chosen row's
+// description is light on the highlight, single- and multi-line: no pixel of
+// its text part is darker than the highlight, many are near white; another
+// row's text is dark. The list is what a full repaint of its window draws.
+TEST_F(CellKindsPaintTest, AnImageComboCellsOpenListDrawsTheChosenRowLight) {
+  auto Images = std::make_unique<TCustomImageList>(16, 16);
+  for (TColor C : {clRed, clLime, clBlue}) {
+    TBitmap B;
+    B.SetSize(16, 16);
+    B.Canvas()->Brush()->SetColor(C);
+    B.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    Images->Add(&B, nullptr);
+  }
+  Amount->SetPropertiesClassName("TuxImageComboBoxProperties");
+  Amount->SetWidth(120);
+  auto* P = static_cast<TuxImageComboBoxProperties*>(Amount->GetProperties());
+  P->SetImages(Images.get());
+  const char* Names[] = {"第一章", "第二章", "第三章", "第四章", "第五章"};
+  for (int I = 0; I < 5; ++I) {
+    TuxImageComboBoxItem* It = P->Items()->Add();
+    It->SetDescription(A(Names[I]));
+    It->SetValue(I + 1);
+    It->SetImageIndex(I % 3);
+  }
+  P->SetDropDownRows(3);
+  Fill({{"甲", "北京", 1}, {"乙", "上海", 5}});
+  Pump();
+  for (bool MultiLine : {false, true})
+    for (int Row : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << (MultiLine ? "multi-line" : "single-line") << ", row " << Row);
+      P->SetMultiLineText(MultiLine);
+      Pump();
+      ClickCell(Row, Amount);
+      ASSERT_EQ(C()->EditingController()->EditItem(), Amount);
+      auto* E = dynamic_cast<TuxImageComboBox*>(C()->EditingController()->Editor());
+      ASSERT_NE(E, nullptr);
+      hb->Key(VK_F4);
+      Pump();
+      ASSERT_TRUE(E->DroppedDown());
+      const int Chosen = Row == 0 ? 0 : 4;
+      ASSERT_EQ(E->ListBox()->ItemIndex(), Chosen);
+      const TListRowText Text = ListRowText(hb, E, Chosen, Images->Width() + 4);
+      EXPECT_EQ(Text.Dark, 0) << "no dark text on the highlight";
+      EXPECT_GT(Text.Light, 20) << "the text in the highlight text colour";
+      EXPECT_GT(ListRowText(hb, E, Chosen == 0 ? 1 : 3, Images->Width() + 4).Dark, 20) << "another row's text is dark";
+      EXPECT_TRUE(ListIsAsFullRepaint(hb, E)) << "as a full repaint draws the list";
+      hb->Key(VK_ESCAPE);
+      Pump();
+      ASSERT_FALSE(E->DroppedDown());
+      hb->Key(VK_ESCAPE);
+      Pump();
+      ASSERT_FALSE(C()->EditingController()->IsEditing());
+      EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
+    }
 }
 
 }  // namespace
