@@ -31,16 +31,14 @@ bool WholeWithin(double d, Int64 lo, Int64 hi, Int64& v) {
   return v >= lo && v <= hi;
 }
 
-// A number read as an integer of Lo .. Hi: only a whole number in range is
-// one. A fraction (another program's 12.75) is no integer of the field, so
-// that it is shown as the file holds it rather than rounded to a value the
-// file does not hold; so is NaN (Text names them). A whole number beyond
-// Lo .. Hi gets the range message.
+// A number read as an integer of Lo .. Hi: a fraction rounds (half away
+// from zero), as the field converts it; a number beyond Lo .. Hi is none of
+// its integers (the range message), and NaN no number (Text names it).
 Int64 FloatInt(double d, const AnsiString& text, const TField* f, Int64 lo = INT64_MIN, Int64 hi = INT64_MAX) {
+  if (std::isnan(d)) DatabaseErrorFmt(SInvalidIntegerValue, {text, f->DisplayName()}, f->DataSet());
   Int64 v;
-  if (WholeWithin(d, lo, hi, v)) return v;
-  if (std::isfinite(d) && d == std::trunc(d)) FieldRangeError(f, d, static_cast<double>(lo), static_cast<double>(hi));
-  DatabaseErrorFmt(SInvalidIntegerValue, {text, f->DisplayName()}, f->DataSet());
+  if (!WholeWithin(std::round(d), lo, hi, v)) FieldRangeError(f, d, static_cast<double>(lo), static_cast<double>(hi));
+  return v;
 }
 
 Int64 CellInt(const Cell& c, const TField* f) {
@@ -451,6 +449,14 @@ bool TField::ForeignText(AnsiString& Text) const {
   // An integer is a value of every field but a date field's, which reads it
   // as Unix seconds.
   if (!c || c->IsNull() || (c->kind == Cell::Int && !IsDateType())) return false;
+  // A fraction in an integer field reads rounded, but is no value the field
+  // holds: shown as the file holds it, not as the rounded integer.
+  const bool integer = FDataType == ftSmallint || FDataType == ftInteger || FDataType == ftWord ||
+                       FDataType == ftAutoInc || FDataType == ftLargeint;
+  if (integer && c->kind == Cell::Float && std::isfinite(c->d) && c->d != std::trunc(c->d)) {
+    Text = CellText(*c);
+    return true;
+  }
   try {
     (void)GetAsVariant();
     return false;

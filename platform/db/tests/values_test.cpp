@@ -90,7 +90,8 @@ TEST_F(ValuesTest, NaNIsRefusedBeforeAnythingIsWritten) {
 // integers, or a fraction) are shown as their text, the same before and
 // after a walk over the rows and whether or not another row's 64-bit value
 // widened the field; reading them as an integer raises the range message,
-// or for a fraction the integer message. The file is not changed by reading.
+// while a fraction reads rounded, as the field converts it. The file is not
+// changed by reading.
 TEST_F(ValuesTest, RealsNoIntegerOfTheFieldShowAsTheirText) {
   // SQLite keeps a real that is a whole 64-bit number as that integer in an
   // integer column (7.0, -2147483648.0 and 9.22e18 below): those read as
@@ -135,12 +136,7 @@ TEST_F(ValuesTest, RealsNoIntegerOfTheFieldShowAsTheirText) {
     }
     EXPECT_EQ(n->AsFloat(), 1e308) << "as a float it is itself";
     t->MoveBy(4);
-    try {
-      (void)n->AsInteger();
-      FAIL() << "2.5 read as an integer";
-    } catch (const EDatabaseError& e) {
-      EXPECT_EQ(std::string(e.Message), "'2.5' is not a valid integer value for field 'n'");
-    }
+    EXPECT_EQ(n->AsInteger(), 3);
     EXPECT_EQ(n->AsFloat(), 2.5);
     t->First();
     EXPECT_EQ(n->DataType(), std::string(table) == "narrow" ? ftInteger : ftLargeint);
