@@ -87,7 +87,8 @@ class TuxValueDefDBReader : public TuxValueDefReader {
   // Integer and string fields go from the field's cell into the slot, and
   // the bookmark as its row key; the rest is left to ValueOf.
   TPutResult Put(TuxValueDef* Def, Byte* Buffer) override;
-  // Reports the first value that could not be read, naming its record.
+  // Reports the first value that could not be read, naming its record, as
+  // an EDatabaseError given to the application's exception handling.
   void Done() override;
   // The text of the value the last ValueOf could not read.
   bool UnreadText(TuxValueDef* Def, AnsiString& Text) override;

@@ -120,32 +120,45 @@ void TuxValueDefDBReader::TextOf(TuxValueDef* Def, AnsiString& Text) {
 
 void TuxValueDefDBReader::ValueOf(TuxValueDef* Def, Variant& Value) {
   const Source& s = SourceOf(Def);
-  if (s.Bookmark)
+  if (s.Bookmark) {
     FProvider->CurrentBookmarkValue(Value);
-  else if (s.Field)
-    try {
-      uxGetFieldValue(s.Field, Value);
-    } catch (const EDatabaseError&) {
-      // One value that cannot be read (a text in a number or date column
-      // that is no value of its type) neither stops the loading nor hides the
-      // rows after it: the cell shows the text, and one message says where.
-      Value = Null();
-      FUnreadDef = Def;
-      try {
-        FUnreadText = s.Field->AsString();
-      } catch (const Exception&) {
-        FUnreadText.clear();
-      }
-      if (FUnread.empty()) {
-        TDataSet* ds = s.Field->DataSet();
-        FUnread = Format(uxTranslateString(Utf8ToAnsi(uxSUnreadValue)),
-                         {ds ? ds->RecNo() : 0, s.Field->DisplayName(), FUnreadText});
-        auto* field = dynamic_cast<TuxDBDataField*>(Def->GetLinkObject());
-        FUnreadProvider = field ? field->DBController()->DBProvider() : nullptr;
-      }
-    }
-  else
+    return;
+  }
+  if (!s.Field) {
     TuxValueDefReader::ValueOf(Def, Value);
+    return;
+  }
+  // One value that cannot be read (a text in a number or date column that
+  // is no value of its type, a fraction in an integer column) neither stops
+  // the loading nor hides the rows after it: the cell shows the text, and
+  // one message says where.
+  auto unread = [&](AnsiString Text) {
+    Value = Null();
+    FUnreadDef = Def;
+    FUnreadText = std::move(Text);
+    if (FUnread.empty()) {
+      TDataSet* ds = s.Field->DataSet();
+      FUnread = Format(uxTranslateString(Utf8ToAnsi(uxSUnreadValue)),
+                       {ds ? ds->RecNo() : 0, s.Field->DisplayName(), FUnreadText});
+      auto* field = dynamic_cast<TuxDBDataField*>(Def->GetLinkObject());
+      FUnreadProvider = field ? field->DBController()->DBProvider() : nullptr;
+    }
+  };
+  // A real reads as the field converts it, which may not be what the file
+  // holds (12.75 rounded in an integer column).
+  const pvdb::Cell* c = s.Field->PeekCell();
+  AnsiString text;
+  if (c && c->kind == pvdb::Cell::Float && s.Field->ForeignText(text)) return unread(std::move(text));
+  try {
+    uxGetFieldValue(s.Field, Value);
+  } catch (const EDatabaseError&) {
+    try {
+      text = s.Field->AsString();
+    } catch (const Exception&) {
+      text.clear();
+    }
+    unread(std::move(text));
+  }
 }
 
 bool TuxValueDefDBReader::UnreadText(TuxValueDef* Def, AnsiString& Text) {
@@ -160,7 +173,15 @@ void TuxValueDefDBReader::Done() {
   if (!FUnreadProvider) return;
   if (FUnreadProvider->FReportedUnread == FUnread) return;
   FUnreadProvider->FReportedUnread = FUnread;
-  if (Application) Application->MessageBox(FUnread, Application->Title(), MB_OK | MB_ICONERROR);
+  if (!Application) return;
+  // Through the application's exception handling, so that a program with
+  // OnException decides how its user hears of it (by default the message
+  // box), even while its first form is still being made.
+  try {
+    throw EDatabaseError(FUnread);
+  } catch (const EDatabaseError&) {
+    Application->HandleException(FUnreadProvider->DBController());
+  }
 }
 
 TuxValueDefReader::TPutResult TuxValueDefDBReader::Put(TuxValueDef* Def, Byte* Buffer) {

@@ -145,18 +145,21 @@ void TuxHyperLinkEditViewInfo::Assign(TObject* Source) {
   TuxCustomTextEditViewInfo::Assign(Source);
   if (auto* S = dynamic_cast<TuxHyperLinkEditViewInfo*>(Source)) {
     LiveEditor = S->LiveEditor;
+    Highlighted = S->Highlighted;
     LinkColor = S->LinkColor;
   }
 }
 
 void TuxHyperLinkEditViewInfo::DrawText(TuxCanvas* Canvas) {
   if (LiveEditor || Text.empty() || !Font) return TuxCustomTextEditViewInfo::DrawText(Canvas);
-  // A cell without a live editor: its font has neither underline nor link colour yet.
+  // A cell without a live editor: its font has neither underline nor link
+  // colour yet. A highlighted cell keeps the highlighted text colour it was
+  // given, so that the link stays readable on the highlight.
   TFont Saved;
   Saved.Assign(Font);
   Font->SetStyle(Font->Style() << fsUnderline);
   TColor SavedText = TextColor;
-  TextColor = LinkColor;
+  if (!Highlighted) TextColor = LinkColor;
   try {
     TuxCustomTextEditViewInfo::DrawText(Canvas);
   } catch (...) {
@@ -173,6 +176,10 @@ void TuxHyperLinkEditViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds,
   TuxCustomTextEditViewData::Calculate(Canvas, Bounds, P, Button, Shift, ViewInfo, IsMouseEvent);
   if (auto* VI = dynamic_cast<TuxHyperLinkEditViewInfo*>(ViewInfo)) {
     VI->LiveEditor = Edit != nullptr;
+    VI->Highlighted = Selected;
+    // The style answers the link colour for its text; a highlighted cell's
+    // text takes the colour the style was given for it instead.
+    if (Selected && !Edit) VI->TextColor = TextColor != clDefault ? TextColor : Style->TuxContainerStyle::GetTextColor();
     if (auto* LP = dynamic_cast<TuxCustomHyperLinkEditProperties*>(Properties)) VI->LinkColor = LP->LinkColor();
   }
 }

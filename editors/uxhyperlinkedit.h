@@ -73,6 +73,9 @@ class TuxHyperLinkEditViewInfo : public TuxCustomTextEditViewInfo {
   PV_CLASS(TuxHyperLinkEditViewInfo, TuxCustomTextEditViewInfo)
  public:
   bool LiveEditor = false;
+  // The text is drawn highlighted (a grid cell showing the selection): in
+  // the cell's highlighted text colour, not the link colour.
+  bool Highlighted = false;
   TColor LinkColor = TColor(16711680);
   void Assign(TObject* Source) override;
   void DrawText(TuxCanvas* Canvas) override;

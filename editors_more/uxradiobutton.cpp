@@ -312,6 +312,9 @@ void TuxRadioButton::Paint() {
                                     : ctfLeft | ctfVCenter | ctfSingleLine | ctfShowPrefix;
   const AnsiString Text = Caption();
   C->DrawText(Text, TextR, Flags, Native || Inner || Enabled());
+  // The canvas outlives this paint: a clear brush left here would make the
+  // next paint's background fill draw nothing, over the old caption and glyph.
+  C->Brush()->SetStyle(bsSolid);
 
   // 7. the focus frame around the caption
   if (!Focused() || Text.empty()) return;

@@ -200,17 +200,8 @@ void TuxCustomRadioGroupButton::CMEnterGroup(TMessage& Message) {
 }
 
 void TuxCustomRadioGroupButton::DrawBackground(TuxCanvas* Canvas) {
-  FPaintCanvas = Canvas;
   Canvas->Brush()->SetStyle(bsSolid);
   TuxRadioButton::DrawBackground(Canvas);
-}
-
-void TuxCustomRadioGroupButton::Paint() {
-  TuxRadioButton::Paint();
-  // The caption leaves the brush clear, and a later fill in the same colour
-  // would keep it so: the next paint would leave the pixels of the button's
-  // last place and caption behind.
-  if (FPaintCanvas) FPaintCanvas->Brush()->SetStyle(bsSolid);
 }
 
 void TuxCustomRadioGroupButton::Click() {

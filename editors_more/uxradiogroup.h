@@ -93,7 +93,6 @@ class TuxCustomRadioGroupButton : public TuxRadioButton {
   bool IsTransparentBackground() override;
   void Click() override;
   void DrawBackground(TuxCanvas* Canvas) override;
-  void Paint() override;
   HDC CanvasHandle();
 
  protected:
@@ -105,7 +104,6 @@ class TuxCustomRadioGroupButton : public TuxRadioButton {
   void CMEnterGroup(TMessage& Message);
   void CNCommandGroup(TMessage& Message);
   TuxCustomRadioGroup* FGroup = nullptr;
-  TuxCanvas* FPaintCanvas = nullptr;  // the button's own canvas, met while painting
   bool FInClick = false;
 
   BEGIN_MESSAGE_MAP

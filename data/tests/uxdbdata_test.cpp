@@ -493,8 +493,9 @@ TEST_F(DBControllerTest, BindsFieldsByNameAndKeysByTheirList) {
 
 // Every field kind loaded into the controller holds what the field itself
 // reads, value for value and type for type: nulls, Chinese and long texts,
-// blobs, and cells stored in a column of another kind (a real in an integer
-// column converts as the field converts it).
+// blobs, and cells stored in a column of another kind. A fraction in an
+// integer column, which the field reads rounded, is no value of the column:
+// the controller holds Null for it and keeps the file's text to show.
 TEST(DBControllerLoad, EveryFieldKindHoldsWhatTheFieldReads) {
   TempDir dir;
   const std::string path = dir.File("k.l");
@@ -529,6 +530,7 @@ TEST(DBControllerLoad, EveryFieldKindHoldsWhatTheFieldReads) {
       const Variant stored = c->GetValue(r, static_cast<int>(i));
       Variant read;
       uxGetFieldValue(src.Table.FieldByName(names[i]), read);
+      if (r == 3 && std::string(names[i]) == "tint") read = Null();
       // What the value type makes of the field's value on its own.
       Variant expected;
       TuxValueTypeClass type = c->Fields()->Items(static_cast<int>(i))->ValueType();
@@ -553,7 +555,11 @@ TEST(DBControllerLoad, EveryFieldKindHoldsWhatTheFieldReads) {
   EXPECT_EQ(c->GetValue(2, 1).AsInteger(), 2147483647);
   EXPECT_FALSE(c->GetValue(2, 5).IsNull());
   EXPECT_EQ(c->GetValue(2, 5).AsString(), "");
-  EXPECT_EQ(c->GetValue(3, 1).AsInteger(), 3);
+  EXPECT_TRUE(c->GetValue(3, 1).IsNull());
+  AnsiString unread;
+  EXPECT_TRUE(c->GetUnreadText(3, 1, unread));
+  EXPECT_EQ(unread, "2.5");
+  EXPECT_FALSE(c->GetUnreadText(2, 1, unread));
   EXPECT_EQ(c->GetValue(3, 5).AsString(), "a'b");
 }
 

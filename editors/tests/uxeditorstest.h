@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editors/editors_init.h"
+#include "editors/uxcombobox.h"
 #include "editors/uxcontainer.h"
 #include "framework/uxlookandfeel.h"
 #include "framework/uxoffice11.h"
@@ -64,6 +66,46 @@ inline void MaybeWriteReference(HeadlessBackend* hb, TForm* Form, const char* Na
   TPoint TL = Form->ClientToScreen({0, 0});
   RECT R{TL.x, TL.y, TL.x + Form->ClientWidth(), TL.y + Form->ClientHeight()};
   hb->SaveScreenshot((std::filesystem::path(Dir) / Name).string(), &R);
+}
+
+// The text of row Item of a dropped combo box's list on the composed screen,
+// right of Indent pixels and inside the focus frame: the pixels darker than
+// the highlight (dark text smoothed onto it would give them) and those near
+// white.
+struct TListRowText {
+  int Dark = 0, Light = 0;
+};
+inline TListRowText ListRowText(HeadlessBackend* hb, TuxCustomComboBox* E, int Item, int Indent) {
+  auto Lightness = [](std::uint32_t Bgra) {
+    return int((((Bgra >> 16) & 0xFF) * 30 + ((Bgra >> 8) & 0xFF) * 59 + (Bgra & 0xFF) * 11) / 100);
+  };
+  const COLORREF H = ColorToRGB(clHighlight);
+  const int Ground = int((GetRValue(H) * 30 + GetGValue(H) * 59 + GetBValue(H) * 11) / 100);
+  TuxComboBoxListBox* L = E->ListBox();
+  TRect R = L->ItemRect(Item);
+  InflateRect(&R, -1, -1);
+  TListRowText T;
+  for (int Y = R.top; Y < R.bottom; ++Y)
+    for (int X = R.left + Indent; X < R.right; ++X) {
+      const TPoint S = L->ClientToScreen({X, Y});
+      const int V = Lightness(hb->ScreenPixel(S.x, S.y));
+      T.Dark += V < Ground;
+      T.Light += V > 200;
+    }
+  return T;
+}
+
+// Whether a dropped combo box's list shows on the screen what a full repaint
+// of its pop-up window draws.
+inline bool ListIsAsFullRepaint(HeadlessBackend* hb, TuxCustomComboBox* E) {
+  TuxComboBoxListBox* L = E->ListBox();
+  const TPoint O = L->ClientToScreen({0, 0});
+  const RECT Area{O.x, O.y, O.x + L->ClientWidth(), O.y + L->ClientHeight()};
+  const std::vector<std::uint32_t> Shown = hb->ComposeScreen(Area);
+  RedrawWindow(E->PopupWindow()->Handle(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Application->ProcessMessages();
+  return Shown == hb->ComposeScreen(Area);
 }
 
 class EditorsTest : public CtlTest {

@@ -337,6 +337,46 @@ TEST_F(ImageComboBoxTest, TheOpenListDrawsTheSelectedRowInTheHighlightTextColour
   }
 }
 
+// Five items with 16×16 images in three rows, single- and multi-line, the
+// first and the last item chosen, the list dropped by F4 on the focused
+// editor: the chosen row's description is light on the highlight as the
+// plain combo box draws it. No pixel of its text part is darker than the
+// highlight (dark text smoothed onto navy would be), many are near white;
+// the other rows' text is dark on the window. The list on the screen is
+// what a full repaint of its window draws.
+TEST_F(ImageComboBoxTest, TheOpenListsChosenRowIsLightOnTheHighlight) {
+  for (bool MultiLine : {false, true})
+    for (int Value : {1, 5}) {
+      SCOPED_TRACE(testing::Message() << (MultiLine ? "multi-line" : "single-line") << ", value " << Value);
+      TuxImageComboBox* E = NewImageCombo(160);
+      TuxImageComboBoxProperties* P = E->Properties();
+      for (const char* D : {"第四章", "第五章"}) {
+        TuxImageComboBoxItem* Item = P->Items()->Add();
+        Item->SetValue(Variant(P->Items()->Count()));
+        Item->SetDescription(ImgGbk(D));
+        Item->SetImageIndex(P->Items()->Count() % 3);
+      }
+      P->SetMultiLineText(MultiLine);
+      P->SetDropDownRows(3);
+      E->SetEditValue(Variant(Value));
+      E->SetFocus();
+      Pump();
+      Press(VK_F4);
+      ASSERT_TRUE(E->DroppedDown());
+      ASSERT_EQ(E->ListBox()->ItemIndex(), Value - 1);
+      const TListRowText Chosen = ListRowText(hb, E, Value - 1, Images->Width() + 4);
+      EXPECT_EQ(Chosen.Dark, 0) << "no dark text on the highlight";
+      EXPECT_GT(Chosen.Light, 20) << "the text in the highlight text colour";
+      EXPECT_GT(ListRowText(hb, E, Value == 1 ? 1 : Value - 2, Images->Width() + 4).Dark, 20)
+          << "the other rows' text is dark";
+      EXPECT_TRUE(ListIsAsFullRepaint(hb, E));
+      Press(VK_ESCAPE);
+      ASSERT_FALSE(E->DroppedDown());
+      E->Free();
+      Pump();
+    }
+}
+
 TEST_F(ImageComboBoxTest, FreeingTheImageListClearsTheReference) {
   auto Own = NewImages();
   TuxImageComboBox* E = NewImageCombo();

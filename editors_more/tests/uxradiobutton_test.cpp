@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "editors/editors_init.h"
 #include "editors_more/editors_more_init.h"
 #include "framework/uxcontrols.h"
@@ -270,15 +272,22 @@ TEST_F(RadioButtonTest, ADisabledCaptionIsEmbossedInShadowAndHighlight) {
   Show();
   R->Repaint();
   Pump();
+  // The smoothed glyphs reach their colours within a step of the edge
+  // smoothing; one paint over the cleared background draws them.
   bool Shadow = false, Highlight = false, Black = false;
   const TRect B = R->ButtonRect();
+  auto Near = [](std::uint32_t A, std::uint32_t C) {
+    for (int Shift : {0, 8, 16})
+      if (std::abs(int((A >> Shift) & 0xFF) - int((C >> Shift) & 0xFF)) > 2) return false;
+    return true;
+  };
   for (int X = B.right + 2; X < 80; ++X)
     for (int Y = 0; Y < 20; ++Y) {
       const std::uint32_t P = hb->ScreenPixel(At(R, X, Y).x, At(R, X, Y).y) & 0xFFFFFF;
       const std::uint32_t S = ColorToRGB(clBtnShadow), H = ColorToRGB(clBtnHighlight);
       auto Bgr = [](std::uint32_t C) { return ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF); };
-      Shadow |= P == Bgr(S);
-      Highlight |= P == Bgr(H);
+      Shadow |= Near(P, Bgr(S));
+      Highlight |= Near(P, Bgr(H));
       Black |= P == 0;
     }
   EXPECT_TRUE(Shadow);

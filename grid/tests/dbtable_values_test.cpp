@@ -242,6 +242,68 @@ TEST_F(DBValuesTest, ValuesOtherProgramsWroteShowAsTheyAreAndStayInTheFile) {
   }
 }
 
+// Fractions another program wrote into the integer columns (reals, which
+// SQLite keeps as reals there) are shown as the file holds
+// them, not rounded to an integer the file does not hold; one message says
+// where the first is; reading changes nothing in the file.
+TEST_F(DBValuesTest, FractionsInIntegerColumnsShowAsTheFileHoldsThem) {
+  Db->Exec(
+      "UPDATE 书 SET 库存 = 12.75 WHERE id = 2;"
+      "UPDATE 书 SET 库存 = -0.5 WHERE id = 3;"
+      "UPDATE 书 SET 库存 = 2.5, 页数 = '7.5' WHERE id = 4;");
+  ASSERT_EQ(Db->Value(2, "typeof(库存) || ':' || 库存"), "real:12.75");
+  ASSERT_EQ(Db->Value(4, "typeof(页数) || ':' || 页数"), "real:7.5");
+  const std::string File = Db->Bytes();
+  AnswerButton(mrOk);
+  Open();
+  EXPECT_EQ(PendingDialogAnswers(), 0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"第 2 条记录的“库存”字段中的“12.75”不是该字段类型的值，按原文显示。"});
+  const std::vector<std::vector<std::string>> Expected = {
+      // 库存, 页数
+      {"10", "300"},
+      {"12.75", "400"},
+      {"-0.5", "500"},
+      {"2.5", "7.5"},
+  };
+  for (std::size_t I = 0; I < Expected.size(); ++I) {
+    SCOPED_TRACE(testing::Message() << "row " << I);
+    const int R = static_cast<int>(I);
+    EXPECT_EQ((std::vector<std::string>{CellText(R, bkStock), CellText(R, bkPages)}), Expected[I]);
+  }
+  EXPECT_EQ(Db->Bytes(), File) << "reading changes nothing";
+}
+
+// What the application's exception handling was given.
+struct TCaught {
+  std::vector<std::string> Messages;
+  std::vector<TObject*> Senders;
+  void Caught(TObject* Sender, Exception* E) {
+    Messages.push_back(AnsiToUtf8(E->Message));
+    Senders.push_back(Sender);
+  }
+};
+
+// A value the first load cannot read (another program's 'yes' in the yes/no
+// column) is reported through the application's exception handling: a
+// program with OnException set hears of it there, with the view's data
+// controller as the sender, and no message box is shown; the cell shows the
+// text, and the file is not changed.
+TEST_F(DBValuesTest, AValueTheLoadCannotReadGoesToTheApplicationsExceptionHandling) {
+  Db->Exec("UPDATE 书 SET 已读 = 'yes' WHERE id = 3;");
+  ASSERT_EQ(Db->Value(3, "typeof(已读)"), "text");
+  const std::string File = Db->Bytes();
+  TCaught Caught;
+  Application->OnException = TExceptionEvent(&Caught, &TCaught::Caught);
+  TuxFinally Restore([] { Application->OnException = nullptr; });
+  Open();
+  EXPECT_TRUE(Shown().empty()) << "no message box";
+  EXPECT_EQ(Caught.Messages, std::vector<std::string>{"第 3 条记录的“已读”字段中的“yes”不是该字段类型的值，按原文显示。"});
+  ASSERT_EQ(Caught.Senders.size(), 1u);
+  EXPECT_EQ(Caught.Senders[0], View->DataController());
+  EXPECT_EQ(CellText(2, bkRead), "yes");
+  EXPECT_EQ(Db->Bytes(), File);
+}
+
 }  // namespace
 
 // A date the editor refuses when the author clicks another cell is told once,

@@ -515,6 +515,13 @@ class TField : public TComponent {
   // The cell without a copy; nullptr when the field has no value.
   const pvdb::Cell* PeekCell() const;
   void SetCell(pvdb::Cell Value);
+  // True, with the text, when the field holds a value (written by another
+  // program) that is no value of its type: a text, a number beyond the
+  // field's integers or no date of the field, a blob, a fraction in an
+  // integer field. It is shown as the text it is (a blob as X'..'); reading
+  // it as the type still raises, but a fraction reads rounded, as the field
+  // converts it.
+  bool ForeignText(AnsiString& Text) const;
 
  protected:
   friend class TDataSet;
@@ -541,11 +548,6 @@ class TField : public TComponent {
   void CheckInactive() const;
   AnsiString GetText(bool Display) const;
   void PropertyChanged(bool Layout);
-  // True, with the text, when the field holds a value (written by another
-  // program) that is no value of its type: a text, a number beyond the
-  // field's integers or no date of the field, a blob. It is shown as the
-  // text it is (a blob as X'..'), and reading it as the type still raises.
-  bool ForeignText(AnsiString& Text) const;
   bool IsDateType() const { return FDataType == ftDate || FDataType == ftTime || FDataType == ftDateTime; }
 
   TDataSet* FDataSet = nullptr;

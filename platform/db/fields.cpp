@@ -449,6 +449,14 @@ bool TField::ForeignText(AnsiString& Text) const {
   // An integer is a value of every field but a date field's, which reads it
   // as Unix seconds.
   if (!c || c->IsNull() || (c->kind == Cell::Int && !IsDateType())) return false;
+  // A fraction in an integer field reads rounded, but is no value the field
+  // holds: shown as the file holds it, not as the rounded integer.
+  const bool integer = FDataType == ftSmallint || FDataType == ftInteger || FDataType == ftWord ||
+                       FDataType == ftAutoInc || FDataType == ftLargeint;
+  if (integer && c->kind == Cell::Float && std::isfinite(c->d) && c->d != std::trunc(c->d)) {
+    Text = CellText(*c);
+    return true;
+  }
   try {
     (void)GetAsVariant();
     return false;

@@ -86,11 +86,13 @@ TEST_F(ValuesTest, NaNIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(fresh->FieldByName("r")->AsFloat(), -kInf);
 }
 
-// Reals in an integer column beyond the field's integers are shown as their
-// text, the same before and after a walk over the rows and whether or not
-// another row's 64-bit value widened the field; reading them as an integer
-// raises the range message. The file is not changed by reading.
-TEST_F(ValuesTest, RealsBeyondAnIntegerFieldShowAsTheirText) {
+// Reals in an integer column that are no integer of the field (beyond its
+// integers, or a fraction) are shown as their text, the same before and
+// after a walk over the rows and whether or not another row's 64-bit value
+// widened the field; reading them as an integer raises the range message,
+// while a fraction reads rounded, as the field converts it. The file is not
+// changed by reading.
+TEST_F(ValuesTest, RealsNoIntegerOfTheFieldShowAsTheirText) {
   // SQLite keeps a real that is a whole 64-bit number as that integer in an
   // integer column (7.0, -2147483648.0 and 9.22e18 below): those read as
   // the integers they are.
@@ -106,8 +108,8 @@ TEST_F(ValuesTest, RealsBeyondAnIntegerFieldShowAsTheirText) {
   Make(sql);
   EXPECT_EQ(Column("SELECT n FROM wide WHERE id = 8"), std::vector<std::string>{"integer:9220000000000000000"});
   const std::string before = Bytes();
-  // A fraction is an integer of the field rounded, as the field converts it.
-  const std::vector<std::string> shown = {"1E308", "1E19", "-1E19", "-9.3E18", "3", "7", "-2147483648"};
+  // A fraction is shown as the file holds it, not rounded.
+  const std::vector<std::string> shown = {"1E308", "1E19", "-1E19", "-9.3E18", "2.5", "7", "-2147483648"};
   for (const char* table : {"narrow", "wide", "tencols"}) {
     SCOPED_TRACE(table);
     auto t = Open(table);
@@ -133,6 +135,10 @@ TEST_F(ValuesTest, RealsBeyondAnIntegerFieldShowAsTheirText) {
       EXPECT_NE(std::string(e.Message).find("is not a valid value for field 'n'"), std::string::npos) << e.Message;
     }
     EXPECT_EQ(n->AsFloat(), 1e308) << "as a float it is itself";
+    t->MoveBy(4);
+    EXPECT_EQ(n->AsInteger(), 3);
+    EXPECT_EQ(n->AsFloat(), 2.5);
+    t->First();
     EXPECT_EQ(n->DataType(), std::string(table) == "narrow" ? ftInteger : ftLargeint);
   }
   EXPECT_EQ(Bytes(), before);
