@@ -100,6 +100,55 @@ void TFreeWatch::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == FWatched) FWatched = nullptr;
 }
 
+TNewPlaceOrder::TNewPlaceOrder(TComponent* AOwner, std::function<int(TkxDBTreeView*)> View)
+    : TComponent(AOwner), FView(std::move(View)) {}
+
+void TNewPlaceOrder::Watch(TkxDBTreeView* Tree) {
+  if (!Tree) return;
+  Tree->OnDBAction = TkxDBTreeViewActionEvent(this, &TNewPlaceOrder::DBAction);
+  Tree->OnAddNewItem = TAddNewDBTreeNodeEvent(this, &TNewPlaceOrder::NodeAdded);
+}
+
+void TNewPlaceOrder::DBAction(TObject* Sender, TTreeNode* DBNode1, TTreeNode* DBNode2, TkxDBTreeViewAction Action,
+                              bool&) {
+  FArriving = nullptr;
+  auto* tree = dynamic_cast<TkxDBTreeView*>(Sender);
+  auto* node = dynamic_cast<TkxDBTreeNode*>(DBNode1);
+  if (!tree || !node) return;
+  if (Action == trDBMove && DBNode2 && node->TreeView() != tree) {
+    // the copy of Node is added as DBNode2, and written before it is announced
+    FArriving = DBNode2;
+  } else if (Action == trDBChangeParent && node->TreeView() == tree) {
+    // Node stands under its new parent already; the tree writes the parent
+    // next, on the record it finds current
+    TDataSet* ds = tree->DataSource() ? tree->DataSource()->DataSet() : nullptr;
+    if (!ds || !ds->Active()) return;
+    TField* key = ds->FindField(tree->KeyField());
+    const Variant current = key ? key->Value() : Variant::Null();
+    // the controls on the dataset see no record but the one they stood on
+    ds->DisableControls();
+    try {
+      if (ds->Locate(tree->KeyField(), node->RecordKey(), {})) {
+        LibDataModule->TakeNextFreeOrder(tree, node, FView(tree));
+        if (!current.IsNull()) ds->Locate(tree->KeyField(), current, {});
+      }
+    } catch (...) {
+      ds->EnableControls();
+      throw;
+    }
+    ds->EnableControls();
+  }
+}
+
+void TNewPlaceOrder::NodeAdded(TObject*, TkxDBTreeNode*& Node) {
+  if (!Node || Node != FArriving) return;
+  FArriving = nullptr;
+  auto* tree = dynamic_cast<TkxDBTreeView*>(Node->TreeView());
+  if (!tree) return;
+  LibDataModule->TakeNextFreeOrder(tree, Node, FView(tree));
+  Node->SetText(tree->NodeDisplayText());
+}
+
 namespace {
 bool HasLoadedChildren(TkxDBTreeView* Tree, TTreeNode* Node) {
   FetchChildren(Tree, Node);

@@ -84,6 +84,25 @@ class TFreeWatch : public TComponent {
  private:
   TComponent* FWatched = nullptr;
 };
+// Gives a node that comes to stand under a new parent of a watched tree
+// the next free order label among its new siblings: a node moved there
+// within the tree, and the top of a subtree dropped in from another tree.
+// It brings the label it had, which may be a sibling's already; its subtree
+// keeps its labels. View gives the view whose order label a tree shows.
+class TNewPlaceOrder : public TComponent {
+  PV_CLASS(TNewPlaceOrder, TComponent)
+ public:
+  TNewPlaceOrder(TComponent* AOwner, std::function<int(TkxDBTreeView*)> View);
+  // Takes over Tree's OnDBAction and OnAddNewItem.
+  void Watch(TkxDBTreeView* Tree);
+
+ private:
+  void DBAction(TObject* Sender, TTreeNode* DBNode1, TTreeNode* DBNode2, TkxDBTreeViewAction Action, bool& Automatic);
+  void NodeAdded(TObject* Sender, TkxDBTreeNode*& Node);
+  std::function<int(TkxDBTreeView*)> FView;
+  TTreeNode* FArriving = nullptr;  // the top node a drop is copying in
+};
+
 // The node before and after the selected one in depth-first order, read as
 // far as needed; null at either end or with nothing selected.
 TTreeNode* PreviousTreeNode(TkxDBTreeView* Tree);

@@ -120,18 +120,24 @@ void TLibDataModule::addNewRecordbyView(TkxDBTreeView* Tree, int View) {
 void TLibDataModule::TakeNextFreeOrder(TkxDBTreeView* Tree, TTreeNode* Node, int View) {
   const AnsiString& field = NodeView(View).OrderField;
   TDataSet* ds = TreeDataSet(Tree);
-  int highest = -1;
+  int highest = -1, siblings = 0;
   TTreeNode* first = Node->Parent() ? Node->Parent()->GetFirstChild() : Tree->Items()->GetFirstNode();
   for (TTreeNode* s = first; s; s = s->GetNextSibling()) {
     auto* sibling = dynamic_cast<TkxDBTreeNode*>(s);
     if (!sibling || s == Node) continue;
-    // read without moving the dataset off Node's record
+    // read without moving the dataset off Node's record; a node with no
+    // record is no sibling (the tree's stand-in while it places a moved node)
+    if (ds->Lookup(Tree->KeyField(), sibling->RecordKey(), Tree->KeyField()).IsNull()) continue;
+    ++siblings;
     const Variant label = ds->Lookup(Tree->KeyField(), sibling->RecordKey(), field);
     int n = 0;
     if (!label.IsNull() && TryStrToInt(Trim(VarToStr(label)), n) && n > highest) highest = n;
   }
+  // with no numbered sibling, what 添加 gives in that place: the child count
+  // with Node, 0 at the top level
+  const int added = Node->Parent() ? siblings + 1 : 0;
   ds->Edit();
-  ds->FieldByName(field)->SetAsString(OrderLabel(highest >= 0 ? highest + 1 : AddedOrder(Node)));
+  ds->FieldByName(field)->SetAsString(OrderLabel(highest >= 0 ? highest + 1 : added));
   ds->Post();
 }
 

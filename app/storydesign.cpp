@@ -215,32 +215,11 @@ void TStoryModuleDesigner::RightTreeDragDropIsCopy(TTreeNode*, TTreeNode*, bool&
 void TStoryModuleDesigner::LeftTreeDragDropTreeNode(TTreeNode*, TTreeNode*, bool& Accept) { Accept = true; }
 void TStoryModuleDesigner::RightTreeDragDropTreeNode(TTreeNode*, TTreeNode*, bool& Accept) { Accept = true; }
 
-// A node moved in from another tree brings the order label it had there,
-// which may be a sibling's already: it takes the next free one among its new
-// siblings, so that tree, chart and export order them alike. Its subtree
-// keeps its labels, which are unique among themselves.
 void TStoryModuleDesigner::Loaded() {
   TForm::Loaded();
-  for (TkxDBTreeView* t : {RightTree, kxDBTreeView1}) {
-    if (!t) continue;
-    t->OnDBAction = TkxDBTreeViewActionEvent(this, &TStoryModuleDesigner::NoteDropAction);
-    t->OnAddNewItem = TAddNewDBTreeNodeEvent(this, &TStoryModuleDesigner::NodeArrived);
-  }
-}
-
-void TStoryModuleDesigner::NoteDropAction(TObject* Sender, TTreeNode* DBNode1, TTreeNode* DBNode2,
-                                          TkxDBTreeViewAction Action, bool&) {
-  FArrivalTree = nullptr;
-  auto* tree = dynamic_cast<TkxDBTreeView*>(Sender);
-  if (Action != trDBMove || !tree || !DBNode1 || !DBNode2 || DBNode1->TreeView() == tree) return;
-  FArrivalTree = tree;
-  FArrivalParent = DBNode2->Parent();
-}
-
-void TStoryModuleDesigner::NodeArrived(TObject*, TkxDBTreeNode*& Node) {
-  if (!FArrivalTree || !Node || Node->TreeView() != FArrivalTree || Node->Parent() != FArrivalParent) return;
-  LibDataModule->TakeNextFreeOrder(FArrivalTree, Node, FArrivalTree == RightTree ? CurrentView : 0);
-  Node->SetText(FArrivalTree->NodeDisplayText());
+  auto* order = new TNewPlaceOrder(this, [this](TkxDBTreeView* Tree) { return Tree == RightTree ? CurrentView : 0; });
+  order->Watch(RightTree);
+  order->Watch(kxDBTreeView1);
 }
 
 // ---------------------------------------------------------------------------

@@ -174,13 +174,6 @@ class TStoryModuleDesigner : public TForm {
   void Loaded() override;
 
  private:
-  // A drop that copies nodes in from another tree (the first half of a
-  // move): the nodes arriving at its top take the next free order label.
-  void NoteDropAction(TObject* Sender, TTreeNode* DBNode1, TTreeNode* DBNode2, TkxDBTreeViewAction Action,
-                      bool& Automatic);
-  void NodeArrived(TObject* Sender, TkxDBTreeNode*& Node);
-  TkxDBTreeView* FArrivalTree = nullptr;  // the tree the nodes of a drop arrive in
-  TTreeNode* FArrivalParent = nullptr;    // under which (nil: the top level)
   void SetView(int View);
   void ShowNode(TADOTable* Table, TCheckBox* Box, TkxFlowChart* Chart, TADOTable* Narrative, TkxDBTreeView* Subtree);
   void DesignChart(TADOTable* Table, TkxFlowChart* Chart);

@@ -21,6 +21,13 @@ TStoryWrite::TStoryWrite(TComponent* AOwner) : TForm(AOwner) {
   FSearchTimer->OnTimer = TNotifyEvent(this, &TStoryWrite::SearchTimerTimer);
 }
 
+void TStoryWrite::Loaded() {
+  TForm::Loaded();
+  // a node moved in the novel tree takes the next free order label of the
+  // view on show among its new siblings
+  (new TNewPlaceOrder(this, [this](TkxDBTreeView*) { return CurrentView; }))->Watch(FolderTree);
+}
+
 TStoryWrite::~TStoryWrite() {
   // The link goes before the chart and the data source it joins.
   FChartLink.reset();

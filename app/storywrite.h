@@ -217,6 +217,7 @@ class TStoryWrite : public TForm {
   void WalkNovel(bool Unbind, const std::function<void()>& PerRecord);
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
 
  protected:
   void WndProc(TMessage& Message) override;

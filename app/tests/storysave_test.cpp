@@ -689,6 +689,80 @@ TEST_F(StorySaveTest, EscAfterACompletionRevertsAsAStepThatCtrlZTakesBack) {
   EXPECT_EQ(Shown(), typed) << "nothing to bring back after 保存";
 }
 
+// A second line put in by a completion, then Esc takes it away: whatever the
+// author does next goes on inside the text that is left, with no error, and
+// 保存 stores what the body text shows. Each way starts again from the text
+// saved by the way before.
+TEST_F(StorySaveTest, GoingOnAfterEscTookTheCompletedLineAway) {
+  OpenWithBody({"开头。"});
+  const struct {
+    const char* name;
+    std::vector<unsigned> keys;  // pressed after Esc, before "雨" is typed
+    bool typedKeyByKey;          // "a" typed as keys instead of "雨" through the input method
+  } ways[] = {
+      {"typing through the input method", {}, false},
+      {"typing keys", {}, true},
+      {"Enter, then typing", {VK_RETURN}, false},
+      {"Esc again, then typing", {VK_ESCAPE}, false},
+      {"Down and End, then typing", {VK_DOWN, VK_END}, false},
+      {"Shift+Down, then typing over the selection", {VK_DOWN | 0x10000}, false},
+      {"Backspace, then typing", {VK_BACK}, false},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.name);
+    const std::string before = Stored();
+    ASSERT_EQ(Shown(), before);
+    hb->Key(VK_END, HeadlessBackend::Ctrl);
+    hb->Key(VK_RETURN);
+    hb->CommitText("她回头看见");
+    hb->Key(VK_SPACE);
+    hb->Key(VK_F9);
+    Pump();
+    ASSERT_TRUE(LibDataModule->TxtCompletionProposal1->Form()->Visible());
+    hb->Key(VK_DOWN);
+    hb->Key(VK_RETURN);
+    Pump();
+    ASSERT_EQ(Shown(), before + "\r\n她回头看见 苏晴");
+    hb->Key(VK_ESCAPE);
+    Pump();
+    ASSERT_EQ(Shown(), before);
+    for (unsigned k : w.keys) hb->Key(k & 0xFFFF, k & 0x10000 ? HeadlessBackend::Shift : 0);
+    if (w.typedKeyByKey) {
+      hb->KeyDown('A', false, "a");
+      hb->KeyUp('A');
+    } else {
+      hb->CommitText("雨");
+    }
+    Pump();
+    EXPECT_TRUE(DialogLog().empty()) << U8(DialogLog().front().Text);
+    ClearDialogLog();
+    EXPECT_NE(Shown().find(w.typedKeyByKey ? "a" : "雨"), std::string::npos) << Shown();
+    const TBufferCoord caret = Body->GetCaretPos();
+    ASSERT_GE(caret.Line, 1);
+    ASSERT_LE(caret.Line, Body->Lines()->Count());
+    EXPECT_LE(caret.Char, int(Body->Lines()->Get(caret.Line - 1).size()) + 1);
+    ClickSave();
+    EXPECT_EQ(Stored(), Shown());
+  }
+  // Ctrl+Z after Esc brings the completed line back (selected, as Ctrl+Z
+  // selects what it gives back); typing goes on at its end
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->Key(VK_RETURN);
+  hb->CommitText("她回头看见 苏");
+  Pump();
+  const std::string typed = Shown();
+  hb->Key(VK_ESCAPE);
+  Undo();
+  ASSERT_EQ(Shown(), typed);
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  hb->CommitText("雨");
+  Pump();
+  EXPECT_TRUE(DialogLog().empty());
+  EXPECT_EQ(Shown(), typed + "雨");
+  ClickSave();
+  EXPECT_EQ(Stored(), typed + "雨");
+}
+
 // Counts the openings of a menu.
 struct MenuWatch : TObject {
   int Opened = 0;

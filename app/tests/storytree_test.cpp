@@ -271,12 +271,48 @@ TEST_F(StoryTreeTest, DraggingANodeOntoAnotherShowsTheTargetAndMovesIt) {
   hb->MouseUp(to.x, to.y);
   Pump();
   EXPECT_EQ(kxDragSourceNode(), nullptr);
-  EXPECT_EQ(TreeText(W->FolderTree), "01.第一章|03.第二章|  02.开头");
+  // the first child of 第二章 takes the label 添加 gives a first child
+  EXPECT_EQ(TreeText(W->FolderTree), "01.第一章|03.第二章|  01.开头");
   EXPECT_EQ(Query("SELECT tparent FROM Story1 WHERE tid = 2"), "3");
   // Onto its own subtree nothing happens.
   W->FolderTree->FullExpand();
   DragTo(LabelPoint(W->FolderTree, NodeOf(W->FolderTree, 3)), LabelPoint(W->FolderTree, NodeOf(W->FolderTree, 2)));
   EXPECT_EQ(Query("SELECT tparent FROM Story1 WHERE tid = 3"), "0");
+}
+
+// A node dragged under another parent takes the next free order label of
+// the view on show among its new siblings: one past the highest number they
+// carry, or what 添加 gives there when none carries one. Its subtree keeps
+// its labels, and the other views' labels stay as they were.
+TEST_F(StoryTreeTest, ANodeDraggedUnderAnotherParentTakesTheNextFreeOrderLabel) {
+  AddNodes({{1, 0, "第一章"}, {2, 1, "开头"}, {3, 0, "第二章"}, {4, 3, "相遇"}, {5, 3, "离别"}, {6, 2, "细节"}});
+  Sql("UPDATE Story1 SET tsortid = '00' WHERE tid IN (2, 4, 6)");
+  Sql("UPDATE Story1 SET tsortid = '01' WHERE tid = 5");
+  // view 3 has the same shape, with labels of its own
+  Sql("UPDATE Story1 SET tview3 = tparent");
+  Sql("UPDATE Story1 SET tviewname3 = CASE tid WHEN 4 THEN '05' WHEN 5 THEN '甲' ELSE '00' END");
+  OpenExpanded();
+  auto drag = [this](int From, int To) {
+    W->FolderTree->FullExpand();
+    Pump();
+    DragTo(LabelPoint(W->FolderTree, NodeOf(W->FolderTree, From)), LabelPoint(W->FolderTree, NodeOf(W->FolderTree, To)));
+  };
+  auto labels = [this](const char* Field) {
+    return Query(std::string("SELECT group_concat(tid || ':' || tparent || ':' || tview3 || ':' || ") + Field +
+                 ", ' ') FROM (SELECT * FROM Story1 ORDER BY tid)");
+  };
+  drag(2, 3);  // beside 00 and 01
+  EXPECT_EQ(labels("tsortid"), "1:0:0:01 2:3:1:02 3:0:0:03 4:3:3:00 5:3:3:01 6:2:2:00");
+  drag(4, 5);  // under a node with no children
+  EXPECT_EQ(labels("tsortid"), "1:0:0:01 2:3:1:02 3:0:0:03 4:5:3:01 5:3:3:01 6:2:2:00");
+  W->FolderTree->FullExpand();
+  EXPECT_EQ(TreeText(W->FolderTree), "01.第一章|03.第二章|  01.离别|    01.相遇|  02.开头|    00.细节");
+
+  W->SetCurrentView(3);
+  Pump();
+  drag(2, 3);  // beside 05 and 甲, in view 3
+  EXPECT_EQ(labels("tviewname3"), "1:0:0:00 2:3:3:06 3:0:0:00 4:5:3:05 5:3:3:甲 6:2:2:00");
+  EXPECT_EQ(Query("SELECT tsortid FROM Story1 WHERE tid = 2"), "02");
 }
 
 // "新建" under the novel toolbar's "新建": the new table is listed in the

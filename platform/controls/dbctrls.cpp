@@ -73,7 +73,14 @@ void TDBEdit::KeyPress(char& Key) {
     // Typing starts editing; a control that cannot edit swallows the key.
     if (!FDataLink->Edit()) Key = 0;
   } else if (Key == 27) {
-    FDataLink->Reset();
+    FReverting = true;
+    try {
+      FDataLink->Reset();
+    } catch (...) {
+      FReverting = false;
+      throw;
+    }
+    FReverting = false;
     SelectAll();
     Key = 0;
   }
@@ -86,12 +93,23 @@ void TDBEdit::DataChange(TObject*) {
       SetMaxLength(f->Size());
     else
       SetMaxLength(0);
-    SetText(FFocused && FDataLink->CanModify() ? f->Text() : f->DisplayText());
+    ShowFieldText(FFocused && FDataLink->CanModify() ? f->Text() : f->DisplayText());
   } else {
     SetMaxLength(0);
     SetText(ComponentState().Contains(csDesigning) ? Name() : AnsiString());
   }
   if (HandleAllocated()) SetModified(false);
+}
+
+void ReplaceEditTextUndoably(TCustomEdit* Edit, const AnsiString& Value) {
+  if (Value == Edit->Text()) return;
+  Edit->SelectAll();
+  SendMessageA(Edit->Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Value.c_str()));
+}
+
+void TDBEdit::ShowFieldText(const AnsiString& Value) {
+  if (FReverting && HandleAllocated()) ReplaceEditTextUndoably(this, Value);
+  else SetText(Value);
 }
 
 void TDBEdit::EditingChange(TObject*) { TCustomEdit::SetReadOnly(!FDataLink->Editing()); }
@@ -174,7 +192,7 @@ void TDBMemo::SetWordWrap(bool Value) {
 void TDBMemo::LoadMemo() {
   TField* f = FDataLink->Field();
   if (FMemoLoaded || !f || !f->IsBlob()) return;
-  SetText(f->AsString());
+  ShowFieldText(f->AsString());
   FMemoLoaded = true;
   if (HandleAllocated()) SetModified(false);
   EditingChange(this);
@@ -194,7 +212,7 @@ void TDBMemo::MemoDataChange(TObject*) {
       FMemoLoaded = false;
     }
   } else {
-    SetText(FFocused && FDataLink->CanModify() ? f->Text() : f->DisplayText());
+    ShowFieldText(FFocused && FDataLink->CanModify() ? f->Text() : f->DisplayText());
     FMemoLoaded = true;
   }
   if (HandleAllocated()) SetModified(false);

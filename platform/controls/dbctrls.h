@@ -21,6 +21,11 @@ void InitDBControls();
 // properties, for window descriptions.
 void InitDBCtrlsProps();
 
+// Replaces Edit's whole text with Value, when it differs, as a step that the
+// edit's undo takes back (setting the text leaves nothing to undo): Escape
+// bringing a field's value back leaves the typed text one Ctrl+Z away.
+void ReplaceEditTextUndoably(TCustomEdit* Edit, const AnsiString& Value);
+
 // A single-line edit showing one field.
 class TDBEdit : public TCustomEdit {
   PV_CLASS(TDBEdit, TCustomEdit)
@@ -53,9 +58,13 @@ class TDBEdit : public TCustomEdit {
   void WMCutPaste(TMessage& Message);
   void WMImeChar(TMessage& Message);
   void SetFocused(bool Value);
+  // Shows Value. While Escape brings the field's value back, the typed text
+  // it replaces stays one Ctrl+Z away.
+  void ShowFieldText(const AnsiString& Value);
 
   std::unique_ptr<TFieldDataLink> FDataLink;
   bool FFocused = false;
+  bool FReverting = false;  // Escape is bringing the field's value back
 
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(CM_ENTER, TMessage, CMEnter)

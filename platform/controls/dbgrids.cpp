@@ -500,12 +500,14 @@ bool TCustomDBGrid::CanEditShow() const {
          SelectedField() != nullptr && HandleAllocated();
 }
 
-void TCustomDBGrid::LoadEditorText() {
+void TCustomDBGrid::LoadEditorText(bool Undoable) {
   if (!FEditor) return;
   TField* f = SelectedField();
   FLoadingEditor = true;
   try {
-    FEditor->SetText(f && FDataLink->RecordCount() > 0 ? f->Text() : AnsiString());
+    const AnsiString text = f && FDataLink->RecordCount() > 0 ? f->Text() : AnsiString();
+    if (Undoable && FEditor->HandleAllocated()) ReplaceEditTextUndoably(FEditor, text);
+    else FEditor->SetText(text);
     if (FEditor->HandleAllocated()) FEditor->SetModified(false);
   } catch (...) {
     FLoadingEditor = false;
@@ -676,7 +678,7 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
       if (FDataLink->FModified) {
         // First the cell gets its field's value back, then the record is cancelled.
         FDataLink->FModified = false;
-        LoadEditorText();
+        LoadEditorText(FOptions.Contains(dgAlwaysShowEditor));  // a shown editor keeps the typing one Ctrl+Z away
         if (FEditor && FEditor->Visible()) FEditor->SelectAll();
       } else if (ds->State() == dsEdit || ds->State() == dsInsert) {
         ds->Cancel();

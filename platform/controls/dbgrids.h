@@ -186,7 +186,8 @@ class TCustomDBGrid : public TCustomControl {
   void ShowEditor();
   void HideEditor();
   void UpdateEditor();
-  void LoadEditorText();
+  // Undoable: what the editor held stays one Ctrl+Z away.
+  void LoadEditorText(bool Undoable = false);
   void UpdateRowCount();
   void BuildDefaultColumns();
   std::vector<TColumn*> VisibleColumns() const;

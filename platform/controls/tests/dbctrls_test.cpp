@@ -197,6 +197,61 @@ TEST_F(DbCtl, EscapeRestoresTheFieldText) {
   EXPECT_EQ(FileColumn("tname")[0], A("人物"));
 }
 
+// Escape brings the field's value back as a step that Ctrl+Z takes back: the
+// typed text returns exactly and a post stores it. The record stays in edit
+// state throughout. Escape with nothing typed changes nothing.
+TEST_F(DbCtl, CtrlZTakesEscapeBack) {
+  const struct {
+    bool memo;
+    bool autoDisplay;
+    const char* field;
+    const char* stored;  // the field's value in the first record
+  } cases[] = {
+      {false, true, "tname", "人物"},
+      {true, true, "tvalue", "张三\r\n李四"},
+      {true, false, "tvalue", "张三\r\n李四"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.memo ? "memo " : "edit ") + (c.autoDisplay ? "" : "loaded on Enter"));
+    TDBEdit* edit = c.memo ? Add<TDBMemo>(8, 8, 200, 80) : Add<TDBEdit>(8, 8, 200, 21);
+    if (!c.autoDisplay) static_cast<TDBMemo*>(edit)->SetAutoDisplay(false);
+    edit->SetDataSource(ds);
+    edit->SetDataField(c.field);
+    form->Show();
+    edit->SetFocus();
+    Pump();
+    if (!c.autoDisplay) Key(VK_RETURN);
+    ASSERT_EQ(edit->Text(), A(c.stored));
+    if (c.autoDisplay) {
+      Key(VK_ESCAPE);  // nothing typed yet
+      EXPECT_EQ(edit->Text(), A(c.stored));
+      Key('Z', HeadlessBackend::Ctrl);
+      EXPECT_EQ(edit->Text(), A(c.stored)) << "Escape with nothing typed leaves nothing to take back";
+    }
+
+    Key(VK_END, HeadlessBackend::Ctrl);
+    Type("zz");
+    hb->CommitText("新");
+    Pump();
+    const AnsiString typed = A(c.stored) + "zz" + A("新");
+    ASSERT_EQ(edit->Text(), typed);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(edit->Text(), A(c.stored));
+    EXPECT_EQ(table->State(), dsEdit);
+    Key('Z', HeadlessBackend::Ctrl);
+    EXPECT_EQ(edit->Text(), typed) << "Ctrl+Z takes Escape back";
+    table->Post();
+    EXPECT_EQ(FileColumn(c.field)[0], typed);
+
+    // restore the record for the next case
+    table->Edit();
+    table->FieldByName(c.field)->SetAsString(A(c.stored));
+    table->Post();
+    delete edit;
+    Pump();
+  }
+}
+
 TEST_F(DbCtl, TypingIsRefusedWhereTheDataCannotChange) {
   struct Case {
     const char* name;
@@ -409,6 +464,25 @@ TEST_F(DbGrid, EscapeRestoresTheCellThenCancelsTheRecord) {
   table->Next();
   EXPECT_EQ(FileColumn("tname")[0], A("人物"));
   EXPECT_EQ(FileColumn("ttype")[0], "110");
+}
+
+// The Escape that brings the cell's value back leaves the typing one Ctrl+Z
+// away; what Ctrl+Z gives back is the cell's new value, posted to the file.
+TEST_F(DbGrid, CtrlZTakesBackTheEscapeThatRestoredTheCell) {
+  Type("abc");
+  hb->CommitText("新");
+  Pump();
+  const AnsiString typed = "abc" + A("新");
+  ASSERT_EQ(Editor()->Text(), typed);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Editor()->Text(), A("人物"));
+  EXPECT_EQ(table->State(), dsEdit);
+  Key('Z', HeadlessBackend::Ctrl);
+  EXPECT_EQ(Editor()->Text(), typed) << "Ctrl+Z takes Escape back";
+  Key(VK_TAB);
+  EXPECT_EQ(table->FieldByName("tname")->AsString(), typed);
+  table->Next();
+  EXPECT_EQ(FileColumn("tname")[0], typed);
 }
 
 TEST_F(DbGrid, CtrlDeleteAsksFirst) {
