@@ -205,6 +205,8 @@ void TuxGridFilterMRUItemsPopup::ItemClicked(int Index) {
   const auto Offered = static_cast<int>(reinterpret_cast<std::intptr_t>(FListBox->Items()->Objects(Index)));
   if (Offered < 0 || Offered >= L->OfferedItemCount()) return;
   TuxGridFilterMRUItem* Item = L->OfferedItems(Offered);
+  // As for a value picked from a column's list: the edited record first.
+  V->DataController()->CheckBrowseMode();
   V->DataController()->Filter()->Assign(Item->Filter());
   V->Filtering()->AddFilterToMRU(nullptr);
 }

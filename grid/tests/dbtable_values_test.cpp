@@ -347,3 +347,54 @@ TEST_F(DBValuesFilterTest, FilterPickedWhileADateCellHoldsNoDateIsRefusedWithThe
     EXPECT_EQ(Db->Dump(), Before);
   }
 }
+
+// The same for a recent filter picked from the filter bar's drop-down.
+TEST_F(DBValuesFilterTest, RecentFilterPickedWhileADateCellHoldsNoDateIsRefusedWithTheDateMessage) {
+  Open();
+  for (const char* Author : {"曹雪芹", "施耐庵"}) {
+    TuxGridFilterPopup* P = OpenAuthorFilter();
+    ASSERT_NE(P, nullptr);
+    PickLine(P, Author);
+  }
+  ASSERT_EQ(ShownIds(), std::vector<int>{2});
+  const AnsiString WasText = DC()->Filter()->FilterText();
+  const TSqlRows Before = Db->Dump();
+  const TPoint DropDown = FindHit([](TuxCustomGridHitTest* H) { return H->GetHitTestCode() == 104; });
+  ASSERT_GE(DropDown.x, 0);
+  auto OpenRecent = [&]() -> TuxGridFilterMRUItemsPopup* {
+    ClickScreen(View->Site()->ClientToScreen(DropDown));
+    auto* R = C()->HasFilterMRUItemsPopup()
+                  ? static_cast<TuxGridFilterMRUItemsPopup*>(static_cast<TObject*>(C()->FilterMRUItemsPopup()))
+                  : nullptr;
+    return R && R->Visible() && R->ListBox()->Items()->Count() == 1 ? R : nullptr;
+  };
+  auto PickFirst = [&](TuxGridFilterMRUItemsPopup* R) {
+    const TRect L = R->ListBox()->ItemRect(0);
+    ClickScreen(R->ListBox()->ClientToScreen(TPoint{(L.left + L.right) / 2, (L.top + L.bottom) / 2}));
+  };
+  StartTyping(0, bkDate);
+  TypeKeys("42");
+  ClearDialogLog();
+  AnswerButton(mrOk);
+  TuxGridFilterMRUItemsPopup* R = OpenRecent();
+  ASSERT_NE(R, nullptr);
+  ClearDialogLog();
+  AnswerButton(mrOk);
+  PickFirst(R);
+  EXPECT_EQ(PendingDialogAnswers(), 0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Invalid Date."});
+  ASSERT_TRUE(E()->IsEditing()) << "the editor keeps the text";
+  EXPECT_EQ(AnsiToUtf8(E()->Editor()->Text()), "42");
+  EXPECT_TRUE(DC()->Filter()->Active()) << "the filter stays as it was";
+  EXPECT_EQ(DC()->Filter()->FilterText(), WasText);
+  EXPECT_EQ(ShownIds(), std::vector<int>{2});
+
+  GiveUp();
+  ClearDialogLog();
+  R = OpenRecent();
+  ASSERT_NE(R, nullptr) << "the list opens again";
+  PickFirst(R);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(ShownIds(), std::vector<int>{1});
+  EXPECT_EQ(Db->Dump(), Before);
+}
