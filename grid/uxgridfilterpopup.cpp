@@ -17,15 +17,6 @@ namespace {
 
 TuxCustomGridTableView* TableViewOf(TuxCustomGridView* V) { return dynamic_cast<TuxCustomGridTableView*>(V); }
 
-// Runs F when leaving the scope, also on an exception.
-template <class F>
-struct TScopeExit {
-  F Fn;
-  ~TScopeExit() { Fn(); }
-};
-template <class F>
-TScopeExit(F) -> TScopeExit<F>;
-
 void StyleWithoutBorders(TuxContainer* C) {
   for (TuxContainerStyle* S : {C->Style(), C->StyleFocused(), C->StyleHot()}) {
     S->SetBorderStyle(cbsNone);
@@ -90,7 +81,7 @@ void TuxGridFilterPopup::InitPopup() {
   FItem = nullptr;
   if (auto* Source = dynamic_cast<IuxGridFilterPopupSource*>(Owner())) FItem = Source->GetItem();
   ShowHourglassCursor();
-  TScopeExit Restore{[] { HideHourglassCursor(); }};
+  TuxFinally Restore([] { HideHourglassCursor(); });
   TuxCustomGridPopup::InitPopup();
   FillItems();
   AdjustSize();
@@ -129,9 +120,13 @@ void TuxGridFilterPopup::ItemClicked(int Index) {
   TuxCustomGridTableItem* AItem = FItem;
   TuxGridItemDataBinding* Binding = AItem->DataBinding();
   TuxDataFilterCriteria* F = V->DataController()->Filter();
+  // The record being edited is posted before the filter changes: when the
+  // editor refuses its text, that error is what the user sees, and the
+  // filter and the rows shown stay as they were.
+  if (Chosen.Kind != fveRecentSeparator) V->DataController()->CheckBrowseMode();
   {
     F->BeginUpdate();
-    TScopeExit Unlock{[F] { F->EndUpdate(); }};
+    TuxFinally Unlock([F] { F->EndUpdate(); });
     if (Chosen.Kind > fveCustom) F->SetActive(true);
     switch (Chosen.Kind) {
       case fveAll:
@@ -189,7 +184,7 @@ void TuxGridFilterMRUItemsPopup::InitPopup() {
 
 void TuxGridFilterMRUItemsPopup::FillItems(TStrings* AStrings) {
   AStrings->BeginUpdate();
-  TScopeExit Unlock{[AStrings] { AStrings->EndUpdate(); }};
+  TuxFinally Unlock([AStrings] { AStrings->EndUpdate(); });
   AStrings->Clear();
   TuxCustomGridTableView* V = TableView();
   if (!V) return;
@@ -210,6 +205,8 @@ void TuxGridFilterMRUItemsPopup::ItemClicked(int Index) {
   const auto Offered = static_cast<int>(reinterpret_cast<std::intptr_t>(FListBox->Items()->Objects(Index)));
   if (Offered < 0 || Offered >= L->OfferedItemCount()) return;
   TuxGridFilterMRUItem* Item = L->OfferedItems(Offered);
+  // As for a value picked from a column's list: the edited record first.
+  V->DataController()->CheckBrowseMode();
   V->DataController()->Filter()->Assign(Item->Filter());
   V->Filtering()->AddFilterToMRU(nullptr);
 }
@@ -288,9 +285,9 @@ void TuxCustomGridItemsCustomizationPopup::FillItems() {
   TuxCheckListBoxItems* L = CheckListBox()->CheckItems();
   L->BeginUpdate();
   bool Unlocked = false;
-  TScopeExit Unlock{[L, &Unlocked] {
+  TuxFinally Unlock([L, &Unlocked] {
     if (!Unlocked) L->EndUpdate();
-  }};
+  });
   L->Clear();
   TuxCustomGridTableView* V = TableView();
   if (V)

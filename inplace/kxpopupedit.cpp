@@ -355,6 +355,15 @@ void TkxPopupEditForm::WMSysKeyDown(TWMKey& Message) {
   TCustomForm::Dispatch(Message);
 }
 
+// An Esc that neither the focused control nor a control of the form takes
+// abandons the pop-up, so that its loop always ends by Esc.
+void TkxPopupEditForm::CMDialogKey3(TMessage& Message) {
+  TCustomForm::Dispatch(Message);
+  if (Message.Result != 0 || Message.WParam != VK_ESCAPE) return;
+  SetModalResult(mrCancel);
+  Message.Result = 1;
+}
+
 void TkxPopupEditForm::WMActivate2(TMessage& Message) {
   // While the form is told it loses activation, the window taking it is the
   // message's lParam (the window manager still answers this form as active).

@@ -85,6 +85,7 @@ class TkxPopupEditForm : public TCustomForm {
   void WMSysKeyDown(TWMKey& Message);
   void WMActivate2(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
+  void CMDialogKey3(TMessage& Message);
 
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(WM_NCCREATE, TMessage, WMNCCreate)
@@ -102,6 +103,7 @@ class TkxPopupEditForm : public TCustomForm {
     PV_MESSAGE_HANDLER(WM_SYSKEYDOWN, TWMKey, WMSysKeyDown)
     PV_MESSAGE_HANDLER(WM_ACTIVATE, TMessage, WMActivate2)
     PV_MESSAGE_HANDLER(CM_MOUSELEAVE, TMessage, CMMouseLeave)
+    PV_MESSAGE_HANDLER(CM_DIALOGKEY, TMessage, CMDialogKey3)
   END_MESSAGE_MAP(TCustomForm)
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgridediting.h"
+#include "grid/uxgridfilterpopup.h"
 #include "grid/uxgridtablectl.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/dlgscript.h"
@@ -356,4 +358,157 @@ TEST_F(DBValuesTest, ADateRefusedByAClickElsewhereIsToldOnceAndTheKeysCloseTheMe
     GiveUp();
     EXPECT_EQ(Db->Dump(), Before);
   }
+}
+
+// A value picked in a column's filter pop-up while a date cell holds a text
+// that is no date: the pick is refused with the date editor's message, as a
+// click elsewhere is; the program lives on, the editor keeps the text, and
+// the filter stays as it was until the edit is given up, when the same pick
+// filters the rows.
+class DBValuesFilterTest : public DBValuesTest {
+ protected:
+  TPoint FindHit(const std::function<bool(TuxCustomGridHitTest*)>& Test) { return FindViewHit(View, Test, 2); }
+  void ClickScreen(const TPoint& S) {
+    hb->AdvanceClock(2000);
+    hb->MouseMove(S.x, S.y);
+    Pump();
+    hb->Click(S.x, S.y);
+    Pump();
+  }
+  TuxGridFilterPopup* FilterPopup() {
+    return C()->HasFilterPopup() ? static_cast<TuxGridFilterPopup*>(static_cast<TObject*>(C()->FilterPopup()))
+                                 : nullptr;
+  }
+  // Opens the author column's filter pop-up by its header button.
+  TuxGridFilterPopup* OpenAuthorFilter() {
+    const TPoint Button = FindHit([this](TuxCustomGridHitTest* H) {
+      auto* B = dynamic_cast<TuxGridColumnHeaderFilterButtonHitTest*>(H);
+      return B && B->Column == View->Columns(bkAuthor);
+    });
+    if (Button.x < 0) return nullptr;
+    ClickScreen(View->Site()->ClientToScreen(Button));
+    TuxGridFilterPopup* P = FilterPopup();
+    return P && P->Visible() ? P : nullptr;
+  }
+  // Clicks the line of the open pop-up that reads the author Utf8.
+  void PickLine(TuxGridFilterPopup* P, const char* Utf8) {
+    int Line = -1;
+    for (int I = 0; I < P->ListBox()->Items()->Count(); ++I)
+      if (P->ListBox()->Items()->Strings(I) == Utf8ToAnsi(Utf8)) Line = I;
+    ASSERT_GE(Line, 0) << Utf8;
+    const TRect R = P->ListBox()->ItemRect(Line);
+    ClickScreen(P->ListBox()->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}));
+  }
+  std::vector<int> ShownIds() {
+    std::vector<int> R;
+    for (int Row = 0; Row < DC()->GetRowCount(); ++Row)
+      R.push_back(DC()->GetValue(DC()->GetRowInfo(Row).RecordIndex, bkId).AsInteger());
+    return R;
+  }
+};
+
+TEST_F(DBValuesFilterTest, FilterPickedWhileADateCellHoldsNoDateIsRefusedWithTheDateMessage) {
+  const struct {
+    const char* Name;
+    const char* Before;  // the author filtered on before the edit, or none
+    std::vector<int> Ids;  // the rows shown before the edit
+  } Cases[] = {{"no filter before", nullptr, {1, 2, 3, 4}}, {"another author filtered before", "施耐庵", {2}}};
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    Open();
+    const TSqlRows Before = Db->Dump();
+    if (K.Before) {
+      TuxGridFilterPopup* P = OpenAuthorFilter();
+      ASSERT_NE(P, nullptr);
+      PickLine(P, K.Before);
+    }
+    ASSERT_EQ(ShownIds(), K.Ids);
+    const bool WasActive = DC()->Filter()->Active();
+    const AnsiString WasText = DC()->Filter()->FilterText();
+    ClearDialogLog();
+    StartTyping(0, bkDate);
+    TypeKeys("42");
+
+    // The press on the header's button is refused by the editor as any
+    // click elsewhere is; the pop-up opens all the same.
+    AnswerButton(mrOk);
+    TuxGridFilterPopup* P = OpenAuthorFilter();
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Invalid Date."});
+    ClearDialogLog();
+    AnswerButton(mrOk);
+    PickLine(P, "曹雪芹");
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Invalid Date."});
+    EXPECT_FALSE(P->Visible());
+    ASSERT_TRUE(E()->IsEditing()) << "the editor keeps the text";
+    EXPECT_EQ(AnsiToUtf8(E()->Editor()->Text()), "42");
+    EXPECT_EQ(DC()->Filter()->Active(), WasActive) << "the filter stays as it was";
+    EXPECT_EQ(DC()->Filter()->FilterText(), WasText);
+    EXPECT_EQ(ShownIds(), K.Ids);
+
+    // The pop-up opens again; once the edit is given up, the pick filters.
+    GiveUp();
+    ClearDialogLog();
+    P = OpenAuthorFilter();
+    ASSERT_NE(P, nullptr) << "the pop-up opens again";
+    PickLine(P, "曹雪芹");
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(DC()->Filter()->Active());
+    EXPECT_EQ(ShownIds(), std::vector<int>{1});
+    EXPECT_EQ(Db->Dump(), Before);
+  }
+}
+
+// The same for a recent filter picked from the filter bar's drop-down.
+TEST_F(DBValuesFilterTest, RecentFilterPickedWhileADateCellHoldsNoDateIsRefusedWithTheDateMessage) {
+  Open();
+  for (const char* Author : {"曹雪芹", "施耐庵"}) {
+    TuxGridFilterPopup* P = OpenAuthorFilter();
+    ASSERT_NE(P, nullptr);
+    PickLine(P, Author);
+  }
+  ASSERT_EQ(ShownIds(), std::vector<int>{2});
+  const AnsiString WasText = DC()->Filter()->FilterText();
+  const TSqlRows Before = Db->Dump();
+  const TPoint DropDown = FindHit([](TuxCustomGridHitTest* H) { return H->GetHitTestCode() == 104; });
+  ASSERT_GE(DropDown.x, 0);
+  auto OpenRecent = [&]() -> TuxGridFilterMRUItemsPopup* {
+    ClickScreen(View->Site()->ClientToScreen(DropDown));
+    auto* R = C()->HasFilterMRUItemsPopup()
+                  ? static_cast<TuxGridFilterMRUItemsPopup*>(static_cast<TObject*>(C()->FilterMRUItemsPopup()))
+                  : nullptr;
+    return R && R->Visible() && R->ListBox()->Items()->Count() == 1 ? R : nullptr;
+  };
+  auto PickFirst = [&](TuxGridFilterMRUItemsPopup* R) {
+    const TRect L = R->ListBox()->ItemRect(0);
+    ClickScreen(R->ListBox()->ClientToScreen(TPoint{(L.left + L.right) / 2, (L.top + L.bottom) / 2}));
+  };
+  StartTyping(0, bkDate);
+  TypeKeys("42");
+  ClearDialogLog();
+  AnswerButton(mrOk);
+  TuxGridFilterMRUItemsPopup* R = OpenRecent();
+  ASSERT_NE(R, nullptr);
+  ClearDialogLog();
+  AnswerButton(mrOk);
+  PickFirst(R);
+  EXPECT_EQ(PendingDialogAnswers(), 0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Invalid Date."});
+  ASSERT_TRUE(E()->IsEditing()) << "the editor keeps the text";
+  EXPECT_EQ(AnsiToUtf8(E()->Editor()->Text()), "42");
+  EXPECT_TRUE(DC()->Filter()->Active()) << "the filter stays as it was";
+  EXPECT_EQ(DC()->Filter()->FilterText(), WasText);
+  EXPECT_EQ(ShownIds(), std::vector<int>{2});
+
+  GiveUp();
+  ClearDialogLog();
+  R = OpenRecent();
+  ASSERT_NE(R, nullptr) << "the list opens again";
+  PickFirst(R);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(ShownIds(), std::vector<int>{1});
+  EXPECT_EQ(Db->Dump(), Before);
 }

@@ -679,4 +679,56 @@ TEST_F(KxInspectorKindsTest, EditorEventsReachTheRowWithTheRowAsSender) {
   SetDialogAnswersRequired(false);
 }
 
+
+// F4 on a pop-up row drops its form down, and Esc abandons it, whatever the
+// form hosts: nothing, or a panel whose button takes no Esc. The row keeps
+// its text, and F4 opens the form again after each Esc.
+TEST_F(KxInspectorKindsTest, EscapeAbandonsThePopupForm) {
+  NewInspector(260, 240);
+  Add<TkxInspectorTextRow>("above");
+  auto* pop = Add<TkxInspectorTextPopupRow>("start");
+  auto* panel = NewObject<TPanel>(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(280, 10, 120, 80);
+  auto* button = NewObject<TButton>(panel);
+  button->SetParent(panel);
+  button->SetBounds(10, 10, 60, 24);
+  Show();
+  TIdleScript script;
+  Application->OnIdle = TIdleEvent(&script, &TIdleScript::Idle);
+  const struct {
+    const char* Name;
+    TControl* Hosted;
+  } Cases[] = {{"nothing hosted", nullptr}, {"a panel with a button", panel}};
+  for (const auto& K : Cases) {
+    pop->SetPopupControl(K.Hosted);
+    const TRect r = RowRect(pop->Node());
+    ClickAt(r.right - 20, (r.top + r.bottom) / 2);
+    ASSERT_EQ(pop->Node(), Insp->FocusedNode()) << K.Name;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(std::string(K.Name) + (round ? ", opened again" : ""));
+      bool shown = false, outlastedEsc = false;
+      script.Steps.push_back([&] {
+        shown = !kxPopupEditFormList().empty() && kxPopupEditFormList().back()->Visible();
+        hb->Key(VK_ESCAPE);
+      });
+      // Passes of the loop after the Esc; should the loop outlast them all,
+      // the script abandons the form itself so that the test ends.
+      for (int i = 0; i < 20; ++i) script.Steps.push_back([] {});
+      script.Steps.push_back([&] { outlastedEsc = true; });
+      Press(VK_F4);
+      script.Steps.clear();
+      EXPECT_TRUE(shown);
+      EXPECT_FALSE(outlastedEsc) << "Esc ends the pop-up's loop";
+      auto* editor = dynamic_cast<TkxInplacePopupEdit*>(Insp->CurrentEditor());
+      ASSERT_TRUE(editor);
+      EXPECT_FALSE(editor->PopupShowing());
+      EXPECT_EQ(AnsiString("start"), editor->Text());
+      if (K.Hosted) EXPECT_EQ(Form, K.Hosted->Parent()) << "given back";
+    }
+  }
+  Application->OnIdle = TIdleEvent();
+  EXPECT_EQ(AnsiString("start"), pop->Text());
+}
+
 }  // namespace kxinspkinds_test
