@@ -183,9 +183,12 @@ bool TuxValueType::ConvertVariant(Variant& V) const {
 // bytes inline (first byte 2 * length + 1, then the bytes), a longer one in
 // one heap block of its length and bytes, the cell holding the block's
 // address in its first 8 bytes (its first byte even, blocks being aligned).
-// An all-zero cell holds no text at all. The content of a string cell is the
-// cell itself. A kept display text is held the same way in a cell of 8 bytes
-// (up to 7 bytes inline).
+// A text a load stored in its storage's pool (TuxDataStorage::LoadedTextRoom)
+// is one byte of length and the bytes, its address plus 2 in the cell (the
+// pool aligns to 4): the cell does not own it. An all-zero cell holds no
+// text at all. The content of a string cell is the cell itself. A kept
+// display text is held the same way in a cell of 8 bytes (up to 7 bytes
+// inline).
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "string cells tag the low byte of the block address");
@@ -202,9 +205,19 @@ bool CellIsEmpty(const void* Cell) {
   return std::memcmp(Cell, kZero, kStringCell) == 0;
 }
 
+constexpr std::uintptr_t kPooledText = 2;
+bool CellIsPooled(const void* Cell) { return (static_cast<const Byte*>(Cell)[0] & 3) == kPooledText; }
+const Byte* PooledText(const void* Cell) {
+  return reinterpret_cast<const Byte*>(reinterpret_cast<std::uintptr_t>(LoadPtr<const Byte>(Cell)) - kPooledText);
+}
+
 std::string_view CellText(const void* Cell) {
   const auto* b = static_cast<const Byte*>(Cell);
   if (b[0] & 1) return std::string_view(reinterpret_cast<const char*>(b + 1), b[0] >> 1);
+  if (CellIsPooled(Cell)) {
+    const Byte* p = PooledText(Cell);
+    return std::string_view(reinterpret_cast<const char*>(p + 1), p[0]);
+  }
   const TextBlock* block = LoadPtr<const TextBlock>(Cell);
   return block ? std::string_view(block->Data, block->Size) : std::string_view();
 }
@@ -212,7 +225,7 @@ std::string_view CellText(const void* Cell) {
 template <std::size_t Size = kStringCell>
 void FreeTextBlock(void* Cell) {
   auto* b = static_cast<Byte*>(Cell);
-  if (!(b[0] & 1)) std::free(LoadPtr<TextBlock>(Cell));
+  if (!(b[0] & 1) && !CellIsPooled(Cell)) std::free(LoadPtr<TextBlock>(Cell));
   std::memset(Cell, 0, Size);
 }
 
@@ -227,7 +240,7 @@ void StoreCellText(void* Cell, std::string_view S) {
   }
   if (S.size() > 0xFFFFFFFFu) throw EOutOfResources(SOutOfMemory);
   // A block of the same length is rewritten in place.
-  if (!(b[0] & 1)) {
+  if (!(b[0] & 1) && !CellIsPooled(Cell)) {
     if (TextBlock* old = LoadPtr<TextBlock>(Cell); old && old->Size == S.size()) {
       std::memcpy(old->Data, S.data(), S.size());
       return;
@@ -832,7 +845,17 @@ bool TuxValueDef::PutSlotLargeInt(Byte* Buffer, Int64 V) const {
 
 bool TuxValueDef::PutSlotString(Byte* Buffer, std::string_view S) const {
   if (FValueTypeClass != TuxStringValueType::Instance()) return false;
-  StoreCellText(CellOf(Buffer), S);
+  Byte* room = nullptr;
+  if (S.size() >= kStringCell && S.size() <= 0xFF && !FValueDefs->IsInternal())
+    if (TuxDataStorage* storage = Storage()) room = storage->LoadedTextRoom(S.size());
+  if (room) {
+    room[0] = static_cast<Byte>(S.size());
+    std::memcpy(room + 1, S.data(), S.size());
+    FreeTextBlock(CellOf(Buffer));
+    StorePtr(CellOf(Buffer), room + kPooledText);
+  } else {
+    StoreCellText(CellOf(Buffer), S);
+  }
   SetPresent(Buffer);
   return true;
 }
@@ -1132,6 +1155,32 @@ void TuxDataStorage::CheckInOrder() {
   FOrderCount = 0;
 }
 
+void TuxDataStorage::BeginLoading() {
+  // Texts kept before the load may still be referred to by records.
+  FPooling = !HasNormalBuffers();
+  if (FPooling) FTexts.Clear();
+}
+
+Byte* TuxDataStorage::LoadedTextRoom(std::size_t Size) { return FPooling ? FTexts.Allocate(Size + 1) : nullptr; }
+
+Byte* TuxDataStorage::TextPool::Allocate(std::size_t Size) {
+  Size = (Size + 3) & ~std::size_t(3);
+  if (Used + Size > Capacity) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    const std::size_t bytes = std::max(kChunk, Size);
+    Chunks.emplace_back(new (std::nothrow) Byte[bytes]);
+    if (!Chunks.back()) {
+      Chunks.pop_back();
+      throw EOutOfResources(SOutOfMemory);
+    }
+    Used = 0;
+    Capacity = bytes;
+  }
+  Byte* room = Chunks.back().get() + Used;
+  Used += Size;
+  return room;
+}
+
 Byte* TuxDataStorage::RecordSlabs::Allocate(std::uint32_t& Ref) {
   Byte* slot = FreeSlots;
   if (slot) {
@@ -1320,6 +1369,7 @@ void TuxDataStorage::ClearInternal() {
 
 void TuxDataStorage::ClearBuffers(bool DeleteEntries) {
   ReleaseNormalBuffers();
+  if (!HasNormalBuffers()) FTexts.Clear();
   if (DeleteEntries) FRecords.clear();
   if (FRecords.empty()) FNextId = 1;
   CheckInOrder();

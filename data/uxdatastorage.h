@@ -601,8 +601,17 @@ class TuxDataStorage : public TObject {
   void BeginStreamOrder(TuxValueDefCompareProc CompareProc);
   void EndStreamOrder();
   const std::vector<TuxValueDef*>* StreamOrder() const { return FStreamOrder.get(); }
-  void BeginLoading() {}
-  void EndLoading() {}
+  // While a load fills records into a storage that held none, the texts
+  // too long for their cells are kept together in a pool of the storage
+  // (LoadedTextRoom) rather than in a heap block each: a load of many
+  // records makes as many such texts, and a heap block costs twice the
+  // bytes of a short one.
+  void BeginLoading();
+  void EndLoading() { FPooling = false; }
+  // Room for a text of Size bytes (4-aligned, Size + 1 bytes) that lives as
+  // long as the records kept until the next clear; nullptr when the storage
+  // is not loading so.
+  Byte* LoadedTextRoom(std::size_t Size);
 
   bool KeptValuesOnly() const { return FKeptValuesOnly; }
   void SetKeptValuesOnly(bool Value);
@@ -707,6 +716,20 @@ class TuxDataStorage : public TObject {
     void Release(Byte* Buffer);
   };
   RecordSlabs FSlabs;
+  // The texts a load kept apart (LoadedTextRoom): freed all at once when no
+  // normal record is left, a text given up before that staying unused.
+  struct TextPool {
+    std::vector<std::unique_ptr<Byte[]>> Chunks;
+    std::size_t Used = 0, Capacity = 0;
+    Byte* Allocate(std::size_t Size);
+    void Clear() {
+      Chunks.clear();
+      Used = Capacity = 0;
+    }
+  };
+  TextPool FTexts;
+  bool FPooling = false;
+  bool HasNormalBuffers() const { return FSlabs.Live != 0 || FOtherBuffers.size() != FFreeOthers.size(); }
   int FNextId = 1;
   bool FKeepRecordIds = false;
   TuxValueDefs* FValueDefs = nullptr;

@@ -630,6 +630,7 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
   }
   FArena = std::move(arena);
   FRows.Assign(std::move(rows));
+  Db().ReleaseCache();  // the rows hold what the pages read held
 }
 
 void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
@@ -667,6 +668,7 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
   }
   FArena.SwapRows(fresh);
   FRows.Assign(std::move(data));
+  Db().ReleaseCache();
 }
 
 std::string TCustomADODataSet::InternalReadRowColumns(const Row& R, const std::vector<int>& Cols) {

@@ -413,6 +413,10 @@ bool Db::InTransaction() const { return !sqlite3_get_autocommit(db_); }
 Int64 Db::LastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
 int Db::Changes() const { return sqlite3_changes(db_); }
 
+void Db::ReleaseCache() noexcept {
+  if (db_) sqlite3_db_release_memory(db_);
+}
+
 bool Db::TableExists(std::string_view name) {
   Stmt st(*this, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");
   st.BindText(1, name);

@@ -96,6 +96,10 @@ class Db {
   [[noreturn]] void Fail(int rc, std::string_view what) const;
 
   bool TableExists(std::string_view name);
+  // Gives back the pages the connection keeps cached and no statement holds.
+  // A read of a whole table leaves them there after its rows were copied out:
+  // later reads find them in the system's file cache instead.
+  void ReleaseCache() noexcept;
 
   // The path no longer holds the file opened: it was moved, removed, or
   // another file was put in its place (a copy over it, a rename onto it).
