@@ -272,6 +272,29 @@ TEST_F(OrgChartInputTest, TheNodeSelectedBeforeIsDrawnUnselectedWhereverTheSelec
   }
 }
 
+TEST_F(OrgChartInputTest, ScrollingByKeysLeavesTheFocusFrameAsARepaintDrawsIt) {
+  // The chart a little narrower than its nodes, so that End and Home scroll
+  // by a few pixels and the selected node stays in view; an odd distance
+  // and an even one.
+  Build("N1,N2,N3,N4,N5,N6,N7,N8");
+  Chart->UpdateLayout();
+  const int total = Chart->TotalWidth();
+  for (int over : {31, 32}) {
+    Chart->SetClientWidth(total - over);
+    Pump();
+    const TPoint p = At(Chart, 120, 30);  // N2
+    hb->AdvanceClock(1000);
+    hb->Click(p.x, p.y);
+    Pump();
+    ASSERT_EQ(Chart->Selected(), Find("N2"));
+    for (unsigned vk : {VK_END, VK_HOME}) {
+      Key(vk);
+      EXPECT_EQ(Chart->LeftEdge(), vk == VK_END ? over : 0) << over;
+      EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0) << over << (vk == VK_END ? " End" : " Home");
+    }
+  }
+}
+
 TEST_F(OrgChartInputTest, HoldingANodeAtTheLeftEdgeScrollsUntilTheEnd) {
   Build("N1,N2,N3,N4,N5,N6,N7,N8,N9,N10,N11,N12");
   Chart->UpdateLayout();
