@@ -251,7 +251,8 @@ void TkxCustomDockControl::CMTextChanged(TMessage& Message) {
   TCustomControl::Dispatch(Message);
   UpdateCaption();
   if (HasCaption()) RedrawCaption();
-  if (AutoHide())
+  // The hide bar shows the captions of the hidden control and of its pages.
+  if (AutoHideControl())
     if (TkxDockSite* S = AutoHideHostSite()) S->RedrawNC(true);
   if (TkxTabContainerDockSite* T = TabContainer()) T->RedrawNC(true);
   if (auto* S = dynamic_cast<TkxSideContainerDockSite*>(Container())) S->RedrawNC(false);

@@ -663,9 +663,11 @@ void TkxCustomOrgChart::SetSelected(TkxOcNode* Node) {
   if (Node && (Node->FOwner != this || Node == FRoot || !Node->Linked())) return;
   const bool wasEditing = IsEditing();
   EndEdit(true);
+  // The node left is painted only once the selection has moved: painting
+  // what is pending before that would draw it selected again and validate it.
   if (FSelected) InvalidateNode(FSelected);
-  if (Node && Node->IsVisible() && HandleAllocated() && !FDestroying) Update();
   FSelected = Node;
+  if (Node && Node->IsVisible() && HandleAllocated() && !FDestroying) Update();
   if (Node) InvalidateNode(Node);
   if (wasEditing && Node && !FDestroying) BeginEdit();
   else EndEdit(true);

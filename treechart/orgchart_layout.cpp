@@ -278,6 +278,9 @@ void TkxCustomOrgChart::ScrollTo(int X, int Y) {
   FTopEdge = Y;
   if (HandleAllocated()) {
     ScrollWindow(Handle(), oldX - X, oldY - Y, nullptr, nullptr);
+    // The focus frame's dots follow the client area, not the node: moved by
+    // an odd distance they would be out of step.
+    if (FSelected && FOptions.Contains(ocFocus)) InvalidateNode(FSelected);
     if (oldX != X) SetScrollPos(Handle(), SB_HORZ, X, TRUE);
     if (oldY != Y) SetScrollPos(Handle(), SB_VERT, Y, TRUE);
   }

@@ -2,6 +2,7 @@
 // moment or clicked, slides back after the pointer leaves unless it holds the
 // focus, and a tab container's bar button picks the page under the pointer.
 #include "docking/tests/docktest.h"
+#include "platform/controls/tests/fullrepaint.h"
 
 namespace {
 
@@ -231,6 +232,23 @@ TEST_F(AutoHideTest, PointingAtAnInactivePageOfATabContainersButtonSwitchesThePa
   Elapse(400);
   EXPECT_EQ(T->ActiveChild(), B);
   EXPECT_TRUE(Site->ShowingControl() == T || Site->MovingControl() == T);
+}
+
+TEST_F(AutoHideTest, APageRenamedWhileItsTabContainerIsHiddenShowsItsNewCaptionOnTheBar) {
+  TkxDockPanel* A = NewPanel(F, "A", 200, 160);
+  TkxDockPanel* B = NewPanel(F, "B", 200, 160);
+  A->DockTo(Site, dtLeft, -1);
+  B->DockTo(A, dtClient, -1);
+  TkxTabContainerDockSite* T = A->TabContainer();
+  ASSERT_NE(T, nullptr);
+  A->Activate();
+  T->SetAutoHide(true);
+  Pump();
+  ASSERT_EQ(T->ActiveChild(), A);
+  for (TkxDockPanel* P : {A, B}) {
+    P->SetCaption(AnsiString(P->Name()) + " renamed");
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0) << P->Name().c_str();
+  }
 }
 
 // The form designer asks whether a point wants the mouse: the bars answer yes,

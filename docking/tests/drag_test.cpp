@@ -2,6 +2,7 @@
 // every kind of zone, the floating frame, Ctrl and Esc, resizing by an edge,
 // switching pages by their tabs, and docking back with a double click.
 #include "docking/tests/docktest.h"
+#include "platform/controls/tests/fullrepaint.h"
 
 namespace {
 
@@ -513,6 +514,49 @@ TEST_F(DragTest, CaptionButtonsActWhenReleasedOverThemselves) {
   ASSERT_NE(H, nullptr);
   EXPECT_TRUE(H->AutoHide());
   EXPECT_EQ(Site->GetHideBarByControl(H), Site->GetHideBarByPosition(H->AutoHidePosition()));
+}
+
+TEST_F(DragTest, TheMaximizeButtonLeavesTheScreenAsAFullRepaintDrawsIt) {
+  // The shrinking item keeps only its caption and frame, which must be drawn
+  // at its new size; the growing one is drawn whole. Then the same click
+  // restores both.
+  const struct {
+    const char* How;
+    TkxDockingType Side, Along;
+  } kCases[] = {
+      {"one above the other at the right", dtRight, dtBottom},
+      {"side by side at the bottom", dtBottom, dtRight},
+  };
+  for (const auto& C : kCases) {
+    TForm* G = NewForm("Form2");
+    G->SetClientSize(600, 400);
+    new TkxDockingManager(G);
+    TkxDockSite* S = NewSite(G, "Site2");
+    G->Show();
+    TkxDockPanel* Main = NewPanel(G, "Main", 300, 200);
+    TkxDockPanel* A = NewPanel(G, "A", 180, 140);
+    TkxDockPanel* B = NewPanel(G, "B", 180, 140);
+    Main->DockTo(S, dtClient, -1);
+    A->DockTo(S, C.Side, -1);
+    B->DockTo(A, C.Along, -1);
+    Pump();
+    ASSERT_TRUE(B->HasMaximizeButton()) << C.How;
+    for (const char* Step : {"maximized", "restored"}) {
+      const TRect R = B->MaximizeButtonRect();
+      const TPoint W = WindowOrigin(B);
+      const TPoint P(W.x + (R.left + R.right) / 2, W.y + (R.top + R.bottom) / 2);
+      hb->AdvanceClock(1000);  // never a double click
+      MoveTo(P.x, P.y);
+      hb->MouseDown(P.x, P.y);
+      Pump();
+      hb->MouseUp(P.x, P.y);
+      Pump();
+      EXPECT_EQ(PixelsUnlikeAFullRepaint(G->Handle()), 0) << C.How << ", " << Step;
+    }
+    EXPECT_EQ(B->SideContainer()->ActiveChild(), nullptr) << C.How;
+    delete G;
+    Pump();
+  }
 }
 
 TEST_F(DragTest, ADoubleClickOnACaptionFloatsAndOnTheFloatCaptionDocksBack) {

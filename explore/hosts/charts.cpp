@@ -154,6 +154,11 @@ class TOrgChartHost : public TExpHost {
     const TPoint P = FChart->ScreenToClient(TPoint(X, Y));
     return ZoneOf(P.x, P.y);
   }
+  std::vector<TExpAllowed> Allowed() override {
+    return {{"Row cannot be located for updating",
+             "a node renamed in place after another program renamed its record: the write that would overwrite "
+             "the other program's name unseen is refused"}};
+  }
 
  private:
   // The node under a client point, and whether on its button.

@@ -3,6 +3,9 @@
 // feedback on the desktop overlay) and auto-scrolling at the window edge.
 #include "treechart/tests/orgchart_fixture.h"
 
+#include <functional>
+
+#include "platform/controls/tests/fullrepaint.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/messages.h"
 
@@ -239,6 +242,57 @@ TEST_F(OrgChartInputTest, DraggingMovesTheNodeToItsNewParent) {
   const TRect b1 = Find("B1")->DisplayRect();
   DragInChart(40, 95, b1.right + 2, b1.top + 30);
   EXPECT_EQ(Layout(), "A,B(B1,A1,A2)");
+}
+
+TEST_F(OrgChartInputTest, TheNodeSelectedBeforeIsDrawnUnselectedWhereverTheSelectionGoes) {
+  // A box 48..113, A1 8..73 and A2 89..154 one row down, B 170..235
+  auto ClickAt = [&](int X, int Y) {
+    const TPoint p = At(Chart, X, Y);
+    hb->AdvanceClock(1000);
+    hb->Click(p.x, p.y);
+    Pump();
+  };
+  const struct {
+    const char* How;
+    std::function<void()> Move;
+  } kCases[] = {
+      {"a click on another node", [&] { ClickAt(200, 30); }},
+      {"an arrow key", [&] { Key(VK_RIGHT); }},
+      {"another node dragged onto nothing", [&] { DragInChart(120, 95, 300, 200); }},
+  };
+  for (const auto& C : kCases) {
+    Chart->Clear();
+    Build("A(A1,A2),B");
+    Pump();
+    ClickAt(80, 30);
+    ASSERT_EQ(Chart->Selected(), Find("A")) << C.How;
+    C.Move();
+    EXPECT_NE(Chart->Selected(), Find("A")) << C.How;
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0) << C.How;
+  }
+}
+
+TEST_F(OrgChartInputTest, ScrollingByKeysLeavesTheFocusFrameAsARepaintDrawsIt) {
+  // The chart a little narrower than its nodes, so that End and Home scroll
+  // by a few pixels and the selected node stays in view; an odd distance
+  // and an even one.
+  Build("N1,N2,N3,N4,N5,N6,N7,N8");
+  Chart->UpdateLayout();
+  const int total = Chart->TotalWidth();
+  for (int over : {31, 32}) {
+    Chart->SetClientWidth(total - over);
+    Pump();
+    const TPoint p = At(Chart, 120, 30);  // N2
+    hb->AdvanceClock(1000);
+    hb->Click(p.x, p.y);
+    Pump();
+    ASSERT_EQ(Chart->Selected(), Find("N2"));
+    for (unsigned vk : {VK_END, VK_HOME}) {
+      Key(vk);
+      EXPECT_EQ(Chart->LeftEdge(), vk == VK_END ? over : 0) << over;
+      EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0) << over << (vk == VK_END ? " End" : " Home");
+    }
+  }
 }
 
 TEST_F(OrgChartInputTest, HoldingANodeAtTheLeftEdgeScrollsUntilTheEnd) {

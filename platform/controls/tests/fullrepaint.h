@@ -6,20 +6,36 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/headless/headless.h"
 #include "platform/controls/forms.h"
 #include "platform/win/winuser.h"
+
+// The picture of top-level window Top last presented to the screen. (A
+// capture of the window would first paint what still waits, even what the
+// application's loop never painted.)
+inline PvWindowImage PresentedPicture(HWND Top) {
+  PvWindowImage Img;
+  if (const HeadlessBackend::Window* W =
+          HeadlessBackend::Install().FindWindow(reinterpret_cast<BackendWindowId>(Top))) {
+    Img.width = W->width;
+    Img.height = W->height;
+    Img.pixels = W->image;
+  }
+  return Img;
+}
 
 // The count of pixels of top-level window Top (its window rectangle) that
 // differ from a full repaint of it. Everything pending is handled and painted
 // first, through the application's loop; the full repaint then draws the
-// window with its frame and all its children again. When Stale is given, the
-// picture shown before the full repaint is kept there.
+// window with its frame and all its children again. Both pictures are the ones
+// presented to the screen. When Stale is given, the picture shown before the
+// full repaint is kept there.
 inline int PixelsUnlikeAFullRepaint(HWND Top, PvWindowImage* Stale = nullptr) {
   Application->ProcessMessages();
-  const PvWindowImage Shown = PvCaptureWindow(Top);
+  const PvWindowImage Shown = PresentedPicture(Top);
   RedrawWindow(Top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Application->ProcessMessages();
-  const PvWindowImage Full = PvCaptureWindow(Top);
+  const PvWindowImage Full = PresentedPicture(Top);
   if (Stale) *Stale = Shown;
   if (Shown.width != Full.width || Shown.height != Full.height) return Full.width * Full.height;
   int N = 0;

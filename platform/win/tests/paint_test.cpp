@@ -229,6 +229,54 @@ TEST_F(PaintTest, AChildThatMovesOrShrinksAwayUncoversTheFramesBelowIt) {
   }
 }
 
+TEST_F(PaintTest, AFrameInvalidatedAroundAnEmptyClientAreaIsPainted) {
+  // a bordered child shrinks to its frame alone (no client rows): its frame,
+  // invalidated however, must be drawn at the new size though no WM_PAINT
+  // region of its client area waits
+  struct Case {
+    const char* how;
+    void (*act)(HWND);
+  } cases[] = {
+      {"shrunk", [](HWND c) { SetWindowPos(c, nullptr, 0, 0, 100, 2, SWP_NOMOVE | SWP_NOZORDER); }},
+      {"shrunk with redraw off, then redrawn with its frame",
+       [](HWND c) {
+         SendMessageA(c, WM_SETREDRAW, FALSE, 0);
+         SetWindowPos(c, nullptr, 0, 0, 100, 2, SWP_NOMOVE | SWP_NOZORDER);
+         SendMessageA(c, WM_SETREDRAW, TRUE, 0);
+         RedrawWindow(c, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+       }},
+      {"its frame alone invalidated after a shrink that drew nothing",
+       [](HWND c) {
+         SendMessageA(c, WM_SETREDRAW, FALSE, 0);
+         SetWindowPos(c, nullptr, 0, 0, 100, 2, SWP_NOMOVE | SWP_NOZORDER);
+         SendMessageA(c, WM_SETREDRAW, TRUE, 0);
+         PvProcessMessages();
+         RedrawWindow(c, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+       }},
+  };
+  const COLORREF f = GetSysColor(COLOR_WINDOWFRAME);
+  const std::uint32_t frame = std::uint32_t(GetRValue(f)) << 16 | GetGValue(f) << 8 | GetBValue(f);
+  ASSERT_NE(frame, kGreen);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.how);
+    HWND p = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+    HWND c = Child(p, 20, 20, 100, 60, WS_CHILD | WS_VISIBLE | WS_BORDER);
+    Colors()[p] = RGB(255, 0, 0);
+    Colors()[c] = RGB(0, 255, 0);
+    R().handler = PaintColors;
+    Pump();
+    // what the screen shows (a capture would paint what waits first)
+    auto shown = [&](int x, int y) { return hb->ScreenPixel(x, y) & 0xFFFFFF; };
+    ASSERT_EQ(shown(70, 21), kGreen);
+    k.act(c);
+    Pump();
+    EXPECT_EQ(shown(70, 20), frame) << "the top side";
+    EXPECT_EQ(shown(70, 21), frame) << "the bottom side";
+    EXPECT_EQ(shown(70, 22), kRed) << "under it the parent";
+    DestroyWindow(p);
+  }
+}
+
 TEST_F(PaintTest, ScrollWindowExMovesPixelsAndReportsTheUncoveredPart) {
   HWND h = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND c = Child(h, 10, 60, 10, 10);
