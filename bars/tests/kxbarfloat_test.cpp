@@ -497,3 +497,29 @@ TEST_F(BarsFloatTest, AClickOnTheCaptionOfAFloatingMenuBarKeepsItsRow) {
     EXPECT_LE(R.right, C->ClientWidth());
   }
 }
+
+// A floating toolbar's window sized by a drag of its right edge: the frame is
+// drawn for the window's new size (the frame is painted while the window
+// changes size, before the control hears of its new bounds).
+TEST_F(BarsFloatTest, AFloatingBarsFrameFollowsItsNewSize) {
+  FloatByDragging();
+  ASSERT_EQ(ToolsBar->DockingStyle(), dsNone);
+  ASSERT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0);
+  const int Wide = Tool()->ClientWidth();
+  struct TCase {
+    const char* What;
+    int By;  // the drag of the right edge
+  };
+  for (const TCase& C : {TCase{"narrower, more rows", -Wide / 2}, TCase{"wider, fewer rows", Wide / 2}}) {
+    SCOPED_TRACE(C.What);
+    const TRect W = Tool()->GetWindowRect();
+    const TPoint Edge{W.right - 2, (W.top + W.bottom) / 2};
+    ASSERT_EQ(HitAt(Edge), HTRIGHT);
+    hb->Drag(Edge.x, Edge.y, Edge.x + C.By, Edge.y, 4);
+    Pump();
+    const TRect N = Tool()->GetWindowRect();
+    ASSERT_NE(N.Width(), W.Width());
+    ASSERT_NE(N.Height(), W.Height());
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0);
+  }
+}
