@@ -960,7 +960,8 @@ void TkxBarControl::QuickControlClosed(TObject*) {
   FQuickControl = nullptr;
   if (FMarkState == 2) {
     FMarkState = 0;
-    if (HandleAllocated()) InvalidateRect(Handle(), nullptr, FALSE);
+    if (FDockingStyle == dsNone) InvalidateMark();
+    else if (HandleAllocated()) InvalidateRect(Handle(), nullptr, FALSE);
   }
 }
 
@@ -993,10 +994,17 @@ void TkxBarControl::SetMarkState(int State) {
     else if (State == 0 && !FSelectedControl)
       m->ShowHint(false, AnsiString());
   }
-  if (HandleAllocated()) {
-    TRect r = GetMarkPaintRect();
-    InvalidateRect(Handle(), &r, FALSE);
+  InvalidateMark();
+}
+
+void TkxBarControl::InvalidateMark() {
+  if (!HandleAllocated()) return;
+  if (FDockingStyle == dsNone) {
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    return;
   }
+  TRect r = GetMarkPaintRect();
+  InvalidateRect(Handle(), &r, FALSE);
 }
 
 void TkxBarControl::CheckMarkClick(const TPoint& P) {

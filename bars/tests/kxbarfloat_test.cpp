@@ -523,3 +523,37 @@ TEST_F(BarsFloatTest, AFloatingBarsFrameFollowsItsNewSize) {
     EXPECT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0);
   }
 }
+
+// The mark in a floating toolbar's caption shows the pointer over it, the
+// drop-down it opened, and its rest again when that closes, in each style
+// that has one: the screen always shows what a full repaint shows.
+TEST_F(BarsFloatTest, TheCaptionMarkOfAFloatingBarShowsItsState) {
+  for (TkxBarManagerStyle Style : {bmsEnhanced, bmsFlat, bmsXP, bmsOffice11}) {
+    SCOPED_TRACE(int(Style));
+    F->BarManager1->SetStyle(Style);
+    FloatAt(300, 300);
+    ASSERT_NE(Tool(), nullptr);
+    ASSERT_TRUE(Tool()->IsMarkVisible());
+    ASSERT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0);
+    TRect Mark;
+    Tool()->GetMarkScreenRect(Mark);
+    const TPoint M = FloatCentre(Mark);
+    hb->MouseMove(M.x, M.y);
+    Pump();
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0) << "the pointer over the mark";
+    hb->Click(M.x, M.y);
+    Pump();
+    ASSERT_NE(kxBarGetQuickControl(), nullptr);
+    EXPECT_EQ(Tool()->MarkState(), 2);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0) << "its drop-down open";
+    hb->Key(VK_ESCAPE);
+    Pump();
+    ASSERT_EQ(kxBarGetQuickControl(), nullptr);
+    hb->MouseMove(M.x, M.y + 120);
+    Wait(200);
+    EXPECT_EQ(Tool()->MarkState(), 0);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0) << "its drop-down closed, the pointer away";
+    ToolsBar->SetDockingStyle(dsTop);
+    Pump();
+  }
+}
