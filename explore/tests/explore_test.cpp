@@ -75,9 +75,6 @@ struct TOpenFault {
   const char* What;
 };
 const TOpenFault OpenFaults[] = {
-    {"bars_menus", "screen", "a toolbar's item keeps its hot or pressed picture after the pointer or a menu left it"},
-    {"frame", "screen", "the frame's toolbar keeps the mark button's pressed picture after its window closed"},
-    {"template_window", "screen", "the toolbar's mark button keeps its pressed picture after Esc closed its window"},
     {"dock_sites", "screen", "a panel's caption or the auto-hide strip's edge is not drawn again after a dock change"},
     {"org_chart", "screen", "the node selected before a drag keeps its selection colour"},
     {"db_inspector", "screen", "an in-place editor's selection is not drawn after a right click"},
