@@ -305,7 +305,9 @@ void ReleaseView(DcView* v) {
 }
 
 void AddToPaintList(Wnd* w) {
-  bool want = w->update || w->internalPaint;
+  // a frame waiting for WM_NCPAINT is work of the loop too (a minimised
+  // window has no client area to wait for a paint)
+  bool want = w->update || w->internalPaint || w->needNcPaint;
   if (want && !w->inPaintList) {
     w->inPaintList = true;
     ++S().paintCount;
@@ -376,6 +378,7 @@ void SendNcPaint(HWND h) {
   Wnd* w = W(h);
   if (!w) return;
   w->needNcPaint = false;
+  AddToPaintList(w);
   if (!HasNonClient(w) || !Paintable(w)) return;
   Send(h, WM_NCPAINT, 1, 0);
 }
@@ -514,7 +517,7 @@ void DrawNonClient(Wnd* w, HDC dc) {
 static bool PaintableWaiting(const Wnd* w) {
   for (const Wnd* c = w->firstChild; c; c = c->next) {
     if (!(c->style & WS_VISIBLE)) continue;
-    if (c->update || c->internalPaint || PaintableWaiting(c)) return true;
+    if (c->update || c->internalPaint || c->needNcPaint || PaintableWaiting(c)) return true;
   }
   return false;
 }
@@ -578,7 +581,10 @@ void InvalidateForGeometry(Wnd* w, const RECT& oldRect, const RECT& oldClient, U
       UpdateRegionOf(w, r, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN, true);
       DeleteObject(r);
       DeleteObject(old);
-      if (HasNonClient(w)) w->needNcPaint = true;
+      if (HasNonClient(w)) {
+        w->needNcPaint = true;
+        AddToPaintList(w);
+      }
     }
   }
   (void)h;
@@ -806,8 +812,10 @@ BOOL RedrawWindow(HWND h, const RECT* rect, HRGN rgn, UINT flags) {
     }
     UpdateRegionOf(w, area, flags, true);
     if (area) DeleteObject(area);
-    if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME) && !rect && !rgn && HasNonClient(w) && Paintable(w))
+    if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME) && !rect && !rgn && HasNonClient(w) && Paintable(w)) {
       w->needNcPaint = true;
+      AddToPaintList(w);
+    }
   }
   if (flags & (RDW_ERASENOW | RDW_UPDATENOW)) {
     std::vector<HWND> list{h};
