@@ -960,8 +960,8 @@ void TkxBarControl::QuickControlClosed(TObject*) {
   FQuickControl = nullptr;
   if (FMarkState == 2) {
     FMarkState = 0;
-    if (FDockingStyle == dsNone) InvalidateMark();
-    else if (HandleAllocated()) InvalidateRect(Handle(), nullptr, FALSE);
+    if (FDockingStyle != dsNone && HandleAllocated()) InvalidateRect(Handle(), nullptr, FALSE);
+    InvalidateMark();
   }
 }
 
@@ -998,13 +998,7 @@ void TkxBarControl::SetMarkState(int State) {
 }
 
 void TkxBarControl::InvalidateMark() {
-  if (!HandleAllocated()) return;
-  if (FDockingStyle == dsNone) {
-    RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-    return;
-  }
-  TRect r = GetMarkPaintRect();
-  InvalidateRect(Handle(), &r, FALSE);
+  if (HandleAllocated()) Painter()->RedrawMark(this);
 }
 
 void TkxBarControl::CheckMarkClick(const TPoint& P) {
