@@ -215,6 +215,12 @@ void TkxBarControl::PaintNonClient(HDC DC) {
 void TkxBarControl::WndProc(TMessage& Message) {
   if (PlacementMessage(Message)) return;
   switch (Message.Msg) {
+    case WM_NCACTIVATE:
+      // the platform draws its standard frame for the activation: a floating
+      // bar draws its own over it again
+      TCustomkxBarControl::WndProc(Message);
+      if (FDockingStyle == dsNone && HandleAllocated()) SendMessageA(Handle(), WM_NCPAINT, 0, 0);
+      return;
     case WM_GETDLGCODE:
       Message.Result = 7;
       return;
