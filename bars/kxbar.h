@@ -1506,6 +1506,10 @@ class TkxBarControl : public TCustomkxBarControl {
   void SetCloseButtonState(int State);
   void DrawCloseButtonNC(HDC DC);
   void DrawMarkNC(HDC DC);
+  // Asks for the mark to be drawn again, through the painter: in the client
+  // area of a docked bar (and its border where the style's mark reaches into
+  // it), in the caption (the frame) of a floating one.
+  void InvalidateMark();
   // The size grip of a bottom whole-row bar, in client coordinates.
   TRect GetSizeGripRect() const;
   // Docks a floating bar at its last docked place, floats a docked one.

@@ -496,7 +496,10 @@ void TCustomkxBarControl::FillBackgroundRgn(HDC DC, HRGN Region, bool ClientCoor
   bool had = false;
   HRGN kept = kxBarKeepClipRegion(DC, had);
   ExtSelectClipRgn(DC, Region, RGN_AND);
-  TRect all = ClientCoords ? ClientRect() : TRect{0, 0, Width(), Height()};
+  // in window coordinates the window's own size: a frame is painted while the
+  // window changes size, before the control's bounds follow
+  const TRect w = GetWindowRect();
+  TRect all = ClientCoords ? ClientRect() : TRect{0, 0, w.Width(), w.Height()};
   FillBackground(DC, all, ClientCoords, Brush, nullptr);
   kxBarPutBackClipRegion(DC, kept, had);
 }

@@ -146,10 +146,12 @@ void TkxBarControl::CalcFloatingFrame(RECT& R) {
 
 void TkxBarControl::PaintFloatingFrame(HDC DC) {
   TkxBarItemControlPainterClass p = Painter();
-  TRect whole{0, 0, Width(), Height()};
+  // the window's own rectangle: the frame is painted while the window changes
+  // size, before the control's bounds follow
+  TRect w = GetWindowRect();
+  TRect whole{0, 0, w.Width(), w.Height()};
   TRect client = ClientRect();
   TPoint origin = ClientToScreen(TPoint{0, 0});
-  TRect w = GetWindowRect();
   OffsetRect(&client, origin.x - w.left, origin.y - w.top);
   HBRUSH brush = BkBrush();
   p->DrawFloatingBorder(this, DC, brush, client, whole);

@@ -215,6 +215,12 @@ void TkxBarControl::PaintNonClient(HDC DC) {
 void TkxBarControl::WndProc(TMessage& Message) {
   if (PlacementMessage(Message)) return;
   switch (Message.Msg) {
+    case WM_NCACTIVATE:
+      // the platform draws its standard frame for the activation: a floating
+      // bar draws its own over it again
+      TCustomkxBarControl::WndProc(Message);
+      if (FDockingStyle == dsNone && HandleAllocated()) SendMessageA(Handle(), WM_NCPAINT, 0, 0);
+      return;
     case WM_GETDLGCODE:
       Message.Result = 7;
       return;
@@ -960,7 +966,8 @@ void TkxBarControl::QuickControlClosed(TObject*) {
   FQuickControl = nullptr;
   if (FMarkState == 2) {
     FMarkState = 0;
-    if (HandleAllocated()) InvalidateRect(Handle(), nullptr, FALSE);
+    if (FDockingStyle != dsNone && HandleAllocated()) InvalidateRect(Handle(), nullptr, FALSE);
+    InvalidateMark();
   }
 }
 
@@ -993,10 +1000,11 @@ void TkxBarControl::SetMarkState(int State) {
     else if (State == 0 && !FSelectedControl)
       m->ShowHint(false, AnsiString());
   }
-  if (HandleAllocated()) {
-    TRect r = GetMarkPaintRect();
-    InvalidateRect(Handle(), &r, FALSE);
-  }
+  InvalidateMark();
+}
+
+void TkxBarControl::InvalidateMark() {
+  if (HandleAllocated()) Painter()->RedrawMark(this);
 }
 
 void TkxBarControl::CheckMarkClick(const TPoint& P) {

@@ -497,3 +497,109 @@ TEST_F(BarsFloatTest, AClickOnTheCaptionOfAFloatingMenuBarKeepsItsRow) {
     EXPECT_LE(R.right, C->ClientWidth());
   }
 }
+
+// A floating toolbar's window sized by a drag of its right edge: the frame is
+// drawn for the window's new size (the frame is painted while the window
+// changes size, before the control hears of its new bounds).
+TEST_F(BarsFloatTest, AFloatingBarsFrameFollowsItsNewSize) {
+  FloatByDragging();
+  ASSERT_EQ(ToolsBar->DockingStyle(), dsNone);
+  ASSERT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0);
+  const int Wide = Tool()->ClientWidth();
+  struct TCase {
+    const char* What;
+    int By;  // the drag of the right edge
+  };
+  for (const TCase& C : {TCase{"narrower, more rows", -Wide / 2}, TCase{"wider, fewer rows", Wide / 2}}) {
+    SCOPED_TRACE(C.What);
+    const TRect W = Tool()->GetWindowRect();
+    const TPoint Edge{W.right - 2, (W.top + W.bottom) / 2};
+    ASSERT_EQ(HitAt(Edge), HTRIGHT);
+    hb->Drag(Edge.x, Edge.y, Edge.x + C.By, Edge.y, 4);
+    Pump();
+    const TRect N = Tool()->GetWindowRect();
+    ASSERT_NE(N.Width(), W.Width());
+    ASSERT_NE(N.Height(), W.Height());
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0);
+  }
+}
+
+// The mark in a floating toolbar's caption shows the pointer over it, the
+// drop-down it opened, and its rest again when that closes, in each style
+// that has one: the screen always shows what a full repaint shows.
+TEST_F(BarsFloatTest, TheCaptionMarkOfAFloatingBarShowsItsState) {
+  for (TkxBarManagerStyle Style : {bmsEnhanced, bmsFlat, bmsXP, bmsOffice11}) {
+    SCOPED_TRACE(int(Style));
+    F->BarManager1->SetStyle(Style);
+    FloatAt(300, 300);
+    ASSERT_NE(Tool(), nullptr);
+    ASSERT_TRUE(Tool()->IsMarkVisible());
+    ASSERT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0);
+    TRect Mark;
+    Tool()->GetMarkScreenRect(Mark);
+    const TPoint M = FloatCentre(Mark);
+    hb->MouseMove(M.x, M.y);
+    Pump();
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0) << "the pointer over the mark";
+    hb->Click(M.x, M.y);
+    Pump();
+    ASSERT_NE(kxBarGetQuickControl(), nullptr);
+    EXPECT_EQ(Tool()->MarkState(), 2);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0) << "its drop-down open";
+    hb->Key(VK_ESCAPE);
+    Pump();
+    ASSERT_EQ(kxBarGetQuickControl(), nullptr);
+    hb->MouseMove(M.x, M.y + 120);
+    Wait(200);
+    EXPECT_EQ(Tool()->MarkState(), 0);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0) << "its drop-down closed, the pointer away";
+    ToolsBar->SetDockingStyle(dsTop);
+    Pump();
+  }
+}
+
+// The count of pixels of the frame of a top-level window (its window
+// rectangle outside the client area) unlike a full repaint.
+static int FramePixelsUnlikeAFullRepaint(HWND Top) {
+  PvWindowImage Shown;
+  PixelsUnlikeAFullRepaint(Top, &Shown);
+  const PvWindowImage Full = PvCaptureWindow(Top);
+  if (Shown.width != Full.width || Shown.height != Full.height) return Full.width * Full.height;
+  RECT W, C;
+  GetWindowRect(Top, &W);
+  GetClientRect(Top, &C);
+  POINT O{0, 0};
+  ClientToScreen(Top, &O);
+  OffsetRect(&C, O.x - W.left, O.y - W.top);
+  int N = 0;
+  for (int Y = 0; Y < Full.height; ++Y)
+    for (int X = 0; X < Full.width; ++X) {
+      if (X >= C.left && X < C.right && Y >= C.top && Y < C.bottom) continue;
+      const std::size_t I = std::size_t(Y) * std::size_t(Full.width) + std::size_t(X);
+      N += (Shown.pixels[I] & 0xFFFFFF) != (Full.pixels[I] & 0xFFFFFF);
+    }
+  return N;
+}
+
+// A click into the edit of a floating toolbar activates the toolbar's window:
+// the platform draws its standard frame for the activation, and the toolbar
+// draws its own frame over it again.
+TEST_F(BarsFloatTest, AFloatingBarKeepsItsFrameWhenItsWindowIsActivated) {
+  for (TkxBarManagerStyle Style : {bmsStandard, bmsFlat, bmsOffice11}) {
+    SCOPED_TRACE(int(Style));
+    F->BarManager1->SetStyle(Style);
+    FloatAt(300, 300);
+    ASSERT_NE(Tool(), nullptr);
+    ASSERT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0);
+    const TRect Edit = LinkScreenRect(ToolLink(F->SearchEdit));
+    ASSERT_GT(Edit.Width(), 0);
+    hb->Click(Edit.right - 6, (Edit.top + Edit.bottom) / 2);
+    Pump();
+    EXPECT_EQ(FramePixelsUnlikeAFullRepaint(Tool()->Handle()), 0);
+    hb->Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(FramePixelsUnlikeAFullRepaint(Tool()->Handle()), 0) << "after Esc";
+    ToolsBar->SetDockingStyle(dsTop);
+    Pump();
+  }
+}

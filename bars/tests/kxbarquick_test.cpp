@@ -2,6 +2,7 @@
 // with a check row per link, and where the window opens.
 #include "bars/kxbarcustomize.h"
 #include "bars/tests/kxbartest.h"
+#include "platform/controls/tests/fullrepaint.h"
 
 class QuickTest : public BarsFormTest {
  protected:
@@ -235,4 +236,34 @@ TEST_F(QuickTest, TheWindowClosesWhenTheMouseSelectsAButtonOutsideIt) {
   EXPECT_EQ(bar->QuickControl(), nullptr);
   EXPECT_EQ(kxBarGetQuickControl(), nullptr);
   EXPECT_EQ(bar->MarkState(), 0);
+}
+
+// The mark of a docked toolbar shows the pointer over it, its window open and
+// its rest again when the window closes, in each style that has one (in the
+// Office 2003 style it reaches into the bar's border): the screen always shows
+// what a full repaint shows.
+TEST_F(QuickTest, TheMarkOfADockedToolbarShowsItsState) {
+  for (TkxBarManagerStyle Style : {bmsEnhanced, bmsFlat, bmsXP, bmsOffice11}) {
+    SCOPED_TRACE(int(Style));
+    M->SetStyle(Style);
+    Pump();
+    TkxBarControl* Bar = ToolsBar->Control();
+    ASSERT_TRUE(Bar->IsMarkVisible());
+    TRect Mark;
+    Bar->GetMarkScreenRect(Mark);
+    const TPoint P{(Mark.left + Mark.right) / 2, (Mark.top + Mark.bottom) / 2};
+    hb->MouseMove(P.x, P.y);
+    Pump();
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0) << "the pointer over the mark";
+    hb->Click(P.x, P.y);
+    Pump();
+    ASSERT_NE(Bar->QuickControl(), nullptr);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0) << "its window open";
+    hb->Key(VK_ESCAPE);
+    Pump();
+    ASSERT_EQ(Bar->QuickControl(), nullptr);
+    hb->MouseMove(P.x, P.y + 150);
+    Wait(200);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0) << "its window closed, the pointer away";
+  }
 }

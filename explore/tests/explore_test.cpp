@@ -75,9 +75,6 @@ struct TOpenFault {
   const char* What;
 };
 const TOpenFault OpenFaults[] = {
-    {"bars_menus", "screen", "a toolbar's item keeps its hot or pressed picture after the pointer or a menu left it"},
-    {"frame", "screen", "the frame's toolbar keeps the mark button's pressed picture after its window closed"},
-    {"template_window", "screen", "the toolbar's mark button keeps its pressed picture after Esc closed its window"},
     {"db_inspector", "screen", "an in-place editor's selection is not drawn after a right click"},
     {"grid_cells", "screen", "the strip under the last row, or a combo cell's text under the pointer, after a drag or pop-up"},
 };

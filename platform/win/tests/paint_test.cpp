@@ -539,3 +539,42 @@ TEST_F(PaintTest, LockedWindowsDrawNothingUntilUnlocked) {
   LockWindowUpdate(nullptr);
   EXPECT_TRUE(GetUpdateRect(h, nullptr, FALSE));  // unlocking repaints it
 }
+
+// A window whose frame alone waits for painting (a minimised child has no
+// client area) gets its WM_NCPAINT from the loop even when no other window
+// waits for a paint: the screen then equals a full repaint.
+TEST_F(PaintTest, AFrameAloneWaitingForPaintIsPaintedByTheLoop) {
+  struct Case {
+    const char* how;
+    void (*change)(HWND);
+  } cases[] = {{"minimised", [](HWND h) { ShowWindow(h, SW_MINIMIZE); }},
+               {"its frame invalidated while minimised", [](HWND h) {
+                  ShowWindow(h, SW_MINIMIZE);
+                  PvProcessMessages();
+                  SetWindowLongPtrA(h, GWL_STYLE, GetWindowLongPtrA(h, GWL_STYLE) & ~LONG_PTR(WS_SYSMENU));
+                  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+                }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    HWND p = Top(0, 0, 200, 60, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+    // a child with a caption covering its parent, as a maximised MDI child does
+    HWND kid = Child(p, 0, -30, 200, 90, WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    Colors()[p] = RGB(255, 0, 0);
+    Colors()[kid] = RGB(0, 0, 255);
+    R().handler = PaintColors;
+    Pump();
+    c.change(kid);
+    Pump();
+    ASSERT_TRUE(IsIconic(kid));
+    // the screen as it is, not painted first
+    const std::vector<std::uint32_t> shown = hb->ComposeScreen(RECT{0, 0, 200, 60});
+    RedrawWindow(p, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    const std::vector<std::uint32_t> full = hb->ComposeScreen(RECT{0, 0, 200, 60});
+    ASSERT_EQ(shown.size(), full.size());
+    int unlike = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) unlike += (shown[i] & 0xFFFFFF) != (full[i] & 0xFFFFFF);
+    EXPECT_EQ(unlike, 0);
+    DestroyWindow(p);
+  }
+}
