@@ -632,7 +632,10 @@ void TCustomkxInspector::MouseDown(TMouseButton Button, TShiftState Shift, int X
     }
   }
   GetHitInfo(TPoint{X, Y}, FHitInfo);
-  FFocusedItem = FHitInfo.ItemIndex;
+  // Only the left button focuses what it presses. Another button leaves the
+  // focused item as it is: an item taken from another row would no longer be
+  // the edited one, and the next paint would take the open editor up again.
+  if (Button == mbLeft) FFocusedItem = FHitInfo.ItemIndex;
   if (FState != isNormal && Button == mbRight) CancelSizing();
   const bool dbl = Shift.Contains(ssDouble);
   if (Button == mbLeft && FState == isNormal && MouseCapture()) {
