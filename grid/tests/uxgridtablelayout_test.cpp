@@ -13,6 +13,7 @@
 #include "editors/editors_init.h"
 #include "framework/framework_init.h"
 #include "framework/uxpainters.h"
+#include "framework/uxscrollbar.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridheader.h"
@@ -760,6 +761,72 @@ TEST_F(TableLayoutTest, ScrolledPictureMatchesAFullRepaint) {
     const std::vector<TColor> Scrolled = Picture();
     Repaint();
     EXPECT_TRUE(Scrolled == Picture()) << S.Name;
+  }
+}
+
+// At the end of the list the last row leaves room below it; scrolled back
+// from there, each way the user scrolls, the room holds the top of the next
+// row on the screen as in a full repaint.
+TEST_F(TableLayoutTest, RowsScrolledBackFromTheEndFillTheRoomBelowTheLastRow) {
+  Options()->SetIndicator(true);
+  Options()->SetDataRowHeight(20);
+  Layout();
+  // a rows area of eight rows and 7 pixels
+  auto RowsAreaHeight = [this] { return Rows()->ContentBounds.bottom - Rows()->RecordsTop(); };
+  Grid->SetBounds(0, 0, Grid->Width(), Grid->Height() + 8 * 20 + 7 - RowsAreaHeight());
+  Layout();
+  ASSERT_EQ(RowsAreaHeight(), 8 * 20 + 7);
+  TuxGridSite* Site = View->Site();
+  auto* C = static_cast<TuxGridTableController*>(View->Controller());
+  // A click on a cell, then Esc out of the editor it may open.
+  auto ClickSite = [this, Site](int X, int Y) {
+    const TPoint P = Site->ClientToScreen(TPoint{X, Y});
+    hb->AdvanceClock(2000);
+    hb->MouseMove(P.x, P.y);
+    hb->Click(P.x, P.y);
+    hb->Key(VK_ESCAPE);
+    Pump();
+  };
+  auto ClickBar = [this, Site](TRect (TuxControlScrollBar::*Part)() const) {
+    TuxControlScrollBar* Bar = Site->VScrollBar();
+    const TRect R = (Bar->*Part)();
+    const TPoint P = Bar->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+    hb->AdvanceClock(2000);
+    hb->MouseMove(P.x, P.y);
+    hb->Click(P.x, P.y);
+    Pump();
+  };
+  const TRect TopRow = Rows()->Rows(0)->GetCellViewInfoByItem(Cols[0])->Bounds;
+  struct Case {
+    const char* Name;
+    std::function<void()> Scroll;
+  };
+  const std::vector<Case> Cases = {
+      {"the wheel",
+       [&] {
+         const TPoint P = Site->ClientToScreen(TPoint{TopRow.left + 20, Rows()->ContentBounds.top + 50});
+         hb->Wheel(P.x, P.y, 120);
+         Pump();
+       }},
+      {"the scroll bar's up arrow", [&] { ClickBar(&TuxControlScrollBar::LineUpRect); }},
+      {"the scroll bar above its thumb", [&] { ClickBar(&TuxControlScrollBar::PageUpRect); }},
+      {"Up from the top row",
+       [&] {
+         ClickSite(TopRow.left + 20, (TopRow.top + TopRow.bottom) / 2);
+         hb->Key(VK_UP);
+         Pump();
+       }},
+  };
+  ClickSite(TopRow.left + 20, (TopRow.top + TopRow.bottom) / 2);
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    hb->Key(VK_END, HeadlessBackend::Ctrl);
+    Pump();
+    ASSERT_EQ(C->TopRecordIndex(), 20 - 8);
+    ASSERT_EQ(StaleGridPixels(*hb, Grid), 0) << "at the end";
+    K.Scroll();
+    ASSERT_LT(C->TopRecordIndex(), 20 - 8);
+    EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
   }
 }
 
