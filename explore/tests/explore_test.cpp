@@ -80,8 +80,6 @@ const TOpenFault OpenFaults[] = {
     {"template_window", "screen", "the toolbar's mark button keeps its pressed picture after Esc closed its window"},
     {"dock_sites", "screen", "a panel's caption or the auto-hide strip's edge is not drawn again after a dock change"},
     {"org_chart", "screen", "the node selected before a drag keeps its selection colour"},
-    {"db_inspector", "screen", "an in-place editor's selection is not drawn after a right click"},
-    {"grid_cells", "screen", "the strip under the last row, or a combo cell's text under the pointer, after a drag or pop-up"},
 };
 
 const TOpenFault* OpenFaultOf(const std::string& FileName) {
