@@ -533,11 +533,12 @@ TEST_F(KxHostedKindsTest, SteppingAndPickingPathsReachTheFile) {
   }
 }
 
-// A right click while a row's editor is open, into the editor (its context
-// menu then left by Esc) or on another row, leaves the screen as a full
-// repaint draws the form: the editor shows its text and selection as they
-// are, and a repaint does not take the editor up again.
-TEST_F(KxHostedKindsTest, ARightClickWhileEditingLeavesTheEditorAsARepaintShowsIt) {
+// A press that focuses no row while a row's editor is open (a right click
+// into the editor, its context menu then left by Esc, or on another row; a
+// left press on the divider) leaves the screen as a full repaint draws the
+// form: the editor shows its text and selection as they are, and a repaint
+// does not take the editor up again.
+TEST_F(KxHostedKindsTest, APressThatFocusesNoRowLeavesTheEditorAsARepaintShowsIt) {
   auto* date = Add<TkxInspectorDBDateRow>("tdate");
   auto* calc = Add<TkxInspectorDBCalcRow>("tratio");
   auto* pick = Add<TkxInspectorDBPickRow>("tpick");
@@ -553,7 +554,7 @@ TEST_F(KxHostedKindsTest, ARightClickWhileEditingLeavesTheEditorAsARepaintShowsI
   struct Case {
     const char* Name;
     TkxInspectorRow* Row;
-    const char* Typed;  // typed after the click on the value, before the right click
+    const char* Typed;  // typed after the click on the value, before the press
   } cases[] = {
       {"date", date, nullptr},
       {"date holding a text it refuses", date, "清晨的雾"},
@@ -562,25 +563,31 @@ TEST_F(KxHostedKindsTest, ARightClickWhileEditingLeavesTheEditorAsARepaintShowsI
       {"recent items", mru, nullptr},
       {"text", text, nullptr},
   };
-  // Where the right click lands, in client points of the inspector.
+  // Where the press lands, in client points of the inspector.
   struct Target {
     const char* Name;
+    HeadlessBackend::Button Button;
     std::function<TPoint(TkxInspectorRow*)> Point;
   } targets[] = {
-      {"its editor",
+      {"a right click into its editor", HeadlessBackend::Right,
        [&](TkxInspectorRow* r) {
          const TRect rr = RowRect(r->Node());
          return TPoint{DB->DividerPos() + 30, (rr.top + rr.bottom) / 2};
        }},
-      {"another row's value",
+      {"a right click on another row's value", HeadlessBackend::Right,
        [&](TkxInspectorRow* r) {
          const TRect rr = RowRect(other(r)->Node());
          return TPoint{DB->DividerPos() + 30, (rr.top + rr.bottom) / 2};
        }},
-      {"another row's caption",
+      {"a right click on another row's caption", HeadlessBackend::Right,
        [&](TkxInspectorRow* r) {
          const TRect rr = RowRect(other(r)->Node());
          return TPoint{DB->DividerPos() / 2, (rr.top + rr.bottom) / 2};
+       }},
+      {"a left press on the divider beside another row", HeadlessBackend::Left,
+       [&](TkxInspectorRow* r) {
+         const TRect rr = RowRect(other(r)->Node());
+         return TPoint{DB->DividerPos(), (rr.top + rr.bottom) / 2};
        }},
   };
   // The screen against a full repaint of the form, both taken with the
@@ -598,17 +605,17 @@ TEST_F(KxHostedKindsTest, ARightClickWhileEditingLeavesTheEditorAsARepaintShowsI
   });
   for (const Target& t : targets)
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.Name) + ", right click on " + t.Name);
+      SCOPED_TRACE(std::string(c.Name) + ", " + t.Name);
       ClickValue(c.Row);
       ASSERT_EQ(c.Row->Node(), DB->FocusedNode());
       ASSERT_TRUE(DB->CurrentEditor());
       if (c.Typed) Type(c.Typed);
-      ASSERT_EQ(stalePixels(), 0) << "before the right click";
+      ASSERT_EQ(stalePixels(), 0) << "before the press";
       const TPoint p = Screen(t.Point(c.Row).x, t.Point(c.Row).y);
       hb->AdvanceClock(2000);
       hb->MouseMove(p.x, p.y);
       Pump();
-      hb->Click(p.x, p.y, HeadlessBackend::Right);
+      hb->Click(p.x, p.y, t.Button);
       Pump();
       EXPECT_EQ(c.Row->Node(), DB->FocusedNode());
       EXPECT_EQ(stalePixels(), 0);
