@@ -108,6 +108,24 @@ class TableLayoutTest : public TableViewFixture {
     return W;
   }
   TColor PixelAt(int X, int Y) { return SitePixel(View, X, Y); }
+  // A click at a point of the view's site, then Esc out of the editor it may open.
+  void ClickSite(int X, int Y) {
+    const TPoint P = View->Site()->ClientToScreen(TPoint{X, Y});
+    hb->AdvanceClock(2000);
+    hb->MouseMove(P.x, P.y);
+    hb->Click(P.x, P.y);
+    hb->Key(VK_ESCAPE);
+    Pump();
+  }
+  // A click in the middle of a part of a scroll bar of the view's site.
+  void ClickScrollBar(TuxControlScrollBar* Bar, TRect (TuxControlScrollBar::*Part)() const) {
+    const TRect R = (Bar->*Part)();
+    const TPoint P = Bar->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+    hb->AdvanceClock(2000);
+    hb->MouseMove(P.x, P.y);
+    hb->Click(P.x, P.y);
+    Pump();
+  }
   void Repaint() {
     View->Site()->Invalidate();
     View->Site()->Update();
@@ -778,24 +796,6 @@ TEST_F(TableLayoutTest, RowsScrolledBackFromTheEndFillTheRoomBelowTheLastRow) {
   ASSERT_EQ(RowsAreaHeight(), 8 * 20 + 7);
   TuxGridSite* Site = View->Site();
   auto* C = static_cast<TuxGridTableController*>(View->Controller());
-  // A click on a cell, then Esc out of the editor it may open.
-  auto ClickSite = [this, Site](int X, int Y) {
-    const TPoint P = Site->ClientToScreen(TPoint{X, Y});
-    hb->AdvanceClock(2000);
-    hb->MouseMove(P.x, P.y);
-    hb->Click(P.x, P.y);
-    hb->Key(VK_ESCAPE);
-    Pump();
-  };
-  auto ClickBar = [this, Site](TRect (TuxControlScrollBar::*Part)() const) {
-    TuxControlScrollBar* Bar = Site->VScrollBar();
-    const TRect R = (Bar->*Part)();
-    const TPoint P = Bar->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
-    hb->AdvanceClock(2000);
-    hb->MouseMove(P.x, P.y);
-    hb->Click(P.x, P.y);
-    Pump();
-  };
   const TRect TopRow = Rows()->Rows(0)->GetCellViewInfoByItem(Cols[0])->Bounds;
   struct Case {
     const char* Name;
@@ -808,8 +808,9 @@ TEST_F(TableLayoutTest, RowsScrolledBackFromTheEndFillTheRoomBelowTheLastRow) {
          hb->Wheel(P.x, P.y, 120);
          Pump();
        }},
-      {"the scroll bar's up arrow", [&] { ClickBar(&TuxControlScrollBar::LineUpRect); }},
-      {"the scroll bar above its thumb", [&] { ClickBar(&TuxControlScrollBar::PageUpRect); }},
+      {"the scroll bar's up arrow", [&] { ClickScrollBar(Site->VScrollBar(), &TuxControlScrollBar::LineUpRect); }},
+      {"the scroll bar above its thumb",
+       [&] { ClickScrollBar(Site->VScrollBar(), &TuxControlScrollBar::PageUpRect); }},
       {"Up from the top row",
        [&] {
          ClickSite(TopRow.left + 20, (TopRow.top + TopRow.bottom) / 2);
@@ -828,6 +829,36 @@ TEST_F(TableLayoutTest, RowsScrolledBackFromTheEndFillTheRoomBelowTheLastRow) {
     ASSERT_LT(C->TopRecordIndex(), 20 - 8);
     EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
   }
+}
+
+// Rows scrolled sideways move their pixels, the focused row's dotted frame
+// with them; by an odd distance the moved dots would fall between those a
+// repaint draws. Paged both ways by the scroll bar, the screen shows the
+// frame a full repaint draws.
+TEST_F(TableLayoutTest, RowsScrolledSidewaysShowTheFocusFrameInStep) {
+  Options()->SetIndicator(true);
+  Options()->SetDataRowHeight(20);
+  for (TuxGridColumn* Col : Cols) Col->SetWidth(180);
+  Layout();
+  auto* C = static_cast<TuxGridTableController*>(View->Controller());
+  // a page of an odd width
+  if (C->VisibleDataWidth() % 2 == 0) {
+    Grid->SetBounds(0, 0, Grid->Width() + 1, Grid->Height());
+    Layout();
+  }
+  ASSERT_EQ(C->VisibleDataWidth() % 2, 1);
+  TuxGridSite* Site = View->Site();
+  ASSERT_TRUE(Site->IsHScrollBarVisible());
+  const TRect Cell = Rows()->Rows(2)->GetCellViewInfoByItem(Cols[0])->Bounds;
+  ClickSite(Cell.left + 20, (Cell.top + Cell.bottom) / 2);
+  ASSERT_EQ(C->FocusedRecordIndex(), 2);
+  ASSERT_EQ(StaleGridPixels(*hb, Grid), 0) << "before scrolling";
+  ClickScrollBar(Site->HScrollBar(), &TuxControlScrollBar::PageDownRect);
+  ASSERT_GT(C->LeftPos(), 0);
+  EXPECT_EQ(StaleGridPixels(*hb, Grid), 0) << "a page to the right";
+  ClickScrollBar(Site->HScrollBar(), &TuxControlScrollBar::PageUpRect);
+  ASSERT_EQ(C->LeftPos(), 0);
+  EXPECT_EQ(StaleGridPixels(*hb, Grid), 0) << "a page back to the left";
 }
 
 // ---- indicator ----
