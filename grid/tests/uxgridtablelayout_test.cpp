@@ -831,6 +831,32 @@ TEST_F(TableLayoutTest, RowsScrolledBackFromTheEndFillTheRoomBelowTheLastRow) {
   }
 }
 
+// With the filter bar below the rows, the row shown in part at the bottom is
+// cut where the rows end, its indicator item too: paged down to the end of
+// the list, where no row is cut, the screen shows what a full repaint draws.
+TEST_F(TableLayoutTest, TheIndicatorOfARowShownInPartEndsWithTheRows) {
+  Options()->SetIndicator(true);
+  Options()->SetDataRowHeight(20);
+  View->FilterBox()->SetVisible(fvAlways);
+  Layout();
+  // a rows area of eight rows and 7 pixels
+  auto RowsAreaHeight = [this] { return Rows()->ContentBounds.bottom - Rows()->RecordsTop(); };
+  Grid->SetBounds(0, 0, Grid->Width(), Grid->Height() + 8 * 20 + 7 - RowsAreaHeight());
+  Layout();
+  ASSERT_EQ(RowsAreaHeight(), 8 * 20 + 7);
+  Repaint();
+  const TRect Cell = Rows()->Rows(0)->GetCellViewInfoByItem(Cols[0])->Bounds;
+  ClickSite(Cell.left + 20, (Cell.top + Cell.bottom) / 2);
+  ASSERT_EQ(StaleGridPixels(*hb, Grid), 0) << "at the top";
+  auto* C = static_cast<TuxGridTableController*>(View->Controller());
+  while (C->TopRecordIndex() < 20 - 8) {
+    const int Top = C->TopRecordIndex();
+    ClickScrollBar(View->Site()->VScrollBar(), &TuxControlScrollBar::PageDownRect);
+    ASSERT_GT(C->TopRecordIndex(), Top);
+    EXPECT_EQ(StaleGridPixels(*hb, Grid), 0) << "paged down to record " << C->TopRecordIndex();
+  }
+}
+
 // Rows scrolled sideways move their pixels, the focused row's dotted frame
 // with them; by an odd distance the moved dots would fall between those a
 // repaint draws. Paged both ways by the scroll bar, the screen shows the
