@@ -324,12 +324,28 @@ bool TuxGridIndicatorPainter::DrawItemsFirst() {
 
 void TuxGridIndicatorPainter::DrawItems() {
   TuxGridIndicatorViewInfo* VI = IndicatorViewInfo();
+  // A row's item ends where the rows do, as the row itself: the item of a
+  // row shown in part is cut there, off whatever lies below the rows.
+  TuxGridRowsViewInfo* Rows = VI->TableViewInfo() ? VI->TableViewInfo()->RowsViewInfo() : nullptr;
   for (int I = 0; I < VI->Count(); ++I) {
     TuxCustomGridIndicatorItemViewInfo* Item = VI->Items(I);
-    if (Item->Calculated && Item->IsVisible()) {
+    if (!Item->Calculated || !Item->IsVisible()) continue;
+    TRect Shown = Item->Bounds;
+    if (Rows && dynamic_cast<TuxGridIndicatorRowItemViewInfo*>(Item) && Shown.bottom > Rows->Bounds.bottom) {
+      Shown.bottom = std::max<int>(Shown.top, Rows->Bounds.bottom);
+      TuxRegion* Saved = Canvas->GetClipRegion();
+      Canvas->IntersectClipRect(Shown);
+      try {
+        Item->Paint(Canvas);
+      } catch (...) {
+        Canvas->SetClipRegion(Saved, rcoCopy);
+        throw;
+      }
+      Canvas->SetClipRegion(Saved, rcoCopy);
+    } else {
       Item->Paint(Canvas);
-      if (DrawItemsFirst()) Canvas->ExcludeClipRect(Item->Bounds);
     }
+    if (DrawItemsFirst()) Canvas->ExcludeClipRect(Shown);
   }
 }
 

@@ -400,6 +400,14 @@ void TuxCustomGridRecordsViewInfo::OffsetRecords(int ACount) {
   if (ACount < 0) {
     ItemsOffset = GetItemsOffset(ACount);
     for (int I = Abs; I < Count(); ++I) OffsetItem(I, ItemsOffset);
+    // Scrolled back from the end of the list, where the last record left
+    // room below it: the records after the moved ones fill that room, as a
+    // full calculation lays them out (their pixels move in with the others).
+    while (Count() < MaxCount() && GetItemTopBound(Count()) < ContentBounds.bottom) {
+      const int I = Count();
+      if (!Items(I)) break;
+      CalculateItem(I);
+    }
   }
   CalculateVisibleCount();
   for (int I = 0; I < Count(); ++I)

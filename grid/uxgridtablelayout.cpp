@@ -1049,12 +1049,9 @@ void TuxGridTablePainter::ScrollRecords(int Distance) {
   const int DY = Rows ? Rows->ItemsOffset : 0;
   if (DY == 0 || Distance == 0) return;
   MovePixels(0, DY);
-  // The dotted focus frame lines up with the window, not with the row: moved
-  // by an odd distance its dots would fall between the fresh ones.
-  auto* C = static_cast<TuxCustomGridTableController*>(Controller());
-  if (TuxCustomGridRecord* F = C->FocusedRecord())
-    if (TuxCustomGridRecordViewInfo* R = Rows->GetRecordViewInfo(F)) Site()->InvalidateRect(R->Bounds, false);
+  InvalidateFocusedRecord();
   Site()->Update();
+  auto* C = static_cast<TuxCustomGridTableController*>(Controller());
   if (C->HasEditingController())
     if (TWinControl* Edit = C->EditingController()->Editor())
       if (Edit->HandleAllocated())
@@ -1064,5 +1061,16 @@ void TuxGridTablePainter::ScrollRecords(int Distance) {
 void TuxGridTablePainter::ScrollContent(int DX, int DY) {
   if (DX == 0) return;
   MovePixels(DX, 0);
+  InvalidateFocusedRecord();
   Site()->Update();
+}
+
+// The dotted focus frame lines up with the window, not with the row: moved by
+// an odd distance, up and down or sideways, its dots would fall between the
+// fresh ones.
+void TuxGridTablePainter::InvalidateFocusedRecord() {
+  TuxGridRowsViewInfo* Rows = TableViewInfo()->RowsViewInfo();
+  auto* C = static_cast<TuxCustomGridTableController*>(Controller());
+  if (TuxCustomGridRecord* F = Rows ? C->FocusedRecord() : nullptr)
+    if (TuxCustomGridRecordViewInfo* R = Rows->GetRecordViewInfo(F)) Site()->InvalidateRect(R->Bounds, false);
 }

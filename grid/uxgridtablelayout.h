@@ -386,5 +386,7 @@ class TuxGridTablePainter : public TuxCustomGridTablePainter {
   void ScrollContent(int DX, int DY) override;
 
  private:
+  // Invalidates the focused row, whose moved focus frame is drawn afresh.
+  void InvalidateFocusedRecord();
   std::vector<TRect>* FGridLines = nullptr;
 };

@@ -632,7 +632,6 @@ void TCustomkxInspector::MouseDown(TMouseButton Button, TShiftState Shift, int X
     }
   }
   GetHitInfo(TPoint{X, Y}, FHitInfo);
-  FFocusedItem = FHitInfo.ItemIndex;
   if (FState != isNormal && Button == mbRight) CancelSizing();
   const bool dbl = Shift.Contains(ssDouble);
   if (Button == mbLeft && FState == isNormal && MouseCapture()) {
@@ -671,6 +670,12 @@ void TCustomkxInspector::MouseDown(TMouseButton Button, TShiftState Shift, int X
       FPressedNode = FHitInfo.Node;
       if (FPaintStyle == ipsCategorized) InvalidateRow(FPressedNode, false);
       FPressPoint = TPoint{X, Y};
+      // Only a press that focuses a row takes the item under it. Any other
+      // press (another button, the divider, a row's bottom edge) leaves the
+      // focused item as it is: an item taken from another row would no
+      // longer be the edited one, and the next paint would take the open
+      // editor up again.
+      FFocusedItem = FHitInfo.ItemIndex;
       SetFocusedNode(FHitInfo.Node);
       if (code == ihcButton || ((code == ihcImage || code == ihcCaption) && dbl)) {
         if (FHitInfo.Node) FHitInfo.Node->SetExpanded(!FHitInfo.Node->Expanded());

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "explore/explorer.h"
 
@@ -74,10 +75,7 @@ struct TOpenFault {
   const char* Oracle;
   const char* What;
 };
-const TOpenFault OpenFaults[] = {
-    {"db_inspector", "screen", "an in-place editor's selection is not drawn after a right click"},
-    {"grid_cells", "screen", "the strip under the last row, or a combo cell's text under the pointer, after a drag or pop-up"},
-};
+const std::vector<TOpenFault> OpenFaults = {};
 
 const TOpenFault* OpenFaultOf(const std::string& FileName) {
   for (const TOpenFault& F : OpenFaults)

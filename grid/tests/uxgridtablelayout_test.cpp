@@ -13,6 +13,7 @@
 #include "editors/editors_init.h"
 #include "framework/framework_init.h"
 #include "framework/uxpainters.h"
+#include "framework/uxscrollbar.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
 #include "grid/uxgridheader.h"
@@ -107,6 +108,24 @@ class TableLayoutTest : public TableViewFixture {
     return W;
   }
   TColor PixelAt(int X, int Y) { return SitePixel(View, X, Y); }
+  // A click at a point of the view's site, then Esc out of the editor it may open.
+  void ClickSite(int X, int Y) {
+    const TPoint P = View->Site()->ClientToScreen(TPoint{X, Y});
+    hb->AdvanceClock(2000);
+    hb->MouseMove(P.x, P.y);
+    hb->Click(P.x, P.y);
+    hb->Key(VK_ESCAPE);
+    Pump();
+  }
+  // A click in the middle of a part of a scroll bar of the view's site.
+  void ClickScrollBar(TuxControlScrollBar* Bar, TRect (TuxControlScrollBar::*Part)() const) {
+    const TRect R = (Bar->*Part)();
+    const TPoint P = Bar->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+    hb->AdvanceClock(2000);
+    hb->MouseMove(P.x, P.y);
+    hb->Click(P.x, P.y);
+    Pump();
+  }
   void Repaint() {
     View->Site()->Invalidate();
     View->Site()->Update();
@@ -761,6 +780,111 @@ TEST_F(TableLayoutTest, ScrolledPictureMatchesAFullRepaint) {
     Repaint();
     EXPECT_TRUE(Scrolled == Picture()) << S.Name;
   }
+}
+
+// At the end of the list the last row leaves room below it; scrolled back
+// from there, each way the user scrolls, the room holds the top of the next
+// row on the screen as in a full repaint.
+TEST_F(TableLayoutTest, RowsScrolledBackFromTheEndFillTheRoomBelowTheLastRow) {
+  Options()->SetIndicator(true);
+  Options()->SetDataRowHeight(20);
+  Layout();
+  // a rows area of eight rows and 7 pixels
+  auto RowsAreaHeight = [this] { return Rows()->ContentBounds.bottom - Rows()->RecordsTop(); };
+  Grid->SetBounds(0, 0, Grid->Width(), Grid->Height() + 8 * 20 + 7 - RowsAreaHeight());
+  Layout();
+  ASSERT_EQ(RowsAreaHeight(), 8 * 20 + 7);
+  TuxGridSite* Site = View->Site();
+  auto* C = static_cast<TuxGridTableController*>(View->Controller());
+  const TRect TopRow = Rows()->Rows(0)->GetCellViewInfoByItem(Cols[0])->Bounds;
+  struct Case {
+    const char* Name;
+    std::function<void()> Scroll;
+  };
+  const std::vector<Case> Cases = {
+      {"the wheel",
+       [&] {
+         const TPoint P = Site->ClientToScreen(TPoint{TopRow.left + 20, Rows()->ContentBounds.top + 50});
+         hb->Wheel(P.x, P.y, 120);
+         Pump();
+       }},
+      {"the scroll bar's up arrow", [&] { ClickScrollBar(Site->VScrollBar(), &TuxControlScrollBar::LineUpRect); }},
+      {"the scroll bar above its thumb",
+       [&] { ClickScrollBar(Site->VScrollBar(), &TuxControlScrollBar::PageUpRect); }},
+      {"Up from the top row",
+       [&] {
+         ClickSite(TopRow.left + 20, (TopRow.top + TopRow.bottom) / 2);
+         hb->Key(VK_UP);
+         Pump();
+       }},
+  };
+  ClickSite(TopRow.left + 20, (TopRow.top + TopRow.bottom) / 2);
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    hb->Key(VK_END, HeadlessBackend::Ctrl);
+    Pump();
+    ASSERT_EQ(C->TopRecordIndex(), 20 - 8);
+    ASSERT_EQ(StaleGridPixels(*hb, Grid), 0) << "at the end";
+    K.Scroll();
+    ASSERT_LT(C->TopRecordIndex(), 20 - 8);
+    EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
+  }
+}
+
+// With the filter bar below the rows, the row shown in part at the bottom is
+// cut where the rows end, its indicator item too: paged down to the end of
+// the list, where no row is cut, the screen shows what a full repaint draws.
+TEST_F(TableLayoutTest, TheIndicatorOfARowShownInPartEndsWithTheRows) {
+  Options()->SetIndicator(true);
+  Options()->SetDataRowHeight(20);
+  View->FilterBox()->SetVisible(fvAlways);
+  Layout();
+  // a rows area of eight rows and 7 pixels
+  auto RowsAreaHeight = [this] { return Rows()->ContentBounds.bottom - Rows()->RecordsTop(); };
+  Grid->SetBounds(0, 0, Grid->Width(), Grid->Height() + 8 * 20 + 7 - RowsAreaHeight());
+  Layout();
+  ASSERT_EQ(RowsAreaHeight(), 8 * 20 + 7);
+  Repaint();
+  const TRect Cell = Rows()->Rows(0)->GetCellViewInfoByItem(Cols[0])->Bounds;
+  ClickSite(Cell.left + 20, (Cell.top + Cell.bottom) / 2);
+  ASSERT_EQ(StaleGridPixels(*hb, Grid), 0) << "at the top";
+  auto* C = static_cast<TuxGridTableController*>(View->Controller());
+  while (C->TopRecordIndex() < 20 - 8) {
+    const int Top = C->TopRecordIndex();
+    ClickScrollBar(View->Site()->VScrollBar(), &TuxControlScrollBar::PageDownRect);
+    ASSERT_GT(C->TopRecordIndex(), Top);
+    EXPECT_EQ(StaleGridPixels(*hb, Grid), 0) << "paged down to record " << C->TopRecordIndex();
+  }
+}
+
+// Rows scrolled sideways move their pixels, the focused row's dotted frame
+// with them; by an odd distance the moved dots would fall between those a
+// repaint draws. Paged both ways by the scroll bar, the screen shows the
+// frame a full repaint draws.
+TEST_F(TableLayoutTest, RowsScrolledSidewaysShowTheFocusFrameInStep) {
+  Options()->SetIndicator(true);
+  Options()->SetDataRowHeight(20);
+  for (TuxGridColumn* Col : Cols) Col->SetWidth(180);
+  Layout();
+  auto* C = static_cast<TuxGridTableController*>(View->Controller());
+  // a page of an odd width
+  if (C->VisibleDataWidth() % 2 == 0) {
+    Grid->SetBounds(0, 0, Grid->Width() + 1, Grid->Height());
+    Layout();
+  }
+  ASSERT_EQ(C->VisibleDataWidth() % 2, 1);
+  TuxGridSite* Site = View->Site();
+  ASSERT_TRUE(Site->IsHScrollBarVisible());
+  const TRect Cell = Rows()->Rows(2)->GetCellViewInfoByItem(Cols[0])->Bounds;
+  ClickSite(Cell.left + 20, (Cell.top + Cell.bottom) / 2);
+  ASSERT_EQ(C->FocusedRecordIndex(), 2);
+  ASSERT_EQ(StaleGridPixels(*hb, Grid), 0) << "before scrolling";
+  ClickScrollBar(Site->HScrollBar(), &TuxControlScrollBar::PageDownRect);
+  ASSERT_GT(C->LeftPos(), 0);
+  EXPECT_EQ(StaleGridPixels(*hb, Grid), 0) << "a page to the right";
+  ClickScrollBar(Site->HScrollBar(), &TuxControlScrollBar::PageUpRect);
+  ASSERT_EQ(C->LeftPos(), 0);
+  EXPECT_EQ(StaleGridPixels(*hb, Grid), 0) << "a page back to the left";
 }
 
 // ---- indicator ----

@@ -15,6 +15,7 @@
 #include "platform/controls/dialogs.h"
 #include "platform/controls/dlgscript.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "platform/db/ado.h"
 #include "platform/db/sqlite_wrap.h"
 #include "platform/db/tests/dbtest.h"
@@ -530,6 +531,97 @@ TEST_F(KxHostedKindsTest, SteppingAndPickingPathsReachTheFile) {
     EXPECT_EQ(dsBrowse, Table->State());
     EXPECT_EQ(c.Want, FileValue(c.Column));
   }
+}
+
+// A press that focuses no row while a row's editor is open (a right click
+// into the editor, its context menu then left by Esc, or on another row; a
+// left press on the divider) leaves the screen as a full repaint draws the
+// form: the editor shows its text and selection as they are, and a repaint
+// does not take the editor up again.
+TEST_F(KxHostedKindsTest, APressThatFocusesNoRowLeavesTheEditorAsARepaintShowsIt) {
+  auto* date = Add<TkxInspectorDBDateRow>("tdate");
+  auto* calc = Add<TkxInspectorDBCalcRow>("tratio");
+  auto* pick = Add<TkxInspectorDBPickRow>("tpick");
+  pick->Items()->SetText("one\r\ntwo\r\nthree");
+  auto* mru = Add<TkxInspectorDBMRURow>("tmru");
+  auto* text = Add<TkxInspectorDBRow>("tname");
+  Table->Open();
+  Show();
+  auto other = [&](TkxInspectorRow* r) -> TkxInspectorRow* {
+    if (r == text) return date;
+    return text;
+  };
+  struct Case {
+    const char* Name;
+    TkxInspectorRow* Row;
+    const char* Typed;  // typed after the click on the value, before the press
+  } cases[] = {
+      {"date", date, nullptr},
+      {"date holding a text it refuses", date, "清晨的雾"},
+      {"calculator", calc, nullptr},
+      {"pick list", pick, nullptr},
+      {"recent items", mru, nullptr},
+      {"text", text, nullptr},
+  };
+  // Where the press lands, in client points of the inspector.
+  struct Target {
+    const char* Name;
+    HeadlessBackend::Button Button;
+    std::function<TPoint(TkxInspectorRow*)> Point;
+  } targets[] = {
+      {"a right click into its editor", HeadlessBackend::Right,
+       [&](TkxInspectorRow* r) {
+         const TRect rr = RowRect(r->Node());
+         return TPoint{DB->DividerPos() + 30, (rr.top + rr.bottom) / 2};
+       }},
+      {"a right click on another row's value", HeadlessBackend::Right,
+       [&](TkxInspectorRow* r) {
+         const TRect rr = RowRect(other(r)->Node());
+         return TPoint{DB->DividerPos() + 30, (rr.top + rr.bottom) / 2};
+       }},
+      {"a right click on another row's caption", HeadlessBackend::Right,
+       [&](TkxInspectorRow* r) {
+         const TRect rr = RowRect(other(r)->Node());
+         return TPoint{DB->DividerPos() / 2, (rr.top + rr.bottom) / 2};
+       }},
+      {"a left press on the divider beside another row", HeadlessBackend::Left,
+       [&](TkxInspectorRow* r) {
+         const TRect rr = RowRect(other(r)->Node());
+         return TPoint{DB->DividerPos(), (rr.top + rr.bottom) / 2};
+       }},
+  };
+  // The screen against a full repaint of the form, both taken with the
+  // caret hidden (it blinks).
+  auto stalePixels = [this] {
+    const bool hidden = HideCaret(nullptr);
+    const int n = PixelsUnlikeAFullRepaint(Form->Handle());
+    if (hidden) ShowCaret(nullptr);
+    return n;
+  };
+  // A context menu's loop waiting for the user gets Esc.
+  hb->SetIdleInput([this] {
+    hb->Key(VK_ESCAPE);
+    return true;
+  });
+  for (const Target& t : targets)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + ", " + t.Name);
+      ClickValue(c.Row);
+      ASSERT_EQ(c.Row->Node(), DB->FocusedNode());
+      ASSERT_TRUE(DB->CurrentEditor());
+      if (c.Typed) Type(c.Typed);
+      ASSERT_EQ(stalePixels(), 0) << "before the press";
+      const TPoint p = Screen(t.Point(c.Row).x, t.Point(c.Row).y);
+      hb->AdvanceClock(2000);
+      hb->MouseMove(p.x, p.y);
+      Pump();
+      hb->Click(p.x, p.y, t.Button);
+      Pump();
+      EXPECT_EQ(c.Row->Node(), DB->FocusedNode());
+      EXPECT_EQ(stalePixels(), 0);
+      Press(VK_ESCAPE);  // the row gives up what was typed
+    }
+  hb->SetIdleInput(nullptr);
 }
 
 }  // namespace kxinsphosted_test
