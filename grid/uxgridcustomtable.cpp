@@ -589,9 +589,11 @@ void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
       } else {
         ControllerDataChanged();
       }
-    } else if (dynamic_cast<TuxLayoutChangedInfo*>(Info)) {
+    } else if (auto* L = dynamic_cast<TuxLayoutChangedInfo*>(Info)) {
       if (!SameRows)
         ControllerDataChanged();
+      else if (L->ExpandedRecordIndex >= 0 && ExpandingKeepsLayout(L->ExpandedRecordIndex))
+        ControllerRecordExpandingChanged(L->ExpandedRecordIndex);
       else
         ControllerLayoutChanged();
     } else if (auto* F = dynamic_cast<TuxFocusedRecordChangedInfo*>(Info)) {
@@ -621,6 +623,17 @@ void TuxCustomGridTableView::ControllerDataChanged() {
 void TuxCustomGridTableView::ControllerLayoutChanged() {
   TableViewData()->RefreshRecordInfos();
   SizeChanged();
+  if (TableController() && TableController()->HasEditingController()) TableController()->UpdateEditValue();
+  SynchronizeClones();
+}
+
+void TuxCustomGridTableView::ControllerRecordExpandingChanged(int RecordIndex) {
+  const int Row = DataController()->GetRowIndexByRecordIndex(RecordIndex, false);
+  if (TuxCustomGridRecord* R = Row >= 0 ? TableViewData()->CreatedRecord(Row) : nullptr) R->RefreshRecordInfo();
+  TableViewData()->AssignEditingRecord();
+  // The row's kept sizes are measured again when it is next laid out.
+  if (ViewInfoCache() && Row >= 0 && Row < ViewInfoCache()->Count())
+    if (TuxCustomGridViewInfoCacheItem* Item = ViewInfoCache()->Items(Row)) Item->UnassignValues(false);
   if (TableController() && TableController()->HasEditingController()) TableController()->UpdateEditValue();
   SynchronizeClones();
 }
