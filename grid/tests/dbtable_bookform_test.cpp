@@ -623,47 +623,59 @@ TEST_F(DBBookFormTest, ClosingAfterWorkingTheChaptersFreesTheFormCleanly) {
 // ---------------------------------------------------------------------------
 // books expanded or collapsed by the program
 
-// The program expands a book and collapses another while the user looks at
-// the end of the list (the form is low, so both are far from the page):
-// nothing shows stale meanwhile, and back at the top the book seen collapsed
-// shows its chapters under it, the book seen expanded shows none, each
-// row where its height puts it.
-TEST_F(DBBookFormTest, BooksTheProgramExpandsOutOfSightShowSoWhenScrolledTo) {
-  AddChapters(false);
-  Form->SetBounds(40, 40, 900, 240);
-  Show();
-  SetExpanded(3, true);
-  ASSERT_EQ(ShownChapters(3), FileChapters(3));
-  const int RowHeight = CellBounds(Books, Books->Columns(bfTitle), 1).top - CellBounds(Books, Books->Columns(bfTitle), 0).top;
-  ASSERT_GT(RowHeight, 0);
-  Site()->SetFocus();
-  Press(VK_END, HeadlessBackend::Ctrl);
-  ASSERT_GT(C()->TopRecordIndex(), 100);
-  DC()->ChangeDetailExpanding(DC()->GetRowInfo(RowOfBook(2)).RecordIndex, true);
-  DC()->ChangeDetailExpanding(DC()->GetRowInfo(RowOfBook(3)).RecordIndex, false);
-  Pump();
-  EXPECT_EQ(StaleScreenPixels("away"), 0);
-  Press(VK_HOME, HeadlessBackend::Ctrl);
-  ASSERT_EQ(C()->TopRecordIndex(), 0);
-  ASSERT_TRUE(Expanded(2));
-  ASSERT_FALSE(Expanded(3));
-  EXPECT_EQ(ShownChapters(2), FileChapters(2));
-  // Book 2's chapters on the screen, between its row and book 3's.
-  TuxGridDBTableView* D = DetailOf(2);
-  ASSERT_NE(D, nullptr);
-  const TRect Chapter = CellBounds(D, D->GetColumnByFieldName(A("章名")), 0);
-  ASSERT_GT(Chapter.bottom, Chapter.top) << "book 2 shows no chapter";
-  auto ScreenTop = [](TuxCustomGridView* V, const TRect& R) { return V->Site()->ClientToScreen({R.left, R.top}).y; };
-  const TRect Book2 = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(2));
-  const TRect Book3 = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(3));
-  const TRect Book4 = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(4));
-  ASSERT_GT(Book3.bottom, Book3.top) << "book 3 is not on the page";
-  EXPECT_GT(ScreenTop(D, Chapter), ScreenTop(Books, Book2));
-  EXPECT_GE(ScreenTop(Books, Book3), ScreenTop(D, Chapter) + (Chapter.bottom - Chapter.top));
-  // book 3 without its chapters: book 4 right under it
-  ASSERT_GT(Book4.bottom, Book4.top) << "book 4 is not on the page";
-  EXPECT_EQ(Book4.top - Book3.top, RowHeight);
-  EXPECT_EQ(StaleScreenPixels("back"), 0);
+// The program expands a book and collapses another (seen expanded) while
+// the user looks at the top of the list, where both are, or at its end (the
+// form is low, so both are far from the page): nothing shows stale, and on
+// the top page the expanded book shows its chapters under it, the collapsed
+// one shows none, each row where its height puts it.
+TEST_F(DBBookFormTest, BooksTheProgramExpandsShowSoOnThePageOrWhenScrolledTo) {
+  const struct {
+    const char* Name;
+    bool Away;
+  } Cases[] = {{"on the page", false}, {"out of sight", true}};
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    AddChapters(false);
+    Form->SetBounds(40, 40, 900, 240);
+    Show();
+    SetExpanded(3, true);
+    ASSERT_EQ(ShownChapters(3), FileChapters(3));
+    const int RowHeight =
+        CellBounds(Books, Books->Columns(bfTitle), 1).top - CellBounds(Books, Books->Columns(bfTitle), 0).top;
+    ASSERT_GT(RowHeight, 0);
+    Site()->SetFocus();
+    if (K.Away) {
+      Press(VK_END, HeadlessBackend::Ctrl);
+      ASSERT_GT(C()->TopRecordIndex(), 100);
+    }
+    DC()->ChangeDetailExpanding(DC()->GetRowInfo(RowOfBook(2)).RecordIndex, true);
+    DC()->ChangeDetailExpanding(DC()->GetRowInfo(RowOfBook(3)).RecordIndex, false);
+    Pump();
+    EXPECT_EQ(StaleScreenPixels(std::string("changed_") + (K.Away ? "away" : "here")), 0);
+    if (K.Away) Press(VK_HOME, HeadlessBackend::Ctrl);
+    ASSERT_EQ(C()->TopRecordIndex(), 0);
+    ASSERT_TRUE(Expanded(2));
+    ASSERT_FALSE(Expanded(3));
+    EXPECT_EQ(ShownChapters(2), FileChapters(2));
+    // Book 2's chapters on the screen, between its row and book 3's.
+    TuxGridDBTableView* D = DetailOf(2);
+    ASSERT_NE(D, nullptr);
+    const TRect Chapter = CellBounds(D, D->GetColumnByFieldName(A("章名")), 0);
+    ASSERT_GT(Chapter.bottom, Chapter.top) << "book 2 shows no chapter";
+    auto ScreenTop = [](TuxCustomGridView* V, const TRect& R) { return V->Site()->ClientToScreen({R.left, R.top}).y; };
+    const TRect Book2 = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(2));
+    const TRect Book3 = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(3));
+    const TRect Book4 = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(4));
+    ASSERT_GT(Book3.bottom, Book3.top) << "book 3 is not on the page";
+    EXPECT_GT(ScreenTop(D, Chapter), ScreenTop(Books, Book2));
+    EXPECT_GE(ScreenTop(Books, Book3), ScreenTop(D, Chapter) + (Chapter.bottom - Chapter.top));
+    // book 3 without its chapters: book 4 right under it
+    ASSERT_GT(Book4.bottom, Book4.top) << "book 4 is not on the page";
+    EXPECT_EQ(Book4.top - Book3.top, RowHeight);
+    EXPECT_EQ(StaleScreenPixels(std::string("top_") + (K.Away ? "away" : "here")), 0);
+  }
 }
 
 // A chapter's name being typed is written to the file when the program
