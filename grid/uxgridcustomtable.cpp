@@ -592,9 +592,13 @@ void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
     } else if (auto* L = dynamic_cast<TuxLayoutChangedInfo*>(Info)) {
       if (!SameRows)
         ControllerDataChanged();
-      else if (L->ExpandedRecordIndex >= 0 && ExpandingKeepsLayout(L->ExpandedRecordIndex))
+      else if (const TExpandingChange E = L->ExpandedRecordIndex >= 0 ? ExpandingChange(L->ExpandedRecordIndex) : ecLayout;
+               E == ecNothing)
         ControllerRecordExpandingChanged(L->ExpandedRecordIndex);
-      else
+      else if (E == ecPage && TableController()) {
+        TuxCustomGridTableController::LastPageKept Kept(TableController());
+        ControllerLayoutChanged();
+      } else
         ControllerLayoutChanged();
     } else if (auto* F = dynamic_cast<TuxFocusedRecordChangedInfo*>(Info)) {
       TableController()->FocusedRecordChanged(F->PrevFocusedRowIndex, F->FocusedRowIndex, F->PrevFocusedRecordIndex,

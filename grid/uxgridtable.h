@@ -1202,10 +1202,12 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   virtual TClass GetItemDataBindingClass();
   virtual void ControllerDataChanged();
   virtual void ControllerLayoutChanged();
-  // Whether the details of the record RecordIndex expanded or collapsed leave
-  // what the view shows as it is: the rows on its page, its scroll bars.
-  virtual bool ExpandingKeepsLayout(int RecordIndex) { return false; }
-  // The record's details expanded or collapsed while ExpandingKeepsLayout:
+  // What the details of the record RecordIndex expanded or collapsed change
+  // of what the view shows: its whole layout; the rows on its page but not
+  // its last page (which the scroll bars are measured on); nothing.
+  enum TExpandingChange { ecLayout, ecPage, ecNothing };
+  virtual TExpandingChange ExpandingChange(int RecordIndex) { return ecLayout; }
+  // The record's details expanded or collapsed changing nothing shown:
   // only what is kept of the record is brought up to date.
   void ControllerRecordExpandingChanged(int RecordIndex);
   virtual bool DoCellClick(TuxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton, TShiftState AShift);

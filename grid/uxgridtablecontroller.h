@@ -108,6 +108,27 @@ class TuxCustomGridTableController : public TuxCustomGridController {
 
   // -- scrolling --
   int TopRecordIndex() const { return FTopRecordIndex; }
+  // The view is being laid out anew (not measured): the last page's count
+  // measured before is forgotten unless a LastPageKept is alive.
+  void ViewLayoutStarting() {
+    if (!FLastPageKept) FLastPage.RecordCount = -1;
+  }
+  // While one is alive, the last page's count measured since the view was
+  // last laid out is answered again: the layouts it runs change only rows
+  // before the last page.
+  class LastPageKept {
+   public:
+    explicit LastPageKept(TuxCustomGridTableController* C) : FController(C), FOuter(C->FLastPageKept) {
+      C->FLastPageKept = true;
+    }
+    ~LastPageKept() { FController->FLastPageKept = FOuter; }
+    LastPageKept(const LastPageKept&) = delete;
+    LastPageKept& operator=(const LastPageKept&) = delete;
+
+   private:
+    TuxCustomGridTableController* FController;
+    bool FOuter;
+  };
   void SetTopRecordIndex(int Value);
   virtual void CheckTopRecordIndex(int& Index);
   virtual int GetLastScrollRecordIndex();
@@ -365,6 +386,8 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   };
   bool FKeepMeasuredCounts = false;
   std::vector<MeasuredCount> FMeasuredCounts;
+  MeasuredCount FLastPage{-1, -1, 0, false, {}};
+  bool FLastPageKept = false;
   bool FChangingFocus = false;
   bool FCheckingTopRecord = false;
   bool FGridModeUpdatePending = false;
