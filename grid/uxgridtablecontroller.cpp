@@ -428,7 +428,11 @@ int TuxCustomGridTableController::GetVisibleRecordCount(int FirstIndex, bool Cal
           break;
         }
     if (Result < 0) {
-      Result = MeasureVisibleRecordCount(VI, FirstIndex, CalculateDown);
+      if (FLaidOutPageValid && CalculateDown && FLaidOutPage.FirstIndex == FirstIndex &&
+          FLaidOutPage.RecordCount == Count && EqualRect(&FLaidOutPage.Bounds, &B))
+        Result = FLaidOutPage.Result;
+      else
+        Result = MeasureVisibleRecordCount(VI, FirstIndex, CalculateDown);
       if (FKeepMeasuredCounts) FMeasuredCounts.push_back({FirstIndex, Count, Result, CalculateDown, B});
     }
     if (LastPage) FLastPage = {FirstIndex, Count, Result, false, B};

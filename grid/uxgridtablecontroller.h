@@ -129,6 +129,30 @@ class TuxCustomGridTableController : public TuxCustomGridController {
     TuxCustomGridTableController* FController;
     bool FOuter;
   };
+  // While one is alive (the view information setting up the scroll bars
+  // right after it laid the view out), the records that fit from the first
+  // record it laid out are those it laid out, not measured anew.
+  class LaidOutPageKept {
+   public:
+    LaidOutPageKept(TuxCustomGridTableController* C, int FirstIndex, int RecordCount, int Result, const TRect& Bounds)
+        : FController(C), FFirstIndex(C->FLaidOutPage.FirstIndex), FRecordCount(C->FLaidOutPage.RecordCount),
+          FResult(C->FLaidOutPage.Result), FBounds(C->FLaidOutPage.Bounds), FValid(C->FLaidOutPageValid) {
+      C->FLaidOutPage = {FirstIndex, RecordCount, Result, true, Bounds};
+      C->FLaidOutPageValid = true;
+    }
+    ~LaidOutPageKept() {
+      FController->FLaidOutPage = {FFirstIndex, FRecordCount, FResult, true, FBounds};
+      FController->FLaidOutPageValid = FValid;
+    }
+    LaidOutPageKept(const LaidOutPageKept&) = delete;
+    LaidOutPageKept& operator=(const LaidOutPageKept&) = delete;
+
+   private:
+    TuxCustomGridTableController* FController;
+    int FFirstIndex, FRecordCount, FResult;
+    TRect FBounds;
+    bool FValid;
+  };
   void SetTopRecordIndex(int Value);
   virtual void CheckTopRecordIndex(int& Index);
   virtual int GetLastScrollRecordIndex();
@@ -387,6 +411,8 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   bool FKeepMeasuredCounts = false;
   std::vector<MeasuredCount> FMeasuredCounts;
   MeasuredCount FLastPage{-1, -1, 0, false, {}};
+  MeasuredCount FLaidOutPage{-1, -1, 0, true, {}};
+  bool FLaidOutPageValid = false;
   bool FLastPageKept = false;
   bool FChangingFocus = false;
   bool FCheckingTopRecord = false;
