@@ -227,7 +227,7 @@ void TuxCustomGridTableViewInfo::AfterCalculating() {
   // The scroll bars are set up on the page just laid out.
   std::optional<TuxCustomGridTableController::LaidOutPageKept> Kept;
   if (TuxCustomGridTableController* C = IsInternalFlag() ? nullptr : TableController())
-    if (RecordsViewInfo())
+    if (RecordsViewInfo() && CalculateDown)
       Kept.emplace(C, FirstRecordIndex(), TableViewData()->RecordCount(), RecordsViewInfo()->VisibleCount, ClientBounds());
   TuxCustomGridViewInfo::AfterCalculating();
   if (CanUpdateSiteVisibility()) {
