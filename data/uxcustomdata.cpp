@@ -61,6 +61,11 @@ void TuxCustomDataController::BeforeDestruction() {
 
 TuxCustomDataController::~TuxCustomDataController() {
   FDestroying = true;
+  if (FLinkedMaster) {
+    std::vector<TuxCustomDataController*>& list = FLinkedMaster->FLinkedDetails;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    FLinkedMaster = nullptr;
+  }
   if (FMasterRelation && FMasterRelation->FDetailDataController == this) FMasterRelation->FDetailDataController = nullptr;
   if (FMasterRelation)
     if (TuxCustomDataController* master = FMasterRelation->GetMasterDataController())
@@ -92,6 +97,8 @@ TuxCustomDataController::~TuxCustomDataController() {
   delete FSearch;
   FSearch = nullptr;
   FDataChangedListeners.clear();
+  for (TuxCustomDataController* detail : FLinkedDetails) detail->FLinkedMaster = nullptr;
+  FLinkedDetails.clear();
   uxClearObjectLinks(this);
 }
 
@@ -898,7 +905,7 @@ void TuxCustomDataController::EndLocate() {
 bool TuxCustomDataController::IsProviderLocked() const { return FProvider->LockCount() > 0; }
 
 void TuxCustomDataController::Change(Word Flags) {
-  FChanges |= Flags;
+  AddChanges(Flags);
   CheckChanges();
 }
 
@@ -937,6 +944,9 @@ void TuxCustomDataController::ResetDataChange() {
 void TuxCustomDataController::DispatchChanges() {
   const Word changes = FChanges;
   FChanges = 0;
+  // Kept only for this dispatch's layout notice.
+  const int expandingRecord = FExpandingChangeRecordIndex;
+  FExpandingChangeRecordIndex = -1;
   TuxCustomDataControllerInfo* info = FDataControllerInfo;
   if (changes & dccData) {
     TuxFinally reset([this] { ResetDataChange(); });
@@ -950,7 +960,8 @@ void TuxCustomDataController::DispatchChanges() {
     FDataChangeKind = kind;
     DoDataChanged();
   } else if (changes & (dccLayout | dccDetail | dccSummary)) {
-    HandToOwner(new TuxLayoutChangedInfo);
+    const int expanded = changes & (dccLayout | dccSummary) ? -1 : expandingRecord;
+    HandToOwner(new TuxLayoutChangedInfo(expanded));
   } else if (changes & dccUpdateRecord) {
     HandToOwner(new TuxUpdateRecordInfo(GetFocusedRecordIndex()));
     FSearch->Cancel();

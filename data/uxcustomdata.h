@@ -1489,6 +1489,12 @@ class TuxGroupingChangingInfo : public TuxUpdateControlInfo {
 
 class TuxLayoutChangedInfo : public TuxUpdateControlInfo {
   PV_CLASS(TuxLayoutChangedInfo, TuxUpdateControlInfo)
+ public:
+  TuxLayoutChangedInfo() = default;
+  explicit TuxLayoutChangedInfo(int AExpandedRecordIndex) : ExpandedRecordIndex(AExpandedRecordIndex) {}
+  // The record whose details were expanded or collapsed when that is all
+  // that changed, else -1.
+  const int ExpandedRecordIndex = -1;
 };
 
 class TuxUpdateRecordInfo : public TuxUpdateControlInfo {
@@ -1931,7 +1937,10 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   int LocateCount() const { return FLocateCount; }
   void Change(Word Flags);
   void CheckChanges();
-  void AddChanges(Word Flags) { FChanges |= Flags; }
+  void AddChanges(Word Flags) {
+    if (Flags & (dccLayout | dccDetail | dccSummary)) FExpandingChangeRecordIndex = -1;
+    FChanges |= Flags;
+  }
   Word PendingChanges() const { return FChanges; }
   bool IsDispatching() const { return FInDispatchChanges; }
   void CheckDataStructure(bool Force);
@@ -2060,6 +2069,17 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   bool CanAskProviderForDetails();
   TuxCustomDataController* DetailUnderCreation() const { return FCreatingDetailController; }
   bool InDetailCreation() const { return FInCreateDetail; }
+  // A detail controller linked to a master record, at its record and relation.
+  struct TuxLinkedDetail {
+    TuxCustomDataController* Controller;
+    int RecordIndex, RelationIndex;
+  };
+  // The detail controllers linked to the records, in record and then
+  // relation order: those known as linked when they all are where they say,
+  // else found by a pass over the records.
+  std::vector<TuxLinkedDetail> LinkedDetails();
+  // Whether Detail is still linked where LinkedDetails found it.
+  bool IsDetailLinked(const TuxLinkedDetail& Detail);
 
   // ---- stream ----
   // The "DataController1" stream of every record.
@@ -2118,6 +2138,10 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   Word FChanges = 0;
   bool FFocusCheckRequested = false;
   TuxCustomDataController* FCreatingDetailController = nullptr;
+  // The detail controllers linked to this controller's records (each linked
+  // once, known until it goes), and the master a detail is linked to.
+  std::vector<TuxCustomDataController*> FLinkedDetails;
+  TuxCustomDataController* FLinkedMaster = nullptr;
   bool FInCreateDetail = false;
   bool FInCreateDetailSecondTry = false;
   std::vector<std::pair<TObject*, TNotifyEvent>> FDataChangedListeners;
@@ -2181,6 +2205,9 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   TuxDataChangeKind FDataChangeKind = dcDataChanged;
   int FDataChangeItemIndex = -1;
   int FDataChangeRecordIndex = -1;
+  // The record of the pending detail change when it is one record's
+  // expanding or collapsing alone, else -1.
+  int FExpandingChangeRecordIndex = -1;
   bool FDeletingSelection = false;
   bool FSyncingDetails = false;
   int FRecordToFocusAfterDelete = -1;

@@ -549,6 +549,15 @@ TObject* TuxCustomDataController::GetDetailDataController(int RecordIndex, int R
       link = nullptr;
     } else {
       detail->SetLinkObject(RelationIndex, link);
+      TuxCustomDataController* dc = GetDetailDataControllerByLinkObject(link);
+      if (dc && dc->FLinkedMaster != this) {
+        if (dc->FLinkedMaster) {
+          std::vector<TuxCustomDataController*>& list = dc->FLinkedMaster->FLinkedDetails;
+          list.erase(std::remove(list.begin(), list.end(), dc), list.end());
+        }
+        FLinkedDetails.push_back(dc);
+        dc->FLinkedMaster = this;
+      }
     }
   }
   // Asked once more when the record's detail was replaced meanwhile; a record
@@ -564,6 +573,43 @@ TObject* TuxCustomDataController::GetDetailDataController(int RecordIndex, int R
 TuxCustomDataController* TuxCustomDataController::GetDetailController(int RecordIndex, int RelationIndex) {
   TObject* link = GetDetailDataController(RecordIndex, RelationIndex);
   return link ? GetDetailDataControllerByLinkObject(link) : nullptr;
+}
+
+std::vector<TuxCustomDataController::TuxLinkedDetail> TuxCustomDataController::LinkedDetails() {
+  std::vector<TuxLinkedDetail> list;
+  if (!FRelations) return list;
+  bool known = true;
+  for (TuxCustomDataController* dc : FLinkedDetails) {
+    TuxCustomDataRelation* relation = dc->GetMasterRelation();
+    const TuxLinkedDetail d{dc, dc->GetMasterRecordIndex(), relation ? relation->GetIndex() : -1};
+    if (!IsDetailLinked(d)) {
+      known = false;
+      break;
+    }
+    list.push_back(d);
+  }
+  if (known) {
+    std::sort(list.begin(), list.end(), [](const TuxLinkedDetail& a, const TuxLinkedDetail& b) {
+      return a.RecordIndex != b.RecordIndex ? a.RecordIndex < b.RecordIndex : a.RelationIndex < b.RelationIndex;
+    });
+    return list;
+  }
+  list.clear();
+  for (int r = 0; (r = FRelations->NextDetailRecord(r, GetRecordCount())) >= 0; ++r) {
+    TuxDetailObject* detail = FRelations->FindDetailObject(r);
+    if (!detail) continue;
+    for (int i = 0; i < detail->InfoCount(); ++i)
+      if (TuxCustomDataController* dc = GetDetailDataControllerByLinkObject(detail->LinkObject(i)))
+        list.push_back({dc, r, i});
+  }
+  return list;
+}
+
+bool TuxCustomDataController::IsDetailLinked(const TuxLinkedDetail& Detail) {
+  if (!FRelations || Detail.RecordIndex < 0 || Detail.RecordIndex >= GetRecordCount()) return false;
+  TuxDetailObject* detail = FRelations->FindDetailObject(Detail.RecordIndex);
+  TObject* link = detail ? detail->LinkObject(Detail.RelationIndex) : nullptr;
+  return link && GetDetailDataControllerByLinkObject(link) == Detail.Controller;
 }
 
 bool TuxCustomDataController::IsDetailDataControllerExist(int RecordIndex, int RelationIndex) {
@@ -653,7 +699,14 @@ bool TuxCustomDataController::ChangeDetailExpanding(int RecordIndex, bool Expand
   if (!DoDetailExpandingQuery(RecordIndex, Expanded)) return false;
   detail->Expanded = Expanded;
   TuxCustomDataController* master = GetMasterDataController();
-  if (!(IsDetailMode() && master && master->GetInfoLockCount() > 0)) Change(dccDetail);
+  if (!(IsDetailMode() && master && master->GetInfoLockCount() > 0)) {
+    // The view told which record alone changed need not lay out again
+    // what it shows when the record is off its page.
+    const bool alone = (FChanges & (dccLayout | dccDetail | dccSummary)) == 0;
+    AddChanges(dccDetail);
+    if (alone) FExpandingChangeRecordIndex = RecordIndex;
+    CheckChanges();
+  }
   if (Expanded)
     DoDetailExpanded(RecordIndex);
   else

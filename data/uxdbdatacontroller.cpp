@@ -937,14 +937,9 @@ void TuxDBDataController::CheckBrowseMode() {
       Cancel();
     }
   }
-  if (Relations())
-    for (int r = 0; (r = Relations()->NextDetailRecord(r, GetRecordCount())) >= 0; ++r) {
-      TuxDetailObject* detail = Relations()->FindDetailObject(r);
-      if (!detail) continue;
-      for (int i = 0; i < detail->InfoCount(); ++i)
-        if (TuxCustomDataController* d = GetDetailDataControllerByLinkObject(detail->LinkObject(i)))
-          d->CheckBrowseMode();
-    }
+  // Only the details made so far can hold an edit; one may drop others.
+  for (const TuxLinkedDetail& d : LinkedDetails())
+    if (IsDetailLinked(d)) d.Controller->CheckBrowseMode();
 }
 
 bool TuxDBDataController::LocateByText(const AnsiString& Text, bool Forward, bool Next) {

@@ -589,10 +589,16 @@ void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
       } else {
         ControllerDataChanged();
       }
-    } else if (dynamic_cast<TuxLayoutChangedInfo*>(Info)) {
+    } else if (auto* L = dynamic_cast<TuxLayoutChangedInfo*>(Info)) {
       if (!SameRows)
         ControllerDataChanged();
-      else
+      else if (const TExpandingChange E = L->ExpandedRecordIndex >= 0 ? ExpandingChange(L->ExpandedRecordIndex) : ecLayout;
+               E == ecNothing)
+        ControllerRecordExpandingChanged(L->ExpandedRecordIndex);
+      else if (E == ecPage && TableController()) {
+        TuxCustomGridTableController::LastPageKept Kept(TableController());
+        ControllerLayoutChanged();
+      } else
         ControllerLayoutChanged();
     } else if (auto* F = dynamic_cast<TuxFocusedRecordChangedInfo*>(Info)) {
       TableController()->FocusedRecordChanged(F->PrevFocusedRowIndex, F->FocusedRowIndex, F->PrevFocusedRecordIndex,
@@ -621,6 +627,17 @@ void TuxCustomGridTableView::ControllerDataChanged() {
 void TuxCustomGridTableView::ControllerLayoutChanged() {
   TableViewData()->RefreshRecordInfos();
   SizeChanged();
+  if (TableController() && TableController()->HasEditingController()) TableController()->UpdateEditValue();
+  SynchronizeClones();
+}
+
+void TuxCustomGridTableView::ControllerRecordExpandingChanged(int RecordIndex) {
+  const int Row = DataController()->GetRowIndexByRecordIndex(RecordIndex, false);
+  if (TuxCustomGridRecord* R = Row >= 0 ? TableViewData()->CreatedRecord(Row) : nullptr) R->RefreshRecordInfo();
+  TableViewData()->AssignEditingRecord();
+  // The row's kept sizes are measured again when it is next laid out.
+  if (ViewInfoCache() && Row >= 0 && Row < ViewInfoCache()->Count())
+    if (TuxCustomGridViewInfoCacheItem* Item = ViewInfoCache()->Items(Row)) Item->UnassignValues(false);
   if (TableController() && TableController()->HasEditingController()) TableController()->UpdateEditValue();
   SynchronizeClones();
 }

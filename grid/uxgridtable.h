@@ -1202,6 +1202,14 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   virtual TClass GetItemDataBindingClass();
   virtual void ControllerDataChanged();
   virtual void ControllerLayoutChanged();
+  // What the details of the record RecordIndex expanded or collapsed change
+  // of what the view shows: its whole layout; the rows on its page but not
+  // its last page (which the scroll bars are measured on); nothing.
+  enum TExpandingChange { ecLayout, ecPage, ecNothing };
+  virtual TExpandingChange ExpandingChange(int RecordIndex) { return ecLayout; }
+  // The record's details expanded or collapsed changing nothing shown:
+  // only what is kept of the record is brought up to date.
+  void ControllerRecordExpandingChanged(int RecordIndex);
   virtual bool DoCellClick(TuxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton, TShiftState AShift);
   virtual bool DoCellDblClick(TuxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton,
                               TShiftState AShift);

@@ -415,12 +415,27 @@ int TuxCustomGridTableController::GetVisibleRecordCount(int FirstIndex, bool Cal
   if (Fitting != -1) return std::max(0, std::min(Fitting, Limit));
   // Records of different heights: a layout from FirstIndex tells.
   if (VI) {
-    if (!FKeepMeasuredCounts) return MeasureVisibleRecordCount(VI, FirstIndex, CalculateDown);
-    for (const MeasuredCount& M : FMeasuredCounts)
-      if (M.FirstIndex == FirstIndex && M.Down == CalculateDown && M.RecordCount == Count && EqualRect(&M.Bounds, &B))
-        return M.Result;
-    const int Result = MeasureVisibleRecordCount(VI, FirstIndex, CalculateDown);
-    FMeasuredCounts.push_back({FirstIndex, Count, Result, CalculateDown, B});
+    const bool LastPage = !CalculateDown && FirstIndex == Count - 1;
+    if (LastPage && FLastPageKept && FLastPage.FirstIndex == FirstIndex && FLastPage.RecordCount == Count &&
+        EqualRect(&FLastPage.Bounds, &B))
+      return FLastPage.Result;
+    int Result = -1;
+    if (FKeepMeasuredCounts)
+      for (const MeasuredCount& M : FMeasuredCounts)
+        if (M.FirstIndex == FirstIndex && M.Down == CalculateDown && M.RecordCount == Count &&
+            EqualRect(&M.Bounds, &B)) {
+          Result = M.Result;
+          break;
+        }
+    if (Result < 0) {
+      if (FLaidOutPageValid && CalculateDown && FLaidOutPage.FirstIndex == FirstIndex &&
+          FLaidOutPage.RecordCount == Count && EqualRect(&FLaidOutPage.Bounds, &B))
+        Result = FLaidOutPage.Result;
+      else
+        Result = MeasureVisibleRecordCount(VI, FirstIndex, CalculateDown);
+      if (FKeepMeasuredCounts) FMeasuredCounts.push_back({FirstIndex, Count, Result, CalculateDown, B});
+    }
+    if (LastPage) FLastPage = {FirstIndex, Count, Result, false, B};
     return Result;
   }
   return CalculateVisibleRecordCount(FirstIndex, CalculateDown);

@@ -108,6 +108,51 @@ class TuxCustomGridTableController : public TuxCustomGridController {
 
   // -- scrolling --
   int TopRecordIndex() const { return FTopRecordIndex; }
+  // The view is being laid out anew (not measured): the last page's count
+  // measured before is forgotten unless a LastPageKept is alive.
+  void ViewLayoutStarting() {
+    if (!FLastPageKept) FLastPage.RecordCount = -1;
+  }
+  // While one is alive, the last page's count measured since the view was
+  // last laid out is answered again: the layouts it runs change only rows
+  // before the last page.
+  class LastPageKept {
+   public:
+    explicit LastPageKept(TuxCustomGridTableController* C) : FController(C), FOuter(C->FLastPageKept) {
+      C->FLastPageKept = true;
+    }
+    ~LastPageKept() { FController->FLastPageKept = FOuter; }
+    LastPageKept(const LastPageKept&) = delete;
+    LastPageKept& operator=(const LastPageKept&) = delete;
+
+   private:
+    TuxCustomGridTableController* FController;
+    bool FOuter;
+  };
+  // While one is alive (the view information setting up the scroll bars
+  // right after it laid the view out), the records that fit from the first
+  // record it laid out are those it laid out, not measured anew.
+  class LaidOutPageKept {
+   public:
+    LaidOutPageKept(TuxCustomGridTableController* C, int FirstIndex, int RecordCount, int Result, const TRect& Bounds)
+        : FController(C), FFirstIndex(C->FLaidOutPage.FirstIndex), FRecordCount(C->FLaidOutPage.RecordCount),
+          FResult(C->FLaidOutPage.Result), FBounds(C->FLaidOutPage.Bounds), FValid(C->FLaidOutPageValid) {
+      C->FLaidOutPage = {FirstIndex, RecordCount, Result, true, Bounds};
+      C->FLaidOutPageValid = true;
+    }
+    ~LaidOutPageKept() {
+      FController->FLaidOutPage = {FFirstIndex, FRecordCount, FResult, true, FBounds};
+      FController->FLaidOutPageValid = FValid;
+    }
+    LaidOutPageKept(const LaidOutPageKept&) = delete;
+    LaidOutPageKept& operator=(const LaidOutPageKept&) = delete;
+
+   private:
+    TuxCustomGridTableController* FController;
+    int FFirstIndex, FRecordCount, FResult;
+    TRect FBounds;
+    bool FValid;
+  };
   void SetTopRecordIndex(int Value);
   virtual void CheckTopRecordIndex(int& Index);
   virtual int GetLastScrollRecordIndex();
@@ -365,6 +410,10 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   };
   bool FKeepMeasuredCounts = false;
   std::vector<MeasuredCount> FMeasuredCounts;
+  MeasuredCount FLastPage{-1, -1, 0, false, {}};
+  MeasuredCount FLaidOutPage{-1, -1, 0, true, {}};
+  bool FLaidOutPageValid = false;
+  bool FLastPageKept = false;
   bool FChangingFocus = false;
   bool FCheckingTopRecord = false;
   bool FGridModeUpdatePending = false;

@@ -1,6 +1,7 @@
 #include "grid/uxgridtableinfo.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/uxclasses.h"
 #include "framework/uxpainters.h"
@@ -223,6 +224,11 @@ void TuxCustomGridTableViewInfo::DestroyViewInfos(bool Recreating) {
 }
 
 void TuxCustomGridTableViewInfo::AfterCalculating() {
+  // The scroll bars are set up on the page just laid out.
+  std::optional<TuxCustomGridTableController::LaidOutPageKept> Kept;
+  if (TuxCustomGridTableController* C = IsInternalFlag() ? nullptr : TableController())
+    if (RecordsViewInfo() && CalculateDown)
+      Kept.emplace(C, FirstRecordIndex(), TableViewData()->RecordCount(), RecordsViewInfo()->VisibleCount, ClientBounds());
   TuxCustomGridViewInfo::AfterCalculating();
   if (CanUpdateSiteVisibility()) {
     TuxCustomGridTableController* C = TableController();

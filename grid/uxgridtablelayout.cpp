@@ -424,6 +424,8 @@ void TuxGridTableViewInfo::DestroyViewInfos(bool Recreating) {
 
 void TuxGridTableViewInfo::BeforeCalculating() {
   TuxCustomGridTableViewInfo::BeforeCalculating();
+  if (!IsInternalFlag())
+    if (TuxCustomGridTableController* C = TableController()) C->ViewLayoutStarting();
   if (CanUpdateSiteVisibility() && RowsViewInfo()) FPrevDataRowHeight = RowsViewInfo()->DataRowHeight();
 }
 

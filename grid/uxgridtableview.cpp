@@ -856,6 +856,28 @@ bool TuxGridTableView::IsRecordHeightDependsOnData() {
          HasCellMergingColumns();
 }
 
+TuxCustomGridTableView::TExpandingChange TuxGridTableView::ExpandingChange(int RecordIndex) {
+  // A view inside a master's row changes that row's height; merged cells
+  // and a grid mode's buffer follow their neighbours.
+  if (IsLoading() || IsDestroying() || IsPattern() || MasterGridView() || !GridControl() || !IsShowable())
+    return ecLayout;
+  if (HasCellMergingColumns() || DataController()->IsGridMode()) return ecLayout;
+  TuxCustomGridTableViewInfo* VI = dynamic_cast<TuxCustomGridTableViewInfo*>(ViewInfo());
+  TuxCustomGridTableController* C = TableController();
+  if (!VI || !C || !VI->IsCalculated() || VI->IsCalculating() || !VI->RecordsViewInfo()) return ecLayout;
+  const int Row = DataController()->GetRowIndexByRecordIndex(RecordIndex, false);
+  if (Row < 0) return ecLayout;
+  // The last page, which the scroll bar's range is measured on (and the
+  // last row's details, which may add a step), holds at most a row per
+  // pixel of the view's height.
+  const TRect B = VI->ClientBounds();
+  if (Row >= TableViewData()->RecordCount() - (B.bottom - B.top) - 2) return ecLayout;
+  // Rows above the top one keep the page as it is (the top is a row); a row
+  // on the page or just below it changes the page.
+  const int Top = C->TopRecordIndex();
+  return Row >= Top - 1 && Row <= Top + VI->RecordsViewInfo()->Count() ? ecPage : ecNothing;
+}
+
 void TuxGridTableView::ApplyBestFit(TuxCustomGridTableItem* AItem, bool ACheckSizingAbility, bool AFireEvents) {
   if (auto* C = dynamic_cast<TuxGridColumn*>(AItem)) {
     C->ApplyBestFit(ACheckSizingAbility, AFireEvents);

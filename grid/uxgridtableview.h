@@ -430,6 +430,7 @@ class TuxGridTableView : public TuxCustomGridTableView {
   void GetItemsForClipboard(std::vector<TuxCustomGridTableItem*>& List, bool CopyAll) override;
   bool IsEqualHeightRecords() override;
   bool IsRecordHeightDependsOnData() override;
+  TExpandingChange ExpandingChange(int RecordIndex) override;
   void ApplyBestFit(TuxCustomGridTableItem* AItem = nullptr, bool ACheckSizingAbility = false,
                     bool AFireEvents = false) override;
   void ItemVisibilityChanged(TuxCustomGridTableItem* Item, bool Value) override;

@@ -5,7 +5,9 @@
 // read by a query keep their columns' alignment from one book to the next;
 // Tab from the last cell leaves the focus where the user can use it; a held
 // Page Down stops when it is let go; the form closes cleanly after work on
-// the chapters; the focused row keeps no picture of a cell's editor.
+// the chapters; the focused row keeps no picture of a cell's editor; books
+// the program expands or collapses out of sight show so when scrolled to; a
+// chapter being edited is written when the program expands another book.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,6 +62,12 @@ enum { bfId, bfTitle, bfAuthor, bfDate, bfPrice, bfStock, bfRead, bfCategory };
 class DBBookFormTest : public CtlTest {
  public:
   void FreeOnClose(TObject*, TCloseAction& Action) { Action = caFree; }
+  // The form's Ctrl+E: the program expands book 5.
+  void ExpandBookFiveOnCtrlE(TObject*, Word& Key, TShiftState Shift) {
+    if (Key != 'E' || !Shift.Contains(ssCtrl)) return;
+    DC()->ChangeDetailExpanding(DC()->GetRowInfo(RowOfBook(5)).RecordIndex, true);
+    Key = 0;
+  }
 
  protected:
   std::unique_ptr<TBfBookFile> Db;
@@ -610,6 +618,94 @@ TEST_F(DBBookFormTest, ClosingAfterWorkingTheChaptersFreesTheFormCleanly) {
       EXPECT_FALSE(IsWindow(Window)) << "the form was not freed on close";
       if (!IsWindow(Window)) Form = nullptr;
     }
+}
+
+// ---------------------------------------------------------------------------
+// books expanded or collapsed by the program
+
+// The program expands a book and collapses another (seen expanded) while
+// the user looks at the top of the list, where both are, or at its end (the
+// form is low, so both are far from the page): nothing shows stale, and on
+// the top page the expanded book shows its chapters under it, the collapsed
+// one shows none, each row where its height puts it.
+TEST_F(DBBookFormTest, BooksTheProgramExpandsShowSoOnThePageOrWhenScrolledTo) {
+  const struct {
+    const char* Name;
+    bool Away;
+  } Cases[] = {{"on the page", false}, {"out of sight", true}};
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    AddChapters(false);
+    Form->SetBounds(40, 40, 900, 240);
+    Show();
+    SetExpanded(3, true);
+    ASSERT_EQ(ShownChapters(3), FileChapters(3));
+    const int RowHeight =
+        CellBounds(Books, Books->Columns(bfTitle), 1).top - CellBounds(Books, Books->Columns(bfTitle), 0).top;
+    ASSERT_GT(RowHeight, 0);
+    Site()->SetFocus();
+    if (K.Away) {
+      Press(VK_END, HeadlessBackend::Ctrl);
+      ASSERT_GT(C()->TopRecordIndex(), 100);
+    }
+    DC()->ChangeDetailExpanding(DC()->GetRowInfo(RowOfBook(2)).RecordIndex, true);
+    DC()->ChangeDetailExpanding(DC()->GetRowInfo(RowOfBook(3)).RecordIndex, false);
+    Pump();
+    EXPECT_EQ(StaleScreenPixels(std::string("changed_") + (K.Away ? "away" : "here")), 0);
+    if (K.Away) Press(VK_HOME, HeadlessBackend::Ctrl);
+    ASSERT_EQ(C()->TopRecordIndex(), 0);
+    ASSERT_TRUE(Expanded(2));
+    ASSERT_FALSE(Expanded(3));
+    EXPECT_EQ(ShownChapters(2), FileChapters(2));
+    // Book 2's chapters on the screen, between its row and book 3's.
+    TuxGridDBTableView* D = DetailOf(2);
+    ASSERT_NE(D, nullptr);
+    const TRect Chapter = CellBounds(D, D->GetColumnByFieldName(A("章名")), 0);
+    ASSERT_GT(Chapter.bottom, Chapter.top) << "book 2 shows no chapter";
+    auto ScreenTop = [](TuxCustomGridView* V, const TRect& R) { return V->Site()->ClientToScreen({R.left, R.top}).y; };
+    const TRect Book2 = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(2));
+    const TRect Book3 = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(3));
+    const TRect Book4 = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(4));
+    ASSERT_GT(Book3.bottom, Book3.top) << "book 3 is not on the page";
+    EXPECT_GT(ScreenTop(D, Chapter), ScreenTop(Books, Book2));
+    EXPECT_GE(ScreenTop(Books, Book3), ScreenTop(D, Chapter) + (Chapter.bottom - Chapter.top));
+    // book 3 without its chapters: book 4 right under it
+    ASSERT_GT(Book4.bottom, Book4.top) << "book 4 is not on the page";
+    EXPECT_EQ(Book4.top - Book3.top, RowHeight);
+    EXPECT_EQ(StaleScreenPixels(std::string("top_") + (K.Away ? "away" : "here")), 0);
+  }
+}
+
+// A chapter's name being typed is written to the file when the program
+// expands another book (here at a key of the form's own), and shown so.
+TEST_F(DBBookFormTest, AChapterBeingEditedIsPostedWhenTheProgramExpandsAnotherBook) {
+  AddChapters(false);
+  Form->SetKeyPreview(true);
+  Form->OnKeyDown = TKeyEvent(this, &DBBookFormTest::ExpandBookFiveOnCtrlE);
+  Show();
+  SetExpanded(2, true);
+  TuxGridDBTableView* D = DetailOf(2);
+  ASSERT_NE(D, nullptr);
+  const TRect Cell = CellBounds(D, D->GetColumnByFieldName(A("章名")), 0);
+  ASSERT_GT(Cell.right, Cell.left);
+  ClickOn(D, TPoint{(Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2});
+  ASSERT_EQ(Grid->FocusedView(), D);
+  const int Record = D->DataController()->GetRowInfo(0).RecordIndex;
+  const std::string Id = AnsiToUtf8(VarToStr(D->DataController()->GetValue(Record, D->GetColumnByFieldName("id")->Index())));
+  const std::string Before = Db->Query("SELECT 章名 FROM 章 WHERE id = " + Id)[0][0];
+  Press(VK_F2);
+  ASSERT_TRUE(static_cast<TuxGridTableController*>(D->Controller())->EditingController()->IsEditing());
+  Press(VK_END);
+  hb->CommitText("改");
+  Pump();
+  Press('E', HeadlessBackend::Ctrl);
+  ASSERT_TRUE(Expanded(5));
+  EXPECT_EQ(Db->Query("SELECT 章名 FROM 章 WHERE id = " + Id)[0][0], Before + "改");
+  EXPECT_EQ(ShownChapters(2), FileChapters(2));
+  EXPECT_EQ(ShownChapters(5), FileChapters(5));
+  EXPECT_EQ(StaleScreenPixels("expanded"), 0);
 }
 
 // ---------------------------------------------------------------------------
