@@ -366,9 +366,18 @@ void UpdateRegionOf(Wnd* w, HRGN rgn, UINT flags, bool frameHit) {
       // the part of the area over the child, in the child's client coordinates
       SetRectRgn(kid, c->rect.left, c->rect.top, c->rect.right, c->rect.bottom);
       if (CombineRgn(kid, kid, area, RGN_AND) == NULLREGION && !(flags & RDW_VALIDATE && !rgn)) continue;
+      // A child invalidated with its parent gets its frame invalidated too
+      // where the area covers it: a parent that does not clip its children
+      // paints over their frames.
       bool hitsFrame = true;
+      if (rgn && (flags & RDW_INVALIDATE)) {
+        HRGN rim = CreateRectRgn(c->client.left, c->client.top, c->client.right, c->client.bottom);
+        hitsFrame = CombineRgn(rim, kid, rim, RGN_DIFF) != NULLREGION;
+        DeleteObject(rim);
+      }
       OffsetRgn(kid, -(c->client.left), -(c->client.top));
-      UpdateRegionOf(c, rgn ? kid : nullptr, flags & ~RDW_NOCHILDREN, hitsFrame);
+      const UINT kidFlags = (flags & ~RDW_NOCHILDREN) | ((flags & RDW_INVALIDATE) ? RDW_FRAME : 0);
+      UpdateRegionOf(c, rgn ? kid : nullptr, kidFlags, hitsFrame);
     }
     DeleteObject(kid);
   }

@@ -3,7 +3,10 @@
 // and move subtrees within a tree and between trees of two tables, with the
 // other fields of the records under trSmartRecordCopy; the application can
 // cancel each operation.
+#include <functional>
+
 #include "platform/controls/stdwnd.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "treechart/tests/kxdbtreefixture.h"
 
 namespace {
@@ -227,6 +230,38 @@ TEST_F(KxDBTreeEditsTest, F2TypingAndEnterRenameTheRecordAndEscKeepsIt) {
     Pump();
     EXPECT_NE(Rows("region1").find("4:0:场所"), std::string::npos) << Rows("region1");
     Sql("UPDATE region1 SET tname = '地点' WHERE tid = 4");
+    delete t;
+    table->Close();
+  }
+}
+
+// The tree has no clipping of its children: a repaint of the whole tree
+// while a node is renamed in place draws over the editor, which must be drawn
+// again with its frame.
+TEST_F(KxDBTreeEditsTest, ChangesThatRepaintTheTreeLeaveTheLabelEditorDrawn) {
+  const struct {
+    const char* How;
+    std::function<void(TkxDBTreeView*)> Change;
+  } kCases[] = {
+      {"the colour changed", [](TkxDBTreeView* T) { T->SetColor(clInfoBk); }},
+      {"the tree invalidated", [](TkxDBTreeView* T) { T->Invalidate(); }},
+  };
+  for (const auto& C : kCases) {
+    SCOPED_TRACE(C.How);
+    TADOTable* table = OpenTable("region1");
+    TkxDBTreeView* t = NewDBTree(table, kxDBTreeViewDefaultOptions);
+    t->SetFocus();
+    Node(t, "地点")->SetSelected(true);
+    Pump();
+    hb->Key(VK_F2);
+    Pump();
+    ASSERT_NE(TreeView_GetEditControl(t->Handle()), nullptr) << "F2 opens the label editor";
+    ASSERT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0);
+    C.Change(t);
+    EXPECT_NE(TreeView_GetEditControl(t->Handle()), nullptr);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0);
+    hb->Key(VK_ESCAPE);
+    Pump();
     delete t;
     table->Close();
   }

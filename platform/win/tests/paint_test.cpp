@@ -277,6 +277,42 @@ TEST_F(PaintTest, AFrameInvalidatedAroundAnEmptyClientAreaIsPainted) {
   }
 }
 
+TEST_F(PaintTest, AParentThatDoesNotClipItsChildrenRepaintsTheirFramesWithThem) {
+  // the parent paints over the bordered child's frame; the child, invalidated
+  // with it, draws its frame again where the invalidated area covers it
+  const struct {
+    const char* how;
+    bool whole;
+    RECT area;  // the parent's invalidated rectangle
+    bool frameDrawn;
+  } cases[] = {
+      {"the whole parent", true, {}, true},
+      {"across the child's left side", false, {10, 30, 30, 60}, true},
+      {"inside the child's client area", false, {40, 30, 80, 60}, false},
+  };
+  const COLORREF f = GetSysColor(COLOR_WINDOWFRAME);
+  const std::uint32_t frame = std::uint32_t(GetRValue(f)) << 16 | GetGValue(f) << 8 | GetBValue(f);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.how);
+    HWND p = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+    HWND c = Child(p, 20, 20, 100, 60, WS_CHILD | WS_VISIBLE | WS_BORDER);
+    Colors()[p] = RGB(255, 0, 0);
+    Colors()[c] = RGB(0, 255, 0);
+    R().handler = PaintColors;
+    Pump();
+    auto shown = [&](int x, int y) { return hb->ScreenPixel(x, y) & 0xFFFFFF; };
+    ASSERT_EQ(shown(20, 50), frame);
+    Clear();
+    InvalidateRect(p, k.whole ? nullptr : &k.area, TRUE);
+    Pump();
+    EXPECT_EQ(R().Count(c, WM_NCPAINT), k.frameDrawn ? 1 : 0);
+    EXPECT_EQ(shown(20, 50), frame) << "the left side";
+    EXPECT_EQ(shown(50, 50), kGreen);
+    R().handler = nullptr;
+    DestroyWindow(p);
+  }
+}
+
 TEST_F(PaintTest, ScrollWindowExMovesPixelsAndReportsTheUncoveredPart) {
   HWND h = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND c = Child(h, 10, 60, 10, 10);
