@@ -97,6 +97,12 @@ void uxGridPopupsReleaseOwner(TuxCustomGridCellViewInfo* Cell) {
     if (P->Owner() == Cell) P->SetOwner(nullptr);
 }
 
+bool uxGridPopupTakesKeys() {
+  TuxCustomGridPopup* P = LastShown();
+  TWinControl* T = P ? P->GetKeyTarget() : nullptr;
+  return T && T->HandleAllocated();
+}
+
 // ---- TuxCustomGridPopup ----
 
 TuxCustomGridPopup::TuxCustomGridPopup(TuxCustomGridView* AGridView)

@@ -60,6 +60,9 @@ class TuxCustomGridPopup : public TuxCustomPopupWindow {
 // shown one closes when the cell asks for that.
 void uxGridPopupsReleaseOwner(TuxCustomGridCellViewInfo* Cell);
 
+// A grid pop-up is shown and its list takes the keys typed in the view.
+bool uxGridPopupTakesKeys();
+
 using TuxGridPopupListBoxItemEvent = TEvent<void(TObject* Sender, int AIndex)>;
 
 class TuxGridPopupListBox : public TuxListBox {

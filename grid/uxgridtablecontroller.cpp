@@ -11,6 +11,7 @@
 
 #include "grid/uxgridcells.h"
 #include "grid/uxgridediting.h"
+#include "grid/uxgridpopup.h"
 #include "grid/uxgridtable.h"
 #include "framework/uxclasses.h"
 #include "platform/controls/forms.h"
@@ -1566,6 +1567,9 @@ void TuxCustomGridTableController::ProcessKey(Word& Key, TShiftState Shift) {
 void TuxCustomGridTableController::WndProc(TMessage& Message) {
   TuxCustomGridController::WndProc(Message);
   if (Message.Msg != WM_IME_CHAR) return;
+  // While a pop-up's list takes the keys, committed text goes there too: the
+  // default handling posts it as characters, which the list receives.
+  if (uxGridPopupTakesKeys()) return;
   // Text for an incremental search goes on as characters to the site.
   TuxCustomGridTableItem* SearchItem = IncSearchingItem();
   if (!SearchItem) SearchItem = GetIncSearchingItem();

@@ -734,6 +734,45 @@ TEST_F(GridPopupTest, EveryPopupOpensAgainAfterEachWayOfClosing) {
     }
 }
 
+// Text committed through the input method while a pop-up is shown goes where
+// typed keys go, to the pop-up's list: no editor opens on the focused cell
+// behind it, the cell keeps its value, and after Escape the same press opens
+// the pop-up again.
+TEST_F(GridPopupTest, InputMethodTextWhilePopupIsShownLeavesTheCellsAlone) {
+  View->OptionsCustomize()->SetItemsQuickCustomization(true);
+  Layout();
+  const TPoint Cell = FindHit([this](TuxCustomGridHitTest* H) {
+    auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+    return R && R->Item == Title && R->GridRecordIndex == 2;
+  });
+  const TPoint Header = FindHit([](TuxCustomGridHitTest* H) {
+    return dynamic_cast<TuxGridIndicatorHeaderItemViewInfo*>(uxGridHitCell(H)) != nullptr;
+  });
+  ClickSite(Cell);
+  const int Record = DC()->GetRowInfo(2).RecordIndex;
+  const Variant Before = DC()->GetValue(Record, Title->Index());
+  auto Shown = [this] {
+    if (!C()->HasItemsCustomizationPopup()) return false;
+    auto* P = static_cast<TuxCustomGridPopup*>(static_cast<TObject*>(C()->ItemsCustomizationPopup()));
+    return P->IsVisible() && IsWindowVisible(P->Handle());
+  };
+  ClickSite(Header);
+  ASSERT_TRUE(Shown());
+  hb->CommitText("苏");
+  Pump();
+  EXPECT_TRUE(Shown()) << "the text goes to the list, which stays open";
+  EXPECT_FALSE(C()->EditingController()->IsEditing()) << "no editor opens behind the list";
+  Press(VK_ESCAPE);
+  ASSERT_FALSE(Shown());
+  const TPoint S = Screen(Header);
+  hb->AdvanceClock(2000);
+  hb->Click(S.x, S.y);
+  Pump();
+  EXPECT_TRUE(Shown()) << "the same press opens it again";
+  if (Shown()) Press(VK_ESCAPE);
+  EXPECT_EQ(VarToStr(DC()->GetValue(Record, Title->Index())), VarToStr(Before)) << "the cell keeps its value";
+}
+
 // The list's size: DropDownCount rows and a scroll-bar allowance when not
 // every item fits; never narrower than the owner cell less the frame.
 TEST_F(GridPopupTest, PopupListSizes) {
