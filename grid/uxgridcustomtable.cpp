@@ -685,9 +685,13 @@ void TuxCustomGridTableView::ControllerFilterChanged() {
 }
 
 void TuxCustomGridTableView::ControllerFocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
-                                                            bool ANewItemRecordFocusingChanged, bool AFocusedRowMoved) {
-  PostChange(new TuxGridFocusedRecordChange(this, APrevFocusedRecordIndex, AFocusedRecordIndex,
-                                            ANewItemRecordFocusingChanged, AFocusedRowMoved));
+                                                            bool ANewItemRecordFocusingChanged, bool AFocusedRowMoved,
+                                                            int APrevFocusedRowIndex, int AFocusedRowIndex) {
+  auto* Change = new TuxGridFocusedRecordChange(this, APrevFocusedRecordIndex, AFocusedRecordIndex,
+                                                ANewItemRecordFocusingChanged, AFocusedRowMoved);
+  Change->PrevFocusedRowIndex = APrevFocusedRowIndex;
+  Change->FocusedRowIndex = AFocusedRowIndex;
+  PostChange(Change);
 }
 
 void TuxCustomGridTableView::RefreshNavigators() {

@@ -381,6 +381,9 @@ void TuxGridFocusedRecordChange::Execute() {
   } else {
     if (TuxCustomGridRecord* R = RecordOf(PrevFocusedRecordIndex)) R->Invalidate();
     if (TuxCustomGridRecord* R = RecordOf(FocusedRecordIndex)) R->Invalidate();
+    for (int Row : {PrevFocusedRowIndex, FocusedRowIndex})
+      if (Row >= 0 && Row < D->RecordCount())
+        if (TuxCustomGridRecord* R = D->GetRecordByIndex(Row); R && !R->GetIsData()) R->Invalidate();
     if (NewItemRecordFocusingChanged && D->NewItemRecord()) D->NewItemRecord()->Invalidate();
   }
   C->CheckEdit();

@@ -181,6 +181,9 @@ class TuxGridFocusedRecordChange : public TuxCustomGridViewChange {
   bool NewItemRecordFocusingChanged;
   // The same record is focused in another row: it is brought into sight too.
   bool FocusedRowMoved;
+  // The rows left and reached: a group row has no record of its own to be
+  // found by, so it is repainted by its row.
+  int PrevFocusedRowIndex = -1, FocusedRowIndex = -1;
   bool CanRunLocked() override { return false; }
   void Execute() override;
   bool SameAs(TuxCustomGridChange*) override { return false; }
@@ -1220,7 +1223,8 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   // AFocusedRowMoved: the focused record now shows in another row (the
   // rows were sorted again around it, as after a post).
   virtual void ControllerFocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
-                                              bool ANewItemRecordFocusingChanged, bool AFocusedRowMoved = false);
+                                              bool ANewItemRecordFocusingChanged, bool AFocusedRowMoved = false,
+                                              int APrevFocusedRowIndex = -1, int AFocusedRowIndex = -1);
   virtual void ItemValueTypeClassChanged(int AItemIndex);
   virtual void ControllerRecordChanged(int ARecordIndex);
   void ControllerRecordCountChanged() override;

@@ -177,7 +177,8 @@ void TuxCustomGridTableController::FocusedRecordChanged(int PrevFocusedRowIndex,
   TuxCustomDataController* DC = DataController();
   if (!DC->IsSelectionAnchorExist() && FocusedRowIndex >= 0) DC->SetSelectionAnchor(FocusedRowIndex);
   TableView()->ControllerFocusedRecordChanged(PrevFocusedRecordIndex, FocusedRecordIndex, NewItemRecordFocusingChanged,
-                                              FocusedRowIndex >= 0 && FocusedRowIndex != PrevFocusedRowIndex);
+                                              FocusedRowIndex >= 0 && FocusedRowIndex != PrevFocusedRowIndex,
+                                              PrevFocusedRowIndex, FocusedRowIndex);
 }
 
 bool TuxCustomGridTableController::IsFocusedRecordFirst() {

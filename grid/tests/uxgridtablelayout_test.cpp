@@ -887,6 +887,50 @@ TEST_F(TableLayoutTest, RowsScrolledSidewaysShowTheFocusFrameInStep) {
   EXPECT_EQ(StaleGridPixels(*hb, Grid), 0) << "a page back to the left";
 }
 
+// A group row has no record of its own: clicked away from or onto, by the
+// mouse or the arrow keys, the rows that lost and took the focus are drawn
+// again, the group rows collapsed and expanded alike.
+TEST_F(TableLayoutTest, FocusMovedFromAndToGroupRowsRepaintsBoth) {
+  Options()->SetIndicator(true);
+  GroupBy({1});
+  auto* DC = View->DataController();
+  auto RowRect = [this](int Row) {
+    TuxCustomGridRecordViewInfo* R = Rows()->Rows(Row);
+    return R ? R->Bounds : TRect{};
+  };
+  auto ClickRow = [&](int Row) {
+    const TRect R = RowRect(Row);
+    ASSERT_GT(R.bottom, R.top) << "row " << Row;
+    ClickSite(R.right - 10, (R.top + R.bottom) / 2);
+  };
+  struct Case {
+    const char* Name;
+    bool Expanded;
+    std::function<void()> Move;
+    int Row;
+  };
+  const std::vector<Case> Cases = {
+      {"a click on the third group row", false, [&] { ClickRow(2); }, 2},
+      {"a click back on the first", false, [&] { ClickRow(0); }, 0},
+      {"Down onto the next group row", false, [&] { hb->Key(VK_DOWN); Pump(); }, 1},
+      {"a click on a data row", true, [&] { ClickRow(1); }, 1},
+      {"a click from it onto a group row", true, [&] { ClickRow(0); }, 0},
+  };
+  ClickRow(0);
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    if (K.Expanded && !View->ViewData()->Rows(0)->Expanded()) {
+      DC->Groups()->FullExpand();
+      Pump();
+      ClickRow(0);
+      ASSERT_EQ(StaleGridPixels(*hb, Grid), 0) << "expanded";
+    }
+    K.Move();
+    ASSERT_EQ(DC->GetFocusedRowIndex(), K.Row);
+    EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
+  }
+}
+
 // ---- indicator ----
 
 TEST_F(TableLayoutTest, IndicatorForQuickCustomizationShowsItsGlyph) {
