@@ -10,6 +10,12 @@
 
 namespace {
 
+// The width of a display row; rows past the mapped text (the caret's line in
+// an empty text, or a line not mapped yet) hold nothing.
+int RowWidthOf(const ITxtEditBufferPlugin& Wrap, int Row) {
+  return Row >= 1 && Row <= Wrap.TotalRows() ? Wrap.RowWidth(Row) : 0;
+}
+
 using TWordChars = std::bitset<256>;
 
 // The layout of one line: which bytes begin double-byte characters.
@@ -409,7 +415,7 @@ void TCustomTxtEdit::LineStartTarget(bool Sel) {
   if (Has(eoEnhanceHomeKey) && onFirstRow) {
     int to = len;
     if (FWordWrapPlugin)  // only the caret's row counts
-      to = std::min(to, DisplayPosToTextPos(TBufferCoord{FWordWrapPlugin->RowWidth(d.Line) + 1, d.Line}).Char - 1);
+      to = std::min(to, DisplayPosToTextPos(TBufferCoord{RowWidthOf(*FWordWrapPlugin, d.Line) + 1, d.Line}).Char - 1);
     a = len + 1;
     for (int i = 1; i <= to; ++i)
       if (line[std::size_t(i - 1)] != ' ' && line[std::size_t(i - 1)] != '\t') {
@@ -442,14 +448,14 @@ void TCustomTxtEdit::LineEndTarget(bool Sel) {
   int col;
   // the last row of the line that holds text
   int lastTextRow = lastRow;
-  while (lastTextRow > FirstRowOfLine(FCaretY) && FWordWrapPlugin->RowWidth(lastTextRow) == 0) --lastTextRow;
+  while (lastTextRow > FirstRowOfLine(FCaretY) && RowWidthOf(*FWordWrapPlugin, lastTextRow) == 0) --lastTextRow;
   if (Has(eoEnhanceEndKey) && d.Line == lastTextRow) {
     const int rowStart = DisplayPosToTextPos(TBufferCoord{1, d.Line}).Char;
     int e = std::max(trimmed, rowStart - 1);
     if (FCaretX == e + 1) e = full;
     col = TextPosToDisplayPos(TBufferCoord{e + 1, FCaretY}).Char;
   } else {
-    col = FWordWrapPlugin->RowWidth(d.Line) + 1;
+    col = RowWidthOf(*FWordWrapPlugin, d.Line) + 1;
   }
   col = std::min(col, FColumnsInWindow + 1);
   const TBufferCoord target = DisplayPosToTextPos(TBufferCoord{col, d.Line});

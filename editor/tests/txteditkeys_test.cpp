@@ -442,6 +442,10 @@ TEST_F(KeysTest, WrappedRows) {
       {"down without past-eol", "一二三四五六七八|ab", {9, 1}, "Down Down", "一二三四五六七八|ab", {3, 2}, {}, kNoPastEol, 8, 10},
       {"enter at the row end", kHanziRows, {1, 1}, "End Enter", "一二三四五|六七八", {1, 2}, {}, {}, 8, 10},
       {"delete at the row end", kHanziRows, {1, 1}, "End Del", "一二三四五七八", {11, 1}, {}, {}, 8, 10},
+      // an empty text has no row: the keys that look at the caret's row stay put
+      {"end in an empty text", "", {1, 1}, "End", "", {1, 1}, {}, {}, 8, 10},
+      {"shift+end in an empty text", "", {1, 1}, "S-End End", "", {1, 1}, {}, {}, 8, 10},
+      {"home in an empty text", "", {1, 1}, "Home S-Home", "", {1, 1}, {eoEnhanceHomeKey}, {}, 8, 10},
   };
   for (const KeyCase& c : cases) Check(c);
 }
