@@ -480,9 +480,7 @@ class TBarsMenusHost : public TExpHost {
     return true;
   }
 
-  std::vector<TExpAllowed> Allowed() override {
-    return {{"是否确认要放弃对工具栏", "the customizing window's reset asks before a toolbar's changes go"}};
-  }
+  std::vector<TExpAllowed> Allowed() override { return ExpBarCustomizingQuestions(); }
 
  private:
   TkxBarManager* Manager() { return static_cast<TkxBarManager*>(FForm->FindComponent("BarManager1")); }

@@ -37,3 +37,10 @@ std::vector<TExpHostEntry>& Table() {
 const std::vector<TExpHostEntry>& ExpHosts() { return Table(); }
 
 void ExpRegisterHost(const TExpHostEntry& Entry) { Table().push_back(Entry); }
+
+std::vector<TExpAllowed> ExpBarCustomizingQuestions() {
+  return {
+      {"是否确认要放弃对工具栏", "the customizing window's reset asks before a toolbar's changes go"},
+      {"是否确认要删除工具栏", "the customizing window's delete button asks before a toolbar goes"},
+  };
+}

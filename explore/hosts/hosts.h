@@ -25,5 +25,8 @@ std::unique_ptr<TExpHost> MakeDbTreeHost();
 std::unique_ptr<TExpHost> MakeOrgChartHost();
 std::unique_ptr<TExpHost> MakeFlowChartHost();
 std::unique_ptr<TExpHost> MakeDbInspectorHost();
+// The questions a bar manager's customizing window asks before a toolbar or
+// its changes go: allowed wherever a host shows bars.
+std::vector<TExpAllowed> ExpBarCustomizingQuestions();
 // One host for each editor kind alone on a form.
 std::vector<TExpHostEntry> EditorAloneHosts();

@@ -6,6 +6,7 @@
 #include "app/mainform.h"
 #include "app/program.h"
 #include "bars/kxbar.h"
+#include "explore/hosts/hosts.h"
 #include "platform/db/sqlite_wrap.h"
 #include "platform/rtl/strings.h"
 
@@ -57,13 +58,14 @@ std::vector<HWND> TExpProgramHost::Windows() {
 TComponent* TExpProgramHost::Root() { return MainForm; }
 
 std::vector<TExpAllowed> TExpProgramHost::Allowed() {
-  return {
+  std::vector<TExpAllowed> A = {
       {"Do you want to delete the item", "the Delete key on a tree's node asks before the node goes"},
       {"输入的文字无处保存", "typing into a pane whose table is not open or holds no record yet"},
-      {"是否确认要放弃对工具栏", "the customizing window's reset asks before a toolbar's changes go"},
       {"错误的文件格式", "a path typed into a file box of the copy window (opened from the frame's menu) that names "
                          "no library (.l) or story (.t) file: the window says so when the box is left"},
   };
+  for (const TExpAllowed& Q : ExpBarCustomizingQuestions()) A.push_back(Q);
+  return A;
 }
 
 void TExpProgramHost::OpenFromFrame(const char* Item) {

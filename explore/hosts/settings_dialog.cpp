@@ -17,6 +17,8 @@ class TSettingsDialogHost : public TExpProgramHost {
     std::vector<TExpAllowed> A = TExpProgramHost::Allowed();
     A.push_back({"Cannot make a visible window modal",
                  "the frame's menu opens the settings dialog, which the host already shows without its modal loop"});
+    A.push_back({"is not a valid integer value",
+                 "a font size typed that is no number: OK refuses it before anything is written, the dialog stays"});
     return A;
   }
   // Its OK button keeps the settings in the library's settings table.
