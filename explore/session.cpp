@@ -194,11 +194,28 @@ void TExpSession::Answer(TCustomForm* Form) {
     Form->SetModalResult(R == mrYes || R == mrNo ? mrCancel : R);
 }
 
+// Gives the drag's moves up to its Upto-th point; past the last, the release.
+void TExpSession::DragOn(std::size_t Upto) {
+  HeadlessBackend& Hb = FCtx->Hb();
+  for (; FDragHeld && FDragGiven < Upto && FDragGiven < FDragRest.size(); ++FDragGiven) {
+    Hb.AdvanceClock(50);
+    Hb.MouseMove(FDragRest[FDragGiven].x, FDragRest[FDragGiven].y);
+  }
+  if (FDragHeld && Upto > FDragRest.size()) {
+    Hb.MouseUp(FDragRest.back().x, FDragRest.back().y);
+    FDragHeld = false;
+  }
+}
+
 // A loop waits for the user (a menu, a modal window no script answered): the
 // step's answer is given as keys, Escape at last.
 bool TExpSession::IdleInput() {
-  if (++FIdle > 12) return false;
   HeadlessBackend& Hb = FCtx->Hb();
+  if (FDragHeld) {
+    DragOn(FDragRest.size() + 1);
+    return true;
+  }
+  if (++FIdle > 12) return false;
   const std::string& A = FCurrent.Answer;
   if (FIdle <= 2 && (A == "ok" || A == "yes")) {
     Hb.Key(VK_DOWN);
@@ -408,15 +425,16 @@ void TExpSession::Execute(const TExpStep& S) {
     Hb.AdvanceClock(2000);
     Hb.MouseMove(X, Y);
     Pump();
+    FDragRest.clear();
+    FDragGiven = 0;
+    for (int I = 1; I <= 4; ++I) FDragRest.push_back(TPoint(X + (X2 - X) * I / 4, Y + (Y2 - Y) * I / 4));
+    FDragHeld = true;
     Hb.MouseDown(X, Y);
     Pump();
-    for (int I = 1; I <= 4; ++I) {
-      Hb.AdvanceClock(50);
-      Hb.MouseMove(X + (X2 - X) * I / 4, Y + (Y2 - Y) * I / 4);
+    for (std::size_t I = 1; I <= FDragRest.size() + 1 && FDragHeld; ++I) {
+      DragOn(I);
       Pump();
     }
-    Hb.MouseUp(X2, Y2);
-    Pump();
   } else if (S.Kind == "wheel") {
     Hb.MouseMove(X, Y);
     Hb.Wheel(X, Y, S.Int(2));
@@ -499,6 +517,7 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
   FCurrent = Step;
   FDialogs = 0;
   FIdle = 0;
+  FDragHeld = false;
   InstallAnswerer();
   const std::vector<HWND> PopsBefore = Popups();
   const HWND TargetBefore = TargetOf(Step);

@@ -80,6 +80,13 @@ class TExpSession : public TObject {
   TExpStep FCurrent;
   int FDialogs = 0;
   int FIdle = 0;
+  // What a drag still has to give after its press: its moves, then its
+  // release. A loop the press started (a button or a window tracked until
+  // the release) takes them as it waits.
+  std::vector<TPoint> FDragRest;
+  std::size_t FDragGiven = 0;
+  bool FDragHeld = false;
+  void DragOn(std::size_t Upto);
   std::vector<std::string> FErrors;  // messages and exceptions of the step (UTF-8)
   std::vector<TPopupOpen> FOpen;
   // A table as last seen: a hash of each row by its rowid (tables without
