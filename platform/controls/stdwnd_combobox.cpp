@@ -502,7 +502,11 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (OverList(c, sp) && (wp & MK_LBUTTON || !c->buttonDown)) {
           POINT lpnt = ListPoint(c, sp);
           LRESULT r = List(c, LB_ITEMFROMPOINT, 0, MAKELPARAM(lpnt.x, lpnt.y));
-          if (!HIWORD(r) && int(LOWORD(r)) != int(List(c, LB_GETCURSEL))) List(c, LB_SETCURSEL, LOWORD(r));
+          if (!HIWORD(r) && int(LOWORD(r)) != int(List(c, LB_GETCURSEL))) {
+            List(c, LB_SETCURSEL, LOWORD(r));
+            // the field shows the list's selection: drawn again with it
+            InvalidateRect(h, nullptr, FALSE);
+          }
         }
       }
       return 0;

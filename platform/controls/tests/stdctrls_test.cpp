@@ -4,6 +4,7 @@
 #include "platform/classes/filer.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/controls/tests/ctltest.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -403,6 +404,41 @@ TEST_F(StdCtrls, AClickOpensADropDownListThatStaysOpen) {
   EXPECT_FALSE(cb->DroppedDown());
   EXPECT_EQ(close.n, 1);
   EXPECT_EQ(cb->ItemIndex(), 2);
+}
+
+// The pointer moved over the open list moves its selection; the field above
+// shows what a full repaint of it draws, a plain and a colour box alike, and
+// Esc brings the first item back.
+TEST_F(StdCtrls, TheFieldFollowsThePointerOverTheOpenList) {
+  for (TComboBoxStyle Style : {csDropDownList, csOwnerDrawFixed}) {
+    SCOPED_TRACE(int(Style));
+    auto* cb = Add<TComboBox>(8, 8, 120);
+    cb->SetStyle(Style);
+    for (int i = 0; i < 5; ++i) cb->Items()->Add("item" + std::to_string(i));
+    cb->SetItemIndex(0);
+    form->Show();
+    Pump();
+    const TPoint p = cb->ClientToScreen(TPoint(20, cb->Height() / 2));
+    hb->AdvanceClock(1000);
+    hb->Click(p.x, p.y);
+    Pump();
+    ASSERT_TRUE(cb->DroppedDown());
+    HWND list = FindWindowA("ComboLBox", nullptr);
+    ASSERT_TRUE(list);
+    RECT lr;
+    GetWindowRect(list, &lr);
+    const int h = int(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    hb->MouseMove(lr.left + 10, lr.top + 1 + 3 * h + h / 2);
+    Pump();
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(form->Handle()), 0);
+    hb->Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(cb->DroppedDown());
+    EXPECT_EQ(cb->ItemIndex(), 0);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(form->Handle()), 0);
+    delete cb;
+  }
 }
 
 // A text set before the window exists is shown once it does, and survives a
