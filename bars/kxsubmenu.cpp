@@ -584,7 +584,10 @@ void TkxBarSubMenuControl::CalcBounds(bool& FlipX, bool& FlipY) {
 // ---- painting ----
 
 void TkxBarSubMenuControl::PaintNonClient(HDC DC) {
+  // The window's own size: a resize paints the frame before the control's
+  // bounds follow it.
   TRect r{0, 0, Width(), Height()};
+  if (RECT w; HandleAllocated() && ::GetWindowRect(Handle(), &w)) r = TRect{0, 0, w.right - w.left, w.bottom - w.top};
   Painter()->DrawMenuFrame(this, DC, r);
 }
 

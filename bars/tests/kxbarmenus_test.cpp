@@ -3,6 +3,7 @@
 // reaches its handler; shortcuts fire from the focused control; a caption
 // changed at run time carries its hint along.
 #include "bars/tests/kxbartest.h"
+#include "platform/controls/tests/fullrepaint.h"
 
 class BarsMenuTest : public BarsFormTest {
  protected:
@@ -189,6 +190,23 @@ TEST_F(BarsMenuTest, CaptionChangedAtRunTimeCarriesTheHint) {
   F->FileMenu->SetCaption(A("文档(&F)"));
   EXPECT_EQ(F->FileMenu->Hint(), "");
   EXPECT_EQ(MainMenu->ItemLinks()->Items(0)->Caption(), A("文档(&F)"));
+}
+
+// An open menu grows and shrinks with the captions of its commands; its
+// frame follows the new size, as a full repaint draws it.
+TEST_F(BarsMenuTest, AnOpenMenusFrameFollowsACaptionChangedAtRunTime) {
+  Key('F', HeadlessBackend::Alt);
+  TkxBarSubMenuControl* menu = FileMenuWindow();
+  ASSERT_NE(menu, nullptr);
+  const int Width = menu->GetWindowRect().Width();
+  for (const char* Caption : {"打开一段很长很长的文字(&O)", "开(&O)"}) {
+    SCOPED_TRACE(Caption);
+    F->OpenItem->SetCaption(A(Caption));
+    Pump();
+    ASSERT_EQ(FileMenuWindow(), menu);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(menu->Handle()), 0);
+  }
+  EXPECT_LE(menu->GetWindowRect().Width(), Width);
 }
 
 // A menu taller than the screen shows scroll arrows; walking past the last
