@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "bars/kxbar.h"
+#include "bars/kxbarpopup.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/classes/typinfo.h"
 #include "platform/controls/controls.h"
@@ -248,7 +250,9 @@ std::vector<HWND> TExpSession::Popups() {
     if (IsHostWindow(H)) continue;
     const LONG_PTR Style = GetWindowLongA(H, GWL_STYLE);
     if (!(Style & WS_POPUP) || (Style & WS_CAPTION) == WS_CAPTION) continue;
-    if (dynamic_cast<THintWindow*>(FindControl(H))) continue;
+    if (dynamic_cast<THintWindow*>(FindControl(H)) || dynamic_cast<TkxBarHintWindow*>(FindControl(H))) continue;
+    // a floating toolbar draws its own caption: a window of its own
+    if (dynamic_cast<TkxBarControl*>(FindControl(H))) continue;
     R.push_back(H);
   }
   return R;
@@ -259,7 +263,8 @@ std::vector<HWND> TExpSession::Framed() {
   std::vector<HWND> R;
   const std::vector<HWND> P = Popups();
   for (HWND H : VisibleTops())
-    if (!Contains(P, H) && !dynamic_cast<THintWindow*>(FindControl(H))) R.push_back(H);
+    if (!Contains(P, H) && !dynamic_cast<THintWindow*>(FindControl(H)) && !dynamic_cast<TkxBarHintWindow*>(FindControl(H)))
+      R.push_back(H);
   std::sort(R.begin(), R.end());
   return R;
 }
@@ -616,7 +621,10 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   // an earlier step began).
   const bool OpeningKey = Step.Kind == "key" && ((Step.Int(0) == VK_DOWN && Step.Int(1) == HeadlessBackend::Alt) ||
                                                  ((Step.Int(0) == VK_F4 || Step.Int(0) == VK_F9) && Step.Int(1) == 0));
-  const bool Gesture = Step.Kind == "click" || Step.Kind == "rclick" || Step.Kind == "dclick" || OpeningKey;
+  // A double click is no gesture here: its second press on a button closes
+  // what the first opened, and whether anything stays open depends on what
+  // the first press had to finish first (an edit posted).
+  const bool Gesture = Step.Kind == "click" || Step.Kind == "rclick" || OpeningKey;
   std::vector<HWND> Now = Popups();
   bool Opened = false;
   for (HWND P : Now)
