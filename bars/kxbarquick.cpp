@@ -52,6 +52,24 @@ namespace kq = kxbarquick;
 
 TkxBarQuickControl* kxBarGetQuickControl() { return kq::gQuick; }
 
+namespace {
+
+// Frees the rows' item, which belongs to the form: when the form closes, its
+// later components (the item among them) go before the bar manager that
+// frees this window, so the item is freed only while the form still holds it.
+void FreeQuickCustItem(TkxBarManager* M, TkxBarQuickCustItem*& Item) {
+  if (!Item) return;
+  bool Held = true;
+  if (TCustomForm* Form = M ? M->OwnerForm() : nullptr) {
+    Held = false;
+    for (int I = 0; I < Form->ComponentCount() && !Held; ++I) Held = Form->Components(I) == Item;
+  }
+  if (Held) Item->Free();
+  Item = nullptr;
+}
+
+}  // namespace
+
 bool TCustomkxBarControl::IsQuickCustomizing() const {
   return FItemLinks && dynamic_cast<TkxBarQuickSubItem*>(FItemLinks->Owner());
 }
@@ -100,8 +118,7 @@ TkxBarQuickControl::~TkxBarQuickControl() {
   if (HandleAllocated()) DestroyHandle();
   SetItemLinks(nullptr);
   FLinks.reset();
-  if (FQuickCustItem) FQuickCustItem->Free();
-  FQuickCustItem = nullptr;
+  FreeQuickCustItem(BarManager(), FQuickCustItem);
 }
 
 HBRUSH TkxBarQuickControl::BkBrush() const {
@@ -191,7 +208,7 @@ void TkxBarQuickControl::FillQuickSubItem(TObject*) {
   rows->Clear();
   TkxBarManager* m = BarManager();
   TCustomForm* form = m ? m->OwnerForm() : nullptr;
-  if (FQuickCustItem) FQuickCustItem->Free();
+  FreeQuickCustItem(m, FQuickCustItem);
   FQuickCustItem = new TkxBarQuickCustItem(form);
   FQuickCustItem->SetBarManager(m);
   if (TkxBarItemLinks* links = FOwnerToolbar->ItemLinks())

@@ -164,6 +164,23 @@ TEST_F(QuickTest, TheResetEntryResetsTheToolbarAfterTheWindowClosed) {
   EXPECT_EQ(Tools->Count(), designed);
 }
 
+// The form closes while its toolbar's add-or-remove menu is open: the rows'
+// item, which the form owns, goes with the form and once only.
+TEST_F(QuickTest, TheFormClosesWithTheRowsOpen) {
+  TkxBarQuickControl* q = OpenQuick(ToolsBar->Control());
+  ASSERT_NE(q, nullptr);
+  ASSERT_NE(OpenRows(q), nullptr);
+  ASSERT_NE(q->QuickCustItem(), nullptr);
+  TkxBarQuickCustItem* Rows = q->QuickCustItem();
+  bool Owned = false;
+  for (int i = 0; i < F->ComponentCount(); ++i) Owned = Owned || F->Components(i) == Rows;
+  ASSERT_TRUE(Owned);
+  F->Release();
+  Pump();
+  F = nullptr;
+  EXPECT_EQ(kxBarGetQuickControl(), nullptr);
+}
+
 // A quick window that gets hidden (by the platform or another program's
 // request) closes: the toolbar's mark goes back to normal and the next click
 // on the mark opens a fresh window.
