@@ -164,19 +164,26 @@ TEST_F(QuickTest, TheResetEntryResetsTheToolbarAfterTheWindowClosed) {
   EXPECT_EQ(Tools->Count(), designed);
 }
 
-// The form closes while its toolbar's add-or-remove menu is open: the rows'
-// item, which the form owns, goes with the form and once only.
-TEST_F(QuickTest, TheFormClosesWithTheRowsOpen) {
+// The program ends while a floating toolbar's quick window is open, its
+// add-or-remove menu opened and closed again: the rows' item, which the form
+// owns, goes with the form and once only.
+TEST_F(QuickTest, TheProgramEndsWithTheQuickWindowOpen) {
+  ToolsBar->SetVisible(false);
+  ToolsBar->SetDockingStyle(dsNone);
+  ToolsBar->SetVisible(true);
+  Pump();
+  ASSERT_NE(ToolsBar->Control(), nullptr);
   TkxBarQuickControl* q = OpenQuick(ToolsBar->Control());
   ASSERT_NE(q, nullptr);
   ASSERT_NE(OpenRows(q), nullptr);
+  ClickLink(LinkOf(q->ItemLinks(), q->QuickSubItem()));
+  ASSERT_EQ(kxBarGetQuickControl(), q);
   ASSERT_NE(q->QuickCustItem(), nullptr);
   TkxBarQuickCustItem* Rows = q->QuickCustItem();
   bool Owned = false;
   for (int i = 0; i < F->ComponentCount(); ++i) Owned = Owned || F->Components(i) == Rows;
   ASSERT_TRUE(Owned);
-  F->Release();
-  Pump();
+  DoneForms();
   F = nullptr;
   EXPECT_EQ(kxBarGetQuickControl(), nullptr);
 }
