@@ -586,9 +586,8 @@ void TkxBarSubMenuControl::CalcBounds(bool& FlipX, bool& FlipY) {
 void TkxBarSubMenuControl::PaintNonClient(HDC DC) {
   // The window's own size: a resize paints the frame before the control's
   // bounds follow it.
-  TRect r{0, 0, Width(), Height()};
-  if (RECT w; HandleAllocated() && ::GetWindowRect(Handle(), &w)) r = TRect{0, 0, w.right - w.left, w.bottom - w.top};
-  Painter()->DrawMenuFrame(this, DC, r);
+  const TRect w = GetWindowRect();
+  Painter()->DrawMenuFrame(this, DC, TRect{0, 0, w.right - w.left, w.bottom - w.top});
 }
 
 void TkxBarSubMenuControl::PaintSideStrip(HDC DC, const TRect& R) {
