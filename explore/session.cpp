@@ -242,6 +242,14 @@ std::vector<HWND> TExpSession::VisibleTops() {
 
 bool TExpSession::IsHostWindow(HWND H) { return Contains(FHost->Windows(), H); }
 
+namespace {
+// A hint window, the platform's or a bar's.
+bool IsHint(HWND H) {
+  TWinControl* C = FindControl(H);
+  return dynamic_cast<THintWindow*>(C) || dynamic_cast<TkxBarHintWindow*>(C);
+}
+}  // namespace
+
 // Visible top-level windows that are neither the host's nor hints nor framed
 // windows of their own (floating bars and panels): menus, drop-downs, lists.
 std::vector<HWND> TExpSession::Popups() {
@@ -250,7 +258,7 @@ std::vector<HWND> TExpSession::Popups() {
     if (IsHostWindow(H)) continue;
     const LONG_PTR Style = GetWindowLongA(H, GWL_STYLE);
     if (!(Style & WS_POPUP) || (Style & WS_CAPTION) == WS_CAPTION) continue;
-    if (dynamic_cast<THintWindow*>(FindControl(H)) || dynamic_cast<TkxBarHintWindow*>(FindControl(H))) continue;
+    if (IsHint(H)) continue;
     // a floating toolbar draws its own caption: a window of its own
     if (dynamic_cast<TkxBarControl*>(FindControl(H))) continue;
     R.push_back(H);
@@ -263,8 +271,7 @@ std::vector<HWND> TExpSession::Framed() {
   std::vector<HWND> R;
   const std::vector<HWND> P = Popups();
   for (HWND H : VisibleTops())
-    if (!Contains(P, H) && !dynamic_cast<THintWindow*>(FindControl(H)) && !dynamic_cast<TkxBarHintWindow*>(FindControl(H)))
-      R.push_back(H);
+    if (!Contains(P, H) && !IsHint(H)) R.push_back(H);
   std::sort(R.begin(), R.end());
   return R;
 }
