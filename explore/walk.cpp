@@ -185,9 +185,12 @@ std::vector<TExpViolation> ReplayHere(const std::string& Host, const std::vector
       R = S.Run(Steps[I], int(I));
       StepClock = 0;
     }
-    // PV_EXPLORE_SHOT names a PNG file for the screen after the last step.
-    if (const char* Shot = std::getenv("PV_EXPLORE_SHOT"); Shot && *Shot)
+    // PV_EXPLORE_SHOT names a PNG file for the screen after the last step; a
+    // screen violation's two pictures go beside it (_shown.png, _repainted.png).
+    if (const char* Shot = std::getenv("PV_EXPLORE_SHOT"); Shot && *Shot) {
       HeadlessBackend::Install().SaveScreenshot(Shot);
+      S.SaveLastScreens(Shot);
+    }
     if (Out) std::fprintf(Out, "begin %zu\n", Steps.size());  // the windows close
   }
   return R;
