@@ -161,6 +161,11 @@ void TkxCustomDockControl::RedrawNC(bool Recalculate) {
 void TkxCustomDockControl::RedrawCaption() {
   if (HandleAllocated() && Controller()->CanUpdateNC(this)) {
     HDC DC = GetWindowDC(Handle());
+    // The caption alone, within the frame a full paint leaves it: a caption
+    // taller than a short window keeps off its border and client area.
+    ExcludeClipRect(DC, FClientMargins.left, FClientMargins.top, FWindowRect.right - FClientMargins.right,
+                    FWindowRect.bottom - FClientMargins.bottom);
+    if (HasBorder()) ExcludeBorder(DC);
     TCanvas C;
     C.SetHandle(DC);
     try {
@@ -204,15 +209,18 @@ void TkxCustomDockControl::NCPaint(TCanvas* ACanvas) {
   if (HasBorder()) {
     TkxDockControlPainter* P = Painter();
     P->DrawBorder(ACanvas, FWindowRect);
-    const int BW = P->BorderWidth();
-    const TRect& R = FWindowRect;
-    HDC DC = ACanvas->Handle();
-    ExcludeClipRect(DC, R.left, R.top, R.left + BW, R.bottom);
-    ExcludeClipRect(DC, R.left, R.bottom - BW, R.right, R.bottom);
-    ExcludeClipRect(DC, R.right - BW, R.top, R.right, R.bottom);
-    ExcludeClipRect(DC, R.left, R.top, R.right, R.top + BW);
+    ExcludeBorder(ACanvas->Handle());
   }
   NCPaintCaption(ACanvas);
+}
+
+void TkxCustomDockControl::ExcludeBorder(HDC DC) {
+  const int BW = Painter()->BorderWidth();
+  const TRect& R = FWindowRect;
+  ExcludeClipRect(DC, R.left, R.top, R.left + BW, R.bottom);
+  ExcludeClipRect(DC, R.left, R.bottom - BW, R.right, R.bottom);
+  ExcludeClipRect(DC, R.right - BW, R.top, R.right, R.bottom);
+  ExcludeClipRect(DC, R.left, R.top, R.right, R.top + BW);
 }
 
 void TkxCustomDockControl::NCPaintCaption(TCanvas* ACanvas) {

@@ -555,6 +555,8 @@ class TkxCustomDockControl : public TCustomControl {
   virtual bool IsCaptionVertical();
   virtual void NCPaint(TCanvas* ACanvas);
   virtual void NCPaintCaption(TCanvas* ACanvas);
+  // Takes the border strips of the window rectangle out of the DC's clipping.
+  void ExcludeBorder(HDC DC);
   virtual void Activate();
   virtual bool CanActive() { return false; }
   virtual bool CanAutoHide() { return false; }

@@ -5,6 +5,7 @@
 #include "docking/kxdockpainters.h"
 #include "docking/tests/docktest.h"
 #include "framework/uxoffice11.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "platform/gdi/tests/refimage.h"
 
 namespace {
@@ -226,6 +227,36 @@ namespace {
 // Captions, caption buttons, a tab strip and a vertical caption in the four
 // view styles: panel L at the left (inactive), a tab container of P and Q
 // (P active) filling the rest over panel B at the bottom.
+TEST_F(PainterTest, TheCaptionOfAPanelTooShortForItKeepsOffItsBorderWhenTheActivationMoves) {
+  // A panel docked at the bottom with less room than its caption needs: the
+  // caption drawn again for the activation must leave the border a full
+  // paint draws over it.
+  TkxDockPanel* Main = NewPanel(F, "Main", 300, 200);
+  TkxDockPanel* Short = NewPanel(F, "Short", 300, 14);
+  Main->DockTo(Site, dtClient, -1);
+  Short->DockTo(Site, dtBottom, -1);
+  for (TkxDockingViewStyle V : {vsStandard, vsNET, vsOffice11, vsXP}) {
+    M->SetViewStyle(V);
+    Pump();
+    ASSERT_LT(Short->ScreenWindowRect().bottom - Short->ScreenWindowRect().top,
+              Short->Painter()->CaptionHeight() + 2 * Short->Painter()->BorderWidth())
+        << V;
+    ASSERT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0) << V;
+    for (TkxDockPanel* To : {Main, Short}) {
+      const TRect R = To->ScreenWindowRect();
+      const TPoint P(R.left + 8, To == Main ? R.top + 60 : R.top + 4);
+      hb->AdvanceClock(1000);  // never a double click
+      hb->MouseMove(P.x, P.y);
+      hb->MouseDown(P.x, P.y);
+      Pump();
+      hb->MouseUp(P.x, P.y);
+      Pump();
+      EXPECT_EQ(GetDockingController()->ActiveDockControl(), To) << V;
+      EXPECT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0) << V << ", " << To->Name().c_str() << " activated";
+    }
+  }
+}
+
 class PainterImageTest : public DockTest {};
 
 TEST_F(PainterImageTest, CaptionsAndTabsRenderInTheFourViewStyles) {
