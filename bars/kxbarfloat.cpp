@@ -153,6 +153,9 @@ void TkxBarControl::PaintFloatingFrame(HDC DC) {
   TRect client = ClientRect();
   TPoint origin = ClientToScreen(TPoint{0, 0});
   OffsetRect(&client, origin.x - w.left, origin.y - w.top);
+  // the frame only: the client area is the items' own, and a frame drawn
+  // again for an activation must not cover what they painted
+  ExcludeClipRect(DC, client.left, client.top, client.right, client.bottom);
   HBRUSH brush = BkBrush();
   p->DrawFloatingBorder(this, DC, brush, client, whole);
   TRect outer = client;

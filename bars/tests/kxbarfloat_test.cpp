@@ -558,32 +558,10 @@ TEST_F(BarsFloatTest, TheCaptionMarkOfAFloatingBarShowsItsState) {
   }
 }
 
-// The count of pixels of the frame of a top-level window (its window
-// rectangle outside the client area) unlike a full repaint.
-static int FramePixelsUnlikeAFullRepaint(HWND Top) {
-  PvWindowImage Shown;
-  PixelsUnlikeAFullRepaint(Top, &Shown);
-  const PvWindowImage Full = PvCaptureWindow(Top);
-  if (Shown.width != Full.width || Shown.height != Full.height) return Full.width * Full.height;
-  RECT W, C;
-  GetWindowRect(Top, &W);
-  GetClientRect(Top, &C);
-  POINT O{0, 0};
-  ClientToScreen(Top, &O);
-  OffsetRect(&C, O.x - W.left, O.y - W.top);
-  int N = 0;
-  for (int Y = 0; Y < Full.height; ++Y)
-    for (int X = 0; X < Full.width; ++X) {
-      if (X >= C.left && X < C.right && Y >= C.top && Y < C.bottom) continue;
-      const std::size_t I = std::size_t(Y) * std::size_t(Full.width) + std::size_t(X);
-      N += (Shown.pixels[I] & 0xFFFFFF) != (Full.pixels[I] & 0xFFFFFF);
-    }
-  return N;
-}
-
 // A click into the edit of a floating toolbar activates the toolbar's window:
 // the platform draws its standard frame for the activation, and the toolbar
-// draws its own frame over it again.
+// draws its own frame over it again, leaving the items' pixels (the edit's
+// frame along the client's top row) as they are.
 TEST_F(BarsFloatTest, AFloatingBarKeepsItsFrameWhenItsWindowIsActivated) {
   for (TkxBarManagerStyle Style : {bmsStandard, bmsFlat, bmsOffice11}) {
     SCOPED_TRACE(int(Style));
@@ -595,10 +573,10 @@ TEST_F(BarsFloatTest, AFloatingBarKeepsItsFrameWhenItsWindowIsActivated) {
     ASSERT_GT(Edit.Width(), 0);
     hb->Click(Edit.right - 6, (Edit.top + Edit.bottom) / 2);
     Pump();
-    EXPECT_EQ(FramePixelsUnlikeAFullRepaint(Tool()->Handle()), 0);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0);
     hb->Key(VK_ESCAPE);
     Pump();
-    EXPECT_EQ(FramePixelsUnlikeAFullRepaint(Tool()->Handle()), 0) << "after Esc";
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Tool()->Handle()), 0) << "after Esc";
     ToolsBar->SetDockingStyle(dsTop);
     Pump();
   }
