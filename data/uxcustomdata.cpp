@@ -1176,8 +1176,12 @@ void TuxCustomDataController::LoadStorage() {
   std::unique_ptr<TuxValueDefReader> reader;
   TuxFinally after([this] { AfterLocate(); });
   FProvider->FDataChangedLocked = true;
+  FReleasingRecords = true;
   {
-    TuxFinally unlock([this] { FProvider->FDataChangedLocked = false; });
+    TuxFinally unlock([this] {
+      FProvider->FDataChangedLocked = false;
+      FReleasingRecords = false;
+    });
     FDataStorage->ClearBuffers(true);
   }
   if (FProvider->IsActiveDataSet()) {

@@ -2069,6 +2069,9 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   bool CanAskProviderForDetails();
   TuxCustomDataController* DetailUnderCreation() const { return FCreatingDetailController; }
   bool InDetailCreation() const { return FInCreateDetail; }
+  // While the records are released before a load: their details go and none
+  // is made for them (a detail freed meanwhile may post and call back).
+  bool IsReleasingRecords() const { return FReleasingRecords; }
   // A detail controller linked to a master record, at its record and relation.
   struct TuxLinkedDetail {
     TuxCustomDataController* Controller;
@@ -2144,6 +2147,7 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   TuxCustomDataController* FLinkedMaster = nullptr;
   bool FInCreateDetail = false;
   bool FInCreateDetailSecondTry = false;
+  bool FReleasingRecords = false;
   std::vector<std::pair<TObject*, TNotifyEvent>> FDataChangedListeners;
   TuxCustomDataControllerInfo* FDataControllerInfo = nullptr;
   TuxDataStorage* FDataStorage = nullptr;

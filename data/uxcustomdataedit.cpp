@@ -522,7 +522,7 @@ TObject* TuxCustomDataController::GetDetailDataController(int RecordIndex, int R
   TuxDetailObject* detail = relations->GetDetailObject(RecordIndex);
   if (!detail) return nullptr;
   TObject* link = detail->LinkObject(RelationIndex);
-  if (link || FInCreateDetail) return link;
+  if (link || FInCreateDetail || FReleasingRecords) return link;
   TuxCustomDataRelation* relation = relations->RelationItems(RelationIndex);
   if (!relation) return nullptr;
   TuxCustomDataController* pattern = GetPatternDataController();

@@ -456,7 +456,7 @@ TuxCustomDataController* TuxDBDataController::MasterFollowsDetail() {
     auto* db = dynamic_cast<TuxDBDataController*>(up);
     if (!db || !db->DBProvider()->IsSyncMode() || !db->LocatesByKey() || db->DBProvider()->IsEditing()) return nullptr;
   }
-  if (master->DetailUnderCreation() || master->InDetailCreation()) return nullptr;
+  if (master->DetailUnderCreation() || master->InDetailCreation() || master->IsReleasingRecords()) return nullptr;
   TDataSet* ds = GetDataSet();
   TDataSet* mds = master->GetDataSet();
   if (!ds || !mds || !ds->Active() || !mds->Active() || ds->IsEmpty()) return nullptr;

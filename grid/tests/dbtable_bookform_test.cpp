@@ -324,6 +324,46 @@ TEST_P(DBBookChaptersTest, ChaptersAnotherProgramAddsShowAfterTheRefresh) {
   EXPECT_EQ(StaleScreenPixels("refreshed"), 0);
 }
 
+// A chapter's name being typed when the books are refreshed is written to the
+// file, and the book keeps one detail: the detail freed with the books' old
+// records posts the chapter, and the answer to that post made no second one
+// under the record being freed, which stayed behind its book and was reached
+// after its level was gone when the form closed.
+TEST_P(DBBookChaptersTest, AChapterBeingTypedWhenTheBooksAreRefreshedIsWrittenAndLeavesNoDetailBehind) {
+  AddChapters(std::get<0>(GetParam()));
+  Books->TableOptionsView()->SetNavigator(true);
+  Show();
+  SetExpanded(2, true);
+  TuxGridDBTableView* D = DetailOf(2);
+  ASSERT_NE(D, nullptr);
+  const TRect Cell = CellBounds(D, D->GetColumnByFieldName(A("章名")), 0);
+  ASSERT_GT(Cell.right, Cell.left);
+  ClickOn(D, TPoint{(Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2});
+  ASSERT_EQ(Grid->FocusedView(), D);
+  const int Record = D->DataController()->GetRowInfo(0).RecordIndex;
+  const std::string Id = AnsiToUtf8(VarToStr(D->DataController()->GetValue(Record, D->GetColumnByFieldName("id")->Index())));
+  const std::string Before = Db->Query("SELECT 章名 FROM 章 WHERE id = " + Id)[0][0];
+  Press(VK_F2);
+  ASSERT_TRUE(static_cast<TuxGridTableController*>(D->Controller())->EditingController()->IsEditing());
+  Press(VK_END);
+  hb->CommitText("改");
+  Pump();
+  RefreshBooks();
+  EXPECT_EQ(Db->Query("SELECT 章名 FROM 章 WHERE id = " + Id)[0][0], Before + "改");
+  // the details the form holds are those its books show
+  int Details = 0;
+  for (int I = 0; I < Form->ComponentCount(); ++I)
+    if (auto* V = dynamic_cast<TuxGridDBTableView*>(Form->Components(I)); V && V->PatternGridView() == Chapters) ++Details;
+  int Shown = 0;
+  for (int R = 0; R < DC()->GetRowCount(); ++R)
+    if (DC()->IsDetailDataControllerExist(DC()->GetRowInfo(R).RecordIndex, 0)) ++Shown;
+  EXPECT_EQ(Details, Shown);
+  SetExpanded(2, false);
+  SetExpanded(2, true);
+  EXPECT_EQ(ShownChapters(2), FileChapters(2));
+  EXPECT_EQ(StaleScreenPixels("typed and refreshed"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(TableOrQuery, DBBookChaptersTest,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(bfrNavigator, bfrDataSet)),
                          [](const ::testing::TestParamInfo<std::tuple<bool, TBfRefresh>>& I) {
