@@ -1237,6 +1237,9 @@ class TCustomkxBarControl : public TCustomControl {
   bool IsCursorOver();
   void DestroyControlWindows();
   void DrawCustomizingFrame(TkxBarItemControl* Control);
+  // The control's place is painted again whole (background, item, frame):
+  // an item painted over its background alone leaves the frame's pixels.
+  void InvalidateCustomizingFrame(TkxBarItemControl* Control);
   void InvalidateWithFrame();
   void RepaintWithFrame();
   void HotTrack(TkxBarItemControl* Control);

@@ -313,8 +313,13 @@ void TCustomkxBarControl::SetActive(bool Value) {
     if (!IsCustomizing() && FItemLinks) FItemLinks->UpdateActions();
   } else {
     TkxBarControlRef self = kxBarRef(this);
-    if (IsCustomizing()) FSelectedControl = nullptr;
-    else SelectItem(nullptr);
+    if (IsCustomizing()) {
+      // the customizing frame is drawn for the selected control only
+      InvalidateCustomizingFrame(FSelectedControl);
+      FSelectedControl = nullptr;
+    } else {
+      SelectItem(nullptr);
+    }
     if (!kxBarIsBarControlAlive(self)) return;
     FActive = false;
     if (kxBarGetActiveBarControl() == this) {
@@ -464,6 +469,13 @@ void TCustomkxBarControl::DrawCustomizingFrame(TkxBarItemControl* Control) {
   FrameRect(dc, &r, b);
   TRect inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
   FrameRect(dc, &inner, b);
+}
+
+void TCustomkxBarControl::InvalidateCustomizingFrame(TkxBarItemControl* Control) {
+  if (!Control || !HandleAllocated()) return;
+  TRect r;
+  GetItemRect(Control, r);
+  InvalidateRect(Handle(), &r, TRUE);
 }
 
 void TCustomkxBarControl::InvalidateWithFrame() {

@@ -668,7 +668,10 @@ void TkxBarManager::SetSelectedItem(TkxBarItemControl* Control) {
       }
   }
   FSelectedItem = Control;
-  if (old && old->Parent() && !FDragging && old->Link()) old->Repaint();
+  if (old && old->Parent() && !FDragging && old->Link()) {
+    old->Repaint();
+    if (IsCustomizingOrDesigning()) old->Parent()->InvalidateCustomizingFrame(old);
+  }
 }
 
 void TkxBarManager::AddItem(TkxBarItem* Item) {

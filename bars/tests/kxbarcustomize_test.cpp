@@ -7,6 +7,7 @@
 
 #include "bars/kxbarcustomize.h"
 #include "bars/tests/kxbartest.h"
+#include "platform/controls/tests/fullrepaint.h"
 
 namespace kxbarcustomize_test {
 
@@ -621,4 +622,32 @@ TEST_F(CustomizeTest, ARearrangedToolbarIsResetFromItsMark) {
   ASSERT_EQ(reset->Item()->Caption(), A("重置工具栏(&R)"));
   ClickLink(reset);
   EXPECT_EQ(Names(Tools), declared);
+}
+
+// While customizing, an item chosen in an open menu is framed; the frame goes
+// when another item is chosen, by a click or a double click, in every style
+// (an item painted again over its background alone left the frame's pixels).
+TEST_F(CustomizeTest, TheFrameOfAnItemChosenInAnOpenMenuGoesWhenAnotherIsChosen) {
+  for (TkxBarManagerStyle Style : {bmsStandard, bmsFlat, bmsOffice11})
+    for (bool Double : {false, true}) {
+      SCOPED_TRACE(std::to_string(int(Style)) + (Double ? ", double click" : ", click"));
+      TearDown();
+      SetUp();
+      M->SetStyle(Style);
+      Customize();
+      ClickLink(LinkOf(MainMenu->ItemLinks(), F->FileMenu));
+      TkxBarSubMenuControl* Menu = OpenMenu(MainMenu);
+      ASSERT_NE(Menu, nullptr);
+      ClickLink(LinkIn(Menu, F->OpenItem));
+      ASSERT_EQ(SelectedItemOf(Menu), F->OpenItem);
+      ASSERT_EQ(PixelsUnlikeAFullRepaint(Menu->Handle()), 0);
+      const TPoint To = Centre(LinkScreenRect(LinkIn(Menu, F->NewItem)));
+      hb->AdvanceClock(1000);
+      if (Double) hb->DoubleClick(To.x, To.y);
+      else hb->Click(To.x, To.y);
+      Pump();
+      ASSERT_EQ(OpenMenu(MainMenu), Menu);
+      EXPECT_EQ(SelectedItemOf(Menu), F->NewItem);
+      EXPECT_EQ(PixelsUnlikeAFullRepaint(Menu->Handle()), 0);
+    }
 }
