@@ -186,6 +186,26 @@ class DBBookFormTest : public CtlTest {
     ClickOn(Books, B);
     ASSERT_EQ(Expanded(Id), Expand) << "book " << Id;
   }
+  // Book Book expanded, a click on its first chapter's name, F2, End and
+  // Utf8 committed through the input method, not posted: the chapter's id
+  // and its name in the file before.
+  void TypeIntoFirstChapter(int Book, const char* Utf8, std::string& Id, std::string& Before) {
+    SetExpanded(Book, true);
+    TuxGridDBTableView* D = DetailOf(Book);
+    ASSERT_NE(D, nullptr);
+    const TRect Cell = CellBounds(D, D->GetColumnByFieldName(A("章名")), 0);
+    ASSERT_GT(Cell.right, Cell.left);
+    ClickOn(D, TPoint{(Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2});
+    ASSERT_EQ(Grid->FocusedView(), D);
+    const int Record = D->DataController()->GetRowInfo(0).RecordIndex;
+    Id = AnsiToUtf8(VarToStr(D->DataController()->GetValue(Record, D->GetColumnByFieldName("id")->Index())));
+    Before = Db->Query("SELECT 章名 FROM 章 WHERE id = " + Id)[0][0];
+    Press(VK_F2);
+    ASSERT_TRUE(static_cast<TuxGridTableController*>(D->Controller())->EditingController()->IsEditing());
+    Press(VK_END);
+    hb->CommitText(Utf8);
+    Pump();
+  }
   TuxGridDBTableView* DetailOf(int Id) {
     return dynamic_cast<TuxGridDBTableView*>(DC()->GetDetailDataController(DC()->GetRowInfo(RowOfBook(Id)).RecordIndex, 0));
   }
@@ -333,21 +353,8 @@ TEST_P(DBBookChaptersTest, AChapterBeingTypedWhenTheBooksAreRefreshedIsWrittenAn
   AddChapters(std::get<0>(GetParam()));
   Books->TableOptionsView()->SetNavigator(true);
   Show();
-  SetExpanded(2, true);
-  TuxGridDBTableView* D = DetailOf(2);
-  ASSERT_NE(D, nullptr);
-  const TRect Cell = CellBounds(D, D->GetColumnByFieldName(A("章名")), 0);
-  ASSERT_GT(Cell.right, Cell.left);
-  ClickOn(D, TPoint{(Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2});
-  ASSERT_EQ(Grid->FocusedView(), D);
-  const int Record = D->DataController()->GetRowInfo(0).RecordIndex;
-  const std::string Id = AnsiToUtf8(VarToStr(D->DataController()->GetValue(Record, D->GetColumnByFieldName("id")->Index())));
-  const std::string Before = Db->Query("SELECT 章名 FROM 章 WHERE id = " + Id)[0][0];
-  Press(VK_F2);
-  ASSERT_TRUE(static_cast<TuxGridTableController*>(D->Controller())->EditingController()->IsEditing());
-  Press(VK_END);
-  hb->CommitText("改");
-  Pump();
+  std::string Id, Before;
+  ASSERT_NO_FATAL_FAILURE(TypeIntoFirstChapter(2, "改", Id, Before));
   RefreshBooks();
   EXPECT_EQ(Db->Query("SELECT 章名 FROM 章 WHERE id = " + Id)[0][0], Before + "改");
   // the details the form holds are those its books show
@@ -725,21 +732,8 @@ TEST_F(DBBookFormTest, AChapterBeingEditedIsPostedWhenTheProgramExpandsAnotherBo
   Form->SetKeyPreview(true);
   Form->OnKeyDown = TKeyEvent(this, &DBBookFormTest::ExpandBookFiveOnCtrlE);
   Show();
-  SetExpanded(2, true);
-  TuxGridDBTableView* D = DetailOf(2);
-  ASSERT_NE(D, nullptr);
-  const TRect Cell = CellBounds(D, D->GetColumnByFieldName(A("章名")), 0);
-  ASSERT_GT(Cell.right, Cell.left);
-  ClickOn(D, TPoint{(Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2});
-  ASSERT_EQ(Grid->FocusedView(), D);
-  const int Record = D->DataController()->GetRowInfo(0).RecordIndex;
-  const std::string Id = AnsiToUtf8(VarToStr(D->DataController()->GetValue(Record, D->GetColumnByFieldName("id")->Index())));
-  const std::string Before = Db->Query("SELECT 章名 FROM 章 WHERE id = " + Id)[0][0];
-  Press(VK_F2);
-  ASSERT_TRUE(static_cast<TuxGridTableController*>(D->Controller())->EditingController()->IsEditing());
-  Press(VK_END);
-  hb->CommitText("改");
-  Pump();
+  std::string Id, Before;
+  ASSERT_NO_FATAL_FAILURE(TypeIntoFirstChapter(2, "改", Id, Before));
   Press('E', HeadlessBackend::Ctrl);
   ASSERT_TRUE(Expanded(5));
   EXPECT_EQ(Db->Query("SELECT 章名 FROM 章 WHERE id = " + Id)[0][0], Before + "改");

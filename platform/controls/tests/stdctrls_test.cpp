@@ -26,6 +26,32 @@ class StdCtrls : public CtlTest {
     return c;
   }
   static void Click(TWinControl* c) { SendMessageA(c->Handle(), BM_CLICK, 0, 0); }
+  // A drop-down list box of five items, the first chosen, on the shown form;
+  // a click on its field opens its list.
+  TComboBox* FiveItemList(TComboBoxStyle Style) {
+    auto* cb = Add<TComboBox>(8, 8, 120);
+    cb->SetStyle(Style);
+    for (int i = 0; i < 5; ++i) cb->Items()->Add("item" + std::to_string(i));
+    cb->SetItemIndex(0);
+    form->Show();
+    Pump();
+    return cb;
+  }
+  // A click on the field of the combo box; the window of its open list, nil when none.
+  HWND ClickOpen(TComboBox* cb) {
+    const TPoint p = cb->ClientToScreen(TPoint(20, cb->Height() / 2));
+    hb->AdvanceClock(1000);
+    hb->Click(p.x, p.y);
+    Pump();
+    return FindWindowA("ComboLBox", nullptr);
+  }
+  // The screen point over row Row of an open list.
+  static TPoint ListRowPoint(HWND List, int Row) {
+    RECT lr;
+    GetWindowRect(List, &lr);
+    const int h = int(SendMessageA(List, LB_GETITEMHEIGHT, 0, 0));
+    return TPoint(lr.left + 10, lr.top + 1 + Row * h + h / 2);
+  }
 };
 
 struct Counter {
@@ -379,27 +405,16 @@ TEST_F(StdCtrls, ComboBoxEvents) {
 // A click on a drop-down list opens the list and leaves it open; a click on
 // an item then picks it and closes the list.
 TEST_F(StdCtrls, AClickOpensADropDownListThatStaysOpen) {
-  auto* cb = Add<TComboBox>(8, 8, 120);
-  cb->SetStyle(csDropDownList);
+  TComboBox* cb = FiveItemList(csDropDownList);
   Counter close;
   cb->OnCloseUp = TNotifyEvent(&close, &Counter::Hit);
-  for (int i = 0; i < 5; ++i) cb->Items()->Add("item" + std::to_string(i));
-  cb->SetItemIndex(0);
-  form->Show();
-  Pump();
-  const TPoint p = cb->ClientToScreen(TPoint(20, cb->Height() / 2));
-  hb->AdvanceClock(1000);
-  hb->Click(p.x, p.y);
-  Pump();
+  HWND list = ClickOpen(cb);
   EXPECT_TRUE(cb->DroppedDown());
   EXPECT_EQ(close.n, 0);
-  HWND list = FindWindowA("ComboLBox", nullptr);
   ASSERT_TRUE(list);
-  RECT lr;
-  GetWindowRect(list, &lr);
-  const int h = int(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  const TPoint item = ListRowPoint(list, 2);
   hb->AdvanceClock(1000);
-  hb->Click(lr.left + 10, lr.top + 1 + 2 * h + h / 2);
+  hb->Click(item.x, item.y);
   Pump();
   EXPECT_FALSE(cb->DroppedDown());
   EXPECT_EQ(close.n, 1);
@@ -412,23 +427,12 @@ TEST_F(StdCtrls, AClickOpensADropDownListThatStaysOpen) {
 TEST_F(StdCtrls, TheFieldFollowsThePointerOverTheOpenList) {
   for (TComboBoxStyle Style : {csDropDownList, csOwnerDrawFixed}) {
     SCOPED_TRACE(int(Style));
-    auto* cb = Add<TComboBox>(8, 8, 120);
-    cb->SetStyle(Style);
-    for (int i = 0; i < 5; ++i) cb->Items()->Add("item" + std::to_string(i));
-    cb->SetItemIndex(0);
-    form->Show();
-    Pump();
-    const TPoint p = cb->ClientToScreen(TPoint(20, cb->Height() / 2));
-    hb->AdvanceClock(1000);
-    hb->Click(p.x, p.y);
-    Pump();
+    TComboBox* cb = FiveItemList(Style);
+    HWND list = ClickOpen(cb);
     ASSERT_TRUE(cb->DroppedDown());
-    HWND list = FindWindowA("ComboLBox", nullptr);
     ASSERT_TRUE(list);
-    RECT lr;
-    GetWindowRect(list, &lr);
-    const int h = int(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
-    hb->MouseMove(lr.left + 10, lr.top + 1 + 3 * h + h / 2);
+    const TPoint item = ListRowPoint(list, 3);
+    hb->MouseMove(item.x, item.y);
     Pump();
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 3);
     EXPECT_EQ(PixelsUnlikeAFullRepaint(form->Handle()), 0);
