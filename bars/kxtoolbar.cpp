@@ -1075,16 +1075,44 @@ TRect TkxBarControl::GetMDIButtonRect(int Index) {
   int markRoom = IsMarkVisible() && FDockingStyle != dsNone ? kMark : 0;
   bool three = HasMDIButtons();
   if (!three && Index != 2) return TRect{};
-  if (!IsVertical()) {
+  const bool vert = IsVertical();
+  // Across the bar: centred on a single-line bar; on a multi-line bar on its
+  // last row (rows go down, on a vertical bar leftwards): flush with the far
+  // edge when that row's items leave the buttons' band free, else centred on
+  // the row (the buttons joined it).
+  const int thick = vert ? bw : bh, size = vert ? client.Width() : client.Height();
+  int across = (size - thick) / 2;
+  if (IsMultiLine() && FItemLinks) {
+    bool found = false;
+    int row = 0, rowThick = 0, items = 0;  // the last row's start and the items' far side in it
+    for (int i = 0; i < FItemLinks->ShownItemCount(); ++i) {
+      TkxBarItemLink* l = FItemLinks->ShownItems(i);
+      const TRect r = l->ItemRect();
+      if (r.right <= r.left || r.bottom <= r.top) continue;
+      const int start = vert ? r.left - (l->RowHeight() - r.Width()) / 2 : r.top - (l->RowHeight() - r.Height()) / 2;
+      const int far = vert ? r.left : r.bottom;
+      if (!found || (vert ? start < row : start > row)) {
+        row = start;
+        rowThick = l->RowHeight();
+        items = far;
+        found = true;
+      } else if (start == row) {
+        items = vert ? std::min(items, far) : std::max(items, far);
+      }
+    }
+    if (found) {
+      const bool free = vert ? items >= thick : items <= size - thick;
+      across = free ? (vert ? 0 : size - thick) : row + (rowThick - thick) / 2;
+    }
+  }
+  if (!vert) {
     int right = client.right - markRoom;
     int left = three ? right - (3 - Index) * bw - (Index == 2 ? 0 : 2) : right - bw;
-    int top = (client.Height() - bh) / 2;
-    return TRect{left, top, left + bw, top + bh};
+    return TRect{left, across, left + bw, across + bh};
   }
   int bottom = client.bottom - markRoom;
   int top = three ? bottom - (3 - Index) * bh - (Index == 2 ? 0 : 2) : bottom - bh;
-  int left = (client.Width() - bw) / 2;
-  return TRect{left, top, left + bw, top + bh};
+  return TRect{across, top, across + bw, top + bh};
 }
 
 bool TkxBarControl::IsMDIButtonEnabled(int Index, UINT Flags) const {

@@ -617,8 +617,18 @@ void TExpSession::CheckShownIsStored(std::vector<TExpViolation>& Out, int Index)
 
 // A pop-up that closed opens again by the gesture that opened it.
 std::string TExpSession::ZoneOf(const TExpStep& S) {
-  if (S.Kind == "click" || S.Kind == "rclick" || S.Kind == "dclick") return FHost->ZoneAt(S.Int(0), S.Int(1));
-  return {};
+  if (S.Kind != "click" && S.Kind != "rclick" && S.Kind != "dclick") return {};
+  std::string Zone = FHost->ZoneAt(S.Int(0), S.Int(1));
+  // On a bar the part is the item under the point: a bar's items move when
+  // the bar changes (a child's buttons leave the menu bar when it is no
+  // longer maximized), and the same place may then hold another item or none.
+  POINT P{S.Int(0), S.Int(1)};
+  if (auto* Bar = dynamic_cast<TCustomkxBarControl*>(FindControl(WindowFromPoint(P)))) {
+    const TPoint Client = Bar->ScreenToClient(TPoint(P.x, P.y));
+    TkxBarItemControl* Item = Bar->ItemAtPos(Client);
+    Zone += " item " + (Item && Item->Item() ? U8(Item->Item()->Name()) : std::string("none"));
+  }
+  return Zone;
 }
 
 void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Before, HWND TargetBefore,

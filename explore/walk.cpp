@@ -184,6 +184,9 @@ std::vector<TExpViolation> ReplayHere(const std::string& Host, const std::vector
           1, HeadlessBackend::Install().Now() + (Steps[I].Kind == "wait" ? std::uint32_t(Steps[I].Int(0)) : 0));
       R = S.Run(Steps[I], int(I));
       StepClock = 0;
+      // PV_EXPLORE_SHOTS names a prefix for a picture of the screen after every step (PREFIX0.png, ...).
+      if (const char* Each = std::getenv("PV_EXPLORE_SHOTS"); Each && *Each)
+        HeadlessBackend::Install().SaveScreenshot(std::string(Each) + std::to_string(I) + ".png");
     }
     // PV_EXPLORE_SHOT names a PNG file for the screen after the last step; a
     // screen violation's two pictures go beside it (_shown.png, _repainted.png).

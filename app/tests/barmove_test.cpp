@@ -316,6 +316,65 @@ TEST_F(BarMoveBase, TheFloatingMainMenuSizedFromItsLeftEdgeEndsOnReleaseOrEsc) {
   }
 }
 
+// The frame's main menu floated, 工程 opened and 查找 chosen from it: the
+// find window opens maximized and its buttons join the menu's last row, clear
+// of every item, so that any point of 工程 opens its menu again.
+TEST_F(BarMoveBase, TheChildButtonsOfAFloatingMainMenuLieOnItsLastRowClearOfItsItems) {
+  OpenBarWindow("TMainForm", "Main Menu", Window, M, Bar);
+  if (HasFatalFailure()) return;
+  W->Close();
+  Pump();
+  const TPoint grip = DragPoint();
+  hb->AdvanceClock(2000);
+  hb->DoubleClick(grip.x, grip.y);
+  Pump();
+  ASSERT_EQ(Bar->DockingStyle(), dsNone);
+  auto linkOf = [this](TkxBarItem* Item) -> TkxBarItemLink* {
+    for (int i = 0; i < Bar->ItemLinks()->Count(); ++i)
+      if (Bar->ItemLinks()->Items(i)->Item() == Item) return Bar->ItemLinks()->Items(i);
+    return nullptr;
+  };
+  ASSERT_NE(linkOf(MainForm->ProjectMenu), nullptr);
+  hb->AdvanceClock(2000);
+  ClickAt(Centre(LinkScreenRect(linkOf(MainForm->ProjectMenu))));
+  TkxBarSubMenuControl* menu = Tool()->ChildMenu();
+  ASSERT_NE(menu, nullptr);
+  TkxBarItemLink* find = nullptr;
+  for (int i = 0; i < menu->ItemLinks()->Count(); ++i)
+    if (menu->ItemLinks()->Items(i)->Item() == MainForm->kxBarButton10) find = menu->ItemLinks()->Items(i);
+  ASSERT_NE(find, nullptr);
+  hb->AdvanceClock(2000);
+  ClickAt(Centre(LinkScreenRect(find)));
+  ASSERT_EQ(Tool()->ChildMenu(), nullptr);
+  ASSERT_TRUE(IsZoomed(M->GetActiveMDIChild()));
+  ASSERT_TRUE(Tool()->HasMDIButtons());
+  // the links' places in the bar's client area
+  const TPoint origin = Tool()->ClientToScreen({0, 0});
+  auto clientRect = [&](TkxBarItemLink* L) {
+    TRect r = LinkScreenRect(L);
+    OffsetRect(&r, -origin.x, -origin.y);
+    return r;
+  };
+  TkxBarItemLink* project = linkOf(MainForm->ProjectMenu);
+  TkxBarItemLink* help = linkOf(MainForm->HelpMenu);
+  ASSERT_GT(clientRect(help).top, clientRect(project).top) << "the menu wraps to a second row";
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const TRect b = Tool()->GetMDIButtonRect(k);
+    EXPECT_GE(b.top, clientRect(help).top - 2) << "on the last row";
+    for (int i = 0; i < Bar->ItemLinks()->Count(); ++i) {
+      TRect r = clientRect(Bar->ItemLinks()->Items(i)), x;
+      EXPECT_FALSE(IntersectRect(&x, &r, &b)) << "over link " << i;
+    }
+  }
+  // a press anywhere on 工程 opens it, its corner nearest the buttons too
+  const TRect p = LinkScreenRect(project);
+  hb->AdvanceClock(2000);
+  ClickAt({p.right - 2, p.bottom - 2});
+  EXPECT_NE(Tool()->ChildMenu(), nullptr) << "工程 does not open again";
+  EXPECT_TRUE(IsZoomed(M->GetActiveMDIChild()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, BarMoveTest,
     ::testing::Values(TMoveCase{"Frame", "TMainForm", "Main Menu"},
