@@ -689,6 +689,10 @@ void TuxCustomDropDownEdit::ActivateByKey(char Key, TuxCustomEditData*& EditData
 }
 
 void TuxCustomDropDownEdit::ActivateByMouse(TShiftState Shift, int X, int Y, TuxCustomEditData*& EditData) {
+  // The press that activates the editor closed no pop-up of this activation:
+  // a pop-up closed earlier (under a pointer no move has reached since, the
+  // editor being hidden) no longer holds its button back.
+  FIsHotAndPopup = false;
   FActivatedByMouse = true;
   try {
     TuxCustomMaskEdit::ActivateByMouse(Shift, X, Y, EditData);

@@ -219,6 +219,7 @@ bool TExpSession::IdleInput() {
   }
   if (++FIdle > 12) return false;
   const std::string& A = FCurrent.Answer;
+  if (std::getenv("PV_EXPLORE_TRACE")) std::fprintf(stderr, "  idle input %d (%s)\n", FIdle, A.c_str());
   if (FIdle <= 2 && (A == "ok" || A == "yes")) {
     Hb.Key(VK_DOWN);
     Hb.Key(VK_RETURN);

@@ -2,6 +2,8 @@
 #include "explore/hosts/gridzones.h"
 
 #include "grid/uxgrid.h"
+#include "grid/uxgridcells.h"
+#include "grid/uxgridrecordsinfo.h"
 #include "platform/rtl/strings.h"
 
 void TExpGridZones::Find(TuxCustomGridView* View) {
@@ -46,5 +48,15 @@ std::string TExpGridZones::ZoneAt(TuxCustomGridView* View, int X, int Y) {
   if (!View->Site() || !View->Site()->HandleAllocated()) return {};
   const TPoint P = View->Site()->ScreenToClient(TPoint(X, Y));
   TuxCustomGridHitTest* H = View->ViewInfo()->GetHitTest(P.x, P.y);
-  return H ? AnsiToUtf8(H->ClassName()) : std::string();
+  if (!H) return {};
+  std::string Zone = AnsiToUtf8(H->ClassName());
+  // A cell's part: its column, and whether the point lies on its editor or
+  // on the lines around it (a press there reaches no editor's button).
+  if (auto* Cell = dynamic_cast<TuxGridTableDataCellViewInfo*>(uxGridHitCell(H))) {
+    TRect E;
+    Cell->GetEditBounds(E);
+    Zone += " item " + std::to_string(Cell->Item() ? Cell->Item()->Index() : -1);
+    if (!(P.x >= E.left && P.x < E.right && P.y >= E.top && P.y < E.bottom)) Zone += " edge";
+  }
+  return Zone;
 }

@@ -26,6 +26,7 @@
 #include "grid/uxgridrows.h"
 #include "grid/uxgridtablectl.h"
 #include "grid/uxgridtableinfo.h"
+#include "editors/uxdropdownedit.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/db/ado.h"
@@ -808,6 +809,55 @@ TEST_F(DBBookFormTest, TheRowKeepsNoPictureOfTheEditorAfterItCloses) {
     K.Leave();
     EXPECT_EQ(C()->EditingController()->IsEditing(), !K.EditorEnds);
     EXPECT_EQ(StaleScreenPixels(std::string("left_") + std::to_string(Row)), 0);
+  }
+}
+
+// With the editor shown at once on a click, a press on a date cell's button
+// drops its calendar down; after the calendar closed, each way, a press on
+// the button of another row's date cell drops that one's calendar down too
+// (the editor, shown again under a pointer it had not heard move, kept the
+// earlier calendar's closing press in mind and let the button go unpressed).
+TEST_F(DBBookFormTest, TheCalendarOfADateCellDropsDownAgainOnAnotherRow) {
+  Books->OptionsBehavior()->SetImmediateEditor(true);
+  Books->OptionsView()->SetFooter(true);
+  Books->GetColumnByFieldName(A("价格"))->Summary()->SetFooterKind(skSum);
+  AddChapters(false);
+  Show();
+  const TPoint Footer = FindViewHit(Books, [](TuxCustomGridHitTest* H) {
+    return dynamic_cast<TuxGridFooterCellHitTest*>(H) != nullptr;
+  }, 2);
+  ASSERT_TRUE(Found(Footer));
+  auto Calendar = [this] {
+    auto* E = dynamic_cast<TuxCustomDropDownEdit*>(C()->EditingController()->Editor());
+    return C()->EditingController()->IsEditing() && E && E->DroppedDown();
+  };
+  auto PressButton = [this](int Row) {
+    const TRect Cell = CellBounds(Books, Books->Columns(bfDate), Row);
+    ASSERT_GT(Cell.right, Cell.left);
+    ClickOn(Books, TPoint{Cell.right - 6, (Cell.top + Cell.bottom) / 2});
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Close;
+  } Cases[] = {
+      {"Esc twice", [&] { Press(VK_ESCAPE); Press(VK_ESCAPE); }},
+      {"a click on the footer, Esc", [&] { ClickOn(Books, Footer); Press(VK_ESCAPE); }},
+      {"Enter", [&] { Press(VK_RETURN); }},
+      {"Esc, a click on a book's expand button", [&] { Press(VK_ESCAPE); ClickOn(Books, ExpandButton(1)); }},
+  };
+  int Row = 2;
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    ASSERT_NO_FATAL_FAILURE(PressButton(Row));
+    ASSERT_TRUE(Calendar()) << "row " << Row;
+    K.Close();
+    ASSERT_FALSE(Calendar());
+    ++Row;
+    ASSERT_NO_FATAL_FAILURE(PressButton(Row));
+    EXPECT_TRUE(Calendar()) << "the calendar of row " << Row << " does not drop down";
+    Press(VK_ESCAPE);
+    Press(VK_ESCAPE);
+    ++Row;
   }
 }
 
