@@ -81,6 +81,16 @@ class TDbInspectorHost : public TExpHost {
   std::vector<HWND> Windows() override { return {FForm->Handle()}; }
   TComponent* Root() override { return FForm; }
   std::vector<std::string> Files() override { return {FFile}; }
+  // The row and its part under a point: a font, a divider moved or a row
+  // hidden put another row or part there.
+  std::string ZoneAt(int X, int Y) override {
+    if (!FInsp->HandleAllocated()) return {};
+    TkxInspectorHitInfo H;
+    FInsp->GetHitInfo(FInsp->ScreenToClient(TPoint(X, Y)), H);
+    auto* Node = dynamic_cast<TkxInspectorRowNode*>(H.Node);
+    const std::string Row = Node && Node->Row ? AnsiToUtf8(Node->Row->Name()) : std::to_string(H.AbsoluteIndex);
+    return "row " + Row + " part " + std::to_string(int(H.HitCode));
+  }
   std::vector<TExpAllowed> Allowed() override {
     return {
         {"is not a valid", "a text typed into a number, currency, date or time row"},
