@@ -1,6 +1,7 @@
 #include "platform/db/rowcodec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -28,6 +29,7 @@ const char* OutOfLine(const char* p) {
 // Size of the cell starting at P (tag included).
 size_t CellSize(const char* p) {
   const unsigned char tag = static_cast<unsigned char>(*p);
+  if (tag == kIsoDate || tag == kCents) return 4;
   if (tag >= kTinyCp936) return 1 + (tag - kTinyCp936);
   if (tag >= kTinyInt) return 1;
   if (tag >= kSmallInt) return 2;
@@ -65,6 +67,57 @@ size_t IntegerSize(Int64 v) {
 // The kind the packing functions name an integer: kInt32 for every width up
 // to 32 bits.
 PackTag IntegerKind(Int64 v) { return IntegerSize(v) == 9 ? kInt64 : kInt32; }
+
+constexpr std::int32_t kCentsMax = (1 << 23) - 1;
+
+void Put24(char* p, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  p[0] = static_cast<char>(u & 0xFF);
+  p[1] = static_cast<char>((u >> 8) & 0xFF);
+  p[2] = static_cast<char>((u >> 16) & 0xFF);
+}
+// The three bytes at P as a signed number.
+std::int32_t Get24(const char* p) {
+  const std::uint32_t u = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8 |
+                          static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16;
+  return static_cast<std::int32_t>(u << 8) >> 8;
+}
+
+double CentsValue(std::int32_t n) { return static_cast<double>(n) / 100.0; }
+
+// True and the hundredths in N when V packs as kCents: a whole number of
+// hundredths that reads back as the very same double (not -0).
+bool AsCents(double v, std::int32_t& n) {
+  if (!(v >= -kCentsMax / 100.0 && v <= kCentsMax / 100.0) || (v == 0 && std::signbit(v))) return false;
+  n = static_cast<std::int32_t>(std::lround(v * 100.0));
+  return CentsValue(n) == v;
+}
+
+// True and the packed date in D when Text packs as kIsoDate.
+bool AsIsoDate(std::string_view text, std::int32_t& d) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  int digits[8], k = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == 4 || i == 7) continue;
+    if (text[i] < '0' || text[i] > '9') return false;
+    digits[k++] = text[i] - '0';
+  }
+  const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+  const int month = digits[4] * 10 + digits[5], day = digits[6] * 10 + digits[7];
+  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+  d = year << 9 | month << 5 | day;
+  return true;
+}
+
+void IsoDateText(std::int32_t d, std::string& out) {
+  const int year = d >> 9, month = (d >> 5) & 15, day = d & 31;
+  const char text[10] = {static_cast<char>('0' + year / 1000),      static_cast<char>('0' + year / 100 % 10),
+                         static_cast<char>('0' + year / 10 % 10),   static_cast<char>('0' + year % 10),
+                         '-',                                       static_cast<char>('0' + month / 10),
+                         static_cast<char>('0' + month % 10),       '-',
+                         static_cast<char>('0' + day / 10),         static_cast<char>('0' + day % 10)};
+  out.assign(text, sizeof text);
+}
 
 char* PutInteger(char* p, Int64 v) {
   switch (IntegerSize(v)) {
@@ -104,7 +157,10 @@ char* PutInteger(char* p, Int64 v) {
 size_t PackedSize(const pvsql::Stmt::Value& v, bool apart) {
   switch (v.Type) {
     case pvsql::ColType::Integer: return IntegerSize(v.Int);
-    case pvsql::ColType::Float: return 9;
+    case pvsql::ColType::Float: {
+      std::int32_t n;
+      return AsCents(v.Float, n) ? 4 : 9;
+    }
     case pvsql::ColType::Text:
     case pvsql::ColType::Blob:
       if (apart && v.Bytes.size() > kInlineMax) return 5 + sizeof(const char*);
@@ -121,10 +177,17 @@ PackTag PutValue(char* p, const pvsql::Stmt::Value& v, RowArena* arena, std::str
     case pvsql::ColType::Integer:
       PutInteger(p, v.Int);
       return IntegerKind(v.Int);
-    case pvsql::ColType::Float:
-      *p = static_cast<char>(kFloat);
-      std::memcpy(p + 1, &v.Float, 8);
+    case pvsql::ColType::Float: {
+      std::int32_t n;
+      if (AsCents(v.Float, n)) {
+        *p = static_cast<char>(kCents);
+        Put24(p + 1, n);
+      } else {
+        *p = static_cast<char>(kFloat);
+        std::memcpy(p + 1, &v.Float, 8);
+      }
       return kFloat;
+    }
     case pvsql::ColType::Text:
     case pvsql::ColType::Blob: {
       const bool text = v.Type == pvsql::ColType::Text;
@@ -164,9 +227,18 @@ bool ShortCp936(const pvsql::Stmt::Value& v, bool apart, std::string& out) {
 }
 
 // Bytes a text packed in code page 936 takes (PutCp936).
-size_t Cp936Size(const std::string& text) { return (text.size() <= kTinyCp936Max ? 1 : 2) + text.size(); }
+size_t Cp936Size(const std::string& text) {
+  std::int32_t d;
+  if (AsIsoDate(text, d)) return 4;
+  return (text.size() <= kTinyCp936Max ? 1 : 2) + text.size();
+}
 
 char* PutCp936(char* p, const std::string& text) {
+  if (std::int32_t d; AsIsoDate(text, d)) {
+    *p = static_cast<char>(kIsoDate);
+    Put24(p + 1, d);
+    return p + 4;
+  }
   if (text.size() <= kTinyCp936Max) {
     *p++ = static_cast<char>(kTinyCp936 + text.size());
   } else {
@@ -237,6 +309,16 @@ PackTag RowPacker::Integer(Int64 v) {
 
 static void DecodeAt(const char* p, Cell& out, Int64 rowId) {
   const unsigned char tag = static_cast<unsigned char>(*p);
+  if (tag == kIsoDate) {
+    out.kind = Cell::Text;
+    IsoDateText(Get24(p + 1), out.s);
+    return;
+  }
+  if (tag == kCents) {
+    out.kind = Cell::Float;
+    out.d = CentsValue(Get24(p + 1));
+    return;
+  }
   if (tag >= kTinyCp936) {
     out.kind = Cell::Text;
     out.s.assign(p + 1, tag - kTinyCp936);
@@ -358,7 +440,11 @@ bool FileValue(std::string_view data, int col, Int64 rowId, pvsql::Stmt::Value& 
     return bytes(pvsql::ColType::Text, scratch.data(), scratch.size());
   };
   const unsigned char tag = static_cast<unsigned char>(*p);
-  if (tag >= kTinyCp936) return cp936(p + 1, tag - kTinyCp936);
+  if (tag == kIsoDate) {
+    IsoDateText(Get24(p + 1), scratch);  // its UTF-8 is its code page 936 form
+    return bytes(pvsql::ColType::Text, scratch.data(), scratch.size());
+  }
+  if (tag >= kTinyCp936 && tag != kCents) return cp936(p + 1, tag - kTinyCp936);
   switch (tag) {
     case kUnread: return false;
     case kShortText: return bytes(pvsql::ColType::Text, p + 2, static_cast<unsigned char>(p[1]));

@@ -27,14 +27,21 @@ namespace pvdb {
 // code page 936 text of N bytes, N up to kTinyCp936Max (the packing
 // functions name them kInt32 and kText). An integer of 0 .. kSmallIntMax
 // takes two: kSmallInt + its high bits, then its low byte.
+// Two forms take the place of values a table holds by the thousand in more
+// bytes, each only where it gives back exactly what was packed: kCents, a
+// float that is a whole number of hundredths (a price), as that number in
+// three bytes, signed; kIsoDate, a text of the form YYYY-MM-DD with a month
+// of 1 .. 12 and a day of 1 .. 31 (a date as SQLite writes it), as
+// year << 9 | month << 5 | day in three bytes. The packing functions name
+// them kFloat and kText.
 enum PackTag : unsigned char {
   kNull = 0, kInt32 = 1, kInt64 = 2, kFloat = 3, kText = 4, kBlob = 5, kTextRef = 6, kBlobRef = 7, kUnread = 8,
   kInt8 = 9, kInt16 = 10, kShortText = 11, kShortBlob = 12, kShortCp936 = 13, kCp936 = 14, kRowKey = 15,
-  kSmallInt = 0x10, kTinyInt = 0x20, kTinyCp936 = 0x80
+  kSmallInt = 0x10, kTinyInt = 0x20, kTinyCp936 = 0x80, kIsoDate = 0xFE, kCents = 0xFF
 };
 constexpr int kSmallIntMax = ((kTinyInt - kSmallInt) << 8) - 1;  // 4095
 constexpr int kTinyIntMax = kTinyCp936 - kTinyInt - 1;  // 95
-constexpr std::size_t kTinyCp936Max = 0xFF - kTinyCp936;  // 127
+constexpr std::size_t kTinyCp936Max = kIsoDate - 1 - kTinyCp936;  // 125
 
 // Appends column Col of the statement's current row and returns the kind of
 // value it holds (kNull, kInt32, kInt64, kFloat, kText or kBlob). Long texts

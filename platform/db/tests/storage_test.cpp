@@ -5,6 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 
@@ -405,6 +410,92 @@ TEST_F(StorageTest, IntegersAndShortValuesOfEveryWidthReadBack) {
       EXPECT_EQ(table.FieldByName("n")->AsInteger(), pass == 0 ? 0 : i);
     }
     EXPECT_TRUE(table.Eof());
+  }
+}
+
+// Prices and ISO dates are kept in a few bytes each: every float and every
+// text reads back exactly as the file holds it, also next to the edges of
+// those forms, after a post and a refresh, and orders as before.
+TEST_F(StorageTest, FloatsAndDateLikeTextsReadBackAsTheFileHoldsThem) {
+  const char* const floats[] = {"89.19", "10", "0", "-0.0", "0.1 + 0.2", "0.001", "-12.5", "83886.07", "83886.08",
+                                "-83886.07", "-83886.08", "1e300", "123456.78", "0.07", "-0.01", "2.675", "99.995", "-0.005"};
+  const char* const texts[] = {"2000-02-07", "0000-01-01", "9999-12-31", "2024-02-31", "2000-13-01", "2000-00-01",
+                               "2000-01-00", "2000-01-32", "2000-1-01",  "2000/01/01", "2000-01-01 ", "20000-01-01",
+                               "2000-0a-01", "",           "1999-12-31", "2000-10-10", "2000-16-01", "2000-01-40"};
+  static_assert(std::size(floats) == std::size(texts));
+  const int rows = static_cast<int>(std::size(floats));
+  std::string sql = "CREATE TABLE t (id INTEGER PRIMARY KEY, p DOUBLE, d TEXT(20), n INTEGER);";
+  for (int i = 0; i < rows; ++i)
+    sql += "INSERT INTO t VALUES (" + std::to_string(i + 1) + ", " + floats[i] + ", '" + texts[i] + "', 0);";
+  const std::string file = dir.File("prices.l");
+  MakeDatabase(file, sql);
+  // What the file holds, as SQLite reads it.
+  std::vector<double> held(static_cast<size_t>(rows));
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT p FROM t ORDER BY id", -1, &st, nullptr), SQLITE_OK);
+    for (double& v : held) {
+      ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+      v = sqlite3_column_double(st, 0);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  const auto bits = [](double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  TADOTable table(nullptr);
+  table.SetConnectionString(JetConnection(file));
+  table.SetTableName("t");
+  table.Open();
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "opened" : pass == 1 ? "posted" : "refreshed");
+    if (pass == 1)
+      for (int i = 0; i < rows; ++i) {
+        ASSERT_TRUE(table.Locate("id", i + 1, {}));
+        table.Edit();
+        table.FieldByName("n")->SetAsInteger(i);
+        table.Post();
+      }
+    if (pass == 2) table.Refresh();
+    table.First();
+    for (int i = 0; i < rows; ++i, table.Next()) {
+      SCOPED_TRACE(std::string(floats[i]) + " / " + texts[i]);
+      ASSERT_FALSE(table.Eof());
+      EXPECT_EQ(bits(table.FieldByName("p")->AsFloat()), bits(held[static_cast<size_t>(i)]));
+      EXPECT_EQ(table.FieldByName("d")->AsString(), texts[i]);
+    }
+  }
+  // A date posted into the text column is read back as posted, from the
+  // data set and from the file.
+  ASSERT_TRUE(table.Locate("id", 1, {}));
+  table.Edit();
+  table.FieldByName("d")->SetAsString("2031-07-09");
+  table.FieldByName("p")->SetAsFloat(45.6);
+  table.Post();
+  EXPECT_EQ(table.FieldByName("d")->AsString(), "2031-07-09");
+  EXPECT_EQ(table.FieldByName("p")->AsFloat(), 45.6);
+  table.Refresh();
+  ASSERT_TRUE(table.Locate("id", 1, {}));
+  EXPECT_EQ(table.FieldByName("d")->AsString(), "2031-07-09");
+  EXPECT_EQ(table.FieldByName("p")->AsFloat(), 45.6);
+  // Ordered on either column, the records stand as their values order.
+  std::vector<std::string> sortedTexts(std::begin(texts), std::end(texts));
+  sortedTexts[0] = "2031-07-09";
+  std::sort(sortedTexts.begin(), sortedTexts.end());
+  table.SetSort("d");
+  std::vector<std::string> seen;
+  for (table.First(); !table.Eof(); table.Next()) seen.push_back(table.FieldByName("d")->AsString());
+  EXPECT_EQ(seen, sortedTexts);
+  table.SetSort("p");
+  double last = -HUGE_VAL;
+  for (table.First(); !table.Eof(); table.Next()) {
+    EXPECT_LE(last, table.FieldByName("p")->AsFloat());
+    last = table.FieldByName("p")->AsFloat();
   }
 }
 
