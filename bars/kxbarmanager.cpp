@@ -181,6 +181,11 @@ void TkxBarManager::StyleChanged() {
     throw;
   }
   FStyleChanging = false;
+  // Menus open while the style changes (a pop-up the program keeps open) are
+  // drawn again by the new painter.
+  for (int i = 0; TCustomkxBarControl* c = kxBarGetBarControl(i); ++i)
+    if (c->IsMenuWindow() && c->BarManager() == this && c->HandleAllocated())
+      RedrawWindow(c->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   kxBarCustomizingFormStyleChanged();
 }
 

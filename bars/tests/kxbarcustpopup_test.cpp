@@ -2,6 +2,7 @@
 // pop-up of a link.
 #include "bars/kxbarcustomize.h"
 #include "bars/tests/kxbartest.h"
+#include "platform/controls/tests/fullrepaint.h"
 
 namespace kxbarcustpopup_test {
 
@@ -315,4 +316,23 @@ TEST_F(CustPopupTest, AListOpenedWithTheButtonHeldTakesTheRelease) {
   EXPECT_FALSE(IsWindowVisible(list->Handle()));
   EXPECT_EQ(F->SizeCombo->ItemIndex(), 0);
   EXPECT_EQ(F->SizeCombo->Text(), A("四号"));
+}
+
+// The toolbar list kept open while the program changes the manager's style
+// is drawn by the new style's painter (it kept the old look).
+TEST_F(CustPopupTest, TheToolbarListOpenWhileTheStyleChangesTakesTheNewLook) {
+  for (TkxBarManagerStyle Style : {bmsEnhanced, bmsOffice11, bmsFlat, bmsStandard}) {
+    SCOPED_TRACE(int(Style));
+    if (!OpenPopup()) {
+      TRect r = LinkScreenRect(ToolLink(F->CutButton));
+      hb->AdvanceClock(2000);
+      hb->Click(r.left + 3, r.top + 3, HeadlessBackend::Right);
+      Pump();
+    }
+    TkxBarSubMenuControl* popup = OpenPopup();
+    ASSERT_NE(dynamic_cast<TkxBarToolbarsPopup*>(popup), nullptr);
+    M->SetStyle(Style);
+    Pump();
+    if (OpenPopup() == popup) EXPECT_EQ(PixelsUnlikeAFullRepaint(popup->Handle()), 0);
+  }
 }
