@@ -12,6 +12,7 @@
 
 #include "bars/kxbar.h"
 #include "bars/kxbarpopup.h"
+#include "editors/uxedit.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/classes/typinfo.h"
 #include "platform/controls/controls.h"
@@ -629,6 +630,19 @@ std::string TExpSession::ZoneOf(const TExpStep& S) {
     TkxBarItemControl* Item = Bar->ItemAtPos(Client);
     Zone += " item " + (Item && Item->Item() ? U8(Item->Item()->Name()) : std::string("none"));
   }
+  // On an editor the part is its button under the point, its text or its
+  // edge: a font or a style changed moves and sizes them.
+  for (TWinControl* C = FindControl(WindowFromPoint(P)); C; C = C->Parent())
+    if (auto* Edit = dynamic_cast<TuxCustomEdit*>(C)) {
+      if (Edit->HandleAllocated()) {
+        const TPoint Q = Edit->ScreenToClient(TPoint(P.x, P.y));
+        const int Button = Edit->GetButtonIndexAt(Q);
+        const TRect Text = Edit->GetViewInfo()->ClientRect;
+        const bool InText = Q.x >= Text.left && Q.x < Text.right && Q.y >= Text.top && Q.y < Text.bottom;
+        Zone += Button >= 0 ? " button " + std::to_string(Button) : InText ? " text" : " edge";
+      }
+      break;
+    }
   return Zone;
 }
 
