@@ -293,7 +293,9 @@ bool TuxCustomGridCellViewInfo::HasPoint(const TPoint& P) {
 bool TuxCustomGridCellViewInfo::MouseDown(TuxCustomGridHitTest* AHitTest, TMouseButton Button, TShiftState) {
   if (Button != mbLeft || !IsHotTrackable() || !IsOwnHitTest(AHitTest)) return false;
   if (HasPopup()) {
-    if (State() == gcsHot)
+    // A cell that is not hot (made anew while the press moved the focus to
+    // its view) opens its pop-up too, unless this press closed a pop-up.
+    if (State() == gcsHot || (State() == gcsNone && !uxGridPressClosedPopup()))
       SetState(gcsPressed);
     else if (State() == gcsPressed)
       SetState(gcsHot);

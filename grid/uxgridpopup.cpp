@@ -15,6 +15,13 @@ std::vector<TuxCustomGridPopup*> LivePopups;
 HHOOK KeyHook = nullptr, FocusHook = nullptr;
 // Set while the hook closes a pop-up for a press outside it.
 bool ClosingForPress = false;
+// A press closed a pop-up, and when (the hooks that close it run as the
+// press is read, before it is handled). The next press a site begins to
+// handle takes the mark when it comes at once, and keeps the answer until
+// the press after it; a later press closed nothing.
+bool ClosedByPress = false;
+DWORD ClosingPressTick = 0;
+bool PressClosedPopup = false;
 
 bool IsWindowOf(TuxCustomGridPopup* P, HWND W) {
   if (!P->HandleAllocated()) return false;
@@ -97,6 +104,13 @@ void uxGridPopupsReleaseOwner(TuxCustomGridCellViewInfo* Cell) {
     if (P->Owner() == Cell) P->SetOwner(nullptr);
 }
 
+void uxGridPressBegins() {
+  PressClosedPopup = ClosedByPress && GetTickCount() - ClosingPressTick < 100;
+  ClosedByPress = false;
+}
+
+bool uxGridPressClosedPopup() { return PressClosedPopup; }
+
 bool uxGridPopupTakesKeys() {
   TuxCustomGridPopup* P = LastShown();
   TWinControl* T = P ? P->GetKeyTarget() : nullptr;
@@ -169,6 +183,11 @@ void TuxCustomGridPopup::ClosePopup() {
 
 void TuxCustomGridPopup::VisibilityChanged() {
   TuxCustomPopupWindow::VisibilityChanged();
+  if (!Visible() && (ClosingForPress || uxIsPopupClosingForPress())) {
+    // the press being handled closed it: it opens nothing on its way on
+    ClosedByPress = true;
+    ClosingPressTick = GetTickCount();
+  }
   if (Visible() || !FOwner) return;
   TuxCustomGridCellViewInfo* O = FOwner;
   // An owner going away (with its view information, or with the view) has

@@ -62,6 +62,10 @@ void uxGridPopupsReleaseOwner(TuxCustomGridCellViewInfo* Cell);
 
 // A grid pop-up is shown and its list takes the keys typed in the view.
 bool uxGridPopupTakesKeys();
+// A view's site begins to handle a press; whether that press closed a grid
+// pop-up (outside it) is then known to uxGridPressClosedPopup.
+void uxGridPressBegins();
+bool uxGridPressClosedPopup();
 
 using TuxGridPopupListBoxItemEvent = TEvent<void(TObject* Sender, int AIndex)>;
 

@@ -8,6 +8,7 @@
 #include "grid/uxgridcells.h"
 #include "grid/uxgridcustomization.h"
 #include "grid/uxgriddata.h"
+#include "grid/uxgridpopup.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/strings.h"
 
@@ -1434,6 +1435,7 @@ void TuxGridSite::KeyUp(Word& Key, TShiftState Shift) {
 }
 
 void TuxGridSite::BeforeMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  uxGridPressBegins();
   TuxControl::BeforeMouseDown(Button, Shift, X, Y);
   if (!HandleAllocated()) return;
   struct Press {  // the site may go while the press is handled, or it may raise

@@ -27,6 +27,7 @@
 #include "grid/uxgridtablectl.h"
 #include "grid/uxgridtableinfo.h"
 #include "editors/uxdropdownedit.h"
+#include "editors/uxpopupwindow.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/db/ado.h"
@@ -858,6 +859,63 @@ TEST_F(DBBookFormTest, TheCalendarOfADateCellDropsDownAgainOnAnotherRow) {
     Press(VK_ESCAPE);
     Press(VK_ESCAPE);
     ++Row;
+  }
+}
+
+// A press on the filter button of a column of a book's chapters opens its
+// value list, also while the books' view has the focus (the press moves the
+// focus to the chapters and makes their header anew, without the hot state
+// the pointer gave it); after the list closed by a click elsewhere in the
+// grid, the same press opens it again. A press on the button while its list
+// is open closes it.
+TEST_F(DBBookFormTest, TheFilterButtonOfAChaptersColumnOpensItsListWhereverTheFocusWas) {
+  Books->OptionsView()->SetGroupByBox(true);
+  Books->FilterBox()->SetVisible(fvAlways);
+  AddChapters(false);
+  Show();
+  SetExpanded(1, true);
+  TuxGridDBTableView* D = DetailOf(1);
+  ASSERT_NE(D, nullptr);
+  TuxGridColumn* Column = D->GetColumnByFieldName(A("章名"));
+  const TPoint Corner = FindViewHit(D, [&](TuxCustomGridHitTest* H) {
+    auto* F = dynamic_cast<TuxGridColumnHeaderFilterButtonHitTest*>(H);
+    return F && F->GridView == D && F->Column == Column;
+  }, 1);
+  ASSERT_TRUE(Found(Corner));
+  const TPoint Button{Corner.x + 4, Corner.y + 4};
+  auto* DetailC = static_cast<TuxGridTableController*>(D->Controller());
+  auto Open = [&] {
+    auto* P = dynamic_cast<TWinControl*>(static_cast<TObject*>(DetailC->FilterPopup()));
+    return DetailC->HasFilterPopup() && P && P->HandleAllocated() && IsWindowVisible(P->Handle());
+  };
+  const TPoint FilterBar = FindViewHit(Books, [](TuxCustomGridHitTest* H) {
+    return dynamic_cast<TuxGridFilterHitTest*>(H) != nullptr;
+  }, 2);
+  ASSERT_TRUE(Found(FilterBar));
+  const TPoint BookTitle = [&] {
+    const TRect Cell = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(3));
+    return TPoint{(Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2};
+  }();
+  ASSERT_EQ(Grid->FocusedView(), Books);
+  ClickOn(D, Button);
+  EXPECT_TRUE(Open()) << "the first press, the books' view focused";
+  ClickOn(D, Button);
+  EXPECT_FALSE(Open()) << "a press on the button closes its list";
+  const struct {
+    const char* Name;
+    TPoint Where;
+    TuxCustomGridView* View;
+  } Elsewhere[] = {{"the books' filter bar", FilterBar, Books}, {"a book's title", BookTitle, Books}};
+  for (const auto& K : Elsewhere) {
+    SCOPED_TRACE(K.Name);
+    ClickOn(D, Button);
+    ASSERT_TRUE(Open());
+    ClickOn(K.View, K.Where);
+    ASSERT_FALSE(Open());
+    ClickOn(D, Button);
+    EXPECT_TRUE(Open()) << "the list does not open again";
+    Press(VK_ESCAPE);
+    ASSERT_FALSE(Open());
   }
 }
 
