@@ -68,6 +68,7 @@ class TGridBooksHost : public TExpHost {
   void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) override {
     if (Step.Kind == "dclick" && ZoneAt(Step.Int(0), Step.Int(1)) == "TuxGridNavigatorHitTest")
       Out.Tables.insert({"书", "章"});
+    TExpGridZones::RowUnder(FBooks, "书", Step, Out);
   }
   std::vector<TExpAllowed> Allowed() override {
     return {
@@ -76,6 +77,8 @@ class TGridBooksHost : public TExpHost {
         {"Invalid Date", "a text typed into a date cell that is no date"},
         {"删除当前记录吗?", "the Delete key or the navigator's delete button asks before a record goes"},
         {"Field 'id' cannot be modified", "typing into the key column, which the file numbers itself"},
+        {"Row cannot be located for updating",
+         "a row posted whose typed column the second connection changed since it was read"},
     };
   }
 

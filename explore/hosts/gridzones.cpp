@@ -4,6 +4,7 @@
 #include "grid/uxgrid.h"
 #include "grid/uxgridcells.h"
 #include "grid/uxgridrecordsinfo.h"
+#include "grid/uxgriddbtable.h"
 #include "platform/rtl/strings.h"
 
 void TExpGridZones::Find(TuxCustomGridView* View) {
@@ -59,4 +60,17 @@ std::string TExpGridZones::ZoneAt(TuxCustomGridView* View, int X, int Y) {
     if (!(P.x >= E.left && P.x < E.right && P.y >= E.top && P.y < E.bottom)) Zone += " edge";
   }
   return Zone;
+}
+
+void TExpGridZones::RowUnder(TuxCustomGridView* View, const std::string& Table, const TExpStep& Step,
+                             TExpWrites& Out) {
+  if (Step.Kind != "click" && Step.Kind != "dclick" && Step.Kind != "rclick") return;
+  auto* Table_ = dynamic_cast<TuxGridDBTableView*>(View);
+  if (!Table_ || !View->Site() || !View->Site()->HandleAllocated()) return;
+  const TPoint P = View->Site()->ScreenToClient(TPoint(Step.Int(0), Step.Int(1)));
+  auto* H = dynamic_cast<TuxGridRecordHitTest*>(View->ViewInfo()->GetHitTest(P.x, P.y));
+  TuxGridColumn* Id = Table_->GetColumnByFieldName("id");
+  if (!H || !H->GridRecord() || !Id) return;
+  const Variant V = View->DataController()->GetValue(H->GridRecord()->RecordIndex(), Id->Index());
+  if (!VarIsNull(V)) Out.Rows.insert({Table, static_cast<long long>(V.AsInteger())});
 }
