@@ -449,6 +449,7 @@ class TuxPCSlantedPainter : public TuxPCStandardPainter {
     int GetTabsKind() const override { return 0; }
   };
   explicit TuxPCSlantedPainter(TuxCustomTabControl* AControl) : TuxPCStandardPainter(AControl) {}
+  void RepaintTab(int VisibleIndex, TabChangeKind ChangeKind) override;
 
   // -- new virtual operations --
   virtual bool HighlightsHotTab() { return false; }

@@ -298,6 +298,13 @@ void TuxPCSlantedPainter::FillTabGradient(TuxCanvas* ACanvas, const TRect& R, bo
   FillGradientRect(ACanvas->Handle(), R, C1, C2, Horizontal);
 }
 
+void TuxPCSlantedPainter::RepaintTab(int VisibleIndex, TabChangeKind ChangeKind) {
+  TuxPCStandardPainter::RepaintTab(VisibleIndex, ChangeKind);
+  // The main tab's base lies beside it, towards the page, in its colour.
+  TuxTab* T = VisibleTab(VisibleIndex);
+  if (T->IsMain()) InvalidateBounds(uxPCTowardsPage(T->FullRect(), T->Side(), 1));
+}
+
 void TuxPCSlantedPainter::DrawMainTabBase(int VisibleIndex) {
   TuxTab* T = VisibleTab(VisibleIndex);
   const TRect V = T->VisibleRect();

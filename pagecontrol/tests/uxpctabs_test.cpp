@@ -5,6 +5,7 @@
 #include "framework/uxthemes.h"
 #include "pagecontrol/tests/pcsheet.h"
 #include "pagecontrol/uxpcpainters.h"
+#include "platform/controls/tests/fullrepaint.h"
 
 namespace {
 
@@ -320,3 +321,26 @@ TEST_F(PcTabsTest, NativeDrawingTurnsThemedTabsToTheirSide) {
 }
 
 }  // namespace
+
+// A tab highlighted or no longer so, the main one or another, in every tab
+// style on each side: the screen equals a full repaint (the slanted styles'
+// main tab kept its base in the old colour).
+TEST_F(PcTabsTest, AHighlightedTabLooksAsAFullRepaintDrawsIt) {
+  auto* C = MakeControl(400, 120, {"一个很长很长的章节标题", "短", "第三"}, 1);
+  Form->Show();
+  Pump();
+  for (int Style : {1, 2, 3, 5, 6, 7, 8, 9, 10})
+    for (TuxTabPosition Side : {tpTop, tpBottom, tpLeft, tpRight})
+      for (int Tab : {0, 1}) {
+        SCOPED_TRACE("style " + std::to_string(Style) + ", side " + std::to_string(int(Side)) + ", tab " +
+                     std::to_string(Tab));
+        C->SetStyle(Style);
+        C->SetTabPosition(Side);
+        C->SetTabIndex(0);
+        Pump();
+        for (bool On : {true, false}) {
+          C->Tabs()->Tabs(Tab)->SetHighlighted(On);
+          EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0) << (On ? "highlighted" : "plain again");
+        }
+      }
+}
