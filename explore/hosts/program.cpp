@@ -61,6 +61,8 @@ std::vector<TExpAllowed> TExpProgramHost::Allowed() {
   std::vector<TExpAllowed> A = {
       {"Do you want to delete the item", "the Delete key on a tree's node asks before the node goes"},
       {"输入的文字无处保存", "typing into a pane whose table is not open or holds no record yet"},
+      {"Row cannot be located for updating",
+       "a field typed and posted that the second connection changed in the file since it was read"},
       {"错误的文件格式", "a path typed into a file box of the copy window (opened from the frame's menu) that names "
                          "no library (.l) or story (.t) file: the window says so when the box is left"},
   };
