@@ -316,6 +316,8 @@ void TTxtBaseCompletionProposalForm::Resize() {
     FNbLinesInWindow = std::max(1, (ClientHeight() - FTitleHeight) / FEffectiveItemHeight);
   if (!FCreating) ResizeBitmaps();
   AdjustScrollBar();
+  // the rows and the list's frame are drawn for the whole new size
+  if (!FCreating && HandleAllocated()) Invalidate();
   TCustomForm::Resize();
 }
 

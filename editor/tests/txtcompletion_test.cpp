@@ -7,6 +7,7 @@
 
 #include "editor/tests/edfixture.h"
 #include "platform/classes/filer.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "platform/gdi/tests/refimage.h"
 
 namespace {
@@ -334,6 +335,8 @@ TEST_F(ProposalTest, SizingTheListKeepsWholeRows) {
   Pump();
   EXPECT_EQ(List()->Height(), 2 * rh + th + 2 * frame);
   EXPECT_EQ(List()->Scrollbar()->Max(), 6 - 2);
+  // the list drawn anew at its new size, its frame along the new bottom edge
+  EXPECT_EQ(PixelsUnlikeAFullRepaint(List()->Handle()), 0);
   Key(VK_ESCAPE);
   EXPECT_EQ(P->NbLinesInWindow(), 2);
 }
@@ -486,3 +489,4 @@ TEST_F(ProposalTest, PublishedPropertiesTravelInDescriptions) {
 }
 
 }  // namespace
+
