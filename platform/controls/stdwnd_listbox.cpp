@@ -583,6 +583,11 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       UpdateBar(l);
       InvalidateRect(h, nullptr, TRUE);
       return 0;
+    case WM_SETREDRAW:
+      DefWindowProcA(h, msg, wp, lp);
+      // the scroll bars shown or hidden while drawing was off are drawn now
+      if (wp) RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+      return 0;
     case WM_PAINT: Paint(l); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:

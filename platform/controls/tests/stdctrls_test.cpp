@@ -346,6 +346,27 @@ TEST_F(StdCtrls, ListBoxItemsSurviveRecreation) {
   EXPECT_EQ(clicks.n, 0);  // changes made by the program are not clicks
 }
 
+// Items changed inside BeginUpdate/EndUpdate so many that the list needs
+// its scroll bar, or so few that it loses it: once the update ends the list
+// looks as a full repaint draws it, its scroll bar shown or gone.
+TEST_F(StdCtrls, AListFilledOrEmptiedInAnUpdateShowsItsScrollBarAsAFullRepaint) {
+  form->Show();
+  auto* lb = Add<TListBox>(8, 8, 120, 100);
+  for (const char* s : {"a", "b"}) lb->Items()->Add(s);
+  Pump();
+  ASSERT_EQ(PixelsUnlikeAFullRepaint(form->Handle()), 0);
+  for (int Count : {40, 2}) {
+    SCOPED_TRACE(Count);
+    lb->Items()->BeginUpdate();
+    lb->Items()->Clear();
+    for (int i = 0; i < Count; ++i) lb->Items()->Add("item" + std::to_string(i));
+    lb->Items()->EndUpdate();
+    Pump();
+    EXPECT_EQ((GetWindowLongA(lb->Handle(), GWL_STYLE) & WS_VSCROLL) != 0, Count > 2);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(form->Handle()), 0);
+  }
+}
+
 // A list box's click is its list's selection notice: one OnClick per click
 // of the mouse (the same item again included), one OnDblClick per double
 // click, and none for the button's release.
