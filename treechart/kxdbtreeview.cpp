@@ -930,6 +930,11 @@ void TkxDBTreeView::WndProc(TMessage& Message) {
     return;
   }
   TCustomkxTreeView::WndProc(Message);
+  if (!FDeleteRefusal.empty()) {
+    const AnsiString Refusal = std::move(FDeleteRefusal);
+    FDeleteRefusal.clear();
+    DatabaseError(Refusal);
+  }
   switch (Message.Msg) {
     case TVM_INSERTITEMA:
       if (Message.Result) ItemInserted(reinterpret_cast<HTREEITEM>(Message.Result));

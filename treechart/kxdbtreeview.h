@@ -285,6 +285,9 @@ class TkxDBTreeView : public TCustomkxTreeView {
   void WMApplyImages(TMessage& Message);
 
   bool FSyncLock = false;
+  // The refusal of a record's delete met while its node was being freed,
+  // raised once the message that freed it has been handled.
+  AnsiString FDeleteRefusal;
   // The key, image and state indexes RefreshFromRecord read for the node it
   // is about to create: the node takes them before its item is inserted.
   struct NewNodeIndexes {

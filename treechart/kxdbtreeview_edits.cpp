@@ -324,7 +324,14 @@ void TkxDBTreeView::NodeDestroying(TkxDBTreeNode* Node) {
     }
     const Doomed done = std::move(stack.back());
     stack.pop_back();
-    if (done.Touch && !IsNullKey(done.Key)) DeleteRecordByKey(done.Key, done.Bookmark);
+    // The node goes whatever the file says: a record the file refuses to
+    // delete (another program changed it) stays, and the refusal is raised
+    // once the freeing is over.
+    if (done.Touch && !IsNullKey(done.Key)) try {
+        DeleteRecordByKey(done.Key, done.Bookmark);
+      } catch (Exception& E) {
+        if (FDeleteRefusal.empty()) FDeleteRefusal = E.Message;
+      }
     if (done.Node != Node) done.Node->Delete();
   }
 }

@@ -391,6 +391,33 @@ TEST_F(KxDBTreeEditsTest, DeletingANodeDeletesTheRecordsOfItsSubtree) {
   }
 }
 
+// A node deleted by its key whose record another program changed since the
+// tree read it: the file refuses the delete, the refusal is shown once the
+// key is handled (it was raised while the node was being freed, which ended
+// the program), the record stays and shows again at the next load.
+TEST_F(KxDBTreeEditsTest, ANodeWhoseRecordAnotherProgramChangedIsRefusedItsDelete) {
+  TADOTable* table = OpenTable("region1");
+  TkxDBTreeView* t = NewDBTree(table, kxDBTreeViewDefaultOptions);
+  Sql("UPDATE region1 SET tname = '改过的' WHERE tid = 5");
+  t->SetFocus();
+  t->SetSelected(Node(t, "青石镇"));
+  AnswerButton(mrOk);  // the question
+  AnswerButton(mrOk);  // the refusal
+  hb->Key(VK_DELETE);
+  Pump();
+  ASSERT_FALSE(DialogLog().empty());
+  const std::string Said = U8(DialogLog().back().Text);
+  EXPECT_TRUE(Said.find("Row cannot be located for updating") != std::string::npos ||
+              Said.find("Do you want to delete the item") != std::string::npos)
+      << Said;
+  EXPECT_EQ(Rows("region1"), "1:0:人物;2:1:主角：林远;3:1:配角：苏晴;4:0:地点;5:4:改过的;6:1:反派;7:8:钟楼;8:4:老街");
+  table->Refresh();
+  t->FullExpand();
+  EXPECT_NE(Node(t, "改过的"), nullptr) << "back at the next load";
+  delete t;
+  delete table;
+}
+
 TEST_F(KxDBTreeEditsTest, ANodeWhoseRecordIsGoneDeletesNothing) {
   TADOTable* table = OpenTable("region1");
   TkxDBTreeView* t = NewDBTree(table, kxDBTreeViewDefaultOptions);
