@@ -5,6 +5,7 @@
 
 #include "data/uxcustomdata.h"
 #include "data/uxdataconsts.h"
+#include "framework/uxclasses.h"
 #include "framework/uxtimers.h"
 #include "grid/uxgridcells.h"
 #include "grid/uxgridcolumns.h"
@@ -117,6 +118,12 @@ void TuxGridFilterPopup::ItemClicked(int Index) {
   if (Entry < 0 || !FItem || !V || !V->DataController()) return;
   // A copy: the dialog or the event may fill the list again.
   const TuxFilterValueItem Chosen = FValueList->GetItem(Entry);
+  // The filter's change may free the view: a detail view is made anew for
+  // its master's records once the filter of its level changes.
+  struct TViewLink {
+    TuxObjectLink* Link;
+    ~TViewLink() { uxRemoveObjectLink(Link); }
+  } View{uxAddObjectLink(V)};
   TuxCustomGridTableItem* AItem = FItem;
   TuxGridItemDataBinding* Binding = AItem->DataBinding();
   TuxDataFilterCriteria* F = V->DataController()->Filter();
@@ -153,7 +160,7 @@ void TuxGridFilterPopup::ItemClicked(int Index) {
         break;
     }
   }
-  if (Chosen.Kind != fveCustom && Chosen.Kind != fveOther) V->Filtering()->AddFilterToMRU(nullptr);
+  if (View.Link->Ref && Chosen.Kind != fveCustom && Chosen.Kind != fveOther) V->Filtering()->AddFilterToMRU(nullptr);
 }
 
 int TuxGridFilterPopup::GetSelectedIndex() {

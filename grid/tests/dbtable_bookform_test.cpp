@@ -26,6 +26,7 @@
 #include "grid/uxgridrows.h"
 #include "grid/uxgridtablectl.h"
 #include "grid/uxgridtableinfo.h"
+#include "grid/uxgridfilterpopup.h"
 #include "editors/uxdropdownedit.h"
 #include "editors/uxpopupwindow.h"
 #include "platform/controls/stdctrls.h"
@@ -917,6 +918,42 @@ TEST_F(DBBookFormTest, TheFilterButtonOfAChaptersColumnOpensItsListWhereverTheFo
     Press(VK_ESCAPE);
     ASSERT_FALSE(Open());
   }
+}
+
+// A value picked in the filter list of a column of a book's chapters filters
+// the chapters of every book (their view is made anew for the new filter,
+// which freed the view the pick was still working on).
+TEST_F(DBBookFormTest, AValuePickedInTheChaptersFilterListFiltersTheChapters) {
+  AddChapters(false);
+  Show();
+  SetExpanded(3, true);
+  TuxGridDBTableView* D = DetailOf(3);
+  ASSERT_NE(D, nullptr);
+  ASSERT_EQ(ShownChapters(3).size(), 1u + 3 % 3);
+  TuxGridColumn* Column = D->GetColumnByFieldName(A("章名"));
+  const TPoint Corner = FindViewHit(D, [&](TuxCustomGridHitTest* H) {
+    auto* F = dynamic_cast<TuxGridColumnHeaderFilterButtonHitTest*>(H);
+    return F && F->GridView == D && F->Column == Column;
+  }, 1);
+  ASSERT_TRUE(Found(Corner));
+  ClickOn(D, TPoint{Corner.x + 4, Corner.y + 4});
+  auto* P = static_cast<TuxGridFilterPopup*>(
+      static_cast<TObject*>(static_cast<TuxGridTableController*>(D->Controller())->FilterPopup()));
+  ASSERT_TRUE(P && P->Visible());
+  TuxListBox* List = P->ListBox();
+  ASSERT_NE(List, nullptr);
+  int Line = -1;
+  for (int I = 0; I < List->Items()->Count(); ++I)
+    if (AnsiToUtf8(List->Items()->Get(I)) == "第1章") Line = I;
+  ASSERT_GE(Line, 0);
+  const TRect R = List->ItemRect(Line);
+  const TPoint S = List->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+  hb->AdvanceClock(2000);
+  hb->MouseMove(S.x, S.y);
+  Pump();
+  hb->Click(S.x, S.y);
+  Pump();
+  EXPECT_EQ(ShownChapters(3), std::vector<std::string>{"1 第1章"});
 }
 
 }  // namespace
