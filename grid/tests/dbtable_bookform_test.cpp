@@ -920,9 +920,10 @@ TEST_F(DBBookFormTest, TheFilterButtonOfAChaptersColumnOpensItsListWhereverTheFo
   }
 }
 
-// A value picked in the filter list of a column of a book's chapters filters
-// the chapters of every book (their view is made anew for the new filter,
-// which freed the view the pick was still working on).
+// A value picked in the filter list of a column of a book's chapters, while
+// a book's title is being typed, writes the title and filters the chapters
+// of every book (their view, made anew for the new filter once the title was
+// posted, was freed while the pick still used it).
 TEST_F(DBBookFormTest, AValuePickedInTheChaptersFilterListFiltersTheChapters) {
   AddChapters(false);
   Show();
@@ -936,7 +937,16 @@ TEST_F(DBBookFormTest, AValuePickedInTheChaptersFilterListFiltersTheChapters) {
     return F && F->GridView == D && F->Column == Column;
   }, 1);
   ASSERT_TRUE(Found(Corner));
+  // a book's title being typed, not yet posted
+  const TRect Title = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(6));
+  ASSERT_GT(Title.right, Title.left);
+  ClickOn(Books, TPoint{(Title.left + Title.right) / 2, (Title.top + Title.bottom) / 2});
+  Press(VK_F2);
+  Press(VK_END);
+  hb->CommitText("改");
+  Pump();
   ClickOn(D, TPoint{Corner.x + 4, Corner.y + 4});
+  if (!static_cast<TuxGridTableController*>(D->Controller())->HasFilterPopup()) ClickOn(D, TPoint{Corner.x + 4, Corner.y + 4});
   auto* P = static_cast<TuxGridFilterPopup*>(
       static_cast<TObject*>(static_cast<TuxGridTableController*>(D->Controller())->FilterPopup()));
   ASSERT_TRUE(P && P->Visible());
@@ -954,6 +964,7 @@ TEST_F(DBBookFormTest, AValuePickedInTheChaptersFilterListFiltersTheChapters) {
   hb->Click(S.x, S.y);
   Pump();
   EXPECT_EQ(ShownChapters(3), std::vector<std::string>{"1 第1章"});
+  EXPECT_EQ(Db->Query("SELECT 标题 FROM 书 WHERE id = 6")[0][0], "书6改") << "the title typed was written";
 }
 
 }  // namespace
