@@ -153,13 +153,29 @@ class DBBookFormTest : public CtlTest {
   TuxGridSite* Site() const { return Books->Site(); }
   static bool Found(const TPoint& P) { return P.x >= 0; }
 
-  void ClickOn(TuxCustomGridView* V, const TPoint& SiteP) {
-    hb->AdvanceClock(2000);
-    const TPoint S = V->Site()->ClientToScreen(SiteP);
-    hb->MouseMove(S.x, S.y);
-    Pump();
-    hb->Click(S.x, S.y);
-    Pump();
+  void ClickOn(TuxCustomGridView* V, const TPoint& SiteP) { ClickScreenPoint(*hb, V->Site()->ClientToScreen(SiteP)); }
+  static TPoint Middle(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+  // A point of the books' footer, on their site.
+  TPoint FooterPoint() {
+    return FindViewHit(Books, [](TuxCustomGridHitTest* H) {
+      return dynamic_cast<TuxGridFooterCellHitTest*>(H) != nullptr;
+    }, 2);
+  }
+  // A point inside the filter button of the column of view V bound to
+  // Field, on V's site ({-1, -1}: none shown).
+  static TPoint FilterButtonOf(TuxGridDBTableView* V, const char* Utf8Field) {
+    TuxGridColumn* Column = V->GetColumnByFieldName(A(Utf8Field));
+    const TPoint Corner = FindViewHit(V, [&](TuxCustomGridHitTest* H) {
+      auto* F = dynamic_cast<TuxGridColumnHeaderFilterButtonHitTest*>(H);
+      return F && F->GridView == V && F->Column == Column;
+    }, 1);
+    return Found(Corner) ? TPoint{Corner.x + 4, Corner.y + 4} : Corner;
+  }
+  // The filter list of view V when it is shown, else nil.
+  static TuxGridFilterPopup* ShownFilterList(TuxGridDBTableView* V) {
+    auto* C = static_cast<TuxGridTableController*>(V->Controller());
+    auto* P = C->HasFilterPopup() ? static_cast<TuxGridFilterPopup*>(static_cast<TObject*>(C->FilterPopup())) : nullptr;
+    return P && P->HandleAllocated() && IsWindowVisible(P->Handle()) ? P : nullptr;
   }
   void Press(unsigned Key, unsigned Modifiers = 0) {
     hb->Key(Key, Modifiers);
@@ -764,11 +780,8 @@ TEST_F(DBBookFormTest, TheRowKeepsNoPictureOfTheEditorAfterItCloses) {
   Books->OptionsCustomize()->SetItemsQuickCustomization(true);
   AddChapters(false);
   Show();
-  const TPoint Footer = FindViewHit(Books, [](TuxCustomGridHitTest* H) {
-    return dynamic_cast<TuxGridFooterCellHitTest*>(H) != nullptr;
-  }, 2);
+  const TPoint Footer = FooterPoint();
   ASSERT_TRUE(Found(Footer));
-  auto Middle = [](const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; };
   struct TCase {
     std::string Name;
     int Column;
@@ -825,9 +838,7 @@ TEST_F(DBBookFormTest, TheCalendarOfADateCellDropsDownAgainOnAnotherRow) {
   Books->GetColumnByFieldName(A("价格"))->Summary()->SetFooterKind(skSum);
   AddChapters(false);
   Show();
-  const TPoint Footer = FindViewHit(Books, [](TuxCustomGridHitTest* H) {
-    return dynamic_cast<TuxGridFooterCellHitTest*>(H) != nullptr;
-  }, 2);
+  const TPoint Footer = FooterPoint();
   ASSERT_TRUE(Found(Footer));
   auto Calendar = [this] {
     auto* E = dynamic_cast<TuxCustomDropDownEdit*>(C()->EditingController()->Editor());
@@ -877,26 +888,14 @@ TEST_F(DBBookFormTest, TheFilterButtonOfAChaptersColumnOpensItsListWhereverTheFo
   SetExpanded(1, true);
   TuxGridDBTableView* D = DetailOf(1);
   ASSERT_NE(D, nullptr);
-  TuxGridColumn* Column = D->GetColumnByFieldName(A("章名"));
-  const TPoint Corner = FindViewHit(D, [&](TuxCustomGridHitTest* H) {
-    auto* F = dynamic_cast<TuxGridColumnHeaderFilterButtonHitTest*>(H);
-    return F && F->GridView == D && F->Column == Column;
-  }, 1);
-  ASSERT_TRUE(Found(Corner));
-  const TPoint Button{Corner.x + 4, Corner.y + 4};
-  auto* DetailC = static_cast<TuxGridTableController*>(D->Controller());
-  auto Open = [&] {
-    auto* P = dynamic_cast<TWinControl*>(static_cast<TObject*>(DetailC->FilterPopup()));
-    return DetailC->HasFilterPopup() && P && P->HandleAllocated() && IsWindowVisible(P->Handle());
-  };
+  const TPoint Button = FilterButtonOf(D, "章名");
+  ASSERT_TRUE(Found(Button));
+  auto Open = [D] { return ShownFilterList(D) != nullptr; };
   const TPoint FilterBar = FindViewHit(Books, [](TuxCustomGridHitTest* H) {
     return dynamic_cast<TuxGridFilterHitTest*>(H) != nullptr;
   }, 2);
   ASSERT_TRUE(Found(FilterBar));
-  const TPoint BookTitle = [&] {
-    const TRect Cell = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(3));
-    return TPoint{(Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2};
-  }();
+  const TPoint BookTitle = Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(3)));
   ASSERT_EQ(Grid->FocusedView(), Books);
   ClickOn(D, Button);
   EXPECT_TRUE(Open()) << "the first press, the books' view focused";
@@ -931,38 +930,25 @@ TEST_F(DBBookFormTest, AValuePickedInTheChaptersFilterListFiltersTheChapters) {
   TuxGridDBTableView* D = DetailOf(3);
   ASSERT_NE(D, nullptr);
   ASSERT_EQ(ShownChapters(3).size(), 1u + 3 % 3);
-  TuxGridColumn* Column = D->GetColumnByFieldName(A("章名"));
-  const TPoint Corner = FindViewHit(D, [&](TuxCustomGridHitTest* H) {
-    auto* F = dynamic_cast<TuxGridColumnHeaderFilterButtonHitTest*>(H);
-    return F && F->GridView == D && F->Column == Column;
-  }, 1);
-  ASSERT_TRUE(Found(Corner));
+  const TPoint Button = FilterButtonOf(D, "章名");
+  ASSERT_TRUE(Found(Button));
   // a book's title being typed, not yet posted
   const TRect Title = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(6));
   ASSERT_GT(Title.right, Title.left);
-  ClickOn(Books, TPoint{(Title.left + Title.right) / 2, (Title.top + Title.bottom) / 2});
+  ClickOn(Books, Middle(Title));
   Press(VK_F2);
   Press(VK_END);
   hb->CommitText("改");
   Pump();
-  ClickOn(D, TPoint{Corner.x + 4, Corner.y + 4});
-  if (!static_cast<TuxGridTableController*>(D->Controller())->HasFilterPopup()) ClickOn(D, TPoint{Corner.x + 4, Corner.y + 4});
-  auto* P = static_cast<TuxGridFilterPopup*>(
-      static_cast<TObject*>(static_cast<TuxGridTableController*>(D->Controller())->FilterPopup()));
-  ASSERT_TRUE(P && P->Visible());
+  ClickOn(D, Button);
+  TuxGridFilterPopup* P = ShownFilterList(D);
+  ASSERT_NE(P, nullptr);
   TuxListBox* List = P->ListBox();
-  ASSERT_NE(List, nullptr);
   int Line = -1;
   for (int I = 0; I < List->Items()->Count(); ++I)
     if (AnsiToUtf8(List->Items()->Get(I)) == "第1章") Line = I;
   ASSERT_GE(Line, 0);
-  const TRect R = List->ItemRect(Line);
-  const TPoint S = List->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
-  hb->AdvanceClock(2000);
-  hb->MouseMove(S.x, S.y);
-  Pump();
-  hb->Click(S.x, S.y);
-  Pump();
+  ClickScreenPoint(*hb, ListLinePoint(List, Line));
   EXPECT_EQ(ShownChapters(3), std::vector<std::string>{"1 第1章"});
   EXPECT_EQ(Db->Query("SELECT 标题 FROM 书 WHERE id = 6")[0][0], "书6改") << "the title typed was written";
 }

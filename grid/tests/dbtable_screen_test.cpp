@@ -154,24 +154,9 @@ class DBTableScreenTest : public CtlTest {
       return R && R->Item == View->Columns(Col) && R->GridRecord() && R->GridRecord()->Index == Row;
     });
   }
-  void ClickAt(const TPoint& SiteP) {
-    hb->AdvanceClock(2000);
-    const TPoint S = Screen(SiteP);
-    hb->MouseMove(S.x, S.y);
-    Pump();
-    hb->Click(S.x, S.y);
-    Pump();
-  }
+  void ClickAt(const TPoint& SiteP) { ClickScreenPoint(*hb, Screen(SiteP)); }
   // Clicks the middle of a line of a pop-up's list.
-  void ClickLine(TuxGridPopupListBox* List, int Line) {
-    const TRect R = List->ItemRect(Line);
-    const TPoint P = List->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
-    hb->AdvanceClock(2000);
-    hb->MouseMove(P.x, P.y);
-    Pump();
-    hb->Click(P.x, P.y);
-    Pump();
-  }
+  void ClickLine(TuxGridPopupListBox* List, int Line) { ClickScreenPoint(*hb, ListLinePoint(List, Line)); }
   void Press(unsigned Key, unsigned Modifiers = 0) {
     hb->Key(Key, Modifiers);
     Pump();

@@ -13,6 +13,7 @@
 
 #include "data/data_init.h"
 #include "editors/editors_init.h"
+#include "editors_more/uxlistbox.h"
 #include "editors_more/uxnavigator.h"
 #include "framework/framework_init.h"
 #include "grid/grid_init.h"
@@ -33,6 +34,22 @@ inline TPoint FindViewHit(TuxCustomGridView* View, const std::function<bool(TuxC
       if (H && Test(H)) return TPoint{X, Y};
     }
   return TPoint{-1, -1};
+}
+
+// A click of the mouse at a screen point, moved there first, never the second
+// click of a double click.
+inline void ClickScreenPoint(HeadlessBackend& Hb, TPoint P) {
+  Hb.AdvanceClock(2000);
+  Hb.MouseMove(P.x, P.y);
+  Application->ProcessMessages();
+  Hb.Click(P.x, P.y);
+  Application->ProcessMessages();
+}
+
+// The screen point over the middle of a line of a list.
+inline TPoint ListLinePoint(TuxListBox* List, int Line) {
+  const TRect R = List->ItemRect(Line);
+  return List->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
 }
 
 // The grid as the composed screen shows it.

@@ -187,18 +187,8 @@ class GridPopupTest : public CtlTest {
     return C()->HasFilterPopup() ? FilterPopup() : nullptr;
   }
   // The screen point over a line of a pop-up list.
-  static TPoint LinePoint(TuxListBox* List, int Line) {
-    const TRect R = List->ItemRect(Line);
-    return List->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
-  }
-  void ClickLine(TuxListBox* List, int Line) {
-    const TPoint P = LinePoint(List, Line);
-    hb->AdvanceClock(2000);
-    hb->MouseMove(P.x, P.y);
-    Pump();
-    hb->Click(P.x, P.y);
-    Pump();
-  }
+  static TPoint LinePoint(TuxListBox* List, int Line) { return ListLinePoint(List, Line); }
+  void ClickLine(TuxListBox* List, int Line) { ClickScreenPoint(*hb, ListLinePoint(List, Line)); }
   static std::vector<AnsiString> Lines(TuxListBox* List) {
     std::vector<AnsiString> L;
     for (int I = 0; I < List->Items()->Count(); ++I) L.push_back(List->Items()->Get(I));
