@@ -509,6 +509,8 @@ class TuxCustomGridView : public TuxControlChildComponent, public IuxStoredObjec
   bool IsDetail() const;
   bool IsPattern() const;
   bool IsMaster() const;
+  // True while the view takes its pattern's settings (SynchronizeWith).
+  bool IsAssigningPattern() const { return FAssigningPattern; }
   TuxCustomGridView* MasterGridView() const;
   int MasterRecordIndex() const;
   // The row of the master record in the master's data controller; -1 without one.

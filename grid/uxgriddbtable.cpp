@@ -144,6 +144,15 @@ bool TuxGridDBDataController::GetItemSortByDisplayText(int ItemIndex, bool ADefa
   return V->Items(ItemIndex)->GetSortByDisplayText(ADefault);
 }
 
+// A clone taking its pattern's settings (a filter, a grouping) moves its focus
+// as they require; that is no move of the user's, so the edits in hand stay
+// until the user moves on. Posting the master's edit here would reload the
+// master's records and free the detail views, this one among them.
+bool TuxGridDBDataController::CheckBrowseModeForFocusChange() {
+  if (TuxCustomGridView* V = GridView(); V && V->IsAssigningPattern()) return true;
+  return TuxDBDataController::CheckBrowseModeForFocusChange();
+}
+
 bool TuxGridDBDataController::IsDetailsFocusSyncNeeded() {
   TuxCustomGridView* V = GridView();
   return V && V->IsSynchronizationActive();

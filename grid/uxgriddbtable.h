@@ -49,6 +49,7 @@ class TuxGridDBDataController : public TuxDBDataController,
   bool GetItemSortByDisplayText(int ItemIndex, bool ADefault) override;
 
   // -- dataset-side operations --
+  bool CheckBrowseModeForFocusChange() override;
   bool IsDetailsFocusSyncNeeded() override;
   void DoDataSetCurrentChanged(bool Value) override;
   void DoDataSourceChanged() override;

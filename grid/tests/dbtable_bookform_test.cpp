@@ -953,4 +953,60 @@ TEST_F(DBBookFormTest, AValuePickedInTheChaptersFilterListFiltersTheChapters) {
   EXPECT_EQ(Db->Query("SELECT 标题 FROM 书 WHERE id = 6")[0][0], "书6改") << "the title typed was written";
 }
 
+
+// A book's title being typed while its chapters are filtered and another
+// book's chapters are grouped by a header dropped on their group-by box:
+// giving the filtered chapters the new grouping may write the title, which
+// reloads the books and their chapters' views, the one being given the
+// grouping among them. The title typed reaches the file.
+TEST_F(DBBookFormTest, ChaptersGroupedWhileATitleIsTypedTakeTheGroupingAndTheTitleIsWritten) {
+  AddChapters(false);
+  Chapters->OptionsView()->SetGroupByBox(true);
+  Show();
+  SetExpanded(4, true);
+  TuxGridDBTableView* Filtered = DetailOf(4);
+  ASSERT_NE(Filtered, nullptr);
+  ClickOn(Filtered, FilterButtonOf(Filtered, "书id"));
+  TuxGridFilterPopup* P = ShownFilterList(Filtered);
+  ASSERT_NE(P, nullptr);
+  TuxListBox* List = P->ListBox();
+  int Line = -1;
+  for (int I = 0; I < List->Items()->Count(); ++I)
+    if (AnsiToUtf8(List->Items()->Get(I)) == "4") Line = I;
+  ASSERT_GE(Line, 0);
+  ClickScreenPoint(*hb, ListLinePoint(List, Line));
+  ASSERT_EQ(ShownChapters(4), FileChapters(4));
+  SetExpanded(5, true);
+
+  const TRect Title = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(4));
+  ASSERT_GT(Title.right, Title.left);
+  ClickOn(Books, Middle(Title));
+  Press(VK_F2);
+  Press(VK_END);
+  hb->CommitText("改");
+  Pump();
+
+  TuxGridDBTableView* D = DetailOf(5);
+  ASSERT_NE(D, nullptr);
+  TuxGridColumn* No = D->GetColumnByFieldName(A("序号"));
+  const TPoint Header = FindViewHit(D, [D, No](TuxCustomGridHitTest* H) {
+    auto* C = dynamic_cast<TuxGridColumnHeaderHitTest*>(H);
+    return C && C->GridView == D && C->Column == No;
+  }, 2);
+  const TPoint Box = FindViewHit(D, [D](TuxCustomGridHitTest* H) {
+    auto* B = dynamic_cast<TuxGridGroupByBoxHitTest*>(H);
+    return B && B->GridView == D;
+  }, 2);
+  ASSERT_TRUE(Found(Header));
+  ASSERT_TRUE(Found(Box));
+  DragTo(D->Site()->ClientToScreen(Header), D->Site()->ClientToScreen(TPoint{Box.x + 40, Box.y}));
+
+  EXPECT_EQ(Chapters->GetColumnByFieldName(A("序号"))->GroupIndex(), 0) << "the chapters are grouped";
+  SetExpanded(5, true);
+  ASSERT_NE(DetailOf(5), nullptr);
+  EXPECT_EQ(DetailOf(5)->GetColumnByFieldName(A("序号"))->GroupIndex(), 0) << "and so are the chapters of a book shown again";
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(8))));
+  EXPECT_EQ(Db->Query("SELECT 标题 FROM 书 WHERE id = 4")[0][0], "书4改") << "the title typed was written";
+}
+
 }  // namespace
