@@ -7,7 +7,11 @@
 #include <functional>
 #include <string>
 
+#include "app/designwindow.h"
+#include "app/libreplace.h"
 #include "app/narrativewindow.h"
+#include "app/storydesign.h"
+#include "app/templatewindow.h"
 #include "app/tests/storytest.h"
 #include "docking/kxdockcontrol.h"
 #include "docking/kxdockpanel.h"
@@ -184,6 +188,33 @@ TEST_F(PanelGroupsTest, GroupsAndPagesDraggedOutFloatAndDraggedToTheWindowsEdgeD
        [] { return Opened<TMetaDataForm>(MainForm->N4); },
        "MainHost",
        {{M::Caption, "leftTabContainerDockSite", M::Out}, {M::FloatCaption, "leftTabContainerDockSite", M::LeftEdge}}},
+      {"design-element window",
+       [] { return Opened<TSystemModuleForm>(MainForm->SystemModule); },
+       "MainHost",
+       {{M::Caption, "leftTabContainerDockSite", M::Out}, {M::FloatCaption, "leftTabContainerDockSite", M::LeftEdge}}},
+      {"template window, left",
+       [] { return Opened<TStoryDesigner>(MainForm->StoryDesignMenu); },
+       "LeftDockSite",
+       {{M::Caption, "leftTabContainer", M::Out}, {M::FloatCaption, "leftTabContainer", M::LeftEdge}}},
+      {"template window, right",
+       [] { return Opened<TStoryDesigner>(MainForm->StoryDesignMenu); },
+       "RightDockSite",
+       {{M::Caption, "rightTabContainer", M::Out}, {M::FloatCaption, "rightTabContainer", M::LeftEdge}}},
+      // A side group without a caption, its pages taken out one by one: the
+      // last goes by its own caption once the group has dissolved into it.
+      {"story design window, its tree group",
+       [this] { return Opened<TStoryModuleDesigner>(W->kxBarManager1->ItemByName("kxBarButtonStoryDesign")); },
+       "LeftDockSite",
+       {{M::Tab, "kxDockPanel19", M::Out}, {M::Caption, "kxDockPanel20", M::Out}}},
+      // A window's only group: a page taken by its tab to the window's edge.
+      {"story design window, its library group",
+       [this] { return Opened<TStoryModuleDesigner>(W->kxBarManager1->ItemByName("kxBarButtonStoryDesign")); },
+       "LibDockSite",
+       {{M::Tab, "leftPanel1", M::LeftEdge}, {M::Caption, "leftPanel1", M::Out}}},
+      {"library-wide replace window",
+       [] { return Opened<TSearchallForm>(MainForm->kxBarButton10); },
+       "kxDockSite1",
+       {{M::Tab, "kxDockPanel2", M::LeftEdge}}},
   };
   for (const TGroupCase& c : cases) {
     SCOPED_TRACE(c.Window);
