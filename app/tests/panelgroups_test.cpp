@@ -53,25 +53,6 @@ class PanelGroupsTest : public StoryTest {
     if (Application) Application->OnException = nullptr;
     StoryTest::TearDown();
   }
-  // The window of class T made last, among the application's and the frame's
-  // components.
-  template <class T>
-  static T* Newest() {
-    T* w = nullptr;
-    for (TComponent* owner : {static_cast<TComponent*>(Application), static_cast<TComponent*>(MainForm)})
-      for (int i = 0; owner && i < owner->ComponentCount(); ++i)
-        if (auto* f = dynamic_cast<T*>(owner->Components(i))) w = f;
-    return w;
-  }
-  // Clicks a command as the program offers it and answers the window it opened.
-  template <class T>
-  static T* Opened(TkxBarItem* Item) {
-    EXPECT_NE(Item, nullptr);
-    if (!Item) return nullptr;
-    Item->Click();
-    Application->ProcessMessages();
-    return Newest<T>();
-  }
   template <class T>
   static T* Named(TCustomForm* Form, const char* Name) {
     auto* c = dynamic_cast<T*>(Form->FindComponent(Name));
@@ -96,22 +77,6 @@ class PanelGroupsTest : public StoryTest {
     POINT client{0, 0};
     ClientToScreen(C->FloatForm()->Handle(), &client);
     return TPoint(w.left + 40, (w.top + client.y) / 2);
-  }
-  // Presses at From, moves off it in steps and releases at To, as a hand does.
-  void DragBy(TPoint From, TPoint To) {
-    hb->AdvanceClock(2000);  // never a double click with the last press
-    hb->MouseMove(From.x, From.y);
-    Pump();
-    hb->MouseDown(From.x, From.y);
-    Pump();
-    hb->MouseMove(From.x + 2, From.y);  // a real drag's first pixels
-    Pump();
-    for (int i = 1; i <= 5; ++i) {
-      hb->MouseMove(From.x + (To.x - From.x) * i / 5, From.y + (To.y - From.y) * i / 5);
-      Pump();
-    }
-    hb->MouseUp(To.x, To.y);
-    Pump();
   }
   // Below the frame, where no window takes a drop.
   static TPoint Outside() { return TPoint(MainForm->Left() + 300, MainForm->Top() + MainForm->Height() + 150); }
@@ -150,7 +115,7 @@ class PanelGroupsTest : public StoryTest {
       }
       // Each one let go outside at a place of its own, clear of the last.
       const TPoint to = m.Drop == TMove::Out ? TPoint(Outside().x + 450 * outs++, Outside().y) : LeftEdgePoint(site);
-      DragBy(from, to);
+      DragTo(from, to);
       EXPECT_EQ(Errors(), "");
       // Found again: a drop that fails puts back the arrangement that stood,
       // with containers made anew.
@@ -185,34 +150,34 @@ TEST_F(PanelGroupsTest, GroupsAndPagesDraggedOutFloatAndDraggedToTheWindowsEdgeD
   const TGroupCase cases[] = {
       // A side group out by its caption, and back to the window's edge.
       {"narrative-element window",
-       [] { return Opened<TMetaDataForm>(MainForm->N4); },
+       [] { return OpenedBy<TMetaDataForm>(MainForm->N4); },
        "MainHost",
        {{M::Caption, "leftTabContainerDockSite", M::Out}, {M::FloatCaption, "leftTabContainerDockSite", M::LeftEdge}}},
       {"design-element window",
-       [] { return Opened<TSystemModuleForm>(MainForm->SystemModule); },
+       [] { return OpenedBy<TSystemModuleForm>(MainForm->SystemModule); },
        "MainHost",
        {{M::Caption, "leftTabContainerDockSite", M::Out}, {M::FloatCaption, "leftTabContainerDockSite", M::LeftEdge}}},
       {"template window, left",
-       [] { return Opened<TStoryDesigner>(MainForm->StoryDesignMenu); },
+       [] { return OpenedBy<TStoryDesigner>(MainForm->StoryDesignMenu); },
        "LeftDockSite",
        {{M::Caption, "leftTabContainer", M::Out}, {M::FloatCaption, "leftTabContainer", M::LeftEdge}}},
       {"template window, right",
-       [] { return Opened<TStoryDesigner>(MainForm->StoryDesignMenu); },
+       [] { return OpenedBy<TStoryDesigner>(MainForm->StoryDesignMenu); },
        "RightDockSite",
        {{M::Caption, "rightTabContainer", M::Out}, {M::FloatCaption, "rightTabContainer", M::LeftEdge}}},
       // A side group without a caption, its pages taken out one by one: the
       // last goes by its own caption once the group has dissolved into it.
       {"story design window, its tree group",
-       [this] { return Opened<TStoryModuleDesigner>(W->kxBarManager1->ItemByName("kxBarButtonStoryDesign")); },
+       [this] { return OpenedBy<TStoryModuleDesigner>(W->kxBarManager1->ItemByName("kxBarButtonStoryDesign")); },
        "LeftDockSite",
        {{M::Tab, "kxDockPanel19", M::Out}, {M::Caption, "kxDockPanel20", M::Out}}},
       // A window's only group: a page taken by its tab to the window's edge.
       {"story design window, its library group",
-       [this] { return Opened<TStoryModuleDesigner>(W->kxBarManager1->ItemByName("kxBarButtonStoryDesign")); },
+       [this] { return OpenedBy<TStoryModuleDesigner>(W->kxBarManager1->ItemByName("kxBarButtonStoryDesign")); },
        "LibDockSite",
        {{M::Tab, "leftPanel1", M::LeftEdge}, {M::Caption, "leftPanel1", M::Out}}},
       {"library-wide replace window",
-       [] { return Opened<TSearchallForm>(MainForm->kxBarButton10); },
+       [] { return OpenedBy<TSearchallForm>(MainForm->kxBarButton10); },
        "kxDockSite1",
        {{M::Tab, "kxDockPanel2", M::LeftEdge}}},
   };
