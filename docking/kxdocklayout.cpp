@@ -84,7 +84,8 @@ AnsiString Kind(TClass C) {
 // Reads the trees of a layout text into a plan, refusing a text whose trees no
 // docking operation builds, and writes the plan as a text of its own: only the
 // trees that load, each container of a single item replaced by that item (as
-// the container would dissolve), a floating site without a child left out.
+// the container would dissolve), an empty layout site put before the single
+// control of a layout node, a floating site without a child left out.
 // Loading that text then meets no surprise halfway.
 class TLayoutPlanner {
  public:
@@ -99,8 +100,12 @@ class TLayoutPlanner {
     if (Count < 0) LayoutError("DockControlCount is negative");
     FSections = Sections.Count();
     int Numbered = 0;
+    FNextSection = Count;
     for (int i = 0; i < Sections.Count(); ++i)
-      if (SectionIndex(Sections[i]) >= 0) ++Numbered;
+      if (const int I = SectionIndex(Sections[i]); I >= 0) {
+        ++Numbered;
+        FNextSection = std::max(FNextSection, I + 1);
+      }
     if (!HasRoot && Numbered == 0) LayoutError("the text holds no section [Root] and no dock control");
     std::vector<std::pair<int, AnsiString>> Roots;
     for (int i = 0; i < Sections.Count(); ++i) {
@@ -119,6 +124,7 @@ class TLayoutPlanner {
       TCustomForm* F = FindFormNamed(FIni->ReadString(R.second, "ParentForm", ""));
       const int Root = Read(R.second, F);
       Dissolve(Root);
+      CompleteLayoutNodes(Root);
       FUnderDockSite = FNodes[std::size_t(Root)].Cls == TkxDockSite::StaticClass();
       CheckShape(Root, false);
       // A floating site left without a child would only release itself.
@@ -233,7 +239,7 @@ class TLayoutPlanner {
       if (N < 1) LayoutError(What);
     } else if (Cls == TkxFloatDockSite::StaticClass()) {
       if (N > 1) LayoutError(What);
-    } else if (N != 0 && N != 2) {
+    } else if (N > 2) {
       LayoutError(What);
     }
   }
@@ -260,6 +266,32 @@ class TLayoutPlanner {
       }
       K = Item;
     }
+  }
+
+  // A layout node holding a single control that docks gets an empty layout
+  // site before it, the node that docking that control client into an empty
+  // site builds; without it the node could not be taken apart when another
+  // control leaves it. Layouts saved from windows whose descriptions held such
+  // nodes have them. A single layout site stands for no docking and is refused.
+  void CompleteLayoutNodes(int I) {
+    // A copy: the nodes added below move the list.
+    for (int K : std::vector<int>(FNodes[std::size_t(I)].Kids)) CompleteLayoutNodes(K);
+    const TNode& N = FNodes[std::size_t(I)];
+    if (!IsLayoutNodeClass(N.Cls) || N.Kids.size() != 1) return;
+    if (!CanDockClass(FNodes[std::size_t(N.Kids[0])].Cls))
+      LayoutError("section [" + N.Section + "] gives a " + AnsiString(N.Cls->Name) + " 1 children");
+    TNode Empty;
+    Empty.Section = Str(FNextSection++);
+    Empty.Cls = TkxLayoutDockSite::StaticClass();
+    Empty.DockType = dtClient;
+    Empty.Keys = {{"ClassName", Empty.Cls->Name},
+                  {"Name", ""},
+                  {"ParentForm", FIni->ReadString(N.Section, "ParentForm", "")},
+                  {"DockType", Str(dtClient)}};
+    const int E = static_cast<int>(FNodes.size());
+    FNodes.push_back(Empty);
+    auto& Kids = FNodes[std::size_t(I)].Kids;
+    Kids.insert(Kids.begin(), E);
   }
 
   [[noreturn]] void ShapeError(const TNode& N, const AnsiString& What) {
@@ -330,6 +362,8 @@ class TLayoutPlanner {
   std::set<AnsiString> FVisited;
   std::set<AnsiString> FNames;
   int FSections = 0;
+  // The number of the next section the plan adds.
+  int FNextSection = 0;
   bool FUnderDockSite = false;
 };
 

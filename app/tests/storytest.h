@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "app/storywrite.h"
 #include "app/tests/apptest.h"
+#include "bars/kxbar.h"
 #include "inspector/kxdbinsp.h"
 #include "platform/controls/dlgscript.h"
 #include "platform/db/sqlite_wrap.h"
@@ -69,6 +70,27 @@ class StoryTest : public AppTest {
     for (int i = 0; i < MainForm->ComponentCount(); ++i)
       if (auto* s = dynamic_cast<TStoryWrite*>(MainForm->Components(i))) W = s;
     return W;
+  }
+  // The window of class T made last, among the application's and the frame's
+  // components; null when there is none.
+  template <class T>
+  static T* Newest() {
+    T* w = nullptr;
+    for (TComponent* owner : {static_cast<TComponent*>(Application), static_cast<TComponent*>(MainForm)})
+      for (int i = 0; owner && i < owner->ComponentCount(); ++i)
+        if (auto* f = dynamic_cast<T*>(owner->Components(i))) w = f;
+    return w;
+  }
+  // Clicks a command as the program offers it and answers the window of class
+  // T made last.
+  template <class T>
+  static T* OpenedBy(TkxBarItem* Item) {
+    EXPECT_NE(Item, nullptr);
+    if (!Item) return nullptr;
+    EXPECT_TRUE(Item->Enabled());
+    Item->Click();
+    Application->ProcessMessages();
+    return Newest<T>();
   }
   // The texts of the tree's nodes in depth-first order, children indented by
   // two blanks.

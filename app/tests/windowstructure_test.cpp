@@ -140,27 +140,7 @@ std::string Joined(const std::vector<std::string>& Lines) {
   return s;
 }
 
-class WindowStructureTest : public StoryTest {
- protected:
-  // The window of class T made last, among the application's and the frame's
-  // components; null when there is none.
-  template <class T>
-  static T* Newest() {
-    T* w = nullptr;
-    for (TComponent* owner : {static_cast<TComponent*>(Application), static_cast<TComponent*>(MainForm)})
-      for (int i = 0; owner && i < owner->ComponentCount(); ++i)
-        if (auto* f = dynamic_cast<T*>(owner->Components(i))) w = f;
-    return w;
-  }
-  // Clicks a command of the frame's menu, as the program offers it.
-  template <class T>
-  T* FromFrame(TkxBarButton* Item) {
-    EXPECT_TRUE(Item->Enabled());
-    Item->Click();
-    Pump();
-    return Newest<T>();
-  }
-};
+class WindowStructureTest : public StoryTest {};
 
 // The rows shared by the property panes (the story window's, the design and
 // template windows'): 公共 and 节点 with their field rows.
@@ -199,14 +179,14 @@ TEST_F(WindowStructureTest, EachShippedWindowHoldsItsPanelsBarsPagesAndRowGroups
         "bar 目录3 top of 模式: 目录=kxLookupTreeView5",  //
         "bar 叙述 top of 叙述: 目录=memTree"}},
       {"design-element window",
-       [this]() -> TCustomForm* { return FromFrame<TSystemModuleForm>(MainForm->SystemModule); },
+       [this]() -> TCustomForm* { return OpenedBy<TSystemModuleForm>(MainForm->SystemModule); },
        {"tabs leftTabContainerDockSite: 设计(6) 属性(3)",  //
         "rows kxDBInspector: " + kCommonRows,
         "tabs mainTabContainerDockSite without caption: 文本(0) 图形 模型 叙述",
         "bar LeftTree top of 设计: 目录=kxLookupTreeView1",
         "bar RightToolBar top of 图形: 设计器 保存 | 显示图形=showGrapgh"}},
       {"narrative-element window",
-       [this]() -> TCustomForm* { return FromFrame<TMetaDataForm>(MainForm->N4); },
+       [this]() -> TCustomForm* { return OpenedBy<TMetaDataForm>(MainForm->N4); },
        {"tabs mainTabContainerDockSite without caption: 文本 图形 模型",
         "tabs leftTabContainerDockSite: 叙述(6) 属性(3)",
         "rows kxDBInspector: 公共(顺序 tsortid, 名称 tname, 图标 timage, 类型 ttype) "
@@ -215,7 +195,7 @@ TEST_F(WindowStructureTest, EachShippedWindowHoldsItsPanelsBarsPagesAndRowGroups
         "bar LeftToolbar top of 叙述: 目录=TableAlisTree",  //
         "bar 图形 top of 图形: 设计 保存[2] | 图形=showGrapgh"}},
       {"template window",
-       [this]() -> TCustomForm* { return FromFrame<TStoryDesigner>(MainForm->StoryDesignMenu); },
+       [this]() -> TCustomForm* { return OpenedBy<TStoryDesigner>(MainForm->StoryDesignMenu); },
        {"tabs leftMainTabContainer without caption: 文本(0) 图形 模型 叙述",  //
         "tabs leftTabContainer: 目录(6) 属性(3)",
         "rows leftkxDBInspector: " + kCommonRows,
@@ -229,12 +209,7 @@ TEST_F(WindowStructureTest, EachShippedWindowHoldsItsPanelsBarsPagesAndRowGroups
       {"story design window",
        [this]() -> TCustomForm* {
          // "故事设计" of the story window's "新建" menu
-         TkxBarItem* item = W->kxBarManager1->ItemByName("kxBarButtonStoryDesign");
-         EXPECT_NE(item, nullptr);
-         if (!item) return nullptr;
-         item->Click();
-         Pump();
-         return Newest<TStoryModuleDesigner>();
+         return OpenedBy<TStoryModuleDesigner>(W->kxBarManager1->ItemByName("kxBarButtonStoryDesign"));
        },
        {"pages uxPageControl1: 库(0) 设计(1)",
         "tabs LibTabContainer without caption: 目录(6) 属性(3) 文本(0) 图形 模型 叙述",
@@ -252,7 +227,7 @@ TEST_F(WindowStructureTest, EachShippedWindowHoldsItsPanelsBarsPagesAndRowGroups
         "bar LeftGraph2 top of 图形: 设计 保存 显示图形=CheckBox5",
         "bar RightGraph1 top of 图形: 设计 保存 显示图形=showGrapgh2"}},
       {"library-wide replace window",
-       [this]() -> TCustomForm* { return FromFrame<TSearchallForm>(MainForm->kxBarButton10); },
+       [this]() -> TCustomForm* { return OpenedBy<TSearchallForm>(MainForm->kxBarButton10); },
        {"tabs kxTabContainerDockSite1 without caption: 查找 替换"}},
   };
   for (const TWindowCase& c : cases) {

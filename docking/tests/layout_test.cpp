@@ -368,6 +368,30 @@ TEST_F(LayoutShapeTest, OddButSoundLayoutsLoadIntoTreesThatKeepTheRules) {
            "[99]\nClassName=TkxDockPanel\nName=D\nParentForm=Form1\n",
        [&] { EXPECT_EQ(Panel("C")->ParentDockControl(), nullptr); }},
       {"an empty site", LayoutText({EdgeSite({})}), [&] { EXPECT_EQ(Site->ChildCount(), 0); }},
+      // Saved from windows whose descriptions held such nodes: an empty layout
+      // site goes before the single control, so that the node can be taken
+      // apart when the control beside it leaves, or take another at a side.
+      {"a layout site holding a single group beside a side control",
+       LayoutText({EdgeSite({Layout({Tab(dtClient, {P("A"), P("B")})}), P("C", dtLeft)})}),
+       [&] {
+         TkxCustomDockControl* Node = Panel("A")->TabContainer()->ParentDockControl();
+         ASSERT_EQ(Node->ChildCount(), 2);
+         EXPECT_EQ(Node->Children(0)->ChildCount(), 0);
+         Panel("C")->MakeFloating(700, 400);
+         Pump();
+         EXPECT_EQ(Panel("C")->GetDockingState(), dcsFloating);
+         EXPECT_EQ(Panel("A")->TabContainer()->ParentDockControl(), Site);
+         EXPECT_EQ(Faults(), "");
+       }},
+      {"a form-edge site holding a single group",
+       LayoutText({EdgeSite({Horiz(dtClient, {P("A", dtLeft), P("B", dtLeft)})})}),
+       [&] {
+         ASSERT_EQ(Site->ChildCount(), 2);
+         Panel("C")->DockTo(Site, dtLeft, -1);
+         Pump();
+         EXPECT_EQ(Panel("C")->ParentDockControl(), Site);
+         EXPECT_EQ(Faults(), "");
+       }},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
