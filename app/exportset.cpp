@@ -156,8 +156,12 @@ void TExportset::SaveOption(const AnsiString& Name, const AnsiString& Value) {
 void TExportset::saveComponent() {
   TLibDataModule* m = LibDataModule;
   TDataSet* ds = SettingsSet();
-  // A font size that is no number stops the saving before anything is written.
-  const Integer size = StrToInt(Trim(FontSize->Text()));
+  // A font size that is no number, or one the next load would refuse, stops
+  // the saving before anything is written.
+  Integer size = 0;
+  if (!TryStrToInt(Trim(FontSize->Text()), size) || size < 1 || size > kMaxFontSize)
+    throw EConvertError(
+        Format(ExportsetText("字号 \"%s\" 无效: 须为 1 到 %d 的整数.").c_str(), {FontSize->Text(), kMaxFontSize}));
   ds->SetActive(true);
 
   FilterOn("ttype=" + IntToStr(kSetRules));

@@ -199,13 +199,23 @@ TEST_F(SettingsTest, SavingAnOptionWithoutItsRowAddsTheRow) {
       << "no other row takes the missing option's value";
 }
 
-TEST_F(SettingsTest, AFontSizeThatIsNoNumberWritesNothing) {
+// A size the next load would refuse (no number, or outside 1 to 200) is
+// refused by the saving too, with the size in the message.
+TEST_F(SettingsTest, AFontSizeThatIsNoNumberOrOutOfRangeWritesNothing) {
   Load();
   const std::string before = Options();
-  Dialog->FontSize->SetText("abc");
-  Dialog->showlineBar->SetChecked(false);
-  EXPECT_THROW(Dialog->saveComponent(), EConvertError);
-  EXPECT_EQ(Options(), before);
+  for (const char* Size : {"abc", "0", "1242", "-3"}) {
+    Dialog->FontSize->SetText(Size);
+    Dialog->showlineBar->SetChecked(false);
+    try {
+      Dialog->saveComponent();
+      ADD_FAILURE() << Size << " was saved";
+    } catch (const EConvertError& E) {
+      EXPECT_EQ(U8(E.Message), std::string("字号 \"") + Size + "\" 无效: 须为 1 到 200 的整数.");
+    }
+    EXPECT_EQ(Options(), before) << Size;
+    EXPECT_EQ(Module->FontSize, 12) << Size;
+  }
 }
 
 TEST_F(SettingsTest, DamagedRowsAreReportedAndTheDefaultsKept) {

@@ -17,8 +17,9 @@ class TSettingsDialogHost : public TExpProgramHost {
     std::vector<TExpAllowed> A = TExpProgramHost::Allowed();
     A.push_back({"Cannot make a visible window modal",
                  "the frame's menu opens the settings dialog, which the host already shows without its modal loop"});
-    A.push_back({"is not a valid integer value",
-                 "a font size typed that is no number: OK refuses it before anything is written, the dialog stays"});
+    A.push_back({"无效: 须为 1 到",
+                 "a font size typed that is no number or out of range: OK refuses it before anything is written, "
+                 "the dialog stays"});
     return A;
   }
   // Its OK button keeps the settings in the library's settings table.
