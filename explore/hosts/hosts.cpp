@@ -42,5 +42,6 @@ std::vector<TExpAllowed> ExpBarCustomizingQuestions() {
   return {
       {"是否确认要放弃对工具栏", "the customizing window's reset asks before a toolbar's changes go"},
       {"是否确认要删除工具栏", "the customizing window's delete button asks before a toolbar goes"},
+      {"是否确认要进行这项操作", "the customizing window's reset of the usage data asks before the record of used commands goes"},
   };
 }
