@@ -623,11 +623,17 @@ TEST_F(DBBookFormTest, HeldPageDownStopsWhenTheKeyIsLetGo) {
 
 // The form of books and their chapters, with everything the book view shows
 // on (indicator, group-by box, footer, navigator, filter bar), freed on close
-// after the user worked a book row and its chapters, closed by its close box
-// or by Alt+F4: the grid goes before the views the form owns, and nothing
+// after the user worked a book row and its chapters or left a filter list
+// open, closed by its close box or by Alt+F4: the grid goes before the views the form owns, and nothing
 // reaches its levels and relations once they are freed (a sanitizer or
 // valgrind sees such a read; a plain build may crash or not).
 TEST_F(DBBookFormTest, ClosingAfterWorkingTheChaptersFreesTheFormCleanly) {
+  auto OpenAuthorsFilterList = [this]() -> TuxGridFilterPopup* {
+    const TPoint Button = FilterButtonOf(Books, "作者");
+    if (!Found(Button)) return nullptr;
+    ClickOn(Books, Button);
+    return ShownFilterList(Books);
+  };
   auto DoubleClickOn = [this](const TPoint& SiteP) {
     const TPoint S = Site()->ClientToScreen(SiteP);
     hb->AdvanceClock(2000);
@@ -657,6 +663,29 @@ TEST_F(DBBookFormTest, ClosingAfterWorkingTheChaptersFreesTheFormCleanly) {
       {"a book expanded", [&] { SetExpanded(5, true); }},
       {"a chapter focused", [&] { ClickChapter(false); }},
       {"a chapter's editor open", [&] { ClickChapter(true); }},
+      {"a column's filter list open", [&] { ASSERT_NE(OpenAuthorsFilterList(), nullptr); }},
+      {"the recent filters' list open",
+       [&] {
+         // two filters picked one after the other: the first is a recent one
+         for (const char* Author : {"鲁迅", "老舍"}) {
+           TuxGridFilterPopup* P = OpenAuthorsFilterList();
+           ASSERT_NE(P, nullptr);
+           TuxListBox* List = P->ListBox();
+           int Line = -1;
+           for (int I = 0; I < List->Items()->Count(); ++I)
+             if (AnsiToUtf8(List->Items()->Get(I)) == Author) Line = I;
+           ASSERT_GE(Line, 0) << Author;
+           ClickScreenPoint(*hb, ListLinePoint(List, Line));
+           ASSERT_TRUE(DC()->Filter()->Active());
+         }
+         const TPoint DropDown = FindViewHit(Books, [](TuxCustomGridHitTest* H) { return H->GetHitTestCode() == 104; }, 2);
+         ASSERT_TRUE(Found(DropDown));
+         ClickOn(Books, DropDown);
+         auto* C = static_cast<TuxGridTableController*>(Books->Controller());
+         ASSERT_TRUE(C->HasFilterMRUItemsPopup());
+         auto* R = static_cast<TuxGridFilterMRUItemsPopup*>(static_cast<TObject*>(C->FilterMRUItemsPopup()));
+         ASSERT_TRUE(R->Visible());
+       }},
   };
   const struct {
     const char* Name;
