@@ -13,6 +13,7 @@
 #include "bars/kxbar.h"
 #include "bars/kxbarpopup.h"
 #include "editors/uxedit.h"
+#include "editors/uxpopupwindow.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/classes/typinfo.h"
 #include "platform/controls/controls.h"
@@ -95,6 +96,14 @@ void TExpContext::Pump() {
 TExpSession::TExpSession(const TExpHostEntry& Entry, std::uint64_t Seed) : FHostName(Entry.Name) {
   HeadlessBackend& Hb = HeadlessBackend::Install();
   PvResetWindowManager();
+  // The reset drops every hook, also the pop-up windows' hooks the program
+  // sets once when its units start and keeps (a pop-up closes with its
+  // form's window, on a press outside it, when the program is left): they
+  // are set again, so that pop-ups behave in the walk as in the program.
+  if (uxPopupHooksInstalled()) {
+    uxRemovePopupHooks();
+    uxInstallPopupHooks();
+  }
   Hb.Reset();
   Hb.SetClock(100000);
   InitForms();

@@ -417,7 +417,25 @@ void TuxGridMasterDataRowPainter::DrawDetails() {
   TuxGridMasterDataRowViewInfo* Row = MasterRowViewInfo();
   if (!Row->DetailsSiteVisible()) return;
   Row->DetailsSiteViewInfo()->Paint(Canvas);
-  if (Row->DetailsAreaViewInfo()->Calculated) Row->DetailsAreaViewInfo()->Paint(Canvas);
+  if (Row->DetailsAreaViewInfo()->Calculated) {
+    Row->DetailsAreaViewInfo()->Paint(Canvas);
+    DrawBesideDetails();
+  }
+}
+
+// The details are as wide as the client; a row whose columns reach past the
+// client's edge, scrolled sideways, has a strip beside its details area that
+// the view's background leaves to the row. It is painted as the area goes on:
+// its background and its bottom line.
+void TuxGridMasterDataRowPainter::DrawBesideDetails() {
+  TuxGridMasterDataRowViewInfo* Row = MasterRowViewInfo();
+  TuxGridDetailsAreaViewInfo* Area = Row->DetailsAreaViewInfo();
+  const TRect R{Area->Bounds.right, Area->Bounds.top, Row->Bounds.right, Area->Bounds.bottom};
+  if (R.right <= R.left || R.bottom <= R.top) return;
+  TuxCustomGridCellPainter(Canvas, Area).DrawBackground(R);
+  if (Area->Borders & uxbBottom)
+    Canvas->FillRect(TRect{R.left, R.bottom - Area->GetBorderWidth(bBottom), R.right, R.bottom},
+                     Area->GetBorderColor(bBottom));
 }
 
 void TuxGridMasterDataRowPainter::DrawExpandButtonCell() {

@@ -164,6 +164,8 @@ class TuxGridMasterDataRowPainter : public TuxGridDataRowPainter {
     return static_cast<TuxGridMasterDataRowViewInfo*>(ViewInfo);
   }
   virtual void DrawDetails();
+  // The part of the row right of its details area.
+  virtual void DrawBesideDetails();
   virtual void DrawExpandButtonCell();
   void DrawCells() override;
   void Paint() override;

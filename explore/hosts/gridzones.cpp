@@ -59,6 +59,12 @@ std::string TExpGridZones::ZoneAt(TuxCustomGridView* View, int X, int Y) {
     Zone += " item " + std::to_string(Cell->Item() ? Cell->Item()->Index() : -1);
     if (!(P.x >= E.left && P.x < E.right && P.y >= E.top && P.y < E.bottom)) Zone += " edge";
   }
+  // The filter bar's text drops the recent filters down only while one is
+  // offered; the current filter never is, so a pick of the only other one
+  // leaves the text a plain text that opens nothing.
+  if (auto* Filter = dynamic_cast<TuxGridFilterHitTest*>(H))
+    if (auto* Table = dynamic_cast<TuxCustomGridTableView*>(Filter->GridView))
+      Zone += Table->Filtering()->HasMRUItems() ? " offering recent filters" : " offering none";
   return Zone;
 }
 

@@ -63,6 +63,22 @@ TEST(ExploreSteps, AReproductionReadsBack) {
   std::filesystem::remove_all(Dir);
 }
 
+// A walk keeps the pop-up hooks the program sets when its units start: a
+// pop-up still open when the walk's forms go closes with its form's window,
+// as in the program. The walk's fresh window manager had dropped them, so the
+// grid's list of recent filters, left open, was told it closed only once
+// the grid was half freed, and the process died.
+TEST(Exploring, APopupLeftOpenClosesWithItsFormAsInTheProgram) {
+  TExpRepro R;
+  std::string Error;
+  ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) +
+                                  "/explore/repros/grid-recent-filters-open-when-the-form-goes-crashes.txt",
+                              R, Error))
+      << Error;
+  for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed))
+    ADD_FAILURE() << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+}
+
 // A bounded walk over every host from fixed seeds: no violation. A failure
 // shows each violation's reproduction (unshrunk: the walk's steps up to it),
 // which pv_explore --replay runs from a file.

@@ -27,6 +27,7 @@
 #include "grid/uxgridtablectl.h"
 #include "grid/uxgridtableinfo.h"
 #include "grid/uxgridfilterpopup.h"
+#include "framework/uxscrollbar.h"
 #include "editors/uxdropdownedit.h"
 #include "editors/uxpopupwindow.h"
 #include "platform/controls/stdctrls.h"
@@ -1036,6 +1037,50 @@ TEST_F(DBBookFormTest, ChaptersGroupedWhileATitleIsTypedTakeTheGroupingAndTheTit
   EXPECT_EQ(DetailOf(5)->GetColumnByFieldName(A("序号"))->GroupIndex(), 0) << "and so are the chapters of a book shown again";
   ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(8))));
   EXPECT_EQ(Db->Query("SELECT 标题 FROM 书 WHERE id = 4")[0][0], "书4改") << "the title typed was written";
+// The book view's columns reach past its right edge; an expanded book's
+// details are as wide as the view, so scrolled sideways the row reaches past
+// them, and the strip beside them is the row's to paint (the view's
+// background leaves the whole row out). After each step the screen shows
+// what a full repaint draws there, also where the focused row's dotted frame
+// crosses the strip: the frame, drawn over whatever the strip kept, showed
+// the details' old right edge through its dots.
+TEST_F(DBBookFormTest, TheStripBesideABooksDetailsScrolledSidewaysLooksAsAFullRepaint) {
+  auto PageRight = [this] {
+    const TRect R = Site()->HScrollBar()->PageDownRect();
+    ASSERT_GT(R.right, R.left) << "no room to scroll right";
+    ClickScreenPoint(*hb, Site()->HScrollBar()->ClientToScreen(Middle(R)));
+    ASSERT_GT(C()->LeftPos(), 0);
+  };
+  auto ClickTitle = [this] { ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(5)))); };
+  // a point of the strip right of book 5's details
+  auto ClickBesideDetails = [this] {
+    TuxGridSite* D = DetailOf(5)->Site();
+    const TPoint P{D->Left() + D->Width() + 4, D->Top() + D->Height() / 2};
+    ASSERT_LT(P.x, Site()->ClientWidth() - 4) << "no strip beside the details";
+    ClickOn(Books, P);
+    ASSERT_EQ(DC()->GetFocusedRowIndex(), RowOfBook(5));
+  };
+  const struct {
+    const char* Name;
+    std::vector<std::function<void()>> Steps;
+  } Cases[] = {
+      {"the book's title clicked, the view paged right", {ClickTitle, PageRight}},
+      {"the view paged right, a click beside the details", {PageRight, ClickBesideDetails}},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    AddChapters(false);
+    Show();
+    ASSERT_TRUE(Site()->IsHScrollBarVisible()) << "the columns fit the view";
+    SetExpanded(5, true);
+    ASSERT_EQ(StaleScreenPixels("expanded"), 0);
+    for (std::size_t Step = 0; Step < K.Steps.size(); ++Step) {
+      ASSERT_NO_FATAL_FAILURE(K.Steps[Step]());
+      EXPECT_EQ(StaleScreenPixels("step" + std::to_string(Step + 1)), 0) << "step " << Step + 1;
+    }
+  }
 }
 
 }  // namespace
