@@ -47,6 +47,24 @@ int Compare3(T a, T b) {
 
 int CompareDoubles(double a, double b) { return uxCompareDoubles(a, b); }
 
+// An entry of a table whose entries are known by their numbers: one given
+// up before (in Unused) or a new one, now holding V. Raises when the table
+// already holds Limit entries.
+template <class T>
+std::uint32_t TakeEntry(std::vector<T>& Items, std::vector<std::uint32_t>& Unused, T V, std::size_t Limit) {
+  std::uint32_t entry;
+  if (!Unused.empty()) {
+    entry = Unused.back();
+    Unused.pop_back();
+    Items[entry] = V;
+  } else {
+    if (Items.size() >= Limit) throw EOutOfResources(SOutOfMemory);
+    entry = static_cast<std::uint32_t>(Items.size());
+    Items.push_back(V);
+  }
+  return entry;
+}
+
 [[noreturn]] void ListIndexError(int Index) { throw EListError(Format(SListIndexError, {Index})); }
 [[noreturn]] void CastError(const char* To) {
   throw EVariantTypeCastError(Format("Could not convert variant of type (%s) into type (%s)", {"String", To}));
@@ -518,6 +536,59 @@ int TuxLargeIntValueType::CompareContents(const void* C1, const void* C2) const 
   return Compare3(LoadVal<Int64>(C1), LoadVal<Int64>(C2));
 }
 
+// A compact cell with its top bit clear holds its value; with it set, the
+// rest is the value's entry in one table of such values, given out again
+// once its cell lets it go.
+namespace {
+
+constexpr std::uint32_t kTableValue = 0x80000000u;
+
+struct TLargeValueTable {
+  std::vector<Int64> Values;
+  std::vector<std::uint32_t> Unused;
+  std::uint32_t Add(Int64 V) { return TakeEntry(Values, Unused, V, kTableValue); }
+};
+
+// Never destroyed: cells may let their values go while the program ends.
+TLargeValueTable& LargeValues() {
+  static auto* table = new TLargeValueTable;
+  return *table;
+}
+
+void ReleaseCompactCell(void* Cell) {
+  const std::uint32_t c = LoadVal<std::uint32_t>(Cell);
+  if (c & kTableValue) LargeValues().Unused.push_back(c & ~kTableValue);
+  StoreVal<std::uint32_t>(Cell, 0);
+}
+
+}  // namespace
+
+TuxValueTypeClass TuxCompactLargeIntValueType::Instance() {
+  static const TuxCompactLargeIntValueType instance;
+  return &instance;
+}
+Int64 TuxCompactLargeIntValueType::CellValue(const void* Cell) {
+  const std::uint32_t c = LoadVal<std::uint32_t>(Cell);
+  return (c & kTableValue) ? LargeValues().Values[c & ~kTableValue] : Int64(c);
+}
+void TuxCompactLargeIntValueType::StoreValue(void* Cell, Int64 V) {
+  ReleaseCompactCell(Cell);
+  const bool inCell = V >= 0 && V < Int64(kTableValue);
+  StoreVal<std::uint32_t>(Cell, inCell ? static_cast<std::uint32_t>(V) : kTableValue | LargeValues().Add(V));
+}
+void TuxCompactLargeIntValueType::FreeCellData(void* Cell) const { ReleaseCompactCell(Cell); }
+void TuxCompactLargeIntValueType::CellToVariant(const void* Cell, Variant& V) const {
+  V = Variant(static_cast<long long>(CellValue(Cell)));
+}
+void TuxCompactLargeIntValueType::ReadCell(void* Cell, TStream* Stream) const { StoreValue(Cell, uxReadInt64(Stream)); }
+void TuxCompactLargeIntValueType::VariantToCell(void* Cell, const Variant& V) const { StoreValue(Cell, V.AsInt64()); }
+void TuxCompactLargeIntValueType::WriteCell(const void* Cell, TStream* Stream) const {
+  uxWriteInt64(Stream, CellValue(Cell));
+}
+int TuxCompactLargeIntValueType::CompareContents(const void* C1, const void* C2) const {
+  return Compare3(CellValue(C1), CellValue(C2));
+}
+
 // ---- decimals ----
 
 bool uxTryStrToBcd(const AnsiString& S, TuxBcd& Bcd) {
@@ -699,25 +770,66 @@ TuxValueTypeClass TuxObjectValueType::Instance() {
   return &instance;
 }
 
-TObject* TuxObjectValueType::CellToObject(const void* Cell) { return LoadPtr<TObject>(Cell); }
+// An object cell holds the object's number in one table of the objects that
+// cells refer to (0: no object) rather than its address: a master's detail
+// object, which few of its records ever get, then costs each record four
+// bytes instead of eight. A number is given out again once its cell lets
+// the object go; a cell given another object keeps its number.
+namespace {
+
+struct TObjectTable {
+  std::vector<TObject*> Objects{nullptr};
+  std::vector<std::uint32_t> Unused;
+  TObject* At(std::uint32_t Number) const { return Number < Objects.size() ? Objects[Number] : nullptr; }
+  void Put(void* Cell, TObject* Obj) {
+    std::uint32_t number = LoadVal<std::uint32_t>(Cell);
+    if (number == 0 || number >= Objects.size()) {
+      if (!Obj) return StoreVal<std::uint32_t>(Cell, 0);
+      number = TakeEntry(Objects, Unused, static_cast<TObject*>(nullptr), 0xFFFFFFFFu);
+    } else if (!Obj) {
+      Release(number);
+      return StoreVal<std::uint32_t>(Cell, 0);
+    }
+    Objects[number] = Obj;
+    StoreVal<std::uint32_t>(Cell, number);
+  }
+  void Release(std::uint32_t Number) {
+    if (Number == 0 || Number >= Objects.size()) return;
+    Objects[Number] = nullptr;
+    Unused.push_back(Number);
+  }
+};
+
+// Never destroyed: cells may let their objects go while the program ends.
+TObjectTable& ObjectTable() {
+  static auto* table = new TObjectTable;
+  return *table;
+}
+
+}  // namespace
+
+TObject* TuxObjectValueType::CellToObject(const void* Cell) {
+  return ObjectTable().At(LoadVal<std::uint32_t>(Cell));
+}
 
 void TuxObjectValueType::FreeCellData(void* Cell) const {
-  TObject* obj = LoadPtr<TObject>(Cell);
-  StorePtr(Cell, nullptr);
+  const std::uint32_t number = LoadVal<std::uint32_t>(Cell);
+  StoreVal<std::uint32_t>(Cell, 0);
+  TObject* obj = ObjectTable().At(number);
+  ObjectTable().Release(number);
   if (obj) obj->Free();
 }
 
 void TuxObjectValueType::CellToVariant(const void* Cell, Variant& V) const {
-  V = Variant(static_cast<long long>(reinterpret_cast<std::intptr_t>(LoadPtr<TObject>(Cell))));
+  V = Variant(static_cast<long long>(reinterpret_cast<std::intptr_t>(CellToObject(Cell))));
 }
 
 void TuxObjectValueType::VariantToCell(void* Cell, const Variant& V) const {
-  StorePtr(Cell, reinterpret_cast<TObject*>(static_cast<std::intptr_t>(V.AsInt64())));
+  ObjectTable().Put(Cell, reinterpret_cast<TObject*>(static_cast<std::intptr_t>(V.AsInt64())));
 }
 
 int TuxObjectValueType::CompareContents(const void* C1, const void* C2) const {
-  return Compare3(reinterpret_cast<std::uintptr_t>(LoadPtr<TObject>(C1)),
-                  reinterpret_cast<std::uintptr_t>(LoadPtr<TObject>(C2)));
+  return Compare3(reinterpret_cast<std::uintptr_t>(CellToObject(C1)), reinterpret_cast<std::uintptr_t>(CellToObject(C2)));
 }
 
 // ---- registry ----
@@ -837,8 +949,12 @@ bool TuxValueDef::PutSlotInteger(Byte* Buffer, Integer V) const {
 }
 
 bool TuxValueDef::PutSlotLargeInt(Byte* Buffer, Int64 V) const {
-  if (FValueTypeClass != TuxLargeIntValueType::Instance()) return false;
-  StoreVal<Int64>(CellOf(Buffer), V);
+  if (FValueTypeClass == TuxLargeIntValueType::Instance())
+    StoreVal<Int64>(CellOf(Buffer), V);
+  else if (FValueTypeClass == TuxCompactLargeIntValueType::Instance())
+    TuxCompactLargeIntValueType::StoreValue(CellOf(Buffer), V);
+  else
+    return false;
   SetPresent(Buffer);
   return true;
 }
@@ -1092,17 +1208,7 @@ std::uint32_t TuxDataStorage::RefOfBuffer(Byte* Buffer) {
   if (!Buffer) return 0;
   if (FSlabs.Live != 0)
     if (const std::uint32_t ref = FSlabs.RefOf(Buffer)) return ref;
-  std::uint32_t entry;
-  if (!FFreeOthers.empty()) {
-    entry = FFreeOthers.back();
-    FFreeOthers.pop_back();
-    FOtherBuffers[entry] = Buffer;
-  } else {
-    if (FOtherBuffers.size() >= kOtherRecord) throw EOutOfResources(SOutOfMemory);
-    entry = static_cast<std::uint32_t>(FOtherBuffers.size());
-    FOtherBuffers.push_back(Buffer);
-  }
-  return kOtherRecord | entry;
+  return kOtherRecord | TakeEntry(FOtherBuffers, FFreeOthers, Buffer, kOtherRecord);
 }
 
 void TuxDataStorage::DropRef(std::uint32_t Ref) {

@@ -224,6 +224,26 @@ class TuxLargeIntValueType : public TuxValueType {
   Word VarTypeCode() const override { return varInt64; }
 };
 
+// A 64-bit integer in a cell of four bytes: a value from 0 to 2^31 - 1 in
+// the cell itself, any other in a table that the cell numbers. It serves
+// values that are small as a rule, one to a record, as a data set's row
+// identities are (the DB data controller's bookmarks). It streams as a
+// LargeInt cell and is not in the value type table.
+class TuxCompactLargeIntValueType : public TuxLargeIntValueType {
+ public:
+  static TuxValueTypeClass Instance();
+  static Int64 CellValue(const void* Cell);
+  // Stores V, giving up the table entry the cell held.
+  static void StoreValue(void* Cell, Int64 V);
+  void FreeCellData(void* Cell) const override;
+  int GetCellSize() const override { return 4; }
+  void CellToVariant(const void* Cell, Variant& V) const override;
+  void ReadCell(void* Cell, TStream* Stream) const override;
+  void VariantToCell(void* Cell, const Variant& V) const override;
+  void WriteCell(const void* Cell, TStream* Stream) const override;
+  int CompareContents(const void* Content1, const void* Content2) const override;
+};
+
 // A packed decimal of up to 64 digits: precision, sign (bit 7) and decimal
 // places (bits 0..5), then two digits per byte, most significant first.
 struct TuxBcd {
@@ -286,11 +306,13 @@ class TuxVariantValueType : public TuxValueType {
 
 // A reference to an object the cell owns (freed when the value becomes Null).
 // The reference travels in variants as a 64-bit integer; it is not streamed.
+// The cell holds four bytes: the object's number in a table of the objects
+// that cells refer to (see the implementation).
 class TuxObjectValueType : public TuxIntegerValueType {
  public:
   static TuxValueTypeClass Instance();
   void FreeCellData(void* Cell) const override;
-  int GetCellSize() const override { return sizeof(void*); }
+  int GetCellSize() const override { return 4; }
   void CellToVariant(const void* Cell, Variant& V) const override;
   void ReadCell(void* Cell, TStream* Stream) const override {}
   void VariantToCell(void* Cell, const Variant& V) const override;
@@ -362,7 +384,8 @@ class TuxValueDef : public TObject {
   void PutSlotText(Byte* Buffer, const AnsiString& S) const;
   // Typed stores for readers that hold a value natively, with no variant in
   // between. Each stores only into a slot of its own value type (Integer,
-  // String) and returns false, touching nothing, for any other type.
+  // LargeInt or compact LargeInt, String) and returns false, touching
+  // nothing, for any other type.
   void PutSlotNull(Byte* Buffer) const { SetSlotNull(Buffer, true); }
   bool PutSlotInteger(Byte* Buffer, Integer V) const;
   bool PutSlotLargeInt(Byte* Buffer, Int64 V) const;

@@ -285,7 +285,9 @@ TuxDBDataController::TuxDBDataController(TComponent* AOwner)
 void TuxDBDataController::AfterConstruction() {
   TuxCustomDataController::AfterConstruction();
   FBookmarkField = static_cast<TuxDBDataField*>(CreateInternalField());
-  FBookmarkField->SetValueType(TuxLargeIntValueType::Instance());
+  // A record's bookmark is its row's identity, below 2^31 as a rule: four
+  // bytes of the record hold it.
+  FBookmarkField->SetValueType(TuxCompactLargeIntValueType::Instance());
 }
 
 TuxDBDataController::~TuxDBDataController() {

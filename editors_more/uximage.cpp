@@ -11,6 +11,7 @@
 #include "platform/classes/typinfo.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/imglist.h"
+#include "platform/rtl/resources.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/system.h"
@@ -801,11 +802,12 @@ void LoadMenuImages() {
   if (MenuImages) return;
   TBitmap Bmp;
   for (const char* Name : Names) {
-    try {
+    // A missing image is asked for first rather than caught: a program
+    // without them throws nothing at start-up.
+    if (FindResourceData(RT_BITMAP, Name))
       Bmp.LoadFromResourceName(Name);
-    } catch (const EResNotFound&) {
+    else
       Bmp.SetSize(16, 16);  // keeps the later images at their indexes
-    }
     if (!MenuImages) {
       MenuImages = new TImageList(nullptr);
       MenuImages->SetWidth(Bmp.Width());

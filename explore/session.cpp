@@ -724,7 +724,8 @@ void TExpSession::CheckScreen(std::vector<TExpViolation>& Out, int Index) {
   for (HWND H : VisibleTops()) {
     const auto Id = reinterpret_cast<BackendWindowId>(H);
     const HeadlessBackend::Window* W = Hb.FindWindow(Id);
-    if (!W || W->image.empty() || !W->visible) continue;
+    BackendImage Img = Hb.WindowImage(Id);
+    if (!W || !Img.pixels || !W->visible) continue;
     // A window nothing was presented to since it was last compared is
     // compared every fourth step only (a change that asked for no repaint
     // stays on screen until then); a replay compares every window every step.
@@ -733,22 +734,28 @@ void TExpSession::CheckScreen(std::vector<TExpViolation>& Out, int Index) {
     // the buffer is kept from check to check: a fresh one of a large window
     // costs more in page faults than the comparison
     std::vector<std::uint32_t>& Shown = FShownBuffer;
-    Shown.assign(W->image.begin(), W->image.end());
-    const int Wd = W->width, Ht = W->height;
+    const int Wd = Img.width, Ht = Img.height;
+    Shown.resize(std::size_t(Wd) * std::size_t(Ht));
+    for (int Y = 0; Y < Ht; ++Y)
+      std::memcpy(&Shown[std::size_t(Y) * std::size_t(Wd)], Img.pixels + std::size_t(Y) * std::size_t(Img.stride),
+                  std::size_t(Wd) * sizeof(std::uint32_t));
     RedrawWindow(H, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     FCtx->Pump();
     W = Hb.FindWindow(Id);
     if (!W) continue;
     FPresents[H] = W->presents;
-    if (W->width != Wd || W->height != Ht || W->image.size() != Shown.size()) continue;
+    Img = Hb.WindowImage(Id);
+    if (!Img.pixels || Img.width != Wd || Img.height != Ht) continue;
+    // the window manager's pixels, valid until it next runs
+    const std::uint32_t* Full = Img.pixels;
     int N = 0, L = Wd, T = Ht, R = -1, B = -1;
     for (int Y = 0; Y < Ht; ++Y) {
       const std::size_t Row = std::size_t(Y) * std::size_t(Wd);
       // rows alike to the byte are the rule; only others are looked at pixel by pixel
-      if (std::memcmp(&Shown[Row], &W->image[Row], std::size_t(Wd) * sizeof(std::uint32_t)) == 0) continue;
+      if (std::memcmp(&Shown[Row], &Full[Row], std::size_t(Wd) * sizeof(std::uint32_t)) == 0) continue;
       for (int X = 0; X < Wd; ++X) {
         const std::size_t I = Row + std::size_t(X);
-        if ((Shown[I] & 0xFFFFFF) == (W->image[I] & 0xFFFFFF)) continue;
+        if ((Shown[I] & 0xFFFFFF) == (Full[I] & 0xFFFFFF)) continue;
         ++N;
         L = std::min(L, X);
         T = std::min(T, Y);
@@ -757,12 +764,12 @@ void TExpSession::CheckScreen(std::vector<TExpViolation>& Out, int Index) {
       }
     }
     if (!N) continue;
+    FFullPixels.assign(Full, Full + std::size_t(Wd) * std::size_t(Ht));
     RECT Wr;
     GetWindowRect(H, &Wr);
     POINT Mid{Wr.left + (L + R) / 2, Wr.top + (T + B) / 2};
     HWND Under = WindowFromPoint(Mid);
     FShownPixels = Shown;
-    FFullPixels = W->image;
     FShotWidth = Wd;
     FShotHeight = Ht;
     Out.push_back({"screen",

@@ -39,6 +39,30 @@ int FindKeyRecord(TuxDBDataController* DC, const Variant& Key) {
   return DC->FindRecordIndexByKey(Key);
 }
 
+// Whether Key is a text that reads as no number while the list's one key
+// field holds integers or floats: such a key matches no record, and locating
+// it would only raise a conversion error (a text measured in a lookup cell).
+bool TextKeyOfNoNumber(TuxDBDataController* DC, const Variant& Key) {
+  if (!DC || !VarIsStr(Key)) return false;
+  std::vector<TuxCustomDataField*> Keys;
+  DC->GetKeyFields(Keys);
+  if (Keys.size() != 1 || !Keys[0]->ValueType()) return false;
+  switch (Keys[0]->ValueType()->VarTypeCode()) {
+    case varSmallint:
+    case varInteger:
+    case varWord:
+    case varInt64:
+    case varDouble:
+      break;
+    default:
+      return false;
+  }
+  const AnsiString Text = VarToStr(Key);
+  Int64 I;
+  double D;
+  return !TryStrToInt64(Text, I) && !TryStrToFloat(Text, D);
+}
+
 Variant NullArray(int Count) {
   std::vector<Variant> V(std::size_t(std::max(Count, 0)), Variant::Null());
   return VarArrayOf(V);
@@ -296,7 +320,7 @@ void TuxCustomDBLookupEditProperties::GetDisplayText(const Variant& Key, AnsiStr
   }
   int R = -1;
   try {
-    R = FindKeyRecord(DC, Key);
+    if (!TextKeyOfNoNumber(DC, Key)) R = FindKeyRecord(DC, Key);
   } catch (const EVariantError&) {
     R = -1;
   }

@@ -5,6 +5,7 @@
 #include "data/tests/datatest.h"
 
 #include <climits>
+#include <iterator>
 
 #include "data/uxvariants.h"
 #include "platform/rtl/datetime.h"
@@ -248,6 +249,115 @@ TEST_F(StorageTest, AddingAndRemovingDefinitionsKeepsOtherValues) {
   // the last definition with a slot takes the buffers with it
   delete b;
   EXPECT_EQ(storage.RecordBuffer(2), nullptr);
+}
+
+// A compact 64-bit cell reads back every value it is given, orders, streams
+// and shows as a LargeInt cell does, while values beyond its four bytes are
+// given, changed and let go in any order.
+TEST_F(StorageTest, CompactLargeIntsHoldEverySixtyFourBitValueAsLargeIntsDo) {
+  TuxValueDef* plain = storage.ValueDefs()->Add(TuxLargeIntValueType::Instance(), true, nullptr, false);
+  TuxValueDef* compact = storage.ValueDefs()->Add(TuxCompactLargeIntValueType::Instance(), true, nullptr, false);
+  const long long values[] = {0, 1, 2147483647LL, 2147483648LL, 4294967296LL, -1, INT64_MIN, INT64_MAX, 77};
+  const int n = static_cast<int>(std::size(values));
+  storage.SetRecordCount(2 * n);
+  // Written twice over: each record first holds another record's value.
+  for (int pass = 0; pass < 2; ++pass)
+    for (int r = 0; r < 2 * n; ++r) {
+      const long long v = values[(r + (pass ? 0 : 3)) % n];
+      storage.SetRecordValue(r, plain, Variant(v));
+      storage.SetRecordValue(r, compact, Variant(v));
+    }
+  // Every other record let go of its value, and given it again.
+  for (int r = 0; r < 2 * n; r += 2) storage.SetRecordValue(r, compact, Null());
+  for (int r = 0; r < 2 * n; r += 2) {
+    EXPECT_TRUE(Value(storage, r, compact).IsNull());
+    storage.SetRecordValue(r, compact, Value(storage, r, plain));
+  }
+  for (int r = 0; r < 2 * n; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(Value(storage, r, compact).AsInt64(), values[r % n]);
+    EXPECT_EQ(VarType(Value(storage, r, compact)), varInt64);
+    EXPECT_EQ(Text(storage, r, compact), Text(storage, r, plain));
+    for (int other = 0; other < 2 * n; ++other)
+      EXPECT_EQ(storage.CompareRecordValues(r, other, compact), storage.CompareRecordValues(r, other, plain));
+  }
+  // The stream form is a LargeInt cell's: a record of the compact cell alone
+  // reads back into a storage of a LargeInt cell.
+  delete plain;
+  for (int r = 0; r < n; ++r) {
+    const AnsiString saved = SavedRecord(storage, r);
+    TuxDataStorage other;
+    TuxValueDef* large = other.ValueDefs()->Add(TuxLargeIntValueType::Instance(), true, nullptr, false);
+    other.SetRecordCount(1);
+    TStringStream in(saved);
+    other.LoadRecord(0, &in);
+    EXPECT_EQ(Value(other, 0, large).AsInt64(), values[r]);
+  }
+}
+
+// An object cell owns its object: each record gives back its own object
+// while others are nulled, removed, given again and moved by a new
+// definition, and every object is freed once, when its cell lets it go.
+TEST_F(StorageTest, ObjectCellsGiveTheirOwnObjectsAndFreeThemOnce) {
+  static int Freed = 0;
+  struct TCounted : TObject {
+    ~TCounted() override { ++Freed; }
+  };
+  Freed = 0;
+  TuxValueDef* key = storage.ValueDefs()->Add(TuxIntegerValueType::Instance(), true, nullptr, false);
+  TuxValueDef* obj = storage.ValueDefs()->Add(TuxObjectValueType::Instance(), true, nullptr, false);
+  const int count = 300;
+  storage.SetRecordCount(count);
+  std::vector<TObject*> expected(count, nullptr);  // by the key the record holds
+  auto give = [&](int Record, int Key) {
+    expected[static_cast<std::size_t>(Key)] = new TCounted;
+    storage.SetRecordValue(Record, obj, Variant(static_cast<long long>(reinterpret_cast<std::intptr_t>(expected[static_cast<std::size_t>(Key)]))));
+  };
+  for (int r = 0; r < count; ++r) {
+    storage.SetRecordValue(r, key, Variant(r));
+    if (r % 3 == 0) give(r, r);
+  }
+  auto check = [&](const char* Step) {
+    SCOPED_TRACE(Step);
+    for (int r = 0; r < storage.RecordCount(); ++r) {
+      const int k = Value(storage, r, key).AsInteger();
+      const Variant v = Value(storage, r, obj);
+      TObject* const want = expected[static_cast<std::size_t>(k)];
+      if (!want) {
+        EXPECT_TRUE(v.IsNull()) << k;
+        continue;
+      }
+      EXPECT_EQ(v.AsInt64(), static_cast<long long>(reinterpret_cast<std::intptr_t>(want))) << k;
+      EXPECT_EQ(storage.CompareRecordValues(r, r, obj), 0);
+    }
+  };
+  check("given");
+  // nulled: freed; the numbers they leave are given to the next objects
+  int freed = 0;
+  for (int r = 0; r < count; r += 6) {
+    storage.SetRecordValue(r, obj, Null());
+    expected[static_cast<std::size_t>(r)] = nullptr;
+    EXPECT_EQ(Freed, ++freed);
+  }
+  for (int r = 1; r < count; r += 6) give(r, r);
+  check("nulled and given again");
+  // removed records free their objects; the others keep theirs
+  for (int r = count - 1; r >= 0; r -= 4) {
+    const int k = Value(storage, r, key).AsInteger();
+    if (expected[static_cast<std::size_t>(k)]) ++freed;
+    expected[static_cast<std::size_t>(k)] = nullptr;
+    storage.RemoveRecord(r);
+  }
+  EXPECT_EQ(Freed, freed);
+  check("removed");
+  // every buffer moves to a new layout
+  storage.ValueDefs()->Add(TuxStringValueType::Instance(), true, nullptr, false);
+  check("laid out anew");
+  EXPECT_EQ(Freed, freed);
+  int live = 0;
+  for (TObject* o : expected) live += o != nullptr;
+  storage.ClearAll(false);
+  EXPECT_EQ(Freed, freed + live);
 }
 
 // More records than the first slabs hold: each record finds its own buffer

@@ -625,6 +625,69 @@ TEST(DBControllerKeyTest, FindsRecordsByKeyFieldsNoItemShows) {
   }
 }
 
+// A record's bookmark is its row's identity, which may lie anywhere in 64
+// bits: each record is reached by its own row when it is focused, posted,
+// deleted and sorted, whether its identity is small, negative or beyond 32
+// bits, and again after the records are read anew.
+TEST(DBControllerBookmarks, RowsOfAnyIdentityAreReachedByTheirOwnBookmarks) {
+  TempDir dir;
+  const std::string path = dir.File("b.l");
+  const std::vector<std::string> ids = {"-9000000000000", "-1", "0", "5", "2147483647", "2147483648",
+                                        "4294967296", "9000000000000000000"};
+  std::string sql = "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT(20));";
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    sql += "INSERT INTO t VALUES (" + ids[i] + ", 'n" + std::to_string(i) + "');";
+  Exec(path, sql);
+  TableSource src;
+  src.Open(path, "t");
+  ControllerPtr c = NewController();
+  c->BeginUpdate();
+  const int name = c->AddColumn("name");
+  c->SetDataSource(&src.Source);  // no key fields: only the bookmarks name the rows
+  c->EndUpdate();
+  ASSERT_EQ(c->GetRecordCount(), static_cast<int>(ids.size()));
+  auto rowOf = [&](int Record) {
+    return Query(path, "SELECT id FROM t WHERE name = '" + AnsiToUtf8(VarToStr(c->GetValue(Record, name))) + "'")
+        .at(0)
+        .at(0);
+  };
+  auto check = [&](const char* Step) {
+    SCOPED_TRACE(Step);
+    // Focused from the last record to the first, the data set stands on each one's row.
+    for (int r = c->GetRecordCount() - 1; r >= 0; --r) {
+      ASSERT_TRUE(c->ChangeFocusedRecordIndex(r) || c->GetFocusedRecordIndex() == r);
+      EXPECT_EQ(src.Table.FieldByName("name")->AsString(), VarToStr(c->GetValue(r, name))) << rowOf(r);
+    }
+  };
+  check("loaded");
+  // Each record posts to its own row.
+  for (int r = 0; r < c->GetRecordCount(); ++r) {
+    const std::string id = rowOf(r);
+    c->ChangeFocusedRecordIndex(r);
+    c->Edit();
+    ASSERT_TRUE(c->SetEditValue(name, Variant(AnsiString("e" + id)), evsValue));
+    c->Post();
+    EXPECT_EQ(Query(path, "SELECT name FROM t WHERE id = " + id).at(0).at(0), "e" + id);
+  }
+  check("posted");
+  // Sorted by name descending, then the record of 2^31 deleted.
+  c->ChangeSorting(name, soDescending);
+  check("sorted");
+  for (int r = 0; r < c->GetRecordCount(); ++r)
+    if (rowOf(r) == "2147483648") {
+      c->ChangeFocusedRecordIndex(r);
+      c->DeleteFocused();
+      break;
+    }
+  EXPECT_TRUE(Query(path, "SELECT id FROM t WHERE id = 2147483648").empty());
+  EXPECT_EQ(Query(path, "SELECT COUNT(*) FROM t").at(0).at(0), std::to_string(ids.size() - 1));
+  check("deleted");
+  src.Table.Close();
+  src.Table.Open();
+  ASSERT_EQ(c->GetRecordCount(), static_cast<int>(ids.size()) - 1);
+  check("read anew");
+}
+
 // A lookup item sorted by its display text follows the names it shows, not
 // its keys; sorted by value it follows the keys.
 TEST(DBLookupSorting, ALookupItemSortedByDisplayTextFollowsTheNames) {

@@ -315,23 +315,12 @@ void HeadlessBackend::WindowOpacity(BackendWindowId id, int alpha, bool perPixel
   it->second.perPixel = perPixel;
 }
 
-void HeadlessBackend::Present(BackendWindowId id, const BackendImage& img, const RECT& damage) {
+void HeadlessBackend::Present(BackendWindowId id, const BackendImage& img, const RECT&) {
   auto it = windows_.find(id);
   if (it == windows_.end() || !img.pixels) return;
   Window& w = it->second;
-  if (w.width != img.width || w.height != img.height) {
-    w.width = img.width;
-    w.height = img.height;
-    w.image.assign(std::size_t(img.width) * img.height, 0);
-    for (int y = 0; y < img.height; ++y)
-      std::copy_n(img.pixels + std::size_t(y) * img.stride, img.width, &w.image[std::size_t(y) * img.width]);
-  } else {
-    int x1 = std::max<int>(0, damage.left), x2 = std::min<int>(img.width, damage.right);
-    int y1 = std::max<int>(0, damage.top), y2 = std::min<int>(img.height, damage.bottom);
-    for (int y = y1; y < y2; ++y)
-      std::copy(img.pixels + std::size_t(y) * img.stride + x1, img.pixels + std::size_t(y) * img.stride + x2,
-                &w.image[std::size_t(y) * img.width + x1]);
-  }
+  w.width = img.width;
+  w.height = img.height;
   ++w.presents;
 }
 
@@ -349,6 +338,12 @@ const HeadlessBackend::Window* HeadlessBackend::FindWindow(BackendWindowId id) c
   return it == windows_.end() ? nullptr : &it->second;
 }
 
+BackendImage HeadlessBackend::WindowImage(BackendWindowId id) const {
+  const Window* w = FindWindow(id);
+  if (!w || w->presents == 0) return BackendImage();
+  return BackendWindowImage(id);
+}
+
 static std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, int alpha) {
   auto ch = [&](int shift) {
     int d = int((dst >> shift) & 0xFF), s = int((src >> shift) & 0xFF);
@@ -364,21 +359,23 @@ std::vector<std::uint32_t> HeadlessBackend::ComposeScreen(const RECT& area) cons
   std::vector<std::uint32_t> out(std::size_t(aw) * ah, bgPixel);
   for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
     auto wi = windows_.find(*it);
-    if (wi == windows_.end() || !wi->second.visible || wi->second.image.empty()) continue;
+    if (wi == windows_.end() || !wi->second.visible) continue;
     const Window& w = wi->second;
+    const BackendImage img = WindowImage(*it);
+    if (!img.pixels) continue;
     auto inShape = [&w](int x, int y) {
       if (!w.shaped) return true;
       for (const RECT& r : w.shape)
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
       return false;
     };
-    for (int y = 0; y < w.height; ++y) {
+    for (int y = 0; y < img.height; ++y) {
       int sy = w.rect.top + y - area.top;
       if (sy < 0 || sy >= ah) continue;
-      for (int x = 0; x < w.width; ++x) {
+      for (int x = 0; x < img.width; ++x) {
         int sx = w.rect.left + x - area.left;
         if (sx < 0 || sx >= aw || !inShape(x, y)) continue;
-        std::uint32_t p = w.image[std::size_t(y) * w.width + x];
+        std::uint32_t p = img.pixels[std::size_t(y) * img.stride + x];
         std::uint32_t& d = out[std::size_t(sy) * aw + sx];
         int a = w.alpha;
         if (w.perPixel) a = a * int(p >> 24) / 255;

@@ -80,8 +80,7 @@ class HeadlessBackend : public IBackend {
     // The window's region (window coordinates): only these rectangles show.
     bool shaped = false;
     std::vector<RECT> shape;
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> image;  // last presented pixels
+    int width = 0, height = 0;  // the size last presented
     int presents = 0;
     // The picture last given by WindowIcon (empty: none) and how often it was given.
     int iconWidth = 0, iconHeight = 0;
@@ -89,6 +88,10 @@ class HeadlessBackend : public IBackend {
     int iconCalls = 0;
   };
   const Window* FindWindow(BackendWindowId id) const;
+  // The pixels window `id` shows: the window manager's image itself, as a
+  // screen shows what is drawn on a window at once (no copy is kept here);
+  // none before the window was first presented.
+  BackendImage WindowImage(BackendWindowId id) const;
   std::vector<BackendWindowId> Stacking() const { return stack_; }  // topmost first
   // The composed screen (or a part of it): 32-bit BGRA, top-down.
   std::vector<std::uint32_t> ComposeScreen(const RECT& area) const;

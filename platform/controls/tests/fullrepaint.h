@@ -10,16 +10,18 @@
 #include "platform/controls/forms.h"
 #include "platform/win/winuser.h"
 
-// The picture of top-level window Top last presented to the screen. (A
+// The picture of top-level window Top as the screen shows it. (A
 // capture of the window would first paint what still waits, even what the
 // application's loop never painted.)
 inline PvWindowImage PresentedPicture(HWND Top) {
   PvWindowImage Img;
-  if (const HeadlessBackend::Window* W =
-          HeadlessBackend::Install().FindWindow(reinterpret_cast<BackendWindowId>(Top))) {
-    Img.width = W->width;
-    Img.height = W->height;
-    Img.pixels = W->image;
+  const BackendImage Shown = HeadlessBackend::Install().WindowImage(reinterpret_cast<BackendWindowId>(Top));
+  if (Shown.pixels) {
+    Img.width = Shown.width;
+    Img.height = Shown.height;
+    for (int Y = 0; Y < Shown.height; ++Y)
+      Img.pixels.insert(Img.pixels.end(), Shown.pixels + std::size_t(Y) * Shown.stride,
+                        Shown.pixels + std::size_t(Y) * Shown.stride + Shown.width);
   }
   return Img;
 }

@@ -425,6 +425,26 @@ TEST_F(PaintTest, DesktopDrawingIsAnOverlayThatXorUndoes) {
   EXPECT_EQ(hb->ScreenPixel(50, 50) & 0xFFFFFF, kWhite);
 }
 
+// What is drawn on a window's DC is on the screen as soon as it is drawn, as
+// on a screen that shows the windows' own pixels: no message loop has to
+// run before it shows.
+TEST_F(PaintTest, DrawingOnAWindowOutsidePaintingShowsOnTheScreenAtOnce) {
+  HWND h = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE);
+  HWND c = Child(h, 100, 0, 100, 100);
+  Pump();
+  struct {
+    HWND Drawn;
+    int X, Y;  // a screen point inside the drawn square, drawn at (10, 10) in the window
+  } cases[] = {{h, 20, 20}, {c, 120, 20}};
+  for (auto k : cases) {
+    ASSERT_EQ(hb->ScreenPixel(k.X, k.Y) & 0xFFFFFF, kWhite);
+    HDC dc = GetDC(k.Drawn);
+    PatBlt(dc, 10, 10, 20, 20, BLACKNESS);
+    ReleaseDC(k.Drawn, dc);
+    EXPECT_EQ(hb->ScreenPixel(k.X, k.Y) & 0xFFFFFF, 0u) << (k.Drawn == h ? "top" : "child");
+  }
+}
+
 TEST_F(PaintTest, TheScreenDcUsedOnlyForMeasuringShowsNothing) {
   Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   Pump();
