@@ -1037,6 +1037,8 @@ TEST_F(DBBookFormTest, ChaptersGroupedWhileATitleIsTypedTakeTheGroupingAndTheTit
   EXPECT_EQ(DetailOf(5)->GetColumnByFieldName(A("序号"))->GroupIndex(), 0) << "and so are the chapters of a book shown again";
   ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(8))));
   EXPECT_EQ(Db->Query("SELECT 标题 FROM 书 WHERE id = 4")[0][0], "书4改") << "the title typed was written";
+}
+
 // The book view's columns reach past its right edge; an expanded book's
 // details are as wide as the view, so scrolled sideways the row reaches past
 // them, and the strip beside them is the row's to paint (the view's
