@@ -651,3 +651,38 @@ TEST_F(CustomizeTest, TheFrameOfAnItemChosenInAnOpenMenuGoesWhenAnotherIsChosen)
       EXPECT_EQ(PixelsUnlikeAFullRepaint(Menu->Handle()), 0);
     }
 }
+
+// While customizing, a click on an item chooses it (the press may start a
+// drag of it); once a click elsewhere took the choice away, the item is
+// framed no more: a menu closed that way and opened again frames none of its
+// items, and a toolbar button loses its frame.
+TEST_F(CustomizeTest, AnItemClickedAndLeftByAClickElsewhereIsFramedNoMore) {
+  Customize();
+  const TPoint elsewhere = F->ClientToScreen(TPoint{400, 250});
+  // in a menu: the menu closes and opens again by its sub item
+  TkxBarItemLink* file = LinkOf(MainMenu->ItemLinks(), F->FileMenu);
+  ClickLink(file);
+  TkxBarSubMenuControl* menu = OpenMenu(MainMenu);
+  ASSERT_NE(menu, nullptr);
+  ClickLink(LinkIn(menu, F->OpenItem));
+  ASSERT_EQ(SelectedItemOf(menu), F->OpenItem);
+  hb->Click(elsewhere.x, elsewhere.y);
+  Pump();
+  ASSERT_EQ(OpenMenu(MainMenu), nullptr);
+  ClickLink(file);
+  menu = OpenMenu(MainMenu);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(PixelsUnlikeAFullRepaint(menu->Handle()), 0);
+  ClickLink(file);
+  ASSERT_EQ(OpenMenu(MainMenu), nullptr);
+  // on a toolbar: the button looks as it did before it was chosen
+  hb->Click(elsewhere.x, elsewhere.y);
+  Pump();
+  const TRawImage before = ToolsImage();
+  ClickLink(ToolLink(F->CutButton));
+  ASSERT_EQ(M->SelectedItem(), ToolLink(F->CutButton)->Control());
+  hb->Click(elsewhere.x, elsewhere.y);
+  Pump();
+  EXPECT_EQ(M->SelectedItem(), nullptr);
+  EXPECT_TRUE(ToolsImage().Pixels == before.Pixels);
+}
