@@ -291,3 +291,51 @@ TEST_F(QuickTest, TheMarkOfADockedToolbarShowsItsState) {
     EXPECT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0) << "its window closed, the pointer away";
   }
 }
+
+// The program changes a toolbar item while the add-or-remove menu is open:
+// the item's row shows the change at once, the menu sized anew where its
+// text grew or lost its shortcut (it equals a full repaint of it).
+TEST_F(QuickTest, ARowShowsAChangeOfItsItemAtOnce) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TBarsTestForm*)> Change;
+  };
+  const TCase cases[] = {
+      {"shortcut removed", [](TBarsTestForm* F) { F->CutButton->SetShortCut(0); }},
+      {"shortcut given", [](TBarsTestForm* F) { F->CopyButton->SetShortCut(TShortCut(scCtrl + 'C')); }},
+      {"longer caption", [](TBarsTestForm* F) { F->CopyButton->SetCaption(A("复制选中的文字")); }},
+      {"glyph", [](TBarsTestForm* F) {
+         TBitmap glyph;
+         glyph.SetSize(16, 16);
+         glyph.Canvas()->Brush()->SetColor(clFuchsia);
+         glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+         glyph.Canvas()->Brush()->SetColor(clNavy);
+         glyph.Canvas()->FillRect(TRect{3, 3, 13, 13});
+         F->CopyButton->SetGlyph(&glyph);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    TkxBarQuickControl* q = OpenQuick(ToolsBar->Control());
+    ASSERT_NE(q, nullptr);
+    TkxBarSubMenuControl* rows = OpenRows(q);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(PixelsUnlikeAFullRepaint(rows->Handle()), 0);
+    c.Change(F);
+    Pump();
+    ASSERT_EQ(q->ChildMenu(), rows) << "the menu stays open";
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(rows->Handle()), 0);
+    // sized as the menu opened afresh
+    const TRect sized = rows->GetWindowRect();
+    hb->Key(VK_ESCAPE);
+    Pump();
+    ASSERT_EQ(q->ChildMenu(), nullptr);
+    Wait(1000);  // no double click
+    rows = OpenRows(q);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetWindowRect().Width(), sized.Width());
+    EXPECT_EQ(rows->GetWindowRect().Height(), sized.Height());
+  }
+}
