@@ -268,8 +268,11 @@ void TkxBarItemLink::CreateControl() {
 void TkxBarItemLink::DestroyControl() {
   TkxBarItemControl* c = FControl;
   if (!c) return;
-  c->Free();
+  // let go of first: the control's destruction may clear the manager's
+  // choice, which closes the menus the control sits in, and their closing
+  // frees their links' controls (this one again, were it still held)
   FControl = nullptr;
+  c->Free();
 }
 
 // ---- accelerators ----
