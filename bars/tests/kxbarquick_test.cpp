@@ -226,6 +226,44 @@ TEST_F(QuickTest, TheWindowStaysJoinedToTheMarkOfAMovedToolbar) {
     EXPECT_NE(hb->ScreenPixel(x, w.top) & 0xFFFFFF, frame) << x;
 }
 
+// A row of the add-or-remove menu hides a link of a floating toolbar: the
+// toolbar narrows under the open quick window, and its frame shows the joint
+// with that window under the mark's new place (the frame was painted for the
+// new size before the window heard of the mark's move, and not again).
+TEST_F(QuickTest, AFloatingToolbarNarrowedByARowShowsTheJointWhereItsMarkWent) {
+  // the widest links go: the widest left narrows the bar by less than its mark
+  delete ToolLink(F->SearchEdit);
+  delete ToolLink(F->SizeCombo);
+  for (TkxBarManagerStyle Style : {bmsFlat, bmsXP, bmsOffice11}) {
+    SCOPED_TRACE(int(Style));
+    M->SetStyle(Style);
+    ToolsBar->SetFloatLeft(100);
+    ToolsBar->SetFloatTop(100);
+    ToolsBar->SetFloatClientWidth(10);  // a link a row: the widest sets the width
+    ToolsBar->SetDockingStyle(dsNone);
+    Pump();
+    TkxBarControl* bar = ToolsBar->Control();
+    ASSERT_NE(bar, nullptr);
+    TkxBarQuickControl* q = OpenQuick(bar);
+    ASSERT_NE(q, nullptr);
+    TkxBarSubMenuControl* rows = OpenRows(q);
+    ASSERT_NE(rows, nullptr);
+    const int wide = bar->GetWindowRect().Width();
+    ClickLink(rows->ItemLinks()->Items(ToolLink(F->OfficeStyle)->Index()));
+    ASSERT_FALSE(ToolLink(F->OfficeStyle)->Visible());
+    ASSERT_EQ(bar->QuickControl(), q) << "the quick window stays open";
+    ASSERT_LT(bar->GetWindowRect().Width(), wide);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(bar->Handle()), 0);
+    hb->Key(VK_ESCAPE);
+    hb->Key(VK_ESCAPE);
+    hb->Key(VK_ESCAPE);
+    Pump();
+    ToolLink(F->OfficeStyle)->SetVisible(true);
+    ToolsBar->SetDockingStyle(dsTop);
+    Pump();
+  }
+}
+
 // Moving the mouse from the open window onto another button of the toolbar
 // selects that button; the window closes a moment later. Resting on the
 // window's own entry or on a row of its menu keeps it open.
