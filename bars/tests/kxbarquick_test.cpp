@@ -20,6 +20,14 @@ class QuickTest : public BarsFormTest {
     Pump();
     return dynamic_cast<TkxBarQuickControl*>(Bar->QuickControl());
   }
+  // The toolbar floated at (100, 100), shown.
+  TkxBarControl* FloatTools() {
+    ToolsBar->SetFloatLeft(100);
+    ToolsBar->SetFloatTop(100);
+    ToolsBar->SetDockingStyle(dsNone);
+    Pump();
+    return ToolsBar->Control();
+  }
   // Opens the add-or-remove menu of an open quick window.
   TkxBarSubMenuControl* OpenRows(TkxBarQuickControl* Q) {
     TkxBarItemLink* sub = LinkOf(Q->ItemLinks(), Q->QuickSubItem());
@@ -205,11 +213,7 @@ TEST_F(QuickTest, AHiddenQuickWindowCloses) {
 // The open window stays joined to the mark when the floating toolbar moves:
 // its top line shows the joint under the mark's new place.
 TEST_F(QuickTest, TheWindowStaysJoinedToTheMarkOfAMovedToolbar) {
-  ToolsBar->SetFloatLeft(100);
-  ToolsBar->SetFloatTop(100);
-  ToolsBar->SetDockingStyle(dsNone);
-  Pump();
-  TkxBarControl* bar = ToolsBar->Control();
+  TkxBarControl* bar = FloatTools();
   ASSERT_NE(bar, nullptr);
   TkxBarQuickControl* q = OpenQuick(bar);
   ASSERT_NE(q, nullptr);
@@ -237,12 +241,8 @@ TEST_F(QuickTest, AFloatingToolbarNarrowedByARowShowsTheJointWhereItsMarkWent) {
   for (TkxBarManagerStyle Style : {bmsFlat, bmsXP, bmsOffice11}) {
     SCOPED_TRACE(int(Style));
     M->SetStyle(Style);
-    ToolsBar->SetFloatLeft(100);
-    ToolsBar->SetFloatTop(100);
     ToolsBar->SetFloatClientWidth(10);  // a link a row: the widest sets the width
-    ToolsBar->SetDockingStyle(dsNone);
-    Pump();
-    TkxBarControl* bar = ToolsBar->Control();
+    TkxBarControl* bar = FloatTools();
     ASSERT_NE(bar, nullptr);
     TkxBarQuickControl* q = OpenQuick(bar);
     ASSERT_NE(q, nullptr);
