@@ -268,9 +268,8 @@ void TkxBarItemLink::CreateControl() {
 void TkxBarItemLink::DestroyControl() {
   TkxBarItemControl* c = FControl;
   if (!c) return;
-  // let go of first: the control's destruction may clear the manager's
-  // choice, which closes the menus the control sits in, and their closing
-  // frees their links' controls (this one again, were it still held)
+  // let go of first: what the control's destruction sets off (a menu that
+  // closes frees its links' controls) finds none here to free again
   FControl = nullptr;
   c->Free();
 }
