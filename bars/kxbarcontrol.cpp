@@ -878,7 +878,8 @@ void TCustomkxBarControl::DoLButtonUp(TWMMouse& Message) {
   }
   TCustomControl::Dispatch(Message);
   if (FDragPending) {
-    FDragPending = false;
+    // no drag came of the press: losing the capture drops it, and the
+    // manager's dragged link with it (a link left there stays framed)
     ReleaseCapture();
     return;
   }

@@ -480,13 +480,16 @@ bool TkxBarControl::PlacementMessage(TMessage& Message) {
         FBar->SetDockingStyleAndControl(FDockingStyle, FDockControl);
       if (!kxBarIsBarControlAlive(self)) return true;
       StoreBarPosition();
-      // an open quick-customizing window stays joined to the mark where it went
+      // an open quick-customizing window stays joined to the mark where it
+      // went; the joint is drawn in both frames, and this one was painted for
+      // the new size while the window still knew the old mark
       if (FQuickControl && FQuickControl->HandleAllocated()) {
         TRect mark;
         GetMarkScreenRect(mark);
         FQuickControl->SetOwnerItemRect(mark);
         FQuickControl->UpdateShadow();
         RedrawWindow(FQuickControl->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
       }
       auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam);
       if (wp && (wp->flags & SWP_NOSIZE) && !(wp->flags & SWP_NOMOVE) && FDockingStyle != dsNone &&

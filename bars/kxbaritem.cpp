@@ -194,9 +194,34 @@ bool TkxBarItem::IsImageAssigned() const {
 // ---------------------------------------------------------------------------
 // notifications to the controls of the links
 
+namespace {
+
+// A link whose control shows an item, with the link whose settings it shows.
+struct TShowingLink {
+  TkxBarItemLink* Link;
+  TkxBarItemLink* Shown;
+};
+
+// The item's own links, and the rows of the open quick-customizing menu that
+// stand for one of them: those are links of another item, and show the
+// caption, glyph and shortcut of the link they stand for.
+std::vector<TShowingLink> ShowingLinks(const TkxBarItem* Item) {
+  std::vector<TShowingLink> r;
+  for (int i = 0; i < Item->LinkCount(); ++i) r.push_back({Item->Links(i), Item->Links(i)});
+  TkxBarQuickControl* q = kxBarGetQuickControl();
+  TkxBarItem* rows = q ? q->QuickCustItem() : nullptr;
+  if (rows && rows != Item)
+    for (int i = 0; i < rows->LinkCount(); ++i)
+      if (TkxBarItemLink* shown = rows->Links(i)->OriginalLink(); shown && shown->Item() == Item)
+        r.push_back({rows->Links(i), shown});
+  return r;
+}
+
+}  // namespace
+
 void TkxBarItem::CaptionChanged() {
-  for (TkxBarItemLink* l : std::vector<TkxBarItemLink*>(FLinks))
-    if (l->Control() && !l->UserDefine().Contains(udCaption)) l->Control()->CaptionChanged();
+  for (const TShowingLink& l : ShowingLinks(this))
+    if (l.Link->Control() && !l.Shown->UserDefine().Contains(udCaption)) l.Link->Control()->CaptionChanged();
 }
 
 void TkxBarItem::EnabledChanged() {
@@ -205,13 +230,13 @@ void TkxBarItem::EnabledChanged() {
 }
 
 void TkxBarItem::GlyphChanged() {
-  for (TkxBarItemLink* l : std::vector<TkxBarItemLink*>(FLinks))
-    if (l->Control() && !l->UserDefine().Contains(udGlyph)) l->Control()->GlyphChanged();
+  for (const TShowingLink& l : ShowingLinks(this))
+    if (l.Link->Control() && !l.Shown->UserDefine().Contains(udGlyph)) l.Link->Control()->GlyphChanged();
 }
 
 void TkxBarItem::ShortCutChanged() {
-  for (TkxBarItemLink* l : std::vector<TkxBarItemLink*>(FLinks))
-    if (l->Control()) l->Control()->ShortCutChanged();
+  for (const TShowingLink& l : ShowingLinks(this))
+    if (l.Link->Control()) l.Link->Control()->ShortCutChanged();
 }
 
 void TkxBarItem::RepaintControls() {

@@ -268,8 +268,10 @@ void TkxBarItemLink::CreateControl() {
 void TkxBarItemLink::DestroyControl() {
   TkxBarItemControl* c = FControl;
   if (!c) return;
-  c->Free();
+  // let go of first: what the control's destruction sets off (a menu that
+  // closes frees its links' controls) finds none here to free again
   FControl = nullptr;
+  c->Free();
 }
 
 // ---- accelerators ----

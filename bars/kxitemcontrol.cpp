@@ -9,7 +9,9 @@ TkxBarItemControl::TkxBarItemControl(TkxBarItemLink* ALink) : FLink(ALink), FPar
 
 TkxBarItemControl::~TkxBarItemControl() {
   TkxBarManager* m = BarManager();
-  if (m && m->SelectedItem() == this) m->SetSelectedItem(nullptr);
+  // only forgotten: a change of the choice closes the menus it sits in while
+  // customizing (this one's own bar among them) and repaints it
+  if (m && m->SelectedItem() == this) m->ForgetSelectedItem();
   if (FLink && FLink->FControl == this) FLink->FControl = nullptr;
   if (FParent && m && !m->IsDestroying() && !m->IsCustomizingOrDesigning() && FParent->SelectedControl() == this) {
     if (!FLink || FLink->ShownIndex() < 0 || FParent->Locked()) FParent->ClearSelectedControl();

@@ -424,7 +424,7 @@ TExpStep TExpSession::Choose() {
 // ---------------------------------------------------------------------------
 // running a step
 
-void TExpSession::Execute(const TExpStep& S) {
+void TExpSession::Execute(const TExpStep& S, std::vector<HWND>* OpenAtPress) {
   HeadlessBackend& Hb = FCtx->Hb();
   auto Pump = [&] { FCtx->Pump(); };
   const int X = S.Int(0), Y = S.Int(1);
@@ -432,6 +432,7 @@ void TExpSession::Execute(const TExpStep& S) {
     Hb.AdvanceClock(2000);  // never the second click of a double click
     Hb.MouseMove(X, Y);
     Pump();
+    if (OpenAtPress) *OpenAtPress = Popups();
     Hb.Click(X, Y, S.Kind == "click" ? HeadlessBackend::Left : HeadlessBackend::Right);
     Pump();
   } else if (S.Kind == "dclick") {
@@ -692,14 +693,33 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   // left open) changed what the gesture means.
   if (Framed() != E.Framed) return;
   const std::vector<HWND> Pre = Popups();
-  Execute(E.Opener);
-  HWND Again = nullptr;
-  for (HWND P : Popups())
-    if (!Contains(Pre, P)) Again = P;
+  std::vector<HWND> AtPress;
+  Execute(E.Opener, &AtPress);
+  auto NewSince = [&](const std::vector<HWND>& Earlier) {
+    HWND New = nullptr;
+    for (HWND P : Popups())
+      if (!Contains(Earlier, P)) New = P;
+    return New;
+  };
+  HWND Again = NewSince(Pre);
+  // The pointer's arrival may open the pop-up by itself (a bar still in the
+  // dropped-down part of its menu mode opens the menu of the item the pointer
+  // selects), and the press on the item whose menu is open then closes it, as
+  // on a menu bar: the next click must open it.
+  bool ArrivalOpened = false;
+  for (HWND P : AtPress) ArrivalOpened = ArrivalOpened || !Contains(Pre, P);
+  if (!Again && ArrivalOpened) {
+    const std::vector<HWND> Closed = Popups();
+    Execute(E.Opener);
+    Again = NewSince(Closed);
+  }
   if (!Again) {
     Out.push_back({"reopen",
                    "the pop-up that \"" + E.Opener.Line() + "\" opened (step " + std::to_string(E.Index + 1) +
-                       ") does not open again by the same gesture after \"" + Step.Line() + "\" closed it",
+                       ") does not open again by the same gesture after \"" + Step.Line() + "\" closed it" +
+                       (ArrivalOpened ? " (the pointer's arrival opened it and the press closed it; a second "
+                                        "click opens nothing)"
+                                      : ""),
                    Index});
     return;
   }

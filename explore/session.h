@@ -47,7 +47,8 @@ class TExpSession : public TObject {
     std::string Record;
   };
 
-  void Execute(const TExpStep& Step);
+  // OpenAtPress, when given, gets the pop-ups open when a click's press comes.
+  void Execute(const TExpStep& Step, std::vector<HWND>* OpenAtPress = nullptr);
   void InstallAnswerer();
   bool IdleInput();
   void Answer(TCustomForm* Form);

@@ -395,6 +395,38 @@ TEST_F(CustomizeTest, ALinkDraggedOutOfAnOpenMenuLandsOnAToolbar) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A link dragged out of an open menu and dropped off every bar: the link,
+// still the chosen one, goes (the menu closing with the choice while its
+// control is freed freed that control a second time) unless Ctrl copies it.
+TEST_F(CustomizeTest, ALinkDraggedOutOfAnOpenMenuOffEveryBarGoesOnce) {
+  for (bool Ctrl : {false, true}) {
+    SCOPED_TRACE(Ctrl);
+    BarsFormTest::TearDown();
+    SetUp();
+    Customize();
+    ClickLink(LinkOf(MainMenu->ItemLinks(), F->FileMenu));
+    TkxBarSubMenuControl* menu = OpenMenu(MainMenu);
+    ASSERT_NE(menu, nullptr);
+    const TRect r = LinkScreenRect(LinkIn(menu, F->NewItem));
+    const TPoint from = Centre(r);
+    const TPoint away{menu->GetWindowRect().right + 4, from.y + 8};
+    std::vector<std::function<void()>> steps;
+    if (Ctrl) steps.push_back([this] { hb->KeyDown(VK_CONTROL); });
+    for (auto& step : DragTo(from, away)) steps.push_back(step);
+    steps.push_back(Release(away));
+    if (Ctrl) steps.push_back([this] { hb->KeyUp(VK_CONTROL); });
+    Run(steps);
+    EXPECT_EQ(LinkOf(F->FileMenu->SubItemLinks(), F->NewItem) != nullptr, Ctrl);
+    EXPECT_NE(LinkOf(F->FileMenu->SubItemLinks(), F->OpenItem), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    // the menu opens again and shows what is left
+    if (OpenMenu(MainMenu) == nullptr) ClickLink(LinkOf(MainMenu->ItemLinks(), F->FileMenu));
+    menu = OpenMenu(MainMenu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(LinkIn(menu, F->NewItem) != nullptr, Ctrl);
+  }
+}
+
 // A link dragged over a tall menu's bottom scroll arrow finds no place
 // there; the menu the arrow belongs to may close under the mouse, and the
 // drag goes on without it.
@@ -650,4 +682,39 @@ TEST_F(CustomizeTest, TheFrameOfAnItemChosenInAnOpenMenuGoesWhenAnotherIsChosen)
       EXPECT_EQ(SelectedItemOf(Menu), F->NewItem);
       EXPECT_EQ(PixelsUnlikeAFullRepaint(Menu->Handle()), 0);
     }
+}
+
+// While customizing, a click on an item chooses it (the press may start a
+// drag of it); once a click elsewhere took the choice away, the item is
+// framed no more: a menu closed that way and opened again frames none of its
+// items, and a toolbar button loses its frame.
+TEST_F(CustomizeTest, AnItemClickedAndLeftByAClickElsewhereIsFramedNoMore) {
+  Customize();
+  const TPoint elsewhere = F->ClientToScreen(TPoint{400, 250});
+  // in a menu: the menu closes and opens again by its sub item
+  TkxBarItemLink* file = LinkOf(MainMenu->ItemLinks(), F->FileMenu);
+  ClickLink(file);
+  TkxBarSubMenuControl* menu = OpenMenu(MainMenu);
+  ASSERT_NE(menu, nullptr);
+  ClickLink(LinkIn(menu, F->OpenItem));
+  ASSERT_EQ(SelectedItemOf(menu), F->OpenItem);
+  hb->Click(elsewhere.x, elsewhere.y);
+  Pump();
+  ASSERT_EQ(OpenMenu(MainMenu), nullptr);
+  ClickLink(file);
+  menu = OpenMenu(MainMenu);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(PixelsUnlikeAFullRepaint(menu->Handle()), 0);
+  ClickLink(file);
+  ASSERT_EQ(OpenMenu(MainMenu), nullptr);
+  // on a toolbar: the button looks as it did before it was chosen
+  hb->Click(elsewhere.x, elsewhere.y);
+  Pump();
+  const TRawImage before = ToolsImage();
+  ClickLink(ToolLink(F->CutButton));
+  ASSERT_EQ(M->SelectedItem(), ToolLink(F->CutButton)->Control());
+  hb->Click(elsewhere.x, elsewhere.y);
+  Pump();
+  EXPECT_EQ(M->SelectedItem(), nullptr);
+  EXPECT_TRUE(ToolsImage().Pixels == before.Pixels);
 }

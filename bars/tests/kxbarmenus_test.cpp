@@ -390,3 +390,52 @@ TEST_F(BarsMenuTest, APrintedMenuLooksAsItDoesOnTheScreen) {
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
 }
+
+// A toolbar's menu opened by a click and left by Right: the selection moves
+// on to the next button, and the toolbar stays in the part of menu mode where
+// a menu opens as soon as its item is selected. The pointer arriving back on
+// the item opens its menu, a press on that item closes it (as a press on an
+// open menu's item on the menu bar does), and the next click opens it.
+TEST_F(BarsMenuTest, AToolbarMenuLeftByRightOpensOnTheWayBackAndAClickTogglesIt) {
+  for (TkxBarManagerStyle Style : {bmsXP, bmsOffice11}) {
+    SCOPED_TRACE(int(Style));
+    BarsFormTest::TearDown();
+    BarsFormTest::SetUp();
+    F->BarManager1->SetStyle(Style);
+    // a floating toolbar of a button and a sub item, as the program's own
+    while (Tools->Count() > 1) delete Tools->Items(Tools->Count() - 1);
+    Tools->Add()->SetItem(F->RecentMenu);
+    ToolsBar->SetFloatLeft(300);
+    ToolsBar->SetFloatTop(200);
+    ToolsBar->SetDockingStyle(dsNone);
+    Pump();
+    TkxBarControl* T = ToolsBar->Control();
+    TkxBarItemLink* Recent = ToolLink(F->RecentMenu);
+    ASSERT_NE(Recent->Control(), nullptr);
+    const TRect R = LinkScreenRect(Recent);
+    const TPoint P{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+    hb->MouseMove(P.x, P.y);
+    hb->Click(P.x, P.y);
+    Pump();
+    ASSERT_NE(OpenMenu(T), nullptr);
+    Key(VK_RIGHT);
+    EXPECT_EQ(OpenMenu(T), nullptr);
+    EXPECT_EQ(SelectedItemOf(T), F->CutButton);
+    const TRect C = LinkScreenRect(ToolLink(F->CutButton));
+    hb->MouseMove((C.left + C.right) / 2, (C.top + C.bottom) / 2);
+    Pump();
+    hb->MouseMove(P.x, P.y);
+    Pump();
+    EXPECT_NE(OpenMenu(T), nullptr) << "the pointer's arrival opens it";
+    Wait(2000);  // no double click with the first
+    hb->Click(P.x, P.y);
+    Pump();
+    EXPECT_EQ(OpenMenu(T), nullptr) << "the press on its open item closes it";
+    Wait(2000);  // no double click
+    hb->Click(P.x, P.y);
+    Pump();
+    EXPECT_NE(OpenMenu(T), nullptr) << "the next click opens it";
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
+}

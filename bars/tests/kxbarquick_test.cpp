@@ -20,6 +20,14 @@ class QuickTest : public BarsFormTest {
     Pump();
     return dynamic_cast<TkxBarQuickControl*>(Bar->QuickControl());
   }
+  // The toolbar floated at (100, 100), shown.
+  TkxBarControl* FloatTools() {
+    ToolsBar->SetFloatLeft(100);
+    ToolsBar->SetFloatTop(100);
+    ToolsBar->SetDockingStyle(dsNone);
+    Pump();
+    return ToolsBar->Control();
+  }
   // Opens the add-or-remove menu of an open quick window.
   TkxBarSubMenuControl* OpenRows(TkxBarQuickControl* Q) {
     TkxBarItemLink* sub = LinkOf(Q->ItemLinks(), Q->QuickSubItem());
@@ -205,11 +213,7 @@ TEST_F(QuickTest, AHiddenQuickWindowCloses) {
 // The open window stays joined to the mark when the floating toolbar moves:
 // its top line shows the joint under the mark's new place.
 TEST_F(QuickTest, TheWindowStaysJoinedToTheMarkOfAMovedToolbar) {
-  ToolsBar->SetFloatLeft(100);
-  ToolsBar->SetFloatTop(100);
-  ToolsBar->SetDockingStyle(dsNone);
-  Pump();
-  TkxBarControl* bar = ToolsBar->Control();
+  TkxBarControl* bar = FloatTools();
   ASSERT_NE(bar, nullptr);
   TkxBarQuickControl* q = OpenQuick(bar);
   ASSERT_NE(q, nullptr);
@@ -224,6 +228,40 @@ TEST_F(QuickTest, TheWindowStaysJoinedToTheMarkOfAMovedToolbar) {
   std::uint32_t frame = hb->ScreenPixel(w.left + 20, w.top) & 0xFFFFFF;
   for (int x = mark.left + 2; x < mark.right - 2; ++x)
     EXPECT_NE(hb->ScreenPixel(x, w.top) & 0xFFFFFF, frame) << x;
+}
+
+// A row of the add-or-remove menu hides a link of a floating toolbar: the
+// toolbar narrows under the open quick window, and its frame shows the joint
+// with that window under the mark's new place (the frame was painted for the
+// new size before the window heard of the mark's move, and not again).
+TEST_F(QuickTest, AFloatingToolbarNarrowedByARowShowsTheJointWhereItsMarkWent) {
+  // the widest links go: the widest left narrows the bar by less than its mark
+  delete ToolLink(F->SearchEdit);
+  delete ToolLink(F->SizeCombo);
+  for (TkxBarManagerStyle Style : {bmsFlat, bmsXP, bmsOffice11}) {
+    SCOPED_TRACE(int(Style));
+    M->SetStyle(Style);
+    ToolsBar->SetFloatClientWidth(10);  // a link a row: the widest sets the width
+    TkxBarControl* bar = FloatTools();
+    ASSERT_NE(bar, nullptr);
+    TkxBarQuickControl* q = OpenQuick(bar);
+    ASSERT_NE(q, nullptr);
+    TkxBarSubMenuControl* rows = OpenRows(q);
+    ASSERT_NE(rows, nullptr);
+    const int wide = bar->GetWindowRect().Width();
+    ClickLink(rows->ItemLinks()->Items(ToolLink(F->OfficeStyle)->Index()));
+    ASSERT_FALSE(ToolLink(F->OfficeStyle)->Visible());
+    ASSERT_EQ(bar->QuickControl(), q) << "the quick window stays open";
+    ASSERT_LT(bar->GetWindowRect().Width(), wide);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(bar->Handle()), 0);
+    hb->Key(VK_ESCAPE);
+    hb->Key(VK_ESCAPE);
+    hb->Key(VK_ESCAPE);
+    Pump();
+    ToolLink(F->OfficeStyle)->SetVisible(true);
+    ToolsBar->SetDockingStyle(dsTop);
+    Pump();
+  }
 }
 
 // Moving the mouse from the open window onto another button of the toolbar
@@ -289,5 +327,53 @@ TEST_F(QuickTest, TheMarkOfADockedToolbarShowsItsState) {
     hb->MouseMove(P.x, P.y + 150);
     Wait(200);
     EXPECT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0) << "its window closed, the pointer away";
+  }
+}
+
+// The program changes a toolbar item while the add-or-remove menu is open:
+// the item's row shows the change at once, the menu sized anew where its
+// text grew or lost its shortcut (it equals a full repaint of it).
+TEST_F(QuickTest, ARowShowsAChangeOfItsItemAtOnce) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TBarsTestForm*)> Change;
+  };
+  const TCase cases[] = {
+      {"shortcut removed", [](TBarsTestForm* F) { F->CutButton->SetShortCut(0); }},
+      {"shortcut given", [](TBarsTestForm* F) { F->CopyButton->SetShortCut(TShortCut(scCtrl + 'C')); }},
+      {"longer caption", [](TBarsTestForm* F) { F->CopyButton->SetCaption(A("复制选中的文字")); }},
+      {"glyph", [](TBarsTestForm* F) {
+         TBitmap glyph;
+         glyph.SetSize(16, 16);
+         glyph.Canvas()->Brush()->SetColor(clFuchsia);
+         glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+         glyph.Canvas()->Brush()->SetColor(clNavy);
+         glyph.Canvas()->FillRect(TRect{3, 3, 13, 13});
+         F->CopyButton->SetGlyph(&glyph);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    TkxBarQuickControl* q = OpenQuick(ToolsBar->Control());
+    ASSERT_NE(q, nullptr);
+    TkxBarSubMenuControl* rows = OpenRows(q);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(PixelsUnlikeAFullRepaint(rows->Handle()), 0);
+    c.Change(F);
+    Pump();
+    ASSERT_EQ(q->ChildMenu(), rows) << "the menu stays open";
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(rows->Handle()), 0);
+    // sized as the menu opened afresh
+    const TRect sized = rows->GetWindowRect();
+    hb->Key(VK_ESCAPE);
+    Pump();
+    ASSERT_EQ(q->ChildMenu(), nullptr);
+    Wait(1000);  // no double click
+    rows = OpenRows(q);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetWindowRect().Width(), sized.Width());
+    EXPECT_EQ(rows->GetWindowRect().Height(), sized.Height());
   }
 }

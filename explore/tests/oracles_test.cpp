@@ -57,6 +57,45 @@ struct TPopupKeys : TObject {
   }
 };
 
+// A button like an item of a menu bar: a click opens its pop-up, or closes it
+// when it is open; once a key closed the pop-up, the pointer's arrival opens
+// it again. When Stuck, a pop-up a press closed never opens again.
+class TArmedOpener : public TCustomControl {
+  PV_CLASS(TArmedOpener, TCustomControl)
+ public:
+  explicit TArmedOpener(TComponent* AOwner) : TCustomControl(AOwner) {}
+  TForm* Popup = nullptr;
+  bool Armed = false, Stuck = false, ClosedByPress = false;
+  void Click() override {
+    if (Popup->Visible()) {
+      Popup->Hide();
+      Armed = false;
+      ClosedByPress = true;
+    } else if (!Stuck || !ClosedByPress) {
+      Popup->Show();
+    }
+  }
+
+ protected:
+  void MouseMove(TShiftState Shift, int X, int Y) override {
+    TCustomControl::MouseMove(Shift, X, Y);
+    if (Armed && !Popup->Visible()) Popup->Show();
+  }
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clBtnFace);
+    Canvas()->FillRect(ClientRect());
+  }
+};
+
+struct TArmingKeys : TObject {
+  TArmedOpener* Opener = nullptr;
+  void KeyDown(TObject*, Word& Key, TShiftState) {
+    if (Key != VK_ESCAPE) return;
+    Opener->Popup->Hide();
+    Opener->Armed = true;
+  }
+};
+
 class TFaultyHost : public TExpHost {
  public:
   void Build(TExpContext& Ctx) override {
@@ -84,6 +123,15 @@ class TFaultyHost : public TExpHost {
     FKeys.Popup = FPopup;
     FPopup->OnKeyDown = TKeyEvent(&FKeys, &TPopupKeys::KeyDown);
     FOpener->Popup = FPopup;
+    FArmed = NewObject<TArmedOpener>(FForm);
+    FArmed->SetParent(FForm);
+    FArmed->SetBounds(100, 60, 80, 24);
+    FArmed->Popup = NewObject<TForm>(Application, 0);
+    FArmed->Popup->SetBorderStyle(bsNone);
+    FArmed->Popup->SetBounds(300, 250, 120, 80);
+    FArmed->Popup->SetKeyPreview(true);
+    FArmingKeys.Opener = FArmed;
+    FArmed->Popup->OnKeyDown = TKeyEvent(&FArmingKeys, &TArmingKeys::KeyDown);
     FForm->Show();
   }
   std::vector<HWND> Windows() override { return {FForm->Handle()}; }
@@ -114,6 +162,8 @@ class TFaultyHost : public TExpHost {
       pvsql::Db(FFile).Exec("UPDATE t SET v = 'stray' WHERE id = 3");
     } else if (C == "save") {  // a command that writes the table it says it writes
       pvsql::Db(FFile).Exec("INSERT INTO saved (v) VALUES ('kept')");
+    } else if (C == "stuck") {
+      FArmed->Stuck = true;
     } else if (C == "nothing") {
     } else {
       return false;
@@ -129,6 +179,8 @@ class TFaultyHost : public TExpHost {
   TADOTable* FTable = nullptr;
   TOnceOpener* FOpener = nullptr;
   TPopupKeys FKeys;
+  TArmedOpener* FArmed = nullptr;
+  TArmingKeys FArmingKeys;
 };
 
 TExpStep Step(const std::string& Line) {
@@ -161,6 +213,10 @@ TEST(ExploreOracles, EachFaultGivesTheViolationOfItsOracle) {
       {{"host hang"}, "hang"},
       // the form's client starts near (103, 122): the opener is below the label
       {{"click 140 195", "key 27 0"}, "reopen"},
+      // beside it a menu-bar-like one: the pointer's arrival opens the pop-up
+      // Esc closed, the press closes it, and the next click opens it
+      {{"click 240 195", "key 27 0"}, ""},
+      {{"host stuck", "click 240 195", "key 27 0"}, "reopen"},
   };
   for (const auto& C : Cases) {
     std::vector<TExpStep> Steps;
