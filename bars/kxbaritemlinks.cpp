@@ -47,6 +47,10 @@ TkxBarItemLink::~TkxBarItemLink() {
       invertNext = (vi == 0 && nextVisible->FBeginGroup) || (FBeginGroup && !nextVisible->FBeginGroup);
     }
   }
+  // The customizing selection goes before the control: clearing it closes the
+  // menus it sits in, and those free the control as they close. Cleared from
+  // the control's own destruction, the closing menu would free it a second time.
+  if (FControl && m && !m->IsDestroying() && m->SelectedItem() == FControl) m->SetSelectedItem(nullptr);
   TCustomkxBarControl* window = list ? list->BarControl() : nullptr;
   if (FControl && window && window->SelectedControl() == FControl) window->ClearSelectedControl();
   DestroyControl();

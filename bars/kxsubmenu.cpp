@@ -29,9 +29,11 @@ TkxBarSubMenuControl::~TkxBarSubMenuControl() {
   FChildMenu = nullptr;
   if (FParentBar && kxBarIsBarControlAlive(kxBarRef(FParentBar))) {
     if (FParentBar->ChildMenu() == this) FParentBar->SetChildMenu(nullptr);
-    // the item that opened the menu is no longer active
-    if (FSubItemControl && FParentBar->OwnsItemControl(FSubItemControl) && FSubItemControl->Active())
+    // the item that opened the menu is no longer active, and no longer drawn open
+    if (FSubItemControl && FParentBar->OwnsItemControl(FSubItemControl) && FSubItemControl->Active()) {
       FSubItemControl->TkxBarItemControl::Deactivate(true);
+      FSubItemControl->Repaint();
+    }
   }
   if (FActive) TCustomkxBarControl::SetActive(false);
   if (HandleAllocated()) DestroyHandle();

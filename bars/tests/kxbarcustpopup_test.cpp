@@ -171,6 +171,52 @@ TEST_F(CustPopupTest, EntriesChangeTheLink) {
   EXPECT_EQ(kxBarGetCustomizingPopupLink(), nullptr);
 }
 
+// A link deleted from its customizing pop-up while it sits in an open menu:
+// the menus of the main menu close, the link goes from its sub item, and
+// nothing stays chosen (the control was freed twice: once by the link, once
+// by its menu closing as the choice was cleared).
+TEST_F(CustPopupTest, ALinkOfAnOpenMenuIsDeletedAndItsMenusClose) {
+  struct Case {
+    const char* Name;
+    std::vector<TkxBarSubItem* TBarsTestForm::*> Path;  // the menus opened, outermost first
+    TkxBarButton* TBarsTestForm::*Deleted;
+  };
+  const Case Cases[] = {
+      {"in a menu", {&TBarsTestForm::FileMenu}, &TBarsTestForm::NewItem},
+      {"in a nested menu", {&TBarsTestForm::FileMenu, &TBarsTestForm::RecentMenu}, &TBarsTestForm::FirstRecent},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    M->SetCustomizing(true);
+    Pump();
+    TCustomkxBarControl* bar = MainMenu;
+    for (TkxBarSubItem* TBarsTestForm::*Sub : C.Path) {
+      ClickLink(LinkOf(bar->ItemLinks(), F->*Sub));
+      bar = OpenMenu(bar);
+      ASSERT_NE(bar, nullptr);
+    }
+    TkxBarItem* deleted = F->*C.Deleted;
+    TkxBarSubItem* owner = F->*C.Path.back();
+    TkxBarItemLink* link = LinkOf(bar->ItemLinks(), deleted);
+    ASSERT_NE(link, nullptr);
+    TkxBarCustomizingPopup* popup = RightClick(link);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(M->SelectedItem(), link->Control());
+    ClickLink(LinkOf(popup->ItemLinks(), Entry(popup, 1)));
+    EXPECT_EQ(LinkOf(owner->ItemLinks(), deleted), nullptr);
+    EXPECT_EQ(OpenMenu(MainMenu), nullptr);
+    EXPECT_EQ(kxBarGetCustomizingPopup(), nullptr);
+    EXPECT_EQ(kxBarGetCustomizingPopupLink(), nullptr);
+    EXPECT_EQ(M->SelectedItem(), nullptr);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0);
+    // the menu opens again without the link
+    ClickLink(LinkOf(MainMenu->ItemLinks(), F->*C.Path.front()));
+    ASSERT_NE(OpenMenu(MainMenu), nullptr);
+  }
+}
+
 TEST_F(CustPopupTest, AnEmptyNameIsRefused) {
   M->SetCustomizing(true);
   Pump();
