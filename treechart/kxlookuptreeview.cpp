@@ -284,9 +284,17 @@ void TPopupDBTreeView::WMActivate(TMessage& Message) {
   TkxDBTreeView::Dispatch(Message);
   if (LOWORD(Message.WParam) == WA_INACTIVE && DroppedDown()) {
     // A press on the edit that took the activation away must not open it again.
+    // Only a press on its text reaches its MouseDown, which clears the mark; a
+    // press on its frame must leave none for the next click.
     POINT p;
     GetCursorPos(&p);
-    FEdit->FClosedByPress = GetKeyState(VK_LBUTTON) < 0 && FEdit->HandleAllocated() && WindowFromPoint(p) == FEdit->Handle();
+    bool onText = false;
+    if (FEdit->HandleAllocated() && WindowFromPoint(p) == FEdit->Handle()) {
+      const TPoint c = FEdit->ScreenToClient(TPoint(p.x, p.y));
+      const TRect r = FEdit->ClientRect();
+      onText = PtInRect(&r, c);
+    }
+    FEdit->FClosedByPress = GetKeyState(VK_LBUTTON) < 0 && onText;
     FEdit->CloseUp(false);
   }
 }

@@ -435,4 +435,23 @@ TEST_F(DesignWindowTest, ClosingSavesAndTheWindowGoes) {
     EXPECT_EQ(dynamic_cast<TSystemModuleForm*>(Application->Components(i)), nullptr);
 }
 
+// The table list opened by a click and closed by a second click on its edit,
+// in its text or on its frame, opens again at the next click: a press on the
+// frame reaches the edit as no click of its own, and was still taken for the
+// closing press at the next click.
+TEST_F(DesignWindowTest, TheTableListClosedByAClickOnItsEditOpensAgainAtTheNextClick) {
+  Open();
+  TCustomkxVTreeViewEdit* E = W->kxLookupTreeView1;
+  RECT R;
+  ASSERT_TRUE(GetWindowRect(E->Handle(), &R));
+  const TPoint Text = At(E, E->ClientWidth() / 2, 3), Frame{(R.left + R.right) / 2, int(R.bottom) - 1};
+  ASSERT_GT(Frame.y, At(E, 0, E->ClientHeight() - 1).y) << "the edit has a frame below its text";
+  for (const TPoint Closing : {Text, Frame, Text}) {
+    ClickAt(Text);
+    ASSERT_TRUE(E->DroppedDown()) << "opened after a press at " << Closing.y - R.top;
+    ClickAt(Closing);
+    ASSERT_FALSE(E->DroppedDown()) << "closed by a press at " << Closing.y - R.top;
+  }
+}
+
 }  // namespace
