@@ -15,7 +15,13 @@ void TuxCustomGridCellViewInfo::ReleaseForDestruction() {
   HitTest = nullptr;
   if (TGridHitTests* Shared = GridHitTests()) Shared->ForgetViewInfo(this);
   SetMouseCapture(false);
-  // Normal state stops the mouse tracking; no repaint while going away.
+  // A cell that goes away hot or pressed leaves that look on the screen,
+  // and the cell laid out in its place is normal: its place is painted
+  // again, straight on the control (a view being calculated, which frees
+  // the cells it makes anew, takes no view change).
+  if (FState != gcsNone && InvalidateOnStateChange()) TuxCustomGridCellViewInfo::Invalidate();
+  // Normal state stops the mouse tracking; nothing else of a state change
+  // runs while going away.
   FState = gcsNone;
   EndMouseTracking(this);
 }

@@ -1085,4 +1085,66 @@ TEST_F(DBBookFormTest, TheStripBesideABooksDetailsScrolledSidewaysLooksAsAFullRe
   }
 }
 
+// The filter button of a column of a book's chapters hot under the resting
+// pointer (its list closed by Escape, or the pointer moved onto it), then
+// Down: the focused row's change lays the chapters out anew, and the button
+// made anew is normal. After each step the screen shows what a full repaint
+// draws: the button hot in the old layout stayed on the screen.
+TEST_F(DBBookFormTest, TheChaptersFilterButtonLooksAsAFullRepaintWhenTheChaptersAreLaidOutAnew) {
+  TuxGridDBTableView* D = nullptr;
+  TPoint Button{-1, -1};
+  auto OpenList = [&] {
+    ClickOn(D, Button);
+    ASSERT_NE(ShownFilterList(D), nullptr) << "the list does not open";
+  };
+  auto ClickABooksPrice = [&] {
+    ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfPrice), RowOfBook(6))));
+    ASSERT_EQ(ShownFilterList(D), nullptr);
+    ASSERT_EQ(Grid->FocusedView(), Books);
+  };
+  auto CloseByEscape = [&] {
+    Press(VK_ESCAPE);
+    ASSERT_EQ(ShownFilterList(D), nullptr);
+  };
+  auto ClickTheChapter = [&] {
+    ClickOn(D, Middle(CellBounds(D, D->GetColumnByFieldName(A("章名")), 0)));
+    ASSERT_EQ(Grid->FocusedView(), D);
+  };
+  auto PointAtTheButton = [&] {
+    const TPoint S = D->Site()->ClientToScreen(Button);
+    hb->MouseMove(S.x, S.y);
+    Pump();
+  };
+  auto Down = [&] { Press(VK_DOWN); };
+  const struct {
+    const char* Name;
+    std::vector<std::function<void()>> Steps;
+  } Cases[] = {
+      {"the list closed by a click on a book, opened again, closed by Escape",
+       {OpenList, ClickABooksPrice, OpenList, CloseByEscape, Down}},
+      {"the pointer moved onto the button", {ClickTheChapter, PointAtTheButton, Down}},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    Books->OptionsView()->SetGroupByBox(true);
+    Books->OptionsView()->SetFooter(true);
+    Books->FilterBox()->SetVisible(fvAlways);
+    AddChapters(false);
+    Show();
+    SetExpanded(3, true);
+    D = DetailOf(3);
+    ASSERT_NE(D, nullptr);
+    Button = FilterButtonOf(D, "章名");
+    ASSERT_TRUE(Found(Button));
+    ASSERT_EQ(StaleScreenPixels("expanded"), 0);
+    for (std::size_t Step = 0; Step < K.Steps.size(); ++Step) {
+      ASSERT_NO_FATAL_FAILURE(K.Steps[Step]());
+      EXPECT_EQ(StaleScreenPixels("step" + std::to_string(Step + 1)), 0) << "step " << Step + 1;
+    }
+  }
+}
+
 }  // namespace
+
