@@ -399,9 +399,17 @@ void TuxGridEditingController::DelayTimerHandler(TObject*) {
 
 void TuxGridEditingController::EditAfterKeyDown(TObject*, Word& Key, TShiftState Shift) {
   if (Key && FController->IsKeyForController(Key, Shift)) {
-    FController->FromEditor = true;
-    TuxFinally Done([this] { FController->FromEditor = false; });
-    FController->KeyDown(Key, Shift);
+    // The key's handling may free the view, its controller and this one with
+    // it: a move out of a detail's row writes a master's edit, and the master
+    // reloaded frees its detail views.
+    TuxCustomGridTableController* C = FController;
+    TuxObjectLink* Link = uxAddObjectLink(C->TableView());
+    C->FromEditor = true;
+    TuxFinally Done([C, Link] {
+      if (Link->Ref) C->FromEditor = false;
+      uxRemoveObjectLink(Link);
+    });
+    C->KeyDown(Key, Shift);
   }
 }
 

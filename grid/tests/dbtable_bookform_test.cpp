@@ -1146,5 +1146,34 @@ TEST_F(DBBookFormTest, TheChaptersFilterButtonLooksAsAFullRepaintWhenTheChapters
   }
 }
 
+// A book's title typed and not yet written, then a chapter of that book
+// edited and left by Down or Alt+Down from its editor: the move writes the
+// title, which reloads the books and frees the chapters' view, its editor's
+// controller among them, while the key was still being handled. Nothing typed
+// is lost.
+TEST_F(DBBookFormTest, AKeyThatLeavesAChapterAfterATitleWasTypedWritesBoth) {
+  for (const unsigned Modifiers : {0u, unsigned(HeadlessBackend::Alt)}) {
+    SCOPED_TRACE(Modifiers ? "Alt+Down" : "Down");
+    TearDown();
+    SetUp();
+    AddChapters(false);
+    Show();
+    SetExpanded(5, true);
+    const TRect Title = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(5));
+    ASSERT_GT(Title.right, Title.left);
+    ClickOn(Books, Middle(Title));
+    Press(VK_F2);
+    Press(VK_END);
+    hb->CommitText("改");
+    Pump();
+    std::string Id, Before;
+    ASSERT_NO_FATAL_FAILURE(TypeIntoFirstChapter(5, "续", Id, Before));
+    Press(VK_DOWN, Modifiers);
+    EXPECT_EQ(Db->Query("SELECT 标题 FROM 书 WHERE id = 5")[0][0], "书5改");
+    ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(8))));
+    EXPECT_EQ(Db->Query("SELECT 章名 FROM 章 WHERE id = " + Id)[0][0], Before + "续");
+  }
+}
+
 }  // namespace
 
