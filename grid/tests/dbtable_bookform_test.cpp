@@ -178,6 +178,26 @@ class DBBookFormTest : public CtlTest {
     auto* P = C->HasFilterPopup() ? static_cast<TuxGridFilterPopup*>(static_cast<TObject*>(C->FilterPopup())) : nullptr;
     return P && P->HandleAllocated() && IsWindowVisible(P->Handle()) ? P : nullptr;
   }
+  // Clicks the line of a shown filter list whose text is Utf8.
+  void PickInFilterList(TuxGridFilterPopup* P, const char* Utf8) {
+    TuxListBox* List = P->ListBox();
+    int Line = -1;
+    for (int I = 0; I < List->Items()->Count(); ++I)
+      if (AnsiToUtf8(List->Items()->Get(I)) == Utf8) Line = I;
+    ASSERT_GE(Line, 0) << Utf8;
+    ClickScreenPoint(*hb, ListLinePoint(List, Line));
+  }
+  // A click on book Id's title, F2, End and Utf8 committed through the input
+  // method: the title is being typed, not yet written.
+  void TypeIntoTitle(int Id, const char* Utf8) {
+    const TRect Title = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(Id));
+    ASSERT_GT(Title.right, Title.left);
+    ClickOn(Books, Middle(Title));
+    Press(VK_F2);
+    Press(VK_END);
+    hb->CommitText(Utf8);
+    Pump();
+  }
   void Press(unsigned Key, unsigned Modifiers = 0) {
     hb->Key(Key, Modifiers);
     Pump();
@@ -671,12 +691,7 @@ TEST_F(DBBookFormTest, ClosingAfterWorkingTheChaptersFreesTheFormCleanly) {
          for (const char* Author : {"鲁迅", "老舍"}) {
            TuxGridFilterPopup* P = OpenAuthorsFilterList();
            ASSERT_NE(P, nullptr);
-           TuxListBox* List = P->ListBox();
-           int Line = -1;
-           for (int I = 0; I < List->Items()->Count(); ++I)
-             if (AnsiToUtf8(List->Items()->Get(I)) == Author) Line = I;
-           ASSERT_GE(Line, 0) << Author;
-           ClickScreenPoint(*hb, ListLinePoint(List, Line));
+           ASSERT_NO_FATAL_FAILURE(PickInFilterList(P, Author));
            ASSERT_TRUE(DC()->Filter()->Active());
          }
          const TPoint DropDown = FindViewHit(Books, [](TuxCustomGridHitTest* H) { return H->GetHitTestCode() == 104; }, 2);
@@ -963,22 +978,11 @@ TEST_F(DBBookFormTest, AValuePickedInTheChaptersFilterListFiltersTheChapters) {
   const TPoint Button = FilterButtonOf(D, "章名");
   ASSERT_TRUE(Found(Button));
   // a book's title being typed, not yet posted
-  const TRect Title = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(6));
-  ASSERT_GT(Title.right, Title.left);
-  ClickOn(Books, Middle(Title));
-  Press(VK_F2);
-  Press(VK_END);
-  hb->CommitText("改");
-  Pump();
+  ASSERT_NO_FATAL_FAILURE(TypeIntoTitle(6, "改"));
   ClickOn(D, Button);
   TuxGridFilterPopup* P = ShownFilterList(D);
   ASSERT_NE(P, nullptr);
-  TuxListBox* List = P->ListBox();
-  int Line = -1;
-  for (int I = 0; I < List->Items()->Count(); ++I)
-    if (AnsiToUtf8(List->Items()->Get(I)) == "第1章") Line = I;
-  ASSERT_GE(Line, 0);
-  ClickScreenPoint(*hb, ListLinePoint(List, Line));
+  ASSERT_NO_FATAL_FAILURE(PickInFilterList(P, "第1章"));
   EXPECT_EQ(ShownChapters(3), std::vector<std::string>{"1 第1章"});
   EXPECT_EQ(Db->Query("SELECT 标题 FROM 书 WHERE id = 6")[0][0], "书6改") << "the title typed was written";
 }
@@ -999,22 +1003,11 @@ TEST_F(DBBookFormTest, ChaptersGroupedWhileATitleIsTypedTakeTheGroupingAndTheTit
   ClickOn(Filtered, FilterButtonOf(Filtered, "书id"));
   TuxGridFilterPopup* P = ShownFilterList(Filtered);
   ASSERT_NE(P, nullptr);
-  TuxListBox* List = P->ListBox();
-  int Line = -1;
-  for (int I = 0; I < List->Items()->Count(); ++I)
-    if (AnsiToUtf8(List->Items()->Get(I)) == "4") Line = I;
-  ASSERT_GE(Line, 0);
-  ClickScreenPoint(*hb, ListLinePoint(List, Line));
+  ASSERT_NO_FATAL_FAILURE(PickInFilterList(P, "4"));
   ASSERT_EQ(ShownChapters(4), FileChapters(4));
   SetExpanded(5, true);
 
-  const TRect Title = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(4));
-  ASSERT_GT(Title.right, Title.left);
-  ClickOn(Books, Middle(Title));
-  Press(VK_F2);
-  Press(VK_END);
-  hb->CommitText("改");
-  Pump();
+  ASSERT_NO_FATAL_FAILURE(TypeIntoTitle(4, "改"));
 
   TuxGridDBTableView* D = DetailOf(5);
   ASSERT_NE(D, nullptr);
@@ -1159,13 +1152,7 @@ TEST_F(DBBookFormTest, AKeyThatLeavesAChapterAfterATitleWasTypedWritesBoth) {
     AddChapters(false);
     Show();
     SetExpanded(5, true);
-    const TRect Title = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(5));
-    ASSERT_GT(Title.right, Title.left);
-    ClickOn(Books, Middle(Title));
-    Press(VK_F2);
-    Press(VK_END);
-    hb->CommitText("改");
-    Pump();
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTitle(5, "改"));
     std::string Id, Before;
     ASSERT_NO_FATAL_FAILURE(TypeIntoFirstChapter(5, "续", Id, Before));
     Press(VK_DOWN, Modifiers);
