@@ -22,8 +22,12 @@ class TSettingsDialogHost : public TExpProgramHost {
                  "the dialog stays"});
     return A;
   }
-  // Its OK button keeps the settings in the library's settings table.
-  void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) override { Out.Tables.insert("SysqzSet"); }
+  // Its OK button keeps the settings in the library's settings table; the
+  // frame behind the dialog stays live, and its trees write as in the frame.
+  void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) override {
+    TExpProgramHost::MayWrite(Ctx, Step, Out);
+    Out.Tables.insert("SysqzSet");
+  }
 };
 
 }  // namespace

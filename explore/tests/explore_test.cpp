@@ -63,20 +63,24 @@ TEST(ExploreSteps, AReproductionReadsBack) {
   std::filesystem::remove_all(Dir);
 }
 
-// A walk keeps the pop-up hooks the program sets when its units start: a
-// pop-up still open when the walk's forms go closes with its form's window,
-// as in the program. The walk's fresh window manager had dropped them, so the
-// grid's list of recent filters, left open, was told it closed only once
-// the grid was half freed, and the process died.
-TEST(Exploring, APopupLeftOpenClosesWithItsFormAsInTheProgram) {
-  TExpRepro R;
-  std::string Error;
-  ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) +
-                                  "/explore/repros/grid-recent-filters-open-when-the-form-goes-crashes.txt",
-                              R, Error))
-      << Error;
-  for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed))
-    ADD_FAILURE() << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+// Walks whose violation was the explorer's own fault replay clean:
+// - A walk keeps the pop-up hooks the program sets when its units start: a
+//   pop-up still open when the walk's forms go closes with its form's window,
+//   as in the program. The walk's fresh window manager had dropped them, so
+//   the grid's list of recent filters, left open, was told it closed only
+//   once the grid was half freed, and the process died.
+// - The settings dialog's host shows the dialog without its modal loop, so
+//   the frame behind it stays live: a node deleted in the frame's tree is a
+//   write the host allows, as the frame's own host does.
+TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
+  for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
+                           "settings-dialog-a-node-deleted-in-the-frame-behind-it.txt"}) {
+    TExpRepro R;
+    std::string Error;
+    ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
+    for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed))
+      ADD_FAILURE() << File << ": " << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+  }
 }
 
 // A bounded walk over every host from fixed seeds: no violation. A failure
