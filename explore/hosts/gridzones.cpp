@@ -52,12 +52,19 @@ std::string TExpGridZones::ZoneAt(TuxCustomGridView* View, int X, int Y) {
   if (!H) return {};
   std::string Zone = AnsiToUtf8(H->ClassName());
   // A cell's part: its column, and whether the point lies on its editor or
-  // on the lines around it (a press there reaches no editor's button).
+  // on the lines around it (a press there reaches no editor's button). On
+  // the editor, the point's place in it: a click on a cell shows its editor
+  // and gives it the press, which opens its list only on its button, and a
+  // column that moved or was sized under the point puts another part there.
   if (auto* Cell = dynamic_cast<TuxGridTableDataCellViewInfo*>(uxGridHitCell(H))) {
     TRect E;
     Cell->GetEditBounds(E);
     Zone += " item " + std::to_string(Cell->Item() ? Cell->Item()->Index() : -1);
-    if (!(P.x >= E.left && P.x < E.right && P.y >= E.top && P.y < E.bottom)) Zone += " edge";
+    if (!(P.x >= E.left && P.x < E.right && P.y >= E.top && P.y < E.bottom))
+      Zone += " edge";
+    else
+      Zone += " at " + std::to_string(P.x - E.left) + "," + std::to_string(P.y - E.top) + " of " +
+              std::to_string(E.right - E.left) + "x" + std::to_string(E.bottom - E.top);
   }
   // The filter bar's text drops the recent filters down only while one is
   // offered; the current filter never is, so a pick of the only other one

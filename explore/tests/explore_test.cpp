@@ -72,9 +72,13 @@ TEST(ExploreSteps, AReproductionReadsBack) {
 // - The settings dialog's host shows the dialog without its modal loop, so
 //   the frame behind it stays live: a node deleted in the frame's tree is a
 //   write the host allows, as the frame's own host does.
+// - A click on a cell gives its press to the editor it shows, so what opens
+//   depends on the point's place in that editor: after the view scrolled,
+//   the same point on the same column is another gesture.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
-                           "settings-dialog-a-node-deleted-in-the-frame-behind-it.txt"}) {
+                           "settings-dialog-a-node-deleted-in-the-frame-behind-it.txt",
+                           "grid-cells-city-list-reopened-after-the-view-scrolled.txt"}) {
     TExpRepro R;
     std::string Error;
     ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
