@@ -449,20 +449,32 @@ void TCustomTxtEdit::SetGutterWidth(int W) {
 void TCustomTxtEdit::GutterChanged(TObject* Sender) {
   if (ComponentState().Contains(csLoading) || !FGutter) return;
   int cw = FCharWidth;
+  FGutterNumberHeight = 0;
   if (FGutter->ShowLineNumbers()) {
     if (FGutter->AutoSize()) FGutter->AdjustDigitCount(LineCount());
     if (FGutter->UseFontStyle()) {
       // measure the gutter's own font
       FTextDrawer->SetBaseFont(FGutter->Font());
       cw = FTextDrawer->GetCharWidth();
+      FGutterNumberHeight = FTextDrawer->GetCharHeight();
       FTextDrawer->SetBaseFont(Font());
     } else {
       cw = FTextDrawer->GetCharWidth();
+      FGutterNumberHeight = FTextDrawer->GetCharHeight();
     }
   }
   const int w = FGutter->PixelWidth(cw);
   if (w == FGutterWidth) InvalidateGutter();
   else SetGutterWidth(w);
+}
+
+// How many rows a line number may reach into above or below its own: the
+// gutter's font can be taller than a row of the text (a small text font), and
+// the number, centred on its row, is drawn whole.
+int TCustomTxtEdit::GutterNumberReach() const {
+  const int lh = std::max(FLineHeight, 1);
+  const int over = std::max(FGutterNumberHeight - lh, 0);
+  return (over + lh - 1) / lh;
 }
 
 void TCustomTxtEdit::SelectedColorChanged(TObject*) { InvalidateSelection(); }

@@ -617,6 +617,7 @@ class TCustomTxtEdit : public TCustomControl {
   void DrawPasteProgress(TCanvas* Canvas);
   void RefreshMouseCursor();
   void GutterChanged(TObject* Sender);
+  int GutterNumberReach() const;
   void SelectedColorChanged(TObject* Sender);
   void BookMarkOptionsChanged(TObject* Sender);
   void MarksChanged(TObject* Sender);
@@ -746,6 +747,7 @@ class TCustomTxtEdit : public TCustomControl {
   int FTransientPaintDepth = 0;
   bool FThumbTracking = false;
   int FGutterWidth = 0;
+  int FGutterNumberHeight = 0;  // height of a line number in the gutter's font, 0 without numbers
   std::unique_ptr<TTxtInternalImageStrip> FInternalImage;
   bool FDestroying = false;
   bool FDragSource = false;  // a drag started here is in progress

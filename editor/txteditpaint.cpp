@@ -187,6 +187,15 @@ void TCustomTxtEdit::DrawGutterArea(const TRect& Clip, int FirstRow, int LastRow
                  TRect{0, 0, FGutterWidth, ClientHeight()}, FGutter->GradientSteps());
   c->Brush()->SetColor(FGutter->Color());
   if (FGutter->ShowLineNumbers()) {
+    // The numbers of the rows next to the clip are drawn too when they reach
+    // into it, in the order of a full paint: a number taller than its row
+    // keeps its part in the rows around it.
+    const int reach = GutterNumberReach(), lh = std::max(FLineHeight, 1);
+    const int fullLastRow = ClampInt(FTopLine + (ClientHeight() + lh - 1) / lh, 1, std::max(1, DisplayRowCount()));
+    const int numFirstRow = std::min(FirstRow, std::max(FirstRow - reach, FTopLine));
+    const int numLastRow = std::max(LastRow, std::min(LastRow + reach, fullLastRow));
+    const int numFirstLine = LineOfRow(numFirstRow);
+    const int numLastLine = std::min(LineOfRow(numLastRow), std::max(LineCount(), 1));
     const bool own = FGutter->UseFontStyle();
     if (own) FTextDrawer->SetBaseFont(FGutter->Font());
     else FTextDrawer->SetStyle(0);
@@ -197,7 +206,7 @@ void TCustomTxtEdit::DrawGutterArea(const TRect& Clip, int FirstRow, int LastRow
       FTextDrawer->SetBackColor(FGutter->Color());
       if (gradient) SetBkMode(dc, TRANSPARENT);
       int prevBottom = Clip.top;
-      for (int line = firstLine; line <= lastLine; ++line) {
+      for (int line = numFirstLine; line <= numLastLine; ++line) {
         const int row = FirstRowOfLine(line);
         const int y = (row - FTopLine) * FLineHeight;
         if (FWordWrapPlugin && !gradient && y > prevBottom) {
@@ -789,8 +798,10 @@ void TCustomTxtEdit::InvalidateGutterRows(int FirstLine, int LastLine) {
     firstRow = FirstLine;
     lastRow = LastLine;
   }
-  firstRow = std::max(firstRow, FTopLine);
-  lastRow = std::min(lastRow, FTopLine + FRowsInWindow);
+  // the numbers of these rows may reach into the rows around them
+  const int reach = GutterNumberReach();
+  firstRow = std::max(firstRow - reach, FTopLine);
+  lastRow = std::min(lastRow > INT_MAX - reach ? INT_MAX : lastRow + reach, FTopLine + FRowsInWindow);
   if (lastRow < firstRow) return;
   InvalidateArea(TRect{0, (firstRow - FTopLine) * FLineHeight, FGutterWidth, (lastRow - FTopLine + 1) * FLineHeight},
                  false);

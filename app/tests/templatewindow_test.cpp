@@ -4,6 +4,7 @@
 // file as another program would read it.
 #include "app/templatewindow.h"
 #include "app/tests/libwindowtest.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "treechart/fceditor.h"
 
 namespace {
@@ -236,6 +237,56 @@ TEST_F(TemplateWindowTest, WhatWasTypedIsInTheFileAsSoonAsTheWindowCloses) {
   EXPECT_EQ(Query("SELECT tid FROM story1 WHERE ttext1 LIKE '%雨夜开场'"), "1");
   EXPECT_EQ(Query("SELECT tid FROM region1 WHERE ttext1 LIKE '%沉默寡言'"), "2");
   EXPECT_EQ(Query("SELECT count(*) FROM mem1 WHERE ttext2 LIKE '%雾起'"), "1");
+}
+
+// With the smallest font size of the settings a row of the notes is shorter
+// than the gutter's line numbers (they keep the gutter's own font), so a
+// number reaches into the rows next to it. Lines added, typed into, joined
+// back and deleted in the template's notes: the gutter shows what a full
+// repaint shows.
+TEST_F(TemplateWindowTest, TheGuttersLineNumbersTallerThanARowRepaintLikeAFullRepaint) {
+  Sql("UPDATE SysqzSet SET tvalue = '1' WHERE tname = 'Font'");
+  Sql("UPDATE SysqzSet SET tvalue = '1' WHERE tname = 'showlineBar'");
+  struct Step {
+    const char* What;
+    unsigned Key, Modifiers;  // a key pressed, or 0
+    const char* Commit;       // text committed through the input method, or null
+  };
+  const Step steps[] = {
+      {"Enter", VK_RETURN, 0, nullptr},
+      {"。 committed on the new line", 0, 0, "。"},
+      {"another Enter", VK_RETURN, 0, nullptr},
+      {"Backspace joining the last line back", VK_BACK, 0, nullptr},
+      {"text committed", 0, 0, "雨夜"},
+      {"Backspace", VK_BACK, 0, nullptr},
+      {"Shift+Up selecting back to the line before", VK_UP, HeadlessBackend::Shift, nullptr},
+      {"Delete", VK_DELETE, 0, nullptr},
+  };
+  Open();
+  Select(W->RightTree, 4);
+  W->kxDockPanel4->Activate();
+  Pump();
+  ClickAt(At(W->rightTxtEdit, 100, 20));
+  ASSERT_EQ(GetFocus(), W->rightTxtEdit->Handle());
+  ASSERT_EQ(W->rightTxtEdit->Font()->Size(), 1);
+  ASSERT_TRUE(W->rightTxtEdit->Gutter()->Visible());
+  hb->Key(VK_END, HeadlessBackend::Ctrl);
+  Pump();
+  // The caret blinks and a repaint shows it at once: both pictures are taken
+  // with it hidden.
+  auto unlikeAFullRepaint = [this] {
+    const bool hidden = HideCaret(nullptr);
+    const int n = PixelsUnlikeAFullRepaint(MainForm->Handle());
+    if (hidden) ShowCaret(nullptr);
+    return n;
+  };
+  ASSERT_EQ(unlikeAFullRepaint(), 0);
+  for (const Step& s : steps) {
+    if (s.Key) hb->Key(s.Key, s.Modifiers);
+    else hb->CommitText(s.Commit);
+    Pump();
+    EXPECT_EQ(unlikeAFullRepaint(), 0) << "after " << s.What;
+  }
 }
 
 }  // namespace

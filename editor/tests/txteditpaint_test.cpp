@@ -11,6 +11,7 @@
 #include "editor/tests/edfixture.h"
 #include "editor/txtrules.h"
 #include "editor/txteditsearch.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "platform/gdi/tests/refimage.h"
 
 namespace {
@@ -251,6 +252,42 @@ TEST_F(PaintTest, GutterGradientRunsLeftToRight) {
   Ed->Gutter()->SetGradient(true);
   EXPECT_EQ(Pixel(1, 60), Rgb(clRed));
   EXPECT_EQ(Pixel(Ed->GutterWidth() - 4, 60), Rgb(clBlue));
+}
+
+// With a text font much smaller than the gutter's, a line number is taller
+// than its row and reaches into the rows around it. Lines added, typed into,
+// joined and deleted by keys: the screen shows what a full repaint shows,
+// with a plain and a gradient gutter, with and without word wrap.
+TEST_F(PaintTest, LineNumbersTallerThanARowRepaintLikeAFullRepaint) {
+  struct Case {
+    bool Gradient, Wrap;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  struct Step {
+    const char* What;
+    unsigned Key, Modifiers;
+  } steps[] = {
+      {"Enter", VK_RETURN, 0},
+      {"a letter", 'X', 0},
+      {"Enter again", VK_RETURN, 0},
+      {"Backspace joining the last line back", VK_BACK, 0},
+      {"the last line selected from the line before", VK_UP, HeadlessBackend::Shift},
+      {"and deleted", VK_DELETE, 0},
+  };
+  Ed->Font()->SetSize(1);
+  Ed->Gutter()->SetShowLineNumbers(true);
+  ASSERT_LT(Ed->LineHeight(), 8) << "no row shorter than a line number";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Gradient ? "gradient" : "plain") + (c.Wrap ? ", wrap" : ""));
+    Ed->Gutter()->SetGradient(c.Gradient);
+    Ed->SetWordWrap(c.Wrap);
+    SetText("a|b|c");
+    Key(VK_END, HeadlessBackend::Ctrl);
+    ASSERT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0);
+    for (const Step& s : steps) {
+      Key(s.Key, s.Modifiers);
+      EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0) << "after " << s.What << ": " << Joined(Ed);
+    }
+  }
 }
 
 TEST_F(PaintTest, NoRightEdgeAtZero) {
