@@ -195,6 +195,18 @@ TEST_F(CellKindsPaintTest, ACheckBoxRowScrolledBackIntoTheRoomBelowTheLastRowLoo
          ClickScreenPoint(*hb, Bar->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}));
        },
        false},
+      {"Up past the top row",
+       [&] {
+         for (int I = 0; I < 7; ++I) hb->Key(VK_UP);
+         Pump();
+       },
+       true},
+      {"the wheel",
+       [&] {
+         hb->Wheel(Rest.x, Rest.y, 120);
+         Pump();
+       },
+       true},
   };
   ClickCell(0, Name);
   hb->Key(VK_ESCAPE);
