@@ -945,6 +945,8 @@ class TuxCustomGridViewInfo : public TuxGridViewHandler {
   bool CheckCoordinatesEnabled = true;
   bool RemoveSiteWhenHidden = true;
   TPoint MousePos{};
+  // Sets MousePos to where the pointer rests now, in the site's coordinates.
+  void TakeMousePos();
 
   bool IsCalculated() const { return !IsRectEmpty(&(FClientBounds)); }
   TuxCanvas* Canvas() const;
@@ -1007,7 +1009,6 @@ class TuxCustomGridViewInfo : public TuxGridViewHandler {
 
  private:
   bool AnyInternal();
-  void TakeMousePos();
   TuxGridSite* FSite = nullptr;  // owned
   TRect FClientBounds{};
   TRect FCalculationBounds{};

@@ -370,6 +370,7 @@ void TuxCustomGridRecordsViewInfo::MainCalculate() {
 
 void TuxCustomGridRecordsViewInfo::OffsetRecords(int ACount) {
   ItemsOffset = 0;
+  RoomRowsFrom = -1;
   if (ACount == 0) return;
   const int N = Count();
   const int Abs = std::min(std::abs(ACount), N);
@@ -402,11 +403,13 @@ void TuxCustomGridRecordsViewInfo::OffsetRecords(int ACount) {
     for (int I = Abs; I < Count(); ++I) OffsetItem(I, ItemsOffset);
     // Scrolled back from the end of the list, where the last record left
     // room below it: the records after the moved ones fill that room, as a
-    // full calculation lays them out (their pixels move in with the others).
+    // full calculation lays them out (their pixels move in with the others,
+    // as they were laid out at their old places).
     while (Count() < MaxCount() && GetItemTopBound(Count()) < ContentBounds.bottom) {
       const int I = Count();
       if (!Items(I)) break;
       CalculateItem(I);
+      if (RoomRowsFrom < 0) RoomRowsFrom = I;
     }
   }
   CalculateVisibleCount();

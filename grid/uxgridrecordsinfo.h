@@ -122,6 +122,9 @@ class TuxCustomGridRecordsViewInfo : public TObject {
   TRect ContentBounds{};
   int ItemsOffset = 0;
   int VisibleCount = 0;
+  // The first position the last offset laid out in the room below the rows it
+  // moved (-1 when none): the pixels moved there show them as laid out before.
+  int RoomRowsFrom = -1;
 
   int Count() const { return static_cast<int>(FItems.size()); }
   // The entry at Index; an index at the end makes the view information of the

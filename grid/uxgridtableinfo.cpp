@@ -185,6 +185,9 @@ void TuxCustomGridTableViewInfo::DoOffset(int Count, int DX, int DY) {
   }
   TuxCustomGridTableController* C = TableController();
   C->BeforeViewInfoCalculate();
+  // The rows that scroll in are laid out under the pointer as it rests now,
+  // not where it was at the last full layout.
+  TakeMousePos();
   BeforeOffset();
   if (Count != 0)
     OffsetRecords(Count);

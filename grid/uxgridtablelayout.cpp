@@ -1052,6 +1052,14 @@ void TuxGridTablePainter::ScrollRecords(int Distance) {
   if (DY == 0 || Distance == 0) return;
   MovePixels(0, DY);
   InvalidateFocusedRecord();
+  // Rows laid out in the room below the moved ones may look otherwise at
+  // their new places (a check box under the pointer is hot).
+  if (Rows->RoomRowsFrom >= 0)
+    for (int I = Rows->RoomRowsFrom; I < Rows->Count(); ++I)
+      if (TuxCustomGridRecordViewInfo* R = Rows->ItemAt(I)) {
+        TRect Shown;
+        if (IntersectRect(&Shown, &R->Bounds, &Rows->ContentBounds)) Site()->InvalidateRect(Shown, false);
+      }
   Site()->Update();
   auto* C = static_cast<TuxCustomGridTableController*>(Controller());
   if (C->HasEditingController())

@@ -1,16 +1,20 @@
 // Cells of editor kinds as a table view paints them, driven by the mouse and
 // the keyboard on the headless backend and looked at on the composed screen
 // after the view repainted itself: a hyperlink cell in the focused row and
-// an image combo box's open list in a cell, each then compared with a full
-// repaint.
+// an image combo box's open list in a cell, check box cells scrolled back
+// from the end of the list, each then compared with a full repaint.
 #include "editors/tests/uxeditorstest.h"
+#include "editors_more/editors_more_init.h"
+#include "editors_more/uxcheckbox.h"
 #include "editors/uxhyperlinkedit.h"
 #include "editors/uximagecombobox.h"
+#include "framework/uxscrollbar.h"
 #include "grid/tests/gridrowstest.h"
 #include "grid/uxgridediting.h"
 #include "grid/uxgridtablecontroller.h"
 #include "platform/controls/imglist.h"
 
+#include <functional>
 #include <memory>
 
 using gridrows::A;
@@ -19,6 +23,17 @@ namespace {
 
 class CellKindsPaintTest : public TableRowsTest {
  protected:
+  // The check box is one of the further editors.
+  void SetUp() override {
+    TableRowsTest::SetUp();
+    InitEditorsMore();
+  }
+  void TearDown() override {
+    delete Form;
+    Form = nullptr;
+    FinalizeEditorsMore();
+    TableRowsTest::TearDown();
+  }
   TuxGridTableController* C() const { return static_cast<TuxGridTableController*>(View->Controller()); }
   TuxGridDataRowViewInfo* DataRow(int I) const { return RowAs<TuxGridDataRowViewInfo>(I); }
   // The bounds of the cell of Column in shown row Row, on the site.
@@ -141,6 +156,77 @@ TEST_F(CellKindsPaintTest, AnImageComboCellsOpenListDrawsTheChosenRowLight) {
       ASSERT_FALSE(C()->EditingController()->IsEditing());
       EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
     }
+}
+
+// At the end of the list the last row leaves room below it. A check box
+// cell looks hot (its square framed in the highlight colour) while the
+// pointer rests on it. Laid out at the end with the pointer resting in that
+// room, then scrolled back: the row that comes into the room looks hot only
+// when the pointer still rests there, and as a full repaint draws it.
+TEST_F(CellKindsPaintTest, ACheckBoxRowScrolledBackIntoTheRoomBelowTheLastRowLooksAsRepainted) {
+  Amount->DataBinding()->SetValueType("TuxBooleanValueType");
+  Amount->SetPropertiesClassName("TuxCheckBoxProperties");
+  View->OptionsView()->SetDataRowHeight(20);
+  std::vector<gridrows::TRowValues> Values;
+  for (int I = 0; I < 20; ++I) Values.push_back({"甲", "北京", I % 2});
+  Fill(Values);
+  Layout();
+  // a rows area of eight rows and 10 pixels
+  auto RowsAreaHeight = [this] { return Rows()->ContentBounds.bottom - Rows()->RecordsTop(); };
+  Grid->SetBounds(0, 0, Grid->Width(), Grid->Height() + 8 * 20 + 10 - RowsAreaHeight());
+  Layout();
+  ASSERT_EQ(RowsAreaHeight(), 8 * 20 + 10);
+  TuxGridSite* Site = View->Site();
+  TRect Room = CellBounds(0, Amount);
+  Room.top = Rows()->RecordsTop() + 8 * 20;
+  Room.bottom = Room.top + 10;
+  // in the check box column, in the room below the last row at the end
+  const TPoint Rest = Site->ClientToScreen(TPoint{(Room.left + Room.right) / 2, Room.top + 5});
+  struct Case {
+    const char* Name;
+    std::function<void()> Scroll;
+    bool Hot;  // the pointer rests in the room after the scroll
+  };
+  const std::vector<Case> Cases = {
+      {"the scroll bar's up arrow",
+       [&] {
+         TuxControlScrollBar* Bar = Site->VScrollBar();
+         const TRect R = Bar->LineUpRect();
+         ClickScreenPoint(*hb, Bar->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}));
+       },
+       false},
+      {"Up past the top row",
+       [&] {
+         for (int I = 0; I < 7; ++I) hb->Key(VK_UP);
+         Pump();
+       },
+       true},
+      {"the wheel",
+       [&] {
+         hb->Wheel(Rest.x, Rest.y, 120);
+         Pump();
+       },
+       true},
+  };
+  ClickCell(0, Name);
+  hb->Key(VK_ESCAPE);
+  Pump();
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    hb->MouseMove(Rest.x, Rest.y);
+    Pump();
+    // the last row but one focused: the focused row is painted anew on scrolling
+    hb->Key(VK_END, HeadlessBackend::Ctrl);
+    hb->Key(VK_UP);
+    Pump();
+    ASSERT_EQ(C()->TopRecordIndex(), 20 - 8);
+    ASSERT_EQ(StaleGridPixels(*hb, Grid), 0) << "at the end";
+    K.Scroll();
+    ASSERT_LT(C()->TopRecordIndex(), 20 - 8);
+    ASSERT_GT(Rows()->Count(), 8) << "a row in the room";
+    EXPECT_EQ(CountOnSite(Room, clHighlight) > 0, K.Hot) << "the row in the room looks hot";
+    EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
+  }
 }
 
 }  // namespace
