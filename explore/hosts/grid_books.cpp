@@ -69,6 +69,7 @@ class TGridBooksHost : public TExpHost {
     if (Step.Kind == "dclick" && ZoneAt(Step.Int(0), Step.Int(1)) == "TuxGridNavigatorHitTest")
       Out.Tables.insert({"书", "章"});
     TExpGridZones::RowUnder(FBooks, "书", Step, Out);
+    FZones.DeletedRows(FBooks, "书", Step, Out);
   }
   std::vector<TExpAllowed> Allowed() override {
     return {

@@ -95,6 +95,7 @@ class TGridCellsHost : public TExpHost {
   std::string ZoneAt(int X, int Y) override { return TExpGridZones::ZoneAt(FView, X, Y); }
   void MayWrite(TExpContext&, const TExpStep& Step, TExpWrites& Out) override {
     TExpGridZones::RowUnder(FView, "cells", Step, Out);
+    FZones.DeletedRows(FView, "cells", Step, Out);
   }
   std::vector<TExpAllowed> Allowed() override {
     return {

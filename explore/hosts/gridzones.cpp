@@ -87,3 +87,27 @@ void TExpGridZones::RowUnder(TuxCustomGridView* View, const std::string& Table, 
   const Variant V = View->DataController()->GetValue(H->GridRecord()->RecordIndex(), Id->Index());
   if (!VarIsNull(V)) Out.Rows.insert({Table, static_cast<long long>(V.AsInteger())});
 }
+
+void TExpGridZones::DeletedRows(TuxCustomGridView* View, const std::string& Table, const TExpStep& Step,
+                                TExpWrites& Out) {
+  const bool Deleting = (Step.Kind == "key" && Step.Int(0) == VK_DELETE) ||
+                        ((Step.Kind == "click" || Step.Kind == "dclick") &&
+                         ZoneAt(View, Step.Int(0), Step.Int(1)) == "TuxGridNavigatorHitTest");
+  if (Deleting)
+    for (long long Id : FDeletable) Out.Rows.insert({Table, Id});
+  FDeletable.clear();
+  auto* Table_ = dynamic_cast<TuxGridDBTableView*>(View);
+  TuxGridColumn* Id = Table_ ? Table_->GetColumnByFieldName("id") : nullptr;
+  if (!Id) return;
+  TuxCustomDataController* DC = View->DataController();
+  std::vector<int> Rows;
+  if (DC->GetFocusedRowIndex() >= 0) Rows.push_back(DC->GetFocusedRowIndex());
+  for (int I = 0; I < DC->GetSelectedCount(); ++I) Rows.push_back(DC->GetSelectedRowIndex(I));
+  std::vector<int> Records;
+  for (int Row : Rows)
+    if (Row >= 0 && Row < DC->GetRowCount()) DC->Groups()->CollectRowRecords(Records, Row);
+  for (int R : Records) {
+    const Variant V = DC->GetValue(R, Id->Index());
+    if (!VarIsNull(V)) FDeletable.insert(static_cast<long long>(V.AsInteger()));
+  }
+}

@@ -4,6 +4,7 @@
 // a filter button) are met as often as the cells.
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,16 @@ class TExpGridZones {
   // pressed on a row that had not the focus): the row of the table whose key
   // the view's "id" column shows there.
   static void RowUnder(TuxCustomGridView* View, const std::string& Table, const TExpStep& Step, TExpWrites& Out);
+  // What a deletion may take: the Delete key or the navigator deletes the
+  // focused row or the selected rows, and a group row's are all the records
+  // of its group. Step is the one just run; the rows its deletion took are
+  // the ones the view focused and selected before it, kept from the last call.
+  void DeletedRows(TuxCustomGridView* View, const std::string& Table, const TExpStep& Step, TExpWrites& Out);
 
  private:
   void Find(TuxCustomGridView* View);
   int FSpacing;
   std::map<std::string, std::vector<TPoint>> FZones;
   int FAge = 0;
+  std::set<long long> FDeletable;  // the ids a deletion would take now
 };

@@ -75,10 +75,12 @@ TEST(ExploreSteps, AReproductionReadsBack) {
 // - A click on a cell gives its press to the editor it shows, so what opens
 //   depends on the point's place in that editor: after the view scrolled,
 //   the same point on the same column is another gesture.
+// - The Delete key on a group row deletes every record of its group.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
                            "settings-dialog-a-node-deleted-in-the-frame-behind-it.txt",
-                           "grid-cells-city-list-reopened-after-the-view-scrolled.txt"}) {
+                           "grid-cells-city-list-reopened-after-the-view-scrolled.txt",
+                           "grid-books-a-group-row-deleted-takes-its-group.txt"}) {
     TExpRepro R;
     std::string Error;
     ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
