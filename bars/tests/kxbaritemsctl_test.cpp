@@ -2,10 +2,12 @@
 // a lookup tree picker placed on the bar that drops down and takes the focus,
 // one control per item of a manager, the placeholder of an item without a
 // control, re-layout on outside resizes only, links that do not fit, the
-// bar's window going and coming back, a freed control and the description.
+// bar's window going and coming back, a freed control and the description,
+// and the bar's edge drawn again when its row shrinks under a placed control.
 #include "bars/kxbarcustomize.h"
 #include "bars/kxbaritemsext.h"
 #include "bars/tests/kxbartest.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "platform/db/tests/dbtest.h"
 #include "treechart/kxlookuptreeview.h"
 #include "treechart/kxtreeview.h"
@@ -339,6 +341,56 @@ TEST_F(BarsContainerTest, AHiddenContainerIsAMenuLineInTheQuickWindow) {
   Pump();
   EXPECT_EQ(kxBarGetQuickControl(), nullptr);
   EXPECT_TRUE(F->Log.empty());
+}
+
+// A hosted control that takes a smaller height on the place form (its font
+// follows the place form's, not the form's) leaves the bar's row as high as
+// before until the bar is laid out again; then the bar shrinks while the place
+// form still reaches over its bottom edge. The user narrows the form by its
+// right edge: the edge under the picker is drawn as a full repaint draws it.
+TEST_F(BarsContainerTest, TheBarsEdgeUnderAPickerThatShrankIsDrawnWhenTheFormIsResized) {
+  kxInitTreeViews();
+  // the picker alone on its bar, which is as high as the picker's row
+  while (Tools->Count() > 1) Tools->Items(1)->Free();
+  const struct {
+    const char* name;
+    TkxBarManagerStyle style;
+  } styles[] = {{"standard", bmsStandard}, {"enhanced", bmsEnhanced}};
+  const int fontHeight = F->Font()->Height();
+  for (const auto& s : styles) {
+    SCOPED_TRACE(s.name);
+    F->BarManager1->SetStyle(s.style);
+    F->Font()->SetHeight(-16);
+    auto* picker = new TkxLookupTreeView(F);
+    picker->SetParent(F);
+    picker->SetBounds(0, 0, 140, 21);
+    const int tall = picker->Height();
+    Item->SetControl(picker);
+    Pump();
+    ASSERT_LT(picker->Height(), tall) << "the picker took the place form's font";
+    ASSERT_GT(Item->PlaceForm()->Height(), picker->Height()) << "the row is still as high as before";
+    ASSERT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0);
+
+    RECT w;
+    GetWindowRect(F->Handle(), &w);
+    const int y = (w.top + w.bottom) / 2;
+    ASSERT_EQ(SendMessageA(F->Handle(), WM_NCHITTEST, 0, MAKELPARAM(w.right - 2, y)), HTRIGHT);
+    hb->MouseMove(w.right - 2, y);
+    hb->MouseDown(w.right - 2, y);
+    hb->MouseMove(w.right - 22, y);
+    hb->MouseMove(w.right - 42, y);
+    hb->MouseUp(w.right - 42, y);
+    Pump();
+    ASSERT_EQ(F->Width(), w.right - w.left - 40);
+    ASSERT_EQ(Item->PlaceForm()->Height(), picker->Height()) << "the row fits the picker now";
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0);
+
+    Item->SetControl(nullptr);
+    picker->Free();
+    F->Font()->SetHeight(fontHeight);
+    F->SetWidth(w.right - w.left);
+    Wait(1000);  // the next press is no double click
+  }
 }
 
 }  // namespace kxbaritemsctl_test

@@ -196,6 +196,11 @@ HRGN VisibleRegion(Wnd* w, bool client, bool clipChildren, bool clipSiblings, bo
       }
       CombineRgn(kids, kids, t, RGN_OR);
     }
+    // a child shows only inside its parent's client area: a part of it past
+    // the client edge hides none of the frame
+    RECT wc = Offset(ScreenClient(w), -to.x, -to.y);
+    SetRectRgn(t, wc.left, wc.top, wc.right, wc.bottom);
+    CombineRgn(kids, kids, t, RGN_AND);
     CombineRgn(rgn, rgn, kids, RGN_DIFF);
     DeleteObject(kids);
   }

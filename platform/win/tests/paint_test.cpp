@@ -161,6 +161,44 @@ TEST_F(PaintTest, ClippingChildrenKeepsTheParentOffThem) {
   }
 }
 
+// A child shows only inside its parent's client area: where it reaches past
+// the client edge, a parent that clips its children still draws its frame
+// through a window DC (as a toolbar draws its own edges), and the child's part
+// inside the client area stays the child's.
+TEST_F(PaintTest, AChildPastTheClientEdgeHidesNoneOfTheParentsFrame) {
+  HWND p = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_THICKFRAME);
+  RECT client;
+  GetClientRect(p, &client);
+  POINT corner{0, 0};
+  ClientToScreen(p, &corner);
+  const int frameTop = corner.y + client.bottom;  // the first row of the bottom frame on the screen
+  ASSERT_GT(200 - frameTop, 1) << "a frame at least two rows high";
+  // the child's lower part lies over the bottom frame
+  HWND c = Child(p, 20, client.bottom - 10, 40, 30);
+  Colors()[c] = RGB(0, 0, 255);
+  R().handler = [](HWND h, UINT m, WPARAM w, LPARAM l, LRESULT* r) {
+    if (m != WM_NCPAINT || Colors().count(h)) return PaintColors(h, m, w, l, r);
+    HDC dc = GetWindowDC(h);
+    RECT wr;
+    GetWindowRect(h, &wr);
+    Fill(dc, RECT{0, 0, wr.right - wr.left, wr.bottom - wr.top}, RGB(255, 0, 0));
+    ReleaseDC(h, dc);
+    *r = 0;
+    return true;
+  };
+  Pump();
+  RedrawWindow(p, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+  Pump();
+  auto shown = [&](int x, int y) { return hb->ScreenPixel(x, y) & 0xFFFFFF; };
+  const int x = corner.x + 30;
+  EXPECT_EQ(shown(x, frameTop), kRed) << "the frame under the child";
+  EXPECT_EQ(shown(x, frameTop + 1), kRed);
+  EXPECT_EQ(shown(x - 20, frameTop), kRed) << "the frame beside it";
+  EXPECT_EQ(shown(x, frameTop - 1), kBlue) << "the child inside the client area";
+  R().handler = nullptr;
+  DestroyWindow(p);
+}
+
 TEST_F(PaintTest, SiblingsClipByStyleAndParentsPaintBeforeChildren) {
   HWND p = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
   // A new child goes below its older siblings, so the first one created is on top.
