@@ -3,9 +3,11 @@
 // moves it, Esc ends the drag where the bar is, and a bar resting over an
 // edge of the window docks there. A floating bar's edge sizes it. A menu torn
 // off into a toolbar and brought back with Esc stays open, closes each way a
-// menu closes and opens again.
+// menu closes and opens again. A bar moved along its site and laid out lower
+// leaves nothing of its old row on the screen.
 #include "app/tests/toolwindowtest.h"
 #include "bars/tests/steps.h"
+#include "platform/controls/tests/fullrepaint.h"
 
 namespace {
 
@@ -373,6 +375,40 @@ TEST_F(BarMoveBase, TheChildButtonsOfAFloatingMainMenuLieOnItsLastRowClearOfItsI
   ClickAt({p.right - 2, p.bottom - 2});
   EXPECT_NE(Tool()->ChildMenu(), nullptr) << "工程 does not open again";
   EXPECT_TRUE(IsZoomed(M->GetActiveMDIChild()));
+}
+
+// The template window opened after the XP look was chosen in the frame: its
+// right toolbar, which holds the template picker, is dragged along its site
+// by its grip and laid out lower than it was opened. The screen shows what a
+// full repaint shows: the picker's place, still as high as the old row while
+// the bar's frame was painted, kept no line of the old row over the frame.
+TEST_F(BarMoveBase, ThePickerBarOfTheTemplateWindowMovedAlongItsSiteKeepsNoLineOfItsOldRow) {
+  AddNodes({{1, 0, "甲"}, {2, 1, "乙"}});
+  ASSERT_NE(Open(), nullptr);
+  MainForm->SetBounds(0, 0, 1000, 700);
+  Pump();
+  MainForm->kxBarButtonXPView->Click();
+  Pump();
+  MainForm->StoryDesignMenu->Click();
+  Pump();
+  for (int i = 0; i < Application->ComponentCount(); ++i)
+    if (Application->Components(i)->ClassName() == "TStoryDesigner")
+      Window = dynamic_cast<TCustomForm*>(Application->Components(i));
+  ASSERT_NE(Window, nullptr);
+  for (int i = 0; i < Window->ComponentCount() && !M; ++i) M = dynamic_cast<TkxBarManager*>(Window->Components(i));
+  ASSERT_NE(M, nullptr);
+  Bar = M->BarByName("rightToolBar");
+  ASSERT_NE(Bar, nullptr);
+  ASSERT_NE(Tool(), nullptr);
+  ASSERT_EQ(PixelsUnlikeAFullRepaint(MainForm->Handle()), 0);
+  const int high = Tool()->Height();
+  const TPoint g = DragPoint();
+  Run({[=, this] { hb->MouseDown(g.x, g.y); },
+       [=, this] { hb->MouseMove(g.x + 21, g.y + 10); },
+       [=, this] { hb->MouseUp(g.x + 21, g.y + 10); }});
+  ASSERT_EQ(Bar->DockControl(), Tool()->Parent()) << "still on its site";
+  ASSERT_LT(Tool()->Height(), high) << "the row this test is about: laid out lower than it was opened";
+  EXPECT_EQ(PixelsUnlikeAFullRepaint(MainForm->Handle()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
