@@ -110,13 +110,19 @@ void TuxCustomDataController::Post() {
   }
 }
 
+// The focus kept in range after the cancel may write a master's edit, and the
+// master reloaded frees its details' controllers, this one among them.
 void TuxCustomDataController::Cancel() {
   if (FInCancel) return;
   FInCancel = true;
-  TuxFinally clear([this] { FInCancel = false; });
+  TuxObjectLink* link = uxAddObjectLink(this);
+  TuxFinally clear([this, link] {
+    if (link->Ref) FInCancel = false;
+    uxRemoveObjectLink(link);
+  });
   const int row = GetFocusedRowIndex();
   if (FProvider->IsEditing()) FProvider->Cancel();
-  if (FDataControllerInfo->InCanFocusedRecordQuery() || row == -1) return;
+  if (!link->Ref || FDataControllerInfo->InCanFocusedRecordQuery() || row == -1) return;
   ChangeFocusedRowIndex(std::min(row, GetRowCount() - 1));
 }
 

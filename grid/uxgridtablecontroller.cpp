@@ -1529,6 +1529,10 @@ void TuxCustomGridTableController::ProcessKey(Word& Key, TShiftState Shift) {
     case VK_ESCAPE:
       if (DC->IsEditing()) {
         DC->Cancel();
+        if (!IsViewAlive(Alive, this)) {
+          Key = 0;
+          return;
+        }
         if (!DC->IsEditing() && CanMultiSelect())
           if (TuxCustomGridRecord* R = FocusedRecord()) R->SetSelected(true);
       }

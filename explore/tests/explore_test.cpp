@@ -89,6 +89,21 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   }
 }
 
+// Walks that met a fault of the program replay clean once it is mended:
+// - Esc gave up a chapter being added while a book's title was typed and not
+//   yet written: the chapters' focus kept in range wrote the title, the books
+//   reloaded and freed the chapters' view and its data controller while the
+//   cancel and the key were still being handled (a use after free).
+TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
+  for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt"}) {
+    TExpRepro R;
+    std::string Error;
+    ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
+    for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed))
+      ADD_FAILURE() << File << ": " << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+  }
+}
+
 // A bounded walk over every host from fixed seeds: no violation. A failure
 // shows each violation's reproduction (unshrunk: the walk's steps up to it),
 // which pv_explore --replay runs from a file.
