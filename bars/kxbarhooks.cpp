@@ -604,8 +604,10 @@ void TkxBarManager::FormActivated(bool Active, bool Hiding, HWND OtherWindow) {
       if (TkxBarControl* c = FBars->Items(i)->Control())
         if (c->DockingStyle() == dsNone && c->HandleAllocated()) Fn(FBars->Items(i), c);
   };
-  if (!FHideFloatingBarsWhenInactive && !Hiding)
-    floating([](TkxBar*, TkxBarControl* c) { SendMessageA(c->Handle(), WM_NCPAINT, 0, 0); });
+  // the captions show whether the form is active; bars hidden when it is
+  // inactive still stay shown while a window it owns is active, so their
+  // frames are drawn again whenever they are not being hidden
+  if (!Hiding) floating([](TkxBar*, TkxBarControl* c) { SendMessageA(c->Handle(), WM_NCPAINT, 0, 0); });
   if (Active) {
     if (!FOwnerForm->HandleAllocated() || !IsIconic(FOwnerForm->Handle()))
       floating([](TkxBar* b, TkxBarControl* c) {

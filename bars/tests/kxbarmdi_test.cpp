@@ -3,6 +3,7 @@
 // gets the child's minimize, restore and close buttons.
 #include "bars/kxbarmdi.h"
 #include "bars/tests/kxbartest.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include <fstream>
 #include <sstream>
 
@@ -100,6 +101,40 @@ const char* const kMdiChildText = R"(object MdiChild: TForm
 end
 )";
 
+// A child with a toolbar of one edit, whose click takes the keyboard into the bar.
+const char* const kMdiChildWithEditText = R"(object MdiChild: TForm
+  Left = 20
+  Top = 20
+  Width = 300
+  Height = 200
+  Caption = '子窗口'
+  FormStyle = fsMDIChild
+  object BarManager1: TkxBarManager
+    Bars = <
+      item
+        Caption = 'Find'
+        DockingStyle = dsTop
+        DockedDockingStyle = dsTop
+        ItemLinks = <
+          item
+            Item = FindEdit
+            Visible = True
+          end>
+        Name = 'Find'
+        Row = 0
+        Visible = True
+      end>
+    Style = bmsStandard
+    object FindEdit: TkxBarEdit
+      Caption = '查找'
+      Category = 0
+      Visible = ivAlways
+      Width = 80
+    end
+  end
+end
+)";
+
 struct TMdiCloser {
   void Close(TObject*, TCloseAction& Action) { Action = caFree; }
 };
@@ -144,9 +179,9 @@ class BarsMdiTest : public BarsTest {
     Pump();
     FM = dynamic_cast<TkxBarManager*>(Frame->FindComponent("BarManager1"));
   }
-  TForm* NewChild() {
+  TForm* NewChild(const char* Text = kMdiChildText) {
     auto* c = new TForm(Application, 0);
-    ReadComponentFromText(Utf8ToAnsi(kMdiChildText), c);
+    ReadComponentFromText(Utf8ToAnsi(Text), c);
     c->OnClose = TCloseEvent(&Closer, &TMdiCloser::Close);
     c->Show();
     Pump();
@@ -440,5 +475,48 @@ TEST_F(BarsMdiTest, TheMDIButtonUnderTheMouseIsHot) {
     Pump();
     EXPECT_EQ(screen(frame), restFrame);
     EXPECT_EQ(screen(inside), restInside);
+  }
+}
+
+// The caption of a floating bar shows whether its form is active. A click
+// into the edit on a child's floating bar activates that bar's window, which
+// the frame owns: the frame turns inactive while its floating bars stay
+// shown, and their captions are drawn again inactive; a click on the frame
+// makes them active again.
+TEST_F(BarsMdiTest, AFramesFloatingBarShowsTheFrameLosingActivationToAChildsBar) {
+  TForm* child = NewChild(kMdiChildWithEditText);
+  auto floatAt = [&](TkxBar* Bar, int X, int Y) {
+    Bar->SetFloatLeft(X);
+    Bar->SetFloatTop(Y);
+    Bar->SetDockingStyle(dsNone);
+    Pump();
+    return Bar->Control();
+  };
+  TkxBarControl* frameBar = floatAt(FM->MainMenuBar(), 100, 600);
+  TkxBar* find = kxBarGetManagerByForm(child)->Bars()->Items(0);
+  TkxBarControl* childBar = floatAt(find, 500, 600);
+  ASSERT_TRUE(frameBar && childBar);
+  Frame->SetFocus();
+  Pump();
+  ASSERT_TRUE(FM->FormActive());
+  ASSERT_EQ(PixelsUnlikeAFullRepaint(frameBar->Handle()), 0);
+  const TRect edit = LinkScreenRect(find->ItemLinks()->Items(0));
+  ASSERT_GT(edit.Width(), 0);
+  const TPoint inEdit{edit.right - 6, (edit.top + edit.bottom) / 2};
+  struct TStep {
+    const char* What;
+    TPoint At;
+    bool FrameActive;
+  };
+  const TStep steps[] = {
+      {"a click into the edit on the child's floating bar", inEdit, false},
+      {"a click on the frame", {Frame->Left() + 320, Frame->Top() + 300}, true},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.What);
+    hb->Click(s.At.x, s.At.y);
+    Pump();
+    ASSERT_EQ(FM->FormActive(), s.FrameActive);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(frameBar->Handle()), 0);
   }
 }
