@@ -485,6 +485,11 @@ void TkxBarManager::DragItem(TkxBarItem* Item, TkxBarItemLink* Link) {
   TkxBarItemLink* link = FDragItemLink;
   FDragItemLink = nullptr;
   if (link && !linkFreed && link->Control()) link->Control()->Repaint();
+  // the drag chose the item under the mouse without framing it; a drop that
+  // moved nothing leaves it chosen, framed now the drag is over
+  if (FSelectedItem && FSelectedItem->Parent() && FSelectedItem->Link() &&
+      (!link || linkFreed || FSelectedItem != link->Control()))
+    FSelectedItem->Repaint();
   if (error) std::rethrow_exception(error);
 }
 

@@ -718,3 +718,33 @@ TEST_F(CustomizeTest, AnItemClickedAndLeftByAClickElsewhereIsFramedNoMore) {
   EXPECT_EQ(M->SelectedItem(), nullptr);
   EXPECT_TRUE(ToolsImage().Pixels == before.Pixels);
 }
+
+// While customizing, a drag of a menu's item over the next one chooses that
+// one; a drag that ends without moving anything (released where the item
+// already stands, or given up by Esc) leaves that item chosen, and the menu
+// shows its frame as a full repaint draws it.
+TEST_F(CustomizeTest, AnItemChosenByADragThatMovedNothingIsFramedOnScreen) {
+  for (bool Escape : {false, true}) {
+    SCOPED_TRACE(Escape ? "given up by Esc" : "released on the next item");
+    TearDown();
+    SetUp();
+    Customize();
+    ClickLink(LinkOf(MainMenu->ItemLinks(), F->FileMenu));
+    TkxBarSubMenuControl* menu = OpenMenu(MainMenu);
+    ASSERT_NE(menu, nullptr);
+    const TPoint from = Centre(LinkScreenRect(LinkIn(menu, F->OpenItem)));
+    const TRect next = LinkScreenRect(LinkIn(menu, F->NewItem));
+    // the upper half of the next item: just behind Open, where it stands
+    const TPoint to{(next.left + next.right) / 2, next.top + 3};
+    auto steps = DragTo(from, to);
+    if (Escape) steps.push_back([this] { hb->KeyDown(VK_ESCAPE); });
+    steps.push_back(Release(to));
+    Run(steps);
+    ASSERT_FALSE(M->Dragging());
+    ASSERT_EQ(OpenMenu(MainMenu), menu);
+    EXPECT_EQ(Names(F->FileMenu->ItemLinks()),
+              (std::vector<std::string>{"OpenItem", "NewItem", "RecentMenu", "ExitItem"}));
+    EXPECT_EQ(SelectedItemOf(menu), F->NewItem);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(menu->Handle()), 0);
+  }
+}
