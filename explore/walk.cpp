@@ -49,7 +49,9 @@ void WatchClock(FILE* Out, std::atomic<std::uint32_t>* StepClock) {
     for (;;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       const std::uint32_t S = StepClock->load();
-      if (S && Hb.Now() - S > kHangClockMs) {
+      // S is where the step's clock may go (a wait's end lies ahead of the
+      // clock until the wait runs): only a clock past it has run on.
+      if (S && std::int32_t(Hb.Now() - S) > std::int32_t(kHangClockMs)) {
         std::fprintf(Out, "violation hang -1 the step runs on timers alone: the clock moved on by hours with no input\n");
         std::fflush(Out);
         _exit(0);

@@ -76,11 +76,13 @@ TEST(ExploreSteps, AReproductionReadsBack) {
 //   depends on the point's place in that editor: after the view scrolled,
 //   the same point on the same column is another gesture.
 // - The Delete key on a group row deletes every record of its group.
+// - A wait's end lies ahead of the clock until the wait runs: no hang.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
                            "settings-dialog-a-node-deleted-in-the-frame-behind-it.txt",
                            "grid-cells-city-list-reopened-after-the-view-scrolled.txt",
-                           "grid-books-a-group-row-deleted-takes-its-group.txt"}) {
+                           "grid-books-a-group-row-deleted-takes-its-group.txt",
+                           "copy-window-a-long-wait-taken-for-a-hang.txt"}) {
     TExpRepro R;
     std::string Error;
     ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "explore/explorer.h"
 #include "platform/controls/forms.h"
@@ -134,7 +136,11 @@ class TFaultyHost : public TExpHost {
     FArmed->Popup->OnKeyDown = TKeyEvent(&FArmingKeys, &TArmingKeys::KeyDown);
     FForm->Show();
   }
-  std::vector<HWND> Windows() override { return {FForm->Handle()}; }
+  std::vector<HWND> Windows() override {
+    // a slow host: the walk's own work around a step takes real time
+    if (FSlow) std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    return {FForm->Handle()};
+  }
   std::vector<std::string> Files() override { return {FFile}; }
   void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) override {
     if (Step.Kind == "host" && !Step.Args.empty() && Step.Args[0] == "save") Out.Tables.insert("saved");
@@ -164,6 +170,8 @@ class TFaultyHost : public TExpHost {
       pvsql::Db(FFile).Exec("INSERT INTO saved (v) VALUES ('kept')");
     } else if (C == "stuck") {
       FArmed->Stuck = true;
+    } else if (C == "slow") {
+      FSlow = true;
     } else if (C == "nothing") {
     } else {
       return false;
@@ -181,6 +189,7 @@ class TFaultyHost : public TExpHost {
   TPopupKeys FKeys;
   TArmedOpener* FArmed = nullptr;
   TArmingKeys FArmingKeys;
+  bool FSlow = false;
 };
 
 TExpStep Step(const std::string& Line) {
@@ -211,6 +220,8 @@ TEST(ExploreOracles, EachFaultGivesTheViolationOfItsOracle) {
       {{"host nothing", "host save", "host stray"}, "files"},
       {{"host crash"}, "crash"},
       {{"host hang"}, "hang"},
+      // a long wait is no hang, however long the walk takes before the clock moves
+      {{"host slow", "wait 600000"}, ""},
       // the form's client starts near (103, 122): the opener is below the label
       {{"click 140 195", "key 27 0"}, "reopen"},
       // beside it a menu-bar-like one: the pointer's arrival opens the pop-up
