@@ -54,6 +54,7 @@ void TCustomDBTxtEdit::DataChange(TObject*) {
   if (!f) {
     FLoadedField = nullptr;
     FLoadedRecord.clear();
+    FLoadedInsert = false;
     Lines()->SetText(ComponentState().Contains(csDesigning) ? Name() : AnsiString());
     return;
   }
@@ -65,12 +66,14 @@ void TCustomDBTxtEdit::DataChange(TObject*) {
   // re-reads the records): the editor keeps its text, caret, scroll
   // position, undo history and highlighting.
   const bool same = HoldsRecordText(f);
-  // Escape in the text of the record loaded last: what it replaces stays
-  // one Ctrl+Z away.
-  const bool revert = FReverting && !same && f == FLoadedField && !FLoadedRecord.empty() &&
-                      f->DataSet()->Bookmark() == FLoadedRecord;
+  // Escape in the text of the record loaded last, a stored one or the one
+  // being added: what it replaces stays one Ctrl+Z away.
+  const bool adding = f->DataSet()->State() == dsInsert;
+  const bool loadedRecord = FLoadedInsert ? adding : !FLoadedRecord.empty() && f->DataSet()->Bookmark() == FLoadedRecord;
+  const bool revert = FReverting && !same && f == FLoadedField && loadedRecord;
   FLoadedField = f;
   FLoadedRecord = f->DataSet()->Bookmark();
+  FLoadedInsert = adding;
   if (f->IsBlob()) {
     if (same) {
       SetModified(false);
@@ -97,6 +100,7 @@ void TCustomDBTxtEdit::DataChange(TObject*) {
         }
       } catch (const EInvalidOperation& e) {
         FLoadedRecord.clear();
+        FLoadedInsert = false;
         Lines()->SetText("(" + e.Message + ")");
       }
     }

@@ -69,6 +69,8 @@ class TCustomDBTxtEdit : public TCustomTxtEdit {
   // The field and record whose text the editor last loaded.
   TField* FLoadedField = nullptr;
   TBookmarkStr FLoadedRecord;
+  // That record was being added: it has no bookmark yet.
+  bool FLoadedInsert = false;
 
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(CM_ENTER, TMessage, CMEnter)

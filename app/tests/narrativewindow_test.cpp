@@ -277,6 +277,32 @@ TEST_F(NarrativeWindowTest, TheRightButtonMenusOfTheTreeAndTheTextWork) {
 
 namespace {
 
+// A node being added to an empty table (its record not yet stored): its name
+// typed, then body text, then Escape. Escape brings back what the record
+// holds, nothing, and Ctrl+Z brings the typing back, as in a stored node; the
+// text's "保存" then stores both.
+TEST_F(NarrativeWindowTest, EscapeInTheTextOfANodeBeingAddedIsTakenBackByCtrlZ) {
+  Sql("DELETE FROM mem1");
+  OpenOnMem1();
+  MainForm->SetBounds(0, 0, 1100, 750);
+  Pump();
+  TypeAtEnd(W->DBEdit5, "雨夜");
+  ASSERT_EQ(LibDataModule->MemTable->State(), dsInsert);
+  W->kxDockPanel1->Activate();
+  Pump();
+  TDBTxtEdit* e = W->MetedateText2TxtEdit;
+  TypeAtEnd(e, "夜深了。");
+  ASSERT_EQ(U8(e->Lines()->GetText()), "夜深了。");
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(U8(e->Lines()->GetText()), "");
+  hb->Key('Z', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(U8(e->Lines()->GetText()), "夜深了。") << "Ctrl+Z brings the typing back";
+  PickFromMenu(At(e, 200, 10), 8);  // the text's 保存
+  EXPECT_EQ(Query("SELECT tname || ':' || ttext2 FROM mem1"), "雨夜:夜深了。");
+}
+
 // The text's right-button menu searches while the author points away from
 // any match: "查找" selects the first match, "下一个" the following ones,
 // "上一个" goes back (right after "下一个" it finds the same match again,

@@ -96,8 +96,11 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   yet written: the chapters' focus kept in range wrote the title, the books
 //   reloaded and freed the chapters' view and its data controller while the
 //   cancel and the key were still being handled (a use after free).
+// - Esc in the body text of a node being added gave back its empty text for
+//   good: Ctrl+Z did not bring the typing back.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
-  for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt"}) {
+  for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
+                           "narrative-esc-in-the-text-of-a-node-being-added.txt"}) {
     TExpRepro R;
     std::string Error;
     ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
