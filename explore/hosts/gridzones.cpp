@@ -3,6 +3,7 @@
 
 #include "grid/uxgrid.h"
 #include "grid/uxgridcells.h"
+#include "grid/uxgridfilterbar.h"
 #include "grid/uxgridrecordsinfo.h"
 #include "grid/uxgriddbtable.h"
 #include "platform/rtl/strings.h"
@@ -69,9 +70,15 @@ std::string TExpGridZones::ZoneAt(TuxCustomGridView* View, int X, int Y) {
   // The filter bar's text drops the recent filters down only while one is
   // offered; the current filter never is, so a pick of the only other one
   // leaves the text a plain text that opens nothing.
+  // Only a press on the text itself drops them: the bar answers beside the
+  // text too, and another filter's text ends elsewhere.
   if (auto* Filter = dynamic_cast<TuxGridFilterHitTest*>(H))
-    if (auto* Table = dynamic_cast<TuxCustomGridTableView*>(Filter->GridView))
+    if (auto* Table = dynamic_cast<TuxCustomGridTableView*>(Filter->GridView)) {
       Zone += Table->Filtering()->HasMRUItems() ? " offering recent filters" : " offering none";
+      auto* Info = dynamic_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo());
+      if (Info && Info->FilterViewInfo())
+        Zone += Info->FilterViewInfo()->IsOwnHitTest(H) ? " on its text" : " beside its text";
+    }
   return Zone;
 }
 
