@@ -101,9 +101,12 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   cancel and the key were still being handled (a use after free).
 // - Esc in the body text of a node being added gave back its empty text for
 //   good: Ctrl+Z did not bring the typing back.
+// - An owner raised while already on top brought its floating toolbar above
+//   it in the window list only: on the screen it stayed behind the form.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
-                           "narrative-esc-in-the-text-of-a-node-being-added.txt"}) {
+                           "narrative-esc-in-the-text-of-a-node-being-added.txt",
+                           "bars-floating-toolbar-reset-stays-behind-its-form-on-the-screen.txt"}) {
     TExpRepro R;
     std::string Error;
     ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;

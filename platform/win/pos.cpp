@@ -67,6 +67,7 @@ static void RaiseOwned(Wnd* owner) {
     if (above) continue;
     Unlink(o);
     LinkAfter(s.desktop, o, owner->prev);
+    BackendRestack(o);  // the screen stacks it there too
   }
 }
 

@@ -323,6 +323,47 @@ TEST_F(WinTest, ZOrderFollowsTopmostAndOwnership) {
   EXPECT_EQ(GetWindow(GetTopWindow(nullptr), GW_HWNDLAST), a);
 }
 
+// The screen stacks top-level windows as the z-order does: an owned window
+// that comes above its owner while the owner stays where it is, on top, comes
+// above it on the screen too, where it shows and takes the clicks.
+TEST_F(WinTest, TheScreenStacksAnOwnedWindowRaisedWithItsOwnerAsTheZOrderDoes) {
+  HWND a = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND owned = Top(20, 20, 50, 50, WS_POPUP | WS_VISIBLE, 0, a);
+  auto fill = [](HWND h, COLORREF c) {
+    HDC dc = GetDC(h);
+    HBRUSH b = CreateSolidBrush(c);
+    RECT r{0, 0, 100, 100};
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    ReleaseDC(h, dc);
+  };
+  auto zorder = [&] {
+    std::vector<HWND> z;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+      if (h == a || h == owned) z.push_back(h);
+    return z;
+  };
+  auto screen = [&] {
+    std::vector<HWND> z;
+    for (BackendWindowId id : hb->Stacking())
+      if (HWND h = reinterpret_cast<HWND>(id); h == a || h == owned) z.push_back(h);
+    return z;
+  };
+  // the owner raised without its owned window
+  SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  ASSERT_EQ(zorder(), (std::vector<HWND>{a, owned}));
+  EXPECT_EQ(screen(), zorder());
+  // raised again, with it: the owner stays on top of the others, its owned window comes above it
+  SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_EQ(zorder(), (std::vector<HWND>{owned, a}));
+  EXPECT_EQ(screen(), zorder());
+  fill(a, RGB(255, 0, 0));
+  fill(owned, RGB(0, 0, 255));
+  Pump();
+  EXPECT_EQ(WindowFromPoint({30, 30}), owned);
+  EXPECT_EQ(hb->ScreenPixel(30, 30) & 0xFFFFFF, 0x0000FFu);
+}
+
 TEST_F(WinTest, GeometryAndHierarchyQueries) {
   HWND p = Top(100, 100, 400, 300);
   HWND c = Child(p, 10, 20, 100, 50, WS_CHILD | WS_VISIBLE | WS_BORDER);
