@@ -229,6 +229,10 @@ TuxCustomGridRecord* TuxCustomGridTableViewData::Records(int Index) {
   if (!IsRecordIndexValid(Index)) return nullptr;
   TuxCustomGridRecord*& Slot = FRecords.Slot(Index);
   if (!Slot) {
+    // The controller may have fewer rows than the view was last told of: a
+    // refresh still under way lets another view lay this one out before the
+    // change reaches it. That change lays it out again.
+    if (Index >= DataController()->GetRowCount()) return nullptr;
     const TuxRowInfo Info = DataController()->GetRowInfo(Index);
     Slot = MakeRecord(GetRecordClass(Info), Index, Info);
   }

@@ -988,6 +988,45 @@ TEST_F(DBBookFormTest, AValuePickedInTheChaptersFilterListFiltersTheChapters) {
 }
 
 
+// A value picked in the filter list of a book's chapters whose rows lie below
+// the grid's bottom edge (their header alone in sight), another book focused:
+// the chapters focus a row while they are still being filtered, the books
+// follow to their book and lay the chapters out before their view has heard
+// of the filter. No error, and the chapters show the value picked.
+struct TErrorsSeen {
+  std::vector<std::string> Messages;
+  void Seen(TObject*, Exception* E) { Messages.push_back(AnsiToUtf8(E->Message)); }
+};
+
+TEST_F(DBBookFormTest, AValuePickedForChaptersOutOfSightFiltersThemWithoutAnError) {
+  TErrorsSeen Errors;
+  Application->OnException = TExceptionEvent(&Errors, &TErrorsSeen::Seen);
+  TuxFinally Restore([] { Application->OnException = nullptr; });
+  AddChapters(false);
+  Show();
+  // the form's bottom edge a little below book 5, whose chapters were never in sight
+  const TRect Five = CellBounds(Books, Books->Columns(bfTitle), RowOfBook(5));
+  const TPoint Below = Form->ScreenToClient(Site()->ClientToScreen(TPoint{Five.left, Five.bottom}));
+  Form->SetBounds(Form->Left(), Form->Top(), Form->Width(), Form->Height() - Form->ClientHeight() + Below.y + 36);
+  Pump();
+  SetExpanded(5, true);
+  TuxGridDBTableView* D = DetailOf(5);
+  ASSERT_NE(D, nullptr);
+  ASSERT_EQ(ShownChapters(5).size(), 3u);
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(3))));
+  ASSERT_EQ(DC()->GetFocusedRowIndex(), RowOfBook(3));
+  D = DetailOf(5);
+  ASSERT_NE(D, nullptr);
+  const TPoint Button = FilterButtonOf(D, "章名");
+  ASSERT_TRUE(Found(Button));
+  ClickOn(D, Button);
+  TuxGridFilterPopup* P = ShownFilterList(D);
+  ASSERT_NE(P, nullptr);
+  ASSERT_NO_FATAL_FAILURE(PickInFilterList(P, "第3章"));
+  EXPECT_EQ(Errors.Messages, std::vector<std::string>{});
+  EXPECT_EQ(ShownChapters(5), std::vector<std::string>{"3 第3章"});
+}
+
 // A book's title being typed while its chapters are filtered and another
 // book's chapters are grouped by a header dropped on their group-by box:
 // giving the filtered chapters the new grouping may write the title, which
