@@ -233,6 +233,21 @@ bool TExpSession::IdleInput() {
   if (FIdle <= 2 && (A == "ok" || A == "yes")) {
     Hb.Key(VK_DOWN);
     Hb.Key(VK_RETURN);
+  } else if (FIdle > 8) {
+    // Escape did not end the loop (a menu open while its bars are being
+    // customized takes no keys): a click elsewhere, on the top edge of a
+    // host window that nothing covers there, as a user closes a menu.
+    for (HWND H : FHost->Windows()) {
+      RECT W;
+      if (!IsWindowVisible(H) || !GetWindowRect(H, &W)) continue;
+      const POINT P{(W.left + W.right) / 2, W.top + 10};
+      const HWND Under = WindowFromPoint(P);
+      if (!Under || GetAncestor(Under, GA_ROOT) != H) continue;
+      Hb.AdvanceClock(1000);  // no double click with an earlier press
+      Hb.Click(P.x, P.y);
+      return true;
+    }
+    Hb.Key(VK_ESCAPE);
   } else {
     Hb.Key(VK_ESCAPE);
   }
