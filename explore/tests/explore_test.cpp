@@ -79,13 +79,16 @@ TEST(ExploreSteps, AReproductionReadsBack) {
 // - A wait's end lies ahead of the clock until the wait runs: no hang.
 // - Only a press on the filter bar's text drops the recent filters down: a
 //   shorter filter picked leaves the same point beside its text.
+// - The click that opens a pop-up again moves the focus like any click: it
+//   may post the record the step left being edited.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
                            "settings-dialog-a-node-deleted-in-the-frame-behind-it.txt",
                            "grid-cells-city-list-reopened-after-the-view-scrolled.txt",
                            "grid-books-a-group-row-deleted-takes-its-group.txt",
                            "copy-window-a-long-wait-taken-for-a-hang.txt",
-                           "grid-books-a-shorter-recent-filter-leaves-the-point-beside-the-text.txt"}) {
+                           "grid-books-a-shorter-recent-filter-leaves-the-point-beside-the-text.txt",
+                           "grid-cells-a-check-box-toggled-under-a-list-posted-by-its-reopening.txt"}) {
     TExpRepro R;
     std::string Error;
     ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
