@@ -709,6 +709,7 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   if (Framed() != E.Framed) return;
   const std::vector<HWND> Pre = Popups();
   std::vector<HWND> AtPress;
+  AllowCurrentRecords();
   Execute(E.Opener, &AtPress);
   auto NewSince = [&](const std::vector<HWND>& Earlier) {
     HWND New = nullptr;
@@ -725,6 +726,7 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   for (HWND P : AtPress) ArrivalOpened = ArrivalOpened || !Contains(Pre, P);
   if (!Again && ArrivalOpened) {
     const std::vector<HWND> Closed = Popups();
+    AllowCurrentRecords();
     Execute(E.Opener);
     Again = NewSince(Closed);
   }
@@ -906,6 +908,10 @@ TExpWrites TExpSession::Writable(const TExpStep& Step) {
   return W;
 }
 
+void TExpSession::AllowCurrentRecords() {
+  if (!FFiles.empty()) AddDataSets(Application, FWritable);
+}
+
 std::map<std::string, TExpSession::TTableSnap> TExpSession::Snapshot(void* Handle) {
   auto* Db = static_cast<sqlite3*>(Handle);
   std::map<std::string, TTableSnap> Out;
@@ -967,7 +973,8 @@ void TExpSession::Rebase() {
 
 // The files stay sound: every change passes the integrity check, and changes
 // only rows the step may write (the data sets' current records before or
-// after it, new rows of their tables, what the host lists).
+// after it or before a gesture an oracle repeated, new rows of their tables,
+// what the host lists).
 void TExpSession::CheckFiles(const TExpStep& Step, std::vector<TExpViolation>& Out, int Index) {
   TExpWrites Both = FWritable;
   FWritable = Writable(Step);

@@ -69,6 +69,10 @@ class TExpSession : public TObject {
   // The current records of the application's open data sets, and what the
   // host adds for the step.
   TExpWrites Writable(const TExpStep& Step);
+  // Adds the data sets' current records to what the step may write: a
+  // gesture an oracle repeats after the step may post the record the step
+  // left being edited, as the user's next click would.
+  void AllowCurrentRecords();
   // Takes the watched files as they are now for the next comparison.
   void Rebase();
   HWND TargetOf(const TExpStep& Step);
@@ -100,7 +104,9 @@ class TExpSession : public TObject {
     std::map<std::string, TTableSnap> Tables;  // with the schema as table "sqlite_master"
   };
   static std::map<std::string, TTableSnap> Snapshot(void* Db);
-  TExpWrites FWritable;  // what the step about to run may write (as the last one left the data sets)
+  // What the step about to run may write (as the last one left the data
+  // sets, and as they stood before any gesture an oracle repeated).
+  TExpWrites FWritable;
   std::vector<TFileWatch> FFiles;
   std::vector<std::uint32_t> FShownPixels, FFullPixels, FShownBuffer;
   int FShotWidth = 0, FShotHeight = 0;

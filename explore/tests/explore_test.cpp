@@ -81,6 +81,8 @@ TEST(ExploreSteps, AReproductionReadsBack) {
 //   shorter filter picked leaves the same point beside its text.
 // - A menu open while its bars are being customized takes no keys: a loop
 //   that Escape does not end gets a click elsewhere, as a user gives it.
+// - The click that opens a pop-up again moves the focus like any click: it
+//   may post the record the step left being edited.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
                            "settings-dialog-a-node-deleted-in-the-frame-behind-it.txt",
@@ -88,7 +90,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "grid-books-a-group-row-deleted-takes-its-group.txt",
                            "copy-window-a-long-wait-taken-for-a-hang.txt",
                            "grid-books-a-shorter-recent-filter-leaves-the-point-beside-the-text.txt",
-                           "narrative-a-menu-open-while-customizing-closes-by-a-click-not-esc.txt"}) {
+                           "narrative-a-menu-open-while-customizing-closes-by-a-click-not-esc.txt",
+                           "grid-cells-a-check-box-toggled-under-a-list-posted-by-its-reopening.txt"}) {
     TExpRepro R;
     std::string Error;
     ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
