@@ -140,6 +140,19 @@ void TkxFcConnectionArrow::SetColor(TColor Value) {
 
 // ---- connections ----
 
+namespace {
+
+// An object lists a line once for each of its ends on the object: a line
+// from an object back to itself is listed twice. An end leaving the object
+// takes one of them; the other end still holds the object, which must still
+// delete the line with it.
+void FcForgetEnd(std::vector<TkxFcConnection*>& L, TkxFcConnection* C) {
+  const auto it = std::find(L.begin(), L.end(), C);
+  if (it != L.end()) L.erase(it);
+}
+
+}  // namespace
+
 TkxFcConnection::TkxFcConnection(TkxCustomFlowChart* AChart)
     : TkxFcItem(AChart),
       FSourceArrow(new TkxFcConnectionArrow(this, true)),
@@ -245,8 +258,7 @@ void TkxFcConnection::SetSource(TkxFcObject* AObject, Byte APoint) {
   Invalidate();
   if (AObject != FSource) {
     if (FSource) {
-      auto& l = FSource->FConnections;
-      l.erase(std::remove(l.begin(), l.end(), this), l.end());
+      FcForgetEnd(FSource->FConnections, this);
       if (!FPoints.empty()) {
         FPoints.erase(FPoints.begin());
         FDisplay.erase(FDisplay.begin());
@@ -271,8 +283,7 @@ void TkxFcConnection::SetDest(TkxFcObject* AObject, Byte APoint) {
   Invalidate();
   if (AObject != FDest) {
     if (FDest) {
-      auto& l = FDest->FConnections;
-      l.erase(std::remove(l.begin(), l.end(), this), l.end());
+      FcForgetEnd(FDest->FConnections, this);
       if (!FPoints.empty()) {
         FPoints.pop_back();
         FDisplay.pop_back();

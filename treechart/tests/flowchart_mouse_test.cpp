@@ -224,6 +224,51 @@ TEST_F(FlowChartMouseTest, ConnectionsArePulledOutOfObjectsAndEndsReattached) {
   EXPECT_EQ(c->FreePointCount(), 0);
 }
 
+// A line pulled out of an object stays one of the object's lines, wherever
+// its loose end is dropped: the Delete key that deletes the object deletes
+// them too. The pulled line began as a loop on the object, and taking its
+// dragged end off the object took the object's record of both its ends, so
+// that the object deleted left the line with a freed source.
+TEST_F(FlowChartMouseTest, AnObjectDeletedByKeyTakesTheLinesPulledOutOfIt) {
+  TkxFcObject* a = Chart->CreateObject(50, 50, 100, 80, fskEllipse);
+  TkxFcObject* b = Chart->CreateObject(300, 50, 100, 80, fskRectangle);
+  Down(100, 90);
+  Up(100, 90);
+  ASSERT_EQ(Chart->SelectedObject(), a);
+  // from the top left corner of the ellipse's rectangle onto the other object
+  Down(53, 53);
+  Move(56, 56);
+  Move(200, 80);
+  Move(350, 90);
+  Up(350, 90);
+  // from its bottom right corner into empty space
+  Down(146, 126);
+  Move(150, 130);
+  Move(200, 200);
+  Move(250, 300);
+  Up(250, 300);
+  ASSERT_EQ(Chart->ConnectionCount(), 2);
+  TkxFcConnection* toB = Chart->Connections(0);
+  TkxFcConnection* loose = Chart->Connections(1);
+  EXPECT_EQ(toB->Source(), a);
+  EXPECT_EQ(toB->Dest(), b);
+  EXPECT_EQ(loose->Source(), a);
+  EXPECT_EQ(loose->Dest(), nullptr);
+  EXPECT_EQ(a->ConnectionCount(), 2) << "both lines leave a";
+  EXPECT_EQ(b->ConnectionCount(), 1);
+  ASSERT_EQ(Chart->SelectedObject(), a);
+  hb->KeyDown(VK_DELETE);
+  hb->KeyUp(VK_DELETE);
+  Pump();
+  EXPECT_EQ(Chart->ObjectCount(), 1);
+  EXPECT_EQ(Chart->Objects(0), b);
+  EXPECT_EQ(Chart->ConnectionCount(), 0) << "no line is left with a deleted source";
+  EXPECT_EQ(b->ConnectionCount(), 0);
+  // the chart goes on: a click, a drag and the painting touch no freed object
+  DragTo(300, 300, 200, 350);
+  Shot();
+}
+
 }  // namespace
 
 namespace {
