@@ -435,6 +435,8 @@ class TCustomkxBarComboControl : public TkxBarEditControl {
   PV_CLASS(TCustomkxBarComboControl, TkxBarEditControl)
  public:
   explicit TCustomkxBarComboControl(TkxBarItemLink* ALink) : TkxBarEditControl(ALink) {}
+  // Closes the drop-down it opened.
+  ~TCustomkxBarComboControl() override;
   TCustomkxBarCombo* ComboItem() const;
   bool DroppedDown() const { return FDroppedDown; }
   virtual void SetDroppedDown(bool Value);

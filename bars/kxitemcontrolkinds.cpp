@@ -395,6 +395,15 @@ void TkxBarEditControl::WndProc(TMessage& Message) {
 // ===========================================================================
 // combos
 
+TCustomkxBarComboControl::~TCustomkxBarComboControl() {
+  // the list goes with the control that opened it: a bar that builds its
+  // controls anew (a style change) would otherwise leave it on the screen
+  // with no control to close it
+  if (FDroppedDown)
+    if (TCustomkxBarCombo* combo = ComboItem()) combo->CloseUp();
+  FDroppedDown = false;
+}
+
 TCustomkxBarCombo* TCustomkxBarComboControl::ComboItem() const { return dynamic_cast<TCustomkxBarCombo*>(Item()); }
 
 void TCustomkxBarComboControl::EnabledChanged() {

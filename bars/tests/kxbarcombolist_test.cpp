@@ -4,6 +4,7 @@
 // measuring and drawing events reach the list.
 #include "bars/kxbardate.h"
 #include "bars/tests/kxbartest.h"
+#include "platform/controls/tests/fullrepaint.h"
 
 namespace {
 
@@ -41,6 +42,21 @@ class BarsComboListTest : public BarsFormTest {
     return TRect{p.x, p.y, p.x + r.Width(), p.y + r.Height()};
   }
   std::uint32_t At(int X, int Y) { return hb->ScreenPixel(X, Y) & 0xFFFFFF; }
+  // The pixels of the screen over R that a full repaint of the form and of the
+  // combo's list, when shown, changes.
+  int ScreenUnlikeAFullRepaint(const RECT& R) {
+    Pump();
+    const std::vector<std::uint32_t> shown = hb->ComposeScreen(R);
+    std::vector<HWND> windows{F->Handle()};
+    if (TkxBarDropDownListBox* list = F->SizeCombo->ListBox(); list->HandleAllocated()) windows.push_back(list->Handle());
+    for (HWND w : windows)
+      if (IsWindowVisible(w)) RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    const std::vector<std::uint32_t> full = hb->ComposeScreen(R);
+    int n = 0;
+    for (std::size_t i = 0; i < shown.size() && i < full.size(); ++i) n += (shown[i] & 0xFFFFFF) != (full[i] & 0xFFFFFF);
+    return n;
+  }
 };
 
 TEST_F(BarsComboListTest, TheFontListShowsTheFontTypeMarks) {
@@ -109,4 +125,51 @@ TEST_F(BarsComboListTest, APlainListShowsItsSelectionAndTakesTheCombosEvents) {
   }
   EXPECT_TRUE(selectedSeen);
   EXPECT_TRUE(plainSeen);
+}
+
+// A press on the combo's arrow that drags off the list before it lets go
+// leaves the list open; the program then changes the manager's style, once or
+// twice, and the toolbar builds its controls anew for each new painter. The
+// list closes with the control that opened it, whether or not the dock
+// changed its size, and no pixel of it stays on the screen.
+TEST_F(BarsComboListTest, AStyleChangeClosesTheListADragLeftOpen) {
+  struct TCase {
+    TkxBarManagerStyle From;
+    std::vector<TkxBarManagerStyle> Then;
+  };
+  const TCase cases[] = {
+      {bmsOffice11, {bmsFlat, bmsXP}},
+      {bmsXP, {bmsEnhanced, bmsFlat}},
+      {bmsStandard, {bmsFlat}},
+  };
+  TkxBarCombo* combo = F->SizeCombo;
+  TkxBarDropDownListBox* list = combo->ListBox();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from style " << int(c.From));
+    F->BarManager1->SetStyle(c.From);
+    Pump();
+    TRect r = LinkScreenRect(ToolLink(combo));
+    ASSERT_GT(r.Width(), 0);
+    TPoint arrow{r.right - 5, (r.top + r.bottom) / 2};
+    TPoint away{arrow.x - 17, arrow.y - 21};
+    RunSteps({
+        [&] { hb->AdvanceClock(2000); hb->MouseMove(arrow.x, arrow.y); },
+        [&] { hb->MouseDown(arrow.x, arrow.y); },
+        [&] { hb->MouseMove(arrow.x - 8, arrow.y - 10); },
+        [&] { hb->MouseMove(away.x, away.y); },
+        [&] { hb->MouseUp(away.x, away.y); },
+    });
+    ASSERT_TRUE(list->HandleAllocated() && IsWindowVisible(list->Handle())) << "the list stays open";
+    RECT lr;
+    GetWindowRect(list->Handle(), &lr);
+    for (TkxBarManagerStyle style : c.Then) {
+      SCOPED_TRACE(testing::Message() << "to style " << int(style));
+      F->BarManager1->SetStyle(style);
+      EXPECT_EQ(ScreenUnlikeAFullRepaint(lr), 0) << "where the list was";
+      EXPECT_FALSE(IsWindowVisible(list->Handle()));
+      EXPECT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0);
+    }
+    hb->Key(VK_ESCAPE);
+    Pump();
+  }
 }
