@@ -105,11 +105,15 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   it in the window list only: on the screen it stayed behind the form.
 // - A value picked for chapters out of sight, another book focused, made the
 //   books lay the chapters out mid-filter: "RowIndex out of range".
+// - A chart node whose children were sliding out kept its selected look where
+//   it was drawn when the focus left the chart: only its laid-out place was
+//   painted again.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
                            "bars-floating-toolbar-reset-stays-behind-its-form-on-the-screen.txt",
-                           "grid-books-a-filter-picked-for-chapters-out-of-sight-row-index-error.txt"}) {
+                           "grid-books-a-filter-picked-for-chapters-out-of-sight-row-index-error.txt",
+                           "design-chart-node-left-for-the-tree-while-its-children-slide-out.txt"}) {
     TExpRepro R;
     std::string Error;
     ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
