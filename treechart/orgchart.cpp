@@ -700,6 +700,13 @@ bool TkxCustomOrgChart::InvalidateNode(TkxOcNode* Node) { return InvalidateNodeA
 bool TkxCustomOrgChart::InvalidateNodeArea(TkxOcNode* Node, bool ButtonArea) {
   if (!Node || !HandleAllocated() || FDestroying) return false;
   if (FUpdateCount > 0 && FInvalidatePending) return false;
+  // While an expansion slides, nodes are drawn between where they started and
+  // their laid-out place, outside the rectangle below: the whole chart is
+  // painted again, as every frame of the slide paints it anyway.
+  if (FAnimNode) {
+    Invalidate();
+    return true;
+  }
   TRect r = Node->DisplayRect();
   if (IsRectEmpty(&r)) return false;
   const int lw = LineWidth();

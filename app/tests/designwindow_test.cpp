@@ -4,6 +4,7 @@
 // file as another program would read it.
 #include "app/designwindow.h"
 #include "app/tests/libwindowtest.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "treechart/fceditor.h"
 
 namespace {
@@ -281,6 +282,42 @@ TEST_F(DesignWindowTest, ChartNodesKeepTheirSizeAndTwoCharacterNamesOneLine) {
     c->NodeTextOut(canvas->Handle(), n->Text(), DT_CALCRECT, m);
     EXPECT_EQ(m.Height(), one.Height()) << "one line";
   }
+}
+
+// A chart node double-clicked slides its children out over a few frames;
+// a click into the tree meanwhile takes the focus, and the node the chart
+// draws selected only while it has the focus is painted plain again where it
+// is drawn, on the way to its laid-out place.
+TEST_F(DesignWindowTest, AChartNodeLeftForTheTreeWhileItsChildrenSlideOutIsPaintedPlain) {
+  Open();
+  // The chart's page, 模型, picked by its tab.
+  TkxTabContainerDockSite* pages = W->kxDockPanel2->TabContainer();
+  ASSERT_NE(pages, nullptr);
+  const TRect page = pages->ScreenWindowRect(), tab = pages->TabRect(W->kxDockPanel2->DockIndex());
+  ClickAt(TPoint(page.left + (tab.left + tab.right) / 2, page.top + (tab.top + tab.bottom) / 2));
+  TkxDbOrgChart* c = W->MduleOrgChart;
+  TkxDbOcNode* n = c->FindNode(Variant(1));
+  ASSERT_NE(n, nullptr);
+  ASSERT_FALSE(n->Expanded());
+  const TRect r = n->DisplayRect();
+  const TPoint p = At(c, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  hb->AdvanceClock(2000);
+  hb->DoubleClick(p.x, p.y);
+  Pump();
+  ASSERT_TRUE(c->Focused());
+  ASSERT_EQ(c->Selected(), n);
+  ASSERT_TRUE(c->Animating()) << "the children slide out";
+  Wait(10);  // one frame of the slide
+  ASSERT_EQ(PixelsUnlikeAFullRepaint(MainForm->Handle()), 0);
+  // Into the tree below its nodes, with the slide still under way.
+  TkxDBTreeView* tree = W->LibraryTree;
+  ASSERT_TRUE(tree->Showing());
+  const TPoint q = At(tree, tree->ClientWidth() / 2, tree->ClientHeight() - 8);
+  hb->Click(q.x, q.y);
+  Pump();
+  ASSERT_FALSE(c->Focused());
+  ASSERT_TRUE(c->Animating());
+  EXPECT_EQ(PixelsUnlikeAFullRepaint(MainForm->Handle()), 0);
 }
 
 TEST_F(DesignWindowTest, TheTimerSavesEveryTenMinutes) {

@@ -115,13 +115,17 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   line with a freed source (a use after free).
 // - A style change rebuilt a toolbar whose combo had its list open: the list
 //   outlived its control and kept the old painter's border.
+// - A chart node whose children were sliding out kept its selected look where
+//   it was drawn when the focus left the chart: only its laid-out place was
+//   painted again.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
                            "bars-floating-toolbar-reset-stays-behind-its-form-on-the-screen.txt",
                            "grid-books-a-filter-picked-for-chapters-out-of-sight-row-index-error.txt",
                            "flow-chart-object-deleted-after-a-line-pulled-out-of-it-crashes.txt",
-                           "toolbar-combo-list-left-open-keeps-its-old-border-after-style-changes.txt"}) {
+                           "toolbar-combo-list-left-open-keeps-its-old-border-after-style-changes.txt",
+                           "design-chart-node-left-for-the-tree-while-its-children-slide-out.txt"}) {
     TExpRepro R;
     std::string Error;
     ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
