@@ -78,6 +78,7 @@ class TGridBooksHost : public TExpHost {
         {"Invalid Date", "a text typed into a date cell that is no date"},
         {"删除当前记录吗?", "the Delete key or the navigator's delete button asks before a record goes"},
         {"Field 'id' cannot be modified", "typing into the key column, which the file numbers itself"},
+        {"is too small for the value", "a text longer than its column holds typed or pasted into a title, author or chapter cell"},
         {"Row cannot be located for updating",
          "a row posted whose typed column the second connection changed since it was read"},
     };

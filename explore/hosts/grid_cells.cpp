@@ -103,6 +103,7 @@ class TGridCellsHost : public TExpHost {
         {"Invalid", "a text typed into a cell of a number, currency, date or time column"},
         {"删除当前记录吗?", "the Delete key asks before a record goes"},
         {"Field 'id' cannot be modified", "typing into the key column, which the file numbers itself"},
+        {"is too small for the value", "a text longer than its column holds typed or pasted into a text or link cell"},
     };
   }
   void AddSteps(TExpContext& Ctx, std::vector<std::pair<TExpStep, int>>& Out) override {

@@ -83,6 +83,8 @@ TEST(ExploreSteps, AReproductionReadsBack) {
 //   that Escape does not end gets a click elsewhere, as a user gives it.
 // - The click that opens a pop-up again moves the focus like any click: it
 //   may post the record the step left being edited.
+// - A text longer than its column holds, posted from a grid cell, gets the
+//   field's clear error: a listed bad input.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
                            "settings-dialog-a-node-deleted-in-the-frame-behind-it.txt",
@@ -91,7 +93,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "copy-window-a-long-wait-taken-for-a-hang.txt",
                            "grid-books-a-shorter-recent-filter-leaves-the-point-beside-the-text.txt",
                            "narrative-a-menu-open-while-customizing-closes-by-a-click-not-esc.txt",
-                           "grid-cells-a-check-box-toggled-under-a-list-posted-by-its-reopening.txt"}) {
+                           "grid-cells-a-check-box-toggled-under-a-list-posted-by-its-reopening.txt",
+                           "grid-cells-a-link-longer-than-its-column-holds.txt"}) {
     TExpRepro R;
     std::string Error;
     ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
