@@ -63,6 +63,15 @@ TEST(ExploreSteps, AReproductionReadsBack) {
   std::filesystem::remove_all(Dir);
 }
 
+// A reproduction kept in explore/repros/ replays with no violation.
+void ExpectReplaysClean(const char* File) {
+  TExpRepro R;
+  std::string Error;
+  ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
+  for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed))
+    ADD_FAILURE() << File << ": " << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+}
+
 // Walks whose violation was the explorer's own fault replay clean:
 // - A walk keeps the pop-up hooks the program sets when its units start: a
 //   pop-up still open when the walk's forms go closes with its form's window,
@@ -95,11 +104,7 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "narrative-a-menu-open-while-customizing-closes-by-a-click-not-esc.txt",
                            "grid-cells-a-check-box-toggled-under-a-list-posted-by-its-reopening.txt",
                            "grid-cells-a-link-longer-than-its-column-holds.txt"}) {
-    TExpRepro R;
-    std::string Error;
-    ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
-    for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed))
-      ADD_FAILURE() << File << ": " << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+    ExpectReplaysClean(File);
   }
 }
 
@@ -129,11 +134,7 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "flow-chart-object-deleted-after-a-line-pulled-out-of-it-crashes.txt",
                            "toolbar-combo-list-left-open-keeps-its-old-border-after-style-changes.txt",
                            "design-chart-node-left-for-the-tree-while-its-children-slide-out.txt"}) {
-    TExpRepro R;
-    std::string Error;
-    ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
-    for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed))
-      ADD_FAILURE() << File << ": " << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+    ExpectReplaysClean(File);
   }
 }
 
