@@ -104,7 +104,9 @@ void TCustomDBTxtEdit::DataChange(TObject*) {
         Lines()->SetText("(" + e.Message + ")");
       }
     }
-    EditingChange(this);
+    // No skip of the next data change is armed here: a text loaded while the
+    // record is being edited (another editor of the field wrote it) must
+    // still follow the next change, a cancel above all.
   } else if (revert) {
     ReplaceAllText(f->Text());
   } else if (!same) {

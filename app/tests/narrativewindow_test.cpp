@@ -344,3 +344,73 @@ TEST_F(NarrativeWindowTest, TheTextMenusSearchesKeepTheMatchSelected) {
 }
 
 }  // namespace
+
+namespace {
+
+// The property pane's editor and the main text show one field, the body
+// text of the node shown. Text typed into the pane's editor, after the
+// window's timed save, reaches the field when the editor is left; the main
+// text shows it then.
+class NarrativeTwoEditorsTest : public NarrativeWindowTest {
+ protected:
+  TDBTxtEdit *Pane = nullptr, *Text = nullptr;
+  std::string Key, Stored;
+  std::string FileText() { return Query("SELECT ifnull(ttext2, '') FROM mem1 WHERE tid = " + Key); }
+  void TypeIntoThePane(const char* Typed) {
+    Open();
+    MainForm->SetBounds(0, 0, 1100, 750);
+    Pump();
+    Key = std::to_string(LibDataModule->MemTable->FieldByName("tid")->AsInteger());
+    Stored = FileText();
+    W->leftPanel2->Activate();  // 属性
+    Pump();
+    Pane = W->MetedateText1TxtEdit;
+    Text = W->MetedateText2TxtEdit;
+    Wait(600000);  // the timed save
+    TypeAtEnd(Pane, Typed);
+  }
+};
+
+// The pane's editor left by pressing the mouse on the property pane and
+// letting it go off the window, then Escape there: the edit is abandoned,
+// both editors show what the record holds, and text typed into the main text
+// afterwards is stored without the abandoned text.
+TEST_F(NarrativeTwoEditorsTest, TextAbandonedByEscapeInThePropertyPaneLeavesBothEditorsShowingTheRecord) {
+  TypeIntoThePane("雨停了。");
+  const TPoint p = At(W->kxDBInspector, 20, 8);
+  hb->AdvanceClock(2000);
+  hb->MouseMove(p.x, p.y);
+  Pump();
+  hb->MouseDown(p.x, p.y);
+  Pump();
+  for (int i = 1; i <= 3; ++i) {
+    hb->MouseMove(p.x - 100 * i, p.y - 100 * i);
+    Pump();
+  }
+  hb->MouseUp(p.x - 300, p.y - 300);
+  Pump();
+  ASSERT_EQ(U8(Text->Lines()->GetText()), Stored + "雨停了。");
+  hb->Key(VK_ESCAPE);
+  Pump();
+  ASSERT_EQ(LibDataModule->MemTable->State(), dsBrowse);
+  EXPECT_EQ(U8(Pane->Lines()->GetText()), Stored);
+  EXPECT_EQ(U8(Text->Lines()->GetText()), Stored) << "the main text still shows the abandoned text";
+  TypeAtEnd(Text, "夜深了。");
+  PickFromMenu(At(Text, 200, 10), 8);  // the text's 保存
+  EXPECT_EQ(FileText(), Stored + "夜深了。");
+}
+
+// The pane's editor left by a click into the main text, text typed there,
+// then Escape: the main text shows the field's value again, the pane's text.
+TEST_F(NarrativeTwoEditorsTest, EscapeInTheMainTextAfterThePaneWasLeftShowsThePanesText) {
+  TypeIntoThePane("雨停了。");
+  TypeAtEnd(Text, "夜深了。");
+  ASSERT_EQ(U8(Text->Lines()->GetText()), Stored + "雨停了。夜深了。");
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(U8(Text->Lines()->GetText()), Stored + "雨停了。") << "Escape left the typing in place";
+  PickFromMenu(At(Text, 200, 10), 8);  // the text's 保存
+  EXPECT_EQ(FileText(), Stored + "雨停了。");
+}
+
+}  // namespace

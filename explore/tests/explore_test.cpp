@@ -133,7 +133,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "grid-books-a-filter-picked-for-chapters-out-of-sight-row-index-error.txt",
                            "flow-chart-object-deleted-after-a-line-pulled-out-of-it-crashes.txt",
                            "toolbar-combo-list-left-open-keeps-its-old-border-after-style-changes.txt",
-                           "design-chart-node-left-for-the-tree-while-its-children-slide-out.txt"}) {
+                           "design-chart-node-left-for-the-tree-while-its-children-slide-out.txt",
+                           "narrative-text-abandoned-in-the-property-pane-stays-in-the-main-text.txt"}) {
     ExpectReplaysClean(File);
   }
 }
