@@ -439,7 +439,7 @@ TExpStep TExpSession::Choose() {
 // ---------------------------------------------------------------------------
 // running a step
 
-void TExpSession::Execute(const TExpStep& S, std::vector<HWND>* OpenAtPress) {
+void TExpSession::Execute(const TExpStep& S, TAtPress* AtPress) {
   HeadlessBackend& Hb = FCtx->Hb();
   auto Pump = [&] { FCtx->Pump(); };
   const int X = S.Int(0), Y = S.Int(1);
@@ -447,7 +447,7 @@ void TExpSession::Execute(const TExpStep& S, std::vector<HWND>* OpenAtPress) {
     Hb.AdvanceClock(2000);  // never the second click of a double click
     Hb.MouseMove(X, Y);
     Pump();
-    if (OpenAtPress) *OpenAtPress = Popups();
+    if (AtPress) *AtPress = {Popups(), TargetOf(S), ZoneOf(S)};
     Hb.Click(X, Y, S.Kind == "click" ? HeadlessBackend::Left : HeadlessBackend::Right);
     Pump();
   } else if (S.Kind == "dclick") {
@@ -708,9 +708,14 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   // left open) changed what the gesture means.
   if (Framed() != E.Framed) return;
   const std::vector<HWND> Pre = Popups();
-  std::vector<HWND> AtPress;
+  TAtPress AtPress{{}, E.Target, E.Zone};  // a key has no press to meet
   AllowCurrentRecords();
   Execute(E.Opener, &AtPress);
+  // The time the pointer takes to come lets timers run: a panel that hides
+  // itself once the pop-up closed may slide away under the point, and the
+  // press then lands on another window or part; it is no repeat of the
+  // gesture.
+  const bool Moved = AtPress.Target != E.Target || AtPress.Zone != E.Zone;
   auto NewSince = [&](const std::vector<HWND>& Earlier) {
     HWND New = nullptr;
     for (HWND P : Popups())
@@ -723,12 +728,19 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   // selects), and the press on the item whose menu is open then closes it, as
   // on a menu bar: the next click must open it.
   bool ArrivalOpened = false;
-  for (HWND P : AtPress) ArrivalOpened = ArrivalOpened || !Contains(Pre, P);
-  if (!Again && ArrivalOpened) {
+  for (HWND P : AtPress.Popups) ArrivalOpened = ArrivalOpened || !Contains(Pre, P);
+  if (!Again && ArrivalOpened && !Moved) {
     const std::vector<HWND> Closed = Popups();
     AllowCurrentRecords();
     Execute(E.Opener);
     Again = NewSince(Closed);
+  }
+  if (Moved) {
+    if (Again) {
+      FCtx->Hb().Key(VK_ESCAPE);
+      FCtx->Pump();
+    }
+    return;
   }
   if (!Again) {
     Out.push_back({"reopen",

@@ -47,8 +47,15 @@ class TExpSession : public TObject {
     std::string Record;
   };
 
-  // OpenAtPress, when given, gets the pop-ups open when a click's press comes.
-  void Execute(const TExpStep& Step, std::vector<HWND>* OpenAtPress = nullptr);
+  // What a click's press meets once the pointer has come: the pop-ups open
+  // then, and the window and part under the point.
+  struct TAtPress {
+    std::vector<HWND> Popups;
+    HWND Target = nullptr;
+    std::string Zone;
+  };
+  // AtPress, when given, gets what a click's press meets.
+  void Execute(const TExpStep& Step, TAtPress* AtPress = nullptr);
   void InstallAnswerer();
   bool IdleInput();
   void Answer(TCustomForm* Form);
