@@ -139,10 +139,15 @@ void TuxTab::SetVisible(bool Value) {
   MeasuredWidth = 0;
   C->VisibleTabs()->Rebuild();
   if (!IsLive(C)) return;
-  if (WasShown || C->MultiLine())
+  if (WasShown || C->MultiLine()) {
     C->TabChanged(-1, tckLayout);
-  else
+  } else {
+    // The tab was out of the row's sight, but the row may now fit without
+    // its scroll buttons or show a tab more: what is on the screen is drawn
+    // again.
     C->CalculateLayout();
+    C->Invalidate();
+  }
   if (C->HiddenTabCannotBeCurrent() && C->TabIndex() == FIndex) {
     C->UpdateMainTab();
     const int Main = C->MainTab();

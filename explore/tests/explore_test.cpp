@@ -135,7 +135,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "flow-chart-object-deleted-after-a-line-pulled-out-of-it-crashes.txt",
                            "toolbar-combo-list-left-open-keeps-its-old-border-after-style-changes.txt",
                            "design-chart-node-left-for-the-tree-while-its-children-slide-out.txt",
-                           "narrative-text-abandoned-in-the-property-pane-stays-in-the-main-text.txt"}) {
+                           "narrative-text-abandoned-in-the-property-pane-stays-in-the-main-text.txt",
+                           "page-control-a-tab-hidden-out-of-sight-leaves-the-scroll-buttons.txt"}) {
     ExpectReplaysClean(File);
   }
 }

@@ -3,6 +3,7 @@
 // OnChange per change of page, page order, closing, and the sheets' events.
 #include "pagecontrol/tests/pctest.h"
 #include "pagecontrol/uxpagecontrol.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -297,6 +298,55 @@ TEST_F(PcPageTest, ShowHandlerErrorsGoToTheApplication) {
   EXPECT_EQ(PC->ActivePage(), Sheet("B"));
   EXPECT_EQ(Handled, 1);
   Application->OnException = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Nine pages whose tabs, pictures on some, overflow the row by a little: a
+// tab hidden while out of the row's sight, past its end or scrolled out before
+// its start, changes what the row shows (the scroll buttons go, a tab comes
+// into sight); the screen equals a full repaint.
+TEST_F(PcPageTest, HidingATabOutOfTheRowsSightDrawsTheRowAgain) {
+  TCustomImageList Images(16, 16);
+  for (TColor C : {clRed, clLime, clBlue}) {
+    TBitmap B;
+    B.SetSize(16, 16);
+    B.Canvas()->Brush()->SetColor(C);
+    B.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    Images.Add(&B, nullptr);
+  }
+  const char* const kCaptions[] = {"第一章(&1)", "清晨", "一个很长很长的章节标题", "&Notes", "人物",
+                                   "地点", "时间线", "冲突", "尾声"};
+  const struct {
+    int Hidden, Scroll;
+  } cases[] = {{7, 0}, {0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("tab " + std::to_string(c.Hidden) + ", scrolled by " + std::to_string(c.Scroll));
+    MakePages({}, false);
+    PC->SetBounds(8, 40, 520, 270);
+    PC->SetImages(&Images);
+    PC->SetOptions(PC->Options() + TuxPCOptions{pcoGoDialog, pcoCloseButton});
+    for (int I = 0; I < 9; ++I) {
+      TuxTabSheet* S = AddSheet("Sheet" + std::to_string(I + 1));
+      S->SetCaption(Utf8ToAnsi(kCaptions[I]));
+      if (I % 3 == 0) S->SetImageIndex(I / 3);
+    }
+    Form->SetBounds(60, 60, 560, 360);
+    Form->Show();
+    Pump();
+    PC->ScrollTabs(c.Scroll);
+    Pump();
+    TuxTabSheet* S = PC->Pages(c.Hidden);
+    ASSERT_FALSE(S->OwnTab()->IsVisibleOnScreen());
+    ASSERT_TRUE(PC->ShownNavigatorButtons().Contains(nbBottomRight));
+    S->SetTabVisible(false);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0);
+    while (PC->PageCount() > 0) delete PC->Pages(0);
+    delete PC;
+    Pump();
+  }
 }
 
 }  // namespace
