@@ -134,20 +134,14 @@ void TuxTab::SetVisible(bool Value) {
     Changed(tckLayout);
     return;
   }
-  const bool WasShown = IsVisibleOnScreen();
   FVisible = false;
   MeasuredWidth = 0;
   C->VisibleTabs()->Rebuild();
   if (!IsLive(C)) return;
-  if (WasShown || C->MultiLine()) {
-    C->TabChanged(-1, tckLayout);
-  } else {
-    // The tab was out of the row's sight, but the row may now fit without
-    // its scroll buttons or show a tab more: what is on the screen is drawn
-    // again.
-    C->CalculateLayout();
-    C->Invalidate();
-  }
+  // Even a tab out of the row's sight takes a whole new layout: the row may
+  // now fit without its scroll buttons or show a tab more, and the tabs after
+  // it move down the list (the main and the hot tab with them).
+  C->TabChanged(-1, tckLayout);
   if (C->HiddenTabCannotBeCurrent() && C->TabIndex() == FIndex) {
     C->UpdateMainTab();
     const int Main = C->MainTab();

@@ -304,11 +304,13 @@ TEST_F(PcPageTest, ShowHandlerErrorsGoToTheApplication) {
 
 namespace {
 
-// Nine pages whose tabs, pictures on some, overflow the row by a little: a
-// tab hidden while out of the row's sight, past its end or scrolled out before
-// its start, changes what the row shows (the scroll buttons go, a tab comes
-// into sight); the screen equals a full repaint.
-TEST_F(PcPageTest, HidingATabOutOfTheRowsSightDrawsTheRowAgain) {
+// Nine pages whose tabs, pictures on some, overflow the row by a little, the
+// fifth page active and the pointer on a tab: a tab hidden while out of the
+// row's sight, past its end or scrolled out before its start, changes what the
+// row shows (the scroll buttons go, a tab comes into sight) and moves the tabs
+// after it down the list. The screen equals a full repaint, and the main and
+// the hot tab stay the active page's and the one under the pointer.
+TEST_F(PcPageTest, HidingATabOutOfTheRowsSightLaysTheRowOutAgain) {
   TCustomImageList Images(16, 16);
   for (TColor C : {clRed, clLime, clBlue}) {
     TBitmap B;
@@ -327,6 +329,7 @@ TEST_F(PcPageTest, HidingATabOutOfTheRowsSightDrawsTheRowAgain) {
     MakePages({}, false);
     PC->SetBounds(8, 40, 520, 270);
     PC->SetImages(&Images);
+    PC->SetHotTrack(true);
     PC->SetOptions(PC->Options() + TuxPCOptions{pcoGoDialog, pcoCloseButton});
     for (int I = 0; I < 9; ++I) {
       TuxTabSheet* S = AddSheet("Sheet" + std::to_string(I + 1));
@@ -335,14 +338,22 @@ TEST_F(PcPageTest, HidingATabOutOfTheRowsSightDrawsTheRowAgain) {
     }
     Form->SetBounds(60, 60, 560, 360);
     Form->Show();
+    PC->SetActivePage(PC->Pages(4));
     Pump();
     PC->ScrollTabs(c.Scroll);
+    Pump();
+    const TPoint P = TabPoint(PC->FirstVisibleTab() + 1);
+    hb->MouseMove(P.x, P.y);
     Pump();
     TuxTabSheet* S = PC->Pages(c.Hidden);
     ASSERT_FALSE(S->OwnTab()->IsVisibleOnScreen());
     ASSERT_TRUE(PC->ShownNavigatorButtons().Contains(nbBottomRight));
+    ASSERT_NE(PC->HotTab(), -1);
     S->SetTabVisible(false);
     EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0);
+    EXPECT_EQ(PC->MainTab(), PC->Pages(4)->OwnTab()->VisibleIndex());
+    const TPoint Under = PC->ScreenToClient(P);
+    EXPECT_EQ(PC->HotTab(), PC->TabAt(Under.x, Under.y));
     while (PC->PageCount() > 0) delete PC->Pages(0);
     delete PC;
     Pump();
