@@ -445,9 +445,15 @@ void TExpSession::Execute(const TExpStep& S, TAtPress* AtPress) {
   const int X = S.Int(0), Y = S.Int(1);
   if (S.Kind == "click" || S.Kind == "rclick") {
     Hb.AdvanceClock(2000);  // never the second click of a double click
+    if (AtPress) {
+      // what the timers did while the pointer was away, before it comes
+      Pump();
+      AtPress->Target = TargetOf(S);
+      AtPress->Zone = ZoneOf(S);
+    }
     Hb.MouseMove(X, Y);
     Pump();
-    if (AtPress) *AtPress = {Popups(), TargetOf(S), ZoneOf(S)};
+    if (AtPress) AtPress->Popups = Popups();
     Hb.Click(X, Y, S.Kind == "click" ? HeadlessBackend::Left : HeadlessBackend::Right);
     Pump();
   } else if (S.Kind == "dclick") {
@@ -714,8 +720,11 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   // The time the pointer takes to come lets timers run: a panel that hides
   // itself once the pop-up closed may slide away under the point, and the
   // press then lands on another window or part; it is no repeat of the
-  // gesture.
+  // gesture. (What moves only when the pointer comes still gets a verdict.)
   const bool Moved = AtPress.Target != E.Target || AtPress.Zone != E.Zone;
+  if (Moved && std::getenv("PV_EXPLORE_TRACE"))
+    std::fprintf(stderr, "  no repeat of \"%s\": %s is under the point now\n", E.Opener.Line().c_str(),
+                 Describe(AtPress.Target).c_str());
   auto NewSince = [&](const std::vector<HWND>& Earlier) {
     HWND New = nullptr;
     for (HWND P : Popups())

@@ -47,8 +47,9 @@ class TExpSession : public TObject {
     std::string Record;
   };
 
-  // What a click's press meets once the pointer has come: the pop-ups open
-  // then, and the window and part under the point.
+  // What a click's press meets: the window and part under the point once the
+  // clock has moved on (before the pointer comes), and the pop-ups open when
+  // it has come.
   struct TAtPress {
     std::vector<HWND> Popups;
     HWND Target = nullptr;
