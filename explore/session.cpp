@@ -674,6 +674,15 @@ std::string TExpSession::ZoneOf(const TExpStep& S) {
       }
       break;
     }
+  // A press on a window's frame is no press on its inside: a window that
+  // moved by a few pixels may have its border under the point now.
+  if (HWND Under = WindowFromPoint(P)) {
+    RECT Client;
+    GetClientRect(Under, &Client);
+    POINT Q = P;
+    ScreenToClient(Under, &Q);
+    if (!PtInRect(&Client, Q)) Zone += " frame";
+  }
   return Zone;
 }
 
@@ -723,8 +732,8 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   // gesture. (What moves only when the pointer comes still gets a verdict.)
   const bool Moved = AtPress.Target != E.Target || AtPress.Zone != E.Zone;
   if (Moved && std::getenv("PV_EXPLORE_TRACE"))
-    std::fprintf(stderr, "  no repeat of \"%s\": %s is under the point now\n", E.Opener.Line().c_str(),
-                 Describe(AtPress.Target).c_str());
+    std::fprintf(stderr, "  no repeat of \"%s\": %s (part \"%s\") is under the point now\n",
+                 E.Opener.Line().c_str(), Describe(AtPress.Target).c_str(), AtPress.Zone.c_str());
   auto NewSince = [&](const std::vector<HWND>& Earlier) {
     HWND New = nullptr;
     for (HWND P : Popups())

@@ -104,7 +104,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "narrative-a-menu-open-while-customizing-closes-by-a-click-not-esc.txt",
                            "grid-cells-a-check-box-toggled-under-a-list-posted-by-its-reopening.txt",
                            "grid-cells-a-link-longer-than-its-column-holds.txt",
-                           "story-a-chooser-on-a-panel-sliding-away-is-not-under-the-point-again.txt"}) {
+                           "story-a-chooser-on-a-panel-sliding-away-is-not-under-the-point-again.txt",
+                           "story-a-chooser-on-a-sliding-panel-with-its-border-under-the-point-again.txt"}) {
     ExpectReplaysClean(File);
   }
 }
