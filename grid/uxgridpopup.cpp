@@ -214,6 +214,22 @@ void TuxCustomGridPopup::PointerRests() {
 
 TWinControl* TuxCustomGridPopup::GetKeyTarget() { return nullptr; }
 
+void TuxCustomGridPopup::EndChoice() {
+  if (--FChoosing == 0 && FGoAfterChoice) Release();
+}
+
+void uxFreeGridPopup(TComponent*& Popup) {
+  auto* P = dynamic_cast<TuxCustomGridPopup*>(Popup);
+  if (P && P->FChoosing > 0) {
+    P->FGridView = nullptr;
+    P->FOwner = nullptr;
+    P->FGoAfterChoice = true;
+    Popup = nullptr;
+    return;
+  }
+  FreeAndNil(Popup);
+}
+
 void TuxCustomGridPopup::Paint() { DrawFrame(); }
 
 // ---- TuxGridPopupListBox ----
@@ -234,7 +250,13 @@ int TuxGridPopupListBox::CalculateItemHeight() {
 void TuxGridPopupListBox::ItemClicked(int Index) {
   if (Index == -1) return;
   if (FPopup) FPopup->ClosePopup();
-  if (OnItemChosen) OnItemChosen(this, Index);
+  if (!OnItemChosen) return;
+  TuxCustomGridPopup* P = FPopup;
+  if (P) P->BeginChoice();
+  TuxFinally Done([P] {
+    if (P) P->EndChoice();
+  });
+  OnItemChosen(this, Index);
 }
 
 void TuxGridPopupListBox::PaintItem(TuxCanvas* ACanvas, int Index, TOwnerDrawState, TRect R) {

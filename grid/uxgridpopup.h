@@ -45,6 +45,16 @@ class TuxCustomGridPopup : public TuxCustomPopupWindow {
   // The window the keys of the view go to while the pop-up is shown.
   virtual TWinControl* GetKeyTarget();
 
+  // A choice made in the pop-up is being carried out. What it does may free
+  // the view, and the view's controller the pop-up with it, while the message
+  // that made the choice is still on its way through the pop-up's list: the
+  // pop-up then goes only once that message is done.
+  void BeginChoice() { ++FChoosing; }
+  void EndChoice();
+  // Frees Popup, or, while a choice in it is being carried out, lets it go
+  // once the choice is done; either way the pop-up forgets its view at once.
+  friend void uxFreeGridPopup(TComponent*& Popup);
+
  protected:
   void Paint() override;
 
@@ -54,7 +64,11 @@ class TuxCustomGridPopup : public TuxCustomPopupWindow {
 
   TuxCustomGridView* FGridView;
   TuxCustomGridCellViewInfo* FOwner = nullptr;
+  int FChoosing = 0;
+  bool FGoAfterChoice = false;
 };
+
+void uxFreeGridPopup(TComponent*& Popup);
 
 // Every grid pop-up whose owner is Cell forgets it (the cell goes away); a
 // shown one closes when the cell asks for that.

@@ -81,9 +81,9 @@ TuxCustomGridTableController::TuxCustomGridTableController(TuxCustomGridView* AG
 
 TuxCustomGridTableController::~TuxCustomGridTableController() {
   *FAlive = false;
-  FreeAndNil(FFilterMRUItemsPopup);
-  FreeAndNil(FFilterPopup);
-  FreeAndNil(FItemsCustomizationPopup);
+  uxFreeGridPopup(FFilterMRUItemsPopup);
+  uxFreeGridPopup(FFilterPopup);
+  uxFreeGridPopup(FItemsCustomizationPopup);
   FreeAndNil(FGridModeUpdateTimer);
   FreeAndNil(FScrollTimer);
   FreeAndNil(FPullFocusingScrollTimer);

@@ -179,13 +179,13 @@ class DBBookFormTest : public CtlTest {
     return P && P->HandleAllocated() && IsWindowVisible(P->Handle()) ? P : nullptr;
   }
   // Clicks the line of a shown filter list whose text is Utf8.
-  void PickInFilterList(TuxGridFilterPopup* P, const char* Utf8) {
+  void PickInFilterList(TuxGridFilterPopup* P, const char* Utf8, HeadlessBackend::Button B = HeadlessBackend::Left) {
     TuxListBox* List = P->ListBox();
     int Line = -1;
     for (int I = 0; I < List->Items()->Count(); ++I)
       if (AnsiToUtf8(List->Items()->Get(I)) == Utf8) Line = I;
     ASSERT_GE(Line, 0) << Utf8;
-    ClickScreenPoint(*hb, ListLinePoint(List, Line));
+    ClickScreenPoint(*hb, ListLinePoint(List, Line), B);
   }
   // A click on book Id's title, F2, End and Utf8 committed through the input
   // method: the title is being typed, not yet written.
@@ -967,8 +967,11 @@ TEST_F(DBBookFormTest, TheFilterButtonOfAChaptersColumnOpensItsListWhereverTheFo
 // A value picked in the filter list of a column of a book's chapters, while
 // a book's title is being typed, writes the title and filters the chapters
 // of every book (their view, made anew for the new filter once the title was
-// posted, was freed while the pick still used it).
-TEST_F(DBBookFormTest, AValuePickedInTheChaptersFilterListFiltersTheChapters) {
+// posted, was freed while the pick still used it; the list with it, while
+// the release of the right button was still on its way through the list).
+class DBBookFormPickTest : public DBBookFormTest, public testing::WithParamInterface<HeadlessBackend::Button> {};
+
+TEST_P(DBBookFormPickTest, AValuePickedInTheChaptersFilterListFiltersTheChapters) {
   AddChapters(false);
   Show();
   SetExpanded(3, true);
@@ -982,10 +985,15 @@ TEST_F(DBBookFormTest, AValuePickedInTheChaptersFilterListFiltersTheChapters) {
   ClickOn(D, Button);
   TuxGridFilterPopup* P = ShownFilterList(D);
   ASSERT_NE(P, nullptr);
-  ASSERT_NO_FATAL_FAILURE(PickInFilterList(P, "第1章"));
+  ASSERT_NO_FATAL_FAILURE(PickInFilterList(P, "第1章", GetParam()));
   EXPECT_EQ(ShownChapters(3), std::vector<std::string>{"1 第1章"});
   EXPECT_EQ(Db->Query("SELECT 标题 FROM 书 WHERE id = 6")[0][0], "书6改") << "the title typed was written";
 }
+
+INSTANTIATE_TEST_SUITE_P(Buttons, DBBookFormPickTest, testing::Values(HeadlessBackend::Left, HeadlessBackend::Right),
+                         [](const testing::TestParamInfo<HeadlessBackend::Button>& I) {
+                           return std::string(I.param == HeadlessBackend::Left ? "Left" : "Right");
+                         });
 
 
 // A value picked in the filter list of a book's chapters whose rows lie below

@@ -38,11 +38,11 @@ inline TPoint FindViewHit(TuxCustomGridView* View, const std::function<bool(TuxC
 
 // A click of the mouse at a screen point, moved there first, never the second
 // click of a double click.
-inline void ClickScreenPoint(HeadlessBackend& Hb, TPoint P) {
+inline void ClickScreenPoint(HeadlessBackend& Hb, TPoint P, HeadlessBackend::Button B = HeadlessBackend::Left) {
   Hb.AdvanceClock(2000);
   Hb.MouseMove(P.x, P.y);
   Application->ProcessMessages();
-  Hb.Click(P.x, P.y);
+  Hb.Click(P.x, P.y, B);
   Application->ProcessMessages();
 }
 
