@@ -137,7 +137,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "toolbar-combo-list-left-open-keeps-its-old-border-after-style-changes.txt",
                            "design-chart-node-left-for-the-tree-while-its-children-slide-out.txt",
                            "narrative-text-abandoned-in-the-property-pane-stays-in-the-main-text.txt",
-                           "page-control-a-tab-hidden-out-of-sight-leaves-the-scroll-buttons.txt"}) {
+                           "page-control-a-tab-hidden-out-of-sight-leaves-the-scroll-buttons.txt",
+                           "narrative-floated-property-pane-keeps-the-caret-after-ctrl-end.txt"}) {
     ExpectReplaysClean(File);
   }
 }
