@@ -317,6 +317,34 @@ TEST_F(PaintTest, CaretShapes) {
   EXPECT_EQ(p.x, Ed->TextStartX() + Ed->CharWidth() - 1);
 }
 
+// Keys that scroll the text by less than a window move its pixels while the
+// caret is shown: no bar of it is left behind where it was, nor where the
+// pixels took it. (Both pictures are compared with the caret hidden.)
+TEST_F(PaintTest, ScrollingByKeysLeavesNoTraceOfTheCaret) {
+  Ed->SetOptions(Ed->Options() - TTxtEditorOptions{eoNoCaret});
+  std::string text;
+  for (int i = 1; i <= Ed->RowsInWindow() + 5; ++i) text += "第" + std::to_string(i) + "行|";
+  SetText(text.c_str());
+  Pump();
+  struct Step {
+    const char* What;
+    unsigned Key, Modifiers;
+  } steps[] = {
+      {"Ctrl+End", VK_END, HeadlessBackend::Ctrl},
+      {"Ctrl+Home", VK_HOME, HeadlessBackend::Ctrl},
+      {"Ctrl+Down", VK_DOWN, HeadlessBackend::Ctrl},
+      {"Ctrl+Up", VK_UP, HeadlessBackend::Ctrl},
+  };
+  for (const Step& s : steps) {
+    const int top = Ed->TopLine();
+    Key(s.Key, s.Modifiers);
+    ASSERT_NE(Ed->TopLine(), top) << s.What << " scrolls";
+    ASSERT_TRUE(HideCaret(Ed->Handle()));
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0) << "after " << s.What;
+    ShowCaret(Ed->Handle());
+  }
+}
+
 // Undo, redo, replace-all and any other change made under the paint lock move
 // the top line many times but show only where it ends: after the normal
 // repaint the window looks exactly as a full repaint of the same state.

@@ -138,7 +138,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "design-chart-node-left-for-the-tree-while-its-children-slide-out.txt",
                            "narrative-text-abandoned-in-the-property-pane-stays-in-the-main-text.txt",
                            "page-control-a-tab-hidden-out-of-sight-leaves-the-scroll-buttons.txt",
-                           "grid-books-a-chapters-filter-value-picked-by-the-right-button-crashes.txt"}) {
+                           "grid-books-a-chapters-filter-value-picked-by-the-right-button-crashes.txt",
+                           "narrative-floated-property-pane-keeps-the-caret-after-ctrl-end.txt"}) {
     ExpectReplaysClean(File);
   }
 }

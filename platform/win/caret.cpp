@@ -123,6 +123,10 @@ BOOL SetCaretPos(int x, int y) {
 }
 
 HWND pvwin::CaretOwner() { return C().hwnd; }
+RECT pvwin::CaretRect() {
+  const Caret& c = C();
+  return {c.pos.x, c.pos.y, c.pos.x + c.width, c.pos.y + c.height};
+}
 
 BOOL GetCaretPos(POINT* p) {
   Caret& c = C();

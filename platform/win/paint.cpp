@@ -1015,6 +1015,20 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* scroll, const RECT* clipR
   RECT clip = clipRect ? Intersect(*clipRect, cr) : cr;
   // what can be copied: the visible part of the area, moved, within the clip
   HRGN uncovered = NewRgn(Intersect(area, clip));
+  // A caret over the pixels that move is hidden while they move, or its
+  // inverted bar would be copied along (or covered) and the next erase would
+  // invert the wrong pixels; one in the scrolled area moves with the content.
+  const RECT caretRect = CaretRect();
+  const bool caretHidden = (dx || dy) && CaretOwner() == h &&
+                           (!Empty(Intersect(caretRect, area)) || !Empty(Intersect(caretRect, Offset(area, dx, dy))));
+  if (caretHidden) HideCaret(h);
+  auto restoreCaret = [&] {
+    if (!caretHidden) return;
+    if (caretRect.left >= area.left && caretRect.left < area.right && caretRect.top >= area.top &&
+        caretRect.top < area.bottom)
+      SetCaretPos(caretRect.left + dx, caretRect.top + dy);
+    ShowCaret(h);
+  };
   if (Paintable(w) && (dx || dy)) {
     HRGN vis = VisibleRegion(w, true, (w->style & WS_CLIPCHILDREN) != 0, false);
     POINT sp = SurfacePos(w, true);
@@ -1076,6 +1090,7 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* scroll, const RECT* clipR
   }
   if (!(w = W(h))) {
     DeleteObject(uncovered);
+    restoreCaret();
     return ERROR;
   }
   int type = CombineRgn(uncovered, uncovered, nullptr, RGN_COPY);
@@ -1088,6 +1103,7 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* scroll, const RECT* clipR
     AddToPaintList(w);
   }
   DeleteObject(uncovered);
+  restoreCaret();
   return type;
 }
 

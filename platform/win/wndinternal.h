@@ -299,6 +299,7 @@ void ImeShowComposition(HWND target);
 void ImeEndComposition(HWND target);
 void ImeResetComposition();  // the window manager was reset: no window is left
 HWND CaretOwner();  // caret.cpp
+RECT CaretRect();   // in its owner's client coordinates
 // Cooked input-method messages carrying their string (WM_IME_COMPOSITION underneath).
 constexpr UINT kImeResultMarker = WM_IME_COMPOSITION | 0x80000000u;
 constexpr UINT kImeCompMarker = WM_IME_COMPOSITION | 0x40000000u;

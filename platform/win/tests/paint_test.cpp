@@ -406,6 +406,57 @@ TEST_F(PaintTest, ScrollingWithinARectangleLeavesTheRestAlone) {
   EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE));  // no SW_INVALIDATE
 }
 
+// A shown caret is no part of the pixels a scroll moves: it is hidden while
+// they move and shown again, where the content took it when it lay in the
+// scrolled rectangle. Its inverted pixels copied along, or content copied
+// over it, would leave a stale bar once it is next erased.
+TEST_F(PaintTest, ScrollingLeavesNoTraceOfTheCaret) {
+  struct Case {
+    const char* what;
+    const RECT* area;
+    int dx, dy;
+    POINT at, after;
+  };
+  static const RECT kTop{0, 0, 100, 40}, kRight{20, 0, 100, 100};
+  const Case cases[] = {
+      {"in the scrolled client area", nullptr, 0, -20, {10, 40}, {10, 20}},
+      {"in a scrolled rectangle", &kRight, -10, 0, {50, 40}, {40, 40}},
+      {"beside the scrolled rectangle", &kTop, 0, -20, {10, 60}, {10, 60}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    HWND h = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+    Colors()[h] = RGB(255, 255, 255);
+    R().handler = PaintColors;
+    Pump();
+    ASSERT_TRUE(CreateCaret(h, nullptr, 2, 16));
+    SetCaretPos(k.at.x, k.at.y);
+    ShowCaret(h);
+    ASSERT_EQ(ClientPixel(h, k.at.x, k.at.y), 0u);
+    ScrollWindowEx(h, k.dx, k.dy, k.area, k.area, nullptr, nullptr, SW_INVALIDATE);
+    Pump();
+    POINT p;
+    GetCaretPos(&p);
+    EXPECT_EQ(p, k.after);
+    // the caret's bar, where it now is, is all that is not white
+    auto dark = [&] {
+      std::vector<POINT> d;
+      for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+          if (ClientPixel(h, x, y) != kWhite) d.push_back({x, y});
+      return d;
+    };
+    std::vector<POINT> bar = dark();
+    ASSERT_EQ(bar.size(), 32u);
+    EXPECT_EQ(bar.front(), k.after);
+    HideCaret(h);
+    EXPECT_TRUE(dark().empty());
+    DestroyCaret();
+    R().handler = nullptr;
+    DestroyWindow(h);
+  }
+}
+
 TEST_F(PaintTest, UpdateWindowPaintsAtOnceAndRedrawOffSuppressesPainting) {
   HWND h = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   Pump();
