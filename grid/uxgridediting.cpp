@@ -188,6 +188,18 @@ void TuxGridEditingController::ShowEdit(TuxCustomGridTableItem* Item) {
   FEditItem->SetEditData(Data);
 }
 
+// The edit data the editor filled go back to the column being edited. Its
+// activation may end the edit (a key that posts the record); a column that
+// went meanwhile (its view made anew) takes none, and the data go.
+static void GiveEditData(TuxObjectLink* Column, TuxCustomGridTableItem* Item, TuxCustomEditData* Before,
+                         TuxCustomEditData* Data) {
+  if (Column->Ref)
+    Item->SetEditData(Data);
+  else if (Data != Before)  // the column freed the data it held
+    delete Data;
+  uxRemoveObjectLink(Column);
+}
+
 void TuxGridEditingController::ShowEditByKey(TuxCustomGridTableItem* Item, char Key) {
   if (!PrepareEdit(Item, false)) {
     // Typed over a cell the view and the item let the user edit but the data
@@ -205,9 +217,17 @@ void TuxGridEditingController::ShowEditByKey(TuxCustomGridTableItem* Item, char 
   }
   FSkipTrailByte = false;
   FController->LastEditKey = Key;
-  TuxCustomEditData* Data = FEditItem->EditData();
-  FEditor->ActivateByKey(Key, Data);
-  FEditItem->SetEditData(Data);
+  TuxCustomGridTableItem* Edited = FEditItem;
+  TuxObjectLink* Column = uxAddObjectLink(Edited);
+  TuxCustomEditData* const Before = Edited->EditData();
+  TuxCustomEditData* Data = Before;
+  try {
+    FEditor->ActivateByKey(Key, Data);
+  } catch (...) {
+    uxRemoveObjectLink(Column);
+    throw;
+  }
+  GiveEditData(Column, Edited, Before, Data);
 }
 
 void TuxGridEditingController::ShowEditByMouse(TuxCustomGridTableItem* Item, TShiftState Shift, int X, int Y) {
