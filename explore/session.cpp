@@ -146,13 +146,22 @@ TExpSession::TExpSession(const TExpHostEntry& Entry, std::uint64_t Seed) : FHost
 TExpSession::~TExpSession() {
   for (TFileWatch& W : FFiles)
     if (W.Db) sqlite3_close(static_cast<sqlite3*>(W.Db));
-  ClearModalScript();
-  // Closing windows may still ask: every question gets the cancel answer.
+  // Closing windows may still ask, and what a closing window still commits
+  // (a node's name being edited) may fail with an error box: every window
+  // gets the cancel answer. The application's forms go here, while the
+  // answer stands; DoneForms drops every answer first.
+  FCurrent = TExpStep();
+  InstallAnswerer();
   try {
     FHost->TearDown(*FCtx);
   } catch (...) {
   }
   if (Application) Application->OnException = TExceptionEvent();
+  try {
+    while (Application && Application->ComponentCount() > 0)
+      Application->Components(Application->ComponentCount() - 1)->Free();
+  } catch (...) {
+  }
   try {
     DoneForms();
   } catch (...) {

@@ -105,7 +105,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "grid-cells-a-check-box-toggled-under-a-list-posted-by-its-reopening.txt",
                            "grid-cells-a-link-longer-than-its-column-holds.txt",
                            "story-a-chooser-on-a-panel-sliding-away-is-not-under-the-point-again.txt",
-                           "story-a-chooser-on-a-sliding-panel-with-its-border-under-the-point-again.txt"}) {
+                           "story-a-chooser-on-a-sliding-panel-with-its-border-under-the-point-again.txt",
+                           "db-tree-a-name-being-edited-commits-its-error-as-the-window-closes.txt"}) {
     ExpectReplaysClean(File);
   }
 }
@@ -139,7 +140,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "narrative-text-abandoned-in-the-property-pane-stays-in-the-main-text.txt",
                            "page-control-a-tab-hidden-out-of-sight-leaves-the-scroll-buttons.txt",
                            "grid-books-a-chapters-filter-value-picked-by-the-right-button-crashes.txt",
-                           "narrative-floated-property-pane-keeps-the-caret-after-ctrl-end.txt"}) {
+                           "narrative-floated-property-pane-keeps-the-caret-after-ctrl-end.txt",
+                           "grid-books-space-on-a-check-box-after-a-deletion-crashes.txt"}) {
     ExpectReplaysClean(File);
   }
 }
