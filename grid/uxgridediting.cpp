@@ -180,24 +180,27 @@ bool TuxGridEditingController::PrepareEdit(TuxCustomGridTableItem* Item, bool By
   return Result;
 }
 
+// Runs an editor's activation with the edit data of the column being edited
+// and gives back what it filled. The activation may end the edit (a check
+// box whose value is posted at once); a column that went meanwhile (its view
+// made anew) takes none, and the data go with it.
+template <class F>
+static void ActivateWithEditData(TuxCustomGridTableItem* Edited, F Activate) {
+  TuxObjectLink* Column = uxAddObjectLink(Edited);
+  TuxFinally Unlink([Column] { uxRemoveObjectLink(Column); });
+  TuxCustomEditData* const Before = Edited->EditData();
+  TuxCustomEditData* Data = Before;
+  Activate(Data);
+  if (Column->Ref)
+    Edited->SetEditData(Data);
+  else if (Data != Before)  // the column freed the data it held
+    delete Data;
+}
+
 void TuxGridEditingController::ShowEdit(TuxCustomGridTableItem* Item) {
   if (!Item) Item = FController->FocusedItem();
   if (!PrepareEdit(Item, false)) return;
-  TuxCustomEditData* Data = FEditItem->EditData();
-  FEditor->Activate(Data);
-  FEditItem->SetEditData(Data);
-}
-
-// The edit data the editor filled go back to the column being edited. Its
-// activation may end the edit (a key that posts the record); a column that
-// went meanwhile (its view made anew) takes none, and the data go.
-static void GiveEditData(TuxObjectLink* Column, TuxCustomGridTableItem* Item, TuxCustomEditData* Before,
-                         TuxCustomEditData* Data) {
-  if (Column->Ref)
-    Item->SetEditData(Data);
-  else if (Data != Before)  // the column freed the data it held
-    delete Data;
-  uxRemoveObjectLink(Column);
+  ActivateWithEditData(FEditItem, [this](TuxCustomEditData*& Data) { FEditor->Activate(Data); });
 }
 
 void TuxGridEditingController::ShowEditByKey(TuxCustomGridTableItem* Item, char Key) {
@@ -217,24 +220,14 @@ void TuxGridEditingController::ShowEditByKey(TuxCustomGridTableItem* Item, char 
   }
   FSkipTrailByte = false;
   FController->LastEditKey = Key;
-  TuxCustomGridTableItem* Edited = FEditItem;
-  TuxObjectLink* Column = uxAddObjectLink(Edited);
-  TuxCustomEditData* const Before = Edited->EditData();
-  TuxCustomEditData* Data = Before;
-  try {
-    FEditor->ActivateByKey(Key, Data);
-  } catch (...) {
-    uxRemoveObjectLink(Column);
-    throw;
-  }
-  GiveEditData(Column, Edited, Before, Data);
+  ActivateWithEditData(FEditItem, [this, Key](TuxCustomEditData*& Data) { FEditor->ActivateByKey(Key, Data); });
 }
 
 void TuxGridEditingController::ShowEditByMouse(TuxCustomGridTableItem* Item, TShiftState Shift, int X, int Y) {
   if (!PrepareEdit(Item, true)) return;
-  TuxCustomEditData* Data = FEditItem->EditData();
-  FEditor->ActivateByMouse(Shift, X, Y, Data);
-  FEditItem->SetEditData(Data);
+  ActivateWithEditData(FEditItem, [this, Shift, X, Y](TuxCustomEditData*& Data) {
+    FEditor->ActivateByMouse(Shift, X, Y, Data);
+  });
 }
 
 void TuxGridEditingController::HideEdit(bool Accept) {
