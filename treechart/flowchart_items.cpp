@@ -403,7 +403,9 @@ void TkxFcObject::BuildRegions() {
   if (FShapeKind == fskEllipse || FShapeKind == fskRoundRect || FShapeKind == fskUser) {
     TRect in = r;
     InflateRect(&in, -a, -a);
-    FInnerRgn = ShapeRegion(in);
+    // an object no thicker than its outline has no inside; a shape made
+    // from the turned-over rectangle would lie outside the object
+    FInnerRgn = in.right > in.left && in.bottom > in.top ? ShapeRegion(in) : CreateRectRgn(0, 0, 0, 0);
   } else {
     FInnerRgn = CreateRectRgn(0, 0, 0, 0);
     CombineRgn(FInnerRgn, FOutlineRgn, nullptr, RGN_COPY);

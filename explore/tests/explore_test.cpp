@@ -141,7 +141,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "page-control-a-tab-hidden-out-of-sight-leaves-the-scroll-buttons.txt",
                            "grid-books-a-chapters-filter-value-picked-by-the-right-button-crashes.txt",
                            "narrative-floated-property-pane-keeps-the-caret-after-ctrl-end.txt",
-                           "grid-books-space-on-a-check-box-after-a-deletion-crashes.txt"}) {
+                           "grid-books-space-on-a-check-box-after-a-deletion-crashes.txt",
+                           "flow-chart-a-squeezed-ellipse-drawn-only-by-a-full-repaint.txt"}) {
     ExpectReplaysClean(File);
   }
 }

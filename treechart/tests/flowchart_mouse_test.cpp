@@ -2,6 +2,8 @@
 // moving, resizing, re-routing and connecting with the mouse.
 #include "treechart/tests/flowchart_fixture.h"
 
+#include "platform/controls/tests/fullrepaint.h"
+
 namespace {
 
 class FlowChartMouseTest : public FlowChartTest {
@@ -158,6 +160,35 @@ TEST_F(FlowChartMouseTest, HandlesResizeTheSingleSelectedObject) {
   EXPECT_EQ(a->Width(), 140);
   EXPECT_EQ(a->Top(), 50);
   EXPECT_EQ(a->Height(), 100);
+}
+
+// A rounded object squeezed by a handle to no height draws nothing: a later
+// repaint of part of the chart, along the object's edge, shows what a full
+// repaint shows. (Its interior, shrunk by the outline, is empty, not a sliver
+// above the object that only a repaint reaching over it would draw.)
+TEST_F(FlowChartMouseTest, AnObjectSqueezedFlatByAHandlePaintsAsAFullRepaintDoes) {
+  for (TkxFcShapeKind Shape : {fskEllipse, fskRoundRect}) {
+    TkxFcObject* other = Chart->CreateObject(100, 103, 80, 40, fskRectangle);
+    TkxFcObject* far = Chart->CreateObject(400, 300, 60, 40, fskRectangle);
+    TkxFcObject* a = Chart->CreateObject(150, 100, 120, 60, Shape);
+    a->SetSelected(true);
+    Pump();
+    DragTo(210, 159, 210, 100);  // the bottom handle onto the top edge
+    ASSERT_EQ(a->Height(), 0) << int(Shape);
+    Down(120, 130);  // select the object that begins three pixels below the flat one
+    Up(120, 130);
+    Chart->SetColor(clInfoBk);
+    Pump();
+    Down(420, 320);  // selecting another repaints the first from the flat one's row down
+    Up(420, 320);
+    ASSERT_TRUE(far->Selected());
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0) << int(Shape);
+    delete a;
+    delete far;
+    delete other;
+    Chart->SetColor(clWindow);
+    Pump();
+  }
 }
 
 TEST_F(FlowChartMouseTest, BendsAreDraggedInsertedAndDeleted) {
