@@ -29,6 +29,7 @@ void TuxCustomDataProvider::BeginEditing() {
     return;
   }
   FEditingRecordIndex = FController->GetFocusedDataRecordIndex();
+  bool endsGroup = false;
   if (FEditingRecordIndex >= 0) {
     FEditingRecordIndex1 = uxNullEditingRecordIndex;
     FEditingRecordIndex2 = uxNullEditingRecordIndex;
@@ -37,13 +38,16 @@ void TuxCustomDataProvider::BeginEditing() {
       const int count = FController->GetRowCount();
       if (row < count - 1) {
         FEditingRecordIndex2 = FController->GetRowInfo(row + 1).RecordIndex;
+        // The row below heads the next group: the record keeps its place
+        // before it, but its group is told by its own values, kept aside.
+        endsGroup = FController->GetRowInfo(row + 1).Level < FController->GetRowInfo(row).Level;
       } else {
         FEditingRecordIndex1 = FController->GetRowInfo(row > 0 ? row - 1 : row).RecordIndex;
       }
     }
   }
   if (FEditingRecordIndex == uxNullEditingRecordIndex) return;
-  if ((!IsActive() || FController->IsSmartRefresh()) && !FInserting) SaveEditedRecord(FEditingRecordIndex);
+  if ((!IsActive() || FController->IsSmartRefresh() || endsGroup) && !FInserting) SaveEditedRecord(FEditingRecordIndex);
   FController->Change(dccUpdateRecord);
 }
 

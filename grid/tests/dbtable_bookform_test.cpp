@@ -30,6 +30,7 @@
 #include "framework/uxscrollbar.h"
 #include "editors/uxdropdownedit.h"
 #include "editors/uxpopupwindow.h"
+#include "platform/controls/dlgscript.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/db/ado.h"
@@ -1206,6 +1207,81 @@ TEST_F(DBBookFormTest, AKeyThatLeavesAChapterAfterATitleWasTypedWritesBoth) {
     EXPECT_EQ(Db->Query("SELECT 标题 FROM 书 WHERE id = 5")[0][0], "书5改");
     ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(8))));
     EXPECT_EQ(Db->Query("SELECT 章名 FROM 章 WHERE id = " + Id)[0][0], Before + "续");
+  }
+}
+
+// The books grouped by author: the last book of an author who is not the
+// last is edited where it stands. Its edit begins while the row below heads
+// the next author's group; the book stays in its own group, the editor stays
+// open and what was entered reaches the file. (The book was grouped with the
+// next author while edited: its row moved, the edit ended at once, a ticked
+// box was lost, and when the box's own key ended it the program died.)
+TEST_F(DBBookFormTest, TheLastBookOfAGroupIsEditedWhereItStands) {
+  const struct {
+    const char* How;
+    bool Immediate;
+    int Column;
+  } Cases[] = {
+      {"Space on 已读, editor on demand", false, bfRead},
+      {"Space on 已读, immediate editor", true, bfRead},
+      {"a title typed", false, bfTitle},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.How);
+    TearDown();
+    SetUp();
+    Books->OptionsBehavior()->SetImmediateEditor(K.Immediate);
+    Books->OptionsView()->SetGroupByBox(true);
+    Show();
+    TuxGridColumn* Author = Books->Columns(bfAuthor);
+    const TPoint Header = FindViewHit(Books, [this, Author](TuxCustomGridHitTest* H) {
+      auto* C = dynamic_cast<TuxGridColumnHeaderHitTest*>(H);
+      return C && C->GridView == Books && C->Column == Author;
+    }, 2);
+    const TPoint Box = FindViewHit(Books, [this](TuxCustomGridHitTest* H) {
+      auto* B = dynamic_cast<TuxGridGroupByBoxHitTest*>(H);
+      return B && B->GridView == Books;
+    }, 2);
+    ASSERT_TRUE(Found(Header));
+    ASSERT_TRUE(Found(Box));
+    DragTo(Books->Site()->ClientToScreen(Header), Books->Site()->ClientToScreen(TPoint{Box.x + 40, Box.y}));
+    ASSERT_EQ(Author->GroupIndex(), 0) << "the books are grouped by author";
+    Press(VK_HOME, HeadlessBackend::Ctrl);
+    Press(VK_RIGHT);  // the first author's books open
+    while (DC()->GetRowInfo(DC()->GetFocusedRowIndex() + 1).Level == 1) Press(VK_DOWN);
+    const int Row = DC()->GetFocusedRowIndex();
+    const std::string Id = std::to_string(DC()->GetValue(DC()->GetFocusedRecordIndex(), bfId).AsInteger());
+    const std::string Group = AnsiToUtf8(VarToStr(DC()->GetValue(DC()->GetFocusedRecordIndex(), bfAuthor)));
+    ASSERT_EQ(DC()->GetRowInfo(Row + 1).Level, 0) << "book " << Id << " is its author's last";
+    const auto Before = Db->Query("SELECT 标题, 已读 FROM 书 WHERE id = " + Id)[0];
+    if (K.Column == bfRead) {
+      Press(VK_END);
+      Press(VK_LEFT);
+      ASSERT_EQ(C()->FocusedItem(), Books->Columns(bfRead));
+      Press(' ');
+    } else {
+      Press(VK_HOME);
+      Press(VK_RIGHT);
+      ASSERT_EQ(C()->FocusedItem(), Books->Columns(bfTitle));
+      Press(VK_F2);
+      Press(VK_END);
+      hb->CommitText("改");
+      Pump();
+      hb->CommitText("写");
+      Pump();
+      EXPECT_TRUE(C()->EditingController()->IsEditing()) << "the editor stays open";
+    }
+    EXPECT_EQ(DC()->GetFocusedRowIndex(), Row) << "the book keeps its row";
+    EXPECT_EQ(DC()->GetRowInfo(Row - 1).Level, 1) << "and its author's group";
+    Press(VK_RETURN);
+    Press(VK_UP);
+    const auto After = Db->Query("SELECT 标题, 已读 FROM 书 WHERE id = " + Id)[0];
+    if (K.Column == bfRead) {
+      EXPECT_NE(After[1], Before[1]) << "book " << Id << "'s box, ticked by Space, is in the file";
+    } else {
+      EXPECT_EQ(After[0], Before[0] + "改写");
+    }
+    EXPECT_EQ(AnsiToUtf8(VarToStr(DC()->GetValue(DC()->GetFocusedRecordIndex(), bfAuthor))), Group);
   }
 }
 
