@@ -43,6 +43,8 @@ void TuxCustomDataProvider::BeginEditing() {
         endsGroup = FController->GetRowInfo(row + 1).Level < FController->GetRowInfo(row).Level;
       } else {
         FEditingRecordIndex1 = FController->GetRowInfo(row > 0 ? row - 1 : row).RecordIndex;
+        // The last row of all ends its group as well (it may be alone in it).
+        endsGroup = FController->GetRowInfo(row).Level > 0;
       }
     }
   }

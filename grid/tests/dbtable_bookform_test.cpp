@@ -1285,5 +1285,44 @@ TEST_F(DBBookFormTest, TheLastBookOfAGroupIsEditedWhereItStands) {
   }
 }
 
+// Grouped by stock, every book is alone in its group; the last group opened
+// puts its book on the last row of all. Editing it keeps it in its group.
+TEST_F(DBBookFormTest, TheBookAloneInTheLastGroupIsEditedWhereItStands) {
+  Books->OptionsView()->SetGroupByBox(true);
+  Show();
+  TuxGridColumn* Stock = Books->Columns(bfStock);
+  const TPoint Header = FindViewHit(Books, [this, Stock](TuxCustomGridHitTest* H) {
+    auto* C = dynamic_cast<TuxGridColumnHeaderHitTest*>(H);
+    return C && C->GridView == Books && C->Column == Stock;
+  }, 2);
+  const TPoint Box = FindViewHit(Books, [this](TuxCustomGridHitTest* H) {
+    auto* B = dynamic_cast<TuxGridGroupByBoxHitTest*>(H);
+    return B && B->GridView == Books;
+  }, 2);
+  ASSERT_TRUE(Found(Header));
+  ASSERT_TRUE(Found(Box));
+  DragTo(Books->Site()->ClientToScreen(Header), Books->Site()->ClientToScreen(TPoint{Box.x + 40, Box.y}));
+  ASSERT_EQ(Stock->GroupIndex(), 0);
+  Press(VK_END, HeadlessBackend::Ctrl);
+  Press(VK_RIGHT);  // the last group opens
+  Press(VK_DOWN);
+  const int Row = DC()->GetFocusedRowIndex();
+  ASSERT_EQ(Row, DC()->GetRowCount() - 1) << "the book is on the last row";
+  ASSERT_EQ(DC()->GetRowInfo(Row - 1).Level, 0) << "below its own group's row";
+  const std::string Id = std::to_string(DC()->GetValue(DC()->GetFocusedRecordIndex(), bfId).AsInteger());
+  const auto Before = Db->Query("SELECT 已读 FROM 书 WHERE id = " + Id)[0];
+  Press(VK_END);
+  Press(VK_LEFT);
+  ASSERT_EQ(C()->FocusedItem(), Books->Columns(bfRead));
+  Press(' ');
+  EXPECT_EQ(DC()->GetFocusedRowIndex(), Row) << "the book keeps its row";
+  EXPECT_EQ(DC()->GetRowInfo(Row - 1).Level, 0) << "and its own group";
+  EXPECT_TRUE(C()->EditingController()->IsEditing()) << "the editor stays open";
+  Press(VK_RETURN);
+  Press(VK_UP);
+  const auto After = Db->Query("SELECT 已读 FROM 书 WHERE id = " + Id)[0];
+  EXPECT_NE(After[0], Before[0]) << "book " << Id << "'s box, ticked by Space, is in the file";
+}
+
 }  // namespace
 

@@ -165,7 +165,7 @@ TEST_F(FlowChartMouseTest, HandlesResizeTheSingleSelectedObject) {
 // A rounded object squeezed by a handle to no height draws nothing: a later
 // repaint of part of the chart, along the object's edge, shows what a full
 // repaint shows. (Its interior, shrunk by the outline, is empty, not a sliver
-// above the object that only a repaint reaching over it would draw.)
+// around the object's row that only a repaint reaching over it would draw.)
 TEST_F(FlowChartMouseTest, AnObjectSqueezedFlatByAHandlePaintsAsAFullRepaintDoes) {
   for (TkxFcShapeKind Shape : {fskEllipse, fskRoundRect}) {
     TkxFcObject* other = Chart->CreateObject(100, 103, 80, 40, fskRectangle);
