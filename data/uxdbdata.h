@@ -641,6 +641,7 @@ class TuxDBDataController : public TuxCustomDataController {
   std::vector<TField*> FMasterDetailKeyFieldList;
   bool FMasterDetailKeyFieldsValid = false;
   bool FResettingCurrent = false;
+  bool FFocusingAfterDelete = false;  // the focus moves on from a deleted record
   bool FCheckingCurrentQuery = false;
   bool FUpdatingDataSetPos = false;
 };

@@ -904,7 +904,11 @@ int TuxDBDataController::GetFocusingRecordIndex() {
 int TuxDBDataController::GetDataSetFocusedRecordIndex() { return DBProvider()->GetFocusedRecordIndex(); }
 
 bool TuxDBDataController::CheckBrowseModeForFocusChange() {
-  if (FResettingCurrent) return true;
+  // The focus leaving a deleted record is no move of the user's: the master's
+  // edit in hand stays until the user moves on. (Posting it here would reload
+  // the master's records and free the detail views, this one among them,
+  // under the deletion.)
+  if (FResettingCurrent || FFocusingAfterDelete) return true;
   auto* relation = dynamic_cast<TuxDBDataRelation*>(GetMasterRelation());
   if (!relation) return true;
   TuxCustomDataController* master = GetMasterDataController();

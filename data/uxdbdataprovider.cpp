@@ -930,7 +930,12 @@ void TuxDBDataProvider::Delete() {
     FController->ResetFocusing();
   }
   const int next = FController->RecordToFocusAfterDelete();
-  if (next >= 0 && next < FController->GetRecordCount()) FController->ChangeFocusedRecordIndex(next);
+  if (next >= 0 && next < FController->GetRecordCount()) {
+    TuxDBDataController* c = DBController();
+    c->FFocusingAfterDelete = true;
+    TuxFinally clear([c] { c->FFocusingAfterDelete = false; });
+    FController->ChangeFocusedRecordIndex(next);
+  }
 }
 
 void TuxDBDataProvider::DeleteRecords(std::vector<int>& List) {

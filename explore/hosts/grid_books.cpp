@@ -70,6 +70,9 @@ class TGridBooksHost : public TExpHost {
       Out.Tables.insert({"书", "章"});
     TExpGridZones::RowUnder(FBooks, "书", Step, Out);
     FZones.DeletedRows(FBooks, "书", Step, Out);
+    // the Delete key in a book's chapters deletes theirs
+    TuxCustomGridView* Focused = FGrid->FocusedView();
+    FChapterRows.DeletedRows(Focused != FBooks ? Focused : nullptr, "章", Step, Out);
   }
   std::vector<TExpAllowed> Allowed() override {
     return {
@@ -137,6 +140,7 @@ class TGridBooksHost : public TExpHost {
   TuxGridDBTableView* FBooks = nullptr;
   TuxGridDBTableView* FChapters = nullptr;
   TExpGridZones FZones{7};
+  TExpGridZones FChapterRows{7};  // what a deletion in the focused chapters' view takes
 };
 
 }  // namespace

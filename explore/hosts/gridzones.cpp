@@ -98,7 +98,7 @@ void TExpGridZones::RowUnder(TuxCustomGridView* View, const std::string& Table, 
 void TExpGridZones::DeletedRows(TuxCustomGridView* View, const std::string& Table, const TExpStep& Step,
                                 TExpWrites& Out) {
   const bool Deleting = (Step.Kind == "key" && Step.Int(0) == VK_DELETE) ||
-                        ((Step.Kind == "click" || Step.Kind == "dclick") &&
+                        (View && (Step.Kind == "click" || Step.Kind == "dclick") &&
                          ZoneAt(View, Step.Int(0), Step.Int(1)) == "TuxGridNavigatorHitTest");
   if (Deleting)
     for (long long Id : FDeletable) Out.Rows.insert({Table, Id});

@@ -28,7 +28,8 @@ class TExpGridZones {
   // What a deletion may take: the Delete key or the navigator deletes the
   // focused row or the selected rows, and a group row's are all the records
   // of its group. Step is the one just run; the rows its deletion took are
-  // the ones the view focused and selected before it, kept from the last call.
+  // the ones the view focused and selected before it, kept from the last call
+  // (none kept when View is nil).
   void DeletedRows(TuxCustomGridView* View, const std::string& Table, const TExpStep& Step, TExpWrites& Out);
 
  private:

@@ -142,7 +142,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "grid-books-a-chapters-filter-value-picked-by-the-right-button-crashes.txt",
                            "narrative-floated-property-pane-keeps-the-caret-after-ctrl-end.txt",
                            "grid-books-space-on-a-check-box-after-a-deletion-crashes.txt",
-                           "flow-chart-a-squeezed-ellipse-drawn-only-by-a-full-repaint.txt"}) {
+                           "flow-chart-a-squeezed-ellipse-drawn-only-by-a-full-repaint.txt",
+                           "grid-books-a-chapter-deleted-while-a-books-edit-is-held-crashes.txt"}) {
     ExpectReplaysClean(File);
   }
 }

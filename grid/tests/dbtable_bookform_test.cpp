@@ -1324,5 +1324,53 @@ TEST_F(DBBookFormTest, TheBookAloneInTheLastGroupIsEditedWhereItStands) {
   EXPECT_NE(After[0], Before[0]) << "book " << Id << "'s box, ticked by Space, is in the file";
 }
 
+// A book's title typed and left for the next cell, its record not yet
+// written, and the chapters of another book
+// made the focused view by a click of either button on their group-by box,
+// where no row is chosen: the Delete key deletes their focused chapter, the
+// last, and the grid goes on; the title is written when the user moves on.
+// (Writing the title as the focus left the deleted chapter reloaded the books
+// and made their chapters' views anew: the view deleting the chapter was
+// freed under its own deletion.)
+TEST_F(DBBookFormTest, AChapterDeletedWhileAnotherBooksTitleIsTypedGoesAndTheTitleIsWritten) {
+  for (const auto Button : {HeadlessBackend::Left, HeadlessBackend::Right}) {
+    SCOPED_TRACE(Button == HeadlessBackend::Left ? "left click" : "right click");
+    TearDown();
+    SetUp();
+    AddChapters(false);
+    Chapters->OptionsView()->SetGroupByBox(true);
+    Show();
+    SetExpanded(8, true);
+    {
+      TuxGridDBTableView* D = DetailOf(8);
+      ASSERT_NE(D, nullptr);
+      ClickOn(D, Middle(CellBounds(D, D->GetColumnByFieldName(A("章名")), 2)));  // its last chapter
+    }
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTitle(5, "改"));
+    Press(VK_TAB);  // the title is handed to the book's record, which is not written yet
+    TuxGridDBTableView* D = DetailOf(8);
+    ASSERT_NE(D, nullptr);
+    const TPoint Box = FindViewHit(D, [D](TuxCustomGridHitTest* H) {
+      auto* B = dynamic_cast<TuxGridGroupByBoxHitTest*>(H);
+      return B && B->GridView == D;
+    }, 2);
+    ASSERT_TRUE(Found(Box));
+    ClickScreenPoint(*hb, D->Site()->ClientToScreen(TPoint{Box.x + 200, Box.y + 4}), Button);
+    if (Button == HeadlessBackend::Right) Press(VK_ESCAPE);  // a context menu, if any, goes
+    if (Grid->FocusedView() != D) continue;  // the click wrote the title already: nothing to show
+    const int Record = D->DataController()->GetFocusedRecordIndex();
+    ASSERT_GE(Record, 0);
+    const std::string Id = AnsiToUtf8(VarToStr(D->DataController()->GetValue(Record, D->GetColumnByFieldName("id")->Index())));
+    AnswerButton(mrOk);
+    Press(VK_DELETE);
+    EXPECT_EQ(PendingDialogAnswers(), 0) << "the deletion was asked for";
+    EXPECT_TRUE(Db->Query("SELECT id FROM 章 WHERE id = " + Id).empty()) << "chapter " << Id << " went";
+    EXPECT_EQ(ShownChapters(8), FileChapters(8));
+    ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(12))));  // the user moves on
+    EXPECT_EQ(Db->Query("SELECT 标题 FROM 书 WHERE id = 5")[0][0], "书5改") << "the title typed is written";
+    EXPECT_EQ(ShownChapters(8), FileChapters(8));
+  }
+}
+
 }  // namespace
 
