@@ -581,3 +581,53 @@ TEST_F(BarsFloatTest, AFloatingBarKeepsItsFrameWhenItsWindowIsActivated) {
     Pump();
   }
 }
+
+// A floating toolbar lying over the floating main menu: the menu mode raises
+// the form, and its bars' windows come up with it in the order they had, so
+// the bar on top stays on top. F10 and Alt leave the toolbar over the menu's
+// item, where a click reaches the toolbar; with the menu bar brought on top,
+// a click on its item opens the menu each time, the menu bar staying on top.
+TEST_F(BarsFloatTest, OverlappingFloatingBarsKeepTheirOrderWhenTheMenuModeRaisesTheForm) {
+  TkxBar* Menu = F->BarManager1->Bars()->Items(0);
+  Menu->SetFloatLeft(600);
+  Menu->SetFloatTop(500);
+  Menu->SetDockingStyle(dsNone);
+  Pump();
+  FloatAt(600, 500);
+  TkxBarControl* M = Menu->Control();
+  ASSERT_NE(M, nullptr);
+  ASSERT_NE(Tool(), nullptr);
+  const TRect File = LinkScreenRect(M->ItemLinks()->Items(0));
+  const TPoint P{File.left + 4, (File.top + File.bottom) / 2};
+  ASSERT_EQ(WindowFromPoint(POINT{P.x, P.y}), Tool()->Handle()) << "the toolbar lies over the menu's item";
+  F->Edit1->SetFocus();
+  Pump();
+  hb->Key(VK_F10);
+  Pump();
+  ASSERT_TRUE(F->BarManager1->HasBarInMenuMode());
+  EXPECT_EQ(WindowFromPoint(POINT{P.x, P.y}), Tool()->Handle()) << "in the menu mode";
+  hb->Key(VK_MENU);
+  Pump();
+  ASSERT_FALSE(F->BarManager1->HasBarInMenuMode());
+  EXPECT_EQ(WindowFromPoint(POINT{P.x, P.y}), Tool()->Handle()) << "after the menu mode";
+
+  // the program shows the menu bar again: it comes on top
+  Menu->SetVisible(false);
+  Menu->SetVisible(true);
+  Pump();
+  ASSERT_EQ(Menu->Control(), M);
+  ASSERT_EQ(WindowFromPoint(POINT{P.x, P.y}), M->Handle());
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    Wait(1000);  // not the second click of a double click
+    hb->Click(P.x, P.y);
+    Pump();
+    EXPECT_NE(OpenMenu(M), nullptr) << "the click opens the menu";
+    EXPECT_EQ(WindowFromPoint(POINT{P.x, P.y}), M->Handle());
+    hb->Key(VK_MENU);
+    Pump();
+    EXPECT_EQ(OpenMenu(M), nullptr);
+    EXPECT_FALSE(F->BarManager1->HasBarInMenuMode());
+    EXPECT_EQ(WindowFromPoint(POINT{P.x, P.y}), M->Handle()) << "after Alt closed the menu";
+  }
+}

@@ -129,6 +129,15 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 // - A chart node whose children were sliding out kept its selected look where
 //   it was drawn when the focus left the chart: only its laid-out place was
 //   painted again.
+// - A flow chart's ellipse squeezed to no height filled a sliver outside
+//   itself that only a full repaint drew.
+// - A chapter deleted while another book's edit was held: the focus leaving
+//   it wrote the book, the books reloaded and freed the chapters' view under
+//   its own deletion (a use after free).
+// - F10 raised the form, and its floating bars came up with it in the
+//   reverse of their order: the main menu covered the toolbar that lay over
+//   it, and the next click on the menu, raising the form again, put the
+//   toolbar back over it and opened nothing.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -143,7 +152,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "narrative-floated-property-pane-keeps-the-caret-after-ctrl-end.txt",
                            "grid-books-space-on-a-check-box-after-a-deletion-crashes.txt",
                            "flow-chart-a-squeezed-ellipse-drawn-only-by-a-full-repaint.txt",
-                           "grid-books-a-chapter-deleted-while-a-books-edit-is-held-crashes.txt"}) {
+                           "grid-books-a-chapter-deleted-while-a-books-edit-is-held-crashes.txt",
+                           "bars-floating-menu-bar-and-toolbar-change-places-when-f10-raises-the-form.txt"}) {
     ExpectReplaysClean(File);
   }
 }

@@ -53,11 +53,12 @@ static bool Restack(Wnd* w, HWND after) {
   return w->prev != oldPrev;
 }
 
-// Owned windows stay above their owner.
+// Owned windows stay above their owner, in the order they had among
+// themselves: each goes just above the owner, the highest first.
 static void RaiseOwned(Wnd* owner) {
   State& s = S();
   std::vector<Wnd*> owned;
-  for (Wnd* c = s.desktop->lastChild; c; c = c->prev)
+  for (Wnd* c = s.desktop->firstChild; c; c = c->next)
     if (c->owner == owner) owned.push_back(c);
   for (Wnd* o : owned) {
     // move o just above its owner unless already above

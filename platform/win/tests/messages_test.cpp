@@ -364,6 +364,52 @@ TEST_F(WinTest, TheScreenStacksAnOwnedWindowRaisedWithItsOwnerAsTheZOrderDoes) {
   EXPECT_EQ(hb->ScreenPixel(30, 30) & 0xFFFFFF, 0x0000FFu);
 }
 
+// An owner raised brings its owned windows above it in the order they had
+// among themselves: the one the user saw on top (a floating toolbar over
+// another one) stays on top, on the screen too, and takes the clicks.
+TEST_F(WinTest, OwnedWindowsRaisedWithTheirOwnerKeepTheirOrderAmongThemselves) {
+  HWND a = Top(0, 0, 300, 300, WS_POPUP | WS_VISIBLE);
+  HWND x = Top(10, 10, 50, 50, WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, a);
+  HWND y = Top(10, 10, 50, 50, WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, a);
+  HWND z = Top(10, 10, 50, 50, WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, a);
+  HWND other = Top(0, 0, 300, 300, WS_POPUP | WS_VISIBLE);
+  auto zorder = [&] {
+    std::vector<HWND> r;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+      if (h == a || h == x || h == y || h == z || h == other) r.push_back(h);
+    return r;
+  };
+  auto screen = [&] {
+    std::vector<HWND> r;
+    for (BackendWindowId id : hb->Stacking())
+      if (HWND h = reinterpret_cast<HWND>(id); h == a || h == x || h == y || h == z || h == other) r.push_back(h);
+    return r;
+  };
+  const UINT kRaise = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  struct Case {
+    const char* what;
+    HWND first;  // raised on its own before the owner, or none
+    std::vector<HWND> expected;
+  };
+  const Case cases[] = {
+      {"the owner raised over another window", nullptr, {z, y, x, a, other}},
+      {"the lowest owned window raised first", x, {x, z, y, a, other}},
+      {"one in the middle raised first", z, {z, x, y, a, other}},
+      {"the owner raised again, nothing else", nullptr, {z, x, y, a, other}},
+  };
+  SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, kRaise);
+  ASSERT_EQ(GetTopWindow(nullptr), other);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.first) SetWindowPos(c.first, HWND_TOP, 0, 0, 0, 0, kRaise);
+    SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, kRaise);
+    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, kRaise);
+    EXPECT_EQ(zorder(), c.expected);
+    EXPECT_EQ(screen(), zorder());
+    EXPECT_EQ(WindowFromPoint({20, 20}), c.expected.front());
+  }
+}
+
 TEST_F(WinTest, GeometryAndHierarchyQueries) {
   HWND p = Top(100, 100, 400, 300);
   HWND c = Child(p, 10, 20, 100, 50, WS_CHILD | WS_VISIBLE | WS_BORDER);
