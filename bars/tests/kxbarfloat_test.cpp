@@ -611,11 +611,13 @@ TEST_F(BarsFloatTest, OverlappingFloatingBarsKeepTheirOrderWhenTheMenuModeRaises
   ASSERT_FALSE(F->BarManager1->HasBarInMenuMode());
   EXPECT_EQ(WindowFromPoint(POINT{P.x, P.y}), Tool()->Handle()) << "after the menu mode";
 
-  // the program shows the menu bar again: it comes on top
+  // the program shows the menu bar again, on a control made anew: it comes on top
   Menu->SetVisible(false);
   Menu->SetVisible(true);
   Pump();
-  ASSERT_EQ(Menu->Control(), M);
+  M = Menu->Control();
+  ASSERT_NE(M, nullptr);
+  ASSERT_EQ(LinkScreenRect(M->ItemLinks()->Items(0)), File) << "where it was";
   ASSERT_EQ(WindowFromPoint(POINT{P.x, P.y}), M->Handle());
   for (int Round = 0; Round < 2; ++Round) {
     SCOPED_TRACE(Round);
