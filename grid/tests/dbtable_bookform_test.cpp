@@ -274,6 +274,27 @@ class DBBookFormTest : public CtlTest {
     ASSERT_TRUE(Found(P)) << "navigator button " << Index;
     ClickOn(Books, P);
   }
+  // A point of the group-by box of view V, on its site ({-1, -1}: none shown).
+  static TPoint GroupByBoxOf(TuxCustomGridView* V) {
+    return FindViewHit(V, [V](TuxCustomGridHitTest* H) {
+      auto* B = dynamic_cast<TuxGridGroupByBoxHitTest*>(H);
+      return B && B->GridView == V;
+    }, 2);
+  }
+  // The books grouped by their column Column, its header dragged into the
+  // group-by box.
+  void GroupBooksBy(int Column) {
+    TuxGridColumn* Col = Books->Columns(Column);
+    const TPoint Header = FindViewHit(Books, [this, Col](TuxCustomGridHitTest* H) {
+      auto* C = dynamic_cast<TuxGridColumnHeaderHitTest*>(H);
+      return C && C->GridView == Books && C->Column == Col;
+    }, 2);
+    const TPoint Box = GroupByBoxOf(Books);
+    ASSERT_TRUE(Found(Header));
+    ASSERT_TRUE(Found(Box));
+    DragTo(Books->Site()->ClientToScreen(Header), Books->Site()->ClientToScreen(TPoint{Box.x + 40, Box.y}));
+    ASSERT_EQ(Col->GroupIndex(), 0) << "the books are grouped";
+  }
 
 
   // The bounds of the cell of Column in row Row of view V, on V's site; empty when not shown.
@@ -1233,19 +1254,7 @@ TEST_F(DBBookFormTest, TheLastBookOfAGroupIsEditedWhereItStands) {
     Books->OptionsBehavior()->SetImmediateEditor(K.Immediate);
     Books->OptionsView()->SetGroupByBox(true);
     Show();
-    TuxGridColumn* Author = Books->Columns(bfAuthor);
-    const TPoint Header = FindViewHit(Books, [this, Author](TuxCustomGridHitTest* H) {
-      auto* C = dynamic_cast<TuxGridColumnHeaderHitTest*>(H);
-      return C && C->GridView == Books && C->Column == Author;
-    }, 2);
-    const TPoint Box = FindViewHit(Books, [this](TuxCustomGridHitTest* H) {
-      auto* B = dynamic_cast<TuxGridGroupByBoxHitTest*>(H);
-      return B && B->GridView == Books;
-    }, 2);
-    ASSERT_TRUE(Found(Header));
-    ASSERT_TRUE(Found(Box));
-    DragTo(Books->Site()->ClientToScreen(Header), Books->Site()->ClientToScreen(TPoint{Box.x + 40, Box.y}));
-    ASSERT_EQ(Author->GroupIndex(), 0) << "the books are grouped by author";
+    ASSERT_NO_FATAL_FAILURE(GroupBooksBy(bfAuthor));
     Press(VK_HOME, HeadlessBackend::Ctrl);
     Press(VK_RIGHT);  // the first author's books open
     while (DC()->GetRowInfo(DC()->GetFocusedRowIndex() + 1).Level == 1) Press(VK_DOWN);
@@ -1290,19 +1299,7 @@ TEST_F(DBBookFormTest, TheLastBookOfAGroupIsEditedWhereItStands) {
 TEST_F(DBBookFormTest, TheBookAloneInTheLastGroupIsEditedWhereItStands) {
   Books->OptionsView()->SetGroupByBox(true);
   Show();
-  TuxGridColumn* Stock = Books->Columns(bfStock);
-  const TPoint Header = FindViewHit(Books, [this, Stock](TuxCustomGridHitTest* H) {
-    auto* C = dynamic_cast<TuxGridColumnHeaderHitTest*>(H);
-    return C && C->GridView == Books && C->Column == Stock;
-  }, 2);
-  const TPoint Box = FindViewHit(Books, [this](TuxCustomGridHitTest* H) {
-    auto* B = dynamic_cast<TuxGridGroupByBoxHitTest*>(H);
-    return B && B->GridView == Books;
-  }, 2);
-  ASSERT_TRUE(Found(Header));
-  ASSERT_TRUE(Found(Box));
-  DragTo(Books->Site()->ClientToScreen(Header), Books->Site()->ClientToScreen(TPoint{Box.x + 40, Box.y}));
-  ASSERT_EQ(Stock->GroupIndex(), 0);
+  ASSERT_NO_FATAL_FAILURE(GroupBooksBy(bfStock));
   Press(VK_END, HeadlessBackend::Ctrl);
   Press(VK_RIGHT);  // the last group opens
   Press(VK_DOWN);
@@ -1350,10 +1347,7 @@ TEST_F(DBBookFormTest, AChapterDeletedWhileAnotherBooksTitleIsTypedGoesAndTheTit
     Press(VK_TAB);  // the title is handed to the book's record, which is not written yet
     TuxGridDBTableView* D = DetailOf(8);
     ASSERT_NE(D, nullptr);
-    const TPoint Box = FindViewHit(D, [D](TuxCustomGridHitTest* H) {
-      auto* B = dynamic_cast<TuxGridGroupByBoxHitTest*>(H);
-      return B && B->GridView == D;
-    }, 2);
+    const TPoint Box = GroupByBoxOf(D);
     ASSERT_TRUE(Found(Box));
     ClickScreenPoint(*hb, D->Site()->ClientToScreen(TPoint{Box.x + 200, Box.y + 4}), Button);
     if (Button == HeadlessBackend::Right) Press(VK_ESCAPE);  // a context menu, if any, goes
