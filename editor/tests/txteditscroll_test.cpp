@@ -13,8 +13,7 @@ namespace {
 
 class QueuedScrollTest : public EditorTest {
  protected:
-  // A 100-line text in a window of 20 rows with line numbers, the caret on
-  // the bottom row of lines 5..24.
+  // A 100-line text with line numbers; Configure makes the window 20 rows high.
   void SetUp() override {
     EditorTest::SetUp();
     Ed->Gutter()->SetShowLineNumbers(true);
@@ -33,6 +32,7 @@ class QueuedScrollTest : public EditorTest {
     Pump();
     ASSERT_EQ(Ed->RowsInWindow(), 20);
   }
+  // Shows lines from Top with the caret at Caret, painted.
   void Place(int Top, TBufferCoord Caret) {
     Ed->SetTopLine(Top);
     Ed->SetCaretXY(Caret);
@@ -115,6 +115,32 @@ TEST_F(QueuedScrollTest, KeysAndWheelQueuedBeforeThePaintShowAFullRepaint) {
         if (s.TopAfter) EXPECT_EQ(Ed->TopLine(), s.TopAfter);
       }
     }
+  }
+}
+
+// Lines wider than the window: keys that move the first shown column, alone
+// and together with the top line, queued before the paint.
+TEST_F(QueuedScrollTest, ColumnsAndRowsScrolledByQueuedKeysShowAFullRepaint) {
+  std::string text;
+  for (int i = 1; i <= 100; ++i)
+    text += "第" + std::to_string(i) + "行 " + std::string(200, char('a' + i % 26)) + std::to_string(i) + "|";
+  SetText(text.c_str());
+  Configure(true, false);
+  Place(5, BC(60, 24));
+  struct Step {
+    const char* What;
+    std::function<void()> Input;
+  } steps[] = {
+      {"End, then Down twice at the bottom row", [&] { Press(VK_END, 1), Press(VK_DOWN, 2); }},
+      {"Home, then Right 80 times", [&] { Press(VK_HOME, 1), Press(VK_RIGHT, 80); }},
+      {"Left, Up past the top row, Right", [&] { Press(VK_LEFT, 30), Press(VK_UP, 30), Press(VK_RIGHT, 30); }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.What);
+    const int top = Ed->TopLine(), left = Ed->LeftChar();
+    s.Input();
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0);
+    EXPECT_TRUE(Ed->TopLine() != top || Ed->LeftChar() != left) << "the keys scroll";
   }
 }
 
