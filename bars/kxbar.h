@@ -1703,6 +1703,9 @@ class TkxBarSubMenuControl : public TCustomkxBarControl {
   TkxBarMenuAnimations AnimationKind() const { return FAnimationKind; }
   void SetAnimationKind(TkxBarMenuAnimations V) { FAnimationKind = V; }
   int GetGlyphColumnWidth() const;
+  // The column of check squares left of the glyph column in the rows menu of
+  // quick customizing; 0 in every other menu.
+  int GetQuickGlyphColumnWidth() const;
   int GetArrowSize() const;
   // The last visible item (above the bottom arrow, else the last shown).
   TkxBarItemControl* LastVisibleControl() const { return FLastVisible; }

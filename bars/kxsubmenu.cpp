@@ -430,6 +430,15 @@ int TkxBarSubMenuControl::GetGlyphColumnWidth() const {
   return h;
 }
 
+int TkxBarSubMenuControl::GetQuickGlyphColumnWidth() const {
+  // the rows menu only: the quick window itself answers IsQuickCustomizing too,
+  // but its rows have no check squares
+  if (!TCustomkxBarControl::IsQuickCustomizing()) return 0;
+  int h = FRowUnit;
+  Painter()->AdjustMenuItemHeight(h);
+  return h;
+}
+
 int TkxBarSubMenuControl::GetArrowSize() const { return Painter()->CalcMenuArrowSize(const_cast<TkxBarSubMenuControl*>(this), FExpandButtonHeight); }
 
 // ---- layout and placement ----
