@@ -1706,6 +1706,9 @@ class TkxBarSubMenuControl : public TCustomkxBarControl {
   // The column of check squares left of the glyph column in the rows menu of
   // quick customizing; 0 in every other menu.
   int GetQuickGlyphColumnWidth() const;
+  // Takes the mouse until the held left button goes up and drops that
+  // release: a menu opened again under the press that tore it off.
+  void SwallowHeldRelease();
   int GetArrowSize() const;
   // The last visible item (above the bottom arrow, else the last shown).
   TkxBarItemControl* LastVisibleControl() const { return FLastVisible; }
@@ -1753,6 +1756,7 @@ class TkxBarSubMenuControl : public TCustomkxBarControl {
 
   bool FExpandingContainers = false;
   bool FDetachBarHot = false;
+  bool FSwallowRelease = false;  // the held button's release is taken and dropped
   TkxBarItemControl* FOwnerControl = nullptr;
   bool FRecreating = false;
   UINT_PTR FDelayTimer = 0;

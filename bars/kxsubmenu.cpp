@@ -308,6 +308,7 @@ void TkxBarSubMenuControl::DetachMenu() {
   };
   // A tear-off ended without a release (Esc, the mouse back in the zone) hides the torn-off bar.
   auto hideTornOff = [&] { bar->SetVisible(false); };
+  bool reopened = false;
   m->SetDetachingMenu(true);
   HWND capture = parent->Handle();
   SetCapture(capture);
@@ -338,6 +339,7 @@ void TkxBarSubMenuControl::DetachMenu() {
           tornOff = false;
           if (GetCapture() == capture) ReleaseCapture();
           reopen();
+          reopened = true;
           break;
         }
         if (TkxBarControl* b = bar->Control(); b && b->HandleAllocated()) {
@@ -358,6 +360,7 @@ void TkxBarSubMenuControl::DetachMenu() {
           hideTornOff();
           tornOff = false;
           reopen();
+          reopened = true;
         }
         break;
       }
@@ -380,6 +383,16 @@ void TkxBarSubMenuControl::DetachMenu() {
     }
   }
   m->SetDetachingMenu(false);
+  // The menu opened again under the button still held from the press on the
+  // strip: a bar that left its site moved it, so the release may come over
+  // one of its items; that release ends the tear-off and chooses nothing.
+  if (reopened && kxBarIsLeftButtonDown() && kxBarIsBarControlAlive(parentRef))
+    if (TkxBarSubMenuControl* menu = parent->ChildMenu(); menu && menu->HandleAllocated()) menu->SwallowHeldRelease();
+}
+
+void TkxBarSubMenuControl::SwallowHeldRelease() {
+  FSwallowRelease = true;
+  SetCapture(Handle());
 }
 
 TRect TkxBarSubMenuControl::GetDetachBarRect() {
@@ -950,6 +963,18 @@ void TkxBarSubMenuControl::WndProc(TMessage& Message) {
         SetMarkState(id == kDelayTimerExpand ? 2 : 1);
         return;
       }
+      break;
+    case WM_LBUTTONUP:
+      if (FSwallowRelease) {
+        FSwallowRelease = false;
+        if (GetCapture() == Handle()) ReleaseCapture();
+        Message.Result = 0;
+        return;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      // the held release will not come here any more
+      FSwallowRelease = false;
       break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
