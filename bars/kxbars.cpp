@@ -705,7 +705,16 @@ TkxBars::TkxBars(TkxBarManager* Manager) : TCollection(TkxBar::StaticClass()), F
   for (int i = 0; i < 4; ++i) FSites[i] = new TkxDockControl(Manager, styles[i], Manager->OwnerForm());
 }
 
+namespace {
+UINT_PTR gWaitTimer = 0;
+TkxBars* gWaitBars = nullptr;
+TkxBars* gDraggingBars = nullptr;  // the bars whose drag loop runs
+const TPoint kNoPoint{-100000, -100000};
+}  // namespace
+
 TkxBars::~TkxBars() {
+  if (gDraggingBars == this) gDraggingBars = nullptr;
+  if (gWaitBars == this) gWaitBars = nullptr;
   // the bars (and their windows) go before the sites they are docked in
   Clear();
   for (TkxDockControl*& site : FSites) {
@@ -787,10 +796,7 @@ void TkxBars::FindDockingPlace(TkxBar* Bar, TPoint ScreenPoint, TkxBarDockingSty
   }
 }
 
-namespace {
-UINT_PTR gWaitTimer = 0;
-TkxBars* gWaitBars = nullptr;
-}  // namespace
+bool kxBarTakeStrayDragMessage(const MSG& Msg) { return gDraggingBars && gDraggingBars->TakeStrayDragMessage(Msg); }
 
 void kxBarWaitForDockingTimerProc(HWND, UINT, UINT_PTR Id, DWORD) {
   if (Id != gWaitTimer) return;
@@ -865,6 +871,47 @@ void TkxBars::MoveBarControl(TkxBarControl* Window, TPoint ScreenPoint, bool Fro
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
+bool TkxBars::TakeDragMessage(MSG Msg, bool& Ends) {
+  Ends = false;
+  // Ctrl pressed or let go: the docking decision is made again at the cursor
+  if ((Msg.message == WM_KEYDOWN || Msg.message == WM_KEYUP) && Msg.wParam == VK_CONTROL) {
+    POINT p;
+    GetCursorPos(&p);
+    FLastDragPoint = kNoPoint;
+    Msg.message = WM_MOUSEMOVE;
+    Msg.pt = p;
+  }
+  if (Msg.message >= WM_KEYFIRST && Msg.message <= WM_KEYLAST) {
+    Ends = Msg.message == WM_KEYDOWN && Msg.wParam == VK_ESCAPE;
+    return true;
+  }
+  if (Msg.message == WM_MOUSEMOVE) {
+    TPoint p{Msg.pt.x, Msg.pt.y};
+    if (p == FLastDragPoint || !FMovingWindow) return true;
+    FLastDragPoint = p;
+    MoveBarControl(FMovingWindow, TPoint{p.x + FGrabOffset.x, p.y + FGrabOffset.y});
+    return true;
+  }
+  if (Msg.message == WM_LBUTTONUP) {
+    Ends = true;
+    return true;
+  }
+  return false;
+}
+
+bool TkxBars::TakeStrayDragMessage(const MSG& Msg) {
+  if (!FMoving || FReadingDragMessage || FDragEnded) return false;
+  bool ends = false;
+  if (!TakeDragMessage(Msg, ends)) return false;
+  if (ends) {
+    // the drag's loop ends as soon as it runs again
+    FDragEnded = true;
+    if (GetCapture() == FDragCapture) ReleaseCapture();
+  }
+  // a release goes on, so that the button's state follows it
+  return Msg.message != WM_LBUTTONUP;
+}
+
 void TkxBars::DragBarControl(TkxBarControl* Window) {
   TkxBar* bar = Window->Bar();
   if (!bar || !bar->CanBeMoved()) return;
@@ -898,36 +945,31 @@ void TkxBars::DragBarControl(TkxBarControl* Window) {
   }
   // the capture comes first: input queued meanwhile goes to the drag, not to the window under it
   HWND capture = FBarManager->GetDragCaptureWindow();
+  FDragCapture = capture;
   SetCapture(capture);
   kxBarDispatchPaintMessages();
-  TPoint last{-100000, -100000};
+  FLastDragPoint = kNoPoint;
+  FDragEnded = false;
+  TkxBars* outer = gDraggingBars;
+  gDraggingBars = this;
   try {
     MSG msg;
-    while (GetCapture() == capture) {
-      if (!kxBarGetDragMessage(msg)) break;
-      if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_CONTROL) {
-        POINT p;
-        GetCursorPos(&p);
-        last = TPoint{-100000, -100000};
-        msg.message = WM_MOUSEMOVE;
-        msg.pt = p;
-      }
-      if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) break;
+    while (GetCapture() == capture && !FDragEnded) {
+      FReadingDragMessage = true;
+      bool got = kxBarGetDragMessage(msg);
+      FReadingDragMessage = false;
+      if (!got) break;
+      bool ends = false;
+      if (TakeDragMessage(msg, ends)) {
+        if (ends) break;
         continue;
       }
-      if (msg.message == WM_MOUSEMOVE) {
-        TPoint p{msg.pt.x, msg.pt.y};
-        if (p == last) continue;
-        last = p;
-        MoveBarControl(Window, TPoint{p.x + FGrabOffset.x, p.y + FGrabOffset.y});
-        continue;
-      }
-      if (msg.message == WM_LBUTTONUP) break;
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
   } catch (...) {
+    FReadingDragMessage = false;
+    gDraggingBars = outer;
     if (gWaitTimer) KillTimer(nullptr, gWaitTimer);
     gWaitTimer = 0;
     if (GetCapture() == capture) ReleaseCapture();
@@ -936,6 +978,7 @@ void TkxBars::DragBarControl(TkxBarControl* Window) {
     FMovingWindow = nullptr;
     throw;
   }
+  gDraggingBars = outer;
   if (gWaitTimer) KillTimer(nullptr, gWaitTimer);
   gWaitTimer = 0;
   gWaitBars = nullptr;
