@@ -1032,17 +1032,12 @@ class TkxBars : public TCollection {
   TPoint GrabOffset() const { return FGrabOffset; }
   TPoint CursorOffset() const { return FCursorOffset; }
   TkxBarDockingStyle StartStyle() const { return FStartStyle; }
-  // A message of the running bar drag that another message loop read while
-  // the drag's own loop waited (a handler running a loop of its own): the
-  // drag takes it as its loop would. True when it was taken and is to be
-  // dropped.
-  bool TakeStrayDragMessage(const MSG& Msg);
 
  private:
   friend void kxBarWaitForDockingTimerProc(HWND, UINT, UINT_PTR, DWORD);
   // What the drag does with a message: true when the message was the drag's;
   // Ends is set when it ends the drag.
-  bool TakeDragMessage(MSG Msg, bool& Ends);
+  bool TakeDragMessage(MSG& Msg, bool& Ends);
   TkxBarManager* FBarManager;
   TkxDockControl* FSites[4] = {};
   bool FLocked = false;
@@ -1052,12 +1047,7 @@ class TkxBars : public TCollection {
   TPoint FGrabOffset{};
   TPoint FCursorOffset{};
   TPoint FLastDragPoint{};
-  HWND FDragCapture = nullptr;  // the window holding the mouse for the drag
-  bool FReadingDragMessage = false, FDragEnded = false;
 };
-
-// The bar drag that runs, if any, takes a message another loop read.
-bool kxBarTakeStrayDragMessage(const MSG& Msg);
 
 // ===========================================================================
 // Dock sites

@@ -708,12 +708,10 @@ TkxBars::TkxBars(TkxBarManager* Manager) : TCollection(TkxBar::StaticClass()), F
 namespace {
 UINT_PTR gWaitTimer = 0;
 TkxBars* gWaitBars = nullptr;
-TkxBars* gDraggingBars = nullptr;  // the bars whose drag loop runs
 const TPoint kNoPoint{-100000, -100000};
 }  // namespace
 
 TkxBars::~TkxBars() {
-  if (gDraggingBars == this) gDraggingBars = nullptr;
   if (gWaitBars == this) gWaitBars = nullptr;
   // the bars (and their windows) go before the sites they are docked in
   Clear();
@@ -796,8 +794,6 @@ void TkxBars::FindDockingPlace(TkxBar* Bar, TPoint ScreenPoint, TkxBarDockingSty
   }
 }
 
-bool kxBarTakeStrayDragMessage(const MSG& Msg) { return gDraggingBars && gDraggingBars->TakeStrayDragMessage(Msg); }
-
 void kxBarWaitForDockingTimerProc(HWND, UINT, UINT_PTR Id, DWORD) {
   if (Id != gWaitTimer) return;
   KillTimer(nullptr, gWaitTimer);
@@ -871,7 +867,7 @@ void TkxBars::MoveBarControl(TkxBarControl* Window, TPoint ScreenPoint, bool Fro
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
-bool TkxBars::TakeDragMessage(MSG Msg, bool& Ends) {
+bool TkxBars::TakeDragMessage(MSG& Msg, bool& Ends) {
   Ends = false;
   // Ctrl pressed or let go: the docking decision is made again at the cursor
   if ((Msg.message == WM_KEYDOWN || Msg.message == WM_KEYUP) && Msg.wParam == VK_CONTROL) {
@@ -897,19 +893,6 @@ bool TkxBars::TakeDragMessage(MSG Msg, bool& Ends) {
     return true;
   }
   return false;
-}
-
-bool TkxBars::TakeStrayDragMessage(const MSG& Msg) {
-  if (!FMoving || FReadingDragMessage || FDragEnded) return false;
-  bool ends = false;
-  if (!TakeDragMessage(Msg, ends)) return false;
-  if (ends) {
-    // the drag's loop ends as soon as it runs again
-    FDragEnded = true;
-    if (GetCapture() == FDragCapture) ReleaseCapture();
-  }
-  // a release goes on, so that the button's state follows it
-  return Msg.message != WM_LBUTTONUP;
 }
 
 void TkxBars::DragBarControl(TkxBarControl* Window) {
@@ -945,31 +928,13 @@ void TkxBars::DragBarControl(TkxBarControl* Window) {
   }
   // the capture comes first: input queued meanwhile goes to the drag, not to the window under it
   HWND capture = FBarManager->GetDragCaptureWindow();
-  FDragCapture = capture;
   SetCapture(capture);
   kxBarDispatchPaintMessages();
   FLastDragPoint = kNoPoint;
-  FDragEnded = false;
-  TkxBars* outer = gDraggingBars;
-  gDraggingBars = this;
+  TkxBarDragLoopOf loop(capture, [this](MSG& Msg, bool& Ends) { return TakeDragMessage(Msg, Ends); });
   try {
-    MSG msg;
-    while (GetCapture() == capture && !FDragEnded) {
-      FReadingDragMessage = true;
-      bool got = kxBarGetDragMessage(msg);
-      FReadingDragMessage = false;
-      if (!got) break;
-      bool ends = false;
-      if (TakeDragMessage(msg, ends)) {
-        if (ends) break;
-        continue;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
+    loop.Run();
   } catch (...) {
-    FReadingDragMessage = false;
-    gDraggingBars = outer;
     if (gWaitTimer) KillTimer(nullptr, gWaitTimer);
     gWaitTimer = 0;
     if (GetCapture() == capture) ReleaseCapture();
@@ -978,7 +943,6 @@ void TkxBars::DragBarControl(TkxBarControl* Window) {
     FMovingWindow = nullptr;
     throw;
   }
-  gDraggingBars = outer;
   if (gWaitTimer) KillTimer(nullptr, gWaitTimer);
   gWaitTimer = 0;
   gWaitBars = nullptr;

@@ -314,60 +314,61 @@ void TkxBarSubMenuControl::DetachMenu() {
   SetCapture(capture);
   bool tornOff = false, released = false;
   POINT last{INT_MIN, INT_MIN};
-  MSG msg;
-  try {
-    while (GetCapture() == capture) {
-      if (!kxBarGetDragMessage(msg)) break;
-      if (msg.message == WM_MOUSEMOVE) {
-        POINT pt = msg.pt;
-        if (pt.x == last.x && pt.y == last.y) continue;
-        last = pt;
-        bool inside = PtInR(zone, TPoint{pt.x, pt.y});
-        if (!tornOff) {
-          if (inside) continue;
-          tornOff = true;
-          control->Deactivate(true);  // closes and frees this menu
-          if (bar->DockingStyle() != dsNone || !bar->Visible()) {
-            bar->SetVisible(false);
-            bar->SetDockingStyle(dsNone);
-            bar->SetFloatLeft(pt.x - 100);
-            bar->SetFloatTop(pt.y - halfCaption);
-            bar->SetVisible(true);
-          }
-        } else if (inside) {
-          hideTornOff();
-          tornOff = false;
-          if (GetCapture() == capture) ReleaseCapture();
-          reopen();
-          reopened = true;
-          break;
+  TkxBarDragLoopOf loop(capture, [&](MSG& Msg, bool& Ends) {
+    if (Msg.message == WM_MOUSEMOVE) {
+      POINT pt = Msg.pt;
+      if (pt.x == last.x && pt.y == last.y) return true;
+      last = pt;
+      bool inside = PtInR(zone, TPoint{pt.x, pt.y});
+      if (!tornOff) {
+        if (inside) return true;
+        tornOff = true;
+        control->Deactivate(true);  // closes and frees this menu
+        if (bar->DockingStyle() != dsNone || !bar->Visible()) {
+          bar->SetVisible(false);
+          bar->SetDockingStyle(dsNone);
+          bar->SetFloatLeft(pt.x - 100);
+          bar->SetFloatTop(pt.y - halfCaption);
+          bar->SetVisible(true);
         }
-        if (TkxBarControl* b = bar->Control(); b && b->HandleAllocated()) {
-          TRect r = b->GetWindowRect();
-          SetWindowPos(b->Handle(), nullptr, pt.x - r.Width() / 2, pt.y - halfCaption, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        continue;
-      }
-      if (msg.message == WM_LBUTTONUP) {
-        released = true;
-        break;
-      }
-      if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+      } else if (inside) {
+        hideTornOff();
+        tornOff = false;
         if (GetCapture() == capture) ReleaseCapture();
-        // a menu not yet torn off is still open
-        if (tornOff) {
-          hideTornOff();
-          tornOff = false;
-          reopen();
-          reopened = true;
-        }
-        break;
+        reopen();
+        reopened = true;
+        Ends = true;
+        return true;
       }
-      if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
+      if (TkxBarControl* b = bar->Control(); b && b->HandleAllocated()) {
+        TRect r = b->GetWindowRect();
+        SetWindowPos(b->Handle(), nullptr, pt.x - r.Width() / 2, pt.y - halfCaption, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return true;
     }
+    if (Msg.message == WM_LBUTTONUP) {
+      released = true;
+      Ends = true;
+      return true;
+    }
+    if (Msg.message == WM_KEYDOWN && Msg.wParam == VK_ESCAPE) {
+      if (GetCapture() == capture) ReleaseCapture();
+      // a menu not yet torn off is still open
+      if (tornOff) {
+        hideTornOff();
+        tornOff = false;
+        reopen();
+        reopened = true;
+      }
+      Ends = true;
+      return true;
+    }
+    // other keys are dropped
+    return Msg.message >= WM_KEYFIRST && Msg.message <= WM_KEYLAST;
+  });
+  try {
+    loop.Run();
   } catch (...) {
     if (GetCapture() == capture) ReleaseCapture();
     m->SetDetachingMenu(false);

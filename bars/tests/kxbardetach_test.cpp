@@ -326,11 +326,18 @@ TEST_F(BarsDetachTest, TheWholeStripHeightIsHotAndDrawn) {
 // the strip was lets go of the button there, over an item now: the release
 // ends the tear-off, chooses nothing and leaves the menu open; a release away
 // from the menu as well. The menu then works as before: a click chooses.
+// While the hand rests the drag's loop waits, or the application's loop goes
+// round and reads what comes (a handler running a loop of its own): the
+// tear-off takes its messages either way.
 TEST_F(BarsDetachTest, EscFromADockedBarLeavesTheMenuOpenWhereverTheHeldButtonGoesUp) {
   struct Case {
     const char* Name;
     bool Away;
-  } cases[] = {{"released where the strip was", false}, {"released away", true}};
+    bool LoopWhileResting;
+  } cases[] = {{"released where the strip was", false, false},
+               {"released away", true, false},
+               {"released where the strip was, the application's loop running", false, true},
+               {"released away, the application's loop running", true, true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Name);
     ToolsBar->SetDockingStyle(dsTop);
@@ -348,7 +355,10 @@ TEST_F(BarsDetachTest, EscFromADockedBarLeavesTheMenuOpenWhereverTheHeldButtonGo
     std::vector<std::function<void()>> steps;
     auto then = [&](std::function<void()> Step) {
       steps.push_back(std::move(Step));
-      for (int i = 0; i < 12; ++i) steps.push_back([] {});
+      for (int i = 0; i < 12; ++i)
+        steps.push_back([&k, this] {
+          if (k.LoopWhileResting) Wait(10);
+        });
     };
     TkxBarSubMenuControl* reopened = nullptr;
     TRect reopenedStrip;
