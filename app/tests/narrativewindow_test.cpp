@@ -308,30 +308,41 @@ TEST_F(NarrativeWindowTest, EscInTheTextAsksBeforeTheTypingGoesAndKeptTypingSurv
   EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
 }
 
-// A node another program removed from the file while its text was being
-// written: the text's 保存 cannot store it, and the author is told so in
-// Chinese, with what to do, never in the data layer's English.
+// Another program takes the node (or its whole table) out of the file while
+// its text is being written: the text's 保存 cannot store it, and the author
+// is told so in Chinese, with what to do, never in the data layer's English.
 TEST_F(NarrativeWindowTest, ASaveTheFileRefusesIsToldInChineseWithWhatToDo) {
   InitDialogs();  // message boxes as the program shows them, logged as every dialog is
+  const struct {
+    const char* sql;
+    const char* told;  // UTF-8, part of what the author is told
+  } cases[] = {
+      {"DELETE FROM mem1 WHERE tid = 2", "这条记录在文件里已经被别的程序"},
+      {"DROP TABLE mem1", "找不到表“mem1”。\n\n这个表已经不在文件里了"},
+  };
   OpenOnMem1();
   MainForm->SetBounds(0, 0, 1100, 750);
   Pump();
-  ClickNode(W->LibraryTree, 2);
-  W->kxDockPanel1->Activate();  // the text's panel
-  Pump();
-  TDBTxtEdit* e = W->MetedateText2TxtEdit;
-  TypeAtEnd(e, "夜深了。");
-  Sql("DELETE FROM mem1 WHERE tid = 2");
-  ClearDialogLog();
-  AnswerButton(mrOk);
-  PickFromMenu(At(e, 200, 10), 8);  // the text's 保存
-  EXPECT_EQ(PendingDialogAnswers(), 0) << "nothing was said";
-  std::string said;
-  for (const TDialogRecord& r : DialogLog()) said += U8(r.Text) + "|";
-  EXPECT_EQ(said.find("Row cannot"), std::string::npos) << said;
-  EXPECT_NE(said.find("别的程序"), std::string::npos) << said << U8(e->Lines()->GetText());
-  EXPECT_NE(said.find("请先把正在写的文字复制下来"), std::string::npos) << said;
-  ClearDialogAnswers();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    ClickNode(W->LibraryTree, 2);
+    W->kxDockPanel1->Activate();  // the text's panel
+    Pump();
+    TDBTxtEdit* e = W->MetedateText2TxtEdit;
+    TypeAtEnd(e, "夜深了。");
+    Sql(c.sql);
+    ClearDialogLog();
+    AnswerButton(mrOk);
+    PickFromMenu(At(e, 200, 10), 8);  // the text's 保存
+    EXPECT_EQ(PendingDialogAnswers(), 0) << "nothing was said";
+    std::string said;
+    for (const TDialogRecord& r : DialogLog()) said += U8(r.Text) + "|";
+    EXPECT_EQ(said.find("Row cannot"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.told), std::string::npos) << said;
+    EXPECT_NE(said.find("请先把正在写的文字复制下来"), std::string::npos) << said;
+    ClearDialogAnswers();
+    if (LibDataModule->MemTable->State() != dsBrowse) LibDataModule->MemTable->Cancel();
+  }
 }
 
 // A node being added to an empty table (its record not yet stored): its name
