@@ -60,6 +60,12 @@ TComponent* TExpProgramHost::Root() { return MainForm; }
 std::vector<TExpAllowed> TExpProgramHost::Allowed() {
   std::vector<TExpAllowed> A = {
       {"Do you want to delete the item", "the Delete key on a tree's node asks before the node goes"},
+      {"要删除节点", "the Delete key on a tree's node asks before the node goes, in the workbench's words"},
+      {"放弃正在写的文字", "Esc over typing not yet saved asks before the typing goes"},
+      {"剪贴板里没有文字", "a paste with no text on the clipboard says so"},
+      {"这条记录在文件里已经被别的程序", "a field typed and posted that the second connection changed in the file, "
+                                          "in the workbench's words"},
+      {"刚写的内容没有写进去", "the story window's save of a node the second connection changed in the file"},
       {"输入的文字无处保存", "typing into a pane whose table is not open or holds no record yet"},
       {"Row cannot be located for updating",
        "a field typed and posted that the second connection changed in the file since it was read"},
