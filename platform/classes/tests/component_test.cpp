@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/tests/fixtures.h"
+#include "platform/rtl/strings.h"
 
 namespace {
 
