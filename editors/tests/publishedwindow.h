@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/classes/classes.h"
@@ -68,26 +69,29 @@ inline void CollectValuePaths(TObject* Obj, const AnsiString& Prefix, std::vecto
   }
 }
 
-// A value of the property other than Current, as text for SetPropText.
-inline AnsiString OtherValue(TObject* Obj, const TPropInfo* P) {
+// Values of the property other than its current one, as text for
+// SetPropText, the likeliest first.
+inline std::vector<AnsiString> OtherValues(TObject* Obj, const TPropInfo* P) {
   TPropValue V = GetPropValueRaw(Obj, P);
   switch (P->Kind) {
     case tkEnumeration: {
-      const TEnumInfo* E = P->Enum();
-      const int N = E ? E->Count() : 2;
-      return E ? E->NameOf((V.Ord + 1) % N) : AnsiString();
+      std::vector<AnsiString> Out;
+      if (const TEnumInfo* E = P->Enum())
+        for (int I = 1; I < E->Count(); ++I) Out.push_back(E->NameOf((V.Ord + I) % E->Count()));
+      return Out;
     }
     case tkSet:
-      return "[" + SetToString(P->Enum(), static_cast<UInt64>(V.Ord) ^ 1u, false) + "]";
+      return {"[" + SetToString(P->Enum(), static_cast<UInt64>(V.Ord) ^ 1u, false) + "]",
+              "[" + SetToString(P->Enum(), static_cast<UInt64>(V.Ord) ^ 2u, false) + "]"};
     case tkInteger:
     case tkInt64:
-      return IntToStr(V.Ord + 1);
+      return {IntToStr(V.Ord + 1), IntToStr(V.Ord - 1), IntToStr(V.Ord + 10)};
     case tkChar:
-      return V.Ord == 'x' ? "y" : "x";
+      return {V.Ord == 'x' ? "y" : "x"};
     case tkFloat:
-      return FloatToStr(V.Float + 1);
+      return {FloatToStr(V.Float + 1), FloatToStr(V.Float + 0.25), FloatToStr(V.Float - 1)};
     default:
-      return "7";  // strings, wide strings and variants
+      return {"7"};  // strings, wide strings and variants
   }
 }
 
@@ -105,6 +109,13 @@ inline AnsiString C1Part(const AnsiString& Text) {
 
 inline bool WritesPath(const AnsiString& Written, const AnsiString& Path) {
   return C1Part(Written).find("    " + Path + " = ") != AnsiString::npos;
+}
+
+// The line of Written that gives Path its value.
+inline AnsiString WrittenLine(const AnsiString& Written, const AnsiString& Path) {
+  const AnsiString C1 = C1Part(Written);
+  const std::size_t At = C1.find("    " + Path + " = ");
+  return At == AnsiString::npos ? AnsiString() : C1.substr(At + 4, C1.find('\n', At) - At - 4);
 }
 
 }  // namespace window_values
@@ -143,17 +154,17 @@ inline void ExpectValuesOutliveTheWindow(const std::vector<TClass>& Classes,
     std::vector<TValuePath> Paths;
     {
       // The fresh control, shown, writes none of its values.
-      TForm* F = NewForm();
-      auto* Fresh = static_cast<TComponent*>(CreateObject(C, F));
+      std::unique_ptr<TForm> F(NewForm());
+      auto* Fresh = static_cast<TComponent*>(CreateObject(C, F.get()));
       Fresh->SetName("C1");
-      if (auto* W = dynamic_cast<TControl*>(Fresh)) W->SetParent(F);
+      if (auto* W = dynamic_cast<TControl*>(Fresh)) W->SetParent(F.get());
       CollectValuePaths(Fresh, "", Paths);
-      Show(F);
-      const AnsiString Written = WriteComponentToText(F);
+      Show(F.get());
+      const AnsiString Written = WriteComponentToText(F.get());
       for (const TValuePath& V : Paths)
         if (!Exempt(C, V.Path) && WritesPath(Written, V.Path))
-          Problems.push_back(AnsiString(C->Name) + " " + V.Path + ": written by a fresh control");
-      delete F;
+          Problems.push_back(AnsiString(C->Name) + " " + V.Path + ": written by a fresh control (" +
+                             WrittenLine(Written, V.Path) + ")");
     }
     for (const TValuePath& V : Paths) {
       if (Exempt(C, V.Path)) continue;
@@ -167,53 +178,58 @@ inline void ExpectValuesOutliveTheWindow(const std::vector<TClass>& Classes,
         // control itself reads it back once set.
         AnsiString Value;
         {
-          TForm* F = NewForm();
-          auto* S = static_cast<TComponent*>(CreateObject(C, F));
+          std::unique_ptr<TForm> F(NewForm());
+          auto* S = static_cast<TComponent*>(CreateObject(C, F.get()));
           TObject* Holder = S;
           const TPropInfo* P = ResolvePropPath(Holder, V.Path);
           const AnsiString Fresh = GetPropText(S, V.Path);
-          SetPropText(S, V.Path, OtherValue(Holder, P));
-          Value = GetPropText(S, V.Path);
-          delete F;
+          Value = Fresh;
+          for (const AnsiString& Other : OtherValues(Holder, P)) {
+            try {
+              SetPropText(S, V.Path, Other);
+            } catch (const Exception&) {
+              continue;  // refused: the next one
+            }
+            Value = GetPropText(S, V.Path);
+            if (Value != Fresh) break;
+          }
           if (!Expect(Value != Fresh, "no other value takes", Fresh)) continue;
         }
         // (a) set in code before the window exists
         AnsiString Written;
         {
-          TForm* F = NewForm();
-          auto* S = static_cast<TComponent*>(CreateObject(C, F));
+          std::unique_ptr<TForm> F(NewForm());
+          auto* S = static_cast<TComponent*>(CreateObject(C, F.get()));
           S->SetName("C1");
           SetPropText(S, V.Path, Value);
           AnsiString Got = GetPropText(S, V.Path);
           Expect(Got == Value, "set in code, lost before the window", Got);
-          if (auto* W = dynamic_cast<TControl*>(S)) W->SetParent(F);
-          Show(F);
+          if (auto* W = dynamic_cast<TControl*>(S)) W->SetParent(F.get());
+          Show(F.get());
           Got = GetPropText(S, V.Path);
           Expect(Got == Value, "set in code, lost once shown", Got);
-          Written = WriteComponentToText(F);
+          Written = WriteComponentToText(F.get());
           Expect(WritesPath(Written, V.Path), "set in code, not written");
-          delete F;
         }
         // what was written, read back and shown
         {
-          TComponent* F = ReadComponentFromText(Written, nullptr);
-          AnsiString Got = GetPropText(C1Of(F), V.Path);
+          std::unique_ptr<TComponent> F(ReadComponentFromText(Written, nullptr));
+          AnsiString Got = GetPropText(C1Of(F.get()), V.Path);
           Expect(Got == Value, "written and read back, lost before the window", Got);
-          Show(static_cast<TForm*>(F));
-          Got = GetPropText(C1Of(F), V.Path);
+          Show(static_cast<TForm*>(F.get()));
+          Got = GetPropText(C1Of(F.get()), V.Path);
           Expect(Got == Value, "written and read back, lost once shown", Got);
-          delete F;
         }
         // (b) from a window description
         {
-          TComponent* F = ReadComponentFromText(Describe(C, DescriptionLine(V.Info, V.Path, Value)), nullptr);
-          AnsiString Got = GetPropText(C1Of(F), V.Path);
+          std::unique_ptr<TComponent> F(
+              ReadComponentFromText(Describe(C, DescriptionLine(V.Info, V.Path, Value)), nullptr));
+          AnsiString Got = GetPropText(C1Of(F.get()), V.Path);
           Expect(Got == Value, "described, lost before the window", Got);
-          Show(static_cast<TForm*>(F));
-          Got = GetPropText(C1Of(F), V.Path);
+          Show(static_cast<TForm*>(F.get()));
+          Got = GetPropText(C1Of(F.get()), V.Path);
           Expect(Got == Value, "described, lost once shown", Got);
-          Expect(WritesPath(WriteComponentToText(F), V.Path), "described, not written");
-          delete F;
+          Expect(WritesPath(WriteComponentToText(F.get()), V.Path), "described, not written");
         }
       } catch (const Exception& E) {
         Problems.push_back(Where + "raised " + E.Message);
