@@ -266,7 +266,18 @@ class DesktopWindow : public QWindow {
   void Place(const RECT& r) {
     if (minimized_) return;  // it keeps its place on the desktop for its return
     rect_ = r;
-    setGeometry(r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
+    const QRect g(r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
+    if (handle() && isVisible()) {
+      // The place the window has, or will have once the desktop did what we
+      // asked, is not asked again: the desktop's window manager might take
+      // the request for the program's (a maximised window would lose its
+      // state). The desktop tells of the place later; until then that news
+      // is our own doing coming back, not the desktop's. (A hidden window
+      // has its new place at once.)
+      if (g == (asked_.empty() ? geometry() : asked_.back())) return;
+      asked_.push_back(g);
+    }
+    setGeometry(g);
   }
   const RECT& Rect() const { return rect_; }
   bool Minimized() const { return minimized_; }
@@ -407,10 +418,24 @@ class DesktopWindow : public QWindow {
     QWindow::moveEvent(e);
     ReportPlace();
   }
+  // The desktop says where the window is now. Places we asked for come back
+  // in the order asked (those the desktop passed over with them); any other
+  // place is the desktop's own doing (its window manager moved, sized,
+  // maximised or restored the window), and the window manager of the program
+  // must hear it: pop-ups are placed from where it thinks its windows are.
   void ReportPlace() {
-    if (popup_ || minimized_ || !isVisible()) return;
     const QRect g = geometry();
-    if (g.width() == rect_.right - rect_.left && g.height() == rect_.bottom - rect_.top) return;
+    if (g == told_) return;  // one change comes as a resize and a move
+    told_ = g;
+    const auto mine = std::find(asked_.begin(), asked_.end(), g);
+    if (mine != asked_.end()) {
+      asked_.erase(asked_.begin(), mine + 1);
+      return;
+    }
+    // what was asked before went by without news (the desktop changed it)
+    asked_.clear();
+    if (popup_ || minimized_ || !isVisible()) return;
+    if (g == QRect(rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top)) return;
     rect_ = RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
     BackendInput in;
     in.kind = BackendInput::Place;
@@ -587,6 +612,10 @@ class DesktopWindow : public QWindow {
   bool minimized_ = false;  // as the window manager has it
   RECT imeCaret_;
   QSize shown_;  // the size of the image last presented
+  // Places asked of the desktop that it has not told of yet (oldest first),
+  // and the place it told of last.
+  std::deque<QRect> asked_;
+  QRect told_;
   QBackingStore store_;
 };
 

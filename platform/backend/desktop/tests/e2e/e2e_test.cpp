@@ -10,6 +10,9 @@
 #include <fstream>
 #include <array>
 #include <atomic>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include "platform/backend/desktop/tests/e2e/programfixture.h"
 #include "platform/backend/desktop/tests/windowmanager.h"
 
@@ -333,6 +336,112 @@ TEST_F(ProgramOnDisplay, AMinimisedFrameGoesToTheDesktopAndComesBackMaximised) {
   // it still answers: the File menu opens
   ClickAt(win, 17, 50);
   EXPECT_FALSE(WaitForPopup(win, 5000).empty()) << "the File menu did not open";
+  int status;
+  EXPECT_FALSE(Exited(&status));
+}
+
+// Asks the desktop's window manager to maximise the window `win` or to bring
+// it back to its size, as a desktop's keys or title bar would (the window
+// manager's own state message, sent to the screen's root).
+void AskWindowManagerToMaximise(const std::string& win, bool maximised) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    return;
+  }
+  auto atom = [c](const char* name) {
+    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
+  };
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = xcb_window_t(std::stoul(win));
+  ev.type = atom("_NET_WM_STATE");
+  ev.data.data32[0] = maximised ? 1 : 0;  // add or remove
+  ev.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+  ev.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+  ev.data.data32[3] = 2;  // asked for by the user (a pager or the desktop)
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&ev));
+  xcb_flush(c);
+  xcb_disconnect(c);
+}
+
+// The desktop's window manager moves the frame (as openbox's Alt+drag or a
+// tiling manager does), sizes it, maximises it and brings it back: after each
+// the File menu, opened by a click on 文件, stands beside its item where it
+// stood before, not where the item was before the frame went.
+TEST_F(ProgramOnDisplay, MenusOpenAtTheirItemsWhereverTheDesktopPutTheFrame) {
+  WindowManager wm;
+  std::string why;
+  if (!wm.Start(&why)) GTEST_SKIP() << why;
+  std::string win = Start();
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  struct Offset {
+    int x = 0, y = 0;
+    bool operator==(const Offset&) const = default;
+  };
+  // where the File menu opens, against the frame's place on the screen; each
+  // click stands apart from the one before on 文件, so that two in quick
+  // succession make no double click
+  int clicks = 0;
+  const auto fileMenu = [&](const std::string& when) -> std::optional<Offset> {
+    ClickAt(win, 17, ++clicks % 2 ? 44 : 56);
+    const std::string menu = WaitForPopup(win, 5000);
+    if (menu.empty()) return std::nullopt;
+    Shot("e2e_file_menu_" + when + ".png");
+    const Geometry m = GeometryOf(menu), f = GeometryOf(win);
+    Xdo({"key", "Escape"});
+    EXPECT_TRUE(WaitForNoPopup(win, 5000)) << "Esc left the File menu open " << when;
+    return Offset{m.x - f.x, m.y - f.y};
+  };
+  const std::optional<Offset> first = fileMenu("first");
+  ASSERT_TRUE(first) << "the File menu did not open";
+  ASSERT_GT(first->x, 0);  // beside the bar docked at the frame's left edge
+
+  // moved well inside the screen, so that the program keeps the sized frame where it is
+  const Geometry start = GeometryOf(win);
+  const Geometry moved{120, 300, start.w, start.h}, sized{120, 300, start.w + 90, start.h + 60};
+  const auto at = [](const Geometry& want) {
+    return [want](const Geometry& g) { return g.x == want.x && g.y == want.y && g.w == want.w && g.h == want.h; };
+  };
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    std::function<bool(const Geometry&)> done;  // the frame is where the window manager put it
+  } cases[] = {
+      {"moved", [&] { Xdo({"windowmove", win, std::to_string(moved.x), std::to_string(moved.y)}); }, at(moved)},
+      {"sized", [&] { Xdo({"windowsize", win, std::to_string(sized.w), std::to_string(sized.h)}); }, at(sized)},
+      {"maximised", [&] { AskWindowManagerToMaximise(win, true); },
+       [](const Geometry& g) { return g.x == 0 && g.y == 0 && g.w > 1000; }},
+      {"restored", [&] { AskWindowManagerToMaximise(win, false); }, at(sized)},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    // openbox now and then passes over a state message: asked again (each
+    // request leaves a frame that had it done as it is)
+    Geometry g;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (auto again = std::chrono::steady_clock::now(); !k.done(g = GeometryOf(win));) {
+      if (std::chrono::steady_clock::now() >= deadline) break;
+      if (std::chrono::steady_clock::now() >= again) {
+        k.act();
+        again = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      }
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(k.done(g)) << "the window manager did not do it; the frame is at " << g.x << "," << g.y << " "
+                           << g.w << "x" << g.h;
+    const std::optional<Offset> now = fileMenu(k.name);
+    ASSERT_TRUE(now) << "the File menu did not open";
+    EXPECT_EQ(now->x, first->x) << "the menu opened away from its item";
+    EXPECT_EQ(now->y, first->y) << "the menu opened away from its item";
+  }
   int status;
   EXPECT_FALSE(Exited(&status));
 }
