@@ -1016,14 +1016,50 @@ class UserBusStandIn {
   std::thread thread_;
 };
 
+// A session bus launched for a display by the desktop's launcher (dbus-launch
+// of dbus-x11, which the D-Bus library runs by its full path): it notes the
+// bus's address and process in the user's home, "~/.dbus/session-bus/
+// <machine>-<display>", and the bus ends with the display. When this goes,
+// after the display, the bus has ended too; one that outlives the display
+// fails the test and is ended here, so that no process is left behind.
+class LaunchedBus {
+ public:
+  // Takes the bus noted in `note`, when there is one and it runs.
+  void Take(const fs::path& note) {
+    const std::string text = ReadFile(note.string());
+    const std::size_t at = text.find("DBUS_SESSION_BUS_PID=");
+    if (at == std::string::npos) return;
+    const pid_t pid = pid_t(std::atol(text.c_str() + at + 21));
+    if (pid > 0 && IsBus(pid)) pid_ = pid;
+  }
+  ~LaunchedBus() {
+    if (pid_ <= 0) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (IsBus(pid_) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!IsBus(pid_)) return;
+    ADD_FAILURE() << "the bus launched for the display outlived it";
+    kill(pid_, SIGKILL);
+  }
+
+ private:
+  static bool IsBus(pid_t pid) {
+    return ReadFile("/proc/" + std::to_string(pid) + "/cmdline").find("dbus-daemon") != std::string::npos;
+  }
+  pid_t pid_ = -1;
+};
+
 // Started where no session bus is named, the program shows its frame without
-// having a bus launched for the display: a stand-in for the launcher, first on
-// the path, notes every call. With an input method that talks over the bus
-// the bus is still looked for, so that Chinese input keeps working: through
-// the launcher where the runtime folder has no bus, at the user's bus where
-// a desktop session keeps one there, and at the bus fcitx says it is on
-// (then nothing is launched). The runtime and settings folders are the
-// test's own, whatever session runs it.
+// having a bus launched for the display. With an input method that talks
+// over the bus the bus is still looked for, so that Chinese input keeps
+// working: through the launcher where the runtime folder has no bus, at the
+// user's bus where a desktop session keeps one there, and at the bus fcitx
+// says it is on (then nothing is launched). A launch is seen whichever
+// launcher the D-Bus library finds: a stand-in first on the path notes every
+// call (the library runs it where the desktop's launcher is not installed),
+// and the desktop's launcher notes the bus it started in the home, which is
+// the test's own, as are the runtime and settings folders, whatever session
+// runs it. A bus launched goes with the display.
 TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInputMethodNeedsOne) {
   if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   enum Bus { kNone, kUserBus, kFcitxSays };  // where a bus is to be found
@@ -1038,6 +1074,7 @@ TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInput
   for (const auto& k : cases) {
   if (k.bus == kFcitxSays && machine.empty()) continue;  // fcitx names its bus by the machine
   SCOPED_TRACE(std::string("QT_IM_MODULE=") + k.module + " bus " + std::to_string(int(k.bus)));
+  LaunchedBus launchedBus;  // (goes after the display)
   TestDisplay display;
   std::string why;
   // -noreset: xdotool's searches below may be the server's only client for a
@@ -1046,11 +1083,16 @@ TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInput
   if (!display.Start(&why, {"-noreset"})) GTEST_SKIP() << why;
   const fs::path dir = Install();
   ASSERT_FALSE(dir.empty());
-  const fs::path tools = dir / "tools", mark = dir / "launched", run = dir / "run", config = dir / "config";
-  fs::create_directories(tools);
-  fs::create_directories(config);
-  fs::create_directories(run);
+  const fs::path tools = dir / "tools", mark = dir / "launched", run = dir / "run", config = dir / "config",
+                 home = dir / "home";
+  for (const fs::path& d : {tools, config, run, home}) fs::create_directories(d);
   fs::permissions(run, fs::perms::owner_all);
+  std::string number = std::getenv("DISPLAY");
+  number = number.substr(number.rfind(':') + 1);
+  number = number.substr(0, number.find('.'));
+  const fs::path busNote = home / ".dbus" / "session-bus" / (machine + "-" + number);
+  const auto launched = [&] { return fs::exists(mark) || fs::exists(busNote); };
+  const auto launches = [&] { return ReadFile(mark.string()) + ReadFile(busNote.string()); };
   {
     std::ofstream launcher(tools / "dbus-launch");
     launcher << "#!/bin/sh\necho \"$@\" >> '" << mark.string() << "'\nexit 1\n";
@@ -1060,19 +1102,19 @@ TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInput
   if (k.bus == kUserBus) bus.emplace(run / "bus");
   if (k.bus == kFcitxSays) {
     bus.emplace(dir / "fcitxbus");
-    std::string number = std::getenv("DISPLAY");
-    number = number.substr(number.rfind(':') + 1);
-    number = number.substr(0, number.find('.'));
     fs::create_directories(config / "fcitx" / "dbus");
     std::ofstream said(config / "fcitx" / "dbus" / (machine + "-" + number), std::ios::binary);
     said << "unix:path=" << (dir / "fcitxbus").string() << ",guid=0123456789abcdef0123456789abcdef" << '\0'
          << "\x01\x02\x03\x04\x05\x06\x07\x08";
   }
-  if (bus) ASSERT_TRUE(bus->Ok()) << "no stand-in for the bus";
+  if (bus) {
+    ASSERT_TRUE(bus->Ok()) << "no stand-in for the bus";
+  }
   const char* path = std::getenv("PATH");
   Child program = Spawn({(dir / "bin" / "penvro").string()}, nullptr,
                         {"DBUS_SESSION_BUS_ADDRESS", std::string("QT_IM_MODULE=") + k.module,
                          "XDG_RUNTIME_DIR=" + run.string(), "XDG_CONFIG_HOME=" + config.string(),
+                         "HOME=" + home.string(),
                          "PATH=" + tools.string() + ":" + (path ? path : "/usr/bin:/bin")},
                         true);
   struct Cleanup {
@@ -1098,18 +1140,29 @@ TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInput
     for (ssize_t n; (n = read(program.out, buf, sizeof buf)) > 0;) out.append(buf, std::size_t(n));
     FAIL() << "the frame never appeared: " << out;
   }
-  // what the start does after the first paint has had time to run too
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const bool launched = fs::exists(mark);
+  if (*k.module && !bus) {
+    // the launch is waited for: the launcher starts a bus before it answers
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!launched() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } else {
+    // what the start does after the first paint has had time to run too
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  // what the program did in its whole life: it ends before it is judged
+  Reap(program.pid, 0);
+  close(program.out);
+  program.pid = -1;
+  launchedBus.Take(busNote);
   const int connected = bus ? bus->Connections() : 0;
   if (!*k.module) {
-    EXPECT_FALSE(launched) << "a session bus was launched: " << ReadFile(mark.string());
+    EXPECT_FALSE(launched()) << "a session bus was launched: " << launches();
     EXPECT_EQ(connected, 0) << "the user's bus was looked for with no input method that needs it";
   } else if (bus) {
     EXPECT_GT(connected, 0) << "the input method's bus was not looked for";
-    EXPECT_FALSE(launched) << "a bus was launched beside the user's: " << ReadFile(mark.string());
+    EXPECT_FALSE(launched()) << "a bus was launched beside the user's: " << launches();
   } else {
-    EXPECT_TRUE(launched) << "the input method's bus was not looked for";
+    EXPECT_TRUE(launched()) << "the input method's bus was not looked for";
   }
   }
 }
