@@ -238,7 +238,7 @@ class DesktopWindow : public QWindow {
     // a pop-up appears without taking the activation from the frame
     if (popup_) setProperty("_q_showWithoutActivating", true);
     setTitle(QString::fromStdString(info.title));
-    Place(info.rect);
+    Place(info.rect);  // (not shown yet: the news is the place)
     // said when the desktop changes the state and when the state is set here
     QObject::connect(this, &QWindow::windowStateChanged, [this] { StateChanged(); });
   }
@@ -272,10 +272,11 @@ class DesktopWindow : public QWindow {
       // asked, is not asked again: the desktop's window manager might take
       // the request for the program's (a maximised window would lose its
       // state). The desktop tells of the place later; until then that news
-      // is our own doing coming back, not the desktop's. (A hidden window
-      // has its new place at once.)
-      if (g == (asked_.empty() ? geometry() : asked_.back())) return;
+      // is our own doing coming back, not the desktop's.
+      if (g == (asked_.empty() ? news_ : asked_.back())) return;
       asked_.push_back(g);
+    } else {
+      news_ = g;  // a hidden window has its new place at once
     }
     setGeometry(g);
   }
@@ -409,13 +410,29 @@ class DesktopWindow : public QWindow {
   }
   // The desktop's window manager sized or moved the window (a user dragging
   // its edge): the window manager hears it and lays the window out again.
+  // The toolkit's geometry runs ahead to what was asked last; the events
+  // carry what the desktop told. A change of place and size comes as a
+  // resize and then a move: a size alone is judged once the move did not come.
   void resizeEvent(QResizeEvent* e) override {
     QWindow::resizeEvent(e);
-    ReportPlace();
+    news_.setSize(e->size());
+    if (!sizeAlone_) {
+      sizeAlone_ = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (!sizeAlone_) return;
+            sizeAlone_ = false;
+            ReportPlace();
+          },
+          Qt::QueuedConnection);
+    }
     if (isExposed()) Repaint(QRect(QPoint(), size()));
   }
   void moveEvent(QMoveEvent* e) override {
     QWindow::moveEvent(e);
+    news_.moveTopLeft(e->pos());
+    sizeAlone_ = false;
     ReportPlace();
   }
   // The desktop says where the window is now. Places we asked for come back
@@ -424,8 +441,8 @@ class DesktopWindow : public QWindow {
   // maximised or restored the window), and the window manager of the program
   // must hear it: pop-ups are placed from where it thinks its windows are.
   void ReportPlace() {
-    const QRect g = geometry();
-    if (g == told_) return;  // one change comes as a resize and a move
+    const QRect g = news_;
+    if (g == told_) return;
     told_ = g;
     const auto mine = std::find(asked_.begin(), asked_.end(), g);
     if (mine != asked_.end()) {
@@ -613,9 +630,11 @@ class DesktopWindow : public QWindow {
   RECT imeCaret_;
   QSize shown_;  // the size of the image last presented
   // Places asked of the desktop that it has not told of yet (oldest first),
-  // and the place it told of last.
+  // the place it told of last, and what it told in the events so far.
   std::deque<QRect> asked_;
   QRect told_;
+  QRect news_;
+  bool sizeAlone_ = false;  // a size came, its move may follow
   QBackingStore store_;
 };
 
