@@ -40,9 +40,16 @@ TEST_F(DBTableOnDisplay, ARefusedDateIsToldOnceAndReturnOrEscClosesTheMessage) {
       return N;
     });
   };
+  // Each step waits for what the user would see before the next (a busy
+  // machine may be slow at any of them); the deadlines are generous, only
+  // against a hang.
+  constexpr int kPatience = 30000;
   RunHand([&] {
-    ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == 3; }));
-    Settle(300);
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == 3; }, kPatience));
+    // the form is brought forward and has the display's keyboard before the
+    // first click (a new window need not get it from the window manager)
+    Xdo({"search", "--name", "^days$", "windowactivate"});
+    ASSERT_EQ(WaitForDisplayFocus("days", kPatience), "days");
     const struct {
       const char* Name;
       int Row;            // the row of the cell clicked
@@ -53,30 +60,31 @@ TEST_F(DBTableOnDisplay, ARefusedDateIsToldOnceAndReturnOrEscClosesTheMessage) {
       SCOPED_TRACE(K.Name);
       if (First) {
         ClickAt(FindCell(0, View->Columns(2)));
-        ASSERT_TRUE(WaitFor([&] { return C()->EditingController()->IsEditing(); }));
+        ASSERT_TRUE(WaitFor([&] { return C()->EditingController()->IsEditing(); }, kPatience));
         First = false;
       }
       Key("End");
       Key("shift+Home");
       Xdo({"type", "--delay", "60", "5"});
-      Settle();
+      ASSERT_TRUE(WaitFor([&] { return EditorText() == "5"; }, kPatience))
+          << "the editor shows " << Queue.Call([&] { return EditorText(); });
       ClickAt(FindCell(K.Row, View->Columns(1)));
-      ASSERT_TRUE(WaitFor([&] { return Messages() == 1; })) << "no message";
-      Settle(300);
+      ASSERT_TRUE(WaitFor([&] { return Messages() == 1; }, kPatience)) << "no message";
+      EXPECT_EQ(WaitForDisplayFocus("Error", kPatience), "Error")
+          << "the message does not have the display's keyboard";
       Shot(std::string("message_") + K.Close);
-      std::string Focus;
-      RunProcess({"xdotool", "getwindowfocus", "getwindowname"}, &Focus, 2000);
-      EXPECT_EQ(pvtest::Trim(Focus), "Error") << "the message does not have the display's keyboard";
       Key(K.Close);
-      ASSERT_TRUE(WaitFor([&] { return Messages() == 0; })) << K.Close << " did not close the message";
-      Settle(500);
+      ASSERT_TRUE(WaitFor([&] { return Messages() == 0; }, kPatience)) << K.Close << " did not close the message";
+      // the form has the keyboard again, and what came with it was handled
+      EXPECT_EQ(WaitForDisplayFocus("days", kPatience), "days");
+      Settle();
       EXPECT_EQ(Messages(), 0) << "the refusal came again";
       // the editor has the keys, its refused text there to type over
       EXPECT_TRUE(Queue.Call([&] { return C()->EditingController()->IsEditing(); }));
       EXPECT_EQ(Queue.Call([&] { return DC()->GetFocusedRowIndex(); }), 0);
     }
     Key("Escape");  // gives the edit up
-    Settle(300);
+    ASSERT_TRUE(WaitFor([&] { return !C()->EditingController()->IsEditing(); }, kPatience));
   });
   Table->Close();
   EXPECT_EQ(Scalar(File, "SELECT group_concat(day) FROM days"), Before);

@@ -429,6 +429,18 @@ class DBTableOnDisplay : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
+  // Waits until the window titled Title has the display's keyboard focus, for
+  // at most Ms; the title of the window that had it last.
+  std::string WaitForDisplayFocus(const std::string& Title, int Ms) {
+    auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    std::string Focus;
+    for (;;) {
+      RunProcess({"xdotool", "getwindowfocus", "getwindowname"}, &Focus, 2000);
+      Focus = pvtest::Trim(Focus);
+      if (Focus == Title || std::chrono::steady_clock::now() >= Deadline) return Focus;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   // The whole screen as the display shows it, saved as NN_name.png.
   QImage Shot(const std::string& Name) {
     Settle();

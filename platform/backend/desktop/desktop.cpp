@@ -238,7 +238,7 @@ class DesktopWindow : public QWindow {
     // a pop-up appears without taking the activation from the frame
     if (popup_) setProperty("_q_showWithoutActivating", true);
     setTitle(QString::fromStdString(info.title));
-    Place(info.rect);
+    Place(info.rect);  // (not shown yet: the news is the place)
     // said when the desktop changes the state and when the state is set here
     QObject::connect(this, &QWindow::windowStateChanged, [this] { StateChanged(); });
   }
@@ -266,7 +266,19 @@ class DesktopWindow : public QWindow {
   void Place(const RECT& r) {
     if (minimized_) return;  // it keeps its place on the desktop for its return
     rect_ = r;
-    setGeometry(r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
+    const QRect g(r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
+    if (handle() && isVisible()) {
+      // The place the window has, or will have once the desktop did what we
+      // asked, is not asked again: the desktop's window manager might take
+      // the request for the program's (a maximised window would lose its
+      // state). The desktop tells of the place later; until then that news
+      // is our own doing coming back, not the desktop's.
+      if (g == (asked_.empty() ? news_ : asked_.back())) return;
+      asked_.push_back(g);
+    } else {
+      news_ = g;  // a hidden window has its new place at once
+    }
+    setGeometry(g);
   }
   const RECT& Rect() const { return rect_; }
   bool Minimized() const { return minimized_; }
@@ -398,19 +410,49 @@ class DesktopWindow : public QWindow {
   }
   // The desktop's window manager sized or moved the window (a user dragging
   // its edge): the window manager hears it and lays the window out again.
+  // The toolkit's geometry runs ahead to what was asked last; the events
+  // carry what the desktop told. A change of place and size comes as a
+  // resize and then a move: a size alone is judged once the move did not come.
   void resizeEvent(QResizeEvent* e) override {
     QWindow::resizeEvent(e);
-    ReportPlace();
+    news_.setSize(e->size());
+    if (!sizeAlone_) {
+      sizeAlone_ = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (!sizeAlone_) return;
+            sizeAlone_ = false;
+            ReportPlace();
+          },
+          Qt::QueuedConnection);
+    }
     if (isExposed()) Repaint(QRect(QPoint(), size()));
   }
   void moveEvent(QMoveEvent* e) override {
     QWindow::moveEvent(e);
+    news_.moveTopLeft(e->pos());
+    sizeAlone_ = false;
     ReportPlace();
   }
+  // The desktop says where the window is now. Places we asked for come back
+  // in the order asked (those the desktop passed over with them); any other
+  // place is the desktop's own doing (its window manager moved, sized,
+  // maximised or restored the window), and the window manager of the program
+  // must hear it: pop-ups are placed from where it thinks its windows are.
   void ReportPlace() {
+    const QRect g = news_;
+    if (g == told_) return;
+    told_ = g;
+    const auto mine = std::find(asked_.begin(), asked_.end(), g);
+    if (mine != asked_.end()) {
+      asked_.erase(asked_.begin(), mine + 1);
+      return;
+    }
+    // what was asked before went by without news (the desktop changed it)
+    asked_.clear();
     if (popup_ || minimized_ || !isVisible()) return;
-    const QRect g = geometry();
-    if (g.width() == rect_.right - rect_.left && g.height() == rect_.bottom - rect_.top) return;
+    if (g == QRect(rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top)) return;
     rect_ = RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
     BackendInput in;
     in.kind = BackendInput::Place;
@@ -587,6 +629,12 @@ class DesktopWindow : public QWindow {
   bool minimized_ = false;  // as the window manager has it
   RECT imeCaret_;
   QSize shown_;  // the size of the image last presented
+  // Places asked of the desktop that it has not told of yet (oldest first),
+  // the place it told of last, and what it told in the events so far.
+  std::deque<QRect> asked_;
+  QRect told_;
+  QRect news_;
+  bool sizeAlone_ = false;  // a size came, its move may follow
   QBackingStore store_;
 };
 

@@ -33,6 +33,7 @@
 #include "platform/win/clipboardread.h"
 #include "platform/backend/desktop/tests/testsupport.h"
 #include "platform/backend/desktop/tests/trayhost.h"
+#include "platform/backend/desktop/tests/windowmanager.h"
 #include "platform/gdi/pictures.h"
 #include "platform/controls/stdwnd.h"
 #include "platform/rtl/strings.h"
@@ -1094,6 +1095,77 @@ TEST_F(Desktop, TheDesktopsActivationReachesTheWindowManager) {
   Native(second)->requestActivate();
   EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == second; }));
   DestroyWindow(second);
+}
+
+// The moves and sizes a window hears.
+int& Moves() {
+  static int n = 0;
+  return n;
+}
+int& Sizes() {
+  static int n = 0;
+  return n;
+}
+LRESULT CountingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_MOVE) ++Moves();
+  if (m == WM_SIZE) ++Sizes();
+  return DefWindowProcA(h, m, w, l);
+}
+
+// The desktop's window manager moves, sizes, maximises and restores a frame
+// (as openbox's Alt+drag, a tiling manager or the desktop's keys do): the
+// window is where the desktop put it, and hears it as a move and a size. A quick run of the program's own moves (a
+// frame dragged by its caption) ends where the last one put it: the desktop
+// telling of each in turn is no move of the desktop's own.
+TEST_F(Desktop, TheDesktopsMovesReachTheWindowAndOwnMovesEndWhereTheLastPutIt) {
+  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  WindowManager wm;
+  std::string why;
+  if (!wm.Start(&why)) GTEST_SKIP() << why;
+  EnsureClass("DesktopCountingFrame", CountingProc, reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_BTNFACE + 1)));
+  HWND h = CreateWindowExA(0, "DesktopCountingFrame", "moving", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 400, 300, 200,
+                           nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(h);
+  QWindow* w = Native(h);
+  ASSERT_TRUE(Within(10000, [&] { return w->isExposed(); }));
+  const std::string id = std::to_string(w->winId());
+  RECT r{};
+  const auto placed = [&](int x, int y, int cx, int cy) {
+    GetWindowRect(h, &r);
+    return r.left == x && r.top == y && r.right - r.left == cx && r.bottom - r.top == cy;
+  };
+  Moves() = Sizes() = 0;
+  ASSERT_EQ(RunProcess({"xdotool", "windowmove", id, "420", "310"}), 0);
+  EXPECT_TRUE(Within(10000, [&] { return placed(420, 310, 300, 200); }))
+      << "the window is at " << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top;
+  EXPECT_GE(Moves(), 1);
+  ASSERT_EQ(RunProcess({"xdotool", "windowsize", id, "360", "240"}), 0);
+  EXPECT_TRUE(Within(10000, [&] { return placed(420, 310, 360, 240); }))
+      << "the window is at " << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top;
+  EXPECT_GE(Sizes(), 1);
+  // the desktop maximises it (its keys or title bar) and brings it back
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  w->setWindowState(Qt::WindowMaximized);
+  EXPECT_TRUE(Within(10000, [&] { return placed(screen.x(), screen.y(), screen.width(), screen.height()); }))
+      << "the window is at " << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top;
+  w->setWindowState(Qt::WindowNoState);
+  EXPECT_TRUE(Within(10000, [&] { return placed(420, 310, 360, 240); }))
+      << "the window is at " << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top;
+
+  // ten moves of its own, and then one of the desktop's: when the window has
+  // heard the desktop's, the desktop had told of all ten before it, and none
+  // of them was taken for the desktop's (each would move the window again)
+  Moves() = 0;
+  for (int i = 1; i <= 10; ++i) SetWindowPos(h, nullptr, 100 + 7 * i, 120 + 3 * i, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_TRUE(placed(170, 150, 360, 240));
+  ASSERT_EQ(RunProcess({"xdotool", "windowmove", id, "500", "333"}), 0);
+  EXPECT_TRUE(Within(10000, [&] { return placed(500, 333, 360, 240); }))
+      << "the window is at " << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top;
+  Pump();
+  EXPECT_EQ(Moves(), 11);
+  EXPECT_TRUE(placed(500, 333, 360, 240))
+      << "the window is at " << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top;
+  DestroyWindow(h);
 }
 
 }  // namespace

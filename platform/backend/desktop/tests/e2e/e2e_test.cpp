@@ -10,6 +10,8 @@
 #include <fstream>
 #include <array>
 #include <atomic>
+#include <functional>
+#include <optional>
 #include "platform/backend/desktop/tests/e2e/programfixture.h"
 #include "platform/backend/desktop/tests/windowmanager.h"
 
@@ -333,6 +335,74 @@ TEST_F(ProgramOnDisplay, AMinimisedFrameGoesToTheDesktopAndComesBackMaximised) {
   // it still answers: the File menu opens
   ClickAt(win, 17, 50);
   EXPECT_FALSE(WaitForPopup(win, 5000).empty()) << "the File menu did not open";
+  int status;
+  EXPECT_FALSE(Exited(&status));
+}
+
+// The desktop's window manager moves the frame (as openbox's Alt+drag or a
+// tiling manager does) and sizes it: after each the File menu, opened by a
+// click on 文件, stands beside its item where it stood before, not where the
+// item was before the frame went. (Maximising and restoring by the desktop
+// are the backend's test: openbox passes over a state message sent by
+// another program now and then, and on a busy machine often.)
+TEST_F(ProgramOnDisplay, MenusOpenAtTheirItemsWhereverTheDesktopPutTheFrame) {
+  WindowManager wm;
+  std::string why;
+  if (!wm.Start(&why)) GTEST_SKIP() << why;
+  std::string win = Start();
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  struct Offset {
+    int x = 0, y = 0;
+    bool operator==(const Offset&) const = default;
+  };
+  // where the File menu opens, against the frame's place on the screen; each
+  // click stands apart from the one before on 文件, so that two in quick
+  // succession make no double click
+  int clicks = 0;
+  const auto fileMenu = [&](const std::string& when) -> std::optional<Offset> {
+    ClickAt(win, 17, ++clicks % 2 ? 44 : 56);
+    const std::string menu = WaitForPopup(win, 5000);
+    if (menu.empty()) return std::nullopt;
+    Shot("e2e_file_menu_" + when + ".png");
+    const Geometry m = GeometryOf(menu), f = GeometryOf(win);
+    Xdo({"key", "Escape"});
+    EXPECT_TRUE(WaitForNoPopup(win, 5000)) << "Esc left the File menu open " << when;
+    return Offset{m.x - f.x, m.y - f.y};
+  };
+  const std::optional<Offset> first = fileMenu("first");
+  ASSERT_TRUE(first) << "the File menu did not open";
+  ASSERT_GT(first->x, 0);  // beside the bar docked at the frame's left edge
+
+  // moved well inside the screen, so that the program keeps the sized frame where it is
+  const Geometry start = GeometryOf(win);
+  const Geometry moved{120, 300, start.w, start.h}, sized{120, 300, start.w + 90, start.h + 60};
+  const auto at = [](const Geometry& want) {
+    return [want](const Geometry& g) { return g.x == want.x && g.y == want.y && g.w == want.w && g.h == want.h; };
+  };
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    std::function<bool(const Geometry&)> done;  // the frame is where the window manager put it
+  } cases[] = {
+      {"moved", [&] { Xdo({"windowmove", win, std::to_string(moved.x), std::to_string(moved.y)}); }, at(moved)},
+      {"sized", [&] { Xdo({"windowsize", win, std::to_string(sized.w), std::to_string(sized.h)}); }, at(sized)},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    k.act();
+    Geometry g;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!k.done(g = GeometryOf(win)) && std::chrono::steady_clock::now() < deadline) {
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(k.done(g)) << "the window manager did not do it; the frame is at " << g.x << "," << g.y << " "
+                           << g.w << "x" << g.h;
+    const std::optional<Offset> now = fileMenu(k.name);
+    ASSERT_TRUE(now) << "the File menu did not open";
+    EXPECT_EQ(now->x, first->x) << "the menu opened away from its item";
+    EXPECT_EQ(now->y, first->y) << "the menu opened away from its item";
+  }
   int status;
   EXPECT_FALSE(Exited(&status));
 }
@@ -907,14 +977,50 @@ class UserBusStandIn {
   std::thread thread_;
 };
 
+// A session bus launched for a display by the desktop's launcher (dbus-launch
+// of dbus-x11, which the D-Bus library runs by its full path): it notes the
+// bus's address and process in the user's home, "~/.dbus/session-bus/
+// <machine>-<display>", and the bus ends with the display. When this goes,
+// after the display, the bus has ended too; one that outlives the display
+// fails the test and is ended here, so that no process is left behind.
+class LaunchedBus {
+ public:
+  // Takes the bus noted in `note`, when there is one and it runs.
+  void Take(const fs::path& note) {
+    const std::string text = ReadFile(note.string());
+    const std::size_t at = text.find("DBUS_SESSION_BUS_PID=");
+    if (at == std::string::npos) return;
+    const pid_t pid = pid_t(std::atol(text.c_str() + at + 21));
+    if (pid > 0 && IsBus(pid)) pid_ = pid;
+  }
+  ~LaunchedBus() {
+    if (pid_ <= 0) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (IsBus(pid_) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!IsBus(pid_)) return;
+    ADD_FAILURE() << "the bus launched for the display outlived it";
+    kill(pid_, SIGKILL);
+  }
+
+ private:
+  static bool IsBus(pid_t pid) {
+    return ReadFile("/proc/" + std::to_string(pid) + "/cmdline").find("dbus-daemon") != std::string::npos;
+  }
+  pid_t pid_ = -1;
+};
+
 // Started where no session bus is named, the program shows its frame without
-// having a bus launched for the display: a stand-in for the launcher, first on
-// the path, notes every call. With an input method that talks over the bus
-// the bus is still looked for, so that Chinese input keeps working: through
-// the launcher where the runtime folder has no bus, at the user's bus where
-// a desktop session keeps one there, and at the bus fcitx says it is on
-// (then nothing is launched). The runtime and settings folders are the
-// test's own, whatever session runs it.
+// having a bus launched for the display. With an input method that talks
+// over the bus the bus is still looked for, so that Chinese input keeps
+// working: through the launcher where the runtime folder has no bus, at the
+// user's bus where a desktop session keeps one there, and at the bus fcitx
+// says it is on (then nothing is launched). A launch is seen whichever
+// launcher the D-Bus library finds: a stand-in first on the path notes every
+// call (the library runs it where the desktop's launcher is not installed),
+// and the desktop's launcher notes the bus it started in the home, which is
+// the test's own, as are the runtime and settings folders, whatever session
+// runs it. A bus launched goes with the display.
 TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInputMethodNeedsOne) {
   if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   enum Bus { kNone, kUserBus, kFcitxSays };  // where a bus is to be found
@@ -929,6 +1035,7 @@ TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInput
   for (const auto& k : cases) {
   if (k.bus == kFcitxSays && machine.empty()) continue;  // fcitx names its bus by the machine
   SCOPED_TRACE(std::string("QT_IM_MODULE=") + k.module + " bus " + std::to_string(int(k.bus)));
+  LaunchedBus launchedBus;  // (goes after the display)
   TestDisplay display;
   std::string why;
   // -noreset: xdotool's searches below may be the server's only client for a
@@ -937,11 +1044,16 @@ TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInput
   if (!display.Start(&why, {"-noreset"})) GTEST_SKIP() << why;
   const fs::path dir = Install();
   ASSERT_FALSE(dir.empty());
-  const fs::path tools = dir / "tools", mark = dir / "launched", run = dir / "run", config = dir / "config";
-  fs::create_directories(tools);
-  fs::create_directories(config);
-  fs::create_directories(run);
+  const fs::path tools = dir / "tools", mark = dir / "launched", run = dir / "run", config = dir / "config",
+                 home = dir / "home";
+  for (const fs::path& d : {tools, config, run, home}) fs::create_directories(d);
   fs::permissions(run, fs::perms::owner_all);
+  std::string number = std::getenv("DISPLAY");
+  number = number.substr(number.rfind(':') + 1);
+  number = number.substr(0, number.find('.'));
+  const fs::path busNote = home / ".dbus" / "session-bus" / (machine + "-" + number);
+  const auto launched = [&] { return fs::exists(mark) || fs::exists(busNote); };
+  const auto launches = [&] { return ReadFile(mark.string()) + ReadFile(busNote.string()); };
   {
     std::ofstream launcher(tools / "dbus-launch");
     launcher << "#!/bin/sh\necho \"$@\" >> '" << mark.string() << "'\nexit 1\n";
@@ -951,19 +1063,19 @@ TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInput
   if (k.bus == kUserBus) bus.emplace(run / "bus");
   if (k.bus == kFcitxSays) {
     bus.emplace(dir / "fcitxbus");
-    std::string number = std::getenv("DISPLAY");
-    number = number.substr(number.rfind(':') + 1);
-    number = number.substr(0, number.find('.'));
     fs::create_directories(config / "fcitx" / "dbus");
     std::ofstream said(config / "fcitx" / "dbus" / (machine + "-" + number), std::ios::binary);
     said << "unix:path=" << (dir / "fcitxbus").string() << ",guid=0123456789abcdef0123456789abcdef" << '\0'
          << "\x01\x02\x03\x04\x05\x06\x07\x08";
   }
-  if (bus) ASSERT_TRUE(bus->Ok()) << "no stand-in for the bus";
+  if (bus) {
+    ASSERT_TRUE(bus->Ok()) << "no stand-in for the bus";
+  }
   const char* path = std::getenv("PATH");
   Child program = Spawn({(dir / "bin" / "penvro").string()}, nullptr,
                         {"DBUS_SESSION_BUS_ADDRESS", std::string("QT_IM_MODULE=") + k.module,
                          "XDG_RUNTIME_DIR=" + run.string(), "XDG_CONFIG_HOME=" + config.string(),
+                         "HOME=" + home.string(),
                          "PATH=" + tools.string() + ":" + (path ? path : "/usr/bin:/bin")},
                         true);
   struct Cleanup {
@@ -989,18 +1101,29 @@ TEST(ProgramAloneOnItsDisplay, WithNoSessionBusNamedItLaunchesNoneUnlessTheInput
     for (ssize_t n; (n = read(program.out, buf, sizeof buf)) > 0;) out.append(buf, std::size_t(n));
     FAIL() << "the frame never appeared: " << out;
   }
-  // what the start does after the first paint has had time to run too
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const bool launched = fs::exists(mark);
+  if (*k.module && !bus) {
+    // the launch is waited for: the launcher starts a bus before it answers
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!launched() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } else {
+    // what the start does after the first paint has had time to run too
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  // what the program did in its whole life: it ends before it is judged
+  Reap(program.pid, 0);
+  close(program.out);
+  program.pid = -1;
+  launchedBus.Take(busNote);
   const int connected = bus ? bus->Connections() : 0;
   if (!*k.module) {
-    EXPECT_FALSE(launched) << "a session bus was launched: " << ReadFile(mark.string());
+    EXPECT_FALSE(launched()) << "a session bus was launched: " << launches();
     EXPECT_EQ(connected, 0) << "the user's bus was looked for with no input method that needs it";
   } else if (bus) {
     EXPECT_GT(connected, 0) << "the input method's bus was not looked for";
-    EXPECT_FALSE(launched) << "a bus was launched beside the user's: " << ReadFile(mark.string());
+    EXPECT_FALSE(launched()) << "a bus was launched beside the user's: " << launches();
   } else {
-    EXPECT_TRUE(launched) << "the input method's bus was not looked for";
+    EXPECT_TRUE(launched()) << "the input method's bus was not looked for";
   }
   }
 }

@@ -199,28 +199,43 @@ class ProgramOnDisplay : public ::testing::Test {
     return WaitForFrame(15000);
   }
 
-  // A visible window of the program other than `other` (a pop-up), polled for at most `ms`.
+  // The largest visible window of the program other than `other` (a pop-up;
+  // menus come with thin shadow windows beside them), "" when none.
+  std::string Popup(const std::string& other) {
+    std::string out;
+    RunProcess({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program.pid)}, &out, 2000,
+               [this] { Pump(); });
+    std::istringstream ids(out);
+    std::string best;
+    int bestArea = 0;
+    for (std::string id; std::getline(ids, id);) {
+      id = Trim(id);
+      if (id.empty() || id == other) continue;
+      Geometry g = GeometryOf(id);
+      if (g.w >= 16 && g.h >= 16 && g.w * g.h > bestArea) best = id, bestArea = g.w * g.h;
+    }
+    return best;
+  }
+  // A pop-up of the program (see Popup), polled for at most `ms`.
   std::string WaitForPopup(const std::string& other, int ms) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
-      std::string out;
-      RunProcess({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program.pid)}, &out, 2000,
-                 [this] { Pump(); });
-      // the largest new window: menus come with thin shadow windows beside them
-      std::istringstream ids(out);
-      std::string best;
-      int bestArea = 0;
-      for (std::string id; std::getline(ids, id);) {
-        id = Trim(id);
-        if (id.empty() || id == other) continue;
-        Geometry g = GeometryOf(id);
-        if (g.w >= 16 && g.h >= 16 && g.w * g.h > bestArea) best = id, bestArea = g.w * g.h;
-      }
+      std::string best = Popup(other);
       if (!best.empty()) return best;
       Pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return {};
+  }
+  // Whether every pop-up of the program is gone within `ms`.
+  bool WaitForNoPopup(const std::string& other, int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!Popup(other).empty()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
   }
   bool FrameVisible() {
     std::string out;
