@@ -393,6 +393,52 @@ TEST_F(DBTableScreenTest, AfterAFilterIsChosenFromAListAPressOnTheBarsTextShowsT
   }
 }
 
+// The recent filters opened by the bar's drop-down button and a line picked
+// there: the pointer then rests on the bar's text, and a press and release
+// there open the same list again, shown and on the screen. Each opener opens
+// the list whichever opener's list closed it before.
+TEST_F(DBTableScreenTest, TheBarsTextOpensTheListAfterItsButtonsListPickedAFilter) {
+  PickCityFilter("上海");
+  PickCityFilter("北京");
+  ASSERT_EQ(View->Filtering()->MRUItems()->Count(), 2);
+  ClickAt(FindCode(104));
+  TuxGridFilterMRUItemsPopup* Recent = RecentPopup();
+  ASSERT_TRUE(Recent && Recent->Visible()) << "the button opens the recent filters";
+  ASSERT_EQ(Recent->ListBox()->Items()->Count(), 1);
+  ClickLine(Recent->ListBox(), 0);
+  ASSERT_FALSE(Recent->Visible()) << "a line picked closes the list";
+  ASSERT_EQ(ShownIds(), Db->Ids(CityWhere("上海")));
+
+  const TPoint Text = Screen(FilterBarTextPoint());
+  hb->MouseMove(Text.x, Text.y);
+  Pump();
+  hb->AdvanceClock(1000);
+  Pump();
+  ASSERT_EQ(FilterBar()->State(), gcsHot) << "the text under the resting pointer";
+  RECT Area{};
+  Area.left = Screen({0, 0}).x;
+  Area.top = Screen({0, 0}).y;
+  Area.right = Screen({Site()->ClientRect().right, Site()->ClientRect().bottom}).x;
+  Area.bottom = Screen({Site()->ClientRect().right, Site()->ClientRect().bottom}).y;
+  const std::vector<std::uint32_t> Before = hb->ComposeScreen(Area);
+  hb->MouseDown(Text.x, Text.y);
+  Pump();
+  hb->MouseUp(Text.x, Text.y);
+  Pump();
+  ASSERT_TRUE(Recent->Visible()) << "the text opens the list its button's list closed";
+  ASSERT_TRUE(Recent->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(Recent->Handle()));
+  EXPECT_EQ(Recent->ListBox()->Items()->Count(), 1);
+  RECT Shown{};
+  GetWindowRect(Recent->Handle(), &Shown);
+  RECT OnScreen{};
+  const RECT Desk{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  EXPECT_TRUE(IntersectRect(&OnScreen, &Shown, &Desk) && EqualRect(&OnScreen, &Shown)) << "on the screen";
+  EXPECT_NE(hb->ComposeScreen(Area), Before) << "the list is drawn over the rows";
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Recent->Visible());
+}
+
 // With the mouse resting on the bar's text, the list closed by Esc opens
 // again at the next press there, and a press while it is open closes it: each
 // time the screen shows the list or the rows under it.
