@@ -433,6 +433,35 @@ TEST_P(DBBookChaptersTest, AChapterBeingTypedWhenTheBooksAreRefreshedIsWrittenAn
   EXPECT_EQ(StaleScreenPixels("typed and refreshed"), 0);
 }
 
+// Book 3 focused, expanded and collapsed again by the keys, book 2 left
+// expanded: after the refresh, however asked, book 3 is still collapsed and
+// book 2 still expanded.
+TEST_P(DBBookChaptersTest, ABookTheUserCollapsedStaysCollapsedAfterTheRefresh) {
+  AddChapters(std::get<0>(GetParam()));
+  Books->TableOptionsView()->SetNavigator(true);
+  Show();
+  SetExpanded(2, true);
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(3))));
+  ASSERT_EQ(DC()->GetFocusedRowIndex(), RowOfBook(3));
+  Press(VK_ADD);
+  ASSERT_TRUE(Expanded(3));
+  // a chapter of book 3 clicked, then the book again, and collapsed
+  TuxGridDBTableView* D = DetailOf(3);
+  ASSERT_NE(D, nullptr);
+  ClickOn(D, Middle(CellBounds(D, D->GetColumnByFieldName(A("章名")), 0)));
+  ASSERT_EQ(Grid->FocusedView(), D);
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(3))));
+  ASSERT_EQ(Grid->FocusedView(), Books);
+  Press(VK_SUBTRACT);
+  ASSERT_FALSE(Expanded(3));
+  ASSERT_EQ(DC()->GetValue(DC()->GetRowInfo(DC()->GetFocusedRowIndex()).RecordIndex, bfId).AsInteger(), 3);
+  RefreshBooks();
+  EXPECT_FALSE(Expanded(3)) << "the focused book the user collapsed";
+  EXPECT_TRUE(Expanded(2));
+  EXPECT_EQ(ShownChapters(2), FileChapters(2));
+  EXPECT_EQ(StaleScreenPixels("collapsed_refreshed"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(TableOrQuery, DBBookChaptersTest,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(bfrNavigator, bfrDataSet)),
                          [](const ::testing::TestParamInfo<std::tuple<bool, TBfRefresh>>& I) {
