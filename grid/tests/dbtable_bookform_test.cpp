@@ -691,6 +691,29 @@ TEST_F(DBBookFormTest, HeldPageDownStopsWhenTheKeyIsLetGo) {
 }
 
 // ---------------------------------------------------------------------------
+// what the screen shows
+
+// The book form with its navigator, a book expanded to its chapters and the
+// look and feel changed: after each step the screen, painted only through
+// the repaints the step asked for, shows what a full repaint shows.
+TEST_F(DBBookFormTest, TheFormPaintsWhatAFullRepaintPaints) {
+  AddChapters(false);
+  Books->TableOptionsView()->SetNavigator(true);
+  Books->OptionsView()->SetIndicator(true);
+  Books->OptionsView()->SetGroupByBox(true);
+  Books->OptionsView()->SetFooter(true);
+  Books->FilterBox()->SetVisible(fvAlways);
+  Show();
+  EXPECT_EQ(StaleScreenPixels("shown"), 0) << "the form shown";
+  SetExpanded(3, true);
+  EXPECT_EQ(StaleScreenPixels("expanded"), 0) << "a book expanded";
+  Grid->LookAndFeel()->SetKind(lfStandard);
+  EXPECT_EQ(StaleScreenPixels("standard"), 0) << "the standard look";
+  Grid->LookAndFeel()->SetKind(lfUltraFlat);
+  EXPECT_EQ(StaleScreenPixels("ultraflat"), 0) << "the ultra-flat look";
+}
+
+// ---------------------------------------------------------------------------
 // closing the form
 
 // The form of books and their chapters, with everything the book view shows
