@@ -705,6 +705,17 @@ TEST_F(DBBookFormTest, TheFormPaintsWhatAFullRepaintPaints) {
   Books->FilterBox()->SetVisible(fvAlways);
   Show();
   EXPECT_EQ(StaleScreenPixels("shown"), 0) << "the form shown";
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(5))));
+  EXPECT_EQ(StaleScreenPixels("clicked"), 0) << "a row clicked";
+  Press(VK_DOWN);
+  EXPECT_EQ(StaleScreenPixels("down"), 0) << "the next row";
+  Press(VK_F2);
+  EXPECT_EQ(StaleScreenPixels("editing"), 0) << "a cell edited";
+  Press(VK_ESCAPE);
+  EXPECT_EQ(StaleScreenPixels("escaped"), 0) << "the edit cancelled";
+  ClickNavigator(NBDI_LAST);
+  EXPECT_EQ(StaleScreenPixels("last"), 0) << "the navigator's last";
+  ClickNavigator(NBDI_FIRST);
   SetExpanded(3, true);
   EXPECT_EQ(StaleScreenPixels("expanded"), 0) << "a book expanded";
   Grid->LookAndFeel()->SetKind(lfStandard);
