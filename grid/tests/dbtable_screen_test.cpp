@@ -439,6 +439,49 @@ TEST_F(DBTableScreenTest, TheBarsTextOpensTheListAfterItsButtonsListPickedAFilte
   EXPECT_FALSE(Recent->Visible());
 }
 
+// The indicator's header button shows its hint under a resting pointer; a
+// press there opens the columns list, and the hint goes: nothing is drawn
+// over the open list.
+TEST_F(DBTableScreenTest, TheColumnsListOpensWithoutItsButtonsHintOverIt) {
+  View->OptionsView()->SetIndicator(true);
+  View->OptionsCustomize()->SetItemsQuickCustomization(true);
+  Pump();
+  ClickAt(CellOf(0, scTitle));
+  const TPoint Header = FindCode(202);
+  ASSERT_TRUE(Found(Header));
+  const TPoint Button = Screen(TPoint{5, Header.y + 6});
+  hb->AdvanceClock(2000);
+  hb->MouseMove(Button.x, Button.y);
+  Pump();
+  for (int I = 0; I < 10; ++I) {
+    hb->AdvanceClock(100);
+    Pump();
+  }
+  THintWindow* Hint = C()->HintWindow();
+  ASSERT_TRUE(Hint && Hint->HandleAllocated() && IsWindowVisible(Hint->Handle())) << "the button's hint";
+  hb->MouseDown(Button.x, Button.y);
+  Pump();
+  hb->MouseUp(Button.x, Button.y);
+  Pump();
+  ASSERT_TRUE(C()->HasItemsCustomizationPopup());
+  auto* List = static_cast<TuxCustomGridPopup*>(static_cast<TObject*>(C()->ItemsCustomizationPopup()));
+  ASSERT_TRUE(List->Visible());
+  for (int I = 0; I < 5; ++I) {  // the pointer stays on the button
+    hb->AdvanceClock(100);
+    Pump();
+  }
+  EXPECT_FALSE(Hint->HandleAllocated() && IsWindowVisible(Hint->Handle())) << "no hint over the open list";
+  RECT L{};
+  GetWindowRect(List->Handle(), &L);
+  if (Hint->HandleAllocated() && IsWindowVisible(Hint->Handle())) {
+    RECT H{}, Both{};
+    GetWindowRect(Hint->Handle(), &H);
+    EXPECT_FALSE(IntersectRect(&Both, &H, &L)) << "the hint drawn over the list";
+  }
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(List->Visible());
+}
+
 // With the mouse resting on the bar's text, the list closed by Esc opens
 // again at the next press there, and a press while it is open closes it: each
 // time the screen shows the list or the rows under it.
