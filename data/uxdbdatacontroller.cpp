@@ -357,14 +357,26 @@ void TuxDBDataController::DataSetRefreshed() {
   // made anew from what it holds now: rows another program wrote under a
   // master show when it is expanded, not the rows read before. So however
   // the refresh was asked: by the navigator or by the data set's Refresh.
+  // What is expanded inside the expanded details, at every level, is kept
+  // by key and given to the details made anew.
+  TuxDetailKeys expanded;
+  if (IsProviderDataSource()) expanded.SaveFrom(this);
   TuxCustomDataRelationList* relations = Relations();
   for (int i = 0; relations && i < relations->GetCount(); ++i) {
     TuxCustomDataRelation* relation = relations->RelationItems(i);
     auto* pattern = dynamic_cast<TuxDBDataController*>(relation->DetailDataController());
     if (!pattern || pattern == this) continue;
-    pattern->RefreshSourceData();
+    {
+      // The details' data set read again is no move of the user's: the
+      // master does not follow it (to a book the user had collapsed).
+      const bool wasUpdating = pattern->FUpdatingDataSetPos;
+      pattern->FUpdatingDataSetPos = true;
+      TuxFinally clear([pattern, wasUpdating] { pattern->FUpdatingDataSetPos = wasUpdating; });
+      pattern->RefreshSourceData();
+    }
     ReloadDetails(relation->Item());
   }
+  if (expanded.Count() > 0) expanded.RestoreInto(this);
 }
 
 bool TuxDBDataController::ExecuteAction(TObject* Action) {

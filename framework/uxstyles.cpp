@@ -213,11 +213,14 @@ TuxCustomStyleSheet* TuxStyleRepository::CreateStyleSheetEx(TClass SheetClass, T
   return sheet;
 }
 
+// Styles and sheets made by CreateItem and CreateStyleSheet are owned by the
+// repository itself; they are written with it too (and read back owned by
+// the root).
 void TuxStyleRepository::GetChildren(TGetChildProc Proc, TComponent* Root) {
   for (auto* s : FItems)
-    if (s->Owner() == Root) Proc(s);
+    if (s->Owner() == Root || s->Owner() == this) Proc(s);
   for (auto* s : FStyleSheets)
-    if (s->Owner() == Root) Proc(s);
+    if (s->Owner() == Root || s->Owner() == this) Proc(s);
 }
 
 TuxCustomStyle* TuxStyleRepository::Items(int Index) const {

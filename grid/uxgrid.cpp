@@ -520,6 +520,13 @@ void TuxGridControl::InvalidateWithViews() {
     Invalidate();
 }
 
+void TuxGridControl::LookAndFeelChanged(TuxLookAndFeel* Sender, TuxLookAndFeelValues Changed) {
+  TuxControl::LookAndFeelChanged(Sender, Changed);
+  if (IsDestroying() || IsLoading()) return;
+  if (TuxCustomGridView* V = ActiveView()) V->LayoutChanged(false);
+  InvalidateWithViews();
+}
+
 void TuxGridControl::LevelsChanged() {
   if (IsDestroying() || IsLoading()) return;
   SizeChanged();

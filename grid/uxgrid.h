@@ -243,6 +243,8 @@ class TuxGridControl : public TuxControl {
   void ForgetDragOpen(TObject* Goner);
   // Repaints the grid and every view's window in it.
   void InvalidateWithViews();
+  // A new look and feel draws every part anew and may size parts anew.
+  void LookAndFeelChanged(TuxLookAndFeel* Sender, TuxLookAndFeelValues Changed) override;
   // The grid's own window or a window inside it has the keyboard.
   bool HoldsFocus();
   // While a window inside the grid (a view's site) is a tab stop, it stands

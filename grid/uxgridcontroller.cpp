@@ -2,6 +2,7 @@
 // and drop, and the site's hand-over of drags to the controller.
 #include "grid/uxgridcells.h"
 #include "grid/uxgriddrag.h"
+#include "grid/uxgridpopup.h"
 #include "platform/controls/forms.h"
 
 // ---------------------------------------------------------------------------
@@ -56,6 +57,8 @@ void TuxGridDesignController::UnselectObject(TPersistent* Object) {
 TClass TuxCustomGridController::GetHintWindowClass() { return HintWindowClass; }
 
 bool TuxCustomGridController::CanShowHint() {
+  // No hint stands over an open pop-up of the grid.
+  if (uxGridPopupShown()) return false;
   TuxGridSite* S = Site();
   if (!S || !S->HandleAllocated() || !IsWindowVisible(S->Handle())) return false;
   TCustomForm* F = GetParentForm(S);

@@ -117,6 +117,8 @@ bool uxGridPopupTakesKeys() {
   return T && T->HandleAllocated();
 }
 
+bool uxGridPopupShown() { return LastShown() != nullptr; }
+
 // ---- TuxCustomGridPopup ----
 
 TuxCustomGridPopup::TuxCustomGridPopup(TuxCustomGridView* AGridView)
@@ -160,6 +162,8 @@ int TuxCustomGridPopup::GetOwnerWidth() {
 
 void TuxCustomGridPopup::Popup() {
   if (GetCapture()) ReleaseCapture();
+  // The hint of the cell that opens it would stand over it.
+  if (FGridView && FGridView->Controller()) FGridView->Controller()->HideHint();
   // The window never takes the focus: its list gets the keys through the hook.
   ShowPopup(nullptr);
   UpdateKeyHook();

@@ -76,6 +76,8 @@ void uxGridPopupsReleaseOwner(TuxCustomGridCellViewInfo* Cell);
 
 // A grid pop-up is shown and its list takes the keys typed in the view.
 bool uxGridPopupTakesKeys();
+// A grid pop-up is shown.
+bool uxGridPopupShown();
 // A view's site begins to handle a press; whether that press closed a grid
 // pop-up (outside it) is then known to uxGridPressClosedPopup.
 void uxGridPressBegins();

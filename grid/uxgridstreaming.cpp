@@ -9,6 +9,12 @@
 // ---------------------------------------------------------------------------
 // children
 
+namespace {
+// A level is written with the grid when the root owns it, or when nothing
+// does (a level the root level's Add made in code).
+bool WrittenLevel(TuxGridLevel* L, TComponent* Root) { return L->Owner() == Root || !L->Owner(); }
+}  // namespace
+
 void TuxGridControl::GetChildren(TGetChildProc Proc, TComponent* Root) {
   TuxControl::GetChildren(Proc, Root);
   // Views first: the levels name them.
@@ -17,7 +23,7 @@ void TuxGridControl::GetChildren(TGetChildProc Proc, TComponent* Root) {
       if (auto* V = dynamic_cast<TuxCustomGridView*>(Root->Components(I)))
         if (V->StorageControl() == this && !V->ComponentState().Contains(csTransient)) Proc(V);
   for (int I = 0; I < FRootLevel->Count(); ++I)
-    if (FRootLevel->Items(I)->Owner() == Root) Proc(FRootLevel->Items(I));
+    if (WrittenLevel(FRootLevel->Items(I), Root)) Proc(FRootLevel->Items(I));
 }
 
 void TuxGridControl::SetChildOrder(TComponent* Child, int Order) {
@@ -36,7 +42,7 @@ void TuxGridControl::Loaded() {
 void TuxGridLevel::GetChildren(TGetChildProc Proc, TComponent* Root) {
   TuxComponent::GetChildren(Proc, Root);
   for (TuxGridLevel* L : FItems)
-    if (L->Owner() == Root) Proc(L);
+    if (WrittenLevel(L, Root)) Proc(L);
 }
 
 void TuxGridLevel::SetChildOrder(TComponent* Child, int Order) {

@@ -448,6 +448,35 @@ TEST_P(DBBookChaptersTest, AChapterBeingTypedWhenTheBooksAreRefreshedIsWrittenAn
   EXPECT_EQ(StaleScreenPixels("typed and refreshed"), 0);
 }
 
+// Book 3 focused, expanded and collapsed again by the keys, book 2 left
+// expanded: after the refresh, however asked, book 3 is still collapsed and
+// book 2 still expanded.
+TEST_P(DBBookChaptersTest, ABookTheUserCollapsedStaysCollapsedAfterTheRefresh) {
+  AddChapters(std::get<0>(GetParam()));
+  Books->TableOptionsView()->SetNavigator(true);
+  Show();
+  SetExpanded(2, true);
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(3))));
+  ASSERT_EQ(DC()->GetFocusedRowIndex(), RowOfBook(3));
+  Press(VK_ADD);
+  ASSERT_TRUE(Expanded(3));
+  // a chapter of book 3 clicked, then the book again, and collapsed
+  TuxGridDBTableView* D = DetailOf(3);
+  ASSERT_NE(D, nullptr);
+  ClickOn(D, Middle(CellBounds(D, D->GetColumnByFieldName(A("章名")), 0)));
+  ASSERT_EQ(Grid->FocusedView(), D);
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(3))));
+  ASSERT_EQ(Grid->FocusedView(), Books);
+  Press(VK_SUBTRACT);
+  ASSERT_FALSE(Expanded(3));
+  ASSERT_EQ(DC()->GetValue(DC()->GetRowInfo(DC()->GetFocusedRowIndex()).RecordIndex, bfId).AsInteger(), 3);
+  RefreshBooks();
+  EXPECT_FALSE(Expanded(3)) << "the focused book the user collapsed";
+  EXPECT_TRUE(Expanded(2));
+  EXPECT_EQ(ShownChapters(2), FileChapters(2));
+  EXPECT_EQ(StaleScreenPixels("collapsed_refreshed"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(TableOrQuery, DBBookChaptersTest,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(bfrNavigator, bfrDataSet)),
                          [](const ::testing::TestParamInfo<std::tuple<bool, TBfRefresh>>& I) {
@@ -674,6 +703,40 @@ TEST_F(DBBookFormTest, HeldPageDownStopsWhenTheKeyIsLetGo) {
   Pump();
   EXPECT_LE(DC()->GetFocusedRowIndex(), TwoPages) << "the repeats not served moved the view after the key was let go";
   EXPECT_GE(DC()->GetFocusedRowIndex(), OnePage) << "the press itself";
+}
+
+// ---------------------------------------------------------------------------
+// what the screen shows
+
+// The book form with its navigator, a book expanded to its chapters and the
+// look and feel changed: after each step the screen, painted only through
+// the repaints the step asked for, shows what a full repaint shows.
+TEST_F(DBBookFormTest, TheFormPaintsWhatAFullRepaintPaints) {
+  AddChapters(false);
+  Books->TableOptionsView()->SetNavigator(true);
+  Books->OptionsView()->SetIndicator(true);
+  Books->OptionsView()->SetGroupByBox(true);
+  Books->OptionsView()->SetFooter(true);
+  Books->FilterBox()->SetVisible(fvAlways);
+  Show();
+  EXPECT_EQ(StaleScreenPixels("shown"), 0) << "the form shown";
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(5))));
+  EXPECT_EQ(StaleScreenPixels("clicked"), 0) << "a row clicked";
+  Press(VK_DOWN);
+  EXPECT_EQ(StaleScreenPixels("down"), 0) << "the next row";
+  Press(VK_F2);
+  EXPECT_EQ(StaleScreenPixels("editing"), 0) << "a cell edited";
+  Press(VK_ESCAPE);
+  EXPECT_EQ(StaleScreenPixels("escaped"), 0) << "the edit cancelled";
+  ClickNavigator(NBDI_LAST);
+  EXPECT_EQ(StaleScreenPixels("last"), 0) << "the navigator's last";
+  ClickNavigator(NBDI_FIRST);
+  SetExpanded(3, true);
+  EXPECT_EQ(StaleScreenPixels("expanded"), 0) << "a book expanded";
+  Grid->LookAndFeel()->SetKind(lfStandard);
+  EXPECT_EQ(StaleScreenPixels("standard"), 0) << "the standard look";
+  Grid->LookAndFeel()->SetKind(lfUltraFlat);
+  EXPECT_EQ(StaleScreenPixels("ultraflat"), 0) << "the ultra-flat look";
 }
 
 // ---------------------------------------------------------------------------

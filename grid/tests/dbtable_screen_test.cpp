@@ -393,6 +393,95 @@ TEST_F(DBTableScreenTest, AfterAFilterIsChosenFromAListAPressOnTheBarsTextShowsT
   }
 }
 
+// The recent filters opened by the bar's drop-down button and a line picked
+// there: the pointer then rests on the bar's text, and a press and release
+// there open the same list again, shown and on the screen. Each opener opens
+// the list whichever opener's list closed it before.
+TEST_F(DBTableScreenTest, TheBarsTextOpensTheListAfterItsButtonsListPickedAFilter) {
+  PickCityFilter("上海");
+  PickCityFilter("北京");
+  ASSERT_EQ(View->Filtering()->MRUItems()->Count(), 2);
+  ClickAt(FindCode(104));
+  TuxGridFilterMRUItemsPopup* Recent = RecentPopup();
+  ASSERT_TRUE(Recent && Recent->Visible()) << "the button opens the recent filters";
+  ASSERT_EQ(Recent->ListBox()->Items()->Count(), 1);
+  ClickLine(Recent->ListBox(), 0);
+  ASSERT_FALSE(Recent->Visible()) << "a line picked closes the list";
+  ASSERT_EQ(ShownIds(), Db->Ids(CityWhere("上海")));
+
+  const TPoint Text = Screen(FilterBarTextPoint());
+  hb->MouseMove(Text.x, Text.y);
+  Pump();
+  hb->AdvanceClock(1000);
+  Pump();
+  ASSERT_EQ(FilterBar()->State(), gcsHot) << "the text under the resting pointer";
+  RECT Area{};
+  Area.left = Screen({0, 0}).x;
+  Area.top = Screen({0, 0}).y;
+  Area.right = Screen({Site()->ClientRect().right, Site()->ClientRect().bottom}).x;
+  Area.bottom = Screen({Site()->ClientRect().right, Site()->ClientRect().bottom}).y;
+  const std::vector<std::uint32_t> Before = hb->ComposeScreen(Area);
+  hb->MouseDown(Text.x, Text.y);
+  Pump();
+  hb->MouseUp(Text.x, Text.y);
+  Pump();
+  ASSERT_TRUE(Recent->Visible()) << "the text opens the list its button's list closed";
+  ASSERT_TRUE(Recent->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(Recent->Handle()));
+  EXPECT_EQ(Recent->ListBox()->Items()->Count(), 1);
+  RECT Shown{};
+  GetWindowRect(Recent->Handle(), &Shown);
+  RECT OnScreen{};
+  const RECT Desk{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  EXPECT_TRUE(IntersectRect(&OnScreen, &Shown, &Desk) && EqualRect(&OnScreen, &Shown)) << "on the screen";
+  EXPECT_NE(hb->ComposeScreen(Area), Before) << "the list is drawn over the rows";
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Recent->Visible());
+}
+
+// The indicator's header button shows its hint under a resting pointer; a
+// press there opens the columns list, and the hint goes: nothing is drawn
+// over the open list.
+TEST_F(DBTableScreenTest, TheColumnsListOpensWithoutItsButtonsHintOverIt) {
+  View->OptionsView()->SetIndicator(true);
+  View->OptionsCustomize()->SetItemsQuickCustomization(true);
+  Pump();
+  ClickAt(CellOf(0, scTitle));
+  const TPoint Header = FindCode(202);
+  ASSERT_TRUE(Found(Header));
+  const TPoint Button = Screen(TPoint{5, Header.y + 6});
+  hb->AdvanceClock(2000);
+  hb->MouseMove(Button.x, Button.y);
+  Pump();
+  for (int I = 0; I < 10; ++I) {
+    hb->AdvanceClock(100);
+    Pump();
+  }
+  THintWindow* Hint = C()->HintWindow();
+  ASSERT_TRUE(Hint && Hint->HandleAllocated() && IsWindowVisible(Hint->Handle())) << "the button's hint";
+  hb->MouseDown(Button.x, Button.y);
+  Pump();
+  hb->MouseUp(Button.x, Button.y);
+  Pump();
+  ASSERT_TRUE(C()->HasItemsCustomizationPopup());
+  auto* List = static_cast<TuxCustomGridPopup*>(static_cast<TObject*>(C()->ItemsCustomizationPopup()));
+  ASSERT_TRUE(List->Visible());
+  for (int I = 0; I < 5; ++I) {  // the pointer stays on the button
+    hb->AdvanceClock(100);
+    Pump();
+  }
+  EXPECT_FALSE(Hint->HandleAllocated() && IsWindowVisible(Hint->Handle())) << "no hint over the open list";
+  RECT L{};
+  GetWindowRect(List->Handle(), &L);
+  if (Hint->HandleAllocated() && IsWindowVisible(Hint->Handle())) {
+    RECT H{}, Both{};
+    GetWindowRect(Hint->Handle(), &H);
+    EXPECT_FALSE(IntersectRect(&Both, &H, &L)) << "the hint drawn over the list";
+  }
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(List->Visible());
+}
+
 // With the mouse resting on the bar's text, the list closed by Esc opens
 // again at the next press there, and a press while it is open closes it: each
 // time the screen shows the list or the rows under it.

@@ -443,6 +443,58 @@ TEST_P(DBMasterDetailViewTest, ClickingABookWhileEditingTheAuthorPostsTheAuthorA
   EXPECT_EQ(Detail(2)->DataController()->GetFocusedRowIndex(), 1);
 }
 
+// An author expanded by the user and one of its books expanded to its notes;
+// another program then adds a new first author, and the authors are
+// refreshed: the author is expanded again and so is its book, each found by
+// its key. A book the user collapsed stays collapsed.
+TEST_P(DBMasterDetailViewTest, ARefreshKeepsTheExpandedBooksOfAnExpandedAuthor) {
+  Db->Exec(
+      "CREATE TABLE note (id INTEGER PRIMARY KEY AUTOINCREMENT, book_id INTEGER, text TEXT(20));"
+      "INSERT INTO note (book_id, text) VALUES (4, '一'), (4, '二'), (5, '三');");
+  TADOTable* NoteTable = nullptr;
+  TuxGridDBTableView* Notes = NewView("tvNotes", AuthorTable->Connection(), "note",
+                                      NoteTable);
+  Notes->DataController()->SetDetailKeyFieldNames("book_id");
+  Notes->DataController()->SetMasterKeyFieldNames("id");
+  BooksLevel->Add()->SetGridView(Notes);
+  Layout();
+  ExpandByKey(2);
+  ASSERT_EQ(AuthorId(2), 3);
+  ASSERT_NE(Detail(2), nullptr);
+  // book 4 expanded, book 5 expanded and collapsed again, by the keys
+  Books->OptionsBehavior()->SetImmediateEditor(false);
+  for (int Row : {0, 1}) {
+    ClickAt(CellOf(Detail(2), Row, mdBookTitle));
+    ASSERT_EQ(Grid->FocusedView(), Detail(2));
+    Press(VK_ADD);
+    Layout();
+  }
+  ClickAt(CellOf(Detail(2), 1, mdBookTitle));
+  Press(VK_SUBTRACT);
+  Layout();
+  TuxCustomDataController* B = Detail(2)->DataController();
+  ASSERT_EQ(B->GetValue(0, mdBookId).AsInteger(), 4);
+  ASSERT_TRUE(B->GetDetailExpanded(0));
+  ASSERT_FALSE(B->GetDetailExpanded(1));
+
+  Db->Exec("INSERT INTO author (id, name) VALUES (0, '冰心');");
+  AuthorTable->Refresh();
+  Pump();
+  Layout();
+  TuxCustomDataController* M = Master->DataController();
+  ASSERT_EQ(M->GetRecordCount(), 6);
+  ASSERT_EQ(AuthorId(3), 3);
+  EXPECT_FALSE(M->GetDetailExpanded(2));
+  ASSERT_TRUE(M->GetDetailExpanded(3)) << "the author, by its key";
+  ASSERT_NE(Detail(3), nullptr);
+  TuxCustomDataController* After = Detail(3)->DataController();
+  EXPECT_EQ(Shown(Detail(3)), BooksOf(3));
+  std::vector<int> Expanded;
+  for (int R = 0; R < After->GetRecordCount(); ++R)
+    if (After->GetDetailExpanded(R)) Expanded.push_back(After->GetValue(R, mdBookId).AsInteger());
+  EXPECT_EQ(Expanded, std::vector<int>{4}) << "the book expanded again, the one collapsed left so";
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, DBMasterDetailViewTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Query" : "Table"; });
 

@@ -1148,3 +1148,46 @@ TEST_F(DBTableViewTest, ClosingTheDatasetAndTheGridWhileEditing) {
 }
 
 }  // namespace
+
+// A form built in code, with a style its repository made and the view on the
+// level the grid's root made: written, read into a fresh form and shown, its
+// grid shows the view in that style, and writing it again gives the same text.
+TEST_F(DBTableViewTest, AFormBuiltInCodeReadsBackWhole) {
+  auto* Rep = NewObject<TuxStyleRepository>(Form);
+  Rep->SetName("Rep");
+  auto* RepStyle = static_cast<TuxStyle*>(Rep->CreateItem(TuxStyle::StaticClass()));
+  RepStyle->SetName("RepStyle");
+  RepStyle->SetColor(RGB(0x21, 0x9C, 0x57));
+  View->Styles()->SetValue(TuxCustomGridTableViewStyles::Content, RepStyle);
+  Grid->SetName("Grid");
+  const AnsiString Text = WriteComponentToText(Form);
+
+  delete Form;
+  Form = nullptr;
+  std::unique_ptr<TComponent> R;
+  ASSERT_NO_THROW(R.reset(ReadComponentFromText(Text, nullptr))) << Text;
+  auto* F = dynamic_cast<TForm*>(R.get());
+  ASSERT_NE(F, nullptr);
+  auto* V = dynamic_cast<TuxGridDBTableView*>(F->FindComponent("tvOrders"));
+  auto* G = dynamic_cast<TuxGridControl*>(F->FindComponent("Grid"));
+  ASSERT_TRUE(V && G);
+  EXPECT_EQ(V->Styles()->GetValue(TuxCustomGridTableViewStyles::Content)->Name(), "RepStyle");
+  F->Show();
+  Pump();
+  ASSERT_TRUE(G->ActiveLevel()) << Text;
+  EXPECT_EQ(G->ActiveLevel()->GridView(), V);
+  ASSERT_TRUE(V->Site()->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(V->Site()->Handle())) << "the grid shows the view";
+  // the rows are painted in the style's colour
+  const TRect Client = V->Site()->ClientRect();
+  int Shaded = 0;
+  for (int Y = Client.top; Y < Client.bottom; Y += 2)
+    for (int X = Client.left; X < Client.right; X += 2) {
+      const TPoint S = V->Site()->ClientToScreen(TPoint{X, Y});
+      const std::uint32_t P = hb->ScreenPixel(S.x, S.y) & 0xFFFFFF;
+      if (P == ((0x21u << 16) | (0x9Cu << 8) | 0x57u)) ++Shaded;
+    }
+  EXPECT_GT(Shaded, 100) << "the rows drawn in the style read back";
+  AnsiString Shown = WriteComponentToText(F);
+  EXPECT_EQ(Shown, Text);
+}

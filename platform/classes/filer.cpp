@@ -1263,6 +1263,12 @@ void TWriter::WriteDefined(TPersistent* Instance, const AnsiString& Prefix, std:
 AnsiString TWriter::ReferenceName(TComponent* C) const {
   if (C->Name().empty()) return "";
   if (C == FLookupRoot || C->Owner() == FLookupRoot) return C->Name();
+  // A component its owner writes as its child is read back owned by the
+  // root (unless that owner keeps what it reads), so it is named alone.
+  TComponent* O = C->Owner();
+  if (O && O->Owner() == FLookupRoot && C->HasParent() && C->GetParentComponent() == O &&
+      !O->GetChildOwner())
+    return C->Name();
   if (C->Owner() && !C->Owner()->Name().empty()) return C->Owner()->Name() + "." + C->Name();
   return C->Name();
 }

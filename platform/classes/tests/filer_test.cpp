@@ -141,6 +141,37 @@ TEST_F(FilerTest, DescriptionBuildsLiveTree) {
   }
 }
 
+// A component owned by the container that writes it as its child is read
+// back owned by the root, so a reference to it is written by its name alone:
+// the description reads back whole and writes again the same.
+TEST_F(FilerTest, AChildItsContainerOwnsIsReferredToAsItReadsBack) {
+  form = new TTestForm(nullptr);
+  form->SetName("OwnForm");
+  auto* panel = new TTestControl(form);
+  panel->SetName("Panel1");
+  panel->SetParentComponent(form);
+  panel->WritesOwnChildren = true;
+  auto* inner = new TTestControl(panel);
+  inner->SetName("Inner");
+  inner->SetParentComponent(panel);
+  auto* edit = new TTestControl(form);
+  edit->SetName("Edit1");
+  edit->SetParentComponent(form);
+  edit->SetLink(inner);
+  const AnsiString text = WriteComponentToText(form);
+  EXPECT_NE(text.find("Link = Inner\n"), AnsiString::npos) << text;
+  delete form;
+  form = nullptr;
+  ASSERT_NO_THROW(form = ReadForm(text)) << text;
+  auto* readInner = dynamic_cast<TTestControl*>(form->FindComponent("Inner"));
+  ASSERT_NE(readInner, nullptr);
+  EXPECT_EQ(readInner->GetParentComponent(), form->FindComponent("Panel1"));
+  auto* readEdit = dynamic_cast<TTestControl*>(form->FindComponent("Edit1"));
+  ASSERT_NE(readEdit, nullptr);
+  EXPECT_EQ(readEdit->Link(), readInner);
+  EXPECT_EQ(WriteComponentToText(form), text);
+}
+
 TEST_F(FilerTest, LoadedRunsOnceForEachComponentRootFirst) {
   EventLog().clear();
   form = ReadForm(kFormText);

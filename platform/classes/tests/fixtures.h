@@ -103,9 +103,12 @@ class TTestControl : public TTestComponent {
   void SetParentComponent(TComponent* Value) override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override {
     for (TComponent* c : FChildren)
-      if (c->Owner() == Root) Proc(c);
+      if (c->Owner() == Root || (WritesOwnChildren && c->Owner() == this)) Proc(c);
   }
 
+  // Also writes the children it owns itself (as a style repository writes
+  // the styles it made).
+  bool WritesOwnChildren = false;
   AnsiString Caption;
   WideString Hint;
   int Left = 0;
