@@ -157,3 +157,57 @@ TEST_F(RulesDescriptionTest, RootGroupsAndChildRangesReadBackFromTheDescription)
 }
 
 }  // namespace
+
+#include "editor/tests/edfixture.h"
+
+namespace {
+
+class RulesOnAFormTest : public EditorTest {};
+
+// A form holding rules with only a keyword group in the root range and an
+// editor that uses them, written and read back: the editor read shows the
+// keyword in the group's colour and style, as the editor written did.
+TEST_F(RulesOnAFormTest, AnEditorReadWithItsRulesColoursTheRootKeywords) {
+  RegisterClass(TForm::StaticClass());
+  auto red = [](const TRawImage& P) {
+    int n = 0;
+    for (std::uint32_t p : P.Pixels)
+      if ((p & 0xFFFFFF) == 0xFF0000) ++n;
+    return n;
+  };
+  auto* a = new TForm(nullptr, 0);
+  a->SetName("RulesForm");
+  a->SetBounds(40, 40, 480, 200);
+  auto* rules = new TTxtRules(a);
+  rules->SetName("TxtRules1");
+  auto* g = new TTxtSymbolGroup("\xD5\xC5\xC8\xFD", rules->RootRange->AddAttributes("People"));
+  g->Name = "People";
+  g->Attri->SetForeground(clRed);
+  g->Attri->SetStyle(txtBold);
+  rules->RootRange->AddKeywordGroup(g);
+  auto* e = NewObject<TTxtEdit>(a);
+  e->SetName("Edit1");
+  e->SetParent(a);
+  e->SetBounds(0, 0, 400, 120);
+  e->SetHighlighter(rules);
+  e->Lines()->SetText("\xD5\xC5\xC8\xFD \xD7\xDF\xC1\xCB");
+  a->Show();
+  Pump();
+  const int written = red(Picture(e));
+  ASSERT_GT(written, 0) << "the keyword drawn in red";
+  const AnsiString text = WriteComponentToText(a);
+  delete a;
+  Pump();
+  auto* b = dynamic_cast<TForm*>(ReadComponentFromText(text, nullptr));
+  ASSERT_NE(b, nullptr);
+  b->Show();
+  Pump();
+  auto* read = dynamic_cast<TTxtEdit*>(b->FindComponent("Edit1"));
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(read->Highlighter(), nullptr) << text;
+  EXPECT_EQ(red(Picture(read)), written);
+  delete b;
+  Pump();
+}
+
+}  // namespace
