@@ -28,6 +28,7 @@ class QueuedScrollOrderTest : public EditorTest {
     Ed->SetActiveLineColor(Colour ? clInactiveCaptionText : clNone);
     Ed->SetExtraLineSpacing(Colour ? 3 : 0);
     Ed->SetWordWrap(Wrap);
+    Ed->SetOptions(Ed->Options() << eoShowScrollHint);
     const int frame = Ed->Height() - Ed->ClientHeight();
     Ed->SetHeight(20 * Ed->LineHeight() + frame);
     Pump();
@@ -148,6 +149,39 @@ TEST_F(QueuedScrollOrderTest, CaretLineColourChangedUnfocusedThenQueuedKeysShowA
   Press(VK_NEXT, 2);
   Press(VK_UP, 3);
   EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0) << "keys with word wrap";
+}
+
+}  // namespace
+
+namespace {
+
+// The vertical thumb dragged with moves queued faster than the paint, then
+// released: the hint went away, the rows shown are the ones a full repaint
+// shows, and a second drag does the same.
+TEST_F(QueuedScrollOrderTest, TheThumbDraggedFasterThanThePaintShowsAFullRepaintAndHidesItsHint) {
+  for (bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "word wrap" : "no wrap");
+    Configure(true, wrap);
+    RECT r;
+    GetWindowRect(Ed->Handle(), &r);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      Place(1, BC(1, 3));
+      const int x = r.right - 6;
+      const int top = Ed->TopLine();
+      // the thumb at the top of the track, below the upper arrow
+      const int y0 = r.top + 2 + GetSystemMetrics(SM_CYVSCROLL) + 4;
+      hb->MouseDown(x, y0);
+      for (int dy = 10; dy <= 120; dy += 10) {
+        hb->MouseMove(x, y0 + dy);
+        hb->KeyUp(VK_SHIFT);  // keeps the moves apart in the queue
+      }
+      hb->MouseUp(x, y0 + 120);
+      EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0) << "released";
+      EXPECT_GT(Ed->TopLine(), top) << "the thumb moved the text";
+      EXPECT_FALSE(IsWindowVisible(TxtScrollHintWindow()->Handle())) << "the hint hidden";
+    }
+  }
 }
 
 }  // namespace
