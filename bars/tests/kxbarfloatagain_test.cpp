@@ -85,3 +85,23 @@ TEST_F(FloatingDragAgainTest, CtrlHeldWhileRestingOverASiteKeepsTheBarFloatingAn
   EXPECT_FALSE(F->BarManager1->Bars()->Moving());
   EXPECT_EQ(GetCapture(), nullptr);
 }
+
+// Released over a site before the docking wait is over, the bar stays
+// floating where it was let go, and no wait fires afterwards.
+TEST_F(FloatingDragAgainTest, ReleasedOverASiteBeforeTheWaitEndsTheBarStaysFloating) {
+  FloatAt(300, 400);
+  const TPoint site = F->ClientToScreen({200, 2});
+  F->BarManager1->SetWaitForDockingTime(200);
+  const int wait = F->BarManager1->WaitForDockingTime();
+  ASSERT_EQ(wait, 200);
+  DragTo(site, 3);
+  ASSERT_NE(Tool(), nullptr);
+  EXPECT_EQ(ToolsBar->DockingStyle(), dsNone) << "released before the wait";
+  EXPECT_FALSE(F->BarManager1->Bars()->Moving());
+  Wait(wait * 3);
+  EXPECT_EQ(ToolsBar->DockingStyle(), dsNone) << "no wait fires after the release";
+  // the second drag rests long enough and docks
+  FloatAt(300, 400);
+  DragTo(site, 45);
+  EXPECT_EQ(ToolsBar->DockingStyle(), dsTop);
+}
