@@ -833,24 +833,29 @@ std::string TCustomADODataSet::AsReadCondition(const std::vector<int>& Cols, int
   return sql;
 }
 
+bool TCustomADODataSet::ShownFileValue(const Row& R, int Col, pvsql::Stmt::Value& Out, std::string& Scratch) const {
+  std::string_view data;
+  int index;
+  if (!ShownPacked(R, Col, data, index)) return false;
+  if (!pvdb::FileValue(data, index, R.Id(), Out, Scratch)) Out = {};
+  return true;
+}
+
+std::vector<int> TCustomADODataSet::ColumnsShown(const Row& R) const {
+  std::vector<int> cols;
+  std::string_view data;
+  int index;
+  for (int k = 0; k < static_cast<int>(FColumns.size()); ++k)
+    if (!FColumns[k].rowidKey && ShownPacked(R, k, data, index)) cols.push_back(k);
+  return cols;
+}
+
 void TCustomADODataSet::BindAsRead(pvsql::Stmt& St, const Row& R, const std::vector<int>& Cols, int FirstParam,
                                    std::vector<std::string>& Scratch) const {
   Scratch.resize(Cols.size());
   for (size_t j = 0; j < Cols.size(); ++j) {
     pvsql::Stmt::Value v;
-    Cell shown;
-    if (!ColumnUnread(Cols[j])) {
-      // a cell the file no longer held when it was read compares as null
-      pvdb::FileValue(R.Data(), SlotOf(Cols[j]), R.Id(), v, Scratch[j]);
-    } else if (ShownCell(R, Cols[j], shown)) {
-      switch (shown.kind) {
-        case Cell::Null: break;
-        case Cell::Int: v.Type = pvsql::ColType::Integer; v.Int = shown.i; break;
-        case Cell::Float: v.Type = pvsql::ColType::Float; v.Float = shown.d; break;
-        case Cell::Text: v.Type = pvsql::ColType::Text; Scratch[j] = AnsiToUtf8(shown.s); v.Bytes = Scratch[j]; break;
-        case Cell::Blob: v.Type = pvsql::ColType::Blob; Scratch[j] = std::move(shown.s); v.Bytes = Scratch[j]; break;
-      }
-    }
+    ShownFileValue(R, Cols[j], v, Scratch[j]);
     St.BindInPlace(FirstParam + static_cast<int>(j), v);
   }
 }
@@ -862,14 +867,11 @@ bool TCustomADODataSet::FileRowAsRead(const Row& R, const std::vector<int>& Cols
   pvsql::Stmt st(Db(), sql);
   st.BindInt(1, R.Id());
   if (!st.Step()) return false;
-  std::string packed;
-  Cell now, then;
-  for (size_t j = 0; j < Cols.size(); ++j) {
-    packed.clear();
-    pvdb::PackColumn(packed, st, static_cast<int>(j + 1));
-    pvdb::DecodeColumn(packed, 0, now, R.Id());
-    if (!ShownCell(R, Cols[j], then) || !SameCell(now, then)) return false;
-  }
+  std::string scratch;
+  pvsql::Stmt::Value then;
+  for (size_t j = 0; j < Cols.size(); ++j)
+    if (!ShownFileValue(R, Cols[j], then, scratch) || !SameFileValue(st.Column(static_cast<int>(j + 1)), then))
+      return false;
   return true;
 }
 
@@ -1109,10 +1111,7 @@ void TCustomADODataSet::InternalDelete(const Row& R) {
   pvsql::WriteTxn txn(db);
   // Deleted only while the row holds what was read of it: a row another
   // program changed since is not removed unseen, nor one it removed already.
-  std::vector<int> cols;
-  Cell shown;
-  for (int k = 0; k < static_cast<int>(FColumns.size()); ++k)
-    if (!FColumns[k].rowidKey && ShownCell(R, k, shown)) cols.push_back(k);
+  const std::vector<int> cols = ColumnsShown(R);
   const std::string unguarded = "DELETE FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1";
   pvsql::Stmt st(db, unguarded + AsReadCondition(cols, 2));
   st.BindInt(1, R.Id());

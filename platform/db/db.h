@@ -1219,6 +1219,9 @@ class TDataSet : public TComponent {
   // row leaves unread, as it was read for that row alone. False when the
   // data set has not read it for R.
   bool ShownCell(const Row& R, int Col, pvdb::Cell& Out) const;
+  // Where that value stands as the file gave it: the packed cells Data, of
+  // which it is the Index-th (pvdb::FileValue gives it back byte for byte).
+  bool ShownPacked(const Row& R, int Col, std::string_view& Data, int& Index) const;
   // Reads every column still unread.
   void ReadUnreadColumns() { ReadColumns({}); }
   bool HasUnreadColumns() const { return FUnreadCount != 0; }
@@ -1320,9 +1323,15 @@ class TDataSet : public TComponent {
   // before the rows were read (ascending): a walk over the records asks for
   // them next, so the rows are read with them.
   std::vector<int> FDeferredAsked;
-  // By row key: the cells (by column, null where read with the rows) of the
-  // rows whose unread columns were read one row at a time.
-  mutable std::unordered_map<Int64, std::vector<pvdb::Cell>> FRowCells;
+  // By row key: the rows whose unread columns were read one row at a time:
+  // their cells (by column, null where read with the rows), and the columns
+  // read with their values packed as the file gave them.
+  struct ReadAloneRow {
+    std::vector<pvdb::Cell> Cells;
+    std::vector<int> Cols;
+    std::string Packed;
+  };
+  mutable std::unordered_map<Int64, ReadAloneRow> FRowCells;
 
   struct Buffer {
     int Pos = -1;  // position in FView; -1 for the record being inserted

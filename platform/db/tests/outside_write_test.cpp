@@ -142,6 +142,11 @@ TEST_F(OutsideWriteTest, APostGoesThroughWhenOnlyOtherColumnsChangedAndShowsTheF
 // and misses no change another program made.
 TEST_F(OutsideWriteTest, TheValuesReadAreComparedExactly) {
   const std::string longText(100000, 'a');
+  const std::string kim = "\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98";       // 김철수
+  const std::string kimOther = "\xEA\xB9\x80\xEC\x98\x81\xED\x9D\xAC";  // 김영희
+  const std::string cafeAcute = "cafe\xCC\x81", cafeGrave = "cafe\xCC\x80";  // e + a combining accent
+  const std::string longEmoji = std::string(296, 'x') + "\xF0\x9F\x98\x80";
+  const std::string longEmojiOther = std::string(296, 'x') + "\xF0\x9F\x98\x81";
   struct Case {
     const char* name;
     const char* decl;    // of c0
@@ -163,24 +168,35 @@ TEST_F(OutsideWriteTest, TheValuesReadAreComparedExactly) {
       {"blob, unchanged", "BLOB", "x'0102'", "", false},
       {"long text, unchanged", "TEXT", "'" + longText + "'", "", false},
       {"long text, changed at its end", "TEXT", "'" + longText + "'", "'" + longText.substr(1) + "b'", true},
+      // characters code page 936 lacks all read as the same marks there
+      {"Korean name, unchanged", "TEXT", "'" + kim + "'", "", false},
+      {"Korean name changed", "TEXT", "'" + kim + "'", "'" + kimOther + "'", true},
+      {"decomposed accent, unchanged", "TEXT", "'" + cafeAcute + "'", "", false},
+      {"decomposed accent changed", "TEXT", "'" + cafeAcute + "'", "'" + cafeGrave + "'", true},
+      {"300-byte text with an emoji, unchanged", "TEXT", "'" + longEmoji + "'", "", false},
+      {"300-byte text whose emoji changed", "TEXT", "'" + longEmoji + "'", "'" + longEmojiOther + "'", true},
   };
   for (int n : kShapes) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::to_string(n) + " columns, " + c.name);
-      Open(n, c.decl, "UPDATE t SET c0 = " + c.before + " WHERE rowid = 2;");
-      if (!c.after.empty()) Peer("UPDATE t SET c0 = " + c.after + " WHERE rowid = 2");
-      const std::string before = FileRow(2);
-      // a value of the column's kind
-      const bool real = std::string(c.decl) == "REAL";
-      try {
-        EditC0(real ? "1.5" : "mine");
-        EXPECT_FALSE(c.refused) << "posted over the other program's value";
-        EXPECT_EQ(FileRow(2).substr(0, 5), real ? "1.5|r" : "mine|");
-      } catch (const EDatabaseError& E) {
-        EXPECT_TRUE(c.refused) << E.Message;
-        EXPECT_EQ(E.Message, SRowChanged);
-        EXPECT_EQ(FileRow(2), before);
-        table.Cancel();
+      for (const bool remove : {false, true}) {
+        SCOPED_TRACE(std::to_string(n) + " columns, " + c.name + (remove ? ", deleted" : ", posted"));
+        Open(n, c.decl, "UPDATE t SET c0 = " + c.before + " WHERE rowid = 2;");
+        if (!c.after.empty()) Peer("UPDATE t SET c0 = " + c.after + " WHERE rowid = 2");
+        const std::string before = FileRow(2);
+        // a value of the column's kind
+        const bool real = std::string(c.decl) == "REAL";
+        try {
+          if (remove) table.Delete();
+          else EditC0(real ? "1.5" : "mine");
+          EXPECT_FALSE(c.refused) << "wrote over the other program's value";
+          if (remove) EXPECT_EQ(FileRow(2), "gone");
+          else EXPECT_EQ(FileRow(2).substr(0, 5), real ? "1.5|r" : "mine|");
+        } catch (const EDatabaseError& E) {
+          EXPECT_TRUE(c.refused) << E.Message;
+          EXPECT_EQ(E.Message, SRowChanged);
+          EXPECT_EQ(FileRow(2), before);
+          table.Cancel();
+        }
       }
     }
   }
@@ -515,3 +531,4 @@ TEST_F(ReplacedFileTest, AnotherProgramsFileKeepsItsHeader) {
 }
 
 }  // namespace
+
