@@ -988,10 +988,16 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
         sql += pvsql::QuoteIdent(AnsiToUtf8(FColumns[changed[j]].name)) + "=?" + std::to_string(j + 1);
       }
       sql += " WHERE rowid=?" + std::to_string(changed.size() + 1);
-      // Written only while the columns written still hold what was read: a
-      // value another program put there since is not overwritten unseen.
+      // Written only while every column read still holds what was read: a
+      // value another program put into a column written is not overwritten
+      // unseen, and a row that holds other values in the columns not written
+      // may be another record under the same key (the key of a deleted last
+      // row given again, or keys swapped), which the user never saw.
       const std::string unguarded = sql;
-      sql += AsReadCondition(changed, static_cast<int>(changed.size() + 2));
+      std::vector<int> asReadCols = ColumnsShown(*Original);
+      for (int k : changed)
+        if (std::find(asReadCols.begin(), asReadCols.end(), k) == asReadCols.end()) asReadCols.push_back(k);
+      sql += AsReadCondition(asReadCols, static_cast<int>(changed.size() + 2));
       pvsql::Stmt st(db, sql);
       for (size_t j = 0; j < changed.size(); ++j) {
         const int k = changed[j];
@@ -1016,8 +1022,8 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
       }
       st.BindInt(static_cast<int>(changed.size() + 1), id);
       std::vector<std::string> asRead;
-      BindAsRead(st, *Original, changed, static_cast<int>(changed.size() + 2), asRead);
-      RunAsRead(st, *Original, changed,
+      BindAsRead(st, *Original, asReadCols, static_cast<int>(changed.size() + 2), asRead);
+      RunAsRead(st, *Original, asReadCols,
                 [&] {
                   pvsql::Stmt again(db, unguarded);
                   for (size_t j = 0; j < changed.size(); ++j) {

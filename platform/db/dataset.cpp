@@ -607,6 +607,7 @@ void TDataSet::Edit() {
   if (FUnreadCount) ReadColumns({});  // before anything changes, as it may fail
   FEditBuffer = FActiveRecord;
   FEditRow = CurrentRowIndex();
+  FPostRefused = false;
   DecodeRowColumns(FRows[FEditRow], FEditValues);
   if (FCalcFieldCount) CalculateFields(FEditBuffer);
   SetState(dsEdit);
@@ -711,7 +712,17 @@ void TDataSet::Post() {
   FOtherRowsChanged = false;
   Row original;
   if (!inserting) original = FRows[FEditRow];
-  Row stored = InternalPost(inserting ? nullptr : &original, FEditValues);
+  Row stored;
+  try {
+    stored = InternalPost(inserting ? nullptr : &original, FEditValues);
+  } catch (...) {
+    // The file refused the row as read (another program changed or removed
+    // it, a constraint or a trigger): the edit stays for the user, and when
+    // they cancel it the records show what the file holds.
+    if (!inserting) FPostRefused = true;
+    throw;
+  }
+  FPostRefused = false;
   RowsChanged();
   const bool columnsKnown = FPostedColumnsKnown && !inserting && FRows[FEditRow].Id() == stored.Id();
   FPostedColumnsKnown = false;
@@ -768,6 +779,15 @@ void TDataSet::Cancel() {
   FEditBuffer = -1;
   SetState(dsBrowse);
   Resync(pos, FActiveRecord);
+  if (FPostRefused) {
+    FPostRefused = false;
+    // A file that cannot be read now leaves the rows as they were read; the
+    // edit is cancelled all the same.
+    try {
+      RereadRows();
+    } catch (const Exception&) {
+    }
+  }
   if (AfterCancel) AfterCancel(this);
 }
 
@@ -1487,6 +1507,9 @@ const std::vector<Cell>* TDataSet::ReadAlone(const Row& R) const {
   ReadAloneRow row;
   row.Cells.resize(FSlotOf.size());
   for (size_t j = 0; j < cols.size() && j < read.size(); ++j) row.Cells[cols[j]] = std::move(read[j]);
+  row.Gone = !cols.empty();
+  for (size_t at = 0; row.Gone && at < packed.size(); at += pvdb::PackedCellSize(packed.data() + at))
+    row.Gone = static_cast<unsigned char>(packed[at]) == pvdb::kUnread;
   row.Cols = std::move(cols);
   row.Packed = std::move(packed);
   return &FRowCells.emplace(R.Id(), std::move(row)).first->second.Cells;
@@ -1828,13 +1851,14 @@ int TDataSet::FindRow(const AnsiString& KeyFields, const Variant& KeyValues, TLo
       Error("Invalid variant type conversion");
     for (size_t k = 0; k < Fields.size(); ++k) keys.push_back(KeyValues[KeyValues.LowBound() + static_cast<int>(k)]);
   }
+  // A row another program removed is not found, once the data set knows.
   int found;
-  if (Options.Empty() && FindRowInOrder(Fields, keys, found)) return found;
+  if (Options.Empty() && FindRowInOrder(Fields, keys, found) && !RowKnownGone(FView[found])) return found;
   int savedTemp = FTempRow;
   try {
     for (size_t pos = 0; pos < FView.size(); ++pos) {
       FTempRow = FView[pos];
-      if (MatchRow(FTempRow, Fields, keys, Options)) {
+      if (MatchRow(FTempRow, Fields, keys, Options) && !RowKnownGone(FTempRow)) {
         FTempRow = savedTemp;
         return static_cast<int>(pos);
       }
@@ -1845,6 +1869,17 @@ int TDataSet::FindRow(const AnsiString& KeyFields, const Variant& KeyValues, TLo
   }
   FTempRow = savedTemp;
   return -1;
+}
+
+bool TDataSet::RowKnownGone(int RowIndex) const {
+  const std::string_view data = FRows[RowIndex].Data();
+  for (size_t at = 0; at < data.size(); at += pvdb::PackedCellSize(data.data() + at))
+    if (static_cast<unsigned char>(data[at]) == pvdb::kUnread) return true;
+  if (!FUnreadCount) return false;
+  // the columns still unread, read for this row alone
+  if (!ReadAlone(FRows[RowIndex])) return false;
+  const auto it = FRowCells.find(FRows[RowIndex].Id());
+  return it != FRowCells.end() && it->second.Gone;
 }
 
 std::vector<int> TDataSet::OrderedFieldsOf(const std::vector<TField*>& Fields) const {

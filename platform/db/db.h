@@ -1272,6 +1272,8 @@ class TDataSet : public TComponent {
   bool FPostedColumnsKnown = false;
   std::vector<int> FStoredAsEdited;
   bool FOtherRowsChanged = false;
+  // A post of the edit in hand was refused: Cancel reads the rows again.
+  bool FPostRefused = false;
   // Reads the rows again, staying on the record shown when the file still
   // holds it (else on the one at its place).
   void RereadRows();
@@ -1330,6 +1332,7 @@ class TDataSet : public TComponent {
     std::vector<pvdb::Cell> Cells;
     std::vector<int> Cols;
     std::string Packed;
+    bool Gone = false;  // the file no longer held the row
   };
   mutable std::unordered_map<Int64, ReadAloneRow> FRowCells;
 
@@ -1381,6 +1384,10 @@ class TDataSet : public TComponent {
   // together (KeepsValuesTogether): the first position holding them, or -1.
   // False when that does not hold.
   bool FindRowInOrder(const std::vector<TField*>& Fields, const std::vector<Variant>& Keys, int& Pos) const;
+  // Whether row RowIndex is known to be gone from the file: a column read
+  // after another program removed it found nothing (a wide row set's
+  // columns read late, or the row's own read of them, which this makes).
+  bool RowKnownGone(int RowIndex) const;
   // For KeepsValuesTogether: by place in the record order, the field of
   // Fields on that column (its index in Fields), for the first Fields.size()
   // order keys; empty when they are not the fields' columns or the columns

@@ -126,14 +126,30 @@ TEST_F(OutsideWriteTest, APostIsRefusedWhenTheColumnsItWritesChangedInTheFileAnd
   }
 }
 
-TEST_F(OutsideWriteTest, APostGoesThroughWhenOnlyOtherColumnsChangedAndShowsTheFilesRow) {
+// A row whose other columns changed in the file may be another record under
+// the same key: the post is refused too. Cancelling the edit shows the file's
+// row, and the next edit of it goes through.
+TEST_F(OutsideWriteTest, APostIsRefusedWhenOtherColumnsChangedAndCancellingShowsTheFilesRow) {
   for (int n : kShapes) {
     SCOPED_TRACE(std::to_string(n) + " columns");
     Open(n);
     Peer("UPDATE t SET c1 = 'peer' WHERE rowid = 2");
+    const std::string peerRow = FileRow(2);
+    table.Edit();
+    table.FieldByName("c0")->SetAsString("mine");
+    try {
+      table.Post();
+      ADD_FAILURE() << "posted into a row that is not the one read";
+    } catch (const EDatabaseError& E) {
+      EXPECT_EQ(E.Message, SRowChanged);
+    }
+    EXPECT_EQ(FileRow(2), peerRow);
+    EXPECT_EQ(table.FieldByName("c0")->AsString(), "mine");
+    table.Cancel();
+    EXPECT_EQ(table.FieldByName("c0")->AsString(), "r2c0");
+    EXPECT_EQ(table.FieldByName("c1")->AsString(), "peer") << "the row shown is not the file's";
     EditC0("mine");
     EXPECT_EQ(FileRow(2).substr(0, 9), "mine|peer");
-    EXPECT_EQ(table.FieldByName("c1")->AsString(), "peer") << "the row shown is not the file's";
     EXPECT_EQ(ShownRows(), FileRows());
   }
 }
@@ -198,6 +214,62 @@ TEST_F(OutsideWriteTest, TheValuesReadAreComparedExactly) {
           table.Cancel();
         }
       }
+    }
+  }
+}
+
+// A key of INTEGER PRIMARY KEY without AUTOINCREMENT is given again: the
+// key of a deleted last row to the next row inserted, or two rows' keys
+// swapped. The row under the key the user edits is then another record,
+// which holds the value read in the column written by chance: nothing of the
+// edit lands there, and the data set does not take it for the user's row.
+TEST_F(OutsideWriteTest, AnEditNeverLandsInAnotherRecordUnderTheSameKey) {
+  struct Case {
+    const char* name;
+    int row;          // the row the user edits
+    std::string sql;  // the other program's change
+  };
+  const Case cases[] = {
+      {"the last row deleted and another inserted under its key", 3,
+       "DELETE FROM t WHERE id = 3; INSERT INTO t (c1, c2) VALUES ('same', 'other');"},
+      {"two rows' keys swapped", 2,
+       "UPDATE t SET id = -1 WHERE id = 2; UPDATE t SET id = 2 WHERE id = 3; UPDATE t SET id = 3 WHERE id = -1;"},
+  };
+  for (int n : {3, 9}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(n) + " columns, " + c.name);
+      table.Close();
+      {
+        pvsql::Db db(File());
+        std::string sql = "DROP TABLE IF EXISTS t; CREATE TABLE t (id INTEGER PRIMARY KEY";
+        for (int k = 1; k < n; ++k) sql += ", c" + std::to_string(k) + " TEXT";
+        sql += ");";
+        // rows 2 and 3 hold the same c1
+        for (int r = 1; r <= 3; ++r) {
+          sql += "INSERT INTO t VALUES (" + std::to_string(r);
+          for (int k = 1; k < n; ++k)
+            sql += k == 1 && r > 1 ? ", 'same'" : ", 'r" + std::to_string(r) + "c" + std::to_string(k) + "'";
+          sql += ");";
+        }
+        db.Exec(sql);
+      }
+      table.Open();
+      ASSERT_TRUE(table.Locate("id", Variant(c.row), {}));
+      for (int k = 1; k < n; ++k) table.FieldByName("c" + std::to_string(k))->AsString();
+      Peer(c.sql);
+      const std::string before = FileRow(c.row);
+      table.Edit();
+      table.FieldByName("c1")->SetAsString("mine");
+      try {
+        table.Post();
+        ADD_FAILURE() << "posted into another record";
+      } catch (const EDatabaseError& E) {
+        EXPECT_EQ(E.Message, SRowChanged);
+      }
+      EXPECT_EQ(FileRow(c.row), before);
+      EXPECT_EQ(table.State(), dsEdit);
+      EXPECT_EQ(table.FieldByName("c1")->AsString(), "mine");
+      table.Cancel();
     }
   }
 }
@@ -312,6 +384,62 @@ TEST_F(OutsideWriteTest, AnEditOrDeleteTheFileIgnoresIsReported) {
     }
     EXPECT_EQ(FileRows(), before);
     EXPECT_EQ(ShownRows(), before);
+  }
+}
+
+// A trigger that refuses a write with RAISE gives its own reason, which the
+// user reads in place of the general words; a plain constraint still gets
+// those.
+TEST_F(OutsideWriteTest, ATriggersOwnReasonIsShown) {
+  const AnsiString general = Message("数据违反了表的约束，没有保存。");
+  for (int n : kShapes) {
+    SCOPED_TRACE(std::to_string(n) + " columns");
+    Open(n, "TEXT UNIQUE",
+         "CREATE TRIGGER no_bad_edit BEFORE UPDATE ON t WHEN NEW.c0 = 'bad' "
+         "BEGIN SELECT RAISE(ABORT, '标题不能是“bad”'); END;"
+         "CREATE TRIGGER no_bad_new BEFORE INSERT ON t WHEN NEW.c0 = 'bad' "
+         "BEGIN SELECT RAISE(FAIL, '新记录的标题不能是“bad”'); END;"
+         "CREATE TRIGGER keep_row BEFORE DELETE ON t WHEN OLD.c0 = 'r2c0' "
+         "BEGIN SELECT RAISE(ABORT, '这一行不能删除'); END;");
+    const std::vector<std::string> before = FileRows();
+    auto refusal = [&](const std::function<void()>& write) {
+      try {
+        write();
+        ADD_FAILURE() << "written";
+      } catch (const EDatabaseError& E) {
+        table.Cancel();
+        return E.Message;
+      }
+      table.Cancel();
+      return AnsiString();
+    };
+    EXPECT_EQ(refusal([&] { EditC0("bad"); }), Message("标题不能是“bad”"));
+    EXPECT_EQ(refusal([&] { table.AppendRecord({Variant("bad")}); }), Message("新记录的标题不能是“bad”"));
+    table.First();
+    table.Next();
+    EXPECT_EQ(refusal([&] { table.Delete(); }), Message("这一行不能删除"));
+    EXPECT_EQ(refusal([&] { EditC0("r1c0"); }), general);
+    EXPECT_EQ(FileRows(), before);
+  }
+}
+
+// Another program removes a row whose other columns a wide data set has not
+// read yet: a Locate does not land on it and show it empty. A narrow data set
+// read it whole, and still finds it as it was read.
+TEST_F(OutsideWriteTest, ALocateDoesNotShowARowAnotherProgramRemovedEmpty) {
+  for (int n : kShapes) {
+    SCOPED_TRACE(std::to_string(n) + " columns");
+    Open(n);
+    // a grid showing c0 alone reads that column of every row
+    table.PrefetchFields({table.FieldByName("c0")});
+    Peer("DELETE FROM t WHERE rowid = 3");
+    table.First();
+    const bool found = table.Locate("c0", Variant("r3c0"), {});
+    if (found)
+      for (int c = 0; c < n; ++c) EXPECT_EQ(table.FieldByName("c" + std::to_string(c))->AsString(), "r3c" + std::to_string(c));
+    else
+      EXPECT_EQ(table.FieldByName("c0")->AsString(), "r1c0") << "a failed search moved";
+    EXPECT_EQ(found, n == 2);
   }
 }
 
