@@ -201,6 +201,14 @@ class TCustomADODataSet : public TDataSet {
   // The columns whose values the data set read for row R (the row key,
   // which is the row's identity, aside).
   std::vector<int> ColumnsShown(const Row& R) const;
+  // The columns a post of the columns Written of row R is guarded on: every
+  // column read, but those that the program's own posts through its other
+  // data sets changed since, which are checked here to hold what those
+  // posts wrote; SRowChanged when such a column holds anything else.
+  std::vector<int> GuardColumns(const Row& R, const std::vector<int>& Written);
+  // Notes the post that turned row Before into row After in the columns
+  // Written, for the program's other data sets on the row.
+  void NoteOwnWrites(const Row& Before, const Row& After, const std::vector<int>& Written) const;
   // Runs Guarded, a write of row R conditioned on Cols holding what was read.
   // When it writes nothing: raises SRowChanged if the row changed or is gone;
   // else runs Unguarded (the same write by row alone), and raises NotTaken

@@ -274,6 +274,60 @@ TEST_F(OutsideWriteTest, AnEditNeverLandsInAnotherRecordUnderTheSameKey) {
   }
 }
 
+// Two data sets of this program on the same rows, each on a connection of
+// its own, as the program's windows are: a post of one to a column the other
+// did not write leaves the row the same record, so the other's post of
+// another column goes through and shows the file's row, as with update
+// criteria that name the key and the columns written. A column both write,
+// or one another program changed after, still refuses it.
+TEST_F(OutsideWriteTest, ThePostsOfTheProgramsOtherDataSetsDoNotRefuseAPostOfOtherColumns) {
+  struct Case {
+    const char* name;
+    const char* first;  // the column the first data set writes
+    const char* peer;   // then another program's change, or ""
+    bool refused;
+  };
+  const Case cases[] = {
+      {"another column", "c1", "", false},
+      {"the same column", "c0", "", true},
+      {"another column, then another program changed it", "c1", "UPDATE t SET c1 = 'peer' WHERE rowid = 2", true},
+      {"another column, then another program wrote the row's values again", "c1",
+       "UPDATE t SET c0 = 'r2c0', c1 = c1 || '' WHERE rowid = 2", false},
+  };
+  for (int n : kShapes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(n) + " columns, " + c.name);
+      Open(n);
+      TADOConnection conn2(nullptr);
+      conn2.SetConnectionString(JetConnection(File()));
+      TADOTable other(nullptr);
+      other.SetConnection(&conn2);
+      other.SetTableName("t");
+      other.Open();
+      ASSERT_TRUE(other.Locate("c0", Variant("r2c0"), {}));
+      for (int k = 0; k < n; ++k) other.FieldByName("c" + std::to_string(k))->AsString();
+      other.Edit();
+      other.FieldByName(c.first)->SetAsString("first");
+      other.Post();
+      if (*c.peer) Peer(c.peer);
+      const std::string before = FileRow(2);
+      try {
+        EditC0("mine");
+        EXPECT_FALSE(c.refused) << "posted over a change it did not see";
+        EXPECT_EQ(FileRow(2).substr(0, 10), "mine|first");
+        EXPECT_EQ(table.FieldByName("c1")->AsString(), "first") << "the row shown is not the file's";
+        EXPECT_EQ(ShownRows(), FileRows());
+      } catch (const EDatabaseError& E) {
+        EXPECT_TRUE(c.refused) << E.Message;
+        EXPECT_EQ(E.Message, SRowChanged);
+        EXPECT_EQ(FileRow(2), before);
+        table.Cancel();
+      }
+      table.Close();
+    }
+  }
+}
+
 TEST_F(OutsideWriteTest, ADeleteIsRefusedWhenTheRowChangedInTheFile) {
   struct Case {
     const char* name;
