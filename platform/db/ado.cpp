@@ -933,6 +933,19 @@ bool TCustomADODataSet::FileRowAsRead(const Row& R, const std::vector<int>& Cols
 }
 
 std::vector<int> TCustomADODataSet::GuardColumns(const Row& R, const std::vector<int>& Written) {
+  // A table whose keys the file never gives again (AUTOINCREMENT, as every
+  // table of the program's own files) keeps its records under their keys: a
+  // post is guarded on the columns it writes, as the platform's update
+  // criteria have it, and another program's change to other columns (a node
+  // renamed while its text is saved) refuses nothing. Elsewhere the key of
+  // a deleted last row is given to the next row inserted, so a row that no
+  // longer holds what was read may be another record.
+  {
+    pvsql::Stmt st(Db(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE AND sql LIKE "
+                         "'%AUTOINCREMENT%'");
+    st.BindText(1, AnsiToUtf8(FTable));
+    if (st.Step()) return Written;
+  }
   std::vector<int> guard, own;
   std::vector<std::string> ownValues;  // ValueKey of what the own posts wrote
   std::string scratch;

@@ -1853,7 +1853,8 @@ int TDataSet::FindRow(const AnsiString& KeyFields, const Variant& KeyValues, TLo
   }
   // A row another program removed is not found, once the data set knows.
   int found;
-  if (Options.Empty() && FindRowInOrder(Fields, keys, found) && !RowKnownGone(FView[found])) return found;
+  if (Options.Empty() && FindRowInOrder(Fields, keys, found) && (found < 0 || !RowKnownGone(FView[found])))
+    return found;
   int savedTemp = FTempRow;
   try {
     for (size_t pos = 0; pos < FView.size(); ++pos) {

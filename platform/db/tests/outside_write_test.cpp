@@ -328,6 +328,53 @@ TEST_F(OutsideWriteTest, ThePostsOfTheProgramsOtherDataSetsDoNotRefuseAPostOfOth
   }
 }
 
+// A table whose keys are never given again (AUTOINCREMENT) keeps its
+// records under their keys: a post of one column goes through when another
+// program changed another one, into a value of another kind or a text with a
+// zero byte in it, and the row then shows what the file holds.
+TEST_F(OutsideWriteTest, WithKeysNeverGivenAgainAPostOfAnotherColumnShowsTheFilesRow) {
+  struct Case {
+    const char* name;
+    const char* decl;    // of c2
+    const char* before;  // c2 of row 2 when read (SQL)
+    const char* after;   // what the other program sets it to (SQL)
+  };
+  const Case cases[] = {
+      {"bytes became a number", "BLOB", "x'00FF10'", "0.1"},
+      {"a text became a text with a zero byte", "TEXT", "'7'", "'a' || char(0) || 'b'"},
+  };
+  for (int n : {3, 9}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(n) + " columns, " + c.name);
+      table.Close();
+      {
+        pvsql::Db db(File());
+        std::string sql = "DROP TABLE IF EXISTS t; CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, c1 TEXT, c2 ";
+        sql += c.decl;
+        for (int k = 3; k < n; ++k) sql += ", c" + std::to_string(k) + " TEXT";
+        sql += "); INSERT INTO t (c1, c2) VALUES ('a', 'x'), ('b', " + std::string(c.before) + "), ('c', 'z');";
+        db.Exec(sql);
+      }
+      table.Open();
+      ASSERT_TRUE(table.Locate("id", Variant(2), {}));
+      for (int k = 1; k < n; ++k) table.FieldByName("c" + std::to_string(k))->AsString();
+      Peer(std::string("UPDATE t SET c2 = ") + c.after + " WHERE id = 2");
+      table.Edit();
+      table.FieldByName("c1")->SetAsString("mine");
+      table.Post();
+      TADOTable fresh(nullptr);
+      fresh.SetConnection(&conn);
+      fresh.SetTableName("t");
+      fresh.Open();
+      ASSERT_TRUE(fresh.Locate("id", Variant(2), {}));
+      EXPECT_EQ(fresh.FieldByName("c1")->AsString(), "mine");
+      const Variant file = fresh.FieldByName("c2")->Value(), shown = table.FieldByName("c2")->Value();
+      EXPECT_EQ(VarType(shown), VarType(file));
+      EXPECT_EQ(VarToStr(shown), VarToStr(file)) << "the row shown is not the file's";
+    }
+  }
+}
+
 TEST_F(OutsideWriteTest, ADeleteIsRefusedWhenTheRowChangedInTheFile) {
   struct Case {
     const char* name;
@@ -495,6 +542,26 @@ TEST_F(OutsideWriteTest, ALocateDoesNotShowARowAnotherProgramRemovedEmpty) {
       EXPECT_EQ(table.FieldByName("c0")->AsString(), "r1c0") << "a failed search moved";
     EXPECT_EQ(found, n == 2);
   }
+  // found by its key in key order, the wide table's rows read with the key
+  // alone
+  table.Close();
+  {
+    pvsql::Db db(File());
+    std::string sql = "DROP TABLE t; CREATE TABLE t (id INTEGER PRIMARY KEY";
+    for (int c = 1; c < 9; ++c) sql += ", c" + std::to_string(c) + " TEXT";
+    db.Exec(sql + "); INSERT INTO t (id, c1) VALUES (1, 'a'), (2, 'b'), (3, 'c');");
+  }
+  table.SetIndexFieldNames("id");
+  table.Open();
+  table.PrefetchFields({table.FieldByName("id")});
+  table.Last();
+  table.First();
+  Peer("DELETE FROM t WHERE id = 3");
+  EXPECT_FALSE(table.Locate("id", Variant(3), {}));
+  EXPECT_FALSE(table.Locate("id", Variant(42), {}));
+  EXPECT_TRUE(table.Locate("id", Variant(2), {}));
+  EXPECT_EQ(table.FieldByName("c1")->AsString(), "b");
+  table.SetIndexFieldNames("");
 }
 
 // A unique column that replaces on conflict removes the row that held the

@@ -111,8 +111,7 @@ class ShownRowTest : public ::testing::Test {
   TADOTable table{nullptr};
 };
 
-// A row another program changed since it was read is neither deleted nor
-// edited unseen: it may be another record under the same key.
+// A row another program changed since it was read is not deleted unseen.
 TEST_F(ShownRowTest, DeleteRemovesTheRowShownOrNothingWhenTheFileNoLongerHoldsIt) {
   CheckWrite([&] { table.Delete(); },
              [](std::vector<std::string>& Rows) {
@@ -131,8 +130,7 @@ TEST_F(ShownRowTest, AnEditIsPostedToTheRowShownOrNowhereWhenTheFileNoLongerHold
       [](std::vector<std::string>& Rows) {
         for (std::string& r : Rows)
           if (r.rfind("1:n1:", 0) == 0) r.replace(2, 2, "mine");
-      },
-      true);
+      });
 }
 
 }  // namespace
