@@ -128,6 +128,10 @@ void TuxDBDataFilterCriteria::DoChanged() {
 // Data fields
 
 TuxDBDataField::~TuxDBDataField() {
+  // A field that shares this one's data takes it over, with the bound
+  // field, while this one is still whole: the base's destruction would hand
+  // on the value definition alone, after the field is gone.
+  if (TuxCustomDataFieldList* list = FieldList()) list->ReleaseSharing(this);
   ClearSubFields();
   if (FParentField) {
     auto& subs = FParentField->FSubFields;

@@ -23,6 +23,7 @@
 #include "grid/tests/dbgridunits.h"
 #include "grid/tests/gridtablefixture.h"
 #include "grid/uxgridcolumns.h"
+#include "grid/uxgridediting.h"
 #include "grid/uxgridfilterpopup.h"
 #include "grid/uxgridfilterbar.h"
 #include "grid/uxgridindicator.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 
 #include "platform/db/datetext.h"
@@ -815,6 +816,62 @@ bool SameFileValue(const pvsql::Stmt::Value& a, const pvsql::Stmt::Value& b) {
   }
 }
 
+// This program's own posts, by cell: so that a data set of the program can
+// tell the changes its other data sets made to a row it shows from those of
+// another program. Another data set's write to a column this one did not
+// write leaves the row the same record, as it does on the platform whose
+// update criteria name the key and the columns written; another program's
+// change may be another record given the same key.
+struct OwnWrite {
+  std::string File;          // the file's path
+  AnsiString Table, Column;  // upper case
+  Int64 Id = 0;
+  std::string Before, After;  // ValueKey of the values
+};
+constexpr size_t kOwnWritesKept = 4096;
+std::deque<OwnWrite>& OwnWrites() {
+  static std::deque<OwnWrite> writes;
+  return writes;
+}
+
+// A value's kind and bytes in one string to compare; a long text or blob by
+// its size and a hash of its bytes.
+std::string ValueKey(const pvsql::Stmt::Value& v) {
+  std::string key(1, static_cast<char>(v.Type));
+  const auto put = [&](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+  switch (v.Type) {
+    case pvsql::ColType::Null: break;
+    case pvsql::ColType::Integer: put(&v.Int, sizeof v.Int); break;
+    case pvsql::ColType::Float: put(&v.Float, sizeof v.Float); break;
+    default:
+      if (v.Bytes.size() <= 64) {
+        key += 'S';
+        key.append(v.Bytes);
+      } else {
+        key += 'H';
+        const size_t size = v.Bytes.size(), hash = std::hash<std::string_view>{}(v.Bytes);
+        put(&size, sizeof size);
+        put(&hash, sizeof hash);
+      }
+  }
+  return key;
+}
+
+void NoteOwnWrite(OwnWrite Write) {
+  auto& writes = OwnWrites();
+  if (writes.size() >= kOwnWritesKept) writes.pop_front();
+  writes.push_back(std::move(Write));
+}
+
+// The value (ValueKey) a cell that held Shown holds after this program's own
+// posts to it since, in their order.
+std::string AfterOwnWrites(const std::string& File, const AnsiString& Table, Int64 Id, const AnsiString& Column,
+                           std::string Shown) {
+  for (const OwnWrite& w : OwnWrites())
+    if (w.Id == Id && w.Before == Shown && w.Column == Column && w.Table == Table && w.File == File) Shown = w.After;
+  return Shown;
+}
+
 bool SameCell(const Cell& a, const Cell& b) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
@@ -860,24 +917,29 @@ std::string TCustomADODataSet::AsReadCondition(const std::vector<int>& Cols, int
   return sql;
 }
 
+bool TCustomADODataSet::ShownFileValue(const Row& R, int Col, pvsql::Stmt::Value& Out, std::string& Scratch) const {
+  std::string_view data;
+  int index;
+  if (!ShownPacked(R, Col, data, index)) return false;
+  if (!pvdb::FileValue(data, index, R.Id(), Out, Scratch)) Out = {};
+  return true;
+}
+
+std::vector<int> TCustomADODataSet::ColumnsShown(const Row& R) const {
+  std::vector<int> cols;
+  std::string_view data;
+  int index;
+  for (int k = 0; k < static_cast<int>(FColumns.size()); ++k)
+    if (!FColumns[k].rowidKey && ShownPacked(R, k, data, index)) cols.push_back(k);
+  return cols;
+}
+
 void TCustomADODataSet::BindAsRead(pvsql::Stmt& St, const Row& R, const std::vector<int>& Cols, int FirstParam,
                                    std::vector<std::string>& Scratch) const {
   Scratch.resize(Cols.size());
   for (size_t j = 0; j < Cols.size(); ++j) {
     pvsql::Stmt::Value v;
-    Cell shown;
-    if (!ColumnUnread(Cols[j])) {
-      // a cell the file no longer held when it was read compares as null
-      pvdb::FileValue(R.Data(), SlotOf(Cols[j]), R.Id(), v, Scratch[j]);
-    } else if (ShownCell(R, Cols[j], shown)) {
-      switch (shown.kind) {
-        case Cell::Null: break;
-        case Cell::Int: v.Type = pvsql::ColType::Integer; v.Int = shown.i; break;
-        case Cell::Float: v.Type = pvsql::ColType::Float; v.Float = shown.d; break;
-        case Cell::Text: v.Type = pvsql::ColType::Text; Scratch[j] = AnsiToUtf8(shown.s); v.Bytes = Scratch[j]; break;
-        case Cell::Blob: v.Type = pvsql::ColType::Blob; Scratch[j] = std::move(shown.s); v.Bytes = Scratch[j]; break;
-      }
-    }
+    ShownFileValue(R, Cols[j], v, Scratch[j]);
     St.BindInPlace(FirstParam + static_cast<int>(j), v);
   }
 }
@@ -889,15 +951,81 @@ bool TCustomADODataSet::FileRowAsRead(const Row& R, const std::vector<int>& Cols
   pvsql::Stmt st(Db(), sql);
   st.BindInt(1, R.Id());
   if (!st.Step()) return false;
-  std::string packed;
-  Cell now, then;
-  for (size_t j = 0; j < Cols.size(); ++j) {
-    packed.clear();
-    pvdb::PackColumn(packed, st, static_cast<int>(j + 1));
-    pvdb::DecodeColumn(packed, 0, now, R.Id());
-    if (!ShownCell(R, Cols[j], then) || !SameCell(now, then)) return false;
-  }
+  std::string scratch;
+  pvsql::Stmt::Value then;
+  for (size_t j = 0; j < Cols.size(); ++j)
+    if (!ShownFileValue(R, Cols[j], then, scratch) || !SameFileValue(st.Column(static_cast<int>(j + 1)), then))
+      return false;
   return true;
+}
+
+std::vector<int> TCustomADODataSet::GuardColumns(const Row& R, const std::vector<int>& Written) {
+  // A table whose keys the file never gives again (AUTOINCREMENT, as every
+  // table of the program's own files) keeps its records under their keys: a
+  // post is guarded on the columns it writes, as the platform's update
+  // criteria have it, and another program's change to other columns (a node
+  // renamed while its text is saved) refuses nothing. Elsewhere the key of
+  // a deleted last row is given to the next row inserted, so a row that no
+  // longer holds what was read may be another record.
+  {
+    pvsql::Stmt st(Db(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE AND sql LIKE "
+                         "'%AUTOINCREMENT%'");
+    st.BindText(1, AnsiToUtf8(FTable));
+    if (st.Step()) return Written;
+  }
+  std::vector<int> guard, own;
+  std::vector<std::string> ownValues;  // ValueKey of what the own posts wrote
+  std::string scratch;
+  pvsql::Stmt::Value shown;
+  const AnsiString table = UpperCase(FTable);
+  for (int k : ColumnsShown(R)) {
+    if (std::find(Written.begin(), Written.end(), k) == Written.end() && ShownFileValue(R, k, shown, scratch)) {
+      const std::string then = ValueKey(shown);
+      std::string now = AfterOwnWrites(Db().Path(), table, R.Id(), UpperCase(FColumns[k].name), then);
+      if (now != then) {
+        own.push_back(k);
+        ownValues.push_back(std::move(now));
+        continue;
+      }
+    }
+    guard.push_back(k);
+  }
+  for (int k : Written)
+    if (std::find(guard.begin(), guard.end(), k) == guard.end()) guard.push_back(k);
+  if (own.empty()) return guard;
+  // Those columns hold what was read, or what the program's own posts wrote
+  // since; anything else is another program's.
+  std::string sql = "SELECT rowid";
+  for (int k : own) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
+  sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1";
+  pvsql::Stmt st(Db(), sql);
+  st.BindInt(1, R.Id());
+  if (!st.Step()) DatabaseError(SRowChanged, this);
+  for (size_t j = 0; j < own.size(); ++j) {
+    const std::string file = ValueKey(st.Column(static_cast<int>(j + 1)));
+    ShownFileValue(R, own[j], shown, scratch);
+    if (file == ValueKey(shown)) guard.push_back(own[j]);
+    else if (file != ownValues[j]) DatabaseError(SRowChanged, this);
+  }
+  return guard;
+}
+
+void TCustomADODataSet::NoteOwnWrites(const Row& Before, const Row& After, const std::vector<int>& Written) const {
+  std::string scratch;
+  pvsql::Stmt::Value v;
+  for (int k : Written) {
+    OwnWrite w;
+    if (!ShownFileValue(Before, k, v, scratch)) continue;
+    w.Before = ValueKey(v);
+    if (!ShownFileValue(After, k, v, scratch)) continue;
+    w.After = ValueKey(v);
+    if (w.After == w.Before) continue;
+    w.File = FOpenedOn->Database().Path();
+    w.Table = UpperCase(FTable);
+    w.Column = UpperCase(FColumns[k].name);
+    w.Id = After.Id();
+    NoteOwnWrite(std::move(w));
+  }
 }
 
 void TCustomADODataSet::RunAsRead(pvsql::Stmt& Guarded, const Row& R, const std::vector<int>& Cols,
@@ -1013,10 +1141,14 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
         sql += pvsql::QuoteIdent(AnsiToUtf8(FColumns[changed[j]].name)) + "=?" + std::to_string(j + 1);
       }
       sql += " WHERE rowid=?" + std::to_string(changed.size() + 1);
-      // Written only while the columns written still hold what was read: a
-      // value another program put there since is not overwritten unseen.
+      // Written only while every column read still holds what was read: a
+      // value another program put into a column written is not overwritten
+      // unseen, and a row that holds other values in the columns not written
+      // may be another record under the same key (the key of a deleted last
+      // row given again, or keys swapped), which the user never saw.
       const std::string unguarded = sql;
-      sql += AsReadCondition(changed, static_cast<int>(changed.size() + 2));
+      std::vector<int> asReadCols = GuardColumns(*Original, changed);
+      sql += AsReadCondition(asReadCols, static_cast<int>(changed.size() + 2));
       pvsql::Stmt st(db, sql);
       for (size_t j = 0; j < changed.size(); ++j) {
         const int k = changed[j];
@@ -1041,8 +1173,8 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
       }
       st.BindInt(static_cast<int>(changed.size() + 1), id);
       std::vector<std::string> asRead;
-      BindAsRead(st, *Original, changed, static_cast<int>(changed.size() + 2), asRead);
-      RunAsRead(st, *Original, changed,
+      BindAsRead(st, *Original, asReadCols, static_cast<int>(changed.size() + 2), asRead);
+      RunAsRead(st, *Original, asReadCols,
                 [&] {
                   pvsql::Stmt again(db, unguarded);
                   for (size_t j = 0; j < changed.size(); ++j) {
@@ -1066,9 +1198,10 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
     // Without a trigger only the columns written changed; a trigger may have
     // changed any.
     const bool kept = KeepsWrittenValues(changed, written, utf8);
-    std::vector<int> moved;  // columns another program changed since they were read
+    std::vector<int> moved;  // columns the program's other data sets changed since they were read
     Row r = kept ? RowAsWritten(*Original, changed, written, utf8, moved) : ReadRow(id);
     txn.Commit();
+    NoteOwnWrites(*Original, r, changed);
     if (kept) {
       changed.insert(changed.end(), moved.begin(), moved.end());
       std::sort(changed.begin(), changed.end());
@@ -1136,10 +1269,7 @@ void TCustomADODataSet::InternalDelete(const Row& R) {
   pvsql::WriteTxn txn(db);
   // Deleted only while the row holds what was read of it: a row another
   // program changed since is not removed unseen, nor one it removed already.
-  std::vector<int> cols;
-  Cell shown;
-  for (int k = 0; k < static_cast<int>(FColumns.size()); ++k)
-    if (!FColumns[k].rowidKey && ShownCell(R, k, shown)) cols.push_back(k);
+  const std::vector<int> cols = ColumnsShown(R);
   const std::string unguarded = "DELETE FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1";
   pvsql::Stmt st(db, unguarded + AsReadCondition(cols, 2));
   st.BindInt(1, R.Id());

@@ -207,8 +207,23 @@ class TCustomADODataSet : public TDataSet {
   void BindAsRead(pvsql::Stmt& St, const Row& R, const std::vector<int>& Cols, int FirstParam,
                   std::vector<std::string>& Scratch) const;
   // Whether the file still holds row R with the values of Cols as the data
-  // set showed them (ShownCell).
+  // set showed them, compared byte for byte.
   bool FileRowAsRead(const Row& R, const std::vector<int>& Cols);
+  // The value column Col of row R showed, as the file gave it (Scratch may
+  // hold its bytes); a cell the file no longer held when read as null.
+  // False when the data set has not read it for R.
+  bool ShownFileValue(const Row& R, int Col, pvsql::Stmt::Value& Out, std::string& Scratch) const;
+  // The columns whose values the data set read for row R (the row key,
+  // which is the row's identity, aside).
+  std::vector<int> ColumnsShown(const Row& R) const;
+  // The columns a post of the columns Written of row R is guarded on: every
+  // column read, but those that the program's own posts through its other
+  // data sets changed since, which are checked here to hold what those
+  // posts wrote; SRowChanged when such a column holds anything else.
+  std::vector<int> GuardColumns(const Row& R, const std::vector<int>& Written);
+  // Notes the post that turned row Before into row After in the columns
+  // Written, for the program's other data sets on the row.
+  void NoteOwnWrites(const Row& Before, const Row& After, const std::vector<int>& Written) const;
   // Runs Guarded, a write of row R conditioned on Cols holding what was read.
   // When it writes nothing: raises SRowChanged if the row changed or is gone;
   // else runs Unguarded (the same write by row alone), and raises NotTaken

@@ -607,6 +607,7 @@ void TDataSet::Edit() {
   if (FUnreadCount) ReadColumns({});  // before anything changes, as it may fail
   FEditBuffer = FActiveRecord;
   FEditRow = CurrentRowIndex();
+  FPostRefused = false;
   DecodeRowColumns(FRows[FEditRow], FEditValues);
   if (FCalcFieldCount) CalculateFields(FEditBuffer);
   SetState(dsEdit);
@@ -711,7 +712,17 @@ void TDataSet::Post() {
   FOtherRowsChanged = false;
   Row original;
   if (!inserting) original = FRows[FEditRow];
-  Row stored = InternalPost(inserting ? nullptr : &original, FEditValues);
+  Row stored;
+  try {
+    stored = InternalPost(inserting ? nullptr : &original, FEditValues);
+  } catch (...) {
+    // The file refused the row as read (another program changed or removed
+    // it, a constraint or a trigger): the edit stays for the user, and when
+    // they cancel it the records show what the file holds.
+    if (!inserting) FPostRefused = true;
+    throw;
+  }
+  FPostRefused = false;
   RowsChanged();
   const bool columnsKnown = FPostedColumnsKnown && !inserting && FRows[FEditRow].Id() == stored.Id();
   FPostedColumnsKnown = false;
@@ -768,6 +779,15 @@ void TDataSet::Cancel() {
   FEditBuffer = -1;
   SetState(dsBrowse);
   Resync(pos, FActiveRecord);
+  if (FPostRefused) {
+    FPostRefused = false;
+    // A file that cannot be read now leaves the rows as they were read; the
+    // edit is cancelled all the same.
+    try {
+      RereadRows();
+    } catch (const Exception&) {
+    }
+  }
   if (AfterCancel) AfterCancel(this);
 }
 
@@ -1474,26 +1494,48 @@ const std::vector<Cell>* TDataSet::ReadAlone(const Row& R) const {
   // About a screenful of records: a form or a grid page asks for no more.
   constexpr size_t kRowsReadAlone = 64;
   auto it = FRowCells.find(R.Id());
-  if (it != FRowCells.end()) return &it->second;
+  if (it != FRowCells.end()) return &it->second.Cells;
   if (FRowCells.size() >= kRowsReadAlone) return nullptr;
   std::vector<int> cols;
   for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
     if (FSlotOf[k] < 0) cols.push_back(k);
   auto* self = const_cast<TDataSet*>(this);
-  const std::string packed = self->InternalReadRowColumns(R, cols);
+  std::string packed = self->InternalReadRowColumns(R, cols);
   if (packed.empty()) return nullptr;
   std::vector<Cell> read;
   pvdb::DecodeAll(packed, static_cast<int>(cols.size()), read);
-  std::vector<Cell> cells(FSlotOf.size());
-  for (size_t j = 0; j < cols.size() && j < read.size(); ++j) cells[cols[j]] = std::move(read[j]);
-  return &FRowCells.emplace(R.Id(), std::move(cells)).first->second;
+  ReadAloneRow row;
+  row.Cells.resize(FSlotOf.size());
+  for (size_t j = 0; j < cols.size() && j < read.size(); ++j) row.Cells[cols[j]] = std::move(read[j]);
+  row.Gone = !cols.empty();
+  for (size_t at = 0; row.Gone && at < packed.size(); at += pvdb::PackedCellSize(packed.data() + at))
+    row.Gone = static_cast<unsigned char>(packed[at]) == pvdb::kUnread;
+  row.Cols = std::move(cols);
+  row.Packed = std::move(packed);
+  return &FRowCells.emplace(R.Id(), std::move(row)).first->second.Cells;
 }
 
 bool TDataSet::ShownCell(const Row& R, int Col, Cell& Out) const {
   if (!ColumnUnread(Col)) return pvdb::DecodeColumn(R.Data(), SlotOf(Col), Out, R.Id());
   const auto it = FRowCells.find(R.Id());
-  if (it == FRowCells.end() || Col >= static_cast<int>(it->second.size())) return false;
-  Out = it->second[Col];
+  if (it == FRowCells.end() || Col >= static_cast<int>(it->second.Cells.size())) return false;
+  Out = it->second.Cells[Col];
+  return true;
+}
+
+bool TDataSet::ShownPacked(const Row& R, int Col, std::string_view& Data, int& Index) const {
+  if (!ColumnUnread(Col)) {
+    Data = R.Data();
+    Index = SlotOf(Col);
+    return true;
+  }
+  const auto it = FRowCells.find(R.Id());
+  if (it == FRowCells.end()) return false;
+  const std::vector<int>& cols = it->second.Cols;
+  const auto at = std::find(cols.begin(), cols.end(), Col);
+  if (at == cols.end()) return false;
+  Data = it->second.Packed;
+  Index = static_cast<int>(at - cols.begin());
   return true;
 }
 
@@ -1613,7 +1655,7 @@ void TDataSet::KeepCellsReadAlone(const std::vector<int>& Cols) {
   const size_t first = FRowColumns.size() - Cols.size();  // where the columns just read stand
   std::string packed;
   std::vector<std::string> bytes(Cols.size());
-  for (const auto& [id, cells] : FRowCells) {
+  for (const auto& [id, alone] : FRowCells) {
     const int row = RowIndexOfId(id);
     if (row < 0) continue;
     const std::string_view data = FRows[row].Data();
@@ -1621,15 +1663,13 @@ void TDataSet::KeepCellsReadAlone(const std::vector<int>& Cols) {
     for (size_t s = 0; s < first && at < data.size(); ++s) at += pvdb::PackedCellSize(data.data() + at);
     packed.assign(data.substr(0, at));
     for (size_t j = 0; j < Cols.size(); ++j) {
-      const Cell& c = cells[Cols[j]];
+      // the value as the file gave it, its bytes unchanged; a cell the
+      // file no longer held when it was read as null
       pvsql::Stmt::Value v;
-      switch (c.kind) {
-        case Cell::Null: break;
-        case Cell::Int: v.Type = pvsql::ColType::Integer; v.Int = c.i; break;
-        case Cell::Float: v.Type = pvsql::ColType::Float; v.Float = c.d; break;
-        case Cell::Text: v.Type = pvsql::ColType::Text; bytes[j] = AnsiToUtf8(c.s); v.Bytes = bytes[j]; break;
-        case Cell::Blob: v.Type = pvsql::ColType::Blob; v.Bytes = c.s; break;
-      }
+      const auto read = std::find(alone.Cols.begin(), alone.Cols.end(), Cols[j]);
+      if (read == alone.Cols.end() ||
+          !pvdb::FileValue(alone.Packed, static_cast<int>(read - alone.Cols.begin()), id, v, bytes[j]))
+        v = {};
       pvdb::PackValue(packed, v, &FArena);
     }
     Row r;
@@ -1811,13 +1851,15 @@ int TDataSet::FindRow(const AnsiString& KeyFields, const Variant& KeyValues, TLo
       Error("Invalid variant type conversion");
     for (size_t k = 0; k < Fields.size(); ++k) keys.push_back(KeyValues[KeyValues.LowBound() + static_cast<int>(k)]);
   }
+  // A row another program removed is not found, once the data set knows.
   int found;
-  if (Options.Empty() && FindRowInOrder(Fields, keys, found)) return found;
+  if (Options.Empty() && FindRowInOrder(Fields, keys, found) && (found < 0 || !RowKnownGone(FView[found])))
+    return found;
   int savedTemp = FTempRow;
   try {
     for (size_t pos = 0; pos < FView.size(); ++pos) {
       FTempRow = FView[pos];
-      if (MatchRow(FTempRow, Fields, keys, Options)) {
+      if (MatchRow(FTempRow, Fields, keys, Options) && !RowKnownGone(FTempRow)) {
         FTempRow = savedTemp;
         return static_cast<int>(pos);
       }
@@ -1828,6 +1870,17 @@ int TDataSet::FindRow(const AnsiString& KeyFields, const Variant& KeyValues, TLo
   }
   FTempRow = savedTemp;
   return -1;
+}
+
+bool TDataSet::RowKnownGone(int RowIndex) const {
+  const std::string_view data = FRows[RowIndex].Data();
+  for (size_t at = 0; at < data.size(); at += pvdb::PackedCellSize(data.data() + at))
+    if (static_cast<unsigned char>(data[at]) == pvdb::kUnread) return true;
+  if (!FUnreadCount) return false;
+  // the columns still unread, read for this row alone
+  if (!ReadAlone(FRows[RowIndex])) return false;
+  const auto it = FRowCells.find(FRows[RowIndex].Id());
+  return it != FRowCells.end() && it->second.Gone;
 }
 
 std::vector<int> TDataSet::OrderedFieldsOf(const std::vector<TField*>& Fields) const {

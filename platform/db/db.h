@@ -1219,6 +1219,9 @@ class TDataSet : public TComponent {
   // row leaves unread, as it was read for that row alone. False when the
   // data set has not read it for R.
   bool ShownCell(const Row& R, int Col, pvdb::Cell& Out) const;
+  // Where that value stands as the file gave it: the packed cells Data, of
+  // which it is the Index-th (pvdb::FileValue gives it back byte for byte).
+  bool ShownPacked(const Row& R, int Col, std::string_view& Data, int& Index) const;
   // Reads every column still unread.
   void ReadUnreadColumns() { ReadColumns({}); }
   bool HasUnreadColumns() const { return FUnreadCount != 0; }
@@ -1269,6 +1272,8 @@ class TDataSet : public TComponent {
   bool FPostedColumnsKnown = false;
   std::vector<int> FStoredAsEdited;
   bool FOtherRowsChanged = false;
+  // A post of the edit in hand was refused: Cancel reads the rows again.
+  bool FPostRefused = false;
   // Reads the rows again, staying on the record shown when the file still
   // holds it (else on the one at its place).
   void RereadRows();
@@ -1320,9 +1325,16 @@ class TDataSet : public TComponent {
   // before the rows were read (ascending): a walk over the records asks for
   // them next, so the rows are read with them.
   std::vector<int> FDeferredAsked;
-  // By row key: the cells (by column, null where read with the rows) of the
-  // rows whose unread columns were read one row at a time.
-  mutable std::unordered_map<Int64, std::vector<pvdb::Cell>> FRowCells;
+  // By row key: the rows whose unread columns were read one row at a time:
+  // their cells (by column, null where read with the rows), and the columns
+  // read with their values packed as the file gave them.
+  struct ReadAloneRow {
+    std::vector<pvdb::Cell> Cells;
+    std::vector<int> Cols;
+    std::string Packed;
+    bool Gone = false;  // the file no longer held the row
+  };
+  mutable std::unordered_map<Int64, ReadAloneRow> FRowCells;
 
   struct Buffer {
     int Pos = -1;  // position in FView; -1 for the record being inserted
@@ -1372,6 +1384,10 @@ class TDataSet : public TComponent {
   // together (KeepsValuesTogether): the first position holding them, or -1.
   // False when that does not hold.
   bool FindRowInOrder(const std::vector<TField*>& Fields, const std::vector<Variant>& Keys, int& Pos) const;
+  // Whether row RowIndex is known to be gone from the file: a column read
+  // after another program removed it found nothing (a wide row set's
+  // columns read late, or the row's own read of them, which this makes).
+  bool RowKnownGone(int RowIndex) const;
   // For KeepsValuesTogether: by place in the record order, the field of
   // Fields on that column (its index in Fields), for the first Fields.size()
   // order keys; empty when they are not the fields' columns or the columns

@@ -219,11 +219,13 @@ PackTag PutValue(char* p, const pvsql::Stmt::Value& v, RowArena* arena, std::str
 // A short text is packed in code page 936, the form the data set hands it
 // out in: it is converted once, as it is read, and takes fewer bytes than
 // its UTF-8 as soon as it holds a Chinese character. Texts that go apart
-// stay UTF-8. True and the converted text in Out for a text packed so.
+// stay UTF-8, and so do those the code page cannot hold (Korean, emoji,
+// combining marks): the row keeps the file's bytes, so that a change another
+// program makes to them is told from the value read. True and the converted
+// text in Out for a text packed so.
 bool ShortCp936(const pvsql::Stmt::Value& v, bool apart, std::string& out) {
   if (v.Type != pvsql::ColType::Text || v.Bytes.size() > (apart ? kInlineMax : 0xFF)) return false;
-  Utf8ToAnsi(v.Bytes, out);
-  return out.size() <= 0xFF;
+  return Utf8ToAnsiLossless(v.Bytes, out) && out.size() <= 0xFF;
 }
 
 // Bytes a text packed in code page 936 takes (PutCp936).
@@ -523,7 +525,10 @@ void DecodedRow::Decode(Slot& slot) {
   slot.Stamp = FStamp;
   if (static_cast<unsigned char>(*p) == kShortText) {
     const std::string& text = slot.Value.s;
-    if (text.size() < static_cast<unsigned char>(p[1])) {
+    // only a text the code page holds whole: the others keep the file's bytes
+    bool reversible;
+    if (text.size() < static_cast<unsigned char>(p[1]) &&
+        AnsiToUtf8(text, reversible) == std::string_view(p + 2, static_cast<unsigned char>(p[1]))) {
       p[0] = static_cast<char>(kShortCp936);
       p[2] = static_cast<char>(static_cast<unsigned char>(text.size()));
       if (!text.empty()) std::memcpy(p + 3, text.data(), text.size());

@@ -76,6 +76,10 @@ std::string StatementProblem(sqlite3* db, int rc) {
       if (std::string c = named("no such column: "); !c.empty()) return Say("找不到字段“%s”。", c);
       return Say("数据库操作失败。");
     case SQLITE_CONSTRAINT:
+      // A trigger that refuses the write with RAISE gives its own reason:
+      // the user reads that, not the general words.
+      if (db && sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_TRIGGER && !engine.empty())
+        return Utf8ToAnsi(engine);
       return Say("数据违反了表的约束，没有保存。");
     case SQLITE_TOOBIG:
       return Say("数据太大，无法保存。");

@@ -514,6 +514,13 @@ void Utf8ToAnsi(std::string_view s, AnsiString& Out) {
   if (!encoder.Encode(s, Out)) Out = Convert(Enc::Utf8, Enc::Cp936, s.data(), s.size());
 }
 
+bool Utf8ToAnsiLossless(std::string_view s, AnsiString& Out) {
+  Utf8ToAnsi(s, Out);
+  if (Out.size() == s.size() && IsAscii(s)) return true;
+  bool reversible;
+  return AnsiToUtf8(Out, reversible) == s;
+}
+
 WideString AnsiToWide(std::string_view s) {
   if (IsAscii(s)) return WideString(s.begin(), s.end());
   return BytesToWide(Convert(Enc::Cp936, Enc::Utf16, s.data(), s.size()));

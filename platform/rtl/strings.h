@@ -71,6 +71,9 @@ AnsiString Utf8ToAnsi(std::string_view s);
 // The same into Out, whose storage is reused: no allocation per text when
 // many texts are converted one after another.
 void Utf8ToAnsi(std::string_view s, AnsiString& Out);
+// The same; true when AnsiToUtf8 of Out gives s again byte for byte (no
+// character became a mark, none was folded into another one's bytes).
+bool Utf8ToAnsiLossless(std::string_view s, AnsiString& Out);
 WideString AnsiToWide(std::string_view s);
 AnsiString WideToAnsi(std::u16string_view s);
 std::string WideToUtf8(std::u16string_view s);   // the platform's UTF8Encode

@@ -126,14 +126,30 @@ TEST_F(OutsideWriteTest, APostIsRefusedWhenTheColumnsItWritesChangedInTheFileAnd
   }
 }
 
-TEST_F(OutsideWriteTest, APostGoesThroughWhenOnlyOtherColumnsChangedAndShowsTheFilesRow) {
+// A row whose other columns changed in the file may be another record under
+// the same key: the post is refused too. Cancelling the edit shows the file's
+// row, and the next edit of it goes through.
+TEST_F(OutsideWriteTest, APostIsRefusedWhenOtherColumnsChangedAndCancellingShowsTheFilesRow) {
   for (int n : kShapes) {
     SCOPED_TRACE(std::to_string(n) + " columns");
     Open(n);
     Peer("UPDATE t SET c1 = 'peer' WHERE rowid = 2");
+    const std::string peerRow = FileRow(2);
+    table.Edit();
+    table.FieldByName("c0")->SetAsString("mine");
+    try {
+      table.Post();
+      ADD_FAILURE() << "posted into a row that is not the one read";
+    } catch (const EDatabaseError& E) {
+      EXPECT_EQ(E.Message, SRowChanged);
+    }
+    EXPECT_EQ(FileRow(2), peerRow);
+    EXPECT_EQ(table.FieldByName("c0")->AsString(), "mine");
+    table.Cancel();
+    EXPECT_EQ(table.FieldByName("c0")->AsString(), "r2c0");
+    EXPECT_EQ(table.FieldByName("c1")->AsString(), "peer") << "the row shown is not the file's";
     EditC0("mine");
     EXPECT_EQ(FileRow(2).substr(0, 9), "mine|peer");
-    EXPECT_EQ(table.FieldByName("c1")->AsString(), "peer") << "the row shown is not the file's";
     EXPECT_EQ(ShownRows(), FileRows());
   }
 }
@@ -142,6 +158,11 @@ TEST_F(OutsideWriteTest, APostGoesThroughWhenOnlyOtherColumnsChangedAndShowsTheF
 // and misses no change another program made.
 TEST_F(OutsideWriteTest, TheValuesReadAreComparedExactly) {
   const std::string longText(100000, 'a');
+  const std::string kim = "\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98";       // 김철수
+  const std::string kimOther = "\xEA\xB9\x80\xEC\x98\x81\xED\x9D\xAC";  // 김영희
+  const std::string cafeAcute = "cafe\xCC\x81", cafeGrave = "cafe\xCC\x80";  // e + a combining accent
+  const std::string longEmoji = std::string(296, 'x') + "\xF0\x9F\x98\x80";
+  const std::string longEmojiOther = std::string(296, 'x') + "\xF0\x9F\x98\x81";
   struct Case {
     const char* name;
     const char* decl;    // of c0
@@ -163,25 +184,193 @@ TEST_F(OutsideWriteTest, TheValuesReadAreComparedExactly) {
       {"blob, unchanged", "BLOB", "x'0102'", "", false},
       {"long text, unchanged", "TEXT", "'" + longText + "'", "", false},
       {"long text, changed at its end", "TEXT", "'" + longText + "'", "'" + longText.substr(1) + "b'", true},
+      // characters code page 936 lacks all read as the same marks there
+      {"Korean name, unchanged", "TEXT", "'" + kim + "'", "", false},
+      {"Korean name changed", "TEXT", "'" + kim + "'", "'" + kimOther + "'", true},
+      {"decomposed accent, unchanged", "TEXT", "'" + cafeAcute + "'", "", false},
+      {"decomposed accent changed", "TEXT", "'" + cafeAcute + "'", "'" + cafeGrave + "'", true},
+      {"300-byte text with an emoji, unchanged", "TEXT", "'" + longEmoji + "'", "", false},
+      {"300-byte text whose emoji changed", "TEXT", "'" + longEmoji + "'", "'" + longEmojiOther + "'", true},
+  };
+  for (int n : kShapes) {
+    for (const Case& c : cases) {
+      for (const bool remove : {false, true}) {
+        SCOPED_TRACE(std::to_string(n) + " columns, " + c.name + (remove ? ", deleted" : ", posted"));
+        Open(n, c.decl, "UPDATE t SET c0 = " + c.before + " WHERE rowid = 2;");
+        if (!c.after.empty()) Peer("UPDATE t SET c0 = " + c.after + " WHERE rowid = 2");
+        const std::string before = FileRow(2);
+        // a value of the column's kind
+        const bool real = std::string(c.decl) == "REAL";
+        try {
+          if (remove) table.Delete();
+          else EditC0(real ? "1.5" : "mine");
+          EXPECT_FALSE(c.refused) << "wrote over the other program's value";
+          if (remove) EXPECT_EQ(FileRow(2), "gone");
+          else EXPECT_EQ(FileRow(2).substr(0, 5), real ? "1.5|r" : "mine|");
+        } catch (const EDatabaseError& E) {
+          EXPECT_TRUE(c.refused) << E.Message;
+          EXPECT_EQ(E.Message, SRowChanged);
+          EXPECT_EQ(FileRow(2), before);
+          table.Cancel();
+        }
+      }
+    }
+  }
+}
+
+// A key of INTEGER PRIMARY KEY without AUTOINCREMENT is given again: the
+// key of a deleted last row to the next row inserted, or two rows' keys
+// swapped. The row under the key the user edits is then another record,
+// which holds the value read in the column written by chance: nothing of the
+// edit lands there, and the data set does not take it for the user's row.
+TEST_F(OutsideWriteTest, AnEditNeverLandsInAnotherRecordUnderTheSameKey) {
+  struct Case {
+    const char* name;
+    int row;          // the row the user edits
+    std::string sql;  // the other program's change
+  };
+  const Case cases[] = {
+      {"the last row deleted and another inserted under its key", 3,
+       "DELETE FROM t WHERE id = 3; INSERT INTO t (c1, c2) VALUES ('same', 'other');"},
+      {"two rows' keys swapped", 2,
+       "UPDATE t SET id = -1 WHERE id = 2; UPDATE t SET id = 2 WHERE id = 3; UPDATE t SET id = 3 WHERE id = -1;"},
+  };
+  for (int n : {3, 9}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(n) + " columns, " + c.name);
+      table.Close();
+      {
+        pvsql::Db db(File());
+        std::string sql = "DROP TABLE IF EXISTS t; CREATE TABLE t (id INTEGER PRIMARY KEY";
+        for (int k = 1; k < n; ++k) sql += ", c" + std::to_string(k) + " TEXT";
+        sql += ");";
+        // rows 2 and 3 hold the same c1
+        for (int r = 1; r <= 3; ++r) {
+          sql += "INSERT INTO t VALUES (" + std::to_string(r);
+          for (int k = 1; k < n; ++k)
+            sql += k == 1 && r > 1 ? ", 'same'" : ", 'r" + std::to_string(r) + "c" + std::to_string(k) + "'";
+          sql += ");";
+        }
+        db.Exec(sql);
+      }
+      table.Open();
+      ASSERT_TRUE(table.Locate("id", Variant(c.row), {}));
+      for (int k = 1; k < n; ++k) table.FieldByName("c" + std::to_string(k))->AsString();
+      Peer(c.sql);
+      const std::string before = FileRow(c.row);
+      table.Edit();
+      table.FieldByName("c1")->SetAsString("mine");
+      try {
+        table.Post();
+        ADD_FAILURE() << "posted into another record";
+      } catch (const EDatabaseError& E) {
+        EXPECT_EQ(E.Message, SRowChanged);
+      }
+      EXPECT_EQ(FileRow(c.row), before);
+      EXPECT_EQ(table.State(), dsEdit);
+      EXPECT_EQ(table.FieldByName("c1")->AsString(), "mine");
+      table.Cancel();
+    }
+  }
+}
+
+// Two data sets of this program on the same rows, each on a connection of
+// its own, as the program's windows are: a post of one to a column the other
+// did not write leaves the row the same record, so the other's post of
+// another column goes through and shows the file's row, as with update
+// criteria that name the key and the columns written. A column both write,
+// or one another program changed after, still refuses it.
+TEST_F(OutsideWriteTest, ThePostsOfTheProgramsOtherDataSetsDoNotRefuseAPostOfOtherColumns) {
+  struct Case {
+    const char* name;
+    const char* first;  // the column the first data set writes
+    const char* peer;   // then another program's change, or ""
+    bool refused;
+  };
+  const Case cases[] = {
+      {"another column", "c1", "", false},
+      {"the same column", "c0", "", true},
+      {"another column, then another program changed it", "c1", "UPDATE t SET c1 = 'peer' WHERE rowid = 2", true},
+      {"another column, then another program wrote the row's values again", "c1",
+       "UPDATE t SET c0 = 'r2c0', c1 = c1 || '' WHERE rowid = 2", false},
   };
   for (int n : kShapes) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(n) + " columns, " + c.name);
-      Open(n, c.decl, "UPDATE t SET c0 = " + c.before + " WHERE rowid = 2;");
-      if (!c.after.empty()) Peer("UPDATE t SET c0 = " + c.after + " WHERE rowid = 2");
+      Open(n);
+      TADOConnection conn2(nullptr);
+      conn2.SetConnectionString(JetConnection(File()));
+      TADOTable other(nullptr);
+      other.SetConnection(&conn2);
+      other.SetTableName("t");
+      other.Open();
+      ASSERT_TRUE(other.Locate("c0", Variant("r2c0"), {}));
+      for (int k = 0; k < n; ++k) other.FieldByName("c" + std::to_string(k))->AsString();
+      other.Edit();
+      other.FieldByName(c.first)->SetAsString("first");
+      other.Post();
+      if (*c.peer) Peer(c.peer);
       const std::string before = FileRow(2);
-      // a value of the column's kind
-      const bool real = std::string(c.decl) == "REAL";
       try {
-        EditC0(real ? "1.5" : "mine");
-        EXPECT_FALSE(c.refused) << "posted over the other program's value";
-        EXPECT_EQ(FileRow(2).substr(0, 5), real ? "1.5|r" : "mine|");
+        EditC0("mine");
+        EXPECT_FALSE(c.refused) << "posted over a change it did not see";
+        EXPECT_EQ(FileRow(2).substr(0, 10), "mine|first");
+        EXPECT_EQ(table.FieldByName("c1")->AsString(), "first") << "the row shown is not the file's";
+        EXPECT_EQ(ShownRows(), FileRows());
       } catch (const EDatabaseError& E) {
         EXPECT_TRUE(c.refused) << E.Message;
         EXPECT_EQ(E.Message, SRowChanged);
         EXPECT_EQ(FileRow(2), before);
         table.Cancel();
       }
+      table.Close();
+    }
+  }
+}
+
+// A table whose keys are never given again (AUTOINCREMENT) keeps its
+// records under their keys: a post of one column goes through when another
+// program changed another one, into a value of another kind or a text with a
+// zero byte in it, and the row then shows what the file holds.
+TEST_F(OutsideWriteTest, WithKeysNeverGivenAgainAPostOfAnotherColumnShowsTheFilesRow) {
+  struct Case {
+    const char* name;
+    const char* decl;    // of c2
+    const char* before;  // c2 of row 2 when read (SQL)
+    const char* after;   // what the other program sets it to (SQL)
+  };
+  const Case cases[] = {
+      {"bytes became a number", "BLOB", "x'00FF10'", "0.1"},
+      {"a text became a text with a zero byte", "TEXT", "'7'", "'a' || char(0) || 'b'"},
+  };
+  for (int n : {3, 9}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(n) + " columns, " + c.name);
+      table.Close();
+      {
+        pvsql::Db db(File());
+        std::string sql = "DROP TABLE IF EXISTS t; CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, c1 TEXT, c2 ";
+        sql += c.decl;
+        for (int k = 3; k < n; ++k) sql += ", c" + std::to_string(k) + " TEXT";
+        sql += "); INSERT INTO t (c1, c2) VALUES ('a', 'x'), ('b', " + std::string(c.before) + "), ('c', 'z');";
+        db.Exec(sql);
+      }
+      table.Open();
+      ASSERT_TRUE(table.Locate("id", Variant(2), {}));
+      for (int k = 1; k < n; ++k) table.FieldByName("c" + std::to_string(k))->AsString();
+      Peer(std::string("UPDATE t SET c2 = ") + c.after + " WHERE id = 2");
+      table.Edit();
+      table.FieldByName("c1")->SetAsString("mine");
+      table.Post();
+      TADOTable fresh(nullptr);
+      fresh.SetConnection(&conn);
+      fresh.SetTableName("t");
+      fresh.Open();
+      ASSERT_TRUE(fresh.Locate("id", Variant(2), {}));
+      EXPECT_EQ(fresh.FieldByName("c1")->AsString(), "mine");
+      const Variant file = fresh.FieldByName("c2")->Value(), shown = table.FieldByName("c2")->Value();
+      EXPECT_EQ(VarType(shown), VarType(file));
+      EXPECT_EQ(VarToStr(shown), VarToStr(file)) << "the row shown is not the file's";
     }
   }
 }
@@ -297,6 +486,82 @@ TEST_F(OutsideWriteTest, AnEditOrDeleteTheFileIgnoresIsReported) {
     EXPECT_EQ(FileRows(), before);
     EXPECT_EQ(ShownRows(), before);
   }
+}
+
+// A trigger that refuses a write with RAISE gives its own reason, which the
+// user reads in place of the general words; a plain constraint still gets
+// those.
+TEST_F(OutsideWriteTest, ATriggersOwnReasonIsShown) {
+  const AnsiString general = Message("数据违反了表的约束，没有保存。");
+  for (int n : kShapes) {
+    SCOPED_TRACE(std::to_string(n) + " columns");
+    Open(n, "TEXT UNIQUE",
+         "CREATE TRIGGER no_bad_edit BEFORE UPDATE ON t WHEN NEW.c0 = 'bad' "
+         "BEGIN SELECT RAISE(ABORT, '标题不能是“bad”'); END;"
+         "CREATE TRIGGER no_bad_new BEFORE INSERT ON t WHEN NEW.c0 = 'bad' "
+         "BEGIN SELECT RAISE(FAIL, '新记录的标题不能是“bad”'); END;"
+         "CREATE TRIGGER keep_row BEFORE DELETE ON t WHEN OLD.c0 = 'r2c0' "
+         "BEGIN SELECT RAISE(ABORT, '这一行不能删除'); END;");
+    const std::vector<std::string> before = FileRows();
+    auto refusal = [&](const std::function<void()>& write) {
+      try {
+        write();
+        ADD_FAILURE() << "written";
+      } catch (const EDatabaseError& E) {
+        table.Cancel();
+        return E.Message;
+      }
+      table.Cancel();
+      return AnsiString();
+    };
+    EXPECT_EQ(refusal([&] { EditC0("bad"); }), Message("标题不能是“bad”"));
+    EXPECT_EQ(refusal([&] { table.AppendRecord({Variant("bad")}); }), Message("新记录的标题不能是“bad”"));
+    table.First();
+    table.Next();
+    EXPECT_EQ(refusal([&] { table.Delete(); }), Message("这一行不能删除"));
+    EXPECT_EQ(refusal([&] { EditC0("r1c0"); }), general);
+    EXPECT_EQ(FileRows(), before);
+  }
+}
+
+// Another program removes a row whose other columns a wide data set has not
+// read yet: a Locate does not land on it and show it empty. A narrow data set
+// read it whole, and still finds it as it was read.
+TEST_F(OutsideWriteTest, ALocateDoesNotShowARowAnotherProgramRemovedEmpty) {
+  for (int n : kShapes) {
+    SCOPED_TRACE(std::to_string(n) + " columns");
+    Open(n);
+    // a grid showing c0 alone reads that column of every row
+    table.PrefetchFields({table.FieldByName("c0")});
+    Peer("DELETE FROM t WHERE rowid = 3");
+    table.First();
+    const bool found = table.Locate("c0", Variant("r3c0"), {});
+    if (found)
+      for (int c = 0; c < n; ++c) EXPECT_EQ(table.FieldByName("c" + std::to_string(c))->AsString(), "r3c" + std::to_string(c));
+    else
+      EXPECT_EQ(table.FieldByName("c0")->AsString(), "r1c0") << "a failed search moved";
+    EXPECT_EQ(found, n == 2);
+  }
+  // found by its key in key order, the wide table's rows read with the key
+  // alone
+  table.Close();
+  {
+    pvsql::Db db(File());
+    std::string sql = "DROP TABLE t; CREATE TABLE t (id INTEGER PRIMARY KEY";
+    for (int c = 1; c < 9; ++c) sql += ", c" + std::to_string(c) + " TEXT";
+    db.Exec(sql + "); INSERT INTO t (id, c1) VALUES (1, 'a'), (2, 'b'), (3, 'c');");
+  }
+  table.SetIndexFieldNames("id");
+  table.Open();
+  table.PrefetchFields({table.FieldByName("id")});
+  table.Last();
+  table.First();
+  Peer("DELETE FROM t WHERE id = 3");
+  EXPECT_FALSE(table.Locate("id", Variant(3), {}));
+  EXPECT_FALSE(table.Locate("id", Variant(42), {}));
+  EXPECT_TRUE(table.Locate("id", Variant(2), {}));
+  EXPECT_EQ(table.FieldByName("c1")->AsString(), "b");
+  table.SetIndexFieldNames("");
 }
 
 // A unique column that replaces on conflict removes the row that held the
@@ -515,3 +780,4 @@ TEST_F(ReplacedFileTest, AnotherProgramsFileKeepsItsHeader) {
 }
 
 }  // namespace
+

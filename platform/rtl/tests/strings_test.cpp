@@ -128,6 +128,32 @@ TEST(Cp936Conversion, AnsiToUtf8TellsWhetherTheTextComesBack) {
   }
 }
 
+// Utf8ToAnsiLossless says whether the code page keeps the text whole: only
+// then is its code page 936 form as good as the UTF-8 for telling two texts
+// apart.
+TEST(Cp936Conversion, Utf8ToAnsiLosslessTellsWhetherTheUtf8ComesBack) {
+  const struct Case {
+    const char* what;
+    std::string utf8;
+    bool whole;
+  } cases[] = {
+      {"ascii", "abc?\r\n", true},
+      {"Chinese", "\xE8\x8A\x82\xE7\x82\xB9", true},
+      {"Korean", "\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98", false},
+      {"a combining accent", "cafe\xCC\x81", false},
+      {"an emoji", "x\xF0\x9F\x98\x80", false},
+      {"broken UTF-8", "a\xE4\xB8", false},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      AnsiString ansi = "stale";
+      EXPECT_EQ(Utf8ToAnsiLossless(c.utf8, ansi), c.whole);
+      EXPECT_EQ(ansi, Utf8ToAnsi(c.utf8));
+    }
+  }
+}
+
 // Text converted a character at a time once each character is known gives
 // what the converter gives for the whole text, also the second time round.
 // The other way, known byte pairs are converted from a table: each text gives
