@@ -59,13 +59,16 @@ TComponent* TExpProgramHost::Root() { return MainForm; }
 
 std::vector<TExpAllowed> TExpProgramHost::Allowed() {
   std::vector<TExpAllowed> A = {
-      {"Do you want to delete the item", "the Delete key on a tree's node asks before the node goes"},
-      {"输入的文字无处保存", "typing into a pane whose table is not open or holds no record yet"},
-      {"Row cannot be located for updating",
-       "a field typed and posted that the second connection changed in the file since it was read"},
-      {"错误的文件格式", "a path typed into a file box of the copy window (opened from the frame's menu) that names "
-                         "no library (.l) or story (.t) file: the window says so when the box is left"},
+      {"Do you want to delete the item \"%s\"", "the Delete key on a tree's node asks before the node goes"},
+      {"表里还没有记录，输入的文字无处保存。", "typing into a pane whose table holds no record yet"},
+      {"这里没有打开的表，输入的文字无处保存。", "typing into a pane whose table is not open"},
+      {"   错误的文件格式.                   ",
+       "a path typed into a file box of the copy window (opened from the frame's menu) that names "
+       "no library (.l) or story (.t) file: the window says so when the box is left"},
   };
+  for (const TExpAllowed& R :
+       ExpRowChangedElsewhere("a field typed and posted that the second connection changed in the file since it was read"))
+    A.push_back(R);
   for (const TExpAllowed& Q : ExpBarCustomizingQuestions()) A.push_back(Q);
   return A;
 }

@@ -25,6 +25,8 @@ TEST(ExploreSteps, ALineReadsBackAsTheSameStep) {
       {"ime", {"林黛玉"}, "no"},
       {"prop", {"Radio1", "Caption", ""}, "ok"},
       {"sql", {"1", "UPDATE t SET a = 'x y' WHERE id = 3"}, "cancel"},
+      {"burst", {"k:40:0", "w:10:20:-120", "t:a b:c", "c:5:6"}, "esc"},
+      {"wm", {"move", "0", "-30", "40"}, "esc"},
   };
   for (const auto& C : Cases) {
     TExpStep S;
@@ -38,6 +40,33 @@ TEST(ExploreSteps, ALineReadsBackAsTheSameStep) {
     EXPECT_EQ(Back.Args, S.Args) << S.Line();
     EXPECT_EQ(Back.Answer, S.Answer);
   }
+}
+
+// An allowed message is matched whole: its variable parts, and nothing else,
+// may differ.
+TEST(ExploreSteps, AnAllowedMessageMatchesOnlyWhole) {
+  const struct {
+    const char* Pattern;
+    const char* Message;
+    bool Matches;
+  } Cases[] = {
+      {"'%s' is not a valid date", "'2x' is not a valid date", true},
+      {"'%s' is not a valid date", "'' is not a valid date", true},
+      {"'%s' is not a valid date", "'a' is not a valid date and time", false},
+      {"'%s' is not a valid date", "x '2' is not a valid date", false},
+      {"Invalid Date", "Invalid pointer operation", false},
+      {"Invalid Date", "Invalid Date.", false},
+      {"%s: Row cannot be located for updating.", "Books: Row cannot be located for updating.", true},
+      {"%s: Row cannot be located for updating.", "Row cannot be located for updating.", false},
+      {"it holds at most %d characters", "it holds at most 40 characters", true},
+      {"it holds at most %d characters", "it holds at most forty characters", false},
+      {"it holds at most %d characters", "it holds at most  characters", false},
+      {"%s is not a valid value for field '%s'. The allowed range is %s to %s",
+       "3000000000 is not a valid value for field 'n'. The allowed range is -2147483648 to 2147483647", true},
+      {"是否确认要删除工具栏 '%s' ?", "是否确认要删除工具栏 'a' 'b' ?", true},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(ExpAllowedMatches(C.Pattern, C.Message), C.Matches) << C.Pattern << " / " << C.Message;
 }
 
 TEST(ExploreSteps, AReproductionReadsBack) {
