@@ -812,17 +812,21 @@ void TExpSession::CheckRoundTrip(std::vector<TExpViolation>& Out, int Index) {
     Out.push_back({"roundtrip", Describe(Form->Handle()) + " written and read back fails: " + Failed, Index});
     return;
   }
-  // the fresh form's own name ("Name_1") aside, line by line
+  // The form's own lines aside (its name, "Name_1" for the fresh one; its
+  // place, size, state and active control, which the window manager and the
+  // activation set), its components line by line.
   auto Lines = [](const AnsiString& T) {
     std::vector<std::string> L;
     std::size_t P = 0;
+    bool Inside = false;
     while (P < T.size()) {
       std::size_t E = T.find('\n', P);
       if (E == std::string::npos) E = T.size();
-      L.push_back(U8(T.substr(P, E - P)));
+      const std::string Line = U8(T.substr(P, E - P));
+      Inside = Inside || Line.rfind("  object ", 0) == 0 || Line.rfind("  inherited ", 0) == 0;
+      if (Inside) L.push_back(Line);
       P = E + 1;
     }
-    if (!L.empty()) L.erase(L.begin());
     return L;
   };
   // PV_EXPLORE_ROUNDTRIP names a prefix for the two descriptions (PREFIX_written.txt, PREFIX_again.txt).
@@ -1058,6 +1062,7 @@ void TExpSession::CheckPopupPlace(const TExpStep& Step, const std::vector<HWND>&
     if (!Owner || !IsWindowVisible(Owner) || Owner == P) continue;
     RECT Pr, Or;
     GetWindowRect(P, &Pr);
+    if (Pr.right <= Pr.left || Pr.bottom <= Pr.top) continue;  // nothing of it shows
     GetWindowRect(Owner, &Or);
     InflateRect(&Or, 12, 12);
     RECT Both;

@@ -103,7 +103,7 @@ class TGridCellsHost : public TExpHost {
     A.push_back({"删除当前记录吗?", "the Delete key asks before a record goes"});
     A.push_back({"删除所有选定的记录吗?", "the same for several records selected"});
     for (const char* Prefix : {"", "%s: "}) {
-      A.push_back({std::string(Prefix) + "Field 'id' cannot be modified",
+      A.push_back({std::string(Prefix) + "Field 'id' cannot be modified.",
                    "typing into the key column, which the file numbers itself"});
       A.push_back({std::string(Prefix) +
                        "Field '%s' is too small for the value: it holds at most %d characters, the value has %d",

@@ -26,6 +26,7 @@ std::vector<TExpHostEntry>& Table() {
       {"org_chart", &MakeOrgChartHost},
       {"flow_chart", &MakeFlowChartHost},
       {"db_inspector", &MakeDbInspectorHost},
+      {"text_editor", &MakeTextEditorHost},
     };
     for (const TExpHostEntry& E : EditorAloneHosts()) H.push_back(E);
     return H;
@@ -60,6 +61,7 @@ std::vector<TExpAllowed> ExpBadValueTyped(const char* Cause) {
   A.push_back({"Invalid Date", Cause});
   A.push_back({"Invalid numeric value", Cause});
   A.push_back({"Invalid input value. Use escape key to abandon changes", Cause});
+  A.push_back({"Invalid input value.  Use escape key to abandon changes", std::string(Cause) + ", in an in-place mask editor"});
   A.push_back({"The edit value is invalid", std::string(Cause) + ": a text that does not fit a mask, left by Enter or Tab"});
   return A;
 }

@@ -25,6 +25,7 @@ std::unique_ptr<TExpHost> MakeDbTreeHost();
 std::unique_ptr<TExpHost> MakeOrgChartHost();
 std::unique_ptr<TExpHost> MakeFlowChartHost();
 std::unique_ptr<TExpHost> MakeDbInspectorHost();
+std::unique_ptr<TExpHost> MakeTextEditorHost();
 // The questions a bar manager's customizing window asks before a toolbar or
 // its changes go: allowed wherever a host shows bars.
 std::vector<TExpAllowed> ExpBarCustomizingQuestions();

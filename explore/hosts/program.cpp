@@ -60,6 +60,7 @@ TComponent* TExpProgramHost::Root() { return MainForm; }
 std::vector<TExpAllowed> TExpProgramHost::Allowed() {
   std::vector<TExpAllowed> A = {
       {"Do you want to delete the item \"%s\"", "the Delete key on a tree's node asks before the node goes"},
+      {"Do you want to delete the item \"%s\" and all the items below it", "the same for a node with children"},
       {"表里还没有记录，输入的文字无处保存。", "typing into a pane whose table holds no record yet"},
       {"这里没有打开的表，输入的文字无处保存。", "typing into a pane whose table is not open"},
       {"   错误的文件格式.                   ",
