@@ -336,6 +336,20 @@ std::string TExpSession::Describe(HWND H) {
   return S;
 }
 
+// The window a step's input goes to first: under its first point, or focused.
+HWND TExpSession::AimOf(const TExpStep& S) {
+  static const char* const kPointed[] = {"click", "rclick", "dclick", "drag", "move", "wheel"};
+  for (const char* K : kPointed)
+    if (S.Kind == K) return WindowFromPoint(POINT{S.Int(0), S.Int(1)});
+  if (S.Kind == "burst")
+    for (const std::string& In : S.Args) {
+      const std::vector<std::string> P = SplitInput(In);
+      if (P.size() >= 3 && (P[0] == "c" || P[0] == "w"))
+        return WindowFromPoint(POINT{std::atoi(P[1].c_str()), std::atoi(P[2].c_str())});
+    }
+  return GetFocus();
+}
+
 HWND TExpSession::TargetOf(const TExpStep& S) {
   if (S.Kind == "click" || S.Kind == "rclick" || S.Kind == "dclick") {
     POINT P{S.Int(0), S.Int(1)};
@@ -749,6 +763,7 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
   InstallAnswerer();
   const std::vector<HWND> PopsBefore = Popups();
   const HWND TargetBefore = TargetOf(Step);
+  const HWND AimBefore = AimOf(Step);
   const std::string ZoneBefore = ZoneOf(Step);
   const TTyping Typing = TypingState();
   try {
@@ -761,7 +776,7 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
   CheckErrors(Out, Index);
   CheckTyping(Step, Typing, Out, Index);
   if (Out.empty()) CheckShownIsStored(Out, Index);
-  CheckPopupPlace(Step, PopsBefore, TargetBefore, Out, Index);
+  CheckPopupPlace(Step, PopsBefore, AimBefore, Out, Index);
   CheckReopen(Step, PopsBefore, TargetBefore, ZoneBefore, Out, Index);
   CheckErrors(Out, Index);
   CheckScreen(Out, Index);
@@ -1051,28 +1066,43 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
 }
 
 // A pop-up opens at its owner: a menu, a drop-down or a list the step opened
-// touches the window it belongs to (the window that owns it, or the one the
-// step aimed at), wherever the window manager put that window.
+// touches the window the step aimed at (a floating bar's menu belongs to the
+// frame but opens at the bar) or the window that owns it, wherever the window
+// manager put that window.
 void TExpSession::CheckPopupPlace(const TExpStep& Step, const std::vector<HWND>& Before, HWND TargetBefore,
                                   std::vector<TExpViolation>& Out, int Index) {
+  auto Text = [](const RECT& R) {
+    return "(" + std::to_string(R.left) + "," + std::to_string(R.top) + ")-(" + std::to_string(R.right) + "," +
+           std::to_string(R.bottom) + ")";
+  };
   for (HWND P : Popups()) {
     if (Contains(Before, P)) continue;
-    HWND Owner = GetWindow(P, GW_OWNER);
-    if (!Owner || !IsWindowVisible(Owner)) Owner = TargetBefore ? GetAncestor(TargetBefore, GA_ROOT) : nullptr;
-    if (!Owner || !IsWindowVisible(Owner) || Owner == P) continue;
-    RECT Pr, Or;
+    RECT Pr;
     GetWindowRect(P, &Pr);
     if (Pr.right <= Pr.left || Pr.bottom <= Pr.top) continue;  // nothing of it shows
-    GetWindowRect(Owner, &Or);
-    InflateRect(&Or, 12, 12);
-    RECT Both;
-    if (IntersectRect(&Both, &Pr, &Or)) continue;
-    auto Text = [](const RECT& R) {
-      return "(" + std::to_string(R.left) + "," + std::to_string(R.top) + ")-(" + std::to_string(R.right) + "," +
-             std::to_string(R.bottom) + ")";
-    };
-    InflateRect(&Or, -12, -12);
-    Out.push_back({"place", Describe(P) + " opened at " + Text(Pr) + ", away from its owner " + Describe(Owner) +
+    const HWND Aimed = TargetBefore && IsWindow(TargetBefore) ? GetAncestor(TargetBefore, GA_ROOT) : nullptr;
+    const HWND Owner = GetWindow(P, GW_OWNER);
+    HWND Shown = nullptr;
+    bool Near = false;
+    RECT Screen;
+    GetWindowRect(GetDesktopWindow(), &Screen);
+    for (HWND W : {Aimed, Owner}) {
+      if (!W || W == P || !IsWindowVisible(W)) continue;
+      RECT Or, Both;
+      GetWindowRect(W, &Or);
+      // a pop-up of a window off the screen is kept on the screen
+      if (!IntersectRect(&Both, &Or, &Screen)) {
+        Near = true;
+        continue;
+      }
+      if (!Shown) Shown = W;
+      InflateRect(&Or, 12, 12);
+      Near = Near || IntersectRect(&Both, &Pr, &Or);
+    }
+    if (!Shown || Near) continue;
+    RECT Or;
+    GetWindowRect(Shown, &Or);
+    Out.push_back({"place", Describe(P) + " opened at " + Text(Pr) + ", away from its owner " + Describe(Shown) +
                                 " at " + Text(Or),
                    Index});
   }

@@ -100,6 +100,7 @@ class TExpSession : public TObject {
   // Takes the watched files as they are now for the next comparison.
   void Rebase();
   HWND TargetOf(const TExpStep& Step);
+  HWND AimOf(const TExpStep& Step);
   std::string Describe(HWND H);
 
   std::string FHostName;
