@@ -857,13 +857,26 @@ void TExpSession::CheckRoundTrip(std::vector<TExpViolation>& Out, int Index) {
   if (A == B) return;
   std::size_t I = 0;
   while (I < A.size() && I < B.size() && A[I] == B[I]) ++I;
-  auto Trim = [](std::string S) {
-    const std::size_t F = S.find_first_not_of(' ');
-    return F == std::string::npos ? std::string() : S.substr(F);
+  // The names only (the component and the property), so that a shorter walk
+  // losing the same property is the same violation whatever its value.
+  auto Name = [&](const std::vector<std::string>& L) {
+    if (I >= L.size()) return std::string("(the end)");
+    std::string Owner;
+    const std::size_t Depth = L[I].find_first_not_of(' ');
+    for (std::size_t J = I; J-- > 0;) {
+      const std::size_t D = L[J].find_first_not_of(' ');
+      if (D < Depth && L[J].compare(D, 7, "object ") == 0) {
+        Owner = L[J].substr(D + 7, L[J].find(':') - D - 7) + ".";
+        break;
+      }
+    }
+    const std::string Line = L[I].substr(Depth == std::string::npos ? 0 : Depth);
+    return Owner + Line.substr(0, Line.find(" ="));
   };
+  if (std::getenv("PV_EXPLORE_TRACE"))
+    std::fprintf(stderr, "  written: %s\n  again:   %s\n", I < A.size() ? A[I].c_str() : "", I < B.size() ? B[I].c_str() : "");
   Out.push_back({"roundtrip", Describe(Form->Handle()) + " read back from its description and given its windows writes \"" +
-                                  (I < B.size() ? Trim(B[I]) : std::string("(nothing)")) + "\" where it was written with \"" +
-                                  (I < A.size() ? Trim(A[I]) : std::string("(nothing)")) + "\"",
+                                  Name(B) + "\" where it was written with \"" + Name(A) + "\"",
                  Index});
 }
 
