@@ -1035,6 +1035,9 @@ class TkxBars : public TCollection {
 
  private:
   friend void kxBarWaitForDockingTimerProc(HWND, UINT, UINT_PTR, DWORD);
+  // What the drag does with a message: true when the message was the drag's;
+  // Ends is set when it ends the drag.
+  bool TakeDragMessage(MSG& Msg, bool& Ends);
   TkxBarManager* FBarManager;
   TkxDockControl* FSites[4] = {};
   bool FLocked = false;
@@ -1043,6 +1046,7 @@ class TkxBars : public TCollection {
   TkxBarDockingStyle FStartStyle = dsNone;
   TPoint FGrabOffset{};
   TPoint FCursorOffset{};
+  TPoint FLastDragPoint{};
 };
 
 // ===========================================================================
@@ -1703,6 +1707,12 @@ class TkxBarSubMenuControl : public TCustomkxBarControl {
   TkxBarMenuAnimations AnimationKind() const { return FAnimationKind; }
   void SetAnimationKind(TkxBarMenuAnimations V) { FAnimationKind = V; }
   int GetGlyphColumnWidth() const;
+  // The column of check squares left of the glyph column in the rows menu of
+  // quick customizing; 0 in every other menu.
+  int GetQuickGlyphColumnWidth() const;
+  // Takes the mouse until the held left button goes up and drops that
+  // release: a menu opened again under the press that tore it off.
+  void SwallowHeldRelease();
   int GetArrowSize() const;
   // The last visible item (above the bottom arrow, else the last shown).
   TkxBarItemControl* LastVisibleControl() const { return FLastVisible; }
@@ -1750,6 +1760,7 @@ class TkxBarSubMenuControl : public TCustomkxBarControl {
 
   bool FExpandingContainers = false;
   bool FDetachBarHot = false;
+  bool FSwallowRelease = false;  // the held button's release is taken and dropped
   TkxBarItemControl* FOwnerControl = nullptr;
   bool FRecreating = false;
   UINT_PTR FDelayTimer = 0;

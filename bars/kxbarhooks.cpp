@@ -239,6 +239,16 @@ LRESULT kxBarKeyboardHookProc(int Code, WPARAM Key, LPARAM KeyData) {
   try {
     bool releasing = (KeyData & (LPARAM(1) << 31)) != 0;
     if (Code == HC_NOREMOVE) return chain();
+    {
+      MSG m{};
+      m.message = releasing ? WM_KEYUP : WM_KEYDOWN;
+      m.wParam = Key;
+      m.lParam = KeyData;
+      if (!direct && kxBarTakeStrayDragMessage(m)) {
+        result = 1;
+        return chain();
+      }
+    }
     if (kxBarMouseModeFlag) {
       result = 1;
       return chain();
@@ -394,6 +404,16 @@ LRESULT kxBarMouseHookProc(int Code, WPARAM Message, LPARAM MouseData) {
   if (Code < 0 || !mh) return chain();
   try {
     UINT msg = UINT(Message);
+    if (Code == HC_ACTION) {
+      MSG m{};
+      m.hwnd = mh->hwnd;
+      m.message = msg;
+      m.pt = mh->pt;
+      if (kxBarTakeStrayDragMessage(m)) {
+        result = 1;
+        return chain();
+      }
+    }
     if (TCustomkxBarControl* target = kxbarhooks_mouse::CustomizingTarget(mh)) {
       kxbarhooks_mouse::ForwardToCustomizingTarget(target, msg, mh->pt);
       result = 1;

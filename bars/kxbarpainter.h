@@ -609,6 +609,9 @@ class TkxBarItemControlOffice11Painter : public TkxBarItemControlFlatPainter {
   void FillOwnerEdge(TCustomkxBarControl* Bar, HDC DC, TkxBarItemControl* Control, const TRect& Band,
                      const TRect& R) const override;
   HBRUSH GetMenuSeparatorBrush(TkxBarSubMenuControl* Menu) const override { return Office11SeparatorDarkBrush; }
+  void DrawDropDownButtonArrow(TkxBarItemControl* Control, HDC DC, int PaintKind, bool HasDropDownItems,
+                               bool DropDownEnabled, bool DroppedDown, bool Pressed, bool Selected, int ColorIndex,
+                               HBRUSH Brush, const TRect& R) const override;
 
  protected:
   void FrameArrowPart(TkxBarItemControl* Control, HDC DC, bool Menu, bool Selected, const TRect& R) const override;

@@ -341,7 +341,7 @@ void TkxBarItemControlOffice11Painter::FillMenuBackground(TkxBarSubMenuControl* 
   HRGN kept;
   bool had;
   ClipTo(DC, R, kept, had);
-  int w = Menu->GetGlyphColumnWidth(), q = 0;
+  int w = Menu->GetGlyphColumnWidth(), q = Menu->GetQuickGlyphColumnWidth();
   bool lessUsed = Menu->PaintingLessUsed();
   TColor c1 = lessUsed ? Office11MenuNonRecentSideStripColor1 : Office11MenuSideStripColor1;
   TColor c2 = lessUsed ? Office11MenuNonRecentSideStripColor2 : Office11MenuSideStripColor2;
@@ -769,6 +769,24 @@ void TkxBarItemControlOffice11Painter::DrawDropDownListBorder(TkxBarManager*, HD
   TRect r = R;
   InflateRect(&r, -1, -1);
   FrameRect(DC, &r, Office11OwnerBandBrush);
+}
+
+// An open drop-down button on a toolbar is shaded as one with its menu: the
+// arrow part takes the open drop-down gradient and the frame that leaves the
+// side the menu touches open, as the button part beside it.
+void TkxBarItemControlOffice11Painter::DrawDropDownButtonArrow(TkxBarItemControl* Control, HDC DC, int PaintKind,
+                                                               bool HasDropDownItems, bool DropDownEnabled,
+                                                               bool DroppedDown, bool Pressed, bool Selected,
+                                                               int ColorIndex, HBRUSH Brush, const TRect& R) const {
+  if (PaintKind != kxPaintKindMenu && HasDropDownItems && DroppedDown && OpensChildMenu(this, Control)) {
+    TRect r = R;
+    r.left -= 1;
+    TCustomkxBarControl* bar = Control->Parent();
+    FillGradientRect(DC, r, Office11OpenDropDownColor1, Office11OpenDropDownColor2, kxBarIsVerticalToolbar(bar));
+    FrameOpenOwner(bar, DC, Control->GetChildBarControl(), Control, r);
+  }
+  TkxBarItemControlFlatPainter::DrawDropDownButtonArrow(Control, DC, PaintKind, HasDropDownItems, DropDownEnabled,
+                                                        DroppedDown, Pressed, Selected, ColorIndex, Brush, R);
 }
 
 void TkxBarItemControlOffice11Painter::FrameArrowPart(TkxBarItemControl* Control, HDC DC, bool Menu, bool Selected,

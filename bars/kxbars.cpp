@@ -705,7 +705,14 @@ TkxBars::TkxBars(TkxBarManager* Manager) : TCollection(TkxBar::StaticClass()), F
   for (int i = 0; i < 4; ++i) FSites[i] = new TkxDockControl(Manager, styles[i], Manager->OwnerForm());
 }
 
+namespace {
+UINT_PTR gWaitTimer = 0;
+TkxBars* gWaitBars = nullptr;
+const TPoint kNoPoint{-100000, -100000};
+}  // namespace
+
 TkxBars::~TkxBars() {
+  if (gWaitBars == this) gWaitBars = nullptr;
   // the bars (and their windows) go before the sites they are docked in
   Clear();
   for (TkxDockControl*& site : FSites) {
@@ -787,11 +794,6 @@ void TkxBars::FindDockingPlace(TkxBar* Bar, TPoint ScreenPoint, TkxBarDockingSty
   }
 }
 
-namespace {
-UINT_PTR gWaitTimer = 0;
-TkxBars* gWaitBars = nullptr;
-}  // namespace
-
 void kxBarWaitForDockingTimerProc(HWND, UINT, UINT_PTR Id, DWORD) {
   if (Id != gWaitTimer) return;
   KillTimer(nullptr, gWaitTimer);
@@ -865,6 +867,34 @@ void TkxBars::MoveBarControl(TkxBarControl* Window, TPoint ScreenPoint, bool Fro
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
+bool TkxBars::TakeDragMessage(MSG& Msg, bool& Ends) {
+  Ends = false;
+  // Ctrl pressed or let go: the docking decision is made again at the cursor
+  if ((Msg.message == WM_KEYDOWN || Msg.message == WM_KEYUP) && Msg.wParam == VK_CONTROL) {
+    POINT p;
+    GetCursorPos(&p);
+    FLastDragPoint = kNoPoint;
+    Msg.message = WM_MOUSEMOVE;
+    Msg.pt = p;
+  }
+  if (Msg.message >= WM_KEYFIRST && Msg.message <= WM_KEYLAST) {
+    Ends = Msg.message == WM_KEYDOWN && Msg.wParam == VK_ESCAPE;
+    return true;
+  }
+  if (Msg.message == WM_MOUSEMOVE) {
+    TPoint p{Msg.pt.x, Msg.pt.y};
+    if (p == FLastDragPoint || !FMovingWindow) return true;
+    FLastDragPoint = p;
+    MoveBarControl(FMovingWindow, TPoint{p.x + FGrabOffset.x, p.y + FGrabOffset.y});
+    return true;
+  }
+  if (Msg.message == WM_LBUTTONUP) {
+    Ends = true;
+    return true;
+  }
+  return false;
+}
+
 void TkxBars::DragBarControl(TkxBarControl* Window) {
   TkxBar* bar = Window->Bar();
   if (!bar || !bar->CanBeMoved()) return;
@@ -900,33 +930,10 @@ void TkxBars::DragBarControl(TkxBarControl* Window) {
   HWND capture = FBarManager->GetDragCaptureWindow();
   SetCapture(capture);
   kxBarDispatchPaintMessages();
-  TPoint last{-100000, -100000};
+  FLastDragPoint = kNoPoint;
+  TkxBarDragLoopOf loop(capture, [this](MSG& Msg, bool& Ends) { return TakeDragMessage(Msg, Ends); });
   try {
-    MSG msg;
-    while (GetCapture() == capture) {
-      if (!kxBarGetDragMessage(msg)) break;
-      if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_CONTROL) {
-        POINT p;
-        GetCursorPos(&p);
-        last = TPoint{-100000, -100000};
-        msg.message = WM_MOUSEMOVE;
-        msg.pt = p;
-      }
-      if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) break;
-        continue;
-      }
-      if (msg.message == WM_MOUSEMOVE) {
-        TPoint p{msg.pt.x, msg.pt.y};
-        if (p == last) continue;
-        last = p;
-        MoveBarControl(Window, TPoint{p.x + FGrabOffset.x, p.y + FGrabOffset.y});
-        continue;
-      }
-      if (msg.message == WM_LBUTTONUP) break;
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
+    loop.Run();
   } catch (...) {
     if (gWaitTimer) KillTimer(nullptr, gWaitTimer);
     gWaitTimer = 0;

@@ -299,6 +299,58 @@ bool kxBarGetDragMessage(MSG& Msg) {
   return true;
 }
 
+namespace {
+TkxBarDragLoop* gDragLoop = nullptr;  // the innermost drag loop that runs
+}  // namespace
+
+TkxBarDragLoop::~TkxBarDragLoop() {
+  if (gDragLoop == this) gDragLoop = FOuter;
+}
+
+void TkxBarDragLoop::Run() {
+  FOuter = gDragLoop;
+  gDragLoop = this;
+  FRunning = true;
+  struct TBack {
+    TkxBarDragLoop* Loop;
+    ~TBack() {
+      Loop->FRunning = false;
+      Loop->FReading = false;
+      if (gDragLoop == Loop) gDragLoop = Loop->FOuter;
+    }
+  } back{this};
+  MSG msg;
+  while (!FEnded && GetCapture() == FCapture) {
+    FReading = true;
+    bool got = kxBarGetDragMessage(msg);
+    FReading = false;
+    if (!got) break;
+    bool ends = false;
+    if (Take(msg, ends)) {
+      if (ends) FEnded = true;
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+bool TkxBarDragLoop::TakeStray(const MSG& Msg) {
+  if (!FRunning || FReading || FEnded) return false;
+  MSG m = Msg;
+  bool ends = false;
+  if (!Take(m, ends)) return false;
+  if (ends) {
+    // the loop ends as soon as it runs again
+    FEnded = true;
+    if (GetCapture() == FCapture) ReleaseCapture();
+  }
+  // a release goes on, so that the button's state follows it
+  return Msg.message != WM_LBUTTONUP;
+}
+
+bool kxBarTakeStrayDragMessage(const MSG& Msg) { return gDragLoop && gDragLoop->TakeStray(Msg); }
+
 void kxBarFreeTempItems() {
   auto& t = US().TempItems;
   for (int i = int(t.size()) - 1; i >= 0; --i) {

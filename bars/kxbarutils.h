@@ -5,6 +5,7 @@
 // and glyphs, fills, clip regions, mouse-leave tracking, sounds, pumping).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "bars/kxbarconsts.h"
@@ -116,6 +117,53 @@ void kxBarPumpMouseMessages();
 // The next message of a modal drag loop; false ends the loop (a failed
 // wait, or a quit message, which is posted again).
 bool kxBarGetDragMessage(MSG& Msg);
+
+// The message loop of a drag that holds the mouse (a bar moved, a menu torn
+// off). While it runs, a message of the drag that another loop reads (a
+// handler running a loop of its own while this one waits) is taken by the
+// drag all the same, through the bar library's hooks
+// (kxBarTakeStrayDragMessage), instead of going to the window holding the
+// mouse.
+class TkxBarDragLoop {
+ public:
+  explicit TkxBarDragLoop(HWND Capture) : FCapture(Capture) {}
+  virtual ~TkxBarDragLoop();
+  TkxBarDragLoop(const TkxBarDragLoop&) = delete;
+  TkxBarDragLoop& operator=(const TkxBarDragLoop&) = delete;
+  // Reads and handles messages while the capture lasts and nothing ended the
+  // drag; a failed read ends it too (a quit message is posted again).
+  void Run();
+  bool Ended() const { return FEnded; }
+  // A message another loop read: true when it is to be dropped.
+  bool TakeStray(const MSG& Msg);
+
+ protected:
+  // The drag's handling of a message: true when it was the drag's; Ends is
+  // set when it ends the drag.
+  virtual bool Take(MSG& Msg, bool& Ends) = 0;
+
+ private:
+  HWND FCapture;
+  TkxBarDragLoop* FOuter = nullptr;
+  bool FRunning = false, FReading = false, FEnded = false;
+};
+
+// A drag loop whose handling of a message is a function.
+class TkxBarDragLoopOf : public TkxBarDragLoop {
+ public:
+  using TTake = std::function<bool(MSG& Msg, bool& Ends)>;
+  TkxBarDragLoopOf(HWND Capture, TTake Take) : TkxBarDragLoop(Capture), FTake(std::move(Take)) {}
+
+ protected:
+  bool Take(MSG& Msg, bool& Ends) override { return FTake(Msg, Ends); }
+
+ private:
+  TTake FTake;
+};
+
+// The running drag loop takes a message another loop read; true when it is
+// to be dropped.
+bool kxBarTakeStrayDragMessage(const MSG& Msg);
 void kxBarDispatchPaintMessages();
 void kxBarBeginMouseTracking(HWND Wnd);
 void kxBarEndMouseTracking(HWND Wnd);

@@ -308,63 +308,67 @@ void TkxBarSubMenuControl::DetachMenu() {
   };
   // A tear-off ended without a release (Esc, the mouse back in the zone) hides the torn-off bar.
   auto hideTornOff = [&] { bar->SetVisible(false); };
+  bool reopened = false;
   m->SetDetachingMenu(true);
   HWND capture = parent->Handle();
   SetCapture(capture);
   bool tornOff = false, released = false;
   POINT last{INT_MIN, INT_MIN};
-  MSG msg;
-  try {
-    while (GetCapture() == capture) {
-      if (!kxBarGetDragMessage(msg)) break;
-      if (msg.message == WM_MOUSEMOVE) {
-        POINT pt = msg.pt;
-        if (pt.x == last.x && pt.y == last.y) continue;
-        last = pt;
-        bool inside = PtInR(zone, TPoint{pt.x, pt.y});
-        if (!tornOff) {
-          if (inside) continue;
-          tornOff = true;
-          control->Deactivate(true);  // closes and frees this menu
-          if (bar->DockingStyle() != dsNone || !bar->Visible()) {
-            bar->SetVisible(false);
-            bar->SetDockingStyle(dsNone);
-            bar->SetFloatLeft(pt.x - 100);
-            bar->SetFloatTop(pt.y - halfCaption);
-            bar->SetVisible(true);
-          }
-        } else if (inside) {
-          hideTornOff();
-          tornOff = false;
-          if (GetCapture() == capture) ReleaseCapture();
-          reopen();
-          break;
+  TkxBarDragLoopOf loop(capture, [&](MSG& Msg, bool& Ends) {
+    if (Msg.message == WM_MOUSEMOVE) {
+      POINT pt = Msg.pt;
+      if (pt.x == last.x && pt.y == last.y) return true;
+      last = pt;
+      bool inside = PtInR(zone, TPoint{pt.x, pt.y});
+      if (!tornOff) {
+        if (inside) return true;
+        tornOff = true;
+        control->Deactivate(true);  // closes and frees this menu
+        if (bar->DockingStyle() != dsNone || !bar->Visible()) {
+          bar->SetVisible(false);
+          bar->SetDockingStyle(dsNone);
+          bar->SetFloatLeft(pt.x - 100);
+          bar->SetFloatTop(pt.y - halfCaption);
+          bar->SetVisible(true);
         }
-        if (TkxBarControl* b = bar->Control(); b && b->HandleAllocated()) {
-          TRect r = b->GetWindowRect();
-          SetWindowPos(b->Handle(), nullptr, pt.x - r.Width() / 2, pt.y - halfCaption, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        continue;
-      }
-      if (msg.message == WM_LBUTTONUP) {
-        released = true;
-        break;
-      }
-      if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+      } else if (inside) {
+        hideTornOff();
+        tornOff = false;
         if (GetCapture() == capture) ReleaseCapture();
-        // a menu not yet torn off is still open
-        if (tornOff) {
-          hideTornOff();
-          tornOff = false;
-          reopen();
-        }
-        break;
+        reopen();
+        reopened = true;
+        Ends = true;
+        return true;
       }
-      if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
+      if (TkxBarControl* b = bar->Control(); b && b->HandleAllocated()) {
+        TRect r = b->GetWindowRect();
+        SetWindowPos(b->Handle(), nullptr, pt.x - r.Width() / 2, pt.y - halfCaption, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return true;
     }
+    if (Msg.message == WM_LBUTTONUP) {
+      released = true;
+      Ends = true;
+      return true;
+    }
+    if (Msg.message == WM_KEYDOWN && Msg.wParam == VK_ESCAPE) {
+      if (GetCapture() == capture) ReleaseCapture();
+      // a menu not yet torn off is still open
+      if (tornOff) {
+        hideTornOff();
+        tornOff = false;
+        reopen();
+        reopened = true;
+      }
+      Ends = true;
+      return true;
+    }
+    // other keys are dropped
+    return Msg.message >= WM_KEYFIRST && Msg.message <= WM_KEYLAST;
+  });
+  try {
+    loop.Run();
   } catch (...) {
     if (GetCapture() == capture) ReleaseCapture();
     m->SetDetachingMenu(false);
@@ -380,6 +384,16 @@ void TkxBarSubMenuControl::DetachMenu() {
     }
   }
   m->SetDetachingMenu(false);
+  // The menu opened again under the button still held from the press on the
+  // strip: a bar that left its site moved it, so the release may come over
+  // one of its items; that release ends the tear-off and chooses nothing.
+  if (reopened && kxBarIsLeftButtonDown() && kxBarIsBarControlAlive(parentRef))
+    if (TkxBarSubMenuControl* menu = parent->ChildMenu(); menu && menu->HandleAllocated()) menu->SwallowHeldRelease();
+}
+
+void TkxBarSubMenuControl::SwallowHeldRelease() {
+  FSwallowRelease = true;
+  SetCapture(Handle());
 }
 
 TRect TkxBarSubMenuControl::GetDetachBarRect() {
@@ -426,6 +440,15 @@ void TkxBarSubMenuControl::FillBackground(HDC DC, const TRect& R, bool ClientCoo
 
 int TkxBarSubMenuControl::GetGlyphColumnWidth() const {
   int h = GetBarSize() + FRowUnit + 2;
+  Painter()->AdjustMenuItemHeight(h);
+  return h;
+}
+
+int TkxBarSubMenuControl::GetQuickGlyphColumnWidth() const {
+  // the rows menu only: the quick window itself answers IsQuickCustomizing too,
+  // but its rows have no check squares
+  if (!TCustomkxBarControl::IsQuickCustomizing()) return 0;
+  int h = FRowUnit;
   Painter()->AdjustMenuItemHeight(h);
   return h;
 }
@@ -941,6 +964,18 @@ void TkxBarSubMenuControl::WndProc(TMessage& Message) {
         SetMarkState(id == kDelayTimerExpand ? 2 : 1);
         return;
       }
+      break;
+    case WM_LBUTTONUP:
+      if (FSwallowRelease) {
+        FSwallowRelease = false;
+        if (GetCapture() == Handle()) ReleaseCapture();
+        Message.Result = 0;
+        return;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      // the held release will not come here any more
+      FSwallowRelease = false;
       break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:

@@ -683,6 +683,26 @@ void TkxSideContainerDockSite::EndAdjustBounds() {
   --FAdjustLock;
 }
 
+// The items are read one after the other, each with the bounds it had: a
+// layout while some are still unread would share the length among too few
+// and overwrite the kept sizes of the others. The items are laid out once,
+// from the sizes they keep, when everything has been read.
+void TkxSideContainerDockSite::ReadState(TReader* Reader) {
+  BeginAdjustBounds();
+  try {
+    TkxContainerDockSite::ReadState(Reader);
+  } catch (...) {
+    EndAdjustBounds();
+    throw;
+  }
+  EndAdjustBounds();
+}
+
+void TkxSideContainerDockSite::Loaded() {
+  TkxContainerDockSite::Loaded();
+  AdjustChildrenBounds(nullptr);
+}
+
 bool TkxSideContainerDockSite::CanActivateChild(TkxCustomDockControl* AChild) {
   return !AChild || IsValidChild(AChild);
 }

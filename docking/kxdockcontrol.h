@@ -893,6 +893,8 @@ class TkxSideContainerDockSite : public TkxContainerDockSite {
   bool CanAutoHide() override;
   bool CanDockHost(TkxCustomDockControl* AControl, TkxDockingType ADockType) override;
   bool CanMaximize() override;
+  void ReadState(TReader* Reader) override;
+  void Loaded() override;
   void BeginAdjustBounds() override;
   void EndAdjustBounds() override;
   void ActiveChildChanged() override;

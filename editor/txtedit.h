@@ -503,6 +503,7 @@ class TCustomTxtEdit : public TCustomControl {
   void WMSetText(TMessage& Message);
   void WMImeComposition(TMessage& Message);
   void WMImeNotify(TMessage& Message);
+  void WMPaint(TMessage& Message);
   void WMSysChar(TWMKey& Message);
   void WMDropFiles(TMessage& Message);
   void WMCut(TMessage& Message);
@@ -772,6 +773,7 @@ class TCustomTxtEdit : public TCustomControl {
 
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(WM_ERASEBKGND, TMessage, WMEraseBkgnd)
+    PV_MESSAGE_HANDLER(WM_PAINT, TMessage, WMPaint)
     PV_MESSAGE_HANDLER(WM_GETDLGCODE, TMessage, WMGetDlgCode)
     PV_MESSAGE_HANDLER(WM_HSCROLL, TMessage, WMHScroll)
     PV_MESSAGE_HANDLER(WM_VSCROLL, TMessage, WMVScroll)

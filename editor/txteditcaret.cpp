@@ -287,16 +287,17 @@ void TCustomTxtEdit::PlaceCaret(bool EnsureVisible, TBufferCoord P) {
         FCaretX = P.Char;
         FStatusChanges << scCaretX;
       }
-      if (P.Line != FCaretY) {
-        if (FActiveLineColor != clNone) {
-          InvalidateTextLine(P.Line);
-          InvalidateTextLine(FCaretY);
-        }
+      const bool lineChanged = P.Line != FCaretY;
+      if (lineChanged) {
+        // the old caret line where it is shown now; the new one once the
+        // caret is in view, where it will be shown
+        if (FActiveLineColor != clNone) InvalidateTextLine(FCaretY);
         FCaretY = P.Line;
         FStatusChanges << scCaretY;
       }
       RememberCaretColumn();
       if (EnsureVisible) MakeCaretVisible();
+      if (lineChanged && FActiveLineColor != clNone) InvalidateTextLine(FCaretY);
       SetState(esCaretPending, true);
       SetState(esScrollBarsPending, true);
     } catch (...) {

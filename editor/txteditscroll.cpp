@@ -115,6 +115,15 @@ void TCustomTxtEdit::FlushPendingScroll() {
   ScrollShownText(rows, columns);
 }
 
+// A paint while scrolling still waits for the paint lock (a key that updates
+// the window at once, or a second key handled before the paint) would draw
+// rows for the new top line over pixels that have not moved yet: the pixels
+// move first, together with the parts waiting to be painted.
+void TCustomTxtEdit::WMPaint(TMessage& Message) {
+  FlushPendingScroll();
+  TCustomControl::Dispatch(Message);
+}
+
 void TCustomTxtEdit::MakeCaretVisibleCentred(bool ForceToMiddle) {
   BeginPaintLock();
   try {

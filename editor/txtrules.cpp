@@ -417,7 +417,13 @@ void TTxtRules::LoadFromStream(TStream* Stream) {
 
 void TTxtRules::DefineProperties(TFiler* Filer) {
   TTxtCustomHighlighter::DefineProperties(Filer);
+  // Written whenever the rules hold anything a new highlighter does not: a
+  // keyword group or a setting of the root range counts as much as a child.
   bool hasData = Filer->Ancestor() != nullptr || RootRange->RangeCount() > 0;
+  if (!hasData) {
+    TTxtRules fresh(nullptr);
+    hasData = SaveToText() != fresh.SaveToText();
+  }
   Filer->DefineProperty(
       "Syntax",
       [this](TReader* R) {

@@ -9,6 +9,7 @@
 #include "app/exportset.h"
 #include "app/tests/storytest.h"
 #include "docking/kxdockcontrol.h"
+#include "platform/controls/tests/fullrepaint.h"
 
 namespace {
 
@@ -699,6 +700,60 @@ TEST_F(StoryTest, AStoredLayoutLeavesAStoryWindowOpenedLaterAsDescribed) {
   EXPECT_EQ(left->DockType(), dtLeft);
   EXPECT_EQ(left->ChildCount(), 5);
   EXPECT_TRUE(bottom->AutoHide());
+}
+
+// A long body text in the 文本 pane, scrolled by keys and the wheel faster
+// than the pane is painted: after the paint the frame shows what a full
+// repaint shows, caret line colour and line numbers in their rows.
+TEST_F(StoryTest, KeysAndWheelQueuedInTheBodyTextShowWhatAFullRepaintShows) {
+  AddNodes({{1, 0, "第一章"}});
+  std::string body;
+  for (int i = 1; i <= 100; ++i) body += (i > 1 ? "\n" : "") + std::string("第") + std::to_string(i) + "行正文";
+  Sql("UPDATE Story1 SET ttext2 = '" + body + "' WHERE tid = 1");
+  ASSERT_NE(Open(), nullptr);
+  MainForm->SetBounds(0, 0, 1100, 750);
+  NodeOf(W->FolderTree, 1)->SetSelected(true);
+  Pump();
+  TDBTxtEdit* e = W->Text1TxtEdit;
+  const TPoint in = At(e, 300, 10);
+  hb->AdvanceClock(2000);
+  hb->Click(in.x, in.y);
+  Pump();
+  ASSERT_EQ(GetFocus(), e->Handle());
+  ASSERT_EQ(e->Lines()->Count(), 100);
+  ASSERT_NE(e->ActiveLineColor(), clNone);
+  e->Gutter()->SetShowLineNumbers(true);
+  const int rows = e->RowsInWindow();
+  ASSERT_GT(rows, 5);
+  ASSERT_LT(rows, 60);
+  RECT r;
+  GetWindowRect(e->Handle(), &r);
+  struct Step {
+    const char* What;
+    std::function<void()> Input;
+  };
+  const Step steps[] = {
+      {"to the bottom row", [&] { for (int i = 1; i < rows; ++i) hb->Key(VK_DOWN); }},
+      {"Down three times", [&] { for (int i = 0; i < 3; ++i) hb->Key(VK_DOWN); }},
+      {"Ctrl+End, Ctrl+Home, two wheel notches and PageDown",
+       [&] {
+         hb->Key(VK_END, HeadlessBackend::Ctrl);
+         hb->Key(VK_HOME, HeadlessBackend::Ctrl);
+         hb->Wheel(r.left + 100, r.top + 40, -240);
+         hb->Key(VK_NEXT);
+       }},
+      {"to the top row and Up twice",
+       [&] {
+         for (int i = 0; i < rows + 1; ++i) hb->Key(VK_UP);
+       }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.What);
+    const int top = e->TopLine();
+    s.Input();
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(MainForm->Handle()), 0);
+    if (&s != &steps[0]) EXPECT_NE(e->TopLine(), top) << "the keys scroll";
+  }
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST_F(BarsDetachTest, KeysDuringTheDragReachItsLoopAndNoOtherMenu) {
          [=, this] { hb->Key(k.Key); },
          [&, this] {
            detachingAfterKey = F->BarManager1->DetachingMenu();
-           captured = GetCapture() != nullptr;
+           captured = GetCapture() == MainMenu->Handle();  // the drag loop's capture
            floating = ToolsBar->Visible() && ToolsBar->DockingStyle() == dsNone;
            openAfterKey = OpenMenu(MainMenu);
            shownAfterKey = openAfterKey && IsWindowVisible(openAfterKey->Handle());
@@ -301,7 +301,6 @@ TEST_F(BarsDetachTest, AManagerFreedBeforeItsItemsLeavesTheSubItemWithoutADetach
   if (F->FileMenu) EXPECT_EQ(F->FileMenu->DetachingBar(), -1);
 }
 
-}  // namespace kxbardetach_test
 
 namespace kxbardetach_test {
 // The strip is as high as the detach bar, below the painter's inset: its
@@ -319,5 +318,79 @@ TEST_F(BarsDetachTest, TheWholeStripHeightIsHotAndDrawn) {
   EXPECT_TRUE(menu->DetachBarHot());
   EXPECT_NE(hb->ScreenPixel(w.left + 4, low.y), idle);
   EXPECT_EQ(menu->GetDetachBarRect().Height(), h);
+}
+}  // namespace kxbardetach_test
+
+// A docked bar torn off leaves its site, so the menu opened again by Esc
+// stands higher than the one the strip was pressed in. The hand resting where
+// the strip was lets go of the button there, over an item now: the release
+// ends the tear-off, chooses nothing and leaves the menu open; a release away
+// from the menu as well. The menu then works as before: a click chooses.
+// While the hand rests the drag's loop waits, or the application's loop goes
+// round and reads what comes (a handler running a loop of its own): the
+// tear-off takes its messages either way.
+TEST_F(BarsDetachTest, EscFromADockedBarLeavesTheMenuOpenWhereverTheHeldButtonGoesUp) {
+  struct Case {
+    const char* Name;
+    bool Away;
+    bool LoopWhileResting;
+  } cases[] = {{"released where the strip was", false, false},
+               {"released away", true, false},
+               {"released where the strip was, the application's loop running", false, true},
+               {"released away, the application's loop running", true, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    ToolsBar->SetDockingStyle(dsTop);
+    ToolsBar->SetVisible(true);
+    Pump();
+    hb->AdvanceClock(2000);
+    TkxBarSubMenuControl* menu = nullptr;
+    TRect strip;
+    const TPoint c = HoverStrip(menu, strip);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->DetachBarHot());
+    const TPoint away{c.x, strip.bottom + 80};
+    const TPoint up = k.Away ? TPoint{away.x + 300, away.y + 60} : c;
+    // the hand rests a while after every move
+    std::vector<std::function<void()>> steps;
+    auto then = [&](std::function<void()> Step) {
+      steps.push_back(std::move(Step));
+      for (int i = 0; i < 12; ++i)
+        steps.push_back([&k, this] {
+          if (k.LoopWhileResting) Wait(10);
+        });
+    };
+    TkxBarSubMenuControl* reopened = nullptr;
+    TRect reopenedStrip;
+    then([=, this] { hb->MouseDown(c.x, c.y); });
+    then([=, this] { hb->MouseMove(away.x, away.y); });
+    then([this] { hb->KeyDown(VK_ESCAPE); });
+    then([&, this] {
+      reopened = OpenMenu(MainMenu);
+      if (reopened) reopenedStrip = Strip(reopened);
+      hb->KeyUp(VK_ESCAPE);
+    });
+    then([=, this] { hb->MouseMove(up.x, up.y); });
+    then([=, this] { hb->MouseUp(up.x, up.y); });
+    Run(steps);
+    ASSERT_NE(reopened, nullptr) << "Esc opens the menu again";
+    ASSERT_LT(reopenedStrip.bottom, c.y) << "the menu stands where it stood: nothing to show";
+    TkxBarSubMenuControl* again = OpenMenu(MainMenu);
+    ASSERT_EQ(again, reopened) << "the menu closed on the release";
+    EXPECT_TRUE(IsWindowVisible(again->Handle()));
+    EXPECT_TRUE(F->Log.empty()) << "an item was chosen";
+    EXPECT_EQ(GetCapture(), nullptr);
+    // a click on an item of the menu chooses it
+    TkxBarItemLink* open = LinkIn(again, F->OpenItem);
+    ASSERT_NE(open, nullptr);
+    const TRect o = LinkScreenRect(open);
+    hb->MouseMove(o.left + 20, (o.top + o.bottom) / 2);
+    Pump();
+    Wait(50);
+    ClickLink(open);
+    EXPECT_EQ(F->Log, std::vector<std::string>{"open"});
+    EXPECT_EQ(OpenMenu(MainMenu), nullptr);
+    F->Log.clear();
+  }
 }
 }  // namespace kxbardetach_test

@@ -633,3 +633,60 @@ TEST_F(BarsFloatTest, OverlappingFloatingBarsKeepTheirOrderWhenTheMenuModeRaises
     EXPECT_EQ(WindowFromPoint(POINT{P.x, P.y}), M->Handle()) << "after Alt closed the menu";
   }
 }
+
+// The pointer rests between the moves of a caption drag while the clock runs
+// on and the application's loop goes round (a handler running a loop of its
+// own reads the queue while the drag's loop waits): the drag still takes what
+// that loop reads. Resting over the top site longer than the docking wait
+// docks the bar; Esc ends the drag where the bar is, and the moves after it
+// and the release leave it there.
+TEST_F(BarsFloatTest, ADragReadByAnotherLoopDocksAfterRestAndEndsOnEsc) {
+  auto rest = [this](std::vector<std::function<void()>>& Steps, int Count) {
+    for (int i = 0; i < Count; ++i) Steps.push_back([this] { Wait(10); });
+  };
+  FloatAt(300, 400);
+  ASSERT_EQ(ToolsBar->DockingStyle(), dsNone);
+  TPoint cap = CaptionPoint();
+  const TPoint site = F->ClientToScreen({200, 2});
+  hb->AdvanceClock(2000);
+  std::vector<std::function<void()>> steps;
+  steps.push_back([=, this] { hb->MouseDown(cap.x, cap.y); });
+  rest(steps, 2);
+  steps.push_back([=, this] { hb->MouseMove(cap.x + 5, cap.y); });
+  rest(steps, 2);
+  steps.push_back([=, this] { hb->MouseMove(site.x, site.y); });
+  rest(steps, 45);
+  steps.push_back([=, this] { hb->MouseUp(site.x, site.y); });
+  rest(steps, 2);
+  RunSteps(steps);
+  EXPECT_EQ(ToolsBar->DockingStyle(), dsTop);
+  ASSERT_NE(Tool(), nullptr);
+  EXPECT_EQ(Tool()->Parent(), F->BarManager1->Bars()->DockControls(dsTop));
+  EXPECT_FALSE(F->BarManager1->Bars()->Moving());
+
+  FloatAt(300, 400);
+  const TRect before = Tool()->GetWindowRect();
+  cap = CaptionPoint();
+  hb->AdvanceClock(2000);
+  steps.clear();
+  steps.push_back([=, this] { hb->MouseDown(cap.x, cap.y); });
+  rest(steps, 2);
+  steps.push_back([=, this] { hb->MouseMove(cap.x + 30, cap.y + 60); });
+  rest(steps, 2);
+  steps.push_back([this] { hb->KeyDown(VK_ESCAPE); });
+  rest(steps, 2);
+  steps.push_back([this] { hb->KeyUp(VK_ESCAPE); });
+  rest(steps, 2);
+  steps.push_back([=, this] { hb->MouseMove(cap.x + 90, cap.y + 90); });
+  rest(steps, 2);
+  steps.push_back([=, this] { hb->MouseUp(cap.x + 90, cap.y + 90); });
+  rest(steps, 2);
+  RunSteps(steps);
+  ASSERT_NE(Tool(), nullptr);
+  EXPECT_EQ(ToolsBar->DockingStyle(), dsNone);
+  EXPECT_EQ(Tool()->GetWindowRect().left, before.left + 30);
+  EXPECT_EQ(Tool()->GetWindowRect().top, before.top + 60);
+  EXPECT_EQ(ToolsBar->FloatLeft(), before.left + 30);
+  EXPECT_FALSE(F->BarManager1->Bars()->Moving());
+  EXPECT_EQ(GetCapture(), nullptr);
+}

@@ -1,6 +1,7 @@
 // The Office 2003 style: gradient button states with the dark border, an open
 // menu joined to its owner in the open-drop-down colours, the shaded glyph
 // column of menus, the grip, combo button and floating frame metrics.
+#include "bars/kxbarcustomize.h"
 #include "bars/tests/kxbartest.h"
 #include "framework/uxoffice11.h"
 
@@ -12,6 +13,12 @@ COLORREF OfficePixelOf(const TRawImage& Image, int X, int Y) {
 }
 
 COLORREF OfficeRgb(TColor C) { return ColorToRGB(C); }
+
+// A colour as the screen's pixels hold it (0xRRGGBB).
+std::uint32_t ScreenRgb(TColor C) {
+  COLORREF c = ColorToRGB(C);
+  return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+}
 
 }  // namespace
 
@@ -156,4 +163,75 @@ TEST_F(BarsOfficeTest, DockBackgroundShowsTheDockColoursOnEveryRow) {
       }
     EXPECT_GT(checked, client.Width());
   }
+}
+
+// The add-or-remove menu of quick customizing has a check square before each
+// row's glyph cell: the shading of the glyph column goes on over the check
+// squares' column in its end colour, up to where the captions start.
+TEST_F(BarsOfficeTest, TheQuickCustomizingRowsShadeTheColumnAfterTheGlyphColumn) {
+  TkxBarControl* bar = ToolsBar->Control();
+  TRect mark;
+  bar->GetMarkScreenRect(mark);
+  hb->Click((mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2);
+  Pump();
+  auto* quick = dynamic_cast<TkxBarQuickControl*>(bar->QuickControl());
+  ASSERT_NE(quick, nullptr);
+  ClickLink(LinkOf(quick->ItemLinks(), quick->QuickSubItem()));
+  TkxBarSubMenuControl* rows = quick->ChildMenu();
+  ASSERT_NE(rows, nullptr);
+  const int w = rows->GetGlyphColumnWidth(), q = rows->RowUnit() + 1;
+  ASSERT_GT(w, 0);
+  // an idle row (the pointer rests on the first one)
+  TkxBarItemLink* row = rows->ItemLinks()->Items(2);
+  ASSERT_NE(row->Control(), nullptr);
+  TRect r = LinkScreenRect(row);
+  const TPoint origin = rows->ClientToScreen(TPoint{0, 0});
+  const int y = (r.top + r.bottom) / 2;
+  for (int x : {w, w + q / 2, w + q - 1}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(hb->ScreenPixel(origin.x + x, y) & 0xFFFFFF, ScreenRgb(Office11MenuSideStripColor2));
+  }
+  // past the column the menu's own colour, the glyph column's gradient before it
+  EXPECT_EQ(hb->ScreenPixel(origin.x + w + q + 1, y) & 0xFFFFFF, ScreenRgb(Office11MenuColor));
+  hb->Key(VK_ESCAPE);
+  hb->Key(VK_ESCAPE);
+  Pump();
+}
+
+// A drop-down button whose menu the mouse opened is shaded with the open
+// drop-down gradient over its arrow part too, the arrow drawn on it; the
+// menu's side of the part stays open.
+TEST_F(BarsOfficeTest, AnOpenDropDownButtonShadesItsArrowPartWithTheOpenGradient) {
+  auto* popup = new TkxBarPopupMenu(F);
+  popup->ItemLinks()->Add()->SetItem(F->OpenItem);
+  popup->ItemLinks()->Add()->SetItem(F->NewItem);
+  F->CutButton->SetButtonStyle(bsDropDown);
+  F->CutButton->SetDropDownMenu(popup);
+  Pump();
+  TkxBarItemLink* link = ToolLink(F->CutButton);
+  TkxBarButtonControl* control = dynamic_cast<TkxBarButtonControl*>(link->Control());
+  ASSERT_NE(control, nullptr);
+  const TRect r = LinkScreenRect(link);
+  const int part = control->GetArrowWidth();
+  hb->Click(r.right - 3, (r.top + r.bottom) / 2);
+  Pump();
+  ASSERT_NE(popup->SubMenuControl(), nullptr);
+  hb->MouseMove(r.right + 200, r.bottom + 120);
+  Pump();
+  const TRect arrow{r.right - part - 1, r.top, r.right, r.bottom};
+  int arrowPixels = 0;
+  for (int y = arrow.top + 1; y < arrow.bottom - 1; ++y)
+    for (int x = arrow.left + 1; x < arrow.right - 1; ++x) {
+      const std::uint32_t p = hb->ScreenPixel(x, y) & 0xFFFFFF;
+      const std::uint32_t shade = ScreenRgb(
+          GradientColorAt(RECT{arrow.left, arrow.top, arrow.right, arrow.bottom}, y, Office11OpenDropDownColor1,
+                          Office11OpenDropDownColor2, false));
+      if (p == ScreenRgb(Office11TextColor)) ++arrowPixels;
+      else ASSERT_EQ(p, shade) << x - arrow.left << "," << y - arrow.top;
+    }
+  EXPECT_GE(arrowPixels, 3) << "the arrow";
+  // the part is framed beside the button part, as the button is
+  EXPECT_EQ(hb->ScreenPixel(arrow.right - 1, (r.top + r.bottom) / 2) & 0xFFFFFF, ScreenRgb(Office11FrameColor));
+  hb->Key(VK_ESCAPE);
+  Pump();
 }

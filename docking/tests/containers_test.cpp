@@ -306,3 +306,127 @@ TEST_F(SideTest, ASingleVisibleItemFillsAndTheCaptionListsTheVisibleItems) {
 }
 
 }  // namespace
+namespace {
+
+// A side container read from a window description lays its items out once,
+// when it has been read whole, from the widths they keep.
+class SideDescriptionTest : public DockTest {
+ protected:
+  TForm* F = nullptr;
+  void SetUp() override {
+    DockTest::SetUp();
+    RegisterClass(TForm::StaticClass());
+  }
+  void TearDown() override {
+    if (F) F->Free();
+    Pump();
+    DockTest::TearDown();
+  }
+  // A form whose site holds a horizontal container 600 wide filling it, with
+  // one panel for each kept width, each as wide as it keeps.
+  static AnsiString Description(const std::vector<int>& Kept) {
+    std::string T =
+        "object Form1: TForm\n  Left = 100\n  Top = 100\n  ClientHeight = 400\n  ClientWidth = 600\n"
+        "  object Site1: TkxDockSite\n    Left = 0\n    Top = 0\n    Width = 600\n    Height = 400\n"
+        "    Align = alClient\n    DockType = 0\n    OriginalWidth = 600\n    OriginalHeight = 400\n"
+        "    object TkxLayoutDockSite\n      Left = 0\n      Top = 0\n      Width = 600\n      Height = 400\n"
+        "      DockType = 1\n      OriginalWidth = 300\n      OriginalHeight = 200\n    end\n"
+        "    object Side1: TkxHorizContainerDockSite\n      Left = 0\n      Top = 0\n      Width = 600\n"
+        "      Height = 400\n      ActiveChildIndex = -1\n      DockType = 1\n      OriginalWidth = 600\n"
+        "      OriginalHeight = 400\n";
+    int Left = 0;
+    for (std::size_t i = 0; i < Kept.size(); ++i) {
+      const std::string W = std::to_string(Kept[i]);
+      T += "      object P" + std::to_string(i) + ": TkxDockPanel\n        Left = " + std::to_string(Left) +
+           "\n        Top = 0\n        Width = " + W + "\n        Height = 400\n        Caption = 'P" +
+           std::to_string(i) + "'\n        DockType = 2\n        OriginalWidth = " + W +
+           "\n        OriginalHeight = 400\n      end\n";
+      Left += Kept[i];
+    }
+    return T + "    end\n  end\nend\n";
+  }
+  // The same form made by docking: two panels side by side keeping 300
+  // each, then a third keeping its width dropped at the right.
+  AnsiString Docked(const std::vector<int>& Kept) {
+    TForm* D = NewForm("Form1");
+    D->SetClientSize(600, 400);
+    TkxDockSite* Site = NewSite(D);
+    D->Show();
+    Pump();
+    std::vector<TkxDockPanel*> P;
+    for (std::size_t i = 0; i < Kept.size(); ++i) P.push_back(NewPanel(D, ("P" + std::to_string(i)).c_str(), Kept[i]));
+    P[0]->DockTo(Site, dtClient, -1);
+    P[1]->DockTo(P[0], dtRight, -1);
+    TkxSideContainerDockSite* Side = P[0]->SideContainer();
+    Side->SetName("Side1");
+    P[0]->SetOriginalWidth(300);
+    P[1]->SetOriginalWidth(300);
+    Side->AdjustChildrenBounds(nullptr);
+    for (std::size_t i = 2; i < P.size(); ++i) P[i]->DockTo(P[i - 1], dtRight, -1);
+    const AnsiString Text = WriteComponentToText(D);
+    D->Free();
+    Pump();
+    return Text;
+  }
+  TForm* Read(const AnsiString& Text) {
+    if (F) F->Free();
+    Pump();
+    F = dynamic_cast<TForm*>(ReadComponentFromText(Text, nullptr));
+    return F;
+  }
+  std::vector<int> Widths() {
+    auto* Side = dynamic_cast<TkxSideContainerDockSite*>(F->FindComponent("Side1"));
+    std::vector<int> V;
+    if (!Side) return V;
+    for (int i = 0; i < Side->ChildCount(); ++i) V.push_back(Side->Children(i)->Width());
+    return V;
+  }
+  std::vector<int> Lefts() {
+    auto* Side = dynamic_cast<TkxSideContainerDockSite*>(F->FindComponent("Side1"));
+    std::vector<int> V;
+    if (!Side) return V;
+    for (int i = 0; i < Side->ChildCount(); ++i) V.push_back(Side->Children(i)->Left());
+    return V;
+  }
+};
+
+TEST_F(SideDescriptionTest, ItemsReadFromADescriptionTakeTheWidthsTheyKeep) {
+  struct Case {
+    const char* Name;
+    std::vector<int> Kept;
+    bool Docked;  // the description written from a container made by docking
+    std::vector<int> Widths;
+  } Cases[] = {
+      {"two items", {250, 350}, false, {250, 350}},
+      {"three items filling the container", {100, 200, 300}, false, {100, 200, 300}},
+      // 50 pixels over three items: 16 each, the remaining 2 to the first
+      {"three items 50 short", {100, 200, 250}, false, {118, 216, 266}},
+      {"a third item docked", {300, 300, 150}, true, {225, 225, 150}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const AnsiString Text = C.Docked ? Docked(C.Kept) : Description(C.Kept);
+    ASSERT_NE(Read(Text), nullptr);
+    EXPECT_EQ(Widths(), C.Widths) << "read, not yet shown";
+    F->Show();
+    Pump();
+    EXPECT_EQ(Widths(), C.Widths) << "shown";
+    std::vector<int> Placed;  // side by side from the left
+    for (int X = 0; int W : C.Widths) {
+      Placed.push_back(X);
+      X += W;
+    }
+    EXPECT_EQ(Lefts(), Placed);
+    EXPECT_EQ(FormTreeFaults(F), "");
+    // written and read again
+    const AnsiString Written = WriteComponentToText(F);
+    ASSERT_NE(Read(Written), nullptr);
+    EXPECT_EQ(Widths(), C.Widths) << "read again";
+    F->Show();
+    Pump();
+    EXPECT_EQ(Widths(), C.Widths) << "read again and shown";
+    EXPECT_EQ(WriteComponentToText(F), Written);
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "editor/tests/edtest.h"
 #include "editor/txteditinit.h"
@@ -12,6 +13,7 @@
 #include "editor/regexpr.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/init.h"
+#include "platform/controls/forms.h"
 
 namespace {
 
@@ -195,6 +197,77 @@ TEST_F(StreamingTest, RulesTravelAsTheSyntaxProperty) {
   TTxtRules empty(nullptr);
   empty.SetName("Rules2");
   EXPECT_EQ(WriteComponentToText(&empty).find("Syntax"), AnsiString::npos);
+}
+
+// Rules that hold anything at all travel with the data module that owns them,
+// even with no child range: read into a fresh module they are the same rules,
+// and that module writes the same description again.
+TEST_F(StreamingTest, EverythingTheRulesHoldTravelsWithTheirOwner) {
+  struct Case {
+    const char* What;
+    std::function<void(TTxtRules&)> Build;
+  };
+  const Case cases[] = {
+      {"a keyword group in the root range",
+       [](TTxtRules& r) {
+         auto* g = new TTxtSymbolGroup("\xD5\xC5\xC8\xFD\n\xC0\xEE\xCB\xC4", r.RootRange->AddAttributes("unknown"));
+         g->Name = "People";
+         g->Attri->SetForeground(clMaroon);
+         g->Attri->SetStyle(txtBold);
+         r.RootRange->AddKeywordGroup(g);
+       }},
+      {"the root's default style",
+       [](TTxtRules& r) {
+         r.RootRange->DefaultAttributes.SetForeground(clNavy);
+         r.RootRange->DefaultAttributes.SetStyle(txtItalic);
+       }},
+      {"the root's delimiters and case", [](TTxtRules& r) {
+         r.RootRange->DelimiterChars.set((unsigned char)'x');
+         r.RootRange->SetCaseSensitive(true);
+       }},
+      {"the information only", [](TTxtRules& r) {
+         r.InfoName = "\xD0\xA1\xCB\xB5";
+         r.AuthorName = "someone";
+         r.History.Add("first");
+       }},
+      {"a child range", [](TTxtRules& r) { r.RootRange->AddRange(new TTxtRange("\xA1\xB0", "\xA1\xB1")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TDataModule a(nullptr, 0);
+    a.SetName("Module1");
+    auto* rules = new TTxtRules(&a);
+    rules->SetName("TxtRules1");
+    c.Build(*rules);
+    const AnsiString written = WriteComponentToText(&a);
+    EXPECT_NE(written.find("Syntax"), AnsiString::npos) << written;
+
+    TDataModule b(nullptr, 0);
+    ReadComponentFromText(written, &b);
+    auto* read = dynamic_cast<TTxtRules*>(b.FindComponent("TxtRules1"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->SaveToText(), rules->SaveToText());
+    EXPECT_EQ(read->RootRange->KeywordGroupCount(), rules->RootRange->KeywordGroupCount());
+    EXPECT_EQ(read->RootRange->RangeCount(), rules->RootRange->RangeCount());
+    // (the second module's own name is made unique; what it holds is not)
+    const auto held = [](const AnsiString& Text) { return Text.substr(Text.find("  object TxtRules1")); };
+    EXPECT_EQ(held(WriteComponentToText(&b)), held(written));
+  }
+  // the words of the root's group, read back
+  TDataModule a(nullptr, 0);
+  auto* rules = new TTxtRules(&a);
+  rules->SetName("TxtRules1");
+  cases[0].Build(*rules);
+  TDataModule b(nullptr, 0);
+  ReadComponentFromText(WriteComponentToText(&a), &b);
+  auto* read = dynamic_cast<TTxtRules*>(b.FindComponent("TxtRules1"));
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->RootRange->KeywordGroupCount(), 1);
+  const TTxtSymbolGroup* g = read->RootRange->KeywordGroupAt(0);
+  EXPECT_EQ(g->Name, "People");
+  EXPECT_EQ(g->Words.Text(), "\xD5\xC5\xC8\xFD\r\n\xC0\xEE\xCB\xC4\r\n");
+  EXPECT_EQ(g->Attri->Foreground(), clMaroon);
+  EXPECT_EQ(g->Attri->Style(), txtBold);
 }
 
 // A component that streams a keystroke table as its differences from the defaults.
