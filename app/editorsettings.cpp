@@ -2,6 +2,9 @@
 // the editors of every window.
 #include "app/libdatamodule.h"
 
+#include "editor/txtdbedit.h"
+#include "platform/rtl/strings.h"
+
 void TLibDataModule::SetCurrentAutoComplete(TTxtAutoComplete* Value) {
   if (CurrentAutoComplete == Value) return;
   if (CurrentAutoComplete) CurrentAutoComplete->RemoveFreeNotification(this);
@@ -31,6 +34,42 @@ void TLibDataModule::initDBTxtEdit(TCustomTxtEdit* Editor) {
   Editor->SetActiveLineColor(clInactiveCaptionText);
   Editor->WordWrapGlyph()->SetVisible(false);
   Editor->SetScrollHintFormat(shfTopToBottom);
+  Editor->AddCommandHook(THookedCommandEvent(this, &TLibDataModule::GuardAuthorsText), nullptr);
+}
+
+namespace {
+// Whether Editor shows the value its field holds now, which is what Esc
+// would bring back; true when it has no field to bring anything back from.
+bool ShowsStoredText(TCustomDBTxtEdit* Editor) {
+  TField* f = Editor->Field();
+  if (!f || !Editor->HasRecord()) return true;
+  return f->IsBlob() ? Editor->Lines()->HoldsStreamText(f->AsString()) : Editor->Lines()->GetText() == f->Text();
+}
+}  // namespace
+
+void TLibDataModule::GuardAuthorsText(TObject* Sender, bool AfterProcessing, bool& Handled, TTxtEditorCommand& Command,
+                                      char& AChar, void*, void*) {
+  auto* editor = dynamic_cast<TCustomTxtEdit*>(Sender);
+  if (AfterProcessing || Handled || !editor) return;
+  if (Command == ecChar && AChar == 27) {
+    // The editor's Esc brings the saved text back, and what it replaces
+    // stays only in the undo history, which the next node clears: a stray
+    // Esc would lose the typing unless the author chooses it.
+    auto* db = dynamic_cast<TCustomDBTxtEdit*>(editor);
+    if (!db || ShowsStoredText(db)) return;
+    const int answer = Application->MessageBox(
+        Utf8ToAnsi("按 Esc 会放弃正在写的文字，把这里恢复成上次保存时的样子。\n\n"
+                   "按“确定”放弃这些文字；按“取消”保留它们，接着写。"),
+        Application->Title(), MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+    if (answer != IDOK) Handled = true;
+    return;
+  }
+  if (Command == ecPaste && !editor->ReadOnly() && !editor->CanPaste()) {
+    Handled = true;
+    Application->MessageBox(Utf8ToAnsi("剪贴板里没有文字，什么也没有粘贴：剪贴板上现在是图片或别的内容。\n\n"
+                                       "请先复制一段文字，再按 Ctrl+V 粘贴。"),
+                            Application->Title(), MB_OK | MB_ICONINFORMATION);
+  }
 }
 
 void TLibDataModule::setDefaultEditor(TCustomTxtEdit* Editor) {

@@ -130,6 +130,11 @@ class TLibDataModule : public TDataModule {
   // Makes Editor current and gives it the settings and the editor aids; every
   // window calls it when one of its editors gets the focus.
   void setDefaultEditor(TCustomTxtEdit* Editor);
+  // Hooked into every editor by initDBTxtEdit: Esc that would take away text
+  // not yet saved asks first, and a paste with no text on the clipboard says
+  // so instead of doing nothing.
+  void GuardAuthorsText(TObject* Sender, bool AfterProcessing, bool& Handled, TTxtEditorCommand& Command, char& AChar,
+                        void* Data, void* HandlerData);
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   // ---- find and replace in the current editor (shared by every window) ----

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/authorswords.h"
 #include "app/libdatamodule.h"
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/files.h"
@@ -16,8 +17,6 @@ const char* const kBadFileFormat = "   \xB4\xED\xCE\xF3\xB5\xC4\xCE\xC4\xBC\xFE\
 const char* const kProductPage = "https://www.penvarro.org/";
 
 namespace {
-
-AnsiString A(const char* Utf8) { return Utf8ToAnsi(Utf8); }
 
 // The byte limit of a file name on the file system, in its UTF-8 form.
 constexpr std::size_t kMaxFileNameBytes = 255;

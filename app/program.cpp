@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/authorswords.h"
 #include "app/copyfiles.h"
 #include "app/designwindow.h"
 #include "app/exportfiles.h"
@@ -22,6 +23,7 @@ void CreateWorkbench(int argc, const char* const* argv) {
   Application->SetArgs(argc, argv);
   Application->Initialize();
   Application->SetTitle(kApplicationTitle);
+  SpeakAuthorsWords();
   ProvideSettingsDialog();
   ProvideLibraryReplace();
   ProvideCopyWindow();

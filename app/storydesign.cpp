@@ -364,6 +364,9 @@ TStoryModuleDesigner* OpenStoryDesignWindow(TStoryWrite* Story) {
   w->FocusRoot = Story->RootValue;
   w->StoryTable->Close();
   w->StoryTable->SetConnectionString(Story->StoryConnection->ConnectionString());
+  // a story the window only reads (another program holds it, or the file
+  // cannot be written) is only read here too
+  w->StoryTable->SetReadOnly(Story->StoryConnection->ReadOnly());
   w->StoryTable->SetTableName(Story->ClientUserTable->TableName());
   w->StoryTable->Open();
   w->SetCurrentView();

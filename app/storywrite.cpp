@@ -1,5 +1,6 @@
 #include "app/storywrite.h"
 
+#include "app/authorswords.h"
 #include "app/libwindow.h"
 #include "app/mainform.h"
 #include "platform/classes/typinfo.h"
@@ -8,6 +9,12 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/system.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+
+#include "platform/db/dbconsts.h"
 
 // 错误的文件格式, with three blanks before it and twelve after.
 const char* const kBadStoryFormat = "   \xB4\xED\xCE\xF3\xB5\xC4\xCE\xC4\xBC\xFE\xB8\xF1\xCA\xBD.            ";
@@ -23,12 +30,17 @@ TStoryWrite::TStoryWrite(TComponent* AOwner) : TForm(AOwner) {
 
 void TStoryWrite::Loaded() {
   TForm::Loaded();
+  if (Text1TxtEdit) {
+    FBodyWndProc = Text1TxtEdit->WindowProc;
+    Text1TxtEdit->WindowProc = TWndMethod(this, &TStoryWrite::BodyWndProc);
+  }
   // a node moved in the novel tree takes the next free order label of the
   // view on show among its new siblings
   (new TNewPlaceOrder(this, [this](TkxDBTreeView*) { return CurrentView; }))->Watch(FolderTree);
 }
 
 TStoryWrite::~TStoryWrite() {
+  if (Text1TxtEdit && FBodyWndProc) Text1TxtEdit->WindowProc = FBodyWndProc;
   // The link goes before the chart and the data source it joins.
   FChartLink.reset();
 }
@@ -87,7 +99,14 @@ void TStoryWrite::OpenStory() {
   if (!PerformFileOpen()) return;
   FFileStamp = StoryConnection->ChangeStamp();
   // Said once, here: the datasets on the file take no edits from now on.
-  if (StoryConnection->ReadOnly())
+  if (StoryConnection->HeldElsewhere()) {
+    // Two programs writing one story would overwrite each other's work:
+    // the one that came second reads it only, and says so in its title.
+    SetCaption(Caption() + A("（只读）"));
+    ShowMessage(A("故事文件“") + FileName +
+                A("”已经在另一个 Penvarro 里打开了：这里只能阅读，不能修改，免得两边写的内容互相覆盖。\n\n"
+                  "要接着写，请回到已经打开它的那个 Penvarro；或者先在那边关掉这个故事，再在这里重新打开。"));
+  } else if (StoryConnection->ReadOnly())
     ShowMessage(A("文件“") + FileName + A("”是只读的：故事可以阅读，但不能修改。"));
   FolderTree->SetDisplayField("tsortid;tname");
   CurrentView = FieldAsInt(ClientUserAliseTable->FieldByName("tcurrentView"), 0);
@@ -119,6 +138,8 @@ bool TStoryWrite::PerformFileOpen() {
   StoryConnection->Close();
   StoryConnection->SetConnectionString(LibConnectionString(FileName));
   StoryConnection->SetMarksItsFile(true);
+  // one program at a time writes a story
+  StoryConnection->SetClaimsItsFile(true);
   try {
     StoryConnection->Open();
     ClientUserAliseTable->SetActive(true);
@@ -306,6 +327,20 @@ void TStoryWrite::DBEdit1Exit(TObject*) { save(); }
 // press moves the caret and collapses the selection, which would otherwise
 // undo what a command of the menu (a find) has just selected.
 static const UINT kPopupEditMenu = WM_APP + 0x2E1;
+// The focus left the body text for another window of this one.
+static const UINT kBodyLeft = WM_APP + 0x2E2;
+
+void TStoryWrite::BodyWndProc(TMessage& Message) {
+  FBodyWndProc(Message);
+  // The boxes of the body text's toolbar (名称, 顺序, 查找) stand on forms of
+  // their own: the focus going there makes no exit of the body text, and
+  // the text is written once the click is over. Dialogs and pop-ups are
+  // windows of their own and write nothing.
+  if (Message.Msg == WM_KILLFOCUS && HandleAllocated()) {
+    const HWND to = reinterpret_cast<HWND>(Message.WParam);
+    if (to && IsChild(Handle(), to)) PostMessageA(Handle(), kBodyLeft, 0, 0);
+  }
+}
 
 void TStoryWrite::Text1TxtEditMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
   if (Button != mbRight) return;
@@ -318,6 +353,14 @@ void TStoryWrite::Text1TxtEditMouseDown(TObject*, TMouseButton Button, TShiftSta
 void TStoryWrite::WndProc(TMessage& Message) {
   if (Message.Msg == kPopupEditMenu) {
     editBarPopupMenu->Popup(FEditMenuPoint.x, FEditMenuPoint.y);
+    return;
+  }
+  if (Message.Msg == kBodyLeft) {
+    // an exit of the body text has saved already, leaving nothing in edit
+    const TDataSetState state = ClientUserTable->State();
+    if (ClientUserTable->Active() && (state == dsEdit || state == dsInsert) &&
+        GetFocus() != Text1TxtEdit->Handle())
+      save();
     return;
   }
   TForm::WndProc(Message);
@@ -342,17 +385,54 @@ void TStoryWrite::kxDBInspectorEdited(TObject*, TkxInspectorNode*, TkxInspectorR
 void TStoryWrite::save() {
   // the offer's own dialogs move the focus: that saves nothing
   if (FOffering) return;
-  try {
-    BatchSaveKeepingCaret(this, FCurrentEditor, {ClientUserTable, LibDataModule->libAliasTable, LibDataModule->libTable});
-  } catch (const EDatabaseError&) {
-    if (!StoryConnection->Connected() || !StoryConnection->FileReplaced() || PvSessionEnding()) throw;
-    OfferToSaveElsewhere(true);
+  // The story file is saved on its own, so that a failure is known to be the
+  // story file's; the library's tables are saved all the same.
+  std::exception_ptr storyFailed;
+  AnsiString why;
+  KeepingCaret(this, FCurrentEditor, [&] {
+    try {
+      BatchSave(ClientUserTable);
+    } catch (const EDatabaseError& e) {
+      if (!StoryConnection->Connected() || PvSessionEnding()) throw;
+      storyFailed = std::current_exception();
+      why = WhyTheStoryWasNotWritten(e);
+    }
+    BatchSave(LibDataModule->libAliasTable);
+    BatchSave(LibDataModule->libTable);
+  });
+  if (storyFailed) {
+    if (why.empty() && !StoryConnection->FileReplaced()) std::rethrow_exception(storyFailed);
+    // closing, the offer was made already: it is not made again
+    if (!(FClosing && FOffered)) OfferToSaveElsewhere(true, why);
     return;
   }
   FolderTree->Repaint();
 }
 
-void TStoryWrite::OfferToSaveElsewhere(bool Pending) {
+AnsiString TStoryWrite::WhyTheStoryWasNotWritten(const EDatabaseError& E) {
+  // the story's place holds another file: said with the offer
+  if (StoryConnection->FileReplaced()) return AnsiString();
+  const AnsiString file = A("故事文件“") + FileName + A("”");
+  struct stat sb{};
+  if (::stat(AnsiToUtf8(FileName).c_str(), &sb) == 0 && sb.st_size == 0)
+    return file + A("被别的程序清空了（现在是 0 字节），故事已经不在里面。");
+  const AnsiString table = ClientUserTable->TableName();
+  bool tableThere = true;
+  try {
+    tableThere = table.empty() || StoryConnection->Database().TableExists(AnsiToUtf8(table));
+  } catch (const Exception&) {
+    tableThere = false;
+  }
+  if (!tableThere) return file + A("里已经没有这个小说表了：文件在打开以后被别的程序改动、清空或替换了。");
+  if (E.Message.find(SRowChanged) != AnsiString::npos)
+    return file + A("在打开以后被别的程序改动了（例如用备份覆盖了它），这个节点在文件里已经不是这里读出的样子。");
+  // the file's own trouble (a full disk, a file that cannot be written)
+  // names the file; other errors are the message loop's to show
+  if (E.Message.find(FileName) != AnsiString::npos) return file + A("写不进去：") + E.Message;
+  return AnsiString();
+}
+
+void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
   FOffering = FOffered = true;
   struct Done {
     bool& Offering;
@@ -360,10 +440,15 @@ void TStoryWrite::OfferToSaveElsewhere(bool Pending) {
   } done{FOffering};
   // Copied over, the file holds the other story now and what was saved here
   // is gone: only the texts being written are left. Moved away or renamed
-  // over, the story as opened is still read here, and is saved whole.
-  const bool overwritten = StoryConnection->FileOverwritten();
-  AnsiString text = A("故事文件“") + FileName + A("”已经不是打开时的那个文件：它被另一个程序替换、移走或删除了。") +
-                    (Pending ? A("刚写的内容没有写进去，") : AnsiString()) + A("现在那个位置上的文件没有被改动。");
+  // over, the story as opened is still read here, and is saved whole. A file
+  // that could not take the save for another reason (emptied, a backup put
+  // over it, a full disk) keeps the texts being written apart as well.
+  const bool overwritten = !Why.empty() || StoryConnection->FileOverwritten();
+  AnsiString text = !Why.empty() ? Why + A("刚写的内容没有写进去，文件没有被改动。")
+                                 : A("故事文件“") + FileName +
+                                       A("”已经不是打开时的那个文件：它被另一个程序替换、移走或删除了。") +
+                                       (Pending ? A("刚写的内容没有写进去，") : AnsiString()) +
+                                       A("现在那个位置上的文件没有被改动。");
   if (overwritten && !Pending) {
     ShowMessage(text + A("此前保存到这个故事里的内容已不在那个文件里。"));
     return;
@@ -385,7 +470,15 @@ void TStoryWrite::OfferToSaveElsewhere(bool Pending) {
     ShowMessage(A("文件“") + file + A("”已经存在，请换一个名字。"));
   }
   if (overwritten) {
-    SaveUnwrittenTexts(file);
+    try {
+      SaveUnwrittenTexts(file);
+    } catch (const Exception& e) {
+      // a full disk takes no text file either: the author hears why and the
+      // texts stay in the window, offered again with the next save
+      ShowMessage(A("正在写的文字没能存入“") + file + A("”：") + e.Message +
+                  A("\n\n请腾出磁盘空间后再保存一次，或者把文字复制到别的地方。"));
+      return;
+    }
     ShowMessage(A("正在写的文字已存入“") + file + A("”。"));
     return;
   }
@@ -441,6 +534,7 @@ void TStoryWrite::FormShow(TObject*) {
 void TStoryWrite::FormCloseQuery(TObject*, bool& CanClose) {
   try {
     FOffered = false;
+    FClosing = true;
     save();
     // With nothing left to write, a story moved away or renamed over still
     // holds what was saved to it: once the window closes, only a copy does.

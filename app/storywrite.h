@@ -235,6 +235,11 @@ class TStoryWrite : public TForm {
 
   TDBTxtEdit* FCurrentEditor = nullptr;
   TTimer* FSearchTimer = nullptr;
+  // The body text's own window procedure, under BodyWndProc.
+  TWndMethod FBodyWndProc;
+  // Sees the focus leave the body text for a box of its toolbar, which
+  // stands on a form of its own and so makes no exit of the body text.
+  void BodyWndProc(TMessage& Message);
   // Where the right press on the body text was, for its pop-up menu.
   TPoint FEditMenuPoint;
   // The story connection's change stamp when the novel was last read.
@@ -243,12 +248,21 @@ class TStoryWrite : public TForm {
   // away, while it was open (nothing is written then): tells the author and
   // offers to save what was written under a new name. Pending: a save was
   // just refused, its edit not written.
-  void OfferToSaveElsewhere(bool Pending);
+  // Why must be given when the file is the one opened but could not take
+  // the save (WhyTheStoryWasNotWritten); the texts being written are then
+  // offered to a text file.
+  void OfferToSaveElsewhere(bool Pending, const AnsiString& Why = AnsiString());
+  // What the author is told when the story file refused a save: the file
+  // emptied, its novel table gone, a backup put over it, or the file's own
+  // reason (a full disk); empty when the file was replaced (moved, removed,
+  // another file put in its place) or the error is no trouble of the file.
+  AnsiString WhyTheStoryWasNotWritten(const EDatabaseError& E);
   // The texts of the node being edited that the file did not take, into the
   // text file File.
   void SaveUnwrittenTexts(const AnsiString& File);
   bool FOffering = false;  // the offer is on the screen
   bool FOffered = false;   // made since the window began to close
+  bool FClosing = false;   // the window has been asked to close
   // The "图形" pane's chart follows the novel table's current node.
   std::unique_ptr<TRecordChartLink> FChartLink;
 };

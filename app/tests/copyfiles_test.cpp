@@ -309,7 +309,7 @@ TEST_F(CopyFilesTest, ANodeWithChildrenIsDeletedOnlyWhenTheWordIsTypedExactly) {
     Pump();
     ASSERT_EQ(DialogLog().size(), 1u);
     EXPECT_EQ(U8(DialogLog()[0].Kind), "Message");
-    EXPECT_NE(U8(DialogLog()[0].Text).find("\""), std::string::npos);
+    EXPECT_NE(U8(DialogLog()[0].Text).find("要删除节点“"), std::string::npos);  // naming the node
     EXPECT_EQ(FileQuery(Lib(), "SELECT group_concat(tid) FROM region1"), answer == mrOk ? "4" : "4,5");
   }
   // Editing starts on the selected node; closing leaves both files closed.

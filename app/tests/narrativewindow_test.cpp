@@ -295,6 +295,74 @@ TEST_F(NarrativeWindowTest, TheRightButtonMenusOfTheTreeAndTheTextWork) {
 
 namespace {
 
+// Esc over body text not yet saved asks before the typing goes; kept, the
+// typing goes to the file with the move to another node and is there when
+// the author comes back.
+TEST_F(NarrativeWindowTest, EscInTheTextAsksBeforeTheTypingGoesAndKeptTypingSurvivesAnotherNode) {
+  InitDialogs();  // message boxes as the program shows them, logged as every dialog is
+  OpenOnMem1();
+  MainForm->SetBounds(0, 0, 1100, 750);
+  Pump();
+  ClickNode(W->LibraryTree, 2);
+  W->kxDockPanel1->Activate();  // the text's panel
+  Pump();
+  TDBTxtEdit* e = W->MetedateText2TxtEdit;
+  const std::string typed = U8(e->Lines()->GetText()) + "夜深了。";
+  TypeAtEnd(e, "夜深了。");
+  ASSERT_EQ(U8(e->Lines()->GetText()), typed);
+  ClearDialogLog();
+  AnswerButton(mrCancel);
+  hb->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(PendingDialogAnswers(), 0) << "Esc asked nothing";
+  ASSERT_EQ(DialogLog().size(), 1u) << U8(e->Lines()->GetText()) << "/" << U8(e->Field()->AsString()) << "/"
+                                    << (GetFocus() == e->Handle());
+  EXPECT_NE(U8(DialogLog()[0].Text).find("放弃正在写的文字"), std::string::npos);
+  EXPECT_EQ(U8(e->Lines()->GetText()), typed);
+  ClickNode(W->LibraryTree, 3);
+  ClickNode(W->LibraryTree, 2);
+  EXPECT_EQ(U8(e->Lines()->GetText()), typed);
+  EXPECT_EQ(Query("SELECT ttext2 FROM mem1 WHERE tid = 2"), typed);
+  EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+}
+
+// Another program takes the node (or its whole table) out of the file while
+// its text is being written: the text's 保存 cannot store it, and the author
+// is told so in Chinese, with what to do, never in the data layer's English.
+TEST_F(NarrativeWindowTest, ASaveTheFileRefusesIsToldInChineseWithWhatToDo) {
+  InitDialogs();  // message boxes as the program shows them, logged as every dialog is
+  const struct {
+    const char* sql;
+    const char* told;  // UTF-8, part of what the author is told
+  } cases[] = {
+      {"DELETE FROM mem1 WHERE tid = 2", "这条记录在文件里已经被别的程序"},
+      {"DROP TABLE mem1", "找不到表“mem1”。\n\n这个表已经不在文件里了"},
+  };
+  OpenOnMem1();
+  MainForm->SetBounds(0, 0, 1100, 750);
+  Pump();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    ClickNode(W->LibraryTree, 2);
+    W->kxDockPanel1->Activate();  // the text's panel
+    Pump();
+    TDBTxtEdit* e = W->MetedateText2TxtEdit;
+    TypeAtEnd(e, "夜深了。");
+    Sql(c.sql);
+    ClearDialogLog();
+    AnswerButton(mrOk);
+    PickFromMenu(At(e, 200, 10), 8);  // the text's 保存
+    EXPECT_EQ(PendingDialogAnswers(), 0) << "nothing was said";
+    std::string said;
+    for (const TDialogRecord& r : DialogLog()) said += U8(r.Text) + "|";
+    EXPECT_EQ(said.find("Row cannot"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.told), std::string::npos) << said;
+    EXPECT_NE(said.find("请先把正在写的文字复制下来"), std::string::npos) << said;
+    ClearDialogAnswers();
+    if (LibDataModule->MemTable->State() != dsBrowse) LibDataModule->MemTable->Cancel();
+  }
+}
+
 // A node being added to an empty table (its record not yet stored): its name
 // typed, then body text, then Escape. Escape brings back what the record
 // holds, nothing, and Ctrl+Z brings the typing back, as in a stored node; the
@@ -311,8 +379,10 @@ TEST_F(NarrativeWindowTest, EscapeInTheTextOfANodeBeingAddedIsTakenBackByCtrlZ) 
   TDBTxtEdit* e = W->MetedateText2TxtEdit;
   TypeAtEnd(e, "夜深了。");
   ASSERT_EQ(U8(e->Lines()->GetText()), "夜深了。");
+  AnswerButton(mrOk);  // Esc asks before the typing goes: the author lets it go
   hb->Key(VK_ESCAPE);
   Pump();
+  EXPECT_EQ(PendingDialogAnswers(), 0);
   EXPECT_EQ(U8(e->Lines()->GetText()), "");
   hb->Key('Z', HeadlessBackend::Ctrl);
   Pump();
@@ -425,8 +495,10 @@ TEST_F(NarrativeTwoEditorsTest, EscapeInTheMainTextAfterThePaneWasLeftShowsThePa
   TypeIntoThePane("雨停了。");
   TypeAtEnd(Text, "夜深了。");
   ASSERT_EQ(U8(Text->Lines()->GetText()), Stored + "雨停了。夜深了。");
+  AnswerButton(mrOk);  // Esc asks before the typing goes: the author lets it go
   hb->Key(VK_ESCAPE);
   Pump();
+  EXPECT_EQ(PendingDialogAnswers(), 0);
   EXPECT_EQ(U8(Text->Lines()->GetText()), Stored + "雨停了。") << "Escape left the typing in place";
   PickFromMenu(At(Text, 200, 10), 8);  // the text's 保存
   EXPECT_EQ(FileText(), Stored + "雨停了。");

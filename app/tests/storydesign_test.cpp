@@ -2,6 +2,10 @@
 // shipped library and template: the hand-over, the views of the novel tree,
 // drops between the three trees, the choosers and path lists, the set-up run
 // on showing only, and edits that reach the file.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "app/storydesign.h"
 #include "app/tests/toolwindowtest.h"
 
@@ -78,6 +82,57 @@ TEST_F(StoryDesignTest, TheStoryWindowHandsOverItsNovelAndAnEditReachesTheFile) 
   Pump();
   EXPECT_EQ(Child<TStoryModuleDesigner>(), nullptr);
   EXPECT_EQ(Novel("ttext2", "tid = 3"), "丙的正文，夜深了。");
+}
+
+// A story another program holds (locked as a running Penvarro locks it; the
+// flock tool holds the lock until its input ends) opens for reading only,
+// said once and in the window's title; the design window opened from it
+// writes nothing either.
+TEST_F(StoryDesignTest, AStoryAnotherProgramHoldsIsOnlyReadInTheDesignWindowToo) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    execlp("flock", "flock", "-x", StoryFile.c_str(), "-c", "echo y; cat", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  struct Ended {
+    int In, Out;
+    pid_t Holder;
+    ~Ended() {
+      close(In);  // its input ends: the holder lets go and ends
+      int status = 0;
+      waitpid(Holder, &status, 0);
+      close(Out);
+    }
+  } ended{in[1], out[0], holder};
+  close(in[0]);
+  close(out[1]);
+  char held = 0;
+  ASSERT_EQ(read(out[0], &held, 1), 1) << "the flock tool did not start";
+  ASSERT_EQ(held, 'y');
+  AnswerButton(mrOk);
+  OpenDesign();
+  EXPECT_EQ(PendingDialogAnswers(), 0) << "the story opened without a word";
+  ASSERT_FALSE(DialogLog().empty());
+  EXPECT_NE(U8(DialogLog()[0].Text).find("已经在另一个 Penvarro 里打开了"), std::string::npos);
+  EXPECT_NE(U8(W->Caption()).find("（只读）"), std::string::npos) << U8(W->Caption());
+  const std::string before = Novel("ttext2");
+  NodeOf(D->RightTree, 3)->SetSelected(true);
+  D->RightTreeClick(nullptr);
+  D->DBTxtEdit5->SetFocus();
+  Pump();
+  hb->Key(VK_END, hb->Ctrl);
+  hb->CommitText("，夜深了");
+  Pump();
+  D->Timer1Timer(nullptr);
+  D->Close();
+  Pump();
+  EXPECT_EQ(Novel("ttext2"), before);
 }
 
 TEST_F(StoryDesignTest, EachViewArrangesTheNovelTreeAndIsNotWrittenBack) {

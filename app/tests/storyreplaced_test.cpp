@@ -7,6 +7,7 @@
 // such change. Driven by keys and clicks, read back from the files.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/tests/storytest.h"
 
@@ -59,6 +60,15 @@ class StoryReplacedTest : public StoryTest {
     for (const TDialogRecord& r : DialogLog())
       if (U8(r.Text).find(Utf8) != std::string::npos) return true;
     return false;
+  }
+  static std::string Bytes(const std::string& File) {
+    std::ifstream f(File, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  }
+  std::string Said() {
+    std::string s;
+    for (const TDialogRecord& r : DialogLog()) s += U8(r.Text) + "|";
+    return s;
   }
   static constexpr const char* kBody = "SELECT ttext2 FROM Story1 WHERE tid = 1";
   std::string Other;
@@ -124,5 +134,78 @@ TEST_F(StoryReplacedTest, AnotherProgramWritingTheStoryFileIsNoReplacement) {
   EXPECT_EQ(Query(kBody), "第一章的正文甲乙");
   EXPECT_EQ(Query("SELECT tname FROM Story1 WHERE tid = 1"), "外来");
 }
+
+// The story file keeps its place but cannot take the save: a backup of the
+// same story copied over it, the file emptied, the disk full. 保存 and then
+// closing the window tell the author in Chinese what happened, once each,
+// and offer to keep the texts being written in a text file of the name the
+// author gives; nothing is written into the story file.
+struct Trouble {
+  const char* name;
+  const char* told;  // UTF-8, part of what the author is told
+  void (*make)(TStoryWrite* W, const std::string& Story, const std::string& Backup);
+  bool sound;  // the file is still a database afterwards
+};
+class StoryTroubleTest : public StoryReplacedTest, public ::testing::WithParamInterface<Trouble> {};
+
+TEST_P(StoryTroubleTest, IsToldInChineseAndTheTypingIsKeptApart) {
+  const Trouble& c = GetParam();
+  OpenAndSave();
+  const std::string backup = Root + "story/backup.t";
+  fs::copy_file(StoryFile, backup);
+  TypeAndSave("乙");
+  ASSERT_EQ(Query(kBody), "第一章的正文甲乙");
+  c.make(W, StoryFile, backup);
+  const std::string before = Bytes(StoryFile);
+  // a text long enough to need pages of its own
+  std::string typed;
+  while (typed.size() < 30000) typed += "夜里下了一场雨，巷口的灯一盏一盏亮起来。";
+  ClearDialogLog();
+  AnswerButton(mrNo);
+  TypeAndSave(typed.c_str());
+  EXPECT_EQ(PendingDialogAnswers(), 0) << "保存 asked nothing";
+  EXPECT_EQ(DialogLog().size(), 1u) << Said();
+  EXPECT_TRUE(Told(c.told)) << Said();
+  EXPECT_TRUE(Told("另存为一个文本文件")) << Said();
+  // closing: asked once more, and this time the author keeps the texts
+  ClearDialogLog();
+  AnswerButton(mrYes);
+  AnswerText(Utf8ToAnsi("rescued"));
+  AnswerButton(mrOk);
+  W->Close();
+  Pump();
+  EXPECT_EQ(PendingDialogAnswers(), 0);
+  EXPECT_EQ(DialogLog().size(), 3u) << Said();  // the offer, the name, where the texts went
+  EXPECT_EQ(Said().find("Row cannot"), std::string::npos) << Said();
+  EXPECT_EQ(Said().find("找不到表"), std::string::npos) << Said();
+  const std::string saved = Bytes(Root + "story/rescued.txt");
+  EXPECT_NE(saved.find(Utf8ToAnsi("第一章的正文甲乙" + typed)), std::string::npos) << saved.size() << " bytes";
+  EXPECT_TRUE(Bytes(StoryFile) == before) << "the story file was written";
+  if (c.sound) EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+  ClearDialogAnswers();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoryTroubleTest,
+    ::testing::Values(
+        Trouble{"BackupOfTheSameStoryCopiedOverIt", "被别的程序改动了",
+                [](TStoryWrite*, const std::string& Story, const std::string& Backup) {
+                  fs::copy_file(Backup, Story, fs::copy_options::overwrite_existing);
+                },
+                true},
+        Trouble{"FileEmptied", "清空",
+                [](TStoryWrite*, const std::string& Story, const std::string&) { fs::resize_file(Story, 0); }, false},
+        Trouble{"DiskFull", "磁盘已满",
+                [](TStoryWrite* W, const std::string&, const std::string&) {
+                  // the file may grow by no page more
+                  pvsql::Db& db = W->StoryConnection->Database();
+                  pvsql::Stmt st(db, "PRAGMA page_count");
+                  ASSERT_TRUE(st.Step());
+                  const std::string pages = std::to_string(st.Int(0));
+                  st.Reset();
+                  db.Exec("PRAGMA max_page_count = " + pages);
+                },
+                true}),
+    [](const auto& Info) { return std::string(Info.param.name); });
 
 }  // namespace

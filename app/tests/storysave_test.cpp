@@ -661,8 +661,10 @@ TEST_F(StorySaveTest, EscAfterACompletionRevertsAsAStepThatCtrlZTakesBack) {
   ASSERT_EQ(Shown(), typed);
   ASSERT_EQ(GetFocus(), Body->Handle());
 
+  AnswerButton(mrOk);  // Esc asks before the typing goes: the author lets it go
   hb->Key(VK_ESCAPE);
   Pump();
+  EXPECT_EQ(PendingDialogAnswers(), 0);
   EXPECT_EQ(Shown(), "开头。") << "Esc brings back the stored text";
   const TRawImage shown = FrameShot();
   RedrawWindow(MainForm->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -723,9 +725,11 @@ TEST_F(StorySaveTest, GoingOnAfterEscTookTheCompletedLineAway) {
     hb->Key(VK_RETURN);
     Pump();
     ASSERT_EQ(Shown(), before + "\r\n她回头看见 苏晴");
+    AnswerButton(mrOk);  // the author lets the typing go when Esc asks
     hb->Key(VK_ESCAPE);
     Pump();
     ASSERT_EQ(Shown(), before);
+    ClearDialogLog();
     for (unsigned k : w.keys) hb->Key(k & 0xFFFF, k & 0x10000 ? HeadlessBackend::Shift : 0);
     if (w.typedKeyByKey) {
       hb->KeyDown('A', false, "a");
@@ -751,7 +755,10 @@ TEST_F(StorySaveTest, GoingOnAfterEscTookTheCompletedLineAway) {
   hb->CommitText("她回头看见 苏");
   Pump();
   const std::string typed = Shown();
+  AnswerButton(mrOk);
   hb->Key(VK_ESCAPE);
+  Pump();
+  ClearDialogLog();
   Undo();
   ASSERT_EQ(Shown(), typed);
   hb->Key(VK_END, HeadlessBackend::Ctrl);

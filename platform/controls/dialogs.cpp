@@ -209,6 +209,13 @@ void OwnMessageBox(TCustomForm* Box, HWND Owner) {
 }
 }  // namespace
 
+namespace {
+// The text as the application words it (TApplication::MessageWords).
+AnsiString WordsFor(const AnsiString& Text) {
+  return Application && Application->MessageWords ? Application->MessageWords(Text) : Text;
+}
+}  // namespace
+
 TForm* CreateMessageDialog(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
   EnsureApplication();
   std::vector<TButtonSpec> specs;
@@ -226,7 +233,7 @@ TForm* CreateMessageDialog(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgBu
   else if (Buttons.Contains(mbNo)) cancel = mrNo;
   else if (Buttons.Contains(mbOK)) cancel = mrOk;
   else if (specs.size() == 1) cancel = specs[0].Result;
-  return new TMessageForm(Msg, TypeCaption(DlgType), TypeIcon(DlgType), specs, def, cancel);
+  return new TMessageForm(WordsFor(Msg), TypeCaption(DlgType), TypeIcon(DlgType), specs, def, cancel);
 }
 
 int MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int) {
@@ -265,7 +272,7 @@ int PvMessageBox(HWND Owner, const AnsiString& Text, const AnsiString& Caption, 
     default: break;
   }
   AnsiString caption = Caption.empty() ? T("错误") : Caption;
-  TMessageForm f(Text, caption, icon, specs, def, cancel);
+  TMessageForm f(WordsFor(Text), caption, icon, specs, def, cancel);
   OwnMessageBox(&f, Owner);
   return ExecuteDialogForm(&f);
 }

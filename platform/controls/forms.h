@@ -635,6 +635,11 @@ class TApplication : public TComponent {
   AnsiString ParamStr(int Index) const;
 
   TExceptionEvent OnException;
+  // The program's own words for the texts its libraries show: every message
+  // dialog and message box passes its text through it first (none by
+  // default). The libraries keep their texts; a program that speaks to its
+  // users in another language puts its words here.
+  AnsiString (*MessageWords)(const AnsiString& Text) = nullptr;
   TIdleEvent OnIdle;
   TMessageEvent OnMessage;
   TNotifyEvent OnHint;

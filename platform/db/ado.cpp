@@ -116,6 +116,34 @@ void TADOConnection::Loaded() {
   if (FStreamedConnected) SetConnected(true);
 }
 
+void TADOConnection::ConnectTo(const std::string& Path) {
+  int claim = -2;
+  bool held = false;
+  if (FClaimsItsFile) {
+    claim = pvsql::ClaimFile(Path);
+    held = claim == -1;
+  }
+  std::unique_ptr<pvsql::Db> db;
+  try {
+    db = std::make_unique<pvsql::Db>(Path, held);
+  } catch (...) {
+    if (claim >= 0) pvsql::UnclaimFile(claim);
+    throw;
+  }
+  db->SetMarksItsFile(FMarksItsFile);
+  // the file connected to before (if any) is let go only now
+  ReleaseClaim();
+  FDb = std::move(db);
+  FClaim = claim >= 0 ? claim : -1;
+  FHeldElsewhere = held;
+}
+
+void TADOConnection::ReleaseClaim() {
+  FDb.reset();
+  if (FClaim >= 0) pvsql::UnclaimFile(FClaim);
+  FClaim = -1;
+}
+
 void TADOConnection::SetConnected(bool Value) {
   if (Value == Connected()) return;
   if (Value && ComponentState().Contains(csLoading)) {
@@ -130,14 +158,14 @@ void TADOConnection::SetConnected(bool Value) {
     AnsiString path = DataSource();
     if (path.empty()) throw EDatabaseError("No data source is named in the connection string");
     // File names are CP936 here; the file system takes UTF-8.
-    FDb = std::make_unique<pvsql::Db>(AnsiToUtf8(path));
-    FDb->SetMarksItsFile(FMarksItsFile);
+    ConnectTo(AnsiToUtf8(path));
     if (AfterConnect) AfterConnect(this);
   } else {
     bool destroying = ComponentState().Contains(csDestroying);
     if (!destroying && BeforeDisconnect) BeforeDisconnect(this);
     for (TDataSet* ds : std::vector<TDataSet*>(FDataSets)) ds->Close();
-    FDb.reset();
+    ReleaseClaim();
+    FHeldElsewhere = false;
     if (!destroying && AfterDisconnect) AfterDisconnect(this);
   }
 }
@@ -156,8 +184,7 @@ bool TADOConnection::FileOverwritten() const { return FDb && FDb->Overwritten();
 void TADOConnection::SaveCopyAs(const AnsiString& FileName) {
   const std::string path = AnsiToUtf8(FileName);
   Database().CopyTo(path);
-  FDb = std::make_unique<pvsql::Db>(path);
-  FDb->SetMarksItsFile(FMarksItsFile);
+  ConnectTo(path);
   // The connection names the new file; it stays connected.
   AnsiString rebuilt;
   for (auto& [k, v] : ParseConnectionString(FConnectionString))

@@ -51,6 +51,14 @@ class TADOConnection : public TComponent {
   // other programs keep their headers as they are; a move or a rename over
   // them is noticed all the same.
   void SetMarksItsFile(bool Value);
+  // For files one program at a time may change (a story being written): the
+  // file is claimed for this process while connected, and a connection of
+  // another process that claims it too while it is held connects for
+  // reading only (ReadOnly, HeldElsewhere). Connections of one process share
+  // the claim. Set before connecting.
+  void SetClaimsItsFile(bool Value) { FClaimsItsFile = Value; }
+  // Connected for reading only because another process holds the file.
+  bool HeldElsewhere() const { return FDb && FHeldElsewhere; }
   // A number that changes whenever another connection (of this program or of
   // another) has written to the file; 0 when not connected. A window compares
   // it to know that what it shows is no longer what the file holds.
@@ -92,6 +100,13 @@ class TADOConnection : public TComponent {
   AnsiString FConnectionString;
   std::unique_ptr<pvsql::Db> FDb;
   bool FMarksItsFile = false;
+  bool FClaimsItsFile = false;
+  bool FHeldElsewhere = false;
+  // The claim this connection holds on its file (see ClaimFile), or -1.
+  int FClaim = -1;
+  // Opens the file named Path, claimed first when the connection claims its file.
+  void ConnectTo(const std::string& Path);
+  void ReleaseClaim();
   std::vector<TDataSet*> FDataSets;
   bool FStreamedConnected = false;
 };

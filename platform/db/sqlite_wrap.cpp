@@ -1,8 +1,13 @@
 #include "platform/db/sqlite_wrap.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
@@ -232,11 +237,91 @@ std::string Stmt::ColumnName(int i) const {
   return n ? n : "";
 }
 
+// ---- claims ----
+
+namespace {
+// A claim is a lock (flock) on a handle of our own. Closing any handle of a
+// file drops every record lock the process holds on it, the database's own
+// among them: a claim's handle is closed only once no connection of the
+// process has the file open; until then it stays, unlocked.
+struct TFileClaim {
+  pid_t Pid = 0;  // a child made by fork is another process, with no claim of its own
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  int Fd = -1;
+  int Users = 0;  // 0: let go, the handle waiting to be closed
+};
+struct TOpenFile {
+  pid_t Pid = 0;
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  int Count = 0;
+};
+std::vector<TFileClaim>& Claims() {
+  static std::vector<TFileClaim> claims;
+  return claims;
+}
+std::vector<TOpenFile>& OpenFiles() {
+  static std::vector<TOpenFile> files;
+  return files;
+}
+bool OpenHere(dev_t Dev, ino_t Ino) {
+  for (const TOpenFile& f : OpenFiles())
+    if (f.Pid == getpid() && f.Dev == Dev && f.Ino == Ino && f.Count > 0) return true;
+  return false;
+}
+// Closes the handles of claims let go whose files no connection has open.
+void CloseLetGoClaims() {
+  for (TFileClaim& c : Claims())
+    if (c.Fd >= 0 && c.Users == 0 && c.Pid == getpid() && !OpenHere(c.Dev, c.Ino)) {
+      ::close(c.Fd);
+      c = TFileClaim{};
+    }
+}
+}  // namespace
+
+int ClaimFile(const std::string& Path) {
+  struct stat sb{};
+  if (::stat(Path.c_str(), &sb) != 0) return -2;
+  std::vector<TFileClaim>& claims = Claims();
+  for (std::size_t i = 0; i < claims.size(); ++i) {
+    TFileClaim& c = claims[i];
+    if (c.Fd < 0 || c.Pid != getpid() || c.Dev != sb.st_dev || c.Ino != sb.st_ino) continue;
+    if (c.Users == 0 && ::flock(c.Fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? -1 : -2;
+    ++c.Users;
+    return int(i);
+  }
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -2;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd);  // no connection of ours has the file open yet
+    return held ? -1 : -2;
+  }
+  const TFileClaim claim{getpid(), sb.st_dev, sb.st_ino, fd, 1};
+  for (std::size_t i = 0; i < claims.size(); ++i)
+    if (claims[i].Fd < 0) {
+      claims[i] = claim;
+      return int(i);
+    }
+  claims.push_back(claim);
+  return int(claims.size()) - 1;
+}
+
+void UnclaimFile(int Claim) {
+  std::vector<TFileClaim>& claims = Claims();
+  if (Claim < 0 || std::size_t(Claim) >= claims.size()) return;
+  TFileClaim& c = claims[std::size_t(Claim)];
+  if (c.Fd < 0 || c.Users == 0 || --c.Users > 0) return;
+  ::flock(c.Fd, LOCK_UN);
+  CloseLetGoClaims();
+}
+
 // ---- Db ----
 
 bool Db::ReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
 
-Db::Db(const std::string& path) : path_(path) {
+Db::Db(const std::string& path, bool ReadOnly) : path_(path) {
   struct stat sb{};
   if (path.empty() || ::stat(path.c_str(), &sb) != 0)
     throw EDatabaseError(Say("找不到文件“%s”。", path));
@@ -244,7 +329,7 @@ Db::Db(const std::string& path) : path_(path) {
   // A file nobody may write to (its write permissions taken away, as a
   // read-only attribute does elsewhere) opens for reading only, even where the
   // account could override them.
-  int rc = (sb.st_mode & 0222) == 0 ? SQLITE_READONLY
+  int rc = ReadOnly || (sb.st_mode & 0222) == 0 ? SQLITE_READONLY
                                      : sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_CANTOPEN || rc == SQLITE_READONLY || rc == SQLITE_PERM) {
     sqlite3_close(db_);
@@ -277,6 +362,15 @@ Db::Db(const std::string& path) : path_(path) {
   // first write made here (Begin).
   own_ = IdentityOf(sb.st_ino);
   if (!ReadIdentity(db_, identity_)) identity_ = 0;
+  dev_ = sb.st_dev;
+  ino_ = sb.st_ino;
+  counted_ = true;
+  for (TOpenFile& f : OpenFiles())
+    if (f.Pid == getpid() && f.Dev == dev_ && f.Ino == ino_) {
+      ++f.Count;
+      return;
+    }
+  OpenFiles().push_back(TOpenFile{getpid(), dev_, ino_, 1});
 }
 
 bool Db::Replaced() const {
@@ -367,6 +461,14 @@ Db::~Db() {
     sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
   }
   sqlite3_close_v2(db_);
+  if (!counted_) return;
+  std::vector<TOpenFile>& files = OpenFiles();
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (files[i].Pid == getpid() && files[i].Dev == dev_ && files[i].Ino == ino_) {
+      if (--files[i].Count == 0) files.erase(files.begin() + std::ptrdiff_t(i));
+      break;
+    }
+  CloseLetGoClaims();
 }
 
 void Db::Fail(int rc, std::string_view) const {

@@ -3,6 +3,7 @@
 // platform/db (and its tools and benches) includes this header; sqlite3.h stays
 // inside sqlite_wrap.cpp.
 #pragma once
+#include <sys/types.h>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,6 +68,15 @@ class Stmt {
   std::string sql_;
 };
 
+// Claims the file Path for this process: an exclusive lock of the whole
+// file that the database's own record locks do not touch, shared by the
+// connections of the process that claim it. Returns the claim, -1 when
+// another process holds the file, -2 when it cannot be claimed at all (no
+// such file, a file system without such locks).
+int ClaimFile(const std::string& Path);
+// Lets go of a claim ClaimFile returned once its last user is done.
+void UnclaimFile(int Claim);
+
 // One connection to an existing database file.
 class Db {
  public:
@@ -74,7 +84,8 @@ class Db {
   // that is not a database, or is damaged, raises EDatabaseError. Keeps the file
   // in rollback-journal mode, so that once closed (or between transactions) the
   // file alone holds all its data.
-  explicit Db(const std::string& path);
+  // ReadOnly opens it for reading only, as a file that cannot be written.
+  explicit Db(const std::string& path, bool ReadOnly = false);
   // Creates a new, empty database (the data-file generator and tests only).
   static std::unique_ptr<Db> Create(const std::string& path);
   ~Db();
@@ -130,6 +141,10 @@ class Db {
   std::uint32_t identity_ = 0;
   std::uint32_t own_ = 0;
   bool marks_ = false;
+  // The file opened, as the claims know it (see ClaimFile).
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
+  bool counted_ = false;
 };
 
 // Rolls back on scope exit unless committed.

@@ -116,6 +116,44 @@ TEST_F(DialogsTest, MessageBoxReturnsTheAnsweredButton) {
   EXPECT_EQ(DialogLog()[0].Text, A("保存修改吗？"));
 }
 
+// A program's own words for a library's text: every kind of message shows
+// the hook's text, an error the message loop shows among them; texts the
+// hook leaves alone show as they are.
+AnsiString InOurWords(const AnsiString& Text) {
+  // the message loop ends an error's text with a full stop
+  return Text == "Record not found" || Text == "Record not found." ? A("找不到这条记录。") : Text;
+}
+
+TEST_F(DialogsTest, TheApplicationsMessageWordsGiveEveryMessageTheProgramsWords) {
+  Application->MessageWords = &InOurWords;
+  const std::vector<std::function<void()>> shows = {
+      [] { MessageBoxA(nullptr, "Record not found", "Penvarro", MB_OK); },
+      [] { MessageDlg("Record not found", mtError, {mbOK}); },
+      [] { ShowMessage("Record not found"); },
+      [] {
+        try {
+          throw Exception("Record not found");
+        } catch (...) {
+          Application->HandleException(nullptr);
+        }
+      },
+  };
+  for (std::size_t i = 0; i < shows.size(); ++i) {
+    SCOPED_TRACE(i);
+    ClearDialogLog();
+    AnswerButton(mrOk);
+    shows[i]();
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    ASSERT_EQ(DialogLog().size(), 1u);
+    EXPECT_EQ(DialogLog()[0].Text, A("找不到这条记录。"));
+  }
+  ClearDialogLog();
+  AnswerButton(mrOk);
+  ShowMessage("Field 'x' not found");
+  ASSERT_EQ(DialogLog().size(), 1u);
+  EXPECT_EQ(DialogLog()[0].Text, "Field 'x' not found");
+}
+
 TEST_F(DialogsTest, EnterPressesTheDefaultButtonAndEscapeTheCancelOne) {
   auto key = [this](unsigned vk) { return Keys({vk}); };
   struct Case {

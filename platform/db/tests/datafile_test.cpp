@@ -261,3 +261,59 @@ TEST_F(DataFileTest, AFileAnotherProgramKeepsInWriteAheadModeIsCompleteAfterClos
 }
 
 }  // namespace
+
+namespace {
+
+// A file claimed by one process: a claiming connection of another process
+// connects for reading only and says the file is held elsewhere, while
+// connections of the claiming process share the claim and write. Once the
+// holder lets go, the file can be claimed again.
+TEST(FileClaimTest, AnotherProcessClaimingTheFileReadsItOnly) {
+  TempDir dir;
+  const std::string path = dir.File("s.t");
+  MakeDatabase(path, NodeTableSql("t", 3));
+  auto connect = [&](TADOConnection& C) {
+    C.SetConnectionString(JetConnection(path));
+    C.SetClaimsItsFile(true);
+    C.Open();
+  };
+  TADOConnection mine(nullptr), again(nullptr);
+  connect(mine);
+  connect(again);
+  EXPECT_FALSE(mine.HeldElsewhere());
+  EXPECT_FALSE(again.HeldElsewhere()) << "the process's own connections share the claim";
+  EXPECT_FALSE(again.ReadOnly());
+  again.Database().Exec("UPDATE t SET tname = 'mine' WHERE tid = 1");
+  again.Close();  // the claim stays with the other connection
+  // Another process: the child answers in its exit status.
+  auto other = [&] {
+    pid_t child = fork();
+    if (child == 0) {
+      try {
+        TADOConnection c(nullptr);
+        connect(c);
+        int answer = (c.HeldElsewhere() ? 1 : 0) | (c.ReadOnly() ? 2 : 0);
+        try {
+          c.Database().Exec("UPDATE t SET tname = 'other' WHERE tid = 2");
+        } catch (const EDatabaseError&) {
+          answer |= 4;  // the write was refused
+        }
+        _exit(answer);
+      } catch (...) {
+        _exit(99);
+      }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(other(), 1 | 2 | 4) << "held here: read only there";
+  mine.Close();
+  EXPECT_EQ(other(), 0) << "let go: claimed and written there";
+  pvsql::Db db(path);
+  pvsql::Stmt st(db, "SELECT group_concat(tname, ',') FROM (SELECT tname FROM t ORDER BY tid)");
+  ASSERT_TRUE(st.Step());
+  EXPECT_EQ(std::string(st.Text(0)).substr(0, 11), "mine,other,");
+}
+
+}  // namespace

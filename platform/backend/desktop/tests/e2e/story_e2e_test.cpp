@@ -439,7 +439,7 @@ TEST_F(StoryWindowOnDisplay, NodesAddedToAnEmptyStoryAreNeverTheirOwnParent) {
 }
 
 // A line typed, a blank, F9, Down and Enter put a name from the completion
-// list into the body text; then Esc. Esc brings back the stored text, and
+// list into the body text; then Esc, confirmed when it asks. Esc brings back the stored text, and
 // typing goes on at the end of it with no error; 保存 stores that. Two Ctrl+Z
 // take the typing and then the Esc back, and 保存 stores the whole line.
 TEST_F(StoryWindowOnDisplay, EscAfterACompletionIsTakenBackByCtrlZ) {
@@ -454,6 +454,16 @@ TEST_F(StoryWindowOnDisplay, EscAfterACompletionIsTakenBackByCtrlZ) {
   Xdo({"key", "Down", "Return"});
   EXPECT_EQ(WaitForPopup(win, 500), "") << "Enter left the list open";
   Xdo({"key", "Escape"});
+  // Esc asks before the typing goes; Esc on the question keeps the typing
+  // and asks nothing more
+  ASSERT_FALSE(WaitForPopup(win, 5000).empty()) << "Esc asked nothing";
+  Xdo({"key", "Escape"});
+  EXPECT_EQ(WaitForPopup(win, 1000), "") << "Esc on the question left a question";
+  // asked again, the author lets the typing go with 确定
+  Xdo({"key", "Escape"});
+  ASSERT_FALSE(WaitForPopup(win, 5000).empty()) << "Esc asked nothing";
+  Xdo({"key", "shift+Tab", "space"});
+  EXPECT_EQ(WaitForPopup(win, 1000), "") << "the question stayed";
   Xdo({"type", "--delay", "50", "x"});
   const std::string message = WaitForPopup(win, 500);
   Shot("e2e_esc_after_completion.png");
@@ -466,6 +476,50 @@ TEST_F(StoryWindowOnDisplay, EscAfterACompletionIsTakenBackByCtrlZ) {
   EXPECT_EQ(WaitForSql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1", whole, 5000), whole);
   int status;
   EXPECT_FALSE(Exited(&status));
+}
+
+// Two copies of the program on one story. The second is told at once that
+// the story is open elsewhere and reads it only, its title saying so; what
+// is typed there goes nowhere, and the first copy's typing reaches the file.
+TEST_F(StoryWindowOnDisplay, ASecondCopyOnTheSameStoryReadsItOnlyAndSaysSo) {
+  const fs::path story = StoryWithNode("twice.t", "1, 0, '甲', '01', '开头'");
+  win = StartOn(story);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  ClickAt(win, kBodyX, kBodyY);
+  Xdo({"key", "ctrl+End"});
+  Xdo({"type", "--delay", "50", "ab"});
+  Child second = Spawn({Program(), story.string()});
+  ASSERT_GT(second.pid, 0);
+  struct Reaped {
+    Child& C;
+    ~Reaped() {
+      if (C.pid > 0) Reap(C.pid, 0), close(C.out);
+    }
+  } reaped{second};
+  // its message, captioned with the application's title, comes at once
+  const std::string told = WaitForWindow("penvarro\\.org", 15000);
+  ASSERT_FALSE(told.empty()) << "the second copy said nothing";
+  Shot("e2e_second_copy_told.png");
+  // the message has the focus: Enter answers it
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo({"key", "Return"});
+  const std::string second_win = WaitForWindow("^Penvarro - \\[.*twice\\.t（只读）\\]$", 15000);
+  ASSERT_FALSE(second_win.empty()) << "the second copy's title does not say it reads only";
+  ClickAt(second_win, kBodyX, kBodyY);
+  Xdo({"key", "ctrl+End"});
+  Xdo({"type", "--delay", "50", "cd"});
+  ClickAt(second_win, kSaveX, kSaveY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(Sql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1"), "开头") << "the second copy wrote";
+  kill(second.pid, SIGKILL);
+  Reap(second.pid, 5000);
+  close(second.out);
+  second.pid = -1;
+  // the first copy goes on: its typing is all there and is saved
+  ClickAt(win, kBodyX, kBodyY);
+  ClickAt(win, kSaveX, kSaveY);
+  EXPECT_EQ(WaitForSql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1", "开头ab", 5000), "开头ab");
+  KillAndCheck(story);
 }
 
 }  // namespace

@@ -1,0 +1,207 @@
+// What the author types into the story window's body text is never lost
+// without the author choosing it: a stray Esc asks before it takes the typing
+// away, a click into a box of the body text's toolbar writes the text to the
+// file, and Ctrl+V with no text on the clipboard says so. Driven by keys and
+// clicks, read back from the story file; the other files stay as they were.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/tests/storytest.h"
+
+namespace {
+
+class StoryTypingTest : public StoryTest {
+ protected:
+  TDBTxtEdit* Body = nullptr;
+
+  void SetUp() override {
+    StoryTest::SetUp();
+    InitDialogs();  // message boxes as the program shows them, logged as every dialog is
+  }
+
+  // A story of two nodes opened with the first selected and the focus in
+  // its body text; the library's and the template's bytes kept to compare.
+  void OpenTwo() {
+    AddNodes({{1, 0, "第一章"}, {2, 0, "第二章"}});
+    ASSERT_NE(Open(), nullptr);
+    MainForm->SetBounds(0, 0, 1100, 750);
+    PickNode(1);
+    Body = W->Text1TxtEdit;
+    ClickBody();
+    ASSERT_EQ(GetFocus(), Body->Handle());
+    Library = Bytes(Root + "data/lib.l");
+    Template = Bytes(Root + "data/template.te");
+  }
+  // A click into the body text right of where the 小说 panel slides out.
+  void ClickBody() { ClickAt(Body->ClientToScreen(TPoint(Body->ClientWidth() - 80, 40))); }
+  // The author slides the 小说 panel out by its tab and clicks the node.
+  void PickNode(int Key) {
+    for (int i = 0; i < 20; ++i) Wait(50);  // a slide back under way ends
+    if (!IsWindowVisible(W->FolderTree->Handle())) {
+      ClickAt(TPoint(MainForm->Left() + 44, MainForm->Top() + 45));  // the tab "小说" on the left edge
+      for (int i = 0; i < 20; ++i) Wait(50);                          // its slide
+    }
+    ASSERT_TRUE(IsWindowVisible(W->FolderTree->Handle()));
+    ClickNode(W->FolderTree, Key);
+  }
+  static std::string Bytes(const std::string& File) {
+    std::ifstream f(File, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  // The story file is sound and the other files are untouched.
+  void ExpectFilesSound() {
+    EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(Bytes(Root + "data/lib.l") == Library) << "the library changed";
+    EXPECT_TRUE(Bytes(Root + "data/template.te") == Template) << "the template changed";
+  }
+  void TypeInBody(const char* Utf8) {
+    hb->Key(VK_END, HeadlessBackend::Ctrl);
+    hb->CommitText(Utf8);
+    Pump();
+  }
+  void Esc() {
+    hb->Key(VK_ESCAPE);
+    Pump();
+  }
+  std::string Shown() { return U8(Body->Lines()->GetText()); }
+  std::string Stored(int Id) { return Query("SELECT ttext2 FROM Story1 WHERE tid = " + std::to_string(Id)); }
+  // The dialogs shown since the log was last cleared.
+  std::string Said() {
+    std::string s;
+    for (const TDialogRecord& r : DialogLog()) s += U8(r.Text) + "|";
+    return s;
+  }
+  // The middle of a bar item's link on the screen.
+  static TPoint ItemPoint(TkxBarItem* Item) {
+    TkxBarItemLink* link = Item->Links(0);
+    const TRect r = link->ItemRect();
+    return link->BarControl()->ClientToScreen(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  }
+  std::string Library, Template;
+};
+
+// Esc over typing that is not saved asks first; 取消 (or Esc on the question,
+// which answers it so) keeps the typing, and it goes to the file with the
+// move to another node and is there when the author comes back. Pressed
+// again and again, Esc asks each time and takes nothing.
+TEST_F(StoryTypingTest, EscAsksBeforeTheTypingGoesAndKeptTypingSurvivesAnotherNode) {
+  OpenTwo();
+  TypeInBody("她推开门，雨还在下。");
+  const std::string typed = "第一章的正文她推开门，雨还在下。";
+  ASSERT_EQ(Shown(), typed);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ClearDialogLog();
+    AnswerButton(mrCancel);
+    Esc();
+    EXPECT_EQ(PendingDialogAnswers(), 0) << "Esc asked nothing";
+    EXPECT_NE(Said().find("放弃正在写的文字"), std::string::npos) << Said();
+    EXPECT_EQ(Shown(), typed);
+    EXPECT_EQ(GetFocus(), Body->Handle());
+  }
+  PickNode(2);
+  EXPECT_EQ(Shown(), "第二章的正文");
+  PickNode(1);
+  EXPECT_EQ(Shown(), typed);
+  EXPECT_EQ(Stored(1), typed);
+  EXPECT_EQ(Stored(2), "第二章的正文");
+  ExpectFilesSound();
+}
+
+// 确定 is the author's choice: the saved text comes back, and Ctrl+Z takes
+// Esc back as before. With nothing unsaved Esc asks nothing.
+TEST_F(StoryTypingTest, EscConfirmedBringsTheSavedTextBackAsAStepCtrlZTakesBack) {
+  OpenTwo();
+  TypeInBody("雨");
+  AnswerButton(mrOk);
+  Esc();
+  EXPECT_EQ(PendingDialogAnswers(), 0);
+  EXPECT_EQ(Shown(), "第一章的正文");
+  ClearDialogLog();
+  Esc();
+  EXPECT_EQ(Said(), "") << "nothing unsaved, nothing to ask";
+  hb->Key('Z', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(Shown(), "第一章的正文雨");
+  PickNode(2);
+  EXPECT_EQ(Stored(1), "第一章的正文雨");
+  ExpectFilesSound();
+}
+
+// A click from the body text into 名称, 顺序 or 查找 on its toolbar writes
+// the body text to the file at once, as leaving the pane any other way does:
+// a program killed right after loses nothing.
+TEST_F(StoryTypingTest, AClickIntoABoxOfTheToolbarWritesTheBodyText) {
+  const char* boxes[] = {"名称", "顺序", "查找"};
+  OpenTwo();
+  for (const char* box : boxes) {
+    SCOPED_TRACE(box);
+    ClickBody();
+    ASSERT_EQ(GetFocus(), Body->Handle());
+    const std::string before = Stored(1);
+    TypeInBody("甲乙");
+    TPoint p;
+    if (std::string(box) == "查找") {
+      p = ItemPoint(W->kxBarEdit1);
+    } else {
+      TDBEdit* edit = std::string(box) == "名称" ? W->DBEdit2 : W->DBEdit1;
+      ASSERT_TRUE(IsWindowVisible(edit->Handle()));
+      p = edit->ClientToScreen(TPoint(edit->ClientWidth() / 2, edit->ClientHeight() / 2));
+    }
+    ClickAt(p);
+    EXPECT_NE(GetFocus(), Body->Handle());
+    EXPECT_EQ(Stored(1), before + "甲乙");
+    EXPECT_TRUE(Said().empty()) << Said();
+  }
+  ExpectFilesSound();
+}
+
+// Ctrl+V with only a picture on the desktop's clipboard takes nothing and
+// says that the clipboard holds no text; the body text stays as it was.
+TEST_F(StoryTypingTest, CtrlVWithOnlyAPictureOnTheClipboardSaysItHoldsNoText) {
+  OpenTwo();
+  TypeInBody("雨");
+  hb->SetDesktopClipboard({{"image/png", std::string("\x89PNG\r\n\x1a\n", 8)}});
+  ClearDialogLog();
+  AnswerButton(mrOk);
+  hb->Key('V', HeadlessBackend::Ctrl);
+  Pump();
+  EXPECT_EQ(PendingDialogAnswers(), 0) << "the paste said nothing";
+  EXPECT_NE(Said().find("剪贴板里没有文字"), std::string::npos) << Said();
+  EXPECT_EQ(Shown(), "第一章的正文雨");
+  PickNode(2);
+  EXPECT_EQ(Stored(1), "第一章的正文雨");
+  ExpectFilesSound();
+}
+
+// Delete on a node of the novel tree asks in Chinese, naming the node and
+// what its answer does; 取消 keeps the node.
+TEST_F(StoryTypingTest, TheTreesQuestionBeforeANodeGoesIsInChinese) {
+  AddNodes({{1, 0, "第一章"}, {2, 1, "第一节"}});
+  ASSERT_NE(Open(), nullptr);
+  MainForm->SetBounds(0, 0, 1100, 750);
+  W->FolderTree->FullExpand();
+  const struct {
+    int key;
+    const char* asked;
+  } cases[] = {
+      {2, "要删除节点“02.第一节”吗？\n\n按“确定”删除，按“取消”保留。"},
+      {1, "要删除节点“01.第一章”和它下面的所有节点吗？\n\n按“确定”删除，按“取消”保留。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    PickNode(c.key);
+    ClearDialogLog();
+    AnswerButton(mrCancel);
+    hb->Key(VK_DELETE);
+    Pump();
+    EXPECT_EQ(PendingDialogAnswers(), 0) << "Delete asked nothing";
+    EXPECT_EQ(Said(), std::string(c.asked) + "|");
+    EXPECT_EQ(Query("SELECT count(*) FROM Story1"), "2");
+  }
+}
+
+}  // namespace
