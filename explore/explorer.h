@@ -171,9 +171,11 @@ struct TExpRepro {
 };
 
 // Runs the steps over a fresh host; the violations seen, the first of them
-// ending the run.
+// ending the run. A replay that looks for a form lost by its description
+// (Oracle "roundtrip") writes and reads the forms back after every step;
+// others never do, as the walks that found them did not.
 std::vector<TExpViolation> ExpReplay(const std::string& Host, const std::vector<TExpStep>& Steps,
-                                     std::uint64_t Seed);
+                                     std::uint64_t Seed, const std::string& Oracle = "");
 // The shortest list of steps found (delta debugging) that still shows the
 // same violation (the same oracle, and the same text but for its numbers).
 std::vector<TExpStep> ExpShrink(const std::string& Host, const std::vector<TExpStep>& Steps, std::uint64_t Seed,

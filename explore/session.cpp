@@ -781,7 +781,8 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
   CheckErrors(Out, Index);
   CheckScreen(Out, Index);
   CheckFiles(Step, Out, Index);
-  if (Out.empty() && (Index % kRoundTripEvery == kRoundTripEvery - 1 || FRoundTripAlways)) CheckRoundTrip(Out, Index);
+  if (Out.empty() && (FRoundTrip == rtEveryStep || (FRoundTrip == rtSometimes && Index % kRoundTripEvery == kRoundTripEvery - 1)))
+    CheckRoundTrip(Out, Index);
   return Out;
 }
 

@@ -27,10 +27,11 @@ class TExpSession : public TObject {
 
   // Whether every window is compared with a full repaint after every step
   // (replays), or windows nothing was presented to only every fourth step.
-  void SetThorough(bool Value) {
-    FThorough = Value;
-    FRoundTripAlways = Value;
-  }
+  void SetThorough(bool Value) { FThorough = Value; }
+  // When the forms are written and read back: never, after every step, or
+  // every so many steps (a walk).
+  enum TRoundTrip { rtNever, rtEveryStep, rtSometimes };
+  void SetRoundTrip(TRoundTrip Value) { FRoundTrip = Value; }
   // The application's exception handler: records the message.
   void OnException(TObject* Sender, Exception* E);
 
@@ -86,9 +87,8 @@ class TExpSession : public TObject {
   std::string ZoneOf(const TExpStep& Step);
   void CheckScreen(std::vector<TExpViolation>& Out, int Index);
   void CheckRoundTrip(std::vector<TExpViolation>& Out, int Index);
-  // A form is written and read back every so many steps (every step in a replay).
   static constexpr int kRoundTripEvery = 30;
-  bool FRoundTripAlways = true;
+  TRoundTrip FRoundTrip = rtSometimes;
   void CheckFiles(const TExpStep& Step, std::vector<TExpViolation>& Out, int Index);
   // The current records of the application's open data sets, and what the
   // host adds for the step.

@@ -97,7 +97,7 @@ void ExpectReplaysClean(const char* File) {
   TExpRepro R;
   std::string Error;
   ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
-  for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed))
+  for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed, R.Violation.Oracle))
     ADD_FAILURE() << File << ": " << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
 }
 
