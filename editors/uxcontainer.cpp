@@ -310,11 +310,18 @@ bool TuxContainer::RefreshMouseState(bool IsMouseEvent) {
   FRefreshingMouseState = true;
   bool Result = false;
   try {
-    TPoint P{-1, -1}, S;
-    uxGetCursorPos(S);
-    HWND Under = WindowFromPoint(POINT{S.x, S.y});
-    if (Under == Handle() || IsChild(Handle(), Under)) P = ScreenToClient(S);
-    Result = RefreshView(P, 0, uxGetCurrentShiftState(), IsMouseEvent);
+    // A refresh that changes the control's size (an editor's automatic
+    // height after a style change) runs again for the new size; a size that
+    // keeps changing is not followed for ever.
+    for (int Round = 0; Round < 3; ++Round) {
+      FResizedWhileRefreshing = false;
+      TPoint P{-1, -1}, S;
+      uxGetCursorPos(S);
+      HWND Under = WindowFromPoint(POINT{S.x, S.y});
+      if (Under == Handle() || IsChild(Handle(), Under)) P = ScreenToClient(S);
+      Result = RefreshView(P, 0, uxGetCurrentShiftState(), IsMouseEvent);
+      if (!FResizedWhileRefreshing || !HandleAllocated() || IsDestroying()) break;
+    }
   } catch (...) {
     FRefreshingMouseState = false;
     throw;
@@ -598,7 +605,11 @@ void TuxContainer::EnabledChanged() {
 
 void TuxContainer::Resize() {
   TuxControl::Resize();
-  if (!FIsCreating) RefreshMouseState(false);
+  if (FIsCreating) return;
+  if (FRefreshingMouseState)
+    FResizedWhileRefreshing = true;  // the running refresh is for the old size
+  else
+    RefreshMouseState(false);
 }
 
 void TuxContainer::CreateHandle() {

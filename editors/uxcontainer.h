@@ -500,6 +500,7 @@ class TuxContainer : public TuxControl, public IuxMouseTrackingCaller {
   bool FIsDestroying = false;
   bool FScrollBarsCalculating = false;
   bool FRefreshingMouseState = false;
+  bool FResizedWhileRefreshing = false;  // the refresh that resized runs again
   bool FTracking = false;
 
   BEGIN_MESSAGE_MAP

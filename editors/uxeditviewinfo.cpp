@@ -502,8 +502,13 @@ void TuxCustomEditViewData::Calculate(TuxCanvas* Canvas, const TRect& Bounds, co
   TShiftState S;
   for (TShiftStateItem I : {ssLeft, ssRight, ssMiddle, ssDouble})
     if (Shift.Contains(I)) S << I;
+  // The hot state waits while a modifier key is held, as it does while a
+  // mouse button is; the buttons' states look at the mouse buttons only.
+  TShiftState HotShift = S;
+  for (TShiftStateItem I : {ssShift, ssCtrl, ssAlt})
+    if (Shift.Contains(I)) HotShift << I;
   auto StateAndStyle = [&] {
-    unsigned St = GetButtonState(Bounds, P, S, IsMouseEvent);
+    unsigned St = GetButtonState(Bounds, P, HotShift, IsMouseEvent);
     ViewInfo->EditState = St;
     ViewInfo->StateFlags = St;
     ViewInfo->HotTrackState =

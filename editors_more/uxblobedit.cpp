@@ -751,6 +751,8 @@ void uxInitBlobEdit() {
     p.Prop("AlwaysSaveData", &P::AlwaysSaveData, &P::SetAlwaysSaveData).Default(true);
     p.Prop("AssignedValues", &P::AssignedValues);
     p.Prop("BlobEditKind", &P::BlobEditKind, &P::SetBlobEditKind).Default(bekAuto);
+    // on, as the masked editors' properties start
+    p.Prop("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(true);
     p.Prop("BlobPaintStyle", &P::BlobPaintStyle, &P::SetBlobPaintStyle).Default(bpsIcon);
     p.Prop("ClearKey", &P::ClearKey, &P::SetClearKey).Default(TShortCut(0));
     p.Prop("ImeMode", &P::ImeMode, &P::SetImeMode).Default(imDontCare);

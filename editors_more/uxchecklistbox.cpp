@@ -556,7 +556,9 @@ void TuxCustomCheckListBox::SetShowChecks(bool Value) {
 void TuxCustomCheckListBox::SetCheckSorted(bool Value) {
   if (FSorted == Value) return;
   FSorted = Value;
-  if (FSorted) SortItems();
+  // Fewer than two items are in order already (and a list box without a
+  // parent has no window to show them in).
+  if (FSorted && CheckItems()->Count() > 1) SortItems();
 }
 
 void TuxCustomCheckListBox::SortItems() {

@@ -778,6 +778,8 @@ void uxInitDateEdit() {
   RegisterProps<P>([](TPropBuilder<P>& p) {
     p.Prop("Alignment", &P::GetAlignment, &P::SetAlignment);
     p.Prop("ArrowsForYear", &P::ArrowsForYear, &P::SetArrowsForYear).Default(true);
+    // on, as the masked editors' properties start
+    p.Prop("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(true);
     p.Prop("AssignedValues", &P::AssignedValues);
     p.Prop("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
     p.Prop("ButtonGlyph", &P::ButtonGlyph, &P::SetButtonGlyph);

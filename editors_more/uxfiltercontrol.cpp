@@ -838,7 +838,7 @@ TuxCustomFilterControl::TuxCustomFilterControl(TComponent* AOwner) : TuxControl(
   SetBounds(Left(), Top(), 300, 200);
   FFocusedInfo.Row = FRoot;
   FFocusedInfo.HitTest = fcpBoolOperator;
-  FNullString = uxTranslateString(kNullString);
+  FNullString = FDefaultNullString = uxTranslateString(kNullString);
   SetWantedKeys(TuxWantedKeys{wkAll, wkArrows, wkChars});
   if (TuxFormatController* F = uxGetFormatController()) {
     F->AddListener(this);
@@ -1360,7 +1360,11 @@ void TuxCustomFilterControl::RefreshTexts() {
   uxFilterControlInit();
   FRoot->Caption = uxTranslateString(kRootCaption);
   FViewInfo->AddConditionCaption = uxTranslateString(kAddConditionCaption);
-  FNullString = uxTranslateString(kNullString);
+  // Only the default follows the translation: a NullString the program or
+  // the description gave stays.
+  const AnsiString DefaultNull = uxTranslateString(kNullString);
+  if (FNullString == FDefaultNullString) FNullString = DefaultNull;
+  FDefaultNullString = DefaultNull;
   for (TuxCustomRowViewInfo* Row : FRows) {
     if (auto* G = dynamic_cast<TuxGroupViewInfo*>(Row)) G->SetBoolOperator(G->BoolOperator());
     if (auto* C = dynamic_cast<TuxConditionViewInfo*>(Row)) C->OperatorText = gOperatorTexts[C->Operator()];
@@ -1481,7 +1485,7 @@ bool TuxCustomFilterControl::IsPartFontStored(int Index) {
   TFont* F = FFonts[Index].get();
   const TFontStyles DefaultStyle = Index < 3 ? TFontStyles{fsUnderline} : TFontStyles{};
   return F->Name() != Font()->Name() || F->Height() != Font()->Height() || F->Charset() != Font()->Charset() ||
-         F->Color() != kPartFontColors[Index] || F->Style() != DefaultStyle;
+         F->Color() != kPartFontColors[Index] || F->Style() != DefaultStyle || F->IsPitchStored();
 }
 
 // ---------------------------------------------------------------------------

@@ -581,6 +581,7 @@ class TuxCustomFilterControl : public TuxControl, public IuxFormatControllerList
   int FLeftOffset = 0;
   int FLockCount = 0;
   AnsiString FNullString;
+  AnsiString FDefaultNullString;  // the translated default NullString follows
   bool FShowLevelLines = true;
   bool FSortItems = false;
   bool FHotTrackOnUnfocused = true;

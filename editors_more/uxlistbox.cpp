@@ -245,7 +245,10 @@ int TuxListBox::IntegralHeightFor(int Requested) {
 }
 
 void TuxListBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  if (FIntegralHeight && FInnerListBox && !IsLoading() && Align() != alLeft && Align() != alRight &&
+  // The items are counted through the list's window: a list box with no
+  // parent yet cannot have one, and keeps the height it is given.
+  const bool CanCount = FInnerListBox && (FInnerListBox->HandleAllocated() || Parent() || ParentWindow());
+  if (FIntegralHeight && CanCount && !IsLoading() && Align() != alLeft && Align() != alRight &&
       Align() != alClient)
     AHeight = IntegralHeightFor(AHeight);
   TuxContainer::SetBounds(ALeft, ATop, AWidth, AHeight);

@@ -735,6 +735,8 @@ void uxInitRadioGroup() {
                         "OnStartDrag",
                         TControlPropDefaults{});
     p.Prop("Properties", &C::GetProperties, &C::SetProperties);
+    // a button group starts without automatic size
+    p.Prop("AutoSize", &TControl::AutoSize, &TuxCustomEdit::SetAutoSize).Default(false);
     p.Prop("ItemIndex", &C::ItemIndex, &C::SetItemIndex).Default(-1);
     p.Prop("Alignment", &C::Alignment, &C::SetAlignment).Default(alTopLeft);
     p.Prop("Style", &C::GetStyle, &C::SetStyle);

@@ -1128,6 +1128,8 @@ void uxInitSpinEdit() {
   RegisterProps<P>([](TPropBuilder<P>& p) {
     p.Prop("AssignedValues", &P::AssignedValues);
     p.Prop("CanEdit", &P::CanEdit, &P::SetCanEdit).Default(true);
+    // on, as the masked editors' properties start
+    p.Prop("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(true);
     p.Prop("DisplayFormat", &P::DisplayFormat, &P::SetDisplayFormat).Stored([](TObject* O) {
       return static_cast<P*>(O)->IsDisplayFormatStored();
     });

@@ -587,6 +587,8 @@ void uxInitTimeEdit() {
   RegisterProps<P>([](TPropBuilder<P>& p) {
     p.Prop("AutoCorrectHours", &P::AutoCorrectHours, &P::SetAutoCorrectHours).Default(true);
     p.Prop("Circular", &P::Circular, &P::SetCircular).Default(false);
+    // on, as the masked editors' properties start
+    p.Prop("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(true);
     p.Prop("ShowDate", &P::ShowDate, &P::SetShowDate).Default(false);
     p.Prop("TimeFormat", &P::TimeFormat, &P::SetTimeFormat).Default(tfHourMinSec);
     p.Prop("Use24HourFormat", &P::Use24HourFormat, &P::SetUse24HourFormat).Default(true);

@@ -133,7 +133,10 @@ bool TuxCustomGridRecordViewInfo::MouseDown(TuxCustomGridHitTest* AHitTest, TMou
   }
   if (Result || Button == mbMiddle || !AllowsFocusOnClick(AHitTest)) return Result;
   TuxGridSite* S = TableView()->Site();
-  if (S && S->IsFocused()) return FocusRecord(Shift);
+  if (S && S->IsFocused()) {
+    auto* Cell = dynamic_cast<TuxGridRecordCellHitTest*>(AHitTest);
+    return FocusRecord(Shift, Cell ? Cell->Item : nullptr);
+  }
   return Result;
 }
 
@@ -155,7 +158,7 @@ bool TuxCustomGridRecordViewInfo::AllowsFocusOnClick(TuxCustomGridHitTest* AHitT
   return C->CanFocusOnClick(P.x, P.y);
 }
 
-bool TuxCustomGridRecordViewInfo::FocusRecord(TShiftState Shift) {
+bool TuxCustomGridRecordViewInfo::FocusRecord(TShiftState Shift, TuxCustomGridTableItem* Item) {
   if (Shift.Contains(ssDouble)) return true;
   TuxCustomGridRecord* R = FGridRecord;
   TuxCustomGridTableView* V = TableView();
@@ -163,7 +166,11 @@ bool TuxCustomGridRecordViewInfo::FocusRecord(TShiftState Shift) {
   if (!R || !C) return false;
   TuxGridListenerLink* Link = V->AddListenerLink();
   try {
-    if (R != C->FocusedRecord()) {
+    // A master's edit in hand is written before even the focused row takes
+    // the click, as the move to any other row would write it.
+    if (!R->IsNewItemRecord() && C->IsMasterEditHeld()) {
+      C->FocusAfterMastersWrite(R->Index, Item);
+    } else if (R != C->FocusedRecord()) {
       if (R->IsNewItemRecord())
         C->SetFocusedRecord(R);
       else

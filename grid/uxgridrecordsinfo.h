@@ -90,7 +90,9 @@ class TuxCustomGridRecordViewInfo : public TuxCustomGridViewCellViewInfo {
   virtual void VisibilityChanged(bool) {}
   // A character of the dialog keys (Alt+letter) the record's parts may take.
   virtual bool ProcessDialogChar(Word) { return false; }
-  virtual bool FocusRecord(TShiftState Shift);
+  // Item: the column whose cell was pressed, focused with the record when
+  // a master's write makes the view anew under the press.
+  virtual bool FocusRecord(TShiftState Shift, TuxCustomGridTableItem* Item = nullptr);
   virtual void GetCellBounds(TuxCustomGridTableItem* Item, TRect& R);
   virtual void GetItemCellBounds(TuxCustomGridTableItem*, TRect& R) { R = TRect{}; }
   virtual TuxCustomGridCellViewInfo* GetCellViewInfoByItem(TuxCustomGridTableItem*) { return nullptr; }

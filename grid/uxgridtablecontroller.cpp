@@ -126,6 +126,7 @@ bool TuxCustomGridTableController::ChangeFocusedRowIndex(int RowIndex) {
   TuxCustomDataController* DC = DataController();
   if (TuxCustomGridRecord* R = TableViewData()->GetRecordByIndex(RowIndex))
     if (!R->CanFocus()) return false;
+  if (IsMasterEditHeld()) return FocusAfterMastersWrite(RowIndex, FFocusedItem);
   const int Prev = DC->GetFocusedRowIndex();
   std::shared_ptr<bool> Alive = FAlive;
   const bool Result = DC->ChangeFocusedRowIndex(RowIndex);
@@ -135,6 +136,71 @@ bool TuxCustomGridTableController::ChangeFocusedRowIndex(int RowIndex) {
     if (RowIndex == Prev) MakeFocusedRecordVisible();
     if (FocusedRecord()) TableView()->SetFocused(true);
   }
+  return Result;
+}
+
+bool TuxCustomGridTableController::IsMasterEditHeld() {
+  for (TuxCustomGridView* M = TableView()->MasterGridView(); M; M = M->MasterGridView())
+    if (M->DataController() && M->DataController()->IsEditing()) return true;
+  return false;
+}
+
+// The masters' edits are written before the row takes the focus. Writing a
+// master reads its records again and makes its details' views anew, this
+// one among them: the row is then found again, by the record ids of its
+// masters and of its own, in the view that shows it now, and focused there
+// with the column of Item.
+bool TuxCustomGridTableController::FocusAfterMastersWrite(int RowIndex, TuxCustomGridTableItem* Item) {
+  TuxCustomDataController* DC = DataController();
+  struct TLevelStep {
+    Variant MasterId;
+    int RelationIndex;
+  };
+  std::vector<TLevelStep> Path;  // from this view up to the top
+  TuxCustomGridView* Top = TableView();
+  for (TuxCustomGridView* V = Top; V->IsDetail(); V = V->MasterGridView()) {
+    TuxCustomGridView* M = V->MasterGridView();
+    if (!M) return false;
+    TLevelStep Step{Null(), V->DataController()->GetMasterRelation()->GetIndex()};
+    M->DataController()->GetRecordIdValue(V->MasterRecordIndex(), Step.MasterId);
+    Path.push_back(Step);
+    Top = M;
+  }
+  Variant TargetId = Null();
+  if (RowIndex >= 0 && RowIndex < DC->GetRowCount()) DC->GetRecordId(RowIndex, TargetId);
+  const int ItemIndex = Item ? Item->Index() : -1;
+
+  std::shared_ptr<bool> Alive = FAlive;
+  TuxObjectLink* TopLink = uxAddObjectLink(Top);
+  TuxFinally Unlink([TopLink] { uxRemoveObjectLink(TopLink); });
+  // The write runs from the top master down, as a move of the data
+  // controller's own would run it.
+  if (!DC->CheckBrowseModeForFocusChange() && *Alive) return false;
+
+  // The view that shows the row now.
+  TuxCustomGridView* V = *Alive ? TableView() : nullptr;
+  if (!V && TopLink->Ref) {
+    V = Top;
+    for (auto Step = Path.rbegin(); V && Step != Path.rend(); ++Step) {
+      TuxCustomDataController* MDC = V->DataController();
+      int Record = -1;
+      Variant Id;
+      for (int Row = 0; Record < 0 && Row < MDC->GetRowCount(); ++Row) {
+        MDC->GetRecordId(Row, Id);
+        if (uxVarEquals(Id, Step->MasterId)) Record = MDC->GetRowInfo(Row).RecordIndex;
+      }
+      V = Record < 0 || !MDC->GetDetailExpanded(Record)
+              ? nullptr
+              : dynamic_cast<TuxCustomGridView*>(MDC->GetDetailDataController(Record, Step->RelationIndex));
+    }
+  }
+  auto* C = V ? dynamic_cast<TuxCustomGridTableController*>(V->Controller()) : nullptr;
+  TuxCustomGridRecord* Target = C && !C->IsMasterEditHeld() ? C->FindRecordById(TargetId) : nullptr;
+  if (!Target) return false;
+  std::shared_ptr<bool> TargetAlive = C->FAlive;
+  const bool Result = C->ChangeFocusedRowIndex(Target->Index);
+  if (!*Alive && *TargetAlive && ItemIndex >= 0 && ItemIndex < C->TableView()->ItemCount())
+    C->SetFocusedItem(C->TableView()->Items(ItemIndex));
   return Result;
 }
 
@@ -227,7 +293,12 @@ bool TuxCustomGridTableController::FocusNextRecord(int FromRowIndex, bool GoForw
   TuxCustomDataController* DC = DataController();
   TuxGridControl* const Grid = V->GridControl();
   TuxCustomGridView* PrevFocusedView = Grid ? Grid->FocusedView() : nullptr;
-  TuxCustomGridRecord* PrevFocusedRecord = FocusedRecord();
+  // The record focused before the move is held by its id: posting and the
+  // move itself may make the records anew.
+  const TuxCustomGridRecord* const Prev = FocusedRecord();
+  const bool PrevOnNewItemRow = Prev && Prev->IsNewItemRecord();
+  Variant PrevFocusedId = Null();
+  if (Prev && !PrevOnNewItemRow) DC->GetRecordId(Prev->Index, PrevFocusedId);
 
   if (DC->IsEditing()) {
     UpdateValue();
@@ -282,7 +353,12 @@ bool TuxCustomGridTableController::FocusNextRecord(int FromRowIndex, bool GoForw
   const bool Result = TC->ChangeFocusedRowIndex(Target->Index);
   if (!*Alive) return Result;
   if (Grid && Grid->FocusedView() != PrevFocusedView) {
-    UnselectFocusedRecordOnExit(PrevFocusedRecord);
+    // The record left is painted again: when its write made the rows anew,
+    // it kept the look of the focused row otherwise.
+    if (TuxCustomGridRecord* R = PrevOnNewItemRow ? TableViewData()->NewItemRecord() : FindRecordById(PrevFocusedId)) {
+      UnselectFocusedRecordOnExit(R);
+      R->Invalidate();
+    }
     if (TuxCustomGridTableController* NC = TableControllerOf(Grid->FocusedView())) {
       if (NC->CanMultiSelect()) {
         NC->DataController()->SetSelectionAnchor(NC->FocusedRowIndex());
@@ -937,6 +1013,17 @@ void TuxCustomGridTableController::UnselectFocusedRecordOnExit(TuxCustomGridReco
   if (!Record || !TableView()->TableOptionsSelection()->UnselectFocusedRecordOnExit() || !CanMultiSelect()) return;
   TuxCustomDataController* DC = DataController();
   if (DC->GetSelectedCount() == 1 && DC->GetSelectedRowIndex(0) == Record->Index) Record->SetSelected(false);
+}
+
+TuxCustomGridRecord* TuxCustomGridTableController::FindRecordById(const Variant& Id) {
+  if (VarIsNull(Id)) return nullptr;
+  TuxCustomDataController* DC = DataController();
+  Variant RowId;
+  for (int Row = 0; Row < TableViewData()->RecordCount(); ++Row) {
+    DC->GetRecordId(Row, RowId);
+    if (uxVarEquals(RowId, Id)) return TableViewData()->GetRecordByIndex(Row);
+  }
+  return nullptr;
 }
 
 void TuxCustomGridTableController::InvalidateFocusedRecord() {

@@ -84,6 +84,13 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   // True when the change reached the data controller (a record that refuses
   // the focus stops it).
   bool ChangeFocusedRowIndex(int RowIndex);
+  // A master of this view (at any level above) has a record being edited,
+  // which a move to a row of this view writes first.
+  bool IsMasterEditHeld();
+  // ChangeFocusedRowIndex while a master's edit is held: the masters are
+  // written first; when that makes this view anew, the row and Item are
+  // focused in the view that shows them now.
+  bool FocusAfterMastersWrite(int RowIndex, TuxCustomGridTableItem* Item);
   bool IsChangingFocus() const { return FChangingFocus; }
   // The first or last focusable record before or after the focused one.
   bool IsFocusedRecordFirst();
@@ -244,6 +251,8 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   virtual void ClearSelection();
   virtual void SelectAll();
   void UnselectFocusedRecordOnExit(TuxCustomGridRecord* Record);
+  // The record shown for the data controller's record id Id (GetRecordId); nil when none.
+  TuxCustomGridRecord* FindRecordById(const Variant& Id);
   void InvalidateFocusedRecord();
   void InvalidateSelection();
 

@@ -1009,3 +1009,73 @@ TEST_F(ComboBoxTest, TheHintShowsOnlyWhileTheListIsClosed) {
     Focus(Form);
   }
 }
+
+// Texts given by a description, or by the program before the window exists,
+// are the editors' texts once shown, and are written back; a fixed-list
+// combo finds its item by that text, and a chosen item comes back chosen.
+TEST_F(ComboBoxTest, TextsGivenBeforeTheWindowExistsOutliveIt) {
+  const char* const Text = R"(object TextsForm1: TForm
+  Left = 100
+  Top = 100
+  Width = 320
+  Height = 240
+  object Edit1: TuxTextEdit
+    Left = 8
+    Top = 8
+    Text = 'abc'
+  end
+  object Free1: TuxComboBox
+    Left = 8
+    Top = 40
+    Text = 'free'
+  end
+  object Fixed1: TuxComboBox
+    Left = 8
+    Top = 72
+    Properties.DropDownListStyle = lsFixedList
+    Properties.Items.Strings = (
+      'one'
+      'two')
+    Text = 'two'
+  end
+end
+)";
+  auto* F = dynamic_cast<TForm*>(ReadComponentFromText(Text, nullptr));
+  ASSERT_NE(F, nullptr);
+  auto* Edit = dynamic_cast<TuxTextEdit*>(F->FindComponent("Edit1"));
+  auto* Free = dynamic_cast<TuxComboBox*>(F->FindComponent("Free1"));
+  auto* Fixed = dynamic_cast<TuxComboBox*>(F->FindComponent("Fixed1"));
+  ASSERT_TRUE(Edit && Free && Fixed);
+  // A program's text, given before the editor has a parent.
+  auto* Prog = NewObject<TuxTextEdit>(F);
+  Prog->SetName("Prog1");
+  Prog->SetText("prog");
+  Prog->SetBounds(8, 104, 121, 21);
+  Prog->SetParent(F);
+  EXPECT_EQ(Edit->Text(), "abc");
+  EXPECT_EQ(Free->Text(), "free");
+  EXPECT_EQ(Fixed->Text(), "two");
+  EXPECT_EQ(Prog->Text(), "prog");
+  F->Show();
+  Pump();
+  EXPECT_EQ(Edit->Text(), "abc");
+  EXPECT_EQ(VarToStr(Edit->EditValue()), "abc");
+  EXPECT_EQ(Free->Text(), "free");
+  EXPECT_EQ(Fixed->Text(), "two");
+  EXPECT_EQ(Fixed->ItemIndex(), 1);
+  EXPECT_EQ(Prog->Text(), "prog");
+  Fixed->SetItemIndex(0);
+  const AnsiString Out = WriteComponentToText(F);
+  for (const char* Line : {"Text = 'abc'", "Text = 'free'", "Text = 'one'", "Text = 'prog'"})
+    EXPECT_NE(Out.find(Line), AnsiString::npos) << Line << "\n" << Out;
+  delete F;
+  F = dynamic_cast<TForm*>(ReadComponentFromText(Out, nullptr));
+  ASSERT_NE(F, nullptr);
+  F->Show();
+  Pump();
+  Fixed = dynamic_cast<TuxComboBox*>(F->FindComponent("Fixed1"));
+  ASSERT_NE(Fixed, nullptr);
+  EXPECT_EQ(Fixed->ItemIndex(), 0);
+  EXPECT_EQ(dynamic_cast<TuxTextEdit*>(F->FindComponent("Prog1"))->Text(), "prog");
+  delete F;
+}

@@ -127,6 +127,17 @@ class EditorsTest : public CtlTest {
     uxDoneLookAndFeel();
     CtlTest::TearDown();
   }
+  // Handles the queue, then one idle pass of the application (where mouse
+  // enter and leave are noticed) without waiting for more input.
+  void PumpIdle() {
+    Pump();
+    struct NoWait {
+      void Idle(TObject*, bool& Done) { Done = false; }
+    } Nw;
+    Application->OnIdle = TIdleEvent(&Nw, &NoWait::Idle);
+    Application->HandleMessage();
+    Application->OnIdle = nullptr;
+  }
   TTestContainer* NewContainer(int X, int Y, int W = 120, int H = 24, bool Memo = false, bool OwnBars = false) {
     auto* C = NewObject<TTestContainer>(Form, Memo, OwnBars);
     C->SetBounds(X, Y, W, H);

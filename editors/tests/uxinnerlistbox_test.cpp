@@ -135,17 +135,6 @@ class TListHost : public TuxContainer {
 
 class InnerListBoxInContainer : public EditorsTest {
  protected:
-  // Handles the queue, then one idle pass of the application (where mouse
-  // enter and leave are noticed) without waiting for more input.
-  void PumpIdle() {
-    Pump();
-    struct NoWait {
-      void Idle(TObject*, bool& Done) { Done = false; }
-    } Nw;
-    Application->OnIdle = TIdleEvent(&Nw, &NoWait::Idle);
-    Application->HandleMessage();
-    Application->OnIdle = nullptr;
-  }
   TListHost* Host(int X, int Y, int W, int H) {
     auto* C = NewObject<TListHost>(Form);
     C->SetBounds(X, Y, W, H);

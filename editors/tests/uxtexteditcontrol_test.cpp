@@ -2,7 +2,8 @@
 // latter through the input method), MaxLength in characters, the caret
 // never inside a double-byte character, clipboard, Esc, Enter and Tab, the
 // editor's own window messages, painting from the view info alone, and the
-// published properties read from a window description.
+// published properties read from a window description, style changes that
+// resize the editor and the hot look under the mouse.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,6 +15,7 @@
 #include "editors/uxtextedit.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/graphics.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
@@ -591,4 +593,89 @@ TEST_F(TextEditControlTest, InputMethodCharacterIsValidatedWhole) {
     EXPECT_EQ(E->Text().substr(E->Text().size() - 2), Gbk("裡")) << "with nothing to refuse it, it goes in whole";
     delete E;
   }
+}
+
+namespace {
+
+// The picture the screen shows of a control's window rectangle.
+std::vector<std::uint32_t> ScreenPicture(HeadlessBackend* hb, TControl* C) {
+  const TPoint O = C->ClientToScreen({0, 0});
+  return hb->ComposeScreen(RECT{O.x, O.y, O.x + C->Width(), O.y + C->Height()});
+}
+
+using TStyleStep = void (*)(TuxEditStyle*);
+
+}  // namespace
+
+// Style changes that change the editor's height: after each the editor shows
+// what an editor made with the same style shows, its window region included,
+// and nothing stale is left around it.
+TEST_F(TextEditControlTest, AStyleChangeThatResizesTheEditorLooksAsIfMadeSo) {
+  const struct {
+    const char* What;
+    TStyleStep Apply;
+  } Steps[] = {
+      {"transparent border off", [](TuxEditStyle* S) { S->SetTransparentBorder(false); }},
+      {"shadow on", [](TuxEditStyle* S) { S->SetShadow(true); }},
+      {"shadow off", [](TuxEditStyle* S) { S->SetShadow(false); }},
+      {"flat border", [](TuxEditStyle* S) { S->SetBorderStyle(ebsFlat); }},
+  };
+  TuxTextEdit* E = NewEdit(20, 20, 160);
+  E->SetEditValue(Variant("abc"));
+  Pump();
+  for (std::size_t I = 0; I < std::size(Steps); ++I) {
+    SCOPED_TRACE(Steps[I].What);
+    const int Before = E->Height();
+    Steps[I].Apply(E->GetStyle());
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0);
+    // The same editor made with the style it now has.
+    auto* R = NewObject<TuxTextEdit>(Form);
+    R->SetBounds(20, 120, 160, 21);
+    R->GetStyle()->SetFont(E->GetStyle()->GetFont());
+    for (std::size_t J = 0; J <= I; ++J) Steps[J].Apply(R->GetStyle());
+    R->SetEditValue(Variant("abc"));
+    R->SetParent(Form);
+    Pump();
+    if (I < 3) EXPECT_NE(E->Height(), Before) << "the step changes the height";
+    ASSERT_EQ(E->Height(), R->Height());
+    ASSERT_EQ(E->Width(), R->Width());
+    EXPECT_TRUE(ScreenPicture(hb, E) == ScreenPicture(hb, R));
+    delete R;
+    Pump();
+  }
+}
+
+// The hot look (here the ultra-flat border in the highlight colour) follows
+// the mouse, but never while Shift is held.
+TEST_F(TextEditControlTest, TheHotLookNeverShowsWhileShiftIsHeld) {
+  TuxTextEdit* E = NewEdit(20, 20, 160);
+  E->GetStyle()->SetTransparentBorder(false);
+  E->GetStyle()->SetBorderStyle(ebsUltraFlat);
+  Focus(NewEdit(20, 60, 160));  // the focused look is the hot one
+  const TPoint Over = E->ClientToScreen({80, E->Height() / 2});
+  const TPoint Away = Form->ClientToScreen({300, 200});
+  auto Border = [&] { return RGBOf(PixelAt(E, 0, E->Height() / 2)); };
+  // Each move ends with the application's idle pass, where the mouse
+  // entering and leaving a control is noticed, and the painting it asks for.
+  auto MoveTo = [&](TPoint P) {
+    hb->MouseMove(P.x, P.y);
+    PumpIdle();
+    Pump();
+  };
+  ASSERT_EQ(Border(), RGBOf(clBtnShadow));
+  MoveTo(Over);
+  EXPECT_EQ(Border(), RGBOf(clHighlight)) << "hot under the mouse";
+  MoveTo(Away);
+  EXPECT_EQ(Border(), RGBOf(clBtnShadow));
+  hb->KeyDown(VK_SHIFT);
+  Pump();
+  MoveTo(Over);
+  EXPECT_EQ(Border(), RGBOf(clBtnShadow)) << "Shift held";
+  MoveTo({Over.x + 10, Over.y});
+  EXPECT_EQ(Border(), RGBOf(clBtnShadow)) << "Shift held, moving on";
+  EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0);
+  hb->KeyUp(VK_SHIFT);
+  MoveTo({Over.x + 20, Over.y});
+  EXPECT_EQ(Border(), RGBOf(clHighlight)) << "Shift released";
+  MoveTo(Away);
 }

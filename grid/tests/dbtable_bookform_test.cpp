@@ -231,14 +231,19 @@ class DBBookFormTest : public CtlTest {
   // Utf8 committed through the input method, not posted: the chapter's id
   // and its name in the file before.
   void TypeIntoFirstChapter(int Book, const char* Utf8, std::string& Id, std::string& Before) {
+    TypeIntoChapter(Book, 0, Utf8, Id, Before);
+  }
+  // The same on the chapter in row Row of the book's chapters.
+  void TypeIntoChapter(int Book, int Row, const char* Utf8, std::string& Id, std::string& Before) {
     SetExpanded(Book, true);
     TuxGridDBTableView* D = DetailOf(Book);
     ASSERT_NE(D, nullptr);
-    const TRect Cell = CellBounds(D, D->GetColumnByFieldName(A("章名")), 0);
+    const TRect Cell = CellBounds(D, D->GetColumnByFieldName(A("章名")), Row);
     ASSERT_GT(Cell.right, Cell.left);
     ClickOn(D, TPoint{(Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2});
+    D = DetailOf(Book);  // a book's edit written by the click makes its chapters' view anew
     ASSERT_EQ(Grid->FocusedView(), D);
-    const int Record = D->DataController()->GetRowInfo(0).RecordIndex;
+    const int Record = D->DataController()->GetRowInfo(Row).RecordIndex;
     Id = AnsiToUtf8(VarToStr(D->DataController()->GetValue(Record, D->GetColumnByFieldName("id")->Index())));
     Before = Db->Query("SELECT 章名 FROM 章 WHERE id = " + Id)[0][0];
     Press(VK_F2);
@@ -246,6 +251,16 @@ class DBBookFormTest : public CtlTest {
     Press(VK_END);
     hb->CommitText(Utf8);
     Pump();
+  }
+  // Where the focus is: "书 N" on book N, "章 N" on the chapter of id N.
+  std::string FocusedRow() {
+    auto* V = dynamic_cast<TuxGridDBTableView*>(Grid->FocusedView());
+    if (!V) return "<no view>";
+    TuxCustomDataController* D = V->DataController();
+    const int Record = D->GetFocusedRecordIndex();
+    if (Record < 0) return "<no row>";
+    return (V == Books ? "书 " : "章 ") +
+           AnsiToUtf8(VarToStr(D->GetValue(Record, V->GetColumnByFieldName("id")->Index())));
   }
   TuxGridDBTableView* DetailOf(int Id) {
     return dynamic_cast<TuxGridDBTableView*>(DC()->GetDetailDataController(DC()->GetRowInfo(RowOfBook(Id)).RecordIndex, 0));
@@ -1366,5 +1381,165 @@ TEST_F(DBBookFormTest, AChapterDeletedWhileAnotherBooksTitleIsTypedGoesAndTheTit
   }
 }
 
-}  // namespace
+// ---------------------------------------------------------------------------
+// the keys in the chapters with multiple selection
 
+// Books and chapters select several rows; the chapters come from the table
+// or from a query per book (the parameter).
+class DBBookMultiSelectTest : public DBBookFormTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUpForm() {
+    AddChapters(GetParam());
+    Books->OptionsSelection()->SetMultiSelect(true);
+    Chapters->OptionsSelection()->SetMultiSelect(true);
+    Show();
+  }
+  std::string ChapterName(const std::string& Id) { return Db->Query("SELECT 章名 FROM 章 WHERE id = " + Id)[0][0]; }
+};
+
+// A chapter's name typed through the input method and left from its open
+// editor by Down (the book's only chapter: on to the next book) or Up (back
+// to its book): the name is written and the focus moves on. Writing the
+// chapter makes the chapters' rows anew; the move then still used the row
+// it had left, freed by then.
+TEST_P(DBBookMultiSelectTest, UpOrDownFromAChapterEditorWritesItAndMovesOn) {
+  for (const unsigned Key : {unsigned(VK_DOWN), unsigned(VK_UP)}) {
+    SCOPED_TRACE(Key == VK_DOWN ? "Down" : "Up");
+    TearDown();
+    SetUp();
+    SetUpForm();
+    std::string Id, Before;
+    ASSERT_NO_FATAL_FAILURE(TypeIntoChapter(6, 0, "改", Id, Before));  // book 6 has one chapter
+    Press(Key);
+    EXPECT_EQ(ChapterName(Id), Before + "改");
+    EXPECT_EQ(FocusedRow(), Key == VK_DOWN ? "书 7" : "书 6");
+    EXPECT_EQ(DC()->GetSelectedCount(), 1);
+    ASSERT_NE(DetailOf(6), nullptr);
+    EXPECT_EQ(DetailOf(6)->DataController()->GetSelectedCount(), 0) << "the chapter left is no longer selected";
+    EXPECT_EQ(StaleScreenPixels(Key == VK_DOWN ? "down" : "up"), 0);
+  }
+}
+
+// A book's title typed and left from its open editor by Down into its own
+// first chapter or by Up into the last chapter of the book above: the title
+// is written, which makes the books' rows anew, and the chapter is focused.
+TEST_P(DBBookMultiSelectTest, UpOrDownFromABookEditorIntoChaptersWritesItAndMovesOn) {
+  for (const unsigned Key : {unsigned(VK_DOWN), unsigned(VK_UP)}) {
+    SCOPED_TRACE(Key == VK_DOWN ? "Down" : "Up");
+    TearDown();
+    SetUp();
+    SetUpForm();
+    SetExpanded(Key == VK_DOWN ? 5 : 4, true);
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTitle(5, "改"));
+    Press(Key);
+    EXPECT_EQ(Db->Query("SELECT 标题 FROM 书 WHERE id = 5")[0][0], "书5改");
+    const std::string Chapter = Db->Query(Key == VK_DOWN ? "SELECT id FROM 章 WHERE 书id = 5 ORDER BY 序号 LIMIT 1"
+                                                         : "SELECT id FROM 章 WHERE 书id = 4 ORDER BY 序号 DESC LIMIT 1")[0][0];
+    EXPECT_EQ(FocusedRow(), "章 " + Chapter);
+    EXPECT_EQ(DC()->GetSelectedCount(), 0) << "the book left is no longer selected";
+    EXPECT_EQ(StaleScreenPixels(Key == VK_DOWN ? "down" : "up"), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TableOrQuery, DBBookMultiSelectTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Query" : "Table"; });
+
+// ---------------------------------------------------------------------------
+// a book's edit held while the user goes to chapters
+
+// A book's title typed and not yet written when the user goes to a chapter:
+// the move writes the book, which reads the books again and makes their
+// chapters' views anew; the chapter the gesture aimed at gets the focus in
+// its new view. The chapters come from the table or from a query per book.
+class DBBookHeldEditTest : public DBBookFormTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    DBBookFormTest::SetUp();
+    AddChapters(GetParam());
+    Show();
+  }
+  // The ids of book Book's chapters in the file, by their number.
+  std::vector<std::string> ChapterIds(int Book) {
+    std::vector<std::string> R;
+    for (const auto& Row : Db->Query("SELECT id FROM 章 WHERE 书id = " + std::to_string(Book) + " ORDER BY 序号"))
+      R.push_back(Row[0]);
+    return R;
+  }
+  // A click on the name of the chapter in row Row of book Book's chapters.
+  void ClickChapter(int Book, int Row) {
+    TuxGridDBTableView* D = DetailOf(Book);
+    ASSERT_NE(D, nullptr);
+    const TRect Cell = CellBounds(D, D->GetColumnByFieldName(A("章名")), Row);
+    ASSERT_GT(Cell.right, Cell.left);
+    ClickOn(D, Middle(Cell));
+  }
+  std::string Title(int Book) { return Db->Query("SELECT 标题 FROM 书 WHERE id = " + std::to_string(Book))[0][0]; }
+};
+
+// A click on another book's chapter: the title is written and the chapter
+// clicked is focused (the click was lost with the chapters' old view and
+// the focus stayed on the book); Down then goes on to the next chapter.
+TEST_P(DBBookHeldEditTest, AClickOnAnotherBooksChapterWritesTheTitleAndFocusesTheChapter) {
+  SetExpanded(8, true);
+  ASSERT_NO_FATAL_FAILURE(TypeIntoTitle(5, "改"));
+  const std::vector<std::string> Ids = ChapterIds(8);
+  ASSERT_EQ(Ids.size(), 3u);
+  ASSERT_NO_FATAL_FAILURE(ClickChapter(8, 1));
+  EXPECT_EQ(Title(5), "书5改");
+  EXPECT_EQ(FocusedRow(), "章 " + Ids[1]);
+  EXPECT_EQ(StaleScreenPixels("clicked"), 0);
+  Press(VK_DOWN);
+  EXPECT_EQ(FocusedRow(), "章 " + Ids[2]);
+  EXPECT_EQ(StaleScreenPixels("down"), 0);
+}
+
+// The chapters focused before the title was typed: a click on their focused
+// chapter writes the title before that chapter takes the focus (it opened
+// the chapter's editor with the book still being edited, and the next Down
+// wrote the book and sent the focus back to it).
+TEST_P(DBBookHeldEditTest, AClickOnTheChapterFocusedBeforeWritesTheTitleAndDownGoesToTheNextChapter) {
+  SetExpanded(8, true);
+  ASSERT_NO_FATAL_FAILURE(ClickChapter(8, 0));
+  ASSERT_NO_FATAL_FAILURE(TypeIntoTitle(5, "改"));
+  const std::vector<std::string> Ids = ChapterIds(8);
+  ASSERT_NO_FATAL_FAILURE(ClickChapter(8, 0));
+  EXPECT_EQ(Title(5), "书5改");
+  EXPECT_EQ(FocusedRow(), "章 " + Ids[0]);
+  Press(VK_DOWN);
+  EXPECT_EQ(FocusedRow(), "章 " + Ids[1]);
+  EXPECT_EQ(Title(5), "书5改");
+  EXPECT_EQ(StaleScreenPixels("down"), 0);
+}
+
+// A chapter of the book whose title is being typed, edited and left by
+// Down: both are written and the focus goes to the book's next chapter,
+// not back to the book.
+TEST_P(DBBookHeldEditTest, DownFromAChapterOfTheBookBeingEditedGoesToItsNextChapter) {
+  SetExpanded(5, true);
+  ASSERT_NO_FATAL_FAILURE(TypeIntoTitle(5, "改"));
+  std::string Id, Before;
+  ASSERT_NO_FATAL_FAILURE(TypeIntoFirstChapter(5, "续", Id, Before));
+  Press(VK_DOWN);
+  EXPECT_EQ(Title(5), "书5改");
+  EXPECT_EQ(Db->Query("SELECT 章名 FROM 章 WHERE id = " + Id)[0][0], Before + "续");
+  EXPECT_EQ(FocusedRow(), "章 " + ChapterIds(5)[1]);
+  EXPECT_EQ(StaleScreenPixels("down"), 0);
+}
+
+// Up from the book being edited into the last chapter of the expanded book
+// above: the title is written, the chapter focused, and the book left is no
+// longer painted as the focused row.
+TEST_P(DBBookHeldEditTest, UpIntoTheChaptersAboveLeavesTheBookUnhighlighted) {
+  SetExpanded(2, true);
+  ASSERT_NO_FATAL_FAILURE(TypeIntoTitle(3, "改"));
+  Press(VK_UP);
+  EXPECT_EQ(Title(3), "书3改");
+  EXPECT_EQ(FocusedRow(), "章 " + ChapterIds(2).back());
+  EXPECT_EQ(HighlightedPixels(3), 0);
+  EXPECT_EQ(StaleScreenPixels("up"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TableOrQuery, DBBookHeldEditTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Query" : "Table"; });
+
+}  // namespace

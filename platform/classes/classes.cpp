@@ -86,6 +86,13 @@ TClass GetClass(const AnsiString& ClassName) {
   return it == m.end() ? nullptr : it->second;
 }
 
+std::vector<TClass> GetRegisteredClasses() {
+  std::vector<TClass> out;
+  out.reserve(ClassMap().size());
+  for (const auto& [name, c] : ClassMap()) out.push_back(c);
+  return out;
+}
+
 TClass FindClass(const AnsiString& ClassName) {
   TClass c = GetClass(ClassName);
   if (!c) throw EClassNotFound(Replace1(SClassNotFound, ClassName));

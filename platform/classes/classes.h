@@ -36,6 +36,8 @@ void ExcludeClasses(std::initializer_list<TClass> Classes);
 TClass FindClass(const AnsiString& ClassName);
 // nullptr when no class of that name is registered.
 TClass GetClass(const AnsiString& ClassName);
+// Every registered class, ordered by name (case ignored).
+std::vector<TClass> GetRegisteredClasses();
 // Creates an instance through the class's factory; Owner is passed to components.
 // Raises EClassNotFound when the class cannot be created by name.
 TObject* CreateObject(TClass AClass, TObject* Owner);

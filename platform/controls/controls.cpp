@@ -2154,7 +2154,17 @@ TPoint TWinControl::ClientOrigin() {
 }
 
 AnsiString TWinControl::GetText() {
-  if (!FHandle) return FText;
+  if (!FHandle) {
+    // Without a window the control's own text messages answer, as they do
+    // with one: a control that keeps its text elsewhere (an editor's value)
+    // reads it from there; others fall back to the kept text.
+    const int n = int(Perform(WM_GETTEXTLENGTH, 0, 0));
+    if (n <= 0) return AnsiString();
+    AnsiString s(std::size_t(n) + 1, '\0');
+    const int got = int(Perform(WM_GETTEXT, WPARAM(n + 1), reinterpret_cast<LPARAM>(s.data())));
+    s.resize(std::size_t(std::clamp(got, 0, n)));
+    return s;
+  }
   int n = GetWindowTextLengthA(FHandle);
   AnsiString s(std::size_t(std::max(0, n)) + 1, '\0');
   int got = GetWindowTextA(FHandle, s.data(), n + 1);
@@ -2163,8 +2173,14 @@ AnsiString TWinControl::GetText() {
 }
 
 void TWinControl::SetTextValue(const AnsiString& Value) {
+  if (!FHandle) {
+    // The control's own WM_SETTEXT handling takes the text, as it does once
+    // the window exists; without one the kept text is set.
+    Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.c_str()));
+    return;
+  }
   FText = Value;
-  if (FHandle) SetWindowTextA(FHandle, Value.c_str());
+  SetWindowTextA(FHandle, Value.c_str());
 }
 
 void TWinControl::SetParent(TWinControl* AParent) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/classes/tests/fixtures.h"
+#include "platform/rtl/strings.h"
 
 namespace {
 
@@ -223,6 +226,14 @@ TEST_F(ComponentTest, ExcludedClassesAreNeverFoundByName) {
   EXPECT_EQ(GetClass("TEarlyKind"), TEarlyKind::StaticClass());
   EXPECT_EQ(GetClass("TLateKind"), TLateKind::StaticClass());
   EXPECT_EQ(GetClass("TTestComponent"), TTestComponent::StaticClass());
+  // the list of registered classes holds what can be found by name, in name order
+  const std::vector<TClass> All = GetRegisteredClasses();
+  auto Listed = [&](TClass C) { return std::find(All.begin(), All.end(), C) != All.end(); };
+  EXPECT_TRUE(Listed(TEarlyKind::StaticClass()));
+  EXPECT_TRUE(Listed(TTestComponent::StaticClass()));
+  EXPECT_FALSE(Listed(TAbstractBase::StaticClass()));
+  for (std::size_t I = 1; I < All.size(); ++I)
+    EXPECT_LT(UpperCase(All[I - 1]->Name), UpperCase(All[I]->Name));
   TTestForm form(nullptr);
   try {
     ReadComponentFromText("object F: TTestForm\n  object A: TAbstractBase\n  end\nend\n", &form);

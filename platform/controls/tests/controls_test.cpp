@@ -379,6 +379,57 @@ TEST_F(ControlsTest, MessageMapsAndWindowProcSubclassing) {
   b->WindowProc = spy.old;
 }
 
+// A control that keeps its text itself, in upper case, through its own text
+// messages: what is set before its window exists reaches it as well.
+class TOwnTextBox : public TBox {
+  PV_CLASS(TOwnTextBox, TBox)
+ public:
+  using TBox::TBox;
+  AnsiString Kept;
+  int Sets = 0;
+  void WMSetText(TMessage& M) {
+    ++Sets;
+    Kept = UpperCase(M.LParam ? reinterpret_cast<const char*>(M.LParam) : "");
+    M.Result = 1;
+  }
+  void WMGetText(TMessage& M) {
+    const std::size_t N = M.WParam ? std::min<std::size_t>(Kept.size(), M.WParam - 1) : 0;
+    if (M.WParam && M.LParam) {
+      std::memcpy(reinterpret_cast<char*>(M.LParam), Kept.data(), N);
+      reinterpret_cast<char*>(M.LParam)[N] = 0;
+    }
+    M.Result = LRESULT(N);
+  }
+  void WMGetTextLength(TMessage& M) { M.Result = LRESULT(Kept.size()); }
+  BEGIN_MESSAGE_MAP
+    PV_MESSAGE_HANDLER(WM_SETTEXT, TMessage, WMSetText)
+    PV_MESSAGE_HANDLER(WM_GETTEXT, TMessage, WMGetText)
+    PV_MESSAGE_HANDLER(WM_GETTEXTLENGTH, TMessage, WMGetTextLength)
+  END_MESSAGE_MAP(TBox)
+};
+
+TEST_F(ControlsTest, TextSetBeforeTheWindowGoesThroughTheControlsTextMessages) {
+  auto* f = new TForm(Application, 0);
+  auto* own = new TOwnTextBox(f);
+  auto* plain = new TBox(f);
+  own->SetText("early");
+  plain->SetText("early");
+  EXPECT_EQ(own->Sets, 1);
+  EXPECT_EQ(own->Text(), "EARLY");
+  EXPECT_EQ(plain->Text(), "early");
+  own->SetParent(f);
+  plain->SetParent(f);
+  f->Show();
+  Pump();
+  EXPECT_TRUE(own->HandleAllocated());
+  EXPECT_EQ(own->Text(), "EARLY");
+  EXPECT_EQ(plain->Text(), "early");
+  own->SetText("late");
+  EXPECT_EQ(own->Text(), "LATE");
+  EXPECT_EQ(own->Sets, 2);
+  delete f;
+}
+
 TEST_F(ControlsTest, ReflectsCommandsToTheChild) {
   auto* f = new TForm(Application, 0);
   struct TReflector : public TCustomControl {
