@@ -1096,11 +1096,16 @@ void TExpSession::CheckPopupPlace(const TExpStep& Step, const std::vector<HWND>&
     if (Pr.right <= Pr.left || Pr.bottom <= Pr.top) continue;  // nothing of it shows
     const HWND Aimed = TargetBefore && IsWindow(TargetBefore) ? GetAncestor(TargetBefore, GA_ROOT) : nullptr;
     const HWND Owner = GetWindow(P, GW_OWNER);
+    // the owner's own floating windows (a menu bar or toolbar floated off
+    // the frame) are where its menus open too
+    std::vector<HWND> Near1{Aimed, Owner};
+    for (HWND T : VisibleTops())
+      if (T != P && Owner && GetWindow(T, GW_OWNER) == Owner && !Contains(Near1, T)) Near1.push_back(T);
     HWND Shown = nullptr;
     bool Near = false;
     RECT Screen;
     GetWindowRect(GetDesktopWindow(), &Screen);
-    for (HWND W : {Aimed, Owner}) {
+    for (HWND W : Near1) {
       if (!W || W == P || !IsWindowVisible(W)) continue;
       RECT Or, Both;
       GetWindowRect(W, &Or);

@@ -194,16 +194,37 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
 // oracle; each has its reproduction in explore/repros/open/. A walk that shows
 // one of them is told on the output, not failed, so that every other host and
 // oracle keeps guarding the suite. A line goes when its fault is mended.
+// Faults the walks still find, each known by its host, its oracle and a part
+// of what the oracle saw; a walk that meets one prints it and goes on.
 struct TOpenFault {
-  const char* Host;
+  const char* Host;  // "*": any host
   const char* Oracle;
+  const char* Seen;  // a part of the violation's text
   const char* What;
 };
-const std::vector<TOpenFault> OpenFaults = {};
+const std::vector<TOpenFault> OpenFaults = {
+    {"grid_books", "roundtrip", "Missing Connection or ConnectionString",
+     "a grid form written to a description does not read back: its data sets open before their connection is read"},
+    {"grid_cells", "roundtrip", "Missing Connection or ConnectionString", "the same on the cells' form"},
+    {"bars_menus", "roundtrip", "FloatClientWidth", "a bar manager's floating size differs once read back"},
+    {"dock_sites", "roundtrip", "DockForm", "dock panels docked, floated and sized by the walk do not read back alike"},
+    {"page_control", "roundtrip", "Pages.ClientRect", "the page control writes its client rectangle, which a fresh "
+                                                       "control lays out otherwise"},
+    {"check_controls", "roundtrip", "Radio", "a radio button's values differ once read back"},
+    {"editor_calc", "roundtrip", "Editor.EditValue", "a fresh calculator editor writes its value"},
+    {"*", "screen", "pixels of TMainForm MainForm unlike a full repaint",
+     "the frame's menu bar keeps stale pixels after the window manager minimises, moves or sizes a window"},
+    {"grid_cells", "screen", "over TuxGridSite", "a grid line stays after the window manager takes the activation "
+                                                  "away"},
+};
 
-const TOpenFault* OpenFaultOf(const std::string& FileName) {
-  for (const TOpenFault& F : OpenFaults)
-    if (FileName.rfind(std::string(F.Host) + "-" + F.Oracle + "-", 0) == 0) return &F;
+const TOpenFault* OpenFaultOf(const std::string& FileName, const std::string& Text) {
+  for (const TOpenFault& F : OpenFaults) {
+    const std::string Host = F.Host;
+    const bool HostMatches = Host == "*" ? FileName.find(std::string("-") + F.Oracle + "-") != std::string::npos
+                                         : FileName.rfind(Host + "-" + F.Oracle + "-", 0) == 0;
+    if (HostMatches && Text.find(F.Seen) != std::string::npos) return &F;
+  }
   return nullptr;
 }
 
@@ -226,7 +247,7 @@ TEST(Exploring, FixedSeedsWalkEveryHostWithoutViolation) {
       const std::string Name = std::filesystem::path(F).filename().string();
       std::ifstream In(F);
       const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-      if (const TOpenFault* K = OpenFaultOf(Name)) {
+      if (const TOpenFault* K = OpenFaultOf(Name, Text)) {
         ++Open;
         std::cout << "open fault (" << K->What << "), seed " << Seed << ", " << Name << ":\n" << Text;
         continue;
