@@ -27,7 +27,11 @@ class HeadlessBackend;
 // Kinds: click X Y, rclick X Y, dclick X Y, drag X1 Y1 X2 Y2, wheel X Y DELTA,
 // move X Y, key VK MODS, text UTF8 (typed key by key), ime UTF8 (committed by
 // the input method), prop COMPONENT PROPERTY VALUE, sql FILE STATEMENT,
-// wait MS, host COMMAND ARG... (the host's own). ANSWER is how a dialog the
+// wait MS, host COMMAND ARG... (the host's own), burst INPUT... (several inputs
+// queued before the program reads any, as a held key, a fast typist or a busy
+// machine gives them: k:VK:MODS a key, w:X:Y:DELTA a wheel notch, c:X:Y a
+// click, t:UTF8 text typed), wm ACTION WINDOW ARG... (the desktop's window
+// manager: move DX DY, size DW DH, max, restore, min, away). ANSWER is how a dialog the
 // step opens is answered: esc, ok, yes, no, cancel. Arguments are escaped
 // (%20 for a blank, %25 for %, %0A for a line break, %23 for #, %7C for |).
 struct TExpStep {
@@ -45,9 +49,12 @@ std::string ExpUnescape(const std::string& S);
 
 // A message or exception a host's bad input may raise, with its cause.
 struct TExpAllowed {
-  std::string Text;   // a part of the message (UTF-8)
+  std::string Text;   // the whole message (UTF-8), its variable parts marked %s (any text) or %d (a number)
   std::string Cause;  // why the walk may meet it
 };
+// Whether Message is the whole of Pattern, %s standing for any text and %d for
+// a whole number.
+bool ExpAllowedMatches(const std::string& Pattern, const std::string& Message);
 
 class TExpContext;
 
@@ -164,9 +171,11 @@ struct TExpRepro {
 };
 
 // Runs the steps over a fresh host; the violations seen, the first of them
-// ending the run.
+// ending the run. A replay that looks for a form lost by its description
+// (Oracle "roundtrip") writes and reads the forms back after every step;
+// others never do, as the walks that found them did not.
 std::vector<TExpViolation> ExpReplay(const std::string& Host, const std::vector<TExpStep>& Steps,
-                                     std::uint64_t Seed);
+                                     std::uint64_t Seed, const std::string& Oracle = "");
 // The shortest list of steps found (delta debugging) that still shows the
 // same violation (the same oracle, and the same text but for its numbers).
 std::vector<TExpStep> ExpShrink(const std::string& Host, const std::vector<TExpStep>& Steps, std::uint64_t Seed,

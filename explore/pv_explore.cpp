@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "pv_explore: %s\n", Error.c_str());
       return 2;
     }
-    for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed)) {
+    for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed, R.Violation.Oracle)) {
       std::printf("replay: %s after step %d: %s\n", V.Oracle.c_str(), V.Step + 1, V.What.c_str());
       if (ExpSameViolation(R.Host, V, R.Violation)) {
         std::printf("replay: the violation still occurs\n");

@@ -23,6 +23,8 @@
 #include "platform/db/db.h"
 #include "platform/db/sqlite_wrap.h"
 #include "platform/gdi/pictures.h"
+#include "platform/gdi/rects.h"
+#include "platform/classes/filer.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
@@ -78,6 +80,22 @@ void Descendants(HWND H, std::vector<HWND>& Out) {
     if (!IsWindowVisible(C)) continue;
     if (IsWindowEnabled(C)) Out.push_back(C);
     Descendants(C, Out);
+  }
+}
+
+// One input of a burst, "KIND:ARG:ARG...", in its parts (a text keeps its colons).
+std::vector<std::string> SplitInput(const std::string& In) {
+  std::vector<std::string> P;
+  std::size_t From = 0;
+  for (;;) {
+    if (!P.empty() && P[0] == "t") {
+      P.push_back(In.substr(From));
+      return P;
+    }
+    const std::size_t C = In.find(':', From);
+    P.push_back(In.substr(From, C == std::string::npos ? std::string::npos : C - From));
+    if (C == std::string::npos) return P;
+    From = C + 1;
   }
 }
 
@@ -318,6 +336,20 @@ std::string TExpSession::Describe(HWND H) {
   return S;
 }
 
+// The window a step's input goes to first: under its first point, or focused.
+HWND TExpSession::AimOf(const TExpStep& S) {
+  static const char* const kPointed[] = {"click", "rclick", "dclick", "drag", "move", "wheel"};
+  for (const char* K : kPointed)
+    if (S.Kind == K) return WindowFromPoint(POINT{S.Int(0), S.Int(1)});
+  if (S.Kind == "burst")
+    for (const std::string& In : S.Args) {
+      const std::vector<std::string> P = SplitInput(In);
+      if (P.size() >= 3 && (P[0] == "c" || P[0] == "w"))
+        return WindowFromPoint(POINT{std::atoi(P[1].c_str()), std::atoi(P[2].c_str())});
+    }
+  return GetFocus();
+}
+
 HWND TExpSession::TargetOf(const TExpStep& S) {
   if (S.Kind == "click" || S.Kind == "rclick" || S.Kind == "dclick") {
     POINT P{S.Int(0), S.Int(1)};
@@ -431,6 +463,8 @@ TExpStep TExpSession::Choose() {
     I.Args = {kHanzi[R.Below(int(std::size(kHanzi)))]};
     C.push_back({I, 6});
   }
+  AddBursts(C);
+  AddWindowManagerSteps(C);
   FHost->AddSteps(R, C);
   int Total = 0;
   for (const auto& P : C) Total += P.second;
@@ -443,6 +477,87 @@ TExpStep TExpSession::Choose() {
     }
   Chosen.Answer = kAnswers[R.Below(int(std::size(kAnswers)))];
   return Chosen;
+}
+
+void TExpSession::AddBursts(std::vector<std::pair<TExpStep, int>>& Out) {
+  TExpContext& R = *FCtx;
+  const HWND Focus = GetFocus();
+  if (!Focus || !IsWindowVisible(Focus)) return;
+  RECT F;
+  GetWindowRect(Focus, &F);
+  const int Cx = (F.left + F.right) / 2, Cy = (F.top + F.bottom) / 2;
+  auto Key = [](unsigned Vk, unsigned Mods = 0) { return "k:" + std::to_string(Vk) + ":" + std::to_string(Mods); };
+  auto Add = [&](std::vector<std::string> Inputs, const std::string& Note, int Weight) {
+    TExpStep S;
+    S.Kind = "burst";
+    S.Args = std::move(Inputs);
+    S.Note = Note;
+    Out.push_back({S, Weight});
+  };
+  {
+    // a key held down or pressed quickly, 2 to 10 times
+    static const struct {
+      unsigned Vk;
+      const char* Name;
+    } kHeld[] = {{VK_DOWN, "Down"}, {VK_UP, "Up"},       {VK_NEXT, "PgDn"}, {VK_PRIOR, "PgUp"},
+                 {VK_RIGHT, "Right"}, {VK_LEFT, "Left"}, {VK_BACK, "Backspace"}, {VK_RETURN, "Enter"}};
+    const auto& K = kHeld[R.Below(int(std::size(kHeld)))];
+    const int N = 2 + R.Below(9);
+    Add(std::vector<std::string>(std::size_t(N), Key(K.Vk)), std::string(K.Name) + " x" + std::to_string(N), 5);
+  }
+  {
+    // the wheel, then a key that moves the caret or the page
+    const unsigned Then[] = {VK_NEXT, VK_PRIOR, VK_DOWN, VK_UP};
+    const int Notches = 1 + R.Below(3);
+    std::vector<std::string> In;
+    for (int I = 0; I < Notches; ++I)
+      In.push_back("w:" + std::to_string(Cx) + ":" + std::to_string(Cy) + ":" + (R.Below(2) ? "120" : "-120"));
+    In.push_back(Key(Then[R.Below(4)]));
+    Add(In, "wheel then a key", 2);
+  }
+  {
+    // words typed quickly, a line break between
+    std::vector<std::string> In{std::string("t:") + kWords[R.Below(int(std::size(kWords)))], Key(VK_RETURN),
+                                std::string("t:") + kWords[R.Below(int(std::size(kWords)))]};
+    if (R.Below(2)) In.push_back(Key(VK_BACK));
+    Add(In, "typing", 2);
+  }
+  {
+    // a click in the focused window's top window, then a key at once
+    const HWND Top = GetAncestor(Focus, GA_ROOT);
+    RECT W;
+    GetWindowRect(Top, &W);
+    const int X = W.left + R.Below(std::max(1, int(W.right - W.left)));
+    const int Y = W.top + R.Below(std::max(1, int(W.bottom - W.top)));
+    const unsigned Then[] = {VK_DOWN, VK_UP, VK_RETURN, VK_ESCAPE, VK_TAB};
+    Add({"c:" + std::to_string(X) + ":" + std::to_string(Y), Key(Then[R.Below(5)])}, "click then a key", 1);
+  }
+}
+
+void TExpSession::AddWindowManagerSteps(std::vector<std::pair<TExpStep, int>>& Out) {
+  TExpContext& R = *FCtx;
+  const std::vector<HWND> Own = FHost->Windows();
+  if (Own.empty()) return;
+  const int I = R.Below(int(Own.size()));
+  if (!IsWindow(Own[std::size_t(I)])) return;
+  auto Add = [&](std::vector<std::string> Args, int Weight) {
+    TExpStep S;
+    S.Kind = "wm";
+    S.Args = std::move(Args);
+    Out.push_back({S, Weight});
+  };
+  const std::string W = std::to_string(I);
+  if (IsIconic(Own[std::size_t(I)])) {
+    Add({"restore", W}, 20);
+    return;
+  }
+  if (!IsWindowVisible(Own[std::size_t(I)])) return;
+  auto Delta = [&](int Far) { return std::to_string(R.Below(2 * Far + 1) - Far); };
+  Add({"move", W, Delta(240), Delta(160)}, 2);
+  Add({"size", W, Delta(120), Delta(90)}, 1);
+  Add({"max", W}, 1);
+  Add({"min", W}, 1);
+  Add({"away"}, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -497,13 +612,7 @@ void TExpSession::Execute(const TExpStep& S, TAtPress* AtPress) {
     Hb.Key(unsigned(S.Int(0)), unsigned(S.Int(1)));
     Pump();
   } else if (S.Kind == "text") {
-    for (char Ch : S.Args.empty() ? std::string() : S.Args[0]) {
-      unsigned Vk = unsigned(std::toupper(static_cast<unsigned char>(Ch)));
-      if (Ch == ' ') Vk = VK_SPACE;
-      else if (Ch == '.') Vk = 0xBE;
-      Hb.KeyDown(Vk, false, std::string(1, Ch));
-      Hb.KeyUp(Vk);
-    }
+    TypeText(S.Args.empty() ? std::string() : S.Args[0]);
     Pump();
   } else if (S.Kind == "ime") {
     Hb.CommitText(S.Args.empty() ? std::string() : S.Args[0]);
@@ -540,16 +649,95 @@ void TExpSession::Execute(const TExpStep& S, TAtPress* AtPress) {
   } else if (S.Kind == "host") {
     if (!FHost->RunHostStep(*FCtx, S)) FErrors.push_back("walk: the host knows no step \"" + S.Line() + "\"");
     Pump();
+  } else if (S.Kind == "burst") {
+    // Every input goes into the queue before the program reads any: the
+    // program handles them one after the other with no paint between.
+    for (const std::string& In : S.Args) {
+      const std::vector<std::string> P = SplitInput(In);
+      auto N = [&](std::size_t I) { return I < P.size() ? std::atoi(P[I].c_str()) : 0; };
+      if (P.empty()) continue;
+      if (P[0] == "k") {
+        Hb.Key(unsigned(N(1)), unsigned(N(2)));
+      } else if (P[0] == "w") {
+        Hb.MouseMove(N(1), N(2));
+        Hb.Wheel(N(1), N(2), N(3));
+      } else if (P[0] == "c") {
+        Hb.AdvanceClock(2000);  // no double click with an earlier press
+        Hb.MouseMove(N(1), N(2));
+        Hb.Click(N(1), N(2));
+      } else if (P[0] == "t" && P.size() > 1) {
+        TypeText(P[1]);
+      }
+    }
+    Pump();
+  } else if (S.Kind == "wm") {
+    RunWindowManager(S);
+    Pump();
+  }
+}
+
+// Types text key by key: a key down carrying the character, then its release.
+void TExpSession::TypeText(const std::string& Text) {
+  HeadlessBackend& Hb = FCtx->Hb();
+  for (char Ch : Text) {
+    unsigned Vk = unsigned(std::toupper(static_cast<unsigned char>(Ch)));
+    if (Ch == ' ') Vk = VK_SPACE;
+    else if (Ch == '.') Vk = 0xBE;
+    Hb.KeyDown(Vk, false, std::string(1, Ch));
+    Hb.KeyUp(Vk);
+  }
+}
+
+// What the desktop's window manager does to one of the host's windows: moves
+// or sizes it, maximises, restores or minimises it, or gives the activation
+// to another program.
+void TExpSession::RunWindowManager(const TExpStep& S) {
+  HeadlessBackend& Hb = FCtx->Hb();
+  if (S.Args.empty()) return;
+  const std::string& Action = S.Args[0];
+  if (Action == "away") {
+    Hb.ActivateFromDesktop(0);
+    return;
+  }
+  const std::vector<HWND> Own = FHost->Windows();
+  const std::size_t I = std::size_t(std::max(0, S.Int(1)));
+  if (I >= Own.size() || !IsWindow(Own[I])) return;
+  const HWND H = Own[I];
+  const auto Id = reinterpret_cast<BackendWindowId>(H);
+  RECT R;
+  GetWindowRect(H, &R);
+  const int A = S.Int(2), B = S.Int(3);
+  if (Action == "move") {
+    Hb.PlaceFromDesktop(Id, RECT{R.left + A, R.top + B, R.right + A, R.bottom + B});
+  } else if (Action == "size") {
+    Hb.PlaceFromDesktop(Id, RECT{R.left, R.top, std::max(R.left + 120, R.right + A), std::max(R.top + 80, R.bottom + B)});
+  } else if (Action == "max") {
+    Hb.PlaceFromDesktop(Id, RECT{0, 0, 1920, 1040});
+  } else if (Action == "min") {
+    Hb.MinimizeFromDesktop(Id, true);
+  } else if (Action == "restore") {
+    Hb.MinimizeFromDesktop(Id, false);
   }
 }
 
 bool TExpSession::IsEditStep(const TExpStep& S) {
-  if (S.Kind == "key") {
+  auto KeyEdits = [](unsigned Vk, unsigned Mods) {
     for (const TKey& K : kKeys)
-      if (K.Vk == unsigned(S.Int(0)) && K.Mods == unsigned(S.Int(1))) return K.Edits;
+      if (K.Vk == Vk && K.Mods == Mods) return K.Edits;
     return true;
+  };
+  if (S.Kind == "key") return KeyEdits(unsigned(S.Int(0)), unsigned(S.Int(1)));
+  if (S.Kind == "burst") {
+    // a burst of keys that edit nothing and of wheel notches edits nothing
+    for (const std::string& In : S.Args) {
+      const std::vector<std::string> P = SplitInput(In);
+      if (P.empty() || P[0] == "w") continue;
+      if (P[0] != "k" || P.size() < 3) return true;
+      if (KeyEdits(unsigned(std::atoi(P[1].c_str())), unsigned(std::atoi(P[2].c_str())))) return true;
+    }
+    return false;
   }
-  return S.Kind != "wait" && S.Kind != "move" && S.Kind != "wheel";
+  return S.Kind != "wait" && S.Kind != "move" && S.Kind != "wheel" && S.Kind != "wm";
 }
 
 TExpSession::TTyping TExpSession::TypingState() {
@@ -575,6 +763,7 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
   InstallAnswerer();
   const std::vector<HWND> PopsBefore = Popups();
   const HWND TargetBefore = TargetOf(Step);
+  const HWND AimBefore = AimOf(Step);
   const std::string ZoneBefore = ZoneOf(Step);
   const TTyping Typing = TypingState();
   try {
@@ -587,11 +776,109 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
   CheckErrors(Out, Index);
   CheckTyping(Step, Typing, Out, Index);
   if (Out.empty()) CheckShownIsStored(Out, Index);
+  CheckPopupPlace(Step, PopsBefore, AimBefore, Out, Index);
   CheckReopen(Step, PopsBefore, TargetBefore, ZoneBefore, Out, Index);
   CheckErrors(Out, Index);
   CheckScreen(Out, Index);
   CheckFiles(Step, Out, Index);
+  if (Out.empty() && (FRoundTrip == rtEveryStep || (FRoundTrip == rtSometimes && Index % kRoundTripEvery == kRoundTripEvery - 1)))
+    CheckRoundTrip(Out, Index);
   return Out;
+}
+
+// A form written to a window description and read into a fresh form, whose
+// windows are then made, writes the same description: nothing the program set
+// (before the windows existed or while the user worked) is lost by the
+// description or by making the windows. Only forms of the plain form class
+// are read again: a program window's class reads its own shipped description
+// first, which a second reading would add to. The fresh form is shown and
+// freed again, the activation and the focus given back; its screen is not
+// compared with the original's, whose focus, hot parts and scrolling the
+// description does not hold.
+void TExpSession::CheckRoundTrip(std::vector<TExpViolation>& Out, int Index) {
+  auto* Form = dynamic_cast<TForm*>(FHost->Root());
+  if (!Form || Form->ClassName() != "TForm" || !Popups().empty()) return;
+  const HWND Focus = GetFocus(), Active = GetActiveWindow();
+  std::string Failed;
+  AnsiString First, Second;
+  TComponent* Fresh = nullptr;
+  try {
+    First = WriteComponentToText(Form);
+    Fresh = ReadComponentFromText(First, nullptr);
+    if (auto* F = dynamic_cast<TCustomForm*>(Fresh)) F->Show();
+    FCtx->Pump();
+    Second = WriteComponentToText(Fresh);
+  } catch (Exception& E) {
+    Failed = U8(E.Message);
+  } catch (std::exception& E) {
+    Failed = E.what();
+  }
+  if (Fresh) {
+    try {
+      Fresh->Free();
+    } catch (...) {
+    }
+  }
+  FCtx->Pump();
+  if (Active && IsWindow(Active) && IsWindowVisible(Active)) SetActiveWindow(Active);
+  if (Focus && IsWindow(Focus) && GetFocus() != Focus && IsWindowVisible(Focus)) SetFocus(Focus);
+  FCtx->Pump();
+  FErrors.clear();  // what the fresh form said is no step's
+  if (!Failed.empty()) {
+    Out.push_back({"roundtrip", Describe(Form->Handle()) + " written and read back fails: " + Failed, Index});
+    return;
+  }
+  // The form's own lines aside (its name, "Name_1" for the fresh one; its
+  // place, size, state and active control, which the window manager and the
+  // activation set), its components line by line.
+  auto Lines = [](const AnsiString& T) {
+    std::vector<std::string> L;
+    std::size_t P = 0;
+    bool Inside = false;
+    while (P < T.size()) {
+      std::size_t E = T.find('\n', P);
+      if (E == std::string::npos) E = T.size();
+      const std::string Line = U8(T.substr(P, E - P));
+      Inside = Inside || Line.rfind("  object ", 0) == 0 || Line.rfind("  inherited ", 0) == 0;
+      if (Inside) L.push_back(Line);
+      P = E + 1;
+    }
+    return L;
+  };
+  // PV_EXPLORE_ROUNDTRIP names a prefix for the two descriptions (PREFIX_written.txt, PREFIX_again.txt).
+  if (const char* Dump = std::getenv("PV_EXPLORE_ROUNDTRIP"); Dump && *Dump) {
+    for (const auto& [Suffix, Text] : {std::pair<const char*, const AnsiString*>{"_written.txt", &First}, {"_again.txt", &Second}})
+      if (FILE* F = std::fopen((std::string(Dump) + Suffix).c_str(), "wb")) {
+        const std::string U = U8(*Text);
+        std::fwrite(U.data(), 1, U.size(), F);
+        std::fclose(F);
+      }
+  }
+  const std::vector<std::string> A = Lines(First), B = Lines(Second);
+  if (A == B) return;
+  std::size_t I = 0;
+  while (I < A.size() && I < B.size() && A[I] == B[I]) ++I;
+  // The names only (the component and the property), so that a shorter walk
+  // losing the same property is the same violation whatever its value.
+  auto Name = [&](const std::vector<std::string>& L) {
+    if (I >= L.size()) return std::string("(the end)");
+    std::string Owner;
+    const std::size_t Depth = L[I].find_first_not_of(' ');
+    for (std::size_t J = I; J-- > 0;) {
+      const std::size_t D = L[J].find_first_not_of(' ');
+      if (D < Depth && L[J].compare(D, 7, "object ") == 0) {
+        Owner = L[J].substr(D + 7, L[J].find(':') - D - 7) + ".";
+        break;
+      }
+    }
+    const std::string Line = L[I].substr(Depth == std::string::npos ? 0 : Depth);
+    return Owner + Line.substr(0, Line.find(" ="));
+  };
+  if (std::getenv("PV_EXPLORE_TRACE"))
+    std::fprintf(stderr, "  written: %s\n  again:   %s\n", I < A.size() ? A[I].c_str() : "", I < B.size() ? B[I].c_str() : "");
+  Out.push_back({"roundtrip", Describe(Form->Handle()) + " read back from its description and given its windows writes \"" +
+                                  Name(B) + "\" where it was written with \"" + Name(A) + "\"",
+                 Index});
 }
 
 // ---------------------------------------------------------------------------
@@ -600,8 +887,16 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
 void TExpSession::CheckErrors(std::vector<TExpViolation>& Out, int Index) {
   const std::vector<TExpAllowed> Allowed = FHost->Allowed();
   for (const std::string& E : FErrors) {
+    // "message: TEXT" or "exception: TEXT": the text is matched whole
+    const std::size_t Colon = E.find(": ");
+    const std::string Text = Colon == std::string::npos ? E : E.substr(Colon + 2);
     bool Ok = false;
-    for (const TExpAllowed& A : Allowed) Ok = Ok || E.find(A.Text) != std::string::npos;
+    for (const TExpAllowed& A : Allowed) Ok = Ok || ExpAllowedMatches(A.Text, Text);
+    if (const char* Log = std::getenv("PV_EXPLORE_ERRORS"); Log && *Log)
+      if (FILE* F = std::fopen(Log, "a")) {
+        std::fprintf(F, "%s\t%s\t%s\n", FHostName.c_str(), Ok ? "allowed" : "not", E.c_str());
+        std::fclose(F);
+      }
     if (!Ok) Out.push_back({"errors", E, Index});
   }
   FErrors.clear();
@@ -782,6 +1077,54 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   FCtx->Hb().Key(VK_ESCAPE);
   FCtx->Pump();
   if (IsWindow(Again) && IsWindowVisible(Again)) FOpen.push_back({Again, E.Opener, E.Target, E.Zone, E.Index, E.Framed});
+}
+
+// A pop-up opens at its owner: a menu, a drop-down or a list the step opened
+// touches the window the step aimed at (a floating bar's menu belongs to the
+// frame but opens at the bar) or the window that owns it, wherever the window
+// manager put that window.
+void TExpSession::CheckPopupPlace(const TExpStep& Step, const std::vector<HWND>& Before, HWND TargetBefore,
+                                  std::vector<TExpViolation>& Out, int Index) {
+  auto Text = [](const RECT& R) {
+    return "(" + std::to_string(R.left) + "," + std::to_string(R.top) + ")-(" + std::to_string(R.right) + "," +
+           std::to_string(R.bottom) + ")";
+  };
+  for (HWND P : Popups()) {
+    if (Contains(Before, P)) continue;
+    RECT Pr;
+    GetWindowRect(P, &Pr);
+    if (Pr.right <= Pr.left || Pr.bottom <= Pr.top) continue;  // nothing of it shows
+    const HWND Aimed = TargetBefore && IsWindow(TargetBefore) ? GetAncestor(TargetBefore, GA_ROOT) : nullptr;
+    const HWND Owner = GetWindow(P, GW_OWNER);
+    // the owner's own floating windows (a menu bar or toolbar floated off
+    // the frame) are where its menus open too
+    std::vector<HWND> Near1{Aimed, Owner};
+    for (HWND T : VisibleTops())
+      if (T != P && Owner && GetWindow(T, GW_OWNER) == Owner && !Contains(Near1, T)) Near1.push_back(T);
+    HWND Shown = nullptr;
+    bool Near = false;
+    RECT Screen;
+    GetWindowRect(GetDesktopWindow(), &Screen);
+    for (HWND W : Near1) {
+      if (!W || W == P || !IsWindowVisible(W)) continue;
+      RECT Or, Both;
+      GetWindowRect(W, &Or);
+      // a pop-up of a window off the screen is kept on the screen
+      if (!IntersectRect(&Both, &Or, &Screen)) {
+        Near = true;
+        continue;
+      }
+      if (!Shown) Shown = W;
+      InflateRect(&Or, 12, 12);
+      Near = Near || IntersectRect(&Both, &Pr, &Or);
+    }
+    if (!Shown || Near) continue;
+    RECT Or;
+    GetWindowRect(Shown, &Or);
+    Out.push_back({"place", Describe(P) + " opened at " + Text(Pr) + ", away from its owner " + Describe(Shown) +
+                                " at " + Text(Or),
+                   Index});
+  }
 }
 
 // The screen equals a full repaint of the same windows.

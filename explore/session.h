@@ -28,6 +28,10 @@ class TExpSession : public TObject {
   // Whether every window is compared with a full repaint after every step
   // (replays), or windows nothing was presented to only every fourth step.
   void SetThorough(bool Value) { FThorough = Value; }
+  // When the forms are written and read back: never, after every step, or
+  // every so many steps (a walk).
+  enum TRoundTrip { rtNever, rtEveryStep, rtSometimes };
+  void SetRoundTrip(TRoundTrip Value) { FRoundTrip = Value; }
   // The application's exception handler: records the message.
   void OnException(TObject* Sender, Exception* E);
 
@@ -58,6 +62,13 @@ class TExpSession : public TObject {
   // AtPress, when given, gets what a click's press meets.
   void Execute(const TExpStep& Step, TAtPress* AtPress = nullptr);
   void InstallAnswerer();
+  void TypeText(const std::string& Text);
+  void RunWindowManager(const TExpStep& Step);
+  // Bursts of input queued before the program reads any, chosen for the
+  // focused window: keys held or pressed quickly, a wheel then a key, a click
+  // then a key, words typed quickly.
+  void AddBursts(std::vector<std::pair<TExpStep, int>>& Out);
+  void AddWindowManagerSteps(std::vector<std::pair<TExpStep, int>>& Out);
   bool IdleInput();
   void Answer(TCustomForm* Form);
   std::vector<HWND> VisibleTops();
@@ -71,8 +82,13 @@ class TExpSession : public TObject {
   void CheckShownIsStored(std::vector<TExpViolation>& Out, int Index);
   void CheckReopen(const TExpStep& Step, const std::vector<HWND>& Before, HWND TargetBefore,
                    const std::string& ZoneBefore, std::vector<TExpViolation>& Out, int Index);
+  void CheckPopupPlace(const TExpStep& Step, const std::vector<HWND>& Before, HWND TargetBefore,
+                       std::vector<TExpViolation>& Out, int Index);
   std::string ZoneOf(const TExpStep& Step);
   void CheckScreen(std::vector<TExpViolation>& Out, int Index);
+  void CheckRoundTrip(std::vector<TExpViolation>& Out, int Index);
+  static constexpr int kRoundTripEvery = 30;
+  TRoundTrip FRoundTrip = rtSometimes;
   void CheckFiles(const TExpStep& Step, std::vector<TExpViolation>& Out, int Index);
   // The current records of the application's open data sets, and what the
   // host adds for the step.
@@ -84,6 +100,7 @@ class TExpSession : public TObject {
   // Takes the watched files as they are now for the next comparison.
   void Rebase();
   HWND TargetOf(const TExpStep& Step);
+  HWND AimOf(const TExpStep& Step);
   std::string Describe(HWND H);
 
   std::string FHostName;

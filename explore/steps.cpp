@@ -113,3 +113,43 @@ bool TExpRepro::Load(const std::string& File, TExpRepro& Out, std::string& Error
   }
   return true;
 }
+
+bool ExpAllowedMatches(const std::string& Pattern, const std::string& Message) {
+  // P and M walk the pattern and the message; a %s remembers where it began
+  // so that it can take one more character when what follows does not match.
+  struct TBack {
+    std::size_t P, M;
+  };
+  std::vector<TBack> Stars;
+  std::size_t P = 0, M = 0;
+  for (;;) {
+    if (P == Pattern.size() && M == Message.size()) return true;
+    bool Ok = false;
+    if (P + 1 < Pattern.size() && Pattern[P] == '%' && Pattern[P + 1] == 's') {
+      Stars.push_back({P + 2, M});
+      P += 2;
+      continue;
+    }
+    if (P + 1 < Pattern.size() && Pattern[P] == '%' && Pattern[P + 1] == 'd') {
+      std::size_t E = M;
+      if (E < Message.size() && Message[E] == '-') ++E;
+      const std::size_t Digits = E;
+      while (E < Message.size() && Message[E] >= '0' && Message[E] <= '9') ++E;
+      if (E > Digits) {
+        P += 2;
+        M = E;
+        continue;
+      }
+    } else if (P < Pattern.size() && M < Message.size() && Pattern[P] == Message[M]) {
+      ++P;
+      ++M;
+      Ok = true;
+    }
+    if (Ok) continue;
+    // back to the last %s, which takes one more character
+    while (!Stars.empty() && Stars.back().M >= Message.size()) Stars.pop_back();
+    if (Stars.empty()) return false;
+    P = Stars.back().P;
+    M = ++Stars.back().M;
+  }
+}

@@ -171,12 +171,13 @@ std::vector<TExpViolation> ViolationsOf(const TChild& C, int LastStep) {
 }
 
 std::vector<TExpViolation> ReplayHere(const std::string& Host, const std::vector<TExpStep>& Steps,
-                                      std::uint64_t Seed, FILE* Out) {
+                                      std::uint64_t Seed, FILE* Out, bool RoundTrip) {
   const TExpHostEntry* E = ExpFindHost(Host);
   if (!E) return {{"build", "no host named " + Host, -1}};
   std::vector<TExpViolation> R;
   {
     TExpSession S(*E, Seed);
+    S.SetRoundTrip(RoundTrip ? TExpSession::rtEveryStep : TExpSession::rtNever);
     if (!S.BuildError().empty()) return {{"build", S.BuildError(), -1}};
     static std::atomic<std::uint32_t> StepClock{0};
     if (Out) WatchClock(Out, &StepClock);
@@ -237,10 +238,10 @@ const TExpHostEntry* ExpFindHost(const std::string& Name) {
 }
 
 std::vector<TExpViolation> ExpReplay(const std::string& Host, const std::vector<TExpStep>& Steps,
-                                     std::uint64_t Seed) {
+                                     std::uint64_t Seed, const std::string& Oracle) {
   ExpStartProgram();
   const TChild C = RunForked([&](FILE* Out) {
-    for (const TExpViolation& V : ReplayHere(Host, Steps, Seed, Out)) SayViolation(Out, V);
+    for (const TExpViolation& V : ReplayHere(Host, Steps, Seed, Out, Oracle == "roundtrip")) SayViolation(Out, V);
   });
   int Last = -1;
   for (const std::string& L : C.Lines)
@@ -255,7 +256,7 @@ std::vector<TExpStep> ExpShrink(const std::string& Host, const std::vector<TExpS
   int Runs = 0;
   auto Fails = [&](const std::vector<TExpStep>& S) {
     ++Runs;
-    for (const TExpViolation& V : ExpReplay(Host, S, Seed))
+    for (const TExpViolation& V : ExpReplay(Host, S, Seed, Kept.Oracle))
       if (Signature(Host, V) == Want) return true;
     return false;
   };

@@ -155,9 +155,9 @@ class TOrgChartHost : public TExpHost {
     return ZoneOf(P.x, P.y);
   }
   std::vector<TExpAllowed> Allowed() override {
-    return {{"Row cannot be located for updating",
-             "a node renamed in place after another program renamed its record: the write that would overwrite "
-             "the other program's name unseen is refused"}};
+    return ExpRowChangedElsewhere(
+        "a node renamed in place after another program renamed its record: the write that would overwrite "
+        "the other program's name unseen is refused");
   }
 
  private:

@@ -92,11 +92,7 @@ class TDbInspectorHost : public TExpHost {
     return "row " + Row + " part " + std::to_string(int(H.HitCode));
   }
   std::vector<TExpAllowed> Allowed() override {
-    return {
-        {"is not a valid", "a text typed into a number, currency, date or time row"},
-        {"Invalid", "a text typed into a number, currency, date or time row"},
-        {"The edit value is invalid", "a text that does not fit the phone row's mask"},
-    };
+    return ExpBadValueTyped("a text typed into a number, currency, date, time or phone row");
   }
   void AddSteps(TExpContext& Ctx, std::vector<std::pair<TExpStep, int>>& Out) override {
     static const char* const kProps[][3] = {

@@ -126,9 +126,12 @@ class TDbTreeHost : public TExpHost {
   }
 
   std::vector<TExpAllowed> Allowed() override {
-    return {{"Do you want to delete the item", "the Delete key on a node asks before the node goes"},
-            {"Row cannot be located for updating",
-             "a node deleted whose record the second connection changed since it was read"}};
+    std::vector<TExpAllowed> A =
+        ExpRowChangedElsewhere("a node deleted whose record the second connection changed since it was read");
+    A.push_back({"Do you want to delete the item \"%s\"", "the Delete key on a node asks before the node goes"});
+    A.push_back({"Do you want to delete the item \"%s\" and all the items below it",
+                 "the same for a node with children"});
+    return A;
   }
 
  private:

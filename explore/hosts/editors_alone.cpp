@@ -61,11 +61,7 @@ class TEditorAloneHost : public TExpHost {
   std::vector<HWND> Windows() override { return {FForm->Handle()}; }
   TComponent* Root() override { return FForm; }
   std::vector<TExpAllowed> Allowed() override {
-    return {
-        {"is not a valid", "a text typed that is no number, date or time of the editor's kind"},
-        {"Invalid", "a text typed that is no number, date or time of the editor's kind"},
-        {"The edit value is invalid", "a text that does not fit the editor's mask, left by Enter or Tab"},
-    };
+    return ExpBadValueTyped("a text typed that is no number, date or time of the editor's kind");
   }
   void AddSteps(TExpContext& Ctx, std::vector<std::pair<TExpStep, int>>& Out) override {
     static const char* const kProps[][2] = {

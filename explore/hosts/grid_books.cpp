@@ -75,16 +75,20 @@ class TGridBooksHost : public TExpHost {
     FChapterRows.DeletedRows(Focused != FBooks ? Focused : nullptr, "章", Step, Out);
   }
   std::vector<TExpAllowed> Allowed() override {
-    return {
-        // the user types a text that is no number or date into such a cell
-        {"is not a valid", "a text typed into a number, currency or date cell"},
-        {"Invalid Date", "a text typed into a date cell that is no date"},
-        {"删除当前记录吗?", "the Delete key or the navigator's delete button asks before a record goes"},
-        {"Field 'id' cannot be modified", "typing into the key column, which the file numbers itself"},
-        {"is too small for the value", "a text longer than its column holds typed or pasted into a title, author or chapter cell"},
-        {"Row cannot be located for updating",
-         "a row posted whose typed column the second connection changed since it was read"},
-    };
+    std::vector<TExpAllowed> A = ExpBadValueTyped("a text typed into a number, currency or date cell");
+    for (const TExpAllowed& R :
+         ExpRowChangedElsewhere("a row posted whose typed column the second connection changed since it was read"))
+      A.push_back(R);
+    A.push_back({"删除当前记录吗?", "the Delete key or the navigator's delete button asks before a record goes"});
+    A.push_back({"删除所有选定的记录吗?", "the same for several records selected"});
+    for (const char* Prefix : {"", "%s: "}) {
+      A.push_back({std::string(Prefix) + "Field 'id' cannot be modified.",
+                   "typing into the key column, which the file numbers itself"});
+      A.push_back({std::string(Prefix) +
+                       "Field '%s' is too small for the value: it holds at most %d characters, the value has %d",
+                   "a text longer than its column holds typed or pasted into a title, author or chapter cell"});
+    }
+    return A;
   }
 
   void AddSteps(TExpContext& Ctx, std::vector<std::pair<TExpStep, int>>& Out) override {

@@ -26,6 +26,7 @@ std::vector<TExpHostEntry>& Table() {
       {"org_chart", &MakeOrgChartHost},
       {"flow_chart", &MakeFlowChartHost},
       {"db_inspector", &MakeDbInspectorHost},
+      {"text_editor", &MakeTextEditorHost},
     };
     for (const TExpHostEntry& E : EditorAloneHosts()) H.push_back(E);
     return H;
@@ -40,8 +41,36 @@ void ExpRegisterHost(const TExpHostEntry& Entry) { Table().push_back(Entry); }
 
 std::vector<TExpAllowed> ExpBarCustomizingQuestions() {
   return {
-      {"是否确认要放弃对工具栏", "the customizing window's reset asks before a toolbar's changes go"},
-      {"是否确认要删除工具栏", "the customizing window's delete button asks before a toolbar goes"},
-      {"是否确认要进行这项操作", "the customizing window's reset of the usage data asks before the record of used commands goes"},
+      {"是否确认要放弃对工具栏 '%s' 的修改?", "the customizing window's reset asks before a toolbar's changes go"},
+      {"是否确认要删除工具栏 '%s' ?", "the customizing window's delete button asks before a toolbar goes"},
+      {"此操作将删除您在此应用程序中使用过的命令的记录，并使菜单和工具栏恢复其默认的命令设置。它不会撤消任何明显的"
+       "自定义设置。是否确认要进行这项操作?",
+       "the customizing window's reset of the usage data asks before the record of used commands goes"},
   };
+}
+
+std::vector<TExpAllowed> ExpBadValueTyped(const char* Cause) {
+  std::vector<TExpAllowed> A;
+  for (const char* Kind : {"integer value", "floating point value", "date", "time", "date and time", "boolean value"})
+    A.push_back({std::string("'%s' is not a valid ") + Kind, Cause});
+  for (const char* Kind : {"integer value", "floating point value", "date and time value", "boolean value"})
+    for (const char* Prefix : {"", "%s: "})
+      A.push_back({std::string(Prefix) + "'%s' is not a valid " + Kind + " for field '%s'", Cause});
+  for (const char* Prefix : {"", "%s: "})
+    A.push_back({std::string(Prefix) + "%s is not a valid value for field '%s'. The allowed range is %s to %s", Cause});
+  A.push_back({"Invalid Date", Cause});
+  A.push_back({"Invalid numeric value", Cause});
+  A.push_back({"Invalid input value. Use escape key to abandon changes", Cause});
+  A.push_back({"Invalid input value.  Use escape key to abandon changes", std::string(Cause) + ", in an in-place mask editor"});
+  A.push_back({"The edit value is invalid", std::string(Cause) + ": a text that does not fit a mask, left by Enter or Tab"});
+  return A;
+}
+
+std::vector<TExpAllowed> ExpRowChangedElsewhere(const char* Cause) {
+  std::vector<TExpAllowed> A;
+  for (const char* Prefix : {"", "%s: "})
+    A.push_back({std::string(Prefix) +
+                     "Row cannot be located for updating. Some values may have been changed since it was last read.",
+                 Cause});
+  return A;
 }

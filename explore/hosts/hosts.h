@@ -25,8 +25,15 @@ std::unique_ptr<TExpHost> MakeDbTreeHost();
 std::unique_ptr<TExpHost> MakeOrgChartHost();
 std::unique_ptr<TExpHost> MakeFlowChartHost();
 std::unique_ptr<TExpHost> MakeDbInspectorHost();
+std::unique_ptr<TExpHost> MakeTextEditorHost();
 // The questions a bar manager's customizing window asks before a toolbar or
 // its changes go: allowed wherever a host shows bars.
 std::vector<TExpAllowed> ExpBarCustomizingQuestions();
+// What a text typed that is no value of the editor's or the field's kind
+// raises: the conversions' messages, the editors' own, a field's range.
+std::vector<TExpAllowed> ExpBadValueTyped(const char* Cause);
+// A data set's refusal to post a row another program changed since it was
+// read, with or without the data set's name before it.
+std::vector<TExpAllowed> ExpRowChangedElsewhere(const char* Cause);
 // One host for each editor kind alone on a form.
 std::vector<TExpHostEntry> EditorAloneHosts();

@@ -105,7 +105,7 @@ class TPageControlHost : public TExpHost {
   }
 
   std::vector<TExpAllowed> Allowed() override {
-    return {{"style does not support rotation of tabs", "the program turns Rotate on under a style without it"}};
+    return {{"%s style does not support rotation of tabs", "the program turns Rotate on under a style without it"}};
   }
 
  private:

@@ -59,19 +59,34 @@ TComponent* TExpProgramHost::Root() { return MainForm; }
 
 std::vector<TExpAllowed> TExpProgramHost::Allowed() {
   std::vector<TExpAllowed> A = {
-      {"Do you want to delete the item", "the Delete key on a tree's node asks before the node goes"},
-      {"要删除节点", "the Delete key on a tree's node asks before the node goes, in the workbench's words"},
-      {"放弃正在写的文字", "Esc over typing not yet saved asks before the typing goes"},
-      {"剪贴板里没有文字", "a paste with no text on the clipboard says so"},
-      {"这条记录在文件里已经被别的程序", "a field typed and posted that the second connection changed in the file, "
-                                          "in the workbench's words"},
-      {"刚写的内容没有写进去", "the story window's save of a node the second connection changed in the file"},
-      {"输入的文字无处保存", "typing into a pane whose table is not open or holds no record yet"},
-      {"Row cannot be located for updating",
-       "a field typed and posted that the second connection changed in the file since it was read"},
-      {"错误的文件格式", "a path typed into a file box of the copy window (opened from the frame's menu) that names "
-                         "no library (.l) or story (.t) file: the window says so when the box is left"},
+      {"Do you want to delete the item \"%s\"", "the Delete key on a tree's node asks before the node goes"},
+      {"Do you want to delete the item \"%s\" and all the items below it", "the same for a node with children"},
+      {"要删除节点“%s”吗？\n\n按“确定”删除，按“取消”保留。",
+       "the Delete key on a tree's node asks before the node goes, in the workbench's words"},
+      {"要删除节点“%s”和它下面的所有节点吗？\n\n按“确定”删除，按“取消”保留。", "the same for a node with children"},
+      {"按 Esc 会放弃正在写的文字，把这里恢复成上次保存时的样子。\n\n按“确定”放弃这些文字；按“取消”保留它们，接着写。",
+       "Esc over typing not yet saved asks before the typing goes"},
+      {"剪贴板里没有文字，什么也没有粘贴：剪贴板上现在是图片或别的内容。\n\n请先复制一段文字，再按 Ctrl+V 粘贴。",
+       "a paste with no text on the clipboard says so"},
+      {"没有保存：这条记录在文件里已经被别的程序或别的窗口改动或删除了，刚写的内容没有写进去。\n\n"
+       "请先把正在写的文字复制下来另外保存，再关闭这个窗口，重新打开文件后接着写。",
+       "a field typed and posted that the second connection changed in the file, in the workbench's words"},
+      {"故事文件“%s”在打开以后被别的程序改动了（例如用备份覆盖了它），这个节点在文件里已经不是这里读出的样子。"
+       "刚写的内容没有写进去，文件没有被改动。\n\n要把正在写的文字另存为一个文本文件吗？",
+       "the story window's save of a node the second connection changed in the file: the typing is offered a "
+       "file of its own"},
+      {"故事文件“%s”在打开以后被别的程序改动了（例如用备份覆盖了它），这个节点在文件里已经不是这里读出的样子。"
+       "刚写的内容没有写进去，文件没有被改动。此前保存到这个故事里的内容已不在那个文件里。",
+       "the same with nothing being typed"},
+      {"表里还没有记录，输入的文字无处保存。", "typing into a pane whose table holds no record yet"},
+      {"这里没有打开的表，输入的文字无处保存。", "typing into a pane whose table is not open"},
+      {"   错误的文件格式.                   ",
+       "a path typed into a file box of the copy window (opened from the frame's menu) that names "
+       "no library (.l) or story (.t) file: the window says so when the box is left"},
   };
+  for (const TExpAllowed& R :
+       ExpRowChangedElsewhere("a field typed and posted that the second connection changed in the file since it was read"))
+    A.push_back(R);
   for (const TExpAllowed& Q : ExpBarCustomizingQuestions()) A.push_back(Q);
   return A;
 }

@@ -17,7 +17,7 @@ class TSettingsDialogHost : public TExpProgramHost {
     std::vector<TExpAllowed> A = TExpProgramHost::Allowed();
     A.push_back({"Cannot make a visible window modal",
                  "the frame's menu opens the settings dialog, which the host already shows without its modal loop"});
-    A.push_back({"无效: 须为 1 到",
+    A.push_back({"字号 \"%s\" 无效: 须为 1 到 %d 的整数.",
                  "a font size typed that is no number or out of range: OK refuses it before anything is written, "
                  "the dialog stays"});
     return A;

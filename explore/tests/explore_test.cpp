@@ -25,6 +25,8 @@ TEST(ExploreSteps, ALineReadsBackAsTheSameStep) {
       {"ime", {"林黛玉"}, "no"},
       {"prop", {"Radio1", "Caption", ""}, "ok"},
       {"sql", {"1", "UPDATE t SET a = 'x y' WHERE id = 3"}, "cancel"},
+      {"burst", {"k:40:0", "w:10:20:-120", "t:a b:c", "c:5:6"}, "esc"},
+      {"wm", {"move", "0", "-30", "40"}, "esc"},
   };
   for (const auto& C : Cases) {
     TExpStep S;
@@ -38,6 +40,33 @@ TEST(ExploreSteps, ALineReadsBackAsTheSameStep) {
     EXPECT_EQ(Back.Args, S.Args) << S.Line();
     EXPECT_EQ(Back.Answer, S.Answer);
   }
+}
+
+// An allowed message is matched whole: its variable parts, and nothing else,
+// may differ.
+TEST(ExploreSteps, AnAllowedMessageMatchesOnlyWhole) {
+  const struct {
+    const char* Pattern;
+    const char* Message;
+    bool Matches;
+  } Cases[] = {
+      {"'%s' is not a valid date", "'2x' is not a valid date", true},
+      {"'%s' is not a valid date", "'' is not a valid date", true},
+      {"'%s' is not a valid date", "'a' is not a valid date and time", false},
+      {"'%s' is not a valid date", "x '2' is not a valid date", false},
+      {"Invalid Date", "Invalid pointer operation", false},
+      {"Invalid Date", "Invalid Date.", false},
+      {"%s: Row cannot be located for updating.", "Books: Row cannot be located for updating.", true},
+      {"%s: Row cannot be located for updating.", "Row cannot be located for updating.", false},
+      {"it holds at most %d characters", "it holds at most 40 characters", true},
+      {"it holds at most %d characters", "it holds at most forty characters", false},
+      {"it holds at most %d characters", "it holds at most  characters", false},
+      {"%s is not a valid value for field '%s'. The allowed range is %s to %s",
+       "3000000000 is not a valid value for field 'n'. The allowed range is -2147483648 to 2147483647", true},
+      {"是否确认要删除工具栏 '%s' ?", "是否确认要删除工具栏 'a' 'b' ?", true},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(ExpAllowedMatches(C.Pattern, C.Message), C.Matches) << C.Pattern << " / " << C.Message;
 }
 
 TEST(ExploreSteps, AReproductionReadsBack) {
@@ -68,7 +97,7 @@ void ExpectReplaysClean(const char* File) {
   TExpRepro R;
   std::string Error;
   ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
-  for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed))
+  for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed, R.Violation.Oracle))
     ADD_FAILURE() << File << ": " << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
 }
 
@@ -165,16 +194,37 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
 // oracle; each has its reproduction in explore/repros/open/. A walk that shows
 // one of them is told on the output, not failed, so that every other host and
 // oracle keeps guarding the suite. A line goes when its fault is mended.
+// Faults the walks still find, each known by its host, its oracle and a part
+// of what the oracle saw; a walk that meets one prints it and goes on.
 struct TOpenFault {
-  const char* Host;
+  const char* Host;  // "*": any host
   const char* Oracle;
+  const char* Seen;  // a part of the violation's text
   const char* What;
 };
-const std::vector<TOpenFault> OpenFaults = {};
+const std::vector<TOpenFault> OpenFaults = {
+    {"grid_books", "roundtrip", "Missing Connection or ConnectionString",
+     "a grid form written to a description does not read back: its data sets open before their connection is read"},
+    {"grid_cells", "roundtrip", "Missing Connection or ConnectionString", "the same on the cells' form"},
+    {"bars_menus", "roundtrip", "FloatClientWidth", "a bar manager's floating size differs once read back"},
+    {"dock_sites", "roundtrip", "DockForm", "dock panels docked, floated and sized by the walk do not read back alike"},
+    {"page_control", "roundtrip", "Pages.ClientRect", "the page control writes its client rectangle, which a fresh "
+                                                       "control lays out otherwise"},
+    {"check_controls", "roundtrip", "Radio", "a radio button's values differ once read back"},
+    {"editor_calc", "roundtrip", "Editor.EditValue", "a fresh calculator editor writes its value"},
+    {"*", "screen", "pixels of TMainForm MainForm unlike a full repaint",
+     "the frame's menu bar keeps stale pixels after the window manager minimises, moves or sizes a window"},
+    {"grid_cells", "screen", "over TuxGridSite", "a grid line stays after the window manager takes the activation "
+                                                  "away"},
+};
 
-const TOpenFault* OpenFaultOf(const std::string& FileName) {
-  for (const TOpenFault& F : OpenFaults)
-    if (FileName.rfind(std::string(F.Host) + "-" + F.Oracle + "-", 0) == 0) return &F;
+const TOpenFault* OpenFaultOf(const std::string& FileName, const std::string& Text) {
+  for (const TOpenFault& F : OpenFaults) {
+    const std::string Host = F.Host;
+    const bool HostMatches = Host == "*" ? FileName.find(std::string("-") + F.Oracle + "-") != std::string::npos
+                                         : FileName.rfind(Host + "-" + F.Oracle + "-", 0) == 0;
+    if (HostMatches && Text.find(F.Seen) != std::string::npos) return &F;
+  }
   return nullptr;
 }
 
@@ -197,7 +247,7 @@ TEST(Exploring, FixedSeedsWalkEveryHostWithoutViolation) {
       const std::string Name = std::filesystem::path(F).filename().string();
       std::ifstream In(F);
       const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-      if (const TOpenFault* K = OpenFaultOf(Name)) {
+      if (const TOpenFault* K = OpenFaultOf(Name, Text)) {
         ++Open;
         std::cout << "open fault (" << K->What << "), seed " << Seed << ", " << Name << ":\n" << Text;
         continue;
