@@ -83,6 +83,8 @@ class Db {
 
   void Exec(std::string_view sql);
   // Write transaction of the short kind: BEGIN IMMEDIATE (retried while busy) ... COMMIT.
+  // Begun inside another one, it is a savepoint of it: its Commit keeps its
+  // writes for the outer transaction's commit, its Rollback undoes only them.
   void Begin();
   void Commit();
   void Rollback() noexcept;
@@ -130,6 +132,8 @@ class Db {
   std::uint32_t identity_ = 0;
   std::uint32_t own_ = 0;
   bool marks_ = false;
+  // Transactions begun and not yet ended, the outermost included.
+  int depth_ = 0;
 };
 
 // Rolls back on scope exit unless committed.
