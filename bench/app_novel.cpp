@@ -276,6 +276,55 @@ void BM_NextNode(benchmark::State& state) {
 }
 BENCHMARK(BM_NextNode)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// Typing into a long body text: one character committed by the input method
+// into the focused body text (word-wrapped, as the program sets it up) of a
+// node holding about 1 MB, timed until the window is idle again (painted),
+// at the end of the text (Arg 1) and at its top (Arg 0).
+void BM_TypeInALongBody(benchmark::State& state) {
+  StartWorkbench();
+  // lines of 30 to 80 characters, or paragraphs of about 2,000
+  const bool paragraphs = state.range(1) != 0;
+  const fs::path file = root / "story" / (paragraphs ? "paragraphs.t" : "long.t");
+  if (!fs::exists(file)) {
+    fs::copy_file(root / "data" / "template.te", file);
+    const std::string lines = AnsiToUtf8(NovelText(0, 1500000));
+    std::string text;
+    int n = 0;
+    for (const char c : lines)
+      if (c != '\n') text += c;
+      else if (!paragraphs || ++n % 40 == 0) text += "\r\n";
+    sqlite3* db = nullptr;
+    CheckSqlite(sqlite3_open(file.c_str(), &db), db);
+    InsertNovelNodes(db, "Story1", 1, text);
+    sqlite3_close(db);
+  }
+  TStoryWrite* w = OpenOnFirstNode(file);
+  TDBTxtEdit* body = w->Text1TxtEdit;
+  if (!body->WordWrap()) state.SkipWithError("the body text does not wrap its lines");
+  hb->Key(state.range(0) ? VK_END : VK_HOME, HeadlessBackend::Ctrl);
+  Pump();
+  std::vector<double> keys;
+  const std::size_t before = body->Lines()->GetText().size();
+  for (auto _ : state) {
+    const auto t = Clock::now();
+    if (state.range(2)) hb->Key('A');
+    else hb->CommitText("字");
+    Pump();
+    // and what its timers do once they are due, as a user's clock runs on
+    for (int i = 0; i < 10; ++i) {
+      hb->AdvanceClock(50);
+      Pump();
+    }
+    keys.push_back(Ms(t));
+    state.SetIterationTime(keys.back() / 1000.0);
+  }
+  if (body->Lines()->GetText().size() != before + (state.range(2) ? 1 : 2) * keys.size()) state.SkipWithError("not every key was typed");
+  state.counters["bytes"] = double(before);
+  state.counters["median_ms"] = Median(keys);
+  CloseWindow(w);
+}
+BENCHMARK(BM_TypeInALongBody)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
 }  // namespace
 
 BENCHMARK_MAIN();
