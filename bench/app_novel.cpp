@@ -12,7 +12,13 @@
 //
 // BM_NextNode: "下一个节点" on the body text's toolbar clicked over a novel of
 // 486 nodes, each click timed until the window is idle again (the next node's
-// body text loaded, the tree and the chart pane following, painted).
+// body text loaded, the tree and the chart pane following, painted). Arg 0:
+// nodes of their own; 1: every node linked to a group of 600 narrative
+// elements of the library, whose tree follows too; 2: bodies stored with LF
+// line ends and trailing blanks, as another program may leave them.
+//
+// BM_TypeInALongBody: see there; the same on a desktop against SciTE, from
+// the key to its glyph on the screen: scripts/perf-typing.sh.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

@@ -10,6 +10,7 @@
 # first change on the screen wide enough to be a glyph (keyglyph.c, by XDamage). The same is done at
 # the top of the text (Ctrl+Home). Prints "side place median_ms" lines and the load.
 # PARAGRAPH=N joins every N lines into one paragraph (N=40: about 2,000 characters a line).
+# PROFILE=FILE records the program's keys at the end with perf into FILE. KEEP=1 keeps the work folder.
 # Needs: make run done (build/penvarro), xvfb openbox xdotool scite python3 gcc libx11-dev
 # libxtst-dev libxdamage-dev.
 set -u
@@ -75,7 +76,7 @@ sleep 2
 xdotool windowsize "$WIN" 1400 860; xdotool windowmove "$WIN" 0 0; sleep 1
 # into the body text (the right part of the story window)
 xdotool mousemove 900 450 click 1; sleep 0.5
-[ -n "${PROFILE:-}" ] && { perf record -F 2000 -g -p $PID -o "$PROFILE" > /dev/null 2>&1 & PERFPID=$!; }
+[ -n "${PROFILE:-}" ] && { perf record -F 4000 --call-graph dwarf,8192 -p $PID -o "$PROFILE" > /dev/null 2>&1 & PERFPID=$!; }
 r_pe=$(time_keys program end "$WIN")
 [ -n "${PROFILE:-}" ] && { kill -INT $PERFPID; wait $PERFPID; }
 r_pt=$(time_keys program top "$WIN")
