@@ -1,9 +1,13 @@
 #include "app/novelreplace.h"
 
+#include <cstdint>
+#include <memory>
+
 #include "app/libdatamodule.h"
 #include "app/searchdialogs.h"
 #include "app/storywrite.h"
 #include "platform/classes/typinfo.h"
+#include "platform/controls/extctrls.h"
 #include "platform/rtl/strings.h"
 
 TReplaceForm* ReplaceForm = nullptr;
@@ -111,6 +115,73 @@ void TReplaceForm::BitBtn2Click(TObject*) { SetModalResult(kReplaceList); }
 void TReplaceForm::BitBtn3Click(TObject*) { SetModalResult(kCloseList); }
 
 // ---------------------------------------------------------------------------
+// the progress of a long replace
+
+namespace novelreplace_impl {
+
+// A small window that shows how many nodes a replace has done, made once the
+// replace has run for half a second; gone with this object.
+class TReplaceProgress {
+ public:
+  explicit TReplaceProgress(int Total) : FTotal(Total), FStart(GetTickCount()) {}
+  ~TReplaceProgress() = default;
+
+  // Done of the Total nodes are done.
+  void Step(int Done) {
+    const DWORD now = GetTickCount();
+    if (!FForm) {
+      if (now - FStart < kShowAfterMs) return;
+      Make();
+    } else if (now - FShownAt < kRepaintEveryMs && Done < FTotal) {
+      return;
+    }
+    FShownAt = now;
+    FLabel->SetCaption(Format(Utf8ToAnsi("已替换 %d / %d 个节点"), {Done, FTotal}));
+    const int inner = FBar->ClientWidth();
+    FFill->SetWidth(FTotal > 0 ? int(std::int64_t(inner) * Done / FTotal) : inner);
+    // Painted now: the replace does not return to the message loop until it
+    // is done, and input meanwhile waits for it in the queue.
+    MSG m;
+    while (PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessage(&m);
+  }
+
+ private:
+  static constexpr DWORD kShowAfterMs = 500, kRepaintEveryMs = 50;
+
+  void Make() {
+    FForm.reset(new TForm(nullptr, 0));
+    FForm->SetCaption(Utf8ToAnsi("全局替换"));
+    FForm->SetBorderStyle(bsDialog);
+    FForm->SetBorderIcons({});
+    FForm->SetClientWidth(360);
+    FForm->SetClientHeight(76);
+    FForm->SetPosition(poScreenCenter);
+    FLabel = new TLabel(FForm.get());
+    FLabel->SetParent(FForm.get());
+    FLabel->SetBounds(16, 14, 328, 16);
+    FBar = new TPanel(FForm.get());
+    FBar->SetParent(FForm.get());
+    FBar->SetBounds(16, 38, 328, 22);
+    FBar->SetBevelOuter(bvLowered);
+    FFill = new TPanel(FForm.get());
+    FFill->SetParent(FBar);
+    FFill->SetBevelOuter(bvNone);
+    FFill->SetColor(clHighlight);
+    FFill->SetAlign(alLeft);
+    FFill->SetWidth(0);
+    FForm->Show();
+  }
+
+  int FTotal;
+  DWORD FStart, FShownAt = 0;
+  std::unique_ptr<TForm> FForm;
+  TLabel* FLabel = nullptr;
+  TPanel *FBar = nullptr, *FFill = nullptr;
+};
+
+}  // namespace novelreplace_impl
+
+// ---------------------------------------------------------------------------
 // the command
 
 void ReplaceInNovel(TStoryWrite* Window) {
@@ -131,7 +202,10 @@ void ReplaceInNovel(TStoryWrite* Window) {
   for (TDBTxtEdit* e : {Window->Text1TxtEdit, Window->Text4TxtEdit, Window->Text6TxtEdit})
     e->SetSearchEngine(LibDataModule->TxtEditSearch);
   TDataSet* table = Window->ClientUserTable;
+  TReplaceProgress progress(table->RecordCount());
+  int done = 0;
   Window->WalkNovel(true, [&] {
+    progress.Step(done++);
     AnsiString body = table->FieldByName("ttext2")->AsString();
     AnsiString design = table->FieldByName("ttext1")->AsString();
     const int replaced = ReplacePairsInText(body, pairs) + ReplacePairsInText(design, pairs);

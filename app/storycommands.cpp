@@ -1,5 +1,6 @@
 // The story window's commands: its tree, library-tree, chart and editor menus
 // and its toolbars.
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -147,18 +148,56 @@ void TStoryWrite::WalkNovel(bool Unbind, const std::function<void()>& PerRecord)
     explicit ChartPause(TRecordChartLink* L) : Link(L) { if (Link) Link->Suspend(); }
     ~ChartPause() { if (Link) Link->Resume(); }
   } chartPause{FChartLink.get()};
+  // Nor do the tree, the org chart and the other controls on the table follow
+  // every record and post when the editors are unbound: they are brought up to
+  // date once, at the end.
+  struct ControlsPause {
+    TDataSet* Table;
+    explicit ControlsPause(TDataSet* T) : Table(T) { if (Table) Table->DisableControls(); }
+    void End() {
+      if (Table) Table->EnableControls();
+      Table = nullptr;
+    }
+    ~ControlsPause() { End(); }
+  } controlsPause{Unbind ? ClientUserTable : nullptr};
+  // The records are posted in one transaction of the file: a post of its own
+  // for each would make the file write and flush its journal once a record.
+  TADOConnection* file = ClientUserTable->Connection();
+  const bool batch = file && !file->InTransaction();
+  auto commit = [&] {
+    if (!batch || !file->InTransaction()) return;
+    try {
+      file->CommitTrans();
+    } catch (...) {
+      // Nothing of the walk is in the file: the table shows what is.
+      if (file->InTransaction()) file->RollbackTrans();
+      ClientUserTable->Refresh();
+      throw;
+    }
+  };
   try {
+    if (batch) file->BeginTrans();
     ClientUserTable->First();
     while (!ClientUserTable->Eof()) {
       PerRecord();
       ClientUserTable->Next();
     }
+    commit();
     ClientUserTable->UpdateBatch(arAll);
   } catch (...) {
-    // The records posted so far stay changed; the editors show the fields again.
+    // The records posted so far stay changed and go into the file; the
+    // editors show the fields again.
+    std::exception_ptr error = std::current_exception();
+    try {
+      commit();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    controlsPause.End();
     rebind();
-    throw;
+    std::rethrow_exception(error);
   }
+  controlsPause.End();
   rebind();
   if (!selected.IsNull())
     if (TkxDBTreeNode* n = FolderTree->FindNodeByKey(selected)) n->SetSelected(true);

@@ -5,6 +5,9 @@
 
 #include "app/tests/storytest.h"
 #include "editor/txteditsearch.h"
+#include "platform/controls/extctrls.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -221,6 +224,95 @@ TEST_F(NovelReplaceTest, TheListRunsEveryRowInOrderAlsoThoseOutOfSight) {
   EXPECT_EQ(ReplaceForm->ValueListEditor1->Strings()->Count(), 43);
   EXPECT_EQ(ReplaceForm->PageControl1->ActivePage(), ReplaceForm->TabSheet2);
   ClearModalScript();
+}
+
+// The progress window of a replace, while it is on the screen: its label and
+// how many pixels of its bar the screen shows filled.
+struct ProgressWatch {
+  HeadlessBackend* hb = nullptr;
+  int StepMs = 0;
+  std::vector<std::string> Labels;
+  std::vector<int> Filled;
+
+  static TCustomForm* Window() {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TCustomForm* f = Screen->Forms(i);
+      if (f->Visible() && f != ReplaceForm && AnsiToUtf8(f->Caption()) == "全局替换") return f;
+    }
+    return nullptr;
+  }
+  // After each record written, the clock moves on by StepMs, as if the
+  // write had taken that long, and what the screen shows is noted.
+  void Posted(TDataSet*) {
+    hb->AdvanceClock(std::uint32_t(StepMs));
+    TCustomForm* f = Window();
+    if (!f) return;
+    for (int i = 0; i < f->ComponentCount(); ++i) {
+      if (auto* l = dynamic_cast<TLabel*>(f->Components(i))) Labels.push_back(AnsiToUtf8(l->Caption()));
+      auto* bar = dynamic_cast<TPanel*>(f->Components(i));
+      if (bar && dynamic_cast<TPanel*>(bar->Parent()) == nullptr) {
+        const TPoint tl = bar->ClientToScreen(TPoint(0, 0));
+        const RECT r{tl.x, tl.y, tl.x + bar->ClientWidth(), tl.y + bar->ClientHeight()};
+        const std::vector<std::uint32_t> px = hb->ComposeScreen(r);
+        const COLORREF rgb = ColorToRGB(clHighlight);
+        const std::uint32_t want = (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
+        Filled.push_back(int(std::count_if(px.begin(), px.end(), [&](std::uint32_t p) { return (p & 0xFFFFFFu) == want; })));
+      }
+    }
+  }
+};
+
+// A replace that runs past half a second shows how many nodes it has done,
+// painted while it runs; one that ends sooner shows nothing. Either way the
+// window is gone afterwards and every node is replaced in the file.
+TEST_F(NovelReplaceTest, ALongReplaceShowsItsProgressInNodes) {
+  std::vector<std::tuple<int, int, std::string>> nodes;
+  for (int i = 1; i <= 30; ++i) nodes.emplace_back(i, 0, "节" + std::to_string(i));
+  AddNodes(nodes);
+  Sql("UPDATE Story1 SET ttext2 = '张三走了。' || char(13, 10) || '张三又来了。'");
+  ASSERT_NE(Open(), nullptr);
+  NodeOf(W->FolderTree, 2)->SetSelected(true);
+  Pump();
+  ProgressWatch watch;
+  watch.hb = hb;
+  W->ClientUserTable->AfterPost = TDataSetNotifyEvent(&watch, &ProgressWatch::Posted);
+  // 5 ms a node: 150 ms in all, no window. 50 ms a node: the window from the
+  // eleventh node on (the half second passed), its bar filling up.
+  const struct {
+    int StepMs;
+    const char *From, *To, *FirstLabel, *LastLabel;
+  } runs[] = {{5, "张三", "李四", nullptr, nullptr},
+              {50, "李四", "王五", "已替换 10 / 30 个节点", "已替换 29 / 30 个节点"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.StepMs);
+    watch.StepMs = run.StepMs;
+    watch.Labels.clear();
+    watch.Filled.clear();
+    AnswerReplace(
+        [&](TReplaceForm* f) {
+          f->PageControl1->SetActivePage(f->TabSheet1);
+          f->cbSearchText->SetText(A(run.From));
+          f->cbReplaceText->SetText(A(run.To));
+        },
+        kReplacePair);
+    W->kxBarButton18Click(nullptr);
+    EXPECT_EQ(ProgressWatch::Window(), nullptr);
+    EXPECT_EQ(Query("SELECT count(*) FROM Story1 WHERE ttext2 = '" + std::string(run.To) + "走了。' || char(13, 10) || '" +
+                    run.To + "又来了。'"),
+              "30");
+    EXPECT_EQ(Selected(), 2);
+    if (!run.FirstLabel) {
+      EXPECT_TRUE(watch.Labels.empty());
+      continue;
+    }
+    ASSERT_FALSE(watch.Labels.empty());
+    EXPECT_EQ(watch.Labels.front(), run.FirstLabel);
+    EXPECT_EQ(watch.Labels.back(), run.LastLabel);
+    ASSERT_EQ(watch.Filled.size(), watch.Labels.size());
+    EXPECT_GT(watch.Filled.front(), 0);
+    EXPECT_GT(watch.Filled.back(), watch.Filled.front() * 2);
+  }
+  W->ClientUserTable->AfterPost = nullptr;
 }
 
 }  // namespace

@@ -208,6 +208,25 @@ pvsql::Db& TADOConnection::Database() {
   return *FDb;
 }
 
+int TADOConnection::BeginTrans() {
+  pvsql::Db& db = Database();
+  if (db.InTransaction()) DatabaseError("Connection is already in a transaction", this);
+  db.Begin();
+  return 1;
+}
+
+void TADOConnection::CommitTrans() {
+  if (!InTransaction()) DatabaseError("Connection is not in a transaction", this);
+  FDb->Commit();
+}
+
+void TADOConnection::RollbackTrans() {
+  if (!InTransaction()) DatabaseError("Connection is not in a transaction", this);
+  FDb->Rollback();
+}
+
+bool TADOConnection::InTransaction() const { return FDb && FDb->InTransaction(); }
+
 int TADOConnection::Execute(const AnsiString& CommandText) {
   TCustomADODataSet::ReadSnapshotsBeforeWrite(Database(), nullptr);
   pvdb::ExecSchemaStatement(Database(), CommandText);

@@ -82,6 +82,14 @@ class TADOConnection : public TComponent {
 
   int DataSetCount() const { return static_cast<int>(FDataSets.size()); }
   TDataSet* DataSets(int Index) const { return FDataSets.at(Index); }
+  // One transaction of the file around many writes: what the data sets post
+  // until CommitTrans goes into the file at once, each post still undone alone
+  // when it fails. RollbackTrans undoes what was written since BeginTrans (the
+  // data sets are not told: refresh them). Returns the nesting level, 1.
+  int BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+  bool InTransaction() const;
   // Runs a schema statement (see ExecSchemaStatement); returns the rows affected.
   int Execute(const AnsiString& CommandText);
   // Fills List with the names of the file's tables in name order (connects

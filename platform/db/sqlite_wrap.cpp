@@ -490,6 +490,12 @@ void Db::Exec(std::string_view sql) {
 }
 
 void Db::Begin() {
+  if (depth_ > 0 && InTransaction()) {
+    Exec("SAVEPOINT pv" + std::to_string(depth_));
+    ++depth_;
+    return;
+  }
+  depth_ = 0;
   Exec("BEGIN IMMEDIATE");
   // Nothing is written into a file that is not the one opened: with the
   // write lock held, the path must still name it and it must know itself.
@@ -507,12 +513,26 @@ void Db::Begin() {
       throw;
     }
   }
+  depth_ = 1;
 }
 void Db::Commit() {
+  if (depth_ > 1) {
+    Exec("RELEASE pv" + std::to_string(depth_ - 1));
+    --depth_;
+    return;
+  }
   Exec("COMMIT");
+  depth_ = 0;
   identity_ = own_;
 }
 void Db::Rollback() noexcept {
+  if (depth_ > 1 && InTransaction()) {
+    const std::string name = "pv" + std::to_string(depth_ - 1);
+    --depth_;
+    sqlite3_exec(db_, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+    return;
+  }
+  depth_ = 0;
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 bool Db::InTransaction() const { return !sqlite3_get_autocommit(db_); }

@@ -94,6 +94,8 @@ class Db {
 
   void Exec(std::string_view sql);
   // Write transaction of the short kind: BEGIN IMMEDIATE (retried while busy) ... COMMIT.
+  // Begun inside another one, it is a savepoint of it: its Commit keeps its
+  // writes for the outer transaction's commit, its Rollback undoes only them.
   void Begin();
   void Commit();
   void Rollback() noexcept;
@@ -145,6 +147,8 @@ class Db {
   dev_t dev_ = 0;
   ino_t ino_ = 0;
   bool counted_ = false;
+  // Transactions begun and not yet ended, the outermost included.
+  int depth_ = 0;
 };
 
 // Rolls back on scope exit unless committed.

@@ -155,6 +155,40 @@ TEST_F(EditingTest, FailedPostKeepsTheEditAndTheFileUnchanged) {
   table.Cancel();
 }
 
+// Posts between BeginTrans and CommitTrans reach the file together at the
+// commit; a post that fails among them undoes only its own write, and
+// RollbackTrans undoes them all.
+TEST_F(EditingTest, PostsInAConnectionTransactionReachTheFileAtItsCommit) {
+  conn.Database().Exec(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON t WHEN NEW.tname = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  const auto post = [&](int RecNo, const char* Name) {
+    table.SetRecNo(RecNo);
+    table.Edit();
+    table.FieldByName("tname")->SetAsString(Name);
+    table.Post();
+  };
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit);
+    const std::vector<AnsiString> before = NamesInFile();
+    EXPECT_EQ(conn.BeginTrans(), 1);
+    EXPECT_TRUE(conn.InTransaction());
+    EXPECT_THROW(conn.BeginTrans(), EDatabaseError);
+    post(1, commit ? "a" : "x");
+    EXPECT_THROW(post(2, "bad"), EDatabaseError);
+    table.Cancel();
+    post(3, commit ? "c" : "y");
+    EXPECT_EQ(NamesInFile(), before);
+    if (commit) conn.CommitTrans();
+    else conn.RollbackTrans();
+    EXPECT_FALSE(conn.InTransaction());
+    EXPECT_EQ(NamesInFile(), (std::vector<AnsiString>{"a", "n2", "c", "n4", "n5"}));
+  }
+  EXPECT_THROW(conn.CommitTrans(), EDatabaseError);
+  // a post of its own afterwards is written at once, as ever
+  post(5, "e");
+  EXPECT_EQ(NamesInFile(), (std::vector<AnsiString>{"a", "n2", "c", "n4", "e"}));
+}
+
 // A text field's size counts characters, a double-byte character as one, as
 // the database's text columns do; a longer value is refused with an error
 // that names the field, and the field keeps what it held: nothing is cut.
