@@ -75,19 +75,10 @@ class TGridBooksHost : public TExpHost {
     FChapterRows.DeletedRows(Focused != FBooks ? Focused : nullptr, "章", Step, Out);
   }
   std::vector<TExpAllowed> Allowed() override {
-    std::vector<TExpAllowed> A = ExpBadValueTyped("a text typed into a number, currency or date cell");
+    std::vector<TExpAllowed> A = ExpGridRecordMessages("a number, currency or date cell", "a title, author or chapter cell");
     for (const TExpAllowed& R :
          ExpRowChangedElsewhere("a row posted whose typed column the second connection changed since it was read"))
       A.push_back(R);
-    A.push_back({"删除当前记录吗?", "the Delete key or the navigator's delete button asks before a record goes"});
-    A.push_back({"删除所有选定的记录吗?", "the same for several records selected"});
-    for (const char* Prefix : {"", "%s: "}) {
-      A.push_back({std::string(Prefix) + "Field 'id' cannot be modified.",
-                   "typing into the key column, which the file numbers itself"});
-      A.push_back({std::string(Prefix) +
-                       "Field '%s' is too small for the value: it holds at most %d characters, the value has %d",
-                   "a text longer than its column holds typed or pasted into a title, author or chapter cell"});
-    }
     return A;
   }
 

@@ -98,18 +98,7 @@ class TGridCellsHost : public TExpHost {
     FZones.DeletedRows(FView, "cells", Step, Out);
   }
   std::vector<TExpAllowed> Allowed() override {
-    std::vector<TExpAllowed> A =
-        ExpBadValueTyped("a text typed into a cell of a number, currency, date or time column");
-    A.push_back({"删除当前记录吗?", "the Delete key asks before a record goes"});
-    A.push_back({"删除所有选定的记录吗?", "the same for several records selected"});
-    for (const char* Prefix : {"", "%s: "}) {
-      A.push_back({std::string(Prefix) + "Field 'id' cannot be modified.",
-                   "typing into the key column, which the file numbers itself"});
-      A.push_back({std::string(Prefix) +
-                       "Field '%s' is too small for the value: it holds at most %d characters, the value has %d",
-                   "a text longer than its column holds typed or pasted into a text or link cell"});
-    }
-    return A;
+    return ExpGridRecordMessages("a cell of a number, currency, date or time column", "a text or link cell");
   }
   void AddSteps(TExpContext& Ctx, std::vector<std::pair<TExpStep, int>>& Out) override {
     FZones.AddSteps(FView, Ctx, Out, 30, 5, 0);

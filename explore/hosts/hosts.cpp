@@ -66,6 +66,20 @@ std::vector<TExpAllowed> ExpBadValueTyped(const char* Cause) {
   return A;
 }
 
+std::vector<TExpAllowed> ExpGridRecordMessages(const char* ValueCells, const char* TextCells) {
+  std::vector<TExpAllowed> A = ExpBadValueTyped((std::string("a text typed into ") + ValueCells).c_str());
+  A.push_back({"删除当前记录吗?", "the Delete key or the navigator's delete button asks before a record goes"});
+  A.push_back({"删除所有选定的记录吗?", "the same for several records selected"});
+  for (const char* Prefix : {"", "%s: "}) {
+    A.push_back({std::string(Prefix) + "Field 'id' cannot be modified.",
+                 "typing into the key column, which the file numbers itself"});
+    A.push_back({std::string(Prefix) +
+                     "Field '%s' is too small for the value: it holds at most %d characters, the value has %d",
+                 std::string("a text longer than its column holds typed or pasted into ") + TextCells});
+  }
+  return A;
+}
+
 std::vector<TExpAllowed> ExpRowChangedElsewhere(const char* Cause) {
   std::vector<TExpAllowed> A;
   for (const char* Prefix : {"", "%s: "})

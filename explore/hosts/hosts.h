@@ -32,6 +32,10 @@ std::vector<TExpAllowed> ExpBarCustomizingQuestions();
 // What a text typed that is no value of the editor's or the field's kind
 // raises: the conversions' messages, the editors' own, a field's range.
 std::vector<TExpAllowed> ExpBadValueTyped(const char* Cause);
+// What a grid over a table of the file says to a user typing into its cells:
+// a value of the wrong kind typed into ValueCells, a text too long for
+// TextCells, the key column typed into, and its questions before records go.
+std::vector<TExpAllowed> ExpGridRecordMessages(const char* ValueCells, const char* TextCells);
 // A data set's refusal to post a row another program changed since it was
 // read, with or without the data set's name before it.
 std::vector<TExpAllowed> ExpRowChangedElsewhere(const char* Cause);
