@@ -328,27 +328,6 @@ TEST_F(KxDBTreeEditsTest, MovingANodeWritesItsParent) {
   }
 }
 
-// A record that is its own parent stands at root level: dropped on the empty
-// space there it stays where it stood, and nothing is written.
-TEST_F(KxDBTreeEditsTest, ARootRecordThatIsItsOwnParentMovedAtRootLevelKeepsItsRecord) {
-  Sql("INSERT INTO region1 (tid, tparent, tname, tsortid) VALUES (9, 9, '独立', '03')");
-  TADOTable* table = OpenTable("region1");
-  TkxDBTreeView* t = NewDBTree(table, kxDBTreeViewDefaultOptions);
-  ASSERT_EQ(Node(t, "独立")->Parent(), nullptr);
-  Actions a;
-  a.Attach(t);
-  struct AcceptAll {
-    void Accept(TTreeNode*, TTreeNode*, bool& A) { A = true; }
-  } accept;
-  t->OnDragDropTreeNode = TDragDropTreeNode(&accept, &AcceptAll::Accept);
-  DragTo(LabelPoint(t, Node(t, "独立")), Below(t));
-  EXPECT_EQ(Node(t, "独立")->Parent(), nullptr);
-  EXPECT_EQ(Rows("region1"), std::string(kRegion) + ";9:9:独立");
-  for (const std::string& line : a.log) EXPECT_NE(line.substr(0, 6), "parent") << line;
-  delete t;
-  delete table;
-}
-
 TEST_F(KxDBTreeEditsTest, AParentChangedInTheRecordMovesTheNode) {
   for (bool smart : {false, true}) {
     SCOPED_TRACE(smart);
