@@ -331,19 +331,22 @@ TEST_F(NarrativeWindowTest, EscInTheTextAsksBeforeTheTypingGoesAndKeptTypingSurv
 // is told so in Chinese, with what to do, never in the data layer's English.
 TEST_F(NarrativeWindowTest, ASaveTheFileRefusesIsToldInChineseWithWhatToDo) {
   InitDialogs();  // message boxes as the program shows them, logged as every dialog is
+  // each case writes into a node of its own: the node the first takes out of
+  // the file is gone from the tree once the refused edit is given up
   const struct {
+    int node;
     const char* sql;
     const char* told;  // UTF-8, part of what the author is told
   } cases[] = {
-      {"DELETE FROM mem1 WHERE tid = 2", "这条记录在文件里已经被别的程序"},
-      {"DROP TABLE mem1", "找不到表“mem1”。\n\n这个表已经不在文件里了"},
+      {2, "DELETE FROM mem1 WHERE tid = 2", "这条记录在文件里已经被别的程序"},
+      {3, "DROP TABLE mem1", "找不到表“mem1”。\n\n这个表已经不在文件里了"},
   };
   OpenOnMem1();
   MainForm->SetBounds(0, 0, 1100, 750);
   Pump();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
-    ClickNode(W->LibraryTree, 2);
+    ClickNode(W->LibraryTree, c.node);
     W->kxDockPanel1->Activate();  // the text's panel
     Pump();
     TDBTxtEdit* e = W->MetedateText2TxtEdit;
