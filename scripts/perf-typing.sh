@@ -19,6 +19,15 @@ keys=${2:-30}; dn=${3:-174}
 inst=$here/build/penvarro
 gen=${PERF_REAL_DIR:-/work/shared/perf-real}/gen.py
 [ -x "$inst/bin/penvro" ] || { echo "no $inst/bin/penvro: run make run first" >&2; exit 1; }
+# the measure's own tools, installed when missing (sudo only when not root)
+missing=()
+for p in xvfb openbox xdotool scite python3 gcc libx11-dev libxtst-dev libxdamage-dev libxfixes-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" || exit 1
+fi
 W=$(mktemp -d /tmp/pv-typing.XXXXXX)
 pids=()
 cleanup() {
