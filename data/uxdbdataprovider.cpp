@@ -368,8 +368,9 @@ void TuxDBDataProvider::SetDataSource(TDataSource* Value) {
 }
 
 std::vector<TuxDBDataProvider*>& TuxDBDataProvider::BusyProviders() {
-  static std::vector<TuxDBDataProvider*> busy;
-  return busy;
+  // Never destroyed: a provider may leave it while the program's statics go.
+  static auto* busy = new std::vector<TuxDBDataProvider*>;
+  return *busy;
 }
 
 void TuxDBDataProvider::NoteBusy() {
