@@ -1,5 +1,6 @@
-// Brings up, once per process, the units a grid benchmark needs on the
-// headless backend.
+// Brings up, once per process, the units a grid benchmark needs, on the
+// headless backend (InitOnce) or on a backend the benchmark installed first
+// (InitUnitsOnce).
 #pragma once
 #include "data/data_init.h"
 #include "editors/editors_init.h"
@@ -11,11 +12,10 @@
 #include "platform/controls/controls_init.h"
 #include "platform/db/init.h"
 
-inline void InitOnce() {
+inline void InitUnitsOnce() {
   static bool done = false;
   if (done) return;
   done = true;
-  HeadlessBackend::Install();
   InitClasses();
   InitControls();
   InitDataAccess();
@@ -25,4 +25,11 @@ inline void InitOnce() {
   InitPageControl();
   InitEditors();
   InitGrid();
+}
+
+inline void InitOnce() {
+  static bool done = false;
+  if (!done) HeadlessBackend::Install();
+  done = true;
+  InitUnitsOnce();
 }

@@ -7,24 +7,28 @@
 // group-by box, and a detail level of the chapters (about 200,000 rows,
 // stored in random order, that data set ordered on the book key by its Sort).
 //
+// Runs on the desktop backend when a display is named (bench/grid_bookform.sh
+// starts one), else on the headless one ("desktop" counter). Every side is
+// the median of its runs, taken alternating with its anchors in the same run;
+// "load1" is the machine's one-minute load at the end.
 // - BM_BookFormStartsToItsFirstPaintedPage: this program started again as
-//   the form (headless), from its start to the first page of the grid painted
-//   through the message loop; in the same run, alternating with it, the
-//   sqlite3 shell reading the same rows (every column of the books in key
-//   order and of the chapters in the order of their book key) to /dev/null.
-//   Reported: the medians of both and their ratio, and the growth of the
-//   form's resident memory from its start to the painted page against the
-//   file's size.
+//   the form, from its start to the first page of the grid painted through
+//   the message loop; in the same run, alternating with it, the sqlite3 shell
+//   reading the same rows (every column of the books in key order and of the
+//   chapters in the order of their book key) to /dev/null. Reported: the
+//   medians of both and their ratio, and the growth of the form's resident
+//   memory from its start to the painted page against the file's size.
 // - BM_ExpandMasters_BookForm: on the open form, the first 1,000 books
 //   expanded (ChangeDetailExpanding) and the page painted; alternating with
-//   it, SQLite reading those books' chapters (every column, WHERE 书id IN
-//   (...) ORDER BY 书id, 序号). Reported: the medians and their ratio.
+//   it, the same chapters read (every column, WHERE 书id IN (...) ORDER BY
+//   书id, 序号) by the sqlite3 shell (ratio) and by the sqlite3 library in
+//   this process (ratio_lib). rest_loaded_ms: the details off the page read
+//   afterwards, when first asked for.
 // - BM_Filter_BookForm/<condition>: on the open form, the condition made the
 //   view's filter as the filter bar makes it (one item, activated) and the
-//   page painted; alternating with it, SQLite reading every column of the
-//   books with the same condition in WHERE. Reported: the medians and their
-//   ratio.
-// The anchors of the last two are the sqlite3 library in this process.
+//   page painted; alternating with it, every column of the books read with
+//   the same condition in WHERE, by the sqlite3 shell (ratio) and by the
+//   library in this process (ratio_lib).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -49,6 +53,7 @@
 #include "grid/uxgrid.h"
 #include "grid/uxgridtablectl.h"
 #include "grid/uxlookupcombobox.h"
+#include "platform/backend/desktop/desktop.h"
 #include "platform/controls/forms.h"
 #include "platform/db/ado.h"
 #include "platform/rtl/strings.h"
@@ -86,6 +91,33 @@ INSERT INTO 章 (书id, 序号, 章名) SELECT i, j, '第' || j || '章 ' || sub
 )SQL";
 
 RemoveBenchFileAtExit gBenchFileCleanup;
+
+// The desktop backend when a display is named (as users run the program),
+// else the headless one; then the units.
+bool gDesktop = false;
+void InitBackendAndUnits() {
+  static bool done = false;
+  if (!done) {
+    done = true;
+    gDesktop = DesktopBackend::DisplayAvailable();
+    if (gDesktop)
+      DesktopBackend::Install();
+    else
+      HeadlessBackend::Install();
+  }
+  InitUnitsOnce();
+}
+
+// The machine's load over the last minute, printed beside each result: the
+// two sides of a ratio are only comparable within one run.
+double Load1() {
+  double L = 0;
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &L) != 1) L = 0;
+    std::fclose(f);
+  }
+  return L;
+}
 
 const std::string& BookFile() {
   static std::string path = [] {
@@ -208,7 +240,7 @@ long ResidentKiB() {
 
 int RunForm(const char* File) {
   const long StartKiB = ResidentKiB();
-  InitOnce();
+  InitBackendAndUnits();
   InitEditorsMore();
   BookForm F(File);
   F.Form->Show();
@@ -255,6 +287,28 @@ double Median(std::vector<double> V) {
 
 std::string gSelf;
 
+// The seconds the sqlite3 shell takes over Sql on File, its output to
+// /dev/null; negative when it fails.
+double Shell3(const std::string& File, const std::string& Sql) {
+  const auto t0 = Clock::now();
+  const pid_t Q = Start({"sqlite3", File, Sql}, nullptr);
+  int Status = 0;
+  if (Q > 0) waitpid(Q, &Status, 0);
+  const double S = std::chrono::duration<double>(Clock::now() - t0).count();
+  return Q > 0 && WIFEXITED(Status) && WEXITSTATUS(Status) == 0 ? S : -1;
+}
+
+void Counters(benchmark::State& state, const char* Side, const std::vector<double>& Ours,
+              const std::vector<double>& Lib, const std::vector<double>& Shell) {
+  state.counters[Side] = Median(Ours) * 1000;
+  state.counters["sqlite_lib_ms"] = Median(Lib) * 1000;
+  state.counters["sqlite3_ms"] = Median(Shell) * 1000;
+  state.counters["ratio"] = Median(Ours) / Median(Shell);
+  state.counters["ratio_lib"] = Median(Ours) / Median(Lib);
+  state.counters["load1"] = Load1();
+  state.counters["desktop"] = gDesktop;
+}
+
 void BM_BookFormStartsToItsFirstPaintedPage(benchmark::State& state) {
   const std::string& File = BookFile();
   const std::string Sql = "SELECT * FROM 书 ORDER BY id; SELECT * FROM 章 ORDER BY 书id, 序号;";
@@ -278,12 +332,8 @@ void BM_BookFormStartsToItsFirstPaintedPage(benchmark::State& state) {
       state.SkipWithError(("the form did not show the books: " + Seen).c_str());
       return;
     }
-    t0 = Clock::now();
-    const pid_t Q = Start({"sqlite3", File, Sql}, nullptr);
-    int Status = 0;
-    waitpid(Q, &Status, 0);
-    const double ShellS = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (Q <= 0 || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
+    const double ShellS = Shell3(File, Sql);
+    if (ShellS < 0) {
       state.SkipWithError("sqlite3 failed (apt-get install sqlite3)");
       return;
     }
@@ -294,6 +344,8 @@ void BM_BookFormStartsToItsFirstPaintedPage(benchmark::State& state) {
   state.counters["form_ms"] = Median(Form) * 1000;
   state.counters["sqlite3_ms"] = Median(Shell) * 1000;
   state.counters["ratio"] = Median(Form) / Median(Shell);
+  state.counters["load1"] = Load1();
+  state.counters["desktop"] = DesktopBackend::DisplayAvailable();  // as the form chose
   // The last run's growth of resident memory from its start to the page.
   while (!Seen.empty() && Seen.back() == '\n') Seen.pop_back();
   const std::size_t Space = Seen.rfind(' ');
@@ -306,7 +358,7 @@ BENCHMARK(BM_BookFormStartsToItsFirstPaintedPage)->UseManualTime()->Unit(benchma
 
 BookForm& OpenForm() {
   static BookForm* F = [] {
-    InitOnce();
+    InitBackendAndUnits();
     InitEditorsMore();
     auto* f = new BookForm(BookFile());
     f->Form->Show();
@@ -330,7 +382,7 @@ void BM_ExpandMasters_BookForm(benchmark::State& state) {
     Ids += (Row ? "," : "") + std::string(VarToStr(DC->GetValue(Record, 0)));
   }
   const std::string Sql = "SELECT * FROM 章 WHERE 书id IN (" + Ids + ") ORDER BY 书id, 序号";
-  std::vector<double> Grid, Loaded, Sqlite;
+  std::vector<double> Grid, Loaded, Sqlite, Shell;
   int Shown = 0, Selected = 0;
   long long Sum = 0;
   for (auto _ : state) {
@@ -349,6 +401,7 @@ void BM_ExpandMasters_BookForm(benchmark::State& state) {
     t0 = Clock::now();
     Selected = ReadEveryColumn(BookFile(), Sql, Sum);
     const double SqliteS = std::chrono::duration<double>(Clock::now() - t0).count();
+    Shell.push_back(Shell3(BookFile(), Sql));
     Grid.push_back(GridS);
     Sqlite.push_back(SqliteS);
     state.SetIterationTime(GridS);
@@ -356,10 +409,8 @@ void BM_ExpandMasters_BookForm(benchmark::State& state) {
   benchmark::DoNotOptimize(Sum);
   if (Shown != Selected) state.SkipWithError("the details hold other rows than SQLite reads");
   state.counters["rows"] = Shown;
-  state.counters["grid_ms"] = Median(Grid) * 1000;
   state.counters["rest_loaded_ms"] = Median(Loaded) * 1000;
-  state.counters["sqlite_ms"] = Median(Sqlite) * 1000;
-  state.counters["ratio"] = Median(Grid) / Median(Sqlite);
+  Counters(state, "grid_ms", Grid, Sqlite, Shell);
 }
 BENCHMARK(BM_ExpandMasters_BookForm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -378,7 +429,7 @@ void BM_Filter_BookForm(benchmark::State& state) {
   const Variant Value = Case.Column == 5 ? Variant(std::atoi(Case.Value)) : Variant(Utf8ToAnsi(Case.Value));
   TuxDataFilterCriteria* Filter = F.Books->DataController()->Filter();
   const std::string Sql = std::string("SELECT * FROM 书 WHERE ") + Case.Where;
-  std::vector<double> Grid, Sqlite;
+  std::vector<double> Grid, Sqlite, Shell;
   int Shown = 0, Selected = 0;
   long long Sum = 0;
   for (auto _ : state) {
@@ -398,6 +449,7 @@ void BM_Filter_BookForm(benchmark::State& state) {
     t0 = Clock::now();
     Selected = ReadEveryColumn(BookFile(), Sql, Sum);
     const double SqliteS = std::chrono::duration<double>(Clock::now() - t0).count();
+    Shell.push_back(Shell3(BookFile(), Sql));
     Grid.push_back(GridS);
     Sqlite.push_back(SqliteS);
     state.SetIterationTime(GridS);
@@ -405,9 +457,7 @@ void BM_Filter_BookForm(benchmark::State& state) {
   benchmark::DoNotOptimize(Sum);
   if (Shown != Selected) state.SkipWithError("the filter shows other rows than WHERE selects");
   state.counters["rows"] = Shown;
-  state.counters["grid_ms"] = Median(Grid) * 1000;
-  state.counters["sqlite_ms"] = Median(Sqlite) * 1000;
-  state.counters["ratio"] = Median(Grid) / Median(Sqlite);
+  Counters(state, "grid_ms", Grid, Sqlite, Shell);
   state.SetLabel(Case.Where);
 }
 BENCHMARK(BM_Filter_BookForm)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);

@@ -253,6 +253,7 @@ class TuxDBDataProvider : public TuxCustomDataProvider {
   TClass GetValueDefReaderClass() override { return TuxValueDefDBReader::StaticClass(); }
   void LoadRecords() override;
   void BeginLocate() override;
+  void EndLocate() override;
   void Freeze() override;
   void Unfreeze() override;
   void ActiveChanged(bool Active) override;
@@ -311,15 +312,18 @@ class TuxDBDataProvider : public TuxCustomDataProvider {
   // The providers bound to the same data set, this one included.
   std::vector<TuxDBDataProvider*> SiblingProviders() const;
   // The first of SiblingProviders, in their order, that Accept accepts, or
-  // nullptr; without making the list. Accept only looks: it makes and frees
-  // no provider.
+  // nullptr; Accept takes only a busy provider (one frozen, locating,
+  // notifying its listeners, starting an edit or an insert) and only looks.
+  // Only the busy ones are walked: the many details of one data set must not
+  // each walk all the others at every change of it.
   template <class Fn>
-  TuxDBDataProvider* FirstSibling(Fn&& Accept) const {
+  TuxDBDataProvider* FirstBusySibling(Fn&& Accept) const {
     TDataSet* ds = DataSet();
     if (!ds) return nullptr;
-    for (TuxDBDataProvider* p : Providers())
-      if (!p->FDestroying && p->DataSet() == ds && Accept(p)) return p;
-    return nullptr;
+    TuxDBDataProvider* first = nullptr;
+    for (TuxDBDataProvider* p : BusyProviders())
+      if ((!first || p->FOrder < first->FOrder) && !p->FDestroying && p->DataSet() == ds && Accept(p)) first = p;
+    return first;
   }
 
  private:
@@ -330,6 +334,10 @@ class TuxDBDataProvider : public TuxCustomDataProvider {
   void LinkEditingChanged();
   void StartControllerInsert();
   bool HeldByOther(bool& Listen);
+  // The busy providers, in no order; NoteBusy keeps this one's place in it
+  // after any of its busy marks changed.
+  static std::vector<TuxDBDataProvider*>& BusyProviders();
+  void NoteBusy();
   void ReadEditingRecord();
   int BufferCountWanted();
   // Moves the data set onto a loaded record: by key when the key names it
@@ -347,6 +355,9 @@ class TuxDBDataProvider : public TuxCustomDataProvider {
   bool FInInsertOrAppend = false;
   bool FInInsert = false;
   bool FInCanInitEditing = false;
+  bool FListedBusy = false;
+  // The place in Providers(), which keeps the order of creation.
+  std::uint64_t FOrder = 0;
   bool FInGridModeBufferReload = false;
   bool FInFirst = false;
   bool FInNotifyListeners = false;

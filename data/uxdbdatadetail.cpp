@@ -311,7 +311,7 @@ bool TuxDBDataController::IsDataSetCurrent() {
   TuxDBDataProvider* p = DBProvider();
   if (!IsDetailMode() || FDataModeController->DetailInSQLMode() || !p->IsSyncMode()) return p->DataSetCurrent();
   if (p->InCanInitEditing()) return true;
-  if (p->FirstSibling([p](TuxDBDataProvider* s) { return s != p && s->InCanInitEditing(); })) return false;
+  if (p->FirstBusySibling([p](TuxDBDataProvider* s) { return s != p && s->InCanInitEditing(); })) return false;
   const bool noFocus = (GetFocusedRowIndex() == -1 && !p->DataSetCurrent()) || p->IsOtherInsert();
   const bool newItem = NewItemRowEnabled() && GetNewItemRowFocused() && p->IsInserting();
   if (!p->InInsertOrAppend() && noFocus && !newItem) return false;

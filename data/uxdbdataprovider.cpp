@@ -339,6 +339,8 @@ std::vector<TuxDBDataProvider*>& TuxDBDataProvider::Providers() {
 
 TuxDBDataProvider::TuxDBDataProvider(TuxCustomDataController* AController)
     : TuxCustomDataProvider(AController), FDataLink(std::make_unique<TuxDBDataLink>(this)) {
+  static std::uint64_t created = 0;
+  FOrder = ++created;
   Providers().push_back(this);
 }
 
@@ -349,6 +351,11 @@ TuxDBDataProvider::~TuxDBDataProvider() {
     for (auto* l : {&p->FListeners, &p->FDeferredListeners}) l->erase(std::remove(l->begin(), l->end(), this), l->end());
   }
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  if (FListedBusy) {
+    auto& busy = BusyProviders();
+    busy.erase(std::remove(busy.begin(), busy.end(), this), busy.end());
+    FListedBusy = false;
+  }
   FDataLink->SetDataSource(nullptr);
 }
 
@@ -358,6 +365,24 @@ TuxDBDataController* TuxDBDataProvider::DBController() const {
 
 void TuxDBDataProvider::SetDataSource(TDataSource* Value) {
   if (FDataLink->DataSource() != Value) FDataLink->SetDataSource(Value);
+}
+
+std::vector<TuxDBDataProvider*>& TuxDBDataProvider::BusyProviders() {
+  // Never destroyed: a provider may leave it while the program's statics go.
+  static auto* busy = new std::vector<TuxDBDataProvider*>;
+  return *busy;
+}
+
+void TuxDBDataProvider::NoteBusy() {
+  const bool busy = !FDestroying && (LockCount() > 0 || LocateCount() > 0 || FInNotifyListeners ||
+                                     FInCanInitEditing || FInInsertOrAppend);
+  if (busy == FListedBusy) return;
+  FListedBusy = busy;
+  auto& list = BusyProviders();
+  if (busy)
+    list.push_back(this);
+  else
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 std::vector<TuxDBDataProvider*> TuxDBDataProvider::SiblingProviders() const {
@@ -379,9 +404,11 @@ void TuxDBDataProvider::AddListener(TuxDBDataProvider* Provider) {
 void TuxDBDataProvider::NotifyListeners() {
   if (FInNotifyListeners) return;
   FInNotifyListeners = true;
+  NoteBusy();
   FTold.clear();
   TuxFinally clear([this] {
     FInNotifyListeners = false;
+    NoteBusy();
     FTold.clear();
     for (TuxDBDataProvider* p : FDeferredListeners)
       if (std::find(FListeners.begin(), FListeners.end(), p) == FListeners.end()) FListeners.push_back(p);
@@ -422,7 +449,7 @@ bool TuxDBDataProvider::IsDataSetFieldsReady() {
 }
 
 bool TuxDBDataProvider::IsOtherInsert() {
-  return FirstSibling([this](TuxDBDataProvider* p) { return p != this && p->FInInsertOrAppend; });
+  return FirstBusySibling([this](TuxDBDataProvider* p) { return p != this && p->FInInsertOrAppend; });
 }
 
 bool TuxDBDataProvider::IsSyncMode() {
@@ -662,7 +689,11 @@ bool TuxDBDataProvider::GotoRecord(int RecordIndex) {
 bool TuxDBDataProvider::CanInitEditing(int ItemIndex) {
   if (IsUnboundEditing()) return TuxCustomDataProvider::CanInitEditing(ItemIndex);
   FInCanInitEditing = true;
-  TuxFinally clear([this] { FInCanInitEditing = false; });
+  NoteBusy();
+  TuxFinally clear([this] {
+    FInCanInitEditing = false;
+    NoteBusy();
+  });
   const bool newItem = FController->GetNewItemRowFocused();
   bool ok;
   if (newItem && !IsInserting()) {
@@ -690,7 +721,11 @@ void TuxDBDataProvider::InsertOrAppend(bool AAppend) {
   TDataSet* ds = DataSet();
   if (!ds) return;
   FInInsertOrAppend = true;
-  TuxFinally clear([this] { FInInsertOrAppend = false; });
+  NoteBusy();
+  TuxFinally clear([this] {
+    FInInsertOrAppend = false;
+    NoteBusy();
+  });
   if (InEditState(ds)) {
     if (FController->IsSmartRefresh()) {
       ds->DisableControls();
@@ -1107,14 +1142,21 @@ void TuxDBDataProvider::UpdateGridModeBuffer() {
 
 void TuxDBDataProvider::BeginLocate() {
   TuxCustomDataProvider::BeginLocate();
+  NoteBusy();
   TDataSet* ds = DataSet();
   if (!ds || !InEditState(ds)) return;
   for (TuxDBDataProvider* p : SiblingProviders())
     if (!p->FController->IsPattern()) p->FPostLocate = true;
 }
 
+void TuxDBDataProvider::EndLocate() {
+  TuxCustomDataProvider::EndLocate();
+  NoteBusy();
+}
+
 void TuxDBDataProvider::Freeze() {
   TuxCustomDataProvider::Freeze();
+  NoteBusy();
   TDataSet* ds = DataSet();
   if (!ds) return;
   ds->DisableControls();
@@ -1123,6 +1165,7 @@ void TuxDBDataProvider::Freeze() {
       if (std::uncaught_exceptions() > 0) {
         ds->EnableControls();
         TuxCustomDataProvider::Unfreeze();
+        NoteBusy();
       }
     });
     for (TuxDBDataProvider* p : SiblingProviders())
@@ -1132,7 +1175,10 @@ void TuxDBDataProvider::Freeze() {
 }
 
 void TuxDBDataProvider::Unfreeze() {
-  TuxFinally base([this] { TuxCustomDataProvider::Unfreeze(); });
+  TuxFinally base([this] {
+    TuxCustomDataProvider::Unfreeze();
+    NoteBusy();
+  });
   if (TDataSet* ds = DataSet()) ds->EnableControls();
 }
 
@@ -1142,7 +1188,7 @@ void TuxDBDataProvider::Unfreeze() {
 bool TuxDBDataProvider::HeldByOther(bool& Listen) {
   Listen = false;
   TuxDBDataController* c = DBController();
-  TuxDBDataProvider* holder = FirstSibling([this, c](TuxDBDataProvider* p) {
+  TuxDBDataProvider* holder = FirstBusySibling([this, c](TuxDBDataProvider* p) {
     return p != this && (p->LockCount() > 0 || (p->LocateCount() > 0 && c->LocatesByKey()));
   });
   if (!holder) return false;
@@ -1163,7 +1209,7 @@ void TuxDBDataProvider::LinkDataSetChanged() {
   TuxDBDataController* c = DBController();
   if (c->IgnoresDataSetChange()) return;
   const bool gridMode = IsGridMode();
-  TuxDBDataProvider* busy = FirstSibling([c, gridMode](TuxDBDataProvider* p) {
+  TuxDBDataProvider* busy = FirstBusySibling([c, gridMode](TuxDBDataProvider* p) {
     const bool locating = p->LocateCount() > 0 && (c->LocatesByKey() || gridMode);
     return p->FInNotifyListeners || p->LockCount() > 0 || locating;
   });
@@ -1273,11 +1319,10 @@ void TuxDBDataProvider::DataScrolled(int Distance) {
 }
 
 void TuxDBDataProvider::LayoutChanged(int Kind) {
-  for (TuxDBDataProvider* p : SiblingProviders())
-    if (p->LockCount() > 0 && FController->IsDetailMode()) {
-      if (IsActiveDataSet()) FController->UpdateFields();
-      return;
-    }
+  if (FController->IsDetailMode() && FirstBusySibling([](TuxDBDataProvider* p) { return p->LockCount() > 0; })) {
+    if (IsActiveDataSet()) FController->UpdateFields();
+    return;
+  }
   TuxCustomDataProvider::LayoutChanged(Kind);
 }
 

@@ -451,7 +451,9 @@ void TuxCustomGridView::Loaded() {
 
 void TuxCustomGridView::Notification(TComponent* AComponent, TOperation Operation) {
   TuxControlChildComponent::Notification(AComponent, Operation);
-  for (TuxCustomGridOptions* O : std::vector<TuxCustomGridOptions*>(FOptionsList)) O->Notification(AComponent, Operation);
+  // By index, the bound read again: an option told may change the list. Every
+  // component of the form tells every view, so no copy of the list is made.
+  for (std::size_t i = 0; i < FOptionsList.size(); ++i) FOptionsList[i]->Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FStorageControl) FStorageControl = nullptr;
 }
 
