@@ -276,7 +276,9 @@ class TkxDBTreeView : public TCustomkxTreeView {
   void ItemTextSet(const TVITEMA& Item);
   void NodeDestroying(TkxDBTreeNode* Node);
   void DeleteRecordByKey(const Variant& Key, const TBookmarkStr& Hint);
-  Variant RootLevelParent() const;
+  enum class RootLevelCase { Added, Moved, Copied };
+  Variant RootLevelParent(TkxDBTreeNode* Node, RootLevelCase Case) const;
+  void FixOwnParent(TkxDBTreeNode* Node, const Variant& OldKey);
   void HookLabelEditor(HWND Editor);
   void UnhookLabelEditor();
   static LRESULT LabelEditorProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);

@@ -43,10 +43,33 @@ bool TkxDBTreeView::DoDBAction(TTreeNode* DBNode1, TTreeNode* DBNode2, TkxDBTree
   return automatic;
 }
 
-// The parent value a node gets at root level, added, moved or copied there:
-// the root value (Null when the tree has none). A record is never written as
-// its own parent: a walk up the parents from such a record would never end.
-Variant TkxDBTreeView::RootLevelParent() const { return FRootValue; }
+// The parent value a node gets at root level. A record that is its own
+// parent is a root record: that is how a tree without a root value marks its
+// top level (the walks up the parents stop at such a record). Under a root
+// value, a node added or copied there takes the root value, a node moved
+// there takes it only where the top level is loaded by it (smart loading).
+// A node copied to the top level of a smart tree without a root value gets
+// no parent.
+Variant TkxDBTreeView::RootLevelParent(TkxDBTreeNode* Node, RootLevelCase Case) const {
+  const bool noRoot = IsNullKey(FRootValue);
+  switch (Case) {
+    case RootLevelCase::Added: return noRoot ? Node->RecordKey() : FRootValue;
+    case RootLevelCase::Moved: return !noRoot && SmartLoad() ? FRootValue : Node->RecordKey();
+    case RootLevelCase::Copied: return !noRoot || SmartLoad() ? FRootValue : Node->RecordKey();
+  }
+  return FRootValue;
+}
+
+// A node written at root level as its own parent before the database numbered
+// it: its parent field follows the key the database gave.
+void TkxDBTreeView::FixOwnParent(TkxDBTreeNode* Node, const Variant& OldKey) {
+  if (!SameKey(Node->ParentKey, OldKey) || SameKey(OldKey, Node->RecordKey())) return;
+  TDataSet* ds = FDataLink->DataSet();
+  ds->Edit();
+  FParentField->SetValue(Node->RecordKey());
+  ds->Post();
+  Node->ParentKey = Node->RecordKey();
+}
 
 // ---------------------------------------------------------------------------
 // insert-item: a node was added or moved
@@ -59,8 +82,11 @@ void TkxDBTreeView::ItemInserted(HTREEITEM Item) {
   if (n->PendingInsert) {
     if (!FNodeOperation) InsertRecordForNode(n, p);
     n->PendingInsert = false;
-  } else if (p != FIndex->FindNodeByKey(n->ParentKey)) {
-    ChangeParentRecord(n, p);
+  } else {
+    // A record that is its own parent stands at root level.
+    TTreeNode* recorded = FIndex->FindNodeByKey(n->ParentKey);
+    if (recorded == n) recorded = nullptr;
+    if (p != recorded) ChangeParentRecord(n, p);
   }
 }
 
@@ -78,7 +104,7 @@ void TkxDBTreeView::InsertRecordForNode(TkxDBTreeNode* Node, TTreeNode* Parent) 
         if (SmartLoad() && !parent->ChildrenFetched) LoadChildren(parent, false);
         Node->ParentKey = parent->RecordKey();
       } else {
-        Node->ParentKey = RootLevelParent();
+        Node->ParentKey = RootLevelParent(Node, RootLevelCase::Added);
       }
       ds->Append();
       FParentField->SetValue(Node->ParentKey);
@@ -88,6 +114,7 @@ void TkxDBTreeView::InsertRecordForNode(TkxDBTreeNode* Node, TTreeNode* Parent) 
         // original storage kept as Null).
         if (FListField->IsNull() || FListField->AsString().empty()) FListField->SetAsString(" ");
       }
+      const Variant provisional = Node->RecordKey();
       const bool autoInc = FKeyField->DataType() == ftAutoInc;
       if (!autoInc) {
         if (FKeyField->IsNull()) FKeyField->SetValue(Node->RecordKey());
@@ -95,6 +122,7 @@ void TkxDBTreeView::InsertRecordForNode(TkxDBTreeNode* Node, TTreeNode* Parent) 
       }
       ds->Post();
       if (autoInc) Node->SetRecordKey(FKeyField->Value());
+      FixOwnParent(Node, provisional);
       Node->FHasRecord = true;
       Node->FBookmark = ds->Bookmark();
       const AnsiString text = NodeDisplayText();
@@ -124,7 +152,7 @@ void TkxDBTreeView::ChangeParentRecord(TkxDBTreeNode* Node, TTreeNode* NewParent
   if (!ds || !DoDBAction(Node, NewParent, trDBChangeParent)) return;
   ControlsOff off(ds);
   auto* parent = dynamic_cast<TkxDBTreeNode*>(NewParent);
-  Node->ParentKey = parent ? parent->RecordKey() : RootLevelParent();
+  Node->ParentKey = parent ? parent->RecordKey() : RootLevelParent(Node, RootLevelCase::Moved);
   Variant remembered;
   bool moved = false;
   if (!IsCurrentRecord(Node)) {
@@ -408,15 +436,19 @@ void TkxDBTreeView::CopyNodeData(std::vector<TTreeNode*>& SourceNodes, std::vect
     auto* d = i < SourceNodes.size() ? dynamic_cast<TkxDBTreeNode*>(SourceNodes[i]) : nullptr;
     if (!n) continue;
     auto* parent = dynamic_cast<TkxDBTreeNode*>(n->Parent());
-    n->ParentKey = parent ? parent->RecordKey() : RootLevelParent();
+    n->ParentKey = parent ? parent->RecordKey() : RootLevelParent(n, RootLevelCase::Copied);
     if (!FDisplayFields.empty() && source == this && d && GotoNodeRecord(d)) n->SetText(FListField->Text());
     ds->Append();
     FParentField->SetValue(n->ParentKey);
     if (FListField && FListField != FKeyField && FListField != FParentField) FListField->SetAsString(n->Text());
     const bool autoInc = FKeyField->DataType() == ftAutoInc;
     if (!autoInc) FKeyField->SetValue(n->RecordKey());
+    const Variant provisional = n->RecordKey();
     ds->Post();
-    if (autoInc && !FKeyField->IsNull()) n->SetRecordKey(FKeyField->Value());
+    if (autoInc && !FKeyField->IsNull()) {
+      n->SetRecordKey(FKeyField->Value());
+      FixOwnParent(n, provisional);
+    }
     n->FHasRecord = true;
     n->FBookmark = ds->Bookmark();
     if (!fields.empty() && d) {

@@ -107,7 +107,7 @@ TEST_F(NarrativeWindowTest, AfterFocusAndWholeTableANodeAddedWithNothingSelected
   W->MenuItem1Click(nullptr);  // "添加"
   Pump();
   W->kxBarButton8Click(nullptr);
-  // a root node as the shipped ones are, never its own parent
+  // a root node as the shipped ones are: the whole tree's root value 0
   EXPECT_EQ(Query("SELECT tparent FROM mem1 WHERE tid > 3"), "0");
   EXPECT_EQ(Query("SELECT count(*) FROM mem1 WHERE tparent = 1"), "2");
 }
