@@ -13,15 +13,8 @@ void TMetaDataForm::Notification(TComponent* AComponent, TOperation Operation) {
 // ---------------------------------------------------------------------------
 // opening, saving and the window's life
 
-void TMetaDataForm::OpenLibFile() {
-  ResetTreeDisplay(LibraryTree);
-  // Nothing shows a narrative table yet (a fresh start): the table the
-  // chooser stands on opens, so that the tree shows what the chooser names.
-  TADOTable* alias = LibDataModule->memAliasTable;
-  if (LibDataModule->MemTable->Active() || !alias->Active() || alias->IsEmpty()) return;
-  TableAlisTreeCloseUp(TableAlisTree, true);
-  if (LibDataModule->MemTable->Active()) TableAlisTree->SetText(alias->FieldByName("tsortid")->AsString());
-}
+// No table is opened here: the tree stays empty until one is chosen.
+void TMetaDataForm::OpenLibFile() { ResetTreeDisplay(LibraryTree); }
 
 void TMetaDataForm::save() {
   if (LibDataModule->MemTable->Active())
