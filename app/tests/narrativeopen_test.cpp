@@ -45,3 +45,33 @@ TEST_F(NarrativeOpenTest, OpenedAgainAfterATableWasChosenItShowsNoTableUntilOneI
 }
 
 }  // namespace
+
+#include "app/designwindow.h"
+
+namespace {
+
+// The design-element window opens the narrative table its nodes link to; the
+// narrative window opened from the menu after it still shows no table until
+// one is chosen in its own chooser.
+TEST_F(NarrativeOpenTest, OpenedAfterTheDesignWindowShowedALinkedTableItShowsNoTable) {
+  Sql("UPDATE region1 SET tlinktable = '1', tlinkpath = '1' WHERE tid = 2");
+  Start();
+  auto* design = OpenFromMenu<TSystemModuleForm>(MainForm->SystemModule);
+  ASSERT_NE(design, nullptr);
+  ChooseRow(design->kxLookupTreeView1, 1);
+  Pump();
+  design->LibraryTree->FullExpand();
+  // the author clicks the linked node
+  TTreeNode* linked = NodeOf(design->LibraryTree, 2);
+  ASSERT_NE(linked, nullptr);
+  const TPoint p = LabelPoint(design->LibraryTree, linked);
+  hb->AdvanceClock(2000);
+  hb->Click(p.x, p.y);
+  Pump();
+  if (!LibDataModule->MemTable->Active()) GTEST_SKIP() << "the linked table was not opened";
+  TMetaDataForm* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->LibraryTree->Items()->Count(), 0) << "a new window shows an empty tree: " << TreeText(w->LibraryTree);
+}
+
+}  // namespace
