@@ -570,10 +570,18 @@ void TkxDBTreeView::LoadTree() {
         }
       }
       // The top level: every record whose parent is the root value, wherever
-      // it stands (tables come in key order, not grouped by parent).
-      if (LocateInDataSet(ds, FParentFieldName, FRootValue))
+      // it stands (tables come in key order, not grouped by parent). Without
+      // a root value, the records that are their own parent (the mark of a
+      // root record there) stand at the top level too.
+      if (IsNullKey(FRootValue)) {
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+          const Variant parent = FParentField->Value();
+          if (IsNullKey(parent) || SameKey(parent, FKeyField->Value())) RefreshFromRecord();
+        }
+      } else if (LocateInDataSet(ds, FParentFieldName, FRootValue)) {
         for (; !ds->Eof(); ds->Next())
           if (SameKey(FParentField->Value(), FRootValue)) RefreshFromRecord();
+      }
     } else {
       // Every record is read: the columns the nodes show are read for all
       // rows in one pass first, not record by record inside the walk.

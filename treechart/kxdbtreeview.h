@@ -277,8 +277,9 @@ class TkxDBTreeView : public TCustomkxTreeView {
   void NodeDestroying(TkxDBTreeNode* Node);
   void DeleteRecordByKey(const Variant& Key, const TBookmarkStr& Hint);
   enum class RootLevelCase { Added, Moved, Copied };
+  bool RootLevelIsOwnParent(RootLevelCase Case) const;
   Variant RootLevelParent(TkxDBTreeNode* Node, RootLevelCase Case) const;
-  void FixOwnParent(TkxDBTreeNode* Node, const Variant& OldKey);
+  void FixOwnParent(TkxDBTreeNode* Node);
   void HookLabelEditor(HWND Editor);
   void UnhookLabelEditor();
   static LRESULT LabelEditorProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);

@@ -43,27 +43,33 @@ bool TkxDBTreeView::DoDBAction(TTreeNode* DBNode1, TTreeNode* DBNode2, TkxDBTree
   return automatic;
 }
 
-// The parent value a node gets at root level. A record that is its own
-// parent is a root record: that is how a tree without a root value marks its
-// top level (the walks up the parents stop at such a record). Under a root
-// value, a node added or copied there takes the root value, a node moved
-// there takes it only where the top level is loaded by it (smart loading).
-// A node copied to the top level of a smart tree without a root value gets
-// no parent.
-Variant TkxDBTreeView::RootLevelParent(TkxDBTreeNode* Node, RootLevelCase Case) const {
+// Whether a node placed at root level is written as its own parent. A record
+// that is its own parent is a root record: that is how a tree without a root
+// value marks its top level (the walks up the parents stop at such a record).
+// Under a root value, a node added or copied there takes the root value, a
+// node moved there takes it only where the top level is loaded by it (smart
+// loading). A node copied to the top level of a smart tree without a root
+// value gets no parent.
+bool TkxDBTreeView::RootLevelIsOwnParent(RootLevelCase Case) const {
   const bool noRoot = IsNullKey(FRootValue);
   switch (Case) {
-    case RootLevelCase::Added: return noRoot ? Node->RecordKey() : FRootValue;
-    case RootLevelCase::Moved: return !noRoot && SmartLoad() ? FRootValue : Node->RecordKey();
-    case RootLevelCase::Copied: return !noRoot || SmartLoad() ? FRootValue : Node->RecordKey();
+    case RootLevelCase::Added: return noRoot;
+    case RootLevelCase::Moved: return noRoot || !SmartLoad();
+    case RootLevelCase::Copied: return noRoot && !SmartLoad();
   }
-  return FRootValue;
+  return false;
+}
+
+// The parent value a node gets at root level.
+Variant TkxDBTreeView::RootLevelParent(TkxDBTreeNode* Node, RootLevelCase Case) const {
+  return RootLevelIsOwnParent(Case) ? Node->RecordKey() : FRootValue;
 }
 
 // A node written at root level as its own parent before the database numbered
-// it: its parent field follows the key the database gave.
-void TkxDBTreeView::FixOwnParent(TkxDBTreeNode* Node, const Variant& OldKey) {
-  if (!SameKey(Node->ParentKey, OldKey) || SameKey(OldKey, Node->RecordKey())) return;
+// it: its parent field follows the key the database gave. Only such a node:
+// a root value that happens to equal the key the node had before is no mark.
+void TkxDBTreeView::FixOwnParent(TkxDBTreeNode* Node) {
+  if (SameKey(Node->ParentKey, Node->RecordKey())) return;
   TDataSet* ds = FDataLink->DataSet();
   ds->Edit();
   FParentField->SetValue(Node->RecordKey());
@@ -100,6 +106,7 @@ void TkxDBTreeView::InsertRecordForNode(TkxDBTreeNode* Node, TTreeNode* Parent) 
     ControlsOff off(ds);
     try {
       auto* parent = dynamic_cast<TkxDBTreeNode*>(Parent);
+      const bool ownParent = !parent && RootLevelIsOwnParent(RootLevelCase::Added);
       if (parent) {
         if (SmartLoad() && !parent->ChildrenFetched) LoadChildren(parent, false);
         Node->ParentKey = parent->RecordKey();
@@ -114,7 +121,6 @@ void TkxDBTreeView::InsertRecordForNode(TkxDBTreeNode* Node, TTreeNode* Parent) 
         // original storage kept as Null).
         if (FListField->IsNull() || FListField->AsString().empty()) FListField->SetAsString(" ");
       }
-      const Variant provisional = Node->RecordKey();
       const bool autoInc = FKeyField->DataType() == ftAutoInc;
       if (!autoInc) {
         if (FKeyField->IsNull()) FKeyField->SetValue(Node->RecordKey());
@@ -122,7 +128,7 @@ void TkxDBTreeView::InsertRecordForNode(TkxDBTreeNode* Node, TTreeNode* Parent) 
       }
       ds->Post();
       if (autoInc) Node->SetRecordKey(FKeyField->Value());
-      FixOwnParent(Node, provisional);
+      if (ownParent) FixOwnParent(Node);
       Node->FHasRecord = true;
       Node->FBookmark = ds->Bookmark();
       const AnsiString text = NodeDisplayText();
@@ -436,6 +442,7 @@ void TkxDBTreeView::CopyNodeData(std::vector<TTreeNode*>& SourceNodes, std::vect
     auto* d = i < SourceNodes.size() ? dynamic_cast<TkxDBTreeNode*>(SourceNodes[i]) : nullptr;
     if (!n) continue;
     auto* parent = dynamic_cast<TkxDBTreeNode*>(n->Parent());
+    const bool ownParent = !parent && RootLevelIsOwnParent(RootLevelCase::Copied);
     n->ParentKey = parent ? parent->RecordKey() : RootLevelParent(n, RootLevelCase::Copied);
     if (!FDisplayFields.empty() && source == this && d && GotoNodeRecord(d)) n->SetText(FListField->Text());
     ds->Append();
@@ -443,11 +450,10 @@ void TkxDBTreeView::CopyNodeData(std::vector<TTreeNode*>& SourceNodes, std::vect
     if (FListField && FListField != FKeyField && FListField != FParentField) FListField->SetAsString(n->Text());
     const bool autoInc = FKeyField->DataType() == ftAutoInc;
     if (!autoInc) FKeyField->SetValue(n->RecordKey());
-    const Variant provisional = n->RecordKey();
     ds->Post();
     if (autoInc && !FKeyField->IsNull()) {
       n->SetRecordKey(FKeyField->Value());
-      FixOwnParent(n, provisional);
+      if (ownParent) FixOwnParent(n);
     }
     n->FHasRecord = true;
     n->FBookmark = ds->Bookmark();

@@ -72,6 +72,61 @@ TEST_F(KxDBTreeRootLevelTest, ANodeMovedToTheTopOfASmartTreeWithoutARootValueIsI
   delete table;
 }
 
+// The first node added to an empty table under the root value 0: the tree
+// numbers it 0 until the database gives it 1, and it stays a child of the
+// root value, not a record that is its own parent; the next one goes under it.
+TEST_F(KxDBTreeRootLevelTest, TheFirstNodeOfAnEmptyTableKeepsARootValueEqualToItsFirstKey) {
+  for (const TkxDBTreeViewOptions& options : {kxDBTreeViewDefaultOptions, kSmartLoad}) {
+    SCOPED_TRACE(options.Contains(trSmartRecordLoad) ? "smart" : "whole");
+    Sql("DELETE FROM mem1");
+    Sql("DELETE FROM sqlite_sequence WHERE name = 'mem1'");
+    TADOTable* table = OpenTable("mem1");
+    TkxDBTreeView* t = NewDBTree(table, options, 0);
+    TTreeNode* first = t->Items()->AddChild(nullptr, A("开头"));
+    Pump();
+    t->Items()->AddChild(first, A("第一章"));
+    Pump();
+    EXPECT_EQ(Rows("mem1"), "1:0:开头;2:1:第一章");
+    Reload(t, table);
+    t->FullExpand();
+    EXPECT_EQ(Tree(t), "开头(第一章)");
+    delete t;
+    delete table;
+  }
+}
+
+// The records a smart tree without a root value wrote as their own parent
+// (added there, or moved there) stand at its top level again when the file
+// is opened anew, with their children; so do the records without a parent.
+TEST_F(KxDBTreeRootLevelTest, ASmartTreeWithoutARootValueOpenedAgainShowsItsRootRecordsWhole) {
+  Sql("UPDATE region1 SET tparent = NULL WHERE tparent = 0");
+  TADOTable* table = OpenTable("region1");
+  TkxDBTreeView* t = NewDBTree(table, kSmartLoad);
+  t->FullExpand();
+  TTreeNode* added = t->Items()->AddChild(nullptr, A("新节点"));
+  Pump();
+  t->Items()->AddChild(added, A("子节点"));
+  Pump();
+  AcceptAll accept;
+  t->OnDragDropTreeNode = TDragDropTreeNode(&accept, &AcceptAll::Accept);
+  t->SetFocus();
+  DragTo(LabelPoint(t, Node(t, "反派")), Below(t));
+  Pump();
+  ASSERT_EQ(RowOf("region1", 6), "6:6:反派");
+  delete t;
+  delete table;
+  // another connection, as a program started again has
+  Conn->Close();
+  Conn->Open();
+  table = OpenTable("region1");
+  t = NewDBTree(table, kSmartLoad);
+  t->FullExpand();
+  Pump();
+  EXPECT_EQ(Tree(t), "人物(主角：林远,配角：苏晴),地点(青石镇,老街(钟楼)),反派,新节点(子节点)");
+  delete t;
+  delete table;
+}
+
 // Ctrl-drop of a root record (its own parent) onto the top level: the copy is
 // a root record of its own, not a child of the record it was copied from.
 TEST_F(KxDBTreeRootLevelTest, ARootRecordCopiedToTheTopLevelBecomesItsOwnParent) {
