@@ -13,8 +13,24 @@ void TMetaDataForm::Notification(TComponent* AComponent, TOperation Operation) {
 // ---------------------------------------------------------------------------
 // opening, saving and the window's life
 
-// No table is opened here: the tree stays empty until one is chosen.
-void TMetaDataForm::OpenLibFile() { ResetTreeDisplay(LibraryTree); }
+// No table is opened here: the tree stays empty until one is chosen, also
+// when another window has a narrative table open.
+void TMetaDataForm::OpenLibFile() {
+  ShowChosenTable(false);
+  ResetTreeDisplay(LibraryTree);
+}
+
+// The controls that show the narrative table follow it only once a table was
+// chosen in this window's chooser.
+void TMetaDataForm::ShowChosenTable(bool Shown) {
+  TDataSource* source = Shown ? LibDataModule->MemTableDS : nullptr;
+  LibraryTree->SetDataSource(source);
+  for (TDBTxtEdit* e : {MetedateText2TxtEdit, MetedateText1TxtEdit}) e->SetDataSource(source);
+  for (TkxDBLookupTreeView* l : {Ttype, linktable, linkpath}) l->SetDataSource(source);
+  for (TDBEdit* e : {DBEdit4, DBEdit5}) e->SetDataSource(source);
+  MduleOrgChart->SetDataSource(source);
+  kxDBInspector->SetDataSource(source);
+}
 
 void TMetaDataForm::save() {
   if (LibDataModule->MemTable->Active())
@@ -51,6 +67,7 @@ void TMetaDataForm::TableAlisTreeCloseUp(TObject* Sender, bool) {
     ShowWholeTree(LibraryTree);
   else
     ShowFocusedTree(LibraryTree, Variant(root));
+  ShowChosenTable(true);
 }
 
 void TMetaDataForm::N14Click(TObject*) {
