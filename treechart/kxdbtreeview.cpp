@@ -417,7 +417,10 @@ bool TkxDBTreeView::HasChildRecord(const Variant& Key) {
       FLoadParents = std::make_unique<std::set<Variant, VariantLess>>();
       ControlsOff off(ds);
       RecordKeeper keep(ds);
-      for (ds->First(); !ds->Eof(); ds->Next()) FLoadParents->insert(FParentField->Value());
+      for (ds->First(); !ds->Eof(); ds->Next()) {
+        const Variant parent = FParentField->Value();
+        if (!FKeyField || !SameKey(parent, FKeyField->Value())) FLoadParents->insert(parent);
+      }
       keep.Restore();
       off.Restore();
     }
@@ -425,10 +428,21 @@ bool TkxDBTreeView::HasChildRecord(const Variant& Key) {
   }
   ControlsOff off(ds);
   RecordKeeper keep(ds);
-  bool found = LocateInDataSet(ds, FParentFieldName, Key);
+  bool found = LocateChildRecord(Key);
   keep.Restore();
   off.Restore();
   return found;
+}
+
+// Moves to the first record whose parent is Key, other than Key's own record:
+// a record that is its own parent is a root record, not its own child.
+bool TkxDBTreeView::LocateChildRecord(const Variant& Key) {
+  TDataSet* ds = FDataLink->DataSet();
+  if (!LocateInDataSet(ds, FParentFieldName, Key)) return false;
+  if (!FKeyField || !SameKey(FKeyField->Value(), Key)) return true;
+  for (ds->Next(); !ds->Eof(); ds->Next())
+    if (SameKey(FParentField->Value(), Key)) return true;
+  return false;
 }
 
 TkxDBTreeView::ParentScope::ParentScope(TkxDBTreeView* Tree) : FTree(Tree) { ++FTree->FParentScopes; }
@@ -656,7 +670,7 @@ void TkxDBTreeView::LoadChildren(TkxDBTreeNode* Node, bool Recursive) {
     first = false;
     n->ChildrenFetched = true;
     const Variant key = n->RecordKey();
-    const bool any = LocateInDataSet(ds, FParentFieldName, key);
+    const bool any = LocateChildRecord(key);
     n->SetHasChildren(any);
     std::vector<TkxDBTreeNode*> below;
     if (any) {

@@ -278,6 +278,7 @@ class TkxDBTreeView : public TCustomkxTreeView {
   void DeleteRecordByKey(const Variant& Key, const TBookmarkStr& Hint);
   enum class RootLevelCase { Added, Moved, Copied };
   bool RootLevelIsOwnParent(RootLevelCase Case) const;
+  bool LocateChildRecord(const Variant& Key);
   Variant RootLevelParent(TkxDBTreeNode* Node, RootLevelCase Case) const;
   void FixOwnParent(TkxDBTreeNode* Node);
   void HookLabelEditor(HWND Editor);

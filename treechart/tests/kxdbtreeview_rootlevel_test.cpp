@@ -120,9 +120,15 @@ TEST_F(KxDBTreeRootLevelTest, ASmartTreeWithoutARootValueOpenedAgainShowsItsRoot
   Conn->Open();
   table = OpenTable("region1");
   t = NewDBTree(table, kSmartLoad);
+  // a record that is its own parent is no child of its own: no button
+  ASSERT_NE(Node(t, "反派"), nullptr);
+  EXPECT_FALSE(Node(t, "反派")->HasChildren());
+  ASSERT_NE(Node(t, "新节点"), nullptr);
+  EXPECT_TRUE(Node(t, "新节点")->HasChildren());
   t->FullExpand();
   Pump();
   EXPECT_EQ(Tree(t), "人物(主角：林远,配角：苏晴),地点(青石镇,老街(钟楼)),反派,新节点(子节点)");
+  EXPECT_FALSE(Node(t, "反派")->HasChildren());
   delete t;
   delete table;
 }
