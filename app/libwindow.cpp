@@ -27,8 +27,8 @@ void CopyFrameBarStyle(TMainForm* Frame, TkxBarManager* Manager) {
 void ShowWholeTree(TkxDBTreeView* Tree) {
   Tree->SetOptions(kWholeTreeOptions);
   // Without smart loading this reloads nothing: the value is what a node
-  // added or moved to the top level takes as its parent, 0 as in every
-  // shipped table (never the node's own key).
+  // added or copied to the top level takes as its parent, 0 as in every
+  // shipped table (a node moved there becomes its own parent).
   Tree->SetRootValue(Variant(0));
 }
 

@@ -13,14 +13,23 @@ void TMetaDataForm::Notification(TComponent* AComponent, TOperation Operation) {
 // ---------------------------------------------------------------------------
 // opening, saving and the window's life
 
+// No table is opened here: the tree stays empty until one is chosen, also
+// when another window has a narrative table open.
 void TMetaDataForm::OpenLibFile() {
+  ShowChosenTable(false);
   ResetTreeDisplay(LibraryTree);
-  // Nothing shows a narrative table yet (a fresh start): the table the
-  // chooser stands on opens, so that the tree shows what the chooser names.
-  TADOTable* alias = LibDataModule->memAliasTable;
-  if (LibDataModule->MemTable->Active() || !alias->Active() || alias->IsEmpty()) return;
-  TableAlisTreeCloseUp(TableAlisTree, true);
-  if (LibDataModule->MemTable->Active()) TableAlisTree->SetText(alias->FieldByName("tsortid")->AsString());
+}
+
+// The controls that show the narrative table follow it only once a table was
+// chosen in this window's chooser.
+void TMetaDataForm::ShowChosenTable(bool Shown) {
+  TDataSource* source = Shown ? LibDataModule->MemTableDS : nullptr;
+  LibraryTree->SetDataSource(source);
+  for (TDBTxtEdit* e : {MetedateText2TxtEdit, MetedateText1TxtEdit}) e->SetDataSource(source);
+  for (TkxDBLookupTreeView* l : {Ttype, linktable, linkpath}) l->SetDataSource(source);
+  for (TDBEdit* e : {DBEdit4, DBEdit5}) e->SetDataSource(source);
+  MduleOrgChart->SetDataSource(source);
+  kxDBInspector->SetDataSource(source);
 }
 
 void TMetaDataForm::save() {
@@ -58,6 +67,7 @@ void TMetaDataForm::TableAlisTreeCloseUp(TObject* Sender, bool) {
     ShowWholeTree(LibraryTree);
   else
     ShowFocusedTree(LibraryTree, Variant(root));
+  ShowChosenTable(true);
 }
 
 void TMetaDataForm::N14Click(TObject*) {

@@ -104,6 +104,7 @@ class TMetaDataForm : public TForm {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  void ShowChosenTable(bool Shown);
   TCustomTxtEdit* FRememberedEditor = nullptr;
 };
 

@@ -417,7 +417,10 @@ bool TkxDBTreeView::HasChildRecord(const Variant& Key) {
       FLoadParents = std::make_unique<std::set<Variant, VariantLess>>();
       ControlsOff off(ds);
       RecordKeeper keep(ds);
-      for (ds->First(); !ds->Eof(); ds->Next()) FLoadParents->insert(FParentField->Value());
+      for (ds->First(); !ds->Eof(); ds->Next()) {
+        const Variant parent = FParentField->Value();
+        if (!FKeyField || !SameKey(parent, FKeyField->Value())) FLoadParents->insert(parent);
+      }
       keep.Restore();
       off.Restore();
     }
@@ -425,10 +428,21 @@ bool TkxDBTreeView::HasChildRecord(const Variant& Key) {
   }
   ControlsOff off(ds);
   RecordKeeper keep(ds);
-  bool found = LocateInDataSet(ds, FParentFieldName, Key);
+  bool found = LocateChildRecord(Key);
   keep.Restore();
   off.Restore();
   return found;
+}
+
+// Moves to the first record whose parent is Key, other than Key's own record:
+// a record that is its own parent is a root record, not its own child.
+bool TkxDBTreeView::LocateChildRecord(const Variant& Key) {
+  TDataSet* ds = FDataLink->DataSet();
+  if (!LocateInDataSet(ds, FParentFieldName, Key)) return false;
+  if (!FKeyField || !SameKey(FKeyField->Value(), Key)) return true;
+  for (ds->Next(); !ds->Eof(); ds->Next())
+    if (SameKey(FParentField->Value(), Key)) return true;
+  return false;
 }
 
 TkxDBTreeView::ParentScope::ParentScope(TkxDBTreeView* Tree) : FTree(Tree) { ++FTree->FParentScopes; }
@@ -570,10 +584,18 @@ void TkxDBTreeView::LoadTree() {
         }
       }
       // The top level: every record whose parent is the root value, wherever
-      // it stands (tables come in key order, not grouped by parent).
-      if (LocateInDataSet(ds, FParentFieldName, FRootValue))
+      // it stands (tables come in key order, not grouped by parent). Without
+      // a root value, the records that are their own parent (the mark of a
+      // root record there) stand at the top level too.
+      if (IsNullKey(FRootValue)) {
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+          const Variant parent = FParentField->Value();
+          if (IsNullKey(parent) || SameKey(parent, FKeyField->Value())) RefreshFromRecord();
+        }
+      } else if (LocateInDataSet(ds, FParentFieldName, FRootValue)) {
         for (; !ds->Eof(); ds->Next())
           if (SameKey(FParentField->Value(), FRootValue)) RefreshFromRecord();
+      }
     } else {
       // Every record is read: the columns the nodes show are read for all
       // rows in one pass first, not record by record inside the walk.
@@ -648,7 +670,7 @@ void TkxDBTreeView::LoadChildren(TkxDBTreeNode* Node, bool Recursive) {
     first = false;
     n->ChildrenFetched = true;
     const Variant key = n->RecordKey();
-    const bool any = LocateInDataSet(ds, FParentFieldName, key);
+    const bool any = LocateChildRecord(key);
     n->SetHasChildren(any);
     std::vector<TkxDBTreeNode*> below;
     if (any) {

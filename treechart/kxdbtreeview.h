@@ -276,7 +276,11 @@ class TkxDBTreeView : public TCustomkxTreeView {
   void ItemTextSet(const TVITEMA& Item);
   void NodeDestroying(TkxDBTreeNode* Node);
   void DeleteRecordByKey(const Variant& Key, const TBookmarkStr& Hint);
-  Variant RootLevelParent() const;
+  enum class RootLevelCase { Added, Moved, Copied };
+  bool RootLevelIsOwnParent(RootLevelCase Case) const;
+  bool LocateChildRecord(const Variant& Key);
+  Variant RootLevelParent(TkxDBTreeNode* Node, RootLevelCase Case) const;
+  void FixOwnParent(TkxDBTreeNode* Node);
   void HookLabelEditor(HWND Editor);
   void UnhookLabelEditor();
   static LRESULT LabelEditorProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);

@@ -43,10 +43,39 @@ bool TkxDBTreeView::DoDBAction(TTreeNode* DBNode1, TTreeNode* DBNode2, TkxDBTree
   return automatic;
 }
 
-// The parent value a node gets at root level, added, moved or copied there:
-// the root value (Null when the tree has none). A record is never written as
-// its own parent: a walk up the parents from such a record would never end.
-Variant TkxDBTreeView::RootLevelParent() const { return FRootValue; }
+// Whether a node placed at root level is written as its own parent. A record
+// that is its own parent is a root record: that is how a tree without a root
+// value marks its top level (the walks up the parents stop at such a record).
+// Under a root value, a node added or copied there takes the root value, a
+// node moved there takes it only where the top level is loaded by it (smart
+// loading). A node copied to the top level of a smart tree without a root
+// value gets no parent.
+bool TkxDBTreeView::RootLevelIsOwnParent(RootLevelCase Case) const {
+  const bool noRoot = IsNullKey(FRootValue);
+  switch (Case) {
+    case RootLevelCase::Added: return noRoot;
+    case RootLevelCase::Moved: return noRoot || !SmartLoad();
+    case RootLevelCase::Copied: return noRoot && !SmartLoad();
+  }
+  return false;
+}
+
+// The parent value a node gets at root level.
+Variant TkxDBTreeView::RootLevelParent(TkxDBTreeNode* Node, RootLevelCase Case) const {
+  return RootLevelIsOwnParent(Case) ? Node->RecordKey() : FRootValue;
+}
+
+// A node written at root level as its own parent before the database numbered
+// it: its parent field follows the key the database gave. Only such a node:
+// a root value that happens to equal the key the node had before is no mark.
+void TkxDBTreeView::FixOwnParent(TkxDBTreeNode* Node) {
+  if (SameKey(Node->ParentKey, Node->RecordKey())) return;
+  TDataSet* ds = FDataLink->DataSet();
+  ds->Edit();
+  FParentField->SetValue(Node->RecordKey());
+  ds->Post();
+  Node->ParentKey = Node->RecordKey();
+}
 
 // ---------------------------------------------------------------------------
 // insert-item: a node was added or moved
@@ -59,8 +88,11 @@ void TkxDBTreeView::ItemInserted(HTREEITEM Item) {
   if (n->PendingInsert) {
     if (!FNodeOperation) InsertRecordForNode(n, p);
     n->PendingInsert = false;
-  } else if (p != FIndex->FindNodeByKey(n->ParentKey)) {
-    ChangeParentRecord(n, p);
+  } else {
+    // A record that is its own parent stands at root level.
+    TTreeNode* recorded = FIndex->FindNodeByKey(n->ParentKey);
+    if (recorded == n) recorded = nullptr;
+    if (p != recorded) ChangeParentRecord(n, p);
   }
 }
 
@@ -74,11 +106,12 @@ void TkxDBTreeView::InsertRecordForNode(TkxDBTreeNode* Node, TTreeNode* Parent) 
     ControlsOff off(ds);
     try {
       auto* parent = dynamic_cast<TkxDBTreeNode*>(Parent);
+      const bool ownParent = !parent && RootLevelIsOwnParent(RootLevelCase::Added);
       if (parent) {
         if (SmartLoad() && !parent->ChildrenFetched) LoadChildren(parent, false);
         Node->ParentKey = parent->RecordKey();
       } else {
-        Node->ParentKey = RootLevelParent();
+        Node->ParentKey = RootLevelParent(Node, RootLevelCase::Added);
       }
       ds->Append();
       FParentField->SetValue(Node->ParentKey);
@@ -95,6 +128,7 @@ void TkxDBTreeView::InsertRecordForNode(TkxDBTreeNode* Node, TTreeNode* Parent) 
       }
       ds->Post();
       if (autoInc) Node->SetRecordKey(FKeyField->Value());
+      if (ownParent) FixOwnParent(Node);
       Node->FHasRecord = true;
       Node->FBookmark = ds->Bookmark();
       const AnsiString text = NodeDisplayText();
@@ -124,7 +158,7 @@ void TkxDBTreeView::ChangeParentRecord(TkxDBTreeNode* Node, TTreeNode* NewParent
   if (!ds || !DoDBAction(Node, NewParent, trDBChangeParent)) return;
   ControlsOff off(ds);
   auto* parent = dynamic_cast<TkxDBTreeNode*>(NewParent);
-  Node->ParentKey = parent ? parent->RecordKey() : RootLevelParent();
+  Node->ParentKey = parent ? parent->RecordKey() : RootLevelParent(Node, RootLevelCase::Moved);
   Variant remembered;
   bool moved = false;
   if (!IsCurrentRecord(Node)) {
@@ -408,7 +442,8 @@ void TkxDBTreeView::CopyNodeData(std::vector<TTreeNode*>& SourceNodes, std::vect
     auto* d = i < SourceNodes.size() ? dynamic_cast<TkxDBTreeNode*>(SourceNodes[i]) : nullptr;
     if (!n) continue;
     auto* parent = dynamic_cast<TkxDBTreeNode*>(n->Parent());
-    n->ParentKey = parent ? parent->RecordKey() : RootLevelParent();
+    const bool ownParent = !parent && RootLevelIsOwnParent(RootLevelCase::Copied);
+    n->ParentKey = parent ? parent->RecordKey() : RootLevelParent(n, RootLevelCase::Copied);
     if (!FDisplayFields.empty() && source == this && d && GotoNodeRecord(d)) n->SetText(FListField->Text());
     ds->Append();
     FParentField->SetValue(n->ParentKey);
@@ -416,7 +451,10 @@ void TkxDBTreeView::CopyNodeData(std::vector<TTreeNode*>& SourceNodes, std::vect
     const bool autoInc = FKeyField->DataType() == ftAutoInc;
     if (!autoInc) FKeyField->SetValue(n->RecordKey());
     ds->Post();
-    if (autoInc && !FKeyField->IsNull()) n->SetRecordKey(FKeyField->Value());
+    if (autoInc && !FKeyField->IsNull()) {
+      n->SetRecordKey(FKeyField->Value());
+      if (ownParent) FixOwnParent(n);
+    }
     n->FHasRecord = true;
     n->FBookmark = ds->Bookmark();
     if (!fields.empty() && d) {

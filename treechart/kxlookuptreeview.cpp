@@ -757,7 +757,10 @@ void TCustomkxLookupTreeView::BindListFields() {
   FListField = bind(FListFieldName);
   FParentField = bind(FParentFieldName);
   if (FKeyField) FKeyValue = FKeyField->Value();
-  if (FListField) SetText(FListField->DisplayText());
+  // A text the window description gives stands until a choice is made: the
+  // list's current record is no choice of this edit.
+  const bool describedText = ComponentState().Contains(csLoading) && !Text().empty();
+  if (FListField && !describedText) SetText(FListField->DisplayText());
 }
 
 void TCustomkxLookupTreeView::UpdateTextFromTree() {

@@ -34,16 +34,34 @@ class NarrativeWindowTest : public LibWindowTest {
   }
 };
 
-// The first window of a run opens the table its chooser names, from its
-// stored focus; choosing a table again follows the focus stored with it.
-TEST_F(NarrativeWindowTest, OpensOnTheTableItsChooserNamesAndShowsTheChosenTableFromItsStoredFocus) {
+// The window opened from 视图 opens no table: its tree stays empty until a
+// table is chosen, and then shows it from its stored focus; choosing a
+// table again follows the focus stored with it.
+TEST_F(NarrativeWindowTest, OpensEmptyAndShowsTheChosenTableFromItsStoredFocus) {
   Sql("UPDATE memAlias SET trootvalue = 1");
   Open();
   EXPECT_EQ(U8(W->Caption()), "叙述");
   EXPECT_EQ(W->WindowState(), wsMaximized);
   EXPECT_EQ(W->LibraryTree->DisplayField(), "tsortid;tname");
+  EXPECT_FALSE(LibDataModule->MemTable->Active());
+  EXPECT_EQ(TreeText(W->LibraryTree), "");
+  EXPECT_EQ(W->LibraryTree->Items()->Count(), 0);
+  // 叙事素材 picked in the chooser's list with the mouse
+  TkxLookupTreeView* picker = W->TableAlisTree;
+  ClickAt(picker->ClientToScreen(TPoint(picker->ClientWidth() - 6, picker->ClientHeight() / 2)));
+  ASSERT_TRUE(picker->DroppedDown());
+  TPopupDBTreeView* list = picker->GetPopupTree();
+  TTreeNode* row = list->FindNodeByKey(Variant(1));
+  ASSERT_NE(row, nullptr);
+  const TRect r = row->DisplayRect(true);
+  const TPoint p = list->ClientToScreen(TPoint(r.left + 4, (r.top + r.bottom) / 2));
+  hb->AdvanceClock(2000);
+  hb->DoubleClick(p.x, p.y);
+  Pump();
+  EXPECT_FALSE(picker->DroppedDown());
+  EXPECT_TRUE(LibDataModule->MemTable->Active());
   EXPECT_EQ(LibDataModule->MemTable->TableName(), "mem1");
-  EXPECT_EQ(U8(W->TableAlisTree->Text()), "叙事素材");
+  EXPECT_EQ(U8(picker->Text()), "叙事素材");
   EXPECT_EQ(TreeText(W->LibraryTree), "00.初到小镇|01.意外相遇");
   const struct {
     const char* Root;
@@ -107,7 +125,7 @@ TEST_F(NarrativeWindowTest, AfterFocusAndWholeTableANodeAddedWithNothingSelected
   W->MenuItem1Click(nullptr);  // "添加"
   Pump();
   W->kxBarButton8Click(nullptr);
-  // a root node as the shipped ones are, never its own parent
+  // a root node as the shipped ones are: the whole tree's root value 0
   EXPECT_EQ(Query("SELECT tparent FROM mem1 WHERE tid > 3"), "0");
   EXPECT_EQ(Query("SELECT count(*) FROM mem1 WHERE tparent = 1"), "2");
 }
@@ -431,6 +449,7 @@ class NarrativeTwoEditorsTest : public NarrativeWindowTest {
   std::string FileText() { return Query("SELECT ifnull(ttext2, '') FROM mem1 WHERE tid = " + Key); }
   void TypeIntoThePane(const char* Typed) {
     Open();
+    ChooseRow(W->TableAlisTree, 1);
     MainForm->SetBounds(0, 0, 1100, 750);
     Pump();
     Key = std::to_string(LibDataModule->MemTable->FieldByName("tid")->AsInteger());

@@ -147,7 +147,8 @@ TEST_F(NodeOpsTest, CopyingCarriesEveryFieldAndTheShapeOfTheSubtree) {
   target->SetSelected(nullptr);
   Find(source, "v1_5")->SetSelected(true);
   Module->copyTree(source, target);
-  EXPECT_NE(Rows(LibFile(), "mem1").find(";10::v1_5"), std::string::npos) << Rows(LibFile(), "mem1");
+  // at the top level of a tree without a root value the record is its own parent
+  EXPECT_NE(Rows(LibFile(), "mem1").find(";10:10:v1_5"), std::string::npos) << Rows(LibFile(), "mem1");
 }
 
 TEST_F(NodeOpsTest, ACopyIntoItsOwnSubtreeCopiesWhatWasThereAndEnds) {
@@ -165,7 +166,7 @@ TEST_F(NodeOpsTest, TheClipboardHoldsTheLastCopiedSubtreeAndPastesItWhole) {
   Pump();
   Find(t, "人物")->SetSelected(true);
   Module->NodeCopy(t);
-  EXPECT_EQ(Rows(LibFile(), "CopyTreeTemp"), "2::人物;3:2:主角：林远;4:2:配角：苏晴");
+  EXPECT_EQ(Rows(LibFile(), "CopyTreeTemp"), "2:2:人物;3:2:主角：林远;4:2:配角：苏晴");
   Find(t, "青石镇")->SetSelected(true);
   Module->NodePost(t);
   EXPECT_EQ(Rows(LibFile(), "region1"),

@@ -174,7 +174,7 @@ TEST_F(StoryTreeTest, AfterFocusAndWholeTreeANodeAddedAtTheTopLevelIsARootNode) 
   W->FolderTree->SetSelected(nullptr);
   W->Add1Click(nullptr);
   Pump();
-  // a root node as the shipped ones are, never its own parent
+  // a root node as the shipped ones are: the whole tree's root value 0
   EXPECT_EQ(Query("SELECT tparent FROM Story1 WHERE tid > 3"), "0");
   EXPECT_EQ(Query("SELECT count(*) FROM Story1 WHERE tparent = 1"), "1");
 }

@@ -61,10 +61,10 @@ TEST_F(KxDBTreeEditsTest, AddingANodeInsertsItsRecord) {
     const char* row;  // the new record
   } cases[] = {
       {"under a node", kxDBTreeViewDefaultOptions, Null(), "人物", "新节点", 8, "9:1:新节点"},
-      // never its own parent: a walk up from it would not end
-      {"at root level: no parent", kxDBTreeViewDefaultOptions, Null(), nullptr, "新节点", 8, "9::新节点"},
-      {"no parent, numbered by the database", kxDBTreeViewDefaultOptions, Null(), nullptr, "新节点", 20,
-       "21::新节点"},
+      // without a root value a root record is its own parent
+      {"at root level: its own key", kxDBTreeViewDefaultOptions, Null(), nullptr, "新节点", 8, "9:9:新节点"},
+      {"its own key, numbered by the database", kxDBTreeViewDefaultOptions, Null(), nullptr, "新节点", 20,
+       "21:21:新节点"},
       {"at root level: the root value", kxDBTreeViewDefaultOptions, 0, nullptr, "新节点", 8, "9:0:新节点"},
       {"empty text becomes a blank", kxDBTreeViewDefaultOptions, Null(), "地点", "", 8, "9:4: "},
       {"smart, at root level: the root value", kSmart, 4, nullptr, "新节点", 8, "9:4:新节点"},
@@ -298,8 +298,10 @@ TEST_F(KxDBTreeEditsTest, MovingANodeWritesItsParent) {
     const char* row;
   } cases[] = {
       {"under another node", kxDBTreeViewDefaultOptions, Null(), "反派", "地点", false, "6:4:反派"},
-      {"to root level: no parent", kxDBTreeViewDefaultOptions, Null(), "反派", nullptr, false, "6::反派"},
-      {"to root level: the root value", kxDBTreeViewDefaultOptions, 0, "反派", nullptr, false, "6:0:反派"},
+      {"to root level: its own key", kxDBTreeViewDefaultOptions, Null(), "反派", nullptr, false, "6:6:反派"},
+      // the root value is the top level's mark only where it loads the top level
+      {"to root level under a root value: its own key", kxDBTreeViewDefaultOptions, 0, "反派", nullptr, false,
+       "6:6:反派"},
       {"smart, to root level: the root value", kSmart, 0, "反派", nullptr, false, "6:0:反派"},
       {"refused", kxDBTreeViewDefaultOptions, Null(), "反派", "地点", true, "6:1:反派"},
   };
@@ -456,6 +458,59 @@ TEST_F(KxDBTreeEditsTest, CopyingBySubtreeDragWritesOneRecordPerNode) {
   ASSERT_FALSE(a.log.empty());
   EXPECT_EQ(a.log[0], "move 地点 地点");
   EXPECT_EQ(a.added, 4);
+}
+
+// A subtree copied by a Ctrl-drop on the empty space below the nodes: its
+// top record takes the tree's root value, or without one is its own parent
+// (unless the tree loads its top level by the root value, Null then).
+TEST_F(KxDBTreeEditsTest, ASubtreeCopiedToRootLevelMarksItsTopRecordAsARoot) {
+  struct Case {
+    const char* name;
+    TkxDBTreeViewOptions options;
+    Variant root;
+    int sequence;  // the last key the database gave
+    const char* rows;  // the new records
+  } cases[] = {
+      {"no root value: its own key", kxDBTreeViewDefaultOptions, Null(), 8, "9:9:老街;10:9:钟楼"},
+      {"its own key, numbered by the database", kxDBTreeViewDefaultOptions, Null(), 20, "21:21:老街;22:21:钟楼"},
+      {"the root value", kxDBTreeViewDefaultOptions, 0, 8, "9:0:老街;10:9:钟楼"},
+      {"smart, the root value", kSmart, 0, 8, "9:0:老街;10:9:钟楼"},
+      {"smart without a root value: no parent", kSmart, Null(), 8, "9::老街;10:9:钟楼"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sql("DELETE FROM region1 WHERE tid > 8");
+    Sql("UPDATE sqlite_sequence SET seq = " + std::to_string(c.sequence) + " WHERE name = 'region1'");
+    // a smart tree without a root value loads the records without a parent
+    Sql(c.root.IsNull() && c.options.Contains(trSmartRecordLoad) ? "UPDATE region1 SET tparent = NULL WHERE tparent = 0"
+                                                                   : "UPDATE region1 SET tparent = 0 WHERE tid IN (1, 4)");
+    TADOTable* table = OpenTable("region1");
+    TkxDBTreeView* t = NewDBTree(table, c.options, c.root);
+    t->FullExpand();
+    t->SetFocus();
+    Actions a;
+    a.Attach(t);
+    // a drop on empty space happens when the application accepts it
+    struct AcceptAll {
+      void Accept(TTreeNode*, TTreeNode*, bool& A) { A = true; }
+    } accept;
+    t->OnDragDropTreeNode = TDragDropTreeNode(&accept, &AcceptAll::Accept);
+    DragTo(LabelPoint(t, Node(t, "老街")), Below(t), true);
+    const std::string rows = Rows("region1");
+    const std::size_t added = rows.find(";" + std::to_string(c.sequence + 1) + ":");
+    ASSERT_NE(added, std::string::npos) << rows;
+    EXPECT_EQ(rows.substr(added + 1), c.rows);
+    ASSERT_FALSE(a.log.empty());
+    EXPECT_EQ(a.log[0], "move 老街 老街");
+    // the copy stays at root level when the tree loads again
+    t->SetDataSource(nullptr);
+    t->SetDataSource(SourceOf(table));
+    Pump();
+    t->FullExpand();
+    EXPECT_NE(Tree(t).find("),老街(钟楼)"), std::string::npos) << Tree(t);
+    delete t;
+    delete table;
+  }
 }
 
 // A node copied into another tree that shows display fields gives its record

@@ -26,8 +26,10 @@ constexpr int kCaretX = 125;                     // near the end of "开头" on 
 constexpr int kSaveX = 420, kSaveY = 39;         // 保存 on the body text's toolbar
 // In the settings dialog: the 字体 colour box and 确定.
 constexpr int kFontColourX = 330, kFontColourY = 113, kOkX = 569, kOkY = 521;
-// In the narrative-element window: the first rows of its tree.
+// In the narrative-element window: the first rows of its tree, the button of
+// its table chooser.
 constexpr int kNarrativeTreeX = 40, kNarrativeTreeY = 74;
+constexpr int kChooserButtonX = 183, kChooserY = 59;
 // In the copy window: the path boxes, the trees' first rows.
 constexpr int kLeftPathX = 238, kRightPathX = 598, kPathY = 59, kLeftTreeX = 60, kRightTreeX = 420, kTreeY = 112;
 
@@ -291,15 +293,22 @@ TEST_F(StoryWindowOnDisplay, TheSettingsFontColourReachesTheBodyTextAtOnce) {
   EXPECT_GT(colourPixels(maroon), 20) << "the body text is not drawn in the chosen colour";
 }
 
-// 视图 → 叙述分子 in a fresh installation: the tree shows the narrative table
-// its chooser names at once.
-TEST_F(StoryWindowOnDisplay, TheNarrativeWindowIsFilledWhenFirstOpened) {
+// 视图 → 叙述分子 in a fresh installation: the tree stays empty until a
+// narrative table is chosen in the window's chooser; chosen there (its list
+// opened with the button, the first table taken with Enter) the tree shows it.
+TEST_F(StoryWindowOnDisplay, TheNarrativeWindowIsFilledWhenATableIsChosen) {
   win = Start();
   ASSERT_FALSE(win.empty()) << "the frame never appeared";
   FrameMenu(kViewMenuY, kNarrativeItemY);
   Shot("e2e_narrative_first.png");
-  const QImage img = Grab(win);
-  EXPECT_GT(InkIn(img, QRect(kNarrativeTreeX, kNarrativeTreeY, 150, 20)), 50) << "the tree is empty";
+  const QRect rows(kNarrativeTreeX, kNarrativeTreeY, 150, 20);
+  EXPECT_LT(InkIn(Grab(win), rows), 5) << "the tree shows a table before one is chosen";
+  ClickAt(win, kChooserButtonX, kChooserY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo({"key", "Return"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Shot("e2e_narrative_chosen.png");
+  EXPECT_GT(InkIn(Grab(win), rows), 50) << "the tree is empty";
 }
 
 // 工程 → 复制: at its normal size, not maximised; a file typed into each side
