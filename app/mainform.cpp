@@ -133,6 +133,7 @@ void TMainForm::FormShow(TObject*) {
   QzSystemSet->SetEnabled(w.ShowSettings != nullptr);
   kxBarButton10->SetEnabled(w.NewLibraryReplaceWindow != nullptr);
   kxBarButton12->SetEnabled(w.NewCopyWindow != nullptr);
+  LibDataModule->TellRescuedTexts();
   if (Application->ParamCount() >= 1 && w.OpenStory)
     w.OpenStory(this, Application->ParamStr(1), Application->ParamStr(1), false);
 }
