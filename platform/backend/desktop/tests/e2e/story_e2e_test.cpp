@@ -496,15 +496,23 @@ TEST_F(StoryWindowOnDisplay, ASecondCopyOnTheSameStoryReadsItOnlyAndSaysSo) {
       if (C.pid > 0) Reap(C.pid, 0), close(C.out);
     }
   } reaped{second};
-  // its message, captioned with the application's title, comes at once
-  const std::string told = WaitForWindow("penvarro\\.org", 15000);
-  ASSERT_FALSE(told.empty()) << "the second copy said nothing";
-  Shot("e2e_second_copy_told.png");
-  // the message has the focus: Enter answers it
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Xdo({"key", "Return"});
-  const std::string second_win = WaitForWindow("^Penvarro - \\[.*twice\\.t（只读）\\]$", 15000);
-  ASSERT_FALSE(second_win.empty()) << "the second copy's title does not say it reads only";
+  // its messages, captioned with the application's title, come at once: one
+  // for the library, which the first copy holds too, one for the story
+  std::string told;
+  for (const char* what : {"the library", "the story"}) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    std::string next;
+    do next = WaitForWindow("penvarro\\.org", 1000);
+    while ((next.empty() || next == told) && std::chrono::steady_clock::now() < deadline);
+    ASSERT_FALSE(next.empty() || next == told) << "the second copy said nothing of " << what;
+    told = next;
+    if (std::string(what) == "the story") Shot("e2e_second_copy_told.png");
+    // the message has the focus: Enter answers it
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdo({"key", "Return"});
+  }
+  const std::string second_win = WaitForWindow("^Penvarro（元库只读） - \\[.*twice\\.t（只读）\\]$", 15000);
+  ASSERT_FALSE(second_win.empty()) << "the second copy's title does not say it reads the library and the story only";
   ClickAt(second_win, kBodyX, kBodyY);
   Xdo({"key", "ctrl+End"});
   Xdo({"type", "--delay", "50", "cd"});
