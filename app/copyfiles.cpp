@@ -1,5 +1,6 @@
 #include "app/copyfiles.h"
 
+#include "app/authorswords.h"
 #include "app/libdatamodule.h"
 #include "app/libwindow.h"
 #include "app/mainform.h"
@@ -61,11 +62,20 @@ void TDataTransform::EvaluatePath(TCopySide& Side) {
   Side.Connection->Close();
   Side.Connection->SetConnectionString(LibConnectionString(Side.Path));
   Side.Connection->SetMarksItsFile(true);
+  // a file another Penvarro writes is not written here too
+  Side.Connection->SetClaimsItsFile(true);
   try {
     Side.Connection->Open();
   } catch (const Exception&) {
     Side.Connection->Close();
     ShowMessage(kBadFileFormat);
+    return;
+  }
+  if (Side.Connection->HeldElsewhere()) {
+    Side.Connection->Close();
+    ShowMessage(A("文件“") + Side.Path +
+                A("”已经在另一个 Penvarro 里打开了：复制窗口不打开它，免得两边写的内容互相覆盖。\n\n"
+                  "请先在那个 Penvarro 里关掉它，再在这里打开。"));
     return;
   }
   // The list the chooser shows is open at once, and the table chooser offers

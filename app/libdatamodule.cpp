@@ -3,6 +3,7 @@
 #include <cctype>
 #include <memory>
 
+#include "app/authorswords.h"
 #include "app/mainform.h"
 #include "app/treecopyform.h"
 #include "platform/classes/typinfo.h"
@@ -87,6 +88,45 @@ void TLibDataModule::DisplayNameValidate(TField* Sender) {
 void TLibDataModule::save() {
   for (TADOTable* t : {libTable, StoryTable, MemTable})
     if (t && t->Active()) t->UpdateBatch(arAll);
+}
+
+namespace {
+// Each line: the story file, a tab, the text file that kept its texts.
+AnsiString RescueNote(const AnsiString& Root) { return Root + "data/rescued.lst"; }
+}  // namespace
+
+void TLibDataModule::NoteRescuedTexts(const AnsiString& Story, const AnsiString& File) {
+  const AnsiString note = RescueNote(Root);
+  TStringList lines;
+  try {
+    if (FileExists(note)) lines.LoadFromFile(note);
+    lines.Add(Story + "\t" + File);
+    lines.SaveToFile(note);
+  } catch (const Exception&) {
+    // the text file is there all the same, beside the story
+  }
+}
+
+void TLibDataModule::TellRescuedTexts() {
+  const AnsiString note = RescueNote(Root);
+  if (!FileExists(note)) return;
+  TStringList lines;
+  try {
+    lines.LoadFromFile(note);
+  } catch (const Exception&) {
+    return;
+  }
+  DeleteFile(note);
+  AnsiString text;
+  for (int i = 0; i < lines.Count(); ++i) {
+    const AnsiString line = lines[i];
+    const std::size_t tab = line.find('\t');
+    if (tab == AnsiString::npos) continue;
+    text += A("故事“") + line.substr(0, tab) + A("”正在写的文字没能存进故事文件，已经存入“") + line.substr(tab + 1) +
+            A("”。\n");
+  }
+  if (!text.empty())
+    ShowMessage(A("上次 Penvarro 结束的时候：\n\n") + text + A("\n请打开那个文本文件，把文字补回故事里。"));
 }
 
 AnsiString TLibDataModule::CreateTable(TDataSet* AliasDataSet, const AnsiString& Prefix, const AnsiString& DisplayName) {

@@ -162,6 +162,11 @@ class TLibDataModule : public TDataModule {
   void openTable();
   // Commits the pending changes of the open library content tables.
   void save();
+  // Texts a story window could not write into its story file as the program
+  // ended, kept in the text file File instead: noted in the installation's
+  // data folder, told by TellRescuedTexts at the next start, and forgotten then.
+  void NoteRescuedTexts(const AnsiString& Story, const AnsiString& File);
+  void TellRescuedTexts();
   // Creates a content table from systable and lists it in AliasDataSet with
   // DisplayName; the caller points TableOpertion's connection string at the
   // file first. Returns the new table's name.

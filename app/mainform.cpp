@@ -101,6 +101,8 @@ bool TMainForm::ConnectLibrary() {
   conn->Close();
   conn->SetConnectionString(LibConnectionString(FLibraryPath));
   conn->SetMarksItsFile(true);
+  // one program at a time writes the library
+  conn->SetClaimsItsFile(true);
   try {
     conn->Open();
     LibDataModule->openTable();
@@ -123,7 +125,14 @@ void TMainForm::FormShow(TObject*) {
   }
   if (HasWallpaper()) InstallWallpaper();
   Label1->SetCaption(A("Penvarro写作 2.4\n网址：") + kProductPage);
-  SetCaption("Penvarro");
+  // Two programs writing one library would overwrite each other's work: the
+  // one that came second reads it only, and says so in its title.
+  const bool held = LibDataModule->LibConnection->HeldElsewhere();
+  SetCaption(held ? A("Penvarro（元库只读）") : AnsiString("Penvarro"));
+  if (held)
+    ShowMessage(A("元库“") + FLibraryPath +
+                A("”已经在另一个 Penvarro 里打开了：这里的元库只能阅读，不能修改，免得两边写的内容互相覆盖。\n\n"
+                  "要修改元库，请回到已经打开它的那个 Penvarro。"));
   // The windows that other units have not provided yet cannot be opened.
   FileOpenItem->SetEnabled(w.OpenStory != nullptr);
   N4->SetEnabled(w.NewNarrativeWindow != nullptr);
@@ -133,6 +142,7 @@ void TMainForm::FormShow(TObject*) {
   QzSystemSet->SetEnabled(w.ShowSettings != nullptr);
   kxBarButton10->SetEnabled(w.NewLibraryReplaceWindow != nullptr);
   kxBarButton12->SetEnabled(w.NewCopyWindow != nullptr);
+  LibDataModule->TellRescuedTexts();
   if (Application->ParamCount() >= 1 && w.OpenStory)
     w.OpenStory(this, Application->ParamStr(1), Application->ParamStr(1), false);
 }

@@ -4,6 +4,7 @@
 #include "app/libwindow.h"
 #include "app/mainform.h"
 #include "platform/classes/typinfo.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
@@ -391,11 +392,16 @@ void TStoryWrite::save() {
   AnsiString why;
   KeepingCaret(this, FCurrentEditor, [&] {
     try {
-      BatchSave(ClientUserTable);
+      // kept apart as the session ends, the texts are not waited for again
+      if (!FRescued) BatchSave(ClientUserTable);
     } catch (const EDatabaseError& e) {
-      if (!StoryConnection->Connected() || PvSessionEnding()) throw;
-      storyFailed = std::current_exception();
-      why = WhyTheStoryWasNotWritten(e);
+      if (!StoryConnection->Connected()) throw;
+      if (PvSessionEnding()) {
+        if (!RescueUnwrittenTexts()) throw;
+      } else {
+        storyFailed = std::current_exception();
+        why = WhyTheStoryWasNotWritten(e);
+      }
     }
     BatchSave(LibDataModule->libAliasTable);
     BatchSave(LibDataModule->libTable);
@@ -493,6 +499,33 @@ void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
 
 void TStoryWrite::SaveUnwrittenTexts(const AnsiString& File) {
   TStringList lines;
+  UnwrittenTexts(lines);
+  lines.SaveToFile(File);
+}
+
+bool TStoryWrite::RescueUnwrittenTexts() {
+  TStringList lines;
+  UnwrittenTexts(lines);
+  if (lines.Count() == 0) return FRescued = true;  // nothing typed is lost
+  const AnsiString base = ChangeFileExt(ExtractFileName(FileName), "") + A("-未存入的文字-") +
+                          FormatDateTime("yyyymmdd-hhnnss", Now());
+  for (const AnsiString& folder : {ExtractFilePath(FileName), LibDataModule->Root + "out/"}) {
+    if (folder.empty()) continue;
+    AnsiString file = folder + base + ".txt";
+    for (int n = 2; FileExists(file); ++n) file = folder + base + "-" + IntToStr(n) + ".txt";
+    try {
+      lines.SaveToFile(file);
+    } catch (const Exception&) {
+      DeleteFile(file);  // a part of it is no rescue (a full disk)
+      continue;
+    }
+    LibDataModule->NoteRescuedTexts(FileName, file);
+    return FRescued = true;
+  }
+  return false;
+}
+
+void TStoryWrite::UnwrittenTexts(TStringList& lines) {
   TADOTable* t = ClientUserTable;
   if (t->Active() && (t->State() == dsEdit || t->State() == dsInsert)) {
     if (TField* name = t->FindField("tname")) lines.Add(A("节点：") + name->AsString());
@@ -510,7 +543,6 @@ void TStoryWrite::SaveUnwrittenTexts(const AnsiString& File) {
       lines.Add("");
     }
   }
-  lines.SaveToFile(File);
 }
 
 void TStoryWrite::libsave() { BatchSave(LibDataModule->libTable); }

@@ -260,6 +260,15 @@ class TStoryWrite : public TForm {
   // The texts of the node being edited that the file did not take, into the
   // text file File.
   void SaveUnwrittenTexts(const AnsiString& File);
+  // Those texts, as SaveUnwrittenTexts writes them; none when nothing typed
+  // is left unwritten.
+  void UnwrittenTexts(TStringList& Lines);
+  // The session ends and the story file did not take the save: nobody is
+  // there to answer an offer, so the texts being written go to a text file
+  // beside the story (or, when that cannot be written, in the installation's
+  // out folder), noted for the next start to tell. False when no file took them.
+  bool RescueUnwrittenTexts();
+  bool FRescued = false;  // the session ends with the texts kept apart
   bool FOffering = false;  // the offer is on the screen
   bool FOffered = false;   // made since the window began to close
   bool FClosing = false;   // the window has been asked to close

@@ -2,7 +2,9 @@
 // on the headless backend as the program starts them, a fresh Application for
 // each test, and a temporary folder of the test's own.
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,6 +25,50 @@
 #include "platform/rtl/strings.h"
 #include "treechart/kxdbtreeview.h"
 #include "treechart/kxtreeview.h"
+
+// A file held by another process as a running Penvarro holds it (an
+// exclusive flock; the flock tool keeps it until its input ends), for as long
+// as this lives. Held() is false when the tool could not take it.
+class HeldByAnotherProcess {
+ public:
+  explicit HeldByAnotherProcess(const std::string& File) {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+      close(in[0]), close(in[1]);
+      return;
+    }
+    holder_ = fork();
+    if (holder_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      execlp("flock", "flock", "-x", File.c_str(), "-c", "echo y; cat", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    in_ = in[1];
+    out_ = out[0];
+    char held = 0;
+    held_ = holder_ > 0 && read(out_, &held, 1) == 1 && held == 'y';
+  }
+  ~HeldByAnotherProcess() {
+    if (in_ >= 0) close(in_);  // its input ends: the holder lets go and ends
+    if (holder_ > 0) {
+      int status = 0;
+      waitpid(holder_, &status, 0);
+    }
+    if (out_ >= 0) close(out_);
+  }
+  HeldByAnotherProcess(const HeldByAnotherProcess&) = delete;
+  HeldByAnotherProcess& operator=(const HeldByAnotherProcess&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  pid_t holder_ = -1;
+  int in_ = -1, out_ = -1;
+  bool held_ = false;
+};
 
 class AppTest : public CtlTest {
  protected:

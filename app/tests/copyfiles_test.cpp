@@ -107,6 +107,40 @@ TEST_F(CopyFilesTest, ThePathIsEvaluatedOnEnterOrWhenTheBoxIsLeftNotOnEveryKey) 
   EXPECT_TRUE(Messages().empty());
 }
 
+// A file another Penvarro holds (as a running one holds the story it writes)
+// is not opened here: copying into it would write under the other program's
+// hands. The author is told why on Enter; the side stays closed and the file
+// unchanged. The library this program holds itself opens as before.
+TEST_F(CopyFilesTest, AFileAnotherPenvarroHoldsIsNotOpenedAndTheAuthorIsToldWhy) {
+  const std::string held = Root + "story/held.t";
+  std::filesystem::copy_file(ShippedData() / "template.te", held);
+  auto bytes = [](const std::string& File) {
+    std::ifstream f(File, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes(held);
+  HeldByAnotherProcess holder(held);
+  ASSERT_TRUE(holder.Held()) << "the flock tool did not start";
+  OpenWindow();
+  AnswerButton(mrOk);
+  C->RightEdit->SetFocus();
+  Pump();
+  hb->CommitText(held);
+  hb->Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(PendingDialogAnswers(), 0) << "nothing was said";
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("已经在另一个 Penvarro 里打开了"), std::string::npos) << Messages()[0];
+  EXPECT_FALSE(C->RightConnection->Connected());
+  EXPECT_FALSE(C->RightTable->Active());
+  OpenSide(C->Left(), Lib(), 0, 1);
+  EXPECT_FALSE(C->LeftConnection->HeldElsewhere());
+  C->Close();
+  Pump();
+  EXPECT_TRUE(bytes(held) == before) << "the held file was written";
+  ClearDialogAnswers();
+}
+
 TEST_F(CopyFilesTest, ListsAndTablesOfALibraryAndOfAStory) {
   OpenWindow();
   const struct {

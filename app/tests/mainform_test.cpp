@@ -168,6 +168,24 @@ TEST_F(FrameTest, StartsWithTheLibraryOpenTheMenusAndTheOffice2003Style) {
   EXPECT_TRUE(f->N2->Enabled());
 }
 
+// A library another Penvarro holds (a second copy of the program started)
+// is read only: said at once and in the frame's title, and its tables take
+// no edits, so nothing typed here overwrites what the other copy writes.
+TEST_F(FrameTest, ALibraryAnotherPenvarroHoldsIsOnlyReadAndTheTitleSaysSo) {
+  const std::string lib = Root + "data/lib.l";
+  HeldByAnotherProcess holder(lib);
+  ASSERT_TRUE(holder.Held()) << "the flock tool did not start";
+  AnswerButton(mrOk);
+  TMainForm* f = Start();
+  EXPECT_EQ(PendingDialogAnswers(), 0) << "nothing was said";
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("元库“" + lib + "”已经在另一个 Penvarro 里打开了"), std::string::npos) << Messages()[0];
+  EXPECT_EQ(U8(f->Caption()), "Penvarro（元库只读）");
+  ASSERT_TRUE(LibDataModule->libTable->Active());
+  EXPECT_FALSE(LibDataModule->libTable->CanModify());
+  ClearDialogAnswers();
+}
+
 TEST_F(FrameTest, ADamagedLibraryIsReportedAndTheFrameStillAppears) {
   Write(Root + "data/lib.l", std::string(4096, 'x'));
   Write(Root + "bin/qz.style", "[Root]\nDockControlCount=1\n");

@@ -89,32 +89,8 @@ TEST_F(StoryDesignTest, TheStoryWindowHandsOverItsNovelAndAnEditReachesTheFile) 
 // said once and in the window's title; the design window opened from it
 // writes nothing either.
 TEST_F(StoryDesignTest, AStoryAnotherProgramHoldsIsOnlyReadInTheDesignWindowToo) {
-  int in[2], out[2];
-  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
-  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  const pid_t holder = fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    execlp("flock", "flock", "-x", StoryFile.c_str(), "-c", "echo y; cat", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  struct Ended {
-    int In, Out;
-    pid_t Holder;
-    ~Ended() {
-      close(In);  // its input ends: the holder lets go and ends
-      int status = 0;
-      waitpid(Holder, &status, 0);
-      close(Out);
-    }
-  } ended{in[1], out[0], holder};
-  close(in[0]);
-  close(out[1]);
-  char held = 0;
-  ASSERT_EQ(read(out[0], &held, 1), 1) << "the flock tool did not start";
-  ASSERT_EQ(held, 'y');
+  HeldByAnotherProcess held(StoryFile);
+  ASSERT_TRUE(held.Held()) << "the flock tool did not start";
   AnswerButton(mrOk);
   OpenDesign();
   EXPECT_EQ(PendingDialogAnswers(), 0) << "the story opened without a word";

@@ -108,6 +108,37 @@ TEST_F(StoryReplacedTest, ACopyOverTheStoryIsNotWrittenAndTheTextsBeingWrittenAr
   EXPECT_NE(saved.find(Utf8ToAnsi("第一章的正文甲乙")), std::string::npos) << saved;
 }
 
+// A story never saved here, made like the one copied over it (from the
+// template, one node written in by another program): the two files have the
+// same change counter and size, and nothing in them but their content tells
+// them apart. The copy over it is noticed all the same.
+TEST_F(StoryReplacedTest, ANeverSavedStoryCopiedOverByAnotherNeverSavedOneIsNotWritten) {
+  AddNodes({{1, 0, "第一章"}});
+  const std::string otherBytes = Bytes(Other);
+  auto counter = [](const std::string& B) { return B.substr(24, 4); };
+  ASSERT_EQ(Bytes(StoryFile).size(), otherBytes.size());
+  ASSERT_EQ(counter(Bytes(StoryFile)), counter(otherBytes));
+  ASSERT_NE(Open(), nullptr);
+  MainForm->SetBounds(0, 0, 1100, 750);
+  NodeOf(W->FolderTree, 1)->SetSelected(true);
+  Pump();
+  Body = W->Text1TxtEdit;
+  ASSERT_EQ(counter(Bytes(StoryFile)), counter(otherBytes)) << "opening wrote into the story";
+  fs::copy_file(Other, StoryFile, fs::copy_options::overwrite_existing);
+  AnswerButton(mrYes);
+  AnswerText(Utf8ToAnsi("rescued"));
+  AnswerButton(mrOk);
+  TypeAndSave("乙");
+  EXPECT_EQ(PendingDialogAnswers(), 0) << Said();
+  EXPECT_TRUE(Told("已经不是打开时的那个文件")) << Said();
+  EXPECT_TRUE(Bytes(StoryFile) == otherBytes) << "written into the other story";
+  EXPECT_EQ(Body1(StoryFile), "别的故事");
+  EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+  const std::string saved = Bytes(Root + "story/rescued.txt");
+  EXPECT_NE(saved.find(Utf8ToAnsi("第一章的正文乙")), std::string::npos) << saved;
+  ClearDialogAnswers();
+}
+
 // Declined, the offer leaves the edit in the window and writes nothing; it
 // comes again with the next save.
 TEST_F(StoryReplacedTest, DeclinedTheOfferWritesNothingAndComesAgain) {

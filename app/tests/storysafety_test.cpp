@@ -140,6 +140,29 @@ TEST_F(StorySafetyTest, TheEndOfTheSessionSavesTheTypedBodyText) {
   EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
 }
 
+// A second Penvarro, whose library the first one holds, writes a story of its
+// own all the same: the library it reads only is no reason to lose the
+// typing, and nothing but the library's state is said.
+TEST_F(StorySafetyTest, AStoryIsSavedWhileAnotherPenvarroHoldsTheLibrary) {
+  AddNodes({{1, 0, "第一章"}});
+  HeldByAnotherProcess holder(Root + "data/lib.l");
+  ASSERT_TRUE(holder.Held()) << "the flock tool did not start";
+  AnswerButton(mrOk);
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(U8(MainForm->Caption()).rfind("Penvarro（元库只读）", 0), 0u) << U8(MainForm->Caption());
+  NodeOf(W->FolderTree, 1)->SetSelected(true);
+  Pump();
+  TypeInto(W->Text1TxtEdit, "，完。");
+  PvEndSessionOnSignals();
+  raise(SIGTERM);
+  Pump();
+  EXPECT_EQ(Query("SELECT ttext2 FROM Story1 WHERE tid = 1"), "第一章的正文，完。");
+  EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_NE(Shown()[0].find("元库"), std::string::npos) << Shown()[0];
+  ClearDialogAnswers();
+}
+
 // The story window closed with Ctrl+F4, or the desktop session ended, while
 // a paste of tens of megabytes is still going in: the window or the program
 // ends cleanly, and the file holds the body text as it was before the paste

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
@@ -111,6 +114,14 @@ bool ReadIdentity(sqlite3* Db, std::uint32_t& Out) {
   if (sqlite3_file_control(Db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) return false;
   unsigned char b[4];
   if (f->pMethods->xRead(f, b, 4, 60) != SQLITE_OK) return false;  // the header's user version
+  Out = std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+  return true;
+}
+
+// The change counter in the file's header as it stands on disk now.
+bool ReadCounter(sqlite3_file* F, std::uint32_t& Out) {
+  unsigned char b[4];
+  if (F->pMethods->xRead(F, b, 4, 24) != SQLITE_OK) return false;
   Out = std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
   return true;
 }
@@ -386,7 +397,81 @@ bool Db::Replaced() const {
 bool Db::Overwritten() const {
   std::uint32_t id = 0;
   if (!marks_ || !ReadIdentity(db_, id)) return false;  // nothing to tell by
-  return id != identity_ && id != own_;
+  if (id != identity_ && id != own_) return true;
+  return identity_ != own_ && HoldsOtherContent();
+}
+
+void Db::SetMarksItsFile(bool Value) {
+  marks_ = Value;
+  // A file in write-ahead mode keeps its changes beside it, not in itself:
+  // its content tells nothing then.
+  if (Value && !seen_.Known && identity_ != own_ && !ReadOnly() && JournalMode(db_) != "wal") Look(seen_);
+}
+
+bool Db::Look(Seen& Out) const {
+  sqlite3_file* f = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) return false;
+  // Read under the engine's shared lock, which keeps other writers of the
+  // database from changing it meanwhile; a file held by one now is not
+  // waited for (whoever writes next looks again, holding the write lock).
+  const bool locks = !InTransaction();
+  if (locks) {
+    sqlite3_busy_timeout(db_, 0);
+    const int rc = sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (rc != SQLITE_OK) {
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return false;
+    }
+  }
+  struct Unlock {
+    sqlite3* Db;
+    bool Locks;
+    ~Unlock() {
+      if (Locks && !sqlite3_get_autocommit(Db)) sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+  } unlock{db_, locks};
+  Seen now;
+  sqlite3_int64 size = 0;
+  if (f->pMethods->xFileSize(f, &size) != SQLITE_OK || !ReadCounter(f, now.Counter)) return false;
+  std::string chunk(std::size_t(1) << 16, '\0');
+  std::uint64_t digest = 1469598103934665603ull;
+  for (sqlite3_int64 at = 0; at < size;) {
+    const int n = int(std::min<sqlite3_int64>(sqlite3_int64(chunk.size()), size - at));
+    if (f->pMethods->xRead(f, chunk.data(), n, at) != SQLITE_OK) return false;
+    digest = (digest ^ std::hash<std::string_view>{}(std::string_view(chunk.data(), std::size_t(n)))) * 1099511628211ull;
+    at += n;
+  }
+  now.Digest = digest;
+  now.Size = size;
+  // when the file's inode changed last, as far as the path still names it
+  struct stat sb{};
+  now.ChangedSec = -1;
+  if (::stat(path_.c_str(), &sb) == 0 && sb.st_dev == dev_ && sb.st_ino == ino_ && sb.st_size == size) {
+    now.ChangedSec = sb.st_ctim.tv_sec;
+    now.ChangedNsec = sb.st_ctim.tv_nsec;
+  }
+  now.Known = true;
+  Out = now;
+  return true;
+}
+
+bool Db::HoldsOtherContent() const {
+  if (foreign_) return true;
+  if (!seen_.Known) return false;
+  // untouched since it was seen
+  struct stat sb{};
+  if (::stat(path_.c_str(), &sb) == 0 && sb.st_dev == dev_ && sb.st_ino == ino_ && sb.st_size == seen_.Size &&
+      sb.st_ctim.tv_sec == seen_.ChangedSec && sb.st_ctim.tv_nsec == seen_.ChangedNsec)
+    return false;
+  // a transaction of this connection under way may have written part of itself
+  if (depth_ > 0 && InTransaction()) return false;
+  Seen now;
+  if (!Look(now)) return false;
+  if (now.Counter == seen_.Counter && now.Digest != seen_.Digest) return foreign_ = true;
+  // written through the engine, which reads it afresh, or untouched
+  seen_ = now;
+  return false;
 }
 
 void Db::CopyTo(const std::string& Path) {
@@ -524,6 +609,7 @@ void Db::Commit() {
   Exec("COMMIT");
   depth_ = 0;
   identity_ = own_;
+  seen_ = Seen{};
 }
 void Db::Rollback() noexcept {
   if (depth_ > 1 && InTransaction()) {

@@ -128,8 +128,10 @@ class Db {
   // Whether the connection marks the file with a number of its own in the
   // header's user version at its first write, so that a copy of another file
   // put over it is told apart (Overwritten). Only for files of this program:
-  // other programs' headers are theirs. Off by default.
-  void SetMarksItsFile(bool Value) { marks_ = Value; }
+  // other programs' headers are theirs. Off by default. Until its first
+  // write here marks it, the file is known by what it held when this was
+  // turned on (see Seen): another file copied over it is told apart then too.
+  void SetMarksItsFile(bool Value);
 
  private:
   Db() = default;
@@ -143,6 +145,27 @@ class Db {
   std::uint32_t identity_ = 0;
   std::uint32_t own_ = 0;
   bool marks_ = false;
+  // A file not yet marked here is known by its content instead, as read
+  // before any write: its digest, the change counter of its header, its size
+  // and the time its inode last changed. A write through the database engine
+  // (here or elsewhere) changes the counter, and what the file then holds is
+  // known afresh; the same counter over other content is another file copied
+  // over it, which the engine cannot tell from the pages it keeps.
+  struct Seen {
+    bool Known = false;
+    std::uint64_t Digest = 0;
+    std::uint32_t Counter = 0;
+    Int64 Size = 0;
+    Int64 ChangedSec = 0, ChangedNsec = 0;
+  };
+  mutable Seen seen_;
+  // Found holding another file's content: stays so for the connection's life.
+  mutable bool foreign_ = false;
+  // Reads the file as it stands now into Out; false when it cannot be read
+  // consistently (another connection holds it locked).
+  bool Look(Seen& Out) const;
+  // Whether the file unmarked holds content other than what was seen in it.
+  bool HoldsOtherContent() const;
   // The file opened, as the claims know it (see ClaimFile).
   dev_t dev_ = 0;
   ino_t ino_ = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -611,6 +612,10 @@ class ReplacedFileTest : public ::testing::Test {
     while (st.Step()) rows.emplace_back(st.Text(0));
     return rows;
   }
+  static std::string Bytes(const std::string& File) {
+    std::ifstream f(File, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  }
   void Write(const char* Value) {
     table.Edit();
     table.FieldByName("c0")->SetAsString(Value);
@@ -634,14 +639,22 @@ TEST_F(ReplacedFileTest, NothingIsWrittenIntoAFileThatTookThePlaceOfTheOneOpened
       {"renamed onto it", [&] { fs::rename(other, mine); }, true},
       {"moved away", [&] { fs::rename(mine, kept); }, false},
   };
+  // the file written once before it is replaced, or never written here: then
+  // both files are alike in all the engine looks at (their change counters,
+  // their sizes) but their content
+  for (const bool written : {true, false}) {
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (written ? ", written before" : ", never written"));
     for (const char* name : {"mine.t", "other.t", "kept.t"}) fs::remove(dir.File(name));
     table.Close();
     conn.Close();
     SetUp();
-    Write("saved");  // a first write, before the file is replaced
+    if (written) Write("saved");
     const std::vector<std::string> otherRows = Rows(other);
+    const std::string otherBytes = Bytes(other);
+    if (!written) {
+      ASSERT_EQ(otherBytes.size(), Bytes(mine).size());
+    }
     c.replace();
     EXPECT_TRUE(conn.FileReplaced());
     // the write of an edit, of a new record and of a delete: none reaches a file
@@ -658,8 +671,13 @@ TEST_F(ReplacedFileTest, NothingIsWrittenIntoAFileThatTookThePlaceOfTheOneOpened
       }
       table.Cancel();
     }
-    if (c.otherAtThePath) EXPECT_EQ(Rows(mine), otherRows) << "the other file was written";
-    else EXPECT_EQ(Rows(kept), (std::vector<std::string>{"saved"}));
+    if (c.otherAtThePath) {
+      EXPECT_EQ(Rows(mine), otherRows) << "the other file was written";
+      EXPECT_TRUE(Bytes(mine) == otherBytes) << "the other file was written";
+    } else {
+      EXPECT_EQ(Rows(kept), (std::vector<std::string>{written ? "saved" : "mine.t"}));
+    }
+  }
   }
 }
 

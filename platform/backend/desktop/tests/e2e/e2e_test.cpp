@@ -80,13 +80,15 @@ long CpuTicks(pid_t pid) {
 // The frame shows what the program draws with no display: its four menus on
 // the main-menu bar, in the Office 2003 style.
 TEST_F(ProgramOnDisplay, ShowsTheFrameAsDrawnWithoutADisplay) {
+  // drawn first: started while the program runs, it would be a second copy
+  // on the same library, which reads it only and says so
+  ASSERT_EQ(RunProcess({Program(), "--headless-screenshot", (dir / "headless.png").string()}, nullptr, 20000), 0);
   std::string win = Start();
   ASSERT_GT(program.pid, 0) << "cannot start " << Program();
   ASSERT_FALSE(win.empty()) << "the frame never appeared";
   Geometry frame = GeometryOf(win);
   ASSERT_EQ(frame.w, 709);
   ASSERT_EQ(frame.h, 388);
-  ASSERT_EQ(RunProcess({Program(), "--headless-screenshot", (dir / "headless.png").string()}, nullptr, 20000), 0);
   QImage ref = QImage(QString::fromStdString((dir / "headless.png").string())).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(ref.size(), QSize(frame.w, frame.h));
   // the display may still be catching up with the first paint, so look again briefly

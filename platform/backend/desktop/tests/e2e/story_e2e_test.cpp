@@ -505,15 +505,23 @@ TEST_F(StoryWindowOnDisplay, ASecondCopyOnTheSameStoryReadsItOnlyAndSaysSo) {
       if (C.pid > 0) Reap(C.pid, 0), close(C.out);
     }
   } reaped{second};
-  // its message, captioned with the application's title, comes at once
-  const std::string told = WaitForWindow("penvarro\\.org", 15000);
-  ASSERT_FALSE(told.empty()) << "the second copy said nothing";
-  Shot("e2e_second_copy_told.png");
-  // the message has the focus: Enter answers it
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Xdo({"key", "Return"});
-  const std::string second_win = WaitForWindow("^Penvarro - \\[.*twice\\.t（只读）\\]$", 15000);
-  ASSERT_FALSE(second_win.empty()) << "the second copy's title does not say it reads only";
+  // its messages, captioned with the application's title, come at once: one
+  // for the library, which the first copy holds too, one for the story
+  std::string told;
+  for (const char* what : {"the library", "the story"}) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    std::string next;
+    do next = WaitForWindow("penvarro\\.org", 1000);
+    while ((next.empty() || next == told) && std::chrono::steady_clock::now() < deadline);
+    ASSERT_FALSE(next.empty() || next == told) << "the second copy said nothing of " << what;
+    told = next;
+    if (std::string(what) == "the story") Shot("e2e_second_copy_told.png");
+    // the message has the focus: Enter answers it
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdo({"key", "Return"});
+  }
+  const std::string second_win = WaitForWindow("^Penvarro（元库只读） - \\[.*twice\\.t（只读）\\]$", 15000);
+  ASSERT_FALSE(second_win.empty()) << "the second copy's title does not say it reads the library and the story only";
   ClickAt(second_win, kBodyX, kBodyY);
   Xdo({"key", "ctrl+End"});
   Xdo({"type", "--delay", "50", "cd"});
@@ -528,6 +536,53 @@ TEST_F(StoryWindowOnDisplay, ASecondCopyOnTheSameStoryReadsItOnlyAndSaysSo) {
   ClickAt(win, kBodyX, kBodyY);
   ClickAt(win, kSaveX, kSaveY);
   EXPECT_EQ(WaitForSql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1", "开头ab", 5000), "开头ab");
+  KillAndCheck(story);
+}
+
+// The session ends (TERM) while another program holds the story file locked
+// for writing: the program waits its bounded time, then keeps the typing in
+// a text file beside the story, and the next start says where it is. The
+// story file is left as the other program has it.
+TEST_F(StoryWindowOnDisplay, TypingAtTheEndOfTheSessionWhileAnotherProgramHoldsTheStoryIsKeptApart) {
+  const fs::path story = StoryWithNode("held.t", "1, 0, '甲', '01', '开头'");
+  win = StartOn(story);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  ClickAt(win, kBodyX, kBodyY);
+  Xdo({"key", "ctrl+End"});
+  const std::string typed = "012345678901234567890123456789";
+  Xdo({"type", "--delay", "30", typed});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // another program takes the story's write lock and keeps it
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(story.c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  struct Closed {
+    sqlite3* Db;
+    ~Closed() { sqlite3_close(Db); }
+  } closed{holder};
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  kill(program.pid, SIGTERM);
+  EXPECT_EQ(WaitForExit(60000), 0) << "the program did not end";
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  EXPECT_EQ(Sql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1"), "开头");
+  EXPECT_EQ(IntegrityCheck(story), "ok");
+  // the text file beside the story holds the body text with all that was typed
+  std::vector<fs::path> kept;
+  for (const auto& e : fs::directory_iterator(dir / "story"))
+    if (e.path().extension() == ".txt" && e.path().filename().string().rfind("held-", 0) == 0) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u) << "the typing was not kept apart";
+  std::ifstream in(kept[0], std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\xBF\xAA\xCD\xB7" + typed), std::string::npos) << text;  // "开头" in code page 936
+  // the next start says where it went, once
+  ASSERT_TRUE(fs::exists(dir / "data" / "rescued.lst"));
+  program = Spawn({Program()});
+  ASSERT_GT(program.pid, 0);
+  const std::string told = WaitForWindow("penvarro\\.org", 15000);
+  ASSERT_FALSE(told.empty()) << "the next start said nothing";
+  EXPECT_FALSE(fs::exists(dir / "data" / "rescued.lst"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Xdo({"key", "Return"});
+  EXPECT_FALSE(WaitForFrame(15000).empty()) << "the frame never appeared";
   KillAndCheck(story);
 }
 
