@@ -144,4 +144,37 @@ TEST_F(QueuedScrollTest, ColumnsAndRowsScrolledByQueuedKeysShowAFullRepaint) {
   }
 }
 
+// A key typed at the end of the text, and the caret blinking after it, give
+// the desktop only the parts that changed: the row, the caret and the scroll
+// bar, not the whole window (a long body text typed into on a desktop spends
+// its time copying pixels otherwise).
+TEST_F(QueuedScrollTest, TypingAndTheCaretBlinkGiveTheDesktopOnlyWhatChanged) {
+  Configure(true, true);
+  Place(81, BC(1, 100));
+  Key(VK_END);
+  const auto* top = hb->FindWindow(reinterpret_cast<BackendWindowId>(Form->Handle()));
+  ASSERT_NE(top, nullptr);
+  const std::int64_t window = std::int64_t(Form->Width()) * Form->Height();
+  struct Step {
+    const char* What;
+    std::function<void()> Input;
+    std::int64_t Most;  // the presented area may not exceed this
+  } steps[] = {
+      {"a letter typed", [&] { Press('A', 1); }, window / 8},
+      {"three letters before the paint", [&] { Press('B', 3); }, window / 8},
+      {"the caret blinks off and on", [&] { hb->AdvanceClock(600), Pump(), hb->AdvanceClock(600); },
+       std::int64_t(Ed->LineHeight()) * 8},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.What);
+    const std::int64_t before = top->presentedPixels;
+    s.Input();
+    Pump();
+    EXPECT_GT(top->presentedPixels, before) << "the change reaches the desktop";
+    EXPECT_LE(top->presentedPixels - before, s.Most);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0);
+  }
+  EXPECT_EQ(U(Ed->Lines()->Get(99)).substr(U(Ed->Lines()->Get(99)).size() - 4), "abbb");
+}
+
 }  // namespace

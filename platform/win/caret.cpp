@@ -25,7 +25,12 @@ constexpr UINT_PTR kBlinkTimer = 0xCA7E;
 void Invert() {
   Caret& c = C();
   if (!W(c.hwnd)) return;
-  HDC dc = GetDC(c.hwnd);
+  // clipped to the caret, so that only its pixels count as changed
+  POINT at = c.pos;
+  ClientToScreen(c.hwnd, &at);
+  HRGN clip = CreateRectRgn(at.x, at.y, at.x + c.width, at.y + c.height);
+  HDC dc = GetDCEx(c.hwnd, clip, DCX_INTERSECTRGN);
+  DeleteObject(clip);
   if (!dc) return;
   PatBlt(dc, c.pos.x, c.pos.y, c.width, c.height, DSTINVERT);
   ReleaseDC(c.hwnd, dc);

@@ -21,7 +21,10 @@
 struct TopSurface {
   Surface s;
   std::vector<std::uint32_t> buf;
-  RECT damage{0, 0, 0, 0};
+  // The parts changed since the image was last presented: a few rectangles, so
+  // a caret, a text row and a scroll bar changed together do not send the
+  // whole window to the desktop.
+  std::vector<RECT> damage;
   bool dirty = false;
 };
 
@@ -118,7 +121,7 @@ TopSurface* EnsureSurface(Wnd* top) {
         v->surf.height = hgt;
         v->surf.stride = t->s.stride;
       }
-    t->damage = {0, 0, wdt, hgt};
+    t->damage.assign(1, RECT{0, 0, wdt, hgt});
     t->dirty = true;
   }
   return t;
@@ -139,10 +142,39 @@ TopSurface& Overlay() {
   return p.overlay;
 }
 
+constexpr std::size_t kDamageRects = 16;  // more become their bounding box
+
 void MarkDamage(Wnd* top, const RECT& r) {
   if (!top || !top->surface || Empty(r)) return;
-  top->surface->damage = Union(top->surface->damage, r);
+  std::vector<RECT>& d = top->surface->damage;
   top->surface->dirty = true;
+  auto within = [](const RECT& in, const RECT& out) {
+    return in.left >= out.left && in.top >= out.top && in.right <= out.right && in.bottom <= out.bottom;
+  };
+  for (const RECT& have : d)
+    if (within(r, have)) return;
+  std::erase_if(d, [&](const RECT& have) { return within(have, r); });
+  d.push_back(r);
+  if (d.size() > kDamageRects) {
+    RECT all = d.front();
+    for (const RECT& have : d) all = Union(all, have);
+    d.assign(1, all);
+  }
+}
+
+// Marks the rectangles of a region (surface coordinates).
+void MarkDamage(Wnd* top, HRGN rgn) {
+  if (!top || !rgn) return;
+  const DWORD size = GetRegionData(rgn, 0, nullptr);
+  std::vector<std::uint8_t> data(size);
+  if (!size || GetRegionData(rgn, size, data.data()) != size) return;
+  const auto* hdr = reinterpret_cast<const RGNDATAHEADER*>(data.data());
+  const auto* rects = reinterpret_cast<const RECT*>(data.data() + hdr->dwSize);
+  if (hdr->nCount > kDamageRects) {
+    MarkDamage(top, hdr->rcBound);
+    return;
+  }
+  for (DWORD i = 0; i < hdr->nCount; ++i) MarkDamage(top, rects[i]);
 }
 
 // The part of w (client area or whole window) that its drawing may touch, in
@@ -299,10 +331,8 @@ void ReleaseView(DcView* v) {
       S().backend->PresentOverlay(img, {0, 0, img.width, img.height});
     }
   } else if (Wnd* top = W(v->top)) {
-    RECT box{0, 0, 0, 0};
-    if (v->surf.visible) GetRgnBox(v->surf.visible, &box);
-    else box = {0, 0, v->surf.width, v->surf.height};
-    MarkDamage(top, box);
+    if (v->surf.visible) MarkDamage(top, v->surf.visible);
+    else MarkDamage(top, RECT{0, 0, v->surf.width, v->surf.height});
   }
   DeleteDC(v->dc);
   if (v->surf.visible) DeleteObject(v->surf.visible);
@@ -423,15 +453,18 @@ void FlushPresents() {
     TopSurface* t = c->surface;
     if (!t || !t->dirty) continue;
     t->dirty = false;
-    RECT d = Intersect(t->damage, {0, 0, t->s.width, t->s.height});
-    t->damage = {0, 0, 0, 0};
-    if (!s.backend || Empty(d)) continue;
+    std::vector<RECT> damage;
+    damage.swap(t->damage);
+    if (!s.backend) continue;
     BackendImage img;
     img.pixels = t->s.pixels;
     img.width = t->s.width;
     img.height = t->s.height;
     img.stride = t->s.width;
-    s.backend->Present(reinterpret_cast<BackendWindowId>(c->h), img, d);
+    for (const RECT& r : damage) {
+      const RECT d = Intersect(r, {0, 0, t->s.width, t->s.height});
+      if (!Empty(d)) s.backend->Present(reinterpret_cast<BackendWindowId>(c->h), img, d);
+    }
   }
 }
 
@@ -901,6 +934,18 @@ BOOL UpdateWindow(HWND h) {
   return TRUE;
 }
 
+// Narrows a DC's visible region (surface coordinates, the top-level window at
+// `to` on the screen) by the caller's region in screen coordinates.
+static void ApplyClipRegion(HRGN vis, POINT to, HRGN clipRgn, DWORD flags) {
+  if (!clipRgn || !(flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)) || reinterpret_cast<std::uintptr_t>(clipRgn) == 1)
+    return;
+  HRGN c = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(c, clipRgn, nullptr, RGN_COPY);
+  OffsetRgn(c, -to.x, -to.y);
+  CombineRgn(vis, vis, c, (flags & DCX_INTERSECTRGN) ? RGN_AND : RGN_DIFF);
+  DeleteObject(c);
+}
+
 HDC GetDCEx(HWND h, HRGN clipRgn, DWORD flags) {
   State& s = S();
   PaintState& p = P();
@@ -929,6 +974,7 @@ HDC GetDCEx(HWND h, HRGN clipRgn, DWORD flags) {
     v->surf.stride = ts->s.stride;
     v->surf.origin = SurfacePos(w, true);
     v->surf.visible = VisibleRegion(w, true, (w->style & WS_CLIPCHILDREN) != 0, false);
+    ApplyClipRegion(v->surf.visible, TopOrigin(TopLevelOf(w)), clipRgn, flags);
     if (ShowsGivenPicture(w)) SetRectRgn(v->surf.visible, 0, 0, 0, 0);
     return w->ownDC;
   }
@@ -938,13 +984,7 @@ HDC GetDCEx(HWND h, HRGN clipRgn, DWORD flags) {
                            (flags & DCX_LOCKWINDOWUPDATE) != 0);
   Wnd* top = TopLevelOf(w);
   POINT to = TopOrigin(top);
-  if (clipRgn && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)) && reinterpret_cast<std::uintptr_t>(clipRgn) != 1) {
-    HRGN c = CreateRectRgn(0, 0, 0, 0);
-    CombineRgn(c, clipRgn, nullptr, RGN_COPY);  // screen coordinates
-    OffsetRgn(c, -to.x, -to.y);
-    CombineRgn(vis, vis, c, (flags & DCX_INTERSECTRGN) ? RGN_AND : RGN_DIFF);
-    DeleteObject(c);
-  }
+  ApplyClipRegion(vis, to, clipRgn, flags);
   if (flags & (DCX_INTERSECTUPDATE | DCX_EXCLUDEUPDATE)) {
     HRGN c = CreateRectRgn(0, 0, 0, 0);
     if (w->update) {
@@ -976,11 +1016,8 @@ int ReleaseDC(HWND, HDC dc) {
   DcView* v = FindView(dc);
   if (!v) return 0;
   if (v->own) {
-    if (Wnd* top = W(v->top)) {
-      RECT box{0, 0, 0, 0};
-      if (v->surf.visible) GetRgnBox(v->surf.visible, &box);
-      MarkDamage(top, box);
-    }
+    if (Wnd* top = W(v->top))
+      if (v->surf.visible) MarkDamage(top, v->surf.visible);
     return 1;
   }
   ReleaseView(v);
@@ -1051,9 +1088,7 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* scroll, const RECT* clipR
     srcRect = Intersect(srcRect, {0, 0, ts->s.width, ts->s.height});
     if (srcRect.Width() > 0 && srcRect.Height() > 0)
       SurfaceCopyClipped(&ts->s, srcRect.left + dx, srcRect.top + dy, &ts->s, srcRect, dstSurf);
-    RECT box;
-    GetRgnBox(dstSurf, &box);
-    MarkDamage(top, box);
+    MarkDamage(top, dstSurf);
     DeleteObject(dstSurf);
     CombineRgn(uncovered, uncovered, dst, RGN_DIFF);
     DeleteObject(src);

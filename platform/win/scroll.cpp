@@ -131,7 +131,12 @@ void DrawBar(const Bar& b, HDC dc, int pressedPart) {
 
 void RedrawBar(const Bar& b, int pressed = -1) {
   if (!IsReallyVisible(b.w)) return;
-  HDC dc = GetWindowDC(b.w->h);
+  // clipped to the bar, so that only its pixels count as changed
+  RECT at;
+  GetWindowRect(b.w->h, &at);
+  HRGN clip = CreateRectRgn(at.left + b.rect.left, at.top + b.rect.top, at.left + b.rect.right, at.top + b.rect.bottom);
+  HDC dc = GetDCEx(b.w->h, clip, DCX_WINDOW | DCX_CACHE | DCX_INTERSECTRGN);
+  DeleteObject(clip);
   if (!dc) return;
   DrawBar(b, dc, pressed);
   ReleaseDC(b.w->h, dc);

@@ -315,13 +315,15 @@ void HeadlessBackend::WindowOpacity(BackendWindowId id, int alpha, bool perPixel
   it->second.perPixel = perPixel;
 }
 
-void HeadlessBackend::Present(BackendWindowId id, const BackendImage& img, const RECT&) {
+void HeadlessBackend::Present(BackendWindowId id, const BackendImage& img, const RECT& damage) {
   auto it = windows_.find(id);
   if (it == windows_.end() || !img.pixels) return;
   Window& w = it->second;
   w.width = img.width;
   w.height = img.height;
   ++w.presents;
+  w.presentedPixels += std::int64_t(std::max<LONG>(0, damage.right - damage.left)) *
+                       std::max<LONG>(0, damage.bottom - damage.top);
 }
 
 void HeadlessBackend::PresentOverlay(const BackendImage& img, const RECT&) {

@@ -82,6 +82,7 @@ class HeadlessBackend : public IBackend {
     std::vector<RECT> shape;
     int width = 0, height = 0;  // the size last presented
     int presents = 0;
+    std::int64_t presentedPixels = 0;  // the damaged areas given with the presents, added up
     // The picture last given by WindowIcon (empty: none) and how often it was given.
     int iconWidth = 0, iconHeight = 0;
     std::vector<std::uint32_t> icon;
