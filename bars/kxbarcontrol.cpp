@@ -874,6 +874,7 @@ void TCustomkxBarControl::DoMouseMove(TWMMouse& Message) {
 void TCustomkxBarControl::DoLButtonUp(TWMMouse& Message) {
   if (FIgnoreMouseUp) {
     FIgnoreMouseUp = false;
+    if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     return;
   }
   TCustomControl::Dispatch(Message);

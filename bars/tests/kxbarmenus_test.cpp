@@ -354,6 +354,32 @@ TEST_F(BarsMenuTest, AClickOnTheItemOfAnOpenMenuClosesItOnlyInTheStandardStyle) 
   }
 }
 
+// The press that closes an open menu on its item, released away from the menu
+// bar, leaves the bar taking the next click: the menu opens again.
+TEST_F(BarsMenuTest, APressThatClosedTheMenuReleasedElsewhereLeavesTheMenuBarWorking) {
+  F->BarManager1->SetStyle(bmsStandard);
+  Pump();
+  const TRect r = LinkScreenRect(MainMenu->ItemLinks()->Items(0));
+  const TPoint at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  const TPoint away = F->ClientToScreen(TPoint{300, 250});
+  hb->Click(at.x, at.y);
+  Pump();
+  ASSERT_NE(FileMenuWindow(), nullptr);
+  hb->AdvanceClock(2000);
+  hb->MouseDown(at.x, at.y);
+  Pump();
+  EXPECT_EQ(FileMenuWindow(), nullptr) << "the press closes the menu";
+  hb->MouseMove(away.x, away.y);
+  hb->MouseUp(away.x, away.y);
+  Pump();
+  hb->AdvanceClock(2000);
+  hb->Click(at.x, at.y);
+  Pump();
+  EXPECT_NE(FileMenuWindow(), nullptr) << "the next click opens it again";
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+}
+
 // A menu printed into a device context (the whole window, or its client area
 // alone) looks as it does on the screen, frame included.
 TEST_F(BarsMenuTest, APrintedMenuLooksAsItDoesOnTheScreen) {
