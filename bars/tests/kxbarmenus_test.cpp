@@ -332,6 +332,32 @@ TEST_F(BarsMenuTest, ADoubleClickOnAToolbarButtonRunsItsCommandTwiceInEveryStyle
   }
 }
 
+// The window manager moves the form, or sizes it by its top left corner, so
+// that an item of the menu bar comes under the still pointer: once the loop
+// has handled the change the item is lit, and the screen shows what a full
+// repaint draws.
+TEST_F(BarsMenuTest, AMenuItemTheWindowManagerBringsUnderTheStillPointerIsLitAtOnce) {
+  for (const bool Size : {false, true}) {
+    SCOPED_TRACE(Size ? "sized" : "moved");
+    const TRect item = LinkScreenRect(MainMenu->ItemLinks()->Items(2));
+    const TPoint rest{(item.left + item.right) / 2 + 150, (item.top + item.bottom) / 2 + 40};
+    hb->MouseMove(rest.x, rest.y);
+    Pump();
+    ASSERT_EQ(MainMenu->SelectedControl(), nullptr);
+    ASSERT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0);
+    RECT w;
+    GetWindowRect(F->Handle(), &w);
+    const RECT placed = Size ? RECT{w.left + 150, w.top + 40, w.right, w.bottom}
+                             : RECT{w.left + 150, w.top + 40, w.right + 150, w.bottom + 40};
+    hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(F->Handle()), placed);
+    Pump();
+    EXPECT_EQ(SelectedItemOf(MainMenu), F->ProjectMenu) << "the item under the pointer";
+    EXPECT_EQ(PixelsShownUnlikeAFullRepaint(F->Handle()), 0);
+    hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(F->Handle()), w);
+    Pump();
+  }
+}
+
 // A click on the item of an open menu closes the menu only in the standard
 // style; the other styles leave it open.
 TEST_F(BarsMenuTest, AClickOnTheItemOfAnOpenMenuClosesItOnlyInTheStandardStyle) {
