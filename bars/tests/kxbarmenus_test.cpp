@@ -2,6 +2,7 @@
 // key and by F10 with the arrows; nested menus open and close; a command
 // reaches its handler; shortcuts fire from the focused control; a caption
 // changed at run time carries its hint along.
+#include "bars/kxbarpopup.h"
 #include "bars/tests/kxbartest.h"
 #include "platform/controls/tests/fullrepaint.h"
 
@@ -337,8 +338,12 @@ TEST_F(BarsMenuTest, ADoubleClickOnAToolbarButtonRunsItsCommandTwiceInEveryStyle
 // has handled the change the item is lit, and the screen shows what a full
 // repaint draws.
 TEST_F(BarsMenuTest, AMenuItemTheWindowManagerBringsUnderTheStillPointerIsLitAtOnce) {
+  for (const TkxBarManagerStyle Style : {bmsStandard, bmsOffice11})
   for (const bool Size : {false, true}) {
     SCOPED_TRACE(Size ? "sized" : "moved");
+    SCOPED_TRACE(int(Style));
+    F->BarManager1->SetStyle(Style);
+    Pump();
     const TRect item = LinkScreenRect(MainMenu->ItemLinks()->Items(2));
     const TPoint rest{(item.left + item.right) / 2 + 150, (item.top + item.bottom) / 2 + 40};
     hb->MouseMove(rest.x, rest.y);
@@ -352,6 +357,52 @@ TEST_F(BarsMenuTest, AMenuItemTheWindowManagerBringsUnderTheStillPointerIsLitAtO
     hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(F->Handle()), placed);
     Pump();
     EXPECT_EQ(SelectedItemOf(MainMenu), F->ProjectMenu) << "the item under the pointer";
+    EXPECT_EQ(PixelsShownUnlikeAFullRepaint(F->Handle()), 0);
+    hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(F->Handle()), w);
+    Pump();
+  }
+}
+
+// The window manager moves or sizes the form while a menu of one of its bars
+// is open: the menu closes instead of staying behind, away from its item, and
+// the screen shows what a full repaint draws.
+TEST_F(BarsMenuTest, AMenuOpenWhileTheWindowManagerMovesOrSizesTheFormCloses) {
+  auto* dropDown = new TkxBarPopupMenu(F);
+  dropDown->ItemLinks()->Add()->SetItem(F->OpenItem);
+  F->CutButton->SetButtonStyle(bsDropDown);
+  F->CutButton->SetDropDownMenu(dropDown);
+  F->BarManager1->SetStyle(bmsOffice11);
+  Pump();
+  // the edit's caret stays hidden: its blinking is no part of these pictures
+  HideCaret(F->Edit1->Handle());
+  const struct {
+    const char* Name;
+    bool DropDown;
+    bool Size;
+  } Cases[] = {{"a menu bar's menu, moved", false, false},
+               {"a menu bar's menu, sized", false, true},
+               {"a drop-down button's menu, moved", true, false}};
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    hb->AdvanceClock(2000);
+    if (c.DropDown) {
+      const TRect r = LinkScreenRect(ToolLink(F->CutButton));
+      hb->Click(r.right - 3, (r.top + r.bottom) / 2);
+      Pump();
+      ASSERT_TRUE(dropDown->Shown());
+    } else {
+      ClickLink(MainMenu->ItemLinks()->Items(0));
+      ASSERT_NE(FileMenuWindow(), nullptr);
+    }
+    RECT w;
+    GetWindowRect(F->Handle(), &w);
+    const RECT placed = c.Size ? RECT{w.left, w.top, w.right + 60, w.bottom + 40}
+                               : RECT{w.left + 70, w.top + 50, w.right + 70, w.bottom + 50};
+    hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(F->Handle()), placed);
+    Pump();
+    EXPECT_EQ(FileMenuWindow(), nullptr);
+    EXPECT_FALSE(dropDown->Shown());
+    EXPECT_FALSE(F->BarManager1->HasBarInMenuMode());
     EXPECT_EQ(PixelsShownUnlikeAFullRepaint(F->Handle()), 0);
     hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(F->Handle()), w);
     Pump();
