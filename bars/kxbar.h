@@ -340,6 +340,8 @@ class TkxBarManager : public TComponent {
   // before the form's window procedure sees it.
   void FormMessage(UINT Msg, WPARAM WParam, LPARAM LParam);
   void FormActivated(bool Active, bool Hiding, HWND OtherWindow);
+  // Closes the open menus that were opened from a bar inside the form.
+  void CloseMenusOfFormBars();
   void KeepFloatingBarsOnScreen();
   void UpdateSystemFont();
   void RefreshResources();

@@ -611,7 +611,13 @@ void TCustomkxBarControl::WMLButtonUp3(TWMMouse& Message) { DoLButtonUp(Message)
 void TCustomkxBarControl::WMLButtonDblClk3(TWMMouse& Message) { DoLButtonDblClk(Message); }
 void TCustomkxBarControl::WMMouseMove3(TWMMouse& Message) { DoMouseMove(Message); }
 void TCustomkxBarControl::WMRButtonDown3(TWMMouse& Message) { DoRButtonDown(Message); }
-void TCustomkxBarControl::WMMouseLeave(TMessage& Message) { DoMouseLeave(Message); }
+void TCustomkxBarControl::WMMouseLeave(TMessage& Message) {
+  TkxBarControlRef self = kxBarRef(this);
+  DoMouseLeave(Message);
+  // the pointer left: coming back, even to the same point of the screen (the
+  // window moved under it meanwhile), it is a move again
+  if (kxBarIsBarControlAlive(self)) FLastMousePos = TPoint{-1, -1};
+}
 
 void TCustomkxBarControl::WMMouseActivate3(TMessage& Message) {
   TCustomControl::Dispatch(Message);
@@ -874,6 +880,7 @@ void TCustomkxBarControl::DoMouseMove(TWMMouse& Message) {
 void TCustomkxBarControl::DoLButtonUp(TWMMouse& Message) {
   if (FIgnoreMouseUp) {
     FIgnoreMouseUp = false;
+    if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     return;
   }
   TCustomControl::Dispatch(Message);

@@ -582,6 +582,10 @@ void TkxBarManager::FormMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
       auto* wp = reinterpret_cast<WINDOWPOS*>(LParam);
       if (wp && FIsCustomizing && (wp->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
         kxBarCustomizingFormOwnerShown(this, (wp->flags & SWP_SHOWWINDOW) != 0);
+      // Moved or sized (the desktop's window manager does it without a press
+      // on the form that would close the menus first): menus opened from the
+      // form's bars close rather than stay behind, away from their items.
+      if (wp && (!(wp->flags & SWP_NOMOVE) || !(wp->flags & SWP_NOSIZE))) CloseMenusOfFormBars();
       break;
     }
     case WM_DISPLAYCHANGE:
@@ -609,6 +613,23 @@ void TkxBarManager::FormMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
       break;
     default:
       break;
+  }
+}
+
+void TkxBarManager::CloseMenusOfFormBars() {
+  if (!FOwnerForm || !FOwnerForm->HandleAllocated()) return;
+  for (int guard = 0; guard < 64; ++guard) {
+    TCustomkxBarControl* head = kxBarGetActiveBarControl();
+    if (!head || head->BarManager() != this) return;
+    TCustomkxBarControl* root = head;
+    for (int depth = 0; depth < 64 && root; ++depth) {
+      TCustomkxBarControl* up = root->ParentBar() ? root->ParentBar() : root->OwnerBarControl();
+      if (!up || up == root) break;
+      root = up;
+    }
+    if (!root || !root->HandleAllocated() || !IsChild(FOwnerForm->Handle(), root->Handle())) return;
+    head->CloseChain();
+    if (kxBarGetActiveBarControl() == head) return;
   }
 }
 

@@ -850,7 +850,11 @@ void TkxBarSubMenuControl::DestroyWnd() {
         owner->CloseUp();
         owner->Repaint();
         if (owner->IsPressedUnderMouse()) {
-          bar->SetIgnoreMouseUp(owner->IsOnArrowPart(bar->ScreenToClient(TPoint{0, 0})));
+          // the press that closes the menu on the owner's arrow ends there: its
+          // release must not open the menu again
+          POINT cursor;
+          GetCursorPos(&cursor);
+          bar->SetIgnoreMouseUp(owner->IsOnArrowPart(bar->ScreenToClient(TPoint{cursor.x, cursor.y})));
           if (dynamic_cast<TkxBarControl*>(bar)) bar->CloseChain();
         } else if (GetKeyState(VK_ESCAPE) >= 0 && GetKeyState(VK_LEFT) >= 0 && GetKeyState(VK_RIGHT) >= 0) {
           bar->CloseChain();

@@ -1263,7 +1263,12 @@ void TkxBarControl::DoKeyDown(TWMKey& Message) {
 }
 
 void TkxBarControl::DoLButtonDown(TWMMouse& Message) {
-  if (FIgnoreMouseUp) return;
+  if (FIgnoreMouseUp) {
+    // the press that closed this bar's open menu is swallowed with its
+    // release, wherever that comes
+    SetCapture(Handle());
+    return;
+  }
   if (FResizingEdit) {
     // on an edge of the selected edit item the press starts a width drag
     FNewEditWidth = 0;
@@ -1295,6 +1300,7 @@ void TkxBarControl::DoLButtonDown(TWMMouse& Message) {
           DeactivateMenuMode();
           if (!kxBarIsBarControlAlive(self)) return;
           FIgnoreMouseUp = true;
+          SetCapture(Handle());
           return;
         }
       }

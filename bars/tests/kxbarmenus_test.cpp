@@ -2,6 +2,7 @@
 // key and by F10 with the arrows; nested menus open and close; a command
 // reaches its handler; shortcuts fire from the focused control; a caption
 // changed at run time carries its hint along.
+#include "bars/kxbarpopup.h"
 #include "bars/tests/kxbartest.h"
 #include "platform/controls/tests/fullrepaint.h"
 
@@ -332,6 +333,82 @@ TEST_F(BarsMenuTest, ADoubleClickOnAToolbarButtonRunsItsCommandTwiceInEveryStyle
   }
 }
 
+// The window manager moves the form, or sizes it by its top left corner, so
+// that an item of the menu bar comes under the still pointer: once the loop
+// has handled the change the item is lit, and the screen shows what a full
+// repaint draws.
+TEST_F(BarsMenuTest, AMenuItemTheWindowManagerBringsUnderTheStillPointerIsLitAtOnce) {
+  for (const TkxBarManagerStyle Style : {bmsStandard, bmsOffice11})
+  for (const bool Size : {false, true}) {
+    SCOPED_TRACE(Size ? "sized" : "moved");
+    SCOPED_TRACE(int(Style));
+    F->BarManager1->SetStyle(Style);
+    Pump();
+    const TRect item = LinkScreenRect(MainMenu->ItemLinks()->Items(2));
+    const TPoint rest{(item.left + item.right) / 2 + 150, (item.top + item.bottom) / 2 + 40};
+    hb->MouseMove(rest.x, rest.y);
+    Pump();
+    ASSERT_EQ(MainMenu->SelectedControl(), nullptr);
+    ASSERT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0);
+    RECT w;
+    GetWindowRect(F->Handle(), &w);
+    const RECT placed = Size ? RECT{w.left + 150, w.top + 40, w.right, w.bottom}
+                             : RECT{w.left + 150, w.top + 40, w.right + 150, w.bottom + 40};
+    hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(F->Handle()), placed);
+    Pump();
+    EXPECT_EQ(SelectedItemOf(MainMenu), F->ProjectMenu) << "the item under the pointer";
+    EXPECT_EQ(PixelsShownUnlikeAFullRepaint(F->Handle()), 0);
+    hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(F->Handle()), w);
+    Pump();
+  }
+}
+
+// The window manager moves or sizes the form while a menu of one of its bars
+// is open: the menu closes instead of staying behind, away from its item, and
+// the screen shows what a full repaint draws.
+TEST_F(BarsMenuTest, AMenuOpenWhileTheWindowManagerMovesOrSizesTheFormCloses) {
+  auto* dropDown = new TkxBarPopupMenu(F);
+  dropDown->ItemLinks()->Add()->SetItem(F->OpenItem);
+  F->CutButton->SetButtonStyle(bsDropDown);
+  F->CutButton->SetDropDownMenu(dropDown);
+  F->BarManager1->SetStyle(bmsOffice11);
+  Pump();
+  // the edit's caret stays hidden: its blinking is no part of these pictures
+  HideCaret(F->Edit1->Handle());
+  const struct {
+    const char* Name;
+    bool DropDown;
+    bool Size;
+  } Cases[] = {{"a menu bar's menu, moved", false, false},
+               {"a menu bar's menu, sized", false, true},
+               {"a drop-down button's menu, moved", true, false}};
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    hb->AdvanceClock(2000);
+    if (c.DropDown) {
+      const TRect r = LinkScreenRect(ToolLink(F->CutButton));
+      hb->Click(r.right - 3, (r.top + r.bottom) / 2);
+      Pump();
+      ASSERT_TRUE(dropDown->Shown());
+    } else {
+      ClickLink(MainMenu->ItemLinks()->Items(0));
+      ASSERT_NE(FileMenuWindow(), nullptr);
+    }
+    RECT w;
+    GetWindowRect(F->Handle(), &w);
+    const RECT placed = c.Size ? RECT{w.left, w.top, w.right + 60, w.bottom + 40}
+                               : RECT{w.left + 70, w.top + 50, w.right + 70, w.bottom + 50};
+    hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(F->Handle()), placed);
+    Pump();
+    EXPECT_EQ(FileMenuWindow(), nullptr);
+    EXPECT_FALSE(dropDown->Shown());
+    EXPECT_FALSE(F->BarManager1->HasBarInMenuMode());
+    EXPECT_EQ(PixelsShownUnlikeAFullRepaint(F->Handle()), 0);
+    hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(F->Handle()), w);
+    Pump();
+  }
+}
+
 // A click on the item of an open menu closes the menu only in the standard
 // style; the other styles leave it open.
 TEST_F(BarsMenuTest, AClickOnTheItemOfAnOpenMenuClosesItOnlyInTheStandardStyle) {
@@ -352,6 +429,32 @@ TEST_F(BarsMenuTest, AClickOnTheItemOfAnOpenMenuClosesItOnlyInTheStandardStyle) 
     EXPECT_EQ(FileMenuWindow(), nullptr);
     EXPECT_FALSE(F->BarManager1->HasBarInMenuMode());
   }
+}
+
+// The press that closes an open menu on its item, released away from the menu
+// bar, leaves the bar taking the next click: the menu opens again.
+TEST_F(BarsMenuTest, APressThatClosedTheMenuReleasedElsewhereLeavesTheMenuBarWorking) {
+  F->BarManager1->SetStyle(bmsStandard);
+  Pump();
+  const TRect r = LinkScreenRect(MainMenu->ItemLinks()->Items(0));
+  const TPoint at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  const TPoint away = F->ClientToScreen(TPoint{300, 250});
+  hb->Click(at.x, at.y);
+  Pump();
+  ASSERT_NE(FileMenuWindow(), nullptr);
+  hb->AdvanceClock(2000);
+  hb->MouseDown(at.x, at.y);
+  Pump();
+  EXPECT_EQ(FileMenuWindow(), nullptr) << "the press closes the menu";
+  hb->MouseMove(away.x, away.y);
+  hb->MouseUp(away.x, away.y);
+  Pump();
+  hb->AdvanceClock(2000);
+  hb->Click(at.x, at.y);
+  Pump();
+  EXPECT_NE(FileMenuWindow(), nullptr) << "the next click opens it again";
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
 }
 
 // A menu printed into a device context (the whole window, or its client area

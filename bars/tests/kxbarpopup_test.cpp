@@ -231,6 +231,40 @@ TEST_F(BarsPopupTest, AMenuInADescriptionReadsBackWithItsLinksAndTheFormsManager
   g->Free();
 }
 
+// The arrow pressed while its menu is open closes the menu; when that press
+// is released away from the toolbar the toolbar still takes the next clicks:
+// the button part runs the command and the arrow opens the menu again.
+TEST_F(BarsPopupTest, AnArrowPressThatClosedTheMenuReleasedElsewhereLeavesTheToolbarWorking) {
+  F->CutButton->SetButtonStyle(bsDropDown);
+  F->CutButton->SetDropDownMenu(Menu);
+  Pump();
+  const TRect r = LinkScreenRect(ToolLink(F->CutButton));
+  const TPoint arrow{r.right - 3, (r.top + r.bottom) / 2}, button{r.left + 4, (r.top + r.bottom) / 2};
+  const TPoint away = F->ClientToScreen(TPoint{300, 250});
+  hb->Click(arrow.x, arrow.y);
+  Pump();
+  ASSERT_TRUE(Menu->Shown());
+  hb->AdvanceClock(2000);
+  hb->MouseDown(arrow.x, arrow.y);
+  Pump();
+  EXPECT_FALSE(Menu->Shown()) << "the press closes the menu";
+  hb->MouseMove(away.x, away.y);
+  hb->MouseUp(away.x, away.y);
+  Pump();
+  EXPECT_FALSE(Menu->Shown());
+  hb->AdvanceClock(2000);
+  F->Log.clear();
+  hb->Click(button.x, button.y);
+  Pump();
+  EXPECT_EQ(F->Log, std::vector<std::string>{"cut"}) << "the button part clicked";
+  hb->AdvanceClock(2000);
+  hb->Click(arrow.x, arrow.y);
+  Pump();
+  EXPECT_TRUE(Menu->Shown()) << "the arrow opens the menu again";
+  hb->Key(VK_ESCAPE);
+  Pump();
+}
+
 // In a menu the right arrow opens a drop-down button's menu with its first
 // command selected; Escape closes only that menu and the button stays selected.
 TEST_F(BarsPopupTest, InAMenuTheRightArrowOpensADropDownAndEscapeClosesItAlone) {

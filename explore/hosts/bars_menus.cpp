@@ -404,8 +404,12 @@ class TBarsMenusHost : public TExpHost {
   void Build(TExpContext& Ctx) override {
     FForm = NewObject<TForm>(Application, 0);
     ReadComponentFromText(Utf8ToAnsi(kBarsForm), FForm);
-    FImages = ExpSquareImages();
-    Manager()->SetImages(FImages.get());
+    // the pictures belong to the form, as a program's form holds them in its
+    // description: a form read back from what this one writes has them too
+    auto* Images = new TImageList(FForm);
+    Images->SetName("Images1");
+    ExpAddSquareImages(Images);
+    Manager()->SetImages(Images);
     FForm->Show();
   }
   std::vector<HWND> Windows() override {
@@ -485,7 +489,6 @@ class TBarsMenusHost : public TExpHost {
  private:
   TkxBarManager* Manager() { return static_cast<TkxBarManager*>(FForm->FindComponent("BarManager1")); }
   TForm* FForm = nullptr;
-  std::unique_ptr<TCustomImageList> FImages;
 };
 
 }  // namespace

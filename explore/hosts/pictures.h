@@ -5,8 +5,7 @@
 
 #include "platform/controls/imglist.h"
 
-inline std::unique_ptr<TCustomImageList> ExpSquareImages() {
-  auto L = std::make_unique<TCustomImageList>(16, 16);
+inline void ExpAddSquareImages(TCustomImageList* L) {
   for (TColor C : {clRed, clLime, clBlue}) {
     TBitmap B;
     B.SetSize(16, 16);
@@ -14,5 +13,10 @@ inline std::unique_ptr<TCustomImageList> ExpSquareImages() {
     B.Canvas()->FillRect(TRect{0, 0, 16, 16});
     L->Add(&B, nullptr);
   }
+}
+
+inline std::unique_ptr<TCustomImageList> ExpSquareImages() {
+  auto L = std::make_unique<TCustomImageList>(16, 16);
+  ExpAddSquareImages(L.get());
   return L;
 }

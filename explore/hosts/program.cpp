@@ -50,7 +50,11 @@ std::vector<HWND> TExpProgramHost::Windows() {
   if (!Screen) return R;
   for (int I = 0; I < Screen->FormCount(); ++I) {
     TCustomForm* F = Screen->Forms(I);
-    if (F->HandleAllocated() && F->Visible() && F->FormStyle() != fsMDIChild) R.push_back(F->Handle());
+    // a form placed inside another window (a bar's holder of a control) is no
+    // window of the desktop's
+    if (F->HandleAllocated() && F->Visible() && F->FormStyle() != fsMDIChild &&
+        !(GetWindowLongPtrA(F->Handle(), GWL_STYLE) & WS_CHILD))
+      R.push_back(F->Handle());
   }
   return R;
 }

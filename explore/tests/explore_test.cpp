@@ -123,6 +123,11 @@ void ExpectReplaysClean(const char* File) {
 //   may post the record the step left being edited.
 // - A text longer than its column holds, posted from a grid cell, gets the
 //   field's clear error: a listed bad input.
+// - The window manager acts on the desktop's windows only: a form placed
+//   inside a toolbar to hold a control is none of them, and is not minimised.
+// - The bars host's pictures belong to its form, as a program's form holds
+//   them: a form read back from what it writes lays its toolbars out with
+//   the same pictures, and its floating toolbar reads back the same size.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
                            "settings-dialog-a-node-deleted-in-the-frame-behind-it.txt",
@@ -135,7 +140,9 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "grid-cells-a-link-longer-than-its-column-holds.txt",
                            "story-a-chooser-on-a-panel-sliding-away-is-not-under-the-point-again.txt",
                            "story-a-chooser-on-a-sliding-panel-with-its-border-under-the-point-again.txt",
-                           "db-tree-a-name-being-edited-commits-its-error-as-the-window-closes.txt"}) {
+                           "db-tree-a-name-being-edited-commits-its-error-as-the-window-closes.txt",
+                           "story-a-bars-control-holder-minimised-as-if-a-desktop-window.txt",
+                           "bars-a-floating-toolbar-read-back-without-the-pictures-set-in-code.txt"}) {
     ExpectReplaysClean(File);
   }
 }
@@ -167,6 +174,11 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   reverse of their order: the main menu covered the toolbar that lay over
 //   it, and the next click on the menu, raising the form again, put the
 //   toolbar back over it and opened nothing.
+// - The window manager moved a window under the still pointer: the window now
+//   under it heard of it only once other input came, so the frame's menu
+//   item or a radio button under the pointer lit up only in a full repaint.
+// - The window manager moved the frame while a menu of its menu bar was open:
+//   the menu stayed behind and its item kept the frame left open to it.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -182,7 +194,10 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "grid-books-space-on-a-check-box-after-a-deletion-crashes.txt",
                            "flow-chart-a-squeezed-ellipse-drawn-only-by-a-full-repaint.txt",
                            "grid-books-a-chapter-deleted-while-a-books-edit-is-held-crashes.txt",
-                           "bars-floating-menu-bar-and-toolbar-change-places-when-f10-raises-the-form.txt"}) {
+                           "bars-floating-menu-bar-and-toolbar-change-places-when-f10-raises-the-form.txt",
+                           "frame-menu-item-brought-under-the-still-pointer-by-a-move.txt",
+                           "radio-group-button-brought-under-the-still-pointer-by-a-move.txt",
+                           "frame-menu-left-open-while-the-window-manager-moves-the-frame.txt"}) {
     ExpectReplaysClean(File);
   }
 }
@@ -206,14 +221,11 @@ const std::vector<TOpenFault> OpenFaults = {
     {"grid_books", "roundtrip", "Missing Connection or ConnectionString",
      "a grid form written to a description does not read back: its data sets open before their connection is read"},
     {"grid_cells", "roundtrip", "Missing Connection or ConnectionString", "the same on the cells' form"},
-    {"bars_menus", "roundtrip", "FloatClientWidth", "a bar manager's floating size differs once read back"},
     {"dock_sites", "roundtrip", "DockForm", "dock panels docked, floated and sized by the walk do not read back alike"},
     {"page_control", "roundtrip", "Pages.ClientRect", "the page control writes its client rectangle, which a fresh "
                                                        "control lays out otherwise"},
     {"check_controls", "roundtrip", "Radio", "a radio button's values differ once read back"},
     {"editor_calc", "roundtrip", "Editor.EditValue", "a fresh calculator editor writes its value"},
-    {"*", "screen", "pixels of TMainForm MainForm unlike a full repaint",
-     "the frame's menu bar keeps stale pixels after the window manager minimises, moves or sizes a window"},
     {"grid_cells", "screen", "over TuxGridSite", "a grid line stays after the window manager takes the activation "
                                                   "away"},
 };

@@ -950,6 +950,9 @@ static bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
     }
     if (got) break;
     (void)inputDone;
+    // a window the input moved under the still cursor (the desktop placing
+    // it) is told at once, not only when something else wakes the loop
+    if (s.mouseMoveDue) continue;
     if (!s.posted.empty() || !s.cooked.empty()) {
       // input processing posted something (e.g. WM_MOUSELEAVE): look again
       bool any = false;

@@ -27,13 +27,13 @@ inline PvWindowImage PresentedPicture(HWND Top) {
 }
 
 // The count of pixels of top-level window Top (its window rectangle) that
-// differ from a full repaint of it. Everything pending is handled and painted
-// first, through the application's loop; the full repaint then draws the
-// window with its frame and all its children again. Both pictures are the ones
-// presented to the screen. When Stale is given, the picture shown before the
-// full repaint is kept there.
-inline int PixelsUnlikeAFullRepaint(HWND Top, PvWindowImage* Stale = nullptr) {
-  Application->ProcessMessages();
+// differ from a full repaint of it, the first picture taken as the screen
+// shows it now: what the application's loop left when it last went idle,
+// nothing pending handled first. The full repaint then draws the window with
+// its frame and all its children again. Both pictures are the ones presented
+// to the screen. When Stale is given, the picture shown before the full
+// repaint is kept there.
+inline int PixelsShownUnlikeAFullRepaint(HWND Top, PvWindowImage* Stale = nullptr) {
   const PvWindowImage Shown = PresentedPicture(Top);
   RedrawWindow(Top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Application->ProcessMessages();
@@ -43,4 +43,11 @@ inline int PixelsUnlikeAFullRepaint(HWND Top, PvWindowImage* Stale = nullptr) {
   int N = 0;
   for (std::size_t I = 0; I < Shown.pixels.size(); ++I) N += (Shown.pixels[I] & 0xFFFFFF) != (Full.pixels[I] & 0xFFFFFF);
   return N;
+}
+
+// The same, everything pending handled and painted first, through the
+// application's loop.
+inline int PixelsUnlikeAFullRepaint(HWND Top, PvWindowImage* Stale = nullptr) {
+  Application->ProcessMessages();
+  return PixelsShownUnlikeAFullRepaint(Top, Stale);
 }

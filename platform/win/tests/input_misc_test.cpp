@@ -517,6 +517,50 @@ TEST_F(WinTest, AWindowChangingUnderAStillCursorGetsAMouseMove) {
   EXPECT_EQ(lastAt(child), std::make_pair(32, 32));
 }
 
+// The desktop's window manager moving, sizing or restoring a window under a
+// still cursor: the window now under it hears the move within the same turn
+// of the message loop that carried out the change, before the loop goes idle.
+TEST_F(WinTest, AWindowTheDesktopPlacesUnderAStillCursorGetsItsMouseMoveAtOnce) {
+  const struct {
+    const char* Name;
+    bool Minimise;  // minimised first and restored from the desktop
+    RECT Place;     // else placed there from the desktop
+  } Cases[] = {
+      {"moved", false, {-160, -110, 240, 190}},
+      {"sized by its top left corner", false, {-160, -110, 400, 300}},
+      {"restored", true, {}},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    HWND top = Top(0, 0, 400, 300, WS_POPUP | WS_VISIBLE);
+    HWND child = Child(top, 10, 10, 100, 100);
+    const auto id = reinterpret_cast<BackendWindowId>(top);
+    if (c.Minimise) {
+      ShowWindow(top, SW_MINIMIZE);
+      hb->MouseMove(50, 50);
+      Pump();
+      Clear();
+      hb->MinimizeFromDesktop(id, false);
+    } else {
+      // the cursor over the window, away from the child, which the change brings under it
+      SetWindowPos(child, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      hb->MouseMove(50, 50);
+      Pump();
+      Clear();
+      hb->PlaceFromDesktop(id, c.Place);
+    }
+    PvProcessMessages();
+    const Rec* mv = R().Last(child, WM_MOUSEMOVE);
+    ASSERT_TRUE(mv) << "the child now under the cursor heard no move";
+    POINT p{50, 50};
+    ScreenToClient(child, &p);
+    EXPECT_EQ(GET_X_LPARAM(mv->lp), p.x);
+    EXPECT_EQ(GET_Y_LPARAM(mv->lp), p.y);
+    DestroyWindow(top);
+    Pump();
+  }
+}
+
 // With the mouse captured, the move made for a window shown under the cursor
 // goes to the capturing window, as every mouse message does; a press and a
 // release queued together see it between them.
