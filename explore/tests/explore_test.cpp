@@ -203,9 +203,6 @@ struct TOpenFault {
   const char* What;
 };
 const std::vector<TOpenFault> OpenFaults = {
-    {"grid_books", "roundtrip", "Missing Connection or ConnectionString",
-     "a grid form written to a description does not read back: its data sets open before their connection is read"},
-    {"grid_cells", "roundtrip", "Missing Connection or ConnectionString", "the same on the cells' form"},
     {"bars_menus", "roundtrip", "FloatClientWidth", "a bar manager's floating size differs once read back"},
     {"dock_sites", "roundtrip", "DockForm", "dock panels docked, floated and sized by the walk do not read back alike"},
     {"page_control", "roundtrip", "Pages.ClientRect", "the page control writes its client rectangle, which a fresh "
