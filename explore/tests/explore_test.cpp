@@ -211,8 +211,6 @@ const std::vector<TOpenFault> OpenFaults = {
     {"editor_calc", "roundtrip", "Editor.EditValue", "a fresh calculator editor writes its value"},
     {"*", "screen", "pixels of TMainForm MainForm unlike a full repaint",
      "the frame's menu bar keeps stale pixels after the window manager minimises, moves or sizes a window"},
-    {"grid_cells", "screen", "over TuxGridSite", "a grid line stays after the window manager takes the activation "
-                                                  "away"},
 };
 
 const TOpenFault* OpenFaultOf(const std::string& FileName, const std::string& Text) {
