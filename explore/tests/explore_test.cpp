@@ -167,6 +167,9 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   reverse of their order: the main menu covered the toolbar that lay over
 //   it, and the next click on the menu, raising the form again, put the
 //   toolbar back over it and opened nothing.
+// - A click into a cell opened its editor, then the window manager gave the
+//   activation to another program: the focused row kept its focus frame,
+//   which a full repaint no longer draws.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -182,7 +185,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "grid-books-space-on-a-check-box-after-a-deletion-crashes.txt",
                            "flow-chart-a-squeezed-ellipse-drawn-only-by-a-full-repaint.txt",
                            "grid-books-a-chapter-deleted-while-a-books-edit-is-held-crashes.txt",
-                           "bars-floating-menu-bar-and-toolbar-change-places-when-f10-raises-the-form.txt"}) {
+                           "bars-floating-menu-bar-and-toolbar-change-places-when-f10-raises-the-form.txt",
+                           "grid-cells-focus-frame-stays-when-another-program-takes-the-activation.txt"}) {
     ExpectReplaysClean(File);
   }
 }
