@@ -88,6 +88,7 @@ void TuxGridEditingController::AssignEditEvents() {
   FEditor->OnEditing = TuxEditEditingEvent(this, &TuxGridEditingController::EditEditingHandler);
   FEditor->OnPostEditValue = TNotifyEvent(this, &TuxGridEditingController::EditPostEditValueHandler);
   FEditor->OnExit = TNotifyEvent(this, &TuxGridEditingController::EditExitHandler);
+  FEditor->OnFocusChanged = TNotifyEvent(this, &TuxGridEditingController::EditFocusChangedHandler);
   FEditor->OnKeyDown = TKeyEvent(this, &TuxGridEditingController::EditKeyDownHandler);
   FEditor->OnKeyPress = TKeyPressEvent(this, &TuxGridEditingController::EditKeyPressHandler);
   FEditor->OnKeyUp = TKeyEvent(this, &TuxGridEditingController::EditKeyUpHandler);
@@ -101,6 +102,7 @@ void TuxGridEditingController::UnassignEditEvents() {
   FEditor->OnEditing = nullptr;
   FEditor->OnPostEditValue = nullptr;
   FEditor->OnExit = nullptr;
+  FEditor->OnFocusChanged = nullptr;
   FEditor->OnKeyDown = nullptr;
   FEditor->OnKeyPress = nullptr;
   FEditor->OnKeyUp = nullptr;
@@ -461,6 +463,14 @@ void TuxGridEditingController::EditExitHandler(TObject*) {
   if (!Grid || !*GridAlive || !Grid->HasFocus() || Grid->HoldsFocus()) return;
   TuxCustomGridView* V = Grid->FocusedView();
   Grid->FocusChanged(V && !V->IsDestroying() ? V->IsControlFocused() : false);
+}
+
+// The editor took or lost the keyboard (also to another program, which sends
+// the form no exit): the focused record looks different with and without
+// the focus, and the view shows the new look.
+void TuxGridEditingController::EditFocusChangedHandler(TObject*) {
+  TuxCustomGridTableView* V = GridView();
+  if (V && !V->IsDestroying() && V->Site() && V->Site()->HandleAllocated()) V->Painter()->Invalidate();
 }
 
 void TuxGridEditingController::EditKeyDownHandler(TObject*, Word& Key, TShiftState Shift) {

@@ -66,6 +66,7 @@ class TuxGridEditingController : public TObject {
   void EditChangedHandler(TObject* Sender);
   void EditEditingHandler(TObject* Sender, bool& CanEdit);
   void EditExitHandler(TObject* Sender);
+  void EditFocusChangedHandler(TObject* Sender);
   void EditKeyDownHandler(TObject* Sender, Word& Key, TShiftState Shift);
   void EditKeyPressHandler(TObject* Sender, char& Key);
   void EditKeyUpHandler(TObject* Sender, Word& Key, TShiftState Shift);

@@ -179,6 +179,9 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   item or a radio button under the pointer lit up only in a full repaint.
 // - The window manager moved the frame while a menu of its menu bar was open:
 //   the menu stayed behind and its item kept the frame left open to it.
+// - A click into a cell opened its editor, then the window manager gave the
+//   activation to another program: the focused row kept its focus frame,
+//   which a full repaint no longer draws.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -197,7 +200,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "bars-floating-menu-bar-and-toolbar-change-places-when-f10-raises-the-form.txt",
                            "frame-menu-item-brought-under-the-still-pointer-by-a-move.txt",
                            "radio-group-button-brought-under-the-still-pointer-by-a-move.txt",
-                           "frame-menu-left-open-while-the-window-manager-moves-the-frame.txt"}) {
+                           "frame-menu-left-open-while-the-window-manager-moves-the-frame.txt",
+                           "grid-cells-focus-frame-stays-when-another-program-takes-the-activation.txt"}) {
     ExpectReplaysClean(File);
   }
 }
@@ -218,16 +222,11 @@ struct TOpenFault {
   const char* What;
 };
 const std::vector<TOpenFault> OpenFaults = {
-    {"grid_books", "roundtrip", "Missing Connection or ConnectionString",
-     "a grid form written to a description does not read back: its data sets open before their connection is read"},
-    {"grid_cells", "roundtrip", "Missing Connection or ConnectionString", "the same on the cells' form"},
     {"dock_sites", "roundtrip", "DockForm", "dock panels docked, floated and sized by the walk do not read back alike"},
     {"page_control", "roundtrip", "Pages.ClientRect", "the page control writes its client rectangle, which a fresh "
                                                        "control lays out otherwise"},
     {"check_controls", "roundtrip", "Radio", "a radio button's values differ once read back"},
     {"editor_calc", "roundtrip", "Editor.EditValue", "a fresh calculator editor writes its value"},
-    {"grid_cells", "screen", "over TuxGridSite", "a grid line stays after the window manager takes the activation "
-                                                  "away"},
 };
 
 const TOpenFault* OpenFaultOf(const std::string& FileName, const std::string& Text) {

@@ -30,6 +30,7 @@
 #include "framework/uxscrollbar.h"
 #include "editors/uxdropdownedit.h"
 #include "editors/uxpopupwindow.h"
+#include "platform/classes/filer.h"
 #include "platform/controls/dlgscript.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/controls/tests/ctltest.h"
@@ -737,6 +738,67 @@ TEST_F(DBBookFormTest, TheFormPaintsWhatAFullRepaintPaints) {
   EXPECT_EQ(StaleScreenPixels("standard"), 0) << "the standard look";
   Grid->LookAndFeel()->SetKind(lfUltraFlat);
   EXPECT_EQ(StaleScreenPixels("ultraflat"), 0) << "the ultra-flat look";
+}
+
+// ---------------------------------------------------------------------------
+// the form written to a window description
+
+// The form as a program built it (its connection, data sets and data sources
+// left without names), written to a window description and read into a fresh
+// form: the fresh form opens its data sets once the whole description is
+// read, shows the books as the form did and writes the same description
+// again. Also with the connection coming after its data sets in the
+// description, which opens them through it before its own reading is done.
+TEST_F(DBBookFormTest, TheFormWrittenToADescriptionReadsBackWhole) {
+  for (bool ConnectionLast : {false, true}) {
+    SCOPED_TRACE(ConnectionLast ? "the connection after its data sets" : "as built");
+    TearDown();
+    SetUp();
+    AddChapters(false);
+    Grid->SetName("Grid");
+    Books->TableOptionsView()->SetNavigator(true);
+    Books->OptionsView()->SetIndicator(true);
+    Books->OptionsView()->SetFooter(true);
+    Books->FilterBox()->SetVisible(fvAlways);
+    Books->Columns(bfPrice)->Summary()->SetFooterKind(skSum);
+    Show();
+    // the same click on both forms: which column has the focus is no part of a description
+    const auto ClickBookTwo = [this] { ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfAuthor), RowOfBook(2)))); };
+    ClickBookTwo();
+    const std::vector<std::uint32_t> Shown = GridScreenPixels(*hb, Grid);
+    AnsiString Text = WriteComponentToText(Form);
+    if (ConnectionLast) {
+      // the connection's block moved in front of the grid's
+      const std::size_t From = Text.find("  object ADOConnection1"), To = Text.find("  end\n", From) + 6;
+      ASSERT_NE(From, AnsiString::npos) << AnsiToUtf8(Text);
+      const AnsiString Block = Text.substr(From, To - From);
+      Text.erase(From, To - From);
+      Text.insert(Text.find("  object Grid"), Block);
+    }
+    delete Form;
+    Form = nullptr;
+    TComponent* Fresh = nullptr;
+    try {
+      Fresh = ReadComponentFromText(Text, nullptr);
+    } catch (Exception& E) {
+      ADD_FAILURE() << AnsiToUtf8(E.Message) << "\n" << AnsiToUtf8(Text);
+      continue;
+    }
+    Form = dynamic_cast<TForm*>(Fresh);
+    ASSERT_NE(Form, nullptr);
+    Form->Show();
+    Pump();
+    Grid = dynamic_cast<TuxGridControl*>(Form->FindComponent("Grid"));
+    Books = dynamic_cast<TuxGridDBTableView*>(Form->FindComponent("tvBooks"));
+    ASSERT_NE(Grid, nullptr);
+    ASSERT_NE(Books, nullptr);
+    ASSERT_NE(DC()->GetDataSet(), nullptr);
+    EXPECT_TRUE(DC()->GetDataSet()->Active());
+    EXPECT_EQ(DC()->GetRecordCount(), kBfBooks);
+    ClickBookTwo();
+    EXPECT_TRUE(GridScreenPixels(*hb, Grid) == Shown) << "the fresh form shows the books as the form did";
+    EXPECT_EQ(AnsiToUtf8(WriteComponentToText(Form)), AnsiToUtf8(Text));
+  }
 }
 
 // ---------------------------------------------------------------------------

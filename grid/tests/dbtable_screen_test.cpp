@@ -439,6 +439,95 @@ TEST_F(DBTableScreenTest, TheBarsTextOpensTheListAfterItsButtonsListPickedAFilte
   EXPECT_FALSE(Recent->Visible());
 }
 
+// The same with a hand on the mouse, on the form as a user has it (indicator,
+// group-by box, footer, navigator and the bar always shown): the pointer
+// glides from point to point through everything between, the clock running
+// on, and rests a moment before each press; the city list picks 上海, then
+// 北京, the bar's button opens the recent filters and its line is picked;
+// the pointer glides to the bar's text and rests there, and a press and
+// release open the recent filters again. Then the button opens them after
+// the text's list picked a line.
+TEST_F(DBTableScreenTest, AHandGlidingToTheBarsTextOpensTheListAfterItsButtonsListPickedAFilter) {
+  View->OptionsView()->SetIndicator(true);
+  View->OptionsView()->SetGroupByBox(true);
+  View->OptionsView()->SetFooter(true);
+  View->TableOptionsView()->SetNavigator(true);
+  View->FilterBox()->SetVisible(fvAlways);
+  Pump();
+  TPoint Hand = Screen({5, 5});
+  hb->MouseMove(Hand.x, Hand.y);
+  Pump();
+  const auto Glide = [&](TPoint To) {
+    const int Steps = std::max(std::abs(To.x - Hand.x), std::abs(To.y - Hand.y)) / 6 + 1;
+    const TPoint From = Hand;
+    for (int I = 1; I <= Steps; ++I) {
+      Hand = TPoint{From.x + (To.x - From.x) * I / Steps, From.y + (To.y - From.y) * I / Steps};
+      hb->AdvanceClock(16);
+      hb->MouseMove(Hand.x, Hand.y);
+      Pump();
+    }
+    for (int I = 0; I < 5; ++I) {  // it rests
+      hb->AdvanceClock(60);
+      Pump();
+    }
+  };
+  const auto Press = [&] {
+    hb->MouseDown(Hand.x, Hand.y);
+    Pump();
+    hb->AdvanceClock(90);
+    Pump();
+    hb->MouseUp(Hand.x, Hand.y);
+    Pump();
+    hb->AdvanceClock(200);
+    Pump();
+  };
+  const auto PickCity = [&](const char* Utf8) {
+    const TPoint Button = FindHit([this](TuxCustomGridHitTest* H) {
+      auto* B = dynamic_cast<TuxGridColumnHeaderFilterButtonHitTest*>(H);
+      return B && B->Column == View->Columns(scCity);
+    });
+    ASSERT_TRUE(Found(Button));
+    Glide(Screen(Button));
+    Press();
+    TuxGridFilterPopup* P = FilterPopup();
+    ASSERT_TRUE(P && P->Visible()) << Utf8;
+    int Line = -1;
+    for (int I = 0; I < P->ListBox()->Items()->Count(); ++I)
+      if (AnsiToUtf8(P->ListBox()->Items()->Strings(I)) == Utf8) Line = I;
+    ASSERT_GE(Line, 0) << Utf8;
+    Glide(ListLinePoint(P->ListBox(), Line));
+    Press();
+    ASSERT_FALSE(P->Visible()) << Utf8;
+  };
+  const auto PickRecentBy = [&](TPoint Opener, const char* What) {
+    Glide(Opener);
+    Press();
+    TuxGridFilterMRUItemsPopup* Recent = RecentPopup();
+    ASSERT_TRUE(Recent && Recent->Visible()) << What << " opens the recent filters";
+    ASSERT_TRUE(IsWindowVisible(Recent->Handle())) << What;
+    ASSERT_EQ(Recent->ListBox()->Items()->Count(), 1);
+    Glide(ListLinePoint(Recent->ListBox(), 0));
+    Press();
+    ASSERT_FALSE(Recent->Visible()) << "a line picked closes the list";
+  };
+  ASSERT_NO_FATAL_FAILURE(PickCity("上海"));
+  ASSERT_NO_FATAL_FAILURE(PickCity("北京"));
+  ASSERT_EQ(View->Filtering()->MRUItems()->Count(), 2);
+  ASSERT_NO_FATAL_FAILURE(PickRecentBy(Screen(FindCode(104)), "the bar's button"));
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("上海")));
+  Glide(Screen(FilterBarTextPoint()));
+  hb->AdvanceClock(1000);
+  Pump();
+  EXPECT_EQ(FilterBar()->State(), gcsHot) << "the text under the resting pointer";
+  ASSERT_NO_FATAL_FAILURE(PickRecentBy(Hand, "the bar's text after the button's list"));
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("北京")));
+  ASSERT_NO_FATAL_FAILURE(PickRecentBy(Screen(FindCode(104)), "the bar's button after the text's list"));
+  EXPECT_EQ(ShownIds(), Db->Ids(CityWhere("上海")));
+  ASSERT_NO_FATAL_FAILURE(PickRecentBy(Screen(FindCode(104)), "the bar's button after its own list"));
+  ASSERT_NO_FATAL_FAILURE(PickRecentBy(Screen(FilterBarTextPoint()), "the bar's text after the button's list again"));
+  EXPECT_EQ(StaleScreenPixels("hand"), 0);
+}
+
 // The indicator's header button shows its hint under a resting pointer; a
 // press there opens the columns list, and the hint goes: nothing is drawn
 // over the open list.

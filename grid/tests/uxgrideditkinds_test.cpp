@@ -802,6 +802,41 @@ TEST_F(DBEditKindsTest, BlobCellTextStandsInTheMiddleOfATallRow) {
   }
 }
 
+// A click into a cell opens its editor at once, then the window manager
+// gives the activation to another program: the focused row loses its focus
+// frame on the screen as a full repaint draws it, whatever the cell's kind.
+TEST_F(DBEditKindsTest, TheFocusFrameGoesWhenAnotherProgramTakesTheActivationFromACellsEditor) {
+  View->OptionsBehavior()->SetImmediateEditor(true);
+  const struct {
+    const char* Name;
+    int Column;
+    std::function<void(TuxGridColumn*)> Set;
+  } Cases[] = {
+      {"text", ekTitle, {}},
+      {"hyperlink", ekTitle, AsHyperLink},
+      {"check box", ekDone, {}},
+      {"combo", ekTitle, AsCombo},
+      {"spin", ekWords, AsSpin},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    View->OptionsBehavior()->SetImmediateEditor(true);
+    if (K.Set) K.Set(Cols[K.Column]);
+    Pump();
+    const TPoint P = CellPoint(3, Cols[K.Column]);
+    ASSERT_GE(P.x, 0);
+    ClickAt(P);
+    ASSERT_EQ(DC()->GetFocusedRowIndex(), 3);
+    EXPECT_EQ(StaleGridPixels(*hb, Grid, Db->Dir + "/clicked.png"), 0);
+    hb->ActivateFromDesktop(0);
+    Pump();
+    EXPECT_NE(GetActiveWindow(), Form->Handle());
+    EXPECT_EQ(StaleGridPixels(*hb, Grid, Db->Dir + "/away.png"), 0) << "the activation given to another program";
+  }
+}
+
 class DBRefusedEditTest : public DBEditKindsTest {
  protected:
   void SetUp() override {

@@ -1189,22 +1189,67 @@ TWriter::TWriter() = default;
 TWriter::~TWriter() = default;
 
 AnsiString TWriter::WriteRootComponent(TComponent* Root) {
-  TDescObject node;
-  node.Name = Root->Name();
-  node.ClassName = Root->ClassName();
   FRoot = FLookupRoot = Root;
-  FNode = &node;
-  Root->FComponentState << csWriting;
-  try {
-    Root->WriteState(this);
-  } catch (...) {
+  FTextNames.clear();
+  FUnnamedReferenced.clear();
+  FUnnamedLeftOut.clear();
+  auto Write = [&] {
+    TDescObject node;
+    node.Name = Root->Name();
+    node.ClassName = Root->ClassName();
+    FUnnamedWritten.clear();
+    FNode = &node;
+    Root->FComponentState << csWriting;
+    try {
+      Root->WriteState(this);
+    } catch (...) {
+      Root->FComponentState >> csWriting;
+      FNode = nullptr;
+      throw;
+    }
     Root->FComponentState >> csWriting;
     FNode = nullptr;
-    throw;
+    return FormatDescription(node);
+  };
+  AnsiString Text = Write();
+  // A reference to a component written without a name was left out: write
+  // again with those components named (those of them that turn out not to be
+  // written are left unnamed, and their references out, as before).
+  if (!FUnnamedReferenced.empty()) {
+    NameReferencedUnnamed();
+    Text = Write();
+    for (const auto& [C, N] : FTextNames)
+      if (std::find(FUnnamedWritten.begin(), FUnnamedWritten.end(), C) == FUnnamedWritten.end())
+        FUnnamedLeftOut.push_back(C);
+    if (!FUnnamedLeftOut.empty()) {
+      std::erase_if(FTextNames, [this](const auto& P) {
+        return std::find(FUnnamedLeftOut.begin(), FUnnamedLeftOut.end(), P.first) != FUnnamedLeftOut.end();
+      });
+      Text = Write();
+    }
   }
-  Root->FComponentState >> csWriting;
-  FNode = nullptr;
-  return FormatDescription(node);
+  FTextNames.clear();
+  FUnnamedReferenced.clear();
+  FUnnamedWritten.clear();
+  FUnnamedLeftOut.clear();
+  return Text;
+}
+
+void TWriter::NameReferencedUnnamed() {
+  auto Taken = [this](const AnsiString& Name) {
+    if (FLookupRoot->FindComponent(Name) || SameText(FLookupRoot->Name(), Name)) return true;
+    for (const auto& [C, N] : FTextNames)
+      if (SameText(N, Name)) return true;
+    return false;
+  };
+  for (TComponent* C : FUnnamedReferenced) {
+    AnsiString Base = C->ClassName();
+    if (Base.size() > 1 && (Base[0] == 'T' || Base[0] == 't')) Base.erase(0, 1);
+    AnsiString Name;
+    for (int I = 1; Taken(Name = Base + std::to_string(I)); ++I) {
+    }
+    FTextNames.push_back({C, Name});
+  }
 }
 
 void TWriter::WriteComponent(TComponent* Component) {
@@ -1214,6 +1259,12 @@ void TWriter::WriteComponent(TComponent* Component) {
   if (Component->ComponentState().Contains(csInline)) child->Kind = TDescObject::kInline;
   else if (Component->ComponentState().Contains(csAncestor)) child->Kind = TDescObject::kInherited;
   child->Name = Component->Name();
+  if (child->Name.empty())
+    for (const auto& [C, N] : FTextNames)
+      if (C == Component) {
+        child->Name = N;
+        FUnnamedWritten.push_back(C);
+      }
   child->ClassName = Component->ClassName();
   TDescObject* saved = FNode;
   FNode->Children.push_back(std::move(child));
@@ -1260,8 +1311,18 @@ void TWriter::WriteDefined(TPersistent* Instance, const AnsiString& Prefix, std:
   FDefinedPrefix = savedPrefix;
 }
 
-AnsiString TWriter::ReferenceName(TComponent* C) const {
-  if (C->Name().empty()) return "";
+AnsiString TWriter::ReferenceName(TComponent* C) {
+  if (C->Name().empty()) {
+    // Only a component the root writes itself can be named in the text.
+    if (C == FLookupRoot || C->Owner() != FLookupRoot || C->ComponentState().Contains(csTransient) ||
+        std::find(FUnnamedLeftOut.begin(), FUnnamedLeftOut.end(), C) != FUnnamedLeftOut.end())
+      return "";
+    for (const auto& [Named, N] : FTextNames)
+      if (Named == C) return N;
+    if (std::find(FUnnamedReferenced.begin(), FUnnamedReferenced.end(), C) == FUnnamedReferenced.end())
+      FUnnamedReferenced.push_back(C);
+    return "";
+  }
   if (C == FLookupRoot || C->Owner() == FLookupRoot) return C->Name();
   // A component its owner writes as its child is read back owned by the
   // root (unless that owner keeps what it reads), so it is named alone.

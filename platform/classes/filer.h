@@ -251,9 +251,17 @@ class TWriter : public TFiler {
                      std::vector<TDescProp>& Out);
   void WriteDefined(TPersistent* Instance, const AnsiString& Prefix, std::vector<TDescProp>& Out);
   void Append(TDescValue V);
-  AnsiString ReferenceName(TComponent* C) const;
+  AnsiString ReferenceName(TComponent* C);
+  void NameReferencedUnnamed();
 
   TDescObject* FNode = nullptr;
+  // Components of the root written without a name that another component
+  // refers to: the description names them (class name without its T and a
+  // number, as a designer names them), else the reference would be lost.
+  std::vector<std::pair<TComponent*, AnsiString>> FTextNames;
+  std::vector<TComponent*> FUnnamedReferenced;
+  std::vector<TComponent*> FUnnamedWritten;  // those named that were written
+  std::vector<TComponent*> FUnnamedLeftOut;  // named but never written: referred to by no name
   std::vector<std::vector<TDescValue>*> FTargets;
   std::vector<std::size_t> FListTargets;  // depth of FTargets at each open list
   // Where defined properties of the object being written go.

@@ -147,7 +147,9 @@ void TADOConnection::ReleaseClaim() {
 
 void TADOConnection::SetConnected(bool Value) {
   if (Value == Connected()) return;
-  if (Value && ComponentState().Contains(csLoading)) {
+  // Only while its description is being read does the connection wait for
+  // Loaded: a data set read before it that opens in its own Loaded connects it.
+  if (Value && ComponentState().Contains(csReading)) {
     FStreamedConnected = true;
     return;
   }

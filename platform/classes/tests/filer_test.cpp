@@ -419,6 +419,40 @@ TEST_F(FilerTest, ReassignedCollectionDropsReferencesOfItsOldItems) {
   EXPECT_EQ(static_cast<TTestColumn*>(grid->Columns.Items(1))->Source, form);
 }
 
+// Components a program made without names: those another component refers
+// to are named in the description (class name without its T and the first
+// free number), so the references read back; the others stay unnamed, and a
+// component unnamed in the description is referred to by no name.
+TEST_F(FilerTest, UnnamedComponentsReferredToAreNamedInTheDescription) {
+  form = new TTestForm(nullptr);
+  form->SetName("F");
+  auto* taken = new TTestDataSet(form);
+  taken->SetName("TestDataSet1");
+  auto* ds = new TTestDataSet(form);  // unnamed, referred to twice
+  auto* lone = new TTestDataSet(form);  // unnamed, referred to by none
+  auto* grid = new TTestControl(form);
+  grid->SetName("Grid");
+  grid->SetParentComponent(form);
+  grid->SetLink(ds);
+  form->SetLink(ds);
+  (void)lone;
+  const AnsiString text = WriteComponentToText(form);
+  EXPECT_NE(text.find("  object TestDataSet2: TTestDataSet\n"), AnsiString::npos) << text;
+  EXPECT_NE(text.find("  Link = TestDataSet2\n"), AnsiString::npos) << text;
+  EXPECT_NE(text.find("    Link = TestDataSet2\n"), AnsiString::npos) << text;
+  EXPECT_NE(text.find("  object TTestDataSet\n"), AnsiString::npos) << "the one referred to by none" << text;
+  EXPECT_TRUE(ds->Name().empty()) << "writing names nothing";
+  delete form;
+  form = nullptr;
+  form2 = new TTestForm(nullptr);
+  ReadComponentFromText(text, form2);
+  auto* read = form2->FindComponent("TestDataSet2");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(form2->Link(), read);
+  EXPECT_EQ(static_cast<TTestControl*>(form2->FindComponent("Grid"))->Link(), read);
+  EXPECT_EQ(WriteComponentToText(form2), text);
+}
+
 // A part of a description read on its own: references to components outside
 // it are left unset, every other reference is still made.
 TEST_F(FilerTest, AReaderThatSkipsMissingReferencesLeavesThemUnset) {
