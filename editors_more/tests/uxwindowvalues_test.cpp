@@ -47,7 +47,6 @@ TEST_F(WindowValues, PublishedValuesOutliveTheWindow) {
        "always written; a standard list takes its item height from its font once its window exists"},
       {"TuxCustomBlobEdit", "Properties.BlobEditKind",
        "the automatic kind resolves to the kind of the data when first used, and that kind is stored"},
-      {"TuxCalcEdit", "EditValue", "stored whenever it holds a value: a fresh calculator editor holds 0"},
       {"TuxCheckListBox", "EditValue", "the encoded check states: stored, 0 for a fresh list"},
       {"TuxDateEdit", "EditValue", "a date: the check gives variants as text, which a date editor refuses"},
       {"TuxSpinEdit", "Value", "a number: the check gives variants as text, which the spin editor refuses"},

@@ -211,7 +211,6 @@ const std::vector<TOpenFault> OpenFaults = {
     {"page_control", "roundtrip", "Pages.ClientRect", "the page control writes its client rectangle, which a fresh "
                                                        "control lays out otherwise"},
     {"check_controls", "roundtrip", "Radio", "a radio button's values differ once read back"},
-    {"editor_calc", "roundtrip", "Editor.EditValue", "a fresh calculator editor writes its value"},
     {"*", "screen", "pixels of TMainForm MainForm unlike a full repaint",
      "the frame's menu bar keeps stale pixels after the window manager minimises, moves or sizes a window"},
     {"grid_cells", "screen", "over TuxGridSite", "a grid line stays after the window manager takes the activation "
