@@ -256,6 +256,7 @@ void TControl::ReadState(TReader* Reader) {
     throw;
   }
   FControlState >> csReadingState;
+  if (FParent && FParentColor) Perform(CM_PARENTCOLORCHANGED, 0, 0);
 }
 
 void TControl::Loaded() {
@@ -1736,11 +1737,8 @@ void TWinControl::InsertControl(TControl* AControl) {
       AControl->FFont->Assign(FFont.get());
       AControl->FParentFont = true;
     }
-    if (AControl->FParentColor) {
-      AControl->FColor = FColor;
-      // a windowed control paints its background with its brush
-      if (auto* w = dynamic_cast<TWinControl*>(AControl)) w->FBrush->SetColor(FColor);
-    }
+    // The parent's colour is taken once the control's own values are read
+    // (ReadState): a ParentColor = False read later keeps the control's own.
   }
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), TRUE);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
