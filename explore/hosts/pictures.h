@@ -5,8 +5,7 @@
 
 #include "platform/controls/imglist.h"
 
-inline std::unique_ptr<TCustomImageList> ExpSquareImages() {
-  auto L = std::make_unique<TCustomImageList>(16, 16);
+inline void ExpAddSquares(TCustomImageList* L) {
   for (TColor C : {clRed, clLime, clBlue}) {
     TBitmap B;
     B.SetSize(16, 16);
@@ -14,5 +13,19 @@ inline std::unique_ptr<TCustomImageList> ExpSquareImages() {
     B.Canvas()->FillRect(TRect{0, 0, 16, 16});
     L->Add(&B, nullptr);
   }
+}
+
+inline std::unique_ptr<TCustomImageList> ExpSquareImages() {
+  auto L = std::make_unique<TCustomImageList>(16, 16);
+  ExpAddSquares(L.get());
+  return L;
+}
+
+// The same pictures in an image list of the form's own, which its window
+// description writes and the control's reference to it reads back.
+inline TImageList* ExpSquareImagesOf(TComponent* Form, const char* Name) {
+  auto* L = NewObject<TImageList>(Form);
+  L->SetName(Name);
+  ExpAddSquares(L);
   return L;
 }

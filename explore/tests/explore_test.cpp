@@ -208,8 +208,6 @@ const std::vector<TOpenFault> OpenFaults = {
     {"grid_cells", "roundtrip", "Missing Connection or ConnectionString", "the same on the cells' form"},
     {"bars_menus", "roundtrip", "FloatClientWidth", "a bar manager's floating size differs once read back"},
     {"dock_sites", "roundtrip", "DockForm", "dock panels docked, floated and sized by the walk do not read back alike"},
-    {"page_control", "roundtrip", "Pages.ClientRect", "the page control writes its client rectangle, which a fresh "
-                                                       "control lays out otherwise"},
     {"*", "screen", "pixels of TMainForm MainForm unlike a full repaint",
      "the frame's menu bar keeps stale pixels after the window manager minimises, moves or sizes a window"},
     {"grid_cells", "screen", "over TuxGridSite", "a grid line stays after the window manager takes the activation "
