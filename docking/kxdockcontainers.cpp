@@ -810,6 +810,9 @@ bool TkxSideContainerDockSite::MaximizedPending() const {
 
 void TkxSideContainerDockSite::ChildBoundsChanged(TkxCustomDockControl* AChild, int AWidth, int AHeight) {
   if (!IsValidChild(AChild) || FActiveChild || FAdjustLock != 0 || MaximizedPending()) return;
+  // An item alone (the others hidden or in a hide bar) fills the container:
+  // that is no length of its own, and it keeps the one it had beside them.
+  if (ValidChildCount() < 2) return;
   SetOriginalSize(AChild->DockIndex(), GetDimension(AWidth, AHeight));
   AdjustChildrenBounds(nullptr);
 }

@@ -164,4 +164,25 @@ TEST_F(SideContainerDescriptionTest, AMaximizedItemInAShorterContainerReadsBackA
   }
 }
 
+// An item left alone in its container (the other one closed, or in a hide
+// bar) fills it, and keeps the length it had beside the other: read back, it
+// keeps it too.
+TEST_F(SideContainerDescriptionTest, AnItemLeftAloneKeepsItsLengthReadBack) {
+  for (bool Closed : {true, false}) {
+    SCOPED_TRACE(Closed ? "closed" : "auto-hidden");
+    ASSERT_NE(Read(Description(false, {400, 200})), nullptr);
+    F->Show();
+    Pump();
+    auto* P0 = dynamic_cast<TkxDockPanel*>(F->FindComponent("P0"));
+    ASSERT_NE(P0, nullptr);
+    if (Closed) P0->SetVisible(false);
+    else P0->SetAutoHide(true);
+    SetCursorPos(5, 700);
+    Elapse(3000);
+    const auto [Written, Again] = ShownRoundTrip(F, [this] { Pump(); });
+    EXPECT_EQ(Again, Written);
+    EXPECT_NE(Written.find("OriginalHeight = 200\n"), AnsiString::npos) << Written;
+  }
+}
+
 }  // namespace
