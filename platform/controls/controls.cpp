@@ -1,6 +1,8 @@
 // TControl, TWinControl, the canvases of controls, the hint window, the drag
 // manager and the helper windows.
 #include "platform/controls/controls.h"
+
+#include <functional>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -256,7 +258,21 @@ void TControl::ReadState(TReader* Reader) {
     throw;
   }
   FControlState >> csReadingState;
-  if (FParent && FParentColor) Perform(CM_PARENTCOLORCHANGED, 0, 0);
+  // Still taking its parent's colour once its own values are read (no
+  // ParentColor = False among them), the control takes it now, as it is
+  // read; a windowed control paints its background with its brush.
+  // Its children read before it took the colour follow it.
+  if (FParent && FParentColor) {
+    std::function<void(TControl*)> Take = [&Take](TControl* C) {
+      C->FColor = C->FParent->FColor;
+      if (auto* w = dynamic_cast<TWinControl*>(C)) {
+        w->FBrush->SetColor(C->FColor);
+        for (int i = 0; i < w->ControlCount(); ++i)
+          if (TControl* K = w->Controls(i); K->FParentColor) Take(K);
+      }
+    };
+    Take(this);
+  }
 }
 
 void TControl::Loaded() {
