@@ -207,7 +207,12 @@ const std::vector<TOpenFault> OpenFaults = {
      "a grid form written to a description does not read back: its data sets open before their connection is read"},
     {"grid_cells", "roundtrip", "Missing Connection or ConnectionString", "the same on the cells' form"},
     {"bars_menus", "roundtrip", "FloatClientWidth", "a bar manager's floating size differs once read back"},
-    {"dock_sites", "roundtrip", "DockForm", "dock panels docked, floated and sized by the walk do not read back alike"},
+    {"dock_sites", "roundtrip", "TkxFloatDockSite.Float", "a floating panel's window that the window manager moved off "
+                                                          "the work area is put back on it when read"},
+    {"dock_sites", "roundtrip", "TkxTabContainerDockSite.ActiveChildIndex",
+     "a tab container in a hide bar reads back with its first page active and its pages at their own size"},
+    {"dock_sites", "roundtrip", "TkxLayoutDockSite.Visible",
+     "an empty layout site beside a closed panel reads back hidden where it was shown"},
     {"*", "screen", "pixels of TMainForm MainForm unlike a full repaint",
      "the frame's menu bar keeps stale pixels after the window manager minimises, moves or sizes a window"},
     {"grid_cells", "screen", "over TuxGridSite", "a grid line stays after the window manager takes the activation "
