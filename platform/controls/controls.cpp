@@ -1,8 +1,6 @@
 // TControl, TWinControl, the canvases of controls, the hint window, the drag
 // manager and the helper windows.
 #include "platform/controls/controls.h"
-
-#include <functional>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -203,7 +201,15 @@ TControl::TControl(TComponent* AOwner)
   FConstraints->OnChange = TNotifyEvent(this, &TControl::ConstraintsChanged);
 }
 
+// The colours controls had before they took their parent's while being read
+// (their own values not read yet), until their reading ends.
+static std::map<const TControl*, TColor>& ReadOwnColors() {
+  static std::map<const TControl*, TColor> Colors;
+  return Colors;
+}
+
 TControl::~TControl() {
+  if (!ReadOwnColors().empty()) ReadOwnColors().erase(this);
   if (gCaptureControl == this) gCaptureControl = nullptr;
   if (DragControl() == this) CancelDrag();
   FActionLink.reset();
@@ -254,24 +260,19 @@ void TControl::ReadState(TReader* Reader) {
   try {
     TComponent::ReadState(Reader);
   } catch (...) {
+    ReadOwnColors().erase(this);
     FControlState >> csReadingState;
     throw;
   }
   FControlState >> csReadingState;
-  // Still taking its parent's colour once its own values are read (no
-  // ParentColor = False among them), the control takes it now, as it is
-  // read; a windowed control paints its background with its brush.
-  // Its children read before it took the colour follow it.
-  if (FParent && FParentColor) {
-    std::function<void(TControl*)> Take = [&Take](TControl* C) {
-      C->FColor = C->FParent->FColor;
-      if (auto* w = dynamic_cast<TWinControl*>(C)) {
-        w->FBrush->SetColor(C->FColor);
-        for (int i = 0; i < w->ControlCount(); ++i)
-          if (TControl* K = w->Controls(i); K->FParentColor) Take(K);
-      }
-    };
-    Take(this);
+  // Read with ParentColor = False and no colour of its own, the control
+  // keeps the colour it had, not the parent's it took meanwhile.
+  if (auto It = ReadOwnColors().find(this); It != ReadOwnColors().end()) {
+    if (!FParentColor) {
+      FColor = It->second;
+      if (auto* w = dynamic_cast<TWinControl*>(this)) w->FBrush->SetColor(FColor);
+    }
+    ReadOwnColors().erase(It);
   }
 }
 
@@ -497,6 +498,7 @@ void TControl::SetText(const AnsiString& Value) {
 }
 
 void TControl::SetColor(TColor Value) {
+  if (!ReadOwnColors().empty()) ReadOwnColors().erase(this);  // a colour of its own read
   if (Value == FColor && !FParentColor) return;
   FColor = Value;
   FParentColor = false;
@@ -1753,8 +1755,12 @@ void TWinControl::InsertControl(TControl* AControl) {
       AControl->FFont->Assign(FFont.get());
       AControl->FParentFont = true;
     }
-    // The parent's colour is taken once the control's own values are read
-    // (ReadState): a ParentColor = False read later keeps the control's own.
+    if (AControl->FParentColor) {
+      ReadOwnColors()[AControl] = AControl->FColor;
+      AControl->FColor = FColor;
+      // a windowed control paints its background with its brush
+      if (auto* w = dynamic_cast<TWinControl*>(AControl)) w->FBrush->SetColor(FColor);
+    }
   }
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), TRUE);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
