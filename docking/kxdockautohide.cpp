@@ -525,6 +525,7 @@ void TkxDockSite::AnimateHideStep() {
     if (!C) kxDockingAssert(kxsAutoHideError, AnsiString());
     C->SetVisible(false);
     M->SetVisibleSilently(false);
+    M->AssignOriginalSize(M);  // hidden in its bar at its own size, as when it went there
     FMovingHideBar = nullptr;
     FMovingControl = nullptr;
     FShowingControl = nullptr;
@@ -558,6 +559,7 @@ void TkxDockSite::HideImmediately(bool KeepContainer) {
     if (!KeepContainer)
       if (TkxDockSiteAutoHideContainer* C = S->AutoHideContainer()) C->SetVisible(false);
     S->SetVisibleSilently(false);
+    S->AssignOriginalSize(S);  // hidden in its bar at its own size, as when it went there
     TkxCustomDockControl* A = Controller()->ActiveDockControl();
     if (A && A->AutoHideControl() == S && A != Controller()->ActivatingDockControl() &&
         S != Controller()->ActivatingDockControl())

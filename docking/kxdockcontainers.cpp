@@ -30,11 +30,12 @@ void TkxContainerDockSite::SetParent(TWinControl* AParent) {
 }
 
 void TkxContainerDockSite::Loaded() {
+  // The active child read waits for the window, also while the loading
+  // below lays the children out.
+  const bool Apply = !FActiveChildIndexPending;
+  FActiveChildIndexPending = true;
   TkxCustomDockSite::Loaded();
-  if (!FActiveChildIndexPending) {
-    FActiveChildIndexPending = true;
-    if (HandleAllocated()) SetActiveChildByIndex(FActiveChildIndex);
-  }
+  if (Apply && HandleAllocated()) SetActiveChildByIndex(FActiveChildIndex);
 }
 
 void TkxContainerDockSite::CreateWnd() {
@@ -754,6 +755,7 @@ void TkxSideContainerDockSite::DistributeFreeSpace(int ADelta) {
 
 void TkxSideContainerDockSite::AdjustChildrenBounds(TkxCustomDockControl* AControl) {
   if (FAdjustLock > 0 || (LayoutLocked() && !AControl)) return;
+  if (MaximizedPending()) return;
   BeginAdjustBounds();
   try {
     std::vector<int> Valid;
@@ -798,8 +800,19 @@ void TkxSideContainerDockSite::AdjustChildrenBounds(TkxCustomDockControl* AContr
   EndAdjustBounds();
 }
 
+// A maximized item read from a description is made so once the container
+// has its window: until then the others keep the lengths they were read
+// with (not the minimized ones they were read at), as they kept them while it
+// was maximized.
+bool TkxSideContainerDockSite::MaximizedPending() const {
+  return !FActiveChild && FActiveChildIndex >= 0 && (IsLoading() || FActiveChildIndexPending);
+}
+
 void TkxSideContainerDockSite::ChildBoundsChanged(TkxCustomDockControl* AChild, int AWidth, int AHeight) {
-  if (!IsValidChild(AChild) || FActiveChild || FAdjustLock != 0) return;
+  if (!IsValidChild(AChild) || FActiveChild || FAdjustLock != 0 || MaximizedPending()) return;
+  // An item alone (the others hidden or in a hide bar) fills the container:
+  // that is no length of its own, and it keeps the one it had beside them.
+  if (ValidChildCount() < 2) return;
   SetOriginalSize(AChild->DockIndex(), GetDimension(AWidth, AHeight));
   AdjustChildrenBounds(nullptr);
 }

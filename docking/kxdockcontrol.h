@@ -874,6 +874,8 @@ class TkxSideContainerDockSite : public TkxContainerDockSite {
   PV_CLASS(TkxSideContainerDockSite, TkxContainerDockSite)
  public:
   explicit TkxSideContainerDockSite(TComponent* AOwner) : TkxContainerDockSite(AOwner) {}
+  // A maximized item read is not made so yet (the window is to come).
+  bool MaximizedPending() const;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void CreateDockZones(TkxCustomDockControl* AControl, int AWidth) override;
   void IncludeToDock(TkxCustomDockControl* AParent, TkxDockingType ADockType, int AIndex) override;

@@ -59,7 +59,7 @@ class TTxtAutoComplete : public TComponent {
   AnsiString FEndOfTokenChr = "()[]. ";
   std::unique_ptr<TTxtCompletionProposal> FProposal;
   bool FDoLookup = true;
-  TTxtCompletionOptions FOptions;
+  TTxtCompletionOptions FOptions = TxtDefaultProposalOptions;  // its declared default
 };
 
 enum TAsTxtAutoCorrectOption { ascoCorrectOnMouseDown, ascoIgnoreCase, ascoMaintainCase };

@@ -264,6 +264,12 @@ void TuxCustomCalcEdit::CalculatorHidePopup(TObject*, int Reason) {
   ClosePopupWithReason(TuxPopupCloseReason(Reason));
 }
 
+bool TuxCustomCalcEdit::ShouldStoreEditValue() {
+  const Variant V = EditValue();
+  if (V.IsEmpty()) return false;
+  return V.IsNull() || !VarIsNumeric(V) || V.AsDouble() != 0;
+}
+
 double TuxCustomCalcEdit::Value() {
   const Variant V = EditValue();
   if (VarIsNull(V) || VarIsEmpty(V) || (VarIsStr(V) && VarToStr(V).empty())) return 0;

@@ -127,6 +127,8 @@ class TuxCustomCalcEdit : public TuxCustomPopupEdit {
   void SynchronizeEditValue() override;
   void PopupWindowShowed(TObject* Sender) override;
   void PopupWindowClosed(TObject* Sender) override;
+  // A fresh editor holds 0, which is not written; an empty one (Null) is.
+  bool ShouldStoreEditValue() override;
 
  protected:
   void Initialize() override;

@@ -12,6 +12,8 @@
 
 #include "bars/kxbar.h"
 #include "bars/kxbarpopup.h"
+#include "docking/kxdockcontrol.h"
+#include "docking/kxdockmanager.h"
 #include "editors/uxedit.h"
 #include "editors/uxpopupwindow.h"
 #include "platform/backend/headless/headless.h"
@@ -297,6 +299,16 @@ bool TExpSession::IsHostWindow(HWND H) { return Contains(FHost->Windows(), H); }
 
 namespace {
 // A hint window, the platform's or a bar's.
+// A dock panel slid out of its bar (auto-hide) shows for the moment, as a
+// pop-up does: a description holds it in its bar.
+bool AutoHidePanelOut() {
+  TkxDockingController* C = GetDockingController();
+  for (int i = 0; i < C->DockControlCount(); ++i)
+    if (auto* S = dynamic_cast<TkxDockSite*>(C->DockControls(i)); S && (S->ShowingControl() || S->MovingControl()))
+      return true;
+  return false;
+}
+
 bool IsHint(HWND H) {
   TWinControl* C = FindControl(H);
   return dynamic_cast<THintWindow*>(C) || dynamic_cast<TkxBarHintWindow*>(C);
@@ -797,7 +809,7 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
 // description does not hold.
 void TExpSession::CheckRoundTrip(std::vector<TExpViolation>& Out, int Index) {
   auto* Form = dynamic_cast<TForm*>(FHost->Root());
-  if (!Form || Form->ClassName() != "TForm" || !Popups().empty()) return;
+  if (!Form || Form->ClassName() != "TForm" || !Popups().empty() || AutoHidePanelOut()) return;
   const HWND Focus = GetFocus(), Active = GetActiveWindow();
   std::string Failed;
   AnsiString First, Second;

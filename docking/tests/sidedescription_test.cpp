@@ -3,6 +3,7 @@
 // ones they show before and after the form is shown, and after the
 // description is written and read back.
 #include "docking/tests/docktest.h"
+#include "platform/controls/tests/shownroundtrip.h"
 
 namespace {
 
@@ -143,6 +144,45 @@ TEST_F(SideContainerDescriptionTest, AMaximizedItemReadFromADescriptionKeepsTheO
   S->SetActiveChild(nullptr);
   Pump();
   EXPECT_EQ(Lengths(true), (std::vector<int>{100, 150, 150, 200})) << "restored";
+}
+
+// A container that became shorter while an item was maximized (the others
+// kept their lengths) reads back with the same kept lengths: written, read
+// into a fresh form that is shown and written again, it gives the same lines.
+TEST_F(SideContainerDescriptionTest, AMaximizedItemInAShorterContainerReadsBackAlike) {
+  for (bool Across : {true, false}) {
+    SCOPED_TRACE(Across ? "across" : "down");
+    ASSERT_NE(Read(Description(Across, {200, 250, 250, 300}, 2)), nullptr);
+    F->Show();
+    Pump();
+    ASSERT_EQ(Side()->ActiveChild(), Side()->Children(2));
+    const auto [Written, Again] = ShownRoundTrip(F, [this] { Pump(); });
+    EXPECT_EQ(Again, Written);
+    for (const char* Kept : {"= 200\n", "= 250\n", "= 300\n"})
+      EXPECT_NE(Written.find(AnsiString(Across ? "OriginalWidth " : "OriginalHeight ") + Kept), AnsiString::npos)
+          << Kept << Written;
+  }
+}
+
+// An item left alone in its container (the other one closed, or in a hide
+// bar) fills it, and keeps the length it had beside the other: read back, it
+// keeps it too.
+TEST_F(SideContainerDescriptionTest, AnItemLeftAloneKeepsItsLengthReadBack) {
+  for (bool Closed : {true, false}) {
+    SCOPED_TRACE(Closed ? "closed" : "auto-hidden");
+    ASSERT_NE(Read(Description(false, {400, 200})), nullptr);
+    F->Show();
+    Pump();
+    auto* P0 = dynamic_cast<TkxDockPanel*>(F->FindComponent("P0"));
+    ASSERT_NE(P0, nullptr);
+    if (Closed) P0->SetVisible(false);
+    else P0->SetAutoHide(true);
+    SetCursorPos(5, 700);
+    Elapse(3000);
+    const auto [Written, Again] = ShownRoundTrip(F, [this] { Pump(); });
+    EXPECT_EQ(Again, Written);
+    EXPECT_NE(Written.find("OriginalHeight = 200\n"), AnsiString::npos) << Written;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/classes/typinfo.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
 
 // The root of the descriptions: a form that any description can name.
 class TWindowValuesForm : public TForm {
@@ -152,7 +153,7 @@ inline void ExpectValuesOutliveTheWindow(const std::vector<TClass>& Classes,
   std::vector<AnsiString> Problems;
   for (TClass C : Classes) {
     std::vector<TValuePath> Paths;
-    {
+    try {
       // The fresh control, shown, writes none of its values.
       std::unique_ptr<TForm> F(NewForm());
       auto* Fresh = static_cast<TComponent*>(CreateObject(C, F.get()));
@@ -165,6 +166,9 @@ inline void ExpectValuesOutliveTheWindow(const std::vector<TClass>& Classes,
         if (!Exempt(C, V.Path) && WritesPath(Written, V.Path))
           Problems.push_back(AnsiString(C->Name) + " " + V.Path + ": written by a fresh control (" +
                              WrittenLine(Written, V.Path) + ")");
+    } catch (const Exception& E) {
+      Problems.push_back(AnsiString(C->Name) + ": a fresh one raised " + E.Message);
+      continue;
     }
     for (const TValuePath& V : Paths) {
       if (Exempt(C, V.Path)) continue;
@@ -284,6 +288,34 @@ inline std::vector<TWindowValueExemption> StyleWindowValueExemptions(
   for (const char* C : WithoutPopup)
     List.push_back({C, "Style.PopupBorderStyle", "an editor without a pop-up does not store its pop-up border"});
   return List;
+}
+
+// The values of the editors of editors_more (and of the editors they build
+// on) left out of the check, each with its reason.
+inline std::vector<TWindowValueExemption> EditorsMoreWindowValueExemptions() {
+  std::vector<TWindowValueExemption> Exemptions = EditorsWindowValueExemptions();
+  const auto Styles = StyleWindowValueExemptions(
+      {"TuxTextEdit", "TuxMaskEdit", "TuxMemo", "TuxHyperLinkEdit", "TuxCheckBox", "TuxCurrencyEdit", "TuxImage",
+       "TuxRadioGroup"},
+      {"TuxTextEdit", "TuxMaskEdit", "TuxMemo", "TuxHyperLinkEdit", "TuxButtonEdit", "TuxCheckBox",
+       "TuxCurrencyEdit", "TuxImage", "TuxSpinEdit", "TuxTimeEdit", "TuxRadioGroup"});
+  Exemptions.insert(Exemptions.end(), Styles.begin(), Styles.end());
+  const std::vector<TWindowValueExemption> More = {
+      {"TuxCheckBox", "Style.Edges", "a check box draws no edges: the value is not stored"},
+      {"TuxCustomGroupBox", "Style.HotTrack", "a group box does not hot-track: the value is not stored"},
+      {"TuxCustomImage", "Properties.GraphicClassName", "names a registered picture class; a fresh one has the only one"},
+      {"TuxCustomBlobEdit", "Properties.PictureGraphicClassName", "names a registered picture class"},
+      {"TuxRadioGroup", "ItemIndex", "an index into the items: a fresh group has none"},
+      {"TuxListBox", "ItemHeight",
+       "always written; a standard list takes its item height from its font once its window exists"},
+      {"TuxCustomBlobEdit", "Properties.BlobEditKind",
+       "the automatic kind resolves to the kind of the data when first used, and that kind is stored"},
+      {"TuxCheckListBox", "EditValue", "the encoded check states: stored, 0 for a fresh list"},
+      {"TuxDateEdit", "EditValue", "a date: the check gives variants as text, which a date editor refuses"},
+      {"TuxSpinEdit", "Value", "a number: the check gives variants as text, which the spin editor refuses"},
+  };
+  Exemptions.insert(Exemptions.end(), More.begin(), More.end());
+  return Exemptions;
 }
 
 // The registered, creatable control classes that inherit from one of Bases

@@ -12,6 +12,7 @@
 #include "editors_more/editors_more_init.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/tests/fullrepaint.h"
+#include "platform/controls/tests/shownroundtrip.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/system.h"
 
@@ -242,6 +243,51 @@ TEST_F(CalcEditTest, WindowDescriptionRoundTrip) {
   const AnsiString Written = WriteComponentToText(F.get());
   EXPECT_NE(Written.find("Properties.Precision = 6"), AnsiString::npos) << Written;
   EXPECT_EQ(Written.find("ScientificFormat"), AnsiString::npos);
+}
+
+// The form written, read into a fresh form that is shown and written again
+// gives the same lines: for a fresh editor (which holds 0 and writes no
+// value), one the user emptied (Null, written as such) and one with a number.
+TEST_F(CalcEditTest, ItsValueReadsBackAsWrittenOnceShown) {
+  const struct {
+    const char* Name;
+    const char* Typed;  // after End and Backspace; null: untouched
+    const char* Line;   // the value's line, or null for none
+  } Cases[] = {
+      {"fresh", nullptr, nullptr},
+      {"emptied", "", "EditValue = Null"},
+      {"a number", "42", "EditValue = 42"},
+  };
+  Form->SetName("CalcForm");
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TuxCalcEdit* E = NewEdit();
+    E->SetName("Calc1");
+    auto* Other = NewObject<TEdit>(Form);
+    Other->SetName("Other");
+    Other->SetBounds(20, 60, 100, 21);
+    Other->SetParent(Form);
+    if (C.Typed) {
+      Focus(E);
+      for (unsigned Vk : {unsigned(VK_END), unsigned(VK_BACK)}) {
+        hb->KeyDown(Vk);
+        hb->KeyUp(Vk);
+        Pump();
+      }
+      TypeChars(C.Typed);
+      Other->SetFocus();
+      Pump();
+    }
+    const auto [Written, Again] = ShownRoundTrip(Form, [this] { Pump(); });
+    EXPECT_EQ(Again, Written);
+    if (C.Line)
+      EXPECT_NE(Written.find(C.Line), AnsiString::npos) << Written;
+    else
+      EXPECT_EQ(Written.find("EditValue"), AnsiString::npos) << Written;
+    delete Other;
+    delete E;
+    Pump();
+  }
 }
 
 // Tab in the open calculator goes to the editor's own Tab handling: the

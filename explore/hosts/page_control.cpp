@@ -24,7 +24,7 @@ class TPageControlHost : public TExpHost {
     FForm = NewObject<TForm>(Application, 0);
     FForm->SetName("PageForm");
     FForm->SetBounds(60, 60, 560, 360);
-    FImages = ExpSquareImages();
+    FImages = ExpSquareImagesOf(FForm, "Images");
     auto* Other = NewObject<TEdit>(FForm);
     Other->SetName("Other");
     Other->SetParent(FForm);
@@ -33,7 +33,7 @@ class TPageControlHost : public TExpHost {
     FPc->SetName("Pages");
     FPc->SetParent(FForm);
     FPc->SetBounds(8, 40, 520, 270);
-    FPc->SetImages(FImages.get());
+    FPc->SetImages(FImages);
     FPc->SetOptions(FPc->Options() + TuxPCOptions{pcoGoDialog, pcoCloseButton});
     for (int I = 0; I < int(std::size(kCaptions)); ++I) {
       auto* S = NewObject<TuxTabSheet>(FForm);
@@ -134,7 +134,7 @@ class TPageControlHost : public TExpHost {
 
   TForm* FForm = nullptr;
   TuxPageControl* FPc = nullptr;
-  std::unique_ptr<TCustomImageList> FImages;
+  TImageList* FImages = nullptr;  // the form's
   std::map<std::string, std::vector<TPoint>> FZones;
   int FAge = 0;
 };

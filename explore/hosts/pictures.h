@@ -20,3 +20,12 @@ inline std::unique_ptr<TCustomImageList> ExpSquareImages() {
   ExpAddSquareImages(L.get());
   return L;
 }
+
+// The same pictures in an image list of the form's own, which its window
+// description writes and the control's reference to it reads back.
+inline TImageList* ExpSquareImagesOf(TComponent* Form, const char* Name) {
+  auto* L = NewObject<TImageList>(Form);
+  L->SetName(Name);
+  ExpAddSquareImages(L);
+  return L;
+}

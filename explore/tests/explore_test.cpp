@@ -222,11 +222,12 @@ struct TOpenFault {
   const char* What;
 };
 const std::vector<TOpenFault> OpenFaults = {
-    {"dock_sites", "roundtrip", "DockForm", "dock panels docked, floated and sized by the walk do not read back alike"},
-    {"page_control", "roundtrip", "Pages.ClientRect", "the page control writes its client rectangle, which a fresh "
-                                                       "control lays out otherwise"},
-    {"check_controls", "roundtrip", "Radio", "a radio button's values differ once read back"},
-    {"editor_calc", "roundtrip", "Editor.EditValue", "a fresh calculator editor writes its value"},
+    {"dock_sites", "roundtrip", "TkxFloatDockSite.Float", "a floating panel's window that the window manager moved off "
+                                                          "the work area is put back on it when read"},
+    {"dock_sites", "roundtrip", "TkxTabContainerDockSite.ActiveChildIndex",
+     "a tab container in a hide bar reads back with its first page active and its pages at their own size"},
+    {"dock_sites", "roundtrip", "TkxLayoutDockSite.Visible",
+     "an empty layout site beside a closed panel reads back hidden where it was shown"},
 };
 
 const TOpenFault* OpenFaultOf(const std::string& FileName, const std::string& Text) {

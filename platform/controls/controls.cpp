@@ -201,7 +201,15 @@ TControl::TControl(TComponent* AOwner)
   FConstraints->OnChange = TNotifyEvent(this, &TControl::ConstraintsChanged);
 }
 
+// The colours controls had before they took their parent's while being read
+// (their own values not read yet), until their reading ends.
+static std::map<const TControl*, TColor>& ReadOwnColors() {
+  static std::map<const TControl*, TColor> Colors;
+  return Colors;
+}
+
 TControl::~TControl() {
+  if (!ReadOwnColors().empty()) ReadOwnColors().erase(this);
   if (gCaptureControl == this) gCaptureControl = nullptr;
   if (DragControl() == this) CancelDrag();
   FActionLink.reset();
@@ -252,10 +260,20 @@ void TControl::ReadState(TReader* Reader) {
   try {
     TComponent::ReadState(Reader);
   } catch (...) {
+    ReadOwnColors().erase(this);
     FControlState >> csReadingState;
     throw;
   }
   FControlState >> csReadingState;
+  // Read with ParentColor = False and no colour of its own, the control
+  // keeps the colour it had, not the parent's it took meanwhile.
+  if (auto It = ReadOwnColors().find(this); It != ReadOwnColors().end()) {
+    if (!FParentColor) {
+      FColor = It->second;
+      if (auto* w = dynamic_cast<TWinControl*>(this)) w->FBrush->SetColor(FColor);
+    }
+    ReadOwnColors().erase(It);
+  }
 }
 
 void TControl::Loaded() {
@@ -480,6 +498,7 @@ void TControl::SetText(const AnsiString& Value) {
 }
 
 void TControl::SetColor(TColor Value) {
+  if (!ReadOwnColors().empty()) ReadOwnColors().erase(this);  // a colour of its own read
   if (Value == FColor && !FParentColor) return;
   FColor = Value;
   FParentColor = false;
@@ -1737,6 +1756,7 @@ void TWinControl::InsertControl(TControl* AControl) {
       AControl->FParentFont = true;
     }
     if (AControl->FParentColor) {
+      ReadOwnColors()[AControl] = AControl->FColor;
       AControl->FColor = FColor;
       // a windowed control paints its background with its brush
       if (auto* w = dynamic_cast<TWinControl*>(AControl)) w->FBrush->SetColor(FColor);

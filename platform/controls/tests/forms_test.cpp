@@ -1,5 +1,6 @@
 // Forms built from descriptions, layout, focus and keys, modal loops, closing,
 // exceptions in handlers, MDI and the idle update of actions.
+#include "platform/controls/tests/shownroundtrip.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/gdi/tests/canvas.h"
 #include "platform/controls/actnlist.h"
@@ -286,6 +287,34 @@ TEST_F(FormsTest, DescribedControlsTakeTheirParentsColourForTheirBrush) {
   LOGBRUSH lb{};
   ASSERT_TRUE(GetObjectA(brush, sizeof lb, &lb));
   EXPECT_EQ(lb.lbColor, ColorToRGB(f->Corner->Color()));
+}
+
+// A control read with ParentColor = False and its own colour the default
+// one (not written) keeps that colour, not its parent's: read into a fresh
+// form, shown and written again, it writes what it was written with.
+TEST_F(FormsTest, AControlWithItsOwnDefaultColourReadsBackWithIt) {
+  RegisterTestControls();
+  const struct {
+    const char* Name;
+    const char* Lines;
+    TColor Color;
+  } Cases[] = {
+      {"own default colour", "    ParentColor = False\n", clWindow},
+      {"own colour", "    Color = clRed\n", clRed},
+      {"the parent's colour", "", clBtnFace},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const AnsiString Text = AnsiString("object ColourForm: TForm\n  Color = clBtnFace\n  object Box1: TBox\n") +
+                            C.Lines + "  end\nend\n";
+    std::unique_ptr<TComponent> F(ReadComponentFromText(Text, nullptr));
+    auto* Box = static_cast<TControl*>(F->FindComponent("Box1"));
+    ASSERT_NE(Box, nullptr);
+    EXPECT_EQ(Box->Color(), C.Color);
+    const auto [Written, Again] = ShownRoundTrip(F.get(), [this] { Pump(); });
+    EXPECT_EQ(Again, Written);
+    EXPECT_EQ(Box->Color(), C.Color);
+  }
 }
 
 // A form's Icon reaches its window and the desktop, whether it was set before
