@@ -921,6 +921,13 @@ void TuxCustomGridTableController::DeleteSelection() {
     const AnsiString Caption = uxTranslateString(Utf8ToAnsi("确认"));
     if (Application->MessageBox(Text, Caption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
   }
+  // An editor open on the row (Ctrl+Delete from it) goes with the row: left
+  // open, it would edit a record that is no longer there.
+  if (FEditingController && FEditingController->IsEditing()) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    FEditingController->HideEdit(false);
+    if (!*Alive) return;
+  }
   if (Several)
     DC->DeleteSelection();
   else
