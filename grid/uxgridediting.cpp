@@ -120,6 +120,7 @@ void TuxGridEditingController::UnassignEditEvents() {
 
 void TuxGridEditingController::SetEditItem(TuxCustomGridTableItem* Item) {
   if (Item == FEditItem || FSettingEditItem) return;
+  FCellOutOfSight = false;
   FSettingEditItem = true;
   TuxFinally Done([this] { FSettingEditItem = false; });
   if (Item) {
@@ -143,19 +144,37 @@ void TuxGridEditingController::SetEditItem(TuxCustomGridTableItem* Item) {
   if (!FPreparing && !FEditor) FEditItem = nullptr;
 }
 
+// The focused cell of Item is not laid out (its row is below the grid's
+// edge) or reaches outside its view's content area.
+static bool FocusedCellOutOfSight(TuxCustomGridTableItem* Item) {
+  return !Item->GetFocusedCellViewInfo() || Item->GetFocusedCellPartVisible();
+}
+
 bool TuxGridEditingController::PrepareEdit(TuxCustomGridTableItem* Item, bool ByMouse) {
   FController->LastEditKey = 0;
   FController->EditCheckPending = false;
+  FCellOutOfSight = false;
   if (FPreparing || FHiding || !Item) return false;
   TuxGridSite* Site = GridView()->Site();
   bool Result = false;
   if (Item != FEditItem || FSettingEditItem) {
     if (!Site || !Site->Focused()) return false;
+    // A row only partly shown (at the bottom of the grid, or a detail's row
+    // below it) is scrolled wholly into sight first: an editor placed there
+    // would be out of sight.
+    if (FocusedCellOutOfSight(Item)) {
+      if (!FController->MakeFocusedCellWhollyVisible(Item)) return false;
+      if (FocusedCellOutOfSight(Item)) {
+        FCellOutOfSight = true;
+        return false;
+      }
+    }
     FPreparing = true;
     TuxFinally Done([this] { FPreparing = false; });
     Item->SetEditing(true);
     if (FEditItem != Item) return false;
-    if (Item->GetFocusedCellPartVisible()) {
+    if (FocusedCellOutOfSight(Item)) {
+      FCellOutOfSight = true;
       Item->SetEditing(false);
       return false;
     }
@@ -213,8 +232,12 @@ void TuxGridEditingController::ShowEditByKey(TuxCustomGridTableItem* Item, char 
     const bool Trail = FSkipTrailByte;
     FSkipTrailByte = false;
     TuxCustomGridTableView* V = GridView();
-    if (Item && !Trail && C >= 32 && !FEditItem && V->TableOptionsData()->Editing() && Item->Options()->Editing() &&
-        !(V->DataController()->GetEditOperations() & dceopEdit)) {
+    if (!Item || Trail || C < 32 || FEditItem) return;
+    if (FCellOutOfSight) {
+      FSkipTrailByte = IsDBCSLeadByte(C);
+      RefuseTypingOutOfSight();
+    } else if (V->TableOptionsData()->Editing() && Item->Options()->Editing() &&
+               !(V->DataController()->GetEditOperations() & dceopEdit)) {
       FSkipTrailByte = IsDBCSLeadByte(C);
       ShowEditRefused(Item);
     }
@@ -493,6 +516,13 @@ void TuxGridEditingController::EditRefusedHandler(TObject*) {
     return;
   FRefusalShown = true;
   ShowEditRefused(FEditItem);
+}
+
+void TuxGridEditingController::RefuseTypingOutOfSight() {
+  if (FOutOfSightShown || !Application) return;
+  FOutOfSightShown = true;
+  Exception E(uxTranslateString(Utf8ToAnsi("当前单元格无法完整显示，不能编辑：输入的文字没有写入。")));
+  Application->ShowException(&E);
 }
 
 void TuxGridEditingController::ShowEditRefused(TuxCustomGridTableItem* Item) {

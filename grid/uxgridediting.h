@@ -19,6 +19,14 @@ class TuxGridEditingController : public TObject {
   TuxCustomEdit* Editor() const { return FEditor; }
   TuxCustomGridTableItem* EditItem() const { return FEditItem; }
   bool IsEditing() const { return FEditItem != nullptr; }
+  // Whether the last edit asked for was refused because its cell could not be
+  // brought wholly into sight.
+  bool CellOutOfSight() const { return FCellOutOfSight; }
+  // Text typed or committed while no edit could open for that reason is not
+  // taken: the user is told, once for a key or a text of the input method
+  // (NewInput says one begins).
+  void RefuseTypingOutOfSight();
+  void NewInput() { FOutOfSightShown = false; }
   bool Hiding() const { return FHiding; }
   bool Preparing() const { return FPreparing; }
   bool ExitError() const { return FExitError; }
@@ -85,6 +93,11 @@ class TuxGridEditingController : public TObject {
   // keeps it. No editor is current afterwards.
   void ReleaseEditor(TuxCustomEdit* E);
   bool FRefusalShown = false;
+  // The last edit asked for was refused because its cell could not be
+  // scrolled wholly into sight; the user was told so for this key or this
+  // text of the input method.
+  bool FCellOutOfSight = false;
+  bool FOutOfSightShown = false;
   bool FSkipTrailByte = false;  // the first byte of a refused character was answered
   TuxCustomGridTableController* FController;
   TuxCustomEdit* FEditor = nullptr;

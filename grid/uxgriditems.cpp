@@ -895,12 +895,32 @@ bool TuxCustomGridTableItem::GetFocusedCellPartVisible() {
   TRect Area = FGridView->ViewInfo()->ClientBounds();
   if (auto* TableInfo = dynamic_cast<TuxCustomGridTableViewInfo*>(FGridView->ViewInfo()))
     TableInfo->GetContentAreaBounds(Area);
+  // A detail's site shows only the part of the view that the grid's edge
+  // leaves in sight: the cell must lie in that part.
+  TRect Shown = Area;
+  if (TuxGridSite* S = FGridView->Site()) {
+    const TRect Site = S->ClientRect();
+    Shown = TRect{std::max(Area.left, Site.left), std::max(Area.top, Site.top), std::min(Area.right, Site.right),
+                  std::min(Area.bottom, Site.bottom)};
+  }
+  // Whether a cell fits is asked of the largest area it could be scrolled
+  // into: a detail cut by the grid's edge has only the rest of its area in
+  // sight, its masters' areas are what scrolling can give it.
+  int Width = Area.right - Area.left, Height = Area.bottom - Area.top;
+  for (TuxCustomGridView* M = FGridView->MasterGridView(); M; M = M->MasterGridView())
+    if (auto* MasterInfo = dynamic_cast<TuxCustomGridTableViewInfo*>(M->ViewInfo())) {
+      TRect R;
+      MasterInfo->GetContentAreaBounds(R);
+      Width = std::max(Width, int(R.right - R.left));
+      Height = std::max(Height, int(R.bottom - R.top));
+    }
   const TRect& B = Cell->Bounds;
-  auto Outside = [](int Lo, int Hi, int AreaLo, int AreaHi) {
-    if (Hi - Lo > AreaHi - AreaLo) return Hi <= AreaLo || Lo >= AreaHi;
-    return Lo < AreaLo || Hi > AreaHi;
+  auto Outside = [](int Lo, int Hi, int Room, int ShownLo, int ShownHi) {
+    if (Hi - Lo > Room) return Hi <= ShownLo || Lo >= ShownHi;
+    return Lo < ShownLo || Hi > ShownHi;
   };
-  return Outside(B.left, B.right, Area.left, Area.right) || Outside(B.top, B.bottom, Area.top, Area.bottom);
+  return Outside(B.left, B.right, Width, Shown.left, Shown.right) ||
+         Outside(B.top, B.bottom, Height, Shown.top, Shown.bottom);
 }
 
 void TuxCustomGridTableItem::InitStyle(TuxCustomEditStyle* AStyle, const TuxPaintParams& AParams, bool AFocused) {

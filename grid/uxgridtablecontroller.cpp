@@ -698,6 +698,33 @@ void TuxCustomGridTableController::MakeRecordVisible(TuxCustomGridRecord* Record
   if (FFocusedItem) MakeItemVisible(FFocusedItem);
 }
 
+bool TuxCustomGridTableController::MakeFocusedCellWhollyVisible(TuxCustomGridTableItem* Item) {
+  if (!Item) return true;
+  const std::shared_ptr<bool> Alive = FAlive;
+  TuxObjectLink* ItemLink = uxAddObjectLink(Item);
+  TuxFinally Unlink([ItemLink] { uxRemoveObjectLink(ItemLink); });
+  MakeItemVisible(Item);
+  // Each step scrolls one record; the rows above bound how many there are.
+  for (int Step = 0; *Alive && ItemLink->Ref && (!Item->GetFocusedCellViewInfo() || Item->GetFocusedCellPartVisible());
+       ++Step) {
+    // The view that scrolls is the outermost one: a detail's row moves with
+    // its master's.
+    TuxCustomGridTableView* V = TableView();
+    TuxCustomGridRecord* R = FocusedRecord();
+    while (R && V->IsDetail()) {
+      R = V->MasterGridRecord();
+      V = dynamic_cast<TuxCustomGridTableView*>(V->MasterGridView());
+      if (!V) return true;
+    }
+    TuxCustomGridTableController* C = V->TableController();
+    if (!R || !C || C->TopRecordIndex() >= R->Index || Step > R->Index) break;
+    const int Top = C->TopRecordIndex();
+    C->SetTopRecordIndex(Top + 1);
+    if (!*Alive || C->TopRecordIndex() == Top) break;
+  }
+  return *Alive && ItemLink->Ref;
+}
+
 void TuxCustomGridTableController::SetScrollDirection(Byte Value) {
   if (Value == FScrollDirection) return;
   FreeAndNil(FScrollTimer);
@@ -893,6 +920,13 @@ void TuxCustomGridTableController::DeleteSelection() {
         Utf8ToAnsi(Several ? "删除所有选定的记录吗?" : "删除当前记录吗?"));
     const AnsiString Caption = uxTranslateString(Utf8ToAnsi("确认"));
     if (Application->MessageBox(Text, Caption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+  }
+  // An editor open on the row (Ctrl+Delete from it) goes with the row: left
+  // open, it would edit a record that is no longer there.
+  if (FEditingController && FEditingController->IsEditing()) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    FEditingController->HideEdit(false);
+    if (!*Alive) return;
   }
   if (Several)
     DC->DeleteSelection();
@@ -1657,6 +1691,8 @@ void TuxCustomGridTableController::ProcessKey(Word& Key, TShiftState Shift) {
 }
 
 void TuxCustomGridTableController::WndProc(TMessage& Message) {
+  if ((Message.Msg == WM_KEYDOWN || Message.Msg == WM_IME_STARTCOMPOSITION) && FEditingController)
+    FEditingController->NewInput();
   TuxCustomGridController::WndProc(Message);
   if (Message.Msg != WM_IME_CHAR) return;
   // While a pop-up's list takes the keys, committed text goes there too: the
@@ -1673,6 +1709,13 @@ void TuxCustomGridTableController::WndProc(TMessage& Message) {
     if (!R) return;
     Word Key = VK_PROCESSKEY;
     R->KeyDown(Key, TShiftState{});
+    // No editor could open where the text is meant to go: it is refused
+    // aloud, never passed on as characters that would be dropped.
+    if (!E->IsEditing() && E->CellOutOfSight()) {
+      E->RefuseTypingOutOfSight();
+      Message.Msg = 0;
+      return;
+    }
   }
   TuxCustomEdit* Editor = E->IsEditing() ? E->Editor() : nullptr;
   if (!Editor || !Editor->HandleAllocated()) return;

@@ -183,6 +183,11 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   virtual void ScrollPageBackward() { SetTopRecordIndex(FTopRecordIndex - GetRecordsVisibleCount()); }
   void MakeFocusedRecordVisible() { MakeRecordVisible(FocusedRecord()); }
   virtual void MakeRecordVisible(TuxCustomGridRecord* Record);
+  // Scrolls the grid until the focused cell of Item is laid out and lies wholly in its view's
+  // content area, as far as the rows above it can go: the row (or the master
+  // row holding this detail) moves up one record at a time, never past the
+  // top. Answers whether the controller and the item are still alive afterwards.
+  bool MakeFocusedCellWhollyVisible(TuxCustomGridTableItem* Item);
   // The table kind scrolls its columns into sight.
   virtual void MakeItemVisible(TuxCustomGridTableItem*) {}
   // The navigator sits left of the horizontal scroll bar: while it is shown

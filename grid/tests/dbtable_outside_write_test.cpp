@@ -11,6 +11,7 @@
 
 #include "grid/tests/dbgridunits.h"
 #include "grid/tests/dbtableform.h"
+#include "grid/tests/gridtablefixture.h"
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgridediting.h"
@@ -29,8 +30,10 @@ struct TOutsideNotesFile : TSqliteTestFile {
   TOutsideNotesFile() : TSqliteTestFile("pvoutside", "notes.t") {}
   // Wide: five more text columns (nine in all), which the data set reads as
   // they are first shown.
-  void Make(const std::string& ExtraDecl, bool Wide) const {
-    std::string Sql = "CREATE TABLE notes (id INTEGER PRIMARY KEY, title TEXT(20), extra " + ExtraDecl + ", words TEXT";
+  // AutoIncrement: keys are never given again, as in the program's own files.
+  void Make(const std::string& ExtraDecl, bool Wide, bool AutoIncrement = false) const {
+    std::string Sql = std::string("CREATE TABLE notes (id INTEGER PRIMARY KEY") + (AutoIncrement ? " AUTOINCREMENT" : "") +
+                      ", title TEXT(20), extra " + ExtraDecl + ", words TEXT";
     for (int K = 5; Wide && K <= 9; ++K) Sql += ", x" + std::to_string(K) + " TEXT";
     Sql += ");BEGIN;";
     for (int R = 1; R <= 3; ++R) {
@@ -51,8 +54,8 @@ enum { owId, owTitle, owExtra, owWords };
 
 class DBOutsideWriteTest : public TDBTableFormTest<TOutsideNotesFile> {
  protected:
-  void Open(const std::string& ExtraDecl = "TEXT", bool Wide = false) {
-    Db->Make(ExtraDecl, Wide);
+  void Open(const std::string& ExtraDecl = "TEXT", bool Wide = false, bool AutoIncrement = false) {
+    Db->Make(ExtraDecl, Wide, AutoIncrement);
     OpenForm("notes", "tvNotes", 600, 300);
     ShowForm();
   }
@@ -150,6 +153,81 @@ TEST_F(DBOutsideWriteTest, AfterARefusedPostEscShowsTheFilesRowAndTheNextEditIsP
       ClearDialogLog();
     }
   }
+}
+
+// In a table whose keys are never given again, another program's change to
+// a column the user does not edit refuses no post: a real stored in a column
+// declared BLOB, a text with a zero byte in it, other bytes. The user then
+// writes the title of that row by F2, typing and Enter (the row posted at
+// once) or Down; the grid reads the table, the table in grid mode, or a
+// query. The file holds the title and the other program's value, and the row
+// shows both as the file holds them, with the other value's kind.
+TEST_F(DBOutsideWriteTest, AfterAPostOfAnotherColumnTheRowShowsWhatTheFileHolds) {
+  const struct {
+    const char* Name;
+    const char* Decl;    // of extra
+    const char* Before;  // extra of row 2 when read (SQL)
+    const char* Change;  // the other program's value for it (SQL)
+  } Cases[] = {
+      {"bytes became a real", "BLOB", "x'00FF10'", "0.1"},
+      {"text became a text with a zero byte", "TEXT", "'7'", "'a' || char(0) || 'b'"},
+      {"text became a longer text ending in a zero byte", "TEXT", "'7'", "'xy' || char(0)"},
+      {"bytes became other bytes", "BLOB", "x'00FF10'", "x'00FF11'"},
+  };
+  enum { Table_, GridMode, Query } const Modes[] = {Table_, GridMode, Query};
+  for (const auto Mode : Modes)
+    for (const bool Immediate : {true, false})
+      for (const auto& K : Cases) {
+        SCOPED_TRACE(std::string(K.Name) + (Mode == Table_ ? ", table" : Mode == GridMode ? ", grid mode" : ", query") +
+                     (Immediate ? ", posted by Enter" : ", posted by Down"));
+        TearDown();
+        SetUp();
+        Db->Make(K.Decl, false, true);
+        OpenForm("notes", "tvNotes", 600, 300);
+        if (Mode == GridMode) {
+          DC()->DataModeController()->SetGridModeBufferCount(10);
+          DC()->DataModeController()->SetGridMode(true);
+        } else if (Mode == Query) {
+          auto* Q = NewObject<TADOQuery>(Form);
+          Q->SetConnection(Conn);
+          Q->SQL()->SetText("SELECT * FROM notes");
+          Q->Open();
+          Source->SetDataSet(Q);
+        }
+        ShowForm();
+        if (Immediate) {
+          TuxDataControllerOptions O = DC()->GetOptions();
+          O << dcoImmediatePost;
+          DC()->SetOptions(O);
+        }
+        Db->Exec(std::string("UPDATE notes SET extra = ") + K.Before + " WHERE id = 2");
+        Source->DataSet()->Refresh();
+        Pump();
+        Db->Exec(std::string("UPDATE notes SET extra = ") + K.Change + " WHERE id = 2");
+        const TSqlRows Changed = Db->Query("SELECT typeof(extra), hex(extra) FROM notes WHERE id = 2");
+        TypeIntoCell(1, owTitle, "mine");
+        Press(Immediate ? VK_RETURN : VK_DOWN);
+        EXPECT_FALSE(DC()->IsEditing());
+        EXPECT_EQ(Db->Title(2), "mine");
+        EXPECT_EQ(Db->Query("SELECT typeof(extra), hex(extra) FROM notes WHERE id = 2"), Changed);
+        EXPECT_TRUE(ShownMessages().empty()) << ::testing::PrintToString(ShownMessages());
+        std::string ShownHex;
+        for (const unsigned char Ch : VarToStr(Shown(1, owExtra))) {
+          char B[3];
+          snprintf(B, sizeof B, "%02X", Ch);
+          ShownHex += B;
+        }
+        const std::string FileHex = Changed[0][1];
+        if (Changed[0][0] == "real")
+          EXPECT_EQ(VarToStr(Shown(1, owExtra)), "0.1");
+        else
+          EXPECT_EQ(ShownHex, FileHex);
+        const Variant File = InFile(2, "extra");
+        EXPECT_EQ(VarToStr(Shown(1, owExtra)), VarToStr(File));
+        EXPECT_EQ(VarType(Shown(1, owExtra)), VarType(File));
+        EXPECT_EQ(VarToStr(Shown(1, owTitle)), "mine");
+        EXPECT_EQ(StaleGridPixels(*hb, Grid), 0);
+      }
 }
 
 // Columns bound to TITLE and Title share the data of the column bound to
