@@ -186,7 +186,7 @@ class TRun {
         S >> W.Hwnd >> W.Xid >> W.Owner >> W.Kind;
         if (!W.Xid) continue;
         W.Place = FDsp.PlaceOf(W.Xid, &W.Viewable);
-        if (W.Viewable) Out.push_back(W);
+        Out.push_back(W);
       } else if (Tag == "active" && Active) {
         S >> *Active;
       } else if (Tag == "focus" && Focus) {
@@ -207,7 +207,11 @@ class TRun {
     std::vector<TWin> Ws;
     Windows(Ws);
     std::vector<TWin> Framed, Pops;
+    int Hidden = -1, AllFramed = 0;  // a minimised window, by its place among all
     for (const TWin& W : Ws) {
+      if (W.Kind == "framed" && !W.Viewable && Hidden < 0) Hidden = AllFramed;
+      if (W.Kind == "framed") ++AllFramed;
+      if (!W.Viewable) continue;
       if (W.Kind == "framed") Framed.push_back(W);
       else if (W.Kind == "popup") Pops.push_back(W);
     }
@@ -233,6 +237,7 @@ class TRun {
     static const char* const kMenuKeys[] = {"Down", "Up", "Left", "Right", "Return", "Escape", "Escape"};
     static const char* const kWords[] = {"abc", "Hello", "x1", "12", "text here"};
     static const char* const kPinyin[] = {"nihao", "zhongwen", "xiaoshuo", "shi", "qingchen"};
+    if (Hidden >= 0 && (Framed.empty() || Below(4) == 0)) return Set("wm", {"restore", Str(Hidden)});
     if (Framed.empty()) return Set("key", {"Escape"});
     const TWin& F = Framed[std::size_t(Below(int(Framed.size())))];
     int R = Below(100);
@@ -275,7 +280,13 @@ class TRun {
     if (R < 77) return Set("text", {kWords[Below(5)]});
     if (R < 81 && FDsp.HasIm()) return Set("ime", {kPinyin[Below(5)]});
     // the window manager
-    const std::string I = Str(int(&F - Framed.data()));
+    int Among = 0;
+    for (const TWin& W : Ws)
+      if (W.Kind == "framed") {
+        if (W.Xid == F.Xid) break;
+        ++Among;
+      }
+    const std::string I = Str(Among);
     const int A = Below(100);
     if (A < 30) return Set("wm", {"move", I, Str(Below(401) - 200), Str(Below(301) - 150)});
     if (A < 45) return Set("wm", {"size", I, Str(Below(241) - 120), Str(Below(181) - 90)});
@@ -403,10 +414,10 @@ class TRun {
         }
       }
     } else if (S.Kind == "key" && !FocusTop.empty()) {
+      // a key opens what its window has anywhere (F10 the main menu, Alt+Down a list)
       for (const TWin& W : Before)
-        if (W.Hwnd == FocusTop) {
-          Aim = {W.Place.L + FocusPlace.L, W.Place.T + FocusPlace.T, W.Place.L + FocusPlace.R,
-                 W.Place.T + FocusPlace.B};
+        if (W.Hwnd == FocusTop && W.Viewable) {
+          Aim = W.Place;
           Aimed = true;
         }
     }
@@ -436,7 +447,7 @@ class TRun {
     const TWin* Best = nullptr;
     int BestLevel = -1;
     for (const TWin& W : Ws) {
-      if (!W.Place.Has(X, Y)) continue;
+      if (!W.Viewable || !W.Place.Has(X, Y)) continue;
       const unsigned long T = FDsp.TopOf(W.Xid);
       for (int I = 0; I < int(Stack.size()); ++I)
         if (Stack[std::size_t(I)].first == T && I > BestLevel) Best = &W, BestLevel = I;
@@ -466,14 +477,14 @@ class TRun {
     // (a menu's shadow beside the menu).
     std::vector<const TWin*> New, Placed;
     for (const TWin& P : After) {
-      if (P.Kind != "popup" || P.Place.Empty()) continue;
+      if (P.Kind != "popup" || !P.Viewable || P.Place.Empty()) continue;
       bool Old = false;
       for (const TWin& B : Before) Old = Old || B.Xid == P.Xid;
       if (!Old) New.push_back(&P);
     }
     std::vector<TExpRect> Anchors{Aim};
     for (const TWin& B : Before)
-      if (B.Kind == "popup") Anchors.push_back(B.Place);
+      if (B.Kind == "popup" && B.Viewable) Anchors.push_back(B.Place);
     for (bool Grew = true; Grew;) {
       Grew = false;
       for (auto I = New.begin(); I != New.end();) {
@@ -511,6 +522,7 @@ class TRun {
     };
     std::vector<TShown> Shown;
     for (const TWin& W : Ws) {
+      if (!W.Viewable) continue;
       TShown S{W, W.Place, {}, {}};
       S.R = {std::max(W.Place.L, FDsp.Screen.L), std::max(W.Place.T, FDsp.Screen.T), std::min(W.Place.R, FDsp.Screen.R),
              std::min(W.Place.B, FDsp.Screen.B)};
@@ -523,6 +535,22 @@ class TRun {
       }
       S.Px = FDsp.Grab(S.R);
       Shown.push_back(std::move(S));
+    }
+    // What the program still moves by its timers (a panel sliding out, a
+    // scroll going on) is left to come to rest first: only a screen that
+    // stays as it is can be held against a repaint.
+    for (int Try = 0;; ++Try) {
+      Sleep(40);
+      bool Still = true;
+      for (TShown& S : Shown) {
+        std::vector<std::uint32_t> Now = FDsp.Grab(S.R);
+        if (Now != S.Px) Still = false, S.Px = std::move(Now);
+      }
+      if (Still) break;
+      if (Try == 40) {
+        FP.Ask("release", L);
+        return;  // it never rests (an animation that runs on)
+      }
     }
     if (!FP.Ask("repaint", L)) return;
     const auto Stack2 = FDsp.Stack();
