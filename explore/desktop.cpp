@@ -602,7 +602,7 @@ struct TSetup {
   fs::path Dir;
   std::unique_ptr<TExpDisplay> Dsp;
   std::string Why;
-  explicit TSetup(const std::string& Base) {
+  TSetup() {
     std::string T = (fs::temp_directory_path() / "pv_explore_desktop_XXXXXX").string();
     if (!mkdtemp(T.data())) return;
     Dir = T;
@@ -648,8 +648,8 @@ std::string Signature(const TExpViolation& V) {
 std::vector<TExpViolation> ExpDesktopReplay(const TExpDesktopOptions& Options, const std::vector<TExpStep>& Steps) {
   TExpDesktopOptions O = Options;
   if (O.Program.empty()) O.Program = DefaultProgram();
-  TSetup Su("");
-  if (!Su.Dsp) return {{"build", Su.Why, -1}};
+  TSetup Su;
+  if (!Su.Dsp) return {{"build", "no desktop: " + Su.Why, -1}};
   return ReplayOn(Su, O, Steps, 0);
 }
 
@@ -657,7 +657,7 @@ TExpResult ExpDesktopWalk(const TExpDesktopOptions& Options) {
   TExpDesktopOptions O = Options;
   if (O.Program.empty()) O.Program = DefaultProgram();
   TExpResult Result;
-  TSetup Su("");
+  TSetup Su;
   if (!Su.Dsp) {
     std::fprintf(stderr, "explore: no desktop: %s\n", Su.Why.c_str());
     Result.Violations = 1;
