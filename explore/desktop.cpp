@@ -105,6 +105,7 @@ class TProgram {
     if (Proc.pid <= 0) return Death;
     int St = 0;
     if (waitpid(Proc.pid, &St, WNOHANG) != Proc.pid) return "";
+    Drain();
     close(Proc.out);
     Proc.pid = -1;
     Death = WIFSIGNALED(St) ? std::string("the program died of ") + strsignal(WTERMSIG(St))
@@ -116,6 +117,7 @@ class TProgram {
   // when none came within Ms.
   bool Ask(const std::string& Cmd, std::vector<std::string>& Lines, int Ms = kAnswerMs) {
     Lines.clear();
+    Drain();
     if (Fd < 0) return false;
     const std::string Line = Cmd + "\n";
     if (write(Fd, Line.data(), Line.size()) != ssize_t(Line.size())) return false;
@@ -132,6 +134,7 @@ class TProgram {
       if (Left <= 0) return false;
       pollfd P{Fd, POLLIN, 0};
       if (poll(&P, 1, std::min(Left, 200)) <= 0) {
+        Drain();
         if (!Ended().empty()) return false;
         continue;
       }
@@ -141,9 +144,22 @@ class TProgram {
       In.append(Buf, std::size_t(N));
     }
   }
+  // What the program wrote to its output and error lately (it must never
+  // wait for the walk to read it).
+  void Drain() {
+    if (Proc.pid <= 0 || Proc.out < 0) return;
+    for (pollfd P{Proc.out, POLLIN, 0}; poll(&P, 1, 0) > 0;) {
+      char Buf[4096];
+      const ssize_t N = read(Proc.out, Buf, sizeof Buf);
+      if (N <= 0) break;
+      Said.append(Buf, std::size_t(N));
+      if (Said.size() > 8192) Said.erase(0, Said.size() - 4096);
+    }
+  }
   Child Proc;
   fs::path Story;
   int Status = -1;
+  std::string Said;
 
  private:
   int Listen = -1, Fd = -1;
@@ -436,7 +452,10 @@ class TRun {
     const std::string E = FP.Ended();
     if (!E.empty()) {
       if (FP.Status == 0) return {{"ended", E, Index}};
-      return {{"crash", E, Index}};
+      // its last words: an abort's or a sanitizer's message
+      std::string Last = FP.Said.substr(FP.Said.size() > 600 ? FP.Said.size() - 600 : 0);
+      std::replace(Last.begin(), Last.end(), '\n', ' ');
+      return {{"crash", E + (Last.empty() ? "" : ", saying: " + Last), Index}};
     }
     return {{"hang", "the program did not answer within " + std::to_string(kAnswerMs / 1000) + " seconds", Index}};
   }
@@ -579,6 +598,11 @@ class TRun {
         Box = {std::min(Box.L, X - S.W.Place.L), std::min(Box.T, Y - S.W.Place.T), std::max(Box.R, X - S.W.Place.L),
                std::max(Box.B, Y - S.W.Place.T)};
       }
+      if (N && FShots) {
+        FShots->Width = Wd;
+        FShots->Shown = S.Px;
+        FShots->Repainted = Full;
+      }
       if (N)
         Out.push_back({"screen", std::to_string(N) + " pixels of a " + S.W.Kind + " window unlike a full repaint, in " +
                                      Box.Text(),
@@ -586,6 +610,24 @@ class TRun {
     }
     FP.Ask("release", L);
   }
+
+  // The two pictures of the last screen violation, kept when asked for.
+  struct TShots {
+    int Width = 0;
+    std::vector<std::uint32_t> Shown, Repainted;
+    void Save(const std::string& Prefix) const {
+      if (!Width) return;
+      for (const auto& [Name, Px] : {std::pair{"_shown", &Shown}, std::pair{"_repainted", &Repainted}}) {
+        const std::string Ppm = Prefix + Name + ".ppm";
+        std::ofstream F(Ppm, std::ios::binary);
+        F << "P6\n" << Width << " " << Px->size() / std::size_t(Width) << "\n255\n";
+        for (std::uint32_t P : *Px) F << char(P >> 16) << char(P >> 8) << char(P);
+        F.close();
+        if (RunProcess({"convert", Ppm, Prefix + Name + ".png"}, nullptr, 10000) == 0) fs::remove(Ppm);
+      }
+    }
+  };
+  TShots* FShots = nullptr;
 
  private:
   TExpDisplay& FDsp;
@@ -623,12 +665,16 @@ std::vector<TExpViolation> ReplayOn(TSetup& Su, const TExpDesktopOptions& O, con
   std::string Why;
   if (!P.Start(O, *Su.Dsp, Dir, &Why)) return {{"build", Why, -1}};
   TRun Run(*Su.Dsp, P, O.Seed);
-  std::vector<std::string> L;
+  TRun::TShots Shots;
+  Run.FShots = &Shots;
   std::vector<TExpViolation> R;
   for (std::size_t I = 0; I < Steps.size() && R.empty(); ++I) R = Run.Run(Steps[I], int(I));
-  // PV_EXPLORE_SHOT names a PNG file for the screen after the replay
-  if (const char* Shot = std::getenv("PV_EXPLORE_SHOT"); Shot && *Shot && Try == 0)
+  // PV_EXPLORE_SHOT names a PNG file for the screen after the replay; a screen
+  // violation's two pictures of the window go beside it
+  if (const char* Shot = std::getenv("PV_EXPLORE_SHOT"); Shot && *Shot && Try == 0) {
     RunProcess({"import", "-window", "root", Shot}, nullptr, 10000);
+    Shots.Save(Shot);
+  }
   P.Stop();
   std::error_code Ec;
   fs::remove_all(Dir, Ec);
@@ -638,7 +684,7 @@ std::vector<TExpViolation> ReplayOn(TSetup& Su, const TExpDesktopOptions& O, con
 // Two violations alike but for their numbers.
 std::string Signature(const TExpViolation& V) {
   std::string S = V.Oracle + "|";
-  for (char C : V.What)
+  for (char C : V.What.substr(0, V.What.find(", saying: ")))
     if (!(C >= '0' && C <= '9')) S += C;
   return S;
 }

@@ -29,6 +29,7 @@ struct TProbe {
   int Fd = -1;
   std::string In;
   std::vector<std::string> Messages;
+  bool CaretHeld = false;  // hidden by "hold", shown again by "release"
 };
 TProbe gProbe;
 
@@ -124,8 +125,8 @@ std::string Answer(const std::string& Line) {
     for (const std::string& M : gProbe.Messages) Out += Escaped(M) + "\n";
     gProbe.Messages.clear();
   } else if (Cmd == "hold" || Cmd == "release" || Cmd == "repaint") {
-    if (Cmd == "hold") HideCaret(nullptr);
-    else if (Cmd == "release") ShowCaret(nullptr);
+    if (Cmd == "hold") gProbe.CaretHeld = !gProbe.CaretHeld && HideCaret(nullptr);
+    else if (Cmd == "release" && gProbe.CaretHeld) gProbe.CaretHeld = !ShowCaret(nullptr);
     else
       for (HWND H : ShownTops())
         RedrawWindow(H, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
