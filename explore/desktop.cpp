@@ -120,7 +120,8 @@ class TProgram {
     Drain();
     if (Fd < 0) return false;
     const std::string Line = Cmd + "\n";
-    if (write(Fd, Line.data(), Line.size()) != ssize_t(Line.size())) return false;
+    // a program gone must not end the walk by its signal
+    if (send(Fd, Line.data(), Line.size(), MSG_NOSIGNAL) != ssize_t(Line.size())) return false;
     const TClock::time_point Until = TClock::now() + std::chrono::milliseconds(Ms);
     for (;;) {
       std::size_t E;

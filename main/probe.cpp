@@ -140,7 +140,8 @@ std::string Answer(const std::string& Line) {
 
 void Send(const std::string& S) {
   for (std::size_t Done = 0; Done < S.size();) {
-    const ssize_t N = ::write(gProbe.Fd, S.data() + Done, S.size() - Done);
+    // a walk gone must not end the program by its signal
+    const ssize_t N = ::send(gProbe.Fd, S.data() + Done, S.size() - Done, MSG_NOSIGNAL);
     if (N > 0) {
       Done += std::size_t(N);
     } else if (N < 0 && (errno == EAGAIN || errno == EINTR)) {
