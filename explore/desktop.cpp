@@ -26,6 +26,8 @@ void Sleep(int Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
 
 // How long the program may take to answer the probe before it counts as hung.
 constexpr int kAnswerMs = 10000;
+// How long a program that stopped answering may take to end before it counts as hung.
+constexpr int kEndingMs = 20000;
 // How near a pop-up must open to the window it was opened from (a menu's
 // shadow, a list's border).
 constexpr int kNear = 12;
@@ -450,7 +452,13 @@ class TRun {
 
   // The program's death or silence as a violation.
   std::vector<TExpViolation> Dead(int Index) {
-    const std::string E = FP.Ended();
+    std::string E = FP.Ended();
+    // A program on its way out (closed by the user or the window manager)
+    // serves no more: it is given time to end before its silence counts.
+    for (int Waited = 0; E.empty() && Waited < kEndingMs; Waited += 100) {
+      Sleep(100);
+      E = FP.Ended();
+    }
     if (!E.empty()) {
       if (FP.Status == 0) return {{"ended", E, Index}};
       // its last words: an abort's or a sanitizer's message
@@ -458,7 +466,29 @@ class TRun {
       std::replace(Last.begin(), Last.end(), '\n', ' ');
       return {{"crash", E + (Last.empty() ? "" : ", saying: " + Last), Index}};
     }
-    return {{"hang", "the program did not answer within " + std::to_string(kAnswerMs / 1000) + " seconds", Index}};
+    return {{"hang",
+             "the program neither answered nor ended within " + std::to_string((kAnswerMs + kEndingMs) / 1000) +
+                 " seconds" + Where(),
+             Index}};
+  }
+
+  // Where the silent program's main thread stands (its functions, innermost
+  // first), when a debugger is at hand.
+  std::string Where() {
+    std::string Bt;
+    if (FP.Proc.pid <= 0 || FindOnPath("gdb").empty()) return "";
+    RunProcess({"gdb", "-p", std::to_string(FP.Proc.pid), "-batch", "-ex", "bt 12"}, &Bt, 30000);
+    std::string Fns;
+    std::istringstream Lines(Bt);
+    for (std::string L; std::getline(Lines, L);) {
+      if (L.rfind('#', 0) != 0) continue;
+      const std::size_t At = L.find(" in "), Gap = L.find("  "), Paren = L.find(" (");
+      if (At == std::string::npos && Gap == std::string::npos) continue;
+      const std::size_t From = At != std::string::npos ? At + 4 : Gap + 2;
+      if (Paren == std::string::npos || Paren < From) continue;
+      Fns += (Fns.empty() ? "" : " < ") + L.substr(From, Paren - From);
+    }
+    return Fns.empty() ? "" : ", saying: main thread in " + Fns;
   }
 
   const TWin* TopAt(const std::vector<TWin>& Ws, int X, int Y) {
@@ -599,14 +629,14 @@ class TRun {
         Box = {std::min(Box.L, X - S.W.Place.L), std::min(Box.T, Y - S.W.Place.T), std::max(Box.R, X - S.W.Place.L),
                std::max(Box.B, Y - S.W.Place.T)};
       }
-      if (N && FShots) {
+      if (N && FShots && !FShots->Width) {
         FShots->Width = Wd;
         FShots->Shown = S.Px;
         FShots->Repainted = Full;
       }
       if (N)
-        Out.push_back({"screen", std::to_string(N) + " pixels of a " + S.W.Kind + " window unlike a full repaint, in " +
-                                     Box.Text(),
+        Out.push_back({"screen", std::to_string(N) + " pixels of a " + S.W.Kind + " window at " + S.W.Place.Text() +
+                                     " unlike a full repaint, in " + Box.Text(),
                        Index});
     }
     FP.Ask("release", L);
