@@ -412,6 +412,7 @@ class TRun {
     TExpRect FocusPlace;
     if (!Windows(Before, nullptr, &Focus, &FocusPlace, &FocusTop)) return Dead(Index - 1);
     TExpRect Aim;
+    std::vector<TExpRect> Floating;  // the aimed window's own floating windows
     bool Aimed = false;
     const bool Pointed = S.Kind == "click" || S.Kind == "rclick" || S.Kind == "dclick";
     if (Pointed) {
@@ -433,19 +434,27 @@ class TRun {
         }
       }
     } else if (S.Kind == "key" && !FocusTop.empty()) {
-      // a key opens what its window has anywhere (F10 the main menu, Alt+Down a list)
+      // a key opens what its window has anywhere (F10 the main menu, Alt+Down
+      // a list), its floating bars included
       for (const TWin& W : Before)
         if (W.Hwnd == FocusTop && W.Viewable) {
           Aim = W.Place;
           Aimed = true;
         }
+      for (const TWin& W : Before)
+        if (Aimed && W.Kind == "framed" && W.Viewable && W.Owner == FocusTop) Floating.push_back(W.Place);
     }
     Execute(S);
     if (!Settle(S)) return Dead(Index);
     CheckErrors(Out, Index);
     std::vector<TWin> After;
     if (!Windows(After)) return Dead(Index);
-    if (Aimed) CheckPlace(Before, After, Aim, Out, Index);
+    // PV_EXPLORE_TRACE: the program's windows after every step
+    if (std::getenv("PV_EXPLORE_TRACE"))
+      for (const TWin& W : After)
+        std::fprintf(stderr, "  %d: %s %s owner %s %s at %s\n", Index, W.Kind.c_str(), W.Hwnd.c_str(), W.Owner.c_str(),
+                     W.Viewable ? "shown" : "hidden", W.Place.Text().c_str());
+    if (Aimed) CheckPlace(Before, After, Aim, Floating, Out, Index);
     CheckScreen(Out, Index);
     return Out;
   }
@@ -519,6 +528,7 @@ class TRun {
   }
 
   void CheckPlace(const std::vector<TWin>& Before, const std::vector<TWin>& After, const TExpRect& Aim,
+                  const std::vector<TExpRect>& Floating,
                   std::vector<TExpViolation>& Out, int Index) {
     // a pop-up of a window partly off the screen is kept on the screen
     if (!Aim.Inside(FDsp.Screen)) return;
@@ -533,6 +543,7 @@ class TRun {
       if (!Old) New.push_back(&P);
     }
     std::vector<TExpRect> Anchors{Aim};
+    Anchors.insert(Anchors.end(), Floating.begin(), Floating.end());
     for (const TWin& B : Before)
       if (B.Kind == "popup" && B.Viewable) Anchors.push_back(B.Place);
     for (bool Grew = true; Grew;) {
