@@ -626,7 +626,11 @@ class TRun {
       }
     for (TShown& S : Shown) {
       const std::vector<std::uint32_t> Full = FDsp.Grab(S.R);
-      if (Full.size() != S.Px.size()) continue;
+      if (Full.size() != S.Px.size() || Full == S.Px) continue;
+      // what set out to move just now (a panel hiding itself after a while)
+      // moves on after the repaint too: only a repaint that stays is the truth
+      Sleep(80);
+      if (FDsp.Grab(S.R) != Full) continue;
       const int Wd = S.R.R - S.R.L;
       int N = 0;
       TExpRect Box{1 << 30, 1 << 30, -1, -1};
@@ -777,7 +781,9 @@ TExpResult ExpDesktopWalk(const TExpDesktopOptions& Options) {
     for (int I = 0; I < O.SegmentSteps && !Over(); ++I) {
       const TExpStep S = Run.Choose();
       Steps.push_back(S);
-      ++Result.Steps;
+      if (++Result.Steps % 500 == 0)
+        std::fprintf(stderr, "explore: desktop: %lld steps, %d violations, %.1f steps per second\n", Result.Steps,
+                     Result.Violations, double(Result.Steps) / std::max(1.0, SecondsSince(Start) - ShrinkSeconds));
       if (O.Verbose) std::fprintf(stderr, "  %d: %s\n", I, S.Line().c_str());
       const std::vector<TExpViolation> V = Run.Run(S, I);
       if (V.empty()) continue;
