@@ -7,7 +7,6 @@
 #include <sys/un.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <set>
 
@@ -191,8 +190,9 @@ class TRun {
  public:
   TRun(TExpDisplay& Dsp, TProgram& P, std::uint64_t Seed) : FDsp(Dsp), FP(P), FRng(Seed) {}
 
-  bool Windows(std::vector<TWin>& Out, std::string* Active = nullptr, std::string* Focus = nullptr,
-               TExpRect* FocusPlace = nullptr, std::string* FocusTop = nullptr) {
+  // The program's shown top-level windows in the order the X server made
+  // them, and the top-level window of the focused one.
+  bool Windows(std::vector<TWin>& Out, std::string* FocusTop = nullptr) {
     std::vector<std::string> L;
     if (!FP.Ask("windows", L)) return false;
     Out.clear();
@@ -206,14 +206,9 @@ class TRun {
         if (!W.Xid) continue;
         W.Place = FDsp.PlaceOf(W.Xid, &W.Viewable);
         Out.push_back(W);
-      } else if (Tag == "active" && Active) {
-        S >> *Active;
-      } else if (Tag == "focus" && Focus) {
-        std::string Top;
-        TExpRect R;
-        S >> *Focus >> Top >> R.L >> R.T >> R.R >> R.B;
-        if (FocusTop) *FocusTop = Top;
-        if (FocusPlace) *FocusPlace = R;
+      } else if (Tag == "focus" && FocusTop) {
+        std::string Focus;
+        S >> Focus >> *FocusTop;
       }
     }
     std::sort(Out.begin(), Out.end(), [](const TWin& A, const TWin& B) { return A.Xid < B.Xid; });
@@ -408,9 +403,8 @@ class TRun {
     std::vector<TExpViolation> Out;
     // what the step aims at, as the program and the X server had it before
     std::vector<TWin> Before;
-    std::string Focus, FocusTop;
-    TExpRect FocusPlace;
-    if (!Windows(Before, nullptr, &Focus, &FocusPlace, &FocusTop)) return Dead(Index - 1);
+    std::string FocusTop;
+    if (!Windows(Before, &FocusTop)) return Dead(Index - 1);
     TExpRect Aim;
     std::vector<TExpRect> Floating;  // the aimed window's own floating windows
     bool Aimed = false;
