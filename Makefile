@@ -39,10 +39,14 @@ asan: deps
 # the folder named at the end (replay one with pv_explore --replay FILE).
 EXPLORE_SECONDS ?= 600
 EXPLORE_SEED ?= 1
-EXPLORE_OUT ?= $(BUILD)/explore-out/seed-$(EXPLORE_SEED)
+# EXPLORE_DESKTOP=1 walks the program itself instead, on an X server of the
+# walk's own with openbox and fcitx5 pinyin, driven by X input and the window
+# manager; EXPLORE_STEPS=N walks N steps instead of EXPLORE_SECONDS.
+EXPLORE_OUT ?= $(BUILD)/explore-out/$(if $(EXPLORE_DESKTOP),desktop-)seed-$(EXPLORE_SEED)
+EXPLORE_BUDGET = $(if $(EXPLORE_STEPS),--steps $(EXPLORE_STEPS),--seconds $(EXPLORE_SECONDS))
 explore: configure
 	cmake --build $(BUILD) --parallel $(JOBS) --target pv_explore
-	$(BUILD)/explore/pv_explore --seconds $(EXPLORE_SECONDS) --seed $(EXPLORE_SEED) --out $(EXPLORE_OUT)
+	$(BUILD)/explore/pv_explore $(if $(EXPLORE_DESKTOP),--desktop) $(EXPLORE_BUDGET) --seed $(EXPLORE_SEED) --out $(EXPLORE_OUT)
 
 bench: configure
 	cmake --build $(BUILD) --parallel $(JOBS) --target benches

@@ -180,6 +180,11 @@ std::vector<TExpViolation> ExpReplay(const std::string& Host, const std::vector<
 // same violation (the same oracle, and the same text but for its numbers).
 std::vector<TExpStep> ExpShrink(const std::string& Host, const std::vector<TExpStep>& Steps, std::uint64_t Seed,
                                 const TExpViolation& Kept, int Budget = 400);
+// The shortest list of steps found (delta debugging) for which Fails holds,
+// within Budget tries and Seconds.
+std::vector<TExpStep> ExpShrinkSteps(const std::vector<TExpStep>& Steps,
+                                     const std::function<bool(const std::vector<TExpStep>&)>& Fails, int Budget,
+                                     double Seconds);
 // Whether two violations are the same but for numbers (pixel counts, places).
 bool ExpSameViolation(const std::string& Host, const TExpViolation& A, const TExpViolation& B);
 

@@ -5,14 +5,19 @@
 //              [--segment N] [--no-shrink] [--verbose]
 //   pv_explore --replay FILE      runs a reproduction: exit 1 while it still fails
 //   pv_explore --list             the hosts
+//   pv_explore --desktop [--program FILE] [--seconds S] [--steps N] [--seed N] [--out DIR]
+//                                 the program itself on a display of the walk's own,
+//                                 driven through the X server (a replay of a "desktop"
+//                                 reproduction runs there too)
 //
 // Ends with one line: "explored: N steps, M windows, V violations"; exits 1
-// when there was a violation.
+// when there was a violation. The desktop walk's line ends with "(desktop)".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "explore/desktop.h"
 #include "explore/explorer.h"
 
 namespace {
@@ -20,7 +25,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: pv_explore [--seconds S] [--steps N] [--seed N] [--out DIR] [--hosts a,b] [--segment N]\n"
-               "                  [--no-shrink] [--verbose] | --replay FILE | --list\n");
+               "                  [--no-shrink] [--verbose] [--desktop [--program FILE]] | --replay FILE | --list\n");
   return 2;
 }
 
@@ -29,7 +34,8 @@ int Usage() {
 int main(int argc, char** argv) {
   TExpOptions O;
   O.Seconds = 600;
-  std::string Replay;
+  std::string Replay, Program;
+  bool Desktop = false;
   for (int I = 1; I < argc; ++I) {
     const std::string A = argv[I];
     auto Value = [&]() -> std::string {
@@ -58,6 +64,8 @@ int main(int argc, char** argv) {
     } else if (A == "--no-shrink") O.Shrink = false;
     else if (A == "--verbose") O.Verbose = true;
     else if (A == "--replay") Replay = Value();
+    else if (A == "--desktop") Desktop = true;
+    else if (A == "--program") Program = Value();
     else if (A == "--list") {
       for (const TExpHostEntry& E : ExpHosts()) std::printf("%s\n", E.Name);
       return 0;
@@ -70,7 +78,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "pv_explore: %s\n", Error.c_str());
       return 2;
     }
-    for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed, R.Violation.Oracle)) {
+    TExpDesktopOptions D;
+    D.Program = Program;
+    D.Seed = R.Seed;
+    const std::vector<TExpViolation> Seen = R.Host == "desktop" ? ExpDesktopReplay(D, R.Steps)
+                                                                 : ExpReplay(R.Host, R.Steps, R.Seed, R.Violation.Oracle);
+    for (const TExpViolation& V : Seen) {
       std::printf("replay: %s after step %d: %s\n", V.Oracle.c_str(), V.Step + 1, V.What.c_str());
       if (ExpSameViolation(R.Host, V, R.Violation)) {
         std::printf("replay: the violation still occurs\n");
@@ -79,6 +92,23 @@ int main(int argc, char** argv) {
     }
     std::printf("replay: %zu steps, no %s violation\n", R.Steps.size(), R.Violation.Oracle.c_str());
     return 0;
+  }
+  if (Desktop) {
+    TExpDesktopOptions D;
+    D.Seed = O.Seed;
+    D.Seconds = O.Seconds;
+    D.Steps = O.Steps;
+    D.Program = Program;
+    D.OutDir = O.OutDir;
+    D.Shrink = O.Shrink;
+    D.Verbose = O.Verbose;
+    const TExpResult Res = ExpDesktopWalk(D);
+    std::printf("steps per second: %.1f\n", Res.StepsPerSecond);
+    if (!O.OutDir.empty()) std::printf("reproductions in %s\n", O.OutDir.c_str());
+    std::printf("explored: %lld steps, %zu windows, %d violations (desktop)\n", Res.Steps, Res.Windows.size(),
+                Res.Violations);
+    std::fflush(stdout);
+    return Res.Violations ? 1 : 0;
   }
   const TExpResult Res = ExpWalk(O);
   std::printf("steps per second: %.1f\n", Res.StepsPerSecond);

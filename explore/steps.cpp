@@ -107,7 +107,8 @@ bool TExpRepro::Load(const std::string& File, TExpRepro& Out, std::string& Error
       return false;
     }
   }
-  if (!ExpFindHost(Out.Host)) {
+  // "desktop": a walk of the program itself on a display (desktop.h)
+  if (Out.Host != "desktop" && !ExpFindHost(Out.Host)) {
     Error = File + ": no host named \"" + Out.Host + "\"";
     return false;
   }

@@ -249,18 +249,12 @@ std::vector<TExpViolation> ExpReplay(const std::string& Host, const std::vector<
   return ViolationsOf(C, Last);
 }
 
-std::vector<TExpStep> ExpShrink(const std::string& Host, const std::vector<TExpStep>& Steps, std::uint64_t Seed,
-                                const TExpViolation& Kept, int Budget) {
-  const std::string Want = Signature(Host, Kept);
+std::vector<TExpStep> ExpShrinkSteps(const std::vector<TExpStep>& Steps,
+                                     const std::function<bool(const std::vector<TExpStep>&)>& Fails, int Budget,
+                                     double Seconds) {
   const TClock::time_point Start = TClock::now();
   int Runs = 0;
-  auto Fails = [&](const std::vector<TExpStep>& S) {
-    ++Runs;
-    for (const TExpViolation& V : ExpReplay(Host, S, Seed, Kept.Oracle))
-      if (Signature(Host, V) == Want) return true;
-    return false;
-  };
-  auto Spent = [&] { return Runs >= Budget || SecondsSince(Start) > 60; };
+  auto Spent = [&] { return Runs >= Budget || SecondsSince(Start) > Seconds; };
   std::vector<TExpStep> Cur = Steps;
   std::size_t N = 2;
   while (Cur.size() >= 2 && !Spent()) {
@@ -269,6 +263,7 @@ std::vector<TExpStep> ExpShrink(const std::string& Host, const std::vector<TExpS
     for (std::size_t From = 0; From < Cur.size() && !Spent(); From += Chunk) {
       std::vector<TExpStep> Rest(Cur.begin(), Cur.begin() + std::ptrdiff_t(From));
       Rest.insert(Rest.end(), Cur.begin() + std::ptrdiff_t(std::min(Cur.size(), From + Chunk)), Cur.end());
+      ++Runs;
       if (Fails(Rest)) {
         Cur = Rest;
         N = std::max<std::size_t>(N - 1, 2);
@@ -282,6 +277,17 @@ std::vector<TExpStep> ExpShrink(const std::string& Host, const std::vector<TExpS
     }
   }
   return Cur;
+}
+
+std::vector<TExpStep> ExpShrink(const std::string& Host, const std::vector<TExpStep>& Steps, std::uint64_t Seed,
+                                const TExpViolation& Kept, int Budget) {
+  const std::string Want = Signature(Host, Kept);
+  auto Fails = [&](const std::vector<TExpStep>& S) {
+    for (const TExpViolation& V : ExpReplay(Host, S, Seed, Kept.Oracle))
+      if (Signature(Host, V) == Want) return true;
+    return false;
+  };
+  return ExpShrinkSteps(Steps, Fails, Budget, 60);
 }
 
 TExpResult ExpWalk(const TExpOptions& O) {

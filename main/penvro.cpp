@@ -18,6 +18,7 @@
 
 #include "app/mainform.h"
 #include "app/program.h"
+#include "main/probe.h"
 #include "main/startup.h"
 #include "platform/backend/desktop/desktop.h"
 #include "platform/backend/headless/headless.h"
@@ -57,11 +58,12 @@ int HeadlessScreenshot(const std::vector<std::string>& Args, const std::string& 
 }
 
 int RunOnDisplay(const std::vector<std::string>& Args) {
-  DesktopBackend::Install();
+  DesktopBackend& Backend = DesktopBackend::Install();
   // kill, a closed terminal, Ctrl+C and the end of the session save and end
   PvEndSessionOnSignals();
   InitProgram();
   Create(Args);
+  StartProbe(Backend);
   Application->Run();
   FinalizeProgram();
   return 0;

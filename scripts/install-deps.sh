@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
   fonts-wqy-microhei fonts-dejavu-core libpng-dev libicu-dev
-  qt6-base-dev libxcb1-dev xvfb xauth xdotool xclip openbox lld
+  qt6-base-dev libxcb1-dev libx11-dev libxtst-dev xvfb xauth xdotool xclip openbox lld
   fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 dbus-daemon
 )
 missing=()

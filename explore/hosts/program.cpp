@@ -70,6 +70,8 @@ std::vector<TExpAllowed> TExpProgramHost::Allowed() {
       {"要删除节点“%s”和它下面的所有节点吗？\n\n按“确定”删除，按“取消”保留。", "the same for a node with children"},
       {"按 Esc 会放弃正在写的文字，把这里恢复成上次保存时的样子。\n\n按“确定”放弃这些文字；按“取消”保留它们，接着写。",
        "Esc over typing not yet saved asks before the typing goes"},
+      {"没有选中文本, 要搜索整个文本吗?",
+       "a search or replacement kept to the selection with nothing selected asks whether to search the whole text"},
       {"剪贴板里没有文字，什么也没有粘贴：剪贴板上现在是图片或别的内容。\n\n请先复制一段文字，再按 Ctrl+V 粘贴。",
        "a paste with no text on the clipboard says so"},
       {"没有保存：这条记录在文件里已经被别的程序或别的窗口改动或删除了，刚写的内容没有写进去。\n\n"

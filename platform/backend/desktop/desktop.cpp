@@ -1395,6 +1395,17 @@ void* DesktopBackend::NativeWindow(BackendWindowId id) const {
   return it == d_->windows.end() ? nullptr : static_cast<QWindow*>(it->second);
 }
 
+std::uint32_t DesktopBackend::DisplayWindowId(BackendWindowId id) const {
+  auto it = d_->windows.find(id);
+  return it == d_->windows.end() ? 0 : std::uint32_t(it->second->winId());
+}
+
+void DesktopBackend::SyncDisplay() {
+  if (d_->lost || !d_->toolkit) return;
+  // a request with a reply: the server answers it after all that came before
+  free(xcb_get_input_focus_reply(d_->toolkit, xcb_get_input_focus(d_->toolkit), nullptr));
+}
+
 // ---- windows ----
 
 void DesktopBackend::WindowCreate(BackendWindowId id, const BackendWindowInfo& info) {

@@ -67,6 +67,11 @@ class DesktopBackend : public IBackend {
   // The native window that shows `id` (a toolkit QWindow pointer; null when
   // none). Tests use it to send toolkit events straight to the window.
   void* NativeWindow(BackendWindowId id) const;
+  // The display's id of the native window that shows `id` (0 when none).
+  std::uint32_t DisplayWindowId(BackendWindowId id) const;
+  // Returns once the display has carried out everything sent to it so far
+  // (the pictures presented included).
+  void SyncDisplay();
 
   struct Impl;
 

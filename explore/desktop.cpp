@@ -1,0 +1,825 @@
+// The desktop walk (desktop.h): the program in a process of its own on a
+// display of the walk's own, driven through the X server.
+#include "explore/desktop.h"
+
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "explore/hosts/program.h"
+#include "explore/xdisplay.h"
+#include "platform/backend/desktop/tests/testsupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TClock = std::chrono::steady_clock;
+using namespace pvtest;
+
+double SecondsSince(TClock::time_point T) { return std::chrono::duration<double>(TClock::now() - T).count(); }
+void Sleep(int Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)); }
+
+// How long the program may take to answer the probe before it counts as hung.
+constexpr int kAnswerMs = 10000;
+// How long a program that stopped answering may take to end before it counts as hung.
+constexpr int kEndingMs = 20000;
+// How near a pop-up must open to the window it was opened from (a menu's
+// shadow, a list's border).
+constexpr int kNear = 12;
+
+// A shown top-level window of the program: the program's handle and kind,
+// the X server's window and where the X server shows it.
+struct TWin {
+  std::string Hwnd, Owner, Kind;
+  unsigned long Xid = 0;
+  TExpRect Place;
+  bool Viewable = false;
+};
+
+// The program with its probe, installed and started in a folder of its own.
+class TProgram {
+ public:
+  ~TProgram() { Stop(); }
+  bool Start(const TExpDesktopOptions& O, TExpDisplay& Dsp, const fs::path& Dir, std::string* Why) {
+    const fs::path Exe = O.Program;
+    const fs::path Data = Exe.parent_path().parent_path() / "data";
+    for (const char* Sub : {"bin", "data", "story", "out", "home/.config"}) fs::create_directories(Dir / Sub);
+    std::error_code Ec;
+    fs::create_hard_link(Exe, Dir / "bin" / "penvro", Ec);
+    if (Ec) fs::copy_file(Exe, Dir / "bin" / "penvro");
+    fs::copy_file(Data / "lib.l", Dir / "data" / "lib.l");
+    fs::copy_file(Data / "template.te", Dir / "data" / "template.te");
+    Story = Dir / "story" / "novel.t";
+    fs::copy_file(Data / "template.te", Story);
+    sqlite3* Db = nullptr;
+    sqlite3_open(Story.c_str(), &Db);
+    sqlite3_exec(Db,
+                 "INSERT INTO Story1 (tid, tparent, tname, tsortid, ttext2) VALUES "
+                 "(1, 0, '第一章', '01', '第一章的正文'), (2, 1, '清晨', '02', '    清晨的雾还没散。'), "
+                 "(3, 1, '黄昏', '03', '黄昏'), (4, 0, '第二章', '04', '')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(Db);
+    const std::string Sock = (Dir / "probe.sock").string();
+    Listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un A{};
+    A.sun_family = AF_UNIX;
+    std::strncpy(A.sun_path, Sock.c_str(), sizeof A.sun_path - 1);
+    if (bind(Listen, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0 || listen(Listen, 1) != 0) {
+      *Why = "no socket for the probe at " + Sock;
+      return false;
+    }
+    std::vector<std::string> Env = Dsp.ProgramEnv();
+    Env.insert(Env.end(), {"PV_PROBE=" + Sock, "HOME=" + (Dir / "home").string(),
+                           "XDG_CONFIG_HOME=" + (Dir / "home/.config").string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+    if (!Dsp.HasIm()) Env.push_back("QT_IM_MODULE");
+    Proc = Spawn({(Dir / "bin" / "penvro").string(), Story.string()}, nullptr, Env, true);
+    if (Proc.pid <= 0) {
+      *Why = "the program could not be started";
+      return false;
+    }
+    pollfd P{Listen, POLLIN, 0};
+    if (poll(&P, 1, 30000) <= 0) {
+      *Why = "the program never connected to its probe";
+      return false;
+    }
+    Fd = accept4(Listen, nullptr, nullptr, SOCK_CLOEXEC);
+    return Fd >= 0;
+  }
+  void Stop() {
+    if (Fd >= 0) close(Fd), Fd = -1;
+    if (Listen >= 0) close(Listen), Listen = -1;
+    if (Proc.pid > 0) {
+      kill(Proc.pid, SIGTERM);
+      if (WaitForExit(Proc, 5000) == -1) {
+        kill(Proc.pid, SIGKILL);
+        WaitForExit(Proc, 5000);
+      }
+    }
+    if (Proc.out >= 0 && Proc.pid <= 0) Proc.out = -1;
+  }
+  // How the program ended ("" while it runs).
+  std::string Ended() {
+    if (Proc.pid <= 0) return Death;
+    int St = 0;
+    if (waitpid(Proc.pid, &St, WNOHANG) != Proc.pid) return "";
+    Drain();
+    close(Proc.out);
+    Proc.pid = -1;
+    Death = WIFSIGNALED(St) ? std::string("the program died of ") + strsignal(WTERMSIG(St))
+                            : "the program ended with status " + std::to_string(WEXITSTATUS(St));
+    Status = WIFEXITED(St) ? WEXITSTATUS(St) : -1;
+    return Death;
+  }
+  // The probe's answer to a command, its lines without the closing "."; false
+  // when none came within Ms.
+  bool Ask(const std::string& Cmd, std::vector<std::string>& Lines, int Ms = kAnswerMs) {
+    Lines.clear();
+    Drain();
+    if (Fd < 0) return false;
+    const std::string Line = Cmd + "\n";
+    // a program gone must not end the walk by its signal
+    if (send(Fd, Line.data(), Line.size(), MSG_NOSIGNAL) != ssize_t(Line.size())) return false;
+    const TClock::time_point Until = TClock::now() + std::chrono::milliseconds(Ms);
+    for (;;) {
+      std::size_t E;
+      while ((E = In.find('\n')) != std::string::npos) {
+        std::string L = In.substr(0, E);
+        In.erase(0, E + 1);
+        if (L == ".") return true;
+        Lines.push_back(L);
+      }
+      const int Left = int(std::chrono::duration_cast<std::chrono::milliseconds>(Until - TClock::now()).count());
+      if (Left <= 0) return false;
+      pollfd P{Fd, POLLIN, 0};
+      if (poll(&P, 1, std::min(Left, 200)) <= 0) {
+        Drain();
+        if (!Ended().empty()) return false;
+        continue;
+      }
+      char Buf[8192];
+      const ssize_t N = read(Fd, Buf, sizeof Buf);
+      if (N <= 0) return false;
+      In.append(Buf, std::size_t(N));
+    }
+  }
+  // What the program wrote to its output and error lately (it must never
+  // wait for the walk to read it).
+  void Drain() {
+    if (Proc.pid <= 0 || Proc.out < 0) return;
+    for (pollfd P{Proc.out, POLLIN, 0}; poll(&P, 1, 0) > 0;) {
+      char Buf[4096];
+      const ssize_t N = read(Proc.out, Buf, sizeof Buf);
+      if (N <= 0) break;
+      Said.append(Buf, std::size_t(N));
+      if (Said.size() > 8192) Said.erase(0, Said.size() - 4096);
+    }
+  }
+  Child Proc;
+  fs::path Story;
+  int Status = -1;
+  std::string Said;
+
+ private:
+  int Listen = -1, Fd = -1;
+  std::string In, Death;
+};
+
+// The messages any of the program's windows may show for a listed bad input.
+const std::vector<TExpAllowed>& ProgramAllowed() {
+  static const std::vector<TExpAllowed> All = [] {
+    std::vector<TExpAllowed> R;
+    std::set<std::string> Seen;
+    for (const TExpHostEntry& E : ExpHosts()) {
+      std::unique_ptr<TExpHost> H = E.Make();
+      if (!dynamic_cast<TExpProgramHost*>(H.get())) continue;
+      for (const TExpAllowed& A : H->Allowed())
+        if (Seen.insert(A.Text).second) R.push_back(A);
+    }
+    return R;
+  }();
+  return All;
+}
+
+// One run of the program: steps chosen from what the X server shows, run as X
+// input and window-manager requests, and the oracles after each.
+class TRun {
+ public:
+  TRun(TExpDisplay& Dsp, TProgram& P, std::uint64_t Seed) : FDsp(Dsp), FP(P), FRng(Seed) {}
+
+  // The program's shown top-level windows in the order the X server made
+  // them, and the top-level window of the focused one.
+  bool Windows(std::vector<TWin>& Out, std::string* FocusTop = nullptr) {
+    std::vector<std::string> L;
+    if (!FP.Ask("windows", L)) return false;
+    Out.clear();
+    for (const std::string& Line : L) {
+      std::istringstream S(Line);
+      std::string Tag;
+      S >> Tag;
+      if (Tag == "w") {
+        TWin W;
+        S >> W.Hwnd >> W.Xid >> W.Owner >> W.Kind;
+        if (!W.Xid) continue;
+        W.Place = FDsp.PlaceOf(W.Xid, &W.Viewable);
+        Out.push_back(W);
+      } else if (Tag == "focus" && FocusTop) {
+        std::string Focus;
+        S >> Focus >> *FocusTop;
+      }
+    }
+    std::sort(Out.begin(), Out.end(), [](const TWin& A, const TWin& B) { return A.Xid < B.Xid; });
+    return true;
+  }
+
+  int Below(int N) { return N <= 0 ? 0 : int(FRng() % std::uint64_t(N)); }
+
+  TExpStep Choose() {
+    std::vector<TWin> Ws;
+    Windows(Ws);
+    std::vector<TWin> Framed, Pops;
+    int Hidden = -1, AllFramed = 0;  // a minimised window, by its place among all
+    for (const TWin& W : Ws) {
+      if (W.Kind == "framed" && !W.Viewable && Hidden < 0) Hidden = AllFramed;
+      if (W.Kind == "framed") ++AllFramed;
+      if (!W.Viewable) continue;
+      if (W.Kind == "framed") Framed.push_back(W);
+      else if (W.Kind == "popup") Pops.push_back(W);
+    }
+    TExpStep S;
+    auto Point = [&](const TWin& W, bool Top) {
+      TExpRect R = W.Place;
+      int X = R.L + Below(std::max(1, R.R - R.L)), Y = R.T + Below(std::max(1, R.B - R.T));
+      if (Top) Y = R.T + Below(std::max(1, std::min(90, R.B - R.T)));
+      X = std::clamp(X, FDsp.Screen.L, FDsp.Screen.R - 1);
+      Y = std::clamp(Y, FDsp.Screen.T, FDsp.Screen.B - 1);
+      return std::make_pair(X, Y);
+    };
+    auto Set = [&](const char* Kind, std::vector<std::string> Args) {
+      S.Kind = Kind;
+      S.Args = std::move(Args);
+      return S;
+    };
+    auto Str = [](int V) { return std::to_string(V); };
+    static const char* const kKeys[] = {"Escape", "Tab", "shift+Tab", "Return", "Down", "Up", "Left", "Right",
+                                        "alt+Down", "F4", "F9", "F10", "ctrl+z", "Delete", "BackSpace", "Home",
+                                        "End", "Prior", "Next", "ctrl+Tab", "ctrl+F4", "space", "ctrl+a", "ctrl+c",
+                                        "ctrl+v", "ctrl+s"};
+    static const char* const kMenuKeys[] = {"Down", "Up", "Left", "Right", "Return", "Escape", "Escape"};
+    static const char* const kWords[] = {"abc", "Hello", "x1", "12", "text here"};
+    static const char* const kPinyin[] = {"nihao", "zhongwen", "xiaoshuo", "shi", "qingchen"};
+    if (Hidden >= 0 && (Framed.empty() || Below(4) == 0)) return Set("wm", {"restore", Str(Hidden)});
+    if (Framed.empty()) return Set("key", {"Escape"});
+    const TWin& F = Framed[std::size_t(Below(int(Framed.size())))];
+    int R = Below(100);
+    if (!Pops.empty()) {
+      const TWin& P = Pops[std::size_t(Below(int(Pops.size())))];
+      if (R < 45) {
+        auto [X, Y] = Point(P, false);
+        return Set("click", {Str(X), Str(Y)});
+      }
+      if (R < 80) return Set("key", {kMenuKeys[Below(7)]});
+      if (R < 85) {
+        auto [X, Y] = Point(P, false);
+        return Set("wheel", {Str(X), Str(Y), Below(2) ? "1" : "-1"});
+      }
+      R = Below(100);
+    }
+    if (R < 32) {
+      auto [X, Y] = Point(F, Below(2) == 0);
+      return Set("click", {Str(X), Str(Y)});
+    }
+    if (R < 38) {
+      auto [X, Y] = Point(F, false);
+      return Set("rclick", {Str(X), Str(Y)});
+    }
+    if (R < 43) {
+      auto [X, Y] = Point(F, false);
+      return Set("dclick", {Str(X), Str(Y)});
+    }
+    if (R < 48) {
+      auto [X, Y] = Point(F, Below(2) == 0);
+      const int X2 = std::clamp(X + Below(301) - 150, 0, FDsp.Screen.R - 1);
+      const int Y2 = std::clamp(Y + Below(201) - 100, 0, FDsp.Screen.B - 1);
+      return Set("drag", {Str(X), Str(Y), Str(X2), Str(Y2)});
+    }
+    if (R < 53) {
+      auto [X, Y] = Point(F, false);
+      return Set("wheel", {Str(X), Str(Y), Str(Below(2) ? 1 : -1)});
+    }
+    if (R < 72) return Set("key", {kKeys[Below(int(std::size(kKeys)))]});
+    if (R < 77) return Set("text", {kWords[Below(5)]});
+    if (R < 81 && FDsp.HasIm()) return Set("ime", {kPinyin[Below(5)]});
+    // the window manager
+    int Among = 0;
+    for (const TWin& W : Ws)
+      if (W.Kind == "framed") {
+        if (W.Xid == F.Xid) break;
+        ++Among;
+      }
+    const std::string I = Str(Among);
+    const int A = Below(100);
+    if (A < 30) return Set("wm", {"move", I, Str(Below(401) - 200), Str(Below(301) - 150)});
+    if (A < 45) return Set("wm", {"size", I, Str(Below(241) - 120), Str(Below(181) - 90)});
+    if (A < 55) return Set("wm", {"max", I});
+    if (A < 70) return Set("wm", {"restore", I});
+    if (A < 78) return Set("wm", {"min", I});
+    if (A < 90) return Set("wm", {"away"});
+    return Set("wm", {"activate", I});
+  }
+
+  void Execute(const TExpStep& S) {
+    auto N = [&](std::size_t I) { return S.Int(I); };
+    if (S.Kind == "click") {
+      FDsp.Click(N(0), N(1), 1);
+    } else if (S.Kind == "rclick") {
+      FDsp.Click(N(0), N(1), 3);
+    } else if (S.Kind == "dclick") {
+      FDsp.Click(N(0), N(1), 1);
+      FDsp.Click(N(0), N(1), 1);
+    } else if (S.Kind == "drag") {
+      FDsp.MoveTo(N(0), N(1));
+      FDsp.Button(1, true);
+      for (int K = 1; K <= 4; ++K) {
+        Sleep(30);
+        FDsp.MoveTo(N(0) + (N(2) - N(0)) * K / 4, N(1) + (N(3) - N(1)) * K / 4);
+      }
+      Sleep(30);
+      FDsp.Button(1, false);
+    } else if (S.Kind == "wheel") {
+      FDsp.MoveTo(N(0), N(1));
+      FDsp.Button(N(2) > 0 ? 4 : 5, true);
+      FDsp.Button(N(2) > 0 ? 4 : 5, false);
+    } else if (S.Kind == "key") {
+      FDsp.Key(S.Args.empty() ? "Escape" : S.Args[0]);
+    } else if (S.Kind == "text") {
+      FDsp.Type(S.Args.empty() ? "" : S.Args[0]);
+    } else if (S.Kind == "ime") {
+      FDsp.Key("ctrl+space");
+      Sleep(150);
+      FDsp.Type(S.Args.empty() ? "" : S.Args[0]);
+      Sleep(150);
+      FDsp.Key("space");
+      Sleep(100);
+      FDsp.Key("ctrl+space");
+    } else if (S.Kind == "wm") {
+      RunWindowManager(S);
+    }
+  }
+
+  void RunWindowManager(const TExpStep& S) {
+    if (S.Args.empty()) return;
+    const std::string& Action = S.Args[0];
+    if (Action == "away") {
+      FDsp.Activate(FDsp.Other());
+      return;
+    }
+    std::vector<TWin> Ws;
+    Windows(Ws);
+    std::vector<TWin> Framed;
+    for (const TWin& W : Ws)
+      if (W.Kind == "framed") Framed.push_back(W);
+    const std::size_t I = std::size_t(std::max(0, S.Int(1)));
+    if (Action == "restore" || Action == "activate") {
+      // a minimised window shows no more: the program's own list knows it still
+      if (I < Framed.size()) {
+        if (Action == "restore") FDsp.Maximised(Framed[I].Xid, false);
+        FDsp.Activate(Framed[I].Xid);
+      }
+      return;
+    }
+    if (I >= Framed.size()) return;
+    const TWin& W = Framed[I];
+    const int A = S.Int(2), B = S.Int(3);
+    const TExpRect& R = W.Place;
+    if (Action == "move") {
+      // kept on the screen, as a user drags a window
+      const int X = std::clamp(R.L + A, FDsp.Screen.L, std::max(FDsp.Screen.L, FDsp.Screen.R - (R.R - R.L)));
+      const int Y = std::clamp(R.T + B, FDsp.Screen.T, std::max(FDsp.Screen.T, FDsp.Screen.B - (R.B - R.T)));
+      FDsp.MoveResize(W.Xid, X, Y, R.R - R.L, R.B - R.T);
+    } else if (Action == "size") {
+      FDsp.MoveResize(W.Xid, R.L, R.T, std::max(160, R.R - R.L + A), std::max(120, R.B - R.T + B));
+    } else if (Action == "max") {
+      FDsp.Maximised(W.Xid, true);
+    } else if (Action == "min") {
+      FDsp.Minimise(W.Xid);
+    }
+  }
+
+  // Waits for the program to take what the step gave it: the probe answers
+  // between the program's own messages.
+  bool Settle(const TExpStep& S) {
+    std::vector<std::string> L;
+    Sleep(S.Kind == "wm" ? 120 : 40);
+    if (!FP.Ask("ping", L)) return false;
+    Sleep(15);
+    return FP.Ask("ping", L);
+  }
+
+  std::vector<TExpViolation> Run(const TExpStep& S, int Index) {
+    std::vector<TExpViolation> Out;
+    // what the step aims at, as the program and the X server had it before
+    std::vector<TWin> Before;
+    std::string FocusTop;
+    if (!Windows(Before, &FocusTop)) return Dead(Index - 1);
+    TExpRect Aim;
+    std::vector<TExpRect> Floating;  // the aimed window's own floating windows
+    bool Aimed = false;
+    const bool Pointed = S.Kind == "click" || S.Kind == "rclick" || S.Kind == "dclick";
+    if (Pointed) {
+      const int X = S.Int(0), Y = S.Int(1);
+      const TWin* Hit = TopAt(Before, X, Y);
+      if (Hit) {
+        std::vector<std::string> L;
+        if (FP.Ask("child " + Hit->Hwnd + " " + std::to_string(X - Hit->Place.L) + " " +
+                       std::to_string(Y - Hit->Place.T),
+                   L) &&
+            !L.empty()) {
+          std::istringstream In(L[0]);
+          std::string H;
+          TExpRect C;
+          if (In >> H >> C.L >> C.T >> C.R >> C.B) {
+            Aim = {Hit->Place.L + C.L, Hit->Place.T + C.T, Hit->Place.L + C.R, Hit->Place.T + C.B};
+            Aimed = true;
+          }
+        }
+      }
+    } else if (S.Kind == "key" && !FocusTop.empty()) {
+      // a key opens what its window has anywhere (F10 the main menu, Alt+Down
+      // a list), its floating bars included
+      for (const TWin& W : Before)
+        if (W.Hwnd == FocusTop && W.Viewable) {
+          Aim = W.Place;
+          Aimed = true;
+        }
+      for (const TWin& W : Before)
+        if (Aimed && W.Kind == "framed" && W.Viewable && W.Owner == FocusTop) Floating.push_back(W.Place);
+    }
+    Execute(S);
+    if (!Settle(S)) return Dead(Index);
+    CheckErrors(Out, Index);
+    std::vector<TWin> After;
+    if (!Windows(After)) return Dead(Index);
+    // PV_EXPLORE_TRACE: the program's windows after every step
+    if (std::getenv("PV_EXPLORE_TRACE"))
+      for (const TWin& W : After)
+        std::fprintf(stderr, "  %d: %s %s owner %s %s at %s\n", Index, W.Kind.c_str(), W.Hwnd.c_str(), W.Owner.c_str(),
+                     W.Viewable ? "shown" : "hidden", W.Place.Text().c_str());
+    if (Aimed) CheckPlace(Before, After, Aim, Floating, Out, Index);
+    CheckScreen(Out, Index);
+    return Out;
+  }
+
+  // The program's death or silence as a violation.
+  std::vector<TExpViolation> Dead(int Index) {
+    std::string E = FP.Ended();
+    // A program on its way out (closed by the user or the window manager)
+    // serves no more: it is given time to end before its silence counts.
+    for (int Waited = 0; E.empty() && Waited < kEndingMs; Waited += 100) {
+      Sleep(100);
+      E = FP.Ended();
+    }
+    if (!E.empty()) {
+      if (FP.Status == 0) return {{"ended", E, Index}};
+      // its last words: an abort's or a sanitizer's message
+      std::string Last = FP.Said.substr(FP.Said.size() > 600 ? FP.Said.size() - 600 : 0);
+      std::replace(Last.begin(), Last.end(), '\n', ' ');
+      return {{"crash", E + (Last.empty() ? "" : ", saying: " + Last), Index}};
+    }
+    return {{"hang",
+             "the program neither answered nor ended within " + std::to_string((kAnswerMs + kEndingMs) / 1000) +
+                 " seconds" + Where(),
+             Index}};
+  }
+
+  // Where the silent program's main thread stands (its functions, innermost
+  // first), when a debugger is at hand.
+  std::string Where() {
+    std::string Bt;
+    if (FP.Proc.pid <= 0 || FindOnPath("gdb").empty()) return "";
+    RunProcess({"gdb", "-p", std::to_string(FP.Proc.pid), "-batch", "-ex", "bt 12"}, &Bt, 30000);
+    std::string Fns;
+    std::istringstream Lines(Bt);
+    for (std::string L; std::getline(Lines, L);) {
+      if (L.rfind('#', 0) != 0) continue;
+      const std::size_t At = L.find(" in "), Gap = L.find("  "), Paren = L.find(" (");
+      if (At == std::string::npos && Gap == std::string::npos) continue;
+      const std::size_t From = At != std::string::npos ? At + 4 : Gap + 2;
+      if (Paren == std::string::npos || Paren < From) continue;
+      Fns += (Fns.empty() ? "" : " < ") + L.substr(From, Paren - From);
+    }
+    return Fns.empty() ? "" : ", saying: main thread in " + Fns;
+  }
+
+  const TWin* TopAt(const std::vector<TWin>& Ws, int X, int Y) {
+    // the topmost in the X server's stacking
+    const auto Stack = FDsp.Stack();
+    const TWin* Best = nullptr;
+    int BestLevel = -1;
+    for (const TWin& W : Ws) {
+      if (!W.Viewable || !W.Place.Has(X, Y)) continue;
+      const unsigned long T = FDsp.TopOf(W.Xid);
+      for (int I = 0; I < int(Stack.size()); ++I)
+        if (Stack[std::size_t(I)].first == T && I > BestLevel) Best = &W, BestLevel = I;
+    }
+    return Best;
+  }
+
+  void CheckErrors(std::vector<TExpViolation>& Out, int Index) {
+    std::vector<std::string> L;
+    if (!FP.Ask("messages", L)) return;
+    for (std::string M : L) {
+      M = ExpUnescape(M);
+      bool Ok = false;
+      // an error that reached the message loop is shown with a full stop added
+      const std::string Bare = !M.empty() && M.back() == '.' ? M.substr(0, M.size() - 1) : M;
+      for (const TExpAllowed& A : ProgramAllowed()) Ok = Ok || ExpAllowedMatches(A.Text, M) || ExpAllowedMatches(A.Text, Bare);
+      if (!Ok) Out.push_back({"errors", "message: " + M, Index});
+    }
+  }
+
+  void CheckPlace(const std::vector<TWin>& Before, const std::vector<TWin>& After, const TExpRect& Aim,
+                  const std::vector<TExpRect>& Floating,
+                  std::vector<TExpViolation>& Out, int Index) {
+    // a pop-up of a window partly off the screen is kept on the screen
+    if (!Aim.Inside(FDsp.Screen)) return;
+    // The pop-ups that came: each near the window aimed at, a pop-up open
+    // before (a sub-menu beside its menu) or another that came and is near
+    // (a menu's shadow beside the menu).
+    std::vector<const TWin*> New, Placed;
+    for (const TWin& P : After) {
+      if (P.Kind != "popup" || !P.Viewable || P.Place.Empty()) continue;
+      bool Old = false;
+      for (const TWin& B : Before) Old = Old || B.Xid == P.Xid;
+      if (!Old) New.push_back(&P);
+    }
+    std::vector<TExpRect> Anchors{Aim};
+    Anchors.insert(Anchors.end(), Floating.begin(), Floating.end());
+    for (const TWin& B : Before)
+      if (B.Kind == "popup" && B.Viewable) Anchors.push_back(B.Place);
+    for (bool Grew = true; Grew;) {
+      Grew = false;
+      for (auto I = New.begin(); I != New.end();) {
+        bool Near = false;
+        for (const TExpRect& A : Anchors) Near = Near || (*I)->Place.Touches(A, kNear);
+        if (!Near) {
+          ++I;
+          continue;
+        }
+        Anchors.push_back((*I)->Place);
+        I = New.erase(I);
+        Grew = true;
+      }
+    }
+    for (const TWin* P : New)
+      Out.push_back({"place", "a pop-up opened at " + P->Place.Text() + ", away from the window it was opened from at " +
+                                  Aim.Text(),
+                     Index});
+  }
+
+  // The screen equals a full repaint: each of the program's shown windows,
+  // where no other window covers it, read from the X server before and after
+  // the program repainted everything (the caret hidden for both).
+  void CheckScreen(std::vector<TExpViolation>& Out, int Index) {
+    std::vector<std::string> L;
+    if (!FP.Ask("hold", L)) return;
+    std::vector<TWin> Ws;
+    Windows(Ws);
+    const auto Stack = FDsp.Stack();
+    struct TShown {
+      TWin W;
+      TExpRect R;
+      std::vector<TExpRect> Over;
+      std::vector<std::uint32_t> Px;
+    };
+    std::vector<TShown> Shown;
+    for (const TWin& W : Ws) {
+      if (!W.Viewable) continue;
+      TShown S{W, W.Place, {}, {}};
+      S.R = {std::max(W.Place.L, FDsp.Screen.L), std::max(W.Place.T, FDsp.Screen.T), std::min(W.Place.R, FDsp.Screen.R),
+             std::min(W.Place.B, FDsp.Screen.B)};
+      if (S.R.Empty()) continue;
+      const unsigned long T = FDsp.TopOf(W.Xid);
+      bool Above = false;
+      for (const auto& [X, R] : Stack) {
+        if (Above) S.Over.push_back(R);
+        if (X == T) Above = true;
+      }
+      S.Px = FDsp.Grab(S.R);
+      Shown.push_back(std::move(S));
+    }
+    // What the program still moves by its timers (a panel sliding out, a
+    // scroll going on) is left to come to rest first: only a screen that
+    // stays as it is can be held against a repaint.
+    for (int Try = 0;; ++Try) {
+      Sleep(40);
+      bool Still = true;
+      for (TShown& S : Shown) {
+        std::vector<std::uint32_t> Now = FDsp.Grab(S.R);
+        if (Now != S.Px) Still = false, S.Px = std::move(Now);
+      }
+      if (Still) break;
+      if (Try == 40) {
+        FP.Ask("release", L);
+        return;  // it never rests (an animation that runs on)
+      }
+    }
+    if (!FP.Ask("repaint", L)) return;
+    const auto Stack2 = FDsp.Stack();
+    if (Stack2.size() != Stack.size()) {
+      FP.Ask("release", L);
+      return;  // a window came or went meanwhile (a hint, a timer's)
+    }
+    for (std::size_t I = 0; I < Stack.size(); ++I)
+      if (Stack[I].first != Stack2[I].first || Stack[I].second.Text() != Stack2[I].second.Text()) {
+        FP.Ask("release", L);
+        return;
+      }
+    for (TShown& S : Shown) {
+      const std::vector<std::uint32_t> Full = FDsp.Grab(S.R);
+      if (Full.size() != S.Px.size() || Full == S.Px) continue;
+      // what set out to move just now (a panel hiding itself after a while)
+      // moves on after the repaint too: only a repaint that stays is the truth
+      Sleep(80);
+      if (FDsp.Grab(S.R) != Full) continue;
+      const int Wd = S.R.R - S.R.L;
+      int N = 0;
+      TExpRect Box{1 << 30, 1 << 30, -1, -1};
+      for (std::size_t K = 0; K < Full.size(); ++K) {
+        if (Full[K] == S.Px[K]) continue;
+        const int X = S.R.L + int(K % std::size_t(Wd)), Y = S.R.T + int(K / std::size_t(Wd));
+        bool Covered = false;
+        for (const TExpRect& O : S.Over) Covered = Covered || O.Has(X, Y);
+        if (Covered) continue;
+        ++N;
+        Box = {std::min(Box.L, X - S.W.Place.L), std::min(Box.T, Y - S.W.Place.T), std::max(Box.R, X - S.W.Place.L),
+               std::max(Box.B, Y - S.W.Place.T)};
+      }
+      if (N && FShots && !FShots->Width) {
+        FShots->Width = Wd;
+        FShots->Shown = S.Px;
+        FShots->Repainted = Full;
+      }
+      if (N)
+        Out.push_back({"screen", std::to_string(N) + " pixels of a " + S.W.Kind + " window at " + S.W.Place.Text() +
+                                     " unlike a full repaint, in " + Box.Text(),
+                       Index});
+    }
+    FP.Ask("release", L);
+  }
+
+  // The two pictures of the last screen violation, kept when asked for.
+  struct TShots {
+    int Width = 0;
+    std::vector<std::uint32_t> Shown, Repainted;
+    void Save(const std::string& Prefix) const {
+      if (!Width) return;
+      for (const auto& [Name, Px] : {std::pair{"_shown", &Shown}, std::pair{"_repainted", &Repainted}}) {
+        const std::string Ppm = Prefix + Name + ".ppm";
+        std::ofstream F(Ppm, std::ios::binary);
+        F << "P6\n" << Width << " " << Px->size() / std::size_t(Width) << "\n255\n";
+        for (std::uint32_t P : *Px) F << char(P >> 16) << char(P >> 8) << char(P);
+        F.close();
+        if (RunProcess({"convert", Ppm, Prefix + Name + ".png"}, nullptr, 10000) == 0) fs::remove(Ppm);
+      }
+    }
+  };
+  TShots* FShots = nullptr;
+
+ private:
+  TExpDisplay& FDsp;
+  TProgram& FP;
+  std::mt19937_64 FRng;
+};
+
+std::string DefaultProgram() {
+  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "penvarro" / "bin" / "penvro").string();
+}
+
+// The walk's display, made once for a walk or a replay.
+struct TSetup {
+  fs::path Dir;
+  std::unique_ptr<TExpDisplay> Dsp;
+  std::string Why;
+  TSetup() {
+    std::string T = (fs::temp_directory_path() / "pv_explore_desktop_XXXXXX").string();
+    if (!mkdtemp(T.data())) return;
+    Dir = T;
+    Dsp = std::make_unique<TExpDisplay>();
+    if (!Dsp->Start(Dir.string(), &Why)) Dsp.reset();
+  }
+  ~TSetup() {
+    Dsp.reset();
+    std::error_code Ec;
+    if (!Dir.empty()) fs::remove_all(Dir, Ec);
+  }
+};
+
+std::vector<TExpViolation> ReplayOn(TSetup& Su, const TExpDesktopOptions& O, const std::vector<TExpStep>& Steps,
+                                    int Try) {
+  const fs::path Dir = Su.Dir / ("replay" + std::to_string(Try));
+  TProgram P;
+  std::string Why;
+  if (!P.Start(O, *Su.Dsp, Dir, &Why)) return {{"build", Why, -1}};
+  TRun Run(*Su.Dsp, P, O.Seed);
+  TRun::TShots Shots;
+  Run.FShots = &Shots;
+  std::vector<TExpViolation> R;
+  for (std::size_t I = 0; I < Steps.size() && R.empty(); ++I) R = Run.Run(Steps[I], int(I));
+  // PV_EXPLORE_SHOT names a PNG file for the screen after the replay; a screen
+  // violation's two pictures of the window go beside it
+  if (const char* Shot = std::getenv("PV_EXPLORE_SHOT"); Shot && *Shot && Try == 0) {
+    RunProcess({"import", "-window", "root", Shot}, nullptr, 10000);
+    Shots.Save(Shot);
+  }
+  P.Stop();
+  std::error_code Ec;
+  fs::remove_all(Dir, Ec);
+  return R;
+}
+
+// Two violations alike but for their numbers.
+std::string Signature(const TExpViolation& V) {
+  std::string S = V.Oracle + "|";
+  for (char C : V.What.substr(0, V.What.find(", saying: ")))
+    if (!(C >= '0' && C <= '9')) S += C;
+  return S;
+}
+
+}  // namespace
+
+std::vector<TExpViolation> ExpDesktopReplay(const TExpDesktopOptions& Options, const std::vector<TExpStep>& Steps) {
+  TExpDesktopOptions O = Options;
+  if (O.Program.empty()) O.Program = DefaultProgram();
+  TSetup Su;
+  if (!Su.Dsp) return {{"build", "no desktop: " + Su.Why, -1}};
+  return ReplayOn(Su, O, Steps, 0);
+}
+
+TExpResult ExpDesktopWalk(const TExpDesktopOptions& Options) {
+  TExpDesktopOptions O = Options;
+  if (O.Program.empty()) O.Program = DefaultProgram();
+  TExpResult Result;
+  TSetup Su;
+  if (!Su.Dsp) {
+    std::fprintf(stderr, "explore: no desktop: %s\n", Su.Why.c_str());
+    Result.Violations = 1;
+    return Result;
+  }
+  if (!O.OutDir.empty()) fs::create_directories(O.OutDir);
+  const TClock::time_point Start = TClock::now();
+  double ShrinkSeconds = 0;
+  auto Over = [&] {
+    return (O.Seconds > 0 && SecondsSince(Start) - ShrinkSeconds >= O.Seconds) ||
+           (O.Steps > 0 && Result.Steps >= O.Steps);
+  };
+  std::set<std::string> Seen;
+  for (std::uint64_t Seg = 0; !Over(); ++Seg) {
+    const std::uint64_t SegSeed = O.Seed * 1000003ull + Seg;
+    const fs::path Dir = Su.Dir / ("walk" + std::to_string(Seg));
+    TProgram P;
+    std::string Why;
+    if (!P.Start(O, *Su.Dsp, Dir, &Why)) {
+      std::fprintf(stderr, "explore: %s\n", Why.c_str());
+      ++Result.Violations;
+      break;
+    }
+    Result.Windows.insert("desktop");
+    TRun Run(*Su.Dsp, P, SegSeed);
+    std::vector<TExpStep> Steps;
+    TExpViolation Found;
+    bool Any = false;
+    for (int I = 0; I < O.SegmentSteps && !Over(); ++I) {
+      const TExpStep S = Run.Choose();
+      Steps.push_back(S);
+      if (++Result.Steps % 500 == 0)
+        std::fprintf(stderr, "explore: desktop: %lld steps, %d violations, %.1f steps per second\n", Result.Steps,
+                     Result.Violations, double(Result.Steps) / std::max(1.0, SecondsSince(Start) - ShrinkSeconds));
+      if (O.Verbose) std::fprintf(stderr, "  %d: %s\n", I, S.Line().c_str());
+      const std::vector<TExpViolation> V = Run.Run(S, I);
+      if (V.empty()) continue;
+      if (V.front().Oracle == "ended") break;  // the walk chose the program's own way out
+      Found = V.front();
+      Any = true;
+      break;
+    }
+    P.Stop();
+    std::error_code Ec;
+    fs::remove_all(Dir, Ec);
+    if (!Any) continue;
+    std::fprintf(stderr, "explore: desktop: %s after step %zu: %s\n", Found.Oracle.c_str(), Steps.size(),
+                 Found.What.c_str());
+    if (!Seen.insert(Signature(Found)).second) continue;
+    ++Result.Violations;
+    TExpRepro R;
+    R.Host = "desktop";
+    R.Seed = SegSeed;
+    R.Violation = Found;
+    R.Steps = Steps;
+    const TClock::time_point ShrinkStart = TClock::now();
+    if (O.Shrink) {
+      int Try = 0;
+      const std::string Want = Signature(Found);
+      auto Fails = [&](const std::vector<TExpStep>& S) {
+        for (const TExpViolation& V : ReplayOn(Su, O, S, ++Try))
+          if (Signature(V) == Want) return true;
+        return false;
+      };
+      R.Steps = ExpShrinkSteps(Steps, Fails, 40, 240);
+    }
+    ShrinkSeconds += SecondsSince(ShrinkStart);
+    if (!O.OutDir.empty()) {
+      const std::string File = O.OutDir + "/desktop-" + Found.Oracle + "-" + std::to_string(SegSeed) + ".txt";
+      std::ofstream(File) << R.Text() << "# found after " << Steps.size() << " steps of this run of the program, "
+                          << Result.Steps << " steps in all\n";
+      Result.Reproductions.push_back(File);
+      std::fprintf(stderr, "explore: %zu steps, shrunk to %zu: %s\n", Steps.size(), R.Steps.size(), File.c_str());
+    }
+  }
+  const double Walked = SecondsSince(Start) - ShrinkSeconds;
+  Result.StepsPerSecond = Walked > 0 ? double(Result.Steps) / Walked : 0;
+  return Result;
+}
