@@ -1,8 +1,10 @@
 #include "app/narrativewindow.h"
 
+#include "app/authorswords.h"
 #include "app/libwindow.h"
 #include "app/mainform.h"
 #include "app/storywrite.h"
+#include "platform/controls/dialogs.h"
 #include "treechart/fceditor.h"
 
 void TMetaDataForm::Notification(TComponent* AComponent, TOperation Operation) {
@@ -23,6 +25,7 @@ void TMetaDataForm::OpenLibFile() {
 // The controls that show the narrative table follow it only once a table was
 // chosen in this window's chooser.
 void TMetaDataForm::ShowChosenTable(bool Shown) {
+  FTableChosen = Shown;
   TDataSource* source = Shown ? LibDataModule->MemTableDS : nullptr;
   LibraryTree->SetDataSource(source);
   for (TDBTxtEdit* e : {MetedateText2TxtEdit, MetedateText1TxtEdit}) e->SetDataSource(source);
@@ -30,6 +33,16 @@ void TMetaDataForm::ShowChosenTable(bool Shown) {
   for (TDBEdit* e : {DBEdit4, DBEdit5}) e->SetDataSource(source);
   MduleOrgChart->SetDataSource(source);
   kxDBInspector->SetDataSource(source);
+}
+
+// The shared table may be open for another window while this one shows
+// nothing: the node commands then have no node of this window to act on.
+bool TMetaDataForm::ShowsTable() const { return FTableChosen && LibDataModule->MemTable->Active(); }
+
+bool TMetaDataForm::ShowsTableOrSaySo() const {
+  if (ShowsTable()) return true;
+  ShowMessage(A("这个窗口还没有选择叙述表。\n\n请先在“目录”里选择一个叙述表。"));
+  return false;
 }
 
 void TMetaDataForm::save() {
@@ -71,6 +84,7 @@ void TMetaDataForm::TableAlisTreeCloseUp(TObject* Sender, bool) {
 }
 
 void TMetaDataForm::N14Click(TObject*) {
+  if (!ShowsTableOrSaySo()) return;
   TADOTable* alias = LibDataModule->memAliasTable;
   const int key = LibDataModule->MemTable->FieldByName("tid")->AsInteger();
   alias->Edit();
@@ -100,7 +114,9 @@ void TMetaDataForm::MetedateText2TxtEditMouseDown(TObject*, TMouseButton Button,
   if (Button == mbRight) EditTextPopMenu->PopupAtCursor();
 }
 
-void TMetaDataForm::ColorBox1CloseUp(TObject*) { SetChartColor(LibDataModule->MemTable, ColorBox1); }
+void TMetaDataForm::ColorBox1CloseUp(TObject*) {
+  if (ShowsTable()) SetChartColor(LibDataModule->MemTable, ColorBox1);
+}
 
 void TMetaDataForm::kxDBInspectorEdited(TObject*, TkxInspectorNode*, TkxInspectorRow*) {
   RefreshWhenOpen(LibDataModule->MemTable);
@@ -111,7 +127,9 @@ void TMetaDataForm::LibraryTreeDragDropIsCopy(TTreeNode*, TTreeNode*, bool& IsCo
 // ---------------------------------------------------------------------------
 // nodes
 
-void TMetaDataForm::MenuItem1Click(TObject*) { AddTreeNodeIn(LibraryTree, LibDataModule->MemTable); }
+void TMetaDataForm::MenuItem1Click(TObject*) {
+  if (ShowsTableOrSaySo()) AddTreeNodeIn(LibraryTree, LibDataModule->MemTable);
+}
 void TMetaDataForm::MenuItem2Click(TObject*) { DeleteLeafNode(LibraryTree); }
 void TMetaDataForm::MenuItem3Click(TObject*) { EditSelectedNode(LibraryTree); }
 void TMetaDataForm::MenuItem4Click(TObject*) { LibraryTree->FullExpand(); }
@@ -121,8 +139,12 @@ void TMetaDataForm::MenuItem6Click(TObject*) {
   ResetTreeDisplay(LibraryTree);
 }
 void TMetaDataForm::N11Click(TObject*) { CopySelectedNode(LibraryTree); }
-void TMetaDataForm::N12Click(TObject*) { PasteNodeIn(LibraryTree, LibDataModule->MemTable); }
-void TMetaDataForm::N2Click(TObject*) { ExportTree(LibraryTree, LibDataModule->memAliasTable); }
+void TMetaDataForm::N12Click(TObject*) {
+  if (ShowsTableOrSaySo()) PasteNodeIn(LibraryTree, LibDataModule->MemTable);
+}
+void TMetaDataForm::N2Click(TObject*) {
+  if (ShowsTableOrSaySo()) ExportTree(LibraryTree, LibDataModule->memAliasTable);
+}
 void TMetaDataForm::kxBarButton6Click(TObject*) {
   if (SelectTreeNeighbour(LibraryTree, false)) showDesignGrapgh();
 }
@@ -142,11 +164,11 @@ void TMetaDataForm::N7Click(TObject*) { MduleOrgChart->SetZoom(!MduleOrgChart->Z
 void TMetaDataForm::ToolButton1Click(TObject*) {
   // The designer opens even with no table; its result is then dropped.
   if (!kxFcExecuteEditor(kxFlowChart1, kChartDesignerCaption)) return;
-  if (LibDataModule->MemTable->Active()) StoreChartInRecord(LibDataModule->MemTable, kxFlowChart1);
+  if (ShowsTable()) StoreChartInRecord(LibDataModule->MemTable, kxFlowChart1);
 }
 
 void TMetaDataForm::ToolButton5Click(TObject*) {
-  if (LibDataModule->MemTable->Active()) StoreChartInRecord(LibDataModule->MemTable, kxFlowChart1);
+  if (ShowsTableOrSaySo()) StoreChartInRecord(LibDataModule->MemTable, kxFlowChart1);
 }
 
 // ---------------------------------------------------------------------------

@@ -105,6 +105,12 @@ class TMetaDataForm : public TForm {
 
  private:
   void ShowChosenTable(bool Shown);
+  // Whether this window shows a table: one was chosen in its own chooser and
+  // is open.
+  bool ShowsTable() const;
+  // The same; when not, the author is told to choose a table first.
+  bool ShowsTableOrSaySo() const;
+  bool FTableChosen = false;
   TCustomTxtEdit* FRememberedEditor = nullptr;
 };
 

@@ -130,11 +130,21 @@ TEST_F(NarrativeWindowTest, AfterFocusAndWholeTableANodeAddedWithNothingSelected
   EXPECT_EQ(Query("SELECT count(*) FROM mem1 WHERE tparent = 1"), "2");
 }
 
-TEST_F(NarrativeWindowTest, FocusWithNoTableOpenFails) {
-  Sql("UPDATE memAlias SET tname = ''");  // a list row naming no table
+// With no table open at all 聚焦 has no node to focus on: the author is told
+// to choose a table, and the alias row keeps its focus.
+TEST_F(NarrativeWindowTest, FocusWithNoTableOpenSaysSoAndWritesNothing) {
+  InitDialogs();  // message boxes as the program shows them, logged as every dialog is
+  Sql("UPDATE memAlias SET tname = '', trootvalue = 7");  // a list row naming no table
   Open();
+  ChooseRow(W->TableAlisTree, 1);
+  Pump();
   ASSERT_FALSE(LibDataModule->MemTable->Active());
-  EXPECT_THROW(W->N14Click(nullptr), EDatabaseError);
+  AnswerButton(mrOk);
+  W->N14Click(nullptr);
+  EXPECT_EQ(PendingDialogAnswers(), 0) << "nothing was said";
+  ASSERT_EQ(DialogLog().size(), 1u);
+  EXPECT_NE(U8(DialogLog()[0].Text).find("请先在“目录”里选择一个叙述表"), std::string::npos);
+  EXPECT_EQ(Query("SELECT group_concat(trootvalue) FROM memAlias"), "7");
 }
 
 TEST_F(NarrativeWindowTest, BodyTextAndNodesAreWrittenToTheFile) {
@@ -505,6 +515,90 @@ TEST_F(NarrativeTwoEditorsTest, EscapeInTheMainTextAfterThePaneWasLeftShowsThePa
   EXPECT_EQ(U8(Text->Lines()->GetText()), Stored + "雨停了。") << "Escape left the typing in place";
   PickFromMenu(At(Text, 200, 10), 8);  // the text's 保存
   EXPECT_EQ(FileText(), Stored + "雨停了。");
+}
+
+}  // namespace
+
+namespace {
+
+// A second narrative window opened while the first shows 叙事素材 with a node
+// picked and copied: until a table is chosen in its own chooser, the commands
+// of its tree, its chart and its 图形 bar that act on a node write nothing into
+// the file, add nothing to its tree and export nothing; the author is told in
+// Chinese to choose a table first. Chosen, 聚焦 focuses as usual.
+TEST_F(NarrativeWindowTest, WithNoTableChosenHereTheNodeCommandsChangeNothingAndSaySo) {
+  InitDialogs();  // message boxes as the program shows them, logged as every dialog is
+  OpenOnMem1();
+  MainForm->SetBounds(0, 0, 1100, 750);
+  Pump();
+  ClickNode(W->LibraryTree, 2);
+  PickFromMenu(LabelPoint(W->LibraryTree, NodeOf(W->LibraryTree, 2)), 7);  // 复制节点
+  auto* second = OpenFromMenu<TMetaDataForm>(MainForm->N4);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, W);
+  Pump();
+  ASSERT_TRUE(LibDataModule->MemTable->Active());
+  ASSERT_EQ(second->LibraryTree->Items()->Count(), 0);
+  const std::string state =
+      "SELECT (SELECT group_concat(trootvalue) FROM memAlias) || '/' || group_concat(tid || ',' || tparent || ',' || "
+      "tname || ',' || ifnull(length(ttext7), 0) || ',' || ifnull(tchartcolor, '-'), ';') FROM mem1";
+  const std::string before = Query(state);
+  auto toldToChoose = [this](const char* What) {
+    EXPECT_EQ(PendingDialogAnswers(), 0) << What << ": nothing was said";
+    std::string said;
+    for (const TDialogRecord& r : DialogLog()) said += U8(r.Text) + "|";
+    EXPECT_NE(said.find("请先在“目录”里选择一个叙述表"), std::string::npos) << What << ": " << said;
+    ClearDialogAnswers();
+    ClearDialogLog();
+  };
+  const TPoint inTree = At(second->LibraryTree, 60, 60);
+  const struct {
+    const char* Item;
+    int Downs;
+  } treeItems[] = {{"添加", 1}, {"粘贴节点", 8}, {"聚焦", 9}, {"输出", 11}};
+  for (const auto& c : treeItems) {
+    SCOPED_TRACE(c.Item);
+    ClearDialogLog();
+    AnswerButton(mrOk);
+    PickFromMenu(inTree, c.Downs);
+    toldToChoose(c.Item);
+    EXPECT_EQ(Query(state), before);
+    EXPECT_EQ(TreeText(second->LibraryTree), "");
+  }
+  // the chart's 添加, and 保存 on the 图形 bar
+  second->kxDockPanel3->Activate();
+  Pump();
+  ClearDialogLog();
+  AnswerButton(mrOk);
+  PickFromMenu(At(second->MduleOrgChart, 60, 60), 1);
+  toldToChoose("the chart's 添加");
+  EXPECT_EQ(Query(state), before);
+  EXPECT_EQ(TreeText(second->LibraryTree), "");
+  second->kxDockPanel2->Activate();
+  Pump();
+  TkxBarItem* save = second->kxBarManager1->ItemByName("ToolButton5");
+  ASSERT_NE(save, nullptr);
+  ASSERT_EQ(save->LinkCount(), 1);
+  TkxBarItemLink* link = save->Links(0);
+  ASSERT_NE(link->BarControl(), nullptr);
+  const TRect r = link->ItemRect();
+  ClearDialogLog();
+  AnswerButton(mrOk);
+  ClickAt(link->BarControl()->ClientToScreen(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+  toldToChoose("图形 保存");
+  EXPECT_EQ(Query(state), before);
+  EXPECT_TRUE(std::filesystem::is_empty(Root + "out")) << "输出 wrote files";
+  // chosen in this window, 聚焦 writes the focus of its own tree
+  ChooseRow(second->TableAlisTree, 1);
+  Pump();
+  second->LibraryTree->FullExpand();
+  Pump();
+  TTreeNode* top = NodeOf(second->LibraryTree, 1);
+  ASSERT_NE(top, nullptr) << TreeText(second->LibraryTree);
+  ClickNode(second->LibraryTree, 1);
+  PickFromMenu(LabelPoint(second->LibraryTree, top), 9);
+  EXPECT_EQ(DialogLog().size(), 0u);
+  EXPECT_EQ(Query("SELECT trootvalue FROM memAlias WHERE tid = 1"), "1");
 }
 
 }  // namespace
