@@ -153,6 +153,41 @@ TEST_F(DBBookKeysTest, TextForAChapterThatCannotBeShownIsRefusedWithAMessage) {
   EXPECT_EQ(Db->Query("SELECT * FROM 章 ORDER BY id"), Before);
 }
 
+// An editor open on a chapter's book id (Enter), Ctrl+Delete answered
+// Cancel, Home and Page Down, the chapters from the table or a query: the
+// file keeps the chapter's book, the focus moves to the book's last chapter
+// and the book still shows its three chapters. (The editor also took the
+// Ctrl+Delete the grid had asked about and emptied the book id: Page Down
+// wrote that, and with the query the book was left with no chapter shown
+// and the editor open on no row.)
+class DBBookKeyColumnTest : public DBBookKeysTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DBBookKeyColumnTest, PageDownInAnOpenEditorOnAChaptersBookIdMovesToTheLastChapter) {
+  SetUpForm(GetParam());
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(8))));
+  Press(VK_ADD);
+  Press(VK_DOWN);
+  while (FocusedItem() && FocusedItem()->Caption() != A("书号") && FocusedItem()->Caption() != A("书id"))
+    Press(VK_RIGHT);
+  const TSqlRows Before = Db->Query("SELECT * FROM 章 ORDER BY id");
+  Press(VK_RETURN);
+  ASSERT_TRUE(Editing()->IsEditing());
+  gAnswer = IDCANCEL;
+  Press(VK_DELETE, HeadlessBackend::Ctrl);
+  EXPECT_EQ(gMessages, std::vector<std::string>{"删除当前记录吗?"});
+  gMessages.clear();
+  Press(VK_HOME);
+  Press(VK_NEXT);
+  EXPECT_EQ(FocusedRow(), "章 " + Db->Query("SELECT id FROM 章 WHERE 书id = 8 AND 序号 = 3")[0][0]);
+  EXPECT_EQ(ShownChapters(8), FileChapters(8));
+  EXPECT_EQ(ShownChapters(8).size(), 3u);
+  EXPECT_EQ(Db->Query("SELECT * FROM 章 ORDER BY id"), Before);
+  EXPECT_EQ(gMessages, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DBBookKeyColumnTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& I) { return std::string(I.param ? "Query" : "Table"); });
+
 // ---------------------------------------------------------------------------
 // a seeded walk
 
@@ -279,7 +314,8 @@ TEST_P(DBBookWalkTest, EveryWriteLandsInTheRowThatHadTheFocus) {
                std::to_string(10 + ++Added) + ", '外" + std::to_string(Added) + "')");
       New.insert("章 " + Db->Query("SELECT max(id) FROM 章")[0][0]);
     }
-    Trail.push_back(Row + " " + Column + ": " + What + " -> " + FocusedRow() + "\n");
+    Trail.push_back(Row + " " + Column + ": " + What + " -> " + FocusedRow() + (EditorOpen() ? " (editing)" : "") +
+                    "\n");
     std::string Steps;
     for (const std::string& T : Trail) Steps += T;
     SCOPED_TRACE("the steps:\n" + Steps);
@@ -313,7 +349,7 @@ TEST_P(DBBookWalkTest, EveryWriteLandsInTheRowThatHadTheFocus) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, DBBookWalkTest, ::testing::Combine(::testing::Bool(), ::testing::Values(1, 3, 6, 9, 14)),
+INSTANTIATE_TEST_SUITE_P(Seeds, DBBookWalkTest, ::testing::Combine(::testing::Bool(), ::testing::Values(1, 3, 6, 9, 14, 128)),
                          [](const ::testing::TestParamInfo<std::tuple<bool, int>>& I) {
                            return std::string(std::get<0>(I.param) ? "Query" : "Table") + "Seed" +
                                   std::to_string(std::get<1>(I.param));
