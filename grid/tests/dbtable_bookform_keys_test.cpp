@@ -185,6 +185,37 @@ TEST_P(DBBookKeyColumnTest, PageDownInAnOpenEditorOnAChaptersBookIdMovesToTheLas
   EXPECT_EQ(gMessages, std::vector<std::string>{});
 }
 
+// A chapter's book id changed from 8 to 9 in its editor and Page Down: the
+// file moves the chapter to book 9, book 8 shows its other two chapters and
+// book 9 the moved one too, and no editor stays open on no row. (With the
+// query, book 8 showed no chapter and the editor stayed open on no row: the
+// query still held the moved chapter first, and reading book 8's chapters
+// stopped at it.)
+TEST_P(DBBookKeyColumnTest, PageDownAfterAChangedBookIdMovesTheChapterToThatBook) {
+  SetUpForm(GetParam());
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(8))));
+  Press(VK_ADD);
+  Press(VK_DOWN);
+  const std::string Id = FocusedRow().substr(std::string("章 ").size());
+  while (FocusedItem() && FocusedItem()->Caption() != A("书号") && FocusedItem()->Caption() != A("书id"))
+    Press(VK_RIGHT);
+  Press(VK_RETURN);
+  ASSERT_TRUE(Editing()->IsEditing());
+  Press(VK_END);
+  Press(VK_BACK);
+  hb->Key('9');
+  Pump();
+  Press(VK_NEXT);
+  EXPECT_EQ(Db->Query("SELECT 书id FROM 章 WHERE id = " + Id)[0][0], "9");
+  EXPECT_EQ(ShownChapters(8), FileChapters(8));
+  EXPECT_NE(FocusedRow(), "<no row>");
+  if (FocusedView() && Editing()->IsEditing()) EXPECT_NE(FocusedRow(), "<no row>") << "an editor open on no row";
+  EXPECT_EQ(gMessages, std::vector<std::string>{});
+  SetExpanded(9, true);
+  EXPECT_EQ(ShownChapters(9), FileChapters(9));
+  EXPECT_EQ(ShownChapters(8), FileChapters(8));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, DBBookKeyColumnTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& I) { return std::string(I.param ? "Query" : "Table"); });
 
