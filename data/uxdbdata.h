@@ -227,6 +227,8 @@ class TuxDBDataProvider : public TuxCustomDataProvider {
   void First() override;
   void Prior() override;
   void Next() override;
+  // Moves on past records of other masters (see Next).
+  void SkipOtherMastersRecords();
   void Last() override;
   void MoveBy(int Distance) override;
   void Scroll(int Distance) override;

@@ -534,6 +534,10 @@ void TuxDBDataProvider::First() {
   TuxDBDataController* c = DBController();
   if (c->IsDetailMode() && !c->MasterDetailKeyValues().IsEmpty()) {
     c->DetailFirst();
+    // A query reopened per master still holds a record whose key the user
+    // changed since: it is another master's now, and the first of this
+    // master's records may follow it.
+    if (c->DataModeController()->DetailInSQLMode()) SkipOtherMastersRecords();
     return;
   }
   if (c->IsDetailMode() && !c->IsPattern() && c->HasMasterDetailKeyFields()) return;
@@ -548,12 +552,17 @@ void TuxDBDataProvider::Next() {
   TDataSet* ds = DataSet();
   if (!ds) return;
   ds->Next();
-  // A detail reading its master's records reads on past those of other
-  // masters: the data set need not be ordered by the detail key (another
-  // program appended a record, or the data set keeps the file's order).
-  // When its order keeps each key's records together, none follows.
+  SkipOtherMastersRecords();
+}
+
+// A detail reading its master's records reads on past those of other
+// masters: the data set need not be ordered by the detail key (another
+// program appended a record, or the data set keeps the file's order). When
+// its order keeps each key's records together, none follows.
+void TuxDBDataProvider::SkipOtherMastersRecords() {
+  TDataSet* ds = DataSet();
   TuxDBDataController* c = DBController();
-  if (c->IsDetailMode() && !IsGridMode() && !c->MasterDetailKeyValues().IsEmpty() && !ds->Eof() &&
+  if (ds && c->IsDetailMode() && !IsGridMode() && !c->MasterDetailKeyValues().IsEmpty() && !ds->Eof() &&
       c->IsDetailEOF() && !ds->KeepsValuesTogether(c->MasterDetailKeyFields()))
     while (!ds->Eof() && c->IsDetailEOF()) ds->Next();
 }

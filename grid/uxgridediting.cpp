@@ -587,8 +587,11 @@ void TuxGridEditingController::DoEditKeyDown(Word& Key, TShiftState Shift) {
     }
     case VK_DELETE:
       if ((Shift * TShiftState{ssShift, ssAlt, ssCtrl}).Mask() == TShiftState{ssCtrl}.Mask()) {
+        // The grid's delete: once the grid took the key (asked, whatever the
+        // answer), the editor must not also delete its word.
         Word K = Key;
         FController->KeyDown(K, Shift);
+        if (K == 0) Key = 0;
       }
       break;
     default:

@@ -153,6 +153,72 @@ TEST_F(DBBookKeysTest, TextForAChapterThatCannotBeShownIsRefusedWithAMessage) {
   EXPECT_EQ(Db->Query("SELECT * FROM 章 ORDER BY id"), Before);
 }
 
+// An editor open on a chapter's book id (Enter), Ctrl+Delete answered
+// Cancel, Home and Page Down, the chapters from the table or a query: the
+// file keeps the chapter's book, the focus moves to the book's last chapter
+// and the book still shows its three chapters. (The editor also took the
+// Ctrl+Delete the grid had asked about and emptied the book id: Page Down
+// wrote that, and with the query the book was left with no chapter shown
+// and the editor open on no row.)
+class DBBookKeyColumnTest : public DBBookKeysTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DBBookKeyColumnTest, PageDownInAnOpenEditorOnAChaptersBookIdMovesToTheLastChapter) {
+  SetUpForm(GetParam());
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(8))));
+  Press(VK_ADD);
+  Press(VK_DOWN);
+  while (FocusedItem() && FocusedItem()->Caption() != A("书号") && FocusedItem()->Caption() != A("书id"))
+    Press(VK_RIGHT);
+  const TSqlRows Before = Db->Query("SELECT * FROM 章 ORDER BY id");
+  Press(VK_RETURN);
+  ASSERT_TRUE(Editing()->IsEditing());
+  gAnswer = IDCANCEL;
+  Press(VK_DELETE, HeadlessBackend::Ctrl);
+  EXPECT_EQ(gMessages, std::vector<std::string>{"删除当前记录吗?"});
+  gMessages.clear();
+  Press(VK_HOME);
+  Press(VK_NEXT);
+  EXPECT_EQ(FocusedRow(), "章 " + Db->Query("SELECT id FROM 章 WHERE 书id = 8 AND 序号 = 3")[0][0]);
+  EXPECT_EQ(ShownChapters(8), FileChapters(8));
+  EXPECT_EQ(ShownChapters(8).size(), 3u);
+  EXPECT_EQ(Db->Query("SELECT * FROM 章 ORDER BY id"), Before);
+  EXPECT_EQ(gMessages, std::vector<std::string>{});
+}
+
+// A chapter's book id changed from 8 to 9 in its editor and Page Down: the
+// file moves the chapter to book 9, book 8 shows its other two chapters and
+// book 9 the moved one too, and no editor stays open on no row. (With the
+// query, book 8 showed no chapter and the editor stayed open on no row: the
+// query still held the moved chapter first, and reading book 8's chapters
+// stopped at it.)
+TEST_P(DBBookKeyColumnTest, PageDownAfterAChangedBookIdMovesTheChapterToThatBook) {
+  SetUpForm(GetParam());
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(8))));
+  Press(VK_ADD);
+  Press(VK_DOWN);
+  const std::string Id = FocusedRow().substr(std::string("章 ").size());
+  while (FocusedItem() && FocusedItem()->Caption() != A("书号") && FocusedItem()->Caption() != A("书id"))
+    Press(VK_RIGHT);
+  Press(VK_RETURN);
+  ASSERT_TRUE(Editing()->IsEditing());
+  Press(VK_END);
+  Press(VK_BACK);
+  hb->Key('9');
+  Pump();
+  Press(VK_NEXT);
+  EXPECT_EQ(Db->Query("SELECT 书id FROM 章 WHERE id = " + Id)[0][0], "9");
+  EXPECT_EQ(ShownChapters(8), FileChapters(8));
+  EXPECT_NE(FocusedRow(), "<no row>");
+  if (FocusedView() && Editing()->IsEditing()) EXPECT_NE(FocusedRow(), "<no row>") << "an editor open on no row";
+  EXPECT_EQ(gMessages, std::vector<std::string>{});
+  SetExpanded(9, true);
+  EXPECT_EQ(ShownChapters(9), FileChapters(9));
+  EXPECT_EQ(ShownChapters(8), FileChapters(8));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DBBookKeyColumnTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& I) { return std::string(I.param ? "Query" : "Table"); });
+
 // ---------------------------------------------------------------------------
 // a seeded walk
 
@@ -279,7 +345,8 @@ TEST_P(DBBookWalkTest, EveryWriteLandsInTheRowThatHadTheFocus) {
                std::to_string(10 + ++Added) + ", '外" + std::to_string(Added) + "')");
       New.insert("章 " + Db->Query("SELECT max(id) FROM 章")[0][0]);
     }
-    Trail.push_back(Row + " " + Column + ": " + What + " -> " + FocusedRow() + "\n");
+    Trail.push_back(Row + " " + Column + ": " + What + " -> " + FocusedRow() + (EditorOpen() ? " (editing)" : "") +
+                    "\n");
     std::string Steps;
     for (const std::string& T : Trail) Steps += T;
     SCOPED_TRACE("the steps:\n" + Steps);
@@ -313,7 +380,7 @@ TEST_P(DBBookWalkTest, EveryWriteLandsInTheRowThatHadTheFocus) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, DBBookWalkTest, ::testing::Combine(::testing::Bool(), ::testing::Values(1, 3, 6, 9, 14)),
+INSTANTIATE_TEST_SUITE_P(Seeds, DBBookWalkTest, ::testing::Combine(::testing::Bool(), ::testing::Values(1, 3, 6, 9, 14, 128)),
                          [](const ::testing::TestParamInfo<std::tuple<bool, int>>& I) {
                            return std::string(std::get<0>(I.param) ? "Query" : "Table") + "Seed" +
                                   std::to_string(std::get<1>(I.param));

@@ -995,7 +995,8 @@ TEST_F(GridDataTest, FreeingTheViewWhileEditingFreesTheEditorOnce) {
   EXPECT_EQ(Form->FindComponent("Name"), nullptr);
 }
 
-// Ctrl+Delete in the editor goes to the table controller; plain Delete stays.
+// Ctrl+Delete in the editor goes to the table controller, which takes it (the
+// editor then deletes no word of its own); plain Delete stays.
 TEST_F(GridDataTest, CtrlDeleteInTheEditorReachesTheController) {
   PrepareEditing();
   View->OnEditKeyDown = TuxGridEditKeyEvent(&H, &THandlers::EditKeyDown);
@@ -1010,7 +1011,7 @@ TEST_F(GridDataTest, CtrlDeleteInTheEditorReachesTheController) {
   TuxFinally Restore([Saved] { SetMessageBoxProc(Saved); });
   View->TableController()->SetEditingItem(Name);
   ASSERT_NE(Editor(), nullptr);
-  EXPECT_EQ(Editor()->Press(VK_DELETE, {ssCtrl}), VK_DELETE);
+  EXPECT_EQ(Editor()->Press(VK_DELETE, {ssCtrl}), 0);
   EXPECT_EQ(Editor()->Press(VK_DELETE), VK_DELETE);
   EXPECT_TRUE(Name->Editing());
   EXPECT_EQ(H.Log, (std::vector<std::string>{"key 46", "key 46"}));
