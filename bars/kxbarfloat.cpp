@@ -480,6 +480,17 @@ bool TkxBarControl::PlacementMessage(TMessage& Message) {
         FBar->SetDockingStyleAndControl(FDockingStyle, FDockControl);
       if (!kxBarIsBarControlAlive(self)) return true;
       StoreBarPosition();
+      auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam);
+      // A floating bar sized from outside its own sizing loop (the desktop's
+      // window manager maximises or sizes it) breaks its rows for the new
+      // width now, as the loop does; otherwise the items keep the old rows
+      // until the next measure for the stored width moves them unpainted.
+      if (FDockingStyle == dsNone && wp && !(wp->flags & SWP_NOSIZE)) {
+        TSize size;
+        GetSizeForWidth(dsNone, ClientWidth(), size);
+        CalcControlsPositions();
+        Invalidate();
+      }
       // an open quick-customizing window stays joined to the mark where it
       // went; the joint is drawn in both frames, and this one was painted for
       // the new size while the window still knew the old mark
@@ -491,7 +502,6 @@ bool TkxBarControl::PlacementMessage(TMessage& Message) {
         RedrawWindow(FQuickControl->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
       }
-      auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam);
       if (wp && (wp->flags & SWP_NOSIZE) && !(wp->flags & SWP_NOMOVE) && FDockingStyle != dsNone &&
           FSizeGripVisible != FBar->IsSizeGripVisible())
         UpdateFrame();

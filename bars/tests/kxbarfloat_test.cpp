@@ -690,3 +690,77 @@ TEST_F(BarsFloatTest, ADragReadByAnotherLoopDocksAfterRestAndEndsOnEsc) {
   EXPECT_FALSE(F->BarManager1->Bars()->Moving());
   EXPECT_EQ(GetCapture(), nullptr);
 }
+
+// A floating bar sized by the desktop's window manager (maximised, or sized
+// by its frame there), not by its own sizing loop: it lays its items out for
+// the new width at once. The screen shows what a full repaint shows, also
+// after a press on its caption that moves it nowhere (the drag loop measures
+// the bar for its stored size), and a click right of the first menu opens
+// the second one, which now stands beside it.
+TEST_F(BarsFloatTest, AFloatingBarSizedByTheWindowManagerLaysItsItemsOutForTheNewSize) {
+  const struct {
+    const char* What;
+    int Bar;
+  } Cases[] = {{"the main menu", 0}, {"the toolbar", 1}};
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.What);
+    TkxBar* Bar = F->BarManager1->Bars()->Items(c.Bar);
+    // floated by a drag on its empty end, then made upright by its own border
+    TRect w = Bar->Control()->GetWindowRect();
+    if (c.Bar == 0) {
+      const TPoint g{(w.left + w.right) / 2, w.bottom - 10};
+      hb->MouseDown(g.x, g.y);
+      for (TPoint p : {TPoint{g.x, g.y + 2}, TPoint{g.x + 20, g.y + 4}, TPoint{g.x + 200, g.y + 100}, TPoint{600, 450}}) {
+        hb->MouseMove(p.x, p.y);
+        hb->KeyUp(VK_SHIFT);
+      }
+      hb->MouseUp(600, 450);
+      Pump();
+    } else {
+      FloatByDragging();
+    }
+    ASSERT_EQ(Bar->DockingStyle(), dsNone);
+    TkxBarControl* C = Bar->Control();
+    w = C->GetWindowRect();
+    hb->Drag(w.right - 2, (w.top + w.bottom) / 2, w.left + 20, (w.top + w.bottom) / 2, 4);
+    Pump();
+    TkxBarItemLinks* Links = Bar->ItemLinks();
+    const int Last = Links->Count() - 1;
+    ASSERT_GT(LinkScreenRect(Links->Items(Last)).top, LinkScreenRect(Links->Items(0)).top) << "in more rows";
+    ASSERT_EQ(PixelsUnlikeAFullRepaint(C->Handle()), 0);
+    // the window manager makes it as large as the screen
+    hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(C->Handle()), RECT{0, 0, 800, 560});
+    Pump();
+    ASSERT_EQ(C->GetWindowRect(), (TRect{0, 0, 800, 560}));
+    EXPECT_EQ(PixelsShownUnlikeAFullRepaint(C->Handle()), 0);
+    Wait(1000);
+    // a press on the caption that the hand shakes a pixel and back
+    const TRect Caption = C->GetCaptionRect();
+    const TPoint At{Caption.left + 30, (Caption.top + Caption.bottom) / 2};  // the window is at 0, 0
+    hb->MouseDown(At.x, At.y);
+    hb->MouseMove(At.x + 1, At.y);
+    hb->KeyUp(VK_SHIFT);
+    hb->MouseMove(At.x, At.y);
+    hb->MouseUp(At.x, At.y);
+    Pump();
+    ASSERT_EQ(Bar->Control(), C);
+    EXPECT_EQ(PixelsShownUnlikeAFullRepaint(C->Handle()), 0);
+    if (c.Bar == 0) {
+      Wait(1000);
+      const TRect First = LinkScreenRect(Links->Items(0));
+      hb->Click(First.right + 8, (First.top + First.bottom) / 2);
+      Pump();
+      EXPECT_EQ(SelectedItemOf(C), F->ViewMenu);
+      EXPECT_NE(OpenMenu(C), nullptr);
+      hb->Key(VK_ESCAPE);
+      hb->Key(VK_ESCAPE);
+      Pump();
+    }
+    // docked again by a double click on its caption, out of the next case's way
+    Wait(1000);
+    w = C->GetWindowRect();
+    hb->DoubleClick(w.left + At.x, w.top + At.y);
+    Pump();
+    ASSERT_NE(Bar->DockingStyle(), dsNone);
+  }
+}

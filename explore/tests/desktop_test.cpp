@@ -30,3 +30,15 @@ TEST(ExploringTheDesktop, ABarsMenuOpensAtTheBarAfterTheWindowManagerMovedTheFra
   if (!ReplaysClean("desktop-a-bars-menu-opens-where-the-bar-was-before-the-window-manager-moved-the-frame.txt"))
     GTEST_SKIP() << "no Xvfb or window manager";
 }
+
+// A click on an item of the upright menu bar opens its menu, drawn joined to
+// the item; the window manager then moves the frame: the menu closes and the
+// item is drawn whole again. The main menu floated, made upright and
+// maximised by the window manager: a press on its caption leaves the items in
+// the row a full repaint draws.
+TEST(ExploringTheDesktop, MenuBarsTheWindowManagerMovesOrSizesShowWhatAFullRepaintDraws) {
+  for (const char* File :
+       {"desktop-menu-bar-item-loses-an-edge-when-the-window-manager-moves-the-frame-under-its-menu.txt",
+        "desktop-floating-menu-bar-keeps-its-upright-items-on-screen-after-the-window-manager-sized-it.txt"})
+    if (!ReplaysClean(File)) GTEST_SKIP() << "no Xvfb or window manager";
+}
