@@ -5,6 +5,9 @@
 // (moved away, renamed over), the texts being written when the copy over it
 // took the story's place. Another program writing the same story file is no
 // such change. Driven by keys and clicks, read back from the files.
+#include <sys/mount.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -238,5 +241,41 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 true}),
     [](const auto& Info) { return std::string(Info.param.name); });
+
+
+// A disk that is really full takes no save and no text file either: the
+// author is told in Chinese why the texts could not be kept apart, never the
+// stream's own English words.
+TEST_F(StoryReplacedTest, ADiskTooFullForTheTextFileTooIsToldInChinese) {
+  const std::string full = Root + "full/";
+  fs::create_directories(full);
+  if (mount("tmpfs", full.c_str(), "tmpfs", 0, "size=512k") != 0) GTEST_SKIP() << "a small file system cannot be mounted here";
+  struct Unmount {
+    std::string Dir;
+    ~Unmount() { umount2(Dir.c_str(), MNT_DETACH); }
+  } unmount{full};
+  fs::copy_file(StoryFile, full + "novel.t");
+  StoryFile = full + "novel.t";
+  OpenAndSave();
+  {
+    // the rest of the disk taken by another file
+    std::FILE* f = std::fopen((full + "filler").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+  }
+  ClearDialogLog();
+  AnswerButton(mrYes);
+  AnswerText(Utf8ToAnsi("rescued"));
+  AnswerButton(mrOk);
+  TypeAndSave("乙");
+  EXPECT_EQ(PendingDialogAnswers(), 0) << Said();
+  EXPECT_TRUE(Told("磁盘已满")) << Said();
+  EXPECT_EQ(Said().find("Stream"), std::string::npos) << Said();
+  EXPECT_EQ(Said().find("error"), std::string::npos) << Said();
+  ClearDialogAnswers();
+}
 
 }  // namespace
