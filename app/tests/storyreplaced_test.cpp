@@ -278,4 +278,25 @@ TEST_F(StoryReplacedTest, ADiskTooFullForTheTextFileTooIsToldInChinese) {
   ClearDialogAnswers();
 }
 
+
+// The texts being written, once kept in a text file at 保存 and not typed
+// into since, are not offered again when the window closes: the same offer
+// a second time would write the same texts into yet another file.
+TEST_F(StoryReplacedTest, TextsKeptApartAtSaveAreNotOfferedAgainWhenTheWindowCloses) {
+  OpenAndSave();
+  fs::resize_file(StoryFile, 0);
+  AnswerButton(mrYes);
+  AnswerText(Utf8ToAnsi("rescued"));
+  AnswerButton(mrOk);
+  TypeAndSave("乙");
+  ASSERT_EQ(PendingDialogAnswers(), 0) << Said();
+  ASSERT_TRUE(Told("另存为一个文本文件")) << Said();
+  ClearDialogLog();
+  AnswerButton(mrNo);  // taken only by an offer made again
+  W->Close();
+  Pump();
+  EXPECT_FALSE(Told("另存为一个文本文件")) << Said();
+  ClearDialogAnswers();
+}
+
 }  // namespace
