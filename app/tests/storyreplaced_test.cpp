@@ -299,4 +299,34 @@ TEST_F(StoryReplacedTest, TextsKeptApartAtSaveAreNotOfferedAgainWhenTheWindowClo
   ClearDialogAnswers();
 }
 
+
+// The story file emptied by another program while the author writes in a
+// second node: what the window still holds of the story (the first node's
+// text, saved before the file was emptied and now nowhere else) is kept with
+// the typing in the file of the name the author gives.
+TEST_F(StoryReplacedTest, AnEmptiedFileKeepsTheStoryTheWindowHoldsWithTheTyping) {
+  AddNodes({{1, 0, "第一章"}, {2, 0, "第二章"}});
+  ASSERT_NE(Open(), nullptr);
+  MainForm->SetBounds(0, 0, 1100, 750);
+  Body = W->Text1TxtEdit;
+  NodeOf(W->FolderTree, 1)->SetSelected(true);
+  Pump();
+  TypeAndSave("甲");
+  ASSERT_EQ(Query(kBody), "第一章的正文甲");
+  NodeOf(W->FolderTree, 2)->SetSelected(true);
+  Pump();
+  fs::resize_file(StoryFile, 0);
+  AnswerButton(mrYes);
+  AnswerText(Utf8ToAnsi("rescued"));
+  AnswerButton(mrOk);
+  TypeAndSave("乙");
+  EXPECT_EQ(PendingDialogAnswers(), 0) << Said();
+  ClearDialogAnswers();
+  std::string kept;
+  for (const auto& e : fs::directory_iterator(Root + "story"))
+    if (e.path().stem() == "rescued") kept += Bytes(e.path().string());
+  EXPECT_NE(kept.find(Utf8ToAnsi("第二章的正文乙")), std::string::npos) << "the typing";
+  EXPECT_NE(kept.find(Utf8ToAnsi("第一章的正文甲")), std::string::npos) << "the story the window holds";
+}
+
 }  // namespace
