@@ -12,6 +12,9 @@
 #include "platform/win/system.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <cerrno>
 
 #include <exception>
 
@@ -408,8 +411,16 @@ void TStoryWrite::save() {
   });
   if (storyFailed) {
     if (why.empty() && !StoryConnection->FileReplaced()) std::rethrow_exception(storyFailed);
-    // closing, the offer was made already: it is not made again
-    if (!(FClosing && FOffered)) OfferToSaveElsewhere(true, why);
+    // closing, the offer was made already: it is not made again; texts
+    // kept in a text file already and not typed into since are not offered
+    // a second time (that would write them into yet another file)
+    if (FClosing && FOffered) return;
+    if (!FKeptTexts.empty()) {
+      TStringList lines;
+      UnwrittenTexts(lines);
+      if (lines.Text() == FKeptTexts) return;
+    }
+    OfferToSaveElsewhere(true, why);
     return;
   }
   FolderTree->Repaint();
@@ -438,8 +449,16 @@ AnsiString TStoryWrite::WhyTheStoryWasNotWritten(const EDatabaseError& E) {
   return AnsiString();
 }
 
+// Whether the disk of File has no room left for Size bytes more.
+static bool DiskFull(const AnsiString& File, size_t Size) {
+  struct statvfs fs{};
+  if (::statvfs(AnsiToUtf8(ExtractFilePath(File)).c_str(), &fs) != 0) return false;
+  return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < Size + fs.f_frsize;
+}
+
 void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
   FOffering = FOffered = true;
+  FKeepFailed = false;
   struct Done {
     bool& Offering;
     ~Done() { Offering = false; }
@@ -467,24 +486,45 @@ void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
     if (!InputQuery(A("另存为"), A("文件名"), name)) return;
     name = Trim(name);
     AnsiString why;
-    if (!ValidStoryName(name, why)) {
+    // a text file may go to another place, named in full (the story's own
+    // disk may be full)
+    const bool elsewhere = overwritten && !name.empty() && name[0] == '/';
+    if (elsewhere) {
+      file = name;
+      if (!SameText(ExtractFileExt(file), ".txt")) file += ".txt";
+      if (!DirectoryExists(ExtractFilePath(file))) {
+        ShowMessage(A("文件夹“") + ExtractFilePath(file) + A("”不存在，请换一个地方。"));
+        continue;
+      }
+    } else if (!ValidStoryName(name, why)) {
       ShowMessage(why);
       continue;
+    } else {
+      file = ExtractFilePath(FileName) + name + (overwritten ? ".txt" : ".t");
     }
-    file = ExtractFilePath(FileName) + name + (overwritten ? ".txt" : ".t");
     if (!FileExists(file)) break;
     ShowMessage(A("文件“") + file + A("”已经存在，请换一个名字。"));
   }
   if (overwritten) {
+    TStringList lines;
+    UnwrittenTexts(lines);
+    errno = 0;
     try {
-      SaveUnwrittenTexts(file);
-    } catch (const Exception& e) {
-      // a full disk takes no text file either: the author hears why and the
-      // texts stay in the window, offered again with the next save
-      ShowMessage(A("正在写的文字没能存入“") + file + A("”：") + e.Message +
-                  A("\n\n请腾出磁盘空间后再保存一次，或者把文字复制到别的地方。"));
+      lines.SaveToFile(file);
+    } catch (const Exception&) {
+      // a full disk takes no text file either: no part of one is left, the
+      // author hears why and the texts stay in the window, offered again
+      // with the next save and when the window closes
+      const bool full = errno == ENOSPC || errno == EDQUOT || DiskFull(file, lines.Text().size());
+      DeleteFile(file);
+      FKeepFailed = true;
+      ShowMessage(A("正在写的文字没能存入“") + file + A("”：") +
+                  (full ? A("磁盘已满，") : A("这个文件写不进去（也许没有写入的权限），")) +
+                  A("没有留下这个文件。文字还在窗口里，没有丢失。\n\n请再保存一次，在问文件名时换一个地方："
+                    "输入另一个磁盘上的完整路径（以 / 开头），或者先腾出磁盘空间。"));
       return;
     }
+    FKeptTexts = lines.Text();
     ShowMessage(A("正在写的文字已存入“") + file + A("”。"));
     return;
   }
@@ -495,12 +535,6 @@ void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
   BatchSaveKeepingCaret(this, FCurrentEditor, {ClientUserTable, LibDataModule->libAliasTable, LibDataModule->libTable});
   FolderTree->Repaint();
   ShowMessage(A("故事已另存为“") + file + A("”，以后的修改都写进这个文件。"));
-}
-
-void TStoryWrite::SaveUnwrittenTexts(const AnsiString& File) {
-  TStringList lines;
-  UnwrittenTexts(lines);
-  lines.SaveToFile(File);
 }
 
 bool TStoryWrite::RescueUnwrittenTexts() {
@@ -567,7 +601,13 @@ void TStoryWrite::FormCloseQuery(TObject*, bool& CanClose) {
   try {
     FOffered = false;
     FClosing = true;
+    FKeepFailed = false;
     save();
+    // The texts could be kept nowhere: the window stays with them.
+    if (FKeepFailed) {
+      CanClose = false;
+      return;
+    }
     // With nothing left to write, a story moved away or renamed over still
     // holds what was saved to it: once the window closes, only a copy does.
     if (!FOffered && StoryConnection->Connected() && !PvSessionEnding() && StoryConnection->FileReplaced())

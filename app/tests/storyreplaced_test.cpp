@@ -275,6 +275,27 @@ TEST_F(StoryReplacedTest, ADiskTooFullForTheTextFileTooIsToldInChinese) {
   EXPECT_TRUE(Told("磁盘已满")) << Said();
   EXPECT_EQ(Said().find("Stream"), std::string::npos) << Said();
   EXPECT_EQ(Said().find("error"), std::string::npos) << Said();
+  EXPECT_FALSE(fs::exists(full + "rescued.txt")) << "a part of a text file was left";
+  ClearDialogAnswers();
+  // closing, the same: the window stays with the typing
+  AnswerButton(mrYes);
+  AnswerText(Utf8ToAnsi("rescued"));
+  AnswerButton(mrOk);
+  W->Close();
+  Pump();
+  EXPECT_EQ(PendingDialogAnswers(), 0) << Said();
+  ASSERT_EQ(MainForm->MDIChildCount(), 1) << "the window closed with the typing";
+  EXPECT_NE(U8(Body->Lines()->Text()).find("第一章的正文甲乙"), std::string::npos);
+  // another place, named in full, takes the texts, and the window closes
+  ClearDialogLog();
+  AnswerButton(mrYes);
+  AnswerText(Root + "rescued");
+  AnswerButton(mrOk);
+  W->Close();
+  Pump();
+  EXPECT_EQ(PendingDialogAnswers(), 0) << Said();
+  EXPECT_NE(Bytes(Root + "rescued.txt").find(Utf8ToAnsi("第一章的正文甲乙")), std::string::npos) << Said();
+  EXPECT_EQ(MainForm->MDIChildCount(), 0);
   ClearDialogAnswers();
 }
 
