@@ -17,6 +17,7 @@
 #include <cerrno>
 
 #include <exception>
+#include <functional>
 
 #include "platform/db/dbconsts.h"
 
@@ -427,9 +428,11 @@ void TStoryWrite::save() {
 }
 
 AnsiString TStoryWrite::WhyTheStoryWasNotWritten(const EDatabaseError& E) {
+  FStoryGone = false;
   // the story's place holds another file: said with the offer
   if (StoryConnection->FileReplaced()) return AnsiString();
   const AnsiString file = A("故事文件“") + FileName + A("”");
+  FStoryGone = true;
   struct stat sb{};
   if (::stat(AnsiToUtf8(FileName).c_str(), &sb) == 0 && sb.st_size == 0)
     return file + A("被别的程序清空了（现在是 0 字节），故事已经不在里面。");
@@ -441,6 +444,7 @@ AnsiString TStoryWrite::WhyTheStoryWasNotWritten(const EDatabaseError& E) {
     tableThere = false;
   }
   if (!tableThere) return file + A("里已经没有这个小说表了：文件在打开以后被别的程序改动、清空或替换了。");
+  FStoryGone = false;
   if (E.Message.find(SRowChanged) != AnsiString::npos)
     return file + A("在打开以后被别的程序改动了（例如用备份覆盖了它），这个节点在文件里已经不是这里读出的样子。");
   // the file's own trouble (a full disk, a file that cannot be written)
@@ -478,7 +482,8 @@ void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
     ShowMessage(text + A("此前保存到这个故事里的内容已不在那个文件里。"));
     return;
   }
-  text += overwritten ? A("\n\n要把正在写的文字另存为一个文本文件吗？")
+  text += overwritten ? (FStoryGone ? A("\n\n这个窗口里的故事现在只在这里了。要把正在写的文字连同整个故事另存为一个文本文件吗？")
+                                    : A("\n\n要把正在写的文字另存为一个文本文件吗？"))
                       : A("\n\n要把这个故事连同刚写的内容另存为一个新文件吗？");
   if (MessageDlg(text, mtWarning, {mbYes, mbNo}) != mrYes) return;
   AnsiString name, file;
@@ -508,6 +513,8 @@ void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
   if (overwritten) {
     TStringList lines;
     UnwrittenTexts(lines);
+    const AnsiString typed = lines.Text();
+    if (FStoryGone) StoryHeld(lines);
     errno = 0;
     try {
       lines.SaveToFile(file);
@@ -524,7 +531,7 @@ void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
                     "输入另一个磁盘上的完整路径（以 / 开头），或者先腾出磁盘空间。"));
       return;
     }
-    FKeptTexts = lines.Text();
+    FKeptTexts = typed;
     ShowMessage(A("正在写的文字已存入“") + file + A("”。"));
     return;
   }
@@ -559,24 +566,45 @@ bool TStoryWrite::RescueUnwrittenTexts() {
   return false;
 }
 
+// The node's name and its texts (those Keep takes) as a text file holds them.
+static void NodeTexts(TDataSet* T, TStringList& Lines, const std::function<bool(TField*, const AnsiString&)>& Keep) {
+  if (TField* name = T->FindField("tname")) Lines.Add(A("节点：") + name->AsString());
+  for (int i = 0; i < T->FieldCount(); ++i) {
+    TField* f = T->Fields()->Fields(i);
+    const TFieldType type = f->DataType();
+    if (type != ftString && type != ftWideString && type != ftMemo && type != ftFmtMemo) continue;
+    const AnsiString now = f->AsString();
+    if (!Keep(f, now)) continue;
+    Lines.Add(A("【") + f->DisplayName() + A("】"));
+    Lines.Add(now);
+    Lines.Add("");
+  }
+}
+
 void TStoryWrite::UnwrittenTexts(TStringList& lines) {
   TADOTable* t = ClientUserTable;
   if (t->Active() && (t->State() == dsEdit || t->State() == dsInsert)) {
-    if (TField* name = t->FindField("tname")) lines.Add(A("节点：") + name->AsString());
-    for (int i = 0; i < t->FieldCount(); ++i) {
-      TField* f = t->Fields()->Fields(i);
-      const TFieldType type = f->DataType();
-      if (type != ftString && type != ftWideString && type != ftMemo && type != ftFmtMemo) continue;
+    NodeTexts(t, lines, [t](TField* f, const AnsiString& now) {
       const pvdb::Cell* old = t->PeekOldCell(f);
-      const AnsiString now = f->AsString();
-      if (t->State() == dsEdit ? (old && old->kind == pvdb::Cell::Text && old->s == now) || (!old && now.empty())
-                               : now.empty())
-        continue;
-      lines.Add(A("【") + f->DisplayName() + A("】"));
-      lines.Add(now);
-      lines.Add("");
-    }
+      return !(t->State() == dsEdit ? (old && old->kind == pvdb::Cell::Text && old->s == now) || (!old && now.empty())
+                                    : now.empty());
+    });
   }
+}
+
+void TStoryWrite::StoryHeld(TStringList& Lines) {
+  TADOTable* t = ClientUserTable;
+  if (!t->Active()) return;
+  Lines.Add(A("======== 这个窗口里的整个故事 ========"));
+  Lines.Add("");
+  t->ForEachRecordHeld([&] {
+    try {
+      NodeTexts(t, Lines, [](TField*, const AnsiString& now) { return !now.empty(); });
+    } catch (const Exception&) {
+      // a text never read from the file is not in the window either
+    }
+    Lines.Add("");
+  });
 }
 
 void TStoryWrite::libsave() { BatchSave(LibDataModule->libTable); }

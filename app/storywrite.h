@@ -260,6 +260,10 @@ class TStoryWrite : public TForm {
   // The texts of the node being edited that the file did not take, as they
   // go into a text file; none when nothing typed is left unwritten.
   void UnwrittenTexts(TStringList& Lines);
+  // Every node of the story as the window holds it (the file emptied, the
+  // window is the only place left), for the text file after those texts.
+  void StoryHeld(TStringList& Lines);
+  bool FStoryGone = false;  // the last refused save found the story gone from the file
   // The session ends and the story file did not take the save: nobody is
   // there to answer an offer, so the texts being written go to a text file
   // beside the story (or, when that cannot be written, in the installation's
