@@ -339,12 +339,19 @@ void TStoryWrite::BodyWndProc(TMessage& Message) {
   FBodyWndProc(Message);
   // The boxes of the body text's toolbar (名称, 顺序, 查找) stand on forms of
   // their own: the focus going there makes no exit of the body text, and
-  // the text is written once the click is over. Dialogs and pop-ups are
-  // windows of their own and write nothing.
+  // the text is written once the click is over; so too for a box of the
+  // bar's overflow pop-up (the boxes that do not fit on the bar). Dialogs and
+  // other pop-ups are windows of their own and write nothing.
   if (Message.Msg == WM_KILLFOCUS && HandleAllocated()) {
     const HWND to = reinterpret_cast<HWND>(Message.WParam);
-    if (to && IsChild(Handle(), to)) PostMessageA(Handle(), kBodyLeft, 0, 0);
+    if (to && (IsChild(Handle(), to) || InOwnBarPopup(to))) PostMessageA(Handle(), kBodyLeft, 0, 0);
   }
+}
+
+bool TStoryWrite::InOwnBarPopup(HWND Wnd) {
+  for (HWND w = Wnd; w; w = GetParent(w))
+    if (auto* bar = dynamic_cast<TCustomkxBarControl*>(FindControl(w))) return bar->BarManager() == kxBarManager1;
+  return false;
 }
 
 void TStoryWrite::Text1TxtEditMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {

@@ -260,6 +260,8 @@ class TStoryWrite : public TForm {
   // The texts of the node being edited that the file did not take, as they
   // go into a text file; none when nothing typed is left unwritten.
   void UnwrittenTexts(TStringList& Lines);
+  // Whether Wnd stands in a bar of this window's own, or in its pop-up.
+  bool InOwnBarPopup(HWND Wnd);
   // Every node of the story as the window holds it (the file emptied, the
   // window is the only place left), for the text file after those texts.
   void StoryHeld(TStringList& Lines);
