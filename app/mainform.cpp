@@ -260,6 +260,9 @@ void TMainForm::hideClick(TObject*) { HideToTray(); }
 void TMainForm::exitprogramClick(TObject*) {
   FExiting = true;
   Close();
+  // a window that keeps the program (typing that could be kept nowhere)
+  // leaves the frame's close button hiding it again
+  FExiting = false;
 }
 
 // ---------------------------------------------------------------------------

@@ -12,8 +12,12 @@
 #include "platform/win/system.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <cerrno>
 
 #include <exception>
+#include <functional>
 
 #include "platform/db/dbconsts.h"
 
@@ -335,12 +339,19 @@ void TStoryWrite::BodyWndProc(TMessage& Message) {
   FBodyWndProc(Message);
   // The boxes of the body text's toolbar (名称, 顺序, 查找) stand on forms of
   // their own: the focus going there makes no exit of the body text, and
-  // the text is written once the click is over. Dialogs and pop-ups are
-  // windows of their own and write nothing.
+  // the text is written once the click is over; so too for a box of the
+  // bar's overflow pop-up (the boxes that do not fit on the bar). Dialogs and
+  // other pop-ups are windows of their own and write nothing.
   if (Message.Msg == WM_KILLFOCUS && HandleAllocated()) {
     const HWND to = reinterpret_cast<HWND>(Message.WParam);
-    if (to && IsChild(Handle(), to)) PostMessageA(Handle(), kBodyLeft, 0, 0);
+    if (to && (IsChild(Handle(), to) || InOwnBarPopup(to))) PostMessageA(Handle(), kBodyLeft, 0, 0);
   }
+}
+
+bool TStoryWrite::InOwnBarPopup(HWND Wnd) {
+  for (HWND w = Wnd; w; w = GetParent(w))
+    if (auto* bar = dynamic_cast<TCustomkxBarControl*>(FindControl(w))) return bar->BarManager() == kxBarManager1;
+  return false;
 }
 
 void TStoryWrite::Text1TxtEditMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
@@ -408,17 +419,27 @@ void TStoryWrite::save() {
   });
   if (storyFailed) {
     if (why.empty() && !StoryConnection->FileReplaced()) std::rethrow_exception(storyFailed);
-    // closing, the offer was made already: it is not made again
-    if (!(FClosing && FOffered)) OfferToSaveElsewhere(true, why);
+    // closing, the offer was made already: it is not made again; texts
+    // kept in a text file already and not typed into since are not offered
+    // a second time (that would write them into yet another file)
+    if (FClosing && FOffered) return;
+    if (!FKeptTexts.empty()) {
+      TStringList lines;
+      UnwrittenTexts(lines);
+      if (lines.Text() == FKeptTexts) return;
+    }
+    OfferToSaveElsewhere(true, why);
     return;
   }
   FolderTree->Repaint();
 }
 
 AnsiString TStoryWrite::WhyTheStoryWasNotWritten(const EDatabaseError& E) {
+  FStoryGone = false;
   // the story's place holds another file: said with the offer
   if (StoryConnection->FileReplaced()) return AnsiString();
   const AnsiString file = A("故事文件“") + FileName + A("”");
+  FStoryGone = true;
   struct stat sb{};
   if (::stat(AnsiToUtf8(FileName).c_str(), &sb) == 0 && sb.st_size == 0)
     return file + A("被别的程序清空了（现在是 0 字节），故事已经不在里面。");
@@ -430,6 +451,7 @@ AnsiString TStoryWrite::WhyTheStoryWasNotWritten(const EDatabaseError& E) {
     tableThere = false;
   }
   if (!tableThere) return file + A("里已经没有这个小说表了：文件在打开以后被别的程序改动、清空或替换了。");
+  FStoryGone = false;
   if (E.Message.find(SRowChanged) != AnsiString::npos)
     return file + A("在打开以后被别的程序改动了（例如用备份覆盖了它），这个节点在文件里已经不是这里读出的样子。");
   // the file's own trouble (a full disk, a file that cannot be written)
@@ -438,8 +460,16 @@ AnsiString TStoryWrite::WhyTheStoryWasNotWritten(const EDatabaseError& E) {
   return AnsiString();
 }
 
+// Whether the disk of File has no room left for Size bytes more.
+static bool DiskFull(const AnsiString& File, size_t Size) {
+  struct statvfs fs{};
+  if (::statvfs(AnsiToUtf8(ExtractFilePath(File)).c_str(), &fs) != 0) return false;
+  return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < Size + fs.f_frsize;
+}
+
 void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
   FOffering = FOffered = true;
+  FKeepFailed = false;
   struct Done {
     bool& Offering;
     ~Done() { Offering = false; }
@@ -459,7 +489,8 @@ void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
     ShowMessage(text + A("此前保存到这个故事里的内容已不在那个文件里。"));
     return;
   }
-  text += overwritten ? A("\n\n要把正在写的文字另存为一个文本文件吗？")
+  text += overwritten ? (FStoryGone ? A("\n\n这个窗口里的故事现在只在这里了。要把正在写的文字连同整个故事另存为一个文本文件吗？")
+                                    : A("\n\n要把正在写的文字另存为一个文本文件吗？"))
                       : A("\n\n要把这个故事连同刚写的内容另存为一个新文件吗？");
   if (MessageDlg(text, mtWarning, {mbYes, mbNo}) != mrYes) return;
   AnsiString name, file;
@@ -467,24 +498,47 @@ void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
     if (!InputQuery(A("另存为"), A("文件名"), name)) return;
     name = Trim(name);
     AnsiString why;
-    if (!ValidStoryName(name, why)) {
+    // a text file may go to another place, named in full (the story's own
+    // disk may be full)
+    const bool elsewhere = overwritten && !name.empty() && name[0] == '/';
+    if (elsewhere) {
+      file = name;
+      if (!SameText(ExtractFileExt(file), ".txt")) file += ".txt";
+      if (!DirectoryExists(ExtractFilePath(file))) {
+        ShowMessage(A("文件夹“") + ExtractFilePath(file) + A("”不存在，请换一个地方。"));
+        continue;
+      }
+    } else if (!ValidStoryName(name, why)) {
       ShowMessage(why);
       continue;
+    } else {
+      file = ExtractFilePath(FileName) + name + (overwritten ? ".txt" : ".t");
     }
-    file = ExtractFilePath(FileName) + name + (overwritten ? ".txt" : ".t");
     if (!FileExists(file)) break;
     ShowMessage(A("文件“") + file + A("”已经存在，请换一个名字。"));
   }
   if (overwritten) {
+    TStringList lines;
+    UnwrittenTexts(lines);
+    const AnsiString typed = lines.Text();
+    if (FStoryGone) StoryHeld(lines);
+    errno = 0;
     try {
-      SaveUnwrittenTexts(file);
-    } catch (const Exception& e) {
-      // a full disk takes no text file either: the author hears why and the
-      // texts stay in the window, offered again with the next save
-      ShowMessage(A("正在写的文字没能存入“") + file + A("”：") + e.Message +
-                  A("\n\n请腾出磁盘空间后再保存一次，或者把文字复制到别的地方。"));
+      lines.SaveToFile(file);
+    } catch (const Exception&) {
+      // a full disk takes no text file either: no part of one is left, the
+      // author hears why and the texts stay in the window, offered again
+      // with the next save and when the window closes
+      const bool full = errno == ENOSPC || errno == EDQUOT || DiskFull(file, lines.Text().size());
+      DeleteFile(file);
+      FKeepFailed = true;
+      ShowMessage(A("正在写的文字没能存入“") + file + A("”：") +
+                  (full ? A("磁盘已满，") : A("这个文件写不进去（也许没有写入的权限），")) +
+                  A("没有留下这个文件。文字还在窗口里，没有丢失。\n\n请再保存一次，在问文件名时换一个地方："
+                    "输入另一个磁盘上的完整路径（以 / 开头），或者先腾出磁盘空间。"));
       return;
     }
+    FKeptTexts = typed;
     ShowMessage(A("正在写的文字已存入“") + file + A("”。"));
     return;
   }
@@ -495,12 +549,6 @@ void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
   BatchSaveKeepingCaret(this, FCurrentEditor, {ClientUserTable, LibDataModule->libAliasTable, LibDataModule->libTable});
   FolderTree->Repaint();
   ShowMessage(A("故事已另存为“") + file + A("”，以后的修改都写进这个文件。"));
-}
-
-void TStoryWrite::SaveUnwrittenTexts(const AnsiString& File) {
-  TStringList lines;
-  UnwrittenTexts(lines);
-  lines.SaveToFile(File);
 }
 
 bool TStoryWrite::RescueUnwrittenTexts() {
@@ -525,24 +573,45 @@ bool TStoryWrite::RescueUnwrittenTexts() {
   return false;
 }
 
+// The node's name and its texts (those Keep takes) as a text file holds them.
+static void NodeTexts(TDataSet* T, TStringList& Lines, const std::function<bool(TField*, const AnsiString&)>& Keep) {
+  if (TField* name = T->FindField("tname")) Lines.Add(A("节点：") + name->AsString());
+  for (int i = 0; i < T->FieldCount(); ++i) {
+    TField* f = T->Fields()->Fields(i);
+    const TFieldType type = f->DataType();
+    if (type != ftString && type != ftWideString && type != ftMemo && type != ftFmtMemo) continue;
+    const AnsiString now = f->AsString();
+    if (!Keep(f, now)) continue;
+    Lines.Add(A("【") + f->DisplayName() + A("】"));
+    Lines.Add(now);
+    Lines.Add("");
+  }
+}
+
 void TStoryWrite::UnwrittenTexts(TStringList& lines) {
   TADOTable* t = ClientUserTable;
   if (t->Active() && (t->State() == dsEdit || t->State() == dsInsert)) {
-    if (TField* name = t->FindField("tname")) lines.Add(A("节点：") + name->AsString());
-    for (int i = 0; i < t->FieldCount(); ++i) {
-      TField* f = t->Fields()->Fields(i);
-      const TFieldType type = f->DataType();
-      if (type != ftString && type != ftWideString && type != ftMemo && type != ftFmtMemo) continue;
+    NodeTexts(t, lines, [t](TField* f, const AnsiString& now) {
       const pvdb::Cell* old = t->PeekOldCell(f);
-      const AnsiString now = f->AsString();
-      if (t->State() == dsEdit ? (old && old->kind == pvdb::Cell::Text && old->s == now) || (!old && now.empty())
-                               : now.empty())
-        continue;
-      lines.Add(A("【") + f->DisplayName() + A("】"));
-      lines.Add(now);
-      lines.Add("");
-    }
+      return !(t->State() == dsEdit ? (old && old->kind == pvdb::Cell::Text && old->s == now) || (!old && now.empty())
+                                    : now.empty());
+    });
   }
+}
+
+void TStoryWrite::StoryHeld(TStringList& Lines) {
+  TADOTable* t = ClientUserTable;
+  if (!t->Active()) return;
+  Lines.Add(A("======== 这个窗口里的整个故事 ========"));
+  Lines.Add("");
+  t->ForEachRecordHeld([&] {
+    try {
+      NodeTexts(t, Lines, [](TField*, const AnsiString& now) { return !now.empty(); });
+    } catch (const Exception&) {
+      // a text never read from the file is not in the window either
+    }
+    Lines.Add("");
+  });
 }
 
 void TStoryWrite::libsave() { BatchSave(LibDataModule->libTable); }
@@ -567,7 +636,13 @@ void TStoryWrite::FormCloseQuery(TObject*, bool& CanClose) {
   try {
     FOffered = false;
     FClosing = true;
+    FKeepFailed = false;
     save();
+    // The texts could be kept nowhere: the window stays with them.
+    if (FKeepFailed) {
+      CanClose = false;
+      return;
+    }
     // With nothing left to write, a story moved away or renamed over still
     // holds what was saved to it: once the window closes, only a copy does.
     if (!FOffered && StoryConnection->Connected() && !PvSessionEnding() && StoryConnection->FileReplaced())

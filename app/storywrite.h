@@ -257,12 +257,15 @@ class TStoryWrite : public TForm {
   // reason (a full disk); empty when the file was replaced (moved, removed,
   // another file put in its place) or the error is no trouble of the file.
   AnsiString WhyTheStoryWasNotWritten(const EDatabaseError& E);
-  // The texts of the node being edited that the file did not take, into the
-  // text file File.
-  void SaveUnwrittenTexts(const AnsiString& File);
-  // Those texts, as SaveUnwrittenTexts writes them; none when nothing typed
-  // is left unwritten.
+  // The texts of the node being edited that the file did not take, as they
+  // go into a text file; none when nothing typed is left unwritten.
   void UnwrittenTexts(TStringList& Lines);
+  // Whether Wnd stands in a bar of this window's own, or in its pop-up.
+  bool InOwnBarPopup(HWND Wnd);
+  // Every node of the story as the window holds it (the file emptied, the
+  // window is the only place left), for the text file after those texts.
+  void StoryHeld(TStringList& Lines);
+  bool FStoryGone = false;  // the last refused save found the story gone from the file
   // The session ends and the story file did not take the save: nobody is
   // there to answer an offer, so the texts being written go to a text file
   // beside the story (or, when that cannot be written, in the installation's
@@ -272,6 +275,10 @@ class TStoryWrite : public TForm {
   bool FOffering = false;  // the offer is on the screen
   bool FOffered = false;   // made since the window began to close
   bool FClosing = false;   // the window has been asked to close
+  // The texts last kept in a text file by an offer, as UnwrittenTexts gave
+  // them: the same texts are not offered again.
+  AnsiString FKeptTexts;
+  bool FKeepFailed = false;  // the last offer's text file could not be written
   // The "图形" pane's chart follows the novel table's current node.
   std::unique_ptr<TRecordChartLink> FChartLink;
 };

@@ -5,6 +5,9 @@
 // (moved away, renamed over), the texts being written when the copy over it
 // took the story's place. Another program writing the same story file is no
 // such change. Driven by keys and clicks, read back from the files.
+#include <sys/mount.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -238,5 +241,113 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 true}),
     [](const auto& Info) { return std::string(Info.param.name); });
+
+
+// A disk that is really full takes no save and no text file either: the
+// author is told in Chinese why the texts could not be kept apart, never the
+// stream's own English words.
+TEST_F(StoryReplacedTest, ADiskTooFullForTheTextFileTooIsToldInChinese) {
+  const std::string full = Root + "full/";
+  fs::create_directories(full);
+  if (mount("tmpfs", full.c_str(), "tmpfs", 0, "size=512k") != 0) GTEST_SKIP() << "a small file system cannot be mounted here";
+  struct Unmount {
+    std::string Dir;
+    ~Unmount() { umount2(Dir.c_str(), MNT_DETACH); }
+  } unmount{full};
+  fs::copy_file(StoryFile, full + "novel.t");
+  StoryFile = full + "novel.t";
+  OpenAndSave();
+  {
+    // the rest of the disk taken by another file
+    std::FILE* f = std::fopen((full + "filler").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+  }
+  ClearDialogLog();
+  AnswerButton(mrYes);
+  AnswerText(Utf8ToAnsi("rescued"));
+  AnswerButton(mrOk);
+  TypeAndSave("乙");
+  EXPECT_EQ(PendingDialogAnswers(), 0) << Said();
+  EXPECT_TRUE(Told("磁盘已满")) << Said();
+  EXPECT_EQ(Said().find("Stream"), std::string::npos) << Said();
+  EXPECT_EQ(Said().find("error"), std::string::npos) << Said();
+  EXPECT_FALSE(fs::exists(full + "rescued.txt")) << "a part of a text file was left";
+  ClearDialogAnswers();
+  // closing, the same: the window stays with the typing
+  AnswerButton(mrYes);
+  AnswerText(Utf8ToAnsi("rescued"));
+  AnswerButton(mrOk);
+  W->Close();
+  Pump();
+  EXPECT_EQ(PendingDialogAnswers(), 0) << Said();
+  ASSERT_EQ(MainForm->MDIChildCount(), 1) << "the window closed with the typing";
+  EXPECT_NE(U8(Body->Lines()->Text()).find("第一章的正文甲乙"), std::string::npos);
+  // another place, named in full, takes the texts, and the window closes
+  ClearDialogLog();
+  AnswerButton(mrYes);
+  AnswerText(Root + "rescued");
+  AnswerButton(mrOk);
+  W->Close();
+  Pump();
+  EXPECT_EQ(PendingDialogAnswers(), 0) << Said();
+  EXPECT_NE(Bytes(Root + "rescued.txt").find(Utf8ToAnsi("第一章的正文甲乙")), std::string::npos) << Said();
+  EXPECT_EQ(MainForm->MDIChildCount(), 0);
+  ClearDialogAnswers();
+}
+
+
+// The texts being written, once kept in a text file at 保存 and not typed
+// into since, are not offered again when the window closes: the same offer
+// a second time would write the same texts into yet another file.
+TEST_F(StoryReplacedTest, TextsKeptApartAtSaveAreNotOfferedAgainWhenTheWindowCloses) {
+  OpenAndSave();
+  fs::resize_file(StoryFile, 0);
+  AnswerButton(mrYes);
+  AnswerText(Utf8ToAnsi("rescued"));
+  AnswerButton(mrOk);
+  TypeAndSave("乙");
+  ASSERT_EQ(PendingDialogAnswers(), 0) << Said();
+  ASSERT_TRUE(Told("另存为一个文本文件")) << Said();
+  ClearDialogLog();
+  AnswerButton(mrNo);  // taken only by an offer made again
+  W->Close();
+  Pump();
+  EXPECT_FALSE(Told("另存为一个文本文件")) << Said();
+  ClearDialogAnswers();
+}
+
+
+// The story file emptied by another program while the author writes in a
+// second node: what the window still holds of the story (the first node's
+// text, saved before the file was emptied and now nowhere else) is kept with
+// the typing in the file of the name the author gives.
+TEST_F(StoryReplacedTest, AnEmptiedFileKeepsTheStoryTheWindowHoldsWithTheTyping) {
+  AddNodes({{1, 0, "第一章"}, {2, 0, "第二章"}});
+  ASSERT_NE(Open(), nullptr);
+  MainForm->SetBounds(0, 0, 1100, 750);
+  Body = W->Text1TxtEdit;
+  NodeOf(W->FolderTree, 1)->SetSelected(true);
+  Pump();
+  TypeAndSave("甲");
+  ASSERT_EQ(Query(kBody), "第一章的正文甲");
+  NodeOf(W->FolderTree, 2)->SetSelected(true);
+  Pump();
+  fs::resize_file(StoryFile, 0);
+  AnswerButton(mrYes);
+  AnswerText(Utf8ToAnsi("rescued"));
+  AnswerButton(mrOk);
+  TypeAndSave("乙");
+  EXPECT_EQ(PendingDialogAnswers(), 0) << Said();
+  ClearDialogAnswers();
+  std::string kept;
+  for (const auto& e : fs::directory_iterator(Root + "story"))
+    if (e.path().stem() == "rescued") kept += Bytes(e.path().string());
+  EXPECT_NE(kept.find(Utf8ToAnsi("第二章的正文乙")), std::string::npos) << "the typing";
+  EXPECT_NE(kept.find(Utf8ToAnsi("第一章的正文甲")), std::string::npos) << "the story the window holds";
+}
 
 }  // namespace

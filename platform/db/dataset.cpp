@@ -1993,6 +1993,21 @@ Variant TDataSet::Lookup(const AnsiString& KeyFields, const Variant& KeyValues, 
   return result;
 }
 
+void TDataSet::ForEachRecordHeld(const std::function<void()>& Visit) {
+  if (FState == dsInactive) return;
+  CheckRows();
+  struct Restore {
+    int& Temp;
+    int Saved;
+    ~Restore() { Temp = Saved; }
+  } restore{FTempRow, FTempRow};
+  for (std::size_t pos = 0; pos < FView.size(); ++pos) {
+    FTempRow = FView[pos];
+    if (RowKnownGone(FTempRow)) continue;
+    Visit();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Bookmarks: the row's identity, which orders rows as the key does.
 

@@ -11,6 +11,7 @@
 // attaching.
 #pragma once
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -1033,6 +1034,12 @@ class TDataSet : public TComponent {
   // ---- searching ----
   bool Locate(const AnsiString& KeyFields, const Variant& KeyValues, TLocateOptions Options);
   Variant Lookup(const AnsiString& KeyFields, const Variant& KeyValues, const AnsiString& ResultFields);
+  // Calls Visit once for each record of the view, in order, the fields
+  // reading meanwhile that record as the data set holds it (as last read or
+  // posted: a record being edited shows its values from before the edit).
+  // Nothing moves or is posted: a record being edited stays in edit, so what
+  // the data set holds can be read while the file behind it takes no save.
+  void ForEachRecordHeld(const std::function<void()>& Visit);
   // Whether the records, in their order, stand together for every value of
   // Fields: the record order starts with the fields' columns, and those hold
   // integers (or nulls) that their fields read as they are. A walk over the

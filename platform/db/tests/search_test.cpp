@@ -50,6 +50,25 @@ TEST_F(SearchTest, LocateWithAndWithoutOptions) {
   }
 }
 
+// Every record read as held, while one is being edited: the edit stays, its
+// record read with its values from before it, the cursor where it was.
+TEST_F(SearchTest, EachRecordHeldIsReadWhileOneIsEdited) {
+  table.SetRecNo(4);
+  table.Edit();
+  table.FieldByName("tname")->SetAsString("typed");
+  std::vector<std::string> names;
+  table.ForEachRecordHeld([&] { names.push_back(table.FieldByName("tname")->AsString()); });
+  ASSERT_EQ(names.size(), 10u);
+  EXPECT_EQ(names[3], "Alpha beta");
+  EXPECT_EQ(names[5], "alpha");
+  EXPECT_EQ(names[7], "");
+  EXPECT_EQ(table.State(), dsEdit);
+  EXPECT_EQ(table.FieldByName("tname")->AsString(), "typed");
+  EXPECT_EQ(table.RecNo(), 4);
+  table.Post();
+  EXPECT_EQ(table.Lookup("tid", 4, "tname").AsString(), "typed");
+}
+
 TEST_F(SearchTest, LookupReadsWithoutMoving) {
   table.SetRecNo(3);
   EXPECT_EQ(VarToStr(table.Lookup("tid", 6, "tname")), "alpha");

@@ -526,4 +526,44 @@ TEST_F(StoryWindowOnDisplay, TypingAtTheEndOfTheSessionWhileAnotherProgramHoldsT
   KillAndCheck(story);
 }
 
+// Clicking into one of the edits of the body text's own toolbar writes what
+// was typed into the body to the file at that moment: 名称 and 顺序 on the
+// bar, and 查找, which at the frame's first size stands in the bar's overflow
+// pop-up. Read from the file after each click, then the program killed.
+TEST_F(StoryWindowOnDisplay, TypingIsWrittenWhenAnEditOfTheBodysToolbarIsClickedInto) {
+  const fs::path story = StoryWithNode("toolbar.t", "1, 0, '甲', '01', '开头'");
+  win = StartOn(story);
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  constexpr int kOrderX = 267, kNameX = 345, kOverflowX = 692, kBarY = 39;
+  constexpr int kFindInOverflowX = 146, kFindInOverflowY = 12;  // in the overflow pop-up
+  const struct {
+    const char* name;
+    const char* typed;
+    bool overflow;
+    int x;
+  } cases[] = {
+      {"名称", "a", false, kNameX},
+      {"顺序", "b", false, kOrderX},
+      {"查找 in the overflow", "c", true, kOverflowX},
+  };
+  std::string body = "开头";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickAt(win, kBodyX, kBodyY);
+    Xdo({"key", "ctrl+End"});
+    Xdo({"type", "--delay", "50", c.typed});
+    body += c.typed;
+    ClickAt(win, c.x, kBarY);
+    if (c.overflow) {
+      const std::string popup = WaitForPopup(win, 5000);
+      ASSERT_FALSE(popup.empty()) << "the toolbar's overflow did not open";
+      ClickAt(popup, kFindInOverflowX, kFindInOverflowY);
+    }
+    EXPECT_EQ(WaitForSql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1", body, 5000), body);
+    Shot(std::string("e2e_toolbar_edit_") + c.typed + ".png");
+  }
+  KillAndCheck(story);
+  EXPECT_EQ(Sql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1"), body);
+}
+
 }  // namespace
