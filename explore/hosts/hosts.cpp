@@ -70,6 +70,8 @@ std::vector<TExpAllowed> ExpGridRecordMessages(const char* ValueCells, const cha
   std::vector<TExpAllowed> A = ExpBadValueTyped((std::string("a text typed into ") + ValueCells).c_str());
   A.push_back({"删除当前记录吗?", "the Delete key or the navigator's delete button asks before a record goes"});
   A.push_back({"删除所有选定的记录吗?", "the same for several records selected"});
+  A.push_back({"当前单元格无法完整显示，不能编辑：输入的文字没有写入。",
+               "F2 or text on a cell the grid is too low to show whole, even scrolled"});
   for (const char* Prefix : {"", "%s: "}) {
     A.push_back({std::string(Prefix) + "Field 'id' cannot be modified.",
                  "typing into the key column, which the file numbers itself"});

@@ -84,6 +84,8 @@ std::vector<TExpAllowed> TExpProgramHost::Allowed() {
       {"故事文件“%s”在打开以后被别的程序改动了（例如用备份覆盖了它），这个节点在文件里已经不是这里读出的样子。"
        "刚写的内容没有写进去，文件没有被改动。此前保存到这个故事里的内容已不在那个文件里。",
        "the same with nothing being typed"},
+      {"这个窗口还没有选择叙述表。\n\n请先在“目录”里选择一个叙述表。",
+       "a node command of a narrative window in which no table was chosen yet"},
       {"表里还没有记录，输入的文字无处保存。", "typing into a pane whose table holds no record yet"},
       {"这里没有打开的表，输入的文字无处保存。", "typing into a pane whose table is not open"},
       {"   错误的文件格式.                   ",
