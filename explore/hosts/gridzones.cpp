@@ -1,4 +1,5 @@
 // Zones of a grid view's site by its hit tests.
+#include <cstdio>
 #include "explore/hosts/gridzones.h"
 
 #include "grid/uxgrid.h"
@@ -84,15 +85,27 @@ std::string TExpGridZones::ZoneAt(TuxCustomGridView* View, int X, int Y) {
 
 void TExpGridZones::RowUnder(TuxCustomGridView* View, const std::string& Table, const TExpStep& Step,
                              TExpWrites& Out) {
-  if (Step.Kind != "click" && Step.Kind != "dclick" && Step.Kind != "rclick") return;
+  // the points clicked: the step's own, or each "c:X:Y" of a burst
+  std::vector<TPoint> Points;
+  if (Step.Kind == "click" || Step.Kind == "dclick" || Step.Kind == "rclick") {
+    Points.push_back(TPoint(Step.Int(0), Step.Int(1)));
+  } else if (Step.Kind == "burst") {
+    for (const std::string& In : Step.Args) {
+      int X = 0, Y = 0;
+      if (std::sscanf(In.c_str(), "c:%d:%d", &X, &Y) == 2) Points.push_back(TPoint(X, Y));
+    }
+  }
   auto* Table_ = dynamic_cast<TuxGridDBTableView*>(View);
-  if (!Table_ || !View->Site() || !View->Site()->HandleAllocated()) return;
-  const TPoint P = View->Site()->ScreenToClient(TPoint(Step.Int(0), Step.Int(1)));
-  auto* H = dynamic_cast<TuxGridRecordHitTest*>(View->ViewInfo()->GetHitTest(P.x, P.y));
+  if (Points.empty() || !Table_ || !View->Site() || !View->Site()->HandleAllocated()) return;
   TuxGridColumn* Id = Table_->GetColumnByFieldName("id");
-  if (!H || !H->GridRecord() || !Id) return;
-  const Variant V = View->DataController()->GetValue(H->GridRecord()->RecordIndex(), Id->Index());
-  if (!VarIsNull(V)) Out.Rows.insert({Table, static_cast<long long>(V.AsInteger())});
+  if (!Id) return;
+  for (const TPoint& At : Points) {
+    const TPoint P = View->Site()->ScreenToClient(At);
+    auto* H = dynamic_cast<TuxGridRecordHitTest*>(View->ViewInfo()->GetHitTest(P.x, P.y));
+    if (!H || !H->GridRecord()) continue;
+    const Variant V = View->DataController()->GetValue(H->GridRecord()->RecordIndex(), Id->Index());
+    if (!VarIsNull(V)) Out.Rows.insert({Table, static_cast<long long>(V.AsInteger())});
+  }
 }
 
 void TExpGridZones::DeletedRows(TuxCustomGridView* View, const std::string& Table, const TExpStep& Step,

@@ -21,7 +21,7 @@ class TExpGridZones {
                 int Weight, int Rarity, int DragWeight);
   // The class of the view's hit test at a screen point (empty: none).
   static std::string ZoneAt(TuxCustomGridView* View, int X, int Y);
-  // A click on a record may write it (a check box toggled, a spin button
+  // A click on a record, or a burst's click, may write it (a check box toggled, a spin button
   // pressed on a row that had not the focus): the row of the table whose key
   // the view's "id" column shows there.
   static void RowUnder(TuxCustomGridView* View, const std::string& Table, const TExpStep& Step, TExpWrites& Out);

@@ -130,6 +130,7 @@ void ExpectReplaysClean(const char* File) {
 //   the same pictures, and its floating toolbar reads back the same size.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
+                           "grid-books-a-record-clicked-in-a-burst-then-posted-by-a-key.txt",
                            "settings-dialog-a-node-deleted-in-the-frame-behind-it.txt",
                            "grid-cells-city-list-reopened-after-the-view-scrolled.txt",
                            "grid-books-a-group-row-deleted-takes-its-group.txt",
