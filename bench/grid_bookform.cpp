@@ -48,6 +48,7 @@
 #include "bench/grid_bench_units.h"
 #include "bench/node_table_fixture.h"
 #include "data/uxvariants.h"
+#include "grid/tests/bookformviews.h"
 #include "editors_more/editors_more_init.h"
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgrid.h"
@@ -170,46 +171,12 @@ struct BookForm {
     ChapterTable->SetSort(Utf8ToAnsi("书id, 序号"));
     TDataSource* KindSource = Source(Kinds);
 
-    Grid = NewObject<TuxGridControl>(Form);
-    Grid->SetParent(Form);
-    Grid->SetAlign(alClient);
-    Books = NewObject<TuxGridDBTableView>(Form);
-    Books->SetControl(Grid);
-    Books->OptionsView()->SetFooter(true);
-    Books->OptionsView()->SetGroupByBox(true);
-    Books->OptionsView()->SetNavigator(true);
-    Books->FilterBox()->SetVisible(fvAlways);
-    Books->DataController()->SetKeyFieldNames("id");
-    Books->DataController()->SetDataSource(Source(BookTable));
-    const char* const BookFields[] = {"id", "标题", "作者", "日期", "价格", "库存", "已读", "分类"};
-    for (const char* Name : BookFields) {
-      TuxGridDBColumn* C = Books->CreateColumn();
-      C->SetCaption(Utf8ToAnsi(Name));
-      C->DataBinding()->SetFieldName(Utf8ToAnsi(Name));
-    }
-    TuxGridDBColumn* Kind = Books->Columns(7);
-    Kind->SetPropertiesClassName("TuxLookupComboBoxProperties");
-    auto* Lookup = static_cast<TuxLookupComboBoxProperties*>(Kind->GetProperties());
-    Lookup->SetListSource(KindSource);
-    Lookup->SetKeyFieldNames("id");
-    Lookup->SetListFieldNames(Utf8ToAnsi("名称"));
-    Books->Columns(4)->Summary()->SetFooterKind(skSum);
-    Books->Columns(0)->Summary()->SetFooterKind(skCount);
-    TuxGridLevel* Level = Grid->RootLevel()->Add();
-    Level->SetGridView(Books);
-
-    Chapters = NewObject<TuxGridDBTableView>(Form);
-    Chapters->SetControl(Grid);
-    Chapters->DataController()->SetKeyFieldNames("id");
-    Chapters->DataController()->SetDetailKeyFieldNames(Utf8ToAnsi("书id"));
-    Chapters->DataController()->SetMasterKeyFieldNames("id");
-    Chapters->DataController()->SetDataSource(Source(ChapterTable));
-    for (const char* Name : {"序号", "章名"}) {
-      TuxGridDBColumn* C = Chapters->CreateColumn();
-      C->SetCaption(Utf8ToAnsi(Name));
-      C->DataBinding()->SetFieldName(Utf8ToAnsi(Name));
-    }
-    Level->Add()->SetGridView(Chapters);
+    TDataSource* BookSource = Source(BookTable);
+    TDataSource* ChapterSource = Source(ChapterTable);
+    const TBookFormViews V = BuildBookFormViews(Form, BookSource, ChapterSource, KindSource);
+    Grid = V.Grid;
+    Books = V.Books;
+    Chapters = V.Chapters;
 
     Kinds->Open();
     ChapterTable->Open();

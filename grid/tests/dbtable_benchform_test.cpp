@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "grid/tests/bookformviews.h"
 #include "grid/tests/dbgridunits.h"
 #include "grid/tests/gridtablefixture.h"
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgridrows.h"
 #include "grid/uxgridtablectl.h"
-#include "grid/uxlookupcombobox.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/db/ado.h"
 #include "platform/rtl/strings.h"
@@ -84,44 +84,12 @@ class DBBenchFormTest : public CtlTest {
     TADOTable* ChapterTable = Table("章");
     ChapterTable->SetSort(A("书id, 序号"));
     TDataSource* KindSource = Source(Kinds);
-    Grid = NewObject<TuxGridControl>(Form);
-    Grid->SetParent(Form);
-    Grid->SetAlign(alClient);
-    Books = NewObject<TuxGridDBTableView>(Form);
-    Books->SetControl(Grid);
-    Books->OptionsView()->SetFooter(true);
-    Books->OptionsView()->SetGroupByBox(true);
-    Books->OptionsView()->SetNavigator(true);
-    Books->FilterBox()->SetVisible(fvAlways);
-    Books->DataController()->SetKeyFieldNames("id");
-    Books->DataController()->SetDataSource(Source(BookTable));
-    for (const char* Name : {"id", "标题", "作者", "日期", "价格", "库存", "已读", "分类"}) {
-      TuxGridDBColumn* C = Books->CreateColumn();
-      C->SetCaption(A(Name));
-      C->DataBinding()->SetFieldName(A(Name));
-    }
-    TuxGridDBColumn* Kind = Books->Columns(7);
-    Kind->SetPropertiesClassName("TuxLookupComboBoxProperties");
-    auto* Lookup = static_cast<TuxLookupComboBoxProperties*>(Kind->GetProperties());
-    Lookup->SetListSource(KindSource);
-    Lookup->SetKeyFieldNames("id");
-    Lookup->SetListFieldNames(A("名称"));
-    Books->Columns(4)->Summary()->SetFooterKind(skSum);
-    Books->Columns(0)->Summary()->SetFooterKind(skCount);
-    TuxGridLevel* Level = Grid->RootLevel()->Add();
-    Level->SetGridView(Books);
-    Chapters = NewObject<TuxGridDBTableView>(Form);
-    Chapters->SetControl(Grid);
-    Chapters->DataController()->SetKeyFieldNames("id");
-    Chapters->DataController()->SetDetailKeyFieldNames(A("书id"));
-    Chapters->DataController()->SetMasterKeyFieldNames("id");
-    Chapters->DataController()->SetDataSource(Source(ChapterTable));
-    for (const char* Name : {"序号", "章名"}) {
-      TuxGridDBColumn* C = Chapters->CreateColumn();
-      C->SetCaption(A(Name));
-      C->DataBinding()->SetFieldName(A(Name));
-    }
-    Level->Add()->SetGridView(Chapters);
+    TDataSource* BookSource = Source(BookTable);
+    TDataSource* ChapterSource = Source(ChapterTable);
+    const TBookFormViews V = BuildBookFormViews(Form, BookSource, ChapterSource, KindSource);
+    Grid = V.Grid;
+    Books = V.Books;
+    Chapters = V.Chapters;
     Kinds->Open();
     ChapterTable->Open();
     BookTable->Open();
