@@ -151,36 +151,11 @@ struct BookForm {
   explicit BookForm(const std::string& File) {
     Form = new TForm(nullptr, 0);
     Form->SetBounds(0, 0, 1000, 700);
-    auto* Conn = NewObject<TADOConnection>(Form);
-    Conn->LoginPrompt = false;
-    Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File);
-    auto Table = [&](const char* Name) {
-      auto* T = NewObject<TADOTable>(Form);
-      T->SetConnection(Conn);
-      T->SetTableName(Utf8ToAnsi(Name));
-      return T;
-    };
-    auto Source = [&](TDataSet* D) {
-      auto* S = NewObject<TDataSource>(Form);
-      S->SetDataSet(D);
-      return S;
-    };
-    BookTable = Table("书");
-    TADOTable* Kinds = Table("分类表");
-    TADOTable* ChapterTable = Table("章");
-    ChapterTable->SetSort(Utf8ToAnsi("书id, 序号"));
-    TDataSource* KindSource = Source(Kinds);
-
-    TDataSource* BookSource = Source(BookTable);
-    TDataSource* ChapterSource = Source(ChapterTable);
-    const TBookFormViews V = BuildBookFormViews(Form, BookSource, ChapterSource, KindSource);
+    const TBookForm V = OpenBookForm(Form, File);
     Grid = V.Grid;
     Books = V.Books;
     Chapters = V.Chapters;
-
-    Kinds->Open();
-    ChapterTable->Open();
-    BookTable->Open();
+    BookTable = V.BookTable;
   }
   ~BookForm() { delete Form; }
   HWND Site() const { return Books->Site()->Handle(); }

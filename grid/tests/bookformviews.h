@@ -1,8 +1,10 @@
 // The books and chapters grid of the book form, built in code in the order a
 // programmer builds it: books with a lookup column and footer sums, chapters
 // as their detail level. The benchmark and the tests that must paint what it
-// paints build it here, so the two stay alike.
+// paints build it here, so they stay alike.
 #pragma once
+#include <string>
+
 #include "grid/uxgrid.h"
 #include "grid/uxgriddbtable.h"
 #include "grid/uxgridtablectl.h"
@@ -60,3 +62,58 @@ inline TBookFormViews BuildBookFormViews(TForm* Form, TDataSource* BookSource, T
   Level->Add()->SetGridView(Chapters);
   return V;
 }
+
+// The whole form over a file of books (书), categories (分类表) and chapters
+// (章): the connection, the tables (the chapters ordered on their book by the
+// data set's Sort), their sources and the grid, the data sets opened last, as
+// a loaded form opens them. Everything is owned by Form.
+struct TBookForm : TBookFormViews {
+  TADOTable* BookTable = nullptr;
+};
+
+inline TBookForm OpenBookForm(TForm* Form, const std::string& File) {
+  auto* Conn = NewObject<TADOConnection>(Form);
+  Conn->LoginPrompt = false;
+  Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File);
+  auto Table = [&](const char* Name) {
+    auto* T = NewObject<TADOTable>(Form);
+    T->SetConnection(Conn);
+    T->SetTableName(Utf8ToAnsi(Name));
+    return T;
+  };
+  auto Source = [&](TDataSet* D) {
+    auto* S = NewObject<TDataSource>(Form);
+    S->SetDataSet(D);
+    return S;
+  };
+  TADOTable* BookTable = Table("书");
+  TADOTable* Kinds = Table("分类表");
+  TADOTable* ChapterTable = Table("章");
+  ChapterTable->SetSort(Utf8ToAnsi("书id, 序号"));
+  TDataSource* KindSource = Source(Kinds);
+  TDataSource* BookSource = Source(BookTable);
+  TDataSource* ChapterSource = Source(ChapterTable);
+  TBookForm F;
+  static_cast<TBookFormViews&>(F) = BuildBookFormViews(Form, BookSource, ChapterSource, KindSource);
+  F.BookTable = BookTable;
+  Kinds->Open();
+  ChapterTable->Open();
+  BookTable->Open();
+  return F;
+}
+
+// A small file of the benchmark's shape for the tests: 200 books in five
+// categories, one to three chapters each, stored out of order.
+inline const char* const kBookFormTestSql =
+    "CREATE TABLE 分类表 (id INTEGER PRIMARY KEY, 名称 TEXT(20));"
+    "INSERT INTO 分类表 (id, 名称) VALUES (1,'小说'),(2,'散文'),(3,'诗歌'),(4,'历史'),(5,'传记');"
+    "CREATE TABLE 书 (id INTEGER PRIMARY KEY, 标题 TEXT(60), 作者 TEXT(20), 日期 DATE, 价格 CURRENCY, "
+    "库存 INTEGER, 已读 BOOLEAN, 分类 INTEGER REFERENCES 分类表(id));"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 200) "
+    "INSERT INTO 书 SELECT i, '春之歌第' || i || '卷', substr('鲁迅老舍巴金冰心', 1 + (i % 4) * 2, 2), "
+    "date('2000-01-01', '+' || ((i * 37) % 9000) || ' days'), round(10 + ((i * 7919) % 9000) / 100.0, 2), "
+    "(i * 13) % 500, (i % 3 = 0), 1 + (i * 17) % 5 FROM n;"
+    "CREATE TABLE 章 (id INTEGER PRIMARY KEY, 书id INTEGER REFERENCES 书(id), 序号 INTEGER, 章名 TEXT(40));"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 200), k(j) AS (VALUES (1),(2),(3)) "
+    "INSERT INTO 章 (书id, 序号, 章名) SELECT i, j, '第' || j || '章' FROM n, k WHERE j <= 1 + i % 3 "
+    "ORDER BY (i * 7919 + j * 104729) % 1009;";

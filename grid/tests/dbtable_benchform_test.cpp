@@ -24,21 +24,7 @@
 namespace {
 
 struct TBenchBookFile : TSqliteTestFile {
-  TBenchBookFile() : TSqliteTestFile("pvbenchform", "books.db") {
-    Exec(
-        "CREATE TABLE 分类表 (id INTEGER PRIMARY KEY, 名称 TEXT(20));"
-        "INSERT INTO 分类表 (id, 名称) VALUES (1,'小说'),(2,'散文'),(3,'诗歌'),(4,'历史'),(5,'传记');"
-        "CREATE TABLE 书 (id INTEGER PRIMARY KEY, 标题 TEXT(60), 作者 TEXT(20), 日期 DATE, 价格 CURRENCY, "
-        "库存 INTEGER, 已读 BOOLEAN, 分类 INTEGER REFERENCES 分类表(id));"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 200) "
-        "INSERT INTO 书 SELECT i, '春之歌第' || i || '卷', substr('鲁迅老舍巴金冰心', 1 + (i % 4) * 2, 2), "
-        "date('2000-01-01', '+' || ((i * 37) % 9000) || ' days'), round(10 + ((i * 7919) % 9000) / 100.0, 2), "
-        "(i * 13) % 500, (i % 3 = 0), 1 + (i * 17) % 5 FROM n;"
-        "CREATE TABLE 章 (id INTEGER PRIMARY KEY, 书id INTEGER REFERENCES 书(id), 序号 INTEGER, 章名 TEXT(40));"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 200), k(j) AS (VALUES (1),(2),(3)) "
-        "INSERT INTO 章 (书id, 序号, 章名) SELECT i, j, '第' || j || '章' FROM n, k WHERE j <= 1 + i % 3 "
-        "ORDER BY (i * 7919 + j * 104729) % 1009;");
-  }
+  TBenchBookFile() : TSqliteTestFile("pvbenchform", "books.db") { Exec(kBookFormTestSql); }
 };
 
 class DBBenchFormTest : public CtlTest {
@@ -65,34 +51,10 @@ class DBBenchFormTest : public CtlTest {
     InitEditorsMore();
     Form = new TForm(nullptr, 0);
     Form->SetBounds(0, 0, 1000, 700);
-    auto* Conn = NewObject<TADOConnection>(Form);
-    Conn->LoginPrompt = false;
-    Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Db->File);
-    auto Table = [&](const char* Name) {
-      auto* T = NewObject<TADOTable>(Form);
-      T->SetConnection(Conn);
-      T->SetTableName(A(Name));
-      return T;
-    };
-    auto Source = [&](TDataSet* D) {
-      auto* S = NewObject<TDataSource>(Form);
-      S->SetDataSet(D);
-      return S;
-    };
-    TADOTable* BookTable = Table("书");
-    TADOTable* Kinds = Table("分类表");
-    TADOTable* ChapterTable = Table("章");
-    ChapterTable->SetSort(A("书id, 序号"));
-    TDataSource* KindSource = Source(Kinds);
-    TDataSource* BookSource = Source(BookTable);
-    TDataSource* ChapterSource = Source(ChapterTable);
-    const TBookFormViews V = BuildBookFormViews(Form, BookSource, ChapterSource, KindSource);
+    const TBookForm V = OpenBookForm(Form, Db->File);
     Grid = V.Grid;
     Books = V.Books;
     Chapters = V.Chapters;
-    Kinds->Open();
-    ChapterTable->Open();
-    BookTable->Open();
     Form->Show();
     Pump();
   }

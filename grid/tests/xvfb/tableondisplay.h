@@ -103,7 +103,7 @@ std::vector<std::string> Query(const fs::path& File, const std::string& Sql) {
   sqlite3_close(Db);
   return Out;
 }
-std::string Scalar(const fs::path& File, const std::string& Sql) {
+inline std::string Scalar(const fs::path& File, const std::string& Sql) {
   std::vector<std::string> R = Query(File, Sql);
   return R.empty() ? std::string() : R[0];
 }
@@ -141,6 +141,15 @@ void MakeStory(const fs::path& File) {
   sqlite3_close(Db);
 }
 
+
+// Pixels that differ between two pictures inside a rectangle.
+int Differing(const QImage& A, const QImage& B, const TRect& R) {
+  int N = 0;
+  for (int Y = R.top; Y < R.bottom; ++Y)
+    for (int X = R.left; X < R.right; ++X)
+      if (A.pixel(X, Y) != B.pixel(X, Y)) ++N;
+  return N;
+}
 
 // ---------------------------------------------------------------------------
 // The main thread serves the hand's questions
@@ -232,6 +241,11 @@ class DBTableOnDisplay : public ::testing::Test {
     }
     MakeStory(File);
     DesktopBackend::Install();
+    InitUnits();
+    gQueue = &Queue;
+  }
+  // The units the test needs, brought up after the backend.
+  virtual void InitUnits() {
     InitClasses();
     InitResources();
     InitDataAccess();
@@ -243,7 +257,6 @@ class DBTableOnDisplay : public ::testing::Test {
     InitEditors();
     InitEditorsMore();
     InitGrid();
-    gQueue = &Queue;
   }
   void TearDown() override {
     gQueue = nullptr;
@@ -559,6 +572,52 @@ class DBTableOnDisplay : public ::testing::Test {
   static TRect ScreenRect(TControl* Ctl) {
     const TPoint TL = Ctl->ClientToScreen({0, 0});
     return TRect{TL.x, TL.y, TL.x + Ctl->Width(), TL.y + Ctl->Height()};
+  }
+};
+
+// A grid on a desktop with a window manager (openbox, started for the test
+// when none runs), and what the display shows of it against a full repaint.
+class GridUnderWindowManager : public DBTableOnDisplay {
+ protected:
+  std::optional<WindowManager> Wm;
+
+  void SetUp() override {
+    DBTableOnDisplay::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    Wm.emplace();
+    std::string Why;
+    if (!Wm->Start(&Why)) GTEST_SKIP() << Why;
+  }
+  void TearDown() override {
+    DBTableOnDisplay::TearDown();
+    Wm.reset();
+  }
+
+  // ---- the hand ----
+
+  // Waits until two pictures of the display taken a moment apart agree.
+  QImage Steady(const std::string& Name) {
+    QImage Last = Shot(Name);
+    for (int I = 0; I < 20; ++I) {
+      QImage Next = Shot(Name);
+      if (Next == Last) return Next;
+      Last = Next;
+    }
+    return Last;
+  }
+  // The grid's pixels on the display that differ from a full repaint of
+  // the same state (the display is let settle before each picture).
+  int StalePixels(const std::string& Name) {
+    const QImage Shown = Steady(Name);
+    const TRect R = Queue.Call([&] { return ScreenRect(Grid); });
+    Queue.Call([&] {
+      RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      Application->ProcessMessages();
+      return 0;
+    });
+    const QImage Full = Steady(Name + "_full");
+    return Differing(Shown, Full, R);
   }
 };
 
