@@ -1,4 +1,5 @@
-// Brings up, once per process, the units a grid benchmark needs, on the
+// Brings up, once per process, the units a grid benchmark needs with the
+// resources the program registers (the navigator's glyphs among them), on the
 // headless backend (InitOnce) or on a backend the benchmark installed first
 // (InitUnitsOnce).
 #pragma once
@@ -9,6 +10,7 @@
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/classes/init.h"
+#include "platform/classes/resources_init.h"
 #include "platform/controls/controls_init.h"
 #include "platform/db/init.h"
 
@@ -17,6 +19,7 @@ inline void InitUnitsOnce() {
   if (done) return;
   done = true;
   InitClasses();
+  InitResources();
   InitControls();
   InitDataAccess();
   InitDataSetAdapters();
