@@ -397,6 +397,12 @@ void TuxNavigatorViewInfo::PaintButton(TuxNavigatorButtonViewInfo* Button, int P
 void TuxNavigatorViewInfo::Paint() {
   FCanvas = std::make_unique<TuxCanvas>(FOwner->GetNavigatorCanvas());
   if (FIsDirty) Recalculate();
+  // An in-place navigator stands on its owner's canvas, and its bounds are
+  // taken out of the owner's painting afterwards: what the buttons leave of
+  // them (the ring a joined row keeps for its frame, the rest beside the
+  // last button) shows the window colour behind the buttons, not whatever
+  // lay there before.
+  if (FIsInplace) FCanvas->FillRect(FOwner->GetNavigatorBounds(), clWindow);
   for (int I = 0; I < ButtonCount(); ++I) {
     TuxNavigatorButtonViewInfo* B = Buttons(I);
     if (!FCanvas->RectVisible(B->Bounds)) continue;

@@ -523,7 +523,10 @@ void TuxGridControl::InvalidateWithViews() {
 void TuxGridControl::LookAndFeelChanged(TuxLookAndFeel* Sender, TuxLookAndFeelValues Changed) {
   TuxControl::LookAndFeelChanged(Sender, Changed);
   if (IsDestroying() || IsLoading()) return;
-  if (TuxCustomGridView* V = ActiveView()) V->LayoutChanged(false);
+  // The painter sizes headers, indents, buttons and rows: the grid is laid
+  // out anew as after a change of its size, the views' cached sizes dropped
+  // (a layout change of the grid alone recalculates only its own frame).
+  AddChange(new TuxGridSizeChange(nullptr));
   InvalidateWithViews();
 }
 

@@ -459,12 +459,14 @@ void TuxGridMasterDataRowPainter::DrawCells() {
 void TuxGridMasterDataRowPainter::Paint() {
   DrawDetails();
   TuxGridDataRowPainter::Paint();
-  // The view's background stays off the details beside and below the cells.
+  // The view's background stays off the details below the cells, and only
+  // off them: beside the cells, where the details reach past the data width,
+  // the row's line goes on in the background as any row's does (the bounding
+  // box of cells and details would leave that strip painted by nothing).
   TuxGridMasterDataRowViewInfo* Row = MasterRowViewInfo();
   if (Row->DetailsSiteVisible())
     if (TuxCustomGridPainter* P = Row->TableView()->Painter()) {
-      TRect R;
-      Row->GetPaintBounds(R);
-      P->ExcludeFromBackground(R);
+      P->ExcludeFromBackground(Row->DetailsSiteViewInfo()->Bounds);
+      if (Row->DetailsAreaViewInfo()->Calculated) P->ExcludeFromBackground(Row->DetailsAreaViewInfo()->Bounds);
     }
 }

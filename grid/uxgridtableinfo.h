@@ -238,10 +238,13 @@ class TuxNavigatorSiteViewInfo : public TuxCustomGridViewCellViewInfo {
 
 // Draws nothing of its own (the navigator paints itself); its bounds leave
 // the canvas's clip region after painting.
+// The navigator paints its buttons first and takes them out of the clip
+// region; the site then fills what is left of it (the navigator offset beside
+// the scroll bar) with its colour, as a cell fills its background, so no
+// pixel of the site is left to whatever lay under it.
 class TuxNavigatorSitePainter : public TuxCustomGridCellPainter {
   PV_CLASS(TuxNavigatorSitePainter, TuxCustomGridCellPainter)
  public:
   using TuxCustomGridCellPainter::TuxCustomGridCellPainter;
-  void Draw() override {}
   bool NeedsExcludeFromClipRect() override { return true; }
 };

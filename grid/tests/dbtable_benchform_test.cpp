@@ -70,6 +70,23 @@ class DBBenchFormTest : public CtlTest {
     CtlTest::TearDown();
   }
   int Stale(const std::string& Step) { return StaleGridPixels(*hb, Grid, Db->Dir + "/" + Step + "_full.png"); }
+  // The grid's pixels on the screen that differ from what it shows once the
+  // form was minimised and restored, as the window manager does it: the grid
+  // is laid out anew and painted over the grid control's own face, so a pixel
+  // the normal repaints leave to chance shows there.
+  int StaleAgainstRestored(const std::string& Step) {
+    Pump();
+    const std::vector<std::uint32_t> Shown = GridScreenPixels(*hb, Grid);
+    ShowWindow(Form->Handle(), SW_MINIMIZE);
+    Pump();
+    ShowWindow(Form->Handle(), SW_RESTORE);
+    Pump();
+    const std::vector<std::uint32_t> Restored = GridScreenPixels(*hb, Grid);
+    int Diff = 0;
+    for (std::size_t I = 0; I < Shown.size() && I < Restored.size(); ++I) Diff += Shown[I] != Restored[I];
+    if (Diff) hb->SaveScreenshot(Db->Dir + "/" + Step + "_restored.png", nullptr);
+    return Diff;
+  }
   void ClickOn(const TPoint& SiteP) { ClickScreenPoint(*hb, Books->Site()->ClientToScreen(SiteP)); }
   TPoint ExpandButtonOfRow(int Row) {
     return FindViewHit(Books, [Row](TuxCustomGridHitTest* H) {
@@ -98,6 +115,25 @@ TEST_F(DBBenchFormTest, TheFormPaintsWhatAFullRepaintPaints) {
   EXPECT_EQ(Stale("ultraflat"), 0);
   Grid->LookAndFeel()->SetKind(lfStandard);
   EXPECT_EQ(Stale("standard_again"), 0);
+}
+
+// The same steps against the form the window manager restored: the
+// navigator's background beside its buttons, the strip beside the expanded
+// book's cells and the header row's frames in the new look are what a new
+// layout paints, not what lay there before.
+TEST_F(DBBenchFormTest, TheFormShowsWhatTheRestoredFormShows) {
+  EXPECT_EQ(StaleAgainstRestored("shown"), 0) << "the form shown";
+  ClickOn(NavigatorButtonPoint(Books, NBDI_NEXT));
+  EXPECT_EQ(StaleAgainstRestored("next"), 0) << "the navigator's Next";
+  const TPoint E = ExpandButtonOfRow(2);
+  ASSERT_GE(E.x, 0);
+  ClickOn(E);
+  ASSERT_TRUE(Books->DataController()->GetDetailExpanded(Books->DataController()->GetRowInfo(2).RecordIndex));
+  EXPECT_EQ(StaleAgainstRestored("expanded"), 0) << "a book expanded";
+  for (TuxLookAndFeelKind Kind : {lfStandard, lfFlat, lfOffice11, lfUltraFlat}) {
+    Grid->LookAndFeel()->SetKind(Kind);
+    EXPECT_EQ(StaleAgainstRestored("kind" + std::to_string(int(Kind))), 0) << "look and feel " << int(Kind);
+  }
 }
 
 }  // namespace
