@@ -490,10 +490,14 @@ void TuxGridEditingController::EditExitHandler(TObject*) {
 
 // The editor took or lost the keyboard (also to another program, which sends
 // the form no exit): the focused record looks different with and without
-// the focus, and the view shows the new look.
+// the focus, and the view shows the new look. The record's colours are
+// taken anew too: a layout made while the keyboard was away (the form
+// minimised and restored) chose them for a record without the focus.
 void TuxGridEditingController::EditFocusChangedHandler(TObject*) {
   TuxCustomGridTableView* V = GridView();
-  if (V && !V->IsDestroying() && V->Site() && V->Site()->HandleAllocated()) V->Painter()->Invalidate();
+  if (!V || V->IsDestroying() || !V->Site() || !V->Site()->HandleAllocated()) return;
+  FController->InvalidateFocusedRecord();
+  V->Painter()->Invalidate();
 }
 
 void TuxGridEditingController::EditKeyDownHandler(TObject*, Word& Key, TShiftState Shift) {

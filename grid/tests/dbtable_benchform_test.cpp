@@ -15,6 +15,7 @@
 #include "grid/tests/gridtablefixture.h"
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/uxgriddbtable.h"
+#include "grid/uxgridediting.h"
 #include "grid/uxgridrows.h"
 #include "grid/uxgridtablectl.h"
 #include "platform/controls/tests/ctltest.h"
@@ -119,8 +120,8 @@ TEST_F(DBBenchFormTest, TheFormPaintsWhatAFullRepaintPaints) {
 
 // The same steps against the form the window manager restored: the
 // navigator's background beside its buttons, the strip beside the expanded
-// book's cells and the header row's frames in the new look are what a new
-// layout paints, not what lay there before.
+// book's cells, the header row's frames in the new look and the row of a
+// cell being edited are what a new layout paints, not what lay there before.
 TEST_F(DBBenchFormTest, TheFormShowsWhatTheRestoredFormShows) {
   EXPECT_EQ(StaleAgainstRestored("shown"), 0) << "the form shown";
   ClickOn(NavigatorButtonPoint(Books, NBDI_NEXT));
@@ -134,6 +135,18 @@ TEST_F(DBBenchFormTest, TheFormShowsWhatTheRestoredFormShows) {
     Grid->LookAndFeel()->SetKind(Kind);
     EXPECT_EQ(StaleAgainstRestored("kind" + std::to_string(int(Kind))), 0) << "look and feel " << int(Kind);
   }
+  // A title clicked into: its editor holds the keyboard again after the
+  // restore, and the book's row shows it (not the colours of a row without
+  // the focus, chosen while the form was minimised).
+  TuxGridDBColumn* Title = Books->Columns(1);
+  const TPoint T = FindViewHit(Books, [Title](TuxCustomGridHitTest* H) {
+    auto* C = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+    return C && C->GridRecord() && C->GridRecord()->Index == 0 && C->Item == Title;
+  }, 3);
+  ASSERT_GE(T.x, 0);
+  ClickOn(TPoint{T.x + 5, T.y + 3});
+  ASSERT_TRUE(static_cast<TuxGridTableController*>(Books->Controller())->EditingController()->IsEditing());
+  EXPECT_EQ(StaleAgainstRestored("editing"), 0) << "a title being edited";
 }
 
 }  // namespace

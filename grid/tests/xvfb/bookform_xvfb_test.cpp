@@ -3,10 +3,11 @@
 // box, their chapters as a detail level), with the units in the benchmark's
 // order and the resources the program registers, on a desktop with a window
 // manager, driven through the X server. After the navigator's Next, a book
-// expanded by its button and the look the program sets, the display shows
-// what it shows once the window manager has minimised and restored the form,
-// which lays the whole grid out and paints it anew over the grid control's
-// own face: a pixel the normal repaints left to chance shows there.
+// expanded by its button, the look the program sets and a cell clicked into,
+// the display shows what it shows once the window manager has minimised and
+// restored the form, which lays the whole grid out and paints it anew over
+// the grid control's own face: a pixel the normal repaints left to chance
+// shows there.
 #include "grid/tests/bookformviews.h"
 #include "grid/tests/xvfb/tableondisplay.h"
 #include "grid/uxgridtableinfo.h"
@@ -131,6 +132,14 @@ TEST_F(BookFormOnDisplay, TheDisplayShowsWhatTheRestoredFormShows) {
     EXPECT_EQ(StaleAgainstRestored("standard"), 0) << "after the standard look is set (the header's frames)";
     SetKind(lfUltraFlat);
     EXPECT_EQ(StaleAgainstRestored("ultraflat"), 0) << "after the ultra-flat look is set";
+
+    // a title clicked into: the editor has the keyboard again after the
+    // restore, and the row shows it as before
+    const TPoint Title = FindCell(0, View->Columns(1));
+    ASSERT_TRUE(Found(Title));
+    ClickAt(Title);
+    ASSERT_TRUE(WaitFor([&] { return C()->EditingController()->IsEditing() && GridHasKeyboard(); }));
+    EXPECT_EQ(StaleAgainstRestored("editing"), 0) << "while a title is edited (the row's colours)";
   });
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
