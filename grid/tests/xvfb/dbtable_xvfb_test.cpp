@@ -15,15 +15,6 @@ std::vector<std::string> AllRows(const fs::path& File) {
   return Query(File, "SELECT id || '|' || title || '|' || chapter || '|' || words || '|' || place FROM scenes ORDER BY id");
 }
 
-// Pixels that differ between two pictures inside a rectangle.
-int Differing(const QImage& A, const QImage& B, const TRect& R) {
-  int N = 0;
-  for (int Y = R.top; Y < R.bottom; ++Y)
-    for (int X = R.left; X < R.right; ++X)
-      if (A.pixel(X, Y) != B.pixel(X, Y)) ++N;
-  return N;
-}
-
 TEST_F(DBTableOnDisplay, ScrollSortGroupFilterEditAndPost) {
   const std::vector<std::string> Before = AllRows(File);
   ASSERT_EQ(Before.size(), std::size_t(kRows));
@@ -230,23 +221,9 @@ namespace {
 // under the grid to take the focus: after each change the user makes by
 // mouse, keys or the window manager, the grid on the display shows what a
 // full repaint of the same state shows.
-class DBTableUnderWindowManager : public DBTableOnDisplay {
+class DBTableUnderWindowManager : public TableUnderWindowManager {
  protected:
-  std::optional<WindowManager> Wm;
   TEdit* Other = nullptr;
-
-  void SetUp() override {
-    DBTableOnDisplay::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
-    Wm.emplace();
-    std::string Why;
-    if (!Wm->Start(&Why)) GTEST_SKIP() << Why;
-  }
-  void TearDown() override {
-    DBTableOnDisplay::TearDown();
-    Wm.reset();
-  }
 
   // ---- the hand ----
 
@@ -269,29 +246,6 @@ class DBTableUnderWindowManager : public DBTableOnDisplay {
     Grid->RootLevel()->Items(0)->Add()->SetGridView(Notes);
   }
 
-  // Waits until two pictures of the display taken a moment apart agree.
-  QImage Steady(const std::string& Name) {
-    QImage Last = Shot(Name);
-    for (int I = 0; I < 20; ++I) {
-      QImage Next = Shot(Name);
-      if (Next == Last) return Next;
-      Last = Next;
-    }
-    return Last;
-  }
-  // The grid's pixels on the display that differ from a full repaint of
-  // the same state (the display is let settle before each picture).
-  int StalePixels(const std::string& Name) {
-    const QImage Shown = Steady(Name);
-    const TRect R = Queue.Call([&] { return ScreenRect(Grid); });
-    Queue.Call([&] {
-      RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-      Application->ProcessMessages();
-      return 0;
-    });
-    const QImage Full = Steady(Name + "_full");
-    return Differing(Shown, Full, R);
-  }
   // The screen rectangle of the header cell of a column.
   TRect HeaderRect(int Col) {
     TuxGridColumn* Column = Cols[Col];

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -559,6 +560,75 @@ class DBTableOnDisplay : public ::testing::Test {
   static TRect ScreenRect(TControl* Ctl) {
     const TPoint TL = Ctl->ClientToScreen({0, 0});
     return TRect{TL.x, TL.y, TL.x + Ctl->Width(), TL.y + Ctl->Height()};
+  }
+};
+
+
+// Pixels that differ between two pictures inside a rectangle.
+inline int Differing(const QImage& A, const QImage& B, const TRect& R) {
+  int N = 0;
+  for (int Y = R.top; Y < R.bottom; ++Y)
+    for (int X = R.left; X < R.right; ++X)
+      if (A.pixel(X, Y) != B.pixel(X, Y)) ++N;
+  return N;
+}
+
+// The view on a desktop with a window manager (openbox), whose display is
+// compared with a full repaint of the same state.
+class TableUnderWindowManager : public DBTableOnDisplay {
+ protected:
+  std::optional<WindowManager> Wm;
+
+  void SetUp() override {
+    DBTableOnDisplay::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    Wm.emplace();
+    std::string Why;
+    if (!Wm->Start(&Why)) GTEST_SKIP() << Why;
+  }
+  void TearDown() override {
+    DBTableOnDisplay::TearDown();
+    Wm.reset();
+  }
+
+  // Waits until two pictures of the display taken a moment apart agree.
+  QImage Steady(const std::string& Name) {
+    QImage Last = Shot(Name);
+    for (int I = 0; I < 20; ++I) {
+      QImage Next = Shot(Name);
+      if (Next == Last) return Next;
+      Last = Next;
+    }
+    return Last;
+  }
+  // The pixels of the grid, and of the shown windows of Also (pop-ups over
+  // it), on the display that differ from a full repaint of the same state
+  // (the display is let settle before each picture).
+  int StalePixels(const std::string& Name, const std::vector<TWinControl*>& Also = {}) {
+    const QImage Shown = Steady(Name);
+    const TRect R = Queue.Call([&] {
+      TRect U = ScreenRect(Grid);
+      for (TWinControl* W : Also)
+        if (W->HandleAllocated() && IsWindowVisible(W->Handle())) {
+          RECT A{};
+          GetWindowRect(W->Handle(), &A);
+          U = TRect{std::min<int>(U.left, A.left), std::min<int>(U.top, A.top), std::max<int>(U.right, A.right),
+                    std::max<int>(U.bottom, A.bottom)};
+        }
+      return TRect{std::max(0, U.left), std::max(0, U.top), std::min(U.right, int(Shown.width())),
+                   std::min(U.bottom, int(Shown.height()))};
+    });
+    Queue.Call([&] {
+      RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      for (TWinControl* W : Also)
+        if (W->HandleAllocated() && IsWindowVisible(W->Handle()))
+          RedrawWindow(W->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      Application->ProcessMessages();
+      return 0;
+    });
+    const QImage Full = Steady(Name + "_full");
+    return Differing(Shown, Full, R);
   }
 };
 
