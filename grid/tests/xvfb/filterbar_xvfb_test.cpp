@@ -12,6 +12,7 @@
 #include "grid/uxgridindicator.h"
 #include "grid/uxgridtablecontroller.h"
 #include "grid/uxgridtablelayout.h"
+#include "grid/uxgridtablecustom.h"
 
 namespace {
 
@@ -260,6 +261,49 @@ class FilterBarOnDesktop : public TableUnderWindowManager {
     ASSERT_NO_FATAL_FAILURE(ExpectClosed(P, std::string("picked ") + Utf8));
   }
 
+
+  // The view's hint window shown.
+  bool HintShown() {
+    return Queue.Call([&] {
+      THintWindow* H = C()->HintWindow();
+      return H && H->HandleAllocated() && IsWindowVisible(H->Handle());
+    });
+  }
+  // The hint of the columns list's opener (whose screen rectangle is Item)
+  // shown by the program, mapped on the display where the program put it,
+  // under the opener, drawn as a full repaint draws it.
+  void ExpectColumnsHint(const TRect& Item, const std::string& Step) {
+    SCOPED_TRACE(Step);
+    ASSERT_TRUE(WaitFor([&] { return HintShown(); })) << "no hint";
+    struct TAsked {
+      HWND H;
+      TRect R;
+      std::string Text;
+    };
+    const TAsked A = Queue.Call([&] {
+      THintWindow* H = C()->HintWindow();
+      RECT W{};
+      GetWindowRect(H->Handle(), &W);
+      return TAsked{H->Handle(), TRect{W.left, W.top, W.right, W.bottom}, AnsiToUtf8(H->Caption())};
+    });
+    EXPECT_EQ(A.Text, "单击选择可见列");
+    TDisplayPlace Place;
+    for (int I = 0; I < 100 && !(Place = OnDisplay(A.H)).Viewable; ++I)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(Place.Viewable) << "the hint is not mapped on the display";
+    EXPECT_TRUE(EqualRect(&Place.R, &A.R)) << "the display has the hint at " << Place.R.left << "," << Place.R.top
+                                            << ", the program at " << A.R.left << "," << A.R.top;
+    EXPECT_GE(Place.R.top, Item.bottom) << "the hint is not under the header";
+    EXPECT_LE(Place.R.top, Item.bottom + 5);
+    EXPECT_LE(std::abs(Place.R.left - Item.left), 3) << "the hint is not at the header's left";
+    EXPECT_GT(Place.R.right - Place.R.left, 60) << "the hint is too narrow for its text";
+    EXPECT_EQ(StalePixels(Step, {C()->HintWindow()}), 0);
+  }
+  void ExpectNoHint(const std::string& Step) {
+    SCOPED_TRACE(Step);
+    EXPECT_TRUE(WaitFor([&] { return !HintShown(); })) << "the hint stayed";
+  }
+
   // A list of the view and the points that open it.
   struct TOpened {
     const char* Name;
@@ -445,43 +489,7 @@ TEST_F(FilterBarOnDesktop, TheColumnsListsOpenerShowsItsHintUnderARestingHand) {
     const TRect Item = ColumnsButtonRect();
     ASSERT_GT(Item.right, Item.left);
     const TPoint On = ColumnsButton();
-    auto HintShown = [&] {
-      return Queue.Call([&] {
-        THintWindow* H = C()->HintWindow();
-        return H && H->HandleAllocated() && IsWindowVisible(H->Handle());
-      });
-    };
-    auto ExpectHint = [&](const std::string& Step) {
-      SCOPED_TRACE(Step);
-      ASSERT_TRUE(WaitFor([&] { return HintShown(); })) << "no hint";
-      struct TAsked {
-        HWND H;
-        TRect R;
-        std::string Text;
-      };
-      const TAsked A = Queue.Call([&] {
-        THintWindow* H = C()->HintWindow();
-        RECT W{};
-        GetWindowRect(H->Handle(), &W);
-        return TAsked{H->Handle(), TRect{W.left, W.top, W.right, W.bottom}, AnsiToUtf8(H->Caption())};
-      });
-      EXPECT_EQ(A.Text, "单击选择可见列");
-      TDisplayPlace Place;
-      for (int I = 0; I < 100 && !(Place = OnDisplay(A.H)).Viewable; ++I)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      EXPECT_TRUE(Place.Viewable) << "the hint is not mapped on the display";
-      EXPECT_TRUE(EqualRect(&Place.R, &A.R)) << "the display has the hint at " << Place.R.left << "," << Place.R.top
-                                              << ", the program at " << A.R.left << "," << A.R.top;
-      EXPECT_GE(Place.R.top, Item.bottom) << "the hint is not under the header";
-      EXPECT_LE(Place.R.top, Item.bottom + 5);
-      EXPECT_LE(std::abs(Place.R.left - Item.left), 3) << "the hint is not at the header's left";
-      EXPECT_GT(Place.R.right - Place.R.left, 60) << "the hint is too narrow for its text";
-      EXPECT_EQ(StalePixels(Step, {C()->HintWindow()}), 0);
-    };
-    auto ExpectNoHint = [&](const std::string& Step) {
-      SCOPED_TRACE(Step);
-      EXPECT_TRUE(WaitFor([&] { return !HintShown(); })) << "the hint stayed";
-    };
+    auto ExpectHint = [&](const std::string& Step) { ExpectColumnsHint(Item, Step); };
     Glide(On, 1000);
     ASSERT_NO_FATAL_FAILURE(ExpectHint("resting"));
     Glide(TPoint{On.x + 1, On.y}, 600);
@@ -510,6 +518,46 @@ TEST_F(FilterBarOnDesktop, TheColumnsListsOpenerShowsItsHintUnderARestingHand) {
     ASSERT_NO_FATAL_FAILURE(ExpectClosed(List, "Esc"));
     Glide(TPoint{On.x, On.y + 1}, 1000);
     ASSERT_NO_FATAL_FAILURE(ExpectHint("resting after the list closed"));
+  });
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The column chooser open beside the grid, listing two hidden columns, one
+// of a caption too long for its line: the hand rests on each line, and moves
+// a pixel there; no hint of the grid shows over the chooser, and the
+// chooser's lines are drawn as a full repaint draws them. Back on the
+// columns list's opener the opener's hint shows under it again.
+TEST_F(FilterBarOnDesktop, TheColumnChoosersLinesShowNoGridHintAndTheOpenersHintComesBack) {
+  OpenCities();
+  View->Columns(1)->SetCaption(Utf8ToAnsi("一个很长很长很长很长很长的标题"));
+  View->Columns(1)->SetVisible(false);
+  View->Columns(0)->SetVisible(false);
+  View->TableOptionsBehavior()->SetCellHints(true);
+  Application->ProcessMessages();
+  View->RunLayoutCustomization();
+  Application->ProcessMessages();
+  RunHand([&] {
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == 30; }, 30000));
+    auto* Chooser = Queue.Call([&] { return dynamic_cast<TuxCustomGridTableCustomizationForm*>(C()->CustomizationForm()); });
+    ASSERT_TRUE(Chooser);
+    TuxListBox* Lines = Queue.Call([&] { return static_cast<TuxListBox*>(Chooser->ItemsListBox()); });
+    ASSERT_EQ(Queue.Call([&] { return Lines->Items()->Count(); }), 2);
+    // the grid's form takes the activation back by a click on a row
+    GlideAndPress(FindCell(3, View->Columns(2)));
+    const TRect Item = ColumnsButtonRect();
+    ASSERT_GT(Item.right, Item.left);
+    Glide(ColumnsButton(), 1000);
+    ASSERT_NO_FATAL_FAILURE(ExpectColumnsHint(Item, "on the opener"));
+    for (int Line = 0; Line < 2; ++Line) {
+      const TPoint P = LinePoint(Lines, Line);
+      Glide(P, 1000);
+      ExpectNoHint("resting on line " + std::to_string(Line) + " of the chooser");
+      Glide(TPoint{P.x + 1, P.y}, 1000);
+      ExpectNoHint("moved a pixel on line " + std::to_string(Line) + " of the chooser");
+    }
+    EXPECT_EQ(StalePixels("chooser_lines", {Chooser}), 0);
+    Glide(ColumnsButton(), 1000);
+    ASSERT_NO_FATAL_FAILURE(ExpectColumnsHint(Item, "back on the opener"));
   });
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
