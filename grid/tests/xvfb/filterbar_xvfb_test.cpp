@@ -397,7 +397,8 @@ class FilterBarOnDesktop : public TableUnderWindowManager {
 // their line picked (the filter changes, the list closes); the hand glides to
 // the bar's text and rests there a second (the text hot), and a press and
 // release open the recent filters again: mapped on the display below the bar,
-// drawn as a full repaint draws them.
+// drawn as a full repaint draws them. After the window manager moved the
+// form, the text and the button open the list at the bar where it now is.
 TEST_F(FilterBarOnDesktop, TheBarsTextOpensTheRecentFiltersAfterTheButtonsListPickedOne) {
   OpenCities();
   RunHand([&] {
@@ -429,6 +430,23 @@ TEST_F(FilterBarOnDesktop, TheBarsTextOpensTheRecentFiltersAfterTheButtonsListPi
     EXPECT_EQ(ShownCities(), Cities("北京"));
     EXPECT_NE(BarTextNow(), Shanghai);
     EXPECT_EQ(StalePixels("text_picked"), 0);
+
+    // the window manager moves the form: each opener opens the list at the bar
+    std::string Id;
+    ASSERT_EQ(RunProcess({"xdotool", "search", "--name", "^cities$"}, &Id, 5000), 0);
+    Id = pvtest::Trim(Id.substr(0, Id.find('\n')));
+    const TPoint Before = Queue.Call([&] { return Form->ClientToScreen(TPoint{0, 0}); });
+    Xdo({"windowmove", "--sync", Id, "140", "90"});
+    ASSERT_TRUE(WaitFor([&] { return Form->ClientToScreen(TPoint{0, 0}).x != Before.x; })) << "the form stayed";
+    for (const auto& [Name, Opener] : std::vector<std::pair<const char*, std::function<TPoint()>>>{
+             {"the bar's text after a move", [&] { return BarText(); }},
+             {"the bar's button after a move", [&] { return BarButton(); }}}) {
+      GlideAndPress(Opener());
+      ASSERT_NO_FATAL_FAILURE(ExpectOnDisplayAtItsOwner(Recent, Name));
+      EXPECT_EQ(StalePixels("moved_opened", {Recent}), 0) << Name;
+      Key("Escape");
+      ASSERT_NO_FATAL_FAILURE(ExpectClosed(Recent, Name));
+    }
   });
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
