@@ -454,22 +454,30 @@ TEST_F(FilterBarOnDesktop, TheBarsTextOpensTheRecentFiltersAfterTheButtonsListPi
 // The recent filters opened by the bar's button or its text, then closed by
 // a line picked, Esc, a click on a row, or a press on the other opener: both
 // openers open the list again, on the display at its owner, drawn as a full
-// repaint draws it.
-TEST_F(FilterBarOnDesktop, TheRecentFiltersOpenAgainAfterEachWayOfClosingThem) {
-  OpenCities();
-  RunHand([&] {
-    ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == 30; }, 30000));
-    Xdo({"search", "--name", "^cities$", "windowactivate"});
-    ASSERT_EQ(WaitForDisplayFocus("cities", 30000), "cities");
-    ASSERT_NO_FATAL_FAILURE(PickCity("上海"));
-    ASSERT_NO_FATAL_FAILURE(PickCity("北京"));
-    OpenAgainAfterEachClosing(
-        {{"the recent filters", [&] { return RecentList(); },
-          {{"the bar's button", [&] { return BarButton(); }}, {"the bar's text", [&] { return BarText(); }}}}},
-        WaysOfClosing());
-  });
-  EXPECT_TRUE(Errors.empty()) << Errors.front();
-}
+// repaint draws it. (Two programs, two ways each, to keep each one short.)
+class RecentFiltersOnDesktop : public FilterBarOnDesktop {
+ protected:
+  void OpenAgainAfter(std::size_t FirstWay, std::size_t LastWay) {
+    OpenCities();
+    RunHand([&] {
+      ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == 30; }, 30000));
+      Xdo({"search", "--name", "^cities$", "windowactivate"});
+      ASSERT_EQ(WaitForDisplayFocus("cities", 30000), "cities");
+      ASSERT_NO_FATAL_FAILURE(PickCity("上海"));
+      ASSERT_NO_FATAL_FAILURE(PickCity("北京"));
+      const std::vector<TClosing> All = WaysOfClosing();
+      OpenAgainAfterEachClosing(
+          {{"the recent filters", [&] { return RecentList(); },
+            {{"the bar's button", [&] { return BarButton(); }}, {"the bar's text", [&] { return BarText(); }}}}},
+          std::vector<TClosing>(All.begin() + FirstWay, All.begin() + LastWay + 1));
+    });
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+  }
+};
+
+TEST_F(RecentFiltersOnDesktop, OpenAgainAfterALinePickedOrEsc) { OpenAgainAfter(0, 1); }
+
+TEST_F(RecentFiltersOnDesktop, OpenAgainAfterAClickOnARowOrAPressOnTheOtherOpener) { OpenAgainAfter(2, 3); }
 
 // The city column's filter list and the columns list, each closed by a line
 // picked (the city list), Esc, a click on a row or a press on another list's
