@@ -16,7 +16,7 @@ namespace {
 
 const char* const kTitle = "书目";
 
-class BookFormOnDisplay : public GridUnderWindowManager {
+class BookFormOnDisplay : public TableUnderWindowManager {
  protected:
   // The units in the order the benchmark's program brings them up (the
   // choice editors and the navigator after the grid), with the program's

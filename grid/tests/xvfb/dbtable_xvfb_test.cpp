@@ -221,7 +221,7 @@ namespace {
 // under the grid to take the focus: after each change the user makes by
 // mouse, keys or the window manager, the grid on the display shows what a
 // full repaint of the same state shows.
-class DBTableUnderWindowManager : public GridUnderWindowManager {
+class DBTableUnderWindowManager : public TableUnderWindowManager {
  protected:
   TEdit* Other = nullptr;
 

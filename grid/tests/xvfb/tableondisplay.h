@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -575,9 +576,9 @@ class DBTableOnDisplay : public ::testing::Test {
   }
 };
 
-// A grid on a desktop with a window manager (openbox, started for the test
-// when none runs), and what the display shows of it against a full repaint.
-class GridUnderWindowManager : public DBTableOnDisplay {
+// The view on a desktop with a window manager (openbox), whose display is
+// compared with a full repaint of the same state.
+class TableUnderWindowManager : public DBTableOnDisplay {
  protected:
   std::optional<WindowManager> Wm;
 
@@ -594,8 +595,6 @@ class GridUnderWindowManager : public DBTableOnDisplay {
     Wm.reset();
   }
 
-  // ---- the hand ----
-
   // Waits until two pictures of the display taken a moment apart agree.
   QImage Steady(const std::string& Name) {
     QImage Last = Shot(Name);
@@ -606,13 +605,28 @@ class GridUnderWindowManager : public DBTableOnDisplay {
     }
     return Last;
   }
-  // The grid's pixels on the display that differ from a full repaint of
-  // the same state (the display is let settle before each picture).
-  int StalePixels(const std::string& Name) {
+  // The pixels of the grid, and of the shown windows of Also (pop-ups over
+  // it), on the display that differ from a full repaint of the same state
+  // (the display is let settle before each picture).
+  int StalePixels(const std::string& Name, const std::vector<TWinControl*>& Also = {}) {
     const QImage Shown = Steady(Name);
-    const TRect R = Queue.Call([&] { return ScreenRect(Grid); });
+    const TRect R = Queue.Call([&] {
+      TRect U = ScreenRect(Grid);
+      for (TWinControl* W : Also)
+        if (W->HandleAllocated() && IsWindowVisible(W->Handle())) {
+          RECT A{};
+          GetWindowRect(W->Handle(), &A);
+          U = TRect{std::min<int>(U.left, A.left), std::min<int>(U.top, A.top), std::max<int>(U.right, A.right),
+                    std::max<int>(U.bottom, A.bottom)};
+        }
+      return TRect{std::max(0, U.left), std::max(0, U.top), std::min(U.right, int(Shown.width())),
+                   std::min(U.bottom, int(Shown.height()))};
+    });
     Queue.Call([&] {
       RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      for (TWinControl* W : Also)
+        if (W->HandleAllocated() && IsWindowVisible(W->Handle()))
+          RedrawWindow(W->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
       Application->ProcessMessages();
       return 0;
     });
