@@ -817,7 +817,18 @@ void TExpSession::CheckRoundTrip(std::vector<TExpViolation>& Out, int Index) {
   try {
     First = WriteComponentToText(Form);
     Fresh = ReadComponentFromText(First, nullptr);
-    if (auto* F = dynamic_cast<TCustomForm*>(Fresh)) F->Show();
+    if (auto* F = dynamic_cast<TCustomForm*>(Fresh)) {
+      F->Show();
+      // The window manager maximised the original where it chose; the fresh
+      // form is given that same place, as the window manager would, so that
+      // what its controls align to is the same size.
+      if (IsZoomed(Form->Handle())) {
+        RECT R;
+        GetWindowRect(Form->Handle(), &R);
+        SetWindowPos(F->Handle(), nullptr, R.left, R.top, R.right - R.left, R.bottom - R.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+    }
     FCtx->Pump();
     Second = WriteComponentToText(Fresh);
   } catch (Exception& E) {
@@ -1110,7 +1121,16 @@ void TExpSession::CheckPopupPlace(const TExpStep& Step, const std::vector<HWND>&
     const HWND Owner = GetWindow(P, GW_OWNER);
     // the owner's own floating windows (a menu bar or toolbar floated off
     // the frame) are where its menus open too
+    // the control the step aimed at counts too: a drop-down opens below its
+    // editor even where the form, sized small, no longer shows that editor
     std::vector<HWND> Near1{Aimed, Owner};
+    // (an editor parked off the screen, out of its cell, is no place to open at)
+    if (TargetBefore && IsWindow(TargetBefore) && TargetBefore != Aimed) {
+      RECT Tr, Sr, Both;
+      GetWindowRect(TargetBefore, &Tr);
+      GetWindowRect(GetDesktopWindow(), &Sr);
+      if (IntersectRect(&Both, &Tr, &Sr)) Near1.push_back(TargetBefore);
+    }
     for (HWND T : VisibleTops())
       if (T != P && Owner && GetWindow(T, GW_OWNER) == Owner && !Contains(Near1, T)) Near1.push_back(T);
     HWND Shown = nullptr;
@@ -1129,6 +1149,11 @@ void TExpSession::CheckPopupPlace(const TExpStep& Step, const std::vector<HWND>&
       if (!Shown) Shown = W;
       InflateRect(&Or, 12, 12);
       Near = Near || IntersectRect(&Both, &Pr, &Or);
+    }
+    if (std::getenv("PV_EXPLORE_TRACE") && TargetBefore && IsWindow(TargetBefore)) {
+      RECT Tr;
+      GetWindowRect(TargetBefore, &Tr);
+      std::fprintf(stderr, "  pop-up %s from %s at %s\n", Text(Pr).c_str(), Describe(TargetBefore).c_str(), Text(Tr).c_str());
     }
     if (!Shown || Near) continue;
     RECT Or;

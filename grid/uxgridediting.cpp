@@ -501,8 +501,34 @@ void TuxGridEditingController::EditFocusChangedHandler(TObject*) {
 }
 
 void TuxGridEditingController::EditKeyDownHandler(TObject*, Word& Key, TShiftState Shift) {
-  if (Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU) FController->CancelIncSearching();
-  DoEditKeyDown(Key, Shift);
+  if (Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU) {
+    FController->CancelIncSearching();
+    if (!BringEditIntoSight() && IsDropDownKey(Key, Shift)) Key = 0;
+  }
+  if (Key != 0) DoEditKeyDown(Key, Shift);
+}
+
+bool TuxGridEditingController::IsDropDownKey(Word Key, TShiftState Shift) {
+  const bool Alt = Shift.Contains(ssAlt);
+  return ((Key == VK_UP || Key == VK_DOWN) && Alt) || (Key == VK_F4 && !Alt);
+}
+
+// An editor whose cell went out of sight (the grid made narrower or shorter
+// while it was open) is parked off the grid; a key for it first scrolls its
+// cell back into sight and places it there, so that what the key does (a
+// list dropped down, text typed) shows at the cell. False when the cell
+// cannot be shown whole.
+bool TuxGridEditingController::BringEditIntoSight() {
+  if (!IsEditing() || !FEditor || FPreparing || FHiding) return true;
+  TuxCustomGridTableItem* Item = FEditItem;
+  if (!FocusedCellOutOfSight(Item)) return true;
+  // false also when the scrolling freed the grid's controller (and this)
+  if (!FController->MakeFocusedCellWhollyVisible(Item)) return false;
+  if (FEditItem != Item || !FEditor) return false;
+  if (FocusedCellOutOfSight(Item)) return false;
+  FEditPlaced = true;
+  UpdateEditPosition();
+  return true;
 }
 
 void TuxGridEditingController::EditKeyPressHandler(TObject*, char& Key) {

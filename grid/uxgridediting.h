@@ -83,6 +83,8 @@ class TuxGridEditingController : public TObject {
   void EditValueChangedHandler(TObject* Sender);
 
  private:
+  bool BringEditIntoSight();
+  static bool IsDropDownKey(Word Key, TShiftState Shift);
   void DelayTimerHandler(TObject* Sender);
   // The user typed into a cell whose value cannot change: they are told why,
   // once for each edit.

@@ -18,6 +18,7 @@
 
 #include "data/data_init.h"
 #include "editors/editors_init.h"
+#include "editors/uxdropdownedit.h"
 #include "editors/uxedit.h"
 #include "editors/uxtextedit.h"
 #include "editors_more/editors_more_init.h"
@@ -570,6 +571,39 @@ TEST_F(DBEditKindsTest, OtherKindsEditTheirFieldsByKeys) {
 // button and the list row or calendar day, the spin buttons, the radio item.
 // The row is posted by a click on the next row; the file differs from before
 // in exactly the edited field, and a lookup stores the key of the row picked.
+// The window manager narrows the form while a cell's drop-down editor is
+// open at the right edge: the editor goes out of sight with its cell. The
+// drop-down key then brings the cell back into sight and opens the list
+// below it, not at the screen's edge beside nothing.
+TEST_F(DBEditKindsTest, ADropDownKeyInAnEditorTheWindowManagerHidBringsItsCellBackAndOpensThere) {
+  Cols[ekTitle]->SetIndex(ekWho);
+  AsCombo(Cols[ekTitle]);
+  FocusCell(2, Cols[ekTitle]);
+  Press(VK_F2);
+  auto* E = dynamic_cast<TuxCustomDropDownEdit*>(Editing()->Editor());
+  ASSERT_NE(E, nullptr);
+  ASSERT_TRUE(E->Focused());
+  const BackendWindowId Id = reinterpret_cast<BackendWindowId>(Form->Handle());
+  hb->PlaceFromDesktop(Id, RECT{Form->Left(), Form->Top(), Form->Left() + 700, Form->Top() + Form->Height()});
+  Pump();
+  ASSERT_EQ(Form->Width(), 700);
+  ASSERT_TRUE(E->Focused());
+  Press(VK_F4);
+  ASSERT_TRUE(E->DroppedDown());
+  RECT Site, Edit, List, Both;
+  GetWindowRect(View->Site()->Handle(), &Site);
+  GetWindowRect(E->Handle(), &Edit);
+  GetWindowRect(E->PopupWindow()->Handle(), &List);
+  EXPECT_TRUE(IntersectRect(&Both, &Edit, &Site) && EqualRect(&Both, &Edit))
+      << "the editor at " << Edit.left << "," << Edit.top << " is not wholly inside the grid";
+  RECT Near = Edit;
+  InflateRect(&Near, 2, 2);
+  EXPECT_TRUE(IntersectRect(&Both, &List, &Near))
+      << "the list at " << List.left << "," << List.top << " is away from its editor at " << Edit.left << "," << Edit.top;
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(E->DroppedDown());
+}
+
 TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByMouse) {
   View->OptionsBehavior()->SetImmediateEditor(true);
   const struct {

@@ -426,6 +426,61 @@ TEST_F(ExtCtrls, ColorBoxNamesColoursAndAsksForACustomOne) {
   EXPECT_EQ(cb->Selected(), TColor(0x00AA55));
 }
 
+// A colour box on a second window, its list open, while the desktop
+// minimises and restores that window (the activation goes to the first
+// window meanwhile): the list closes as the box loses the keyboard, and a
+// colour picked from the list opened again shows in the box at once, as a
+// full repaint draws it.
+TEST_F(ExtCtrls, AColourBoxWhoseWindowIsMinimisedWithItsListOpenClosesItAndShowsThePickedColour) {
+  ShowForm();
+  auto* Dialog = NewObject<TForm>(Application, 0);
+  Dialog->SetBounds(80, 80, 300, 200);
+  auto* cb = new TColorBox(Dialog);
+  cb->SetParent(Dialog);
+  cb->SetBounds(10, 10, 150, 22);
+  Dialog->Show();
+  Pump();
+  cb->SetSelected(clBlack);
+  cb->SetFocus();
+  hb->Key(VK_DOWN, HeadlessBackend::Alt);
+  Pump();
+  ASSERT_TRUE(cb->DroppedDown());
+  const BackendWindowId Id = reinterpret_cast<BackendWindowId>(Dialog->Handle());
+  hb->MinimizeFromDesktop(Id, true);
+  Pump();
+  EXPECT_FALSE(cb->DroppedDown());
+  hb->MinimizeFromDesktop(Id, false);
+  Pump();
+  // the list's third row (black, maroon, green, ...)
+  const int Row = int(SendMessageA(cb->Handle(), CB_GETITEMHEIGHT, 0, 0));
+  const TPoint Below = cb->ClientToScreen({30, cb->Height() + Row * 2 + Row / 2});
+  EXPECT_FALSE(cb->DroppedDown());
+  const bool ListShows = TopWindowAt(Below) != Dialog->Handle();
+  EXPECT_FALSE(ListShows) << "a closed list came back with its window";
+  if (!ListShows) {  // open it again, as the user would
+    hb->ActivateFromDesktop(Id);
+    Pump();
+    cb->SetFocus();
+    hb->Key(VK_DOWN, HeadlessBackend::Alt);
+    Pump();
+    ASSERT_TRUE(cb->DroppedDown());
+  }
+  hb->Click(Below.x, Below.y);
+  Pump();
+  EXPECT_EQ(cb->Selected(), clGreen);
+  std::vector<std::uint32_t> Shown, Fresh;
+  for (int Y = 2; Y < cb->Height() - 2; ++Y)
+    for (int X = 2; X < cb->Width() - 20; ++X) Shown.push_back(Px(cb, X, Y));
+  RedrawWindow(Dialog->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  for (int Y = 2; Y < cb->Height() - 2; ++Y)
+    for (int X = 2; X < cb->Width() - 20; ++X) Fresh.push_back(Px(cb, X, Y));
+  int Changed = 0;
+  for (std::size_t I = 0; I < Shown.size(); ++I) Changed += Shown[I] != Fresh[I];
+  EXPECT_EQ(Changed, 0);
+  Dialog->Free();
+}
+
 // The name a colour box gives a colour follows its style, with or without a
 // window: the first item of that colour, "Custom..." for others when the box
 // has a custom entry, else nothing.
