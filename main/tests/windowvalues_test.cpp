@@ -13,24 +13,25 @@
 
 namespace {
 
-// Classes that are never written as objects of their own, with the reason.
+// Classes that are never written as objects of their own (with the classes
+// that inherit from them when WithHeirs), with the reason.
 const struct {
-  const char* Base;
+  const char* Class;
+  bool WithHeirs;
   const char* Reason;
 } kNeverWritten[] = {
-    {"TuxInnerListBox", "the inner list of a list editor: made by its editor, which writes its values as its own"},
-    {"TkxPopupPickListBox", "the list of a pick editor's pop-up: made when it drops down, never written"},
-    {"TkxContainerDockSite", "the common base of the containers: docking makes only their horizontal, vertical "
-                             "and tab kinds"},
-    {"TkxSideContainerDockSite", "the common base of the side containers: docking makes only the horizontal and "
-                                 "vertical ones"},
+    {"TuxInnerListBox", true, "the inner list of a list editor: made by its editor, which writes its values as its own"},
+    {"TkxPopupPickListBox", true, "the list of a pick editor's pop-up: made when it drops down, never written"},
+    {"TkxContainerDockSite", false, "the common base of the containers: docking makes only their horizontal, "
+                                    "vertical and tab kinds"},
+    {"TkxSideContainerDockSite", false, "the common base of the side containers: docking makes only the horizontal "
+                                        "and vertical ones"},
 };
 
 bool NeverWritten(TClass C) {
   for (const auto& N : kNeverWritten)
-    if (C->Name == AnsiString(N.Base) || (AnsiString(N.Base) == "TuxInnerListBox" && GetClass(N.Base) &&
-                                           C->InheritsFrom(GetClass(N.Base))))
-      return true;
+    for (TClass A = C; A; A = N.WithHeirs ? A->Parent : nullptr)
+      if (A->Name == AnsiString(N.Class)) return true;
   return false;
 }
 
