@@ -180,6 +180,12 @@ inline void ExpectValuesOutliveTheWindow(const std::vector<TClass>& Classes,
                                          const std::vector<TWindowValueHost>& Hosts = {}) {
   using namespace window_values;
   RegisterWindowValuesForm();
+  // C is Base or inherits from it (Base named, registered or not).
+  auto Is = [](TClass C, const char* Base) {
+    for (TClass A = C; A; A = A->Parent)
+      if (AnsiString(A->Name) == Base) return true;
+    return false;
+  };
   auto HostOf = [&](TClass C) -> const TWindowValueHost* {
     for (TClass A = C; A; A = A->Parent)
       for (const TWindowValueHost& H : Hosts)
@@ -191,7 +197,7 @@ inline void ExpectValuesOutliveTheWindow(const std::vector<TClass>& Classes,
       if (E.OnlyFresh && !Fresh) continue;
       const AnsiString P = E.Path;
       const bool Match = P.back() == '*' ? Path.compare(0, P.size() - 1, P, 0, P.size() - 1) == 0 : Path == P;
-      if (Match && (AnsiString(E.Class) == "*" || (GetClass(E.Class) && C->InheritsFrom(GetClass(E.Class)))))
+      if (Match && (AnsiString(E.Class) == "*" || Is(C, E.Class)))
         return true;
     }
     return false;
