@@ -257,7 +257,9 @@ inline void ExpectValuesOutliveTheWindow(const std::vector<TClass>& Classes,
         AnsiString Value;
         {
           std::unique_ptr<TForm> F(NewForm());
-          TComponent* S = Make(F.get(), nullptr);
+          // (a control alone is not parented here: its values are its own,
+          // not its parent's)
+          TComponent* S = Host ? Make(F.get(), nullptr) : static_cast<TComponent*>(CreateObject(C, F.get()));
           TObject* Holder = S;
           const TPropInfo* P = ResolvePropPath(Holder, V.Path);
           const AnsiString Fresh = GetPropText(S, V.Path);
