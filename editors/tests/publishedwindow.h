@@ -38,11 +38,14 @@ inline void RegisterWindowValuesForm() {
 }
 
 // A value left out of the check, with the reason. Class "*" stands for every
-// class; Path is the whole dotted path.
+// class; Path is the whole dotted path. OnlyFresh: a value always written (one
+// declared without a default), left out only of the check that a fresh one
+// writes nothing; what is given it is checked as any other.
 struct TWindowValueExemption {
   const char* Class;
   const char* Path;
   const char* Reason;
+  bool OnlyFresh = false;
 };
 
 namespace window_values {
@@ -103,37 +106,98 @@ inline AnsiString DescriptionLine(const TPropInfo* P, const AnsiString& Path, co
   return Path + " = " + (Quoted ? "'" + Text + "'" : Text);
 }
 
-inline AnsiString C1Part(const AnsiString& Text) {
-  const std::size_t At = Text.find("  object C1: ");
-  return At == AnsiString::npos ? AnsiString() : Text.substr(At);
+// The block of the object named C1 in Written, from its "object C1: " line
+// to its own "end", and the indentation of that line.
+inline AnsiString C1Part(const AnsiString& Written, std::size_t* Indent = nullptr) {
+  std::size_t At = Written.find("object C1: ");
+  if (At == AnsiString::npos) return AnsiString();
+  const std::size_t LineStart = Written.rfind('\n', At) == AnsiString::npos ? 0 : Written.rfind('\n', At) + 1;
+  const std::size_t Depth = At - LineStart;
+  if (Indent) *Indent = Depth;
+  const AnsiString End = "\n" + AnsiString(Depth, ' ') + "end\n";
+  const std::size_t Stop = Written.find(End, At);
+  return Written.substr(LineStart, Stop == AnsiString::npos ? AnsiString::npos : Stop + End.size() - LineStart);
+}
+
+// The line of C1's own block that starts with Path's assignment, or npos.
+inline std::size_t PathAt(const AnsiString& C1, std::size_t Indent, const AnsiString& Path) {
+  return C1.find("\n" + AnsiString(Indent + 2, ' ') + Path + " = ");
 }
 
 inline bool WritesPath(const AnsiString& Written, const AnsiString& Path) {
-  return C1Part(Written).find("    " + Path + " = ") != AnsiString::npos;
+  std::size_t Indent = 0;
+  const AnsiString C1 = C1Part(Written, &Indent);
+  return PathAt(C1, Indent, Path) != AnsiString::npos;
 }
 
 // The line of Written that gives Path its value.
 inline AnsiString WrittenLine(const AnsiString& Written, const AnsiString& Path) {
-  const AnsiString C1 = C1Part(Written);
-  const std::size_t At = C1.find("    " + Path + " = ");
-  return At == AnsiString::npos ? AnsiString() : C1.substr(At + 4, C1.find('\n', At) - At - 4);
+  std::size_t Indent = 0;
+  const AnsiString C1 = C1Part(Written, &Indent);
+  std::size_t At = PathAt(C1, Indent, Path);
+  if (At == AnsiString::npos) return AnsiString();
+  At += Indent + 3;
+  return C1.substr(At, C1.find('\n', At) - At);
+}
+
+// Written with Line added as the last of C1's own values (after the values
+// it holds already, so that it is the one read, before its children).
+inline AnsiString WithC1Line(const AnsiString& Written, const AnsiString& Line) {
+  std::size_t Indent = 0;
+  const AnsiString C1 = C1Part(Written, &Indent);
+  if (C1.empty()) return Written;
+  const std::size_t Start = Written.find(C1);
+  const AnsiString Own = AnsiString(Indent + 2, ' ');
+  std::size_t Stop = C1.size() - Indent - 4;  // its "end"
+  for (std::size_t At = C1.find('\n'); At != AnsiString::npos && At + 1 < C1.size(); At = C1.find('\n', At + 1)) {
+    const AnsiString Rest = C1.substr(At + 1, Own.size() + 7);
+    if (Rest == Own + "object " || Rest == Own + "inline ") {
+      Stop = At + 1;
+      break;
+    }
+  }
+  return Written.substr(0, Start + Stop) + Own + Line + "\n" + Written.substr(Start + Stop);
 }
 
 }  // namespace window_values
+
+// A class checked inside its host: Make builds the host on the form and an
+// object of the class in it, named C1, calling Set (when given) on the object
+// before it is placed in the host wherever the host lets it be made apart.
+// The description of case (b) is the written form of a fresh one, with the
+// value added to C1's own.
+struct TWindowValueHost {
+  const char* Base;  // the class, with those that inherit from it
+  std::function<TComponent*(TForm* F, TClass C, const std::function<void(TComponent*)>& Set)> Make;
+};
 
 // Runs the check for each class of Classes and reports each value that does
 // not hold, one line each ("Class Path: what"). Show makes a form visible and
 // lets its windows be made and painted.
 inline void ExpectValuesOutliveTheWindow(const std::vector<TClass>& Classes,
                                          const std::vector<TWindowValueExemption>& Exemptions,
-                                         const std::function<void(TForm*)>& Show) {
+                                         const std::function<void(TForm*)>& Show,
+                                         const std::vector<TWindowValueHost>& Hosts = {}) {
   using namespace window_values;
   RegisterWindowValuesForm();
-  auto Exempt = [&](TClass C, const AnsiString& Path) {
+  // C is Base or inherits from it (Base named, registered or not).
+  auto Is = [](TClass C, const char* Base) {
+    for (TClass A = C; A; A = A->Parent)
+      if (AnsiString(A->Name) == Base) return true;
+    return false;
+  };
+  auto HostOf = [&](TClass C) -> const TWindowValueHost* {
+    for (TClass A = C; A; A = A->Parent)
+      for (const TWindowValueHost& H : Hosts)
+        if (AnsiString(A->Name) == H.Base) return &H;
+    return nullptr;
+  };
+  auto Exempt = [&](TClass C, const AnsiString& Path, bool Fresh = false) {
     for (const TWindowValueExemption& E : Exemptions) {
+      if (E.OnlyFresh && !Fresh) continue;
       const AnsiString P = E.Path;
       const bool Match = P.back() == '*' ? Path.compare(0, P.size() - 1, P, 0, P.size() - 1) == 0 : Path == P;
-      if (Match && (AnsiString(E.Class) == "*" || (GetClass(E.Class) && C->InheritsFrom(GetClass(E.Class)))))
+      if (Match && (AnsiString(E.Class) == "*" || Is(C, E.Class)))
         return true;
     }
     return false;
@@ -152,18 +216,28 @@ inline void ExpectValuesOutliveTheWindow(const std::vector<TClass>& Classes,
   auto C1Of = [](TComponent* F) { return F->FindComponent("C1"); };
   std::vector<AnsiString> Problems;
   for (TClass C : Classes) {
+    const TWindowValueHost* Host = HostOf(C);
+    // C as C1 on F, alone or in its host, given Set before it is placed.
+    auto Make = [&](TForm* F, const std::function<void(TComponent*)>& Set) {
+      if (Host) return Host->Make(F, C, Set);
+      auto* S = static_cast<TComponent*>(CreateObject(C, F));
+      S->SetName("C1");
+      if (Set) Set(S);
+      if (auto* W = dynamic_cast<TControl*>(S)) W->SetParent(F);
+      return S;
+    };
     std::vector<TValuePath> Paths;
+    AnsiString FreshText;  // a fresh one in its host, written: the base of its descriptions
     try {
       // The fresh control, shown, writes none of its values.
       std::unique_ptr<TForm> F(NewForm());
-      auto* Fresh = static_cast<TComponent*>(CreateObject(C, F.get()));
-      Fresh->SetName("C1");
-      if (auto* W = dynamic_cast<TControl*>(Fresh)) W->SetParent(F.get());
+      TComponent* Fresh = Make(F.get(), nullptr);
       CollectValuePaths(Fresh, "", Paths);
       Show(F.get());
       const AnsiString Written = WriteComponentToText(F.get());
+      FreshText = Written;
       for (const TValuePath& V : Paths)
-        if (!Exempt(C, V.Path) && WritesPath(Written, V.Path))
+        if (!Exempt(C, V.Path, true) && WritesPath(Written, V.Path))
           Problems.push_back(AnsiString(C->Name) + " " + V.Path + ": written by a fresh control (" +
                              WrittenLine(Written, V.Path) + ")");
     } catch (const Exception& E) {
@@ -183,7 +257,9 @@ inline void ExpectValuesOutliveTheWindow(const std::vector<TClass>& Classes,
         AnsiString Value;
         {
           std::unique_ptr<TForm> F(NewForm());
-          auto* S = static_cast<TComponent*>(CreateObject(C, F.get()));
+          // (a control alone is not parented here: its values are its own,
+          // not its parent's)
+          TComponent* S = Host ? Make(F.get(), nullptr) : static_cast<TComponent*>(CreateObject(C, F.get()));
           TObject* Holder = S;
           const TPropInfo* P = ResolvePropPath(Holder, V.Path);
           const AnsiString Fresh = GetPropText(S, V.Path);
@@ -203,14 +279,15 @@ inline void ExpectValuesOutliveTheWindow(const std::vector<TClass>& Classes,
         AnsiString Written;
         {
           std::unique_ptr<TForm> F(NewForm());
-          auto* S = static_cast<TComponent*>(CreateObject(C, F.get()));
-          S->SetName("C1");
-          SetPropText(S, V.Path, Value);
-          AnsiString Got = GetPropText(S, V.Path);
-          Expect(Got == Value, "set in code, lost before the window", Got);
-          if (auto* W = dynamic_cast<TControl*>(S)) W->SetParent(F.get());
+          Make(F.get(), [&](TComponent* S) {
+            SetPropText(S, V.Path, Value);
+            const AnsiString Got = GetPropText(S, V.Path);
+            Expect(Got == Value, "set in code, lost before the window", Got);
+          });
           Show(F.get());
-          Got = GetPropText(S, V.Path);
+          TComponent* S = C1Of(F.get());
+          if (!Expect(S != nullptr, "set in code, gone once shown")) continue;
+          AnsiString Got = GetPropText(S, V.Path);
           Expect(Got == Value, "set in code, lost once shown", Got);
           Written = WriteComponentToText(F.get());
           Expect(WritesPath(Written, V.Path), "set in code, not written");
@@ -218,19 +295,24 @@ inline void ExpectValuesOutliveTheWindow(const std::vector<TClass>& Classes,
         // what was written, read back and shown
         {
           std::unique_ptr<TComponent> F(ReadComponentFromText(Written, nullptr));
+          if (!Expect(C1Of(F.get()) != nullptr, "written and read back, not read")) continue;
           AnsiString Got = GetPropText(C1Of(F.get()), V.Path);
           Expect(Got == Value, "written and read back, lost before the window", Got);
           Show(static_cast<TForm*>(F.get()));
+          if (!Expect(C1Of(F.get()) != nullptr, "written and read back, gone once shown")) continue;
           Got = GetPropText(C1Of(F.get()), V.Path);
           Expect(Got == Value, "written and read back, lost once shown", Got);
         }
         // (b) from a window description
         {
+          const AnsiString Line = DescriptionLine(V.Info, V.Path, Value);
           std::unique_ptr<TComponent> F(
-              ReadComponentFromText(Describe(C, DescriptionLine(V.Info, V.Path, Value)), nullptr));
+              ReadComponentFromText(Host ? WithC1Line(FreshText, Line) : Describe(C, Line), nullptr));
+          if (!Expect(C1Of(F.get()) != nullptr, "described, not read")) continue;
           AnsiString Got = GetPropText(C1Of(F.get()), V.Path);
           Expect(Got == Value, "described, lost before the window", Got);
           Show(static_cast<TForm*>(F.get()));
+          if (!Expect(C1Of(F.get()) != nullptr, "described, gone once shown")) continue;
           Got = GetPropText(C1Of(F.get()), V.Path);
           Expect(Got == Value, "described, lost once shown", Got);
           Expect(WritesPath(WriteComponentToText(F.get()), V.Path), "described, not written");

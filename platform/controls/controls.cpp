@@ -208,8 +208,17 @@ static std::map<const TControl*, TColor>& ReadOwnColors() {
   return Colors;
 }
 
+// The fonts controls had before they took their parent's while being read,
+// until their reading ends: the values of its own font a control was not
+// given then are its own, not the parent's.
+static std::map<const TControl*, std::unique_ptr<TFont>>& ReadOwnFonts() {
+  static std::map<const TControl*, std::unique_ptr<TFont>> Fonts;
+  return Fonts;
+}
+
 TControl::~TControl() {
   if (!ReadOwnColors().empty()) ReadOwnColors().erase(this);
+  if (!ReadOwnFonts().empty()) ReadOwnFonts().erase(this);
   if (gCaptureControl == this) gCaptureControl = nullptr;
   if (DragControl() == this) CancelDrag();
   FActionLink.reset();
@@ -261,10 +270,24 @@ void TControl::ReadState(TReader* Reader) {
     TComponent::ReadState(Reader);
   } catch (...) {
     ReadOwnColors().erase(this);
+    ReadOwnFonts().erase(this);
     FControlState >> csReadingState;
     throw;
   }
   FControlState >> csReadingState;
+  // Read with ParentFont = False or font values of its own, the control keeps
+  // its own font with the values it was given, not the parent's it took
+  // meanwhile; still following its parent, it keeps the parent's.
+  if (auto It = ReadOwnFonts().find(this); It != ReadOwnFonts().end()) {
+    std::unique_ptr<TFont> Own = std::move(It->second);
+    ReadOwnFonts().erase(It);
+    const unsigned Given = FFont->TakeGiven();
+    if (!FParentFont) {
+      Own->AssignGiven(FFont.get(), Given);
+      FFont->Assign(Own.get());
+      FParentFont = false;
+    }
+  }
   // Read with ParentColor = False and no colour of its own, the control
   // keeps the colour it had, not the parent's it took meanwhile.
   if (auto It = ReadOwnColors().find(this); It != ReadOwnColors().end()) {
@@ -1752,6 +1775,10 @@ void TWinControl::InsertControl(TControl* AControl) {
     AControl->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
   } else {
     if (AControl->FParentFont) {
+      auto Own = std::make_unique<TFont>();
+      Own->Assign(AControl->FFont.get());
+      ReadOwnFonts()[AControl] = std::move(Own);
+      AControl->FFont->TakeGiven();
       AControl->FFont->Assign(FFont.get());
       AControl->FParentFont = true;
     }

@@ -202,6 +202,22 @@ void TFont::SetName(const AnsiString& Value) {
 int TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
 void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72)); }
 
+void TFont::Given(TGivenValue Value, bool Announce) {
+  FGiven |= Value;
+  if (Announce) Changed();
+}
+
+void TFont::AssignGiven(const TFont* Source, unsigned Values) {
+  BeginUpdate();
+  if (Values & gvCharset) SetCharset(Source->Charset());
+  if (Values & gvColor) SetColor(Source->Color());
+  if (Values & gvHeight) SetHeight(Source->Height());
+  if (Values & gvName) SetName(Source->Name());
+  if (Values & gvPitch) SetPitch(Source->Pitch());
+  if (Values & gvStyle) SetStyle(Source->Style());
+  EndUpdate();
+}
+
 void TFont::SetHeight(int Value) {
   if (Value == FHeight) return;
   FreeHandle();
@@ -1392,6 +1408,17 @@ bool PastePictureFromClipboard(TPicture* Picture) {
   return got;
 }
 
+namespace {
+// The published setter of a font value: the font's own setter, the value
+// marked as given.
+template <class V, auto Get, auto Set, TFont::TGivenValue Which>
+void Given(TFont* F, V Value) {
+  const bool Same = (F->*Get)() == Value;
+  if (!Same) (F->*Set)(Value);
+  F->Given(Which, Same);
+}
+}  // namespace
+
 void InitGraphicsProps() {
   static bool done = false;
   if (done) return;
@@ -1406,13 +1433,20 @@ void InitGraphicsProps() {
   RegisterProps<TFont>([](TPropBuilder<TFont>& p) {
     // Each value is stored when it differs from the font's recorded defaults
     // (the platform's, or what the owning class made; RecordDefaults).
-    p.Prop("Charset", &TFont::Charset, &TFont::SetCharset).Idents(&CharsetMap()).Stored(&TFont::IsCharsetStored);
-    p.Prop("Color", &TFont::Color, &TFont::SetColor).Idents(&ColorMap()).Stored(&TFont::IsColorStored);
-    p.Prop("Height", &TFont::Height, &TFont::SetHeight).Stored(&TFont::IsHeightStored);
-    p.Prop("Name", &TFont::Name, &TFont::SetName).Stored(&TFont::IsNameStored);
-    p.Prop("Pitch", &TFont::Pitch, &TFont::SetPitch).Stored(&TFont::IsPitchStored);
-    p.Prop("Size", &TFont::Size, &TFont::SetSize).Stored(false);
-    p.Prop("Style", &TFont::Style, &TFont::SetStyle).Stored(&TFont::IsStyleStored);
+    // A value given by name (read from a description, set in the inspector)
+    // is a change of the font even when it equals the value the font has: a
+    // control that took its parent's font while read then keeps it as its own.
+    p.Prop("Charset", &TFont::Charset, Given<TFontCharset, &TFont::Charset, &TFont::SetCharset, TFont::gvCharset>)
+        .Idents(&CharsetMap())
+        .Stored(&TFont::IsCharsetStored);
+    p.Prop("Color", &TFont::Color, Given<TColor, &TFont::Color, &TFont::SetColor, TFont::gvColor>)
+        .Idents(&ColorMap())
+        .Stored(&TFont::IsColorStored);
+    p.Prop("Height", &TFont::Height, Given<int, &TFont::Height, &TFont::SetHeight, TFont::gvHeight>).Stored(&TFont::IsHeightStored);
+    p.Prop("Name", &TFont::Name, Given<AnsiString, &TFont::Name, &TFont::SetName, TFont::gvName>).Stored(&TFont::IsNameStored);
+    p.Prop("Pitch", &TFont::Pitch, Given<TFontPitch, &TFont::Pitch, &TFont::SetPitch, TFont::gvPitch>).Stored(&TFont::IsPitchStored);
+    p.Prop("Size", &TFont::Size, Given<int, &TFont::Size, &TFont::SetSize, TFont::gvHeight>).Stored(false);
+    p.Prop("Style", &TFont::Style, Given<TFontStyles, &TFont::Style, &TFont::SetStyle, TFont::gvStyle>).Stored(&TFont::IsStyleStored);
   });
   RegisterProps<TPen>([](TPropBuilder<TPen>& p) {
     p.Prop("Color", &TPen::Color, &TPen::SetColor).Default(clBlack).Idents(&ColorMap());

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <utility>
 #include "platform/classes/classes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/pictures.h"
@@ -129,6 +130,15 @@ class TFont : public TGraphicsObject {
   int Escapement() const { return FEscapement; }
   AnsiString Name() const { return FName; }
   void SetName(const AnsiString& Value);
+  // A value given by name (read from a description, set in the inspector):
+  // remembered among the given ones, and a change even when the font had it
+  // (Announce: tell the owner, as no setter did).
+  enum TGivenValue : unsigned { gvCharset = 1, gvColor = 2, gvHeight = 4, gvName = 8, gvPitch = 16, gvStyle = 32 };
+  void Given(TGivenValue Value, bool Announce);
+  // The values given since the last call, forgotten.
+  unsigned TakeGiven() { return std::exchange(FGiven, 0u); }
+  // This font's values, with those of Source that Source was given.
+  void AssignGiven(const TFont* Source, unsigned Values);
   // Points; negative values name a character height in pixels (as Height does).
   int Size() const;
   void SetSize(int Value);
@@ -180,6 +190,7 @@ class TFont : public TGraphicsObject {
   TFontPitch FPitch = fpDefault;
   int FPixelsPerInch = 96;
   int FEscapement = 0, FOrientation = 0;
+  unsigned FGiven = 0;
 };
 
 class TPen : public TGraphicsObject {

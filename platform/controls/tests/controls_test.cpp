@@ -121,12 +121,22 @@ class TOwnFontBox : public TCustomControl {
   }
 };
 
+// The same control following its parent's font, as a data-aware editor does.
+class TFollowingFontBox : public TOwnFontBox {
+  PV_CLASS(TFollowingFontBox, TOwnFontBox)
+ public:
+  explicit TFollowingFontBox(TComponent* AOwner) : TOwnFontBox(AOwner) { SetParentFont(true); }
+};
+
 void RegisterOwnFontBox() {
   static bool done = false;
   if (done) return;
   done = true;
-  RegisterClass(TOwnFontBox::StaticClass());
+  RegisterClasses({TOwnFontBox::StaticClass(), TFollowingFontBox::StaticClass()});
   RegisterProps<TOwnFontBox>([](TPropBuilder<TOwnFontBox>& p) { PublishControlProps(p, "Font ParentFont"); });
+  RegisterProps<TFollowingFontBox>([](TPropBuilder<TFollowingFontBox>& p) {
+    p.Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
+  });
 }
 
 // A description stores the values of a font that differ from what its control
@@ -240,6 +250,47 @@ TEST(Bitmaps, StreamRoundTripAndBadData) {
 }
 
 class ControlsTest : public CtlTest {};
+
+// A control that follows its parent's font and is described with a font
+// value of its own keeps that value, and its own font for the values it was
+// not given, even when the given value is the one its parent's font has;
+// the values it was given are written back and read again alike.
+TEST_F(ControlsTest, ADescribedFontValueIsTheControlsOwnEvenWhenItIsTheParents) {
+  RegisterOwnFontBox();
+  if (!GetClass("TForm")) RegisterClass(TForm::StaticClass());
+  const struct {
+    const char* Line;
+    const char* Path;
+    const char* Value;
+  } Cases[] = {
+      {"Font.Height = -11", "Font.Height", "-11"},            // the form's height
+      {"Font.Name = 'Tahoma'", "Font.Name", "Tahoma"},        // the form's name
+      {"Font.Color = clRed", "Font.Color", "clRed"},          // the form's colour
+      {"Font.Style = []", "Font.Style", "[]"},                // the form's (no) style
+      {"Font.Height = -20", "Font.Height", "-20"},            // neither's
+      {"ParentFont = False", "Font.Name", "Courier New"},     // nothing given: its own font
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    const AnsiString Text = AnsiString(
+                                "object Form1: TForm\n  Font.Height = -11\n  Font.Name = 'Tahoma'\n"
+                                "  Font.Color = clRed\n  object Box1: TFollowingFontBox\n    ") +
+                            C.Line + "\n  end\nend\n";
+    std::unique_ptr<TComponent> F(ReadComponentFromText(Text, nullptr));
+    auto* Box = static_cast<TFollowingFontBox*>(F->FindComponent("Box1"));
+    EXPECT_FALSE(Box->ParentFont());
+    EXPECT_EQ(GetPropText(Box, C.Path), AnsiString(C.Value));
+    // the values not given are the box's own (10-point bold Courier New)
+    if (AnsiString(C.Path) != "Font.Height") EXPECT_EQ(Box->Font()->Size(), 10);
+    if (AnsiString(C.Path) != "Font.Name") EXPECT_EQ(Box->Font()->Name(), AnsiString("Courier New"));
+    if (AnsiString(C.Path) != "Font.Style") EXPECT_TRUE(Box->Font()->Style().Contains(fsBold));
+    const AnsiString Written = WriteComponentToText(F.get());
+    std::unique_ptr<TComponent> Again(ReadComponentFromText(Written, nullptr));
+    auto* Back = static_cast<TFollowingFontBox*>(Again->FindComponent("Box1"));
+    EXPECT_FALSE(Back->ParentFont()) << Written;
+    EXPECT_TRUE(Back->Font()->Equals(Box->Font())) << Written;
+  }
+}
 
 // What a control draws on its canvas outside painting (here from a click)
 // reaches the screen once the message is handled.
