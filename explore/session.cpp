@@ -791,9 +791,11 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
   CheckPopupPlace(Step, PopsBefore, AimBefore, Out, Index);
   CheckReopen(Step, PopsBefore, TargetBefore, ZoneBefore, Out, Index);
   CheckErrors(Out, Index);
-  CheckScreen(Out, Index);
+  // the now-and-then oracles follow the step's place in its walk
+  const int At = Step.At >= 0 ? Step.At : Index;
+  CheckScreen(Out, Index, At);
   CheckFiles(Step, Out, Index);
-  if (Out.empty() && (FRoundTrip == rtEveryStep || (FRoundTrip == rtSometimes && Index % kRoundTripEvery == kRoundTripEvery - 1)))
+  if (Out.empty() && (FRoundTrip == rtEveryStep || (FRoundTrip == rtSometimes && At % kRoundTripEvery == kRoundTripEvery - 1)))
     CheckRoundTrip(Out, Index);
   return Out;
 }
@@ -1140,7 +1142,7 @@ void TExpSession::CheckPopupPlace(const TExpStep& Step, const std::vector<HWND>&
 }
 
 // The screen equals a full repaint of the same windows.
-void TExpSession::CheckScreen(std::vector<TExpViolation>& Out, int Index) {
+void TExpSession::CheckScreen(std::vector<TExpViolation>& Out, int Index, int At) {
   HeadlessBackend& Hb = FCtx->Hb();
   // The caret blinks, and a repaint shows it again at once: both pictures are
   // taken with it hidden.
@@ -1161,7 +1163,7 @@ void TExpSession::CheckScreen(std::vector<TExpViolation>& Out, int Index) {
     // compared every fourth step only (a change that asked for no repaint
     // stays on screen until then); a replay compares every window every step.
     auto Last = FPresents.find(H);
-    if (!FThorough && Index % 4 != 3 && Last != FPresents.end() && Last->second == W->presents) continue;
+    if (!FThorough && At % 4 != 3 && Last != FPresents.end() && Last->second == W->presents) continue;
     // the buffer is kept from check to check: a fresh one of a large window
     // costs more in page faults than the comparison
     std::vector<std::uint32_t>& Shown = FShownBuffer;

@@ -80,6 +80,7 @@ TEST(ExploreSteps, AReproductionReadsBack) {
   S.Kind = "key";
   S.Args = {"27", "0"};
   R.Steps = {S, S};
+  R.Steps[1].At = 29;  // its place in the walk
   std::ofstream(Dir + "/r.txt") << R.Text();
   TExpRepro Back;
   std::string Error;
@@ -89,6 +90,8 @@ TEST(ExploreSteps, AReproductionReadsBack) {
   EXPECT_EQ(Back.Violation.Oracle, "screen");
   ASSERT_EQ(Back.Steps.size(), 2u);
   EXPECT_EQ(Back.Steps[1].Line(), S.Line());
+  EXPECT_EQ(Back.Steps[0].At, -1);
+  EXPECT_EQ(Back.Steps[1].At, 29);
   std::filesystem::remove_all(Dir);
 }
 
