@@ -186,6 +186,9 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 // - A click into a cell opened its editor, then the window manager gave the
 //   activation to another program: the focused row kept its focus frame,
 //   which a full repaint no longer draws.
+// - The style changed while the form was minimised made the floating main
+//   menu anew: its description kept the old style's size, and the window
+//   manager's restore of the form, already active, did not bring it back.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -205,7 +208,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "frame-menu-item-brought-under-the-still-pointer-by-a-move.txt",
                            "radio-group-button-brought-under-the-still-pointer-by-a-move.txt",
                            "frame-menu-left-open-while-the-window-manager-moves-the-frame.txt",
-                           "grid-cells-focus-frame-stays-when-another-program-takes-the-activation.txt"}) {
+                           "grid-cells-focus-frame-stays-when-another-program-takes-the-activation.txt",
+                           "bars-floating-menu-bar-keeps-its-old-width-after-a-style-change-while-minimised.txt"}) {
     ExpectReplaysClean(File);
   }
 }
