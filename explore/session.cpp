@@ -805,8 +805,8 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
 // (before the windows existed or while the user worked) is lost by the
 // description or by making the windows. Only forms of the plain form class
 // are read again: a program window's class reads its own shipped description
-// first, which a second reading would add to. The fresh form is shown and
-// freed again, the activation and the focus given back; its screen is not
+// first, which a second reading would add to. The fresh form is shown
+// without the activation and freed again; its screen is not
 // compared with the original's, whose focus, hot parts and scrolling the
 // description does not hold.
 void TExpSession::CheckRoundTrip(std::vector<TExpViolation>& Out, int Index) {
@@ -819,7 +819,17 @@ void TExpSession::CheckRoundTrip(std::vector<TExpViolation>& Out, int Index) {
   try {
     First = WriteComponentToText(Form);
     Fresh = ReadComponentFromText(First, nullptr);
-    if (auto* F = dynamic_cast<TCustomForm*>(Fresh)) F->Show();
+    if (auto* F = dynamic_cast<TCustomForm*>(Fresh)) {
+      // Shown without taking the activation: an activated form gives the
+      // focus to its active control, which a user's return to the form
+      // enters, and entering changes some controls (an unchecked radio
+      // button checks itself) in a way no description holds. The original
+      // keeps the activation, so neither form's control is entered anew.
+      F->SetEnabled(false);
+      F->Show();
+      FCtx->Pump();
+      F->SetEnabled(true);
+    }
     FCtx->Pump();
     Second = WriteComponentToText(Fresh);
   } catch (Exception& E) {

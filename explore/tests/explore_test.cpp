@@ -131,6 +131,9 @@ void ExpectReplaysClean(const char* File) {
 // - The bars host's pictures belong to its form, as a program's form holds
 //   them: a form read back from what it writes lays its toolbars out with
 //   the same pictures, and its floating toolbar reads back the same size.
+// - A fresh form read back from a description is shown without taking the
+//   activation: its active control, a radio button the program unchecked
+//   while it had the focus, checked itself when the activation entered it.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
                            "grid-books-a-record-clicked-in-a-burst-then-posted-by-a-key.txt",
@@ -146,7 +149,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "story-a-chooser-on-a-sliding-panel-with-its-border-under-the-point-again.txt",
                            "db-tree-a-name-being-edited-commits-its-error-as-the-window-closes.txt",
                            "story-a-bars-control-holder-minimised-as-if-a-desktop-window.txt",
-                           "bars-a-floating-toolbar-read-back-without-the-pictures-set-in-code.txt"}) {
+                           "bars-a-floating-toolbar-read-back-without-the-pictures-set-in-code.txt",
+                           "check-controls-a-focused-radio-button-the-program-unchecked-checks-itself-in-the-form-read-back.txt"}) {
     ExpectReplaysClean(File);
   }
 }
