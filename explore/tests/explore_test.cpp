@@ -190,6 +190,9 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 // - A click into a cell opened its editor, then the window manager gave the
 //   activation to another program: the focused row kept its focus frame,
 //   which a full repaint no longer draws.
+// - The window manager minimised the form while an image combo's list was
+//   open: the list stayed where the editor had been, and drew itself stale
+//   once the editor was disabled.
 // - The style changed while the form was minimised made the floating main
 //   menu anew: its description kept the old style's size, and the window
 //   manager's restore of the form, already active, did not bring it back.
@@ -213,7 +216,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "radio-group-button-brought-under-the-still-pointer-by-a-move.txt",
                            "frame-menu-left-open-while-the-window-manager-moves-the-frame.txt",
                            "grid-cells-focus-frame-stays-when-another-program-takes-the-activation.txt",
-                           "bars-floating-menu-bar-keeps-its-old-width-after-a-style-change-while-minimised.txt"}) {
+                           "bars-floating-menu-bar-keeps-its-old-width-after-a-style-change-while-minimised.txt",
+                           "image-combo-list-left-open-while-the-window-manager-minimises-the-form.txt"}) {
     ExpectReplaysClean(File);
   }
 }
