@@ -342,6 +342,9 @@ class TkxBarManager : public TComponent {
   void FormActivated(bool Active, bool Hiding, HWND OtherWindow);
   // Closes the open menus that were opened from a bar inside the form.
   void CloseMenusOfFormBars();
+  // Shows the window of every visible floating bar without activating it,
+  // as the form comes back from being minimised.
+  void ShowFloatingBars();
   void KeepFloatingBarsOnScreen();
   void UpdateSystemFont();
   void RefreshResources();
@@ -414,6 +417,7 @@ class TkxBarManager : public TComponent {
   bool FWindowCreating = false;
   bool FLockUpdate = false;
   bool FFormActive = false;
+  bool FFormIconic = false;  // the form was minimised when last moved or sized
   bool FActivationReentry = false;
   bool FVisualStyles = false;
   bool FDragging = false;

@@ -586,6 +586,16 @@ void TkxBarManager::FormMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
       // on the form that would close the menus first): menus opened from the
       // form's bars close rather than stay behind, away from their items.
       if (wp && (!(wp->flags & SWP_NOMOVE) || !(wp->flags & SWP_NOSIZE))) CloseMenusOfFormBars();
+      // Restored from outside (the desktop's window manager or taskbar), the
+      // form gets its restore as a queued command the hook does not see: the
+      // floating bars come back here as they do for the command. A bar made
+      // while the form was minimised (a new style) has no window the restore
+      // brings back by itself.
+      if (FOwnerForm->HandleAllocated()) {
+        const bool iconic = IsIconic(FOwnerForm->Handle());
+        if (FFormIconic && !iconic && IsWindowVisible(FOwnerForm->Handle())) ShowFloatingBars();
+        FFormIconic = iconic;
+      }
       break;
     }
     case WM_DISPLAYCHANGE:
@@ -598,13 +608,9 @@ void TkxBarManager::FormMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
         if (!c || c->DockingStyle() != dsNone || !c->HandleAllocated()) continue;
         if (cmd == SC_MINIMIZE || cmd == SC_CLOSE) {
           if (IsWindowVisible(c->Handle())) ShowWindow(c->Handle(), SW_HIDE);
-        } else if (cmd == SC_MAXIMIZE || cmd == SC_RESTORE) {
-          if (FBars->Items(i)->Visible()) {
-            ShowWindow(c->Handle(), SW_SHOWNOACTIVATE);
-            UpdateWindow(c->Handle());
-          }
         }
       }
+      if (cmd == SC_MAXIMIZE || cmd == SC_RESTORE) ShowFloatingBars();
       break;
     }
     case WM_MDIACTIVATE:
@@ -613,6 +619,15 @@ void TkxBarManager::FormMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
       break;
     default:
       break;
+  }
+}
+
+void TkxBarManager::ShowFloatingBars() {
+  for (int i = 0; i < FBars->Count(); ++i) {
+    TkxBarControl* c = FBars->Items(i)->Control();
+    if (!c || c->DockingStyle() != dsNone || !c->HandleAllocated() || !FBars->Items(i)->Visible()) continue;
+    ShowWindow(c->Handle(), SW_SHOWNOACTIVATE);
+    UpdateWindow(c->Handle());
   }
 }
 

@@ -477,6 +477,10 @@ void TkxBar::SetVisible(bool Value) {
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         }
         c->Rebuild();
+        // the window was laid out while its place changes were not stored;
+        // a window left hidden (its form minimised) gets no later change that
+        // would store them, and the bar would keep the size of its old look
+        if (TkxBarControl* now = Control(); now == c && c->HandleAllocated()) c->StoreBarPosition();
       }
       if (m) m->RemovePendingBar(this);
     }

@@ -36,7 +36,7 @@ void CloseLocked(TuxCustomPopupWindow* P) {
   P->SetDeactivateLocked(false);
 }
 
-void CallWndProcAction(HWND W, UINT Msg, WPARAM WParam) {
+void CallWndProcAction(HWND W, UINT Msg, WPARAM WParam, LPARAM LParam) {
   switch (Msg) {
     case WM_DESTROY:
       for (TuxCustomPopupWindow* P : std::vector(Shown))
@@ -104,6 +104,23 @@ void CallWndProcAction(HWND W, UINT Msg, WPARAM WParam) {
           }
         }
       }
+      // A top-level window moved, sized or minimised from outside (the
+      // desktop's window manager does it without a press the mouse hook
+      // would see): the pop-ups opened from its controls close rather than
+      // stay behind, away from their owners.
+      if (const auto* Wp = reinterpret_cast<const WINDOWPOS*>(LParam);
+          Wp && (!(Wp->flags & SWP_NOMOVE) || !(Wp->flags & SWP_NOSIZE)) && !(GetWindowLongA(W, GWL_STYLE) & WS_CHILD))
+        for (bool Closed = true; Closed;) {
+          Closed = false;
+          for (TuxCustomPopupWindow* P : std::vector(Shown)) {
+            if (!IsShown(P) || IsBeingDestroyed(P) || IsBeingDestroyed(P->OwnerControl()) || PopupWindowOf(P) == W) continue;
+            const HWND O = OwnWindow(P->OwnerControl());
+            if (!O || uxFindFirstNonChildParent(O) != W) continue;
+            CloseLocked(P);
+            Closed = true;
+            break;
+          }
+        }
       break;
   }
 }
@@ -111,7 +128,7 @@ void CallWndProcAction(HWND W, UINT Msg, WPARAM WParam) {
 LRESULT CallWndProcHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   if (Code == HC_ACTION && !Shown.empty()) {
     auto* C = reinterpret_cast<CWPSTRUCT*>(LParam);
-    CallWndProcAction(C->hwnd, C->message, C->wParam);
+    CallWndProcAction(C->hwnd, C->message, C->wParam, C->lParam);
   }
   return CallNextHookEx(CallWndProcHook, Code, WParam, LParam);
 }

@@ -39,6 +39,12 @@ struct TExpStep {
   std::vector<std::string> Args;
   std::string Answer = "esc";
   std::string Note;
+  // The step's place in the walk that chose it (-1: none known): the oracles
+  // that a walk asks only now and then (the round trip, a look at a window
+  // nothing was presented to) are asked after the step as they were in that
+  // walk, however many steps shrinking took away before it. A reproduction
+  // writes it before the step's kind: "step 29: click 10 20".
+  int At = -1;
   int Int(std::size_t I) const;
   std::string Line() const;
   static bool Parse(const std::string& Line, TExpStep& Out);
@@ -171,9 +177,13 @@ struct TExpRepro {
 };
 
 // Runs the steps over a fresh host; the violations seen, the first of them
-// ending the run. A replay that looks for a form lost by its description
-// (Oracle "roundtrip") writes and reads the forms back after every step;
-// others never do, as the walks that found them did not.
+// ending the run. Steps that carry their place in a walk are checked as that
+// walk checked them (the round trip and a look at windows nothing was
+// presented to only where the walk asked them: both change what follows).
+// Steps without it (reproductions written before walks kept it, or by hand)
+// are checked thoroughly: every window after every step, and a replay that
+// looks for a form lost by its description (Oracle "roundtrip") writes and
+// reads the forms back after every step; others never do.
 std::vector<TExpViolation> ExpReplay(const std::string& Host, const std::vector<TExpStep>& Steps,
                                      std::uint64_t Seed, const std::string& Oracle = "");
 // The shortest list of steps found (delta debugging) that still shows the

@@ -791,9 +791,11 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
   CheckPopupPlace(Step, PopsBefore, AimBefore, Out, Index);
   CheckReopen(Step, PopsBefore, TargetBefore, ZoneBefore, Out, Index);
   CheckErrors(Out, Index);
-  CheckScreen(Out, Index);
+  // the now-and-then oracles follow the step's place in its walk
+  const int At = Step.At >= 0 ? Step.At : Index;
+  CheckScreen(Out, Index, At);
   CheckFiles(Step, Out, Index);
-  if (Out.empty() && (FRoundTrip == rtEveryStep || (FRoundTrip == rtSometimes && Index % kRoundTripEvery == kRoundTripEvery - 1)))
+  if (Out.empty() && (FRoundTrip == rtEveryStep || (FRoundTrip == rtSometimes && At % kRoundTripEvery == kRoundTripEvery - 1)))
     CheckRoundTrip(Out, Index);
   return Out;
 }
@@ -803,8 +805,8 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
 // (before the windows existed or while the user worked) is lost by the
 // description or by making the windows. Only forms of the plain form class
 // are read again: a program window's class reads its own shipped description
-// first, which a second reading would add to. The fresh form is shown and
-// freed again, the activation and the focus given back; its screen is not
+// first, which a second reading would add to. The fresh form is shown
+// without the activation and freed again; its screen is not
 // compared with the original's, whose focus, hot parts and scrolling the
 // description does not hold.
 void TExpSession::CheckRoundTrip(std::vector<TExpViolation>& Out, int Index) {
@@ -818,7 +820,15 @@ void TExpSession::CheckRoundTrip(std::vector<TExpViolation>& Out, int Index) {
     First = WriteComponentToText(Form);
     Fresh = ReadComponentFromText(First, nullptr);
     if (auto* F = dynamic_cast<TCustomForm*>(Fresh)) {
+      // Shown without taking the activation: an activated form gives the
+      // focus to its active control, which a user's return to the form
+      // enters, and entering changes some controls (an unchecked radio
+      // button checks itself) in a way no description holds. The original
+      // keeps the activation, so neither form's control is entered anew.
+      F->SetEnabled(false);
       F->Show();
+      FCtx->Pump();
+      F->SetEnabled(true);
       // The window manager maximised the original where it chose; the fresh
       // form is given that same place, as the window manager would, so that
       // what its controls align to is the same size.
@@ -1165,7 +1175,7 @@ void TExpSession::CheckPopupPlace(const TExpStep& Step, const std::vector<HWND>&
 }
 
 // The screen equals a full repaint of the same windows.
-void TExpSession::CheckScreen(std::vector<TExpViolation>& Out, int Index) {
+void TExpSession::CheckScreen(std::vector<TExpViolation>& Out, int Index, int At) {
   HeadlessBackend& Hb = FCtx->Hb();
   // The caret blinks, and a repaint shows it again at once: both pictures are
   // taken with it hidden.
@@ -1186,7 +1196,7 @@ void TExpSession::CheckScreen(std::vector<TExpViolation>& Out, int Index) {
     // compared every fourth step only (a change that asked for no repaint
     // stays on screen until then); a replay compares every window every step.
     auto Last = FPresents.find(H);
-    if (!FThorough && Index % 4 != 3 && Last != FPresents.end() && Last->second == W->presents) continue;
+    if (!FThorough && At % 4 != 3 && Last != FPresents.end() && Last->second == W->presents) continue;
     // the buffer is kept from check to check: a fresh one of a large window
     // costs more in page faults than the comparison
     std::vector<std::uint32_t>& Shown = FShownBuffer;

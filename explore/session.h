@@ -85,7 +85,9 @@ class TExpSession : public TObject {
   void CheckPopupPlace(const TExpStep& Step, const std::vector<HWND>& Before, HWND TargetBefore,
                        std::vector<TExpViolation>& Out, int Index);
   std::string ZoneOf(const TExpStep& Step);
-  void CheckScreen(std::vector<TExpViolation>& Out, int Index);
+  // At: the step's place in its walk, which decides whether a window nothing
+  // was presented to is looked at.
+  void CheckScreen(std::vector<TExpViolation>& Out, int Index, int At);
   void CheckRoundTrip(std::vector<TExpViolation>& Out, int Index);
   static constexpr int kRoundTripEvery = 30;
   TRoundTrip FRoundTrip = rtSometimes;

@@ -73,7 +73,7 @@ std::string TExpRepro::Text() const {
   for (char& C : What)
     if (C == '\n') C = ' ';
   T += "what " + What + "\n";
-  for (const TExpStep& S : Steps) T += "step " + S.Line() + "\n";
+  for (const TExpStep& S : Steps) T += "step " + (S.At >= 0 ? std::to_string(S.At) + ": " : std::string()) + S.Line() + "\n";
   return T;
 }
 
@@ -96,11 +96,16 @@ bool TExpRepro::Load(const std::string& File, TExpRepro& Out, std::string& Error
     else if (Key == "oracle") Out.Violation.Oracle = Rest;
     else if (Key == "what") Out.Violation.What = Rest;
     else if (Key == "step") {
+      // "step 29: click 10 20": the step's place in its walk before its kind
+      std::size_t Digits = 0;
+      while (Digits < Rest.size() && Rest[Digits] >= '0' && Rest[Digits] <= '9') ++Digits;
+      const bool Placed = Digits > 0 && Rest.compare(Digits, 2, ": ") == 0;
       TExpStep S;
-      if (!TExpStep::Parse(Rest, S)) {
+      if (!TExpStep::Parse(Placed ? Rest.substr(Digits + 2) : Rest, S)) {
         Error = File + ":" + std::to_string(N) + ": not a step";
         return false;
       }
+      if (Placed) S.At = std::atoi(Rest.substr(0, Digits).c_str());
       Out.Steps.push_back(S);
     } else {
       Error = File + ":" + std::to_string(N) + ": unknown line \"" + Key + "\"";

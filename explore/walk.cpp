@@ -177,7 +177,10 @@ std::vector<TExpViolation> ReplayHere(const std::string& Host, const std::vector
   std::vector<TExpViolation> R;
   {
     TExpSession S(*E, Seed);
-    S.SetRoundTrip(RoundTrip ? TExpSession::rtEveryStep : TExpSession::rtNever);
+    // steps that carry their place in a walk are checked as the walk did
+    const bool AsWalked = !Steps.empty() && std::all_of(Steps.begin(), Steps.end(), [](const TExpStep& St) { return St.At >= 0; });
+    S.SetThorough(!AsWalked);
+    S.SetRoundTrip(AsWalked ? TExpSession::rtSometimes : RoundTrip ? TExpSession::rtEveryStep : TExpSession::rtNever);
     if (!S.BuildError().empty()) return {{"build", S.BuildError(), -1}};
     static std::atomic<std::uint32_t> StepClock{0};
     if (Out) WatchClock(Out, &StepClock);
@@ -339,6 +342,7 @@ TExpResult ExpWalk(const TExpOptions& O) {
       WatchClock(Out, &StepClock);
       for (long long I = 0; I < Budget && !(Left > 0 && SecondsSince(Began) >= Left); ++I) {
         TExpStep St = S.Choose();
+        St.At = int(I);
         std::fprintf(Out, "step %s\n", St.Line().c_str());
         if (O.Verbose) std::fprintf(stderr, "%s %lld: %s\n", E.Name, I, St.Line().c_str());
         StepClock = std::max<std::uint32_t>(1, HeadlessBackend::Install().Now() + (St.Kind == "wait" ? std::uint32_t(St.Int(0)) : 0));
@@ -356,7 +360,9 @@ TExpResult ExpWalk(const TExpOptions& O) {
     std::vector<TExpStep> Steps;
     for (const std::string& L : C.Lines) {
       TExpStep St;
-      if (L.rfind("step ", 0) == 0 && TExpStep::Parse(L.substr(5), St)) Steps.push_back(St);
+      if (L.rfind("step ", 0) != 0 || !TExpStep::Parse(L.substr(5), St)) continue;
+      St.At = int(Steps.size());
+      Steps.push_back(St);
     }
     Result.Steps += (long long)Steps.size();
     const bool Closing = std::find(C.Lines.begin(), C.Lines.end(), "closing") != C.Lines.end();

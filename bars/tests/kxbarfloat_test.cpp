@@ -764,3 +764,83 @@ TEST_F(BarsFloatTest, AFloatingBarSizedByTheWindowManagerLaysItsItemsOutForTheNe
     ASSERT_NE(Bar->DockingStyle(), dsNone);
   }
 }
+
+// The main menu floated by a double click, then the manager's style changed
+// while the window manager has the form minimised (the floating bars hidden
+// with it): the bar is made anew for the new style, in two rows of another
+// size. The form's description holds the size the window has, while the form
+// is minimised and once it is restored, so a form read back from it lays the
+// bar out the same; and the bar is shown again with the form, also when the
+// form was activated while minimised (a click on it), so that the restore
+// brings no activation that would show it.
+TEST_F(BarsFloatTest, AFloatingBarRestyledWhileItsFormIsMinimisedComesBackAtItsNewSize) {
+  TkxBar* Menu = F->BarManager1->Bars()->Items(0);
+  TRect w = Menu->Control()->GetWindowRect();
+  hb->DoubleClick(w.left + 3, w.top + 3);
+  Pump();
+  ASSERT_EQ(Menu->DockingStyle(), dsNone);
+  F->BarManager1->SetStyle(bmsXP);
+  Pump();
+  const TSize Before{Menu->Control()->ClientWidth(), Menu->Control()->ClientHeight()};
+  const auto Form = reinterpret_cast<BackendWindowId>(F->Handle());
+  hb->MinimizeFromDesktop(Form, true);
+  Pump();
+  ASSERT_TRUE(IsIconic(F->Handle()));
+  ASSERT_FALSE(IsWindowVisible(Menu->Control()->Handle()));
+  F->BarManager1->SetStyle(bmsOffice11);
+  Pump();
+  TkxBarControl* C = Menu->Control();
+  ASSERT_NE((TSize{C->ClientWidth(), C->ClientHeight()}), Before) << "the new style gives the bar another size";
+  // the bars' floating sizes as the description holds them
+  auto FloatSizes = [](const AnsiString& Text) {
+    std::vector<std::string> Out;
+    const std::string T = AnsiToUtf8(Text);
+    for (std::size_t P = 0; (P = T.find("FloatClient", P)) != std::string::npos; P = T.find('\n', P))
+      Out.push_back(T.substr(P, T.find('\n', P) - P));
+    return Out;
+  };
+  auto ExpectWrittenAsShown = [&] {
+    const std::vector<std::string> Sizes = FloatSizes(WriteComponentToText(F));
+    ASSERT_GE(Sizes.size(), 2u);
+    EXPECT_EQ(Sizes[0], "FloatClientWidth = " + std::to_string(C->ClientWidth()));
+    EXPECT_EQ(Sizes[1], "FloatClientHeight = " + std::to_string(C->ClientHeight()));
+  };
+  {
+    SCOPED_TRACE("minimised");
+    ExpectWrittenAsShown();
+  }
+  RECT Icon;  // where the window manager keeps the minimised form
+  GetWindowRect(F->Handle(), &Icon);
+  hb->Click(Icon.left + 32, Icon.top + 13);
+  Pump();
+  hb->MinimizeFromDesktop(Form, false);
+  Pump();
+  ASSERT_FALSE(IsIconic(F->Handle()));
+  ASSERT_EQ(Menu->Control(), C);
+  EXPECT_TRUE(IsWindowVisible(C->Handle()));
+  EXPECT_EQ(PixelsShownUnlikeAFullRepaint(C->Handle()), 0);
+  {
+    SCOPED_TRACE("restored");
+    ExpectWrittenAsShown();
+  }
+  // read into a plain form (the fixture's class reads its own description
+  // first), without the handlers that only the fixture's class has
+  const AnsiString Written = WriteComponentToText(F);
+  std::string Plain;
+  const std::string Text = AnsiToUtf8(Written);
+  for (std::size_t P = 0; P < Text.size();) {
+    const std::size_t E = std::min(Text.find('\n', P), Text.size());
+    const std::string Line = Text.substr(P, E - P);
+    const std::size_t Ind = Line.find_first_not_of(' ');
+    if (Ind == std::string::npos || Line.compare(Ind, 2, "On") != 0 || Line.find(" = ") == std::string::npos)
+      Plain += (Plain.empty() ? std::string("object BarsTestForm: TForm") : Line) + "\n";
+    P = E + 1;
+  }
+  TForm* Fresh = new TForm(Application, 0);
+  ReadComponentFromText(Utf8ToAnsi(Plain), Fresh);
+  Fresh->Show();
+  Pump();
+  EXPECT_EQ(FloatSizes(WriteComponentToText(Fresh)), FloatSizes(Written));
+  Fresh->Free();
+  Pump();
+}

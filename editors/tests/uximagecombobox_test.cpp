@@ -5,6 +5,7 @@
 // window description; registration and the filter helper.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "editors/tests/uxeditorstest.h"
@@ -521,3 +522,53 @@ TEST_F(ImageComboBoxTest, RegisteredWithItsTextAndFilterHelper) {
 }
 
 }  // namespace
+
+// The list dropped by F4 on the focused editor, then the window manager moves,
+// sizes or minimises the form (no press reaches the program, as a drag of
+// the caption would give one): the list closes rather than stay where the
+// editor was; F4 on the form shown again drops it below the editor.
+TEST_F(ImageComboBoxTest, TheOpenListClosesWhenTheWindowManagerMovesSizesOrMinimisesTheForm) {
+  const struct {
+    const char* What;
+    std::function<void(BackendWindowId, const RECT&)> Act, Undo;
+  } Cases[] = {
+      {"moved", [&](BackendWindowId Id, const RECT& R) { hb->PlaceFromDesktop(Id, RECT{R.left + 40, R.top + 30, R.right + 40, R.bottom + 30}); },
+       [&](BackendWindowId Id, const RECT& R) { hb->PlaceFromDesktop(Id, R); }},
+      {"sized", [&](BackendWindowId Id, const RECT& R) { hb->PlaceFromDesktop(Id, RECT{R.left, R.top, R.right + 50, R.bottom + 20}); },
+       [&](BackendWindowId Id, const RECT& R) { hb->PlaceFromDesktop(Id, R); }},
+      {"minimised", [&](BackendWindowId Id, const RECT&) { hb->MinimizeFromDesktop(Id, true); },
+       [&](BackendWindowId Id, const RECT&) { hb->MinimizeFromDesktop(Id, false); }},
+  };
+  TuxImageComboBox* E = NewImageCombo();
+  E->SetEditValue(Variant(1));
+  E->SetFocus();
+  Pump();
+  const auto Id = reinterpret_cast<BackendWindowId>(Form->Handle());
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    RECT Was;
+    GetWindowRect(Form->Handle(), &Was);
+    Press(VK_F4);
+    ASSERT_TRUE(E->DroppedDown());
+    const HWND List = E->PopupWindow()->Handle();
+    C.Act(Id, Was);
+    Pump();
+    EXPECT_FALSE(E->DroppedDown());
+    EXPECT_FALSE(IsWindowVisible(List));
+    C.Undo(Id, Was);
+    Pump();
+    if (!E->Focused()) {
+      E->SetFocus();
+      Pump();
+    }
+    Press(VK_F4);
+    ASSERT_TRUE(E->DroppedDown());
+    RECT L, Ed;
+    GetWindowRect(E->PopupWindow()->Handle(), &L);
+    GetWindowRect(E->Handle(), &Ed);
+    EXPECT_EQ(L.top, Ed.bottom);
+    EXPECT_EQ(L.left, Ed.left);
+    Press(VK_ESCAPE);
+    ASSERT_FALSE(E->DroppedDown());
+  }
+}

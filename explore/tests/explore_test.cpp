@@ -80,6 +80,7 @@ TEST(ExploreSteps, AReproductionReadsBack) {
   S.Kind = "key";
   S.Args = {"27", "0"};
   R.Steps = {S, S};
+  R.Steps[1].At = 29;  // its place in the walk
   std::ofstream(Dir + "/r.txt") << R.Text();
   TExpRepro Back;
   std::string Error;
@@ -89,6 +90,8 @@ TEST(ExploreSteps, AReproductionReadsBack) {
   EXPECT_EQ(Back.Violation.Oracle, "screen");
   ASSERT_EQ(Back.Steps.size(), 2u);
   EXPECT_EQ(Back.Steps[1].Line(), S.Line());
+  EXPECT_EQ(Back.Steps[0].At, -1);
+  EXPECT_EQ(Back.Steps[1].At, 29);
   std::filesystem::remove_all(Dir);
 }
 
@@ -128,6 +131,9 @@ void ExpectReplaysClean(const char* File) {
 // - The bars host's pictures belong to its form, as a program's form holds
 //   them: a form read back from what it writes lays its toolbars out with
 //   the same pictures, and its floating toolbar reads back the same size.
+// - A fresh form read back from a description is shown without taking the
+//   activation: its active control, a radio button the program unchecked
+//   while it had the focus, checked itself when the activation entered it.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
                            "grid-books-a-record-clicked-in-a-burst-then-posted-by-a-key.txt",
@@ -143,7 +149,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "story-a-chooser-on-a-sliding-panel-with-its-border-under-the-point-again.txt",
                            "db-tree-a-name-being-edited-commits-its-error-as-the-window-closes.txt",
                            "story-a-bars-control-holder-minimised-as-if-a-desktop-window.txt",
-                           "bars-a-floating-toolbar-read-back-without-the-pictures-set-in-code.txt"}) {
+                           "bars-a-floating-toolbar-read-back-without-the-pictures-set-in-code.txt",
+                           "check-controls-a-focused-radio-button-the-program-unchecked-checks-itself-in-the-form-read-back.txt"}) {
     ExpectReplaysClean(File);
   }
 }
@@ -183,6 +190,12 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 // - A click into a cell opened its editor, then the window manager gave the
 //   activation to another program: the focused row kept its focus frame,
 //   which a full repaint no longer draws.
+// - The window manager minimised the form while an image combo's list was
+//   open: the list stayed where the editor had been, and drew itself stale
+//   once the editor was disabled.
+// - The style changed while the form was minimised made the floating main
+//   menu anew: its description kept the old style's size, and the window
+//   manager's restore of the form, already active, did not bring it back.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -202,7 +215,9 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "frame-menu-item-brought-under-the-still-pointer-by-a-move.txt",
                            "radio-group-button-brought-under-the-still-pointer-by-a-move.txt",
                            "frame-menu-left-open-while-the-window-manager-moves-the-frame.txt",
-                           "grid-cells-focus-frame-stays-when-another-program-takes-the-activation.txt"}) {
+                           "grid-cells-focus-frame-stays-when-another-program-takes-the-activation.txt",
+                           "bars-floating-menu-bar-keeps-its-old-width-after-a-style-change-while-minimised.txt",
+                           "image-combo-list-left-open-while-the-window-manager-minimises-the-form.txt"}) {
     ExpectReplaysClean(File);
   }
 }

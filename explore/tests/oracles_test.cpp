@@ -3,8 +3,10 @@
 // meant for it, and a harmless step gives none.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -135,6 +137,7 @@ class TFaultyHost : public TExpHost {
     FArmingKeys.Opener = FArmed;
     FArmed->Popup->OnKeyDown = TKeyEvent(&FArmingKeys, &TArmingKeys::KeyDown);
     FForm->Show();
+    FSheet = NewObject<TForm>(Application, 0);
   }
   std::vector<HWND> Windows() override {
     // a slow host: the walk's own work around a step takes real time
@@ -142,6 +145,8 @@ class TFaultyHost : public TExpHost {
     return {FForm->Handle()};
   }
   std::vector<std::string> Files() override { return {FFile}; }
+  // a plain form of its own that a description can hold whole, until "host unreadable"
+  TComponent* Root() override { return FSheet; }
   void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) override {
     if (Step.Kind == "host" && !Step.Args.empty() && Step.Args[0] == "save") Out.Tables.insert("saved");
   }
@@ -172,6 +177,13 @@ class TFaultyHost : public TExpHost {
       FArmed->Stuck = true;
     } else if (C == "slow") {
       FSlow = true;
+    } else if (C == "unreadable") {  // a component of a class no description can name
+      FUnreadable = NewObject<TForgetfulLabel>(FSheet);
+      FUnreadable->SetName("Unreadable1");
+      FUnreadable->SetParent(FSheet);
+    } else if (C == "readable") {
+      if (FUnreadable) FUnreadable->Free();
+      FUnreadable = nullptr;
     } else if (C == "nothing") {
     } else {
       return false;
@@ -184,6 +196,8 @@ class TFaultyHost : public TExpHost {
   TForm* FForm = nullptr;
   TForm* FPopup = nullptr;
   TForgetfulLabel* FLabel = nullptr;
+  TForm* FSheet = nullptr;
+  TForgetfulLabel* FUnreadable = nullptr;
   TADOTable* FTable = nullptr;
   TOnceOpener* FOpener = nullptr;
   TPopupKeys FKeys;
@@ -198,12 +212,16 @@ TExpStep Step(const std::string& Line) {
   return S;
 }
 
-TEST(ExploreOracles, EachFaultGivesTheViolationOfItsOracle) {
+void RegisterFaultyHost() {
   static bool Registered = false;
   if (!Registered) {
     Registered = true;
     ExpRegisterHost({"faulty_for_tests", [] { return std::unique_ptr<TExpHost>(new TFaultyHost); }});
   }
+}
+
+TEST(ExploreOracles, EachFaultGivesTheViolationOfItsOracle) {
+  RegisterFaultyHost();
   const struct {
     std::vector<std::string> Steps;
     const char* Oracle;  // "" for none
@@ -236,6 +254,43 @@ TEST(ExploreOracles, EachFaultGivesTheViolationOfItsOracle) {
     const std::string Got = V.empty() ? "" : V.front().Oracle;
     EXPECT_EQ(Got, C.Oracle) << C.Steps.front() << (V.empty() ? "" : ": " + V.front().What);
   }
+}
+
+// A reproduction whose steps keep their places in the walk is checked as that
+// walk checked it: the forms are written and read back only after the steps
+// the walk wrote them after (every thirtieth), since doing it after others
+// changes what follows. Steps with no place are checked after every one.
+TEST(ExploreOracles, AReplayWritesTheFormsBackWhereItsWalkDid) {
+  RegisterFaultyHost();
+  std::string Dir = (std::filesystem::temp_directory_path() / "pvexporaclesXXXXXX").string();
+  ASSERT_NE(mkdtemp(Dir.data()), nullptr);
+  const struct {
+    const char* Steps;
+    int FailsAfter;  // 0: no violation
+  } Cases[] = {
+      // a form no description can hold, mended before the walk wrote it
+      {"step 27: host unreadable\nstep 28: host readable\nstep 29: host nothing\n", 0},
+      // ... and after
+      {"step 28: host unreadable\nstep 29: host nothing\nstep 30: host readable\n", 2},
+      {"step 59: host unreadable\nstep 60: host readable\n", 1},
+      // no places: after every step
+      {"step host unreadable\nstep host readable\nstep host nothing\n", 1},
+  };
+  for (const auto& C : Cases) {
+    std::ofstream(Dir + "/r.txt") << "host faulty_for_tests\nseed 1\noracle roundtrip\nwhat x\n" << C.Steps;
+    TExpRepro R;
+    std::string Error;
+    ASSERT_TRUE(TExpRepro::Load(Dir + "/r.txt", R, Error)) << Error;
+    const std::vector<TExpViolation> V = ExpReplay(R.Host, R.Steps, R.Seed, R.Violation.Oracle);
+    if (!C.FailsAfter) {
+      EXPECT_TRUE(V.empty()) << C.Steps << V.front().Oracle << ": " << V.front().What;
+      continue;
+    }
+    ASSERT_EQ(V.size(), 1u) << C.Steps;
+    EXPECT_EQ(V.front().Oracle, "roundtrip") << V.front().What;
+    EXPECT_EQ(V.front().Step + 1, C.FailsAfter) << C.Steps;
+  }
+  std::filesystem::remove_all(Dir);
 }
 
 }  // namespace
