@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -342,13 +343,16 @@ namespace {
 template <class T>
 class CharTable {
  public:
+  CharTable() : FEntries(0x10000, T{}) {}
   template <class Make>
   T Get(unsigned Code, Make M) {
-    if (FEntries.empty()) FEntries.assign(0x10000, T{});
     T& e = FEntries[Code];
-    if (e == T{}) e = M();
+    if (e == T{}) [[unlikely]] e = M();
     return e;
   }
+  // The entries, zero where not made yet (for loops that keep the address
+  // in a register: stores through a char pointer would make it read again).
+  const T* Entries() const { return FEntries.data(); }
 
  private:
   std::vector<T> FEntries;
@@ -365,35 +369,40 @@ class Cp936Decoder {
   // S has a second code page form of its own).
   bool Decode(std::string_view S, std::string& Out, bool& Reversible) {
     // A pair becomes at most three bytes; only a single high byte may take
-    // more than its share, and the room grows when it runs short.
-    Out.resize(S.size() + S.size() / 2 + 4);
+    // more than its share. Before each character that is not ASCII the room
+    // left is made enough for the rest of S at one and a half bytes a byte,
+    // so that the ASCII between needs no check.
+    const std::size_t n = S.size();
+    Out.resize(n + n / 2 + 4);
     char* o = Out.data();
     char* end = o + Out.size();
     const auto* p = reinterpret_cast<const unsigned char*>(S.data());
-    const std::size_t n = S.size();
     std::uint32_t seen = 0;
+    const std::uint32_t* made = FUtf8.Entries();
     for (std::size_t i = 0; i < n;) {
-      std::size_t run = i;
-      while (run < n && p[run] < 0x80) ++run;
-      if (run > i) {
-        if (std::size_t(end - o) < run - i) Grow(Out, o, end, run - i);
-        std::memcpy(o, S.data() + i, run - i);
-        o += run - i;
-        i = run;
-        if (i == n) break;
+      const unsigned b = p[i];
+      if (b < 0x80) {
+        *o++ = static_cast<char>(b);
+        ++i;
+        continue;
       }
-      const unsigned code = IsDBCSLeadByte(static_cast<char>(p[i])) && i + 1 < n && p[i + 1] >= 0x40
-                                ? (p[i] << 8) | p[i + 1]
-                                : p[i];
-      const std::uint32_t u = Lookup(code, S.substr(i, code > 0xFF ? 2 : 1));
+      const bool pair = IsDBCSLeadByte(b) && i + 1 < n && p[i + 1] >= 0x40;
+      const unsigned code = pair ? (b << 8) | p[i + 1] : b;
+      std::uint32_t u = made[code];
+      if (u == 0) [[unlikely]] u = Lookup(code, std::string_view(S.data() + i, pair ? 2 : 1));
       if (u == kNone) return false;
-      if (end - o < 3) Grow(Out, o, end, 3);
-      o[0] = static_cast<char>(u & 0xFF);
-      o[1] = static_cast<char>((u >> 8) & 0xFF);
-      o[2] = static_cast<char>((u >> 16) & 0xFF);
+      const std::size_t need = (n - i) + (n - i) / 2 + 8;
+      if (std::size_t(end - o) < need) Grow(Out, o, end, need);
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(o, &u, 4);  // one store; the count byte is overwritten by what follows
+      } else {
+        o[0] = static_cast<char>(u & 0xFF);
+        o[1] = static_cast<char>((u >> 8) & 0xFF);
+        o[2] = static_cast<char>((u >> 16) & 0xFF);
+      }
       o += (u >> 24) & kCountMask;
       seen |= u;
-      i += code > 0xFF ? 2 : 1;
+      i += pair ? 2 : 1;
     }
     Out.resize(std::size_t(o - Out.data()));
     Reversible = !(seen & kOneWay);

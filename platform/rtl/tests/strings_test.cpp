@@ -176,6 +176,9 @@ TEST(Cp936Conversion, AnsiToUtf8GivesTheSameTheFirstAndTheSecondTime) {
        "ab" + [] { std::string e; for (int i = 0; i < 5000; ++i) e += "\xE2\x82\xAC"; return e; }() +
            "\xE8\x8A\x82\xE7\x82\xB9z"},
       {"one euro sign alone", "\x80", "\xE2\x82\xAC"},
+      // the euro signs take the room the ASCII after them would have had
+      {"euro signs, then a long ASCII run", std::string(3000, '\x80') + std::string(6000, 'a'),
+       [] { std::string e; for (int i = 0; i < 3000; ++i) e += "\xE2\x82\xAC"; return e; }() + std::string(6000, 'a')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
