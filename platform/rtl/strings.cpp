@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -350,6 +351,7 @@ class CharTable {
     if (e == T{}) [[unlikely]] e = M();
     return e;
   }
+  void Set(unsigned Code, T Value) { FEntries[Code] = Value; }
   // The entries, zero where not made yet (for loops that keep the address
   // in a register: stores through a char pointer would make it read again).
   const T* Entries() const { return FEntries.data(); }
@@ -422,16 +424,58 @@ class Cp936Decoder {
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
   static constexpr std::uint32_t kCountMask = 0x3;
   static constexpr std::uint32_t kOneWay = 0x40000000;
+  // The entry of a character as its conversion and the conversion back give it.
+  static std::uint32_t Entry(std::string_view Ansi, std::string_view Utf8, std::string_view Back) {
+    if (Utf8.empty() || Utf8.size() > 3 || Utf8.find('?') != std::string_view::npos) return kNone;
+    std::uint32_t u = static_cast<std::uint32_t>(Utf8.size()) << 24;
+    if (Back != Ansi) u |= kOneWay;
+    for (std::size_t k = 0; k < Utf8.size(); ++k) u |= static_cast<std::uint32_t>(B(Utf8[k])) << (8 * k);
+    return u;
+  }
   std::uint32_t Lookup(unsigned Code, std::string_view Ansi) {
+    if (Code > 0xFF && !FRowMade[Code >> 8]) {
+      FRowMade[Code >> 8] = true;
+      MakeRow(Code >> 8);
+    }
     return FUtf8.Get(Code, [Ansi] {
       const std::string c = Convert(Enc::Cp936, Enc::Utf8, Ansi.data(), Ansi.size());
-      if (c.empty() || c.size() > 3 || c.find('?') != std::string::npos) return kNone;
-      std::uint32_t u = static_cast<std::uint32_t>(c.size()) << 24;
-      if (Convert(Enc::Utf8, Enc::Cp936, c.data(), c.size()) != Ansi) u |= kOneWay;
-      for (std::size_t k = 0; k < c.size(); ++k) u |= static_cast<std::uint32_t>(B(c[k])) << (8 * k);
-      return u;
+      return Entry(Ansi, c, Convert(Enc::Utf8, Enc::Cp936, c.data(), c.size()));
     });
   }
+  // Every pair of a lead byte, a line each, through the converter at once
+  // and back: a text that meets thousands of characters for the first time
+  // (the first save of a long body text) calls it twice a row, not twice a
+  // character. Lines that do not come out one for one are left to Lookup.
+  void MakeRow(unsigned Lead) {
+    constexpr unsigned kFirst = 0x40, kLast = 0xFE, kCount = kLast - kFirst + 1;
+    std::string pairs;
+    for (unsigned t = kFirst; t <= kLast; ++t) pairs += {static_cast<char>(Lead), static_cast<char>(t), '\n'};
+    const std::string utf8 = Convert(Enc::Cp936, Enc::Utf8, pairs.data(), pairs.size());
+    std::vector<std::string_view> lines = Lines(utf8);
+    if (lines.size() != kCount) return;
+    std::string again;
+    for (std::string_view l : lines) {
+      if (!l.empty() && l.size() <= 3 && l.find('?') == std::string_view::npos) again += l;
+      again += '\n';
+    }
+    const std::string back = Convert(Enc::Utf8, Enc::Cp936, again.data(), again.size());
+    const std::vector<std::string_view> backLines = Lines(back);
+    if (backLines.size() != kCount) return;
+    for (unsigned k = 0; k < kCount; ++k)
+      FUtf8.Set((Lead << 8) | (kFirst + k), Entry(std::string_view(pairs).substr(3 * k, 2), lines[k], backLines[k]));
+  }
+  // The lines of a text that ends with a line break, without their breaks.
+  static std::vector<std::string_view> Lines(std::string_view Text) {
+    std::vector<std::string_view> lines;
+    while (!Text.empty()) {
+      const std::size_t end = Text.find('\n');
+      if (end == std::string_view::npos) return {};  // not ended by a break: no line is trusted
+      lines.push_back(Text.substr(0, end));
+      Text.remove_prefix(end + 1);
+    }
+    return lines;
+  }
+  std::array<bool, 256> FRowMade{};
   CharTable<std::uint32_t> FUtf8;
 };
 }  // namespace

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/rtl/sysutils.h"
 
@@ -192,6 +193,28 @@ TEST(Cp936Conversion, AnsiToUtf8GivesTheSameTheFirstAndTheSecondTime) {
   const std::string once = AnsiToUtf8(big);
   EXPECT_EQ(Utf8ToAnsi(once), big);
   EXPECT_EQ(AnsiToUtf8(big), once);
+}
+
+// Every byte pair, met first in a text of its own (its lead byte's row of
+// the table then made at once) or among all the pairs of its row, converts
+// as the converter converts it alone, and tells alike whether it comes back.
+TEST(Cp936Conversion, AnsiToUtf8OfEveryPairIsTheConvertersOwn) {
+  // a thread of its own: its tables start empty
+  std::thread([] {
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+      AnsiString row;
+      for (int trail = 0x40; trail <= 0xFE; ++trail) {
+        const AnsiString pair{char(lead), char(trail)};
+        const std::string expected = WideToUtf8(AnsiToWide(pair));
+        bool back = false;
+        ASSERT_EQ(AnsiToUtf8(pair, back), expected) << std::hex << lead << " " << trail;
+        if (expected.find('?') == std::string::npos)
+          EXPECT_EQ(back, WideToAnsi(AnsiToWide(pair)) == pair) << std::hex << lead << " " << trail;
+        row += pair;
+      }
+      EXPECT_EQ(AnsiToUtf8(row), WideToUtf8(AnsiToWide(row))) << std::hex << lead;
+    }
+  }).join();
 }
 
 TEST(Cp936Conversion, Utf8ToAnsiGivesTheSameTheFirstAndTheSecondTime) {
