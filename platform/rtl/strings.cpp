@@ -394,7 +394,14 @@ class Cp936Decoder {
       if (u == 0) [[unlikely]] u = Lookup(code, std::string_view(S.data() + i, pair ? 2 : 1));
       if (u == kNone) return false;
       const std::size_t need = (n - i) + (n - i) / 2 + 8;
-      if (std::size_t(end - o) < need) Grow(Out, o, end, need);
+      if (std::size_t(end - o) < need) [[unlikely]] {
+        // o and end are not handed out by reference: kept in registers, the
+        // stores through o need not read them again
+        const std::size_t at = std::size_t(o - Out.data());
+        Out.resize(std::max(Out.size() * 2, at + need));
+        o = Out.data() + at;
+        end = Out.data() + Out.size();
+      }
       if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(o, &u, 4);  // one store; the count byte is overwritten by what follows
       } else {
@@ -412,13 +419,6 @@ class Cp936Decoder {
   }
 
  private:
-  // More room in Out for at least Need bytes at O, which is kept in place.
-  static void Grow(std::string& Out, char*& O, char*& End, std::size_t Need) {
-    const std::size_t at = std::size_t(O - Out.data());
-    Out.resize(std::max(Out.size() * 2, at + Need));
-    O = Out.data() + at;
-    End = Out.data() + Out.size();
-  }
   // Up to three UTF-8 bytes, lowest first, and their count in the top byte,
   // marked kOneWay when the character converts back to other bytes.
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
