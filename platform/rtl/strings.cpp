@@ -370,10 +370,11 @@ class Cp936Decoder {
   // Reversible: whether converting Out back gives S again (no character of
   // S has a second code page form of its own).
   bool Decode(std::string_view S, std::string& Out, bool& Reversible) {
-    // A pair becomes at most three bytes; only a single high byte may take
-    // more than its share. Before each character that is not ASCII the room
-    // left is made enough for the rest of S at one and a half bytes a byte,
-    // so that the ASCII between needs no check.
+    // A pair becomes at most three bytes (and is stored with a fourth that
+    // what follows overwrites); only a single high byte may take more than
+    // its share. The room left is kept at one and a half bytes for each byte
+    // of S left, and four more: before a single high byte it is made so
+    // again, and nothing else needs a check.
     const std::size_t n = S.size();
     Out.resize(n + n / 2 + 4);
     char* o = Out.data();
@@ -393,8 +394,9 @@ class Cp936Decoder {
       std::uint32_t u = made[code];
       if (u == 0) [[unlikely]] u = Lookup(code, std::string_view(S.data() + i, pair ? 2 : 1));
       if (u == kNone) return false;
+      // a pair takes no more than its share; a single byte may take more
       const std::size_t need = (n - i) + (n - i) / 2 + 8;
-      if (std::size_t(end - o) < need) [[unlikely]] {
+      if (!pair && std::size_t(end - o) < need) [[unlikely]] {
         // o and end are not handed out by reference: kept in registers, the
         // stores through o need not read them again
         const std::size_t at = std::size_t(o - Out.data());
