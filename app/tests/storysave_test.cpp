@@ -893,6 +893,42 @@ TEST_F(StorySaveTest, AnEditThenSaveOfALongTextWritesTheTextOnce) {
   EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
 }
 
+// A body text of every character of the code page, a line for each lead
+// byte (the first save meets each row of them for the first time), then
+// euro signs, one byte each in the editor and three in the file, and a long
+// run of ASCII after them: 保存 writes each character into the file as the
+// converter gives it, the first time and again after an edit.
+TEST_F(StorySaveTest, ASaveWritesEveryCharacterOfTheCodePageAsTheConverterGivesIt) {
+  std::vector<std::string> lines;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    std::string row;
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      const AnsiString pair{char(lead), char(trail)};
+      const std::string utf8 = WideToUtf8(AnsiToWide(pair));
+      // the characters that the editor's code page holds as they are
+      if (utf8.find('?') == std::string::npos && WideToAnsi(Utf8ToWide(utf8)) == pair) row += utf8;
+    }
+    lines.push_back(row);
+  }
+  std::string euros;
+  for (int i = 0; i < 3000; ++i) euros += "\u20AC";
+  lines.push_back(euros + std::string(6000, 'a'));
+  OpenWithBody(lines);
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
+  ASSERT_TRUE(Same(Shown(), text));
+
+  for (const char* typed : {"新", "x"}) {
+    SCOPED_TRACE(typed);
+    hb->Key(VK_HOME, HeadlessBackend::Ctrl);
+    hb->CommitText(typed);
+    Pump();
+    text = typed + text;
+    ClickSave();
+    EXPECT_TRUE(Same(Stored(), text));
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -5,6 +5,8 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -342,13 +344,17 @@ namespace {
 template <class T>
 class CharTable {
  public:
+  CharTable() : FEntries(0x10000, T{}) {}
   template <class Make>
   T Get(unsigned Code, Make M) {
-    if (FEntries.empty()) FEntries.assign(0x10000, T{});
     T& e = FEntries[Code];
-    if (e == T{}) e = M();
+    if (e == T{}) [[unlikely]] e = M();
     return e;
   }
+  void Set(unsigned Code, T Value) { FEntries[Code] = Value; }
+  // The entries, zero where not made yet (for loops that keep the address
+  // in a register: stores through a char pointer would make it read again).
+  const T* Entries() const { return FEntries.data(); }
 
  private:
   std::vector<T> FEntries;
@@ -364,36 +370,50 @@ class Cp936Decoder {
   // Reversible: whether converting Out back gives S again (no character of
   // S has a second code page form of its own).
   bool Decode(std::string_view S, std::string& Out, bool& Reversible) {
-    // A pair becomes at most three bytes; only a single high byte may take
-    // more than its share, and the room grows when it runs short.
-    Out.resize(S.size() + S.size() / 2 + 4);
+    // A pair becomes at most three bytes (and is stored with a fourth that
+    // what follows overwrites); only a single high byte may take more than
+    // its share. The room left is kept at one and a half bytes for each byte
+    // of S left, and four more: before a single high byte it is made so
+    // again, and nothing else needs a check.
+    const std::size_t n = S.size();
+    Out.resize(n + n / 2 + 4);
     char* o = Out.data();
     char* end = o + Out.size();
     const auto* p = reinterpret_cast<const unsigned char*>(S.data());
-    const std::size_t n = S.size();
     std::uint32_t seen = 0;
+    const std::uint32_t* made = FUtf8.Entries();
     for (std::size_t i = 0; i < n;) {
-      std::size_t run = i;
-      while (run < n && p[run] < 0x80) ++run;
-      if (run > i) {
-        if (std::size_t(end - o) < run - i) Grow(Out, o, end, run - i);
-        std::memcpy(o, S.data() + i, run - i);
-        o += run - i;
-        i = run;
-        if (i == n) break;
+      const unsigned b = p[i];
+      if (b < 0x80) {
+        *o++ = static_cast<char>(b);
+        ++i;
+        continue;
       }
-      const unsigned code = IsDBCSLeadByte(static_cast<char>(p[i])) && i + 1 < n && p[i + 1] >= 0x40
-                                ? (p[i] << 8) | p[i + 1]
-                                : p[i];
-      const std::uint32_t u = Lookup(code, S.substr(i, code > 0xFF ? 2 : 1));
+      const bool pair = IsDBCSLeadByte(b) && i + 1 < n && p[i + 1] >= 0x40;
+      const unsigned code = pair ? (b << 8) | p[i + 1] : b;
+      std::uint32_t u = made[code];
+      if (u == 0) [[unlikely]] u = Lookup(code, std::string_view(S.data() + i, pair ? 2 : 1));
       if (u == kNone) return false;
-      if (end - o < 3) Grow(Out, o, end, 3);
-      o[0] = static_cast<char>(u & 0xFF);
-      o[1] = static_cast<char>((u >> 8) & 0xFF);
-      o[2] = static_cast<char>((u >> 16) & 0xFF);
+      // a pair takes no more than its share; a single byte may take more
+      const std::size_t need = (n - i) + (n - i) / 2 + 8;
+      if (!pair && std::size_t(end - o) < need) [[unlikely]] {
+        // o and end are not handed out by reference: kept in registers, the
+        // stores through o need not read them again
+        const std::size_t at = std::size_t(o - Out.data());
+        Out.resize(std::max(Out.size() * 2, at + need));
+        o = Out.data() + at;
+        end = Out.data() + Out.size();
+      }
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(o, &u, 4);  // one store; the count byte is overwritten by what follows
+      } else {
+        o[0] = static_cast<char>(u & 0xFF);
+        o[1] = static_cast<char>((u >> 8) & 0xFF);
+        o[2] = static_cast<char>((u >> 16) & 0xFF);
+      }
       o += (u >> 24) & kCountMask;
       seen |= u;
-      i += code > 0xFF ? 2 : 1;
+      i += pair ? 2 : 1;
     }
     Out.resize(std::size_t(o - Out.data()));
     Reversible = !(seen & kOneWay);
@@ -401,28 +421,63 @@ class Cp936Decoder {
   }
 
  private:
-  // More room in Out for at least Need bytes at O, which is kept in place.
-  static void Grow(std::string& Out, char*& O, char*& End, std::size_t Need) {
-    const std::size_t at = std::size_t(O - Out.data());
-    Out.resize(std::max(Out.size() * 2, at + Need));
-    O = Out.data() + at;
-    End = Out.data() + Out.size();
-  }
   // Up to three UTF-8 bytes, lowest first, and their count in the top byte,
   // marked kOneWay when the character converts back to other bytes.
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
   static constexpr std::uint32_t kCountMask = 0x3;
   static constexpr std::uint32_t kOneWay = 0x40000000;
+  // The entry of a character as its conversion and the conversion back give it.
+  static std::uint32_t Entry(std::string_view Ansi, std::string_view Utf8, std::string_view Back) {
+    if (Utf8.empty() || Utf8.size() > 3 || Utf8.find('?') != std::string_view::npos) return kNone;
+    std::uint32_t u = static_cast<std::uint32_t>(Utf8.size()) << 24;
+    if (Back != Ansi) u |= kOneWay;
+    for (std::size_t k = 0; k < Utf8.size(); ++k) u |= static_cast<std::uint32_t>(B(Utf8[k])) << (8 * k);
+    return u;
+  }
   std::uint32_t Lookup(unsigned Code, std::string_view Ansi) {
+    if (Code > 0xFF && !FRowMade[Code >> 8]) {
+      FRowMade[Code >> 8] = true;
+      MakeRow(Code >> 8);
+    }
     return FUtf8.Get(Code, [Ansi] {
       const std::string c = Convert(Enc::Cp936, Enc::Utf8, Ansi.data(), Ansi.size());
-      if (c.empty() || c.size() > 3 || c.find('?') != std::string::npos) return kNone;
-      std::uint32_t u = static_cast<std::uint32_t>(c.size()) << 24;
-      if (Convert(Enc::Utf8, Enc::Cp936, c.data(), c.size()) != Ansi) u |= kOneWay;
-      for (std::size_t k = 0; k < c.size(); ++k) u |= static_cast<std::uint32_t>(B(c[k])) << (8 * k);
-      return u;
+      return Entry(Ansi, c, Convert(Enc::Utf8, Enc::Cp936, c.data(), c.size()));
     });
   }
+  // Every pair of a lead byte, a line each, through the converter at once
+  // and back: a text that meets thousands of characters for the first time
+  // (the first save of a long body text) calls it twice a row, not twice a
+  // character. Lines that do not come out one for one are left to Lookup.
+  void MakeRow(unsigned Lead) {
+    constexpr unsigned kFirst = 0x40, kLast = 0xFE, kCount = kLast - kFirst + 1;
+    std::string pairs;
+    for (unsigned t = kFirst; t <= kLast; ++t) pairs += {static_cast<char>(Lead), static_cast<char>(t), '\n'};
+    const std::string utf8 = Convert(Enc::Cp936, Enc::Utf8, pairs.data(), pairs.size());
+    std::vector<std::string_view> lines = Lines(utf8);
+    if (lines.size() != kCount) return;
+    std::string again;
+    for (std::string_view l : lines) {
+      if (!l.empty() && l.size() <= 3 && l.find('?') == std::string_view::npos) again += l;
+      again += '\n';
+    }
+    const std::string back = Convert(Enc::Utf8, Enc::Cp936, again.data(), again.size());
+    const std::vector<std::string_view> backLines = Lines(back);
+    if (backLines.size() != kCount) return;
+    for (unsigned k = 0; k < kCount; ++k)
+      FUtf8.Set((Lead << 8) | (kFirst + k), Entry(std::string_view(pairs).substr(3 * k, 2), lines[k], backLines[k]));
+  }
+  // The lines of a text that ends with a line break, without their breaks.
+  static std::vector<std::string_view> Lines(std::string_view Text) {
+    std::vector<std::string_view> lines;
+    while (!Text.empty()) {
+      const std::size_t end = Text.find('\n');
+      if (end == std::string_view::npos) return {};  // not ended by a break: no line is trusted
+      lines.push_back(Text.substr(0, end));
+      Text.remove_prefix(end + 1);
+    }
+    return lines;
+  }
+  std::array<bool, 256> FRowMade{};
   CharTable<std::uint32_t> FUtf8;
 };
 }  // namespace

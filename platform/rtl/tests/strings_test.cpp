@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/rtl/sysutils.h"
 
@@ -176,6 +177,9 @@ TEST(Cp936Conversion, AnsiToUtf8GivesTheSameTheFirstAndTheSecondTime) {
        "ab" + [] { std::string e; for (int i = 0; i < 5000; ++i) e += "\xE2\x82\xAC"; return e; }() +
            "\xE8\x8A\x82\xE7\x82\xB9z"},
       {"one euro sign alone", "\x80", "\xE2\x82\xAC"},
+      // the euro signs take the room the ASCII after them would have had
+      {"euro signs, then a long ASCII run", std::string(3000, '\x80') + std::string(6000, 'a'),
+       [] { std::string e; for (int i = 0; i < 3000; ++i) e += "\xE2\x82\xAC"; return e; }() + std::string(6000, 'a')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -189,6 +193,28 @@ TEST(Cp936Conversion, AnsiToUtf8GivesTheSameTheFirstAndTheSecondTime) {
   const std::string once = AnsiToUtf8(big);
   EXPECT_EQ(Utf8ToAnsi(once), big);
   EXPECT_EQ(AnsiToUtf8(big), once);
+}
+
+// Every byte pair, met first in a text of its own (its lead byte's row of
+// the table then made at once) or among all the pairs of its row, converts
+// as the converter converts it alone, and tells alike whether it comes back.
+TEST(Cp936Conversion, AnsiToUtf8OfEveryPairIsTheConvertersOwn) {
+  // a thread of its own: its tables start empty
+  std::thread([] {
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+      AnsiString row;
+      for (int trail = 0x40; trail <= 0xFE; ++trail) {
+        const AnsiString pair{char(lead), char(trail)};
+        const std::string expected = WideToUtf8(AnsiToWide(pair));
+        bool back = false;
+        ASSERT_EQ(AnsiToUtf8(pair, back), expected) << std::hex << lead << " " << trail;
+        if (expected.find('?') == std::string::npos)
+          EXPECT_EQ(back, WideToAnsi(AnsiToWide(pair)) == pair) << std::hex << lead << " " << trail;
+        row += pair;
+      }
+      EXPECT_EQ(AnsiToUtf8(row), WideToUtf8(AnsiToWide(row))) << std::hex << lead;
+    }
+  }).join();
 }
 
 TEST(Cp936Conversion, Utf8ToAnsiGivesTheSameTheFirstAndTheSecondTime) {
