@@ -31,6 +31,7 @@ void TkxDockSiteHideBar::AddDockControl(TkxCustomDockControl* AControl) {
   FDockControls.push_back(AControl);
   CreateAutoHideContainer(AControl);
   if (FDockControls.size() == 1) FOwner->NCChanged(true);
+  FOwner->HideBarWindowsNeeded();
 }
 
 void TkxDockSiteHideBar::RemoveDockControl(TkxCustomDockControl* AControl) {

@@ -148,6 +148,10 @@ void TkxContainerDockSite::DestroyLayout(TkxCustomDockControl* AControl) {
     DoDestroy();
   } else if (ChildCount() == 0) {
     kxDockingAssert(kxsDestroyLayoutError, ClassName());
+  } else {
+    // The item that left may have been the only one shown: a container left
+    // with closed items only hides, as when its last shown item is closed.
+    TkxContainerDockSite::ChildVisibilityChanged(AControl);
   }
 }
 

@@ -48,8 +48,13 @@ void TkxFloatDockSite::DestroyFloatForm() {
 }
 
 void TkxFloatDockSite::Loaded() {
+  // The window goes where the description puts it, also partly off the work
+  // area, where the user or the window manager may have moved it: only a
+  // window floated anew is moved onto the work area.
+  const int L = FloatLeft(), T = FloatTop();
   TkxCustomDockSite::Loaded();
   CreateFloatForm();
+  if (FFloatForm) FFloatForm->SetBounds(L, T, FFloatForm->Width(), FFloatForm->Height());
   UpdateCaption();
   ShowFloatForm();
   if (IsDesigning() && Owner() && Owner()->ComponentState().Contains(csLoading)) SetDockType(dtClient);

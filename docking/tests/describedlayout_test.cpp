@@ -7,6 +7,9 @@
 #include "platform/controls/stdctrls.h"
 #include "platform/controls/tests/shownroundtrip.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 class DescribedLayoutTest : public DockTest {
@@ -14,6 +17,131 @@ class DescribedLayoutTest : public DockTest {
   void SetUp() override {
     DockTest::SetUp();
     RegisterClasses({TForm::StaticClass(), TEdit::StaticClass()});
+  }
+  // The form of the explorer's dock host: a panel at the left, two pages of
+  // a tab container in the middle, a side container of two panels at the
+  // right, a panel at the bottom (hiding itself when AutoHide) and a
+  // floating panel when Float; each panel holds an edit box.
+  TForm* BuildForm(bool AutoHide, bool Float) {
+    TForm* F = NewForm("DockForm", 760, 540);
+    NewObject<TkxDockingManager>(F)->SetName("DockingManager1");
+    TkxDockSite* Site = NewSite(F);
+    for (const char* Name : {"LeftPanel", "MainPanel", "NotesPanel", "RightPanel", "PeoplePanel", "BottomPanel",
+                             "FloatPanel"}) {
+      TkxDockPanel* P = NewPanel(F, Name, 180, 140);
+      auto* E = NewObject<TEdit>(F);
+      E->SetName(AnsiString(Name) + "Edit");
+      E->SetParent(P);
+      E->SetBounds(8, 8, 120, 21);
+    }
+    F->Show();
+    Pump();
+    Panel(F, "MainPanel")->DockTo(Site, dtClient, -1);
+    Panel(F, "NotesPanel")->DockTo(Panel(F, "MainPanel"), dtClient, -1);
+    Panel(F, "LeftPanel")->DockTo(Site, dtLeft, -1);
+    Panel(F, "RightPanel")->DockTo(Site, dtRight, -1);
+    Panel(F, "PeoplePanel")->DockTo(Panel(F, "RightPanel"), dtBottom, -1);
+    Panel(F, "BottomPanel")->DockTo(Site, dtBottom, -1);
+    if (AutoHide) Panel(F, "BottomPanel")->SetAutoHide(true);
+    if (Float) Panel(F, "FloatPanel")->MakeFloating(820, 120);
+    Pump();
+    return F;
+  }
+  static TkxDockPanel* Panel(TForm* F, const char* N) { return static_cast<TkxDockPanel*>(F->FindComponent(N)); }
+  // The pointer away from every panel, so that one slid out of its bar slides back.
+  void PointerAway() {
+    hb->MouseMove(5, 1000);
+    Pump();
+    Elapse(3000);
+  }
+  void Click(const TPoint& P) {
+    hb->AdvanceClock(1000);  // never a double click with the last press
+    hb->Click(P.x, P.y);
+    Pump();
+  }
+  // Presses at From, moves away in small steps and releases at To.
+  void Drag(const TPoint& From, const TPoint& To, int Steps = 6) {
+    hb->AdvanceClock(1000);
+    hb->MouseMove(From.x, From.y);
+    Pump();
+    hb->MouseDown(From.x, From.y);
+    Pump();
+    // The first move stays near the press, as a real drag's first pixels do.
+    hb->MouseMove(From.x + 2, From.y);
+    Pump();
+    for (int i = 1; i <= Steps; ++i) {
+      hb->MouseMove(From.x + (To.x - From.x) * i / Steps, From.y + (To.y - From.y) * i / Steps);
+      Pump();
+    }
+    hb->MouseUp(To.x, To.y);
+    Pump();
+  }
+  // The middle of a rectangle in a dock control's window, on the screen.
+  TPoint Middle(TkxCustomDockControl* C, const TRect& R) {
+    const TPoint W = WindowOrigin(C);
+    return TPoint(W.x + (R.left + R.right) / 2, W.y + (R.top + R.bottom) / 2);
+  }
+  // A point on a floating window's own caption.
+  static TPoint FloatCaption(TkxFloatForm* W) {
+    RECT WR;
+    GetWindowRect(W->Handle(), &WR);
+    POINT CO{0, 0};
+    ClientToScreen(W->Handle(), &CO);
+    return TPoint(WR.left + 40, (WR.top + CO.y) / 2);
+  }
+  // What the user sees of the form's dock controls: for each, found by its
+  // place in its tree, whether it shows, where on the screen, and a
+  // container's active item; a floating window's place and client size.
+  static std::vector<std::string> Layout(TCustomForm* Form) {
+    std::vector<std::string> L;
+    std::function<void(TkxCustomDockControl*, const std::string&)> Walk = [&](TkxCustomDockControl* C,
+                                                                             const std::string& Path) {
+      std::string Line = Path + " " + C->ClassName().c_str() + " " + C->Name().c_str();
+      const bool Shows = C->HandleAllocated() && IsWindowVisible(C->Handle());
+      Line += Shows ? " shown" : " hidden";
+      if (Shows) {
+        const TRect R = C->ScreenWindowRect();
+        Line += " (" + std::to_string(R.left) + "," + std::to_string(R.top) + ")-(" + std::to_string(R.right) + "," +
+                std::to_string(R.bottom) + ")";
+      }
+      if (auto* K = dynamic_cast<TkxContainerDockSite*>(C))
+        Line += " active " + std::to_string(K->ActiveChild() ? K->ActiveChild()->DockIndex() : -1);
+      if (auto* S = dynamic_cast<TkxFloatDockSite*>(C); S && S->FloatForm()) {
+        TkxFloatForm* W = S->FloatForm();
+        Line += " window (" + std::to_string(W->Left()) + "," + std::to_string(W->Top()) + ") " +
+                std::to_string(W->ClientWidth()) + "x" + std::to_string(W->ClientHeight()) +
+                (W->HandleAllocated() && IsWindowVisible(W->Handle()) ? " shown" : " hidden");
+      }
+      L.push_back(Line);
+      for (int i = 0; i < C->ChildCount(); ++i) Walk(C->Children(i), Path + "/" + std::to_string(i));
+    };
+    TkxDockingController* C = GetDockingController();
+    for (int i = 0; i < C->DockControlCount(); ++i) {
+      TkxCustomDockControl* D = C->DockControls(i);
+      if (D->ParentForm() != Form || D->ParentDockControl() || D->GetDockingState() == dcsDestroying) continue;
+      if (dynamic_cast<TkxDockSite*>(D)) Walk(D, D->Name().c_str());
+      else if (dynamic_cast<TkxFloatDockSite*>(D) && D->Children(0))
+        Walk(D, std::string("floating ") + D->Children(0)->Name().c_str());
+    }
+    std::sort(L.begin(), L.end());
+    return L;
+  }
+  // F written, read into a fresh form that is shown, and written again: the
+  // same components, and the fresh form lays its dock controls out as F does.
+  void ExpectReadBackAlike(TForm* F) {
+    PointerAway();
+    const std::vector<std::string> Before = Layout(F);
+    const AnsiString Written = WriteComponentToText(F);
+    std::unique_ptr<TComponent> Fresh(ReadComponentFromText(Written, nullptr));
+    auto* G = dynamic_cast<TForm*>(Fresh.get());
+    ASSERT_NE(G, nullptr);
+    G->Show();
+    Pump();
+    PointerAway();
+    EXPECT_EQ(Layout(G), Before);
+    EXPECT_EQ(ComponentLinesOf(WriteComponentToText(G)), ComponentLinesOf(Written));
+    Fresh.reset();
+    Pump();
   }
 };
 
@@ -30,39 +158,93 @@ TEST_F(DescribedLayoutTest, DockedAutoHiddenAndFloatingPanelsReadBackAlike) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TForm* F = NewForm("DockForm", 760, 540);
-    NewObject<TkxDockingManager>(F)->SetName("DockingManager1");
-    TkxDockSite* Site = NewSite(F);
-    for (const char* Name : {"LeftPanel", "MainPanel", "NotesPanel", "RightPanel", "PeoplePanel", "BottomPanel",
-                             "FloatPanel"}) {
-      TkxDockPanel* P = NewPanel(F, Name, 180, 140);
-      auto* E = NewObject<TEdit>(F);
-      E->SetName(AnsiString(Name) + "Edit");
-      E->SetParent(P);
-      E->SetBounds(8, 8, 120, 21);
-    }
-    F->Show();
-    Pump();
-    auto Panel = [&](const char* N) { return static_cast<TkxDockPanel*>(F->FindComponent(N)); };
-    Panel("MainPanel")->DockTo(Site, dtClient, -1);
-    Panel("NotesPanel")->DockTo(Panel("MainPanel"), dtClient, -1);
-    Panel("LeftPanel")->DockTo(Site, dtLeft, -1);
-    Panel("RightPanel")->DockTo(Site, dtRight, -1);
-    Panel("PeoplePanel")->DockTo(Panel("RightPanel"), dtBottom, -1);
-    Panel("BottomPanel")->DockTo(Site, dtBottom, -1);
-    if (C.AutoHide) Panel("BottomPanel")->SetAutoHide(true);
-    if (C.Float) Panel("FloatPanel")->MakeFloating(820, 120);
-    Pump();
+    TForm* F = BuildForm(C.AutoHide, C.Float);
     // The panel made auto-hidden slides out at once; away from it, the
     // pointer lets it slide back into its bar.
     SetCursorPos(5, 5);
     Elapse(3000);
-    if (C.AutoHide) ASSERT_FALSE(Panel("BottomPanel")->Visible());
+    if (C.AutoHide) ASSERT_FALSE(Panel(F, "BottomPanel")->Visible());
     const auto [Written, Again] = ShownRoundTrip(F, [this] { Pump(); });
     EXPECT_EQ(Again, Written);
     delete F;
     Pump();
   }
+}
+
+// A floating window the window manager moved partly off the work area (up,
+// left, right, down) reads back where it was, not put back on the work area.
+TEST_F(DescribedLayoutTest, AFloatingWindowMovedOffTheWorkAreaReadsBackWhereItWas) {
+  const struct {
+    const char* Name;
+    int DX, DY;
+  } Cases[] = {{"above the top", 1, -127}, {"left of the left edge", -953, 13}, {"beyond the right edge", 300, 0},
+               {"below the bottom", 0, 700}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, true);
+    TkxFloatForm* W = Panel(F, "FloatPanel")->FloatForm();
+    ASSERT_NE(W, nullptr);
+    RECT R;
+    GetWindowRect(W->Handle(), &R);
+    hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(W->Handle()),
+                         RECT{R.left + C.DX, R.top + C.DY, R.right + C.DX, R.bottom + C.DY});
+    Pump();
+    ASSERT_EQ(W->Left(), R.left + C.DX);
+    ASSERT_EQ(W->Top(), R.top + C.DY);
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+// A tab container sent to its hide bar by its hide button keeps the page
+// that was active, and its pages their size inside it, read back.
+TEST_F(DescribedLayoutTest, ATabContainerInAHideBarReadsBackWithItsActivePage) {
+  for (int Active : {0, 1}) {
+    SCOPED_TRACE(Active);
+    TForm* F = BuildForm(false, false);
+    TkxTabContainerDockSite* T = Panel(F, "MainPanel")->TabContainer();
+    ASSERT_NE(T, nullptr);
+    Click(Middle(T, T->TabRect(Active)));
+    ASSERT_EQ(T->ActiveChildIndex(), Active);
+    Click(Middle(T, T->HideButtonRect()));
+    ASSERT_TRUE(T->AutoHide());
+    PointerAway();
+    ASSERT_FALSE(T->Visible());
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+// The pages of a tab container closed but one, and that one dragged out by
+// its tab: the container shows nothing and hides, and so does the empty
+// layout site beside it; read back alike.
+TEST_F(DescribedLayoutTest, ATabContainerLeftWithClosedPagesHidesAndReadsBackAlike) {
+  TForm* F = BuildForm(false, true);
+  TkxDockPanel* Main = Panel(F, "MainPanel");
+  TkxTabContainerDockSite* T = Main->TabContainer();
+  ASSERT_NE(T, nullptr);
+  // the floating panel dragged by its window's caption onto the pages
+  const TPoint Cap = FloatCaption(Panel(F, "FloatPanel")->FloatForm());
+  Drag(Cap, Main->ClientToScreen(TPoint(Main->ClientWidth() / 2, Main->ClientHeight() / 2)));
+  ASSERT_EQ(Panel(F, "FloatPanel")->TabContainer(), T);
+  ASSERT_EQ(T->ChildCount(), 3);
+  // the first two pages closed by the container's close button
+  for (int Page : {0, 1}) {
+    Click(Middle(T, T->TabRect(Page)));
+    ASSERT_EQ(T->ActiveChildIndex(), Page);
+    Click(Middle(T, T->CloseButtonRect()));
+  }
+  ASSERT_FALSE(Main->Visible());
+  ASSERT_FALSE(Panel(F, "NotesPanel")->Visible());
+  // the last page shown dragged out by the caption, away from the form
+  Drag(Middle(T, T->CaptionTextRect()), TPoint(1300, 700));
+  ASSERT_EQ(Panel(F, "FloatPanel")->GetDockingState(), dcsFloating);
+  EXPECT_FALSE(T->Visible());
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
 }
 
 }  // namespace

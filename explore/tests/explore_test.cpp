@@ -183,6 +183,12 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 // - A click into a cell opened its editor, then the window manager gave the
 //   activation to another program: the focused row kept its focus frame,
 //   which a full repaint no longer draws.
+// - A floating dock panel's window the window manager moved partly off the
+//   work area was put back on it by a form read from its description.
+// - A tab container in a hide bar read back with its first page active and
+//   its pages at their own size: it had no window until it slid out.
+// - A tab container whose shown page was docked elsewhere, its other pages
+//   closed, stayed shown and empty.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -202,7 +208,11 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "frame-menu-item-brought-under-the-still-pointer-by-a-move.txt",
                            "radio-group-button-brought-under-the-still-pointer-by-a-move.txt",
                            "frame-menu-left-open-while-the-window-manager-moves-the-frame.txt",
-                           "grid-cells-focus-frame-stays-when-another-program-takes-the-activation.txt"}) {
+                           "grid-cells-focus-frame-stays-when-another-program-takes-the-activation.txt",
+                           "dock-floating-window-moved-above-the-work-area-put-back-on-it-when-read.txt",
+                           "dock-floating-window-moved-left-of-the-work-area-put-back-on-it-when-read.txt",
+                           "dock-tab-container-in-a-hide-bar-read-back-with-its-first-page.txt",
+                           "dock-tab-container-left-with-closed-pages-stays-shown.txt"}) {
     ExpectReplaysClean(File);
   }
 }
@@ -222,14 +232,7 @@ struct TOpenFault {
   const char* Seen;  // a part of the violation's text
   const char* What;
 };
-const std::vector<TOpenFault> OpenFaults = {
-    {"dock_sites", "roundtrip", "TkxFloatDockSite.Float", "a floating panel's window that the window manager moved off "
-                                                          "the work area is put back on it when read"},
-    {"dock_sites", "roundtrip", "TkxTabContainerDockSite.ActiveChildIndex",
-     "a tab container in a hide bar reads back with its first page active and its pages at their own size"},
-    {"dock_sites", "roundtrip", "TkxLayoutDockSite.Visible",
-     "an empty layout site beside a closed panel reads back hidden where it was shown"},
-};
+const std::vector<TOpenFault> OpenFaults = {};
 
 const TOpenFault* OpenFaultOf(const std::string& FileName, const std::string& Text) {
   for (const TOpenFault& F : OpenFaults) {
