@@ -247,4 +247,30 @@ TEST_F(DescribedLayoutTest, ATabContainerLeftWithClosedPagesHidesAndReadsBackAli
   Pump();
 }
 
+// The panel at the left sent to its hide bar (it slides out at once), then,
+// while it is out, the tab container beside it dragged away by its caption:
+// the layout site left empty hides as the panel slides back, as one beside
+// a panel in a hide bar does; read back alike.
+TEST_F(DescribedLayoutTest, ALayoutSiteEmptiedBesideAPanelInAHideBarHidesAndReadsBackAlike) {
+  for (bool SlidBack : {true, false}) {
+    SCOPED_TRACE(SlidBack ? "slid back first" : "still out");
+    TForm* F = BuildForm(false, true);
+    TkxDockPanel* Left = Panel(F, "LeftPanel");
+    Click(Middle(Left, Left->HideButtonRect()));
+    ASSERT_TRUE(Left->AutoHide());
+    if (SlidBack) PointerAway();
+    ASSERT_EQ(Left->Visible(), !SlidBack);
+    TkxTabContainerDockSite* T = Panel(F, "MainPanel")->TabContainer();
+    ASSERT_NE(T, nullptr);
+    Drag(Middle(T, T->CaptionTextRect()), TPoint(1300, 700));
+    ASSERT_EQ(T->GetDockingState(), dcsFloating);
+    PointerAway();
+    ASSERT_FALSE(Left->Visible());
+    EXPECT_EQ(FormTreeFaults(F), "");
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
 }  // namespace

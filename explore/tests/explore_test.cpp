@@ -189,6 +189,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   its pages at their own size: it had no window until it slid out.
 // - A tab container whose shown page was docked elsewhere, its other pages
 //   closed, stayed shown and empty.
+// - A layout site emptied while the panel beside it was slid out of its hide
+//   bar stayed shown when the panel slid back.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -212,7 +214,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-floating-window-moved-above-the-work-area-put-back-on-it-when-read.txt",
                            "dock-floating-window-moved-left-of-the-work-area-put-back-on-it-when-read.txt",
                            "dock-tab-container-in-a-hide-bar-read-back-with-its-first-page.txt",
-                           "dock-tab-container-left-with-closed-pages-stays-shown.txt"}) {
+                           "dock-tab-container-left-with-closed-pages-stays-shown.txt",
+                           "dock-layout-site-emptied-beside-a-panel-slid-out-of-its-hide-bar-stays-shown.txt"}) {
     ExpectReplaysClean(File);
   }
 }
