@@ -779,14 +779,19 @@ void TkxSideContainerDockSite::AdjustChildrenBounds(TkxCustomDockControl* AContr
         }
       if (IsValidChild(FActiveChild)) FActiveChild->SetDockType(dtClient);
     } else if (Valid.size() >= 2) {
-      const int N = int(Valid.size());
-      const int Share = AControl ? GetFreeSpace() / (N - 1) : GetFreeSpace() / N;
-      for (int i : Valid) {
-        if (Children(i) == AControl) continue;
-        SetOriginalSize(i, GetOriginalSize(i) + Share);
-        if (GetOriginalSize(i) < GetMinSize(i)) SetOriginalSize(i, GetMinSize(i));
+      // While the form is read, the container may pass through sizes it
+      // never had (before its window and its floating window are made): the
+      // lengths read are kept, and shared out only once it is loaded.
+      if (!IsLoading()) {
+        const int N = int(Valid.size());
+        const int Share = AControl ? GetFreeSpace() / (N - 1) : GetFreeSpace() / N;
+        for (int i : Valid) {
+          if (Children(i) == AControl) continue;
+          SetOriginalSize(i, GetOriginalSize(i) + Share);
+          if (GetOriginalSize(i) < GetMinSize(i)) SetOriginalSize(i, GetMinSize(i));
+        }
+        DistributeFreeSpace(GetFreeSpace());
       }
-      DistributeFreeSpace(GetFreeSpace());
       int Prev = -1;
       for (int i : Valid) {
         Children(i)->SetDockType(GetHeadDockType());

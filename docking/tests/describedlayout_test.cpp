@@ -273,4 +273,37 @@ TEST_F(DescribedLayoutTest, ALayoutSiteEmptiedBesideAPanelInAHideBarHidesAndRead
   }
 }
 
+// A panel dragged by its caption onto an edge of a floating panel: the two
+// share the small floating window in a side container, neither below its
+// least length, and read back alike.
+TEST_F(DescribedLayoutTest, APanelDockedBesideAFloatingPanelReadsBackAlike) {
+  const struct {
+    const char* Name;
+    bool Across;
+  } Cases[] = {{"at its left edge", true}, {"at its bottom edge", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, false);
+    TkxDockPanel* Bottom = Panel(F, "BottomPanel");
+    Bottom->MakeFloating(700, 200);
+    Pump();
+    TkxDockPanel* Left = Panel(F, "LeftPanel");
+    const TPoint To = C.Across ? ScreenOf(Bottom, 3, Bottom->ClientHeight() / 2)
+                               : ScreenOf(Bottom, Bottom->ClientWidth() / 2, Bottom->ClientHeight() - 3);
+    Drag(Middle(Left, Left->CaptionTextRect()), To);
+    auto* Side = dynamic_cast<TkxSideContainerDockSite*>(Left->Container());
+    ASSERT_NE(Side, nullptr);
+    ASSERT_EQ(Bottom->Container(), Side);
+    ASSERT_NE(Side->FloatDockSite(), nullptr);
+    for (int i = 0; i < Side->ChildCount(); ++i) {
+      TkxCustomDockControl* K = Side->Children(i);
+      if (C.Across) EXPECT_GE(K->Width(), K->GetMinimizedWidth()) << K->Name().c_str();
+      else EXPECT_GE(K->Height(), K->GetMinimizedHeight()) << K->Name().c_str();
+    }
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
 }  // namespace

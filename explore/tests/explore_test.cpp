@@ -191,6 +191,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   closed, stayed shown and empty.
 // - A layout site emptied while the panel beside it was slid out of its hide
 //   bar stayed shown when the panel slid back.
+// - Two panels sharing a floating window in a side container read back with
+//   other lengths: the container shared out a width it had only while read.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -215,7 +217,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-floating-window-moved-left-of-the-work-area-put-back-on-it-when-read.txt",
                            "dock-tab-container-in-a-hide-bar-read-back-with-its-first-page.txt",
                            "dock-tab-container-left-with-closed-pages-stays-shown.txt",
-                           "dock-layout-site-emptied-beside-a-panel-slid-out-of-its-hide-bar-stays-shown.txt"}) {
+                           "dock-layout-site-emptied-beside-a-panel-slid-out-of-its-hide-bar-stays-shown.txt",
+                           "dock-panel-docked-beside-a-floating-panel-read-back-with-other-widths.txt"}) {
     ExpectReplaysClean(File);
   }
 }
