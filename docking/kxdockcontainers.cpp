@@ -842,6 +842,10 @@ void TkxSideContainerDockSite::ResizeChild(TkxCustomDockControl* AChild, int ADe
     if (FActiveChild) {
       for (int i = 0; i < ChildCount(); ++i) SetOriginalSize(i, GetSize(i));
       SetActiveChild(nullptr);
+      // Restored, the maximized item lies in a row with the others again (the
+      // layout held meanwhile does not lay them out).
+      for (int i = 0; i < ChildCount(); ++i)
+        if (IsValidChild(Children(i))) Children(i)->SetDockType(GetHeadDockType());
     }
     SetOriginalSize(I, GetOriginalSize(I) + ADelta);
     SetOriginalSize(N, GetOriginalSize(N) - ADelta);

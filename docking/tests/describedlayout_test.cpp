@@ -306,4 +306,25 @@ TEST_F(DescribedLayoutTest, APanelDockedBesideAFloatingPanelReadsBackAlike) {
   }
 }
 
+// An item of the side container at the right maximized by its caption
+// button, then a click on the splitter between the two items without a
+// move: the container is restored, its items laid out one above the other
+// again, and read back alike.
+TEST_F(DescribedLayoutTest, ASplitterClickedAfterAMaximizeRestoresTheItemsAndReadsBackAlike) {
+  TForm* F = BuildForm(false, false);
+  TkxDockPanel* Right = Panel(F, "RightPanel");
+  TkxDockPanel* People = Panel(F, "PeoplePanel");
+  auto* Side = dynamic_cast<TkxSideContainerDockSite*>(People->Container());
+  ASSERT_NE(Side, nullptr);
+  Click(Middle(People, People->MaximizeButtonRect()));
+  ASSERT_EQ(Side->ActiveChild(), People);
+  ASSERT_FALSE(Right->ResizeZones().empty());
+  Click(Middle(Right, Right->ResizeZones()[0]->GetRectangle()));
+  EXPECT_EQ(Side->ActiveChild(), nullptr);
+  EXPECT_EQ(People->DockType(), Right->DockType());
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
 }  // namespace

@@ -193,6 +193,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   bar stayed shown when the panel slid back.
 // - Two panels sharing a floating window in a side container read back with
 //   other lengths: the container shared out a width it had only while read.
+// - A splitter clicked after an item of a side container was maximized
+//   restored the container but left the item filling it.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -218,7 +220,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-tab-container-in-a-hide-bar-read-back-with-its-first-page.txt",
                            "dock-tab-container-left-with-closed-pages-stays-shown.txt",
                            "dock-layout-site-emptied-beside-a-panel-slid-out-of-its-hide-bar-stays-shown.txt",
-                           "dock-panel-docked-beside-a-floating-panel-read-back-with-other-widths.txt"}) {
+                           "dock-panel-docked-beside-a-floating-panel-read-back-with-other-widths.txt",
+                           "dock-splitter-clicked-after-a-maximize-leaves-the-item-filling-its-container.txt"}) {
     ExpectReplaysClean(File);
   }
 }
