@@ -24,6 +24,7 @@ class DescribedLayoutTest : public DockTest {
   // floating panel when Float; each panel holds an edit box.
   TForm* BuildForm(bool AutoHide, bool Float) {
     TForm* F = NewForm("DockForm", 760, 540);
+    F->SetBounds(40, 40, 760, 540);
     NewObject<TkxDockingManager>(F)->SetName("DockingManager1");
     TkxDockSite* Site = NewSite(F);
     for (const char* Name : {"LeftPanel", "MainPanel", "NotesPanel", "RightPanel", "PeoplePanel", "BottomPanel",
@@ -322,6 +323,42 @@ TEST_F(DescribedLayoutTest, ASplitterClickedAfterAMaximizeRestoresTheItemsAndRea
   Click(Middle(Right, Right->ResizeZones()[0]->GetRectangle()));
   EXPECT_EQ(Side->ActiveChild(), nullptr);
   EXPECT_EQ(People->DockType(), Right->DockType());
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
+// The right panel sent to its hide bar (it slides out), a press in the left
+// panel, a double click on the bottom panel's button in its hide bar, and a
+// drag away from the form: a panel is shown only while it is out of its
+// bar, and once every panel is back the form reads back alike.
+TEST_F(DescribedLayoutTest, PanelsSlidInAndOutOfTheirBarsInTurnReadBackAlike) {
+  TForm* F = BuildForm(true, true);
+  PointerAway();
+  TkxDockPanel* Right = Panel(F, "RightPanel");
+  TkxDockPanel* Left = Panel(F, "LeftPanel");
+  TkxDockPanel* Bottom = Panel(F, "BottomPanel");
+  auto* Site = dynamic_cast<TkxDockSite*>(F->FindComponent("Site1"));
+  Click(Middle(Right, Right->HideButtonRect()));
+  ASSERT_TRUE(Right->AutoHide());
+  Drag(ScreenOf(Left, 40, 10), ScreenOf(Left, 82, 19));
+  TkxDockSiteHideBar* Bar = Site->GetHideBarByPosition(ahpBottom);
+  ASSERT_NE(Bar, nullptr);
+  ASSERT_FALSE(Bar->ButtonRects().empty());
+  const TPoint B = Middle(Site, Bar->ButtonRects()[0]);
+  hb->AdvanceClock(1000);
+  hb->DoubleClick(B.x, B.y);
+  Pump();
+  Drag(TPoint(F->Left() + 98, F->Top() + 661), TPoint(F->Left() + 121, F->Top() + 688));
+  PointerAway();
+  // Shown only as the panel out of its bar (the one clicked stays out while
+  // it is active), and back in its bar once another panel is clicked.
+  EXPECT_EQ(Bottom->Visible(), Site->ShowingControl() == Bottom);
+  EXPECT_FALSE(Right->Visible());
+  Click(ScreenOf(Left, 40, 60));
+  PointerAway();
+  EXPECT_EQ(Site->ShowingControl(), nullptr);
+  EXPECT_FALSE(Bottom->Visible());
   ExpectReadBackAlike(F);
   delete F;
   Pump();

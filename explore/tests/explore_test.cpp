@@ -195,6 +195,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   other lengths: the container shared out a width it had only while read.
 // - A splitter clicked after an item of a side container was maximized
 //   restored the container but left the item filling it.
+// - A panel asked out of its hide bar while another still slid stayed
+//   visible in its bar, neither out nor hidden.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -221,7 +223,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-tab-container-left-with-closed-pages-stays-shown.txt",
                            "dock-layout-site-emptied-beside-a-panel-slid-out-of-its-hide-bar-stays-shown.txt",
                            "dock-panel-docked-beside-a-floating-panel-read-back-with-other-widths.txt",
-                           "dock-splitter-clicked-after-a-maximize-leaves-the-item-filling-its-container.txt"}) {
+                           "dock-splitter-clicked-after-a-maximize-leaves-the-item-filling-its-container.txt",
+                           "dock-panel-asked-out-while-another-slides-stays-shown-in-its-bar.txt"}) {
     ExpectReplaysClean(File);
   }
 }
