@@ -190,6 +190,10 @@ void TkxFloatDockSite::SetFloatFormPosition(int X, int Y) {
 
 void TkxFloatDockSite::SetFloatFormSize(int AClientWidth, int AClientHeight) {
   if (!FFloatForm) return;
+  // The size given is the one the site keeps, also while its window waits
+  // hidden (the main window minimized), when no sizing of it reports it.
+  SetOriginalWidth(AClientWidth);
+  SetOriginalHeight(AClientHeight);
   if (FFloatForm->HandleAllocated()) {
     FFloatForm->SetClientSize(AClientWidth, AClientHeight);
   } else {

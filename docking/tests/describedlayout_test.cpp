@@ -364,4 +364,27 @@ TEST_F(DescribedLayoutTest, PanelsSlidInAndOutOfTheirBarsInTurnReadBackAlike) {
   Pump();
 }
 
+// A panel the program floats while the window manager has the form
+// minimized (its floating window waits hidden with it): once the form is
+// restored, the floating window reads back at the size it has.
+TEST_F(DescribedLayoutTest, APanelFloatedWhileTheFormIsMinimizedReadsBackAtItsSize) {
+  TForm* F = BuildForm(false, false);
+  const auto Id = reinterpret_cast<BackendWindowId>(F->Handle());
+  hb->MinimizeFromDesktop(Id, true);
+  Pump();
+  TkxDockPanel* Notes = Panel(F, "NotesPanel");
+  Notes->MakeFloating(700, 200);
+  Pump();
+  hb->MinimizeFromDesktop(Id, false);
+  Pump();
+  TkxFloatForm* W = Notes->FloatForm();
+  ASSERT_NE(W, nullptr);
+  ASSERT_TRUE(IsWindowVisible(W->Handle()));
+  EXPECT_EQ(W->ClientWidth(), Notes->OriginalWidth());
+  EXPECT_EQ(W->ClientHeight(), Notes->OriginalHeight());
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
 }  // namespace

@@ -197,6 +197,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   restored the container but left the item filling it.
 // - A panel asked out of its hide bar while another still slid stayed
 //   visible in its bar, neither out nor hidden.
+// - A panel floated while the form was minimized read back with the floating
+//   site's first size, not its window's.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -224,7 +226,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-layout-site-emptied-beside-a-panel-slid-out-of-its-hide-bar-stays-shown.txt",
                            "dock-panel-docked-beside-a-floating-panel-read-back-with-other-widths.txt",
                            "dock-splitter-clicked-after-a-maximize-leaves-the-item-filling-its-container.txt",
-                           "dock-panel-asked-out-while-another-slides-stays-shown-in-its-bar.txt"}) {
+                           "dock-panel-asked-out-while-another-slides-stays-shown-in-its-bar.txt",
+                           "dock-panel-floated-while-the-form-is-minimized-read-back-at-another-size.txt"}) {
     ExpectReplaysClean(File);
   }
 }
