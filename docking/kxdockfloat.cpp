@@ -59,6 +59,9 @@ void TkxFloatDockSite::Loaded() {
   ShowFloatForm();
   if (IsDesigning() && Owner() && Owner()->ComponentState().Contains(csLoading)) SetDockType(dtClient);
   SetFloatFormSize(OriginalWidth(), OriginalHeight());
+  // A site read hidden (its content closed) has no window to size it yet:
+  // it keeps the size it was read with until its window is shown.
+  if (FFloatForm && !FFloatForm->HandleAllocated()) SetBounds(0, 0, OriginalWidth(), OriginalHeight());
 }
 
 void TkxFloatDockSite::SetParent(TWinControl* AParent) {

@@ -109,9 +109,11 @@ class DescribedLayoutTest : public DockTest {
         Line += " active " + std::to_string(K->ActiveChild() ? K->ActiveChild()->DockIndex() : -1);
       if (auto* S = dynamic_cast<TkxFloatDockSite*>(C); S && S->FloatForm()) {
         TkxFloatForm* W = S->FloatForm();
-        Line += " window (" + std::to_string(W->Left()) + "," + std::to_string(W->Top()) + ") " +
-                std::to_string(W->ClientWidth()) + "x" + std::to_string(W->ClientHeight()) +
-                (W->HandleAllocated() && IsWindowVisible(W->Handle()) ? " shown" : " hidden");
+        Line += " window (" + std::to_string(W->Left()) + "," + std::to_string(W->Top()) + ")";
+        if (W->HandleAllocated() && IsWindowVisible(W->Handle()))
+          Line += " " + std::to_string(W->ClientWidth()) + "x" + std::to_string(W->ClientHeight()) + " shown";
+        else
+          Line += " hidden";
       }
       L.push_back(Line);
       for (int i = 0; i < C->ChildCount(); ++i) Walk(C->Children(i), Path + "/" + std::to_string(i));
@@ -382,6 +384,20 @@ TEST_F(DescribedLayoutTest, APanelFloatedWhileTheFormIsMinimizedReadsBackAtItsSi
   ASSERT_TRUE(IsWindowVisible(W->Handle()));
   EXPECT_EQ(W->ClientWidth(), Notes->OriginalWidth());
   EXPECT_EQ(W->ClientHeight(), Notes->OriginalHeight());
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
+// A floating panel closed by its window's close button: the window hides,
+// and a form read back keeps the floating site at the size it had.
+TEST_F(DescribedLayoutTest, AFloatingPanelClosedByItsWindowReadsBackAtItsSize) {
+  TForm* F = BuildForm(false, true);
+  TkxFloatForm* W = Panel(F, "FloatPanel")->FloatForm();
+  ASSERT_NE(W, nullptr);
+  SendMessageA(W->Handle(), WM_CLOSE, 0, 0);
+  Pump();
+  ASSERT_FALSE(Panel(F, "FloatPanel")->Visible());
   ExpectReadBackAlike(F);
   delete F;
   Pump();

@@ -199,6 +199,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   visible in its bar, neither out nor hidden.
 // - A panel floated while the form was minimized read back with the floating
 //   site's first size, not its window's.
+// - A floating panel closed read back with its site laid out at the hidden
+//   window's first size.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -227,7 +229,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-panel-docked-beside-a-floating-panel-read-back-with-other-widths.txt",
                            "dock-splitter-clicked-after-a-maximize-leaves-the-item-filling-its-container.txt",
                            "dock-panel-asked-out-while-another-slides-stays-shown-in-its-bar.txt",
-                           "dock-panel-floated-while-the-form-is-minimized-read-back-at-another-size.txt"}) {
+                           "dock-panel-floated-while-the-form-is-minimized-read-back-at-another-size.txt",
+                           "dock-floating-panel-closed-read-back-with-its-site-at-another-size.txt"}) {
     ExpectReplaysClean(File);
   }
 }
