@@ -59,9 +59,6 @@ void TkxFloatDockSite::Loaded() {
   ShowFloatForm();
   if (IsDesigning() && Owner() && Owner()->ComponentState().Contains(csLoading)) SetDockType(dtClient);
   SetFloatFormSize(OriginalWidth(), OriginalHeight());
-  // A site read hidden (its content closed) has no window to size it yet:
-  // it keeps the size it was read with until its window is shown.
-  if (FFloatForm && !FFloatForm->HandleAllocated()) SetBounds(0, 0, OriginalWidth(), OriginalHeight());
 }
 
 void TkxFloatDockSite::SetParent(TWinControl* AParent) {
@@ -201,6 +198,9 @@ void TkxFloatDockSite::SetFloatFormSize(int AClientWidth, int AClientHeight) {
     FFloatForm->SetClientSize(AClientWidth, AClientHeight);
   } else {
     FFloatForm->SetPendingClientSize(AClientWidth, AClientHeight);
+    // A site hidden (read so, or its content closed) has no window to size
+    // it yet: it is laid out at the size it keeps until its window is shown.
+    SetBounds(0, 0, AClientWidth, AClientHeight);
   }
 }
 

@@ -389,18 +389,29 @@ TEST_F(DescribedLayoutTest, APanelFloatedWhileTheFormIsMinimizedReadsBackAtItsSi
   Pump();
 }
 
-// A floating panel closed by its window's close button: the window hides,
-// and a form read back keeps the floating site at the size it had.
-TEST_F(DescribedLayoutTest, AFloatingPanelClosedByItsWindowReadsBackAtItsSize) {
-  TForm* F = BuildForm(false, true);
-  TkxFloatForm* W = Panel(F, "FloatPanel")->FloatForm();
-  ASSERT_NE(W, nullptr);
-  SendMessageA(W->Handle(), WM_CLOSE, 0, 0);
-  Pump();
-  ASSERT_FALSE(Panel(F, "FloatPanel")->Visible());
-  ExpectReadBackAlike(F);
-  delete F;
-  Pump();
+// A floating panel closed by its window's close button, and a closed panel
+// the program floats: the window stays hidden, and a form read back keeps
+// the floating site at the size it has.
+TEST_F(DescribedLayoutTest, AFloatingPanelClosedReadsBackAtItsSize) {
+  for (bool FloatedClosed : {false, true}) {
+    SCOPED_TRACE(FloatedClosed ? "floated when closed" : "closed when floating");
+    TForm* F = BuildForm(false, !FloatedClosed);
+    TkxDockPanel* P = Panel(F, "FloatPanel");
+    if (FloatedClosed) {
+      P->SetVisible(false);
+      P->MakeFloating(700, 200);
+      Pump();
+    } else {
+      ASSERT_NE(P->FloatForm(), nullptr);
+      SendMessageA(P->FloatForm()->Handle(), WM_CLOSE, 0, 0);
+      Pump();
+    }
+    ASSERT_FALSE(P->Visible());
+    ASSERT_NE(P->FloatDockSite(), nullptr);
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
 }
 
 }  // namespace
