@@ -31,6 +31,7 @@ void TkxDockSiteHideBar::AddDockControl(TkxCustomDockControl* AControl) {
   FDockControls.push_back(AControl);
   CreateAutoHideContainer(AControl);
   if (FDockControls.size() == 1) FOwner->NCChanged(true);
+  FOwner->HideBarWindowsNeeded();
 }
 
 void TkxDockSiteHideBar::RemoveDockControl(TkxCustomDockControl* AControl) {
@@ -474,7 +475,9 @@ void TkxDockSite::TimerProc(HWND Wnd, UINT, UINT_PTR Id, DWORD) {
 
 void TkxDockSite::SetShowingControl(TkxCustomDockControl* AControl) {
   if (AControl) {
-    if (AControl == FShowingControl || FMovingControl) return;
+    // Another control still sliding goes back into its bar at once: the one
+    // asked for, already made visible, would else stay so, hidden in its bar.
+    if (AControl == FShowingControl || AControl == FMovingControl) return;
     HideImmediately(false);
     TkxDockSiteHideBar* Bar = GetHideBarByControl(AControl);
     if (!Bar) return;

@@ -148,6 +148,10 @@ void TkxContainerDockSite::DestroyLayout(TkxCustomDockControl* AControl) {
     DoDestroy();
   } else if (ChildCount() == 0) {
     kxDockingAssert(kxsDestroyLayoutError, ClassName());
+  } else {
+    // The item that left may have been the only one shown: a container left
+    // with closed items only hides, as when its last shown item is closed.
+    TkxContainerDockSite::ChildVisibilityChanged(AControl);
   }
 }
 
@@ -775,14 +779,19 @@ void TkxSideContainerDockSite::AdjustChildrenBounds(TkxCustomDockControl* AContr
         }
       if (IsValidChild(FActiveChild)) FActiveChild->SetDockType(dtClient);
     } else if (Valid.size() >= 2) {
-      const int N = int(Valid.size());
-      const int Share = AControl ? GetFreeSpace() / (N - 1) : GetFreeSpace() / N;
-      for (int i : Valid) {
-        if (Children(i) == AControl) continue;
-        SetOriginalSize(i, GetOriginalSize(i) + Share);
-        if (GetOriginalSize(i) < GetMinSize(i)) SetOriginalSize(i, GetMinSize(i));
+      // While the form is read, the container may pass through sizes it
+      // never had (before its window and its floating window are made): the
+      // lengths read are kept, and shared out only once it is loaded.
+      if (!IsLoading()) {
+        const int N = int(Valid.size());
+        const int Share = AControl ? GetFreeSpace() / (N - 1) : GetFreeSpace() / N;
+        for (int i : Valid) {
+          if (Children(i) == AControl) continue;
+          SetOriginalSize(i, GetOriginalSize(i) + Share);
+          if (GetOriginalSize(i) < GetMinSize(i)) SetOriginalSize(i, GetMinSize(i));
+        }
+        DistributeFreeSpace(GetFreeSpace());
       }
-      DistributeFreeSpace(GetFreeSpace());
       int Prev = -1;
       for (int i : Valid) {
         Children(i)->SetDockType(GetHeadDockType());
@@ -833,6 +842,10 @@ void TkxSideContainerDockSite::ResizeChild(TkxCustomDockControl* AChild, int ADe
     if (FActiveChild) {
       for (int i = 0; i < ChildCount(); ++i) SetOriginalSize(i, GetSize(i));
       SetActiveChild(nullptr);
+      // Restored, the maximized item lies in a row with the others again (the
+      // layout held meanwhile does not lay them out).
+      for (int i = 0; i < ChildCount(); ++i)
+        if (IsValidChild(Children(i))) Children(i)->SetDockType(GetHeadDockType());
     }
     SetOriginalSize(I, GetOriginalSize(I) + ADelta);
     SetOriginalSize(N, GetOriginalSize(N) - ADelta);

@@ -837,8 +837,10 @@ void TkxCustomDockControl::UpdateLayoutDockSiteVisibility() {
   if (!L) return;
   ++L->FUpdateVisibilityLock;
   try {
+    // A control in a hide bar holds no place in the layout, also while it is
+    // slid out: the empty site beside it stays hidden when it slides back.
     if ((Visible() && !AutoHide()) || L->ChildCount() > 0) L->SetVisible(true);
-    else if (!Visible() && L->ChildCount() == 0) L->SetVisible(false);
+    else if ((!Visible() || AutoHide()) && L->ChildCount() == 0) L->SetVisible(false);
   } catch (...) {
     --L->FUpdateVisibilityLock;
     throw;

@@ -1102,6 +1102,9 @@ class TkxDockSite : public TkxCustomDockSite {
   explicit TkxDockSite(TComponent* AOwner);
   ~TkxDockSite() override;
   void Loaded() override;
+  void CreateWnd() override;
+  // Makes the hidden windows of the controls in its hide bars that have none.
+  void HideBarWindowsNeeded();
   void ReadState(TReader* Reader) override;
   void SetAutoSize(bool Value) override;
   void SetParent(TWinControl* AParent) override;

@@ -48,8 +48,13 @@ void TkxFloatDockSite::DestroyFloatForm() {
 }
 
 void TkxFloatDockSite::Loaded() {
+  // The window goes where the description puts it, also partly off the work
+  // area, where the user or the window manager may have moved it: only a
+  // window floated anew is moved onto the work area.
+  const int L = FloatLeft(), T = FloatTop();
   TkxCustomDockSite::Loaded();
   CreateFloatForm();
+  if (FFloatForm) FFloatForm->SetBounds(L, T, FFloatForm->Width(), FFloatForm->Height());
   UpdateCaption();
   ShowFloatForm();
   if (IsDesigning() && Owner() && Owner()->ComponentState().Contains(csLoading)) SetDockType(dtClient);
@@ -185,10 +190,17 @@ void TkxFloatDockSite::SetFloatFormPosition(int X, int Y) {
 
 void TkxFloatDockSite::SetFloatFormSize(int AClientWidth, int AClientHeight) {
   if (!FFloatForm) return;
+  // The size given is the one the site keeps, also while its window waits
+  // hidden (the main window minimized), when no sizing of it reports it.
+  SetOriginalWidth(AClientWidth);
+  SetOriginalHeight(AClientHeight);
   if (FFloatForm->HandleAllocated()) {
     FFloatForm->SetClientSize(AClientWidth, AClientHeight);
   } else {
     FFloatForm->SetPendingClientSize(AClientWidth, AClientHeight);
+    // A site hidden (read so, or its content closed) has no window to size
+    // it yet: it is laid out at the size it keeps until its window is shown.
+    SetBounds(0, 0, AClientWidth, AClientHeight);
   }
 }
 

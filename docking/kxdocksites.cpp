@@ -142,6 +142,22 @@ void TkxDockSite::Loaded() {
   UpdateDockZones();
 }
 
+void TkxDockSite::CreateWnd() {
+  TkxCustomDockSite::CreateWnd();
+  HideBarWindowsNeeded();
+}
+
+// A control read into a hide bar (from a description or a saved layout) gets
+// its window, hidden, with the site's, as one the user sent there keeps the
+// window it had: its frame is known, and its content laid out within it,
+// before it first slides out.
+void TkxDockSite::HideBarWindowsNeeded() {
+  if (!HandleAllocated()) return;
+  for (const auto& Bar : FHideBars)
+    for (TkxCustomDockControl* C : std::vector<TkxCustomDockControl*>(Bar->DockControls()))
+      if (C->Parent() && !C->HandleAllocated()) C->HandleNeeded();
+}
+
 bool TkxDockSite::CanDockHost(TkxCustomDockControl* AControl, TkxDockingType ADockType) {
   // As a layout site: any side, the client only while empty.
   if (!TkxCustomDockSite::CanDockHost(AControl, ADockType)) return false;

@@ -7,6 +7,9 @@
 #include "platform/controls/stdctrls.h"
 #include "platform/controls/tests/shownroundtrip.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 class DescribedLayoutTest : public DockTest {
@@ -14,6 +17,134 @@ class DescribedLayoutTest : public DockTest {
   void SetUp() override {
     DockTest::SetUp();
     RegisterClasses({TForm::StaticClass(), TEdit::StaticClass()});
+  }
+  // The form of the explorer's dock host: a panel at the left, two pages of
+  // a tab container in the middle, a side container of two panels at the
+  // right, a panel at the bottom (hiding itself when AutoHide) and a
+  // floating panel when Float; each panel holds an edit box.
+  TForm* BuildForm(bool AutoHide, bool Float) {
+    TForm* F = NewForm("DockForm", 760, 540);
+    F->SetBounds(40, 40, 760, 540);
+    NewObject<TkxDockingManager>(F)->SetName("DockingManager1");
+    TkxDockSite* Site = NewSite(F);
+    for (const char* Name : {"LeftPanel", "MainPanel", "NotesPanel", "RightPanel", "PeoplePanel", "BottomPanel",
+                             "FloatPanel"}) {
+      TkxDockPanel* P = NewPanel(F, Name, 180, 140);
+      auto* E = NewObject<TEdit>(F);
+      E->SetName(AnsiString(Name) + "Edit");
+      E->SetParent(P);
+      E->SetBounds(8, 8, 120, 21);
+    }
+    F->Show();
+    Pump();
+    Panel(F, "MainPanel")->DockTo(Site, dtClient, -1);
+    Panel(F, "NotesPanel")->DockTo(Panel(F, "MainPanel"), dtClient, -1);
+    Panel(F, "LeftPanel")->DockTo(Site, dtLeft, -1);
+    Panel(F, "RightPanel")->DockTo(Site, dtRight, -1);
+    Panel(F, "PeoplePanel")->DockTo(Panel(F, "RightPanel"), dtBottom, -1);
+    Panel(F, "BottomPanel")->DockTo(Site, dtBottom, -1);
+    if (AutoHide) Panel(F, "BottomPanel")->SetAutoHide(true);
+    if (Float) Panel(F, "FloatPanel")->MakeFloating(820, 120);
+    Pump();
+    return F;
+  }
+  static TkxDockPanel* Panel(TForm* F, const char* N) { return static_cast<TkxDockPanel*>(F->FindComponent(N)); }
+  // The pointer away from every panel, so that one slid out of its bar slides back.
+  void PointerAway() {
+    hb->MouseMove(5, 1000);
+    Pump();
+    Elapse(3000);
+  }
+  void Click(const TPoint& P) {
+    hb->AdvanceClock(1000);  // never a double click with the last press
+    hb->Click(P.x, P.y);
+    Pump();
+  }
+  // Presses at From, moves away in small steps and releases at To.
+  void Drag(const TPoint& From, const TPoint& To, int Steps = 6) {
+    hb->AdvanceClock(1000);
+    hb->MouseMove(From.x, From.y);
+    Pump();
+    hb->MouseDown(From.x, From.y);
+    Pump();
+    // The first move stays near the press, as a real drag's first pixels do.
+    hb->MouseMove(From.x + 2, From.y);
+    Pump();
+    for (int i = 1; i <= Steps; ++i) {
+      hb->MouseMove(From.x + (To.x - From.x) * i / Steps, From.y + (To.y - From.y) * i / Steps);
+      Pump();
+    }
+    hb->MouseUp(To.x, To.y);
+    Pump();
+  }
+  // The middle of a rectangle in a dock control's window, on the screen.
+  TPoint Middle(TkxCustomDockControl* C, const TRect& R) {
+    const TPoint W = WindowOrigin(C);
+    return TPoint(W.x + (R.left + R.right) / 2, W.y + (R.top + R.bottom) / 2);
+  }
+  // A point on a floating window's own caption.
+  static TPoint FloatCaption(TkxFloatForm* W) {
+    RECT WR;
+    GetWindowRect(W->Handle(), &WR);
+    POINT CO{0, 0};
+    ClientToScreen(W->Handle(), &CO);
+    return TPoint(WR.left + 40, (WR.top + CO.y) / 2);
+  }
+  // What the user sees of the form's dock controls: for each, found by its
+  // place in its tree, whether it shows, where on the screen, and a
+  // container's active item; a floating window's place and client size.
+  static std::vector<std::string> Layout(TCustomForm* Form) {
+    std::vector<std::string> L;
+    std::function<void(TkxCustomDockControl*, const std::string&)> Walk = [&](TkxCustomDockControl* C,
+                                                                             const std::string& Path) {
+      std::string Line = Path + " " + C->ClassName().c_str() + " " + C->Name().c_str();
+      const bool Shows = C->HandleAllocated() && IsWindowVisible(C->Handle());
+      Line += Shows ? " shown" : " hidden";
+      if (Shows) {
+        const TRect R = C->ScreenWindowRect();
+        Line += " (" + std::to_string(R.left) + "," + std::to_string(R.top) + ")-(" + std::to_string(R.right) + "," +
+                std::to_string(R.bottom) + ")";
+      }
+      if (auto* K = dynamic_cast<TkxContainerDockSite*>(C))
+        Line += " active " + std::to_string(K->ActiveChild() ? K->ActiveChild()->DockIndex() : -1);
+      if (auto* S = dynamic_cast<TkxFloatDockSite*>(C); S && S->FloatForm()) {
+        TkxFloatForm* W = S->FloatForm();
+        Line += " window (" + std::to_string(W->Left()) + "," + std::to_string(W->Top()) + ")";
+        if (W->HandleAllocated() && IsWindowVisible(W->Handle()))
+          Line += " " + std::to_string(W->ClientWidth()) + "x" + std::to_string(W->ClientHeight()) + " shown";
+        else
+          Line += " hidden";
+      }
+      L.push_back(Line);
+      for (int i = 0; i < C->ChildCount(); ++i) Walk(C->Children(i), Path + "/" + std::to_string(i));
+    };
+    TkxDockingController* C = GetDockingController();
+    for (int i = 0; i < C->DockControlCount(); ++i) {
+      TkxCustomDockControl* D = C->DockControls(i);
+      if (D->ParentForm() != Form || D->ParentDockControl() || D->GetDockingState() == dcsDestroying) continue;
+      if (dynamic_cast<TkxDockSite*>(D)) Walk(D, D->Name().c_str());
+      else if (dynamic_cast<TkxFloatDockSite*>(D) && D->Children(0))
+        Walk(D, std::string("floating ") + D->Children(0)->Name().c_str());
+    }
+    std::sort(L.begin(), L.end());
+    return L;
+  }
+  // F written, read into a fresh form that is shown, and written again: the
+  // same components, and the fresh form lays its dock controls out as F does.
+  void ExpectReadBackAlike(TForm* F) {
+    PointerAway();
+    const std::vector<std::string> Before = Layout(F);
+    const AnsiString Written = WriteComponentToText(F);
+    std::unique_ptr<TComponent> Fresh(ReadComponentFromText(Written, nullptr));
+    auto* G = dynamic_cast<TForm*>(Fresh.get());
+    ASSERT_NE(G, nullptr);
+    G->Show();
+    Pump();
+    PointerAway();
+    EXPECT_EQ(Layout(G), Before);
+    EXPECT_EQ(ComponentLinesOf(WriteComponentToText(G)), ComponentLinesOf(Written));
+    Fresh.reset();
+    Pump();
   }
 };
 
@@ -30,36 +161,254 @@ TEST_F(DescribedLayoutTest, DockedAutoHiddenAndFloatingPanelsReadBackAlike) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TForm* F = NewForm("DockForm", 760, 540);
-    NewObject<TkxDockingManager>(F)->SetName("DockingManager1");
-    TkxDockSite* Site = NewSite(F);
-    for (const char* Name : {"LeftPanel", "MainPanel", "NotesPanel", "RightPanel", "PeoplePanel", "BottomPanel",
-                             "FloatPanel"}) {
-      TkxDockPanel* P = NewPanel(F, Name, 180, 140);
-      auto* E = NewObject<TEdit>(F);
-      E->SetName(AnsiString(Name) + "Edit");
-      E->SetParent(P);
-      E->SetBounds(8, 8, 120, 21);
-    }
-    F->Show();
-    Pump();
-    auto Panel = [&](const char* N) { return static_cast<TkxDockPanel*>(F->FindComponent(N)); };
-    Panel("MainPanel")->DockTo(Site, dtClient, -1);
-    Panel("NotesPanel")->DockTo(Panel("MainPanel"), dtClient, -1);
-    Panel("LeftPanel")->DockTo(Site, dtLeft, -1);
-    Panel("RightPanel")->DockTo(Site, dtRight, -1);
-    Panel("PeoplePanel")->DockTo(Panel("RightPanel"), dtBottom, -1);
-    Panel("BottomPanel")->DockTo(Site, dtBottom, -1);
-    if (C.AutoHide) Panel("BottomPanel")->SetAutoHide(true);
-    if (C.Float) Panel("FloatPanel")->MakeFloating(820, 120);
-    Pump();
+    TForm* F = BuildForm(C.AutoHide, C.Float);
     // The panel made auto-hidden slides out at once; away from it, the
     // pointer lets it slide back into its bar.
     SetCursorPos(5, 5);
     Elapse(3000);
-    if (C.AutoHide) ASSERT_FALSE(Panel("BottomPanel")->Visible());
+    if (C.AutoHide) ASSERT_FALSE(Panel(F, "BottomPanel")->Visible());
     const auto [Written, Again] = ShownRoundTrip(F, [this] { Pump(); });
     EXPECT_EQ(Again, Written);
+    delete F;
+    Pump();
+  }
+}
+
+// A floating window the window manager moved partly off the work area (up,
+// left, right, down) reads back where it was, not put back on the work area.
+TEST_F(DescribedLayoutTest, AFloatingWindowMovedOffTheWorkAreaReadsBackWhereItWas) {
+  const struct {
+    const char* Name;
+    int DX, DY;
+  } Cases[] = {{"above the top", 1, -127}, {"left of the left edge", -953, 13}, {"beyond the right edge", 300, 0},
+               {"below the bottom", 0, 700}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, true);
+    TkxFloatForm* W = Panel(F, "FloatPanel")->FloatForm();
+    ASSERT_NE(W, nullptr);
+    RECT R;
+    GetWindowRect(W->Handle(), &R);
+    hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(W->Handle()),
+                         RECT{R.left + C.DX, R.top + C.DY, R.right + C.DX, R.bottom + C.DY});
+    Pump();
+    ASSERT_EQ(W->Left(), R.left + C.DX);
+    ASSERT_EQ(W->Top(), R.top + C.DY);
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+// A tab container sent to its hide bar by its hide button keeps the page
+// that was active, and its pages their size inside it, read back.
+TEST_F(DescribedLayoutTest, ATabContainerInAHideBarReadsBackWithItsActivePage) {
+  for (int Active : {0, 1}) {
+    SCOPED_TRACE(Active);
+    TForm* F = BuildForm(false, false);
+    TkxTabContainerDockSite* T = Panel(F, "MainPanel")->TabContainer();
+    ASSERT_NE(T, nullptr);
+    Click(Middle(T, T->TabRect(Active)));
+    ASSERT_EQ(T->ActiveChildIndex(), Active);
+    Click(Middle(T, T->HideButtonRect()));
+    ASSERT_TRUE(T->AutoHide());
+    PointerAway();
+    ASSERT_FALSE(T->Visible());
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+// The pages of a tab container closed but one, and that one dragged out by
+// its tab: the container shows nothing and hides, and so does the empty
+// layout site beside it; read back alike.
+TEST_F(DescribedLayoutTest, ATabContainerLeftWithClosedPagesHidesAndReadsBackAlike) {
+  TForm* F = BuildForm(false, true);
+  TkxDockPanel* Main = Panel(F, "MainPanel");
+  TkxTabContainerDockSite* T = Main->TabContainer();
+  ASSERT_NE(T, nullptr);
+  // the floating panel dragged by its window's caption onto the pages
+  const TPoint Cap = FloatCaption(Panel(F, "FloatPanel")->FloatForm());
+  Drag(Cap, Main->ClientToScreen(TPoint(Main->ClientWidth() / 2, Main->ClientHeight() / 2)));
+  ASSERT_EQ(Panel(F, "FloatPanel")->TabContainer(), T);
+  ASSERT_EQ(T->ChildCount(), 3);
+  // the first two pages closed by the container's close button
+  for (int Page : {0, 1}) {
+    Click(Middle(T, T->TabRect(Page)));
+    ASSERT_EQ(T->ActiveChildIndex(), Page);
+    Click(Middle(T, T->CloseButtonRect()));
+  }
+  ASSERT_FALSE(Main->Visible());
+  ASSERT_FALSE(Panel(F, "NotesPanel")->Visible());
+  // the last page shown dragged out by the caption, away from the form
+  Drag(Middle(T, T->CaptionTextRect()), TPoint(1300, 700));
+  ASSERT_EQ(Panel(F, "FloatPanel")->GetDockingState(), dcsFloating);
+  EXPECT_FALSE(T->Visible());
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
+// The panel at the left sent to its hide bar (it slides out at once), then,
+// while it is out, the tab container beside it dragged away by its caption:
+// the layout site left empty hides as the panel slides back, as one beside
+// a panel in a hide bar does; read back alike.
+TEST_F(DescribedLayoutTest, ALayoutSiteEmptiedBesideAPanelInAHideBarHidesAndReadsBackAlike) {
+  for (bool SlidBack : {true, false}) {
+    SCOPED_TRACE(SlidBack ? "slid back first" : "still out");
+    TForm* F = BuildForm(false, true);
+    TkxDockPanel* Left = Panel(F, "LeftPanel");
+    Click(Middle(Left, Left->HideButtonRect()));
+    ASSERT_TRUE(Left->AutoHide());
+    if (SlidBack) PointerAway();
+    ASSERT_EQ(Left->Visible(), !SlidBack);
+    TkxTabContainerDockSite* T = Panel(F, "MainPanel")->TabContainer();
+    ASSERT_NE(T, nullptr);
+    Drag(Middle(T, T->CaptionTextRect()), TPoint(1300, 700));
+    ASSERT_EQ(T->GetDockingState(), dcsFloating);
+    PointerAway();
+    ASSERT_FALSE(Left->Visible());
+    EXPECT_EQ(FormTreeFaults(F), "");
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+// A panel dragged by its caption onto an edge of a floating panel: the two
+// share the small floating window in a side container, neither below its
+// least length, and read back alike.
+TEST_F(DescribedLayoutTest, APanelDockedBesideAFloatingPanelReadsBackAlike) {
+  const struct {
+    const char* Name;
+    bool Across;
+  } Cases[] = {{"at its left edge", true}, {"at its bottom edge", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, false);
+    TkxDockPanel* Bottom = Panel(F, "BottomPanel");
+    Bottom->MakeFloating(700, 200);
+    Pump();
+    TkxDockPanel* Left = Panel(F, "LeftPanel");
+    const TPoint To = C.Across ? ScreenOf(Bottom, 3, Bottom->ClientHeight() / 2)
+                               : ScreenOf(Bottom, Bottom->ClientWidth() / 2, Bottom->ClientHeight() - 3);
+    Drag(Middle(Left, Left->CaptionTextRect()), To);
+    auto* Side = dynamic_cast<TkxSideContainerDockSite*>(Left->Container());
+    ASSERT_NE(Side, nullptr);
+    ASSERT_EQ(Bottom->Container(), Side);
+    ASSERT_NE(Side->FloatDockSite(), nullptr);
+    for (int i = 0; i < Side->ChildCount(); ++i) {
+      TkxCustomDockControl* K = Side->Children(i);
+      if (C.Across) EXPECT_GE(K->Width(), K->GetMinimizedWidth()) << K->Name().c_str();
+      else EXPECT_GE(K->Height(), K->GetMinimizedHeight()) << K->Name().c_str();
+    }
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+// An item of the side container at the right maximized by its caption
+// button, then a click on the splitter between the two items without a
+// move: the container is restored, its items laid out one above the other
+// again, and read back alike.
+TEST_F(DescribedLayoutTest, ASplitterClickedAfterAMaximizeRestoresTheItemsAndReadsBackAlike) {
+  TForm* F = BuildForm(false, false);
+  TkxDockPanel* Right = Panel(F, "RightPanel");
+  TkxDockPanel* People = Panel(F, "PeoplePanel");
+  auto* Side = dynamic_cast<TkxSideContainerDockSite*>(People->Container());
+  ASSERT_NE(Side, nullptr);
+  Click(Middle(People, People->MaximizeButtonRect()));
+  ASSERT_EQ(Side->ActiveChild(), People);
+  ASSERT_FALSE(Right->ResizeZones().empty());
+  Click(Middle(Right, Right->ResizeZones()[0]->GetRectangle()));
+  EXPECT_EQ(Side->ActiveChild(), nullptr);
+  EXPECT_EQ(People->DockType(), Right->DockType());
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
+// The right panel sent to its hide bar (it slides out), a press in the left
+// panel, a double click on the bottom panel's button in its hide bar, and a
+// drag away from the form: a panel is shown only while it is out of its
+// bar, and once every panel is back the form reads back alike.
+TEST_F(DescribedLayoutTest, PanelsSlidInAndOutOfTheirBarsInTurnReadBackAlike) {
+  TForm* F = BuildForm(true, true);
+  PointerAway();
+  TkxDockPanel* Right = Panel(F, "RightPanel");
+  TkxDockPanel* Left = Panel(F, "LeftPanel");
+  TkxDockPanel* Bottom = Panel(F, "BottomPanel");
+  auto* Site = dynamic_cast<TkxDockSite*>(F->FindComponent("Site1"));
+  Click(Middle(Right, Right->HideButtonRect()));
+  ASSERT_TRUE(Right->AutoHide());
+  Drag(ScreenOf(Left, 40, 10), ScreenOf(Left, 82, 19));
+  TkxDockSiteHideBar* Bar = Site->GetHideBarByPosition(ahpBottom);
+  ASSERT_NE(Bar, nullptr);
+  ASSERT_FALSE(Bar->ButtonRects().empty());
+  const TPoint B = Middle(Site, Bar->ButtonRects()[0]);
+  hb->AdvanceClock(1000);
+  hb->DoubleClick(B.x, B.y);
+  Pump();
+  Drag(TPoint(F->Left() + 98, F->Top() + 661), TPoint(F->Left() + 121, F->Top() + 688));
+  PointerAway();
+  // Shown only as the panel out of its bar (the one clicked stays out while
+  // it is active), and back in its bar once another panel is clicked.
+  EXPECT_EQ(Bottom->Visible(), Site->ShowingControl() == Bottom);
+  EXPECT_FALSE(Right->Visible());
+  Click(ScreenOf(Left, 40, 60));
+  PointerAway();
+  EXPECT_EQ(Site->ShowingControl(), nullptr);
+  EXPECT_FALSE(Bottom->Visible());
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
+// A panel the program floats while the window manager has the form
+// minimized (its floating window waits hidden with it): once the form is
+// restored, the floating window reads back at the size it has.
+TEST_F(DescribedLayoutTest, APanelFloatedWhileTheFormIsMinimizedReadsBackAtItsSize) {
+  TForm* F = BuildForm(false, false);
+  const auto Id = reinterpret_cast<BackendWindowId>(F->Handle());
+  hb->MinimizeFromDesktop(Id, true);
+  Pump();
+  TkxDockPanel* Notes = Panel(F, "NotesPanel");
+  Notes->MakeFloating(700, 200);
+  Pump();
+  hb->MinimizeFromDesktop(Id, false);
+  Pump();
+  TkxFloatForm* W = Notes->FloatForm();
+  ASSERT_NE(W, nullptr);
+  ASSERT_TRUE(IsWindowVisible(W->Handle()));
+  EXPECT_EQ(W->ClientWidth(), Notes->OriginalWidth());
+  EXPECT_EQ(W->ClientHeight(), Notes->OriginalHeight());
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
+// A floating panel closed by its window's close button, and a closed panel
+// the program floats: the window stays hidden, and a form read back keeps
+// the floating site at the size it has.
+TEST_F(DescribedLayoutTest, AFloatingPanelClosedReadsBackAtItsSize) {
+  for (bool FloatedClosed : {false, true}) {
+    SCOPED_TRACE(FloatedClosed ? "floated when closed" : "closed when floating");
+    TForm* F = BuildForm(false, !FloatedClosed);
+    TkxDockPanel* P = Panel(F, "FloatPanel");
+    if (FloatedClosed) {
+      P->SetVisible(false);
+      P->MakeFloating(700, 200);
+      Pump();
+    } else {
+      ASSERT_NE(P->FloatForm(), nullptr);
+      SendMessageA(P->FloatForm()->Handle(), WM_CLOSE, 0, 0);
+      Pump();
+    }
+    ASSERT_FALSE(P->Visible());
+    ASSERT_NE(P->FloatDockSite(), nullptr);
+    ExpectReadBackAlike(F);
     delete F;
     Pump();
   }

@@ -196,6 +196,24 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 // - The style changed while the form was minimised made the floating main
 //   menu anew: its description kept the old style's size, and the window
 //   manager's restore of the form, already active, did not bring it back.
+// - A floating dock panel's window the window manager moved partly off the
+//   work area was put back on it by a form read from its description.
+// - A tab container in a hide bar read back with its first page active and
+//   its pages at their own size: it had no window until it slid out.
+// - A tab container whose shown page was docked elsewhere, its other pages
+//   closed, stayed shown and empty.
+// - A layout site emptied while the panel beside it was slid out of its hide
+//   bar stayed shown when the panel slid back.
+// - Two panels sharing a floating window in a side container read back with
+//   other lengths: the container shared out a width it had only while read.
+// - A splitter clicked after an item of a side container was maximized
+//   restored the container but left the item filling it.
+// - A panel asked out of its hide bar while another still slid stayed
+//   visible in its bar, neither out nor hidden.
+// - A panel floated while the form was minimized read back with the floating
+//   site's first size, not its window's.
+// - A floating panel closed read back with its site laid out at the hidden
+//   window's first size.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -217,7 +235,17 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "frame-menu-left-open-while-the-window-manager-moves-the-frame.txt",
                            "grid-cells-focus-frame-stays-when-another-program-takes-the-activation.txt",
                            "bars-floating-menu-bar-keeps-its-old-width-after-a-style-change-while-minimised.txt",
-                           "image-combo-list-left-open-while-the-window-manager-minimises-the-form.txt"}) {
+                           "image-combo-list-left-open-while-the-window-manager-minimises-the-form.txt",
+                           "dock-floating-window-moved-above-the-work-area-put-back-on-it-when-read.txt",
+                           "dock-floating-window-moved-left-of-the-work-area-put-back-on-it-when-read.txt",
+                           "dock-tab-container-in-a-hide-bar-read-back-with-its-first-page.txt",
+                           "dock-tab-container-left-with-closed-pages-stays-shown.txt",
+                           "dock-layout-site-emptied-beside-a-panel-slid-out-of-its-hide-bar-stays-shown.txt",
+                           "dock-panel-docked-beside-a-floating-panel-read-back-with-other-widths.txt",
+                           "dock-splitter-clicked-after-a-maximize-leaves-the-item-filling-its-container.txt",
+                           "dock-panel-asked-out-while-another-slides-stays-shown-in-its-bar.txt",
+                           "dock-panel-floated-while-the-form-is-minimized-read-back-at-another-size.txt",
+                           "dock-floating-panel-closed-read-back-with-its-site-at-another-size.txt"}) {
     ExpectReplaysClean(File);
   }
 }
@@ -229,22 +257,13 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
 // oracle; each has its reproduction in explore/repros/open/. A walk that shows
 // one of them is told on the output, not failed, so that every other host and
 // oracle keeps guarding the suite. A line goes when its fault is mended.
-// Faults the walks still find, each known by its host, its oracle and a part
-// of what the oracle saw; a walk that meets one prints it and goes on.
 struct TOpenFault {
   const char* Host;  // "*": any host
   const char* Oracle;
   const char* Seen;  // a part of the violation's text
   const char* What;
 };
-const std::vector<TOpenFault> OpenFaults = {
-    {"dock_sites", "roundtrip", "TkxFloatDockSite.Float", "a floating panel's window that the window manager moved off "
-                                                          "the work area is put back on it when read"},
-    {"dock_sites", "roundtrip", "TkxTabContainerDockSite.ActiveChildIndex",
-     "a tab container in a hide bar reads back with its first page active and its pages at their own size"},
-    {"dock_sites", "roundtrip", "TkxLayoutDockSite.Visible",
-     "an empty layout site beside a closed panel reads back hidden where it was shown"},
-};
+const std::vector<TOpenFault> OpenFaults = {};
 
 const TOpenFault* OpenFaultOf(const std::string& FileName, const std::string& Text) {
   for (const TOpenFault& F : OpenFaults) {
