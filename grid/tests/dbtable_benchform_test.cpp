@@ -30,12 +30,12 @@ struct TBenchBookFile : TSqliteTestFile {
         "INSERT INTO 分类表 (id, 名称) VALUES (1,'小说'),(2,'散文'),(3,'诗歌'),(4,'历史'),(5,'传记');"
         "CREATE TABLE 书 (id INTEGER PRIMARY KEY, 标题 TEXT(60), 作者 TEXT(20), 日期 DATE, 价格 CURRENCY, "
         "库存 INTEGER, 已读 BOOLEAN, 分类 INTEGER REFERENCES 分类表(id));"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 200) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 600) "
         "INSERT INTO 书 SELECT i, '春之歌第' || i || '卷', substr('鲁迅老舍巴金冰心', 1 + (i % 4) * 2, 2), "
         "date('2000-01-01', '+' || ((i * 37) % 9000) || ' days'), round(10 + ((i * 7919) % 9000) / 100.0, 2), "
         "(i * 13) % 500, (i % 3 = 0), 1 + (i * 17) % 5 FROM n;"
         "CREATE TABLE 章 (id INTEGER PRIMARY KEY, 书id INTEGER REFERENCES 书(id), 序号 INTEGER, 章名 TEXT(40));"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 200), k(j) AS (VALUES (1),(2),(3)) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 600), k(j) AS (VALUES (1),(2),(3)) "
         "INSERT INTO 章 (书id, 序号, 章名) SELECT i, j, '第' || j || '章' FROM n, k WHERE j <= 1 + i % 3 "
         "ORDER BY (i * 7919 + j * 104729) % 1009;");
   }
@@ -136,6 +136,31 @@ TEST_F(DBBenchFormTest, TheFormPaintsWhatAFullRepaintPaints) {
   EXPECT_EQ(Stale("ultraflat"), 0);
   Grid->LookAndFeel()->SetKind(lfStandard);
   EXPECT_EQ(Stale("standard_again"), 0);
+}
+
+// The chapters (over a thousand) are read when a book is first expanded,
+// not when the form opens: a chapter another program added in between and
+// one it renamed show under their book, in the order of the chapters' Sort,
+// as the file holds them, and the page is what a full repaint draws.
+TEST_F(DBBenchFormTest, ABookFirstExpandedShowsItsChaptersAsTheFileHoldsThem) {
+  Db->Exec("INSERT INTO 章 (书id, 序号, 章名) VALUES (3, 0, '序章');"
+           "UPDATE 章 SET 章名 = '改名' WHERE 书id = 3 AND 序号 = 2;");
+  TuxCustomDataController* DC = Books->DataController();
+  const int Record = DC->GetRowInfo(2).RecordIndex;
+  ASSERT_EQ(VarToStr(DC->GetValue(Record, 0)), "3");
+  const TPoint E = ExpandButtonOfRow(2);
+  ASSERT_GE(E.x, 0);
+  ClickOn(E);
+  ASSERT_TRUE(DC->GetDetailExpanded(Record));
+  TuxCustomDataController* D = DC->GetDetailController(Record, 0);
+  ASSERT_NE(D, nullptr);
+  TSqlRows Shown;
+  for (int R = 0; R < D->GetRowCount(); ++R) {
+    const int Chapter = D->GetRowInfo(R).RecordIndex;
+    Shown.push_back({AnsiToUtf8(D->GetDisplayText(Chapter, 0)), AnsiToUtf8(D->GetDisplayText(Chapter, 1))});
+  }
+  EXPECT_EQ(Shown, Db->Query("SELECT 序号, 章名 FROM 章 WHERE 书id = 3 ORDER BY 序号"));
+  EXPECT_EQ(Stale("expanded_first"), 0);
 }
 
 }  // namespace
