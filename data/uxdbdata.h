@@ -627,7 +627,8 @@ class TuxDBDataController : public TuxCustomDataController {
   friend class TuxDBDataField;
   void UpdateFieldBinding(TuxDBDataField* DataField);
   void UpdateValueTypeFromField(TuxDBDataField* DataField);
-  // Has the data set read the columns of the bound fields in one pass, then
+  // Has the data set read the columns of the bound fields in one pass (a
+  // detail's pattern, which loads no records, leaves them unread), then
   // takes the value type of any field whose data type the reading changed
   // (an integer column found to hold 64-bit values).
   void ReadBoundColumns();

@@ -734,7 +734,8 @@ void TuxDBDataController::ReadBoundColumns() {
     for (int k = 0; k < f->SubFieldCount(); ++k) add(f->SubField(k));
   };
   for (int i = 0; i < Fields()->Count(); ++i) add(AsDBField(Fields()->Items(i)));
-  ds->PrefetchFields(fields);
+  // A pattern loads no records: its clones read the columns when they load.
+  if (!IsPattern()) ds->PrefetchFields(fields);
   for (TuxDBDataField* f : bound)
     if (f->Field() && f->Field()->DataType() == ftLargeint && f->ValueType() != TuxLargeIntValueType::Instance())
       UpdateValueTypeFromField(f);

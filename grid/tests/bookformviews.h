@@ -102,18 +102,18 @@ inline TBookForm OpenBookForm(TForm* Form, const std::string& File) {
   return F;
 }
 
-// A small file of the benchmark's shape for the tests: 200 books in five
+// A small file of the benchmark's shape for the tests: 600 books in five
 // categories, one to three chapters each, stored out of order.
 inline const char* const kBookFormTestSql =
     "CREATE TABLE 分类表 (id INTEGER PRIMARY KEY, 名称 TEXT(20));"
     "INSERT INTO 分类表 (id, 名称) VALUES (1,'小说'),(2,'散文'),(3,'诗歌'),(4,'历史'),(5,'传记');"
     "CREATE TABLE 书 (id INTEGER PRIMARY KEY, 标题 TEXT(60), 作者 TEXT(20), 日期 DATE, 价格 CURRENCY, "
     "库存 INTEGER, 已读 BOOLEAN, 分类 INTEGER REFERENCES 分类表(id));"
-    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 200) "
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 600) "
     "INSERT INTO 书 SELECT i, '春之歌第' || i || '卷', substr('鲁迅老舍巴金冰心', 1 + (i % 4) * 2, 2), "
     "date('2000-01-01', '+' || ((i * 37) % 9000) || ' days'), round(10 + ((i * 7919) % 9000) / 100.0, 2), "
     "(i * 13) % 500, (i % 3 = 0), 1 + (i * 17) % 5 FROM n;"
     "CREATE TABLE 章 (id INTEGER PRIMARY KEY, 书id INTEGER REFERENCES 书(id), 序号 INTEGER, 章名 TEXT(40));"
-    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 200), k(j) AS (VALUES (1),(2),(3)) "
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 600), k(j) AS (VALUES (1),(2),(3)) "
     "INSERT INTO 章 (书id, 序号, 章名) SELECT i, j, '第' || j || '章' FROM n, k WHERE j <= 1 + i % 3 "
     "ORDER BY (i * 7919 + j * 104729) % 1009;";

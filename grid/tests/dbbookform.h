@@ -31,7 +31,7 @@
 #include "platform/db/ado.h"
 #include "platform/rtl/strings.h"
 
-constexpr int kBfBooks = 300;
+constexpr int kBfBooks = 600;  // chapters enough (over a thousand) that they are read when first needed
 
 // Books (标题, 作者, 日期, 价格, 库存, 已读, 分类) and their one to three
 // chapters each, the chapters stored in no particular order.

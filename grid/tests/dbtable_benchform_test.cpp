@@ -149,4 +149,29 @@ TEST_F(DBBenchFormTest, TheFormShowsWhatTheRestoredFormShows) {
   EXPECT_EQ(StaleAgainstRestored("editing"), 0) << "a title being edited";
 }
 
+// The chapters (over a thousand) are read when a book is first expanded,
+// not when the form opens: a chapter another program added in between and
+// one it renamed show under their book, in the order of the chapters' Sort,
+// as the file holds them, and the page is what a full repaint draws.
+TEST_F(DBBenchFormTest, ABookFirstExpandedShowsItsChaptersAsTheFileHoldsThem) {
+  Db->Exec("INSERT INTO 章 (书id, 序号, 章名) VALUES (3, 0, '序章');"
+           "UPDATE 章 SET 章名 = '改名' WHERE 书id = 3 AND 序号 = 2;");
+  TuxCustomDataController* DC = Books->DataController();
+  const int Record = DC->GetRowInfo(2).RecordIndex;
+  ASSERT_EQ(VarToStr(DC->GetValue(Record, 0)), "3");
+  const TPoint E = ExpandButtonOfRow(2);
+  ASSERT_GE(E.x, 0);
+  ClickOn(E);
+  ASSERT_TRUE(DC->GetDetailExpanded(Record));
+  TuxCustomDataController* D = DC->GetDetailController(Record, 0);
+  ASSERT_NE(D, nullptr);
+  TSqlRows Shown;
+  for (int R = 0; R < D->GetRowCount(); ++R) {
+    const int Chapter = D->GetRowInfo(R).RecordIndex;
+    Shown.push_back({AnsiToUtf8(D->GetDisplayText(Chapter, 0)), AnsiToUtf8(D->GetDisplayText(Chapter, 1))});
+  }
+  EXPECT_EQ(Shown, Db->Query("SELECT 序号, 章名 FROM 章 WHERE 书id = 3 ORDER BY 序号"));
+  EXPECT_EQ(Stale("expanded_first"), 0);
+}
+
 }  // namespace

@@ -376,7 +376,7 @@ bool IsDateColumn(const pvdb::ColumnDef& Column) {
   return Column.type == ftDate || Column.type == ftTime || Column.type == ftDateTime;
 }
 
-// The open data sets that left columns unread.
+// The open data sets that left columns or their rows unread.
 std::vector<TCustomADODataSet*>& PartlyRead() {
   static std::vector<TCustomADODataSet*> list;
   return list;
@@ -391,13 +391,13 @@ void TCustomADODataSet::ReadSnapshotsBeforeWrite(const pvsql::Db& File, const TC
   // Another program writing to the file is not seen here: the columns read
   // later show what the file holds then.
   for (TCustomADODataSet* ds : std::vector<TCustomADODataSet*>(PartlyRead())) {
-    if (ds == Writer || !ds->FOpenedOn || !ds->HasUnreadColumns()) continue;
+    if (ds == Writer || !ds->FOpenedOn || !ds->LeftUnread()) continue;
     // a row written to one table changes no other table's columns
     if (Writer && !SameText(ds->FTable, Writer->FTable)) continue;
     if (ds->FOpenedOn->Database().Path() == File.Path()) ds->ReadUnreadColumns();
   }
   auto& list = PartlyRead();
-  list.erase(std::remove_if(list.begin(), list.end(), [](TCustomADODataSet* ds) { return !ds->HasUnreadColumns(); }),
+  list.erase(std::remove_if(list.begin(), list.end(), [](TCustomADODataSet* ds) { return !ds->LeftUnread(); }),
              list.end());
 }
 
@@ -504,14 +504,15 @@ void TCustomADODataSet::InternalOpen() {
   constexpr size_t kReadAllUpTo = 8;
   std::vector<bool> unread(FColumns.size(), false);
   const bool partly = FWhere.empty() && FColumns.size() > kReadAllUpTo;
-  if (partly) {
+  if (partly)
     for (size_t k = 0; k < FColumns.size(); ++k) unread[k] = !FColumns[k].rowidKey;
-    PartlyRead().push_back(this);
-  }
   SetUnreadColumns(unread);
-  if (partly) {
+  if (partly || (FWhere.empty() && HasManyRows())) {
+    PartlyRead().push_back(this);
     // The rows are read with the first columns read, in one pass over the
-    // table; until then only the first row is.
+    // table, or when first needed: a large table that only stands open, as
+    // the detail rows of a grid until a master is expanded, holds none of
+    // them. Until then only the first row is read.
     Row first;
     std::string data;
     DeferRows(ReadOneRow(nullptr, first, data) ? &first : nullptr);
@@ -524,6 +525,15 @@ void TCustomADODataSet::InternalOpen() {
 
 void TCustomADODataSet::NoteWidth(pvdb::PackTag Tag, const pvsql::Stmt& St, int StCol, int Col) {
   if (Tag == pvdb::kInt64 || Tag == pvdb::kInt32) NoteWidth(Col, St.Int(StCol));
+}
+
+bool TCustomADODataSet::HasManyRows() {
+  // A narrow table of a few rows is read whole at once: it costs little, and
+  // its integer columns take their width before anyone reads a field.
+  constexpr int kReadAtOnceUpTo = 1000;
+  pvsql::Stmt st(Db(), "SELECT 1 FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " LIMIT 1 OFFSET " +
+                           std::to_string(kReadAtOnceUpTo));
+  return st.Step();
 }
 
 void TCustomADODataSet::NoteWidth(int Col, Int64 Value) {

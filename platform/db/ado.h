@@ -197,8 +197,11 @@ class TCustomADODataSet : public TDataSet {
  private:
   friend class TADOConnection;
   // Before this program writes to File, the data sets on it that left
-  // columns unread read them, so that their snapshot stays as it was read.
+  // columns or rows unread read them, so that their snapshot stays as it was
+  // read.
   static void ReadSnapshotsBeforeWrite(const pvsql::Db& File, const TCustomADODataSet* Writer);
+  // Whether columns or the rows themselves are still to be read from the file.
+  bool LeftUnread() const { return HasUnreadColumns() || RowsDeferred(); }
   // Reads every row with the columns RowColumns gives, then Extra.
   void ReadRows(const std::vector<int>& Extra);
   Row ReadRow(Int64 Id);
@@ -258,6 +261,8 @@ class TCustomADODataSet : public TDataSet {
   void NoteWidth(pvdb::PackTag Tag, const pvsql::Stmt& St, int StCol, int Col);
   // Widens column Col when it holds Value, an integer no 32-bit column keeps.
   void NoteWidth(int Col, Int64 Value);
+  // Whether the table holds more rows than are read at once when it opens.
+  bool HasManyRows();
 
   // The record order Sort, IndexFieldNames and ORDER BY give, by field
   // definition; raises naming a field the data set does not have.

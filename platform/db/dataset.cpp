@@ -155,8 +155,11 @@ void TDataSet::OpenCursor() {
   FFilterExpr.reset();
   if (FFiltered) CompileFilter();
   // A filter or calculated fields need the rows for the view and the buffers.
-  if (FRowsDeferred && (FCalcFieldCount > 0 || !FOrder.empty() || (FFiltered && (FFilterExpr || FOnFilterRecord))))
-    CheckRows();
+  if (FRowsDeferred && (FCalcFieldCount > 0 || (FFiltered && (FFilterExpr || FOnFilterRecord)))) CheckRows();
+  // In a record order the first record is known only once the rows are read:
+  // until then the data set knows only whether it has one, and anything that
+  // would read or name that record reads the rows first.
+  if (FRowsDeferred && !FOrder.empty()) FDeferredFirstData.clear();
   if (FRowsDeferred) {
     UpdateBufferCount();
     FBOF = true;
@@ -589,7 +592,7 @@ void TDataSet::Edit() {
   if (IsEditState(FState)) return;
   // Rows not read yet are read with every column, in one pass. The record
   // shown is the one to edit: when the file no longer holds it, none is.
-  const bool deferred = FRowsDeferred && !FDeferredEmpty;
+  const bool deferred = FRowsDeferred && DeferredFirstKnown();
   const Int64 shown = deferred ? pvdb::RowHeadId(FDeferredFirstData.data()) : 0;
   if (FRowsDeferred && FUnreadCount) ReadColumns({});
   CheckRows();
@@ -799,7 +802,7 @@ void TDataSet::Delete() {
   }
   // The record shown is the one to delete: when the file no longer holds
   // it, none is.
-  const bool deferred = FRowsDeferred && !FDeferredEmpty;
+  const bool deferred = FRowsDeferred && DeferredFirstKnown();
   const Int64 shown = deferred ? pvdb::RowHeadId(FDeferredFirstData.data()) : 0;
   CheckRows();
   if (ShownRowGone(deferred, shown)) {
@@ -1437,7 +1440,7 @@ const Cell* TDataSet::PeekFieldCell(const TField* Field) const {
   if (FRowsDeferred) {
     // The first record, shown before the rows are read.
     const int col = Field->FFieldNo - 1;
-    if (!FDeferredEmpty && Field->FFieldKind == fkData && col >= 0 && FTempRow < 0 && FState == dsBrowse) {
+    if (DeferredFirstKnown() && Field->FFieldKind == fkData && col >= 0 && FTempRow < 0 && FState == dsBrowse) {
       Row first;
       first.SetHead(FDeferredFirstData.data());
       if (!ColumnUnread(col)) return ValueCell(FReadRow.Get(first.Head(), SlotOf(col)));
@@ -1627,6 +1630,7 @@ void TDataSet::ReadRowsAndColumns(const std::vector<int>& Cols) const {
     self->FRowColumns.push_back(k);
   }
   self->FUnreadCount -= static_cast<int>(Cols.size());
+  if (FRowsDeferred) self->KeepFirstRowAsShown(Cols.size());
   self->KeepCellsReadAlone(Cols);
   if (!FRowsDeferred) return;
   // The rows read stand on the record the opening showed: on the first
@@ -1634,8 +1638,8 @@ void TDataSet::ReadRowsAndColumns(const std::vector<int>& Cols) const {
   // other records before, so when it is still first this changes nothing
   // shown; what it read on its own stays as read. When the file no longer
   // holds it, the data set stands where it stood, on the record after it.
-  const Int64 shown = FDeferredEmpty ? 0 : pvdb::RowHeadId(FDeferredFirstData.data());
-  const bool hadShown = !FDeferredEmpty;
+  const bool hadShown = DeferredFirstKnown();
+  const Int64 shown = hadShown ? pvdb::RowHeadId(FDeferredFirstData.data()) : 0;
   self->FRowsDeferred = false;
   self->FDeferredFirstData.clear();
   self->FDeferredAsked.clear();
@@ -1676,6 +1680,26 @@ void TDataSet::KeepCellsReadAlone(const std::vector<int>& Cols) {
     r.SetHead(FArena.AddRow(id, packed));
     FRows.Set(row, r);
   }
+  FReadRow.Reset();
+}
+
+void TDataSet::KeepFirstRowAsShown(size_t Added) {
+  if (!DeferredFirstKnown()) return;
+  Row first;
+  first.SetHead(FDeferredFirstData.data());
+  const int row = RowIndexOfId(first.Id());
+  if (row < 0) return;
+  // The cells the opening read come first in the row read now; the columns
+  // just read follow them.
+  const std::string_view data = FRows[row].Data();
+  const size_t shown = FRowColumns.size() - Added;
+  size_t at = 0;
+  for (size_t s = 0; s < shown && at < data.size(); ++s) at += pvdb::PackedCellSize(data.data() + at);
+  std::string packed(first.Data());
+  packed.append(data.substr(at));
+  Row r;
+  r.SetHead(FArena.AddRow(first.Id(), packed));
+  FRows.Set(row, r);
   FReadRow.Reset();
 }
 
@@ -2014,12 +2038,13 @@ void TDataSet::ForEachRecordHeld(const std::function<void()>& Visit) {
 TBookmarkStr TDataSet::Bookmark() const {
   if (FState == dsInsert || FState == dsInactive) return {};
   Int64 id;
-  if (FRowsDeferred) {
+  if (FRowsDeferred && FDeferredEmpty) return {};
+  if (FRowsDeferred && DeferredFirstKnown()) {
     // The first record's, known without reading the rows.
-    if (FDeferredEmpty) return {};
     id = pvdb::RowHeadId(FDeferredFirstData.data());
     return TBookmarkStr(reinterpret_cast<const char*>(&id), sizeof id);
   }
+  CheckRows();
   int row = CurrentRowIndex();
   if (row < 0) return {};
   id = FRows[row].Id();
@@ -2071,7 +2096,8 @@ bool TDataSet::BookmarkValid(TBookmark Bookmark) const {
 int TDataSet::CompareBookmarks(TBookmark Bookmark1, TBookmark Bookmark2) const {
   if (!Bookmark1 || !Bookmark2) return Bookmark1 == Bookmark2 ? 0 : (Bookmark1 ? 1 : -1);
   Int64 a = *static_cast<const Int64*>(Bookmark1), b = *static_cast<const Int64*>(Bookmark2);
-  if (!FOrder.empty() && !FRowsDeferred) {
+  if (!FOrder.empty()) {
+    CheckRows();
     // In the record order, for the records it holds.
     const int pa = ViewPosOfRow(RowIndexOfId(a)), pb = ViewPosOfRow(RowIndexOfId(b));
     if (pa >= 0 && pb >= 0) return pa < pb ? -1 : (pa > pb ? 1 : 0);

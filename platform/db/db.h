@@ -1208,7 +1208,9 @@ class TDataSet : public TComponent {
   // row. Until the rows are read the data set stands on its first record,
   // whose values are read from that row (and its unread columns from the
   // file, as for any record shown); anything that needs more reads the rows
-  // from the file as it is then, as a refresh would.
+  // from the file as it is then, as a refresh would. In a record order the
+  // first row in key order is not the first record: the data set then keeps
+  // only whether there is a row, and reads the rows before it shows one.
   void DeferRows(const Row* First);
   bool RowsDeferred() const { return FRowsDeferred; }
   // The order of the records: by the values of these columns (of the field
@@ -1296,6 +1298,10 @@ class TDataSet : public TComponent {
   // so that a record changes nothing it shows and a post or a delete
   // compares with what it showed.
   void KeepCellsReadAlone(const std::vector<int>& Cols);
+  // The deferred rows were just read, with Added columns after those the
+  // opening read: the first row, shown before, keeps the cells the opening
+  // read, whatever the file holds by now, as cells read alone do.
+  void KeepFirstRowAsShown(size_t Added);
   // Reads the rows when they are deferred.
   void CheckRows() const {
     if (FRowsDeferred) ReadRowsAndColumns(std::vector<int>(FDeferredAsked));
@@ -1327,7 +1333,8 @@ class TDataSet : public TComponent {
   int FUnreadCount = 0;
   bool FRowsDeferred = false;
   bool FDeferredEmpty = true;
-  std::string FDeferredFirstData;  // the first row's head
+  std::string FDeferredFirstData;  // the first row's head; empty while it is not known
+  bool DeferredFirstKnown() const { return !FDeferredFirstData.empty(); }
   // The unread columns, other than long ones, the first record was asked for
   // before the rows were read (ascending): a walk over the records asks for
   // them next, so the rows are read with them.

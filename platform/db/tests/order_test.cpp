@@ -30,6 +30,15 @@ class OrderTest : public ::testing::Test {
       "INSERT INTO ch VALUES (1, 3, 2, 'b'), (2, 1, 1, 'B'), (3, 3, 1, NULL), (4, 2, 5, 'a'),"
       " (5, 1, 3, 'A'), (6, 3, 3, '章'), (7, 1, 2, 'c');";
   std::string File() const { return dir.File("o.t"); }
+  // The chapters as they were made, whatever was written since, and a
+  // thousand more of book 9: a table large enough that its rows are read
+  // when first needed, not when it opens.
+  void Remake() {
+    pvsql::Db db(File());
+    db.Exec(std::string("DROP TABLE ch;") + kChapters +
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
+            " INSERT INTO ch (book, pos, title) SELECT 9, i, 'f' FROM n;");
+  }
   // The first column of a statement's rows, as numbers.
   std::vector<int> Select(const std::string& Sql) {
     std::vector<int> ids;
@@ -142,6 +151,92 @@ TEST_F(OrderTest, PostedAndRefreshedRecordsTakeTheirPlaceInTheOrder) {
   t.Last();
   t.Delete();
   EXPECT_EQ(Ids(t), Select(order));
+}
+
+// A large ordered table's rows are read when first needed. Right after opening,
+// before anything was read, the record the table stands on is the first in
+// its order (the first row in key order is another record): its values, its
+// bookmark, an edit and a delete all reach that record in the file.
+TEST_F(OrderTest, RightAfterOpeningTheFirstRecordInTheOrderIsShownAndWritten) {
+  TADOTable t(nullptr);
+  t.SetConnection(&conn);
+  t.SetTableName("ch");
+  struct Case {
+    const char* sort;
+    const char* index;
+    const char* sql;
+  } cases[] = {
+      {"book, pos", "", "SELECT id FROM ch ORDER BY book, pos"},
+      {"", "book;pos", "SELECT id FROM ch ORDER BY book, pos"},
+      {"book DESC, pos", "", "SELECT id FROM ch ORDER BY book DESC, pos"},
+  };
+  auto reopen = [&](const Case& c) {
+    t.Close();
+    t.SetSort(c.sort);
+    t.SetIndexFieldNames(c.index);
+    t.Open();
+  };
+  auto fileIds = [&] { return Select("SELECT id FROM ch ORDER BY id"); };
+  Remake();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sort) + " / " + c.index);
+    const int first = Select(c.sql)[0];
+    ASSERT_NE(first, fileIds()[0]);
+    reopen(c);
+    EXPECT_FALSE(t.Eof());
+    EXPECT_EQ(t.RecNo(), 1);
+    const TBookmarkStr mark = t.Bookmark();
+    EXPECT_EQ(t.FieldByName("id")->AsInteger(), first);
+    t.Next();
+    t.SetBookmark(mark);
+    EXPECT_EQ(t.FieldByName("id")->AsInteger(), first) << "back at the bookmark taken before any read";
+    reopen(c);
+    t.Edit();
+    t.FieldByName("title")->SetAsString("mine");
+    t.Post();
+    EXPECT_EQ(Select("SELECT id FROM ch WHERE title = 'mine'"), std::vector<int>{first});
+    EXPECT_EQ(t.FieldByName("id")->AsInteger(), first);
+    reopen(c);
+    std::vector<int> rest = fileIds();
+    std::erase(rest, first);
+    t.Delete();
+    EXPECT_EQ(fileIds(), rest);
+    EXPECT_EQ(Ids(t), Select(c.sql));
+    t.Close();
+    Remake();
+  }
+}
+
+// A write by another data set of this program before a large table's rows
+// are read: they are read first, so the table shows the file as it was when it
+// was opened; one by another program shows, as after a refresh.
+TEST_F(OrderTest, AWriteBeforeTheRowsAreReadShowsOnlyWhenAnotherProgramMadeIt) {
+  for (const char* sort : {"", "book, pos"}) {
+    SCOPED_TRACE(std::string("sort: ") + sort);
+    Remake();
+    TADOTable t(nullptr), other(nullptr);
+    for (TADOTable* d : {&t, &other}) {
+      d->SetConnection(&conn);
+      d->SetTableName("ch");
+    }
+    t.SetSort(sort);
+    t.Open();
+    other.Open();
+    ASSERT_TRUE(other.Locate("id", 4, {}));
+    other.Edit();
+    other.FieldByName("title")->SetAsString("mine");
+    other.Post();
+    ASSERT_TRUE(t.Locate("id", 4, {}));
+    EXPECT_EQ(t.FieldByName("title")->AsString(), "a") << "as opened";
+    t.Close();
+    t.Open();
+    {
+      pvsql::Db outside(File());
+      outside.Exec("UPDATE ch SET title = 'theirs' WHERE id = 5;");
+    }
+    ASSERT_TRUE(t.Locate("id", 5, {}));
+    EXPECT_EQ(t.FieldByName("title")->AsString(), "theirs");
+  }
 }
 
 // An integer column that also holds a fraction and a text orders the

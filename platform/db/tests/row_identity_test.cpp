@@ -19,18 +19,23 @@ namespace {
 class ShownRowTest : public ::testing::Test {
  protected:
   // How the data set was read before another connection writes.
-  enum Shape { kNarrow, kWideUnwalked, kWideWalked };
+  enum Shape { kNarrow, kNarrowMany, kWideUnwalked, kWideWalked };
 
   void Open(Shape S) {
     table.Close();
     {
       pvsql::Db db(File());
       db.Exec("DROP TABLE IF EXISTS t;" +
-              (S == kNarrow ? std::string("CREATE TABLE t (tid INTEGER PRIMARY KEY AUTOINCREMENT, tname TEXT(50), "
-                                          "ttype INTEGER);"
-                                          "INSERT INTO t (tname, ttype) VALUES ('n1', 50), ('n2', 120), ('n3', 110),"
-                                          " ('n4', 50);")
-                            : NodeTableSql("t", 4)));
+              (S == kNarrow || S == kNarrowMany
+                   ? std::string("CREATE TABLE t (tid INTEGER PRIMARY KEY AUTOINCREMENT, tname TEXT(50), "
+                                 "ttype INTEGER);"
+                                 "INSERT INTO t (tname, ttype) VALUES ('n1', 50), ('n2', 120), ('n3', 110),"
+                                 " ('n4', 50);")
+                   : NodeTableSql("t", 4)) +
+              // rows enough that they are read when first needed
+              (S == kNarrowMany ? "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
+                                  " INSERT INTO t (tname, ttype) SELECT 'f', 0 FROM n;"
+                                : ""));
     }
     table.Open();
     if (S == kWideWalked)
@@ -75,7 +80,8 @@ class ShownRowTest : public ::testing::Test {
       {"a row added before it", "INSERT INTO t (tid, tname, ttype) VALUES (0, 'n0', 9);", false, false},
   };
   static constexpr std::pair<Shape, const char*> kShapes[] = {
-      {kNarrow, "narrow"}, {kWideUnwalked, "wide, not walked"}, {kWideWalked, "wide, walked"}};
+      {kNarrow, "narrow"}, {kNarrowMany, "narrow, many rows"}, {kWideUnwalked, "wide, not walked"},
+      {kWideWalked, "wide, walked"}};
 
   // For each shape and change: the data set shows n1, another connection
   // makes the change, then Write deletes or edits the record shown. It must
