@@ -326,6 +326,8 @@ void ReleaseCaptureImpl(bool notify) {
 }  // namespace pvwin
 
 BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
+  if (flags & SWP_HIDEWINDOW)
+    if (Wnd* w = W(h)) w->hiddenByOwner = false;
   return SetWindowPosImpl(h, after, x, y, cx, cy, flags);
 }
 
@@ -362,6 +364,8 @@ BOOL ShowWindow(HWND h, int cmd) {
   UINT swp = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
   switch (cmd) {
     case SW_HIDE:
+      // hidden by the program itself: its owner's restoring does not show it again
+      w->hiddenByOwner = false;
       if (!wasVisible) return FALSE;
       Send(h, WM_SHOWWINDOW, FALSE, 0);
       if (!W(h)) return TRUE;
