@@ -42,3 +42,11 @@ TEST(ExploringTheDesktop, MenuBarsTheWindowManagerMovesOrSizesShowWhatAFullRepai
         "desktop-floating-menu-bar-keeps-its-upright-items-on-screen-after-the-window-manager-sized-it.txt"})
     if (!ReplaysClean(File)) GTEST_SKIP() << "no Xvfb or window manager";
 }
+
+// The story window's colour box opens its list on the toolbar; the window
+// manager minimises the frame: the list does not come back with the combo
+// closed, so the box shows what a full repaint draws.
+TEST(ExploringTheDesktop, AComboListClosedWhileTheFrameWasMinimisedStaysClosed) {
+  if (!ReplaysClean("desktop-colour-box-list-back-on-the-toolbar-after-the-window-manager-minimised-the-frame.txt"))
+    GTEST_SKIP() << "no Xvfb or window manager";
+}

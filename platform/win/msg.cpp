@@ -698,7 +698,9 @@ static void ExpandSpecial(const PendingInput& pi) {
       // the desktop's taskbar or window manager: as the window's own buttons would
       HWND h = reinterpret_cast<HWND>(in.window);
       const bool iconic = W(h) && IsIconic(h);
-      if (W(h) && iconic == (in.kind == BackendInput::Restore))
+      // a window the program has hidden meanwhile (a pop-up closed while its
+      // owner was being minimised) is not shown to be minimised
+      if (W(h) && iconic == (in.kind == BackendInput::Restore) && (iconic || IsWindowVisible(h)))
         add(h, WM_SYSCOMMAND, in.kind == BackendInput::Restore ? SC_RESTORE : SC_MINIMIZE, 0);
       break;
     }

@@ -325,15 +325,9 @@ void ReleaseCaptureImpl(bool notify) {
 
 }  // namespace pvwin
 
-// A window the program itself shows or hides while its owner is minimised
-// no longer follows the owner: one hidden then (a list closed as its box
-// lost the keyboard) stays hidden when the owner is restored.
-static void ShownOrHiddenByProgram(HWND h) {
-  if (Wnd* w = W(h)) w->hiddenByOwner = false;
-}
-
 BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
-  if (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) ShownOrHiddenByProgram(h);
+  if (flags & SWP_HIDEWINDOW)
+    if (Wnd* w = W(h)) w->hiddenByOwner = false;
   return SetWindowPosImpl(h, after, x, y, cx, cy, flags);
 }
 
@@ -365,12 +359,13 @@ BOOL ShowWindow(HWND h, int cmd) {
   Wnd* w = W(h);
   State& s = S();
   if (!w || w == s.desktop) return FALSE;
-  ShownOrHiddenByProgram(h);
   bool wasVisible = (w->style & WS_VISIBLE) != 0;
   bool top = IsTopLevel(w);
   UINT swp = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
   switch (cmd) {
     case SW_HIDE:
+      // hidden by the program itself: its owner's restoring does not show it again
+      w->hiddenByOwner = false;
       if (!wasVisible) return FALSE;
       Send(h, WM_SHOWWINDOW, FALSE, 0);
       if (!W(h)) return TRUE;

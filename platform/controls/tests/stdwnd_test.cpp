@@ -986,6 +986,42 @@ TEST_F(StdWnd, ComboDroppedByMessageOutlivesTheReleaseOfAnotherPress) {
   EXPECT_EQ(CodesOf(cb), std::vector<int>({CBN_SELENDCANCEL, CBN_CLOSEUP}));
 }
 
+// The window manager minimises the window while its combo's list is open; a
+// click where the list was closes the list meanwhile, and the window manager's
+// word that the list went with its owner comes after that. Restored, the
+// window comes back without the list: a list the combo closed stays closed.
+TEST_F(StdWnd, ComboListClosedWhileItsWindowWasMinimisedStaysClosedWhenRestored) {
+  HWND cb = Make("COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, "", 120, 200);
+  for (const char* s : {"红", "绿", "蓝"}) SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(A(s).c_str()));
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  PvProcessMessages();
+  RECT wr;
+  GetWindowRect(cb, &wr);
+  const POINT onList{wr.left + 10, wr.bottom + 1 + 14 + 5};  // the second item
+  hb->Click(wr.left + 10, wr.top + 5);
+  PvProcessMessages();
+  ASSERT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  HWND list = WindowFromPoint(onList);
+  ASSERT_NE(list, top);
+  const auto id = reinterpret_cast<BackendWindowId>(top);
+  hb->MinimizeFromDesktop(id, true);
+  PvProcessMessages();
+  ASSERT_TRUE(IsIconic(top));
+  EXPECT_FALSE(IsWindowVisible(list));
+  hb->AdvanceClock(1000);
+  hb->Click(onList.x, onList.y);
+  PvProcessMessages();
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  hb->MinimizeFromDesktop(reinterpret_cast<BackendWindowId>(list), true);
+  PvProcessMessages();
+  EXPECT_FALSE(IsWindowVisible(list));
+  hb->MinimizeFromDesktop(id, false);
+  PvProcessMessages();
+  ASSERT_FALSE(IsIconic(top));
+  EXPECT_FALSE(IsWindowVisible(list));
+  EXPECT_EQ(WindowFromPoint(onList), top);
+}
+
 TEST_F(StdWnd, ComboDropDownEditAndMessages) {
   HWND cb = Make("COMBOBOX", CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL, "", 120, 150);
   for (const char* s : {"beta", "Alpha", "gamma"}) SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
