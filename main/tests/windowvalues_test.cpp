@@ -128,9 +128,6 @@ TEST(WindowValues, EveryLibraryClassKeepsItsPublishedValues) {
       {"TkxFloatDockSite", "FloatHeight", "declared without a default", true},
       // Derived: a layout site shows while what it holds shows.
       {"TkxLayoutDockSite", "Visible", "derived from the controls it holds"},
-      // Not mended yet: the census host's tab container keeps the page
-      // docking made active, whatever other index it is given.
-      {"TkxTabContainerDockSite", "ActiveChildIndex", "open: keeps the page docking made active"},
   };
   Exemptions.insert(Exemptions.end(), Libraries.begin(), Libraries.end());
   // Every host builds classes of the check.
