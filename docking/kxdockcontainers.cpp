@@ -46,14 +46,20 @@ void TkxContainerDockSite::CreateWnd() {
   }
 }
 
+// An index given before the window exists waits for it (as one read from a
+// description does) and, naming a child, reads back as given meanwhile.
 int TkxContainerDockSite::ActiveChildIndex() {
   if (IsLoading()) return FActiveChildIndex;
+  if (FActiveChildIndexPending && FActiveChildIndex >= 0 && FActiveChildIndex < ChildCount())
+    return FActiveChildIndex;
   return FActiveChild ? FActiveChild->DockIndex() : -1;
 }
 
 void TkxContainerDockSite::SetActiveChildIndex(int Value) {
   FActiveChildIndex = Value;
-  if (!IsLoading() && HandleAllocated()) SetActiveChildByIndex(Value);
+  if (IsLoading()) return;
+  if (HandleAllocated()) SetActiveChildByIndex(Value);
+  else FActiveChildIndexPending = true;
 }
 
 void TkxContainerDockSite::SetActiveChildByIndex(int AIndex) { SetActiveChild(Children(AIndex)); }

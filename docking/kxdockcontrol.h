@@ -1259,6 +1259,7 @@ class TkxFloatDockSite : public TkxCustomDockSite {
   void WMNCHitTest3(TMessage& Message) { Message.Result = HTTRANSPARENT; }
   TkxFloatForm* FFloatForm = nullptr;
   int FFloatLeft = 0, FFloatTop = 0, FFloatWidth = 0, FFloatHeight = 0;
+  int FFloatSizeRead = 0;  // FloatWidth (1) and FloatHeight (2) read from a description
   BEGIN_MESSAGE_MAP
     PV_MESSAGE_HANDLER(WM_NCHITTEST, TMessage, WMNCHitTest3)
   END_MESSAGE_MAP(TkxCustomDockSite)
@@ -1280,6 +1281,8 @@ class TkxFloatForm : public TCustomForm {
   TkxFloatDockSite* DockSite() const { return FDockSite; }
   bool OnTopOfOwner() const { return FOnTopOfOwner; }
   bool CaptionPressed() const { return FCaptionPressed; }
+  int PendingClientWidth() const { return FPendingClientWidth; }
+  int PendingClientHeight() const { return FPendingClientHeight; }
   void SetPendingClientSize(int W, int H) {
     FPendingClientWidth = W;
     FPendingClientHeight = H;

@@ -52,6 +52,11 @@ void TkxFloatDockSite::Loaded() {
   // area, where the user or the window manager may have moved it: only a
   // window floated anew is moved onto the work area.
   const int L = FloatLeft(), T = FloatTop();
+  // The window's size read from the description is the size the site keeps,
+  // whatever size was read for the site after it.
+  if (FFloatSizeRead & 1) SetOriginalWidth(FFloatWidth);
+  if (FFloatSizeRead & 2) SetOriginalHeight(FFloatHeight);
+  FFloatSizeRead = 0;
   TkxCustomDockSite::Loaded();
   CreateFloatForm();
   if (FFloatForm) FFloatForm->SetBounds(L, T, FFloatForm->Width(), FFloatForm->Height());
@@ -156,28 +161,35 @@ void TkxFloatDockSite::SetFloatTop(int Value) {
   if (FFloatForm) FFloatForm->SetTop(Value);
 }
 
+// Before its window exists the window's size is the client size it will get.
 int TkxFloatDockSite::FloatWidth() {
   if (!FFloatForm) return FFloatWidth;
-  return FFloatForm->HandleAllocated() ? FFloatForm->ClientWidth() : FFloatForm->Width();
+  if (FFloatForm->HandleAllocated()) return FFloatForm->ClientWidth();
+  return FFloatForm->PendingClientWidth() >= 0 ? FFloatForm->PendingClientWidth() : FFloatForm->Width();
 }
 
 int TkxFloatDockSite::FloatHeight() {
   if (!FFloatForm) return FFloatHeight;
-  return FFloatForm->HandleAllocated() ? FFloatForm->ClientHeight() : FFloatForm->Height();
+  if (FFloatForm->HandleAllocated()) return FFloatForm->ClientHeight();
+  return FFloatForm->PendingClientHeight() >= 0 ? FFloatForm->PendingClientHeight() : FFloatForm->Height();
 }
 
+// A size given before the window exists is the client size the window gets
+// (as the window reads it back once shown), not its outer size.
 void TkxFloatDockSite::SetFloatWidth(int Value) {
   FFloatWidth = Value;
+  if (IsLoading()) FFloatSizeRead |= 1;
   if (!FFloatForm) return;
   if (FFloatForm->HandleAllocated()) FFloatForm->SetClientWidth(Value);
-  else FFloatForm->SetWidth(Value);
+  else SetFloatFormSize(Value, FloatHeight());
 }
 
 void TkxFloatDockSite::SetFloatHeight(int Value) {
   FFloatHeight = Value;
+  if (IsLoading()) FFloatSizeRead |= 2;
   if (!FFloatForm) return;
   if (FFloatForm->HandleAllocated()) FFloatForm->SetClientHeight(Value);
-  else FFloatForm->SetHeight(Value);
+  else SetFloatFormSize(FloatWidth(), Value);
 }
 
 void TkxFloatDockSite::SetFloatFormPosition(int X, int Y) {

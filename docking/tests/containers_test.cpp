@@ -1,6 +1,7 @@
 // Containers: the tab container's pages, strip, scrolling and dissolving, and
 // the side containers' sharing of their length among the items.
 #include "docking/tests/docktest.h"
+#include "platform/rtl/strings.h"
 
 namespace {
 
@@ -129,6 +130,43 @@ TEST_F(ContainerTest, AFloatingTabContainerDroppedOnAnotherGivesItItsPagesInOrde
   EXPECT_EQ(Floating->GetDockingState(), dcsDestroying);
   Pump();
   EXPECT_EQ(GetDockingController()->IndexOfDockControl(Floating), -1);
+}
+
+// The page chosen in code before the window exists is the one shown, and the
+// one written and read back.
+class HiddenContainerTest : public ContainerTest {
+ protected:
+  HiddenContainerTest() { ShowForm = false; }
+};
+
+TEST_F(HiddenContainerTest, APageChosenBeforeTheWindowExistsIsTheOneShown) {
+  TkxTabContainerDockSite* T = Tabs({"A", "B", "C"});
+  ASSERT_NE(T, nullptr);
+  ASSERT_FALSE(T->HandleAllocated());
+  ASSERT_EQ(T->ActiveChild(), Panel("C"));
+  T->SetActiveChildIndex(0);
+  EXPECT_EQ(T->ActiveChildIndex(), 0);
+  F->Show();
+  Pump();
+  ASSERT_TRUE(T->HandleAllocated());
+  EXPECT_EQ(T->ActiveChild(), Panel("A"));
+  EXPECT_EQ(T->ActiveChildIndex(), 0);
+  T->SetName("Tabs1");
+  const AnsiString Text = WriteComponentToText(F);
+  EXPECT_GT(Pos("ActiveChildIndex = 0", Text), 0) << Text;
+  F->Free();
+  F = nullptr;
+  Pump();
+  auto* G = dynamic_cast<TForm*>(ReadComponentFromText(Text, nullptr));
+  ASSERT_NE(G, nullptr);
+  G->Show();
+  Pump();
+  auto* T2 = dynamic_cast<TkxTabContainerDockSite*>(G->FindComponent("Tabs1"));
+  ASSERT_NE(T2, nullptr);
+  EXPECT_EQ(T2->ActiveChild(), G->FindComponent("A"));
+  EXPECT_EQ(T2->ActiveChildIndex(), 0);
+  G->Free();
+  Pump();
 }
 
 // A box that takes the focus back when it loses it: an editor that refuses.

@@ -225,6 +225,81 @@ TEST_F(FloatTest, AFloatingWindowReadFromADescriptionKeepsItsPlaceAndSize) {
   Pump();
 }
 
+// A floating window's size given before its window exists (in code, or edited
+// in a description) is its client size: shown, it reads back and is written
+// the same, and read from that description again it stays so.
+TEST_F(FloatTest, AFloatSizeGivenBeforeTheWindowExistsIsKeptOnceShown) {
+  struct TCase {
+    const char* Name;
+    bool InDescription;
+  };
+  for (const TCase& C : {TCase{"set in code", false}, TCase{"edited in the description", true}}) {
+    SCOPED_TRACE(C.Name);
+    if (!F) {
+      F = NewForm("Form1", FormW, FormH);
+      M = new TkxDockingManager(F);
+      Site = NewSite(F);
+    }
+    TkxDockPanel* X = NewPanel(F, "X", 210, 140);
+    X->MakeFloating(333, 222);
+    Pump();
+    X->FloatDockSite()->SetName("FloatSite1");
+    TForm* G = F;
+    if (C.InDescription) {
+      AnsiString Text = WriteComponentToText(F);
+      ASSERT_GT(Pos("FloatWidth = 210", Text), 0) << Text;
+      ASSERT_GT(Pos("FloatHeight = 140", Text), 0) << Text;
+      Text = StringReplace(StringReplace(Text, "FloatWidth = 210", "FloatWidth = 260"), "FloatHeight = 140",
+                           "FloatHeight = 170");
+      F->Free();
+      F = nullptr;
+      Pump();
+      G = dynamic_cast<TForm*>(ReadComponentFromText(Text, nullptr));
+      ASSERT_NE(G, nullptr);
+    }
+    auto* S = dynamic_cast<TkxFloatDockSite*>(G->FindComponent("FloatSite1"));
+    ASSERT_NE(S, nullptr);
+    ASSERT_NE(S->FloatForm(), nullptr);
+    ASSERT_FALSE(S->FloatForm()->HandleAllocated());
+    if (!C.InDescription) {
+      S->SetFloatWidth(260);
+      S->SetFloatHeight(170);
+    }
+    EXPECT_EQ(S->FloatWidth(), 260);
+    EXPECT_EQ(S->FloatHeight(), 170);
+    G->Show();
+    Pump();
+    TkxFloatForm* W = S->FloatForm();
+    ASSERT_TRUE(W->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(W->Handle()));
+    EXPECT_EQ(W->ClientWidth(), 260);
+    EXPECT_EQ(W->ClientHeight(), 170);
+    EXPECT_EQ(S->FloatWidth(), 260);
+    EXPECT_EQ(S->FloatHeight(), 170);
+    // Written and read back twice over: the size does not shrink by the frame.
+    AnsiString Written = WriteComponentToText(G);
+    G->Free();
+    F = nullptr;
+    Pump();
+    for (int Round = 0; Round < 2; ++Round) {
+      SCOPED_TRACE(Round);
+      EXPECT_GT(Pos("FloatWidth = 260", Written), 0) << Written;
+      EXPECT_GT(Pos("FloatHeight = 170", Written), 0) << Written;
+      auto* H = dynamic_cast<TForm*>(ReadComponentFromText(Written, nullptr));
+      ASSERT_NE(H, nullptr);
+      H->Show();
+      Pump();
+      auto* S2 = dynamic_cast<TkxFloatDockSite*>(H->FindComponent("FloatSite1"));
+      ASSERT_NE(S2, nullptr);
+      EXPECT_EQ(S2->FloatForm()->ClientWidth(), 260);
+      EXPECT_EQ(S2->FloatForm()->ClientHeight(), 170);
+      Written = WriteComponentToText(H);
+      H->Free();
+      Pump();
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

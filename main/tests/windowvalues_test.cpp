@@ -126,15 +126,8 @@ TEST(WindowValues, EveryLibraryClassKeepsItsPublishedValues) {
       {"TkxFloatDockSite", "FloatTop", "declared without a default", true},
       {"TkxFloatDockSite", "FloatWidth", "declared without a default", true},
       {"TkxFloatDockSite", "FloatHeight", "declared without a default", true},
-      // Not mended yet: a size given before the floating window exists is
-      // taken as the window's outer size, and read back as its client size.
-      {"TkxFloatDockSite", "FloatWidth", "open: given before the window, read back as the client width"},
-      {"TkxFloatDockSite", "FloatHeight", "open: given before the window, read back as the client height"},
       // Derived: a layout site shows while what it holds shows.
       {"TkxLayoutDockSite", "Visible", "derived from the controls it holds"},
-      // Not mended yet: the census host's tab container keeps the page
-      // docking made active, whatever other index it is given.
-      {"TkxTabContainerDockSite", "ActiveChildIndex", "open: keeps the page docking made active"},
   };
   Exemptions.insert(Exemptions.end(), Libraries.begin(), Libraries.end());
   // Every host builds classes of the check.
