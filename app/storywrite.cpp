@@ -497,6 +497,9 @@ void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
   for (;;) {
     if (!InputQuery(A("另存为"), A("文件名"), name)) return;
     name = Trim(name);
+    // no name given: as a cancel, nothing is kept yet and the texts stay in
+    // the window (a nameless ".t" or ".txt" would be a hidden file)
+    if (name.empty()) return;
     AnsiString why;
     // a text file may go to another place, named in full (the story's own
     // disk may be full)

@@ -111,6 +111,44 @@ TEST_F(StoryReplacedTest, ACopyOverTheStoryIsNotWrittenAndTheTextsBeingWrittenAr
   EXPECT_NE(saved.find(Utf8ToAnsi("第一章的正文甲乙")), std::string::npos) << saved;
 }
 
+// A name left empty when the program asks where to keep the texts (the
+// story renamed or copied over) makes no nameless hidden file (".t",
+// ".txt"): nothing is kept yet, the texts stay in the window and are offered
+// again with the next save, which keeps them under the name then given.
+TEST_F(StoryReplacedTest, AnEmptyNameForTheTextsBeingWrittenMakesNoFileAndTheNextSaveAsksAgain) {
+  struct TCase {
+    const char* Name;
+    bool Copy;
+    const char* Kept;
+  };
+  for (const TCase& C : {TCase{"renamed onto the story", false, "story/rescued.t"},
+                         TCase{"copied over the story", true, "story/rescued.txt"}}) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    OpenAndSave();
+    if (C.Copy)
+      fs::copy_file(Other, StoryFile, fs::copy_options::overwrite_existing);
+    else
+      fs::rename(Other, StoryFile);
+    AnswerButton(mrYes);
+    AnswerText(Utf8ToAnsi("   "));
+    TypeAndSave("乙");
+    EXPECT_FALSE(fs::exists(Root + "story/.t"));
+    EXPECT_FALSE(fs::exists(Root + "story/.txt"));
+    EXPECT_FALSE(Told("已存入")) << Said();
+    EXPECT_EQ(PendingDialogAnswers(), 0) << Said();
+    AnswerButton(mrYes);
+    AnswerText(Utf8ToAnsi("rescued"));
+    AnswerButton(mrOk);
+    TypeAndSave("丙");
+    EXPECT_EQ(PendingDialogAnswers(), 0) << Said();
+    const std::string Kept = C.Copy ? Bytes(Root + C.Kept) : Body1(Root + C.Kept);
+    EXPECT_NE(Kept.find(C.Copy ? Utf8ToAnsi("第一章的正文甲乙丙") : std::string("第一章的正文甲乙丙")), std::string::npos)
+        << Said();
+  }
+}
+
 // A story never saved here, made like the one copied over it (from the
 // template, one node written in by another program): the two files have the
 // same change counter and size, and nothing in them but their content tells
