@@ -109,7 +109,7 @@ class BookFormOnDisplay : public TableUnderWindowManager {
 TEST_F(BookFormOnDisplay, TheDisplayShowsWhatTheRestoredFormShows) {
   OpenBookFormOnDisplay();
   RunHand([&] {
-    ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == 200; }));
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == 600; }));
     Xdo({"search", "--name", std::string("^") + kTitle + "$", "windowactivate"});
     ASSERT_EQ(WaitForDisplayFocus(kTitle, 10000), kTitle);
     ASSERT_TRUE(WaitFor([&] { return GridHasKeyboard(); }));
