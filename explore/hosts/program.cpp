@@ -88,6 +88,10 @@ std::vector<TExpAllowed> TExpProgramHost::Allowed() {
        "a node command of a narrative window in which no table was chosen yet"},
       {"表里还没有记录，输入的文字无处保存。", "typing into a pane whose table holds no record yet"},
       {"这里没有打开的表，输入的文字无处保存。", "typing into a pane whose table is not open"},
+      {"这个小说表还没有节点：请先在“小说”面板的树上点右键，选“添加”加一个节点，再输入文字。",
+       "typing into the story window's body text while its novel table holds no node"},
+      {"这个故事还没有小说表：请先在“小说”面板点“新建”建一个小说表，再加节点、输入文字。",
+       "typing into the story window's body text while the story has no novel table open"},
       {"   错误的文件格式.                   ",
        "a path typed into a file box of the copy window (opened from the frame's menu) that names "
        "no library (.l) or story (.t) file: the window says so when the box is left"},
