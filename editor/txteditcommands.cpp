@@ -584,9 +584,15 @@ void TCustomTxtEdit::TypeChar(char AChar) {
   const unsigned char c = static_cast<unsigned char>(AChar);
   if (c < 32 || c == 127) return;
   if (!FInsertMode && !HasSelection()) {
-    // a double-byte character under the caret is overwritten whole
     const AnsiString line = LineText();
-    SelectByLength(IsTrailAt(line, FCaretX + 1) ? 2 : 1);
+    // A double-byte character that arrives a byte at a time overwrites one
+    // character: its trail byte joins the lead byte just typed.
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t before = std::size_t(FCaretX - 1);
+    const bool completes = before >= 1 && before <= line.size() && txtdbcs::IsTrailByte(c) &&
+                           txtdbcs::IsLead(p[before - 1]) && !txtdbcs::TrailAt(p, before, before - 1);
+    // a double-byte character under the caret is overwritten whole
+    if (!completes) SelectByLength(IsTrailAt(line, FCaretX + 1) ? 2 : 1);
   }
   ReplaceSelection(AnsiString(1, AChar));
 }

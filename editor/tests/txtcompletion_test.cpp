@@ -490,3 +490,33 @@ TEST_F(ProposalTest, PublishedPropertiesTravelInDescriptions) {
 
 }  // namespace
 
+
+// In overwrite mode a double-byte character that reaches the editor as two
+// character messages (typed through the input method while the list is open,
+// or sent byte by byte) takes the place of one character, as in insert mode it
+// is one character: its trail byte never overwrites the next character.
+TEST_F(ProposalTest, OverwritingWithCharactersThatArriveAByteAtATime) {
+  P->SetShortCut(ShortCut(VK_F9, {}));
+  SetItems({"甲乙", "甲丙"});
+  struct Case {
+    const char* Name;
+    bool ThroughTheList;
+  } const cases[] = {{"the input method while the list is open", true}, {"two character messages", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText("甲乙丙丁戊");
+    Ed->SetInsertMode(false);
+    Ed->SetCaretXY(BC(3, 1));
+    if (c.ThroughTheList) {
+      Key(VK_F9);
+      ASSERT_TRUE(List()->Visible());
+      hb->CommitText("林黛玉");
+    } else {
+      Chars("林黛玉");
+    }
+    Pump();
+    EXPECT_EQ(Joined(Ed), "甲林黛玉戊");
+    EXPECT_EQ(Ed->GetCaretPos(), BC(9, 1));
+    if (List()->Visible()) Key(VK_ESCAPE);
+  }
+}
