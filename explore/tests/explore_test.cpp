@@ -231,6 +231,7 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "grid-books-a-chapter-deleted-while-a-books-edit-is-held-crashes.txt",
                            "bars-floating-menu-bar-and-toolbar-change-places-when-f10-raises-the-form.txt",
                            "frame-menu-item-brought-under-the-still-pointer-by-a-move.txt",
+                           "story-window-overwrite-mode-typing-through-the-completion-list-splits-characters.txt",
                            "radio-group-button-brought-under-the-still-pointer-by-a-move.txt",
                            "frame-menu-left-open-while-the-window-manager-moves-the-frame.txt",
                            "grid-cells-focus-frame-stays-when-another-program-takes-the-activation.txt",
