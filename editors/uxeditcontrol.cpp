@@ -674,6 +674,10 @@ void TuxCustomEdit::HandleValidationError(const TCaption& ErrorText) {
         throw;
       }
       FValidationFocusGuard = false;
+      // The guard kept the return from acting as an entry, but the editor
+      // has the keyboard again: it and its listeners (a grid drawing its
+      // focused row) take that look now, so that leaving it later is heard.
+      FocusChanged();
     }
     SelectAll();
   }

@@ -232,6 +232,7 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "bars-floating-menu-bar-and-toolbar-change-places-when-f10-raises-the-form.txt",
                            "frame-menu-item-brought-under-the-still-pointer-by-a-move.txt",
                            "story-window-overwrite-mode-typing-through-the-completion-list-splits-characters.txt",
+                           "grid-focus-frame-stays-after-a-refused-date-and-the-activation-leaves.txt",
                            "radio-group-button-brought-under-the-still-pointer-by-a-move.txt",
                            "frame-menu-left-open-while-the-window-manager-moves-the-frame.txt",
                            "grid-cells-focus-frame-stays-when-another-program-takes-the-activation.txt",

@@ -871,6 +871,39 @@ TEST_F(DBEditKindsTest, TheFocusFrameGoesWhenAnotherProgramTakesTheActivationFro
   }
 }
 
+// A date that is no date left in its cell's editor, then a click on the
+// grid's scroll bar: the editor refuses to be left ("Invalid Date") and
+// takes the keyboard back. When another program then takes the activation,
+// the focused row loses its focus frame on the screen as a full repaint
+// draws it: the editor's return was heard, so its leaving is too.
+TEST_F(DBEditKindsTest, TheFocusFrameGoesWhenAnotherProgramTakesTheActivationFromAnEditorThatRefusedToBeLeft) {
+  Form->SetBounds(0, 0, 1000, 240);
+  DayInputKind(ikStandard);
+  Pump();
+  FocusCell(2, Cols[ekDay]);
+  Press(VK_F2);
+  ASSERT_TRUE(Editing()->IsEditing());
+  TuxCustomEdit* E = Editor();
+  for (const char* Ch : {"4", "2"}) Type(Ch);
+  auto* Bar = View->Site()->VScrollBar();
+  ASSERT_TRUE(View->Site()->IsVScrollBarVisible());
+  const TRect Down = Bar->LineDownRect();
+  const TPoint P = Bar->ClientToScreen(TPoint{(Down.left + Down.right) / 2, (Down.top + Down.bottom) / 2});
+  hb->AdvanceClock(2000);
+  hb->MouseMove(P.x, P.y);
+  hb->Click(P.x, P.y);
+  Pump();
+  EXPECT_EQ(Shown, std::vector<std::string>{"Invalid Date"});
+  ASSERT_TRUE(Editing()->IsEditing());
+  ASSERT_EQ(Editor(), E);
+  ASSERT_TRUE(E->Focused());
+  EXPECT_EQ(StaleGridPixels(*hb, Grid, Db->Dir + "/refused.png"), 0);
+  hb->ActivateFromDesktop(0);
+  Pump();
+  EXPECT_NE(GetActiveWindow(), Form->Handle());
+  EXPECT_EQ(StaleGridPixels(*hb, Grid, Db->Dir + "/away.png"), 0) << "the activation given to another program";
+}
+
 class DBRefusedEditTest : public DBEditKindsTest {
  protected:
   void SetUp() override {
