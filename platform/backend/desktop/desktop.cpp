@@ -714,12 +714,13 @@ class DesktopWindow : public QWindow {
  private:
   // Brings `region` of the window up to date on the desktop from the window
   // manager's image (only while the desktop shows the window). The pixels go
-  // to the X server from that image; only a display that cannot take them so
-  // gets the toolkit's backing store, a second image of the window.
+  // to the X server from that image; only a display that cannot take them so,
+  // or a desktop that scales windows (the toolkit scales the image up), gets
+  // the toolkit's backing store, a second image of the window.
   void Repaint(const QRegion& region) {
     if (!isExposed() || region.isEmpty()) return;
     const QRect all(QPoint(), size());
-    if (!store_ && pixels_.Bind(impl_->toolkit, xcb_window_t(winId()))) {
+    if (!store_ && devicePixelRatio() == 1.0 && pixels_.Bind(impl_->toolkit, xcb_window_t(winId()))) {
       const BackendImage img = BackendWindowImage(id_);
       const BackendImage none{};
       for (const QRect& r : region & all) pixels_.Put(img.pixels ? img : none, perPixel_, r);
