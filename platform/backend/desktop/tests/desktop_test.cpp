@@ -933,9 +933,10 @@ TEST_F(Desktop, LayeredWindowsGiveTheirAlphaToTheNativeWindow) {
   EXPECT_NEAR(w->opacity(), 1.0, 0.01);
   EXPECT_TRUE(w->requestedFormat().hasAlpha());  // the pixels carry their own alpha
 
-  // The picture's pixels are premultiplied by their alpha, as a compositor
-  // takes them, and reach the display so: half-transparent red of 128 shows
-  // as 64 (all the X server without a compositor shows), opaque green as it is.
+  // The picture's pixels come premultiplied by their alpha, as a compositor
+  // takes them, and reach the display unchanged: with no compositor running,
+  // half-transparent red (alpha 128, red 64) shows as red 64, opaque green as
+  // it is.
   BITMAPINFO bi{};
   bi.bmiHeader.biWidth = 100;
   bi.bmiHeader.biHeight = -100;
