@@ -353,29 +353,10 @@ std::vector<std::string_view> Lines(std::string_view Text) {
   return lines;
 }
 
-// The code point of a text that is one character of the basic plane in UTF-8,
-// or 0.
-unsigned OneBmpChar(std::string_view Utf8) {
-  const auto* u = reinterpret_cast<const unsigned char*>(Utf8.data());
-  switch (Utf8.size()) {
-    case 1:
-      return u[0] < 0x80 ? u[0] : 0;
-    case 2:
-      if (u[0] < 0xC2 || u[0] > 0xDF || (u[1] & 0xC0) != 0x80) return 0;
-      return ((u[0] & 0x1F) << 6) | (u[1] & 0x3F);
-    case 3: {
-      if ((u[0] & 0xF0) != 0xE0 || (u[1] & 0xC0) != 0x80 || (u[2] & 0xC0) != 0x80) return 0;
-      const unsigned cp = ((u[0] & 0x0F) << 12) | ((u[1] & 0x3F) << 6) | (u[2] & 0x3F);
-      return cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) ? 0 : cp;
-    }
-  }
-  return 0;
-}
-
-// The character of each CP936 byte pair and high single byte as one UTF-16
-// unit (zero: no character of the code page), found with the converter a lead
-// byte's row at a time the first time the row is met, and a bit for each that
-// converts back to other bytes. Large texts (a novel's body saved to its
+// The UTF-8 of each CP936 byte pair and high single byte, in a table by lead
+// and trail byte (about 97 KB), found with the converter a lead byte's row at
+// a time the first time the row is met; the few characters that convert back
+// to other bytes are kept aside. Large texts (a novel's body saved to its
 // file) are converted a character at a time from then on, straight into the
 // result. Anything the table lacks (a lone lead byte, an unmapped pair) sends
 // the whole text through the converter, which marks it.
@@ -394,10 +375,9 @@ class Cp936Decoder {
     char* o = Out.data();
     char* end = o + Out.size();
     const auto* p = reinterpret_cast<const unsigned char*>(S.data());
-    unsigned oneWay = 0;
+    std::uint32_t oneWay = 0;
     if (FUnits.empty()) [[unlikely]] Start();
-    const char16_t* units = FUnits.data();
-    const unsigned char* back = FOneWay.data();
+    const std::uint32_t* units = FUnits.data();
     for (std::size_t i = 0; i < n;) {
       const unsigned b = p[i];
       if (b < 0x80) {
@@ -406,18 +386,13 @@ class Cp936Decoder {
         continue;
       }
       const bool pair = IsDBCSLeadByte(b) && i + 1 < n && p[i + 1] >= 0x40;
-      std::size_t at;
-      if (pair) {
-        const unsigned trail = p[i + 1];
-        if (trail > kLastTrail) return false;  // 0xFF follows no lead byte
-        if (!FRowMade[b - kFirstLead]) [[unlikely]] MakeRow(b);
-        at = std::size_t(b - kFirstLead) * kTrails + (trail - kFirstTrail);
-      } else {
-        at = kSingles + (b - 0x80);
+      const std::size_t at = pair ? std::size_t(b - kFirstLead) * kRow + (p[i + 1] - kFirstTrail) : kSingles + (b - 0x80);
+      std::uint32_t u = units[at];
+      if (u == 0) [[unlikely]] {
+        u = Rare(at);
+        if (u == 0) return false;
+        oneWay |= u & kOneWay;
       }
-      const unsigned u = units[at];
-      if (u == 0) return false;
-      oneWay |= back[at >> 3] >> (at & 7);
       // a pair takes no more than its share; a single byte may take more
       const std::size_t need = (n - i) + (n - i) / 2 + 8;
       if (!pair && std::size_t(end - o) < need) [[unlikely]] {
@@ -428,44 +403,59 @@ class Cp936Decoder {
         o = Out.data() + here;
         end = Out.data() + Out.size();
       }
-      if (u >= 0x800) {
-        o[0] = static_cast<char>(0xE0 | (u >> 12));
-        o[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        o[2] = static_cast<char>(0x80 | (u & 0x3F));
-        o += 3;
-      } else if (u >= 0x80) {
-        o[0] = static_cast<char>(0xC0 | (u >> 6));
-        o[1] = static_cast<char>(0x80 | (u & 0x3F));
-        o += 2;
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(o, &u, 4);  // one store; the count byte is overwritten by what follows
       } else {
-        *o++ = static_cast<char>(u);
+        o[0] = static_cast<char>(u & 0xFF);
+        o[1] = static_cast<char>((u >> 8) & 0xFF);
+        o[2] = static_cast<char>((u >> 16) & 0xFF);
       }
+      o += (u >> 24) & kCountMask;
       i += pair ? 2 : 1;
     }
     Out.resize(std::size_t(o - Out.data()));
-    Reversible = !(oneWay & 1);
+    Reversible = oneWay == 0;
     return true;
   }
 
  private:
   static constexpr unsigned kFirstLead = 0x81, kFirstTrail = 0x40, kLastTrail = 0xFE;
-  static constexpr std::size_t kTrails = kLastTrail - kFirstTrail + 1;
-  // The pairs by lead byte and trail byte, then the single bytes 0x80..0xFF.
-  static constexpr std::size_t kSingles = (0xFE - kFirstLead + 1) * kTrails;
+  // A row for each lead byte, an entry for each byte from 0x40 on (0xFF
+  // never makes a pair with it: its entry stays zero), then the single bytes
+  // 0x80..0xFF.
+  static constexpr std::size_t kRow = 0x100 - kFirstTrail;
+  static constexpr std::size_t kSingles = (0xFE - kFirstLead + 1) * kRow;
   static constexpr std::size_t kEntries = kSingles + 0x80;
 
   // The table, with the single bytes made; the rows wait for their first pair.
   void Start() {
     FUnits.assign(kEntries, 0);
-    FOneWay.assign((kEntries + 7) / 8, 0);
     for (unsigned b = 0x80; b <= 0xFF; ++b) MakeOne(kSingles + (b - 0x80), std::string(1, static_cast<char>(b)));
+  }
+  // An entry: up to three UTF-8 bytes, lowest first, and their count in the
+  // top byte; zero for an entry Rare gives.
+  static constexpr std::uint32_t kCountMask = 0x3;
+  static constexpr std::uint32_t kOneWay = 0x40000000;
+  // The character of an entry that holds zero: its row made first if it was
+  // not; a character that converts back to other bytes, marked kOneWay (kept
+  // aside, so that the loop above need not look for them); or zero, no
+  // character.
+  std::uint32_t Rare(std::size_t At) {
+    if (At < kSingles && !FRowMade[At / kRow]) {
+      MakeRow(kFirstLead + unsigned(At / kRow));
+      if (FUnits[At] != 0) return FUnits[At];
+    }
+    for (const auto& [at, unit] : FOneWay)
+      if (at == At) return kOneWay | unit;
+    return 0;
   }
   // The entry of a character as its conversion and the conversion back give it.
   void Set(std::size_t At, std::string_view Ansi, std::string_view Utf8, std::string_view Back) {
-    const unsigned u = OneBmpChar(Utf8);
-    if (u == 0 || u == '?') return;
-    FUnits[At] = static_cast<char16_t>(u);
-    if (Back != Ansi) FOneWay[At >> 3] |= static_cast<unsigned char>(1u << (At & 7));
+    if (Utf8.empty() || Utf8.size() > 3 || Utf8.find('?') != std::string_view::npos) return;
+    std::uint32_t e = static_cast<std::uint32_t>(Utf8.size()) << 24;
+    for (std::size_t k = 0; k < Utf8.size(); ++k) e |= static_cast<std::uint32_t>(B(Utf8[k])) << (8 * k);
+    if (Back != Ansi) FOneWay.emplace_back(At, e | kOneWay);
+    else FUnits[At] = e;
   }
   void MakeOne(std::size_t At, const std::string& Ansi) {
     const std::string c = Convert(Enc::Cp936, Enc::Utf8, Ansi.data(), Ansi.size());
@@ -478,7 +468,8 @@ class Cp936Decoder {
   // converted alone.
   void MakeRow(unsigned Lead) {
     FRowMade[Lead - kFirstLead] = true;
-    const std::size_t row = std::size_t(Lead - kFirstLead) * kTrails;
+    constexpr std::size_t kTrails = kLastTrail - kFirstTrail + 1;
+    const std::size_t row = std::size_t(Lead - kFirstLead) * kRow;
     std::string pairs;
     for (unsigned t = kFirstTrail; t <= kLastTrail; ++t)
       pairs += {static_cast<char>(Lead), static_cast<char>(t), '\n'};
@@ -498,8 +489,8 @@ class Cp936Decoder {
       for (std::size_t k = 0; k < kTrails; ++k) MakeOne(row + k, pairs.substr(3 * k, 2));
     }
   }
-  std::vector<char16_t> FUnits;
-  std::vector<unsigned char> FOneWay;
+  std::vector<std::uint32_t> FUnits;
+  std::vector<std::pair<std::size_t, std::uint32_t>> FOneWay;
   std::array<bool, 0xFE - kFirstLead + 1> FRowMade{};
 };
 }  // namespace
@@ -531,14 +522,15 @@ class Cp936Encoder {
  public:
   // False when S holds something only the converter handles.
   bool Encode(std::string_view S, AnsiString& Out) {
-    Out.clear();
-    Out.reserve(S.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(S.data());
+    // No character takes more bytes in the code page than in UTF-8.
     const std::size_t n = S.size();
+    Out.resize(n);
+    char* o = Out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(S.data());
     for (std::size_t i = 0; i < n;) {
       const unsigned b = p[i];
       if (b < 0x80) {
-        Out.push_back(static_cast<char>(b));
+        *o++ = static_cast<char>(b);
         ++i;
         continue;
       }
@@ -554,19 +546,25 @@ class Cp936Encoder {
       } else {
         return false;  // beyond the basic plane, or broken
       }
-      const std::uint16_t* block = FBlocks[cp >> 8].get();
-      if (!block) [[unlikely]] block = MakeBlock(cp >> 8);
-      const std::uint16_t bytes = block[cp & 0xFF];
-      if (bytes == kNone) return false;
-      if (bytes > 0xFF) Out.push_back(static_cast<char>(bytes >> 8));
-      Out.push_back(static_cast<char>(bytes & 0xFF));
+      std::uint16_t bytes = FBlocks[cp >> 8][cp & 0xFF];
+      if (bytes == kNone) [[unlikely]] {
+        if (FBlocks[cp >> 8] != kNotMade) return false;
+        bytes = MakeBlock(cp >> 8)[cp & 0xFF];
+        if (bytes == kNone) return false;
+      }
+      if (bytes > 0xFF) *o++ = static_cast<char>(bytes >> 8);
+      *o++ = static_cast<char>(bytes & 0xFF);
       i += len;
     }
+    Out.resize(std::size_t(o - Out.data()));
     return true;
   }
 
  private:
-  static constexpr std::uint16_t kNone = 0xFFFF;
+  // No character of the code page: no valid result is below 0x80.
+  static constexpr std::uint16_t kNone = 0;
+  // The block of every character not met yet, read as kNone.
+  static constexpr std::uint16_t kNotMade[256] = {};
   static std::uint16_t Entry(std::string_view Ansi) {
     if (Ansi.size() == 1 && Ansi[0] != '?' && B(Ansi[0]) >= 0x80) return B(Ansi[0]);
     if (Ansi.size() == 2) return static_cast<std::uint16_t>((B(Ansi[0]) << 8) | B(Ansi[1]));
@@ -582,7 +580,6 @@ class Cp936Encoder {
   // surrogates never reach the table and stay kNone.
   const std::uint16_t* MakeBlock(unsigned Hi) {
     auto block = std::make_unique<std::uint16_t[]>(256);
-    std::fill_n(block.get(), 256, kNone);
     std::vector<unsigned> cps;
     std::string text;
     for (unsigned cp = Hi << 8; cp < (Hi + 1) << 8; ++cp) {
@@ -603,10 +600,16 @@ class Cp936Encoder {
         }
       }
     }
-    FBlocks[Hi] = std::move(block);
-    return FBlocks[Hi].get();
+    FMade.push_back(std::move(block));
+    FBlocks[Hi] = FMade.back().get();
+    return FBlocks[Hi];
   }
-  std::array<std::unique_ptr<std::uint16_t[]>, 256> FBlocks;
+  std::vector<std::unique_ptr<std::uint16_t[]>> FMade;
+  std::array<const std::uint16_t*, 256> FBlocks = [] {
+    std::array<const std::uint16_t*, 256> blocks;
+    blocks.fill(kNotMade);
+    return blocks;
+  }();
 };
 }  // namespace
 
