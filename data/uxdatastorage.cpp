@@ -202,8 +202,9 @@ bool TuxValueType::ConvertVariant(Variant& V) const {
 // one heap block of its length and bytes, the cell holding the block's
 // address in its first 8 bytes (its first byte even, blocks being aligned).
 // A text a load stored in its storage's pool (TuxDataStorage::LoadedTextRoom)
-// is one byte of length and the bytes, its address plus 2 in the cell (the
-// pool aligns to 4): the cell does not own it. An all-zero cell holds no
+// is its bytes alone: the cell holds 2 in its first byte, the length in the
+// next two and the address in its last 8 bytes, and does not own the text
+// (a block's address, aligned, never has 2 in its low bits). An all-zero cell holds no
 // text at all. The content of a string cell is the cell itself. A kept
 // display text is held the same way in a cell of 8 bytes (up to 7 bytes
 // inline).
@@ -223,19 +224,28 @@ bool CellIsEmpty(const void* Cell) {
   return std::memcmp(Cell, kZero, kStringCell) == 0;
 }
 
-constexpr std::uintptr_t kPooledText = 2;
+constexpr Byte kPooledText = 2;
+constexpr std::size_t kPooledAddress = kStringCell - sizeof(void*);
+constexpr std::size_t kMaxPooledText = 0xFFFF;
+static_assert(kPooledAddress >= 3, "a pooled text's cell holds its tag and length before the address");
 bool CellIsPooled(const void* Cell) { return (static_cast<const Byte*>(Cell)[0] & 3) == kPooledText; }
-const Byte* PooledText(const void* Cell) {
-  return reinterpret_cast<const Byte*>(reinterpret_cast<std::uintptr_t>(LoadPtr<const Byte>(Cell)) - kPooledText);
+std::string_view PooledText(const void* Cell) {
+  const auto* b = static_cast<const Byte*>(Cell);
+  return std::string_view(LoadPtr<const char>(b + kPooledAddress), b[1] | std::size_t(b[2]) << 8);
+}
+void StorePooledText(void* Cell, const Byte* Room, std::size_t Size) {
+  auto* b = static_cast<Byte*>(Cell);
+  std::memset(b, 0, kStringCell);
+  b[0] = kPooledText;
+  b[1] = static_cast<Byte>(Size & 0xFF);
+  b[2] = static_cast<Byte>(Size >> 8);
+  StorePtr(b + kPooledAddress, Room);
 }
 
 std::string_view CellText(const void* Cell) {
   const auto* b = static_cast<const Byte*>(Cell);
   if (b[0] & 1) return std::string_view(reinterpret_cast<const char*>(b + 1), b[0] >> 1);
-  if (CellIsPooled(Cell)) {
-    const Byte* p = PooledText(Cell);
-    return std::string_view(reinterpret_cast<const char*>(p + 1), p[0]);
-  }
+  if (CellIsPooled(Cell)) return PooledText(Cell);
   const TextBlock* block = LoadPtr<const TextBlock>(Cell);
   return block ? std::string_view(block->Data, block->Size) : std::string_view();
 }
@@ -962,13 +972,12 @@ bool TuxValueDef::PutSlotLargeInt(Byte* Buffer, Int64 V) const {
 bool TuxValueDef::PutSlotString(Byte* Buffer, std::string_view S) const {
   if (FValueTypeClass != TuxStringValueType::Instance()) return false;
   Byte* room = nullptr;
-  if (S.size() >= kStringCell && S.size() <= 0xFF && !FValueDefs->IsInternal())
+  if (S.size() >= kStringCell && S.size() <= kMaxPooledText && !FValueDefs->IsInternal())
     if (TuxDataStorage* storage = Storage()) room = storage->LoadedTextRoom(S.size());
   if (room) {
-    room[0] = static_cast<Byte>(S.size());
-    std::memcpy(room + 1, S.data(), S.size());
+    std::memcpy(room, S.data(), S.size());
     FreeTextBlock(CellOf(Buffer));
-    StorePtr(CellOf(Buffer), room + kPooledText);
+    StorePooledText(CellOf(Buffer), room, S.size());
   } else {
     StoreCellText(CellOf(Buffer), S);
   }
@@ -1267,10 +1276,9 @@ void TuxDataStorage::BeginLoading() {
   if (FPooling) FTexts.Clear();
 }
 
-Byte* TuxDataStorage::LoadedTextRoom(std::size_t Size) { return FPooling ? FTexts.Allocate(Size + 1) : nullptr; }
+Byte* TuxDataStorage::LoadedTextRoom(std::size_t Size) { return FPooling ? FTexts.Allocate(Size) : nullptr; }
 
 Byte* TuxDataStorage::TextPool::Allocate(std::size_t Size) {
-  Size = (Size + 3) & ~std::size_t(3);
   if (Used + Size > Capacity) {
     constexpr std::size_t kChunk = 64 * 1024;
     const std::size_t bytes = std::max(kChunk, Size);

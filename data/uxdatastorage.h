@@ -631,9 +631,9 @@ class TuxDataStorage : public TObject {
   // bytes of a short one.
   void BeginLoading();
   void EndLoading() { FPooling = false; }
-  // Room for a text of Size bytes (4-aligned, Size + 1 bytes) that lives as
-  // long as the records kept until the next clear; nullptr when the storage
-  // is not loading so.
+  // Room for a text of Size bytes (unaligned: the cell keeps its length)
+  // that lives as long as the records kept until the next clear; nullptr
+  // when the storage is not loading so.
   Byte* LoadedTextRoom(std::size_t Size);
 
   bool KeptValuesOnly() const { return FKeptValuesOnly; }

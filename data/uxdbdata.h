@@ -408,6 +408,10 @@ class TuxDBDataField : public TuxCustomDataField {
   bool IsLookup() const;
   // Through sharing, as the field.
   bool IsCurrency() const { return Target()->FIsCurrency; }
+  // Through sharing: the field shows its value in the currency format and
+  // nothing else, so the records keep no text for it: the text is made from
+  // the value when asked for.
+  bool CurrencyTextOfValue() const { return Target()->FCurrencyText; }
   TuxDBDataController* DBController() const;
 
  private:
@@ -418,6 +422,7 @@ class TuxDBDataField : public TuxCustomDataField {
   std::vector<TuxDBDataField*> FSubFields;  // owned
   TuxDBDataField* FParentField = nullptr;
   bool FIsCurrency = false;
+  bool FCurrencyText = false;
 };
 
 class TuxDBDataSummaryItem : public TuxDataSummaryItem {
@@ -510,6 +515,8 @@ class TuxDBDataController : public TuxCustomDataController {
   bool IsExternalLocked() const override;
   void ChangeValueTypeClass(int ItemIndex, TuxValueTypeClass ValueTypeClass) override;
   bool IsItemTextStored(int ItemIndex, bool ExcludeCurrency) override;
+  // A field whose currency text is made from its value counts as keeping its text.
+  bool GetItemTextStored(int ItemIndex) override;
   Variant GetGroupValue(int RecordIndex, TuxCustomDataField* Field) override;
   Variant GetFilterDataValue(int RecordIndex, TuxCustomDataField* Field) override;
   bool IsFilterDataValueStored(TuxCustomDataField* Field) override;

@@ -13,6 +13,7 @@
 #include "data/uxvariants.h"
 #include "framework/uxclasses.h"
 #include "platform/controls/actnlist.h"
+#include "platform/rtl/locale.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -154,6 +155,7 @@ void TuxDBDataField::TakeOver(TuxCustomDataField* Source) {
   if (auto* source = dynamic_cast<TuxDBDataField*>(Source)) {
     SetField(source->FField);
     FIsCurrency = source->FIsCurrency;
+    FCurrencyText = source->FCurrencyText;
   }
 }
 
@@ -571,10 +573,24 @@ void TuxDBDataController::UpdateFieldBinding(TuxDBDataField* DataField) {
   if (f && f->Lookup() && !same) BindFieldNames(DataField, f->KeyFields, true);
 }
 
+namespace {
+
+// A float field whose display text is its value in the currency format and
+// nothing else (no format, mask or text handler of the program's): that text
+// is made from the record's value when shown rather than kept beside it.
+bool CurrencyTextOfValue(TField* Field) {
+  auto* f = dynamic_cast<TFloatField*>(Field);
+  return f && f->FieldKind() == fkData && uxIsDefaultCurrencyField(f) && f->EditFormat().empty() &&
+         f->EditMask().empty() && !f->OnGetText;
+}
+
+}  // namespace
+
 void TuxDBDataController::UpdateValueTypeFromField(TuxDBDataField* DataField) {
   TField* f = DataField->FField;
   for (int guard = 0; guard < 4; ++guard) {
-    const bool textStored = f && uxIsFieldTextStored(f, false);
+    DataField->FCurrencyText = f && CurrencyTextOfValue(f);
+    const bool textStored = f && uxIsFieldTextStored(f, false) && !DataField->FCurrencyText;
     const TuxValueTypeClass type = uxValueTypeClassOfField(f);
     const bool currency = f && uxIsDefaultCurrencyField(f);
     const bool typeChanged = type != DataField->ValueType() || currency != DataField->FIsCurrency;
@@ -609,6 +625,11 @@ void TuxDBDataController::UnbindDataSetFields() {
 void TuxDBDataController::ChangeValueTypeClass(int ItemIndex, TuxValueTypeClass ValueTypeClass) {
   if (GetItemField(ItemIndex)) return;
   TuxCustomDataController::ChangeValueTypeClass(ItemIndex, ValueTypeClass);
+}
+
+bool TuxDBDataController::GetItemTextStored(int ItemIndex) {
+  auto* field = AsDBField(TuxCustomDataController::GetItemField(ItemIndex));
+  return (field && field->CurrencyTextOfValue()) || TuxCustomDataController::GetItemTextStored(ItemIndex);
 }
 
 bool TuxDBDataController::IsItemTextStored(int ItemIndex, bool ExcludeCurrency) {
@@ -655,6 +676,13 @@ AnsiString TuxDBDataController::GetInternalDisplayText(int RecordIndex, TuxCusto
         DBProvider()->GetDisplayText(RecordIndex, Field, text);
         return text;
       }
+  if (auto* f = AsDBField(Field); f && f->CurrencyTextOfValue())
+    if (auto* field = dynamic_cast<TFloatField*>(f->Field())) {
+      // A value that could not be read shows the source's text, as kept.
+      const Variant v = GetInternalValue(RecordIndex, Field);
+      if (!v.IsNull())
+        return FloatToStrF(v.AsDouble(), ffCurrency, field->Precision(), FormatSettings().CurrencyDecimals);
+    }
   return TuxCustomDataController::GetInternalDisplayText(RecordIndex, Field);
 }
 

@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <iterator>
+#include <optional>
+#include <algorithm>
 
 #include "data/uxvariants.h"
 #include "platform/rtl/datetime.h"
@@ -364,6 +366,95 @@ TEST_F(StorageTest, ObjectCellsGiveTheirOwnObjectsAndFreeThemOnce) {
 // again after records are removed and inserted (freed slots handed out
 // anew), after a definition is added (every buffer moves) and when a buffer
 // comes from outside the storage.
+// Texts of every length a load puts into the records (inline, in the
+// storage's pool, in a block of their own past what the pool takes; empty,
+// Null, long Chinese) read back, compare, stream and change as written,
+// each record keeping its own, also after the layout changed.
+TEST_F(StorageTest, TextsALoadPutsReadBackCompareAndChangeAsWritten) {
+  TuxValueDef* num = storage.ValueDefs()->Add(TuxIntegerValueType::Instance(), true, nullptr, false);
+  TuxValueDef* str = storage.ValueDefs()->Add(TuxStringValueType::Instance(), true, nullptr, false);
+  auto chinese = [](std::size_t Chars) {
+    AnsiString S;
+    for (std::size_t i = 0; i < Chars; ++i) S += kChapter;
+    return S;
+  };
+  // std::nullopt: Null
+  const std::vector<std::optional<AnsiString>> texts = {
+      AnsiString(),        std::nullopt,         AnsiString("a"),      AnsiString(11, 'b'), AnsiString(12, 'c'),
+      chinese(6) + "x",    chinese(7),           AnsiString(255, 'd'), chinese(128),        chinese(4000),
+      AnsiString(0xFFFF, 'e'), AnsiString(0x10000, 'f'), chinese(60000), AnsiString("\0z", 2)};
+  struct Reader : TuxValueDefReader {
+    TuxValueDef* Str = nullptr;
+    const std::optional<AnsiString>* Text = nullptr;
+    int Number = 0;
+    TPutResult Put(TuxValueDef* Def, Byte* Buffer) override {
+      if (Def != Str) return prAskValue;
+      if (*Text)
+        Def->PutSlotString(Buffer, **Text);
+      else
+        Def->PutSlotNull(Buffer);
+      return prPut;
+    }
+    void ValueOf(TuxValueDef*, Variant& Value) override { Value = Variant(Number); }
+  } reader;
+  reader.Str = str;
+  const int n = static_cast<int>(texts.size());
+  storage.BeginLoading();
+  for (int i = 0; i < n; ++i) {
+    reader.Text = &texts[static_cast<std::size_t>(i)];
+    reader.Number = i;
+    storage.FillRecord(storage.AddRecord(), &reader);
+  }
+  storage.EndLoading();
+  std::vector<std::optional<AnsiString>> expect = texts;
+  auto check = [&](const char* When) {
+    ASSERT_EQ(storage.RecordCount(), n) << When;
+    for (int i = 0; i < n; ++i) {
+      SCOPED_TRACE(testing::Message() << When << ", record " << i);
+      const std::optional<AnsiString>& e = expect[static_cast<std::size_t>(i)];
+      EXPECT_EQ(Value(storage, i, num).AsInteger(), i);
+      const Variant v = Value(storage, i, str);
+      ASSERT_EQ(v.IsNull(), !e);
+      if (e) {
+        EXPECT_TRUE(v.AsString() == *e) << "length " << v.AsString().size() << ", expected " << e->size();
+        EXPECT_TRUE(Text(storage, i, str) == *e);
+      }
+      // the order is Null first, then the bytes' order
+      for (int j = 0; j < n; ++j) {
+        const std::optional<AnsiString>& f = expect[static_cast<std::size_t>(j)];
+        const int want = !e || !f ? (!e == !f ? 0 : !e ? -1 : 1) : e->compare(*f) < 0 ? -1 : e->compare(*f) > 0;
+        EXPECT_EQ(storage.CompareRecordValues(i, j, str), want) << "against record " << j;
+      }
+    }
+  };
+  check("as loaded");
+  // written over: longer, shorter, the same length, Null and back
+  const struct {
+    int Record;
+    std::optional<AnsiString> Text;
+  } edits[] = {{4, chinese(9)}, {6, AnsiString(14, 'g')}, {7, AnsiString(3, 'h')}, {8, std::nullopt},
+               {1, chinese(20)}, {9, AnsiString()}, {8, chinese(128)}};
+  for (const auto& e : edits) {
+    storage.SetRecordValue(e.Record, str, e.Text ? Variant(*e.Text) : Null());
+    expect[static_cast<std::size_t>(e.Record)] = e.Text;
+  }
+  check("after the edits");
+  // a stream round trip into the records, over what they hold
+  std::vector<AnsiString> saved;
+  for (int i = 0; i < n; ++i) saved.push_back(SavedRecord(storage, i));
+  for (int i = 0; i < n; ++i) {
+    TStringStream in(saved[static_cast<std::size_t>((i + 1) % n)]);
+    storage.LoadRecord(i, &in);
+  }
+  std::rotate(expect.begin(), expect.begin() + 1, expect.end());
+  for (int i = 0; i < n; ++i) storage.SetRecordValue(i, num, Variant(i));
+  check("after streaming");
+  TuxValueDef* added = storage.ValueDefs()->Add(TuxLargeIntValueType::Instance(), true, nullptr, false);
+  check("after a definition was added");
+  delete added;
+  check("after it was removed");
+}
+
 TEST_F(StorageTest, ManyRecordsKeepTheirOwnValuesAsBuffersAreFreedReusedAndMoved) {
   TuxValueDef* num = storage.ValueDefs()->Add(TuxIntegerValueType::Instance(), true, nullptr, false);
   TuxValueDef* str = storage.ValueDefs()->Add(TuxStringValueType::Instance(), true, nullptr, false);

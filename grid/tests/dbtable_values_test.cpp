@@ -275,6 +275,59 @@ TEST_F(DBValuesTest, FractionsInIntegerColumnsShowAsTheFileHoldsThem) {
   EXPECT_EQ(Db->Bytes(), File) << "reading changes nothing";
 }
 
+// The price column (a currency field) shows each value as the field shows
+// it: as opened, sorted on the price, filtered, after a price typed and
+// posted (which the file then holds), and for the values another program
+// wrote (none, a text that is no number).
+TEST_F(DBValuesTest, PricesShowAsTheCurrencyFieldShowsThemSortedFilteredAndPosted) {
+  Db->Exec(
+      "INSERT INTO 书 (id, 标题, 价格) VALUES (5, '无价', NULL);"
+      "INSERT INTO 书 (id, 标题, 价格) VALUES (6, '负', -12.345);"
+      "INSERT INTO 书 (id, 标题, 价格) VALUES (7, '贵', 1234567.5);"
+      "INSERT INTO 书 (id, 标题, 价格) VALUES (8, '零', 0);"
+      "INSERT INTO 书 (id, 标题, 价格) VALUES (9, '字', 'abc');");
+  AnswerButton(mrOk);  // the message about the text that is no price
+  Open();
+  ClearDialogAnswers();
+  auto Prices = [&] {
+    std::vector<std::pair<int, std::string>> R;
+    for (int Row = 0; Row < DC()->GetRowCount(); ++Row)
+      R.emplace_back(DC()->GetValue(DC()->GetRowInfo(Row).RecordIndex, bkId).AsInteger(), CellText(Row, bkPrice));
+    return R;
+  };
+  using Shown = std::vector<std::pair<int, std::string>>;
+  EXPECT_EQ(Prices(), (Shown{{1, "￥35.50"}, {2, "￥28.00"}, {3, "￥30.00"}, {4, "￥40.00"}, {5, ""}, {6, "￥-12.35"},
+                             {7, "￥1,234,567.50"}, {8, "￥0.00"}, {9, "abc"}}));
+  View->Columns(bkPrice)->SetSortOrder(soDescending);
+  Pump();
+  EXPECT_EQ(Prices(), (Shown{{7, "￥1,234,567.50"}, {4, "￥40.00"}, {1, "￥35.50"}, {3, "￥30.00"}, {2, "￥28.00"}, {8, "￥0.00"},
+                             {6, "￥-12.35"}, {5, ""}, {9, "abc"}}));
+  TuxDataFilterCriteria* Filter = DC()->Filter();
+  Filter->BeginUpdate();
+  Filter->AddItem(nullptr, View->Columns(bkPrice), fckGreater, Variant(30), "30");
+  Filter->SetActive(true);
+  Filter->EndUpdate();
+  Pump();
+  EXPECT_EQ(Prices(), (Shown{{7, "￥1,234,567.50"}, {4, "￥40.00"}, {1, "￥35.50"}}));
+  // 35.5 typed over as 99.25 and posted: the file holds it, the cell shows it.
+  const int Row = 2;
+  ASSERT_EQ(Prices()[Row].first, 1);
+  StartTyping(Row, bkPrice);
+  TypeKeys("99.25");
+  Press(VK_RETURN);
+  FocusCell(0, bkTitle);
+  EXPECT_FALSE(DC()->IsEditing());
+  EXPECT_EQ(Db->Value(1, "价格"), "99.25");
+  EXPECT_EQ(Prices(), (Shown{{7, "￥1,234,567.50"}, {1, "￥99.25"}, {4, "￥40.00"}}));
+  Filter->BeginUpdate();
+  Filter->Clear();
+  Filter->SetActive(false);
+  Filter->EndUpdate();
+  View->Columns(bkPrice)->SetSortOrder(soNone);
+  Pump();
+  EXPECT_EQ(Prices()[0], (std::pair<int, std::string>{1, "￥99.25"}));
+}
+
 // What the application's exception handling was given.
 struct TCaught {
   std::vector<std::string> Messages;

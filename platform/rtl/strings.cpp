@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/collation.h"
@@ -339,32 +340,26 @@ std::size_t AdjustToCharStart(const AnsiString& S, std::size_t Pos) {
 // Conversions
 
 namespace {
-// One conversion for each of the 65,536 codes, made the first time the code
-// is asked for (zero stands for "not made yet").
-template <class T>
-class CharTable {
- public:
-  CharTable() : FEntries(0x10000, T{}) {}
-  template <class Make>
-  T Get(unsigned Code, Make M) {
-    T& e = FEntries[Code];
-    if (e == T{}) [[unlikely]] e = M();
-    return e;
+// The lines of a text that ends with a line break, without their breaks; none
+// when the last line is not ended (then no line is trusted).
+std::vector<std::string_view> Lines(std::string_view Text) {
+  std::vector<std::string_view> lines;
+  while (!Text.empty()) {
+    const std::size_t end = Text.find('\n');
+    if (end == std::string_view::npos) return {};
+    lines.push_back(Text.substr(0, end));
+    Text.remove_prefix(end + 1);
   }
-  void Set(unsigned Code, T Value) { FEntries[Code] = Value; }
-  // The entries, zero where not made yet (for loops that keep the address
-  // in a register: stores through a char pointer would make it read again).
-  const T* Entries() const { return FEntries.data(); }
+  return lines;
+}
 
- private:
-  std::vector<T> FEntries;
-};
-
-// The UTF-8 of each CP936 byte pair and high single byte, found with the
-// converter the first time it is met: large texts (a novel's body saved to
-// its file) are converted a character at a time from then on, straight into
-// the result. Anything the converter marks or would cut (a lone lead byte,
-// an unmapped pair) sends the whole text through it.
+// The UTF-8 of each CP936 byte pair and high single byte, in a table by lead
+// and trail byte (about 97 KB), found with the converter a lead byte's row at
+// a time the first time the row is met; the few characters that convert back
+// to other bytes are kept aside. Large texts (a novel's body saved to its
+// file) are converted a character at a time from then on, straight into the
+// result. Anything the table lacks (a lone lead byte, an unmapped pair) sends
+// the whole text through the converter, which marks it.
 class Cp936Decoder {
  public:
   // Reversible: whether converting Out back gives S again (no character of
@@ -380,8 +375,9 @@ class Cp936Decoder {
     char* o = Out.data();
     char* end = o + Out.size();
     const auto* p = reinterpret_cast<const unsigned char*>(S.data());
-    std::uint32_t seen = 0;
-    const std::uint32_t* made = FUtf8.Entries();
+    std::uint32_t oneWay = 0;
+    if (FUnits.empty()) [[unlikely]] Start();
+    const std::uint32_t* units = FUnits.data();
     for (std::size_t i = 0; i < n;) {
       const unsigned b = p[i];
       if (b < 0x80) {
@@ -390,18 +386,21 @@ class Cp936Decoder {
         continue;
       }
       const bool pair = IsDBCSLeadByte(b) && i + 1 < n && p[i + 1] >= 0x40;
-      const unsigned code = pair ? (b << 8) | p[i + 1] : b;
-      std::uint32_t u = made[code];
-      if (u == 0) [[unlikely]] u = Lookup(code, std::string_view(S.data() + i, pair ? 2 : 1));
-      if (u == kNone) return false;
+      const std::size_t at = pair ? std::size_t(b - kFirstLead) * kRow + (p[i + 1] - kFirstTrail) : kSingles + (b - 0x80);
+      std::uint32_t u = units[at];
+      if (u == 0) [[unlikely]] {
+        u = Rare(at);
+        if (u == 0) return false;
+        oneWay |= u & kOneWay;
+      }
       // a pair takes no more than its share; a single byte may take more
       const std::size_t need = (n - i) + (n - i) / 2 + 8;
       if (!pair && std::size_t(end - o) < need) [[unlikely]] {
         // o and end are not handed out by reference: kept in registers, the
         // stores through o need not read them again
-        const std::size_t at = std::size_t(o - Out.data());
-        Out.resize(std::max(Out.size() * 2, at + need));
-        o = Out.data() + at;
+        const std::size_t here = std::size_t(o - Out.data());
+        Out.resize(std::max(Out.size() * 2, here + need));
+        o = Out.data() + here;
         end = Out.data() + Out.size();
       }
       if constexpr (std::endian::native == std::endian::little) {
@@ -412,49 +411,70 @@ class Cp936Decoder {
         o[2] = static_cast<char>((u >> 16) & 0xFF);
       }
       o += (u >> 24) & kCountMask;
-      seen |= u;
       i += pair ? 2 : 1;
     }
     Out.resize(std::size_t(o - Out.data()));
-    Reversible = !(seen & kOneWay);
+    Reversible = oneWay == 0;
     return true;
   }
 
  private:
-  // Up to three UTF-8 bytes, lowest first, and their count in the top byte,
-  // marked kOneWay when the character converts back to other bytes.
-  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  static constexpr unsigned kFirstLead = 0x81, kFirstTrail = 0x40, kLastTrail = 0xFE;
+  // A row for each lead byte, an entry for each byte from 0x40 on (0xFF
+  // never makes a pair with it: its entry stays zero), then the single bytes
+  // 0x80..0xFF.
+  static constexpr std::size_t kRow = 0x100 - kFirstTrail;
+  static constexpr std::size_t kSingles = (0xFE - kFirstLead + 1) * kRow;
+  static constexpr std::size_t kEntries = kSingles + 0x80;
+
+  // The table, with the single bytes made; the rows wait for their first pair.
+  void Start() {
+    FUnits.assign(kEntries, 0);
+    for (unsigned b = 0x80; b <= 0xFF; ++b) MakeOne(kSingles + (b - 0x80), std::string(1, static_cast<char>(b)));
+  }
+  // An entry: up to three UTF-8 bytes, lowest first, and their count in the
+  // top byte; zero for an entry Rare gives.
   static constexpr std::uint32_t kCountMask = 0x3;
   static constexpr std::uint32_t kOneWay = 0x40000000;
-  // The entry of a character as its conversion and the conversion back give it.
-  static std::uint32_t Entry(std::string_view Ansi, std::string_view Utf8, std::string_view Back) {
-    if (Utf8.empty() || Utf8.size() > 3 || Utf8.find('?') != std::string_view::npos) return kNone;
-    std::uint32_t u = static_cast<std::uint32_t>(Utf8.size()) << 24;
-    if (Back != Ansi) u |= kOneWay;
-    for (std::size_t k = 0; k < Utf8.size(); ++k) u |= static_cast<std::uint32_t>(B(Utf8[k])) << (8 * k);
-    return u;
-  }
-  std::uint32_t Lookup(unsigned Code, std::string_view Ansi) {
-    if (Code > 0xFF && !FRowMade[Code >> 8]) {
-      FRowMade[Code >> 8] = true;
-      MakeRow(Code >> 8);
+  // The character of an entry that holds zero: its row made first if it was
+  // not; a character that converts back to other bytes, marked kOneWay (kept
+  // aside, so that the loop above need not look for them); or zero, no
+  // character.
+  std::uint32_t Rare(std::size_t At) {
+    if (At < kSingles && !FRowMade[At / kRow]) {
+      MakeRow(kFirstLead + unsigned(At / kRow));
+      if (FUnits[At] != 0) return FUnits[At];
     }
-    return FUtf8.Get(Code, [Ansi] {
-      const std::string c = Convert(Enc::Cp936, Enc::Utf8, Ansi.data(), Ansi.size());
-      return Entry(Ansi, c, Convert(Enc::Utf8, Enc::Cp936, c.data(), c.size()));
-    });
+    for (const auto& [at, unit] : FOneWay)
+      if (at == At) return kOneWay | unit;
+    return 0;
+  }
+  // The entry of a character as its conversion and the conversion back give it.
+  void Set(std::size_t At, std::string_view Ansi, std::string_view Utf8, std::string_view Back) {
+    if (Utf8.empty() || Utf8.size() > 3 || Utf8.find('?') != std::string_view::npos) return;
+    std::uint32_t e = static_cast<std::uint32_t>(Utf8.size()) << 24;
+    for (std::size_t k = 0; k < Utf8.size(); ++k) e |= static_cast<std::uint32_t>(B(Utf8[k])) << (8 * k);
+    if (Back != Ansi) FOneWay.emplace_back(At, e | kOneWay);
+    else FUnits[At] = e;
+  }
+  void MakeOne(std::size_t At, const std::string& Ansi) {
+    const std::string c = Convert(Enc::Cp936, Enc::Utf8, Ansi.data(), Ansi.size());
+    Set(At, Ansi, c, Convert(Enc::Utf8, Enc::Cp936, c.data(), c.size()));
   }
   // Every pair of a lead byte, a line each, through the converter at once
   // and back: a text that meets thousands of characters for the first time
   // (the first save of a long body text) calls it twice a row, not twice a
-  // character. Lines that do not come out one for one are left to Lookup.
+  // character. When the lines do not come out one for one, each pair is
+  // converted alone.
   void MakeRow(unsigned Lead) {
-    constexpr unsigned kFirst = 0x40, kLast = 0xFE, kCount = kLast - kFirst + 1;
+    FRowMade[Lead - kFirstLead] = true;
+    constexpr std::size_t kTrails = kLastTrail - kFirstTrail + 1;
+    const std::size_t row = std::size_t(Lead - kFirstLead) * kRow;
     std::string pairs;
-    for (unsigned t = kFirst; t <= kLast; ++t) pairs += {static_cast<char>(Lead), static_cast<char>(t), '\n'};
+    for (unsigned t = kFirstTrail; t <= kLastTrail; ++t)
+      pairs += {static_cast<char>(Lead), static_cast<char>(t), '\n'};
     const std::string utf8 = Convert(Enc::Cp936, Enc::Utf8, pairs.data(), pairs.size());
-    std::vector<std::string_view> lines = Lines(utf8);
-    if (lines.size() != kCount) return;
+    const std::vector<std::string_view> lines = Lines(utf8);
     std::string again;
     for (std::string_view l : lines) {
       if (!l.empty() && l.size() <= 3 && l.find('?') == std::string_view::npos) again += l;
@@ -462,23 +482,16 @@ class Cp936Decoder {
     }
     const std::string back = Convert(Enc::Utf8, Enc::Cp936, again.data(), again.size());
     const std::vector<std::string_view> backLines = Lines(back);
-    if (backLines.size() != kCount) return;
-    for (unsigned k = 0; k < kCount; ++k)
-      FUtf8.Set((Lead << 8) | (kFirst + k), Entry(std::string_view(pairs).substr(3 * k, 2), lines[k], backLines[k]));
-  }
-  // The lines of a text that ends with a line break, without their breaks.
-  static std::vector<std::string_view> Lines(std::string_view Text) {
-    std::vector<std::string_view> lines;
-    while (!Text.empty()) {
-      const std::size_t end = Text.find('\n');
-      if (end == std::string_view::npos) return {};  // not ended by a break: no line is trusted
-      lines.push_back(Text.substr(0, end));
-      Text.remove_prefix(end + 1);
+    if (lines.size() == kTrails && backLines.size() == kTrails) {
+      for (std::size_t k = 0; k < kTrails; ++k)
+        Set(row + k, std::string_view(pairs).substr(3 * k, 2), lines[k], backLines[k]);
+    } else {
+      for (std::size_t k = 0; k < kTrails; ++k) MakeOne(row + k, pairs.substr(3 * k, 2));
     }
-    return lines;
   }
-  std::array<bool, 256> FRowMade{};
-  CharTable<std::uint32_t> FUtf8;
+  std::vector<std::uint32_t> FUnits;
+  std::vector<std::pair<std::size_t, std::uint32_t>> FOneWay;
+  std::array<bool, 0xFE - kFirstLead + 1> FRowMade{};
 };
 }  // namespace
 
@@ -501,21 +514,23 @@ std::string AnsiToUtf8(std::string_view s, bool& Reversible) {
 
 namespace {
 // The CP936 bytes of each character of the basic plane, found with the
-// converter the first time the character is met: text read from files is
-// converted a character at a time from then on. A character the code page
-// lacks sends its whole text through the converter, which marks it.
+// converter a block of 256 characters at a time the first time one of them
+// is met: text read from files is converted a character at a time from then
+// on. A character the code page lacks sends its whole text through the
+// converter, which marks it.
 class Cp936Encoder {
  public:
   // False when S holds something only the converter handles.
   bool Encode(std::string_view S, AnsiString& Out) {
-    Out.clear();
-    Out.reserve(S.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(S.data());
+    // No character takes more bytes in the code page than in UTF-8.
     const std::size_t n = S.size();
+    Out.resize(n);
+    char* o = Out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(S.data());
     for (std::size_t i = 0; i < n;) {
       const unsigned b = p[i];
       if (b < 0x80) {
-        Out.push_back(static_cast<char>(b));
+        *o++ = static_cast<char>(b);
         ++i;
         continue;
       }
@@ -531,26 +546,70 @@ class Cp936Encoder {
       } else {
         return false;  // beyond the basic plane, or broken
       }
-      const std::uint16_t bytes = Lookup(cp, S.substr(i, len));
-      if (bytes == kNone) return false;
-      if (bytes > 0xFF) Out.push_back(static_cast<char>(bytes >> 8));
-      Out.push_back(static_cast<char>(bytes & 0xFF));
+      std::uint16_t bytes = FBlocks[cp >> 8][cp & 0xFF];
+      if (bytes == kNone) [[unlikely]] {
+        if (FBlocks[cp >> 8] != kNotMade) return false;
+        bytes = MakeBlock(cp >> 8)[cp & 0xFF];
+        if (bytes == kNone) return false;
+      }
+      if (bytes > 0xFF) *o++ = static_cast<char>(bytes >> 8);
+      *o++ = static_cast<char>(bytes & 0xFF);
       i += len;
     }
+    Out.resize(std::size_t(o - Out.data()));
     return true;
   }
 
  private:
-  static constexpr std::uint16_t kNone = 0xFFFF;
-  std::uint16_t Lookup(unsigned Cp, std::string_view Utf8) {
-    return FBytes.Get(Cp, [Utf8]() -> std::uint16_t {
-      const std::string c = Convert(Enc::Utf8, Enc::Cp936, Utf8.data(), Utf8.size());
-      if (c.size() == 1 && c[0] != '?' && B(c[0]) >= 0x80) return B(c[0]);
-      if (c.size() == 2) return static_cast<std::uint16_t>((B(c[0]) << 8) | B(c[1]));
-      return kNone;
-    });
+  // No character of the code page: no valid result is below 0x80.
+  static constexpr std::uint16_t kNone = 0;
+  // The block of every character not met yet, read as kNone.
+  static constexpr std::uint16_t kNotMade[256] = {};
+  static std::uint16_t Entry(std::string_view Ansi) {
+    if (Ansi.size() == 1 && Ansi[0] != '?' && B(Ansi[0]) >= 0x80) return B(Ansi[0]);
+    if (Ansi.size() == 2) return static_cast<std::uint16_t>((B(Ansi[0]) << 8) | B(Ansi[1]));
+    return kNone;
   }
-  CharTable<std::uint16_t> FBytes;
+  static std::string Utf8Of(unsigned Cp) {
+    if (Cp < 0x800) return {static_cast<char>(0xC0 | (Cp >> 6)), static_cast<char>(0x80 | (Cp & 0x3F))};
+    return {static_cast<char>(0xE0 | (Cp >> 12)), static_cast<char>(0x80 | ((Cp >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (Cp & 0x3F))};
+  }
+  // The characters of a block, a line each, through the converter at once;
+  // when the lines do not come out one for one, each alone. ASCII and the
+  // surrogates never reach the table and stay kNone.
+  const std::uint16_t* MakeBlock(unsigned Hi) {
+    auto block = std::make_unique<std::uint16_t[]>(256);
+    std::vector<unsigned> cps;
+    std::string text;
+    for (unsigned cp = Hi << 8; cp < (Hi + 1) << 8; ++cp) {
+      if (cp < 0x80 || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
+      cps.push_back(cp);
+      text += Utf8Of(cp);
+      text += '\n';
+    }
+    if (!cps.empty()) {
+      const std::string ansi = Convert(Enc::Utf8, Enc::Cp936, text.data(), text.size());
+      const std::vector<std::string_view> lines = Lines(ansi);
+      for (std::size_t k = 0; k < cps.size(); ++k) {
+        if (lines.size() == cps.size()) {
+          block[cps[k] & 0xFF] = Entry(lines[k]);
+        } else {
+          const std::string one = Utf8Of(cps[k]);
+          block[cps[k] & 0xFF] = Entry(Convert(Enc::Utf8, Enc::Cp936, one.data(), one.size()));
+        }
+      }
+    }
+    FMade.push_back(std::move(block));
+    FBlocks[Hi] = FMade.back().get();
+    return FBlocks[Hi];
+  }
+  std::vector<std::unique_ptr<std::uint16_t[]>> FMade;
+  std::array<const std::uint16_t*, 256> FBlocks = [] {
+    std::array<const std::uint16_t*, 256> blocks;
+    blocks.fill(kNotMade);
+    return blocks;
+  }();
 };
 }  // namespace
 

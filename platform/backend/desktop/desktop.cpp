@@ -42,6 +42,7 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -227,12 +228,121 @@ void PaintInto(QBackingStore& store, const QImage& image, const QRegion& region)
   store.flush(region);
 }
 
+// Puts a window manager's image straight into a native window on the X
+// server, a band of rows per request, so that the desktop side keeps no image
+// of the window beside the window manager's own. Serves windows whose depth
+// the display takes as 32-bit pixels in our byte order (every true-colour
+// display in practice); for others Bind says no and the toolkit paints.
+class WindowPixels {
+ public:
+  WindowPixels() = default;
+  WindowPixels(const WindowPixels&) = delete;
+  WindowPixels& operator=(const WindowPixels&) = delete;
+  ~WindowPixels() { Release(); }
+
+  // Ready to put pixels into `window` on `c` (asks the server once per
+  // native window); false when this window's pixels cannot be put directly.
+  bool Bind(xcb_connection_t* c, xcb_window_t window) {
+    if (window == window_ && c == c_) return usable_;
+    Release();
+    c_ = c;
+    window_ = window;
+    if (!c || !window || xcb_connection_has_error(c)) return false;
+    auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!g) return false;
+    depth_ = g->depth;
+    free(g);
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const auto order = std::endian::native == std::endian::little ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST;
+    bool whole = false;  // the depth is stored as whole 32-bit pixels
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+      if (it.data->depth == depth_) whole = it.data->bits_per_pixel == 32 && it.data->scanline_pad <= 32;
+    if (!whole || setup->image_byte_order != order || (depth_ != 24 && depth_ != 32)) return false;
+    gc_ = xcb_generate_id(c);
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(c, gc_, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    // the bytes one request may carry after its header
+    maxBytes_ = std::size_t(xcb_get_maximum_request_length(c)) * 4 - 24;
+    usable_ = true;
+    return true;
+  }
+  void Release() {
+    if (gc_ && c_ && !xcb_connection_has_error(c_)) xcb_free_gc(c_, gc_);
+    gc_ = 0;
+    window_ = 0;
+    usable_ = false;
+  }
+
+  // Puts `r` (window coordinates) of `img` into the window; what the image
+  // does not cover is white. Pixels with their own alpha are premultiplied
+  // already (as a layered window's picture is), which is what the desktop's
+  // compositor takes; an opaque window's pixels are opaque whatever their
+  // alpha byte says.
+  void Put(const BackendImage& img, bool perPixel, const QRect& r) {
+    const QRect have = r & QRect(0, 0, img.width, img.height);
+    if (have != r) FillWhite(QRegion(r) - have);
+    if (have.isEmpty()) return;
+    const int w = have.width();
+    const std::size_t rowBytes = std::size_t(w) * 4;
+    const std::uint32_t* first = img.pixels + std::size_t(have.top()) * img.stride + have.left();
+    const bool opaque = !perPixel && depth_ == 32;  // the alpha byte must be set
+    if (!opaque && w == img.stride) {
+      // whole rows lie one after another in the image: sent from it as they are
+      const int band = int(std::max<std::size_t>(1, maxBytes_ / rowBytes));
+      for (int y = 0; y < have.height(); y += band) {
+        const int rows = std::min(band, have.height() - y);
+        PutRows(have.left(), have.top() + y, w, rows, first + std::size_t(y) * img.stride);
+      }
+      return;
+    }
+    // otherwise a band of rows at a time through a small buffer
+    const int band = int(std::max<std::size_t>(1, std::min(maxBytes_, kBandBytes) / rowBytes));
+    std::vector<std::uint32_t> buf(std::size_t(w) * std::min(band, have.height()));
+    for (int y = 0; y < have.height(); y += band) {
+      const int rows = std::min(band, have.height() - y);
+      for (int i = 0; i < rows; ++i) {
+        const std::uint32_t* from = first + std::size_t(y + i) * img.stride;
+        std::uint32_t* to = buf.data() + std::size_t(i) * w;
+        if (opaque) std::transform(from, from + w, to, [](std::uint32_t p) { return p | 0xFF000000u; });
+        else std::copy_n(from, w, to);
+      }
+      PutRows(have.left(), have.top() + y, w, rows, buf.data());
+    }
+  }
+  void Flush() {
+    if (c_) xcb_flush(c_);
+  }
+
+ private:
+  static constexpr std::size_t kBandBytes = 256 * 1024;
+
+  void PutRows(int x, int y, int w, int rows, const std::uint32_t* pixels) {
+    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, std::uint16_t(w), std::uint16_t(rows), std::int16_t(x),
+                  std::int16_t(y), 0, depth_, std::uint32_t(std::size_t(w) * rows * 4),
+                  reinterpret_cast<const std::uint8_t*>(pixels));
+  }
+  void FillWhite(const QRegion& region) {
+    const std::uint32_t white = depth_ == 32 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, &white);
+    std::vector<xcb_rectangle_t> rects;
+    for (const QRect& q : region)
+      rects.push_back({std::int16_t(q.x()), std::int16_t(q.y()), std::uint16_t(q.width()), std::uint16_t(q.height())});
+    xcb_poly_fill_rectangle(c_, window_, gc_, std::uint32_t(rects.size()), rects.data());
+  }
+
+  xcb_connection_t* c_ = nullptr;
+  xcb_window_t window_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  std::uint8_t depth_ = 0;
+  std::size_t maxBytes_ = 0;
+  bool usable_ = false;
+};
+
 class DesktopWindow : public QWindow {
  public:
   DesktopWindow(DesktopBackend::Impl* impl, BackendWindowId id, const BackendWindowInfo& info)
       : impl_(impl), id_(id), owner_(info.owner), rect_(info.rect), popup_(info.popup), pressed_(Qt::NoButton),
-        diverted_(Qt::NoButton),
-        store_(this) {
+        diverted_(Qt::NoButton) {
     setSurfaceType(QSurface::RasterSurface);
     setFlags(Flags(info));
     // a pop-up appears without taking the activation from the frame
@@ -298,8 +408,7 @@ class DesktopWindow : public QWindow {
   BackendWindowId Owner() const { return owner_; }
 
   // The window manager's image changed inside `damage`: those pixels go to the
-  // desktop now. The toolkit's backing store is the only copy the desktop
-  // side keeps; it is filled from the window manager's own pixels.
+  // desktop now, from the window manager's own pixels (see Repaint).
   void Present(const BackendImage& img, const RECT& damage) {
     if (!img.pixels || img.width <= 0 || img.height <= 0) return;
     if (shown_.width() != img.width || shown_.height() != img.height) {
@@ -318,7 +427,7 @@ class DesktopWindow : public QWindow {
     const BackendImage img = BackendWindowImage(id_);
     if (!img.pixels || img.width <= 0 || img.height <= 0) return QImage();
     return QImage(reinterpret_cast<const uchar*>(img.pixels), img.width, img.height, qsizetype(img.stride) * 4,
-                  perPixel_ ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+                  perPixel_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   }
 
   // Pixels with their own alpha need a native window with an alpha channel,
@@ -604,16 +713,27 @@ class DesktopWindow : public QWindow {
 
  private:
   // Brings `region` of the window up to date on the desktop from the window
-  // manager's image (only while the desktop shows the window).
+  // manager's image (only while the desktop shows the window). The pixels go
+  // to the X server from that image; only a display that cannot take them so,
+  // or a desktop that scales windows (the toolkit scales the image up), gets
+  // the toolkit's backing store, a second image of the window.
   void Repaint(const QRegion& region) {
     if (!isExposed() || region.isEmpty()) return;
-    const QSize sz = size();
-    QRegion r = region;
-    if (store_.size() != sz) {
-      store_.resize(sz);
-      r = QRect(QPoint(), sz);
+    const QRect all(QPoint(), size());
+    if (!store_ && devicePixelRatio() == 1.0 && pixels_.Bind(impl_->toolkit, xcb_window_t(winId()))) {
+      const BackendImage img = BackendWindowImage(id_);
+      const BackendImage none{};
+      for (const QRect& r : region & all) pixels_.Put(img.pixels ? img : none, perPixel_, r);
+      pixels_.Flush();
+      return;
     }
-    PaintInto(store_, Image(), r & QRect(QPoint(), sz));
+    if (!store_) store_ = std::make_unique<QBackingStore>(this);
+    QRegion r = region;
+    if (store_->size() != all.size()) {
+      store_->resize(all.size());
+      r = all;
+    }
+    PaintInto(*store_, Image(), r & all);
   }
 
   DesktopBackend::Impl* impl_;
@@ -635,7 +755,8 @@ class DesktopWindow : public QWindow {
   QRect told_;
   QRect news_;
   bool sizeAlone_ = false;  // a size came, its move may follow
-  QBackingStore store_;
+  WindowPixels pixels_;
+  std::unique_ptr<QBackingStore> store_;  // only where the pixels cannot be put directly
 };
 
 // Exclusive-or drawing on the desktop (the frames shown while sizing or docking):

@@ -217,6 +217,124 @@ TEST(Cp936Conversion, AnsiToUtf8OfEveryPairIsTheConvertersOwn) {
   }).join();
 }
 
+// The UTF-8 of a character of the basic plane.
+std::string Utf8Of(unsigned Cp) {
+  if (Cp < 0x80) return std::string(1, char(Cp));
+  if (Cp < 0x800) return {char(0xC0 | (Cp >> 6)), char(0x80 | (Cp & 0x3F))};
+  return {char(0xE0 | (Cp >> 12)), char(0x80 | ((Cp >> 6) & 0x3F)), char(0x80 | (Cp & 0x3F))};
+}
+
+// Every character of the basic plane converts to the bytes the converter
+// gives it, whether a thread meets it alone first (its block of the table
+// made then) or among all the characters of its block, and converts back to
+// itself when the code page holds it.
+TEST(Cp936Conversion, Utf8ToAnsiOfEveryCharacterIsTheConvertersOwn) {
+  for (const bool blocksFirst : {false, true}) {
+    SCOPED_TRACE(blocksFirst ? "blocks first" : "characters first");
+    // a thread of its own: its tables start empty
+    std::thread([blocksFirst] {
+      for (unsigned hi = 0; hi < 0x100; ++hi) {
+        std::string block;
+        std::u16string wide;
+        for (unsigned cp = std::max(hi << 8, 0x80u); cp < (hi + 1) << 8; ++cp) {
+          if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+          block += Utf8Of(cp);
+          wide += char16_t(cp);
+        }
+        if (blocksFirst) ASSERT_EQ(Utf8ToAnsi(block), WideToAnsi(wide)) << std::hex << hi;
+        for (std::size_t k = 0; k < wide.size(); ++k) {
+          const std::string utf8 = Utf8Of(wide[k]);
+          const AnsiString expected = WideToAnsi(wide.substr(k, 1));
+          ASSERT_EQ(Utf8ToAnsi(utf8), expected) << std::hex << unsigned(wide[k]);
+          if (expected != "?") EXPECT_EQ(AnsiToUtf8(expected), utf8) << std::hex << unsigned(wide[k]);
+        }
+        if (!blocksFirst) ASSERT_EQ(Utf8ToAnsi(block), WideToAnsi(wide)) << std::hex << hi;
+      }
+    }).join();
+  }
+}
+
+// Every byte pair that is a character comes back from UTF-8 as itself; a
+// text of all of them converts as a whole as it does pair by pair.
+TEST(Cp936Conversion, EveryCharacterOfTheCodePageRoundTrips) {
+  AnsiString all;
+  std::string allUtf8;
+  int characters = 0;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      const AnsiString pair{char(lead), char(trail)};
+      bool back = false;
+      const std::string utf8 = AnsiToUtf8(pair, back);
+      if (utf8.find('?') != std::string::npos) continue;
+      ++characters;
+      EXPECT_TRUE(back) << std::hex << lead << " " << trail;
+      EXPECT_EQ(Utf8ToAnsi(utf8), pair) << std::hex << lead << " " << trail;
+      all += pair;
+      allUtf8 += utf8;
+    }
+  }
+  EXPECT_GT(characters, 21000);  // GBK holds 21,886 pairs
+  bool back = false;
+  EXPECT_EQ(AnsiToUtf8(all, back), allUtf8);
+  EXPECT_TRUE(back);
+  EXPECT_EQ(Utf8ToAnsi(allUtf8), all);
+}
+
+// Single high bytes and broken pairs, alone and after characters (where the
+// quick way meets them and hands the text to the converter).
+TEST(Cp936Conversion, SingleBytesAndBrokenPairsConvertExactly) {
+  struct Case {
+    const char* what;
+    AnsiString ansi;
+    std::string utf8;
+    bool back;
+  } cases[] = {
+      {"the euro sign, one byte", "\x80", "\xE2\x82\xAC", true},
+      {"0xFF alone", "\xFF", "?", false},
+      {"a lead byte at the end", "\x81", "?", false},
+      {"a lead byte before a blank", "\x81\x20", "? ", false},
+      {"trail byte 0x7F", "\x81\x7F", "?\x7F", false},
+      {"trail byte 0xFF", "\x81\xFF", "??", false},
+      {"a pair of the user-defined area", "\xAA\xA1", "?", false},
+      {"an unmapped pair", "\xA2\xE3", "?", false},
+      {"a middle dot", "\xA1\xA4", "\xC2\xB7", true},
+      {"an em dash", "\xA1\xAA", "\xE2\x80\x94", true},
+      {"a compatibility ideograph", "\xFE\x4F", "\xEF\xA8\xA9", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool back = !c.back;
+    EXPECT_EQ(AnsiToUtf8(c.ansi, back), c.utf8);
+    EXPECT_EQ(back, c.back);
+    EXPECT_EQ(AnsiToUtf8(kJiedian + c.ansi, back), "\xE8\x8A\x82\xE7\x82\xB9" + c.utf8);
+    EXPECT_EQ(back, c.back);
+    if (c.back) EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi);
+  }
+}
+
+// Broken and unsupported UTF-8: one mark for each unit the converter skips.
+TEST(Cp936Conversion, BrokenUtf8BecomesMarks) {
+  struct Case {
+    std::string utf8;
+    AnsiString ansi;
+  } cases[] = {
+      {"\xC0\xAF", "?"},                       // overlong, two bytes
+      {"\xC1\xBF", "?"},
+      {"\x80", "?"},                           // a continuation byte alone
+      {"\xE4", "?"},                           // cut after the first byte
+      {"\xE4\xB8\xAD\xE4", "\xD6\xD0?"},       // cut at the end of a text
+      {"\xEF\xBF\xBF", "?"},                   // a noncharacter
+      {"\xF4\x90\x80\x80", "?"},               // beyond the last code point
+      {"\xF8\x88\x80\x80\x80", "??"},          // a five-byte form
+      {"\xC2\x80", "?"},                       // a control character the code page lacks
+      {"\xEF\xBF\xA5", "\xA3\xA4"},            // the full-width yen sign
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi) << testing::PrintToString(c.utf8);
+    EXPECT_EQ(Utf8ToAnsi(c.utf8 + "\xE4\xB8\xAD"), c.ansi + "\xD6\xD0") << testing::PrintToString(c.utf8);
+  }
+}
+
 TEST(Cp936Conversion, Utf8ToAnsiGivesTheSameTheFirstAndTheSecondTime) {
   struct Case {
     const char* what;

@@ -932,6 +932,30 @@ TEST_F(Desktop, LayeredWindowsGiveTheirAlphaToTheNativeWindow) {
   ASSERT_TRUE(UpdateLayeredWindow(h, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &blend, ULW_ALPHA));
   EXPECT_NEAR(w->opacity(), 1.0, 0.01);
   EXPECT_TRUE(w->requestedFormat().hasAlpha());  // the pixels carry their own alpha
+
+  // The picture's pixels come premultiplied by their alpha, as a compositor
+  // takes them, and reach the display unchanged: with no compositor running,
+  // half-transparent red (alpha 128, red 64) shows as red 64, opaque green as
+  // it is.
+  BITMAPINFO bi{};
+  bi.bmiHeader.biWidth = 100;
+  bi.bmiHeader.biHeight = -100;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_TRUE(dib && bits);
+  auto* px = static_cast<std::uint32_t*>(bits);
+  for (int i = 0; i < 100 * 100; ++i) px[i] = i % 100 < 50 ? 0x80400000u : 0xFF00FF00u;
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, dib);
+  POINT zero{0, 0};
+  SIZE size{100, 100};
+  ASSERT_TRUE(UpdateLayeredWindow(h, nullptr, nullptr, &size, mem, &zero, 0, &blend, ULW_ALPHA));
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(dib);
+  EXPECT_TRUE(Within(5000, [] { return ScreenPixel(470, 110) == 0x00FF00u; })) << std::hex << ScreenPixel(470, 110);
+  EXPECT_TRUE(Within(5000, [] { return ScreenPixel(420, 110) == 0x400000u; })) << std::hex << ScreenPixel(420, 110);
   DestroyWindow(h);
 }
 
@@ -1398,6 +1422,155 @@ TEST_F(Desktop, PaintedPixelsReachTheDisplay) {
   PaintColour() = green;
   DestroyWindow(cover);
   EXPECT_EQ(shows(620, 360, green), rgb(green));
+  DestroyWindow(h);
+  Pump();
+}
+
+// The patterned class paints 4-pixel cells whose colour depends on their place
+// and on the generation: a pixel put at a wrong place, or left from an
+// earlier paint, differs from its neighbours and from what the window drew.
+int& Generation() {
+  static int g = 0;
+  return g;
+}
+LRESULT PatternProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    const int g = Generation();
+    for (int y = ps.rcPaint.top & ~3; y < ps.rcPaint.bottom; y += 4)
+      for (int x = ps.rcPaint.left & ~3; x < ps.rcPaint.right; x += 4) {
+        HBRUSH b = CreateSolidBrush(RGB((x * 5 + g * 70) & 255, (y * 3 + g * 30) & 255, (x + y + g * 110) & 255));
+        RECT cell{x, y, x + 4, y + 4};
+        FillRect(dc, &cell, b);
+        DeleteObject(b);
+      }
+    EndPaint(h, &ps);
+    return 0;
+  }
+  if (m == WM_ERASEBKGND) return 1;
+  return DefWindowProcA(h, m, w, l);
+}
+
+// Where the X server's screen differs from the window manager's image of the
+// top-level window `h` (empty when it shows every pixel of it).
+std::string DifferenceFromItsImage(HWND h) {
+  RECT r;
+  GetWindowRect(h, &r);
+  const BackendImage img = BackendWindowImage(reinterpret_cast<BackendWindowId>(h));
+  if (!img.pixels || img.width != r.right - r.left || img.height != r.bottom - r.top) return "no image of its size";
+  const QImage shown = QGuiApplication::primaryScreen()
+                           ->grabWindow(0, r.left, r.top, img.width, img.height)
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  if (shown.size() != QSize(img.width, img.height)) return "the screen gave no picture of its size";
+  int wrong = 0;
+  std::string first;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const std::uint32_t want = img.pixels[std::size_t(y) * img.stride + x] & 0xFFFFFFu;
+      const std::uint32_t got = shown.pixel(x, y) & 0xFFFFFFu;
+      if (got == want) continue;
+      if (!wrong++) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "at %d,%d the screen shows %06x, the image %06x", x, y, got, want);
+        first = buf;
+      }
+    }
+  return wrong ? first + " (" + std::to_string(wrong) + " pixels differ)" : std::string();
+}
+
+// Whatever the window manager presents, and whatever the desktop exposes, the
+// X server ends up showing every pixel of the window's image and nothing
+// older: a whole repaint, then smaller parts of it (a block inside, whole rows,
+// the last column), the window made smaller and then larger, and its pixels
+// covered by another program's window and uncovered.
+TEST_F(Desktop, TheScreenShowsEveryPixelOfTheWindowsImageAfterEachChange) {
+  EnsureClass("DesktopPatternWindow", PatternProc);
+  Generation() = 0;
+  HWND h = CreateWindowExA(0, "DesktopPatternWindow", "", WS_POPUP | WS_VISIBLE, 420, 260, 200, 150, nullptr,
+                           nullptr, nullptr, nullptr);
+  ASSERT_TRUE(h);
+  std::string diff;
+  const auto showsItsImage = [&] { return Within(5000, [&] { return (diff = DifferenceFromItsImage(h)).empty(); }); };
+  ASSERT_TRUE(showsItsImage()) << "first shown: " << diff;
+
+  struct Damage {
+    const char* what;
+    RECT rect;  // empty: the whole window
+  } damages[] = {
+      {"the whole window", {0, 0, 0, 0}},
+      {"a block inside", {37, 21, 61, 47}},
+      {"whole rows", {0, 50, 200, 71}},
+      {"the last column", {199, 0, 200, 150}},
+      {"one pixel", {101, 99, 102, 100}},
+  };
+  for (const Damage& d : damages) {
+    ++Generation();
+    InvalidateRect(h, IsRectEmpty(&d.rect) ? nullptr : &d.rect, FALSE);
+    EXPECT_TRUE(showsItsImage()) << d.what << ": " << diff;
+  }
+
+  struct Size {
+    const char* what;
+    int cx, cy;
+  } sizes[] = {{"smaller", 120, 90}, {"larger than at first", 260, 190}, {"narrower and taller", 90, 230}};
+  for (const Size& z : sizes) {
+    ++Generation();
+    MoveWindow(h, 420, 260, z.cx, z.cy, TRUE);
+    EXPECT_TRUE(showsItsImage()) << z.what << ": " << diff;
+  }
+
+  // another program's window covers part of it and goes: the window manager
+  // hears nothing of it, and the pixels it covered come back all the same
+  xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(other));
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+  const xcb_window_t cover = xcb_generate_id(other);
+  const std::uint32_t values[] = {0xFF00FFu, 1};  // magenta; no window manager places it
+  xcb_create_window(other, XCB_COPY_FROM_PARENT, cover, screen->root, 450, 300, 200, 100, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
+                    values);
+  xcb_map_window(other, cover);
+  free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+  EXPECT_TRUE(Within(5000, [] { return ScreenPixel(470, 320) == 0xFF00FFu; }));
+  xcb_unmap_window(other, cover);
+  free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+  EXPECT_TRUE(showsItsImage()) << "uncovered: " << diff;
+  xcb_disconnect(other);
+  DestroyWindow(h);
+  Pump();
+}
+
+// The process's resident memory in KiB.
+long ResidentKiB() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A window on the desktop costs the window manager's image of it and not a
+// second image beside it: a large window shown and painted grows the process
+// by about one image.
+TEST_F(Desktop, AWindowsPixelsAreKeptOnceWhileTheDesktopShowsThem) {
+  EnsureClass("DesktopPaintWindow", PaintingProc);
+  const int cx = 1200, cy = 800;
+  const long imageKiB = long(cx) * cy * 4 / 1024;
+  const long before = ResidentKiB();
+  PaintColour() = RGB(255, 0, 0);
+  HWND h = CreateWindowExA(0, "DesktopPaintWindow", "", WS_POPUP | WS_VISIBLE, 20, 20, cx, cy, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_TRUE(h);
+  EXPECT_TRUE(Within(5000, [] { return ScreenPixel(1210, 810) == 0xFF0000u; }));
+  PaintColour() = RGB(0, 0, 255);
+  RECT part{100, 100, 300, 200};
+  InvalidateRect(h, &part, FALSE);
+  EXPECT_TRUE(Within(5000, [] { return ScreenPixel(150, 150) == 0x0000FFu; }));
+  const long grown = ResidentKiB() - before;
+  EXPECT_LT(grown, imageKiB * 3 / 2) << "an image is " << imageKiB << " KiB";
   DestroyWindow(h);
   Pump();
 }
