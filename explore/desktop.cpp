@@ -76,7 +76,11 @@ class TProgram {
     Env.insert(Env.end(), {"PV_PROBE=" + Sock, "HOME=" + (Dir / "home").string(),
                            "XDG_CONFIG_HOME=" + (Dir / "home/.config").string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
     if (!Dsp.HasIm()) Env.push_back("QT_IM_MODULE");
-    Proc = Spawn({(Dir / "bin" / "penvro").string(), Story.string()}, nullptr, Env, true);
+    // started in its own folder: what a file dialog shows first and where a
+    // name typed into it goes when the walk saves or opens a file
+    Proc = Spawn({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" \"$2\"", (Dir / "out").string(),
+                  (Dir / "bin" / "penvro").string(), Story.string()},
+                 nullptr, Env, true);
     if (Proc.pid <= 0) {
       *Why = "the program could not be started";
       return false;

@@ -50,3 +50,12 @@ TEST(ExploringTheDesktop, AComboListClosedWhileTheFrameWasMinimisedStaysClosed) 
   if (!ReplaysClean("desktop-colour-box-list-back-on-the-toolbar-after-the-window-manager-minimised-the-frame.txt"))
     GTEST_SKIP() << "no Xvfb or window manager";
 }
+
+// The flow-chart editor's Open dialog takes a name typed into it that names no
+// file (it asks for no existing file) and gives it the editor's extension; the
+// load then says the file cannot be opened because it is not there. That is
+// the program's answer to the user's mistake, allowed by the walk.
+TEST(ExploringTheDesktop, AMissingFileNamedInTheFlowChartEditorsOpenDialogIsReported) {
+  if (!ReplaysClean("desktop-flow-chart-editor-told-to-open-a-file-that-is-not-there.txt"))
+    GTEST_SKIP() << "no Xvfb or window manager";
+}
