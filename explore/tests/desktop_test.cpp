@@ -59,3 +59,13 @@ TEST(ExploringTheDesktop, AMissingFileNamedInTheFlowChartEditorsOpenDialogIsRepo
   if (!ReplaysClean("desktop-flow-chart-editor-told-to-open-a-file-that-is-not-there.txt"))
     GTEST_SKIP() << "no Xvfb or window manager";
 }
+
+// The main menu floated, maximised by the window manager and left upright at
+// the bottom of the screen; after a drag over its open menu its floating
+// window casts a shadow. Another program takes the activation and the bar
+// hides; a click in the frame brings it back with its shadow, which belongs
+// to the bar and is no pop-up opened away from the click.
+TEST(ExploringTheDesktop, AFloatingBarsShadowBackWithTheActivationIsNoPopUpOfTheClick) {
+  if (!ReplaysClean("desktop-floating-menu-bar-shadow-back-with-the-activation-taken-for-a-pop-up-of-the-click.txt"))
+    GTEST_SKIP() << "no Xvfb or window manager";
+}
