@@ -76,7 +76,11 @@ class TProgram {
     Env.insert(Env.end(), {"PV_PROBE=" + Sock, "HOME=" + (Dir / "home").string(),
                            "XDG_CONFIG_HOME=" + (Dir / "home/.config").string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
     if (!Dsp.HasIm()) Env.push_back("QT_IM_MODULE");
-    Proc = Spawn({(Dir / "bin" / "penvro").string(), Story.string()}, nullptr, Env, true);
+    // started in its own folder: what a file dialog shows first and where a
+    // name typed into it goes when the walk saves or opens a file
+    Proc = Spawn({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" \"$2\"", (Dir / "out").string(),
+                  (Dir / "bin" / "penvro").string(), Story.string()},
+                 nullptr, Env, true);
     if (Proc.pid <= 0) {
       *Why = "the program could not be started";
       return false;
@@ -406,7 +410,7 @@ class TRun {
     std::string FocusTop;
     if (!Windows(Before, &FocusTop)) return Dead(Index - 1);
     TExpRect Aim;
-    std::vector<TExpRect> Floating;  // the aimed window's own floating windows
+    std::string AimTop;  // the top-level window of the window aimed at
     bool Aimed = false;
     const bool Pointed = S.Kind == "click" || S.Kind == "rclick" || S.Kind == "dclick";
     if (Pointed) {
@@ -423,6 +427,7 @@ class TRun {
           TExpRect C;
           if (In >> H >> C.L >> C.T >> C.R >> C.B) {
             Aim = {Hit->Place.L + C.L, Hit->Place.T + C.T, Hit->Place.L + C.R, Hit->Place.T + C.B};
+            AimTop = Hit->Hwnd;
             Aimed = true;
           }
         }
@@ -433,10 +438,9 @@ class TRun {
       for (const TWin& W : Before)
         if (W.Hwnd == FocusTop && W.Viewable) {
           Aim = W.Place;
+          AimTop = FocusTop;
           Aimed = true;
         }
-      for (const TWin& W : Before)
-        if (Aimed && W.Kind == "framed" && W.Viewable && W.Owner == FocusTop) Floating.push_back(W.Place);
     }
     Execute(S);
     if (!Settle(S)) return Dead(Index);
@@ -448,7 +452,16 @@ class TRun {
       for (const TWin& W : After)
         std::fprintf(stderr, "  %d: %s %s owner %s %s at %s\n", Index, W.Kind.c_str(), W.Hwnd.c_str(), W.Owner.c_str(),
                      W.Viewable ? "shown" : "hidden", W.Place.Text().c_str());
-    if (Aimed) CheckPlace(Before, After, Aim, Floating, Out, Index);
+    if (Aimed) {
+      // The aimed window's own floating windows (its bars) as they were and
+      // are: what opens there belongs to them (a bar's menu opened by a key,
+      // the shadow of a bar that comes back with the activation).
+      std::vector<TExpRect> Floating;
+      for (const std::vector<TWin>* Ws : {&Before, &After})
+        for (const TWin& W : *Ws)
+          if (W.Kind == "framed" && W.Viewable && W.Owner == AimTop) Floating.push_back(W.Place);
+      CheckPlace(Before, After, Aim, Floating, Out, Index);
+    }
     CheckScreen(Out, Index);
     return Out;
   }

@@ -95,6 +95,10 @@ std::vector<TExpAllowed> TExpProgramHost::Allowed() {
       {"   错误的文件格式.                   ",
        "a path typed into a file box of the copy window (opened from the frame's menu) that names "
        "no library (.l) or story (.t) file: the window says so when the box is left"},
+      {"无法打开文件“%s.f”。系统找不到指定的文件。",
+       "a name typed into the Open dialog of the flow-chart editor (a chart page's 设计 button, File > Open) "
+       "that names no file: the dialog asks for no existing file and adds the chart extension, and the load says "
+       "the file is not there"},
   };
   for (const TExpAllowed& R :
        ExpRowChangedElsewhere("a field typed and posted that the second connection changed in the file since it was read"))

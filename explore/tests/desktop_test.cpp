@@ -50,3 +50,22 @@ TEST(ExploringTheDesktop, AComboListClosedWhileTheFrameWasMinimisedStaysClosed) 
   if (!ReplaysClean("desktop-colour-box-list-back-on-the-toolbar-after-the-window-manager-minimised-the-frame.txt"))
     GTEST_SKIP() << "no Xvfb or window manager";
 }
+
+// The flow-chart editor's Open dialog takes a name typed into it that names no
+// file (it asks for no existing file) and gives it the editor's extension; the
+// load then says the file cannot be opened because it is not there. That is
+// the program's answer to the user's mistake, allowed by the walk.
+TEST(ExploringTheDesktop, AMissingFileNamedInTheFlowChartEditorsOpenDialogIsReported) {
+  if (!ReplaysClean("desktop-flow-chart-editor-told-to-open-a-file-that-is-not-there.txt"))
+    GTEST_SKIP() << "no Xvfb or window manager";
+}
+
+// The main menu floated, maximised by the window manager and left upright at
+// the bottom of the screen; after a drag over its open menu its floating
+// window casts a shadow. Another program takes the activation and the bar
+// hides; a click in the frame brings it back with its shadow, which belongs
+// to the bar and is no pop-up opened away from the click.
+TEST(ExploringTheDesktop, AFloatingBarsShadowBackWithTheActivationIsNoPopUpOfTheClick) {
+  if (!ReplaysClean("desktop-floating-menu-bar-shadow-back-with-the-activation-taken-for-a-pop-up-of-the-click.txt"))
+    GTEST_SKIP() << "no Xvfb or window manager";
+}
