@@ -340,8 +340,9 @@ class TkxBarManager : public TComponent {
   // before the form's window procedure sees it.
   void FormMessage(UINT Msg, WPARAM WParam, LPARAM LParam);
   void FormActivated(bool Active, bool Hiding, HWND OtherWindow);
-  // Closes the open menus that were opened from a bar inside the form.
-  void CloseMenusOfFormBars();
+  // Closes the open menus that were opened from a bar inside Window (the
+  // form, or a floating bar's own window).
+  void CloseMenusOfBarsIn(HWND Window);
   // Shows the window of every visible floating bar without activating it,
   // as the form comes back from being minimised.
   void ShowFloatingBars();

@@ -481,6 +481,16 @@ bool TkxBarControl::PlacementMessage(TMessage& Message) {
       if (!kxBarIsBarControlAlive(self)) return true;
       StoreBarPosition();
       auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam);
+      // A floating bar moved or sized (the desktop's window manager does it
+      // without a press that would close them first): its open menus close
+      // rather than stay behind, away from their items, as they do when the
+      // form moves. An open quick-customizing window is kept joined to the
+      // mark below instead.
+      if (FDockingStyle == dsNone && wp && (!(wp->flags & SWP_NOMOVE) || !(wp->flags & SWP_NOSIZE)) &&
+          !(FQuickControl && FQuickControl->HandleAllocated())) {
+        if (TkxBarManager* m = BarManager()) m->CloseMenusOfBarsIn(Handle());
+        if (!kxBarIsBarControlAlive(self)) return true;
+      }
       // A floating bar sized from outside its own sizing loop (the desktop's
       // window manager maximises or sizes it) breaks its rows for the new
       // width now, as the loop does; otherwise the items keep the old rows

@@ -585,7 +585,8 @@ void TkxBarManager::FormMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
       // Moved or sized (the desktop's window manager does it without a press
       // on the form that would close the menus first): menus opened from the
       // form's bars close rather than stay behind, away from their items.
-      if (wp && (!(wp->flags & SWP_NOMOVE) || !(wp->flags & SWP_NOSIZE))) CloseMenusOfFormBars();
+      if (wp && (!(wp->flags & SWP_NOMOVE) || !(wp->flags & SWP_NOSIZE)) && FOwnerForm->HandleAllocated())
+        CloseMenusOfBarsIn(FOwnerForm->Handle());
       // Restored from outside (the desktop's window manager or taskbar), the
       // form gets its restore as a queued command the hook does not see: the
       // floating bars come back here as they do for the command. A bar made
@@ -631,8 +632,8 @@ void TkxBarManager::ShowFloatingBars() {
   }
 }
 
-void TkxBarManager::CloseMenusOfFormBars() {
-  if (!FOwnerForm || !FOwnerForm->HandleAllocated()) return;
+void TkxBarManager::CloseMenusOfBarsIn(HWND Window) {
+  if (!Window) return;
   for (int guard = 0; guard < 64; ++guard) {
     TCustomkxBarControl* head = kxBarGetActiveBarControl();
     if (!head || head->BarManager() != this) return;
@@ -642,7 +643,7 @@ void TkxBarManager::CloseMenusOfFormBars() {
       if (!up || up == root) break;
       root = up;
     }
-    if (!root || !root->HandleAllocated() || !IsChild(FOwnerForm->Handle(), root->Handle())) return;
+    if (!root || !root->HandleAllocated() || (root->Handle() != Window && !IsChild(Window, root->Handle()))) return;
     head->CloseChain();
     if (kxBarGetActiveBarControl() == head) return;
   }

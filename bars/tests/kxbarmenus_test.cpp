@@ -409,6 +409,41 @@ TEST_F(BarsMenuTest, AMenuOpenWhileTheWindowManagerMovesOrSizesTheFormCloses) {
   }
 }
 
+// The same for a floating menu bar, a window of its own that the window
+// manager moves or sizes while one of its menus is open: the menu closes and
+// the item it was opened from is drawn whole again.
+TEST_F(BarsMenuTest, AMenuOpenWhileTheWindowManagerMovesOrSizesItsFloatingBarCloses) {
+  TkxBar* MenuBar = F->BarManager1->Bars()->Items(0);
+  MenuBar->SetFloatLeft(300);
+  MenuBar->SetFloatTop(300);
+  MenuBar->SetDockingStyle(dsNone);
+  Pump();
+  HideCaret(F->Edit1->Handle());
+  TkxBarControl* Floating = MenuBar->Control();
+  ASSERT_NE(Floating, nullptr);
+  for (const TkxBarManagerStyle Style : {bmsStandard, bmsOffice11})
+    for (const bool Size : {false, true}) {
+      SCOPED_TRACE(Size ? "sized" : "moved");
+      SCOPED_TRACE(int(Style));
+      F->BarManager1->SetStyle(Style);
+      Pump();
+      hb->AdvanceClock(2000);
+      ClickLink(Floating->ItemLinks()->Items(1));
+      ASSERT_NE(OpenMenu(Floating), nullptr);
+      RECT w;
+      GetWindowRect(Floating->Handle(), &w);
+      const RECT placed = Size ? RECT{w.left, w.top, w.right + 40, w.bottom + 30}
+                               : RECT{w.left + 120, w.top + 50, w.right + 120, w.bottom + 50};
+      hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(Floating->Handle()), placed);
+      Pump();
+      EXPECT_EQ(OpenMenu(Floating), nullptr);
+      EXPECT_FALSE(F->BarManager1->HasBarInMenuMode());
+      EXPECT_EQ(PixelsShownUnlikeAFullRepaint(Floating->Handle()), 0);
+      hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(Floating->Handle()), w);
+      Pump();
+    }
+}
+
 // A click on the item of an open menu closes the menu only in the standard
 // style; the other styles leave it open.
 TEST_F(BarsMenuTest, AClickOnTheItemOfAnOpenMenuClosesItOnlyInTheStandardStyle) {

@@ -35,11 +35,14 @@ TEST(ExploringTheDesktop, ABarsMenuOpensAtTheBarAfterTheWindowManagerMovedTheFra
 // the item; the window manager then moves the frame: the menu closes and the
 // item is drawn whole again. The main menu floated, made upright and
 // maximised by the window manager: a press on its caption leaves the items in
-// the row a full repaint draws.
+// the row a full repaint draws. The main menu floated, one of its menus open:
+// the window manager moves the floating bar, the menu closes and its item is
+// drawn whole again.
 TEST(ExploringTheDesktop, MenuBarsTheWindowManagerMovesOrSizesShowWhatAFullRepaintDraws) {
   for (const char* File :
        {"desktop-menu-bar-item-loses-an-edge-when-the-window-manager-moves-the-frame-under-its-menu.txt",
-        "desktop-floating-menu-bar-keeps-its-upright-items-on-screen-after-the-window-manager-sized-it.txt"})
+        "desktop-floating-menu-bar-keeps-its-upright-items-on-screen-after-the-window-manager-sized-it.txt",
+        "desktop-floating-menu-bar-moved-by-the-window-manager-keeps-its-menu-open.txt"})
     if (!ReplaysClean(File)) GTEST_SKIP() << "no Xvfb or window manager";
 }
 
