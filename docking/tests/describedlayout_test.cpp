@@ -415,3 +415,42 @@ TEST_F(DescribedLayoutTest, AFloatingPanelClosedReadsBackAtItsSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window manager minimizes the floating window or the form: while they
+// wait minimized the dock sites keep their sizes, so the form is written as
+// it was shown, and a form read back from that is written alike.
+TEST_F(DescribedLayoutTest, ASiteWhoseWindowTheWindowManagerMinimizedReadsBackAtItsSize) {
+  const struct {
+    const char* Name;
+    bool FloatWindow;  // the floating window minimized, else the form
+  } Cases[] = {
+      {"the floating window minimized", true},
+      {"the form minimized", false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, true);
+    TkxFloatForm* W = Panel(F, "FloatPanel")->FloatForm();
+    ASSERT_NE(W, nullptr);
+    PointerAway();
+    const std::vector<std::string> Before = Layout(F);
+    const AnsiString Shown = WriteComponentToText(F);
+    hb->MinimizeFromDesktop(reinterpret_cast<BackendWindowId>(C.FloatWindow ? W->Handle() : F->Handle()), true);
+    Pump();
+    ASSERT_TRUE(IsIconic(C.FloatWindow ? W->Handle() : F->Handle()));
+    // a form read back shows its windows, none minimized, as they were shown
+    const auto [Written, Again] = ShownRoundTrip(F, [this] { Pump(); });
+    EXPECT_EQ(Written, ComponentLinesOf(Shown));
+    EXPECT_EQ(Again, Written);
+    // restored, the windows are where they were
+    hb->MinimizeFromDesktop(reinterpret_cast<BackendWindowId>(C.FloatWindow ? W->Handle() : F->Handle()), false);
+    Pump();
+    EXPECT_EQ(Layout(F), Before);
+    delete F;
+    Pump();
+  }
+}
+
+}  // namespace

@@ -247,7 +247,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-panel-asked-out-while-another-slides-stays-shown-in-its-bar.txt",
                            "dock-panel-floated-while-the-form-is-minimized-read-back-at-another-size.txt",
                            "dock-floating-panel-closed-read-back-with-its-site-at-another-size.txt",
-                           "grid-books-a-maximised-form-the-window-manager-sized-reads-back-at-the-screens-size.txt"}) {
+                           "grid-books-a-maximised-form-the-window-manager-sized-reads-back-at-the-screens-size.txt",
+                           "dock-floating-window-minimized-by-the-window-manager-read-back-with-its-site-at-another-size.txt"}) {
     ExpectReplaysClean(File);
   }
 }
