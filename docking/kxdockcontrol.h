@@ -1250,6 +1250,7 @@ class TkxFloatDockSite : public TkxCustomDockSite {
   void SetFloatFormSize(int AClientWidth, int AClientHeight);
   void ShowFloatForm();
   void HideFloatForm();
+  bool IsFloatFormWaiting();
   void DoSetFloatFormCaption();
 
   TkxSetFloatFormCaptionEvent OnSetFloatFormCaption;

@@ -125,7 +125,9 @@ void TkxFloatDockSite::AssignOriginalSize(TkxCustomDockControl* AControl) {
 }
 
 void TkxFloatDockSite::UpdateControlOriginalSize(TkxCustomDockControl* AControl) {
-  if (!IsFloatFormVisible()) return;
+  // A window waiting hidden with its minimized main window has its size as
+  // much as a shown one: the control in it takes that size as its own.
+  if (!IsFloatFormVisible() && !IsFloatFormWaiting()) return;
   AControl->SetOriginalWidth(Width());
   AControl->SetOriginalHeight(Height());
 }
@@ -214,6 +216,13 @@ void TkxFloatDockSite::SetFloatFormSize(int AClientWidth, int AClientHeight) {
     // it yet: it is laid out at the size it keeps until its window is shown.
     SetBounds(0, 0, AClientWidth, AClientHeight);
   }
+}
+
+// Shown, but hidden with the main window that owns it while that is minimized.
+bool TkxFloatDockSite::IsFloatFormWaiting() {
+  if (!FFloatForm || !FFloatForm->HandleAllocated() || !FFloatForm->Visible()) return false;
+  HWND Owner = GetWindow(FFloatForm->Handle(), GW_OWNER);
+  return Owner && IsIconic(Owner);
 }
 
 void TkxFloatDockSite::ShowFloatForm() {

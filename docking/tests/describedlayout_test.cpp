@@ -368,25 +368,38 @@ TEST_F(DescribedLayoutTest, PanelsSlidInAndOutOfTheirBarsInTurnReadBackAlike) {
 
 // A panel the program floats while the window manager has the form
 // minimized (its floating window waits hidden with it): once the form is
-// restored, the floating window reads back at the size it has.
+// restored, the floating window and the panel in it read back at the size
+// the window has, also for a panel floated from its hide bar.
 TEST_F(DescribedLayoutTest, APanelFloatedWhileTheFormIsMinimizedReadsBackAtItsSize) {
-  TForm* F = BuildForm(false, false);
-  const auto Id = reinterpret_cast<BackendWindowId>(F->Handle());
-  hb->MinimizeFromDesktop(Id, true);
-  Pump();
-  TkxDockPanel* Notes = Panel(F, "NotesPanel");
-  Notes->MakeFloating(700, 200);
-  Pump();
-  hb->MinimizeFromDesktop(Id, false);
-  Pump();
-  TkxFloatForm* W = Notes->FloatForm();
-  ASSERT_NE(W, nullptr);
-  ASSERT_TRUE(IsWindowVisible(W->Handle()));
-  EXPECT_EQ(W->ClientWidth(), Notes->OriginalWidth());
-  EXPECT_EQ(W->ClientHeight(), Notes->OriginalHeight());
-  ExpectReadBackAlike(F);
-  delete F;
-  Pump();
+  const struct {
+    const char* Name;
+    const char* PanelName;
+    bool AutoHide;  // the panel sent to its hide bar first
+  } Cases[] = {{"a page of the tab container", "NotesPanel", false}, {"a panel in its hide bar", "RightPanel", true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, false);
+    TkxDockPanel* P = Panel(F, C.PanelName);
+    if (C.AutoHide) {
+      P->SetAutoHide(true);
+      PointerAway();
+    }
+    const auto Id = reinterpret_cast<BackendWindowId>(F->Handle());
+    hb->MinimizeFromDesktop(Id, true);
+    Pump();
+    P->MakeFloating(700, 200);
+    Pump();
+    hb->MinimizeFromDesktop(Id, false);
+    Pump();
+    TkxFloatForm* W = P->FloatForm();
+    ASSERT_NE(W, nullptr);
+    ASSERT_TRUE(IsWindowVisible(W->Handle()));
+    EXPECT_EQ(W->ClientWidth(), P->OriginalWidth());
+    EXPECT_EQ(W->ClientHeight(), P->OriginalHeight());
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
 }
 
 // A floating panel closed by its window's close button, and a closed panel
@@ -409,6 +422,45 @@ TEST_F(DescribedLayoutTest, AFloatingPanelClosedReadsBackAtItsSize) {
     ASSERT_FALSE(P->Visible());
     ASSERT_NE(P->FloatDockSite(), nullptr);
     ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The window manager minimizes the floating window or the form: while they
+// wait minimized the dock sites keep their sizes, so the form is written as
+// it was shown, and a form read back from that is written alike.
+TEST_F(DescribedLayoutTest, ASiteWhoseWindowTheWindowManagerMinimizedReadsBackAtItsSize) {
+  const struct {
+    const char* Name;
+    bool FloatWindow;  // the floating window minimized, else the form
+  } Cases[] = {
+      {"the floating window minimized", true},
+      {"the form minimized", false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, true);
+    TkxFloatForm* W = Panel(F, "FloatPanel")->FloatForm();
+    ASSERT_NE(W, nullptr);
+    PointerAway();
+    const std::vector<std::string> Before = Layout(F);
+    const AnsiString Shown = WriteComponentToText(F);
+    hb->MinimizeFromDesktop(reinterpret_cast<BackendWindowId>(C.FloatWindow ? W->Handle() : F->Handle()), true);
+    Pump();
+    ASSERT_TRUE(IsIconic(C.FloatWindow ? W->Handle() : F->Handle()));
+    // a form read back shows its windows, none minimized, as they were shown
+    const auto [Written, Again] = ShownRoundTrip(F, [this] { Pump(); });
+    EXPECT_EQ(Written, ComponentLinesOf(Shown));
+    EXPECT_EQ(Again, Written);
+    // restored, the windows are where they were
+    hb->MinimizeFromDesktop(reinterpret_cast<BackendWindowId>(C.FloatWindow ? W->Handle() : F->Handle()), false);
+    Pump();
+    EXPECT_EQ(Layout(F), Before);
     delete F;
     Pump();
   }

@@ -247,7 +247,10 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-splitter-clicked-after-a-maximize-leaves-the-item-filling-its-container.txt",
                            "dock-panel-asked-out-while-another-slides-stays-shown-in-its-bar.txt",
                            "dock-panel-floated-while-the-form-is-minimized-read-back-at-another-size.txt",
-                           "dock-floating-panel-closed-read-back-with-its-site-at-another-size.txt"}) {
+                           "dock-floating-panel-closed-read-back-with-its-site-at-another-size.txt",
+                           "grid-books-a-maximised-form-the-window-manager-sized-reads-back-at-the-screens-size.txt",
+                           "dock-floating-window-minimized-by-the-window-manager-read-back-with-its-site-at-another-size.txt",
+                           "dock-panel-floated-from-its-hide-bar-while-the-form-is-minimized-read-back-at-another-height.txt"}) {
     ExpectReplaysClean(File);
   }
 }

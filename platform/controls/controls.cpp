@@ -2164,6 +2164,17 @@ void TWinControl::UpdateBounds() {
 }
 
 TRect TWinControl::ClientRect() {
+  if (FHandle && IsIconic(FHandle)) {
+    // A minimized window keeps its normal size (UpdateBounds holds it), and
+    // its controls keep the client area of that size: they are neither laid
+    // out nor measured in the empty client area of the minimized window.
+    const DWORD Style = DWORD(GetWindowLongA(FHandle, GWL_STYLE)) & ~WS_MINIMIZE;
+    RECT nc{0, 0, 0, 0};
+    AdjustWindowRectEx(&nc, Style, GetMenu(FHandle) != nullptr, DWORD(GetWindowLongA(FHandle, GWL_EXSTYLE)));
+    const int Sw = (Style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    const int Sh = (Style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+    return {0, 0, std::max(0, FWidth - nc.Width() - Sw), std::max(0, FHeight - nc.Height() - Sh)};
+  }
   if (FHandle) {
     RECT r;
     GetClientRect(FHandle, &r);

@@ -707,6 +707,13 @@ static void ExpandSpecial(const PendingInput& pi) {
     case BackendInput::Place: {
       // sized or moved from outside: the window hears it as if the program had done it
       HWND h = reinterpret_cast<HWND>(in.window);
+      if (Wnd* w = W(h); w && (w->style & WS_MAXIMIZE) && IsTopLevel(w)) {
+        // A maximised window keeps its place: the desktop's window manager
+        // refuses to move or size a maximised window and leaves it maximised.
+        // The desktop is told the place again, should it have changed it.
+        BackendGeometry(w);
+        break;
+      }
       if (W(h) && !IsIconic(h) && in.width > 0 && in.height > 0) {
         RECT r;
         GetWindowRect(h, &r);

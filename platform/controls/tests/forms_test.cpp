@@ -366,6 +366,62 @@ TEST_F(FormsTest, AlignAndAnchorsFollowResize) {
   EXPECT_EQ(wr, (RECT{0, 40, 600, 500}));
 }
 
+// A window minimized by the desktop keeps its client area for its controls:
+// aligned controls keep their places, and the form its client size, while it
+// waits minimized and once restored.
+TEST_F(FormsTest, AMinimizedFormKeepsItsControlsLaidOutAtItsNormalSize) {
+  const struct {
+    const char* Name;
+    bool ToolWindow;  // a sizeable tool window without a menu, else the test form with its menu
+  } Cases[] = {{"a form with a menu", false}, {"a tool window", true}};
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    TCustomForm* f = nullptr;
+    std::vector<TControl*> controls;
+    if (c.ToolWindow) {
+      auto* t = new TForm(Application, 0);
+      t->SetBorderStyle(bsSizeToolWin);
+      t->SetBounds(300, 200, 260, 180);
+      auto* inner = new TBox(t);
+      inner->SetParent(t);
+      inner->SetAlign(alClient);
+      controls = {inner};
+      f = t;
+    } else {
+      TTestForm* t = MakeForm();
+      controls = {t->TopBar, t->Side, t->Client, t->Corner};
+      f = t;
+    }
+    f->Show();
+    Pump();
+    const int cw = f->ClientWidth(), ch = f->ClientHeight();
+    std::vector<TRect> before;
+    for (TControl* k : controls) before.push_back(k->BoundsRect());
+    const auto id = reinterpret_cast<BackendWindowId>(f->Handle());
+    auto expectKept = [&](const char* when) {
+      SCOPED_TRACE(when);
+      EXPECT_EQ(f->ClientWidth(), cw);
+      EXPECT_EQ(f->ClientHeight(), ch);
+      for (std::size_t i = 0; i < controls.size(); ++i) EXPECT_EQ(controls[i]->BoundsRect(), before[i]) << controls[i]->Name();
+    };
+    hb->MinimizeFromDesktop(id, true);
+    Pump();
+    ASSERT_TRUE(IsIconic(f->Handle()));
+    expectKept("minimized");
+    // realigned while minimized (a control shown meanwhile): the same places
+    controls.back()->SetVisible(false);
+    controls.back()->SetVisible(true);
+    Pump();
+    expectKept("realigned while minimized");
+    hb->MinimizeFromDesktop(id, false);
+    Pump();
+    ASSERT_FALSE(IsIconic(f->Handle()));
+    expectKept("restored");
+    delete f;
+    Pump();
+  }
+}
+
 // A control anchored to neither edge of a direction keeps its centre at the same
 // fraction of the parent's size in that direction.
 TEST_F(FormsTest, UnanchoredControlsKeepTheirCentreInProportion) {

@@ -109,4 +109,40 @@ TEST_F(WindowStateTest, AWindowSizedByTheDesktopHearsItAsIfTheProgramHadSizedIt)
   EXPECT_EQ(R().Count(h, WM_SIZE), 0);
 }
 
+// The desktop's window manager neither moves nor sizes a maximised window: it
+// stays maximised where it was, and restoring it brings back its normal place.
+TEST_F(WindowStateTest, AMaximisedWindowTheDesktopMovesOrSizesKeepsItsPlace) {
+  const struct {
+    const char* Name;
+    int Dx, Dy, Dw, Dh;
+  } Cases[] = {
+      {"sized larger", 0, 0, 67, 12},
+      {"sized smaller", 0, 0, -300, -200},
+      {"moved", 50, 40, 0, 0},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    HWND h = Top(10, 20, 300, 200);
+    ShowWindow(h, SW_MAXIMIZE);
+    Pump();
+    RECT maxed;
+    GetWindowRect(h, &maxed);
+    Clear();
+    const auto id = reinterpret_cast<BackendWindowId>(h);
+    hb->PlaceFromDesktop(id, RECT{maxed.left + c.Dx, maxed.top + c.Dy, maxed.right + c.Dx + c.Dw, maxed.bottom + c.Dy + c.Dh});
+    Pump();
+    EXPECT_TRUE(IsZoomed(h));
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r, maxed);
+    EXPECT_EQ(R().Count(h, WM_SIZE), 0);
+    ASSERT_TRUE(hb->FindWindow(id));
+    EXPECT_EQ(hb->FindWindow(id)->rect, maxed);
+    ShowWindow(h, SW_RESTORE);
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r, (RECT{10, 20, 310, 220}));
+    DestroyWindow(h);
+  }
+}
+
 }  // namespace
