@@ -414,4 +414,40 @@ TEST_F(DescribedLayoutTest, AFloatingPanelClosedReadsBackAtItsSize) {
   }
 }
 
+// An item of the side container at the right maximized by its caption
+// button (the other held at its least length), docked or floating, then the
+// view style or the font changed: the item held short takes the least
+// length of the new look, as a form read back lays it out.
+TEST_F(DescribedLayoutTest, AMaximizedSideContainerTakesANewLookAndReadsBackAlike) {
+  const struct {
+    const char* Name;
+    bool Float;
+    std::function<void(TkxDockingManager*)> Change;
+  } Cases[] = {
+      {"view style", false, [](TkxDockingManager* M) { M->SetViewStyle(vsNET); }},
+      {"view style, floating", true, [](TkxDockingManager* M) { M->SetViewStyle(vsNET); }},
+      {"font", false, [](TkxDockingManager* M) { M->Font()->SetSize(12); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, false);
+    TkxDockPanel* Right = Panel(F, "RightPanel");
+    TkxDockPanel* People = Panel(F, "PeoplePanel");
+    auto* Side = dynamic_cast<TkxSideContainerDockSite*>(People->Container());
+    ASSERT_NE(Side, nullptr);
+    if (C.Float) {
+      Side->MakeFloating(600, 300);
+      Pump();
+    }
+    Click(Middle(Right, Right->MaximizeButtonRect()));
+    ASSERT_EQ(Side->ActiveChild(), Right);
+    C.Change(dynamic_cast<TkxDockingManager*>(F->FindComponent("DockingManager1")));
+    Pump();
+    EXPECT_EQ(People->Height(), People->GetMinimizedHeight());
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
 }  // namespace

@@ -246,7 +246,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-splitter-clicked-after-a-maximize-leaves-the-item-filling-its-container.txt",
                            "dock-panel-asked-out-while-another-slides-stays-shown-in-its-bar.txt",
                            "dock-panel-floated-while-the-form-is-minimized-read-back-at-another-size.txt",
-                           "dock-floating-panel-closed-read-back-with-its-site-at-another-size.txt"}) {
+                           "dock-floating-panel-closed-read-back-with-its-site-at-another-size.txt",
+                           "dock-maximized-item-keeps-the-old-least-length-after-a-view-style-change.txt"}) {
     ExpectReplaysClean(File);
   }
 }
