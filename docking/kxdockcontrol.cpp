@@ -341,6 +341,12 @@ void TkxCustomDockControl::UnDock() {
   if (!CanDock()) return;
   TkxNCLock Lock;
   if (AutoHide()) SetAutoHide(false);
+  // An item of this control in a hide bar (a page the program auto-hid) is
+  // pinned back first: the bar belongs to the site the control leaves.
+  for (TkxCustomDockControl* C = AutoHiddenDescendant(); C; C = AutoHiddenDescendant()) {
+    C->SetAutoHide(false);
+    if (C->AutoHide()) break;
+  }
   TkxCustomDockControl* P = ParentDockControl();
   if (!P) return;
   {
@@ -350,6 +356,14 @@ void TkxCustomDockControl::UnDock() {
     P->DestroyLayout(this);
   }
   Controller()->DoControlLayoutChanged(this);
+}
+
+TkxCustomDockControl* TkxCustomDockControl::AutoHiddenDescendant() {
+  for (TkxCustomDockControl* C : FChildren) {
+    if (C->AutoHide()) return C;
+    if (TkxCustomDockControl* D = C->AutoHiddenDescendant()) return D;
+  }
+  return nullptr;
 }
 
 void TkxCustomDockControl::MakeFloating(int X, int Y) {

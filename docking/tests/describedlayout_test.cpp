@@ -450,4 +450,34 @@ TEST_F(DescribedLayoutTest, AMaximizedSideContainerTakesANewLookAndReadsBackAlik
   }
 }
 
+// A page of a tab container the program sends to a hide bar alone, then the
+// container floated: the page goes with it, out of the bar, and no strip of
+// the bar stays at the site's edge; read back alike.
+TEST_F(DescribedLayoutTest, ATabContainerFloatedWithAPageInAHideBarLeavesNoBarBehind) {
+  TForm* F = BuildForm(false, true);
+  auto* Site = dynamic_cast<TkxDockSite*>(F->FindComponent("Site1"));
+  TkxDockPanel* People = Panel(F, "PeoplePanel");
+  People->DockTo(Panel(F, "BottomPanel"), dtClient, -1);
+  Pump();
+  TkxTabContainerDockSite* T = People->TabContainer();
+  ASSERT_NE(T, nullptr);
+  People->SetAutoHide(true);
+  PointerAway();
+  ASSERT_NE(Site->GetHideBarByControl(People), nullptr);
+  T->MakeFloating(300, 300);
+  PointerAway();
+  ASSERT_EQ(T->GetDockingState(), dcsFloating);
+  EXPECT_FALSE(People->AutoHide());
+  EXPECT_EQ(People->TabContainer(), T);
+  EXPECT_FALSE(Site->HasAutoHideControls());
+  // the layout fills the site down to its edge: no bar's strip below it
+  auto* Layout = dynamic_cast<TkxLayoutDockSite*>(Site->Children(0));
+  ASSERT_NE(Layout, nullptr);
+  EXPECT_EQ(Layout->ScreenWindowRect().bottom, Site->ScreenWindowRect().bottom);
+  EXPECT_EQ(FormTreeFaults(F), "");
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
 }  // namespace

@@ -247,7 +247,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-panel-asked-out-while-another-slides-stays-shown-in-its-bar.txt",
                            "dock-panel-floated-while-the-form-is-minimized-read-back-at-another-size.txt",
                            "dock-floating-panel-closed-read-back-with-its-site-at-another-size.txt",
-                           "dock-maximized-item-keeps-the-old-least-length-after-a-view-style-change.txt"}) {
+                           "dock-maximized-item-keeps-the-old-least-length-after-a-view-style-change.txt",
+                           "dock-tab-container-floated-with-a-page-in-a-hide-bar-leaves-the-bar-behind.txt"}) {
     ExpectReplaysClean(File);
   }
 }
