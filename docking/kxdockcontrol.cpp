@@ -1088,10 +1088,13 @@ void TkxCustomDockControl::UpdateOriginalSize() {
 
 void TkxCustomDockControl::UpdateControlOriginalSize(TkxCustomDockControl* AControl) {
   if (TkxCustomDockControl* A = AControl->AutoHideControl()) {
+    // The bar's side is kept by the control while it is in the bar, also
+    // while it passes out of its tree (its container dissolved around it),
+    // when its pages are sized with it all the same.
     TkxDockSite* S = A->AutoHideHostSite();
     TkxDockSiteHideBar* Bar = S ? S->GetHideBarByControl(A) : nullptr;
-    if (!Bar) return;
-    switch (Bar->GetPosition()) {
+    const TkxAutoHidePosition Side = Bar ? Bar->GetPosition() : A->AutoHidePosition();
+    switch (Side) {
       case ahpTop:
       case ahpBottom: AControl->FOriginalHeight = Height(); break;
       case ahpLeft:

@@ -480,4 +480,39 @@ TEST_F(DescribedLayoutTest, ATabContainerFloatedWithAPageInAHideBarLeavesNoBarBe
   Pump();
 }
 
+// The right panel docked beside the middle tab container (the two share a
+// side container), the container sent to its hide bar by its hide button,
+// then the right panel floated: the side container dissolves and the tab
+// container in the bar takes its place and size, its pages with it; read
+// back alike.
+TEST_F(DescribedLayoutTest, ATabContainerInAHideBarLeftAloneByItsSideContainerKeepsItsPagesSize) {
+  for (TkxDockingType Beside : {dtTop, dtLeft}) {
+    SCOPED_TRACE(Beside == dtTop ? "above it" : "left of it");
+    TForm* F = BuildForm(false, true);
+    TkxDockPanel* Main = Panel(F, "MainPanel");
+    TkxTabContainerDockSite* T = Main->TabContainer();
+    ASSERT_NE(T, nullptr);
+    Panel(F, "RightPanel")->DockTo(T, Beside, -1);
+    Pump();
+    ASSERT_NE(T->SideContainer(), nullptr);
+    Click(Middle(T, T->HideButtonRect()));
+    ASSERT_TRUE(T->AutoHide());
+    PointerAway();
+    Panel(F, "RightPanel")->MakeFloating(700, 300);
+    PointerAway();
+    ASSERT_EQ(T->SideContainer(), nullptr);
+    ASSERT_TRUE(T->AutoHide());
+    for (TkxDockPanel* Page : {Main, Panel(F, "NotesPanel")}) {
+      SCOPED_TRACE(Page->Name().c_str());
+      // the length across the bar's edge is the container's
+      const TkxAutoHidePosition Side = T->AutoHidePosition();
+      if (Side == ahpTop || Side == ahpBottom) EXPECT_EQ(Page->OriginalHeight(), T->OriginalHeight());
+      else EXPECT_EQ(Page->OriginalWidth(), T->OriginalWidth());
+    }
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
 }  // namespace
