@@ -515,4 +515,29 @@ TEST_F(DescribedLayoutTest, ATabContainerInAHideBarLeftAloneByItsSideContainerKe
   }
 }
 
+// A page of the middle tab container the program sends to a hide bar alone,
+// then a panel docked beside the container (the two share a side container,
+// which gives the container's pages its length): the page in the bar keeps
+// its own size, and reads back alike.
+TEST_F(DescribedLayoutTest, APageInAHideBarKeepsItsSizeWhenItsContainerJoinsASideContainer) {
+  for (TkxDockingType Beside : {dtTop, dtLeft}) {
+    SCOPED_TRACE(Beside == dtTop ? "above it" : "left of it");
+    TForm* F = BuildForm(false, true);
+    TkxDockPanel* Main = Panel(F, "MainPanel");
+    TkxTabContainerDockSite* T = Main->TabContainer();
+    ASSERT_NE(T, nullptr);
+    Main->SetAutoHide(true);
+    PointerAway();
+    ASSERT_FALSE(Main->Visible());
+    Panel(F, "PeoplePanel")->DockTo(T, Beside, -1);
+    PointerAway();
+    ASSERT_NE(T->SideContainer(), nullptr);
+    EXPECT_EQ(Main->Width(), Main->OriginalWidth());
+    EXPECT_EQ(Main->Height(), Main->OriginalHeight());
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
 }  // namespace

@@ -249,7 +249,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-floating-panel-closed-read-back-with-its-site-at-another-size.txt",
                            "dock-maximized-item-keeps-the-old-least-length-after-a-view-style-change.txt",
                            "dock-tab-container-floated-with-a-page-in-a-hide-bar-leaves-the-bar-behind.txt",
-                           "dock-tab-container-in-a-hide-bar-keeps-its-pages-old-height-when-its-side-container-dissolves.txt"}) {
+                           "dock-tab-container-in-a-hide-bar-keeps-its-pages-old-height-when-its-side-container-dissolves.txt",
+                           "dock-page-in-a-hide-bar-given-its-side-containers-length.txt"}) {
     ExpectReplaysClean(File);
   }
 }
