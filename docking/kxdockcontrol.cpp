@@ -645,6 +645,10 @@ void TkxCustomDockControl::SetManagerFont(bool Value) {
 void TkxCustomDockControl::SetShowCaption(bool Value) {
   FShowCaption = Value;
   NCChanged(false);
+  // The caption decides an item's least length: its side container lays
+  // its items out again, as a form read with the caption so does.
+  if (!IsLoading())
+    if (TkxSideContainerDockSite* S = SideContainer()) S->AdjustChildrenBounds(nullptr);
 }
 
 void TkxCustomDockControl::CMColorChanged(TMessage& Message) {

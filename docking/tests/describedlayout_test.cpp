@@ -540,4 +540,29 @@ TEST_F(DescribedLayoutTest, APageInAHideBarKeepsItsSizeWhenItsContainerJoinsASid
   }
 }
 
+// The left panel with a panel docked at its right (the two share a side
+// container), the splitter between them dragged as far as it goes, then the
+// left panel's caption taken away: without a caption its least width is
+// another, and the container lays it out so, as a form read back does.
+TEST_F(DescribedLayoutTest, AnItemAtItsLeastWidthTakesTheNewOneWhenItsCaptionIsHidden) {
+  TForm* F = BuildForm(false, false);
+  TkxDockPanel* Left = Panel(F, "LeftPanel");
+  Panel(F, "PeoplePanel")->DockTo(Left, dtRight, -1);
+  Pump();
+  auto* Side = dynamic_cast<TkxHorizContainerDockSite*>(Left->Container());
+  ASSERT_NE(Side, nullptr);
+  ASSERT_FALSE(Left->ResizeZones().empty());
+  const TPoint From = Middle(Left, Left->ResizeZones()[0]->GetRectangle());
+  Drag(From, TPoint(From.x - 400, From.y));
+  const int Dragged = Left->Width();
+  ASSERT_LE(Dragged, Left->GetMinimizedWidth() + 4);
+  Left->SetShowCaption(false);
+  Pump();
+  ASSERT_GT(Left->GetMinimizedWidth(), Dragged);
+  EXPECT_EQ(Left->Width(), Left->GetMinimizedWidth());
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
 }  // namespace

@@ -250,7 +250,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-maximized-item-keeps-the-old-least-length-after-a-view-style-change.txt",
                            "dock-tab-container-floated-with-a-page-in-a-hide-bar-leaves-the-bar-behind.txt",
                            "dock-tab-container-in-a-hide-bar-keeps-its-pages-old-height-when-its-side-container-dissolves.txt",
-                           "dock-page-in-a-hide-bar-given-its-side-containers-length.txt"}) {
+                           "dock-page-in-a-hide-bar-given-its-side-containers-length.txt",
+                           "dock-side-container-item-keeps-its-least-width-after-its-caption-is-hidden.txt"}) {
     ExpectReplaysClean(File);
   }
 }
