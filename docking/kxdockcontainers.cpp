@@ -260,6 +260,9 @@ void TkxTabContainerDockSite::UpdateLayout() {
   TkxContainerDockSite::UpdateLayout();
   if (FActiveChild) FActiveChild->BringToFront();
   NCChanged(false);
+  // In a hide bar the container's button shows a cell for each page.
+  if (AutoHide())
+    if (TkxDockSite* S = AutoHideHostSite()) S->RedrawNC(true);
 }
 
 bool TkxTabContainerDockSite::CanAcceptSideContainerItems(TkxSideContainerDockSite*) {

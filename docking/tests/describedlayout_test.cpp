@@ -5,6 +5,7 @@
 // slid out of its bar and back.
 #include "docking/tests/docktest.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "platform/controls/tests/shownroundtrip.h"
 
 #include <algorithm>
@@ -563,6 +564,51 @@ TEST_F(DescribedLayoutTest, AnItemAtItsLeastWidthTakesTheNewOneWhenItsCaptionIsH
   ExpectReadBackAlike(F);
   delete F;
   Pump();
+}
+
+// Two panels docked as pages onto the bottom panel, their tab container sent
+// to its hide bar at the bottom, then one of its pages taken out by the program (floated, closed, docked
+// elsewhere): the bar's button, which shows a cell for each page, is drawn
+// for the pages left, as a full repaint draws it; read back alike.
+TEST_F(DescribedLayoutTest, APageLeavingATabContainerInAHideBarRedrawsTheBar) {
+  const struct {
+    const char* Name;
+    std::function<void(TForm*, TkxDockPanel*)> Take;
+  } Cases[] = {
+      {"floated", [](TForm*, TkxDockPanel* P) { P->MakeFloating(700, 200); }},
+      {"closed", [](TForm*, TkxDockPanel* P) { P->SetVisible(false); }},
+      {"docked at the right",
+       [](TForm* F, TkxDockPanel* P) { P->DockTo(dynamic_cast<TkxDockSite*>(F->FindComponent("Site1")), dtRight, -1); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, false);
+    TkxDockPanel* Main = Panel(F, "MainPanel");
+    Main->DockTo(Panel(F, "BottomPanel"), dtClient, -1);
+    Panel(F, "LeftPanel")->DockTo(Main, dtClient, -1);
+    Pump();
+    TkxTabContainerDockSite* T = Main->TabContainer();
+    ASSERT_NE(T, nullptr);
+    ASSERT_EQ(T->ChildCount(), 3);
+    Click(Middle(T, T->HideButtonRect()));
+    ASSERT_TRUE(T->AutoHide());
+    PointerAway();
+    // the caret of the focused edit box blinks: both pictures without it
+    auto Stale = [&] {
+      Pump();
+      const bool Hidden = HideCaret(nullptr);
+      const int N = PixelsUnlikeAFullRepaint(F->Handle());
+      if (Hidden) ShowCaret(nullptr);
+      return N;
+    };
+    ASSERT_EQ(Stale(), 0);
+    C.Take(F, Main);
+    PointerAway();
+    EXPECT_EQ(Stale(), 0);
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
 }
 
 }  // namespace

@@ -251,7 +251,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-tab-container-floated-with-a-page-in-a-hide-bar-leaves-the-bar-behind.txt",
                            "dock-tab-container-in-a-hide-bar-keeps-its-pages-old-height-when-its-side-container-dissolves.txt",
                            "dock-page-in-a-hide-bar-given-its-side-containers-length.txt",
-                           "dock-side-container-item-keeps-its-least-width-after-its-caption-is-hidden.txt"}) {
+                           "dock-side-container-item-keeps-its-least-width-after-its-caption-is-hidden.txt",
+                           "dock-page-floated-out-of-a-tab-container-in-a-hide-bar-leaves-its-cell-on-the-bar.txt"}) {
     ExpectReplaysClean(File);
   }
 }
