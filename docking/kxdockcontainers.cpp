@@ -260,6 +260,9 @@ void TkxTabContainerDockSite::UpdateLayout() {
   TkxContainerDockSite::UpdateLayout();
   if (FActiveChild) FActiveChild->BringToFront();
   NCChanged(false);
+  // In a hide bar the container's button shows a cell for each page.
+  if (AutoHide())
+    if (TkxDockSite* S = AutoHideHostSite()) S->RedrawNC(true);
 }
 
 bool TkxTabContainerDockSite::CanAcceptSideContainerItems(TkxSideContainerDockSite*) {
@@ -984,6 +987,15 @@ bool TkxSideContainerDockSite::CanMaximize() {
 
 // ---- horizontal and vertical ----
 
+namespace {
+// The pages of a tab container item take its length, but for a page in a
+// hide bar: that one slides out at a length of its own.
+void SetPagesOriginalSize(TkxCustomDockControl* C, int Value, void (TkxCustomDockControl::*Set)(int)) {
+  for (int k = 0; k < C->ChildCount(); ++k)
+    if (!C->Children(k)->AutoHide()) (C->Children(k)->*Set)(Value);
+}
+}  // namespace
+
 int TkxHorizContainerDockSite::GetClientDimension() {
   if (HandleAllocated() && ClientWidth() > 0) return ClientWidth();
   return Width();
@@ -995,8 +1007,7 @@ int TkxHorizContainerDockSite::GetPosition(int I) { return Children(I)->Left(); 
 void TkxHorizContainerDockSite::SetOriginalSize(int I, int Value) {
   TkxCustomDockControl* C = Children(I);
   C->SetOriginalWidth(Value);
-  if (dynamic_cast<TkxTabContainerDockSite*>(C))
-    for (int k = 0; k < C->ChildCount(); ++k) C->Children(k)->SetOriginalWidth(Value);
+  if (dynamic_cast<TkxTabContainerDockSite*>(C)) SetPagesOriginalSize(C, Value, &TkxCustomDockControl::SetOriginalWidth);
 }
 void TkxHorizContainerDockSite::SetSize(int I, int Value) { Children(I)->SetWidth(Value); }
 void TkxHorizContainerDockSite::SetPosition(int I, int Value) { Children(I)->SetLeft(Value); }
@@ -1012,8 +1023,7 @@ int TkxVertContainerDockSite::GetPosition(int I) { return Children(I)->Top(); }
 void TkxVertContainerDockSite::SetOriginalSize(int I, int Value) {
   TkxCustomDockControl* C = Children(I);
   C->SetOriginalHeight(Value);
-  if (dynamic_cast<TkxTabContainerDockSite*>(C))
-    for (int k = 0; k < C->ChildCount(); ++k) C->Children(k)->SetOriginalHeight(Value);
+  if (dynamic_cast<TkxTabContainerDockSite*>(C)) SetPagesOriginalSize(C, Value, &TkxCustomDockControl::SetOriginalHeight);
 }
 void TkxVertContainerDockSite::SetSize(int I, int Value) { Children(I)->SetHeight(Value); }
 void TkxVertContainerDockSite::SetPosition(int I, int Value) { Children(I)->SetTop(Value); }

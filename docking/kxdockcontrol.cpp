@@ -341,6 +341,12 @@ void TkxCustomDockControl::UnDock() {
   if (!CanDock()) return;
   TkxNCLock Lock;
   if (AutoHide()) SetAutoHide(false);
+  // An item of this control in a hide bar (a page the program auto-hid) is
+  // pinned back first: the bar belongs to the site the control leaves.
+  for (TkxCustomDockControl* C = AutoHiddenDescendant(); C; C = AutoHiddenDescendant()) {
+    C->SetAutoHide(false);
+    if (C->AutoHide()) break;
+  }
   TkxCustomDockControl* P = ParentDockControl();
   if (!P) return;
   {
@@ -350,6 +356,14 @@ void TkxCustomDockControl::UnDock() {
     P->DestroyLayout(this);
   }
   Controller()->DoControlLayoutChanged(this);
+}
+
+TkxCustomDockControl* TkxCustomDockControl::AutoHiddenDescendant() {
+  for (TkxCustomDockControl* C : FChildren) {
+    if (C->AutoHide()) return C;
+    if (TkxCustomDockControl* D = C->AutoHiddenDescendant()) return D;
+  }
+  return nullptr;
 }
 
 void TkxCustomDockControl::MakeFloating(int X, int Y) {
@@ -631,6 +645,10 @@ void TkxCustomDockControl::SetManagerFont(bool Value) {
 void TkxCustomDockControl::SetShowCaption(bool Value) {
   FShowCaption = Value;
   NCChanged(false);
+  // The caption decides an item's least length: its side container lays
+  // its items out again, as a form read with the caption so does.
+  if (!IsLoading())
+    if (TkxSideContainerDockSite* S = SideContainer()) S->AdjustChildrenBounds(nullptr);
 }
 
 void TkxCustomDockControl::CMColorChanged(TMessage& Message) {
@@ -1074,10 +1092,13 @@ void TkxCustomDockControl::UpdateOriginalSize() {
 
 void TkxCustomDockControl::UpdateControlOriginalSize(TkxCustomDockControl* AControl) {
   if (TkxCustomDockControl* A = AControl->AutoHideControl()) {
+    // The bar's side is kept by the control while it is in the bar, also
+    // while it passes out of its tree (its container dissolved around it),
+    // when its pages are sized with it all the same.
     TkxDockSite* S = A->AutoHideHostSite();
     TkxDockSiteHideBar* Bar = S ? S->GetHideBarByControl(A) : nullptr;
-    if (!Bar) return;
-    switch (Bar->GetPosition()) {
+    const TkxAutoHidePosition Side = Bar ? Bar->GetPosition() : A->AutoHidePosition();
+    switch (Side) {
       case ahpTop:
       case ahpBottom: AControl->FOriginalHeight = Height(); break;
       case ahpLeft:

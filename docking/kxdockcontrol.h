@@ -519,6 +519,8 @@ class TkxCustomDockControl : public TCustomControl {
   virtual TkxDockSite* AutoHideHostSite();
   virtual TkxDockSiteAutoHideContainer* AutoHideContainer();
   virtual TkxCustomDockControl* AutoHideControl();
+  // The first control below this one in a hide bar of its own, or nullptr.
+  TkxCustomDockControl* AutoHiddenDescendant();
   virtual void ChangeAutoHide();
   virtual TkxDockSite* AutoSizeHostSite();
   virtual void UpdateFloatSiteProperties(TkxFloatDockSite* ASite);

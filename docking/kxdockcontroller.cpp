@@ -420,6 +420,13 @@ void TkxDockingController::CalculateControls(TCustomForm* AForm) {
   TkxNCLock Lock;
   for (TkxCustomDockControl* C : std::vector<TkxCustomDockControl*>(FDockControls))
     if (IsParentForm(C, AForm)) C->InvalidateNC();
+  // A new look may change the least length of an item (its caption's height):
+  // the side containers lay their items out again, as a form read with that
+  // look does, rather than keep one held at the old least length.
+  for (TkxCustomDockControl* C : std::vector<TkxCustomDockControl*>(FDockControls))
+    if (auto* S = dynamic_cast<TkxSideContainerDockSite*>(C);
+        S && IndexOfDockControl(C) >= 0 && IsParentForm(C, AForm) && !C->IsDestroying() && !C->IsLoading())
+      S->AdjustChildrenBounds(nullptr);
 }
 
 void TkxDockingController::InvalidateControls(TCustomForm* AForm, bool Recalculate) {

@@ -5,6 +5,7 @@
 // slid out of its bar and back.
 #include "docking/tests/docktest.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "platform/controls/tests/shownroundtrip.h"
 
 #include <algorithm>
@@ -421,6 +422,202 @@ TEST_F(DescribedLayoutTest, AFloatingPanelClosedReadsBackAtItsSize) {
     }
     ASSERT_FALSE(P->Visible());
     ASSERT_NE(P->FloatDockSite(), nullptr);
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+// An item of the side container at the right maximized by its caption
+// button (the other held at its least length), docked or floating, then the
+// view style or the font changed: the item held short takes the least
+// length of the new look, as a form read back lays it out.
+TEST_F(DescribedLayoutTest, AMaximizedSideContainerTakesANewLookAndReadsBackAlike) {
+  const struct {
+    const char* Name;
+    bool Float;
+    std::function<void(TkxDockingManager*)> Change;
+  } Cases[] = {
+      {"view style", false, [](TkxDockingManager* M) { M->SetViewStyle(vsNET); }},
+      {"view style, floating", true, [](TkxDockingManager* M) { M->SetViewStyle(vsNET); }},
+      {"font", false, [](TkxDockingManager* M) { M->Font()->SetSize(12); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, false);
+    TkxDockPanel* Right = Panel(F, "RightPanel");
+    TkxDockPanel* People = Panel(F, "PeoplePanel");
+    auto* Side = dynamic_cast<TkxSideContainerDockSite*>(People->Container());
+    ASSERT_NE(Side, nullptr);
+    if (C.Float) {
+      Side->MakeFloating(600, 300);
+      Pump();
+    }
+    Click(Middle(Right, Right->MaximizeButtonRect()));
+    ASSERT_EQ(Side->ActiveChild(), Right);
+    C.Change(dynamic_cast<TkxDockingManager*>(F->FindComponent("DockingManager1")));
+    Pump();
+    EXPECT_EQ(People->Height(), People->GetMinimizedHeight());
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+// A page of a tab container the program sends to a hide bar alone, then the
+// container floated: the page goes with it, out of the bar, and no strip of
+// the bar stays at the site's edge; read back alike.
+TEST_F(DescribedLayoutTest, ATabContainerFloatedWithAPageInAHideBarLeavesNoBarBehind) {
+  TForm* F = BuildForm(false, true);
+  auto* Site = dynamic_cast<TkxDockSite*>(F->FindComponent("Site1"));
+  TkxDockPanel* People = Panel(F, "PeoplePanel");
+  People->DockTo(Panel(F, "BottomPanel"), dtClient, -1);
+  Pump();
+  TkxTabContainerDockSite* T = People->TabContainer();
+  ASSERT_NE(T, nullptr);
+  People->SetAutoHide(true);
+  PointerAway();
+  ASSERT_NE(Site->GetHideBarByControl(People), nullptr);
+  T->MakeFloating(300, 300);
+  PointerAway();
+  ASSERT_EQ(T->GetDockingState(), dcsFloating);
+  EXPECT_FALSE(People->AutoHide());
+  EXPECT_EQ(People->TabContainer(), T);
+  EXPECT_FALSE(Site->HasAutoHideControls());
+  // the layout fills the site down to its edge: no bar's strip below it
+  auto* Layout = dynamic_cast<TkxLayoutDockSite*>(Site->Children(0));
+  ASSERT_NE(Layout, nullptr);
+  EXPECT_EQ(Layout->ScreenWindowRect().bottom, Site->ScreenWindowRect().bottom);
+  EXPECT_EQ(FormTreeFaults(F), "");
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
+// The right panel docked beside the middle tab container (the two share a
+// side container), the container sent to its hide bar by its hide button,
+// then the right panel floated: the side container dissolves and the tab
+// container in the bar takes its place and size, its pages with it; read
+// back alike.
+TEST_F(DescribedLayoutTest, ATabContainerInAHideBarLeftAloneByItsSideContainerKeepsItsPagesSize) {
+  for (TkxDockingType Beside : {dtTop, dtLeft}) {
+    SCOPED_TRACE(Beside == dtTop ? "above it" : "left of it");
+    TForm* F = BuildForm(false, true);
+    TkxDockPanel* Main = Panel(F, "MainPanel");
+    TkxTabContainerDockSite* T = Main->TabContainer();
+    ASSERT_NE(T, nullptr);
+    Panel(F, "RightPanel")->DockTo(T, Beside, -1);
+    Pump();
+    ASSERT_NE(T->SideContainer(), nullptr);
+    Click(Middle(T, T->HideButtonRect()));
+    ASSERT_TRUE(T->AutoHide());
+    PointerAway();
+    Panel(F, "RightPanel")->MakeFloating(700, 300);
+    PointerAway();
+    ASSERT_EQ(T->SideContainer(), nullptr);
+    ASSERT_TRUE(T->AutoHide());
+    for (TkxDockPanel* Page : {Main, Panel(F, "NotesPanel")}) {
+      SCOPED_TRACE(Page->Name().c_str());
+      // the length across the bar's edge is the container's
+      const TkxAutoHidePosition Side = T->AutoHidePosition();
+      if (Side == ahpTop || Side == ahpBottom) EXPECT_EQ(Page->OriginalHeight(), T->OriginalHeight());
+      else EXPECT_EQ(Page->OriginalWidth(), T->OriginalWidth());
+    }
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+// A page of the middle tab container the program sends to a hide bar alone,
+// then a panel docked beside the container (the two share a side container,
+// which gives the container's pages its length): the page in the bar keeps
+// its own size, and reads back alike.
+TEST_F(DescribedLayoutTest, APageInAHideBarKeepsItsSizeWhenItsContainerJoinsASideContainer) {
+  for (TkxDockingType Beside : {dtTop, dtLeft}) {
+    SCOPED_TRACE(Beside == dtTop ? "above it" : "left of it");
+    TForm* F = BuildForm(false, true);
+    TkxDockPanel* Main = Panel(F, "MainPanel");
+    TkxTabContainerDockSite* T = Main->TabContainer();
+    ASSERT_NE(T, nullptr);
+    Main->SetAutoHide(true);
+    PointerAway();
+    ASSERT_FALSE(Main->Visible());
+    Panel(F, "PeoplePanel")->DockTo(T, Beside, -1);
+    PointerAway();
+    ASSERT_NE(T->SideContainer(), nullptr);
+    EXPECT_EQ(Main->Width(), Main->OriginalWidth());
+    EXPECT_EQ(Main->Height(), Main->OriginalHeight());
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+// The left panel with a panel docked at its right (the two share a side
+// container), the splitter between them dragged as far as it goes, then the
+// left panel's caption taken away: without a caption its least width is
+// another, and the container lays it out so, as a form read back does.
+TEST_F(DescribedLayoutTest, AnItemAtItsLeastWidthTakesTheNewOneWhenItsCaptionIsHidden) {
+  TForm* F = BuildForm(false, false);
+  TkxDockPanel* Left = Panel(F, "LeftPanel");
+  Panel(F, "PeoplePanel")->DockTo(Left, dtRight, -1);
+  Pump();
+  auto* Side = dynamic_cast<TkxHorizContainerDockSite*>(Left->Container());
+  ASSERT_NE(Side, nullptr);
+  ASSERT_FALSE(Left->ResizeZones().empty());
+  const TPoint From = Middle(Left, Left->ResizeZones()[0]->GetRectangle());
+  Drag(From, TPoint(From.x - 400, From.y));
+  const int Dragged = Left->Width();
+  ASSERT_LE(Dragged, Left->GetMinimizedWidth() + 4);
+  Left->SetShowCaption(false);
+  Pump();
+  ASSERT_GT(Left->GetMinimizedWidth(), Dragged);
+  EXPECT_EQ(Left->Width(), Left->GetMinimizedWidth());
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
+// Two panels docked as pages onto the bottom panel, their tab container sent
+// to its hide bar at the bottom, then one of its pages taken out by the program (floated, closed, docked
+// elsewhere): the bar's button, which shows a cell for each page, is drawn
+// for the pages left, as a full repaint draws it; read back alike.
+TEST_F(DescribedLayoutTest, APageLeavingATabContainerInAHideBarRedrawsTheBar) {
+  const struct {
+    const char* Name;
+    std::function<void(TForm*, TkxDockPanel*)> Take;
+  } Cases[] = {
+      {"floated", [](TForm*, TkxDockPanel* P) { P->MakeFloating(700, 200); }},
+      {"closed", [](TForm*, TkxDockPanel* P) { P->SetVisible(false); }},
+      {"docked at the right",
+       [](TForm* F, TkxDockPanel* P) { P->DockTo(dynamic_cast<TkxDockSite*>(F->FindComponent("Site1")), dtRight, -1); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, false);
+    TkxDockPanel* Main = Panel(F, "MainPanel");
+    Main->DockTo(Panel(F, "BottomPanel"), dtClient, -1);
+    Panel(F, "LeftPanel")->DockTo(Main, dtClient, -1);
+    Pump();
+    TkxTabContainerDockSite* T = Main->TabContainer();
+    ASSERT_NE(T, nullptr);
+    ASSERT_EQ(T->ChildCount(), 3);
+    Click(Middle(T, T->HideButtonRect()));
+    ASSERT_TRUE(T->AutoHide());
+    PointerAway();
+    // the caret of the focused edit box blinks: both pictures without it
+    auto Stale = [&] {
+      Pump();
+      const bool Hidden = HideCaret(nullptr);
+      const int N = PixelsUnlikeAFullRepaint(F->Handle());
+      if (Hidden) ShowCaret(nullptr);
+      return N;
+    };
+    ASSERT_EQ(Stale(), 0);
+    C.Take(F, Main);
+    PointerAway();
+    EXPECT_EQ(Stale(), 0);
     ExpectReadBackAlike(F);
     delete F;
     Pump();

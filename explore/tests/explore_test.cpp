@@ -250,7 +250,13 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-floating-panel-closed-read-back-with-its-site-at-another-size.txt",
                            "grid-books-a-maximised-form-the-window-manager-sized-reads-back-at-the-screens-size.txt",
                            "dock-floating-window-minimized-by-the-window-manager-read-back-with-its-site-at-another-size.txt",
-                           "dock-panel-floated-from-its-hide-bar-while-the-form-is-minimized-read-back-at-another-height.txt"}) {
+                           "dock-panel-floated-from-its-hide-bar-while-the-form-is-minimized-read-back-at-another-height.txt",
+                           "dock-maximized-item-keeps-the-old-least-length-after-a-view-style-change.txt",
+                           "dock-tab-container-floated-with-a-page-in-a-hide-bar-leaves-the-bar-behind.txt",
+                           "dock-tab-container-in-a-hide-bar-keeps-its-pages-old-height-when-its-side-container-dissolves.txt",
+                           "dock-page-in-a-hide-bar-given-its-side-containers-length.txt",
+                           "dock-side-container-item-keeps-its-least-width-after-its-caption-is-hidden.txt",
+                           "dock-page-floated-out-of-a-tab-container-in-a-hide-bar-leaves-its-cell-on-the-bar.txt"}) {
     ExpectReplaysClean(File);
   }
 }
