@@ -990,7 +990,14 @@ bool TCustomADODataSet::FileRowAsRead(const Row& R, const std::vector<int>& Cols
   return true;
 }
 
-std::vector<int> TCustomADODataSet::GuardColumns(const Row& R, const std::vector<int>& Written) {
+bool TCustomADODataSet::KeysNeverGivenAgain() {
+  pvsql::Stmt st(Db(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE AND sql LIKE "
+                       "'%AUTOINCREMENT%'");
+  st.BindText(1, AnsiToUtf8(FTable));
+  return st.Step();
+}
+
+std::vector<int> TCustomADODataSet::GuardColumns(const Row& R, const std::vector<int>& Written, bool KeysKept) {
   // A table whose keys the file never gives again (AUTOINCREMENT, as every
   // table of the program's own files) keeps its records under their keys: a
   // post is guarded on the columns it writes, as the platform's update
@@ -998,12 +1005,7 @@ std::vector<int> TCustomADODataSet::GuardColumns(const Row& R, const std::vector
   // renamed while its text is saved) refuses nothing. Elsewhere the key of
   // a deleted last row is given to the next row inserted, so a row that no
   // longer holds what was read may be another record.
-  {
-    pvsql::Stmt st(Db(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE AND sql LIKE "
-                         "'%AUTOINCREMENT%'");
-    st.BindText(1, AnsiToUtf8(FTable));
-    if (st.Step()) return Written;
-  }
+  if (KeysKept) return Written;
   std::vector<int> guard, own;
   std::vector<std::string> ownValues;  // ValueKey of what the own posts wrote
   std::string scratch;
@@ -1159,6 +1161,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
   Int64 id;
   if (Original) {
     id = Original->Id();
+    const bool keysKept = KeysNeverGivenAgain();
     // Only the changed columns are written, in the file's forms; the others
     // keep their values as they stand in the file, whatever form other
     // programs gave them.
@@ -1178,7 +1181,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
       // may be another record under the same key (the key of a deleted last
       // row given again, or keys swapped), which the user never saw.
       const std::string unguarded = sql;
-      std::vector<int> asReadCols = GuardColumns(*Original, changed);
+      std::vector<int> asReadCols = GuardColumns(*Original, changed, keysKept);
       sql += AsReadCondition(asReadCols, static_cast<int>(changed.size() + 2));
       pvsql::Stmt st(db, sql);
       for (size_t j = 0; j < changed.size(); ++j) {
@@ -1232,7 +1235,8 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
     std::vector<int> moved;  // columns the program's other data sets changed since they were read
     Row r = kept ? RowAsWritten(*Original, changed, written, utf8, moved) : ReadRow(id);
     txn.Commit();
-    NoteOwnWrites(*Original, r, changed);
+    // a long value's key costs a pass over its bytes, for no reader here
+    if (!keysKept) NoteOwnWrites(*Original, r, changed);
     if (kept) {
       changed.insert(changed.end(), moved.begin(), moved.end());
       std::sort(changed.begin(), changed.end());

@@ -231,9 +231,15 @@ class TCustomADODataSet : public TDataSet {
   // column read, but those that the program's own posts through its other
   // data sets changed since, which are checked here to hold what those
   // posts wrote; SRowChanged when such a column holds anything else.
-  std::vector<int> GuardColumns(const Row& R, const std::vector<int>& Written);
+  // KeysKept: the table never gives a key again (KeysNeverGivenAgain): the
+  // columns written alone.
+  std::vector<int> GuardColumns(const Row& R, const std::vector<int>& Written, bool KeysKept);
+  // Whether the table's keys are never given again (AUTOINCREMENT), so that
+  // a row keeps its record under its key.
+  bool KeysNeverGivenAgain();
   // Notes the post that turned row Before into row After in the columns
-  // Written, for the program's other data sets on the row.
+  // Written, for the program's other data sets on the row (of a table whose
+  // keys may be given again: nothing else asks for them).
   void NoteOwnWrites(const Row& Before, const Row& After, const std::vector<int>& Written) const;
   // Runs Guarded, a write of row R conditioned on Cols holding what was read.
   // When it writes nothing: raises SRowChanged if the row changed or is gone;
