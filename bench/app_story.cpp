@@ -174,6 +174,17 @@ BENCHMARK(BM_DeepStoryFullExpand)->Arg(4000)->Arg(100000)->Unit(benchmark::kMill
 
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point From) { return std::chrono::duration<double, std::milli>(Clock::now() - From).count(); }
+// The processor time this process has used, in ms.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+// A time taken, and the processor time used meanwhile: on a loaded machine
+// the time waits for the processor and the disk; the processor time does not.
+struct Took {
+  double Ms = 0, CpuMs = 0;
+};
 
 // A scene: 1234 under 123 under 12 under 1.
 constexpr int kSavedNode = 1234;
@@ -290,7 +301,7 @@ struct SaveBench {
     std::ofstream(RowFile, std::ios::binary | std::ios::trunc).write(Utf8.data(), std::streamsize(Utf8.size()));
   }
   // The sqlite3 command writing the row, from its start to its end.
-  double ShellSave() {
+  Took ShellSave() {
     const std::string sql = std::string(kPragmas) + " UPDATE Story1 SET ttext2 = CAST(readfile('" + RowFile.string() +
                             "') AS TEXT) WHERE tid = " + std::to_string(kSavedNode) + ";";
     const std::string twin = ShellTwin.string();
@@ -301,18 +312,21 @@ struct SaveBench {
     const auto t = Clock::now();
     pid_t pid = 0;
     int status = -1;
+    rusage used{};
     if (posix_spawnp(&pid, "sqlite3", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0)
-      waitpid(pid, &status, 0);
+      wait4(pid, &status, 0, &used);
     const double ms = MsSince(t);
     posix_spawn_file_actions_destroy(&actions);
     if (status != 0) {
       std::fprintf(stderr, "sqlite3 failed\n");
       std::abort();
     }
-    return ms;
+    const auto tvMs = [](const timeval& v) { return double(v.tv_sec) * 1e3 + double(v.tv_usec) / 1e3; };
+    return {ms, tvMs(used.ru_utime) + tvMs(used.ru_stime)};
   }
   // The library writing the row in one transaction.
-  double LibrarySave() {
+  Took LibrarySave() {
+    const double cpu = CpuMs();
     const auto t = Clock::now();
     CheckSqlite(sqlite3_exec(Lib, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), Lib);
     sqlite3_bind_text(Update, 1, Utf8.data(), int(Utf8.size()), SQLITE_STATIC);
@@ -320,12 +334,13 @@ struct SaveBench {
     CheckSqlite(sqlite3_step(Update), Lib);
     sqlite3_reset(Update);
     CheckSqlite(sqlite3_exec(Lib, "COMMIT", nullptr, nullptr, nullptr), Lib);
-    return MsSince(t);
+    return {MsSince(t), CpuMs() - cpu};
   }
-  double ProgramSave() {
+  Took ProgramSave() {
+    const double cpu = CpuMs();
     const auto t = Clock::now();
     ClickSave();
-    return MsSince(t);
+    return {MsSince(t), CpuMs() - cpu};
   }
 };
 
@@ -338,6 +353,11 @@ double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
 }
+double Median(const std::vector<Took>& v, double Took::*Part) {
+  std::vector<double> parts;
+  for (const Took& t : v) parts.push_back(t.*Part);
+  return Median(parts);
+}
 
 // Change (untimed) makes the editor's text differ from the stored one, then
 // the program's save and the anchors' run in turn; the medians, their ratios
@@ -349,7 +369,7 @@ void TimeSaves(benchmark::State& state, const std::function<void()>& Change) {
     return;
   }
   const double loadBefore = Load1();
-  std::vector<double> program, shell, lib;
+  std::vector<Took> program, shell, lib;
   int turn = 0;
   for (auto _ : state) {
     Change();
@@ -363,13 +383,17 @@ void TimeSaves(benchmark::State& state, const std::function<void()>& Change) {
       shell.push_back(b.ShellSave());
       program.push_back(b.ProgramSave());
     }
-    state.SetIterationTime(program.back() / 1000.0);
+    state.SetIterationTime(program.back().Ms / 1000.0);
   }
-  state.counters["program_ms"] = Median(program);
-  state.counters["sqlite3_ms"] = Median(shell);
-  state.counters["library_ms"] = Median(lib);
-  state.counters["ratio"] = Median(program) / std::max(Median(shell), 1e-9);
-  state.counters["ratio_lib"] = Median(program) / std::max(Median(lib), 1e-9);
+  const double programMs = Median(program, &Took::Ms), shellMs = Median(shell, &Took::Ms), libMs = Median(lib, &Took::Ms);
+  state.counters["program_ms"] = programMs;
+  state.counters["sqlite3_ms"] = shellMs;
+  state.counters["library_ms"] = libMs;
+  state.counters["ratio"] = programMs / std::max(shellMs, 1e-9);
+  state.counters["ratio_lib"] = programMs / std::max(libMs, 1e-9);
+  state.counters["program_cpu_ms"] = Median(program, &Took::CpuMs);
+  state.counters["sqlite3_cpu_ms"] = Median(shell, &Took::CpuMs);
+  state.counters["library_cpu_ms"] = Median(lib, &Took::CpuMs);
   state.counters["load1_start"] = loadBefore;
   state.counters["load1_end"] = Load1();
   if (RowText(b.File) != b.Utf8 || RowText(b.ShellTwin) != b.Utf8 || RowText(b.LibTwin) != b.Utf8)
