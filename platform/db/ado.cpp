@@ -497,6 +497,9 @@ void TCustomADODataSet::InternalOpen() {
   SetRecordOrder(OrderOf(FSort, FIndexFieldNames));
   FOpenedOn = conn;
   conn->RegisterClient(this);
+  // Before anything is read. A read inside a transaction may see writes that
+  // the transaction then takes back.
+  FHeldAsFileAt = db.InTransaction() ? 0 : db.ContentVersion();
   // A wide row set is read column by column as its fields are first read:
   // a client that shows a few of the columns reads only those. The row key
   // comes with the row identity. With a row condition every column is read
@@ -596,6 +599,7 @@ void TCustomADODataSet::InternalClose() {
   ForgetPartlyRead(this);
   if (FOpenedOn) FOpenedOn->UnRegisterClient(this);
   FOpenedOn = nullptr;
+  FHeldAsFileAt = 0;
   FColumns.clear();
   FAllColumns.clear();
 }
@@ -1157,11 +1161,16 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
   }
   ReadSnapshotsBeforeWrite(db, this);
   const std::string table = pvsql::QuoteIdent(AnsiToUtf8(FTable));
+  const bool outermost = !db.InTransaction();
   pvsql::WriteTxn txn(db);
   Int64 id;
   if (Original) {
     id = Original->Id();
     const bool keysKept = KeysNeverGivenAgain();
+    // The write transaction has looked at the file: unchanged since the
+    // values held were read, the row holds what was read, and comparing
+    // the columns read (a long body text's megabytes) would tell nothing.
+    const bool heldAsFile = outermost && FHeldAsFileAt != 0 && db.ContentVersion() == FHeldAsFileAt;
     // Only the changed columns are written, in the file's forms; the others
     // keep their values as they stand in the file, whatever form other
     // programs gave them.
@@ -1181,7 +1190,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
       // may be another record under the same key (the key of a deleted last
       // row given again, or keys swapped), which the user never saw.
       const std::string unguarded = sql;
-      std::vector<int> asReadCols = GuardColumns(*Original, changed, keysKept);
+      std::vector<int> asReadCols = heldAsFile ? std::vector<int>() : GuardColumns(*Original, changed, keysKept);
       sql += AsReadCondition(asReadCols, static_cast<int>(changed.size() + 2));
       pvsql::Stmt st(db, sql);
       for (size_t j = 0; j < changed.size(); ++j) {
@@ -1228,13 +1237,17 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
                 },
                 "文件没有收下对这条记录的修改（表的约束或触发器略过了它），修改没有保存。");
     }
-    if (WriteMayChangeOtherRows()) NoteOtherRowsChanged();
+    const bool othersChanged = WriteMayChangeOtherRows();
+    if (othersChanged) NoteOtherRowsChanged();
     // Without a trigger only the columns written changed; a trigger may have
     // changed any.
     const bool kept = KeepsWrittenValues(changed, written, utf8);
     std::vector<int> moved;  // columns the program's other data sets changed since they were read
     Row r = kept ? RowAsWritten(*Original, changed, written, utf8, moved) : ReadRow(id);
     txn.Commit();
+    // This write alone changed the file since the values held were read,
+    // and the row holds what it wrote: they are still what the file holds.
+    FHeldAsFileAt = heldAsFile && kept && !othersChanged ? db.ContentVersion() : 0;
     // a long value's key costs a pass over its bytes, for no reader here
     if (!keysKept) NoteOwnWrites(*Original, r, changed);
     if (kept) {

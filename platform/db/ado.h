@@ -283,6 +283,11 @@ class TCustomADODataSet : public TDataSet {
   std::vector<pvdb::ColumnDef> FColumns;  // columns read, in field-definition order
   std::vector<pvdb::ColumnDef> FAllColumns;  // every column of the table (for the row condition)
   AnsiString FWhere;
+  // The file's content version (pvsql::Db::ContentVersion) from before the
+  // first of the values held was read, while the file has not changed since
+  // but by this data set's own posts: while it still stands at that version,
+  // every value held is what the file holds. 0: not known so.
+  std::uint64_t FHeldAsFileAt = 0;
 };
 
 class TADOTable : public TCustomADODataSet {
