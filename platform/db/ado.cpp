@@ -605,6 +605,7 @@ void TCustomADODataSet::InternalClose() {
 }
 
 void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
+  ReadingValues();
   // With a row condition, every column is read after the selected ones so the
   // condition can test columns the query does not return.
   const bool where = !FWhere.empty();
@@ -697,6 +698,7 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
 }
 
 void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
+  ReadingValues();
   if (RowsDeferred()) {
     ReadRows(Cols);
     return;
@@ -735,6 +737,7 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
 }
 
 std::string TCustomADODataSet::InternalReadRowColumns(const Row& R, const std::vector<int>& Cols) {
+  ReadingValues();
   if (Cols.empty()) return {};
   std::string sql = "SELECT ";
   for (size_t j = 0; j < Cols.size(); ++j)
@@ -754,6 +757,7 @@ std::string TCustomADODataSet::InternalReadRowColumns(const Row& R, const std::v
 }
 
 bool TCustomADODataSet::ReadOneRow(const Int64* Id, Row& Out, std::string& Data) {
+  ReadingValues();
   // The columns the other rows hold, in their order.
   std::string sql = "SELECT rowid";
   for (int k : RowColumns()) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
@@ -992,6 +996,11 @@ bool TCustomADODataSet::FileRowAsRead(const Row& R, const std::vector<int>& Cols
     if (!ShownFileValue(R, Cols[j], then, scratch) || !SameFileValue(st.Column(static_cast<int>(j + 1)), then))
       return false;
   return true;
+}
+
+void TCustomADODataSet::ReadingValues() {
+  // Values read inside a transaction may be taken back with it.
+  if (Db().InTransaction()) FHeldAsFileAt = 0;
 }
 
 bool TCustomADODataSet::KeysNeverGivenAgain() {

@@ -234,6 +234,9 @@ class TCustomADODataSet : public TDataSet {
   // KeysKept: the table never gives a key again (KeysNeverGivenAgain): the
   // columns written alone.
   std::vector<int> GuardColumns(const Row& R, const std::vector<int>& Written, bool KeysKept);
+  // Called as values are read from the file into the data set (see
+  // FHeldAsFileAt).
+  void ReadingValues();
   // Whether the table's keys are never given again (AUTOINCREMENT), so that
   // a row keeps its record under its key.
   bool KeysNeverGivenAgain();
@@ -286,7 +289,8 @@ class TCustomADODataSet : public TDataSet {
   // The file's content version (pvsql::Db::ContentVersion) from before the
   // first of the values held was read, while the file has not changed since
   // but by this data set's own posts: while it still stands at that version,
-  // every value held is what the file holds. 0: not known so.
+  // every value held is what the file holds. 0: not known so (also once
+  // values were read inside a transaction, which may take them back).
   std::uint64_t FHeldAsFileAt = 0;
 };
 

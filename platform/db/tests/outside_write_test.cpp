@@ -430,6 +430,43 @@ TEST_F(OutsideWriteTest, APostAfterTheDataSetsOwnPostsStillSeesAChangeMadeSince)
       }
 }
 
+// Values read inside a transaction that is then taken back are not what the
+// file holds: a post of the record they showed is refused as before, and the
+// file keeps its value.
+TEST_F(OutsideWriteTest, APostOfValuesReadInATransactionTakenBackIsRefused) {
+  for (int n : kShapes) {
+    SCOPED_TRACE(std::to_string(n) + " columns");
+    Open(n);
+    EditC0("mine1");
+    const std::string before = FileRow(2);
+    conn.BeginTrans();
+    {
+      TADOTable other(nullptr);
+      other.SetConnection(&conn);
+      other.SetTableName("t");
+      other.Open();
+      ASSERT_TRUE(other.Locate("c0", Variant(AnsiString("mine1")), {}));
+      other.Edit();
+      other.FieldByName("c0")->SetAsString("undone");
+      other.Post();
+    }
+    table.Refresh();
+    ASSERT_EQ(table.FieldByName("c0")->AsString(), "undone");
+    conn.RollbackTrans();
+    ASSERT_EQ(FileRow(2), before);
+    table.Edit();
+    table.FieldByName("c0")->SetAsString("mine2");
+    try {
+      table.Post();
+      ADD_FAILURE() << "posted over a value the data set never showed";
+    } catch (const EDatabaseError& E) {
+      EXPECT_EQ(E.Message, SRowChanged);
+    }
+    EXPECT_EQ(FileRow(2), before);
+    table.Cancel();
+  }
+}
+
 TEST_F(OutsideWriteTest, ADeleteIsRefusedWhenTheRowChangedInTheFile) {
   struct Case {
     const char* name;
