@@ -1,5 +1,6 @@
 #include "editor/txteditstringlist.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -343,9 +344,17 @@ bool TTxtEditStringList::HoldsStreamText(std::string_view Data) const {
   const char* end = p + Data.size();
   std::size_t line = 0;
   while (p < end) {
-    const char* e = p;
-    while (e < end && *e != '\r' && *e != '\n') ++e;
-    if (line >= FList.size() || FList[line].Text != std::string_view(p, std::size_t(e - p))) return false;
+    // The next line's bytes, then a break or the end; a line holding a break
+    // of its own would load as two. Compared whole rather than scanned for
+    // the break a byte at a time: a body text of megabytes is compared after
+    // each of its saves.
+    if (line >= FList.size()) return false;
+    const std::string& text = FList[line].Text;
+    const std::size_t n = text.size();
+    if (std::size_t(end - p) < n || std::memcmp(p, text.data(), n) != 0) return false;
+    if (std::memchr(text.data(), '\r', n) || std::memchr(text.data(), '\n', n)) return false;
+    const char* e = p + n;
+    if (e < end && *e != '\r' && *e != '\n') return false;
     ++line;
     if (e < end && *e == '\r') {
       sawCr = true;

@@ -207,6 +207,22 @@ TEST_F(StoryReplacedTest, AnotherProgramWritingTheStoryFileIsNoReplacement) {
   EXPECT_EQ(Query("SELECT tname FROM Story1 WHERE tid = 1"), "外来");
 }
 
+// Another program writing the body text after the author's saves: the next
+// 保存 does not write over it. The author is told, the file keeps the other
+// program's text, and the typing stays in the window.
+TEST_F(StoryReplacedTest, AnotherProgramsBodyTextWrittenAfterTheSavesIsNotWrittenOver) {
+  OpenAndSave();
+  TypeAndSave("乙");
+  ASSERT_EQ(Query(kBody), "第一章的正文甲乙");
+  Sql("UPDATE Story1 SET ttext2 = '外来的正文' WHERE tid = 1");
+  for (int i = 0; i < 4; ++i) AnswerButton(mrNo);
+  TypeAndSave("丙");
+  EXPECT_TRUE(Told("被别的程序改动了")) << Said();
+  ClearDialogAnswers();
+  EXPECT_EQ(Query(kBody), "外来的正文");
+  EXPECT_NE(U8(Body->Lines()->Text()).find("第一章的正文甲乙丙"), std::string::npos);
+}
+
 // The story file keeps its place but cannot take the save: a backup of the
 // same story copied over it, the file emptied, the disk full. 保存 and then
 // closing the window tell the author in Chinese what happened, once each,

@@ -65,6 +65,57 @@ TEST(TxtEditStringList, LoadKeepsTheLineBreakStyle) {
   }
 }
 
+// A list holds a stored text exactly when loading that text would give its
+// very lines and break style: a line cut short or running on, a break more
+// or less at the end, another break style, or a line that holds a break of
+// its own (which loads as two) all tell it apart.
+TEST(TxtEditStringList, HoldsTheStreamTextItWouldLoadAndNoOther) {
+  const std::string cjk = "\xD6\xD0\xCE\xC4";
+  const struct {
+    std::vector<std::string> lines;
+    TTxtLineBreakStyle style;
+    std::string data;
+    bool holds;
+  } cases[] = {
+      {{"ab", "c"}, lbCrLf, "ab\r\nc", true},
+      {{"ab", "c", ""}, lbCrLf, "ab\r\nc\r\n", true},
+      {{"ab", "c"}, lbCrLf, "ab\r\nc\r\n", false},  // a break more
+      {{"ab", "c", ""}, lbCrLf, "ab\r\nc", false},    // a break less
+      {{"ab", "c"}, lbCrLf, "ab\nc", false},           // another style
+      {{"ab", "c"}, lbLf, "ab\nc", true},
+      {{"ab", "c"}, lbCr, "ab\rc", true},
+      {{"ab", "c"}, lbCrLf, "a\r\nc", false},          // a line cut short
+      {{"ab", "c"}, lbCrLf, "abx\r\nc", false},        // one running on
+      {{"ab", "c"}, lbCrLf, "ab\r\ncd", false},        // the last running on
+      {{"ab", "c"}, lbCrLf, "ab\r\n", false},
+      {{"ab", "c"}, lbCrLf, "ab", false},
+      {{"ab"}, lbCrLf, "ab\r\nc", false},              // a line more in the text
+      {{"a\rb"}, lbCrLf, "a\rb", false},               // loads as two lines
+      {{"a\nb", "c"}, lbCrLf, "a\nb\r\nc", false},
+      {{"", ""}, lbCrLf, "\r\n", true},
+      {{""}, lbCrLf, "", true},
+      {{cjk, cjk + "x"}, lbCrLf, cjk + "\r\n" + cjk + "x", true},
+      {{cjk, cjk}, lbCrLf, cjk + "\r\n" + cjk.substr(0, 3), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    TTxtEditStringList l;
+    for (const auto& line : c.lines) l.Add(line);
+    ASSERT_EQ(Lines(l), c.lines);
+    l.LineBreakStyle = c.style;
+    EXPECT_EQ(l.HoldsStreamText(c.data), c.holds);
+    // what loading the text gives (the empty text loads as no line, which
+    // one empty line stands for)
+    TTxtEditStringList loaded;
+    TStringStream in(c.data);
+    loaded.LoadFromStream(&in);
+    if (c.holds && !c.data.empty()) {
+      EXPECT_EQ(Lines(loaded), c.lines);
+      EXPECT_EQ(loaded.LineBreakStyle, c.style);
+    }
+  }
+}
+
 TEST(TxtEditStringList, TextAssignmentAddsNoTrailingLine) {
   TTxtEditStringList l;
   l.SetText("a\r\nb\r\n");

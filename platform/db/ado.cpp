@@ -497,6 +497,9 @@ void TCustomADODataSet::InternalOpen() {
   SetRecordOrder(OrderOf(FSort, FIndexFieldNames));
   FOpenedOn = conn;
   conn->RegisterClient(this);
+  // Before anything is read. A read inside a transaction may see writes that
+  // the transaction then takes back.
+  FHeldAsFileAt = db.InTransaction() ? 0 : db.ContentVersion();
   // A wide row set is read column by column as its fields are first read:
   // a client that shows a few of the columns reads only those. The row key
   // comes with the row identity. With a row condition every column is read
@@ -596,11 +599,13 @@ void TCustomADODataSet::InternalClose() {
   ForgetPartlyRead(this);
   if (FOpenedOn) FOpenedOn->UnRegisterClient(this);
   FOpenedOn = nullptr;
+  FHeldAsFileAt = 0;
   FColumns.clear();
   FAllColumns.clear();
 }
 
 void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
+  ReadingValues();
   // With a row condition, every column is read after the selected ones so the
   // condition can test columns the query does not return.
   const bool where = !FWhere.empty();
@@ -693,6 +698,7 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
 }
 
 void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
+  ReadingValues();
   if (RowsDeferred()) {
     ReadRows(Cols);
     return;
@@ -731,6 +737,7 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
 }
 
 std::string TCustomADODataSet::InternalReadRowColumns(const Row& R, const std::vector<int>& Cols) {
+  ReadingValues();
   if (Cols.empty()) return {};
   std::string sql = "SELECT ";
   for (size_t j = 0; j < Cols.size(); ++j)
@@ -750,6 +757,7 @@ std::string TCustomADODataSet::InternalReadRowColumns(const Row& R, const std::v
 }
 
 bool TCustomADODataSet::ReadOneRow(const Int64* Id, Row& Out, std::string& Data) {
+  ReadingValues();
   // The columns the other rows hold, in their order.
   std::string sql = "SELECT rowid";
   for (int k : RowColumns()) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[k].name));
@@ -990,7 +998,19 @@ bool TCustomADODataSet::FileRowAsRead(const Row& R, const std::vector<int>& Cols
   return true;
 }
 
-std::vector<int> TCustomADODataSet::GuardColumns(const Row& R, const std::vector<int>& Written) {
+void TCustomADODataSet::ReadingValues() {
+  // Values read inside a transaction may be taken back with it.
+  if (Db().InTransaction()) FHeldAsFileAt = 0;
+}
+
+bool TCustomADODataSet::KeysNeverGivenAgain() {
+  pvsql::Stmt st(Db(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE AND sql LIKE "
+                       "'%AUTOINCREMENT%'");
+  st.BindText(1, AnsiToUtf8(FTable));
+  return st.Step();
+}
+
+std::vector<int> TCustomADODataSet::GuardColumns(const Row& R, const std::vector<int>& Written, bool KeysKept) {
   // A table whose keys the file never gives again (AUTOINCREMENT, as every
   // table of the program's own files) keeps its records under their keys: a
   // post is guarded on the columns it writes, as the platform's update
@@ -998,12 +1018,7 @@ std::vector<int> TCustomADODataSet::GuardColumns(const Row& R, const std::vector
   // renamed while its text is saved) refuses nothing. Elsewhere the key of
   // a deleted last row is given to the next row inserted, so a row that no
   // longer holds what was read may be another record.
-  {
-    pvsql::Stmt st(Db(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE AND sql LIKE "
-                         "'%AUTOINCREMENT%'");
-    st.BindText(1, AnsiToUtf8(FTable));
-    if (st.Step()) return Written;
-  }
+  if (KeysKept) return Written;
   std::vector<int> guard, own;
   std::vector<std::string> ownValues;  // ValueKey of what the own posts wrote
   std::string scratch;
@@ -1155,10 +1170,16 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
   }
   ReadSnapshotsBeforeWrite(db, this);
   const std::string table = pvsql::QuoteIdent(AnsiToUtf8(FTable));
+  const bool outermost = !db.InTransaction();
   pvsql::WriteTxn txn(db);
   Int64 id;
   if (Original) {
     id = Original->Id();
+    const bool keysKept = KeysNeverGivenAgain();
+    // The write transaction has looked at the file: unchanged since the
+    // values held were read, the row holds what was read, and comparing
+    // the columns read (a long body text's megabytes) would tell nothing.
+    const bool heldAsFile = outermost && FHeldAsFileAt != 0 && db.ContentVersion() == FHeldAsFileAt;
     // Only the changed columns are written, in the file's forms; the others
     // keep their values as they stand in the file, whatever form other
     // programs gave them.
@@ -1178,7 +1199,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
       // may be another record under the same key (the key of a deleted last
       // row given again, or keys swapped), which the user never saw.
       const std::string unguarded = sql;
-      std::vector<int> asReadCols = GuardColumns(*Original, changed);
+      std::vector<int> asReadCols = heldAsFile ? std::vector<int>() : GuardColumns(*Original, changed, keysKept);
       sql += AsReadCondition(asReadCols, static_cast<int>(changed.size() + 2));
       pvsql::Stmt st(db, sql);
       for (size_t j = 0; j < changed.size(); ++j) {
@@ -1225,14 +1246,19 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
                 },
                 "文件没有收下对这条记录的修改（表的约束或触发器略过了它），修改没有保存。");
     }
-    if (WriteMayChangeOtherRows()) NoteOtherRowsChanged();
+    const bool othersChanged = WriteMayChangeOtherRows();
+    if (othersChanged) NoteOtherRowsChanged();
     // Without a trigger only the columns written changed; a trigger may have
     // changed any.
     const bool kept = KeepsWrittenValues(changed, written, utf8);
     std::vector<int> moved;  // columns the program's other data sets changed since they were read
     Row r = kept ? RowAsWritten(*Original, changed, written, utf8, moved) : ReadRow(id);
     txn.Commit();
-    NoteOwnWrites(*Original, r, changed);
+    // This write alone changed the file since the values held were read,
+    // and the row holds what it wrote: they are still what the file holds.
+    FHeldAsFileAt = heldAsFile && kept && !othersChanged ? db.ContentVersion() : 0;
+    // a long value's key costs a pass over its bytes, for no reader here
+    if (!keysKept) NoteOwnWrites(*Original, r, changed);
     if (kept) {
       changed.insert(changed.end(), moved.begin(), moved.end());
       std::sort(changed.begin(), changed.end());

@@ -231,9 +231,18 @@ class TCustomADODataSet : public TDataSet {
   // column read, but those that the program's own posts through its other
   // data sets changed since, which are checked here to hold what those
   // posts wrote; SRowChanged when such a column holds anything else.
-  std::vector<int> GuardColumns(const Row& R, const std::vector<int>& Written);
+  // KeysKept: the table never gives a key again (KeysNeverGivenAgain): the
+  // columns written alone.
+  std::vector<int> GuardColumns(const Row& R, const std::vector<int>& Written, bool KeysKept);
+  // Called as values are read from the file into the data set (see
+  // FHeldAsFileAt).
+  void ReadingValues();
+  // Whether the table's keys are never given again (AUTOINCREMENT), so that
+  // a row keeps its record under its key.
+  bool KeysNeverGivenAgain();
   // Notes the post that turned row Before into row After in the columns
-  // Written, for the program's other data sets on the row.
+  // Written, for the program's other data sets on the row (of a table whose
+  // keys may be given again: nothing else asks for them).
   void NoteOwnWrites(const Row& Before, const Row& After, const std::vector<int>& Written) const;
   // Runs Guarded, a write of row R conditioned on Cols holding what was read.
   // When it writes nothing: raises SRowChanged if the row changed or is gone;
@@ -277,6 +286,12 @@ class TCustomADODataSet : public TDataSet {
   std::vector<pvdb::ColumnDef> FColumns;  // columns read, in field-definition order
   std::vector<pvdb::ColumnDef> FAllColumns;  // every column of the table (for the row condition)
   AnsiString FWhere;
+  // The file's content version (pvsql::Db::ContentVersion) from before the
+  // first of the values held was read, while the file has not changed since
+  // but by this data set's own posts: while it still stands at that version,
+  // every value held is what the file holds. 0: not known so (also once
+  // values were read inside a transaction, which may take them back).
+  std::uint64_t FHeldAsFileAt = 0;
 };
 
 class TADOTable : public TCustomADODataSet {

@@ -334,6 +334,17 @@ void UnclaimFile(int Claim) {
 
 // ---- Db ----
 
+std::uint64_t Db::NextSerial() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+
+std::uint64_t Db::ContentVersion() const {
+  unsigned int version = 0;
+  if (!db_ || sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return 0;
+  return serial_ << 32 | version;
+}
+
 bool Db::ReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
 
 Db::Db(const std::string& path, bool ReadOnly) : path_(path) {

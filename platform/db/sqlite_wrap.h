@@ -133,8 +133,17 @@ class Db {
   // turned on (see Seen): another file copied over it is told apart then too.
   void SetMarksItsFile(bool Value);
 
+  // A number that changes whenever the file's content changes, by this
+  // connection's commits and by other connections' (in this process or
+  // another) alike, as far as the connection has looked at the file (a
+  // transaction begun looks); no two connections give the same number. 0
+  // when the engine cannot tell.
+  std::uint64_t ContentVersion() const;
+
  private:
   Db() = default;
+  static std::uint64_t NextSerial();
+  const std::uint64_t serial_ = NextSerial();
   void Configure();
   sqlite3* db_ = nullptr;
   std::string path_;

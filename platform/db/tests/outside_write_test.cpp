@@ -376,6 +376,97 @@ TEST_F(OutsideWriteTest, WithKeysNeverGivenAgainAPostOfAnotherColumnShowsTheFile
   }
 }
 
+// The data set's own posts leave it holding what the file holds, and the
+// next one need not compare what it read; yet a change another program, or
+// another data set of this program on the same connection, makes to the row
+// after them is still seen: the next post is refused and the other value
+// stays in the file, whatever the table's keys and width.
+TEST_F(OutsideWriteTest, APostAfterTheDataSetsOwnPostsStillSeesAChangeMadeSince) {
+  // the table of N columns recreated with keys never given again, its rows kept
+  const auto keysKept = [](int N) {
+    std::string cols;
+    for (int c = 0; c < N; ++c) cols += ", c" + std::to_string(c);
+    return "CREATE TABLE k (id INTEGER PRIMARY KEY AUTOINCREMENT" + cols + "); INSERT INTO k (id" + cols +
+           ") SELECT rowid" + cols + " FROM t; DROP TABLE t; ALTER TABLE k RENAME TO t;";
+  };
+  const struct {
+    const char* name;
+    std::function<void()> change;  // sets c0 of row 2 to 'other'
+  } changes[] = {
+      {"another program", [&] { Peer("UPDATE t SET c0 = 'other' WHERE rowid = 2"); }},
+      {"another data set",
+       [&] {
+         TADOTable other(nullptr);
+         other.SetConnection(&conn);
+         other.SetTableName("t");
+         other.Open();
+         ASSERT_TRUE(other.Locate("c0", Variant(AnsiString("mine2")), {}));
+         other.Edit();
+         other.FieldByName("c0")->SetAsString("other");
+         other.Post();
+       }},
+  };
+  for (int n : kShapes)
+    for (const std::string& setup : {std::string(), keysKept(n)})
+      for (const auto& c : changes) {
+        SCOPED_TRACE(std::to_string(n) + " columns, " + (setup.empty() ? "" : "keys kept, ") + c.name);
+        Open(n, "TEXT", setup);
+        EditC0("mine1");
+        EditC0("mine2");
+        ASSERT_NE(FileRow(2).find("mine2"), std::string::npos) << FileRow(2);
+        c.change();
+        const std::string changed = FileRow(2);
+        ASSERT_NE(changed.find("other"), std::string::npos);
+        table.Edit();
+        table.FieldByName("c0")->SetAsString("mine3");
+        try {
+          table.Post();
+          ADD_FAILURE() << "posted over the value written since";
+        } catch (const EDatabaseError& E) {
+          EXPECT_EQ(E.Message, SRowChanged);
+        }
+        EXPECT_EQ(FileRow(2), changed);
+        table.Cancel();
+      }
+}
+
+// Values read inside a transaction that is then taken back are not what the
+// file holds: a post of the record they showed is refused as before, and the
+// file keeps its value.
+TEST_F(OutsideWriteTest, APostOfValuesReadInATransactionTakenBackIsRefused) {
+  for (int n : kShapes) {
+    SCOPED_TRACE(std::to_string(n) + " columns");
+    Open(n);
+    EditC0("mine1");
+    const std::string before = FileRow(2);
+    conn.BeginTrans();
+    {
+      TADOTable other(nullptr);
+      other.SetConnection(&conn);
+      other.SetTableName("t");
+      other.Open();
+      ASSERT_TRUE(other.Locate("c0", Variant(AnsiString("mine1")), {}));
+      other.Edit();
+      other.FieldByName("c0")->SetAsString("undone");
+      other.Post();
+    }
+    table.Refresh();
+    ASSERT_EQ(table.FieldByName("c0")->AsString(), "undone");
+    conn.RollbackTrans();
+    ASSERT_EQ(FileRow(2), before);
+    table.Edit();
+    table.FieldByName("c0")->SetAsString("mine2");
+    try {
+      table.Post();
+      ADD_FAILURE() << "posted over a value the data set never showed";
+    } catch (const EDatabaseError& E) {
+      EXPECT_EQ(E.Message, SRowChanged);
+    }
+    EXPECT_EQ(FileRow(2), before);
+    table.Cancel();
+  }
+}
+
 TEST_F(OutsideWriteTest, ADeleteIsRefusedWhenTheRowChangedInTheFile) {
   struct Case {
     const char* name;
