@@ -328,6 +328,8 @@ void TkxDockControl::DockBar(TkxBarControl* Window, const TPoint& ScreenPoint, b
   if (stored && bars->Locked()) {
     while (row >= RowCount()) FRows.push_back(new TkxDockRow());
   } else {
+    // a stored row not made yet is a new row, not the last row there is
+    if (row >= RowCount()) newRow = true;
     row = std::clamp(row, 0, newRow ? RowCount() : std::max(RowCount() - 1, 0));
   }
   if (row >= RowCount()) newRow = true;

@@ -281,3 +281,188 @@ TEST_F(BarsDockTest, ADragStartsAtTheMiddleOfTheBandThatJoinsTheRow) {
     EXPECT_EQ(local.x, 7);
   }
 }
+
+namespace {
+
+// Docked bars listed in the collection in another order than their rows: on
+// top the main menu in row 2, two toolbars sharing row 1 (the right one
+// listed first) and a toolbar alone in row 0; on the bottom a toolbar in
+// row 1 listed before the one in row 0.
+const char* const kRowsFormText = R"(object RowsForm: TForm
+  Left = 30
+  Top = 30
+  Width = 480
+  Height = 300
+  Caption = '行'
+  object BarManager1: TkxBarManager
+    Bars = <
+      item
+        Caption = 'Main Menu'
+        DockingStyle = dsTop
+        DockedLeft = 0
+        DockedTop = 52
+        IsMainMenu = True
+        ItemLinks = <
+          item
+            Item = Sub1
+            Visible = True
+          end>
+        MultiLine = True
+        Name = 'Menu'
+        OneOnRow = True
+        Row = 2
+        Visible = True
+        WholeRow = True
+      end
+      item
+        Caption = '右'
+        DockingStyle = dsTop
+        DockedLeft = 200
+        DockedTop = 26
+        ItemLinks = <
+          item
+            Item = Button1
+            Visible = True
+          end>
+        Name = 'Right'
+        OneOnRow = False
+        Row = 1
+        Visible = True
+      end
+      item
+        Caption = '左'
+        DockingStyle = dsTop
+        DockedLeft = 0
+        DockedTop = 26
+        ItemLinks = <
+          item
+            Item = Button2
+            Visible = True
+          end>
+        Name = 'Left'
+        OneOnRow = False
+        Row = 1
+        Visible = True
+      end
+      item
+        Caption = '顶'
+        DockingStyle = dsTop
+        DockedLeft = 0
+        DockedTop = 0
+        ItemLinks = <
+          item
+            Item = Button1
+            Visible = True
+          end>
+        Name = 'First'
+        OneOnRow = True
+        Row = 0
+        Visible = True
+      end
+      item
+        Caption = '下二'
+        DockingStyle = dsBottom
+        DockedLeft = 0
+        DockedTop = 26
+        ItemLinks = <
+          item
+            Item = Button2
+            Visible = True
+          end>
+        Name = 'Lower'
+        OneOnRow = True
+        Row = 1
+        Visible = True
+      end
+      item
+        Caption = '下一'
+        DockingStyle = dsBottom
+        DockedLeft = 0
+        DockedTop = 0
+        ItemLinks = <
+          item
+            Item = Button1
+            Visible = True
+          end>
+        Name = 'Upper'
+        OneOnRow = True
+        Row = 0
+        Visible = True
+      end>
+    Style = bmsStandard
+    object Sub1: TkxBarSubItem
+      Caption = '文件'
+      Category = 0
+      Visible = ivAlways
+    end
+    object Button1: TkxBarButton
+      Caption = '一'
+      Category = 0
+      Visible = ivAlways
+    end
+    object Button2: TkxBarButton
+      Caption = '二'
+      Category = 0
+      Visible = ivAlways
+    end
+  end
+end
+)";
+
+struct TBarPlace {
+  std::string Name;
+  TkxBarDockingStyle Style;
+  int Row, Col;
+  bool operator==(const TBarPlace&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& S, const TBarPlace& P) {
+  return S << P.Name << " style " << int(P.Style) << " row " << P.Row << " col " << P.Col;
+}
+
+// Where each bar's window sits: its site's edge, its row and its place in the row.
+std::vector<TBarPlace> BarPlaces(TkxBarManager* M) {
+  std::vector<TBarPlace> out;
+  for (const char* name : {"Menu", "Right", "Left", "First", "Lower", "Upper"}) {
+    TkxBar* bar = M->BarByName(name);
+    TkxBarControl* c = bar ? bar->Control() : nullptr;
+    if (!c || !c->DockControl()) out.push_back({name, dsNone, -1, -1});
+    else out.push_back({name, c->DockControl()->DockingStyle(), c->GetRowIndex(), c->GetColIndex()});
+  }
+  return out;
+}
+
+}  // namespace
+
+// Each docked bar read from a description takes the row it was written with
+// and its place in that row, whatever order the collection lists the bars in;
+// written again, the form gives the same description. Read both into a form
+// whose window is made only when shown and into one whose window is there.
+TEST_F(BarsTest, DockedBarsReadBackIntoTheirRowsWhateverTheirOrderInTheCollection) {
+  const std::vector<TBarPlace> expected = {{"Menu", dsTop, 2, 0},    {"Right", dsTop, 1, 1}, {"Left", dsTop, 1, 0},
+                                           {"First", dsTop, 0, 0},   {"Lower", dsBottom, 1, 0},
+                                           {"Upper", dsBottom, 0, 0}};
+  for (bool windowFirst : {false, true}) {
+    SCOPED_TRACE(windowFirst ? "the form's window made before reading" : "the form's window made when shown");
+    auto read = [&](const AnsiString& text) {
+      auto* f = new TForm(Application, 0);
+      if (windowFirst) f->HandleNeeded();
+      ReadComponentFromText(text, f);
+      f->Show();
+      Pump();
+      return f;
+    };
+    TForm* f = read(Utf8ToAnsi(kRowsFormText));
+    auto* m = dynamic_cast<TkxBarManager*>(f->FindComponent("BarManager1"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(BarPlaces(m), expected);
+    EXPECT_LT(m->BarByName("Left")->Control()->Left(), m->BarByName("Right")->Control()->Left());
+    const AnsiString written = WriteComponentToText(f);
+    f->Free();
+    TForm* again = read(written);
+    m = dynamic_cast<TkxBarManager*>(again->FindComponent("BarManager1"));
+    EXPECT_EQ(BarPlaces(m), expected);
+    EXPECT_EQ(WriteComponentToText(again), written);
+    again->Free();
+  }
+}

@@ -214,6 +214,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   site's first size, not its window's.
 // - A floating panel closed read back with its site laid out at the hidden
 //   window's first size.
+// - Docked bars listed in the collection in another order than their rows
+//   read back in each other's rows.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -246,7 +248,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-splitter-clicked-after-a-maximize-leaves-the-item-filling-its-container.txt",
                            "dock-panel-asked-out-while-another-slides-stays-shown-in-its-bar.txt",
                            "dock-panel-floated-while-the-form-is-minimized-read-back-at-another-size.txt",
-                           "dock-floating-panel-closed-read-back-with-its-site-at-another-size.txt"}) {
+                           "dock-floating-panel-closed-read-back-with-its-site-at-another-size.txt",
+                           "bars-docked-toolbars-read-back-in-each-others-rows-after-a-dock-and-a-drag.txt"}) {
     ExpectReplaysClean(File);
   }
 }
