@@ -466,3 +466,55 @@ TEST_F(BarsTest, DockedBarsReadBackIntoTheirRowsWhateverTheirOrderInTheCollectio
     again->Free();
   }
 }
+
+// A bar that a row mate leaves is alone in its row from then on, and a bar
+// that another joins shares its row; each is written so without having moved,
+// and the form read back from the description holds the same rows.
+TEST_F(BarsTest, BarsAloneInARowOrJoinedInItAreWrittenSo) {
+  struct TCase {
+    const char* What;
+    std::function<void(TkxBarManager*)> Change;
+    std::vector<TBarPlace> Places;
+  };
+  const std::vector<TCase> cases = {
+      {"the right bar hidden", [](TkxBarManager* m) { m->BarByName("Right")->SetVisible(false); },
+       {{"Menu", dsTop, 2, 0}, {"Right", dsNone, -1, -1}, {"Left", dsTop, 1, 0}, {"First", dsTop, 0, 0},
+        {"Lower", dsBottom, 1, 0}, {"Upper", dsBottom, 0, 0}}},
+      {"the left bar floated", [](TkxBarManager* m) { m->BarByName("Left")->SetDockingStyle(dsNone); },
+       {{"Menu", dsTop, 2, 0}, {"Right", dsTop, 1, 0}, {"Left", dsNone, -1, -1}, {"First", dsTop, 0, 0},
+        {"Lower", dsBottom, 1, 0}, {"Upper", dsBottom, 0, 0}}},
+      // the lower bottom bar joins the upper one's row, to its right
+      {"a bar docked into another's row",
+       [](TkxBarManager* m) {
+         TkxBar* bar = m->BarByName("Lower");
+         bar->SetVisible(false);
+         bar->SetRow(0);
+         bar->SetOneOnRow(false);
+         bar->SetDockedLeft(300);
+         bar->SetVisible(true);
+       },
+       {{"Menu", dsTop, 2, 0}, {"Right", dsTop, 1, 1}, {"Left", dsTop, 1, 0}, {"First", dsTop, 0, 0},
+        {"Lower", dsBottom, 0, 1}, {"Upper", dsBottom, 0, 0}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto read = [&](const AnsiString& text) {
+      auto* f = new TForm(Application, 0);
+      ReadComponentFromText(text, f);
+      f->Show();
+      Pump();
+      return f;
+    };
+    TForm* f = read(Utf8ToAnsi(kRowsFormText));
+    auto* m = dynamic_cast<TkxBarManager*>(f->FindComponent("BarManager1"));
+    c.Change(m);
+    Pump();
+    EXPECT_EQ(BarPlaces(m), c.Places);
+    const AnsiString written = WriteComponentToText(f);
+    f->Free();
+    TForm* again = read(written);
+    EXPECT_EQ(BarPlaces(dynamic_cast<TkxBarManager*>(again->FindComponent("BarManager1"))), c.Places);
+    EXPECT_EQ(WriteComponentToText(again), written);
+    again->Free();
+  }
+}
