@@ -927,7 +927,10 @@ void TkxBars::DragBarControl(TkxBarControl* Window) {
     if (Window->IsHorizontal()) FGrabOffset.y = middle.y - cursor.y;
     else FGrabOffset.x = middle.x - cursor.x;
     Window->SetPlacingFromStoredValues(false);
-    site->DockBar(Window, colPoint, false);
+    // docked again where the first move would put it, the grab offset taking
+    // the cursor to the band that keeps the bar's row: its window's corner,
+    // once its row is gone, lies on the row below
+    site->DockBar(Window, TPoint{cursor.x + FGrabOffset.x, cursor.y + FGrabOffset.y}, false);
     FCursorOffset = TPoint{cursor.x - colPoint.x, cursor.y - colPoint.y};
   }
   // the capture comes first: input queued meanwhile goes to the drag, not to the window under it

@@ -518,3 +518,40 @@ TEST_F(BarsTest, BarsAloneInARowOrJoinedInItAreWrittenSo) {
     again->Free();
   }
 }
+
+// A press on the grip of a bar alone in its row, let go where it was, moves
+// nothing: the bar keeps its own row above the rows below it, the form lays
+// out as before and reads back the same.
+TEST_F(BarsTest, ABarAloneInItsRowPressedAndLetGoOnItsGripStaysInItsRow) {
+  const std::vector<TBarPlace> expected = {{"Menu", dsTop, 2, 0},    {"Right", dsTop, 1, 1}, {"Left", dsTop, 1, 0},
+                                           {"First", dsTop, 0, 0},   {"Lower", dsBottom, 1, 0},
+                                           {"Upper", dsBottom, 0, 0}};
+  auto read = [&](const AnsiString& text) {
+    auto* f = new TForm(Application, 0);
+    ReadComponentFromText(text, f);
+    f->Show();
+    Pump();
+    return f;
+  };
+  for (const char* name : {"First", "Upper"}) {
+    SCOPED_TRACE(name);
+    TForm* f = read(Utf8ToAnsi(kRowsFormText));
+    auto* m = dynamic_cast<TkxBarManager*>(f->FindComponent("BarManager1"));
+    TkxBarControl* c = m->BarByName(name)->Control();
+    std::vector<TRect> bounds;
+    for (int i = 0; i < m->Bars()->Count(); ++i) bounds.push_back(m->Bars()->Items(i)->Control()->BoundsRect());
+    TRect w = c->GetWindowRect();
+    hb->Click(w.left + 3, (w.top + w.bottom) / 2);
+    Pump();
+    EXPECT_EQ(BarPlaces(m), expected);
+    EXPECT_TRUE(m->BarByName(name)->OneOnRow());
+    for (int i = 0; i < m->Bars()->Count(); ++i)
+      EXPECT_EQ(m->Bars()->Items(i)->Control()->BoundsRect(), bounds[std::size_t(i)]) << i;
+    const AnsiString written = WriteComponentToText(f);
+    f->Free();
+    TForm* again = read(written);
+    EXPECT_EQ(BarPlaces(dynamic_cast<TkxBarManager*>(again->FindComponent("BarManager1"))), expected);
+    EXPECT_EQ(WriteComponentToText(again), written);
+    again->Free();
+  }
+}
