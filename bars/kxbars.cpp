@@ -460,6 +460,10 @@ void TkxBar::SetVisible(bool Value) {
         c->EndUpdate();
         c->SetVisible(true);
         if (c->HandleAllocated()) c->Rebuild();
+        // placed while its place changes were not stored: a window that the
+        // layout leaves where it was put (or whose handle comes later, at the
+        // same place) stores its edge and row only here
+        if (TkxBarControl* now = Control(); now == c && !Bars()->Locked()) c->StoreBarPosition();
       } else {
         c->BeginUpdate();
         c->SetDockingStyle(dsNone);

@@ -216,6 +216,9 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   window's first size.
 // - Docked bars listed in the collection in another order than their rows
 //   read back in each other's rows.
+// - A toolbar whose row mate left, or that a drag which moved nothing left
+//   where it was, was written as sharing its row; one moved to another edge
+//   before its window was made was written with its old edge.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -249,7 +252,10 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-panel-asked-out-while-another-slides-stays-shown-in-its-bar.txt",
                            "dock-panel-floated-while-the-form-is-minimized-read-back-at-another-size.txt",
                            "dock-floating-panel-closed-read-back-with-its-site-at-another-size.txt",
-                           "bars-docked-toolbars-read-back-in-each-others-rows-after-a-dock-and-a-drag.txt"}) {
+                           "bars-docked-toolbars-read-back-in-each-others-rows-after-a-dock-and-a-drag.txt",
+                           "bars-a-toolbar-whose-row-mate-floated-is-written-as-sharing-its-row.txt",
+                           "bars-a-drag-that-moved-nothing-puts-a-toolbar-in-the-row-below.txt",
+                           "bars-a-toolbar-moved-to-the-top-before-its-window-is-made-keeps-its-old-edge.txt"}) {
     ExpectReplaysClean(File);
   }
 }
