@@ -1117,6 +1117,7 @@ class TkxDockControl : public TCustomControl {
   void UndockBar(TkxBarControl* Window, bool Relayout);
   void MoveBar(TkxBarControl* Window, const TPoint& ScreenPoint);
   void StoreBarPositions();
+  void StoreRowSharing(int Row);
   TkxDockCol* FindCol(TkxBarControl* Window, int* RowIndex = nullptr) const;
   TRect GetDockZone() const;
   TRect GetRowRect(int Row) const;

@@ -40,7 +40,9 @@ int TkxBarControl::GetColIndex() const {
 
 void TkxBarControl::StoreBarPosition() {
   TkxBarManager* m = BarManager();
-  if (!FBar || !FBar->Visible() || FDragMode || !m || m->IsDestroying() || !HandleAllocated() || FDestroying) return;
+  // a docked window's place is known before its handle is made
+  if (!FBar || !FBar->Visible() || FDragMode || !m || m->IsDestroying() || FDestroying) return;
+  if (FDockingStyle == dsNone && !HandleAllocated()) return;
   if (FDockingStyle == dsNone) {
     FBar->SetFloatLeft(Left());
     FBar->SetFloatTop(Top());

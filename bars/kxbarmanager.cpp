@@ -792,7 +792,18 @@ void TkxBarManager::RemovePendingBar(TkxBar* Bar) {
 
 void TkxBarManager::ShowPendingBars(TkxDockControl* DockControl) {
   if (!FPendingBars) return;
-  for (TkxBar* bar : std::vector<TkxBar*>(*FPendingBars)) {
+  // A docked bar asks for its stored row among the rows already there, so
+  // the docked bars come in the order of their rows (the floating ones keep
+  // their places in the list): a bar listed before the bars of the rows
+  // above it would otherwise land in one of theirs.
+  std::vector<TkxBar*> order(*FPendingBars), docked;
+  for (TkxBar* bar : order)
+    if (bar->IsDocked()) docked.push_back(bar);
+  std::stable_sort(docked.begin(), docked.end(), [](TkxBar* A, TkxBar* B) { return A->Row() < B->Row(); });
+  auto next = docked.begin();
+  for (TkxBar*& bar : order)
+    if (bar->IsDocked()) bar = *next++;
+  for (TkxBar* bar : order) {
     if (!FPendingBars || std::find(FPendingBars->begin(), FPendingBars->end(), bar) == FPendingBars->end())
       continue;
     TkxDockControl* site = bar->RealDockControl();

@@ -460,6 +460,10 @@ void TkxBar::SetVisible(bool Value) {
         c->EndUpdate();
         c->SetVisible(true);
         if (c->HandleAllocated()) c->Rebuild();
+        // placed while its place changes were not stored: a window that the
+        // layout leaves where it was put (or whose handle comes later, at the
+        // same place) stores its edge and row only here
+        if (TkxBarControl* now = Control(); now == c && !Bars()->Locked()) c->StoreBarPosition();
       } else {
         c->BeginUpdate();
         c->SetDockingStyle(dsNone);
@@ -927,7 +931,10 @@ void TkxBars::DragBarControl(TkxBarControl* Window) {
     if (Window->IsHorizontal()) FGrabOffset.y = middle.y - cursor.y;
     else FGrabOffset.x = middle.x - cursor.x;
     Window->SetPlacingFromStoredValues(false);
-    site->DockBar(Window, colPoint, false);
+    // docked again where the first move would put it, the grab offset taking
+    // the cursor to the band that keeps the bar's row: its window's corner,
+    // once its row is gone, lies on the row below
+    site->DockBar(Window, TPoint{cursor.x + FGrabOffset.x, cursor.y + FGrabOffset.y}, false);
     FCursorOffset = TPoint{cursor.x - colPoint.x, cursor.y - colPoint.y};
   }
   // the capture comes first: input queued meanwhile goes to the drag, not to the window under it

@@ -328,6 +328,8 @@ void TkxDockControl::DockBar(TkxBarControl* Window, const TPoint& ScreenPoint, b
   if (stored && bars->Locked()) {
     while (row >= RowCount()) FRows.push_back(new TkxDockRow());
   } else {
+    // a stored row not made yet is a new row, not the last row there is
+    if (row >= RowCount()) newRow = true;
     row = std::clamp(row, 0, newRow ? RowCount() : std::max(RowCount() - 1, 0));
   }
   if (row >= RowCount()) newRow = true;
@@ -349,6 +351,7 @@ void TkxDockControl::DockBar(TkxBarControl* Window, const TPoint& ScreenPoint, b
     auto& cols = FRows[std::size_t(row)]->Cols;
     cols.insert(cols.begin() + std::clamp(ci, 0, int(cols.size())), col);
   }
+  StoreRowSharing(row);
   TPoint p = ScreenPoint;
   if (!stored && bars->Moving()) {
     p.x -= bars->GrabOffset().x + Window->GrabPoint().x;
@@ -375,10 +378,26 @@ void TkxDockControl::UndockBar(TkxBarControl* Window, bool Relayout) {
     if (cols.empty()) {
       delete *rit;
       FRows.erase(rit);
+    } else {
+      StoreRowSharing(int(rit - FRows.begin()));
     }
     break;
   }
   if (Relayout) UpdateDock();
+}
+
+// The bars of a row that one joined or left store whether they are alone in
+// it: one that does not move stores nothing else, and would be written with
+// the row it had. Not while stored places are being read or the bars made
+// with the form's window, whose rows are still being filled; not for the
+// bar being dragged, which stores its place when let go.
+void TkxDockControl::StoreRowSharing(int Row) {
+  TkxBars* bars = FBarManager ? FBarManager->Bars() : nullptr;
+  if (!bars || bars->Locked() || FBarManager->WindowCreating() || Row < 0 || Row >= RowCount()) return;
+  const auto& cols = FRows[std::size_t(Row)]->Cols;
+  for (TkxDockCol* c : cols)
+    if (c->BarControl && c->BarControl->Bar() && !c->BarControl->DragMode())
+      c->BarControl->Bar()->SetOneOnRow(cols.size() == 1);
 }
 
 void TkxDockControl::MoveBar(TkxBarControl* Window, const TPoint& ScreenPoint) {

@@ -281,3 +281,277 @@ TEST_F(BarsDockTest, ADragStartsAtTheMiddleOfTheBandThatJoinsTheRow) {
     EXPECT_EQ(local.x, 7);
   }
 }
+
+namespace {
+
+// Docked bars listed in the collection in another order than their rows: on
+// top the main menu in row 2, two toolbars sharing row 1 (the right one
+// listed first) and a toolbar alone in row 0; on the bottom a toolbar in
+// row 1 listed before the one in row 0.
+const char* const kRowsFormText = R"(object RowsForm: TForm
+  Left = 30
+  Top = 30
+  Width = 480
+  Height = 300
+  Caption = '行'
+  object BarManager1: TkxBarManager
+    Bars = <
+      item
+        Caption = 'Main Menu'
+        DockingStyle = dsTop
+        DockedLeft = 0
+        DockedTop = 52
+        IsMainMenu = True
+        ItemLinks = <
+          item
+            Item = Sub1
+            Visible = True
+          end>
+        MultiLine = True
+        Name = 'Menu'
+        OneOnRow = True
+        Row = 2
+        Visible = True
+        WholeRow = True
+      end
+      item
+        Caption = '右'
+        DockingStyle = dsTop
+        DockedLeft = 200
+        DockedTop = 26
+        ItemLinks = <
+          item
+            Item = Button1
+            Visible = True
+          end>
+        Name = 'Right'
+        OneOnRow = False
+        Row = 1
+        Visible = True
+      end
+      item
+        Caption = '左'
+        DockingStyle = dsTop
+        DockedLeft = 0
+        DockedTop = 26
+        ItemLinks = <
+          item
+            Item = Button2
+            Visible = True
+          end>
+        Name = 'Left'
+        OneOnRow = False
+        Row = 1
+        Visible = True
+      end
+      item
+        Caption = '顶'
+        DockingStyle = dsTop
+        DockedLeft = 0
+        DockedTop = 0
+        ItemLinks = <
+          item
+            Item = Button1
+            Visible = True
+          end>
+        Name = 'First'
+        OneOnRow = True
+        Row = 0
+        Visible = True
+      end
+      item
+        Caption = '下二'
+        DockingStyle = dsBottom
+        DockedLeft = 0
+        DockedTop = 26
+        ItemLinks = <
+          item
+            Item = Button2
+            Visible = True
+          end>
+        Name = 'Lower'
+        OneOnRow = True
+        Row = 1
+        Visible = True
+      end
+      item
+        Caption = '下一'
+        DockingStyle = dsBottom
+        DockedLeft = 0
+        DockedTop = 0
+        ItemLinks = <
+          item
+            Item = Button1
+            Visible = True
+          end>
+        Name = 'Upper'
+        OneOnRow = True
+        Row = 0
+        Visible = True
+      end>
+    Style = bmsStandard
+    object Sub1: TkxBarSubItem
+      Caption = '文件'
+      Category = 0
+      Visible = ivAlways
+    end
+    object Button1: TkxBarButton
+      Caption = '一'
+      Category = 0
+      Visible = ivAlways
+    end
+    object Button2: TkxBarButton
+      Caption = '二'
+      Category = 0
+      Visible = ivAlways
+    end
+  end
+end
+)";
+
+struct TBarPlace {
+  std::string Name;
+  TkxBarDockingStyle Style;
+  int Row, Col;
+  bool operator==(const TBarPlace&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& S, const TBarPlace& P) {
+  return S << P.Name << " style " << int(P.Style) << " row " << P.Row << " col " << P.Col;
+}
+
+// Where each bar's window sits: its site's edge, its row and its place in the row.
+std::vector<TBarPlace> BarPlaces(TkxBarManager* M) {
+  std::vector<TBarPlace> out;
+  for (const char* name : {"Menu", "Right", "Left", "First", "Lower", "Upper"}) {
+    TkxBar* bar = M->BarByName(name);
+    TkxBarControl* c = bar ? bar->Control() : nullptr;
+    if (!c || !c->DockControl()) out.push_back({name, dsNone, -1, -1});
+    else out.push_back({name, c->DockControl()->DockingStyle(), c->GetRowIndex(), c->GetColIndex()});
+  }
+  return out;
+}
+
+}  // namespace
+
+// Each docked bar read from a description takes the row it was written with
+// and its place in that row, whatever order the collection lists the bars in;
+// written again, the form gives the same description. Read both into a form
+// whose window is made only when shown and into one whose window is there.
+TEST_F(BarsTest, DockedBarsReadBackIntoTheirRowsWhateverTheirOrderInTheCollection) {
+  const std::vector<TBarPlace> expected = {{"Menu", dsTop, 2, 0},    {"Right", dsTop, 1, 1}, {"Left", dsTop, 1, 0},
+                                           {"First", dsTop, 0, 0},   {"Lower", dsBottom, 1, 0},
+                                           {"Upper", dsBottom, 0, 0}};
+  for (bool windowFirst : {false, true}) {
+    SCOPED_TRACE(windowFirst ? "the form's window made before reading" : "the form's window made when shown");
+    auto read = [&](const AnsiString& text) {
+      auto* f = new TForm(Application, 0);
+      if (windowFirst) f->HandleNeeded();
+      ReadComponentFromText(text, f);
+      f->Show();
+      Pump();
+      return f;
+    };
+    TForm* f = read(Utf8ToAnsi(kRowsFormText));
+    auto* m = dynamic_cast<TkxBarManager*>(f->FindComponent("BarManager1"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(BarPlaces(m), expected);
+    EXPECT_LT(m->BarByName("Left")->Control()->Left(), m->BarByName("Right")->Control()->Left());
+    const AnsiString written = WriteComponentToText(f);
+    f->Free();
+    TForm* again = read(written);
+    m = dynamic_cast<TkxBarManager*>(again->FindComponent("BarManager1"));
+    EXPECT_EQ(BarPlaces(m), expected);
+    EXPECT_EQ(WriteComponentToText(again), written);
+    again->Free();
+  }
+}
+
+// A bar that a row mate leaves is alone in its row from then on, and a bar
+// that another joins shares its row; each is written so without having moved,
+// and the form read back from the description holds the same rows.
+TEST_F(BarsTest, BarsAloneInARowOrJoinedInItAreWrittenSo) {
+  struct TCase {
+    const char* What;
+    std::function<void(TkxBarManager*)> Change;
+    std::vector<TBarPlace> Places;
+  };
+  const std::vector<TCase> cases = {
+      {"the right bar hidden", [](TkxBarManager* m) { m->BarByName("Right")->SetVisible(false); },
+       {{"Menu", dsTop, 2, 0}, {"Right", dsNone, -1, -1}, {"Left", dsTop, 1, 0}, {"First", dsTop, 0, 0},
+        {"Lower", dsBottom, 1, 0}, {"Upper", dsBottom, 0, 0}}},
+      {"the left bar floated", [](TkxBarManager* m) { m->BarByName("Left")->SetDockingStyle(dsNone); },
+       {{"Menu", dsTop, 2, 0}, {"Right", dsTop, 1, 0}, {"Left", dsNone, -1, -1}, {"First", dsTop, 0, 0},
+        {"Lower", dsBottom, 1, 0}, {"Upper", dsBottom, 0, 0}}},
+      // the lower bottom bar joins the upper one's row, to its right
+      {"a bar docked into another's row",
+       [](TkxBarManager* m) {
+         TkxBar* bar = m->BarByName("Lower");
+         bar->SetVisible(false);
+         bar->SetRow(0);
+         bar->SetOneOnRow(false);
+         bar->SetDockedLeft(300);
+         bar->SetVisible(true);
+       },
+       {{"Menu", dsTop, 2, 0}, {"Right", dsTop, 1, 1}, {"Left", dsTop, 1, 0}, {"First", dsTop, 0, 0},
+        {"Lower", dsBottom, 0, 1}, {"Upper", dsBottom, 0, 0}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto read = [&](const AnsiString& text) {
+      auto* f = new TForm(Application, 0);
+      ReadComponentFromText(text, f);
+      f->Show();
+      Pump();
+      return f;
+    };
+    TForm* f = read(Utf8ToAnsi(kRowsFormText));
+    auto* m = dynamic_cast<TkxBarManager*>(f->FindComponent("BarManager1"));
+    c.Change(m);
+    Pump();
+    EXPECT_EQ(BarPlaces(m), c.Places);
+    const AnsiString written = WriteComponentToText(f);
+    f->Free();
+    TForm* again = read(written);
+    EXPECT_EQ(BarPlaces(dynamic_cast<TkxBarManager*>(again->FindComponent("BarManager1"))), c.Places);
+    EXPECT_EQ(WriteComponentToText(again), written);
+    again->Free();
+  }
+}
+
+// A press on the grip of a bar alone in its row, let go where it was, moves
+// nothing: the bar keeps its own row above the rows below it, the form lays
+// out as before and reads back the same.
+TEST_F(BarsTest, ABarAloneInItsRowPressedAndLetGoOnItsGripStaysInItsRow) {
+  const std::vector<TBarPlace> expected = {{"Menu", dsTop, 2, 0},    {"Right", dsTop, 1, 1}, {"Left", dsTop, 1, 0},
+                                           {"First", dsTop, 0, 0},   {"Lower", dsBottom, 1, 0},
+                                           {"Upper", dsBottom, 0, 0}};
+  auto read = [&](const AnsiString& text) {
+    auto* f = new TForm(Application, 0);
+    ReadComponentFromText(text, f);
+    f->Show();
+    Pump();
+    return f;
+  };
+  for (const char* name : {"First", "Upper"}) {
+    SCOPED_TRACE(name);
+    TForm* f = read(Utf8ToAnsi(kRowsFormText));
+    auto* m = dynamic_cast<TkxBarManager*>(f->FindComponent("BarManager1"));
+    TkxBarControl* c = m->BarByName(name)->Control();
+    std::vector<TRect> bounds;
+    for (int i = 0; i < m->Bars()->Count(); ++i) bounds.push_back(m->Bars()->Items(i)->Control()->BoundsRect());
+    TRect w = c->GetWindowRect();
+    hb->Click(w.left + 3, (w.top + w.bottom) / 2);
+    Pump();
+    EXPECT_EQ(BarPlaces(m), expected);
+    EXPECT_TRUE(m->BarByName(name)->OneOnRow());
+    for (int i = 0; i < m->Bars()->Count(); ++i)
+      EXPECT_EQ(m->Bars()->Items(i)->Control()->BoundsRect(), bounds[std::size_t(i)]) << i;
+    const AnsiString written = WriteComponentToText(f);
+    f->Free();
+    TForm* again = read(written);
+    EXPECT_EQ(BarPlaces(dynamic_cast<TkxBarManager*>(again->FindComponent("BarManager1"))), expected);
+    EXPECT_EQ(WriteComponentToText(again), written);
+    again->Free();
+  }
+}

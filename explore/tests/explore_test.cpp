@@ -214,6 +214,11 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   site's first size, not its window's.
 // - A floating panel closed read back with its site laid out at the hidden
 //   window's first size.
+// - Docked bars listed in the collection in another order than their rows
+//   read back in each other's rows.
+// - A toolbar whose row mate left, or that a drag which moved nothing left
+//   where it was, was written as sharing its row; one moved to another edge
+//   before its window was made was written with its old edge.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -256,7 +261,11 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-tab-container-in-a-hide-bar-keeps-its-pages-old-height-when-its-side-container-dissolves.txt",
                            "dock-page-in-a-hide-bar-given-its-side-containers-length.txt",
                            "dock-side-container-item-keeps-its-least-width-after-its-caption-is-hidden.txt",
-                           "dock-page-floated-out-of-a-tab-container-in-a-hide-bar-leaves-its-cell-on-the-bar.txt"}) {
+                           "dock-page-floated-out-of-a-tab-container-in-a-hide-bar-leaves-its-cell-on-the-bar.txt",
+                           "bars-docked-toolbars-read-back-in-each-others-rows-after-a-dock-and-a-drag.txt",
+                           "bars-a-toolbar-whose-row-mate-floated-is-written-as-sharing-its-row.txt",
+                           "bars-a-drag-that-moved-nothing-puts-a-toolbar-in-the-row-below.txt",
+                           "bars-a-toolbar-moved-to-the-top-before-its-window-is-made-keeps-its-old-edge.txt"}) {
     ExpectReplaysClean(File);
   }
 }
