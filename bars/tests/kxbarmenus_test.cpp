@@ -419,14 +419,15 @@ TEST_F(BarsMenuTest, AMenuOpenWhileTheWindowManagerMovesOrSizesItsFloatingBarClo
   MenuBar->SetDockingStyle(dsNone);
   Pump();
   HideCaret(F->Edit1->Handle());
-  TkxBarControl* Floating = MenuBar->Control();
-  ASSERT_NE(Floating, nullptr);
   for (const TkxBarManagerStyle Style : {bmsStandard, bmsOffice11})
     for (const bool Size : {false, true}) {
       SCOPED_TRACE(Size ? "sized" : "moved");
       SCOPED_TRACE(int(Style));
       F->BarManager1->SetStyle(Style);
       Pump();
+      // a new style makes the bar's control anew
+      TkxBarControl* Floating = MenuBar->Control();
+      ASSERT_NE(Floating, nullptr);
       hb->AdvanceClock(2000);
       ClickLink(Floating->ItemLinks()->Items(1));
       ASSERT_NE(OpenMenu(Floating), nullptr);
