@@ -266,7 +266,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "bars-a-toolbar-whose-row-mate-floated-is-written-as-sharing-its-row.txt",
                            "bars-a-drag-that-moved-nothing-puts-a-toolbar-in-the-row-below.txt",
                            "bars-a-toolbar-moved-to-the-top-before-its-window-is-made-keeps-its-old-edge.txt",
-                           "editor-list-font-changed-while-its-form-was-hidden-writes-a-stale-row-height.txt"}) {
+                           "editor-list-font-changed-while-its-form-was-hidden-writes-a-stale-row-height.txt",
+                           "db-inspector-row-hidden-while-another-holds-a-refused-number-crashes.txt"}) {
     ExpectReplaysClean(File);
   }
 }
