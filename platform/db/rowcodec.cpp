@@ -264,6 +264,39 @@ PackTag PackColumn(std::string& out, const pvsql::Stmt& st, int col, RowArena* a
 
 size_t PackedCellSize(const char* p) { return CellSize(p); }
 
+std::uint64_t RowPrint(std::string_view Data, int Count, Int64 RowId) {
+  // FNV-1a over each value's kind and contents.
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  const auto mix = [&h](const void* bytes, size_t size) {
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 0x100000001b3ULL;
+  };
+  const char* p = Data.data();
+  const char* end = p + Data.size();
+  std::string scratch;
+  for (int k = 0; k < Count; ++k) {
+    pvsql::Stmt::Value v;
+    unsigned char kind = 0xFF;  // no cell, or one that could not be read
+    if (p < end && FileValue(std::string_view(p, static_cast<size_t>(end - p)), 0, RowId, v, scratch))
+      kind = static_cast<unsigned char>(v.Type);
+    if (p < end) p += CellSize(p);
+    mix(&kind, 1);
+    switch (kind) {
+      case static_cast<unsigned char>(pvsql::ColType::Integer): mix(&v.Int, sizeof v.Int); break;
+      case static_cast<unsigned char>(pvsql::ColType::Float): mix(&v.Float, sizeof v.Float); break;
+      case static_cast<unsigned char>(pvsql::ColType::Text):
+      case static_cast<unsigned char>(pvsql::ColType::Blob): {
+        const std::uint64_t n = v.Bytes.size();
+        mix(&n, sizeof n);
+        mix(v.Bytes.data(), v.Bytes.size());
+        break;
+      }
+      default: break;
+    }
+  }
+  return h;
+}
+
 PackTag PackValue(std::string& out, const pvsql::Stmt::Value& v, RowArena* arena, std::string* take) {
   const size_t at = out.size();
   std::string text;
