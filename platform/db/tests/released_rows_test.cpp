@@ -148,6 +148,31 @@ TEST_F(ReleasedRowsTest, EveryFormOfAValueReadsBackAsItWas) {
   EXPECT_EQ(table.RecordCount(), 16);
 }
 
+// A large table shows its first record before its other rows are read, and
+// that row keeps the form it was read in then (a longer text packed in code
+// page 936 where the rows read later keep it apart): read back, it is
+// still the row as read.
+TEST_F(ReleasedRowsTest, TheFirstRowReadBeforeTheOthersReadsBackAsItWas) {
+  std::string longText;
+  for (int i = 0; i < 40; ++i) longText += "\xE7\xAB\xA0";  // 章, 120 bytes of UTF-8
+  MakeDatabase(File(), "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT);"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                       "INSERT INTO t SELECT i, '" + longText + "' FROM n;");
+  conn.SetConnectionString(JetConnection(File()));
+  table.SetConnection(&conn);
+  table.SetTableName("t");
+  table.Open();
+  const AnsiString first = table.FieldByName("a")->AsString();
+  ASSERT_EQ(first, Utf8ToAnsi(longText));
+  for (table.First(); !table.Eof(); table.Next()) table.FieldByName("a")->AsString();
+  table.First();
+  table.ReleaseRows();
+  ASSERT_TRUE(table.RowsReleased());
+  EXPECT_EQ(table.FieldByName("a")->AsString(), first);
+  table.Last();
+  EXPECT_EQ(table.FieldByName("a")->AsString(), first);
+}
+
 // This program writes a row through another data set of its own: the
 // released rows were read back before, so the row shows what it showed and
 // the program's own write refuses no post of another column, as without
