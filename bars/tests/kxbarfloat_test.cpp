@@ -874,3 +874,38 @@ TEST_F(BarsFloatTest, AFloatingBarRestyledWhileItsFormIsMinimisedComesBackAtItsN
   Fresh->Free();
   Pump();
 }
+
+// The same while the bars are being customized: the toolbar floated by a
+// drag, the form minimised by the window manager (the customizing window
+// hidden with it), then the manager's style changed. The toolbar made anew
+// for the new style stays hidden with its form, so a drag where it was
+// finds nothing to move, and it comes back with the form.
+TEST_F(BarsFloatTest, AFloatingBarRestyledWhileCustomizingStaysHiddenWithItsMinimisedForm) {
+  FloatByDragging();
+  ASSERT_EQ(ToolsBar->DockingStyle(), dsNone);
+  F->BarManager1->SetCustomizing(true);
+  Pump();
+  const auto Form = reinterpret_cast<BackendWindowId>(F->Handle());
+  hb->MinimizeFromDesktop(Form, true);
+  Pump();
+  ASSERT_TRUE(IsIconic(F->Handle()));
+  ASSERT_FALSE(IsWindowVisible(Tool()->Handle()));
+  F->BarManager1->SetStyle(bmsXP);
+  Pump();
+  ASSERT_NE(Tool(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(Tool()->Handle()));
+  // a drag from one of its items, where the toolbar was
+  const TRect w = Tool()->GetWindowRect();
+  const TRect Item = LinkScreenRect(ToolLink(F->CutButton));
+  const TPoint At{(Item.left + Item.right) / 2, (Item.top + Item.bottom) / 2};
+  hb->Drag(At.x, At.y, At.x - 40, At.y - 8, 4);
+  Pump();
+  EXPECT_EQ(Tool()->GetWindowRect(), w);
+  hb->MinimizeFromDesktop(Form, false);
+  Pump();
+  ASSERT_FALSE(IsIconic(F->Handle()));
+  EXPECT_TRUE(IsWindowVisible(Tool()->Handle()));
+  EXPECT_EQ(Tool()->GetWindowRect(), w);
+  F->BarManager1->SetCustomizing(false);
+  Pump();
+}

@@ -268,7 +268,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "bars-a-toolbar-moved-to-the-top-before-its-window-is-made-keeps-its-old-edge.txt",
                            "bars-a-floating-toolbar-dragged-above-the-screen-reads-back-on-it.txt",
                            "bars-a-floating-toolbar-dragged-right-of-the-screen-reads-back-on-it.txt",
-                           "bars-a-toolbar-dragged-off-the-right-edge-reads-back-in-another-row.txt"}) {
+                           "bars-a-toolbar-dragged-off-the-right-edge-reads-back-in-another-row.txt",
+                           "bars-a-drag-on-a-toolbar-restyled-while-customizing-with-its-form-minimised-waits-for-ever.txt"}) {
     ExpectReplaysClean(File);
   }
 }
