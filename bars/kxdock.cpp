@@ -665,6 +665,8 @@ void TkxDockControl::CalcRowLayout(int RowIndex) {
     TRect old = in.W->BoundsRect();
     if (!(old == b)) {
       in.W->SetBounds(b.left, b.top, b.Width(), b.Height());
+      // a window whose handle is not made (again) yet hears of no move
+      if (!in.W->HandleAllocated()) in.W->StoreBarPosition();
     }
     in.W->CalcControlsPositions();
   }

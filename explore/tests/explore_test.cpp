@@ -269,7 +269,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "bars-a-floating-toolbar-dragged-above-the-screen-reads-back-on-it.txt",
                            "bars-a-floating-toolbar-dragged-right-of-the-screen-reads-back-on-it.txt",
                            "bars-a-toolbar-dragged-off-the-right-edge-reads-back-in-another-row.txt",
-                           "bars-a-drag-on-a-toolbar-restyled-while-customizing-with-its-form-minimised-waits-for-ever.txt"}) {
+                           "bars-a-drag-on-a-toolbar-restyled-while-customizing-with-its-form-minimised-waits-for-ever.txt",
+                           "bars-a-toolbar-docked-again-below-the-menu-is-written-a-pixel-off-after-a-style-change.txt"}) {
     ExpectReplaysClean(File);
   }
 }
