@@ -1126,7 +1126,7 @@ class TkxDockControl : public TCustomControl {
   int GetColIndexAtPoint(int Row, const TPoint& ScreenPoint) const;
   void GetRowMiddlePoint(int Row, bool OneOnRow, TPoint& ScreenPoint) const;
   void CalcLayout();
-  void UpdateSize();
+  bool UpdateSize();  // true when the site's size changed
   void UpdateDock();
   void RecreateFrame();
 

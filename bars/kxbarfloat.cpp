@@ -379,9 +379,12 @@ void TkxBarControl::KeepOnMonitor(WINDOWPOS& Pos) {
   POINT cur;
   GetCursorPos(&cur);
   TRect work = kxBarGetWorkArea(TPoint{cur.x, cur.y});
+  // off the screen along either axis or both (past a corner): each axis is
+  // brought back, so that the window is within reach and the place it keeps
+  // is one that it takes again when read back
   if (r.right <= work.left) x = work.left;
-  else if (r.bottom <= work.top) y = work.top;
   else if (r.left >= work.right) x = work.right - cx;
+  if (r.bottom <= work.top) y = work.top;
   else if (r.top >= work.bottom) y = work.bottom - cy;
   Pos.x = x;
   Pos.y = y;

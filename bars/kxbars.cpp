@@ -472,7 +472,9 @@ void TkxBar::SetVisible(bool Value) {
         c->GetSizeForDockingStyle(dsNone, size);
         c->SetBounds(FFloatLeft, FFloatTop, size.cx, size.cy);
         c->EndUpdate();
-        bool show = form->Visible() && IsWindowVisible(form->Handle()) &&
+        // hidden with a minimised form, also while the bars are customized:
+        // the form's restore shows it
+        bool show = form->Visible() && IsWindowVisible(form->Handle()) && !IsIconic(form->Handle()) &&
                     (!m->HideFloatingBarsWhenInactive() || form->Active() || m->IsCustomizing() ||
                      GetActiveWindow() == form->Handle());
         if (show) {

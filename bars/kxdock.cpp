@@ -665,6 +665,8 @@ void TkxDockControl::CalcRowLayout(int RowIndex) {
     TRect old = in.W->BoundsRect();
     if (!(old == b)) {
       in.W->SetBounds(b.left, b.top, b.Width(), b.Height());
+      // a window whose handle is not made (again) yet hears of no move
+      if (!in.W->HandleAllocated()) in.W->StoreBarPosition();
     }
     in.W->CalcControlsPositions();
   }
@@ -687,7 +689,7 @@ void TkxDockControl::CalcLayout() {
   Invalidate();
 }
 
-void TkxDockControl::UpdateSize() {
+bool TkxDockControl::UpdateSize() {
   int v = GetSize();
   TkxBarDockingStyle s = DockingStyle();
   bool changed = false;
@@ -702,9 +704,9 @@ void TkxDockControl::UpdateSize() {
     int top = s == dsBottom ? Top() + Height() - v : Top();
     SetBounds(Left(), top, Width(), v);
   }
-  if (!changed) return;
+  if (!changed) return false;
   TCustomkxBarControl* head = kxBarGetActiveBarControl();
-  if (!head || GetCapture() == (head->HandleAllocated() ? head->Handle() : nullptr)) return;
+  if (!head || GetCapture() == (head->HandleAllocated() ? head->Handle() : nullptr)) return true;
   TkxBarControl* root = kxBarGetRootToolbar(head);
   bool concerns = !root;
   if (root) {
@@ -713,6 +715,7 @@ void TkxDockControl::UpdateSize() {
     if (!IsMain() && root->DockControl() && root->DockControl()->IsMain()) concerns = false;
   }
   if (concerns) head->CloseChain();
+  return true;
 }
 
 void TkxDockControl::UpdateDock() {
@@ -721,8 +724,14 @@ void TkxDockControl::UpdateDock() {
   if (form && form->ComponentState().Contains(csDestroying)) return;
   FInLayout = true;
   try {
-    CalcLayout();
-    UpdateSize();
+    // A site that grew or shrank for its rows lays them out again: a window
+    // the pass sized (a bar just docked keeps the size of its old place until
+    // then) gives its row another thickness, and the rows that a drag lays
+    // from the site's far edge lie where its new extent puts that edge.
+    for (int pass = 0; pass < 3; ++pass) {
+      CalcLayout();
+      if (!UpdateSize()) break;
+    }
   } catch (...) {
     FInLayout = false;
     throw;

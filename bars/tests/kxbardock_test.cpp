@@ -555,3 +555,78 @@ TEST_F(BarsTest, ABarAloneInItsRowPressedAndLetGoOnItsGripStaysInItsRow) {
     again->Free();
   }
 }
+
+// The main menu dragged by its empty end from the top onto a far site (the
+// right or the bottom one, which already holds a toolbar), let go beside the
+// toolbar's row, before or after it: the menu takes a row of its own there,
+// every bar of the site lies within it, each is written with the row and
+// place its window has, and a form read back from the description holds the
+// same rows.
+TEST_F(BarsTest, TheMainMenuDraggedBesideTheRowOfAFarSiteTakesARowOfItsOwnAndReadsBackThere) {
+  struct TCase {
+    const char* What;
+    TkxBarDockingStyle Site;
+    bool Before;
+    int MenuRow;
+  };
+  const TCase cases[] = {{"right, before the row", dsRight, true, 0},
+                         {"right, after the row", dsRight, false, 1},
+                         {"bottom, before the rows", dsBottom, true, 0},
+                         {"bottom, after the rows", dsBottom, false, 2}};
+  auto read = [&](const AnsiString& text) {
+    auto* f = new TForm(Application, 0);
+    ReadComponentFromText(text, f);
+    f->Show();
+    Pump();
+    return f;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TForm* f = read(Utf8ToAnsi(kRowsFormText));
+    auto* m = dynamic_cast<TkxBarManager*>(f->FindComponent("BarManager1"));
+    // the right site holds the toolbar of the top row, docked there by the program
+    if (c.Site == dsRight) {
+      m->BarByName("First")->SetDockingStyle(dsRight);
+      Pump();
+    }
+    TkxDockControl* site = m->Bars()->DockControls(c.Site);
+    ASSERT_GT(site->RowCount(), 0);
+    RECT s;
+    GetWindowRect(site->Handle(), &s);
+    const TPoint drop = c.Site == dsRight ? TPoint{c.Before ? s.left - 16 : s.right + 5, (s.top + s.bottom) / 2}
+                                          : TPoint{(s.left + s.right) / 2, c.Before ? s.top - 16 : s.bottom + 5};
+    const TRect w = m->BarByName("Menu")->Control()->GetWindowRect();
+    const TPoint g{w.right - 5, (w.top + w.bottom) / 2};
+    hb->MouseDown(g.x, g.y);
+    for (TPoint p : {TPoint{g.x - 20, g.y}, drop}) {
+      hb->MouseMove(p.x, p.y);
+      hb->KeyUp(VK_SHIFT);
+    }
+    hb->MouseUp(drop.x, drop.y);
+    Pump();
+    TkxBarControl* menu = m->BarByName("Menu")->Control();
+    ASSERT_EQ(menu->DockControl(), site);
+    EXPECT_EQ(menu->GetRowIndex(), c.MenuRow);
+    EXPECT_EQ(site->Rows(c.MenuRow)->ColCount(), 1);
+    const TRect client = site->ClientRect();
+    for (int i = 0; i < m->Bars()->Count(); ++i) {
+      TkxBar* bar = m->Bars()->Items(i);
+      TkxBarControl* bc = bar->Control();
+      if (!bc || bc->DockControl() != site) continue;
+      SCOPED_TRACE(std::string(bar->Name()));
+      const TRect b = bc->BoundsRect();
+      EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= client.right && b.bottom <= client.bottom)
+          << b.left << "," << b.top << "," << b.right << "," << b.bottom << " in " << client.right << "," << client.bottom;
+      EXPECT_EQ(bar->Row(), bc->GetRowIndex());
+      EXPECT_EQ(bar->DockedLeft(), b.left);
+      EXPECT_EQ(bar->DockedTop(), b.top);
+    }
+    const std::vector<TBarPlace> places = BarPlaces(m);
+    const AnsiString written = WriteComponentToText(f);
+    f->Free();
+    TForm* again = read(written);
+    EXPECT_EQ(BarPlaces(dynamic_cast<TkxBarManager*>(again->FindComponent("BarManager1"))), places);
+    EXPECT_EQ(WriteComponentToText(again), written);
+    again->Free();
+  }
+}

@@ -197,6 +197,51 @@ TEST_F(BarsFloatTest, FloatingSizeSnapsAndStaysOnTheScreen) {
   EXPECT_EQ(Tool()->Left(), -20);
 }
 
+// Dragged off its site past a corner of the screen, a toolbar floats with a
+// part still on the screen to take hold of, and its place is written so that
+// a form read back from the description puts it there again.
+TEST_F(BarsFloatTest, AToolbarDraggedPastACornerOfTheScreenStaysOnItAndReadsBackThere) {
+  const TRect Work = kxBarGetWorkArea(TPoint{0, 0});
+  const struct {
+    const char* What;
+    TPoint End;
+  } Cases[] = {{"above and left", {Work.left - 250, Work.top - 120}},
+               {"above and right", {Work.right + 250, Work.top - 220}},
+               {"below and left", {Work.left - 250, Work.bottom + 200}},
+               {"below and right", {Work.right + 250, Work.bottom + 200}}};
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.What);
+    const TPoint g = GripPoint();
+    hb->MouseDown(g.x, g.y);
+    for (TPoint p : {TPoint{g.x + 20, g.y}, TPoint{g.x + 40, g.y + 2}, TPoint{g.x + 200, g.y + 200}, c.End}) {
+      hb->MouseMove(p.x, p.y);
+      hb->KeyUp(VK_SHIFT);
+    }
+    hb->MouseUp(c.End.x, c.End.y);
+    Pump();
+    ASSERT_EQ(ToolsBar->DockingStyle(), dsNone);
+    const TRect w = Tool()->GetWindowRect();
+    RECT Common;
+    EXPECT_TRUE(IntersectRect(&Common, &w, &Work)) << w.left << "," << w.top << "," << w.right << "," << w.bottom;
+    EXPECT_EQ(ToolsBar->FloatLeft(), w.left);
+    EXPECT_EQ(ToolsBar->FloatTop(), w.top);
+    TForm* Fresh = ReadBackPlain(WriteComponentToText(F));
+    auto* M = dynamic_cast<TkxBarManager*>(Fresh->FindComponent("BarManager1"));
+    ASSERT_NE(M, nullptr);
+    TkxBar* Again = M->BarByName("Tools");
+    ASSERT_TRUE(Again && Again->Control());
+    EXPECT_EQ(Again->Control()->GetWindowRect(), w);
+    EXPECT_EQ(Again->FloatLeft(), w.left);
+    EXPECT_EQ(Again->FloatTop(), w.top);
+    Fresh->Free();
+    Pump();
+    // docked again, for the next case's drag off the site
+    ToolsBar->SetDockingStyle(dsTop);
+    Pump();
+    ASSERT_NE(Tool(), nullptr);
+  }
+}
+
 TEST_F(BarsFloatTest, TheCloseButtonHidesTheBarOnlyWhenReleasedOnIt) {
   TCloseLog log;
   F->BarManager1->OnBarClose = TkxBarEvent(&log, &TCloseLog::Close);
@@ -823,24 +868,44 @@ TEST_F(BarsFloatTest, AFloatingBarRestyledWhileItsFormIsMinimisedComesBackAtItsN
     SCOPED_TRACE("restored");
     ExpectWrittenAsShown();
   }
-  // read into a plain form (the fixture's class reads its own description
-  // first), without the handlers that only the fixture's class has
   const AnsiString Written = WriteComponentToText(F);
-  std::string Plain;
-  const std::string Text = AnsiToUtf8(Written);
-  for (std::size_t P = 0; P < Text.size();) {
-    const std::size_t E = std::min(Text.find('\n', P), Text.size());
-    const std::string Line = Text.substr(P, E - P);
-    const std::size_t Ind = Line.find_first_not_of(' ');
-    if (Ind == std::string::npos || Line.compare(Ind, 2, "On") != 0 || Line.find(" = ") == std::string::npos)
-      Plain += (Plain.empty() ? std::string("object BarsTestForm: TForm") : Line) + "\n";
-    P = E + 1;
-  }
-  TForm* Fresh = new TForm(Application, 0);
-  ReadComponentFromText(Utf8ToAnsi(Plain), Fresh);
-  Fresh->Show();
-  Pump();
+  TForm* Fresh = ReadBackPlain(Written);
   EXPECT_EQ(FloatSizes(WriteComponentToText(Fresh)), FloatSizes(Written));
   Fresh->Free();
+  Pump();
+}
+
+// The same while the bars are being customized: the toolbar floated by a
+// drag, the form minimised by the window manager (the customizing window
+// hidden with it), then the manager's style changed. The toolbar made anew
+// for the new style stays hidden with its form, so a drag where it was
+// finds nothing to move, and it comes back with the form.
+TEST_F(BarsFloatTest, AFloatingBarRestyledWhileCustomizingStaysHiddenWithItsMinimisedForm) {
+  FloatByDragging();
+  ASSERT_EQ(ToolsBar->DockingStyle(), dsNone);
+  F->BarManager1->SetCustomizing(true);
+  Pump();
+  const auto Form = reinterpret_cast<BackendWindowId>(F->Handle());
+  hb->MinimizeFromDesktop(Form, true);
+  Pump();
+  ASSERT_TRUE(IsIconic(F->Handle()));
+  ASSERT_FALSE(IsWindowVisible(Tool()->Handle()));
+  F->BarManager1->SetStyle(bmsXP);
+  Pump();
+  ASSERT_NE(Tool(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(Tool()->Handle()));
+  // a drag from one of its items, where the toolbar was
+  const TRect w = Tool()->GetWindowRect();
+  const TRect Item = LinkScreenRect(ToolLink(F->CutButton));
+  const TPoint At{(Item.left + Item.right) / 2, (Item.top + Item.bottom) / 2};
+  hb->Drag(At.x, At.y, At.x - 40, At.y - 8, 4);
+  Pump();
+  EXPECT_EQ(Tool()->GetWindowRect(), w);
+  hb->MinimizeFromDesktop(Form, false);
+  Pump();
+  ASSERT_FALSE(IsIconic(F->Handle()));
+  EXPECT_TRUE(IsWindowVisible(Tool()->Handle()));
+  EXPECT_EQ(Tool()->GetWindowRect(), w);
+  F->BarManager1->SetCustomizing(false);
   Pump();
 }

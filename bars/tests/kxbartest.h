@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -437,6 +438,26 @@ class BarsTest : public CtlTest {
     Pump();
   }
   TkxBarControl* ControlOf(TBarsTestForm* F, int Bar) { return F->BarManager1->Bars()->Items(Bar)->Control(); }
+  // A plain form read from a description of the fixture's form (the
+  // fixture's class reads its own description first), without the handlers
+  // that only the fixture's class has, and shown.
+  TForm* ReadBackPlain(const AnsiString& Written) {
+    std::string Plain;
+    const std::string Text = AnsiToUtf8(Written);
+    for (std::size_t P = 0; P < Text.size();) {
+      const std::size_t E = std::min(Text.find('\n', P), Text.size());
+      const std::string Line = Text.substr(P, E - P);
+      const std::size_t Ind = Line.find_first_not_of(' ');
+      if (Ind == std::string::npos || Line.compare(Ind, 2, "On") != 0 || Line.find(" = ") == std::string::npos)
+        Plain += (Plain.empty() ? std::string("object BarsTestForm: TForm") : Line) + "\n";
+      P = E + 1;
+    }
+    TForm* Fresh = new TForm(Application, 0);
+    ReadComponentFromText(Utf8ToAnsi(Plain), Fresh);
+    Fresh->Show();
+    Pump();
+    return Fresh;
+  }
   // The open menu of a bar window, nil when none.
   TkxBarSubMenuControl* OpenMenu(TCustomkxBarControl* Bar) { return Bar ? Bar->ChildMenu() : nullptr; }
 };
