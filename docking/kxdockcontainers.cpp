@@ -381,8 +381,7 @@ void TkxTabContainerDockSite::ValidateActiveChild(int AIndex) {
 
 int TkxTabContainerDockSite::GetTabWidth(TkxCustomDockControl* AControl) {
   TkxDockControlPainter* P = Painter();
-  Canvas()->SetFont(Font());
-  int W = kxTextWidth(Canvas(), AControl->Caption()) + 2 * P->TabHorizOffset();
+  int W = kxTextWidth(MeasureCanvas(), AControl->Caption()) + 2 * P->TabHorizOffset();
   if (P->GetImageWidth() > 0) W += 2 * P->TabHorizOffset() + P->GetImageWidth();
   return W;
 }

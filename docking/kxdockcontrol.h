@@ -304,6 +304,9 @@ class TkxCustomDockControl : public TCustomControl {
   void SetParent(TWinControl* AParent) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
+  TRect ClientRect() override;
+  // The canvas text is measured on, set to the control's font.
+  TCanvas* MeasureCanvas();
   void CreateHandle() override;
   void DoEnter() override;
 

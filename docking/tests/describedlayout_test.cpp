@@ -23,7 +23,7 @@ class DescribedLayoutTest : public DockTest {
   // a tab container in the middle, a side container of two panels at the
   // right, a panel at the bottom (hiding itself when AutoHide) and a
   // floating panel when Float; each panel holds an edit box.
-  TForm* BuildForm(bool AutoHide, bool Float) {
+  TForm* BuildForm(bool AutoHide, bool Float, bool Show = true) {
     TForm* F = NewForm("DockForm", 760, 540);
     F->SetBounds(40, 40, 760, 540);
     NewObject<TkxDockingManager>(F)->SetName("DockingManager1");
@@ -36,7 +36,7 @@ class DescribedLayoutTest : public DockTest {
       E->SetParent(P);
       E->SetBounds(8, 8, 120, 21);
     }
-    F->Show();
+    if (Show) F->Show();
     Pump();
     Panel(F, "MainPanel")->DockTo(Site, dtClient, -1);
     Panel(F, "NotesPanel")->DockTo(Panel(F, "MainPanel"), dtClient, -1);
@@ -658,6 +658,60 @@ TEST_F(DescribedLayoutTest, ASiteWhoseWindowTheWindowManagerMinimizedReadsBackAt
     hb->MinimizeFromDesktop(reinterpret_cast<BackendWindowId>(C.FloatWindow ? W->Handle() : F->Handle()), false);
     Pump();
     EXPECT_EQ(Layout(F), Before);
+    delete F;
+    Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A panel the program docks into the middle tab container while the form is
+// hidden (never shown yet, or hidden after being shown) takes a page's size
+// at once: the form written before it is shown is written alike once shown,
+// and a form read back from the first text is shown and written alike too.
+TEST_F(DescribedLayoutTest, APanelDockedIntoATabContainerOfAHiddenFormReadsBackAtItsSize) {
+  const struct {
+    const char* Name;
+    bool ShownBefore;  // the form shown and hidden again before the dock
+    bool OntoPage;     // docked onto a page, else onto the container
+  } Cases[] = {
+      {"never shown, onto the container", false, false},
+      {"never shown, onto a page", false, true},
+      {"hidden again, onto the container", true, false},
+      {"hidden again, onto a page", true, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, false, C.ShownBefore);
+    if (C.ShownBefore) {
+      F->Hide();
+      Pump();
+    }
+    ASSERT_FALSE(F->Visible());
+    TkxDockPanel* Main = Panel(F, "MainPanel");
+    TkxTabContainerDockSite* T = Main->TabContainer();
+    ASSERT_NE(T, nullptr);
+    TkxDockPanel* P = Panel(F, "PeoplePanel");
+    if (C.OntoPage) P->DockTo(Main, dtClient, -1);
+    else P->DockTo(T, dtClient, -1);
+    Pump();
+    ASSERT_EQ(P->TabContainer(), T);
+    const AnsiString Written = WriteComponentToText(F);
+    F->Show();
+    Pump();
+    const AnsiString Shown = ComponentLinesOf(WriteComponentToText(F));
+    EXPECT_EQ(ComponentLinesOf(Written), Shown);
+    EXPECT_EQ(P->Width(), Main->Width());
+    EXPECT_EQ(P->Height(), Main->Height());
+    std::unique_ptr<TComponent> Fresh(ReadComponentFromText(Written, nullptr));
+    auto* G = dynamic_cast<TForm*>(Fresh.get());
+    ASSERT_NE(G, nullptr);
+    G->Show();
+    Pump();
+    EXPECT_EQ(ComponentLinesOf(WriteComponentToText(G)), Shown);
+    Fresh.reset();
     delete F;
     Pump();
   }
