@@ -674,26 +674,30 @@ namespace {
 TEST_F(DescribedLayoutTest, APanelDockedIntoATabContainerOfAHiddenFormReadsBackAtItsSize) {
   const struct {
     const char* Name;
-    bool ShownBefore;  // the form shown and hidden again before the dock
+    bool ShownBefore;  // the form shown and hidden again (its close button) before the dock
     bool OntoPage;     // docked onto a page, else onto the container
+    bool FromBar;      // the panel docked is the bottom one, in its hide bar
   } Cases[] = {
-      {"never shown, onto the container", false, false},
-      {"never shown, onto a page", false, true},
-      {"hidden again, onto the container", true, false},
-      {"hidden again, onto a page", true, true},
+      {"never shown, onto the container", false, false, false},
+      {"never shown, onto a page", false, true, false},
+      {"never shown, from a hide bar", false, false, true},
+      {"hidden again, onto the container", true, false, false},
+      {"hidden again, onto a page", true, true, false},
+      {"hidden again, from a hide bar", true, false, true},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TForm* F = BuildForm(false, false, C.ShownBefore);
+    TForm* F = BuildForm(C.FromBar, false, C.ShownBefore);
     if (C.ShownBefore) {
-      F->Hide();
+      PointerAway();
+      SendMessageA(F->Handle(), WM_CLOSE, 0, 0);
       Pump();
     }
     ASSERT_FALSE(F->Visible());
     TkxDockPanel* Main = Panel(F, "MainPanel");
     TkxTabContainerDockSite* T = Main->TabContainer();
     ASSERT_NE(T, nullptr);
-    TkxDockPanel* P = Panel(F, "PeoplePanel");
+    TkxDockPanel* P = Panel(F, C.FromBar ? "BottomPanel" : "PeoplePanel");
     if (C.OntoPage) P->DockTo(Main, dtClient, -1);
     else P->DockTo(T, dtClient, -1);
     Pump();
@@ -715,6 +719,56 @@ TEST_F(DescribedLayoutTest, APanelDockedIntoATabContainerOfAHiddenFormReadsBackA
     delete F;
     Pump();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A panel floated by a double click on its caption and docked back by a
+// double click on its floating window's caption, with the form or the
+// floating window maximised by the window manager on the way: the sites
+// read back at the widths the form shows them.
+TEST_F(DescribedLayoutTest, APanelDockedBackByADoubleClickReadsBackAlikeAfterAMaximise) {
+  enum TWhen { FormOnceBack, FormWhileFloating, FloatingWindow };
+  const struct {
+    const char* Name;
+    TWhen When;
+  } Cases[] = {{"the form maximised once back", FormOnceBack},
+               {"the form maximised while the panel floats", FormWhileFloating},
+               {"the floating window maximised", FloatingWindow}};
+  const char* const Panels[] = {"LeftPanel", "RightPanel", "PeoplePanel", "NotesPanel", "BottomPanel"};
+  for (const auto& C : Cases)
+    for (const char* Name : Panels) {
+      SCOPED_TRACE(std::string(Name) + ", " + C.Name);
+      TForm* F = BuildForm(false, true);
+      TkxDockPanel* P = Panel(F, Name);
+      auto Maximise = [&](TWinControl* W) {
+        hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(W->Handle()), RECT{0, 0, 1920, 1040});
+        Pump();
+      };
+      // a page by its tab, another panel by its caption
+      TkxTabContainerDockSite* T = P->TabContainer();
+      const TPoint Caption = T ? Middle(T, T->TabRect(P->DockIndex())) : Middle(P, P->CaptionTextRect());
+      hb->AdvanceClock(1000);
+      hb->DoubleClick(Caption.x, Caption.y);
+      Pump();
+      ASSERT_EQ(P->GetDockingState(), dcsFloating);
+      TkxFloatForm* W = P->FloatForm();
+      ASSERT_NE(W, nullptr);
+      if (C.When == FormWhileFloating) Maximise(F);
+      if (C.When == FloatingWindow) Maximise(W);
+      const TPoint Back = FloatCaption(W);
+      hb->AdvanceClock(1000);
+      hb->DoubleClick(Back.x, Back.y);
+      Pump();
+      ASSERT_EQ(P->GetDockingState(), dcsDocked);
+      if (C.When == FormOnceBack) Maximise(F);
+      EXPECT_EQ(FormTreeFaults(F), "");
+      ExpectReadBackAlike(F);
+      delete F;
+      Pump();
+    }
 }
 
 }  // namespace
