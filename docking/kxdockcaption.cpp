@@ -143,19 +143,6 @@ void TkxCustomDockControl::WMNCCalcSize(TMessage& Message) {
   Message.Result = 0;
 }
 
-// Without a window yet (a form built hidden), the client area is the one the
-// window will have: the bounds less the frame, so that what is laid out inside
-// is laid out as it will be once the window exists.
-TRect TkxCustomDockControl::ClientRect() {
-  if (HandleAllocated() || !Parent() || IsLoading() || IsDestroying()) return TCustomControl::ClientRect();
-  const int W = Width(), H = Height();
-  TRect C = kxRect(0, 0, W, H);
-  CalculateNC(C);
-  const int CW = std::clamp<int>(C.right, 0, W) - std::clamp<int>(C.left, 0, W);
-  const int CH = std::clamp<int>(C.bottom, 0, H) - std::clamp<int>(C.top, 0, H);
-  return kxRect(0, 0, std::max(CW, 0), std::max(CH, 0));
-}
-
 // The control's own canvas, or without a window yet the screen's: measuring
 // a caption never makes the window.
 TCanvas* TkxCustomDockControl::MeasureCanvas() {

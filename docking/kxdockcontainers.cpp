@@ -29,6 +29,19 @@ void TkxContainerDockSite::SetParent(TWinControl* AParent) {
   TkxCustomDockSite::SetParent(AParent);
 }
 
+// Without a window yet (a form built hidden and docked in code), the items
+// are laid out in the client area the window will have: the bounds less the
+// frame (caption, tabs).
+TRect TkxContainerDockSite::ClientRect() {
+  if (HandleAllocated() || !Parent() || IsLoading() || IsDestroying()) return TkxCustomDockSite::ClientRect();
+  const int W = Width(), H = Height();
+  TRect C = kxRect(0, 0, W, H);
+  CalculateNC(C);
+  const int CW = std::clamp<int>(C.right, 0, W) - std::clamp<int>(C.left, 0, W);
+  const int CH = std::clamp<int>(C.bottom, 0, H) - std::clamp<int>(C.top, 0, H);
+  return kxRect(0, 0, std::max(CW, 0), std::max(CH, 0));
+}
+
 void TkxContainerDockSite::Loaded() {
   // The active child read waits for the window, also while the loading
   // below lays the children out.

@@ -304,7 +304,6 @@ class TkxCustomDockControl : public TCustomControl {
   void SetParent(TWinControl* AParent) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
-  TRect ClientRect() override;
   // The canvas text is measured on, set to the control's font.
   TCanvas* MeasureCanvas();
   void CreateHandle() override;
@@ -735,6 +734,7 @@ class TkxContainerDockSite : public TkxCustomDockSite {
   PV_CLASS(TkxContainerDockSite, TkxCustomDockSite)
  public:
   explicit TkxContainerDockSite(TComponent* AOwner);
+  TRect ClientRect() override;
   void Loaded() override;
   void SetParent(TWinControl* AParent) override;
   void CreateWnd() override;

@@ -772,3 +772,33 @@ TEST_F(DescribedLayoutTest, APanelDockedBackByADoubleClickReadsBackAlikeAfterAMa
 }
 
 }  // namespace
+
+namespace {
+
+// The left panel closed and the middle tab container sent to its hide bar
+// (the layout beside the right side container is left empty), then the
+// splitter between the two items of the right side container dragged: the
+// items read back at the heights they were written with.
+TEST_F(DescribedLayoutTest, ASideContainerBesideAnEmptiedLayoutReadsBackAtItsItemsHeights) {
+  for (int By : {29, -31, 7}) {
+    SCOPED_TRACE("dragged by " + std::to_string(By));
+    TForm* F = BuildForm(true, true);
+    TkxDockPanel* Left = Panel(F, "LeftPanel");
+    Click(Middle(Left, Left->CloseButtonRect()));
+    ASSERT_FALSE(Left->Visible());
+    TkxTabContainerDockSite* T = Panel(F, "MainPanel")->TabContainer();
+    ASSERT_NE(T, nullptr);
+    Click(Middle(T, T->HideButtonRect()));
+    ASSERT_TRUE(T->AutoHide());
+    PointerAway();
+    TkxDockPanel* Right = Panel(F, "RightPanel");
+    ASSERT_FALSE(Right->ResizeZones().empty());
+    const TPoint From = Middle(Right, Right->ResizeZones()[0]->GetRectangle());
+    Drag(From, TPoint(From.x, From.y + By));
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+}  // namespace
