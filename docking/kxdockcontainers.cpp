@@ -42,7 +42,13 @@ TRect TkxContainerDockSite::ClientRect() {
   return kxRect(0, 0, std::max(CW, 0), std::max(CH, 0));
 }
 
+void TkxContainerDockSite::DoClose() {
+  TkxCustomDockSite::DoClose();
+  FClosed = !IsDestroying() && !Visible() && ValidChildCount() > 0;
+}
+
 void TkxContainerDockSite::Loaded() {
+  FClosed = !Visible() && !AutoHide() && ValidChildCount() > 0;
   // The active child read waits for the window, also while the loading
   // below lays the children out.
   const bool Apply = !FActiveChildIndexPending;
@@ -184,7 +190,12 @@ TkxAutoHidePosition TkxContainerDockSite::GetControlAutoHidePosition(TkxCustomDo
 }
 
 void TkxContainerDockSite::ChildVisibilityChanged(TkxCustomDockControl*) {
-  if (Controller()->ApplyingManagerSettings()) return;
+  // While read from a description the container keeps the visibility read;
+  // closed as a whole, it stays closed (its items laid out anew or not)
+  // until it is shown itself.
+  if (Controller()->ApplyingManagerSettings() || IsLoading()) return;
+  if (FClosed && !Visible()) return;
+  FClosed = false;
   const bool Show = ValidChildCount() > 0 && !(AutoHide() && !Visible());
   SetVisible(Show);
 }

@@ -746,6 +746,7 @@ class TkxContainerDockSite : public TkxCustomDockSite {
   void SaveLayoutToIniFile(TCustomIniFile* IniFile, const AnsiString& Section) override;
   TkxAutoHidePosition GetControlAutoHidePosition(TkxCustomDockControl* AControl) override;
   void ChildVisibilityChanged(TkxCustomDockControl* AChild) override;
+  void DoClose() override;
   bool CanDock() override { return true; }
 
   virtual void BeginAdjustBounds();
@@ -779,6 +780,8 @@ class TkxContainerDockSite : public TkxCustomDockSite {
   TkxCustomDockControl* FActiveChild = nullptr;
   int FActiveChildIndex = 0;
   bool FActiveChildIndexPending = false;
+  // Closed as a whole: hidden while it holds items that are not closed.
+  bool FClosed = false;
 };
 
 class TkxTabContainerDockSite : public TkxContainerDockSite {

@@ -802,3 +802,35 @@ TEST_F(DescribedLayoutTest, ASideContainerBesideAnEmptiedLayoutReadsBackAtItsIte
 }
 
 }  // namespace
+
+namespace {
+
+// A side container floated and closed by its floating window's close button
+// (the container hides, its items stay as they were): it stays closed when
+// the form is hidden and shown, and a form read back keeps it closed, its
+// window hidden.
+TEST_F(DescribedLayoutTest, AFloatingSideContainerClosedReadsBackClosed) {
+  TForm* F = BuildForm(false, false);
+  auto* Side = dynamic_cast<TkxSideContainerDockSite*>(Panel(F, "PeoplePanel")->Container());
+  ASSERT_NE(Side, nullptr);
+  Side->MakeFloating(600, 80);
+  Pump();
+  TkxFloatForm* W = Side->FloatForm();
+  ASSERT_NE(W, nullptr);
+  SendMessageA(W->Handle(), WM_CLOSE, 0, 0);
+  Pump();
+  ASSERT_FALSE(Side->Visible());
+  ASSERT_FALSE(IsWindowVisible(W->Handle()));
+  // the form hidden and shown again lays its controls out anew
+  F->Hide();
+  Pump();
+  F->Show();
+  Pump();
+  EXPECT_FALSE(Side->Visible());
+  EXPECT_FALSE(IsWindowVisible(W->Handle()));
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
+}  // namespace
