@@ -834,3 +834,52 @@ TEST_F(DescribedLayoutTest, AFloatingSideContainerClosedReadsBackClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+// An item of a floating container (a side container, a tab container)
+// floated out of it by a double click on its caption or tab and docked back
+// by a double click on its own floating window's caption, then the form or
+// the container's window maximised by the window manager: read back alike.
+TEST_F(DescribedLayoutTest, AnItemOfAFloatingContainerDockedBackByADoubleClickReadsBackAlike) {
+  const struct {
+    const char* Name;
+    const char* PanelName;
+    bool MaximiseForm;  // else the container's floating window
+  } Cases[] = {{"side container, the form maximised", "RightPanel", true},
+               {"side container, its window maximised", "PeoplePanel", false},
+               {"tab container, the form maximised", "NotesPanel", true},
+               {"tab container, its window maximised", "MainPanel", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, false);
+    TkxDockPanel* P = Panel(F, C.PanelName);
+    TkxContainerDockSite* K = P->Container();
+    ASSERT_NE(K, nullptr);
+    K->MakeFloating(500, 120);
+    Pump();
+    TkxFloatForm* KW = K->FloatForm();
+    ASSERT_NE(KW, nullptr);
+    TkxTabContainerDockSite* T = P->TabContainer();
+    const TPoint Caption = T ? Middle(T, T->TabRect(P->DockIndex())) : Middle(P, P->CaptionTextRect());
+    hb->AdvanceClock(1000);
+    hb->DoubleClick(Caption.x, Caption.y);
+    Pump();
+    ASSERT_EQ(P->GetDockingState(), dcsFloating);
+    ASSERT_NE(P->FloatForm(), KW);
+    const TPoint Back = FloatCaption(P->FloatForm());
+    hb->AdvanceClock(1000);
+    hb->DoubleClick(Back.x, Back.y);
+    Pump();
+    EXPECT_EQ(FormTreeFaults(F), "");
+    TWinControl* Max = C.MaximiseForm ? static_cast<TWinControl*>(F) : P->FloatForm();
+    ASSERT_NE(Max, nullptr);
+    hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(Max->Handle()), RECT{0, 0, 1920, 1040});
+    Pump();
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+}  // namespace
