@@ -727,8 +727,9 @@ namespace {
 
 // A panel floated by a double click on its caption and docked back by a
 // double click on its floating window's caption, with the form or the
-// floating window maximised by the window manager on the way: the sites
-// read back at the widths the form shows them.
+// floating window maximised by the window manager on the way (the bottom
+// panel docked or in its hide bar): the sites read back at the widths the
+// form shows them.
 TEST_F(DescribedLayoutTest, APanelDockedBackByADoubleClickReadsBackAlikeAfterAMaximise) {
   enum TWhen { FormOnceBack, FormWhileFloating, FloatingWindow };
   const struct {
@@ -738,37 +739,41 @@ TEST_F(DescribedLayoutTest, APanelDockedBackByADoubleClickReadsBackAlikeAfterAMa
                {"the form maximised while the panel floats", FormWhileFloating},
                {"the floating window maximised", FloatingWindow}};
   const char* const Panels[] = {"LeftPanel", "RightPanel", "PeoplePanel", "NotesPanel", "BottomPanel"};
-  for (const auto& C : Cases)
-    for (const char* Name : Panels) {
-      SCOPED_TRACE(std::string(Name) + ", " + C.Name);
-      TForm* F = BuildForm(false, true);
-      TkxDockPanel* P = Panel(F, Name);
-      auto Maximise = [&](TWinControl* W) {
-        hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(W->Handle()), RECT{0, 0, 1920, 1040});
+  for (bool AutoHide : {false, true})
+    for (const auto& C : Cases)
+      for (const char* Name : Panels) {
+        // in its hide bar the bottom panel has no caption to double-click
+        if (AutoHide && std::string(Name) == "BottomPanel") continue;
+        SCOPED_TRACE(std::string(Name) + ", " + C.Name + (AutoHide ? ", the bottom panel in its hide bar" : ""));
+        TForm* F = BuildForm(AutoHide, true);
+        PointerAway();
+        TkxDockPanel* P = Panel(F, Name);
+        auto Maximise = [&](TWinControl* W) {
+          hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(W->Handle()), RECT{0, 0, 1920, 1040});
+          Pump();
+        };
+        // a page by its tab, another panel by its caption
+        TkxTabContainerDockSite* T = P->TabContainer();
+        const TPoint Caption = T ? Middle(T, T->TabRect(P->DockIndex())) : Middle(P, P->CaptionTextRect());
+        hb->AdvanceClock(1000);
+        hb->DoubleClick(Caption.x, Caption.y);
         Pump();
-      };
-      // a page by its tab, another panel by its caption
-      TkxTabContainerDockSite* T = P->TabContainer();
-      const TPoint Caption = T ? Middle(T, T->TabRect(P->DockIndex())) : Middle(P, P->CaptionTextRect());
-      hb->AdvanceClock(1000);
-      hb->DoubleClick(Caption.x, Caption.y);
-      Pump();
-      ASSERT_EQ(P->GetDockingState(), dcsFloating);
-      TkxFloatForm* W = P->FloatForm();
-      ASSERT_NE(W, nullptr);
-      if (C.When == FormWhileFloating) Maximise(F);
-      if (C.When == FloatingWindow) Maximise(W);
-      const TPoint Back = FloatCaption(W);
-      hb->AdvanceClock(1000);
-      hb->DoubleClick(Back.x, Back.y);
-      Pump();
-      ASSERT_EQ(P->GetDockingState(), dcsDocked);
-      if (C.When == FormOnceBack) Maximise(F);
-      EXPECT_EQ(FormTreeFaults(F), "");
-      ExpectReadBackAlike(F);
-      delete F;
-      Pump();
-    }
+        ASSERT_EQ(P->GetDockingState(), dcsFloating);
+        TkxFloatForm* W = P->FloatForm();
+        ASSERT_NE(W, nullptr);
+        if (C.When == FormWhileFloating) Maximise(F);
+        if (C.When == FloatingWindow) Maximise(W);
+        const TPoint Back = FloatCaption(W);
+        hb->AdvanceClock(1000);
+        hb->DoubleClick(Back.x, Back.y);
+        Pump();
+        ASSERT_EQ(P->GetDockingState(), dcsDocked);
+        if (C.When == FormOnceBack) Maximise(F);
+        EXPECT_EQ(FormTreeFaults(F), "");
+        ExpectReadBackAlike(F);
+        delete F;
+        Pump();
+      }
 }
 
 }  // namespace
