@@ -82,8 +82,7 @@ TkxDockSiteAutoHideContainer* TkxDockSiteHideBar::MovingContainer() {
 int TkxDockSiteHideBar::ButtonLength(TkxCustomDockControl* AControl, int ImageExtent, int DefaultImageExtent) {
   TkxDockControlPainter* P = FOwner->Painter();
   const int S = P->HideBarButtonSpacing();
-  TCanvas* Cv = FOwner->Canvas();
-  Cv->SetFont(FOwner->Font());
+  TCanvas* Cv = FOwner->MeasureCanvas();
   if (auto* T = dynamic_cast<TkxTabContainerDockSite*>(AControl)) {
     // the widest caption, then one image cell for each page
     int Widest = 0, Count = 0;

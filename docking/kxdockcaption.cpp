@@ -6,6 +6,7 @@
 #include "docking/kxdockcontrol.h"
 #include "docking/kxdockinternal.h"
 #include "docking/kxdockpainters.h"
+#include "framework/uxgraphics.h"
 
 bool TkxCustomDockControl::HasCloseButton() { return HasCaption() && CaptionButtons().Contains(cbClose); }
 
@@ -140,6 +141,14 @@ void TkxCustomDockControl::WMNCCalcSize(TMessage& Message) {
   *R = kxOffsetRect(C, X, Y);
   FRecalculateNC = false;
   Message.Result = 0;
+}
+
+// The control's own canvas, or without a window yet the screen's: measuring
+// a caption never makes the window.
+TCanvas* TkxCustomDockControl::MeasureCanvas() {
+  TCanvas* C = HandleAllocated() ? Canvas() : uxScreenCanvas()->Canvas();
+  C->SetFont(Font());
+  return C;
 }
 
 void TkxCustomDockControl::NCChanged(bool Recalculate) {

@@ -29,7 +29,26 @@ void TkxContainerDockSite::SetParent(TWinControl* AParent) {
   TkxCustomDockSite::SetParent(AParent);
 }
 
+// Without a window yet (a form built hidden and docked in code), the items
+// are laid out in the client area the window will have: the bounds less the
+// frame (caption, tabs).
+TRect TkxContainerDockSite::ClientRect() {
+  if (HandleAllocated() || !Parent() || IsLoading() || IsDestroying()) return TkxCustomDockSite::ClientRect();
+  const int W = Width(), H = Height();
+  TRect C = kxRect(0, 0, W, H);
+  CalculateNC(C);
+  const int CW = std::clamp<int>(C.right, 0, W) - std::clamp<int>(C.left, 0, W);
+  const int CH = std::clamp<int>(C.bottom, 0, H) - std::clamp<int>(C.top, 0, H);
+  return kxRect(0, 0, std::max(CW, 0), std::max(CH, 0));
+}
+
+void TkxContainerDockSite::DoClose() {
+  TkxCustomDockSite::DoClose();
+  FClosed = !IsDestroying() && !Visible() && ValidChildCount() > 0;
+}
+
 void TkxContainerDockSite::Loaded() {
+  FClosed = !Visible() && !AutoHide() && ValidChildCount() > 0;
   // The active child read waits for the window, also while the loading
   // below lays the children out.
   const bool Apply = !FActiveChildIndexPending;
@@ -171,7 +190,12 @@ TkxAutoHidePosition TkxContainerDockSite::GetControlAutoHidePosition(TkxCustomDo
 }
 
 void TkxContainerDockSite::ChildVisibilityChanged(TkxCustomDockControl*) {
-  if (Controller()->ApplyingManagerSettings()) return;
+  // While read from a description the container keeps the visibility read;
+  // closed as a whole, it stays closed (its items laid out anew or not)
+  // until it is shown itself.
+  if (Controller()->ApplyingManagerSettings() || IsLoading()) return;
+  if (FClosed && !Visible()) return;
+  FClosed = false;
   const bool Show = ValidChildCount() > 0 && !(AutoHide() && !Visible());
   SetVisible(Show);
 }
@@ -381,8 +405,7 @@ void TkxTabContainerDockSite::ValidateActiveChild(int AIndex) {
 
 int TkxTabContainerDockSite::GetTabWidth(TkxCustomDockControl* AControl) {
   TkxDockControlPainter* P = Painter();
-  Canvas()->SetFont(Font());
-  int W = kxTextWidth(Canvas(), AControl->Caption()) + 2 * P->TabHorizOffset();
+  int W = kxTextWidth(MeasureCanvas(), AControl->Caption()) + 2 * P->TabHorizOffset();
   if (P->GetImageWidth() > 0) W += 2 * P->TabHorizOffset() + P->GetImageWidth();
   return W;
 }

@@ -304,6 +304,8 @@ class TkxCustomDockControl : public TCustomControl {
   void SetParent(TWinControl* AParent) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
+  // The canvas text is measured on, set to the control's font.
+  TCanvas* MeasureCanvas();
   void CreateHandle() override;
   void DoEnter() override;
 
@@ -732,6 +734,7 @@ class TkxContainerDockSite : public TkxCustomDockSite {
   PV_CLASS(TkxContainerDockSite, TkxCustomDockSite)
  public:
   explicit TkxContainerDockSite(TComponent* AOwner);
+  TRect ClientRect() override;
   void Loaded() override;
   void SetParent(TWinControl* AParent) override;
   void CreateWnd() override;
@@ -743,6 +746,7 @@ class TkxContainerDockSite : public TkxCustomDockSite {
   void SaveLayoutToIniFile(TCustomIniFile* IniFile, const AnsiString& Section) override;
   TkxAutoHidePosition GetControlAutoHidePosition(TkxCustomDockControl* AControl) override;
   void ChildVisibilityChanged(TkxCustomDockControl* AChild) override;
+  void DoClose() override;
   bool CanDock() override { return true; }
 
   virtual void BeginAdjustBounds();
@@ -776,6 +780,8 @@ class TkxContainerDockSite : public TkxCustomDockSite {
   TkxCustomDockControl* FActiveChild = nullptr;
   int FActiveChildIndex = 0;
   bool FActiveChildIndexPending = false;
+  // Closed as a whole: hidden while it holds items that are not closed.
+  bool FClosed = false;
 };
 
 class TkxTabContainerDockSite : public TkxContainerDockSite {

@@ -130,8 +130,7 @@ TkxTabContainerTabsPosition TkxDockPanel::GetTabsPosition() {
 
 int TkxDockPanel::GetTabWidth() {
   TkxDockControlPainter* P = Painter();
-  Canvas()->SetFont(Font());
-  int W = kxTextWidth(Canvas(), Caption()) + 2 * P->TabHorizOffset();
+  int W = kxTextWidth(MeasureCanvas(), Caption()) + 2 * P->TabHorizOffset();
   if (P->GetImageWidth() > 0) W += 2 * P->TabHorizOffset() + P->GetImageWidth();
   return W;
 }

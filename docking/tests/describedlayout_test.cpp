@@ -23,7 +23,7 @@ class DescribedLayoutTest : public DockTest {
   // a tab container in the middle, a side container of two panels at the
   // right, a panel at the bottom (hiding itself when AutoHide) and a
   // floating panel when Float; each panel holds an edit box.
-  TForm* BuildForm(bool AutoHide, bool Float) {
+  TForm* BuildForm(bool AutoHide, bool Float, bool Show = true) {
     TForm* F = NewForm("DockForm", 760, 540);
     F->SetBounds(40, 40, 760, 540);
     NewObject<TkxDockingManager>(F)->SetName("DockingManager1");
@@ -36,7 +36,7 @@ class DescribedLayoutTest : public DockTest {
       E->SetParent(P);
       E->SetBounds(8, 8, 120, 21);
     }
-    F->Show();
+    if (Show) F->Show();
     Pump();
     Panel(F, "MainPanel")->DockTo(Site, dtClient, -1);
     Panel(F, "NotesPanel")->DockTo(Panel(F, "MainPanel"), dtClient, -1);
@@ -658,6 +658,230 @@ TEST_F(DescribedLayoutTest, ASiteWhoseWindowTheWindowManagerMinimizedReadsBackAt
     hb->MinimizeFromDesktop(reinterpret_cast<BackendWindowId>(C.FloatWindow ? W->Handle() : F->Handle()), false);
     Pump();
     EXPECT_EQ(Layout(F), Before);
+    delete F;
+    Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A panel the program docks into the middle tab container while the form is
+// hidden (never shown yet, or hidden after being shown) takes a page's size
+// at once: the form written before it is shown is written alike once shown,
+// and a form read back from the first text is shown and written alike too.
+TEST_F(DescribedLayoutTest, APanelDockedIntoATabContainerOfAHiddenFormReadsBackAtItsSize) {
+  const struct {
+    const char* Name;
+    bool ShownBefore;  // the form shown and hidden again (its close button) before the dock
+    bool OntoPage;     // docked onto a page, else onto the container
+    bool FromBar;      // the panel docked is the bottom one, in its hide bar
+  } Cases[] = {
+      {"never shown, onto the container", false, false, false},
+      {"never shown, onto a page", false, true, false},
+      {"never shown, from a hide bar", false, false, true},
+      {"hidden again, onto the container", true, false, false},
+      {"hidden again, onto a page", true, true, false},
+      {"hidden again, from a hide bar", true, false, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(C.FromBar, false, C.ShownBefore);
+    if (C.ShownBefore) {
+      PointerAway();
+      SendMessageA(F->Handle(), WM_CLOSE, 0, 0);
+      Pump();
+    }
+    ASSERT_FALSE(F->Visible());
+    TkxDockPanel* Main = Panel(F, "MainPanel");
+    TkxTabContainerDockSite* T = Main->TabContainer();
+    ASSERT_NE(T, nullptr);
+    TkxDockPanel* P = Panel(F, C.FromBar ? "BottomPanel" : "PeoplePanel");
+    if (C.OntoPage) P->DockTo(Main, dtClient, -1);
+    else P->DockTo(T, dtClient, -1);
+    Pump();
+    ASSERT_EQ(P->TabContainer(), T);
+    const AnsiString Written = WriteComponentToText(F);
+    F->Show();
+    Pump();
+    const AnsiString Shown = ComponentLinesOf(WriteComponentToText(F));
+    EXPECT_EQ(ComponentLinesOf(Written), Shown);
+    EXPECT_EQ(P->Width(), Main->Width());
+    EXPECT_EQ(P->Height(), Main->Height());
+    std::unique_ptr<TComponent> Fresh(ReadComponentFromText(Written, nullptr));
+    auto* G = dynamic_cast<TForm*>(Fresh.get());
+    ASSERT_NE(G, nullptr);
+    G->Show();
+    Pump();
+    EXPECT_EQ(ComponentLinesOf(WriteComponentToText(G)), Shown);
+    Fresh.reset();
+    delete F;
+    Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A panel floated by a double click on its caption and docked back by a
+// double click on its floating window's caption, with the form or the
+// floating window maximised by the window manager on the way (the bottom
+// panel docked or in its hide bar): the sites read back at the widths the
+// form shows them.
+TEST_F(DescribedLayoutTest, APanelDockedBackByADoubleClickReadsBackAlikeAfterAMaximise) {
+  enum TWhen { FormOnceBack, FormWhileFloating, FloatingWindow };
+  const struct {
+    const char* Name;
+    TWhen When;
+  } Cases[] = {{"the form maximised once back", FormOnceBack},
+               {"the form maximised while the panel floats", FormWhileFloating},
+               {"the floating window maximised", FloatingWindow}};
+  const char* const Panels[] = {"LeftPanel", "RightPanel", "PeoplePanel", "NotesPanel", "BottomPanel"};
+  for (bool AutoHide : {false, true})
+    for (const auto& C : Cases)
+      for (const char* Name : Panels) {
+        // in its hide bar the bottom panel has no caption to double-click
+        if (AutoHide && std::string(Name) == "BottomPanel") continue;
+        SCOPED_TRACE(std::string(Name) + ", " + C.Name + (AutoHide ? ", the bottom panel in its hide bar" : ""));
+        TForm* F = BuildForm(AutoHide, true);
+        PointerAway();
+        TkxDockPanel* P = Panel(F, Name);
+        auto Maximise = [&](TWinControl* W) {
+          hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(W->Handle()), RECT{0, 0, 1920, 1040});
+          Pump();
+        };
+        // a page by its tab, another panel by its caption
+        TkxTabContainerDockSite* T = P->TabContainer();
+        const TPoint Caption = T ? Middle(T, T->TabRect(P->DockIndex())) : Middle(P, P->CaptionTextRect());
+        hb->AdvanceClock(1000);
+        hb->DoubleClick(Caption.x, Caption.y);
+        Pump();
+        ASSERT_EQ(P->GetDockingState(), dcsFloating);
+        TkxFloatForm* W = P->FloatForm();
+        ASSERT_NE(W, nullptr);
+        if (C.When == FormWhileFloating) Maximise(F);
+        if (C.When == FloatingWindow) Maximise(W);
+        const TPoint Back = FloatCaption(W);
+        hb->AdvanceClock(1000);
+        hb->DoubleClick(Back.x, Back.y);
+        Pump();
+        ASSERT_EQ(P->GetDockingState(), dcsDocked);
+        if (C.When == FormOnceBack) Maximise(F);
+        EXPECT_EQ(FormTreeFaults(F), "");
+        ExpectReadBackAlike(F);
+        delete F;
+        Pump();
+      }
+}
+
+}  // namespace
+
+namespace {
+
+// The left panel closed and the middle tab container sent to its hide bar
+// (the layout beside the right side container is left empty), then the
+// splitter between the two items of the right side container dragged: the
+// items read back at the heights they were written with.
+TEST_F(DescribedLayoutTest, ASideContainerBesideAnEmptiedLayoutReadsBackAtItsItemsHeights) {
+  for (int By : {29, -31, 7}) {
+    SCOPED_TRACE("dragged by " + std::to_string(By));
+    TForm* F = BuildForm(true, true);
+    TkxDockPanel* Left = Panel(F, "LeftPanel");
+    Click(Middle(Left, Left->CloseButtonRect()));
+    ASSERT_FALSE(Left->Visible());
+    TkxTabContainerDockSite* T = Panel(F, "MainPanel")->TabContainer();
+    ASSERT_NE(T, nullptr);
+    Click(Middle(T, T->HideButtonRect()));
+    ASSERT_TRUE(T->AutoHide());
+    PointerAway();
+    TkxDockPanel* Right = Panel(F, "RightPanel");
+    ASSERT_FALSE(Right->ResizeZones().empty());
+    const TPoint From = Middle(Right, Right->ResizeZones()[0]->GetRectangle());
+    Drag(From, TPoint(From.x, From.y + By));
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A side container floated and closed by its floating window's close button
+// (the container hides, its items stay as they were): it stays closed when
+// the form is hidden and shown, and a form read back keeps it closed, its
+// window hidden.
+TEST_F(DescribedLayoutTest, AFloatingSideContainerClosedReadsBackClosed) {
+  TForm* F = BuildForm(false, false);
+  auto* Side = dynamic_cast<TkxSideContainerDockSite*>(Panel(F, "PeoplePanel")->Container());
+  ASSERT_NE(Side, nullptr);
+  Side->MakeFloating(600, 80);
+  Pump();
+  TkxFloatForm* W = Side->FloatForm();
+  ASSERT_NE(W, nullptr);
+  SendMessageA(W->Handle(), WM_CLOSE, 0, 0);
+  Pump();
+  ASSERT_FALSE(Side->Visible());
+  ASSERT_FALSE(IsWindowVisible(W->Handle()));
+  // the form hidden and shown again lays its controls out anew
+  F->Hide();
+  Pump();
+  F->Show();
+  Pump();
+  EXPECT_FALSE(Side->Visible());
+  EXPECT_FALSE(IsWindowVisible(W->Handle()));
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
+}  // namespace
+
+namespace {
+
+// An item of a floating container (a side container, a tab container)
+// floated out of it by a double click on its caption or tab and docked back
+// by a double click on its own floating window's caption, then the form or
+// the container's window maximised by the window manager: read back alike.
+TEST_F(DescribedLayoutTest, AnItemOfAFloatingContainerDockedBackByADoubleClickReadsBackAlike) {
+  const struct {
+    const char* Name;
+    const char* PanelName;
+    bool MaximiseForm;  // else the container's floating window
+  } Cases[] = {{"side container, the form maximised", "RightPanel", true},
+               {"side container, its window maximised", "PeoplePanel", false},
+               {"tab container, the form maximised", "NotesPanel", true},
+               {"tab container, its window maximised", "MainPanel", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, false);
+    TkxDockPanel* P = Panel(F, C.PanelName);
+    TkxContainerDockSite* K = P->Container();
+    ASSERT_NE(K, nullptr);
+    K->MakeFloating(500, 120);
+    Pump();
+    TkxFloatForm* KW = K->FloatForm();
+    ASSERT_NE(KW, nullptr);
+    TkxTabContainerDockSite* T = P->TabContainer();
+    const TPoint Caption = T ? Middle(T, T->TabRect(P->DockIndex())) : Middle(P, P->CaptionTextRect());
+    hb->AdvanceClock(1000);
+    hb->DoubleClick(Caption.x, Caption.y);
+    Pump();
+    ASSERT_EQ(P->GetDockingState(), dcsFloating);
+    ASSERT_NE(P->FloatForm(), KW);
+    const TPoint Back = FloatCaption(P->FloatForm());
+    hb->AdvanceClock(1000);
+    hb->DoubleClick(Back.x, Back.y);
+    Pump();
+    EXPECT_EQ(FormTreeFaults(F), "");
+    TWinControl* Max = C.MaximiseForm ? static_cast<TWinControl*>(F) : P->FloatForm();
+    ASSERT_NE(Max, nullptr);
+    hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(Max->Handle()), RECT{0, 0, 1920, 1040});
+    Pump();
+    ExpectReadBackAlike(F);
     delete F;
     Pump();
   }

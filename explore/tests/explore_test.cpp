@@ -272,7 +272,9 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "bars-a-floating-toolbar-dragged-right-of-the-screen-reads-back-on-it.txt",
                            "bars-a-toolbar-dragged-off-the-right-edge-reads-back-in-another-row.txt",
                            "bars-a-drag-on-a-toolbar-restyled-while-customizing-with-its-form-minimised-waits-for-ever.txt",
-                           "bars-a-toolbar-docked-again-below-the-menu-is-written-a-pixel-off-after-a-style-change.txt"}) {
+                           "bars-a-toolbar-docked-again-below-the-menu-is-written-a-pixel-off-after-a-style-change.txt",
+                           "dock-panel-docked-into-a-tab-container-of-a-closed-form-read-back-at-the-containers-size.txt",
+                           "dock-floating-side-container-closed-read-back-shown.txt"}) {
     ExpectReplaysClean(File);
   }
 }
