@@ -664,3 +664,43 @@ TEST_F(DescribedLayoutTest, ASiteWhoseWindowTheWindowManagerMinimizedReadsBackAt
 }
 
 }  // namespace
+
+namespace {
+
+// The right panel sent to its hide bar by its hide button, alone or beside
+// the other item of its side container, widened by its splitter while it
+// is out, then pinned back by the program: it lies in the container at the
+// container's width, which is its original width again, as in a form read
+// back.
+TEST_F(DescribedLayoutTest, APanelWidenedOutOfItsBarTakesItsContainersWidthWhenPinned) {
+  const struct {
+    const char* Name;
+    bool CloseOther;  // the other item of the container closed first
+  } Cases[] = {{"alone in its container", true}, {"beside another item", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, false);
+    TkxDockPanel* Right = Panel(F, "RightPanel");
+    TkxDockPanel* People = Panel(F, "PeoplePanel");
+    auto* Side = dynamic_cast<TkxSideContainerDockSite*>(Right->Container());
+    ASSERT_NE(Side, nullptr);
+    if (C.CloseOther) Click(Middle(People, People->CloseButtonRect()));
+    Click(Middle(Right, Right->HideButtonRect()));
+    ASSERT_TRUE(Right->AutoHide());
+    ASSERT_TRUE(Right->Visible());  // slid out
+    ASSERT_FALSE(Right->ResizeZones().empty());
+    const TPoint From = Middle(Right, Right->ResizeZones()[0]->GetRectangle());
+    Drag(From, TPoint(From.x - 40, From.y));
+    ASSERT_GT(Right->Width(), Side->Width());
+    Right->SetAutoHide(false);
+    Pump();
+    ASSERT_EQ(Right->SideContainer(), Side);
+    EXPECT_EQ(Right->Width(), Side->Width());
+    EXPECT_EQ(Right->OriginalWidth(), Side->Width());
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+}  // namespace
