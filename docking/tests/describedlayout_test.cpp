@@ -703,4 +703,35 @@ TEST_F(DescribedLayoutTest, APanelWidenedOutOfItsBarTakesItsContainersWidthWhenP
   }
 }
 
+// The right panel, alone in its side container, sent to its hide bar (it
+// slides out over the place of the container, which hides): a drag inside
+// the panel, from where the container's splitter was, resizes nothing.
+TEST_F(DescribedLayoutTest, ADragInsideAPanelOutOfItsBarLeavesItsHiddenContainersSplitterAlone) {
+  TForm* F = BuildForm(false, false);
+  TkxDockPanel* Right = Panel(F, "RightPanel");
+  TkxDockPanel* People = Panel(F, "PeoplePanel");
+  auto* Side = dynamic_cast<TkxSideContainerDockSite*>(Right->Container());
+  ASSERT_NE(Side, nullptr);
+  Click(Middle(People, People->CloseButtonRect()));
+  ASSERT_FALSE(Side->ResizeZones().empty());
+  const TPoint Splitter = Middle(Side, Side->ResizeZones()[0]->GetRectangle());
+  const int SideWidth = Side->Width(), RightWidth = Right->Width();
+  Click(Middle(Right, Right->HideButtonRect()));
+  ASSERT_TRUE(Right->AutoHide());
+  ASSERT_FALSE(Side->Visible());
+  ASSERT_TRUE(Right->Visible());  // slid out
+  const TRect Out = Right->ScreenWindowRect();
+  ASSERT_GT(Splitter.x, Out.left + 8);  // well inside the panel, off its own splitter
+  ASSERT_LT(Splitter.x, Out.right);
+  Drag(Splitter, TPoint(Splitter.x - 40, Splitter.y));
+  EXPECT_EQ(Side->Width(), SideWidth);
+  EXPECT_EQ(Right->Width(), RightWidth);
+  // a press in the left panel lets the one pressed in slide back
+  TkxDockPanel* Left = Panel(F, "LeftPanel");
+  Click(ScreenOf(Left, 40, 60));
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
 }  // namespace
