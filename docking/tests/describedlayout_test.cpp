@@ -735,3 +735,32 @@ TEST_F(DescribedLayoutTest, ADragInsideAPanelOutOfItsBarLeavesItsHiddenContainer
 }
 
 }  // namespace
+
+namespace {
+
+// The lower item of the side container at the right maximized, then the tab
+// container dragged by its caption onto that item's maximize button (it
+// joins the container between the two panels): the items held short lie in
+// their order above the maximized one, as in a form read back.
+TEST_F(DescribedLayoutTest, AnItemDockedBesideAMaximizedOneLiesInItsOrder) {
+  TForm* F = BuildForm(false, false);
+  TkxDockPanel* Right = Panel(F, "RightPanel");
+  TkxDockPanel* People = Panel(F, "PeoplePanel");
+  auto* Side = dynamic_cast<TkxSideContainerDockSite*>(People->Container());
+  ASSERT_NE(Side, nullptr);
+  Click(Middle(People, People->MaximizeButtonRect()));
+  ASSERT_EQ(Side->ActiveChild(), People);
+  TkxTabContainerDockSite* T = Panel(F, "MainPanel")->TabContainer();
+  ASSERT_NE(T, nullptr);
+  Drag(Middle(T, T->CaptionTextRect()), Middle(People, People->MaximizeButtonRect()));
+  ASSERT_EQ(T->Container(), Side);
+  ASSERT_LT(Right->DockIndex(), T->DockIndex());
+  auto* Edit = static_cast<TControl*>(F->FindComponent("MainPanelEdit"));
+  Drag(ScreenOf(Edit, 4, 4), ScreenOf(Edit, 10, 12));
+  EXPECT_LT(Right->Top(), T->Top());
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
+}  // namespace

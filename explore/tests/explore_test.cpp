@@ -266,7 +266,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "bars-a-toolbar-whose-row-mate-floated-is-written-as-sharing-its-row.txt",
                            "bars-a-drag-that-moved-nothing-puts-a-toolbar-in-the-row-below.txt",
                            "bars-a-toolbar-moved-to-the-top-before-its-window-is-made-keeps-its-old-edge.txt",
-                           "dock-panel-widened-out-of-its-hide-bar-keeps-that-width-as-its-original-when-pinned.txt"}) {
+                           "dock-panel-widened-out-of-its-hide-bar-keeps-that-width-as-its-original-when-pinned.txt",
+                           "dock-tab-container-docked-beside-a-maximized-item-lies-above-the-item-before-it.txt"}) {
     ExpectReplaysClean(File);
   }
 }
