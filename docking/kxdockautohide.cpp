@@ -66,6 +66,10 @@ void TkxDockSiteHideBar::DestroyAutoHideContainer(TkxCustomDockControl* AControl
     AControl->AssignOriginalSize(AControl);
   }
   delete C;
+  // Back in a side container, the control is laid out at the container's
+  // length across its edge, not at the one it slid out at: that is its
+  // original length now, as for any item of the container.
+  if (AControl->SideContainer()) AControl->UpdateOriginalSize();
 }
 
 TRect TkxDockSiteHideBar::AutoHideArea() {

@@ -798,16 +798,25 @@ void TkxSideContainerDockSite::AdjustChildrenBounds(TkxCustomDockControl* AContr
     for (int i = 0; i < ChildCount(); ++i)
       if (IsValidChild(Children(i))) Valid.push_back(i);
     if (FActiveChild) {
+      // The items held short lie in their order before and after the
+      // maximized one: each placed next to its neighbour, as the alignment
+      // keeps the order of the places it finds.
       const int A = FActiveChild->DockIndex();
+      int Prev = -1;
       for (int i : Valid)
         if (i < A) {
           Children(i)->SetDockType(GetHeadDockType());
+          if (Prev >= 0) SetPosition(i, GetPosition(Prev) + GetSize(Prev));
           SetSize(i, GetMinSize(i));
+          Prev = i;
         }
+      int Next = -1;
       for (auto It = Valid.rbegin(); It != Valid.rend(); ++It)
         if (*It > A) {
           Children(*It)->SetDockType(GetTailDockType());
           SetSize(*It, GetMinSize(*It));
+          if (Next >= 0) SetPosition(*It, GetPosition(Next) - GetSize(*It));
+          Next = *It;
         }
       if (IsValidChild(FActiveChild)) FActiveChild->SetDockType(dtClient);
     } else if (Valid.size() >= 2) {

@@ -1256,6 +1256,9 @@ TkxZone* TkxCustomDockControl::GetResizeZoneAtPos(const TPoint& P) {
   if (!CanResizeAtPos(ScreenToClient(P))) return nullptr;
   for (TkxZone* Z : FResizeZones)
     if (Z->IsZonePoint(P)) return Z;
+  // Out of its hide bar a control lies above the tree it is docked in: the
+  // splitters of its containers, hidden or under it, are not at the pointer.
+  if (AutoHide()) return nullptr;
   if (TkxCustomDockControl* Parent = ParentDockControl()) return Parent->GetResizeZoneAtPos(P);
   return nullptr;
 }

@@ -274,7 +274,9 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "bars-a-drag-on-a-toolbar-restyled-while-customizing-with-its-form-minimised-waits-for-ever.txt",
                            "bars-a-toolbar-docked-again-below-the-menu-is-written-a-pixel-off-after-a-style-change.txt",
                            "dock-panel-docked-into-a-tab-container-of-a-closed-form-read-back-at-the-containers-size.txt",
-                           "dock-floating-side-container-closed-read-back-shown.txt"}) {
+                           "dock-floating-side-container-closed-read-back-shown.txt",
+                           "dock-panel-widened-out-of-its-hide-bar-keeps-that-width-as-its-original-when-pinned.txt",
+                           "dock-tab-container-docked-beside-a-maximized-item-lies-above-the-item-before-it.txt"}) {
     ExpectReplaysClean(File);
   }
 }
