@@ -573,6 +573,14 @@ class TRun {
                      Index});
   }
 
+  static bool SameStack(const std::vector<std::pair<unsigned long, TExpRect>>& A,
+                        const std::vector<std::pair<unsigned long, TExpRect>>& B) {
+    if (A.size() != B.size()) return false;
+    for (std::size_t I = 0; I < A.size(); ++I)
+      if (A[I].first != B[I].first || A[I].second.Text() != B[I].second.Text()) return false;
+    return true;
+  }
+
   // The screen equals a full repaint: each of the program's shown windows,
   // where no other window covers it, read from the X server before and after
   // the program repainted everything (the caret hidden for both).
@@ -621,16 +629,24 @@ class TRun {
       }
     }
     if (!FP.Ask("repaint", L)) return;
-    const auto Stack2 = FDsp.Stack();
-    if (Stack2.size() != Stack.size()) {
+    // The windows, as the X server stacks them and as the program lists them,
+    // must be the same before the repaint and after the pictures were taken:
+    // a window that came or went meanwhile (a hint, a pop-up a timer of the
+    // program's closes) leaves pictures of two different screens.
+    auto Same = [&] {
+      std::vector<TWin> Now;
+      if (!SameStack(Stack, FDsp.Stack()) || !Windows(Now) || Now.size() != Ws.size()) return false;
+      for (std::size_t I = 0; I < Now.size(); ++I)
+        if (Now[I].Xid != Ws[I].Xid || Now[I].Viewable != Ws[I].Viewable || Now[I].Place.Text() != Ws[I].Place.Text())
+          return false;
+      return true;
+    };
+    if (!Same()) {
       FP.Ask("release", L);
-      return;  // a window came or went meanwhile (a hint, a timer's)
+      return;
     }
-    for (std::size_t I = 0; I < Stack.size(); ++I)
-      if (Stack[I].first != Stack2[I].first || Stack[I].second.Text() != Stack2[I].second.Text()) {
-        FP.Ask("release", L);
-        return;
-      }
+    std::vector<TExpViolation> Found;
+    TShots Shot;
     for (TShown& S : Shown) {
       const std::vector<std::uint32_t> Full = FDsp.Grab(S.R);
       if (Full.size() != S.Px.size() || Full == S.Px) continue;
@@ -651,15 +667,15 @@ class TRun {
         Box = {std::min(Box.L, X - S.W.Place.L), std::min(Box.T, Y - S.W.Place.T), std::max(Box.R, X - S.W.Place.L),
                std::max(Box.B, Y - S.W.Place.T)};
       }
-      if (N && FShots && !FShots->Width) {
-        FShots->Width = Wd;
-        FShots->Shown = S.Px;
-        FShots->Repainted = Full;
-      }
-      if (N)
-        Out.push_back({"screen", std::to_string(N) + " pixels of a " + S.W.Kind + " window at " + S.W.Place.Text() +
+      if (!N) continue;
+      if (!Shot.Width) Shot = {Wd, S.Px, Full};
+      Found.push_back({"screen", std::to_string(N) + " pixels of a " + S.W.Kind + " window at " + S.W.Place.Text() +
                                      " unlike a full repaint, in " + Box.Text(),
                        Index});
+    }
+    if (!Found.empty() && Same()) {
+      Out.insert(Out.end(), Found.begin(), Found.end());
+      if (FShots && !FShots->Width) *FShots = std::move(Shot);
     }
     FP.Ask("release", L);
   }

@@ -2,7 +2,12 @@
 // through the X server and the window manager.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "explore/desktop.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,6 +27,33 @@ bool ReplaysClean(const char* File) {
 }
 
 }  // namespace
+
+// The screen oracle takes the pictures of a step's windows before and after a
+// full repaint; a pop-up that a timer of the program closes meanwhile leaves
+// pictures of two screens, what the pop-up showed and what lies below it,
+// which is no stale picture. The stand-in program shows a frame and a pop-up
+// in plain colours and closes the pop-up a little later after each repaint,
+// a millisecond later each time.
+TEST(ExploringTheDesktop, APopUpClosedByATimerWhileTheScreenIsTakenIsNoStalePicture) {
+  const fs::path Dir = fs::temp_directory_path() / ("pv_desktop_stub_" + std::to_string(getpid()));
+  fs::remove_all(Dir);
+  fs::create_directories(Dir / "bin");
+  fs::create_directories(Dir / "data");
+  fs::copy_file(PV_EXPLORE_STUB, Dir / "bin" / "stub");
+  for (const char* Name : {"lib.l", "template.te"}) std::ofstream(Dir / "data" / Name);
+  TExpDesktopOptions O;
+  O.Program = (Dir / "bin" / "stub").string();
+  TExpStep Step;
+  ASSERT_TRUE(TExpStep::Parse("key shift", Step));
+  const std::vector<TExpViolation> Seen = ExpDesktopReplay(O, std::vector<TExpStep>(40, Step));
+  fs::remove_all(Dir);
+  if (!Seen.empty() && Seen[0].What.rfind("no desktop: ", 0) == 0) GTEST_SKIP() << "no Xvfb or window manager";
+  for (const TExpViolation& V : Seen) ADD_FAILURE() << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+  // the same in the program: the toolbar mark's window, closed by its timer
+  // once another button of the toolbar is selected
+  if (!ReplaysClean("desktop-the-add-or-remove-window-of-a-toolbar-mark-closed-by-its-timer-while-the-screen-was-taken.txt"))
+    GTEST_SKIP() << "no Xvfb or window manager";
+}
 
 // The window manager moves the frame twice; a right click on the menu bar
 // then opens the bars' menu at the bar, where the desktop put it, not where
