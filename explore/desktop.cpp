@@ -27,6 +27,8 @@ void Sleep(int Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
 constexpr int kAnswerMs = 10000;
 // How long a program that stopped answering may take to end before it counts as hung.
 constexpr int kEndingMs = 20000;
+// How long a window the program showed may wait for the window manager to map it.
+constexpr int kMapMs = 1000;
 // How near a pop-up must open to the window it was opened from (a menu's
 // shadow, a list's border).
 constexpr int kNear = 12;
@@ -447,6 +449,22 @@ class TRun {
     CheckErrors(Out, Index);
     std::vector<TWin> After;
     if (!Windows(After)) return Dead(Index);
+    // A window the step showed may wait for the window manager to map it
+    // (a floating bar coming back with its shadow, which showed at once):
+    // the windows are taken again once it is shown, within a bound (one that
+    // a minimised owner keeps hidden never shows).
+    auto Pending = [&] {
+      for (const TWin& W : After) {
+        bool Old = false;
+        for (const TWin& B : Before) Old = Old || B.Xid == W.Xid;
+        if (!Old && !W.Viewable) return true;
+      }
+      return false;
+    };
+    for (int Waited = 0; Pending() && Waited < kMapMs; Waited += 20) {
+      Sleep(20);
+      if (!Windows(After)) return Dead(Index);
+    }
     // PV_EXPLORE_TRACE: the program's windows after every step
     if (std::getenv("PV_EXPLORE_TRACE"))
       for (const TWin& W : After)

@@ -26,32 +26,59 @@ bool ReplaysClean(const char* File) {
   return true;
 }
 
-}  // namespace
-
-// The screen oracle takes the pictures of a step's windows before and after a
-// full repaint; a pop-up that a timer of the program closes meanwhile leaves
-// pictures of two screens, what the pop-up showed and what lies below it,
-// which is no stale picture. The stand-in program shows a frame and a pop-up
-// in plain colours and closes the pop-up a little later after each repaint,
-// a millisecond later each time.
-TEST(ExploringTheDesktop, APopUpClosedByATimerWhileTheScreenIsTakenIsNoStalePicture) {
+// The walk's steps over the stand-in program (tests/stub), told what to do by
+// its story file; the violations seen, or none when the machine has no desktop.
+std::vector<TExpViolation> StubReplay(const std::string& Behaviour, const std::vector<std::string>& Lines, bool& Skip) {
   const fs::path Dir = fs::temp_directory_path() / ("pv_desktop_stub_" + std::to_string(getpid()));
   fs::remove_all(Dir);
   fs::create_directories(Dir / "bin");
   fs::create_directories(Dir / "data");
   fs::copy_file(PV_EXPLORE_STUB, Dir / "bin" / "stub");
-  for (const char* Name : {"lib.l", "template.te"}) std::ofstream(Dir / "data" / Name);
+  std::ofstream(Dir / "data" / "lib.l");
+  std::ofstream(Dir / "data" / "template.te") << Behaviour << "\n";
   TExpDesktopOptions O;
   O.Program = (Dir / "bin" / "stub").string();
-  TExpStep Step;
-  ASSERT_TRUE(TExpStep::Parse("key shift", Step));
-  const std::vector<TExpViolation> Seen = ExpDesktopReplay(O, std::vector<TExpStep>(40, Step));
+  std::vector<TExpStep> Steps;
+  for (const std::string& L : Lines) {
+    Steps.emplace_back();
+    EXPECT_TRUE(TExpStep::Parse(L, Steps.back())) << L;
+  }
+  std::vector<TExpViolation> Seen = ExpDesktopReplay(O, Steps);
   fs::remove_all(Dir);
-  if (!Seen.empty() && Seen[0].What.rfind("no desktop: ", 0) == 0) GTEST_SKIP() << "no Xvfb or window manager";
-  for (const TExpViolation& V : Seen) ADD_FAILURE() << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+  Skip = !Seen.empty() && Seen[0].What.rfind("no desktop: ", 0) == 0;
+  return Skip ? std::vector<TExpViolation>{} : Seen;
+}
+
+}  // namespace
+
+// The screen oracle takes the pictures of a step's windows before and after a
+// full repaint; a pop-up that a timer of the program closes meanwhile leaves
+// pictures of two screens, what the pop-up showed and what lies below it,
+// which is no stale picture. The stand-in program closes its pop-up a little
+// later after each repaint, a millisecond later each time.
+TEST(ExploringTheDesktop, APopUpClosedByATimerWhileTheScreenIsTakenIsNoStalePicture) {
+  bool Skip = false;
+  for (const TExpViolation& V : StubReplay("closing pop-up", std::vector<std::string>(40, "key shift"), Skip))
+    ADD_FAILURE() << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+  if (Skip) GTEST_SKIP() << "no Xvfb or window manager";
   // the same in the program: the toolbar mark's window, closed by its timer
   // once another button of the toolbar is selected
   if (!ReplaysClean("desktop-the-add-or-remove-window-of-a-toolbar-mark-closed-by-its-timer-while-the-screen-was-taken.txt"))
+    GTEST_SKIP() << "no Xvfb or window manager";
+}
+
+// A click in the frame brings back its floating window with the shadow beside
+// it, far from the click. The shadow, a pop-up, shows at once; the floating
+// window waits for the window manager, which maps it a while later: the walk
+// waits for it before it judges where the shadow opened.
+TEST(ExploringTheDesktop, AShadowIsJudgedOnceTheWindowManagerShowedItsFloatingWindow) {
+  bool Skip = false;
+  for (const TExpViolation& V : StubReplay("late floating window", {"click 240 200"}, Skip))
+    ADD_FAILURE() << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+  if (Skip) GTEST_SKIP() << "no Xvfb or window manager";
+  // the program's: a floating toolbar at the bottom of the screen, hidden
+  // while another program was active, back with a click in the frame
+  if (!ReplaysClean("desktop-floating-bar-shadow-back-with-the-activation-before-the-window-manager-showed-the-bar.txt"))
     GTEST_SKIP() << "no Xvfb or window manager";
 }
 
