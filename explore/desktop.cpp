@@ -602,9 +602,24 @@ class TRun {
   // The screen equals a full repaint: each of the program's shown windows,
   // where no other window covers it, read from the X server before and after
   // the program repainted everything (the caret hidden for both).
+  // Input the program took while the pictures were taken (a key late through
+  // the input method, an activation late through the window manager) changed
+  // what the repaint draws: the pictures are taken again once it is in.
   void CheckScreen(std::vector<TExpViolation>& Out, int Index) {
+    for (int Try = 0; Try < 3; ++Try)
+      if (ScreenOnce(Out, Index)) return;
+  }
+
+  // The inputs the program had taken before the command answered by L ("ok N"; -1: not told).
+  static long long InputsTaken(const std::vector<std::string>& L) {
+    return !L.empty() && L[0].rfind("ok ", 0) == 0 ? std::atoll(L[0].c_str() + 3) : -1;
+  }
+
+  // False when the program took input while the pictures were taken.
+  bool ScreenOnce(std::vector<TExpViolation>& Out, int Index) {
     std::vector<std::string> L;
-    if (!FP.Ask("hold", L)) return;
+    if (!FP.Ask("hold", L)) return true;
+    const long long Inputs = InputsTaken(L);
     std::vector<TWin> Ws;
     Windows(Ws);
     const auto Stack = FDsp.Stack();
@@ -643,10 +658,14 @@ class TRun {
       if (Still) break;
       if (Try == 40) {
         FP.Ask("release", L);
-        return;  // it never rests (an animation that runs on)
+        return true;  // it never rests (an animation that runs on)
       }
     }
-    if (!FP.Ask("repaint", L)) return;
+    if (!FP.Ask("repaint", L)) return true;
+    if (InputsTaken(L) != Inputs) {
+      FP.Ask("release", L);
+      return false;
+    }
     // The windows, as the X server stacks them and as the program lists them,
     // must be the same before the repaint and after the pictures were taken:
     // a window that came or went meanwhile (a hint, a pop-up a timer of the
@@ -661,7 +680,7 @@ class TRun {
     };
     if (!Same()) {
       FP.Ask("release", L);
-      return;
+      return true;
     }
     std::vector<TExpViolation> Found;
     TShots Shot;
@@ -691,11 +710,14 @@ class TRun {
                                      " unlike a full repaint, in " + Box.Text(),
                        Index});
     }
-    if (!Found.empty() && Same()) {
+    const bool Stayed = Found.empty() || Same();
+    FP.Ask("release", L);
+    if (!Found.empty() && InputsTaken(L) != Inputs) return false;
+    if (!Found.empty() && Stayed) {
       Out.insert(Out.end(), Found.begin(), Found.end());
       if (FShots && !FShots->Width) *FShots = std::move(Shot);
     }
-    FP.Ask("release", L);
+    return true;
   }
 
   // The two pictures of the last screen violation, kept when asked for.

@@ -82,6 +82,17 @@ TEST(ExploringTheDesktop, AShadowIsJudgedOnceTheWindowManagerShowedItsFloatingWi
     GTEST_SKIP() << "no Xvfb or window manager";
 }
 
+// Input the program takes after the walk took its picture of the screen and
+// before the repaint (a key late through the input method, an activation late
+// through the window manager) changes what the repaint draws: the walk takes
+// the pictures again, as they are once the program took it.
+TEST(ExploringTheDesktop, InputTakenWhileTheScreenIsTakenIsNoStalePicture) {
+  bool Skip = false;
+  for (const TExpViolation& V : StubReplay("late input", {"key shift"}, Skip))
+    ADD_FAILURE() << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+  if (Skip) GTEST_SKIP() << "no Xvfb or window manager";
+}
+
 // The window manager moves the frame twice; a right click on the menu bar
 // then opens the bars' menu at the bar, where the desktop put it, not where
 // the bar was before the moves.

@@ -12,6 +12,10 @@
 //   shadow strip right of it (a pop-up the X server maps at once). A click in
 //   the frame shows both, as a floating bar comes back with its shadow when
 //   the program gets the activation again.
+// - "late input": a frame alone, which takes an input (a key that came late
+//   through the input method) just as the first repaint is asked for: its
+//   colour changes, and the count of inputs taken that the probe tells with
+//   "hold" and "repaint" goes up.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -33,6 +37,8 @@ Display* D = nullptr;
 Window Frame = 0, Popup = 0, Floating = 0, Shadow = 0;
 bool PopupShown = false, FloatingShown = false;
 bool LateFloating = false;  // the story's second behaviour
+bool LateInput = false;     // the third
+int InputsTaken = 0;
 
 void WaitMapped(Window W) {
   for (int I = 0; I < 500; ++I) {
@@ -67,11 +73,17 @@ std::string Answer(const std::string& Cmd, bool& Repainted) {
   } else if (Cmd == "child") {
     Out = "1 0 0 400 300\n";  // the frame has no child windows
   } else if (Cmd == "hold") {
-    if (!LateFloating) ShowPopup(true);
-    Out = "ok\n";
+    if (Popup) ShowPopup(true);
+    Out = "ok " + std::to_string(InputsTaken) + "\n";
   } else if (Cmd == "repaint") {
+    if (LateInput && !InputsTaken) {
+      ++InputsTaken;
+      XSetWindowBackground(D, Frame, 0x20A0A0);
+      XClearWindow(D, Frame);
+      XSync(D, False);
+    }
     Repainted = true;
-    Out = "ok\n";
+    Out = "ok " + std::to_string(InputsTaken) + "\n";
   } else if (Cmd == "ping") {
     Out = "pong\n";
   } else if (Cmd == "release") {
@@ -109,7 +121,10 @@ int main(int Argc, char** Argv) {
   std::string Behaviour;
   std::getline(Story, Behaviour);
   LateFloating = Behaviour == "late floating window";
-  if (LateFloating) {
+  LateInput = Behaviour == "late input";
+  if (LateInput) {
+    Frame = Managed(40, 40, 400, 300, 0x3050A0);
+  } else if (LateFloating) {
     Frame = Managed(40, 40, 400, 300, 0x3050A0);
     XSelectInput(D, Frame, ButtonPressMask);
     Floating = Managed(800, 600, 48, 100, 0x40A040);
