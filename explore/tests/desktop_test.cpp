@@ -126,11 +126,15 @@ TEST(ExploringTheDesktop, AComboListClosedWhileTheFrameWasMinimisedStaysClosed) 
 
 // The flow-chart editor's Open dialog takes a name typed into it that names no
 // file (it asks for no existing file) and gives it the editor's extension; the
-// load then says the file cannot be opened because it is not there. That is
-// the program's answer to the user's mistake, allowed by the walk.
-TEST(ExploringTheDesktop, AMissingFileNamedInTheFlowChartEditorsOpenDialogIsReported) {
-  if (!ReplaysClean("desktop-flow-chart-editor-told-to-open-a-file-that-is-not-there.txt"))
-    GTEST_SKIP() << "no Xvfb or window manager";
+// load then says the file cannot be opened because it is not there. The
+// frame's File > Open dialog keeps the name of the story last opened in its
+// name box; taken to another folder, its Open button says the file is not
+// there and the dialog stays open. Both are the program's answers to the
+// user's mistake, allowed by the walk.
+TEST(ExploringTheDesktop, AMissingFileNamedInAnOpenDialogIsReported) {
+  for (const char* File : {"desktop-flow-chart-editor-told-to-open-a-file-that-is-not-there.txt",
+                           "desktop-frames-open-dialog-taken-to-another-folder-with-the-storys-name-in-its-box.txt"})
+    if (!ReplaysClean(File)) GTEST_SKIP() << "no Xvfb or window manager";
 }
 
 // The main menu floated, maximised by the window manager and left upright at
