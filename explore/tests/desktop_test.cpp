@@ -93,6 +93,18 @@ TEST(ExploringTheDesktop, InputTakenWhileTheScreenIsTakenIsNoStalePicture) {
   if (Skip) GTEST_SKIP() << "no Xvfb or window manager";
 }
 
+// What the walk takes again or leaves unjudged above must not hide a picture
+// that is stale: a block a full repaint does not draw is found, once.
+TEST(ExploringTheDesktop, AStalePictureIsFound) {
+  bool Skip = false;
+  const std::vector<TExpViolation> Seen = StubReplay("stale picture", {"key shift", "key shift"}, Skip);
+  if (Skip) GTEST_SKIP() << "no Xvfb or window manager";
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_EQ(Seen[0].Oracle, "screen");
+  EXPECT_EQ(Seen[0].Step, 0);
+  EXPECT_NE(Seen[0].What.find("8000 pixels of a framed window"), std::string::npos) << Seen[0].What;
+}
+
 // The window manager moves the frame twice; a right click on the menu bar
 // then opens the bars' menu at the bar, where the desktop put it, not where
 // the bar was before the moves.

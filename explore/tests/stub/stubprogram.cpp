@@ -16,6 +16,8 @@
 //   through the input method) just as the first repaint is asked for: its
 //   colour changes, and the count of inputs taken that the probe tells with
 //   "hold" and "repaint" goes up.
+// - "stale picture": a frame alone, with a block drawn into it that a full
+//   repaint does not draw (a picture left stale), gone with the repaint.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -38,6 +40,7 @@ Window Frame = 0, Popup = 0, Floating = 0, Shadow = 0;
 bool PopupShown = false, FloatingShown = false;
 bool LateFloating = false;  // the story's second behaviour
 bool LateInput = false;     // the third
+bool Stale = false;         // the fourth
 int InputsTaken = 0;
 
 void WaitMapped(Window W) {
@@ -82,12 +85,16 @@ std::string Answer(const std::string& Cmd, bool& Repainted) {
       XClearWindow(D, Frame);
       XSync(D, False);
     }
+    if (Stale) {
+      XClearWindow(D, Frame);
+      XSync(D, False);
+    }
     Repainted = true;
     Out = "ok " + std::to_string(InputsTaken) + "\n";
   } else if (Cmd == "ping") {
     Out = "pong\n";
   } else if (Cmd == "release") {
-    Out = "ok\n";
+    Out = "ok " + std::to_string(InputsTaken) + "\n";
   }
   return Out + ".\n";
 }
@@ -122,7 +129,8 @@ int main(int Argc, char** Argv) {
   std::getline(Story, Behaviour);
   LateFloating = Behaviour == "late floating window";
   LateInput = Behaviour == "late input";
-  if (LateInput) {
+  Stale = Behaviour == "stale picture";
+  if (LateInput || Stale) {
     Frame = Managed(40, 40, 400, 300, 0x3050A0);
   } else if (LateFloating) {
     Frame = Managed(40, 40, 400, 300, 0x3050A0);
@@ -137,6 +145,14 @@ int main(int Argc, char** Argv) {
   XMapWindow(D, Frame);
   XSync(D, False);
   WaitMapped(Frame);
+  if (Stale) {
+    usleep(200000);  // the window manager's first exposure of the frame painted first
+    const GC Gc = XCreateGC(D, Frame, 0, nullptr);
+    XSetForeground(D, Gc, 0xE0C000);
+    XFillRectangle(D, Frame, Gc, 50, 50, 100, 80);
+    XFreeGC(D, Gc);
+    XSync(D, False);
+  }
 
   sockaddr_un Addr{};
   Addr.sun_family = AF_UNIX;
