@@ -27,6 +27,8 @@ void Sleep(int Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
 constexpr int kAnswerMs = 10000;
 // How long a program that stopped answering may take to end before it counts as hung.
 constexpr int kEndingMs = 20000;
+// How long a window the program showed may wait for the window manager to map it.
+constexpr int kMapMs = 1000;
 // How near a pop-up must open to the window it was opened from (a menu's
 // shadow, a list's border).
 constexpr int kNear = 12;
@@ -447,6 +449,22 @@ class TRun {
     CheckErrors(Out, Index);
     std::vector<TWin> After;
     if (!Windows(After)) return Dead(Index);
+    // A window the step showed may wait for the window manager to map it
+    // (a floating bar coming back with its shadow, which showed at once):
+    // the windows are taken again once it is shown, within a bound (one that
+    // a minimised owner keeps hidden never shows).
+    auto Pending = [&] {
+      for (const TWin& W : After) {
+        bool Old = false;
+        for (const TWin& B : Before) Old = Old || B.Xid == W.Xid;
+        if (!Old && !W.Viewable) return true;
+      }
+      return false;
+    };
+    for (int Waited = 0; Pending() && Waited < kMapMs; Waited += 20) {
+      Sleep(20);
+      if (!Windows(After)) return Dead(Index);
+    }
     // PV_EXPLORE_TRACE: the program's windows after every step
     if (std::getenv("PV_EXPLORE_TRACE"))
       for (const TWin& W : After)
@@ -573,12 +591,35 @@ class TRun {
                      Index});
   }
 
+  static bool SameStack(const std::vector<std::pair<unsigned long, TExpRect>>& A,
+                        const std::vector<std::pair<unsigned long, TExpRect>>& B) {
+    if (A.size() != B.size()) return false;
+    for (std::size_t I = 0; I < A.size(); ++I)
+      if (A[I].first != B[I].first || A[I].second.Text() != B[I].second.Text()) return false;
+    return true;
+  }
+
   // The screen equals a full repaint: each of the program's shown windows,
   // where no other window covers it, read from the X server before and after
   // the program repainted everything (the caret hidden for both).
+  // Input the program took while the pictures were taken (a key late through
+  // the input method, an activation late through the window manager) changed
+  // what the repaint draws: the pictures are taken again once it is in.
   void CheckScreen(std::vector<TExpViolation>& Out, int Index) {
+    for (int Try = 0; Try < 3; ++Try)
+      if (ScreenOnce(Out, Index)) return;
+  }
+
+  // The inputs the program had taken before the command answered by L ("ok N"; -1: not told).
+  static long long InputsTaken(const std::vector<std::string>& L) {
+    return !L.empty() && L[0].rfind("ok ", 0) == 0 ? std::atoll(L[0].c_str() + 3) : -1;
+  }
+
+  // False when the program took input while the pictures were taken.
+  bool ScreenOnce(std::vector<TExpViolation>& Out, int Index) {
     std::vector<std::string> L;
-    if (!FP.Ask("hold", L)) return;
+    if (!FP.Ask("hold", L)) return true;
+    const long long Inputs = InputsTaken(L);
     std::vector<TWin> Ws;
     Windows(Ws);
     const auto Stack = FDsp.Stack();
@@ -617,20 +658,32 @@ class TRun {
       if (Still) break;
       if (Try == 40) {
         FP.Ask("release", L);
-        return;  // it never rests (an animation that runs on)
+        return true;  // it never rests (an animation that runs on)
       }
     }
-    if (!FP.Ask("repaint", L)) return;
-    const auto Stack2 = FDsp.Stack();
-    if (Stack2.size() != Stack.size()) {
+    if (!FP.Ask("repaint", L)) return true;
+    if (InputsTaken(L) != Inputs) {
       FP.Ask("release", L);
-      return;  // a window came or went meanwhile (a hint, a timer's)
+      return false;
     }
-    for (std::size_t I = 0; I < Stack.size(); ++I)
-      if (Stack[I].first != Stack2[I].first || Stack[I].second.Text() != Stack2[I].second.Text()) {
-        FP.Ask("release", L);
-        return;
-      }
+    // The windows, as the X server stacks them and as the program lists them,
+    // must be the same before the repaint and after the pictures were taken:
+    // a window that came or went meanwhile (a hint, a pop-up a timer of the
+    // program's closes) leaves pictures of two different screens.
+    auto Same = [&] {
+      std::vector<TWin> Now;
+      if (!SameStack(Stack, FDsp.Stack()) || !Windows(Now) || Now.size() != Ws.size()) return false;
+      for (std::size_t I = 0; I < Now.size(); ++I)
+        if (Now[I].Xid != Ws[I].Xid || Now[I].Viewable != Ws[I].Viewable || Now[I].Place.Text() != Ws[I].Place.Text())
+          return false;
+      return true;
+    };
+    if (!Same()) {
+      FP.Ask("release", L);
+      return true;
+    }
+    std::vector<TExpViolation> Found;
+    TShots Shot;
     for (TShown& S : Shown) {
       const std::vector<std::uint32_t> Full = FDsp.Grab(S.R);
       if (Full.size() != S.Px.size() || Full == S.Px) continue;
@@ -651,17 +704,20 @@ class TRun {
         Box = {std::min(Box.L, X - S.W.Place.L), std::min(Box.T, Y - S.W.Place.T), std::max(Box.R, X - S.W.Place.L),
                std::max(Box.B, Y - S.W.Place.T)};
       }
-      if (N && FShots && !FShots->Width) {
-        FShots->Width = Wd;
-        FShots->Shown = S.Px;
-        FShots->Repainted = Full;
-      }
-      if (N)
-        Out.push_back({"screen", std::to_string(N) + " pixels of a " + S.W.Kind + " window at " + S.W.Place.Text() +
+      if (!N) continue;
+      if (!Shot.Width) Shot = {Wd, S.Px, Full};
+      Found.push_back({"screen", std::to_string(N) + " pixels of a " + S.W.Kind + " window at " + S.W.Place.Text() +
                                      " unlike a full repaint, in " + Box.Text(),
                        Index});
     }
+    const bool Stayed = Found.empty() || Same();
     FP.Ask("release", L);
+    if (!Found.empty() && InputsTaken(L) != Inputs) return false;
+    if (!Found.empty() && Stayed) {
+      Out.insert(Out.end(), Found.begin(), Found.end());
+      if (FShots && !FShots->Width) *FShots = std::move(Shot);
+    }
+    return true;
   }
 
   // The two pictures of the last screen violation, kept when asked for.

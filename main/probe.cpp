@@ -125,13 +125,16 @@ std::string Answer(const std::string& Line) {
     for (const std::string& M : gProbe.Messages) Out += Escaped(M) + "\n";
     gProbe.Messages.clear();
   } else if (Cmd == "hold" || Cmd == "release" || Cmd == "repaint") {
+    // the inputs taken so far: what came between the hold and the repaint
+    // changed the screen between the walk's pictures
+    const std::uint64_t Inputs = gProbe.Backend->InputsDelivered();
     if (Cmd == "hold") gProbe.CaretHeld = !gProbe.CaretHeld && HideCaret(nullptr);
     else if (Cmd == "release" && gProbe.CaretHeld) gProbe.CaretHeld = !ShowCaret(nullptr);
     else
       for (HWND H : ShownTops())
         RedrawWindow(H, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     gProbe.Backend->SyncDisplay();
-    Out = "ok\n";
+    Out = "ok " + std::to_string(Inputs) + "\n";
   } else {
     Out = "?\n";
   }

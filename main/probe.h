@@ -14,6 +14,8 @@
 //   hold / release       the caret hidden / shown again (it blinks)
 //   repaint              every shown window repainted whole, on the display
 //                        when the answer comes
+//                        (these three answer "ok N": N inputs taken so far,
+//                        before the command)
 // Everything else is answered "?".
 #pragma once
 

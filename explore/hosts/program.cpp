@@ -99,6 +99,9 @@ std::vector<TExpAllowed> TExpProgramHost::Allowed() {
        "a name typed into the Open dialog of the flow-chart editor (a chart page's 设计 button, File > Open) "
        "that names no file: the dialog asks for no existing file and adds the chart extension, and the load says "
        "the file is not there"},
+      {"%s\r\n找不到文件。\r\n请检查文件名是否正确。",
+       "the frame's File > Open dialog, whose name box keeps the name of the story last opened, taken to "
+       "another folder and its Open button pressed: it opens only a file that is there, says so and stays open"},
   };
   for (const TExpAllowed& R :
        ExpRowChangedElsewhere("a field typed and posted that the second connection changed in the file since it was read"))

@@ -2,7 +2,12 @@
 // through the X server and the window manager.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "explore/desktop.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -21,7 +26,84 @@ bool ReplaysClean(const char* File) {
   return true;
 }
 
+// The walk's steps over the stand-in program (tests/stub), told what to do by
+// its story file; the violations seen, or none when the machine has no desktop.
+std::vector<TExpViolation> StubReplay(const std::string& Behaviour, const std::vector<std::string>& Lines, bool& Skip) {
+  const fs::path Dir = fs::temp_directory_path() / ("pv_desktop_stub_" + std::to_string(getpid()));
+  fs::remove_all(Dir);
+  fs::create_directories(Dir / "bin");
+  fs::create_directories(Dir / "data");
+  fs::copy_file(PV_EXPLORE_STUB, Dir / "bin" / "stub");
+  std::ofstream(Dir / "data" / "lib.l");
+  std::ofstream(Dir / "data" / "template.te") << Behaviour << "\n";
+  TExpDesktopOptions O;
+  O.Program = (Dir / "bin" / "stub").string();
+  std::vector<TExpStep> Steps;
+  for (const std::string& L : Lines) {
+    Steps.emplace_back();
+    EXPECT_TRUE(TExpStep::Parse(L, Steps.back())) << L;
+  }
+  std::vector<TExpViolation> Seen = ExpDesktopReplay(O, Steps);
+  fs::remove_all(Dir);
+  Skip = !Seen.empty() && Seen[0].What.rfind("no desktop: ", 0) == 0;
+  return Skip ? std::vector<TExpViolation>{} : Seen;
+}
+
 }  // namespace
+
+// The screen oracle takes the pictures of a step's windows before and after a
+// full repaint; a pop-up that a timer of the program closes meanwhile leaves
+// pictures of two screens, what the pop-up showed and what lies below it,
+// which is no stale picture. The stand-in program closes its pop-up a little
+// later after each repaint, a millisecond later each time.
+TEST(ExploringTheDesktop, APopUpClosedByATimerWhileTheScreenIsTakenIsNoStalePicture) {
+  bool Skip = false;
+  for (const TExpViolation& V : StubReplay("closing pop-up", std::vector<std::string>(40, "key shift"), Skip))
+    ADD_FAILURE() << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+  if (Skip) GTEST_SKIP() << "no Xvfb or window manager";
+  // the same in the program: the toolbar mark's window, closed by its timer
+  // once another button of the toolbar is selected
+  if (!ReplaysClean("desktop-the-add-or-remove-window-of-a-toolbar-mark-closed-by-its-timer-while-the-screen-was-taken.txt"))
+    GTEST_SKIP() << "no Xvfb or window manager";
+}
+
+// A click in the frame brings back its floating window with the shadow beside
+// it, far from the click. The shadow, a pop-up, shows at once; the floating
+// window waits for the window manager, which maps it a while later: the walk
+// waits for it before it judges where the shadow opened.
+TEST(ExploringTheDesktop, AShadowIsJudgedOnceTheWindowManagerShowedItsFloatingWindow) {
+  bool Skip = false;
+  for (const TExpViolation& V : StubReplay("late floating window", {"click 240 200"}, Skip))
+    ADD_FAILURE() << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+  if (Skip) GTEST_SKIP() << "no Xvfb or window manager";
+  // the program's: a floating toolbar at the bottom of the screen, hidden
+  // while another program was active, back with a click in the frame
+  if (!ReplaysClean("desktop-floating-bar-shadow-back-with-the-activation-before-the-window-manager-showed-the-bar.txt"))
+    GTEST_SKIP() << "no Xvfb or window manager";
+}
+
+// Input the program takes after the walk took its picture of the screen and
+// before the repaint (a key late through the input method, an activation late
+// through the window manager) changes what the repaint draws: the walk takes
+// the pictures again, as they are once the program took it.
+TEST(ExploringTheDesktop, InputTakenWhileTheScreenIsTakenIsNoStalePicture) {
+  bool Skip = false;
+  for (const TExpViolation& V : StubReplay("late input", {"key shift"}, Skip))
+    ADD_FAILURE() << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+  if (Skip) GTEST_SKIP() << "no Xvfb or window manager";
+}
+
+// What the walk takes again or leaves unjudged above must not hide a picture
+// that is stale: a block a full repaint does not draw is found, once.
+TEST(ExploringTheDesktop, AStalePictureIsFound) {
+  bool Skip = false;
+  const std::vector<TExpViolation> Seen = StubReplay("stale picture", {"key shift", "key shift"}, Skip);
+  if (Skip) GTEST_SKIP() << "no Xvfb or window manager";
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_EQ(Seen[0].Oracle, "screen");
+  EXPECT_EQ(Seen[0].Step, 0);
+  EXPECT_NE(Seen[0].What.find("8000 pixels of a framed window"), std::string::npos) << Seen[0].What;
+}
 
 // The window manager moves the frame twice; a right click on the menu bar
 // then opens the bars' menu at the bar, where the desktop put it, not where
@@ -56,11 +138,15 @@ TEST(ExploringTheDesktop, AComboListClosedWhileTheFrameWasMinimisedStaysClosed) 
 
 // The flow-chart editor's Open dialog takes a name typed into it that names no
 // file (it asks for no existing file) and gives it the editor's extension; the
-// load then says the file cannot be opened because it is not there. That is
-// the program's answer to the user's mistake, allowed by the walk.
-TEST(ExploringTheDesktop, AMissingFileNamedInTheFlowChartEditorsOpenDialogIsReported) {
-  if (!ReplaysClean("desktop-flow-chart-editor-told-to-open-a-file-that-is-not-there.txt"))
-    GTEST_SKIP() << "no Xvfb or window manager";
+// load then says the file cannot be opened because it is not there. The
+// frame's File > Open dialog keeps the name of the story last opened in its
+// name box; taken to another folder, its Open button says the file is not
+// there and the dialog stays open. Both are the program's answers to the
+// user's mistake, allowed by the walk.
+TEST(ExploringTheDesktop, AMissingFileNamedInAnOpenDialogIsReported) {
+  for (const char* File : {"desktop-flow-chart-editor-told-to-open-a-file-that-is-not-there.txt",
+                           "desktop-frames-open-dialog-taken-to-another-folder-with-the-storys-name-in-its-box.txt"})
+    if (!ReplaysClean(File)) GTEST_SKIP() << "no Xvfb or window manager";
 }
 
 // The main menu floated, maximised by the window manager and left upright at

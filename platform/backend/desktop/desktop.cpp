@@ -168,12 +168,14 @@ struct DesktopBackend::Impl {
 
   void WatchDisplay();
   void DisplayGone();
+  std::uint64_t delivered = 0;  // inputs given to the window manager so far
   void Push(BackendInput in) { queue.push_back(std::move(in)); }
   void Deliver(IBackendSink& sink) {
     CheckActivation();
     while (!queue.empty()) {
       BackendInput in = std::move(queue.front());
       queue.pop_front();
+      ++delivered;
       sink.Input(in);
     }
   }
@@ -1526,6 +1528,8 @@ void DesktopBackend::SyncDisplay() {
   // a request with a reply: the server answers it after all that came before
   free(xcb_get_input_focus_reply(d_->toolkit, xcb_get_input_focus(d_->toolkit), nullptr));
 }
+
+std::uint64_t DesktopBackend::InputsDelivered() const { return d_->delivered; }
 
 // ---- windows ----
 

@@ -72,6 +72,9 @@ class DesktopBackend : public IBackend {
   // Returns once the display has carried out everything sent to it so far
   // (the pictures presented included).
   void SyncDisplay();
+  // How many inputs (pointer, keys, the desktop's places and activations) the
+  // window manager was given so far.
+  std::uint64_t InputsDelivered() const;
 
   struct Impl;
 
