@@ -806,9 +806,14 @@ TEST_F(DescribedLayoutTest, ASideContainerBesideAnEmptiedLayoutReadsBackAtItsIte
 // container's width, which is its original width again, as in a form read
 // back.
 TEST_F(DescribedLayoutTest, APanelWidenedOutOfItsBarTakesItsContainersWidthWhenPinned) {
+  const struct {
+    const char* Name;
     bool CloseOther;  // the other item of the container closed first
   } Cases[] = {{"alone in its container", true}, {"beside another item", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
     TForm* F = BuildForm(false, false);
+    TkxDockPanel* Right = Panel(F, "RightPanel");
     TkxDockPanel* People = Panel(F, "PeoplePanel");
     auto* Side = dynamic_cast<TkxSideContainerDockSite*>(Right->Container());
     ASSERT_NE(Side, nullptr);
@@ -816,9 +821,12 @@ TEST_F(DescribedLayoutTest, APanelWidenedOutOfItsBarTakesItsContainersWidthWhenP
     Click(Middle(Right, Right->HideButtonRect()));
     ASSERT_TRUE(Right->AutoHide());
     ASSERT_TRUE(Right->Visible());  // slid out
+    ASSERT_FALSE(Right->ResizeZones().empty());
+    const TPoint From = Middle(Right, Right->ResizeZones()[0]->GetRectangle());
     Drag(From, TPoint(From.x - 40, From.y));
     ASSERT_GT(Right->Width(), Side->Width());
     Right->SetAutoHide(false);
+    Pump();
     ASSERT_EQ(Right->SideContainer(), Side);
     EXPECT_EQ(Right->Width(), Side->Width());
     EXPECT_EQ(Right->OriginalWidth(), Side->Width());
@@ -859,15 +867,18 @@ TEST_F(DescribedLayoutTest, AFloatingSideContainerClosedReadsBackClosed) {
 // slides out over the place of the container, which hides): a drag inside
 // the panel, from where the container's splitter was, resizes nothing.
 TEST_F(DescribedLayoutTest, ADragInsideAPanelOutOfItsBarLeavesItsHiddenContainersSplitterAlone) {
+  TForm* F = BuildForm(false, false);
   TkxDockPanel* Right = Panel(F, "RightPanel");
   TkxDockPanel* People = Panel(F, "PeoplePanel");
   auto* Side = dynamic_cast<TkxSideContainerDockSite*>(Right->Container());
+  ASSERT_NE(Side, nullptr);
   Click(Middle(People, People->CloseButtonRect()));
   ASSERT_FALSE(Side->ResizeZones().empty());
   const TPoint Splitter = Middle(Side, Side->ResizeZones()[0]->GetRectangle());
   const int SideWidth = Side->Width(), RightWidth = Right->Width();
   Click(Middle(Right, Right->HideButtonRect()));
   ASSERT_TRUE(Right->AutoHide());
+  ASSERT_FALSE(Side->Visible());
   ASSERT_TRUE(Right->Visible());  // slid out
   const TRect Out = Right->ScreenWindowRect();
   ASSERT_GT(Splitter.x, Out.left + 8);  // well inside the panel, off its own splitter
