@@ -265,7 +265,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "bars-docked-toolbars-read-back-in-each-others-rows-after-a-dock-and-a-drag.txt",
                            "bars-a-toolbar-whose-row-mate-floated-is-written-as-sharing-its-row.txt",
                            "bars-a-drag-that-moved-nothing-puts-a-toolbar-in-the-row-below.txt",
-                           "bars-a-toolbar-moved-to-the-top-before-its-window-is-made-keeps-its-old-edge.txt"}) {
+                           "bars-a-toolbar-moved-to-the-top-before-its-window-is-made-keeps-its-old-edge.txt",
+                           "replace-dialog-f10-opens-the-menu-of-the-frame-hidden-in-the-notification-area.txt"}) {
     ExpectReplaysClean(File);
   }
 }
