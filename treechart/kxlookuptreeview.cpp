@@ -690,7 +690,9 @@ void TCustomkxVTreeViewEdit::CloseUp(bool Accept) {
   }
   Invalidate();
   if (Accept && !IsEditReadOnly()) UpdateTextFromTree();
-  if (OnCloseUp) OnCloseUp(this, Accept);
+  // An edit being freed with its form (the list closing as the windows go)
+  // tells nobody: the handler's other controls may be gone already.
+  if (OnCloseUp && !ComponentState().Contains(csDestroying)) OnCloseUp(this, Accept);
 }
 
 // ---------------------------------------------------------------------------

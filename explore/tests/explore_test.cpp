@@ -266,7 +266,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "bars-a-toolbar-whose-row-mate-floated-is-written-as-sharing-its-row.txt",
                            "bars-a-drag-that-moved-nothing-puts-a-toolbar-in-the-row-below.txt",
                            "bars-a-toolbar-moved-to-the-top-before-its-window-is-made-keeps-its-old-edge.txt",
-                           "replace-dialog-f10-opens-the-menu-of-the-frame-hidden-in-the-notification-area.txt"}) {
+                           "replace-dialog-f10-opens-the-menu-of-the-frame-hidden-in-the-notification-area.txt",
+                           "narrative-window-freed-with-its-table-chooser-open-crashes.txt"}) {
     ExpectReplaysClean(File);
   }
 }

@@ -322,6 +322,18 @@ TEST_F(KxLookupTreeTest, TheCloseButtonClosesOnlyWhenReleasedOverIt) {
   EXPECT_EQ(CloseUps, std::vector<bool>{false});
 }
 
+// A form freed while the list is open (the program ending): the list closes
+// as the windows go, but the form's handler is not told, as the controls it
+// would reach may already be gone.
+TEST_F(KxLookupTreeTest, AFormFreedWithItsListOpenTellsNoCloseUp) {
+  Open();
+  ASSERT_TRUE(Edit->DroppedDown());
+  Form->Free();
+  Form = nullptr;
+  Pump();
+  EXPECT_TRUE(CloseUps.empty());
+}
+
 TEST_F(KxLookupTreeTest, TheKeyboardAndTheMouseOpenTheDropDown) {
   Edit->SetFocus();
   Pump();
