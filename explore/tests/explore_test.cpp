@@ -267,7 +267,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "bars-a-drag-that-moved-nothing-puts-a-toolbar-in-the-row-below.txt",
                            "bars-a-toolbar-moved-to-the-top-before-its-window-is-made-keeps-its-old-edge.txt",
                            "replace-dialog-f10-opens-the-menu-of-the-frame-hidden-in-the-notification-area.txt",
-                           "narrative-window-freed-with-its-table-chooser-open-crashes.txt"}) {
+                           "narrative-window-freed-with-its-table-chooser-open-crashes.txt",
+                           "narrative-table-chooser-list-back-away-from-the-frame-after-the-window-manager-minimised-it.txt"}) {
     ExpectReplaysClean(File);
   }
 }
