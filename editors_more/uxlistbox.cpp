@@ -305,7 +305,10 @@ void uxInitListBox() {
     p.Prop("Columns", &TuxListBox::Columns, &TuxListBox::SetColumns).Default(0);
     p.Prop("ExtendedSelect", &TuxListBox::ExtendedSelect, &TuxListBox::SetExtendedSelect).Default(true);
     p.Prop("IntegralHeight", &TuxListBox::IntegralHeight, &TuxListBox::SetIntegralHeight).Default(false);
-    p.Prop("ItemHeight", &TuxListBox::ItemHeight, &TuxListBox::SetItemHeight);
+    // a standard list takes its item height from its font
+    p.Prop("ItemHeight", &TuxListBox::ItemHeight, &TuxListBox::SetItemHeight)
+        .Default(16)
+        .Stored([](TObject* o) { return static_cast<TuxListBox*>(o)->ListStyle() != lbStandard; });
     p.Prop("Items", &TuxListBox::Items, &TuxListBox::SetItems);
     p.Prop("ListStyle", &TuxListBox::ListStyle, &TuxListBox::SetListStyle).Default(lbStandard);
     p.Prop("MultiSelect", &TuxListBox::MultiSelect, &TuxListBox::SetMultiSelect).Default(false);

@@ -235,6 +235,36 @@ TEST_F(ListBox, VirtualListSearchesThroughItsFindEvent) {
 
 // Writes the composed picture of the form's client area when
 // PV_WRITE_REFERENCE_IMAGES names a folder (looked at, not compared).
+// A standard list takes its item height from its font, which the window
+// measures: a form written while hidden, its list's font changed meanwhile
+// (no window to measure it), is written again alike once read back and shown.
+// An owner-drawn list keeps the height it was given.
+TEST_F(ListBox, TheItemHeightWrittenDoesNotDependOnWhetherTheFormIsShown) {
+  TuxListBox* L = NewList(10, 10);
+  L->SetName("List");
+  L->Style()->GetFont()->SetSize(12);
+  Pump();
+  Form->Hide();
+  L->Style()->GetFont()->SetSize(9);
+  Pump();
+  const AnsiString Written = WriteComponentToText(Form);
+  std::unique_ptr<TComponent> Fresh(ReadComponentFromText(Written, nullptr));
+  ASSERT_TRUE(Fresh);
+  auto* F = dynamic_cast<TForm*>(Fresh.get());
+  ASSERT_TRUE(F);
+  F->Show();
+  Pump();
+  // the list's lines (the form's own say whether it is shown)
+  const auto ListLines = [](const AnsiString& T) { return T.substr(T.find("  object List")); };
+  EXPECT_EQ(ListLines(WriteComponentToText(F)), ListLines(Written));
+  Fresh.reset();
+
+  L->SetListStyle(lbOwnerDrawFixed);
+  L->SetItemHeight(23);
+  const AnsiString Drawn = WriteComponentToText(Form);
+  EXPECT_NE(Drawn.find("ItemHeight = 23"), AnsiString::npos) << Drawn;
+}
+
 TEST_F(ListBox, LooksInEachLookAndFeel) {
   struct Kind {
     TuxLookAndFeelKind Kind;

@@ -149,7 +149,8 @@ TEST_F(PublishedNames, EachNameLoadsAndIsWrittenAgainstItsDefault) {
   const PublishedRow Own[] = {
       // the plain list's own
       {"TuxListBox", "ExtendedSelect", kValue, "True", "False"},
-      {"TuxListBox", "ItemHeight", kValue, nullptr, "20"},
+      // written for an owner-drawn list only: a standard one takes it from its font
+      {"TuxListBox", "ItemHeight", kLoadsOnly, "16", "20"},
       {"TuxListBox", "Items.Strings", kObject, nullptr, "(\n      'a'\n      'b')"},
       {"TuxListBox", "ListStyle", kValue, "lbStandard", "lbOwnerDrawFixed"},
       {"TuxListBox", "MultiSelect", kValue, "False", "True"},

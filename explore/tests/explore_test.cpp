@@ -268,7 +268,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "bars-a-toolbar-moved-to-the-top-before-its-window-is-made-keeps-its-old-edge.txt",
                            "replace-dialog-f10-opens-the-menu-of-the-frame-hidden-in-the-notification-area.txt",
                            "narrative-window-freed-with-its-table-chooser-open-crashes.txt",
-                           "narrative-table-chooser-list-back-away-from-the-frame-after-the-window-manager-minimised-it.txt"}) {
+                           "narrative-table-chooser-list-back-away-from-the-frame-after-the-window-manager-minimised-it.txt",
+                           "editor-list-closed-form-writes-an-item-height-its-font-does-not-give.txt"}) {
     ExpectReplaysClean(File);
   }
 }
