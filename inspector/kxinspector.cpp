@@ -447,7 +447,14 @@ void TCustomkxInspector::NodeDeleted(TkxInspectorNode* Node, TkxInspectorNode* P
   if (FClickNode == Node) FClickNode = nullptr;
   if (FHintNode == Node) ResetHintTarget();
   if (FDestroying) return;
-  HideEditor();
+  // A node goes inside its destructor: the refusal of the text being edited
+  // (a row hidden while another holds a value its field cannot take) is
+  // shown as an error reaching the loop would be, not thrown through it.
+  try {
+    HideEditor();
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+  }
   if (WasVisible) {
     TkxInspectorNode* x = FTopNode ? FTopNode : FFocusedNode ? FFocusedNode : Prev ? Prev : Next;
     if (x) NodeChanged(x, true);

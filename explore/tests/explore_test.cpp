@@ -269,7 +269,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "replace-dialog-f10-opens-the-menu-of-the-frame-hidden-in-the-notification-area.txt",
                            "narrative-window-freed-with-its-table-chooser-open-crashes.txt",
                            "narrative-table-chooser-list-back-away-from-the-frame-after-the-window-manager-minimised-it.txt",
-                           "editor-list-closed-form-writes-an-item-height-its-font-does-not-give.txt"}) {
+                           "editor-list-closed-form-writes-an-item-height-its-font-does-not-give.txt",
+                           "inspector-a-row-hidden-while-a-number-row-holds-a-bad-text-crashes.txt"}) {
     ExpectReplaysClean(File);
   }
 }
