@@ -110,14 +110,18 @@ bool ProcessShortCutIn(TkxBarManager* M, TShortCut ShortCut) {
   return false;
 }
 
+// Whether a bar's window is on the screen: the bars of a hidden form (the
+// program sitting in the notification area) take no menu keys.
+bool BarShown(TkxBarControl* Control) { return Control && Control->HandleAllocated() && IsWindowVisible(Control->Handle()); }
+
 TkxBarItemLink* FindAccelIn(TkxBarManager* M, Word Key, int Shift) {
   if (!M) return nullptr;
   if (TkxBar* main = M->MainMenuBar())
-    if (main->Control() && main->Control()->HandleAllocated())
+    if (BarShown(main->Control()))
       if (TkxBarItemLink* l = main->ItemLinks()->FindAccelLink(Key, Shift, nullptr)) return l;
   for (int i = 0; i < M->Bars()->Count(); ++i) {
     TkxBar* bar = M->Bars()->Items(i);
-    if (!bar->Visible() || bar->IsMainMenu()) continue;
+    if (!bar->Visible() || bar->IsMainMenu() || !BarShown(bar->Control())) continue;
     if (TkxBarItemLink* l = bar->ItemLinks()->FindAccelLink(Key, Shift, nullptr)) return l;
   }
   return nullptr;
@@ -303,7 +307,7 @@ LRESULT kxBarKeyboardHookProc(int Code, WPARAM Key, LPARAM KeyData) {
             s.AltPressed = false;
             if (ProcessKey(Word(Key), first, menu)) result = 1;
           }
-        } else if (TkxBarControl* main = menu->MainMenuControl()) {
+        } else if (TkxBarControl* main = menu->MainMenuControl(); BarShown(main)) {
           bool noModifier = !KeyDown(VK_SHIFT) && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU);
           if ((Key == VK_MENU && s.AltPressed && !kxBarIsAnyKeyDown()) ||
               (Key == VK_F10 && menu->UseF10ForMenu() && noModifier)) {

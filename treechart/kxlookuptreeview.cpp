@@ -682,15 +682,20 @@ void TCustomkxVTreeViewEdit::CloseUp(bool Accept) {
     if (popup->HandleAllocated() && GetCapture() == popup->Handle()) ReleaseCapture();
   }
   FDroppedDown = false;
-  if (popup && popup->HandleAllocated() && IsWindowVisible(popup->Handle())) {
+  // A list hidden with its minimised owner is hidden all the same, or the
+  // owner's restoring would show it again.
+  if (popup && popup->HandleAllocated() && (popup->Visible() || IsWindowVisible(popup->Handle()))) {
+    const bool onScreen = IsWindowVisible(popup->Handle());
     SetWindowPos(popup->Handle(), nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     popup->SetVisible(false);
-    if (TCustomForm* f = GetParentForm(this)) ::SetFocus(f->Handle());
+    if (TCustomForm* f = GetParentForm(this); f && onScreen) ::SetFocus(f->Handle());
   }
   Invalidate();
   if (Accept && !IsEditReadOnly()) UpdateTextFromTree();
-  if (OnCloseUp) OnCloseUp(this, Accept);
+  // An edit being freed with its form (the list closing as the windows go)
+  // tells nobody: the handler's other controls may be gone already.
+  if (OnCloseUp && !ComponentState().Contains(csDestroying)) OnCloseUp(this, Accept);
 }
 
 // ---------------------------------------------------------------------------

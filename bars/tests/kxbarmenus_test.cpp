@@ -113,6 +113,48 @@ TEST_F(BarsMenuTest, F10AndTheArrowsWalkTheMenus) {
   EXPECT_FALSE(F->BarManager1->HasBarInMenuMode());
 }
 
+// The main form's menu answers the menu keys of a form without bars (a
+// window of its own, or a dialog owned by the main form) while the main form
+// is on the screen; once it is hidden (the program sits in the notification
+// area), its menu does not open where nothing of it is shown.
+TEST_F(BarsMenuTest, TheMenuKeysOfAnotherFormReachTheMainMenuOnlyWhileItsFormIsShown) {
+  ASSERT_EQ(Application->MainForm(), F);
+  F->BarManager1->SetAllowCallFromAnotherForm(true);
+  for (TFormBorderStyle border : {bsSizeable, bsDialog}) {
+    SCOPED_TRACE(int(border));
+    auto* other = new TForm(Application, 0);
+    other->SetBorderStyle(border);
+    other->SetBounds(600, 400, 200, 120);
+    auto* edit = new TEdit(other);
+    edit->SetParent(other);
+    other->Show();
+    edit->SetFocus();
+    Pump();
+    ASSERT_EQ(GetActiveWindow(), other->Handle());
+    Key(VK_F10);
+    EXPECT_TRUE(F->BarManager1->HasBarInMenuMode());
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(F->BarManager1->HasBarInMenuMode());
+
+    F->Hide();
+    Pump();
+    ASSERT_EQ(GetActiveWindow(), other->Handle());
+    struct {
+      unsigned Vk, Modifiers;
+    } const keys[] = {{VK_F10, 0}, {VK_MENU, 0}, {'F', HeadlessBackend::Alt}};
+    for (auto k : keys) {
+      SCOPED_TRACE(k.Vk);
+      Key(k.Vk, k.Modifiers);
+      EXPECT_FALSE(F->BarManager1->HasBarInMenuMode());
+      EXPECT_EQ(FileMenuWindow(), nullptr);
+      Key(VK_ESCAPE);
+    }
+    delete other;
+    F->Show();
+    Pump();
+  }
+}
+
 TEST_F(BarsMenuTest, NestedMenuOpensOnHoverAndClosesWhenTheMouseMovesOn) {
   ClickLink(MainMenu->ItemLinks()->Items(0));
   TkxBarSubMenuControl* menu = FileMenuWindow();

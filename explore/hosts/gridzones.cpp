@@ -5,6 +5,8 @@
 #include "grid/uxgrid.h"
 #include "grid/uxgridcells.h"
 #include "grid/uxgridfilterbar.h"
+#include "grid/uxgridindicator.h"
+#include "grid/uxgridtablectl.h"
 #include "grid/uxgridrecordsinfo.h"
 #include "grid/uxgriddbtable.h"
 #include "platform/rtl/strings.h"
@@ -68,6 +70,11 @@ std::string TExpGridZones::ZoneAt(TuxCustomGridView* View, int X, int Y) {
       Zone += " at " + std::to_string(P.x - E.left) + "," + std::to_string(P.y - E.top) + " of " +
               std::to_string(E.right - E.left) + "x" + std::to_string(E.bottom - E.top);
   }
+  // The indicator answers alike over its header, whose press opens the
+  // columns' list, and over the strip below the rows, where a press opens
+  // nothing: a header that moved up leaves the strip under the point.
+  if (dynamic_cast<TuxGridIndicatorHitTest*>(H))
+    Zone += dynamic_cast<TuxGridIndicatorHeaderItemViewInfo*>(H->ViewInfo) ? " on its header" : " below its header";
   // The filter bar's text drops the recent filters down only while one is
   // offered; the current filter never is, so a pick of the only other one
   // leaves the text a plain text that opens nothing.

@@ -134,6 +134,10 @@ void ExpectReplaysClean(const char* File) {
 // - A fresh form read back from a description is shown without taking the
 //   activation: its active control, a radio button the program unchecked
 //   while it had the focus, checked itself when the activation entered it.
+// - The grid's indicator answers alike over its header, which opens the
+//   columns' list, and over the strip below the rows: a header that moved
+//   up (the group box hidden) left the strip under the opener's point, which
+//   was taken for the same part.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
                            "grid-books-a-record-clicked-in-a-burst-then-posted-by-a-key.txt",
@@ -150,7 +154,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "db-tree-a-name-being-edited-commits-its-error-as-the-window-closes.txt",
                            "story-a-bars-control-holder-minimised-as-if-a-desktop-window.txt",
                            "bars-a-floating-toolbar-read-back-without-the-pictures-set-in-code.txt",
-                           "check-controls-a-focused-radio-button-the-program-unchecked-checks-itself-in-the-form-read-back.txt"}) {
+                           "check-controls-a-focused-radio-button-the-program-unchecked-checks-itself-in-the-form-read-back.txt",
+                           "grid-books-the-indicator-strip-below-a-header-that-moved-up-taken-for-the-header.txt"}) {
     ExpectReplaysClean(File);
   }
 }
@@ -219,6 +224,16 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 // - A toolbar whose row mate left, or that a drag which moved nothing left
 //   where it was, was written as sharing its row; one moved to another edge
 //   before its window was made was written with its old edge.
+// - With the frame hidden in the notification area, F10 in a dialog it owns
+//   opened the hidden frame's menu alone on the desktop.
+// - The narrative window freed with its table chooser's list open: the list's
+//   closing told the window, which rebound its tree, already freed.
+// - The table chooser's list, closed while the window manager had minimised
+//   the frame, came back with the frame, away from it.
+// - A list box written while its form was hidden, its font changed meanwhile,
+//   wrote an item height its font does not give.
+// - A row hidden by the program while another held a text its field refuses:
+//   the refusal was thrown out of a destructor and ended the program.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -276,7 +291,10 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-panel-docked-into-a-tab-container-of-a-closed-form-read-back-at-the-containers-size.txt",
                            "dock-floating-side-container-closed-read-back-shown.txt",
                            "dock-panel-widened-out-of-its-hide-bar-keeps-that-width-as-its-original-when-pinned.txt",
-                           "dock-tab-container-docked-beside-a-maximized-item-lies-above-the-item-before-it.txt"}) {
+                           "dock-tab-container-docked-beside-a-maximized-item-lies-above-the-item-before-it.txt",
+                           "replace-dialog-f10-opens-the-menu-of-the-frame-hidden-in-the-notification-area.txt",
+                           "narrative-window-freed-with-its-table-chooser-open-crashes.txt",
+                           "narrative-table-chooser-list-back-away-from-the-frame-after-the-window-manager-minimised-it.txt"}) {
     ExpectReplaysClean(File);
   }
 }

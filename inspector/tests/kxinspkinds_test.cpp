@@ -395,6 +395,43 @@ TEST_F(KxDBInspectorTest, EscapeCyclesAndNoCancel) {
   EXPECT_EQ(dsBrowse, Table->State());
 }
 
+// The program hides a row while the user's text in another row is one its
+// field refuses: the editor closes, the refusal is shown as any error reaching
+// the loop is, the field keeps its value and the inspector goes on.
+TEST_F(KxDBInspectorTest, ARowHiddenWhileAnotherHoldsATextItsFieldRefusesShowsTheRefusal) {
+  static std::vector<std::string> boxes;
+  boxes.clear();
+  SetMessageBoxProc([](HWND, const AnsiString& Text, const AnsiString&, UINT) {
+    boxes.push_back(std::string(Text));
+    return IDOK;
+  });
+  DB->SetDefaultFields(false);
+  auto* ratio = static_cast<TkxInspectorDBRow*>(DB->AddRow(TkxInspectorDBRow::StaticClass()));
+  ratio->SetFieldName("tratio");
+  auto* name = static_cast<TkxInspectorDBRow*>(DB->AddRow(TkxInspectorDBRow::StaticClass()));
+  name->SetFieldName("tname");
+  Table->Open();
+  Show();
+  ASSERT_EQ(ratio->Node(), DB->FocusedNode());
+  Press(VK_END);
+  Type("end.");
+  name->SetVisible(false);
+  Pump();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_NE(boxes[0].find("is not a valid floating point value for field 'tratio'"), std::string::npos) << boxes[0];
+  EXPECT_EQ(1, DB->Count());
+  EXPECT_EQ(0.25, Table->FieldByName("tratio")->AsFloat());
+  // the row's editor shows the field's value again and still takes a value
+  DB->ShowEditorIfEditing();
+  Pump();
+  ASSERT_TRUE(DB->CurrentEditor() && DB->CurrentEditor()->IsShown());
+  EXPECT_EQ("0.25", DB->CurrentEditor()->GetText());
+  Press(VK_END);
+  Type("5");
+  DB->PostEditor();
+  EXPECT_EQ(0.255, Table->FieldByName("tratio")->AsFloat());
+}
+
 TEST_F(KxDBInspectorTest, TimeRowKeepsTheDateAndCurrencyTakesTheThousandSeparator) {
   DB->SetDefaultFields(false);
   auto* t = static_cast<TkxInspectorDBTimeRow*>(DB->AddRow(TkxInspectorDBTimeRow::StaticClass()));

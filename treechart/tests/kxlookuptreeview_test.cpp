@@ -322,6 +322,44 @@ TEST_F(KxLookupTreeTest, TheCloseButtonClosesOnlyWhenReleasedOverIt) {
   EXPECT_EQ(CloseUps, std::vector<bool>{false});
 }
 
+// The list open, the window manager minimises the form: the list goes with
+// it and, the activation gone, closes. It stays closed when the form comes
+// back; Alt+Down drops it again below the edit.
+TEST_F(KxLookupTreeTest, AListClosedWhileTheWindowManagerMinimisedTheFormStaysClosedWhenItComesBack) {
+  Open();
+  const HWND list = Popup()->Handle();
+  const auto id = reinterpret_cast<BackendWindowId>(Form->Handle());
+  hb->MinimizeFromDesktop(id, true);
+  Pump();
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(CloseUps, std::vector<bool>{false});
+  hb->MinimizeFromDesktop(id, false);
+  Pump();
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_FALSE(IsWindowVisible(list));
+  Edit->SetFocus();
+  Pump();
+  hb->Key(VK_DOWN, HeadlessBackend::Alt);
+  Pump();
+  ASSERT_TRUE(Edit->DroppedDown());
+  EXPECT_TRUE(IsWindowVisible(list));
+  RECT edit;
+  GetWindowRect(Edit->Handle(), &edit);
+  EXPECT_EQ(PopupRect().top, edit.bottom);
+}
+
+// A form freed while the list is open (the program ending): the list closes
+// as the windows go, but the form's handler is not told, as the controls it
+// would reach may already be gone.
+TEST_F(KxLookupTreeTest, AFormFreedWithItsListOpenTellsNoCloseUp) {
+  Open();
+  ASSERT_TRUE(Edit->DroppedDown());
+  Form->Free();
+  Form = nullptr;
+  Pump();
+  EXPECT_TRUE(CloseUps.empty());
+}
+
 TEST_F(KxLookupTreeTest, TheKeyboardAndTheMouseOpenTheDropDown) {
   Edit->SetFocus();
   Pump();
