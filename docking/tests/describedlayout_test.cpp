@@ -800,36 +800,6 @@ TEST_F(DescribedLayoutTest, ASideContainerBesideAnEmptiedLayoutReadsBackAtItsIte
     ASSERT_FALSE(Right->ResizeZones().empty());
     const TPoint From = Middle(Right, Right->ResizeZones()[0]->GetRectangle());
     Drag(From, TPoint(From.x, From.y + By));
-// The right panel sent to its hide bar by its hide button, alone or beside
-// the other item of its side container, widened by its splitter while it
-// is out, then pinned back by the program: it lies in the container at the
-// container's width, which is its original width again, as in a form read
-// back.
-TEST_F(DescribedLayoutTest, APanelWidenedOutOfItsBarTakesItsContainersWidthWhenPinned) {
-  const struct {
-    const char* Name;
-    bool CloseOther;  // the other item of the container closed first
-  } Cases[] = {{"alone in its container", true}, {"beside another item", false}};
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    TForm* F = BuildForm(false, false);
-    TkxDockPanel* Right = Panel(F, "RightPanel");
-    TkxDockPanel* People = Panel(F, "PeoplePanel");
-    auto* Side = dynamic_cast<TkxSideContainerDockSite*>(Right->Container());
-    ASSERT_NE(Side, nullptr);
-    if (C.CloseOther) Click(Middle(People, People->CloseButtonRect()));
-    Click(Middle(Right, Right->HideButtonRect()));
-    ASSERT_TRUE(Right->AutoHide());
-    ASSERT_TRUE(Right->Visible());  // slid out
-    ASSERT_FALSE(Right->ResizeZones().empty());
-    const TPoint From = Middle(Right, Right->ResizeZones()[0]->GetRectangle());
-    Drag(From, TPoint(From.x - 40, From.y));
-    ASSERT_GT(Right->Width(), Side->Width());
-    Right->SetAutoHide(false);
-    Pump();
-    ASSERT_EQ(Right->SideContainer(), Side);
-    EXPECT_EQ(Right->Width(), Side->Width());
-    EXPECT_EQ(Right->OriginalWidth(), Side->Width());
     ExpectReadBackAlike(F);
     delete F;
     Pump();
@@ -863,32 +833,6 @@ TEST_F(DescribedLayoutTest, AFloatingSideContainerClosedReadsBackClosed) {
   Pump();
   EXPECT_FALSE(Side->Visible());
   EXPECT_FALSE(IsWindowVisible(W->Handle()));
-// The right panel, alone in its side container, sent to its hide bar (it
-// slides out over the place of the container, which hides): a drag inside
-// the panel, from where the container's splitter was, resizes nothing.
-TEST_F(DescribedLayoutTest, ADragInsideAPanelOutOfItsBarLeavesItsHiddenContainersSplitterAlone) {
-  TForm* F = BuildForm(false, false);
-  TkxDockPanel* Right = Panel(F, "RightPanel");
-  TkxDockPanel* People = Panel(F, "PeoplePanel");
-  auto* Side = dynamic_cast<TkxSideContainerDockSite*>(Right->Container());
-  ASSERT_NE(Side, nullptr);
-  Click(Middle(People, People->CloseButtonRect()));
-  ASSERT_FALSE(Side->ResizeZones().empty());
-  const TPoint Splitter = Middle(Side, Side->ResizeZones()[0]->GetRectangle());
-  const int SideWidth = Side->Width(), RightWidth = Right->Width();
-  Click(Middle(Right, Right->HideButtonRect()));
-  ASSERT_TRUE(Right->AutoHide());
-  ASSERT_FALSE(Side->Visible());
-  ASSERT_TRUE(Right->Visible());  // slid out
-  const TRect Out = Right->ScreenWindowRect();
-  ASSERT_GT(Splitter.x, Out.left + 8);  // well inside the panel, off its own splitter
-  ASSERT_LT(Splitter.x, Out.right);
-  Drag(Splitter, TPoint(Splitter.x - 40, Splitter.y));
-  EXPECT_EQ(Side->Width(), SideWidth);
-  EXPECT_EQ(Right->Width(), RightWidth);
-  // a press in the left panel lets the one pressed in slide back
-  TkxDockPanel* Left = Panel(F, "LeftPanel");
-  Click(ScreenOf(Left, 40, 60));
   ExpectReadBackAlike(F);
   delete F;
   Pump();
@@ -941,6 +885,83 @@ TEST_F(DescribedLayoutTest, AnItemOfAFloatingContainerDockedBackByADoubleClickRe
     delete F;
     Pump();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The right panel sent to its hide bar by its hide button, alone or beside
+// the other item of its side container, widened by its splitter while it
+// is out, then pinned back by the program: it lies in the container at the
+// container's width, which is its original width again, as in a form read
+// back.
+TEST_F(DescribedLayoutTest, APanelWidenedOutOfItsBarTakesItsContainersWidthWhenPinned) {
+  const struct {
+    const char* Name;
+    bool CloseOther;  // the other item of the container closed first
+  } Cases[] = {{"alone in its container", true}, {"beside another item", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, false);
+    TkxDockPanel* Right = Panel(F, "RightPanel");
+    TkxDockPanel* People = Panel(F, "PeoplePanel");
+    auto* Side = dynamic_cast<TkxSideContainerDockSite*>(Right->Container());
+    ASSERT_NE(Side, nullptr);
+    if (C.CloseOther) Click(Middle(People, People->CloseButtonRect()));
+    Click(Middle(Right, Right->HideButtonRect()));
+    ASSERT_TRUE(Right->AutoHide());
+    ASSERT_TRUE(Right->Visible());  // slid out
+    ASSERT_FALSE(Right->ResizeZones().empty());
+    const TPoint From = Middle(Right, Right->ResizeZones()[0]->GetRectangle());
+    Drag(From, TPoint(From.x - 40, From.y));
+    ASSERT_GT(Right->Width(), Side->Width());
+    Right->SetAutoHide(false);
+    Pump();
+    ASSERT_EQ(Right->SideContainer(), Side);
+    EXPECT_EQ(Right->Width(), Side->Width());
+    EXPECT_EQ(Right->OriginalWidth(), Side->Width());
+    ExpectReadBackAlike(F);
+    delete F;
+    Pump();
+  }
+}
+
+// The right panel, alone in its side container, sent to its hide bar (it
+// slides out over the place of the container, which hides): a drag inside
+// the panel, from where the container's splitter was, resizes nothing.
+TEST_F(DescribedLayoutTest, ADragInsideAPanelOutOfItsBarLeavesItsHiddenContainersSplitterAlone) {
+  TForm* F = BuildForm(false, false);
+  TkxDockPanel* Right = Panel(F, "RightPanel");
+  TkxDockPanel* People = Panel(F, "PeoplePanel");
+  auto* Side = dynamic_cast<TkxSideContainerDockSite*>(Right->Container());
+  ASSERT_NE(Side, nullptr);
+  Click(Middle(People, People->CloseButtonRect()));
+  ASSERT_FALSE(Side->ResizeZones().empty());
+  const TPoint Splitter = Middle(Side, Side->ResizeZones()[0]->GetRectangle());
+  const int SideWidth = Side->Width(), RightWidth = Right->Width();
+  Click(Middle(Right, Right->HideButtonRect()));
+  ASSERT_TRUE(Right->AutoHide());
+  ASSERT_FALSE(Side->Visible());
+  ASSERT_TRUE(Right->Visible());  // slid out
+  const TRect Out = Right->ScreenWindowRect();
+  ASSERT_GT(Splitter.x, Out.left + 8);  // well inside the panel, off its own splitter
+  ASSERT_LT(Splitter.x, Out.right);
+  Drag(Splitter, TPoint(Splitter.x - 40, Splitter.y));
+  EXPECT_EQ(Side->Width(), SideWidth);
+  EXPECT_EQ(Right->Width(), RightWidth);
+  // a press in the left panel lets the one pressed in slide back
+  TkxDockPanel* Left = Panel(F, "LeftPanel");
+  Click(ScreenOf(Left, 40, 60));
+  ExpectReadBackAlike(F);
+  delete F;
+  Pump();
+}
+
+}  // namespace
+
+namespace {
+
 // The lower item of the side container at the right maximized, then the tab
 // container dragged by its caption onto that item's maximize button (it
 // joins the container between the two panels): the items held short lie in
