@@ -997,6 +997,14 @@ std::string TExpSession::ZoneOf(const TExpStep& S) {
     const TPoint Client = Bar->ScreenToClient(TPoint(P.x, P.y));
     TkxBarItemControl* Item = Bar->ItemAtPos(Client);
     Zone += " item " + (Item && Item->Item() ? U8(Item->Item()->Name()) : std::string("none"));
+    // A toolbar's mark is a part of its own, and a style puts its edge
+    // elsewhere: the bar's border beside it is no press on the mark.
+    if (auto* Toolbar = dynamic_cast<TkxBarControl*>(Bar); Toolbar && Toolbar->IsMarkVisible()) {
+      TRect Mark;
+      Toolbar->GetMarkRect(Mark);
+      if (Client.x >= Mark.left && Client.x < Mark.right && Client.y >= Mark.top && Client.y < Mark.bottom)
+        Zone += " mark";
+    }
   }
   // On an editor the part is its button under the point, its text or its
   // edge: a font or a style changed moves and sizes them.
@@ -1143,6 +1151,10 @@ void TExpSession::CheckPopupPlace(const TExpStep& Step, const std::vector<HWND>&
     }
     for (HWND T : VisibleTops())
       if (T != P && Owner && GetWindow(T, GW_OWNER) == Owner && !Contains(Near1, T)) Near1.push_back(T);
+    // a bar's menu opens beside its item on the bar that holds it, also where
+    // the bar's form, sized small, shows nothing of that bar
+    if (auto* Menu = dynamic_cast<TkxBarSubMenuControl*>(FindControl(P)))
+      if (TCustomkxBarControl* Bar = Menu->ParentBar(); Bar && Bar->HandleAllocated()) Near1.push_back(Bar->Handle());
     HWND Shown = nullptr;
     bool Near = false;
     RECT Screen;
