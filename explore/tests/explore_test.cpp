@@ -136,9 +136,9 @@ void ExpectReplaysClean(const char* File) {
 //   while it had the focus, checked itself when the activation entered it.
 // - A bar's menu opens at its item on the bar that holds it, also where the
 //   form, sized to its caption, shows nothing of the bar.
-// - A toolbar's mark is a part of its own: in the XP style the bar keeps a
-//   border beside it where the Office 2003 style's mark reaches the edge, so
-//   the same point is on another part once the style changed.
+// - A toolbar's mark is a part of its own: in the XP and enhanced styles the
+//   bar keeps a border beside it where the Office 2003 style's mark reaches
+//   the edge, so the same point is on another part once the style changed.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
                            "grid-books-a-record-clicked-in-a-burst-then-posted-by-a-key.txt",
@@ -158,7 +158,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "check-controls-a-focused-radio-button-the-program-unchecked-checks-itself-in-the-form-read-back.txt",
                            "bars-a-sub-menu-opened-by-its-key-away-from-its-bar-after-two-drags.txt",
                            "bars-a-toolbars-pop-up-does-not-open-again-after-a-style-change.txt",
-                           "bars-a-toolbars-pop-up-does-not-open-again-after-the-floating-bar-docks-at-the-bottom.txt"}) {
+                           "bars-a-toolbars-pop-up-does-not-open-again-after-the-floating-bar-docks-at-the-bottom.txt",
+                           "bars-a-toolbars-pop-up-does-not-open-again-after-the-enhanced-style.txt"}) {
     ExpectReplaysClean(File);
   }
 }
