@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "bars/kxbar.h"
+#include "bars/kxbaranim.h"
 #include "bars/kxbarpopup.h"
 #include "docking/kxdockcontrol.h"
 #include "docking/kxdockmanager.h"
@@ -1071,6 +1072,15 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   TAtPress AtPress{{}, E.Target, E.Zone};  // a key has no press to meet
   AllowCurrentRecords();
   Execute(E.Opener, &AtPress);
+  // A bar's menu may unfold or slide out on the clock's timer: it shows only
+  // once the clock moves on, as the user sees it a moment later.
+  auto LetAnimationEnd = [&] {
+    for (int I = 0; I < 200 && kxBarAnimationRunning(); ++I) {
+      FCtx->Hb().AdvanceClock(10);
+      FCtx->Pump();
+    }
+  };
+  LetAnimationEnd();
   // The time the pointer takes to come lets timers run: a panel that hides
   // itself once the pop-up closed may slide away under the point, and the
   // press then lands on another window or part; it is no repeat of the
@@ -1096,6 +1106,7 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
     const std::vector<HWND> Closed = Popups();
     AllowCurrentRecords();
     Execute(E.Opener);
+    LetAnimationEnd();
     Again = NewSince(Closed);
   }
   if (Moved) {

@@ -139,6 +139,8 @@ void ExpectReplaysClean(const char* File) {
 // - A toolbar's mark is a part of its own: in the XP and enhanced styles the
 //   bar keeps a border beside it where the Office 2003 style's mark reaches
 //   the edge, so the same point is on another part once the style changed.
+// - A menu opened again may unfold or slide out on the clock's timer: it is
+//   looked for once the animation ended.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
                            "grid-books-a-record-clicked-in-a-burst-then-posted-by-a-key.txt",
@@ -159,7 +161,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "bars-a-sub-menu-opened-by-its-key-away-from-its-bar-after-two-drags.txt",
                            "bars-a-toolbars-pop-up-does-not-open-again-after-a-style-change.txt",
                            "bars-a-toolbars-pop-up-does-not-open-again-after-the-floating-bar-docks-at-the-bottom.txt",
-                           "bars-a-toolbars-pop-up-does-not-open-again-after-the-enhanced-style.txt"}) {
+                           "bars-a-toolbars-pop-up-does-not-open-again-after-the-enhanced-style.txt",
+                           "frame-a-menu-that-unfolds-on-the-clock-taken-for-none-when-opened-again.txt"}) {
     ExpectReplaysClean(File);
   }
 }
