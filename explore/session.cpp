@@ -12,6 +12,7 @@
 
 #include "bars/kxbar.h"
 #include "bars/kxbaranim.h"
+#include "bars/kxbaritems.h"
 #include "bars/kxbarpopup.h"
 #include "docking/kxdockcontrol.h"
 #include "docking/kxdockmanager.h"
@@ -998,6 +999,13 @@ std::string TExpSession::ZoneOf(const TExpStep& S) {
     const TPoint Client = Bar->ScreenToClient(TPoint(P.x, P.y));
     TkxBarItemControl* Item = Bar->ItemAtPos(Client);
     Zone += " item " + (Item && Item->Item() ? U8(Item->Item()->Name()) : std::string("none"));
+    // On a combo item a press on its button drops its list down, one on its
+    // text enters the text: a moved bar may put the other under the point.
+    if (auto* Combo = dynamic_cast<TCustomkxBarComboControl*>(Item)) {
+      const TRect B = Combo->ComboItem() && !Combo->ComboItem()->ShowEditor() ? Combo->ItemRect() : Combo->ButtonRect();
+      const bool OnButton = Client.x >= B.left && Client.x < B.right && Client.y >= B.top && Client.y < B.bottom;
+      Zone += OnButton ? " button" : " text";
+    }
     // A toolbar's mark is a part of its own, and a style puts its edge
     // elsewhere: the bar's border beside it is no press on the mark.
     if (auto* Toolbar = dynamic_cast<TkxBarControl*>(Bar); Toolbar && Toolbar->IsMarkVisible()) {

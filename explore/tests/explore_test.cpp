@@ -141,6 +141,8 @@ void ExpectReplaysClean(const char* File) {
 //   the edge, so the same point is on another part once the style changed.
 // - A menu opened again may unfold or slide out on the clock's timer: it is
 //   looked for once the animation ended.
+// - A press on a bar's combo item drops its list down from its button only:
+//   its text is another part.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
                            "grid-books-a-record-clicked-in-a-burst-then-posted-by-a-key.txt",
@@ -162,7 +164,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "bars-a-toolbars-pop-up-does-not-open-again-after-a-style-change.txt",
                            "bars-a-toolbars-pop-up-does-not-open-again-after-the-floating-bar-docks-at-the-bottom.txt",
                            "bars-a-toolbars-pop-up-does-not-open-again-after-the-enhanced-style.txt",
-                           "frame-a-menu-that-unfolds-on-the-clock-taken-for-none-when-opened-again.txt"}) {
+                           "frame-a-menu-that-unfolds-on-the-clock-taken-for-none-when-opened-again.txt",
+                           "bars-a-combo-list-opened-by-its-button-not-by-its-text-once-the-form-moved.txt"}) {
     ExpectReplaysClean(File);
   }
 }
