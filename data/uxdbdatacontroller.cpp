@@ -416,6 +416,12 @@ void TuxDBDataController::LoadStorage() {
     });
     TuxCustomDataController::LoadStorage();
   }
+  // The records now hold every row's values: the data set need not keep its
+  // own copy of them (it reads a row back when it is asked for it again).
+  TDataSet* ds = GetDataSet();
+  if (ds && ds->Active() && !IsGridMode() && !IsPattern() && !IsDetailMode() && !IsProviderMode() &&
+      GetRecordCount() == ds->RecordCount())
+    ds->ReleaseRows();
   RestoreStateAfterReopen();
 }
 

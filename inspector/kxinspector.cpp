@@ -424,6 +424,16 @@ void TCustomkxInspector::NodeAdded(TkxInspectorNode* Node) {
   NodeChanged(n ? n : Node, true);
 }
 
+// A node goes from its destructor, where nothing may be thrown: a value the
+// hidden editor could not post is said as the message loop says it.
+void TCustomkxInspector::HideEditorOfDeletedNode() {
+  try {
+    HideEditor();
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+  }
+}
+
 void TCustomkxInspector::NodeDeleted(TkxInspectorNode* Node, TkxInspectorNode* Prev, bool WasVisible, bool WasLast,
                                      TkxInspectorNode* Next) {
   if (FRoots.empty()) {
@@ -431,7 +441,7 @@ void TCustomkxInspector::NodeDeleted(TkxInspectorNode* Node, TkxInspectorNode* P
     FPressedNode = FDragNode = FClickNode = nullptr;
     ResetHintTarget();
     if (FLockUpdate == 0 && !FDestroying) {
-      HideEditor();
+      HideEditorOfDeletedNode();
       UpdateScrollBars();
       Invalidate();
     }
@@ -447,7 +457,7 @@ void TCustomkxInspector::NodeDeleted(TkxInspectorNode* Node, TkxInspectorNode* P
   if (FClickNode == Node) FClickNode = nullptr;
   if (FHintNode == Node) ResetHintTarget();
   if (FDestroying) return;
-  HideEditor();
+  HideEditorOfDeletedNode();
   if (WasVisible) {
     TkxInspectorNode* x = FTopNode ? FTopNode : FFocusedNode ? FFocusedNode : Prev ? Prev : Next;
     if (x) NodeChanged(x, true);

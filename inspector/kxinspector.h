@@ -457,6 +457,7 @@ class TCustomkxInspector : public TCustomkxContainer {
  private:
   friend class TkxInspectorNode;
   void RecalcMetrics();
+  void HideEditorOfDeletedNode();
   void FillBand(TkxInspectorBandInfo& Band, TkxInspectorNode*& Node, bool BandMode);
   void PaintBand(TCanvas* Canvas, TkxInspectorBandInfo& Band);
   void PaintRow(TCanvas* Canvas, TkxInspectorNode* Node, TRect R, bool& DividerFlag);

@@ -568,6 +568,47 @@ namespace {
 // Keys no item shows: the controller finds records by the data set's key
 // field values (loaded records and grid-mode buffer alike), as it does for
 // keys that share a column.
+// Once the records hold every row's values, the data set lets go of its own
+// copy of the rows (of a table whose keys may be given again); an edit of a
+// row another program changed since it was read is still refused and leaves
+// that program's value in the file, and the other rows still take edits.
+TEST(DBControllerReleasedRows, AnEditOfARowChangedOutsideIsStillRefused) {
+  TempDir dir;
+  const std::string path = dir.File("b.l");
+  Exec(path,
+       "CREATE TABLE b (id INTEGER PRIMARY KEY, name TEXT, n INTEGER);"
+       "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 100) "
+       "INSERT INTO b SELECT i, 'n' || i, i FROM k;");
+  TableSource src;
+  src.Open(path, "b");
+  ControllerPtr c = NewController();
+  c->BeginUpdate();
+  for (const char* n : {"id", "name", "n"}) c->AddColumn(n);
+  c->SetKeyFieldNames("id");
+  c->SetDataSource(&src.Source);
+  c->EndUpdate();
+  ASSERT_EQ(c->GetRecordCount(), 100);
+  EXPECT_TRUE(src.Table.RowsReleased());
+  auto focus = [&](int Id) {
+    for (int r = 0; r < c->GetRecordCount(); ++r)
+      if (c->GetValue(r, 0).AsInteger() == Id) return c->ChangeFocusedRecordIndex(r);
+    return false;
+  };
+  Exec(path, "UPDATE b SET n = 0 WHERE id = 70");
+  ASSERT_TRUE(focus(70));
+  c->Edit();
+  ASSERT_TRUE(c->SetEditValue(1, Variant(AnsiString("mine")), evsValue));
+  EXPECT_THROW(c->Post(), EDatabaseError);
+  c->Cancel();
+  EXPECT_EQ(Query(path, "SELECT name, n FROM b WHERE id = 70")[0], (std::vector<std::string>{"n70", "0"}));
+  ASSERT_TRUE(focus(5));
+  c->Edit();
+  ASSERT_TRUE(c->SetEditValue(2, Variant(9), evsValue));
+  c->Post();
+  EXPECT_EQ(Query(path, "SELECT name, n FROM b WHERE id = 5")[0], (std::vector<std::string>{"n5", "9"}));
+  EXPECT_EQ(c->GetValue(c->GetFocusedRecordIndex(), 2).AsInteger(), 9);
+}
+
 TEST(DBControllerKeyTest, FindsRecordsByKeyFieldsNoItemShows) {
   TempDir dir;
   const std::string path = dir.File("k.l");

@@ -265,3 +265,30 @@ TEST_F(ListBox, LooksInEachLookAndFeel) {
 }
 
 }  // namespace
+
+// A standard list takes its rows from its font, also when the font changes
+// while its form is hidden (the list's window is then made anew only when the
+// form shows again): the height it writes into the form's description is that
+// of a list made with that font, which is what a form read back from the
+// description writes too.
+TEST_F(ListBox, AStandardListWritesTheRowHeightOfItsFontAlsoWhenTheFontChangedWhileItsFormWasHidden) {
+  auto* Changed = NewList(10, 10);
+  Changed->SetName("Changed");
+  for (int Size : {12, 9, 14, 8}) {
+    SCOPED_TRACE(Size);
+    Form->Hide();
+    Changed->Style()->GetFont()->SetSize(Size);
+    const AnsiString Text = WriteComponentToText(Form);
+    Form->Show();
+    Pump();
+    auto* Fresh = NewObject<TuxListBox>(Form);
+    Fresh->Style()->GetFont()->SetSize(Size);
+    Fresh->SetParent(Form);
+    Pump();
+    const int Expected = Fresh->ItemHeight();
+    delete Fresh;
+    EXPECT_NE(Text.find("ItemHeight = " + std::to_string(Expected) + "\n"), AnsiString::npos) << Text;
+    EXPECT_EQ(Changed->ItemHeight(), Expected);
+    EXPECT_EQ(Changed->ItemRect(1).top - Changed->ItemRect(0).top, Expected);
+  }
+}

@@ -280,7 +280,9 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "bars-docked-toolbars-read-back-in-each-others-rows-after-a-dock-and-a-drag.txt",
                            "bars-a-toolbar-whose-row-mate-floated-is-written-as-sharing-its-row.txt",
                            "bars-a-drag-that-moved-nothing-puts-a-toolbar-in-the-row-below.txt",
-                           "bars-a-toolbar-moved-to-the-top-before-its-window-is-made-keeps-its-old-edge.txt"}) {
+                           "bars-a-toolbar-moved-to-the-top-before-its-window-is-made-keeps-its-old-edge.txt",
+                           "editor-list-font-changed-while-its-form-was-hidden-writes-a-stale-row-height.txt",
+                           "db-inspector-row-hidden-while-another-holds-a-refused-number-crashes.txt"}) {
     ExpectReplaysClean(File);
   }
 }

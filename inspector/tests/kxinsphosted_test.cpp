@@ -311,6 +311,47 @@ TEST_F(KxHostedKindsTest, ARefusedValueStaysInItsRowAndNeverReachesTheFile) {
   SetDialogAnswersRequired(false);
 }
 
+// The program hides a row while another row's editor holds a text its field
+// refuses: the editor closes, and the refusal is said as any refused value is,
+// instead of escaping from the row's node as it goes.
+TEST_F(KxHostedKindsTest, ARowHiddenByTheProgramWhileAnotherHoldsARefusedTextSaysWhy) {
+  auto* ratio = Add<TkxInspectorDBRow>("tratio");
+  auto* name = Add<TkxInspectorDBRow>("tname");
+  Add<TkxInspectorDBRow>("tcode");
+  Table->Open();
+  Show();
+  InitDialogs();
+  SetDialogAnswersRequired(true);
+  for (TkxInspectorRow* hidden : {name, ratio}) {
+    SCOPED_TRACE(hidden == name ? "another row" : "the edited row");
+    name->SetVisible(true);
+    ratio->SetVisible(true);
+    Pump();
+    ClearDialogLog();
+    ClickValue(ratio);
+    ASSERT_EQ(ratio->Node(), DB->FocusedNode());
+    Press('A', HeadlessBackend::Ctrl);
+    Type("e.");
+    if (hidden == name) AnswerButton(mrOk);  // the edited row's own text goes with it
+    hidden->SetVisible(false);
+    Pump();
+    EXPECT_EQ(0, PendingDialogAnswers());
+    EXPECT_EQ(hidden == name ? 1u : 0u, DialogLog().size());
+    EXPECT_EQ("0.25", FileValue("tratio"));
+    ClearDialogAnswers();
+    if (Table->State() != dsBrowse) Table->Cancel();
+  }
+  // the inspector goes on: the rows left edit and store
+  ratio->SetVisible(true);
+  Pump();
+  ClickValue(ratio);
+  Press('A', HeadlessBackend::Ctrl);
+  Type("0.5");
+  Press(VK_RETURN);
+  EXPECT_EQ("0.5", FileValue("tratio"));
+  SetDialogAnswersRequired(false);
+}
+
 // The paths that step or pick rather than type: the wheel over a spin row and
 // over a pick row, Ctrl+Up in a time row (the time editor steps the part under
 // the caret; Up alone leaves the row), the bounds of a spin row, the calculator

@@ -597,6 +597,7 @@ void TCustomADODataSet::SetIndexFieldNames(const AnsiString& Value) {
 
 void TCustomADODataSet::InternalClose() {
   ForgetPartlyRead(this);
+  FNotAsRead.clear();
   if (FOpenedOn) FOpenedOn->UnRegisterClient(this);
   FOpenedOn = nullptr;
   FHeldAsFileAt = 0;
@@ -611,16 +612,9 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
   const bool where = !FWhere.empty();
   std::vector<int> cols = RowColumns();
   cols.insert(cols.end(), Extra.begin(), Extra.end());
-  // The row key is the row identity: it is packed from that, not read again.
-  std::string sql = "SELECT rowid";
-  std::vector<int> stCol(cols.size(), -1);
-  int next = 1;
-  for (size_t j = 0; j < cols.size(); ++j)
-    if (!FColumns[cols[j]].rowidKey) {
-      sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[cols[j]].name));
-      stCol[j] = next++;
-    }
-  const int selected = next - 1;
+  std::vector<int> stCol;
+  std::string sql = SelectRowColumns(cols, stCol);
+  const int selected = static_cast<int>(std::count_if(stCol.begin(), stCol.end(), [](int c) { return c >= 0; }));
   if (where)
     for (const auto& c : FAllColumns) sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(c.name));
   sql += " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " ORDER BY rowid";
@@ -655,16 +649,7 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
   std::string full;
   while (st.Step()) {
     const Int64 id = st.Int(0);
-    packer.Clear();
-    for (size_t j = 0; j < cols.size(); ++j) {
-      if (stCol[j] < 0) {
-        packer.RowKey();
-        NoteWidth(cols[j], id);
-      } else {
-        const pvdb::PackTag tag = packer.Column(st, stCol[j]);
-        if (tag == pvdb::kInt32 || tag == pvdb::kInt64) NoteWidth(cols[j], packer.LastInteger());
-      }
-    }
+    PackRow(packer, st, cols, stCol, id, true);
     if (expr) {
       full.clear();
       for (int k = 0; k < all; ++k) pvdb::PackColumn(full, st, selected + 1 + k);
@@ -694,7 +679,96 @@ void TCustomADODataSet::ReadRows(const std::vector<int>& Extra) {
   }
   FArena = std::move(arena);
   FRows.Assign(std::move(rows));
+  FNotAsRead.clear();
   Db().ReleaseCache();  // the rows hold what the pages read held
+}
+
+std::string TCustomADODataSet::SelectRowColumns(const std::vector<int>& Cols, std::vector<int>& StCol) const {
+  // The row key is the row identity: it is packed from that, not read again.
+  std::string sql = "SELECT rowid";
+  StCol.assign(Cols.size(), -1);
+  int next = 1;
+  for (size_t j = 0; j < Cols.size(); ++j)
+    if (!FColumns[Cols[j]].rowidKey) {
+      sql += ", " + pvsql::QuoteIdent(AnsiToUtf8(FColumns[Cols[j]].name));
+      StCol[j] = next++;
+    }
+  return sql;
+}
+
+void TCustomADODataSet::PackRow(pvdb::RowPacker& Packer, const pvsql::Stmt& St, const std::vector<int>& Cols,
+                                const std::vector<int>& StCol, Int64 Id, bool NoteWidths) {
+  Packer.Clear();
+  for (size_t j = 0; j < Cols.size(); ++j) {
+    if (StCol[j] < 0) {
+      Packer.RowKey();
+      if (NoteWidths) NoteWidth(Cols[j], Id);
+    } else {
+      const pvdb::PackTag tag = Packer.Column(St, StCol[j]);
+      if (NoteWidths && (tag == pvdb::kInt32 || tag == pvdb::kInt64)) NoteWidth(Cols[j], Packer.LastInteger());
+    }
+  }
+}
+
+void TCustomADODataSet::ReleaseRows() {
+  // A table whose keys are never given again guards a post on the columns
+  // written alone, which a fingerprint of the whole row cannot tell apart:
+  // its rows are kept.
+  if (!FOpenedOn || KeysNeverGivenAgain()) return;
+  TDataSet::ReleaseRows();
+  // Read back before this program writes to the file (ReadSnapshotsBeforeWrite).
+  auto& list = PartlyRead();
+  if (RowsReleased() && std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+bool TCustomADODataSet::CanReadRowsBack() const { return FOpenedOn != nullptr; }
+
+void TCustomADODataSet::InternalReadRowsBack(const std::vector<std::size_t>& Rows) {
+  ReadingValues();
+  const std::vector<int>& cols = RowColumns();
+  std::vector<int> stCol;
+  std::string sql = SelectRowColumns(cols, stCol) + " FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable));
+  // A few rows are read by their keys; more in one pass over the table in
+  // key order, merged with the rows (both go in key order).
+  constexpr size_t kByKeyUpTo = 64;
+  const bool pass = Rows.size() > kByKeyUpTo;
+  sql += pass ? " ORDER BY rowid" : " WHERE rowid=?1";
+  pvsql::Stmt st(Db(), sql);
+  pvdb::RowPacker packer(&FArena);
+  std::string unread;
+  bool more = pass && st.Step();
+  Int64 fileId = more ? st.Int(0) : 0;
+  for (const size_t i : Rows) {
+    const Int64 id = FRows.IdAt(i);
+    bool found;
+    if (pass) {
+      while (more && fileId < id) {
+        more = st.Step();
+        if (more) fileId = st.Int(0);
+      }
+      found = more && fileId == id;
+    } else {
+      st.Reset();
+      st.BindInt(1, id);
+      found = st.Step();
+    }
+    std::string_view bytes;
+    if (found) {
+      PackRow(packer, st, cols, stCol, id, false);
+      bytes = packer.Bytes();
+    }
+    if (!found || pvdb::RowPrint(bytes, static_cast<int>(cols.size()), id) != FRows.Print(i)) {
+      // Not as it was read: the values the row showed are not known any
+      // more. A row the file still holds under its key takes no write.
+      if (found) FNotAsRead.insert(id);
+      unread.clear();
+      for (size_t j = 0; j < cols.size(); ++j)
+        unread += static_cast<char>(stCol[j] < 0 ? pvdb::kRowKey : pvdb::kUnread);
+      bytes = unread;
+    }
+    FRows.SetRef(i, FArena.Keep(FArena.AddRow(id, bytes)));
+  }
+  if (pass) Db().ReleaseCache();
 }
 
 void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
@@ -716,7 +790,7 @@ void TCustomADODataSet::InternalReadColumns(const std::vector<int>& Cols) {
   bool more = st.Step();
   Int64 fileId = more ? st.Int(0) : 0;
   for (size_t i = 0; i < FRows.size(); ++i) {
-    const Int64 id = FRows[i].Id();
+    const Int64 id = FRows.IdAt(i);
     while (more && fileId < id) {
       more = st.Step();
       if (more) fileId = st.Int(0);
@@ -1148,6 +1222,7 @@ TDataSet::Row TCustomADODataSet::RowAsWritten(const Row& Original, const std::ve
 }
 
 TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::vector<Cell>& Edited) {
+  if (Original && FNotAsRead.count(Original->Id())) DatabaseError(SRowChanged, this);
   pvsql::Db& db = Db();
   std::vector<int> changed;
   if (Original) {
@@ -1321,6 +1396,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
 }
 
 void TCustomADODataSet::InternalDelete(const Row& R) {
+  if (FNotAsRead.count(R.Id())) DatabaseError(SRowChanged, this);
   pvsql::Db& db = Db();
   ReadSnapshotsBeforeWrite(db, this);
   pvsql::WriteTxn txn(db);

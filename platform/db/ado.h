@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 #include "platform/db/db.h"
@@ -178,6 +179,7 @@ class TCustomADODataSet : public TDataSet {
   void CancelBatch(TAffectRecords AffectRecords = arAll);
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void ReleaseRows() override;
 
  protected:
   // What to read: the table and the columns (empty = all), and a row condition.
@@ -189,6 +191,8 @@ class TCustomADODataSet : public TDataSet {
   void InternalRefresh() override;
   void InternalReadColumns(const std::vector<int>& Cols) override;
   std::string InternalReadRowColumns(const Row& R, const std::vector<int>& Cols) override;
+  bool CanReadRowsBack() const override;
+  void InternalReadRowsBack(const std::vector<std::size_t>& Rows) override;
   // Nothing is edited on a file that cannot keep it.
   bool ProviderCanModify() const override;
   TADOConnection* ActiveConnection();
@@ -201,9 +205,16 @@ class TCustomADODataSet : public TDataSet {
   // read.
   static void ReadSnapshotsBeforeWrite(const pvsql::Db& File, const TCustomADODataSet* Writer);
   // Whether columns or the rows themselves are still to be read from the file.
-  bool LeftUnread() const { return HasUnreadColumns() || RowsDeferred(); }
+  bool LeftUnread() const { return HasUnreadColumns() || RowsDeferred() || RowsReleased(); }
   // Reads every row with the columns RowColumns gives, then Extra.
   void ReadRows(const std::vector<int>& Extra);
+  // "SELECT rowid, ..." of the columns Cols (the text up to FROM), and the
+  // statement column of each (-1 for the row key, packed from the identity).
+  std::string SelectRowColumns(const std::vector<int>& Cols, std::vector<int>& StCol) const;
+  // Packs the statement's row Id into Packer, its columns Cols read from the
+  // statement columns StCol; NoteWidths widens the columns as they are read.
+  void PackRow(pvdb::RowPacker& Packer, const pvsql::Stmt& St, const std::vector<int>& Cols,
+               const std::vector<int>& StCol, Int64 Id, bool NoteWidths);
   Row ReadRow(Int64 Id);
   // Whether a trigger fires on writes to the table.
   bool HasTrigger();
@@ -292,6 +303,10 @@ class TCustomADODataSet : public TDataSet {
   // every value held is what the file holds. 0: not known so (also once
   // values were read inside a transaction, which may take them back).
   std::uint64_t FHeldAsFileAt = 0;
+  // Released rows the file held otherwise than read when they were read
+  // back (another program changed them): a post or a delete of them is
+  // refused, until the rows are read again.
+  std::unordered_set<Int64> FNotAsRead;
 };
 
 class TADOTable : public TCustomADODataSet {

@@ -855,7 +855,7 @@ void TDataSet::Refresh() {
 void TDataSet::RereadRows() {
   FOtherRowsChanged = false;
   int row = CurrentRowIndex();
-  Int64 id = row >= 0 ? FRows[row].Id() : 0;
+  Int64 id = row >= 0 ? FRows.IdAt(row) : 0;
   int oldPos = CurrentPos();
   FRefreshing = true;
   try {
@@ -989,7 +989,7 @@ std::size_t RowView::Show(int Row, bool Shown) {
 
 int TDataSet::RowIndexOfId(Int64 Id) const {
   const std::size_t at = FRows.LowerBound(Id);
-  if (at == FRows.size() || FRows[at].Id() != Id) return -1;
+  if (at == FRows.size() || FRows.IdAt(at) != Id) return -1;
   return static_cast<int>(at);
 }
 
@@ -1609,7 +1609,44 @@ void TDataSet::DecodeRowColumns(const Row& R, std::vector<Cell>& Out) const {
   for (size_t j = 0; j < FRowColumns.size(); ++j) Out[FRowColumns[j]] = std::move(cells[j]);
 }
 
+void TDataSet::ReleaseRows() {
+  if (!Active() || FState != dsBrowse || FRowsDeferred || RowsReleased() || FRows.empty() || !CanReadRowsBack())
+    return;
+  const int cells = FSlotOf.empty() ? FFieldDefs->Count() : static_cast<int>(FRowColumns.size());
+  std::vector<std::uint64_t> prints(FRows.size());
+  for (size_t i = 0; i < FRows.size(); ++i) {
+    const Row r = FRows[i];
+    prints[i] = pvdb::RowPrint(r.Data(), cells, r.Id());
+  }
+  if (!FRows.Release(std::move(prints), [this](size_t I) { ReadRowBack(I); })) return;
+  // What the records show stays as it is: nothing is counted as a change.
+  FReadRow.Reset();
+  FArena.Clear();
+  FRowsReadBack = 0;
+}
+
+void TDataSet::ReadRowBack(size_t I) const {
+  // About a screenful of records, as for the cells read alone (ReadAlone).
+  constexpr size_t kRowsReadAlone = 64;
+  if (++FRowsReadBack > kRowsReadAlone) {
+    ReadAllRowsBack();
+    return;
+  }
+  const_cast<TDataSet*>(this)->InternalReadRowsBack({I});
+}
+
+void TDataSet::ReadAllRowsBack() const {
+  std::vector<size_t> rows;
+  rows.reserve(FRows.ReleasedCount());
+  for (size_t i = 0; i < FRows.size(); ++i)
+    if (FRows.Released(i)) rows.push_back(i);
+  if (!rows.empty()) const_cast<TDataSet*>(this)->InternalReadRowsBack(rows);
+}
+
 void TDataSet::ReadColumns(std::vector<int> Cols) const {
+  // Every column still unread, before this program writes to the file: the
+  // released rows are read back too, while the file holds them as they were.
+  if (Cols.empty() && RowsReleased()) ReadAllRowsBack();
   if (Cols.empty())
     for (int k = 0; k < static_cast<int>(FSlotOf.size()); ++k)
       if (FSlotOf[k] < 0) Cols.push_back(k);
@@ -1706,7 +1743,7 @@ void TDataSet::KeepFirstRowAsShown(size_t Added) {
 bool TDataSet::ShownRowGone(bool WasDeferred, Int64 ShownId) const {
   if (!WasDeferred) return false;
   const int row = CurrentRowIndex();
-  return row < 0 || FRows[row].Id() != ShownId;
+  return row < 0 || FRows.IdAt(row) != ShownId;
 }
 
 void TDataSet::DeferRows(const Row* First) {
@@ -1719,6 +1756,8 @@ void TDataSet::DeferRows(const Row* First) {
 }
 
 void TDataSet::PrefetchFields(const std::vector<TField*>& Fields) {
+  // The caller reads these fields of every record next.
+  if (RowsReleased() && Active()) ReadAllRowsBack();
   if ((!FUnreadCount && !FRowsDeferred) || !Active()) return;
   std::vector<int> cols;
   for (const TField* f : Fields)
@@ -1903,7 +1942,7 @@ bool TDataSet::RowKnownGone(int RowIndex) const {
   if (!FUnreadCount) return false;
   // the columns still unread, read for this row alone
   if (!ReadAlone(FRows[RowIndex])) return false;
-  const auto it = FRowCells.find(FRows[RowIndex].Id());
+  const auto it = FRowCells.find(FRows.IdAt(RowIndex));
   return it != FRowCells.end() && it->second.Gone;
 }
 
@@ -2047,7 +2086,7 @@ TBookmarkStr TDataSet::Bookmark() const {
   CheckRows();
   int row = CurrentRowIndex();
   if (row < 0) return {};
-  id = FRows[row].Id();
+  id = FRows.IdAt(row);
   return TBookmarkStr(reinterpret_cast<const char*>(&id), sizeof id);
 }
 

@@ -10,6 +10,7 @@
 // visual controls first, then visual ones, each in the reverse order of
 // attaching.
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -144,43 +145,110 @@ class RowArena {
 // The rows of a data set in key order, each a reference to its head in the
 // data set's row arena (RowArena::Keep): a row read from it is the address
 // of its head (TDataSet::Row).
+// The rows may be let go of (Release): each is then known by its identity
+// and a fingerprint of its values alone, and is read back through the list's
+// reader the first time it is asked for again.
 template <class RowT>
 class RowList {
  public:
+  // Reads the released row I back (and perhaps others), each kept by SetRef.
+  using Reader = std::function<void(std::size_t I)>;
   explicit RowList(RowArena* Arena) : FArena(Arena) {}
   std::size_t size() const { return FRefs.size(); }
   bool empty() const { return FRefs.empty(); }
   RowT operator[](std::size_t I) const {
     RowT r;
+    if (Released(I)) FReader(I);
     r.SetHead(FArena->RowHead(FRefs[I]));
     return r;
   }
-  void clear() { FRefs.clear(); }
-  void Set(std::size_t I, const RowT& R) { FRefs[I] = FArena->Keep(R.Head()); }
+  // The identity of row I, read back or not.
+  Int64 IdAt(std::size_t I) const {
+    return Released(I) ? static_cast<Int64>(FRefs[I]) : RowHeadId(FArena->RowHead(FRefs[I]));
+  }
+  void clear() {
+    FRefs.clear();
+    Unrelease();
+  }
+  void Set(std::size_t I, const RowT& R) { SetRef(I, FArena->Keep(R.Head())); }
   void Insert(std::size_t I, const RowT& R) {
     const std::uint32_t ref = FArena->Keep(R.Head());
     FRefs.insert(FRefs.begin() + static_cast<std::ptrdiff_t>(I), ref);
+    if (FReleasedCount) {
+      FReleased.insert(FReleased.begin() + static_cast<std::ptrdiff_t>(I), false);
+      FPrints.insert(FPrints.begin() + static_cast<std::ptrdiff_t>(I), 0);
+    }
   }
-  void Erase(std::size_t I) { FRefs.erase(FRefs.begin() + static_cast<std::ptrdiff_t>(I)); }
+  void Erase(std::size_t I) {
+    if (Released(I)) --FReleasedCount;
+    FRefs.erase(FRefs.begin() + static_cast<std::ptrdiff_t>(I));
+    if (!FReleased.empty()) {
+      FReleased.erase(FReleased.begin() + static_cast<std::ptrdiff_t>(I));
+      FPrints.erase(FPrints.begin() + static_cast<std::ptrdiff_t>(I));
+    }
+    if (!FReleasedCount) Unrelease();
+  }
   // Rows given by their references in the arena.
-  void Assign(std::vector<std::uint32_t> Refs) { FRefs = std::move(Refs); }
-  void SetRef(std::size_t I, std::uint32_t Ref) { FRefs[I] = Ref; }
+  void Assign(std::vector<std::uint32_t> Refs) {
+    FRefs = std::move(Refs);
+    Unrelease();
+  }
+  void SetRef(std::size_t I, std::uint32_t Ref) const {
+    if (Released(I) && --FReleasedCount == 0) {
+      FRefs[I] = Ref;
+      Unrelease();
+      return;
+    }
+    if (!FReleased.empty()) FReleased[I] = false;
+    FRefs[I] = Ref;
+  }
   // The first row whose identity is not below Id.
   std::size_t LowerBound(Int64 Id) const {
     std::size_t lo = 0, hi = FRefs.size();
     while (lo < hi) {
       const std::size_t mid = lo + (hi - lo) / 2;
-      if (RowHeadId(FArena->RowHead(FRefs[mid])) < Id)
+      if (IdAt(mid) < Id)
         lo = mid + 1;
       else
         hi = mid;
     }
     return lo;
   }
+  // Lets go of every row, keeping its identity and its fingerprint Prints[I]
+  // (the arena's bytes are then the caller's to free); Read reads a row
+  // back. False, changing nothing, when an identity is not from 0 to 2^32-1.
+  bool Release(std::vector<std::uint64_t> Prints, Reader Read) {
+    std::vector<std::uint32_t> ids(FRefs.size());
+    for (std::size_t i = 0; i < FRefs.size(); ++i) {
+      const Int64 id = IdAt(i);
+      if (id < 0 || id > static_cast<Int64>(UINT32_MAX)) return false;
+      ids[i] = static_cast<std::uint32_t>(id);
+    }
+    FRefs = std::move(ids);
+    FReleased.assign(FRefs.size(), true);
+    FReleasedCount = FRefs.size();
+    FPrints = std::move(Prints);
+    FReader = std::move(Read);
+    if (!FReleasedCount) Unrelease();
+    return true;
+  }
+  bool Released(std::size_t I) const { return FReleasedCount && FReleased[I]; }
+  std::size_t ReleasedCount() const { return FReleasedCount; }
+  std::uint64_t Print(std::size_t I) const { return FPrints[I]; }
 
  private:
+  void Unrelease() const {
+    FReleasedCount = 0;
+    std::vector<bool>().swap(FReleased);
+    std::vector<std::uint64_t>().swap(FPrints);
+  }
   RowArena* FArena;
-  std::vector<std::uint32_t> FRefs;
+  // A released row's entry holds its identity until it is read back.
+  mutable std::vector<std::uint32_t> FRefs;
+  mutable std::vector<bool> FReleased;
+  mutable std::vector<std::uint64_t> FPrints;
+  mutable std::size_t FReleasedCount = 0;
+  Reader FReader;
 };
 
 // The cells of one packed row, decoded once: where each column starts, found
@@ -1125,6 +1193,19 @@ class TDataSet : public TComponent {
   // unread (a caller about to read these fields of every record says so
   // first). Does nothing for columns already read.
   void PrefetchFields(const std::vector<TField*>& Fields);
+  // A client that keeps a copy of every record's values of its own (a data
+  // controller that loaded them all) lets the data set give back its copy
+  // of the rows: each row keeps only its identity and a fingerprint of its
+  // values, and is read back from the file the first time it is asked for
+  // again (the first rows one at a time, then all at once). A row the file
+  // still holds as it was read shows what it showed before; one the file no
+  // longer holds so (another program changed or removed it) shows its
+  // values as unreadable (null), and a post or a delete of it is refused.
+  // Columns still unread stay so (see SetUnreadColumns). Does nothing while
+  // editing, while the rows are still to be read, or for a provider that
+  // reads no rows back.
+  virtual void ReleaseRows();
+  bool RowsReleased() const { return FRows.ReleasedCount() != 0; }
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Opens the dataset when a description set it active while being read.
@@ -1195,6 +1276,13 @@ class TDataSet : public TComponent {
   // cells where the file no longer holds the row. An empty result means the
   // provider reads no single row: the columns are then read for every row.
   virtual std::string InternalReadRowColumns(const Row& R, const std::vector<int>& Cols) { return {}; }
+  // Whether InternalReadRowsBack can read rows back (see ReleaseRows).
+  virtual bool CanReadRowsBack() const { return false; }
+  // Reads the released rows Rows (indexes into FRows, ascending) back from
+  // the file, packed as RowColumns gives, each kept by FRows.SetRef: the row
+  // as the file holds it when it prints as FRows.Print says, else the row's
+  // identity with unreadable cells.
+  virtual void InternalReadRowsBack(const std::vector<std::size_t>& Rows) {}
   // Column Col (0-based), defined as a 32-bit integer, was found to hold a
   // value no 32-bit field keeps: its definition and the plain integer fields
   // on it become 64-bit, so its values are read and written whole. A
@@ -1302,6 +1390,11 @@ class TDataSet : public TComponent {
   // opening read: the first row, shown before, keeps the cells the opening
   // read, whatever the file holds by now, as cells read alone do.
   void KeepFirstRowAsShown(size_t Added);
+  // Reads released row I back (FRows' reader): the first rows asked for one
+  // at a time, then every released row at once.
+  void ReadRowBack(std::size_t I) const;
+  void ReadAllRowsBack() const;
+  mutable std::size_t FRowsReadBack = 0;
   // Reads the rows when they are deferred.
   void CheckRows() const {
     if (FRowsDeferred) ReadRowsAndColumns(std::vector<int>(FDeferredAsked));

@@ -264,6 +264,66 @@ PackTag PackColumn(std::string& out, const pvsql::Stmt& st, int col, RowArena* a
 
 size_t PackedCellSize(const char* p) { return CellSize(p); }
 
+std::uint64_t RowPrint(std::string_view Data, int Count, Int64 RowId) {
+  // FNV-1a over each value's kind and contents.
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  const auto mix = [&h](const void* bytes, size_t size) {
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 0x100000001b3ULL;
+  };
+  // A text by its code page 936 form when it has one, which short texts are
+  // mostly packed in already: the same text prints alike in every form.
+  const auto text = [&mix](std::string_view Bytes, bool Cp936) {
+    const unsigned char kind = Cp936 ? 0xFE : static_cast<unsigned char>(pvsql::ColType::Text);
+    const std::uint64_t n = Bytes.size();
+    mix(&kind, 1);
+    mix(&n, sizeof n);
+    mix(Bytes.data(), Bytes.size());
+  };
+  const char* p = Data.data();
+  const char* end = p + Data.size();
+  std::string scratch, converted;
+  for (int k = 0; k < Count; ++k) {
+    const unsigned char tag = p < end ? static_cast<unsigned char>(*p) : 0;
+    if (p < end && (tag == kIsoDate || tag == kCents)) {
+      // A date or a price: the same value is always packed so.
+      const size_t n = CellSize(p);
+      mix(p, n);
+      p += n;
+      continue;
+    }
+    if (p < end && (tag >= kTinyCp936 || tag == kCp936 || tag == kShortCp936)) {
+      const size_t n = tag >= kTinyCp936 ? tag - kTinyCp936 : static_cast<unsigned char>(p[tag == kCp936 ? 1 : 2]);
+      text(std::string_view(p + (tag >= kTinyCp936 ? 1 : tag == kCp936 ? 2 : 3), n), true);
+      p += CellSize(p);
+      continue;
+    }
+    pvsql::Stmt::Value v;
+    unsigned char kind = 0xFF;  // no cell, or one that could not be read
+    if (p < end && FileValue(std::string_view(p, static_cast<size_t>(end - p)), 0, RowId, v, scratch))
+      kind = static_cast<unsigned char>(v.Type);
+    if (p < end) p += CellSize(p);
+    if (kind == static_cast<unsigned char>(pvsql::ColType::Text)) {
+      const bool cp936 = Utf8ToAnsiLossless(v.Bytes, converted);
+      text(cp936 ? std::string_view(converted) : v.Bytes, cp936);
+      continue;
+    }
+    mix(&kind, 1);
+    switch (kind) {
+      case static_cast<unsigned char>(pvsql::ColType::Integer): mix(&v.Int, sizeof v.Int); break;
+      case static_cast<unsigned char>(pvsql::ColType::Float): mix(&v.Float, sizeof v.Float); break;
+      case static_cast<unsigned char>(pvsql::ColType::Blob): {
+        const std::uint64_t n = v.Bytes.size();
+        mix(&n, sizeof n);
+        mix(v.Bytes.data(), v.Bytes.size());
+        break;
+      }
+      default: break;
+    }
+  }
+  return h;
+}
+
 PackTag PackValue(std::string& out, const pvsql::Stmt::Value& v, RowArena* arena, std::string* take) {
   const size_t at = out.size();
   std::string text;

@@ -53,6 +53,12 @@ PackTag PackColumn(std::string& Out, const pvsql::Stmt& St, int Col, RowArena* A
 PackTag PackValue(std::string& Out, const pvsql::Stmt::Value& V, RowArena* Arena = nullptr, std::string* Take = nullptr);
 // The bytes the cell starting at P takes, its tag included.
 size_t PackedCellSize(const char* P);
+// A fingerprint of the first Count cells of a packed row, each taken as the
+// file gave it (FileValue), a text by its code page 936 form when it has
+// one: rows of the same values print alike, whatever form their cells were
+// packed in (with or without an arena, a short text converted in place
+// after reading); a cell that could not be read prints as a value of its own.
+std::uint64_t RowPrint(std::string_view Data, int Count, Int64 RowId);
 // Appends an integer value as PackColumn does; returns kInt32 or kInt64.
 PackTag PackInteger(std::string& Out, Int64 Value);
 // Packs the cells of one row after another into storage of its own, as
