@@ -11,6 +11,8 @@
 #include <filesystem>
 
 #include "bars/kxbar.h"
+#include "bars/kxbaranim.h"
+#include "bars/kxbaritems.h"
 #include "bars/kxbarpopup.h"
 #include "docking/kxdockcontrol.h"
 #include "docking/kxdockmanager.h"
@@ -997,6 +999,21 @@ std::string TExpSession::ZoneOf(const TExpStep& S) {
     const TPoint Client = Bar->ScreenToClient(TPoint(P.x, P.y));
     TkxBarItemControl* Item = Bar->ItemAtPos(Client);
     Zone += " item " + (Item && Item->Item() ? U8(Item->Item()->Name()) : std::string("none"));
+    // On a combo item a press on its button drops its list down, one on its
+    // text enters the text: a moved bar may put the other under the point.
+    if (auto* Combo = dynamic_cast<TCustomkxBarComboControl*>(Item)) {
+      const TRect B = Combo->ComboItem() && !Combo->ComboItem()->ShowEditor() ? Combo->ItemRect() : Combo->ButtonRect();
+      const bool OnButton = Client.x >= B.left && Client.x < B.right && Client.y >= B.top && Client.y < B.bottom;
+      Zone += OnButton ? " button" : " text";
+    }
+    // A toolbar's mark is a part of its own, and a style puts its edge
+    // elsewhere: the bar's border beside it is no press on the mark.
+    if (auto* Toolbar = dynamic_cast<TkxBarControl*>(Bar); Toolbar && Toolbar->IsMarkVisible()) {
+      TRect Mark;
+      Toolbar->GetMarkRect(Mark);
+      if (Client.x >= Mark.left && Client.x < Mark.right && Client.y >= Mark.top && Client.y < Mark.bottom)
+        Zone += " mark";
+    }
   }
   // On an editor the part is its button under the point, its text or its
   // edge: a font or a style changed moves and sizes them.
@@ -1063,6 +1080,15 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   TAtPress AtPress{{}, E.Target, E.Zone};  // a key has no press to meet
   AllowCurrentRecords();
   Execute(E.Opener, &AtPress);
+  // A bar's menu may unfold or slide out on the clock's timer: it shows only
+  // once the clock moves on, as the user sees it a moment later.
+  auto LetAnimationEnd = [&] {
+    for (int I = 0; I < 200 && kxBarAnimationRunning(); ++I) {
+      FCtx->Hb().AdvanceClock(10);
+      FCtx->Pump();
+    }
+  };
+  LetAnimationEnd();
   // The time the pointer takes to come lets timers run: a panel that hides
   // itself once the pop-up closed may slide away under the point, and the
   // press then lands on another window or part; it is no repeat of the
@@ -1088,6 +1114,7 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
     const std::vector<HWND> Closed = Popups();
     AllowCurrentRecords();
     Execute(E.Opener);
+    LetAnimationEnd();
     Again = NewSince(Closed);
   }
   if (Moved) {
@@ -1143,6 +1170,10 @@ void TExpSession::CheckPopupPlace(const TExpStep& Step, const std::vector<HWND>&
     }
     for (HWND T : VisibleTops())
       if (T != P && Owner && GetWindow(T, GW_OWNER) == Owner && !Contains(Near1, T)) Near1.push_back(T);
+    // a bar's menu opens beside its item on the bar that holds it, also where
+    // the bar's form, sized small, shows nothing of that bar
+    if (auto* Menu = dynamic_cast<TkxBarSubMenuControl*>(FindControl(P)))
+      if (TCustomkxBarControl* Bar = Menu->ParentBar(); Bar && Bar->HandleAllocated()) Near1.push_back(Bar->Handle());
     HWND Shown = nullptr;
     bool Near = false;
     RECT Screen;

@@ -138,6 +138,15 @@ void ExpectReplaysClean(const char* File) {
 //   columns' list, and over the strip below the rows: a header that moved
 //   up (the group box hidden) left the strip under the opener's point, which
 //   was taken for the same part.
+// - A bar's menu opens at its item on the bar that holds it, also where the
+//   form, sized to its caption, shows nothing of the bar.
+// - A toolbar's mark is a part of its own: in the XP and enhanced styles the
+//   bar keeps a border beside it where the Office 2003 style's mark reaches
+//   the edge, so the same point is on another part once the style changed.
+// - A menu opened again may unfold or slide out on the clock's timer: it is
+//   looked for once the animation ended.
+// - A press on a bar's combo item drops its list down from its button only:
+//   its text is another part.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
   for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
                            "grid-books-a-record-clicked-in-a-burst-then-posted-by-a-key.txt",
@@ -155,7 +164,13 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "story-a-bars-control-holder-minimised-as-if-a-desktop-window.txt",
                            "bars-a-floating-toolbar-read-back-without-the-pictures-set-in-code.txt",
                            "check-controls-a-focused-radio-button-the-program-unchecked-checks-itself-in-the-form-read-back.txt",
-                           "grid-books-the-indicator-strip-below-a-header-that-moved-up-taken-for-the-header.txt"}) {
+                           "grid-books-the-indicator-strip-below-a-header-that-moved-up-taken-for-the-header.txt",
+                           "bars-a-sub-menu-opened-by-its-key-away-from-its-bar-after-two-drags.txt",
+                           "bars-a-toolbars-pop-up-does-not-open-again-after-a-style-change.txt",
+                           "bars-a-toolbars-pop-up-does-not-open-again-after-the-floating-bar-docks-at-the-bottom.txt",
+                           "bars-a-toolbars-pop-up-does-not-open-again-after-the-enhanced-style.txt",
+                           "frame-a-menu-that-unfolds-on-the-clock-taken-for-none-when-opened-again.txt",
+                           "bars-a-combo-list-opened-by-its-button-not-by-its-text-once-the-form-moved.txt"}) {
     ExpectReplaysClean(File);
   }
 }
