@@ -570,6 +570,10 @@ void TkxBar::SetDockControl(TkxBarDockControl* Value) {
 
 void TkxBar::SetDockingStyleAndControl(TkxBarDockingStyle Style, TkxDockControl* Site) {
   auto* user = Site && !Site->IsMain() ? dynamic_cast<TkxBarDockControl*>(Site) : nullptr;
+  // Leaving a placed site for a main one (or for floating) on another side:
+  // the side is taken first, so that the bar and its window go to the main
+  // site of that side and not to the one of the side the placed site had.
+  if (!user && FDockControl && Style != FDockingStyle && !IsLoading()) FDockingStyle = Style;
   if (Style == FDockingStyle || user != FDockControl) SetDockControl(user);
   else SetDockingStyle(Style);
 }

@@ -206,6 +206,56 @@ TEST_F(BarsDockTest, ASiteFreedUnderItsBar) {
   F->Free();
 }
 
+// A bar dragged by its grip out of the site on the panel, to the form's left
+// edge or off the form: the bar, its window and the rows agree on where it
+// went, and the bar hidden (its window freed) and shown again comes back
+// there. The rows must not keep the freed window.
+TEST_F(BarsDockTest, ABarDraggedOutOfItsSiteOnAPanelGoesWhereItWasDropped) {
+  struct TCase {
+    const char* Name;
+    TPoint Drop;  // in the form's client coordinates
+    TkxBarDockingStyle Style;
+  };
+  for (TCase c : {TCase{"left edge", TPoint{4, 150}, dsLeft}, TCase{"floating", TPoint{250, 170}, dsNone}}) {
+    SCOPED_TRACE(c.Name);
+    TkxBar* bar = PanelBar();
+    if (bar->DockControl() != Site) bar->SetDockControl(Site);
+    Pump();
+    ASSERT_NE(bar->Control(), nullptr);
+    ASSERT_EQ(bar->Control()->Parent(), Site);
+    TRect w = bar->Control()->GetWindowRect();
+    TPoint grip{w.left + 3, (w.top + w.bottom) / 2};
+    TPoint drop = F->ClientToScreen(c.Drop);
+    RunSteps({[&] { hb->MouseDown(grip.x, grip.y); },
+              [&] { hb->MouseMove(grip.x + 10, grip.y); },
+              [&] { hb->MouseMove(drop.x, drop.y); },
+              [&] { hb->MouseUp(drop.x, drop.y); }});
+    Pump();
+    TkxDockControl* site = c.Style == dsNone ? nullptr : M->Bars()->DockControls(c.Style);
+    for (int pass = 0; pass < 2; ++pass) {
+      TkxBarControl* window = bar->Control();
+      ASSERT_NE(window, nullptr) << pass;
+      EXPECT_EQ(bar->DockingStyle(), c.Style) << pass;
+      EXPECT_EQ(bar->DockControl(), nullptr) << pass;
+      ASSERT_EQ(window->DockingStyle(), c.Style) << pass;
+      ASSERT_EQ(window->DockControl(), site) << pass;
+      EXPECT_EQ(window->Parent(), site) << pass;
+      for (TkxDockControl* other : {static_cast<TkxDockControl*>(Site), M->Bars()->DockControls(dsTop), M->Bars()->DockControls(dsLeft)})
+        if (other != site) EXPECT_EQ(other->FindCol(window), nullptr) << pass;
+      if (site) EXPECT_NE(site->FindCol(window), nullptr) << pass;
+      bar->SetVisible(false);
+      Pump();
+      EXPECT_EQ(bar->Control(), nullptr);
+      EXPECT_EQ(M->Bars()->DockControls(dsLeft)->RowCount(), 0);
+      // a site laid out again finds no freed window in its rows
+      F->SetBounds(F->Left(), F->Top(), F->Width() + 30, F->Height() + 20);
+      Pump();
+      bar->SetVisible(true);
+      Pump();
+    }
+  }
+}
+
 // A site on a form that holds no bar keeps no room across, whatever size it is
 // given: its height on a top or bottom site, its width on a left or right one;
 // with or without a manager.

@@ -303,6 +303,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "bars-a-toolbar-dragged-off-the-right-edge-reads-back-in-another-row.txt",
                            "bars-a-drag-on-a-toolbar-restyled-while-customizing-with-its-form-minimised-waits-for-ever.txt",
                            "bars-a-toolbar-docked-again-below-the-menu-is-written-a-pixel-off-after-a-style-change.txt",
+                           "bars-a-dock-site-lays-out-a-freed-bar-in-the-frame-after-a-drag-and-a-resize.txt",
+                           "narrative-window-toolbar-dragged-to-another-edge-then-hidden-from-the-toolbars-pop-up-crashes.txt",
                            "dock-panel-docked-into-a-tab-container-of-a-closed-form-read-back-at-the-containers-size.txt",
                            "dock-floating-side-container-closed-read-back-shown.txt",
                            "dock-panel-widened-out-of-its-hide-bar-keeps-that-width-as-its-original-when-pinned.txt",
