@@ -761,12 +761,39 @@ bool TuxGridTableDataCellViewInfo::MouseMove(TuxCustomGridHitTest* AHitTest, TSh
   return Result;
 }
 
+// How far focusing the record moved its cell of Item from Before (the view
+// scrolled to show the record's details); nothing when it is not shown.
+// (The cell that took the press may be gone: only the view is used.)
+static TPoint CellMovedBy(TuxCustomGridTableView* V, int RecordIndex, TuxCustomGridTableItem* Item,
+                          const TRect& Before) {
+  TuxCustomGridRecord* R = V->TableViewData()->GetRecordByRecordIndex(RecordIndex);
+  auto* RVI = R ? dynamic_cast<TuxCustomGridRecordViewInfo*>(R->ViewInfo) : nullptr;
+  TuxCustomGridCellViewInfo* Cell = RVI ? RVI->GetCellViewInfoByItem(Item) : nullptr;
+  if (!Cell || IsRectEmpty(&Cell->Bounds)) return TPoint{};
+  return TPoint{Cell->Bounds.left - Before.left, Cell->Bounds.top - Before.top};
+}
+
+// The press moved the clicked cell from under the pointer: its release would
+// come over another record's cell. The editor takes the whole click where the
+// press landed on the cell, and the release that follows is the grid's, which
+// finds no focused cell under it.
+static void ClickMovedEditor(TuxCustomGridTableController* C, TuxCustomGridTableItem* Item, TShiftState Shift,
+                             TPoint P) {
+  TuxGridEditingController* EC = C->EditingController();
+  EC->ShowEditByMouse(Item, Shift, P.x, P.y);
+  TuxCustomEdit* E = EC->Editor();
+  if (!E || EC->EditItem() != Item || !E->HandleAllocated()) return;
+  SendMessage(E->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(P.x - E->Left(), P.y - E->Top()));
+  if (EC->Editor() == E && E->MouseCapture()) E->SetMouseCapture(false);
+}
+
 bool TuxGridTableDataCellViewInfo::MouseDown(TuxCustomGridHitTest* AHitTest, TMouseButton Button, TShiftState Shift) {
   TuxCustomGridTableView* V = TableView();
   TuxCustomGridTableController* C = Controller();
   TuxCustomGridViewInfo* VI = GridViewInfo();
   TuxCustomGridTableItem* AItem = FItem;
   const int RecordIndex = GridRecord()->RecordIndex();
+  const TRect Before = Bounds;
   WasFocusedBeforeClick = IsFocusedCell();
   TuxGridListenerLink* Link = V->AddListenerLink();
   const bool CanActivate = CanActivateEditorOnMouse(Button);
@@ -800,8 +827,10 @@ bool TuxGridTableDataCellViewInfo::MouseDown(TuxCustomGridHitTest* AHitTest, TMo
         const TPoint P = AHitTest ? AHitTest->Pos : TPoint{};
         if (Button == mbMiddle || Shift.Contains(ssShift) || Shift.Contains(ssCtrl) || !CanActivate)
           C->MouseDownOnCell = true;
-        else
+        else if (const TPoint Moved = CellMovedBy(V, RecordIndex, AItem, Before); Moved.x == 0 && Moved.y == 0)
           C->EditingController()->ShowEditByMouse(AItem, Shift, P.x, P.y);
+        else
+          ClickMovedEditor(C, AItem, Shift, TPoint{P.x + Moved.x, P.y + Moved.y});
       } else {
         ItemFocused = false;
       }

@@ -1338,4 +1338,88 @@ TEST_P(DBBookHeldEditTest, UpIntoTheChaptersAboveLeavesTheBookUnhighlighted) {
 INSTANTIATE_TEST_SUITE_P(TableOrQuery, DBBookHeldEditTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Query" : "Table"; });
 
+// ---------------------------------------------------------------------------
+// a click on a book's check box
+
+// How the click on the box comes: alone, or with Down after it, handled
+// after the click or queued with it before the grid paints.
+enum TBfBoxClick { bfbClick, bfbClickThenDown, bfbClickAndDownQueued };
+
+class DBBookBoxClickTest : public DBBookFormTest, public ::testing::WithParamInterface<TBfBoxClick> {};
+
+// The last book in sight is expanded, its chapters partly below the view; a
+// click on its 已读 box focuses it and scrolls its chapters into sight. The
+// box clicked is the one that changes, and no other book's. (The press
+// scrolled the book up and its box's editor took the press where the cell
+// had been, outside itself: the box clicked stayed as it was.)
+TEST_P(DBBookBoxClickTest, TheBoxClickedOnTheLastBookInSightIsTheOneThatChanges) {
+  Books->OptionsBehavior()->SetImmediateEditor(true);
+  AddChapters(false);
+  Show();
+  int Row = -1;
+  // the last row whose box the pointer can reach
+  auto BoxHit = [this](int R) {
+    const TRect B = CellBounds(Books, Books->Columns(bfRead), R);
+    auto* H = B.bottom > 0 ? dynamic_cast<TuxGridRecordCellHitTest*>(
+                                 Books->ViewInfo()->GetHitTest(Middle(B).x, Middle(B).y))
+                           : nullptr;
+    return H && H->GridRecord() && H->GridRecord()->Index == R;
+  };
+  auto IdOf = [this](int R) { return DC()->GetValue(DC()->GetRowInfo(R).RecordIndex, bfId).AsInteger(); };
+  // a book of one chapter: its detail, one row, is partly below the view
+  for (int Try = 0; Try < 3; ++Try) {
+    Row = -1;
+    while (BoxHit(Row + 1)) ++Row;
+    ASSERT_GT(Row, 0);
+    if (IdOf(Row) % 3 == 0) break;
+    const TRect B = CellBounds(Books, Books->Columns(bfRead), Row);
+    Form->SetHeight(Form->Height() - (B.bottom - B.top));
+    Pump();
+  }
+  const int Id = IdOf(Row);
+  ASSERT_NO_FATAL_FAILURE(SetExpanded(Id, true));
+  const TRect Box = CellBounds(Books, Books->Columns(bfRead), RowOfBook(Id));
+  ASSERT_TRUE(BoxHit(RowOfBook(Id))) << "book " << Id << " is still in sight";
+  const auto Before = Db->Query("SELECT id, 已读 FROM 书 ORDER BY id");
+  const TPoint P = Books->Site()->ClientToScreen(Middle(Box));
+  switch (GetParam()) {
+    case bfbClick:
+      ClickScreenPoint(*hb, P);
+      break;
+    case bfbClickThenDown:
+      ClickScreenPoint(*hb, P);
+      Press(VK_DOWN);
+      break;
+    case bfbClickAndDownQueued:
+      hb->AdvanceClock(2000);
+      hb->MouseMove(P.x, P.y);
+      hb->Click(P.x, P.y);
+      hb->Key(VK_DOWN, 0);
+      Pump();
+      break;
+  }
+  // a click on the title of the first book in sight writes what was ticked
+  int Top = 0;
+  while (Top < Row && CellBounds(Books, Books->Columns(bfTitle), Top).bottom <= 0) ++Top;
+  ASSERT_NE(RowOfBook(Id), Top);
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), Top)));
+  const auto After = Db->Query("SELECT id, 已读 FROM 书 ORDER BY id");
+  ASSERT_EQ(After.size(), Before.size());
+  for (std::size_t I = 0; I < After.size(); ++I) {
+    if (After[I][0] == std::to_string(Id))
+      EXPECT_NE(After[I][1], Before[I][1]) << "book " << Id << "'s box was clicked";
+    else
+      EXPECT_EQ(After[I][1], Before[I][1]) << "book " << After[I][0] << " was not clicked";
+  }
+}
+
+std::string BoxClickName(const ::testing::TestParamInfo<TBfBoxClick>& I) {
+  static const char* const kNames[] = {"Click", "ClickThenDown", "ClickAndDownQueued"};
+  return kNames[I.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, DBBookBoxClickTest,
+                         ::testing::Values(bfbClick, bfbClickThenDown, bfbClickAndDownQueued), BoxClickName);
+
 }  // namespace
+
