@@ -170,7 +170,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "bars-a-toolbars-pop-up-does-not-open-again-after-the-floating-bar-docks-at-the-bottom.txt",
                            "bars-a-toolbars-pop-up-does-not-open-again-after-the-enhanced-style.txt",
                            "frame-a-menu-that-unfolds-on-the-clock-taken-for-none-when-opened-again.txt",
-                           "bars-a-combo-list-opened-by-its-button-not-by-its-text-once-the-form-moved.txt"}) {
+                           "bars-a-combo-list-opened-by-its-button-not-by-its-text-once-the-form-moved.txt",
+                           "grid-books-a-box-clicked-in-a-burst-then-scrolled-away-by-down.txt"}) {
     ExpectReplaysClean(File);
   }
 }

@@ -1341,9 +1341,18 @@ INSTANTIATE_TEST_SUITE_P(TableOrQuery, DBBookHeldEditTest, ::testing::Bool(),
 // ---------------------------------------------------------------------------
 // a click on a book's check box
 
-// How the click on the box comes: alone, or with Down after it, handled
-// after the click or queued with it before the grid paints.
-enum TBfBoxClick { bfbClick, bfbClickThenDown, bfbClickAndDownQueued };
+// How the click on the box comes: alone, with a key handled after it, or
+// with keys queued with it before the grid paints; on the last book in sight
+// or on the book just above it; whether the box clicked reads back changed
+// (Space toggles it back).
+struct TBfBoxClick {
+  const char* Name;
+  std::vector<unsigned> Keys;
+  bool Queued;
+  bool Above;
+  bool Changes;
+};
+void PrintTo(const TBfBoxClick& C, std::ostream* Os) { *Os << C.Name; }
 
 class DBBookBoxClickTest : public DBBookFormTest, public ::testing::WithParamInterface<TBfBoxClick> {};
 
@@ -1351,8 +1360,11 @@ class DBBookBoxClickTest : public DBBookFormTest, public ::testing::WithParamInt
 // click on its 已读 box focuses it and scrolls its chapters into sight. The
 // box clicked is the one that changes, and no other book's. (The press
 // scrolled the book up and its box's editor took the press where the cell
-// had been, outside itself: the box clicked stayed as it was.)
+// had been, outside itself: the box clicked stayed as it was.) A click on the
+// book above it scrolls nothing, but a key queued after it may: the box
+// under the pointer at the press is still the one that changes.
 TEST_P(DBBookBoxClickTest, TheBoxClickedOnTheLastBookInSightIsTheOneThatChanges) {
+  const TBfBoxClick& Case = GetParam();
   Books->OptionsBehavior()->SetImmediateEditor(true);
   AddChapters(false);
   Show();
@@ -1376,50 +1388,53 @@ TEST_P(DBBookBoxClickTest, TheBoxClickedOnTheLastBookInSightIsTheOneThatChanges)
     Form->SetHeight(Form->Height() - (B.bottom - B.top));
     Pump();
   }
-  const int Id = IdOf(Row);
-  ASSERT_NO_FATAL_FAILURE(SetExpanded(Id, true));
+  const int Last = IdOf(Row);
+  ASSERT_NO_FATAL_FAILURE(SetExpanded(Last, true));
+  const int Id = Case.Above ? IdOf(Row - 1) : Last;
   const TRect Box = CellBounds(Books, Books->Columns(bfRead), RowOfBook(Id));
   ASSERT_TRUE(BoxHit(RowOfBook(Id))) << "book " << Id << " is still in sight";
   const auto Before = Db->Query("SELECT id, 已读 FROM 书 ORDER BY id");
   const TPoint P = Books->Site()->ClientToScreen(Middle(Box));
-  switch (GetParam()) {
-    case bfbClick:
-      ClickScreenPoint(*hb, P);
-      break;
-    case bfbClickThenDown:
-      ClickScreenPoint(*hb, P);
-      Press(VK_DOWN);
-      break;
-    case bfbClickAndDownQueued:
-      hb->AdvanceClock(2000);
-      hb->MouseMove(P.x, P.y);
-      hb->Click(P.x, P.y);
-      hb->Key(VK_DOWN, 0);
-      Pump();
-      break;
+  if (Case.Queued) {
+    hb->AdvanceClock(2000);
+    hb->MouseMove(P.x, P.y);
+    hb->Click(P.x, P.y);
+    for (unsigned Key : Case.Keys) hb->Key(Key, 0);
+    Pump();
+  } else {
+    ClickScreenPoint(*hb, P);
+    for (unsigned Key : Case.Keys) Press(Key);
   }
-  // a click on the title of the first book in sight writes what was ticked
-  int Top = 0;
-  while (Top < Row && CellBounds(Books, Books->Columns(bfTitle), Top).bottom <= 0) ++Top;
-  ASSERT_NE(RowOfBook(Id), Top);
-  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), Top)));
+  // a click on the title of another book in sight writes what was ticked
+  int Other = 0;
+  while (Other < DC()->GetRowCount() &&
+         (IdOf(Other) == Id || CellBounds(Books, Books->Columns(bfTitle), Other).bottom <= 0))
+    ++Other;
+  ASSERT_LT(Other, DC()->GetRowCount());
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), Other)));
   const auto After = Db->Query("SELECT id, 已读 FROM 书 ORDER BY id");
   ASSERT_EQ(After.size(), Before.size());
   for (std::size_t I = 0; I < After.size(); ++I) {
-    if (After[I][0] == std::to_string(Id))
+    if (After[I][0] == std::to_string(Id) && Case.Changes)
       EXPECT_NE(After[I][1], Before[I][1]) << "book " << Id << "'s box was clicked";
     else
-      EXPECT_EQ(After[I][1], Before[I][1]) << "book " << After[I][0] << " was not clicked";
+      EXPECT_EQ(After[I][1], Before[I][1]) << "book " << After[I][0] << " reads back changed";
   }
 }
 
-std::string BoxClickName(const ::testing::TestParamInfo<TBfBoxClick>& I) {
-  static const char* const kNames[] = {"Click", "ClickThenDown", "ClickAndDownQueued"};
-  return kNames[I.param];
-}
+const TBfBoxClick kBoxClicks[] = {
+    {"Click", {}, false, false, true},
+    {"ClickThenDown", {VK_DOWN}, false, false, true},
+    {"ClickAndDownQueued", {VK_DOWN}, true, false, true},
+    {"ClickAndUpQueued", {VK_UP}, true, false, true},
+    {"ClickAndPageDownQueued", {VK_NEXT}, true, false, true},
+    {"ClickAndTabQueued", {VK_TAB}, true, false, true},
+    {"ClickAndSpaceQueued", {VK_SPACE}, true, false, false},
+    {"ClickAboveAndDownQueued", {VK_DOWN}, true, true, true},
+};
 
-INSTANTIATE_TEST_SUITE_P(Gestures, DBBookBoxClickTest,
-                         ::testing::Values(bfbClick, bfbClickThenDown, bfbClickAndDownQueued), BoxClickName);
+INSTANTIATE_TEST_SUITE_P(Gestures, DBBookBoxClickTest, ::testing::ValuesIn(kBoxClicks),
+                         [](const ::testing::TestParamInfo<TBfBoxClick>& I) { return std::string(I.param.Name); });
 
 }  // namespace
 
