@@ -1,10 +1,8 @@
 #include "inplace/kxdropdown.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "platform/controls/stdwnd.h"
 #include "platform/win/system.h"
+#include "treechart/dropdownhelpers.h"
 
 namespace {
 void FillSolid(HDC DC, const TRect& R, HBRUSH Brush) {
@@ -221,47 +219,23 @@ void TkxInplaceDropDownEdit::TClassRef::DrawBorder(HDC DC, const TkxEditViewRect
 
 // ---- TkxInplaceDropDownEdit ----
 
-namespace {
-// The drop-down edits alive, and the hook that watches their forms while
-// there are any.
-std::vector<TkxInplaceDropDownEdit*> gDropDownEdits;
-HHOOK gFormMoveHook = nullptr;
-
-// The window manager moves, sizes or minimises a form without a press or a
-// focus change the edit would see: an open pop-up of an edit on that form
-// closes, as an editor's drop-down does, rather than stay where the edit was.
-LRESULT FormMoveHookProc(int Code, WPARAM WParam, LPARAM LParam) {
-  const auto* m = reinterpret_cast<const CWPSTRUCT*>(LParam);
-  if (Code == HC_ACTION && m && m->message == WM_WINDOWPOSCHANGED &&
-      !(GetWindowLongA(m->hwnd, GWL_STYLE) & WS_CHILD))
-    if (const auto* wp = reinterpret_cast<const WINDOWPOS*>(m->lParam);
-        wp && (!(wp->flags & SWP_NOMOVE) || !(wp->flags & SWP_NOSIZE)))
-      for (TkxInplaceDropDownEdit* e : std::vector(gDropDownEdits))
-        if (std::find(gDropDownEdits.begin(), gDropDownEdits.end(), e) != gDropDownEdits.end() &&
-            e->PopupShown() && e->HandleAllocated() && GetAncestor(e->Handle(), GA_ROOT) == m->hwnd) {
-          // A pop-up control of its own (a calendar, a calculator) closes
-          // as when it loses the focus; a list through the edit.
-          if (auto* pc = dynamic_cast<TkxInplacePopupControl*>(e->CurrentPopup()))
-            pc->ClosePopup();
-          else
-            e->CloseUp(false);
-        }
-  return CallNextHookEx(gFormMoveHook, Code, WParam, LParam);
-}
-}  // namespace
-
 TkxInplaceDropDownEdit::TkxInplaceDropDownEdit(TComponent* AOwner) : TkxInplaceMaskEdit(AOwner) {
-  gDropDownEdits.push_back(this);
-  if (!gFormMoveHook)
-    gFormMoveHook = SetWindowsHookExA(WH_CALLWNDPROC, FormMoveHookProc, nullptr, GetCurrentThreadId());
+  // An open pop-up closes when the window manager moves or sizes the form:
+  // a pop-up control of its own (a calendar, a calculator) as when it loses
+  // the focus, a list through the edit.
+  kxWatchTopWindowMoves(
+      this, [this] { return HandleAllocated() ? Handle() : HWND(nullptr); },
+      [this] {
+        if (!FPopupShown || ComponentState().Contains(csDestroying)) return;
+        if (auto* pc = dynamic_cast<TkxInplacePopupControl*>(FCurrentPopup))
+          pc->ClosePopup();
+        else
+          CloseUp(false);
+      });
 }
 
 TkxInplaceDropDownEdit::~TkxInplaceDropDownEdit() {
-  gDropDownEdits.erase(std::find(gDropDownEdits.begin(), gDropDownEdits.end(), this));
-  if (gDropDownEdits.empty() && gFormMoveHook) {
-    UnhookWindowsHookEx(gFormMoveHook);
-    gFormMoveHook = nullptr;
-  }
+  kxUnwatchTopWindowMoves(this);
   delete FButtonGlyph;
 }
 

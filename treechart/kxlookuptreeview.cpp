@@ -32,39 +32,6 @@ int FontTextHeight(TFont* Font) {
   return tm.tmHeight;
 }
 
-// The edits whose lists are open, and the hook that watches their forms
-// while there are any.
-std::vector<TCustomkxVTreeViewEdit*> gDroppedEdits;
-HHOOK gFormMoveHook = nullptr;
-
-// The window manager moves, sizes or minimises a form without a press the
-// list would see: an open list of an edit on that form closes, as an
-// editor's drop-down does, rather than stay where the edit was.
-LRESULT FormMoveHookProc(int Code, WPARAM WParam, LPARAM LParam) {
-  const auto* m = reinterpret_cast<const CWPSTRUCT*>(LParam);
-  if (Code == HC_ACTION && m && m->message == WM_WINDOWPOSCHANGED &&
-      !(GetWindowLongA(m->hwnd, GWL_STYLE) & WS_CHILD))
-    if (const auto* wp = reinterpret_cast<const WINDOWPOS*>(m->lParam);
-        wp && (!(wp->flags & SWP_NOMOVE) || !(wp->flags & SWP_NOSIZE)))
-      for (TCustomkxVTreeViewEdit* e : std::vector(gDroppedEdits))
-        if (std::find(gDroppedEdits.begin(), gDroppedEdits.end(), e) != gDroppedEdits.end() &&
-            e->HandleAllocated() && GetAncestor(e->Handle(), GA_ROOT) == m->hwnd)
-          e->CloseUp(false);
-  return CallNextHookEx(gFormMoveHook, Code, WParam, LParam);
-}
-
-void WatchFormOf(TCustomkxVTreeViewEdit* Edit, bool Watch) {
-  auto it = std::find(gDroppedEdits.begin(), gDroppedEdits.end(), Edit);
-  if (Watch && it == gDroppedEdits.end()) gDroppedEdits.push_back(Edit);
-  if (!Watch && it != gDroppedEdits.end()) gDroppedEdits.erase(it);
-  if (!gDroppedEdits.empty() && !gFormMoveHook)
-    gFormMoveHook = SetWindowsHookExA(WH_CALLWNDPROC, FormMoveHookProc, nullptr, GetCurrentThreadId());
-  if (gDroppedEdits.empty() && gFormMoveHook) {
-    UnhookWindowsHookEx(gFormMoveHook);
-    gFormMoveHook = nullptr;
-  }
-}
-
 TRect ScreenRectOf(HWND Wnd) {
   RECT r{};
   GetWindowRect(Wnd, &r);
@@ -352,7 +319,7 @@ TCustomkxVTreeViewEdit::TCustomkxVTreeViewEdit(TComponent* AOwner) : TCustomCont
   AdjustHeight();
 }
 
-TCustomkxVTreeViewEdit::~TCustomkxVTreeViewEdit() { WatchFormOf(this, false); }
+TCustomkxVTreeViewEdit::~TCustomkxVTreeViewEdit() { kxUnwatchTopWindowMoves(this); }
 
 void TCustomkxVTreeViewEdit::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
@@ -695,7 +662,9 @@ void TCustomkxVTreeViewEdit::DropDown() {
   popup->HandleNeeded();
   popup->SetBounds(p.x, p.y, w, h);
   FDroppedDown = true;
-  WatchFormOf(this, true);
+  // The list closes when the window manager moves or sizes the edit's form.
+  kxWatchTopWindowMoves(
+      this, [this] { return HandleAllocated() ? Handle() : HWND(nullptr); }, [this] { CloseUp(false); });
   SetWindowPos(popup->Handle(), nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   popup->SetVisible(true);
@@ -716,7 +685,7 @@ void TCustomkxVTreeViewEdit::CloseUp(bool Accept) {
     if (popup->HandleAllocated() && GetCapture() == popup->Handle()) ReleaseCapture();
   }
   FDroppedDown = false;
-  WatchFormOf(this, false);
+  kxUnwatchTopWindowMoves(this);
   // A list hidden with its minimised owner is hidden all the same, or the
   // owner's restoring would show it again.
   if (popup && popup->HandleAllocated() && (popup->Visible() || IsWindowVisible(popup->Handle()))) {
