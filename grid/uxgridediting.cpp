@@ -532,6 +532,19 @@ bool TuxGridEditingController::BringEditIntoSight() {
 }
 
 void TuxGridEditingController::EditKeyPressHandler(TObject*, char& Key) {
+  // A character (one typed, or committed by the input method, which sends
+  // no key before it) brings a parked editor's cell back as a key does:
+  // what it does, a list dropped down as well, shows at the cell. One whose
+  // cell cannot be shown whole is refused (a trail byte finds the same).
+  const auto C = static_cast<unsigned char>(Key);
+  if (C >= 32 && C != 127) {
+    const std::shared_ptr<bool> Alive = FController->AliveFlag();
+    if (!BringEditIntoSight()) {
+      Key = 0;
+      if (*Alive) RefuseTypingOutOfSight();
+      return;
+    }
+  }
   TuxCustomGridTableView* V = GridView();
   if (V->OnEditKeyPress) V->OnEditKeyPress(V, FEditItem, FEditor, Key);
 }

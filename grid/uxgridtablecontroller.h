@@ -188,6 +188,8 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   // row holding this detail) moves up one record at a time, never past the
   // top. Answers whether the controller and the item are still alive afterwards.
   bool MakeFocusedCellWhollyVisible(TuxCustomGridTableItem* Item);
+  // False once the controller is freed: asked after a call that may free it.
+  std::shared_ptr<bool> AliveFlag() const { return FAlive; }
   // The table kind scrolls its columns into sight.
   virtual void MakeItemVisible(TuxCustomGridTableItem*) {}
   // The navigator sits left of the horizontal scroll bar: while it is shown

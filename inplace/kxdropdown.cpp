@@ -2,6 +2,7 @@
 
 #include "platform/controls/stdwnd.h"
 #include "platform/win/system.h"
+#include "treechart/dropdownhelpers.h"
 
 namespace {
 void FillSolid(HDC DC, const TRect& R, HBRUSH Brush) {
@@ -218,9 +219,25 @@ void TkxInplaceDropDownEdit::TClassRef::DrawBorder(HDC DC, const TkxEditViewRect
 
 // ---- TkxInplaceDropDownEdit ----
 
-TkxInplaceDropDownEdit::TkxInplaceDropDownEdit(TComponent* AOwner) : TkxInplaceMaskEdit(AOwner) {}
+TkxInplaceDropDownEdit::TkxInplaceDropDownEdit(TComponent* AOwner) : TkxInplaceMaskEdit(AOwner) {
+  // An open pop-up closes when the window manager moves or sizes the form:
+  // a pop-up control of its own (a calendar, a calculator) as when it loses
+  // the focus, a list through the edit.
+  kxWatchTopWindowMoves(
+      this, [this] { return HandleAllocated() ? Handle() : HWND(nullptr); },
+      [this] {
+        if (!FPopupShown || ComponentState().Contains(csDestroying)) return;
+        if (auto* pc = dynamic_cast<TkxInplacePopupControl*>(FCurrentPopup))
+          pc->ClosePopup();
+        else
+          CloseUp(false);
+      });
+}
 
-TkxInplaceDropDownEdit::~TkxInplaceDropDownEdit() { delete FButtonGlyph; }
+TkxInplaceDropDownEdit::~TkxInplaceDropDownEdit() {
+  kxUnwatchTopWindowMoves(this);
+  delete FButtonGlyph;
+}
 
 void TkxInplaceDropDownEdit::Notification(TComponent* AComponent, TOperation Operation) {
   TkxInplaceMaskEdit::Notification(AComponent, Operation);

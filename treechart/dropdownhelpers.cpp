@@ -4,6 +4,7 @@
 #include "platform/win/system.h"
 
 #include <algorithm>
+#include <vector>
 
 int kxPopupNCBarHeight() {
   return std::max(GetSystemMetrics(SM_CYHSCROLL) + 2, GetSystemMetrics(SM_CYSIZE)) + 1;
@@ -91,4 +92,51 @@ BOOL kxGetTextExtentStr(HDC DC, const AnsiString& Text, int Count, SIZE& Size) {
   if (Count < 0) Count = int(Text.size());
   Count = std::min<int>(Count, int(Text.size()));  // never read past the string
   return GetTextExtentPoint32A(DC, Text.c_str(), Count, &Size);
+}
+
+namespace {
+struct TTopWindowWatch {
+  const void* Key;
+  std::function<HWND()> Window;
+  std::function<void()> Close;
+};
+std::vector<TTopWindowWatch> gTopWindowWatches;
+HHOOK gTopWindowHook = nullptr;
+
+bool IsWatched(const void* Key) {
+  return std::any_of(gTopWindowWatches.begin(), gTopWindowWatches.end(),
+                     [Key](const TTopWindowWatch& W) { return W.Key == Key; });
+}
+
+LRESULT TopWindowHookProc(int Code, WPARAM WParam, LPARAM LParam) {
+  const auto* m = reinterpret_cast<const CWPSTRUCT*>(LParam);
+  if (Code == HC_ACTION && m && m->message == WM_WINDOWPOSCHANGED &&
+      !(GetWindowLongA(m->hwnd, GWL_STYLE) & WS_CHILD))
+    if (const auto* wp = reinterpret_cast<const WINDOWPOS*>(m->lParam);
+        wp && (!(wp->flags & SWP_NOMOVE) || !(wp->flags & SWP_NOSIZE)))
+      // A copy: a closing may end or start other watches.
+      for (const TTopWindowWatch& W : std::vector(gTopWindowWatches)) {
+        if (!IsWatched(W.Key)) continue;
+        const HWND Edit = W.Window();
+        if (Edit && GetAncestor(Edit, GA_ROOT) == m->hwnd) W.Close();
+      }
+  return CallNextHookEx(gTopWindowHook, Code, WParam, LParam);
+}
+}  // namespace
+
+void kxWatchTopWindowMoves(const void* Key, std::function<HWND()> Window, std::function<void()> Close) {
+  if (IsWatched(Key)) return;
+  gTopWindowWatches.push_back({Key, std::move(Window), std::move(Close)});
+  if (!gTopWindowHook)
+    gTopWindowHook = SetWindowsHookExA(WH_CALLWNDPROC, TopWindowHookProc, nullptr, GetCurrentThreadId());
+}
+
+void kxUnwatchTopWindowMoves(const void* Key) {
+  gTopWindowWatches.erase(std::remove_if(gTopWindowWatches.begin(), gTopWindowWatches.end(),
+                                         [Key](const TTopWindowWatch& W) { return W.Key == Key; }),
+                          gTopWindowWatches.end());
+  if (gTopWindowWatches.empty() && gTopWindowHook) {
+    UnhookWindowsHookEx(gTopWindowHook);
+    gTopWindowHook = nullptr;
+  }
 }

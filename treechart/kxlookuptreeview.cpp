@@ -319,7 +319,7 @@ TCustomkxVTreeViewEdit::TCustomkxVTreeViewEdit(TComponent* AOwner) : TCustomCont
   AdjustHeight();
 }
 
-TCustomkxVTreeViewEdit::~TCustomkxVTreeViewEdit() = default;
+TCustomkxVTreeViewEdit::~TCustomkxVTreeViewEdit() { kxUnwatchTopWindowMoves(this); }
 
 void TCustomkxVTreeViewEdit::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
@@ -662,6 +662,9 @@ void TCustomkxVTreeViewEdit::DropDown() {
   popup->HandleNeeded();
   popup->SetBounds(p.x, p.y, w, h);
   FDroppedDown = true;
+  // The list closes when the window manager moves or sizes the edit's form.
+  kxWatchTopWindowMoves(
+      this, [this] { return HandleAllocated() ? Handle() : HWND(nullptr); }, [this] { CloseUp(false); });
   SetWindowPos(popup->Handle(), nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   popup->SetVisible(true);
@@ -682,6 +685,7 @@ void TCustomkxVTreeViewEdit::CloseUp(bool Accept) {
     if (popup->HandleAllocated() && GetCapture() == popup->Handle()) ReleaseCapture();
   }
   FDroppedDown = false;
+  kxUnwatchTopWindowMoves(this);
   // A list hidden with its minimised owner is hidden all the same, or the
   // owner's restoring would show it again.
   if (popup && popup->HandleAllocated() && (popup->Visible() || IsWindowVisible(popup->Handle()))) {

@@ -84,6 +84,35 @@ TEST_F(NarrativeWindowTest, OpensEmptyAndShowsTheChosenTableFromItsStoredFocus) 
   }
 }
 
+// The table chooser's list open, the window manager moves the frame: the
+// list closes, as the editors' drop-downs do, rather than stay where the
+// chooser was; a click on the chooser drops it again below the chooser.
+TEST_F(NarrativeWindowTest, TheChoosersListClosesWhenTheWindowManagerMovesTheFrame) {
+  Open();
+  TkxLookupTreeView* picker = W->TableAlisTree;
+  auto Drop = [&] {
+    hb->AdvanceClock(2000);
+    ClickAt(picker->ClientToScreen(TPoint(picker->ClientWidth() - 6, picker->ClientHeight() / 2)));
+  };
+  Drop();
+  ASSERT_TRUE(picker->DroppedDown());
+  const HWND list = picker->GetPopupTree()->Handle();
+  RECT f;
+  GetWindowRect(MainForm->Handle(), &f);
+  hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(MainForm->Handle()),
+                       RECT{f.left + 120, f.top + 40, f.right + 120, f.bottom + 40});
+  Pump();
+  EXPECT_FALSE(picker->DroppedDown());
+  EXPECT_FALSE(IsWindowVisible(list));
+  Drop();
+  ASSERT_TRUE(picker->DroppedDown());
+  RECT edit, shown;
+  GetWindowRect(picker->Handle(), &edit);
+  GetWindowRect(list, &shown);
+  EXPECT_EQ(shown.left, edit.left);
+  EXPECT_EQ(shown.top, edit.bottom);
+}
+
 // The shipped library as it is: 视图 → 叙述分子, then 叙事素材 picked from the
 // chooser shows the table's rows.
 TEST_F(NarrativeWindowTest, TheShippedNarrativeTableShowsItsRows) {

@@ -245,7 +245,11 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 // - The narrative window freed with its table chooser's list open: the list's
 //   closing told the window, which rebound its tree, already freed.
 // - The table chooser's list, closed while the window manager had minimised
-//   the frame, came back with the frame, away from it.
+//   the frame, came back with the frame, away from it; a tree combo's list
+//   stayed open where it was while the window manager moved the frame.
+// - A character the input method committed into a cell's combo editor that
+//   the window manager's sizing had put out of sight dropped its list at the
+//   screen's edge, far from the form.
 // - A list box written while its form was hidden, its font changed meanwhile,
 //   wrote an item height its font does not give.
 // - A row hidden by the program while another held a text its field refuses:
@@ -271,7 +275,9 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "grid-focus-frame-stays-after-a-refused-date-and-the-activation-leaves.txt",
                            "radio-group-button-brought-under-the-still-pointer-by-a-move.txt",
                            "frame-menu-left-open-while-the-window-manager-moves-the-frame.txt",
+                           "frame-a-tree-list-dropped-from-a-toolbar-combo-comes-back-at-its-old-place-after-a-restore.txt",
                            "grid-cells-focus-frame-stays-when-another-program-takes-the-activation.txt",
+                           "grid-cells-a-combo-list-opened-by-the-input-method-after-a-size-by-the-window-manager-away-from-its-form.txt",
                            "bars-floating-menu-bar-keeps-its-old-width-after-a-style-change-while-minimised.txt",
                            "image-combo-list-left-open-while-the-window-manager-minimises-the-form.txt",
                            "dock-floating-window-moved-above-the-work-area-put-back-on-it-when-read.txt",

@@ -573,35 +573,50 @@ TEST_F(DBEditKindsTest, OtherKindsEditTheirFieldsByKeys) {
 // in exactly the edited field, and a lookup stores the key of the row picked.
 // The window manager narrows the form while a cell's drop-down editor is
 // open at the right edge: the editor goes out of sight with its cell. The
-// drop-down key then brings the cell back into sight and opens the list
-// below it, not at the screen's edge beside nothing.
-TEST_F(DBEditKindsTest, ADropDownKeyInAnEditorTheWindowManagerHidBringsItsCellBackAndOpensThere) {
+// drop-down key, or a character the input method commits (which drops the
+// list down as typing does), then brings the cell back into sight and opens
+// the list below it, not at the screen's edge beside nothing.
+TEST_F(DBEditKindsTest, ADropDownEditorTheWindowManagerHidOpensItsListAtItsCellBroughtBack) {
+  const struct {
+    const char* Name;
+    std::function<void()> Act;
+  } Cases[] = {
+      {"drop-down key", [&] { Press(VK_F4); }},
+      {"input method", [&] { Type("乙"); }},
+  };
   Cols[ekTitle]->SetIndex(ekWho);
   AsCombo(Cols[ekTitle]);
-  FocusCell(2, Cols[ekTitle]);
-  Press(VK_F2);
-  auto* E = dynamic_cast<TuxCustomDropDownEdit*>(Editing()->Editor());
-  ASSERT_NE(E, nullptr);
-  ASSERT_TRUE(E->Focused());
-  const BackendWindowId Id = reinterpret_cast<BackendWindowId>(Form->Handle());
-  hb->PlaceFromDesktop(Id, RECT{Form->Left(), Form->Top(), Form->Left() + 700, Form->Top() + Form->Height()});
-  Pump();
-  ASSERT_EQ(Form->Width(), 700);
-  ASSERT_TRUE(E->Focused());
-  Press(VK_F4);
-  ASSERT_TRUE(E->DroppedDown());
-  RECT Site, Edit, List, Both;
-  GetWindowRect(View->Site()->Handle(), &Site);
-  GetWindowRect(E->Handle(), &Edit);
-  GetWindowRect(E->PopupWindow()->Handle(), &List);
-  EXPECT_TRUE(IntersectRect(&Both, &Edit, &Site) && EqualRect(&Both, &Edit))
-      << "the editor at " << Edit.left << "," << Edit.top << " is not wholly inside the grid";
-  RECT Near = Edit;
-  InflateRect(&Near, 2, 2);
-  EXPECT_TRUE(IntersectRect(&Both, &List, &Near))
-      << "the list at " << List.left << "," << List.top << " is away from its editor at " << Edit.left << "," << Edit.top;
-  Press(VK_ESCAPE);
-  EXPECT_FALSE(E->DroppedDown());
+  const int Wide = Form->Width();
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    const BackendWindowId Id = reinterpret_cast<BackendWindowId>(Form->Handle());
+    hb->PlaceFromDesktop(Id, RECT{Form->Left(), Form->Top(), Form->Left() + Wide, Form->Top() + Form->Height()});
+    FocusCell(2, Cols[ekTitle]);
+    Press(VK_F2);
+    auto* E = dynamic_cast<TuxCustomDropDownEdit*>(Editing()->Editor());
+    ASSERT_NE(E, nullptr);
+    ASSERT_TRUE(E->Focused());
+    hb->PlaceFromDesktop(Id, RECT{Form->Left(), Form->Top(), Form->Left() + 700, Form->Top() + Form->Height()});
+    Pump();
+    ASSERT_EQ(Form->Width(), 700);
+    ASSERT_TRUE(E->Focused());
+    K.Act();
+    ASSERT_TRUE(E->DroppedDown());
+    RECT Site, Edit, List, Both;
+    GetWindowRect(View->Site()->Handle(), &Site);
+    GetWindowRect(E->Handle(), &Edit);
+    GetWindowRect(E->PopupWindow()->Handle(), &List);
+    EXPECT_TRUE(IntersectRect(&Both, &Edit, &Site) && EqualRect(&Both, &Edit))
+        << "the editor at " << Edit.left << "," << Edit.top << " is not wholly inside the grid";
+    RECT Near = Edit;
+    InflateRect(&Near, 2, 2);
+    EXPECT_TRUE(IntersectRect(&Both, &List, &Near))
+        << "the list at " << List.left << "," << List.top << " is away from its editor at " << Edit.left << "," << Edit.top;
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(E->DroppedDown());
+    Press(VK_ESCAPE);
+  }
+  EXPECT_EQ(Shown, std::vector<std::string>{});
 }
 
 TEST_F(DBEditKindsTest, EveryKindEditsItsFieldByMouse) {
@@ -1415,4 +1430,28 @@ TEST_F(UnboundEditKindsTest, BlobPicturePopupAsksTheGraphicClassForItsColumnAndR
     EXPECT_NE(After[Row][ekPic].find(":424D"), std::string::npos) << After[Row][ekPic];  // a bitmap file
   EXPECT_NE(After[2][ekPic].find(":FFD8"), std::string::npos) << After[2][ekPic];  // a JPEG file
   EXPECT_EQ(Shown, std::vector<std::string>{});
+}
+
+// The window manager makes the form too short for the edited row: the cell
+// cannot come back whole. A character the input method commits is refused
+// aloud, both its bytes: no list opens off the grid and nothing is typed
+// into the editor out of sight.
+TEST_F(DBRefusedEditTest, ACharacterForAnEditorWhoseCellCannotComeBackIsRefused) {
+  Cols[ekTitle]->SetIndex(ekWho);
+  AsCombo(Cols[ekTitle]);
+  FocusCell(2, Cols[ekTitle]);
+  Press(VK_F2);
+  auto* E = dynamic_cast<TuxCustomDropDownEdit*>(Editing()->Editor());
+  ASSERT_NE(E, nullptr);
+  const AnsiString Before = E->Text();
+  const BackendWindowId Id = reinterpret_cast<BackendWindowId>(Form->Handle());
+  hb->PlaceFromDesktop(Id, RECT{Form->Left(), Form->Top(), Form->Left() + Form->Width(), Form->Top() + 60});
+  Pump();
+  ASSERT_TRUE(E->Focused());
+  AnswerButton(mrOk);
+  Type("乙");
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(E->Text(), Before);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"当前单元格无法完整显示，不能编辑：输入的文字没有写入。"});
+  EXPECT_EQ(PendingDialogAnswers(), 0);
 }

@@ -291,6 +291,36 @@ TEST_F(KxDateTest, AHostClosingTheEditorCancelsOnlyTextThatIsNoDate) {
   EXPECT_TRUE(E->Modified());
 }
 
+// The calendar open, holding the keys, the window manager moves the form:
+// the calendar closes without a change and the keys go back to the edit;
+// Alt+Down drops it again below the edit where it is now.
+TEST_F(KxDateTest, TheCalendarClosesWhenTheWindowManagerMovesTheForm) {
+  const double Day = YmdDate(2024, 7, 10);
+  Activate(E, kxRect(20, 30, 180, 50), Variant::FromDate(Day));
+  E->SetFocus();
+  Pump();
+  Press(VK_DOWN, HeadlessBackend::Alt);
+  ASSERT_TRUE(CalendarShown());
+  Press(VK_RIGHT);
+  RECT f;
+  GetWindowRect(Form->Handle(), &f);
+  hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(Form->Handle()),
+                       RECT{f.left + 140, f.top + 60, f.right + 140, f.bottom + 60});
+  Pump();
+  EXPECT_FALSE(CalendarShown());
+  EXPECT_FALSE(E->PopupShown());
+  EXPECT_EQ(E->Handle(), GetFocus());
+  EXPECT_EQ(Day, E->GetDate());
+  Press(VK_DOWN, HeadlessBackend::Alt);
+  ASSERT_TRUE(CalendarShown());
+  RECT er, cr;
+  GetWindowRect(E->Handle(), &er);
+  GetWindowRect(Calendar()->Handle(), &cr);
+  EXPECT_EQ(er.bottom, cr.top);
+  EXPECT_EQ(er.left, cr.left);
+  Press(VK_ESCAPE);
+}
+
 TEST_F(KxDateTest, TheCalendarDropsDownByKeyAndByMouse) {
   DateHits clicks;
   E->OnEditButtonClick = TNotifyEvent(&clicks, &DateHits::Hit);

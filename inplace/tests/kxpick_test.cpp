@@ -249,3 +249,42 @@ TEST_F(KxPickEditTest, ClickingAnItemChoosesItAndCloses) {
 }
 
 }  // namespace
+namespace {
+// The list open, the window manager moves or sizes the form: the list
+// closes, as an editor's drop-down does, rather than stay where the edit
+// was; the next character drops it again below the edit where it is now.
+TEST_F(KxPickEditTest, TheListClosesWhenTheWindowManagerMovesOrSizesTheForm) {
+  const struct {
+    const char* Name;
+    int Dx, Dy, Dw, Dh;
+  } Cases[] = {
+      {"moved", 120, 50, 0, 0},
+      {"sized", 0, 0, 80, -30},
+  };
+  ShowPick("");
+  E->SetFocus();
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TypeChar("a");
+    ASSERT_TRUE(ListShown());
+    RECT f;
+    GetWindowRect(Form->Handle(), &f);
+    hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(Form->Handle()),
+                         RECT{f.left + K.Dx, f.top + K.Dy, f.right + K.Dx + K.Dw, f.bottom + K.Dy + K.Dh});
+    Pump();
+    EXPECT_FALSE(ListShown());
+    EXPECT_FALSE(E->PopupShown());
+    EXPECT_EQ(E->Handle(), GetFocus());
+    E->SetEditValue(Variant(AnsiString()));
+    TypeChar("b");
+    ASSERT_TRUE(ListShown());
+    RECT edit, list;
+    GetWindowRect(E->Handle(), &edit);
+    GetWindowRect(E->DropList()->Handle(), &list);
+    EXPECT_LE(std::abs(list.top - edit.bottom), 2) << list.top << " below the edit's " << edit.bottom;
+    EXPECT_LE(std::abs(list.left - edit.left), 2) << list.left << " beside the edit's " << edit.left;
+    Press(VK_ESCAPE);
+    E->SetEditValue(Variant(AnsiString()));
+  }
+}
+}  // namespace

@@ -322,6 +322,44 @@ TEST_F(KxLookupTreeTest, TheCloseButtonClosesOnlyWhenReleasedOverIt) {
   EXPECT_EQ(CloseUps, std::vector<bool>{false});
 }
 
+// The list open, the window manager moves or sizes the form: the list
+// closes, as an editor's drop-down does, rather than stay where the edit
+// was. Alt+Down drops it again below the edit where the form is now.
+TEST_F(KxLookupTreeTest, AListClosesWhenTheWindowManagerMovesOrSizesTheForm) {
+  const struct {
+    const char* Name;
+    int Dx, Dy, Dw, Dh;
+  } Cases[] = {
+      {"moved", 150, 60, 0, 0},
+      {"sized", 0, 0, 90, -40},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    CloseUps.clear();
+    Open();
+    const HWND list = Popup()->Handle();
+    RECT f;
+    GetWindowRect(Form->Handle(), &f);
+    hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(Form->Handle()),
+                         RECT{f.left + K.Dx, f.top + K.Dy, f.right + K.Dx + K.Dw, f.bottom + K.Dy + K.Dh});
+    Pump();
+    EXPECT_FALSE(Edit->DroppedDown());
+    EXPECT_FALSE(IsWindowVisible(list));
+    EXPECT_EQ(CloseUps, std::vector<bool>{false});
+    Edit->SetFocus();
+    Pump();
+    hb->Key(VK_DOWN, HeadlessBackend::Alt);
+    Pump();
+    ASSERT_TRUE(Edit->DroppedDown());
+    RECT edit;
+    GetWindowRect(Edit->Handle(), &edit);
+    EXPECT_EQ(PopupRect().left, edit.left);
+    EXPECT_EQ(PopupRect().top, edit.bottom);
+    Key(Popup(), VK_ESCAPE);
+    Pump();
+  }
+}
+
 // The list open, the window manager minimises the form: the list goes with
 // it and, the activation gone, closes. It stays closed when the form comes
 // back; Alt+Down drops it again below the edit.
