@@ -549,6 +549,8 @@ class TkxCustomDockControl : public TCustomControl {
   virtual void UpdateRelatedVisibility();
   virtual void CalculateNC(TRect& Rect);
   virtual void InvalidateNC() { NCChanged(false); }
+  // The frame changed while the control has no window yet.
+  virtual void FrameChangedWithoutWindow() {}
   virtual bool HasBorder() { return false; }
   virtual bool HasCaption() { return false; }
   virtual bool HasCloseButton();
@@ -735,6 +737,7 @@ class TkxContainerDockSite : public TkxCustomDockSite {
  public:
   explicit TkxContainerDockSite(TComponent* AOwner);
   TRect ClientRect() override;
+  void FrameChangedWithoutWindow() override;
   void Loaded() override;
   void SetParent(TWinControl* AParent) override;
   void CreateWnd() override;

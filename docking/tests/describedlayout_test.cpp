@@ -988,3 +988,54 @@ TEST_F(DescribedLayoutTest, AnItemDockedBesideAMaximizedOneLiesInItsOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program makes a new container while the form is closed: a panel
+// docked onto another that has no container, in the floating window of a
+// tab container whose other page left it, or at the form's left edge. The
+// container has no window yet and its tabs come with the second page: its
+// pages are laid out below them, as the form shown and a form read back
+// lay them out.
+TEST_F(DescribedLayoutTest, AContainerMadeWhileTheFormIsClosedReadsBackAlike) {
+  const struct {
+    const char* Name;
+    bool Floating;        // the middle tab container floated first
+    const char* Onto;     // the panel docked onto
+    TkxDockingType Type;  // how
+  } Cases[] = {
+      {"pages in a floating window", true, "MainPanel", dtClient},
+      {"pages at the left edge", false, "LeftPanel", dtClient},
+      {"a side container at the left edge", false, "LeftPanel", dtBottom},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, true);
+    auto* Site = static_cast<TkxDockSite*>(F->FindComponent("Site1"));
+    if (C.Floating) {
+      Panel(F, "MainPanel")->TabContainer()->MakeFloating(285, 160);
+      Pump();
+    }
+    SendMessageA(F->Handle(), WM_CLOSE, 0, 0);
+    Pump();
+    ASSERT_FALSE(F->Visible());
+    // the notes page leaves, so the tab container it shared dissolves
+    Panel(F, "NotesPanel")->DockTo(Site, dtRight, -1);
+    Pump();
+    TkxDockPanel* Moved = Panel(F, C.Floating ? "LeftPanel" : "PeoplePanel");
+    Moved->DockTo(Panel(F, C.Onto), C.Type, -1);
+    Pump();
+    ASSERT_NE(Moved->Container(), nullptr);
+    ASSERT_FALSE(Moved->Container()->HandleAllocated());
+    const AnsiString Written = ComponentLinesOf(WriteComponentToText(F));
+    const auto [First, Again] = ShownRoundTrip(F, [this] { Pump(); });
+    EXPECT_EQ(Again, First);
+    F->Show();
+    Pump();
+    EXPECT_EQ(ComponentLinesOf(WriteComponentToText(F)), Written);
+    delete F;
+    Pump();
+  }
+}
+
+}  // namespace
