@@ -1285,6 +1285,7 @@ class TkxFloatForm : public TCustomForm {
   ~TkxFloatForm() override;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  TRect ClientRect() override;
   bool IsShortCut(TWMKey& Message) override;
   void AttachDockSite(TkxFloatDockSite* ASite);
   void DetachDockSite();

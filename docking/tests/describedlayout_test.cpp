@@ -1039,3 +1039,52 @@ TEST_F(DescribedLayoutTest, AContainerMadeWhileTheFormIsClosedReadsBackAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program floats a panel while its form is closed (never shown yet, or
+// closed by its close button): the floating window, not made yet, has the
+// panel's size as its client area, and the floating site and the panel in
+// it are laid out and written at that size, as once the form is shown and as
+// a form read back gives them.
+TEST_F(DescribedLayoutTest, APanelFloatedWhileTheFormIsClosedReadsBackAtItsSize) {
+  const struct {
+    const char* Name;
+    bool ShownBefore;  // the form shown, then closed by its close button
+    const char* PanelName;
+  } Cases[] = {
+      {"never shown, a page of the tab container", false, "NotesPanel"},
+      {"never shown, the panel at the left edge", false, "LeftPanel"},
+      {"closed, a page of the tab container", true, "NotesPanel"},
+      {"closed, the panel at the left edge", true, "LeftPanel"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, false, C.ShownBefore);
+    if (C.ShownBefore) {
+      SendMessageA(F->Handle(), WM_CLOSE, 0, 0);
+      Pump();
+    }
+    ASSERT_FALSE(F->Visible());
+    TkxDockPanel* P = Panel(F, C.PanelName);
+    P->MakeFloating(700, 200);
+    Pump();
+    ASSERT_NE(P->FloatDockSite(), nullptr);
+    EXPECT_EQ(P->Width(), 180);
+    EXPECT_EQ(P->Height(), 140);
+    const AnsiString Written = ComponentLinesOf(WriteComponentToText(F));
+    const auto [First, Again] = ShownRoundTrip(F, [this] { Pump(); });
+    EXPECT_EQ(Again, First);
+    F->Show();
+    Pump();
+    TkxFloatForm* W = P->FloatForm();
+    ASSERT_TRUE(IsWindowVisible(W->Handle()));
+    EXPECT_EQ(W->ClientWidth(), 180);
+    EXPECT_EQ(W->ClientHeight(), 140);
+    EXPECT_EQ(ComponentLinesOf(WriteComponentToText(F)), Written);
+    delete F;
+    Pump();
+  }
+}
+
+}  // namespace
