@@ -153,7 +153,10 @@ TCanvas* TkxCustomDockControl::MeasureCanvas() {
 
 void TkxCustomDockControl::NCChanged(bool Recalculate) {
   FRecalculateNC = Recalculate;
-  if (!HandleAllocated()) return;
+  if (!HandleAllocated()) {
+    FrameChangedWithoutWindow();
+    return;
+  }
   if (Recalculate || Controller()->CanCalculateNC(this) || ControlState().Contains(csAlignmentNeeded))
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

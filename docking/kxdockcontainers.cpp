@@ -42,6 +42,13 @@ TRect TkxContainerDockSite::ClientRect() {
   return kxRect(0, 0, std::max(CW, 0), std::max(CH, 0));
 }
 
+// A frame that changes without a window (tabs shown as a second page comes)
+// changes the client area above: the items are laid out in it again, as a
+// window's new client size lays them out.
+void TkxContainerDockSite::FrameChangedWithoutWindow() {
+  if (Parent() && !IsLoading() && !IsDestroying()) Realign();
+}
+
 void TkxContainerDockSite::DoClose() {
   TkxCustomDockSite::DoClose();
   FClosed = !IsDestroying() && !Visible() && ValidChildCount() > 0;

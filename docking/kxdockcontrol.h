@@ -549,6 +549,8 @@ class TkxCustomDockControl : public TCustomControl {
   virtual void UpdateRelatedVisibility();
   virtual void CalculateNC(TRect& Rect);
   virtual void InvalidateNC() { NCChanged(false); }
+  // The frame changed while the control has no window yet.
+  virtual void FrameChangedWithoutWindow() {}
   virtual bool HasBorder() { return false; }
   virtual bool HasCaption() { return false; }
   virtual bool HasCloseButton();
@@ -735,6 +737,7 @@ class TkxContainerDockSite : public TkxCustomDockSite {
  public:
   explicit TkxContainerDockSite(TComponent* AOwner);
   TRect ClientRect() override;
+  void FrameChangedWithoutWindow() override;
   void Loaded() override;
   void SetParent(TWinControl* AParent) override;
   void CreateWnd() override;
@@ -1282,6 +1285,7 @@ class TkxFloatForm : public TCustomForm {
   ~TkxFloatForm() override;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  TRect ClientRect() override;
   bool IsShortCut(TWMKey& Message) override;
   void AttachDockSite(TkxFloatDockSite* ASite);
   void DetachDockSite();

@@ -302,6 +302,14 @@ void TkxFloatForm::CreateWnd() {
   }
 }
 
+// Before the window exists its client area is the client size it will be
+// given, so that the site aligned in it is laid out at that size.
+TRect TkxFloatForm::ClientRect() {
+  if (!HandleAllocated() && FPendingClientWidth >= 0 && FPendingClientHeight >= 0)
+    return kxRect(0, 0, FPendingClientWidth, FPendingClientHeight);
+  return TCustomForm::ClientRect();
+}
+
 bool TkxFloatForm::IsShortCut(TWMKey& Message) {
   if (TCustomForm::IsShortCut(Message)) return true;
   TCustomForm* F = FDockSite ? FDockSite->ParentForm() : nullptr;

@@ -988,3 +988,103 @@ TEST_F(DescribedLayoutTest, AnItemDockedBesideAMaximizedOneLiesInItsOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program makes a new container while the form is closed: a panel
+// docked onto another that has no container, in the floating window of a
+// tab container whose other page left it, or at the form's left edge. The
+// container has no window yet and its tabs come with the second page: its
+// pages are laid out below them, as the form shown and a form read back
+// lay them out.
+TEST_F(DescribedLayoutTest, AContainerMadeWhileTheFormIsClosedReadsBackAlike) {
+  const struct {
+    const char* Name;
+    bool Floating;        // the middle tab container floated first
+    const char* Onto;     // the panel docked onto
+    TkxDockingType Type;  // how
+  } Cases[] = {
+      {"pages in a floating window", true, "MainPanel", dtClient},
+      {"pages at the left edge", false, "LeftPanel", dtClient},
+      {"a side container at the left edge", false, "LeftPanel", dtBottom},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, true);
+    auto* Site = static_cast<TkxDockSite*>(F->FindComponent("Site1"));
+    if (C.Floating) {
+      Panel(F, "MainPanel")->TabContainer()->MakeFloating(285, 160);
+      Pump();
+    }
+    SendMessageA(F->Handle(), WM_CLOSE, 0, 0);
+    Pump();
+    ASSERT_FALSE(F->Visible());
+    // the notes page leaves, so the tab container it shared dissolves
+    Panel(F, "NotesPanel")->DockTo(Site, dtRight, -1);
+    Pump();
+    TkxDockPanel* Moved = Panel(F, C.Floating ? "LeftPanel" : "PeoplePanel");
+    Moved->DockTo(Panel(F, C.Onto), C.Type, -1);
+    Pump();
+    ASSERT_NE(Moved->Container(), nullptr);
+    ASSERT_FALSE(Moved->Container()->HandleAllocated());
+    const AnsiString Written = ComponentLinesOf(WriteComponentToText(F));
+    const auto [First, Again] = ShownRoundTrip(F, [this] { Pump(); });
+    EXPECT_EQ(Again, First);
+    F->Show();
+    Pump();
+    EXPECT_EQ(ComponentLinesOf(WriteComponentToText(F)), Written);
+    delete F;
+    Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The program floats a panel while its form is closed (never shown yet, or
+// closed by its close button): the floating window, not made yet, has the
+// panel's size as its client area, and the floating site and the panel in
+// it are laid out and written at that size, as once the form is shown and as
+// a form read back gives them.
+TEST_F(DescribedLayoutTest, APanelFloatedWhileTheFormIsClosedReadsBackAtItsSize) {
+  const struct {
+    const char* Name;
+    bool ShownBefore;  // the form shown, then closed by its close button
+    const char* PanelName;
+  } Cases[] = {
+      {"never shown, a page of the tab container", false, "NotesPanel"},
+      {"never shown, the panel at the left edge", false, "LeftPanel"},
+      {"closed, a page of the tab container", true, "NotesPanel"},
+      {"closed, the panel at the left edge", true, "LeftPanel"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, false, C.ShownBefore);
+    if (C.ShownBefore) {
+      SendMessageA(F->Handle(), WM_CLOSE, 0, 0);
+      Pump();
+    }
+    ASSERT_FALSE(F->Visible());
+    TkxDockPanel* P = Panel(F, C.PanelName);
+    P->MakeFloating(700, 200);
+    Pump();
+    ASSERT_NE(P->FloatDockSite(), nullptr);
+    EXPECT_EQ(P->Width(), 180);
+    EXPECT_EQ(P->Height(), 140);
+    const AnsiString Written = ComponentLinesOf(WriteComponentToText(F));
+    const auto [First, Again] = ShownRoundTrip(F, [this] { Pump(); });
+    EXPECT_EQ(Again, First);
+    F->Show();
+    Pump();
+    TkxFloatForm* W = P->FloatForm();
+    ASSERT_TRUE(IsWindowVisible(W->Handle()));
+    EXPECT_EQ(W->ClientWidth(), 180);
+    EXPECT_EQ(W->ClientHeight(), 140);
+    EXPECT_EQ(ComponentLinesOf(WriteComponentToText(F)), Written);
+    delete F;
+    Pump();
+  }
+}
+
+}  // namespace

@@ -316,6 +316,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-floating-side-container-closed-read-back-shown.txt",
                            "dock-panel-widened-out-of-its-hide-bar-keeps-that-width-as-its-original-when-pinned.txt",
                            "dock-tab-container-docked-beside-a-maximized-item-lies-above-the-item-before-it.txt",
+                           "dock-a-tab-containers-pages-docked-by-the-program-into-a-closed-form-read-back-shorter.txt",
+                           "dock-panel-floated-by-the-program-while-the-form-is-closed-read-back-at-another-size.txt",
                            "replace-dialog-f10-opens-the-menu-of-the-frame-hidden-in-the-notification-area.txt",
                            "narrative-window-freed-with-its-table-chooser-open-crashes.txt",
                            "narrative-table-chooser-list-back-away-from-the-frame-after-the-window-manager-minimised-it.txt"}) {
