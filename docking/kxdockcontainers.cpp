@@ -93,9 +93,13 @@ void TkxContainerDockSite::SetActiveChildByIndex(int AIndex) { SetActiveChild(Ch
 void TkxContainerDockSite::SetActiveChild(TkxCustomDockControl* AChild) {
   if (AChild == FActiveChild || (AChild && !CanActivateChild(AChild))) return;
   TkxNCLock Lock;
-  if (!IsDesigning() && AChild && FActiveChild && FActiveChild->CanFocusEx()) {
-    // Focus the page being left first: a control inside it that will not give
-    // up the focus keeps the page.
+  TCustomForm* Form = GetParentForm(this);
+  if (!IsDesigning() && AChild && FActiveChild && FActiveChild->CanFocusEx() && Form &&
+      FActiveChild->ContainsControl(Form->ActiveControl())) {
+    // The page being left holds the focus: focus the page itself first, so
+    // that a control inside it that will not give up the focus keeps the
+    // page. A focus elsewhere (also one read from a description, before the
+    // window chooses its page) stays where it is.
     TkxDockingController* C = Controller();
     TkxCustomDockControl* Remembered = C->ActiveDockControl();
     C->BeginActivation();
@@ -107,8 +111,7 @@ void TkxContainerDockSite::SetActiveChild(TkxCustomDockControl* AChild) {
     }
     C->EndActivation();
     C->RestoreActiveDockControl(Remembered);
-    TCustomForm* F = GetParentForm(this);
-    if (F && F->ActiveControl() != FActiveChild) return;
+    if (Form->ActiveControl() != FActiveChild) return;
   }
   FActiveChild = AChild;
   ActiveChildChanged();

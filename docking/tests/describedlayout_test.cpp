@@ -987,6 +987,33 @@ TEST_F(DescribedLayoutTest, AnItemDockedBesideAMaximizedOneLiesInItsOrder) {
   Pump();
 }
 
+
+// The user shows a panel's page and clicks into its edit; the form written
+// and read back: once shown, the fresh form has that edit focused, also one
+// on either page of the tab container (which chooses its page when its
+// window is made) and one outside it.
+TEST_F(DescribedLayoutTest, TheFocusedEditReadsBackFocused) {
+  for (const char* Name : {"MainPanel", "NotesPanel", "LeftPanel"}) {
+    SCOPED_TRACE(Name);
+    TForm* F = BuildForm(false, false);
+    const AnsiString EditName = AnsiString(Name) + "Edit";
+    if (TkxTabContainerDockSite* T = Panel(F, Name)->TabContainer())
+      Click(Middle(T, T->TabRect(Panel(F, Name)->DockIndex())));
+    Click(ScreenOf(static_cast<TControl*>(F->FindComponent(EditName)), 4, 4));
+    ASSERT_EQ(F->ActiveControl(), F->FindComponent(EditName));
+    std::unique_ptr<TComponent> Fresh(ReadComponentFromText(WriteComponentToText(F), nullptr));
+    auto* G = static_cast<TForm*>(Fresh.get());
+    G->Show();
+    Pump();
+    auto* Edit = static_cast<TWinControl*>(G->FindComponent(EditName));
+    EXPECT_EQ(G->ActiveControl(), Edit);
+    EXPECT_TRUE(Edit->HandleAllocated() && GetFocus() == Edit->Handle());
+    Fresh.reset();
+    delete F;
+    Pump();
+  }
+}
+
 }  // namespace
 
 namespace {
