@@ -311,7 +311,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-tab-container-docked-beside-a-maximized-item-lies-above-the-item-before-it.txt",
                            "replace-dialog-f10-opens-the-menu-of-the-frame-hidden-in-the-notification-area.txt",
                            "narrative-window-freed-with-its-table-chooser-open-crashes.txt",
-                           "narrative-table-chooser-list-back-away-from-the-frame-after-the-window-manager-minimised-it.txt"}) {
+                           "narrative-table-chooser-list-back-away-from-the-frame-after-the-window-manager-minimised-it.txt",
+                           "grid-books-insert-with-the-id-column-grouped-says-id-cannot-be-modified.txt"}) {
     ExpectReplaysClean(File);
   }
 }

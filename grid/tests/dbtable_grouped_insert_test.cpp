@@ -83,6 +83,53 @@ TEST_F(DBGroupedInsertTest, ARowInsertedInAGroupIsWrittenOnlyWhenTypedInto) {
   EXPECT_NE(RowOf("b3"), -1) << "the new row is shown in its group";
 }
 
+// Insert in a group of a column whose field takes no value from the program
+// (the key the file numbers, a field made read-only): the new row is given
+// the group's value only where its field takes it, so no error comes up, and
+// typed into it is written with what the file gives it.
+TEST_F(DBGroupedInsertTest, InsertInAGroupOfAColumnThatTakesNoValueWritesTheTypedRow) {
+  struct TCase {
+    const char* Name;
+    int Grouped;
+    const char* ReadOnly;  // a field the program made read-only
+  } Cases[] = {
+      {"the key the file numbers", giId, nullptr},
+      {"a field made read-only", giPlace, "place"},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    View->Columns(giPlace)->SetGroupIndex(-1);
+    if (K.ReadOnly) Table->FieldByName(K.ReadOnly)->SetReadOnly(true);
+    View->Columns(K.Grouped)->SetGroupIndex(0);
+    DC()->Groups()->FullExpand();
+    Pump();
+    std::vector<std::string> Errors;
+    struct TRecorder : TObject {
+      std::vector<std::string>* To;
+      void Record(TObject*, Exception* E) { To->push_back(AnsiToUtf8(E->Message)); }
+    } Recorder;
+    Recorder.To = &Errors;
+    Application->OnException = TExceptionEvent(&Recorder, &TRecorder::Record);
+    TuxFinally Restore([] { Application->OnException = TExceptionEvent(); });
+    const int B1 = RowOf("b1");
+    ASSERT_NE(B1, -1);
+    FocusCell(B1, giTitle);
+    Press(VK_INSERT);
+    EXPECT_EQ(Errors, std::vector<std::string>{});
+    ASSERT_TRUE(DC()->IsEditing());
+    Press(VK_F2);
+    ASSERT_TRUE(C()->EditingController()->IsEditing());
+    hb->CommitText("b3");
+    Pump();
+    Press(VK_DOWN);
+    EXPECT_EQ(Errors, std::vector<std::string>{});
+    EXPECT_FALSE(DC()->IsEditing());
+    EXPECT_EQ(Db->Query("SELECT id, title, place FROM scenes WHERE title = 'b3'"), (TSqlRows{{"5", "b3", "<null>"}}));
+  }
+}
+
 TEST_F(DBGroupedInsertTest, DeletingUnderSmartRefreshRemovesOnlyThatRow) {
   DC()->DataModeController()->SetSmartRefresh(true);
   Pump();
