@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/tests/dbbookform.h"
 #include "grid/tests/dbtableform.h"
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/uxgridediting.h"
@@ -128,6 +129,44 @@ TEST_F(DBGroupedInsertTest, InsertInAGroupOfAColumnThatTakesNoValueWritesTheType
     EXPECT_FALSE(DC()->IsEditing());
     EXPECT_EQ(Db->Query("SELECT id, title, place FROM scenes WHERE title = 'b3'"), (TSqlRows{{"5", "b3", "<null>"}}));
   }
+}
+
+// The same in a book's chapters grouped by their id: the new chapter takes
+// its book's key, and is written under that book with the file's number.
+TEST_F(DBBookFormTest, InsertInAChapterGroupOfTheIdWritesTheChapterUnderItsBook) {
+  AddChapters(false);
+  Chapters->GetColumnByFieldName("id")->SetGroupIndex(0);
+  Show();
+  SetExpanded(5, true);
+  TuxGridDBTableView* D = DetailOf(5);
+  ASSERT_NE(D, nullptr);
+  D->DataController()->Groups()->FullExpand();
+  Pump();
+  int Row = 0;
+  while (Row < D->DataController()->GetRowCount() && D->DataController()->GetRowInfo(Row).Level == 0) ++Row;
+  const TRect Cell = CellBounds(D, D->GetColumnByFieldName(A("章名")), Row);
+  ASSERT_GT(Cell.right, Cell.left);
+  std::vector<std::string> Errors;
+  struct TRecorder : TObject {
+    std::vector<std::string>* To;
+    void Record(TObject*, Exception* E) { To->push_back(AnsiToUtf8(E->Message)); }
+  } Recorder;
+  Recorder.To = &Errors;
+  Application->OnException = TExceptionEvent(&Recorder, &TRecorder::Record);
+  TuxFinally Restore([] { Application->OnException = TExceptionEvent(); });
+  ClickOn(D, Middle(Cell));
+  ASSERT_EQ(Grid->FocusedView(), D);
+  Press(VK_INSERT);
+  EXPECT_EQ(Errors, std::vector<std::string>{});
+  ASSERT_TRUE(D->DataController()->IsEditing());
+  Press(VK_F2);
+  ASSERT_TRUE(static_cast<TuxGridTableController*>(D->Controller())->EditingController()->IsEditing());
+  hb->CommitText("新章");
+  Pump();
+  // a click on another book's title posts the chapter
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(2))));
+  EXPECT_EQ(Errors, std::vector<std::string>{});
+  EXPECT_EQ(Db->Query("SELECT 书id, 章名 FROM 章 WHERE 章名 = '新章'"), (TSqlRows{{"5", "新章"}}));
 }
 
 TEST_F(DBGroupedInsertTest, DeletingUnderSmartRefreshRemovesOnlyThatRow) {
