@@ -33,6 +33,15 @@ struct TGroupedInsertFile : TSqliteTestFile {
 
 enum { giId, giTitle, giPlace };
 
+// The errors that reach the message loop while it lives, as the application's
+// exception handling is given them.
+struct TLoopErrors : TObject {
+  std::vector<std::string> Messages;
+  TLoopErrors() { Application->OnException = TExceptionEvent(this, &TLoopErrors::Record); }
+  ~TLoopErrors() override { Application->OnException = TExceptionEvent(); }
+  void Record(TObject*, Exception* E) { Messages.push_back(AnsiToUtf8(E->Message)); }
+};
+
 class DBGroupedInsertTest : public TDBTableFormTest<TGroupedInsertFile> {
  protected:
   void SetUp() override {
@@ -106,26 +115,19 @@ TEST_F(DBGroupedInsertTest, InsertInAGroupOfAColumnThatTakesNoValueWritesTheType
     View->Columns(K.Grouped)->SetGroupIndex(0);
     DC()->Groups()->FullExpand();
     Pump();
-    std::vector<std::string> Errors;
-    struct TRecorder : TObject {
-      std::vector<std::string>* To;
-      void Record(TObject*, Exception* E) { To->push_back(AnsiToUtf8(E->Message)); }
-    } Recorder;
-    Recorder.To = &Errors;
-    Application->OnException = TExceptionEvent(&Recorder, &TRecorder::Record);
-    TuxFinally Restore([] { Application->OnException = TExceptionEvent(); });
+    TLoopErrors Errors;
     const int B1 = RowOf("b1");
     ASSERT_NE(B1, -1);
     FocusCell(B1, giTitle);
     Press(VK_INSERT);
-    EXPECT_EQ(Errors, std::vector<std::string>{});
+    EXPECT_EQ(Errors.Messages, std::vector<std::string>{});
     ASSERT_TRUE(DC()->IsEditing());
     Press(VK_F2);
     ASSERT_TRUE(C()->EditingController()->IsEditing());
     hb->CommitText("b3");
     Pump();
     Press(VK_DOWN);
-    EXPECT_EQ(Errors, std::vector<std::string>{});
+    EXPECT_EQ(Errors.Messages, std::vector<std::string>{});
     EXPECT_FALSE(DC()->IsEditing());
     EXPECT_EQ(Db->Query("SELECT id, title, place FROM scenes WHERE title = 'b3'"), (TSqlRows{{"5", "b3", "<null>"}}));
   }
@@ -146,18 +148,11 @@ TEST_F(DBBookFormTest, InsertInAChapterGroupOfTheIdWritesTheChapterUnderItsBook)
   while (Row < D->DataController()->GetRowCount() && D->DataController()->GetRowInfo(Row).Level == 0) ++Row;
   const TRect Cell = CellBounds(D, D->GetColumnByFieldName(A("章名")), Row);
   ASSERT_GT(Cell.right, Cell.left);
-  std::vector<std::string> Errors;
-  struct TRecorder : TObject {
-    std::vector<std::string>* To;
-    void Record(TObject*, Exception* E) { To->push_back(AnsiToUtf8(E->Message)); }
-  } Recorder;
-  Recorder.To = &Errors;
-  Application->OnException = TExceptionEvent(&Recorder, &TRecorder::Record);
-  TuxFinally Restore([] { Application->OnException = TExceptionEvent(); });
+  TLoopErrors Errors;
   ClickOn(D, Middle(Cell));
   ASSERT_EQ(Grid->FocusedView(), D);
   Press(VK_INSERT);
-  EXPECT_EQ(Errors, std::vector<std::string>{});
+  EXPECT_EQ(Errors.Messages, std::vector<std::string>{});
   ASSERT_TRUE(D->DataController()->IsEditing());
   Press(VK_F2);
   ASSERT_TRUE(static_cast<TuxGridTableController*>(D->Controller())->EditingController()->IsEditing());
@@ -165,7 +160,7 @@ TEST_F(DBBookFormTest, InsertInAChapterGroupOfTheIdWritesTheChapterUnderItsBook)
   Pump();
   // a click on another book's title posts the chapter
   ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(2))));
-  EXPECT_EQ(Errors, std::vector<std::string>{});
+  EXPECT_EQ(Errors.Messages, std::vector<std::string>{});
   EXPECT_EQ(Db->Query("SELECT 书id, 章名 FROM 章 WHERE 章名 = '新章'"), (TSqlRows{{"5", "新章"}}));
 }
 
