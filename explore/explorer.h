@@ -105,9 +105,6 @@ class TExpHost {
   // What the step just run may write besides the data sets' current records
   // before and after it (Out holds those already).
   virtual void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) {}
-  // The same, told before the step runs: what lies under its points then (a
-  // row clicked that the step's own write moves away from under the point).
-  virtual void MayWriteBefore(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) {}
   // Messages and exceptions a listed bad input raises here.
   virtual std::vector<TExpAllowed> Allowed() { return {}; }
 };

@@ -780,7 +780,6 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
   const HWND AimBefore = AimOf(Step);
   const std::string ZoneBefore = ZoneOf(Step);
   const TTyping Typing = TypingState();
-  if (!FFiles.empty()) FHost->MayWriteBefore(*FCtx, Step, FWritable);
   try {
     Execute(Step);
   } catch (Exception& E) {

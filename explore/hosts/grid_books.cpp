@@ -74,9 +74,6 @@ class TGridBooksHost : public TExpHost {
     TuxCustomGridView* Focused = FGrid->FocusedView();
     FChapterRows.DeletedRows(Focused != FBooks ? Focused : nullptr, "章", Step, Out);
   }
-  void MayWriteBefore(TExpContext&, const TExpStep& Step, TExpWrites& Out) override {
-    TExpGridZones::RowUnder(FBooks, "书", Step, Out);
-  }
   std::vector<TExpAllowed> Allowed() override {
     std::vector<TExpAllowed> A = ExpGridRecordMessages("a number, currency or date cell", "a title, author or chapter cell");
     for (const TExpAllowed& R :

@@ -97,9 +97,6 @@ class TGridCellsHost : public TExpHost {
     TExpGridZones::RowUnder(FView, "cells", Step, Out);
     FZones.DeletedRows(FView, "cells", Step, Out);
   }
-  void MayWriteBefore(TExpContext&, const TExpStep& Step, TExpWrites& Out) override {
-    TExpGridZones::RowUnder(FView, "cells", Step, Out);
-  }
   std::vector<TExpAllowed> Allowed() override {
     return ExpGridRecordMessages("a cell of a number, currency, date or time column", "a text or link cell");
   }
