@@ -105,6 +105,10 @@ class TExpHost {
   // What the step just run may write besides the data sets' current records
   // before and after it (Out holds those already).
   virtual void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) {}
+  // What the step about to run may write, seen as the windows stand before
+  // it: a click writes what lies under its point on the screen the user saw,
+  // which a key queued after it may scroll away before the step is over.
+  virtual void MayWriteBefore(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) {}
   // Messages and exceptions a listed bad input raises here.
   virtual std::vector<TExpAllowed> Allowed() { return {}; }
 };

@@ -780,6 +780,7 @@ std::vector<TExpViolation> TExpSession::Run(const TExpStep& Step, int Index) {
   const HWND AimBefore = AimOf(Step);
   const std::string ZoneBefore = ZoneOf(Step);
   const TTyping Typing = TypingState();
+  AllowBefore(Step);
   try {
     Execute(Step);
   } catch (Exception& E) {
@@ -1078,7 +1079,7 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   if (Framed() != E.Framed) return;
   const std::vector<HWND> Pre = Popups();
   TAtPress AtPress{{}, E.Target, E.Zone};  // a key has no press to meet
-  AllowCurrentRecords();
+  AllowBefore(E.Opener);
   Execute(E.Opener, &AtPress);
   // A bar's menu may unfold or slide out on the clock's timer: it shows only
   // once the clock moves on, as the user sees it a moment later.
@@ -1112,7 +1113,7 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   for (HWND P : AtPress.Popups) ArrivalOpened = ArrivalOpened || !Contains(Pre, P);
   if (!Again && ArrivalOpened && !Moved) {
     const std::vector<HWND> Closed = Popups();
-    AllowCurrentRecords();
+    AllowBefore(E.Opener);
     Execute(E.Opener);
     LetAnimationEnd();
     Again = NewSince(Closed);
@@ -1368,8 +1369,10 @@ TExpWrites TExpSession::Writable(const TExpStep& Step) {
   return W;
 }
 
-void TExpSession::AllowCurrentRecords() {
-  if (!FFiles.empty()) AddDataSets(Application, FWritable);
+void TExpSession::AllowBefore(const TExpStep& Gesture) {
+  if (FFiles.empty()) return;
+  AddDataSets(Application, FWritable);
+  FHost->MayWriteBefore(*FCtx, Gesture, FWritable);
 }
 
 std::map<std::string, TExpSession::TTableSnap> TExpSession::Snapshot(void* Handle) {

@@ -95,10 +95,11 @@ class TExpSession : public TObject {
   // The current records of the application's open data sets, and what the
   // host adds for the step.
   TExpWrites Writable(const TExpStep& Step);
-  // Adds the data sets' current records to what the step may write: a
-  // gesture an oracle repeats after the step may post the record the step
-  // left being edited, as the user's next click would.
-  void AllowCurrentRecords();
+  // Adds what Gesture, about to run, may write as things stand: the data
+  // sets' current records (a gesture an oracle repeats after the step may
+  // post the record the step left being edited, as the user's next click
+  // would) and what the host finds under it.
+  void AllowBefore(const TExpStep& Gesture);
   // Takes the watched files as they are now for the next comparison.
   void Rebase();
   HWND TargetOf(const TExpStep& Step);
@@ -132,7 +133,8 @@ class TExpSession : public TObject {
   };
   static std::map<std::string, TTableSnap> Snapshot(void* Db);
   // What the step about to run may write (as the last one left the data
-  // sets, and as they stood before any gesture an oracle repeated).
+  // sets, what the host finds under it before it runs, and as things stood
+  // before any gesture an oracle repeated).
   TExpWrites FWritable;
   std::vector<TFileWatch> FFiles;
   std::vector<std::uint32_t> FShownPixels, FFullPixels, FShownBuffer;

@@ -63,6 +63,9 @@ class TGridBooksHost : public TExpHost {
   TComponent* Root() override { return FForm; }
   std::vector<std::string> Files() override { return {FFile}; }
   std::string ZoneAt(int X, int Y) override { return TExpGridZones::ZoneAt(FBooks, X, Y); }
+  void MayWriteBefore(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) override {
+    TExpGridZones::RowUnder(FBooks, "书", Step, Out);
+  }
   // A double click on the navigator's delete button deletes two records, the
   // second one current only between the clicks.
   void MayWrite(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) override {

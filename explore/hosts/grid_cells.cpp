@@ -93,6 +93,9 @@ class TGridCellsHost : public TExpHost {
   TComponent* Root() override { return FForm; }
   std::vector<std::string> Files() override { return {FFile}; }
   std::string ZoneAt(int X, int Y) override { return TExpGridZones::ZoneAt(FView, X, Y); }
+  void MayWriteBefore(TExpContext&, const TExpStep& Step, TExpWrites& Out) override {
+    TExpGridZones::RowUnder(FView, "cells", Step, Out);
+  }
   void MayWrite(TExpContext&, const TExpStep& Step, TExpWrites& Out) override {
     TExpGridZones::RowUnder(FView, "cells", Step, Out);
     FZones.DeletedRows(FView, "cells", Step, Out);

@@ -23,7 +23,9 @@ class TExpGridZones {
   static std::string ZoneAt(TuxCustomGridView* View, int X, int Y);
   // A click on a record, or a burst's click, may write it (a check box toggled, a spin button
   // pressed on a row that had not the focus): the row of the table whose key
-  // the view's "id" column shows there.
+  // the view's "id" column shows there now. Hosts ask before the step, as the
+  // user saw the view (a key queued after the click may scroll it), and after
+  // it (a double click's second press meets the view its first scrolled).
   static void RowUnder(TuxCustomGridView* View, const std::string& Table, const TExpStep& Step, TExpWrites& Out);
   // What a deletion may take: the Delete key or the navigator deletes the
   // focused row or the selected rows, and a group row's are all the records

@@ -171,6 +171,7 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "bars-a-toolbars-pop-up-does-not-open-again-after-the-enhanced-style.txt",
                            "frame-a-menu-that-unfolds-on-the-clock-taken-for-none-when-opened-again.txt",
                            "bars-a-combo-list-opened-by-its-button-not-by-its-text-once-the-form-moved.txt",
+                           "grid-books-a-box-clicked-in-a-burst-then-scrolled-away-by-down.txt",
                            "grid-books-a-box-clicked-that-the-sort-moves-away-taken-for-a-write-elsewhere.txt",
                            "grid-cells-a-box-clicked-as-the-row-above-is-posted-taken-for-a-write-elsewhere.txt"}) {
     ExpectReplaysClean(File);
