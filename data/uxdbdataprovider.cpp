@@ -916,10 +916,16 @@ void TuxDBDataProvider::AssignItemValue(int RecordIndex, TuxCustomDataField* Fie
     TuxCustomDataProvider::AssignItemValue(RecordIndex, Field, Value);
     return;
   }
+  // A group's value goes only where the new record's fields take one: a
+  // read-only field (a key the file numbers) or a calculated one keeps its own.
   if (f->Lookup()) {
+    std::vector<TField*> keys;
+    DataSet()->GetFieldList(keys, f->KeyFields);
+    if (std::any_of(keys.begin(), keys.end(), [](TField* k) { return !k->CanModify(); })) return;
     DataSet()->SetFieldValue(f->KeyFields, Value);
-    FAssignedFields.AddByNames(DataSet(), f->KeyFields);
+    FAssignedFields.AddList(keys);
   } else {
+    if (!f->CanModify()) return;
     f->SetAsVariant(Value);
     FAssignedFields.Add(f);
   }

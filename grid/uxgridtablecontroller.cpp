@@ -1785,6 +1785,7 @@ void TuxCustomGridTableController::MouseDown(TMouseButton Button, TShiftState Sh
   auto* Clicked = dynamic_cast<TuxGridRecordHitTest*>(H);
   TuxCustomGridRecord* R = OwnHit && Clicked && Clicked->CanClick() ? HitRecord(H) : nullptr;
   const int RowIndex = R ? R->Index : -1;
+  const int RecordIndex = R ? R->RecordIndex() : -1;
   const bool IsNewItem = R && R->IsNewItemRecord();
   TuxCustomGridTableItem* CellItem = nullptr;
   if (auto* C = dynamic_cast<TuxGridRecordCellHitTest*>(H)) CellItem = C->Item;
@@ -1799,6 +1800,11 @@ void TuxCustomGridTableController::MouseDown(TMouseButton Button, TShiftState Sh
   if (R && RowIndex >= 0 && (Button == mbLeft || !Shift.Contains(ssShift))) {
     H = ViewInfo()->GetHitTest(X, Y);
     R = HitRecord(H);
+    // The record clicked took the focus where writing the edited record
+    // sorted it to, and another row came under the pointer: the focus stays
+    // on the record clicked.
+    if (R && R != FocusedRecord() && !IsNewItem && RecordIndex >= 0 && FocusedRecordIndex() == RecordIndex)
+      R = nullptr;
     if (R) {
       if (R != FocusedRecord()) {
         if (FEditingController && FEditingController->IsEditing()) FEditingController->HideEdit(true);

@@ -171,7 +171,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "bars-a-toolbars-pop-up-does-not-open-again-after-the-enhanced-style.txt",
                            "frame-a-menu-that-unfolds-on-the-clock-taken-for-none-when-opened-again.txt",
                            "bars-a-combo-list-opened-by-its-button-not-by-its-text-once-the-form-moved.txt",
-                           "grid-books-a-box-clicked-in-a-burst-then-scrolled-away-by-down.txt"}) {
+                           "grid-books-a-box-clicked-in-a-burst-then-scrolled-away-by-down.txt",
+                           "grid-books-a-box-clicked-that-the-sort-moves-away-taken-for-a-write-elsewhere.txt"}) {
     ExpectReplaysClean(File);
   }
 }
@@ -320,7 +321,10 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-panel-floated-by-the-program-while-the-form-is-closed-read-back-at-another-size.txt",
                            "replace-dialog-f10-opens-the-menu-of-the-frame-hidden-in-the-notification-area.txt",
                            "narrative-window-freed-with-its-table-chooser-open-crashes.txt",
-                           "narrative-table-chooser-list-back-away-from-the-frame-after-the-window-manager-minimised-it.txt"}) {
+                           "narrative-table-chooser-list-back-away-from-the-frame-after-the-window-manager-minimised-it.txt",
+                           "grid-books-insert-with-the-id-column-grouped-says-id-cannot-be-modified.txt",
+                           "grid-cells-a-box-clicked-as-the-row-above-is-posted-focuses-the-row-below.txt",
+                           "grid-cells-a-click-on-a-row-as-a-typed-link-is-sorted-away-focuses-the-row-below.txt"}) {
     ExpectReplaysClean(File);
   }
 }

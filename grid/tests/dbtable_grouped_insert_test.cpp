@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/tests/dbbookform.h"
 #include "grid/tests/dbtableform.h"
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/uxgridediting.h"
@@ -31,6 +32,15 @@ struct TGroupedInsertFile : TSqliteTestFile {
 };
 
 enum { giId, giTitle, giPlace };
+
+// The errors that reach the message loop while it lives, as the application's
+// exception handling is given them.
+struct TLoopErrors : TObject {
+  std::vector<std::string> Messages;
+  TLoopErrors() { Application->OnException = TExceptionEvent(this, &TLoopErrors::Record); }
+  ~TLoopErrors() override { Application->OnException = TExceptionEvent(); }
+  void Record(TObject*, Exception* E) { Messages.push_back(AnsiToUtf8(E->Message)); }
+};
 
 class DBGroupedInsertTest : public TDBTableFormTest<TGroupedInsertFile> {
  protected:
@@ -81,6 +91,77 @@ TEST_F(DBGroupedInsertTest, ARowInsertedInAGroupIsWrittenOnlyWhenTypedInto) {
   EXPECT_EQ(After.back()[1], "b3");
   EXPECT_EQ(After.back()[2], "荣国府");
   EXPECT_NE(RowOf("b3"), -1) << "the new row is shown in its group";
+}
+
+// Insert in a group of a column whose field takes no value from the program
+// (the key the file numbers, a field made read-only): the new row is given
+// the group's value only where its field takes it, so no error comes up, and
+// typed into it is written with what the file gives it.
+TEST_F(DBGroupedInsertTest, InsertInAGroupOfAColumnThatTakesNoValueWritesTheTypedRow) {
+  struct TCase {
+    const char* Name;
+    int Grouped;
+    const char* ReadOnly;  // a field the program made read-only
+  } Cases[] = {
+      {"the key the file numbers", giId, nullptr},
+      {"a field made read-only", giPlace, "place"},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    View->Columns(giPlace)->SetGroupIndex(-1);
+    if (K.ReadOnly) Table->FieldByName(K.ReadOnly)->SetReadOnly(true);
+    View->Columns(K.Grouped)->SetGroupIndex(0);
+    DC()->Groups()->FullExpand();
+    Pump();
+    TLoopErrors Errors;
+    const int B1 = RowOf("b1");
+    ASSERT_NE(B1, -1);
+    FocusCell(B1, giTitle);
+    Press(VK_INSERT);
+    EXPECT_EQ(Errors.Messages, std::vector<std::string>{});
+    ASSERT_TRUE(DC()->IsEditing());
+    Press(VK_F2);
+    ASSERT_TRUE(C()->EditingController()->IsEditing());
+    hb->CommitText("b3");
+    Pump();
+    Press(VK_DOWN);
+    EXPECT_EQ(Errors.Messages, std::vector<std::string>{});
+    EXPECT_FALSE(DC()->IsEditing());
+    EXPECT_EQ(Db->Query("SELECT id, title, place FROM scenes WHERE title = 'b3'"), (TSqlRows{{"5", "b3", "<null>"}}));
+  }
+}
+
+// The same in a book's chapters grouped by their id: the new chapter takes
+// its book's key, and is written under that book with the file's number.
+TEST_F(DBBookFormTest, InsertInAChapterGroupOfTheIdWritesTheChapterUnderItsBook) {
+  AddChapters(false);
+  Chapters->GetColumnByFieldName("id")->SetGroupIndex(0);
+  Show();
+  SetExpanded(5, true);
+  TuxGridDBTableView* D = DetailOf(5);
+  ASSERT_NE(D, nullptr);
+  D->DataController()->Groups()->FullExpand();
+  Pump();
+  int Row = 0;
+  while (Row < D->DataController()->GetRowCount() && D->DataController()->GetRowInfo(Row).Level == 0) ++Row;
+  const TRect Cell = CellBounds(D, D->GetColumnByFieldName(A("章名")), Row);
+  ASSERT_GT(Cell.right, Cell.left);
+  TLoopErrors Errors;
+  ClickOn(D, Middle(Cell));
+  ASSERT_EQ(Grid->FocusedView(), D);
+  Press(VK_INSERT);
+  EXPECT_EQ(Errors.Messages, std::vector<std::string>{});
+  ASSERT_TRUE(D->DataController()->IsEditing());
+  Press(VK_F2);
+  ASSERT_TRUE(static_cast<TuxGridTableController*>(D->Controller())->EditingController()->IsEditing());
+  hb->CommitText("新章");
+  Pump();
+  // a click on another book's title posts the chapter
+  ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(2))));
+  EXPECT_EQ(Errors.Messages, std::vector<std::string>{});
+  EXPECT_EQ(Db->Query("SELECT 书id, 章名 FROM 章 WHERE 章名 = '新章'"), (TSqlRows{{"5", "新章"}}));
 }
 
 TEST_F(DBGroupedInsertTest, DeletingUnderSmartRefreshRemovesOnlyThatRow) {

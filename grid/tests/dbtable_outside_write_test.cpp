@@ -97,7 +97,9 @@ class DBOutsideWriteTest : public TDBTableFormTest<TOutsideNotesFile> {
 // or a text with a zero byte in it. F2, typing and Enter post the row at
 // once: the post is refused with the data set's message and the typing stays;
 // cancelling the edit with Esc then shows the row as the file holds it, and
-// the next edit is posted.
+// the next edit is posted. While being typed into, the row shows its other
+// values, not empty cells (the rows the data set let go of after the grid
+// loaded them are read back for the edit).
 TEST_F(DBOutsideWriteTest, AfterARefusedPostEscShowsTheFilesRowAndTheNextEditIsPosted) {
   const struct {
     const char* Name;
@@ -125,6 +127,9 @@ TEST_F(DBOutsideWriteTest, AfterARefusedPostEscShowsTheFilesRowAndTheNextEditIsP
       const TSqlRows Before = Db->Query("SELECT * FROM notes ORDER BY id");
       AnswerButton(mrOk);
       TypeIntoCell(1, owTitle, "mine");
+      // the row being edited shows its other values, never empty cells
+      EXPECT_FALSE(VarIsNull(Shown(1, owExtra)));
+      EXPECT_FALSE(VarIsNull(Shown(1, owWords)));
       Press(VK_RETURN);
       EXPECT_EQ(ShownMessages(), std::vector<std::string>{std::string(SRowChanged)});
       EXPECT_EQ(Db->Query("SELECT * FROM notes ORDER BY id"), Before);

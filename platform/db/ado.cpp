@@ -757,10 +757,13 @@ void TCustomADODataSet::InternalReadRowsBack(const std::vector<std::size_t>& Row
       PackRow(packer, st, cols, stCol, id, false);
       bytes = packer.Bytes();
     }
-    if (!found || pvdb::RowPrint(bytes, static_cast<int>(cols.size()), id) != FRows.Print(i)) {
-      // Not as it was read: the values the row showed are not known any
-      // more. A row the file still holds under its key takes no write.
-      if (found) FNotAsRead.insert(id);
+    if (found && pvdb::RowPrint(bytes, static_cast<int>(cols.size()), id) != FRows.Print(i)) {
+      // Changed since it was read: the values the row showed are not known
+      // any more, so it shows what the file holds now, and takes no write
+      // until the rows are read again.
+      FNotAsRead.insert(id);
+    } else if (!found) {
+      // Removed meanwhile: passed by, as a row found gone is.
       unread.clear();
       for (size_t j = 0; j < cols.size(); ++j)
         unread += static_cast<char>(stCol[j] < 0 ? pvdb::kRowKey : pvdb::kUnread);

@@ -1,8 +1,8 @@
 // A data set whose client keeps its own copy of the values lets go of its
 // rows (ReleaseRows) and reads each back from the file when asked for it
 // again: a row the file still holds as read shows what it showed, in every
-// form a value takes; one another program changed or removed meanwhile shows
-// no value and takes no post or delete. This program's own writes through
+// form a value takes; one another program changed meanwhile shows what the
+// file holds now and takes no post or delete; one it removed shows no value. This program's own writes through
 // another data set leave the released rows as they were read.
 #include <gtest/gtest.h>
 
@@ -61,10 +61,10 @@ class ReleasedRowsTest : public ::testing::Test {
 };
 
 // A few rows asked for are read back by their keys, many in one pass over
-// the table: either way a row another program changed or removed shows no
-// value, refuses a post and a delete and is passed by as a removed row is;
-// the others show what they showed.
-TEST_F(ReleasedRowsTest, ARowChangedOutsideShowsNoValueAndRefusesAPost) {
+// the table: either way a row another program changed shows the file's
+// values, never empty fields, and refuses a post and a delete; a removed one
+// shows no value and is passed by; the others show what they showed.
+TEST_F(ReleasedRowsTest, ARowChangedOutsideShowsTheFilesValuesAndRefusesAPost) {
   struct Case {
     const char* name;
     int rows;
@@ -84,14 +84,14 @@ TEST_F(ReleasedRowsTest, ARowChangedOutsideShowsNoValueAndRefusesAPost) {
                       std::string(table.FieldByName("b")->AsString()));
     ASSERT_EQ(shown.size(), static_cast<size_t>(c.rows));
     for (int id = 1; id <= c.rows; ++id) {
-      const std::string expected = id == 3 || id == 4 ? "|" : "a" + std::to_string(id) + "|b" + std::to_string(id);
+      const std::string expected =
+          id == 3 ? "a3|peer" : id == 4 ? "|" : "a" + std::to_string(id) + "|b" + std::to_string(id);
       EXPECT_EQ(shown[id - 1], expected) << id;
     }
     EXPECT_FALSE(table.RowsReleased());
-    // the changed row is taken for another record under the same key: it
-    // takes no delete and no post, and a search passes it by
-    EXPECT_FALSE(table.Locate("id", Variant(3), {}));
-    table.SetRecNo(3);
+    // the changed row shows the file's values, but takes no delete and no
+    // post: what the user saw of it before is not what the file holds
+    EXPECT_EQ(Shown(3), "a3|peer");
     EXPECT_THROW(table.Delete(), EDatabaseError);
     EXPECT_EQ(FileRow(3), "a3|peer");
     table.Edit();
