@@ -274,14 +274,12 @@ void TuxListBox::WndProc(TMessage& Message) {
   if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == LBN_SELCHANGE) FInnerListBox->UpdateScrollBars();
   if (Message.Msg == CM_FONTCHANGED) {
     ReAlignInnerList();
-    if (FInnerListBox->HandleAllocated()) {
-      FInnerListBox->RecreateWnd();
-      // Under a hidden form the window is made anew only when the form shows:
-      // until then a standard list keeps the row height it will take from the
-      // new font, not the one it had before.
-      if (!FInnerListBox->HandleAllocated() && FInnerListBox->Style() == lbStandard)
-        FInnerListBox->SetItemHeight(uxGetScreenCanvas()->FontHeight(FInnerListBox->Font()));
-    }
+    if (FInnerListBox->HandleAllocated()) FInnerListBox->RecreateWnd();
+    // Under a hidden form the window is made anew only when the form shows
+    // (the font may change again meanwhile): until then a standard list keeps
+    // the row height it will take from the new font, not the one it had before.
+    if (!FInnerListBox->HandleAllocated() && FInnerListBox->Style() == lbStandard)
+      FInnerListBox->SetItemHeight(uxGetScreenCanvas()->FontHeight(FInnerListBox->Font()));
   }
 }
 

@@ -610,12 +610,20 @@ class TRun {
       if (ScreenOnce(Out, Index)) return;
   }
 
-  // The inputs the program had taken before the command answered by L ("ok N"; -1: not told).
+  // The inputs the program had taken before the command answered by L ("ok N P"; -1: not told).
   static long long InputsTaken(const std::vector<std::string>& L) {
     return !L.empty() && L[0].rfind("ok ", 0) == 0 ? std::atoll(L[0].c_str() + 3) : -1;
   }
+  // The pictures the program had presented before the command answered by L,
+  // or (After) once a repaint was done (-1: not told).
+  static long long PicturesPresented(const std::vector<std::string>& L, bool After = false) {
+    if (L.empty() || L[0].rfind("ok ", 0) != 0) return -1;
+    std::size_t Space = L[0].find(' ', 3);
+    if (After && Space != std::string::npos) Space = L[0].find(' ', Space + 1);
+    return Space == std::string::npos ? -1 : std::atoll(L[0].c_str() + Space + 1);
+  }
 
-  // False when the program took input while the pictures were taken.
+  // False when the program took input or presented a picture while the pictures were taken.
   bool ScreenOnce(std::vector<TExpViolation>& Out, int Index) {
     std::vector<std::string> L;
     if (!FP.Ask("hold", L)) return true;
@@ -647,9 +655,15 @@ class TRun {
     }
     // What the program still moves by its timers (a panel sliding out, a
     // scroll going on) is left to come to rest first: only a screen that
-    // stays as it is can be held against a repaint.
+    // stays as it is can be held against a repaint. The pictures presented
+    // are counted before each look: one presented after the last look (a
+    // label editor a timer opens just then) is not in the pictures, and the
+    // repaint would hold a screen that changed against them.
+    long long Pictures = -1;
     for (int Try = 0;; ++Try) {
       Sleep(40);
+      if (!FP.Ask("taken", L)) return true;
+      Pictures = PicturesPresented(L);
       bool Still = true;
       for (TShown& S : Shown) {
         std::vector<std::uint32_t> Now = FDsp.Grab(S.R);
@@ -662,10 +676,11 @@ class TRun {
       }
     }
     if (!FP.Ask("repaint", L)) return true;
-    if (InputsTaken(L) != Inputs) {
+    if (InputsTaken(L) != Inputs || PicturesPresented(L) != Pictures) {
       FP.Ask("release", L);
       return false;
     }
+    const long long Repainted = PicturesPresented(L, true);
     // The windows, as the X server stacks them and as the program lists them,
     // must be the same before the repaint and after the pictures were taken:
     // a window that came or went meanwhile (a hint, a pop-up a timer of the
@@ -712,7 +727,8 @@ class TRun {
     }
     const bool Stayed = Found.empty() || Same();
     FP.Ask("release", L);
-    if (!Found.empty() && InputsTaken(L) != Inputs) return false;
+    // a picture presented after the repaint (a timer's) may be in the repaint's pictures
+    if (!Found.empty() && (InputsTaken(L) != Inputs || PicturesPresented(L) != Repainted)) return false;
     if (!Found.empty() && Stayed) {
       Out.insert(Out.end(), Found.begin(), Found.end());
       if (FShots && !FShots->Width) *FShots = std::move(Shot);

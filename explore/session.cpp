@@ -36,6 +36,14 @@ namespace {
 
 std::string U8(const AnsiString& S) { return AnsiToUtf8(S); }
 
+// The part of a window's rectangle on the screen, where the pointer can go
+// (the pointer stays on the screen); a window wholly off it gives its rectangle.
+RECT OnScreen(const RECT& R) {
+  RECT Screen, Both;
+  GetWindowRect(GetDesktopWindow(), &Screen);
+  return IntersectRect(&Both, &R, &Screen) ? Both : R;
+}
+
 struct TKey {
   unsigned Vk, Mods;
   int Weight;
@@ -350,11 +358,19 @@ std::string TExpSession::Describe(HWND H) {
   return S;
 }
 
-// The window a step's input goes to first: under its first point, or focused.
-HWND TExpSession::AimOf(const TExpStep& S) {
+namespace {
+// A step whose first point is where the pointer goes.
+bool AimsWithThePointer(const TExpStep& S) {
   static const char* const kPointed[] = {"click", "rclick", "dclick", "drag", "move", "wheel"};
   for (const char* K : kPointed)
-    if (S.Kind == K) return WindowFromPoint(POINT{S.Int(0), S.Int(1)});
+    if (S.Kind == K) return true;
+  return false;
+}
+}  // namespace
+
+// The window a step's input goes to first: under its first point, or focused.
+HWND TExpSession::AimOf(const TExpStep& S) {
+  if (AimsWithThePointer(S)) return WindowFromPoint(POINT{S.Int(0), S.Int(1)});
   if (S.Kind == "burst")
     for (const std::string& In : S.Args) {
       const std::vector<std::string> P = SplitInput(In);
@@ -382,6 +398,7 @@ TExpStep TExpSession::Choose() {
   auto PointIn = [&](HWND H, int& X, int& Y) {
     RECT Rc;
     GetWindowRect(H, &Rc);
+    Rc = OnScreen(Rc);
     X = Rc.left + R.Below(std::max(1, int(Rc.right - Rc.left)));
     Y = Rc.top + R.Below(std::max(1, int(Rc.bottom - Rc.top)));
   };
@@ -440,6 +457,7 @@ TExpStep TExpSession::Choose() {
       RECT P, W;
       GetWindowRect(Pops.front(), &P);
       GetWindowRect(Own.front(), &W);
+      W = OnScreen(W);
       for (int Try = 0; Try < 4; ++Try) {
         const int X = W.left + R.Below(std::max(1, int(W.right - W.left)));
         const int Y = W.top + R.Below(std::max(1, int(W.bottom - W.top)));
@@ -490,6 +508,14 @@ TExpStep TExpSession::Choose() {
       break;
     }
   Chosen.Answer = kAnswers[R.Below(int(std::size(kAnswers)))];
+  // A host's own steps aim at a part of a control that may lie off the
+  // screen: the pointer goes to the screen's edge, and the step says so.
+  if (Chosen.Kind != "burst" && AimsWithThePointer(Chosen) && Chosen.Args.size() >= 2) {
+    RECT Screen;
+    GetWindowRect(GetDesktopWindow(), &Screen);
+    Chosen.Args[0] = std::to_string(std::clamp<int>(Chosen.Int(0), Screen.left, Screen.right - 1));
+    Chosen.Args[1] = std::to_string(std::clamp<int>(Chosen.Int(1), Screen.top, Screen.bottom - 1));
+  }
   return Chosen;
 }
 
@@ -541,6 +567,7 @@ void TExpSession::AddBursts(std::vector<std::pair<TExpStep, int>>& Out) {
     const HWND Top = GetAncestor(Focus, GA_ROOT);
     RECT W;
     GetWindowRect(Top, &W);
+    W = OnScreen(W);
     const int X = W.left + R.Below(std::max(1, int(W.right - W.left)));
     const int Y = W.top + R.Below(std::max(1, int(W.bottom - W.top)));
     const unsigned Then[] = {VK_DOWN, VK_UP, VK_RETURN, VK_ESCAPE, VK_TAB};

@@ -124,17 +124,22 @@ std::string Answer(const std::string& Line) {
   } else if (Cmd == "messages") {
     for (const std::string& M : gProbe.Messages) Out += Escaped(M) + "\n";
     gProbe.Messages.clear();
-  } else if (Cmd == "hold" || Cmd == "release" || Cmd == "repaint") {
-    // the inputs taken so far: what came between the hold and the repaint
-    // changed the screen between the walk's pictures
+  } else if (Cmd == "hold" || Cmd == "release" || Cmd == "repaint" || Cmd == "taken") {
+    // the inputs taken and pictures presented so far: what came between the
+    // walk's picture of the screen and the repaint changed the screen between
+    // its two pictures (a timer of the program's may present, too)
     const std::uint64_t Inputs = gProbe.Backend->InputsDelivered();
+    const std::uint64_t Pictures = gProbe.Backend->PicturesPresented();
     if (Cmd == "hold") gProbe.CaretHeld = !gProbe.CaretHeld && HideCaret(nullptr);
     else if (Cmd == "release" && gProbe.CaretHeld) gProbe.CaretHeld = !ShowCaret(nullptr);
-    else
+    else if (Cmd == "repaint")
       for (HWND H : ShownTops())
         RedrawWindow(H, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     gProbe.Backend->SyncDisplay();
-    Out = "ok " + std::to_string(Inputs) + "\n";
+    Out = "ok " + std::to_string(Inputs) + " " + std::to_string(Pictures);
+    // the repaint's own pictures told apart from any that come after it
+    if (Cmd == "repaint") Out += " " + std::to_string(gProbe.Backend->PicturesPresented());
+    Out += "\n";
   } else {
     Out = "?\n";
   }

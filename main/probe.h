@@ -14,8 +14,11 @@
 //   hold / release       the caret hidden / shown again (it blinks)
 //   repaint              every shown window repainted whole, on the display
 //                        when the answer comes
-//                        (these three answer "ok N": N inputs taken so far,
-//                        before the command)
+//   taken                nothing done: what was presented is on the display
+//                        when the answer comes
+//                        (these four answer "ok N P": N inputs taken and P
+//                        pictures presented so far, before the command;
+//                        repaint adds the pictures presented once it is done)
 // Everything else is answered "?".
 #pragma once
 

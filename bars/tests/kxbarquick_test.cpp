@@ -113,7 +113,10 @@ TEST_F(QuickTest, AFloatingToolbarNearTheScreenEdgesKeepsTheWindowOnTheWorkArea)
   TRect first;
   ToolsBar->Control()->GetMarkScreenRect(first);
   int markBottom = int(first.bottom) - ToolsBar->Control()->Top();
-  for (Case c : {Case{100, 100, false, false}, Case{int(work.right) - 200, 100, true, false},
+  // the right case: the bar's right edge (its mark) on the work area's right edge,
+  // where the pointer can reach the mark
+  const int barWidth = ToolsBar->Control()->Width();
+  for (Case c : {Case{100, 100, false, false}, Case{int(work.right) - barWidth, 100, true, false},
                  Case{100, int(work.bottom) - markBottom, false, true}}) {
     SCOPED_TRACE(c.Left * 10000 + c.Top);
     ToolsBar->SetVisible(false);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "editors/tests/uxeditorstest.h"
 #include "editors_more/editors_more_init.h"
@@ -270,14 +271,17 @@ TEST_F(ListBox, LooksInEachLookAndFeel) {
 // while its form is hidden (the list's window is then made anew only when the
 // form shows again): the height it writes into the form's description is that
 // of a list made with that font, which is what a form read back from the
-// description writes too.
+// description writes too. The font may change more than once before the
+// form shows again: the last font counts.
 TEST_F(ListBox, AStandardListWritesTheRowHeightOfItsFontAlsoWhenTheFontChangedWhileItsFormWasHidden) {
   auto* Changed = NewList(10, 10);
   Changed->SetName("Changed");
-  for (int Size : {12, 9, 14, 8}) {
-    SCOPED_TRACE(Size);
+  const std::vector<std::vector<int>> WhileHidden = {{12}, {9}, {14}, {8}, {12, 9}, {9, 14, 10}};
+  for (const std::vector<int>& Sizes : WhileHidden) {
+    const int Size = Sizes.back();
+    SCOPED_TRACE(::testing::PrintToString(Sizes));
     Form->Hide();
-    Changed->Style()->GetFont()->SetSize(Size);
+    for (int S : Sizes) Changed->Style()->GetFont()->SetSize(S);
     const AnsiString Text = WriteComponentToText(Form);
     Form->Show();
     Pump();

@@ -93,6 +93,22 @@ TEST(ExploringTheDesktop, InputTakenWhileTheScreenIsTakenIsNoStalePicture) {
   if (Skip) GTEST_SKIP() << "no Xvfb or window manager";
 }
 
+// A timer of the program may present a picture at any time: one that changes
+// the screen just after the repaint leaves the walk pictures of two screens,
+// which is no stale picture either; the walk takes them again. The stand-in
+// program changes its frame's colour a little later after each repaint, a
+// millisecond later each time.
+TEST(ExploringTheDesktop, APicturePresentedByATimerWhileTheScreenIsTakenIsNoStalePicture) {
+  bool Skip = false;
+  for (const TExpViolation& V : StubReplay("timer paint", std::vector<std::string>(40, "key shift"), Skip))
+    ADD_FAILURE() << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
+  if (Skip) GTEST_SKIP() << "no Xvfb or window manager";
+  // the same in the program: a tree's label editor, opened by its timer half
+  // a second after a click on the selected node
+  if (!ReplaysClean("desktop-a-tree-label-editor-opened-by-its-timer-while-the-screen-was-taken.txt"))
+    GTEST_SKIP() << "no Xvfb or window manager";
+}
+
 // What the walk takes again or leaves unjudged above must not hide a picture
 // that is stale: a block a full repaint does not draw is found, once.
 TEST(ExploringTheDesktop, AStalePictureIsFound) {

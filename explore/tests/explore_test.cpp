@@ -305,6 +305,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "bars-a-drag-that-moved-nothing-puts-a-toolbar-in-the-row-below.txt",
                            "bars-a-toolbar-moved-to-the-top-before-its-window-is-made-keeps-its-old-edge.txt",
                            "editor-list-font-changed-while-its-form-was-hidden-writes-a-stale-row-height.txt",
+                           "editor-list-font-changed-twice-while-its-form-was-hidden-writes-a-stale-row-height.txt",
+                           "settings-a-cell-typed-posted-then-ctrl-z-and-enter-raises-not-in-edit-mode.txt",
                            "db-inspector-row-hidden-while-another-holds-a-refused-number-crashes.txt",
                            "bars-a-floating-toolbar-dragged-above-the-screen-reads-back-on-it.txt",
                            "bars-a-floating-toolbar-dragged-right-of-the-screen-reads-back-on-it.txt",

@@ -98,9 +98,10 @@ class TDBGridInplaceEdit : public TCustomEdit {
     }
     TCustomEdit::Dispatch(Message);
   }
+  // Cut, paste and undo change the text as typing does (Ctrl+X, Ctrl+V, Ctrl+Z).
   void WMCutPaste(TMessage& Message) {
     if (FGrid) {
-      char k = Message.Msg == WM_PASTE ? 22 : 24;
+      char k = Message.Msg == WM_PASTE ? 22 : Message.Msg == WM_CUT ? 24 : 26;
       FGrid->EditorKeyPress(k);
       if (!k) return;
     }
@@ -114,6 +115,8 @@ class TDBGridInplaceEdit : public TCustomEdit {
     PV_MESSAGE_HANDLER(WM_GETDLGCODE, TMessage, WMGetDlgCode)
     PV_MESSAGE_HANDLER(WM_CUT, TMessage, WMCutPaste)
     PV_MESSAGE_HANDLER(WM_PASTE, TMessage, WMCutPaste)
+    PV_MESSAGE_HANDLER(WM_UNDO, TMessage, WMCutPaste)
+    PV_MESSAGE_HANDLER(EM_UNDO, TMessage, WMCutPaste)
     PV_MESSAGE_HANDLER(WM_IME_CHAR, TMessage, WMImeChar)
   END_MESSAGE_MAP(TCustomEdit)
 };
@@ -577,7 +580,10 @@ void TCustomDBGrid::EditorChanged() {
 
 void TCustomDBGrid::EditorKeyPress(char& Key) {
   unsigned char k = static_cast<unsigned char>(Key);
-  bool editing = k >= 32 || Key == '\b' || Key == 22 || Key == 24;
+  // Ctrl+Z changes the text only where there is something to take back
+  const bool undoes = Key == 26 && FEditor && FEditor->HandleAllocated() &&
+                      SendMessageA(FEditor->Handle(), EM_CANUNDO, 0, 0);
+  bool editing = k >= 32 || Key == '\b' || Key == 22 || Key == 24 || undoes;
   if (!editing) return;
   TField* f = SelectedField();
   if (k >= 32 && f && !f->IsValidChar(Key)) {

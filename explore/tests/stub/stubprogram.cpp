@@ -18,6 +18,11 @@
 //   "hold" and "repaint" goes up.
 // - "stale picture": a frame alone, with a block drawn into it that a full
 //   repaint does not draw (a picture left stale), gone with the repaint.
+// - "timer paint": a frame alone whose colour a timer of the program changes
+//   a little after each repaint (as a label editor a timer opens), counted
+//   as a picture presented, as the repaint is: the probe tells the count with
+//   every answer. The delay grows by a millisecond with each repaint, so that
+//   one of them falls while the walk takes its pictures.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -41,7 +46,21 @@ bool PopupShown = false, FloatingShown = false;
 bool LateFloating = false;  // the story's second behaviour
 bool LateInput = false;     // the third
 bool Stale = false;         // the fourth
+bool TimerPaint = false;    // the fifth
 int InputsTaken = 0;
+int Pictures = 0;  // pictures presented, as the probe counts them
+bool Blue = true;  // the colour the timer changes
+
+// "ok N P": the inputs taken and the pictures presented so far
+std::string Counts() { return "ok " + std::to_string(InputsTaken) + " " + std::to_string(Pictures); }
+
+void Recolour(bool Change) {
+  if (Change) Blue = !Blue;
+  XSetWindowBackground(D, Frame, Blue ? 0x3050A0 : 0x30A050);
+  XClearWindow(D, Frame);
+  XSync(D, False);
+  ++Pictures;
+}
 
 void WaitMapped(Window W) {
   for (int I = 0; I < 500; ++I) {
@@ -77,7 +96,14 @@ std::string Answer(const std::string& Cmd, bool& Repainted) {
     Out = "1 0 0 400 300\n";  // the frame has no child windows
   } else if (Cmd == "hold") {
     if (Popup) ShowPopup(true);
-    Out = "ok " + std::to_string(InputsTaken) + "\n";
+    Out = (TimerPaint ? Counts() : "ok " + std::to_string(InputsTaken)) + "\n";
+  } else if (Cmd == "taken" && TimerPaint) {
+    Out = Counts() + "\n";
+  } else if (Cmd == "repaint" && TimerPaint) {
+    Out = Counts();
+    Recolour(false);
+    Repainted = true;
+    Out += " " + std::to_string(Pictures) + "\n";
   } else if (Cmd == "repaint") {
     if (LateInput && !InputsTaken) {
       ++InputsTaken;
@@ -94,7 +120,7 @@ std::string Answer(const std::string& Cmd, bool& Repainted) {
   } else if (Cmd == "ping") {
     Out = "pong\n";
   } else if (Cmd == "release") {
-    Out = "ok " + std::to_string(InputsTaken) + "\n";
+    Out = (TimerPaint ? Counts() : "ok " + std::to_string(InputsTaken)) + "\n";
   }
   return Out + ".\n";
 }
@@ -130,7 +156,8 @@ int main(int Argc, char** Argv) {
   LateFloating = Behaviour == "late floating window";
   LateInput = Behaviour == "late input";
   Stale = Behaviour == "stale picture";
-  if (LateInput || Stale) {
+  TimerPaint = Behaviour == "timer paint";
+  if (LateInput || Stale || TimerPaint) {
     Frame = Managed(40, 40, 400, 300, 0x3050A0);
   } else if (LateFloating) {
     Frame = Managed(40, 40, 400, 300, 0x3050A0);
@@ -164,6 +191,8 @@ int main(int Argc, char** Argv) {
   int Repaints = 0;
   TClock::time_point CloseAt{};
   bool Closing = false;
+  TClock::time_point PaintAt{};
+  bool Painting = false;  // the timer changes the frame's colour at PaintAt
   TClock::time_point FloatAt{};
   bool Floats = false;  // the floating window is to be mapped at FloatAt
   for (;;) {
@@ -186,7 +215,8 @@ int main(int Argc, char** Argv) {
       XSync(D, False);
     }
     int Wait = -1;
-    for (const auto& [Pending, At] : {std::pair{Closing, CloseAt}, std::pair{Floats, FloatAt}}) {
+    for (const auto& [Pending, At] :
+         {std::pair{Closing, CloseAt}, std::pair{Floats, FloatAt}, std::pair{Painting, PaintAt}}) {
       if (!Pending) continue;
       const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(At - TClock::now()).count();
       Wait = Wait < 0 ? int(std::max<long long>(0, Left)) : std::min(Wait, int(std::max<long long>(0, Left)));
@@ -196,6 +226,10 @@ int main(int Argc, char** Argv) {
     if (Closing && TClock::now() >= CloseAt) {
       Closing = false;
       ShowPopup(false);
+    }
+    if (Painting && TClock::now() >= PaintAt) {
+      Painting = false;
+      Recolour(true);
     }
     if (R <= 0 || !(P[0].revents & (POLLIN | POLLHUP))) continue;
     char Buf[4096];
@@ -211,6 +245,10 @@ int main(int Argc, char** Argv) {
       if (Repainted && PopupShown) {
         Closing = true;
         CloseAt = TClock::now() + std::chrono::milliseconds(Repaints++ % 40);
+      }
+      if (Repainted && TimerPaint) {
+        Painting = true;
+        PaintAt = TClock::now() + std::chrono::milliseconds(Repaints++ % 40);
       }
     }
   }

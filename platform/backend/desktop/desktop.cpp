@@ -169,6 +169,7 @@ struct DesktopBackend::Impl {
   void WatchDisplay();
   void DisplayGone();
   std::uint64_t delivered = 0;  // inputs given to the window manager so far
+  std::uint64_t presented = 0;  // pictures given to the display so far
   void Push(BackendInput in) { queue.push_back(std::move(in)); }
   void Deliver(IBackendSink& sink) {
     CheckActivation();
@@ -1530,6 +1531,7 @@ void DesktopBackend::SyncDisplay() {
 }
 
 std::uint64_t DesktopBackend::InputsDelivered() const { return d_->delivered; }
+std::uint64_t DesktopBackend::PicturesPresented() const { return d_->presented; }
 
 // ---- windows ----
 
@@ -1670,6 +1672,7 @@ void DesktopBackend::WindowOpacity(BackendWindowId id, int alpha, bool perPixel)
 
 void DesktopBackend::Present(BackendWindowId id, const BackendImage& image, const RECT& damage) {
   if (d_->lost) return;
+  ++d_->presented;
   auto it = d_->windows.find(id);
   if (it != d_->windows.end()) it->second->Present(image, damage);
   if (d_->overlay && d_->overlay->isVisible()) d_->overlay->Repaint();
@@ -1677,6 +1680,7 @@ void DesktopBackend::Present(BackendWindowId id, const BackendImage& image, cons
 
 void DesktopBackend::PresentOverlay(const BackendImage& image, const RECT&) {
   if (d_->lost) return;
+  ++d_->presented;
   if (!d_->overlay) d_->overlay = new OverlayWindow(d_.get());
   d_->overlay->Update(image);
 }

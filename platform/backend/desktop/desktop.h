@@ -75,6 +75,9 @@ class DesktopBackend : public IBackend {
   // How many inputs (pointer, keys, the desktop's places and activations) the
   // window manager was given so far.
   std::uint64_t InputsDelivered() const;
+  // How many pictures (of a window or of the overlay) were given to the
+  // display so far.
+  std::uint64_t PicturesPresented() const;
 
   struct Impl;
 

@@ -57,7 +57,16 @@ void HeadlessBackend::Reset() {
 
 // ---- synthetic input ----
 
+// The pointer stays on the screen, as a display keeps it on its root window:
+// input aimed past an edge happens at the edge.
+void HeadlessBackend::KeepOnScreen(int& x, int& y) {
+  const RECT s = ScreenRect();
+  x = std::clamp<int>(x, s.left, s.right - 1);
+  y = std::clamp<int>(y, s.top, s.bottom - 1);
+}
+
 void HeadlessBackend::MouseMove(int x, int y) {
+  KeepOnScreen(x, y);
   BackendInput in;
   in.kind = BackendInput::MouseMove;
   in.x = mouseX_ = x;
@@ -66,6 +75,7 @@ void HeadlessBackend::MouseMove(int x, int y) {
 }
 
 void HeadlessBackend::MouseDown(int x, int y, Button b) {
+  KeepOnScreen(x, y);
   if (x != mouseX_ || y != mouseY_) MouseMove(x, y);
   BackendInput in;
   in.kind = BackendInput::ButtonDown;
@@ -76,6 +86,7 @@ void HeadlessBackend::MouseDown(int x, int y, Button b) {
 }
 
 void HeadlessBackend::MouseUp(int x, int y, Button b) {
+  KeepOnScreen(x, y);
   if (x != mouseX_ || y != mouseY_) MouseMove(x, y);
   BackendInput in;
   in.kind = BackendInput::ButtonUp;
@@ -103,6 +114,7 @@ void HeadlessBackend::Drag(int x1, int y1, int x2, int y2, int steps, Button b) 
 }
 
 void HeadlessBackend::Wheel(int x, int y, int delta) {
+  KeepOnScreen(x, y);
   if (x != mouseX_ || y != mouseY_) MouseMove(x, y);
   BackendInput in;
   in.kind = BackendInput::Wheel;
@@ -166,6 +178,7 @@ void HeadlessBackend::ComposeText(const std::string& utf8) {
 void HeadlessBackend::TrayMouse(unsigned id, unsigned mouseMessage) { TrayMouse(id, mouseMessage, mouseX_, mouseY_); }
 
 void HeadlessBackend::TrayMouse(unsigned id, unsigned mouseMessage, int x, int y) {
+  KeepOnScreen(x, y);
   BackendInput in;
   in.kind = BackendInput::TrayMouse;
   in.trayId = id;
@@ -183,6 +196,7 @@ void HeadlessBackend::RequestClose(BackendWindowId id) {
 }
 
 void HeadlessBackend::DropFiles(int x, int y, const std::vector<std::string>& paths) {
+  KeepOnScreen(x, y);
   BackendInput in;
   in.kind = BackendInput::DropFiles;
   in.x = x;

@@ -23,6 +23,7 @@ class HeadlessBackend : public IBackend {
   void SetClock(std::uint32_t ms) { clock_ = ms; }
 
   // ---- synthetic input (screen coordinates; delivered when the queue is read) ----
+  // The pointer stays on the screen: a point past an edge is taken at the edge.
   enum Button { Left = 0, Right = 1, Middle = 2 };
   enum Modifier { Shift = 1, Ctrl = 2, Alt = 4 };
   void MouseMove(int x, int y);
@@ -188,6 +189,7 @@ class HeadlessBackend : public IBackend {
 
  private:
   void Push(BackendInput in) { input_.push_back(std::move(in)); }
+  void KeepOnScreen(int& x, int& y);
   std::uint32_t clock_ = 100000;
   std::deque<BackendInput> input_;
   std::map<BackendWindowId, Window> windows_;

@@ -485,6 +485,26 @@ TEST_F(DbGrid, CtrlZTakesBackTheEscapeThatRestoredTheCell) {
   EXPECT_EQ(FileColumn("tname")[0], typed);
 }
 
+// Ctrl+Z changes the cell's text as typing does: once the typing was posted
+// (Down on the last record), it takes the typing back by editing the record
+// again, and Enter stores the text it gave back.
+TEST_F(DbGrid, CtrlZAfterThePostEditsTheRecordAgain) {
+  table->Last();
+  Pump();
+  ASSERT_EQ(Editor()->Text(), A("物品"));
+  Type("abc");
+  const AnsiString typed = Editor()->Text();
+  Key(VK_DOWN);
+  ASSERT_EQ(table->State(), dsBrowse);
+  ASSERT_EQ(FileColumn("tname")[2], typed);
+  Key('Z', HeadlessBackend::Ctrl);
+  EXPECT_EQ(Editor()->Text(), A("物品"));
+  EXPECT_EQ(table->State(), dsEdit);
+  EXPECT_NO_THROW(Key(VK_RETURN));
+  table->Post();
+  EXPECT_EQ(FileColumn("tname")[2], A("物品"));
+}
+
 TEST_F(DbGrid, CtrlDeleteAsksFirst) {
   table->Next();
   Pump();

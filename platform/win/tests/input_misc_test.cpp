@@ -596,3 +596,49 @@ TEST_F(WinTest, AWindowShownUnderTheCursorDuringACaptureMovesTheCapturingWindow)
   Pump();
   EXPECT_EQ(R().Count(popup, WM_MOUSEMOVE), 1);
 }
+
+// The pointer stays on the screen, as a display keeps it: input aimed past an
+// edge arrives at the edge, and a window dragged by its caption past the edge
+// follows the pointer only as far as the edge.
+TEST_F(WinTest, ThePointerStopsAtTheScreensEdges) {
+  RECT scr;
+  GetWindowRect(GetDesktopWindow(), &scr);
+  HWND full = Top(scr.left, scr.top, scr.right - scr.left, scr.bottom - scr.top, WS_POPUP | WS_VISIBLE);
+  Pump();
+  const struct {
+    const char* Name;
+    POINT Aim, Lands;
+  } Cases[] = {
+      {"left and above", {-40, -30}, {0, 0}},
+      {"right", {scr.right + 500, 300}, {scr.right - 1, 300}},
+      {"below", {700, scr.bottom + 9}, {700, scr.bottom - 1}},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    Clear();
+    hb->MouseMove(c.Aim.x, c.Aim.y);
+    Pump();
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_EQ(p, c.Lands);
+    const Rec* m = R().Last(full, WM_MOUSEMOVE);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ((POINT{GET_X_LPARAM(m->lp), GET_Y_LPARAM(m->lp)}), c.Lands);
+    Clear();
+    hb->Click(c.Aim.x, c.Aim.y);
+    Pump();
+    m = R().Last(full, WM_LBUTTONUP);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ((POINT{GET_X_LPARAM(m->lp), GET_Y_LPARAM(m->lp)}), c.Lands);
+  }
+  DestroyWindow(full);
+
+  HWND h = Top(100, 100, 300, 200);
+  Pump();
+  hb->AdvanceClock(1000);
+  hb->Drag(200, 110, -300, 160, 5);
+  Pump();
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r, (RECT{-100, 150, 200, 350}));
+}
