@@ -769,6 +769,7 @@ TEST_F(CustomizeTest, ADragGivenUpByTheDesktopOrAnotherWindowLeavesEveryBarAsItW
        [this] {
          hb->RequestClose(reinterpret_cast<BackendWindowId>(kxBarGetCustomizingForm()->Handle()));
        }},
+      {"the form closed", [this] { hb->RequestClose(reinterpret_cast<BackendWindowId>(F->Handle())); }},
       {"the form minimised",
        [this] { hb->MinimizeFromDesktop(reinterpret_cast<BackendWindowId>(F->Handle()), true); }},
       {"the capture taken by another window", [this] { SetCapture(F->Handle()); }},
