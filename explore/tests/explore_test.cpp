@@ -250,6 +250,9 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   wrote an item height its font does not give.
 // - A row hidden by the program while another held a text its field refuses:
 //   the refusal was thrown out of a destructor and ended the program.
+// - A toolbar docked on the right while its form was closed was placed before
+//   its window was made, with its items unmeasured, and written lower than it
+//   shows.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -312,7 +315,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "dock-tab-container-docked-beside-a-maximized-item-lies-above-the-item-before-it.txt",
                            "replace-dialog-f10-opens-the-menu-of-the-frame-hidden-in-the-notification-area.txt",
                            "narrative-window-freed-with-its-table-chooser-open-crashes.txt",
-                           "narrative-table-chooser-list-back-away-from-the-frame-after-the-window-manager-minimised-it.txt"}) {
+                           "narrative-table-chooser-list-back-away-from-the-frame-after-the-window-manager-minimised-it.txt",
+                           "bars-a-toolbar-docked-on-the-right-while-its-form-is-closed-is-written-below-where-it-shows.txt"}) {
     ExpectReplaysClean(File);
   }
 }
