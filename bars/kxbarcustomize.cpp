@@ -234,10 +234,13 @@ class TDragLoop {
  public:
   TDragLoop(TkxBarManager* Manager, TCustomizeDragState& State) : M(Manager), S(State) {}
   void Move(const TPoint& P);
+  // A bar rebuilt under the drag (customizing ended by its window closing)
+  // has new item controls and has painted itself afresh: its mark is gone.
   void EraseMark() {
     if (!S.MarkDrawn) return;
     S.MarkDrawn = false;
-    if (S.Control && kxBarIsBarControlAlive(TargetRef)) M->DrawDragMark(S.Control, S.InGap, S.Vertical, S.Before);
+    if (S.Control && kxBarIsBarControlAlive(TargetRef) && S.Target->OwnsItemControl(S.Control))
+      M->DrawDragMark(S.Control, S.InGap, S.Vertical, S.Before);
   }
   void DrawMark() {
     if (S.MarkDrawn || !S.Control) return;
@@ -454,6 +457,8 @@ void TkxBarManager::DragItem(TkxBarItem* Item, TkxBarItemLink* Link) {
         continue;
       }
       if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;
+      // the right button gives the drag up, as it does any other drag
+      if (msg.message == WM_RBUTTONDOWN) break;
       if (msg.message == WM_LBUTTONUP) {
         s.Dropped = true;
         s.Last = TPoint{msg.pt.x, msg.pt.y};

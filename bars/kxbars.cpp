@@ -449,6 +449,10 @@ void TkxBar::SetVisible(bool Value) {
         try {
           c->SetDockingStyle(FDockingStyle);
           c->SetDockControl(site);
+          // its items are measured on its window: one docked while its
+          // form is hidden takes its window now, so that it is placed at
+          // the size it shows at
+          if (site->HandleAllocated()) c->HandleNeeded();
           c->SetPlacingFromStoredValues(true);
           TPoint p = site->ClientToScreen(TPoint{FDockedLeft, FDockedTop});
           Bars()->DockBarControl(site, FDockingStyle, p, c);

@@ -748,3 +748,64 @@ TEST_F(CustomizeTest, AnItemChosenByADragThatMovedNothingIsFramedOnScreen) {
     EXPECT_EQ(PixelsUnlikeAFullRepaint(menu->Handle()), 0);
   }
 }
+
+// A drag of a link ends, leaving every bar as it was, the cursor back, the
+// mouse free and no mark on the bar, when something other than Esc or the
+// release takes the user away from it: another program activated (also by
+// Alt+Tab), the customizing window closed or the form minimised by the window
+// manager, the capture taken by another window, the right button pressed.
+TEST_F(CustomizeTest, ADragGivenUpByTheDesktopOrAnotherWindowLeavesEveryBarAsItWas) {
+  const struct {
+    const char* Name;
+    std::function<void()> Step;
+  } Cases[] = {
+      {"another program activated", [this] { hb->ActivateFromDesktop(0); }},
+      {"Alt+Tab",
+       [this] {
+         hb->KeyDown(VK_MENU);
+         hb->ActivateFromDesktop(0);
+       }},
+      {"the customizing window closed",
+       [this] {
+         hb->RequestClose(reinterpret_cast<BackendWindowId>(kxBarGetCustomizingForm()->Handle()));
+       }},
+      {"the form closed", [this] { hb->RequestClose(reinterpret_cast<BackendWindowId>(F->Handle())); }},
+      {"the form minimised",
+       [this] { hb->MinimizeFromDesktop(reinterpret_cast<BackendWindowId>(F->Handle()), true); }},
+      {"the capture taken by another window", [this] { SetCapture(F->Handle()); }},
+      {"the right button pressed",
+       [this] {
+         POINT p;
+         GetCursorPos(&p);
+         hb->MouseDown(p.x, p.y, HeadlessBackend::Right);
+       }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    BarsFormTest::TearDown();
+    SetUp();
+    Customize();
+    ASSERT_NE(kxBarGetCustomizingForm(), nullptr);
+    const auto before = Names(Tools);
+    const TPoint cut = Centre(LinkScreenRect(ToolLink(F->CutButton)));
+    const TPoint paste = Centre(LinkScreenRect(ToolLink(F->PasteButton)));
+    const TPoint to{paste.x - 2, paste.y};
+    const TPoint spot = MarkSpot(ToolLink(F->PasteButton));
+    bool dragging = false;
+    auto steps = DragTo(cut, to);
+    steps.push_back([&, this] { dragging = M->Dragging(); });
+    steps.push_back([&, this] { C.Step(); });
+    steps.push_back([&, this] { hb->MouseUp(to.x, to.y, HeadlessBackend::Right); });
+    steps.push_back([&, this] { hb->KeyUp(VK_MENU); });
+    steps.push_back(Release(to));
+    Run(steps);
+    ASSERT_TRUE(dragging);
+    EXPECT_FALSE(M->Dragging());
+    EXPECT_EQ(Names(Tools), before);
+    EXPECT_EQ(::Screen->Cursor(), crDefault);
+    EXPECT_EQ(GetCapture(), nullptr);
+    hb->MinimizeFromDesktop(reinterpret_cast<BackendWindowId>(F->Handle()), false);
+    Pump();
+    EXPECT_EQ(hb->ScreenPixel(spot.x, spot.y), Repainted(spot)) << "the mark is gone";
+  }
+}

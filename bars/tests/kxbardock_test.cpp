@@ -680,3 +680,40 @@ TEST_F(BarsTest, TheMainMenuDraggedBesideTheRowOfAFarSiteTakesARowOfItsOwnAndRea
     again->Free();
   }
 }
+
+// The program moves the main menu to the top and docks the toolbar on the
+// right, with the form shown or hidden (closed): the toolbar takes the place
+// it shows at, which the description holds; the form shown later, and a form
+// read back from the description and shown, write the same places.
+TEST_F(BarsFormTest, AToolbarDockedOnASideWhileItsFormIsHiddenIsWrittenWhereItShows) {
+  // the lines of the bars' places in a description
+  auto Places = [](const AnsiString& Text) {
+    std::vector<std::string> L;
+    for (std::size_t P = 0; P < Text.size();) {
+      const std::size_t E = std::min(Text.find('\n', P), Text.size());
+      const std::string Line = Text.substr(P, E - P);
+      if (Line.find("Docked") != std::string::npos || Line.find("Row = ") != std::string::npos) L.push_back(Line);
+      P = E + 1;
+    }
+    return L;
+  };
+  for (bool Hidden : {false, true}) {
+    SCOPED_TRACE(Hidden ? "the form hidden" : "the form shown");
+    TearDown();
+    SetUp();
+    if (Hidden) F->Hide();
+    Pump();
+    F->BarManager1->Bars()->Items(0)->SetDockingStyle(dsTop);
+    ToolsBar->SetDockingStyle(dsRight);
+    Pump();
+    const AnsiString Written = WriteComponentToText(F);
+    EXPECT_NE(Written.find("DockedDockingStyle = dsRight"), AnsiString::npos);
+    F->Show();
+    Pump();
+    EXPECT_EQ(Places(WriteComponentToText(F)), Places(Written)) << "the form shown";
+    TForm* Fresh = ReadBackPlain(Written);
+    EXPECT_EQ(Places(WriteComponentToText(Fresh)), Places(Written)) << "read back";
+    Fresh->Free();
+    Pump();
+  }
+}

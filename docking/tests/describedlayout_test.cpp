@@ -1115,3 +1115,55 @@ TEST_F(DescribedLayoutTest, APanelFloatedWhileTheFormIsClosedReadsBackAtItsSize)
 }
 
 }  // namespace
+
+// The focus left on a dock control the form made without a name (a layout
+// site) writes no active control: the site is not named by the text, and the
+// form reads back with the same unnamed sites and lays them out alike. The
+// focus on a named edit box is written.
+TEST_F(DescribedLayoutTest, TheFocusOnAnUnnamedLayoutSiteIsNotWrittenAndReadsBackAlike) {
+  const struct {
+    const char* Name;
+    const char* Focus;       // a named control, or nullptr for the unnamed site
+    const char* ActiveLine;  // the form's line written for it, nullptr for none
+  } Cases[] = {
+      {"an unnamed layout site", nullptr, nullptr},
+      {"a named edit box", "MainPanelEdit", "ActiveControl = MainPanelEdit"},
+  };
+  auto UnnamedLayoutSites = [](TComponent* Form) {
+    int N = 0;
+    for (int i = 0; i < Form->ComponentCount(); ++i)
+      if (dynamic_cast<TkxLayoutDockSite*>(Form->Components(i))) {
+        EXPECT_EQ(Form->Components(i)->Name(), "");
+        ++N;
+      }
+    return N;
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = BuildForm(false, false);
+    TWinControl* Target = C.Focus ? static_cast<TWinControl*>(F->FindComponent(C.Focus))
+                                  : Panel(F, "MainPanel")->TabContainer()->ParentDockControl();
+    ASSERT_NE(Target, nullptr);
+    Target->SetFocus();
+    Pump();
+    ASSERT_EQ(F->ActiveControl(), Target);
+    const AnsiString Written = WriteComponentToText(F);
+    if (C.ActiveLine) EXPECT_NE(Written.find(C.ActiveLine), AnsiString::npos) << Written;
+    else EXPECT_EQ(Written.find("ActiveControl"), AnsiString::npos) << Written;
+    const int Sites = UnnamedLayoutSites(F);
+    PointerAway();
+    const std::vector<std::string> Before = Layout(F);
+    std::unique_ptr<TComponent> Fresh(ReadComponentFromText(Written, nullptr));
+    auto* G = dynamic_cast<TForm*>(Fresh.get());
+    ASSERT_NE(G, nullptr);
+    G->Show();
+    Pump();
+    PointerAway();
+    EXPECT_EQ(UnnamedLayoutSites(G), Sites);
+    EXPECT_EQ(Layout(G), Before);
+    EXPECT_EQ(ComponentLinesOf(WriteComponentToText(G)), ComponentLinesOf(Written));
+    Fresh.reset();
+    delete F;
+    Pump();
+  }
+}

@@ -255,6 +255,9 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   wrote an item height its font does not give.
 // - A row hidden by the program while another held a text its field refuses:
 //   the refusal was thrown out of a destructor and ended the program.
+// - A toolbar docked on the right while its form was closed was placed before
+//   its window was made, with its items unmeasured, and written lower than it
+//   shows.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
@@ -326,7 +329,8 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "narrative-table-chooser-list-back-away-from-the-frame-after-the-window-manager-minimised-it.txt",
                            "grid-books-insert-with-the-id-column-grouped-says-id-cannot-be-modified.txt",
                            "grid-cells-a-box-clicked-as-the-row-above-is-posted-focuses-the-row-below.txt",
-                           "grid-cells-a-click-on-a-row-as-a-typed-link-is-sorted-away-focuses-the-row-below.txt"}) {
+                           "grid-cells-a-click-on-a-row-as-a-typed-link-is-sorted-away-focuses-the-row-below.txt",
+                           "bars-a-toolbar-docked-on-the-right-while-its-form-is-closed-is-written-below-where-it-shows.txt"}) {
     ExpectReplaysClean(File);
   }
 }

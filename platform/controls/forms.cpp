@@ -2161,7 +2161,13 @@ void InitFormsProps() {
                         "OnMouseWheelUp OnResize OnCanResize OnConstrainedResize OnContextPopup OnDragDrop OnDragOver "
                         "OnEndDrag OnStartDrag OnKeyDown OnKeyPress OnKeyUp",
                         {.Color = clBtnFace, .Visible = false});
-    p.Prop("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
+    // The focus may rest on a control the form made without a name (a site a
+    // layout control made for itself): that one is not written, so that the
+    // text does not name it and it reads back as it was, unnamed.
+    p.Prop("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl).Stored([](TObject* o) {
+      const TWinControl* C = static_cast<TCustomForm*>(o)->ActiveControl();
+      return C && !C->Name().empty();
+    });
     p.Prop("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
         .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
     p.Prop("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
