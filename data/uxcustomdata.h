@@ -1794,6 +1794,8 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   virtual void Cancel();
   virtual bool CanInitEditing(int ItemIndex);
   virtual void CheckBrowseMode() {}
+  // Whether CheckBrowseMode may have an edit to end, here or in a detail.
+  virtual bool MayHoldEdit() { return false; }
   virtual void DeleteFocused();
   virtual void DeleteSelection();
   virtual void Edit();

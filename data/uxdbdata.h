@@ -479,6 +479,7 @@ class TuxDBDataController : public TuxCustomDataController {
   virtual int FindRecordIndexByDataSetKey();
   virtual bool SyncDataSetPos(int RecordIndex);
   void CheckBrowseMode() override;
+  bool MayHoldEdit() override;
   bool LocatesByKey();
   TuxDBDataField* KeyField() const { return FKeyField; }
   void BindFieldNames(TuxDBDataField* DataField, const AnsiString& Names, bool AsLookupKeys);

@@ -995,8 +995,18 @@ void TuxDBDataController::CheckBrowseMode() {
     }
   }
   // Only the details made so far can hold an edit; one may drop others.
+  // Most often none does: then where each is linked needs no look (a
+  // master expanding its thousandth record would look at a thousand).
+  if (std::none_of(FLinkedDetails.begin(), FLinkedDetails.end(),
+                   [](TuxCustomDataController* d) { return d->MayHoldEdit(); }))
+    return;
   for (const TuxLinkedDetail& d : LinkedDetails())
     if (IsDetailLinked(d)) d.Controller->CheckBrowseMode();
+}
+
+bool TuxDBDataController::MayHoldEdit() {
+  const TDataSet* ds = GetDataSet();
+  return (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) || !FLinkedDetails.empty();
 }
 
 bool TuxDBDataController::LocateByText(const AnsiString& Text, bool Forward, bool Next) {

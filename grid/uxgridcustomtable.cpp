@@ -590,16 +590,20 @@ void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
         ControllerDataChanged();
       }
     } else if (auto* L = dynamic_cast<TuxLayoutChangedInfo*>(Info)) {
-      if (!SameRows)
+      if (!SameRows) {
         ControllerDataChanged();
-      else if (const TExpandingChange E = L->ExpandedRecordIndex >= 0 ? ExpandingChange(L->ExpandedRecordIndex) : ecLayout;
-               E == ecNothing)
+      } else if (const TExpandingChange E = L->ExpandedRecordIndex >= 0 ? ExpandingChange(L->ExpandedRecordIndex) : ecLayout;
+                 E == ecNothing) {
+        // Nor does the navigator change (the records and the focus stay):
+        // nothing is painted again.
         ControllerRecordExpandingChanged(L->ExpandedRecordIndex);
-      else if (E == ecPage && TableController()) {
+        return;
+      } else if (E == ecPage && TableController()) {
         TuxCustomGridTableController::LastPageKept Kept(TableController());
         ControllerLayoutChanged();
-      } else
+      } else {
         ControllerLayoutChanged();
+      }
     } else if (auto* F = dynamic_cast<TuxFocusedRecordChangedInfo*>(Info)) {
       TableController()->FocusedRecordChanged(F->PrevFocusedRowIndex, F->FocusedRowIndex, F->PrevFocusedRecordIndex,
                                               F->FocusedRecordIndex, F->NewItemRowFocusingChanged);

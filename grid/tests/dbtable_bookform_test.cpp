@@ -622,6 +622,36 @@ TEST_F(DBBookFormTest, BooksTheProgramExpandsShowSoOnThePageOrWhenScrolledTo) {
   }
 }
 
+// The program expands a book out of sight, below the page or above it (the
+// user at the end of the list): the page and the navigator show what they
+// showed, so nothing is painted again; the book holds its chapters.
+TEST_F(DBBookFormTest, ABookTheProgramExpandsOutOfSightPaintsNothingAnew) {
+  const struct {
+    const char* Name;
+    int Book;
+    bool AtTheEnd;
+  } Cases[] = {{"below the page", 100, false}, {"above the page", 3, true}};
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    AddChapters(false);
+    Books->TableOptionsView()->SetNavigator(true);
+    Show();
+    Site()->SetFocus();
+    if (K.AtTheEnd) Press(VK_END, HeadlessBackend::Ctrl);
+    Pump();
+    RECT R;
+    ASSERT_FALSE(GetUpdateRect(Site()->Handle(), &R, FALSE));
+    DC()->ChangeDetailExpanding(DC()->GetRowInfo(RowOfBook(K.Book)).RecordIndex, true);
+    ASSERT_TRUE(Expanded(K.Book));
+    EXPECT_FALSE(GetUpdateRect(Site()->Handle(), &R, FALSE))
+        << "painted again: " << R.left << "," << R.top << "-" << R.right << "," << R.bottom;
+    EXPECT_EQ(StaleScreenPixels(std::string("away_") + (K.AtTheEnd ? "end" : "top")), 0);
+    EXPECT_EQ(ShownChapters(K.Book), FileChapters(K.Book));
+  }
+}
+
 // A chapter's name being typed is written to the file when the program
 // expands another book (here at a key of the form's own), and shown so.
 TEST_F(DBBookFormTest, AChapterBeingEditedIsPostedWhenTheProgramExpandsAnotherBook) {

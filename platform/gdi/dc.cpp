@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/gdi/gdi_internal.h"
 
@@ -280,6 +281,11 @@ Surface* GetDCSurface(HDC hdc) {
 bool SurfaceDCDrawn(HDC hdc) {
   DCObj* dc = LookupDC(hdc);
   return dc && dc->drawn;
+}
+
+bool SurfaceDCTakeDrawn(HDC hdc) {
+  DCObj* dc = LookupDC(hdc);
+  return dc && std::exchange(dc->drawn, false);
 }
 
 void SetScreenSurface(Surface* s) { g_screen = s; }

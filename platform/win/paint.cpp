@@ -330,7 +330,8 @@ void ReleaseView(DcView* v) {
       img.stride = p.overlay.s.width;
       S().backend->PresentOverlay(img, {0, 0, img.width, img.height});
     }
-  } else if (Wnd* top = W(v->top)) {
+  } else if (Wnd* top = W(v->top); top && SurfaceDCDrawn(v->dc)) {
+    // A DC that only measured text changed no pixels: nothing to show anew.
     if (v->surf.visible) MarkDamage(top, v->surf.visible);
     else MarkDamage(top, RECT{0, 0, v->surf.width, v->surf.height});
   }
@@ -1017,7 +1018,7 @@ int ReleaseDC(HWND, HDC dc) {
   if (!v) return 0;
   if (v->own) {
     if (Wnd* top = W(v->top))
-      if (v->surf.visible) MarkDamage(top, v->surf.visible);
+      if (v->surf.visible && SurfaceDCTakeDrawn(dc)) MarkDamage(top, v->surf.visible);
     return 1;
   }
   ReleaseView(v);

@@ -534,6 +534,50 @@ TEST_F(PaintTest, DrawingOnAWindowOutsidePaintingShowsOnTheScreenAtOnce) {
   }
 }
 
+// Layouts measure text on a window's DC many times over: only a DC that drew
+// sends its part of the window to the desktop again. A window's own DC, kept
+// between uses, sends what it drew since it was last released.
+TEST_F(PaintTest, AWindowDcUsedOnlyForMeasuringSendsNothingToTheDesktop) {
+  static const bool registered = [] {
+    WNDCLASSEXA own;
+    own.style = CS_OWNDC;
+    own.lpfnWndProc = RecProc;
+    own.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_WINDOW + 1));
+    own.lpszClassName = "RecOwnDC";
+    return RegisterClassExA(&own) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  HWND h = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE);
+  HWND plain = Child(h, 0, 0, 100, 100);
+  HWND own = CreateWindowExA(0, "RecOwnDC", "own", WS_CHILD | WS_VISIBLE, 100, 0, 100, 100, h, nullptr, nullptr,
+                             nullptr);
+  Pump();
+  const HeadlessBackend::Window* shown = hb->FindWindow(reinterpret_cast<BackendWindowId>(h));
+  ASSERT_TRUE(shown);
+  for (HWND c : {plain, own}) {
+    const char* which = c == own ? "own DC" : "cached DC";
+    auto measure = [&] {
+      HDC dc = GetDC(c);
+      SIZE sz;
+      GetTextExtentPoint32A(dc, "Abc", 3, &sz);
+      ReleaseDC(c, dc);
+      Pump();
+    };
+    std::int64_t before = shown->presentedPixels;
+    measure();
+    EXPECT_EQ(shown->presentedPixels, before) << which;
+    HDC dc = GetDC(c);
+    PatBlt(dc, 10, 10, 5, 5, BLACKNESS);
+    ReleaseDC(c, dc);
+    Pump();
+    EXPECT_GT(shown->presentedPixels, before) << which << ": what it drew goes";
+    EXPECT_EQ(hb->ScreenPixel((c == own ? 100 : 0) + 12, 12) & 0xFFFFFF, 0u) << which;
+    before = shown->presentedPixels;
+    measure();
+    EXPECT_EQ(shown->presentedPixels, before) << which << ": what it drew went already";
+  }
+}
+
 TEST_F(PaintTest, TheScreenDcUsedOnlyForMeasuringShowsNothing) {
   Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   Pump();
