@@ -1059,10 +1059,10 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
     if (Control && FActive && FHandle && !Control->Focused() && Control->CanFocus()) ::SetFocus(Control->Handle());
     return;
   }
-  if (Control && !ComponentState().Contains(csLoading)) {
-    if (Control == this || GetParentForm(Control) != this)
-      throw EInvalidOperation("Invalid active control");
-  }
+  // The form itself is never its own active control, not even in a description.
+  if (Control == this) throw EInvalidOperation("Invalid active control");
+  if (Control && !ComponentState().Contains(csLoading) && GetParentForm(Control) != this)
+    throw EInvalidOperation("Invalid active control");
   FActiveControl = Control;
   if (Control) Control->FreeNotification(this);
   if (!ComponentState().Contains(csLoading) && FActive && FHandle && Control && Control->CanFocus())

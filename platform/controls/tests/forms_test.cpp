@@ -685,6 +685,40 @@ TEST_F(FormsTest, FocusGivenToTheFormGoesToItsActiveControl) {
   EXPECT_EQ(GetFocus(), empty->Handle());
 }
 
+// A description that makes the form its own active control is refused as
+// setting it in code is: the error names the property, and the form read
+// into keeps what it had; a control of the form is read as before.
+TEST_F(FormsTest, ADescriptionNamingTheFormItsOwnActiveControlIsRefused) {
+  RegisterTestControls();
+  const auto Text = [](const char* Active) {
+    return AnsiString("object SelfFocusForm: TForm\n  ActiveControl = ") + Active +
+           "\n  object Box1: TBox\n    TabStop = True\n  end\nend\n";
+  };
+  auto* f = new TForm(Application, 0);
+  f->SetName("SelfFocusForm");
+  auto* kept = new TBox(f);
+  kept->SetName("Kept");
+  kept->SetParent(f);
+  try {
+    ReadComponentFromText(Text("SelfFocusForm"), f);
+    ADD_FAILURE() << "the form was read as its own active control";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message.find("SelfFocusForm.ActiveControl"), AnsiString::npos) << e.Message;
+    EXPECT_NE(e.Message.find("Invalid active control"), AnsiString::npos) << e.Message;
+  }
+  EXPECT_EQ(f->ActiveControl(), nullptr);
+  EXPECT_EQ(f->FindComponent("Box1"), nullptr);
+  ASSERT_EQ(f->ComponentCount(), 1);
+  EXPECT_EQ(f->Components(0), kept);
+  EXPECT_EQ(kept->Parent(), f);
+  EXPECT_FALSE(f->ComponentState().Contains(csLoading));
+  delete f;
+
+  std::unique_ptr<TComponent> g(ReadComponentFromText(Text("Box1"), nullptr));
+  auto* form = static_cast<TForm*>(g.get());
+  EXPECT_EQ(form->ActiveControl(), form->FindComponent("Box1"));
+}
+
 // A form keeps the keyboard when the control holding its focus is freed,
 // alone or with the box around it: the focus is then the form's own, never
 // nowhere, and the form's active control is not the freed one.
