@@ -685,6 +685,63 @@ TEST_F(FormsTest, FocusGivenToTheFormGoesToItsActiveControl) {
   EXPECT_EQ(GetFocus(), empty->Handle());
 }
 
+// A control that cannot take the focus (hidden, disabled, or inside a hidden
+// or disabled box) is refused as the form's active control, whether set
+// directly or through SetFocus: the focus and the active control stay where
+// they were. A form not shown yet records a control that could take the
+// focus, and focuses it once shown.
+TEST_F(FormsTest, AControlThatCannotTakeTheFocusIsRefused) {
+  struct Case {
+    const char* Name;
+    bool Shown;
+    std::function<void(TTestForm*)> Spoil;
+    bool Refused;
+  };
+  const std::vector<Case> Cases = {
+      {"hidden", true, [](TTestForm* f) { f->Edit1->SetVisible(false); }, true},
+      {"disabled", true, [](TTestForm* f) { f->Edit1->SetEnabled(false); }, true},
+      {"its box disabled", true, [](TTestForm* f) { f->Client->SetEnabled(false); }, true},
+      {"its box hidden", true, [](TTestForm* f) { f->Client->SetVisible(false); }, true},
+      {"hidden, the form not shown yet", false, [](TTestForm* f) { f->Edit1->SetVisible(false); }, true},
+      {"the form not shown yet", false, [](TTestForm*) {}, false},
+  };
+  for (const Case& C : Cases) {
+    for (bool ThroughSetFocus : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (ThroughSetFocus ? ", through SetFocus" : ", as ActiveControl"));
+      TTestForm* f = MakeForm();
+      f->SetActiveControl(f->Edit2);
+      if (C.Shown) {
+        f->Show();
+        Pump();
+        ASSERT_EQ(GetFocus(), f->Edit2->Handle());
+      }
+      C.Spoil(f);
+      TWinControl* const ActiveBefore = f->ActiveControl();
+      const HWND FocusBefore = GetFocus();
+      try {
+        if (ThroughSetFocus)
+          f->Edit1->SetFocus();
+        else
+          f->SetActiveControl(f->Edit1);
+        EXPECT_FALSE(C.Refused) << "accepted";
+      } catch (const EInvalidOperation& e) {
+        EXPECT_TRUE(C.Refused) << e.Message;
+        EXPECT_EQ(e.Message, "Cannot focus a disabled or invisible window");
+      }
+      Pump();
+      EXPECT_EQ(f->ActiveControl(), C.Refused ? ActiveBefore : f->Edit1);
+      EXPECT_EQ(GetFocus(), FocusBefore);
+      if (!C.Shown && !C.Refused) {
+        f->Show();
+        Pump();
+        EXPECT_EQ(GetFocus(), f->Edit1->Handle()) << "the recorded control takes the focus once shown";
+      }
+      delete f;
+      Pump();
+    }
+  }
+}
+
 // A description that makes the form its own active control is refused as
 // setting it in code is: the error names the property, and the form read
 // into keeps what it had; a control of the form is read as before.
