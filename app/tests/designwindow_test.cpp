@@ -154,6 +154,10 @@ TEST_F(DesignWindowTest, ALinkShowsTheNarrativeSubtreeAndItsBodyText) {
   hb->Key(VK_END, HeadlessBackend::Ctrl);
   hb->CommitText("，起雾了");
   Pump();
+  // The subtree is on the left container's second page: shown first, as the
+  // user's click on its tab does.
+  W->leftPanel2->Activate();
+  Pump();
   W->memTree->SetFocus();
   Pump();
   LibDataModule->MemTable->UpdateBatch(arAll);

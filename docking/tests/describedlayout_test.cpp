@@ -1127,7 +1127,8 @@ TEST_F(DescribedLayoutTest, TheFocusOnAnUnnamedLayoutSiteIsNotWrittenAndReadsBac
     const char* ActiveLine;  // the form's line written for it, nullptr for none
   } Cases[] = {
       {"an unnamed layout site", nullptr, nullptr},
-      {"a named edit box", "MainPanelEdit", "ActiveControl = MainPanelEdit"},
+      // on the page shown: the edit box of the page behind it cannot take the focus
+      {"a named edit box", "NotesPanelEdit", "ActiveControl = NotesPanelEdit"},
   };
   auto UnnamedLayoutSites = [](TComponent* Form) {
     int N = 0;

@@ -1054,14 +1054,30 @@ void TCustomForm::WMMouseActivate(TMessage& M) {
 void TCustomForm::WMNCActivate(TMessage& M) { DefaultHandler(M); }
 void TCustomForm::WMShowWindow(TMessage& M) { DefaultHandler(M); }
 
+namespace {
+// Whether Control may become the form's active control: it and every parent
+// up to the form are shown and enabled. A form that is not shown (or not
+// enabled) yet still records the control, to focus it once it is.
+bool MayBecomeActive(TCustomForm* Form, TWinControl* Control) {
+  if (Form->Visible() && Form->Enabled()) return Control->CanFocus();
+  for (TControl* c = Control; c && c != Form; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return true;
+}
+}  // namespace
+
 void TCustomForm::SetActiveControl(TWinControl* Control) {
   if (Control == FActiveControl) {
     if (Control && FActive && FHandle && !Control->Focused() && Control->CanFocus()) ::SetFocus(Control->Handle());
     return;
   }
+  // The form itself is never its own active control, not even in a
+  // description; whether a described control can take the focus is only
+  // known once the whole form exists.
+  if (Control == this) throw EInvalidOperation("Invalid active control");
   if (Control && !ComponentState().Contains(csLoading)) {
-    if (Control == this || GetParentForm(Control) != this)
-      throw EInvalidOperation("Invalid active control");
+    if (GetParentForm(Control) != this) throw EInvalidOperation("Invalid active control");
+    if (!MayBecomeActive(this, Control)) throw EInvalidOperation("Cannot focus a disabled or invisible window");
   }
   FActiveControl = Control;
   if (Control) Control->FreeNotification(this);

@@ -685,6 +685,97 @@ TEST_F(FormsTest, FocusGivenToTheFormGoesToItsActiveControl) {
   EXPECT_EQ(GetFocus(), empty->Handle());
 }
 
+// A control that cannot take the focus (hidden, disabled, or inside a hidden
+// or disabled box) is refused as the form's active control, whether set
+// directly or through SetFocus: the focus and the active control stay where
+// they were. A form not shown yet records a control that could take the
+// focus, and focuses it once shown.
+TEST_F(FormsTest, AControlThatCannotTakeTheFocusIsRefused) {
+  struct Case {
+    const char* Name;
+    bool Shown;
+    std::function<void(TTestForm*)> Spoil;
+    bool Refused;
+  };
+  const std::vector<Case> Cases = {
+      {"hidden", true, [](TTestForm* f) { f->Edit1->SetVisible(false); }, true},
+      {"disabled", true, [](TTestForm* f) { f->Edit1->SetEnabled(false); }, true},
+      {"its box disabled", true, [](TTestForm* f) { f->Client->SetEnabled(false); }, true},
+      {"its box hidden", true, [](TTestForm* f) { f->Client->SetVisible(false); }, true},
+      {"hidden, the form not shown yet", false, [](TTestForm* f) { f->Edit1->SetVisible(false); }, true},
+      {"the form not shown yet", false, [](TTestForm*) {}, false},
+  };
+  for (const Case& C : Cases) {
+    for (bool ThroughSetFocus : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (ThroughSetFocus ? ", through SetFocus" : ", as ActiveControl"));
+      TTestForm* f = MakeForm();
+      f->SetActiveControl(f->Edit2);
+      if (C.Shown) {
+        f->Show();
+        Pump();
+        ASSERT_EQ(GetFocus(), f->Edit2->Handle());
+      }
+      C.Spoil(f);
+      TWinControl* const ActiveBefore = f->ActiveControl();
+      const HWND FocusBefore = GetFocus();
+      try {
+        if (ThroughSetFocus)
+          f->Edit1->SetFocus();
+        else
+          f->SetActiveControl(f->Edit1);
+        EXPECT_FALSE(C.Refused) << "accepted";
+      } catch (const EInvalidOperation& e) {
+        EXPECT_TRUE(C.Refused) << e.Message;
+        EXPECT_EQ(e.Message, "Cannot focus a disabled or invisible window");
+      }
+      Pump();
+      EXPECT_EQ(f->ActiveControl(), C.Refused ? ActiveBefore : f->Edit1);
+      EXPECT_EQ(GetFocus(), FocusBefore);
+      if (!C.Shown && !C.Refused) {
+        f->Show();
+        Pump();
+        EXPECT_EQ(GetFocus(), f->Edit1->Handle()) << "the recorded control takes the focus once shown";
+      }
+      delete f;
+      Pump();
+    }
+  }
+}
+
+// A description that makes the form its own active control is refused as
+// setting it in code is: the error names the property, and the form read
+// into keeps what it had; a control of the form is read as before.
+TEST_F(FormsTest, ADescriptionNamingTheFormItsOwnActiveControlIsRefused) {
+  RegisterTestControls();
+  const auto Text = [](const char* Active) {
+    return AnsiString("object SelfFocusForm: TForm\n  ActiveControl = ") + Active +
+           "\n  object Box1: TBox\n    TabStop = True\n  end\nend\n";
+  };
+  auto* f = new TForm(Application, 0);
+  f->SetName("SelfFocusForm");
+  auto* kept = new TBox(f);
+  kept->SetName("Kept");
+  kept->SetParent(f);
+  try {
+    ReadComponentFromText(Text("SelfFocusForm"), f);
+    ADD_FAILURE() << "the form was read as its own active control";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message.find("SelfFocusForm.ActiveControl"), AnsiString::npos) << e.Message;
+    EXPECT_NE(e.Message.find("Invalid active control"), AnsiString::npos) << e.Message;
+  }
+  EXPECT_EQ(f->ActiveControl(), nullptr);
+  EXPECT_EQ(f->FindComponent("Box1"), nullptr);
+  ASSERT_EQ(f->ComponentCount(), 1);
+  EXPECT_EQ(f->Components(0), kept);
+  EXPECT_EQ(kept->Parent(), f);
+  EXPECT_FALSE(f->ComponentState().Contains(csLoading));
+  delete f;
+
+  std::unique_ptr<TComponent> g(ReadComponentFromText(Text("Box1"), nullptr));
+  auto* form = static_cast<TForm*>(g.get());
+  EXPECT_EQ(form->ActiveControl(), form->FindComponent("Box1"));
+}
+
 // A form keeps the keyboard when the control holding its focus is freed,
 // alone or with the box around it: the focus is then the form's own, never
 // nowhere, and the form's active control is not the freed one.
