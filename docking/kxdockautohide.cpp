@@ -48,6 +48,11 @@ void TkxDockSiteHideBar::CreateAutoHideContainer(TkxCustomDockControl* AControl)
   TkxLayoutLock Lock(AControl);
   AControl->SetAlign(GetControlAlign());
   AControl->SetParent(C);
+  HideInBar(AControl);
+}
+
+// Hidden in its bar at its own size, as when it went there.
+void TkxDockSiteHideBar::HideInBar(TkxCustomDockControl* AControl) {
   AControl->SetVisibleSilently(false);
   AControl->AssignOriginalSize(AControl);
 }
@@ -384,6 +389,30 @@ TkxCustomDockControl* TkxDockSite::GetHideBarControlAtPos(const TPoint& ClientPo
   return nullptr;
 }
 
+// Without a window yet (a form built hidden), the controls are laid out
+// beside the hide bars, as the window's client area will have them. While a
+// dock control of the form is still being read, the bars are not all known
+// yet: the bounds serve, and nothing is laid out anew, until the last is read.
+TRect TkxDockSite::ClientRect() {
+  if (HandleAllocated() || !Parent() || IsLoading() || IsDestroying() || FormBeingRead())
+    return TkxCustomDockSite::ClientRect();
+  return ClientRectWithoutWindow();
+}
+
+// A hide bar that comes or goes without a window changes the client area.
+void TkxDockSite::FrameChangedWithoutWindow() {
+  if (!FormBeingRead()) RealignWithoutWindow();
+}
+
+bool TkxDockSite::FormBeingRead() {
+  TkxDockingController* C = Controller();
+  for (int i = 0; i < C->DockControlCount(); ++i) {
+    TkxCustomDockControl* D = C->DockControls(i);
+    if ((D->IsLoading() || (D->AutoHide() && !GetHideBarByControl(D))) && D->TopMostDockControl() == this) return true;
+  }
+  return false;
+}
+
 void TkxDockSite::CalculateNC(TRect& Rect) {
   TkxCustomDockSite::CalculateNC(Rect);
   for (auto& B : FHideBars) B->Calculate(Rect);
@@ -530,8 +559,7 @@ void TkxDockSite::AnimateHideStep() {
     TkxDockSiteAutoHideContainer* C = M->AutoHideContainer();
     if (!C) kxDockingAssert(kxsAutoHideError, AnsiString());
     C->SetVisible(false);
-    M->SetVisibleSilently(false);
-    M->AssignOriginalSize(M);  // hidden in its bar at its own size, as when it went there
+    FMovingHideBar->HideInBar(M);
     FMovingHideBar = nullptr;
     FMovingControl = nullptr;
     FShowingControl = nullptr;
@@ -542,8 +570,11 @@ void TkxDockSite::AnimateHideStep() {
   }
 }
 
+// Leaves AControl slid out until the pointer leaves it. On a site not shown
+// (its form not shown yet, or closed) there is no pointer to leave it: the
+// control stays in its bar, as one read into its bar does.
 void TkxDockSite::ShowImmediately(TkxCustomDockControl* AControl) {
-  if (FMovingControl || AControl == FShowingControl) return;
+  if (FMovingControl || AControl == FShowingControl || !Showing()) return;
   HideImmediately(false);
   TkxDockSiteHideBar* Bar = GetHideBarByControl(AControl);
   TkxDockSiteAutoHideContainer* C = AControl->AutoHideContainer();
@@ -564,8 +595,8 @@ void TkxDockSite::HideImmediately(bool KeepContainer) {
     DoHideControl(S);
     if (!KeepContainer)
       if (TkxDockSiteAutoHideContainer* C = S->AutoHideContainer()) C->SetVisible(false);
-    S->SetVisibleSilently(false);
-    S->AssignOriginalSize(S);  // hidden in its bar at its own size, as when it went there
+    if (TkxDockSiteHideBar* Bar = GetHideBarByControl(S)) Bar->HideInBar(S);
+    else S->SetVisibleSilently(false);
     TkxCustomDockControl* A = Controller()->ActiveDockControl();
     if (A && A->AutoHideControl() == S && A != Controller()->ActivatingDockControl() &&
         S != Controller()->ActivatingDockControl())

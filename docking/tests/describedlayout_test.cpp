@@ -1167,3 +1167,67 @@ TEST_F(DescribedLayoutTest, TheFocusOnAnUnnamedLayoutSiteIsNotWrittenAndReadsBac
     Pump();
   }
 }
+
+namespace {
+
+// What the program does to the form's dock controls before the form is first
+// shown gives the same form as when it does it to the form shown: written
+// before showing, written once shown (the pointer away), and read back, the
+// lines are those of the form shown first; and the form shown lays its dock
+// controls out alike.
+TEST_F(DescribedLayoutTest, WhatTheProgramSetsBeforeTheFormIsShownReadsBackAsOnAShownForm) {
+  const struct {
+    const char* Name;
+    std::function<void(TForm*)> Do;
+  } Cases[] = {
+      {"the left panel sent to its bar", [](TForm* F) { Panel(F, "LeftPanel")->SetAutoHide(true); }},
+      {"a panel of a side container sent to its bar", [](TForm* F) { Panel(F, "RightPanel")->SetAutoHide(true); }},
+      {"the bottom panel sent to its bar", [](TForm* F) { Panel(F, "BottomPanel")->SetAutoHide(true); }},
+      {"the tab container sent to its bar",
+       [](TForm* F) { Panel(F, "MainPanel")->TabContainer()->SetAutoHide(true); }},
+  };
+  // What the form shows, the focus (the caret and the active caption) put in
+  // the same edit box: the two forms are focused where they were built,
+  // unlike.
+  auto Picture = [this](TForm* F) {
+    static_cast<TWinControl*>(F->FindComponent("PeoplePanelEdit"))->SetFocus();
+    Pump();
+    return PresentedPicture(F->Handle());
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    // the same done to the form shown first
+    TForm* Shown = BuildForm(false, false);
+    C.Do(Shown);
+    Pump();
+    PointerAway();
+    const AnsiString Expected = ComponentLinesOf(WriteComponentToText(Shown));
+    const std::vector<std::string> ExpectedLayout = Layout(Shown);
+    const PvWindowImage ExpectedPicture = Picture(Shown);
+    delete Shown;
+    Pump();
+
+    TForm* F = BuildForm(false, false, false);
+    ASSERT_FALSE(F->Visible());
+    C.Do(F);
+    Pump();
+    EXPECT_EQ(ComponentLinesOf(WriteComponentToText(F)), Expected) << "written before the form is shown";
+    F->Show();
+    Pump();
+    PointerAway();
+    EXPECT_EQ(Layout(F), ExpectedLayout);
+    const PvWindowImage Shows = Picture(F);
+    ASSERT_EQ(Shows.pixels.size(), ExpectedPicture.pixels.size());
+    EXPECT_EQ(std::mismatch(Shows.pixels.begin(), Shows.pixels.end(), ExpectedPicture.pixels.begin()).first -
+                  Shows.pixels.begin(),
+              std::ptrdiff_t(Shows.pixels.size()))
+        << "the form shows as the one shown first";
+    EXPECT_EQ(ComponentLinesOf(WriteComponentToText(F)), Expected) << "written once the form is shown";
+    const auto [First, Again] = ShownRoundTrip(F, [this] { Pump(); });
+    EXPECT_EQ(Again, First);
+    delete F;
+    Pump();
+  }
+}
+
+}  // namespace
