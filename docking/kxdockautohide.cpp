@@ -574,7 +574,7 @@ void TkxDockSite::AnimateHideStep() {
 // (its form not shown yet, or closed) there is no pointer to leave it: the
 // control stays in its bar, as one read into its bar does.
 void TkxDockSite::ShowImmediately(TkxCustomDockControl* AControl) {
-  if (FMovingControl || AControl == FShowingControl || !Showing()) return;
+  if (FMovingControl || AControl == FShowingControl || !HandleAllocated() || !IsWindowVisible(Handle())) return;
   HideImmediately(false);
   TkxDockSiteHideBar* Bar = GetHideBarByControl(AControl);
   TkxDockSiteAutoHideContainer* C = AControl->AutoHideContainer();

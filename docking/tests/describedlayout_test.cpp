@@ -1185,6 +1185,16 @@ TEST_F(DescribedLayoutTest, WhatTheProgramSetsBeforeTheFormIsShownReadsBackAsOnA
       {"the bottom panel sent to its bar", [](TForm* F) { Panel(F, "BottomPanel")->SetAutoHide(true); }},
       {"the tab container sent to its bar",
        [](TForm* F) { Panel(F, "MainPanel")->TabContainer()->SetAutoHide(true); }},
+      {"a panel floated", [](TForm* F) { Panel(F, "LeftPanel")->MakeFloating(820, 120); }},
+      {"a panel docked into the tab container",
+       [](TForm* F) { Panel(F, "LeftPanel")->DockTo(Panel(F, "MainPanel")->TabContainer(), dtClient, -1); }},
+      {"a panel docked into the side container",
+       [](TForm* F) { Panel(F, "LeftPanel")->DockTo(Panel(F, "PeoplePanel"), dtBottom, -1); }},
+      {"the tab container's other page made active",
+       [](TForm* F) { Panel(F, "MainPanel")->TabContainer()->SetActiveChildIndex(0); }},
+      {"the left panel widened", [](TForm* F) { Panel(F, "LeftPanel")->SetWidth(250); }},
+      {"the bottom panel made lower", [](TForm* F) { Panel(F, "BottomPanel")->SetHeight(90); }},
+      {"the site made smaller with the form", [](TForm* F) { F->SetBounds(40, 40, 700, 500); }},
   };
   // What the form shows, the focus (the caret and the active caption) put in
   // the same edit box: the two forms are focused where they were built,
@@ -1207,26 +1217,33 @@ TEST_F(DescribedLayoutTest, WhatTheProgramSetsBeforeTheFormIsShownReadsBackAsOnA
     delete Shown;
     Pump();
 
-    TForm* F = BuildForm(false, false, false);
-    ASSERT_FALSE(F->Visible());
-    C.Do(F);
-    Pump();
-    EXPECT_EQ(ComponentLinesOf(WriteComponentToText(F)), Expected) << "written before the form is shown";
-    F->Show();
-    Pump();
-    PointerAway();
-    EXPECT_EQ(Layout(F), ExpectedLayout);
-    const PvWindowImage Shows = Picture(F);
-    ASSERT_EQ(Shows.pixels.size(), ExpectedPicture.pixels.size());
-    EXPECT_EQ(std::mismatch(Shows.pixels.begin(), Shows.pixels.end(), ExpectedPicture.pixels.begin()).first -
-                  Shows.pixels.begin(),
-              std::ptrdiff_t(Shows.pixels.size()))
-        << "the form shows as the one shown first";
-    EXPECT_EQ(ComponentLinesOf(WriteComponentToText(F)), Expected) << "written once the form is shown";
-    const auto [First, Again] = ShownRoundTrip(F, [this] { Pump(); });
-    EXPECT_EQ(Again, First);
-    delete F;
-    Pump();
+    for (bool ShownBefore : {false, true}) {
+      SCOPED_TRACE(ShownBefore ? "the form closed" : "the form never shown");
+      TForm* F = BuildForm(false, false, ShownBefore);
+      if (ShownBefore) {
+        SendMessageA(F->Handle(), WM_CLOSE, 0, 0);
+        Pump();
+      }
+      ASSERT_FALSE(F->Visible());
+      C.Do(F);
+      Pump();
+      EXPECT_EQ(ComponentLinesOf(WriteComponentToText(F)), Expected) << "written before the form is shown";
+      F->Show();
+      Pump();
+      PointerAway();
+      EXPECT_EQ(Layout(F), ExpectedLayout);
+      const PvWindowImage Shows = Picture(F);
+      ASSERT_EQ(Shows.pixels.size(), ExpectedPicture.pixels.size());
+      EXPECT_EQ(std::mismatch(Shows.pixels.begin(), Shows.pixels.end(), ExpectedPicture.pixels.begin()).first -
+                    Shows.pixels.begin(),
+                std::ptrdiff_t(Shows.pixels.size()))
+          << "the form shows as the one shown first";
+      EXPECT_EQ(ComponentLinesOf(WriteComponentToText(F)), Expected) << "written once the form is shown";
+      const auto [First, Again] = ShownRoundTrip(F, [this] { Pump(); });
+      EXPECT_EQ(Again, First);
+      delete F;
+      Pump();
+    }
   }
 }
 
