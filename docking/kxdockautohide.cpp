@@ -48,11 +48,6 @@ void TkxDockSiteHideBar::CreateAutoHideContainer(TkxCustomDockControl* AControl)
   TkxLayoutLock Lock(AControl);
   AControl->SetAlign(GetControlAlign());
   AControl->SetParent(C);
-  HideInBar(AControl);
-}
-
-// Hidden in its bar at its own size, as when it went there.
-void TkxDockSiteHideBar::HideInBar(TkxCustomDockControl* AControl) {
   AControl->SetVisibleSilently(false);
   AControl->AssignOriginalSize(AControl);
 }
@@ -559,7 +554,8 @@ void TkxDockSite::AnimateHideStep() {
     TkxDockSiteAutoHideContainer* C = M->AutoHideContainer();
     if (!C) kxDockingAssert(kxsAutoHideError, AnsiString());
     C->SetVisible(false);
-    FMovingHideBar->HideInBar(M);
+    M->SetVisibleSilently(false);
+    M->AssignOriginalSize(M);  // hidden in its bar at its own size, as when it went there
     FMovingHideBar = nullptr;
     FMovingControl = nullptr;
     FShowingControl = nullptr;
@@ -595,8 +591,8 @@ void TkxDockSite::HideImmediately(bool KeepContainer) {
     DoHideControl(S);
     if (!KeepContainer)
       if (TkxDockSiteAutoHideContainer* C = S->AutoHideContainer()) C->SetVisible(false);
-    if (TkxDockSiteHideBar* Bar = GetHideBarByControl(S)) Bar->HideInBar(S);
-    else S->SetVisibleSilently(false);
+    S->SetVisibleSilently(false);
+    S->AssignOriginalSize(S);  // hidden in its bar at its own size, as when it went there
     TkxCustomDockControl* A = Controller()->ActiveDockControl();
     if (A && A->AutoHideControl() == S && A != Controller()->ActivatingDockControl() &&
         S != Controller()->ActivatingDockControl())

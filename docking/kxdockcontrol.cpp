@@ -1080,7 +1080,7 @@ void TkxCustomDockControl::AssignOriginalSize(TkxCustomDockControl* AControl) {
   // edge away from the bar, where its alignment leaves it: the same place
   // whether it came to the bar just now, slid back or was hidden at once, so
   // that a form written describes it alike whichever way it went there.
-  if (AutoHide() && !Visible() && AutoHideContainer() && Parent() == AutoHideContainer())
+  if (AutoHide() && !Visible() && AutoHideContainer())
     SetBounds(Align() == alRight ? -W : 0, Align() == alBottom ? -H : 0, W, H);
   else
     SetBounds(Left(), Top(), W, H);

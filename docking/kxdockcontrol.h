@@ -1010,8 +1010,6 @@ class TkxDockSiteHideBar : public TObject {
   void AddDockControl(TkxCustomDockControl* AControl);
   void RemoveDockControl(TkxCustomDockControl* AControl);
   bool Contains(TkxCustomDockControl* AControl) const;
-  // Hides AControl in its container, at its own size.
-  void HideInBar(TkxCustomDockControl* AControl);
 
   virtual void Calculate(TRect& ARect) = 0;
   virtual void CalculateButtons(const TRect& ARect) = 0;
