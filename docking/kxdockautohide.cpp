@@ -505,6 +505,15 @@ void TkxDockSite::SetShowingControl(TkxCustomDockControl* AControl) {
     // Another control still sliding goes back into its bar at once: the one
     // asked for, already made visible, would else stay so, hidden in its bar.
     if (AControl == FShowingControl || AControl == FMovingControl) return;
+    // Nothing slides out of a bar that cannot be seen (the form not shown
+    // yet, or closed): the control stays hidden in its bar.
+    if (!OnScreen()) {
+      if (AControl->AutoHideContainer() && AControl->Visible()) {
+        AControl->SetVisibleSilently(false);
+        AControl->AssignOriginalSize(AControl);
+      }
+      return;
+    }
     HideImmediately(false);
     TkxDockSiteHideBar* Bar = GetHideBarByControl(AControl);
     if (!Bar) return;
@@ -566,11 +575,13 @@ void TkxDockSite::AnimateHideStep() {
   }
 }
 
+bool TkxDockSite::OnScreen() { return HandleAllocated() && IsWindowVisible(Handle()); }
+
 // Leaves AControl slid out until the pointer leaves it. On a site not shown
 // (its form not shown yet, or closed) there is no pointer to leave it: the
 // control stays in its bar, as one read into its bar does.
 void TkxDockSite::ShowImmediately(TkxCustomDockControl* AControl) {
-  if (FMovingControl || AControl == FShowingControl || !HandleAllocated() || !IsWindowVisible(Handle())) return;
+  if (FMovingControl || AControl == FShowingControl || !OnScreen()) return;
   HideImmediately(false);
   TkxDockSiteHideBar* Bar = GetHideBarByControl(AControl);
   TkxDockSiteAutoHideContainer* C = AControl->AutoHideContainer();

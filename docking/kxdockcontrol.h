@@ -1183,6 +1183,8 @@ class TkxDockSite : public TkxCustomDockSite {
   friend class TkxDockSiteHideBar;
   friend class TkxDockingController;
   void ValidateInsert(TComponent* AComponent) override;
+  // The site's window is made and can be seen (its form is shown).
+  bool OnScreen();
   // A dock control of the site's tree is still being read, or read into a
   // hide bar it has not been put on yet.
   bool FormBeingRead();

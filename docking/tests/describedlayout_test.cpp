@@ -1185,6 +1185,13 @@ TEST_F(DescribedLayoutTest, WhatTheProgramSetsBeforeTheFormIsShownReadsBackAsOnA
       {"the bottom panel sent to its bar", [](TForm* F) { Panel(F, "BottomPanel")->SetAutoHide(true); }},
       {"the tab container sent to its bar",
        [](TForm* F) { Panel(F, "MainPanel")->TabContainer()->SetAutoHide(true); }},
+      {"a panel in its bar hidden and shown again",
+       [](TForm* F) {
+         TkxDockPanel* P = Panel(F, "LeftPanel");
+         P->SetAutoHide(true);
+         P->SetVisible(false);
+         P->SetVisible(true);
+       }},
       {"a panel floated", [](TForm* F) { Panel(F, "LeftPanel")->MakeFloating(820, 120); }},
       {"a panel docked into the tab container",
        [](TForm* F) { Panel(F, "LeftPanel")->DockTo(Panel(F, "MainPanel")->TabContainer(), dtClient, -1); }},
