@@ -1255,3 +1255,32 @@ TEST_F(DescribedLayoutTest, WhatTheProgramSetsBeforeTheFormIsShownReadsBackAsOnA
 }
 
 }  // namespace
+
+namespace {
+
+// The program activates a page of the tab container in its hide bar before
+// the form is shown: nothing slides out of a bar that cannot be seen, so the
+// container is not left part way out, with no timer to go on, once the form
+// shows; it waits in its bar, whole, and reads back alike.
+TEST_F(DescribedLayoutTest, APageActivatedInItsBarBeforeTheFormIsShownWaitsInItsBar) {
+  TForm* F = BuildForm(false, false, false);
+  auto* Site = static_cast<TkxDockSite*>(F->FindComponent("Site1"));
+  TkxTabContainerDockSite* T = Panel(F, "MainPanel")->TabContainer();
+  T->SetAutoHide(true);
+  Panel(F, "MainPanel")->Activate();
+  Pump();
+  F->Show();
+  Pump();
+  PointerAway();
+  EXPECT_EQ(Site->MovingControl(), nullptr);
+  EXPECT_EQ(Site->ShowingControl(), nullptr);
+  EXPECT_FALSE(T->Visible());
+  EXPECT_EQ(T->Width(), T->OriginalWidth());
+  EXPECT_EQ(T->Height(), T->OriginalHeight());
+  const auto [First, Again] = ShownRoundTrip(F, [this] { Pump(); });
+  EXPECT_EQ(Again, First);
+  delete F;
+  Pump();
+}
+
+}  // namespace
