@@ -384,6 +384,30 @@ TkxCustomDockControl* TkxDockSite::GetHideBarControlAtPos(const TPoint& ClientPo
   return nullptr;
 }
 
+// Without a window yet (a form built hidden), the controls are laid out
+// beside the hide bars, as the window's client area will have them. While a
+// dock control of the form is still being read, the bars are not all known
+// yet: the bounds serve, and nothing is laid out anew, until the last is read.
+TRect TkxDockSite::ClientRect() {
+  if (HandleAllocated() || !Parent() || IsLoading() || IsDestroying() || FormBeingRead())
+    return TkxCustomDockSite::ClientRect();
+  return ClientRectWithoutWindow();
+}
+
+// A hide bar that comes or goes without a window changes the client area.
+void TkxDockSite::FrameChangedWithoutWindow() {
+  if (!FormBeingRead()) RealignWithoutWindow();
+}
+
+bool TkxDockSite::FormBeingRead() {
+  TkxDockingController* C = Controller();
+  for (int i = 0; i < C->DockControlCount(); ++i) {
+    TkxCustomDockControl* D = C->DockControls(i);
+    if ((D->IsLoading() || (D->AutoHide() && !GetHideBarByControl(D))) && D->TopMostDockControl() == this) return true;
+  }
+  return false;
+}
+
 void TkxDockSite::CalculateNC(TRect& Rect) {
   TkxCustomDockSite::CalculateNC(Rect);
   for (auto& B : FHideBars) B->Calculate(Rect);
@@ -481,6 +505,15 @@ void TkxDockSite::SetShowingControl(TkxCustomDockControl* AControl) {
     // Another control still sliding goes back into its bar at once: the one
     // asked for, already made visible, would else stay so, hidden in its bar.
     if (AControl == FShowingControl || AControl == FMovingControl) return;
+    // Nothing slides out of a bar that cannot be seen (the form not shown
+    // yet, or closed): the control stays hidden in its bar.
+    if (!OnScreen()) {
+      if (AControl->AutoHideContainer() && AControl->Visible()) {
+        AControl->SetVisibleSilently(false);
+        AControl->AssignOriginalSize(AControl);
+      }
+      return;
+    }
     HideImmediately(false);
     TkxDockSiteHideBar* Bar = GetHideBarByControl(AControl);
     if (!Bar) return;
@@ -542,8 +575,13 @@ void TkxDockSite::AnimateHideStep() {
   }
 }
 
+bool TkxDockSite::OnScreen() { return HandleAllocated() && IsWindowVisible(Handle()); }
+
+// Leaves AControl slid out until the pointer leaves it. On a site not shown
+// (its form not shown yet, or closed) there is no pointer to leave it: the
+// control stays in its bar, as one read into its bar does.
 void TkxDockSite::ShowImmediately(TkxCustomDockControl* AControl) {
-  if (FMovingControl || AControl == FShowingControl) return;
+  if (FMovingControl || AControl == FShowingControl || !OnScreen()) return;
   HideImmediately(false);
   TkxDockSiteHideBar* Bar = GetHideBarByControl(AControl);
   TkxDockSiteAutoHideContainer* C = AControl->AutoHideContainer();

@@ -151,6 +151,19 @@ TCanvas* TkxCustomDockControl::MeasureCanvas() {
   return C;
 }
 
+TRect TkxCustomDockControl::ClientRectWithoutWindow() {
+  const int W = Width(), H = Height();
+  TRect C = kxRect(0, 0, W, H);
+  CalculateNC(C);
+  const int CW = std::clamp<int>(C.right, 0, W) - std::clamp<int>(C.left, 0, W);
+  const int CH = std::clamp<int>(C.bottom, 0, H) - std::clamp<int>(C.top, 0, H);
+  return kxRect(0, 0, std::max(CW, 0), std::max(CH, 0));
+}
+
+void TkxCustomDockControl::RealignWithoutWindow() {
+  if (Parent() && !IsLoading() && !IsDestroying()) Realign();
+}
+
 void TkxCustomDockControl::NCChanged(bool Recalculate) {
   FRecalculateNC = Recalculate;
   if (!HandleAllocated()) {

@@ -34,20 +34,13 @@ void TkxContainerDockSite::SetParent(TWinControl* AParent) {
 // frame (caption, tabs).
 TRect TkxContainerDockSite::ClientRect() {
   if (HandleAllocated() || !Parent() || IsLoading() || IsDestroying()) return TkxCustomDockSite::ClientRect();
-  const int W = Width(), H = Height();
-  TRect C = kxRect(0, 0, W, H);
-  CalculateNC(C);
-  const int CW = std::clamp<int>(C.right, 0, W) - std::clamp<int>(C.left, 0, W);
-  const int CH = std::clamp<int>(C.bottom, 0, H) - std::clamp<int>(C.top, 0, H);
-  return kxRect(0, 0, std::max(CW, 0), std::max(CH, 0));
+  return ClientRectWithoutWindow();
 }
 
 // A frame that changes without a window (tabs shown as a second page comes)
 // changes the client area above: the items are laid out in it again, as a
 // window's new client size lays them out.
-void TkxContainerDockSite::FrameChangedWithoutWindow() {
-  if (Parent() && !IsLoading() && !IsDestroying()) Realign();
-}
+void TkxContainerDockSite::FrameChangedWithoutWindow() { RealignWithoutWindow(); }
 
 void TkxContainerDockSite::DoClose() {
   TkxCustomDockSite::DoClose();

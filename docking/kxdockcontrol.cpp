@@ -942,8 +942,10 @@ TkxAutoHidePosition TkxCustomDockControl::GetControlAutoHidePosition(TkxCustomDo
     case dtBottom: return ahpBottom;
     default: break;
   }
+  // The nearer edge of the site, also before the windows are made (a form
+  // built hidden): the bounds tell where the control will show.
   TkxDockSite* Site = AutoHideHostSite();
-  if (!AControl->HandleAllocated() || !Site) return ahpLeft;
+  if (!Site || (!AControl->HandleAllocated() && !AControl->Parent())) return ahpLeft;
   const TRect C = kxControlScreenRect(AControl), D = kxControlScreenRect(Site);
   if (AControl->Height() >= AControl->Width()) return D.right - C.right < C.left - D.left ? ahpRight : ahpLeft;
   return D.bottom - C.bottom < C.top - D.top ? ahpBottom : ahpTop;
@@ -1074,7 +1076,14 @@ void TkxCustomDockControl::CreateContainerLayout(TkxContainerDockSite* AContaine
 
 void TkxCustomDockControl::AssignOriginalSize(TkxCustomDockControl* AControl) {
   const int W = AControl->OriginalWidth(), H = AControl->OriginalHeight();
-  SetBounds(Left(), Top(), W, H);
+  // Hidden in its hide bar, a control lies against the collapsed container's
+  // edge away from the bar, where its alignment leaves it: the same place
+  // whether it came to the bar just now, slid back or was hidden at once, so
+  // that a form written describes it alike whichever way it went there.
+  if (AutoHide() && !Visible() && AutoHideContainer())
+    SetBounds(Align() == alRight ? -W : 0, Align() == alBottom ? -H : 0, W, H);
+  else
+    SetBounds(Left(), Top(), W, H);
   FOriginalWidth = W;
   FOriginalHeight = H;
 }

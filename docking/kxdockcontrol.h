@@ -551,6 +551,10 @@ class TkxCustomDockControl : public TCustomControl {
   virtual void InvalidateNC() { NCChanged(false); }
   // The frame changed while the control has no window yet.
   virtual void FrameChangedWithoutWindow() {}
+  // Without a window: the client area the window will have (the bounds less
+  // the frame), and the controls laid out in it again once the frame changed.
+  TRect ClientRectWithoutWindow();
+  void RealignWithoutWindow();
   virtual bool HasBorder() { return false; }
   virtual bool HasCaption() { return false; }
   virtual bool HasCloseButton();
@@ -1114,6 +1118,8 @@ class TkxDockSite : public TkxCustomDockSite {
   ~TkxDockSite() override;
   void Loaded() override;
   void CreateWnd() override;
+  TRect ClientRect() override;
+  void FrameChangedWithoutWindow() override;
   // Makes the hidden windows of the controls in its hide bars that have none.
   void HideBarWindowsNeeded();
   void ReadState(TReader* Reader) override;
@@ -1177,6 +1183,11 @@ class TkxDockSite : public TkxCustomDockSite {
   friend class TkxDockSiteHideBar;
   friend class TkxDockingController;
   void ValidateInsert(TComponent* AComponent) override;
+  // The site's window is made and can be seen (its form is shown).
+  bool OnScreen();
+  // A dock control of the site's tree is still being read, or read into a
+  // hide bar it has not been put on yet.
+  bool FormBeingRead();
   // The site's AutoSize is its own: it never sizes itself to its controls.
   bool CanAutoSize(int& NewWidth, int& NewHeight) override { return false; }
   void AnimateShowStep();

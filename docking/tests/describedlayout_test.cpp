@@ -1168,3 +1168,120 @@ TEST_F(DescribedLayoutTest, TheFocusOnAnUnnamedLayoutSiteIsNotWrittenAndReadsBac
     Pump();
   }
 }
+
+namespace {
+
+// What the program does to the form's dock controls before the form is first
+// shown gives the same form as when it does it to the form shown: written
+// before showing, written once shown (the pointer away), and read back, the
+// lines are those of the form shown first; and the form shown lays its dock
+// controls out alike.
+TEST_F(DescribedLayoutTest, WhatTheProgramSetsBeforeTheFormIsShownReadsBackAsOnAShownForm) {
+  const struct {
+    const char* Name;
+    std::function<void(TForm*)> Do;
+  } Cases[] = {
+      {"the left panel sent to its bar", [](TForm* F) { Panel(F, "LeftPanel")->SetAutoHide(true); }},
+      {"a panel of a side container sent to its bar", [](TForm* F) { Panel(F, "RightPanel")->SetAutoHide(true); }},
+      {"the bottom panel sent to its bar", [](TForm* F) { Panel(F, "BottomPanel")->SetAutoHide(true); }},
+      {"the tab container sent to its bar",
+       [](TForm* F) { Panel(F, "MainPanel")->TabContainer()->SetAutoHide(true); }},
+      {"a panel in its bar hidden and shown again",
+       [](TForm* F) {
+         TkxDockPanel* P = Panel(F, "LeftPanel");
+         P->SetAutoHide(true);
+         P->SetVisible(false);
+         P->SetVisible(true);
+       }},
+      {"a panel floated", [](TForm* F) { Panel(F, "LeftPanel")->MakeFloating(820, 120); }},
+      {"a panel docked into the tab container",
+       [](TForm* F) { Panel(F, "LeftPanel")->DockTo(Panel(F, "MainPanel")->TabContainer(), dtClient, -1); }},
+      {"a panel docked into the side container",
+       [](TForm* F) { Panel(F, "LeftPanel")->DockTo(Panel(F, "PeoplePanel"), dtBottom, -1); }},
+      {"the tab container's other page made active",
+       [](TForm* F) { Panel(F, "MainPanel")->TabContainer()->SetActiveChildIndex(0); }},
+      {"the left panel widened", [](TForm* F) { Panel(F, "LeftPanel")->SetWidth(250); }},
+      {"the bottom panel made lower", [](TForm* F) { Panel(F, "BottomPanel")->SetHeight(90); }},
+      {"the site made smaller with the form", [](TForm* F) { F->SetBounds(40, 40, 700, 500); }},
+  };
+  // What the form shows, the focus (the caret and the active caption) put in
+  // the same edit box: the two forms are focused where they were built,
+  // unlike.
+  auto Picture = [this](TForm* F) {
+    static_cast<TWinControl*>(F->FindComponent("PeoplePanelEdit"))->SetFocus();
+    Pump();
+    return PresentedPicture(F->Handle());
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    // the same done to the form shown first
+    TForm* Shown = BuildForm(false, false);
+    C.Do(Shown);
+    Pump();
+    PointerAway();
+    const AnsiString Expected = ComponentLinesOf(WriteComponentToText(Shown));
+    const std::vector<std::string> ExpectedLayout = Layout(Shown);
+    const PvWindowImage ExpectedPicture = Picture(Shown);
+    delete Shown;
+    Pump();
+
+    for (bool ShownBefore : {false, true}) {
+      SCOPED_TRACE(ShownBefore ? "the form closed" : "the form never shown");
+      TForm* F = BuildForm(false, false, ShownBefore);
+      if (ShownBefore) {
+        SendMessageA(F->Handle(), WM_CLOSE, 0, 0);
+        Pump();
+      }
+      ASSERT_FALSE(F->Visible());
+      C.Do(F);
+      Pump();
+      EXPECT_EQ(ComponentLinesOf(WriteComponentToText(F)), Expected) << "written before the form is shown";
+      F->Show();
+      Pump();
+      PointerAway();
+      EXPECT_EQ(Layout(F), ExpectedLayout);
+      const PvWindowImage Shows = Picture(F);
+      ASSERT_EQ(Shows.pixels.size(), ExpectedPicture.pixels.size());
+      EXPECT_EQ(std::mismatch(Shows.pixels.begin(), Shows.pixels.end(), ExpectedPicture.pixels.begin()).first -
+                    Shows.pixels.begin(),
+                std::ptrdiff_t(Shows.pixels.size()))
+          << "the form shows as the one shown first";
+      EXPECT_EQ(ComponentLinesOf(WriteComponentToText(F)), Expected) << "written once the form is shown";
+      const auto [First, Again] = ShownRoundTrip(F, [this] { Pump(); });
+      EXPECT_EQ(Again, First);
+      delete F;
+      Pump();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The program activates a page of the tab container in its hide bar before
+// the form is shown: nothing slides out of a bar that cannot be seen, so the
+// container is not left part way out, with no timer to go on, once the form
+// shows; it waits in its bar, whole, and reads back alike.
+TEST_F(DescribedLayoutTest, APageActivatedInItsBarBeforeTheFormIsShownWaitsInItsBar) {
+  TForm* F = BuildForm(false, false, false);
+  auto* Site = static_cast<TkxDockSite*>(F->FindComponent("Site1"));
+  TkxTabContainerDockSite* T = Panel(F, "MainPanel")->TabContainer();
+  T->SetAutoHide(true);
+  Panel(F, "MainPanel")->Activate();
+  Pump();
+  F->Show();
+  Pump();
+  PointerAway();
+  EXPECT_EQ(Site->MovingControl(), nullptr);
+  EXPECT_EQ(Site->ShowingControl(), nullptr);
+  EXPECT_FALSE(T->Visible());
+  EXPECT_EQ(T->Width(), T->OriginalWidth());
+  EXPECT_EQ(T->Height(), T->OriginalHeight());
+  const auto [First, Again] = ShownRoundTrip(F, [this] { Pump(); });
+  EXPECT_EQ(Again, First);
+  delete F;
+  Pump();
+}
+
+}  // namespace
