@@ -284,6 +284,9 @@ class TkxDBTreeView : public TCustomkxTreeView {
   void HookLabelEditor(HWND Editor);
   void UnhookLabelEditor();
   static LRESULT LabelEditorProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+  // The end of a label edit with display fields: the typed text goes to the
+  // list field, and the node shows its display text again.
+  void ShowEditedDisplayText(const TVITEMA& Item);
 
   void CNNotify(TWMNotify& Message);
   void WMApplyImages(TMessage& Message);
@@ -321,6 +324,8 @@ class TkxDBTreeView : public TCustomkxTreeView {
   // The label editor's hook.
   HWND FEditorWnd = nullptr;
   WNDPROC FEditorOldProc = nullptr;
+  // The open label edit's node took the list field's text without sorting.
+  bool FLabelTextInPlace = false;
   // The parent values of the dataset, gathered once per load.
   struct VariantLess {
     bool operator()(const Variant& A, const Variant& B) const { return VarCompareTotal(A, B) < 0; }

@@ -7,6 +7,7 @@
 // window: the insert-item message of every added or moved node, and the
 // set-item message of every text change.
 #include <memory>
+#include <utility>
 
 #include "platform/controls/stdwnd.h"
 #include "platform/rtl/strings.h"
@@ -224,10 +225,18 @@ void TkxDBTreeView::CNNotify(TWMNotify& Message) {
   auto* node = dynamic_cast<TkxDBTreeNode*>(GetNodeFromItem(reinterpret_cast<NMTVDISPINFOA*>(hdr)->item));
   TDataSet* ds = FDataLink->DataSet();
   if (!editor || !node || !ds) return;
+  FLabelTextInPlace = false;
   if (!OnGetEditingText) {
     const AnsiString text = FListField->Text();
     TkxFlagGuard sync(FSyncLock, true);
-    if (node->Text() != text) node->SetText(text);
+    // The node keeps its row under the editor: in a tree sorted by text the
+    // name alone would move it away from the editor, leaving the editor over
+    // another node. The edit's end sorts it by its final text.
+    FLabelTextInPlace = node->Text() != text;
+    if (FLabelTextInPlace) {
+      node->FText = text;
+      node->UpdateItem(TVIF_TEXT);
+    }
     SetWindowTextA(editor, text.c_str());
     SendMessageA(editor, EM_SETSEL, 0, -1);
   }
@@ -280,7 +289,17 @@ LRESULT TkxDBTreeView::LabelEditorProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM
 void TkxDBTreeView::Edit(const TVITEMA& Item) {
   UnhookLabelEditor();
   TCustomkxTreeView::Edit(Item);
-  if (FDisplayFields.empty() || !HandleAllocated()) return;
+  if (!FDisplayFields.empty() && HandleAllocated()) ShowEditedDisplayText(Item);
+  // The text the node took in place when the edit began sorts it now (setting
+  // the text it has sorts its siblings in a tree sorted by text).
+  if (std::exchange(FLabelTextInPlace, false) && HandleAllocated())
+    if (TTreeNode* n = GetNodeFromItem(Item)) {
+      TkxFlagGuard sync(FSyncLock, true);
+      n->SetText(n->Text());
+    }
+}
+
+void TkxDBTreeView::ShowEditedDisplayText(const TVITEMA& Item) {
   TkxFlagGuard sync(FSyncLock, true);
   TTreeNode* s = Selected();
   TDataSet* ds = FListField ? FListField->DataSet() : nullptr;

@@ -267,6 +267,70 @@ TEST_F(KxDBTreeEditsTest, ChangesThatRepaintTheTreeLeaveTheLabelEditorDrawn) {
   }
 }
 
+// A tree sorted by its texts shows each node as its display fields; the
+// label editor shows the name alone, which sorts elsewhere. The node being
+// renamed stays where its editor is, and the row below keeps its label.
+TEST_F(KxDBTreeEditsTest, OpeningTheLabelEditorOfASortedTreeLeavesTheNextRowDrawn) {
+  const struct {
+    const char* How;
+    std::function<void(TkxDBTreeView*)> Open;
+  } kCases[] = {
+      {"F2", [this](TkxDBTreeView*) { hb->Key(VK_F2); }},
+      {"a click on the selected label",
+       [this](TkxDBTreeView* T) {
+         const TPoint p = LabelPoint(T, T->Selected());
+         hb->AdvanceClock(GetDoubleClickTime() + 10);
+         hb->Click(p.x, p.y);
+         Pump();
+         hb->AdvanceClock(GetDoubleClickTime() + 10);
+       }},
+  };
+  for (const auto& C : kCases) {
+    SCOPED_TRACE(C.How);
+    TADOTable* table = OpenTable("region1");
+    TkxDBTreeView* t = NewDBTree(table, kxDBTreeViewDefaultOptions);
+    t->SetDisplayField("tsortid;tname");
+    t->SetSeparatedSt(".");
+    t->SetSortType(stText);
+    ASSERT_EQ(Tree(t), "00.人物(00.主角：林远,01.配角：苏晴,02.反派),01.地点(00.青石镇,01.老街(00.钟楼))");
+    t->SetFocus();
+    TTreeNode* first = t->Items()->GetFirstNode();
+    first->SetSelected(true);
+    Pump();
+    // The second row as the screen shows it, in the form's picture.
+    const TRect row = first->GetNextSibling()->DisplayRect(false);
+    const TPoint origin = t->ClientToScreen(TPoint(row.left, row.top));
+    RECT form;
+    GetWindowRect(Form->Handle(), &form);
+    auto rowPixels = [&] {
+      const PvWindowImage img = PresentedPicture(Form->Handle());
+      std::vector<std::uint32_t> px;
+      for (int y = 0; y < row.Height(); ++y)
+        for (int x = 0; x < row.Width(); ++x)
+          px.push_back(img.pixels[std::size_t((origin.y - form.top + y) * img.width + origin.x - form.left + x)] &
+                       0xFFFFFF);
+      return px;
+    };
+    const std::vector<std::uint32_t> before = rowPixels();
+    C.Open(t);
+    Pump();
+    HWND editor = TreeView_GetEditControl(t->Handle());
+    ASSERT_NE(editor, nullptr) << "the label editor opens";
+    char text[64] = {};
+    GetWindowTextA(editor, text, sizeof text);
+    EXPECT_EQ(U8(text), "人物") << "the editor shows the name alone";
+    EXPECT_EQ(t->Items()->GetFirstNode(), first) << "the renamed node stays under its editor";
+    EXPECT_TRUE(rowPixels() == before) << "the second row is drawn as before";
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0);
+    hb->Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(TreeView_GetEditControl(t->Handle()), nullptr);
+    EXPECT_EQ(Tree(t), "00.人物(00.主角：林远,01.配角：苏晴,02.反派),01.地点(00.青石镇,01.老街(00.钟楼))");
+    delete t;
+    table->Close();
+  }
+}
+
 TEST_F(KxDBTreeEditsTest, TheLabelEditorRefusesWhatTheListFieldRefuses) {
   TADOTable* table = OpenTable("region1");
   TkxDBTreeView* t = NewDBTree(table, kxDBTreeViewDefaultOptions);

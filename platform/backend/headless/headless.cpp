@@ -74,6 +74,14 @@ void HeadlessBackend::MouseMove(int x, int y) {
   Push(in);
 }
 
+// The program placed the pointer: the mouse goes on from there, as a pointer
+// warped on a display does.
+void HeadlessBackend::WarpCursor(int x, int y) {
+  KeepOnScreen(x, y);
+  mouseX_ = x;
+  mouseY_ = y;
+}
+
 void HeadlessBackend::MouseDown(int x, int y, Button b) {
   KeepOnScreen(x, y);
   if (x != mouseX_ || y != mouseY_) MouseMove(x, y);

@@ -163,7 +163,7 @@ class HeadlessBackend : public IBackend {
   void SetImeFont(BackendWindowId id, const std::string& faceUtf8, int height) override {
     imeFont_ = {id, faceUtf8, height};
   }
-  void WarpCursor(int, int) override {}
+  void WarpCursor(int x, int y) override;
   void SetImeCaret(BackendWindowId, const RECT& caret) override { imeCaret_ = caret; }
   bool ShellOpen(const std::string& target) override;
   void Beep(unsigned) override { ++beeps_; }

@@ -642,3 +642,49 @@ TEST_F(WinTest, ThePointerStopsAtTheScreensEdges) {
   GetWindowRect(h, &r);
   EXPECT_EQ(r, (RECT{-100, 150, 200, 350}));
 }
+
+// A program placing the pointer moves it as the user would: what the mouse
+// does next starts from there. A press back where the pointer was before comes
+// after a move over that window, and a message from the notification icon
+// finds the pointer where the program put it; a place past the screen's edge
+// is taken at the edge.
+TEST_F(WinTest, APointerPlacedByTheProgramIsWhereTheMouseGoesOnFrom) {
+  HWND left = Top(100, 100, 300, 200);
+  HWND right = Top(500, 100, 300, 200);
+  Pump();
+  RECT scr;
+  GetWindowRect(GetDesktopWindow(), &scr);
+  const struct {
+    const char* Name;
+    POINT Aim, Lands;
+  } Cases[] = {
+      {"over the other window", {600, 200}, {600, 200}},
+      {"past the screen's corner", {scr.right + 500, scr.top - 40}, {scr.right - 1, scr.top}},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    hb->AdvanceClock(1000);
+    hb->MouseMove(200, 200);
+    Pump();
+    SetCursorPos(c.Aim.x, c.Aim.y);
+    Pump();
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_EQ(p, c.Lands);
+    Clear();
+    hb->AdvanceClock(1000);
+    hb->Click(200, 200);
+    Pump();
+    EXPECT_EQ(R().Of(left, {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}),
+              (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}))
+        << "the pointer came back over the window before the press";
+    SetCursorPos(c.Aim.x, c.Aim.y);
+    Pump();
+    hb->TrayMouse(1, WM_MOUSEMOVE);
+    Pump();
+    GetCursorPos(&p);
+    EXPECT_EQ(p, c.Lands) << "the notification icon's message finds the pointer where it was put";
+  }
+  DestroyWindow(left);
+  DestroyWindow(right);
+}
