@@ -223,6 +223,7 @@ TEST_F(DBGroupedInsertSightTest, TheRowBeingTypedIntoStaysInSight) {
     bool Collapsed;      // the user closed every group first
     TBy By;
     const char* Place;   // typed into the row before its post, or nullptr
+    int More = 0;        // rows added to the first group, more than the view shows
   } Cases[] = {
       {"a group of the key the file numbers", giId, false, false, byKey, nullptr},
       {"a group of the key, closed groups", giId, false, true, byKey, nullptr},
@@ -232,11 +233,17 @@ TEST_F(DBGroupedInsertSightTest, TheRowBeingTypedIntoStaysInSight) {
       {"moved to a new group by the post", giPlace, false, false, byKey, "宁国府"},
       {"moved to a new group, closed groups", giPlace, false, true, byNavigator, "宁国府"},
       {"moved to a closed group", giPlace, false, true, byKey, "大观园"},
+      {"moved to a new group below the rows in sight", giPlace, false, false, byKey, "张家", 30},
   };
   for (const TCase& K : Cases) {
     SCOPED_TRACE(K.Name);
     TearDown();
     SetUp();
+    if (K.More) {
+      for (int I = 0; I < K.More; ++I) Db->Exec("INSERT INTO scenes (title, place) VALUES ('m', '大观园')");
+      Table->Refresh();
+      Pump();
+    }
     View->Columns(giPlace)->SetGroupIndex(-1);
     if (K.PlaceReadOnly) Table->FieldByName("place")->SetReadOnly(true);
     View->Columns(K.Grouped)->SetGroupIndex(0);
