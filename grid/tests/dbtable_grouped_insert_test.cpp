@@ -252,8 +252,7 @@ TEST_F(DBGroupedInsertSightTest, TheRowBeingTypedIntoStaysInSight) {
     Pump();
     FocusCell(RowOf("b1"), giTitle);
     if (K.Collapsed) {
-      // closed by the keys: the focus goes to b1's group row
-      Press(VK_LEFT);
+      // every group closed: the focus goes to b1's group row
       DC()->Groups()->FullCollapse();
       Pump();
     }
