@@ -838,7 +838,8 @@ void TuxCustomGridTableController::PostKeepingRowInSight() {
   TuxCustomDataController* DC = DataController();
   const int Levels = DC->Groups()->GetGroupedItemCount();
   const TuxCustomGridRecord* R = FocusedRecord();
-  const bool OnDataRow = R && !R->IsNewItemRecord() && R->Level() == Levels;
+  // The new-item row's record is focused as itself once posted.
+  const bool OnDataRow = R && (R->IsNewItemRecord() || R->Level() == Levels);
   DC->Post();
   if (!OnDataRow || Levels == 0 || DC->IsEditing()) return;
   const int Row = DC->GetFocusedRowIndex();

@@ -174,8 +174,14 @@ TEST_F(DBBookFormTest, InsertInAChapterGroupOfTheIdWritesTheChapterUnderItsBook)
 class DBGroupedInsertSightTest : public DBGroupedInsertTest {
  protected:
   // Whether the site shows a cell of the record being edited (else of the
-  // focused record) in a data row, and that row is the focused one.
+  // focused record) in a data row, or of the new-item row being typed into,
+  // and that row is the focused one.
   bool EditedRowShown() {
+    if (DC()->GetNewItemRowFocused())
+      return FindViewHit(View, [](TuxCustomGridHitTest* H) {
+        auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+        return R && R->GridRecord() && R->GridRecord()->IsNewItemRecord() && R->GridRecord()->Focused();
+      }, 2).x >= 0;
     int Record = DC()->GetEditingRecordIndex();
     if (Record < 0) Record = DC()->GetFocusedRecordIndex();
     if (Record < 0) return false;
@@ -224,6 +230,7 @@ TEST_F(DBGroupedInsertSightTest, TheRowBeingTypedIntoStaysInSight) {
     TBy By;
     const char* Place;   // typed into the row before its post, or nullptr
     int More = 0;        // rows added to the first group, more than the view shows
+    bool NewItemRow = false;  // the view shows a row to type new records into
   } Cases[] = {
       {"a group of the key the file numbers", giId, false, false, byKey, nullptr},
       {"a group of the key, closed groups", giId, false, true, byKey, nullptr},
@@ -234,6 +241,8 @@ TEST_F(DBGroupedInsertSightTest, TheRowBeingTypedIntoStaysInSight) {
       {"moved to a new group, closed groups", giPlace, false, true, byNavigator, "宁国府"},
       {"moved to a closed group", giPlace, false, true, byKey, "大观园"},
       {"moved to a new group below the rows in sight", giPlace, false, false, byKey, "张家", 30},
+      {"typed into the new-item row, posted into a new group", giPlace, false, false, byKey, "张家", 0, true},
+      {"typed into the new-item row, closed groups", giPlace, false, true, byNavigator, "大观园", 0, true},
   };
   for (const TCase& K : Cases) {
     SCOPED_TRACE(K.Name);
@@ -248,6 +257,7 @@ TEST_F(DBGroupedInsertSightTest, TheRowBeingTypedIntoStaysInSight) {
     if (K.PlaceReadOnly) Table->FieldByName("place")->SetReadOnly(true);
     View->Columns(K.Grouped)->SetGroupIndex(0);
     View->TableOptionsView()->SetNavigator(true);
+    View->OptionsView()->SetNewItemRow(K.NewItemRow);
     DC()->Groups()->FullExpand();
     Pump();
     FocusCell(RowOf("b1"), giTitle);
