@@ -289,6 +289,20 @@ TEST_F(DBGroupedInsertSightTest, TheRowBeingTypedIntoStaysInSight) {
   }
 }
 
+// The same for a row that was there: its group changed and posted from the
+// navigator, it stays focused and in sight in its new group.
+TEST_F(DBGroupedInsertSightTest, ARowMovedToANewGroupByItsPostStaysInSight) {
+  View->TableOptionsView()->SetNavigator(true);
+  Pump();
+  FocusCell(RowOf("b1"), giTitle);
+  Type(giPlace, "张家");
+  ClickNavigator(NBDI_POST);
+  EXPECT_FALSE(DC()->IsEditing());
+  ASSERT_EQ(Db->Query("SELECT title FROM scenes WHERE place = '张家'"), (TSqlRows{{"b1"}}));
+  EXPECT_TRUE(EditedRowShown());
+  EXPECT_EQ(VarToStr(DC()->GetValue(DC()->GetFocusedRecordIndex(), giTitle)), "b1");
+}
+
 TEST_F(DBGroupedInsertTest, DeletingUnderSmartRefreshRemovesOnlyThatRow) {
   DC()->DataModeController()->SetSmartRefresh(true);
   Pump();
