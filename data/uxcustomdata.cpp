@@ -386,6 +386,7 @@ void TuxCustomDataController::ShiftRecordIndexes(int From, int Delta) {
   shift(FProvider->FEditingRecordIndex);
   shift(FProvider->FEditingRecordIndex1);
   shift(FProvider->FEditingRecordIndex2);
+  if (Delta > 0) FDataControllerInfo->RecordInsertedAt(From);
   TuxDataSelection* selection = FDataControllerInfo->Selection();
   for (int i = selection->GetEntryCount() - 1; i >= 0; --i) {
     TuxDataSelectionEntry& e = selection->GetEntry(i);

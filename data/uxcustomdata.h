@@ -953,6 +953,14 @@ class TuxCustomDataControllerInfo : public TObject, public TuxSortBySummarySite 
   // lies beyond the rows, is dropped.
   void CheckSelectionAnchor(bool AnchorWasSelected);
   void InvalidateRecordMap() { FRecordMapValid = false; }
+
+ public:
+  // A record inserted into the store at From: the records listed from there
+  // on move one index up, so the groups of the last pass still name the
+  // records they held until the next pass (which saves their expansion).
+  void RecordInsertedAt(int From);
+
+ private:
   void ConvertChanges();
   int CompareRecordsWithEditing(int A, int B) const;
 

@@ -362,6 +362,13 @@ void TuxRecordList::Collapse() {
   SetIdentity(FList.size());
 }
 
+void TuxCustomDataControllerInfo::RecordInsertedAt(int From) {
+  if (FRecordList.IsIdentity() && From >= static_cast<int>(FRecordList.size())) return;
+  for (int& R : FRecordList.Items())
+    if (R >= From) ++R;
+  InvalidateRecordMap();
+}
+
 // ---------------------------------------------------------------------------
 // Rows
 

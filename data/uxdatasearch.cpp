@@ -201,6 +201,9 @@ void TuxValueDefUnboundReader::ValueOf(TuxValueDef* Def, Variant& Value) {
 }
 
 bool TuxValueDefUnboundReader::Skips(TuxValueDef* Def) {
+  // A value given for Def is read, also where Def is the storage of an
+  // internal field (a key field that a column shows).
+  if (std::find(FDefs.begin(), FDefs.end(), NormalDef(Def)) != FDefs.end()) return false;
   TuxCustomDataField* field = FieldOfDef(Def);
   return field && field->IsInternal();
 }

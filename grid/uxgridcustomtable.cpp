@@ -1058,7 +1058,7 @@ void TuxCustomGridTableView::DoAction(int ButtonIndex) {
       break;
     case NBDI_POST:
       C->UpdateValue();
-      DC->Post();
+      C->PostKeepingRowInSight();
       break;
     case NBDI_CANCEL:
       DC->Cancel();

@@ -834,6 +834,20 @@ void TuxCustomGridTableController::PostEditingRecord() {
     DC->Cancel();
 }
 
+void TuxCustomGridTableController::PostKeepingRowInSight() {
+  TuxCustomDataController* DC = DataController();
+  const int Levels = DC->Groups()->GetGroupedItemCount();
+  const TuxCustomGridRecord* R = FocusedRecord();
+  // The new-item row's record is focused as itself once posted.
+  const bool OnDataRow = R && (R->IsNewItemRecord() || R->Level() == Levels);
+  DC->Post();
+  if (!OnDataRow || Levels == 0 || DC->IsEditing()) return;
+  const int Row = DC->GetFocusedRowIndex();
+  if (Row < 0 || Row >= DC->GetRowCount() || DC->GetRowInfo(Row).Level == Levels) return;
+  // A group row of the posted record's group: its first record, the one posted.
+  DC->ChangeFocusedRecordIndex(DC->GetFocusedRecordIndex());
+}
+
 void TuxCustomGridTableController::RemoveEdit(TuxCustomEditProperties* Properties) {
   if (FEditingController && Properties) FEditingController->RemoveEdit(Properties);
 }

@@ -224,6 +224,11 @@ class TuxCustomGridTableController : public TuxCustomGridController {
   // the record, a modified row is posted, a new row left untouched is dropped.
   // What posting raises propagates, with the row still in edit.
   void PostEditingRecord();
+  // Posts the row in edit, the focus staying on it: when the post moves the
+  // row to a group where it comes first (a new group, or one the user
+  // closed), the focus is left on that group's row; it goes back to the row,
+  // its group opened.
+  void PostKeepingRowInSight();
   void RemoveEdit(TuxCustomEditProperties* Properties);
   virtual bool CanEdit();
   virtual bool IsCancelOnExitNeeded();

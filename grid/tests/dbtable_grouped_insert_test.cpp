@@ -5,11 +5,13 @@
 // file. Checked in the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "grid/tests/dbbookform.h"
 #include "grid/tests/dbtableform.h"
+#include "grid/tests/gridtablefixture.h"
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/uxgridediting.h"
 #include "platform/controls/dialogs.h"
@@ -162,6 +164,143 @@ TEST_F(DBBookFormTest, InsertInAChapterGroupOfTheIdWritesTheChapterUnderItsBook)
   ClickOn(Books, Middle(CellBounds(Books, Books->Columns(bfTitle), RowOfBook(2))));
   EXPECT_EQ(Errors.Messages, std::vector<std::string>{});
   EXPECT_EQ(Db->Query("SELECT 书id, 章名 FROM 章 WHERE 章名 = '新章'"), (TSqlRows{{"5", "新章"}}));
+}
+
+// The row being typed into stays in sight: an insert opens the group its row
+// is shown in, also one the user collapsed, and the groups the user opened
+// stay open; a post that moves the row to another group (one that is new, or
+// the row first in it) leaves the focus on the row, its group open, not on
+// the group's row with the row hidden below it.
+class DBGroupedInsertSightTest : public DBGroupedInsertTest {
+ protected:
+  // Whether the site shows a cell of the record being edited (else of the
+  // focused record) in a data row, or of the new-item row being typed into,
+  // and that row is the focused one.
+  bool EditedRowShown() {
+    if (DC()->GetNewItemRowFocused())
+      return FindViewHit(View, [](TuxCustomGridHitTest* H) {
+        auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+        return R && R->GridRecord() && R->GridRecord()->IsNewItemRecord() && R->GridRecord()->Focused();
+      }, 2).x >= 0;
+    int Record = DC()->GetEditingRecordIndex();
+    if (Record < 0) Record = DC()->GetFocusedRecordIndex();
+    if (Record < 0) return false;
+    const int Levels = DC()->Groups()->GetGroupedItemCount();
+    const TPoint P = FindViewHit(View, [Record, Levels](TuxCustomGridHitTest* H) {
+      auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+      return R && R->GridRecord() && !R->GridRecord()->IsNewItemRecord() && R->GridRecord()->Level() == Levels &&
+             R->GridRecord()->RecordIndex() == Record && R->GridRecord()->Focused();
+    }, 2);
+    return P.x >= 0;
+  }
+  // The titles of the rows shown open in their groups, but the one being
+  // inserted.
+  std::vector<std::string> OpenRows() {
+    std::vector<std::string> Titles;
+    const int Levels = DC()->Groups()->GetGroupedItemCount();
+    for (int Row = 0; Row < DC()->GetRowCount(); ++Row) {
+      const TuxRowInfo I = DC()->GetRowInfo(Row);
+      if (I.Level == Levels && !(DC()->IsEditing() && I.RecordIndex == DC()->GetEditingRecordIndex()))
+        Titles.push_back(VarToStr(DC()->GetValue(I.RecordIndex, giTitle)));
+    }
+    return Titles;
+  }
+  void Type(int Column, const char* Utf8) {
+    View->Columns(Column)->Focus();
+    Pump();
+    Press(VK_F2);
+    ASSERT_TRUE(C()->EditingController()->IsEditing());
+    hb->CommitText(Utf8);
+    Pump();
+  }
+  void ClickNavigator(int Button) {
+    const TPoint P = NavigatorButtonPoint(View, Button);
+    ASSERT_GE(P.x, 0) << "navigator button " << Button;
+    ClickScreenPoint(*hb, View->Site()->ClientToScreen(P));
+  }
+};
+
+TEST_F(DBGroupedInsertSightTest, TheRowBeingTypedIntoStaysInSight) {
+  enum TBy { byKey, byNavigator };
+  struct TCase {
+    const char* Name;
+    int Grouped;
+    bool PlaceReadOnly;  // the row's group value does not take: a group of its own
+    bool Collapsed;      // the user closed every group first
+    TBy By;
+    const char* Place;   // typed into the row before its post, or nullptr
+    int More = 0;        // rows added to the first group, more than the view shows
+    bool NewItemRow = false;  // the view shows a row to type new records into
+  } Cases[] = {
+      {"a group of the key the file numbers", giId, false, false, byKey, nullptr},
+      {"a group of the key, closed groups", giId, false, true, byKey, nullptr},
+      {"a read-only group field", giPlace, true, false, byKey, nullptr},
+      {"a read-only group field, closed groups", giPlace, true, true, byNavigator, nullptr},
+      {"a closed group", giPlace, false, true, byKey, nullptr},
+      {"moved to a new group by the post", giPlace, false, false, byKey, "宁国府"},
+      {"moved to a new group, closed groups", giPlace, false, true, byNavigator, "宁国府"},
+      {"moved to a closed group", giPlace, false, true, byKey, "大观园"},
+      {"moved to a new group below the rows in sight", giPlace, false, false, byKey, "张家", 30},
+      {"typed into the new-item row, posted into a new group", giPlace, false, false, byKey, "张家", 0, true},
+      {"typed into the new-item row, closed groups", giPlace, false, true, byNavigator, "大观园", 0, true},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    if (K.More) {
+      for (int I = 0; I < K.More; ++I) Db->Exec("INSERT INTO scenes (title, place) VALUES ('m', '大观园')");
+      Table->Refresh();
+      Pump();
+    }
+    View->Columns(giPlace)->SetGroupIndex(-1);
+    if (K.PlaceReadOnly) Table->FieldByName("place")->SetReadOnly(true);
+    View->Columns(K.Grouped)->SetGroupIndex(0);
+    View->TableOptionsView()->SetNavigator(true);
+    View->OptionsView()->SetNewItemRow(K.NewItemRow);
+    DC()->Groups()->FullExpand();
+    Pump();
+    FocusCell(RowOf("b1"), giTitle);
+    if (K.Collapsed) {
+      // every group closed: the focus goes to b1's group row
+      DC()->Groups()->FullCollapse();
+      Pump();
+    }
+    const std::vector<std::string> Open = OpenRows();
+    if (K.By == byKey)
+      Press(VK_INSERT);
+    else
+      ClickNavigator(NBDI_INSERT);
+    ASSERT_TRUE(DC()->IsEditing());
+    EXPECT_TRUE(EditedRowShown()) << "after the insert";
+    const std::vector<std::string> Now = OpenRows();
+    std::vector<std::string> Hidden;
+    for (const std::string& T : Open)
+      if (std::find(Now.begin(), Now.end(), T) == Now.end()) Hidden.push_back(T);
+    EXPECT_EQ(Hidden, std::vector<std::string>{}) << "the rows open before stay open";
+    Type(giTitle, "c1");
+    if (K.Place) Type(giPlace, K.Place);
+    EXPECT_TRUE(EditedRowShown()) << "while typing";
+    ClickNavigator(NBDI_POST);
+    EXPECT_FALSE(DC()->IsEditing());
+    ASSERT_EQ(Db->Query("SELECT title FROM scenes WHERE title = 'c1'").size(), 1u);
+    EXPECT_TRUE(EditedRowShown()) << "after the post";
+    EXPECT_EQ(VarToStr(DC()->GetValue(DC()->GetFocusedRecordIndex(), giTitle)), "c1");
+  }
+}
+
+// The same for a row that was there: its group changed and posted from the
+// navigator, it stays focused and in sight in its new group.
+TEST_F(DBGroupedInsertSightTest, ARowMovedToANewGroupByItsPostStaysInSight) {
+  View->TableOptionsView()->SetNavigator(true);
+  Pump();
+  FocusCell(RowOf("b1"), giTitle);
+  Type(giPlace, "张家");
+  ClickNavigator(NBDI_POST);
+  EXPECT_FALSE(DC()->IsEditing());
+  ASSERT_EQ(Db->Query("SELECT title FROM scenes WHERE place = '张家'"), (TSqlRows{{"b1"}}));
+  EXPECT_TRUE(EditedRowShown());
+  EXPECT_EQ(VarToStr(DC()->GetValue(DC()->GetFocusedRecordIndex(), giTitle)), "b1");
 }
 
 TEST_F(DBGroupedInsertTest, DeletingUnderSmartRefreshRemovesOnlyThatRow) {
