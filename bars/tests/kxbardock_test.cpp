@@ -822,8 +822,11 @@ end
 
 // The window manager makes the form shorter than the two bars of the left
 // site's column: the lower bar, which lay below the upper one, is cut short
-// where it lay. Written, read into a fresh form and shown, the bars lie where
-// they did, and the fresh form writes the same description.
+// where it lay, a mark for its hidden items. Made a little longer again, with
+// room for both bars whole, the lower bar shows all its items at the end of
+// the site. Written, read
+// into a fresh form and shown, the bars lie where they did, and the fresh
+// form writes the same description.
 TEST_F(BarsTest, BarsOfAColumnCutShortByTheWindowManagerReadBackWhereTheyShow) {
   auto read = [&](const AnsiString& text) {
     auto* f = new TForm(Application, 0);
@@ -841,27 +844,39 @@ TEST_F(BarsTest, BarsOfAColumnCutShortByTheWindowManagerReadBackWhereTheyShow) {
     }
     return out;
   };
-  TForm* f = read(Utf8ToAnsi(kColumnFormText));
-  auto* m = dynamic_cast<TkxBarManager*>(f->FindComponent("BarManager1"));
-  TkxDockControl* site = m->Bars()->DockControls(dsLeft);
-  const std::vector<TRect> roomy = bounds(f);
-  ASSERT_EQ(site->RowCount(), 1);
-  ASSERT_EQ(roomy[1].top, 300) << "the lower bar where it was placed";
-  // shorter than both bars' full lengths, by less than the upper bar gives up
-  const int upper = roomy[0].Height(), lower = roomy[1].Height();
-  const int shrink = site->ClientHeight() - (upper + lower - 10);
-  RECT w;
-  GetWindowRect(f->Handle(), &w);
-  hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(f->Handle()), RECT{w.left, w.top, w.right, w.bottom - shrink});
-  Pump();
-  const std::vector<TRect> shown = bounds(f);
-  EXPECT_EQ(shown[0], roomy[0]) << "the upper bar keeps its length";
-  EXPECT_EQ(shown[1].top, upper);
-  EXPECT_EQ(shown[1].bottom, site->ClientHeight());
-  const AnsiString written = WriteComponentToText(f);
-  f->Free();
-  TForm* again = read(written);
-  EXPECT_EQ(bounds(again), shown);
-  EXPECT_EQ(WriteComponentToText(again), written);
-  again->Free();
+  // the site's lengths the window manager gives, against both bars' full lengths
+  const struct {
+    const char* Name;
+    std::vector<int> Lengths;
+    bool Whole;
+  } Cases[] = {{"shorter", {-10}, false}, {"shorter, then longer again", {-10, 5}, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* f = read(Utf8ToAnsi(kColumnFormText));
+    auto* m = dynamic_cast<TkxBarManager*>(f->FindComponent("BarManager1"));
+    TkxDockControl* site = m->Bars()->DockControls(dsLeft);
+    const std::vector<TRect> roomy = bounds(f);
+    ASSERT_EQ(site->RowCount(), 1);
+    ASSERT_EQ(roomy[1].top, 300) << "the lower bar where it was placed";
+    // shorter than both bars' full lengths by less than the upper bar gives up
+    const int upper = roomy[0].Height(), lower = roomy[1].Height();
+    for (int length : C.Lengths) {
+      const int change = upper + lower + length - site->ClientHeight();
+      RECT w;
+      GetWindowRect(f->Handle(), &w);
+      hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(f->Handle()), RECT{w.left, w.top, w.right, w.bottom + change});
+      Pump();
+    }
+    const std::vector<TRect> shown = bounds(f);
+    EXPECT_EQ(shown[0], roomy[0]) << "the upper bar keeps its length";
+    EXPECT_EQ(shown[1].bottom, site->ClientHeight());
+    if (C.Whole) EXPECT_EQ(shown[1].Height(), lower) << "the lower bar whole";
+    else EXPECT_EQ(shown[1].top, upper);
+    const AnsiString written = WriteComponentToText(f);
+    f->Free();
+    TForm* again = read(written);
+    EXPECT_EQ(bounds(again), shown);
+    EXPECT_EQ(WriteComponentToText(again), written);
+    again->Free();
+  }
 }
