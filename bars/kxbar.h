@@ -391,6 +391,7 @@ class TkxBarManager : public TComponent {
  private:
   static TComponent* ResolveOwner(TComponent* AOwner);
   void UpdatePainter();
+  void RepaintUnselected(TkxBarItemControl* Old);
   void CalcImageSizes();
   void CalcInitialUseCount();
   void ImageListChanged(int Which);

@@ -570,7 +570,9 @@ void TkxBarManager::FormMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
         FormActivated(false, false, nullptr);
         if (FSelectedItem && FSelectedItem->Parent() && FSelectedItem->Parent()->HandleAllocated())
           SendMessageA(FSelectedItem->Parent()->Handle(), WM_MOUSELEAVE, 0, 0);
+        TkxBarItemControl* old = FSelectedItem;
         FSelectedItem = nullptr;
+        RepaintUnselected(old);
       }
       break;
     case WM_CHILDACTIVATE:

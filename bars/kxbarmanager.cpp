@@ -673,9 +673,15 @@ void TkxBarManager::SetSelectedItem(TkxBarItemControl* Control) {
       }
   }
   FSelectedItem = Control;
-  if (old && old->Parent() && !FDragging && old->Link()) {
-    old->Repaint();
-    if (IsCustomizingOrDesigning()) old->Parent()->InvalidateCustomizingFrame(old);
+  RepaintUnselected(old);
+}
+
+// An item that lost the selection shows without its highlight or, while
+// customizing, without the frame of the choice.
+void TkxBarManager::RepaintUnselected(TkxBarItemControl* Old) {
+  if (Old && Old->Parent() && !FDragging && Old->Link()) {
+    Old->Repaint();
+    if (IsCustomizingOrDesigning()) Old->Parent()->InvalidateCustomizingFrame(Old);
   }
 }
 

@@ -364,7 +364,11 @@ void TkxDockControl::DockBar(TkxBarControl* Window, const TPoint& ScreenPoint, b
   if (Relayout) {
     if (!Window->DragMode() || !Window->HandleAllocated()) Window->SetBounds(local.x, local.y, Window->Width(), Window->Height());
     UpdateDock();
-    if (!bars->Locked()) col->StorePos();
+    // A bar placed where it was written keeps that place as the one it asks
+    // for: laid out before the rest of its row is placed, it may be pushed
+    // back to fit alone, and its row mates, placed later, would lay it out
+    // from there instead of where it was written.
+    if (!bars->Locked() && !stored) col->StorePos();
   }
 }
 

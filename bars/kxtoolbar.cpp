@@ -820,7 +820,13 @@ int TkxBarControl::FullLength(TkxBarDockingStyle Style) {
   FItemLinks->SetRecentItemCount(-1);
   CreateItemControls();
   bool vert = Style == dsLeft || Style == dsRight;
-  return vert ? GetSingleColumnHeight(Style) : GetSingleRowWidth(Style);
+  // every item shown: none is hidden, so there is no mark for hidden ones,
+  // whatever the bar's last layout hid
+  bool hidden = FItemsHidden;
+  FItemsHidden = false;
+  int length = vert ? GetSingleColumnHeight(Style) : GetSingleRowWidth(Style);
+  FItemsHidden = hidden;
+  return length;
 }
 
 TSize TkxBarControl::SizeForLength(TkxBarDockingStyle Style, int Length, bool Truncated) {

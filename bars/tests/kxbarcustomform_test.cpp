@@ -9,6 +9,7 @@
 #include "bars/tests/kxbarfaketheme.h"
 #include "bars/tests/kxbartest.h"
 #include "framework/uxoffice11.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "platform/gdi/tests/refimage.h"
 
 namespace {
@@ -919,4 +920,55 @@ TEST_F(CustomizeFormTest, WithVisualStylesTheSelectedCommandIsDrawnWithTheMenuAn
     for (int x = from; x < to; ++x) dots += at(x, 2) != at(from, 2);
     EXPECT_EQ(dots, 0);
   }
+}
+
+// While customizing, an item is chosen (a toolbar button by a click, a menu
+// of the main menu by a right click whose pop-up Esc closes), then the
+// program loses the activation: another program is activated, or the dialog
+// of a new toolbar closes (hidden while the windows it disabled are not
+// enabled again). The choice goes, and the bar shows the item as a full
+// repaint draws it, without the frame of the choice.
+TEST_F(CustomizeFormTest, AnItemChosenWhileCustomizingLosesItsFrameWhenTheProgramLosesTheActivation) {
+  const struct {
+    const char* Name;
+    bool OnMenu;
+  } Choices[] = {{"a toolbar button clicked", false}, {"a menu right-clicked", true}};
+  const struct {
+    const char* Name;
+    std::function<void(TkxBarCustomizingForm*)> Away;
+  } Aways[] = {
+      {"another program activated", [this](TkxBarCustomizingForm*) { hb->ActivateFromDesktop(0); }},
+      {"the new toolbar's dialog cancelled",
+       [this](TkxBarCustomizingForm* Window) {
+         PushModalScript([](TCustomForm* Form) { Form->SetModalResult(mrCancel); });
+         ClickControl(Window->BBarNew, 10, 10);
+       }},
+  };
+  for (const auto& C : Choices)
+    for (const auto& W : Aways) {
+      SCOPED_TRACE(std::string(C.Name) + ", " + W.Name);
+      TearDown();
+      SetUp();
+      TkxBarCustomizingForm* f = Open();
+      ASSERT_NE(f, nullptr);
+      if (C.OnMenu) {
+        const TRect r = LinkScreenRect(LinkOf(MainMenu->ItemLinks(), F->ViewMenu));
+        hb->Click((r.left + r.right) / 2, (r.top + r.bottom) / 2, HeadlessBackend::Right);
+        Pump();
+        ASSERT_NE(kxBarGetCustomizingPopup(), nullptr);
+        hb->Key(VK_ESCAPE);
+        Pump();
+        ASSERT_EQ(kxBarGetCustomizingPopup(), nullptr);
+      } else {
+        const TRect r = LinkScreenRect(ToolLink(F->CutButton));
+        hb->Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        Pump();
+      }
+      ASSERT_NE(M->SelectedItem(), nullptr);
+      ASSERT_EQ(PixelsShownUnlikeAFullRepaint(F->Handle()), 0);
+      W.Away(f);
+      Pump();
+      EXPECT_EQ(M->SelectedItem(), nullptr);
+      EXPECT_EQ(PixelsShownUnlikeAFullRepaint(F->Handle()), 0);
+    }
 }

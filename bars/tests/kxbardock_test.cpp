@@ -717,3 +717,166 @@ TEST_F(BarsFormTest, AToolbarDockedOnASideWhileItsFormIsHiddenIsWrittenWhereItSh
     Pump();
   }
 }
+
+namespace {
+
+// Two toolbars sharing the left site's column, the lower one listed first and
+// placed well below the upper one.
+const char* const kColumnFormText = R"(object ColumnForm: TForm
+  Left = 40
+  Top = 20
+  Width = 420
+  Height = 640
+  Caption = '列'
+  object BarManager1: TkxBarManager
+    Bars = <
+      item
+        Caption = '下'
+        DockingStyle = dsLeft
+        DockedLeft = 0
+        DockedTop = 300
+        ItemLinks = <
+          item
+            Item = Button1
+            Visible = True
+          end
+          item
+            Item = Button2
+            Visible = True
+          end
+          item
+            Item = Button3
+            Visible = True
+          end
+          item
+            Item = Button4
+            Visible = True
+          end
+          item
+            Item = Button5
+            Visible = True
+          end>
+        Name = 'Lower'
+        OneOnRow = False
+        Row = 0
+        Visible = True
+      end
+      item
+        Caption = '上'
+        DockingStyle = dsLeft
+        DockedLeft = 0
+        DockedTop = 0
+        ItemLinks = <
+          item
+            Item = Button1
+            Visible = True
+          end
+          item
+            Item = Button2
+            Visible = True
+          end
+          item
+            Item = Button3
+            Visible = True
+          end
+          item
+            Item = Button4
+            Visible = True
+          end>
+        Name = 'Upper'
+        OneOnRow = False
+        Row = 0
+        Visible = True
+      end>
+    Style = bmsStandard
+    object Button1: TkxBarButton
+      Caption = '一'
+      Category = 0
+      Visible = ivAlways
+    end
+    object Button2: TkxBarButton
+      Caption = '二'
+      Category = 0
+      Visible = ivAlways
+    end
+    object Button3: TkxBarButton
+      Caption = '三'
+      Category = 0
+      Visible = ivAlways
+    end
+    object Button4: TkxBarButton
+      Caption = '四'
+      Category = 0
+      Visible = ivAlways
+    end
+    object Button5: TkxBarButton
+      Caption = '五'
+      Category = 0
+      Visible = ivAlways
+    end
+  end
+end
+)";
+
+}  // namespace
+
+// The window manager makes the form shorter than the two bars of the left
+// site's column: the lower bar, which lay below the upper one, is cut short
+// where it lay, a mark for its hidden items. Made a little longer again, with
+// room for both bars whole, the lower bar shows all its items at the end of
+// the site. Written, read
+// into a fresh form and shown, the bars lie where they did, and the fresh
+// form writes the same description.
+TEST_F(BarsTest, BarsOfAColumnCutShortByTheWindowManagerReadBackWhereTheyShow) {
+  auto read = [&](const AnsiString& text) {
+    auto* f = new TForm(Application, 0);
+    ReadComponentFromText(text, f);
+    f->Show();
+    Pump();
+    return f;
+  };
+  auto bounds = [](TForm* f) {
+    auto* m = dynamic_cast<TkxBarManager*>(f->FindComponent("BarManager1"));
+    std::vector<TRect> out;
+    for (const char* name : {"Upper", "Lower"}) {
+      TkxBarControl* c = m->BarByName(name)->Control();
+      out.push_back(c && c->DockControl() ? c->BoundsRect() : TRect{});
+    }
+    return out;
+  };
+  // the site's lengths the window manager gives, against both bars' full lengths
+  const struct {
+    const char* Name;
+    std::vector<int> Lengths;
+    bool Whole;
+  } Cases[] = {{"shorter", {-10}, false}, {"shorter, then longer again", {-10, 5}, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* f = read(Utf8ToAnsi(kColumnFormText));
+    auto* m = dynamic_cast<TkxBarManager*>(f->FindComponent("BarManager1"));
+    TkxDockControl* site = m->Bars()->DockControls(dsLeft);
+    const std::vector<TRect> roomy = bounds(f);
+    ASSERT_EQ(site->RowCount(), 1);
+    ASSERT_EQ(roomy[1].top, 300) << "the lower bar where it was placed";
+    // shorter than both bars' full lengths by less than the upper bar gives up
+    const int upper = roomy[0].Height(), lower = roomy[1].Height();
+    for (int length : C.Lengths) {
+      const int change = upper + lower + length - site->ClientHeight();
+      RECT w;
+      GetWindowRect(f->Handle(), &w);
+      hb->PlaceFromDesktop(reinterpret_cast<BackendWindowId>(f->Handle()), RECT{w.left, w.top, w.right, w.bottom + change});
+      Pump();
+    }
+    const std::vector<TRect> shown = bounds(f);
+    EXPECT_EQ(shown[0], roomy[0]) << "the upper bar keeps its length";
+    EXPECT_EQ(shown[1].bottom, site->ClientHeight());
+    if (C.Whole) EXPECT_EQ(shown[1].Height(), lower) << "the lower bar whole";
+    else EXPECT_EQ(shown[1].top, upper);
+    const AnsiString written = WriteComponentToText(f);
+    f->Free();
+    TForm* again = read(written);
+    EXPECT_EQ(bounds(again), shown);
+    EXPECT_EQ(WriteComponentToText(again), written);
+    again->Free();
+  }
+}

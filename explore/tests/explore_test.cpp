@@ -330,7 +330,10 @@ TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
                            "grid-books-insert-with-the-id-column-grouped-says-id-cannot-be-modified.txt",
                            "grid-cells-a-box-clicked-as-the-row-above-is-posted-focuses-the-row-below.txt",
                            "grid-cells-a-click-on-a-row-as-a-typed-link-is-sorted-away-focuses-the-row-below.txt",
-                           "bars-a-toolbar-docked-on-the-right-while-its-form-is-closed-is-written-below-where-it-shows.txt"}) {
+                           "bars-a-toolbar-docked-on-the-right-while-its-form-is-closed-is-written-below-where-it-shows.txt",
+                           "bars-a-toolbar-cut-short-on-the-left-edge-by-the-window-manager-reads-back-higher.txt",
+                           "bars-a-menu-chosen-while-customizing-keeps-its-frame-after-the-new-toolbar-dialog.txt",
+                           "bars-a-toolbar-given-room-again-by-the-window-manager-keeps-the-mark-of-its-hidden-items.txt"}) {
     ExpectReplaysClean(File);
   }
 }
