@@ -204,7 +204,7 @@ void TCustomDBTxtEdit::CMExit(TMessage& Message) {
   try {
     FDataLink->UpdateRecord();
   } catch (...) {
-    SetFocus();
+    if (CanFocus()) SetFocus();
     throw;
   }
   SetFocused(false);

@@ -188,7 +188,7 @@ void TuxListBox::DoExit() {
   try {
     FDataBinding->UpdateDataSource();
   } catch (...) {
-    SetFocus();
+    if (CanFocus()) SetFocus();
     FIsExitProcessing = false;
     throw;
   }

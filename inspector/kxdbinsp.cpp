@@ -498,7 +498,9 @@ void TkxDBInspector::CMExit(TMessage& Message) {
       else
         FDataLink->CallUpdateData();
     } catch (...) {
-      SetFocus();
+      // Back to the inspector with the error; a disabled or hidden one
+      // cannot take the focus, and the error is shown as it is.
+      if (CanFocus()) SetFocus();
       throw;
     }
   }

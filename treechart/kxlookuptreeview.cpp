@@ -928,7 +928,7 @@ void TkxDBLookupTreeView::CMExit(TMessage& Message) {
   try {
     FDataLink->UpdateRecord();
   } catch (...) {
-    SetFocus();
+    if (CanFocus()) SetFocus();
     throw;
   }
   TCustomkxLookupTreeView::Dispatch(Message);

@@ -260,6 +260,7 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   shows.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
+                           "inspector-an-invalid-value-left-when-the-program-disables-the-inspector-shows-its-own-error.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
                            "bars-floating-toolbar-reset-stays-behind-its-form-on-the-screen.txt",
                            "grid-books-a-filter-picked-for-chapters-out-of-sight-row-index-error.txt",

@@ -311,6 +311,52 @@ TEST_F(KxHostedKindsTest, ARefusedValueStaysInItsRowAndNeverReachesTheFile) {
   SetDialogAnswersRequired(false);
 }
 
+// The program disables (or hides) the inspector while a masked row holds a
+// text its mask refuses, and the user clicks another edit: the mask's refusal
+// is what the user reads. The inspector cannot take the focus back to show it,
+// and asking for it must not put the platform's focus error in its place.
+TEST_F(KxHostedKindsTest, ARefusedValueLeftWhenTheProgramDisablesTheInspectorSaysWhy) {
+  auto* mask = Add<TkxInspectorDBMaskRow>("tcode");
+  mask->SetEditMask("000;0;_");
+  auto* next = NewObject<TEdit>(Form);
+  next->SetParent(Form);
+  next->SetBounds(320, 10, 80, 21);
+  Table->Open();
+  Show();
+  InitDialogs();
+  SetDialogAnswersRequired(true);
+  for (const char* how : {"disabled", "hidden"}) {
+    SCOPED_TRACE(how);
+    DB->SetEnabled(true);
+    DB->SetVisible(true);
+    Pump();
+    ClickValue(mask);
+    ASSERT_EQ(mask->Node(), DB->FocusedNode());
+    Press('A', HeadlessBackend::Ctrl);
+    Type("7");
+    ClearDialogLog();
+    AnswerButton(mrOk);
+    if (std::strcmp(how, "disabled") == 0)
+      DB->SetEnabled(false);
+    else
+      DB->SetVisible(false);
+    Pump();
+    TPoint p{5, 5};
+    ::ClientToScreen(next->Handle(), &p);
+    hb->Click(p.x, p.y);
+    Pump();
+    EXPECT_EQ(0, PendingDialogAnswers());
+    ASSERT_EQ(1u, DialogLog().size());
+    EXPECT_EQ("Message", DialogLog()[0].Kind);
+    EXPECT_EQ(std::string::npos, std::string(DialogLog()[0].Text.c_str()).find("Cannot focus"))
+        << DialogLog()[0].Text.c_str();
+    EXPECT_EQ("5", FileValue("tcode"));
+    ClearDialogAnswers();
+    if (Table->State() != dsBrowse) Table->Cancel();
+  }
+  SetDialogAnswersRequired(false);
+}
+
 // The program hides a row while another row's editor holds a text its field
 // refuses: the editor closes, and the refusal is said as any refused value is,
 // instead of escaping from the row's node as it goes.

@@ -814,7 +814,7 @@ void TCustomDBGrid::CMExit(TMessage& Message) {
       else
         FDataLink->UpdateRecord();
     } catch (...) {
-      SetFocus();
+      if (CanFocus()) SetFocus();
       throw;
     }
   }
