@@ -234,6 +234,51 @@ TEST_F(CustPopupTest, AnEmptyNameIsRefused) {
   EXPECT_FALSE(cut->UserDefine().Contains(udCaption));
 }
 
+// The name box takes its text when it is left by Tab: only an emptied name is
+// refused, an unchanged one changes nothing.
+TEST_F(CustPopupTest, TheNameBoxLeftByTab) {
+  struct Case {
+    const char* Name;
+    const char* Typed;  // committed over the selected name; nil: nothing typed
+    bool Emptied;       // the name deleted
+    bool Refused;
+    const char* Caption;
+  };
+  const Case Cases[] = {
+      {"unchanged", nullptr, false, false, "剪切"},
+      {"a new name", "裁剪", false, false, "裁剪"},
+      {"emptied", nullptr, true, true, "剪切"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    M->SetCustomizing(true);
+    Pump();
+    TkxBarItemLink* cut = ToolLink(F->CutButton);
+    TkxBarCustomizingPopup* popup = RightClick(cut);
+    ASSERT_NE(popup, nullptr);
+    TkxBarItemLink* name = LinkOf(popup->ItemLinks(), Entry(popup, 2));
+    ASSERT_NE(name, nullptr);
+    TRect r = LinkScreenRect(name);
+    hb->Click(r.right - 8, (r.top + r.bottom) / 2);
+    Pump();
+    if (C.Typed) hb->CommitText(C.Typed);
+    if (C.Emptied) hb->Key(VK_DELETE);
+    Pump();
+    hb->Key(VK_TAB);
+    Pump();
+    EXPECT_EQ(kcpt::TBoxes::Texts.size(), C.Refused ? 1u : 0u);
+    if (C.Refused) {
+      EXPECT_EQ(kxBarGetCustomizingPopup(), nullptr) << "the pop-up closed";
+      if (!kcpt::TBoxes::Texts.empty())
+        EXPECT_NE(kcpt::TBoxes::Texts[0].find(A("一个命令名未能为空.请输入一个名字.")), std::string::npos);
+    }
+    EXPECT_EQ(AnsiToUtf8(cut->Caption()), C.Caption);
+    EXPECT_EQ(cut->UserDefine().Contains(udCaption), C.Typed != nullptr);
+  }
+}
+
 TEST_F(CustPopupTest, AtRunTimeAClickOnEmptySpaceOpensNothing) {
   M->SetCustomizing(true);
   Pump();

@@ -46,6 +46,9 @@ std::vector<TExpAllowed> ExpBarCustomizingQuestions() {
       {"此操作将删除您在此应用程序中使用过的命令的记录，并使菜单和工具栏恢复其默认的命令设置。它不会撤消任何明显的"
        "自定义设置。是否确认要进行这项操作?",
        "the customizing window's reset of the usage data asks before the record of used commands goes"},
+      {"一个命令名未能为空.请输入一个名字.",
+       "the name box of a link's customizing pop-up emptied (its text cut through the box's own context menu, "
+       "or deleted) and left by Tab or Enter: the pop-up refuses the empty name, closes and keeps the caption"},
   };
 }
 

@@ -27,7 +27,8 @@ std::unique_ptr<TExpHost> MakeFlowChartHost();
 std::unique_ptr<TExpHost> MakeDbInspectorHost();
 std::unique_ptr<TExpHost> MakeTextEditorHost();
 // The questions a bar manager's customizing window asks before a toolbar or
-// its changes go: allowed wherever a host shows bars.
+// its changes go, and the customizing pop-up's refusal of an empty name:
+// allowed wherever a host shows bars.
 std::vector<TExpAllowed> ExpBarCustomizingQuestions();
 // What a text typed that is no value of the editor's or the field's kind
 // raises: the conversions' messages, the editors' own, a field's range.

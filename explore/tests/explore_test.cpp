@@ -172,7 +172,8 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
                            "frame-a-menu-that-unfolds-on-the-clock-taken-for-none-when-opened-again.txt",
                            "bars-a-combo-list-opened-by-its-button-not-by-its-text-once-the-form-moved.txt",
                            "grid-books-a-box-clicked-in-a-burst-then-scrolled-away-by-down.txt",
-                           "grid-books-a-box-clicked-that-the-sort-moves-away-taken-for-a-write-elsewhere.txt"}) {
+                           "grid-books-a-box-clicked-that-the-sort-moves-away-taken-for-a-write-elsewhere.txt",
+                           "bars-a-customized-links-name-cut-through-the-edits-own-menu-then-left-by-tab.txt"}) {
     ExpectReplaysClean(File);
   }
 }
