@@ -863,7 +863,14 @@ AnsiString TkxDBLookupTreeView::TextForData() {
   TDataSet* ds = FListLink->DataSet();
   ControlsOff off(ds);
   const AnsiString by = FAssignField ? FAssignFieldName : FKeyFieldName;
-  if (!ds->Locate(by, data->Value(), {})) return AnsiString();
+  // A value that cannot stand for a key (text typed into a number's field)
+  // matches no record of the list: the edit shows no text for it.
+  bool found = false;
+  try {
+    found = ds->Locate(by, data->Value(), {});
+  } catch (const EVariantTypeCastError&) {
+  }
+  if (!found) return AnsiString();
   AnsiString text = FListField->DisplayText();
   if (FTextStyle == tvtsFull) {
     const Variant remembered = FKeyField->Value();

@@ -261,6 +261,7 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   shows.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
+                           "story-window-text-typed-into-a-choosers-number-field-raises-a-conversion-error.txt",
                            "inspector-an-invalid-value-left-when-the-program-disables-the-inspector-shows-its-own-error.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",
                            "bars-floating-toolbar-reset-stays-behind-its-form-on-the-screen.txt",
