@@ -1104,6 +1104,26 @@ void TExpSession::CheckReopen(const TExpStep& Step, const std::vector<HWND>& Bef
   // A pick that opened or closed a window (the customizing window, a dialog
   // left open) changed what the gesture means.
   if (Framed() != E.Framed) return;
+  // A press on a window a modal or customizing window disabled only brings
+  // that window forward when it is not the active one: that press is no try
+  // at the pop-up; the next one is. (Should it open the pop-up after all, it
+  // did open again.)
+  if (E.Opener.Kind == "click" || E.Opener.Kind == "rclick") {
+    const HWND Root = GetAncestor(E.Target, GA_ROOT);
+    const HWND Forward = Root && !IsWindowEnabled(Root) ? GetWindow(Root, GW_ENABLEDPOPUP) : nullptr;
+    if (Forward && GetActiveWindow() != Forward) {
+      const std::vector<HWND> Earlier = Popups();
+      AllowBefore(E.Opener);
+      Execute(E.Opener);
+      for (HWND P : Popups())
+        if (!Contains(Earlier, P)) {
+          FCtx->Hb().Key(VK_ESCAPE);
+          FCtx->Pump();
+          return;
+        }
+      if (Framed() != E.Framed) return;
+    }
+  }
   const std::vector<HWND> Pre = Popups();
   TAtPress AtPress{{}, E.Target, E.Zone};  // a key has no press to meet
   AllowBefore(E.Opener);

@@ -52,6 +52,9 @@ class TDbTreeHost : public TExpHost {
     FTree->SetListField("tname");
     FTree->SetImageIndexField("timage");
     FTree->SetRootValue(Variant(0));
+    // sorted by text, as the program's story tree is: a renamed or moved node
+    // changes its place among its siblings
+    FTree->SetSortType(stText);
     FTree->SetDataSource(Source);
     FForm->Show();
   }

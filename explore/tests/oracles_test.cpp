@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "explore/explorer.h"
+#include "platform/backend/headless/headless.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/db/ado.h"
@@ -100,8 +101,53 @@ struct TArmingKeys : TObject {
   }
 };
 
+// A small window owned by the form, like a customizing window: while it
+// shows, the form is disabled.
+class TOwnedTool : public TForm {
+  PV_CLASS(TOwnedTool, TForm)
+ public:
+  using TForm::TForm;
+  HWND Owner = nullptr;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TForm::CreateParams(Params);
+    Params.WndParent = Owner;
+  }
+};
+
+// While the tool window is active, a press on the disabled form still reaches
+// the openers, as a customizing window lets the bars' items be pressed; while
+// it is not, the press only brings the tool window forward.
+TOnceOpener* GCustomizedOnce = nullptr;
+TArmedOpener* GCustomizedArmed = nullptr;
+HWND GCustomizingTool = nullptr;
+HHOOK GCustomizingHook = nullptr;
+LRESULT CustomizingPress(int Code, WPARAM Message, LPARAM L) {
+  const auto* M = reinterpret_cast<const MOUSEHOOKSTRUCT*>(L);
+  if (Code == HC_ACTION && (Message == WM_LBUTTONDOWN || Message == WM_NCLBUTTONDOWN) && GCustomizedArmed &&
+      GetActiveWindow() == GCustomizingTool) {
+    auto Under = [&](TControl* C) {
+      const TPoint P = C->ScreenToClient(TPoint(M->pt.x, M->pt.y));
+      return P.x >= 0 && P.y >= 0 && P.x < C->Width() && P.y < C->Height();
+    };
+    if (Under(GCustomizedOnce)) GCustomizedOnce->Click();
+    else if (Under(GCustomizedArmed)) GCustomizedArmed->Click();
+    else return CallNextHookEx(GCustomizingHook, Code, Message, L);
+    return 1;
+  }
+  return CallNextHookEx(GCustomizingHook, Code, Message, L);
+}
+
 class TFaultyHost : public TExpHost {
  public:
+  ~TFaultyHost() override {
+    if (GCustomizingHook) UnhookWindowsHookEx(GCustomizingHook);
+    GCustomizingHook = nullptr;
+    GCustomizedOnce = nullptr;
+    GCustomizedArmed = nullptr;
+    GCustomizingTool = nullptr;
+  }
   void Build(TExpContext& Ctx) override {
     FFile = Ctx.Dir() + "/faulty.db";
     pvsql::Db::Create(FFile)->Exec(
@@ -175,6 +221,20 @@ class TFaultyHost : public TExpHost {
       pvsql::Db(FFile).Exec("INSERT INTO saved (v) VALUES ('kept')");
     } else if (C == "stuck") {
       FArmed->Stuck = true;
+    } else if (C == "customize") {  // a tool window disables the form
+      auto* Tool = NewObject<TOwnedTool>(Application, 0);
+      Tool->Owner = FForm->Handle();
+      Tool->SetBounds(520, 100, 120, 90);
+      FForm->SetEnabled(false);
+      Tool->Show();
+      GCustomizedOnce = FOpener;
+      GCustomizedArmed = FArmed;
+      GCustomizingTool = Tool->Handle();
+      GCustomizingHook = SetWindowsHookEx(WH_MOUSE, CustomizingPress, nullptr, 0);
+    } else if (C == "away") {  // the pop-ups close as another program takes the focus
+      FPopup->Hide();
+      FArmed->Popup->Hide();
+      Ctx.Hb().ActivateFromDesktop(0);
     } else if (C == "slow") {
       FSlow = true;
     } else if (C == "unreadable") {  // a component of a class no description can name
@@ -246,6 +306,10 @@ TEST(ExploreOracles, EachFaultGivesTheViolationOfItsOracle) {
       // Esc closed, the press closes it, and the next click opens it
       {{"click 240 195", "key 27 0"}, ""},
       {{"host stuck", "click 240 195", "key 27 0"}, "reopen"},
+      // with a tool window disabling the form, the first press after another
+      // program took the focus brings the tool window forward; the second opens
+      {{"host customize", "click 240 195", "host away"}, ""},
+      {{"host customize", "click 140 195", "host away"}, "reopen"},
   };
   for (const auto& C : Cases) {
     std::vector<TExpStep> Steps;
