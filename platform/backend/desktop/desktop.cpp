@@ -381,16 +381,6 @@ class DesktopWindow : public QWindow {
     rect_ = r;
     const QRect g(r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
     if (handle() && isVisible()) {
-      // A place the desktop told of is the window manager taking it, not a
-      // place asked of the desktop: the desktop had it, and may have gone on
-      // to another since, which it told of after it (asked again, the window
-      // would go back to an earlier place, and the later one be lost).
-      const auto heard = std::find(told_of_.begin(), told_of_.end(), g);
-      if (heard != told_of_.end()) {
-        told_of_.erase(told_of_.begin(), heard);
-        return;
-      }
-      told_of_.clear();
       // The place the window has, or will have once the desktop did what we
       // asked, is not asked again: the desktop's window manager might take
       // the request for the program's (a maximised window would lose its
@@ -399,7 +389,6 @@ class DesktopWindow : public QWindow {
       if (g == (asked_.empty() ? news_ : asked_.back())) return;
       asked_.push_back(g);
     } else {
-      told_of_.clear();
       news_ = g;  // a hidden window has its new place at once
     }
     setGeometry(g);
@@ -577,8 +566,6 @@ class DesktopWindow : public QWindow {
     if (popup_ || minimized_ || !isVisible()) return;
     if (g == QRect(rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top)) return;
     rect_ = RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
-    told_of_.push_back(g);
-    if (told_of_.size() > 16) told_of_.pop_front();  // places the window manager passed over (a minimised window)
     BackendInput in;
     in.kind = BackendInput::Place;
     in.window = id_;
@@ -769,9 +756,6 @@ class DesktopWindow : public QWindow {
   // the place it told of last, and what it told in the events so far.
   std::deque<QRect> asked_;
   QRect told_;
-  // Places of the desktop's own told to the window manager (oldest first),
-  // from the one it took last on.
-  std::deque<QRect> told_of_;
   QRect news_;
   bool sizeAlone_ = false;  // a size came, its move may follow
   WindowPixels pixels_;

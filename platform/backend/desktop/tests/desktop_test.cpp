@@ -23,7 +23,6 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1539,125 +1538,6 @@ TEST_F(Desktop, TheScreenShowsEveryPixelOfTheWindowsImageAfterEachChange) {
   free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
   EXPECT_TRUE(showsItsImage()) << "uncovered: " << diff;
   xcb_disconnect(other);
-  DestroyWindow(h);
-  Pump();
-}
-
-// The desktop's window manager sizes a frame again and again, as a pager or a
-// user dragging its edge on a busy machine does, with requests that come
-// quicker than the program takes them, while the program presents small
-// parts of the frame meanwhile (a caret blinking). The window follows the
-// desktop's sizes in the order they came, never back to an earlier one (the
-// program taking a size the desktop has since left is not asked of the
-// desktop again), ends at the last size, and the X server then shows every
-// pixel of the frame's image at that size.
-TEST_F(Desktop, AFrameTheDesktopSizesInQuickSuccessionFollowsItToTheLastSize) {
-  WindowManager wm;
-  std::string why;
-  if (!wm.Start(&why)) GTEST_SKIP() << why;
-  EnsureClass("DesktopPatternWindow", PatternProc);
-  Generation() = 0;
-  HWND h = CreateWindowExA(0, "DesktopPatternWindow", "sized", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 240, 225,
-                           166, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_TRUE(h);
-  QWindow* w = Native(h);
-  ASSERT_TRUE(Within(10000, [&] { return w->isExposed(); }));
-  std::string diff;
-  ASSERT_TRUE(Within(5000, [&] { return (diff = DifferenceFromItsImage(h)).empty(); })) << "first shown: " << diff;
-
-  // a pager: asks the desktop's window manager for sizes, and hears the
-  // sizes the window takes on the X server
-  xcb_connection_t* pager = xcb_connect(nullptr, nullptr);
-  ASSERT_FALSE(xcb_connection_has_error(pager));
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(pager)).data->root;
-  const xcb_window_t xid = xcb_window_t(w->winId());
-  const std::uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-  xcb_change_window_attributes(pager, xid, XCB_CW_EVENT_MASK, &structure);
-  const char* name = "_NET_MOVERESIZE_WINDOW";
-  auto* atom = xcb_intern_atom_reply(pager, xcb_intern_atom(pager, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-  ASSERT_TRUE(atom);
-  const xcb_atom_t moveResize = atom->atom;
-  free(atom);
-  const auto ask = [&](int cx, int cy) {
-    RECT r;
-    GetWindowRect(h, &r);
-    xcb_client_message_event_t ev{};
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = xid;
-    ev.type = moveResize;
-    ev.data.data32[0] = 1 | (0xF << 8) | (2 << 12);  // north-west gravity, all four given, from a pager
-    ev.data.data32[1] = std::uint32_t(r.left);
-    ev.data.data32[2] = std::uint32_t(r.top);
-    ev.data.data32[3] = std::uint32_t(cx);
-    ev.data.data32[4] = std::uint32_t(cy);
-    xcb_send_event(pager, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&ev));
-    xcb_flush(pager);
-  };
-  std::vector<std::pair<int, int>> taken;  // the sizes the window took, in order
-  const auto hear = [&] {
-    while (xcb_generic_event_t* e = xcb_poll_for_event(pager)) {
-      if ((e->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
-        auto* c = reinterpret_cast<xcb_configure_notify_event_t*>(e);
-        if (c->window == xid && (taken.empty() || taken.back() != std::pair<int, int>(c->width, c->height)))
-          taken.emplace_back(c->width, c->height);
-      }
-      free(e);
-    }
-  };
-
-  std::mt19937 rng(11);
-  std::vector<std::string> wrong;
-  for (int round = 0; round < 40 && wrong.size() < 5; ++round) {
-    std::vector<std::pair<int, int>> asked;
-    const int requests = 1 + int(rng() % 3);
-    for (int i = 0; i < requests; ++i) {
-      asked.emplace_back(160 + int(rng() % 120), 120 + int(rng() % 80));
-      ask(asked.back().first, asked.back().second);
-      // a small part presented while the sizes are on their way
-      RECT part{20, 30, 40, 50};
-      ++Generation();
-      InvalidateRect(h, &part, FALSE);
-      Pump();
-      if (rng() % 2) std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 6));
-    }
-    const auto [cx, cy] = asked.back();
-    RECT r{};
-    Within(5000, [&] {
-      GetWindowRect(h, &r);
-      return r.right - r.left == cx && r.bottom - r.top == cy;
-    });
-    // sizes still on their way come within a while
-    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    Within(1000, [&] { return std::chrono::steady_clock::now() >= settled; });
-    GetWindowRect(h, &r);
-    hear();
-    std::string sizes;
-    for (auto [x, y] : taken) sizes += " " + std::to_string(x) + "x" + std::to_string(y);
-    std::string asks;
-    for (auto [x, y] : asked) asks += " " + std::to_string(x) + "x" + std::to_string(y);
-    // each size taken is one asked, at or after the one taken before it
-    std::size_t next = 0;
-    bool inOrder = true;
-    for (const auto& t : taken) {
-      const auto at = std::find(asked.begin() + std::ptrdiff_t(next), asked.end(), t);
-      if (at == asked.end()) inOrder = false;
-      else next = std::size_t(at - asked.begin());
-    }
-    if (!inOrder || taken.empty() || taken.back() != asked.back())
-      wrong.push_back("round " + std::to_string(round) + ": asked" + asks + ", the window took" + sizes);
-    else if (r.right - r.left != cx || r.bottom - r.top != cy)
-      wrong.push_back("round " + std::to_string(round) + ": the window manager has " +
-                      std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + ", not " +
-                      std::to_string(cx) + "x" + std::to_string(cy));
-    else if (!(diff = DifferenceFromItsImage(h)).empty())
-      wrong.push_back("round " + std::to_string(round) + " at " + std::to_string(cx) + "x" + std::to_string(cy) + ": " +
-                      diff);
-    taken.clear();
-  }
-  for (const std::string& s : wrong) ADD_FAILURE() << s;
-  xcb_disconnect(pager);
   DestroyWindow(h);
   Pump();
 }
