@@ -828,7 +828,13 @@ void TkxDbOrgChart::NodeAttributesChanged(TkxOcNode* Node) {
   if (!n || !Bound() || !CanModifyData()) return;
   TDataSet* ds = FDataLink->DataSet();
   const int saved = FCursorPos;
-  TOcWriteGuard guard(FWriteThrough, [this, saved] { MoveCursorTo(saved); });
+  // A refused write leaves the cursor on the selected node: the name applied
+  // as the selection moves on is refused before the selection moves, though
+  // the cursor already went ahead to the next node.
+  TkxDbOcNode* back = nullptr;
+  TOcWriteGuard guard(FWriteThrough, [this, saved, &back] {
+    if (!back || !GoToNodeRecord(back)) MoveCursorTo(saved);
+  });
   if (!GoToNodeRecord(n)) return;
   ds->Edit();
   try {
@@ -843,6 +849,7 @@ void TkxDbOrgChart::NodeAttributesChanged(TkxOcNode* Node) {
     ds->Post();
   } catch (...) {
     ds->Cancel();
+    back = static_cast<TkxDbOcNode*>(Selected());
     throw;
   }
   UpdateRecordPos(n);

@@ -259,8 +259,11 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 // - A toolbar docked on the right while its form was closed was placed before
 //   its window was made, with its items unmeasured, and written lower than it
 //   shows.
+// - An org chart name refused as the selection moved on left the cursor on
+//   the next node, and the name was later written while it stood there.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
-  for (const char* File : {"grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
+  for (const char* File : {"org-chart-a-name-refused-as-the-selection-moves-on-leaves-the-cursor-on-another-node.txt",
+                           "grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "story-window-text-typed-into-a-choosers-number-field-raises-a-conversion-error.txt",
                            "inspector-an-invalid-value-left-when-the-program-disables-the-inspector-shows-its-own-error.txt",
                            "narrative-esc-in-the-text-of-a-node-being-added.txt",

@@ -7,6 +7,9 @@
 #include <map>
 
 #include "platform/classes/filer.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/dlgscript.h"
+#include "platform/db/dbconsts.h"
 #include "platform/db/init.h"
 #include "platform/db/tests/dbtest.h"
 #include "platform/gdi/tests/refimage.h"
@@ -821,3 +824,37 @@ TEST_F(DbOrgChartPictureTest, ThirtyNodeTableExpandedCollapsedRotatedAndZoomed) 
 }
 
 }  // namespace
+
+// A name typed in place is written when the selection moves on; when another
+// program renamed the record meanwhile, the write is refused. The selection
+// then stays on the node being named and the cursor with it, so that the name
+// kept in the editor is written to that node's record and to no other.
+TEST_F(DbOrgChartTest, ANameRefusedAsTheSelectionMovesOnLeavesCursorAndSelectionTogether) {
+  Open({"1,0,A,0", "2,1,A1,0", "3,1,A2,1", "4,0,B,1"});
+  InitDialogs();  // the program's message box, which answers can read
+  SetDialogAnswersRequired(true);
+  Chart->SetFocus();
+  Chart->SetSelected(Find("A1"));
+  Pump();
+  {
+    pvsql::Db other(Dir.File("oc.l"));
+    other.Exec("UPDATE t SET tname = 'Other' WHERE tid = 2");
+  }
+  hb->Key(VK_F2);
+  Pump();
+  ASSERT_TRUE(Chart->IsEditing());
+  hb->CommitText("x");
+  Pump();
+  AnsiString shown;
+  QueueDialogAnswer(TDialogAnswer()
+                        .Do([&](TCustomForm* f) { shown = dynamic_cast<TScriptableDialog&>(*f).DialogText(); })
+                        .Press(mrOk));
+  hb->Key(VK_RIGHT, HeadlessBackend::Alt);
+  Pump();
+  EXPECT_EQ(std::string(shown), SRowChanged);
+  auto* selected = static_cast<TkxDbOcNode*>(Chart->Selected());
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(std::string(Table->FieldByName("tid")->AsString()), std::string(selected->RecordKey.AsString()));
+  EXPECT_EQ(selected->RecordKey.AsInteger(), 2);
+  EXPECT_EQ(Stored(), "1:0:A:0 2:1:Other:0 3:1:A2:1 4:0:B:1");
+}
