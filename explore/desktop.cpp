@@ -413,6 +413,7 @@ class TRun {
     if (!Windows(Before, &FocusTop)) return Dead(Index - 1);
     TExpRect Aim;
     std::string AimTop;  // the top-level window of the window aimed at
+    std::string AimOwner;  // its owner, whose bars a key there may reach
     bool Aimed = false;
     const bool Pointed = S.Kind == "click" || S.Kind == "rclick" || S.Kind == "dclick";
     if (Pointed) {
@@ -436,11 +437,13 @@ class TRun {
       }
     } else if (S.Kind == "key" && !FocusTop.empty()) {
       // a key opens what its window has anywhere (F10 the main menu, Alt+Down
-      // a list), its floating bars included
+      // a list), its floating bars included; a window without bars of its own
+      // (a floating panel) passes menu keys to the bars of the window owning it
       for (const TWin& W : Before)
         if (W.Hwnd == FocusTop && W.Viewable) {
           Aim = W.Place;
           AimTop = FocusTop;
+          if (W.Owner != "0") AimOwner = W.Owner;
           Aimed = true;
         }
     }
@@ -477,7 +480,9 @@ class TRun {
       std::vector<TExpRect> Floating;
       for (const std::vector<TWin>* Ws : {&Before, &After})
         for (const TWin& W : *Ws)
-          if (W.Kind == "framed" && W.Viewable && W.Owner == AimTop) Floating.push_back(W.Place);
+          if (W.Kind == "framed" && W.Viewable &&
+              (W.Owner == AimTop || (!AimOwner.empty() && (W.Owner == AimOwner || W.Hwnd == AimOwner))))
+            Floating.push_back(W.Place);
       CheckPlace(Before, After, Aim, Floating, Out, Index);
     }
     CheckScreen(Out, Index);

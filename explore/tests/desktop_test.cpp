@@ -174,3 +174,12 @@ TEST(ExploringTheDesktop, AFloatingBarsShadowBackWithTheActivationIsNoPopUpOfThe
   if (!ReplaysClean("desktop-floating-menu-bar-shadow-back-with-the-activation-taken-for-a-pop-up-of-the-click.txt"))
     GTEST_SKIP() << "no Xvfb or window manager";
 }
+
+// A panel floated out of the frame has no bars of its own: F10 there puts the
+// frame's main menu, floated beside the frame, into menu mode, and Down opens
+// its menu under that floating bar, a pop-up of the frame's and not one
+// opened away from the panel.
+TEST(ExploringTheDesktop, AMenuOfTheFramesFloatingBarOpenedByAKeyInAFloatingPanelIsAtItsBar) {
+  if (!ReplaysClean("desktop-f10-in-a-floating-panel-opens-the-frames-floating-menu-taken-for-a-pop-up-away-from-the-panel.txt"))
+    GTEST_SKIP() << "no Xvfb or window manager";
+}
