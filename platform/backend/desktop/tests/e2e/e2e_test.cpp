@@ -126,11 +126,10 @@ TEST_F(ProgramOnDisplay, MakesANewStoryHidesToTheTrayAndEndsThroughTheTrayMenu) 
   ClickAt(menu, m.w / 2, kNewItemY);
   std::string input = WaitForWindow("^新建文件:$", 5000);
   ASSERT_FALSE(input.empty()) << "the new-file box did not open";
-  // into its edit box, once the box has the keys; the keyboard map changes for
-  // each character, so the keys go slowly
+  // into its edit box, once the box has the keys
   ClickAt(input, 150, 56);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  Xdo({"type", "--delay", "60", "测试"});
+  TypeUnmapped("测试", 60);
   Shot("e2e_new_story.png");
   Xdo({"key", "Return"});
   const fs::path story = dir / "story" / "测试.t";

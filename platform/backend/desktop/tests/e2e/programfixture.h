@@ -10,9 +10,11 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QString>
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <xcb/xcb.h>
 #include "platform/backend/desktop/tests/testsupport.h"
 #include "platform/backend/desktop/tests/trayhost.h"
 
@@ -155,6 +157,46 @@ class ProgramOnDisplay : public ::testing::Test {
   void Xdo(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
     ASSERT_EQ(RunProcess(args, nullptr, 5000, [this] { Pump(); }), 0) << args[1];
+  }
+  // Types characters the keyboard map has no key for. xdotool's own way
+  // binds each to a spare key just before pressing it and unbinds it just
+  // after: a program that reads the map late (a slow one) finds the key bound
+  // to nothing and the character is lost. Here they are bound first, once, on
+  // the test's own display, and then pressed as keys of the map.
+  void TypeUnmapped(const std::string& Utf8, int DelayMs) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+    auto* map = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr);
+    ASSERT_NE(map, nullptr);
+    const int per = map->keysyms_per_keycode;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    std::vector<std::string> keys{"key", "--delay", std::to_string(DelayMs)};
+    std::vector<uint32_t> bound;
+    int spare = count - 1;  // spare keys are taken from the top of the map
+    for (uint ch : QString::fromStdString(Utf8).toUcs4()) {
+      const uint32_t sym = 0x01000000u | ch;
+      if (std::find(bound.begin(), bound.end(), sym) == bound.end()) {
+        while (spare >= 0 && std::any_of(syms + spare * per, syms + (spare + 1) * per, [](xcb_keysym_t k) { return k; }))
+          --spare;
+        ASSERT_GE(spare, 0) << "no spare key in the keyboard map";
+        std::vector<xcb_keysym_t> row(per, 0);
+        row[0] = row[std::min(1, per - 1)] = sym;
+        xcb_change_keyboard_mapping(c, 1, xcb_keycode_t(first + spare), uint8_t(per), row.data());
+        bound.push_back(sym);
+        --spare;
+      }
+      char name[16];
+      std::snprintf(name, sizeof name, "U%04X", ch);
+      keys.push_back(name);
+    }
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // the server took the map
+    free(map);
+    xcb_disconnect(c);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Pump();
+    Xdo(keys);
   }
   void ClickAt(const std::string& win, int x, int y, int button = 1) {
     // No --sync: with a window given, xdotool waits for ever when the pointer
