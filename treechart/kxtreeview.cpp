@@ -1,7 +1,9 @@
 // The tree view with node drag and drop, Del deletion and per-node custom draw.
 #include "treechart/kxtreeview.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/classes/typinfo.h"
 #include "platform/controls/dialogs.h"
@@ -16,6 +18,9 @@ namespace {
 // The drag in progress over the trees of this family.
 TTreeNode* gDragSourceNode = nullptr;
 TTreeNode* gDropTargetNode = nullptr;
+// The nodes a Delete key is asking about while its question is open, the
+// innermost last; a node freed meanwhile is set to nil here.
+std::vector<TTreeNode*> gDeleteAskedNodes;
 TDragImageList* gActiveDragImages = nullptr;
 
 bool CtrlHeld() { return GetKeyState(VK_CONTROL) < 0; }
@@ -59,6 +64,9 @@ TkxTreeNode::~TkxTreeNode() {
   // A node freed during a drag no longer stands for its end of it.
   if (gDragSourceNode == this) gDragSourceNode = nullptr;
   if (gDropTargetNode == this) gDropTargetNode = nullptr;
+  // nor for a deletion the user is being asked about
+  std::replace(gDeleteAskedNodes.begin(), gDeleteAskedNodes.end(), static_cast<TTreeNode*>(this),
+               static_cast<TTreeNode*>(nullptr));
 }
 
 void TkxTreeNode::MoveTo(TTreeNode* Destination, TNodeAttachMode Mode) {
@@ -170,7 +178,22 @@ bool TCustomkxTreeView::DeletesSubtree(TTreeNode* Node) { return Node->GetFirstC
 
 void TCustomkxTreeView::KeyDown(Word& Key, TShiftState Shift) {
   TTreeNode* node = Key == VK_DELETE && FCanDeleteByKey && !ReadOnly() && !IsEditing() ? Selected() : nullptr;
-  if (node && ConfirmDelete(node)) node->Delete();
+  if (node) {
+    // The question's loop may free the node (a drop-down tree closes when the
+    // question takes the activation, and lets go of its nodes): then there
+    // is nothing left to delete.
+    gDeleteAskedNodes.push_back(node);
+    bool confirmed = false;
+    try {
+      confirmed = ConfirmDelete(node);
+    } catch (...) {
+      gDeleteAskedNodes.pop_back();
+      throw;
+    }
+    node = gDeleteAskedNodes.back();
+    gDeleteAskedNodes.pop_back();
+    if (confirmed && node) node->Delete();
+  }
   TCustomTreeView::KeyDown(Key, Shift);
 }
 

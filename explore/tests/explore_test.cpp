@@ -261,8 +261,11 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   shows.
 // - An org chart name refused as the selection moved on left the cursor on
 //   the next node, and the name was later written while it stood there.
+// - Delete asked in a chooser's drop-down, which the question closed: the
+//   answer deleted a node freed meanwhile.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
-  for (const char* File : {"org-chart-a-name-refused-as-the-selection-moves-on-leaves-the-cursor-on-another-node.txt",
+  for (const char* File : {"narrative-delete-asked-in-a-choosers-drop-down-closed-by-the-question-crashes.txt",
+                           "org-chart-a-name-refused-as-the-selection-moves-on-leaves-the-cursor-on-another-node.txt",
                            "grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "story-window-text-typed-into-a-choosers-number-field-raises-a-conversion-error.txt",
                            "inspector-an-invalid-value-left-when-the-program-disables-the-inspector-shows-its-own-error.txt",

@@ -482,6 +482,28 @@ TEST_F(KxLookupTreeTest, KeysOpenChooseAndCloseAndTheFocusComesBackToTheEdit) {
   EXPECT_NE(Rows("region1", "ttype").find("3:1:配角：苏晴:6"), std::string::npos) << Rows("region1", "ttype");
 }
 
+// Delete in the drop-down asks before it deletes; the question takes the
+// activation and the drop-down closes, letting go of its nodes. Its answer
+// then has nothing left to delete, and the list's records stay.
+TEST_F(KxLookupTreeTest, ADeletionAskedAboutInTheDropDownClosedMeanwhileDeletesNothing) {
+  const std::string before = Rows("zNodeType");
+  ASSERT_TRUE(Data->Locate("tid", 3, {}));
+  Edit->SetFocus();
+  Pump();
+  hb->Key(VK_DOWN, HeadlessBackend::Alt);
+  Pump();
+  ASSERT_TRUE(Edit->DroppedDown());
+  ASSERT_EQ(U8(Popup()->Selected()->Text()), "配角");
+  const std::size_t asked = DialogLog().size();
+  AnswerButton(mrOk);
+  hb->Key(VK_DELETE);
+  Pump();
+  ASSERT_EQ(DialogLog().size(), asked + 1);
+  EXPECT_EQ(U8(DialogLog().back().Text), "Do you want to delete the item \"配角\"");
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(Rows("zNodeType"), before);
+}
+
 TEST_F(KxLookupTreeTest, ALinkToItsOwnListIsRefused) {
   auto* e = new TkxDBLookupTreeView(Form);
   e->SetKeyField("tid");
