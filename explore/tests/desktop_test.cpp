@@ -183,3 +183,10 @@ TEST(ExploringTheDesktop, AMenuOfTheFramesFloatingBarOpenedByAKeyInAFloatingPane
   if (!ReplaysClean("desktop-f10-in-a-floating-panel-opens-the-frames-floating-menu-taken-for-a-pop-up-away-from-the-panel.txt"))
     GTEST_SKIP() << "no Xvfb or window manager";
 }
+
+// The colour dialog's basic colours lose their focus frame when another
+// program takes the activation, as a full repaint draws them.
+TEST(ExploringTheDesktop, TheColourDialogsFocusFrameGoesWithTheActivation) {
+  if (!ReplaysClean("desktop-colour-dialogs-focus-frame-stays-when-another-program-takes-the-activation.txt"))
+    GTEST_SKIP() << "no Xvfb or window manager";
+}

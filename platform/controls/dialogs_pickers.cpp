@@ -135,20 +135,15 @@ class TColorGrid : public TCustomControl {
     Pick(i);
     Key = 0;
   }
-  void DoEnter() override {
-    TCustomControl::DoEnter();
-    Invalidate();
-  }
-  void DoExit() override {
-    TCustomControl::DoExit();
-    Invalidate();
-  }
   void WndProc(TMessage& M) override {
     if (M.Msg == WM_GETDLGCODE) {
       M.Result = DLGC_WANTARROWS;
       return;
     }
     TCustomControl::WndProc(M);
+    // The focus frame comes and goes with the keyboard focus, which also
+    // leaves when another program takes the activation.
+    if (M.Msg == WM_SETFOCUS || M.Msg == WM_KILLFOCUS) Invalidate();
   }
 
  private:

@@ -688,6 +688,44 @@ TEST_F(DialogsTest, PictureDialogPreviewsTheSelectedPicture) {
   EXPECT_EQ(ExtractFileName(pd.FileName()), A("封面.bmp"));
 }
 
+// The basic colours' focus frame goes when another program takes the
+// activation: the screen then equals a full repaint of the dialog.
+TEST_F(DialogsTest, ColorDialogsFocusFrameGoesWithTheActivation) {
+  TColorDialog cd(nullptr);
+  int changed = -1;
+  bool framed = false;
+  QueueDialogAnswer(TDialogAnswer()
+                        .Do([&](TCustomForm* f) {
+                          auto* grid = Find<TLabel>(f, [](TLabel* l) { return l->Caption() == A("基本颜色(&B):"); })
+                                           ->FocusControl();
+                          const TPoint at = grid->ClientToScreen({13, 11});
+                          hb->Click(at.x, at.y);
+                          Application->ProcessMessages();
+                          const TPoint o = grid->ClientToScreen({0, 0});
+                          auto pixels = [&] {
+                            std::vector<std::uint32_t> v;
+                            for (int y = 0; y < grid->Height(); ++y)
+                              for (int x = 0; x < grid->Width(); ++x) v.push_back(hb->ScreenPixel(o.x + x, o.y + y));
+                            return v;
+                          };
+                          const std::vector<std::uint32_t> was = pixels();
+                          hb->ActivateFromDesktop(0);
+                          Application->ProcessMessages();
+                          const std::vector<std::uint32_t> shown = pixels();
+                          framed = shown != was;
+                          RedrawWindow(f->Handle(), nullptr, nullptr,
+                                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                          Application->ProcessMessages();
+                          const std::vector<std::uint32_t> fresh = pixels();
+                          changed = 0;
+                          for (std::size_t i = 0; i < shown.size(); ++i) changed += shown[i] != fresh[i];
+                        })
+                        .Press(mrCancel));
+  EXPECT_FALSE(cd.Execute());
+  EXPECT_TRUE(framed) << "the focus frame went when the activation went";
+  EXPECT_EQ(changed, 0);
+}
+
 TEST_F(DialogsTest, ColorDialogFullOpenAndCustomColors) {
   TColorDialog cd(nullptr);
   cd.SetColor(clRed);
