@@ -111,6 +111,10 @@ class TExpHost {
   virtual void MayWriteBefore(TExpContext& Ctx, const TExpStep& Step, TExpWrites& Out) {}
   // Messages and exceptions a listed bad input raises here.
   virtual std::vector<TExpAllowed> Allowed() { return {}; }
+  // Properties, as "Owner.Property", that the forms now hold and that reading
+  // their description leaves out by rule, each with its cause: the round trip
+  // does not compare them.
+  virtual std::vector<TExpAllowed> DroppedOnReading() { return {}; }
 };
 
 struct TExpHostEntry {

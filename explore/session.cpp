@@ -917,13 +917,9 @@ void TExpSession::CheckRoundTrip(std::vector<TExpViolation>& Out, int Index) {
         std::fclose(F);
       }
   }
-  const std::vector<std::string> A = Lines(First), B = Lines(Second);
-  if (A == B) return;
-  std::size_t I = 0;
-  while (I < A.size() && I < B.size() && A[I] == B[I]) ++I;
   // The names only (the component and the property), so that a shorter walk
   // losing the same property is the same violation whatever its value.
-  auto Name = [&](const std::vector<std::string>& L) {
+  auto NameAt = [](const std::vector<std::string>& L, std::size_t I) {
     if (I >= L.size()) return std::string("(the end)");
     std::string Owner;
     const std::size_t Depth = L[I].find_first_not_of(' ');
@@ -937,6 +933,22 @@ void TExpSession::CheckRoundTrip(std::vector<TExpViolation>& Out, int Index) {
     const std::string Line = L[I].substr(Depth == std::string::npos ? 0 : Depth);
     return Owner + Line.substr(0, Line.find(" ="));
   };
+  // what reading leaves out by rule is compared in neither text
+  const std::vector<TExpAllowed> Dropped = FHost->DroppedOnReading();
+  auto Kept = [&](const std::vector<std::string>& L) {
+    std::vector<std::string> K;
+    for (std::size_t J = 0; J < L.size(); ++J) {
+      const std::string N = NameAt(L, J);
+      if (std::none_of(Dropped.begin(), Dropped.end(), [&](const TExpAllowed& D) { return D.Text == N; }))
+        K.push_back(L[J]);
+    }
+    return K;
+  };
+  const std::vector<std::string> A = Kept(Lines(First)), B = Kept(Lines(Second));
+  if (A == B) return;
+  std::size_t I = 0;
+  while (I < A.size() && I < B.size() && A[I] == B[I]) ++I;
+  auto Name = [&](const std::vector<std::string>& L) { return NameAt(L, I); };
   if (std::getenv("PV_EXPLORE_TRACE"))
     std::fprintf(stderr, "  written: %s\n  again:   %s\n", I < A.size() ? A[I].c_str() : "", I < B.size() ? B[I].c_str() : "");
   Out.push_back({"roundtrip", Describe(Form->Handle()) + " read back from its description and given its windows writes \"" +

@@ -104,6 +104,11 @@ class TPageControlHost : public TExpHost {
     return ZoneOf(P.x, P.y);
   }
 
+  std::vector<TExpAllowed> DroppedOnReading() override {
+    if (FPc->ActivePage() && !FPc->ActivePage()->Enabled())
+      return {{"Pages.ActivePage", "a disabled active page stored in a window description is not active after loading"}};
+    return {};
+  }
   std::vector<TExpAllowed> Allowed() override {
     return {{"%s style does not support rotation of tabs", "the program turns Rotate on under a style without it"}};
   }

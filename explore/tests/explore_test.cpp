@@ -147,8 +147,11 @@ void ExpectReplaysClean(const char* File) {
 //   looked for once the animation ended.
 // - A press on a bar's combo item drops its list down from its button only:
 //   its text is another part.
+// - A disabled active page is not active once its form is read back: that
+//   is the rule, not a value lost.
 TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
-  for (const char* File : {"grid-recent-filters-open-when-the-form-goes-crashes.txt",
+  for (const char* File : {"page-control-a-disabled-active-page-is-not-active-once-read-back.txt",
+                           "grid-recent-filters-open-when-the-form-goes-crashes.txt",
                            "grid-books-a-record-clicked-in-a-burst-then-posted-by-a-key.txt",
                            "settings-dialog-a-node-deleted-in-the-frame-behind-it.txt",
                            "grid-cells-city-list-reopened-after-the-view-scrolled.txt",
