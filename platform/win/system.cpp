@@ -1186,7 +1186,6 @@ void FreeClipData(Clip& c) {
   c.data.clear();
   c.order.clear();
   c.desktopMime.clear();
-  c.desktopNotice.clear();
 }
 // Another program changed the desktop's clipboard and the program has not yet
 // taken the news from its queue: it is taken now, so that what is asked of
@@ -1386,6 +1385,10 @@ BOOL EmptyClipboard() {
   if (!c.open) return FALSE;
   if (W(c.owner) && c.owner != c.openOwner) SendMessageA(c.owner, WM_DESTROYCLIPBOARD, 0, 0);
   FreeClipData(c);
+  // What was told of the last text read from another program stays, like the
+  // reason a read failed, until the next read, whatever the desktop's
+  // clipboard does meanwhile; the program's own data needs no telling.
+  c.desktopNotice.clear();
   c.owner = c.openOwner;
   c.emptied = true;
   return TRUE;

@@ -585,6 +585,51 @@ TEST_F(Desktop, ClipboardDataThatIsNoTextIsRefusedAndBytesThatAreNoUtf8AreTold) 
   DestroyWindow(edit);
 }
 
+// The notice of bytes that were no UTF-8 stays with the text pasted until the
+// next read: another program taking the clipboard after the paste (or the
+// desktop telling of a change twice) does not take it away before the author
+// is told; the program's own copy and a read of good text do.
+TEST_F(Desktop, TheNoticeOfBytesThatAreNoUtf8OutlastsTheNextChangeOfTheClipboard) {
+  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 5, 5, 200, 24, frame, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  const auto notice = [] { return AnsiToUtf8(PvClipboardNotice()); };
+  const auto taken = [](auto& owner) {
+    const DWORD before = GetClipboardSequenceNumber();
+    ASSERT_TRUE(owner.Start());
+    ASSERT_TRUE(PumpUntil([&] { return GetClipboardSequenceNumber() != before; }))
+        << "the program never heard of the new holder";
+  };
+  {
+    TypedOwner bad("UTF8_STRING", 8, "\xE7\x94\xB2\xFF");
+    taken(bad);
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    Pump();
+    ASSERT_EQ(AnsiToUtf8(Text(edit)), "甲?");
+    ASSERT_NE(notice().find("有 1 个字节不是 UTF-8"), std::string::npos) << notice();
+    TypedOwner good("UTF8_STRING", 8, "\xE4\xB9\x99");  // 乙
+    taken(good);
+    EXPECT_NE(notice().find("有 1 个字节不是 UTF-8"), std::string::npos) << "the change took the notice away";
+    SetWindowTextA(edit, "");
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    Pump();
+    EXPECT_EQ(AnsiToUtf8(Text(edit)), "乙");
+    EXPECT_EQ(notice(), "") << "the good text's read kept the old notice";
+  }
+  {
+    TypedOwner bad("UTF8_STRING", 8, "\xFF");
+    taken(bad);
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    Pump();
+    ASSERT_NE(notice(), "");
+    SetWindowTextA(edit, "own");
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, WM_COPY, 0, 0);
+    Pump();
+    EXPECT_EQ(notice(), "") << "the program's own copy kept the notice of another's text";
+  }
+  DestroyWindow(edit);
+}
+
 // While another program's large text comes in pieces, the program handles
 // the pointer moving over its window and the painting that asks for, before
 // the read ends: the holder moves the pointer after its first piece and sends
