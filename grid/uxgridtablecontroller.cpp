@@ -1516,10 +1516,14 @@ void TuxCustomGridTableController::DoEnter() {
 }
 
 void TuxCustomGridTableController::DoExit() {
+  const std::shared_ptr<bool> Alive = FAlive;
   if (IsCancelOnExitNeeded())
     DataController()->Cancel();
   else if (FEditingController)
     FEditingController->PostEditingData();
+  // cancelling a detail's new record may reload the master's records, which
+  // frees the detail views and this controller with them
+  if (!IsViewAlive(Alive, this)) return;
   TuxCustomGridController::DoExit();
 }
 

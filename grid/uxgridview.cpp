@@ -1483,7 +1483,10 @@ void TuxGridSite::DoEnter() {
 }
 
 void TuxGridSite::DoExit() {
+  const std::shared_ptr<bool> Alive = AliveToken();
   Controller()->DoExit();
+  // leaving may reload the master's records, which frees a detail's site
+  if (!*Alive) return;
   TuxControl::DoExit();
 }
 

@@ -266,8 +266,12 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   the next node, and the name was later written while it stood there.
 // - Delete asked in a chooser's drop-down, which the question closed: the
 //   answer deleted a node freed meanwhile.
+// - The focus leaving a chapter's new record, unchanged, cancelled it; the
+//   books' rows were read again, which freed the chapters' view and its site
+//   while they were being left.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
-  for (const char* File : {"narrative-delete-asked-in-a-choosers-drop-down-closed-by-the-question-crashes.txt",
+  for (const char* File : {"grid-books-leaving-a-chapters-new-record-frees-its-view-during-the-focus-change-crashes.txt",
+                           "narrative-delete-asked-in-a-choosers-drop-down-closed-by-the-question-crashes.txt",
                            "org-chart-a-name-refused-as-the-selection-moves-on-leaves-the-cursor-on-another-node.txt",
                            "grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",
                            "story-window-text-typed-into-a-choosers-number-field-raises-a-conversion-error.txt",

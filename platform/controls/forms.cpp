@@ -1099,6 +1099,9 @@ void TCustomForm::FocusControl(TWinControl* Control) {
 }
 
 void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
+  if (Removing && FLeaving)
+    for (TWinControl*& p : *FLeaving)
+      if (p && (p == Control || Control->ContainsControl(p))) p = nullptr;
   if (Removing && FFocusedControl && Control->ContainsControl(FFocusedControl)) FFocusedControl = Control->Parent();
   if (FActiveControl && Control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
   // The screen must not keep a control that is going away.
@@ -1119,17 +1122,34 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   if (FFocusedControl == Control) return true;
   TWinControl* old = FFocusedControl;
   FFocusedControl = Control;
-  // Leave the controls that do not contain the new one, innermost first.
+  // Leave the controls that do not contain the new one, innermost first. A
+  // handler may free one of them (leaving a grid's new record reloads what
+  // held it): it is not told again, nor asked for its parent.
+  std::vector<TWinControl*> leaving;
   for (TWinControl* p = old; p && p != this; p = p->Parent()) {
     if (p == Control || p->ContainsControl(Control)) break;
-    p->Perform(CM_EXIT, 0, 0);
-    if (FFocusedControl != Control) return false;  // a handler moved the focus elsewhere
+    leaving.push_back(p);
   }
-  // Enter the controls that did not contain the old one, outermost first.
+  // Then enter the controls that did not contain the old one, outermost
+  // first (found now, while the old one is still there).
   std::vector<TWinControl*> chain;
   for (TWinControl* p = Control; p && p != this; p = p->Parent()) {
     if (old && (p == old || p->ContainsControl(old))) break;
     chain.push_back(p);
+  }
+  {
+    std::vector<TWinControl*>* const outer = FLeaving;
+    FLeaving = &leaving;
+    struct Restore {
+      std::vector<TWinControl*>*& slot;
+      std::vector<TWinControl*>* was;
+      ~Restore() { slot = was; }
+    } restore{FLeaving, outer};
+    for (std::size_t i = 0; i < leaving.size(); ++i) {
+      if (!leaving[i]) continue;
+      leaving[i]->Perform(CM_EXIT, 0, 0);
+      if (FFocusedControl != Control) return false;  // a handler moved the focus elsewhere
+    }
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     (*it)->Perform(CM_ENTER, 0, 0);

@@ -383,6 +383,9 @@ class TCustomForm : public TScrollingWinControl {
   std::unique_ptr<TControlCanvas> FCanvas;
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
+  // The controls the focus is leaving, while they are told so; one freed
+  // meanwhile (with what it holds) is taken off it.
+  std::vector<TWinControl*>* FLeaving = nullptr;
   HWND FClientHandle = nullptr;
   TTileMode FTileMode = tbHorizontal;
   TMenuItem* FWindowMenu = nullptr;

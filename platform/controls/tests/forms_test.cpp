@@ -653,6 +653,40 @@ TEST_F(FormsTest, EnterAndExitFollowTheFocus) {
   EXPECT_EQ(log, (std::vector<std::string>{"exit Edit2", "exit Client", "enter Client", "enter Edit1"}));
 }
 
+// A control whose exit frees what holds it (a grid's detail row, left with
+// its new record, reloads the master's rows and frees the detail's site):
+// the focus still reaches the new control, and nothing freed is told again.
+TEST_F(FormsTest, AControlFreedByItsOwnExitLetsTheFocusMoveOn) {
+  TTestForm* f = MakeForm();
+  std::vector<std::string> log;
+  struct Rec {
+    TTestForm* f;
+    std::vector<std::string>* log;
+    void Enter(TObject* s) { log->push_back("enter " + static_cast<TComponent*>(s)->Name()); }
+    void Exit(TObject* s) {
+      log->push_back("exit " + static_cast<TComponent*>(s)->Name());
+      if (s == f->Edit2) {
+        f->Client->Free();
+        f->Client = f->Edit1 = f->Edit2 = nullptr;
+      }
+    }
+  } rec{f, &log};
+  for (TBox* b : {f->Edit2, f->Client, f->Side}) {
+    b->OnEnter = TNotifyEvent(&rec, &Rec::Enter);
+    b->OnExit = TNotifyEvent(&rec, &Rec::Exit);
+  }
+  f->Show();
+  Pump();
+  f->Edit2->SetFocus();
+  Pump();
+  log.clear();
+  f->Side->SetFocus();
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"exit Edit2", "enter Side"}));
+  EXPECT_EQ(GetFocus(), f->Side->Handle());
+  EXPECT_EQ(f->ActiveControl(), f->Side);
+}
+
 // The focus given to a form's own window goes on to its active control, as a
 // drop-down that closes gives the focus back to the form of the edit it
 // belongs to; a form without an active control keeps the focus itself.
