@@ -269,8 +269,11 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 // - The focus leaving a chapter's new record, unchanged, cancelled it; the
 //   books' rows were read again, which freed the chapters' view and its site
 //   while they were being left.
+// - A combo in a child window minimised while it had the focus kept the keys
+//   and opened its list off the screen.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
-  for (const char* File : {"grid-books-leaving-a-chapters-new-record-frees-its-view-during-the-focus-change-crashes.txt",
+  for (const char* File : {"copy-window-a-combo-of-a-minimised-child-window-keeps-the-keys-and-opens-its-list-off-the-screen.txt",
+                           "grid-books-leaving-a-chapters-new-record-frees-its-view-during-the-focus-change-crashes.txt",
                            "narrative-delete-asked-in-a-choosers-drop-down-closed-by-the-question-crashes.txt",
                            "org-chart-a-name-refused-as-the-selection-moves-on-leaves-the-cursor-on-another-node.txt",
                            "grid-books-esc-in-a-chapter-after-a-typed-title-crashes.txt",

@@ -348,6 +348,13 @@ static void TellOwnedPopups(HWND owner, bool opening) {
   for (HWND h : owned) Send(h, WM_SHOWWINDOW, opening ? TRUE : FALSE, opening ? SW_PARENTOPENING : SW_PARENTCLOSING);
 }
 
+// A child window that held the focus while minimised hears it again when it
+// comes back, so that it can hand it on to the control that had it.
+static void TellFocusKeptWhileMinimised(HWND h) {
+  Wnd* w = W(h);
+  if (w && !IsTopLevel(w) && S().focus == h) Send(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(h), 0);
+}
+
 static void SaveNormal(Wnd* w) {
   if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) {
     w->normalRect = w->rect;
@@ -394,6 +401,7 @@ BOOL ShowWindow(HWND h, int cmd) {
           SetWindowPosImpl(h, nullptr, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y,
                            SWP_NOZORDER | SWP_FRAMECHANGED | SWP_STATECHANGED | (wasVisible ? 0 : SWP_SHOWWINDOW));
           TellOwnedPopups(h, true);
+          TellFocusKeptWhileMinimised(h);
           return wasVisible;
         }
         // restore the normal position
@@ -408,6 +416,7 @@ BOOL ShowWindow(HWND h, int cmd) {
                          SWP_NOZORDER | SWP_FRAMECHANGED | SWP_STATECHANGED | (wasVisible ? 0 : SWP_SHOWWINDOW) |
                              (cmd == SW_SHOWNOACTIVATE ? SWP_NOACTIVATE : 0));
         if (top && wasIconic) TellOwnedPopups(h, true);
+        if (wasIconic) TellFocusKeptWhileMinimised(h);
         return wasVisible;
       }
       if (wasVisible) {
@@ -463,6 +472,9 @@ BOOL ShowWindow(HWND h, int cmd) {
       // an MDI child that is sized hears of it (WM_CHILDACTIVATE), minimized too
       if (cmd != SW_SHOWMINIMIZED && (top || !(w->exStyle & WS_EX_MDICHILD))) f |= SWP_NOACTIVATE;
       SetWindowPosImpl(h, nullptr, r.left, r.top, r.Width(), r.Height(), f);
+      // A minimised child window takes the focus from its controls: keys must
+      // not reach a control that does not show.
+      if (!top && W(h) && IsChild(h, s.focus)) SetFocus(h);
       if (top) TellOwnedPopups(h, false);
       // a minimised active window gives up the activation
       if (top && s.active == h && cmd != SW_SHOWMINIMIZED) ActivateOtherWindow(h);

@@ -1671,3 +1671,44 @@ TEST_F(FormsTest, SystemCloseCommandsArriveAsCloseMessages) {
   delete f;
 }
 }  // namespace
+
+// The author minimises a child window while typing in it: what is typed next
+// reaches no control of the minimised window; restored by a double click on
+// its caption, the window gives the focus back to the control that had it.
+TEST_F(FormsTest, AMinimisedMdiChildKeepsNoKeysForItsControlsAndGivesTheFocusBackWhenRestored) {
+  std::vector<TForm*> kids;
+  TForm* frame = MdiFrame(1, kids);
+  auto* edit = new TEdit(kids[0]);
+  edit->SetParent(kids[0]);
+  edit->SetBounds(8, 8, 120, 22);
+  Pump();
+  edit->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), edit->Handle());
+  auto find = [&](LRESULT hit) {
+    RECT wr;
+    GetWindowRect(kids[0]->Handle(), &wr);
+    for (int y = wr.top; y < wr.bottom; ++y)
+      for (int x = wr.left; x < wr.right; ++x)
+        if (SendMessageA(kids[0]->Handle(), WM_NCHITTEST, 0, MAKELPARAM(x, y)) == hit) return POINT{x + 2, y + 2};
+    return POINT{-1, -1};
+  };
+  const POINT minButton = find(HTMINBUTTON);
+  ASSERT_GE(minButton.x, 0);
+  hb->Click(minButton.x, minButton.y);
+  Pump();
+  ASSERT_EQ(kids[0]->WindowState(), wsMinimized);
+  hb->CommitText("a");
+  Pump();
+  EXPECT_EQ(edit->Text(), "");
+  const POINT caption = find(HTCAPTION);
+  ASSERT_GE(caption.x, 0);
+  hb->DoubleClick(caption.x, caption.y);
+  Pump();
+  ASSERT_EQ(kids[0]->WindowState(), wsNormal);
+  EXPECT_EQ(GetFocus(), edit->Handle());
+  hb->CommitText("b");
+  Pump();
+  EXPECT_EQ(edit->Text(), "b");
+  (void)frame;
+}

@@ -328,3 +328,41 @@ TEST_F(MdiTest, AChildsTitleBarShowsItsNewTitle) {
     EXPECT_EQ(titleBar(h), before);
   }
 }
+
+// A child window minimised by its caption button while one of its controls has
+// the focus takes the focus itself: the keys reach it, not the control that no
+// longer shows. Restored, it hears the focus again to hand it back.
+TEST_F(MdiTest, AMinimisedChildTakesTheFocusFromItsControlsAndHearsItAgainWhenRestored) {
+  HWND a = Doc("A");
+  HWND edit = Child(a, 10, 10, 100, 20);
+  SetFocus(edit);
+  ASSERT_EQ(GetFocus(), edit);
+  Pump();
+  auto find = [&](LRESULT hit) {
+    RECT wr;
+    GetWindowRect(a, &wr);
+    for (int y = wr.top; y < wr.bottom; ++y)
+      for (int x = wr.left; x < wr.right; ++x)
+        if (SendMessageA(a, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == hit) return POINT{x + 2, y + 2};
+    return POINT{-1, -1};
+  };
+  const POINT minButton = find(HTMINBUTTON);
+  ASSERT_GE(minButton.x, 0);
+  hb->Click(minButton.x, minButton.y);
+  Pump();
+  ASSERT_TRUE(IsIconic(a));
+  EXPECT_EQ(GetFocus(), a);
+  Clear();
+  hb->Key(VK_DOWN);
+  Pump();
+  EXPECT_TRUE(R().Of(edit, {WM_KEYDOWN}).empty());
+  EXPECT_EQ(R().Of(a, {WM_KEYDOWN}).size(), 1u);
+  // a double click on the minimised window's caption restores it
+  const POINT caption = find(HTCAPTION);
+  ASSERT_GE(caption.x, 0);
+  Clear();
+  hb->DoubleClick(caption.x, caption.y);
+  Pump();
+  ASSERT_FALSE(IsIconic(a));
+  EXPECT_EQ(R().Of(a, {WM_SETFOCUS}).size(), 1u);
+}
