@@ -190,3 +190,12 @@ TEST(ExploringTheDesktop, TheColourDialogsFocusFrameGoesWithTheActivation) {
   if (!ReplaysClean("desktop-colour-dialogs-focus-frame-stays-when-another-program-takes-the-activation.txt"))
     GTEST_SKIP() << "no Xvfb or window manager";
 }
+
+// In the settings dialog's module page, Delete in a cell of the names' grid
+// emptied the cell without putting its record into editing; a double click in
+// the memo beside it then wrote the name to a record not being edited and
+// showed "SystemSetADOTable: Dataset not in edit or insert mode.".
+TEST(ExploringTheDesktop, DeleteInASettingsGridCellEditsTheRecordAsTypingDoes) {
+  if (!ReplaysClean("desktop-settings-delete-in-a-grid-cell-then-a-double-click-in-the-memo-says-the-record-is-not-being-edited.txt"))
+    GTEST_SKIP() << "no Xvfb or window manager";
+}

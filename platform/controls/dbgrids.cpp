@@ -65,7 +65,17 @@ class TDBGridInplaceEdit : public TCustomEdit {
       case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_TAB: case VK_ESCAPE: case VK_RETURN:
         forward = true;
         break;
-      case VK_DELETE: forward = Shift.Contains(ssCtrl); break;
+      case VK_DELETE:
+        if (Shift.Contains(ssCtrl)) {
+          forward = true;
+        } else {
+          // Delete changes the text as typing does: the record goes into
+          // editing first, and a cell that cannot change keeps its text.
+          char k = '\b';
+          FGrid->EditorKeyPress(k);
+          if (!k) Key = 0;
+        }
+        break;
       case VK_HOME: case VK_END: forward = Shift.Contains(ssCtrl); break;
       case VK_LEFT: forward = SelStart() == 0 && SelLength() == 0; break;
       case VK_RIGHT: forward = SelLength() == 0 && SelStart() >= GetTextLen(); break;

@@ -8,6 +8,7 @@
 #include "platform/controls/actnlist.h"
 #include "platform/controls/dbctrls.h"
 #include "platform/controls/dbgrids.h"
+#include "platform/controls/dlgscript.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/controls/stdwnd.h"
 #include "platform/controls/tests/ctltest.h"
@@ -676,3 +677,52 @@ TEST_F(DbCtl, PopupDataListIsAToolWindowThatIsNeverActivated) {
 }
 
 }  // namespace
+
+// Delete and Shift+Delete change the cell's text as typing does: the record
+// goes into editing first, so leaving the cell for another control writes the
+// new text instead of failing on a record that is not being edited.
+TEST_F(DbGrid, DeleteInACellEditsTheRecordAsTypingDoes) {
+  struct Case {
+    const char* what;
+    bool selectAll;
+    unsigned mods;
+    const char* left;  // the cell's text after the key
+  } cases[] = {
+      {"Delete over the selected text", true, 0, ""},
+      {"Delete before the text", false, 0, "品"},
+      {"Shift+Delete cuts the selected text", true, HeadlessBackend::Shift, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    table->Last();
+    Pump();
+    // a click on the cell, as the author comes back to it
+    const TRect cell = Editor()->BoundsRect();
+    const TPoint at = grid->ClientToScreen(TPoint{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    hb->AdvanceClock(2000);
+    hb->Click(at.x, at.y);
+    Pump();
+    ASSERT_EQ(GetFocus(), Editor()->Handle());
+    const AnsiString before = Editor()->Text();
+    ASSERT_EQ(before, A("物品"));
+    ASSERT_EQ(table->State(), dsBrowse);
+    if (c.selectAll) Editor()->SelectAll();
+    else Key(VK_HOME);
+    ClearDialogLog();
+    Key(VK_DELETE, c.mods);
+    EXPECT_EQ(table->State(), dsEdit);
+    const AnsiString shown = Editor()->Text();
+    EXPECT_EQ(shown, A(c.left));
+    // the focus goes to another control, as a click on it takes it
+    hb->AdvanceClock(2000);
+    hb->Click(other->ClientToScreen({5, 5}).x, other->ClientToScreen({5, 5}).y);
+    Pump();
+    EXPECT_TRUE(DialogLog().empty()) << (DialogLog().empty() ? "" : DialogLog()[0].Text);
+    EXPECT_EQ(table->FieldByName("tname")->AsString(), shown);
+    table->Post();
+    EXPECT_EQ(FileColumn("tname")[2], shown);
+    table->Edit();
+    table->FieldByName("tname")->SetAsString(before);
+    table->Post();
+  }
+}
