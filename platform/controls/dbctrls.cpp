@@ -147,8 +147,16 @@ void TDBEdit::CMGetDataLink(TMessage& Message) {
   Message.Result = reinterpret_cast<LRESULT>(static_cast<TDataLink*>(FDataLink.get()));
 }
 
+// Cut, paste, delete and undo change the text as typing does, from the keys
+// or from the edit's context menu: the record goes into editing first. An
+// undo with nothing to take back and a delete with nothing selected leave
+// the record as it is.
 void TDBEdit::WMCutPaste(TMessage& Message) {
-  FDataLink->Edit();
+  const bool changes =
+      Message.Msg == WM_UNDO || Message.Msg == EM_UNDO ? !HandleAllocated() || SendMessageA(Handle(), EM_CANUNDO, 0, 0)
+      : Message.Msg == WM_CLEAR                        ? SelLength() > 0
+                                                       : true;
+  if (changes) FDataLink->Edit();
   TCustomEdit::Dispatch(Message);
 }
 

@@ -72,6 +72,9 @@ class TDBEdit : public TCustomEdit {
     PV_MESSAGE_HANDLER(CM_GETDATALINK, TMessage, CMGetDataLink)
     PV_MESSAGE_HANDLER(WM_CUT, TMessage, WMCutPaste)
     PV_MESSAGE_HANDLER(WM_PASTE, TMessage, WMCutPaste)
+    PV_MESSAGE_HANDLER(WM_CLEAR, TMessage, WMCutPaste)
+    PV_MESSAGE_HANDLER(WM_UNDO, TMessage, WMCutPaste)
+    PV_MESSAGE_HANDLER(EM_UNDO, TMessage, WMCutPaste)
     PV_MESSAGE_HANDLER(WM_IME_CHAR, TMessage, WMImeChar)
   END_MESSAGE_MAP(TCustomEdit)
 };

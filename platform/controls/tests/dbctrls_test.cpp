@@ -726,3 +726,64 @@ TEST_F(DbGrid, DeleteInACellEditsTheRecordAsTypingDoes) {
     table->Post();
   }
 }
+
+// Undo and Delete picked in the edit's context menu change the text as typing
+// does: the record goes into editing, and what the edit then shows is what a
+// post writes. The program may post the record while the menu is open (its
+// timers run there): the undo then edits the record again instead of changing
+// a text the record never hears of.
+TEST_F(DbCtl, TheContextMenusUndoAndDeleteEditTheRecordAsTypingDoes) {
+  const struct {
+    const char* what;
+    char pick;              // the menu item's accelerator
+    bool postWhileOpen;     // the program posts the record while the menu is open
+    bool selectAll;
+  } cases[] = {
+      {"撤消 after a post while the menu is open", 'U', true, false},
+      {"撤消", 'U', false, false},
+      {"删除 after a post while the menu is open", 'D', true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* edit = Add<TDBEdit>(8, 8, 200, 21);
+    auto* other = Add<TEdit>(8, 40, 200, 21);
+    edit->SetDataSource(ds);
+    edit->SetDataField("tname");
+    form->Show();
+    edit->SetFocus();
+    Pump();
+    Key(VK_END);
+    Type("zz");
+    if (c.selectAll) edit->SelectAll();
+    const AnsiString before = edit->Text();
+    int asked = 0;
+    hb->SetIdleInput([&] {
+      if (asked++) return false;
+      if (c.postWhileOpen) table->Post();
+      hb->KeyDown(unsigned(c.pick), false, std::string(1, char(std::tolower(c.pick))));
+      hb->KeyUp(unsigned(c.pick));
+      return true;
+    });
+    const TPoint at = edit->ClientToScreen(TPoint(20, 10));
+    hb->AdvanceClock(2000);
+    hb->Click(at.x, at.y, HeadlessBackend::Right);
+    Pump();
+    hb->SetIdleInput(nullptr);
+    const AnsiString shown = edit->Text();
+    EXPECT_NE(shown, before) << "the menu item changed nothing";
+    EXPECT_EQ(table->State(), dsEdit);
+    // the focus leaves the edit, and the record is posted
+    hb->AdvanceClock(2000);
+    hb->Click(other->ClientToScreen(TPoint(5, 5)).x, other->ClientToScreen(TPoint(5, 5)).y);
+    Pump();
+    if (table->State() == dsEdit) table->Post();
+    EXPECT_EQ(FileColumn("tname")[0], shown);
+
+    table->Edit();
+    table->FieldByName("tname")->SetAsString(A("人物"));
+    table->Post();
+    delete edit;
+    delete other;
+    Pump();
+  }
+}
