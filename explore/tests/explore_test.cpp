@@ -271,8 +271,11 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   while they were being left.
 // - A combo in a child window minimised while it had the focus kept the keys
 //   and opened its list off the screen.
+// - A filter set on a column moved among the headers was written naming the
+//   column by its creation order and read back on another column.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
-  for (const char* File : {"copy-window-a-combo-of-a-minimised-child-window-keeps-the-keys-and-opens-its-list-off-the-screen.txt",
+  for (const char* File : {"grid-books-a-filter-on-a-moved-column-reads-back-on-another-column.txt",
+                           "copy-window-a-combo-of-a-minimised-child-window-keeps-the-keys-and-opens-its-list-off-the-screen.txt",
                            "grid-books-leaving-a-chapters-new-record-frees-its-view-during-the-focus-change-crashes.txt",
                            "narrative-delete-asked-in-a-choosers-drop-down-closed-by-the-question-crashes.txt",
                            "org-chart-a-name-refused-as-the-selection-moves-on-leaves-the-cursor-on-another-node.txt",
