@@ -261,6 +261,24 @@ void TuxCustomGridTableView::AddItem(TuxCustomGridTableItem* AItem) {
   SizeChanged();
 }
 
+bool TuxCustomGridTableView::TakeItemID(TuxCustomGridTableItem* AItem, int ID) {
+  if (ID < 0 || IndexOfItem(AItem) < 0) return false;
+  if (TuxCustomGridTableItem* Other = FindItemByID(ID)) return Other == AItem;
+  AItem->SetIDInternal(ID);
+  NextID = std::max(NextID, ID + 1);
+  return true;
+}
+
+int TuxCustomGridTableView::IDOnReading(const TuxCustomGridTableItem* AItem) const {
+  int Next = 0;
+  for (TuxCustomGridTableItem* I : FItems) {
+    if (I->Owner() != AItem->Owner()) continue;  // not written with it
+    if (I == AItem) return Next;
+    Next = std::max(Next + 1, I->ID() + 1);
+  }
+  return -1;
+}
+
 void TuxCustomGridTableView::RemoveItem(TuxCustomGridTableItem* AItem) {
   if (IndexOfItem(AItem) < 0) return;
   // Cells showing the item go first, while it still exists (the next
@@ -1194,10 +1212,7 @@ TObject* TuxCustomGridTableView::CreateStoredObject(const AnsiString& AObjectNam
     TuxCustomGridTableItem* Item = CreateItem();
     // An item stored by its ID keeps it.
     int ID = 0;
-    if (!StoringName.empty() && TryStrToInt(AObjectName, ID) && ID >= 0 && !FindItemByID(ID)) {
-      Item->SetIDInternal(ID);
-      NextID = std::max(NextID, ID + 1);
-    }
+    if (!StoringName.empty() && TryStrToInt(AObjectName, ID)) TakeItemID(Item, ID);
     return Item;
   }
   TuxDataSummary* S = DataController()->Summary();

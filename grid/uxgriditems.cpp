@@ -467,6 +467,15 @@ void TuxCustomGridTableItem::DefineProperties(TFiler* Filer) {
   Filer->DefineProperty(
       "IsCaptionAssigned", [this](TReader* R) { FIsCaptionAssigned = R->ReadBoolean(); },
       [this](TWriter* W) { W->WriteBoolean(FIsCaptionAssigned); }, FIsCaptionAssigned && FCaption.empty());
+  // Filters name items by ID. Reading makes the items in their order with
+  // IDs counted from 0, so an ID that order would not give (a moved or
+  // removed column's) is written.
+  Filer->DefineProperty(
+      "ID", [this](TReader* R) {
+        const int Value = R->ReadInteger();
+        if (FGridView) FGridView->TakeItemID(this, Value);
+      },
+      [this](TWriter* W) { W->WriteInteger(FID); }, FGridView && FGridView->IDOnReading(this) != FID);
 }
 
 void TuxCustomGridTableItem::CaptionChanged() {

@@ -1141,6 +1141,13 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   TuxCustomGridTableItem* CreateItem();
   void ClearItems();
   int NextID = 0;
+  // Gives AItem the ID when it is not negative and no other item has it;
+  // items added later get IDs past it. False when the ID is refused.
+  bool TakeItemID(TuxCustomGridTableItem* AItem, int ID);
+  // The ID an item gets when its view is read from a window description: the
+  // items written with it are made in their order, each with the next ID, which
+  // is past every ID an item before it took.
+  int IDOnReading(const TuxCustomGridTableItem* AItem) const;
   void RefreshFilterableItemsList();
   void RefreshCustomizationForm();
   // The master view's record of this detail's master row, or nil.

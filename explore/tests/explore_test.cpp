@@ -273,8 +273,11 @@ TEST(Exploring, WalksThatShowedTheExplorersOwnFaultsReplayClean) {
 //   and opened its list off the screen.
 // - Undo picked in a name box's context menu after the program had posted the
 //   record changed the box's text without the record.
+// - A filter set on a column moved among the headers was written naming the
+//   column by its creation order and read back on another column.
 TEST(Exploring, WalksThatMetAProgramsFaultReplayClean) {
   for (const char* File : {"story-window-undo-from-a-name-boxs-context-menu-after-the-program-posted-changes-the-text-without-the-record.txt",
+                           "grid-books-a-filter-on-a-moved-column-reads-back-on-another-column.txt",
                            "copy-window-a-combo-of-a-minimised-child-window-keeps-the-keys-and-opens-its-list-off-the-screen.txt",
                            "grid-books-leaving-a-chapters-new-record-frees-its-view-during-the-focus-change-crashes.txt",
                            "narrative-delete-asked-in-a-choosers-drop-down-closed-by-the-question-crashes.txt",

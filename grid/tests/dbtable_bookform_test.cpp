@@ -472,6 +472,92 @@ TEST_F(DBBookFormTest, TheFormWrittenToADescriptionReadsBackWhole) {
   }
 }
 
+// The author's header dragged to another place among the headers, then 老舍
+// picked in the author's filter list: the form written to a window
+// description and read into a fresh form filters the author by 老舍 again
+// (not another column: before, the condition named the column by the place
+// it was made in, which the drag changed), shows the same books and writes
+// the same description again. Dropped before the id (the condition landed on
+// the title) and before the price (on the date, which refused the value);
+// also with the id column freed by the program, the author's header not
+// moved.
+TEST_F(DBBookFormTest, AFilterOnAMovedColumnReadsBackOnThatColumn) {
+  const struct {
+    const char* DropBefore;  // nil: the id column freed instead
+    int Index;               // the author's place after the drop
+  } Cases[] = {{"id", 0}, {"价格", 3}, {nullptr, 1}};
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.DropBefore ? std::string("dropped before ") + K.DropBefore : std::string("the id column freed"));
+    TearDown();
+    SetUp();
+    Grid->SetName("Grid");
+    if (!K.DropBefore) Books->Columns(bfId)->Free();
+    Show();
+    const auto HeaderOf = [this](const char* Utf8Field) {
+      TuxGridColumn* Col = Books->GetColumnByFieldName(A(Utf8Field));
+      const TPoint P = FindViewHit(Books, [this, Col](TuxCustomGridHitTest* H) {
+        auto* C = dynamic_cast<TuxGridColumnHeaderHitTest*>(H);
+        return C && C->GridView == Books && C->Column == Col;
+      }, 2);
+      return TPoint{P.x + 4, P.y};
+    };
+    if (K.DropBefore) {
+      const TPoint From = HeaderOf("作者"), To = HeaderOf(K.DropBefore);
+      ASSERT_TRUE(Found(From));
+      ASSERT_TRUE(Found(To));
+      DragTo(Site()->ClientToScreen(From), Site()->ClientToScreen(To));
+    }
+    ASSERT_EQ(Books->GetColumnByFieldName(A("作者"))->Index(), K.Index) << "the author's column moved";
+
+    const TPoint Button = FilterButtonOf(Books, "作者");
+    ASSERT_TRUE(Found(Button));
+    ClickOn(Books, Button);
+    TuxGridFilterPopup* P = ShownFilterList(Books);
+    ASSERT_NE(P, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PickInFilterList(P, "老舍"));
+    ClickOn(Books, Middle(CellBounds(Books, Books->GetColumnByFieldName(A("标题")), 1)));
+    const auto Condition = [this]() -> std::string {
+      TuxFilterCriteriaItemList* Root = DC()->Filter()->Root();
+      if (!DC()->Filter()->Active() || Root->GetCount() != 1) return "<not one condition>";
+      auto* Item = dynamic_cast<TuxDataFilterCriteriaItem*>(Root->GetItem(0));
+      auto* Column = Item && Item->Field() ? dynamic_cast<TuxGridDBColumn*>(Item->Field()->Item()) : nullptr;
+      if (!Column) return "<no column>";
+      return AnsiToUtf8(Column->DataBinding()->FieldName()) + " = " + AnsiToUtf8(VarToStr(Item->Value()));
+    };
+    const auto ShownBooks = [this] {
+      std::vector<std::string> R;
+      const int Title = Books->GetColumnByFieldName(A("标题"))->Index();
+      for (int Row = 0; Row < DC()->GetRowCount(); ++Row)
+        R.push_back(AnsiToUtf8(VarToStr(DC()->GetValue(DC()->GetRowInfo(Row).RecordIndex, Title))));
+      return R;
+    };
+    ASSERT_EQ(Condition(), "作者 = 老舍");
+    const std::vector<std::string> Shown = ShownBooks();
+    ASSERT_EQ(Shown.size(), std::size_t(kBfBooks / 4));
+
+    const AnsiString Text = WriteComponentToText(Form);
+    delete Form;
+    Form = nullptr;
+    TComponent* Fresh = nullptr;
+    try {
+      Fresh = ReadComponentFromText(Text, nullptr);
+    } catch (Exception& E) {
+      ADD_FAILURE() << AnsiToUtf8(E.Message) << "\n" << AnsiToUtf8(Text);
+      continue;
+    }
+    Form = dynamic_cast<TForm*>(Fresh);
+    ASSERT_NE(Form, nullptr);
+    Form->Show();
+    Pump();
+    Books = dynamic_cast<TuxGridDBTableView*>(Form->FindComponent("tvBooks"));
+    ASSERT_NE(Books, nullptr);
+    EXPECT_EQ(Books->GetColumnByFieldName(A("作者"))->Index(), K.Index);
+    EXPECT_EQ(Condition(), "作者 = 老舍");
+    EXPECT_EQ(ShownBooks(), Shown);
+    EXPECT_EQ(AnsiToUtf8(WriteComponentToText(Form)), AnsiToUtf8(Text));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // closing the form
 
