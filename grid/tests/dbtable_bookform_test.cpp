@@ -420,6 +420,29 @@ TEST_F(DBBookFormTest, TheFormPaintsWhatAFullRepaintPaints) {
 // read, shows the books as the form did and writes the same description
 // again. Also with the connection coming after its data sets in the
 // description, which opens them through it before its own reading is done.
+// Frees Form and reads Text into a fresh form, shown; false, with the failure
+// added, when the text does not read back as a form.
+bool ReadFormBackShown(TForm*& Form, const AnsiString& Text) {
+  delete Form;
+  Form = nullptr;
+  TComponent* Fresh = nullptr;
+  try {
+    Fresh = ReadComponentFromText(Text, nullptr);
+  } catch (Exception& E) {
+    ADD_FAILURE() << AnsiToUtf8(E.Message) << "\n" << AnsiToUtf8(Text);
+    return false;
+  }
+  Form = dynamic_cast<TForm*>(Fresh);
+  if (!Form) {
+    ADD_FAILURE() << "the text read back is no form";
+    delete Fresh;
+    return false;
+  }
+  Form->Show();
+  Application->ProcessMessages();
+  return true;
+}
+
 TEST_F(DBBookFormTest, TheFormWrittenToADescriptionReadsBackWhole) {
   for (bool ConnectionLast : {false, true}) {
     SCOPED_TRACE(ConnectionLast ? "the connection after its data sets" : "as built");
@@ -446,19 +469,7 @@ TEST_F(DBBookFormTest, TheFormWrittenToADescriptionReadsBackWhole) {
       Text.erase(From, To - From);
       Text.insert(Text.find("  object Grid"), Block);
     }
-    delete Form;
-    Form = nullptr;
-    TComponent* Fresh = nullptr;
-    try {
-      Fresh = ReadComponentFromText(Text, nullptr);
-    } catch (Exception& E) {
-      ADD_FAILURE() << AnsiToUtf8(E.Message) << "\n" << AnsiToUtf8(Text);
-      continue;
-    }
-    Form = dynamic_cast<TForm*>(Fresh);
-    ASSERT_NE(Form, nullptr);
-    Form->Show();
-    Pump();
+    if (!ReadFormBackShown(Form, Text)) continue;
     Grid = dynamic_cast<TuxGridControl*>(Form->FindComponent("Grid"));
     Books = dynamic_cast<TuxGridDBTableView*>(Form->FindComponent("tvBooks"));
     ASSERT_NE(Grid, nullptr);
@@ -536,19 +547,7 @@ TEST_F(DBBookFormTest, AFilterOnAMovedColumnReadsBackOnThatColumn) {
     ASSERT_EQ(Shown.size(), std::size_t(kBfBooks / 4));
 
     const AnsiString Text = WriteComponentToText(Form);
-    delete Form;
-    Form = nullptr;
-    TComponent* Fresh = nullptr;
-    try {
-      Fresh = ReadComponentFromText(Text, nullptr);
-    } catch (Exception& E) {
-      ADD_FAILURE() << AnsiToUtf8(E.Message) << "\n" << AnsiToUtf8(Text);
-      continue;
-    }
-    Form = dynamic_cast<TForm*>(Fresh);
-    ASSERT_NE(Form, nullptr);
-    Form->Show();
-    Pump();
+    if (!ReadFormBackShown(Form, Text)) continue;
     Books = dynamic_cast<TuxGridDBTableView*>(Form->FindComponent("tvBooks"));
     ASSERT_NE(Books, nullptr);
     EXPECT_EQ(Books->GetColumnByFieldName(A("作者"))->Index(), K.Index);
