@@ -181,6 +181,16 @@ class DBBookFormTest : public CtlTest {
     ASSERT_GE(Line, 0) << Utf8;
     ClickScreenPoint(*hb, ListLinePoint(List, Line), B);
   }
+  // Opens the filter list of V's column Utf8Field by its button and clicks its
+  // line whose text is Utf8.
+  void PickInColumnFilter(TuxGridDBTableView* V, const char* Utf8Field, const char* Utf8) {
+    const TPoint Button = FilterButtonOf(V, Utf8Field);
+    ASSERT_TRUE(Found(Button));
+    ClickOn(V, Button);
+    TuxGridFilterPopup* P = ShownFilterList(V);
+    ASSERT_NE(P, nullptr);
+    PickInFilterList(P, Utf8);
+  }
   // A click on book Id's title, F2, End and Utf8 committed through the input
   // method: the title is being typed, not yet written.
   void TypeIntoTitle(int Id, const char* Utf8) {

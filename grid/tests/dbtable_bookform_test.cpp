@@ -520,12 +520,7 @@ TEST_F(DBBookFormTest, AFilterOnAMovedColumnReadsBackOnThatColumn) {
     }
     ASSERT_EQ(Books->GetColumnByFieldName(A("作者"))->Index(), K.Index) << "the author's column moved";
 
-    const TPoint Button = FilterButtonOf(Books, "作者");
-    ASSERT_TRUE(Found(Button));
-    ClickOn(Books, Button);
-    TuxGridFilterPopup* P = ShownFilterList(Books);
-    ASSERT_NE(P, nullptr);
-    ASSERT_NO_FATAL_FAILURE(PickInFilterList(P, "老舍"));
+    ASSERT_NO_FATAL_FAILURE(PickInColumnFilter(Books, "作者", "老舍"));
     ClickOn(Books, Middle(CellBounds(Books, Books->GetColumnByFieldName(A("标题")), 1)));
     const auto Condition = [this]() -> std::string {
       TuxFilterCriteriaItemList* Root = DC()->Filter()->Root();
@@ -973,12 +968,7 @@ TEST_F(DBBookFormTest, AValuePickedForChaptersOutOfSightFiltersThemWithoutAnErro
   ASSERT_EQ(DC()->GetFocusedRowIndex(), RowOfBook(3));
   D = DetailOf(5);
   ASSERT_NE(D, nullptr);
-  const TPoint Button = FilterButtonOf(D, "章名");
-  ASSERT_TRUE(Found(Button));
-  ClickOn(D, Button);
-  TuxGridFilterPopup* P = ShownFilterList(D);
-  ASSERT_NE(P, nullptr);
-  ASSERT_NO_FATAL_FAILURE(PickInFilterList(P, "第3章"));
+  ASSERT_NO_FATAL_FAILURE(PickInColumnFilter(D, "章名", "第3章"));
   EXPECT_EQ(Errors.Messages, std::vector<std::string>{});
   EXPECT_EQ(ShownChapters(5), std::vector<std::string>{"3 第3章"});
 }
