@@ -1677,7 +1677,7 @@ TEST_F(FormsTest, SystemCloseCommandsArriveAsCloseMessages) {
 // its caption, the window gives the focus back to the control that had it.
 TEST_F(FormsTest, AMinimisedMdiChildKeepsNoKeysForItsControlsAndGivesTheFocusBackWhenRestored) {
   std::vector<TForm*> kids;
-  TForm* frame = MdiFrame(1, kids);
+  MdiFrame(1, kids);
   auto* edit = new TEdit(kids[0]);
   edit->SetParent(kids[0]);
   edit->SetBounds(8, 8, 120, 22);
@@ -1710,5 +1710,4 @@ TEST_F(FormsTest, AMinimisedMdiChildKeepsNoKeysForItsControlsAndGivesTheFocusBac
   hb->CommitText("b");
   Pump();
   EXPECT_EQ(edit->Text(), "b");
-  (void)frame;
 }
