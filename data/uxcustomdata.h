@@ -1727,6 +1727,8 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   virtual bool IsSmartRefresh() { return false; }
   virtual bool IsUseRecordIDAllowed() { return false; }
   virtual void LoadStorage();
+  // Lets the records go as a load does before it reads them anew.
+  void ReleaseRecordsForLoad();
   virtual bool IsSummaryDeferred() { return false; }
   virtual void NotifyAfterLocate() {}
   virtual void PrepareField(TuxCustomDataField* Field) {}
