@@ -43,7 +43,7 @@
 //   the drop-down shows every distinct value of the column and is painted,
 //   shown_ms until it first shows, stall_ms the longest the program took
 //   to come back to its message loop meanwhile; then, opened again, Esc
-//   pressed 30 ms after the click: esc_ms until it is gone (no filter set).
+//   pressed 30 ms after it shows: esc_ms until it is gone (no filter set).
 //   Anchor: the sqlite3 shell's SELECT DISTINCT of the column ORDER BY it.
 // - Filter/<condition>: on the open form, the condition made the view's
 //   filter as the filter bar makes it (one item, activated) and the page
@@ -59,6 +59,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -356,6 +357,27 @@ class UserInput {
     if (Ctrl) FakeKey(Dpy, Control, 0, 0);
     Flush(Dpy);
   }
+  // Vk pressed Delay seconds from now, from another thread on a connection of
+  // its own, whatever the program is doing meanwhile; Sent takes the time it
+  // went. Without a display: at once, on this thread.
+  std::thread KeyLater(unsigned Vk, double Delay, std::atomic<Clock::rep>* Sent) {
+    if (!gDesktop) {
+      *Sent = Clock::now().time_since_epoch().count();
+      HeadlessKey(Vk, false);
+      return {};
+    }
+    return std::thread([this, Vk, Delay, Sent] {
+      std::this_thread::sleep_for(std::chrono::duration<double>(Delay));
+      void* D = Open(nullptr);
+      if (!D) return;
+      const unsigned char Code = KeysymToKeycode(D, KeySymOf(Vk));
+      *Sent = Clock::now().time_since_epoch().count();
+      FakeKey(D, Code, 1, 0);
+      FakeKey(D, Code, 0, 0);
+      Flush(D);
+      Close(D);
+    });
+  }
   // A click of the left button at a point of the screen, the pointer moved
   // there first.
   void Click(TPoint P) {
@@ -378,13 +400,14 @@ class UserInput {
     void* X11 = dlopen("libX11.so.6", RTLD_NOW);
     void* Xtst = dlopen("libXtst.so.6", RTLD_NOW);
     if (!X11 || !Xtst) return;
-    auto Open = reinterpret_cast<void* (*)(const char*)>(dlsym(X11, "XOpenDisplay"));
+    Open = reinterpret_cast<void* (*)(const char*)>(dlsym(X11, "XOpenDisplay"));
+    Close = reinterpret_cast<int (*)(void*)>(dlsym(X11, "XCloseDisplay"));
     KeysymToKeycode = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(X11, "XKeysymToKeycode"));
     Flush = reinterpret_cast<int (*)(void*)>(dlsym(X11, "XFlush"));
     FakeKey = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(Xtst, "XTestFakeKeyEvent"));
     FakeButton = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(Xtst, "XTestFakeButtonEvent"));
     FakeMotion = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(Xtst, "XTestFakeMotionEvent"));
-    if (Open && KeysymToKeycode && Flush && FakeKey && FakeButton && FakeMotion) Dpy = Open(nullptr);
+    if (Open && Close && KeysymToKeycode && Flush && FakeKey && FakeButton && FakeMotion) Dpy = Open(nullptr);
   }
   static unsigned long KeySymOf(unsigned Vk) {
     switch (Vk) {
@@ -401,6 +424,8 @@ class UserInput {
   static void HeadlessClick(TPoint P);
 
   void* Dpy = nullptr;
+  void* (*Open)(const char*) = nullptr;
+  int (*Close)(void*) = nullptr;
   unsigned char (*KeysymToKeycode)(void*, unsigned long) = nullptr;
   int (*Flush)(void*) = nullptr;
   int (*FakeKey)(void*, unsigned, int, unsigned long) = nullptr;
@@ -714,16 +739,18 @@ void FilterList(benchmark::State& state, Way W, int Case) {
       state.SkipWithError("the filter list did not come");
       return;
     }
-    // Closed by Esc, then opened again and closed by Esc 30 ms after the click.
+    // Closed by Esc, then opened again and closed by Esc 30 ms after it
+    // shows, the key sent then whatever the program is doing.
     In.Key(VK_ESCAPE);
     RunUntil([&] { return !ShownFilterList(F); }, 30);
     F.Painted();
     In.Click(Button);
-    RunUntil([] { return false; }, 0.03);
-    t0 = Clock::now();
-    In.Key(VK_ESCAPE);
-    RunUntil([&] { return !ShownFilterList(F); }, 120);
-    const double EscS = Since(t0);
+    RunUntil([&] { return ShownFilterList(F) != nullptr; }, 120);
+    std::atomic<Clock::rep> Sent{0};
+    std::thread Esc30 = In.KeyLater(VK_ESCAPE, 0.03, &Sent);
+    RunUntil([&] { return Sent != 0 && !ShownFilterList(F); }, 120);
+    const double EscS = Since(Clock::time_point(Clock::duration(Sent.load())));
+    if (Esc30.joinable()) Esc30.join();
     // nothing comes later, and nothing was applied
     RunUntil([] { return false; }, 0.2);
     if (ShownFilterList(F) || !Filter->IsEmpty()) {
