@@ -1,11 +1,11 @@
 // A programmer's data-entry form over a SQLite file of 100,000 books
-// (/work/shared/perf-real/bookdb.sh makes it; $PV_BOOKDB names a ready one,
-// else the bench makes its own with the same statements): a DB table view of
-// the books with an item for every field, a lookup column (the category's
-// name from the category table), a footer (the sum of the prices, the count
-// of the books), the navigator, the filter bar and the group-by box, and a
-// detail level of the chapters (about 200,000 rows, stored in random order,
-// that data set ordered on the book key by its Sort).
+// (../shared/perf-real/bookdb.sh beside the checkout makes it; $PV_BOOKDB
+// names a ready one, else the bench makes its own with the same statements):
+// a DB table view of the books with an item for every field, a lookup column
+// (the category's name from the category table), a footer (the sum of the
+// prices, the count of the books), the navigator, the filter bar and the
+// group-by box, and a detail level of the chapters (about 200,000 rows,
+// stored in random order, that data set ordered on the book key by its Sort).
 //
 // The form is built two ways, each benchmark run on both (--build=bench,
 // --build=natural or --build=both, the default): "bench_order" makes the
@@ -455,6 +455,9 @@ bool RunUntil(const std::function<bool()>& Done, double Seconds, double* Stall =
     const double Turn = Since(t1);
     if (Stall) *Stall = std::max(*Stall, Turn);
     if (!Done()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    // The headless backend's clock moves only when told: as the real one did,
+    // so that timers (a list read a part at a time) come as on a desktop.
+    if (gHeadless) gHeadless->AdvanceClock(std::max<std::uint32_t>(1, static_cast<std::uint32_t>(Since(t1) * 1000)));
   }
   return true;
 }
