@@ -168,7 +168,7 @@ TEST_F(CurrencyEditTest, EmptyTextIsNullOrZeroAndTheUnfocusedEditorShowsTheNullT
     Variant V;
     E->TextToEditValue(C.Text, V, true);
     EXPECT_EQ(VarIsNull(V), C.Null);
-    if (!C.Null) EXPECT_DOUBLE_EQ(V.AsDouble(), C.Value);
+    if (!C.Null) { EXPECT_DOUBLE_EQ(V.AsDouble(), C.Value); }
   }
   E->Properties()->SetNullable(true);
   E->SetEditValue(Null());

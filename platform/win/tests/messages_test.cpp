@@ -670,9 +670,9 @@ TEST_F(WinTest, AHookThatChangesTheChainStillPassesTheMessageOn) {
     EXPECT_EQ(g_hookLog, (V{"changer", "older"}));
     g_hookLog.clear();
     SendMessageA(h, WM_USER, 0, 0);
-    if (change == 0) EXPECT_EQ(g_hookLog, (V{"changer", "older"}));
-    if (change == 1) EXPECT_EQ(g_hookLog, (V{"added", "changer", "older"}));
-    if (change == 2) EXPECT_EQ(g_hookLog, (V{"older"}));
+    if (change == 0) { EXPECT_EQ(g_hookLog, (V{"changer", "older"})); }
+    if (change == 1) { EXPECT_EQ(g_hookLog, (V{"added", "changer", "older"})); }
+    if (change == 2) { EXPECT_EQ(g_hookLog, (V{"older"})); }
     UnhookWindowsHookEx(g_changer);
     UnhookWindowsHookEx(g_older);
     if (g_added) UnhookWindowsHookEx(g_added);
