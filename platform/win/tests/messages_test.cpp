@@ -1622,7 +1622,9 @@ TEST_F(WinTest, ACompositionEndsInTheWindowItWasStartedIn) {
     Pump();
     EXPECT_EQ(R().Count(b, WM_IME_STARTCOMPOSITION), 1);
     EXPECT_EQ(R().Count(b, WM_CHAR), 2);
-    if (IsWindow(a)) EXPECT_TRUE(R().Of(a, kIme).empty());
+    if (IsWindow(a)) {
+      EXPECT_TRUE(R().Of(a, kIme).empty());
+    }
     DestroyWindow(h);
   }
   // Nothing composed: completing or cancelling does nothing and tells no one.
