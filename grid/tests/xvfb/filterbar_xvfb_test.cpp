@@ -250,6 +250,15 @@ class FilterBarOnDesktop : public TableUnderWindowManager {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(Mapped) << "the list stayed mapped on the display";
   }
+  // The form activated once its rows are read, and 上海 then 北京 picked in
+  // the city column's filter list: the bar offers a recent filter.
+  void ActivateWithTwoCityFilters() {
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == 30; }, 30000));
+    Xdo({"search", "--name", "^cities$", "windowactivate"});
+    ASSERT_EQ(WaitForDisplayFocus("cities", 30000), "cities");
+    ASSERT_NO_FATAL_FAILURE(PickCity("上海"));
+    ASSERT_NO_FATAL_FAILURE(PickCity("北京"));
+  }
   // Opens the city list by its header button and picks the line Utf8.
   void PickCity(const char* Utf8) {
     GlideAndPress(CityButton());
@@ -402,11 +411,7 @@ class FilterBarOnDesktop : public TableUnderWindowManager {
 TEST_F(FilterBarOnDesktop, TheBarsTextOpensTheRecentFiltersAfterTheButtonsListPickedOne) {
   OpenCities();
   RunHand([&] {
-    ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == 30; }, 30000));
-    Xdo({"search", "--name", "^cities$", "windowactivate"});
-    ASSERT_EQ(WaitForDisplayFocus("cities", 30000), "cities");
-    ASSERT_NO_FATAL_FAILURE(PickCity("上海"));
-    ASSERT_NO_FATAL_FAILURE(PickCity("北京"));
+    ASSERT_NO_FATAL_FAILURE(ActivateWithTwoCityFilters());
     ASSERT_EQ(ShownCities(), Cities("北京"));
     ASSERT_EQ(Queue.Call([&] { return View->Filtering()->MRUItems()->Count(); }), 2);
 
@@ -460,11 +465,7 @@ class RecentFiltersOnDesktop : public FilterBarOnDesktop {
   void OpenAgainAfter(std::size_t FirstWay, std::size_t LastWay) {
     OpenCities();
     RunHand([&] {
-      ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == 30; }, 30000));
-      Xdo({"search", "--name", "^cities$", "windowactivate"});
-      ASSERT_EQ(WaitForDisplayFocus("cities", 30000), "cities");
-      ASSERT_NO_FATAL_FAILURE(PickCity("上海"));
-      ASSERT_NO_FATAL_FAILURE(PickCity("北京"));
+      ASSERT_NO_FATAL_FAILURE(ActivateWithTwoCityFilters());
       const std::vector<TClosing> All = WaysOfClosing();
       OpenAgainAfterEachClosing(
           {{"the recent filters", [&] { return RecentList(); },
@@ -488,11 +489,7 @@ TEST_F(RecentFiltersOnDesktop, OpenAgainAfterAClickOnARowOrAPressOnTheOtherOpene
 TEST_F(FilterBarOnDesktop, TheBarsTextOpensTheRecentFiltersForAPointerArrivingInOneMove) {
   OpenCities();
   RunHand([&] {
-    ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == 30; }, 30000));
-    Xdo({"search", "--name", "^cities$", "windowactivate"});
-    ASSERT_EQ(WaitForDisplayFocus("cities", 30000), "cities");
-    ASSERT_NO_FATAL_FAILURE(PickCity("上海"));
-    ASSERT_NO_FATAL_FAILURE(PickCity("北京"));
+    ASSERT_NO_FATAL_FAILURE(ActivateWithTwoCityFilters());
     const struct {
       const char* Name;
       std::function<void(TuxCustomGridPopup*)> Close;
