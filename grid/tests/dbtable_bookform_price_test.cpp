@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,7 @@ TEST_F(DBBookPriceTest, APriceTypedWithThousandSeparatorsIsWrittenAsTheNumberItW
     Press(VK_DOWN);
     EXPECT_EQ(Db->Query("SELECT 价格 FROM 书 WHERE id = " + std::to_string(Book))[0][0], K.Written);
     const std::vector<std::string> Changed = CellChanges("书", Before, Db->Query("SELECT * FROM 书 ORDER BY id"));
+    for (const std::string& C : Changed) std::printf("[ changed  ] typed %s: %s\n", K.Typed, C.c_str());
     EXPECT_LE(Changed.size(), 1u) << "no other value changed: " << ::testing::PrintToString(Changed);
   }
 }
