@@ -96,7 +96,9 @@ TEST_P(DBBookCompositionTest, TheCompositionGoesIntoTheTitleItWasStartedIn) {
   Box->SetParent(Form);
   Box->SetBounds(4, Form->ClientHeight() - 26, 200, 22);
   Show();
-  if (Move.Expanded) ASSERT_NO_FATAL_FAILURE(SetExpanded(Move.Expanded, true));
+  if (Move.Expanded) {
+    ASSERT_NO_FATAL_FAILURE(SetExpanded(Move.Expanded, true));
+  }
   const TSqlRows BooksBefore = Db->Query("SELECT * FROM 书 ORDER BY id");
   const TSqlRows ChaptersBefore = Db->Query("SELECT * FROM 章 ORDER BY id");
   const std::string Title = Db->Query("SELECT 标题 FROM 书 WHERE id = 12")[0][0];

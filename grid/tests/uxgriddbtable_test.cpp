@@ -1098,8 +1098,9 @@ TEST_F(DBTableViewTest, ALookupColumnSortedByDisplayTextFollowsTheNames) {
   };
   auto NamesBy = [&](const char* Order) {
     std::vector<AnsiString> R;
-    for (const auto& Row : Db->Query(std::string("SELECT p.id, p.name FROM scenes s JOIN people p ON p.id = s.person "
-                                                 "ORDER BY ") + Order))
+    std::string Sql = "SELECT p.id, p.name FROM scenes s JOIN people p ON p.id = s.person ORDER BY ";
+    Sql += Order;
+    for (const auto& Row : Db->Query(Sql))
       R.push_back(DBA(Row[1].c_str()));
     return R;
   };
