@@ -1121,3 +1121,43 @@ TEST_F(DialogsTest, AMessageTakesTheKeysHoweverItWasRaised) {
   }
   f->Free();
 }
+
+// The same inside a child window of a frame: the frame activated again when
+// the message closes hands the activation to its active child, and the
+// window that kept the focus inside the child's active control gets it back
+// (the frame's default handling gives the focus to the active child, which
+// gives it back to the window that had it when the child was left).
+TEST_F(DialogsTest, AClosedMessageGivesTheFocusBackInsideTheActiveControlOfAChildWindow) {
+  auto* frame = new TForm(Application, 0);
+  frame->SetFormStyle(fsMDIForm);
+  frame->SetBounds(20, 20, 500, 400);
+  frame->Show();
+  Application->SetMainForm(frame);
+  auto* child = new TForm(Application, 0);
+  child->SetFormStyle(fsMDIChild);
+  child->SetBounds(0, 0, 300, 200);
+  auto* host = new TPanel(child);
+  host->SetParent(child);
+  host->SetBounds(10, 10, 200, 100);
+  auto* other = new TEdit(child);
+  other->SetParent(child);
+  other->SetBounds(10, 120, 100, 21);
+  child->Show();
+  Application->ProcessMessages();
+  host->SetFocus();
+  HWND inner = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 4, 4, 80, 20, host->Handle(), nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(inner);
+  ::SetFocus(inner);
+  ASSERT_EQ(inner, GetFocus());
+  AnswerButton(mrOk);
+  Application->MessageBox("wrong", "t", MB_OK);
+  EXPECT_EQ(inner, GetFocus());
+  EXPECT_EQ(static_cast<TWinControl*>(host), child->ActiveControl());
+  // Focus on the active control itself stays the ordinary case.
+  other->SetFocus();
+  AnswerButton(mrOk);
+  Application->MessageBox("wrong", "t", MB_OK);
+  EXPECT_EQ(other->Handle(), GetFocus());
+  DestroyWindow(inner);
+}
