@@ -400,6 +400,23 @@ TEST_F(KxInspectorEditTest, ARefusedTextStaysTypedWhicheverWayTheFocusGoes) {
   hb->RequestClose(formId);
   Pump();
   EXPECT_FALSE(Form->Visible());
+  // a text the row takes is stored as the form closes
+  A->OnValidate = nullptr;
+  Form->Show();
+  hb->ActivateFromDesktop(formId);
+  Pump();
+  hb->AdvanceClock(1000);
+  const TRect r = RowRect(A->Node());
+  ClickAt(Insp->DividerPos() + 20, (r.top + r.bottom) / 2);
+  Press(VK_END);
+  Type("!");
+  Events.Edited.clear();
+  hb->RequestClose(formId);
+  Pump();
+  EXPECT_FALSE(Form->Visible());
+  EXPECT_EQ("v1!", A->Text());
+  EXPECT_EQ(1u, Events.Edited.size());
+  EXPECT_TRUE(DialogLog().empty());
   SetDialogAnswersRequired(false);
 }
 
