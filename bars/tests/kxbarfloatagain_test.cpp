@@ -107,9 +107,9 @@ TEST_F(FloatingDragAgainTest, ReleasedOverASiteBeforeTheWaitEndsTheBarStaysFloat
 }
 
 // A floating bar pressed at the left end of its caption, after a grip drag
-// into the client area that took it past the left site on the way: the row
-// there could not hold it whole, but the floating window has no row, so the
-// caption is the caption all along. The drag released over the top site at
+// into the client area, also one that took it past the left site on the way:
+// the row there could not hold it whole, but the floating window has no row,
+// so the caption is the caption all along. The drag released over the top site at
 // once keeps it floating, the next one resting there docks it, and one ended
 // by Esc leaves it where it was then.
 class CaptionAgainTest : public FloatingDragAgainTest {
@@ -118,9 +118,10 @@ class CaptionAgainTest : public FloatingDragAgainTest {
     FloatingDragAgainTest::SetUp();
     F->BarManager1->SetWaitForDockingTime(300);
   }
-  // Presses the docked bar's grip, moves 5 px, then over the left site and
-  // on into the client area, and lets go there.
-  void FloatByGripPastTheLeftSite() {
+  // Presses the docked bar's grip, moves 5 px, then on into the client area
+  // and lets go there: straight, in steps as a hand moves, or over the left
+  // site on the way, where the bar docks for a moment and its row cuts it off.
+  void FloatByGrip(bool PastTheLeftSite) {
     TRect w = Tool()->GetWindowRect();
     const TPoint g{w.left + 3, (w.top + w.bottom) / 2};
     const TPoint left = F->ClientToScreen({10, 120}), to = F->ClientToScreen({300, 140});
@@ -129,13 +130,19 @@ class CaptionAgainTest : public FloatingDragAgainTest {
     std::vector<std::function<void()>> steps;
     steps.push_back([=, this] { hb->MouseDown(g.x, g.y); });
     steps.push_back([=, this] { hb->MouseMove(g.x + 5, g.y); });
-    steps.push_back([=, this] { hb->MouseMove(left.x, left.y); });
+    if (PastTheLeftSite) {
+      steps.push_back([=, this] { hb->MouseMove(left.x, left.y); });
+    } else {
+      for (int i = 1; i < 8; ++i)
+        steps.push_back([=, this] { hb->MouseMove(g.x + 5 + (to.x - g.x - 5) * i / 8, g.y + (to.y - g.y) * i / 8); });
+    }
     steps.push_back([&, this] { wentLeft = Tool() && Tool()->DockingStyle() == dsLeft; });
     steps.push_back([=, this] { hb->MouseMove(to.x, to.y); });
     steps.push_back([=, this] { hb->MouseUp(to.x, to.y); });
     RunSteps(steps);
-    EXPECT_TRUE(wentLeft) << "the bar went into the left site on the way";
+    EXPECT_EQ(wentLeft, PastTheLeftSite) << "the bar went into the left site on the way";
   }
+  void FloatByGripPastTheLeftSite() { FloatByGrip(true); }
   // The top site's point the bar is taken to.
   TPoint SitePoint() { return TPoint{F->Left() + 200, F->ClientToScreen({0, 0}).y + 4}; }
   // Presses at (Dx, Dy) of the window rectangle, moves 5 px, then to Target,
@@ -169,12 +176,14 @@ class CaptionAgainTest : public FloatingDragAgainTest {
   }
 };
 
-TEST_F(CaptionAgainTest, PressedAtTheCaptionsLeftEndAfterAGripDragPastTheLeftSite) {
+TEST_F(CaptionAgainTest, PressedAtTheCaptionsLeftEndAfterAGripDragIntoTheClientArea) {
+  for (const bool pastTheLeftSite : {false, true})
   for (const TPoint d : {TPoint{12, 8}, TPoint{30, 6}}) {
-    SCOPED_TRACE(testing::Message() << "pressed at " << d.x << "," << d.y);
+    SCOPED_TRACE(testing::Message() << (pastTheLeftSite ? "floated past the left site, " : "floated straight, ")
+                                    << "pressed at " << d.x << "," << d.y);
     ToolsBar->SetDockingStyle(dsTop);
     Pump();
-    FloatByGripPastTheLeftSite();
+    FloatByGrip(pastTheLeftSite);
     ASSERT_NE(Tool(), nullptr);
     ASSERT_EQ(ToolsBar->DockingStyle(), dsNone);
     // released over the site at once: floating, under the pointer
@@ -187,7 +196,7 @@ TEST_F(CaptionAgainTest, PressedAtTheCaptionsLeftEndAfterAGripDragPastTheLeftSit
     EXPECT_EQ(ToolsBar->DockingStyle(), dsTop);
     EXPECT_FALSE(F->BarManager1->Bars()->Moving());
     // floated the same way again, a drag ended by Esc stays where Esc left it
-    FloatByGripPastTheLeftSite();
+    FloatByGrip(pastTheLeftSite);
     ASSERT_EQ(ToolsBar->DockingStyle(), dsNone);
     const TRect before = Tool()->GetWindowRect();
     CaptionDragEndedByEsc(d);
