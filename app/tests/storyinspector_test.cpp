@@ -8,6 +8,7 @@
 #include "docking/kxdockcontrol.h"
 #include "inplace/kxpopupedit.h"
 #include "inspector/kxdbinsp.h"
+#include "platform/controls/dialogs.h"
 #include "platform/gdi/tests/refimage.h"
 
 namespace {
@@ -302,6 +303,7 @@ TEST_F(StoryColourPopupTest, TheEditedColourRowShowsTheColourAndNeverTheNumber) 
 // reason, and the name stays typed with the focus in its editor; nothing
 // reaches the file. Esc gives the typing up, and the window closes.
 TEST_F(StoryInspectorTest, ARefusedNameStaysTypedWhicheverWayTheFocusGoes) {
+  InitDialogs();  // message boxes as the program shows them, logged as every dialog is
   Prepare();
   SelectNode(2);
   auto* nameRow = dynamic_cast<TkxInspectorRow*>(W->FindComponent("kxDBInspectorRowName"));
