@@ -89,7 +89,12 @@ void TkxBarControl::CreateWnd() {
 void TkxBarControl::SetDockingStyle(TkxBarDockingStyle Style) {
   if (Style == FDockingStyle) return;
   bool placementChanges = (Style == dsNone) != (FDockingStyle == dsNone);
+  // what the old place hid or cut off says nothing about the new one: a
+  // floating window is never cut off, and a site lays its bars out anew (a
+  // flag kept would show the mark on the floating caption, where a press
+  // opens it instead of moving the bar)
   FItemsHidden = false;
+  FTruncated = false;
   if (placementChanges && HandleAllocated()) {
     FChangingPlacement = true;
     DestroyHandle();

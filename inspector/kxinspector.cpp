@@ -1216,6 +1216,19 @@ void TCustomkxInspector::HideEditor() {
     FEditor->CloseFlag = true;
     try {
       FEditor->ValidateEdit();
+    } catch (...) {
+      // The editor refused its text and took the focus back to say so. While
+      // its row is still the focused one and may be edited, the edit goes on
+      // with the typed text (Esc abandons it); only an edit that cannot go
+      // on ends here.
+      if (FEditedNode == FFocusedNode && CanShowEditor()) {
+        FEditor->CloseFlag = false;
+        throw;
+      }
+      end();
+      throw;
+    }
+    try {
       PostValue();
     } catch (...) {
       end();
@@ -1277,6 +1290,19 @@ void TCustomkxInspector::WMKillFocus(TMessage& Message) {
 void TCustomkxInspector::DoExit() {
   TCustomkxContainer::DoExit();
   HideEditor();
+}
+
+// The form is about to close: the text typed into the shown editor is stored
+// now. A text the editor refuses (or the row cannot take) is said, and the
+// form stays open with the text still typed, as when the focus would leave.
+void TCustomkxInspector::CMFormCloseQuery(TMessage& Message) {
+  if (!FEditor || !FEditedNode || !FEditor->IsShown()) return;
+  try {
+    PostEditor();
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+    Message.Result = 1;
+  }
 }
 
 void TCustomkxInspector::CMCancelMode(TMessage& Message) {

@@ -15,6 +15,7 @@
 
 #include "inplace/kxcntner.h"
 #include "inplace/kxeditor.h"
+#include "platform/controls/formclose.h"
 #include "platform/controls/imglist.h"
 #include "platform/rtl/streams.h"
 
@@ -495,6 +496,7 @@ class TCustomkxInspector : public TCustomkxContainer {
   void CMMouseEnter(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
   void CMShowHintChanged(TMessage& Message);
+  void CMFormCloseQuery(TMessage& Message);
 
   int FBandWidth = 200;
   TBorderStyle FBorderStyle = bsSingle;
@@ -570,6 +572,7 @@ class TCustomkxInspector : public TCustomkxContainer {
     PV_MESSAGE_HANDLER(CM_MOUSEENTER, TMessage, CMMouseEnter)
     PV_MESSAGE_HANDLER(CM_MOUSELEAVE, TMessage, CMMouseLeave)
     PV_MESSAGE_HANDLER(CM_SHOWHINTCHANGED, TMessage, CMShowHintChanged)
+    PV_MESSAGE_HANDLER(CM_FORMCLOSEQUERY, TMessage, CMFormCloseQuery)
   END_MESSAGE_MAP(TCustomkxContainer)
 };
 

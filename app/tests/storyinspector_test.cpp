@@ -8,6 +8,7 @@
 #include "docking/kxdockcontrol.h"
 #include "inplace/kxpopupedit.h"
 #include "inspector/kxdbinsp.h"
+#include "platform/controls/dialogs.h"
 #include "platform/gdi/tests/refimage.h"
 
 namespace {
@@ -294,6 +295,101 @@ TEST_F(StoryColourPopupTest, TheEditedColourRowShowsTheColourAndNeverTheNumber) 
   hb->Click(cell.left + 30, (cell.top + cell.bottom) / 2 + rowHeight);
   Pump();
   EXPECT_EQ(Query("SELECT tchartcolor FROM Story1 WHERE tid = 3"), "-16777192");
+}
+
+// The node's name typed on in the 属性 panel while the program refuses the
+// text (its row's validation says no): a click on the chapter tree, Tab, and
+// the window's close button on the frame's menu bar are each refused with the
+// reason, and the name stays typed with the focus in its editor; nothing
+// reaches the file. Esc gives the typing up, and the window closes.
+TEST_F(StoryInspectorTest, ARefusedNameStaysTypedWhicheverWayTheFocusGoes) {
+  InitDialogs();  // message boxes as the program shows them, logged as every dialog is
+  Prepare();
+  SelectNode(2);
+  auto* nameRow = dynamic_cast<TkxInspectorRow*>(W->FindComponent("kxDBInspectorRowName"));
+  ASSERT_NE(nameRow, nullptr);
+  auto* orderRow = dynamic_cast<TkxInspectorRow*>(W->FindComponent("kxDBInspectorRowOrder"));
+  ASSERT_NE(orderRow, nullptr);
+  struct TRefuse : TObject {
+    void Validate(TObject*, AnsiString&, bool& Accept) { Accept = false; }
+  } refuse;
+  nameRow->OnValidate = TkxEditValidateEvent(&refuse, &TRefuse::Validate);
+  TkxBar* menu = MainForm->BarManager->MainMenuBar();
+  ASSERT_NE(menu, nullptr);
+  struct Case {
+    const char* Way;
+    std::function<void()> Leave;
+  };
+  const Case cases[] = {
+      {"a click on the body text",
+       [&] {
+         ASSERT_TRUE(W->Text1TxtEdit->Showing());
+         const TPoint p = W->Text1TxtEdit->ClientToScreen(TPoint{60, 30});
+         hb->Click(p.x, p.y);
+         Pump();
+       }},
+      {"a click on another row",
+       [&] {
+         const RECT order = StoryTest::ValueCell(Insp, orderRow);
+         hb->Click(order.left + 30, (order.top + order.bottom) / 2);
+         Pump();
+       }},
+      {"Tab", [&] { hb->Key(VK_TAB); Pump(); }},
+      {"the window's close button",
+       [&] {
+         TkxBarControl* bar = menu->Control();
+         ASSERT_TRUE(bar->HasMDIButtons());
+         const TRect r = bar->GetMDIButtonRect(2);
+         const TPoint p = bar->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+         hb->Click(p.x, p.y);
+         Pump();
+       }},
+  };
+  const RECT cell = StoryTest::ValueCell(Insp, nameRow);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Way);
+    hb->AdvanceClock(2000);
+    hb->Click(cell.left + 30, (cell.top + cell.bottom) / 2);
+    Pump();
+    ASSERT_EQ(nameRow->Node(), Insp->FocusedNode());
+    ASSERT_NE(Insp->CurrentEditor(), nullptr);
+    ASSERT_EQ(Insp->CurrentEditor()->Handle(), GetFocus());
+    hb->Key(VK_END);
+    hb->CommitText("zq");
+    Pump();
+    ASSERT_EQ(U8(Insp->CurrentEditor()->GetText()), "雨夜zq");
+    ClearDialogLog();
+    // The refusal is said each time something asks for the focus: the panel
+    // of the body text, then the text's own press, may each ask.
+    for (int i = 0; i < 6; ++i) AnswerButton(mrOk);
+    c.Leave();
+    ClearDialogAnswers();
+    ASSERT_GE(DialogLog().size(), 1u);
+    for (const TDialogRecord& d : DialogLog())
+      EXPECT_NE(std::string(d.Text.c_str()).find("Invalid input value. Use escape key to abandon changes"), std::string::npos)
+          << d.Text.c_str();
+    ASSERT_EQ(Newest<TStoryWrite>(), W) << "the window stays";
+    ASSERT_NE(Insp->CurrentEditor(), nullptr);
+    EXPECT_EQ(Insp->CurrentEditor()->Handle(), GetFocus());
+    EXPECT_EQ(nameRow->Node(), Insp->FocusedNode());
+    EXPECT_EQ(U8(Insp->CurrentEditor()->GetText()), "雨夜zq");
+    EXPECT_TRUE(Insp->CurrentEditor()->GetModified());
+    EXPECT_EQ(Query("SELECT tname FROM Story1 WHERE tid = 2"), "雨夜");
+    // Esc gives the typing up
+    hb->Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(U8(Insp->CurrentEditor()->GetText()), "雨夜");
+    EXPECT_FALSE(Insp->CurrentEditor()->GetModified());
+  }
+  ClearDialogLog();
+  TkxBarControl* bar = menu->Control();
+  const TRect r = bar->GetMDIButtonRect(2);
+  const TPoint p = bar->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  hb->Click(p.x, p.y);
+  Pump();
+  EXPECT_EQ(Newest<TStoryWrite>(), nullptr) << "closed once the typing was given up";
+  EXPECT_TRUE(DialogLog().empty());
+  EXPECT_EQ(Query("SELECT tname FROM Story1 WHERE tid = 2"), "雨夜");
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include "inspector/kxdbinspkinds.h"
 #include "platform/classes/filer.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/dlgscript.h"
+#include "platform/controls/stdctrls.h"
 #include "platform/rtl/inifiles.h"
 
 namespace kxinsprows_test {
@@ -275,6 +278,146 @@ TEST_F(KxInspectorEditTest, LeavingTheControlPostsTheTypedValue) {
     ASSERT_TRUE(Insp->CurrentEditor());
     EXPECT_EQ("one!", Insp->CurrentEditor()->GetText());
   }
+}
+
+// A row whose editor refuses what was typed: whichever way the focus goes to
+// leave it (a click on another control, Tab, another window of the program,
+// another program, the window manager closing the form), the refusal is said
+// with a beep and the focus stays with the editor, which keeps the typed text
+// and its modified state; nothing reaches the row. Esc then abandons the text
+// and the way out is open again.
+TEST_F(KxInspectorEditTest, ARefusedTextStaysTypedWhicheverWayTheFocusGoes) {
+  struct TRefuse : TObject {
+    int Asked = 0;
+    void Validate(TObject*, AnsiString&, bool& Accept) {
+      ++Asked;
+      Accept = false;
+    }
+  } refuse;
+  A->OnValidate = TkxEditValidateEvent(&refuse, &TRefuse::Validate);
+  auto* other = NewObject<TEdit>(Form);
+  other->SetParent(Form);
+  other->SetBounds(250, 10, 80, 20);
+  TForm* second = NewObject<TForm>(Application);
+  second->SetBounds(600, 100, 200, 150);
+  second->Show();
+  Pump();
+  InitDialogs();
+  SetDialogAnswersRequired(true);
+  const BackendWindowId formId = reinterpret_cast<BackendWindowId>(Form->Handle());
+  struct Case {
+    const char* Way;
+    bool Says;  // the refusal is said (the focus would leave the editor's form control)
+    std::function<void()> Leave;
+  };
+  const Case cases[] = {
+      {"a click on another control", true,
+       [&] {
+         TPoint p{10, 10};
+         ::ClientToScreen(other->Handle(), &p);
+         hb->Click(p.x, p.y);
+         Pump();
+       }},
+      {"Tab", true, [&] { Press(VK_TAB); }},
+      {"Down", true, [&] { Press(VK_DOWN); }},
+      {"a click on another row", true,
+       [&] {
+         const TRect b = RowRect(B->Node());
+         ClickAt(Insp->DividerPos() + 20, (b.top + b.bottom) / 2);
+       }},
+      {"a click on another window of the program", false,
+       [&] {
+         TPoint p{20, 20};
+         ::ClientToScreen(second->Handle(), &p);
+         hb->Click(p.x, p.y);
+         Pump();
+       }},
+      {"another program", false,
+       [&] {
+         hb->ActivateFromDesktop(0);
+         Pump();
+       }},
+      {"the window manager closing the form", true,
+       [&] {
+         hb->RequestClose(formId);
+         Pump();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Way);
+    A->SetText("v1");
+    Events.Edited.clear();
+    hb->ActivateFromDesktop(formId);
+    Pump();
+    // the user clicks the row's value and types on at its end
+    hb->AdvanceClock(1000);
+    const TRect r = RowRect(A->Node());
+    ClickAt(Insp->DividerPos() + 20, (r.top + r.bottom) / 2);
+    ASSERT_EQ(A->Node(), Insp->FocusedNode());
+    ASSERT_TRUE(Insp->CurrentEditor());
+    ASSERT_EQ(Insp->CurrentEditor()->Handle(), GetFocus());
+    Press(VK_END);
+    Type("zq");
+    ASSERT_EQ("v1zq", Insp->CurrentEditor()->GetText());
+    ASSERT_TRUE(Insp->CurrentEditor()->GetModified());
+    ClearDialogLog();
+    const int beeps = hb->BeepCount();
+    if (c.Says) AnswerButton(mrOk);
+    c.Leave();
+    EXPECT_EQ(0, PendingDialogAnswers());
+    ClearDialogAnswers();
+    if (c.Says) {
+      ASSERT_EQ(1u, DialogLog().size());
+      EXPECT_EQ(0u, std::string(DialogLog()[0].Text.c_str()).find("Invalid input value. Use escape key to abandon changes"))
+          << DialogLog()[0].Text.c_str();
+      EXPECT_GT(hb->BeepCount(), beeps);
+      ASSERT_TRUE(Insp->CurrentEditor());
+      EXPECT_EQ(Insp->CurrentEditor()->Handle(), GetFocus()) << "the focus is back in the editor";
+    } else {
+      EXPECT_TRUE(DialogLog().empty());
+    }
+    EXPECT_TRUE(Form->Visible());
+    // back to the form, as the user comes back to it
+    hb->ActivateFromDesktop(formId);
+    Pump();
+    ASSERT_TRUE(Insp->CurrentEditor());
+    EXPECT_EQ(Insp->CurrentEditor()->Handle(), GetFocus());
+    EXPECT_EQ(A->Node(), Insp->FocusedNode());
+    EXPECT_EQ("v1zq", Insp->CurrentEditor()->GetText());
+    EXPECT_TRUE(Insp->CurrentEditor()->GetModified());
+    EXPECT_EQ("v1", A->Text());
+    EXPECT_TRUE(Events.Edited.empty());
+    // Esc abandons the typing; the way out is open again
+    ClearDialogLog();
+    Press(VK_ESCAPE);
+    EXPECT_EQ("v1", Insp->CurrentEditor()->GetText());
+    EXPECT_FALSE(Insp->CurrentEditor()->GetModified());
+    Press(VK_TAB);
+    EXPECT_TRUE(other->Focused());
+    EXPECT_TRUE(DialogLog().empty());
+  }
+  // the close refused while the text was refused goes through once it is abandoned
+  hb->RequestClose(formId);
+  Pump();
+  EXPECT_FALSE(Form->Visible());
+  // a text the row takes is stored as the form closes
+  A->OnValidate = nullptr;
+  Form->Show();
+  hb->ActivateFromDesktop(formId);
+  Pump();
+  hb->AdvanceClock(1000);
+  const TRect r = RowRect(A->Node());
+  ClickAt(Insp->DividerPos() + 20, (r.top + r.bottom) / 2);
+  Press(VK_END);
+  Type("!");
+  Events.Edited.clear();
+  hb->RequestClose(formId);
+  Pump();
+  EXPECT_FALSE(Form->Visible());
+  EXPECT_EQ("v1!", A->Text());
+  EXPECT_EQ(1u, Events.Edited.size());
+  EXPECT_TRUE(DialogLog().empty());
+  SetDialogAnswersRequired(false);
 }
 
 // Every key that moves the focus posts the typed value first, then loads the

@@ -993,7 +993,7 @@ void TCustomForm::WMActivate(TMessage& M) {
     if (TCustomForm* c = ActiveMDIChild()) {
       c->FActive = true;
       c->Activate();
-      if (c->FActiveControl && c->FActiveControl->CanFocus()) ::SetFocus(c->FActiveControl->Handle());
+      if (c->FActiveControl && c->FActiveControl->CanFocus()) c->FocusActiveControlKeepingInner();
       if (Screen) Screen->SetActiveForm(c);
       return;
     }
@@ -1006,11 +1006,7 @@ void TCustomForm::WMActivate(TMessage& M) {
     Activate();
     if (!FHandle) return;
     if (FActiveControl && FActiveControl->CanFocus() && !FActiveControl->ComponentState().Contains(csDestroying)) {
-      // The default handling gave the focus back to the window that last had
-      // it; a window inside the active control (an editor it hosts) keeps it.
-      const HWND focus = GetFocus();
-      const HWND active = FActiveControl->Handle();
-      if (!(focus && focus != active && IsChild(active, focus))) ::SetFocus(active);
+      FocusActiveControlKeepingInner();
     } else if (!FActiveControl) {
       TWinControl* first = FindNextControl(nullptr, true, true, false);
       if (first) first->SetFocus();
@@ -1024,6 +1020,15 @@ void TCustomForm::WMActivate(TMessage& M) {
         c->Deactivate();
       }
   }
+}
+
+// The default handling of an activation gave the focus back to the window
+// that last had it; a window inside the active control (an editor it hosts)
+// keeps it, anything else gives it to the active control.
+void TCustomForm::FocusActiveControlKeepingInner() {
+  const HWND focus = GetFocus();
+  const HWND active = FActiveControl->Handle();
+  if (!(focus && focus != active && IsChild(active, focus))) ::SetFocus(active);
 }
 
 // The MDI client activates a child (also the next one when the active child
@@ -1119,12 +1124,15 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   if (ComponentState().Contains(csDestroying)) return false;
   if (Control != this) FActiveControl = Control;
   if (Screen) Screen->SetActiveControl(Control);
+  const unsigned focusing = ++FFocusCount;
   if (FFocusedControl == Control) return true;
   TWinControl* old = FFocusedControl;
-  FFocusedControl = Control;
   // Leave the controls that do not contain the new one, innermost first. A
   // handler may free one of them (leaving a grid's new record reloads what
-  // held it): it is not told again, nor asked for its parent.
+  // held it): it is not told again, nor asked for its parent. Each stays the
+  // focused control until its exit is over: a handler that takes the focus
+  // back (an editor refusing what it holds) leaves the new control unentered,
+  // so nothing tells it that it is left.
   std::vector<TWinControl*> leaving;
   for (TWinControl* p = old; p && p != this; p = p->Parent()) {
     if (p == Control || p->ContainsControl(Control)) break;
@@ -1147,13 +1155,15 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     } restore{FLeaving, outer};
     for (std::size_t i = 0; i < leaving.size(); ++i) {
       if (!leaving[i]) continue;
+      FFocusedControl = leaving[i];
       leaving[i]->Perform(CM_EXIT, 0, 0);
-      if (FFocusedControl != Control) return false;  // a handler moved the focus elsewhere
+      if (FFocusCount != focusing) return false;  // a handler moved the focus elsewhere
     }
   }
+  FFocusedControl = Control;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     (*it)->Perform(CM_ENTER, 0, 0);
-    if (FFocusedControl != Control) return false;
+    if (FFocusCount != focusing || FFocusedControl != Control) return false;
   }
   Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
   // Scrolling containers bring the control into view, innermost first.

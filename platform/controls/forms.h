@@ -330,6 +330,7 @@ class TCustomForm : public TScrollingWinControl {
 
   void WMClose(TMessage& Message);
   void WMActivate(TMessage& Message);
+  void FocusActiveControlKeepingInner();
   void WMMDIActivate(TMessage& Message);
   void WMSysCommand(TMessage& Message);
   void WMCommand2(TWMCommand& Message);
@@ -383,6 +384,9 @@ class TCustomForm : public TScrollingWinControl {
   std::unique_ptr<TControlCanvas> FCanvas;
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
+  // Counts the focus moves the form was told of: one told while another is
+  // under way ends the older one.
+  unsigned FFocusCount = 0;
   // The controls the focus is leaving, while they are told so; one freed
   // meanwhile (with what it holds) is taken off it.
   std::vector<TWinControl*>* FLeaving = nullptr;

@@ -1002,20 +1002,19 @@ TEST_F(DialogsTest, DialogsReadAndWriteTheirSettingsInDescriptions) {
 }
 }  // namespace
 
-// A control that keeps the keyboard in a window of its own inside it (an
-// editor placed over a cell, say) gets that window's focus back when a
-// message closes: the form gives the focus back to where it was as long as
-// that lies inside its active control, and to the active control otherwise.
-TEST_F(DialogsTest, AClosedMessageGivesTheFocusBackInsideTheActiveControl) {
-  auto* f = new TForm(Application, 0);
-  f->SetBounds(50, 50, 300, 200);
-  auto* host = new TPanel(f);
-  host->SetParent(f);
+namespace {
+// Puts a panel and an edit on F, shows it, gives the keyboard to a window of
+// the panel's own and closes a message box; then does the same with the
+// focus on the edit.
+void CheckFocusAfterAMessage(TForm* F) {
+  auto* host = new TPanel(F);
+  host->SetParent(F);
   host->SetBounds(10, 10, 200, 100);
-  auto* other = new TEdit(f);
-  other->SetParent(f);
+  auto* other = new TEdit(F);
+  other->SetParent(F);
   other->SetBounds(10, 120, 100, 21);
-  f->Show();
+  F->Show();
+  Application->ProcessMessages();
   host->SetFocus();
   HWND inner = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 4, 4, 80, 20, host->Handle(), nullptr,
                                nullptr, nullptr);
@@ -1025,13 +1024,24 @@ TEST_F(DialogsTest, AClosedMessageGivesTheFocusBackInsideTheActiveControl) {
   AnswerButton(mrOk);
   Application->MessageBox("wrong", "t", MB_OK);
   EXPECT_EQ(inner, GetFocus());
-  EXPECT_EQ(static_cast<TWinControl*>(host), f->ActiveControl());
+  EXPECT_EQ(static_cast<TWinControl*>(host), F->ActiveControl());
   // Focus on the active control itself stays the ordinary case.
   other->SetFocus();
   AnswerButton(mrOk);
   Application->MessageBox("wrong", "t", MB_OK);
   EXPECT_EQ(other->Handle(), GetFocus());
   DestroyWindow(inner);
+}
+}  // namespace
+
+// A control that keeps the keyboard in a window of its own inside it (an
+// editor placed over a cell, say) gets that window's focus back when a
+// message closes: the form gives the focus back to where it was as long as
+// that lies inside its active control, and to the active control otherwise.
+TEST_F(DialogsTest, AClosedMessageGivesTheFocusBackInsideTheActiveControl) {
+  auto* f = new TForm(Application, 0);
+  f->SetBounds(50, 50, 300, 200);
+  CheckFocusAfterAMessage(f);
 }
 
 namespace {
@@ -1120,4 +1130,21 @@ TEST_F(DialogsTest, AMessageTakesTheKeysHoweverItWasRaised) {
     Application->OnMessage = TMessageEvent();
   }
   f->Free();
+}
+
+// The same inside a child window of a frame: the frame activated again when
+// the message closes hands the activation to its active child, and the
+// window that kept the focus inside the child's active control gets it back
+// (the frame's default handling gives the focus to the active child, which
+// gives it back to the window that had it when the child was left).
+TEST_F(DialogsTest, AClosedMessageGivesTheFocusBackInsideTheActiveControlOfAChildWindow) {
+  auto* frame = new TForm(Application, 0);
+  frame->SetFormStyle(fsMDIForm);
+  frame->SetBounds(20, 20, 500, 400);
+  frame->Show();
+  Application->SetMainForm(frame);
+  auto* child = new TForm(Application, 0);
+  child->SetFormStyle(fsMDIChild);
+  child->SetBounds(0, 0, 300, 200);
+  CheckFocusAfterAMessage(child);
 }

@@ -687,6 +687,62 @@ TEST_F(FormsTest, AControlFreedByItsOwnExitLetsTheFocusMoveOn) {
   EXPECT_EQ(f->ActiveControl(), f->Side);
 }
 
+// A control that takes the focus back while it is being left (its exit
+// refuses what it holds, as a validating editor does, with or without an
+// error): the form's focused control stays the one being left until its exit
+// is over, so the control the focus was going to, never entered, is not
+// left either; its exit does not run, and the focus stays where the handler
+// put it.
+TEST_F(FormsTest, AControlTakingTheFocusBackInItsExitLeavesTheOtherOneUnentered) {
+  TTestForm* f = MakeForm();
+  std::vector<std::string> log;
+  struct Rec {
+    TTestForm* f;
+    std::vector<std::string>* log;
+    bool Raise = false;
+    int Shown = 0;
+    void Enter(TObject* s) { log->push_back("enter " + static_cast<TComponent*>(s)->Name()); }
+    void Show(TObject*, Exception*) { ++Shown; }
+    void Exit(TObject* s) {
+      log->push_back("exit " + static_cast<TComponent*>(s)->Name());
+      if (s != f->Edit1) return;
+      f->Edit1->SetFocus();
+      if (Raise) throw EConvertError("refused");
+    }
+  } rec{f, &log};
+  for (TBox* b : {f->Edit1, f->Edit2, f->Side}) {
+    b->OnEnter = TNotifyEvent(&rec, &Rec::Enter);
+    b->OnExit = TNotifyEvent(&rec, &Rec::Exit);
+  }
+  f->Show();
+  Pump();
+  for (bool raise : {false, true}) {
+    SCOPED_TRACE(raise ? "the exit raises" : "the exit only takes the focus back");
+    rec.Raise = raise;
+    f->Edit1->SetFocus();
+    Pump();
+    log.clear();
+    rec.Shown = 0;
+    Application->OnException = TExceptionEvent(&rec, &Rec::Show);  // the message loop says the error
+    f->Side->SetFocus();
+    Pump();
+    Application->OnException = nullptr;
+    EXPECT_EQ(rec.Shown, raise ? 1 : 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit Edit1"}));
+    EXPECT_EQ(GetFocus(), f->Edit1->Handle());
+    EXPECT_EQ(f->ActiveControl(), f->Edit1);
+    // and the next move that the exit lets through goes as usual
+    rec.Raise = false;
+    f->Edit1->OnExit = TNotifyEvent(&rec, &Rec::Enter);
+    log.clear();
+    f->Side->SetFocus();
+    Pump();
+    EXPECT_EQ(log, (std::vector<std::string>{"enter Edit1", "enter Side"}));
+    EXPECT_EQ(GetFocus(), f->Side->Handle());
+    f->Edit1->OnExit = TNotifyEvent(&rec, &Rec::Exit);
+  }
+}
+
 // The focus given to a form's own window goes on to its active control, as a
 // drop-down that closes gives the focus back to the form of the edit it
 // belongs to; a form without an active control keeps the focus itself.
