@@ -585,6 +585,33 @@ TEST_P(DBMasterDetailViewTest, TheKeysReachTheFocusedBooksAfterAnotherAuthorChan
     }
 }
 
+// The author whose books hold the focus is collapsed from code: the
+// authors' view takes the focus and the keyboard, that author focused, and
+// its name is typed there and written when the user moves on.
+TEST_P(DBMasterDetailViewTest, CollapsingTheFocusedBooksFromCodeGivesTheKeysToTheAuthors) {
+  Layout();
+  Master->OptionsBehavior()->SetImmediateEditor(false);
+  Books->OptionsBehavior()->SetImmediateEditor(false);
+  TuxCustomDataController* M = Master->DataController();
+  ASSERT_TRUE(M->ChangeDetailExpanding(2, true));
+  Layout();
+  ClickAt(CellOf(Master, 2, 1));
+  ClickAt(CellOf(Detail(2), 1, mdBookTitle));
+  ASSERT_EQ(Grid->FocusedView(), Detail(2));
+  ASSERT_TRUE(M->ChangeDetailExpanding(2, false));
+  Pump();
+  Layout();
+  EXPECT_EQ(Grid->FocusedView(), Master);
+  EXPECT_EQ(GetFocus(), Master->Site()->Handle());
+  EXPECT_EQ(M->GetFocusedRecordIndex(), 2);
+  Press(VK_F2);
+  hb->CommitText("全集");
+  Pump();
+  Press(VK_UP);
+  Layout();
+  EXPECT_EQ(Db->Query("SELECT name FROM author WHERE id = 3"), (TMDRows{{"全集"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, DBMasterDetailViewTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Query" : "Table"; });
 
