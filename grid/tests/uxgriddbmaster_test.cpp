@@ -612,6 +612,40 @@ TEST_P(DBMasterDetailViewTest, CollapsingTheFocusedBooksFromCodeGivesTheKeysToTh
   EXPECT_EQ(Db->Query("SELECT name FROM author WHERE id = 3"), (TMDRows{{"全集"}}));
 }
 
+// Other authors expanded from code push the focused book below the grid's
+// edge: F2, or pinyin composed there, brings it back into sight and the
+// text lands in that book.
+TEST_P(DBMasterDetailViewTest, TextTypedIntoAFocusedBookPushedOutOfSightLandsThere) {
+  for (const bool ByF2 : {false, true}) {
+    SCOPED_TRACE(ByF2 ? "F2 first" : "typed at once");
+    Form->SetBounds(40, 40, 560, 260);
+    Master->OptionsBehavior()->SetImmediateEditor(false);
+    Books->OptionsBehavior()->SetImmediateEditor(false);
+    TuxCustomDataController* M = Master->DataController();
+    M->CollapseDetails();
+    Layout();
+    ASSERT_TRUE(M->ChangeDetailExpanding(4, true));
+    Layout();
+    ClickAt(CellOf(Detail(4), 1, mdBookTitle));
+    ASSERT_EQ(Grid->FocusedView(), Detail(4));
+    for (int Record : {0, 2}) ASSERT_TRUE(M->ChangeDetailExpanding(Record, true));
+    Layout();
+    ASSERT_EQ(Grid->FocusedView(), Detail(4));
+    ASSERT_LT(CellOf(Detail(4), 1, mdBookTitle).x, 0) << "the book is out of sight";
+    if (ByF2) {
+      Press(VK_F2);
+      EXPECT_TRUE(Detail(4)->DataController()->IsEditing() ||
+                  dynamic_cast<TuxGridTableController*>(Detail(4)->Controller())->EditingController()->IsEditing());
+    }
+    const std::string Text = ByF2 ? "死水" : "续写";
+    hb->CommitText(Text);
+    Pump();
+    Press(VK_UP);
+    Layout();
+    EXPECT_EQ(Db->Query("SELECT title FROM book WHERE id = 8"), (TMDRows{{Text}}));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, DBMasterDetailViewTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Query" : "Table"; });
 
