@@ -558,7 +558,9 @@ TEST_P(DBMasterDetailViewTest, TheKeysReachTheFocusedBooksAfterAnotherAuthorChan
         ASSERT_TRUE(M->ChangeDetailExpanding(4, false));
       } else {
         ASSERT_TRUE(M->ChangeDetailExpanding(2, true));
-        if (std::string(Code) == "expand twice") ASSERT_TRUE(M->ChangeDetailExpanding(4, true));
+        if (std::string(Code) == "expand twice") {
+          ASSERT_TRUE(M->ChangeDetailExpanding(4, true));
+        }
       }
       Pump();
       Layout();
