@@ -234,6 +234,7 @@ class DBMasterDetailWalk : public CtlTest {
     const bool verbose = std::getenv("WALK_VERBOSE") != nullptr;
     const auto t0 = std::chrono::steady_clock::now();
     Totals t;
+    g_confirmOk = g_confirmCancel = 0;
     for (const auto& [seed, mix] : Seeds) {
       const std::string finding = Episode(seed, *mix, stepsPer, verbose, t);
       ++t.episodes;
@@ -673,10 +674,10 @@ std::string DBMasterDetailWalk::Episode(unsigned seed, const TMix& mix, int step
   return found;
 }
 
-// Seeds that once found text written into another book's chapter, keys that
-// reached no editor after an expansion or a refresh from code, and a title
-// held while a chapter was clicked; with a few plain ones, table and query.
-// With WALK_SEED set, the seeds from there on instead.
+// Seeds that once found text written into another book's chapter and keys
+// that reached no editor after an expansion or a refresh from code, with a
+// plain one; table and query chapters. With WALK_SEED set, the seeds from
+// there on instead, in both mixes.
 TEST_F(DBMasterDetailWalk, TypedTextLandsInTheFocusedRecordOrIsRefusedAloud) {
   std::vector<std::pair<unsigned, const TMix*>> seeds;
   if (const char* s = std::getenv("WALK_SEED")) {
@@ -688,8 +689,17 @@ TEST_F(DBMasterDetailWalk, TypedTextLandsInTheFocusedRecordOrIsRefusedAloud) {
     }
   } else {
     for (unsigned seed : {9524u, 9336u, 9496u, 7u}) seeds.push_back({seed, &kKeysMix});
-    for (unsigned seed : {50066u, 50031u, 50150u, 30261u}) seeds.push_back({seed, &kHeldMix});
   }
+  Walk(seeds);
+}
+
+// Titles held while another book's chapter is clicked and another program
+// renames books: seeds that once found a chapter written after a held title
+// was refused and typing lost after Tab out of a chapter's editor.
+TEST_F(DBMasterDetailWalk, TypedTextLandsInTheFocusedRecordOrIsRefusedAloudWhileTitlesAreHeld) {
+  if (std::getenv("WALK_SEED")) GTEST_SKIP() << "the seeds from WALK_SEED walk both mixes in the other walk";
+  std::vector<std::pair<unsigned, const TMix*>> seeds;
+  for (unsigned seed : {50066u, 50031u, 50150u, 30261u}) seeds.push_back({seed, &kHeldMix});
   Walk(seeds);
 }
 
