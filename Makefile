@@ -2,7 +2,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: deps configure build run test asan bench explore clean
+.PHONY: deps configure build run test asan bench explore walk walk-asan clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -47,6 +47,23 @@ EXPLORE_BUDGET = $(if $(EXPLORE_STEPS),--steps $(EXPLORE_STEPS),--seconds $(EXPL
 explore: configure
 	cmake --build $(BUILD) --parallel $(JOBS) --target pv_explore
 	$(BUILD)/explore/pv_explore $(if $(EXPLORE_DESKTOP),--desktop) $(EXPLORE_BUDGET) --seed $(EXPLORE_SEED) --out $(EXPLORE_OUT)
+
+# Seeded walks over the grid's books and their chapters, typed into, deleted,
+# expanded and refreshed while another program writes the file: WALK_EPISODES
+# episodes from WALK_SEED (the time now unless given), both kinds of chapters
+# and both mixes of actions; walk-asan runs them in the sanitizer build. A
+# finding prints its seed and steps (WALK_SEED=S WALK_EPISODES=1 replays it).
+WALK_SEED ?= $(shell date +%s)
+WALK_EPISODES ?= 300
+WALK_FILTER := --gtest_filter='DBMasterDetailWalk.*'
+walk: configure
+	cmake --build $(BUILD) --parallel $(JOBS) --target pv_grid_tests
+	cd $(BUILD)/grid && WALK_SEED=$(WALK_SEED) WALK_EPISODES=$(WALK_EPISODES) ./pv_grid_tests $(WALK_FILTER)
+
+walk-asan: deps
+	@if [ ! -f $(ASAN_BUILD)/CMakeCache.txt ]; then cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPV_SANITIZE=ON; fi
+	cmake --build $(ASAN_BUILD) --parallel $(JOBS) --target pv_grid_tests
+	cd $(ASAN_BUILD)/grid && $(SAN_ENV) WALK_SEED=$(WALK_SEED) WALK_EPISODES=$(WALK_EPISODES) ./pv_grid_tests $(WALK_FILTER)
 
 bench: configure
 	cmake --build $(BUILD) --parallel $(JOBS) --target benches

@@ -499,6 +499,9 @@ class TuxDBDataController : public TuxCustomDataController {
   TuxDataSummaryItemClass GetSummaryItemClass() override { return TuxDBDataSummaryItem::StaticClass(); }
   bool IsStructureChangeable() override { return true; }
   bool CanFocusRecord(int RecordIndex) override;
+  // A detail whose view gets the focus takes the shared data set (its query
+  // checked first), onto its focused record.
+  void ViewGotFocus() override;
   void Append() override;
   void Insert() override;
   int GetFocusingRecordIndex() override;
@@ -589,6 +592,19 @@ class TuxDBDataController : public TuxCustomDataController {
   bool IgnoresDataSetChange();
   // Reopens the detail query when it does not hold this master's rows.
   void CheckCurrentQuery();
+  // A detail sharing its data set with other details brings the data set
+  // onto its record RecordIndex (-1: onto its own rows) before it edits or
+  // deletes there: whatever another detail, a reload or a refusal left the
+  // data set on, the record written is the one shown. An edit pending on
+  // another record is posted first (as a move of the focus posts it), a
+  // query holding another master's rows is read again. False when the
+  // record cannot be reached.
+  bool TakeDataSet(int RecordIndex);
+  // The user works in this controller's records (the grid answers for the
+  // view that has the focus): another detail that takes the shared data set
+  // to read its rows leaves it its focused record and gives the data set
+  // back once its rows are read.
+  virtual bool HoldsUserFocus() { return false; }
   void TakeOverDetailDataSet();
   bool DoDetailIsCurrentQuery();
   void DoDetailFirstCall(bool& Reopened);

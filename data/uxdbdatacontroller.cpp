@@ -426,6 +426,15 @@ void TuxDBDataController::LoadStorage() {
       GetRecordCount() == ds->RecordCount() && HoldsEveryColumn(ds))
     ds->ReleaseRows();
   RestoreStateAfterReopen();
+  // A detail that took the shared data set to read its rows gives it back to
+  // the detail the user works in, onto that one's focused record.
+  if (IsDetailMode() && !IsPattern() && !IsGridMode() && !HoldsUserFocus())
+    for (TuxDBDataProvider* s : DBProvider()->SiblingProviders()) {
+      TuxDBDataController* c = s->DBController();
+      if (c == this || !c->IsDetailMode() || c->IsPattern() || !c->HoldsUserFocus()) continue;
+      if (!s->DataSetCurrent()) c->TakeDataSet(c->GetFocusedRecordIndex());
+      break;
+    }
 }
 
 void TuxDBDataController::SaveStateForReopen() {
@@ -941,6 +950,13 @@ bool TuxDBDataController::CanFocusRecord(int RecordIndex) {
   }
   AfterLocate();
   return result;
+}
+
+void TuxDBDataController::ViewGotFocus() {
+  // Not while an edit is under way: the moves of the focus write it first.
+  TDataSet* ds = GetDataSet();
+  if (IsDetailMode() && !IsPattern() && DBProvider()->IsActiveDataSet() && ds->State() == dsBrowse)
+    TakeDataSet(GetFocusedRecordIndex());
 }
 
 // A clone that reads its rows by query takes the shared data set over before

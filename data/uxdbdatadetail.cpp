@@ -349,6 +349,10 @@ void TuxDBDataController::SetDataSetCurrent(bool Value) {
         s->FDataSetCurrent = false;
         c->DoDataSetCurrentChanged(false);
       }
+      // The detail the user works in keeps its focused record while another
+      // reads its rows: the keys typed there still reach that record, which
+      // takes the data set back (TakeDataSet).
+      if (c->HoldsUserFocus() && !HoldsUserFocus()) continue;
       TuxUpdateLock lock(c);
       // Its focused record goes, in the provider too: the data set's later
       // moves are another detail's and must not bring its focus back.
@@ -365,6 +369,12 @@ void TuxDBDataController::CheckCurrentQuery() {
   if (!FDataModeController->DetailInSQLMode() || FMasterDetailKeyValues.IsEmpty()) return;
   if (DoDetailIsCurrentQuery() && DBProvider()->DataSetCurrent()) return;
   TuxDBDataProvider* p = DBProvider();
+  // An edit pending in another master's rows is written before the query is
+  // read again, which would drop it.
+  if (TDataSet* ds = GetDataSet(); ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
+    CheckBrowseMode();
+    if (DoDetailIsCurrentQuery() && p->DataSetCurrent()) return;
+  }
   p->Freeze();
   TuxFinally unfreeze([this, p] {
     FCheckingCurrentQuery = false;
@@ -375,6 +385,36 @@ void TuxDBDataController::CheckCurrentQuery() {
   p->SavePos();
   p->RestorePos();
   p->SetCurrentRecordIndex(0);
+}
+
+bool TuxDBDataController::TakeDataSet(int RecordIndex) {
+  TDataSet* ds = GetDataSet();
+  TuxDBDataProvider* p = DBProvider();
+  if (!IsDetailMode() || IsPattern() || IsGridMode() || !FDataModeController->DetailSyncEnabled || FResettingCurrent ||
+      FMasterDetailKeyValues.IsEmpty() || !ds || !ds->Active() || ds->ControlsDisabled())
+    return true;
+  if (RecordIndex >= GetRecordCount()) return false;
+  const TBookmarkStr b = RecordIndex >= 0 ? p->RecordBookmark(RecordIndex) : TBookmarkStr();
+  const bool sql = FDataModeController->DetailInSQLMode();
+  auto there = [&] { return RecordIndex < 0 || (!b.empty() && ds->Bookmark() == b); };
+  if (there() && p->DataSetCurrent() && (!sql || DoDetailIsCurrentQuery())) return true;
+  // An edit pending on another record is written first, as a move of the
+  // focus writes it (a query read again would drop it).
+  const TDataSetState state = ds->State();
+  if ((state == dsEdit || state == dsInsert) && !(RecordIndex >= 0 && there())) CheckBrowseMode();
+  if (sql)
+    CheckCurrentQuery();
+  else if (!p->DataSetCurrent())
+    SetDataSetCurrent(true);
+  if (there()) return true;
+  bool found;
+  {
+    p->BeginLocate();
+    TuxFinally end([p] { p->EndLocate(); });
+    found = SyncDataSetPos(RecordIndex);
+  }
+  AfterLocate();
+  return found && there();
 }
 
 bool TuxDBDataController::IgnoresDataSetChange() {

@@ -709,7 +709,9 @@ bool TuxDBDataProvider::CanInitEditing(int ItemIndex) {
     Insert();
     ok = IsInserting();
   } else {
-    ok = FDataLink->Edit();
+    // A detail edits the record it shows focused, wherever the shared data
+    // set was left (a record being inserted is the one edited already).
+    ok = (IsInserting() || DBController()->TakeDataSet(FController->GetFocusedRecordIndex())) && FDataLink->Edit();
   }
   if (ok) {
     SetChanging();

@@ -608,6 +608,7 @@ void TuxCustomGridTableView::DataChanged(TuxUpdateControlInfo* Info) {
         ControllerDataChanged();
       }
     } else if (auto* L = dynamic_cast<TuxLayoutChangedInfo*>(Info)) {
+      if (L->ExpandedRecordIndex >= 0) TakeFocusFromCollapsedDetail(L->ExpandedRecordIndex);
       if (!SameRows) {
         ControllerDataChanged();
       } else if (const TExpandingChange E = L->ExpandedRecordIndex >= 0 ? ExpandingChange(L->ExpandedRecordIndex) : ecLayout;
@@ -662,6 +663,20 @@ void TuxCustomGridTableView::ControllerRecordExpandingChanged(int RecordIndex) {
     if (TuxCustomGridViewInfoCacheItem* Item = ViewInfoCache()->Items(Row)) Item->UnassignValues(false);
   if (TableController() && TableController()->HasEditingController()) TableController()->UpdateEditValue();
   SynchronizeClones();
+}
+
+void TuxCustomGridTableView::TakeFocusFromCollapsedDetail(int RecordIndex) {
+  TuxGridControl* G = GridControl();
+  TuxCustomGridView* F = G ? G->FocusedView() : nullptr;
+  if (!F || F == this || !CanFocus() || RecordIndex >= DataController()->GetRecordCount() ||
+      DataController()->GetDetailExpanded(RecordIndex))
+    return;
+  TuxCustomGridView* D = F;
+  while (D && D->MasterGridView() != this) D = D->MasterGridView();
+  auto* T = dynamic_cast<TuxCustomGridTableView*>(D);
+  TuxCustomGridRecord* R = T ? T->MasterGridRecord() : nullptr;
+  if (!R || R->RecordIndex() != RecordIndex) return;
+  G->SetFocusedView(this);
 }
 
 void TuxCustomGridTableView::ControllerRecordChanged(int ARecordIndex) {

@@ -163,6 +163,11 @@ void TuxGridDBDataController::DoDataSetCurrentChanged(bool Value) {
   if (TuxCustomGridTableView* V = TableView()) V->RefreshNavigators();
 }
 
+bool TuxGridDBDataController::HoldsUserFocus() {
+  TuxCustomGridView* V = GridView();
+  return V && !V->IsDestroying() && V->IsFocused();
+}
+
 void TuxGridDBDataController::DoDataSourceChanged() {
   TuxCustomGridTableView* V = TableView();
   if (!V) return;

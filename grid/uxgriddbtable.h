@@ -52,6 +52,8 @@ class TuxGridDBDataController : public TuxDBDataController,
   bool CheckBrowseModeForFocusChange() override;
   bool IsDetailsFocusSyncNeeded() override;
   void DoDataSetCurrentChanged(bool Value) override;
+  // The view has the grid's focus.
+  bool HoldsUserFocus() override;
   void DoDataSourceChanged() override;
   // The items' fields were bound again (a reopened data set made new ones,
   // also for a detail that shares it): every item's editor defaults follow.

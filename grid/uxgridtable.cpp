@@ -106,6 +106,14 @@ void TuxCustomGridRecord::KeyDown(Word& Key, TShiftState Shift) {
       const TShiftState Mods = Shift * RecordModifierKeys;
       const bool ShiftEnter = Key == VK_RETURN && Mods.Mask() == TShiftState{ssShift}.Mask();
       if (GetHasCells() && Item && (Mods.Empty() || ShiftEnter)) {
+        // A focused cell pushed below the grid's edge (details expanded above
+        // it) comes into sight first, as it does for a typed character: the
+        // editor, and what the input method composes, open there.
+        if (!Item->GetFocusedCellViewInfo() || Item->GetFocusedCellPartVisible())
+          if (!Controller()->MakeFocusedCellWhollyVisible(Item)) {
+            Key = 0;
+            break;
+          }
         Item->SetEditing(true);
         if (Item->Editing() && Key != VK_PROCESSKEY) Key = 0;
       }

@@ -1225,6 +1225,10 @@ class TuxCustomGridTableView : public TuxCustomGridView,
   // The record's details expanded or collapsed changing nothing shown:
   // only what is kept of the record is brought up to date.
   void ControllerRecordExpandingChanged(int RecordIndex);
+  // The details of RecordIndex collapsed while the focus was in one of them
+  // (or deeper): this view takes the focus, its collapsed record focused,
+  // and with it the keyboard, so that the keys go on to a view the user sees.
+  void TakeFocusFromCollapsedDetail(int RecordIndex);
   virtual bool DoCellClick(TuxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton, TShiftState AShift);
   virtual bool DoCellDblClick(TuxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton,
                               TShiftState AShift);

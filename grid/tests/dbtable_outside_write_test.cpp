@@ -160,14 +160,15 @@ TEST_F(DBOutsideWriteTest, AfterARefusedPostEscShowsTheFilesRowAndTheNextEditIsP
   }
 }
 
-// In a table whose keys are never given again, another program's change to
-// a column the user does not edit refuses no post: a real stored in a column
-// declared BLOB, a text with a zero byte in it, other bytes. The user then
-// writes the title of that row by F2, typing and Enter (the row posted at
-// once) or Down; the grid reads the table, the table in grid mode, or a
-// query. The file holds the title and the other program's value, and the row
-// shows both as the file holds them, with the other value's kind.
-TEST_F(DBOutsideWriteTest, AfterAPostOfAnotherColumnTheRowShowsWhatTheFileHolds) {
+// Another program swaps keys too where the file never gives a key again, so
+// there as well its change to a column the user does not edit refuses the
+// post: a real stored in a column declared BLOB, a text with a zero byte in
+// it, other bytes. The user writes the title of that row by F2, typing and
+// Enter (the row posted at once) or Down; the grid reads the table, the table
+// in grid mode, or a query. The post is refused with the message; Esc shows
+// the row as the file holds it, the other value with its kind, and the title
+// typed again is written beside the other program's value.
+TEST_F(DBOutsideWriteTest, AfterARefusedPostOfAnotherColumnTheRowShowsWhatTheFileHolds) {
   const struct {
     const char* Name;
     const char* Decl;    // of extra
@@ -210,6 +211,21 @@ TEST_F(DBOutsideWriteTest, AfterAPostOfAnotherColumnTheRowShowsWhatTheFileHolds)
         Pump();
         Db->Exec(std::string("UPDATE notes SET extra = ") + K.Change + " WHERE id = 2");
         const TSqlRows Changed = Db->Query("SELECT typeof(extra), hex(extra) FROM notes WHERE id = 2");
+        const TSqlRows Before = Db->Query("SELECT * FROM notes ORDER BY id");
+        AnswerButton(mrOk);
+        TypeIntoCell(1, owTitle, "mine");
+        Press(Immediate ? VK_RETURN : VK_DOWN);
+        EXPECT_EQ(ShownMessages(), std::vector<std::string>{std::string(SRowChanged)});
+        EXPECT_EQ(Db->Query("SELECT * FROM notes ORDER BY id"), Before);
+        if (E()->IsEditing()) Press(VK_ESCAPE);
+        Press(VK_ESCAPE);
+        EXPECT_FALSE(DC()->IsEditing());
+        {
+          const Variant File = InFile(2, "extra");
+          EXPECT_EQ(VarToStr(Shown(1, owExtra)), VarToStr(File)) << "the row shown after Esc is not the file's";
+          EXPECT_EQ(VarType(Shown(1, owExtra)), VarType(File));
+        }
+        ClearDialogLog();
         TypeIntoCell(1, owTitle, "mine");
         Press(Immediate ? VK_RETURN : VK_DOWN);
         EXPECT_FALSE(DC()->IsEditing());

@@ -21,7 +21,9 @@
 #include "grid/tests/sqlitetestfile.h"
 #include "grid/grid_init.h"
 #include "grid/uxgriddbtable.h"
+#include "grid/uxgridediting.h"
 #include "grid/uxgridrows.h"
+#include "grid/uxgridtablectl.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "platform/controls/tests/ctltest.h"
 #include "platform/db/ado.h"
@@ -500,6 +502,159 @@ TEST_P(DBMasterDetailViewTest, ARefreshKeepsTheExpandedBooksOfAnExpandedAuthor) 
   for (int R = 0; R < NotesOf4->GetRowCount(); ++R)
     Shown4.push_back(AnsiToUtf8(VarToStr(NotesOf4->GetValue(NotesOf4->GetRowInfo(R).RecordIndex, 2))));
   EXPECT_EQ(Shown4, (std::vector<std::string>{"一", "二"}));
+}
+
+// The books' data set is shared by every expanded author, and a master row
+// focused focuses its detail's first book, moving the data set there. The
+// first author's detail keeps its focused book while the data set goes on to
+// the third author's; entering the first author's books by Down and typing
+// writes the book shown focused, not the one the data set was left on.
+TEST_P(DBMasterDetailViewTest, TypingWritesTheBookShownFocusedWhereverTheSharedBooksWereLeft) {
+  Layout();
+  Master->OptionsBehavior()->SetImmediateEditor(false);
+  Books->OptionsBehavior()->SetImmediateEditor(false);
+  TuxCustomDataController* M = Master->DataController();
+  for (int Record : {0, 2}) ASSERT_TRUE(M->ChangeDetailExpanding(Record, true));
+  Layout();
+  const TMDRows Before = Db->Query("SELECT id, title FROM book ORDER BY id");
+  for (int Row : {1, 0, 2, 0}) ClickAt(CellOf(Master, Row, 1));
+  ASSERT_EQ(Detail(0)->DataController()->GetFocusedRowIndex(), 0) << "the first author's first book stays focused";
+  Press(VK_DOWN);
+  ASSERT_EQ(Grid->FocusedView(), Detail(0));
+  hb->Key(VK_RIGHT);
+  hb->Key(VK_RIGHT);
+  Press(VK_F2);
+  hb->CommitText("秋");
+  Pump();
+  Press(VK_DOWN);
+  Layout();
+  TMDRows Expected = Before;
+  Expected[0][1] = "秋";
+  EXPECT_EQ(Db->Query("SELECT id, title FROM book ORDER BY id"), Expected);
+}
+
+// A book's title being typed is left by Tab or Shift+Tab, or stays open, and
+// another author is expanded, collapsed or the authors refreshed from code:
+// the keys still reach the focused view. F2 opens its editor on the book
+// shown focused and what is typed there is written into that book.
+TEST_P(DBMasterDetailViewTest, TheKeysReachTheFocusedBooksAfterAnotherAuthorChangesFromCode) {
+  const char* Moves[] = {"Shift+Tab", "Tab", "none"};
+  const char* Codes[] = {"expand", "collapse", "expand twice"};
+  Layout();
+  Master->OptionsBehavior()->SetImmediateEditor(false);
+  Books->OptionsBehavior()->SetImmediateEditor(false);
+  TuxCustomDataController* M = Master->DataController();
+  int Round = 0;
+  for (const char* Move : Moves)
+    for (const char* Code : Codes) {
+      SCOPED_TRACE(std::string(Move) + ", then " + Code + " another author");
+      M->CollapseDetails();
+      Layout();
+      ASSERT_TRUE(M->ChangeDetailExpanding(0, true));
+      Layout();
+      ClickAt(CellOf(Detail(0), 1, mdBookTitle));
+      ASSERT_EQ(Grid->FocusedView(), Detail(0));
+      const TMDRows Before = Db->Query("SELECT id, title FROM book ORDER BY id");
+      Press(VK_F2);
+      hb->CommitText("甲");
+      Pump();
+      if (std::string(Move) == "Shift+Tab") hb->Key(VK_TAB, HeadlessBackend::Shift);
+      if (std::string(Move) == "Tab") hb->Key(VK_TAB);
+      Pump();
+      if (std::string(Code) == "collapse") {
+        ASSERT_TRUE(M->ChangeDetailExpanding(4, true));
+        Pump();
+        ASSERT_TRUE(M->ChangeDetailExpanding(4, false));
+      } else {
+        ASSERT_TRUE(M->ChangeDetailExpanding(2, true));
+        if (std::string(Code) == "expand twice") {
+          ASSERT_TRUE(M->ChangeDetailExpanding(4, true));
+        }
+      }
+      Pump();
+      Layout();
+      ASSERT_EQ(Grid->FocusedView(), Detail(0));
+      EXPECT_EQ(Detail(0)->DataController()->GetFocusedRowIndex(), 1) << "the book stays focused";
+      const HWND Keys = GetFocus();
+      EXPECT_TRUE(Keys == Detail(0)->Site()->Handle() || IsChild(Detail(0)->Site()->Handle(), Keys))
+          << "the keyboard is in the focused books";
+      auto* C = dynamic_cast<TuxGridTableController*>(Detail(0)->Controller());
+      C->SetFocusedItem(Detail(0)->Columns(mdBookTitle));
+      Pump();
+      if (!C->EditingController()->IsEditing()) Press(VK_F2);
+      EXPECT_TRUE(C->EditingController()->IsEditing()) << "F2 opens the editor";
+      Press(VK_HOME);
+      hb->Key(VK_END, HeadlessBackend::Shift);
+      const std::string Text = "乙" + std::to_string(++Round);
+      hb->CommitText(Text);
+      Pump();
+      Press(VK_UP);
+      Layout();
+      TMDRows Expected = Before;
+      Expected[1][1] = Text;
+      EXPECT_EQ(Db->Query("SELECT id, title FROM book ORDER BY id"), Expected);
+    }
+}
+
+// The author whose books hold the focus is collapsed from code: the
+// authors' view takes the focus and the keyboard, that author focused, and
+// its name is typed there and written when the user moves on.
+TEST_P(DBMasterDetailViewTest, CollapsingTheFocusedBooksFromCodeGivesTheKeysToTheAuthors) {
+  Layout();
+  Master->OptionsBehavior()->SetImmediateEditor(false);
+  Books->OptionsBehavior()->SetImmediateEditor(false);
+  TuxCustomDataController* M = Master->DataController();
+  ASSERT_TRUE(M->ChangeDetailExpanding(2, true));
+  Layout();
+  ClickAt(CellOf(Master, 2, 1));
+  ClickAt(CellOf(Detail(2), 1, mdBookTitle));
+  ASSERT_EQ(Grid->FocusedView(), Detail(2));
+  ASSERT_TRUE(M->ChangeDetailExpanding(2, false));
+  Pump();
+  Layout();
+  EXPECT_EQ(Grid->FocusedView(), Master);
+  EXPECT_EQ(GetFocus(), Master->Site()->Handle());
+  EXPECT_EQ(M->GetFocusedRecordIndex(), 2);
+  Press(VK_F2);
+  hb->CommitText("全集");
+  Pump();
+  Press(VK_UP);
+  Layout();
+  EXPECT_EQ(Db->Query("SELECT name FROM author WHERE id = 3"), (TMDRows{{"全集"}}));
+}
+
+// Other authors expanded from code push the focused book below the grid's
+// edge: F2, or pinyin composed there, brings it back into sight and the
+// text lands in that book.
+TEST_P(DBMasterDetailViewTest, TextTypedIntoAFocusedBookPushedOutOfSightLandsThere) {
+  for (const bool ByF2 : {false, true}) {
+    SCOPED_TRACE(ByF2 ? "F2 first" : "typed at once");
+    Form->SetBounds(40, 40, 560, 260);
+    Master->OptionsBehavior()->SetImmediateEditor(false);
+    Books->OptionsBehavior()->SetImmediateEditor(false);
+    TuxCustomDataController* M = Master->DataController();
+    M->CollapseDetails();
+    Layout();
+    ASSERT_TRUE(M->ChangeDetailExpanding(4, true));
+    Layout();
+    ClickAt(CellOf(Detail(4), 1, mdBookTitle));
+    ASSERT_EQ(Grid->FocusedView(), Detail(4));
+    for (int Record : {0, 2}) ASSERT_TRUE(M->ChangeDetailExpanding(Record, true));
+    Layout();
+    ASSERT_EQ(Grid->FocusedView(), Detail(4));
+    ASSERT_LT(CellOf(Detail(4), 1, mdBookTitle).x, 0) << "the book is out of sight";
+    if (ByF2) {
+      Press(VK_F2);
+      EXPECT_TRUE(Detail(4)->DataController()->IsEditing() ||
+                  dynamic_cast<TuxGridTableController*>(Detail(4)->Controller())->EditingController()->IsEditing());
+    }
+    const std::string Text = ByF2 ? "死水" : "续写";
+    hb->CommitText(Text);
+    Pump();
+    Press(VK_UP);
+    Layout();
+    EXPECT_EQ(Db->Query("SELECT title FROM book WHERE id = 8"), (TMDRows{{Text}}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, DBMasterDetailViewTest, ::testing::Bool(),

@@ -385,6 +385,16 @@ void ForgetPartlyRead(TCustomADODataSet* DataSet) {
   auto& list = PartlyRead();
   list.erase(std::remove(list.begin(), list.end(), DataSet), list.end());
 }
+
+// Every open data set of the program.
+std::vector<TCustomADODataSet*>& OpenDataSets() {
+  static std::vector<TCustomADODataSet*> list;
+  return list;
+}
+void ForgetOpen(TCustomADODataSet* DataSet) {
+  auto& list = OpenDataSets();
+  list.erase(std::remove(list.begin(), list.end(), DataSet), list.end());
+}
 }  // namespace
 
 void TCustomADODataSet::ReadSnapshotsBeforeWrite(const pvsql::Db& File, const TCustomADODataSet* Writer) {
@@ -408,6 +418,7 @@ TCustomADODataSet::~TCustomADODataSet() {
   } catch (...) {
   }
   ForgetPartlyRead(this);
+  ForgetOpen(this);
   if (FOpenedOn) FOpenedOn->UnRegisterClient(this);
   if (FConnection) FConnection->RemoveFreeNotification(this);
 }
@@ -497,6 +508,7 @@ void TCustomADODataSet::InternalOpen() {
   SetRecordOrder(OrderOf(FSort, FIndexFieldNames));
   FOpenedOn = conn;
   conn->RegisterClient(this);
+  OpenDataSets().push_back(this);
   // Before anything is read. A read inside a transaction may see writes that
   // the transaction then takes back.
   FHeldAsFileAt = db.InTransaction() ? 0 : db.ContentVersion();
@@ -597,6 +609,7 @@ void TCustomADODataSet::SetIndexFieldNames(const AnsiString& Value) {
 
 void TCustomADODataSet::InternalClose() {
   ForgetPartlyRead(this);
+  ForgetOpen(this);
   FNotAsRead.clear();
   if (FOpenedOn) FOpenedOn->UnRegisterClient(this);
   FOpenedOn = nullptr;
@@ -711,9 +724,8 @@ void TCustomADODataSet::PackRow(pvdb::RowPacker& Packer, const pvsql::Stmt& St, 
 }
 
 void TCustomADODataSet::ReleaseRows() {
-  // A table whose keys are never given again guards a post on the columns
-  // written alone, which a fingerprint of the whole row cannot tell apart:
-  // its rows are kept.
+  // A table whose keys are never given again (the program's own files)
+  // keeps its rows.
   if (!FOpenedOn || KeysNeverGivenAgain()) return;
   TDataSet::ReleaseRows();
   // Read back before this program writes to the file (ReadSnapshotsBeforeWrite).
@@ -1087,15 +1099,11 @@ bool TCustomADODataSet::KeysNeverGivenAgain() {
   return st.Step();
 }
 
-std::vector<int> TCustomADODataSet::GuardColumns(const Row& R, const std::vector<int>& Written, bool KeysKept) {
-  // A table whose keys the file never gives again (AUTOINCREMENT, as every
-  // table of the program's own files) keeps its records under their keys: a
-  // post is guarded on the columns it writes, as the platform's update
-  // criteria have it, and another program's change to other columns (a node
-  // renamed while its text is saved) refuses nothing. Elsewhere the key of
-  // a deleted last row is given to the next row inserted, so a row that no
-  // longer holds what was read may be another record.
-  if (KeysKept) return Written;
+std::vector<int> TCustomADODataSet::GuardColumns(const Row& R, const std::vector<int>& Written) {
+  // Every column read: a row that no longer holds what was read may be
+  // another record under the same key (the key of a deleted last row given
+  // to the next row inserted, or two rows' keys swapped by another program,
+  // AUTOINCREMENT or not), which the user never saw.
   std::vector<int> guard, own;
   std::vector<std::string> ownValues;  // ValueKey of what the own posts wrote
   std::string scratch;
@@ -1149,6 +1157,34 @@ void TCustomADODataSet::NoteOwnWrites(const Row& Before, const Row& After, const
     w.Id = After.Id();
     NoteOwnWrite(std::move(w));
   }
+}
+
+bool TCustomADODataSet::TableOpenElsewhere() const {
+  for (const TCustomADODataSet* ds : OpenDataSets())
+    if (ds != this && ds->FOpenedOn && SameText(ds->FTable, FTable) &&
+        ds->FOpenedOn->Database().Path() == FOpenedOn->Database().Path())
+      return true;
+  return false;
+}
+
+bool TCustomADODataSet::HasColumnsNeverRead(const Row& R) const {
+  const std::vector<int> shown = ColumnsShown(R);
+  for (const pvdb::ColumnDef& c : FAllColumns) {
+    if (c.rowidKey) continue;
+    if (std::none_of(shown.begin(), shown.end(), [&](int k) { return SameText(FColumns[k].name, c.name); }))
+      return true;
+  }
+  return false;
+}
+
+std::vector<TCustomADODataSet*> TCustomADODataSet::OthersHeldAsFileAt(std::uint64_t Version) const {
+  std::vector<TCustomADODataSet*> others;
+  if (Version == 0 || !FOpenedOn) return others;
+  for (TDataSet* ds : FOpenedOn->FDataSets)
+    if (auto* ado = dynamic_cast<TCustomADODataSet*>(ds))
+      if (ado != this && ado->FOpenedOn == FOpenedOn && ado->FHeldAsFileAt == Version && !SameText(ado->FTable, FTable))
+        others.push_back(ado);
+  return others;
 }
 
 void TCustomADODataSet::RunAsRead(pvsql::Stmt& Guarded, const Row& R, const std::vector<int>& Cols,
@@ -1240,8 +1276,12 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
         changed.push_back(k);
     }
     // Nothing to write: the file is not touched, so no other reader needs
-    // its snapshot first.
+    // its snapshot first. A row another program removed meanwhile is told
+    // as it is to a post that writes.
     if (changed.empty()) {
+      pvsql::Stmt st(db, "SELECT 1 FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1");
+      st.BindInt(1, Original->Id());
+      if (!st.Step()) DatabaseError(SRowChanged, this);
       NotePostedColumns({});
       return *Original;
     }
@@ -1250,14 +1290,15 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
   const std::string table = pvsql::QuoteIdent(AnsiToUtf8(FTable));
   const bool outermost = !db.InTransaction();
   pvsql::WriteTxn txn(db);
+  // The write transaction has looked at the file: unchanged since the
+  // values held were read, they are what the file holds.
+  const std::uint64_t versionBefore = outermost ? db.ContentVersion() : 0;
+  const bool heldAsFile = FHeldAsFileAt != 0 && versionBefore == FHeldAsFileAt;
   Int64 id;
   if (Original) {
     id = Original->Id();
-    const bool keysKept = KeysNeverGivenAgain();
-    // The write transaction has looked at the file: unchanged since the
-    // values held were read, the row holds what was read, and comparing
-    // the columns read (a long body text's megabytes) would tell nothing.
-    const bool heldAsFile = outermost && FHeldAsFileAt != 0 && db.ContentVersion() == FHeldAsFileAt;
+    // The row holds what was read then, and comparing the columns read (a
+    // long body text's megabytes) would tell nothing.
     // Only the changed columns are written, in the file's forms; the others
     // keep their values as they stand in the file, whatever form other
     // programs gave them.
@@ -1277,7 +1318,7 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
       // may be another record under the same key (the key of a deleted last
       // row given again, or keys swapped), which the user never saw.
       const std::string unguarded = sql;
-      std::vector<int> asReadCols = heldAsFile ? std::vector<int>() : GuardColumns(*Original, changed, keysKept);
+      std::vector<int> asReadCols = heldAsFile ? std::vector<int>() : GuardColumns(*Original, changed);
       sql += AsReadCondition(asReadCols, static_cast<int>(changed.size() + 2));
       pvsql::Stmt st(db, sql);
       for (size_t j = 0; j < changed.size(); ++j) {
@@ -1331,12 +1372,17 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
     const bool kept = KeepsWrittenValues(changed, written, utf8);
     std::vector<int> moved;  // columns the program's other data sets changed since they were read
     Row r = kept ? RowAsWritten(*Original, changed, written, utf8, moved) : ReadRow(id);
+    const std::vector<TCustomADODataSet*> others =
+        othersChanged ? std::vector<TCustomADODataSet*>() : OthersHeldAsFileAt(versionBefore);
     txn.Commit();
     // This write alone changed the file since the values held were read,
-    // and the row holds what it wrote: they are still what the file holds.
+    // and the row holds what it wrote: they are still what the file holds;
+    // so are those of the data sets on other tables that held them.
     FHeldAsFileAt = heldAsFile && kept && !othersChanged ? db.ContentVersion() : 0;
-    // a long value's key costs a pass over its bytes, for no reader here
-    if (!keysKept) NoteOwnWrites(*Original, r, changed);
+    for (TCustomADODataSet* ds : others) ds->FHeldAsFileAt = db.ContentVersion();
+    // a long value's key costs a pass over its bytes, for no reader when no
+    // other data set of the program shows the table
+    if (TableOpenElsewhere()) NoteOwnWrites(*Original, r, changed);
     if (kept) {
       changed.insert(changed.end(), moved.begin(), moved.end());
       std::sort(changed.begin(), changed.end());
@@ -1391,10 +1437,16 @@ TDataSet::Row TCustomADODataSet::InternalPost(const Row* Original, const std::ve
     if (db.Changes() == 0)
       DatabaseError(Utf8ToAnsi("文件没有收下这条新记录（表的约束或触发器略过了它），记录没有保存。"), this);
     id = db.LastInsertRowid();
-    if (WriteMayChangeOtherRows()) NoteOtherRowsChanged();
   }
+  const bool othersChanged = WriteMayChangeOtherRows();
+  if (othersChanged) NoteOtherRowsChanged();
   Row r = ReadRow(id);
+  const std::vector<TCustomADODataSet*> others =
+      othersChanged ? std::vector<TCustomADODataSet*>() : OthersHeldAsFileAt(versionBefore);
   txn.Commit();
+  // The row inserted is held as the file gives it back.
+  if (heldAsFile && !othersChanged) FHeldAsFileAt = db.ContentVersion();
+  for (TCustomADODataSet* ds : others) ds->FHeldAsFileAt = db.ContentVersion();
   return r;
 }
 
@@ -1402,10 +1454,18 @@ void TCustomADODataSet::InternalDelete(const Row& R) {
   if (FNotAsRead.count(R.Id())) DatabaseError(SRowChanged, this);
   pvsql::Db& db = Db();
   ReadSnapshotsBeforeWrite(db, this);
+  const bool outermost = !db.InTransaction();
   pvsql::WriteTxn txn(db);
-  // Deleted only while the row holds what was read of it: a row another
-  // program changed since is not removed unseen, nor one it removed already.
-  const std::vector<int> cols = ColumnsShown(R);
+  const std::uint64_t versionBefore = outermost ? db.ContentVersion() : 0;
+  const bool heldAsFile = FHeldAsFileAt != 0 && versionBefore == FHeldAsFileAt;
+  // The columns the data set never read for the row hold what it never saw
+  // and go with it: only while the file is as it was when the rows were read
+  // is none of them another program's change.
+  if (!heldAsFile && HasColumnsNeverRead(R)) DatabaseError(SRowChanged, this);
+  // Deleted only while the row holds what was read of it, as a post is
+  // written: a row another program changed since is not removed unseen, nor
+  // one it removed already.
+  const std::vector<int> cols = heldAsFile ? std::vector<int>() : GuardColumns(R, {});
   const std::string unguarded = "DELETE FROM " + pvsql::QuoteIdent(AnsiToUtf8(FTable)) + " WHERE rowid=?1";
   pvsql::Stmt st(db, unguarded + AsReadCondition(cols, 2));
   st.BindInt(1, R.Id());
@@ -1419,11 +1479,23 @@ void TCustomADODataSet::InternalDelete(const Row& R) {
               return db.Changes();
             },
             "文件没有删除这条记录（表的触发器略过了删除）。");
-  if (HasTrigger()) NoteOtherRowsChanged();
+  const bool trigger = HasTrigger();
+  if (trigger) NoteOtherRowsChanged();
+  const std::vector<TCustomADODataSet*> others =
+      trigger ? std::vector<TCustomADODataSet*>() : OthersHeldAsFileAt(versionBefore);
   txn.Commit();
+  // The rows left are held as the file holds them, and so are those of the
+  // data sets on other tables that held them.
+  if (heldAsFile && !trigger) FHeldAsFileAt = db.ContentVersion();
+  for (TCustomADODataSet* ds : others) ds->FHeldAsFileAt = db.ContentVersion();
 }
 
-void TCustomADODataSet::InternalRefresh() { ReadRows({}); }
+void TCustomADODataSet::InternalRefresh() {
+  ReadRows({});
+  // Every value held is read again now (the values read for single rows go
+  // with the refresh).
+  FHeldAsFileAt = Db().InTransaction() ? 0 : Db().ContentVersion();
+}
 
 void TCustomADODataSet::UpdateBatch(TAffectRecords) {
   CheckActive();

@@ -238,22 +238,26 @@ class TCustomADODataSet : public TDataSet {
   // The columns whose values the data set read for row R (the row key,
   // which is the row's identity, aside).
   std::vector<int> ColumnsShown(const Row& R) const;
-  // The columns a post of the columns Written of row R is guarded on: every
-  // column read, but those that the program's own posts through its other
-  // data sets changed since, which are checked here to hold what those
-  // posts wrote; SRowChanged when such a column holds anything else.
-  // KeysKept: the table never gives a key again (KeysNeverGivenAgain): the
-  // columns written alone.
-  std::vector<int> GuardColumns(const Row& R, const std::vector<int>& Written, bool KeysKept);
+  // The columns a post of the columns Written of row R (a delete: none) is
+  // guarded on: every column read, but those that the program's own posts
+  // through its other data sets changed since, which are checked here to
+  // hold what those posts wrote; SRowChanged when such a column holds
+  // anything else.
+  std::vector<int> GuardColumns(const Row& R, const std::vector<int>& Written);
+  // Another open data set of the program shows this one's table.
+  bool TableOpenElsewhere() const;
+  // Some column of the table was never read for row R.
+  bool HasColumnsNeverRead(const Row& R) const;
+  // The program's other data sets on this connection, of other tables, that
+  // hold what the file held at Version: a write here leaves them so.
+  std::vector<TCustomADODataSet*> OthersHeldAsFileAt(std::uint64_t Version) const;
   // Called as values are read from the file into the data set (see
   // FHeldAsFileAt).
   void ReadingValues();
-  // Whether the table's keys are never given again (AUTOINCREMENT), so that
-  // a row keeps its record under its key.
+  // Whether the table's keys are never given again (AUTOINCREMENT).
   bool KeysNeverGivenAgain();
   // Notes the post that turned row Before into row After in the columns
-  // Written, for the program's other data sets on the row (of a table whose
-  // keys may be given again: nothing else asks for them).
+  // Written, for the program's other data sets on the row.
   void NoteOwnWrites(const Row& Before, const Row& After, const std::vector<int>& Written) const;
   // Runs Guarded, a write of row R conditioned on Cols holding what was read.
   // When it writes nothing: raises SRowChanged if the row changed or is gone;
@@ -298,10 +302,13 @@ class TCustomADODataSet : public TDataSet {
   std::vector<pvdb::ColumnDef> FAllColumns;  // every column of the table (for the row condition)
   AnsiString FWhere;
   // The file's content version (pvsql::Db::ContentVersion) from before the
-  // first of the values held was read, while the file has not changed since
-  // but by this data set's own posts: while it still stands at that version,
-  // every value held is what the file holds. 0: not known so (also once
-  // values were read inside a transaction, which may take them back).
+  // first of the values held was read (or from their refresh), while the
+  // file has not changed since but by this data set's own writes, or the
+  // writes of the program's data sets on this connection to other tables:
+  // while it still stands at that version, every value held is what the file
+  // holds, and the columns not read hold what they held then. 0: not known
+  // so (also once values were read inside a transaction, which may take them
+  // back).
   std::uint64_t FHeldAsFileAt = 0;
   // Released rows the file held otherwise than read when they were read
   // back (another program changed them): a post or a delete of them is

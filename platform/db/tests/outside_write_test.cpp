@@ -22,7 +22,7 @@ class OutsideWriteTest : public ::testing::Test {
   // A table t of Columns columns c0, c1, ... (c0 declared as C0Decl), rows 1
   // to 3 holding "r<row>c<column>", then Setup run; open on row 2, whose
   // values the data set shows.
-  void Open(int Columns, const std::string& C0Decl = "TEXT", const std::string& Setup = "") {
+  void Open(int Columns, const std::string& C0Decl = "TEXT", const std::string& Setup = "", int Read = -1) {
     table.Close();
     {
       pvsql::Db db(File());
@@ -40,7 +40,26 @@ class OutsideWriteTest : public ::testing::Test {
     table.Open();
     table.First();
     table.Next();
-    for (int c = 0; c < Columns; ++c) table.FieldByName("c" + std::to_string(c))->AsString();
+    for (int c = 0; c < (Read < 0 ? Columns : Read); ++c) table.FieldByName("c" + std::to_string(c))->AsString();
+  }
+  // Setup for Open that gives t a key column id, its rows keeping their keys:
+  // with AUTOINCREMENT, keys the file never gives again.
+  static std::string KeyedTable(int Columns, bool NeverGivenAgain) {
+    std::string cols;
+    for (int c = 0; c < Columns; ++c) cols += ", c" + std::to_string(c);
+    return std::string("CREATE TABLE k (id INTEGER PRIMARY KEY") + (NeverGivenAgain ? " AUTOINCREMENT" : "") + cols +
+           "); INSERT INTO k (id" + cols + ") SELECT rowid" + cols + " FROM t; DROP TABLE t; ALTER TABLE k RENAME TO t;";
+  }
+  // The kinds of table: rows known by their row numbers alone, by a key
+  // column, by a key column whose keys the file never gives again.
+  struct Kind {
+    const char* name;
+    std::function<std::string(int)> setup;
+  };
+  static std::vector<Kind> Kinds() {
+    return {{"row numbers", [](int) { return std::string(); }},
+            {"key column", [](int n) { return KeyedTable(n, false); }},
+            {"keys never given again", [](int n) { return KeyedTable(n, true); }}};
   }
   // Writes through a connection of its own, as another program would.
   void Peer(const std::string& Sql) {
@@ -220,10 +239,11 @@ TEST_F(OutsideWriteTest, TheValuesReadAreComparedExactly) {
 }
 
 // A key of INTEGER PRIMARY KEY without AUTOINCREMENT is given again: the
-// key of a deleted last row to the next row inserted, or two rows' keys
-// swapped. The row under the key the user edits is then another record,
-// which holds the value read in the column written by chance: nothing of the
-// edit lands there, and the data set does not take it for the user's row.
+// key of a deleted last row to the next row inserted. Any key is changed by
+// another program that swaps two rows' keys, AUTOINCREMENT or not. The row
+// under the key the user edits is then another record, which holds the value
+// read in the column written by chance: nothing of the edit lands there, and
+// the data set does not take it for the user's row.
 TEST_F(OutsideWriteTest, AnEditNeverLandsInAnotherRecordUnderTheSameKey) {
   struct Case {
     const char* name;
@@ -236,13 +256,14 @@ TEST_F(OutsideWriteTest, AnEditNeverLandsInAnotherRecordUnderTheSameKey) {
       {"two rows' keys swapped", 2,
        "UPDATE t SET id = -1 WHERE id = 2; UPDATE t SET id = 2 WHERE id = 3; UPDATE t SET id = 3 WHERE id = -1;"},
   };
-  for (int n : {3, 9}) {
+  for (int n : {3, 9})
+    for (const char* key : {"INTEGER PRIMARY KEY", "INTEGER PRIMARY KEY AUTOINCREMENT"})
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::to_string(n) + " columns, " + c.name);
+      SCOPED_TRACE(std::to_string(n) + " columns, " + key + ", " + c.name);
       table.Close();
       {
         pvsql::Db db(File());
-        std::string sql = "DROP TABLE IF EXISTS t; CREATE TABLE t (id INTEGER PRIMARY KEY";
+        std::string sql = "DROP TABLE IF EXISTS t; CREATE TABLE t (id " + std::string(key);
         for (int k = 1; k < n; ++k) sql += ", c" + std::to_string(k) + " TEXT";
         sql += ");";
         // rows 2 and 3 hold the same c1
@@ -272,7 +293,6 @@ TEST_F(OutsideWriteTest, AnEditNeverLandsInAnotherRecordUnderTheSameKey) {
       EXPECT_EQ(table.FieldByName("c1")->AsString(), "mine");
       table.Cancel();
     }
-  }
 }
 
 // Two data sets of this program on the same rows, each on a connection of
@@ -295,10 +315,11 @@ TEST_F(OutsideWriteTest, ThePostsOfTheProgramsOtherDataSetsDoNotRefuseAPostOfOth
       {"another column, then another program wrote the row's values again", "c1",
        "UPDATE t SET c0 = 'r2c0', c1 = c1 || '' WHERE rowid = 2", false},
   };
+  for (const Kind& kind : Kinds())
   for (int n : kShapes) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::to_string(n) + " columns, " + c.name);
-      Open(n);
+      SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(n) + " columns, " + c.name);
+      Open(n, "TEXT", kind.setup(n));
       TADOConnection conn2(nullptr);
       conn2.SetConnectionString(JetConnection(File()));
       TADOTable other(nullptr);
@@ -315,7 +336,7 @@ TEST_F(OutsideWriteTest, ThePostsOfTheProgramsOtherDataSetsDoNotRefuseAPostOfOth
       try {
         EditC0("mine");
         EXPECT_FALSE(c.refused) << "posted over a change it did not see";
-        EXPECT_EQ(FileRow(2).substr(0, 10), "mine|first");
+        EXPECT_NE(FileRow(2).find("mine|first"), std::string::npos) << FileRow(2);
         EXPECT_EQ(table.FieldByName("c1")->AsString(), "first") << "the row shown is not the file's";
         EXPECT_EQ(ShownRows(), FileRows());
       } catch (const EDatabaseError& E) {
@@ -329,11 +350,11 @@ TEST_F(OutsideWriteTest, ThePostsOfTheProgramsOtherDataSetsDoNotRefuseAPostOfOth
   }
 }
 
-// A table whose keys are never given again (AUTOINCREMENT) keeps its
-// records under their keys: a post of one column goes through when another
-// program changed another one, into a value of another kind or a text with a
-// zero byte in it, and the row then shows what the file holds.
-TEST_F(OutsideWriteTest, WithKeysNeverGivenAgainAPostOfAnotherColumnShowsTheFilesRow) {
+// A table whose keys are never given again (AUTOINCREMENT) still has its
+// keys swapped by other programs: a post of one column is refused when
+// another program changed another one, into a value of another kind or a
+// text with a zero byte in it, and cancelling shows what the file holds.
+TEST_F(OutsideWriteTest, WithKeysNeverGivenAgainAPostIsRefusedWhenAnotherColumnChangedAndCancellingShowsTheFilesRow) {
   struct Case {
     const char* name;
     const char* decl;    // of c2
@@ -360,15 +381,24 @@ TEST_F(OutsideWriteTest, WithKeysNeverGivenAgainAPostOfAnotherColumnShowsTheFile
       ASSERT_TRUE(table.Locate("id", Variant(2), {}));
       for (int k = 1; k < n; ++k) table.FieldByName("c" + std::to_string(k))->AsString();
       Peer(std::string("UPDATE t SET c2 = ") + c.after + " WHERE id = 2");
+      const std::string before = FileRow(2);
       table.Edit();
       table.FieldByName("c1")->SetAsString("mine");
-      table.Post();
+      try {
+        table.Post();
+        ADD_FAILURE() << "posted into a row that is not the one read";
+      } catch (const EDatabaseError& E) {
+        EXPECT_EQ(E.Message, SRowChanged);
+      }
+      EXPECT_EQ(FileRow(2), before);
+      table.Cancel();
       TADOTable fresh(nullptr);
       fresh.SetConnection(&conn);
       fresh.SetTableName("t");
       fresh.Open();
       ASSERT_TRUE(fresh.Locate("id", Variant(2), {}));
-      EXPECT_EQ(fresh.FieldByName("c1")->AsString(), "mine");
+      ASSERT_TRUE(table.Locate("id", Variant(2), {}));
+      EXPECT_EQ(table.FieldByName("c1")->AsString(), "b");
       const Variant file = fresh.FieldByName("c2")->Value(), shown = table.FieldByName("c2")->Value();
       EXPECT_EQ(VarType(shown), VarType(file));
       EXPECT_EQ(VarToStr(shown), VarToStr(file)) << "the row shown is not the file's";
@@ -507,6 +537,116 @@ TEST_F(OutsideWriteTest, ADeleteSeesAChangeToAColumnTheRecordShownReadAlone) {
   Peer("UPDATE t SET c8 = 'peer' WHERE rowid = 2");
   EXPECT_THROW(table.Delete(), EDatabaseError);
   EXPECT_EQ(FileRow(2), "r2c0|r2c1|r2c2|r2c3|r2c4|r2c5|r2c6|r2c7|peer");
+}
+
+// A wide data set reads a column when it is first asked for: a grid that
+// shows one column reads that one alone, and a row's other columns hold what
+// the data set never saw. Deleting the row takes them with it: the delete is
+// refused when the file changed since the rows were read (another program may
+// have written one of those columns), and goes through when nothing but this
+// data set, or the program's other data sets on the connection writing other
+// tables, changed the file, once the rows are read again, or once the row's
+// columns were read (and shown) after the change.
+TEST_F(OutsideWriteTest, ADeleteOfARowWithColumnsNeverReadIsRefusedWhenTheFileChangedSince) {
+  struct Case {
+    const char* name;
+    std::function<void()> meanwhile;
+    bool refused;
+  };
+  const std::string last = "c11";
+  const Case cases[] = {
+      {"nothing written", [] {}, false},
+      {"another program wrote a column never read",
+       [&] { Peer("UPDATE t SET " + last + " = 'peer' WHERE rowid = 2"); }, true},
+      {"another program wrote a column never read, then the rows were read again",
+       [&] {
+         Peer("UPDATE t SET " + last + " = 'peer' WHERE rowid = 2");
+         table.Refresh();
+       },
+       false},
+      {"another program wrote a column never read, then the row showed it",
+       [&] {
+         Peer("UPDATE t SET " + last + " = 'peer' WHERE rowid = 2");
+         EXPECT_EQ(table.FieldByName(last)->AsString(), "peer");
+       },
+       false},
+      {"this data set posted and deleted other rows",
+       [&] {
+         table.Next();
+         EditC0("mine");
+         table.Next();
+         table.Delete();
+         table.First();
+         table.Next();
+       },
+       false},
+      {"another data set on the connection posted another table",
+       [&] {
+         TADOTable other(nullptr);
+         other.SetConnection(&conn);
+         other.SetTableName("u");
+         other.Open();
+         other.Edit();
+         other.FieldByName("a")->SetAsString("y");
+         other.Post();
+       },
+       false},
+  };
+  for (const Kind& k : Kinds())
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(k.name) + ", " + c.name);
+      Open(12, "TEXT", k.setup(12) + "INSERT INTO t (c0) VALUES ('r4c0'); DROP TABLE IF EXISTS u; CREATE TABLE u (a TEXT); INSERT INTO u VALUES ('x');",
+           0);
+      table.PrefetchFields({table.FieldByName("c0")});
+      c.meanwhile();
+      ASSERT_EQ(table.FieldByName("c0")->AsString(), "r2c0");
+      const std::string before = FileRow(2);
+      try {
+        table.Delete();
+        EXPECT_FALSE(c.refused) << "deleted a row holding what the data set never read, after the file changed";
+        EXPECT_EQ(FileRow(2), "gone");
+      } catch (const EDatabaseError& E) {
+        EXPECT_TRUE(c.refused) << E.Message;
+        EXPECT_EQ(E.Message, SRowChanged);
+        EXPECT_EQ(FileRow(2), before);
+        // read again, the row is deleted
+        table.Refresh();
+        ASSERT_TRUE(table.Locate("c0", Variant(AnsiString("r2c0")), {}));
+        table.Delete();
+        EXPECT_EQ(FileRow(2), "gone");
+      }
+    }
+}
+
+// A post that changes nothing writes nothing; when another program removed
+// the row meanwhile the user is told, as a post that changes something tells
+// it, and cancelling shows the rows the file holds.
+TEST_F(OutsideWriteTest, APostThatChangesNothingToARowAnotherProgramRemovedIsRefused) {
+  for (const Kind& k : Kinds())
+    for (int n : kShapes)
+      for (const bool setsValue : {false, true}) {
+        SCOPED_TRACE(std::string(k.name) + ", " + std::to_string(n) + " columns" +
+                     (setsValue ? ", its value set again" : ", nothing set"));
+        Open(n, "TEXT", k.setup(n));
+        Peer("DELETE FROM t WHERE rowid = 2");
+        table.Edit();
+        if (setsValue) table.FieldByName("c0")->SetAsString("r2c0");
+        try {
+          table.Post();
+          ADD_FAILURE() << "a post to a row the file no longer holds said nothing";
+        } catch (const EDatabaseError& E) {
+          EXPECT_EQ(E.Message, SRowChanged);
+        }
+        EXPECT_EQ(table.State(), dsEdit);
+        table.Cancel();
+        EXPECT_EQ(ShownRows(), FileRows());
+        // a post that changes nothing to a row still there writes nothing and says nothing
+        table.First();
+        table.Edit();
+        table.FieldByName("c0")->SetAsString("r1c0");
+        table.Post();
+        EXPECT_EQ(ShownRows(), FileRows());
+      }
 }
 
 // A unique column that ignores conflicts, or a trigger that ignores the row,

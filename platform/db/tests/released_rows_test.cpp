@@ -197,8 +197,7 @@ TEST_F(ReleasedRowsTest, TheProgramsOwnWriteElsewhereLeavesTheRowsAsRead) {
   EXPECT_EQ(FileRow(2), "theirs|mine");
 }
 
-// Keys never given again guard a post on the columns written alone, which
-// no fingerprint of the whole row tells: such a table keeps its rows.
+// A table whose keys are never given again keeps its rows.
 TEST_F(ReleasedRowsTest, ATableWhoseKeysAreNeverGivenAgainKeepsItsRows) {
   MakeDatabase(File(), "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT); INSERT INTO t (a) VALUES ('x');");
   conn.SetConnectionString(JetConnection(File()));

@@ -1,8 +1,8 @@
 // A delete or a post reaches exactly the row the data set shows, whatever
 // another connection did to the file since it was read: a row changed there
-// is still that row (a post of other columns reaches it, a delete does not
-// remove it unseen), a row gone from the file is written nowhere (the data
-// set says so), and a row added there is never taken for the one shown.
+// is neither removed nor written unseen (another program may have given its
+// key to another record), a row gone from the file is written nowhere (the
+// data set says so), and a row added there is never taken for the one shown.
 // Narrow and wide tables (a wide one reads its rows only when first needed)
 // must behave alike.
 #include <gtest/gtest.h>
@@ -117,7 +117,8 @@ class ShownRowTest : public ::testing::Test {
   TADOTable table{nullptr};
 };
 
-// A row another program changed since it was read is not deleted unseen.
+// A row another program changed since it was read is neither deleted nor
+// edited unseen: it may be another record under the same key.
 TEST_F(ShownRowTest, DeleteRemovesTheRowShownOrNothingWhenTheFileNoLongerHoldsIt) {
   CheckWrite([&] { table.Delete(); },
              [](std::vector<std::string>& Rows) {
@@ -136,7 +137,8 @@ TEST_F(ShownRowTest, AnEditIsPostedToTheRowShownOrNowhereWhenTheFileNoLongerHold
       [](std::vector<std::string>& Rows) {
         for (std::string& r : Rows)
           if (r.rfind("1:n1:", 0) == 0) r.replace(2, 2, "mine");
-      });
+      },
+      true);
 }
 
 }  // namespace
