@@ -15,6 +15,7 @@
 #include <sys/statvfs.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <exception>
 #include <functional>
@@ -408,7 +409,8 @@ void TStoryWrite::save() {
     } catch (const EDatabaseError& e) {
       if (!StoryConnection->Connected()) throw;
       if (PvSessionEnding()) {
-        if (!RescueUnwrittenTexts()) throw;
+        WhyTheStoryWasNotWritten(e);  // whether the story is gone from the file
+        RescueUnwrittenTexts();
       } else {
         storyFailed = std::current_exception();
         why = WhyTheStoryWasNotWritten(e);
@@ -554,38 +556,56 @@ void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
   ShowMessage(A("故事已另存为“") + file + A("”，以后的修改都写进这个文件。"));
 }
 
-bool TStoryWrite::RescueUnwrittenTexts() {
+void TStoryWrite::RescueUnwrittenTexts() {
+  FRescued = true;
   TStringList lines;
   UnwrittenTexts(lines);
-  if (lines.Count() == 0) return FRescued = true;  // nothing typed is lost
-  const AnsiString base = ChangeFileExt(ExtractFileName(FileName), "") + A("-未存入的文字-") +
-                          FormatDateTime("yyyymmdd-hhnnss", Now());
-  for (const AnsiString& folder : {ExtractFilePath(FileName), LibDataModule->Root + "out/"}) {
-    if (folder.empty()) continue;
-    AnsiString file = folder + base + ".txt";
-    for (int n = 2; FileExists(file); ++n) file = folder + base + "-" + IntToStr(n) + ".txt";
-    try {
-      lines.SaveToFile(file);
-    } catch (const Exception&) {
-      DeleteFile(file);  // a part of it is no rescue (a full disk)
-      continue;
-    }
-    LibDataModule->NoteRescuedTexts(FileName, file);
-    return FRescued = true;
+  // nothing typed is lost; nor are texts kept in a text file at 保存 and not
+  // typed into since, which are not written a second time
+  if (lines.Count() == 0 || lines.Text() == FKeptTexts) return;
+  // an emptied story is only in this window: it goes with the typing
+  if (FStoryGone) StoryHeld(lines);
+  if (LibDataModule->KeepRescuedTexts(FileName, lines.Text()).empty()) {
+    // no file took them: the error output (a session's log) is the last place
+    std::fputs(AnsiToUtf8(lines.Text()).c_str(), stderr);
+    std::fflush(stderr);
   }
-  return false;
 }
 
-// The node's name and its texts (those Keep takes) as a text file holds them.
-static void NodeTexts(TDataSet* T, TStringList& Lines, const std::function<bool(TField*, const AnsiString&)>& Keep) {
-  if (TField* name = T->FindField("tname")) Lines.Add(A("节点：") + name->AsString());
+// What the author calls a text of a node: the pane or box that shows it.
+static AnsiString TextCaption(TField* F) {
+  const AnsiString name = LowerCase(F->FieldName());
+  static const struct {
+    const char* Field;
+    const char* Caption;  // UTF-8
+  } kCaptions[] = {{"ttext2", "文本"}, {"ttext1", "设计"}, {"ttext6", "资料"}, {"tname", "名称"},
+                   {"tsortid", "顺序"}, {"tlinktable", "库存"}, {"tlinkpath", "路径"}};
+  for (const auto& c : kCaptions)
+    if (name == c.Field) return A(c.Caption);
+  // the order label of a view: the view's name and 顺序
+  for (int v = 1; v < kNodeViewCount; ++v)
+    if (name == NodeView(v).OrderField) return AnsiString(NodeView(v).Name) + A("顺序");
+  return F->DisplayName();
+}
+
+// A node as the tree shows it ("01.第一章") and its texts (those Keep takes),
+// each named as the window names it, as a text file holds them.
+static void NodeTexts(TDataSet* T, const TkxDBTreeView* Tree, TStringList& Lines,
+                      const std::function<bool(TField*, const AnsiString&)>& Keep) {
+  AnsiString shown;
+  for (int pos = 1; pos <= Length(Tree->DisplayField());) {
+    const AnsiString name = ExtractFieldName(Tree->DisplayField(), pos);
+    if (TField* f = name.empty() ? nullptr : T->FindField(name))
+      shown += (shown.empty() ? AnsiString() : Tree->SeparatedSt()) + f->AsString();
+  }
+  Lines.Add(A("节点：") + shown);
   for (int i = 0; i < T->FieldCount(); ++i) {
     TField* f = T->Fields()->Fields(i);
     const TFieldType type = f->DataType();
     if (type != ftString && type != ftWideString && type != ftMemo && type != ftFmtMemo) continue;
     const AnsiString now = f->AsString();
     if (!Keep(f, now)) continue;
-    Lines.Add(A("【") + f->DisplayName() + A("】"));
+    Lines.Add(A("【") + TextCaption(f) + A("】"));
     Lines.Add(now);
     Lines.Add("");
   }
@@ -594,7 +614,7 @@ static void NodeTexts(TDataSet* T, TStringList& Lines, const std::function<bool(
 void TStoryWrite::UnwrittenTexts(TStringList& lines) {
   TADOTable* t = ClientUserTable;
   if (t->Active() && (t->State() == dsEdit || t->State() == dsInsert)) {
-    NodeTexts(t, lines, [t](TField* f, const AnsiString& now) {
+    NodeTexts(t, FolderTree, lines, [t](TField* f, const AnsiString& now) {
       const pvdb::Cell* old = t->PeekOldCell(f);
       return !(t->State() == dsEdit ? (old && old->kind == pvdb::Cell::Text && old->s == now) || (!old && now.empty())
                                     : now.empty());
@@ -609,7 +629,11 @@ void TStoryWrite::StoryHeld(TStringList& Lines) {
   Lines.Add("");
   t->ForEachRecordHeld([&] {
     try {
-      NodeTexts(t, Lines, [](TField*, const AnsiString& now) { return !now.empty(); });
+      // the fields the node's line shows are not told again
+      const AnsiString shown = ";" + LowerCase(FolderTree->DisplayField()) + ";";
+      NodeTexts(t, FolderTree, Lines, [&shown](TField* f, const AnsiString& now) {
+        return !now.empty() && shown.find(";" + LowerCase(f->FieldName()) + ";") == AnsiString::npos;
+      });
     } catch (const Exception&) {
       // a text never read from the file is not in the window either
     }

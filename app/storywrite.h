@@ -268,9 +268,9 @@ class TStoryWrite : public TForm {
   bool FStoryGone = false;  // the last refused save found the story gone from the file
   // The session ends and the story file did not take the save: nobody is
   // there to answer an offer, so the texts being written go to a text file
-  // beside the story (or, when that cannot be written, in the installation's
-  // out folder), noted for the next start to tell. False when no file took them.
-  bool RescueUnwrittenTexts();
+  // beside the story or in the next place that takes it (see
+  // KeepRescuedTexts), noted for the next start to tell.
+  void RescueUnwrittenTexts();
   bool FRescued = false;  // the session ends with the texts kept apart
   bool FOffering = false;  // the offer is on the screen
   bool FOffered = false;   // made since the window began to close
