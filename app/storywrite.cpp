@@ -112,8 +112,10 @@ void TStoryWrite::OpenStory() {
     ShowMessage(A("故事文件“") + FileName +
                 A("”已经在另一个 Penvarro 里打开了：这里只能阅读，不能修改，免得两边写的内容互相覆盖。\n\n"
                   "要接着写，请回到已经打开它的那个 Penvarro；或者先在那边关掉这个故事，再在这里重新打开。"));
-  } else if (StoryConnection->ReadOnly())
+  } else if (StoryConnection->ReadOnly()) {
+    SetCaption(Caption() + A("（只读）"));
     ShowMessage(A("文件“") + FileName + A("”是只读的：故事可以阅读，但不能修改。"));
+  }
   FolderTree->SetDisplayField("tsortid;tname");
   CurrentView = FieldAsInt(ClientUserAliseTable->FieldByName("tcurrentView"), 0);
   if (CurrentView < 0 || CurrentView >= kNodeViewCount) CurrentView = 0;
@@ -323,10 +325,27 @@ void TStoryWrite::Text1TxtEditExit(TObject*) { save(); }
 void TStoryWrite::NovelEditorNoRecord(TObject* Sender, AnsiString& Reason) {
   auto* editor = dynamic_cast<TDBTxtEdit*>(Sender);
   if (!editor || editor->DataSource() != ClientUserTableDS) return;
-  Reason = ClientUserTable->Active()
-               ? A("这个小说表还没有节点：请先在“小说”面板的树上点右键，选“添加”加一个节点，再输入文字。")
-               : A("这个故事还没有小说表：请先在“小说”面板点“新建”建一个小说表，再加节点、输入文字。");
+  // a file that did not open holds no novel table to make: nothing goes there
+  if (!StoryConnection->Connected())
+    Reason = FileExists(FileName)
+                 ? A("故事文件“") + FileName +
+                       A("”读不出来：它已经损坏，或者不是 Penvarro 的故事文件。这个窗口里输入的文字不会写进任何文件。")
+                 : A("故事文件“") + FileName + A("”不存在，这个窗口里输入的文字不会写进任何文件。");
+  else
+    Reason = ClientUserTable->Active()
+                 ? A("这个小说表还没有节点：请先在“小说”面板的树上点右键，选“添加”加一个节点，再输入文字。")
+                 : A("这个故事还没有小说表：请先在“小说”面板点“新建”建一个小说表，再加节点、输入文字。");
 }
+void TStoryWrite::NovelEditorReadOnly(TObject* Sender, AnsiString& Reason) {
+  auto* editor = dynamic_cast<TDBTxtEdit*>(Sender);
+  if (!editor || editor->DataSource() != ClientUserTableDS) return;
+  Reason = StoryConnection->HeldElsewhere()
+               ? A("故事文件“") + FileName +
+                     A("”已经在另一个 Penvarro 里打开了：这里只能阅读，不能修改，输入的文字不会写进文件。\n\n"
+                       "要接着写，请回到已经打开它的那个 Penvarro。")
+               : A("故事文件“") + FileName + A("”是只读的：这里只能阅读，不能修改，输入的文字不会写进文件。");
+}
+
 void TStoryWrite::DBEdit1Exit(TObject*) { save(); }
 
 // The body text's menu opens once the editor has handled the press: a right
@@ -441,6 +460,8 @@ AnsiString TStoryWrite::WhyTheStoryWasNotWritten(const EDatabaseError& E) {
   // the story's place holds another file: said with the offer
   if (StoryConnection->FileReplaced()) return AnsiString();
   const AnsiString file = A("故事文件“") + FileName + A("”");
+  if (!StoryConnection->FileWritable())
+    return file + A("在打开以后被设成了只读（没有了写入的权限），不能再写入。");
   FStoryGone = true;
   struct stat sb{};
   if (::stat(AnsiToUtf8(FileName).c_str(), &sb) == 0 && sb.st_size == 0)
@@ -649,6 +670,7 @@ void TStoryWrite::FormShow(TObject*) {
   for (TDBTxtEdit* e : Editors()) {
     LibDataModule->initDBTxtEdit(e);
     e->OnNoRecord = TNoRecordEvent(this, &TStoryWrite::NovelEditorNoRecord);
+    e->OnReadOnly = TNoRecordEvent(this, &TStoryWrite::NovelEditorReadOnly);
   }
   // The three writing editors leave copy, cut and paste to Ctrl+C, X and V.
   for (TDBTxtEdit* e : {Text1TxtEdit, Text4TxtEdit, Text6TxtEdit}) {

@@ -132,6 +132,9 @@ class TStoryWrite : public TForm {
   void Text1TxtEditExit(TObject* Sender);
   // Says in the story's words why an editor of the novel can take no text.
   void NovelEditorNoRecord(TObject* Sender, AnsiString& Reason);
+  // Says in the story's words why an editor of the novel takes no typing
+  // when the story is read here only.
+  void NovelEditorReadOnly(TObject* Sender, AnsiString& Reason);
   void DBEdit1Exit(TObject* Sender);
   void Text1TxtEditMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void TreeBottomPanelMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
