@@ -40,6 +40,8 @@ void TStoryWrite::Loaded() {
     FBodyWndProc = Text1TxtEdit->WindowProc;
     Text1TxtEdit->WindowProc = TWndMethod(this, &TStoryWrite::BodyWndProc);
   }
+  if (FolderTree) FolderTree->OnChange = TTVChangedEvent(this, &TStoryWrite::FolderTreeChange);
+  if (MduleOrgChart) MduleOrgChart->OnChange = TkxOcEvent(this, &TStoryWrite::MduleOrgChartChange);
   // a node moved in the novel tree takes the next free order label of the
   // view on show among its new siblings
   (new TNewPlaceOrder(this, [this](TkxDBTreeView*) { return CurrentView; }))->Watch(FolderTree);
@@ -272,6 +274,11 @@ void TStoryWrite::ShowWhatTheFileHolds() {
   // Another file in the story file's place is not read into the window: it
   // would take the place of what the author wrote (see save).
   if (FOffering || StoryConnection->FileReplaced()) return;
+  // A node being written is written first, by a save, which deals with a
+  // file that refuses it; read again here, its post would be refused
+  // without a word of the typing.
+  const TDataSetState state = ClientUserTable->State();
+  if (state == dsEdit || state == dsInsert) return;
   const Int64 stamp = StoryConnection->ChangeStamp();
   if (stamp == FFileStamp) return;
   FFileStamp = stamp;
@@ -354,6 +361,9 @@ void TStoryWrite::DBEdit1Exit(TObject*) { save(); }
 static const UINT kPopupEditMenu = WM_APP + 0x2E1;
 // The focus left the body text for another window of this one.
 static const UINT kBodyLeft = WM_APP + 0x2E2;
+// The novel tree's or chart's selection went where the novel's cursor could
+// not follow (WParam 1: the chart's).
+static const UINT kPickedAhead = WM_APP + 0x2E3;
 
 void TStoryWrite::BodyWndProc(TMessage& Message) {
   FBodyWndProc(Message);
@@ -387,6 +397,14 @@ void TStoryWrite::WndProc(TMessage& Message) {
     editBarPopupMenu->Popup(FEditMenuPoint.x, FEditMenuPoint.y);
     return;
   }
+  if (Message.Msg == kPickedAhead) {
+    try {
+      FollowThePick(Message.WParam == 1);
+    } catch (const Exception&) {
+      Application->HandleException(this);
+    }
+    return;
+  }
   if (Message.Msg == kBodyLeft) {
     // an exit of the body text has saved already, leaving nothing in edit
     const TDataSetState state = ClientUserTable->State();
@@ -396,6 +414,74 @@ void TStoryWrite::WndProc(TMessage& Message) {
     return;
   }
   TForm::WndProc(Message);
+}
+
+bool TStoryWrite::IsCurrentKey(const Variant& Key) const {
+  TField* key = ClientUserTable->Active() ? ClientUserTable->FindField("tid") : nullptr;
+  return !key || Key.IsNull() || Key == key->Value();
+}
+
+// The key of the node the tree or the chart highlights; Null for none.
+static Variant PickedKey(TkxDBTreeView* Tree, TkxDbOrgChart* Chart, bool FromChart) {
+  if (FromChart) {
+    auto* n = dynamic_cast<TkxDbOcNode*>(Chart->Selected());
+    return n ? n->RecordKey : Variant::Null();
+  }
+  auto* n = dynamic_cast<TkxDBTreeNode*>(Tree->Selected());
+  return n ? n->RecordKey() : Variant::Null();
+}
+
+bool TStoryWrite::WritingANode() const {
+  const TDataSetState state = ClientUserTable->State();
+  return ClientUserTable->Active() && (state == dsEdit || state == dsInsert);
+}
+
+void TStoryWrite::FolderTreeChange(TObject*, TTreeNode*) {
+  // A node picked while the novel's cursor stays on the node being written:
+  // that node could not be written, so the tree could not move the cursor.
+  // Settled once the tree's change is over.
+  if (!FolderTree->SyncLock() && WritingANode() && !IsCurrentKey(PickedKey(FolderTree, MduleOrgChart, false)) &&
+      HandleAllocated())
+    PostMessageA(Handle(), kPickedAhead, 0, 0);
+}
+
+void TStoryWrite::MduleOrgChartChange(TObject*, TkxOcNode*) {
+  if (WritingANode() && !IsCurrentKey(PickedKey(FolderTree, MduleOrgChart, true)) && HandleAllocated())
+    PostMessageA(Handle(), kPickedAhead, 1, 0);
+}
+
+void TStoryWrite::FollowThePick(bool FromChart) {
+  TADOTable* t = ClientUserTable;
+  const Variant key = PickedKey(FolderTree, MduleOrgChart, FromChart);
+  if (IsCurrentKey(key) || !WritingANode()) return;
+  TStringList lines;
+  UnwrittenTexts(lines);
+  // the texts not offered yet are offered now (a save made without the
+  // focus leaving the text: the previous and next node commands)
+  if (lines.Text() != FOfferedTexts) {
+    save();
+    lines.Clear();
+    UnwrittenTexts(lines);
+  }
+  if (WritingANode()) {
+    if (lines.Count() > 0 && lines.Text() != FKeptTexts) {
+      // kept nowhere, they would be lost with the move: the pick goes back
+      const Variant written = t->FieldByName("tid")->Value();
+      if (FromChart)
+        MduleOrgChart->SetSelected(MduleOrgChart->FindNode(written));
+      else if (TTreeNode* n = FolderTree->FindNodeByKey(written))
+        n->SetSelected(true);
+      ShowMessage(A("这个节点刚写的文字没能写进故事文件，也还没有另存到别的文件里：换到别的节点，这些文字就会丢失，"
+                    "所以现在还停在这个节点上。\n\n请按“保存”，在问到时把正在写的文字另存为一个文本文件，然后再换节点。"));
+      return;
+    }
+    // the text file holds them: the window lets them go and follows the pick
+    t->Cancel();
+  }
+  t->Locate("tid", key, {});
+  if (FromChart && !IsCurrentKey(PickedKey(FolderTree, MduleOrgChart, false)))
+    if (TTreeNode* n = FolderTree->FindNodeByKey(key)) n->SetSelected(true);
+  showDesignGrapgh();
 }
 
 void TStoryWrite::TreeBottomPanelMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
@@ -492,6 +578,11 @@ static bool DiskFull(const AnsiString& File, size_t Size) {
 
 void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
   FOffering = FOffered = true;
+  {
+    TStringList lines;
+    UnwrittenTexts(lines);
+    FOfferedTexts = lines.Text();
+  }
   FKeepFailed = false;
   struct Done {
     bool& Offering;

@@ -144,6 +144,11 @@ class TStoryWrite : public TForm {
   void kxDBInspectorEdited(TObject* Sender, TkxInspectorNode* Node, TkxInspectorRow* Row);
   void linkpathMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void FolderTreeClick(TObject* Sender);
+  // A node picked in the novel tree or chart that the novel's cursor could
+  // not follow (the node being written did not reach the file) is settled
+  // once the pick is over (FollowThePick).
+  void FolderTreeChange(TObject* Sender, TTreeNode* Node);
+  void MduleOrgChartChange(TObject* Sender, TkxOcNode* Node);
   void MduleOrgChartClick(TObject* Sender);
   void kxDBTreeView1Click(TObject* Sender);
   void LibraryTreeClick(TObject* Sender);
@@ -268,6 +273,18 @@ class TStoryWrite : public TForm {
   // Every node of the story as the window holds it (the file emptied, the
   // window is the only place left), for the text file after those texts.
   void StoryHeld(TStringList& Lines);
+  // A node of the novel is being written (its record in edit).
+  bool WritingANode() const;
+  // Key is the novel's current record's (or no key at all).
+  bool IsCurrentKey(const Variant& Key) const;
+  // The tree (or the chart) highlights another node than the novel's
+  // cursor: the texts of the node being written are offered to a text file
+  // if they were not yet; kept there, the window lets them go and shows the
+  // node picked; kept nowhere, the pick goes back to the node being written
+  // and the author is told why.
+  void FollowThePick(bool FromChart);
+  // The texts last offered to a text file, as UnwrittenTexts gave them.
+  AnsiString FOfferedTexts;
   bool FStoryGone = false;  // the last refused save found the story gone from the file
   // The session ends and the story file did not take the save: nobody is
   // there to answer an offer, so the texts being written go to a text file
