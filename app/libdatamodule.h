@@ -130,6 +130,10 @@ class TLibDataModule : public TDataModule {
   // Makes Editor current and gives it the settings and the editor aids; every
   // window calls it when one of its editors gets the focus.
   void setDefaultEditor(TCustomTxtEdit* Editor);
+  // Given to every data-aware editor by initDBTxtEdit: says in the author's
+  // words why typing into an editor of a library table finds no node to hold
+  // it (no table of its kind open yet, or one without nodes), and what to do.
+  void LibEditorNoRecord(TObject* Sender, AnsiString& Reason);
   // Hooked into every editor by initDBTxtEdit: Esc that would take away text
   // not yet saved asks first, and a paste with no text on the clipboard says
   // so instead of doing nothing.

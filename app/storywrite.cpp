@@ -367,21 +367,11 @@ static const UINT kPickedAhead = WM_APP + 0x2E3;
 
 void TStoryWrite::BodyWndProc(TMessage& Message) {
   FBodyWndProc(Message);
-  // The boxes of the body text's toolbar (名称, 顺序, 查找) stand on forms of
-  // their own: the focus going there makes no exit of the body text, and
-  // the text is written once the click is over; so too for a box of the
-  // bar's overflow pop-up (the boxes that do not fit on the bar). Dialogs and
-  // other pop-ups are windows of their own and write nothing.
-  if (Message.Msg == WM_KILLFOCUS && HandleAllocated()) {
-    const HWND to = reinterpret_cast<HWND>(Message.WParam);
-    if (to && (IsChild(Handle(), to) || InOwnBarPopup(to))) PostMessageA(Handle(), kBodyLeft, 0, 0);
-  }
-}
-
-bool TStoryWrite::InOwnBarPopup(HWND Wnd) {
-  for (HWND w = Wnd; w; w = GetParent(w))
-    if (auto* bar = dynamic_cast<TCustomkxBarControl*>(FindControl(w))) return bar->BarManager() == kxBarManager1;
-  return false;
+  // The focus leaving the body text for a window that makes no exit of it
+  // (a box of its toolbar or of the toolbar's overflow pop-up, which stand
+  // on forms of their own; a floating panel; another window of the program;
+  // another program) writes the text once the move is over, as an exit does.
+  if (Message.Msg == WM_KILLFOCUS && HandleAllocated()) PostMessageA(Handle(), kBodyLeft, 0, 0);
 }
 
 void TStoryWrite::Text1TxtEditMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
@@ -406,11 +396,10 @@ void TStoryWrite::WndProc(TMessage& Message) {
     return;
   }
   if (Message.Msg == kBodyLeft) {
-    // an exit of the body text has saved already, leaving nothing in edit
-    const TDataSetState state = ClientUserTable->State();
-    if (ClientUserTable->Active() && (state == dsEdit || state == dsInsert) &&
-        GetFocus() != Text1TxtEdit->Handle())
-      save();
+    // An exit of the body text has saved already, leaving nothing in edit;
+    // a dialog of the program's own (the question Esc asks) writes nothing:
+    // its answer decides what becomes of the typing.
+    if (WritingANode() && GetFocus() != Text1TxtEdit->Handle() && Application->ModalLevel() == 0) save();
     return;
   }
   TForm::WndProc(Message);

@@ -245,8 +245,9 @@ class TStoryWrite : public TForm {
   TTimer* FSearchTimer = nullptr;
   // The body text's own window procedure, under BodyWndProc.
   TWndMethod FBodyWndProc;
-  // Sees the focus leave the body text for a box of its toolbar, which
-  // stands on a form of its own and so makes no exit of the body text.
+  // Sees the focus leave the body text for a window that makes no exit of
+  // it: a box of its toolbar (on a form of its own), a floating panel,
+  // another window, another program.
   void BodyWndProc(TMessage& Message);
   // Where the right press on the body text was, for its pop-up menu.
   TPoint FEditMenuPoint;
@@ -268,8 +269,6 @@ class TStoryWrite : public TForm {
   // The texts of the node being edited that the file did not take, as they
   // go into a text file; none when nothing typed is left unwritten.
   void UnwrittenTexts(TStringList& Lines);
-  // Whether Wnd stands in a bar of this window's own, or in its pop-up.
-  bool InOwnBarPopup(HWND Wnd);
   // Every node of the story as the window holds it (the file emptied, the
   // window is the only place left), for the text file after those texts.
   void StoryHeld(TStringList& Lines);

@@ -282,4 +282,58 @@ TEST_F(StoryTypingTest, AfterASaveOfferThePaneShowsTheNodeTheTreeHighlights) {
     }
 }
 
+// Every way the focus leaves the body text writes it to the file at once:
+// a click into the 小说 panel floated beside the window (on the node already
+// shown), another window of the program taking the focus, another program
+// taking it. A program killed right after loses nothing. The question Esc
+// asks (a dialog of the program's own) writes nothing: 确定 still brings the
+// saved text back.
+TEST_F(StoryTypingTest, EveryWayTheFocusLeavesTheBodyTextWritesIt) {
+  const struct {
+    const char* name;
+    std::function<void()> leave;
+  } ways[] = {
+      {"the floating 小说 panel",
+       [this] {
+         W->NovelPanel->MakeFloating(700, 200);
+         Pump();
+         ASSERT_TRUE(IsWindowVisible(W->FolderTree->Handle()));
+         ClickNode(W->FolderTree, 1);
+         ASSERT_EQ(GetFocus(), W->FolderTree->Handle());
+       }},
+      {"another window of the program",
+       [this] {
+         ASSERT_NE(OpenedBy<TForm>(MainForm->N4), nullptr);
+         ASSERT_NE(GetFocus(), Body->Handle());
+       }},
+      {"another program", [this] {
+         hb->ActivateFromDesktop(0);
+         Pump();
+         ASSERT_EQ(GetFocus(), nullptr);
+       }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.name);
+    TearDown();
+    SetUp();
+    OpenTwo();
+    TypeInBody("雨夜");
+    ASSERT_EQ(Stored(1), "第一章的正文");
+    w.leave();
+    Pump();
+    EXPECT_EQ(Stored(1), "第一章的正文雨夜");
+    ExpectFilesSound();
+  }
+  // a question of the program's own takes the focus and writes nothing
+  TearDown();
+  SetUp();
+  OpenTwo();
+  TypeInBody("雨");
+  AnswerButton(mrOk);
+  Esc();
+  EXPECT_EQ(PendingDialogAnswers(), 0);
+  EXPECT_EQ(Shown(), "第一章的正文");
+  EXPECT_EQ(Stored(1), "第一章的正文");
+}
+
 }  // namespace
