@@ -3,6 +3,7 @@
 #include "app/authorswords.h"
 #include "app/libwindow.h"
 #include "app/mainform.h"
+#include "editor/txtcompletion.h"
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/files.h"
@@ -382,6 +383,14 @@ void TStoryWrite::Text1TxtEditMouseDown(TObject*, TMouseButton Button, TShiftSta
   PostMessageA(Handle(), kPopupEditMenu, 0, 0);
 }
 
+// Whether the focus is in the completion list of Editor, which gives it back
+// to the editor with the word chosen: the typing goes on there.
+static bool CompletingIn(TCustomTxtEdit* Editor) {
+  TWinControl* focus = FindControl(GetFocus());
+  auto* list = dynamic_cast<TTxtBaseCompletionProposalForm*>(focus ? GetParentForm(focus, false) : nullptr);
+  return list && list->CurrentEditor() == Editor;
+}
+
 void TStoryWrite::WndProc(TMessage& Message) {
   if (Message.Msg == kPopupEditMenu) {
     editBarPopupMenu->Popup(FEditMenuPoint.x, FEditMenuPoint.y);
@@ -399,7 +408,9 @@ void TStoryWrite::WndProc(TMessage& Message) {
     // An exit of the body text has saved already, leaving nothing in edit;
     // a dialog of the program's own (the question Esc asks) writes nothing:
     // its answer decides what becomes of the typing.
-    if (WritingANode() && GetFocus() != Text1TxtEdit->Handle() && Application->ModalLevel() == 0) save();
+    if (WritingANode() && GetFocus() != Text1TxtEdit->Handle() && Application->ModalLevel() == 0 &&
+        !CompletingIn(Text1TxtEdit))
+      save();
     return;
   }
   TForm::WndProc(Message);

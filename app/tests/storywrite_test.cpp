@@ -450,6 +450,7 @@ namespace {
 // lost) and the author is told why, and saving and closing the window raise
 // no errors. The file is as it was.
 TEST_F(StoryTest, AReadOnlyStoryOpensForReadingAndSaysSoOnce) {
+  InitDialogs();  // errors the message loop shows are logged as every message box is
   AddNodes({{1, 0, "第一章"}});
   std::filesystem::permissions(StoryFile, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                               std::filesystem::perms::others_read);
