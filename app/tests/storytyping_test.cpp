@@ -118,8 +118,9 @@ TEST_F(StoryTypingTest, EscAsksBeforeTheTypingGoesAndKeptTypingSurvivesAnotherNo
   ExpectFilesSound();
 }
 
-// 确定 is the author's choice: the saved text comes back, and Ctrl+Z takes
-// Esc back as before. With nothing unsaved Esc asks nothing.
+// 确定 is the author's choice: the saved text comes back (the question, which
+// took the focus, wrote nothing), and Ctrl+Z takes Esc back as before. With
+// nothing unsaved Esc asks nothing.
 TEST_F(StoryTypingTest, EscConfirmedBringsTheSavedTextBackAsAStepCtrlZTakesBack) {
   OpenTwo();
   TypeInBody("雨");
@@ -127,6 +128,7 @@ TEST_F(StoryTypingTest, EscConfirmedBringsTheSavedTextBackAsAStepCtrlZTakesBack)
   Esc();
   EXPECT_EQ(PendingDialogAnswers(), 0);
   EXPECT_EQ(Shown(), "第一章的正文");
+  EXPECT_EQ(Stored(1), "第一章的正文");
   ClearDialogLog();
   Esc();
   EXPECT_EQ(Said(), "") << "nothing unsaved, nothing to ask";
@@ -285,9 +287,8 @@ TEST_F(StoryTypingTest, AfterASaveOfferThePaneShowsTheNodeTheTreeHighlights) {
 // Every way the focus leaves the body text writes it to the file at once:
 // a click into the 小说 panel floated beside the window (on the node already
 // shown), another window of the program taking the focus, another program
-// taking it. A program killed right after loses nothing. The question Esc
-// asks (a dialog of the program's own) writes nothing: 确定 still brings the
-// saved text back.
+// taking it. A program killed right after loses nothing. (The question Esc
+// asks, a dialog of the program's own, writes nothing: see below.)
 TEST_F(StoryTypingTest, EveryWayTheFocusLeavesTheBodyTextWritesIt) {
   const struct {
     const char* name;
@@ -324,16 +325,6 @@ TEST_F(StoryTypingTest, EveryWayTheFocusLeavesTheBodyTextWritesIt) {
     EXPECT_EQ(Stored(1), "第一章的正文雨夜");
     ExpectFilesSound();
   }
-  // a question of the program's own takes the focus and writes nothing
-  TearDown();
-  SetUp();
-  OpenTwo();
-  TypeInBody("雨");
-  AnswerButton(mrOk);
-  Esc();
-  EXPECT_EQ(PendingDialogAnswers(), 0);
-  EXPECT_EQ(Shown(), "第一章的正文");
-  EXPECT_EQ(Stored(1), "第一章的正文");
 }
 
 }  // namespace
