@@ -467,17 +467,36 @@ TEST_F(TypingKeptOnDisplay, TheNarrativeWindowBeforeATableIsChosenTakesNoTypingA
 // the messages of the start
 
 // Five starts with two message boxes before the frame (the next-start note of
-// a rescue, a damaged story named on the command line): each box takes
-// Return as soon as it shows, never waiting for a click.
+// a rescue, a damaged story named on the command line), the author clicking
+// another program's window (the terminal the program was started from) as the
+// program starts: each box takes the keyboard by itself, never waiting for a
+// click, and Return answers it.
 TEST_F(TypingKeptOnDisplay, MessagesAtTheStartTakeTheKeyboardAtOnce) {
   const fs::path story = dir / "story/cut.t";
   fs::copy_file(dir / "data/template.te", story);
   fs::resize_file(story, 3000);
+  // a start before the others, so that the other program's window is shown
+  // and managed as the author sees it
+  win = Open({});
+  ASSERT_FALSE(win.empty()) << "the frame never appeared";
+  OtherWindow other;
+  ASSERT_TRUE(other.Start());
+  const std::string terminal = WaitForWindow("^another program$", 15000);
+  ASSERT_FALSE(terminal.empty()) << "the other program's window did not show";
+  kill(program.pid, SIGKILL);
+  WaitForExit(5000);
+  const auto focused = [] {
+    std::string out;
+    RunProcess({"xdotool", "getwindowfocus"}, &out, 2000);
+    return Trim(out);
+  };
   for (int start = 0; start < 5; ++start) {
     SCOPED_TRACE("start " + std::to_string(start + 1));
     std::ofstream(dir / "data/rescued.lst") << (dir / "story/a.t").string() << "\t" << (dir / "story/a.txt").string()
                                             << "\n";
+    ClickAt(terminal, 20, 10);
     ASSERT_TRUE(StartProbed({story.string()}, Env()));
+    ClickAt(terminal, 20, 10);
     std::string told;
     for (const char* what : {"the rescue", "the damaged story"}) {
       SCOPED_TRACE(what);
@@ -487,6 +506,10 @@ TEST_F(TypingKeptOnDisplay, MessagesAtTheStartTakeTheKeyboardAtOnce) {
         box = WaitForWindow("penvarro\\.org", 1000);
       ASSERT_FALSE(box.empty() || box == told) << "no message";
       told = box;
+      auto keyboard = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      while (focused() != box && std::chrono::steady_clock::now() < keyboard)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_EQ(focused(), box) << "the message did not take the keyboard";
       Xdo({"key", "Return"});
       std::string still;
       auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -494,8 +517,12 @@ TEST_F(TypingKeptOnDisplay, MessagesAtTheStartTakeTheKeyboardAtOnce) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         RunProcess({"xdotool", "search", "--onlyvisible", "--name", "penvarro\\.org"}, &still, 2000);
       } while (still.find(box) != std::string::npos && std::chrono::steady_clock::now() < gone);
-      EXPECT_EQ(still.find(box), std::string::npos) << "Return did not answer the message";
-      if (still.find(box) != std::string::npos) Shot("e2e_start_message_kept_keys.png");
+      if (still.find(box) != std::string::npos) {
+        Shot("e2e_start_message_kept_keys.png");
+        ClickAt(box, 20, 20);  // as the author had to
+        Xdo({"key", "Return"});
+        ADD_FAILURE() << "Return did not answer the message";
+      }
     }
     win = WaitForFrame(15000);
     EXPECT_FALSE(win.empty()) << "the frame never came";
