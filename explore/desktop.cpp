@@ -48,7 +48,8 @@ class TProgram {
   bool Start(const TExpDesktopOptions& O, TExpDisplay& Dsp, const fs::path& Dir, std::string* Why) {
     const fs::path Exe = O.Program;
     const fs::path Data = Exe.parent_path().parent_path() / "data";
-    for (const char* Sub : {"bin", "data", "story", "out", "home/.config"}) fs::create_directories(Dir / Sub);
+    for (const char* Sub : {"bin", "data", "story", "out", "home/.config", "home/.local/share", "tmp"})
+      fs::create_directories(Dir / Sub);
     std::error_code Ec;
     fs::create_hard_link(Exe, Dir / "bin" / "penvro", Ec);
     if (Ec) fs::copy_file(Exe, Dir / "bin" / "penvro");
@@ -67,8 +68,13 @@ class TProgram {
     const std::string Sock = (Dir / "probe.sock").string();
     if (!Probe.Listen(Sock, Why)) return false;
     std::vector<std::string> Env = Dsp.ProgramEnv();
+    // every place of the user's own the program writes into (its settings;
+    // typing kept at the end when the story's folder cannot take it) is in
+    // the walk's folder
     Env.insert(Env.end(), {"PV_PROBE=" + Sock, "HOME=" + (Dir / "home").string(),
-                           "XDG_CONFIG_HOME=" + (Dir / "home/.config").string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+                           "XDG_CONFIG_HOME=" + (Dir / "home/.config").string(),
+                           "XDG_DATA_HOME=" + (Dir / "home/.local/share").string(), "TMPDIR=" + (Dir / "tmp").string(),
+                           "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
     if (!Dsp.HasIm()) Env.push_back("QT_IM_MODULE");
     // started in its own folder: what a file dialog shows first and where a
     // name typed into it goes when the walk saves or opens a file
