@@ -1247,7 +1247,8 @@ void DesktopBackend::Impl::RequestActivation(DesktopWindow* w) {
   // input in another window).
   const BackendWindowId id = askedAtStart = w->Id();
   AskActivationNow(id);
-  QTimer::singleShot(kUserBusyMs, app, [this, id] {
+  // the timer goes with the notifier, which this backend owns
+  if (watchNotifier) QTimer::singleShot(kUserBusyMs, watchNotifier.get(), [this, id] {
     if (!used && askedAtStart == id) AskActivationNow(id);
   });
 }
